@@ -1,0 +1,3 @@
+#include "base/Container.h"
+
+template class Container<DynamicArray<int>>;

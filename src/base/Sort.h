@@ -1,0 +1,375 @@
+#pragma once
+
+// General-purpose in-place sort. Ranges of 2 to 15 items go through fixed sorting networks,
+// longer ranges through smoothsort; both work on a[lo..hi] (hi inclusive), ascending, without
+// allocation and without recursion. The sort is not stable.
+//
+// Two forms exist: the value form (SortArray, sort) moves the elements themselves, the pointer
+// form (SortCont) sorts an array of non-null pointers by the objects they point to and moves
+// only the pointers.
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+// The order used for an element type: strict less-than, plus the non-strict less-or-equal that
+// smoothsort uses for its stop tests. The default takes T's own operators; an element type
+// whose order is not its operator< specialises this template beside its own definition.
+template <class T>
+struct SortOrder {
+    static bool Less(T const& a, T const& b) { return a < b; }
+    static bool LessEq(T const& a, T const& b) {
+        if constexpr (requires { a <= b; }) {
+            return a <= b;
+        } else {
+            return !(b < a);
+        }
+    }
+};
+
+// Pointers sorted as values are ordered by their numeric address, unsigned. The language only
+// orders pointers into one array, so the addresses are compared as integers.
+template <class T>
+struct SortOrder<T*> {
+    static bool Less(T* a, T* b) {
+        return reinterpret_cast<std::uintptr_t>(a) < reinterpret_cast<std::uintptr_t>(b);
+    }
+    static bool LessEq(T* a, T* b) {
+        return reinterpret_cast<std::uintptr_t>(a) <= reinterpret_cast<std::uintptr_t>(b);
+    }
+};
+
+// Order of an array of pointers: the pointed-to objects decide.
+template <class T>
+struct SortOrderDeref {
+    static bool Less(T const* a, T const* b) { return SortOrder<T>::Less(*a, *b); }
+    static bool LessEq(T const* a, T const* b) { return SortOrder<T>::LessEq(*a, *b); }
+};
+
+// Leonardo numbers L(0)..L(45), L(k) = L(k-1) + L(k-2) + 1, then two zero entries. Ranges are
+// int-indexed, so no tree is larger than order 43.
+inline constexpr unsigned int SmoothSortLEONARDO[48] = {
+    1u,         1u,          3u,          5u,          9u,         15u,        25u,
+    41u,        67u,         109u,        177u,        287u,       465u,       753u,
+    1219u,      1973u,       3193u,       5167u,       8361u,      13529u,     21891u,
+    35421u,     57313u,      92735u,      150049u,     242785u,    392835u,    635621u,
+    1028457u,   1664079u,    2692537u,    4356617u,    7049155u,   11405773u,  18454929u,
+    29860703u,  48315633u,   78176337u,   126491971u,  204668309u, 331160281u, 535828591u,
+    866988873u, 1402817465u, 2269806339u, 3672623805u, 0u,         0u};
+
+// One compare-exchange of a sorting network: positions relative to the start of the range.
+struct SortNetPair {
+    signed char i;
+    signed char j;
+};
+
+// The compare-exchange lists, one per item count, in the order they run. Equal keys are never
+// exchanged by a comparator, so the order of the list decides where equal items end up; it must
+// not be changed.
+inline constexpr SortNetPair SortNet2[] = {{0, 1}};
+inline constexpr SortNetPair SortNet3[] = {{1, 2}, {0, 2}, {0, 1}};
+inline constexpr SortNetPair SortNet4[] = {{0, 1}, {2, 3}, {0, 2}, {1, 3}, {1, 2}};
+inline constexpr SortNetPair SortNet5[] = {{0, 1}, {3, 4}, {2, 4}, {2, 3}, {0, 3},
+                                           {0, 2}, {1, 4}, {1, 3}, {1, 2}};
+inline constexpr SortNetPair SortNet6[] = {{1, 2}, {0, 2}, {0, 1}, {4, 5}, {3, 5}, {3, 4},
+                                           {0, 3}, {1, 4}, {2, 5}, {2, 4}, {1, 3}, {2, 3}};
+inline constexpr SortNetPair SortNet7[] = {{1, 2}, {0, 2}, {0, 1}, {3, 4}, {5, 6}, {3, 5},
+                                           {4, 6}, {4, 5}, {0, 4}, {0, 3}, {1, 5}, {2, 6},
+                                           {2, 5}, {1, 3}, {2, 4}, {2, 3}};
+inline constexpr SortNetPair SortNet8[] = {{0, 1}, {2, 3}, {0, 2}, {1, 3}, {1, 2}, {4, 5}, {6, 7},
+                                           {4, 6}, {5, 7}, {5, 6}, {0, 4}, {1, 5}, {1, 4}, {2, 6},
+                                           {3, 7}, {3, 6}, {2, 4}, {3, 5}, {3, 4}};
+inline constexpr SortNetPair SortNet9[] = {{0, 1}, {3, 4}, {6, 7}, {1, 2}, {4, 5}, {7, 8}, {0, 1},
+                                           {3, 4}, {6, 7}, {0, 3}, {3, 6}, {0, 3}, {1, 4}, {4, 7},
+                                           {1, 4}, {2, 5}, {5, 8}, {2, 5}, {1, 3}, {5, 7}, {2, 6},
+                                           {4, 6}, {2, 4}, {2, 3}, {5, 6}};
+inline constexpr SortNetPair SortNet10[] = {
+    {4, 9}, {3, 8}, {2, 7}, {1, 6}, {0, 5}, {1, 4}, {6, 9}, {0, 3}, {5, 8}, {0, 2},
+    {3, 6}, {7, 9}, {0, 1}, {2, 4}, {5, 7}, {8, 9}, {1, 2}, {4, 6}, {7, 8}, {3, 5},
+    {2, 5}, {6, 8}, {1, 3}, {4, 7}, {2, 3}, {6, 7}, {3, 4}, {5, 6}, {4, 5}};
+inline constexpr SortNetPair SortNet11[] = {
+    {0, 1},  {2, 3}, {4, 5}, {6, 7},  {8, 9}, {1, 3},  {5, 7},  {0, 2}, {4, 6},
+    {8, 10}, {1, 2}, {5, 6}, {9, 10}, {1, 5}, {6, 10}, {5, 9},  {2, 6}, {1, 5},
+    {6, 10}, {0, 4}, {3, 7}, {4, 8},  {0, 4}, {1, 4},  {7, 10}, {3, 8}, {2, 3},
+    {8, 9},  {2, 4}, {7, 9}, {3, 5},  {6, 8}, {3, 4},  {5, 6},  {7, 8}};
+inline constexpr SortNetPair SortNet12[] = {
+    {0, 1},  {2, 3},  {4, 5},  {6, 7}, {8, 9},  {10, 11}, {1, 3},  {5, 7}, {9, 11}, {0, 2},
+    {4, 6},  {8, 10}, {1, 2},  {5, 6}, {9, 10}, {1, 5},   {6, 10}, {5, 9}, {2, 6},  {1, 5},
+    {6, 10}, {0, 4},  {7, 11}, {3, 7}, {4, 8},  {0, 4},   {7, 11}, {1, 4}, {7, 10}, {3, 8},
+    {2, 3},  {8, 9},  {2, 4},  {7, 9}, {3, 5},  {6, 8},   {3, 4},  {5, 6}, {7, 8}};
+inline constexpr SortNetPair SortNet13[] = {
+    {1, 7},   {9, 11}, {3, 4},  {5, 8},  {0, 12}, {2, 6},   {0, 1},   {2, 3},  {4, 6},
+    {8, 11},  {7, 12}, {5, 9},  {0, 2},  {3, 7},  {10, 11}, {1, 4},   {6, 12}, {7, 8},
+    {11, 12}, {4, 9},  {6, 10}, {3, 4},  {5, 6},  {8, 9},   {10, 11}, {1, 7},  {2, 6},
+    {9, 11},  {1, 3},  {4, 7},  {8, 10}, {0, 5},  {2, 5},   {6, 8},   {9, 10}, {1, 2},
+    {3, 5},   {7, 8},  {4, 6},  {2, 3},  {4, 5},  {6, 7},   {8, 9},   {3, 4},  {5, 6}};
+inline constexpr SortNetPair SortNet14[] = {
+    {0, 1},  {2, 3},   {4, 5},  {6, 7},   {8, 9},  {10, 11}, {12, 13}, {0, 2},  {4, 6},
+    {8, 10}, {1, 3},   {5, 7},  {9, 11},  {0, 4},  {8, 12},  {1, 5},   {9, 13}, {2, 6},
+    {3, 7},  {0, 8},   {1, 9},  {2, 10},  {3, 11}, {4, 12},  {5, 13},  {5, 10}, {6, 9},
+    {3, 12}, {7, 11},  {1, 2},  {4, 8},   {1, 4},  {7, 13},  {2, 8},   {2, 4},  {5, 6},
+    {9, 10}, {11, 13}, {3, 8},  {7, 12},  {6, 8},  {10, 12}, {3, 5},   {7, 9},  {3, 4},
+    {5, 6},  {7, 8},   {9, 10}, {11, 12}, {6, 7},  {8, 9}};
+inline constexpr SortNetPair SortNet15[] = {
+    {0, 1},  {2, 3},  {4, 5},   {6, 7},   {8, 9},  {10, 11}, {12, 13}, {0, 2},
+    {4, 6},  {8, 10}, {12, 14}, {1, 3},   {5, 7},  {9, 11},  {0, 4},   {8, 12},
+    {1, 5},  {9, 13}, {2, 6},   {10, 14}, {3, 7},  {0, 8},   {1, 9},   {2, 10},
+    {3, 11}, {4, 12}, {5, 13},  {6, 14},  {5, 10}, {6, 9},   {3, 12},  {13, 14},
+    {7, 11}, {1, 2},  {4, 8},   {1, 4},   {7, 13}, {2, 8},   {11, 14}, {2, 4},
+    {5, 6},  {9, 10}, {11, 13}, {3, 8},   {7, 12}, {6, 8},   {10, 12}, {3, 5},
+    {7, 9},  {3, 4},  {5, 6},   {7, 8},   {9, 10}, {11, 12}, {6, 7},   {8, 9}};
+
+// The sorting machinery for one stored item type E (an element, or a pointer to one) and one
+// order Ord over E. The value form and the pointer form are the same code with a different E
+// and Ord; only E is ever copied or assigned.
+template <class E, class Ord>
+struct SortKernel {
+    static void CmpSwap(E* a, int i, int j) {
+        if (Ord::Less(a[j], a[i])) {
+            E t = a[i];
+            a[i] = a[j];
+            a[j] = t;
+        }
+    }
+
+    // Expands one comparator list into straight-line code: the positions are constants, so
+    // no table is read at run time once the calls are inlined.
+    template <SortNetPair const* Net, std::size_t... K>
+    static void RunNet(E* a, std::index_sequence<K...>) {
+        (CmpSwap(a, Net[K].i, Net[K].j), ...);
+    }
+
+    template <SortNetPair const* Net, std::size_t N>
+    static void RunNet(E* a, SortNetPair const (&)[N]) {
+        RunNet<Net>(a, std::make_index_sequence<N>{});
+    }
+
+    static void Network(E* a, int lo, int hi) {
+        if (hi < lo) return;
+        E* p = a + lo;
+        switch (hi - lo + 1) {
+        case 2:
+            RunNet<SortNet2>(p, SortNet2);
+            break;
+        case 3:
+            RunNet<SortNet3>(p, SortNet3);
+            break;
+        case 4:
+            RunNet<SortNet4>(p, SortNet4);
+            break;
+        case 5:
+            RunNet<SortNet5>(p, SortNet5);
+            break;
+        case 6:
+            RunNet<SortNet6>(p, SortNet6);
+            break;
+        case 7:
+            RunNet<SortNet7>(p, SortNet7);
+            break;
+        case 8:
+            RunNet<SortNet8>(p, SortNet8);
+            break;
+        case 9:
+            RunNet<SortNet9>(p, SortNet9);
+            break;
+        case 10:
+            RunNet<SortNet10>(p, SortNet10);
+            break;
+        case 11:
+            RunNet<SortNet11>(p, SortNet11);
+            break;
+        case 12:
+            RunNet<SortNet12>(p, SortNet12);
+            break;
+        case 13:
+            RunNet<SortNet13>(p, SortNet13);
+            break;
+        case 14:
+            RunNet<SortNet14>(p, SortNet14);
+            break;
+        case 15:
+            RunNet<SortNet15>(p, SortNet15);
+            break;
+        default:
+            break;
+        }
+    }
+
+    // Sifts x down the Leonardo tree of order k whose root (the hole) is at r.
+    static void Sift(E* r, int k, E const& x) {
+        while (k >= 2) {
+            E* right = r - 1;
+            E* left = right - SmoothSortLEONARDO[k - 2];
+            E* child = right;
+            int childOrder = k - 2;
+            if (Ord::Less(*right, *left)) {
+                child = left;
+                childOrder = k - 1;
+            }
+            if (Ord::LessEq(*child, x)) break;
+            *r = *child;
+            r = child;
+            k = childOrder;
+        }
+        *r = x;
+    }
+
+    // Moves the root at r left along the roots of the forest until the roots are in order,
+    // then sifts it into the tree where it stopped.
+    static void InterheapSift(E* r, unsigned long long mask, int k) {
+        E const x = *r;
+        while (mask != 1) {
+            E const* largest = &x;
+            if (k >= 2) {
+                E* right = r - 1;
+                E* left = right - SmoothSortLEONARDO[k - 2];
+                if (Ord::Less(*largest, *left)) largest = left;
+                if (Ord::Less(*largest, *right)) largest = right;
+            }
+            E* s = r - SmoothSortLEONARDO[k];
+            if (Ord::LessEq(*s, *largest)) break;
+            *r = *s;
+            r = s;
+            do {
+                mask >>= 1;
+                ++k;
+            } while ((mask & 1) == 0);
+        }
+        if (k >= 2) {
+            Sift(r, k, x);
+        } else {
+            *r = x;
+        }
+    }
+
+    static void Smooth(E* a, int lo, int hi) {
+        if (lo >= hi) return;
+        E* p = a + lo;
+        // Index arithmetic in 64 bits: a Leonardo number added to a head index can pass INT_MAX.
+        long long const n = static_cast<long long>(hi) - lo + 1;
+        unsigned long long mask = 1;
+        int order = 1;
+
+        for (long long head = 1; head < n; ++head) {
+            if (mask & 2) {
+                mask >>= 2;
+                order += 2;
+            } else if (order == 1) {
+                mask <<= 1;
+                order = 0;
+            } else {
+                mask <<= (order - 1);
+                order = 1;
+            }
+            mask |= 1;
+
+            bool const becomesSubtree =
+                (head < n - 1 && (mask & 2)) ||
+                (order >= 1 && head + 1 + SmoothSortLEONARDO[order - 1] < n);
+            if (becomesSubtree) {
+                if (order >= 2) {
+                    E const x = p[head];
+                    Sift(p + head, order, x);
+                }
+            } else {
+                InterheapSift(p + head, mask, order);
+            }
+        }
+
+        for (long long head = n - 1; head >= 2; --head) {
+            if (order <= 1) {
+                do {
+                    mask >>= 1;
+                    ++order;
+                } while ((mask & 1) == 0);
+            } else {
+                int const k = order;
+                mask &= ~1ull;
+                mask = (mask << 1) | 1;
+                order = k - 1;
+                InterheapSift(p + head - 1 - SmoothSortLEONARDO[k - 2], mask, order);
+                mask = (mask << 1) | 1;
+                order = k - 2;
+                InterheapSift(p + head - 1, mask, order);
+            }
+        }
+    }
+};
+
+template <class T>
+using SortValues = SortKernel<T, SortOrder<T>>;
+template <class T>
+using SortPointers = SortKernel<T*, SortOrderDeref<T>>;
+
+// One compare-exchange on absolute indexes i < j: exchanges a[i] and a[j] when a[j] < a[i].
+template <class T>
+inline void SortNetworkCmpSwap(T* a, int i, int j) {
+    SortValues<T>::CmpSwap(a, i, j);
+}
+
+// Runs the network for 2 to 15 items; any other count leaves the range unchanged.
+template <class T>
+inline void SortNetwork(T* a, int lo, int hi) {
+    SortValues<T>::Network(a, lo, hi);
+}
+
+template <class T>
+inline void SortNetworkP(T** a, int lo, int hi) {
+    SortPointers<T>::Network(a, lo, hi);
+}
+
+template <class T>
+inline void SortSmooth(T* a, int lo, int hi) {
+    SortValues<T>::Smooth(a, lo, hi);
+}
+
+template <class T>
+inline void sortSmoothP(T** a, int lo, int hi) {
+    SortPointers<T>::Smooth(a, lo, hi);
+}
+
+// root is the root of the last tree of a forest lying at lower addresses, described by mask
+// and order.
+template <class T>
+inline void sortSmoothInterheapSift(T* root, unsigned long long mask, int order) {
+    SortValues<T>::InterheapSift(root, mask, order);
+}
+
+template <class T>
+inline void sortSmoothInterheapSiftP(T** root, unsigned long long mask, int order) {
+    SortPointers<T>::InterheapSift(root, mask, order);
+}
+
+// Sorts a[lo..hi] (hi inclusive) ascending.
+template <class T>
+inline void SortArray(T* a, int lo, int hi) {
+    if (hi - lo > 14) {
+        SortValues<T>::Smooth(a, lo, hi);
+    } else {
+        SortValues<T>::Network(a, lo, hi);
+    }
+}
+
+// The same entry point under a second name.
+template <class T>
+inline void sort(T* a, int lo, int hi) {
+    SortArray<T>(a, lo, hi);
+}
+
+// Sorts the pointers a[lo..hi] (hi inclusive) ascending by the objects they point to; the
+// objects stay where they are.
+template <class T>
+inline void SortCont(T** a, int lo, int hi) {
+    if (hi - lo > 14) {
+        SortPointers<T>::Smooth(a, lo, hi);
+    } else {
+        SortPointers<T>::Network(a, lo, hi);
+    }
+}
+
+extern template struct SortKernel<int, SortOrder<int>>;
+extern template struct SortKernel<float, SortOrder<float>>;
+extern template struct SortKernel<double, SortOrder<double>>;
+extern template struct SortKernel<void*, SortOrder<void*>>;
+extern template struct SortKernel<int*, SortOrderDeref<int>>;
+extern template struct SortKernel<double*, SortOrderDeref<double>>;

@@ -1,0 +1,288 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include "base/TrEval.h"
+#include "scene/sys/OsSys.h"
+
+namespace {
+
+int HardwareWorkers() {
+    int const n = static_cast<int>(std::thread::hardware_concurrency());
+    return n < 1 ? 1 : n;
+}
+
+// Records how the routine split the items and who evaluated what.
+struct RecordTask {
+    int items = 0;
+    int threshold = 1;
+
+    int prepared_for = 0;
+    std::vector<int> hits; // evaluations per item
+    std::vector<Interval> worker_interval;
+    std::vector<int> worker_runs;
+    std::vector<std::thread::id> worker_thread;
+    int main_runs = 0;
+    Interval main_interval;
+    std::thread::id main_thread;
+    int end_calls = 0;
+    int tr_cnt_at_end = 0;
+
+    int TrItemCnt() const { return items; }
+    int TrThreshold() const { return threshold; }
+
+    void TrPrepare(int worker_cnt) {
+        prepared_for = worker_cnt;
+        hits.assign(static_cast<size_t>(items), 0);
+        worker_interval.assign(static_cast<size_t>(worker_cnt), Interval{});
+        worker_runs.assign(static_cast<size_t>(worker_cnt), 0);
+        worker_thread.assign(static_cast<size_t>(worker_cnt), std::thread::id{});
+    }
+
+    void EvalTR(Interval iv) {
+        for (int i = iv.start; i < iv.start + iv.count; ++i) ++hits[static_cast<size_t>(i)];
+        int const k = g_trI;
+        if (k < 0) {
+            ++main_runs;
+            main_interval = iv;
+            main_thread = std::this_thread::get_id();
+            return;
+        }
+        ++worker_runs[static_cast<size_t>(k)];
+        worker_interval[static_cast<size_t>(k)] = iv;
+        worker_thread[static_cast<size_t>(k)] = std::this_thread::get_id();
+    }
+
+    void EndTR() {
+        ++end_calls;
+        tr_cnt_at_end = g_tr_cnt;
+    }
+
+    // Every item evaluated exactly once.
+    bool AllOnce() const {
+        for (int h : hits)
+            if (h != 1) return false;
+        return true;
+    }
+};
+
+TEST(TrEvalTest, WorkerIndexIsMinusOneOutsideWorkers) {
+    EXPECT_EQ(g_trI, -1);
+    int seen = 0;
+    std::thread([&] { seen = g_trI; }).join();
+    EXPECT_EQ(seen, -1);
+}
+
+// With the automatic count, fewer items than the task's threshold run on the calling thread.
+struct ThresholdCase {
+    int threshold;
+    int items;
+    bool single;
+};
+
+class TrEvalThresholdTest : public ::testing::TestWithParam<ThresholdCase> {};
+
+TEST_P(TrEvalThresholdTest, AutomaticWorkerCount) {
+    ThresholdCase const c = GetParam();
+    RecordTask task;
+    task.items = c.items;
+    task.threshold = c.threshold;
+    TrEvalClass(task, -1);
+
+    int const expected = c.single ? 1 : HardwareWorkers();
+    EXPECT_EQ(g_tr_cnt, expected);
+    EXPECT_EQ(task.prepared_for, expected);
+    EXPECT_EQ(task.tr_cnt_at_end, expected);
+    EXPECT_EQ(task.end_calls, 1);
+    EXPECT_TRUE(task.AllOnce());
+    if (expected == 1) {
+        EXPECT_EQ(task.main_runs, 1);
+        EXPECT_TRUE(task.main_interval.IsEqual(Interval{0, c.items}));
+        EXPECT_EQ(task.main_thread, std::this_thread::get_id());
+    } else {
+        EXPECT_EQ(task.main_runs, 0);
+    }
+    EXPECT_EQ(g_trI, -1);
+}
+
+// The thresholds of the system's tasks: host NURBS evaluation (below 1000), bounding-box
+// snap candidates (99 999 or below), event snap picks and object terrain projection (15 or
+// below), point terrain projection (below 16).
+INSTANTIATE_TEST_SUITE_P(
+    Tasks, TrEvalThresholdTest,
+    ::testing::Values(ThresholdCase{1000, 999, true}, ThresholdCase{1000, 1000, false},
+                      ThresholdCase{100000, 99999, true}, ThresholdCase{100000, 100000, false},
+                      ThresholdCase{16, 15, true}, ThresholdCase{16, 16, false},
+                      ThresholdCase{16, 0, true}));
+
+// Explicit worker counts: equal rounded-up chunks, the last worker takes the rest, and no
+// worker starts past the end.
+struct SplitCase {
+    int items;
+    int workers;
+    std::vector<Interval> expected;
+};
+
+class TrEvalSplitTest : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(TrEvalSplitTest, IntervalsPerWorker) {
+    SplitCase const& c = GetParam();
+    RecordTask task;
+    task.items = c.items;
+    task.threshold = 1 << 30; // irrelevant: the count is given
+    TrEvalClass(task, c.workers);
+
+    EXPECT_EQ(g_tr_cnt, c.workers);
+    EXPECT_EQ(task.prepared_for, c.workers);
+    EXPECT_EQ(task.main_runs, 0);
+    EXPECT_EQ(task.end_calls, 1);
+    EXPECT_TRUE(task.AllOnce());
+    for (int k = 0; k < c.workers; ++k) {
+        size_t const ks = static_cast<size_t>(k);
+        if (ks < c.expected.size()) {
+            EXPECT_EQ(task.worker_runs[ks], 1) << "worker " << k;
+            EXPECT_TRUE(task.worker_interval[ks].IsEqual(c.expected[ks]))
+                << "worker " << k << ": {" << task.worker_interval[ks].start << ", "
+                << task.worker_interval[ks].count << "}";
+            EXPECT_NE(task.worker_thread[ks], std::this_thread::get_id());
+        } else {
+            EXPECT_EQ(task.worker_runs[ks], 0) << "worker " << k << " should not start";
+        }
+    }
+}
+
+std::vector<Interval> EqualChunks(int chunk, int full, Interval last) {
+    std::vector<Interval> v;
+    for (int k = 0; k < full; ++k) v.push_back(Interval{k * chunk, chunk});
+    if (last.count > 0) v.push_back(last);
+    return v;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Splits, TrEvalSplitTest,
+    ::testing::Values(SplitCase{1000, 8, EqualChunks(125, 8, Interval{})},
+                      SplitCase{1001, 8, EqualChunks(126, 7, Interval{882, 119})},
+                      SplitCase{9, 4, EqualChunks(3, 3, Interval{})},
+                      SplitCase{10, 3, EqualChunks(4, 2, Interval{8, 2})},
+                      SplitCase{3, 8, EqualChunks(1, 3, Interval{})}, SplitCase{0, 4, {}},
+                      SplitCase{7, 2, EqualChunks(4, 1, Interval{4, 3})}));
+
+TEST(TrEvalTest, ZeroWorkersRunOnTheCallingThread) {
+    RecordTask task;
+    task.items = 50;
+    TrEvalClass(task, 0);
+    EXPECT_EQ(g_tr_cnt, 1);
+    EXPECT_EQ(task.prepared_for, 1);
+    EXPECT_EQ(task.main_runs, 1);
+    EXPECT_EQ(task.main_thread, std::this_thread::get_id());
+    EXPECT_TRUE(task.AllOnce());
+    EXPECT_EQ(task.end_calls, 1);
+}
+
+TEST(TrEvalTest, TrFncSetsWorkerIndexAndSkipsNullTask) {
+    RecordTask task;
+    task.items = 4;
+    task.TrPrepare(3);
+    std::thread([&] {
+        TrFnc<RecordTask>(nullptr, 1, Interval{0, 4});
+        TrFnc(&task, 2, Interval{1, 2});
+    }).join();
+    EXPECT_EQ(task.worker_runs[1], 0);
+    EXPECT_EQ(task.worker_runs[2], 1);
+    EXPECT_TRUE(task.worker_interval[2].IsEqual(Interval{1, 2}));
+    EXPECT_EQ(task.hits, (std::vector<int>{0, 1, 1, 0}));
+}
+
+// A task with only the required operations: one result slot per item.
+struct SlotTask {
+    std::vector<double> in;
+    std::vector<double>* out = nullptr;
+
+    int TrItemCnt() const { return static_cast<int>(in.size()); }
+    int TrThreshold() const { return 16; }
+    void EvalTR(Interval iv) {
+        for (int i = iv.start; i < iv.start + iv.count; ++i) {
+            size_t const s = static_cast<size_t>(i);
+            (*out)[s] = std::sqrt(in[s]) + static_cast<double>(g_trI >= 0);
+        }
+    }
+};
+
+// Per-worker results merged in worker order, as the snap-candidate tasks do.
+struct CollectTask {
+    int items = 0;
+    std::vector<int> result;
+    std::vector<std::vector<int>> per_worker;
+
+    int TrItemCnt() const { return items; }
+    int TrThreshold() const { return 100; }
+    void TrPrepare(int worker_cnt) {
+        per_worker.clear();
+        if (worker_cnt >= 2) per_worker.resize(static_cast<size_t>(worker_cnt));
+    }
+    void EvalTR(Interval iv) {
+        std::vector<int>& dst = g_trI < 0 ? result : per_worker[static_cast<size_t>(g_trI)];
+        for (int i = iv.start; i < iv.start + iv.count; ++i)
+            if (i % 3 == 0 || i % 7 == 0) dst.push_back(i);
+    }
+    void EndTR() {
+        if (g_tr_cnt < 2) return;
+        for (auto const& w : per_worker) result.insert(result.end(), w.begin(), w.end());
+    }
+};
+
+TEST(TrEvalTest, SameResultsOnOneToManyThreads) {
+    int const n_items = 5003;
+    std::vector<int> expected_collect;
+    for (int i = 0; i < n_items; ++i)
+        if (i % 3 == 0 || i % 7 == 0) expected_collect.push_back(i);
+
+    SlotTask slots;
+    for (int i = 0; i < n_items; ++i) slots.in.push_back(static_cast<double>(i));
+
+    for (int workers = 1; workers <= 2 * HardwareWorkers() + 1; ++workers) {
+        SCOPED_TRACE(workers);
+        CollectTask collect;
+        collect.items = n_items;
+        TrEvalClass(collect, workers);
+        EXPECT_EQ(collect.result, expected_collect);
+
+        std::vector<double> out(static_cast<size_t>(n_items), -1.0);
+        slots.out = &out;
+        TrEvalClass(slots, workers);
+        double const worker_mark = workers >= 2 ? 1.0 : 0.0;
+        for (int i = 0; i < n_items; ++i)
+            ASSERT_EQ(out[static_cast<size_t>(i)], std::sqrt(double(i)) + worker_mark) << i;
+    }
+}
+
+TEST(TrEvalTest, AutomaticCountMergesPerWorkerResults) {
+    CollectTask small;
+    small.items = 99;
+    TrEvalClass(small, -1);
+    EXPECT_EQ(g_tr_cnt, 1);
+    EXPECT_TRUE(small.per_worker.empty());
+    EXPECT_EQ(small.result.front(), 0);
+    EXPECT_EQ(small.result.back(), 98);
+
+    CollectTask big;
+    big.items = 100000;
+    TrEvalClass(big, -1);
+    EXPECT_EQ(g_tr_cnt, HardwareWorkers());
+    EXPECT_EQ(big.per_worker.size(), HardwareWorkers() >= 2 ? size_t(HardwareWorkers()) : 0);
+    CollectTask sequential;
+    sequential.items = big.items;
+    TrEvalClass(sequential, 1);
+    EXPECT_EQ(big.result, sequential.result);
+}
+
+// The file service is built when the module loads; its file operations belong to the
+// system-services layer, and until that layer exists they report failure.
+TEST(ModuleStateTest, FileServiceExistsAtLoad) {
+    OsSys& sys = g_os_sys;
+    EXPECT_FALSE(sys.MakeDirRecur("/tmp/vemro_base_tests_never_created"));
+}
+
+} // namespace
