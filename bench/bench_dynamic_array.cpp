@@ -5,10 +5,11 @@
 
 #include "base/DynamicArray.h"
 
+#include "BenchRatio.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -50,47 +51,24 @@ BENCHMARK(BM_DynamicArray_Add)
     ->Args({c_sizes[1], 1024})
     ->Args({c_sizes[1], 0});
 
-// Console output as usual, plus the time per iteration of every run kept by name.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(std::vector<Run> const& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (Run const& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-
-    void PrintRatios() const {
-        std::printf("\nDynamicArray::Add time / std::vector::push_back time\n");
-        for (int n : c_sizes) {
-            auto const base = m_times.find("BM_Vector_PushBack/" + std::to_string(n));
-            if (base == m_times.end() || base->second <= 0.0) continue;
-            struct Form {
-                char const* label;
-                std::string step;
-            };
-            Form const forms[] = {{"step 1   ", "1"}, {"step 1024", "1024"}, {"step n   ", "0"}};
-            for (Form const& f : forms) {
-                auto const it =
-                    m_times.find("BM_DynamicArray_Add/n:" + std::to_string(n) + "/step:" + f.step);
-                if (it == m_times.end()) continue;
-                std::printf("  n %6d  %s  %6.2f\n", n, f.label, it->second / base->second);
-            }
-        }
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
-    return 0;
+    return RunWithRatios(argc, argv, [](RatioReporter const& times) {
+        std::printf("\nDynamicArray::Add time / std::vector::push_back time\n");
+        struct Form {
+            char const* label;
+            char const* step;
+        };
+        Form const forms[] = {{"step 1   ", "1"}, {"step 1024", "1024"}, {"step n   ", "0"}};
+        for (int n : c_sizes) {
+            std::string const size = std::to_string(n);
+            for (Form const& f : forms) {
+                double const ratio =
+                    times.RealRatio("BM_DynamicArray_Add/n:" + size + "/step:" + f.step,
+                                    "BM_Vector_PushBack/" + size);
+                if (ratio >= 0.0) std::printf("  n %6d  %s  %6.2f\n", n, f.label, ratio);
+            }
+        }
+    });
 }

@@ -4,10 +4,11 @@
 
 #include "base/HashContainer.h"
 
+#include "BenchRatio.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -71,43 +72,27 @@ void BM_UnorderedMapFind(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
 }
 
-BENCHMARK(BM_HashContainerFind)->RangeMultiplier(16)->Range(64, 1 << 18);
-BENCHMARK(BM_UnorderedMapFind)->RangeMultiplier(16)->Range(64, 1 << 18);
+// Table sizes: 64 keys, the powers of 16 above it, and 2^18 keys.
+constexpr int c_sizes[] = {64, 256, 4096, 65536, 1 << 18};
 
-// Shows the usual console output and keeps each run's CPU time by benchmark and size.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, std::map<long, double>> m_times; // family -> size -> time
+void TableSizes(benchmark::internal::Benchmark* b) {
+    for (int n : c_sizes) b->Arg(n);
+}
 
-    void ReportRuns(std::vector<Run> const& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (Run const& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-            std::string const name = run.benchmark_name();
-            std::size_t const slash = name.find('/');
-            if (slash == std::string::npos) continue;
-            m_times[name.substr(0, slash)][std::stol(name.substr(slash + 1))] =
-                run.GetAdjustedCPUTime();
-        }
-    }
-};
+BENCHMARK(BM_HashContainerFind)->Apply(TableSizes);
+BENCHMARK(BM_UnorderedMapFind)->Apply(TableSizes);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    auto const& ours = reporter.m_times["BM_HashContainerFind"];
-    auto const& theirs = reporter.m_times["BM_UnorderedMapFind"];
-    for (auto const& [size, time] : ours) {
-        auto const other = theirs.find(size);
-        if (other == theirs.end() || other->second <= 0) continue;
-        std::printf("lookups, %ld keys: HashContainer / std::unordered_map = %.2f\n", size,
-                    time / other->second);
-    }
-    return 0;
+    return RunWithRatios(argc, argv, [](RatioReporter const& times) {
+        for (int n : c_sizes) {
+            std::string const size = std::to_string(n);
+            double const ratio =
+                times.CpuRatio("BM_HashContainerFind/" + size, "BM_UnorderedMapFind/" + size);
+            if (ratio >= 0.0)
+                std::printf("lookups, %d keys: HashContainer / std::unordered_map = %.2f\n", n,
+                            ratio);
+        }
+    });
 }

@@ -5,12 +5,13 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "base/TrEval.h"
+
+#include "BenchRatio.h"
 
 // One result slot per item, each item a few dozen transcendental evaluations: about the
 // weight of evaluating one NURBS element.
@@ -58,41 +59,24 @@ static void BM_ParallelFor(benchmark::State& state) {
 }
 
 // 500 stays below the task's threshold and runs on the calling thread.
-BENCHMARK(BM_PlainLoop)->Arg(500)->Arg(1000)->Arg(10000)->Arg(100000)->UseRealTime();
-BENCHMARK(BM_ParallelFor)->Arg(500)->Arg(1000)->Arg(10000)->Arg(100000)->UseRealTime();
+constexpr int c_items[] = {500, 1000, 10000, 100000};
 
-// Prints as usual and keeps each run's real time per iteration, keyed by its name.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> m_real_time;
+static void ItemCounts(benchmark::internal::Benchmark* b) {
+    for (int n : c_items) b->Arg(n);
+}
 
-    void ReportRuns(std::vector<Run> const& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (Run const& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_real_time[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-};
+BENCHMARK(BM_PlainLoop)->Apply(ItemCounts)->UseRealTime();
+BENCHMARK(BM_ParallelFor)->Apply(ItemCounts)->UseRealTime();
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    // Item count -> {plain, parallel} real time per iteration.
-    std::map<int, std::pair<double, double>> by_items;
-    for (auto const& [name, time] : reporter.m_real_time) {
-        bool const plain = name.rfind("BM_PlainLoop/", 0) == 0;
-        if (!plain && name.rfind("BM_ParallelFor/", 0) != 0) continue;
-        int const items = std::stoi(name.substr(name.find('/') + 1));
-        (plain ? by_items[items].first : by_items[items].second) = time;
-    }
-    std::printf("\nparallel-for speed-up over the plain loop (%u hardware threads):\n",
-                std::thread::hardware_concurrency());
-    for (auto const& [items, times] : by_items)
-        if (times.first > 0.0 && times.second > 0.0)
-            std::printf("  %7d items: %.2fx\n", items, times.first / times.second);
-    return 0;
+    return RunWithRatios(argc, argv, [](RatioReporter const& times) {
+        std::printf("\nparallel-for speed-up over the plain loop (%u hardware threads):\n",
+                    std::thread::hardware_concurrency());
+        for (int n : c_items) {
+            std::string const items = std::to_string(n);
+            double const speedUp = times.RealRatio("BM_PlainLoop/" + items + "/real_time",
+                                                   "BM_ParallelFor/" + items + "/real_time");
+            if (speedUp > 0.0) std::printf("  %7d items: %.2fx\n", n, speedUp);
+        }
+    });
 }

@@ -1,5 +1,7 @@
 #include "base/CmdLine.h"
 
+#include "StringTestHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,12 +20,7 @@ std::string Encoded(const std::string& text) {
 std::vector<std::string> Split(const Str& line) {
     Container<Str> args;
     line.SeparateArguments(args);
-    std::vector<std::string> out;
-    for (int i = 0; i < args.Length(); ++i) {
-        EXPECT_EQ(args[i]->Length(), args[i]->CharCount() + 1) << "terminated";
-        out.emplace_back(args[i]->Str(), static_cast<size_t>(args[i]->CharCount()));
-    }
-    return out;
+    return Texts(args);
 }
 
 std::vector<std::string> Split(const char* line) {

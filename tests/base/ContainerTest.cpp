@@ -1,6 +1,7 @@
 #include "base/Container.h"
 #include "base/DynamicString.h"
 
+#include "StreamBytes.h"
 #include "TrackedItem.h"
 
 #include <gtest/gtest.h>
@@ -414,13 +415,6 @@ TEST_F(ContainerTest, ItemsAreTakenOutBeforeTheyAreDeleted) {
 
 // ---- Stored form -------------------------------------------------------------------------------
 
-std::vector<unsigned char> Bytes(MemBlock const& stream) {
-    std::vector<unsigned char> out(stream.DataSize());
-    MemBlockR reader(stream);
-    if (!out.empty()) reader.ReadNextRaw(out.data(), out.size());
-    return out;
-}
-
 void Write(MemBlock& stream, std::initializer_list<unsigned char> bytes) {
     MemBlockW writer(stream);
     for (unsigned char b : bytes) writer.WriteNextRaw(&b, 1);
@@ -432,7 +426,7 @@ TEST_F(ContainerTest, StoredFormIsCountThenPresenceBytesAndItems) {
     MemBlock stream;
     MemBlockW writer(stream);
     ASSERT_TRUE(c.Export(writer));
-    EXPECT_EQ(Bytes(stream),
+    EXPECT_EQ(StreamBytes(stream),
               (std::vector<unsigned char>{3, 0, 0, 0, 1, 7, 0, 0, 0, 0, 1, 2, 1, 0, 0}));
 
     Cont back;
@@ -447,7 +441,7 @@ TEST_F(ContainerTest, StoredFormIsCountThenPresenceBytesAndItems) {
     MemBlock emptyStream;
     MemBlockW emptyWriter(emptyStream);
     ASSERT_TRUE(Cont().Export(emptyWriter));
-    EXPECT_EQ(Bytes(emptyStream), (std::vector<unsigned char>{0, 0, 0, 0}));
+    EXPECT_EQ(StreamBytes(emptyStream), (std::vector<unsigned char>{0, 0, 0, 0}));
 }
 
 TEST_F(ContainerTest, NestedAndArrayContainersRoundTrip) {
@@ -487,8 +481,8 @@ TEST_F(ContainerTest, StringContainersUseTheStringsOwnForm) {
     MemBlock stream;
     MemBlockW writer(stream);
     ASSERT_TRUE(ContExport(names, writer));
-    EXPECT_EQ(Bytes(stream), (std::vector<unsigned char>{3, 0, 0, 0, 1, 2, 0, 0, 0, 0x61, 0, 0x62,
-                                                         0, 0, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(StreamBytes(stream), (std::vector<unsigned char>{3, 0, 0, 0, 1, 2, 0, 0, 0, 0x61, 0,
+                                                               0x62, 0, 0, 1, 0, 0, 0, 0}));
     MemBlockR reader(stream);
     Container<DynamicString<char>> back;
     ASSERT_TRUE(ContImport(back, reader, 1.0));
@@ -539,7 +533,7 @@ TEST_F(ContainerTest, ExportStopsAtTheFirstItemThatFails) {
     MemBlock stream;
     MemBlockW writer(stream);
     EXPECT_FALSE(c.Export(writer));
-    EXPECT_EQ(Bytes(stream), (std::vector<unsigned char>{3, 0, 0, 0, 1, 7, 0, 0, 0, 1}));
+    EXPECT_EQ(StreamBytes(stream), (std::vector<unsigned char>{3, 0, 0, 0, 1, 7, 0, 0, 0, 1}));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "base/Vec3.h"
 
 #include "ArrayTestHelpers.h"
+#include "StreamBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -23,15 +24,6 @@ struct Tracked : DynamicArray<int> {
         DynamicArray<int>::Reset();
     }
 };
-
-std::vector<unsigned char> Bytes(MemBlock const& stream) {
-    std::vector<unsigned char> out(stream.DataSize());
-    MemBlockR reader(stream);
-    if (!out.empty()) {
-        EXPECT_TRUE(reader.ReadNextRaw(out.data(), out.size()));
-    }
-    return out;
-}
 
 void WriteBytes(MemBlock& stream, std::vector<unsigned char> const& bytes) {
     MemBlockW writer(stream);
@@ -321,12 +313,12 @@ TEST(DynamicArrayStored, ExportWritesCountThenElementBytes) {
     MemBlock empty;
     MemBlockW we(empty);
     EXPECT_TRUE(DynamicArray<int>().Export(we));
-    EXPECT_EQ(Bytes(empty), (std::vector<unsigned char>{0, 0, 0, 0}));
+    EXPECT_EQ(StreamBytes(empty), (std::vector<unsigned char>{0, 0, 0, 0}));
 
     MemBlock two;
     MemBlockW wt(two);
     EXPECT_TRUE(Make({1, 2}).Export(wt));
-    EXPECT_EQ(Bytes(two), (std::vector<unsigned char>{2, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0}));
+    EXPECT_EQ(StreamBytes(two), (std::vector<unsigned char>{2, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0}));
 }
 
 TEST(DynamicArrayStored, RoundTripAcrossBlocks) {

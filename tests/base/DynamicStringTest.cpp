@@ -4,6 +4,8 @@
 #include "base/Vec2.h"
 #include "geom/elem/PRef.h"
 
+#include "StreamBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -25,13 +27,6 @@ Str Bytes(const char* bytes, int n) {
     Str s;
     s.SetString(bytes, n);
     return s;
-}
-
-std::vector<unsigned char> Written(const MemBlock& block) {
-    std::vector<unsigned char> out(block.DataSize());
-    MemBlockR reader(block);
-    if (!out.empty()) reader.ReadNextRaw(out.data(), out.size());
-    return out;
 }
 
 std::unique_ptr<MemBlock> Stream(std::initializer_list<unsigned char> bytes) {
@@ -402,7 +397,7 @@ TEST(DynamicString, ExportWritesSignExtendedUnits) {
         MemBlock block(1024);
         MemBlockW writer(block);
         EXPECT_TRUE(c.s.Export(writer));
-        EXPECT_EQ(Written(block), c.bytes) << Stored(c.s);
+        EXPECT_EQ(StreamBytes(block), c.bytes) << Stored(c.s);
     }
 }
 

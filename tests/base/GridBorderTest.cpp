@@ -3,6 +3,8 @@
 #include "base/ObjectGrid.h"
 #include "geom/elem/PRef.h"
 
+#include "ArrayTestHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -58,11 +60,19 @@ std::vector<int> const kCwSides[4] = {
 };
 int const kCorners[4] = {0, 30, 32, 2};
 
-TEST(GridBorderTest, AnticlockwiseSidesRunFromCornerToCorner) {
+// Most cases walk the 4 x 3 value grid g and the 4 x 3 net n, both filled as above.
+class GridBorderTest : public ::testing::Test {
+protected:
+    GridBorderTest() {
+        Fill(g, kU, kV);
+        Fill(n, kU, kV);
+    }
+
     DynamicGrid<int> g;
-    Fill(g, kU, kV);
     Net n;
-    Fill(n, kU, kV);
+};
+
+TEST_F(GridBorderTest, AnticlockwiseSidesRunFromCornerToCorner) {
     for (int e = 0; e < 4; ++e) {
         SCOPED_TRACE(e);
         std::vector<int> walked, walkedNet;
@@ -77,15 +87,11 @@ TEST(GridBorderTest, AnticlockwiseSidesRunFromCornerToCorner) {
 
         DynamicArray<int> out;
         g.CalculateEdgPnt(out, Acw(e));
-        EXPECT_EQ(std::vector<int>(out.m_buffer, out.m_buffer + out.Length()), kAcwSides[e]);
+        EXPECT_EQ(Values(out), kAcwSides[e]);
     }
 }
 
-TEST(GridBorderTest, CornersAndSideStartsAgree) {
-    DynamicGrid<int> g;
-    Fill(g, kU, kV);
-    Net n;
-    Fill(n, kU, kV);
+TEST_F(GridBorderTest, CornersAndSideStartsAgree) {
     for (int c = 0; c < 4; ++c) {
         SCOPED_TRACE(c);
         EXPECT_EQ(*g.AcwEdgStartPnt(Acw(c)), kCorners[c]);
@@ -97,14 +103,10 @@ TEST(GridBorderTest, CornersAndSideStartsAgree) {
     }
 }
 
-TEST(GridBorderTest, OneStepInward) {
-    DynamicGrid<int> g;
-    Fill(g, kU, kV);
+TEST_F(GridBorderTest, OneStepInward) {
     int const expected[4] = {Id(0, 1), Id(kU - 2, 0), Id(kU - 1, kV - 2), Id(1, kV - 1)};
     for (int e = 0; e < 4; ++e) EXPECT_EQ(*g.EdgUVPnt(Acw(e), 0, 1), expected[e]) << e;
 
-    Net n;
-    Fill(n, kU, kV);
     for (int e = 0; e < 4; ++e) {
         EXPECT_EQ(n.EdgUVPnt(Acw(e), 0, 1)->m_pnt, expected[e]) << e;
         EXPECT_EQ(n.EdgUVPntM(Acw(e), 0, 1), n.EdgUVPnt(Acw(e), 0, 1)) << e;
@@ -115,9 +117,7 @@ TEST(GridBorderTest, OneStepInward) {
             EXPECT_EQ(n.ExGridIndexed(Corner(1), a, b)->m_pnt, Id(kU - 1 - b, a));
 }
 
-TEST(GridBorderTest, ClockwiseSidesBothWays) {
-    Net n;
-    Fill(n, kU, kV);
+TEST_F(GridBorderTest, ClockwiseSidesBothWays) {
     for (int e = 0; e < 4; ++e) {
         SCOPED_TRACE(e);
         int const length = static_cast<int>(kCwSides[e].size());
@@ -138,11 +138,7 @@ TEST(GridBorderTest, ClockwiseSidesBothWays) {
     EXPECT_EQ(n.CwEdgPntM(Cw(0), e_Rev, 0)->m_pnt, Id(0, kV - 1));
 }
 
-TEST(GridBorderTest, ValuesOutsideTheNumbering) {
-    DynamicGrid<int> g;
-    Fill(g, kU, kV);
-    Net n;
-    Fill(n, kU, kV);
+TEST_F(GridBorderTest, ValuesOutsideTheNumbering) {
     for (int bad : {4, -1, 100}) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(n.Corn(Corner(bad)), nullptr);
@@ -164,16 +160,14 @@ TEST(GridBorderTest, ValuesOutsideTheNumbering) {
     EXPECT_EQ(n.CwEdgPntM(Cw(4), e_Rev, 0)->m_pnt, Id(0, kV - 1));
 }
 
-TEST(GridBorderTest, OneRowGrid) {
-    DynamicGrid<int> g;
-    Fill(g, 1, 3);
+TEST_F(GridBorderTest, OneRowGrid) {
+    DynamicGrid<int> row;
+    Fill(row, 1, 3);
     DynamicArray<int> right, left;
-    g.CalculateEdgPnt(right, e_AcwEdgRight);
-    g.CalculateEdgPnt(left, e_AcwEdgLeft);
-    EXPECT_EQ(std::vector<int>(right.m_buffer, right.m_buffer + right.Length()),
-              (std::vector<int>{0, 1, 2}));
-    EXPECT_EQ(std::vector<int>(left.m_buffer, left.m_buffer + left.Length()),
-              (std::vector<int>{2, 1, 0}));
+    row.CalculateEdgPnt(right, e_AcwEdgRight);
+    row.CalculateEdgPnt(left, e_AcwEdgLeft);
+    EXPECT_EQ(Values(right), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(Values(left), (std::vector<int>{2, 1, 0}));
 }
 
 // The net turned a quarter anticlockwise: item (a, b) moves to (V-1-b, a), so the turned
@@ -186,9 +180,8 @@ Net Turned(Net const& p) {
     return q;
 }
 
-TEST(GridBorderTest, TurnedNetsCompareThroughTheCornerFrames) {
-    Net p;
-    Fill(p, kU, kV);
+TEST_F(GridBorderTest, TurnedNetsCompareThroughTheCornerFrames) {
+    Net const& p = n;
     Net q = p;
     for (int k = 0; k < 4; ++k) {
         SCOPED_TRACE(k);

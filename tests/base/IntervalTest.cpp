@@ -2,6 +2,8 @@
 
 #include "base/MemBlock.h"
 
+#include "StreamBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -31,19 +33,6 @@ TEST(Interval, LayoutIsStartThenCount) {
     EXPECT_EQ(raw[1], 3);
 }
 
-namespace {
-
-std::vector<unsigned char> Bytes(MemBlock const& s) {
-    std::vector<unsigned char> out(s.DataSize());
-    MemBlockR r(s);
-    if (!out.empty()) {
-        EXPECT_TRUE(r.ReadNextRaw(out.data(), out.size()));
-    }
-    return out;
-}
-
-} // namespace
-
 TEST(Interval, ExportWritesStartThenCountLittleEndian) {
     MemBlock s(3); // blocks smaller than one field: the writes span block boundaries
     MemBlockW w(s);
@@ -51,7 +40,7 @@ TEST(Interval, ExportWritesStartThenCountLittleEndian) {
     EXPECT_TRUE((Interval{-1, 0x01020304}.Export(w)));
     std::vector<unsigned char> const expected = {5,    0,    0,    0,    3,    0,    0,    0,
                                                  0xFF, 0xFF, 0xFF, 0xFF, 0x04, 0x03, 0x02, 0x01};
-    EXPECT_EQ(Bytes(s), expected);
+    EXPECT_EQ(StreamBytes(s), expected);
 }
 
 TEST(Interval, ImportReadsBackWhatExportWrote) {

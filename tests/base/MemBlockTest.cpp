@@ -1,5 +1,7 @@
 #include "base/MemBlock.h"
 
+#include "StreamBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,14 +24,6 @@ void WriteInSteps(MemBlock& s, std::vector<unsigned char> const& data, std::size
         std::size_t const n = std::min(writeStep, data.size() - at);
         ASSERT_TRUE(w.WriteNextRaw(data.data() + at, n));
     }
-}
-
-std::vector<unsigned char> ReadAll(MemBlock const& s) {
-    std::vector<unsigned char> out(s.DataSize());
-    MemBlockR r(s);
-    EXPECT_TRUE(r.ReadNextRaw(out.data(), out.size()));
-    EXPECT_EQ(r.BytesLeft(), 0u);
-    return out;
 }
 
 } // namespace
@@ -83,7 +77,7 @@ TEST(MemBlock, OneLargeWriteReadsBackWhole) {
         std::vector<unsigned char> const data = Pattern(c.bytes);
         MemBlockW(s).WriteNextRaw(data.data(), data.size());
         EXPECT_EQ(s.DataSize(), c.bytes);
-        EXPECT_EQ(ReadAll(s), data);
+        EXPECT_EQ(StreamBytes(s), data);
     }
 }
 
@@ -153,7 +147,7 @@ TEST(MemBlock, SetBlockSizeOnlyBeforeTheFirstBlock) {
     MemBlockW(s).WriteNextRaw(data.data(), data.size());
     EXPECT_FALSE(s.SetBlockSize(10));
     EXPECT_EQ(s.BlockSize(), 5000u);
-    EXPECT_EQ(ReadAll(s), data);
+    EXPECT_EQ(StreamBytes(s), data);
 }
 
 TEST(MemBlock, ValueSplitAcrossTwoBlocks) {
@@ -337,11 +331,11 @@ TEST(MemBlock, OverwritePastTheDataFailsAndChangesNothing) {
     EXPECT_FALSE(w.WriteAtRaw(2, patch, ~0ull)); // pos + n wraps around
     EXPECT_TRUE(w.WriteAtRaw(10, patch, 0));
     EXPECT_EQ(s.DataSize(), 10u);
-    EXPECT_EQ(ReadAll(s), data);
+    EXPECT_EQ(StreamBytes(s), data);
     EXPECT_TRUE(w.WriteAtRaw(6, patch, 4)); // the very last bytes
     std::vector<unsigned char> expected = data;
     std::fill(expected.begin() + 6, expected.end(), 0);
-    EXPECT_EQ(ReadAll(s), expected);
+    EXPECT_EQ(StreamBytes(s), expected);
 }
 
 TEST(MemBlock, SecondWriterAppendsAtTheEnd) {

@@ -1,6 +1,8 @@
 #include "base/Path.h"
 #include "base/Container.h"
 
+#include "StringTestHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,12 +15,7 @@ using P = Path<char>;
 std::vector<std::string> Components(const P& p) {
     Container<DynamicString<char>> parts;
     p.DecomposePath(parts);
-    std::vector<std::string> out;
-    for (int i = 0; i < parts.Length(); ++i) {
-        EXPECT_EQ(parts[i]->Length(), parts[i]->CharCount() + 1) << "terminated";
-        out.emplace_back(parts[i]->Str(), static_cast<size_t>(parts[i]->CharCount()));
-    }
-    return out;
+    return Texts(parts);
 }
 
 } // namespace

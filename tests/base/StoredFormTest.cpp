@@ -9,6 +9,8 @@
 #include "base/MemBlock.h"
 #include "base/Vec3.h"
 
+#include "StreamBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -21,22 +23,12 @@ namespace {
 using Bytes = std::vector<unsigned char>;
 using String = DynamicString<char>;
 
-// The stream's data as one flat buffer.
-Bytes Flatten(MemBlock const& s) {
-    Bytes out(s.DataSize());
-    MemBlockR r(s);
-    if (!out.empty()) {
-        EXPECT_TRUE(r.ReadNextRaw(out.data(), out.size()));
-    }
-    return out;
-}
-
 template <class X>
 Bytes Exported(X const& x, unsigned long long blockSize = 1024) {
     MemBlock s(blockSize);
     MemBlockW w(s);
     EXPECT_TRUE(x.Export(w));
-    return Flatten(s);
+    return StreamBytes(s);
 }
 
 // Imports x from the given bytes; also reports how many bytes the import consumed.
@@ -494,7 +486,7 @@ TEST(StoredForms, SequenceReadsBackInOrderAndStopsAtDamage) {
     EXPECT_TRUE(SameStrings(whole.tags, tags));
 
     // Cut inside the container: the first two forms still read, the third fails.
-    Bytes const all = Flatten(s);
+    Bytes const all = StreamBytes(s);
     MemBlock cut(16);
     MemBlockW(cut).WriteNextRaw(all.data(), all.size() - 3);
     Sequence part;

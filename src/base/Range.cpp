@@ -1,0 +1,4 @@
+#include "base/Range.h"
+
+template struct Range<double>;
+template struct Range<float>;

@@ -1,0 +1,355 @@
+#pragma once
+
+// Element<T>: the abstract root of every geometric element of a NURBS model: curves,
+// triangles, quads, polygons with holes, flat trimmed surfaces, Bezier and NURBS surfaces.
+//
+// An element never owns points. It keeps a pointer to the model's shared point store, and
+// each of its control points is a point reference (PRef<T>) that names a stored point or
+// carries its own position; elements that name one stored point are joined there.
+//
+// The root holds the header every element carries (store, host polygon, material, sketch
+// colour, element index, box, pick bubble, UV remap record), writes and reads the header that
+// begins every element record, and declares the virtual interface of all kinds with the
+// root's defaults. All code addresses loops, edges and points through the records of
+// geom/elem/PntTopo.h and steps them with the iterators below.
+//
+// Iteration protocol: an iterator steps a record in place. A forward step moves to the next
+// item and returns true; from the last item it wraps the record to the first and returns
+// false (a reverse step likewise moves back and wraps from the first item to the last). A walk
+// that visits the record, then steps while the step returns true, visits every item once when
+// it starts at the first item of its direction (the default record, or one made by CalcPT).
+// Records must come from CalcPT, an iterator or the conversions below for the same element:
+// iterators and accessors do not range-test them.
+//
+// Several virtual operations are overloaded (Clone, NormalizeKnot, CalcEtpSeg, CalcEdgTan,
+// IterElemEdgPnt, EdgSeg): a kind that overrides one form brings the others back into scope
+// with a using-declaration.
+//
+// Instanced for double and float (compiled once in Element.cpp); the float instance keeps its
+// box, bubble and every real of the kinds in single precision.
+
+#include "base/BBox.h"
+#include "base/BBubble.h"
+#include "base/BRay.h"
+#include "base/CwAcw.h"
+#include "base/DynamicArray.h"
+#include "base/GridBorder.h"
+#include "base/SMBuff.h"
+#include "base/SObject.h"
+#include "geom/elem/ElemRemapUv.h"
+#include "geom/elem/PRef.h"
+#include "geom/elem/PntTopo.h"
+#include "geom/elem/ShaPRef.h"
+#include "snap/SnapMask.h"
+
+class MemBlockR;
+class MemBlockW;
+struct RemEdgTopo;
+struct st_GCorePolygon;
+template <class T>
+class BaseSegment;
+template <class T>
+class BaseViewport;
+template <class T>
+class Container;
+template <class T>
+class Event;
+template <class T>
+class EventPick;
+template <class T>
+class GeomPick;
+template <class T>
+class Points;
+template <class T>
+struct Range;
+template <class T>
+class Remap;
+
+// The values of the drawing interface that the element drawings pass on (colours, point
+// marker sizes, dash styles, knot label modes). The drawing interface defines them.
+enum e_Col : int;
+enum e_BrushSize : int;
+enum e_DashDot : int;
+enum e_KnotDraw : int;
+
+// Element type codes, as stored in model records.
+enum e_Elem : int {
+    e_ElemCurve = 1,
+    e_ElemTriangle = 2,
+    e_ElemQuad = 3,
+    e_ElemPolIsland = 4,
+    e_ElemFlatSurface = 5,
+    e_ElemBezierSurface = 6,
+    e_ElemNurbsSurface = 7,
+};
+
+// Element kind flags for masks of kinds: 1 shifted left by the type code.
+enum f_Elem : unsigned int {
+    f_ElemNone = 0,
+    f_ElemCurve = 1u << e_ElemCurve,
+    f_ElemTriangle = 1u << e_ElemTriangle,
+    f_ElemQuad = 1u << e_ElemQuad,
+    f_ElemPolIsland = 1u << e_ElemPolIsland,
+    f_ElemFlatSurface = 1u << e_ElemFlatSurface,
+    f_ElemBezierSurface = 1u << e_ElemBezierSurface,
+    f_ElemNurbsSurface = 1u << e_ElemNurbsSurface,
+};
+
+// The kind flag of a type code.
+constexpr f_Elem ElemFlag(e_Elem type) {
+    return static_cast<f_Elem>(1u << static_cast<unsigned>(type));
+}
+
+template <class T>
+class Element {
+public:
+    // The data version from which the element header holds the sketch colour.
+    static constexpr double c_ver_sketch_col = 2018.494;
+
+    Points<T> const* m_points;             // the shared store the references index; not owned
+    st_GCorePolygon* m_host_pol = nullptr; // host polygon read from or written as; not owned
+    int m_mat = -1;                        // index into the model's material names; negative: none
+    int m_sketch_col = -1;                 // host sketch colour; negative: none
+    int m_elem_i = -1;   // position in the model's element container (a copy keeps it)
+    BBox<T> m_box;       // box of the control points, valid after RefreshBox
+    BBubble<T> m_bubble; // pick volume around the box, set by RefreshBubble
+    SObject<ElemRemapUv<T>> m_remap_uv; // UV remap record of the source element; owned
+
+    Element(Element const&) = delete;
+    Element& operator=(Element const&) = delete;
+
+    // ---- Lifetime and derived objects ----------------------------------------------------
+
+    virtual ~Element();
+    virtual void AllocRemapUv(Element const&, int) {}
+    virtual void AllocIso(int) {}
+    virtual void AllocEdg() {}
+    // A new heap copy whose references index the given store; the caller owns it.
+    virtual Element* Clone(Points<T> const& store) const = 0;
+    virtual Element* Clone() const { return Clone(*m_points); }
+    // A copy without the stored points flagged in the per-point array, or null.
+    virtual Element* CloneDelPnt(Points<T> const& store, DynamicArray<bool> const& del) const = 0;
+    // The pieces left when the element is cut at the flagged points, or null.
+    virtual Container<Element>* CloneExplPnt(Points<T> const& store, DynamicArray<int>& ids,
+                                             DynamicArray<bool> const& cut) const = 0;
+    // A copy with every control point carried from cs into world space.
+    virtual Element* CloneCsToWorld(Points<T> const& store, CSys<T> const& cs,
+                                    e_CloneP mode) const = 0;
+    // Becomes a copy of another element of the same kind.
+    virtual void Copy(Element const& src) = 0;
+
+    // ---- Refresh and edit ----------------------------------------------------------------
+
+    // The box becomes invalid and the bubble unset.
+    virtual void Reset();
+    virtual void RefreshClosed() {}
+    virtual void RefreshOverlapP() {}
+    virtual void RefreshBox() = 0;
+    virtual void RefreshBoxRecur() { RefreshBox(); }
+    // The bubble around the box for the view axis.
+    virtual void RefreshBubble(e_PAxis const& axis) { m_bubble.SetBox(m_box, axis); }
+    virtual void RemapPntLegacy(Remap<T>& remap) = 0;
+    virtual void QuantizeIso() {}
+    // Applies one edge edit; whether it applied.
+    virtual bool EditEdg(RemEdgTopo const& edit) = 0;
+    // Compacts the element after a run of edge edits.
+    virtual void ShrinkEdg() = 0;
+    virtual void FixShaP() {}
+    virtual void MoveCp(Vec3<T> const&) {}
+    // Rescales every knot vector (or the edge's) to the range 0 to 1.
+    virtual void NormalizeKnot() = 0;
+    virtual void NormalizeKnot(EdgTopo const& edg) = 0;
+
+    // ---- Topology and iteration ----------------------------------------------------------
+
+    // Sets element, loop, edge and point index of the record; the other fields stay.
+    virtual void CalcPT(PntTopo& t, int elem, int ih, int edg, int pt) const;
+    // Every control point once.
+    virtual bool IterElemP(PntTopo& t) const = 0;
+    // Every shared point once (kinds with twin references skip the twins).
+    virtual bool IterElemShaP(PntTopo& t) const { return IterElemP(t); }
+    // The topological points of the record's edge.
+    virtual bool IterTpEdgPnt(PntTopo& t) const = 0;
+    // The control points of the record's edge, forward and backward.
+    virtual bool IterEdgPnt(PntTopo& t) const = 0;
+    virtual bool IterEdgPntRev(PntTopo& t) const = 0;
+    // Backward for a direction other than 0, else forward.
+    virtual bool IterEdgPntOrder(PntTopo& t, e_FwdRev const& dir) const {
+        return dir != e_Fwd ? IterEdgPntRev(t) : IterEdgPnt(t);
+    }
+    // Around the element edge point by edge point, forward and backward.
+    virtual bool IterElemEdgPnt(PntTopo& t) const = 0;
+    virtual bool IterElemEdgPntRev(PntTopo& t) const = 0;
+    // Forward when the element has an orientation equal to sense, otherwise backward.
+    virtual bool IterElemEdgPnt(PntTopo& t, e_CwAcw const& sense) const;
+    virtual bool IterElemTpEdgPnt(PntTopo& t) const = 0;
+    // The loop points, one per edge start.
+    virtual bool IterElemLpEdgPnt(PntTopo& t) const = 0;
+    virtual bool IterElemUV(PntTopo& t) const = 0;
+    // Every edge of every loop, forward and backward.
+    virtual bool IterElemEdgFwd(EdgTopo& e) const = 0;
+    virtual bool IterElemEdgRev(EdgTopo& e) const = 0;
+    // Forward for an anticlockwise element, otherwise backward.
+    virtual bool IterElemEdgAcw(EdgTopo& e) const {
+        return Orient() == e_CwAcw::c_acw ? IterElemEdgFwd(e) : IterElemEdgRev(e);
+    }
+    // Within the record's loop (kinds with several loops override them).
+    virtual bool IterIhEdgFwd(EdgTopo& e) const { return IterElemEdgFwd(e); }
+    virtual bool IterIhEdgRev(EdgTopo& e) const { return IterElemEdgRev(e); }
+
+    // ---- Geometry queries and picks ------------------------------------------------------
+
+    virtual int CalcPRefCount() const = 0;
+    // The position of a topological point.
+    virtual void CalcIsoPnt(Vec3<T>& out, PntTopo const& t) const = 0;
+    // New segments equal to an edge (in the record's direction for SurfEtp); caller owns them.
+    virtual BaseSegment<T>* CalcEtpSeg(EdgTopo const& e) const = 0;
+    virtual BaseSegment<T>* CalcSEtpSeg(SurfEtp const& e) const = 0;
+    virtual BaseSegment<T>* CalcEtpSeg(GeomPick<T> const& pick) const = 0;
+    // The parameter of a point along its edge, and the parameter range of an edge.
+    virtual T CalcEdgIsoT(PntTopo const& t) const = 0;
+    virtual Range<T> CalcEdgRangeT(EdgTopo const& e) const = 0;
+    virtual void CalcEdgTan(BRay<T>&, SurfEtp const&, T) const {}
+    // Tangent ray at the start, middle or end of an edge.
+    virtual void CalcEdgTan(BRay<T>& out, EdgTopo const& e, e_TanPos pos) const = 0;
+    virtual bool CalcEdgIsoTan(BRay<T>& out, PntTopo const& t) const = 0;
+    // Ray at the middle of an edge pointing into the element.
+    virtual bool CalcEdgMidPerpIn(BRay<T>& out, EdgTopo const& e) const = 0;
+    virtual bool CalcEdgIsoPerpOut(BRay<T>&, PntTopo const&) const { return false; }
+    // Length of the edge's segment (0 for an edge without one).
+    virtual T CalcEdgLength(EdgTopo const& e) const;
+    virtual T CalcEdgLengthRaw(EdgTopo const& e) const;
+    // Flags the degenerate edges by running edge number (see the definition).
+    virtual bool CalcElemEdgErr(DynamicArray<bool>& flags) const;
+    virtual void CalcMid(Vec3<T>& out) const = 0;
+    // A new UV remap record of the element (caller owns it), or null.
+    virtual ElemRemapUv<T>* CalcElemRemapUv(int) const { return nullptr; }
+    virtual void CalcSnap(Container<EventPick<T>>&, Event<T> const&, f_SnapMask, int, T) const {}
+    virtual void CalcSnapRect(Container<EventPick<T>>&, Event<T> const&, f_SnapMask, int) const {}
+    virtual void CalcSnapLasso(Container<EventPick<T>>&, Event<T> const&, f_SnapMask, int) const {}
+    // New pick records for the whole element and for one edge; the caller owns them.
+    virtual GeomPick<T>* CalcElemPick(int elem) const = 0;
+    virtual GeomPick<T>* CalcElemEdgPick(EdgTopo const& e) const = 0;
+
+    // ---- Predicates ----------------------------------------------------------------------
+
+    virtual bool IsSketchColor() const { return m_sketch_col >= 0; }
+    virtual bool IsFlatUv() const { return false; }
+    virtual bool IsOrient() const = 0;
+    virtual bool IsPtOverlap(PntTopo const&) const { return false; }
+    virtual bool IsEdgClosed(EdgTopo const& e) const = 0;
+    virtual bool IsEdgClosedLocked(EdgTopo const& e) const = 0;
+    // The edge is a segment of its own (false for straight polygon edges).
+    virtual bool IsEdgSeg(EdgTopo const& e) const = 0;
+    virtual bool IsEdgKnot(EdgTopo const& e) const = 0;
+    // Whether the edge is degenerate: fewer than two topological points, or all of them the
+    // same stored point in the same refresh state.
+    virtual bool IsEdgNone(EdgTopo const& e) const;
+    virtual bool IsEdgInner(EdgTopo const&) const { return false; }
+    virtual bool IsIhClosedLocked() const { return true; }
+    // The root compares the material; every kind also compares its control points.
+    virtual bool IsEqual(Element const& o) const { return m_mat == o.m_mat; }
+    // Every reference names a point of the store or none, and its UV range lies in the
+    // store's UV entry list without naming a map twice.
+    virtual bool IsValid() const;
+    virtual bool IsValidShaP() const { return true; }
+
+    // ---- Serialisation -------------------------------------------------------------------
+
+    // The element header: material index (int32), then from data version 2018.494 on the
+    // sketch colour (int32). Every kind's record follows it. False when the stream ends early
+    // or a write fails.
+    virtual bool Import(MemBlockR& reader, double version);
+    virtual bool Export(MemBlockW& writer) const;
+
+    // ---- Drawing (the root draws nothing) ------------------------------------------------
+
+    virtual void Draw(BaseViewport<T>&, e_Col, CSys<T> const*) const {}
+    virtual void DrawDots(BaseViewport<T>&, unsigned int, e_DashDot, e_Col) const {}
+    virtual void DrawIso(BaseViewport<T>&, e_BrushSize, e_Col, CSys<T> const*) const {}
+    virtual void DrawCp(BaseViewport<T>&, e_BrushSize, e_Col, CSys<T> const*) const {}
+    virtual void DrawCpDots(BaseViewport<T>&, e_BrushSize, unsigned int, e_Col,
+                            CSys<T> const*) const {}
+    virtual void DrawEdg(BaseViewport<T>& vpt, EdgTopo const& e, e_Col col, char const* label,
+                         CSys<T> const* cs) const = 0;
+    virtual void DrawEdgDots(BaseViewport<T>&, EdgTopo const&, unsigned int, e_DashDot, e_Col,
+                             CSys<T> const*) const {}
+    virtual void DrawEdgCp(BaseViewport<T>&, EdgTopo const&, e_BrushSize, e_Col) const {}
+    virtual void DrawKnot(BaseViewport<T>& vpt, KnotTopo<T> const& k, e_KnotDraw const& mode,
+                          unsigned int size, e_Col col, CSys<T> const* cs) const = 0;
+    virtual void DrawEdgKnots(BaseViewport<T>&, EdgTopo const&, unsigned int, e_Col,
+                              CSys<T> const*) const {}
+    virtual void DrawEdgKnotsVal(BaseViewport<T>&, EdgTopo const&, unsigned int, e_Col,
+                                 CSys<T> const*) const {}
+    virtual void DrawNorm(BaseViewport<T>&, unsigned int, e_Col) const {}
+    virtual void OpenGL_ExportLinesAdjacFast(DynamicArray<Vec3<float>>&,
+                                             DynamicArray<unsigned int>&, unsigned int) const {}
+    virtual void OpenGL_CalcPosIncidSumCnt(unsigned int&, unsigned int&, unsigned int) const {}
+
+    // ---- Identity ------------------------------------------------------------------------
+
+    // Diagnostic hook (a caption and a number).
+    virtual void Log(char const* caption, int n) const = 0;
+    virtual e_Elem Type() const = 0;
+    virtual f_Elem Flag() const = 0;
+    virtual f_SnapMask ElemSNapMask() const = 0;
+    // 1 anticlockwise, 0 clockwise, -1 none.
+    virtual e_CwAcw Orient() const = 0;
+    virtual int SketchColor() const { return m_sketch_col; }
+
+    // ---- Point access --------------------------------------------------------------------
+
+    // The stored point index of a position, and its reference.
+    virtual int Pnt(PntTopo const& t) const = 0;
+    virtual PRef<T> const& PC(PntTopo const& t) const = 0;
+    virtual PRef<T>& PM(PntTopo const& t) = 0;
+    // The reference with its twin (the root's kinds hold no twins).
+    virtual ShaPRef<T, PRef<T> const> ShaPC(PntTopo const& t) const { return {&PC(t), nullptr}; }
+    virtual ShaPRef<T> ShaPM(PntTopo const& t) { return {&PM(t), nullptr}; }
+
+    // ---- Edge structure ------------------------------------------------------------------
+
+    virtual int EdgCount(int ih) const = 0;
+    virtual int EdgPntCount(EdgTopo const& e) const = 0;
+    virtual int EdgPntTpCount(EdgTopo const& e) const = 0;
+    virtual int EdgDegree(EdgTopo const& e) const = 0;
+    // The segment of an edge (not owned by the caller); null for edges without one.
+    virtual BaseSegment<T> const* EdgSeg(PntTopo const&) const { return nullptr; }
+    virtual BaseSegment<T> const* EdgSeg(EdgTopo const&) const { return nullptr; }
+    virtual BaseSegment<T>* EdgSegM(EdgTopo const&) { return nullptr; }
+    virtual int IhCount() const = 0;
+
+    // ---- Running edge numbers (loop after loop, edges in order) --------------------------
+
+    int CalcElemEdgCount() const;
+    int CalcElemEdgPntTpCount() const;
+    // The edge of running number n of this element; element index -1 beyond the last edge.
+    EdgTopo CalcElemEdgEtp(int n) const;
+    // The same as a point record with point index 0, keeping the record's element index;
+    // the record stays as it is beyond the last edge.
+    void CalcElemEdgPt(PntTopo& t, int n) const;
+    // The running topological point number of a point record.
+    int CalcElemEdgPtI(PntTopo const& t) const;
+
+    // ---- Per-thread scratch arrays -------------------------------------------------------
+    //
+    // Each call empties the calling thread's array and lends it by counted reference; hold
+    // the reference for the whole use. A nested call of the same accessor empties the array
+    // of the outer user, so finish with it before calling code that uses the same accessor.
+
+    static SSlave<SMBuff<DynamicArray<bool>>> BoolBuffScopeSL();
+    static SSlave<SMBuff<DynamicArray<int>>> IntBuffScopeSL();
+    static SSlave<SMBuff<DynamicArray<KnotTopo<T>>>> KtBuffScopeSL();
+    static SSlave<SMBuff<DynamicArray<Vec2<T>>>> Vec2BuffScopeSL();
+
+protected:
+    explicit Element(Points<T> const& store) : m_points(&store) {}
+
+private:
+    // Loop and edge of running edge number n; false (ih and edg unspecified) beyond the last
+    // edge or for a negative n.
+    bool FindElemEdg(int n, int& ih, int& edg) const;
+};
+
+extern template class Element<double>;
+extern template class Element<float>;

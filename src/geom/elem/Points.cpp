@@ -1,0 +1,433 @@
+#include "geom/elem/Points.h"
+
+#include "base/DynamicGrid.h"
+#include "base/MemBlock.h"
+#include "base/ObjectArray.h"
+#include "base/VectorArray.h"
+#include "geom/elem/TriQuadPntFnc.h"
+#include "geom/loop/SurfPntTopo.h"
+
+#include <climits>
+
+// How far outside [0, 1] a barycentric weight may lie and still count as inside a triangle.
+template <class T>
+constexpr T c_bary_slack = T(1e-10);
+template <>
+constexpr float c_bary_slack<float> = 1e-5f;
+
+// ---- Pnt ----------------------------------------------------------------------------------------
+
+template <class T>
+void Pnt<T>::Drag(Vec3<T> const& p, e_PAxis axis) {
+    if (m_status != c_elem && m_status != c_new) return;
+    if (IsOrthoPAxis(axis)) {
+        m_pos[s_xpaxis[axis]] = p[s_xpaxis[axis]];
+        m_pos[s_ypaxis[axis]] = p[s_ypaxis[axis]];
+    } else {
+        m_pos = p;
+    }
+    if (m_status == c_elem) m_status = c_moved;
+}
+
+template <class T>
+bool Pnt<T>::Import(MemBlockR& reader, double version) {
+    m_status = c_new;
+    m_host = 0;
+    m_topo = Interval{};
+    m_tag = -1;
+    return m_pos.Import(reader, version) && m_uv.Import(reader, version);
+}
+
+template <class T>
+ObjectArray<SurfPntTopo>& Pnt<T>::SurfPtM() {
+    thread_local ObjectArray<SurfPntTopo> s_arr;
+    return s_arr;
+}
+
+template <class T>
+ObjectArray<SurfPntTopo>& Pnt<T>::SurfPtM_Reset() {
+    ObjectArray<SurfPntTopo>& arr = SurfPtM();
+    arr.Reset();
+    return arr;
+}
+
+// ---- PntUv --------------------------------------------------------------------------------------
+
+template <class T>
+bool PntUv<T>::AllocInTriangle(PntUv const& a, PntUv const& b, PntUv const& c, Vec3<T> const& pa,
+                               Vec3<T> const& pb, Vec3<T> const& pc, Vec3<T> const& p,
+                               bool inside) {
+    Vec2<T> w;
+    CalcTriangleBarycentric_Pos3dToParam(w, pa, pb, pc, p);
+    if (inside) {
+        // Written so that a non-finite weight (a degenerate triangle) is refused as well.
+        T const lo = -c_bary_slack<T>;
+        T const hi = T(1) + c_bary_slack<T>;
+        if (!(w.x >= lo && w.x <= hi && w.y >= lo && w.y <= hi)) {
+            m_map = -1;
+            return false;
+        }
+    }
+    m_map = a.m_map;
+    m_uv = a.m_uv * w.x + b.m_uv * w.y + c.m_uv * (T(1) - w.x - w.y);
+    return true;
+}
+
+template <class T>
+bool PntUv<T>::Export(MemBlockW& writer) const {
+    return m_uv.Export(writer) && writer.WriteNextRaw(&m_map, sizeof(m_map));
+}
+
+// ---- Points: lifetime and appending -------------------------------------------------------------
+
+template <class T>
+void Points<T>::Copy(Points const& other) {
+    if (&other == this) return;
+    m_pnts = other.m_pnts;
+    m_topo = other.m_topo;
+    m_uvs = other.m_uvs;
+}
+
+template <class T>
+int Points<T>::AddElemPoint(Vec3<T> const& p, int tag, int growth) {
+    Pnt<T> rec;
+    rec.m_pos = p;
+    rec.m_status = Pnt<T>::c_elem;
+    rec.m_tag = tag;
+    return m_pnts.Add(rec, growth);
+}
+
+template <class T>
+void Points<T>::AddPntPos(VectorArray<Vec3<T>, T> const& a) {
+    int const n = a.Length();
+    for (int j = 0; j < n; ++j) AddPoint(a[j], n);
+}
+
+template <class T>
+void Points<T>::AddPntPos(VectorArray<Vec3<T>, T> const& a, DynamicArray<int> const& idx) {
+    int const n = idx.Length();
+    for (int j = 0; j < n; ++j) AddPoint(a[idx[j]], n);
+}
+
+template <class T>
+void Points<T>::AddPntsAsNew(Points const& src) {
+    int const first = Length();
+    int const n = src.Length();
+    m_pnts.ReAllocMem(first + n);
+    for (int j = 0; j < n; ++j) m_pnts.AddFast(src.m_pnts[j]);
+    ClearElemPnt(Interval{first, n});
+}
+
+// The part of r that lies in a list of n items.
+static void ClampIntr(int& first, int& end, Interval const& r, int n) {
+    first = r.start < 0 ? 0 : r.start;
+    long long const e = static_cast<long long>(r.start) + r.count;
+    end = e > n ? n : static_cast<int>(e);
+}
+
+template <class T>
+void Points<T>::ClearElemPnt(Interval r) {
+    int first = 0;
+    int end = 0;
+    ClampIntr(first, end, r, Length());
+    for (int j = first; j < end; ++j) {
+        m_pnts[j].m_status = Pnt<T>::c_new;
+        m_pnts[j].m_tag = -1;
+    }
+}
+
+// ---- Positions ----------------------------------------------------------------------------------
+
+template <class T>
+void Points<T>::AritmeticMul(Vec3<T> const& s, Interval const& r) {
+    int first = 0;
+    int end = 0;
+    ClampIntr(first, end, r, Length());
+    for (int j = first; j < end; ++j) {
+        Vec3<T>& p = m_pnts[j].m_pos;
+        p = Vec3<T>(p.x * s.x, p.y * s.y, p.z * s.z);
+    }
+}
+
+template <class T>
+void Points<T>::AritmeticSub(Vec3<T> const& d, Interval const& r) {
+    int first = 0;
+    int end = 0;
+    ClampIntr(first, end, r, Length());
+    for (int j = first; j < end; ++j) m_pnts[j].m_pos -= d;
+}
+
+template <class T>
+bool Points<T>::IsClose(Vec3<T> const& a, Vec3<T> const& b, T tol) {
+    Vec3<T> const d = a - b;
+    return (d.x < T(0) ? -d.x : d.x) < tol && (d.y < T(0) ? -d.y : d.y) < tol &&
+           (d.z < T(0) ? -d.z : d.z) < tol;
+}
+
+template <class T>
+int Points<T>::FindPntPos(Vec3<T> const& p, T tol) const {
+    for (int j = 0; j < Length(); ++j)
+        if (IsClose(m_pnts[j].m_pos, p, tol)) return j;
+    return -1;
+}
+
+template <class T>
+bool Points<T>::MergeOne(int s, DynamicArray<int>& dst, T tol) const {
+    if (s < 0) return false;
+    bool changed = false;
+    for (int k = 0; k < dst.Length(); ++k) {
+        int const d = dst[k];
+        if (d < 0 || d == s) continue;
+        if (IsClose(m_pnts[s].m_pos, m_pnts[d].m_pos, tol)) {
+            dst[k] = s;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+template <class T>
+bool Points<T>::Merge(DynamicArray<int> const& src, DynamicArray<int>& dst, T tol) const {
+    bool changed = false;
+    for (int j = 0; j < src.Length(); ++j) changed = MergeOne(src[j], dst, tol) || changed;
+    return changed;
+}
+
+template <class T>
+bool Points<T>::Merge(DynamicGrid<int> const& src, DynamicArray<int>& dst, T tol) const {
+    bool changed = false;
+    for (int u = 0; u < src.m_count_u; ++u)
+        for (int v = 0; v < src.m_count_v; ++v) changed = MergeOne(src[u][v], dst, tol) || changed;
+    return changed;
+}
+
+// ---- Topology queries ---------------------------------------------------------------------------
+
+// The point's records as {first, end} in the topology list: empty for an index that names no
+// point, for a point without topology, and clamped to the list.
+template <class T>
+static void TopoOf(int& first, int& end, Points<T> const& s, int pnt) {
+    first = end = 0;
+    if (pnt < 0 || pnt >= s.Length()) return;
+    Interval const& r = s.m_pnts[pnt].m_topo;
+    if (IsIntrUsed(r)) ClampIntr(first, end, r, s.m_topo.Length());
+}
+
+template <class T>
+bool Points<T>::IsPntElemIncid(int pnt, int elem) const {
+    int first = 0;
+    int end = 0;
+    TopoOf(first, end, *this, pnt);
+    for (int k = first; k < end; ++k)
+        if (m_topo[k].m_elem == elem) return true;
+    return false;
+}
+
+template <class T>
+bool Points<T>::IsPntElemIhEdgIncid(int pnt, int elem, int ih, int edg) const {
+    int first = 0;
+    int end = 0;
+    TopoOf(first, end, *this, pnt);
+    EdgTopo const e{elem, ih, edg};
+    for (int k = first; k < end; ++k)
+        if (m_topo[k].IsEqualEdg(e)) return true;
+    return false;
+}
+
+template <class T>
+int Points<T>::FindPntPtI(int pnt, PntTopo const& t) const {
+    int first = 0;
+    int end = 0;
+    TopoOf(first, end, *this, pnt);
+    for (int k = first; k < end; ++k)
+        if (m_topo[k].IsEqualPt(t)) return k;
+    return -1;
+}
+
+template <class T>
+PntTopo const& Points<T>::FindPntElemPt(int pnt, int elem) const {
+    static PntTopo const s_none;
+    int first = 0;
+    int end = 0;
+    TopoOf(first, end, *this, pnt);
+    for (int k = first; k < end; ++k)
+        if (m_topo[k].m_elem == elem) return m_topo[k];
+    return s_none;
+}
+
+template <class T>
+unsigned Points<T>::CalcIncidGrpCntMax3(Vec2<int>& grp, DynamicArray<int> const& groups,
+                                        int pnt) const {
+    int first = 0;
+    int end = 0;
+    TopoOf(first, end, *this, pnt);
+    unsigned count = 0;
+    for (int k = first; k < end; ++k) {
+        int const e = m_topo[k].m_elem;
+        if (e < 0 || e >= groups.Length()) continue;
+        int const g = groups[e];
+        if (g < 0 || (count >= 1 && g == grp.x) || (count >= 2 && g == grp.y)) continue;
+        if (count == 2) return 3;
+        (count == 0 ? grp.x : grp.y) = g;
+        ++count;
+    }
+    return count;
+}
+
+// ---- UV entries ---------------------------------------------------------------------------------
+
+// Whether a used range lies in a list of n entries.
+static bool IsIntrIn(Interval const& r, int n) {
+    return IsIntrUsed(r) && static_cast<long long>(r.start) + r.count <= n;
+}
+
+template <class T>
+int Points<T>::FindUvMap(Interval const& range, int map) const {
+    if (!IsIntrIn(range, m_uvs.Length())) return -1;
+    for (int k = range.start; k < range.start + range.count; ++k)
+        if (m_uvs[k].m_map == map) return k;
+    return -1;
+}
+
+template <class T>
+void Points<T>::AddOrChange_PntUv(Interval& range, Vec2<T> const& uv, int map, int growth) {
+    int const k = FindUvMap(range, map);
+    if (k >= 0) {
+        m_uvs[k].m_uv = uv;
+        return;
+    }
+    int const count = m_uvs.Length();
+    Interval const src = IsIntrIn(range, count) ? range : Interval{};
+    int const n = src.count;
+    if (m_uvs.Capacity() - count <= n) {
+        long long want = count + static_cast<long long>(growth) * (n + 1);
+        if (want < count + n + 1) want = count + n + 1;
+        m_uvs.ReAllocMem(want > INT_MAX ? INT_MAX : static_cast<int>(want));
+    }
+    for (int j = 0; j < n; ++j) {
+        PntUv<T> const e = m_uvs[src.start + j];
+        m_uvs.AddFast(e);
+    }
+    PntUv<T> added;
+    added.m_map = map;
+    added.m_uv = uv;
+    m_uvs.AddFast(added);
+    range = Interval{count, n + 1};
+}
+
+template <class T>
+void Points<T>::RemoveUvFromUvIntr(Interval& range, int map) {
+    int const k = FindUvMap(range, map);
+    if (k < 0) return;
+    int const last = range.start + range.count - 1;
+    if (k != last) {
+        PntUv<T> const e = m_uvs[k];
+        m_uvs[k] = m_uvs[last];
+        m_uvs[last] = e;
+    }
+    --range.count;
+}
+
+template <class T>
+bool Points<T>::IsUvIntrUniqueMapI(Interval const& range) const {
+    if (!IsIntrUsed(range)) return true;
+    if (!IsIntrIn(range, m_uvs.Length())) return false;
+    int const end = range.start + range.count;
+    for (int i = range.start; i < end; ++i)
+        for (int k = i + 1; k < end; ++k)
+            if (m_uvs[i].m_map == m_uvs[k].m_map) return false;
+    return true;
+}
+
+template <class T>
+int Points<T>::CalcUniqueUvMapCnt(Interval const& range, int pnt) const {
+    int const n = m_uvs.Length();
+    int count = IsIntrIn(range, n) ? range.count : 0;
+    if (pnt < 0 || pnt >= Length()) return count;
+    Interval const& own = m_pnts[pnt].m_uv;
+    if (!IsIntrIn(own, n)) return count;
+    for (int k = own.start; k < own.start + own.count; ++k)
+        if (FindUvMap(range, m_uvs[k].m_map) < 0) ++count;
+    return count;
+}
+
+template <class T>
+void Points<T>::CalcUniqueUvMapI(DynamicArray<unsigned int>& out, PRef<T> const& ref, int) const {
+    int const n = m_uvs.Length();
+    Interval const own = IsIntrIn(ref.m_uv, n) ? ref.m_uv : Interval{};
+    Interval pnt;
+    if (ref.m_pnt >= 0 && ref.m_pnt < Length() && IsIntrIn(m_pnts[ref.m_pnt].m_uv, n))
+        pnt = m_pnts[ref.m_pnt].m_uv;
+    out.ReAllocMem(own.count + pnt.count);
+    // Own entries first, then the stored point's maps that are new; an entry without a map
+    // (-1) names no UV map and is left out.
+    for (int k = own.start; k < own.start + own.count; ++k)
+        if (m_uvs[k].m_map >= 0) out.Add(static_cast<unsigned int>(m_uvs[k].m_map), 1);
+    for (int k = pnt.start; k < pnt.start + pnt.count; ++k)
+        if (m_uvs[k].m_map >= 0) out.AddUnique(static_cast<unsigned int>(m_uvs[k].m_map), 1);
+}
+
+// ---- Record -------------------------------------------------------------------------------------
+
+template <class T>
+bool Points<T>::Export(MemBlockW& writer) const {
+    int const n = Length();
+    if (!writer.WriteNextRaw(&n, sizeof(n))) return false;
+    for (int j = 0; j < n; ++j)
+        if (!m_pnts[j].m_pos.Export(writer) || !m_pnts[j].m_uv.Export(writer)) return false;
+    int const m = m_uvs.Length();
+    if (!writer.WriteNextRaw(&m, sizeof(m))) return false;
+    for (int k = 0; k < m; ++k)
+        if (!m_uvs[k].Export(writer)) return false;
+    return true;
+}
+
+template <class T>
+bool Points<T>::Import(MemBlockR& reader, double version) {
+    // Bytes of one point and of one UV entry in the record.
+    constexpr unsigned long long c_pnt_bytes = 3 * sizeof(T) + 2 * sizeof(int);
+    constexpr unsigned long long c_uv_bytes = 2 * sizeof(T) + sizeof(int);
+    int const firstPnt = Length();
+    int n = 0;
+    if (!reader.ReadNext(n)) return false;
+    if (n > 0) {
+        // A damaged count must not reserve more than the stream can hold: the list grows by
+        // what the remaining bytes allow, and a short read ends the import.
+        unsigned long long const fit = reader.BytesLeft() / c_pnt_bytes;
+        int const growth =
+            static_cast<unsigned long long>(n) <= fit ? n : static_cast<int>(fit) + 1;
+        for (int j = 0; j < n; ++j) {
+            Pnt<T> rec;
+            int const i = m_pnts.Add(rec, growth);
+            if (!m_pnts[i].Import(reader, version)) return false;
+        }
+    }
+    int m = 0;
+    if (!reader.ReadNext(m)) return false;
+    if (m > 0) {
+        if (static_cast<unsigned long long>(m) > reader.BytesLeft() / c_uv_bytes) return false;
+        int const base = m_uvs.Length();
+        m_uvs.ReAlloc(base + m);
+        for (int k = 0; k < m; ++k) {
+            PntUv<T>& e = m_uvs[base + k];
+            if (!reader.ReadNext(e.m_uv) || !reader.ReadNext(e.m_map)) {
+                m_uvs.ReAlloc(base + k);
+                return false;
+            }
+        }
+    }
+    // Every UV range read must name entries of the list: a damaged range would make later
+    // readers run outside it.
+    for (int j = firstPnt; j < Length(); ++j) {
+        Interval const& r = m_pnts[j].m_uv;
+        if (IsIntrUsed(r) && !IsIntrIn(r, m_uvs.Length())) return false;
+    }
+    return true;
+}
+
+template struct Pnt<double>;
+template struct Pnt<float>;
+template struct PntUv<double>;
+template struct PntUv<float>;
+template class Points<double>;
+template class Points<float>;

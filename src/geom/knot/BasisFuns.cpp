@@ -1,0 +1,4 @@
+#include "geom/knot/BasisFuns.h"
+
+VEMRO_BASIS_INSTANCES(, double)
+VEMRO_BASIS_INSTANCES(, float)

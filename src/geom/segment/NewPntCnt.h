@@ -1,0 +1,14 @@
+#pragma once
+
+// The counter that numbers new stored points before they exist: each new point takes the
+// current number and the counter moves on by one. The numbers become the points' indexes in
+// the target store when the elements are moved there (references with refresh state 3).
+class NewPntCnt {
+public:
+    int m_next = 0; // the number the next new point takes; every user starts at 0
+
+    virtual ~NewPntCnt() = default;
+
+    // Hands out the current number and advances the counter.
+    int Next() { return m_next++; }
+};

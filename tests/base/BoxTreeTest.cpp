@@ -1,0 +1,474 @@
+#include "base/BBtree.h"
+#include "mesh/polys/Pol.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <random>
+#include <vector>
+
+namespace {
+
+using P = Vec3<double>;
+using Tree = BBtree<Pol>;
+using Polys = Container<Pol>;
+
+BBox<double> Box(P const& a, P const& b) {
+    BBox<double> box;
+    box.Set2Pnt(a, b);
+    return box;
+}
+
+void AddPol(Polys& polys, BBox<double> const& box) {
+    polys.AddEmptyM(16).m_box = box;
+}
+
+// The polygon indexes of a node's children, -1 for an inner child.
+std::vector<int> ChildIndexes(Tree const& node) {
+    std::vector<int> r;
+    for (int k = 0; k < node.children.Length(); ++k) r.push_back(node.children[k]->polIndex);
+    return r;
+}
+
+std::vector<int> ToVector(DynamicArray<int> const& a, int from = 0) {
+    return std::vector<int>(a.m_buffer + from, a.m_buffer + a.m_length);
+}
+
+// Every leaf in depth-first order, with the nodes on its path from the root (itself last).
+struct LeafPath {
+    int pol;
+    std::vector<Tree const*> path;
+};
+
+void CollectLeaves(Tree const& node, std::vector<Tree const*>& path, std::vector<LeafPath>& out) {
+    path.push_back(&node);
+    if (node.polIndex >= 0) out.push_back({node.polIndex, path});
+    for (int k = 0; k < node.children.Length(); ++k) CollectLeaves(*node.children[k], path, out);
+    path.pop_back();
+}
+
+std::vector<LeafPath> Leaves(Tree const& root) {
+    std::vector<Tree const*> path;
+    std::vector<LeafPath> out;
+    CollectLeaves(root, path, out);
+    return out;
+}
+
+// The leaves, in depth-first order, that pass: the leaf's own test only (where a passing leaf
+// implies passing ancestors), or the test of every node on its path.
+std::vector<int> Expected(std::vector<LeafPath> const& leaves,
+                          std::function<bool(Tree const&)> const& pass, bool wholePath) {
+    std::vector<int> r;
+    for (auto const& l : leaves) {
+        bool ok = true;
+        if (wholePath) {
+            for (Tree const* n : l.path) ok = ok && pass(*n);
+        } else {
+            ok = pass(*l.path.back());
+        }
+        if (ok) r.push_back(l.pol);
+    }
+    return r;
+}
+
+// ---- Building ----------------------------------------------------------------------------------
+
+TEST(BoxTree, EmptyContainerFindsNothing) {
+    Polys polys;
+    Tree const tree(polys);
+    EXPECT_EQ(tree.polIndex, -1);
+    EXPECT_FALSE(tree.box.valid);
+    EXPECT_EQ(tree.bubble.axis, -1);
+    EXPECT_EQ(tree.children.Length(), 0);
+
+    DynamicArray<int> out;
+    out.Add(99, 4);
+    BBox<double> const all = Box(P(-1e300, -1e300, -1e300), P(1e300, 1e300, 1e300));
+    tree.CalculateOverlapedBBox(out, all, 1.0);
+    tree.CalculateOverlapedBBox2D(out, all, 0, 1, 1.0);
+    tree.CalculateOrthoEvent(out, BRay<double>(P(0, 0, 0), P(0, 0, 1)), 2, 1e300);
+    tree.CalculatePerspectiveEvent(out, BRay<double>(P(0, 0, 0), P(0, 0, 1)), P(0, 0, -5), 1.0);
+    double tol = 1e300;
+    tree.CalculateOverlapedAbscissa(out, P(0, 0, 0), P(1, 1, 1), tol);
+    EXPECT_EQ(ToVector(out), std::vector<int>{99});
+}
+
+TEST(BoxTree, OnePolygonIsOneLeafUnderTheRoot) {
+    Polys polys;
+    AddPol(polys, Box(P(1, 2, 3), P(4, 6, 3)));
+    Tree const tree(polys);
+    EXPECT_EQ(tree.polIndex, -1);
+    EXPECT_TRUE(tree.box.IsBoxEqual(polys[0]->m_box));
+    ASSERT_EQ(ChildIndexes(tree), std::vector<int>{0});
+    Tree const& leaf = *tree.children[0];
+    EXPECT_TRUE(leaf.box.IsBoxEqual(polys[0]->m_box));
+    EXPECT_TRUE(leaf.box.valid);
+    EXPECT_EQ(leaf.bubble.axis, e_PAxisNone);
+    EXPECT_EQ(leaf.bubble.centre, P(2.5, 4, 3));
+    EXPECT_DOUBLE_EQ(leaf.bubble.radius, 2.5);
+    EXPECT_EQ(leaf.children.Length(), 0);
+}
+
+TEST(BoxTree, IdenticalBoxesAreAllLeavesOfTheRoot) {
+    Polys polys;
+    for (int k = 0; k < 7; ++k) AddPol(polys, Box(P(0, 0, 0), P(1, 2, 3)));
+    Tree tree(polys);
+    EXPECT_EQ(ChildIndexes(tree), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+    // Building again does nothing.
+    tree.InitializeBBtree(polys);
+    EXPECT_EQ(tree.children.Length(), 7);
+}
+
+TEST(BoxTree, SplitAxisTiesGoToXThenY) {
+    // Point polygons at the corners (0,0,0), (s), (0, sy, sz) and (sx, 0, sz) of the box s:
+    // x splits them {0, 2} {1, 3}, y {0, 3} {1, 2}, z {0} and a subtree of {1, 2, 3}.
+    struct Case {
+        P s;
+        std::vector<int> children;
+    } const cases[] = {
+        {P(2, 2, 2), {0, 2, 1, 3}},
+        {P(1, 2, 2), {0, 3, 1, 2}},
+        {P(1, 1, 2), {0, -1}},
+        {P(3, 1, 2), {0, 2, 1, 3}},
+    };
+    for (auto const& c : cases) {
+        Polys polys;
+        for (P const& p : {P(0, 0, 0), c.s, P(0, c.s.y, c.s.z), P(c.s.x, 0, c.s.z)})
+            AddPol(polys, Box(p, p));
+        Tree const tree(polys);
+        EXPECT_EQ(ChildIndexes(tree), c.children) << c.s.x << " " << c.s.y << " " << c.s.z;
+    }
+}
+
+TEST(BoxTree, PolygonsReachingIntoTheMiddleBandAreLeavesOfTheNode) {
+    // Split along x at 5; the band runs from 4 to 6 and includes its ends.
+    Polys polys;
+    AddPol(polys, Box(P(0, 0, 0), P(4, 1, 0)));    // 0: max at 40 %: middle
+    AddPol(polys, Box(P(0, 0, 0), P(3.9, 1, 0)));  // 1: lower
+    AddPol(polys, Box(P(6, 0, 0), P(10, 1, 0)));   // 2: min at 60 %: middle
+    AddPol(polys, Box(P(6.1, 0, 0), P(10, 1, 0))); // 3: upper
+    AddPol(polys, Box(P(0, 0, 0), P(10, 0, 0)));   // 4: spans all: middle
+    Tree const tree(polys);
+    EXPECT_EQ(ChildIndexes(tree), (std::vector<int>{1, 3, 0, 2, 4}));
+}
+
+TEST(BoxTree, GroupsOfMoreThanTwoBecomeSubtrees) {
+    Polys polys;
+    for (int k = 0; k < 3; ++k) AddPol(polys, Box(P(k, 0, 0), P(k + 0.5, 1, 1)));     // lower
+    for (int k = 0; k < 2; ++k) AddPol(polys, Box(P(90 + k, 0, 0), P(91 + k, 1, 1))); // upper
+    AddPol(polys, Box(P(45, 0, 0), P(55, 1, 1)));                                     // middle
+    AddPol(polys, Box(P(0, 0, 0), P(100, 1, 1)));                                     // middle
+    Tree const tree(polys);
+    ASSERT_EQ(ChildIndexes(tree), (std::vector<int>{-1, 3, 4, 5, 6}));
+    Tree const& lower = *tree.children[0];
+    EXPECT_TRUE(lower.box.IsBoxEqual(Box(P(0, 0, 0), P(2.5, 1, 1))));
+    EXPECT_EQ(lower.bubble.centre, P(1.25, 0.5, 0.5));
+    // Split along x at 1.25, band 1 to 1.5: 0 lower, 2 upper, 1 in the band.
+    EXPECT_EQ(ChildIndexes(lower), (std::vector<int>{0, 2, 1}));
+}
+
+// Invariants of a built tree: each polygon is one leaf with its polygon's box, inner nodes
+// hold the union of the boxes below and more than two polygons, every bubble is that of the
+// node's box.
+int CheckNode(Tree const& node, Polys const& polys, std::vector<int>& seen, BBox<double>& below,
+              bool isRoot) {
+    BBubble<double> bubble;
+    bubble.SetBoxPersp(node.box);
+    EXPECT_EQ(node.bubble.axis, e_PAxisNone);
+    EXPECT_EQ(node.bubble.centre, bubble.centre);
+    EXPECT_EQ(node.bubble.radiusSq, bubble.radiusSq);
+    if (node.polIndex >= 0) {
+        EXPECT_EQ(node.children.Length(), 0);
+        EXPECT_TRUE(node.box.IsBoxEqual(polys[node.polIndex]->m_box));
+        ++seen[node.polIndex];
+        below.AddBox(node.box);
+        return 1;
+    }
+    int count = 0;
+    BBox<double> mine;
+    mine.SetEmpty();
+    for (int k = 0; k < node.children.Length(); ++k)
+        count += CheckNode(*node.children[k], polys, seen, mine, false);
+    if (!isRoot) {
+        EXPECT_GT(count, 2);
+    }
+    EXPECT_TRUE(node.box.IsBoxEqual(mine));
+    below.AddBox(mine);
+    return count;
+}
+
+void CheckTree(Tree const& tree, Polys const& polys) {
+    std::vector<int> seen(polys.Length(), 0);
+    BBox<double> all;
+    all.SetEmpty();
+    CheckNode(tree, polys, seen, all, true);
+    for (int k = 0; k < polys.Length(); ++k)
+        EXPECT_EQ(seen[k], polys[k] != nullptr ? 1 : 0) << "polygon " << k;
+}
+
+TEST(BoxTree, PolygonsWithoutAnExtentStillEndTheBuild) {
+    // Polygons whose box was never set (min above max) all fall below every split point;
+    // they must not be handed down for ever.
+    Polys polys;
+    for (int k = 0; k < 5; ++k) polys.AddEmpty(16);
+    AddPol(polys, Box(P(0, 0, 0), P(1, 1, 1)));
+    AddPol(polys, Box(P(5, 0, 0), P(6, 1, 1)));
+    AddPol(polys, Box(P(9, 0, 0), P(10, 1, 1)));
+    for (int k = 0; k < 4; ++k) polys.AddEmpty(16);
+    Tree const tree(polys);
+    CheckTree(tree, polys);
+
+    Polys onlyEmpty;
+    for (int k = 0; k < 4; ++k) onlyEmpty.AddEmpty(16);
+    Tree const t2(onlyEmpty);
+    CheckTree(t2, onlyEmpty);
+}
+
+TEST(BoxTree, NullSlotsArePassedOver) {
+    Polys polys;
+    AddPol(polys, Box(P(0, 0, 0), P(1, 1, 1)));
+    polys.AddEmpty(16);
+    polys.Replace(nullptr, 1);
+    AddPol(polys, Box(P(3, 0, 0), P(4, 1, 1)));
+    Tree const tree(polys);
+    CheckTree(tree, polys);
+    EXPECT_EQ(ChildIndexes(tree), (std::vector<int>{0, 2}));
+}
+
+// ---- Queries against brute force ---------------------------------------------------------------
+
+class BoxTreeRandom : public ::testing::Test {
+protected:
+    std::mt19937 rng{20240611};
+    Polys polys;
+
+    double U(double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); }
+    P RandP(double a, double b) { return P(U(a, b), U(a, b), U(a, b)); }
+
+    void SetUp() override {
+        for (int k = 0; k < 400; ++k) {
+            P const c = RandP(0, 100);
+            double const kind = U(0, 1);
+            // Mostly small polygons, some flat or point-like, a few large.
+            P const h = kind < 0.1    ? P(0, 0, 0)
+                        : kind < 0.2  ? P(U(0, 3), U(0, 3), 0)
+                        : kind < 0.95 ? RandP(0, 3)
+                                      : RandP(10, 40);
+            AddPol(polys, Box(c - h, c + h));
+        }
+    }
+};
+
+TEST_F(BoxTreeRandom, StructureInvariants) {
+    Tree const tree(polys);
+    CheckTree(tree, polys);
+}
+
+TEST_F(BoxTreeRandom, BoxQueriesMatchBruteForce) {
+    Tree const tree(polys);
+    auto const leaves = Leaves(tree);
+    for (int q = 0; q < 200; ++q) {
+        P const c = RandP(-10, 110);
+        P const h = q % 10 == 0 ? P(0, 0, 0) : RandP(0, 15);
+        BBox<double> const box = Box(c - h, c + h);
+        double const tol = q % 3 == 0 ? 0.0 : U(0, 5);
+        int const i = q % 3;
+        int const j = (q + 1 + q / 3 % 2) % 3;
+
+        DynamicArray<int> out;
+        out.Add(-7, 1);
+        tree.CalculateOverlapedBBox(out, box, tol);
+        EXPECT_EQ(out[0], -7) << "appended, not emptied";
+        auto const want = Expected(
+            leaves, [&](Tree const& n) { return polys[n.polIndex]->m_box.IsBoxOverlap(box, tol); },
+            false);
+        EXPECT_EQ(ToVector(out, 1), want) << "query " << q;
+
+        DynamicArray<int> out2;
+        tree.CalculateOverlapedBBox2D(out2, box, i, j, tol);
+        auto const want2 = Expected(
+            leaves,
+            [&](Tree const& n) { return polys[n.polIndex]->m_box.IsBoxOverlap(box, i, j, tol); },
+            false);
+        EXPECT_EQ(ToVector(out2), want2) << "query " << q << " axes " << i << j;
+    }
+}
+
+TEST_F(BoxTreeRandom, OrthoPickMatchesBruteForce) {
+    Tree const tree(polys);
+    auto const leaves = Leaves(tree);
+    int hits = 0;
+    for (int q = 0; q < 120; ++q) {
+        int const axis = q % 6;
+        BRay<double> const ray(RandP(0, 100), P(0, 0, 1));
+        double const tol = U(0, 4);
+        DynamicArray<int> out;
+        tree.CalculateOrthoEvent(out, ray, axis, tol);
+        int const x = s_xpaxis[axis], y = s_ypaxis[axis];
+        auto const want = Expected(
+            leaves,
+            [&](Tree const& n) {
+                BBox<double> const& b = polys[n.polIndex]->m_box;
+                P const& o = ray.origin;
+                return b.min[x] - tol <= o[x] && o[x] - tol <= b.max[x] && b.min[y] - tol <= o[y] &&
+                       o[y] - tol <= b.max[y];
+            },
+            false);
+        EXPECT_EQ(ToVector(out), want) << "query " << q;
+        hits += out.Length();
+    }
+    EXPECT_GT(hits, 0);
+    DynamicArray<int> none;
+    tree.CalculateOrthoEvent(none, BRay<double>(P(50, 50, 50), P(0, 0, 1)), 6, 1000);
+    EXPECT_EQ(none.Length(), 0) << "no view axis, no pick";
+}
+
+// The Euclidean distance from p to a box.
+double DistToBox(P const& p, BBox<double> const& b) {
+    double s = 0;
+    for (int a = 0; a < 3; ++a) {
+        double const d =
+            p[a] < b.min[a] ? b.min[a] - p[a] : (p[a] > b.max[a] ? p[a] - b.max[a] : 0);
+        s += d * d;
+    }
+    return std::sqrt(s);
+}
+
+TEST_F(BoxTreeRandom, SegmentQueryFindsEveryPolygonNearTheSegment) {
+    Tree const tree(polys);
+    auto const leaves = Leaves(tree);
+    auto const nearBubble = [](Tree const& n, P const& p0, P const& p1, double tol) {
+        return !(DistPntEdg(n.bubble.centre, p0, p1) > n.bubble.radius + tol);
+    };
+    for (int q = 0; q < 60; ++q) {
+        P const p0 = RandP(-10, 110);
+        P const p1 = q % 7 == 0 ? p0 : RandP(-10, 110);
+        double tol = q % 4 == 0 ? 0.0 : U(0, 3);
+        double const tolBefore = tol;
+        DynamicArray<int> out;
+        tree.CalculateOverlapedAbscissa(out, p0, p1, tol);
+        EXPECT_EQ(tol, tolBefore);
+        std::vector<int> const got = ToVector(out);
+
+        // Order and pruning: the leaves whose path passes, depth first.
+        EXPECT_EQ(got,
+                  Expected(
+                      leaves, [&](Tree const& n) { return nearBubble(n, p0, p1, tol); }, true));
+        // Completeness: a polygon whose box comes within tol of a point of the segment is found.
+        std::vector<bool> found(polys.Length(), false);
+        for (int k : got) found[k] = true;
+        for (int k = 0; k < polys.Length(); ++k) {
+            double best = 1e300;
+            for (int s = 0; s <= 200; ++s) {
+                P pt;
+                pt.EvalOnEdge(p0, p1, s / 200.0);
+                best = std::min(best, DistToBox(pt, polys[k]->m_box));
+            }
+            if (best <= tol) {
+                EXPECT_TRUE(found[k]) << "polygon " << k << " query " << q;
+            }
+        }
+    }
+}
+
+TEST_F(BoxTreeRandom, PerspectivePickFindsWhatTheRayHits) {
+    Tree const tree(polys);
+    auto const leaves = Leaves(tree);
+    int hits = 0;
+    for (int q = 0; q < 80; ++q) {
+        // Aim at the centre of a polygon's box, from outside the model or from within it.
+        int const aim = static_cast<int>(U(0, polys.Length() - 1e-9));
+        BBox<double> const& ab = polys[aim]->m_box;
+        P const target = (ab.min + ab.max) * 0.5;
+        P const eye = q % 2 == 0 ? RandP(-100, 200) : RandP(20, 80);
+        P const dir = (target - eye).Unit();
+        if (eye.Dist(target) < 1) continue;
+        BRay<double> const ray(eye + dir * U(0.5, 5), dir);
+        double const pick = U(0.05, 2);
+        DynamicArray<int> out;
+        tree.CalculatePerspectiveEvent(out, ray, eye, pick);
+        std::vector<int> const got = ToVector(out);
+        hits += out.Length();
+
+        double const cone = std::atan(pick / eye.Dist(ray.origin));
+        auto const pass = [&](Tree const& n) {
+            P const v = n.bubble.centre - eye;
+            double const d = v.Length();
+            return d <= n.bubble.radius || v.Angle(dir) < cone + std::asin(n.bubble.radius / d);
+        };
+        EXPECT_EQ(got, Expected(leaves, pass, true)) << "query " << q;
+        EXPECT_NE(std::find(got.begin(), got.end(), aim), got.end()) << "query " << q;
+    }
+    EXPECT_GT(hits, 0);
+}
+
+TEST(BoxTree, PerspectivePickEdgeCases) {
+    Polys polys;
+    AddPol(polys, Box(P(-1, -1, 9), P(1, 1, 11)));   // 0: ahead
+    AddPol(polys, Box(P(-1, -1, -11), P(1, 1, -9))); // 1: behind
+    AddPol(polys, Box(P(9, -1, -1), P(11, 1, 1)));   // 2: at the side, at right angles
+    AddPol(polys, Box(P(4, -1, 9), P(6, 1, 11)));    // 3: ahead, off the ray
+    Tree const tree(polys);
+    P const eye(0, 0, 0);
+    BRay<double> const ray(P(0, 0, 1), P(0, 0, 1));
+
+    DynamicArray<int> out;
+    tree.CalculatePerspectiveEvent(out, ray, eye, 0.01);
+    EXPECT_EQ(ToVector(out), std::vector<int>{0});
+    out.Reset();
+    tree.CalculatePerspectiveEvent(out, ray, eye, 0.6); // about 31 degrees: reaches 3
+    EXPECT_EQ(ToVector(out), (std::vector<int>{0, 3}));
+
+    // The eye at the ray's origin: the cone's half angle is a right angle, so everything not
+    // behind the eye passes; with a pick radius of 0 the ratio is not a number and nothing does.
+    BRay<double> const atEye(eye, P(0, 0, 1));
+    out.Reset();
+    tree.CalculatePerspectiveEvent(out, atEye, eye, 0.5);
+    EXPECT_EQ(ToVector(out), (std::vector<int>{0, 3, 2})) << "depth first: 0 and 3 lie above";
+    out.Reset();
+    tree.CalculatePerspectiveEvent(out, atEye, eye, 0.0);
+    EXPECT_EQ(out.Length(), 0);
+
+    // A bubble centred on the eye passes, also a point at the eye.
+    Polys around;
+    AddPol(around, Box(P(-1, -1, -1), P(1, 1, 1)));
+    AddPol(around, Box(eye, eye));
+    Tree const t2(around);
+    out.Reset();
+    t2.CalculatePerspectiveEvent(out, BRay<double>(P(0, 0, -5), P(0, 0, -1)), eye, 0.0);
+    EXPECT_EQ(ToVector(out), (std::vector<int>{0, 1}));
+}
+
+TEST(BoxTree, PerspectivePickFromWithinTheModel) {
+    // The eye stands inside the root's bubble, looking away from its centre, at a polygon
+    // right in front of it: the root must not be rejected for facing away.
+    Polys polys;
+    AddPol(polys, Box(P(-11, -1, -1), P(-9, 1, 1))); // 0: in front of the eye
+    for (int k = 0; k < 5; ++k) AddPol(polys, Box(P(60 + 5 * k, -1, -1), P(62 + 5 * k, 1, 1)));
+    AddPol(polys, Box(P(100, -30, -30), P(101, 30, 30)));
+    Tree const tree(polys);
+    P const eye(0, 0, 0);
+    DynamicArray<int> out;
+    tree.CalculatePerspectiveEvent(out, BRay<double>(P(-1, 0, 0), P(-1, 0, 0)), eye, 0.01);
+    EXPECT_EQ(ToVector(out), std::vector<int>{0});
+
+    // Close to a bubble, its outline is seen under asin(r / d), well beyond atan(r / d): a
+    // polygon at the edge of the view of a nearby group is still found.
+    Polys near;
+    AddPol(near, Box(P(-1, 9, -1), P(1, 11, 1)));   // 0
+    AddPol(near, Box(P(-1, -11, -1), P(1, -9, 1))); // 1
+    AddPol(near, Box(P(-1, -1, 9), P(1, 1, 11)));   // 2
+    Tree const t2(near);
+    // The root's bubble: centre (0, 0, 5), radius about 16.2; the eye 17 from it, looking at
+    // polygon 0 about 64 degrees off the direction to that centre.
+    P const e2(0, 0, -12);
+    P const dir = (P(0, 10, 0) - e2).Unit();
+    out.Reset();
+    t2.CalculatePerspectiveEvent(out, BRay<double>(e2 + dir, dir), e2, 0.01);
+    EXPECT_EQ(ToVector(out), std::vector<int>{0});
+}
+
+} // namespace

@@ -1,0 +1,386 @@
+#include "base/Polygon2D.h"
+#include "base/PlanarPolygon.h"
+#include "geom/elem/Points.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <vector>
+
+namespace {
+
+using P3 = Vec3<double>;
+using P2 = Vec2<double>;
+using Poly = Polygon2D<Points<double>, double>;
+using Pts2 = VectorArray<Vec2<double>, double>;
+constexpr double pi = std::numbers::pi;
+
+// A point store holding the given points, and the list 0 .. n-1 over them.
+struct Fixture {
+    Points<double> pts;
+    DynamicArray<int> idx;
+
+    explicit Fixture(std::vector<P3> const& ps) {
+        for (P3 const& p : ps) idx.Add(pts.AddPoint(p, 8), 8);
+    }
+    std::vector<int> Indexes() const {
+        return std::vector<int>(idx.m_buffer, idx.m_buffer + idx.m_length);
+    }
+};
+
+CSys<double> const kXY(P3(1, 0, 0), P3(0, 1, 0), P3(0, 0, -1), P3(0, 0, 0));
+
+std::vector<P3> const kSquare = {P3(0, 0, 0), P3(1, 0, 0), P3(1, 1, 0), P3(0, 1, 0)};
+
+std::vector<P2> Points2(Poly const& poly) {
+    return std::vector<P2>(poly.points.m_buffer, poly.points.m_buffer + poly.points.m_length);
+}
+
+void ExpectEdgeBoxes(Poly const& poly) {
+    int const n = poly.points.Length();
+    ASSERT_EQ(poly.edgeBoxes.Length(), n);
+    for (int k = 0; k < n; ++k) {
+        P2 const a = poly.points[k], b = poly.points[(k + 1) % n];
+        EXPECT_TRUE(poly.edgeBoxes[k].valid);
+        EXPECT_EQ(poly.edgeBoxes[k].min, P2(std::min(a.x, b.x), std::min(a.y, b.y))) << k;
+        EXPECT_EQ(poly.edgeBoxes[k].max, P2(std::max(a.x, b.x), std::max(a.y, b.y))) << k;
+    }
+}
+
+// ---- Construction ------------------------------------------------------------------------------
+
+TEST(Polygon2D, TooFewIndexesGiveAnEmptyPolygon) {
+    Fixture f({P3(0, 0, 0), P3(2, 0, 0)});
+    Poly const noFrame(f.pts, f.idx, true, true, false, nullptr, false);
+    EXPECT_EQ(noFrame.points.Length(), 0);
+    EXPECT_EQ(noFrame.edgeBoxes.Length(), 0);
+    EXPECT_FALSE(noFrame.box.valid);
+    EXPECT_FALSE(noFrame.orientRecorded);
+    EXPECT_EQ(noFrame.indexes, nullptr);
+    EXPECT_FALSE(noFrame.IsPntInsidePolygon2D(P2(1, 0), 0.1));
+    EXPECT_EQ(noFrame.CalculateInnerAngle(0), -1);
+
+    // With a frame, two points make a polygon of two edges along the same segment.
+    Poly const two(f.pts, f.idx, false, false, false, &kXY, false);
+    EXPECT_EQ(Points2(two), (std::vector<P2>{P2(0, 0), P2(2, 0)}));
+    ExpectEdgeBoxes(two);
+    EXPECT_TRUE(two.edgeBoxes[0].IsBoxOverlap(two.edgeBoxes[1], 0));
+    EXPECT_EQ(two.edgeBoxes[0].min, two.edgeBoxes[1].min);
+    EXPECT_EQ(two.edgeBoxes[0].max, two.edgeBoxes[1].max);
+    EXPECT_EQ(two.indexes, &f.idx);
+    EXPECT_FALSE(two.IsPntInsidePolygon2D(P2(1, 0), 0.001)) << "two edges cross twice";
+
+    Fixture one({P3(1, 1, 1)});
+    Poly const single(one.pts, one.idx, false, false, false, &kXY, false);
+    EXPECT_EQ(single.points.Length(), 0);
+}
+
+TEST(Polygon2D, ProjectsIntoTheFrame) {
+    Fixture f(kSquare);
+    Poly const sq(f.pts, f.idx, true, true, false, &kXY, false);
+    EXPECT_EQ(Points2(sq), (std::vector<P2>{P2(0, 0), P2(1, 0), P2(1, 1), P2(0, 1)}));
+    EXPECT_TRUE(sq.orientRecorded);
+    EXPECT_TRUE(sq.acw);
+    EXPECT_TRUE(sq.box.valid);
+    EXPECT_EQ(sq.box.min, P2(0, 0));
+    EXPECT_EQ(sq.box.max, P2(1, 1));
+    ExpectEdgeBoxes(sq);
+    EXPECT_EQ(f.Indexes(), (std::vector<int>{0, 1, 2, 3}));
+
+    // A moved and turned frame: x = (P - o)·i, y = (P - o)·j.
+    CSys<double> const turned(P3(0, 1, 0), P3(-1, 0, 0), P3(0, 0, 1), P3(1, 2, 3));
+    Fixture g({P3(1, 2, 3), P3(4, 2, 3), P3(4, 7, 3)});
+    Poly const tri(g.pts, g.idx, false, false, false, &turned, false);
+    EXPECT_EQ(Points2(tri), (std::vector<P2>{P2(0, 0), P2(0, -3), P2(5, -3)}));
+    EXPECT_FALSE(tri.orientRecorded);
+}
+
+TEST(Polygon2D, WithoutFrameThePlaneComesFromThePoints) {
+    // A triangle in a tilted plane: the projection keeps its edge lengths.
+    Fixture f({P3(1, 0, 0), P3(1, 3, 4), P3(1, -4, 3)});
+    Poly const tri(f.pts, f.idx, true, true, false, nullptr, false);
+    ASSERT_EQ(tri.points.Length(), 3);
+    for (int k = 0; k < 3; ++k) {
+        P3 const a = f.pts.m_pnts[k].m_pos, b = f.pts.m_pnts[(k + 1) % 3].m_pos;
+        EXPECT_NEAR(tri.points[k].Dist(tri.points[(k + 1) % 3]), a.Dist(b), 1e-12) << k;
+    }
+    EXPECT_NEAR(tri.points[0].Length(), 0, 1e-12) << "the first point is the origin";
+    EXPECT_TRUE(tri.orientRecorded);
+}
+
+TEST(Polygon2D, OrientWithoutRecordBringsTheWantedOrientation) {
+    {
+        Fixture f(kSquare);
+        Poly const cw(f.pts, f.idx, false, true, true, &kXY, true);
+        EXPECT_EQ(f.Indexes(), (std::vector<int>{3, 2, 1, 0}));
+        EXPECT_EQ(Points2(cw), (std::vector<P2>{P2(0, 1), P2(1, 1), P2(1, 0), P2(0, 0)}));
+        EXPECT_FALSE(CalcAcwOrient2dFnc<double>(cw.points));
+        EXPECT_FALSE(cw.orientRecorded);
+        ExpectEdgeBoxes(cw);
+    }
+    {
+        Fixture f(kSquare);
+        Poly const acw(f.pts, f.idx, false, true, true, &kXY, false);
+        EXPECT_EQ(f.Indexes(), (std::vector<int>{0, 1, 2, 3}));
+        EXPECT_TRUE(CalcAcwOrient2dFnc<double>(acw.points));
+    }
+    {
+        // A clockwise square brought to anticlockwise.
+        Fixture f({P3(0, 0, 0), P3(0, 1, 0), P3(1, 1, 0), P3(1, 0, 0)});
+        Poly const acw(f.pts, f.idx, false, true, false, &kXY, false);
+        EXPECT_EQ(f.Indexes(), (std::vector<int>{3, 2, 1, 0}));
+        EXPECT_TRUE(CalcAcwOrient2dFnc<double>(acw.points));
+    }
+}
+
+TEST(Polygon2D, AlignTurnsTheListToTheFrameNormal) {
+    // The square's normal (first, second and last point) is +Z.
+    CSys<double> const up(P3(1, 0, 0), P3(0, 1, 0), P3(0, 0, 1), P3(0, 0, 0));
+    Fixture keep(kSquare);
+    Poly const a(keep.pts, keep.idx, true, true, true, &up, false);
+    EXPECT_EQ(keep.Indexes(), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_TRUE(a.acw);
+
+    // Against the frame's k axis: reversed, the first index kept, then projected clockwise.
+    Fixture rev(kSquare);
+    Poly const b(rev.pts, rev.idx, true, true, true, &kXY, false);
+    EXPECT_EQ(rev.Indexes(), (std::vector<int>{0, 3, 2, 1}));
+    EXPECT_EQ(Points2(b), (std::vector<P2>{P2(0, 0), P2(0, 1), P2(1, 1), P2(1, 0)}));
+    EXPECT_TRUE(b.orientRecorded);
+    EXPECT_FALSE(b.acw);
+
+    // Without record, align has no effect.
+    Fixture none(kSquare);
+    Poly const c(none.pts, none.idx, false, false, true, &kXY, false);
+    EXPECT_EQ(none.Indexes(), (std::vector<int>{0, 1, 2, 3}));
+}
+
+TEST(Polygon2D, FloatInstanceOverPositions) {
+    VectorArray<Vec3<float>, float> pos;
+    for (P3 const& p : kSquare) pos.Add(Vec3<float>(float(p.x), float(p.y), 5.0f), 4);
+    DynamicArray<int> idx;
+    for (int k = 0; k < 4; ++k) idx.Add(k, 4);
+    CSys<float> const frame(Vec3<float>(1, 0, 0), Vec3<float>(0, 1, 0), Vec3<float>(0, 0, -1),
+                            Vec3<float>(0, 0, 5));
+    Polygon2D<VectorArray<Vec3<float>, float>, float> const poly(pos, idx, false, true, true,
+                                                                 &frame, true);
+    ASSERT_EQ(poly.points.Length(), 4);
+    EXPECT_EQ(poly.points[0], Vec2<float>(0, 1));
+    EXPECT_EQ(poly.points[3], Vec2<float>(0, 0));
+    EXPECT_EQ(idx[0], 3);
+    EXPECT_EQ(poly.edgeBoxes.Length(), 4);
+    EXPECT_EQ(poly.box.max, Vec2<float>(1, 1));
+
+    DynamicArray<int> idx2;
+    for (int k = 0; k < 4; ++k) idx2.Add(k, 4);
+    Polygon2D<VectorArray<Vec3<float>, float>, float> const rec(pos, idx2, true, true, true,
+                                                                nullptr, false);
+    EXPECT_TRUE(rec.orientRecorded);
+    EXPECT_EQ(rec.points.Length(), 4);
+}
+
+TEST(Polygon2D, CopiesCarryNoIndexList) {
+    Fixture f(kSquare);
+    Poly sq(f.pts, f.idx, true, true, false, &kXY, false);
+    Poly const copy(sq);
+    EXPECT_EQ(copy.indexes, nullptr);
+    EXPECT_EQ(Points2(copy), Points2(sq));
+    EXPECT_TRUE(copy.orientRecorded && copy.acw);
+    EXPECT_EQ(copy.box.max, sq.box.max);
+    EXPECT_EQ(copy.edgeBoxes.Length(), 4);
+    EXPECT_EQ(copy.frame.origin, sq.frame.origin);
+    sq.points[0] = P2(-5, -5);
+    EXPECT_EQ(copy.points[0], P2(0, 0)) << "independent";
+
+    Poly* clone = copy.Clone();
+    EXPECT_EQ(clone->indexes, nullptr);
+    EXPECT_EQ(Points2(*clone), Points2(copy));
+    EXPECT_TRUE(clone->IsPntInsidePolygon2D(P2(0.5, 0.5), 0.001));
+    delete clone;
+}
+
+// ---- Crossing count ----------------------------------------------------------------------------
+
+TEST(Polygon2D, CrossingsAtASharedVertexCountOnce) {
+    // A diamond; vertex 0 is shared by the last edge and the first.
+    Fixture f({P3(0, -1, 0), P3(1, 0, 0), P3(0, 1, 0), P3(-1, 0, 0)});
+    Poly const d(f.pts, f.idx, false, false, false, &kXY, false);
+    struct Case {
+        P2 p, q;
+        int count;
+        char const* what;
+    } const cases[] = {
+        {P2(0, -2), P2(0, 0.5), 1, "through vertex 0"},
+        {P2(0, 0.5), P2(0, 2), 1, "through vertex 2"},
+        {P2(-2, 0.1), P2(2, 0.1), 2, "across two edges"},
+        {P2(0.2, 0.1), P2(0.3, 0.2), 0, "inside only"},
+        {P2(2, 2), P2(3, 3), 0, "outside only"},
+    };
+    for (double tol : {0.0, 0.01})
+        for (auto const& c : cases)
+            EXPECT_EQ(IntersectPolygonOpenEdge2D(d.points, d.edgeBoxes, c.p, c.q, tol), c.count)
+                << c.what << " tol " << tol;
+
+    // Crossings within tol of the segment's ends are not counted.
+    EXPECT_EQ(IntersectPolygonOpenEdge2D(d.points, d.edgeBoxes, P2(0.5, 0.5), P2(3, 0.5), 0.01), 0);
+    EXPECT_EQ(IntersectPolygonOpenEdge2D(d.points, d.edgeBoxes, P2(0.5, 0.5), P2(3, 0.5), 0.0), 1);
+
+    // Edges whose boxes miss the segment are not tested.
+    DynamicArray<BBox2D<double>> far;
+    for (int k = 0; k < 4; ++k) {
+        BBox2D<double> b;
+        b.Set2Pnt(P2(50, 50), P2(51, 51));
+        far.Add(b, 4);
+    }
+    EXPECT_EQ(IntersectPolygonOpenEdge2D(d.points, far, P2(-2, 0.1), P2(2, 0.1), 0.0), 0);
+}
+
+// ---- Inside test -------------------------------------------------------------------------------
+
+TEST(Polygon2D, InsideTheUnitSquare) {
+    Fixture f(kSquare);
+    Poly const sq(f.pts, f.idx, true, true, false, &kXY, false);
+    struct Case {
+        P2 p;
+        bool in;
+    } const cases[] = {
+        {P2(0.5, 0.5), true},  {P2(0.01, 0.99), true}, {P2(0.99, 0.01), true},
+        {P2(1.5, 0.5), false}, {P2(0.5, 1.01), false}, {P2(-0.01, 0.5), false},
+        {P2(-3, -3), false},   {P2(30, 30), false},    {P2(0.5, -7), false},
+        {P2(0, 0), false},     {P2(1, 0), false},      {P2(1, 1), false},
+        {P2(0, 1), false},
+    };
+    // tol 0 included: the far point would otherwise be the corner (1, 1), a vertex.
+    for (double tol : {0.0, 0.001, 1e-9})
+        for (auto const& c : cases)
+            EXPECT_EQ(sq.IsPntInsidePolygon2D(c.p, tol), c.in)
+                << c.p.x << " " << c.p.y << " tol " << tol;
+
+    // On an edge, with tol 0.001: the crossing at the point itself is not counted, so the
+    // edges the segment leaves through (right, top: towards the far point) give outside and
+    // the others inside.
+    EXPECT_TRUE(sq.IsPntInsidePolygon2D(P2(0, 0.5), 0.001));
+    EXPECT_TRUE(sq.IsPntInsidePolygon2D(P2(0.5, 0), 0.001));
+    EXPECT_FALSE(sq.IsPntInsidePolygon2D(P2(1, 0.5), 0.001));
+    EXPECT_FALSE(sq.IsPntInsidePolygon2D(P2(0.5, 1), 0.001));
+}
+
+TEST(Polygon2D, SelfOverlapIsOutsideByParity) {
+    // A pentagram: its centre pentagon is covered twice.
+    std::vector<P3> star;
+    for (int k = 0; k < 5; ++k) {
+        double const a = pi / 2 + k * 4 * pi / 5;
+        star.push_back(P3(std::cos(a), std::sin(a), 0));
+    }
+    Fixture f(star);
+    Poly const s(f.pts, f.idx, false, false, false, &kXY, false);
+    EXPECT_FALSE(s.IsPntInsidePolygon2D(P2(0, 0), 0.0));
+    EXPECT_FALSE(s.IsPntInsidePolygon2D(P2(0, 0), 1e-6));
+    EXPECT_EQ(IsPntInPolygonFnc(P2(0, 0), s.points, 1e-6), e_InOutEdgeIn) << "non-zero winding";
+    EXPECT_TRUE(s.IsPntInsidePolygon2D(P2(0, 0.8), 0.0)) << "a tip";
+    EXPECT_TRUE(s.IsPntInsidePolygon2D(P2(0, 0.8), 1e-6));
+}
+
+// Simple polygons, star-shaped about a centre, against the winding test, for points clear of
+// the boundary: real-valued ones and ones on an integer lattice, where segments through
+// vertices are likely.
+TEST(Polygon2D, InsideMatchesTheWindingTestOnSimplePolygons) {
+    std::mt19937 rng(77);
+    auto const U = [&rng](double a, double b) {
+        return std::uniform_real_distribution<double>(a, b)(rng);
+    };
+    int checked = 0;
+    for (int round = 0; round < 120; ++round) {
+        bool const lattice = round % 2 == 1;
+        P2 const c = lattice ? P2(0.37, 0.21) : P2(U(-5, 5), U(-5, 5));
+        std::vector<P3> ps;
+        int const n = 3 + round % 18;
+        for (int k = 0; k < n; ++k) {
+            if (lattice) {
+                ps.push_back(P3(std::round(U(-8, 8)), std::round(U(-8, 8)), 0));
+            } else {
+                double const r = U(0.3, 3);
+                double const a = U(0, 2 * pi);
+                ps.push_back(P3(c.x + r * std::cos(a), c.y + r * std::sin(a), 0));
+            }
+        }
+        auto const ang = [&c](P3 const& p) { return std::atan2(p.y - c.y, p.x - c.x); };
+        std::sort(ps.begin(), ps.end(), [&](P3 const& a, P3 const& b) { return ang(a) < ang(b); });
+        ps.erase(std::unique(ps.begin(), ps.end()), ps.end());
+        bool simple = ps.size() >= 3;
+        for (size_t k = 0; simple && k < ps.size(); ++k) {
+            double gap = ang(ps[(k + 1) % ps.size()]) - ang(ps[k]);
+            if (gap <= 0) gap += 2 * pi;
+            if (gap >= pi || (k + 1 < ps.size() && ang(ps[k + 1]) == ang(ps[k]))) simple = false;
+        }
+        if (!simple) continue;
+        Fixture f(ps);
+        Poly const poly(f.pts, f.idx, true, true, false, &kXY, false);
+        for (int t = 0; t < 150; ++t) {
+            P2 const p = lattice ? P2(std::round(U(-9, 9)) + (t % 2) * 0.5, std::round(U(-9, 9)))
+                                 : P2(U(-9, 9), U(-9, 9));
+            if (IsPntInPolygonFnc(p, poly.points, 1e-9) == e_InOutEdgeEdge) continue;
+            bool const in = IsPntInPolygonFnc(p, poly.points, 1e-9) == e_InOutEdgeIn;
+            for (double tol : {0.0, 1e-9}) {
+                EXPECT_EQ(poly.IsPntInsidePolygon2D(p, tol), in)
+                    << "round " << round << " point " << p.x << " " << p.y << " tol " << tol;
+            }
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 3000);
+}
+
+// ---- Inner angles ------------------------------------------------------------------------------
+
+TEST(Polygon2D, InnerAngles) {
+    std::vector<P3> const L = {P3(0, 0, 0), P3(2, 0, 0), P3(2, 1, 0),
+                               P3(1, 1, 0), P3(1, 2, 0), P3(0, 2, 0)};
+    Fixture f(L);
+    Poly const acw(f.pts, f.idx, true, true, false, &kXY, false);
+    ASSERT_TRUE(acw.acw);
+    EXPECT_NEAR(acw.CalculateInnerAngle(3), 3 * pi / 2, 1e-12);
+    EXPECT_NEAR(acw.CalculateInnerAngle(0), pi / 2, 1e-12);
+
+    DynamicArray<double> out(50);
+    acw.CalculateInnerAngles(out);
+    ASSERT_EQ(out.Length(), 6);
+    EXPECT_EQ(out.Capacity(), 6) << "a fresh buffer of exactly n";
+    double const want[] = {pi / 2, pi / 2, pi / 2, 3 * pi / 2, pi / 2, pi / 2};
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(out[k], want[k], 1e-12) << k;
+
+    // The same outline clockwise: the reflex corner is still 3·pi/2.
+    std::vector<P3> R(L.rbegin(), L.rend());
+    Fixture g(R);
+    Poly const cw(g.pts, g.idx, true, true, false, &kXY, false);
+    ASSERT_FALSE(cw.acw);
+    EXPECT_NEAR(cw.CalculateInnerAngle(2), 3 * pi / 2, 1e-12); // (1, 1)
+    EXPECT_NEAR(cw.CalculateInnerAngle(5), pi / 2, 1e-12);     // (0, 0)
+
+    Fixture sq(kSquare);
+    Poly const s(sq.pts, sq.idx, true, true, false, &kXY, false);
+    DynamicArray<double> a4;
+    s.CalculateInnerAngles(a4);
+    ASSERT_EQ(a4.Length(), 4);
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(a4[k], pi / 2, 1e-12);
+
+    // A straight vertex is pi either way; a neighbour on the vertex leaves it undefined.
+    Fixture st({P3(0, 0, 0), P3(1, 0, 0), P3(2, 0, 0), P3(2, 0, 0), P3(0, 2, 0)});
+    Poly const t(st.pts, st.idx, true, true, false, &kXY, false);
+    EXPECT_NEAR(t.CalculateInnerAngle(1), pi, 1e-12);
+    EXPECT_EQ(t.CalculateInnerAngle(2), -1);
+    EXPECT_EQ(t.CalculateInnerAngle(3), -1);
+
+    // An empty polygon gives no angles.
+    Fixture two({P3(0, 0, 0), P3(1, 0, 0)});
+    Poly const e(two.pts, two.idx, true, true, false, nullptr, false);
+    DynamicArray<double> none(3);
+    e.CalculateInnerAngles(none);
+    EXPECT_EQ(none.Length(), 0);
+    EXPECT_EQ(none.Capacity(), 0);
+}
+
+} // namespace
