@@ -127,6 +127,20 @@ class HCell : public Cell {
 
     int ChildCount() const { return m_children.m_count; }
     HCell& ChildM(int i) { return *m_children[i]; }
+    HCell const& ChildC(int i) const { return *m_children[i]; }
+
+    // False when other is a direct child of this cell or this cell a direct child of other
+    // (by identity); true otherwise, also for null.
+    bool IsUnconnected(HCell const* other) const;
+    // Takes child as the last child and makes this cell its parent, when it is not yet directly
+    // connected to this cell and IsConnectable accepts its class. False, with child still the
+    // caller's, when refused or when child is null (a failed Clone).
+    bool ConnectAdd(HCell* child);
+    // A new tree, owned by the caller, of clones of source and all its descendants in the same
+    // arrangement, with tag links into the source tree re-pointed to the clones. Null, with
+    // nothing left behind, when some cell of the tree cannot be cloned as a tagged cell or a
+    // clone is refused as a child.
+    static HCell* CloneHierarchy(HCell const& source);
 
     // ---- Option connection ---------------------------------------------------------------------
 

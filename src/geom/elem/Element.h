@@ -331,6 +331,51 @@ public:
     // The running topological point number of a point record.
     int CalcElemEdgPtI(PntTopo const& t) const;
 
+    // ---- Edge and point queries (built on the interface above) ---------------------------
+    //
+    // An edge used with orientation -1, or with the element's own orientation, runs along its
+    // stored direction; any other orientation runs against it.
+
+    // The point of an edge at parameter t, in the record's direction: on the edge's segment
+    // (the parameter mirrored within the segment's range when reversed), or on the straight
+    // line between the edge's points 0 and 1.
+    void CalcEdgPnt(Vec3<T>& out, SurfEtp const& e, T t) const;
+    // The stored point indexes of the edge's topological points, in order; out is replaced.
+    void CalcEdgPnt(DynamicArray<int>& out, EdgTopo const& e) const;
+    // The unit direction along the edge at its start (from point 0 to point level + 1) or its
+    // end (from point count - level - 2 to the last point), from the stored positions (a
+    // reference without a stored point gives its own). False, with a zero vector, when the two
+    // points coincide.
+    bool CalcEdgLevTan(Vec3<T>& out, EdgTopo const& e, e_StartEnd const& end, int level) const;
+    // Parameters dividing an edge: its segment's Newton iso division, or for a straight edge
+    // j / n for j = 0 .. n (n - 1 with omitEnd). n below 1 counts as 1.
+    void CalcNewtonIsoDivT(DynamicArray<T>& out, EdgTopo const& e, int n, bool omitEnd) const;
+    // The stored point index and the reference of the edge's last control point.
+    int EdgEndPnt(EdgTopo const& e) const;
+    PRef<T> const& EtpEndP(EdgTopo const& e) const;
+    // The reference at the start and at the end of an oriented edge (an element without an
+    // orientation is always read along the stored direction).
+    PRef<T> const& SEtpStartP(SurfEtp const& e) const;
+    PRef<T> const& SEtpEndP(SurfEtp const& e) const;
+    // The edge whose first and last control points are the same stored points as a and b:
+    // dir 0 in that order, 1 reversed. False, with out back at the first edge, when none is.
+    bool FindEdge(EdgTopo& out, e_FwdRev& dir, PRef<T> const& a, PRef<T> const& b) const;
+    // Builds the arc-length caches of the knot edges' segments that have none.
+    void AllocLength();
+    // The UV maps of the element's first control point: its own, then its stored point's
+    // (list empty on entry).
+    void CalcElemUvMapI(DynamicArray<unsigned int>& list) const;
+    // Whether some control point's stored point is flagged in the per-stored-point array.
+    bool IsPntBool(DynamicArray<bool> const& flags) const;
+    // Whether some loop point's stored point is also used by element elem.
+    bool IsConnected(int elem) const;
+    // Whether b follows a in a's element when stepped clockwise (sense 0) once.
+    static bool IsPtCornAcw(Container<Element> const& elems, PntTopo const& a, PntTopo const& b);
+    // Whether a stepped clockwise in its element and b stepped anticlockwise in its element
+    // reach the same stored point, other than a's own.
+    static bool IsPtCornShaEdgAcw(Container<Element> const& elems, PntTopo const& a,
+                                  PntTopo const& b);
+
     // ---- Per-thread scratch arrays -------------------------------------------------------
     //
     // Each call empties the calling thread's array and lends it by counted reference; hold
@@ -346,6 +391,15 @@ protected:
     explicit Element(Points<T> const& store) : m_points(&store) {}
 
 private:
+    // Whether a user of the edge runs along its stored direction.
+    bool IsEdgFwd(SurfEtp const& e) const {
+        return e.m_orient == e_CwAcw::c_undecided || e.m_orient == Orient();
+    }
+    // The reference of control point pt of an edge.
+    PRef<T> const& EdgPC(EdgTopo const& e, int pt) const;
+    // The position of control point pt of an edge: its stored point's, or its own when it has
+    // none in the store.
+    Vec3<T> EdgStoredPos(EdgTopo const& e, int pt) const;
     // Loop and edge of running edge number n; false (ih and edg unspecified) beyond the last
     // edge or for a negative n.
     bool FindElemEdg(int n, int& ih, int& edg) const;

@@ -122,6 +122,17 @@ protected:
         m_uv = Interval{};
     }
     static T Abs(T v) { return v < T(0) ? -v : v; }
+    // src's Cartesian position carried from cs to world, and from world into cs.
+    static Vec3<T> CsToWorld(PRef const& src, CSys<T> const& cs) {
+        Vec3<T> p;
+        cs.CalcPntCsToWorld(p, src.CalcCp());
+        return p;
+    }
+    static Vec3<T> WorldToCs(PRef const& src, CSys<T> const& cs) {
+        Vec3<T> p;
+        cs.CalcPntWorldToCs(p, src.CalcCp());
+        return p;
+    }
 
 private:
     // Both take their midpoint, the counter's next number and refresh state 3.
@@ -184,14 +195,10 @@ public:
     Vec3<T> m_cp; // the cached position
 
     void AllocCsToWorld(PRef<T> const& src, CSys<T> const& cs, e_CloneP mode) override {
-        Vec3<T> p;
-        cs.CalcPntCsToWorld(p, src.CalcCp());
-        Carried(src, p, mode);
+        Carried(src, this->CsToWorld(src, cs), mode);
     }
     void AllocWorldToCs(PRef<T> const& src, CSys<T> const& cs, e_CloneP mode) override {
-        Vec3<T> p;
-        cs.CalcPntWorldToCs(p, src.CalcCp());
-        Carried(src, p, mode);
+        Carried(src, this->WorldToCs(src, cs), mode);
     }
     void AllocCp(Vec3<T> const& p) override { AllocCpPnt(p, -1); }
     void AllocCpPnt(Vec3<T> const& p, int i) override {
@@ -249,14 +256,10 @@ public:
     Vec4<T> m_pw; // the cached homogeneous position
 
     void AllocCsToWorld(PRef<T> const& src, CSys<T> const& cs, e_CloneP mode) override {
-        Vec3<T> p;
-        cs.CalcPntCsToWorld(p, src.CalcCp());
-        Carried(src, p, mode);
+        Carried(src, this->CsToWorld(src, cs), mode);
     }
     void AllocWorldToCs(PRef<T> const& src, CSys<T> const& cs, e_CloneP mode) override {
-        Vec3<T> p;
-        cs.CalcPntWorldToCs(p, src.CalcCp());
-        Carried(src, p, mode);
+        Carried(src, this->WorldToCs(src, cs), mode);
     }
     void AllocCp(Vec3<T> const& p) override { AllocCpPnt(p, -1); }
     void AllocCpPnt(Vec3<T> const& p, int i) override {

@@ -172,24 +172,9 @@ int Points<T>::FindPntPos(Vec3<T> const& p, T tol) const {
 }
 
 template <class T>
-bool Points<T>::MergeOne(int s, DynamicArray<int>& dst, T tol) const {
-    if (s < 0) return false;
-    bool changed = false;
-    for (int k = 0; k < dst.Length(); ++k) {
-        int const d = dst[k];
-        if (d < 0 || d == s) continue;
-        if (IsClose(m_pnts[s].m_pos, m_pnts[d].m_pos, tol)) {
-            dst[k] = s;
-            changed = true;
-        }
-    }
-    return changed;
-}
-
-template <class T>
 bool Points<T>::Merge(DynamicArray<int> const& src, DynamicArray<int>& dst, T tol) const {
     bool changed = false;
-    for (int j = 0; j < src.Length(); ++j) changed = MergeOne(src[j], dst, tol) || changed;
+    for (int j = 0; j < src.Length(); ++j) changed = MergeInto(src[j], dst, 0, tol) || changed;
     return changed;
 }
 
@@ -197,7 +182,8 @@ template <class T>
 bool Points<T>::Merge(DynamicGrid<int> const& src, DynamicArray<int>& dst, T tol) const {
     bool changed = false;
     for (int u = 0; u < src.m_count_u; ++u)
-        for (int v = 0; v < src.m_count_v; ++v) changed = MergeOne(src[u][v], dst, tol) || changed;
+        for (int v = 0; v < src.m_count_v; ++v)
+            changed = MergeInto(src[u][v], dst, 0, tol) || changed;
     return changed;
 }
 

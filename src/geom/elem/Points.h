@@ -255,8 +255,10 @@ public:
 private:
     // Whether a and b lie closer than tol on each axis.
     static bool IsClose(Vec3<T> const& a, Vec3<T> const& b, T tol);
-    // Redirects dst entries to the source point s where close; true when one changed.
-    bool MergeOne(int s, DynamicArray<int>& dst, T tol) const;
+    // Redirects the entries of list from position `from` on that name another point close to
+    // point s to s; true when one changed.
+    template <class A>
+    bool MergeInto(int s, A& list, int from, T tol) const;
 };
 
 // ---- Member templates ---------------------------------------------------------------------
@@ -303,21 +305,26 @@ void Points<T>::AddPntsNoElemTransf(Points const& src, Container<E> const& elems
 
 template <class T>
 template <class A>
-bool Points<T>::MergeArr(A& list, T tol) const {
-    int const n = list.Length();
+bool Points<T>::MergeInto(int s, A& list, int from, T tol) const {
+    if (s < 0) return false;
     bool changed = false;
-    for (int i = 0; i + 1 < n; ++i) {
-        int const a = list[i];
-        if (a < 0) continue;
-        for (int k = i + 1; k < n; ++k) {
-            int const b = list[k];
-            if (b < 0 || b == a) continue;
-            if (IsClose(m_pnts[a].m_pos, m_pnts[b].m_pos, tol)) {
-                list[k] = a;
-                changed = true;
-            }
+    for (int k = from; k < list.Length(); ++k) {
+        int const d = list[k];
+        if (d < 0 || d == s) continue;
+        if (IsClose(m_pnts[s].m_pos, m_pnts[d].m_pos, tol)) {
+            list[k] = s;
+            changed = true;
         }
     }
+    return changed;
+}
+
+template <class T>
+template <class A>
+bool Points<T>::MergeArr(A& list, T tol) const {
+    bool changed = false;
+    for (int i = 0; i + 1 < list.Length(); ++i)
+        changed = MergeInto(list[i], list, i + 1, tol) || changed;
     return changed;
 }
 

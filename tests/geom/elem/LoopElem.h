@@ -15,12 +15,35 @@
 #include <initializer_list>
 #include <vector>
 
+// A straight segment from m_a to m_b over the parameters [1, 3], with a stated length and an
+// arc-length cache flag.
 template <class T>
 class FixedLengthSeg : public BaseSegment<T> {
 public:
     T m_len = T(0);
+    Vec3<T> m_a = Vec3<T>(T(0), T(0), T(0));
+    Vec3<T> m_b = Vec3<T>(T(1), T(0), T(0));
+    bool m_has_len = false;
+    int m_alloc_calls = 0;
+
+    T StartT() const override { return T(1); }
+    T EndT() const override { return T(3); }
+    void CalcPnt(Vec3<T>& out, T t) const override {
+        out = m_a + (m_b - m_a) * ((t - T(1)) / T(2));
+    }
     T CalcLengthRaw() const override { return m_len * T(2); }
     T CalcLength() const override { return m_len; }
+    bool IsLength() const override { return m_has_len; }
+    T AllocLength(T tol) override {
+        ++m_alloc_calls;
+        m_has_len = tol > T(0);
+        return tol;
+    }
+    void CalcNewtonIsoDivT(DynamicArray<T>& out, int n, bool omitEnd) const override {
+        out.Reset();
+        out.Add(T(n), 2);
+        if (!omitEnd) out.Add(T(3), 2);
+    }
 };
 
 template <class T>
@@ -30,7 +53,7 @@ public:
     ObjectArray<PntPos<T>> m_cps; // all corners, loop after loop
     int m_orient = 0;             // clockwise like the straight-edged kinds
     bool m_oriented = true;
-    FixedLengthSeg<T> const* m_seg = nullptr; // the segment of every edge, when set
+    FixedLengthSeg<T>* m_seg = nullptr; // the segment of every edge, when set
 
     explicit LoopElem(Points<T> const& store) : Element<T>(store) {}
 
@@ -168,8 +191,8 @@ public:
     bool IsOrient() const override { return m_oriented; }
     bool IsEdgClosed(EdgTopo const&) const override { return false; }
     bool IsEdgClosedLocked(EdgTopo const&) const override { return false; }
-    bool IsEdgSeg(EdgTopo const&) const override { return false; }
-    bool IsEdgKnot(EdgTopo const&) const override { return false; }
+    bool IsEdgSeg(EdgTopo const&) const override { return m_seg != nullptr; }
+    bool IsEdgKnot(EdgTopo const&) const override { return m_seg != nullptr; }
 
     void DrawEdg(BaseViewport<T>&, EdgTopo const&, e_Col, char const*,
                  CSys<T> const*) const override {}
@@ -191,5 +214,6 @@ public:
     int EdgPntTpCount(EdgTopo const&) const override { return 2; }
     int EdgDegree(EdgTopo const&) const override { return 1; }
     BaseSegment<T> const* EdgSeg(EdgTopo const&) const override { return m_seg; }
+    BaseSegment<T>* EdgSegM(EdgTopo const&) override { return m_seg; }
     int IhCount() const override { return static_cast<int>(m_loops.size()); }
 };

@@ -188,14 +188,25 @@ TYPED_TEST(PRefTest, WeldDecidesByRefreshStates) {
     };
     Case const cases[] = {
         {0, 4, -1, -1, 'b'}, // an old point is shared with a free reference
-        {0, -1, 0, 5, 'a'},  {0, -1, 3, 5, 'a'}, {0, 4, 0, 5, '-'}, // two old points never
-        {0, 4, 3, 5, '-'},   {0, -1, 2, 5, '-'}, {3, 4, -1, -1, 'b'},  {3, -1, 3, 5, 'a'},
+        {0, -1, 0, 5, 'a'},
+        {0, -1, 3, 5, 'a'},
+        {0, 4, 0, 5, '-'}, // two old points never
+        {0, 4, 3, 5, '-'},
+        {0, -1, 2, 5, '-'},
+        {3, 4, -1, -1, 'b'},
+        {3, -1, 3, 5, 'a'},
         {3, 4, 3, 5, 'm'}, // two new points become one
-        {3, -1, 0, 5, 'a'},  {3, 4, 0, 5, '-'},  {3, 4, 1, 5, '-'},    {-1, -1, 0, 5, 'a'},
-        {1, -1, 3, 5, 'a'},  {2, 4, 0, 5, '-'},  {-1, 4, -1, -1, '-'}, // a current point is not
-                                                                       // shared with a free
-                                                                       // reference
-        {2, -1, 2, 5, '-'},  {7, -1, 0, 5, '-'},
+        {3, -1, 0, 5, 'a'},
+        {3, 4, 0, 5, '-'},
+        {3, 4, 1, 5, '-'},
+        {-1, -1, 0, 5, 'a'},
+        {1, -1, 3, 5, 'a'},
+        {2, 4, 0, 5, '-'},
+        {-1, 4, -1, -1, '-'}, // a current point is not
+                              // shared with a free
+                              // reference
+        {2, -1, 2, 5, '-'},
+        {7, -1, 0, 5, '-'},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.sa << "," << c.ia << " / " << c.sb << "," << c.ib);
