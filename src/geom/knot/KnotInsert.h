@@ -94,25 +94,20 @@ void InsertIntoKnots(BKnot<T>& U, bool closed, int k, T u, int step) {
 // Grows a grid by one row (GP) or one entry per row (GPR), a full capacity by step.
 template <class Dir, class G>
 void GridAddLine(G& g, int step) {
-    if (step < 1) step = 1;
-    if constexpr (std::is_same_v<Dir, GP>) {
-        if (g.m_count_u == g.m_capacity_u)
-            ReAllocGridMemU(g.m_rows, g.m_count_u, g.m_count_v, g.m_capacity_u, g.m_capacity_v,
-                            g.m_capacity_u + step);
-        if constexpr (std::is_same_v<G, ObjectGrid<NurbsGridItem<G>>>)
-            ReAllocObjGridU<NurbsGridItem<G>>(g.m_rows, g.m_count_u, g.m_count_v, g.m_capacity_u,
-                                              g.m_capacity_v, g.m_count_u + 1);
-        else
-            ++g.m_count_u;
+    using Item = NurbsGridItem<G>;
+    constexpr bool alongU = std::is_same_v<Dir, GP>;
+    int& count = alongU ? g.m_count_u : g.m_count_v;
+    int const capacity = alongU ? g.m_capacity_u : g.m_capacity_v;
+    int const n = count + 1;
+    auto* const grow = alongU ? &ReAllocGridMemU<Item> : &ReAllocGridMemV<Item>;
+    if (count == capacity)
+        grow(g.m_rows, g.m_count_u, g.m_count_v, g.m_capacity_u, g.m_capacity_v,
+             capacity + (step < 1 ? 1 : step));
+    if constexpr (std::is_same_v<G, ObjectGrid<Item>>) {
+        auto* const enter = alongU ? &ReAllocObjGridU<Item> : &ReAllocObjGridV<Item>;
+        enter(g.m_rows, g.m_count_u, g.m_count_v, g.m_capacity_u, g.m_capacity_v, n);
     } else {
-        if (g.m_count_v == g.m_capacity_v)
-            ReAllocGridMemV(g.m_rows, g.m_count_u, g.m_count_v, g.m_capacity_u, g.m_capacity_v,
-                            g.m_capacity_v + step);
-        if constexpr (std::is_same_v<G, ObjectGrid<NurbsGridItem<G>>>)
-            ReAllocObjGridV<NurbsGridItem<G>>(g.m_rows, g.m_count_u, g.m_count_v, g.m_capacity_u,
-                                              g.m_capacity_v, g.m_count_v + 1);
-        else
-            ++g.m_count_v;
+        count = n;
     }
 }
 

@@ -162,7 +162,7 @@ TYPED_TEST(BasisT, CurveDerivativesAgreeWithDeBoorAndTheQuotientRule) {
                     EXPECT_EQ(w2[o], w[o]);
                     for (int q = 0; q < 3; ++q) {
                         ExpectClose(A[o][q], h[q], Tol<T>(), "homogeneous", t, o * 10 + q);
-                        ExpectClose(C[o][q], want[o][q], 10 * Tol<T>(), "rational", t, o * 10 + q);
+                        ExpectClose(C[o][q], want[o][q], Tol<T>(), "rational", t, o * 10 + q);
                         EXPECT_EQ(A2[o][q], A[o][q]);
                     }
                 }
@@ -264,7 +264,7 @@ TYPED_TEST(BasisT, SurfaceDerivativesAgreeWithTheReference) {
                         (H[1][1][q] - H[1][0][3] * s01 - H[0][1][3] * s10 - H[1][1][3] * s00) / W;
                     LD const s20 = (H[2][0][q] - 2 * H[1][0][3] * s10 - H[2][0][3] * s00) / W;
                     LD const s02 = (H[0][2][q] - 2 * H[0][1][3] * s01 - H[0][2][3] * s00) / W;
-                    double const tol = 10 * Tol<T>();
+                    double const tol = Tol<T>();
                     ExpectClose(S[0][0][q], s00, tol, "S00", u, q);
                     ExpectClose(S[1][0][q], s10, tol, "S10", u, q);
                     ExpectClose(S[0][1][q], s01, tol, "S01", u, q);

@@ -67,15 +67,15 @@ TYPED_TEST(InsertT, CurveShapeUnchanged) {
             for (int i = 0; i < k.m_length; ++i) mult2 += k[i] == u ? 1 : 0;
             EXPECT_EQ(mult2, mult + 1);
             ExpectAscending(k);
-            EXPECT_LT(ShapeDistance(before, MakeCurve(k, cp)), 10 * Tol<T>());
-            if (c.closed) ExpectPeriodic(k, ToHPnts(cp), 10 * Tol<T>());
+            EXPECT_LT(ShapeDistance(before, MakeCurve(k, cp)), Tol<T>());
+            if (c.closed) ExpectPeriodic(k, ToHPnts(cp), Tol<T>());
 
             BKnot<T> k3 = MakeKnot<T>(c.U, c.p);
             DynamicArray<Vec3<T>> raw;
             for (HPnt const& h : CasePoints(c, false)) raw.Add(ToVec3<T>(h), 1);
             RefCurve const before3 = MakeCurve(k3, raw);
             InsertCurKnotFnc<T, Vec3<T>, Vec3<T>>(raw, k3, c.closed, u, 0);
-            EXPECT_LT(ShapeDistance(before3, MakeCurve(k3, raw)), 10 * Tol<T>());
+            EXPECT_LT(ShapeDistance(before3, MakeCurve(k3, raw)), Tol<T>());
             EXPECT_TRUE(k3.IsEqualKnot(k));
         }
     }
@@ -92,11 +92,11 @@ TYPED_TEST(InsertT, MultiplicityBreakAndAliasedKnot) {
     k.ReAllocMem(k.m_length); // full: the insertion must reallocate
     InsertCurKnotFnc<T, PntPw<T>, Vec4<T>>(cp, k, false, k[5], 1);
     ExpectValues(k, {0, 0, 0, 0, 0.3, 0.3, 0.3, 0.3, 0.8, 1, 1, 1, 1});
-    EXPECT_LT(ShapeDistance(before, MakeCurve(k, cp)), 10 * Tol<T>());
+    EXPECT_LT(ShapeDistance(before, MakeCurve(k, cp)), Tol<T>());
     // At a break the curve passes through a control point.
     auto const p = before.At(static_cast<T>(0.3));
     auto const q = Cart(ToHPnts(cp)[4]);
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(static_cast<double>(p[i]), q[i], 10 * Tol<T>());
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(static_cast<double>(p[i]), q[i], Tol<T>());
 }
 
 TYPED_TEST(InsertT, OutsideTheRangeChangesNothing) {

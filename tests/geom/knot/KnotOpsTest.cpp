@@ -102,7 +102,7 @@ TYPED_TEST(KnotOpsT, RefinementEqualsRepeatedInsertion) {
                     }
                     ObjectArray<PntPw<T>> refined = GridLine(Q, l, alongU);
                     RefCurve const after = MakeCurve(Ubar, refined);
-                    EXPECT_LT(ShapeDistance(before, after), 10 * Tol<T>());
+                    EXPECT_LT(ShapeDistance(before, after), Tol<T>());
                     // Beyond multiplicity p + 1 a point has no influence, and the two ways of
                     // inserting may place it differently.
                     int run = 1;
@@ -116,7 +116,7 @@ TYPED_TEST(KnotOpsT, RefinementEqualsRepeatedInsertion) {
                         for (int i = 0; i < line.m_length; ++i)
                             for (int q = 0; q < 4; ++q)
                                 EXPECT_NEAR((&line[i].m_pw.x)[q], (&refined[i].m_pw.x)[q],
-                                            10 * Tol<T>());
+                                            Tol<T>());
                     }
                     // The end points keep their references, blended ones are free.
                     EXPECT_EQ(refined[0].m_pnt, line[0].m_pnt);
@@ -195,7 +195,7 @@ TYPED_TEST(KnotOpsT, ElevationKeepsTheShape) {
                     for (int j = 0; j < Uh.m_length; ++j) b += Uh[j] == v ? 1 : 0;
                     EXPECT_EQ(b, a + ph - c.p) << static_cast<double>(v);
                 }
-                EXPECT_LT(ShapeDistance(MakeCurve(U, Pw), MakeCurve(Uh, Qw)), 10 * Tol<T>());
+                EXPECT_LT(ShapeDistance(MakeCurve(U, Pw), MakeCurve(Uh, Qw)), Tol<T>());
                 EXPECT_EQ(Qw[0].m_pnt, Pw[0].m_pnt);
                 EXPECT_EQ(Qw[Qw.m_length - 1].m_pnt, Pw[Pw.m_length - 1].m_pnt);
                 for (int i = 1; i + 1 < Qw.m_length; ++i) EXPECT_EQ(Qw[i].m_pnt, -1);
@@ -305,14 +305,14 @@ TYPED_TEST(KnotOpsT, RemovalUndoesInsertion) {
             EXPECT_EQ((RemoveCurvKnotFnc<T, ObjectArray<PntPw<T>>, Vec4<T>>(cp, k, r, 1, 1,
                                                                             f_RemKnotAll, &err)),
                       1);
-            EXPECT_LT(err, 100 * Tol<T>());
+            EXPECT_LT(err, Tol<T>());
             ASSERT_EQ(k.m_length, k0.m_length);
             ASSERT_EQ(cp.m_length, cp0.m_length);
-            for (int i = 0; i < k.m_length; ++i) EXPECT_NEAR(k[i], k0[i], 10 * Tol<T>()) << i;
+            for (int i = 0; i < k.m_length; ++i) EXPECT_NEAR(k[i], k0[i], Tol<T>()) << i;
             for (int i = 0; i < cp.m_length; ++i)
                 for (int q = 0; q < 4; ++q)
-                    EXPECT_NEAR((&cp[i].m_pw.x)[q], (&cp0[i].m_pw.x)[q], 100 * Tol<T>()) << i;
-            if (c.closed) ExpectPeriodic(k, ToHPnts(cp), 10 * Tol<T>());
+                    EXPECT_NEAR((&cp[i].m_pw.x)[q], (&cp0[i].m_pw.x)[q], Tol<T>()) << i;
+            if (c.closed) ExpectPeriodic(k, ToHPnts(cp), Tol<T>());
         }
     }
 }
@@ -335,10 +335,10 @@ TYPED_TEST(KnotOpsT, RemovalOfRuns) {
         EXPECT_EQ((RemoveCurvKnotFnc<T, ObjectArray<PntPw<T>>, Vec4<T>>(cp, k, r, times, times,
                                                                         f_RemKnotAll, &err)),
                   times);
-        EXPECT_LT(err, 100 * Tol<T>());
+        EXPECT_LT(err, Tol<T>());
         ASSERT_EQ(cp.m_length, cp0.m_length);
         EXPECT_TRUE(k.IsEqualKnot(k0));
-        EXPECT_LT(ShapeDistance(MakeCurve(k0, cp0), MakeCurve(k, cp)), 100 * Tol<T>());
+        EXPECT_LT(ShapeDistance(MakeCurve(k0, cp0), MakeCurve(k, cp)), Tol<T>());
     }
 }
 
@@ -422,6 +422,6 @@ TYPED_TEST(KnotOpsT, SurfaceRemoval) {
         for (int i = 0; i < G.m_count_u; ++i)
             for (int j = 0; j < G.m_count_v; ++j)
                 for (int q = 0; q < 4; ++q)
-                    EXPECT_NEAR((&G[i][j].m_pw.x)[q], (&G0[i][j].m_pw.x)[q], 100 * Tol<T>());
+                    EXPECT_NEAR((&G[i][j].m_pw.x)[q], (&G0[i][j].m_pw.x)[q], Tol<T>());
     }
 }
