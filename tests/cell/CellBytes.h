@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "base/MemBlock.h"
@@ -13,6 +15,21 @@
 using Bytes = std::vector<unsigned char>;
 
 inline constexpr unsigned long long c_small_block = 5;
+
+// Little-endian bytes of a value (the machine is little-endian, as the stored forms are).
+template <class T>
+Bytes RawBytes(T const& v) {
+    Bytes b(sizeof(T));
+    std::memcpy(b.data(), &v, sizeof(T));
+    return b;
+}
+
+// The parts one after the other.
+inline Bytes Cat(std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (Bytes const& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
 
 // Everything the stream holds.
 inline Bytes StreamBytes(MemBlock const& stream) {

@@ -8,19 +8,6 @@
 
 class ContainerCellTest : public StartedRegistry {};
 
-template <class T>
-static Bytes RawBytes(T const& v) {
-    Bytes b(sizeof(T));
-    std::memcpy(b.data(), &v, sizeof(T));
-    return b;
-}
-
-static Bytes Cat(std::initializer_list<Bytes> parts) {
-    Bytes all;
-    for (Bytes const& p : parts) all.insert(all.end(), p.begin(), p.end());
-    return all;
-}
-
 static std::unique_ptr<Cell> MakeByName(char const* name) {
     return std::unique_ptr<Cell>(Cell::CreateBySKey(Crc64(name)));
 }

@@ -11,19 +11,6 @@ namespace {
 
 class ParamCellTest : public StartedRegistry {};
 
-template <class T>
-Bytes RawBytes(T const& v) {
-    Bytes b(sizeof(T));
-    std::memcpy(b.data(), &v, sizeof(T));
-    return b;
-}
-
-Bytes Cat(std::initializer_list<Bytes> parts) {
-    Bytes all;
-    for (Bytes const& p : parts) all.insert(all.end(), p.begin(), p.end());
-    return all;
-}
-
 template <class C, class T>
 void ExpectState(C const& c, T value, T ini, T lo, T hi) {
     EXPECT_EQ(c.Val(), value);

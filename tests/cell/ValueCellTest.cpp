@@ -31,20 +31,6 @@ protected:
 
 static double const c_nan = std::numeric_limits<double>::quiet_NaN();
 
-// Little-endian bytes of a value.
-template <class T>
-static Bytes RawBytes(T const& v) {
-    Bytes b(sizeof(T));
-    std::memcpy(b.data(), &v, sizeof(T));
-    return b;
-}
-
-static Bytes Cat(std::initializer_list<Bytes> parts) {
-    Bytes all;
-    for (Bytes const& p : parts) all.insert(all.end(), p.begin(), p.end());
-    return all;
-}
-
 static Bytes Zeros(std::size_t n) {
     return Bytes(n, 0);
 }
