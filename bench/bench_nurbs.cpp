@@ -1,6 +1,8 @@
 // NURBS evaluation and knot operations: curve points and derivatives of a rational cubic of
-// 100 spans at a million parameters, knot insertion and degree elevation.
+// 100 spans at a million parameters, knot insertion and degree elevation, and points of a
+// rational bicubic surface on a 64 x 64 grid of parameters.
 
+#include "base/ObjectGrid.h"
 #include "geom/knot/BKnot.h"
 #include "geom/knot/BasisFuns.h"
 #include "geom/knot/DegreeElevate.h"
@@ -118,6 +120,54 @@ void BM_DegreeElevation(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kSpans);
 }
 
+// A rational bicubic surface of 10 x 10 spans evaluated at a 64 x 64 grid of parameters: the
+// span search and basis functions in both directions, then the 4 x 4 tensor-product sum.
+constexpr int kSurfGrid = 64;
+
+template <class T>
+void BM_SurfacePoint(benchmark::State& state) {
+    int const spans = 10;
+    int const n = spans + 3;
+    BKnot<T> ku;
+    BKnot<T> kv;
+    ku.AllocDefKnot(e_p3, false, n);
+    kv.AllocDefKnot(e_p3, false, n);
+    ObjectGrid<PntPw<T>> cp;
+    AllocObjGridFnc(cp.m_rows, cp.m_count_u, cp.m_count_v, cp.m_capacity_u, cp.m_capacity_v, n, n);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            T const w = T(0.75) + T(0.25) * T((i * 3 + j * 5) % 3);
+            cp[i][j].m_pw = Vec4<T>(T(i) * w, T(j) * w, T(std::sin(0.4 * i + 0.3 * j)) * w, w);
+        }
+    DynamicArray<T> params(kSurfGrid);
+    for (int k = 0; k < kSurfGrid; ++k) params[k] = T(k) / T(kSurfGrid - 1);
+    for (auto _ : state) {
+        Vec3<T> acc(0, 0, 0);
+        for (int a = 0; a < kSurfGrid; ++a) {
+            T const u = params[a];
+            int const su = ku.FindSpan(u);
+            T Nu[4];
+            BasisFuns(Nu, su, u, ku);
+            for (int b = 0; b < kSurfGrid; ++b) {
+                T const v = params[b];
+                int const sv = kv.FindSpan(v);
+                T Nv[4];
+                BasisFuns(Nv, sv, v, kv);
+                Vec4<T> h(0, 0, 0, 0);
+                for (int r = 0; r <= 3; ++r) {
+                    PntPw<T> const* row = cp[su - 3 + r] + (sv - 3);
+                    Vec4<T> t(0, 0, 0, 0);
+                    for (int s = 0; s <= 3; ++s) t = t + row[s].m_pw * Nv[s];
+                    h = h + t * Nu[r];
+                }
+                acc += Vec3<T>(h.x, h.y, h.z) / h.w;
+            }
+        }
+        benchmark::DoNotOptimize(acc);
+    }
+    state.SetItemsProcessed(state.iterations() * kSurfGrid * kSurfGrid);
+}
+
 } // namespace
 
 BENCHMARK(BM_CurvePoint<double>)->Unit(benchmark::kMillisecond);
@@ -127,5 +177,7 @@ BENCHMARK(BM_CurveFirstDerivative<float>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DersBasisFuns<double>)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KnotInsertion)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DegreeElevation)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SurfacePoint<double>)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SurfacePoint<float>)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
