@@ -2,8 +2,16 @@
 
 #include "base/Container.h"
 #include "base/MemBlock.h"
+#include "base/ObjectArray.h"
 #include "geom/elem/Points.h"
+#include "geom/elem/Quad.h"
+#include "geom/elem/RemEdgTopo.h"
+#include "geom/elem/ShaEtpI.h"
+#include "geom/elem/Triangle.h"
 #include "geom/segment/BaseSegment.h"
+#include "geom/segment/LineSegment.h"
+
+#include <cmath>
 
 template <class T>
 Element<T>::~Element() = default;
@@ -336,6 +344,172 @@ bool Element<T>::IsPtCornShaEdgAcw(Container<Element> const& elems, PntTopo cons
     return p >= 0 && p == eb->Pnt(cb) && p != ea->Pnt(a);
 }
 
+// ---- Cloning, welding and transforms ------------------------------------------------------------
+
+template <class T>
+Element<T>* Element<T>::CloneDirtyPnt(Points<T> const& store) const {
+    Element* c = Clone(store);
+    return c != nullptr ? c->DirtyPnt() : nullptr;
+}
+
+template <class T>
+Element<T>* Element<T>::CloneNoPnt(Points<T> const& store) const {
+    Element* c = Clone(store);
+    if (c != nullptr) c->ClearPnt();
+    return c;
+}
+
+template <class T>
+Element<T>* Element<T>::CloneDelPntDirty(Points<T> const& store,
+                                         DynamicArray<bool> const& del) const {
+    Element* c = CloneDelPnt(store, del);
+    return c != nullptr ? c->DirtyPnt() : nullptr;
+}
+
+template <class T>
+Container<Element<T>>* Element<T>::CloneExplPntDirty(Points<T> const& store, DynamicArray<int>& ids,
+                                                     DynamicArray<bool> const& cut) const {
+    Container<Element>* pieces = CloneExplPnt(store, ids, cut);
+    if (pieces == nullptr) return nullptr;
+    for (int k = 0; k < pieces->Length(); ++k)
+        if ((*pieces)[k] != nullptr) (*pieces)[k]->DirtyPnt();
+    return pieces;
+}
+
+template <class T>
+void Element<T>::CopyElem(Element const& src, bool withBox) {
+    m_host_pol = src.m_host_pol;
+    m_mat = src.m_mat;
+    m_sketch_col = src.SketchColor();
+    m_elem_i = src.m_elem_i;
+    if (!withBox) return;
+    m_box.min = src.m_box.min;
+    m_box.max = src.m_box.max;
+    m_box.valid = src.m_box.valid;
+}
+
+template <class T>
+void Element<T>::AddBox(BBox<T> const& box) {
+    if (m_box.valid) {
+        m_box.AddBox(box);
+        return;
+    }
+    m_box.min = box.min;
+    m_box.max = box.max;
+    m_box.valid = box.valid;
+}
+
+// Every control point once, through the mutable reference. An element without control points
+// has no record to visit.
+template <class T, class F>
+static void ForEachPM(Element<T>& e, F&& f) {
+    if (e.CalcPRefCount() <= 0) return;
+    PntTopo t;
+    do {
+        f(e.PM(t));
+    } while (e.IterElemP(t));
+}
+
+template <class T>
+Element<T>* Element<T>::DirtyPnt() {
+    ForEachPM(*this, [](PRef<T>& r) {
+        if (r.m_pnt >= 0) r.m_refresh = 0;
+    });
+    return this;
+}
+
+template <class T>
+Element<T>* Element<T>::DirtyPntModif() {
+    ForEachPM(*this, [](PRef<T>& r) {
+        if (r.m_pnt >= 0) r.m_refresh = 2;
+    });
+    return this;
+}
+
+template <class T>
+void Element<T>::ClearPnt() {
+    ForEachPM(*this, [](PRef<T>& r) {
+        r.m_refresh = -1;
+        r.m_pnt = -1;
+        r.m_uv = Interval{};
+    });
+}
+
+template <class T>
+void Element<T>::Scale(T s) {
+    ForEachPM(*this, [s](PRef<T>& r) { r.ChangeCp(r.CalcCp() * s); });
+    RefreshBoxRecur();
+}
+
+template <class T>
+void Element<T>::RotateAcwXY(T angle) {
+    T const c = std::cos(angle);
+    T const s = std::sin(angle);
+    ForEachPM(*this, [c, s](PRef<T>& r) {
+        Vec3<T> const p = r.CalcCp();
+        r.ChangeCp(Vec3<T>(p.x * c - p.y * s, p.x * s + p.y * c, p.z));
+    });
+    RefreshBoxRecur();
+}
+
+template <class T>
+Element<T>* Element<T>::CreateQuadTri(Points<T> const& store, st_GCorePolygon* host,
+                                      PRef<T> const& r1, PRef<T> const& r2, PRef<T> const& r3,
+                                      PRef<T> const& r4) {
+    // Only consecutive corners count: corners that meet across a diagonal keep the quad.
+    bool const c12 = r1.IsSamePnt(r2);
+    bool const c23 = r2.IsSamePnt(r3);
+    bool const c34 = r3.IsSamePnt(r4);
+    bool const c41 = r4.IsSamePnt(r1);
+    int const pairs = int(c12) + int(c23) + int(c34) + int(c41);
+    if (pairs == 0) return new Quad<T>(store, host, r1, r2, r3, r4);
+    if (pairs > 1) return nullptr;
+    if (c12) return new Triangle<T>(store, host, r2, r3, r4);
+    if (c23) return new Triangle<T>(store, host, r1, r3, r4);
+    if (c34) return new Triangle<T>(store, host, r1, r2, r4);
+    return new Triangle<T>(store, host, r1, r2, r3);
+}
+
+template <class T>
+void Element<T>::EditEdg(Container<Element>& elems, DynamicArray<RemEdgTopo> const& edits) {
+    int const n = edits.Length();
+    for (int k = 0; k < n; ++k) {
+        int const i = edits[k].m_elem;
+        if (i < 0 || i >= elems.Length() || elems[i] == nullptr) continue;
+        elems[i]->EditEdg(edits[k]);
+        // The run of an element's edits ends at the list's end or where another element's
+        // edits begin, so every edited element is compacted once its edits are applied.
+        if (k + 1 == n || edits[k + 1].m_elem != i) elems[i]->ShrinkEdg();
+    }
+}
+
+template <class T>
+int Element<T>::WeldEdg(NewPntCnt& cnt, Element& a, Element& b, SurfEtp const& ea,
+                        SurfEtp const& eb) {
+    int const nA = a.EdgPntCount(ea);
+    int const nB = b.EdgPntCount(eb);
+    int const tA = a.EdgPntTpCount(ea);
+    int const tB = b.EdgPntTpCount(eb);
+    if (nA != nB || tA != tB || nA < 1) return 0;
+    bool const same = (a.Orient() == ea.m_orient) == (b.Orient() == eb.m_orient);
+    PntTopo pa;
+    a.CalcPT(pa, ea.m_elem, ea.m_ih, ea.m_edg, 0);
+    PntTopo pb;
+    b.CalcPT(pb, eb.m_elem, eb.m_ih, eb.m_edg, same ? 0 : nB - 1);
+    int welded = 0;
+    for (int k = 0; k < tA; ++k) {
+        ShaPRef<T> sa = a.ShaPM(pa);
+        ShaPRef<T> sb = b.ShaPM(pb);
+        if (ShaPRef<T>::WeldNew(cnt, sa, sb)) ++welded;
+        a.IterEdgPnt(pa);
+        if (same)
+            b.IterEdgPnt(pb);
+        else
+            b.IterEdgPntRev(pb);
+    }
+    return welded;
+}
+
 template <class T>
 SSlave<SMBuff<DynamicArray<bool>>> Element<T>::BoolBuffScopeSL() {
     thread_local SMBuff<DynamicArray<bool>> s_sm_buff;
@@ -362,3 +536,49 @@ SSlave<SMBuff<DynamicArray<Vec2<T>>>> Element<T>::Vec2BuffScopeSL() {
 
 template class Element<double>;
 template class Element<float>;
+
+template <class T>
+void CloneDivDirtyPnt_WeldEdge(ObjectArray<PntPos<T>>& refs, NewPntCnt& cnt,
+                               Container<Container<BaseSegment<T>>>& chains,
+                               DynamicArray<ShaEtpI> const& shaEtp,
+                               DynamicArray<unsigned int> const& divs, int i) {
+    if (i < 0 || i >= shaEtp.Length()) return;
+    int const s = shaEtp[i].m_sha;
+    if (s < 0 || s >= chains.Length() || chains[s] == nullptr) return;
+    bool const rev = shaEtp[i].m_rev != 0;
+    Container<BaseSegment<T>>& chain = *chains[s];
+    if (chain.Length() == 0) {
+        if (i >= divs.Length()) return;
+        int const n = static_cast<int>(divs[i]);
+        // A chain needs n + 1 references along the edge; fewer (or a count that does not fit
+        // an int) leaves it empty.
+        if (n <= 0 || refs.Length() - 1 < n) return;
+        chain.ReAllocMem(n);
+        for (int g = 0; g < n; ++g) {
+            PntPos<T> const& a = rev ? refs[n - g] : refs[g];
+            PntPos<T> const& b = rev ? refs[n - g - 1] : refs[g + 1];
+            chain.m_items = MoveItemToCont<BaseSegment<T>>(
+                chain.m_items, chain.m_count, chain.m_capacity, new LineSegment<T>(a, b), n);
+        }
+    }
+    int const count = chain.Length();
+    // The welds read refs[k + 1]: an element that divides the edge into fewer pieces than the
+    // chain holds is welded as far as its references reach.
+    for (int k = 0; k < count && k + 1 < refs.Length(); ++k) {
+        BaseSegment<T>* seg = chain[rev ? count - 1 - k : k];
+        if (seg == nullptr || seg->Count() < 1) continue;
+        PRef<T>& first = seg->PM(0);
+        PRef<T>& last = seg->PM(seg->Count() - 1);
+        PRef<T>::WeldNew(cnt, refs[k], rev ? last : first);
+        PRef<T>::WeldNew(cnt, refs[k + 1], rev ? first : last);
+    }
+}
+
+template void CloneDivDirtyPnt_WeldEdge<double>(ObjectArray<PntPos<double>>&, NewPntCnt&,
+                                                Container<Container<BaseSegment<double>>>&,
+                                                DynamicArray<ShaEtpI> const&,
+                                                DynamicArray<unsigned int> const&, int);
+template void CloneDivDirtyPnt_WeldEdge<float>(ObjectArray<PntPos<float>>&, NewPntCnt&,
+                                               Container<Container<BaseSegment<float>>>&,
+                                               DynamicArray<ShaEtpI> const&,
+                                               DynamicArray<unsigned int> const&, int);

@@ -45,6 +45,7 @@
 class MemBlockR;
 class MemBlockW;
 struct RemEdgTopo;
+struct ShaEtpI;
 struct st_GCorePolygon;
 template <class T>
 class BaseSegment;
@@ -62,6 +63,8 @@ template <class T>
 class Points;
 template <class T>
 struct Range;
+template <class T>
+class ObjectArray;
 template <class T>
 class Remap;
 
@@ -376,6 +379,54 @@ public:
     static bool IsPtCornShaEdgAcw(Container<Element> const& elems, PntTopo const& a,
                                   PntTopo const& b);
 
+    // ---- Cloning, welding and transforms -------------------------------------------------
+    //
+    // The clone variants combine a kind's clone onto the given store with a change of the
+    // references' refresh state; the caller owns what they return. The transforms change only
+    // the cached positions of the references (stored points and refresh states stay; mark the
+    // points with DirtyPntModif to carry the change into a store) and end with a box refresh.
+
+    // Clone with every stored control point marked as an unchanged source point (DirtyPnt).
+    Element* CloneDirtyPnt(Points<T> const& store) const;
+    // Clone with every control point detached from the store (ClearPnt).
+    Element* CloneNoPnt(Points<T> const& store) const;
+    // CloneDelPnt, then DirtyPnt on the result; null when CloneDelPnt gives null.
+    Element* CloneDelPntDirty(Points<T> const& store, DynamicArray<bool> const& del) const;
+    // CloneExplPnt, then DirtyPnt on every piece; null when CloneExplPnt gives null.
+    Container<Element>* CloneExplPntDirty(Points<T> const& store, DynamicArray<int>& ids,
+                                          DynamicArray<bool> const& cut) const;
+    // Copies the header of another element: host polygon, material, sketch colour (as its
+    // SketchColor answers), element index, and with withBox its box. The store, the bubble and
+    // the UV remap record stay.
+    void CopyElem(Element const& src, bool withBox);
+    // Grows the box by another one; an invalid box takes the other's corners and flag.
+    void AddBox(BBox<T> const& box);
+    // Every reference that names a stored point gets refresh state 0 (unchanged source point),
+    // or 2 (moved source point). Both return this element.
+    Element* DirtyPnt();
+    Element* DirtyPntModif();
+    // Every reference becomes free: refresh state -1, no stored point, no UV entries; the
+    // cached positions stay.
+    void ClearPnt();
+    // Scales every control point about the origin.
+    void Scale(T s);
+    // Rotates every control point anticlockwise about the Z axis by angle radians.
+    void RotateAcwXY(T angle);
+    // A new quad over four corner references, or a new triangle when exactly one pair of
+    // consecutive corners denotes one stored point (the first corner of that pair dropped);
+    // null when more pairs do.
+    static Element* CreateQuadTri(Points<T> const& store, st_GCorePolygon* host, PRef<T> const& r1,
+                                  PRef<T> const& r2, PRef<T> const& r3, PRef<T> const& r4);
+    // Applies edge edits sorted by element index, each through its element's EditEdg; an
+    // element is compacted (ShrinkEdg) after its last edit. Edits naming no element are
+    // skipped.
+    static void EditEdg(Container<Element>& elems, DynamicArray<RemEdgTopo> const& edits);
+    // Welds the points of edge ea of a to those of edge eb of b, pairing them by position along
+    // the edges (b read backwards when the two run against each other). The number of pairs
+    // welded; 0, with nothing changed, when the edges have different point counts.
+    static int WeldEdg(NewPntCnt& cnt, Element& a, Element& b, SurfEtp const& ea,
+                       SurfEtp const& eb);
+
     // ---- Per-thread scratch arrays -------------------------------------------------------
     //
     // Each call empties the calling thread's array and lends it by counted reference; hold
@@ -407,3 +458,15 @@ private:
 
 extern template class Element<double>;
 extern template class Element<float>;
+
+// Welds the references along one divided edge of an element (refs, from the edge's start to its
+// end in the element's own direction) to the segment chain of the edge's shared slot
+// (shaEtp[i]), filling the chain with straight segments from refs when it is empty (divs[i]
+// pieces, in the chain's own direction). The second element along a shared edge, arriving
+// with the reversed flag, so takes the same new stored point numbers. An edge without a shared
+// slot, or a chain to fill with 0 pieces, is left alone; a walk stops at the last of refs.
+template <class T>
+void CloneDivDirtyPnt_WeldEdge(ObjectArray<PntPos<T>>& refs, NewPntCnt& cnt,
+                               Container<Container<BaseSegment<T>>>& chains,
+                               DynamicArray<ShaEtpI> const& shaEtp,
+                               DynamicArray<unsigned int> const& divs, int i);

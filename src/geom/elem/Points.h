@@ -252,6 +252,25 @@ public:
     // what was read before stays.
     bool Import(MemBlockR& reader, double version);
 
+    // ---- Legacy point remapping (defined in geom/elem/Remap.h and Remap.cpp) ---------------
+    //
+    // map holds one entry per source point: -1 (or the not-used marker) until the point has a
+    // copy in this store, then the copy's index.
+
+    // i = -1 stays; otherwise source point i is copied whole into this store on first use
+    // (growth step `growth`) and i becomes the copy's index. An i outside the map becomes -1.
+    void RemapPntLegacy(int& i, DynamicArray<int>& map, Points const& source, int growth);
+    // The same for a reference that names a point: its index becomes the copy's and its
+    // refresh state -1. A reference without a stored point is left alone.
+    template <class P>
+    void RemapP_Leg(P& ref, DynamicArray<int>& map, Points const& source, int growth);
+    // Every reference of an array in order (growth step: the array's length), or of a grid
+    // row by row (growth step: U·V).
+    template <class P>
+    void RemapP_Leg(ObjectArray<P>& refs, DynamicArray<int>& map, Points const& source);
+    template <class P>
+    void RemapP_Leg(ObjectGrid<P>& grid, DynamicArray<int>& map, Points const& source);
+
 private:
     // Whether a and b lie closer than tol on each axis.
     static bool IsClose(Vec3<T> const& a, Vec3<T> const& b, T tol);

@@ -1,0 +1,117 @@
+// Writes the seed corpus of the geometry-model record fuzzer from real exports: one file per
+// seed, a selector byte followed by the exported record. Usage: nurbs_make_corpus <folder>
+
+#include "NurbsRecordFuzz.h"
+
+#include "base/MemBlock.h"
+#include "base/ObjectArray.h"
+#include "geom/elem/Nurbs.h"
+#include "geom/elem/PolygonIsland.h"
+#include "geom/elem/Quad.h"
+#include "geom/elem/Triangle.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+template <class T>
+bool Save(std::string const& folder, char const* name, unsigned char selector, Nurbs<T> const& m) {
+    MemBlock stream(1024);
+    MemBlockW writer(stream);
+    writer.WriteNextRaw(&selector, 1);
+    if (!m.Export(writer)) return false;
+    std::vector<unsigned char> bytes(stream.DataSize());
+    MemBlockR reader(stream);
+    if (!reader.ReadNextRaw(bytes.data(), bytes.size())) return false;
+    std::string const path = folder + "/" + name;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool const ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+template <class T>
+void Append(Nurbs<T>& m, Element<T>* e) {
+    e->m_elem_i = m.m_elems.Length();
+    m.m_elems.m_items =
+        MoveItemToCont(m.m_elems.m_items, m.m_elems.m_count, m.m_elems.m_capacity, e, 4);
+}
+
+void AddName(Container<DynamicString<char>>& list, char const* name) {
+    list.m_items = MoveItemToCont(list.m_items, list.m_count, list.m_capacity,
+                                  new DynamicString<char>(name), 2);
+}
+
+// A 3 by 2 grid of points with UV entries, a triangle, a quad and a polygon island over them,
+// two UV maps and two materials.
+template <class T>
+void FillMixed(Nurbs<T>& m) {
+    for (int j = 0; j < 6; ++j) {
+        int const p = m.m_points.AddPoint(Vec3<T>(T(j % 3), T(j / 3), T(j) * T(0.25)), 6);
+        Interval r;
+        m.m_points.AddOrChange_PntUv(r, Vec2<T>(T(j % 3) / 2, T(j / 3)), 0, 6);
+        if (j % 2 == 0) m.m_points.AddOrChange_PntUv(r, Vec2<T>(T(j), T(1)), 1, 6);
+        m.m_points.m_pnts[p].m_uv = r;
+    }
+    auto* tri = new Triangle<T>(m.m_points, nullptr, Vec3<int>(0, 1, 4));
+    tri->m_mat = 1;
+    tri->m_sketch_col = 3;
+    Append<T>(m, tri);
+    auto* quad = new Quad<T>(m.m_points, nullptr, Vec4<int>(1, 2, 5, 4));
+    quad->m_mat = 0;
+    Append<T>(m, quad);
+    ObjectArray<PntPos<T>> outline;
+    for (int i : {0, 4, 3}) outline.AddEmptyM(3).AllocCpPnt(m.m_points.m_pnts[i].m_pos, i);
+    Append<T>(m, new PolygonIsland<T>(m.m_points, outline));
+    AddName(m.m_uv_names, "UVMap");
+    AddName(m.m_uv_names, "Decal");
+    AddName(m.m_mat_names, "Steel");
+    AddName(m.m_mat_names, "Glass");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+        return 2;
+    }
+    std::string const folder = argv[1];
+    bool ok = true;
+
+    Nurbs<double> empty;
+    ok = Save(folder, "empty_double", NurbsFuzzSelector(false, 0, 0), empty) && ok;
+
+    Nurbs<double> pointsOnly;
+    for (int j = 0; j < 3; ++j) pointsOnly.m_points.AddPoint(Vec3<double>(j, -j, 0.5 * j), 3);
+    ok = Save(folder, "points_double_block1", NurbsFuzzSelector(false, 0, 1), pointsOnly) && ok;
+
+    // Points with UV entries and both name lists, no elements.
+    Nurbs<float> named;
+    for (int j = 0; j < 2; ++j) {
+        int const p = named.m_points.AddPoint(Vec3<float>(float(j), 1.0f, 2.0f), 2);
+        Interval r;
+        named.m_points.AddOrChange_PntUv(r, Vec2<float>(0.5f * float(j), 0.25f), 0, 2);
+        named.m_points.m_pnts[p].m_uv = r;
+    }
+    AddName(named.m_uv_names, "UVMap");
+    AddName(named.m_mat_names, "Steel");
+    ok = Save(folder, "named_float_block64", NurbsFuzzSelector(true, 0, 3), named) && ok;
+
+    Nurbs<double> mixed;
+    FillMixed(mixed);
+    ok = Save(folder, "mixed_double", NurbsFuzzSelector(false, 0, 0), mixed) && ok;
+    ok = Save(folder, "mixed_double_block7", NurbsFuzzSelector(false, 0, 2), mixed) && ok;
+
+    Nurbs<float> mixedF;
+    FillMixed(mixedF);
+    ok = Save(folder, "mixed_float", NurbsFuzzSelector(true, 0, 3), mixedF) && ok;
+    // The same record read at the older gates (and misread by them).
+    ok = Save(folder, "mixed_float_2018_494", NurbsFuzzSelector(true, 2, 0), mixedF) && ok;
+    ok = Save(folder, "mixed_double_2018", NurbsFuzzSelector(false, 3, 0), mixed) && ok;
+
+    if (!ok) std::fprintf(stderr, "could not write every seed to %s\n", folder.c_str());
+    return ok ? 0 : 1;
+}

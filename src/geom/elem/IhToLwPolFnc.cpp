@@ -1,0 +1,610 @@
+// Hole bridging over polygon islands and wrapped projected polygons, compiled for its four
+// instances.
+
+#include "geom/elem/IhToLwPolFnc.h"
+
+#include "base/Container.h"
+#include "base/Polygon2D.h"
+#include "geom/elem/AlignPolNorm.h"
+#include "geom/elem/Points.h"
+#include "geom/elem/PolygonIsland.h"
+
+#include <cmath>
+#include <type_traits>
+#include <utility>
+
+// ---- Reading the loops of a source
+// ----------------------------------------------------------------
+
+namespace {
+
+// Loop access of a loop source: loop count, vertex count of loop l, the point index and 2-D
+// position of vertex k of loop l, the normal and point store for the alignment, and whether
+// the source can be read at all.
+template <class S>
+struct IhLoops;
+
+template <class T>
+struct IhLoops<PolygonIsland<T>> {
+    using Src = PolygonIsland<T>;
+    static bool Readable(Src const& s) {
+        int const loops = s.m_ih_ranges.Length();
+        int const m = s.m_positions.Length();
+        if (loops < 1) return false;
+        for (int l = 0; l < loops; ++l) {
+            Interval const& r = s.m_ih_ranges[l];
+            if (r.start < 0 || r.count < 0 || r.start > m || r.count > m - r.start) return false;
+        }
+        return true;
+    }
+    static int LoopCount(Src const& s) { return s.m_ih_ranges.Length(); }
+    static int VertCount(Src const& s, int l) { return s.m_ih_ranges[l].count; }
+    static int Pnt(Src const& s, int l, int k) {
+        return s.m_positions[s.m_ih_ranges[l].start + k].m_pnt;
+    }
+    static Vec2<T> const& Pos(Src const& s, int l, int k) { return s.IhPos2d(l, k); }
+    static Points<T> const* Store(Src const& s) { return s.m_points; }
+    static Vec3<T> Normal(Src const& s) {
+        Vec3<T> n(T(0), T(0), T(0));
+        if (!s.CalcSurfNorm(n)) n = Vec3<T>(T(0), T(0), T(0));
+        return n;
+    }
+};
+
+template <class T, class P>
+struct IhLoops<Pol2DIHWrap<T, P>> {
+    using Src = Pol2DIHWrap<T, P>;
+    static Polygon2D<P, T> const* Loop(Src const& s, int l) {
+        return l == 0 ? s.outline : (*s.holes)[l - 1];
+    }
+    static bool Readable(Src const& s) {
+        if (s.outline == nullptr) return false;
+        int const loops = LoopCount(s);
+        for (int l = 0; l < loops; ++l) {
+            Polygon2D<P, T> const* p = Loop(s, l);
+            if (p == nullptr || p->indexes == nullptr || p->indexes->Length() != p->points.Length())
+                return false;
+        }
+        return true;
+    }
+    static int LoopCount(Src const& s) { return 1 + (s.holes == nullptr ? 0 : s.holes->Length()); }
+    static int VertCount(Src const& s, int l) { return Loop(s, l)->points.Length(); }
+    static int Pnt(Src const& s, int l, int k) { return (*Loop(s, l)->indexes)[k]; }
+    static Vec2<T> const& Pos(Src const& s, int l, int k) { return Loop(s, l)->points[k]; }
+    static P const* Store(Src const& s) { return s.pnts; }
+    static Vec3<T> Normal(Src const& s) { return s.normal; }
+};
+
+// The item of vertex k of loop l.
+template <class I, class S>
+I MakeItem(S const& loops, int l, int k) {
+    int const p = IhLoops<S>::Pnt(loops, l, k);
+    if constexpr (std::is_same_v<I, PntIhPntI>)
+        return PntIhPntI{p, l, k};
+    else
+        return p;
+}
+
+// ---- A grid of the loop edges for the crossing test
+// -----------------------------------------------
+
+// The loop edges registered in the cells of a uniform grid over the polygon. A candidate
+// bridge can only touch an edge (Vec2<T>::IntEdges within tol of both) that comes within
+// 2 tol of it, so the crossing test looks only at the edges in the cells along the candidate,
+// widened by 2 tol and a rounding margin; the answer is the one of the full scan.
+template <class T>
+class BridgeGrid {
+public:
+    // False when the grid could not be built (positions not finite, edges spanning too many
+    // cells); the crossing test then scans every edge.
+    bool Ready() const { return m_ready; }
+
+    template <class S>
+    void Build(S const& loops) {
+        using L = IhLoops<S>;
+        m_ready = false;
+        int const n = L::LoopCount(loops);
+        int edges = 0;
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        for (int l = 0; l < n; ++l) {
+            int const h = L::VertCount(loops, l);
+            for (int k = 0; k < h; ++k) {
+                Vec2<T> const& p = L::Pos(loops, l, k);
+                double const x = p.x, y = p.y;
+                if (!std::isfinite(x) || !std::isfinite(y)) return;
+                if (edges == 0 || x < x0) x0 = x;
+                if (edges == 0 || y < y0) y0 = y;
+                if (edges == 0 || x > x1) x1 = x;
+                if (edges == 0 || y > y1) y1 = y;
+                ++edges;
+            }
+        }
+        if (edges == 0) return;
+        double const w = x1 - x0, h = y1 - y0;
+        double const scale = std::fmax(std::fmax(std::fabs(x0), std::fabs(x1)),
+                                       std::fmax(std::fabs(y0), std::fabs(y1)));
+        m_margin = (sizeof(T) == sizeof(float) ? 1e-4 : 1e-8) * (scale + std::fmax(w, h));
+        double cell = w * h > 0 ? std::sqrt(w * h / edges) : std::fmax(w, h) / edges;
+        if (!(cell > 0) || !std::isfinite(cell)) cell = 1;
+        double const gx = std::floor(w / cell) + 1, gy = std::floor(h / cell) + 1;
+        if (!(gx * gy <= 4.0 * edges + 16)) return;
+        m_x0 = x0;
+        m_y0 = y0;
+        m_cell = cell;
+        m_gx = int(gx);
+        m_gy = int(gy);
+        int const cells = m_gx * m_gy;
+
+        m_edgeLoop.ReAlloc(edges);
+        m_edgeVert.ReAlloc(edges);
+        m_cellFirst.ReAlloc(cells + 1);
+        for (int c = 0; c <= cells; ++c) m_cellFirst[c] = 0;
+        // Two passes over the edges' cell ranges: count, then fill.
+        double const limit = 64.0 * edges + 1e6;
+        double registered = 0;
+        for (int pass = 0; pass < 2; ++pass) {
+            int e = 0;
+            for (int l = 0; l < n; ++l) {
+                int const hv = L::VertCount(loops, l);
+                for (int k = 0; k < hv; ++k, ++e) {
+                    Vec2<T> const& a = L::Pos(loops, l, k);
+                    Vec2<T> const& b = L::Pos(loops, l, k + 1 < hv ? k + 1 : 0);
+                    int const cx0 = CellX(std::fmin(a.x, b.x)), cx1 = CellX(std::fmax(a.x, b.x));
+                    int const cy0 = CellY(std::fmin(a.y, b.y)), cy1 = CellY(std::fmax(a.y, b.y));
+                    if (pass == 0) {
+                        m_edgeLoop[e] = l;
+                        m_edgeVert[e] = k;
+                        registered += double(cx1 - cx0 + 1) * double(cy1 - cy0 + 1);
+                        if (registered > limit) return;
+                        for (int cy = cy0; cy <= cy1; ++cy)
+                            for (int cx = cx0; cx <= cx1; ++cx) ++m_cellFirst[cy * m_gx + cx + 1];
+                    } else {
+                        for (int cy = cy0; cy <= cy1; ++cy)
+                            for (int cx = cx0; cx <= cx1; ++cx)
+                                m_cellEdges[m_fill[cy * m_gx + cx]++] = e;
+                    }
+                }
+            }
+            if (pass == 0) {
+                for (int c = 0; c < cells; ++c) m_cellFirst[c + 1] += m_cellFirst[c];
+                m_cellEdges.ReAlloc(m_cellFirst[cells]);
+                m_fill.ReAlloc(cells);
+                for (int c = 0; c < cells; ++c) m_fill[c] = m_cellFirst[c];
+            }
+        }
+        m_stamp.ReAlloc(edges);
+        for (int e = 0; e < edges; ++e) m_stamp[e] = 0;
+        m_now = 0;
+        m_ready = true;
+    }
+
+    // How near a segment must come to a candidate to be touched by it: 2 tol and the rounding
+    // margin; -1 (no culling) while the grid is not ready.
+    double Reach(T tol) const {
+        return m_ready ? 2.0 * std::fmax(double(tol), 0.0) + m_margin : -1.0;
+    }
+
+    // Calls f(loop, vertex) once for every edge that may come within 2 tol of the segment
+    // p0-p1 (and for some others), until f returns true; returns whether it did.
+    template <class F>
+    bool ForEdgesNear(Vec2<T> const& p0, Vec2<T> const& p1, T tol, F const& f) {
+        if (++m_now == 0) { // the stamps wrapped: start them afresh
+            for (int e = 0; e < m_stamp.Length(); ++e) m_stamp[e] = 0;
+            m_now = 1;
+        }
+        double const wid = Reach(tol);
+        double const ax = p0.x, ay = p0.y, bx = p1.x, by = p1.y;
+        double const dx = bx - ax, dy = by - ay;
+        int const cx0 = CellX(std::fmin(ax, bx) - wid), cx1 = CellX(std::fmax(ax, bx) + wid);
+        for (int cx = cx0; cx <= cx1; ++cx) {
+            // The part of the segment over this column (widened), and its y range.
+            double ylo = std::fmin(ay, by), yhi = std::fmax(ay, by);
+            if (dx != 0) {
+                double const colL = m_x0 + cx * m_cell - wid, colR = m_x0 + (cx + 1) * m_cell + wid;
+                double ta = (colL - ax) / dx, tb = (colR - ax) / dx;
+                if (ta > tb) std::swap(ta, tb);
+                ta = std::fmax(ta, 0.0);
+                tb = std::fmin(tb, 1.0);
+                if (ta <= tb) {
+                    double const ya = ay + dy * ta, yb = ay + dy * tb;
+                    ylo = std::fmin(ya, yb);
+                    yhi = std::fmax(ya, yb);
+                }
+            }
+            int const cy0 = CellY(ylo - wid), cy1 = CellY(yhi + wid);
+            for (int cy = cy0; cy <= cy1; ++cy) {
+                int const c = cy * m_gx + cx;
+                for (int i = m_cellFirst[c]; i < m_cellFirst[c + 1]; ++i) {
+                    int const e = m_cellEdges[i];
+                    if (m_stamp[e] == m_now) continue;
+                    m_stamp[e] = m_now;
+                    if (f(m_edgeLoop[e], m_edgeVert[e])) return true;
+                }
+            }
+        }
+        return false;
+    }
+
+private:
+    bool m_ready = false;
+    double m_x0 = 0, m_y0 = 0, m_cell = 1, m_margin = 0;
+    int m_gx = 1, m_gy = 1;
+    DynamicArray<int> m_edgeLoop; // edge e runs from vertex m_edgeVert[e] of loop m_edgeLoop[e]
+    DynamicArray<int> m_edgeVert;
+    DynamicArray<int> m_cellFirst; // edges of cell c: m_cellEdges[m_cellFirst[c] ..]
+    DynamicArray<int> m_cellEdges;
+    DynamicArray<int> m_fill;
+    DynamicArray<unsigned> m_stamp; // the query that last met edge e
+    unsigned m_now = 0;
+
+    int CellX(double x) const {
+        double const f = std::floor((x - m_x0) / m_cell);
+        return f < 0 ? 0 : (f >= m_gx ? m_gx - 1 : int(f));
+    }
+    int CellY(double y) const {
+        double const f = std::floor((y - m_y0) / m_cell);
+        return f < 0 ? 0 : (f >= m_gy ? m_gy - 1 : int(f));
+    }
+};
+
+// The crossing test, over the edge grid when given and ready.
+template <class T, class S>
+bool EdgeABIntersect(S const& loops, DynamicArray<HConnect<T>> const& list, int startPnt,
+                     int endPnt, Vec2<T> const& p0, Vec2<T> const& p1, T len, T tol,
+                     BridgeGrid<T>* grid) {
+    using L = IhLoops<S>;
+    // One loop edge: skipped when it has a vertex at either end's point or lies farther than
+    // the candidate's length from either end.
+    auto const edgeHit = [&](int l, int j) {
+        int const h = L::VertCount(loops, l);
+        int const k = j + 1 < h ? j + 1 : 0;
+        int const a = L::Pnt(loops, l, j);
+        int const b = L::Pnt(loops, l, k);
+        if (a == startPnt || a == endPnt || b == startPnt || b == endPnt) return false;
+        Vec2<T> const& es = L::Pos(loops, l, j);
+        Vec2<T> const& ee = L::Pos(loops, l, k);
+        Vec2<T> foot;
+        p0.ProjEdge(foot, es, ee);
+        if (p0.Dist(foot) > len) return false;
+        p1.ProjEdge(foot, es, ee);
+        if (p1.Dist(foot) > len) return false;
+        return Vec2<T>::IntEdges(p0, p1, es, ee, tol);
+    };
+    if (grid != nullptr && grid->Ready()) {
+        if (grid->ForEdgesNear(p0, p1, tol, edgeHit)) return true;
+    } else {
+        int const n = L::LoopCount(loops);
+        for (int l = 0; l < n; ++l) {
+            int const h = L::VertCount(loops, l);
+            for (int j = 0; j < h; ++j)
+                if (edgeHit(l, j)) return true;
+        }
+    }
+    // Bridges: one can only be touched when it comes within 2 tol of the candidate, so those
+    // whose box lies farther from the candidate's box are passed over.
+    double const wid = grid != nullptr ? grid->Reach(tol) : -1.0;
+    double const lx = std::fmin(p0.x, p1.x) - wid, hx = std::fmax(p0.x, p1.x) + wid;
+    double const ly = std::fmin(p0.y, p1.y) - wid, hy = std::fmax(p0.y, p1.y) + wid;
+    for (int i = 0; i < list.Length(); ++i) {
+        HConnect<T> const& rec = list[i];
+        if (!rec.HasBridge()) continue;
+        Vec2<T> const& a = L::Pos(loops, rec.endA.loop, rec.endA.position);
+        Vec2<T> const& b = L::Pos(loops, rec.endB.loop, rec.endB.position);
+        if (wid >= 0.0 && (std::fmax(a.x, b.x) < lx || std::fmin(a.x, b.x) > hx ||
+                           std::fmax(a.y, b.y) < ly || std::fmin(a.y, b.y) > hy))
+            continue;
+        if (Vec2<T>::IntEdges(p0, p1, a, b, tol)) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// ---- Bridge records
+// ---------------------------------------------------------------------------------
+
+template <class T>
+void HConnect<T>::Reset() {
+    flags = 0;
+    endA = IhPntI{-1, -1};
+    endB = IhPntI{-1, -1};
+    length = NoBridge();
+}
+
+template <class T>
+int HConnect<T>::FindNearestUncheckedHoleBB(DynamicArray<HConnect> const& list, int skip,
+                                            Vec2<T> const& pos) {
+    int best = -1;
+    T bestBound = T(0);
+    for (int j = 0; j < list.Length(); ++j) {
+        HConnect const& rec = list[j];
+        if (j + 1 == skip || (rec.flags & c_tried) != 0) continue;
+        bool const bridged = rec.HasBridge();
+        if (bridged && (rec.flags & c_expanded) != 0) continue;
+        T const bound = pos.Dist(rec.centre) - rec.radius;
+        if (bridged && !(bound < rec.length)) continue;
+        if (best < 0 || bound < bestBound) {
+            best = j;
+            bestBound = bound;
+        }
+    }
+    return best;
+}
+
+template <class T>
+template <class S>
+int HConnect<T>::FindNext(DynamicArray<HConnect> const& list, IhPntI const& place, S const& loops) {
+    int const h = IhLoops<S>::VertCount(loops, place.loop);
+    if (h <= 0) return -1;
+    int best = -1;
+    int bestKey = 0;
+    for (int j = 0; j < list.Length(); ++j) {
+        HConnect const& rec = list[j];
+        if (!rec.HasBridge() || (rec.flags & c_walkedTwice) != 0) continue;
+        IhPntI const& end = (rec.flags & c_walkedOnce) == 0 ? rec.endA : rec.endB;
+        if (end.loop != place.loop) continue;
+        int const key = (end.position + h - place.position - 1) % h;
+        if (best < 0 || key < bestKey) {
+            best = j;
+            bestKey = key;
+        }
+    }
+    return best;
+}
+
+template <class T>
+template <class S, class I>
+bool HConnect<T>::IsConnectedPnt(DynamicArray<HConnect> const& list, I item, S const& loops) {
+    using L = IhLoops<S>;
+    int const p = ItemPnt(item);
+    for (int j = 0; j < list.Length(); ++j) {
+        HConnect const& rec = list[j];
+        if (!rec.HasBridge()) continue;
+        if (L::Pnt(loops, rec.endA.loop, rec.endA.position) == p ||
+            L::Pnt(loops, rec.endB.loop, rec.endB.position) == p)
+            return true;
+    }
+    return false;
+}
+
+template <class T>
+template <class S>
+bool HConnect<T>::IsSingular(S const& loops) const {
+    using L = IhLoops<S>;
+    return L::Pnt(loops, endA.loop, endA.position) == L::Pnt(loops, endB.loop, endB.position);
+}
+
+// ---- The crossing test
+// ------------------------------------------------------------------------------
+
+template <class T, class I, class S>
+bool IhToLwPol_IsEdgeABIntersectPolFnc(S const& loops, DynamicArray<HConnect<T>>& list,
+                                       I const& start, I const& end, Vec2<T> const& p0,
+                                       Vec2<T> const& p1, T len, T tol) {
+    if (!IhLoops<S>::Readable(loops)) return false;
+    return EdgeABIntersect<T, S>(loops, list, ItemPnt(start), ItemPnt(end), p0, p1, len, tol,
+                                 nullptr);
+}
+
+// ---- Bridging
+// ---------------------------------------------------------------------------------------
+
+namespace {
+
+// One call's state: the loops, the records and the edge grid.
+template <class T, class I, class S>
+struct Bridger {
+    using L = IhLoops<S>;
+    using Rec = HConnect<T>;
+    S const& loops;
+    DynamicArray<Rec>& list;
+    BridgeGrid<T>& grid;
+    T tol;
+
+    // Tries to start one bridge at vertex k of loop sl (0 the outline, m + 1 an expanded hole
+    // m): the nearest untried hole first, its nearest vertex only, until one is accepted.
+    void BridgeFrom(int sl, int k) {
+        I const start = MakeItem<I>(loops, sl, k);
+        if (Rec::IsConnectedPnt(list, start, loops)) return;
+        Vec2<T> const p0 = L::Pos(loops, sl, k);
+        for (int j = 0; j < list.Length(); ++j) list[j].flags &= ~Rec::c_tried;
+        for (;;) {
+            int const d = Rec::FindNearestUncheckedHoleBB(list, sl, p0);
+            if (d < 0) return;
+            Rec& rec = list[d];
+            rec.flags |= Rec::c_tried;
+            int const hl = d + 1;
+            int const hh = L::VertCount(loops, hl);
+            if (hh <= 0) continue;
+            // The first nearest vertex. A squared distance not below the best one's cannot
+            // give a smaller distance, so the root is taken only for possible improvements.
+            int e = 0;
+            T distSq = (p0 - L::Pos(loops, hl, 0)).LengthSq();
+            T dist = std::sqrt(distSq);
+            for (int v = 1; v < hh; ++v) {
+                T const dq = (p0 - L::Pos(loops, hl, v)).LengthSq();
+                if (!(dq < distSq)) continue;
+                T const dv = std::sqrt(dq);
+                if (dv < dist) {
+                    dist = dv;
+                    distSq = dq;
+                    e = v;
+                }
+            }
+            if (rec.HasBridge() && !(dist < rec.length)) continue;
+            I const end = MakeItem<I>(loops, hl, e);
+            if (Rec::IsConnectedPnt(list, end, loops)) continue;
+            if (EdgeABIntersect<T, S>(loops, list, ItemPnt(start), ItemPnt(end), p0,
+                                      L::Pos(loops, hl, e), dist, tol, &grid))
+                continue;
+            rec.length = dist;
+            rec.endA = IhPntI{sl, k};
+            rec.endB = IhPntI{hl, e};
+            return;
+        }
+    }
+
+    // Emits the vertices of loop l from position from onward, up to but not including stop
+    // (the whole loop when they are equal).
+    void EmitRun(DynamicArray<I>& out, int l, int from, int stop, int step) {
+        int const h = L::VertCount(loops, l);
+        int k = from;
+        do {
+            out.Add(MakeItem<I>(loops, l, k), step);
+            k = k + 1 < h ? k + 1 : 0;
+        } while (k != stop);
+    }
+
+    bool Walk(DynamicArray<I>& out, int holes, int step) {
+        IhPntI place{0, 0};
+        bool outlineStopMet = false;
+        for (int s = 0; s < 2 * holes; ++s) {
+            int const r = Rec::FindNext(list, place, loops);
+            if (r < 0) return false;
+            Rec& rec = list[r];
+            int stop;
+            IhPntI next;
+            if ((rec.flags & Rec::c_walkedOnce) == 0) {
+                stop = rec.endA.position;
+                next = rec.endB;
+                rec.flags |= Rec::c_walkedOnce;
+            } else {
+                stop = rec.endB.position;
+                next = rec.endA;
+                rec.flags |= Rec::c_walkedTwice;
+            }
+            bool emit = true;
+            if (place.loop == 0 && stop == place.position) {
+                // Only the first such step goes around the whole outline.
+                emit = !outlineStopMet;
+                outlineStopMet = true;
+            }
+            if (emit) {
+                EmitRun(out, place.loop, place.position, stop, step);
+                if (!rec.IsSingular(loops)) out.Add(MakeItem<I>(loops, place.loop, stop), step);
+            }
+            place = next;
+        }
+        // Back on the outline: its remaining vertices, up to the list's first point.
+        int const h = L::VertCount(loops, 0);
+        int const first = out.Length() > 0 ? ItemPnt(out[0]) : -1;
+        for (int k = place.position; k < h; ++k) {
+            if (out.Length() > 0 && L::Pnt(loops, 0, k) == first) break;
+            out.Add(MakeItem<I>(loops, 0, k), step);
+        }
+        return true;
+    }
+};
+
+// Whether every item names a point of the store (the alignment reads their positions).
+template <class I, class P>
+bool PointsInStore(DynamicArray<I> const& items, P const& store) {
+    int const n = store.Length();
+    for (int k = 0; k < items.Length(); ++k) {
+        int const p = ItemPnt(items[k]);
+        if (p < 0 || p >= n) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+template <class T, class I, class S>
+bool IhToLwPolFnc(DynamicArray<I>& out, S const& loops, bool align, T tol) {
+    using L = IhLoops<S>;
+    using Rec = HConnect<T>;
+    // Reused from call to call on each thread, so that repeated calls do not allocate.
+    thread_local DynamicArray<Rec> h_connect;
+    thread_local BridgeGrid<T> grid;
+
+    if (!L::Readable(loops)) return false;
+    int const holes = L::LoopCount(loops) - 1;
+    int const outline = L::VertCount(loops, 0);
+
+    // 1. No holes: the outline as it stands, never aligned.
+    if (holes == 0) {
+        out.ReAllocMem(out.Length() + outline);
+        for (int k = 0; k < outline; ++k) out.AddFast(MakeItem<I>(loops, 0, k));
+        return true;
+    }
+
+    // 2. Fresh records with each hole's bounding circle.
+    h_connect.ReAlloc(holes);
+    int total = outline;
+    for (int i = 0; i < holes; ++i) {
+        Rec& rec = h_connect[i];
+        rec.Reset();
+        T const big = std::numeric_limits<T>::max();
+        Vec2<T> lo(big, big);
+        Vec2<T> hi(-big, -big);
+        int const hh = L::VertCount(loops, i + 1);
+        total += hh;
+        for (int k = 0; k < hh; ++k) {
+            Vec2<T> const& p = L::Pos(loops, i + 1, k);
+            if (p.x < lo.x) lo.x = p.x;
+            if (p.y < lo.y) lo.y = p.y;
+            if (p.x > hi.x) hi.x = p.x;
+            if (p.y > hi.y) hi.y = p.y;
+        }
+        rec.centre = Vec2<T>((hi.x + lo.x) / T(2), (hi.y + lo.y) / T(2));
+        T const dx = rec.centre.x - lo.x;
+        T const dy = rec.centre.y - lo.y;
+        rec.radius = std::sqrt(dx * dx + dy * dy);
+    }
+    grid.Build(loops);
+    Bridger<T, I, S> b{loops, h_connect, grid, tol};
+
+    // 3. Bridges from the outline.
+    for (int k = 0; k < outline; ++k) b.BridgeFrom(0, k);
+
+    // 4. Bridges from holes already connected, each hole expanded once.
+    for (int rep = 0; rep < holes; ++rep) {
+        int m = -1;
+        for (int j = 0; j < holes && m < 0; ++j)
+            if (h_connect[j].HasBridge() && (h_connect[j].flags & Rec::c_expanded) == 0) m = j;
+        if (m < 0) break;
+        h_connect[m].flags |= Rec::c_expanded;
+        int const hh = L::VertCount(loops, m + 1);
+        for (int c = 0; c < hh; ++c) b.BridgeFrom(m + 1, c);
+    }
+
+    // 5. The walk, into room reserved once.
+    int const first = out.Length();
+    int const room = 2 * holes + total;
+    out.ReAllocMem(first + room);
+    if (!b.Walk(out, holes, room)) return false;
+
+    // 6. Orientation towards the polygon's normal.
+    if (align) {
+        auto const* store = L::Store(loops);
+        if (store == nullptr || !PointsInStore(out, *store)) return false;
+        AlignPolNormFnc(*store, out, L::Normal(loops));
+    }
+    return true;
+}
+
+// ---- Instances
+// --------------------------------------------------------------------------------------
+
+template struct HConnect<double>;
+template struct HConnect<float>;
+
+#define VEMRO_IH_TO_LW_POL(T, I, S)                                                                \
+    template bool IhToLwPolFnc<T, I, S>(DynamicArray<I>&, S const&, bool, T);                      \
+    template bool IhToLwPol_IsEdgeABIntersectPolFnc<T, I, S>(S const&, DynamicArray<HConnect<T>>&, \
+                                                             I const&, I const&, Vec2<T> const&,   \
+                                                             Vec2<T> const&, T, T);                \
+    template int HConnect<T>::FindNext<S>(DynamicArray<HConnect<T>> const&, IhPntI const&,         \
+                                          S const&);                                               \
+    template bool HConnect<T>::IsConnectedPnt<S, I>(DynamicArray<HConnect<T>> const&, I,           \
+                                                    S const&);                                     \
+    template bool HConnect<T>::IsSingular<S>(S const&) const;
+
+using IslandD = PolygonIsland<double>;
+using IslandF = PolygonIsland<float>;
+using WrapD = Pol2DIHWrap<double, Points<double>>;
+using WrapF = Pol2DIHWrap<float, VectorArray<Vec3<float>, float>>;
+VEMRO_IH_TO_LW_POL(double, PntIhPntI, IslandD)
+VEMRO_IH_TO_LW_POL(float, PntIhPntI, IslandF)
+VEMRO_IH_TO_LW_POL(double, int, WrapD)
+VEMRO_IH_TO_LW_POL(float, int, WrapF)

@@ -1,0 +1,4 @@
+#include "geom/elem/TriRemapUv.h"
+
+template class TriRemapUv<double>;
+template class TriRemapUv<float>;

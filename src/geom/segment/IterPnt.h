@@ -1,0 +1,117 @@
+#pragma once
+
+// IterPnt<T>: the one-dimensional five-sample minimiser that every parameter search of the
+// curve kernel runs on its distance functors (nearest point to a point, ray or plane, tangent
+// points, perpendicular feet, feet on surface iso-curves). It holds no data; it drives functors
+// derived from IterVal<T> and leaves its answer in them.
+//
+// A bracket is sampled at its ends and three quarter points; each shrink step keeps the quarter
+// (best sample at an end) or half (best sample inside) of the bracket around the best sample,
+// moving the samples it keeps and evaluating only the new quarter points. After every step the
+// first sample is asked, with IsInRange, whether the bracket can still hold a better answer.
+//
+// The many-bracket form (compiled once for double and float in IterPnt.cpp) searches several
+// candidate brackets at once whose functors share a distance bound, dropping candidates as the
+// bound excludes them.
+
+#include "geom/segment/IterVal.h"
+
+#include <type_traits>
+
+template <class T>
+class Container;
+template <class T>
+class DynamicArray;
+
+template <class T>
+class IterPnt {
+public:
+    // The most shrink steps of the one-bracket form and sweeps of the many-bracket form.
+    static constexpr int s_maxSteps = 64;
+
+    // One bracket: f points to five functors of one type, prepared by the caller (problem fields
+    // set). Searches [a, b] (a above b is sampled the same way, downwards). True: the bracket
+    // collapsed or the step limit was reached; f[0], f[2], f[4] hold the start, middle and end
+    // samples of the final bracket and f[2] is the answer. False: IsInRange rejected the bracket
+    // and the samples are no answer.
+    template <class F>
+    static bool Iterate5PntMin(F* f, T a, T b);
+
+    // Many brackets: cands holds n candidates of five functors each (one dynamic type per
+    // candidate); candidate k brackets [ts[k], ts[k + 1]]. tol is the value tolerance of the early
+    // stop of a lone candidate. True: exactly one candidate remains, and its functor 2 holds the
+    // answer. False: none remains. Dropped candidates are destroyed; the others are reordered.
+    // A candidate that does not hold exactly five functors, or has no bracket in ts, is dropped
+    // without evaluation.
+    static bool Iterate5PntMin(Container<Container<IterPos<T>>>& cands, DynamicArray<T> const& ts,
+                               T tol);
+};
+
+template <class T>
+template <class F>
+bool IterPnt<T>::Iterate5PntMin(F* f, T a, T b) {
+    static_assert(std::is_base_of_v<IterVal<T>, F>, "the functors derive from IterVal<T>");
+    T q = (b - a) * T(0.25);
+    T t1 = a + q;
+    T t2 = t1 + q;
+    T t3 = t2 + q;
+    f[0].Refresh(a);
+    f[1].Refresh(t1);
+    f[2].Refresh(t2);
+    f[3].Refresh(t3);
+    f[4].Refresh(b);
+    if (!f[0].IsInRange(f[4])) return false;
+    for (int j = 0;; ++j) {
+        // The best sample; ties keep the lower index, and a NaN value never wins a comparison.
+        int r = 0;
+        for (int k = 1; k < 5; ++k)
+            if (f[r].value > f[k].value) r = k;
+        T na;
+        T nb;
+        switch (r) {
+        case 0:
+            na = a;
+            nb = t1;
+            f[4].Copy(f[1]);
+            break;
+        case 1:
+            na = a;
+            nb = t2;
+            f[4].Copy(f[2]);
+            f[2].Copy(f[1]);
+            break;
+        case 2:
+            na = t1;
+            nb = t3;
+            f[0].Copy(f[1]);
+            f[4].Copy(f[3]);
+            break;
+        case 3:
+            na = t2;
+            nb = b;
+            f[0].Copy(f[2]);
+            f[2].Copy(f[3]);
+            break;
+        default:
+            na = t3;
+            nb = b;
+            f[0].Copy(f[3]);
+            break;
+        }
+        a = na;
+        b = nb;
+        q = (b - a) * T(0.25);
+        t1 = a + q;
+        t2 = t1 + q;
+        t3 = t2 + q;
+        f[1].Refresh(t1);
+        if (r == 0 || r == 4) f[2].Refresh(t2);
+        f[3].Refresh(t3);
+        if (!f[0].IsInRange(f[4])) return false;
+        if (j >= s_maxSteps - 1) return true;
+        if (!(t3 - t1 > T(0))) return true;
+    }
+}
+
+extern template class IterPnt<double>;
+extern template class IterPnt<float>;

@@ -1,0 +1,28 @@
+#pragma once
+
+// EdgSpot<T>: one local frame on a rail of an edge rounding: the spot's parameter and point, a
+// unit tangent along the rail (i), a unit direction in the face across the rail (j) and the
+// face normal (k), plus two optional values that the rail builder sets: an end tangent that
+// replaces j in the cross-section at a rail end, and the spot's position along the shared
+// edge's end tangent line.
+//
+// A plain record (no virtual operations); a new spot has every vector zero, both flags false
+// and both parameters 0. Header-only: curve segments fill spots for their rails.
+
+#include "base/Vec3.h"
+
+template <class T>
+struct EdgSpot {
+    T t = T(0);                       // parameter of the spot on its rail or surface edge
+    Vec3<T> origin{T(0), T(0), T(0)}; // the spot's point
+    Vec3<T> i{T(0), T(0), T(0)};      // unit tangent along the rail
+    Vec3<T> j{T(0), T(0), T(0)};      // unit direction in the face, across the rail
+    Vec3<T> k{T(0), T(0), T(0)};      // unit face normal
+    bool hasEndTan = false;           // whether endTan replaces j at a rail end
+    Vec3<T> endTan{T(0), T(0), T(0)}; // that direction
+    bool hasProj = false;             // whether projT is set
+    T projT = T(0);                   // position along the shared edge's end tangent line
+
+    // A new heap copy of every field; the caller owns it.
+    EdgSpot* Clone() const { return new EdgSpot(*this); }
+};

@@ -1,0 +1,297 @@
+#include "geom/elem/IhToLwPolFnc.h"
+
+#include "BridgeFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <set>
+#include <vector>
+
+namespace {
+
+using bridge_test::Shape;
+using bridge_test::Wrapped;
+
+template <class F>
+class IhToLwPolFncTest : public ::testing::Test {};
+using Forms = ::testing::Types<bridge_test::FormD, bridge_test::FormF>;
+TYPED_TEST_SUITE(IhToLwPolFncTest, Forms);
+
+Shape SquareWithHole() {
+    return Shape{{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {3, 3}, {3, 7}, {7, 7}, {7, 3}},
+                 {{0, 1, 2, 3}, {4, 5, 6, 7}}};
+}
+
+TYPED_TEST(IhToLwPolFncTest, NoHolesGivesTheOutline) {
+    using F = TypeParam;
+    Shape const s{{{0, 0}, {4, 0}, {4, 3}, {1, 5}}, {{0, 1, 2, 3}}};
+    for (bool align : {false, true}) {
+        Wrapped<F> w(s);
+        // A reference pointing away would flip the list if it were aligned: it is not.
+        w.wrap.normal = Vec3<typename F::Real>(0, 0, -1);
+        DynamicArray<int> out;
+        ASSERT_TRUE(w.Bridge(out, align));
+        EXPECT_EQ(bridge_test::Vec(out), (std::vector<int>{0, 1, 2, 3}));
+    }
+}
+
+TYPED_TEST(IhToLwPolFncTest, OneHole) {
+    using F = TypeParam;
+    Wrapped<F> w(SquareWithHole());
+    DynamicArray<int> out;
+    ASSERT_TRUE(w.Bridge(out, false));
+    EXPECT_EQ(bridge_test::Vec(out), (std::vector<int>{0, 1, 2, 3, 0, 4, 5, 6, 7, 4}));
+    bridge_test::ExpectSoundBridging(SquareWithHole(), out);
+}
+
+TYPED_TEST(IhToLwPolFncTest, BridgeFromLaterOutlineVertex) {
+    using F = TypeParam;
+    // The hole lies near outline vertex 2: bridged from w = 2 to hole vertex e = 2, the list
+    // is outline 0 .. w, hole e .. e - 1, hole e, outline w .. last.
+    Shape const s{{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {7, 7}, {7, 9}, {9, 9}, {9, 7}},
+                  {{0, 1, 2, 3}, {4, 5, 6, 7}}};
+    Wrapped<F> w(s);
+    DynamicArray<int> out;
+    ASSERT_TRUE(w.Bridge(out, false));
+    EXPECT_EQ(bridge_test::Vec(out), (std::vector<int>{0, 1, 2, 6, 7, 4, 5, 6, 2, 3}));
+    bridge_test::ExpectSoundBridging(s, out);
+}
+
+TYPED_TEST(IhToLwPolFncTest, TwoHolesWithBridgeBetweenHoles) {
+    using F = TypeParam;
+    Shape const s{{{0, 0},
+                   {20, 0},
+                   {20, 10},
+                   {0, 10},
+                   {2, 4},
+                   {2, 6},
+                   {4, 6},
+                   {4, 4},
+                   {8, 4},
+                   {8, 6},
+                   {10, 6},
+                   {10, 4}},
+                  {{0, 1, 2, 3}, {4, 5, 6, 7}, {8, 9, 10, 11}}};
+    Wrapped<F> w(s);
+    DynamicArray<int> out;
+    ASSERT_TRUE(w.Bridge(out, false));
+    // outline 0..3, 0; hole 0: 0,1,2,3; hole 1: 0,1,2,3,0; hole 0: 3,0.
+    EXPECT_EQ(bridge_test::Vec(out),
+              (std::vector<int>{0, 1, 2, 3, 0, 4, 5, 6, 7, 8, 9, 10, 11, 8, 7, 4}));
+    bridge_test::ExpectSoundBridging(s, out);
+}
+
+TYPED_TEST(IhToLwPolFncTest, HoleTouchingTheOutline) {
+    using F = TypeParam;
+    // A triangular hole through outline point 0: a bridge of length 0, no extra items.
+    Shape const s{{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {5, 2}, {2, 5}}, {{0, 1, 2, 3}, {0, 4, 5}}};
+    Wrapped<F> w(s);
+    DynamicArray<int> out;
+    ASSERT_TRUE(w.Bridge(out, false));
+    EXPECT_EQ(bridge_test::Vec(out), (std::vector<int>{0, 1, 2, 3, 0, 4, 5}));
+    bridge_test::ExpectSoundBridging(s, out);
+}
+
+TYPED_TEST(IhToLwPolFncTest, HolesTouchingEachOther) {
+    using F = TypeParam;
+    // Two square holes sharing the corner point 8 = (5, 5).
+    Shape const s{{{0, 0},
+                   {10, 0},
+                   {10, 10},
+                   {0, 10},
+                   {2, 2},
+                   {2, 5},
+                   {5, 2},
+                   {8, 5},
+                   {5, 5},
+                   {5, 8},
+                   {8, 8}},
+                  {{0, 1, 2, 3}, {4, 5, 8, 6}, {8, 9, 10, 7}}};
+    Wrapped<F> w(s);
+    DynamicArray<int> out;
+    ASSERT_TRUE(w.Bridge(out, false));
+    bridge_test::ExpectSoundBridging(s, out);
+}
+
+TYPED_TEST(IhToLwPolFncTest, ManyHolesAreAllBridged) {
+    using F = TypeParam;
+    for (int seed : {1, 2, 3, 4, 5}) {
+        SCOPED_TRACE(seed);
+        Shape const s = bridge_test::GridOfHoles(seed, 5, 4);
+        Wrapped<F> w(s);
+        DynamicArray<int> out;
+        ASSERT_TRUE(w.Bridge(out, false));
+        bridge_test::ExpectSoundBridging(s, out);
+        // Called again (the records are reused), the same list comes out.
+        DynamicArray<int> again;
+        ASSERT_TRUE(w.Bridge(again, false));
+        EXPECT_EQ(bridge_test::Vec(again), bridge_test::Vec(out));
+    }
+}
+
+TYPED_TEST(IhToLwPolFncTest, AlignmentFollowsTheNormal) {
+    using F = TypeParam;
+    using T = typename F::Real;
+    for (double nz : {1.0, -1.0}) {
+        Wrapped<F> w(SquareWithHole());
+        w.wrap.normal = Vec3<T>(T(0), T(0), T(nz));
+        DynamicArray<int> out;
+        ASSERT_TRUE(w.Bridge(out, true));
+        bridge_test::ExpectSoundBridging(SquareWithHole(), out, nz < 0);
+        if (nz > 0)
+            EXPECT_EQ(bridge_test::Vec(out), (std::vector<int>{0, 1, 2, 3, 0, 4, 5, 6, 7, 4}));
+        else
+            EXPECT_EQ(bridge_test::Vec(out), (std::vector<int>{0, 4, 7, 6, 5, 4, 0, 3, 2, 1}));
+    }
+}
+
+TYPED_TEST(IhToLwPolFncTest, UnreadableSourcesFail) {
+    using F = TypeParam;
+    using T = typename F::Real;
+    using W = Pol2DIHWrap<T, typename F::Store>;
+    DynamicArray<int> out;
+    W none;
+    EXPECT_FALSE((IhToLwPolFnc<T, int, W>(out, none, false, T(1e-5))));
+    EXPECT_EQ(out.Length(), 0);
+
+    // A hole whose index list was lost (a copied Polygon2D carries none).
+    Wrapped<F> w(SquareWithHole());
+    w.DetachHoleIndexes(0);
+    EXPECT_FALSE(w.Bridge(out, false));
+    EXPECT_EQ(out.Length(), 0);
+
+    // Aligning needs the point store, and point indexes inside it.
+    Wrapped<F> v(SquareWithHole());
+    v.wrap.pnts = nullptr;
+    EXPECT_FALSE(v.Bridge(out, true));
+    out.Reset();
+    Wrapped<F> u(SquareWithHole());
+    u.ShrinkStore(5);
+    EXPECT_FALSE(u.Bridge(out, true));
+    out.Reset();
+    EXPECT_TRUE(u.Bridge(out, false)); // bridging itself reads no stored point
+}
+
+TYPED_TEST(IhToLwPolFncTest, HoleThatCannotBeBridgedFails) {
+    using F = TypeParam;
+    using T = typename F::Real;
+    // With a touching distance larger than the whole polygon, every candidate after the first
+    // bridge touches that bridge: the second hole gets none.
+    Shape const s{{{0, 0},
+                   {100, 0},
+                   {100, 100},
+                   {0, 100},
+                   {50, 50},
+                   {50, 52},
+                   {52, 52},
+                   {52, 50},
+                   {53, 50},
+                   {53, 52},
+                   {55, 52},
+                   {55, 50}},
+                  {{0, 1, 2, 3}, {4, 5, 6, 7}, {8, 9, 10, 11}}};
+    Wrapped<F> w(s);
+    DynamicArray<int> out;
+    EXPECT_FALSE(w.Bridge(out, true, T(1000)));
+    EXPECT_LT(out.Length(), 12 + 4); // a partial list
+    // With the usual tolerance both holes are bridged.
+    out.Reset();
+    ASSERT_TRUE(w.Bridge(out, false));
+    bridge_test::ExpectSoundBridging(s, out);
+}
+
+// ---- The crossing test and the record operations ------------------------------------------------
+
+TYPED_TEST(IhToLwPolFncTest, CrossingTest) {
+    using F = TypeParam;
+    using T = typename F::Real;
+    using W = Pol2DIHWrap<T, typename F::Store>;
+    Wrapped<F> w(SquareWithHole());
+    DynamicArray<HConnect<T>> list(1);
+    list[0].Reset();
+    auto const P = [](double x, double y) { return Vec2<T>(T(x), T(y)); };
+    auto const test = [&](int a, int b, Vec2<T> p0, Vec2<T> p1, double tol) {
+        return IhToLwPol_IsEdgeABIntersectPolFnc<T, int, W>(w.wrap, list, a, b, p0, p1, p0.Dist(p1),
+                                                            T(tol));
+    };
+    // (10,10) to (3,3) runs through the hole's corner (7,7).
+    EXPECT_TRUE(test(2, 4, P(10, 10), P(3, 3), 1e-5));
+    // (10,10) to (7,7) meets the edges only at its own end.
+    EXPECT_FALSE(test(2, 6, P(10, 10), P(7, 7), 1e-5));
+    // Passing 0.0006 beside the hole's right side (between two points that are no vertices):
+    // within a tolerance of 0.01 of its top and bottom edges, not within 1e-5.
+    EXPECT_TRUE(test(-6, -5, P(7.0006, 9), P(7.0006, 1), 1e-2));
+    EXPECT_FALSE(test(-6, -5, P(7.0006, 9), P(7.0006, 1), 1e-5));
+    // Through the hole: a hit whatever the tolerance.
+    EXPECT_TRUE(test(-6, -5, P(5, 9), P(5, 1), 0));
+    // An existing bridge blocks a crossing candidate, whatever its ends.
+    list[0].length = T(5);
+    list[0].endA = IhPntI{0, 1}; // (10, 0)
+    list[0].endB = IhPntI{1, 3}; // (7, 3)
+    EXPECT_TRUE(test(0, 6, P(0, 0), P(10, 4), 1e-5));
+    EXPECT_FALSE(test(0, 6, P(0, 0), P(10, -4), 1e-5));
+}
+
+TEST(HConnect, NearestHoleByBoundingCircle) {
+    using R = HConnect<double>;
+    DynamicArray<R> list(4);
+    for (int i = 0; i < 4; ++i) {
+        list[i].Reset();
+        list[i].radius = 1;
+    }
+    list[0].centre = Vec2<double>(10, 0);
+    list[1].centre = Vec2<double>(5, 0);
+    list[2].centre = Vec2<double>(0, 5); // ties with 1
+    list[3].centre = Vec2<double>(20, 0);
+    Vec2<double> const o(0, 0);
+    EXPECT_EQ(R::FindNearestUncheckedHoleBB(list, 0, o), 1); // tie: lowest index
+    EXPECT_EQ(R::FindNearestUncheckedHoleBB(list, 2, o), 2); // loop 2 = hole 1 skipped
+    list[1].flags |= R::c_tried;
+    EXPECT_EQ(R::FindNearestUncheckedHoleBB(list, 0, o), 2);
+    list[2].length = 4; // lower bound 4 is not below the bridge length
+    EXPECT_EQ(R::FindNearestUncheckedHoleBB(list, 0, o), 0);
+    list[2].length = 4.5; // now it is
+    EXPECT_EQ(R::FindNearestUncheckedHoleBB(list, 0, o), 2);
+    list[2].flags |= R::c_expanded; // expanded holes with a bridge are never re-bridged
+    EXPECT_EQ(R::FindNearestUncheckedHoleBB(list, 0, o), 0);
+    for (int i = 0; i < 4; ++i) list[i].flags |= R::c_tried;
+    EXPECT_EQ(R::FindNearestUncheckedHoleBB(list, 0, o), -1);
+    DynamicArray<R> empty;
+    EXPECT_EQ(R::FindNearestUncheckedHoleBB(empty, 0, o), -1);
+}
+
+TYPED_TEST(IhToLwPolFncTest, WalkOrderAndConnectedPoints) {
+    using F = TypeParam;
+    using T = typename F::Real;
+    using R = HConnect<T>;
+    Wrapped<F> w(bridge_test::GridOfHoles(7, 2, 2));
+    DynamicArray<R> list(3);
+    for (int i = 0; i < 3; ++i) list[i].Reset();
+    list[0].length = 1;
+    list[0].endA = IhPntI{0, 2};
+    list[0].endB = IhPntI{1, 0};
+    list[1].length = 1;
+    list[1].endA = IhPntI{0, 0};
+    list[1].endB = IhPntI{2, 1};
+    // From outline vertex 1: vertex 2 comes first, vertex 1 itself would come last.
+    EXPECT_EQ(R::FindNext(list, IhPntI{0, 1}, w.wrap), 0);
+    // From vertex 2 the next is vertex 0 (wrapping), before 2 itself.
+    EXPECT_EQ(R::FindNext(list, IhPntI{0, 2}, w.wrap), 1);
+    list[0].flags |= R::c_walkedOnce; // its current end is now B on loop 1
+    EXPECT_EQ(R::FindNext(list, IhPntI{0, 1}, w.wrap), 1);
+    EXPECT_EQ(R::FindNext(list, IhPntI{1, 3}, w.wrap), 0);
+    list[0].flags |= R::c_walkedTwice;
+    EXPECT_EQ(R::FindNext(list, IhPntI{1, 3}, w.wrap), -1);
+    // Connected points by point index; record 2 has no bridge.
+    int const pA = (*w.wrap.outline->indexes)[2];
+    EXPECT_TRUE(
+        (R::template IsConnectedPnt<Pol2DIHWrap<T, typename F::Store>, int>(list, pA, w.wrap)));
+    int const pFree = (*w.wrap.outline->indexes)[3];
+    EXPECT_FALSE(
+        (R::template IsConnectedPnt<Pol2DIHWrap<T, typename F::Store>, int>(list, pFree, w.wrap)));
+    EXPECT_FALSE(list[0].IsSingular(w.wrap));
+}
+
+} // namespace
