@@ -233,7 +233,7 @@ TYPED_TEST(SolverT, ZeroColumnLeavesZeroPivot) {
     EXPECT_FALSE(std::isfinite(x[1]));
 }
 
-// Nearly singular: the Part's large but exact solution, reported as true. 1 + d is exact in
+// Nearly singular: the large but exact solution, reported as true. 1 + d is exact in
 // T, so x = (1 + 1/d, -1/d) comes out exactly.
 TYPED_TEST(SolverT, NearSingularSystemGivesLargeFiniteSolution) {
     using T = TypeParam;

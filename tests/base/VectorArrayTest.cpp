@@ -98,7 +98,7 @@ TEST(VectorArray, Find3DifferentNormals) {
         int count;
         std::vector<int> idx;
     } const cases[] = {
-        {"spec example", Make3({{0, 0, 1}, {0, 0, 2}, {1, 0, 0}, {0, 1, 0}}), 3, {0, 2, 3}},
+        {"worked example", Make3({{0, 0, 1}, {0, 0, 2}, {1, 0, 0}, {0, 1, 0}}), 3, {0, 2, 3}},
         {"opposite directions differ", Make3({{0, 0, 1}, {0, 0, -1}}), 2, {0, 1}},
         {"all alike", Make3({{1, 0, 0}, {2, 0, 0}, {1, 1e-4, 0}}), 1, {0}},
         {"one vector", Make3({{1, 0, 0}}), 1, {0}},

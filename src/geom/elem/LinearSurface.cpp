@@ -145,6 +145,8 @@ BaseSegment<T>* LinearSurface<T>::CalcSEtpSeg(SurfEtp const& e) const {
 
 template <class T>
 BaseSegment<T>* LinearSurface<T>::CalcEtpSeg(GeomPick<T> const& pick) const {
+    // A face or whole-element pick names no edge; edge -1 would wrap round to the last edge.
+    if (pick.EdgI() < 0) return nullptr;
     return CalcEtpSeg(EdgTopo{pick.ItemI(), pick.Ih(), pick.EdgI()});
 }
 

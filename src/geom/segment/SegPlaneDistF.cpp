@@ -43,27 +43,7 @@ bool SegPlaneDistF<T, S>::IsThisBetter(IterPos<T> const& other) const {
 template <class T, class S>
 bool IterateSegPlaneFnc(SegCut<T, Vec3<T>>& cut, BRay<T> const& plane, S const& seg, T maxDist,
                         T tol) {
-    auto ref = BaseSegment<T>::KnotTBuffScopeSL();
-    DynamicArray<T>& ts = ref.GetObj()->m_value;
-    CalcSegPieceT(ts, seg);
-    T bound = maxDist;
-    // One candidate of five functors per piece, all sharing the bound.
-    Container<Container<IterPos<T>>> cands;
-    int const n = ts.Length() - 1;
-    if (n > 0) {
-        cands.AllocNew(n);
-        for (int m = 0; m < n; ++m) {
-            Container<IterPos<T>>& c = *cands[m];
-            c.ReAllocNull(5);
-            for (int i = 0; i < 5; ++i) c.Replace(new SegPlaneDistF<T, S>(&seg, &plane, &bound), i);
-        }
-    }
-    bool const found = IterPnt<T>::Iterate5PntMin(cands, ts, tol);
-    if (found)
-        WriteSegFoot(cut, *(*cands[0])[2]);
-    else
-        WriteSegNoFoot(cut);
-    return found;
+    return SearchSegWhole<SegPlaneDistF<T, S>>(cut, seg, maxDist, tol, &plane);
 }
 
 template <class T, class V, class R, class C>

@@ -7,6 +7,7 @@
 #include "geom/segment/BSplineSegment.h"
 #include "geom/segment/IterPnt.h"
 #include "geom/segment/NurbsSegment.h"
+#include "geom/segment/SegSearch.h"
 
 #include <cmath>
 #include <limits>
@@ -21,81 +22,6 @@ T DistXY(Vec3<T> const& a, Vec3<T> const& b, int i, int j) {
     return std::sqrt(di * di + dj * dj);
 }
 
-// One candidate: five functors built alike (they share the bound and refer to the same segment
-// and target).
-template <class F, class T, class... A>
-void FillCand(Container<IterPos<T>>& cand, A... args) {
-    cand.ReAllocNull(5);
-    for (int i = 0; i < 5; ++i) cand.Replace(new F(args...), i);
-}
-
-// The pieces of a whole-segment search: every knot span of the valid range cut into as many
-// equal pieces as the degree. ts ends up with the piece ends; fewer than two means no piece.
-//
-// Repeated knots would give pieces of no length. Such a piece is only the point where its
-// neighbours meet, so it adds nothing to the search; but its bracket is collapsed from the
-// start, and the many-bracket search ends every pass at a collapsed candidate, which would
-// leave every candidate stored before it with its first, coarse samples. The repeated
-// parameters are therefore dropped.
-template <class T, class S>
-void CalcPieceT(DynamicArray<T>& ts, S const& seg) {
-    BKnot<T> const* K = seg.Knot();
-    if (K == nullptr || K->m_p < 1 || K->Length() < 2 * K->m_p + 2) return;
-    K->CalcSpanDivT(ts, K->m_p, false);
-    int n = 0;
-    for (int i = 0; i < ts.Length(); ++i)
-        if (n == 0 || ts[i] != ts[n - 1]) ts[n++] = ts[i];
-    ts.ReAlloc(n);
-}
-
-// ---- What the drivers write into the records ----------------------------------------------------
-
-template <class T>
-void WriteFoot(SegCut<T, Vec3<T>>& cut, IterPos<T> const& f) {
-    cut.t = f.t;
-    cut.pos = f.pos;
-    if (f.value != std::numeric_limits<T>::max()) cut.dist = f.value;
-}
-
-template <class T>
-void WriteNoFoot(SegCut<T, Vec3<T>>& cut) {
-    cut.t = std::numeric_limits<T>::max();
-    cut.side = -1;
-    cut.dist = std::numeric_limits<T>::max();
-    cut.newPnt = -1;
-}
-
-template <class T>
-void WriteFoot(SegCutLeg<T>& cut, IterPos<T> const& f) {
-    cut.Set(f.pos, f.t, f.value);
-}
-
-template <class T>
-void WriteNoFoot(SegCutLeg<T>& cut) {
-    cut.dist = std::numeric_limits<T>::max();
-}
-
-// The whole-segment search with functor F (built from args, the shared bound last).
-template <class F, class T, class C, class S, class... A>
-bool SearchWhole(C& cut, S const& seg, T maxDist, T tol, A... args) {
-    auto ref = BaseSegment<T>::KnotTBuffScopeSL();
-    DynamicArray<T>& ts = ref.GetObj()->m_value;
-    CalcPieceT(ts, seg);
-    T bound = maxDist;
-    Container<Container<IterPos<T>>> cands;
-    int const n = ts.Length() - 1;
-    if (n > 0) {
-        cands.AllocNew(n);
-        for (int m = 0; m < n; ++m) FillCand<F>(*cands[m], &seg, args..., &bound);
-    }
-    bool const found = IterPnt<T>::Iterate5PntMin(cands, ts, tol);
-    if (found)
-        WriteFoot(cut, *(*cands[0])[2]);
-    else
-        WriteNoFoot(cut);
-    return found;
-}
-
 // The window search with functor F over [t0, t1] clamped to the segment.
 template <class F, class T, class S, class... A>
 bool SearchWindow(SegCutLeg<T>& cut, S const& seg, T t0, T t1, T maxDist, A... args) {
@@ -106,7 +32,7 @@ bool SearchWindow(SegCutLeg<T>& cut, S const& seg, T t0, T t1, T maxDist, A... a
     F f[5] = {F(&seg, args..., &bound), F(&seg, args..., &bound), F(&seg, args..., &bound),
               F(&seg, args..., &bound), F(&seg, args..., &bound)};
     if (!IterPnt<T>::Iterate5PntMin(f, t0, t1)) return false;
-    WriteFoot(cut, f[2]);
+    WriteSegFoot(cut, f[2]);
     return true;
 }
 
@@ -165,7 +91,7 @@ bool SegPntDistAxisF<T, S>::IsInRange(IterVal<T> const& other) const {
 
 template <class T, class V, class B, class C, class S>
 bool IterateSegPntFnc(C& cut, V const& P, S const& seg, T maxDist, T tol) {
-    return SearchWhole<SegPntDistF<T, V, B, C, S>>(cut, seg, maxDist, tol, &P);
+    return SearchSegWhole<SegPntDistF<T, V, B, C, S>>(cut, seg, maxDist, tol, &P);
 }
 
 template <class T, class V, class B, class C, class S>
@@ -177,10 +103,10 @@ template <class T, class S>
 bool IterateSegPntAxisFnc(SegCutLeg<T>& cut, Vec3<T> const& P, S const& seg, e_PAxis axis,
                           T maxDist, T tol) {
     if (axis < 0 || axis > e_PAxisPersp) {
-        WriteNoFoot(cut);
+        WriteSegNoFoot(cut);
         return false;
     }
-    return SearchWhole<SegPntDistAxisF<T, S>>(cut, seg, maxDist, tol, &P, axis);
+    return SearchSegWhole<SegPntDistAxisF<T, S>>(cut, seg, maxDist, tol, &P, axis);
 }
 
 template <class T, class S>

@@ -1,17 +1,20 @@
 #pragma once
 
 // Pieces shared by the whole-segment searches of the curved segment kinds that minimise a
-// distance functor piece by piece (the ray and plane searches): the piece cut of the parameter
-// range, and what a found or missing foot writes into the two kinds of cut record.
+// distance functor piece by piece (the point, ray and plane searches): the piece cut of the
+// parameter range, and what a found or missing foot writes into the two kinds of cut record.
 //
 // Header-only templates for the search drivers' own source files; nothing here is part of the
 // segment interface.
 
+#include "base/Container.h"
 #include "base/DynamicArray.h"
 #include "base/Vec3.h"
 #include "geom/curve/SegCut.h"
 #include "geom/curve/SegCutLeg.h"
 #include "geom/knot/BKnot.h"
+#include "geom/segment/BaseSegment.h"
+#include "geom/segment/IterPnt.h"
 #include "geom/segment/IterVal.h"
 
 #include <limits>
@@ -64,4 +67,37 @@ void WriteSegNoFoot(SegCut<T, V>& cut) {
     cut.side = -1;
     cut.dist = std::numeric_limits<T>::max();
     cut.newPnt = -1;
+}
+
+// A legacy record keeps everything but the distance, which marks it not found.
+template <class T>
+void WriteSegNoFoot(SegCutLeg<T>& cut) {
+    cut.dist = std::numeric_limits<T>::max();
+}
+
+// The whole-segment search with functor F: one candidate of five functors per piece, each
+// built from (&seg, args..., &bound) so that all share one bound, then the many-bracket
+// minimiser; the best foot or the not-found marks go into the record.
+template <class F, class T, class C, class S, class... A>
+bool SearchSegWhole(C& cut, S const& seg, T maxDist, T tol, A... args) {
+    auto ref = BaseSegment<T>::KnotTBuffScopeSL();
+    DynamicArray<T>& ts = ref.GetObj()->m_value;
+    CalcSegPieceT(ts, seg);
+    T bound = maxDist;
+    Container<Container<IterPos<T>>> cands;
+    int const n = ts.Length() - 1;
+    if (n > 0) {
+        cands.AllocNew(n);
+        for (int m = 0; m < n; ++m) {
+            Container<IterPos<T>>& c = *cands[m];
+            c.ReAllocNull(5);
+            for (int i = 0; i < 5; ++i) c.Replace(new F(&seg, args..., &bound), i);
+        }
+    }
+    bool const found = IterPnt<T>::Iterate5PntMin(cands, ts, tol);
+    if (found)
+        WriteSegFoot(cut, *(*cands[0])[2]);
+    else
+        WriteSegNoFoot(cut);
+    return found;
 }

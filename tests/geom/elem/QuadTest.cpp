@@ -8,6 +8,7 @@
 #include "geom/elem/Triangle.h"
 #include "geom/segment/BaseSegment.h"
 #include "geom/segment/NewPntCnt.h"
+#include "mesh/polys/PolPick.h"
 #include "servers/edit/MergePnts.h"
 
 #include <gtest/gtest.h>
@@ -367,6 +368,13 @@ TYPED_TEST(QuadTest, EdgesSegmentsAndTangents) {
     }
     std::unique_ptr<BaseSegment<T>> s(q.CalcEtpSeg(EdgTopo{-1, 0, 1}));
     EXPECT_EQ(s->PC(1).m_uv, (Interval{4, 1}));
+    // An edge pick gives its edge; a face pick names no edge and gives no segment.
+    PolPick<T> const edgePick(0, 0, 2, 0, T(0), Vec3<T>());
+    std::unique_ptr<BaseSegment<T>> ps(q.CalcEtpSeg(edgePick));
+    ASSERT_NE(ps, nullptr);
+    EXPECT_EQ(ps->PC(0).m_pnt, 2);
+    PolPick<T> const facePick(0, -1, -1, -1, T(0), Vec3<T>());
+    EXPECT_EQ(std::unique_ptr<BaseSegment<T>>(q.CalcEtpSeg(facePick)), nullptr);
 
     BRay<T> r;
     q.CalcEdgTan(r, EdgTopo{-1, 0, 1}, e_TanStart);

@@ -331,7 +331,7 @@ TYPED_TEST(SurfInterpTyped, RowInterpolationRefusesWhatDoesNotFit) {
     VectorArray<Vec3<T>, T> const S = Diffs<T>(3, 1);
     VectorArray<Vec3<T>, T> const Short = Diffs<T>(2, 1);
     DynamicGrid<Vec3<T>> P = Sentinel<Vec3<T>>();
-    // 6 control points from 4 parameters and no differences: the Part's own refusal.
+    // 6 control points from 4 parameters and no differences: refused by the parameter count rule.
     EXPECT_FALSE((InterpolatePwFromRu<T, Vec3<T>>(P, Params<T>(v4), KU, KV6, R, nullptr, nullptr)));
     EXPECT_FALSE((InterpolatePwFromRu<T, Vec3<T>>(P, Params<T>(v4), KU, KV6, R, &S, nullptr)));
     // Enough parameters, but R has fewer values per row than data rows.
