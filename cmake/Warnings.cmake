@@ -29,5 +29,7 @@ function(vemro_test_suite name dir)
   # tests/support holds test doubles shared by several suites (recording viewport, ...).
   target_include_directories(${name} PRIVATE ${dir} ${PROJECT_SOURCE_DIR}/tests/support)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  # One CTest test per suite program: starting a sanitized process per test case would cost
+  # more than the cases themselves on a two-core CI machine.
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
 endfunction()
