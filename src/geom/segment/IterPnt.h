@@ -22,6 +22,8 @@ template <class T>
 class Container;
 template <class T>
 class DynamicArray;
+template <class T>
+struct Vec2;
 
 template <class T>
 class IterPnt {
@@ -45,6 +47,53 @@ public:
     // without evaluation.
     static bool Iterate5PntMin(Container<Container<IterPos<T>>>& cands, DynamicArray<T> const& ts,
                                T tol);
+
+    // The grid and value searches of the surface, rounding and smart-mesh kernels; member
+    // templates on their functor types, defined in IterPntExt.h.
+    //
+    // f points to 25 functors of one type, prepared by the caller (problem fields set); sample
+    // k = 5j + i holds column i (u) and row j (v). Searches [lo.x, hi.x] x [lo.y, hi.y]. True:
+    // the rectangle collapsed or the step limit was reached, the functors hold the final
+    // samples and f[12] is the answer. False: no edge of the grid gave a usable distance, or
+    // IsInRange rejected the rectangle after a zoom step; the functors hold the last samples.
+    template <class F>
+    static bool IterateGrid25PntMin(F* f, Vec2<T> const& lo, Vec2<T> const& hi);
+
+    // a and b are two evaluated samples; w a workspace of three functors. Both valid or both
+    // invalid: nothing changes and the result is a.valid. Otherwise the bracket [a.t, b.t] is
+    // bisected (while b.t - a.t > tol, at most 64 steps) and the invalid end is replaced by the
+    // last valid sample found next to the validity boundary; true. a and b may be w[0] and w[2].
+    // A workspace without three functors gives false and changes nothing.
+    template <class F>
+    static bool IterateValidBounday(F& a, F& b, Container<F>& w, T tol);
+
+    // Searches [t0, t1] for a parameter whose value lies within tolValue of target, in the
+    // workspace w of exactly three functors (w[0] low end, w[1] midpoint, w[2] high end),
+    // created by the caller with their problem fields set. Returns one of them; the search never
+    // fails outright, so the caller tests the result's valid and how near its value is to the
+    // target. When only one end of [t0, t1] is valid, the result is the valid sample next to
+    // the validity boundary, not a crossing of the target.
+    template <class F>
+    static F const& Iterate3Value(Container<F>& w, T t0, T t1, T target, T tolValue, T tolParam);
+
+private:
+    // The five parameters a, a + q, a + 2q, a + 3q, b with q = (b - a) / 4, each formed from
+    // the one before, the last being the bracket's end itself.
+    static void QuarterPoints(T* s, T a, T b) {
+        T const q = (b - a) * T(0.25);
+        s[0] = a;
+        s[1] = s[0] + q;
+        s[2] = s[1] + q;
+        s[3] = s[2] + q;
+        s[4] = b;
+    }
+    // The new bracket around sample k of the quarter points s: the border quarter for a
+    // border sample, the two quarters around an inner one.
+    static void Zoom(T* s, int k) {
+        T const a = k == 0 ? s[0] : s[k == 4 ? 3 : k - 1];
+        T const b = k == 4 ? s[4] : s[k == 0 ? 1 : k + 1];
+        QuarterPoints(s, a, b);
+    }
 };
 
 template <class T>

@@ -1,7 +1,7 @@
 #pragma once
 
-// IterPntExt<T>: the searches that complete IterPnt<T>'s one-dimensional minimiser, for the
-// surface, rounding and smart-mesh kernels, which instance them on functor classes of their own:
+// The definitions of IterPnt<T>'s searches for the surface, rounding and smart-mesh kernels,
+// which instance them on functor classes of their own (declared in IterPnt.h):
 //
 // - IterateGrid25PntMin: the two-dimensional minimiser that finds the foot of a point or a ray
 //   on a surface over a rectangle of surface parameters (u, v), by sampling a 5 by 5 grid and
@@ -13,10 +13,7 @@
 //
 // The value searches drive IterVal<T> functors through Refresh and Copy only, and read t, valid
 // and value. Like the one-dimensional minimiser, every search holds no data, allocates nothing
-// and leaves its answer in the functors it was given; each is capped at 64 steps.
-//
-// Member templates on the functor type, so defined here; the class itself has nothing to
-// compile. It derives from IterPnt<T> so that all searches are reached through one name.
+// and leaves its answer in the functors it was given; each is capped at s_maxSteps steps.
 
 #include "base/Container.h"
 #include "base/Vec2.h"
@@ -28,59 +25,8 @@
 #include <type_traits>
 
 template <class T>
-class IterPntExt : public IterPnt<T> {
-public:
-    // The most zoom steps of the grid search and bisection steps of the value searches.
-    static constexpr int s_maxSteps = 64;
-
-    // f points to 25 functors of one type, prepared by the caller (problem fields set); sample
-    // k = 5j + i holds column i (u) and row j (v). Searches [lo.x, hi.x] x [lo.y, hi.y]. True:
-    // the rectangle collapsed or the step limit was reached, the functors hold the final
-    // samples and f[12] is the answer. False: no edge of the grid gave a usable distance, or
-    // IsInRange rejected the rectangle after a zoom step; the functors hold the last samples.
-    template <class F>
-    static bool IterateGrid25PntMin(F* f, Vec2<T> const& lo, Vec2<T> const& hi);
-
-    // a and b are two evaluated samples; w a workspace of three functors. Both valid or both
-    // invalid: nothing changes and the result is a.valid. Otherwise the bracket [a.t, b.t] is
-    // bisected (while b.t - a.t > tol, at most 64 steps) and the invalid end is replaced by the
-    // last valid sample found next to the validity boundary; true. a and b may be w[0] and w[2].
-    // A workspace without three functors gives false and changes nothing.
-    template <class F>
-    static bool IterateValidBounday(F& a, F& b, Container<F>& w, T tol);
-
-    // Searches [t0, t1] for a parameter whose value lies within tolValue of target, in the
-    // workspace w of exactly three functors (w[0] low end, w[1] midpoint, w[2] high end),
-    // created by the caller with their problem fields set. Returns one of them; the search never
-    // fails outright, so the caller tests the result's valid and how near its value is to the
-    // target. When only one end of [t0, t1] is valid, the result is the valid sample next to
-    // the validity boundary, not a crossing of the target.
-    template <class F>
-    static F const& Iterate3Value(Container<F>& w, T t0, T t1, T target, T tolValue, T tolParam);
-
-private:
-    // The five parameters a, a + q, a + 2q, a + 3q, b with q = (b - a) / 4, each formed from
-    // the one before, the last being the bracket's end itself.
-    static void QuarterPoints(T* s, T a, T b) {
-        T const q = (b - a) * T(0.25);
-        s[0] = a;
-        s[1] = s[0] + q;
-        s[2] = s[1] + q;
-        s[3] = s[2] + q;
-        s[4] = b;
-    }
-    // The new bracket around sample k of the quarter points s: the border quarter for a
-    // border sample, the two quarters around an inner one.
-    static void Zoom(T* s, int k) {
-        T const a = k == 0 ? s[0] : s[k == 4 ? 3 : k - 1];
-        T const b = k == 4 ? s[4] : s[k == 0 ? 1 : k + 1];
-        QuarterPoints(s, a, b);
-    }
-};
-
-template <class T>
 template <class F>
-bool IterPntExt<T>::IterateGrid25PntMin(F* f, Vec2<T> const& lo, Vec2<T> const& hi) {
+bool IterPnt<T>::IterateGrid25PntMin(F* f, Vec2<T> const& lo, Vec2<T> const& hi) {
     static_assert(std::is_base_of_v<IterPosDistFunctor2<T>, F>,
                   "the grid functors derive from IterPosDistFunctor2<T>");
     T U[5];
@@ -138,7 +84,7 @@ bool IterPntExt<T>::IterateGrid25PntMin(F* f, Vec2<T> const& lo, Vec2<T> const& 
 
 template <class T>
 template <class F>
-bool IterPntExt<T>::IterateValidBounday(F& a, F& b, Container<F>& w, T tol) {
+bool IterPnt<T>::IterateValidBounday(F& a, F& b, Container<F>& w, T tol) {
     static_assert(std::is_base_of_v<IterVal<T>, F>, "the functors derive from IterVal<T>");
     if (a.valid == b.valid) return a.valid;
     if (w.Length() < 3 || !w[0] || !w[1] || !w[2]) return false;
@@ -168,8 +114,7 @@ bool IterPntExt<T>::IterateValidBounday(F& a, F& b, Container<F>& w, T tol) {
 
 template <class T>
 template <class F>
-F const& IterPntExt<T>::Iterate3Value(Container<F>& w, T t0, T t1, T target, T tolValue,
-                                      T tolParam) {
+F const& IterPnt<T>::Iterate3Value(Container<F>& w, T t0, T t1, T target, T tolValue, T tolParam) {
     static_assert(std::is_base_of_v<IterVal<T>, F>, "the functors derive from IterVal<T>");
     F& lo = *w[0];
     F& m = *w[1];

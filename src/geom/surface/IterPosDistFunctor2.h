@@ -1,7 +1,7 @@
 #pragma once
 
 // IterPosDistFunctor2<T>: the root of the functors that the two-dimensional grid search
-// (IterPntExt<T>::IterateGrid25PntMin) drives to find the foot of a point or a ray on a
+// (IterPnt<T>::IterateGrid25PntMin) drives to find the foot of a point or a ray on a
 // surface. A functor evaluates the surface at (u, v), keeps the point and its distance from the
 // functor's target, and answers two questions the search cannot answer itself: how near the
 // target comes to the straight edge between two samples, and whether a parameter rectangle can

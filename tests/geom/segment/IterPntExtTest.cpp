@@ -230,7 +230,7 @@ TYPED_TEST(IterGridTest, FindsTheGlobalFootAmongLocalOnes) {
             s.target = q;
             s.log = &log;
         });
-        bool const ok = IterPntExt<T>::IterateGrid25PntMin(f, Vec2<T>(T(gc.lo[0]), T(gc.lo[1])),
+        bool const ok = IterPnt<T>::IterateGrid25PntMin(f, Vec2<T>(T(gc.lo[0]), T(gc.lo[1])),
                                                            Vec2<T>(T(gc.hi[0]), T(gc.hi[1])));
         ASSERT_TRUE(ok);
         SurfPntF<T> const& ans = f[12];
@@ -262,7 +262,7 @@ TYPED_TEST(IterGridTest, RayHitsTheSurface) {
         s.origin = Vec3<T>(T(0.3), T(0.7), T(4));
         s.dir = Vec3<T>(T(dir.x), T(dir.y), T(dir.z));
     });
-    ASSERT_TRUE(IterPntExt<T>::IterateGrid25PntMin(f, Vec2<T>(T(0), T(0)), Vec2<T>(T(1), T(1))));
+    ASSERT_TRUE(IterPnt<T>::IterateGrid25PntMin(f, Vec2<T>(T(0), T(0)), Vec2<T>(T(1), T(1))));
     double const tol = IsDouble<T>() ? 1e-9 : 1e-4;
     EXPECT_NEAR(double(f[12].dist), 0.0, tol);
     // The foot lies on the ray: origin + s dir with its z on the surface.
@@ -291,7 +291,7 @@ TYPED_TEST(IterGridTest, FootOutsideIsApproachedAlongTheBorder) {
         PrepareGrid<T, SurfPntF<T>>(
             f, [&](SurfPntF<T>& s) { s.target = Vec3<T>(T(c.q[0]), T(c.q[1]), T(c.q[2])); });
         ASSERT_TRUE(
-            IterPntExt<T>::IterateGrid25PntMin(f, Vec2<T>(T(0), T(0)), Vec2<T>(T(1), T(1))));
+            IterPnt<T>::IterateGrid25PntMin(f, Vec2<T>(T(0), T(0)), Vec2<T>(T(1), T(1))));
         // A foot off the surface sits at the bottom of a quadratic valley of the distance,
         // which rounding flattens over about the square root of the precision.
         double const tol = IsDouble<T>() ? 2e-7 : 2e-3;
@@ -311,7 +311,7 @@ TYPED_TEST(IterGridTest, PointRectangleStopsAfterOneStep) {
         s.log = &log;
     });
     Vec2<T> const p(T(0.3), T(0.6));
-    ASSERT_TRUE(IterPntExt<T>::IterateGrid25PntMin(f, p, p));
+    ASSERT_TRUE(IterPnt<T>::IterateGrid25PntMin(f, p, p));
     EXPECT_EQ(log.calc, 50);
     EXPECT_EQ(log.edge, 40);
     EXPECT_EQ(log.range, 1);
@@ -331,7 +331,7 @@ TYPED_TEST(IterGridTest, CollapsedInOneDirectionGoesOn) {
         s.log = &log;
     });
     ASSERT_TRUE(
-        IterPntExt<T>::IterateGrid25PntMin(f, Vec2<T>(T(0.3), T(0)), Vec2<T>(T(0.3), T(1))));
+        IterPnt<T>::IterateGrid25PntMin(f, Vec2<T>(T(0.3), T(0)), Vec2<T>(T(0.3), T(1))));
     EXPECT_GT(log.calc / 25 - 1, 10);
     EXPECT_LE(log.calc / 25 - 1, 64);
     for (int k = 0; k < 25; ++k) EXPECT_EQ(f[k].u, T(0.3));
@@ -351,7 +351,7 @@ TYPED_TEST(IterGridTest, StopsAtSixtyFourSteps) {
         s.target = Vec3<T>(T(0), T(0.5), T(0));
         s.log = &log;
     });
-    ASSERT_TRUE(IterPntExt<T>::IterateGrid25PntMin(f, Vec2<T>(T(0), T(0)), Vec2<T>(T(1), T(1))));
+    ASSERT_TRUE(IterPnt<T>::IterateGrid25PntMin(f, Vec2<T>(T(0), T(0)), Vec2<T>(T(1), T(1))));
     EXPECT_EQ(log.calc, 25 * 65);
     EXPECT_EQ(log.range, 64);
     EXPECT_EQ(f[0].u, T(0));
@@ -373,7 +373,7 @@ TYPED_TEST(IterGridTest, NoUsableEdgeFails) {
             s.edgeFilter = [b](T) { return b; };
         });
         EXPECT_FALSE(
-            IterPntExt<T>::IterateGrid25PntMin(f, Vec2<T>(T(0), T(0)), Vec2<T>(T(1), T(1))));
+            IterPnt<T>::IterateGrid25PntMin(f, Vec2<T>(T(0), T(0)), Vec2<T>(T(1), T(1))));
         EXPECT_EQ(log.calc, 25);
         EXPECT_EQ(log.edge, 40);
         EXPECT_EQ(log.range, 0);
@@ -388,7 +388,7 @@ TYPED_TEST(IterGridTest, NoUsableEdgeFails) {
         };
         s.rejectAll = true;
     });
-    EXPECT_FALSE(IterPntExt<T>::IterateGrid25PntMin(f, Vec2<T>(T(0), T(0)), Vec2<T>(T(1), T(1))));
+    EXPECT_FALSE(IterPnt<T>::IterateGrid25PntMin(f, Vec2<T>(T(0), T(0)), Vec2<T>(T(1), T(1))));
     EXPECT_EQ(calls, 40); // it zoomed once: the rejection came from IsInRange
 }
 
@@ -403,7 +403,7 @@ TYPED_TEST(IterGridTest, RangeRejectionAfterZoom) {
         s.log = &log;
         s.rangeMin = T(5); // nothing of the surface is that far
     });
-    EXPECT_FALSE(IterPntExt<T>::IterateGrid25PntMin(f, Vec2<T>(T(0), T(0)), Vec2<T>(T(1), T(1))));
+    EXPECT_FALSE(IterPnt<T>::IterateGrid25PntMin(f, Vec2<T>(T(0), T(0)), Vec2<T>(T(1), T(1))));
     EXPECT_EQ(log.calc, 50);
     EXPECT_EQ(log.range, 1);
     double const expect[4][2] = {{0.25, 0.25}, {0.75, 0.25}, {0.25, 0.75}, {0.75, 0.75}};
@@ -444,7 +444,7 @@ TYPED_TEST(IterGridTest, ZoomRectangleTable) {
             s.rejectAll = true; // stop after the first zoom
         });
         EXPECT_FALSE(
-            IterPntExt<T>::IterateGrid25PntMin(f, Vec2<T>(T(0), T(0)), Vec2<T>(T(1), T(1))));
+            IterPnt<T>::IterateGrid25PntMin(f, Vec2<T>(T(0), T(0)), Vec2<T>(T(1), T(1))));
         EXPECT_EQ(double(f[0].u), c.u0);
         EXPECT_EQ(double(f[4].u), c.u4);
         EXPECT_EQ(double(f[0].v), c.v0);
@@ -534,7 +534,7 @@ TYPED_TEST(IterValueTest, HitsTheTargetOnRisingAndFallingValues) {
         SCOPED_TRACE(c.name);
         Work<T> wk(c.fn);
         FnValF<T> const& r =
-            IterPntExt<T>::Iterate3Value(wk.w, T(c.t0), T(c.t1), T(c.target), tolValue, tolParam);
+            IterPnt<T>::Iterate3Value(wk.w, T(c.t0), T(c.t1), T(c.target), tolValue, tolParam);
         EXPECT_NE(wk.Index(r), -1);
         EXPECT_TRUE(r.valid);
         EXPECT_LT(std::abs(double(r.value) - c.target), double(tolValue));
@@ -573,7 +573,7 @@ TYPED_TEST(IterValueTest, EndRulesTable) {
         SCOPED_TRACE(c.name);
         Work<T> wk(c.fn, c.ok);
         FnValF<T> const& r =
-            IterPntExt<T>::Iterate3Value(wk.w, T(0), T(1), T(c.target), T(c.tolValue), T(0));
+            IterPnt<T>::Iterate3Value(wk.w, T(0), T(1), T(c.target), T(c.tolValue), T(0));
         EXPECT_EQ(wk.Index(r), c.index);
         EXPECT_EQ(wk.evals, c.evals);
         EXPECT_EQ(r.valid, c.valid);
@@ -603,7 +603,7 @@ TYPED_TEST(IterValueTest, OneValidEndGivesTheBoundary) {
         SCOPED_TRACE(c.name);
         Work<T> wk([](double t) { return t; }, c.ok);
         FnValF<T> const& r =
-            IterPntExt<T>::Iterate3Value(wk.w, T(0), T(1), T(0.9), T(1e-3), tolParam);
+            IterPnt<T>::Iterate3Value(wk.w, T(0), T(1), T(0.9), T(1e-3), tolParam);
         EXPECT_TRUE(r.valid);
         EXPECT_NEAR(double(r.t), c.boundary, double(tolParam) * 1.01);
         if (c.validBelow) {
@@ -623,7 +623,7 @@ TYPED_TEST(IterValueTest, ZeroTolerancesRunToTheCap) {
     using T = TypeParam;
     Work<T> wk([](double t) { return t; });
     T const third = T(1) / T(3);
-    FnValF<T> const& r = IterPntExt<T>::Iterate3Value(wk.w, T(0), T(1), third, T(0), T(0));
+    FnValF<T> const& r = IterPnt<T>::Iterate3Value(wk.w, T(0), T(1), third, T(0), T(0));
     EXPECT_EQ(wk.Index(r), 1);
     EXPECT_EQ(wk.evals, 2 + 1 + 64);
     EXPECT_NEAR(double(r.t), double(third), IsDouble<T>() ? 1e-15 : 1e-7);
@@ -648,7 +648,7 @@ TYPED_TEST(IterValueTest, ValidBoundaryBisection) {
         a.Refresh(T(0));
         b.Refresh(T(1));
         wk.evals = 0;
-        EXPECT_TRUE(IterPntExt<T>::IterateValidBounday(a, b, wk.w, T(0)));
+        EXPECT_TRUE(IterPnt<T>::IterateValidBounday(a, b, wk.w, T(0)));
         EXPECT_EQ(wk.evals, 64);
         EXPECT_EQ(a.t, T(0));
         EXPECT_TRUE(a.valid);
@@ -665,7 +665,7 @@ TYPED_TEST(IterValueTest, ValidBoundaryBisection) {
         a.Refresh(T(0));
         b.Refresh(T(1));
         wk.evals = 0;
-        EXPECT_TRUE(IterPntExt<T>::IterateValidBounday(a, b, wk.w, T(1e-3)));
+        EXPECT_TRUE(IterPnt<T>::IterateValidBounday(a, b, wk.w, T(1e-3)));
         EXPECT_EQ(wk.evals, 10); // 2^-10 < 1e-3 < 2^-9
         EXPECT_EQ(b.t, T(1));
         EXPECT_TRUE(a.valid);
@@ -681,7 +681,7 @@ TYPED_TEST(IterValueTest, ValidBoundaryBisection) {
         a.Refresh(T(1));
         b.Refresh(T(0));
         wk.evals = 0;
-        EXPECT_TRUE(IterPntExt<T>::IterateValidBounday(a, b, wk.w, T(1e-6)));
+        EXPECT_TRUE(IterPnt<T>::IterateValidBounday(a, b, wk.w, T(1e-6)));
         EXPECT_EQ(wk.evals, 0);
         EXPECT_EQ(b.t, T(1));
         EXPECT_TRUE(b.valid);
@@ -695,7 +695,7 @@ TYPED_TEST(IterValueTest, ValidBoundaryBisection) {
         a.Refresh(T(0.2));
         b.Refresh(T(0.8));
         wk.evals = 0;
-        EXPECT_EQ(IterPntExt<T>::IterateValidBounday(a, b, wk.w, T(0)), v);
+        EXPECT_EQ(IterPnt<T>::IterateValidBounday(a, b, wk.w, T(0)), v);
         EXPECT_EQ(wk.evals, 0);
         EXPECT_EQ(a.t, T(0.2));
         EXPECT_EQ(b.t, T(0.8));
@@ -709,7 +709,7 @@ TYPED_TEST(IterValueTest, ValidBoundaryBisection) {
         a.ok = b.ok = below;
         a.Refresh(T(0));
         b.Refresh(T(1));
-        EXPECT_FALSE(IterPntExt<T>::IterateValidBounday(a, b, shortW, T(0)));
+        EXPECT_FALSE(IterPnt<T>::IterateValidBounday(a, b, shortW, T(0)));
         EXPECT_EQ(b.t, T(1));
         EXPECT_FALSE(b.valid);
     }
