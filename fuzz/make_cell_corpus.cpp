@@ -2,6 +2,7 @@
 // selector byte followed by the exported tag stream. Usage: cell_make_corpus <folder>
 
 #include "CellStreamFuzz.h"
+#include "SeedFile.h"
 
 #include "base/MemBlock.h"
 
@@ -24,18 +25,7 @@ enum FuzzVersion {
 };
 
 bool Save(std::string const& folder, char const* name, unsigned char selector, HCell const& cell) {
-    MemBlock stream(1024);
-    MemBlockW writer(stream);
-    writer.WriteNextRaw(&selector, 1);
-    if (!cell.Export(writer)) return false;
-    std::vector<unsigned char> bytes(stream.DataSize());
-    MemBlockR reader(stream);
-    if (!reader.ReadNextRaw(bytes.data(), bytes.size())) return false;
-    std::string const path = folder + "/" + name;
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool const ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
+    return SaveSeed(folder, name, selector, cell);
 }
 
 template <class T>

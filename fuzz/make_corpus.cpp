@@ -1,6 +1,7 @@
 // Writes the seed corpus of the stored-form fuzzer from real exports: one file per reader, each
 // a selector byte followed by the exported stream. Usage: stored_form_make_corpus <folder>
 
+#include "SeedFile.h"
 #include "StoredFormFuzz.h"
 
 #include "base/Container.h"
@@ -50,16 +51,7 @@ public:
         return *m_writer;
     }
 
-    bool Save(char const* name) {
-        std::vector<unsigned char> bytes(m_stream->DataSize());
-        MemBlockR r(*m_stream);
-        if (!r.ReadNextRaw(bytes.data(), bytes.size())) return false;
-        std::string const path = m_folder + "/" + name;
-        std::FILE* f = std::fopen(path.c_str(), "wb");
-        if (!f) return false;
-        bool const ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-        return std::fclose(f) == 0 && ok;
-    }
+    bool Save(char const* name) { return WriteStreamFile(m_folder, name, *m_stream); }
 
 private:
     std::string m_folder;

@@ -2,6 +2,7 @@
 // seed, a selector byte followed by the exported record. Usage: nurbs_make_corpus <folder>
 
 #include "NurbsRecordFuzz.h"
+#include "SeedFile.h"
 
 #include "base/MemBlock.h"
 #include "base/ObjectArray.h"
@@ -18,18 +19,7 @@ namespace {
 
 template <class T>
 bool Save(std::string const& folder, char const* name, unsigned char selector, Nurbs<T> const& m) {
-    MemBlock stream(1024);
-    MemBlockW writer(stream);
-    writer.WriteNextRaw(&selector, 1);
-    if (!m.Export(writer)) return false;
-    std::vector<unsigned char> bytes(stream.DataSize());
-    MemBlockR reader(stream);
-    if (!reader.ReadNextRaw(bytes.data(), bytes.size())) return false;
-    std::string const path = folder + "/" + name;
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool const ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
+    return SaveSeed(folder, name, selector, m);
 }
 
 template <class T>
