@@ -100,6 +100,14 @@ enum f_RemPnt : unsigned {
     f_RemPntKeep = 2,    // the point must stay: segments using it keep their knots
 };
 // [end chains and analysis]
+// [division at cuts] forward declarations for the block of that name below.
+// [end division at cuts]
+// [builders] forward declarations for the block of that name below.
+// [end builders]
+// [cropping, extension and transforms] forward declarations for the block of that name below.
+// [end cropping, extension and transforms]
+// [reduction and freezing] forward declarations for the block of that name below.
+// [end reduction and freezing]
 // [drawing] forward declarations for the block of that name below (the enums: tool/BaseViewport.h
 // and geom/segment/SegDraw.h).
 template <class T>
@@ -741,6 +749,18 @@ public:
     void DrawDotsMid(BaseViewport<T>& vpt, Vec3<T> const& p0, Vec3<T> const& p1, e_BrushSize brush,
                      e_Col col, T dmin, T t0, T t1, CSys<T> const* cs) const;
     // ---- [end drawing] -------------------------------------------------------------------------
+
+    // ---- [division at cuts] (defined in SegDivide.cpp) ----
+    // ---- [end division at cuts] ----
+
+    // ---- [builders] (defined in SegBuild.cpp) ----
+    // ---- [end builders] ----
+
+    // ---- [cropping, extension and transforms] (defined in SegEdit.cpp) ----
+    // ---- [end cropping, extension and transforms] ----
+
+    // ---- [reduction and freezing] (defined in SegReduce.cpp) ----
+    // ---- [end reduction and freezing] ----
 
 protected:
     // The detached reference answered for a control point that a kind does not have.

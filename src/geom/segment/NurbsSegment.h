@@ -202,6 +202,18 @@ public:
     T MidT() const override { return (StartT() + EndT()) * T(0.5); }
     T EndT() const override;
 
+    // ---- [knot editing] (defined in NurbsSegKnot.cpp) ----
+    // ---- [end knot editing] ----
+
+    // ---- [builders] (defined in NurbsSegBuild.cpp) ----
+    // ---- [end builders] ----
+
+    // ---- [legacy offset] (defined in NurbsSegOffsetLeg.cpp) ----
+    // ---- [end legacy offset] ----
+
+    // ---- [legacy rail frames] (defined in NurbsSegRail.cpp) ----
+    // ---- [end legacy rail frames] ----
+
 private:
     // Shared by the two point-list constructors: pos(j) is the position of point j, idx(j)
     // its stored index.
