@@ -104,6 +104,8 @@ public:
 
     // The absolute value of a knot value, with the weight decimals, at p.
     void DrawKnotVal(Vec3<T> const& p, double v, e_Col c);
+    // The same behind a plus sign.
+    void DrawKnotValPlus(Vec3<T> const& p, double v, e_Col c);
     // The absolute value of a weight, with the knot decimals, 20 pixels right of p.
     void DrawWghtRight(Vec3<T> const& p, double w, e_Col c);
 
@@ -215,6 +217,13 @@ void BaseViewport<T>::DRAW_CROSS(Vec3<T> const& p, unsigned px, e_Col c) {
 template <class T>
 void BaseViewport<T>::DrawKnotVal(Vec3<T> const& p, double v, e_Col c) {
     if (m_scratch.Printf(c_scratch_room, "%.*f", WghtDigits(), std::fabs(v)) < 0)
+        m_scratch.SetString("");
+    DRAW_TEXT(p, m_scratch.Str(), c);
+}
+
+template <class T>
+void BaseViewport<T>::DrawKnotValPlus(Vec3<T> const& p, double v, e_Col c) {
+    if (m_scratch.Printf(c_scratch_room, "+%.*f", WghtDigits(), std::fabs(v)) < 0)
         m_scratch.SetString("");
     DRAW_TEXT(p, m_scratch.Str(), c);
 }

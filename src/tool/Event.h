@@ -54,6 +54,10 @@ public:
     // from the camera point and the viewport's snap size. The caller owns the result.
     GeomEventPick<T>* CalcGeomEventPick(GeomPick<T>* pick, f_SnapMask kind, Vec3<T> const& pnt,
                                         Vec2<T> const& vpt, Vec3<T> const& norm) const;
+    // A distance threshold given at the depth of the event ray's origin carried to the depth of
+    // p: thresh * |p - camera point| / |ray origin - camera point|. When the ray starts at the
+    // camera point there is no depth to scale by and thresh comes back unchanged.
+    T CalcScenePointThresh(T thresh, Vec3<T> const& p) const;
 };
 
 template <class T>
@@ -65,4 +69,12 @@ GeomEventPick<T>* Event<T>::CalcGeomEventPick(GeomPick<T>* pick, f_SnapMask kind
     T const tol = view != nullptr ? view->SnapSize() : PixSize() * T(8);
     return new GeomEventPick<T>(pick, kind, pnt, norm, vpt.Dist(EventVpt()), pnt.Dist(CamPnt()),
                                 tol);
+}
+
+template <class T>
+T Event<T>::CalcScenePointThresh(T thresh, Vec3<T> const& p) const {
+    Vec3<T> const cam = CamPnt();
+    T const base = EventRay().origin.Dist(cam);
+    if (!(base > T(0))) return thresh;
+    return thresh * (p.Dist(cam) / base);
 }

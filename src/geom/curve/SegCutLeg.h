@@ -4,7 +4,8 @@
 // searches of the segments. It owns a copy of its position and may share an Index token with
 // the cut of the other segment of the same intersection.
 //
-// Only the record itself is here so far; the cut lists come with the legacy cutter.
+// Header-only, so that the segment searches below the curve library can fill it; the cut lists
+// that own these records are CutSegLeg (geom/curve/CutSegLeg.h).
 
 #include "base/SMaster.h"
 #include "base/SObject.h"

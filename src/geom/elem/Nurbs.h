@@ -21,6 +21,8 @@
 //
 // Instanced for double and float (compiled once in Nurbs.cpp).
 
+#include <type_traits>
+
 #include "base/BBox.h"
 #include "base/BRay.h"
 #include "base/Container.h"
@@ -32,6 +34,9 @@
 #include "geom/elem/Points.h"
 
 class VaultObj;
+class ec_LineType;
+class ec_TCirMode;
+enum e_p : int;
 
 // Whether a model built as a world copy of another also takes the other's free points.
 enum e_ClonePnt : int {
@@ -158,6 +163,39 @@ class Nurbs : public BaseNurbs<T> {
     // Appends every src element not in the touched list, each once, with the points it uses;
     // names are merged as in AddNurbs.
     void AddUntouchedElem(Nurbs const& src, DynamicArray<int> const& touched);
+
+    // ---- [curve builders] ----
+    // Defined in the curve library (NurbsAddCurve.cpp): link vemro_geom_curve to use them.
+
+    // An empty model, then AddEdgCurs(src, edges): curves along the given element edges.
+    Nurbs(Nurbs const& src, DynamicArray<SurfEtp> const& edges);
+    // Appends one curve per edge (in order) along the edge of its source element, closed when
+    // the edge's segment is locked or periodic, with the element's sketch colour, and copies
+    // the points they use once each.
+    void AddEdgCurs(Nurbs const& src, DynamicArray<SurfEtp> const& edges);
+    // The curve builders: each makes one curve in the local XY plane, carries it from the
+    // source system to world and then into the target system (each when given), gives its
+    // control points stored points (always, or only when asked), appends it and answers its
+    // index; -1, nothing appended, for degenerate input. The box is left not valid.
+    // Line types: 0 polyline, 1 control-point curve (weights, degree), 2 interpolating spline
+    // (end tangents); any other: -1.
+    int AddLine(ec_LineType const& type, DynamicArray<Vec3<double>> const& pnts,
+                DynamicArray<double> const& weights, bool closed, bool endTan, e_p degree,
+                CSys<double> const* srcCs,
+                CSys<double> const* dstCs) requires std::is_same_v<T, double>;
+    // Mode 3: ellipse of the two radii (none unless r2 > 0); other modes: circle of r1. A
+    // freeze step count other than 0 replaces it by its lines.
+    int AddCircle(ec_TCirMode const& mode, double r1, double r2, unsigned int freeze,
+                  bool storePnts, CSys<double> const* srcCs,
+                  CSys<double> const* dstCs) requires std::is_same_v<T, double>;
+    // Spiral from r to r * endFactor (or a helix when height is not 0), else a plain arc.
+    int AddArc(bool spiral, double r, double endFactor, double sweep, double height,
+               CSys<double> const* srcCs,
+               CSys<double> const* dstCs) requires std::is_same_v<T, double>;
+    // The closed rectangle, width by height, centred at the local origin.
+    int AddRect(double w, double h, bool storePnts, CSys<double> const* srcCs,
+                CSys<double> const* dstCs) requires std::is_same_v<T, double>;
+    // ---- [end curve builders] ----
 
     // ---- Point topology and caches -------------------------------------------------------------
 

@@ -318,3 +318,41 @@ private:
         SetWeighted(p, src.Weight());
     }
 };
+
+// [planar references]
+// PntP2<T>: the control-point reference of the planar line segment (LineSegment2D), which keeps
+// its two end positions itself. The reference carries no position and no store behind it: it
+// only holds the reference fields (refresh state, stored point index, UV range) at their empty
+// values. Copy, ChangeP, ChangeCpPnt and Weight are those of PRef<T>; every other operation
+// does nothing, and the position queries answer the origin (weight 1).
+template <class T>
+class PntP2 : public PRef<T> {
+public:
+    PntP2() = default;
+    PntP2(PntP2 const&) = default;
+    PntP2& operator=(PntP2 const&) = default;
+    ~PntP2() override = default;
+
+    void AllocCsToWorld(PRef<T> const& /*src*/, CSys<T> const& /*cs*/, e_CloneP /*mode*/) override {
+    }
+    void AllocWorldToCs(PRef<T> const& /*src*/, CSys<T> const& /*cs*/, e_CloneP /*mode*/) override {
+    }
+    void AllocCp(Vec3<T> const& /*p*/) override {}
+    void AllocCpPnt(Vec3<T> const& /*p*/, int /*i*/) override {}
+    void ChangeCpRaw(Vec3<T> const& /*p*/) override {}
+    void FlattenRaw(unsigned /*axis*/) override {}
+    void ChangeWeight(T /*w*/) override {}
+    void ChangeCp(Vec3<T> const& /*p*/) override {}
+    void MoveCp(Vec3<T> const& /*d*/) override {}
+    void ChangeCpNewPnt(Vec3<T> const& /*p*/) override {}
+    void ChangeCpOldModif(Vec3<T> const& /*p*/) override {}
+    void MoveCpLegacy(Vec3<T> const& /*d*/) override {}
+    void CalcCp(Vec2<T>& /*out*/) const override {}
+    void CalcCp(Vec3<T>& /*out*/) const override {}
+    Vec3<T> CalcCp() const override { return Vec3<T>(T(0), T(0), T(0)); }
+    Vec4<T> CalcPw4() const override { return Vec4<T>(T(0), T(0), T(0), T(1)); }
+
+    // Back to the empty reference fields: state -1, no stored point, no UV entries.
+    void Detach() { this->SetRef(-1); }
+};
+// [end planar references]

@@ -125,8 +125,19 @@ public:
         T const* U = this->m_buffer;
         int const p = m_p;
         int const n = this->m_length - p - 1;
-        if (u >= U[n]) return n - 1;
-        if (u <= U[p]) return p;
+        // At and beyond the ends: the first or last span that is not empty. A periodic vector
+        // whose range starts or ends on a repeated knot has empty spans there, which would
+        // evaluate to 0/0.
+        if (u >= U[n]) {
+            int i = n - 1;
+            while (i > p && U[i] == U[n]) --i;
+            return i;
+        }
+        if (u <= U[p]) {
+            int i = p;
+            while (i < n - 1 && U[i + 1] == U[p]) ++i;
+            return i;
+        }
         int low = p;
         int high = n;
         int mid = (low + high) / 2;

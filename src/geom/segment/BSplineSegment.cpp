@@ -5,8 +5,7 @@
 #include "geom/elem/Points.h"
 #include "geom/elem/Remap.h"
 #include "geom/knot/DegreeElevate.h"
-#include "geom/knot/KnotInsert.h"
-#include "geom/knot/KnotRemove.h"
+#include "geom/segment/SegKnotEdit.h"
 #include "geom/segment/SegN.h"
 
 #include <cmath>
@@ -17,14 +16,6 @@ namespace {
 template <class T>
 bool IsNaNV(Vec3<T> const& v) {
     return std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z);
-}
-
-// Removes knot r once from a control array and knot vector (the knot routine judges whether
-// it can); true when it was removed.
-template <class T>
-bool RemoveKnotOnce(ObjectArray<PntPos<T>>& cp, BKnot<T>& knot, int r) {
-    return RemoveCurvKnotFnc<T, ObjectArray<PntPos<T>>, Vec3<T>>(cp, knot, r, 1, 1, f_RemKnotAll,
-                                                                 nullptr) == 1;
 }
 
 } // namespace
@@ -250,6 +241,13 @@ BaseSegment<T>* BSplineSegment<T>::CloneCsToWorld(CSys<T> const& cs, e_CloneP mo
 
 template <class T>
 BaseSegment<T>* BSplineSegment<T>::CloneDegElevate(int degree) const {
+    int const p0 = Degree();
+    int const K0 = m_knot.Count();
+    // The elevation routine reads a control point per knot it passes up to the last knot: an
+    // end that is not clamped (a closed segment) would read past the control points.
+    if (p0 < 0 || K0 < 2 * p0 + 2 || Count() != K0 - p0 - 1 || !(m_knot[0] == m_knot[p0]) ||
+        !(m_knot[K0 - p0 - 1] == m_knot[K0 - 1]))
+        return nullptr;
     auto* s = new BSplineSegment();
     s->m_id = this->m_id;
     s->m_box = this->m_box;
@@ -268,77 +266,29 @@ BaseSegment<T>* BSplineSegment<T>::CloneDegElevate(int degree) const {
 
 template <class T>
 BaseSegment<T>* BSplineSegment<T>::CloneInsertKnot(DynamicArray<T> const& knots) const {
-    auto* s = static_cast<BSplineSegment*>(Clone());
-    int const step = knots.Length() > 0 ? knots.Length() : 1;
-    for (int k = 0; k < knots.Length(); ++k)
-        InsertCurKnotFnc<T, PntPos<T>, Vec3<T>, ObjectArray<PntPos<T>>>(
-            s->m_cp, s->m_knot, this->m_closed, knots[k], step);
-    return s;
+    return seg_knot_edit::InsertKnots<BSplineSegment, T, PntPos<T>, Vec3<T>>(*this, knots);
 }
 
 template <class T>
 BaseSegment<T>* BSplineSegment<T>::CloneRemoveKnot(Interval const& run, T* err) const {
-    int const a = run.start;
-    int const c = run.count;
-    int const b = a + c - 1 > a ? a + c - 1 : a;
-    if (a < 0 || b >= m_knot.Count()) return nullptr;
-    for (int k = a + 1; k <= b; ++k)
-        if (!(m_knot[k] == m_knot[a])) return nullptr;
-    auto* s = static_cast<BSplineSegment*>(Clone());
-    RemoveCurvKnotFnc<T, ObjectArray<PntPos<T>>, Vec3<T>>(s->m_cp, s->m_knot, a + c - 1, c, c,
-                                                          f_RemKnotAll, err);
-    return s;
+    return seg_knot_edit::RemoveRun<BSplineSegment, T, PntPos<T>, Vec3<T>>(*this, run, err);
 }
 
 template <class T>
 BaseSegment<T>* BSplineSegment<T>::CloneRemoveKnots(DynamicArray<int> const& indices) const {
-    auto* s = static_cast<BSplineSegment*>(Clone());
-    for (int k = indices.Length() - 1; k >= 0; --k) RemoveKnotOnce(s->m_cp, s->m_knot, indices[k]);
-    return s;
+    return seg_knot_edit::RemoveListed<BSplineSegment, T, PntPos<T>, Vec3<T>>(*this, indices);
 }
 
 template <class T>
 T BSplineSegment<T>::CalcRemoveKnotThresh(unsigned i) const {
-    BSplineSegment s;
-    s.Copy(*this, false);
-    if (i < static_cast<unsigned>(m_knot.Count()))
-        RemoveKnotOnce(s.m_cp, s.m_knot, static_cast<int>(i));
-    return this->CalcKnotErr(s, i);
+    return seg_knot_edit::RemoveThresh<BSplineSegment, T, PntPos<T>, Vec3<T>>(*this, i);
 }
 
 template <class T>
 BaseSegment<T>* BSplineSegment<T>::CloneReduceKnot(DynamicArray<KnotTopo<T>>& removed,
                                                    EdgTopo const& edge, T tol) const {
-    auto* s = static_cast<BSplineSegment*>(Clone());
-    int const p = Degree();
-    int const K = m_knot.Count();
-    if (p < 0) return s;
-    int const L = this->m_closed ? p : p + 1;
-    int j = K - p - 1;
-    if (K - p - 2 < L) return s;
-    ObjectArray<PntPos<T>> keepCp;
-    BKnot<T> keepKnot;
-    do {
-        --j;
-        keepCp = s->m_cp;
-        keepKnot = s->m_knot;
-        // A removal the knot routine refuses changes nothing and is not recorded.
-        if (!RemoveKnotOnce(s->m_cp, s->m_knot, j)) continue;
-        T const e = this->CalcKnotErr(*s, static_cast<unsigned>(j));
-        // A deviation that is not a number is not within any tolerance.
-        if (!(e <= tol)) {
-            s->m_cp = keepCp;
-            s->m_knot = keepKnot;
-            continue;
-        }
-        KnotTopo<T> rec;
-        static_cast<EdgTopo&>(rec) = edge;
-        rec.m_aux = -1;
-        rec.m_knot = j;
-        rec.m_t = m_knot[j];
-        removed.Add(rec, 4);
-    } while (j > L);
-    return s;
+    return seg_knot_edit::ReduceKnots<BSplineSegment, T, PntPos<T>, Vec3<T>>(*this, removed, edge,
+                                                                             tol);
 }
 
 // ---- Copying, resetting, references ------------------------------------------------------------

@@ -82,6 +82,9 @@ public:
     // A mode other than 0 or 1 gives no segment.
     Base* CloneWorldToCs(CSys<T> const& cs, e_CloneP mode) const override;
     Base* CloneCsToWorld(CSys<T> const& cs, e_CloneP mode) const override;
+    // [division at cuts] Piece t0..t1 (SegDivide.cpp); the base one-parameter form stays visible.
+    Base* CloneCrop(T t0, T t1, int startIndex, int endIndex) const override;
+    using Base::CloneCrop;
     // Open result raised to the degree (segment id and box kept); the end references of a
     // clamped end keep their stored points, interior ones are free.
     Base* CloneDegElevate(int degree) const override;

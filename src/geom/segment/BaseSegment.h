@@ -101,12 +101,87 @@ enum f_RemPnt : unsigned {
 };
 // [end chains and analysis]
 // [division at cuts] forward declarations for the block of that name below.
+class NewPntCnt;
+
+// How DivideCutsNew divides at a cut list. Any other value appends nothing.
+enum e_SegDivMode : int {
+    e_SegDivAll = 0,    // a piece between every two cuts (and the ends), empty ones left out
+    e_SegDivInOut = 1,  // only the stretches from an entering to a leaving cut
+    e_SegDivKeepAll = 2 // every stretch, empty ones as degenerate pieces, and placeholders for
+                        // cuts shared by several pieces
+};
+
+// How the legacy division makes its pieces. Any other value makes none (DivideCurve).
+enum e_SegDivLeg : int {
+    e_SegDivLegExact = 0, // exact pieces by knot insertion
+    e_SegDivLegCubic = 1  // each piece a cubic through its end tangents and two inner points
+};
+
+// What the division at cuts reads of one cut record.
+template <class T>
+struct SegDivCutRead {
+    T t;        // parameter on the segment
+    int side;   // 0 entering the kept region, 1 leaving it, -1 undecided
+    int newPnt; // stored-point index, -1 none
+    int hits;   // number of pieces sharing the cut (1 for a fresh record)
+};
+
+// A cut list seen through one reading function, whatever holds its records. at answers false
+// for a slot that holds no record.
+template <class T>
+struct SegDivCutList {
+    void const* list = nullptr;
+    int count = 0;
+    bool (*at)(void const* list, int i, SegDivCutRead<T>& out) = nullptr;
+};
+
+// The record i of a cut list: arrays of records hold them in place, containers by pointer (a
+// null slot holds none).
+template <class L>
+auto const* SegCutRecAt(L const& list, int i) {
+    return &list[i];
+}
+template <class X>
+X const* SegCutRecAt(Container<X> const& list, int i) {
+    return list[i];
+}
+// The cut list a division reads from a holder: a cut edge of the curve cutter (a class with a
+// `cuts` list, SegCutEdg<T>) answers the list it holds; a list is its own list.
+template <class A>
+decltype(auto) SegCutListOf(A const& holder) {
+    if constexpr (requires { holder.cuts; })
+        return (holder.cuts);
+    else
+        return (holder);
+}
+
+// The reading view of a cut list (Container, ObjectArray or DynamicArray of SegCut records).
+template <class T, class L>
+SegDivCutList<T> MakeSegDivCutList(L const& list) {
+    SegDivCutList<T> view;
+    view.list = &list;
+    view.count = list.Length();
+    view.at = [](void const* l, int i, SegDivCutRead<T>& out) -> bool {
+        auto const* rec = SegCutRecAt(*static_cast<L const*>(l), i);
+        if (rec == nullptr) return false;
+        out.t = rec->t;
+        out.side = rec->side;
+        out.newPnt = rec->newPnt;
+        out.hits = rec->hits;
+        return true;
+    };
+    return view;
+}
 // [end division at cuts]
 // [builders] forward declarations for the block of that name below.
+#include <type_traits> // the double-only builders are constrained on T
 // [end builders]
 // [cropping, extension and transforms] forward declarations for the block of that name below.
+template <class T>
+class LineSegment;
 // [end cropping, extension and transforms]
 // [reduction and freezing] forward declarations for the block of that name below.
+struct RemEdgTopo;
 // [end reduction and freezing]
 // [drawing] forward declarations for the block of that name below (the enums: tool/BaseViewport.h
 // and geom/segment/SegDraw.h).
@@ -751,15 +826,222 @@ public:
     // ---- [end drawing] -------------------------------------------------------------------------
 
     // ---- [division at cuts] (defined in SegDivide.cpp) ----
+    // The segment itself never changes: pieces are new segments appended, in parameter order,
+    // at the end of the caller's container, which is never reordered. An Interval result
+    // names what was appended (start = count on entry); (-1, 0) is a failure with nothing
+    // appended. A kink is a knot value of multiplicity p + 1.
+
+    // Divides at an ascending cut list (A: Container<SegCut<T, Vec3<T>>>,
+    // ObjectArray<SegCut<T, Vec3<T>>>, DynamicArray<SegCut<T, Vec2<T>>> or SegCutEdg<T>);
+    // reads t, orientation, stored-point index and piece count of each cut. Unsorted cuts, a
+    // parameter that is not a number, an empty slot, or an undecided cut in e_SegDivInOut fail.
+    // No cuts: a clone of the whole segment in every mode.
+    template <class A>
+    Interval DivideCutsNew(Container<BaseSegment>& out, A const& cuts, e_SegDivMode mode) const {
+        return DivideCutsView(out, MakeSegDivCutList<T>(SegCutListOf(cuts)), mode);
+    }
+    // The same over a reading view.
+    Interval DivideCutsView(Container<BaseSegment>& out, SegDivCutList<T> const& cuts,
+                            e_SegDivMode mode) const;
+    // Divides every iso segment of a grid surface at its own cut list (A: ObjectArray<SegCut<T,
+    // Vec3<T>>> or SegCutEdg<T>) in e_SegDivKeepAll, segment j into out's list j. out becomes
+    // one new list per segment; nothing happens (out untouched) without segments, when the
+    // number of lists differs from the number of segments, or when the lists do not all hold
+    // the same number of cuts.
+    template <class A>
+    static void DivideGSurIsoCuts(Container<Container<BaseSegment>>& out,
+                                  Container<BaseSegment> const& iso, Container<A> const& cuts) {
+        int const n = iso.Length();
+        if (n <= 0 || cuts.Length() != n) return;
+        int cutCount = -1;
+        for (int j = 0; j < n; ++j) {
+            if (cuts[j] == nullptr) return;
+            int const c = SegCutListOf(*cuts[j]).Length();
+            if (cutCount >= 0 && c != cutCount) return;
+            cutCount = c;
+        }
+        out.AllocNew(n);
+        for (int j = 0; j < n; ++j)
+            if (iso[j] != nullptr && out[j] != nullptr)
+                iso[j]->DivideCutsNew(*out[j], *cuts[j], e_SegDivKeepAll);
+    }
+
+    // A copy with every parameter made a kink (V: Vec2<T> or DynamicArray<T>); a closed copy
+    // then starts at its first kink. None when knot insertion gives none.
+    template <class V>
+    BaseSegment* CloneInsertKinks(V const& params) const;
+    // Appends the pieces between consecutive kinks (references copied as they are); the number
+    // appended, 0 when there are fewer than two kinks.
+    int CloneExplodeKinks(Container<BaseSegment>& out) const;
+    // The piece between the kinks at t0 and t1 (none when t0 equals t1 or either is no kink).
+    // An end index of 0 or more gives that end a new point (state 3); otherwise the end keeps
+    // this segment's own end reference when it lies exactly at StartT() / EndT(), else it is
+    // detached.
+    BaseSegment* CloneCropKinks(T t0, T t1, int i0, int i1) const;
+    // The part before (side 1) or after (any other side) t; the new end at t carries the
+    // stored-point index i.
+    BaseSegment* CloneCrop(T t, int i, e_FwdRev const& side) const;
+    // Divides at the parameters (ascending); the joints get new points numbered from counter,
+    // and a closed or locked segment one more for the closing joint. step: growth step.
+    Interval CloneDivTDirtyPnt(Container<BaseSegment>& out, NewPntCnt& counter,
+                               DynamicArray<T> const& params, unsigned step) const;
+    // The same into n pieces of equal arc length (equal parameter steps when of no length).
+    Interval CloneDivCntDirtyPnt(Container<BaseSegment>& out, NewPntCnt& counter, unsigned n,
+                                 unsigned step) const;
+    // Legacy division at an ascending legacy cut list (C: SegCutLeg<T>): DivideLine for a
+    // two-point segment, DivideCurve otherwise. The joints carry the cuts' stored-point indexes.
+    template <class C>
+    void DivideLegacy(Container<BaseSegment>& out, Container<C> const& cuts,
+                      e_SegDivLeg mode) const;
+    template <class C>
+    void DivideCurve(Container<BaseSegment>& out, Container<C> const& cuts, e_SegDivLeg mode) const;
+    template <class C>
+    void DivideLine(Container<BaseSegment>& out, Container<C> const& cuts) const;
+    // Legacy division into n pieces of equal arc length.
+    void SubDivide(Container<BaseSegment>& out, int n, e_SegDivLeg mode) const;
     // ---- [end division at cuts] ----
 
     // ---- [builders] (defined in SegBuild.cpp) ----
+    // The segment becomes the cubic Bezier approximation (ArcBezier.h) of the arc that leaves
+    // s towards the corner c and arrives at e from it: four detached control points and the
+    // kind's default open knot vector; the box is refreshed.
+    void AllocArcBezier(Vec3<T> const& s, Vec3<T> const& c, Vec3<T> const& e);
+    // A cubic through the origin of startRay, p1, p2 and the origin of endRay (AllocInterp,
+    // open, degree 3), whose end tangents are then put on the lines of the two rays
+    // (FixEndNormals). False, with the segment unchanged, when no curve could be made.
+    // Double only.
+    bool AllocIsoBezier(BRay<T> const& startRay, Vec3<T> const& p1, Vec3<T> const& p2,
+                        BRay<T> const& endRay) requires std::is_same_v<T, double>;
     // ---- [end builders] ----
 
     // ---- [cropping, extension and transforms] (defined in SegEdit.cpp) ----
+    // Editing of one segment, or of two side by side, written once on top of the virtual
+    // interface. A side (e_FwdRev) 0 names the end (EndT()), 1 the start (StartT()); other
+    // values make the extension clones and CloneDirtyPnt answer none. Positions "match within
+    // tol" when |dx|, |dy| and |dz| are each strictly below tol.
+
+    // Appends the copies of the stretch of chain between the arc lengths length0 and length1:
+    // the crop of the first and last segment touched and CloneNoPnt of those between. False,
+    // nothing appended, unless length1 > minimum, length1 - minimum > length0, the total length
+    // is not 0 and total - minimum > length0.
+    static bool CloneCropCur(Container<BaseSegment>& out, Container<BaseSegment> const& chain,
+                             T length0, T length1, T minimum);
+    // The straight tangent extension piece (flag f_SegTanExt) of the given length beyond the
+    // end (side 0) or before the start (side 1): a detached reference at the new end point and
+    // a copy of this segment's end reference, made dirty when it names a stored point.
+    LineSegment<T>* CloneExtendDirtyPnt(T length, e_FwdRev side) const;
+    // The same piece as a new segment of this kind between free positions (no references).
+    BaseSegment* CloneExtendNoPnt(T length, e_FwdRev side) const;
+    // Moves the first (side 1) or last (side 0) control point to the tangent extension point,
+    // which joins the box; a two-point segment is prolonged exactly.
+    void Extend(T length, e_FwdRev side);
+    // Appends CloneNoPnt of every chain segment to out (expected empty), its first copy
+    // prolonged at the start by lengthStart and its last at the end by lengthEnd: in place when
+    // the copy has two control points, else by a new straight piece before or after. True; a
+    // chain without segments (outside the contract) appends nothing and answers false.
+    static bool Extend(Container<BaseSegment>& out, Container<BaseSegment> const& chain,
+                       T lengthStart, T lengthEnd);
+    // Clone (side 0) or reversed Clone (side 1) with every linked reference made dirty.
+    BaseSegment* CloneDirtyPnt(e_FwdRev side) const;
+    // A sheared copy: the start moved by a·v, the end by b·v and the points between by the
+    // amount their place along the chord gives (projection along v onto the plane through the
+    // moved chord); a plain Clone for |a| or |b| below 1e-10, v parallel to the moved chord or
+    // an unusable frame. A kind without a projecting copy of its own (CloneProjectNoPnt gives
+    // none) is sheared here on a detached Clone. Through a derived class this overload is
+    // hidden by the kind's own CloneMove(dir, dist): call it through BaseSegment.
+    BaseSegment* CloneMove(Vec3<T> const& v, T a, T b) const;
+    // A copy whose iso points follow the rays (indexed by stored point) at distance d: a line
+    // between the two targets for two control points, otherwise up to 64 passes of foot-point
+    // dragging while the error (summed over the dragged iso points once each pass is over)
+    // decreases. None when a control point's stored index is not an index of rays, or a curved
+    // segment has no knot vector.
+    BaseSegment* CloneExtrude(DynamicArray<BRay<T>> const& rays, T distance) const;
+    // Every control point moved by v (a weighted point moves its homogeneous position by
+    // weight·v); the box is not refreshed. MoveCpBB also refreshes the box.
+    void MoveCp(Vec3<T> const& v);
+    void MoveCpBB(Vec3<T> const& v);
+    // The first control point moved by a·v, the last by b·v, each interior one by
+    // (a + s·(b - a))·v with s its fraction along the chord (0 for a chord of no length); the
+    // box is not refreshed. Nothing for fewer than two control points.
+    void MoveK(Vec3<T> const& v, T a, T b);
+    // Detaches every control point, then carries each from local coordinates of source divided
+    // by divisor to the same local coordinates in target; the box is rebuilt.
+    BaseSegment& Teleport(CSys<T> const& target, CSys<T> const& source, T divisor);
+    // Carries the segment by the motion that maps its chord onto newStart-newEnd, scaled by the
+    // ratio of the chord lengths; the frames are built from the chords and the k directions.
+    // A chord of no length leaves the segment as it was.
+    BaseSegment& Teleport2Pnt(Vec3<T> const& newStart, Vec3<T> const& newEnd,
+                              Vec3<T> const& targetK, Vec3<T> const& sourceK);
+    // Every control point replaced by its coordinates in cs (local z 0 when flatten), or taken
+    // as coordinates in cs and replaced by the world position; the box is refreshed.
+    BaseSegment& TransfWorldToCs(CSys<T> const& cs, bool flatten);
+    BaseSegment& TransfCsToWorld(CSys<T> const& cs);
+    // Reverses a, b or both so that a ends where b starts, by the stored points of the end
+    // control points (or by the end positions within tol); false, nothing changed, when they
+    // share no end.
+    static bool Align(BaseSegment& a, BaseSegment& b);
+    static bool Align(BaseSegment& a, BaseSegment& b, T tol);
+    // a is detached; then, when the counts agree, every control point of a becomes
+    // wa·(a's) + wb·(b's) and the box is refreshed; false when the counts differ.
+    static bool AverageCP(BaseSegment& a, BaseSegment const& b, T wa, T wb);
+    // a's end and b's start meet at the midpoint of the two with a common tangent direction,
+    // through the two control points next to the joint; false unless both have at least four
+    // control points.
+    static bool ConnectPosTan(BaseSegment& a, BaseSegment& b);
+    // Makes the end tangents follow the rays (three control points: the middle one on the
+    // point of startRay nearest endRay; four or more: the second and the second-to-last onto
+    // the lines of the rays); fewer than three change nothing.
+    void FixEndNormals(BRay<T> const& startRay, BRay<T> const& endRay);
+    // Each control point of seg whose stored point matches a listed stored point (and does not
+    // already name it) takes its position and index. The count changed.
+    static int Merge(Points<T> const& points, BaseSegment& seg, DynamicArray<int> const& indices,
+                     T tol);
+    // Each control point of seg whose stored point matches (with a different index) that of a
+    // control point of other takes over other's reference whole. The count changed.
+    static int Merge(Points<T> const& points, BaseSegment& seg, BaseSegment const& other, T tol);
+    // Every control point takes over other's reference of the same index; false when the
+    // counts differ.
+    bool MergeP(Points<T> const& points, BaseSegment const& other);
+    // A later control point whose stored point matches that of an earlier one (different index)
+    // takes over the earlier reference; the box is refreshed when it was valid and anything
+    // merged. The count changed.
+    int MergeSelfP(Points<T> const& points, T tol);
     // ---- [end cropping, extension and transforms] ----
 
     // ---- [reduction and freezing] (defined in SegReduce.cpp) ----
+    // Simplifying segments and chains. "Straight" here means exactly two control points,
+    // whatever the kind; the joint angle of A and B is the angle between A's unit tangent at
+    // EndT() and B's at StartT() (radians). Flag arrays are indexed by stored-point index.
+
+    // Merges runs of collinear straight segments in place: null entries and degenerate
+    // segments (IsSingularP(1e-10)) are dropped first, then a closed chain is walked from a
+    // corner; each run ends in its last segment, which reaches back to the run's start. Joints
+    // whose stored point is flagged in keep (when given) stay. Answers the number of merges.
+    static int ReduceLines(Container<BaseSegment>& chain, DynamicArray<bool> const* keep,
+                           bool closed, T tol);
+    // Whether ReduceLines would find a joint to merge (the closing joint only when closed).
+    static bool CheckReduceLines(Container<BaseSegment> const& chain,
+                                 DynamicArray<bool> const* keep, bool closed, T tol);
+    // Fills the empty out with the chain rebuilt without removable corners: each run of
+    // collinear straight segments becomes one new line, every other segment a clone; the
+    // joint points that disappear get f_RemPntRemoved in flags. Joints flagged f_RemPntKeep
+    // stay.
+    static void CloneReduceCorn(Container<BaseSegment>& out, DynamicArray<f_RemPnt>& flags,
+                                Container<BaseSegment> const& chain, bool closed, T tol);
+    // A new segment of this kind without the control points whose stored point is flagged in
+    // del (default knot vector, degree lowered to fit); null when too few points remain or an
+    // open segment is locked.
+    BaseSegment* CloneDelPnt(DynamicArray<bool> const& del) const;
+    // Removes segment edit.m_edg of the chain (kind 0), with the next segment stretched back
+    // over the gap (kind 1) or the previous one forward (kind 2); the entry is left cleared.
+    // False, nothing changed, for any other kind.
+    static bool EditEdg(Container<BaseSegment>& chain, bool closed, RemEdgTopo const& edit);
+    // Appends the segment frozen into straight pieces through its iso divisions (n steps per
+    // iso interval); a line appends a clone, a degenerate segment nothing.
+    void FreezeFixed(Container<BaseSegment>& out, int n) const;
+    // Appends the points of the same divisions (the last left out when omitEnd); the interval
+    // of the appended points (first = the count on entry).
+    Interval FreezeFixed(ObjectArray<PntPos<T>>& out, int n, bool omitEnd) const;
     // ---- [end reduction and freezing] ----
 
 protected:

@@ -82,6 +82,9 @@ public:
     Base* CloneProjectNoPnt(Vec3<T> const& dir, CSys<T> const& cs) const override;
     Base* CloneWorldToCs(CSys<T> const& cs, e_CloneP mode) const override;
     Base* CloneCsToWorld(CSys<T> const& cs, e_CloneP mode) const override;
+    // [division at cuts] Piece t0..t1 (SegDivide.cpp); the base one-parameter form stays visible.
+    Base* CloneCrop(T t0, T t1, int startIndex, int endIndex) const override;
+    using Base::CloneCrop;
 
     // ---- Copying, resetting, references --------------------------------------------------------
 
@@ -203,15 +206,140 @@ public:
     T EndT() const override;
 
     // ---- [knot editing] (defined in NurbsSegKnot.cpp) ----
+    // Every edit works on a clone and returns it (owned by the caller); this segment is never
+    // changed. The knot routines run on the homogeneous points (w x, w y, w z, w).
+
+    // A clone with every value inserted once, in the given order (closed-aware); the blended
+    // references are detached, the others keep theirs. An empty list gives a plain clone.
+    Base* CloneInsertKnot(DynamicArray<T> const& knots) const override;
+    // None unless the run {first index, count} is one knot value repeated; otherwise a clone
+    // with that value removed count times whatever the deviation (*err, when given, is raised
+    // to the largest deviation met and never lowered).
+    Base* CloneRemoveKnot(Interval const& run, T* err) const override;
+    // A clone with each listed knot removed once, from the last listed to the first.
+    Base* CloneRemoveKnots(DynamicArray<int> const& indices) const override;
+    // A clone with every interior knot removed (last to first) whose removal keeps the curve
+    // within tol of this one at the neighbouring knots; one record per knot removed.
+    Base* CloneReduceKnot(DynamicArray<KnotTopo<T>>& removed, EdgTopo const& edge,
+                          T tol) const override;
+    // An open NURBS segment raised to the degree (segment id and box kept); the end
+    // references keep their stored points, interior ones are detached. None unless both ends
+    // are clamped (the elevation routine cannot take a periodic vector).
+    Base* CloneDegElevate(int degree) const override;
+    // The deviation that removing knot i once would make (CalcKnotErr against the reduced
+    // clone).
+    T CalcRemoveKnotThresh(unsigned i) const override;
     // ---- [end knot editing] ----
 
     // ---- [builders] (defined in NurbsSegBuild.cpp) ----
+    // Builders of arcs, circles, ellipses, rounded polylines and point lists, and the
+    // unification of a chain to one kind and one knot vector. The static "CS" forms append
+    // new segments (owned by the chain) in the XY plane of a local frame; the caller carries
+    // them to where they belong. New control points are detached unless an index is given,
+    // new segments open with id -1. Only AllocArc exists for float as well.
+
+    // The rational quadratic arc from s to e whose end tangents meet at the corner c: weights
+    // (1, w, 1) with w the cosine of the angle at s between e - s and c - s (half the sweep of
+    // a circular arc), knots (0, 0, 0, 1, 1, 1), stored indexes iS, iC, iE (-1 none). The
+    // closed flag and the id are left as they are. False, with the segment unchanged, when
+    // there is no such arc: s coincides with c or e, or the angle at s is a right angle or
+    // more (the weight would not be positive; at a straight angle the curve runs through
+    // infinity). Three points in a line with c past s towards e give the straight piece.
+    bool AllocArc(Vec3<T> const& s, Vec3<T> const& c, Vec3<T> const& e, int iS, int iC, int iE);
+    // A new arc segment made by AllocArc(s, c, e, -1, -1, -1), owned by the caller; none
+    // when AllocArc fails.
+    static NurbsSegment* CreateArc(Vec3<T> const& s, Vec3<T> const& c,
+                                   Vec3<T> const& e) requires std::is_same_v<T, double>;
+    // Appends the arc of radius r about the origin from +X through the signed angle sweep
+    // (anticlockwise when positive), in floor(|sweep| / pi) + 1 equal pieces.
+    static void ArcCS(Container<Base>& chain, T r, T sweep) requires std::is_same_v<T, double>;
+    // Appends the anticlockwise arc about the origin from direction v1 to direction v2 (their
+    // XY parts), radius |v1|, in pieces of at most a quarter turn; the same direction gives a
+    // full circle. Nothing for a zero v1, a radius above 2e8 or a direction without XY part.
+    static void ArcCS(Container<Base>& chain, Vec3<T> const& v1,
+                      Vec3<T> const& v2) requires std::is_same_v<T, double>;
+    // Appends the full anticlockwise circle of radius r about the origin as four quarter arcs
+    // starting and ending at (0, -r).
+    static void CircleCS(Container<Base>& chain, T r) requires std::is_same_v<T, double>;
+    // Appends the full ellipse with semi-axes a (along X) and b (along Y) as four quarter
+    // pieces; nothing unless both are positive.
+    static void EllipseCS(Container<Base>& chain, T a, T b) requires std::is_same_v<T, double>;
+    // A new two-point line from p to p + len * dir (dir taken as it is), owned by the caller.
+    static NurbsSegment* CreateTanLine(Vec3<T> const& p, Vec3<T> const& dir,
+                                       T len) requires std::is_same_v<T, double>;
+    // Appends the lines and corner arcs of the polyline through points, each corner rounded
+    // with its radius (radii: one per point; a missing radius counts as 0). An edge that
+    // would keep less than x of straight line collapses to one point between its trims; a
+    // corner trimmed by x or less gets no arc. Earlier items of the chain are kept. False,
+    // with nothing appended, for fewer than two points (three when closed).
+    static bool Pipe(Container<Base>& chain, DynamicArray<Vec3<T>> const& points,
+                     DynamicArray<T> const& radii, bool closed,
+                     T x) requires std::is_same_v<T, double>;
+    // Appends one new segment made by AllocSeg(points, &weights, degree, closed).
+    static void Curve(Container<Base>& chain, DynamicArray<Vec3<T>> const& points,
+                      DynamicArray<T> const& weights, int degree,
+                      bool closed) requires std::is_same_v<T, double>;
+    // The points become the control points (detached, weight weights[j] when given and
+    // positive, else 1) of a curve of the degree (lowered to fit the count) over the default
+    // knot vector, periodic when closed and there are at least degree points. Fewer than
+    // two points leave the segment unchanged.
+    void AllocSeg(DynamicArray<Vec3<T>> const& points, DynamicArray<T> const* weights, int degree,
+                  bool closed) requires std::is_same_v<T, double>;
+    // The least-squares fit of the points with n control points of the degree; params
+    // receives the fitted parameter of every point. Unchanged (false) for fewer than two
+    // points or when no fit can be made.
+    bool AllocAprox(DynamicArray<T>& params, DynamicArray<Vec3<T>> const& points, int degree,
+                    int n) requires std::is_same_v<T, double>;
+    // A new NURBS segment equal to any segment (weights 1 for the unweighted kinds), owned by
+    // the caller.
+    static NurbsSegment* CloneNSeg(Base const& seg) requires std::is_same_v<T, double>;
+    // Brings every segment of the chain to one kind (e_SegNurbs: all NURBS; otherwise lines
+    // become B-spline lines and curved segments stay), then UnifyKnots.
+    static void Unify(Container<Base>& chain, e_SegType kind) requires std::is_same_v<T, double>;
+    // Gives every segment of the chain the highest degree found and one common knot vector on
+    // [0, 1] holding every segment's knots; the shapes do not change. The flag is not written.
+    static void UnifyKnots(Container<Base>& chain, bool& unused) requires std::is_same_v<T, double>;
     // ---- [end builders] ----
 
     // ---- [legacy offset] (defined in NurbsSegOffsetLeg.cpp) ----
+    // The legacy offsetting offsets a segment by a distance within the XY plane of a frame
+    // (world X and Y when none is given), to the left (side 1) or the right (side 0) of the
+    // direction of travel. Plane coordinates of a vector v: (i.v, j.v) with the frame's axes.
+
+    // out = the plane coordinates of the first derivative at t (not normalised).
+    void CalcDerCsLeg(Vec2<T>& out, T t, CSys<T> const* cs) const;
+    // out = (L.w, w): L the frame-local coordinates of control point i's Euclidean position.
+    void CalculatePw_CS(Vec4<T>& out, int i, CSys<T> const& cs) const;
+    // The velocity of the offset curve C + d.N at t in plane coordinates; its length (not a
+    // number where the base velocity is zero). Any side other than 1 counts as 0.
+    T CalcOPntVelocityLeg(Vec2<T>& out, T t, T dist, e_CwAcw const& sense,
+                          CSys<T> const* cs) const override;
+    // Whether the offset runs the same way as the base curve at t (within 0.001 rad).
+    bool CalcOParamValidLeg(T t, T dist, e_CwAcw const& sense, CSys<T> const* cs) const override;
+    // valid becomes one flag per parameter; true when all are valid.
+    bool CalcOSubSegValidLeg(DynamicArray<bool>& valid, DynamicArray<T>& params, T dist,
+                             e_CwAcw const& sense, CSys<T> const* cs) const override;
+    // Appends the valid runs of params, their ends located by bisection.
+    void CalcValidOSubIntrLeg(Container<DynamicArray<T>>& out, DynamicArray<T> const& params,
+                              DynamicArray<bool> const& valid, T dist, e_CwAcw const& sense,
+                              CSys<T> const* cs) const override;
+    // Rebuilds this segment as the offset of base (a NURBS segment) by dist at its iso points;
+    // params is not read. Nothing happens for a base of another kind or a side other than 0/1.
+    void AllocOffsetIsoSegCsLeg(DynamicArray<T>& params, T dist, e_CwAcw const& sense,
+                                Base const& base, CSys<T> const* cs) override;
     // ---- [end legacy offset] ----
 
     // ---- [legacy rail frames] (defined in NurbsSegRail.cpp) ----
+    // Frames along a rail for sweeping a profile: frames (expected empty) receives one array
+    // per rail segment, each frame with its origin on the rail, k against the direction of
+    // travel and i, j across it, oriented without twist from up (fallback when the rail starts
+    // within 1 degree of up) or from the plane of the sharpest bend; joints get one mitred
+    // frame. upright keeps every j equal to up. steps: divisions per iso span, 0 chooses per
+    // segment. Frames no orientation reached keep zero i and j. An empty rail does nothing.
+    static void CreateRail_legacy(Container<DynamicArray<CSys<T>>>& frames,
+                                  Container<Base> const& rail, bool closed, Vec3<T> const& up,
+                                  Vec3<T> const& fallback, bool upright,
+                                  int steps) requires std::is_same_v<T, double>;
     // ---- [end legacy rail frames] ----
 
 private:
