@@ -6,6 +6,7 @@
 
 #include "base/MemBlock.h"
 #include "base/ObjectArray.h"
+#include "geom/curve/NurbsCurve.h"
 #include "geom/elem/Nurbs.h"
 #include "geom/elem/PolygonIsland.h"
 #include "geom/elem/Quad.h"
@@ -101,6 +102,17 @@ int main(int argc, char** argv) {
     // The same record read at the older gates (and misread by them).
     ok = Save(folder, "mixed_float_2018_494", NurbsFuzzSelector(true, 2, 0), mixedF) && ok;
     ok = Save(folder, "mixed_double_2018", NurbsFuzzSelector(false, 3, 0), mixed) && ok;
+
+    // Curves: a rectangle over stored points, a free arc and a spiral, beside the elements.
+    RegisterNurbsCurveElem();
+    Nurbs<double> curves;
+    FillMixed(curves);
+    bool const built = curves.AddRect(2.0, 1.0, true, nullptr, nullptr) >= 0 &&
+                       curves.AddArc(false, 1.5, 1.0, 2.0, 0.0, nullptr, nullptr) >= 0 &&
+                       curves.AddArc(true, 1.0, 0.5, 7.0, 0.0, nullptr, nullptr) >= 0;
+    ok = built && ok;
+    ok = Save(folder, "curves_double", NurbsFuzzSelector(false, 0, 0), curves) && ok;
+    ok = Save(folder, "curves_double_block7", NurbsFuzzSelector(false, 0, 2), curves) && ok;
 
     if (!ok) std::fprintf(stderr, "could not write every seed to %s\n", folder.c_str());
     return ok ? 0 : 1;

@@ -1,13 +1,14 @@
 // Feeds arbitrary bytes to the geometry-model record reader (Nurbs<T>::Import) of both real
-// widths, with the element kinds of the element library. Every read must end cleanly, with a
-// result, and never stand past the data. A successful read must give a model that writes a
-// record which reads back (at the current version) into a model writing the same bytes, whose
-// copy writes them too, and whose point topology and edge queries run over it. The sanitizers
+// widths, with the element kinds of the element library and the curve kind. Every read must end
+// cleanly, with a result, and never stand past the data. A successful read must give a model that
+// writes a record which reads back (at the current version) into a model writing the same bytes,
+// whose copy writes them too, and whose point topology and edge queries run over it. The sanitizers
 // watch for leaks, out-of-bounds access and undefined behaviour; a hang shows as a timeout.
 
 #include "NurbsRecordFuzz.h"
 
 #include "base/MemBlock.h"
+#include "geom/curve/NurbsCurve.h"
 #include "geom/elem/Nurbs.h"
 
 #include <cstddef>
@@ -74,6 +75,8 @@ void Run(std::uint8_t const* data, std::size_t size, double version, unsigned lo
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
+    static bool const s_curves = RegisterNurbsCurveElem();
+    (void)s_curves;
     if (size < 1) return 0;
     unsigned char const selector = data[0];
     double const version = c_nurbs_fuzz_versions[(selector >> 1) & 3];
