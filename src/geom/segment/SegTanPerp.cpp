@@ -119,6 +119,8 @@ bool IterateStretches(BaseSegment<T> const& seg, DynamicArray<SegCut<T, Vec3<T>>
     int const m = p < 0 || n < 2 * p + 2 ? 0 : closed ? n - 2 * p - 1 : n - p - 2;
     bool const view = IsViewAxis(axis);
     T const none = std::numeric_limits<T>::max();
+    // Success means this search found a point: records the caller already held do not count.
+    int const entry = cuts.Length();
     for (int j = 0; j < m; ++j) {
         SegCut<T, Vec3<T>> rec;
         rec.t = none;
@@ -151,7 +153,7 @@ bool IterateStretches(BaseSegment<T> const& seg, DynamicArray<SegCut<T, Vec3<T>>
         }
         if (rec.t != none) cuts.Add(rec, m);
     }
-    return cuts.Length() > 0;
+    return cuts.Length() > entry;
 }
 
 } // namespace

@@ -629,10 +629,11 @@ TYPED_TEST(SegTanPerpTest, WholeSearchAppendsAndNeverEmpties) {
     old.pos = Vec3<T>(9, 9, 9);
     old.side = 1;
     old.hits = 4;
-    // From a point high above the plane of the wave no tangent line passes: nothing found.
+    // From a point high above the plane of the wave no tangent line passes: nothing found, and
+    // the record already held does not make the search a success.
     DynamicArray<SegCut<T, Vec3<T>>> cuts;
     cuts.Add(old, 2);
-    EXPECT_TRUE(seg.IterateTan(cuts, Vec3<T>(3, 0, 50), e_PAxisNone));
+    EXPECT_FALSE(seg.IterateTan(cuts, Vec3<T>(3, 0, 50), e_PAxisNone));
     ASSERT_EQ(cuts.Length(), 1);
     EXPECT_EQ(cuts[0].t, T(-7));
     EXPECT_EQ(cuts[0].hits, 4);
