@@ -160,7 +160,8 @@ public:
     bool IsNormalizedKnot() const override;
     bool IsBSEG() const override { return true; }
     bool IsEqual(Base const& other) const override;
-    bool IsLength() const override { return m_len.Length() > 0; }
+    // A cache built for an older shape counts as none.
+    bool IsLength() const override { return LenArc<T, Base>::IsFresh(m_len, *this); }
     // Every control point within Euclidean distance tol of the first.
     bool IsSingularP(T tol) const override;
 

@@ -6,6 +6,7 @@
 #include "geom/segment/BaseSegment.h"
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -69,6 +70,7 @@ void LenArc<T, S>::AllocLen(Container<LenArc>& cache, S const& seg, BKnot<T> con
         auto* e = new LenArc(p, p, p, T(0), T(0), T(0));
         e->m_len = T(0);
         e->m_conv = true;
+        e->m_key = ShapeKey(seg);
         Own(cache, e, 1);
         return;
     }
@@ -123,19 +125,57 @@ void LenArc<T, S>::AllocLen(Container<LenArc>& cache, S const& seg, BKnot<T> con
         cache[i]->m_cum = cum;
         cum += cache[i]->m_len;
     }
+    if (cache.Length() > 0) cache[0]->m_key = ShapeKey(seg);
+}
+
+template <class T, class S>
+std::uint64_t LenArc<T, S>::ShapeKey(S const& seg) {
+    // FNV-1a over the bytes of everything the shape depends on.
+    std::uint64_t h = 14695981039346656037ull;
+    auto mix = [&h](void const* data, std::size_t size) {
+        unsigned char const* b = static_cast<unsigned char const*>(data);
+        for (std::size_t i = 0; i < size; ++i) {
+            h ^= b[i];
+            h *= 1099511628211ull;
+        }
+    };
+    int const n = seg.Count();
+    mix(&n, sizeof n);
+    bool const closed = seg.m_closed;
+    mix(&closed, sizeof closed);
+    for (int i = 0; i < n; ++i) {
+        Vec3<T> const p = seg.PC(i).CalcCp();
+        T const w = seg.Weight(i);
+        T const v[4] = {p.x, p.y, p.z, w};
+        mix(v, sizeof v);
+    }
+    if (BKnot<T> const* knot = seg.Knot()) {
+        int const k = knot->Count();
+        int const d = knot->Degree();
+        mix(&k, sizeof k);
+        mix(&d, sizeof d);
+        if (k > 0) mix(&(*knot)[0], sizeof(T) * static_cast<std::size_t>(k));
+    }
+    return h;
+}
+
+template <class T, class S>
+bool LenArc<T, S>::IsFresh(Container<LenArc> const& cache, S const& seg) {
+    return cache.Length() > 0 && cache[0] != nullptr && cache[0]->m_key == ShapeKey(seg);
 }
 
 template <class T, class S>
 T LenArc<T, S>::CalcLength(Container<LenArc> const& cache, S const& seg) {
     if (seg.Count() == 2) return (PntAt(seg, seg.EndT()) - PntAt(seg, seg.StartT())).Length();
     int const n = cache.Length();
-    if (n == 0) return T(0);
+    if (n == 0 || !IsFresh(cache, seg)) return T(0);
     return cache[n - 1]->m_cum + cache[n - 1]->m_len;
 }
 
 template <class T, class S>
 T LenArc<T, S>::CalcLength(Container<LenArc> const& cache, S const& seg, T t) {
     if (seg.Count() == 2) return (PntAt(seg, t) - PntAt(seg, seg.StartT())).Length();
+    if (!IsFresh(cache, seg)) return T(0);
     int const k = FindArcSpanT(cache, t);
     if (k < 0) return T(0);
     LenArc const& e = *cache[k];
@@ -151,6 +191,7 @@ T LenArc<T, S>::CalcLengthT(Container<LenArc> const& cache, S const& seg, T s) {
         if (!(L > T(0))) return seg.StartT();
         return seg.StartT() + (seg.EndT() - seg.StartT()) * s / L;
     }
+    if (!IsFresh(cache, seg)) return T(-1);
     int const k = FindArcSpanLength(cache, s);
     if (k < 0) return T(-1);
     LenArc const& e = *cache[k];

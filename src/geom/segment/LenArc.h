@@ -9,13 +9,20 @@
 // running total of the lengths before it. The cache is built once to a length tolerance and
 // then answers the total length, the length up to a parameter and the parameter at a length.
 //
+// The cache remembers the shape it was built for (a fingerprint of the control points, weights,
+// knots and closed flag, kept in its first entry). Once the segment's shape changes, by
+// whatever edit, the cache answers as if it were empty until it is built again, so no length
+// of an old shape is ever read.
+//
 // S is the segment class (BaseSegment<T>): it answers Count(), Degree(), StartT(), EndT(),
-// CalcPnt, PC, IsSingularP and the closed flag m_closed. A segment with exactly two control
-// points keeps no entries: its lengths are straight distances.
+// CalcPnt, PC, Weight, Knot, IsSingularP and the closed flag m_closed. A segment with exactly two
+// control points keeps no entries: its lengths are straight distances.
 //
 // Instanced for (double, BaseSegment<double>) and (float, BaseSegment<float>) in LenArc.cpp.
 
 #include "base/Vec3.h"
+
+#include <cstdint>
 
 template <class T>
 class BKnot;
@@ -25,15 +32,16 @@ class Container;
 template <class T, class S>
 class LenArc {
 public:
-    Vec3<T> m_p0;        // point at t0
-    Vec3<T> m_pm;        // point at tm
-    Vec3<T> m_p1;        // point at t1
-    T m_t0 = T(0);       // start parameter
-    T m_tm = T(0);       // middle parameter, (t0 + t1) / 2
-    T m_t1 = T(0);       // end parameter
-    T m_len = T(0);      // arc length through the three points
-    T m_cum = T(0);      // sum of the lengths of the entries before this one
-    bool m_conv = false; // final: no longer split
+    Vec3<T> m_p0;            // point at t0
+    Vec3<T> m_pm;            // point at tm
+    Vec3<T> m_p1;            // point at t1
+    T m_t0 = T(0);           // start parameter
+    T m_tm = T(0);           // middle parameter, (t0 + t1) / 2
+    T m_t1 = T(0);           // end parameter
+    T m_len = T(0);          // arc length through the three points
+    T m_cum = T(0);          // sum of the lengths of the entries before this one
+    bool m_conv = false;     // final: no longer split
+    std::uint64_t m_key = 0; // first entry: the shape the cache was built for
 
     LenArc() = default;
     // Stores the six values and computes the length; cumulative 0, not converged.
@@ -42,7 +50,11 @@ public:
 
     // Builds the cache of a segment into an empty container (tol: the length tolerance).
     static void AllocLen(Container<LenArc>& cache, S const& seg, BKnot<T> const& knot, T tol);
-    // Total length.
+    // Whether the cache holds entries built for the segment's present shape.
+    static bool IsFresh(Container<LenArc> const& cache, S const& seg);
+    // The fingerprint of the segment's shape.
+    static std::uint64_t ShapeKey(S const& seg);
+    // Total length (0 without a fresh cache, except for two-point segments).
     static T CalcLength(Container<LenArc> const& cache, S const& seg);
     // Length from the start of the segment to parameter t.
     static T CalcLength(Container<LenArc> const& cache, S const& seg, T t);

@@ -168,7 +168,8 @@ public:
     bool IsArc(T tol) const override;
     bool IsSingularP(T tol) const override;
     bool IsEqual(Base const& other) const override;
-    bool IsLength() const override { return m_len.Length() > 0; }
+    // A cache built for an older shape counts as none.
+    bool IsLength() const override { return LenArc<T, Base>::IsFresh(m_len, *this); }
 
     // ---- Records (defined in SegRecord.cpp) ----------------------------------------------------
 

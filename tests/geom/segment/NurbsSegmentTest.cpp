@@ -530,13 +530,18 @@ TYPED_TEST(NurbsSegT, ResetKeepsTheClosedFlag) {
     EXPECT_EQ(P, Vec3<T>(0, 0, 0));
 }
 
-TYPED_TEST(NurbsSegT, LengthCacheSurvivesEdits) {
+TYPED_TEST(NurbsSegT, LengthCacheNeverOutlivesAnEdit) {
     using T = TypeParam;
     auto s = MakeSeg<T>(CurveCases()[1]);
     EXPECT_FALSE(s->IsLength());
-    s->AllocLength(T(1e-3));
+    T const built = s->AllocLength(T(1e-3));
     EXPECT_TRUE(s->IsLength());
+    // The cache was built for the old position: after the move it counts as none until it is
+    // built again.
     s->Move2D(Vec2<T>(1, 1));
+    EXPECT_FALSE(s->IsLength());
+    EXPECT_EQ(s->CalcLength(), T(0));
+    EXPECT_NEAR(s->AllocLength(T(1e-3)), built, T(1e-4) * built);
     EXPECT_TRUE(s->IsLength());
     NurbsSegment<T> two(Vec3<T>(0, 0, 0), Vec3<T>(3, 4, 0));
     two.AllocLength(T(1e-3));
