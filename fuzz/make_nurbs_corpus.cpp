@@ -4,6 +4,7 @@
 #include "NurbsRecordFuzz.h"
 #include "SeedFile.h"
 
+#include "base/DynamicGrid.h"
 #include "base/MemBlock.h"
 #include "base/ObjectArray.h"
 #include "geom/curve/NurbsCurve.h"
@@ -11,6 +12,8 @@
 #include "geom/elem/PolygonIsland.h"
 #include "geom/elem/Quad.h"
 #include "geom/elem/Triangle.h"
+#include "geom/surface/BezierSurface.h"
+#include "geom/surface/NurbsSurface.h"
 
 #include <cstdio>
 #include <string>
@@ -60,6 +63,99 @@ void FillMixed(Nurbs<T>& m) {
     AddName(m.m_uv_names, "Decal");
     AddName(m.m_mat_names, "Steel");
     AddName(m.m_mat_names, "Glass");
+}
+
+// A NURBS surface whose record can be written while some element operations of the kind are
+// still answered elsewhere (iso points, edge tangents, picks, edge drawing, edge division, the
+// surface normal and ray): the seeds need only its record.
+template <class T>
+class SeedSurface : public NurbsSurface<T> {
+public:
+    explicit SeedSurface(Points<T> const& store) : NurbsSurface<T>(store) {}
+    void CalcIsoPnt(Vec3<T>&, PntTopo const&) const override {}
+    using Element<T>::CalcEdgTan;
+    void CalcEdgTan(BRay<T>&, EdgTopo const&, e_TanPos) const override {}
+    bool CalcEdgIsoTan(BRay<T>&, PntTopo const&) const override { return false; }
+    GeomPick<T>* CalcElemPick(int) const override { return nullptr; }
+    GeomPick<T>* CalcElemEdgPick(EdgTopo const&) const override { return nullptr; }
+    void DrawEdg(BaseViewport<T>&, EdgTopo const&, e_Col, char const*,
+                 CSys<T> const*) const override {}
+    void DrawKnot(BaseViewport<T>&, KnotTopo<T> const&, e_KnotDraw const&, unsigned int, e_Col,
+                  CSys<T> const*) const override {}
+    Element<T>* CloneDelEdg(Points<T> const&, DynamicArray<bool> const&,
+                            MergePnts<T> const*) const override {
+        return nullptr;
+    }
+    Container<Element<T>>* CloneDivDirtyPnt(Points<T> const&, NewPntCnt&,
+                                            Container<Container<BaseSegment<T>>>&,
+                                            DynamicArray<ShaEtpI> const&,
+                                            DynamicArray<unsigned int> const&) const override {
+        return nullptr;
+    }
+    bool CalcSurfNorm(Vec3<T>&) const override { return false; }
+    bool CalcSurfRayI(BRay<T>&) const override { return false; }
+};
+
+// Two NURBS surfaces over new points: a rational open 4 x 3 grid and a tube closed in U
+// (its index grid repeats the first row), with weights that are not all 1.
+template <class T>
+void AddSurfaces(Nurbs<T>& m) {
+    int const base = m.m_points.Length();
+    for (int j = 0; j < 12; ++j)
+        m.m_points.AddPoint(Vec3<T>(T(j % 4), T(j / 4), T(0.1) * T(j % 3)), 12);
+    DynamicGrid<int> ids;
+    DynamicGrid<T> w;
+    AllocGridFnc(ids.m_rows, ids.m_count_u, ids.m_count_v, ids.m_capacity_u, ids.m_capacity_v, 4,
+                 3);
+    AllocGridFnc(w.m_rows, w.m_count_u, w.m_count_v, w.m_capacity_u, w.m_capacity_v, 4, 3);
+    for (int u = 0; u < 4; ++u)
+        for (int v = 0; v < 3; ++v) {
+            ids.m_rows[u][v] = base + v * 4 + u;
+            w.m_rows[u][v] = (u + v) % 2 == 0 ? T(1) : T(0.75);
+        }
+    auto* open = new SeedSurface<T>(m.m_points);
+    open->AllocGrid(ids, &w);
+    open->m_mat = 1;
+    Append<T>(m, open);
+    // The tube: rows 0 .. 3 and row 0 again.
+    AllocGridFnc(ids.m_rows, ids.m_count_u, ids.m_count_v, ids.m_capacity_u, ids.m_capacity_v, 5,
+                 3);
+    for (int u = 0; u < 5; ++u)
+        for (int v = 0; v < 3; ++v) ids.m_rows[u][v] = base + v * 4 + (u % 4);
+    auto* tube = new SeedSurface<T>(m.m_points);
+    tube->AllocGrid(ids, nullptr);
+    Append<T>(m, tube);
+}
+
+// Two Bezier surfaces over new points: an open 3 x 3 grid from stored indices and a bilinear
+// patch over four of them; false when the kind cannot be created yet.
+template <class T>
+bool AddBezierSurfaces(Nurbs<T>& m) {
+    int const base = m.m_points.Length();
+    for (int j = 0; j < 9; ++j)
+        m.m_points.AddPoint(Vec3<T>(T(j % 3), T(j / 3), T(0.2) * T(j % 2)), 9);
+    DynamicGrid<int> ids;
+    AllocGridFnc(ids.m_rows, ids.m_count_u, ids.m_count_v, ids.m_capacity_u, ids.m_capacity_v, 3,
+                 3);
+    for (int u = 0; u < 3; ++u)
+        for (int v = 0; v < 3; ++v) ids.m_rows[u][v] = base + v * 3 + u;
+    BezierSurface<T>* grid = NewBezierSurface(m.m_points, nullptr);
+    BezierSurface<T>* quad = NewBezierSurface(m.m_points, nullptr);
+    if (grid == nullptr || quad == nullptr) {
+        delete grid;
+        delete quad;
+        return false;
+    }
+    grid->AllocGrid(ids);
+    grid->m_mat = 1;
+    Append<T>(m, grid);
+    StaticArray<PntPos<T>, 4, 4> q;
+    int const corners[4] = {0, 2, 8, 6};
+    for (int k = 0; k < 4; ++k)
+        q[k].AllocCpPnt(m.m_points.m_pnts[base + corners[k]].m_pos, base + corners[k]);
+    quad->AllocFromQuad(q);
+    Append<T>(m, quad);
+    return true;
 }
 
 } // namespace
@@ -113,6 +209,30 @@ int main(int argc, char** argv) {
     ok = built && ok;
     ok = Save(folder, "curves_double", NurbsFuzzSelector(false, 0, 0), curves) && ok;
     ok = Save(folder, "curves_double_block7", NurbsFuzzSelector(false, 0, 2), curves) && ok;
+
+    // NURBS surfaces beside the other elements, in both widths.
+    RegisterNurbsSurfaceElem();
+    Nurbs<double> surfaces;
+    FillMixed(surfaces);
+    AddSurfaces(surfaces);
+    ok = Save(folder, "surfaces_double", NurbsFuzzSelector(false, 0, 0), surfaces) && ok;
+    ok = Save(folder, "surfaces_double_block7", NurbsFuzzSelector(false, 0, 2), surfaces) && ok;
+    Nurbs<float> surfacesF;
+    FillMixed(surfacesF);
+    AddSurfaces(surfacesF);
+    ok = Save(folder, "surfaces_float", NurbsFuzzSelector(true, 0, 3), surfacesF) && ok;
+
+    // Bezier surfaces beside NURBS surfaces and the other elements, in both widths.
+    RegisterBezierSurfaceElem();
+    Nurbs<double> bezier;
+    FillMixed(bezier);
+    AddSurfaces(bezier);
+    Nurbs<float> bezierF;
+    FillMixed(bezierF);
+    if (AddBezierSurfaces(bezier) && AddBezierSurfaces(bezierF)) {
+        ok = Save(folder, "bezier_double", NurbsFuzzSelector(false, 0, 0), bezier) && ok;
+        ok = Save(folder, "bezier_float_block7", NurbsFuzzSelector(true, 0, 2), bezierF) && ok;
+    }
 
     if (!ok) std::fprintf(stderr, "could not write every seed to %s\n", folder.c_str());
     return ok ? 0 : 1;

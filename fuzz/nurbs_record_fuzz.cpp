@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the geometry-model record reader (Nurbs<T>::Import) of both real
-// widths, with the element kinds of the element library and the curve kind. Every read must end
+// widths, with the element kinds of the element library, the curve kind and the NURBS and
+// Bezier surface kinds. Every read must end
 // cleanly, with a result, and never stand past the data. A successful read must give a model that
 // writes a record which reads back (at the current version) into a model writing the same bytes,
 // whose copy writes them too, and whose point topology and edge queries run over it. The sanitizers
@@ -10,6 +11,8 @@
 #include "base/MemBlock.h"
 #include "geom/curve/NurbsCurve.h"
 #include "geom/elem/Nurbs.h"
+#include "geom/surface/BezierSurface.h"
+#include "geom/surface/NurbsSurface.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -76,7 +79,9 @@ void Run(std::uint8_t const* data, std::size_t size, double version, unsigned lo
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
     static bool const s_curves = RegisterNurbsCurveElem();
+    static bool const s_surfaces = RegisterNurbsSurfaceElem() && RegisterBezierSurfaceElem();
     (void)s_curves;
+    (void)s_surfaces;
     if (size < 1) return 0;
     unsigned char const selector = data[0];
     double const version = c_nurbs_fuzz_versions[(selector >> 1) & 3];

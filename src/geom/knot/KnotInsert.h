@@ -21,7 +21,14 @@
 
 // Direction tags of the surface insertion: GP inserts along U (a new row), GPR along V (a new
 // entry in every row).
-struct GP {};
+// [grid position]
+// GP is also the grid position of a control grid: row u (along U) and column v (along V);
+// grids are indexed [u][v]. As a tag its fields are not read.
+struct GP {
+    int m_u = 0; // row, along U
+    int m_v = 0; // column, along V
+};
+// [end grid position]
 struct GPR {};
 
 namespace knot_insert_detail {

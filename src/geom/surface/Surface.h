@@ -6,8 +6,11 @@
 // corner points, flipping and shifting the loops, grid views, normals, and foot searches; and
 // it answers for all kinds the element operations that follow from being a surface.
 //
-// Only the part that the element model uses is here so far, and it is header-only: the linear
-// surface elements of geom/elem derive from it and the surface library is not built yet.
+// Besides the interface it holds the operations on a surface inside the element container of
+// a model (elements addressed by their index there): shared edges found through the stored
+// point indices of the point store's topology lists, rows of grid surfaces across opposite
+// edges, lofts of straight edges into quads, normal alignment, local frames and the loop
+// validity test. Bodies are in Surface.cpp (instanced for double and float).
 //
 // Normals: the surface's normal is the one its CalcSurfNorm gives; with it the inside of the
 // surface lies to the left of an edge walked in its stored direction (normal × direction).
@@ -17,8 +20,6 @@
 #include "base/Range.h"
 #include "geom/elem/Element.h"
 #include "geom/surface/SurFoot.h"
-
-#include <cmath>
 
 class NewPntCnt;
 struct ShaEtpI;
@@ -40,43 +41,18 @@ public:
     }
     bool EditEdg(RemEdgTopo const&) override { return false; }
     void ShrinkEdg() override {}
-    // The ray at the middle of an edge, perpendicular to it in the surface, pointing inwards;
-    // false when the surface has no normal or the edge no direction.
-    bool CalcEdgMidPerpIn(BRay<T>& out, EdgTopo const& e) const override {
-        Vec3<T> n;
-        if (!CalcSurfNorm(n)) return false;
-        BRay<T> tan;
-        this->CalcEdgTan(tan, e, e_TanMid);
-        Vec3<T> d = n.Cross(tan.direction);
-        if (!d.Normalize()) return false;
-        out.origin = tan.origin;
-        out.direction = d;
-        return true;
-    }
-    // The ray at an edge point, perpendicular to its edge in the surface, pointing outwards;
-    // false when the surface has no normal or the edge no tangent there.
-    bool CalcEdgIsoPerpOut(BRay<T>& out, PntTopo const& t) const override {
-        Vec3<T> n;
-        if (!CalcSurfNorm(n)) return false;
-        BRay<T> tan;
-        if (!this->CalcEdgIsoTan(tan, t)) return false;
-        Vec3<T> d = tan.direction.Cross(n);
-        if (!d.Normalize()) return false;
-        this->CalcIsoPnt(out.origin, t);
-        out.direction = d;
-        return true;
-    }
-    // Valid references, no collapsed edge, and at least one loop, none of them empty.
-    bool IsValid() const override {
-        if (!Element<T>::IsValid()) return false;
-        if (this->IhCount() < 1) return false;
-        for (int ih = 0; ih < this->IhCount(); ++ih) {
-            if (this->EdgCount(ih) < 1) return false;
-            for (int edg = 0; edg < this->EdgCount(ih); ++edg)
-                if (this->IsEdgNone(EdgTopo{this->m_elem_i, ih, edg})) return false;
-        }
-        return true;
-    }
+    // The ray at the middle of an edge, perpendicular to it in the surface, pointing inwards:
+    // t x n for an anticlockwise element, n x t otherwise; false when the surface has no
+    // normal or the direction is zero.
+    bool CalcEdgMidPerpIn(BRay<T>& out, EdgTopo const& e) const override;
+    // The ray at an edge point, perpendicular to its edge in the surface, pointing outwards
+    // (the other side from CalcEdgMidPerpIn); false without a normal ray or a tangent ray.
+    bool CalcEdgIsoPerpOut(BRay<T>& out, PntTopo const& t) const override;
+    // The box centre projected onto the plane of the surface's frame (CalcSurfRCSys); out is
+    // left unchanged without a frame.
+    void CalcMid(Vec3<T>& out) const override;
+    // Valid references, no absent edge, and valid loops (IsValidIhLoops).
+    bool IsValid() const override;
 
     // ---- Surface operations, in table order -----------------------------------------------
 
@@ -92,8 +68,9 @@ public:
     // adds them to a store.
     virtual void RefreshNoPnt(NewPntCnt& cnt) = 0;
     virtual void RefreshNoPnt(Points<T>& store) = 0;
-    virtual void FlipNorm() = 0;
-    virtual void ShiftEdg(int ih) = 0;
+    // Reverses the normal, and rotates a loop's start; a surface that cannot does nothing.
+    virtual void FlipNorm() {}
+    virtual void ShiftEdg(int /*ih*/) {}
     // Steps an edge record anticlockwise; a surface without that notion leaves it unchanged.
     virtual bool IterEdgAcw(EdgTopo&) const { return false; }
     // The surface as a grid seen from an edge: its control point counts, and the record of
@@ -127,135 +104,69 @@ public:
         return false;
     }
     // Where a ray meets the surface (within a tolerance); false when it does not.
-    virtual bool IterateRay(SurFoot<T, Vec3<T>>& foot, BRay<T> const& ray, T tol) const = 0;
+    virtual bool IterateRay(SurFoot<T, Vec3<T>>&, BRay<T> const&, T) const { return false; }
     virtual bool IsLinear() const = 0;
 
-    // ---- Surface helpers ------------------------------------------------------------------
+    // ---- Shared edges and rows of surfaces ---------------------------------------------------
+
+    // The edges of other surfaces of the container that run over the same stored points as
+    // edge e (this surface is elems[e.m_elem]), point for point, each with the direction in
+    // which it runs alongside e taken in e's direction. False, with out empty, when none does
+    // or e is absent. The point store's topology lists must be current.
+    bool CalcShaSEtp(DynamicArray<SurfEtp>& out, Container<Element<T>> const& elems,
+                     SurfEtp const& e) const;
+    // The one shared edge of e; false, with out the none reference {-1, 0, 0, -1}, unless
+    // there is exactly one.
+    bool CalcIncidSEtp(SurfEtp& out, Container<Element<T>> const& elems, SurfEtp const& e) const;
+    // In a surface of one loop of four edges, the edge opposite e, used in the other
+    // direction; false (out untouched) otherwise.
+    bool CalcOpositeSEtp(SurfEtp& out, SurfEtp const& e) const;
+    // The row of Bezier and NURBS surfaces through elems[start] across edge `edge` and its
+    // opposite: the far end of the first direction first, then start, then the second
+    // direction; a surface of another kind ends a direction (and is included). A ring stops
+    // at start. Empty unless elems[start] is a Bezier or NURBS surface.
+    static void CalcIncidGridSurfRow(DynamicArray<int>& out, Container<Element<T>> const& elems,
+                                     int start, unsigned edge);
+    // Quads between the straight edges `edge` (loop and edge index) of consecutive elements of
+    // a non-empty list (and from the last back to the first when closed); elements whose edge
+    // has not exactly two control points are skipped. The caller owns the result.
+    template <class E>
+    static Container<Surface<T>>* CreateLoftU(Points<T> const& store, Container<E> const& list,
+                                              EdgTopo const& edge, bool closed) {
+        DynamicArray<Element<T> const*> elems;
+        elems.ReAllocMem(list.Length());
+        for (int j = 0; j < list.Length(); ++j) elems.Add(list[j], 1);
+        return CreateLoftElem(store, elems, edge, closed);
+    }
+    // CreateLoftU on a list of elements.
+    static Container<Surface<T>>* CreateLoftElem(Points<T> const& store,
+                                                 DynamicArray<Element<T> const*> const& list,
+                                                 EdgTopo const& edge, bool closed);
+
+    // ---- Normals and frames -----------------------------------------------------------------
 
     // Turns the surface so that its normal lies within a right angle of ref: flips it when the
     // normal points away, and shifts the first loop to find a corner with a normal. False for
     // a surface without loops or with an empty first loop, and when no try succeeds.
-    bool AlignNorm(Vec3<T> const& ref) {
-        if (this->IhCount() < 1 || this->EdgCount(0) < 1) return false;
-        T const halfPi = T(std::acos(-1.0) / 2);
-        int const tries = this->EdgCount(0);
-        for (int k = 0; k < tries; ++k) {
-            Vec3<T> n;
-            if (CalcSurfNorm(n)) {
-                if (std::acos(Vec3<T>::AngleCos(n, ref)) <= halfPi) return true;
-                FlipNorm();
-                if (CalcSurfNorm(n) && std::acos(Vec3<T>::AngleCos(n, ref)) < halfPi) return true;
-            }
-            ShiftEdg(0);
-        }
-        return false;
-    }
-
-    // The one edge of another element of the container that joins the same two stored points
-    // as edge e of this surface, with an orientation that makes it run the way e runs; false,
-    // with element index -1, unless there is exactly one.
-    bool CalcIncidSEtp(SurfEtp& out, Container<Element<T>> const& elems, SurfEtp const& e) const {
-        out = SurfEtp{};
-        PRef<T> const& a = this->SEtpStartP(e);
-        PRef<T> const& b = this->SEtpEndP(e);
-        if (a.m_pnt < 0 || b.m_pnt < 0) return false;
-        int found = 0;
-        SurfEtp hit;
-        for (int j = 0; j < elems.Length(); ++j) {
-            Element<T> const* o = elems[j];
-            if (o == nullptr || o == this || j == e.m_elem) continue;
-            for (int ih = 0; ih < o->IhCount(); ++ih) {
-                for (int edg = 0; edg < o->EdgCount(ih); ++edg) {
-                    EdgTopo const oe{j, ih, edg};
-                    PntTopo s;
-                    o->CalcPT(s, j, ih, edg, 0);
-                    PRef<T> const& os = o->PC(s);
-                    PRef<T> const& oz = o->EtpEndP(oe);
-                    bool const fwd = os.IsSamePnt(a) && oz.IsSamePnt(b);
-                    bool const rev = os.IsSamePnt(b) && oz.IsSamePnt(a);
-                    if (!fwd && !rev) continue;
-                    ++found;
-                    static_cast<EdgTopo&>(hit) = oe;
-                    e_CwAcw const own = o->Orient();
-                    hit.m_orient = fwd ? own : e_CwAcw(own == e_CwAcw::c_cw ? 1 : 0);
-                }
-            }
-        }
-        if (found != 1) return false;
-        out = hit;
-        return true;
-    }
-
-    // In a four-sided surface of one loop, the edge opposite e, used in the other direction;
-    // false otherwise.
-    bool CalcOpositeSEtp(SurfEtp& out, SurfEtp const& e) const {
-        if (this->IhCount() != 1 || this->EdgCount(0) != 4) return false;
-        out = e;
-        out.m_edg = (e.m_edg + 2) % 4;
-        out.m_orient = e_CwAcw(e.m_orient == e_CwAcw::c_cw ? 1 : 0);
-        return true;
-    }
-
+    bool AlignNorm(Vec3<T> const& ref);
+    // The surface's own frame: at its direction ray with k the normal and j = unit(i x k);
+    // without them, the frame through the first boundary point p0, the boundary point p1
+    // farthest from it and the one p2 farthest from the segment p0-p1. False (frame
+    // unwritten) when the boundary points are all coincident or collinear.
+    bool CalcSurfRCSys(CSys<T>& frame) const;
     // A frame for projecting along a ray onto the surface: origin at the ray's point nearest
-    // to the bubble centre, z against the ray, y = unit(ray × surface direction), x = y × z.
+    // to the bubble centre, k against the ray, j = unit(ray x surface direction), i = j x k.
     // False when the surface has no direction or the ray runs parallel to it.
-    bool CalcProjCSys(CSys<T>& frame, BRay<T> const& ray) const {
-        BRay<T> s;
-        if (!CalcSurfRayI(s)) return false;
-        Vec3<T> y = ray.direction.Cross(s.direction);
-        if (!y.Normalize()) return false;
-        Vec3<T> z = ray.direction * T(-1);
-        if (!z.Normalize()) return false;
-        Vec3<T> x = y.Cross(z);
-        x.Normalize();
-        T const dd = ray.direction.Dot(ray.direction);
-        T const t = (this->m_bubble.centre - ray.origin).Dot(ray.direction) / dd;
-        frame = CSys<T>(x, y, z, ray.origin + ray.direction * t);
-        return true;
-    }
+    bool CalcProjCSys(CSys<T>& frame, BRay<T> const& ray) const;
+    // At least one loop; no empty loop; a one-edge loop closes on itself; a two-edge loop has
+    // an edge that is not straight.
+    bool IsValidIhLoops() const;
 
-    // The surface's own frame: at its direction ray with k the normal and j = unit(i × k);
-    // without them, the frame through the first control point, the one farthest from it and
-    // the one farthest from the line through those two. False when the control points are
-    // all coincident or collinear.
-    bool CalcSurfRCSys(CSys<T>& frame) const {
-        Vec3<T> n;
-        BRay<T> r;
-        if (CalcSurfNorm(n) && CalcSurfRayI(r)) {
-            Vec3<T> j = r.direction.Cross(n);
-            j.Normalize();
-            frame = CSys<T>(r.direction, j, n, r.origin);
-            return true;
-        }
-        if (this->CalcPRefCount() < 1) return false;
-        PntTopo t;
-        Vec3<T> const p0 = this->PC(t).CalcCp();
-        Vec3<T> p1 = p0;
-        T best = T(0);
-        do {
-            Vec3<T> const p = this->PC(t).CalcCp();
-            if (p.DistSq(p0) > best) {
-                best = p.DistSq(p0);
-                p1 = p;
-            }
-        } while (this->IterElemP(t));
-        if (best <= T(0)) return false;
-        Vec3<T> const d = p1 - p0;
-        Vec3<T> p2 = p0;
-        best = T(0);
-        t = PntTopo{};
-        do {
-            Vec3<T> const p = this->PC(t).CalcCp();
-            T const dist = d.Cross(p - p0).LengthSq();
-            if (dist > best) {
-                best = dist;
-                p2 = p;
-            }
-        } while (this->IterElemP(t));
-        if (best <= T(0)) return false;
-        return frame.AllocPol(p0, p1, p2);
-    }
+    // ---- Per-thread scratch arrays ------------------------------------------------------------
 
+    // The calling thread's scratch array of edge references, emptied (storage kept); valid
+    // until the next call in the same thread.
+    static DynamicArray<SurfEtp>& SEtpBuffM_Reset();
     // The calling thread's scratch array of 2-D points, and the same emptied (storage kept).
     static DynamicArray<Vec2<T>>& Pnt2dBuffM() {
         thread_local DynamicArray<Vec2<T>> s_buff;
@@ -270,3 +181,6 @@ public:
 protected:
     explicit Surface(Points<T> const& store) : Element<T>(store) {}
 };
+
+extern template class Surface<double>;
+extern template class Surface<float>;

@@ -196,6 +196,8 @@ TYPED_TEST(LinearSurfaceTest, DottedEdgeInAFrameMatchesTheDrawnEdge) {
 TYPED_TEST(LinearSurfaceTest, SurfaceDefaults) {
     using T = TypeParam;
     LinSurfElem<T> e(this->m_store, {{0, 1, 2, 3}});
+    // Corners anticlockwise about the face normal, marked as the triangles and quads mark them.
+    e.m_orient = 0;
     Surface<T>& s = e;
     DynamicArray<bool> flags;
     DynamicArray<int> ids;

@@ -1,0 +1,379 @@
+// The legacy joiner of the offset pieces (OffsetSegLegacy<T>::ConnectOSeg) and the closed
+// chunk test. Pieces are joined end to end into chunks; where neighbouring offsets do not
+// meet, straight lines are inserted (kind 2 before a piece, kind 3 after one, kind 4 between
+// parallel or opposite ends); overlapping chunks are cut at their crossings and joined again;
+// lines that meet their neighbour at a shallow angle are folded into it.
+
+#include "base/BRay.h"
+#include "base/CSys.h"
+#include "cell/Index.h"
+#include "geom/curve/CutSegLeg.h"
+#include "geom/loop/OffsetSegLegacy.h"
+
+#include <cmath>
+
+namespace {
+
+using std::abs;
+
+// The plane of the joiner: the working frame's XY plane, seen along its Z axis.
+constexpr e_PAxis c_axis = e_PAxisPosZ;
+constexpr int c_axisInt = 2;
+
+constexpr double c_pi = 3.141592653589793;
+// Tangents within this angle of parallel or opposite get a connector line.
+constexpr double c_parallelTol = 0.001;
+// A kind 2 or 3 line meeting its neighbour below this angle is folded into it.
+constexpr double c_foldAngle = 0.7853981633974483;
+
+// Within tol of each other on every axis (strictly).
+template <class T>
+bool Near(Vec3<T> const& a, Vec3<T> const& b, T tol) {
+    return abs(a.x - b.x) < tol && abs(a.y - b.y) < tol && abs(a.z - b.z) < tol;
+}
+
+template <class T>
+e_CwAcw TurnOf(Vec3<T> const& a, Vec3<T> const& b) {
+    T const z = a.x * b.y - a.y * b.x;
+    if (z > T(0)) return e_CwAcw(e_CwAcw::c_acw);
+    if (z < T(0)) return e_CwAcw(e_CwAcw::c_cw);
+    return e_CwAcw();
+}
+
+template <class C, class X>
+void Append(C& cont, X* item) {
+    cont.m_items = MoveItemToCont(cont.m_items, cont.m_count, cont.m_capacity, item, 8);
+}
+
+// Removes item i of the container, keeping the order; the item is deleted.
+template <class C>
+void DeleteAt(C& cont, int i) {
+    DeleteItemInCont(cont.m_items, cont.m_count, i);
+}
+
+// A piece that the joiner can read: filled with at least two control points.
+template <class T>
+bool IsUsable(OffsetSegLegacy<T> const* s) {
+    return s != nullptr && s->Count() >= 2 && s->Degree() >= 1;
+}
+
+// The last base parameter of a piece, or the base's end when it has none.
+template <class T>
+T LastBaseT(OffsetSegLegacy<T> const& s) {
+    int const n = s.baseParams.Length();
+    return n > 0 ? s.baseParams[n - 1] : s.baseSegment->EndT();
+}
+template <class T>
+T FirstBaseT(OffsetSegLegacy<T> const& s) {
+    return s.baseParams.Length() > 0 ? s.baseParams[0] : s.baseSegment->StartT();
+}
+
+// A straight piece of the given kind from p to q over the neighbour's base segment, with a
+// copy of its offset parameter; it covers the neighbour's base parameter t.
+template <class T>
+OffsetSegLegacy<T>* NewLine(OffsetSegLegacy<T> const& from, int kind, T t, Vec3<T> const& p,
+                            Vec3<T> const& q) {
+    auto* line = new OffsetSegLegacy<T>(*from.baseSegment, from.offsetParam);
+    line->legKind = kind;
+    line->baseParams.Add(t, 1);
+    line->AllocLine(p, q);
+    return line;
+}
+
+// Bubble of a piece in the joiner's plane, from its current control points.
+template <class T>
+void RefreshBubble(OffsetSegLegacy<T>& s) {
+    s.RefreshBox();
+    s.m_bubble.SetBox(s.m_box, c_axis);
+}
+
+template <class T>
+bool BubblesMeet(OffsetSegLegacy<T> const& a, OffsetSegLegacy<T> const& b, T tol) {
+    Vec3<T> const& ca = a.m_bubble.centre;
+    Vec3<T> const& cb = b.m_bubble.centre;
+    T const dx = ca.x - cb.x;
+    T const dy = ca.y - cb.y;
+    return std::sqrt(dx * dx + dy * dy) - a.m_bubble.radius - b.m_bubble.radius <= tol;
+}
+
+// Drops the crossing of two neighbours of one chunk that lies exactly at their joint: the cut
+// at the later piece's start and the cut at the earlier piece's end of one intersection.
+template <class T>
+void DropJointCut(CutSegLeg<T>& later, CutSegLeg<T>& earlier) {
+    T const ts = later.seg->StartT();
+    T const te = earlier.seg->EndT();
+    for (int i = later.cuts.Length() - 1; i >= 0; --i) {
+        SegCutLeg<T>* x = later.cuts[i];
+        if (x == nullptr || x->t != ts) continue;
+        for (int k = earlier.cuts.Length() - 1; k >= 0; --k) {
+            SegCutLeg<T>* y = earlier.cuts[k];
+            if (y == nullptr || y->t != te || x->index.Block() != y->index.Block()) continue;
+            DeleteAt(earlier.cuts, k);
+            DeleteAt(later.cuts, i);
+            break;
+        }
+    }
+}
+
+} // namespace
+
+template <class T>
+bool OffsetSegLegacy<T>::IsClosedChunk(Chunk& chunk, T tol) {
+    int const n = chunk.Length();
+    if (n < 1 || chunk[0] == nullptr || chunk[n - 1] == nullptr) return false;
+    Vec3<T> a;
+    Vec3<T> b;
+    chunk[0]->CalcPnt(a, chunk[0]->StartT());
+    chunk[n - 1]->CalcPnt(b, chunk[n - 1]->EndT());
+    return Near(a, b, tol);
+}
+
+template <class T>
+void OffsetSegLegacy<T>::ConnectOSeg(bool trim, Container<Chunk>& chunks, Chunk& segs, bool closed,
+                                     CSys<T> const* cs, T tol) {
+    // Pieces without a shape (an offset that gave nothing) cannot be joined: they are dropped.
+    for (int j = segs.Length() - 1; j >= 0; --j)
+        if (!IsUsable(segs[j])) DeleteAt(segs, j);
+
+    int const n = segs.Length();
+    if (n > 0) {
+        int const firstChunk = chunks.Length();
+        auto newChunk = [&chunks]() -> Chunk& {
+            auto* c = new Chunk();
+            Append(chunks, c);
+            return *c;
+        };
+        OffsetSegLegacy* first = segs[0];
+        segs[0] = nullptr;
+        Append(newChunk(), first);
+        bool periodic = false;
+        if (n == 1) {
+            BKnot<T> const& K = first->m_knot;
+            int const p = K.m_p;
+            periodic = p >= 0 && K.Count() > p && !(K[p] == K[0]);
+        }
+        if (!periodic) {
+            // Joins N after the last piece of the last chunk: whether N joins. Lines may be added
+            // to the last chunk, or a new chunk started with a line before N.
+            auto join = [&](OffsetSegLegacy& N) -> bool {
+                Chunk& last = *chunks[chunks.Length() - 1];
+                OffsetSegLegacy& L = *last[last.Length() - 1];
+                if (!L.IsSameOffsetSide(N)) return false;
+                Vec3<T> a;
+                Vec3<T> b;
+                L.CalcCp(a, L.Count() - 1);
+                N.CalcCp(b, 0);
+                if ((L.legKind == 1 && N.legKind == 1) || (Near(a, b, tol) && &N != &L))
+                    return true;
+                Vec3<T> TL;
+                Vec3<T> TN;
+                L.CalcTan(TL, L.EndT());
+                N.CalcTan(TN, N.StartT());
+                double const ang = static_cast<double>(TN.Angle(TL));
+                if ((ang > c_pi - c_parallelTol && ang < c_pi + c_parallelTol) ||
+                    (ang > -c_parallelTol && ang < c_parallelTol)) {
+                    Append(last, NewLine(L, 4, LastBaseT(L), a, b));
+                    return true;
+                }
+                e_CwAcw const turn = TurnOf(TL, TN);
+                e_CwAcw const side = CheckLeftRightOffsetOrient(L, N);
+                Vec3<T> PL;
+                Vec3<T> PN;
+                L.baseSegment->CalcPntCS(PL, LastBaseT(L), cs);
+                N.baseSegment->CalcPntCS(PN, FirstBaseT(N), cs);
+                if (turn == side) {
+                    // The offsets overlap at this corner.
+                    T const dl = abs(L.offsetParam.dist);
+                    T const dn = abs(N.offsetParam.dist);
+                    if (dl < dn) {
+                        CutSegLeg<T> list(L, c_axis);
+                        Vec3<T> hit;
+                        BRay<T> ray(b, -TN);
+                        bool const got =
+                            list.IntersectRay2D(hit, ray, L.CalcEffSide(), c_axis, tol);
+                        if (got && Near(hit, b, tol)) return false;
+                        Vec3<T> const X = got ? hit : PN;
+                        Append(newChunk(), NewLine(N, 2, FirstBaseT(N), X, b));
+                        return true;
+                    }
+                    if (dl > dn) {
+                        CutSegLeg<T> list(N, c_axis);
+                        Vec3<T> hit;
+                        BRay<T> ray(a, TL);
+                        bool const got =
+                            list.IntersectRay2D(hit, ray, N.CalcEffSide(), c_axis, tol);
+                        if (!(got && Near(hit, a, tol))) {
+                            Vec3<T> const X = got ? hit : PL;
+                            Append(last, NewLine(L, 3, LastBaseT(L), a, X));
+                        }
+                        return false;
+                    }
+                    return false;
+                }
+                // A gap at this corner: extend both offsets to where their tangents meet.
+                BRay<T> const ra(a, TL);
+                BRay<T> const rb(b, -TN);
+                T tL = T(0);
+                T tN = T(0);
+                if (!BRay<T>::IntersectRayRayAxis(tL, tN, ra, rb, c_axisInt)) return false;
+                Vec3<T> X;
+                bool first = false;
+                if (tL >= T(0) && tN >= T(0)) {
+                    X = a + TL * tL;
+                    first = true;
+                } else if (tL < T(0) && tN > T(0)) {
+                    T t = T(0);
+                    T s = T(0);
+                    if (!rb.IntersectRayEdgAxis(t, s, a, PL, c_axisInt)) return false;
+                    if (!(t >= T(0) && s >= T(0) && s <= T(1))) return false;
+                    X = a + (PL - a) * s;
+                } else if (tL > T(0) && tN < T(0)) {
+                    T t = T(0);
+                    T s = T(0);
+                    if (!ra.IntersectRayEdgAxis(t, s, b, PN, c_axisInt)) return false;
+                    if (!(t >= T(0) && s >= T(0) && s <= T(1))) return false;
+                    X = b + (PN - b) * s;
+                } else {
+                    return false;
+                }
+                bool added = false;
+                if (!Near(X, a, tol)) {
+                    Append(last, NewLine(L, 3, LastBaseT(L), a, X));
+                    added = true;
+                }
+                if (!Near(X, b, tol)) {
+                    Append(last, NewLine(N, 2, FirstBaseT(N), X, b));
+                    added = true;
+                }
+                return first ? added : true;
+            };
+
+            for (int j = 1; j < n; ++j) {
+                OffsetSegLegacy* N = segs[j];
+                segs[j] = nullptr;
+                if (join(*N))
+                    Append(*chunks[chunks.Length() - 1], N);
+                else
+                    Append(newChunk(), N);
+            }
+            if (closed) {
+                Chunk& head = *chunks[firstChunk];
+                if (head.Length() > 0 && join(*head[0]) && chunks.Length() - firstChunk >= 2) {
+                    Chunk& tail = *chunks[chunks.Length() - 1];
+                    for (int k = 0; k < head.Length(); ++k) {
+                        Append(tail, head[k]);
+                        head[k] = nullptr;
+                    }
+                    head.m_count = 0;
+                    DeleteAt(chunks, firstChunk);
+                }
+            }
+        }
+        segs.m_count = 0;
+        if (periodic) return;
+    }
+
+    // ---- Trimming of crossing chunks ---------------------------------------------------------
+    if (trim || closed) {
+        int const m = chunks.Length();
+        for (int j = 0; j < m; ++j)
+            if (chunks[j] != nullptr)
+                for (int k = 0; k < chunks[j]->Length(); ++k)
+                    if ((*chunks[j])[k] != nullptr) RefreshBubble(*(*chunks[j])[k]);
+
+        // Every successful merge empties a chunk, so a chunk is examined again at most m times.
+        int budget = m * (m + 1) + 1;
+        for (int j = 0; j < m; ++j) {
+            bool again = true;
+            while (again && budget-- > 0) {
+                again = false;
+                if (chunks[j] == nullptr || chunks[j]->Length() == 0) break;
+                for (int step = 1; step <= m && !again; ++step) {
+                    int const d = (j + step) % m;
+                    Chunk& cj = *chunks[j];
+                    if (chunks[d] == nullptr || chunks[d]->Length() == 0 || cj.Length() == 0)
+                        continue;
+                    Chunk& cd = *chunks[d];
+                    bool const self = d == j;
+                    if (!cj[cj.Length() - 1]->IsSameOffsetSide(*cd[0])) continue;
+                    bool done = false;
+                    for (int p = cj.Length() - 1; p >= 0 && !done; --p) {
+                        for (int q = 0; q < cd.Length() && !done; ++q) {
+                            OffsetSegLegacy& sj = *cj[p];
+                            OffsetSegLegacy& sd = *cd[q];
+                            if (sj.legKind == 1 && sd.legKind == 1) continue;
+                            if (self) {
+                                if (q >= p) continue;
+                                if (p == cj.Length() - 1 && q == 0 && Base::IsLock(sj, sd, tol))
+                                    continue;
+                            }
+                            if (!BubblesMeet(sj, sd, tol)) continue;
+                            Container<Index> tokens;
+                            CutSegLeg<T> A(sj, c_axis);
+                            CutSegLeg<T> B(sd, c_axis);
+                            A.IntersectSeg(tokens, B, false, c_axis, tol);
+                            if (self && q == p - 1) DropJointCut(A, B);
+                            if (!DivideLeftRightOSegCS(A, B, tol)) continue;
+                            done = true;
+                            RefreshBubble(sj);
+                            RefreshBubble(sd);
+                            // Chunk j ends with its divided piece, chunk d starts with its own.
+                            while (cj.Length() > p + 1) DeleteAt(cj, cj.Length() - 1);
+                            for (int r = 0; r < q; ++r) DeleteAt(cd, 0);
+                            if (cj.Length() > 0 && cj[cj.Length() - 1]->Count() == 0)
+                                DeleteAt(cj, cj.Length() - 1);
+                            if (cd.Length() > 0 && cd[0]->Count() == 0) DeleteAt(cd, 0);
+                            if (!self) {
+                                for (int r = 0; r < cd.Length(); ++r) {
+                                    Append(cj, cd[r]);
+                                    cd[r] = nullptr;
+                                }
+                                cd.m_count = 0;
+                                again = true;
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // ---- Clean-up ----------------------------------------------------------------------------
+    for (int j = chunks.Length() - 1; j >= 0; --j)
+        if (chunks[j] == nullptr || chunks[j]->Length() == 0) DeleteAt(chunks, j);
+
+    for (int j = 0; j < chunks.Length(); ++j) {
+        Chunk& c = *chunks[j];
+        int i = 0;
+        while (i < c.Length()) {
+            int const len = c.Length();
+            OffsetSegLegacy& s = *c[i];
+            if (s.legKind == 3) {
+                int const pi = (i + len - 1) % len;
+                OffsetSegLegacy& prev = *c[pi];
+                if (pi != i && prev.legKind != 1 &&
+                    static_cast<double>(Base::CalcConnectAngle(prev, s)) < c_foldAngle) {
+                    prev.ChangeP(prev.Count() - 1, s.PC(s.Count() - 1));
+                    prev.RefreshBox();
+                    DeleteAt(c, i);
+                    continue;
+                }
+            } else if (s.legKind == 2) {
+                int const ni = (i + 1) % len;
+                OffsetSegLegacy& next = *c[ni];
+                if (ni != i && next.legKind != 1 &&
+                    static_cast<double>(Base::CalcConnectAngle(s, next)) < c_foldAngle) {
+                    next.ChangeP(0, s.PC(0));
+                    next.RefreshBox();
+                    DeleteAt(c, i);
+                    continue;
+                }
+            }
+            ++i;
+        }
+    }
+}
+
+template void OffsetSegLegacy<double>::ConnectOSeg(bool, Container<Chunk>&, Chunk&, bool,
+                                                   CSys<double> const*, double);
+template bool OffsetSegLegacy<double>::IsClosedChunk(Chunk&, double);

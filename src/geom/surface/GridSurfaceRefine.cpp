@@ -1,0 +1,199 @@
+// The shape-preserving changes of a grid surface's representation that the NURBS and the
+// Bezier surface share: refinement towards a target knot vector, knot insertion and removal,
+// degree elevation and the rotation of a closed direction, on a control grid of either kind
+// of reference. The blending itself is the knot library's grid algorithms.
+
+#include "base/ObjectGrid.h"
+#include "geom/elem/PRef.h"
+#include "geom/knot/DegreeElevate.h"
+#include "geom/knot/KnotInsert.h"
+#include "geom/knot/KnotRefine.h"
+#include "geom/knot/KnotRemove.h"
+#include "geom/knot/NurbsPnt.h"
+#include "geom/surface/GridSurface.h"
+
+#include <type_traits>
+
+namespace {
+
+template <class T>
+constexpr T c_snap_tol = sizeof(T) == 8 ? T(1e-10) : T(1e-5);
+
+// Whether a knot vector has a usable degree and describes count control points.
+template <class T>
+bool FitsCount(BKnot<T> const& k, int count) {
+    return k.m_p >= 0 && k.m_p <= 3 && k.Count() == count + k.m_p + 1;
+}
+
+// One direction's refinement: Dir GP works on rows (U), GPR on columns (V).
+template <class T, class Dir, class G>
+void RefineDir(G& grid, BKnot<T>& knot, BKnot<T> const& target) {
+    using P = NurbsGridItem<G>;
+    using V = typename NurbsPnt<P>::V;
+    constexpr bool alongU = std::is_same_v<Dir, GP>;
+    int const count = alongU ? grid.m_count_u : grid.m_count_v;
+    if (!FitsCount(knot, count) || target.m_p < 0 || target.m_p > 3) return;
+    knot.RoundNumErr(target, c_snap_tol<T>);
+    if (knot.Degree() < target.Degree()) {
+        G raised;
+        BKnot<T> kRaised;
+        if constexpr (alongU)
+            DegreeElevateSurfaceU<T, V, P>(raised, kRaised, grid, knot, target.Degree());
+        else
+            DegreeElevateSurfaceV<T, V, P>(raised, kRaised, grid, knot, target.Degree());
+        grid = raised;
+        knot = kRaised;
+    }
+    // The list is taken from the vector as it now is: an elevation has already raised the
+    // multiplicity of every knot, and listing them beforehand would insert one copy too many
+    // of each interior knot the target holds.
+    KnotInsert<T> list;
+    list.AddKnot(knot, target);
+    if (list.Length() == 0) return;
+    G refined;
+    BKnot<T> kRefined;
+    bool ok;
+    if constexpr (alongU)
+        ok = RefineSurKnotU_Legacy<T, V, P>(refined, kRefined, grid, knot, list);
+    else
+        ok = RefineSurKnotV_Legacy<T, V, P>(refined, kRefined, grid, knot, list);
+    if (!ok) return;
+    grid = refined;
+    knot = kRefined;
+}
+
+template <class T, class Dir, class G>
+void InsertDir(G& grid, BKnot<T>& knot, bool closed, DynamicArray<T> const& list) {
+    using P = NurbsGridItem<G>;
+    using V = typename NurbsPnt<P>::V;
+    constexpr bool alongU = std::is_same_v<Dir, GP>;
+    int const count = alongU ? grid.m_count_u : grid.m_count_v;
+    if (!FitsCount(knot, count)) return;
+    for (int k = 0; k < list.Length(); ++k)
+        InsertSurKnotFnc<T, V, P, Dir>(grid, knot, closed, list[k], list.Length());
+}
+
+template <class T, class Dir, class G>
+bool ElevateDir(G& out, BKnot<T>& outKnot, G const& in, BKnot<T> const& knot, int d) {
+    using P = NurbsGridItem<G>;
+    using V = typename NurbsPnt<P>::V;
+    constexpr bool alongU = std::is_same_v<Dir, GP>;
+    int const count = alongU ? in.m_count_u : in.m_count_v;
+    int const lines = alongU ? in.m_count_v : in.m_count_u;
+    if (!FitsCount(knot, count) || lines < 1 || d <= knot.Degree() || d > 3) return false;
+    if constexpr (alongU)
+        DegreeElevateSurfaceU<T, V, P>(out, outKnot, in, knot, d);
+    else
+        DegreeElevateSurfaceV<T, V, P>(out, outKnot, in, knot, d);
+    return true;
+}
+
+template <class G>
+void ShiftDir(G& grid, int p, int a, bool alongU) {
+    using P = NurbsGridItem<G>;
+    int const count = alongU ? grid.m_count_u : grid.m_count_v;
+    int const lines = alongU ? grid.m_count_v : grid.m_count_u;
+    int const n = count - p;
+    if (a <= 0 || n <= 0 || p < 0) return;
+    auto at = [&grid, alongU](int line, int i) -> P& {
+        return alongU ? grid[i][line] : grid[line][i];
+    };
+    ObjectArray<P> tmp;
+    tmp.ReAlloc(n);
+    for (int l = 0; l < lines; ++l) {
+        for (int g = 0; g < n; ++g) tmp[g] = at(l, (g + a) % n);
+        for (int g = 0; g < n; ++g) at(l, g) = tmp[g];
+        for (int k = 0; k < p && n + k < count; ++k) at(l, n + k) = at(l, k % n);
+    }
+}
+
+} // namespace
+
+template <class T>
+template <class G>
+void GridSurface<T>::RefineGridU(G& grid, BKnot<T>& knot, BKnot<T> const& target) {
+    RefineDir<T, GP>(grid, knot, target);
+}
+
+template <class T>
+template <class G>
+void GridSurface<T>::RefineGridV(G& grid, BKnot<T>& knot, BKnot<T> const& target) {
+    RefineDir<T, GPR>(grid, knot, target);
+}
+
+template <class T>
+template <class G>
+void GridSurface<T>::InsertKnotGridU(G& grid, BKnot<T>& knot, bool closed,
+                                     DynamicArray<T> const& list) {
+    InsertDir<T, GP>(grid, knot, closed, list);
+}
+
+template <class T>
+template <class G>
+void GridSurface<T>::InsertKnotGridV(G& grid, BKnot<T>& knot, bool closed,
+                                     DynamicArray<T> const& list) {
+    InsertDir<T, GPR>(grid, knot, closed, list);
+}
+
+template <class T>
+template <class G>
+void GridSurface<T>::RemoveKnotsGrid(G& grid, BKnot<T>& knot, e_UV const& dir,
+                                     DynamicArray<int> const& list) {
+    using P = NurbsGridItem<G>;
+    using V = typename NurbsPnt<P>::V;
+    bool const inV = dir != e_U;
+    for (int j = list.Length() - 1; j >= 0; --j) {
+        int const r = list[j];
+        int const p = knot.Degree();
+        int const lines = inV ? grid.m_count_v : grid.m_count_u;
+        // Only an interior knot of a direction with a line to spare can go.
+        if (!FitsCount(knot, lines) || r <= p || r >= knot.Count() - p - 1 || lines <= p + 1)
+            continue;
+        RemoveSurKnotFnc<T, V, P>(grid, knot, inV ? 1 : 0, r);
+    }
+}
+
+template <class T>
+template <class G>
+bool GridSurface<T>::DegElevateGridU(G& out, BKnot<T>& outKnot, G const& in, BKnot<T> const& knot,
+                                     int d) {
+    return ElevateDir<T, GP>(out, outKnot, in, knot, d);
+}
+
+template <class T>
+template <class G>
+bool GridSurface<T>::DegElevateGridV(G& out, BKnot<T>& outKnot, G const& in, BKnot<T> const& knot,
+                                     int d) {
+    return ElevateDir<T, GPR>(out, outKnot, in, knot, d);
+}
+
+template <class T>
+template <class G>
+void GridSurface<T>::ShiftClosedGridU(G& grid, int p, int a) {
+    ShiftDir(grid, p, a, true);
+}
+
+template <class T>
+template <class G>
+void GridSurface<T>::ShiftClosedGridV(G& grid, int p, int a) {
+    ShiftDir(grid, p, a, false);
+}
+
+#define GRID_SURFACE_REFINE_INSTANCE(T, G)                                                         \
+    template void GridSurface<T>::RefineGridU<G>(G&, BKnot<T>&, BKnot<T> const&);                  \
+    template void GridSurface<T>::RefineGridV<G>(G&, BKnot<T>&, BKnot<T> const&);                  \
+    template void GridSurface<T>::InsertKnotGridU<G>(G&, BKnot<T>&, bool, DynamicArray<T> const&); \
+    template void GridSurface<T>::InsertKnotGridV<G>(G&, BKnot<T>&, bool, DynamicArray<T> const&); \
+    template void GridSurface<T>::RemoveKnotsGrid<G>(G&, BKnot<T>&, e_UV const&,                   \
+                                                     DynamicArray<int> const&);                    \
+    template bool GridSurface<T>::DegElevateGridU<G>(G&, BKnot<T>&, G const&, BKnot<T> const&,     \
+                                                     int);                                         \
+    template bool GridSurface<T>::DegElevateGridV<G>(G&, BKnot<T>&, G const&, BKnot<T> const&,     \
+                                                     int);                                         \
+    template void GridSurface<T>::ShiftClosedGridU<G>(G&, int, int);                               \
+    template void GridSurface<T>::ShiftClosedGridV<G>(G&, int, int);
+
+GRID_SURFACE_REFINE_INSTANCE(double, ObjectGrid<PntPw<double>>)
+GRID_SURFACE_REFINE_INSTANCE(double, ObjectGrid<PntPos<double>>)
+GRID_SURFACE_REFINE_INSTANCE(float, ObjectGrid<PntPw<float>>)
+GRID_SURFACE_REFINE_INSTANCE(float, ObjectGrid<PntPos<float>>)
