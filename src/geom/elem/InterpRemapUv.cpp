@@ -3,6 +3,7 @@
 #include "geom/elem/Points.h"
 #include "geom/elem/Quad.h"
 #include "geom/elem/Triangle.h"
+#include "geom/surface/GridSurface.h"
 
 template <class T, class E>
 InterpRemapUv<T, E>::InterpRemapUv(E const& elem) : m_elem(&elem) {
@@ -18,3 +19,5 @@ template class InterpRemapUv<double, Triangle<double>>;
 template class InterpRemapUv<float, Triangle<float>>;
 template class InterpRemapUv<double, Quad<double>>;
 template class InterpRemapUv<float, Quad<float>>;
+template class InterpRemapUv<double, GridSurface<double>>;
+template class InterpRemapUv<float, GridSurface<float>>;

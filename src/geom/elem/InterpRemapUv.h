@@ -2,10 +2,11 @@
 
 // InterpRemapUv<T, E>: the UV remap record of an element kind that interpolates UVs itself
 // (E::CalcInterpPntUv): it keeps the element, which must outlive the record, and answers
-// every position with the element's current interpolation. The triangle's and the quad's
-// records (TriRemapUv, QuadRemapUv) are this record over their kind.
+// every position with the element's current interpolation. The triangle's, the quad's and the
+// grid surface's records (TriRemapUv, QuadRemapUv, GSurRemapUv) are this record over their kind.
 //
-// Instanced for double and float over Triangle and Quad (compiled once in InterpRemapUv.cpp).
+// Instanced for double and float over Triangle, Quad and GridSurface (compiled once in
+// InterpRemapUv.cpp).
 
 #include "geom/elem/ElemRemapUv.h"
 
@@ -13,6 +14,8 @@ template <class T>
 class Triangle;
 template <class T>
 class Quad;
+template <class T>
+class GridSurface;
 
 template <class T, class E>
 class InterpRemapUv : public ElemRemapUv<T> {
@@ -30,3 +33,5 @@ extern template class InterpRemapUv<double, Triangle<double>>;
 extern template class InterpRemapUv<float, Triangle<float>>;
 extern template class InterpRemapUv<double, Quad<double>>;
 extern template class InterpRemapUv<float, Quad<float>>;
+extern template class InterpRemapUv<double, GridSurface<double>>;
+extern template class InterpRemapUv<float, GridSurface<float>>;

@@ -5,6 +5,7 @@
 #include "geom/elem/Quad.h"
 #include "geom/elem/Remap.h"
 #include "geom/elem/Triangle.h"
+#include "geom/surface/Surface.h"
 
 #include <cmath>
 #include <limits>
@@ -478,6 +479,11 @@ bool IsSurfFlag(f_Elem flag) {
     return (static_cast<unsigned>(flag) & ~3u) != 0;
 }
 
+// A Bezier or NURBS surface (type codes 6 and 7).
+bool IsGridSurfType(e_Elem type) {
+    return type == e_ElemBezierSurface || type == e_ElemNurbsSurface;
+}
+
 EdgTopo EdgOf(PntTopo const& t) {
     return EdgTopo{t.m_elem, t.m_ih, t.m_edg};
 }
@@ -919,6 +925,86 @@ void Nurbs<T>::CalcSurEtpLoop(DynamicArray<EdgTopo>& out, DynamicArray<bool>& vi
 }
 
 template <class T>
+int Nurbs<T>::CalcSurEtpRow(DynamicArray<SurfEtp>& row, SurfEtp const& start) const {
+    row.Reset();
+    int const count = m_elems.Length();
+    auto valid = [&](EdgTopo const& e) {
+        if (e.m_elem < 0 || e.m_elem >= count || m_elems[e.m_elem] == nullptr) return false;
+        Element<T> const& el = *m_elems[e.m_elem];
+        return e.m_ih >= 0 && e.m_ih < el.IhCount() && e.m_edg >= 0 &&
+               e.m_edg < el.EdgCount(e.m_ih);
+    };
+    if (!valid(start)) return 0;
+    auto isGrid = [&](SurfEtp const& e) { return IsGridSurfType(m_elems[e.m_elem]->Type()); };
+    // The one edge of another surface coinciding with e (only surfaces have one).
+    auto incid = [&](SurfEtp& out, SurfEtp const& e) {
+        auto const* s = dynamic_cast<Surface<T> const*>(m_elems[e.m_elem]);
+        return s != nullptr && s->CalcIncidSEtp(out, m_elems, e) && valid(out);
+    };
+    auto opposite = [&](SurfEtp& out, SurfEtp const& e) {
+        auto const* s = dynamic_cast<Surface<T> const*>(m_elems[e.m_elem]);
+        return s != nullptr && s->CalcOpositeSEtp(out, e) && valid(out);
+    };
+    // Every step moves to another element edge; on well-formed topology each walk ends at a
+    // border, a surface of another kind or its first edge long before this many steps, and
+    // the bound keeps damaged topology (edges shared by more than two surfaces in a way that
+    // makes the neighbour relation one-sided) from walking forever.
+    int const limit = CalcAllEtpCount() + 2;
+
+    // 1. One end of the row.
+    SurfEtp cur = start;
+    SurfEtp inc;
+    bool has = incid(inc, cur);
+    for (int guard = 0; has && !inc.IsEqualEdg(start) && guard < limit; ++guard) {
+        cur = inc;
+        if (!isGrid(cur)) break;
+        SurfEtp opp;
+        if (!opposite(opp, cur) || opp.IsEqualEdg(start)) break;
+        cur = opp;
+        has = incid(inc, cur);
+    }
+    SurfEtp const first = cur;
+
+    // 2. The length of the row.
+    int n = 1;
+    SurfEtp w = first;
+    if (incid(inc, first)) {
+        w = inc;
+        n = 2;
+    }
+    for (int guard = 0; isGrid(w) && guard < limit; ++guard) {
+        SurfEtp opp;
+        if (!opposite(opp, w) || opp.IsEqualEdg(first)) break;
+        if (!incid(inc, opp) || inc.IsEqualEdg(first)) {
+            ++n;
+            break;
+        }
+        w = inc;
+        n += 2;
+    }
+
+    // 3. The row itself, never longer than counted.
+    row.ReAllocMem(n);
+    row.Add(first, n);
+    while (row.Length() < n) {
+        int const had = row.Length();
+        SurfEtp const last = row[had - 1];
+        SurfEtp next;
+        if (isGrid(last) && opposite(next, last)) {
+            if (next.IsEqualEdg(first)) break;
+            row.Add(next, n);
+        }
+        if (row.Length() >= n) break;
+        if (incid(next, row[row.Length() - 1])) {
+            if (next.IsEqualEdg(first)) break;
+            row.Add(next, n);
+        }
+        if (row.Length() == had) break;
+    }
+    return row.Length();
+}
+
+template <class T>
 void Nurbs<T>::CalcConnected(DynamicArray<int>& out, DynamicArray<bool>& flags, f_Elem mask,
                              int start) const {
     int const n = m_elems.Length();
@@ -1025,6 +1111,60 @@ void Nurbs<T>::CalcPntTouched(DynamicArray<int>& out, DynamicArray<bool>& flags,
             flags[kb] = true;
         }
     }
+}
+
+// ---- Angles ------------------------------------------------------------------------------------
+
+template <class T>
+Vec2<T> Nurbs<T>::CalcShaEdgesAngleRange(SurfEtp const& a, SurfEtp const& b) const {
+    Vec2<T> const none(std::numeric_limits<T>::max(), std::numeric_limits<T>::lowest());
+    int const count = m_elems.Length();
+    if (a.m_elem < 0 || a.m_elem >= count || b.m_elem < 0 || b.m_elem >= count) return none;
+    auto const* sa = dynamic_cast<Surface<T> const*>(m_elems[a.m_elem]);
+    auto const* sb = dynamic_cast<Surface<T> const*>(m_elems[b.m_elem]);
+    if (sa == nullptr || sb == nullptr) return none;
+    auto angle = [](Vec3<T> const& x, Vec3<T> const& y) {
+        T c = Vec3<T>::AngleCos(x, y);
+        c = c > T(1) ? T(1) : (c < T(-1) ? T(-1) : c);
+        return std::acos(c);
+    };
+    if (!IsGridSurfType(sa->Type()) && !IsGridSurfType(sb->Type())) {
+        Vec3<T> na;
+        Vec3<T> nb;
+        if (!sa->CalcSurfNorm(na) || !sb->CalcSurfNorm(nb)) return none;
+        T const w = angle(na, nb);
+        return Vec2<T>(w, w);
+    }
+    int const n = sa->EdgPntCount(a);
+    int const m = sa->EdgPntTpCount(a);
+    if (m < 1) return none;
+    int const nb = sb->EdgPntCount(b);
+    // A user running along the stored direction: direction -1 or the element's own.
+    auto along = [](Element<T> const& el, SurfEtp const& e) {
+        return e.m_orient == e_CwAcw::c_undecided || e.m_orient == el.Orient();
+    };
+    bool const fa = along(*sa, a);
+    bool const fb = along(*sb, b);
+    auto wrap = [m](int i) { return ((i % m) + m) % m; };
+    Vec2<T> range = none;
+    for (int j = 0; j < m; ++j) {
+        int const pa = wrap(fa ? j : n - 1 - j);
+        int const pb = wrap(fb ? j : n - 1 - j);
+        // Edges that are not shared may differ in length: b has no point to pair with.
+        if (pb >= nb) continue;
+        PntTopo ta;
+        PntTopo tb;
+        sa->CalcPT(ta, a.m_elem, a.m_ih, a.m_edg, pa);
+        sb->CalcPT(tb, b.m_elem, b.m_ih, b.m_edg, pb);
+        Vec3<T> va;
+        Vec3<T> vb;
+        // A point without a normal (a pole) has no angle to give.
+        if (!sa->CalcIsoNorm(va, ta) || !sb->CalcIsoNorm(vb, tb)) continue;
+        T const w = angle(va, vb);
+        if (w < range.x) range.x = w;
+        if (w > range.y) range.y = w;
+    }
+    return range;
 }
 
 template class Nurbs<double>;

@@ -260,6 +260,12 @@ class Nurbs : public BaseNurbs<T> {
     // Appends the chain of edges that continues start most straightly (see NurbsTopo.cpp).
     void CalcSurEtpLoop(DynamicArray<EdgTopo>& out, DynamicArray<bool>& visited,
                         DynamicArray<int> const& first, f_Elem mask, EdgTopo const& start) const;
+    // Replaces row by the row of grid-surface edges through start: from one end of the row,
+    // each grid surface's two opposite edges followed by the coinciding edge of the next
+    // surface (with their directions), until a free border, a surface that is not a grid
+    // surface, or the first edge again (a closed row). Returns the row's length. Needs the
+    // point topology.
+    int CalcSurEtpRow(DynamicArray<SurfEtp>& row, SurfEtp const& start) const;
     // Appends the elements connected to start through shared points whose kind is in mask.
     void CalcConnected(DynamicArray<int>& out, DynamicArray<bool>& flags, f_Elem mask,
                        int start) const;
@@ -274,6 +280,14 @@ class Nurbs : public BaseNurbs<T> {
                         double tol) const;
     void CalcPntTouched(DynamicArray<int>& out, DynamicArray<bool>& flags, f_Elem mask,
                         e_PAxis view, BBox<double> const& box, double tol) const;
+
+    // ---- Angles --------------------------------------------------------------------------------
+
+    // (smallest, largest) angle in radians between the normals of the surfaces of a and b
+    // along their shared edge: one angle between the surface normals when neither is a grid
+    // surface, otherwise the angles at each topological point of edge a (b's points paired in
+    // b's direction). (largest real, most negative real) when there is nothing to compare.
+    Vec2<T> CalcShaEdgesAngleRange(SurfEtp const& a, SurfEtp const& b) const;
 
     // ---- Per-thread scratch arrays -------------------------------------------------------------
     //

@@ -3,6 +3,7 @@
 #include "base/DynamicGrid.h"
 #include "base/ObjectArray.h"
 #include "base/Range.h"
+#include "geom/elem/GSurRemapUv.h"
 #include "geom/elem/Points.h"
 #include "geom/segment/BaseSegment.h"
 #include "geom/segment/NewPntCnt.h"
@@ -352,9 +353,7 @@ BaseSegment<T>* GridSurface<T>::CalcEtpSeg(GeomPick<T> const& pick) const {
 
 template <class T>
 ElemRemapUv<T>* GridSurface<T>::CalcElemRemapUv(int) const {
-    // The grid surface's UV remap record needs the surface's UV interpolation, which is not
-    // part of the grid model; until it exists there is no record.
-    return nullptr;
+    return new GSurRemapUv<T>(*this);
 }
 
 // ---- Operations of the concrete kinds with a grid-level answer ----------------------------------

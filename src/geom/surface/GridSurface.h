@@ -39,6 +39,9 @@ template <class T>
 class ReposSurfN;
 template <class T>
 class GSurRemapUv;
+template <class T>
+class SegRef;
+class RoundOpt;
 
 // A parameter direction of a grid surface.
 enum e_UV : int {
@@ -124,7 +127,7 @@ public:
     BaseSegment<T>* CalcEtpSeg(EdgTopo const& e) const override;
     BaseSegment<T>* CalcSEtpSeg(SurfEtp const& s) const override;
     BaseSegment<T>* CalcEtpSeg(GeomPick<T> const& pick) const override;
-    // A UV remap record over this surface (not yet available: null).
+    // A new UV remap record over this surface (caller owns it).
     ElemRemapUv<T>* CalcElemRemapUv(int) const override;
     bool IsLinear() const override { return DegU() == 1 && DegV() == 1; }
     e_CwAcw Orient() const override { return e_CwAcw::c_acw; }
@@ -531,6 +534,39 @@ public:
     // ---- end [cropping, kinks, division and freezing] ----
 
     // ---- [edge patches] ----
+    // New surfaces of the rounding engine, built by the network patch of the kind that fits
+    // their segments: a Bezier surface when every segment is polynomial, a NURBS surface as soon
+    // as one is rational, on the given store. The inputs of the patch are put together in the
+    // per-thread scratch buffers (SegUBuffM_Reset, SegVBuffM_Reset, IsoBuffM_Reset), which keep
+    // the last attempt until their next reset on the thread. Each result is owned by the caller;
+    // null when the inputs do not fit or the patch fails, the inputs left untouched. Bodies in
+    // GridSurfacePatch.cpp.
+
+    // The strip along a rounded edge: rails a (edge 0, v = 0) and b (edge 2) run along the edge,
+    // the cross segments cross[0 .. n - 1] (edges 3 and 1 on the first and the last) run from a's
+    // iso point j to b's. Null unless a and b have the same control-point count and distinct
+    // count n and a length, the interval lies in its container and holds n cross segments, and
+    // these all have the first one's distinct count, 2 to 4.
+    static GridSurface<T>*
+    CreateEdgPatch(Points<T> const& store, BaseSegment<T> const& a, BaseSegment<T> const& b,
+                   IntrArr<BaseSegment<T>, Container<BaseSegment<T>>> const& cross);
+    // The patch closing a corner of four rounded edges given around the corner in order: the
+    // pair of opposite sides that holds the longest side becomes the rails.
+    static GridSurface<T>* RoundQuadPatch(Points<T> const& store, SegRef<T> const& r0,
+                                          SegRef<T> const& r1, SegRef<T> const& r2,
+                                          SegRef<T> const& r3, RoundOpt const& opt);
+    // The patch closing a corner of three rounded edges: a four-sided patch whose fourth side
+    // collapses onto the sharpest corner of the triangle.
+    static GridSurface<T>* RoundTriPatch(Points<T> const& store, SegRef<T> const& r0,
+                                         SegRef<T> const& r1, SegRef<T> const& r2,
+                                         RoundOpt const& opt);
+    // The patch between two rails (the V segments) whose inner U rows are the round segments of
+    // opt between the rails' outward rays at their iso points; end0 joins the rails' starts,
+    // end1 their ends. Null for a reference without segment, rails of different distinct counts
+    // or without length, a rail that gives no ray, or a round segment that cannot be made.
+    static GridSurface<T>* RoundQuadPatchIsoU(Points<T> const& store, SegRef<T> const& end0,
+                                              SegRef<T> const& end1, SegRef<T> const& rail0,
+                                              SegRef<T> const& rail1, RoundOpt const& opt);
     // ---- end [edge patches] ----
 
 protected:

@@ -21,10 +21,10 @@
 // The model reader makes NURBS surfaces through the factory that RegisterNurbsSurfaceElem plugs
 // into Nurbs<T>; call it once at start-up, before models are read.
 //
-// Instanced for double and float (NurbsSurface.cpp and the NurbsSurface*.cpp beside it).
+// Instanced for double and float (NurbsSurface.cpp and the NurbsSurface*.cpp beside it); what
+// it shares with the Bezier surface is in CpGridSurface.
 
-#include "base/ObjectGrid.h"
-#include "geom/surface/GridSurface.h"
+#include "geom/surface/CpGridSurface.h"
 
 template <class T>
 class DynamicGrid;
@@ -36,106 +36,27 @@ template <class V, class T>
 class VectorArray;
 
 template <class T>
-class NurbsSurface : public GridSurface<T> {
+class NurbsSurface : public CpGridSurface<T, PntPw<T>, NurbsSurface<T>> {
+    using Base = CpGridSurface<T, PntPw<T>, NurbsSurface<T>>;
+
 public:
-    ObjectGrid<PntPw<T>> m_cp_grid; // CountU() rows by CountV() columns
+    using Base::CalcPnt;
+    using Base::CountU;
+    using Base::CountV;
+    using Base::m_cp_grid;
+    using Base::RefreshBox;
+    using Base::RefreshNoPnt;
 
     NurbsSurface(Points<T> const& store, st_GCorePolygon* host);
     explicit NurbsSurface(Points<T> const& store);
     ~NurbsSurface() override;
 
-    // ---- Element operations ---------------------------------------------------------------
-
-    // Header with box, closed flags, knots and the grid (indices unchanged); no iso lists and
-    // no edge segments. The caller owns the copy.
-    Element<T>* Clone(Points<T> const& store) const override;
-    using Element<T>::Clone;
-    // A copy on this surface's store (the store argument is not used) whose control points are
-    // carried from cs to world; mode 1 keeps the links, mode 0 detaches them.
-    Element<T>* CloneCsToWorld(Points<T> const& store, CSys<T> const& cs,
-                               e_CloneP mode) const override;
-    // The other element must be a NURBS surface (anything else only copies the grid-surface
-    // part and empties the grid).
-    void Copy(Element<T> const& src) override;
-    // The box of the Cartesian positions of every control point (overlap included); an empty
-    // grid gives the inverted box (+max, -max), marked valid.
-    void RefreshBox() override;
-    void RemapPntLegacy(Remap<T>& remap) override;
-    // Grid-surface equality and equal grids entry by entry (PntPw<T>::IsEqual). False for an
-    // element of another kind.
-    bool IsEqual(Element<T> const& o) const override;
-    // Reads the record; false at the first failed read, at counts the remaining bytes cannot
-    // hold, at a stored point index outside the store, at knot vectors that do not fit the
-    // grid or a degree above 3. The surface is then partly filled and is to be deleted.
-    bool Import(MemBlockR& reader, double version) override;
-    // Writes the record; false at the first failed write.
-    bool Export(MemBlockW& writer) const override;
-    // Composes the debug dump and discards it.
-    void Log(char const* caption, int n) const override;
     e_Elem Type() const override { return e_ElemNurbsSurface; }
     f_Elem Flag() const override { return f_ElemNurbsSurface; }
-    f_SnapMask ElemSNapMask() const override {
-        return static_cast<f_SnapMask>(f_SnapSurface | f_SnapGridSurface);
-    }
-    int Pnt(PntTopo const& t) const override;
-    PRef<T> const& PC(PntTopo const& t) const override;
-    PRef<T>& PM(PntTopo const& t) override;
-    // Detached control points get stored points at their Cartesian positions; the overlap rows
-    // and columns are then copied from the ones they repeat.
-    void RefreshNoPnt(Points<T>& store) override;
-    using GridSurface<T>::RefreshNoPnt;
-
-    // ---- Grid surface operations ------------------------------------------------------------
-
-    // Entry [j][k] copies src's [iu.start + j][iv.start + k]; src must be a NURBS surface and
-    // the intervals must lie inside its grid (otherwise the grid becomes empty). Knots, flags
-    // and box are left to the caller.
-    void AllocPIntr(GridSurface<T> const& src, Interval const& iu, Interval const& iv) override;
-    // Ruled surface: grid n x 2 (U along a and b, n = a.Count()), knotU from a, knotV the
-    // degree-1 default; the closed flags stay. b must have at least n points (otherwise the
-    // grid becomes empty).
-    void Alloc2SegU(BaseSegment<T> const& a, BaseSegment<T> const& b) override;
-    void Alloc2SegV(BaseSegment<T> const& a, BaseSegment<T> const& b) override;
-    bool AllocPatchIso(Container<BaseSegment<T>> const& segU, Container<BaseSegment<T>> const& segV,
-                       DynamicGrid<Vec3<T>> const& pnts) override;
-    bool AllocPatchRefine(Container<BaseSegment<T>> const& segU,
-                          Container<BaseSegment<T>> const& segV, DynamicGrid<Vec3<T>> const& pnts,
-                          T tol, bool refine) override;
-    GridSurface<T>* CloneEmptyGSur() const override;
-    GridSurface<T>* CloneDegElevateU(int n) const override;
-    GridSurface<T>* CloneDegElevateV(int n) const override;
-    GridSurface<T>* CloneInsertKnot(DynamicArray<T> const* u,
-                                    DynamicArray<T> const* v) const override;
-    GridSurface<T>* CloneRemoveKnots(e_UV const& dir,
-                                     DynamicArray<int> const& knots) const override;
-    void RefineU(BKnot<T> const& k) override;
-    void RefineV(BKnot<T> const& k) override;
-    // A SurfN<T> at the foot's (u, v), then its CalcReposFP toward the foot's position.
-    T ReposFP(SurFoot<T, Vec3<T>>& foot) override;
-    // The record's CalcReposIsoPnt on the grid.
-    T ReposIsoPnt(ReposSurfN<T> const& rec) override;
-    using GridSurface<T>::ReposIsoPnt;
-    void ShiftClosedU(int k) override;
-    void ShiftClosedV(int k) override;
-    // Surface point; (S, dS/du) and (S, dS/dv) (true); (S, d2S/du2) and (S, d2S/dv2) (false).
-    void CalcPnt(Vec3<T>& out, T u, T v) const override;
-    bool CalcDer(BRay<T>& du, BRay<T>& dv, T u, T v) const override;
-    bool CalcAcc(BRay<T>& duu, BRay<T>& dvv, T u, T v) const override;
     // Unit normal Sv x Su at (u, v) with the point as origin; false where |Sv x Su| <= 1e-10
-    // (the ray then holds the point and the unnormalised product). The grid surface's rule for
-    // the normal on a collapsed edge is to be asked first once the grid surface has it.
+    // (the ray then holds the point and the unnormalised product). Exactly on a collapsed edge
+    // the grid surface's rule answers first.
     bool CalcRayNorm(BRay<T>& out, T u, T v) const override;
-    // Folds every cached component (w·x, w·y, w·z, w; entries row by row) into acc.
-    void WangSumF32(unsigned& acc) const override;
-    int CountU() const override { return m_cp_grid.CountU(); }
-    int CountV() const override { return m_cp_grid.CountV(); }
-    int operator[](GP const& gp) const override { return m_cp_grid[gp.m_u][gp.m_v].m_pnt; }
-    int PntLegacy(int u, int v) const override { return m_cp_grid[u][v].m_pnt; }
-    PRef<T> const& GridPC(int u, int v) const override { return m_cp_grid[u][v]; }
-    PRef<T>& GridPM(int u, int v) override { return m_cp_grid[u][v]; }
-    PRef<T> const* CornPC(e_AcwCorn4 const& c) const override { return m_cp_grid.Corn(c); }
-    PRef<T>* CornPM(e_AcwCorn4 const& c) override { return m_cp_grid.CornM(c); }
-    PRef<T> const& EdgUvPC(e_AcwEdg4 const& e, int i, int j) const override;
     // Position of the entry's stored point; a detached entry gives its own Cartesian position.
     void Cp(Vec3<T>& out, GP const& gp) const override;
     void Pw(PntPw<T>& out, GP const& gp) const override { out = m_cp_grid[gp.m_u][gp.m_v]; }
@@ -147,7 +68,9 @@ public:
     // direction repeats its first row or column), then the grid from the indices (and the
     // weights, same shape, when given; else 1) and the box. Indices outside the store, or a
     // weight grid of another shape, leave an empty grid.
-    void AllocGrid(DynamicGrid<int> const& ids, DynamicGrid<T> const* weights);
+    void AllocGrid(DynamicGrid<int> const& ids, DynamicGrid<T> const* weights) {
+        this->AllocIdGrid(ids, weights);
+    }
 
     // ---- [edge parameters, iso segments and frames] ----
     // Edges: 0 v = vA, u rising; 1 u = uB, v rising; 2 v = vB, u falling; 3 u = uA, v falling
@@ -260,10 +183,7 @@ public:
 extern template class NurbsSurface<double>;
 extern template class NurbsSurface<float>;
 
-// A new empty NURBS surface on a store (caller owns it). The kind becomes concrete only when
-// every element operation has its answer (some come from the grid surface's iso, snapping,
-// drawing and division operations); until then nothing can be created and this gives null,
-// so that clones, the builders that make new surfaces and the model reader fail cleanly.
+// A new empty NURBS surface on a store (caller owns it).
 template <class T>
 NurbsSurface<T>* NewNurbsSurface(Points<T> const& store, st_GCorePolygon* host);
 extern template NurbsSurface<double>* NewNurbsSurface(Points<double> const&, st_GCorePolygon*);

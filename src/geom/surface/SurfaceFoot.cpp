@@ -55,16 +55,36 @@ void PutFoot(SurFoot<T, Vec3<T>>& out, IterPosDistFunctor2<T> const& f) {
     out.m_pnt = f.pos;
 }
 
+// One sample of a distance functor: the surface point at (u, v), and its distance from the
+// functor's target as dist measures it. Both functors differ only in that measure.
+template <class T, class S, class Dist>
+void Sample(IterPosDistFunctor2<T>& f, S const& surface, T u, T v, Dist const& dist) {
+    surface.CalcPnt(f.pos, u, v);
+    f.u = u;
+    f.v = v;
+    f.dist = dist(f.pos);
+}
+
+// The window search of both foot kinds: 25 distance functors of kind F, each given its
+// problem by pose, driven over the window [lo, hi] by the grid minimiser; the foot takes the
+// centre sample whatever the result.
+template <class F, class T, class Pose>
+bool IterateSurfWindow(SurFoot<T, Vec3<T>>& out, Vec2<T> const& lo, Vec2<T> const& hi,
+                       Pose const& pose) {
+    F f[25];
+    for (auto& g : f) pose(g);
+    bool const ok = IterPnt<T>::IterateGrid25PntMin(f, lo, hi);
+    PutFoot(out, f[12]);
+    return ok;
+}
+
 } // namespace
 
 // ---- Point functor ------------------------------------------------------------------------
 
 template <class T, class S>
 void NSurfPntDistF<T, S>::Calculate(T u_, T v_) {
-    surface->CalcPnt(this->pos, u_, v_);
-    this->u = u_;
-    this->v = v_;
-    this->dist = target->Dist(this->pos);
+    Sample(*this, *surface, u_, v_, [this](Vec3<T> const& q) { return target->Dist(q); });
 }
 
 template <class T, class S>
@@ -88,10 +108,7 @@ bool NSurfPntDistF<T, S>::IsInRange(IterPosDistFunctor2<T> const& c00,
 
 template <class T, class S>
 void NSurfRayDistF<T, S>::Calculate(T u_, T v_) {
-    surface->CalcPnt(this->pos, u_, v_);
-    this->u = u_;
-    this->v = v_;
-    this->dist = ray->Dist(this->pos);
+    Sample(*this, *surface, u_, v_, [this](Vec3<T> const& q) { return ray->Dist(q); });
 }
 
 template <class T, class S>
@@ -115,29 +132,23 @@ bool NSurfRayDistF<T, S>::IsInRange(IterPosDistFunctor2<T> const& c00,
 template <class T, class S>
 bool IterateSurfPntFnc(SurFoot<T, Vec3<T>>& out, Vec3<T> const& p, S const& surface,
                        Vec2<T> const& lo, Vec2<T> const& hi, Range<T> const& range) {
-    NSurfPntDistF<T, S> f[25];
-    for (auto& g : f) {
+    using F = NSurfPntDistF<T, S>;
+    return IterateSurfWindow<F>(out, lo, hi, [&](F& g) {
         g.surface = &surface;
         g.target = &p;
         g.range = &range;
-    }
-    bool const ok = IterPnt<T>::IterateGrid25PntMin(f, lo, hi);
-    PutFoot(out, f[12]);
-    return ok;
+    });
 }
 
 template <class T, class S>
 bool IterateSurfRayFnc(SurFoot<T, Vec3<T>>& out, BRay<T> const& ray, S const& surface,
                        Vec2<T> const& lo, Vec2<T> const& hi, T tol) {
-    NSurfRayDistF<T, S> f[25];
-    for (auto& g : f) {
+    using F = NSurfRayDistF<T, S>;
+    return IterateSurfWindow<F>(out, lo, hi, [&](F& g) {
         g.surface = &surface;
         g.ray = &ray;
         g.tol = tol;
-    }
-    bool const ok = IterPnt<T>::IterateGrid25PntMin(f, lo, hi);
-    PutFoot(out, f[12]);
-    return ok;
+    });
 }
 
 // ---- Iso-curve searches -------------------------------------------------------------------

@@ -944,9 +944,12 @@ TYPED_TEST(BezierSurfaceTyped, RuledSurfaceOfClosedSegmentIsClosed) {
     t.Alloc2SegV(*a, *b);
     EXPECT_FALSE(t.m_closed_u);
     EXPECT_TRUE(t.m_closed_v);
+    // The NURBS kind follows its new knot vectors too: a stale flag would disagree with the
+    // periodic knots it now holds.
     KitNurbs<T> n(store);
     n.Alloc2SegU(*a, *b);
-    EXPECT_FALSE(n.m_closed_u);
+    EXPECT_TRUE(n.m_closed_u);
+    EXPECT_FALSE(n.m_closed_v);
 }
 
 // The network patch over two U and two V boundary curves (the Coons patch) blends positions:

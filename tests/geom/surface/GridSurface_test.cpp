@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "GridSurfaceDouble.h"
+#include "geom/elem/ElemRemapUv.h"
 #include "geom/segment/BaseSegment.h"
 #include "geom/segment/NewPntCnt.h"
 #include "tool/GeomPick.h"
@@ -561,7 +562,8 @@ TYPED_TEST(GridSurfaceTest, LinearityAndRayAnswers) {
     cur.FlipNorm();
     cur.ShiftEdg(0);
     EXPECT_EQ(cur.m_grid[0][0].m_pnt, before);
-    EXPECT_EQ(cur.CalcElemRemapUv(1), nullptr);
+    std::unique_ptr<ElemRemapUv<T>> remap(cur.CalcElemRemapUv(1));
+    EXPECT_NE(remap, nullptr);
 }
 
 TYPED_TEST(GridSurfaceTest, CropGrids) {

@@ -1,0 +1,4 @@
+#include "geom/elem/GSurRemapUv.h"
+
+template class GSurRemapUv<double>;
+template class GSurRemapUv<float>;

@@ -1,0 +1,441 @@
+// Triangulation, conversion into pieces, orientation, flipping, hole bridging and open-edge
+// tests of the polygon set. Every operation here keeps the UV maps in step with the polygons:
+// pieces receive the UVs of the corners they came from, rotations and reversals of a chain are
+// applied to its UV polygons alike, and a deleted polygon takes its UV polygons with it.
+
+#include "mesh/polys/Polys.h"
+
+#include "base/CSys.h"
+#include "base/Line.h"
+#include "base/PlanarPolygon.h"
+#include "base/Polygon2D.h"
+#include "geom/elem/AlignPolNorm.h"
+#include "geom/elem/ConvertPolygon2.h"
+#include "geom/segment/LineSegment.h"
+#include "mesh/polys/Pol.h"
+#include "mesh/polys/Surf.h"
+
+namespace {
+
+using Pol2D = Pol::Pol2D;
+
+// The polygon topology counts as built when its point incidence holds one list per point.
+bool TopoBuilt(Polys const& s) {
+    return s.m_polTopo.m_pntPolI.Length() == s.m_pnts.Length();
+}
+
+Pol* PolAt(Polys const& s, int i) {
+    return i >= 0 && i < s.m_pols.Length() ? s.m_pols[i] : nullptr;
+}
+
+// Re-enters polygon i in a built topology after its chain changed.
+void RefreshTopo(Polys& s, int i) {
+    if (!TopoBuilt(s)) return;
+    s.m_polTopo.RemovePol(i);
+    s.m_polTopo.AddPolPntPolI(i);
+}
+
+// Deletes polygon i with its UV polygons, leaving empty slots. A built topology forgets it
+// first, so that no incidence record names an empty slot.
+void DeletePolUV(Polys& s, int i) {
+    if (PolAt(s, i) == nullptr) return;
+    if (TopoBuilt(s)) s.m_polTopo.RemovePol(i);
+    s.m_maps.SetPolNull(i);
+    s.m_pols.Replace(nullptr, i);
+}
+
+// The first-corner normal; when that corner is degenerate, the normal of the first corner that
+// is not (the direction the pieces are aligned to), else the zero vector (no alignment flips).
+Vec3<double> PieceNormal(Pol const& p) {
+    Vec3<double> n(0, 0, 0);
+    if (CalcSurfNormFnc(*p.m_points, p.m_polPnt, n, 0.001)) return n;
+    Vec3<double> alt(0, 0, 0);
+    if (CalcPolNormShiftFnc<double>(*p.m_points, p.m_polPnt, alt)) return alt;
+    return Vec3<double>(0, 0, 0);
+}
+
+bool IndexesInStore(Points<double> const& pts, DynamicArray<int> const& idx) {
+    for (int k = 0; k < idx.Length(); ++k)
+        if (idx[k] < 0 || idx[k] >= pts.Length()) return false;
+    return true;
+}
+
+bool Overlap2D(BBox2D<double> const& a, BBox2D<double> const& b, double tol) {
+    return a.min.x - tol <= b.max.x && b.min.x - tol <= a.max.x && a.min.y - tol <= b.max.y &&
+           b.min.y - tol <= a.max.y;
+}
+
+bool SameBox2D(BBox2D<double> const& a, BBox2D<double> const& b) {
+    return a.min.x == b.min.x && a.min.y == b.min.y && a.max.x == b.max.x && a.max.y == b.max.y;
+}
+
+template <class T>
+void SwapSlots(Container<T>& c, int a, int b) {
+    T* t = c.m_items[a];
+    c.m_items[a] = c.m_items[b];
+    c.m_items[b] = t;
+}
+
+// After polygon i's chain grew from old to its bridged form, every non-empty UV polygon is
+// rebuilt over the new chain: a corner keeps the UV of the same point's first corner in the
+// old chain, a hole corner (a point the old chain did not have) gets none.
+void RemapUvToChain(Polys::Maps& maps, int i, DynamicArray<int> const& old,
+                    DynamicArray<int> const& chain) {
+    for (int j = 0; j < maps.Length(); ++j) {
+        auto* m = maps[j];
+        if (m == nullptr || i < 0 || i >= m->m_uvPol.Length()) continue;
+        DynamicArray<int>* uv = m->m_uvPol[i];
+        if (uv == nullptr || uv->Length() == 0) continue;
+        auto* d = new DynamicArray<int>(chain.Length());
+        for (int k = 0; k < chain.Length(); ++k) {
+            int v = -1;
+            for (int o = 0; o < old.Length() && o < uv->Length(); ++o)
+                if (old[o] == chain[k]) {
+                    v = (*uv)[o];
+                    break;
+                }
+            (*d)[k] = v;
+        }
+        m->m_uvPol.Replace(d, i);
+    }
+}
+
+} // namespace
+
+// ---- Pieces ------------------------------------------------------------------------------------
+
+namespace {
+
+// Appends a piece of polygon src: point indexes idx, source corner positions pos (n of each).
+// Returns the new polygon's index, or -1 when the piece collapses (duplicate consecutive points)
+// and is not added; the UV maps are extended only together with the polygon.
+int AppendPiece(Polys& s, int src, int const* idx, int const* pos, int n, Vec3<double> const& dir) {
+    if (!s.AddPol(idx, n, 16)) return -1;
+    int const at = s.m_pols.Length() - 1;
+    Pol* p = s.m_pols[at];
+    if (p->Length() != n) {
+        s.m_pols.DeleteLast();
+        return -1;
+    }
+    if (s.m_maps.Length() > 0) s.m_maps.AddUVPol_oldpolpnt(src, pos, n, 16);
+    p->SetElemSketchMat(*s.m_pols[src]);
+    s.AlignPolygonUV(at, dir);
+    return at;
+}
+
+} // namespace
+
+void Polys::TriplePolygonUV(int pol, double) {
+    Pol* p = PolAt(*this, pol);
+    if (p == nullptr || p->Length() <= 3 || p->m_points == nullptr) return;
+    Vec3<double> const dir = PieceNormal(*p);
+    DynamicArray<Vec3<int>> tri;
+    DynamicArray<Vec3<int>> pos;
+    p->CalcTriple(tri, &pos);
+    if (tri.Length() == 0 || pos.Length() != tri.Length()) return; // keep what cannot be split
+    int added = 0;
+    for (int t = 0; t < tri.Length(); ++t) {
+        int const idx[3] = {tri[t].x, tri[t].y, tri[t].z};
+        int const cor[3] = {pos[t].x, pos[t].y, pos[t].z};
+        if (AppendPiece(*this, pol, idx, cor, 3, dir) >= 0) ++added;
+    }
+    if (added > 0) DeletePolUV(*this, pol);
+}
+
+void Polys::_ConvertPolygonUV(DynamicArray<int>& newPols, int pol, int maxCorners, double,
+                              int ratioMode) {
+    Pol* p = PolAt(*this, pol);
+    if (p == nullptr || p->Length() <= 3 || p->m_points == nullptr) return;
+    int const n = p->Length();
+    Vec3<double> const dir = PieceNormal(*p);
+    Pol2D* pr = p->m_pol2d.m_obj;
+    if (pr == nullptr || pr->points.Length() != n) {
+        p->Alloc2d();
+        pr = p->m_pol2d.m_obj;
+    }
+    if (pr == nullptr || pr->points.Length() != n) return;
+    if (!pr->orientRecorded) {
+        pr->acw = CalcAcwOrient2dFnc<double, VectorArray<Vec2<double>, double>>(pr->points);
+        pr->orientRecorded = true;
+    }
+    Container<DynamicArray<int>> pieceIds;
+    Container<DynamicArray<int>> pieceVerts;
+    _ConvertPolygon2<double, VectorArray<Vec2<double>, double>>(
+        pieceIds, pieceVerts, pr->points, p->m_polPnt, maxCorners, ratioMode, pr->acw);
+    int added = 0;
+    for (int q = 0; q < pieceIds.Length() && q < pieceVerts.Length(); ++q) {
+        DynamicArray<int> const* ids = pieceIds[q];
+        DynamicArray<int> const* vs = pieceVerts[q];
+        if (ids == nullptr || vs == nullptr || ids->Length() != vs->Length() || ids->Length() < 3)
+            continue;
+        int const at = AppendPiece(*this, pol, ids->m_buffer, vs->m_buffer, ids->Length(), dir);
+        if (at < 0) continue;
+        newPols.Add(at, 16);
+        ++added;
+    }
+    if (added > 0) DeletePolUV(*this, pol);
+}
+
+// ---- Orientation and flips
+// -----------------------------------------------------------------------
+
+void Polys::AlignPolygonUV(int pol, Vec3<double> const& dir) {
+    Pol* p = PolAt(*this, pol);
+    if (p == nullptr) return;
+    int shift = -1;
+    bool const flipped = _AlignPolNorm(shift, m_pnts, p->m_polPnt, dir);
+    if (shift < 0) return;
+    RefreshTopo(*this, pol);
+    if (shift > 0) m_maps.ShiftPolygonUV(pol, shift);
+    if (flipped) m_maps.FlipPolygonUV(pol);
+    if (shift > 0 || flipped) p->m_pol2d.ResetObj();
+}
+
+void Polys::AlignPolysUV(DynamicArray<int>& seeds) {
+    int const np = m_pols.Length();
+    if (np == 0) return;
+    DynamicArray<bool> done(np);
+    for (int i = 0; i < np; ++i) done[i] = false;
+    DynamicArray<int> queue(np, ReserveMem{});
+    for (int s = 0; s < seeds.Length(); ++s) {
+        int const i = seeds[s];
+        if (i < 0 || i >= np || done[i]) continue;
+        done[i] = true;
+        queue.Add(i, np);
+    }
+    // Every polygon enters the queue at most once, so the walk ends.
+    for (int q = 0; q < queue.Length(); ++q) {
+        int const c = queue[q];
+        Pol* cp = m_pols[c];
+        if (cp == nullptr || cp->Length() <= 2) continue;
+        if (cp->m_pol2d.m_obj == nullptr) cp->Alloc2d();
+        int const n = cp->Length();
+        for (int k = 0; k < n; ++k) {
+            DynamicArray<SIEP> on;
+            m_polTopo.TwoPntIncidPolys(cp->m_polPnt[k], cp->m_polPnt[(k + 1) % n], on, true);
+            for (int r = 0; r < on.Length(); ++r) {
+                int const o = on[r].m_elem;
+                if (o == c || o < 0 || o >= np || done[o]) continue;
+                Pol* op = m_pols[o];
+                if (op == nullptr) continue;
+                if (op->m_pol2d.m_obj == nullptr) op->Alloc2d();
+                if (op->AlignPolToPol(*cp, on[r].m_border, k)) {
+                    op->Alloc2d();
+                    m_maps.FlipPolygonUV(o);
+                }
+                queue.Add(o, np);
+                done[o] = true;
+            }
+        }
+    }
+}
+
+void Polys::FlipPolysUV() {
+    if (TopoBuilt(*this)) m_polTopo.Reset();
+    for (int i = 0; i < m_pols.Length(); ++i) {
+        Pol* p = m_pols[i];
+        if (p == nullptr) continue;
+        FlipPolNorm(p->m_polPnt);
+        p->m_pol2d.ResetObj();
+    }
+    for (int j = 0; j < m_maps.Length(); ++j)
+        if (m_maps[j] != nullptr) m_maps[j]->FlipPolygons();
+}
+
+void Polys::FlipPolysUV(DynamicArray<int> const& pols) {
+    for (int l = 0; l < pols.Length(); ++l) FlipPolygonUV(pols[l]);
+}
+
+void Polys::FlipPolygonUV(int pol) {
+    Pol* p = PolAt(*this, pol);
+    if (p == nullptr) return;
+    FlipPolNorm(p->m_polPnt);
+    p->m_pol2d.ResetObj();
+    RefreshTopo(*this, pol);
+    m_maps.FlipPolygonUV(pol);
+}
+
+// ---- Holes -------------------------------------------------------------------------------------
+
+void Polys::AddPolysHoles(DynamicArray<int>& pols, Container<DynamicArray<int>>& holeLoops,
+                          bool removeFilled, CSys<double> const& cs, double tol) {
+    // 1. Projections in the frame cs. The frame's projection may turn the chain to face cs.k;
+    // doing that first through AlignPolygonUV keeps the UVs and the topology with it.
+    for (int l = 0; l < pols.Length(); ++l) {
+        Pol* p = PolAt(*this, pols[l]);
+        if (p == nullptr || p->Length() < 3 || !IndexesInStore(m_pnts, p->m_polPnt)) continue;
+        AlignPolygonUV(pols[l], cs.k);
+        p->Alloc2d(cs);
+    }
+    int const nh = holeLoops.Length();
+    Container<Pol2D> hole2d;
+    hole2d.ReAllocNull(nh);
+    for (int h = 0; h < nh; ++h) {
+        DynamicArray<int>* loop = holeLoops[h];
+        if (loop == nullptr || loop->Length() < 3 || !IndexesInStore(m_pnts, *loop)) continue;
+        auto* g = new Pol2D(m_pnts, *loop, false, false, false, &cs, false);
+        if (g->points.Length() < 3) {
+            delete g;
+            continue;
+        }
+        hole2d.Replace(g, h);
+    }
+
+    // 2. Outer loops first, in one pass.
+    for (int k = 0; k < nh; ++k)
+        for (int l = k + 1; l < nh; ++l) {
+            Pol2D const* gk = hole2d[k];
+            Pol2D const* gl = hole2d[l];
+            if (gk == nullptr || gl == nullptr) continue;
+            if (Overlap2D(gl->box, gk->box, tol) && gl->IsPntInsidePolygon2D(gk->points[0], tol)) {
+                SwapSlots(hole2d, k, l);
+                SwapSlots(holeLoops, k, l);
+            }
+        }
+
+    auto usable = [&](int i) -> Pol2D const* {
+        Pol const* p = PolAt(*this, i);
+        if (p == nullptr) return nullptr;
+        Pol2D const* pr = p->m_pol2d.m_obj;
+        return pr != nullptr && pr->points.Length() == p->Length() && pr->points.Length() >= 3
+                   ? pr
+                   : nullptr;
+    };
+
+    // 3. Polygons inside an odd number of hole loops lie in a hole.
+    if (removeFilled)
+        for (int l = 0; l < pols.Length(); ++l) {
+            Pol2D const* pr = usable(pols[l]);
+            if (pr == nullptr) continue;
+            int count = 0;
+            for (int h = 0; h < nh; ++h) {
+                Pol2D const* g = hole2d[h];
+                if (g == nullptr || !Overlap2D(g->box, pr->box, tol) || SameBox2D(g->box, pr->box))
+                    continue;
+                if (g->IsPntInsidePolygon2D(pr->points[0], tol)) ++count;
+            }
+            if (count % 2 == 1) DeletePolUV(*this, pols[l]);
+        }
+
+    // 4. Bridge the outermost free loops inside each remaining polygon.
+    DynamicArray<bool> taken(nh > 0 ? nh : 1);
+    for (int h = 0; h < nh; ++h) taken[h] = false;
+    for (int l = 0; l < pols.Length(); ++l) {
+        int const i = pols[l];
+        Pol2D const* pr = usable(i);
+        if (pr == nullptr) continue;
+        DynamicArray<int> got;
+        for (int h = 0; h < nh; ++h) {
+            Pol2D const* g = hole2d[h];
+            if (taken[h] || g == nullptr || !Overlap2D(g->box, pr->box, tol) ||
+                SameBox2D(g->box, pr->box) || !pr->IsPntInsidePolygon2D(g->points[0], tol))
+                continue;
+            bool nested = false;
+            for (int q = 0; q < got.Length() && !nested; ++q)
+                nested = hole2d[got[q]]->IsPntInsidePolygon2D(g->points[0], tol);
+            if (!nested) got.Add(h, 4);
+        }
+        if (got.Length() == 0) continue;
+        Container<Pol2D> holes;
+        for (int q = 0; q < got.Length(); ++q) {
+            int const h = got[q];
+            // In the polygon's frame, turned to run opposite to it, attached to its loop.
+            auto* g = new Pol2D(m_pnts, *holeLoops[h], false, true, false, &pr->frame, pr->acw);
+            holes.m_items =
+                MoveItemToCont(holes.m_items, holes.m_count, holes.m_capacity, g, got.Length());
+            taken[h] = true;
+        }
+        Pol* p = m_pols[i];
+        DynamicArray<int> const old = p->m_polPnt;
+        if (TopoBuilt(*this)) m_polTopo.RemovePol(i);
+        p->AddPolHolesLegacy(holes, tol);
+        if (TopoBuilt(*this)) m_polTopo.AddPolPntPolI(i);
+        bool same = p->m_polPnt.Length() == old.Length();
+        for (int k = 0; same && k < old.Length(); ++k) same = p->m_polPnt[k] == old[k];
+        if (!same) RemapUvToChain(m_maps, i, old, p->m_polPnt);
+    }
+}
+
+// ---- Open edges --------------------------------------------------------------------------------
+
+bool Polys::IsPolEdgOpen(int pol, int edge, bool withSurfaces) const {
+    Pol const* p = PolAt(*this, pol);
+    if (p == nullptr) return false;
+    int const n = p->Length();
+    if (n < 2 || edge < 0 || edge >= n) return false;
+    int const a = p->m_polPnt[edge];
+    int const b = p->m_polPnt[(edge + 1) % n];
+    if (a < 0 || b < 0 || a >= m_pnts.Length() || b >= m_pnts.Length()) return false;
+    DynamicArray<SIEP> on;
+    m_polTopo.TwoPntIncidPolys(a, b, on, true);
+    if (!withSurfaces) return on.Length() == 1;
+    DynamicArray<SIEO> se;
+    LineSegment<double> const seg(m_pnts.m_pnts[a].m_pos, m_pnts.m_pnts[b].m_pos, a, b, -1);
+    m_surfTopo.EdgPntIncidNurbs(se, seg);
+    return se.Length() == 0 && on.Length() == 1;
+}
+
+bool Polys::IsSurfEdgOpen(int surf, int ih, int edge, bool withPolygons) const {
+    Surf const* sf = surf >= 0 && surf < m_surfs.Length() ? m_surfs[surf] : nullptr;
+    if (sf == nullptr || ih < 0 || ih >= sf->IhCount() || edge < 0 || edge >= sf->EdgCount(ih))
+        return false;
+    Container<BaseSegment<double>> const& loop = (*sf)[ih];
+    BaseSegment<double> const* seg = edge < loop.Length() ? loop[edge] : nullptr;
+    if (seg == nullptr || !sf->IsEdgOuterNotSing(ih, edge)) return false;
+    int const cnt = seg->Count();
+    if (cnt < 1) return false;
+    bool collapsed = true;
+    for (int k = 1; k < cnt && collapsed; ++k) collapsed = seg->Pnt(k) == seg->Pnt(0);
+    if (collapsed) return false;
+    DynamicArray<SIEO> se;
+    m_surfTopo.EdgPntIncidNurbs(se, *seg);
+    DynamicArray<SIEP> on;
+    if (withPolygons && cnt == 2) m_polTopo.TwoPntIncidPolys(seg->Pnt(0), seg->Pnt(1), on, true);
+    return se.Length() == 1 && on.Length() == 0;
+}
+
+// ---- Free helpers ------------------------------------------------------------------------------
+
+template <class P, class L, class V, class T>
+int Polys::FindShortestEdgFnc(P& points, L const& list, bool closed) {
+    if (points.Length() < 2) return -1;
+    int const n = list.Length();
+    int const edges = closed ? n : n - 1;
+    if (edges < 2) return 0;
+    int best = 0;
+    T bestLen = std::numeric_limits<T>::max();
+    for (int i = 0; i < edges; ++i) {
+        int const a = list[i];
+        int const b = list[(i + 1) % n];
+        // An entry outside the store gives no length; such an edge is never the shortest.
+        if (a < 0 || b < 0 || a >= points.Length() || b >= points.Length()) continue;
+        V const d = PolNormPos(points, b) - PolNormPos(points, a);
+        T const len = d.Length();
+        if (len < bestLen) {
+            bestLen = len;
+            best = i;
+        }
+    }
+    return best;
+}
+
+template <class T>
+int Polys::CalculateNearestPnt2D(VectorArray<Vec2<T>, T> const& pts, Vec2<T> const& p) {
+    int best = -1;
+    T bestSq = std::numeric_limits<T>::max();
+    for (int i = 0; i < pts.Length(); ++i) {
+        T const dx = pts[i].x - p.x;
+        T const dy = pts[i].y - p.y;
+        T const sq = dx * dx + dy * dy;
+        if (best < 0 || sq < bestSq) {
+            best = i;
+            bestSq = sq;
+        }
+    }
+    return best;
+}
+
+template int Polys::FindShortestEdgFnc<Points<double>, DynamicArray<int>, Vec3<double>, double>(
+    Points<double>&, DynamicArray<int> const&, bool);
+template int Polys::CalculateNearestPnt2D<double>(VectorArray<Vec2<double>, double> const&,
+                                                  Vec2<double> const&);
