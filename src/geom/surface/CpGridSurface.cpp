@@ -382,25 +382,17 @@ GridSurface<T>* CpGridSurface<T, P, D>::CloneRemoveKnots(e_UV const& dir,
 }
 
 template <class T, class P, class D>
-GridSurface<T>* CpGridSurface<T, P, D>::CloneDegElevateU(int n) const {
-    if (this->DegU() < 0 || n <= this->DegU() || n > 3 || CountV() < 1) return nullptr;
+GridSurface<T>* CpGridSurface<T, P, D>::CloneDegElevate(e_UV dir, int n) const {
+    bool const u = dir == e_U;
+    int const deg = u ? this->DegU() : this->DegV();
+    if (deg < 0 || n <= deg || n > 3 || (u ? CountV() : CountU()) < 1) return nullptr;
     D* c = new D(*this->m_points, this->m_host_pol);
-    c->m_knot_v = this->m_knot_v;
-    if (!GridSurface<T>::DegElevateGridU(c->m_cp_grid, c->m_knot_u, m_cp_grid, this->m_knot_u, n)) {
-        delete c;
-        return nullptr;
-    }
-    c->RefreshClosed();
-    c->RefreshBox();
-    return c;
-}
-
-template <class T, class P, class D>
-GridSurface<T>* CpGridSurface<T, P, D>::CloneDegElevateV(int n) const {
-    if (this->DegV() < 0 || n <= this->DegV() || n > 3 || CountU() < 1) return nullptr;
-    D* c = new D(*this->m_points, this->m_host_pol);
-    c->m_knot_u = this->m_knot_u;
-    if (!GridSurface<T>::DegElevateGridV(c->m_cp_grid, c->m_knot_v, m_cp_grid, this->m_knot_v, n)) {
+    (u ? c->m_knot_v : c->m_knot_u) = u ? this->m_knot_v : this->m_knot_u;
+    bool const ok =
+        u ? GridSurface<T>::DegElevateGridU(c->m_cp_grid, c->m_knot_u, m_cp_grid, this->m_knot_u, n)
+          : GridSurface<T>::DegElevateGridV(c->m_cp_grid, c->m_knot_v, m_cp_grid, this->m_knot_v,
+                                            n);
+    if (!ok) {
         delete c;
         return nullptr;
     }

@@ -95,8 +95,8 @@ public:
                           Container<BaseSegment<T>> const& segV, DynamicGrid<Vec3<T>> const& pnts,
                           T tol, bool refine) override;
     GridSurface<T>* CloneEmptyGSur() const override;
-    GridSurface<T>* CloneDegElevateU(int n) const override;
-    GridSurface<T>* CloneDegElevateV(int n) const override;
+    GridSurface<T>* CloneDegElevateU(int n) const override { return CloneDegElevate(e_U, n); }
+    GridSurface<T>* CloneDegElevateV(int n) const override { return CloneDegElevate(e_V, n); }
     GridSurface<T>* CloneInsertKnot(DynamicArray<T> const* u,
                                     DynamicArray<T> const* v) const override;
     GridSurface<T>* CloneRemoveKnots(e_UV const& dir,
@@ -128,6 +128,9 @@ public:
     PRef<T> const& EdgUvPC(e_AcwEdg4 const& e, int i, int j) const override;
 
 protected:
+    // A copy raised to degree n in one direction; null when n is not above the present degree
+    // or above 3, or when the elevation refuses the grid.
+    GridSurface<T>* CloneDegElevate(e_UV dir, int n) const;
     // Sizes the grid (entries keep whatever they held).
     void SizeGrid(int nU, int nV);
     // Empties the grid and refreshes the box: what every refused builder leaves.

@@ -68,10 +68,24 @@ void AddEmptyUvPols(Polys::Maps& maps, int n) {
             for (int k = 0; k < n; ++k) maps[m]->m_uvPol.AddEmpty(n);
 }
 
+// The indexes of the non-null polygons of src, or of the listed ones that exist and are not
+// null.
+DynamicArray<int> LivePols(Container<Pol> const& pols, DynamicArray<int> const* list) {
+    int const n = list != nullptr ? list->Length() : pols.Length();
+    DynamicArray<int> out(n, ReserveMem{});
+    for (int j = 0; j < n; ++j) {
+        int const i = list != nullptr ? (*list)[j] : j;
+        if (i >= 0 && i < pols.Length() && pols[i] != nullptr) out.Add(i, n);
+    }
+    return out;
+}
+
+} // namespace
+
 // Appends exact copies of src's point records. UV entries travel with their points (the
 // ranges are moved onto the copied entries); topology ranges are dropped, since the topology
 // list belongs to the other store.
-void AppendPoints(Points<double>& dst, Points<double> const& src) {
+void AppendPointRecords(Points<double>& dst, Points<double> const& src) {
     int const nPnt = src.Length();
     int const nUv = src.m_uvs.Length();
     int const uvBase = dst.m_uvs.Length();
@@ -89,20 +103,6 @@ void AppendPoints(Points<double>& dst, Points<double> const& src) {
     }
 }
 
-// The indexes of the non-null polygons of src, or of the listed ones that exist and are not
-// null.
-DynamicArray<int> LivePols(Container<Pol> const& pols, DynamicArray<int> const* list) {
-    int const n = list != nullptr ? list->Length() : pols.Length();
-    DynamicArray<int> out(n, ReserveMem{});
-    for (int j = 0; j < n; ++j) {
-        int const i = list != nullptr ? (*list)[j] : j;
-        if (i >= 0 && i < pols.Length() && pols[i] != nullptr) out.Add(i, n);
-    }
-    return out;
-}
-
-} // namespace
-
 // ---- Construction
 // ----------------------------------------------------------------------------------
 
@@ -116,15 +116,7 @@ Polys::Polys(Elements& e, bool faces, bool surfaces, bool instances) : Polys(e) 
 Polys::Polys(Polys const& src, bool asNew, CSys<double> const* cs)
     : m_elems(src.m_elems), m_polTopo(&m_pols, &m_pnts), m_surfTopo(&m_surfs, &m_pnts) {
     Copy(src, asNew);
-    if (cs == nullptr) return;
-    // The copy holds points and plain polygons only: the points go from cs to world, the
-    // projections are dropped and the boxes follow the points.
-    Reset2D();
-    for (int j = 0; j < m_pnts.Length(); ++j) {
-        Vec3<double> const p = m_pnts.m_pnts[j].m_pos;
-        cs->CalcPntCsToWorld(m_pnts.m_pnts[j].m_pos, p);
-    }
-    RefreshBB();
+    if (cs != nullptr) TransfCStoWORLD(*cs);
 }
 
 Polys::~Polys() {
@@ -234,7 +226,7 @@ void Polys::AddPolysNurbsUV(Polys const& src, bool withPols, bool withSurfs, boo
         return;
     }
     int const n = m_pnts.Length();
-    AppendPoints(m_pnts, src.m_pnts);
+    AppendPointRecords(m_pnts, src.m_pnts);
 
     if (withPols) {
         int const m = m_pols.Length();

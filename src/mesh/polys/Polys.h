@@ -431,3 +431,8 @@ public:
     // ---- [drag] ----
     // ---- end [drag] ----
 };
+
+// Appends exact copies of src's point records to dst. UV entries travel with their points (the
+// ranges are moved onto the copied entries); topology ranges are dropped, since the topology
+// list belongs to the other store.
+void AppendPointRecords(Points<double>& dst, Points<double> const& src);

@@ -51,26 +51,6 @@ void RefreshSurfs(Container<Surf>& surfs) {
     }
 }
 
-// Appends exact copies of src's point records to dst. The UV entries travel with their points;
-// topology ranges are dropped, since the topology list belongs to the other store.
-void CopyPointRecords(Points<double>& dst, Points<double> const& src) {
-    int const nPnt = src.Length();
-    int const nUv = src.m_uvs.Length();
-    int const uvBase = dst.m_uvs.Length();
-    dst.m_uvs.ReAllocMem(uvBase + nUv);
-    for (int k = 0; k < nUv; ++k) dst.m_uvs.AddFast(src.m_uvs[k]);
-    dst.m_pnts.ReAllocMem(dst.Length() + nPnt);
-    for (int j = 0; j < nPnt; ++j) {
-        Pnt<double> rec = src.m_pnts[j];
-        rec.m_topo = Interval{};
-        if (IsIntrUsed(rec.m_uv) && rec.m_uv.start + rec.m_uv.count <= nUv)
-            rec.m_uv.start += uvBase;
-        else
-            rec.m_uv = Interval{};
-        dst.m_pnts.AddFast(rec);
-    }
-}
-
 // The polygon a polygon pick names, with its edge inside the chain; null otherwise.
 Pol const* PickedPol(Container<Pol> const& pols, PolPick<double> const& pick) {
     if (pick.m_item < 0 || pick.m_item >= pols.Length()) return nullptr;
@@ -468,7 +448,7 @@ void Polys::ExportElemPolys(DynamicArray<int>& out, DynamicArray<int> const& pol
 }
 
 void Polys::ExportPolysUVslow(Polys& target, DynamicArray<int>& pols) const {
-    CopyPointRecords(target.m_pnts, m_pnts);
+    AppendPointRecords(target.m_pnts, m_pnts);
     target.m_maps.Unify(m_maps, target.m_pols.Length());
     int const n = pols.Length();
     for (int k = 0; k < n; ++k) {
@@ -480,7 +460,7 @@ void Polys::ExportPolysUVslow(Polys& target, DynamicArray<int>& pols) const {
 }
 
 void Polys::ExportSurfOnCS(Polys& target, CSys<double> const& cs, double tol) const {
-    CopyPointRecords(target.m_pnts, m_pnts);
+    AppendPointRecords(target.m_pnts, m_pnts);
     int const np = m_pnts.Length();
     for (int i = 0; i < m_pols.Length(); ++i) {
         Pol const* pol = m_pols[i];
