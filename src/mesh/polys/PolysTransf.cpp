@@ -22,6 +22,19 @@ void MarkMoved(Pnt<double>& p) {
     if (p.m_status != Pnt<double>::c_new) p.m_status = Pnt<double>::c_moved;
 }
 
+// Carries every stored point from or to a frame (to world when toWorld) and marks it moved.
+void MovePntsCs(Points<double>& pnts, CSys<double> const& cs, bool toWorld) {
+    for (int j = 0; j < pnts.Length(); ++j) {
+        Pnt<double>& p = pnts.m_pnts[j];
+        Vec3<double> const old = p.m_pos;
+        if (toWorld)
+            cs.CalcPntCsToWorld(p.m_pos, old);
+        else
+            cs.CalcPntWorldToCs(p.m_pos, old);
+        MarkMoved(p);
+    }
+}
+
 // Reverses a polygon chain keeping its first entry, as the UV polygons are reversed
 // (UVMaps::FlipPolygonUV), so that entry k of both still belong together.
 void FlipChain(DynamicArray<int>& chain) {
@@ -94,36 +107,21 @@ double DistFromPlane(CSys<double> const& cs, Vec3<double> const& p) {
 
 void Polys::TransfCStoWORLD(CSys<double> const& cs) {
     Reset2D();
-    for (int j = 0; j < m_pnts.Length(); ++j) {
-        Pnt<double>& p = m_pnts.m_pnts[j];
-        Vec3<double> const old = p.m_pos;
-        cs.CalcPntCsToWorld(p.m_pos, old);
-        MarkMoved(p);
-    }
+    MovePntsCs(m_pnts, cs, true);
     RefreshSurfs(m_surfs);
     RefreshBB();
 }
 
 void Polys::TransfWORLDtoCS(CSys<double> const& cs) {
     Reset2D();
-    for (int j = 0; j < m_pnts.Length(); ++j) {
-        Pnt<double>& p = m_pnts.m_pnts[j];
-        Vec3<double> const old = p.m_pos;
-        cs.CalcPntWorldToCs(p.m_pos, old);
-        MarkMoved(p);
-    }
+    MovePntsCs(m_pnts, cs, false);
     RefreshSurfs(m_surfs);
     RefreshBB();
 }
 
 void Polys::TransfAuto(CSys<double> const& cs) {
     Reset2D();
-    for (int j = 0; j < m_pnts.Length(); ++j) {
-        Pnt<double>& p = m_pnts.m_pnts[j];
-        Vec3<double> const old = p.m_pos;
-        cs.CalcPntCsToWorld(p.m_pos, old);
-        MarkMoved(p);
-    }
+    MovePntsCs(m_pnts, cs, true);
     for (int i = 0; i < m_shpInsts.Length(); ++i)
         if (m_shpInsts[i] != nullptr) cs.CalcCSysCsToWorld(m_shpInsts[i]->cs);
     RefreshBB();
@@ -132,12 +130,7 @@ void Polys::TransfAuto(CSys<double> const& cs) {
 
 void Polys::TransfRightCStoPlatfCS(CSys<double> const& cs) {
     Reset2D();
-    for (int j = 0; j < m_pnts.Length(); ++j) {
-        Pnt<double>& p = m_pnts.m_pnts[j];
-        Vec3<double> const old = p.m_pos;
-        cs.CalcPntCsToWorld(p.m_pos, old);
-        MarkMoved(p);
-    }
+    MovePntsCs(m_pnts, cs, true);
     for (int i = 0; i < m_shpInsts.Length(); ++i)
         if (m_shpInsts[i] != nullptr) m_shpInsts[i]->TransfCStoWorld(cs);
     // The angle between Z and Y x X exceeds a right angle exactly when Z lies on the side of

@@ -1,3 +1,4 @@
+#include "IntArrayKit_test.h"
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/Polys.h"
 #include "mesh/polys/UVMap.h"
@@ -17,16 +18,6 @@ using V2 = Vec2<double>;
 using V3 = Vec3<double>;
 
 constexpr double c_tol = 1.5873015873015873e-6; // the join command's tolerance
-
-std::vector<int> Vec(DynamicArray<int> const& a) {
-    return std::vector<int>(a.m_buffer, a.m_buffer + a.Length());
-}
-
-DynamicArray<int> Arr(std::vector<int> const& v) {
-    DynamicArray<int> a;
-    for (int x : v) a.Add(x, 8);
-    return a;
-}
 
 struct Set {
     MemElements elems;

@@ -1,3 +1,4 @@
+#include "IntArrayKit_test.h"
 #include "mesh/boolean/PNTEDGPARAMPARAM.h"
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/PolPick.h"
@@ -18,16 +19,6 @@ namespace {
 using V3 = Vec3<double>;
 constexpr double kPi = std::numbers::pi;
 constexpr double kUnset = std::numeric_limits<double>::max();
-
-DynamicArray<int> Arr(std::vector<int> const& v) {
-    DynamicArray<int> a;
-    for (int x : v) a.Add(x, 8);
-    return a;
-}
-
-std::vector<int> Vec(DynamicArray<int> const& a) {
-    return std::vector<int>(a.m_buffer, a.m_buffer + a.Length());
-}
 
 void ExpectV(V3 const& a, V3 const& b, double tol = 1e-9) {
     EXPECT_NEAR(a.x, b.x, tol);

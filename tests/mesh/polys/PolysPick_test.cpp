@@ -1,5 +1,6 @@
 // Inserting picked edge points into the polygons and surface polygons of a set.
 
+#include "IntArrayKit_test.h"
 #include "base/ContainerAlgo.h"
 #include "geom/segment/BaseSegment.h"
 #include "mesh/polys/FSurf.h"
@@ -29,16 +30,6 @@ using Picks = Container<GeomPick<double>>;
 
 constexpr double c_tol = 1e-6;
 constexpr double c_big = std::numeric_limits<double>::max();
-
-DynamicArray<int> Arr(std::vector<int> const& v) {
-    DynamicArray<int> a;
-    for (int x : v) a.Add(x, 8);
-    return a;
-}
-
-std::vector<int> Vec(DynamicArray<int> const& a) {
-    return std::vector<int>(a.m_buffer, a.m_buffer + a.Length());
-}
 
 void Add(Picks& c, GeomPick<double>* p) {
     c.m_items = MoveItemToCont(c.m_items, c.m_count, c.m_capacity, p, 4);

@@ -1,3 +1,4 @@
+#include "IntArrayKit_test.h"
 #include "base/CSys.h"
 #include "base/Polygon2D.h"
 #include "geom/segment/BaseSegment.h"
@@ -20,16 +21,6 @@ namespace {
 using Map = UVMap<Polys, Pol, double>;
 using V2 = Vec2<double>;
 using V3 = Vec3<double>;
-
-std::vector<int> Vec(DynamicArray<int> const& a) {
-    return std::vector<int>(a.m_buffer, a.m_buffer + a.Length());
-}
-
-DynamicArray<int> Arr(std::vector<int> const& v) {
-    DynamicArray<int> a;
-    for (int x : v) a.Add(x, 8);
-    return a;
-}
 
 struct Set {
     MemElements elems;

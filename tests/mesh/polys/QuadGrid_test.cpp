@@ -1,5 +1,6 @@
 // Quad cells and the gathering of four-point polygons into grids.
 
+#include "IntArrayKit_test.h"
 #include "base/CSys.h"
 #include "base/Container2D.h"
 #include "base/DynamicGrid.h"
@@ -22,16 +23,6 @@ namespace {
 
 using V3 = Vec3<double>;
 using Grids = Container<DynamicGrid<int>>;
-
-DynamicArray<int> Arr(std::vector<int> const& v) {
-    DynamicArray<int> a;
-    for (int x : v) a.Add(x, 8);
-    return a;
-}
-
-std::vector<int> Vec(DynamicArray<int> const& a) {
-    return std::vector<int>(a.m_buffer, a.m_buffer + a.Length());
-}
 
 struct Set {
     MemElements elems;

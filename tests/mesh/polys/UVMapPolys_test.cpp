@@ -1,3 +1,4 @@
+#include "IntArrayKit_test.h"
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/Polys.h"
 #include "mesh/polys/UVMap.h"
@@ -16,16 +17,6 @@ namespace {
 using Map = UVMap<Polys, Pol, double>;
 using V2 = Vec2<double>;
 using V3 = Vec3<double>;
-
-std::vector<int> Vec(DynamicArray<int> const& a) {
-    return std::vector<int>(a.m_buffer, a.m_buffer + a.Length());
-}
-
-DynamicArray<int> Arr(std::vector<int> const& v) {
-    DynamicArray<int> a;
-    for (int x : v) a.Add(x, 8);
-    return a;
-}
 
 // A polygon set with a triangle, a square and a pentagon over shared points.
 struct ThreePolys {

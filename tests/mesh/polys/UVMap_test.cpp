@@ -1,3 +1,4 @@
+#include "IntArrayKit_test.h"
 #include "mesh/polys/UVMap.h"
 
 #include <gtest/gtest.h>
@@ -12,16 +13,6 @@ using Map = UVMap<Polys, Pol, double>;
 using Maps = UVMaps<Map, Polys, Pol>;
 using V2 = Vec2<double>;
 using UVs = VectorArray<Vec2<double>, double>;
-
-std::vector<int> Vec(DynamicArray<int> const& a) {
-    return std::vector<int>(a.m_buffer, a.m_buffer + a.Length());
-}
-
-DynamicArray<int> Arr(std::vector<int> const& v) {
-    DynamicArray<int> a;
-    for (int x : v) a.Add(x, 8);
-    return a;
-}
 
 // Appends a value to the map; returns its index.
 int AddUv(Map& m, double u, double v) {
