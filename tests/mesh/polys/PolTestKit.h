@@ -3,6 +3,7 @@
 // Small helpers of the polygon tests: a point store in the XY plane, index lists, cyclic
 // comparison of loops and an independent check of bridged chains.
 
+#include "IntArrayKit_test.h"
 #include "base/Container.h"
 #include "base/DynamicArray.h"
 #include "base/Vec3.h"
@@ -19,15 +20,8 @@ namespace pol_test {
 
 using V3 = Vec3<double>;
 
-inline std::vector<int> Vec(DynamicArray<int> const& a) {
-    return std::vector<int>(a.m_buffer, a.m_buffer + a.Length());
-}
-
-inline DynamicArray<int> Arr(std::vector<int> const& v) {
-    DynamicArray<int> a;
-    for (int x : v) a.Add(x, 8);
-    return a;
-}
+using ::Arr;
+using ::Vec;
 
 // Adds the points (x, y, z) to the store; returns the index of the first.
 inline int AddPts(Points<double>& s, std::vector<V3> const& p) {
