@@ -2,12 +2,15 @@
 
 #include "base/CSys.h"
 #include "base/VectorArray.h"
+#include "geom/elem/AlignPolNorm.h"
 #include "geom/segment/BaseSegment.h"
 #include "geom/segment/LineSegment.h"
 #include "mesh/polys/Elements.h"
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/PolPick.h"
 #include "mesh/polys/Polys.h"
+
+#include "geom/elem/AlignPolNorm.h"
 #include "mesh/polys/ShpInst.h"
 #include "mesh/polys/Surf.h"
 #include "tool/SurPick.h"
@@ -33,13 +36,6 @@ void MovePntsCs(Points<double>& pnts, CSys<double> const& cs, bool toWorld) {
             cs.CalcPntWorldToCs(p.m_pos, old);
         MarkMoved(p);
     }
-}
-
-// Reverses a polygon chain keeping its first entry, as the UV polygons are reversed
-// (UVMaps::FlipPolygonUV), so that entry k of both still belong together.
-void FlipChain(DynamicArray<int>& chain) {
-    int const n = chain.Length();
-    if (n > 2) chain.Reverse(Interval{1, n - 1});
 }
 
 template <class T>
@@ -146,7 +142,7 @@ void Polys::TransfRightCStoPlatfCS(CSys<double> const& cs) {
             for (int i = 0; i < m_pols.Length(); ++i) {
                 Pol* pol = m_pols[i];
                 if (pol == nullptr) continue;
-                FlipChain(pol->m_polPnt);
+                FlipPolNorm(pol->m_polPnt);
                 m_maps.FlipPolygonUV(i);
             }
         }
@@ -277,7 +273,7 @@ void Polys::Flip() {
     for (int i = 0; i < m_pols.Length(); ++i) {
         Pol* pol = m_pols[i];
         if (pol == nullptr) continue;
-        FlipChain(pol->m_polPnt);
+        FlipPolNorm(pol->m_polPnt);
         pol->m_pol2d.ResetObj();
         m_maps.FlipPolygonUV(i);
     }
