@@ -9,8 +9,6 @@
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/PolPick.h"
 #include "mesh/polys/Polys.h"
-
-#include "geom/elem/AlignPolNorm.h"
 #include "mesh/polys/ShpInst.h"
 #include "mesh/polys/Surf.h"
 #include "tool/SurPick.h"
