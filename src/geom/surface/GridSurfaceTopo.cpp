@@ -177,28 +177,29 @@ bool GridSurface<T>::IterElemShaP(PntTopo& p) const {
 
 // ---- Walks along one edge ----------------------------------------------------------------------
 
+namespace {
+
+// One step forward along an edge of n points; past the end the walk starts over at 0 and the
+// result is false.
+bool StepEdgPnt(PntTopo& p, int n) {
+    ++p.m_pt;
+    if (p.m_pt < n && p.m_pt >= 0) return true;
+    p.m_pt = 0;
+    return false;
+}
+
+} // namespace
+
 template <class T>
 bool GridSurface<T>::IterEdgPnt(PntTopo& p) const {
-    int const n = EdgPntCount(p);
-    bool more = true;
-    ++p.m_pt;
-    if (p.m_pt >= n || p.m_pt < 0) {
-        p.m_pt = 0;
-        more = false;
-    }
+    bool const more = StepEdgPnt(p, EdgPntCount(p));
     EdgPntUV(p);
     return more;
 }
 
 template <class T>
 bool GridSurface<T>::IterTpEdgPnt(PntTopo& p) const {
-    int const n = EdgPntTpCount(p);
-    bool more = true;
-    ++p.m_pt;
-    if (p.m_pt >= n || p.m_pt < 0) {
-        p.m_pt = 0;
-        more = false;
-    }
+    bool const more = StepEdgPnt(p, EdgPntTpCount(p));
     EdgPntUV(p);
     return more;
 }
