@@ -91,3 +91,92 @@ TEST(ShpInstBCyl, SphereAndCylinderTests) {
     EXPECT_TRUE(BCyl<double>::IsCylColl(V3(0, 0, -1), z, 2.0, 1.5, V3(-1, 3, 0), x, 2.0, 1.5));
     EXPECT_FALSE(BCyl<double>::IsCylColl(V3(0, 0, -1), z, 2.0, 1.4, V3(-1, 3, 0), x, 2.0, 1.5));
 }
+
+// The cases a user placing shapes expects, for both precisions: a cylinder through the middle of
+// a box, or wholly inside it, collides with it; coaxial cylinders collide exactly when their
+// capsules overlap, whatever the distance between their base points.
+template <class T>
+class BCylCases : public ::testing::Test {};
+using BCylPrecisions = ::testing::Types<float, double>;
+TYPED_TEST_SUITE(BCylCases, BCylPrecisions);
+
+TYPED_TEST(BCylCases, BoxCollisions) {
+    using T = TypeParam;
+    using V = Vec3<T>;
+    V const mn(T(-1), T(-1), T(-1));
+    V const mx(T(1), T(1), T(1));
+    V const z(T(0), T(0), T(1));
+    V const x(T(1), T(0), T(0));
+    struct Case {
+        char const* what;
+        V base;
+        V axis;
+        T height;
+        T radius;
+        bool hit;
+    };
+    Case const cases[] = {
+        {"through the centre", V(T(0), T(0), T(-3)), z, T(6), T(0.1), true},
+        {"wholly inside", V(T(0), T(0), T(-0.5)), z, T(1), T(0.1), true},
+        {"standing on the top face", V(T(0), T(0), T(1)), z, T(2), T(0.2), true},
+        {"lifted beyond its radius", V(T(0), T(0), T(1.3)), z, T(2), T(0.2), false},
+        {"across the max-x plane within the face", V(T(0.5), T(0.2), T(0.3)), x, T(2), T(0.1),
+         true},
+        {"across that plane far outside the face", V(T(0.5), T(5), T(0.3)), x, T(2), T(0.1), false},
+        {"beside an edge within the radius", V(T(1.1), T(1.1), T(-3)), z, T(6), T(0.2), true},
+        {"beside an edge beyond the radius", V(T(1.2), T(1.2), T(-3)), z, T(6), T(0.2), false},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(BCyl<T>::IsBoxColl(c.base, c.axis, c.height, c.radius, mn, mx), c.hit) << c.what;
+}
+
+TYPED_TEST(BCylCases, CylinderCollisions) {
+    using T = TypeParam;
+    using V = Vec3<T>;
+    V const z(T(0), T(0), T(1));
+    V const down(T(0), T(0), T(-1));
+    V const x(T(1), T(0), T(0));
+    struct Case {
+        char const* what;
+        V base1;
+        V axis1;
+        T height1;
+        V base2;
+        V axis2;
+        T height2;
+        bool hit;
+    };
+    // Every radius is 0.25, so the radii sum is 0.5.
+    Case const cases[] = {
+        {"coaxial, overlapping, bases far apart", V(T(0), T(0), T(0)), z, T(4), V(T(0), T(0), T(3)),
+         z, T(4), true},
+        {"coaxial, one inside the other", V(T(0), T(0), T(0)), z, T(4), V(T(0), T(0), T(1)), z,
+         T(1), true},
+        {"coaxial, stacked end to end", V(T(0), T(0), T(0)), z, T(2), V(T(0), T(0), T(2)), z, T(2),
+         true},
+        {"coaxial, gap beyond the radii sum", V(T(0), T(0), T(0)), z, T(2), V(T(0), T(0), T(2.6)),
+         z, T(2), false},
+        {"coaxial, opposite axes, overlapping", V(T(0), T(0), T(0)), z, T(2), V(T(0), T(0), T(3)),
+         down, T(2), true},
+        {"side by side within the radii sum", V(T(0), T(0), T(0)), z, T(2), V(T(0.4), T(0), T(1)),
+         z, T(2), true},
+        {"side by side beyond the radii sum", V(T(0), T(0), T(0)), z, T(2), V(T(0.6), T(0), T(1)),
+         z, T(2), false},
+        {"crossing axes farther apart than the radii sum", V(T(0), T(0), T(-1)), z, T(2),
+         V(T(-1), T(0.6), T(0)), x, T(2), false},
+        {"crossing axes within the radii sum", V(T(0), T(0), T(-1)), z, T(2),
+         V(T(-1), T(0.4), T(0)), x, T(2), true},
+    };
+    T const r = T(0.25);
+    for (Case const& c : cases) {
+        EXPECT_EQ(
+            BCyl<T>::IsCylColl(c.base1, c.axis1, c.height1, r, c.base2, c.axis2, c.height2, r),
+            c.hit)
+            << c.what;
+        // Collision is symmetric.
+        EXPECT_EQ(
+            BCyl<T>::IsCylColl(c.base2, c.axis2, c.height2, r, c.base1, c.axis1, c.height1, r),
+            c.hit)
+            << c.what << " (swapped)";
+    }
+}
