@@ -1,0 +1,170 @@
+// Fillet and chamfer cross-sections between a NURBS face and a flat face or another NURBS face,
+// checked on planar patches whose answers follow from elementary geometry.
+#include "mesh/smesh/RoundSurface.h"
+
+#include "../polys/NSurfKitLite_test.h"
+#include "base/BRay.h"
+#include "geom/segment/BaseSegment.h"
+#include "geom/surface/NurbsSurface.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+namespace {
+
+using V3 = Vec3<double>;
+using RS = RoundSurface<double>;
+double const c_sqrt2 = std::sqrt(2.0);
+
+// A planar patch whose U rows run from a to a + du (three rows, so U is quadratic with two
+// Greville intervals) and whose V columns run from a to a + dv (linear). Its grid is flipped
+// in V when the normal comes out against want, so that every patch faces out of the block.
+struct Patch {
+    Points<double> store;
+    std::unique_ptr<NSurf> surf;
+
+    Patch(V3 a, V3 du, V3 dv, V3 want) { Build(a, du, dv, want, false); }
+
+    void Build(V3 a, V3 du, V3 dv, V3 want, bool flip) {
+        store = Points<double>();
+        std::vector<std::vector<int>> rows(3);
+        for (int u = 0; u < 3; ++u)
+            for (int v = 0; v < 2; ++v) {
+                int const vv = flip ? 1 - v : v;
+                rows[u].push_back(store.AddPoint(a + du * (0.5 * u) + dv * double(vv), 8));
+            }
+        surf.reset(nsk::MakeNSurfRows(store, rows));
+        BRay<double> r;
+        S().CalcRayNorm(r, 0.5, 0.5);
+        if (!flip && r.direction.Dot(want) < 0.0) Build(a, du, dv, want, true);
+    }
+    NurbsSurface<double> const& S() const { return surf->Nurbs(); }
+    BaseSegment<double> const& Edge(int e) const { return *S().m_edge_segs[e]; }
+};
+
+// The block x in [0, 2], z in [-2, 0]: its top face as a NURBS patch (U along +x from x = 0,
+// normal +z), so that edge 3 lies at x = 0 and edge 1 at x = 2.
+Patch Top() {
+    return Patch(V3(0, 0, 0), V3(2, 0, 0), V3(0, 1, 0), V3(0, 0, 1));
+}
+
+TEST(RoundSurface, FlatAgainstFlat) {
+    double const r = 0.3;
+    EXPECT_NEAR(RS::CalculateFilletFlat(V3(0, 0, 1), V3(-1, 0, 0), r), r, 1e-12);
+    EXPECT_EQ(RS::CalculateFilletFlat(V3(0, 0, 1), V3(0, 0, 1), r), 0.0);
+    EXPECT_EQ(RS::CalculateFilletFlat(V3(0, 0, 1), V3(0, std::sin(5e-4), std::cos(5e-4)), r), 0.0);
+    EXPECT_EQ(RS::CalculateFilletFlat(V3(0, 0, 0), V3(0, 0, 1), r), 0.0);
+    // Normals 60 degrees apart (a 120 degree wedge): r / tan(60 degrees).
+    double const a = std::numbers::pi / 3;
+    EXPECT_NEAR(RS::CalculateFilletFlat(V3(0, 0, 1), V3(std::sin(a), 0, std::cos(a)), r),
+                r / std::sqrt(3.0), 1e-12);
+}
+
+// Chamfer and fillet of the top patch against the side planes x = 0 (edge 3, searched from
+// the start of U) and x = 2 (edge 1, searched from the end).
+TEST(RoundSurface, NurbsAgainstFlat) {
+    Patch top = Top();
+    struct Case {
+        int edge;
+        BRay<double> plane;
+        double x0; // the side's x
+    } const cases[] = {{3, BRay<double>(V3(0, 0, 0), V3(-1, 0, 0)), 0.0},
+                       {1, BRay<double>(V3(2, 0, 0), V3(1, 0, 0)), 2.0}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.edge);
+        // Chamfer: the chord runs at 45 degrees, so it starts d / sqrt 2 from the edge on
+        // both faces.
+        double const d = 0.4;
+        Vec2<double> uv(-1, -1);
+        double setback = -1;
+        ASSERT_TRUE(RS::CalculateChamferIsoFlat(uv, setback, top.S(), c.edge, c.plane,
+                                                top.Edge(c.edge), d, 1e-9));
+        V3 p;
+        top.S().CalcPnt(p, uv.x, uv.y);
+        EXPECT_NEAR(std::abs(p.x - c.x0), d / c_sqrt2, 1e-8);
+        EXPECT_NEAR(setback, d / c_sqrt2, 1e-8);
+        // Fillet: the ball touches both faces r from the edge.
+        double const r = 0.25;
+        V3 centre;
+        ASSERT_TRUE(RS::CalculateFilletIsoFlat(centre, uv, setback, top.S(), c.edge, c.plane,
+                                               top.Edge(c.edge), r, 1e-9));
+        top.S().CalcPnt(p, uv.x, uv.y);
+        EXPECT_NEAR(std::abs(p.x - c.x0), r, 1e-8);
+        EXPECT_NEAR(setback, r, 1e-8);
+        EXPECT_NEAR(centre.z, -r, 1e-8) << "the centre lies inside the block";
+        EXPECT_NEAR(std::abs(centre.x - c.x0), r, 1e-8);
+    }
+}
+
+TEST(RoundSurface, ToleranceAboveTheValueFailsAtOnce) {
+    Patch top = Top();
+    Patch side(V3(0, 0, -2), V3(0, 0, 2), V3(0, 1, 0), V3(-1, 0, 0));
+    BRay<double> const plane(V3(0, 0, 0), V3(-1, 0, 0));
+    Vec2<double> uv(7, 7);
+    Vec2<double> uv2(7, 7);
+    V3 c(7, 7, 7);
+    double sb = 7;
+    EXPECT_FALSE(RS::CalculateChamferIsoFlat(uv, sb, top.S(), 3, plane, top.Edge(3), 0.1, 0.2));
+    EXPECT_FALSE(RS::CalculateFilletIsoFlat(c, uv, sb, top.S(), 3, plane, top.Edge(3), 0.1, 0.2));
+    EXPECT_FALSE(RS::CalculateFilletIsoNurbs(c, uv, top.S(), 3, side.S(), 0.1, 0.2));
+    EXPECT_FALSE(RS::CalculateChamferIsoNurbs(uv, uv2, top.S(), side.S(), 3, 0, 0.1, 0.2));
+    EXPECT_EQ(uv.x, 7.0);
+    EXPECT_EQ(sb, 7.0);
+    // An edge index outside 0 to 3.
+    EXPECT_FALSE(RS::CalculateFilletIsoFlat(c, uv, sb, top.S(), 4, plane, top.Edge(3), 0.3, 1e-9));
+    EXPECT_EQ(RS::CalculateBlend(top.S(), 5, 0.3), 0.0);
+}
+
+TEST(RoundSurface, NurbsAgainstNurbs) {
+    Patch top = Top();
+    // The side x = 0 of the block, facing -x; it meets the top along its edge at z = 0.
+    Patch side(V3(0, 0, -2), V3(0, 0, 2), V3(0, 1, 0), V3(-1, 0, 0));
+    double const r = 0.25;
+    V3 unused(9, 9, 9);
+    Vec2<double> uv;
+    ASSERT_TRUE(RS::CalculateFilletIsoNurbs(unused, uv, top.S(), 3, side.S(), r, 1e-7));
+    V3 p;
+    top.S().CalcPnt(p, uv.x, uv.y);
+    EXPECT_NEAR(p.x, r, 1e-6);
+    EXPECT_EQ(unused.x, 9.0);
+    // The side's edge at z = 0 is its edge 1 (the end of its U rows). A chamfer chord of
+    // length d at 45 degrees starts d / sqrt 2 from the edge on both patches.
+    double const d = 0.4;
+    Vec2<double> uvO;
+    ASSERT_TRUE(RS::CalculateChamferIsoNurbs(uv, uvO, top.S(), side.S(), 3, 1, d, 1e-7));
+    top.S().CalcPnt(p, uv.x, uv.y);
+    EXPECT_NEAR(p.x, d / c_sqrt2, 1e-6);
+    V3 q;
+    side.S().CalcPnt(q, uvO.x, uvO.y);
+    EXPECT_NEAR(q.z, -d / c_sqrt2, 1e-6);
+    EXPECT_NEAR(p.Dist(q), d, 1e-6);
+}
+
+// A cross-section that has no solution must not be reported as one: the side patch stands far
+// from the top, so no ball of the radius touches both.
+TEST(RoundSurface, NurbsWithoutSolutionFails) {
+    Patch top = Top();
+    Patch far(V3(10, 0, -2), V3(0, 0, 2), V3(0, 1, 0), V3(1, 0, 0));
+    V3 unused;
+    Vec2<double> uv;
+    Vec2<double> uv2;
+    EXPECT_FALSE(RS::CalculateFilletIsoNurbs(unused, uv, top.S(), 3, far.S(), 0.25, 1e-7));
+    EXPECT_FALSE(RS::CalculateChamferIsoNurbs(uv, uv2, top.S(), far.S(), 3, 0, 0.25, 1e-7));
+}
+
+TEST(RoundSurface, BlendMeasuresArcLengthFromTheEdge) {
+    Patch top = Top();
+    // The iso line across edge 3 runs along x over u in [0, 1], x = 2u.
+    double const t3 = RS::CalculateBlend(top.S(), 3, 0.5);
+    V3 p;
+    Vec2<double> const uv3 = Vec2<double>(t3, 0.5);
+    top.S().CalcPnt(p, uv3.x, uv3.y);
+    EXPECT_NEAR(p.x, 0.5, 1e-6);
+    // From edge 1 (x = 2) the parameter comes back mirrored within the range: the same 0.25.
+    EXPECT_NEAR(RS::CalculateBlend(top.S(), 1, 0.5), t3, 1e-6);
+}
+
+} // namespace
