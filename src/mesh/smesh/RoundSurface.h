@@ -29,9 +29,6 @@ class BRay;
 template <class T>
 class NurbsSurface;
 
-// The rounding modes of the round options: "Fillet", "Chamfer", "Blend".
-enum ec_RoundMode : int { ec_RoundFillet = 0, ec_RoundChamfer = 1, ec_RoundBlend = 2 };
-
 // What every functor below shares: the NURBS face, the edge, and the surface point of a cross
 // parameter.
 template <class T>

@@ -242,7 +242,11 @@ void SPol::AllocAcwAngles() {
             Vec3<double> const f = UnitOrZero(store.m_pnts[ib].m_pos - P);
             double const m = e.Angle(f);
             double const g = e.Cross(f).Angle(N);
-            bool const small = k == 0 ? g <= halfPi : g > halfPi;
+            // The angle on the face's side of the corner, for the outline as for the holes:
+            // the turn values around a vertex are pi less the sum of these angles, so a corner
+            // of a square counts pi/2. (Measured the other way round on the outline, every
+            // turn sum came out negative and both sides of a closed loop looked alike.)
+            bool const small = g > halfPi;
             ring[i]->angle = small ? m : 2.0 * std::numbers::pi - m;
         }
     }

@@ -36,12 +36,18 @@ class BaseSegment;
 template <class T>
 class BRay;
 class Curs;
+class ec_RoundMode;
 class Polys;
 class RoundCorn;
 class Surf;
 struct SIEO;
 class SPol;
 class SPnt;
+
+// The side of the selected edges on which a loop of smart points lies: decided by the turn of
+// the loop or by the loop across its edges; which side is called which is a convention the
+// offset driver applies to the sign of the handle values.
+enum e_InOut : int { e_InOutUndecided = -1, e_InOutIn = 0, e_InOutOut = 1 };
 
 // A smart edge: one segment shared by at most two smart polygons.
 class SEdg {
@@ -80,6 +86,9 @@ public:
                  SSlave<SEdg>& self, BaseSegment<double> const& s);
     // Whether seg and s run through the same stored points, in either order.
     bool IsEdgPnt(BaseSegment<double> const& s) const;
+    // The pull-back of the rounding on both faces, as offset parameters of both end points;
+    // nothing when the round value is below tol or an end point is missing.
+    void InitializeOffsetParams(ec_RoundMode const& mode, double tol);
 
     // ---- End-point queries (p is a stored point index) ----
     bool IsStartSPnt(int p) const;
@@ -186,6 +195,10 @@ public:
     void ExportInnerEdgsAcw(DynamicArray<SEdg*>& out);
     // The offset parameter, created (distance 0, undecided side) when absent.
     NOffsetParam<double>& GetParamDEFER();
+    // Replaces the offset parameter: a distance on a flat face; on a NURBS face the parameter
+    // along the next boundary edge, *t when given, else measured d along the iso line across
+    // this point's edge.
+    void InitializeOffsetParam(double d, double const* t, double tol);
 };
 
 class SMesh {
@@ -199,4 +212,8 @@ public:
     // parameters it uses (their slots become null) and appends, ascending, the indices of the
     // surfaces that became smart polygons.
     void AllocFromEdges(DynamicArray<int>& replaced, Container<HndParam>& params);
+    // Chains the points that start selected edges into loops along the selected edges, splits
+    // loops that run out and back along one chain, and decides each loop's side. Appends to
+    // both (which start empty); numbers every traced point with its loop.
+    void CalculateLoops(Container<DynamicArray<SPnt*>>& loops, DynamicArray<e_InOut>& inOut);
 };

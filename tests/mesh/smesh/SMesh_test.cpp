@@ -231,7 +231,7 @@ TEST(SMesh, CornerAnglesAndLoopNavigation) {
     ASSERT_EQ(pol.pnts.Length(), 1);
     Container<SPnt>& ring = *pol.pnts[0];
     ASSERT_EQ(ring.Length(), 4);
-    for (int i = 0; i < 4; ++i) EXPECT_NEAR(ring[i]->angle, 1.5 * c_pi, 1e-12) << i;
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(ring[i]->angle, 0.5 * c_pi, 1e-12) << i;
     EXPECT_EQ(pol.NextSPnt(ring[3]->index, false), ring[0]);
     EXPECT_EQ(pol.PrevSPnt(ring[0]->index, true), ring[3]);
     EXPECT_EQ(pol.NextSPnt(IhPntI{5, 0}, true), nullptr);
@@ -312,7 +312,7 @@ TEST(SMesh, HoleRunningLikeItsOutlineIsStoredReversed) {
         EXPECT_EQ(c->Pnt(c->Count() - 1), src->Pnt(0));
         EXPECT_EQ(c->m_id, 3 - i);
     }
-    // The hole now runs clockwise about +z: its corners measured clockwise are 3 pi / 2 too.
+    // The hole now runs clockwise about +z: the face wraps around its corners, 3 pi / 2.
     for (int i = 0; i < 4; ++i) EXPECT_NEAR((*pol.pnts[1])[i]->angle, 1.5 * c_pi, 1e-12) << i;
     // The picked hole edge runs against the reversed loop: the polygon is its reverse one.
     SEdg const& e = *mesh.sedgs[0];
@@ -349,7 +349,7 @@ TEST(SMesh, StraightThroughPointGetsPi) {
     Container<SPnt>& ring = *mesh.spols[0]->pnts[0];
     ASSERT_EQ(ring.Length(), 5);
     EXPECT_NEAR(ring[1]->angle, c_pi, 1e-12);
-    EXPECT_NEAR(ring[0]->angle, 1.5 * c_pi, 1e-12);
+    EXPECT_NEAR(ring[0]->angle, 0.5 * c_pi, 1e-12);
 }
 
 } // namespace
