@@ -14,8 +14,12 @@
 //
 // Instanced for double and float (compiled once in ShaEdg.cpp).
 
+#include "base/Interval.h"
 #include "geom/elem/PntTopo.h"
 #include "geom/elem/SrcShaElem.h"
+
+template <class T>
+class BaseSegment;
 
 template <class T>
 class ShaEdg {
@@ -73,6 +77,18 @@ public:
     X* CalcRightShaSurShaEdgSetp(SurfEtp& out) {
         return static_cast<X*>(SideEtp(out, m_right, m_right_src, m_right_i));
     }
+
+    // ---- [offset runs] ----
+    // What the offset engine reads of an offset-edge record, so that it can offset the loops
+    // of a surface without knowing the record type (the offset-edge record overrides these; a
+    // plain shared edge has none of them): the edge as one segment in the direction of the
+    // shared edge, the operation's shared array of offset values, and this edge's run in it
+    // made from positive values and the one made from negative values ({-1, 0}: none).
+    virtual BaseSegment<T> const* OffsetEdgeSeg() const { return nullptr; }
+    virtual DynamicArray<T> const* OffsetValues() const { return nullptr; }
+    virtual Interval OffsetRunPos() const { return Interval{-1, 0}; }
+    virtual Interval OffsetRunNeg() const { return Interval{-1, 0}; }
+    // ---- end [offset runs] ----
 
 private:
     static SrcShaElem<T>* SideEtp(SurfEtp& out, SurfEtp const& side, SrcShaElem<T>* src, int run);

@@ -12,8 +12,13 @@
 #include "geom/loop/OffsetLoop.h"
 
 class ec_OSide;
+struct FwdEdgI;
 template <class T>
 class BaseViewport;
+template <class T>
+class Surface;
+template <class T>
+class ShaEdg;
 
 template <class T>
 class OLoops {
@@ -35,6 +40,15 @@ public:
     // order of the element's edge). Returns the number of offset loops made.
     int AllocFromLoops(Loops<T> const& loops, DArIntrDAr<T> const& dists, ec_OSide const& side,
                        bool fixTan, T tol, CSys<T> const& cs);
+
+    // One offset loop per island of a flat surface, in island order (empty ones are kept).
+    // edgeUses holds the surface's edge uses, island by island (the edge counts of the
+    // islands give each island's run); each names a shared edge of edges, whose offset-edge
+    // view (ShaEdg::OffsetEdgeSeg and the offset runs) gives the segment and the distances
+    // (OffsetLoop::AllocFromFSur). Returns the number of offset loops made.
+    int AllocFromFOsurOEdg(Surface<T> const& surf, DynamicArray<FwdEdgI> const& edgeUses,
+                           Container<ShaEdg<T>> const& edges, bool fixTan, T tol,
+                           CSys<T> const& cs);
 
     // The number of records reached by walking every offset loop. (The name is spelt so.)
     int CaclOloopsOSegCount() const;

@@ -33,7 +33,11 @@ template <class T>
 class Points;
 template <class T>
 class Loops;
+template <class T>
+class ShaEdg;
 class NewPntCnt;
+class e_CwAcw;
+struct FwdEdgI;
 
 // One run of exported segments: the loop it came from and where its segments lie in the
 // output container.
@@ -88,6 +92,20 @@ public:
     // the finder's loops, or a damaged branch run, leaves the loop without records.
     void AllocFromLoop(OLoopData<T>& data, DArIntrDAr<T> const& dists, Loops<T> const& loops,
                        int li, bool fixTan, e_OIso const& mode, T tol, CSys<T> const& cs);
+
+    // Records of one island of an offset surface: a closed ring with one record per edge use
+    // of uses, in order. Each record takes a copy of the named shared edge's segment
+    // (identifier = the edge use's position in the whole edge-use list), reversed with the
+    // use, and the edge's distances: a surface that is not clockwise (orient 1 or -1) takes
+    // the positive run on forward uses and the negative run, reversed and negated (e_OIso 3),
+    // on reversed ones; a clockwise one the negative run forward and the positive run
+    // reversed and negated. An edge without that run, or whose run does not fit its segment,
+    // is not moved (distances 0). A use naming no shared edge, or an edge without a segment,
+    // gets no record; a run of uses outside their list leaves the loop without records. The
+    // caller reserves room as for AllocFromLoop.
+    void AllocFromFSur(OLoopData<T>& data, IntrArr<FwdEdgI, DynamicArray<FwdEdgI>> const& uses,
+                       e_CwAcw const& orient, Container<ShaEdg<T>> const& edges, bool fixTan, T tol,
+                       CSys<T> const& cs);
 
     // The number of records met walking this loop.
     int CountOSeg(ObjectArray<OSeg<T>> const& osegs) const;

@@ -107,57 +107,13 @@ void FOSur<T>::AllocOLoops(NewPntCnt& cnt, Container<ShaEdg<T>> const& edges,
     if (n <= 0 || n != this->m_edgs.Length()) return;
     // Every edge needs its record and segment; a surface without them (no orientation) is
     // left out of the whole run.
-    int samples = 0;
-    int islands = 0;
     for (int k = 0; k < n; ++k) {
-        FwdEdgI const fe = this->m_edgs[k];
-        OEdge<T> const* const e = EdgeAt(edges, fe.m_sha);
+        OEdge<T> const* const e = EdgeAt(edges, this->m_edgs[k].m_sha);
         if (e == nullptr || e->EdgeSeg.m_obj == nullptr) return;
-        samples += e->EdgeSeg.m_obj->Count() + 2;
-        EdgTopo const et = src.CalcElemEdgEtp(k);
-        if (et.m_ih + 1 > islands) islands = et.m_ih + 1;
     }
-
-    OLoopData<T>& data = OffsetLoops.loopData;
-    data.ReserveMore(n, n, samples);
-    bool const cw = src.Orient() == e_CwAcw::c_cw;
-    int k = 0;
-    for (int ih = 0; ih < islands; ++ih) {
-        OffsetLoop<T>& loop = OffsetLoops.offsetLoops.AddEmptyM(islands);
-        loop.loopCs = SurfCS;
-        loop.isClosed = true;
-        int last = -1;
-        for (; k < n && src.CalcElemEdgEtp(k).m_ih == ih; ++k) {
-            FwdEdgI const fe = this->m_edgs[k];
-            OEdge<T> const& e = *EdgeAt(edges, fe.m_sha);
-            BaseSegment<T>* const copy = e.EdgeSeg.m_obj->Clone();
-            if (copy == nullptr) continue;
-            copy->m_id = k;
-            bool const rev = fe.m_rev == 1;
-            int const r = OSeg<T>::AddRightFastEmpty(data.osegs, last);
-            if (last == -1) loop.firstOSeg = r;
-            last = r;
-            data.osegs[r].AllocBaseSeg(data.segs, copy, rev ? e_Rev : e_Fwd, SurfCS);
-            // An anticlockwise (or undecided) surface lies to the left of its edges: the left
-            // side's run (positive) on edges it runs forward, the right side's (negative) on
-            // reversed ones, moved inwards by their magnitudes; a clockwise one the opposite.
-            bool const usePos = rev == cw;
-            Interval run = usePos ? e.OffsetIntrPos : e.OffsetIntrNeg;
-            if (e.OffsetVal == nullptr || run.start < 0 || run.count <= 0 ||
-                run.start > e.OffsetVal->Length() - run.count)
-                run = Interval{0, 0};
-            DynamicArray<T> const none;
-            IntrArr<T, DynamicArray<T>> const view{e.OffsetVal != nullptr ? *e.OffsetVal : none,
-                                                   run};
-            data.osegs[r].AllocOIsoEdg(data.isos, data.segs, view, cw ? e_OIsoNegAbs : e_OIsoAbs);
-            data.osegs[r].AllocOffset(data.segs, data.isos, true, tol);
-        }
-        if (last != -1 && loop.firstOSeg != -1 && data.osegs[last].nextOSeg == -1 &&
-            data.osegs[loop.firstOSeg].prevOSeg == -1) {
-            data.osegs[last].nextOSeg = loop.firstOSeg;
-            data.osegs[loop.firstOSeg].prevOSeg = last;
-        }
-    }
+    // One offset loop per island; each edge moves into the surface by the run its side
+    // selects (the engine's driver reads the edge records through their offset-edge view).
+    OffsetLoops.AllocFromFOsurOEdg(src, this->m_edgs, edges, true, tol, SurfCS);
     OffsetLoops.DivideInvOSeg(true, tol);
     OffsetLoops.ConnectOSeg(cnt, extend, tol);
 }
@@ -535,11 +491,73 @@ Interval FOSur<T>::CalcREdgIsoSegRight(Container<BaseSegment<T>>& out, SurfEtp c
     return CalcREdgIsoSeg(out, etp, true);
 }
 
+// ---- [rails] ----
+#include "geom/offset/EdgRail.h"
+
+#include <utility>
+
+// The rails of a round edge on this record: the offset curves of the element edge that lie
+// on the output surface of the edge's island, as copies in the edge's direction. True only
+// when a rail was appended: an island without output surface, or an output surface without an
+// offset curve of that edge, gives false and appends nothing.
 template <class T>
-bool FOSur<T>::CalcRailSeg(Container<BaseSegment<T>>&, DynamicArray<EdgRail<T>>&,
-                           Container<Element<T>> const&, SurfEtp const&) const {
-    return false;
+bool FOSur<T>::CalcRailSeg(Container<BaseSegment<T>>& out, DynamicArray<EdgRail<T>>& rails,
+                           Container<Element<T>> const& outElems, SurfEtp const& etp) const {
+    Surface<T> const& src = this->Src();
+    if (etp.m_ih < 0 || etp.m_ih >= src.IhCount()) return false;
+    if (etp.m_edg < 0 || etp.m_edg >= src.EdgCount(etp.m_ih)) return false;
+    int e = etp.m_edg;
+    for (int ih = 0; ih < etp.m_ih; ++ih) e += src.EdgCount(ih);
+    // The output surface of the island: the last outer surface for island 0, the last hole
+    // entry of the island otherwise (an outer entry of another island never matches).
+    int surf = -1;
+    auto lastOf = [&](Interval const& run) {
+        for (int k = run.start + run.count - 1; k >= run.start && surf < 0; --k)
+            if (k >= 0 && k < OutElem.Length() && OutElem[k].ih == etp.m_ih) surf = OutElem[k].elem;
+    };
+    lastOf(OutIntrOuter);
+    if (surf < 0) lastOf(OutIntrHole);
+    if (surf < 0 || surf >= outElems.Length()) return false;
+    auto const* const f = dynamic_cast<FlatSurface<T> const*>(outElems[surf]);
+    if (f == nullptr) return false;
+    int const first = rails.Length();
+    int const firstSeg = out.Length();
+    for (int l = 0; l < f->m_loops.Length(); ++l) {
+        if (f->m_loops[l] == nullptr) continue;
+        Container<BaseSegment<T>> const& segs = f->m_loops[l]->Seg();
+        for (int k = 0; k < segs.Length(); ++k) {
+            BaseSegment<T> const* const s = segs[k];
+            if (s == nullptr || CalcOSegKind(*s) != 0 || CalcOSegEdgNum(s->m_id) != e) continue;
+            BaseSegment<T>* const copy = s->Clone();
+            if (copy == nullptr) continue;
+            EdgRail<T> rail;
+            rail.SegI = out.Length();
+            rail.Etp.m_elem = surf;
+            rail.Etp.m_ih = l;
+            rail.Etp.m_edg = k;
+            rail.Etp.m_orient = etp.m_orient;
+            rail.ElemType = e_ElemFlatSurface;
+            rail.IsFlat = true;
+            Push(out, copy, 4);
+            rails.Add(rail, 4);
+        }
+    }
+    int const added = rails.Length() - first;
+    if (added == 0) return false;
+    // The rails run along the shared edge: against the loop where the element runs against it.
+    if (!(src.Orient() == etp.m_orient)) {
+        for (int a = 0, b = added - 1; a < b; ++a, --b) {
+            std::swap(rails[first + a], rails[first + b]);
+            std::swap(out[firstSeg + a], out[firstSeg + b]);
+        }
+        for (int a = 0; a < added; ++a) {
+            out[firstSeg + a]->Reverse();
+            rails[first + a].SegI = firstSeg + a;
+        }
+    }
+    return true;
 }
+// ---- end [rails] ----
 
 template <class T>
 void FOSur<T>::AlignSurfOut(Container<Element<T>>& outElems) const {

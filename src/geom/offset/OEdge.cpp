@@ -63,6 +63,30 @@ void OEdge<T>::AllocOSur(Container<SrcShaElem<T>>& srcs, Container<Element<T>> c
     EdgeSeg.m_obj = seg;
 }
 
+// ---- [offset runs] ----
+
+template <class T>
+BaseSegment<T> const* OEdge<T>::OffsetEdgeSeg() const {
+    return EdgeSeg.m_obj;
+}
+
+template <class T>
+DynamicArray<T> const* OEdge<T>::OffsetValues() const {
+    return OffsetVal;
+}
+
+template <class T>
+Interval OEdge<T>::OffsetRunPos() const {
+    return OffsetIntrPos;
+}
+
+template <class T>
+Interval OEdge<T>::OffsetRunNeg() const {
+    return OffsetIntrNeg;
+}
+
+// ---- end [offset runs] ----
+
 template <class T>
 OSur<T>* OEdge<T>::LeftOSur() const {
     return dynamic_cast<OSur<T>*>(this->m_left_src);

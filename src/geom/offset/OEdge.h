@@ -157,6 +157,15 @@ public:
     static DynamicArray<FwdEdgI>& OEdgIBuffM();
     static Container<BKnot<T>>& KnotBuffM();
 
+    // ---- [offset runs] ----
+    // The offset engine's view of this record (bodies in OEdge.cpp): EdgeSeg, OffsetVal and
+    // the two runs.
+    BaseSegment<T> const* OffsetEdgeSeg() const override;
+    DynamicArray<T> const* OffsetValues() const override;
+    Interval OffsetRunPos() const override;
+    Interval OffsetRunNeg() const override;
+    // ---- end [offset runs] ----
+
     // ---- [opipe] ----
     // The edge records of an offset or round run (Op: the driving operation; only its
     // CreateEdg() is used, a new record over the operation's value array). The container is

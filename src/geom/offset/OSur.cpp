@@ -9,6 +9,16 @@
 #include "geom/offset/OEdge.h"
 #include "geom/segment/GrpNewPntCnt.h"
 #include "geom/surface/Surface.h"
+// ---- [corner cut] ----
+#include "geom/curve/NurbsCurve.h"
+#include "geom/elem/Points.h"
+#include "geom/elem/RemEdgTopo.h"
+#include "geom/segment/LineSegment.h"
+#include "geom/surface/FlatSurface.h"
+#include "geom/surface/GridSurface.h"
+
+#include <memory>
+// ---- end [corner cut] ----
 
 namespace {
 
@@ -181,6 +191,180 @@ void OSur<T>::CreateSurfOutFromOSurOEdg(GrpNewPntCnt& cnt, Points<T>& pts,
         }
     }
 }
+
+// ---- [corner cut] ----
+
+namespace {
+
+// Whether a reference is stored point p of the source store, unchanged (refresh state 0).
+template <class T>
+bool IsSrcPnt(PRef<T> const& r, int p) {
+    return p >= 0 && r.m_pnt == p && r.m_refresh == 0;
+}
+
+// First and last control point of a segment (the segment must have at least one).
+template <class T>
+PRef<T> const& FirstP(BaseSegment<T> const& s) {
+    return s.PC(0);
+}
+template <class T>
+PRef<T> const& LastP(BaseSegment<T> const& s) {
+    return s.PC(s.Count() - 1);
+}
+
+// A copy of a segment, reversed on request; null when the kind gives no copy.
+template <class T>
+BaseSegment<T>* CopySeg(BaseSegment<T> const& s, bool reversed) {
+    BaseSegment<T>* const c = s.Clone();
+    if (c != nullptr && reversed) c->Reverse();
+    return c;
+}
+
+} // namespace
+
+template <class T>
+bool OSur<T>::CalcCornRoundFSUR(RemEdgTopo& edit, FlatSurface<T>& surface, int elemI,
+                                BaseSegment<T> const& cut, int pntI) {
+    if (pntI < 0 || cut.Count() < 2) return false;
+    PRef<T> const& cf = FirstP(cut);
+    PRef<T> const& cl = LastP(cut);
+    for (int l = 0; l < surface.m_loops.Length(); ++l) {
+        BaseCurve<T>* const curve = surface.m_loops[l];
+        if (curve == nullptr) continue;
+        Container<BaseSegment<T>>& segs = curve->SegM();
+        int const n = segs.Length();
+        // Two segments through the corner and at least one more to close the loop: a loop of
+        // two would be left with a single segment.
+        if (n < 3) continue;
+        for (int j = 0; j < n; ++j) {
+            BaseSegment<T> const* const a = segs[j];
+            BaseSegment<T> const* const b = segs[(j + 1) % n];
+            if (a == nullptr || b == nullptr || a->Count() < 1 || b->Count() < 1) continue;
+            if (!IsSrcPnt(LastP(*a), pntI)) continue;
+            bool const fwd = FirstP(*a).IsSamePnt(cf) && LastP(*b).IsSamePnt(cl);
+            bool const rev = !fwd && FirstP(*a).IsSamePnt(cl) && LastP(*b).IsSamePnt(cf);
+            if (!fwd && !rev) continue;
+            BaseSegment<T>* const copy = CopySeg(cut, rev);
+            if (copy == nullptr) return false;
+            segs.Replace(copy, j);
+            curve->RefreshBox();
+            surface.RefreshBox();
+            edit = RemEdgTopo{elemI, l, (j + 1) % n, 0};
+            return true;
+        }
+    }
+    return false;
+}
+
+template <class T>
+FlatSurface<T>* OSur<T>::CalcCornRoundGSUR(GridSurface<T> const& surface, int elemI,
+                                           BaseSegment<T> const& cut, int pntI) {
+    if (pntI < 0 || cut.Count() < 2) return nullptr;
+    // The corner at the vertex: corner c is the start of grid edge c.
+    int corner = -1;
+    for (int c = 0; c < 4 && corner < 0; ++c) {
+        std::unique_ptr<BaseSegment<T>> e(surface.CalcGridEdg(static_cast<e_AcwEdg4>(c)));
+        if (e != nullptr && e->Count() >= 1 && IsSrcPnt(FirstP(*e), pntI)) corner = c;
+    }
+    if (corner < 0) return nullptr;
+    std::unique_ptr<BaseSegment<T>> ea(
+        surface.CalcGridEdg(static_cast<e_AcwEdg4>((corner + 1) % 4)));
+    std::unique_ptr<BaseSegment<T>> eb(
+        surface.CalcGridEdg(static_cast<e_AcwEdg4>((corner + 2) % 4)));
+    if (ea == nullptr || eb == nullptr || ea->Count() < 2 || eb->Count() < 2) return nullptr;
+    PRef<T> const& cf = FirstP(cut);
+    PRef<T> const& cl = LastP(cut);
+    bool rev = false;
+    if (FirstP(*ea).IsSamePnt(cl) && LastP(*eb).IsSamePnt(cf))
+        rev = true;
+    else if (!(FirstP(*ea).IsSamePnt(cf) && LastP(*eb).IsSamePnt(cl)))
+        return nullptr;
+    BaseSegment<T>* const c = CopySeg(cut, rev);
+    if (c == nullptr) return nullptr;
+    ea->Reverse();
+    eb->Reverse();
+    Container<BaseSegment<T>> loop;
+    loop.ReAllocMem(3);
+    loop.m_items = MoveItemToCont(loop.m_items, loop.m_count, loop.m_capacity, c, 3);
+    loop.m_items = MoveItemToCont(loop.m_items, loop.m_count, loop.m_capacity, eb.release(), 3);
+    loop.m_items = MoveItemToCont(loop.m_items, loop.m_count, loop.m_capacity, ea.release(), 3);
+    auto* const curve = new NurbsCurve<T>(*surface.m_points, loop, true);
+    auto* const f = new FlatSurface<T>(*surface.m_points, nullptr, curve, e_CwAcw(e_CwAcw::c_cw));
+    // The piece keeps the face's material and colour.
+    f->m_mat = surface.m_mat;
+    f->m_sketch_col = surface.m_sketch_col;
+    f->m_elem_i = elemI;
+    return f;
+}
+
+template <class T>
+bool OSur<T>::CalcCornRoundElemOut(DynamicArray<RemEdgTopo>& edits, Container<Element<T>>& out,
+                                   Points<T>& points, OSur<T> const* a, OSur<T> const* b,
+                                   BaseSegment<T> const& cut, int pntI) {
+    // Only a face lying on both sides of the strip's end has a corner to cut.
+    if (a == nullptr || a != b) return false;
+    if (pntI < 0 || pntI >= points.Length() || cut.Count() < 2) return false;
+    auto flatAt = [&out](int i) -> FlatSurface<T>* {
+        if (i < 0 || i >= out.Length() || out[i] == nullptr) return nullptr;
+        return dynamic_cast<FlatSurface<T>*>(out[i]);
+    };
+    if (a->IsFlatSur()) {
+        if (auto const* f = dynamic_cast<FOSur<T> const*>(a)) {
+            auto tryElem = [&](int i) {
+                FlatSurface<T>* const s = flatAt(i);
+                RemEdgTopo edit;
+                if (s == nullptr || !CalcCornRoundFSUR(edit, *s, i, cut, pntI)) return false;
+                edits.Add(edit, 8);
+                return true;
+            };
+            for (int k = 0; k < f->OutElem.Length(); ++k)
+                if (tryElem(f->OutElem[k].elem)) return true;
+            for (int k = 0; k < f->BaseOutElem.Length(); ++k)
+                if (tryElem(f->BaseOutElem[k])) return true;
+        }
+    } else if (a->IsGridSur()) {
+        if (auto const* g = dynamic_cast<GOSur<T> const*>(a)) {
+            DynamicGrid<int> const& grid = g->SurOutGrid;
+            for (int u = 0; u < grid.CountU(); ++u) {
+                for (int v = 0; v < grid.CountV(); ++v) {
+                    int const i = grid[u][v];
+                    if (i < 0 || i >= out.Length() || out[i] == nullptr) continue;
+                    e_Elem const type = out[i]->Type();
+                    if (type != e_ElemBezierSurface && type != e_ElemNurbsSurface) continue;
+                    auto const* s = dynamic_cast<GridSurface<T> const*>(out[i]);
+                    if (s == nullptr) continue;
+                    FlatSurface<T>* const f = CalcCornRoundGSUR(*s, i, cut, pntI);
+                    if (f == nullptr) continue;
+                    out.Replace(f, i);
+                    return true;
+                }
+            }
+        }
+    }
+    // No output element fits: a three-sided face (cut, line to the vertex, line back).
+    PntPos<T> vertex;
+    vertex.AllocCpPnt(points.m_pnts[pntI].m_pos, pntI);
+    vertex.m_refresh = 0;
+    BaseSegment<T>* const c = CopySeg(cut, false);
+    if (c == nullptr) return false;
+    Container<BaseSegment<T>> loop;
+    loop.ReAllocMem(3);
+    loop.m_items = MoveItemToCont(loop.m_items, loop.m_count, loop.m_capacity, c, 3);
+    loop.m_items =
+        MoveItemToCont(loop.m_items, loop.m_count, loop.m_capacity,
+                       static_cast<BaseSegment<T>*>(new LineSegment<T>(LastP(cut), vertex)), 3);
+    loop.m_items =
+        MoveItemToCont(loop.m_items, loop.m_count, loop.m_capacity,
+                       static_cast<BaseSegment<T>*>(new LineSegment<T>(vertex, FirstP(cut))), 3);
+    auto* const curve = new NurbsCurve<T>(points, loop, true);
+    auto* const f = new FlatSurface<T>(points, nullptr, curve, e_CwAcw(e_CwAcw::c_acw));
+    int const at = out.Length();
+    f->m_elem_i = at;
+    out.m_items = MoveItemToCont(out.m_items, out.m_count, out.m_capacity,
+                                 static_cast<Element<T>*>(f), out.Length() > 0 ? out.Length() : 1);
+    return true;
+}
+// ---- end [corner cut] ----
 
 template class OSur<double>;
 template class OSur<float>;

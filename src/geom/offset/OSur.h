@@ -38,6 +38,13 @@ template <class T>
 class Surface;
 template <class T>
 struct EdgRail;
+// ---- [corner cut] ----
+struct RemEdgTopo;
+template <class T>
+class FlatSurface;
+template <class T>
+class GridSurface;
+// ---- end [corner cut] ----
 
 template <class T>
 class OSur : public SrcShaElem<T> {
@@ -78,6 +85,29 @@ public:
                                           Container<SrcShaElem<T>>& srcs,
                                           Container<ShaEdg<T>>& edges, e_OSegExtend extend,
                                           bool withBaseEdgSurf, bool unifyRows, T tol);
+
+    // ---- [corner cut] ----
+    // Cuts a face's corner at stored point pntI back along a round's end cross-section cut,
+    // where one round strip ends beside a face that lies on both sides of the strip's end
+    // (a and b the same existing record): a flat output surface of the record loses the corner
+    // (an edit appended), or a grid output piece at the corner is replaced by a flat surface,
+    // or else a new three-sided flat surface (cut, line to the vertex, line back) fills the
+    // corner. Nothing when a and b differ or are null, or pntI is no stored point of points.
+    // True when the output changed.
+    static bool CalcCornRoundElemOut(DynamicArray<RemEdgTopo>& edits, Container<Element<T>>& out,
+                                     Points<T>& points, OSur<T> const* a, OSur<T> const* b,
+                                     BaseSegment<T> const& cut, int pntI);
+    // In the first loop of surface that has it, the segment ending at pntI (refresh state 0)
+    // whose own start and whose successor's end are cut's ends becomes a copy of cut (reversed
+    // when it runs the other way); edit = removal of the successor. False when none fits.
+    static bool CalcCornRoundFSUR(RemEdgTopo& edit, FlatSurface<T>& surface, int elemI,
+                                  BaseSegment<T> const& cut, int pntI);
+    // A new flat surface (caller owns it) bounded by cut and the two far boundary edges of the
+    // grid surface's corner at pntI; null when no corner lies at pntI or cut does not join the
+    // corner's two far edges.
+    static FlatSurface<T>* CalcCornRoundGSUR(GridSurface<T> const& surface, int elemI,
+                                             BaseSegment<T> const& cut, int pntI);
+    // ---- end [corner cut] ----
 };
 
 extern template class OSur<double>;

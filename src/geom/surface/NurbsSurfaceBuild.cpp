@@ -262,15 +262,20 @@ void NurbsSurface<T>::AddExtruded(DynamicArray<BRay<T>> const& rays, NurbsSurfac
     }
 
     for (int e = 0; e < 4; ++e) {
-        if (!src.IsEdgOuterNotSing(e)) continue;
-        // The source's cached edge segment, or one made from its grid when it has none.
+        // The source's cached edge segment, or one made from its grid when it has none. An
+        // outer edge qualifies when that segment has not collapsed: IsEdgOuterNotSing reads
+        // the cached segment only, so a source without cached edge segments (one built in
+        // memory rather than read) would otherwise never get its end tangents fixed.
+        if (!src.IsEdgOuter(e)) continue;
         BaseSegment<T> const* se = nullptr;
         std::unique_ptr<BaseSegment<T>> made;
         if (src.m_edge_segs.Length() == 4 && src.m_edge_segs[e] != nullptr) {
+            if (!src.IsEdgOuterNotSing(e)) continue;
             se = src.m_edge_segs[e];
         } else {
             made.reset(src.CalcGridEdg(static_cast<e_AcwEdg4>(e)));
             se = made.get();
+            if (se != nullptr && se->IsSingularPnt()) continue;
         }
         if (se == nullptr || se->Count() <= 2) continue;
         std::unique_ptr<BaseSegment<T>> seg(this->CalcGridEdg(static_cast<e_AcwEdg4>(e)));

@@ -1,21 +1,25 @@
 #pragma once
 
-// PNTEDGPARAMPARAM: a cut on a polygon's boundary, as the polygon cut engine collects them: at
-// a vertex (point and position set) or inside an edge (both -1), with its parameter along the
-// edge and along the cutting segment or line. Lists of cuts are ordered by the last field.
+// PNTEDGPARAMPARAM: a cut record of the polygon cut engine: one place where a segment meets a
+// polygon's boundary, or one end of a cut edge. At a corner the point and its chain position
+// are set; inside an edge both are -1; a record inside the polygon has no edge either. Lists
+// of cut records are ordered by their parameter along the cutting segment (or along the line
+// where two planes meet).
 //
-// Header-only; a plain record copied by value.
+// Header-only; a plain record copied by value. The field names are those the mesh model's cut
+// queries use: pnt the point, polPos the corner, edg the edge.
 
 #include "base/Sort.h"
 #include "base/Vec3.h"
 
 struct PNTEDGPARAMPARAM {
-    int pnt = -1;                    // point index of the vertex cut; -1 inside an edge
-    int polPos = -1;                 // chain position of that vertex; -1 inside an edge
-    Vec3<double> pos{0.0, 0.0, 0.0}; // position of the cut
-    int edg = -1;                    // the edge (its start position) the cut was found on
-    double edgT = 0.0;               // parameter along that edge, 0 at its start
-    double segT = 0.0;               // parameter along the cutting segment or line
+    int pnt = -1;                    // the point at this place; -1 while none is assigned
+    int polPos = -1;                 // chain position of the corner at this place; -1 off corners
+    Vec3<double> pos{0.0, 0.0, 0.0}; // position of the place
+    int edg = -1;                    // edge the place lies on (chain position of its start);
+                                     // -1 inside the polygon
+    double edgT = -1.0;              // parameter along that edge, 0 at its start; -1 for none
+    double segT = -1.0;              // parameter along the cutting segment or line; -1 unset
 };
 
 // Cuts are sorted by their parameter along the cutting segment alone.

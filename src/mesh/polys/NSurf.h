@@ -20,6 +20,9 @@
 
 template <class K, class V>
 class ItemObj;
+template <class T>
+class ObjectGrid;
+class BEdge;
 
 // What freezing and extruding ask of the surface topology of the set.
 class NSurfTopoQuery {
@@ -135,6 +138,19 @@ public:
     void IncludePicks(::Points<double>& store, Container<NurbsSurface<double>>& out,
                       Container<ItemObj<int, ItemObj<int, ESurPick<double>>>> const& picks,
                       double tol) const;
+
+    // Builds this surface as a four-sided patch from two, three or four boundary edges that
+    // join end to end: each edge's segment either gets new stored points or is mapped through
+    // map (BEdge::IsDetach); a two-edge boundary gets one-point sides between them, a
+    // three-edge one a one-point fourth side. On success each edge receives the surface edge
+    // it became (edges 0 and 2, edges 0 to 2, or 0 to 3). False (the surface in an undefined
+    // but valid state) when the edges cannot be joined or their count does not fit.
+    bool Patch(Remap<double>& map, Container<BEdge>& edges);
+
+    // Appends a new NSurf (attributes -1) for every cell of grid, row by row, taking over the
+    // cell's surface; the cells end empty.
+    static void MoveNSurfGrid(Container<Surf>& out,
+                              ObjectGrid<SObject<NurbsSurface<double>>>& grid);
 
     // Grid side e (loop ih must be 0) shares the stored points of seg.
     void MergeEdgI(BaseSegment<double> const& seg, int ih, int e);

@@ -39,6 +39,12 @@ class Wrap;
 template <class T>
 class SSlave;
 enum f_SnapMask : unsigned int;
+template <class T>
+class BaseViewport; // drawing target (tool framework); used by the transforms block
+template <class T>
+class NurbsCurve; // hole curves of flat faces; used by the triangulation block
+enum e_Col : int;
+class CMaterial;
 
 class Polys {
 public:
@@ -169,6 +175,9 @@ public:
     void MirrorMove(CSys<double> const& cs, Vec3<double> const& a, Vec3<double> const& b);
     // Reverses every plain polygon with its UV polygons, then every surface polygon.
     void Flip();
+    // Orients every plain polygon (AlignPolygonUV) and then every surface polygon (AlignSurf)
+    // so that its normal lies within a right angle of dir.
+    void Align(Vec3<double> const& dir);
 
     // Boxes. CalcBox: polygon boxes, surface boxes, instance boxes. CalcBoxPrecise: all stored
     // points plus instance boxes. CalcBoxCS: in cs, the polygons' points and the corners of
@@ -177,6 +186,9 @@ public:
     void CalcBoxPrecise(BBox<double>& box) const;
     void CalcBoxCS(BBox<double>& box, CSys<double> const& cs) const;
     void Log(char const* prefix) const;
+    // Writes every stored point's index at the point in colour col, then draws every polygon;
+    // positions go from cs to world when cs is given.
+    void Draw(BaseViewport<double>& vp, e_Col col, CSys<double> const* cs) const;
 
     // Picks on polygons (PolPick) and surface edges (ESurPick and its kinds); other kinds
     // answer null, false or -1.
@@ -185,6 +197,10 @@ public:
     void FlipEndSegPntI(GeomPick<double>& pick) const;
     void AlignToEndSegPntI(GeomPick<double>& pick) const;
     int PickPnt(GeomPick<double> const& pick) const;
+    // The surface polygons of two surface picks share a point on the outer, non-singular edges
+    // of the first one (per the point incidences of the surface topology, which must be
+    // built). False for other picks or bad indexes.
+    bool IsSurfPicksConnected(GeomPick<double> const& a, GeomPick<double> const& b) const;
 
     // Exports. Both set exports first append copies of all point records to target, which is
     // meant to hold no points (its numbering then equals this set's).
@@ -192,6 +208,15 @@ public:
     void ExportElemPolys(DynamicArray<int>& out, DynamicArray<int> const& pols) const;
     void ExportPolysUVslow(Polys& target, DynamicArray<int>& pols) const;
     void ExportSurfOnCS(Polys& target, CSys<double> const& cs, double tol) const;
+
+    // Renumbering. RemapPnt: the polygons and surface polygons refer to points of from; each
+    // point of from that is referred to is copied into this set's store on its first use and
+    // every reference is re-pointed to its copy (from is not changed; indexes outside from
+    // become -1). RemapMat: mats are registered with the element source (AddMatRGB, by name)
+    // and the matI of the polygons of range (clipped to the polygon list) is renumbered; a
+    // matI outside mats is left as it is. Nothing without mats or an element source.
+    void RemapPnt(Points<double> const& from);
+    void RemapMat(Interval range, Container<CMaterial> const& mats);
     // ---- end [transforms and picks] ----
 
     // ---- [measures] ----
@@ -268,6 +293,22 @@ public:
     template <class Grid>
     void CalculateQuadGrids(DynamicArray<int>& quads, Container<Grid>& polGrids,
                             Container<Grid>& pntGrids);
+    // Makes polygon i a cell: its outline (first loop, anticlockwise in its own projection),
+    // four corners chosen by mode (1: the sharpest inner angles; else the outline points
+    // nearest to the corners of the 2-D box in frame) or taken from the point pair, rotated so
+    // that the pair starts at corner (side + 2) mod 4 (without pair: the corner nearest the
+    // box minimum first). frame's k axis goes in; the cell frame (origin corner 0, i towards
+    // corner 1) comes out. False for an outline of fewer than 3 points or a pair point that is
+    // not on it. Builds the polygon's projection when missing.
+    // Instanced for Cell = QuadPolygon<double>.
+    template <class Cell>
+    bool CalcQPol(Cell& cell, CSys<double>& frame, int i, int mode, Vec2<int> const* pair,
+                  int const* side);
+    // The cell of the one polygon across side s of cell that no cell of taken holds (null
+    // slots allowed); false when there is none or more than one. Needs the polygon topology.
+    // Instanced for Cell = QuadPolygon<double>, Table = Container2D<QuadPolygon<double>>.
+    template <class Cell, class Table>
+    bool CalculateAdjacentQPol(Cell& out, Cell const& cell, Table const& taken, int s, int mode);
     // ---- end [quad grids] ----
 
     // ---- [topology] ----
@@ -303,6 +344,15 @@ public:
     // (empty slots; the caller compacts).
     void AddPolysHoles(DynamicArray<int>& pols, Container<DynamicArray<int>>& holeLoops,
                        bool removeFilled, CSys<double> const& cs, double tol);
+    // The same for flat trimmed faces (surface polygons that are FSurf) and closed hole curves
+    // over this set's store, containment seen along axis: the curves are ordered outer first;
+    // with removeFilled, listed faces whose outline lies inside an odd number of hole curves
+    // are deleted; every other listed face takes over (the slot in holeCurves becomes null)
+    // the free hole curves inside its outline and inside none it took before, as holes. With
+    // removeFilled the null slots of the surface list are then removed, which renumbers the
+    // surface polygons after them. The caller refreshes the faces afterwards.
+    void AddFSurfsHoles(DynamicArray<int>& surfs, Container<NurbsCurve<double>>& holeCurves,
+                        bool removeFilled, e_PAxis axis, double tol);
     // Edge edge of polygon pol is used by no other polygon (and, withSurfaces, by no surface
     // edge). Needs the topology caches; false for a bad index.
     bool IsPolEdgOpen(int pol, int edge, bool withSurfaces) const;
@@ -406,6 +456,48 @@ public:
     // ---- end [join] ----
 
     // ---- [extrude] ----
+    // Thickening. Per-point directions hold one vector per stored point, indexed by point and
+    // used as they are (not normalised): the distance multiplies each vector.
+
+    // Whether ExtrudeNurbs adds the source surfaces as the opposite face: only when every
+    // surface extruded, always, or never.
+    enum e_ThicknessMode : int {
+        e_ThickOppositeIfAll = 0,
+        e_ThickOppositeAlways = 1,
+        e_ThickOppositeNever = 2,
+    };
+
+    // Copies every stored point once (point j's copy is n + j, n the old count), moved by
+    // dirs[j] * dist (new points), and appends a copy of each listed polygon (all when srcPols
+    // is null) over the copies with its attributes and UV polygons; the new indexes go to
+    // newPols. A built polygon topology is kept built. Nothing happens when dirs holds fewer
+    // vectors than there are stored points.
+    void OffsetPolysUV(DynamicArray<int>& newPols, DynamicArray<int> const* srcPols, double dist,
+                       VectorArray<Vec3<double>, double> const& dirs);
+    // Turns the listed polygons (all when srcPols is null) into a shell: the offset copies
+    // (OffsetPolysUV along dirs, or along the vertex offset normals when dirs is null), a side
+    // quad on every open edge that is not a hole bridge (the polygon topology is built first
+    // when it is not), UVs on the sides when uv is given and active, and the flips that orient
+    // the shell consistently (each edge run once each way). With removeSrc the source polygons
+    // become empty slots (the caller compacts). The offset polygons are appended to
+    // caps and the side quads to sides when given. gridRows chooses the shape of the side grid
+    // given to the UV mapping (non-zero: 2 rows by n + 1 columns).
+    void ExtrudePolysUV(DynamicArray<int>* caps, DynamicArray<int>* sides, double dist,
+                        DynamicArray<int> const* srcPols,
+                        VectorArray<Vec3<double>, double> const* dirs, bool removeSrc,
+                        st_UV_OPTIONS* uv, int gridRows);
+    // Appends to out the extrusion of the listed surface polygons (all when surfIdx is empty;
+    // the list is then filled) by thickness along the object normals at their control points:
+    // the moved surfaces with their side walls, and by mode the sources as the opposite face.
+    // remap maps this set's points into out's store. Needs the surface topology built (point
+    // incidence and edges): without its point incidence nothing is done. This set is not
+    // changed. |thickness| below 1e-10 does nothing. Listed indexes naming no surface are
+    // skipped.
+    // A template only so that this header need not declare the map: it exists for
+    // Remap<double> (geom/elem/Remap.h) alone.
+    template <class Map>
+    void ExtrudeNurbs(Polys& out, Map& remap, DynamicArray<int>& surfIdx, e_ThicknessMode mode,
+                      double thickness) const;
     // ---- end [extrude] ----
 
     // ---- [pick inclusion] ----
@@ -426,6 +518,22 @@ public:
     // ---- end [pick inclusion] ----
 
     // ---- [surface reduction] ----
+    // Merges regions of the selected surface polygons that lie side by side and face the same
+    // way (normals within angle, radians; grid surfaces only when flat within tol) into one
+    // flat trimmed surface each, bounded by the region's outline loops; with straightenLoops
+    // the loops drop straight-on points that are not corners of the model. Flat trimmed
+    // surfaces in no region whose loops can be straightened are copied straightened. out gets
+    // a copy of this set's point store first (same numbering); every replaced source surface
+    // is appended to replaced. edgeSel is not used. Needs both topology caches of the surfaces
+    // built (AllocPntSurfI, AllocEdges) and m_elems set. This set is not changed.
+    void ReduceNurbs(Polys& out, DynamicArray<int>& replaced, DynamicArray<int> const& selected,
+                     DynamicArray<bool> edgeSel, bool joinAdjacent, bool straightenLoops,
+                     double angle, double tol);
+    // Subdivides every surface polygon into out: the host-selected ones into divisions, the
+    // others only as far as their shared edges follow their neighbours; the indexes of the
+    // surfaces that produced pieces are appended to divided. Needs the surface topology built
+    // and m_elems set. This set is not changed.
+    void SubDivideNurbs(Polys& out, DynamicArray<int>& divided, int divisions, double tol);
     // ---- end [surface reduction] ----
 
     // ---- [drag] ----

@@ -3,6 +3,7 @@
 #include "base/CSys.h"
 #include "base/VectorArray.h"
 #include "geom/elem/AlignPolNorm.h"
+#include "geom/elem/Remap.h"
 #include "geom/segment/BaseSegment.h"
 #include "geom/segment/LineSegment.h"
 #include "mesh/polys/Elements.h"
@@ -11,9 +12,11 @@
 #include "mesh/polys/Polys.h"
 #include "mesh/polys/ShpInst.h"
 #include "mesh/polys/Surf.h"
+#include "tool/BaseViewport.h"
 #include "tool/SurPick.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -279,6 +282,13 @@ void Polys::Flip() {
         if (m_surfs[i] != nullptr) m_surfs[i]->FlipSurf();
 }
 
+void Polys::Align(Vec3<double> const& dir) {
+    for (int i = 0; i < m_pols.Length(); ++i)
+        if (m_pols[i] != nullptr) AlignPolygonUV(i, dir);
+    for (int i = 0; i < m_surfs.Length(); ++i)
+        if (m_surfs[i] != nullptr) m_surfs[i]->AlignSurf(dir);
+}
+
 // ---- Boxes and log
 // ---------------------------------------------------------------------------------
 
@@ -328,6 +338,23 @@ void Polys::Log(char const* prefix) const {
         if (m_pols[i] != nullptr) m_pols[i]->Log(prefix, i);
     for (int i = 0; i < m_surfs.Length(); ++i)
         if (m_surfs[i] != nullptr) m_surfs[i]->Log(prefix, i);
+}
+
+void Polys::Draw(BaseViewport<double>& vp, e_Col col, CSys<double> const* cs) const {
+    // The viewport draws text only; an integer goes out as its decimal digits.
+    char text[16];
+    Vec3<double> pos;
+    for (int j = 0; j < m_pnts.Length(); ++j) {
+        Vec3<double> const& p = m_pnts.m_pnts[j].m_pos;
+        if (cs != nullptr)
+            cs->CalcPntCsToWorld(pos, p);
+        else
+            pos = p;
+        std::snprintf(text, sizeof text, "%d", j);
+        vp.DRAW_TEXT(pos, text, col);
+    }
+    for (int i = 0; i < m_pols.Length(); ++i)
+        if (m_pols[i] != nullptr) m_pols[i]->Draw(vp, col, cs);
 }
 
 // ---- Picks
@@ -413,6 +440,31 @@ int Polys::PickPnt(GeomPick<double> const& pick) const {
     return s->PickPnt(pick);
 }
 
+bool Polys::IsSurfPicksConnected(GeomPick<double> const& a, GeomPick<double> const& b) const {
+    Surf const* s = PickedSurf(m_surfs, a);
+    if (s == nullptr || !b.IsESurfPick()) return false;
+    int const other = b.ItemI();
+    if (other < 0 || other >= m_surfs.Length()) return false;
+    Container<DynamicArray<SIEP>> const& inc = m_surfTopo.m_pntSurfI;
+    for (int ih = 0; ih < s->IhCount(); ++ih) {
+        Container<BaseSegment<double>> const& loop = (*s)[ih];
+        for (int e = 0; e < s->EdgCount(ih) && e < loop.Length(); ++e) {
+            BaseSegment<double> const* seg = loop[e];
+            if (seg == nullptr || seg->Count() <= 1 || !s->IsEdgOuterNotSing(ih, e)) continue;
+            // Points 1 to the last: each corner is met once, as the first point of an edge is
+            // the last of the edge before.
+            for (int k = 1; k < seg->Count(); ++k) {
+                int const p = seg->Pnt(k);
+                if (p < 0 || p >= inc.Length() || inc[p] == nullptr) continue;
+                DynamicArray<SIEP> const& at = *inc[p];
+                for (int r = 0; r < at.Length(); ++r)
+                    if (at[r].m_elem == other) return true;
+            }
+        }
+    }
+    return false;
+}
+
 // ---- Exports
 // ---------------------------------------------------------------------------------------
 
@@ -474,5 +526,45 @@ void Polys::ExportSurfOnCS(Polys& target, CSys<double> const& cs, double tol) co
         if (!onPlane) continue;
         Surf* copy = s->Clone(target.m_pnts);
         if (copy != nullptr) Append(target.m_surfs, copy, m_surfs.Length());
+    }
+}
+
+// ---- Renumbering
+// -----------------------------------------------------------------------------------
+
+void Polys::RemapPnt(Points<double> const& from) {
+    // One entry per point of from, all -1: a point is copied on its first use. When from is
+    // this set's own store, the copies are taken from the records as they were before.
+    Remap<double> map(m_pnts, from, e_RemapCopyAll);
+    for (int i = 0; i < m_pols.Length(); ++i) {
+        Pol* pol = m_pols[i];
+        if (pol == nullptr) continue;
+        map.RemapPntLegacy(pol->m_polPnt);
+        // The projection is a cache of the point list.
+        pol->m_pol2d.ResetObj();
+    }
+    for (int i = 0; i < m_surfs.Length(); ++i)
+        if (m_surfs[i] != nullptr) m_surfs[i]->RemapPntLegacy(map);
+}
+
+void Polys::RemapMat(Interval range, Container<CMaterial> const& mats) {
+    int const n = mats.Length();
+    if (n == 0 || m_elems == nullptr) return;
+    DynamicArray<int> map;
+    map.ReAllocMem(n);
+    for (int j = 0; j < n; ++j) {
+        CMaterial const* m = mats[j];
+        // A missing material keeps its number unmapped (-1 maps to nothing).
+        map.Add(m != nullptr ? m_elems->AddMatRGB(m->m_name, m->m_color, n) : -1, n);
+    }
+    int const first = range.start < 0 ? 0 : range.start;
+    int end = range.start + range.count;
+    if (end > m_pols.Length()) end = m_pols.Length();
+    for (int i = first; i < end; ++i) {
+        Pol* pol = m_pols[i];
+        if (pol == nullptr || pol->m_matI == -1) continue;
+        int const old = pol->m_matI;
+        if (old < 0 || old >= n || map[old] == -1) continue;
+        pol->m_matI = map[old];
     }
 }

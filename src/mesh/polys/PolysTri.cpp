@@ -9,9 +9,12 @@
 #include "base/Line.h"
 #include "base/PlanarPolygon.h"
 #include "base/Polygon2D.h"
+#include "geom/curve/CutCurve.h"
+#include "geom/curve/NurbsCurve.h"
 #include "geom/elem/AlignPolNorm.h"
 #include "geom/elem/ConvertPolygon2.h"
 #include "geom/segment/LineSegment.h"
+#include "mesh/polys/FSurf.h"
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/Surf.h"
 
@@ -439,3 +442,92 @@ template int Polys::FindShortestEdgFnc<Points<double>, DynamicArray<int>, Vec3<d
     Points<double>&, DynamicArray<int> const&, bool);
 template int Polys::CalculateNearestPnt2D<double>(VectorArray<Vec2<double>, double> const&,
                                                   Vec2<double> const&);
+
+namespace {
+
+// Whether curve inner starts inside the closed curve outer, seen along axis.
+bool CurveInside(NurbsCurve<double> const& outer, NurbsCurve<double> const& inner, e_PAxis axis,
+                 double tol) {
+    if (outer.SegCount() == 0 || inner.SegCount() == 0) return false;
+    CutCurveLeg<double> cut(outer);
+    return cut.IsCurveInsideBB(inner, axis, tol);
+}
+
+// The flat face at slot i with an outline, or null.
+FSurf* FaceAt(Container<Surf>& surfs, int i) {
+    if (i < 0 || i >= surfs.Length()) return nullptr;
+    auto* f = dynamic_cast<FSurf*>(surfs[i]);
+    if (f == nullptr || f->loops.Length() == 0 || f->loops[0] == nullptr) return nullptr;
+    return f;
+}
+
+} // namespace
+
+void Polys::AddFSurfsHoles(DynamicArray<int>& surfs, Container<NurbsCurve<double>>& holeCurves,
+                           bool removeFilled, e_PAxis axis, double tol) {
+    int const nh = holeCurves.Length();
+    // The boxes are read below: bring them up to date (a cached value only).
+    for (int h = 0; h < nh; ++h)
+        if (holeCurves[h] != nullptr) holeCurves[h]->RefreshBox();
+
+    // 1. Outer curves first, in one pass.
+    for (int k = 0; k < nh; ++k)
+        for (int l = k + 1; l < nh; ++l) {
+            NurbsCurve<double>* ck = holeCurves[k];
+            NurbsCurve<double>* cl = holeCurves[l];
+            if (ck == nullptr || cl == nullptr) continue;
+            if (CurveInside(*cl, *ck, axis, tol)) SwapSlots(holeCurves, k, l);
+        }
+
+    auto outline = [&](int i) -> NurbsCurve<double>* {
+        FSurf* f = FaceAt(m_surfs, i);
+        if (f == nullptr) return nullptr;
+        f->loops[0]->RefreshBox();
+        return f->loops[0];
+    };
+    auto near = [tol](NurbsCurve<double> const& a, NurbsCurve<double> const& b) {
+        return a.m_box.valid && b.m_box.valid && a.m_box.IsBoxOverlap(b.m_box, tol) &&
+               !a.m_box.IsBoxEqual(b.m_box);
+    };
+
+    // 2. Faces inside an odd number of hole curves lie in a hole.
+    if (removeFilled)
+        for (int l = 0; l < surfs.Length(); ++l) {
+            NurbsCurve<double> const* out = outline(surfs[l]);
+            if (out == nullptr) continue;
+            int count = 0;
+            for (int h = 0; h < nh; ++h) {
+                NurbsCurve<double> const* c = holeCurves[h];
+                if (c != nullptr && near(*c, *out) && CurveInside(*c, *out, axis, tol)) ++count;
+            }
+            if (count % 2 == 1) m_surfs.Replace(nullptr, surfs[l]);
+        }
+
+    // 3. Every remaining face takes the outermost free curves inside its outline.
+    for (int l = 0; l < surfs.Length(); ++l) {
+        int const i = surfs[l];
+        NurbsCurve<double> const* out = outline(i);
+        if (out == nullptr) continue;
+        FSurf& f = *static_cast<FSurf*>(m_surfs[i]);
+        int const before = f.loops.Length();
+        for (int h = 0; h < nh; ++h) {
+            NurbsCurve<double>* c = holeCurves[h];
+            if (c == nullptr || !near(*c, *out) || !CurveInside(*out, *c, axis, tol)) continue;
+            bool nested = false;
+            for (int q = before; q < f.loops.Length() && !nested; ++q)
+                nested = CurveInside(*f.loops[q], *c, axis, tol);
+            if (nested) continue;
+            holeCurves.m_items[h] = nullptr;
+            f.loops.m_items =
+                MoveItemToCont(f.loops.m_items, f.loops.m_count, f.loops.m_capacity, c, 4);
+        }
+    }
+
+    // 4. Close the gaps of the deleted faces.
+    if (removeFilled) {
+        int kept = 0;
+        for (int s = 0; s < m_surfs.Length(); ++s)
+            if (m_surfs[s] != nullptr) m_surfs.m_items[kept++] = m_surfs[s];
+        m_surfs.m_count = kept;
+    }
+}

@@ -241,5 +241,23 @@ public:
     // attributes and facing out of s across its edge.
     static void CreateBridge2Surf(Container<Surf>& out, ::Points<double>& store, Surf const& s,
                                   Surf const& t);
+    // Fills a four-sided boundary (sides: Edg4<Container<BaseSegment<double>>>, base/Edg4.h,
+    // sides 0 to 3 in loop order, a side may be empty) with one flat trimmed surface when its
+    // control points are flat within tol, else with a strip of patches between its two long
+    // sides (the other two sides must be single segments); every appended surface's index is
+    // appended to added. Nothing for a boundary that does not fit. Instanced for that type.
+    template <class Sides>
+    static void CreatePatch(Container<Surf>& out, ::Points<double>& store, DynamicArray<int>& added,
+                            Sides const& sides, double tol);
+    // Lofts a profile (segments in the xy plane of a frame) along a rail of frames (one list
+    // per span): one NURBS surface per profile segment and span, appended profile row by
+    // profile row; scaleAngle gives (scale, angle) per rail node (may be empty: no scaling);
+    // ratio scales the profile's second axis, offset is taken off the profile before scaling.
+    // A closed profile on an open rail gets two flat caps. Nothing for an empty rail.
+    static void CreateRailLoft(Container<Surf>& out, ::Points<double>& store,
+                               Container<DynamicArray<CSys<double>>> const& rail,
+                               VectorArray<Vec2<double>, double> const& scaleAngle, bool railClosed,
+                               Container<BaseSegment<double>> const& profile, bool profileClosed,
+                               double ratio, Vec2<double> const& offset);
     // ---- end [builders] ----
 };

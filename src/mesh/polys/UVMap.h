@@ -29,6 +29,14 @@ class Pol;
 template <class T>
 class PlanarUVCS;
 struct st_UV_OPTIONS;
+template <class T>
+class DynamicGrid;
+template <class T>
+class Container2D;
+template <class T>
+class QuadPolygon;
+template <class T>
+struct Vec4;
 
 template <class P, class L, class T>
 class UVMap {
@@ -80,6 +88,26 @@ public:
                    DynamicArray<int> const& list) const;
     // Planar projection of the frame's polygon: new values at its corners.
     void MapPlanar(PlanarUVCS<T>& frame, P const& polys, st_UV_OPTIONS const& opt);
+
+    // ---- [quad grids] ----
+    // UVs of a grid of polygons from its corner points: pnt is the grid of point indexes, dist
+    // per grid point (x: length along the first index from row 0, y: along the second index
+    // from column 0). One new value per grid point; with the real-world flag or a stretch mode
+    // other than 1 the values are the fractions of the column / row lengths (scaled by the
+    // real-world sizes), else (row, column). Every position of a cell's four points in the
+    // cell's polygon (cells[j][k].polI when cells is given, else the polygon holding all four
+    // points) takes the value of its grid point; cells whose polygon is not found are skipped.
+    // Needs the polygon topology of polys. Nothing for an empty grid.
+    void MapQuadGrid(DynamicGrid<int> const& pnt, DynamicGrid<Vec2<T>> const& dist,
+                     Container2D<QuadPolygon<T>>* cells, P const& polys, st_UV_OPTIONS const& opt);
+    // UVs of the remaining corners of the gridded polygons. sidePass set: every inner point of
+    // every cell side between two corners with UVs gets a value interpolated by the side's
+    // distance array (dists[sides[j][k] component s]); else every corner of a cell's polygon
+    // without UV is interpolated in the triangle (c0, c3, c2) or (c2, c1, c0) of the cell's
+    // corners in the polygon's projection. Null cells and bad indexes are skipped.
+    void InterpolateQuadGrid(Container<DynamicArray<T>>& dists, DynamicGrid<Vec4<int>>& sides,
+                             Container2D<QuadPolygon<T>>& cells, P& polys, int sidePass);
+    // ---- end [quad grids] ----
 
     // The UV polygon i, or null when i is out of range or the entry is null.
     DynamicArray<int> const* UVPol(int i) const {

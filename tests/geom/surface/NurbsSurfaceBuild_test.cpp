@@ -796,8 +796,8 @@ TYPED_TEST(NurbsSurfaceBuildTyped, ExtrudedFaceReachesCurvedTargetsAndKeepsEdgeT
     s.CalcPnt(p, iu[0].m_t, iv[0].m_t);
     BRay<T> const& r00 = rays[src[GP{0, 0}]];
     EXPECT_LT(Dist(p, r00.origin + r00.direction * dist), Loose<T>() * 10);
-    // Along edge 0 the new face's end tangents follow the source's (to about 2 degrees here:
-    // the end-tangent fix of the segment does not align them exactly; to be looked into).
+    // Along edge 0 the new face's end tangents follow the source's, also for a source built in
+    // memory without cached edge segments.
     std::unique_ptr<BaseSegment<T>> e0(s.CalcGridEdg(static_cast<e_AcwEdg4>(0)));
     std::unique_ptr<BaseSegment<T>> s0(src.CalcGridEdg(static_cast<e_AcwEdg4>(0)));
     ASSERT_NE(e0, nullptr);
@@ -806,10 +806,10 @@ TYPED_TEST(NurbsSurfaceBuildTyped, ExtrudedFaceReachesCurvedTargetsAndKeepsEdgeT
     BRay<T> ts;
     e0->CalcTan(tn, e_TanStart);
     s0->CalcTan(ts, e_TanStart);
-    EXPECT_GT(Dot(tn.direction, ts.direction), T(0.99));
+    EXPECT_GT(Dot(tn.direction, ts.direction), T(0.99999));
     e0->CalcTan(tn, e_TanEnd);
     s0->CalcTan(ts, e_TanEnd);
-    EXPECT_GT(Dot(tn.direction, ts.direction), T(0.99));
+    EXPECT_GT(Dot(tn.direction, ts.direction), T(0.99999));
     // Rays missing for some stored points: those control points keep the copied position.
     DynamicArray<BRay<T>> few;
     SetRays(few, std::vector<BRay<T>>{rays[0], rays[1], rays[2]});

@@ -1,0 +1,445 @@
+// CurGroup: gathering a group of connected curves and finding its outline and hole loops.
+
+#include "mesh/curs/CurGroup.h"
+
+#include "base/ContainerAlgo.h"
+#include "base/RawArray.h"
+#include "base/Sort.h"
+#include "base/Vec2.h"
+#include "mesh/curs/CurPnt.h"
+#include "mesh/curs/Val.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+using BSeg = BaseSegment<double>;
+using V3 = Vec3<double>;
+
+constexpr double c_2pi = 6.283185307179586;
+constexpr double c_pi = 3.141592653589793;
+constexpr double c_oneDeg = 0.017453292519943295;
+
+using curs_pnt::CpPos;
+using curs_pnt::IsMatch;
+
+// The queue of loop starts grows by the segment count (at least 16): linear in the number of
+// entries, whatever the count.
+int QueueStep(int n) {
+    return n > 16 ? n : 16;
+}
+
+} // namespace
+
+// ---- Construction -------------------------------------------------------------------------------
+
+CurGroup::CurGroup() = default;
+
+CurGroup::CurGroup(CurGroup& src) : allocated(src.allocated), axis(src.axis), box(src.box) {
+    openCurs.AddCurs(openCurs.m_pnts, src.openCurs);
+    outline.AddCurs(outline.m_pnts, src.outline);
+    innerLoops.AddCurs(innerLoops.m_pnts, src.innerLoops);
+}
+
+CurGroup::~CurGroup() {
+    Reset();
+}
+
+void CurGroup::Reset() {
+    if (!allocated) return;
+    auto empty = [](Curs& set) {
+        set.m_curs.Reset();
+        set.m_ownPnts.m_pnts.Reset();
+        set.m_ownPnts.m_topo.Reset();
+        set.m_ownPnts.m_uvs.Reset();
+    };
+    empty(outline);
+    empty(innerLoops);
+    empty(openCurs);
+    if (work.CurCount() > 0) {
+        segs.Reset();
+        startSeg.queue.Reset();
+        empty(work);
+    }
+    allocated = false;
+}
+
+// ---- Gathering ----------------------------------------------------------------------------------
+
+void CurGroup::Alloc(DynamicArray<int>& pending, Container<Cur>& curves, e_PAxis ax, double tol) {
+    if (allocated) Reset();
+    axis = ax;
+    if (pending.Length() > 0 && curves.Length() > 0) {
+        int const fi = pending[0];
+        Cur const* f = fi >= 0 && fi < curves.Length() ? curves[fi] : nullptr;
+        if (f != nullptr && f->IsValidCount()) {
+            int const growth = pending.Length();
+            work.AddCurEx(work.m_pnts, *f, growth);
+            pending.DeleteFast(0);
+            box = work.m_curs[0]->m_box;
+            // Every addition restarts the scan; each pass removes one index, so the scan ends.
+            int j = 0;
+            while (j < pending.Length()) {
+                int const ci = pending[j];
+                Cur const* c = ci >= 0 && ci < curves.Length() ? curves[ci] : nullptr;
+                bool joined = false;
+                if (c != nullptr && c->IsValidCount() && box.IsBoxOverlap(c->m_box, tol)) {
+                    for (int k = 0; k < work.CurCount() && !joined; ++k)
+                        joined = c->IsCurSegEndsConnectBB(*work.m_curs[k], tol);
+                }
+                if (!joined) {
+                    ++j;
+                    continue;
+                }
+                int const w = work.AddCurEx(work.m_pnts, *c, growth);
+                pending.DeleteFast(j);
+                box.AddBox(work.m_curs[w]->m_box);
+                j = 0;
+            }
+        } else {
+            pending.DeleteFast(0);
+        }
+    }
+
+    work.Join(tol);
+    if (work.CurCount() == 0) {
+        allocated = true;
+        return;
+    }
+    if (work.CurCount() == 1) {
+        Cur const& only = *work.m_curs[0];
+        if (!only.IsIhClosedLocked()) {
+            openCurs.AddCurEx(openCurs.m_pnts, only, 1);
+            allocated = true;
+            return;
+        }
+        if (only.SegCount() == 1) {
+            outline.AddCurEx(outline.m_pnts, only, 1);
+            innerLoops.AddCurEx(innerLoops.m_pnts, only, 1);
+            allocated = true;
+            return;
+        }
+    }
+    work.ExplodeCurs(false);
+    // The plane tables may only be indexed by 0 .. 5: any other axis finds no loops.
+    if (work.CurCount() > 0 && IsOrthoPAxis(axis)) {
+        cgcurSEGInitialize(tol);
+        sortSEGnormsACW();
+        findStartSegPnt();
+        findOutlineLoop(tol);
+        findInlineLoops(tol);
+    }
+    allocated = true;
+}
+
+// ---- Incidences ---------------------------------------------------------------------------------
+
+void CurGroup::cgcurSEGInitialize(double tol) {
+    int const n = work.CurCount();
+    segs.Reset();
+    segs.AllocNew(n);
+    Points<double> const& store = work.m_pnts;
+    for (int i = 0; i < n; ++i) {
+        st_CGCUR& r = *segs[i];
+        Cur const* c = work.m_curs[i];
+        if (c == nullptr || c->SegCount() <= 0) continue;
+        BSeg const* first = c->Seg()[0];
+        BSeg const* last = c->Seg()[c->SegCount() - 1];
+        if (first != nullptr && first->Count() >= 1) {
+            int const m = first->Count();
+            V3 const p0 = CpPos(*first, 0, store);
+            r.startRay.origin = p0;
+            r.startRay.direction = m >= 2 ? (CpPos(*first, 1, store) - p0).Unit() : V3(0, 0, 0);
+            if (m >= 3) {
+                V3 q;
+                first->CalcPnt(q, first->FastIsoT(1));
+                r.startInner = (q - p0).Unit();
+            }
+        }
+        if (last != nullptr && last->Count() >= 1) {
+            int const m = last->Count();
+            V3 const pe = CpPos(*last, m - 1, store);
+            r.endRay.origin = pe;
+            r.endRay.direction = m >= 2 ? (CpPos(*last, m - 2, store) - pe).Unit() : V3(0, 0, 0);
+            if (m >= 3) {
+                V3 q;
+                last->CalcPnt(q, last->FastIsoT(m - 2));
+                r.endInner = (q - pe).Unit();
+            }
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        setSEGinidenceItself(i, tol);
+        Cur const* ci = work.m_curs[i];
+        if (ci == nullptr) continue;
+        for (int j = i + 1; j < n; ++j) {
+            Cur const* cj = work.m_curs[j];
+            if (cj != nullptr && ci->m_box.IsBoxOverlap(cj->m_box, tol)) setSEGinidence(i, j, tol);
+        }
+    }
+}
+
+void CurGroup::setSEGinidenceItself(int i, double tol) {
+    st_CGCUR& r = *segs[i];
+    if (IsMatch(r.startRay.origin, r.endRay.origin, tol)) {
+        r.startIncid.Add(st_CURPNT{i, 1}, 16);
+        r.endIncid.Add(st_CURPNT{i, 0}, 16);
+    }
+}
+
+void CurGroup::setSEGinidence(int a, int b, double tol) {
+    st_CGCUR& ra = *segs[a];
+    st_CGCUR& rb = *segs[b];
+    if (IsMatch(ra.startRay.origin, rb.startRay.origin, tol)) {
+        ra.startIncid.Add(st_CURPNT{b, 0}, 16);
+        rb.startIncid.Add(st_CURPNT{a, 0}, 16);
+    }
+    if (IsMatch(ra.startRay.origin, rb.endRay.origin, tol)) {
+        ra.startIncid.Add(st_CURPNT{b, 1}, 16);
+        rb.endIncid.Add(st_CURPNT{a, 0}, 16);
+    }
+    if (IsMatch(ra.endRay.origin, rb.startRay.origin, tol)) {
+        ra.endIncid.Add(st_CURPNT{b, 0}, 16);
+        rb.startIncid.Add(st_CURPNT{a, 1}, 16);
+    }
+    if (IsMatch(ra.endRay.origin, rb.endRay.origin, tol)) {
+        ra.endIncid.Add(st_CURPNT{b, 1}, 16);
+        rb.endIncid.Add(st_CURPNT{a, 1}, 16);
+    }
+}
+
+// ---- Angles -------------------------------------------------------------------------------------
+
+double CurGroup::AcwAngle(V3 const& u3, V3 const& v3) const {
+    int const ax = s_xpaxis[axis];
+    int const ay = s_ypaxis[axis];
+    auto plane = [&](V3 const& p) {
+        Vec2<double> d(p[ax], p[ay]);
+        double const len = d.Length();
+        if (len > 1e-10)
+            d = Vec2<double>(d.x / len, d.y / len);
+        else
+            d = Vec2<double>(0, 0);
+        return d;
+    };
+    Vec2<double> const u = plane(u3);
+    Vec2<double> const v = plane(v3);
+    double a = u.Angle(v);
+    if (u.Cross(v) < 0) a = c_2pi - a;
+    return a;
+}
+
+void CurGroup::sortSEGnormsACW() {
+    int const ns = SegCount();
+    DynamicArray<CGAngle> pairs;
+    DynamicArray<unsigned char> marks;
+    Container<DynamicArray<int>> groups;
+    for (int j = 0; j < ns; ++j) {
+        for (int e = 0; e < 2; ++e) {
+            DynamicArray<st_CURPNT>& list = segs[j]->Incid(e);
+            int const n = list.Length();
+            if (n < 1) continue;
+            V3 const own = segs[j]->Ray(e).direction;
+            pairs.ReAlloc(n + 1);
+            for (int k = 0; k < n; ++k) {
+                st_CURPNT const o = list[k];
+                pairs[k].pnt = o;
+                pairs[k].angle = AcwAngle(own, segs[o.cur]->Ray(o.end).direction);
+            }
+            pairs[n].angle = 0;
+            pairs[n].pnt = st_CURPNT{j, e};
+            SortArray<CGAngle>(&pairs[0], 0, n);
+
+            // Ends whose directions agree within a degree are told apart by their inner
+            // directions; each group gets its members ordered by the signed inner angle.
+            marks.ReAlloc(n + 1);
+            for (int k = 0; k <= n; ++k) marks[k] = 0;
+            groups.Reset();
+            for (int k = 0; k <= n; ++k) {
+                marks[k] = 1;
+                for (int l = 0; l <= n; ++l) {
+                    if (marks[l]) continue;
+                    Val<double> const vk(pairs[k].angle);
+                    Val<double> const vl(pairs[l].angle);
+                    if (!vk.IsEqualThreshLoop(vl, c_2pi, c_oneDeg)) continue;
+                    int const g = groups.Length();
+                    if (g == 0 || (*groups[g - 1])[0] != k) {
+                        pairs[k].angle = 0;
+                        groups[groups.AddEmpty(4)]->Add(k, 4);
+                    }
+                    st_CURPNT const pk = pairs[k].pnt;
+                    st_CURPNT const pl = pairs[l].pnt;
+                    double const E =
+                        AcwAngle(segs[pk.cur]->Inner(pk.end), segs[pl.cur]->Inner(pl.end));
+                    pairs[l].angle = E <= c_pi ? E : E - c_2pi;
+                    groups[groups.Length() - 1]->Add(l, 4);
+                }
+            }
+            for (int g = 0; g < groups.Length(); ++g) {
+                DynamicArray<int>& grp = *groups[g];
+                int const m = grp.Length();
+                if (m <= 1) continue;
+                int const first = grp[0];
+                for (int q = 1; q < m; ++q) {
+                    if (grp[q] != (first + q) % (n + 1)) {
+                        ArrayShiftFnc<int>(grp, m, -q);
+                        break;
+                    }
+                }
+                pairs.Sort(grp);
+            }
+
+            list.Reset();
+            int b = -1;
+            for (int k = 0; k <= n; ++k)
+                if (pairs[k].pnt.cur == j) {
+                    b = k;
+                    break;
+                }
+            for (int k = 1; k <= n; ++k) list.Add(pairs[(b + k) % (n + 1)].pnt, 16);
+        }
+    }
+}
+
+// ---- Walks --------------------------------------------------------------------------------------
+
+void CurGroup::findStartSegPnt() {
+    int const ns = SegCount();
+    if (ns <= 0) return;
+    int const ax = s_xpaxis[axis];
+    st_CURPNT best{0, 0};
+    double bestX = segs[0]->startRay.origin[ax];
+    for (int i = 0; i < ns; ++i)
+        for (int e = 0; e < 2; ++e) {
+            double const x = segs[i]->Ray(e).origin[ax];
+            if (x > bestX) {
+                bestX = x;
+                best = st_CURPNT{i, e};
+            }
+        }
+    // Of the ends at that point, the one leaving with the smallest anticlockwise angle from
+    // the first in-plane axis: it runs the outer boundary anticlockwise. A segment without an
+    // inner direction (a line) is judged by its own direction.
+    V3 unitX(0, 0, 0);
+    unitX[ax] = 1.0;
+    auto direction = [&](st_CURPNT const& p) {
+        V3 const& inner = segs[p.cur]->Inner(p.end);
+        if (inner.x != 0 || inner.y != 0 || inner.z != 0) return inner;
+        return segs[p.cur]->Ray(p.end).direction;
+    };
+    st_CURPNT choice = best;
+    double bound = c_2pi;
+    auto consider = [&](st_CURPNT const& p) {
+        double const a = AcwAngle(unitX, direction(p));
+        if (a < bound) {
+            bound = a;
+            choice = p;
+        }
+    };
+    consider(best);
+    DynamicArray<st_CURPNT> const& list = segs[best.cur]->Incid(best.end);
+    for (int k = 0; k < list.Length(); ++k) consider(list[k]);
+    startSeg.start = choice;
+}
+
+void CurGroup::findOutlineLoop(double /*tol*/) {
+    int const ns = SegCount();
+    if (ns <= 0) return;
+    std::int64_t const queueLimit = static_cast<std::int64_t>(ns) * ns;
+    int const step = QueueStep(ns);
+    queueCursor = 0;
+    st_CURPNT const start = startSeg.start;
+    startSeg.queue.Add(start, step);
+    segs[start.cur]->flags |= f_CGCurQueued;
+    st_CURPNT current = start;
+    for (;;) {
+        int const b = current.cur;
+        int a = current.end;
+        if (outline.CurCount() == 0) outline.AddEmptyCur(work.m_curs[b]->m_sketch, -1, 1);
+        outline.AddCurSeg(0, work, b, 0, a == 1, 2 * ns);
+        st_CGCUR& r = *segs[b];
+        r.flags |= (r.flags & f_CGCurOutline) != 0 ? f_CGCurOutline2 : f_CGCurOutline;
+        a = 1 - a;
+        DynamicArray<st_CURPNT> const& list = r.Incid(a);
+        if (list.Length() > 0) {
+            if (list.Length() >= 2) {
+                segs[list[0].cur]->flags |= f_CGCurQueued;
+                startSeg.queue.Add(list[0], step);
+            }
+            current = list[0];
+        } else {
+            current = st_CURPNT{b, a};
+        }
+        if (current == start) break;
+        if (outline.m_curs[0]->SegCount() >= 2 * ns) break;
+        if (startSeg.queue.Length() >= queueLimit) break;
+    }
+    for (int i = 0; i < outline.CurCount(); ++i) outline.m_curs[i]->LockCurve();
+}
+
+void CurGroup::findInlineLoops(double /*tol*/) {
+    int const ns = SegCount();
+    if (ns <= 0) return;
+    int const step = QueueStep(ns);
+    int h = 0;
+    DynamicArray<st_CURPNT> trail;
+    // The queue grows only by segments not queued before, so the loop ends.
+    while (queueCursor < startSeg.queue.Length()) {
+        st_CURPNT const start = startSeg.queue[queueCursor];
+        st_CURPNT current = start;
+        bool done = false;
+        for (;;) {
+            int const c = current.cur;
+            int b = current.end;
+            int const fl = segs[c]->flags;
+            if ((fl & f_CGCurOutline2) != 0 || (b == 0 && (fl & f_CGCurHoleStart) != 0) ||
+                (b == 1 && (fl & f_CGCurHoleEnd) != 0) || innerLoops.CurCount() >= 2 * ns)
+                break;
+            if (innerLoops.CurCount() > h) {
+                Cur const& loop = *innerLoops.m_curs[h];
+                int const at = loop.SegCount();
+                if (trail.Length() <= at) trail.ReAlloc(at + 1);
+                trail[at] = current;
+                innerLoops.AddCurSeg(h, work, c, 0, b == 1, 16);
+            } else {
+                trail.Reset();
+                trail.Add(current, 16);
+                int const k = innerLoops.AddCurEx(innerLoops.m_pnts, *work.m_curs[c], 16);
+                if (b == 1) innerLoops.m_curs[k]->Reverse();
+            }
+            b = 1 - b;
+            DynamicArray<st_CURPNT> const& list = segs[c]->Incid(b);
+            int const m = list.Length();
+            if (m >= 2)
+                for (int k = 0; k + 1 < m; ++k) {
+                    st_CGCUR& o = *segs[list[k].cur];
+                    if ((o.flags & (f_CGCurOutline | f_CGCurHole | f_CGCurQueued)) != 0) continue;
+                    o.flags |= f_CGCurQueued;
+                    startSeg.queue.Add(list[k], step);
+                }
+            current = m > 0 ? list[m - 1] : st_CURPNT{c, b};
+            if (current == start) {
+                Cur const& loop = *innerLoops.m_curs[h];
+                int const count = loop.SegCount();
+                for (int k = 0; k < count && k < trail.Length(); ++k) {
+                    st_CGCUR& o = *segs[trail[k].cur];
+                    o.flags |=
+                        f_CGCurHole | (trail[k].end == 1 ? f_CGCurHoleEnd : f_CGCurHoleStart);
+                }
+                ++h;
+                done = true;
+                break;
+            }
+            if (innerLoops.m_curs[h]->SegCount() > 2 * ns) break;
+        }
+        if (!done && innerLoops.CurCount() > h) {
+            // An abandoned walk leaves no loop behind.
+            delete innerLoops.m_curs[h];
+            innerLoops.m_curs[h] = nullptr;
+            innerLoops.m_curs.m_count = h;
+        }
+        ++queueCursor;
+    }
+    for (int i = 0; i < innerLoops.CurCount(); ++i) innerLoops.m_curs[i]->LockCurve();
+}

@@ -1,0 +1,127 @@
+#pragma once
+
+// CurGroup: one group of connected curves of a curve set lying in one principal plane, and the
+// loops they enclose. A group that joins into a single open curve keeps that curve (openCurs);
+// otherwise the group's curves are exploded into single segments, every segment end learns the
+// other segment ends on its point in anticlockwise order, and two walks find the outline (the
+// outer boundary, walked turning as far clockwise as possible) and the hole loops (every
+// bounded region, walked turning as far anticlockwise as possible).
+//
+// All plane work uses the two in-plane coordinates of the group's axis (0 to 5): first
+// s_xpaxis[axis], second s_ypaxis[axis]; anticlockwise means a positive 2-D cross product.
+//
+// The walks are bounded by the segment count N: the outline stops after 2N segments, a hole
+// loop is abandoned beyond 2N segments, at most 2N hole loops are made, and the queue of loop
+// starts holds at most one entry per outline step plus one per segment. Double precision only.
+
+#include "base/BBox.h"
+#include "base/BRay.h"
+#include "base/Container.h"
+#include "base/DynamicArray.h"
+#include "base/Vec3.h"
+#include "mesh/curs/Curs.h"
+
+// One segment end: segment (working curve) index and end (0 start, 1 end).
+struct st_CURPNT {
+    int cur = -1;
+    int end = 0;
+    bool operator==(st_CURPNT const& o) const { return cur == o.cur && end == o.end; }
+};
+
+// The flags of a working segment.
+enum f_CGCur : int {
+    f_CGCurOutline = 1,   // traversed once by the outline
+    f_CGCurOutline2 = 2,  // traversed a second time by the outline
+    f_CGCurHole = 4,      // part of a hole loop
+    f_CGCurHoleStart = 8, // part of a hole loop that entered it at its start
+    f_CGCurHoleEnd = 16,  // part of a hole loop that entered it at its end
+    f_CGCurQueued = 32,   // queued as a loop start
+};
+
+// The end data of one working segment.
+struct st_CGCUR {
+    BRay<double> startRay;   // origin the first control point, direction into the segment
+    BRay<double> endRay;     // origin the last control point, direction into the segment
+    Vec3<double> startInner; // unit direction from the first point to the iso point of cp 1
+    Vec3<double> endInner;   // unit direction from the last point to the iso point of cp n-2
+    DynamicArray<st_CURPNT> startIncid; // the other segment ends on the start point
+    DynamicArray<st_CURPNT> endIncid;   // the other segment ends on the end point
+    int flags = 0;                      // f_CGCur bits
+
+    st_CGCUR() = default;
+    st_CGCUR(st_CGCUR const&) = default;
+    st_CGCUR& operator=(st_CGCUR const&) = delete;
+    virtual ~st_CGCUR() = default;
+    st_CGCUR* Clone() const { return new st_CGCUR(*this); }
+
+    DynamicArray<st_CURPNT>& Incid(int end) { return end == 0 ? startIncid : endIncid; }
+    BRay<double> const& Ray(int end) const { return end == 0 ? startRay : endRay; }
+    Vec3<double> const& Inner(int end) const { return end == 0 ? startInner : endInner; }
+};
+
+// Where the outline starts and where hole loops are sought from.
+struct st_StartSeg {
+    st_CURPNT start;               // the segment end at which the outline starts
+    DynamicArray<st_CURPNT> queue; // the loop starts, in the order found
+};
+
+// A sort item: an angle and the segment end it belongs to, ordered by the angle.
+struct CGAngle {
+    double angle = 0;
+    st_CURPNT pnt;
+    bool operator<(CGAngle const& o) const { return angle < o.angle; }
+    bool operator<=(CGAngle const& o) const { return angle <= o.angle; }
+    bool operator>(CGAngle const& o) const { return angle > o.angle; }
+    bool operator==(CGAngle const& o) const { return angle == o.angle; }
+};
+
+class CurGroup {
+public:
+    Curs openCurs;   // the group's curve when the group is one open curve
+    Curs outline;    // the outline loop: at most one closed curve
+    Curs innerLoops; // the hole loops, each a closed curve
+    bool allocated = false;
+    int axis = -1;    // the plane axis (e_PAxis 0 to 5); -1 in a new group
+    BBox<double> box; // box of the group's curves; invalid in a new group
+
+    // Working data, kept until Reset.
+    Curs work;                // joined copies of the group's curves, then one segment each
+    Container<st_CGCUR> segs; // one record per working curve
+    st_StartSeg startSeg;
+    int queueCursor = 0; // next queue entry to examine
+
+    CurGroup();
+    // Copies the results (allocated, the three result sets, axis, box), not the working data.
+    CurGroup(CurGroup& src);
+    CurGroup& operator=(CurGroup const&) = delete;
+    virtual ~CurGroup();
+    CurGroup* Clone() { return new CurGroup(*this); }
+
+    // Takes curves out of pending (indices into curves) to form this group: the first one and
+    // every open curve whose segment ends meet the group's within tol; then finds the loops.
+    // Removes at least one index from a non-empty pending list.
+    void Alloc(DynamicArray<int>& pending, Container<Cur>& curves, e_PAxis axis, double tol);
+    // When allocated: empties the results and the working data; not allocated afterwards.
+    void Reset();
+
+    // ---- Steps of Alloc, in this order ----
+
+    // The end data of every working segment and the incidences between ends within tol.
+    void cgcurSEGInitialize(double tol);
+    void setSEGinidenceItself(int i, double tol);
+    void setSEGinidence(int a, int b, double tol);
+    // Every incidence list in anticlockwise order, starting just after the segment itself.
+    void sortSEGnormsACW();
+    // The outline's start: the end with the greatest first in-plane coordinate.
+    void findStartSegPnt();
+    // The outline walk and the hole-loop walks (tol is not used).
+    void findOutlineLoop(double tol);
+    void findInlineLoops(double tol);
+
+    // The number of working segments.
+    int SegCount() const { return segs.Length(); }
+
+private:
+    // The anticlockwise angle from u to v in the plane, in [0, 2 pi); -1 for a zero vector.
+    double AcwAngle(Vec3<double> const& u, Vec3<double> const& v) const;
+};
