@@ -82,13 +82,9 @@ void AddCylinder(Polys& s, double cx, double cy, double r, double z0, double z1,
     }
 }
 
-void BM_SubtractCylinderFromBoxGrid(benchmark::State& state) {
-    MemElements host;
-    AddGridBox(host, V3(0, 0, 0), 1.0, 41);
-    host.Load();
-    MemElements toolHost;
-    Polys tool{toolHost};
-    AddCylinder(tool, 0.5, 0.5, 0.3, -0.5, 1.5, 500);
+// Times one real-time boolean of tool against the volume set read from host; the set and the
+// result are built and freed outside the timing. Returns the result's polygon count.
+int TimeRT(benchmark::State& state, MemElements& host, Polys const& tool, e_RTBOOL mode) {
     int resultPols = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -97,12 +93,23 @@ void BM_SubtractCylinderFromBoxGrid(benchmark::State& state) {
         Polys result{resultHost};
         DynamicArray<int> touched;
         state.ResumeTiming();
-        BooleanRT_UV(*vol, result, &touched, tool, nullptr, e_RTBoolSub, 1e-9);
+        BooleanRT_UV(*vol, result, &touched, tool, nullptr, mode, 1e-9);
         resultPols = result.m_pols.Length();
         state.PauseTiming();
         vol.reset();
         state.ResumeTiming();
     }
+    return resultPols;
+}
+
+void BM_SubtractCylinderFromBoxGrid(benchmark::State& state) {
+    MemElements host;
+    AddGridBox(host, V3(0, 0, 0), 1.0, 41);
+    host.Load();
+    MemElements toolHost;
+    Polys tool{toolHost};
+    AddCylinder(tool, 0.5, 0.5, 0.3, -0.5, 1.5, 500);
+    int const resultPols = TimeRT(state, host, tool, e_RTBoolSub);
     state.counters["toolPolygons"] = tool.m_pols.Length();
     state.counters["resultPolygons"] = resultPols;
 }
@@ -121,20 +128,7 @@ void BM_BoxAgainst1000Volumes(benchmark::State& state) {
     for (auto const& f : std::vector<std::vector<int>>{
              {0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}})
         AddPolOf(tool, f);
-    int resultPols = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto vol = std::make_unique<CVolumes>(host, true, false);
-        MemElements resultHost;
-        Polys result{resultHost};
-        DynamicArray<int> touched;
-        state.ResumeTiming();
-        BooleanRT_UV(*vol, result, &touched, tool, nullptr, e_RTBoolAdd, 1e-9);
-        resultPols = result.m_pols.Length();
-        state.PauseTiming();
-        vol.reset();
-        state.ResumeTiming();
-    }
+    int const resultPols = TimeRT(state, host, tool, e_RTBoolAdd);
     state.counters["resultPolygons"] = resultPols;
 }
 BENCHMARK(BM_BoxAgainst1000Volumes)->Unit(benchmark::kMillisecond)->Iterations(3);
