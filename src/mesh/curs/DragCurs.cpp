@@ -15,9 +15,9 @@ namespace {
 using V3 = Vec3<double>;
 using BSeg = BaseSegment<double>;
 
-constexpr unsigned c_cross_px = 4;   // size of the reference crosses, pixels
-constexpr int c_text_px = 30;        // offset of the weight text from its control point
-constexpr int c_text_room = 64;      // longest weight text
+constexpr unsigned c_cross_px = 4;       // size of the reference crosses, pixels
+constexpr int c_text_px = 30;            // offset of the weight text from its control point
+constexpr int c_text_room = 64;          // longest weight text
 constexpr e_Col c_col_src = e_ColHelper; // the source geometry before the drag
 constexpr e_Col c_col_pick = e_ColTool;  // picks, moved points, the guide's foot and text
 
@@ -83,8 +83,8 @@ void DragCur::AddPick(CurPick<double> const& pick) {
     Append(m_picks, static_cast<CurPick<double>*>(pick.Clone()), 2);
 }
 
-void DragCur::DragPos(Points<double>& pts, CurPick<double> const& pick, V3 const& pos,
-                      e_PAxis axis, bool dual) {
+void DragCur::DragPos(Points<double>& pts, CurPick<double> const& pick, V3 const& pos, e_PAxis axis,
+                      bool dual) {
     int const s = pick.EdgI();
     BSeg* seg = SegAtM(*this, s);
     if (seg == nullptr || s >= m_movedPnts.Length()) return;
@@ -223,8 +223,9 @@ void DragCur::DrawShift(BaseViewport<double>& vpt, V3 const& pos, e_PAxis axis) 
 
 // ---- DragCurs -----------------------------------------------------------------------------------
 
-DragCurs::DragCurs(Points<double>& target, Curs const& src, Container<GeomPick<double>> const& picks,
-                   V3 const& pos, double weight, e_PAxis axis, bool dual, bool weightMode)
+DragCurs::DragCurs(Points<double>& target, Curs const& src,
+                   Container<GeomPick<double>> const& picks, V3 const& pos, double weight,
+                   e_PAxis axis, bool dual, bool weightMode)
     : Curs(target), m_pos(pos), m_axis(axis), m_weightMode(weightMode) {
     Remap<double> map(target, src.m_pnts, e_RemapCopyAll);
     map.IniCursLeg(src.m_curs, picks);

@@ -31,9 +31,9 @@ class BaseViewport;
 // A curve copy of the preview.
 class DragCur : public Cur {
 public:
-    Cur const* m_src = nullptr;                // the picked curve of the source set; not owned
-    Container<CurPick<double>> m_picks;        // clones of the picks applied, in order
-    Container<DynamicArray<int>> m_movedPnts;  // per source segment: moved control points
+    Cur const* m_src = nullptr;               // the picked curve of the source set; not owned
+    Container<CurPick<double>> m_picks;       // clones of the picks applied, in order
+    Container<DynamicArray<int>> m_movedPnts; // per source segment: moved control points
 
     // A copy of src over the map's target store (header with box, closed flag, segment
     // clones, sketch colour; element -1), its stored points copied through the map.
@@ -65,9 +65,9 @@ private:
 // The drag preview of picked curves.
 class DragCurs : public Curs {
 public:
-    Vec3<double> m_pos;             // the drag position
-    e_PAxis m_axis = e_PAxisPosZ;   // view axis of the drag
-    bool m_weightMode = false;      // the picks change weights instead of positions
+    Vec3<double> m_pos;           // the drag position
+    e_PAxis m_axis = e_PAxisPosZ; // view axis of the drag
+    bool m_weightMode = false;    // the picks change weights instead of positions
 
     // Builds the preview: one DragCur per distinct picked curve in order of first pick, every
     // pick applied in order. Picks that are not curve picks or name no curve are skipped.

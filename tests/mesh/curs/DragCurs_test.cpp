@@ -74,7 +74,8 @@ TEST(DragCursTest, ControlPointDragMovesOnlyPickedCurveAndWritesBackInPlace) {
     // As read from the host: elements 7 and 9, points unchanged from the host.
     src.m_curs[a]->m_srcElem = 7;
     src.m_curs[b]->m_srcElem = 9;
-    for (int k = 0; k < src.m_pnts.Length(); ++k) src.m_pnts.m_pnts[k].m_status = Pnt<double>::c_elem;
+    for (int k = 0; k < src.m_pnts.Length(); ++k)
+        src.m_pnts.m_pnts[k].m_status = Pnt<double>::c_elem;
     V3 const srcEnd = CpPos(*src.m_curs[b], 0, 1);
 
     Container<GeomPick<double>> picks;
@@ -254,7 +255,8 @@ TEST(DragCursTest, SharedHostJointMovesOnce) {
     int const p0 = src.m_pnts.AddPoint(V3(0, 0, 0), 4);
     int const p1 = src.m_pnts.AddPoint(V3(5, 0, 0), 4);
     int const p2 = src.m_pnts.AddPoint(V3(5, 5, 0), 4);
-    for (int k = 0; k < src.m_pnts.Length(); ++k) src.m_pnts.m_pnts[k].m_status = Pnt<double>::c_elem;
+    for (int k = 0; k < src.m_pnts.Length(); ++k)
+        src.m_pnts.m_pnts[k].m_status = Pnt<double>::c_elem;
     for (int c = 0; c < 2; ++c) {
         int const i = src.AddEmptyCur(1, -1, 4);
         DynamicArray<int> idx;
