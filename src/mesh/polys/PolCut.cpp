@@ -1,4 +1,5 @@
 #include "mesh/polys/PolCut.h"
+#include "mesh/polys/PolChain.h"
 
 #include "base/CSys.h"
 #include "geom/elem/Points.h"
@@ -8,22 +9,12 @@
 
 namespace {
 
-bool ChainOk(Pol const& pol) {
-    if (pol.m_points == nullptr) return false;
-    int const cnt = pol.m_points->Length();
-    for (int m = 0; m < pol.m_polPnt.Length(); ++m)
-        if (pol.m_polPnt[m] < 0 || pol.m_polPnt[m] >= cnt) return false;
-    return true;
-}
+using pol_chain::ChainOk;
 
 // The projection built for the current chain, with the chain's points in the store; null
 // otherwise.
 Pol::Pol2D const* Proj(Pol const& pol) {
-    Pol::Pol2D const* p = pol.m_pol2d.m_obj;
-    int const n = pol.m_polPnt.Length();
-    if (p == nullptr || n == 0 || p->points.Length() != n || p->edgeBoxes.Length() != n)
-        return nullptr;
-    return ChainOk(pol) ? p : nullptr;
+    return ChainOk(pol) ? pol_chain::Proj(pol) : nullptr;
 }
 
 bool Coincide(Vec3<double> const& a, Vec3<double> const& b, double tol) {

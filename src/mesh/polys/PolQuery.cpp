@@ -8,6 +8,7 @@
 #include "base/VectorArray.h"
 #include "geom/elem/Points.h"
 #include "mesh/polys/Pol.h"
+#include "mesh/polys/PolChain.h"
 
 #include <cmath>
 #include <limits>
@@ -18,25 +19,8 @@ namespace {
 // The angle tolerance of normals and of "parallel to the plane".
 constexpr double c_angTol = 0.001;
 
-// Whether every entry of the chain names a stored point: the queries read positions through the
-// chain and must not read outside the store for a damaged polygon.
-bool ChainOk(Pol const& pol) {
-    if (pol.m_points == nullptr) return false;
-    int const cnt = pol.m_points->Length();
-    for (int m = 0; m < pol.m_polPnt.Length(); ++m)
-        if (pol.m_polPnt[m] < 0 || pol.m_polPnt[m] >= cnt) return false;
-    return true;
-}
-
-// The projection, when it was built for the current chain (one 2-D point and one edge box per
-// entry); null otherwise.
-Pol::Pol2D const* Proj(Pol const& pol) {
-    Pol::Pol2D const* p = pol.m_pol2d.m_obj;
-    int const n = pol.m_polPnt.Length();
-    if (p == nullptr || n == 0 || p->points.Length() != n || p->edgeBoxes.Length() != n)
-        return nullptr;
-    return p;
-}
+using pol_chain::ChainOk;
+using pol_chain::Proj;
 
 // Whether a and b coincide within tol on every axis (a box test).
 bool Coincide(Vec3<double> const& a, Vec3<double> const& b, double tol) {
