@@ -106,26 +106,18 @@ int Polys::Join(double tol) {
     }
     for (int k = 0; k < nSurf; ++k) {
         if (m_surfs[k] == nullptr) continue;
-        bool unfixable = false;
-        if (m_surfs[k]->FixSingular(unfixable)) {
-            surfMark[k] = 1;
-            surfFlag = true;
-        }
-        if (unfixable) {
-            surfMark[k] = 1;
-            surfFlag = true;
-            DeleteSurf(m_surfs, k);
-            continue;
-        }
-        unfixable = false;
-        if (m_surfs[k]->FixDegeneratedNorm(unfixable)) {
-            surfMark[k] = 1;
-            surfFlag = true;
-        }
-        if (unfixable) {
-            surfMark[k] = 1;
-            surfFlag = true;
-            DeleteSurf(m_surfs, k);
+        // A fix that finds the surface beyond repair deletes it; no later fix runs on it.
+        for (auto fix : {&Surf::FixSingular, &Surf::FixDegeneratedNorm}) {
+            bool unfixable = false;
+            bool const changed = (m_surfs[k]->*fix)(unfixable);
+            if (changed || unfixable) {
+                surfMark[k] = 1;
+                surfFlag = true;
+            }
+            if (unfixable) {
+                DeleteSurf(m_surfs, k);
+                break;
+            }
         }
     }
 

@@ -52,6 +52,36 @@ void RefreshPolBox(Points<double> const& pnts, Pol& pol) {
     pol.m_bubble.SetBoxPersp(pol.m_box);
 }
 
+// Applies move to each of the last n stored points (fewer when the store is shorter) and
+// marks it moved.
+template <class Move>
+void MoveLastPnts(Points<double>& pnts, int n, Move move) {
+    int const np = pnts.Length();
+    if (n > np) n = np;
+    for (int j = np - n; n > 0 && j < np; ++j) {
+        Pnt<double>& p = pnts.m_pnts[j];
+        move(p.m_pos);
+        MarkMoved(p);
+    }
+}
+
+// Polygons first .. last - 1 after their points moved: the projection goes, box and bubble
+// are rebuilt from the points.
+void RefreshPols(Container<Pol>& pols, Points<double> const& pnts, int first) {
+    for (int i = first < 0 ? 0 : first; i < pols.Length(); ++i) {
+        Pol* pol = pols[i];
+        if (pol == nullptr) continue;
+        pol->m_pol2d.ResetObj();
+        RefreshPolBox(pnts, *pol);
+    }
+}
+
+// The index of the first of the last n polygons (all of them when there are fewer).
+int FirstOfLast(Container<Pol> const& pols, int n) {
+    int const nl = pols.Length();
+    return n > nl ? 0 : (n > 0 ? nl - n : nl);
+}
+
 void RefreshSurfs(Container<Surf>& surfs) {
     for (int i = 0; i < surfs.Length(); ++i) {
         Surf* s = surfs[i];
@@ -186,16 +216,9 @@ void Polys::MoveC4d(Vec3<double> const& v) {
 }
 
 void Polys::MoveLast(Vec3<double> const& v, int nPols, int nPnts) {
-    int const np = m_pnts.Length();
-    if (nPnts > np) nPnts = np;
-    for (int j = np - nPnts; nPnts > 0 && j < np; ++j) {
-        Pnt<double>& p = m_pnts.m_pnts[j];
-        p.m_pos = p.m_pos + v;
-        MarkMoved(p);
-    }
-    int const nl = m_pols.Length();
-    if (nPols > nl) nPols = nl;
-    for (int i = nl - nPols; nPols > 0 && i < nl; ++i) {
+    MoveLastPnts(m_pnts, nPnts, [&v](Vec3<double>& q) { q = q + v; });
+    // A translation moves boxes and bubbles as they are.
+    for (int i = FirstOfLast(m_pols, nPols); i < m_pols.Length(); ++i) {
         Pol* pol = m_pols[i];
         if (pol == nullptr) continue;
         pol->m_box.min = pol->m_box.min + v;
@@ -205,54 +228,34 @@ void Polys::MoveLast(Vec3<double> const& v, int nPols, int nPnts) {
 }
 
 void Polys::RotateAcwLast(CSys<double> const& cs, double angle, int nPols, int nPnts) {
-    int const np = m_pnts.Length();
-    if (nPnts > np) nPnts = np;
-    for (int j = np - nPnts; nPnts > 0 && j < np; ++j) {
-        Pnt<double>& p = m_pnts.m_pnts[j];
-        cs.RotatePntACW(p.m_pos, angle);
-        MarkMoved(p);
-    }
-    int const nl = m_pols.Length();
-    if (nPols > nl) nPols = nl;
-    for (int i = nl - nPols; nPols > 0 && i < nl; ++i) {
-        Pol* pol = m_pols[i];
-        if (pol == nullptr) continue;
-        pol->m_pol2d.ResetObj();
-        RefreshPolBox(m_pnts, *pol);
-    }
+    MoveLastPnts(m_pnts, nPnts, [&cs, angle](Vec3<double>& q) { cs.RotatePntACW(q, angle); });
+    RefreshPols(m_pols, m_pnts, FirstOfLast(m_pols, nPols));
 }
 
 void Polys::ScaleLast(CSys<double> const& cs, double f, int type, int nPols, int nPnts) {
     if (type < 0 || type > 2) return;
-    int const np = m_pnts.Length();
-    if (nPnts > np) nPnts = np;
     Vec3<double> const ax = cs.i;
     double const axLenSq = ax.LengthSq();
-    for (int j = np - nPnts; nPnts > 0 && j < np; ++j) {
-        Pnt<double>& p = m_pnts.m_pnts[j];
+    // Along a zero axis nothing scales (and nothing is marked moved).
+    if (type == 0 && axLenSq == 0.0) {
+        RefreshPols(m_pols, m_pnts, FirstOfLast(m_pols, nPols));
+        return;
+    }
+    MoveLastPnts(m_pnts, nPnts, [&](Vec3<double>& q) {
         if (type == 0) {
-            if (axLenSq == 0.0) continue;
             // Only the component along the line through the origin in the x direction scales.
-            double const d = (p.m_pos - cs.origin).Dot(ax) / axLenSq;
-            p.m_pos = p.m_pos + ax * ((f - 1.0) * d);
-        } else {
-            Vec3<double> local;
-            cs.CalcPntWorldToCs(local, p.m_pos);
-            local.x *= f;
-            local.y *= f;
-            if (type == 2) local.z *= std::fabs(f);
-            cs.CalcPntCsToWorld(p.m_pos, local);
+            double const d = (q - cs.origin).Dot(ax) / axLenSq;
+            q = q + ax * ((f - 1.0) * d);
+            return;
         }
-        MarkMoved(p);
-    }
-    int const nl = m_pols.Length();
-    if (nPols > nl) nPols = nl;
-    for (int i = nl - nPols; nPols > 0 && i < nl; ++i) {
-        Pol* pol = m_pols[i];
-        if (pol == nullptr) continue;
-        pol->m_pol2d.ResetObj();
-        RefreshPolBox(m_pnts, *pol);
-    }
+        Vec3<double> local;
+        cs.CalcPntWorldToCs(local, q);
+        local.x *= f;
+        local.y *= f;
+        if (type == 2) local.z *= std::fabs(f);
+        cs.CalcPntCsToWorld(q, local);
+    });
+    RefreshPols(m_pols, m_pnts, FirstOfLast(m_pols, nPols));
 }
 
 void Polys::MirrorMove(CSys<double> const& cs, Vec3<double> const& a, Vec3<double> const& b) {
@@ -262,12 +265,7 @@ void Polys::MirrorMove(CSys<double> const& cs, Vec3<double> const& a, Vec3<doubl
     for (int j = 0; j < m_pnts.Length(); ++j)
         if (!(m_pnts.m_pnts[j].m_pos == before[j])) MarkMoved(m_pnts.m_pnts[j]);
     Flip();
-    for (int i = 0; i < m_pols.Length(); ++i) {
-        Pol* pol = m_pols[i];
-        if (pol == nullptr) continue;
-        pol->m_pol2d.ResetObj();
-        RefreshPolBox(m_pnts, *pol);
-    }
+    RefreshPols(m_pols, m_pnts, 0);
 }
 
 void Polys::Flip() {
