@@ -62,6 +62,21 @@ int CornerOf(Pol const& p, int g) {
     return -1;
 }
 
+// Point g of obj as it lies on its polygon polI (pol): at a corner, else at its recorded place
+// on one of that polygon's edges. False, r unchanged, when it lies on neither.
+bool PlaceOnPol(PNTEDGPARAMPARAM& r, CutEdgLeg const& obj, Pol const& pol, int polI, int g,
+                Vec3<double> const& pos) {
+    int const l = CornerOf(pol, g);
+    st_POLEDGPARAM pl{};
+    if (l == -1 && !obj.FindPlace(g, polI, pl)) return false;
+    r.pnt = g;
+    r.polPos = l;
+    r.pos = pos;
+    r.edg = l == -1 ? pl.edgI : -1;
+    r.edgT = l == -1 ? pl.t : -1.0;
+    return true;
+}
+
 // Whether addEdge would take the record on polygon pol: it names a point of the numbering or
 // carries a place on the polygon.
 bool RecordFits(CutEdgLeg const& obj, int pol, Cut const& r) {
@@ -353,24 +368,8 @@ void CutEdgLeg::solveCutEdgBasePol_FindExisting(int i, CutEdgLeg& B, int j, PNTE
         if (nA.Angle(cd.pos) > kRightLess && cd.t != 0.0) continue;
         int const g = findEquivalentEdgePnt(B, cd.pntI);
         if (g == -1) continue;
-        int const l = CornerOf(*pi, g);
-        if (l != -1) {
-            rA.pnt = g;
-            rA.polPos = l;
-            rA.pos = posA(g);
-            rA.edg = -1;
-            rA.edgT = -1.0;
-            break;
-        }
+        if (PlaceOnPol(rA, *this, *pi, i, g, posA(g))) break;
         st_POLEDGPARAM pl;
-        if (FindPlace(g, i, pl)) {
-            rA.pnt = g;
-            rA.polPos = -1;
-            rA.pos = posA(g);
-            rA.edg = pl.edgI;
-            rA.edgT = pl.t;
-            break;
-        }
         if (!incidDone) {
             m_polTopo.PolIncidPolys(i, incid);
             incidDone = true;
@@ -427,23 +426,7 @@ void CutEdgLeg::solveCutEdgBasePol_FindExisting(int i, CutEdgLeg& B, int j, PNTE
     if (rA.pnt == -1) return;
     int const f = B.findEquivalentEdgePnt(*this, rA.pnt);
     if (f == -1) return;
-    int const l = CornerOf(*pj, f);
-    if (l != -1) {
-        rB.pnt = f;
-        rB.polPos = l;
-        rB.pos = posB(f);
-        rB.edg = -1;
-        rB.edgT = -1.0;
-        return;
-    }
-    st_POLEDGPARAM pl;
-    if (B.FindPlace(f, j, pl)) {
-        rB.pnt = f;
-        rB.polPos = -1;
-        rB.pos = posB(f);
-        rB.edg = pl.edgI;
-        rB.edgT = pl.t;
-    }
+    PlaceOnPol(rB, B, *pj, j, f, posB(f));
 }
 
 void CutEdgLeg::fixEdgeCuts(Pol* pol, DynamicArray<PNTEDGPARAMPARAM>& list, double tol) {
