@@ -223,7 +223,9 @@ bool DistToEdge(T& out, BaseSegment<T> const& edgeCur, Vec3<T> const& x) {
 template <class T>
 T RoundSurface<T>::CalculateFilletFlat(Vec3<T> const& n1, Vec3<T> const& n2, T r) {
     T const a = n1.Angle(n2);
-    if (a < T(0.001)) return T(0);
+    // Faces folded back onto each other (normals opposed) would need an infinite setback: they
+    // are left unrounded, as nearly flat joints are.
+    if (a < T(0.001) || a > T(std::numbers::pi) - T(0.001)) return T(0);
     return r / std::tan(T(std::numbers::pi / 2) - a / T(2));
 }
 

@@ -181,7 +181,10 @@ void SEdg::InitializeOffsetParams(ec_RoundMode const& mode, double tol) {
             d = RS::CalculateFilletFlat(nS, nE, R);
         } else if (m == 1) {
             double const g = nS.Angle(nE);
-            d = g < 0.001 ? 0.0 : (R / 2.0) / std::sin(std::numbers::pi / 2.0 - g / 2.0);
+            // Folded faces (opposed normals) would need an infinite setback.
+            d = g < 0.001 || g > std::numbers::pi - 0.001
+                    ? 0.0
+                    : (R / 2.0) / std::sin(std::numbers::pi / 2.0 - g / 2.0);
         } else if (m == 2) {
             d = R;
         }

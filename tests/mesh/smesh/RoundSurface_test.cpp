@@ -57,6 +57,9 @@ TEST(RoundSurface, FlatAgainstFlat) {
     EXPECT_EQ(RS::CalculateFilletFlat(V3(0, 0, 1), V3(0, 0, 1), r), 0.0);
     EXPECT_EQ(RS::CalculateFilletFlat(V3(0, 0, 1), V3(0, std::sin(5e-4), std::cos(5e-4)), r), 0.0);
     EXPECT_EQ(RS::CalculateFilletFlat(V3(0, 0, 0), V3(0, 0, 1), r), 0.0);
+    // Faces folded onto each other: no finite setback exists, so none is given.
+    EXPECT_EQ(RS::CalculateFilletFlat(V3(0, 0, 1), V3(0, 0, -1), r), 0.0);
+    EXPECT_EQ(RS::CalculateFilletFlat(V3(0, 0, 1), V3(0, std::sin(5e-4), -std::cos(5e-4)), r), 0.0);
     // Normals 60 degrees apart (a 120 degree wedge): r / tan(60 degrees).
     double const a = std::numbers::pi / 3;
     EXPECT_NEAR(RS::CalculateFilletFlat(V3(0, 0, 1), V3(std::sin(a), 0, std::cos(a)), r),
