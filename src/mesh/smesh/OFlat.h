@@ -4,7 +4,10 @@
 // edge, by the offset parameters of its points, in the plane frame of the surface; edges that
 // are not offset stay as base segments, trimmed where the neighbouring offset lines meet them.
 // Those trim points are reported as cuts on the edges' shared-edge records so that the
-// neighbouring polygons divide their edges at the same points.
+// neighbouring polygons divide their edges at the same points. Divide then builds the face
+// that remains (one closed curve per loop, from the offset segments and the shared-edge chunks)
+// and the side strips between the old boundary and the offsets; DrawExclude hands them over
+// as flat surfaces.
 //
 // Double only. Owned by its smart polygon; single-threaded like the whole smart mesh.
 
@@ -39,6 +42,8 @@ public:
     DynamicArray<OPolFSurSegIdData> segIds;              // per placed segment
 
     // Builds csys and the offset segments of every loop; the flag does not change the result.
+    // Each point's offset parameter is copied with the side that lies inside the face in
+    // csys, so a positive distance always pulls the boundary into the face (holes included).
     OFlat(SPol& polygon, bool flag, double tol);
     ~OFlat() override;
 
@@ -47,6 +52,17 @@ public:
     bool RoundCorner(Remap<double>& remap, Container<NurbsCurve<double>>& curves, int pointIndex,
                      BaseSegment<double> const& rail) override;
     void DrawExclude(Polys& polys) override;
+
+    // Builds loop k's closed face boundary from its offset segments and the chunks of its
+    // untouched edges; appended to faceCurs when valid.
+    void DivideToFSur(Remap<double>& remap, int k);
+    // Builds loop k's side polygons: one per run of offset edges, or one ring when the whole
+    // loop is offset.
+    void DivideToFSurSide(Remap<double>& remap, int k);
+
+    // The first face-curve segment (face curves in order, segments in curve order) whose
+    // segIds entry equals (type, pntI): (face-curve index, segment index), or (-1, -1).
+    Vec2<int> LocateFSurSegI(e_OSegType type, IhPntI const& pntI) const;
 
     // Appends the pairs (a, b) of base-segment indices that bound each maximal run of
     // non-base segments of loop k.
@@ -59,4 +75,14 @@ public:
     SPnt* OSegSPolSPntMP(int k, int i) const;
     // That position; -1 when the source is not a segment of loop k.
     int OSegSPolSPntI(int k, int i) const;
+
+private:
+    // Numbers seg by a new segIds entry (type, pntI) and appends it to cur (taking it).
+    void PlaceSeg(NurbsCurve<double>& cur, BaseSegment<double>* seg, e_OSegType type,
+                  IhPntI const& pntI);
+    // The same for every segment of segs, in order; segs keeps null slots.
+    void PlaceSegs(NurbsCurve<double>& cur, Container<BaseSegment<double>>& segs, e_OSegType type,
+                   IhPntI const& pntI);
+    // Every chunk of the edge of point j of loop k, in the polygon's direction, as (1, (k, j)).
+    void PlaceEdgeChunks(NurbsCurve<double>& cur, int k, int j);
 };

@@ -147,14 +147,16 @@ void ShaEdgLeg::SplitToChunkAndRemapPnts(Remap<double>& remap, double tol) {
         chunks.m_count = n;
         for (int k = 0; k < chunks.Length(); ++k) chunks[k]->DirtyPnt();
     }
+    // Consecutive chunks share the point at their cut; it is linked before the missing points
+    // are created, so that each cut makes one output point and not two.
     for (int k = 0; k < chunks.Length(); ++k) {
-        chunks[k]->RemapPLegacy(remap);
-        if (remap.m_target != nullptr) chunks[k]->RefreshNoPnt(*remap.m_target);
-    }
-    for (int k = 0; k + 1 < chunks.Length(); ++k) {
-        BaseSegment<double>& prev = *chunks[k];
-        BaseSegment<double>& next = *chunks[k + 1];
-        if (prev.Count() > 0 && next.Count() > 0) next.PM(0).m_pnt = prev.Pnt(prev.Count() - 1);
+        BaseSegment<double>& c = *chunks[k];
+        c.RemapPLegacy(remap);
+        if (k > 0 && c.Count() > 0) {
+            BaseSegment<double> const& prev = *chunks[k - 1];
+            if (prev.Count() > 0) c.PM(0).m_pnt = prev.Pnt(prev.Count() - 1);
+        }
+        if (remap.m_target != nullptr) c.RefreshNoPnt(*remap.m_target);
     }
 }
 

@@ -194,7 +194,7 @@ TEST(OFlat, SideBoundsPairTheBaseSegmentsAroundEachRun) {
     EXPECT_EQ(none.Length(), 0);
 }
 
-TEST(OFlat, StagesNotBuiltLeaveEverythingUnchanged) {
+TEST(OFlat, BeforeDivideThereIsNoFaceAndBadIndexesFindNothing) {
     PulledQuad q(0.25);
     ASSERT_NE(q.flat, nullptr);
     EXPECT_EQ(q.flat->faceCurs.Length(), 0);
@@ -202,4 +202,111 @@ TEST(OFlat, StagesNotBuiltLeaveEverythingUnchanged) {
     EXPECT_EQ(q.flat->OSegSPolSPntI(3, 0), -1);
     EXPECT_EQ(q.flat->OSegSPolSPntMP(0, -1), nullptr);
     EXPECT_FALSE(q.flat->IsOSegShaEdg(7, 0));
+}
+
+// The side of a flat face's offset comes from the face, not from the parameter the point was
+// given: a positive distance pulls an outer edge into the face and pushes a hole's edge away
+// from the hole, whichever way the face lies in space.
+TEST(OFlat, PositiveDistancePullsTheBoundaryIntoTheFaceWhateverItsOrientation) {
+    struct Case {
+        char const* name;
+        V3 o; // a corner
+        V3 u; // first edge direction
+        V3 v; // second edge direction (the face turns from u to v)
+    };
+    std::vector<Case> const cases = {
+        {"xy up", V3(0, 0, 0), V3(1, 0, 0), V3(0, 1, 0)},
+        {"xy down", V3(0, 0, 0), V3(0, 1, 0), V3(1, 0, 0)},
+        {"xz wall", V3(1, 2, 3), V3(1, 0, 0), V3(0, 0, 1)},
+        {"tilted", V3(-1, 0, 2), V3(0.6, 0.8, 0), V3(0, 0.6, 0.8)},
+    };
+    double const d = 0.3;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Faces src;
+        int const a = src.Pnt(c.o);
+        int const b = src.Pnt(c.o + c.u);
+        int const e = src.Pnt(c.o + c.u + c.v);
+        int const f = src.Pnt(c.o + c.v);
+        src.Face({a, b, e, f});
+        src.Topo();
+        Mesh m(src.polys, {Edge(0, 0)});
+        ASSERT_EQ(m.mesh.spols.Length(), 1);
+        SPol& pol = *m.mesh.spols[0];
+        SPnt* p = Mesh::PntOf(pol, a, b);
+        if (p == nullptr) p = Mesh::PntOf(pol, b, a);
+        ASSERT_NE(p, nullptr);
+        // Exactly as the smart mesh gives it; no side chosen here.
+        p->InitializeOffsetParam(d, nullptr, 0.0);
+        OFlat flat(pol, false, 1e-6);
+        // The plane frame of a flat face is left-handed; the side must follow from that.
+        EXPECT_FALSE(flat.csys.IsRCSysInRight());
+        ASSERT_EQ(flat.osegs.Length(), 1);
+        Container<OffsetSegLegacy<double>> const& list = *flat.osegs[0];
+        V3 const centre = c.o + (c.u + c.v) * 0.5;
+        V3 const edgeMid = c.o + c.u * 0.5;
+        int offsets = 0;
+        for (int i = 0; i < list.Length(); ++i) {
+            OffsetSegLegacy<double> const& o = *list[i];
+            if (o.legKind != 0) continue;
+            ++offsets;
+            // The offset keeps the inner side of the frame for its positive distance.
+            EXPECT_EQ(o.offsetParam.side.m_value, 0);
+            EXPECT_EQ(o.offsetParam.dist, d);
+            V3 const mid = WorldAt(flat, o, 0.5 * (o.StartT() + o.EndT()));
+            // At distance d from the edge, towards the centre, in the plane.
+            EXPECT_NEAR((mid - c.o).Cross(c.u).Length() / c.u.Length(), d, 1e-7);
+            EXPECT_GT((mid - edgeMid).Dot(centre - edgeMid), 0.0);
+            EXPECT_NEAR((mid - c.o).Dot(c.u.Cross(c.v)), 0.0, 1e-7);
+        }
+        EXPECT_EQ(offsets, 1);
+    }
+}
+
+TEST(OFlat, PositiveDistancePushesAHoleEdgeAwayFromTheHole) {
+    Faces src;
+    std::vector<int> outer;
+    for (V3 p : {V3(0, 0, 0), V3(3, 0, 0), V3(3, 3, 0), V3(0, 3, 0)}) outer.push_back(src.Pnt(p));
+    // The hole is given anticlockwise: the smart polygon turns it round.
+    std::vector<int> hole;
+    for (V3 p : {V3(1, 1, 0), V3(2, 1, 0), V3(2, 2, 0), V3(1, 2, 0)}) hole.push_back(src.Pnt(p));
+    auto* face = new FSurf(src.polys.m_pnts);
+    DynamicArray<int> o;
+    for (int i : outer) o.Add(i, 4);
+    face->AllocPolygon(o);
+    DynamicArray<int> h;
+    for (int i : hole) h.Add(i, 4);
+    face->loops.m_items =
+        MoveItemToCont(face->loops.m_items, face->loops.m_count, face->loops.m_capacity,
+                       new NurbsCurve<double>(src.polys.m_pnts, h, true), 4);
+    face->RefreshBoxRecur();
+    src.Add(face);
+    src.Topo();
+    Mesh m(src.polys, {Edge(0, 0)});
+    ASSERT_EQ(m.mesh.spols.Length(), 1);
+    SPol& pol = *m.mesh.spols[0];
+    ASSERT_EQ(pol.pnts.Length(), 2);
+    double const d = 0.2;
+    // The hole's bottom edge (y = 1), whichever way the polygon runs it.
+    SPnt* p = Mesh::PntOf(pol, hole[0], hole[1]);
+    if (p == nullptr) p = Mesh::PntOf(pol, hole[1], hole[0]);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->index.loop, 1);
+    p->InitializeOffsetParam(d, nullptr, 0.0);
+    OFlat flat(pol, false, 1e-6);
+    ASSERT_EQ(flat.osegs.Length(), 2);
+    Container<OffsetSegLegacy<double>> const& list = *flat.osegs[1];
+    int offsets = 0;
+    for (int i = 0; i < list.Length(); ++i) {
+        OffsetSegLegacy<double> const& o = *list[i];
+        if (o.legKind != 0) continue;
+        ++offsets;
+        for (double r : {0.0, 0.5, 1.0}) {
+            V3 const w = WorldAt(flat, o, o.StartT() + r * (o.EndT() - o.StartT()));
+            EXPECT_NEAR(w.y, 1.0 - d, 1e-7); // below the hole, in the face
+        }
+    }
+    EXPECT_EQ(offsets, 1);
+    // The outer loop is not offset at all.
+    for (int i = 0; i < flat.osegs[0]->Length(); ++i) EXPECT_EQ((*flat.osegs[0])[i]->legKind, 1);
 }

@@ -260,6 +260,8 @@ TEST(ShaEdgLeg, ChunksCoverTheSegmentInOrder) {
     }
     double const y[4] = {0.0, 0.2, 0.5, 0.8};
     for (int k = 0; k < 4; ++k) EXPECT_NEAR(Start(sp.Chunk(k)).y, y[k], 1e-12);
+    // The two end points and one point per cut reach the target, and no stray point besides.
+    EXPECT_EQ(sp.target.Length(), 5);
 }
 
 // Two edges meeting at a vertex, split with one remap: the vertex is copied once.
