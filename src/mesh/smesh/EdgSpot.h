@@ -7,7 +7,9 @@
 // edge's end tangent line.
 //
 // A plain record (no virtual operations); a new spot has every vector zero, both flags false
-// and both parameters 0. Header-only: curve segments fill spots for their rails.
+// and both parameters 0. Header-only for the curve segments and surfaces that fill spots for
+// their rails; CalcProjPoints, which only the edge rounding calls, is compiled for double in
+// EdgSpot.cpp.
 
 #include "base/Vec3.h"
 
@@ -25,4 +27,12 @@ struct EdgSpot {
 
     // A new heap copy of every field; the caller owns it.
     EdgSpot* Clone() const { return new EdgSpot(*this); }
+
+    // The two corner points a and b of the cross-section between spot s1 (on one face) and
+    // spot s2 (on the other): where the line across the rail at one spot meets the plane of the
+    // other face (or, parallel to it, comes nearest to the other spot's line). A spot's line
+    // runs along j, or along its end tangent when it has one and no projection; projections
+    // decide which single point stands for both at a rail end shared with a neighbouring
+    // rounding. Returns the parameter of a along s1's line (callers ignore it). Double only.
+    static T CalcProjPoints(Vec3<T>& a, Vec3<T>& b, EdgSpot const& s1, EdgSpot const& s2);
 };
