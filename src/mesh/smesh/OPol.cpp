@@ -82,3 +82,16 @@ SSlave<UniCut<double>> OPol::AddShaEdgUCut(double t, SrcObj const& src, SPnt* pn
     }
     return result;
 }
+
+// ---- [create] ----
+#include "mesh/smesh/OFlat.h"
+#include "mesh/smesh/ONurb.h"
+
+OPol* OPol::Create(SPol& polygon, bool /*flag*/, double tol) {
+    // A polygon without a surface has nothing to offset.
+    if (polygon.surf == nullptr) return nullptr;
+    // The flat kind's flag does not change what it builds.
+    if (polygon.surf->IsFSurf()) return new OFlat(polygon, true, tol);
+    return new ONurb(polygon, tol);
+}
+// ---- end [create] ----
