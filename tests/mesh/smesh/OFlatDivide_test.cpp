@@ -234,24 +234,39 @@ TEST(OFlatDivide, WholeOuterLoopOffsetGivesOneRingWithTheOldBoundaryOutside) {
     EXPECT_EQ(f->faceCurs[0], nullptr); // moved out
 }
 
+// A 3 x 3 square face around a 1 x 1 hole that runs clockwise, every edge of the hole loop
+// offset by d; Run builds the offset polygon (and divides it when asked).
+struct HoledSquare {
+    Faces src;
+    std::unique_ptr<FlatRun> run;
+    double d;
+    explicit HoledSquare(double dist) : d(dist) {
+        std::vector<int> o;
+        for (auto [x, y] : {std::pair{0, 0}, {3, 0}, {3, 3}, {0, 3}})
+            o.push_back(src.Pnt(V3(x, y, 0)));
+        std::vector<int> h;
+        for (auto [x, y] : {std::pair{1, 1}, {1, 2}, {2, 2}, {2, 1}})
+            h.push_back(src.Pnt(V3(x, y, 0)));
+        HoledFace(src, {o, h});
+        src.Topo();
+        run = std::make_unique<FlatRun>(src, std::vector{ESurPick<double>(0, 0, 0, -1, 0.5)});
+    }
+    // The face's offset polygon; null when the mesh is not the one face with two loops.
+    OFlat* Run(bool divide) {
+        if (run->mesh.mesh.spols.Length() != 1) return nullptr;
+        SPol& pol = *run->mesh.mesh.spols[0];
+        if (pol.pnts.Length() != 2) return nullptr;
+        for (int i = 0; i < pol.pnts[1]->Length(); ++i)
+            (*pol.pnts[1])[i]->InitializeOffsetParam(d, nullptr, 0.0);
+        run->Build(divide);
+        return run->Flat(0);
+    }
+};
+
 TEST(OFlatDivide, WholeHoleLoopOffsetGivesARingWithTheReversedOffsetOutside) {
     double const d = 0.25;
-    Faces src;
-    std::vector<int> o;
-    for (auto [x, y] : {std::pair{0, 0}, {3, 0}, {3, 3}, {0, 3}}) o.push_back(src.Pnt(V3(x, y, 0)));
-    std::vector<int> h;
-    // The hole runs clockwise.
-    for (auto [x, y] : {std::pair{1, 1}, {1, 2}, {2, 2}, {2, 1}}) h.push_back(src.Pnt(V3(x, y, 0)));
-    HoledFace(src, {o, h});
-    src.Topo();
-    FlatRun run(src, {ESurPick<double>(0, 0, 0, -1, 0.5)});
-    ASSERT_EQ(run.mesh.mesh.spols.Length(), 1);
-    SPol& pol = *run.mesh.mesh.spols[0];
-    ASSERT_EQ(pol.pnts.Length(), 2);
-    for (int i = 0; i < pol.pnts[1]->Length(); ++i)
-        (*pol.pnts[1])[i]->InitializeOffsetParam(d, nullptr, 0.0);
-    run.Build();
-    OFlat* f = run.Flat(0);
+    HoledSquare q(d);
+    OFlat* f = q.Run(true);
     ASSERT_NE(f, nullptr);
 
     ASSERT_EQ(f->faceCurs.Length(), 2);
@@ -278,8 +293,8 @@ TEST(OFlatDivide, WholeHoleLoopOffsetGivesARingWithTheReversedOffsetOutside) {
     std::vector<int> rp = PntsOf(*side[0]);
     EXPECT_EQ(std::set<int>(hp.begin(), hp.end()), std::set<int>(rp.begin(), rp.end()));
 
-    f->DrawExclude(run.out.polys);
-    Container<Surf> const& surfs = run.out.polys.m_surfs;
+    f->DrawExclude(q.run->out.polys);
+    Container<Surf> const& surfs = q.run->out.polys.m_surfs;
     ASSERT_EQ(surfs.Length(), 2);
     EXPECT_EQ(surfs[0]->IhCount(), 2); // the outline with its grown hole
     EXPECT_EQ(surfs[1]->IhCount(), 2); // the ring
@@ -475,25 +490,12 @@ TEST(OFlatDivide, DrawExcludeSkipsOpenCurvesAndEmptyPolygons) {
 // outline never leaves a hole to stand as the outline of the face.
 TEST(OFlatDivide, ALoopWithoutOffsetSegmentsKeepsItsOldBoundary) {
     double const d = 0.25;
-    Faces src;
-    std::vector<int> o;
-    for (auto [x, y] : {std::pair{0, 0}, {3, 0}, {3, 3}, {0, 3}}) o.push_back(src.Pnt(V3(x, y, 0)));
-    std::vector<int> h;
-    for (auto [x, y] : {std::pair{1, 1}, {1, 2}, {2, 2}, {2, 1}}) h.push_back(src.Pnt(V3(x, y, 0)));
-    HoledFace(src, {o, h});
-    src.Topo();
-    FlatRun run(src, {ESurPick<double>(0, 0, 0, -1, 0.5)});
-    ASSERT_EQ(run.mesh.mesh.spols.Length(), 1);
-    SPol& pol = *run.mesh.mesh.spols[0];
-    ASSERT_EQ(pol.pnts.Length(), 2);
-    for (int i = 0; i < pol.pnts[1]->Length(); ++i)
-        (*pol.pnts[1])[i]->InitializeOffsetParam(d, nullptr, 0.0);
-    run.Build(false);
-    OFlat* f = run.Flat(0);
+    HoledSquare q(d);
+    OFlat* f = q.Run(false);
     ASSERT_NE(f, nullptr);
     ASSERT_EQ(f->osegs.Length(), 2);
     f->osegs[0]->Reset(); // as after an offset that split into several pieces
-    f->Divide(*run.remap, 1e-6);
+    f->Divide(*q.run->remap, 1e-6);
     ASSERT_EQ(f->faceCurs.Length(), 2);
     NurbsCurve<double> const& outline = *f->faceCurs[0];
     EXPECT_TRUE(outline.m_closed);

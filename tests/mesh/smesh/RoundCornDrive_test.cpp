@@ -119,20 +119,30 @@ TEST(RoundCornDrive, CubeCornerFilletedThreeWaysClosesWithOnePatchOnTheRailEnds)
     }
 }
 
+// The corner at stored point O as one patch (no flat face) over a ring of three rounding
+// boundaries; fails the test otherwise.
+void OneCornerPatch(Pipe& pipe, int O, std::vector<BaseSegment<double> const*>& segs,
+                    NurbsSurface<double> const*& patch) {
+    patch = nullptr;
+    RoundCorn* c = pipe.CornerAt(O);
+    ASSERT_NE(c, nullptr);
+    segs = RingSegs(*c->point.GetObj());
+    ASSERT_EQ(segs.size(), 3u);
+    for (auto const* s : segs) ASSERT_NE(s, nullptr);
+    EXPECT_EQ(c->faces.Length(), 0);
+    ASSERT_EQ(c->patches.Length(), 1);
+    patch = c->patches[0];
+}
+
 void CubeCornerCurved(int mode) {
     Cube cube;
     Pipe pipe(cube, CornerPicks(cube, {0, 1, 2}), c_R, mode);
     pipe.Run();
     int const O = Cube::P(0, 0, 0);
-    RoundCorn* c = pipe.CornerAt(O);
-    ASSERT_NE(c, nullptr);
-    SPnt& p = *c->point.GetObj();
-    std::vector<BaseSegment<double> const*> segs = RingSegs(p);
-    ASSERT_EQ(segs.size(), 3u);
-    for (auto const* s : segs) ASSERT_NE(s, nullptr);
-    EXPECT_EQ(c->faces.Length(), 0);
-    ASSERT_EQ(c->patches.Length(), 1);
-    NurbsSurface<double> const& s = *c->patches[0];
+    std::vector<BaseSegment<double> const*> segs;
+    NurbsSurface<double> const* patch = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OneCornerPatch(pipe, O, segs, patch));
+    NurbsSurface<double> const& s = *patch;
     int const lu = s.CountU() - 1;
     int const lv = s.CountV() - 1;
     ASSERT_GE(lu, 1);
@@ -376,15 +386,10 @@ TEST(RoundCornDrive, NurbsCubeCornerFilletedThreeWaysClosesWithOnePatch) {
         PickEdge(cube.polys, Cube::Left, O, Cube::P(0, 0, 1))};
     Pipe pipe(cube, picks, c_R, 0);
     pipe.Run();
-    RoundCorn* c = pipe.CornerAt(O);
-    ASSERT_NE(c, nullptr);
-    SPnt& p = *c->point.GetObj();
-    std::vector<BaseSegment<double> const*> segs = RingSegs(p);
-    ASSERT_EQ(segs.size(), 3u);
-    for (auto const* s : segs) ASSERT_NE(s, nullptr);
-    EXPECT_EQ(c->faces.Length(), 0);
-    ASSERT_EQ(c->patches.Length(), 1);
-    NurbsSurface<double> const& s = *c->patches[0];
+    std::vector<BaseSegment<double> const*> segs;
+    NurbsSurface<double> const* patch = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OneCornerPatch(pipe, O, segs, patch));
+    NurbsSurface<double> const& s = *patch;
     int const lu = s.CountU() - 1;
     int const lv = s.CountV() - 1;
     EXPECT_EQ(s.m_cp_grid[0][0].m_pnt, LastPnt(*segs[0]));

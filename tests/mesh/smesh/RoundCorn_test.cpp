@@ -399,12 +399,10 @@ TEST(RoundCorn, FourRoundedChamfersGiveOneFlatQuad) {
     EXPECT_EQ(LoopPnts(f),
               (std::vector<int>{LastPnt(s0), FirstPnt(s0), LastPnt(s2), FirstPnt(s2)}));
     // Geometrically the four pulled-back corners around the middle vertex.
-    Points<double> const& out = g.w->out.m_pnts;
     std::vector<int> sq;
     for (V3 d : {V3(1, 1, 0), V3(-1, 1, 0), V3(-1, -1, 0), V3(1, -1, 0)})
         sq.push_back(OutPnt(g.w->out.m_pnts, V3(1, 1, 0) + d * c_r));
     EXPECT_TRUE(SameCycle(LoopPnts(f), sq));
-    (void)out;
 }
 
 TEST(RoundCorn, FourRoundedFilletsGiveOneFourSidedPatch) {
