@@ -9,8 +9,6 @@
 
 #include <cmath>
 
-// OPol::Create is defined beside the flat and NURBS kinds, which it constructs.
-
 OPol::OPol(SPol& polygon) : spol(polygon) {
     for (int k = 0; k < spol.pnts.Length() && k < spol.segs.Length(); ++k) {
         Container<SPnt>* loop = spol.pnts[k];

@@ -35,6 +35,8 @@ template <class T>
 class BaseSegment;
 template <class T>
 class BRay;
+template <class T>
+class NurbsSegment;
 class Curs;
 class ec_RoundMode;
 class Polys;
@@ -216,4 +218,23 @@ public:
     // loops that run out and back along one chain, and decides each loop's side. Appends to
     // both (which start empty); numbers every traced point with its loop.
     void CalculateLoops(Container<DynamicArray<SPnt*>>& loops, DynamicArray<e_InOut>& inOut);
+
+    // ---- [drivers] ----
+    // 0: one side of the selected edges (the sign of each handle value chooses it); any other
+    // value: both sides.
+    using OffsetMode = int;
+    // Pulls the faces around the selected edges back from them by the handle values and draws
+    // the results into out, polygon by polygon: what remains of its face and the strips between
+    // its old edges and the pulled-back boundary. approxTol is the tolerance of the approximate
+    // flat offsets and of the arc-length tables on NURBS faces, tol the geometric tolerance.
+    // Called once, after AllocFromEdges; the offset polygons stay with the smart mesh.
+    void Offset(Polys& out, OffsetMode mode, double approxTol, double tol);
+    // Rounds the selected edges whose handle value (radius or chamfer distance) is above zero
+    // by mode (0 fillet, 1 chamfer, 2 blend): the faces are pulled back by the setbacks of the
+    // cross-sections, and out receives the faces, then the rounded strips, then the corner
+    // pieces where the strips end. rails is emptied and receives nothing. Called once, after
+    // AllocFromEdges.
+    void Round(Polys& out, ec_RoundMode const& mode, Container<NurbsSegment<double>>& rails,
+               double tol);
+    // ---- end [drivers] ----
 };
