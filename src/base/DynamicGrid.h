@@ -60,7 +60,7 @@ void AllocGridFnc(T**& rows, int& cntU, int& cntV, int& capU, int& capV, int nU,
 // capacityV items. The existing slots, spare rows included, stay. countU is unchanged.
 template <class T>
 void ReAllocGridMemU(T**& rows, int& /*cntU*/, int& /*cntV*/, int& capU, int& capV, int n) {
-    if (capU >= n) return;
+    if (n <= 0 || capU >= n) return;
     rows = raw_array_detail::Resize<T*>(rows, capU, n);
     for (; capU < n; ++capU)
         rows[capU] = capV > 0 ? raw_array_detail::Resize<T>(nullptr, 0, capV) : nullptr;

@@ -67,7 +67,7 @@ void SampleSegment(Frames<T>& out, BaseSegment<T> const& seg, unsigned int sampl
     int const n = params.Length();
     out.ReAlloc(n);
     for (int q = 0; q < n; ++q) {
-        BRay<T> ray;
+        BRay<T> ray{}; // zero where no tangent can be made
         seg.CalcTan(ray, params[q]);
         CSys<T> f;
         f.origin = ray.origin;

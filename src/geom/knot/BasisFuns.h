@@ -143,7 +143,8 @@ void DersBasisFun(int i, T u, K const& U, DynamicArray<T>& ders) {
     int const n = ders.m_length - 1;
     for (int k = 0; k <= n; ++k) ders[k] = T(0);
     if (n < 0 || u < U[i] || u >= U[i + p + 1]) return;
-    T N[4][4];
+    // Every entry read is written first; the zeros only spare the optimiser its doubt.
+    T N[4][4] = {};
     for (int j = 0; j <= p; ++j) N[j][0] = (U[i + j] <= u && u < U[i + j + 1]) ? T(1) : T(0);
     for (int k = 1; k <= p; ++k) {
         T saved = N[0][k - 1] == T(0) ? T(0) : (u - U[i]) * N[0][k - 1] / (U[i + k] - U[i]);

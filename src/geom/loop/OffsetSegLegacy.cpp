@@ -390,12 +390,11 @@ void OffsetSegLegacy<T>::OffsetCurSegCS(Chunk& pieces, Base const& seg,
         }
         if (param.tol != T(0)) {
             auto* piece = new OffsetSegLegacy(seg, param);
-            auto* refined = new DynamicArray<T>();
-            bool const fits = piece->AllocOffsetSegAproxCS(*refined, run, cs);
+            DynamicArray<T> refined;
+            bool const fits = piece->AllocOffsetSegAproxCS(refined, run, cs);
             // The last round's fit is taken as it is rather than refined without end.
-            if (fits || rounds[i] >= c_maxRefineRounds || refined->Length() <= run.Length() ||
-                refined->Length() > c_maxRunLength) {
-                delete refined;
+            if (fits || rounds[i] >= c_maxRefineRounds || refined.Length() <= run.Length() ||
+                refined.Length() > c_maxRunLength) {
                 if (piece->Count() >= 2)
                     AppendOwned(pieces, piece, step);
                 else
@@ -403,7 +402,7 @@ void OffsetSegLegacy<T>::OffsetCurSegCS(Chunk& pieces, Base const& seg,
                 continue;
             }
             delete piece;
-            AppendOwned(work, refined, 4);
+            AppendOwned(work, new DynamicArray<T>(refined), 4);
             rounds.Add(rounds[i] + 1, 4);
             continue;
         }

@@ -55,7 +55,7 @@ void SampleSegment(Frames& out, BaseSegment<double> const& seg, int steps) {
     seg.CalcNewtonIsoDivT(params, s, false);
     out.ReAlloc(params.Length());
     for (int k = 0; k < params.Length(); ++k) {
-        BRay<double> ray;
+        BRay<double> ray{}; // zero where no tangent can be made
         seg.CalcTan(ray, params[k]);
         Frame f;
         f.origin = ray.origin;

@@ -69,21 +69,17 @@ bool BaseSegment<T>::AllocInterp(DynamicArray<Vec3<T>> const& points, bool close
         AllocLine(points[0], points[n - 1]);
         return true;
     }
-    auto* u = new DynamicArray<T>();
+    DynamicArray<T> u;
     if (params != nullptr) {
-        *u = *params;
-    } else if (!CalcParamUkEq95(*u, points, closed)) {
-        delete u;
+        u = *params;
+    } else if (!CalcParamUkEq95(u, points, closed)) {
         return false;
     }
     // Only a curve that was made takes the parameters: after a failure the segment keeps
     // what it had, its attached array included.
-    if (!InterpolateInto(*this, points, *u, degree, closed)) {
-        delete u;
-        return false;
-    }
+    if (!InterpolateInto(*this, points, u, degree, closed)) return false;
     m_attach.ResetObj();
-    m_attach.m_obj = u;
+    m_attach.m_obj = new DynamicArray<T>(u);
     m_closed = closed;
     RefreshBox();
     return true;
