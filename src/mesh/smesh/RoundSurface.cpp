@@ -12,6 +12,7 @@
 #include "geom/surface/NurbsSurface.h"
 #include "geom/surface/SurFoot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -55,6 +56,14 @@ void MakeThree(Container<F>& w, A const&... args) {
         w.m_items = MoveItemToCont(w.m_items, w.m_count, w.m_capacity, new F(args...), 3);
 }
 
+// Whether the NURBS face lies in front of the plane next to edge e (its across axis at the
+// middle of the edge points along the plane's normal): with the normals taken on one side of
+// the faces, both then face into the fold.
+template <class T>
+bool NormalsIntoFold(CSys<T> const& edgeFrame, BRay<T> const& plane) {
+    return plane.direction.Dot(edgeFrame.j) > T(0);
+}
+
 template <class T>
 bool IsValidEdge(NurbsSurface<T> const& s, int e) {
     (void)s;
@@ -83,6 +92,8 @@ IterChamFlatF<T>::IterChamFlatF(NurbsSurface<T> const& s, int e, BRay<T> const& 
     CSys<T> cs;
     s.CalcEdgCSys(cs, e, MidKnot(AlongKnot(s, e)));
     D = UnitOrZero(p.direction - cs.k);
+    // On a fold the normals face into, the chord runs the other way.
+    if (NormalsIntoFold(cs, p)) D = D * T(-1);
 }
 
 template <class T>
@@ -96,7 +107,11 @@ std::pair<bool, T> IterChamFlatF<T>::CalcVal(T t) {
 
 template <class T>
 IterFilletFlatF<T>::IterFilletFlatF(NurbsSurface<T> const& s, int e, BRay<T> const& p, T r)
-    : IterCrossF<T>(s, e), plane(p), radius(r) {}
+    : IterCrossF<T>(s, e), plane(p), radius(r), side(T(-1)) {
+    CSys<T> cs;
+    s.CalcEdgCSys(cs, e, MidKnot(AlongKnot(s, e)));
+    if (NormalsIntoFold(cs, p)) side = T(1);
+}
 
 template <class T>
 void IterFilletFlatF<T>::Copy(IterVal<T> const& other) {
@@ -109,7 +124,7 @@ std::pair<bool, T> IterFilletFlatF<T>::CalcVal(T t) {
     this->lastUV = this->CrossUV(t);
     BRay<T> pn;
     this->surface.CalcRayNorm(pn, this->lastUV.x, this->lastUV.y);
-    C = pn.origin - pn.direction * radius;
+    C = pn.origin + pn.direction * (radius * side);
     Vec3<T> const& n = plane.direction;
     T const nn = n.Dot(n);
     if (!(nn > T(0))) return {true, std::numeric_limits<T>::max()};
@@ -118,8 +133,8 @@ std::pair<bool, T> IterFilletFlatF<T>::CalcVal(T t) {
 
 template <class T>
 IterFilletUVF<T>::IterFilletUVF(NurbsSurface<T> const& s, NurbsSurface<T> const& o, int e, T r,
-                                T tol_)
-    : IterCrossF<T>(s, e), other(o), radius(r), tol(tol_) {
+                                T tol_, T side_)
+    : IterCrossF<T>(s, e), other(o), radius(r), tol(tol_), side(side_) {
     SpanIso(isoU, o.m_knot_u, o.m_closed_u);
     SpanIso(isoV, o.m_knot_v, o.m_closed_v);
 }
@@ -137,7 +152,7 @@ std::pair<bool, T> IterFilletUVF<T>::CalcVal(T t) {
     this->lastUV = this->CrossUV(t);
     BRay<T> pn;
     this->surface.CalcRayNorm(pn, this->lastUV.x, this->lastUV.y);
-    C = pn.origin - pn.direction * radius;
+    C = pn.origin + pn.direction * (radius * side);
     // The distance range prunes the cells of the other surface that cannot hold the foot.
     // Its lower end is 0, not the radius less the tolerance: a sample is then valid wherever
     // the ball centre lies within the radius of the other surface, the bisection trims its
@@ -218,6 +233,18 @@ bool DistToEdge(T& out, BaseSegment<T> const& edgeCur, Vec3<T> const& x) {
     return true;
 }
 
+// Whether the ball of radius r about centre c meets the surface at uv along the surface's
+// normal there: the part of (c - foot) across the normal is at most the larger of the
+// tolerance and a thousandth of the radius (the foot is searched to a sampled accuracy).
+template <class T>
+bool TouchesAlongNormal(NurbsSurface<T> const& s, Vec2<T> const& uv, Vec3<T> const& c, T r, T tol) {
+    BRay<T> n;
+    if (!s.CalcRayNorm(n, uv.x, uv.y)) return false;
+    Vec3<T> const v = c - n.origin;
+    Vec3<T> const across = v - n.direction * v.Dot(n.direction);
+    return across.Length() <= std::max(tol, r * T(1e-3));
+}
+
 } // namespace
 
 template <class T>
@@ -287,15 +314,27 @@ bool RoundSurface<T>::CalculateFilletIsoNurbs(Vec3<T>& /*pnt*/, Vec2<T>& uv,
     DynamicArray<Range<T>> ranges;
     CrossIntervals(ranges, s, e, false);
     if (ranges.Length() == 0) return false;
-    Container<IterFilletUVF<T>> w;
-    MakeThree(w, s, other, e, r, tol);
-    for (int k = 0; k < ranges.Length(); ++k) {
-        auto const& f = IterPnt<T>::Iterate3Value(w, ranges[k].min, ranges[k].max, r, tol, T(0));
-        // The bisection hands back its best sample even where no sample reached the radius:
-        // only a sample that did is a cross-section.
-        if (!f.valid || !(std::abs(f.value - r) < tol)) continue;
-        uv = f.lastUV;
-        return true;
+    // The ball behind the surface first; on a fold concave for the surface's normal that ball
+    // lies outside the fold and never touches the other face, and the ball in front of the
+    // surface is the one inside the fold.
+    for (T const side : {T(-1), T(1)}) {
+        Container<IterFilletUVF<T>> w;
+        MakeThree(w, s, other, e, r, tol, side);
+        for (int k = 0; k < ranges.Length(); ++k) {
+            auto const& f =
+                IterPnt<T>::Iterate3Value(w, ranges[k].min, ranges[k].max, r, tol, T(0));
+            // The bisection hands back its best sample even where no sample reached the
+            // radius: only a sample that did is a cross-section.
+            if (!f.valid || !(std::abs(f.value - r) < tol)) continue;
+            // The foot search keeps to the other surface, so its nearest point may be a
+            // border point that the ball does not touch: on a fold concave for the normals,
+            // the ball behind the surface keeps the radius from the other surface at the
+            // shared edge itself, its foot being that edge. Only a ball that meets the other
+            // surface along that surface's normal touches it.
+            if (!TouchesAlongNormal(other, f.footUV, f.C, r, tol)) continue;
+            uv = f.lastUV;
+            return true;
+        }
     }
     return false;
 }

@@ -44,8 +44,13 @@ public:
     void Copy(IterVal<T> const& other) override;
 };
 
+// The NURBS face against a flat face: the plane's normal is taken on the same side of the
+// faces as the NURBS face's normal (both out of the fold between the faces, or both into it).
+// Where the NURBS face lies in front of the plane, both face into the fold: the chord and the
+// ball then lie on the front side of the NURBS face instead of behind it.
+//
 // Chamfer, NURBS face against a flat face: the length of the chord from the surface point
-// along D (the bisecting direction of the two normals) to the plane.
+// along D (the difference of the two normals) to the plane.
 template <class T>
 class IterChamFlatF : public IterCrossF<T> {
 public:
@@ -58,12 +63,13 @@ public:
 };
 
 // Fillet, NURBS face against a flat face: the distance from the plane of the ball centre that
-// lies the radius behind the surface point.
+// lies the radius behind the surface point (in front of it on a fold the normals face into).
 template <class T>
 class IterFilletFlatF : public IterCrossF<T> {
 public:
     BRay<T> const& plane;
     T radius;
+    T side; // -1: the centre lies behind the surface point (against the normal), +1 in front
     Vec3<T> C{T(0), T(0), T(0)};
 
     IterFilletFlatF(NurbsSurface<T> const& s, int e, BRay<T> const& p, T r);
@@ -72,19 +78,23 @@ public:
 };
 
 // Fillet, NURBS face against a NURBS face: the distance from the ball centre behind the
-// surface point to its foot on the other surface, searched cell by cell of the other's spans.
+// surface point (or in front of it, side +1) to its foot on the other surface, searched cell
+// by cell of the other's spans.
 template <class T>
 class IterFilletUVF : public IterCrossF<T> {
 public:
     NurbsSurface<T> const& other;
     T radius;
     T tol;
+    T side; // -1: the centre lies the radius behind the surface point (against the normal), +1
+            // in front of it
     DynamicArray<T> isoU;
     DynamicArray<T> isoV;
     Vec3<T> C{T(0), T(0), T(0)};
     Vec2<T> footUV{T(0), T(0)};
 
-    IterFilletUVF(NurbsSurface<T> const& s, NurbsSurface<T> const& o, int e, T r, T tol_);
+    IterFilletUVF(NurbsSurface<T> const& s, NurbsSurface<T> const& o, int e, T r, T tol_,
+                  T side_ = T(-1));
     void Copy(IterVal<T> const& other) override;
     std::pair<bool, T> CalcVal(T t) override;
 };
@@ -114,7 +124,9 @@ public:
     // between the normals; 0 for (nearly) parallel normals or a zero normal.
     static T CalculateFilletFlat(Vec3<T> const& n1, Vec3<T> const& n2, T r);
     // Chamfer of chord length d from the NURBS face to the flat face: the UV on the NURBS face
-    // and the setback on the flat face.
+    // and the setback on the flat face. Here and in CalculateFilletIsoFlat the plane's normal
+    // must lie on the same side of the faces as the NURBS face's normal (see IterChamFlatF);
+    // with the normals on opposite sides the chord and the ball are sought on the wrong side.
     static bool CalculateChamferIsoFlat(Vec2<T>& uv, T& setback, NurbsSurface<T> const& s, int e,
                                         BRay<T> const& plane, BaseSegment<T> const& edgeCur, T d,
                                         T tol);
@@ -124,7 +136,8 @@ public:
                                        NurbsSurface<T> const& s, int e, BRay<T> const& plane,
                                        BaseSegment<T> const& edgeCur, T r, T tol);
     // Fillet of radius r between two NURBS faces: the UV on s where the ball touches it (pnt is
-    // part of the call and left alone).
+    // part of the call and left alone). The ball lies behind s (against its normal), or, on a
+    // fold concave for that normal where no such ball touches the other face, in front of it.
     static bool CalculateFilletIsoNurbs(Vec3<T>& pnt, Vec2<T>& uv, NurbsSurface<T> const& s, int e,
                                         NurbsSurface<T> const& other, T r, T tol);
     // Chamfer of chord length d between two NURBS faces: the UV on each.

@@ -203,6 +203,16 @@ void SEdg::InitializeOffsetParams(ec_RoundMode const& mode, double tol) {
         SPol const* fpol = f->pol.GetObj();
         if (ns == nullptr || fseg == nullptr || fpol == nullptr || !fpol->CalculatePlane(plane))
             return;
+        // The solvers take the plane's normal on the same side of the faces as the NURBS
+        // face's normal (dS/dv x dS/du). A grid surface's loop runs anticlockwise about the
+        // opposite of its normal, a flat face's about its own; so where the two faces run the
+        // shared edge opposite ways, as in a consistently oriented model, the flat face's
+        // normal lies on the other side from the grid's and is turned.
+        Vec3<double> tf(0, 0, 0);
+        Vec3<double> tn(0, 0, 0);
+        fseg->CalcTan(tf, fseg->MidT());
+        if (BaseSegment<double> const* nseg = n->Seg()) nseg->CalcTan(tn, nseg->MidT());
+        if (tf.Dot(tn) < 0.0) plane.direction = plane.direction * -1.0;
         int const e = n->index.position;
         double u = 0.0;
         double d = 0.0;

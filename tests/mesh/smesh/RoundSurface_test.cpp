@@ -158,6 +158,169 @@ TEST(RoundSurface, NurbsWithoutSolutionFails) {
     EXPECT_FALSE(RS::CalculateChamferIsoNurbs(uv, uv2, top.S(), far.S(), 3, 0, 0.25, 1e-7));
 }
 
+// Two patches on a fold that is concave for their normals: a wall rises from the top's edge 3
+// (x = 0) at angle a inside the fold and faces into it, as the top does. The ball behind the
+// top's normal lies outside the fold; it stays the radius away from the wall only at the
+// shared edge itself, where its nearest wall point is the wall's border and it does not touch
+// the wall. That is no cross-section and must not be reported as one (it gave a setback of
+// about the square root of radius times tolerance). The cross-section is the ball inside the
+// fold, in front of both normals: r / tan(a / 2) from the edge on both patches, from either
+// side.
+TEST(RoundSurface, NurbsFilletOnAConcaveFoldTakesTheBallInsideTheFold) {
+    Patch top = Top();
+    double const r = 0.2;
+    for (double const deg : {90.0, 60.0, 120.0}) {
+        double const a = deg * std::numbers::pi / 180.0;
+        V3 const w(std::cos(a), 0, std::sin(a));
+        V3 const in(std::sin(a), 0, -std::cos(a)); // the wall's normal, into the fold
+        Patch wall(V3(0, 0, 0), w * 2.0, V3(0, 1, 0), in);
+        BRay<double> n;
+        wall.S().CalcRayNorm(n, 0.5, 0.5);
+        ASSERT_GT(n.direction.Dot(in), 0.99) << "the wall faces into the fold";
+        double const sb = r / std::tan(a / 2);
+        V3 unused;
+        for (double const tol : {1e-6, 1e-7, 1e-9}) {
+            SCOPED_TRACE(std::to_string(deg) + " degrees, tolerance " + std::to_string(tol));
+            Vec2<double> uv(-1, -1);
+            ASSERT_TRUE(RS::CalculateFilletIsoNurbs(unused, uv, top.S(), 3, wall.S(), r, tol));
+            V3 p;
+            top.S().CalcPnt(p, uv.x, uv.y);
+            EXPECT_NEAR(p.x, sb, 1e-5);
+            EXPECT_NEAR(p.z, 0.0, 1e-12);
+            ASSERT_TRUE(RS::CalculateFilletIsoNurbs(unused, uv, wall.S(), 3, top.S(), r, tol));
+            wall.S().CalcPnt(p, uv.x, uv.y);
+            EXPECT_NEAR(std::hypot(p.x, p.z), sb, 1e-5); // the iso line runs at y = 0.5
+        }
+        // The chamfer's chord runs along the frames' across axes, which do not depend on the
+        // normals: it is found on the concave fold as on the convex one.
+        Vec2<double> uv;
+        Vec2<double> uvO;
+        double const d = 0.4;
+        double const cs = d / 2 / std::sin(a / 2);
+        ASSERT_TRUE(RS::CalculateChamferIsoNurbs(uv, uvO, top.S(), wall.S(), 3, 3, d, 1e-7));
+        V3 p;
+        V3 q;
+        top.S().CalcPnt(p, uv.x, uv.y);
+        wall.S().CalcPnt(q, uvO.x, uvO.y);
+        EXPECT_NEAR(p.x, cs, 1e-6);
+        EXPECT_NEAR(std::hypot(q.x, q.z), cs, 1e-6);
+        EXPECT_NEAR(p.Dist(q), d, 1e-6);
+    }
+}
+
+// A wall too low for the ball: it rises 0.05 from the top's edge 3 into a concave fold, and a
+// ball of radius 0.2 inside the fold would touch it 0.2 up. Neither ball touches it: the one
+// behind the top meets the wall's lower border, the one in front its upper border, each at
+// the radius without touching. No fillet.
+TEST(RoundSurface, NurbsFilletWithoutRoomFails) {
+    Patch top = Top();
+    Patch wall(V3(0, 0, 0), V3(0, 0, 0.05), V3(0, 1, 0), V3(1, 0, 0));
+    V3 unused;
+    Vec2<double> uv;
+    for (double const tol : {1e-6, 1e-9}) {
+        EXPECT_FALSE(RS::CalculateFilletIsoNurbs(unused, uv, top.S(), 3, wall.S(), 0.2, tol));
+        EXPECT_FALSE(RS::CalculateFilletIsoNurbs(unused, uv, wall.S(), 3, top.S(), 0.2, tol));
+    }
+}
+
+// Folds at other angles than a right one: the ball of radius r that touches both faces sets
+// back r / tan(a / 2) from the edge on each, a the angle inside the fold, and its centre lies
+// r from both; a chord of length d sets back (d / 2) / sin(a / 2). Checked on the top patch
+// against a tilted side patch and against its plane, on folds convex for the normals (the
+// side below the top, both facing out of the fold; the ball behind the top) and concave (the
+// side above, both facing into the fold; the ball in front of the top). The plane's normal
+// is given on the same side as the patches' normals.
+TEST(RoundSurface, FilletAndChamferOnSlantedFolds) {
+    Patch top = Top();
+    for (double const sigma : {-1.0, 1.0})
+        for (double const deg : {60.0, 120.0, 150.0}) {
+            SCOPED_TRACE(std::to_string(deg) + (sigma < 0 ? " convex" : " concave"));
+            double const a = deg * std::numbers::pi / 180.0;
+            // The side leaves the top's edge 3 (x = 0) at angle a to the top's +x.
+            V3 const w(std::cos(a), 0, sigma * std::sin(a));
+            V3 const nrm(sigma * std::sin(a), 0, -std::cos(a)); // its normal
+            Patch side(V3(0, 0, 0), w * 2.0, V3(0, 1, 0), nrm);
+            BRay<double> const plane(V3(0, 0, 0), nrm);
+            double const r = 0.2;
+            double const sb = r / std::tan(a / 2);
+            // Against the NURBS side.
+            V3 unused;
+            Vec2<double> uv;
+            ASSERT_TRUE(RS::CalculateFilletIsoNurbs(unused, uv, top.S(), 3, side.S(), r, 1e-7));
+            V3 p;
+            top.S().CalcPnt(p, uv.x, uv.y);
+            EXPECT_NEAR(p.x, sb, 1e-5);
+            ASSERT_TRUE(RS::CalculateFilletIsoNurbs(unused, uv, side.S(), 3, top.S(), r, 1e-7));
+            side.S().CalcPnt(p, uv.x, uv.y);
+            EXPECT_NEAR(std::hypot(p.x, p.z), sb, 1e-5); // the iso line runs at y = 0.5
+            // Against the plane: the centre r from both, inside the fold; the setbacks alike.
+            V3 centre;
+            double setback = -1;
+            ASSERT_TRUE(RS::CalculateFilletIsoFlat(centre, uv, setback, top.S(), 3, plane,
+                                                   top.Edge(3), r, 1e-9));
+            top.S().CalcPnt(p, uv.x, uv.y);
+            EXPECT_NEAR(p.x, sb, 1e-7);
+            EXPECT_NEAR(setback, sb, 1e-7);
+            EXPECT_NEAR(centre.z, sigma * r, 1e-7);
+            EXPECT_NEAR(centre.Dot(nrm), sigma * r, 1e-7) << "inside the fold";
+            // Chamfer of chord d: the same setback on both faces.
+            double const d = 0.3;
+            double const cs = d / 2 / std::sin(a / 2);
+            ASSERT_TRUE(
+                RS::CalculateChamferIsoFlat(uv, setback, top.S(), 3, plane, top.Edge(3), d, 1e-9));
+            top.S().CalcPnt(p, uv.x, uv.y);
+            EXPECT_NEAR(p.x, cs, 1e-7);
+            EXPECT_NEAR(setback, cs, 1e-7);
+            EXPECT_NEAR(p.Dist(w * setback + V3(0, p.y, 0)), d, 1e-7) << "the chord";
+        }
+}
+
+// A curved side: it leaves the top's edge 3 straight down and bends into the block (a
+// parabola x = (z / 2)^2 / 2 in its cross-section), facing out of it. The fillet from either
+// patch is the same ball: its centre lies r below the top, r from the side (checked against
+// dense samples of the side's cross-section), and the two solutions agree.
+TEST(RoundSurface, FilletAgainstACurvedSide) {
+    Patch top = Top();
+    Points<double> store;
+    std::vector<std::vector<int>> rows(3);
+    V3 const ctl[3] = {V3(0, 0, 0), V3(0, 0, -1), V3(0.5, 0, -2)};
+    for (int u = 0; u < 3; ++u)
+        for (int v = 0; v < 2; ++v) rows[u].push_back(store.AddPoint(ctl[u] + V3(0, v, 0), 8));
+    std::unique_ptr<NSurf> side(nsk::MakeNSurfRows(store, rows));
+    BRay<double> n;
+    side->Nurbs().CalcRayNorm(n, 0.0, 0.5);
+    if (n.direction.x > 0) { // face out of the block: build it with V the other way
+        for (auto& row : rows) std::swap(row[0], row[1]);
+        side.reset(nsk::MakeNSurfRows(store, rows));
+        side->Nurbs().CalcRayNorm(n, 0.0, 0.5);
+    }
+    ASSERT_LT(n.direction.x, -0.99);
+    NurbsSurface<double> const& S = side->Nurbs();
+    double const r = 0.25;
+    V3 unused;
+    Vec2<double> uv;
+    ASSERT_TRUE(RS::CalculateFilletIsoNurbs(unused, uv, top.S(), 3, S, r, 1e-8));
+    V3 p;
+    top.S().CalcPnt(p, uv.x, uv.y);
+    V3 const c = p - V3(0, 0, r);
+    double nearest = 1e300;
+    for (int k = 0; k <= 20000; ++k) {
+        V3 q;
+        S.CalcPnt(q, k / 20000.0, 0.5);
+        nearest = std::min(nearest, q.Dist(V3(c.x, q.y, c.z)));
+    }
+    EXPECT_NEAR(nearest, r, 1e-6) << "the ball touches the side";
+    EXPECT_GT(p.x, r) << "the side bends into the block";
+    // From the side (its edge 3 lies on the top's): the same ball, r below the top.
+    Vec2<double> uvS;
+    ASSERT_TRUE(RS::CalculateFilletIsoNurbs(unused, uvS, S, 3, top.S(), r, 1e-8));
+    BRay<double> pn;
+    S.CalcRayNorm(pn, uvS.x, uvS.y);
+    V3 const cS = pn.origin - pn.direction * r;
+    EXPECT_NEAR(cS.z, -r, 1e-6);
+    EXPECT_NEAR(cS.x, c.x, 1e-5);
+}
+
 TEST(RoundSurface, BlendMeasuresArcLengthFromTheEdge) {
     Patch top = Top();
     // The iso line across edge 3 runs along x over u in [0, 1], x = 2u.
