@@ -134,20 +134,21 @@ void Alloc(SMesh& mesh, Model& m, std::vector<ESurPick<double>> const& edges, do
     mesh.AllocFromEdges(replaced, params);
 }
 
-void BM_SMeshOffsetBand(benchmark::State& state) {
-    bool const nurbs = state.range(0) != 0;
-    int const n = 100;
+// Times building the smart mesh over the picked edges (all with handle value v) and running one
+// driver into a new output set; making and freeing the models stays outside the timing.
+template <class Make, class Drive>
+void TimeDriver(benchmark::State& state, Make make, double v, Drive drive) {
     long long surfs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<ESurPick<double>> edges;
-        auto m = QuadBand(n, nurbs, edges);
+        auto m = make(edges);
         auto out = std::make_unique<Polys>(m->elems);
         state.ResumeTiming();
         {
             SMesh mesh;
-            Alloc(mesh, *m, edges, 0.25);
-            mesh.Offset(*out, 0, 1e-4, 1e-6);
+            Alloc(mesh, *m, edges, v);
+            drive(mesh, *out);
             surfs = out->m_surfs.Length();
             benchmark::DoNotOptimize(surfs);
         }
@@ -157,34 +158,27 @@ void BM_SMeshOffsetBand(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["out_surfs"] = static_cast<double>(surfs);
+}
+
+void BM_SMeshOffsetBand(benchmark::State& state) {
+    bool const nurbs = state.range(0) != 0;
+    int const n = 100;
+    TimeDriver(
+        state, [&](std::vector<ESurPick<double>>& edges) { return QuadBand(n, nurbs, edges); },
+        0.25, [](SMesh& mesh, Polys& out) { mesh.Offset(out, 0, 1e-4, 1e-6); });
     state.SetLabel(nurbs ? "100 NURBS quads" : "100 flat quads");
 }
 BENCHMARK(BM_SMeshOffsetBand)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_SMeshRoundCube(benchmark::State& state) {
     int const mode = static_cast<int>(state.range(0));
-    long long surfs = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::vector<ESurPick<double>> edges;
-        auto m = Cube(edges);
-        auto out = std::make_unique<Polys>(m->elems);
-        state.ResumeTiming();
-        {
-            SMesh mesh;
-            Alloc(mesh, *m, edges, 1.5);
+    TimeDriver(
+        state, [](std::vector<ESurPick<double>>& edges) { return Cube(edges); }, 1.5,
+        [mode](SMesh& mesh, Polys& out) {
             Container<NurbsSegment<double>> rails;
             ec_RoundMode const rm(mode);
-            mesh.Round(*out, rm, rails, 1e-6);
-            surfs = out->m_surfs.Length();
-            benchmark::DoNotOptimize(surfs);
-        }
-        state.PauseTiming();
-        out.reset();
-        m.reset();
-        state.ResumeTiming();
-    }
-    state.counters["out_surfs"] = static_cast<double>(surfs);
+            mesh.Round(out, rm, rails, 1e-6);
+        });
     state.SetLabel(mode == 0   ? "12 edges, fillet"
                    : mode == 1 ? "12 edges, chamfer"
                                : "12 edges, blend");
