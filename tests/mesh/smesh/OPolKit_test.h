@@ -83,6 +83,20 @@ inline ESurPick<double> Edge(int surf, int e) {
     return ESurPick<double>(surf, 0, e, -1, 0.5);
 }
 
+// The pick of the edge of surface surf (loop 0) that joins stored points a and b, either way
+// round; edge -1 when there is none.
+inline ESurPick<double> PickEdge(Polys const& polys, int surf, int a, int b) {
+    Surf const& s = *polys.m_surfs[surf];
+    for (int e = 0; e < s.EdgCount(0); ++e) {
+        BaseSegment<double> const* g = s[0][e];
+        if (g == nullptr) continue;
+        int const p = g->Pnt(0);
+        int const q = g->Pnt(g->Count() - 1);
+        if ((p == a && q == b) || (p == b && q == a)) return Edge(surf, e);
+    }
+    return Edge(surf, -1);
+}
+
 // The smart mesh around picks; opols() gives every polygon its (do-nothing) offset polygon.
 struct Mesh {
     SMesh mesh;

@@ -62,18 +62,7 @@ struct Lens : Faces {
     }
 };
 
-// The pick of the edge of surface surf that joins stored points a and b, either way round.
-inline ESurPick<double> PickEdge(Polys const& polys, int surf, int a, int b) {
-    Surf const& s = *polys.m_surfs[surf];
-    for (int e = 0; e < s.EdgCount(0); ++e) {
-        BaseSegment<double> const* g = s[0][e];
-        if (g == nullptr) continue;
-        int const p = g->Pnt(0);
-        int const q = g->Pnt(g->Count() - 1);
-        if ((p == a && q == b) || (p == b && q == a)) return opolkit::Edge(surf, e);
-    }
-    return opolkit::Edge(surf, -1);
-}
+using opolkit::PickEdge;
 
 // The stored point of the output store at p, added when there is none yet.
 inline int OutPnt(Points<double>& store, V3 const& p) {

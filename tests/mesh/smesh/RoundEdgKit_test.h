@@ -47,18 +47,7 @@ struct Box : Faces {
     static int P(int x, int y, int z) { return x + 2 * y + 4 * z; }
 };
 
-// The pick of the edge of surface surf (loop 0) joining stored points a and b.
-inline ESurPick<double> PickEdge(Polys const& polys, int surf, int a, int b) {
-    Surf const& s = *polys.m_surfs[surf];
-    for (int e = 0; e < s.EdgCount(0); ++e) {
-        BSeg const* g = s[0][e];
-        if (g == nullptr) continue;
-        int const p = g->Pnt(0);
-        int const q = g->Pnt(g->Count() - 1);
-        if ((p == a && q == b) || (p == b && q == a)) return opolkit::Edge(surf, e);
-    }
-    return opolkit::Edge(surf, -1);
-}
+using opolkit::PickEdge;
 
 // One rounding run over a source set.
 struct RoundRun {

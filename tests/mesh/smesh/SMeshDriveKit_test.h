@@ -42,18 +42,7 @@ struct Cube : Faces {
     static int P(int x, int y, int z) { return x + 2 * y + 4 * z; }
 };
 
-// The pick of the edge of surface surf (loop 0) that joins stored points a and b, either way.
-inline ESurPick<double> PickEdge(Polys const& polys, int surf, int a, int b) {
-    Surf const& s = *polys.m_surfs[surf];
-    for (int e = 0; e < s.EdgCount(0); ++e) {
-        BaseSegment<double> const* g = s[0][e];
-        if (g == nullptr) continue;
-        int const p = g->Pnt(0);
-        int const q = g->Pnt(g->Count() - 1);
-        if ((p == a && q == b) || (p == b && q == a)) return opolkit::Edge(surf, e);
-    }
-    return opolkit::Edge(surf, -1);
-}
+using opolkit::PickEdge;
 
 using Picks = std::vector<std::pair<ESurPick<double>, double>>;
 
