@@ -3,6 +3,7 @@
 #include "base/Line.h"
 #include "geom/elem/Points.h"
 #include "mesh/boolean/CVolumes.h"
+#include "mesh/boolean/PolNormal.h"
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/Polys.h"
 
@@ -19,8 +20,9 @@ int CRay::Cast(int k, Polys& s, double tol, bool wholeLine) {
         // Cheap rejection first: the polygon's bubble against the line.
         double const reach = wholeLine ? pol->m_bubble.radius : pol->m_bubble.radius + tol;
         if (!(DistPntLineNorm(pol->m_bubble.centre, origin, dir) < reach)) continue;
+        // The side the polygon faces, also for a concave one whatever corner it starts at.
         Vec3<double> n;
-        if (!CalcSurfNormFnc(s.m_pnts, pol->m_polPnt, n, 0.001)) continue;
+        if (!PolNormal(s.m_pnts, pol->m_polPnt, n)) continue;
         if (wholeLine) {
             double const a = n.Angle(dir);
             if (a > 1.5706963267948966 && a < 1.5708963267948965) continue;

@@ -3,8 +3,8 @@
 // edge they share; untouched polygons are collected by flooding from a piece's points off the
 // cut; the other object's polygons are renumbered into this object's points.
 
-#include "base/Line.h"
 #include "mesh/boolean/CutEdgLeg.h"
+#include "mesh/boolean/PolNormal.h"
 #include "mesh/polys/Pol.h"
 
 #include <numbers>
@@ -27,24 +27,23 @@ bool HasIncid(Polys const& s, int p) {
 }
 
 // One side of the cut edge seen from polygon q of its own set, with edge e running along the
-// cut: the unit edge direction, the polygon's normal and the direction into the polygon.
+// cut: the unit edge direction, the polygon's normal (the side it faces) and the direction into
+// the polygon, which lies to the left of the edge seen from that side.
 struct Side {
     V3 t{0.0, 0.0, 0.0};
     V3 n{0.0, 0.0, 0.0};
     V3 d{0.0, 0.0, 0.0};
 };
 
-Side SideOf(Pol& q, int e) {
+Side SideOf(Pol const& q, int e) {
     Side s;
     int const n = q.Length();
     if (q.m_points == nullptr || e < 0 || e >= n) return s;
     V3 const t = q.Pos((e + 1) % n) - q.Pos(e);
     double const len = t.Length();
     if (len > 0.0) s.t = t * (1.0 / len);
-    if (q.m_pol2d.m_obj == nullptr) q.Alloc2d();
-    if (!CalcSurfNormFnc(*q.m_points, q.m_polPnt, s.n, 0.001)) s.n = V3(0.0, 0.0, 0.0);
-    bool const acw = q.m_pol2d.m_obj != nullptr && q.m_pol2d.m_obj->acw;
-    s.d = acw ? s.t.Cross(s.n) : s.n.Cross(s.t);
+    PolNormal(*q.m_points, q.m_polPnt, s.n); // zero when the polygon has no area
+    s.d = s.n.Cross(s.t);
     return s;
 }
 

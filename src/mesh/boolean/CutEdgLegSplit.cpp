@@ -4,7 +4,9 @@
 // that turn the other way are holes, bridged into the face that encloses them.
 
 #include "base/CSys.h"
+#include "geom/elem/AlignPolNorm.h"
 #include "mesh/boolean/CutEdgLeg.h"
+#include "mesh/boolean/PolNormal.h"
 #include "mesh/polys/Pol.h"
 
 #include <limits>
@@ -39,6 +41,32 @@ struct Graph {
 template <class T, int S, int R>
 void EmptyRow(DynamicArray2D<T, S, R>& tab, int r) {
     if (r >= 0 && r < tab.m_row_capacity) tab.m_row_lengths[r] = 0;
+}
+
+// The mesh model turns new faces (hole bridging, alignment) by the normal of one corner: the
+// first entry of the chain, or while that corner is straight the entries before it, from the
+// last backwards. At a reflex corner of a concave face that normal points against the face.
+// Rotates a face's chain (facing nf) to start at a corner that turns with the face when the
+// corner read first does not; a chain whose corner read first turns with it stays as it is.
+void StartAtTurningCorner(Points<double> const& pts, DynamicArray<int>& c, Vec3<double> const& nf) {
+    int const n = c.Length();
+    if (n < 3) return;
+    Vec3<double> cn;
+    auto turnsWith = [&](int k) {
+        return PolCornerNorm(pts, c[k], c[(k + 1) % n], c[(k + n - 1) % n], cn) && cn.Dot(nf) > 0.0;
+    };
+    for (int r = 0; r < n; ++r) {
+        int const k = (n - r) % n;
+        if (!PolCornerNorm(pts, c[k], c[(k + 1) % n], c[(k + n - 1) % n], cn)) continue;
+        if (cn.Dot(nf) > 0.0) return;
+        break;
+    }
+    for (int k = 1; k < n; ++k) {
+        if (!turnsWith(k)) continue;
+        DynamicArray<int> const old(c);
+        for (int m = 0; m < n; ++m) c[m] = old[(k + m) % n];
+        return;
+    }
 }
 
 } // namespace
@@ -86,6 +114,15 @@ void CutEdgLeg::splitPolysUV(DynamicArray<int>& split, Polys& out, bool tidy, do
         Pol::Pol2D const* proj = pf->m_pol2d.m_obj;
         if (proj == nullptr || proj->points.Length() != n) continue;
         bool const acw = proj->acw;
+        // The side f faces, and its projection frame turned to that side: the new faces are
+        // bridged and aligned in it by the mesh model.
+        Vec3<double> facing;
+        bool const hasFacing = PolNormal(m_pnts, pf->m_polPnt, facing);
+        CSys<double> faceFrame = proj->frame;
+        if (hasFacing && faceFrame.k.Dot(facing) < 0.0) {
+            faceFrame.k = faceFrame.k * -1.0;
+            faceFrame.j = faceFrame.j * -1.0;
+        }
 
         // Every point of f must be one of the numbering.
         bool bad = false;
@@ -221,6 +258,8 @@ void CutEdgLeg::splitPolysUV(DynamicArray<int>& split, Polys& out, bool tidy, do
                 cur = best;
             }
             if (sum > 0.0) {
+                // Traced in f's sense, the face faces like f.
+                if (hasFacing) StartAtTurningCorner(out.m_pnts, loop, facing);
                 if (loop.Length() >= 3 && out.AddPol(loop, 16)) {
                     int const idx = out.m_pols.Length() - 1;
                     newPols.Add(idx, 16);
@@ -234,18 +273,29 @@ void CutEdgLeg::splitPolysUV(DynamicArray<int>& split, Polys& out, bool tidy, do
         // 8. Holes bridged into their faces; UV polygons from the scratch values.
         if (newPols.Length() == 0) continue;
         int const firstNew = newPols[0];
-        out.AddPolysHoles(newPols, holes, false, proj->frame, tol);
+        out.AddPolysHoles(newPols, holes, false, faceFrame, tol);
         for (int idx = firstNew; idx < out.m_pols.Length(); ++idx) {
             Pol const* np = out.m_pols[idx];
             DynamicArray<int> empty;
             out.m_maps.AddUVPol_pntUVext(uv, np != nullptr ? np->m_polPnt : empty, 16, f, m_maps);
         }
 
-        // 9. Tidy: cracks removed, faces turned like f.
+        // 9. Tidy: cracks removed, faces turned like f. The alignment of the mesh model reads
+        // one corner (see StartAtTurningCorner): it only rotates a chain off a straight first
+        // corner here (a zero direction never flips), the facing decides the turn.
         if (!tidy) continue;
         for (int l = 0; l < newPols.Length(); ++l) {
-            out.FixPolygonCracksUV_angle(newPols[l], tol);
-            out.AlignPolygonUV(newPols[l], proj->frame.k);
+            int const i = newPols[l];
+            out.FixPolygonCracksUV_angle(i, tol);
+            if (!hasFacing) {
+                out.AlignPolygonUV(i, proj->frame.k);
+                continue;
+            }
+            out.AlignPolygonUV(i, Vec3<double>(0.0, 0.0, 0.0));
+            Pol const* np = i >= 0 && i < out.m_pols.Length() ? out.m_pols[i] : nullptr;
+            Vec3<double> nn;
+            if (np != nullptr && PolNormal(out.m_pnts, np->m_polPnt, nn) && nn.Dot(facing) < 0.0)
+                out.FlipPolygonUV(i);
         }
     }
 }

@@ -1,0 +1,143 @@
+// The polygon normal of the boolean engine: the area-weighted (Newell) normal, whatever corner
+// the chain starts at, against hand-computed facings and against the first-corner normal of
+// convex polygons.
+
+#include "mesh/boolean/PolNormal.h"
+
+#include "base/Line.h"
+#include "geom/elem/Points.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <vector>
+
+namespace {
+
+using V3 = Vec3<double>;
+
+struct Chain {
+    Points<double> pts;
+    DynamicArray<int> idx;
+    explicit Chain(std::vector<V3> const& p) {
+        for (V3 const& q : p) idx.Add(pts.AddPoint(q, 8), 8);
+    }
+    // The chain started at entry r (same cyclic order).
+    DynamicArray<int> From(int r) const {
+        DynamicArray<int> a;
+        int const n = idx.Length();
+        for (int k = 0; k < n; ++k) a.Add(idx[(k + r) % n], n);
+        return a;
+    }
+};
+
+void ExpectUnit(V3 const& n, V3 const& want, double eps) {
+    EXPECT_NEAR(n.x, want.x, eps);
+    EXPECT_NEAR(n.y, want.y, eps);
+    EXPECT_NEAR(n.z, want.z, eps);
+}
+
+TEST(PolNormal, ConcavePolygonFacesTheSameWayFromEveryStart) {
+    // An L anticlockwise seen from +z; entry 0 is its reflex corner, where the first-corner
+    // normal points down.
+    Chain c({V3(1, 1, 0), V3(1, 2, 0), V3(0, 2, 0), V3(0, 0, 0), V3(2, 0, 0), V3(2, 1, 0)});
+    V3 corner;
+    ASSERT_TRUE(CalcSurfNormFnc(c.pts, c.idx, corner, 0.001));
+    EXPECT_LT(corner.z, 0.0) << "the kit's reflex start is not reflex";
+    for (int r = 0; r < c.idx.Length(); ++r) {
+        V3 n(9, 9, 9);
+        ASSERT_TRUE(PolNormal(c.pts, c.From(r), n)) << r;
+        ExpectUnit(n, V3(0, 0, 1), 1e-15);
+    }
+    // Reversed: faces down.
+    DynamicArray<int> rev = c.idx;
+    rev.Reverse();
+    V3 n;
+    ASSERT_TRUE(PolNormal(c.pts, rev, n));
+    ExpectUnit(n, V3(0, 0, -1), 1e-15);
+}
+
+TEST(PolNormal, AgreesWithTheFirstCornerOnConvexPolygons) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    for (int trial = 0; trial < 200; ++trial) {
+        // A convex polygon: points on an ellipse in a random plane, random count and place.
+        V3 const o(u(rng) * 100, u(rng) * 100, u(rng) * 100);
+        V3 a(u(rng), u(rng), u(rng));
+        V3 b(u(rng), u(rng), u(rng));
+        if (a.Cross(b).Length() < 0.1) continue;
+        int const n = 3 + trial % 9;
+        std::vector<V3> p;
+        for (int k = 0; k < n; ++k) {
+            double const t = 2.0 * std::numbers::pi * (k + 0.3 * (u(rng) + 1.0) / 2.0) / n;
+            p.push_back(o + a * std::cos(t) * 3.0 + b * std::sin(t));
+        }
+        Chain c(p);
+        V3 want, got;
+        if (!CalcSurfNormFnc(c.pts, c.idx, want, 0.001)) continue;
+        ASSERT_TRUE(PolNormal(c.pts, c.idx, got)) << trial;
+        EXPECT_NEAR(got.Dot(want), 1.0, 1e-12) << trial;
+        EXPECT_NEAR(got.Length(), 1.0, 1e-14) << trial;
+    }
+}
+
+TEST(PolNormal, CollinearFirstCornerStillHasANormal) {
+    // A square (anticlockwise seen from +z) with a point in the middle of its last edge listed
+    // first: the first corner is straight and gives no normal; the polygon does.
+    Chain c({V3(0, 0.5, 0), V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0)});
+    V3 corner;
+    EXPECT_FALSE(CalcSurfNormFnc(c.pts, c.idx, corner, 0.001));
+    V3 n;
+    ASSERT_TRUE(PolNormal(c.pts, c.idx, n));
+    ExpectUnit(n, V3(0, 0, 1), 1e-15);
+}
+
+TEST(PolNormal, BridgedHoleAndFarAwayOrTinyPolygons) {
+    // A square outline with a square hole bridged in (the hole runs opposite): the facing of
+    // the outline.
+    Chain h({V3(0, 0, 0), V3(4, 0, 0), V3(4, 4, 0), V3(0, 4, 0), V3(0, 0, 0), V3(1, 1, 0),
+             V3(1, 3, 0), V3(3, 3, 0), V3(3, 1, 0), V3(1, 1, 0)});
+    V3 n;
+    ASSERT_TRUE(PolNormal(h.pts, h.idx, n));
+    ExpectUnit(n, V3(0, 0, 1), 1e-15);
+    // Far from the origin and tiny: the tolerance follows the polygon's size.
+    for (double scale : {1e-6, 1.0, 1e4})
+        for (double off : {0.0, 1e6}) {
+            Chain c({V3(off, off, off), V3(off, off + scale, off), V3(off, off, off + scale)});
+            ASSERT_TRUE(PolNormal(c.pts, c.idx, n)) << scale << " " << off;
+            ExpectUnit(n, V3(1, 0, 0), 1e-9);
+        }
+}
+
+TEST(PolNormal, NoAreaNoNormal) {
+    V3 n(5, 5, 5);
+    Chain line({V3(0, 0, 0), V3(1, 1, 1), V3(3, 3, 3), V3(2, 2, 2)});
+    EXPECT_FALSE(PolNormal(line.pts, line.idx, n));
+    ExpectUnit(n, V3(0, 0, 0), 0.0);
+    Chain point({V3(1, 2, 3), V3(1, 2, 3), V3(1, 2, 3)});
+    n = V3(5, 5, 5);
+    EXPECT_FALSE(PolNormal(point.pts, point.idx, n));
+    ExpectUnit(n, V3(0, 0, 0), 0.0);
+    // A bow tie: its two halves cancel.
+    Chain bow({V3(0, 0, 0), V3(1, 1, 0), V3(1, 0, 0), V3(0, 1, 0)});
+    n = V3(5, 5, 5);
+    EXPECT_FALSE(PolNormal(bow.pts, bow.idx, n));
+    // Two indexes, none, and indexes outside the store.
+    Chain sq({V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0)});
+    DynamicArray<int> two;
+    two.Add(0, 2);
+    two.Add(1, 2);
+    EXPECT_FALSE(PolNormal(sq.pts, two, n));
+    EXPECT_FALSE(PolNormal(sq.pts, DynamicArray<int>(), n));
+    for (int bad : {-1, 3, 1000}) {
+        DynamicArray<int> b = sq.idx;
+        b[1] = bad;
+        n = V3(5, 5, 5);
+        EXPECT_FALSE(PolNormal(sq.pts, b, n)) << bad;
+        ExpectUnit(n, V3(0, 0, 0), 0.0);
+    }
+}
+
+} // namespace
