@@ -11,6 +11,7 @@
 #include "geom/elem/TripleLwPolygon.h"
 #include "geom/segment/LineSegment.h"
 #include "mesh/polys/BTopo.h"
+#include "mesh/polys/PolNormal.h"
 #include "mesh/polys/PolPick.h"
 
 #include <cmath>
@@ -673,8 +674,10 @@ bool Pol::AlignPol(Vec3<double> const& dir) {
         }
     }
     if (bestR > 0) RotateRight(m_polPnt, bestR);
+    // The side the polygon faces: a reflex first corner turns against a concave polygon.
     Vec3<double> nrm;
-    if (ChainNormal(*m_points, m_polPnt, nrm) && nrm.Angle(dir) > halfPi) FlipPolNorm(m_polPnt);
+    if (PolFacingNormal(*m_points, m_polPnt, nrm, c_normTol) && nrm.Angle(dir) > halfPi)
+        FlipPolNorm(m_polPnt);
     return true;
 }
 

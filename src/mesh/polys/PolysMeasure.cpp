@@ -11,6 +11,7 @@
 #include "geom/segment/BaseSegment.h"
 #include "mesh/boolean/PNTEDGPARAMPARAM.h"
 #include "mesh/polys/Pol.h"
+#include "mesh/polys/PolNormal.h"
 #include "mesh/polys/PolPick.h"
 #include "mesh/polys/Surf.h"
 
@@ -28,13 +29,17 @@ Pol* PolAt(Polys const& s, int i) {
     return i >= 0 && i < s.m_pols.Length() ? s.m_pols[i] : nullptr;
 }
 
-// The polygon normal: CalcSurfNormFnc over the first, second and last point (tolerance 0.001).
-// A polygon without one gives the zero vector. False then.
+// The polygon normal: CalcSurfNormFnc over the first, second and last point (tolerance 0.001),
+// turned to the side the whole outline faces when that first corner is reflex (a concave
+// polygon listed from its inner corner), so that offsets go to the side the face faces. A
+// polygon without one gives the zero vector. False then.
 bool PolNormal(Polys const& s, int i, V3& n) {
     n = V3(0, 0, 0);
     Pol const* p = PolAt(s, i);
     if (p == nullptr || p->m_points == nullptr) return false;
-    return CalcSurfNormFnc(*p->m_points, p->m_polPnt, n, 0.001);
+    if (PolFacingNormal(*p->m_points, p->m_polPnt, n, 0.001)) return true;
+    n = V3(0, 0, 0);
+    return false;
 }
 
 // x with a·x = da, b·x = db, c·x = dc; false when the three vectors are (nearly) dependent.

@@ -7,6 +7,7 @@
 #include "mesh/polys/Elements.h"
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/PolCrack.h"
+#include "mesh/polys/PolNormal.h"
 #include "mesh/polys/Polys.h"
 #include "mesh/polys/Surf.h"
 
@@ -38,19 +39,24 @@ void RotateRightOne(DynamicArray<int>& a) {
 constexpr double c_normTol = 0.001;
 
 // The polygon's normal at its first corner; when that corner is degenerate, at the first
-// corner that gives one. Zero when none does (2 points or fewer, or all on one line).
+// corner that gives one. Zero when none does (2 points or fewer, or all on one line). A
+// reflex corner of a concave polygon turns against it: the normal is then turned to the side
+// the whole outline faces (merging compares and re-aligns polygons by the side they face).
 Vec3<double> PolNormal(Points<double> const& pts, DynamicArray<int> const& a) {
     Vec3<double> n(0, 0, 0);
     int const c = a.Length();
     if (c < 3) return n;
     for (int k = 0; k < c; ++k)
         if (!ValidPnt(pts, a[k])) return n;
-    if (CalcSurfNormFnc(pts, a, n, c_normTol)) return n;
+    Vec3<double> whole;
+    bool const hasWhole = ::PolNormal(pts, a, whole);
+    auto facing = [&](Vec3<double> const& v) { return hasWhole && v.Dot(whole) < 0.0 ? -v : v; };
+    if (CalcSurfNormFnc(pts, a, n, c_normTol)) return facing(n);
     for (int k = 1; k < c; ++k) {
         Vec3<double> const& p0 = pts.m_pnts[a[k]].m_pos;
         Vec3<double> const& p1 = pts.m_pnts[a[(k + 1) % c]].m_pos;
         Vec3<double> const& p2 = pts.m_pnts[a[k - 1]].m_pos;
-        if (CalcSurfNormFnc(n, p0, p1, p2, c_normTol)) return n;
+        if (CalcSurfNormFnc(n, p0, p1, p2, c_normTol)) return facing(n);
     }
     return Vec3<double>(0, 0, 0);
 }

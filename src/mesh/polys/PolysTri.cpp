@@ -16,6 +16,7 @@
 #include "geom/segment/LineSegment.h"
 #include "mesh/polys/FSurf.h"
 #include "mesh/polys/Pol.h"
+#include "mesh/polys/PolNormal.h"
 #include "mesh/polys/Surf.h"
 
 namespace {
@@ -47,20 +48,25 @@ void DeletePolUV(Polys& s, int i) {
     s.m_pols.Replace(nullptr, i);
 }
 
-// The first-corner normal; when that corner is degenerate, the normal of the first corner that
-// is not (the direction the pieces are aligned to), else the zero vector (no alignment flips).
-Vec3<double> PieceNormal(Pol const& p) {
-    Vec3<double> n(0, 0, 0);
-    if (CalcSurfNormFnc(*p.m_points, p.m_polPnt, n, 0.001)) return n;
-    Vec3<double> alt(0, 0, 0);
-    if (CalcPolNormShiftFnc<double>(*p.m_points, p.m_polPnt, alt)) return alt;
-    return Vec3<double>(0, 0, 0);
-}
-
 bool IndexesInStore(Points<double> const& pts, DynamicArray<int> const& idx) {
     for (int k = 0; k < idx.Length(); ++k)
         if (idx[k] < 0 || idx[k] >= pts.Length()) return false;
     return true;
+}
+
+// The first-corner normal; when that corner is degenerate, the normal of the first corner that
+// is not (the direction the pieces are aligned to), else the zero vector (no alignment flips).
+// A reflex corner of a concave polygon turns against it: the normal is then turned to the side
+// the whole outline faces, so that the pieces face like the polygon.
+Vec3<double> PieceNormal(Pol const& p) {
+    Vec3<double> n(0, 0, 0);
+    if (PolFacingNormal(*p.m_points, p.m_polPnt, n, 0.001)) return n;
+    if (!IndexesInStore(*p.m_points, p.m_polPnt)) return Vec3<double>(0, 0, 0);
+    Vec3<double> alt(0, 0, 0);
+    if (!CalcPolNormShiftFnc<double>(*p.m_points, p.m_polPnt, alt)) return Vec3<double>(0, 0, 0);
+    Vec3<double> whole;
+    if (PolNormal(*p.m_points, p.m_polPnt, whole) && alt.Dot(whole) < 0.0) alt = -alt;
+    return alt;
 }
 
 bool Overlap2D(BBox2D<double> const& a, BBox2D<double> const& b, double tol) {
@@ -186,8 +192,12 @@ void Polys::AlignPolygonUV(int pol, Vec3<double> const& dir) {
     Pol* p = PolAt(*this, pol);
     if (p == nullptr) return;
     int shift = -1;
-    bool const flipped = _AlignPolNorm(shift, m_pnts, p->m_polPnt, dir);
+    bool flipped = _AlignPolNorm(shift, m_pnts, p->m_polPnt, dir);
     if (shift < 0) return;
+    // _AlignPolNorm turns the chain by its (new) first corner. When that corner is reflex (a
+    // concave polygon listed from an inner corner) its normal points against the polygon, and
+    // the side the whole outline faces decides instead.
+    if (AlignReflexStart(m_pnts, p->m_polPnt, dir)) flipped = !flipped;
     RefreshTopo(*this, pol);
     if (shift > 0) m_maps.ShiftPolygonUV(pol, shift);
     if (flipped) m_maps.FlipPolygonUV(pol);
@@ -262,13 +272,18 @@ void Polys::FlipPolygonUV(int pol) {
 
 void Polys::AddPolysHoles(DynamicArray<int>& pols, Container<DynamicArray<int>>& holeLoops,
                           bool removeFilled, CSys<double> const& cs, double tol) {
-    // 1. Projections in the frame cs. The frame's projection may turn the chain to face cs.k;
-    // doing that first through AlignPolygonUV keeps the UVs and the topology with it.
+    // 1. Projections in the frame cs. The chain is turned to face cs.k through AlignPolygonUV,
+    // which keeps the UVs and the topology with it and judges a concave polygon by its whole
+    // outline. The projection is then built without turning the chain again: its own
+    // alignment reads the first corner alone and would reverse a chain that starts at a reflex
+    // corner (and its UVs would not follow).
     for (int l = 0; l < pols.Length(); ++l) {
         Pol* p = PolAt(*this, pols[l]);
         if (p == nullptr || p->Length() < 3 || !IndexesInStore(m_pnts, p->m_polPnt)) continue;
         AlignPolygonUV(pols[l], cs.k);
-        p->Alloc2d(cs);
+        p->m_pol2d.ResetObj();
+        if (p->m_points != nullptr)
+            p->m_pol2d.m_obj = new Pol2D(*p->m_points, p->m_polPnt, true, true, false, &cs, false);
     }
     int const nh = holeLoops.Length();
     Container<Pol2D> hole2d;

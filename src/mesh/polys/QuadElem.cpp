@@ -4,6 +4,7 @@
 #include "geom/elem/AlignPolNorm.h"
 #include "mesh/polys/BTopo.h"
 #include "mesh/polys/Pol.h"
+#include "mesh/polys/PolNormal.h"
 #include "mesh/polys/Polys.h"
 #include "mesh/polys/UVMap.h"
 
@@ -667,6 +668,9 @@ void QuadElem::AddMeshPlatf_GroupQuads_Step3(int firstQuad, int quadCount, int f
                             s_polNormTol)) {
             int shift = -1;
             _AlignPolNorm(shift, m_inPnts, outline, n);
+            // The outline of several polygons may be concave and start at a reflex corner,
+            // whose normal points against it: then the whole outline decides.
+            if (shift >= 0) AlignReflexStart(m_inPnts, outline, n);
         }
         int const elem = m_elemPnts.Length();
         m_elemPnts.AddEmptyM(16) = outline;

@@ -1,10 +1,12 @@
-// The polygon normal of the boolean engine: the area-weighted (Newell) normal, whatever corner
-// the chain starts at, against hand-computed facings and against the first-corner normal of
-// convex polygons.
+// The whole-outline polygon normal of the mesh model: the area-weighted (Newell) normal,
+// whatever corner the chain starts at, against hand-computed facings and against the
+// first-corner normal of convex polygons; and the first-corner normal turned to that facing.
 
-#include "mesh/boolean/PolNormal.h"
+#include "mesh/polys/PolNormal.h"
 
 #include "base/Line.h"
+#include "base/VectorArray.h"
+#include "geom/elem/AlignPolNorm.h"
 #include "geom/elem/Points.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +140,113 @@ TEST(PolNormal, NoAreaNoNormal) {
         EXPECT_FALSE(PolNormal(sq.pts, b, n)) << bad;
         ExpectUnit(n, V3(0, 0, 0), 0.0);
     }
+}
+
+TEST(PolFacingNormal, TurnsOnlyAReflexFirstCorner) {
+    // The L of above, from every start: the reflex start is turned to +z, the others are the
+    // first-corner normal bit for bit.
+    Chain c({V3(1, 1, 0), V3(1, 2, 0), V3(0, 2, 0), V3(0, 0, 0), V3(2, 0, 0), V3(2, 1, 0)});
+    for (int r = 0; r < c.idx.Length(); ++r) {
+        DynamicArray<int> const a = c.From(r);
+        V3 corner, n;
+        ASSERT_TRUE(CalcSurfNormFnc(c.pts, a, corner, 0.001)) << r;
+        ASSERT_TRUE(PolFacingNormal(c.pts, a, n, 0.001)) << r;
+        ExpectUnit(n, V3(0, 0, 1), 1e-15);
+        if (corner.z > 0.0) {
+            EXPECT_EQ(n.x, corner.x) << r;
+            EXPECT_EQ(n.y, corner.y) << r;
+            EXPECT_EQ(n.z, corner.z) << r;
+        }
+    }
+    // A slightly warped convex quad: the first-corner normal, exactly.
+    Chain w({V3(0, 0, 0), V3(1, 0, 0.01), V3(1, 1, 0), V3(0, 1, 0.02)});
+    V3 corner, n;
+    ASSERT_TRUE(CalcSurfNormFnc(w.pts, w.idx, corner, 0.001));
+    ASSERT_TRUE(PolFacingNormal(w.pts, w.idx, n, 0.001));
+    EXPECT_EQ(n.x, corner.x);
+    EXPECT_EQ(n.y, corner.y);
+    EXPECT_EQ(n.z, corner.z);
+}
+
+TEST(PolFacingNormal, NoFirstCornerNoNormalAndBadIndexes) {
+    // A straight first corner gives none, as CalcSurfNormFnc does.
+    Chain c({V3(0, 0.5, 0), V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0)});
+    V3 n;
+    EXPECT_FALSE(PolFacingNormal(c.pts, c.idx, n, 0.001));
+    Chain sq({V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0)});
+    DynamicArray<int> two;
+    two.Add(0, 2);
+    two.Add(1, 2);
+    n = V3(5, 5, 5);
+    EXPECT_FALSE(PolFacingNormal(sq.pts, two, n, 0.001));
+    ExpectUnit(n, V3(0, 0, 0), 0.0);
+    for (int bad : {-1, 3, 1000})
+        for (int at : {0, 1, 2}) {
+            DynamicArray<int> b = sq.idx;
+            b[at] = bad;
+            n = V3(5, 5, 5);
+            EXPECT_FALSE(PolFacingNormal(sq.pts, b, n, 0.001)) << bad << " " << at;
+            ExpectUnit(n, V3(0, 0, 0), 0.0);
+        }
+}
+
+TEST(PolNormal, PositionArrayGivesTheSameNormal) {
+    Chain c({V3(1, 1, 0), V3(1, 2, 0), V3(0, 2, 0), V3(0, 0, 0), V3(2, 0, 0), V3(2, 1, 0)});
+    VectorArray<V3, double> pos;
+    for (int k = 0; k < c.pts.Length(); ++k) pos.Add(c.pts.m_pnts[k].m_pos, 8);
+    for (int r = 0; r < c.idx.Length(); ++r) {
+        V3 a, b;
+        ASSERT_TRUE(PolNormal(c.pts, c.From(r), a));
+        ASSERT_TRUE(PolNormal(pos, c.From(r), b));
+        EXPECT_EQ(a.x, b.x);
+        EXPECT_EQ(a.y, b.y);
+        EXPECT_EQ(a.z, b.z);
+    }
+    DynamicArray<int> bad = c.idx;
+    bad[2] = 6;
+    V3 n(5, 5, 5);
+    EXPECT_FALSE(PolNormal(pos, bad, n));
+    ExpectUnit(n, V3(0, 0, 0), 0.0);
+}
+
+TEST(AlignReflexStart, ReversesOnlyAReflexStartFacingAway) {
+    Chain c({V3(1, 1, 0), V3(1, 2, 0), V3(0, 2, 0), V3(0, 0, 0), V3(2, 0, 0), V3(2, 1, 0)});
+    VectorArray<V3, double> pos;
+    for (int k = 0; k < c.pts.Length(); ++k) pos.Add(c.pts.m_pnts[k].m_pos, 8);
+    struct Case {
+        int start;
+        double refZ;
+        bool reversed;
+    };
+    // Entry 0 (point (1, 1)) is the reflex corner; the L faces +z.
+    for (Case const& k : {Case{0, -1.0, true}, Case{0, 1.0, false}, Case{0, 0.0, false},
+                          Case{1, -1.0, false}, Case{3, -1.0, false}, Case{3, 1.0, false}}) {
+        for (int store = 0; store < 2; ++store) {
+            SCOPED_TRACE(k.start * 100 + int(k.refZ) * 10 + store);
+            DynamicArray<int> ids = c.From(k.start);
+            DynamicArray<int> const before = ids;
+            V3 const ref(0.3, 0.1, k.refZ);
+            bool const got =
+                store == 0 ? AlignReflexStart(c.pts, ids, ref) : AlignReflexStart(pos, ids, ref);
+            EXPECT_EQ(got, k.reversed);
+            DynamicArray<int> want = before;
+            if (k.reversed) FlipPolNorm(want);
+            ASSERT_EQ(ids.Length(), want.Length());
+            for (int m = 0; m < ids.Length(); ++m) EXPECT_EQ(ids[m], want[m]) << m;
+        }
+    }
+    // Too short, no area, an index outside the store: untouched.
+    DynamicArray<int> two;
+    two.Add(0, 2);
+    two.Add(1, 2);
+    EXPECT_FALSE(AlignReflexStart(c.pts, two, V3(0, 0, -1)));
+    Chain line({V3(0, 0, 0), V3(1, 1, 1), V3(3, 3, 3)});
+    DynamicArray<int> l = line.idx;
+    EXPECT_FALSE(AlignReflexStart(line.pts, l, V3(0, 0, -1)));
+    DynamicArray<int> bad = c.idx;
+    bad[4] = 99;
+    EXPECT_FALSE(AlignReflexStart(c.pts, bad, V3(0, 0, -1)));
+    EXPECT_EQ(bad[4], 99);
 }
 
 } // namespace
