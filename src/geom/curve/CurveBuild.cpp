@@ -368,7 +368,17 @@ bool NurbsCurve<T>::LockCurve() {
     BaseSegment<T>* first = m_segs[0];
     BaseSegment<T>* last = m_segs[n - 1];
     if (first == nullptr || last == nullptr) return false;
+    // The weld changes which stored point the joined ends refer to, not the segments' shapes:
+    // the reference taken over brings its segment's weight along, which would bend a rational
+    // end whose weight differs (a piece cut out of an arc), so each end keeps its own weight.
+    bool const two = first != last && first->Count() > 0 && last->Count() > 0;
+    T const wStart = two ? first->Weight(0) : T(1);
+    T const wEnd = two ? last->Weight(last->Count() - 1) : T(1);
     if (!BaseSegment<T>::Lock(*last, *first)) return false;
+    if (two) {
+        if (first->Weight(0) != wStart) first->ChangeWeight(0, wStart);
+        if (last->Weight(last->Count() - 1) != wEnd) last->ChangeWeight(last->Count() - 1, wEnd);
+    }
     this->m_closed = true;
     return true;
 }

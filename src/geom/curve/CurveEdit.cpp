@@ -25,6 +25,28 @@ bool BoxesMayTouch(BaseSegment<T> const& a, BaseSegment<T> const& b, T tol) {
     return a.m_box.IsBoxOverlap(b.m_box, tol);
 }
 
+// A weld changes which stored point a control point refers to, never the shape of its segment:
+// a reference taken over from another segment brings that segment's weight along, which bends a
+// rational piece whose own weight there differs (a piece cut out of an arc keeps the arc's
+// inner weights at its ends). The weights are read before the weld and put back after it.
+template <class T>
+class KeptWeights {
+public:
+    explicit KeptWeights(BaseSegment<T> const& s) {
+        int const n = s.Count();
+        if (n > 0) m_w.ReAlloc(n);
+        for (int i = 0; i < n; ++i) m_w[i] = s.Weight(i);
+    }
+    void Restore(BaseSegment<T>& s) const {
+        int const n = s.Count() < m_w.Length() ? s.Count() : m_w.Length();
+        for (int i = 0; i < n; ++i)
+            if (s.Weight(i) != m_w[i]) s.ChangeWeight(i, m_w[i]);
+    }
+
+private:
+    DynamicArray<T> m_w;
+};
+
 // Every control point's Cartesian coordinate c becomes 2m - c, written back with its weight.
 template <class T>
 void MirrorCoord(Container<BaseSegment<T>>& segs, int c, T m) {
@@ -116,13 +138,23 @@ bool NurbsCurve<T>::MergeCurPnts(T tol) {
     Points<T> const& store = *this->m_points;
     int const n = m_segs.Length();
     bool merged = false;
-    for (int k = 0; k < n; ++k)
-        if (m_segs[k] != nullptr && m_segs[k]->MergeSelfP(store, tol) > 0) merged = true;
+    for (int k = 0; k < n; ++k) {
+        if (m_segs[k] == nullptr) continue;
+        KeptWeights<T> const kept(*m_segs[k]);
+        if (m_segs[k]->MergeSelfP(store, tol) > 0) {
+            kept.Restore(*m_segs[k]);
+            merged = true;
+        }
+    }
     for (int j = 0; j + 1 < n; ++j) {
         if (m_segs[j] == nullptr) continue;
         for (int k = j + 1; k < n; ++k) {
             if (m_segs[k] == nullptr || !BoxesMayTouch(*m_segs[k], *m_segs[j], tol)) continue;
-            if (BaseSegment<T>::Merge(store, *m_segs[k], *m_segs[j], tol) > 0) merged = true;
+            KeptWeights<T> const kept(*m_segs[k]);
+            if (BaseSegment<T>::Merge(store, *m_segs[k], *m_segs[j], tol) > 0) {
+                kept.Restore(*m_segs[k]);
+                merged = true;
+            }
         }
     }
     if (merged) {
@@ -142,7 +174,11 @@ bool NurbsCurve<T>::MergeCurPnts(NurbsCurve const& other, T tol) {
         if (src == nullptr) continue;
         for (int k = 0; k < m_segs.Length(); ++k) {
             if (m_segs[k] == nullptr || !BoxesMayTouch(*m_segs[k], *src, tol)) continue;
-            if (BaseSegment<T>::Merge(store, *m_segs[k], *src, tol) > 0) merged = true;
+            KeptWeights<T> const kept(*m_segs[k]);
+            if (BaseSegment<T>::Merge(store, *m_segs[k], *src, tol) > 0) {
+                kept.Restore(*m_segs[k]);
+                merged = true;
+            }
         }
     }
     if (merged && this->m_box.valid) this->RefreshBox();
