@@ -24,16 +24,6 @@ using Seg = BaseSegment<double>;
 using SegPtr = std::unique_ptr<Seg>;
 using NSegPtr = std::unique_ptr<NurbsSegment<double>>;
 
-// A round radius at or below this counts as no rounding.
-constexpr double c_minRadius = 1e-10;
-
-// An edge is rounded when it is selected, has its shared-edge cut record and a round radius
-// above the minimum; that radius, or 0.
-double RoundRadius(SEdg const& e) {
-    if (!e.selected || e.shaEdgLeg.m_obj == nullptr || e.hnd.m_obj == nullptr) return 0.0;
-    double const r = e.hnd.m_obj->value;
-    return r > c_minRadius ? r : 0.0;
-}
 
 // A copy of s, reversed when asked; null when s is missing or cannot be copied.
 SegPtr CopySeg(Seg const* s, bool reversed) {
@@ -98,7 +88,7 @@ RoundCorn::RoundCorn(Remap<double>& remap, SPnt& p, double /*tol*/, int /*srcPnt
         // of another vertex ring is left alone.
         SPnt* q = e.SPntM(sp);
         if (q != nullptr && q->corner.GetObj() == nullptr) q->corner = *this;
-        double const r = RoundRadius(e);
+        double const r = e.RoundRadius();
         rounded.Add(r > 0.0, n);
         radius.Add(r, n);
         round.Add(r > 0.0 ? e.roundEdg.m_obj : nullptr, n);

@@ -74,11 +74,10 @@ int CutI(ShaEdgLeg const* leg, SPnt const* src, int a, int b) {
     return leg->FindOrientedCutI(OPolSrcObj(src), a, b).m_val;
 }
 
-// A selected edge that is rounded too: it has a cut record and a round value above 1e-10.
+// Whether p's edge is rounded too.
 bool IsRoundedEdg(SPnt const* p) {
     SEdg const* e = EdgOf(p);
-    return e != nullptr && e->selected && e->shaEdgLeg.m_obj != nullptr &&
-           e->hnd.m_obj != nullptr && e->hnd.m_obj->value > 1e-10;
+    return e != nullptr && e->RoundRadius() > 0.0;
 }
 
 // The position of s along the line of ray r, in units of its direction.
@@ -623,6 +622,12 @@ void RoundEdg::Join(Points<double>& points, RoundEdg& a, RoundEdg& b, SPnt const
     Patch* pb = pick(b, eb);
     if (pb == nullptr || pb == pa) return;
     Patch::ConnectSurfToSurfLegacy(points, *pa, ea, *pb, eb, true);
+    // The weld rewrites control points of the grids; the boundary segments made from the old
+    // grids would still name the points it replaced.
+    for (Patch* q : {pa, pb}) {
+        q->m_edge_segs.Reset();
+        q->AllocEdg();
+    }
 }
 
 bool RoundEdg::IsNSeg(SPnt const& p) const {

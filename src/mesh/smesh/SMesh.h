@@ -89,8 +89,11 @@ public:
     // Whether seg and s run through the same stored points, in either order.
     bool IsEdgPnt(BaseSegment<double> const& s) const;
     // The pull-back of the rounding on both faces, as offset parameters of both end points;
-    // nothing when the round value is below tol or an end point is missing.
+    // nothing when the round value is below tol or not finite, or an end point is missing.
     void InitializeOffsetParams(ec_RoundMode const& mode, double tol);
+    // The round radius when the edge is rounded (selected, with its shared-edge record and a
+    // finite handle value above 1e-10); otherwise 0.
+    double RoundRadius() const;
 
     // ---- End-point queries (p is a stored point index) ----
     bool IsStartSPnt(int p) const;

@@ -104,10 +104,9 @@ void SMesh::Offset(Polys& out, OffsetMode mode, double approxTol, double tol) {
 
 namespace {
 
-// An edge that gets a rounding: selected, with a shared-edge record and a radius above zero.
+// An edge that gets a rounding.
 bool IsRounded(SEdg const& e) {
-    return e.selected && e.shaEdgLeg.m_obj != nullptr && e.hnd.m_obj != nullptr &&
-           e.hnd.m_obj->value > 1e-10;
+    return e.RoundRadius() > 0.0;
 }
 
 } // namespace

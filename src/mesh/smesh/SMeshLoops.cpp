@@ -159,12 +159,19 @@ void SMesh::CalculateLoops(Container<DynamicArray<SPnt*>>& loops, DynamicArray<e
     }
 }
 
+double SEdg::RoundRadius() const {
+    if (!selected || shaEdgLeg.m_obj == nullptr || hnd.m_obj == nullptr) return 0.0;
+    double const r = hnd.m_obj->value;
+    // A damaged value rounds nothing, as a value at or below the minimum does.
+    return std::isfinite(r) && r > 1e-10 ? r : 0.0;
+}
+
 void SEdg::InitializeOffsetParams(ec_RoundMode const& mode, double tol) {
     SPnt* S = startPnt.GetObj();
     SPnt* E = endPnt.GetObj();
     if (S == nullptr || E == nullptr || hnd.m_obj == nullptr) return;
     double const R = hnd.m_obj->value;
-    if (tol > R) return;
+    if (!std::isfinite(R) || tol > R) return;
     Surf const* sS = SurfOf(*S);
     Surf const* sE = SurfOf(*E);
     if (sS == nullptr || sE == nullptr) return;
