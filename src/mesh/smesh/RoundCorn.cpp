@@ -24,7 +24,6 @@ using Seg = BaseSegment<double>;
 using SegPtr = std::unique_ptr<Seg>;
 using NSegPtr = std::unique_ptr<NurbsSegment<double>>;
 
-
 // A copy of s, reversed when asked; null when s is missing or cannot be copied.
 SegPtr CopySeg(Seg const* s, bool reversed) {
     if (s == nullptr) return nullptr;
