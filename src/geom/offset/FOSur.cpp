@@ -5,6 +5,7 @@
 #include "geom/elem/PRef.h"
 #include "geom/elem/Points.h"
 #include "geom/offset/OEdge.h"
+#include "geom/offset/SegEnds.h"
 #include "geom/segment/GrpNewPntCnt.h"
 #include "geom/segment/LineSegment.h"
 #include "geom/surface/FlatSurface.h"
@@ -31,16 +32,6 @@ OEdge<T>* EdgeAt(Container<ShaEdg<T>> const& edges, int i) {
 template <class T>
 bool SamePnt(PRef<T> const& a, PRef<T> const& b) {
     return a.m_pnt == b.m_pnt && a.m_refresh == b.m_refresh;
-}
-
-template <class T>
-PRef<T> const& FirstP(BaseSegment<T> const& s) {
-    return s.PC(0);
-}
-
-template <class T>
-PRef<T> const& LastP(BaseSegment<T> const& s) {
-    return s.PC(s.Count() - 1);
 }
 
 // A reversed copy of a loop curve of a flat surface over the store; null when there is none.

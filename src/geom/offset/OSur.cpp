@@ -7,6 +7,7 @@
 #include "geom/offset/FOSur.h"
 #include "geom/offset/GOSur.h"
 #include "geom/offset/OEdge.h"
+#include "geom/offset/SegEnds.h"
 #include "geom/segment/GrpNewPntCnt.h"
 #include "geom/surface/Surface.h"
 // ---- [corner cut] ----
@@ -200,16 +201,6 @@ namespace {
 template <class T>
 bool IsSrcPnt(PRef<T> const& r, int p) {
     return p >= 0 && r.m_pnt == p && r.m_refresh == 0;
-}
-
-// First and last control point of a segment (the segment must have at least one).
-template <class T>
-PRef<T> const& FirstP(BaseSegment<T> const& s) {
-    return s.PC(0);
-}
-template <class T>
-PRef<T> const& LastP(BaseSegment<T> const& s) {
-    return s.PC(s.Count() - 1);
 }
 
 // A copy of a segment, reversed on request; null when the kind gives no copy.
