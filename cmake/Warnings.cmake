@@ -3,6 +3,15 @@ function(vemro_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
 endfunction()
 
+# Under the sanitizers the library code is optimised a little, because the tests spend their
+# time in it; the test programs themselves are not, since they only drive it and -O1 with
+# the sanitizers costs four times the compile time on GoogleTest's macros.
+function(vemro_sanitize_opt target level)
+  if(VEMRO_SANITIZE)
+    target_compile_options(${target} PRIVATE ${level})
+  endif()
+endfunction()
+
 # One library target per source folder: every .cpp of the folder goes in.
 function(vemro_library name dir)
   file(GLOB _src CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -10,6 +19,7 @@ function(vemro_library name dir)
     add_library(${name} STATIC ${_src})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     vemro_warnings(${name})
+    vemro_sanitize_opt(${name} -O1)
     target_link_libraries(${name} PUBLIC ${ARGN})
   else()
     add_library(${name} INTERFACE)
@@ -26,6 +36,7 @@ function(vemro_test_suite name dir)
   endif()
   add_executable(${name} ${_src})
   vemro_warnings(${name})
+  vemro_sanitize_opt(${name} -O0)
   # tests/support holds test doubles shared by several suites (recording viewport, ...).
   target_include_directories(${name} PRIVATE ${dir} ${PROJECT_SOURCE_DIR}/tests/support)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
