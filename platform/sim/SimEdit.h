@@ -1,0 +1,93 @@
+// One mesh-edit operation of the stand-in host: a journal over the mesh.
+//
+// Every change goes into the mesh at once and into the journal, so that queries see the edit's
+// own changes and the edit can be taken back. A tool edit is one SimEdit across all its builds:
+// the driver calls BeginBuild before each build, which undoes what the previous build wrote;
+// removed items come back under their old handles and items the previous build made stay dead.
+// done (from the module) or Commit/Revert (from the driver) end the operation; afterwards every
+// call answers EDERR_NOTACTIVE or null, and the driver hands the next build a fresh SimEdit.
+//
+// Removing a point that polygons may still use: the point is detached at once (no scan lists
+// it, its info answers null), revived if a later polygon of the same edit names it, and at
+// commit deleted only when no live polygon uses it; otherwise it stays. So a module may remove
+// all points of a polygon without cutting holes into the neighbours, and may reuse removed
+// points in the polygons it writes afterwards.
+//
+// Scans deliver the items that exist when the scan starts, in creation order. Info records are
+// the mesh's own and stay valid while the mesh lives. A template polygon may be one this edit
+// removed: it still lends its surface and tags.
+#pragma once
+
+#include "SimMesh.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+class SimCallLog;
+
+class SimEdit {
+public:
+    explicit SimEdit(SimMesh& mesh, SimCallLog* log = nullptr);
+    ~SimEdit(); // an operation dropped without done is reverted
+    SimEdit(SimEdit const&) = delete;
+    SimEdit& operator=(SimEdit const&) = delete;
+
+    st_MeshEditOp* Op() { return &m_op; }
+    SimMesh& Mesh() { return m_mesh; }
+
+    void BeginBuild();
+    void Commit();
+    void Revert();
+
+    bool IsDone() const { return m_done; }
+    EDError DoneError() const { return m_doneError; }
+    int DoneSelection() const { return m_doneSelection; }
+    std::size_t JournalSize() const { return m_journal.size(); }
+
+    // Used by the host functions of the operation.
+    enum class Kind : std::uint8_t {
+        Created,
+        PointState,
+        PolyState,
+        Move,
+        Surface,
+        Tag,
+        PointFlags,
+        PolyFlags,
+        PointValue,
+        PolyValue
+    };
+    struct Entry {
+        Kind kind;
+        SimItemState state;
+        std::uint32_t serial;
+        std::uint32_t a;
+        std::uint32_t b;
+        std::int32_t side;
+    };
+    void Record(Entry e) { m_journal.push_back(e); }
+    std::int32_t Keep(double const p[3]);
+    std::int32_t Keep(std::string const* text);
+    std::int32_t Keep(std::vector<float> const* values);
+    SimCallLog* Log() { return m_log; }
+    int ObjectIndex() const { return m_object; }
+    SimVMap* selectedMap = nullptr;
+    void Finish(EDError error, int selm);
+
+private:
+    void Undo();
+
+    SimMesh& m_mesh;
+    SimCallLog* m_log;
+    int m_object;
+    st_MeshEditOp m_op{};
+    std::vector<Entry> m_journal;
+    std::vector<std::array<double, 3>> m_positions;
+    std::vector<std::optional<std::string>> m_texts;
+    std::vector<std::optional<std::vector<float>>> m_values;
+    bool m_done = false;
+    EDError m_doneError = EDERR_NONE;
+    int m_doneSelection = 0;
+};

@@ -1,0 +1,172 @@
+// The stand-in host's in-memory mesh: objects with layers of points and polygons, surfaces,
+// vertex maps, layer lists and selection.
+//
+// Handles are addresses in a monotonic arena: every point and polygon ever made takes the next
+// slot, a slot is never reused, so handles sort in creation order on every run and a handle
+// whose item is gone answers null instead of naming another item. The arena is virtual: the
+// module treats handles as opaque and never dereferences them.
+//
+// Records live in deques so that the info records handed to the module keep their addresses
+// while the mesh grows. Changes made here are direct; a module changes the mesh only through a
+// SimEdit, which journals them. Single-threaded, like the host's user-interface thread.
+#pragma once
+
+#include "hostsdk/MeshEditOp.h"
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+enum class SimItemState : std::uint8_t {
+    Alive,
+    Detached, // removed while polygons still used it; see SimEdit
+    Gone
+};
+
+struct SimPoint {
+    st_EDPointInfo info{};
+    int object = 0;
+    SimItemState state = SimItemState::Alive;
+    int users = 0; // live polygons naming the point, counted per occurrence
+};
+
+struct SimPolygon {
+    st_EDPolygonInfo info{};
+    std::vector<LWPntID> points;
+    int object = 0;
+    int surface = -1; // index into the object's surfaces
+    SimItemState state = SimItemState::Alive;
+    std::vector<std::pair<LWID, std::string>> tags;
+
+    std::string const* Tag(LWID id) const;
+};
+
+struct SimSurface {
+    std::string name; // its c_str() is the one pointer the module sees for this surface
+    int object = 0;
+    double baseColor[3] = {0.78431, 0.78431, 0.78431};
+    bool listed = true;
+};
+
+struct SimVMap {
+    LWID type = 0;
+    std::string name;
+    int dim = 0;
+    std::unordered_map<std::uint32_t, std::vector<float>> pointValues; // by point serial
+    // by (polygon serial, point serial)
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::vector<float>> polyValues;
+
+    bool Empty() const { return pointValues.empty() && polyValues.empty(); }
+};
+
+struct SimObject {
+    std::string name;
+    std::vector<int> foreground{0}; // zero-based layer indexes, ascending
+    std::vector<int> background;
+    std::vector<std::unique_ptr<SimSurface>> surfaces;
+    std::string currentSurface = "Default";
+    std::string currentUvMap;
+
+    int PrimaryLayer() const { return foreground.empty() ? 0 : foreground.front(); }
+};
+
+class SimMesh {
+public:
+    static constexpr std::uintptr_t c_arenaBase = 0x10000000;
+    static constexpr std::uintptr_t c_slotSize = 8;
+    static constexpr std::uint32_t c_noSerial = 0xFFFFFFFFu;
+
+    SimMesh();
+
+    // Objects. The current object is the one edits and the globals work on.
+    int AddObject(std::string name);
+    int ObjectCount() const { return int(m_objects.size()); }
+    SimObject& Object(int i) { return m_objects[std::size_t(i)]; }
+    SimObject const& Object(int i) const { return m_objects[std::size_t(i)]; }
+    int CurrentObject() const { return m_current; }
+    void SetCurrentObject(int i) { m_current = i; }
+    SimObject& Current() { return Object(m_current); }
+
+    // Whether a layer of an object is covered by a layer selector (OPLYR_*).
+    bool LayerInSelector(int object, int layer, int selector) const;
+
+    // Handles.
+    std::uint32_t Serial(void const* handle) const;
+    static void* Handle(std::uint32_t serial) {
+        return reinterpret_cast<void*>(c_arenaBase + c_slotSize * std::uintptr_t(serial));
+    }
+    SimPoint* FindPoint(LWPntID id);     // in any state
+    SimPolygon* FindPolygon(LWPolID id); // in any state
+    SimPoint const* FindPoint(LWPntID id) const;
+    SimPolygon const* FindPolygon(LWPolID id) const;
+    SimPoint* LivePoint(LWPntID id);
+    SimPolygon* LivePolygon(LWPolID id);
+    SimPoint const* LivePoint(LWPntID id) const;
+    SimPolygon const* LivePolygon(LWPolID id) const;
+    std::uint32_t SlotCount() const { return std::uint32_t(m_slots.size()); }
+    std::deque<SimPoint>& Points() { return m_points; }
+    std::deque<SimPolygon>& Polygons() { return m_polygons; }
+    std::deque<SimPoint> const& Points() const { return m_points; }
+    std::deque<SimPolygon> const& Polygons() const { return m_polygons; }
+
+    // Direct construction, for fixtures and the loaders. Points named by a polygon must exist.
+    LWPntID NewPoint(int object, int layer, double const position[3]);
+    LWPolID NewPolygon(int object, int layer, LWID type, std::vector<LWPntID> points,
+                       char const* surface);
+    void SetState(SimPoint& p, SimItemState s);
+    void SetState(SimPolygon& p, SimItemState s);
+
+    // Visit live items in creation order.
+    template <class F>
+    void ForEachPoint(F&& f) {
+        for (auto& p : m_points)
+            if (p.state == SimItemState::Alive) f(p);
+    }
+    template <class F>
+    void ForEachPolygon(F&& f) {
+        for (auto& p : m_polygons)
+            if (p.state == SimItemState::Alive) f(p);
+    }
+    template <class F>
+    void ForEachPoint(F&& f) const {
+        for (auto const& p : m_points)
+            if (p.state == SimItemState::Alive) f(p);
+    }
+    template <class F>
+    void ForEachPolygon(F&& f) const {
+        for (auto const& p : m_polygons)
+            if (p.state == SimItemState::Alive) f(p);
+    }
+
+    // Surfaces: one record and one name pointer per name and object. A null or empty name is
+    // the object's current surface.
+    int SurfaceIndex(int object, char const* name, bool create);
+    char const* SurfaceName(SimPolygon const& p) const;
+
+    // Tags: "" is present and empty, null removes.
+    static void SetTag(SimPolygon& p, LWID id, char const* text);
+
+    // Vertex maps of the scene.
+    SimVMap* FindVMap(LWID type, std::string const& name);
+    SimVMap& VMap(LWID type, std::string const& name, int dim);
+    std::vector<std::unique_ptr<SimVMap>>& VMaps() { return m_vmaps; }
+    std::vector<std::unique_ptr<SimVMap>> const& VMaps() const { return m_vmaps; }
+
+    // Newell normal, normalised; false for a polygon without area.
+    bool Normal(SimPolygon const& p, double out[3]) const;
+
+private:
+    std::uint32_t NewSlot(bool polygon, std::uint32_t index);
+
+    std::vector<SimObject> m_objects;
+    int m_current = 0;
+    std::vector<std::uint32_t> m_slots; // serial -> index << 1 | is-polygon
+    std::deque<SimPoint> m_points;
+    std::deque<SimPolygon> m_polygons;
+    std::vector<std::unique_ptr<SimVMap>> m_vmaps;
+};

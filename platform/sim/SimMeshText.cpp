@@ -1,0 +1,496 @@
+#include "SimMeshText.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+constexpr char c_header[] = "vemro-sim-object 1";
+// Bounds that keep a damaged file from asking for absurd amounts of memory.
+constexpr long c_maxLayer = 1 << 16;
+constexpr int c_maxDim = 64;
+
+std::string Quote(std::string_view s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c < 0x20 || c >= 0x7F) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02X", c);
+            out += buf;
+        } else {
+            out += char(c);
+        }
+    }
+    return out + '"';
+}
+
+std::string Id(LWID id) {
+    char c[4] = {char(id >> 24), char(id >> 16), char(id >> 8), char(id)};
+    bool printable = true;
+    for (char ch : c) printable &= (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9');
+    if (printable) return std::string(c, 4);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%08X", id);
+    return buf;
+}
+
+std::string Num(double v) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.17g", v);
+    return buf;
+}
+
+std::string Num(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.9g", double(v));
+    return buf;
+}
+
+struct Numbering {
+    std::unordered_map<std::uint32_t, int> points, polygons;
+};
+
+Numbering Number(SimMesh const& m, int object) {
+    Numbering n;
+    m.ForEachPoint([&](SimPoint const& p) {
+        if (p.object == object) n.points.emplace(m.Serial(p.info.pnt), int(n.points.size()));
+    });
+    m.ForEachPolygon([&](SimPolygon const& p) {
+        if (p.object == object) n.polygons.emplace(m.Serial(p.info.pol), int(n.polygons.size()));
+    });
+    return n;
+}
+
+std::string Layers(std::vector<int> const& v) {
+    std::string s;
+    for (int l : v) s += " " + std::to_string(l);
+    return s;
+}
+
+// Splits a line into words; quoted words keep blanks and escapes are decoded.
+struct Lexer {
+    std::string_view s;
+    std::size_t i = 0;
+
+    void Blank() {
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r')) ++i;
+    }
+    bool AtEnd() {
+        Blank();
+        return i >= s.size();
+    }
+    std::optional<std::string> Word() {
+        Blank();
+        if (i >= s.size()) return std::nullopt;
+        std::size_t const b = i;
+        while (i < s.size() && s[i] != ' ' && s[i] != '\t' && s[i] != '\r') ++i;
+        return std::string(s.substr(b, i - b));
+    }
+    std::optional<std::string> Quoted() {
+        Blank();
+        if (i >= s.size() || s[i] != '"') return std::nullopt;
+        std::string out;
+        for (++i; i < s.size(); ++i) {
+            char c = s[i];
+            if (c == '"') {
+                ++i;
+                return out;
+            }
+            if (c != '\\') {
+                out += c;
+                continue;
+            }
+            if (++i >= s.size()) return std::nullopt;
+            c = s[i];
+            if (c == '"' || c == '\\') {
+                out += c;
+            } else if (c == 'x' && i + 2 < s.size() && std::isxdigit((unsigned char)s[i + 1]) &&
+                       std::isxdigit((unsigned char)s[i + 2])) {
+                out += char(std::strtol(std::string(s.substr(i + 1, 2)).c_str(), nullptr, 16));
+                i += 2;
+            } else {
+                return std::nullopt;
+            }
+        }
+        return std::nullopt;
+    }
+    std::optional<long> Int(long lo, long hi) {
+        auto w = Word();
+        if (!w || w->empty()) return std::nullopt;
+        errno = 0;
+        char* end = nullptr;
+        long const v = std::strtol(w->c_str(), &end, 10);
+        if (errno || *end || v < lo || v > hi) return std::nullopt;
+        return v;
+    }
+    std::optional<double> Real() {
+        auto w = Word();
+        if (!w || w->empty()) return std::nullopt;
+        char* end = nullptr;
+        double const v = std::strtod(w->c_str(), &end);
+        if (*end || !std::isfinite(v)) return std::nullopt;
+        return v;
+    }
+    std::optional<LWID> IdWord() {
+        auto w = Word();
+        if (!w) return std::nullopt;
+        if (w->size() == 4) {
+            LWID v = 0;
+            for (char c : *w) v = v << 8 | (unsigned char)c;
+            return v;
+        }
+        if (w->size() == 10 && (*w)[0] == '0' && (*w)[1] == 'x') {
+            char* end = nullptr;
+            unsigned long const v = std::strtoul(w->c_str() + 2, &end, 16);
+            if (!*end) return LWID(v);
+        }
+        return std::nullopt;
+    }
+};
+
+// Collects what a load made so that a failed load can take it back.
+struct Loader {
+    SimMesh& mesh;
+    int object;
+    std::vector<LWPntID> points;
+    std::vector<LWPolID> polygons;
+    struct Value {
+        SimVMap* map;
+        std::uint32_t polygon, point;
+    };
+    std::vector<Value> values;
+    SimLoadResult result;
+
+    bool Fail(int line, std::string message) {
+        result.ok = false;
+        result.line = line;
+        result.message = "line " + std::to_string(line) + ": " + std::move(message);
+        for (Value const& v : values) {
+            if (v.polygon == SimMesh::c_noSerial)
+                v.map->pointValues.erase(v.point);
+            else
+                v.map->polyValues.erase({v.polygon, v.point});
+        }
+        for (LWPolID p : polygons) mesh.SetState(*mesh.FindPolygon(p), SimItemState::Gone);
+        for (LWPntID p : points) mesh.SetState(*mesh.FindPoint(p), SimItemState::Gone);
+        return false;
+    }
+    SimLoadResult Done() {
+        result.ok = true;
+        result.object = object;
+        return result;
+    }
+};
+
+template <class F>
+bool ForEachLine(std::string_view text, F&& f) {
+    int line = 0;
+    std::size_t b = 0;
+    while (b < text.size()) {
+        std::size_t e = text.find('\n', b);
+        if (e == std::string_view::npos) e = text.size();
+        if (!f(++line, text.substr(b, e - b))) return false;
+        b = e + 1;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string SimDumpText(SimMesh const& m, int object) {
+    SimObject const& o = m.Object(object);
+    Numbering const n = Number(m, object);
+    std::string out = std::string(c_header) + "\n";
+    out += "object " + Quote(o.name) + "\n";
+    out += "foreground" + Layers(o.foreground) + "\n";
+    out += "background" + Layers(o.background) + "\n";
+    out += "current-surface " + Quote(o.currentSurface) + "\n";
+    out += "current-uvmap " + Quote(o.currentUvMap) + "\n";
+    for (auto const& s : o.surfaces)
+        if (s->listed)
+            out += "surface " + Quote(s->name) + " " + Num(s->baseColor[0]) + " " +
+                   Num(s->baseColor[1]) + " " + Num(s->baseColor[2]) + "\n";
+    int i = 0;
+    m.ForEachPoint([&](SimPoint const& p) {
+        if (p.object != object) return;
+        out += "point " + std::to_string(i++) + " " + std::to_string(p.info.layer) + " " +
+               std::to_string(p.info.flags);
+        for (double c : p.info.position) out += " " + Num(c);
+        out += "\n";
+    });
+    i = 0;
+    m.ForEachPolygon([&](SimPolygon const& p) {
+        if (p.object != object) return;
+        out += "polygon " + std::to_string(i++) + " " + Id(p.info.type) + " " +
+               std::to_string(p.info.layer) + " " + std::to_string(p.info.flags) + " " +
+               Quote(m.SurfaceName(p)) + " " + std::to_string(p.points.size());
+        for (LWPntID q : p.points) {
+            auto it = n.points.find(m.Serial(q));
+            out += " " + std::to_string(it == n.points.end() ? -1 : it->second);
+        }
+        out += "\n";
+        for (auto const& t : p.tags) out += "tag " + Id(t.first) + " " + Quote(t.second) + "\n";
+    });
+    for (auto const& map : m.VMaps()) {
+        std::vector<std::pair<int, std::string>> lines;
+        for (auto const& [s, v] : map->pointValues) {
+            auto it = n.points.find(s);
+            if (it == n.points.end()) continue;
+            std::string l = "value " + std::to_string(it->second);
+            for (float f : v) l += " " + Num(f);
+            lines.emplace_back(it->second, l);
+        }
+        std::vector<std::pair<std::pair<int, int>, std::string>> plines;
+        for (auto const& [k, v] : map->polyValues) {
+            auto a = n.polygons.find(k.first);
+            auto b = n.points.find(k.second);
+            if (a == n.polygons.end() || b == n.points.end()) continue;
+            std::string l =
+                "polygon-value " + std::to_string(a->second) + " " + std::to_string(b->second);
+            for (float f : v) l += " " + Num(f);
+            plines.push_back({{a->second, b->second}, l});
+        }
+        if (lines.empty() && plines.empty()) continue;
+        std::sort(lines.begin(), lines.end());
+        std::sort(plines.begin(), plines.end());
+        out += "vmap " + Id(map->type) + " " + Quote(map->name) + " " + std::to_string(map->dim) +
+               "\n";
+        for (auto const& l : lines) out += l.second + "\n";
+        for (auto const& l : plines) out += l.second + "\n";
+    }
+    return out;
+}
+
+SimLoadResult SimLoadText(SimMesh& mesh, std::string_view text) {
+    Loader ld{mesh, -1, {}, {}, {}, {}};
+    bool header = false;
+    SimPolygon* lastPolygon = nullptr;
+    SimVMap* map = nullptr;
+    int objectLine = 0;
+    bool ok = ForEachLine(text, [&](int line, std::string_view s) {
+        Lexer lx{s};
+        auto key = lx.Word();
+        if (!key || (*key)[0] == '#') return true;
+        if (!header) {
+            if (std::string(s.substr(0, std::min(s.size(), std::string_view(c_header).size()))) !=
+                    c_header ||
+                !Lexer{s.substr(std::string_view(c_header).size())}.AtEnd())
+                return ld.Fail(line, "not a stand-in host object (expected \"" +
+                                         std::string(c_header) + "\")");
+            header = true;
+            return true;
+        }
+        if (*key == "object") {
+            auto name = lx.Quoted();
+            if (!name || !lx.AtEnd() || ld.object >= 0) return ld.Fail(line, "bad object line");
+            ld.object = mesh.AddObject(*name);
+            objectLine = line;
+            return true;
+        }
+        if (ld.object < 0) return ld.Fail(line, "\"" + *key + "\" before the object line");
+        SimObject& o = mesh.Object(ld.object);
+        if (*key == "foreground" || *key == "background") {
+            std::vector<int> v;
+            while (!lx.AtEnd()) {
+                auto l = lx.Int(0, c_maxLayer);
+                if (!l) return ld.Fail(line, "bad layer number");
+                v.push_back(int(*l));
+            }
+            std::sort(v.begin(), v.end());
+            v.erase(std::unique(v.begin(), v.end()), v.end());
+            (*key == "foreground" ? o.foreground : o.background) = v;
+            return true;
+        }
+        if (*key == "current-surface" || *key == "current-uvmap") {
+            auto name = lx.Quoted();
+            if (!name || !lx.AtEnd()) return ld.Fail(line, "bad " + *key + " line");
+            (*key == "current-surface" ? o.currentSurface : o.currentUvMap) = *name;
+            return true;
+        }
+        if (*key == "surface") {
+            auto name = lx.Quoted();
+            auto r = lx.Real(), g = lx.Real(), b = lx.Real();
+            if (!name || name->empty() || !r || !g || !b || !lx.AtEnd())
+                return ld.Fail(line, "bad surface line");
+            SimSurface& sf =
+                *o.surfaces[std::size_t(mesh.SurfaceIndex(ld.object, name->c_str(), true))];
+            sf.baseColor[0] = *r;
+            sf.baseColor[1] = *g;
+            sf.baseColor[2] = *b;
+            return true;
+        }
+        if (*key == "point") {
+            auto i = lx.Int(0, 1L << 30), layer = lx.Int(0, c_maxLayer), flags = lx.Int(0, 0xFFFF);
+            auto x = lx.Real(), y = lx.Real(), z = lx.Real();
+            if (!i || !layer || !flags || !x || !y || !z || !lx.AtEnd())
+                return ld.Fail(line, "bad point line");
+            if (*i != long(ld.points.size())) return ld.Fail(line, "points out of order");
+            double const p[3] = {*x, *y, *z};
+            LWPntID id = mesh.NewPoint(ld.object, int(*layer), p);
+            mesh.FindPoint(id)->info.flags = int(*flags);
+            ld.points.push_back(id);
+            return true;
+        }
+        if (*key == "polygon") {
+            auto i = lx.Int(0, 1L << 30);
+            auto type = lx.IdWord();
+            auto layer = lx.Int(0, c_maxLayer), flags = lx.Int(0, 0xFFFF);
+            auto surf = lx.Quoted();
+            auto count = lx.Int(0, long(ld.points.size()) * 64 + 64);
+            if (!i || !type || !layer || !flags || !surf || !count)
+                return ld.Fail(line, "bad polygon line");
+            if (*i != long(ld.polygons.size())) return ld.Fail(line, "polygons out of order");
+            std::vector<LWPntID> pts;
+            for (long k = 0; k < *count; ++k) {
+                auto q = lx.Int(0, long(ld.points.size()) - 1);
+                if (!q) return ld.Fail(line, "polygon names a point that does not exist");
+                pts.push_back(ld.points[std::size_t(*q)]);
+            }
+            if (!lx.AtEnd()) return ld.Fail(line, "more points than the polygon's count");
+            LWPolID id = mesh.NewPolygon(ld.object, int(*layer), *type, std::move(pts),
+                                         surf->empty() ? nullptr : surf->c_str());
+            lastPolygon = mesh.FindPolygon(id);
+            lastPolygon->info.flags = int(*flags);
+            ld.polygons.push_back(id);
+            return true;
+        }
+        if (*key == "tag") {
+            auto id = lx.IdWord();
+            auto t = lx.Quoted();
+            if (!id || !t || !lx.AtEnd()) return ld.Fail(line, "bad tag line");
+            if (!lastPolygon) return ld.Fail(line, "tag before any polygon");
+            SimMesh::SetTag(*lastPolygon, *id, t->c_str());
+            return true;
+        }
+        if (*key == "vmap") {
+            auto type = lx.IdWord();
+            auto name = lx.Quoted();
+            auto dim = lx.Int(1, c_maxDim);
+            if (!type || !name || !dim || !lx.AtEnd()) return ld.Fail(line, "bad vmap line");
+            map = &mesh.VMap(*type, *name, int(*dim));
+            if (map->dim != *dim) return ld.Fail(line, "vmap dimension differs from the scene's");
+            return true;
+        }
+        if (*key == "value" || *key == "polygon-value") {
+            if (!map) return ld.Fail(line, "value before any vmap line");
+            std::uint32_t pol = SimMesh::c_noSerial;
+            if (*key == "polygon-value") {
+                auto q = lx.Int(0, long(ld.polygons.size()) - 1);
+                if (!q) return ld.Fail(line, "value names a polygon that does not exist");
+                pol = mesh.Serial(ld.polygons[std::size_t(*q)]);
+            }
+            auto p = lx.Int(0, long(ld.points.size()) - 1);
+            if (!p) return ld.Fail(line, "value names a point that does not exist");
+            LWPntID const pid = ld.points[std::size_t(*p)];
+            if (pol != SimMesh::c_noSerial) {
+                auto const& pp = mesh.FindPolygon(ld.polygons.back())->points;
+                SimPolygon const* owner =
+                    mesh.FindPolygon(static_cast<LWPolID>(SimMesh::Handle(pol)));
+                if (std::find(owner->points.begin(), owner->points.end(), pid) ==
+                    owner->points.end())
+                    return ld.Fail(line, "polygon value of a point the polygon does not use");
+                (void)pp;
+            }
+            std::vector<float> v;
+            while (!lx.AtEnd()) {
+                auto f = lx.Real();
+                if (!f || std::fabs(*f) > 3.4e38) return ld.Fail(line, "bad value");
+                v.push_back(float(*f));
+            }
+            if (int(v.size()) != map->dim) return ld.Fail(line, "value count differs from dim");
+            std::uint32_t const ps = mesh.Serial(pid);
+            if (pol == SimMesh::c_noSerial)
+                map->pointValues[ps] = v;
+            else
+                map->polyValues[{pol, ps}] = v;
+            ld.values.push_back({map, pol, ps});
+            return true;
+        }
+        return ld.Fail(line, "unknown keyword \"" + *key + "\"");
+    });
+    if (!ok) return ld.result;
+    if (!header) return ld.Fail(1, "empty file"), ld.result;
+    if (ld.object < 0) return ld.Fail(objectLine + 1, "no object line"), ld.result;
+    return ld.Done();
+}
+
+std::string SimDumpObj(SimMesh const& m, int object) {
+    Numbering const n = Number(m, object);
+    std::string out = "# vemro stand-in host object " + m.Object(object).name + "\n";
+    m.ForEachPoint([&](SimPoint const& p) {
+        if (p.object == object)
+            out += "v " + Num(p.info.position[0]) + " " + Num(p.info.position[1]) + " " +
+                   Num(p.info.position[2]) + "\n";
+    });
+    auto const& surfaces = m.Object(object).surfaces;
+    for (std::size_t s = 0; s < surfaces.size(); ++s) {
+        std::string faces;
+        m.ForEachPolygon([&](SimPolygon const& p) {
+            if (p.object != object || p.info.type != LWPOLTYPE_FACE || p.surface != int(s)) return;
+            faces += "f";
+            for (LWPntID q : p.points) faces += " " + std::to_string(n.points.at(m.Serial(q)) + 1);
+            faces += "\n";
+        });
+        if (!faces.empty()) out += "g " + surfaces[s]->name + "\n" + faces;
+    }
+    return out;
+}
+
+SimLoadResult SimLoadObj(SimMesh& mesh, std::string_view text) {
+    Loader ld{mesh, mesh.AddObject("obj"), {}, {}, {}, {}};
+    std::string surface = "Default";
+    bool ok = ForEachLine(text, [&](int line, std::string_view s) {
+        Lexer lx{s};
+        auto key = lx.Word();
+        if (!key || (*key)[0] == '#') return true;
+        if (*key == "v") {
+            auto x = lx.Real(), y = lx.Real(), z = lx.Real();
+            if (!x || !y || !z) return ld.Fail(line, "bad vertex");
+            if (!lx.AtEnd() && !lx.Real()) return ld.Fail(line, "bad vertex weight");
+            if (!lx.AtEnd()) return ld.Fail(line, "too many vertex numbers");
+            double const p[3] = {*x, *y, *z};
+            ld.points.push_back(mesh.NewPoint(ld.object, 0, p));
+            return true;
+        }
+        if (*key == "f") {
+            std::vector<LWPntID> pts;
+            while (auto w = lx.Word()) {
+                std::string const first = w->substr(0, w->find('/'));
+                char* end = nullptr;
+                errno = 0;
+                long v = std::strtol(first.c_str(), &end, 10);
+                long const count = long(ld.points.size());
+                if (first.empty() || *end || errno) return ld.Fail(line, "bad face index");
+                if (v < 0) v = count + v + 1;
+                if (v < 1 || v > count) return ld.Fail(line, "face names a missing vertex");
+                pts.push_back(ld.points[std::size_t(v - 1)]);
+            }
+            if (pts.empty()) return ld.Fail(line, "face without vertices");
+            ld.polygons.push_back(
+                mesh.NewPolygon(ld.object, 0, LWPOLTYPE_FACE, std::move(pts), surface.c_str()));
+            return true;
+        }
+        if (*key == "g" || *key == "usemtl") {
+            std::string name(lx.s.substr(lx.i));
+            while (!name.empty() && (name.front() == ' ' || name.front() == '\t')) name.erase(0, 1);
+            while (!name.empty() && (name.back() == ' ' || name.back() == '\r')) name.pop_back();
+            surface = name.empty() ? "Default" : name;
+            return true;
+        }
+        if (*key == "o" || *key == "s" || *key == "vt" || *key == "vn" || *key == "mtllib" ||
+            *key == "l")
+            return true;
+        return ld.Fail(line, "unknown keyword \"" + *key + "\"");
+    });
+    if (!ok) return ld.result;
+    return ld.Done();
+}
