@@ -72,7 +72,7 @@ Numbering Number(SimMesh const& m, int object) {
 
 std::string Layers(std::vector<int> const& v) {
     std::string s;
-    for (int l : v) s += " " + std::to_string(l);
+    for (int l : v) s += std::string(" ") + std::to_string(l);
     return s;
 }
 
@@ -173,7 +173,7 @@ struct Loader {
     bool Fail(int line, std::string message) {
         result.ok = false;
         result.line = line;
-        result.message = "line " + std::to_string(line) + ": " + std::move(message);
+        result.message = std::string("line ") + std::to_string(line) + ": " + std::move(message);
         for (Value const& v : values) {
             if (v.polygon == SimMesh::c_noSerial)
                 v.map->pointValues.erase(v.point);
@@ -210,43 +210,44 @@ std::string SimDumpText(SimMesh const& m, int object) {
     SimObject const& o = m.Object(object);
     Numbering const n = Number(m, object);
     std::string out = std::string(c_header) + "\n";
-    out += "object " + Quote(o.name) + "\n";
-    out += "foreground" + Layers(o.foreground) + "\n";
-    out += "background" + Layers(o.background) + "\n";
-    out += "current-surface " + Quote(o.currentSurface) + "\n";
-    out += "current-uvmap " + Quote(o.currentUvMap) + "\n";
+    out += std::string("object ") + Quote(o.name) + "\n";
+    out += std::string("foreground") + Layers(o.foreground) + "\n";
+    out += std::string("background") + Layers(o.background) + "\n";
+    out += std::string("current-surface ") + Quote(o.currentSurface) + "\n";
+    out += std::string("current-uvmap ") + Quote(o.currentUvMap) + "\n";
     for (auto const& s : o.surfaces)
         if (s->listed)
-            out += "surface " + Quote(s->name) + " " + Num(s->baseColor[0]) + " " +
+            out += std::string("surface ") + Quote(s->name) + " " + Num(s->baseColor[0]) + " " +
                    Num(s->baseColor[1]) + " " + Num(s->baseColor[2]) + "\n";
     int i = 0;
     m.ForEachPoint([&](SimPoint const& p) {
         if (p.object != object) return;
-        out += "point " + std::to_string(i++) + " " + std::to_string(p.info.layer) + " " +
-               std::to_string(p.info.flags);
-        for (double c : p.info.position) out += " " + Num(c);
+        out += std::string("point ") + std::to_string(i++) + " " + std::to_string(p.info.layer) +
+               " " + std::to_string(p.info.flags);
+        for (double c : p.info.position) out += std::string(" ") + Num(c);
         out += "\n";
     });
     i = 0;
     m.ForEachPolygon([&](SimPolygon const& p) {
         if (p.object != object) return;
-        out += "polygon " + std::to_string(i++) + " " + Id(p.info.type) + " " +
+        out += std::string("polygon ") + std::to_string(i++) + " " + Id(p.info.type) + " " +
                std::to_string(p.info.layer) + " " + std::to_string(p.info.flags) + " " +
                Quote(m.SurfaceName(p)) + " " + std::to_string(p.points.size());
         for (LWPntID q : p.points) {
             auto it = n.points.find(m.Serial(q));
-            out += " " + std::to_string(it == n.points.end() ? -1 : it->second);
+            out += std::string(" ") + std::to_string(it == n.points.end() ? -1 : it->second);
         }
         out += "\n";
-        for (auto const& t : p.tags) out += "tag " + Id(t.first) + " " + Quote(t.second) + "\n";
+        for (auto const& t : p.tags)
+            out += std::string("tag ") + Id(t.first) + " " + Quote(t.second) + "\n";
     });
     for (auto const& map : m.VMaps()) {
         std::vector<std::pair<int, std::string>> lines;
         for (auto const& [s, v] : map->pointValues) {
             auto it = n.points.find(s);
             if (it == n.points.end()) continue;
-            std::string l = "value " + std::to_string(it->second);
-            for (float f : v) l += " " + Num(f);
+            std::string l = std::string("value ") + std::to_string(it->second);
+            for (float f : v) l.append(" ").append(Num(f));
             lines.emplace_back(it->second, l);
         }
         std::vector<std::pair<std::pair<int, int>, std::string>> plines;
@@ -254,16 +255,16 @@ std::string SimDumpText(SimMesh const& m, int object) {
             auto a = n.polygons.find(k.first);
             auto b = n.points.find(k.second);
             if (a == n.polygons.end() || b == n.points.end()) continue;
-            std::string l =
-                "polygon-value " + std::to_string(a->second) + " " + std::to_string(b->second);
-            for (float f : v) l += " " + Num(f);
+            std::string l = std::string("polygon-value ") + std::to_string(a->second) + " " +
+                            std::to_string(b->second);
+            for (float f : v) l.append(" ").append(Num(f));
             plines.push_back({{a->second, b->second}, l});
         }
         if (lines.empty() && plines.empty()) continue;
         std::sort(lines.begin(), lines.end());
         std::sort(plines.begin(), plines.end());
-        out += "vmap " + Id(map->type) + " " + Quote(map->name) + " " + std::to_string(map->dim) +
-               "\n";
+        out += std::string("vmap ") + Id(map->type) + " " + Quote(map->name) + " " +
+               std::to_string(map->dim) + "\n";
         for (auto const& l : lines) out += l.second + "\n";
         for (auto const& l : plines) out += l.second + "\n";
     }
@@ -296,7 +297,8 @@ SimLoadResult SimLoadText(SimMesh& mesh, std::string_view text) {
             objectLine = line;
             return true;
         }
-        if (ld.object < 0) return ld.Fail(line, "\"" + *key + "\" before the object line");
+        if (ld.object < 0)
+            return ld.Fail(line, std::string("\"") + *key + "\" before the object line");
         SimObject& o = mesh.Object(ld.object);
         if (*key == "foreground" || *key == "background") {
             std::vector<int> v;
@@ -312,7 +314,7 @@ SimLoadResult SimLoadText(SimMesh& mesh, std::string_view text) {
         }
         if (*key == "current-surface" || *key == "current-uvmap") {
             auto name = lx.Quoted();
-            if (!name || !lx.AtEnd()) return ld.Fail(line, "bad " + *key + " line");
+            if (!name || !lx.AtEnd()) return ld.Fail(line, std::string("bad ") + *key + " line");
             (*key == "current-surface" ? o.currentSurface : o.currentUvMap) = *name;
             return true;
         }
@@ -415,7 +417,7 @@ SimLoadResult SimLoadText(SimMesh& mesh, std::string_view text) {
             ld.values.push_back({map, pol, ps});
             return true;
         }
-        return ld.Fail(line, "unknown keyword \"" + *key + "\"");
+        return ld.Fail(line, std::string("unknown keyword \"") + *key + "\"");
     });
     if (!ok) return ld.result;
     if (!header) return ld.Fail(1, "empty file"), ld.result;
@@ -425,11 +427,11 @@ SimLoadResult SimLoadText(SimMesh& mesh, std::string_view text) {
 
 std::string SimDumpObj(SimMesh const& m, int object) {
     Numbering const n = Number(m, object);
-    std::string out = "# vemro stand-in host object " + m.Object(object).name + "\n";
+    std::string out = std::string("# vemro stand-in host object ") + m.Object(object).name + "\n";
     m.ForEachPoint([&](SimPoint const& p) {
         if (p.object == object)
-            out += "v " + Num(p.info.position[0]) + " " + Num(p.info.position[1]) + " " +
-                   Num(p.info.position[2]) + "\n";
+            out += std::string("v ") + Num(p.info.position[0]) + " " + Num(p.info.position[1]) +
+                   " " + Num(p.info.position[2]) + "\n";
     });
     auto const& surfaces = m.Object(object).surfaces;
     for (std::size_t s = 0; s < surfaces.size(); ++s) {
@@ -437,10 +439,11 @@ std::string SimDumpObj(SimMesh const& m, int object) {
         m.ForEachPolygon([&](SimPolygon const& p) {
             if (p.object != object || p.info.type != LWPOLTYPE_FACE || p.surface != int(s)) return;
             faces += "f";
-            for (LWPntID q : p.points) faces += " " + std::to_string(n.points.at(m.Serial(q)) + 1);
+            for (LWPntID q : p.points)
+                faces.append(" ").append(std::to_string(n.points.at(m.Serial(q)) + 1));
             faces += "\n";
         });
-        if (!faces.empty()) out += "g " + surfaces[s]->name + "\n" + faces;
+        if (!faces.empty()) out += std::string("g ") + surfaces[s]->name + "\n" + faces;
     }
     return out;
 }
@@ -489,7 +492,7 @@ SimLoadResult SimLoadObj(SimMesh& mesh, std::string_view text) {
         if (*key == "o" || *key == "s" || *key == "vt" || *key == "vn" || *key == "mtllib" ||
             *key == "l")
             return true;
-        return ld.Fail(line, "unknown keyword \"" + *key + "\"");
+        return ld.Fail(line, std::string("unknown keyword \"") + *key + "\"");
     });
     if (!ok) return ld.result;
     return ld.Done();
