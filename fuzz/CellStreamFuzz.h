@@ -8,15 +8,19 @@
 // values straddle block boundaries in every way.
 //
 // The cells cover what the reader meets: nested tagged values, strings, an enumeration, a tag
-// path, an external tag (never in a stream), and legacy tags that map old records onto current
+// path, an external tag (never in a stream), the array, container, parameter, enumeration and
+// point cells of FuzzStore, and legacy tags that map old records onto current
 // tags directly, through a chain of old tags, through a parent step, into a dropped tagged
 // value, to nowhere, and round in a cycle.
 
 #include "StoredFormFuzz.h"
 
+#include "cell/ContainerCells.h"
 #include "cell/EnumICell.h"
 #include "cell/HCell.h"
 #include "cell/LegacyTag.h"
+#include "cell/ParamCells.h"
+#include "cell/PointCell.h"
 #include "cell/RegisterAllCells.h"
 #include "cell/TagPath.h"
 #include "cell/ValueCells.h"
@@ -48,6 +52,28 @@ class FuzzPanel : public HCell {
         AddTag("Inner", new FuzzSet());
     }
     static FuzzPanel* Create() { return new FuzzPanel(); }
+};
+
+// The stored forms that only appear as tag values: arrays, containers of values and of strings,
+// parameters with their range, an enumeration, and a point cell with tags of its own.
+class FuzzStore : public HCell {
+    CELL_IDENTITY(HCell, "FuzzStore")
+    FuzzStore() {
+        AddTag("Elems", new DArElemICell());
+        AddTag("Edges", new DArSEtpCell());
+        AddTag("Points", new DAV3DCell());
+        AddTag("Corners", new ContVec3DCell());
+        AddTag("Names", new StringContCell());
+        AddTag("Ratio", new DblParamCell(0.5, 0.0, 1.0));
+        AddTag("Count", new IntParamCell(3, 1, 64));
+        AddTag("Dist", new DistCell());
+        AddTag("Angle", new AngleCell());
+        AddTag("Edge", new ec_Edg4());
+        auto* at = new Vec3DIoCell();
+        at->AddTag("Weight", new DblCell(1.0));
+        AddTag("At", at);
+    }
+    static FuzzStore* Create() { return new FuzzStore(); }
 };
 
 class FuzzBase : public HCell {
@@ -94,6 +120,7 @@ class FuzzTool : public FuzzBase {
         AddTag("Flag", new BoolCell(true));
         AddTag("Label", new StringCell(DynamicString<char>("tool")));
         AddTag("Sub", new FuzzSet());
+        AddTag("Store", new FuzzStore());
     }
     static FuzzTool* Create() { return new FuzzTool(); }
 
@@ -106,6 +133,7 @@ inline bool StartCellFuzzRegistry() {
     RegisterAllCells();
     RegisterCellClass<FuzzSet>();
     RegisterCellClass<FuzzPanel>();
+    RegisterCellClass<FuzzStore>();
     RegisterCellClass<FuzzBase>();
     RegisterCellClass<FuzzTool>();
     return true;

@@ -1,12 +1,14 @@
 // Feeds arbitrary bytes to the tag-stream reader (HCell::Import): by position at the current
 // data version, by name and class at older ones, through the legacy tags, and refused when
 // newer. Every read must end cleanly, with a result. A successful read must leave cells that
-// write a stream which reads back at the current version and writes the same bytes again. The
+// write a stream which reads back at the current version and writes the same bytes again, and
+// whose clone writes the same bytes. The
 // tag path that the stream carried is evaluated both ways afterwards. The sanitizers watch for
 // leaks, out-of-bounds access and undefined behaviour; a hang shows as a fuzzer timeout.
 
 #include "CellStreamFuzz.h"
 
+#include "FuzzCheck.h"
 #include "base/MemBlock.h"
 
 #include <cstddef>
@@ -15,22 +17,6 @@
 #include <vector>
 
 namespace {
-
-using Bytes = std::vector<unsigned char>;
-
-void Require(bool condition) {
-    if (!condition) std::abort();
-}
-
-Bytes Exported(HCell const& cell) {
-    MemBlock stream(1024);
-    MemBlockW writer(stream);
-    Require(cell.Export(writer));
-    Bytes out(stream.DataSize());
-    MemBlockR reader(stream);
-    if (!out.empty()) Require(reader.ReadNextRaw(out.data(), out.size()));
-    return out;
-}
 
 HCell* NewRoot(bool tool) {
     if (tool) return new FuzzTool();
@@ -79,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     if (version > c_cell_data_version) Require(!ok && reader.GetPos() == 0);
 
     if (ok) {
-        Bytes const first = Exported(*root);
+        FuzzBytes const first = ExportedBytes(*root);
         MemBlock again(7);
         MemBlockW w(again);
         w.WriteNextRaw(first.data(), first.size());
@@ -87,8 +73,13 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         HCell* const copy = NewRoot(tool);
         Require(copy->Import(r, c_cell_data_version));
         Require(r.GetPos() == first.size());
-        Require(Exported(*copy) == first);
+        Require(ExportedBytes(*copy) == first);
         delete copy;
+        // A clone (every tag's Copy) writes what the original writes.
+        Cell* const clone = root->Clone();
+        Require(clone != nullptr && clone->CellSKey() == root->CellSKey());
+        Require(ExportedBytes(*static_cast<HCell*>(clone)) == first);
+        delete clone;
     }
     if (tool) EvalCarriedPath(*static_cast<FuzzTool*>(root));
     delete root;

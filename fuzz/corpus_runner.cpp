@@ -12,6 +12,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size);
 
+// Under AddressSanitizer, an allocation as large as libFuzzer refuses (its default malloc limit
+// of 2 GiB) fails here too: a reader that reserves what a damaged count asks for is a fault
+// even when the memory is never touched. ASAN_OPTIONS in the environment override this.
+extern "C" char const* __asan_default_options() {
+    return "max_allocation_size_mb=2048";
+}
+
 namespace {
 
 bool RunFile(std::filesystem::path const& file) {

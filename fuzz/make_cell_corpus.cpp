@@ -60,6 +60,19 @@ int main(int argc, char** argv) {
     ok &= Save(folder, "tool_options", CellFuzzSelector(fv_options, true, 2), tool);
     ok &= Save(folder, "tool_newer", CellFuzzSelector(fv_newer, true, 0), tool);
 
+    // The stored forms that only tag values have, holding data.
+    FuzzStore& store = Value<FuzzStore>(tool, "Store");
+    for (int i : {4, 0, 9}) Value<DArElemICell>(store, "Elems").ValM().Add(i, 3);
+    auto& corners = Value<ContVec3DCell>(store, "Corners").ValM();
+    corners.m_items = MoveItemToCont(corners.m_items, corners.m_count, corners.m_capacity,
+                                     new Vec3DCell(Vec3<double>(1.0, 2.0, 3.0)), 1);
+    auto& names = Value<StringContCell>(store, "Names").ValM();
+    names.m_items = MoveItemToCont(names.m_items, names.m_count, names.m_capacity,
+                                   new DynamicString<char>("Steel"), 1);
+    Value<Vec3DIoCell>(store, "At").m_point = Vec3<double>(-1.0, 0.5, 8.0);
+    ok &= Save(folder, "tool_store", CellFuzzSelector(fv_current, true, 2), tool);
+    ok &= Save(folder, "tool_store_2018_1", CellFuzzSelector(fv_2018_1, true, 1), tool);
+
     FuzzSet set;
     Value<StringCell>(set, "Name").Ini(DynamicString<char>(""));
     ok &= Save(folder, "set_current", CellFuzzSelector(fv_current, false, 1), set);

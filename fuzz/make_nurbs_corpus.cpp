@@ -13,6 +13,7 @@
 #include "geom/elem/Quad.h"
 #include "geom/elem/Triangle.h"
 #include "geom/surface/BezierSurface.h"
+#include "geom/surface/FlatSurface.h"
 #include "geom/surface/NurbsSurface.h"
 
 #include <cstdio>
@@ -158,6 +159,25 @@ bool AddBezierSurfaces(Nurbs<T>& m) {
     return true;
 }
 
+// A flat surface copied from each linear element of FillMixed, and one with the polygon island
+// as a hole in the quad.
+template <class T>
+void AddFlatSurfaces(Nurbs<T>& m) {
+    int const linear = m.m_elems.Length();
+    for (int k = 0; k < linear; ++k) {
+        auto const* src = dynamic_cast<LinearSurface<T> const*>(m.m_elems[k]);
+        if (src != nullptr) Append<T>(m, new FlatSurface<T>(m.m_points, *src));
+    }
+    auto const* quad = dynamic_cast<LinearSurface<T> const*>(m.m_elems[1]);
+    auto const* island = dynamic_cast<LinearSurface<T> const*>(m.m_elems[2]);
+    if (quad == nullptr || island == nullptr) return;
+    auto* holed = new FlatSurface<T>(m.m_points, *quad);
+    FlatSurface<T> const hole(m.m_points, *island);
+    holed->AddLoop(static_cast<BaseCurve<T>*>(hole.m_loops[0]->Clone(m.m_points)), 2);
+    holed->RefreshBox();
+    Append<T>(m, holed);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -233,6 +253,25 @@ int main(int argc, char** argv) {
         ok = Save(folder, "bezier_double", NurbsFuzzSelector(false, 0, 0), bezier) && ok;
         ok = Save(folder, "bezier_float_block7", NurbsFuzzSelector(true, 0, 2), bezierF) && ok;
     }
+
+    // Flat trimmed surfaces copied from the triangle, the quad and the polygon island, one with
+    // the island as a hole in the quad, beside the other elements, in both widths.
+    RegisterFlatSurfaceElem();
+    Nurbs<double> flat;
+    FillMixed(flat);
+    AddFlatSurfaces(flat);
+    ok = Save(folder, "flat_double", NurbsFuzzSelector(false, 0, 0), flat) && ok;
+    ok = Save(folder, "flat_double_2018", NurbsFuzzSelector(false, 3, 2), flat) && ok;
+    Nurbs<float> flatF;
+    FillMixed(flatF);
+    AddFlatSurfaces(flatF);
+    ok = Save(folder, "flat_float_block64", NurbsFuzzSelector(true, 0, 3), flatF) && ok;
+    // A loop without segments, which the reader refuses (it once crashed the validity walk).
+    Nurbs<double> emptyLoop;
+    Append<double>(emptyLoop,
+                   new FlatSurface<double>(emptyLoop.m_points, nullptr,
+                                           new NurbsCurve<double>(emptyLoop.m_points), e_CwAcw(1)));
+    ok = Save(folder, "flat_empty_loop", NurbsFuzzSelector(false, 0, 0), emptyLoop) && ok;
 
     if (!ok) std::fprintf(stderr, "could not write every seed to %s\n", folder.c_str());
     return ok ? 0 : 1;

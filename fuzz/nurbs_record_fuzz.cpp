@@ -1,17 +1,19 @@
 // Feeds arbitrary bytes to the geometry-model record reader (Nurbs<T>::Import) of both real
-// widths, with the element kinds of the element library, the curve kind and the NURBS and
+// widths, with the element kinds of the element library, the curve kind and the flat, NURBS and
 // Bezier surface kinds. Every read must end
 // cleanly, with a result, and never stand past the data. A successful read must give a model that
 // writes a record which reads back (at the current version) into a model writing the same bytes,
 // whose copy writes them too, and whose point topology and edge queries run over it. The sanitizers
 // watch for leaks, out-of-bounds access and undefined behaviour; a hang shows as a timeout.
 
+#include "FuzzCheck.h"
 #include "NurbsRecordFuzz.h"
 
 #include "base/MemBlock.h"
 #include "geom/curve/NurbsCurve.h"
 #include "geom/elem/Nurbs.h"
 #include "geom/surface/BezierSurface.h"
+#include "geom/surface/FlatSurface.h"
 #include "geom/surface/NurbsSurface.h"
 
 #include <cstddef>
@@ -20,23 +22,6 @@
 #include <vector>
 
 namespace {
-
-using Bytes = std::vector<unsigned char>;
-
-void Require(bool condition) {
-    if (!condition) std::abort();
-}
-
-template <class T>
-Bytes Exported(Nurbs<T> const& m) {
-    MemBlock stream(256);
-    MemBlockW writer(stream);
-    Require(m.Export(writer));
-    Bytes out(stream.DataSize());
-    MemBlockR reader(stream);
-    if (!out.empty()) Require(reader.ReadNextRaw(out.data(), out.size()));
-    return out;
-}
 
 template <class T>
 void Run(std::uint8_t const* data, std::size_t size, double version, unsigned long long block) {
@@ -49,7 +34,7 @@ void Run(std::uint8_t const* data, std::size_t size, double version, unsigned lo
     Require(reader.GetPos() <= stream.DataSize());
     if (!ok) return;
 
-    Bytes const first = Exported(m);
+    FuzzBytes const first = ExportedBytes(m);
     MemBlock again(13);
     MemBlockW w(again);
     w.WriteNextRaw(first.data(), first.size());
@@ -57,9 +42,9 @@ void Run(std::uint8_t const* data, std::size_t size, double version, unsigned lo
     Nurbs<T> back;
     Require(back.Import(r, Nurbs<T>::c_data_ver));
     Require(r.GetPos() == first.size());
-    Require(Exported(back) == first);
+    Require(ExportedBytes(back) == first);
     Nurbs<T> const copy(back);
-    Require(Exported(copy) == first);
+    Require(ExportedBytes(copy) == first);
 
     // The read model answers the queries without leaving its store.
     (void)m.IsValid();
@@ -79,7 +64,8 @@ void Run(std::uint8_t const* data, std::size_t size, double version, unsigned lo
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
     static bool const s_curves = RegisterNurbsCurveElem();
-    static bool const s_surfaces = RegisterNurbsSurfaceElem() && RegisterBezierSurfaceElem();
+    static bool const s_surfaces =
+        RegisterNurbsSurfaceElem() && RegisterBezierSurfaceElem() && RegisterFlatSurfaceElem();
     (void)s_curves;
     (void)s_surfaces;
     if (size < 1) return 0;

@@ -30,9 +30,11 @@ bool IsContinuation(unsigned char b) {
 }
 
 // The second byte of a sequence has a narrower range after some lead bytes: this is what
-// rules out overlong forms, surrogates and code points above U+10FFFF.
+// rules out overlong forms, surrogates and code points above U+10FFFF. It is a continuation
+// byte first of all: an ASCII byte taken in here would be swallowed into the code point, and
+// with it a delimiter such as '/', a quote or the terminating NUL.
 bool IsValidSecondByte(unsigned char lead, unsigned char b) {
-    if (b > 0xBF) return false;
+    if (!IsContinuation(b)) return false;
     switch (lead) {
     case 0xE0:
         return b >= 0xA0;
@@ -43,7 +45,7 @@ bool IsValidSecondByte(unsigned char lead, unsigned char b) {
     case 0xF4:
         return b <= 0x8F;
     default:
-        return b >= 0x80;
+        return true;
     }
 }
 

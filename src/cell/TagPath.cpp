@@ -40,7 +40,9 @@ TagPath& TagPath::AddStep(unsigned long long classKey, int tagIndex, unsigned lo
 void TagPath::Copy(TagPath const& other) {
     if (&other == this) return;
     m_name = other.m_name;
-    m_text.SetString(other.m_text);
+    // The whole text, as the copy constructor takes it: SetString would stop at an embedded
+    // NUL that a stream can carry, and the copy would then write other bytes.
+    m_text = other.m_text;
     Reset();
     m_items = AddContToCont(m_items, m_count, m_capacity, other.m_items, other.m_count);
 }

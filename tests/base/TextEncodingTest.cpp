@@ -102,6 +102,14 @@ TEST(TextEncodingCore, RejectsMalformedSequencesWithoutMoving) {
         {0xED, 0xBF, 0xBF},             // low surrogate
         {0xF0, 0x8F, 0xBF, 0xBF},       // overlong four-byte form
         {0xF4, 0x90, 0x80, 0x80},       // above U+10FFFF
+        // ASCII where the second byte belongs: after ED and F4 only the upper bound of the
+        // narrowed range used to be checked, so the letter, slash, quote or NUL was swallowed.
+        {0xED, 0x41, 0x80},
+        {0xED, '/', 0x80},
+        {0xED, 0x00, 0x80},
+        {0xF4, '"', 0x80, 0x80},
+        {0xF4, 0x00, 0x80, 0x80},
+        {0xF4, 0x7F, 0x80, 0x80},
         {0xF5, 0x80, 0x80, 0x80},       // lead byte above 0xF4
         {0xF8, 0x88, 0x80, 0x80, 0x80}, // five-byte form
         {0xFC, 0x84, 0x80, 0x80, 0x80, 0x80},
@@ -212,6 +220,8 @@ TEST(TextEncoding, MalformedUtf8KeepsWhatCameBefore) {
         {{0x80}, {}},
         {{'a', 0xE2, 0x82}, {L'a'}}, // cut short at the end of the text
         {{'x', 'y', 0xC3, 'z'}, {L'x', L'y'}},
+        {{'a', 0xED, 'A', 0x80, 'b'}, {L'a'}}, // the letter is not taken into a code point
+        {{'/', 0xF4, '/', 0x80, 0x80}, {L'/'}},
     };
     for (const Case& c : cases) {
         DynamicString<wchar_t> dst(L"old text");

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "CellBytes.h"
 #include "TagTestCells.h"
@@ -389,6 +391,39 @@ TEST_F(TagPathForm, PathImportRefusesBadCounts) {
     EXPECT_EQ(cell.m_path[1]->index.m_val, 255);
     // Written back, the empty entry stays empty.
     EXPECT_EQ(ExportBytes(cell), holes);
+}
+
+// A stream may carry a text form with a NUL inside it. Every way of duplicating the path keeps
+// the whole text, so that the duplicate writes the same bytes as the path read.
+TEST_F(TagPathForm, DuplicatesKeepATextWithAnEmbeddedNul) {
+    std::int16_t const units[] = {'a', 0, 'b', '>'};
+    Bytes stored = RawBytes(4);
+    for (std::int16_t u : units) stored = Cat({stored, RawBytes(u)});
+    stored = Cat({stored, RawBytes(1), Bytes{1}, RawBytes(TestTool::c_skey), RawBytes(2),
+                  RawBytes(TestSet::c_skey)});
+    TagPathCell read;
+    ASSERT_TRUE(ImportBytes(read, stored));
+    ASSERT_EQ(ExportBytes(read), stored);
+
+    TagPath const copied(read.m_path);
+    TagPath assigned;
+    assigned.m_text.SetString("longer text than the one copied");
+    assigned.Copy(read.m_path);
+    for (TagPath const* p : {&copied, static_cast<TagPath const*>(&assigned)}) {
+        TagPathCell c;
+        c.Ini(*p);
+        EXPECT_EQ(ExportBytes(c), stored);
+    }
+
+    std::unique_ptr<Cell> clone(read.Clone());
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(ExportBytes(*clone), stored);
+    TagPathCell processed;
+    processed.Processing(read);
+    EXPECT_EQ(ExportBytes(processed), stored);
+    TagPathCell initialised;
+    initialised.Ini(read.m_path);
+    EXPECT_EQ(ExportBytes(initialised), stored);
 }
 
 TEST_F(TagPathForm, PathCellCopyProcessingAndReset) {

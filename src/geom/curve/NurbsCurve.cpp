@@ -150,7 +150,10 @@ bool NurbsCurve<T>::Import(MemBlockR& reader, double version) {
             BaseSegment<T>* const seg =
                 BaseSegment<T>::CreateEmptySeg(static_cast<e_SegType>(type));
             if (seg == nullptr) return false;
-            if (!seg->Import(reader, version)) {
+            // A segment record may be empty, but a curve joins its segments end to end: one
+            // without control points has no ends to join, and every end query would read
+            // outside its point array.
+            if (!seg->Import(reader, version) || seg->Count() < 1) {
                 delete seg;
                 return false;
             }

@@ -145,7 +145,10 @@ bool CpGridSurface<T, P, D>::Import(MemBlockR& reader, double version) {
     int nU = 0;
     int nV = 0;
     if (!reader.ReadNext(nU) || !reader.ReadNext(nV)) return false;
-    if (nU < 0 || nV < 0) return false;
+    // A grid needs a point in each direction at least (the knot vectors ask for more, but they
+    // come after the points); with one count 0 the product below would let the other reserve
+    // row pointers without bound.
+    if (nU < 1 || nV < 1) return false;
     // The counts must not reserve more than the record can hold.
     constexpr unsigned long long entryBytes = 3 * sizeof(int) + (c_rational ? sizeof(T) : 0);
     unsigned long long const entries =

@@ -225,7 +225,9 @@ bool FlatSurface<T>::Import(MemBlockR& reader, double version) {
             int type = -1;
             if (!reader.ReadNext(type) || type != e_ElemCurve) return false;
             auto* const cur = new NurbsCurve<T>(*this->m_points);
-            if (!cur->Import(reader, version)) {
+            // A loop is a closed chain of at least one segment; the edge queries index the
+            // loop's segments without looking at their count.
+            if (!cur->Import(reader, version) || cur->Seg().Length() < 1) {
                 delete cur;
                 return false;
             }

@@ -76,7 +76,9 @@ bool Surface<T>::IsValid() const {
     if (!Element<T>::IsValid()) return false;
     if (this->IhCount() < 1) return false;
     // Every edge once; the walk is bounded by the edge count in case a kind's walk misbehaves.
+    // It starts at edge 0 of island 0, which an island without edges does not have.
     int const total = this->CalcElemEdgCount();
+    if (this->EdgCount(0) < 1) return false;
     EdgTopo e{-1, 0, 0};
     for (int k = 0; k <= total; ++k) {
         if (this->IsEdgNone(e)) return false;

@@ -504,6 +504,60 @@ TYPED_TEST(NurbsCurveT, DamagedRecordsFailCleanly) {
     }
 }
 
+// A B-spline or NURBS segment record may hold no control points and no knots; a curve cannot
+// hold such a segment, wherever it stands among the others, since its ends are looked up.
+TYPED_TEST(NurbsCurveT, EmptySegmentsMakeTheCurveRecordFail) {
+    using T = TypeParam;
+    CurveKit<T> kit;
+    auto raw = [](int v) {
+        CurveBytes b(4);
+        std::memcpy(b.data(), &v, 4);
+        return b;
+    };
+    auto cat = [](std::initializer_list<CurveBytes> parts) {
+        CurveBytes all;
+        for (CurveBytes const& p : parts) all.insert(all.end(), p.begin(), p.end());
+        return all;
+    };
+    // No references, then a knot record of degree 1 with no values.
+    CurveBytes const emptySeg = cat({raw(0), raw(1), raw(0)});
+    CurveBytes const line = CurveExportBytes(*kit.Curve({kit.Line(0, 1)}, false));
+    CurveBytes const lineSeg(line.begin() + 16, line.end()); // past header, count and type
+    struct Case {
+        char const* what;
+        int kind;
+        bool first;
+        int count;
+    } const cases[] = {
+        {"lone B-spline", e_SegBSpline, true, 1},
+        {"lone NURBS", e_SegNurbs, true, 1},
+        {"B-spline after a line", e_SegBSpline, false, 2},
+        {"NURBS after a line", e_SegNurbs, false, 2},
+        {"B-spline before a line", e_SegBSpline, true, 2},
+    };
+    for (Case const& c : cases) {
+        CurveBytes rec = cat({raw(-1), raw(-1), raw(c.count)});
+        if (!c.first) rec = cat({rec, raw(e_SegLine), lineSeg});
+        rec = cat({rec, raw(c.kind), emptySeg});
+        if (c.first && c.count == 2) rec = cat({rec, raw(e_SegLine), lineSeg});
+        NurbsCurve<T> back(kit.store);
+        EXPECT_FALSE(CurveImportBytes(back, rec, c_ver)) << c.what;
+        // Only the line read before the empty segment stays.
+        EXPECT_EQ(back.SegCount(), c.first ? 0 : 1) << c.what;
+    }
+    // The same segment inside a model record, as the fuzzer found it: no points, no UV
+    // entries, one curve element with one empty B-spline segment.
+    CurveBytes const model = cat({raw(0), raw(0), raw(1), raw(e_ElemCurve), raw(0), raw(0),
+                                  raw(1), raw(e_SegBSpline), emptySeg, raw(0), raw(0)});
+    Nurbs<T> m;
+    MemBlock stream(64);
+    MemBlockW w(stream);
+    w.WriteNextRaw(model.data(), model.size());
+    MemBlockR r(stream);
+    EXPECT_FALSE(m.Import(r, Nurbs<T>::c_data_ver));
+    EXPECT_EQ(m.m_elems.Length(), 0);
+}
+
 // ---- The curve inside a model record ------------------------------------------------------------
 
 TYPED_TEST(NurbsCurveT, ModelRecordHoldsCurves) {

@@ -484,6 +484,29 @@ TYPED_TEST(BezierSurfaceTyped, DamagedRecordsFailCleanly) {
              std::memcpy(b.data() + 12, &v, 4);
              return b;
          }()},
+        // A zero count made the product of the counts zero, so that the other one passed
+        // unchecked and reserved its row pointers.
+        {"many rows, no columns",
+         [&] {
+             Bytes b = patchInt(8, 0x100000);
+             std::int32_t const v = 0;
+             std::memcpy(b.data() + 12, &v, 4);
+             return b;
+         }()},
+        {"no rows, many columns",
+         [&] {
+             Bytes b = patchInt(8, 0);
+             std::int32_t const v = 0x100000;
+             std::memcpy(b.data() + 12, &v, 4);
+             return b;
+         }()},
+        {"no rows, no columns",
+         [&] {
+             Bytes b = patchInt(8, 0);
+             std::int32_t const v = 0;
+             std::memcpy(b.data() + 12, &v, 4);
+             return b;
+         }()},
         {"one row more", patchInt(8, s.CountU() + 1)},
         {"one row less", patchInt(8, s.CountU() - 1)},
         {"index past the store", patchInt(entries, net.store.Length())},
@@ -512,6 +535,12 @@ TYPED_TEST(BezierSurfaceTyped, DamagedRecordsFailCleanly) {
     for (Bad const& x : bad) {
         KitBezier<T> t(net.store);
         EXPECT_FALSE(ReadInto(t, x.b, 2020.0)) << x.what;
+        // Every reserved grid entry (and row) stands for at least one byte of the record.
+        EXPECT_LE(static_cast<std::size_t>(t.m_cp_grid.m_capacity_u), x.b.size()) << x.what;
+        EXPECT_LE(static_cast<std::size_t>(t.m_cp_grid.m_capacity_u) *
+                      static_cast<std::size_t>(t.m_cp_grid.m_capacity_v),
+                  x.b.size())
+            << x.what;
     }
     // The unchanged record still reads.
     KitBezier<T> t(net.store);

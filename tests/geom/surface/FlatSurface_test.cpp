@@ -442,6 +442,47 @@ TYPED_TEST(FlatSurfaceT, DamagedRecordsFailCleanly) {
     }
 }
 
+// A loop is a closed chain of at least one segment. A loop curve with no segments is refused
+// by the reader, wherever it stands, and a surface holding one in memory is not valid (the
+// validity walk used to look up edge 0 of it).
+TYPED_TEST(FlatSurfaceT, LoopsWithoutSegments) {
+    using T = TypeParam;
+    FlatKit<T> kit;
+    FlatSurface<T> const outerEmpty(kit.store, nullptr, new NurbsCurve<T>(kit.store), e_CwAcw(1));
+    auto holeEmpty = kit.Square();
+    holeEmpty->AddLoop(new NurbsCurve<T>(kit.store), 2);
+    for (FlatSurface<T> const* s :
+         {&outerEmpty, static_cast<FlatSurface<T> const*>(holeEmpty.get())}) {
+        SCOPED_TRACE(s->IhCount());
+        EXPECT_FALSE(s->IsValid());
+        FlatBytes const bytes = FlatExportBytes(*s);
+        FlatSurface<T> back(kit.store);
+        EXPECT_FALSE(FlatImportBytes(back, bytes, c_ver_now));
+        // Only the loops before the empty one stay for the caller to discard.
+        EXPECT_EQ(back.IhCount(), s->IhCount() - 1);
+    }
+    // The square alone is valid and reads.
+    auto const square = kit.Square();
+    EXPECT_TRUE(square->IsValid());
+    FlatSurface<T> back(kit.store);
+    EXPECT_TRUE(FlatImportBytes(back, FlatExportBytes(*square), c_ver_now));
+    EXPECT_TRUE(back.IsValid());
+
+    // Inside a model record: the reader of the model refuses it too, and keeps no element.
+    ASSERT_TRUE(RegisterFlatSurfaceElem());
+    Nurbs<T> model;
+    model.m_elems.m_items =
+        MoveItemToCont(model.m_elems.m_items, model.m_elems.m_count, model.m_elems.m_capacity,
+                       outerEmpty.Clone(model.m_points), 1);
+    MemBlock stream(16);
+    MemBlockW w(stream);
+    ASSERT_TRUE(model.Export(w));
+    Nurbs<T> read;
+    MemBlockR r(stream);
+    EXPECT_FALSE(read.Import(r, Nurbs<T>::c_data_ver));
+    EXPECT_EQ(read.m_elems.Length(), 0);
+}
+
 TYPED_TEST(FlatSurfaceT, ExportFailsOnAnEmptyLoopSlot) {
     using T = TypeParam;
     FlatKit<T> kit;
