@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -230,27 +231,43 @@ bool TriangleIntersectWithRestPolygon(BStack<I>* tip, DynamicArray<Vec2<T>> cons
     return list != nullptr && list->Length() > 0;
 }
 
+namespace {
+
+// The ear test of the fallback passes: the plain walk over the ring, since the rings they
+// clip are pieces of one another and small.
 template <class T, class I>
-void TripleLwPolygon(DynamicArray<Vec3<I>>& triangles, DynamicArray<Vec3<int>>* indexes,
-                     DynamicArray<Vec2<T>> const& positions, DynamicArray<I> const& items,
-                     e_CwAcw orientation) {
-    int const n = items.Length();
-    if (positions.Length() < 3 || n < 3 || positions.Length() < n) return;
-    // Without an orientation no corner qualifies as an ear.
-    if (orientation.m_value != e_CwAcw::c_acw && orientation.m_value != e_CwAcw::c_cw) return;
-    int const turnWanted = orientation.m_value;
+struct RingEars {
+    DynamicArray<Vec2<T>> const& pos;
+    BStack<I>* Remove(BStack<I>* node) { return BStack<I>::DeleteItem(node); }
+    bool Blocked(BStack<I>* tip, bool acw) const {
+        return TriangleIntersectWithRestPolygon<T, I>(tip, pos, nullptr, acw);
+    }
+};
+
+// Appends one triangle to the outputs; both grow by the polygon's item count at a time.
+template <class I>
+struct EmitTriangle {
+    DynamicArray<Vec3<I>>& triangles;
+    DynamicArray<Vec3<int>>* indexes;
+    int grow;
+    int count = 0;
+    void operator()(BStack<I> const* p, BStack<I> const* r, BStack<I> const* q) {
+        triangles.Add(Vec3<I>(p->m_value, r->m_value, q->m_value), grow);
+        if (indexes != nullptr) indexes->Add(Vec3<int>(p->m_index, r->m_index, q->m_index), grow);
+        ++count;
+    }
+};
+
+// The clipping rules over the ring at cursor, n being its node count. Returns null when the
+// ring has been cut up entirely, otherwise a node of what is left once no ear could be cut
+// for n + 1 steps in a row.
+template <class T, class I, class Ears>
+BStack<I>* ClipEars(BStack<I>* cursor, int n, Ears& ears, DynamicArray<Vec2<T>> const& positions,
+                    int turnWanted, EmitTriangle<I>& emit) {
     bool const acw = turnWanted == e_CwAcw::c_acw;
-
-    BStack<I>* cursor = new BStack<I>(items.m_buffer, n);
-    EarIndex<T, I> ears(cursor, positions, items);
-    auto const emit = [&](BStack<I> const* p, BStack<I> const* r, BStack<I> const* q) {
-        triangles.Add(Vec3<I>(p->m_value, r->m_value, q->m_value), n);
-        if (indexes != nullptr) indexes->Add(Vec3<int>(p->m_index, r->m_index, q->m_index), n);
-    };
-
     int idle = 0;
     while (cursor != nullptr) {
-        if (idle > n) break;
+        if (idle > n) return cursor;
         ++idle;
         BStack<I>* const R = cursor;
         BStack<I>* const P = R->m_prev;
@@ -302,11 +319,309 @@ void TripleLwPolygon(DynamicArray<Vec3<I>>& triangles, DynamicArray<Vec3<int>>* 
             idle = 0;
         }
     }
-    delete cursor; // whatever is left of the ring
+    return nullptr;
+}
+
+// What is done with a ring the clipping left: the input that lands here touches itself (a
+// vertex on another edge or on another vertex, a slit walked both ways, holes touching the
+// outline) or has corners the rules never cut. Each repair keeps the covered area and leaves
+// smaller or fewer nodes, so the passes end; a ring none of them applies to cannot be cut.
+template <class T, class I>
+class RingRepair {
+public:
+    using Node = BStack<I>;
+
+    RingRepair(DynamicArray<Vec2<T>> const& pos, bool acw) : m_pos(pos), m_sign(acw ? 1 : -1) {}
+
+    // The scale of the ring's lengths: the size of its box, at least 1.
+    double Scale(Node const* ring) const {
+        double lx = P(ring).x, hx = lx, ly = P(ring).y, hy = ly;
+        for (Node const* x = ring->m_next; x != ring; x = x->m_next) {
+            Vec2<double> const v = P(x);
+            lx = std::min(lx, v.x);
+            hx = std::max(hx, v.x);
+            ly = std::min(ly, v.y);
+            hy = std::max(hy, v.y);
+        }
+        double const s = std::max(hx - lx, hy - ly);
+        return std::isfinite(s) ? std::max(s, 1.0) : 1.0;
+    }
+
+    // Whether the ring covers no area at all: every fan triangle from its first node is flat
+    // (a slit walked both ways, points in a row), so dropping it loses nothing.
+    bool Empty(Node const* ring) const {
+        double const eps = AreaSlack(ring);
+        Vec2<double> const o = P(ring);
+        double sum = 0;
+        for (Node const* x = ring->m_next; x->m_next != ring; x = x->m_next)
+            sum += std::fabs((P(x) - o).Cross(P(x->m_next) - o));
+        return !(sum > eps);
+    }
+
+    // Takes out the nodes that add no area: the second of two at one place, and the tip of a
+    // spike (a corner whose neighbours both lie on the same side of it along one line). Returns
+    // whether any went; ring then names a node still in the ring (null: none left).
+    bool DropDegenerate(Node*& ring) {
+        bool dropped = false;
+        Node* x = ring;
+        int unchanged = 0;
+        int count = Count(ring);
+        while (count >= 3 && unchanged < count) {
+            Vec2<double> const p = P(x->m_prev), r = P(x), q = P(x->m_next);
+            bool const same = ItemPnt(x->m_value) == ItemPnt(x->m_next->m_value) || r == q;
+            double const cross = (r - p).Cross(q - r);
+            bool const spike = std::fabs(cross) <= kStraight && (p - r).Dot(q - r) > 0;
+            if (same || spike) {
+                Node* const prev = x->m_prev;
+                Node::DeleteItem(x);
+                x = prev; // its corner has changed
+                --count;
+                unchanged = 0;
+                dropped = true;
+            } else {
+                x = x->m_next;
+                ++unchanged;
+            }
+        }
+        ring = x;
+        return dropped;
+    }
+
+    // Splits the ring where it touches itself: a vertex v on an edge c-d that does not end at
+    // it (at one of its ends, or at the same point, being the pinch that hole bridging leaves).
+    // The ring becomes v .. c and d .. v; the split is taken only when both pieces run with
+    // the polygon, so a touching hole is never filled. Returns the two rings through a and b.
+    bool SplitAtTouch(Node* ring, Node*& a, Node*& b) {
+        double const slack = double(EarSlack<T>());
+        Node* v = ring;
+        do {
+            Vec2<double> const pv = P(v);
+            int const pntV = ItemPnt(v->m_value);
+            for (Node* c = v->m_next->m_next; c->m_next != v; c = c->m_next) {
+                Node* const d = c->m_next;
+                Vec2<double> const pc = P(c), pd = P(d);
+                bool const onEnd = ItemPnt(d->m_value) == pntV || pd == pv;
+                if (!onEnd && !NearSegment(pv, pc, pd, slack)) continue;
+                // Pieces v .. c and d .. v (closing over v's copy, or over d itself when v
+                // stands on d).
+                double const a1 = Area(v, c, nullptr);
+                double const a2 = Area(d, v->m_prev, onEnd ? nullptr : v);
+                double const eps = AreaSlack(ring);
+                if (a1 < -eps || a2 < -eps) continue;
+                Node* const vp = v->m_prev;
+                c->m_next = v;
+                v->m_prev = c;
+                if (onEnd) {
+                    vp->m_next = d;
+                    d->m_prev = vp;
+                } else {
+                    Node* const v2 = Copy(v);
+                    vp->m_next = v2;
+                    v2->m_prev = vp;
+                    v2->m_next = d;
+                    d->m_prev = v2;
+                }
+                a = v;
+                b = d;
+                return true;
+            }
+            v = v->m_next;
+        } while (v != ring);
+        return false;
+    }
+
+    // Splits the ring along a diagonal a-b that runs inside it: not along or across any edge,
+    // into the inner side of both corners, leaving two pieces that both run with the polygon.
+    // The search gives up after a bounded amount of work on huge rings. Returns the two rings
+    // through a and b.
+    bool SplitAtDiagonal(Node* ring, Node*& a, Node*& b) {
+        double const eps = AreaSlack(ring);
+        long long budget = kDiagonalBudget;
+        long long const cost = Count(ring) / 8 + 1;
+        Node* x = ring;
+        do {
+            for (Node* y = x->m_next->m_next; y != x->m_prev && budget > 0; y = y->m_next) {
+                budget -= cost;
+                if (!ValidDiagonal(x, y)) continue;
+                if (Area(x, y, nullptr) < eps || Area(y, x, nullptr) < eps) continue;
+                Node* const x2 = Copy(x);
+                Node* const y2 = Copy(y);
+                Node* const xn = x->m_next;
+                Node* const yp = y->m_prev;
+                x->m_next = y;
+                y->m_prev = x;
+                x2->m_next = xn;
+                xn->m_prev = x2;
+                y2->m_next = x2;
+                x2->m_prev = y2;
+                yp->m_next = y2;
+                y2->m_prev = yp;
+                a = x;
+                b = y2;
+                return true;
+            }
+            x = x->m_next;
+        } while (x != ring && budget > 0);
+        return false;
+    }
+
+    static int Count(Node const* ring) {
+        int n = 1;
+        for (Node const* x = ring->m_next; x != ring; x = x->m_next) ++n;
+        return n;
+    }
+
+private:
+    // The corner test of the clipping: a cross product within this of 0 is straight.
+    static constexpr double kStraight = 1e-10;
+    // Candidate diagonals times the ring's size / 8 that a search may look at.
+    static constexpr long long kDiagonalBudget = 20'000'000;
+
+    DynamicArray<Vec2<T>> const& m_pos;
+    double m_sign; // +1 anticlockwise, -1 clockwise: areas and turns as the polygon runs
+
+    Vec2<double> P(Node const* x) const {
+        Vec2<T> const& v = m_pos[x->m_index];
+        return Vec2<double>(double(v.x), double(v.y));
+    }
+
+    Node* Copy(Node const* x) const {
+        Node* const c = new Node(&x->m_value, 1);
+        c->m_index = x->m_index;
+        return c;
+    }
+
+    // Areas below this are rounding: relative to the ring's size, in the positions' precision.
+    double AreaSlack(Node const* ring) const {
+        double const s = Scale(ring);
+        return (sizeof(T) == sizeof(float) ? 1e-6 : 1e-12) * s * s;
+    }
+
+    // Twice the area, signed as the polygon runs, of the ring from .. to (then through extra,
+    // when given) closed back to from.
+    double Area(Node const* from, Node const* to, Node const* extra) const {
+        Vec2<double> const o = P(from);
+        double sum = 0;
+        Vec2<double> prev = o;
+        for (Node const* x = from; x != to;) {
+            x = x->m_next;
+            Vec2<double> const v = P(x);
+            sum += (prev - o).Cross(v - o);
+            prev = v;
+        }
+        if (extra != nullptr) sum += (prev - o).Cross(P(extra) - o);
+        return m_sign * sum;
+    }
+
+    static bool NearSegment(Vec2<double> const& v, Vec2<double> const& c, Vec2<double> const& d,
+                            double slack) {
+        Vec2<double> const e = d - c;
+        double const ee = e.Dot(e);
+        if (!(ee > 0)) return false;
+        double const t = (v - c).Dot(e) / ee;
+        if (t <= 0 || t >= 1) return false;
+        Vec2<double> const f = c + e * t;
+        return (v - f).LengthSq() <= slack * slack;
+    }
+
+    // Whether direction dir from node x points strictly into the polygon at x's corner.
+    bool LocallyInside(Node const* x, Vec2<double> const& dir) const {
+        Vec2<double> const at = P(x);
+        Vec2<double> const u = P(x->m_next) - at;
+        Vec2<double> const v = P(x->m_prev) - at;
+        double const turn = m_sign * (at - P(x->m_prev)).Cross(P(x->m_next) - at);
+        if (turn >= 0) return m_sign * u.Cross(dir) > 0 && m_sign * dir.Cross(v) > 0;
+        return !(m_sign * v.Cross(dir) >= 0 && m_sign * dir.Cross(u) >= 0);
+    }
+
+    static int Side(Vec2<double> const& a, Vec2<double> const& b, Vec2<double> const& c) {
+        double const s = (b - a).Cross(c - a);
+        return s > 0 ? 1 : (s < 0 ? -1 : 0);
+    }
+
+    // Whether the closed segments a-b and c-d meet (touching counts).
+    static bool Meet(Vec2<double> const& a, Vec2<double> const& b, Vec2<double> const& c,
+                     Vec2<double> const& d) {
+        int const s1 = Side(a, b, c), s2 = Side(a, b, d);
+        int const s3 = Side(c, d, a), s4 = Side(c, d, b);
+        if (s1 * s2 < 0 && s3 * s4 < 0) return true;
+        auto const within = [](Vec2<double> const& p, Vec2<double> const& q,
+                               Vec2<double> const& r) {
+            return std::min(p.x, q.x) <= r.x && r.x <= std::max(p.x, q.x) &&
+                   std::min(p.y, q.y) <= r.y && r.y <= std::max(p.y, q.y);
+        };
+        return (s1 == 0 && within(a, b, c)) || (s2 == 0 && within(a, b, d)) ||
+               (s3 == 0 && within(c, d, a)) || (s4 == 0 && within(c, d, b));
+    }
+
+    bool ValidDiagonal(Node const* x, Node const* y) const {
+        Vec2<double> const a = P(x), b = P(y);
+        if (a == b || ItemPnt(x->m_value) == ItemPnt(y->m_value)) return false;
+        if (!LocallyInside(x, b - a) || !LocallyInside(y, a - b)) return false;
+        Node const* e = x;
+        do {
+            Node const* const f = e->m_next;
+            if (e != x && e != y && f != x && f != y && Meet(a, b, P(e), P(f))) return false;
+            e = f;
+        } while (e != x);
+        return true;
+    }
+};
+
+} // namespace
+
+template <class T, class I>
+bool TripleLwPolygon(DynamicArray<Vec3<I>>& triangles, DynamicArray<Vec3<int>>* indexes,
+                     DynamicArray<Vec2<T>> const& positions, DynamicArray<I> const& items,
+                     e_CwAcw orientation) {
+    int const n = items.Length();
+    if (positions.Length() < 3 || n < 3 || positions.Length() < n) return false;
+    // Without an orientation no corner qualifies as an ear.
+    if (orientation.m_value != e_CwAcw::c_acw && orientation.m_value != e_CwAcw::c_cw) return false;
+    int const turnWanted = orientation.m_value;
+    bool const acw = turnWanted == e_CwAcw::c_acw;
+    EmitTriangle<I> emit{triangles, indexes, n};
+
+    BStack<I>* const ring = new BStack<I>(items.m_buffer, n);
+    BStack<I>* left = nullptr;
+    {
+        EarIndex<T, I> ears(ring, positions, items);
+        left = ClipEars<T, I>(ring, n, ears, positions, turnWanted, emit);
+    }
+    if (left == nullptr) return true;
+
+    // The rules stalled: repair what is left and clip the pieces, until each piece is cut up
+    // or none of the repairs applies to it.
+    RingEars<T, I> plain{positions};
+    RingRepair<T, I> repair(positions, acw);
+    bool whole = true;
+    std::vector<std::pair<BStack<I>*, bool>> work{{left, false}}; // ring, to be clipped first
+    while (!work.empty()) {
+        auto [r, clip] = work.back();
+        work.pop_back();
+        if (clip) r = ClipEars<T, I>(r, repair.Count(r), plain, positions, turnWanted, emit);
+        if (r == nullptr) continue;
+        if (repair.Count(r) < 3 || repair.Empty(r)) {
+            delete r;
+            continue;
+        }
+        BStack<I>* a = nullptr;
+        BStack<I>* b = nullptr;
+        if (repair.DropDegenerate(r)) {
+            if (r != nullptr) work.push_back({r, true});
+        } else if (repair.SplitAtTouch(r, a, b) || repair.SplitAtDiagonal(r, a, b)) {
+            work.push_back({a, true});
+            work.push_back({b, true});
+        } else {
+            delete r;
+            whole = false;
+        }
+    }
+    return whole && emit.count > 0;
 }
 
 #define VEMRO_TRIPLE_LW_POLYGON(T, I)                                                              \
-    template void TripleLwPolygon<T, I>(DynamicArray<Vec3<I>>&, DynamicArray<Vec3<int>>*,          \
+    template bool TripleLwPolygon<T, I>(DynamicArray<Vec3<I>>&, DynamicArray<Vec3<int>>*,          \
                                         DynamicArray<Vec2<T>> const&, DynamicArray<I> const&,      \
                                         e_CwAcw);                                                  \
     template bool TriangleIntersectWithRestPolygon<T, I>(BStack<I>*, DynamicArray<Vec2<T>> const&, \

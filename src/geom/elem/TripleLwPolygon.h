@@ -22,11 +22,17 @@
 // corners' places in the item list to it. positions[k] belongs to items[k]; orientation is 1
 // for an anticlockwise polygon, 0 for a clockwise one (-1 cuts nothing).
 //
-// There is no result: when no ear can be cut for n + 1 steps in a row (a degenerate polygon,
-// a wrong orientation, self-intersections) the call stops and the triangles cut so far stay.
-// Fewer than 3 items, or fewer positions than items, cut nothing.
+// When no ear can be cut for n + 1 steps in a row, what is left is repaired and clipped in
+// pieces: nodes that add no area are dropped, the ring is split where it touches itself (a
+// vertex on another edge or at another vertex's point) and then along a diagonal inside it.
+// Each piece is clipped by the same rules, so every triangle still winds with the polygon.
+//
+// True when the whole polygon has been cut into triangles. False when some piece could not be
+// cut (a self-crossing polygon, a wrong orientation, a polygon without area) or nothing was
+// cut: the triangles cut so far stay in the outputs, and the caller should not take them for
+// the polygon. Fewer than 3 items, or fewer positions than items, cut nothing (false).
 template <class T, class I>
-void TripleLwPolygon(DynamicArray<Vec3<I>>& triangles, DynamicArray<Vec3<int>>* indexes,
+bool TripleLwPolygon(DynamicArray<Vec3<I>>& triangles, DynamicArray<Vec3<int>>* indexes,
                      DynamicArray<Vec2<T>> const& positions, DynamicArray<I> const& items,
                      e_CwAcw orientation);
 
@@ -40,18 +46,18 @@ template <class T, class I>
 bool TriangleIntersectWithRestPolygon(BStack<I>* tip, DynamicArray<Vec2<T>> const& positions,
                                       DynamicArray<I>* list, bool acw);
 
-extern template void TripleLwPolygon<double, int>(DynamicArray<Vec3<int>>&,
+extern template bool TripleLwPolygon<double, int>(DynamicArray<Vec3<int>>&,
                                                   DynamicArray<Vec3<int>>*,
                                                   DynamicArray<Vec2<double>> const&,
                                                   DynamicArray<int> const&, e_CwAcw);
-extern template void TripleLwPolygon<float, int>(DynamicArray<Vec3<int>>&, DynamicArray<Vec3<int>>*,
+extern template bool TripleLwPolygon<float, int>(DynamicArray<Vec3<int>>&, DynamicArray<Vec3<int>>*,
                                                  DynamicArray<Vec2<float>> const&,
                                                  DynamicArray<int> const&, e_CwAcw);
-extern template void TripleLwPolygon<double, PntIhPntI>(DynamicArray<Vec3<PntIhPntI>>&,
+extern template bool TripleLwPolygon<double, PntIhPntI>(DynamicArray<Vec3<PntIhPntI>>&,
                                                         DynamicArray<Vec3<int>>*,
                                                         DynamicArray<Vec2<double>> const&,
                                                         DynamicArray<PntIhPntI> const&, e_CwAcw);
-extern template void TripleLwPolygon<float, PntIhPntI>(DynamicArray<Vec3<PntIhPntI>>&,
+extern template bool TripleLwPolygon<float, PntIhPntI>(DynamicArray<Vec3<PntIhPntI>>&,
                                                        DynamicArray<Vec3<int>>*,
                                                        DynamicArray<Vec2<float>> const&,
                                                        DynamicArray<PntIhPntI> const&, e_CwAcw);

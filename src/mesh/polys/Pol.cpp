@@ -819,18 +819,18 @@ bool Pol::IsEqual(Pol const& other, PPI const& a, PPI const& b) const {
     return ang >= 0 && ang <= std::numbers::pi / 4;
 }
 
-void Pol::CalcTriple(DynamicArray<Vec3<int>>& tri, DynamicArray<Vec3<int>>* pos) {
+bool Pol::CalcTriple(DynamicArray<Vec3<int>>& tri, DynamicArray<Vec3<int>>* pos) {
     int const n = m_polPnt.Length();
-    if (n < 3 || m_points == nullptr) return;
+    if (n < 3 || m_points == nullptr) return false;
     if (!ProjectionMatches(m_pol2d.m_obj, n)) Alloc2d();
     Pol2D* p = m_pol2d.m_obj;
-    if (!ProjectionMatches(p, n)) return;
+    if (!ProjectionMatches(p, n)) return false;
     if (!p->orientRecorded) {
         p->acw = CalcAcwOrient2dFnc<double, VectorArray<Vec2<double>, double>>(p->points);
         p->orientRecorded = true;
     }
-    TripleLwPolygon<double, int>(tri, pos, p->points, m_polPnt,
-                                 e_CwAcw(p->acw ? e_CwAcw::c_acw : e_CwAcw::c_cw));
+    return TripleLwPolygon<double, int>(tri, pos, p->points, m_polPnt,
+                                        e_CwAcw(p->acw ? e_CwAcw::c_acw : e_CwAcw::c_cw));
 }
 
 bool Pol::GetEdgPnt0_PolPnt_next_previous(DynamicArray<int>& pos, int, int p, int& next,

@@ -171,8 +171,9 @@ public:
     // direction, and normals at most pi/4 apart.
     bool IsEqual(Pol const& other, PPI const& a, PPI const& b) const;
     // Triangulates (builds the projection when missing): triples of point indexes, and of
-    // chain positions when pos is given.
-    void CalcTriple(DynamicArray<Vec3<int>>& tri, DynamicArray<Vec3<int>>* pos);
+    // chain positions when pos is given. False when the polygon could not be cut up whole
+    // (self-crossing, no area, no usable projection); what was cut is then not the polygon.
+    bool CalcTriple(DynamicArray<Vec3<int>>& tri, DynamicArray<Vec3<int>>* pos);
 
     // Draws nothing; writes nothing.
     void Draw(BaseViewport<double>&, e_Col, CSys<double> const*) const {}

@@ -15,8 +15,11 @@
 #include "mesh/polys/PolPick.h"
 #include "mesh/polys/Surf.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -302,7 +305,24 @@ double Polys::CalculatePolygonArea(int pol) {
     Pol const* p = PolAt(*this, pol);
     if (p == nullptr || m_elems == nullptr) return 0.0;
     Polys tmp(*m_elems);
-    if (!tmp.AddPol(m_pnts, p->m_polPnt, 1)) return 0.0;
+    // One copy per point, not per corner: a polygon given holes names its bridge ends twice,
+    // and the triangulation relies on seeing them as one point.
+    DynamicArray<int> const& chain = p->m_polPnt;
+    int const n = chain.Length();
+    if (n < 2) return 0.0;
+    for (int k = 0; k < n; ++k)
+        if (chain[k] < 0 || chain[k] >= m_pnts.Length()) return 0.0;
+    std::vector<std::pair<int, int>> byPnt(n); // (point, corner), grouped by point
+    for (int k = 0; k < n; ++k) byPnt[k] = {chain[k], k};
+    std::sort(byPnt.begin(), byPnt.end());
+    DynamicArray<int> fresh(n);
+    for (int j = 0; j < n; ++j) {
+        auto const [pnt, k] = byPnt[j];
+        fresh[k] = j > 0 && byPnt[j - 1].first == pnt
+                       ? fresh[byPnt[j - 1].second]
+                       : tmp.m_pnts.AddPoint(m_pnts.m_pnts[pnt].m_pos, n);
+    }
+    if (!tmp.AddPol(fresh, 1)) return 0.0;
     tmp.m_polTopo.AllocPntPolI();
     // The list grows while it is walked; each triangle appended is skipped as it has 3 points.
     for (int i = 0; i < tmp.m_pols.Length(); ++i) tmp.TriplePolygonUV(i, 0.0);

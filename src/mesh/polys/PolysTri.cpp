@@ -140,8 +140,8 @@ void Polys::TriplePolygonUV(int pol, double) {
     Vec3<double> const dir = PieceNormal(*p);
     DynamicArray<Vec3<int>> tri;
     DynamicArray<Vec3<int>> pos;
-    p->CalcTriple(tri, &pos);
-    if (tri.Length() == 0 || pos.Length() != tri.Length()) return; // keep what cannot be split
+    // A polygon that cannot be cut up whole stays as it is rather than losing a part.
+    if (!p->CalcTriple(tri, &pos) || tri.Length() == 0 || pos.Length() != tri.Length()) return;
     int added = 0;
     for (int t = 0; t < tri.Length(); ++t) {
         int const idx[3] = {tri[t].x, tri[t].y, tri[t].z};

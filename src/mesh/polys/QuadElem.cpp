@@ -424,9 +424,10 @@ void QuadElem::WritePolys(Container<Pol>& pols,
         }
         tri.Reset();
         pos.Reset();
-        pol.CalcTriple(tri, &pos);
-        // The triangulation keeps the polygon's winding, so the triples face as the polygon.
-        if (pos.Length() != tri.Length() || pos.Length() == 0) continue;
+        // The triangulation keeps the polygon's winding, so the triples face as the polygon. A
+        // polygon that cannot be cut up whole cannot be written, like one naming no point.
+        if (!pol.CalcTriple(tri, &pos) || pos.Length() != tri.Length() || pos.Length() == 0)
+            continue;
         Interval rec;
         rec.start = outQuads.Length();
         rec.count = pos.Length();

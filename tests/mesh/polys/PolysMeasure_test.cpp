@@ -283,6 +283,50 @@ TEST(PolysMeasure, PolygonAreas) {
     EXPECT_EQ(t.s.CalculatePolygonArea(5), 0.0);
 }
 
+TEST(PolysMeasure, AreaOfPolygonWithHoles) {
+    // A 10 x 10 square given holes: the polygon becomes one bridged chain in which the bridge
+    // ends stand twice; the area is the square's less the holes'.
+    struct HoleCase {
+        char const* name;
+        std::vector<std::vector<V3>> holes;
+        double area;
+    };
+    auto square = [](double x0, double y0, double side) {
+        // Clockwise, against the outline.
+        return std::vector<V3>{V3(x0, y0, 0), V3(x0, y0 + side, 0), V3(x0 + side, y0 + side, 0),
+                               V3(x0 + side, y0, 0)};
+    };
+    HoleCase const cases[] = {
+        {"one 2 x 2 hole", {square(4, 4, 2)}, 96.0},
+        {"one 4 x 4 hole", {square(3, 3, 4)}, 84.0},
+        {"two holes", {square(1, 1, 2), square(6, 5, 3)}, 87.0},
+    };
+    for (HoleCase const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Set t;
+        t.Pts({V3(0, 0, 0), V3(10, 0, 0), V3(10, 10, 0), V3(0, 10, 0)});
+        Container<DynamicArray<int>> loops;
+        loops.ReAllocNull(int(c.holes.size()) + 1);
+        loops[0] = new DynamicArray<int>(Arr({0, 1, 2, 3}));
+        for (size_t h = 0; h < c.holes.size(); ++h) {
+            std::vector<int> idx;
+            for (V3 const& p : c.holes[h]) {
+                idx.push_back(t.s.m_pnts.Length());
+                t.Pts({p});
+            }
+            loops[int(h) + 1] = new DynamicArray<int>(Arr(idx));
+        }
+        t.Add({0, 1, 2, 3});
+        Pol* pol = t.s.m_pols[0];
+        pol->AllocPol(loops, 1e-10);
+        int const points = t.s.m_pnts.Length();
+        ASSERT_EQ(pol->Length(), points + 2 * int(c.holes.size()));
+        EXPECT_NEAR(t.s.CalculatePolygonArea(0), c.area, 1e-9);
+        EXPECT_EQ(t.s.m_pols.Length(), 1); // the set is not changed
+        EXPECT_EQ(t.s.m_pnts.Length(), points);
+    }
+}
+
 // ---- Connectivity and tests
 // ----------------------------------------------------------------------
 
