@@ -99,6 +99,23 @@ void EndTangents(DynamicArray<Vec3<T>>& pts) {
     }
 }
 
+// A chain of one two-point segment has no second edge to close with: closing or welding it
+// would give a curve of no length, or one edge run there and back, that the closed-state rules
+// call open.
+template <class T>
+bool IsLoneLine(Container<BaseSegment<T>> const& segs) {
+    return segs.Length() == 1 && segs[0] != nullptr && segs[0]->Count() == 2;
+}
+
+// Ends a circle or ellipse: closed when the builder made its arcs. A radius or semi-axis that
+// gives none leaves a curve without segments, which nothing closes (its record reads it back
+// open).
+template <class T>
+void FinishRing(NurbsCurve<T>& curve) {
+    curve.m_closed = curve.SegCount() > 0;
+    curve.RefreshBox();
+}
+
 } // namespace
 
 // ---- Static builders ---------------------------------------------------------------------------
@@ -138,7 +155,11 @@ NurbsCurve<T>* NurbsCurve<T>::CreateCurve(Points<T> const& store, DynamicArray<V
         else
             seg = std::make_unique<BSplineSegment<T>>(pnts, p, closed);
     }
-    return new NurbsCurve(store, seg.release(), closed);
+    auto curve = std::make_unique<NurbsCurve>(store, seg.release(), closed);
+    // The flag asked for holds only where the segment can carry it: a line, or too few
+    // positions for a periodic curve, stay open, as the curve's record would read them back.
+    if (closed && !curve->CalcClosedLocked()) curve->m_closed = false;
+    return curve.release();
 }
 
 template <class T>
@@ -171,8 +192,7 @@ NurbsCurve<T>* NurbsCurve<T>::CreateCircle(Points<T> const& store, T r) {
         NurbsSegment<double>::CircleCS(chain, double(r));
         TakeChain(*curve, chain);
     }
-    curve->m_closed = true;
-    curve->RefreshBox();
+    FinishRing(*curve);
     return curve.release();
 }
 
@@ -186,8 +206,7 @@ NurbsCurve<T>* NurbsCurve<T>::CreateEllipse(Points<T> const& store, T a, T b) {
         NurbsSegment<double>::EllipseCS(chain, double(a), double(b));
         TakeChain(*curve, chain);
     }
-    curve->m_closed = true;
-    curve->RefreshBox();
+    FinishRing(*curve);
     return curve.release();
 }
 
@@ -349,7 +368,7 @@ bool NurbsCurve<T>::CloseCurve() {
     BaseSegment<T> const* first = m_segs[0];
     BaseSegment<T> const* last = m_segs[n - 1];
     if (first == nullptr || last == nullptr) return false;
-    if (n == 1 && first->Count() == 2) return false;
+    if (IsLoneLine(m_segs)) return false;
     if (first->Count() <= 0 || last->Count() <= 0) return false;
     // The closing line joins the end stored points; an end without one cannot be joined.
     Points<T> const& store = *this->m_points;
@@ -367,7 +386,7 @@ bool NurbsCurve<T>::LockCurve() {
     if (n == 0) return false;
     BaseSegment<T>* first = m_segs[0];
     BaseSegment<T>* last = m_segs[n - 1];
-    if (first == nullptr || last == nullptr) return false;
+    if (first == nullptr || last == nullptr || IsLoneLine(m_segs)) return false;
     // The weld changes which stored point the joined ends refer to, not the segments' shapes:
     // the reference taken over brings its segment's weight along, which would bend a rational
     // end whose weight differs (a piece cut out of an arc), so each end keeps its own weight.

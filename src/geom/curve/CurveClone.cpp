@@ -152,11 +152,15 @@ Container<BaseCurve<T>>* NurbsCurve<T>::CloneDelEdgCur(Points<T> const& store,
     }
     if (pieces->Length() == 0) return nullptr;
 
-    // A closed source that kept one run: the run closes over the seam when its ends meet.
+    // A closed source that kept one run: the run closes over the seam when its ends meet. A
+    // run of one periodic segment closes through the segment itself; its last control point
+    // is an overlap copy, which neither meets the first point nor may be rewritten as it.
     if (pieces->Length() == 1 && this->m_closed) {
         NurbsCurve& only = static_cast<NurbsCurve&>(*(*pieces)[0]);
         PRef<T> const& first = only.m_segs[0]->PC(0);
-        if (IsJoinedPnt(only.LastP(), first, merge)) {
+        if (only.m_segs.Length() == 1 && only.m_segs[0]->m_closed) {
+            only.RefreshClosed();
+        } else if (IsJoinedPnt(only.LastP(), first, merge)) {
             only.LastPM().PRef<T>::Copy(first);
             only.RefreshClosed();
         }

@@ -6,11 +6,20 @@
 #include "geom/elem/PRef.h"
 #include "geom/segment/NewPntCnt.h"
 
+#include <cmath>
+
 namespace {
 
 template <class T>
 Vec3<T> PosOf(PRef<T> const* p) {
     return p != nullptr ? p->CalcCp() : Vec3<T>(T(0), T(0), T(0));
+}
+
+// Distance of p from the plane through plane.origin with normal plane.direction (of any
+// length). Only called once the edge is known to cross the plane, so the normal is not zero.
+template <class T>
+T PlaneDist(BRay<T> const& plane, Vec3<T> const& p) {
+    return std::abs((p - plane.origin).Dot(plane.direction)) / plane.direction.Length();
 }
 
 } // namespace
@@ -35,7 +44,8 @@ typename LineCutEdg<T>::Cut* LineCutEdg<T>::CutWithPlane(NewPntCnt& cnt, BRay<T>
     T const f = line.IntersectRayPlane(plane);
     if (!(T(0) < f && f < T(1))) return nullptr;
     Vec3<T> const X = S + (E - S) * f;
-    if (!(plane.Dist(S) > thresh) || !(plane.Dist(E) > thresh)) return nullptr;
+    // An end on the plane is a joint already, not a place to divide the edge.
+    if (!(PlaneDist(plane, S) > thresh) || !(PlaneDist(plane, E) > thresh)) return nullptr;
     int insertAt = 0;
     if (this->CheckDuplicated(insertAt, X, f, thresh) >= 0) return nullptr;
     Cut rec;

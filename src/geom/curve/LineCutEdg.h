@@ -25,8 +25,8 @@ public:
     // Cuts the edge with the plane through plane.origin with normal plane.direction: a new
     // record strictly inside the edge, with a new point index from cnt, inserted in parameter
     // order; null when the edge is parallel to the plane, when the crossing is not strictly
-    // inside, when an end lies within thresh of the normal line through the plane's origin, or
-    // when a record within thresh of the crossing exists already.
+    // inside, when an end lies within thresh of the plane, or when a record within thresh of
+    // the crossing exists already.
     Cut* CutWithPlane(NewPntCnt& cnt, BRay<T> const& plane, T thresh) override;
     bool IsClosed() const override { return false; }
     PRef<T> const* StartP() const override { return startP; }

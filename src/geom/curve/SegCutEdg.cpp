@@ -121,7 +121,9 @@ bool SegCutEdg<T>::IntersectLineSeg(NewPntCnt& cnt, SegCutEdg& a, SegCutEdg& b, 
     T const pi = std::numbers::pi_v<T>;
     if (angle < near || angle > pi - near) {
         // Parallel (or a chord of no length): every end of one chord that lies strictly
-        // inside the other, away from its ends, is a cut on the other; no new point index.
+        // inside the other, away from its ends, is a cut on the other. The cut gets a new
+        // point of its own (unless the record it landed on has one), so that the pieces on
+        // both sides of it are joined there; without one they would part at loose ends.
         bool added = false;
         auto overlap = [&](Vec3<T> const& P, Vec3<T> const& Q0, Vec3<T> const& Q1, SegCutEdg& other,
                            T t0, T t1) {
@@ -132,7 +134,8 @@ bool SegCutEdg<T>::IntersectLineSeg(NewPntCnt& cnt, SegCutEdg& a, SegCutEdg& b, 
             Cut rec;
             rec.t = MapFraction(s, t0, t1);
             rec.pos = foot;
-            other.AddFootCutThresh(rec, thresh);
+            Cut* const r = other.AddFootCutThresh(rec, thresh);
+            if (r != nullptr && r->newPnt == -1) r->newPnt = cnt.Next();
             added = true;
         };
         overlap(A0, B0, B1, b, b0, b1);

@@ -1,6 +1,7 @@
 #include "geom/elem/Nurbs.h"
 
 #include "base/MemBlock.h"
+#include "cell/RegisterAllCells.h"
 #include "geom/elem/PolygonIsland.h"
 #include "geom/elem/Quad.h"
 #include "geom/elem/Remap.h"
@@ -283,6 +284,11 @@ void RegisterNurbsCells() {
     RegisterCellClass<BaseNurbs<float>>();
     RegisterCellClass<Nurbs<double>>();
     RegisterCellClass<Nurbs<float>>();
+}
+
+void RegisterKernelCells() {
+    RegisterAllCells();
+    RegisterNurbsCells();
 }
 
 // ==== Building and merging ====================================================================

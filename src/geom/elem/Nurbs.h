@@ -316,5 +316,11 @@ private:
 // Registers both model classes and their abstract bases in the class registry.
 void RegisterNurbsCells();
 
+// Fills the class registry for the whole kernel: every class of the cell layer
+// (RegisterAllCells) and the model classes above it, which the cell layer cannot name. The
+// start-up of whatever hosts the kernel calls it once, after Cell::AllocCellTable() and before
+// it creates any other cell.
+void RegisterKernelCells();
+
 extern template class Nurbs<double>;
 extern template class Nurbs<float>;

@@ -28,8 +28,9 @@ void DragEdgDualPnt(Vec3<T>& a, Vec3<T>& b, T t, Vec3<T> const& target, e_PAxis 
 // about a (result 1), otherwise a moves about b (result 0). In a principal view the direction
 // to the target first takes, along the view axis, the component of the edge's old unit
 // direction from the fixed end to the moving end, so the edge keeps its slope out of the view
-// plane. When that direction comes out zero (the target lies on the fixed end) the edge stays
-// as it was: there is nothing to turn towards, and collapsing it would lose its length.
+// plane. When that direction comes out zero (the target lies on the fixed end) the moving end
+// lands on the fixed end: the user pulled it there, and an edge left unmoved would ignore the
+// drag.
 template <class T>
 int DragEdgSinglePnt(Vec3<T>& a, Vec3<T>& b, T t, Vec3<T> const& target, e_PAxis axis) {
     bool const moveB = t > T(0.5);
@@ -41,8 +42,6 @@ int DragEdgSinglePnt(Vec3<T>& a, Vec3<T>& b, T t, Vec3<T> const& target, e_PAxis
         int const z = 3 - s_xpaxis[axis] - s_ypaxis[axis];
         dir[z] = (moving - fixed).Unit()[z];
     }
-    Vec3<T> const u = dir.Unit();
-    if (!(u.LengthSq() > T(0))) return moveB ? 1 : 0;
-    moving = fixed + u * len;
+    moving = fixed + dir.Unit() * len;
     return moveB ? 1 : 0;
 }

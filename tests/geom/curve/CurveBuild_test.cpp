@@ -70,6 +70,17 @@ bool AllFree(NurbsCurve<T> const& c) {
     return true;
 }
 
+// The closed flag that the curve's own record gives back: a record round trip keeps it.
+template <class T>
+bool ClosedAfterRecord(NurbsCurve<T> const& c) {
+    bool written = false;
+    CurveBytes const bytes = CurveExportBytes(c, &written);
+    EXPECT_TRUE(written);
+    NurbsCurve<T> back(*c.m_points);
+    EXPECT_TRUE(CurveImportBytes(back, bytes, 2020.0));
+    return back.m_closed;
+}
+
 template <class T>
 struct CurveBuildT : ::testing::Test {};
 TYPED_TEST_SUITE(CurveBuildT, CurveRealTypes);
@@ -171,12 +182,23 @@ TYPED_TEST(CurveBuildT, CreateCurveKinds) {
     EXPECT_FALSE(r->m_closed);
     EXPECT_TRUE(r->m_box.valid);
 
-    // Two positions: a line, also when weighted, closed when asked.
+    // Two positions: a line, also when weighted; a line cannot close on itself, so asking for
+    // a closed one still gives an open line (its record reads back open too).
     auto two = Pts<T>({{0, 0, 0}, {2, 0, 0}});
     std::unique_ptr<NurbsCurve<T>> l(NurbsCurve<T>::CreateCurve(store, two, &odd, e_p3, true));
     ASSERT_NE(l, nullptr);
+    ASSERT_EQ(l->SegCount(), 1);
     EXPECT_EQ(l->Seg()[0]->SegType(), e_SegLine);
-    EXPECT_TRUE(l->m_closed);
+    EXPECT_FALSE(l->m_closed);
+    EXPECT_EQ(ClosedAfterRecord(*l), l->m_closed);
+    ExpectNear3<T>(StartPnt(*l), two[0], Tol<T>());
+    ExpectNear3<T>(EndPnt(*l), two[1], Tol<T>());
+    // Enough positions for a periodic curve: closed when asked, and the record agrees.
+    std::unique_ptr<NurbsCurve<T>> ring(NurbsCurve<T>::CreateCurve(store, p, &odd, e_p3, true));
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(ring->m_closed);
+    EXPECT_EQ(ClosedAfterRecord(*ring), ring->m_closed);
+    ExpectNear3<T>(StartPnt(*ring), EndPnt(*ring), 10 * Tol<T>());
     EXPECT_EQ(NurbsCurve<T>::CreateCurve(store, Pts<T>({{0, 0, 0}}), nullptr, e_p3, false),
               nullptr);
     EXPECT_EQ(NurbsCurve<T>::CreateCurve(store, DynamicArray<Vec3<T>>(), nullptr, e_p3, false),
@@ -279,12 +301,25 @@ TYPED_TEST(CurveBuildT, EllipsePassesItsAxes) {
         double const y = double(p.y);
         EXPECT_NEAR(x * x + y * y, 1.0, 4 * Tol<T>());
     });
-    for (auto ab : {std::pair<T, T>{T(0), T(1)}, std::pair<T, T>{T(1), T(-1)}}) {
+    // Semi-axes that give no ellipse: a curve without segments, which nothing can close, so it
+    // is open, as its record reads back. A circle of no radius is the same.
+    T const nan = std::numeric_limits<T>::quiet_NaN();
+    for (auto ab :
+         {std::pair<T, T>{T(0), T(1)}, std::pair<T, T>{T(1), T(-1)}, std::pair<T, T>{nan, T(1)}}) {
+        SCOPED_TRACE(double(ab.first));
         std::unique_ptr<NurbsCurve<T>> none(
             NurbsCurve<T>::CreateEllipse(store, ab.first, ab.second));
         ASSERT_NE(none, nullptr);
         EXPECT_EQ(none->SegCount(), 0);
-        EXPECT_TRUE(none->m_closed);
+        EXPECT_FALSE(none->m_closed);
+        EXPECT_EQ(ClosedAfterRecord(*none), none->m_closed);
+    }
+    for (T r : {T(0), nan}) {
+        std::unique_ptr<NurbsCurve<T>> none(NurbsCurve<T>::CreateCircle(store, r));
+        ASSERT_NE(none, nullptr);
+        EXPECT_EQ(none->SegCount(), 0);
+        EXPECT_FALSE(none->m_closed);
+        EXPECT_EQ(ClosedAfterRecord(*none), none->m_closed);
     }
 }
 
@@ -492,6 +527,23 @@ TYPED_TEST(CurveBuildT, LockCurveRules) {
     EXPECT_TRUE(two->CalcClosedLocked());
     NurbsCurve<T> none(kit.store);
     EXPECT_FALSE(none.LockCurve());
+    // A single line has no second edge to close with, as for CloseCurve: welding its ends would
+    // leave a closed curve of no length. Refused, the line unchanged, whether its ends are
+    // two stored points or one of them is free.
+    for (bool freeStart : {false, true}) {
+        SCOPED_TRACE(freeStart ? "free start" : "stored ends");
+        auto line = kit.Curve({kit.Line(0, 3)}, false);
+        if (freeStart) line->SegM()[0]->PM(0).AllocCp(kit.Pos(0));
+        int const start = line->Seg()[0]->Pnt(0);
+        EXPECT_FALSE(line->LockCurve());
+        EXPECT_FALSE(line->m_closed);
+        EXPECT_EQ(line->m_closed, line->CalcClosedLocked());
+        EXPECT_EQ(line->Seg()[0]->Pnt(0), start);
+        EXPECT_EQ(line->Seg()[0]->Pnt(1), 3);
+        EXPECT_NEAR(
+            double((line->Seg()[0]->PC(1).CalcCp() - line->Seg()[0]->PC(0).CalcCp()).Length()),
+            double((kit.Pos(3) - kit.Pos(0)).Length()), 10 * Tol<T>());
+    }
 }
 
 TYPED_TEST(CurveBuildT, ClearCopyAndTransforms) {

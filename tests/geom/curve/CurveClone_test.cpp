@@ -314,6 +314,39 @@ TYPED_TEST(CurveCloneT, DeleteSegmentsOfAClosedChain) {
     EXPECT_EQ(Snapshot(*ring), before);
 }
 
+// A closed curve of one periodic segment closes through the segment itself: its last control
+// point is an overlap copy, not the first point, so nothing else could close it.
+TYPED_TEST(CurveCloneT, DeleteNothingOfAPeriodicRingKeepsItClosed) {
+    using T = TypeParam;
+    CurveKit<T> kit;
+    auto ring = kit.Curve({kit.Nurbs({0, 1, 2, 3, 4}, 3, true)}, true);
+    ASSERT_TRUE(ring->CalcClosedLocked());
+    CurveBytes const before = Snapshot(*ring);
+
+    std::unique_ptr<Container<BaseCurve<T>>> out(
+        ring->CloneDelEdgCur(kit.store, Flags(1, {}), nullptr));
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(out->Length(), 1);
+    NurbsCurve<T>& c = PieceOf(*out, 0);
+    ASSERT_EQ(c.SegCount(), 1);
+    EXPECT_TRUE(c.m_closed);
+    EXPECT_EQ(c.m_closed, c.CalcClosedLocked());
+    // The same ring: every control point in place, the overlap copies untouched.
+    BaseSegment<T> const& src = SegAt(*ring, 0);
+    BaseSegment<T> const& got = SegAt(c, 0);
+    ASSERT_EQ(got.Count(), src.Count());
+    for (int i = 0; i < src.Count(); ++i) {
+        EXPECT_EQ(got.Pnt(i), src.Pnt(i)) << i;
+        EXPECT_LT(Dist(Cp(got, i), Cp(src, i)), Tol<T>()) << i;
+    }
+    // The element form gives the same closed ring, and the source stays as it was.
+    auto one = AsCurve<T>(ring->CloneDelEdg(kit.store, Flags(1, {}), nullptr));
+    ASSERT_NE(one, nullptr);
+    EXPECT_TRUE(one->m_closed);
+    EXPECT_EQ(ring->CloneDelEdgCur(kit.store, Flags(1, {0}), nullptr), nullptr);
+    EXPECT_EQ(Snapshot(*ring), before);
+}
+
 TYPED_TEST(CurveCloneT, DeleteSegmentsOfAnOpenChainAndTheElementResult) {
     using T = TypeParam;
     CurveKit<T> kit;

@@ -909,6 +909,50 @@ TYPED_TEST(CutCurveSegT, DivideAClosedCurveCutAtItsStartJoint) {
     }
 }
 
+// Two collinear lines that overlap: each is divided where the other's end lies inside it, and
+// the pieces on both sides of that cut meet in one new numbered point.
+TYPED_TEST(CutCurveSegT, OverlappingLinesAreDividedAtEachOthersEnds) {
+    using T = TypeParam;
+    Net<T> net;
+    auto a = net.Poly({{0, 0}, {4, 0}}, false);
+    auto b = net.Poly({{6, 0}, {1, 0}}, false);
+    CutCurveSeg<T> ca(*a);
+    CutCurveSeg<T> cb(*b);
+    NewPntCnt cnt;
+    ca.CutCurveBB(cnt, cb, e_PAxisPosZ, Tol<T>());
+    struct Case {
+        CutCurveSeg<T>* cc;
+        std::vector<std::array<double, 4>> pieces;
+    } const cases[] = {
+        {&ca, {{0, 0, 1, 0}, {1, 0, 4, 0}}},
+        {&cb, {{6, 0, 4, 0}, {4, 0, 1, 0}}},
+    };
+    std::vector<int> joints;
+    for (Case const& c : cases) {
+        Container<BaseCurve<T>> out;
+        c.cc->DivideNew(net.store, out, f_CutCurSplit, Tol<T>());
+        ASSERT_EQ(out.Length(), 2);
+        ExpectChain(*out[0], {c.pieces[0]});
+        ExpectChain(*out[1], {c.pieces[1]});
+        // The pieces add up to the whole line.
+        double const whole =
+            (c.cc->curve->Seg()[0]->PC(1).CalcCp() - c.cc->curve->Seg()[0]->PC(0).CalcCp())
+                .Length();
+        double const sum = (LastP(*out[0]).CalcCp() - FirstP(*out[0]).CalcCp()).Length() +
+                           (LastP(*out[1]).CalcCp() - FirstP(*out[1]).CalcCp()).Length();
+        EXPECT_NEAR(sum, whole, PosTol<T>());
+        // Both sides of the cut name one new point.
+        EXPECT_EQ(LastP(*out[0]).m_refresh, 3);
+        EXPECT_EQ(FirstP(*out[1]).m_refresh, 3);
+        EXPECT_GE(LastP(*out[0]).m_pnt, 0);
+        EXPECT_EQ(LastP(*out[0]).m_pnt, FirstP(*out[1]).m_pnt);
+        joints.push_back(LastP(*out[0]).m_pnt);
+    }
+    // Two different places, two different points.
+    EXPECT_NE(joints[0], joints[1]);
+    EXPECT_EQ(cnt.m_next, 2);
+}
+
 // The legacy division at a joint cut: no merge either.
 TYPED_TEST(CutCurveLegT, DivideAClosedCurveCutAtItsStartJoint) {
     using T = TypeParam;

@@ -338,10 +338,52 @@ TYPED_TEST(CutEdgTest, LineEdgeCutByPlanes) {
     EXPECT_EQ(l.CutWithPlane(cnt, BRay<T>(V<T>(4, 5, 0), V<T>(1, 0, 0)), T(0.01)), nullptr);
     EXPECT_EQ(l.CutWithPlane(cnt, BRay<T>(V<T>(6, 5, 0), V<T>(1, 0, 0)), T(0.01)), nullptr);
     EXPECT_EQ(l.CutWithPlane(cnt, BRay<T>(V<T>(2, 5, 0), V<T>(0, 1, 0)), T(0.01)), nullptr);
-    // An end within thresh of the plane ray's normal line: none.
-    EXPECT_EQ(l.CutWithPlane(cnt, BRay<T>(V<T>(3, 0, 0), V<T>(1, 0, 0)), T(0.01)), nullptr);
+    // An end within thresh of the plane (measured along the normal, whatever the normal's
+    // length): none. The crossing would sit on that end.
+    EXPECT_EQ(l.CutWithPlane(cnt, BRay<T>(V<T>(0.005, 5, 0), V<T>(1, 0, 0)), T(0.01)), nullptr);
+    EXPECT_EQ(l.CutWithPlane(cnt, BRay<T>(V<T>(3.995, -2, 1), V<T>(-3, 0, 0)), T(0.01)), nullptr);
     EXPECT_EQ(l.cuts.Length(), 2);
     EXPECT_EQ(cnt.m_next, 9);
+    // Ends on the plane's normal line but well off the plane: the edge crosses it and is cut.
+    // The plane x = 3, its origin on the edge's line, a normal of length 2.
+    SegCut<T, Vec3<T>>* c3 = l.CutWithPlane(cnt, BRay<T>(V<T>(3, 0, 0), V<T>(2, 0, 0)), T(0.01));
+    ASSERT_NE(c3, nullptr);
+    EXPECT_NEAR(double(c3->t), 0.75, 1e-6);
+    EXPECT_NEAR(double(c3->pos.Dist(V<T>(3, 0, 0))), 0.0, 1e-6);
+    EXPECT_EQ(c3->newPnt, 9);
+    EXPECT_EQ(l.cuts.Length(), 3);
+    EXPECT_EQ(l.cuts[2], c3);
+}
+
+// A slanted edge and slanted planes: the cut lies on the plane and on the edge, for planes
+// whose normal line passes through an end and for planes whose normal line misses both.
+TYPED_TEST(CutEdgTest, LineEdgeCutLiesOnThePlaneAndTheEdge) {
+    using T = TypeParam;
+    PntPos<T> s;
+    s.m_cp = V<T>(1, 2, 3);
+    PntPos<T> e;
+    e.m_cp = V<T>(5, -2, 7);
+    Vec3<T> const S = s.m_cp;
+    Vec3<T> const E = e.m_cp;
+    struct Case {
+        Vec3<T> origin;
+        Vec3<T> normal;
+    } const cases[] = {
+        {S + V<T>(1, 1, 1) * T(0.5), V<T>(1, 1, 1)}, // normal line through the start
+        {E - V<T>(0, 0, 3), V<T>(0, 0, 1)},          // normal line through the end
+        {V<T>(10, 10, 5), V<T>(0.2, -0.1, 3)},       // normal line far from both
+    };
+    for (Case const& c : cases) {
+        NewPntCnt cnt;
+        LineCutEdg<T> l(&s, &e);
+        SegCut<T, Vec3<T>>* r = l.CutWithPlane(cnt, BRay<T>(c.origin, c.normal), T(1e-3));
+        ASSERT_NE(r, nullptr) << c.normal.x;
+        Vec3<T> const n = c.normal.Unit();
+        EXPECT_NEAR(double((r->pos - c.origin).Dot(n)), 0.0, 1e-4);      // on the plane
+        EXPECT_NEAR(double(r->pos.Dist(S + (E - S) * r->t)), 0.0, 1e-4); // on the edge at t
+        EXPECT_GT(r->t, T(0));
+        EXPECT_LT(r->t, T(1));
+    }
 }
 
 // ---- Offset cuts -----------------------------------------------------------------------------

@@ -249,9 +249,12 @@ TYPED_TEST(SegCutEdgTest, StraightParallelOverlap) {
     ExpectNearV(a.cuts[0]->pos, V<T>(1, 0), 1e-5);
     EXPECT_NEAR(double(b.cuts[0]->t), 0.4, 1e-6);
     ExpectNearV(b.cuts[0]->pos, V<T>(4, 0), 1e-5);
-    EXPECT_EQ(a.cuts[0]->newPnt, -1);
-    EXPECT_EQ(b.cuts[0]->newPnt, -1);
-    EXPECT_EQ(cnt.m_next, 0);
+    // Each record names a new point of its own, so that its edge is divided there into two
+    // joined pieces.
+    EXPECT_GE(a.cuts[0]->newPnt, 0);
+    EXPECT_GE(b.cuts[0]->newPnt, 0);
+    EXPECT_NE(a.cuts[0]->newPnt, b.cuts[0]->newPnt);
+    EXPECT_EQ(cnt.m_next, 2);
 
     // Parallel apart: nothing. Collinear and touching only at ends: nothing.
     LineSegment<T> lc(V<T>(0, 1), V<T>(4, 1));
@@ -268,6 +271,10 @@ TYPED_TEST(SegCutEdgTest, StraightParallelOverlap) {
     EXPECT_TRUE(SegCutEdg<T>::IntersectLineSeg(cnt, a2, e, false, e_PAxisNone, tol, tol));
     ASSERT_EQ(a2.cuts.Length(), 1);
     EXPECT_NEAR(double(a2.cuts[0]->t), 0.5, 1e-6);
+    // Both of its ends fall on the one record, which keeps the one new point it got.
+    EXPECT_EQ(a2.cuts[0]->hits, 2);
+    EXPECT_EQ(a2.cuts[0]->newPnt, 2);
+    EXPECT_EQ(cnt.m_next, 3);
 }
 
 // Both records already carry different indexes: false, both stay.

@@ -4,7 +4,9 @@
 #include "NurbsTestElem.h"
 
 #include "base/CSys.h"
+#include "base/HashContainer.h"
 #include "base/MemBlock.h"
+#include "cell/HCell.h"
 #include "geom/elem/Nurbs.h"
 #include "geom/elem/Quad.h"
 #include "geom/elem/Triangle.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -129,6 +132,56 @@ TEST(NurbsIdentity, RegistryCreatesByKeyAndWalksBases) {
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->CellSKey(), Cell::c_skey);
     delete b;
+    Cell::FreeCellTable();
+}
+
+// The registry as the kernel starts it holds the model cells beside every class of the cell
+// layer: the models are made by key, their bases by the generic factory, and every entry's
+// chain of base keys ends at Cell.
+TEST(NurbsIdentity, KernelRegistryHoldsTheModelCells) {
+    Cell::AllocCellTable();
+    RegisterKernelCells();
+    struct Case {
+        unsigned long long key;
+        unsigned long long made; // the class key of the cell made by key
+        unsigned long long base;
+    } const cases[] = {
+        {Nurbs<double>::c_skey, Nurbs<double>::c_skey, BaseNurbs<double>::c_skey},
+        {Nurbs<float>::c_skey, Nurbs<float>::c_skey, BaseNurbs<float>::c_skey},
+        {BaseNurbs<double>::c_skey, Cell::c_skey, Cell::c_skey},
+        {BaseNurbs<float>::c_skey, Cell::c_skey, Cell::c_skey},
+        {HCell::c_skey, HCell::c_skey, Cell::c_skey}, // a class of the cell layer
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.key);
+        s_CellDesc const* desc = Cell::FindCellDesc(c.key);
+        ASSERT_NE(desc, nullptr);
+        EXPECT_EQ(desc->base_skey(), c.base);
+        std::unique_ptr<Cell> made(Cell::CreateBySKey(c.key));
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->CellSKey(), c.made);
+        EXPECT_TRUE(Cell::IsSKeyInherited(c.key, Cell::c_skey));
+    }
+    // A model made by key is a working, empty model that stores and reads back.
+    std::unique_ptr<Cell> cell(Cell::CreateBySKey(Nurbs<double>::c_skey));
+    auto* model = dynamic_cast<Nurbs<double>*>(cell.get());
+    ASSERT_NE(model, nullptr);
+    EXPECT_TRUE(model->IsInherited(BaseNurbs<double>::c_skey));
+    EXPECT_FALSE(model->IsInherited(Nurbs<float>::c_skey));
+    Nurbs<double> back;
+    EXPECT_TRUE(ImportBytes(back, Exported(*model)));
+    // Every entry's base is registered, up to Cell.
+    Cell::CellTable const& table = Cell::s_cell_table;
+    int entries = 0;
+    for (int b = 0; b < table.SlotCount(); ++b) {
+        if (table.m_slots[b] == nullptr) continue;
+        ++entries;
+        unsigned long long const base = table.m_slots[b]->value.base_skey();
+        if (base != 0) {
+            EXPECT_NE(Cell::FindCellDesc(base), nullptr) << table.m_slots[b]->key.value;
+        }
+    }
+    EXPECT_EQ(entries, table.Count());
     Cell::FreeCellTable();
 }
 

@@ -106,11 +106,12 @@ TYPED_TEST(SegDragT, EdgeSingleDragTurnsAboutTheFarEnd) {
     EXPECT_EQ(DragEdgSinglePnt(c, d, T(1), V3<T>(0, 7, 100), e_PAxisPosZ), 1);
     Vec3<T> const want = V3<T>(0, 7, 0.8).Unit() * T(5);
     ExpectClose(d, want, Eps<T>(1e-14, 1e-5), "slope kept");
-    // A target on the fixed end gives no direction: nothing moves.
+    // A target on the fixed end gives no direction: the moving end lands on the fixed end.
     Vec3<T> e = V3<T>(1, 1, 1);
     Vec3<T> f = V3<T>(2, 1, 1);
     EXPECT_EQ(DragEdgSinglePnt(e, f, T(0.9), V3<T>(1, 1, 1), e_PAxisNone), 1);
-    EXPECT_EQ(f, V3<T>(2, 1, 1));
+    EXPECT_EQ(e, V3<T>(1, 1, 1));
+    EXPECT_EQ(f, V3<T>(1, 1, 1));
 }
 
 TYPED_TEST(SegDragT, TwoPointSegmentDualDrag) {

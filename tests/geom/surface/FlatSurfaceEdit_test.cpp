@@ -118,6 +118,28 @@ TYPED_TEST(FlatEditT, CloneDelEdgOfACollapsedEdgeKeepsTheLoop) {
     EXPECT_EQ(d->EdgCount(0), 4);
 }
 
+// A round hole of one periodic segment survives any deletion that leaves its own edge alone.
+TYPED_TEST(FlatEditT, CloneDelEdgKeepsAPeriodicHole) {
+    using T = TypeParam;
+    FlatKit<T> kit;
+    FlatSurface<T> s(kit.store, nullptr, kit.Poly({0, 1, 1, 2, 3}), e_CwAcw(1));
+    s.AddLoop(kit.PeriodicLoop({12, 15, 14, 13}), 2);
+    s.RefreshBox();
+    ASSERT_EQ(s.EdgCount(1), 1);
+    // The collapsed outer edge goes; the hole stays, closed and unchanged.
+    std::unique_ptr<Element<T>> c(s.CloneDelEdg(kit.store, Flags<T>(6, {1}), nullptr));
+    auto* f = dynamic_cast<FlatSurface<T>*>(c.get());
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->IhCount(), 2);
+    EXPECT_EQ(f->EdgCount(0), 4);
+    EXPECT_TRUE(f->m_loops[1]->m_closed);
+    EXPECT_TRUE(f->m_loops[1]->IsEqual(*s.m_loops[1]));
+    // Its own edge flagged: the hole goes.
+    std::unique_ptr<Element<T>> d(s.CloneDelEdg(kit.store, Flags<T>(6, {1, 5}), nullptr));
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->IhCount(), 1);
+}
+
 // ---- Dividing edges
 // ------------------------------------------------------------------------------
 

@@ -131,15 +131,27 @@ TEST(DragEdg, SingleTurnsAboutTheFixedEnd) {
     EXPECT_NEAR((d - c).Length(), 2.0, 1e-12);
 }
 
-TEST(DragEdg, SingleWithTheTargetOnTheFixedEndKeepsTheEdge) {
-    // No direction to turn towards: the edge is kept rather than collapsed onto its fixed end.
-    V3 a(1, 1, 1);
-    V3 b(3, 1, 1);
-    EXPECT_EQ(DragEdgSinglePnt(a, b, 0.9, V3(1, 1, 1), e_PAxisNone), 1);
-    ExpectNear(a, V3(1, 1, 1));
-    ExpectNear(b, V3(3, 1, 1));
-    EXPECT_EQ(DragEdgSinglePnt(a, b, 0.1, V3(3, 1, 1), e_PAxisPosZ), 0);
-    ExpectNear(a, V3(1, 1, 1));
+TEST(DragEdg, SingleWithTheTargetOnTheFixedEndCollapsesOntoIt) {
+    // No direction to turn towards: the moving end lands on the fixed end, in space and in a
+    // principal view of an edge that lies in the view plane.
+    struct Case {
+        double t;
+        e_PAxis axis;
+        int moved;
+        V3 target; // the fixed end
+    } const cases[] = {
+        {0.9, e_PAxisNone, 1, V3(1, 1, 1)},
+        {0.1, e_PAxisNone, 0, V3(3, 1, 1)},
+        {0.9, e_PAxisPosZ, 1, V3(1, 1, 1)},
+        {0.1, e_PAxisNegZ, 0, V3(3, 1, 1)},
+    };
+    for (Case const& c : cases) {
+        V3 a(1, 1, 1);
+        V3 b(3, 1, 1);
+        EXPECT_EQ(DragEdgSinglePnt(a, b, c.t, c.target, c.axis), c.moved);
+        ExpectNear(a, c.target);
+        ExpectNear(b, c.target);
+    }
 }
 
 // ---- Polygons --------------------------------------------------------------------------------
