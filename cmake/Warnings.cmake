@@ -28,8 +28,11 @@ function(vemro_library name dir)
   endif()
 endfunction()
 
-# One test program per test folder: every .cpp of the folder goes in.
+# One test program per test folder: every .cpp of the folder goes in. SHARDS n splits a slow
+# program into n CTest tests through GoogleTest's own sharding, so that one long program does not
+# hold up a parallel run; the shards are started first.
 function(vemro_test_suite name dir)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "SHARDS" "")
   file(GLOB _src CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT _src)
     return()
@@ -39,8 +42,17 @@ function(vemro_test_suite name dir)
   vemro_sanitize_opt(${name} -O0)
   # tests/support holds test doubles shared by several suites (recording viewport, ...).
   target_include_directories(${name} PRIVATE ${dir} ${PROJECT_SOURCE_DIR}/tests/support)
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
-  # One CTest test per suite program: starting a sanitized process per test case would cost
-  # more than the cases themselves on a two-core CI machine.
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  target_link_libraries(${name} PRIVATE ${arg_UNPARSED_ARGUMENTS} GTest::gtest GTest::gtest_main)
+  # One CTest test per suite program (or shard): starting a sanitized process per test case would
+  # cost more than the cases themselves on a two-core CI machine.
+  if(NOT arg_SHARDS)
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    return()
+  endif()
+  math(EXPR _last "${arg_SHARDS} - 1")
+  foreach(_i RANGE ${_last})
+    add_test(NAME ${name}_${_i} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name}_${_i} PROPERTIES
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${arg_SHARDS};GTEST_SHARD_INDEX=${_i}" COST 1000)
+  endforeach()
 endfunction()
