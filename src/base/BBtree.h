@@ -14,7 +14,7 @@
 // Building splits each node at the middle of its longest extent: polygons wholly below 40 %
 // of it go to a lower subtree, those wholly above 60 % to an upper one, and those reaching into
 // the band between stay with the node. Groups of one or two polygons become leaves at once. A
-// band of a few polygons become leaves of the node; a larger one gets a subtree of its own,
+// band of a few polygons becomes leaves of the node; a larger one gets a subtree of its own,
 // split along the node's other axes, since on a large mesh the band holds thousands of
 // polygons that every query passing the node would otherwise test one by one. The tree
 // needs no sorting, one scan per level.
