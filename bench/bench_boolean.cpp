@@ -1,6 +1,10 @@
 // Booleans: subtracting a cylinder of 2 000 polygons (500 sides in two rows, two fans of 500
-// triangles) from a box whose faces are grids of 41 x 41 quads (10 086 polygons), and the
-// real-time boolean of one box added to a set of 1 000 cube volumes that it partly overlaps.
+// triangles) from a box whose faces are grids of 41 x 41 quads (10 086 polygons), the same
+// against boxes of 45, 90 and 179 quads a side (12 150, 48 600 and 192 246 polygons; the
+// growth exponent of the time over the polygon count is printed at the end), and the real-time
+// boolean of one box added to a set of 1 000 cube volumes that it partly overlaps.
+
+#include "BenchRatio.h"
 
 #include "../tests/support/MemElements.h"
 #include "mesh/boolean/CVolumes.h"
@@ -10,9 +14,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -82,17 +88,20 @@ void AddCylinder(Polys& s, double cx, double cy, double r, double z0, double z1,
     }
 }
 
-// Times one real-time boolean of tool against the volume set read from host; the set and the
-// result are built and freed outside the timing. Returns the result's polygon count.
-int TimeRT(benchmark::State& state, MemElements& host, Polys const& tool, e_RTBOOL mode) {
+// Times one real-time boolean of tool against the volume set read from host; the set (unless
+// withSet) and the result are built and freed outside the timing. Returns the result's polygon
+// count.
+int TimeRT(benchmark::State& state, MemElements& host, Polys const& tool, e_RTBOOL mode,
+           bool withSet = false) {
     int resultPols = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        if (withSet) state.ResumeTiming();
         auto vol = std::make_unique<CVolumes>(host, true, false);
         MemElements resultHost;
         Polys result{resultHost};
         DynamicArray<int> touched;
-        state.ResumeTiming();
+        if (!withSet) state.ResumeTiming();
         BooleanRT_UV(*vol, result, &touched, tool, nullptr, mode, 1e-9);
         resultPols = result.m_pols.Length();
         state.PauseTiming();
@@ -115,6 +124,42 @@ void BM_SubtractCylinderFromBoxGrid(benchmark::State& state) {
 }
 BENCHMARK(BM_SubtractCylinderFromBoxGrid)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// state.range(0): quads along a side of the box.
+void SubtractCylinderFromBoxGridSized(benchmark::State& state, bool withSet) {
+    int const side = static_cast<int>(state.range(0));
+    MemElements host;
+    AddGridBox(host, V3(0, 0, 0), 1.0, side);
+    host.Load();
+    MemElements toolHost;
+    Polys tool{toolHost};
+    AddCylinder(tool, 0.5, 0.5, 0.3, -0.5, 1.5, 500);
+    int const resultPols = TimeRT(state, host, tool, e_RTBoolSub, withSet);
+    state.counters["boxPolygons"] = 6.0 * side * side;
+    state.counters["resultPolygons"] = resultPols;
+}
+
+// The boolean alone, as when the tool moves over a volume set read once.
+void BM_SubtractCylinderFromBoxGridSized(benchmark::State& state) {
+    SubtractCylinderFromBoxGridSized(state, false);
+}
+// Reading the volume set (its objects and their trees) and the boolean.
+void BM_ReadSetAndSubtractCylinderSized(benchmark::State& state) {
+    SubtractCylinderFromBoxGridSized(state, true);
+}
+constexpr int kGridSides[] = {45, 90, 179};
+BENCHMARK(BM_SubtractCylinderFromBoxGridSized)
+    ->Arg(kGridSides[0])
+    ->Arg(kGridSides[1])
+    ->Arg(kGridSides[2])
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_ReadSetAndSubtractCylinderSized)
+    ->Arg(kGridSides[0])
+    ->Arg(kGridSides[1])
+    ->Arg(kGridSides[2])
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 void BM_BoxAgainst1000Volumes(benchmark::State& state) {
     MemElements host;
     for (int i = 0; i < 10; ++i)
@@ -135,4 +180,19 @@ BENCHMARK(BM_BoxAgainst1000Volumes)->Unit(benchmark::kMillisecond)->Iterations(3
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return RunWithRatios(argc, argv, [](RatioReporter const& times) {
+        for (char const* bench :
+             {"BM_SubtractCylinderFromBoxGridSized", "BM_ReadSetAndSubtractCylinderSized"}) {
+            std::string const name = bench;
+            std::string const small = name + "/" + std::to_string(kGridSides[0]);
+            std::string const large = name + "/" + std::to_string(kGridSides[2]);
+            double const r = times.RealRatio(large + "/iterations:1", small + "/iterations:1");
+            double const side = static_cast<double>(kGridSides[2]) / kGridSides[0];
+            // The polygon count grows with the square of the side.
+            if (r > 0.0)
+                std::printf("%s: time growth exponent over the polygon count: %.2f\n", bench,
+                            std::log(r) / std::log(side * side));
+        }
+    });
+}

@@ -1,7 +1,9 @@
 // The polygon set against the in-memory mesh exchange interface of the tests: reading and
 // writing 1e5 polygons (a grid of quads), the point incidences and edge neighbours of a
 // 1e5-quad grid, and joining 1e4 quads whose corners are duplicated (each quad with points of
-// its own, as after an explode) back into one welded grid.
+// its own, as after an explode) back into one welded grid; and the closed-volume test of a
+// double fan (a bipyramid of 1 000 and 4 000 sides: two apexes each used by every triangle on
+// its side).
 
 #include "../tests/support/MemElements.h"
 
@@ -11,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -164,6 +167,38 @@ void BM_Join(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * side * side);
 }
 
+// A closed bipyramid about the z axis: a ring of n points and two apexes, 2n triangles.
+void FillBipyramid(Polys& p, int n) {
+    for (int i = 0; i < n; ++i) {
+        double const t = 6.283185307179586 * i / n;
+        p.m_pnts.AddPoint(Vec3<double>(std::cos(t), std::sin(t), 0), n + 2);
+    }
+    int const top = p.m_pnts.AddPoint(Vec3<double>(0, 0, 1), n + 2);
+    int const bottom = p.m_pnts.AddPoint(Vec3<double>(0, 0, -1), n + 2);
+    for (int i = 0; i < n; ++i) {
+        int const j = (i + 1) % n;
+        int const up[] = {i, j, top};
+        int const down[] = {j, i, bottom};
+        p.AddPol(up, 3, 2 * n);
+        p.AddPol(down, 3, 2 * n);
+    }
+}
+
+// state.range(0): the number of sides.
+void BM_FanIsVolume(benchmark::State& state) {
+    MemElements e;
+    Polys p(e);
+    FillBipyramid(p, static_cast<int>(state.range(0)));
+    p.m_polTopo.AllocPntPolI();
+    bool closed = false;
+    for (auto _ : state) {
+        closed = p.IsPolVolumeObj();
+        benchmark::DoNotOptimize(closed);
+    }
+    if (!closed) state.SkipWithError("the closed bipyramid was found open");
+    state.counters["polygons"] = static_cast<double>(p.m_pols.Length());
+}
+
 } // namespace
 
 BENCHMARK(BM_ReadPolys)->Unit(benchmark::kMillisecond);
@@ -171,5 +206,6 @@ BENCHMARK(BM_WritePolys)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridTopology)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridPntIncidences)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Join)->Arg(kJoinSide / 2)->Arg(kJoinSide)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FanIsVolume)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

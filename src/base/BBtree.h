@@ -13,13 +13,22 @@
 //
 // Building splits each node at the middle of its longest extent: polygons wholly below 40 %
 // of it go to a lower subtree, those wholly above 60 % to an upper one, and those reaching into
-// the band between become leaves of the node itself. Groups of one or two polygons become
-// leaves at once. The tree is therefore not balanced; it needs no sorting, one scan per level.
+// the band between stay with the node. Groups of one or two polygons become leaves at once. A
+// band of a few polygons becomes leaves of the node; a larger one gets a subtree of its own,
+// split along the node's other axes, since on a large mesh the band holds thousands of
+// polygons that every query passing the node would otherwise test one by one. The tree
+// needs no sorting, one scan per level.
 //
 // Queries visit the nodes depth first, children in order, append the index of every leaf that
 // passes the query's test to an output array without emptying it, and do not descend into an
 // inner node that fails. A comparison with a NaN does not reject a node, except in the
-// perspective pick, whose test must pass outright.
+// perspective pick, whose test must pass outright. The band subtrees change neither the set
+// nor the order of the indexes: a band subtree's inner nodes only reject what none of their
+// leaves would pass (the bubble queries test them with a sphere holding every leaf bubble
+// below, since the bubble of a box need not hold the bubbles of the boxes inside it), and the
+// band's indexes are appended in ascending order, as the band's leaves used to be listed.
+// Callers such as the cutters visit the candidates in that order, and the pieces they build
+// depend on it.
 
 #include "base/BBox.h"
 #include "base/BBubble.h"
@@ -28,7 +37,9 @@
 #include "base/DynamicArray.h"
 #include "base/Line.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 template <class P>
@@ -71,54 +82,7 @@ public:
     // b, and builds the subtrees. Takes over idx and deletes it.
     void AllocBBtreeBranch(Container<P> const& polys, BBox<double> const& b,
                            DynamicArray<int>* idx) {
-        std::unique_ptr<DynamicArray<int>> list(idx);
-        box = b;
-        bubble.SetBoxPersp(b);
-
-        // The split axis: the longest extent, ties to x before y and to x or y before z.
-        double const ex = b.max.x - b.min.x;
-        double const ey = b.max.y - b.min.y;
-        double const ez = b.max.z - b.min.z;
-        double const m = ey > ex ? ey : ex;
-        int const a = ez > m ? 2 : (ey > ex ? 1 : 0);
-        double const mid = (b.min[a] + b.max[a]) * 0.5;
-        double const margin = (mid - b.min[a]) * 0.2;
-
-        // Groups: 0 lower, 1 upper, 2 middle band.
-        int const n = list->Length();
-        std::unique_ptr<DynamicArray<int>> group[3];
-        BBox<double> groupBox[3];
-        for (int g = 0; g < 3; ++g) {
-            group[g] = std::make_unique<DynamicArray<int>>(n, ReserveMem{});
-            groupBox[g].SetEmpty();
-        }
-        for (int k = 0; k < n; ++k) {
-            int const i = (*list)[k];
-            BBox<double> const& pb = polys[i]->m_box;
-            int const g = pb.max[a] < mid - margin ? 0 : (pb.min[a] > mid + margin ? 1 : 2);
-            group[g]->AddFast(i);
-            groupBox[g].AddBox(pb);
-        }
-        list.reset();
-
-        // A group that received every polygon of this node would never shrink (boxes with
-        // min above max, such as polygons whose box was never set): its polygons become
-        // leaves here.
-        auto const isSubtree = [&group, n](int g) {
-            int const c = group[g]->Length();
-            return c > 2 && c < n;
-        };
-        int childCount = group[2]->Length();
-        for (int g = 0; g < 2; ++g) childCount += isSubtree(g) ? 1 : group[g]->Length();
-        children.ReAllocMem(childCount);
-        for (int g = 0; g < 3; ++g) {
-            if (g < 2 && isSubtree(g)) {
-                children.AddEmptyM(1).AllocBBtreeBranch(polys, groupBox[g], group[g].release());
-                continue;
-            }
-            for (int k = 0; k < group[g]->Length(); ++k)
-                children.AddEmptyM(1).SetLeaf((*group[g])[k], polys[(*group[g])[k]]->m_box);
-        }
+        Branch(polys, b, std::unique_ptr<DynamicArray<int>>(idx), false, 0);
     }
 
     // ---- Queries -------------------------------------------------------------------------------
@@ -162,7 +126,7 @@ public:
         Collect(out, 16, [&ray, &eye, cone](BBtree const& node) {
             Vec3<double> const toCentre = node.bubble.centre - eye;
             double const d = toCentre.Length();
-            double const r = node.bubble.radius;
+            double const r = node.PruneRadius();
             // The sphere is seen under asin(r / d); the smaller atan(r / d) would drop
             // polygons near the outline of a bubble close to the eye, and every polygon
             // behind the eye's line of sight when the eye is inside the bubble (a view from
@@ -176,11 +140,152 @@ public:
     void CalculateOverlapedAbscissa(DynamicArray<int>& out, Vec3<double> const& p0,
                                     Vec3<double> const& p1, double const& tol) const {
         Collect(out, 1024, [&p0, &p1, &tol](BBtree const& node) {
-            return !(DistPntEdg(node.bubble.centre, p0, p1) > node.bubble.radius + tol);
+            return !(DistPntEdg(node.bubble.centre, p0, p1) > node.PruneRadius() + tol);
         });
     }
 
 private:
+    // A band of up to this many polygons stays as leaves of its node: a subtree would cost more
+    // node tests than it saves.
+    static constexpr int kBandLeaves = 8;
+    // Relative slack on a band node's sphere, so that rounding in the queries' distances and
+    // angles never lets a leaf pass that its band node rejects.
+    static constexpr double kReachSlack = 1e-9;
+
+    // Inner nodes of a band subtree: the radius about bubble.centre of a sphere that holds the
+    // bubble of every leaf below; -1 for every other node.
+    double reach = -1.0;
+    // Nodes outside band subtrees: the position among the children of the band subtree, after
+    // which come the band's remaining leaves; -1 when the node has none.
+    int bandChild = -1;
+
+    bool InBand() const { return reach >= 0.0; }
+    // The radius the bubble queries test this node with.
+    double PruneRadius() const { return InBand() ? reach : bubble.radius; }
+
+    // The longest extent among the axes not in skipAxes (bit a for axis a): ties to x before
+    // y and to x or y before z. -1 when every axis is skipped.
+    static int SplitAxis(BBox<double> const& b, int skipAxes) {
+        int best = -1;
+        double longest = 0.0;
+        for (int a = 0; a < 3; ++a) {
+            if (skipAxes & (1 << a)) continue;
+            double const e = b.max[a] - b.min[a];
+            if (best < 0 || e > longest) {
+                best = a;
+                longest = e;
+            }
+        }
+        return best;
+    }
+
+    // A band polygon may go into a band subtree only when its box and bubble are finite: the
+    // band node's sphere must be computable from them.
+    static bool IsFiniteLeaf(BBox<double> const& pb) {
+        for (int a = 0; a < 3; ++a)
+            if (!std::isfinite(pb.min[a]) || !std::isfinite(pb.max[a])) return false;
+        BBubble<double> bb;
+        bb.SetBoxPersp(pb);
+        return std::isfinite(bb.radius) && std::isfinite(bb.centre.x) &&
+               std::isfinite(bb.centre.y) && std::isfinite(bb.centre.z);
+    }
+
+    // Makes this node the inner node over the polygons of list, whose boxes' union is b. A band
+    // node (inside a band subtree) does not split along the axes of skipAxes, which its band
+    // polygons all straddle.
+    void Branch(Container<P> const& polys, BBox<double> const& b,
+                std::unique_ptr<DynamicArray<int>> list, bool band, int skipAxes) {
+        box = b;
+        bubble.SetBoxPersp(b);
+        int const a = SplitAxis(b, skipAxes);
+        double const mid = (b.min[a] + b.max[a]) * 0.5;
+        double const margin = (mid - b.min[a]) * 0.2;
+
+        // Groups: 0 lower, 1 upper, 2 middle band.
+        int const n = list->Length();
+        std::unique_ptr<DynamicArray<int>> group[3];
+        BBox<double> groupBox[3];
+        for (int g = 0; g < 3; ++g) {
+            group[g] = std::make_unique<DynamicArray<int>>(n, ReserveMem{});
+            groupBox[g].SetEmpty();
+        }
+        int finiteBand = 0;
+        for (int k = 0; k < n; ++k) {
+            int const i = (*list)[k];
+            BBox<double> const& pb = polys[i]->m_box;
+            int const g = pb.max[a] < mid - margin ? 0 : (pb.min[a] > mid + margin ? 1 : 2);
+            group[g]->AddFast(i);
+            groupBox[g].AddBox(pb);
+            if (g == 2 && IsFiniteLeaf(pb)) ++finiteBand;
+        }
+        list.reset();
+
+        // A group that received every polygon of this node would never shrink (boxes with
+        // min above max, such as polygons whose box was never set): its polygons become
+        // leaves here. A band that holds every polygon still shrinks: its subtree splits
+        // along another axis, until none is left.
+        auto const isSubtree = [&group, n](int g) {
+            int const c = group[g]->Length();
+            return c > 2 && c < n;
+        };
+        int const bandSkip = skipAxes | (1 << a);
+        bool const bandTree = finiteBand > kBandLeaves && bandSkip != 7;
+        int childCount = bandTree ? 1 + group[2]->Length() - finiteBand : group[2]->Length();
+        for (int g = 0; g < 2; ++g) childCount += isSubtree(g) ? 1 : group[g]->Length();
+        children.ReAllocMem(childCount);
+        for (int g = 0; g < 2; ++g) {
+            if (isSubtree(g)) {
+                children.AddEmptyM(1).Branch(polys, groupBox[g], std::move(group[g]), band, 0);
+                continue;
+            }
+            AddLeaves(polys, *group[g]);
+        }
+        if (!bandTree) {
+            AddLeaves(polys, *group[2]);
+        } else {
+            // The finite band polygons form the subtree; the others stay leaves after it.
+            auto inTree = std::make_unique<DynamicArray<int>>(finiteBand, ReserveMem{});
+            auto rest =
+                std::make_unique<DynamicArray<int>>(group[2]->Length() - finiteBand, ReserveMem{});
+            BBox<double> treeBox;
+            treeBox.SetEmpty();
+            for (int k = 0; k < group[2]->Length(); ++k) {
+                int const i = (*group[2])[k];
+                BBox<double> const& pb = polys[i]->m_box;
+                if (IsFiniteLeaf(pb)) {
+                    inTree->AddFast(i);
+                    treeBox.AddBox(pb);
+                } else {
+                    rest->AddFast(i);
+                }
+            }
+            if (!band) bandChild = children.Length();
+            children.AddEmptyM(1).Branch(polys, treeBox, std::move(inTree), true, bandSkip);
+            AddLeaves(polys, *rest);
+        }
+        if (band) SetReach();
+    }
+
+    // The sphere about this band node's centre that holds every leaf bubble below it.
+    void SetReach() {
+        double r = 0.0;
+        for (int k = 0; k < children.Length(); ++k) {
+            BBtree const& c = *children[k];
+            double const own = c.polIndex >= 0 ? c.bubble.radius : c.reach;
+            r = std::max(r, (c.bubble.centre - bubble.centre).Length() + own);
+        }
+        double const scale = std::max(
+            {r, std::abs(bubble.centre.x), std::abs(bubble.centre.y), std::abs(bubble.centre.z)});
+        reach = r + scale * kReachSlack;
+        // An overflowing sphere lets everything through rather than nothing.
+        if (!std::isfinite(reach)) reach = std::numeric_limits<double>::infinity();
+    }
+
+    void AddLeaves(Container<P> const& polys, DynamicArray<int> const& list) {
+        for (int k = 0; k < list.Length(); ++k)
+            children.AddEmptyM(1).SetLeaf(list[k], polys[list[k]]->m_box);
+    }
+
     void SetLeaf(int pol, BBox<double> const& b) {
         polIndex = pol;
         box = b;
@@ -196,6 +301,11 @@ private:
     void Collect(DynamicArray<int>& out, int step, Pass const& pass) const {
         if (!pass(*this)) return;
         if (polIndex >= 0) out.Add(polIndex, step);
-        for (int k = 0; k < children.Length(); ++k) children[k]->Collect(out, step, pass);
+        int const nBefore = bandChild >= 0 ? bandChild : children.Length();
+        for (int k = 0; k < nBefore; ++k) children[k]->Collect(out, step, pass);
+        if (bandChild < 0) return;
+        int const from = out.Length();
+        for (int k = bandChild; k < children.Length(); ++k) children[k]->Collect(out, step, pass);
+        std::sort(out.m_buffer + from, out.m_buffer + out.Length());
     }
 };

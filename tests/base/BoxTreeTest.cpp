@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <memory>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -72,6 +74,72 @@ std::vector<int> Expected(std::vector<LeafPath> const& leaves,
         if (ok) r.push_back(l.pol);
     }
     return r;
+}
+
+// The tree as it is built when every polygon reaching into the middle band of a node becomes a
+// leaf of that node: the reference whose answers, the indexes and their order alike, the tree
+// must reproduce. Built through the public fields, so its nodes test their own bubbles.
+void BuildPlain(Tree& node, Polys const& polys, BBox<double> const& b,
+                std::vector<int> const& idx) {
+    node.box = b;
+    node.bubble.SetBoxPersp(b);
+    double const ex = b.max.x - b.min.x;
+    double const ey = b.max.y - b.min.y;
+    double const ez = b.max.z - b.min.z;
+    int const a = ez > std::max(ex, ey) ? 2 : (ey > ex ? 1 : 0);
+    double const mid = (b.min[a] + b.max[a]) * 0.5;
+    double const margin = (mid - b.min[a]) * 0.2;
+    std::vector<int> group[3];
+    BBox<double> groupBox[3];
+    for (auto& gb : groupBox) gb.SetEmpty();
+    for (int i : idx) {
+        BBox<double> const& pb = polys[i]->m_box;
+        int const g = pb.max[a] < mid - margin ? 0 : (pb.min[a] > mid + margin ? 1 : 2);
+        group[g].push_back(i);
+        groupBox[g].AddBox(pb);
+    }
+    for (int g = 0; g < 3; ++g) {
+        int const c = static_cast<int>(group[g].size());
+        if (g < 2 && c > 2 && c < static_cast<int>(idx.size())) {
+            BuildPlain(node.children.AddEmptyM(1), polys, groupBox[g], group[g]);
+            continue;
+        }
+        for (int i : group[g]) {
+            Tree& leaf = node.children.AddEmptyM(1);
+            leaf.polIndex = i;
+            leaf.box = polys[i]->m_box;
+            leaf.bubble.SetBoxPersp(leaf.box);
+        }
+    }
+}
+
+std::unique_ptr<Tree> PlainTree(Polys const& polys) {
+    auto root = std::make_unique<Tree>();
+    std::vector<int> idx;
+    BBox<double> all;
+    all.SetEmpty();
+    for (int k = 0; k < polys.Length(); ++k)
+        if (polys[k] != nullptr) {
+            idx.push_back(k);
+            all.AddBox(polys[k]->m_box);
+        }
+    if (!idx.empty()) BuildPlain(*root, polys, all, idx);
+    return root;
+}
+
+// The most leaves any node holds directly.
+int MostDirectLeaves(Tree const& node) {
+    int own = 0;
+    int most = 0;
+    for (int k = 0; k < node.children.Length(); ++k) {
+        Tree const& c = *node.children[k];
+        if (c.polIndex >= 0) {
+            ++own;
+        } else {
+            most = std::max(most, MostDirectLeaves(c));
+        }
+    }
+    return std::max(own, most);
 }
 
 // ---- Building ----------------------------------------------------------------------------------
@@ -269,7 +337,8 @@ TEST_F(BoxTreeRandom, StructureInvariants) {
 
 TEST_F(BoxTreeRandom, BoxQueriesMatchBruteForce) {
     Tree const tree(polys);
-    auto const leaves = Leaves(tree);
+    auto const plain = PlainTree(polys);
+    auto const leaves = Leaves(*plain);
     for (int q = 0; q < 200; ++q) {
         P const c = RandP(-10, 110);
         P const h = q % 10 == 0 ? P(0, 0, 0) : RandP(0, 15);
@@ -299,7 +368,8 @@ TEST_F(BoxTreeRandom, BoxQueriesMatchBruteForce) {
 
 TEST_F(BoxTreeRandom, OrthoPickMatchesBruteForce) {
     Tree const tree(polys);
-    auto const leaves = Leaves(tree);
+    auto const plain = PlainTree(polys);
+    auto const leaves = Leaves(*plain);
     int hits = 0;
     for (int q = 0; q < 120; ++q) {
         int const axis = q % 6;
@@ -339,7 +409,8 @@ double DistToBox(P const& p, BBox<double> const& b) {
 
 TEST_F(BoxTreeRandom, SegmentQueryFindsEveryPolygonNearTheSegment) {
     Tree const tree(polys);
-    auto const leaves = Leaves(tree);
+    auto const plain = PlainTree(polys);
+    auto const leaves = Leaves(*plain);
     auto const nearBubble = [](Tree const& n, P const& p0, P const& p1, double tol) {
         return !(DistPntEdg(n.bubble.centre, p0, p1) > n.bubble.radius + tol);
     };
@@ -376,7 +447,8 @@ TEST_F(BoxTreeRandom, SegmentQueryFindsEveryPolygonNearTheSegment) {
 
 TEST_F(BoxTreeRandom, PerspectivePickFindsWhatTheRayHits) {
     Tree const tree(polys);
-    auto const leaves = Leaves(tree);
+    auto const plain = PlainTree(polys);
+    auto const leaves = Leaves(*plain);
     int hits = 0;
     for (int q = 0; q < 80; ++q) {
         // Aim at the centre of a polygon's box, from outside the model or from within it.
@@ -403,6 +475,130 @@ TEST_F(BoxTreeRandom, PerspectivePickFindsWhatTheRayHits) {
         EXPECT_NE(std::find(got.begin(), got.end(), aim), got.end()) << "query " << q;
     }
     EXPECT_GT(hits, 0);
+}
+
+// ---- Large meshes: the middle bands are indexed -----------------------------------------------
+
+// Every query of tree and of the reference plain tree over the same polygons, with random
+// arguments around the box [lo, hi]^3: the same indexes in the same order.
+void ExpectSameAnswers(Tree const& tree, Tree const& plain, double lo, double hi, int count) {
+    std::mt19937 rng(4711);
+    auto const u = [&rng](double a, double b) {
+        return std::uniform_real_distribution<double>(a, b)(rng);
+    };
+    auto const point = [&]() { return P(u(lo, hi), u(lo, hi), u(lo, hi)); };
+    int found = 0;
+    for (int q = 0; q < count; ++q) {
+        DynamicArray<int> a;
+        DynamicArray<int> b;
+        auto const same = [&](char const* what) {
+            EXPECT_EQ(ToVector(a), ToVector(b)) << what << ", query " << q;
+            found += a.Length();
+            a.Reset();
+            b.Reset();
+        };
+        P const c = point();
+        double const reach = (hi - lo) * (q % 5 == 0 ? 0.2 : 0.02);
+        P const h(u(0, reach), u(0, reach), u(0, reach));
+        BBox<double> const box = Box(c - h, c + h);
+        double const tol = q % 4 == 0 ? 0.0 : u(0, (hi - lo) * 0.01);
+        tree.CalculateOverlapedBBox(a, box, tol);
+        plain.CalculateOverlapedBBox(b, box, tol);
+        same("box");
+        tree.CalculateOverlapedBBox2D(a, box, q % 3, (q + 1) % 3, tol);
+        plain.CalculateOverlapedBBox2D(b, box, q % 3, (q + 1) % 3, tol);
+        same("box 2D");
+        BRay<double> const ortho(c, P(0, 0, 1));
+        tree.CalculateOrthoEvent(a, ortho, q % 6, tol);
+        plain.CalculateOrthoEvent(b, ortho, q % 6, tol);
+        same("ortho pick");
+        P const far = point();
+        tree.CalculateOverlapedAbscissa(a, c, far, tol);
+        plain.CalculateOverlapedAbscissa(b, c, far, tol);
+        same("segment");
+        P const eye = q % 2 == 0 ? point() * 2.0 : point();
+        P const dir = (far - eye).Unit();
+        BRay<double> const ray(eye + dir * u(0.1, 2.0), dir);
+        double const pick = u(0.001, 0.5);
+        tree.CalculatePerspectiveEvent(a, ray, eye, pick);
+        plain.CalculatePerspectiveEvent(b, ray, eye, pick);
+        same("perspective pick");
+    }
+    EXPECT_GT(found, count) << "the queries must find something";
+}
+
+// The faces of the cube [0, 10]^3 as grids of m x m squares: on every split plane a band of
+// squares of the four faces across it.
+void AddGridCube(Polys& polys, int m) {
+    double const h = 10.0 / m;
+    for (int a = 0; a < 3; ++a)
+        for (int side = 0; side < 2; ++side)
+            for (int p = 0; p < m; ++p)
+                for (int q = 0; q < m; ++q) {
+                    P lo;
+                    P hi;
+                    lo[a] = hi[a] = side * 10.0;
+                    lo[(a + 1) % 3] = p * h;
+                    hi[(a + 1) % 3] = (p + 1) * h;
+                    lo[(a + 2) % 3] = q * h;
+                    hi[(a + 2) % 3] = (q + 1) * h;
+                    AddPol(polys, Box(lo, hi));
+                }
+}
+
+TEST(BoxTreeBands, LargeMeshAnswersAsThePlainTree) {
+    Polys polys;
+    AddGridCube(polys, 40);
+    // Long polygons across the cube, which every band holds, and small ones inside it.
+    std::mt19937 rng(99);
+    auto const u = [&rng](double a, double b) {
+        return std::uniform_real_distribution<double>(a, b)(rng);
+    };
+    for (int k = 0; k < 300; ++k) {
+        P const c(u(0, 10), u(0, 10), u(0, 10));
+        P const h = k % 10 == 0 ? P(u(2, 6), u(0, 0.2), u(0, 0.2)) : P(u(0, 0.3), u(0, 0.3), 0);
+        AddPol(polys, Box(c - h, c + h));
+    }
+    Tree const tree(polys);
+    CheckTree(tree, polys);
+    auto const plain = PlainTree(polys);
+    EXPECT_GT(MostDirectLeaves(*plain), 300) << "the case must fill the bands";
+    // A node keeps two lower and two upper leaves, a band of at most eight, and the few
+    // polygons that reach into the middle band along all three axes.
+    EXPECT_LE(MostDirectLeaves(tree), 32);
+    ExpectSameAnswers(tree, *plain, -1, 11, 300);
+}
+
+TEST(BoxTreeBands, BoxesThatAreNotFiniteStayLeaves) {
+    // Boxes holding NaNs pass every test that compares with them, and cannot be held by a
+    // band node's sphere; an infinite box makes every polygon reach into the root's band.
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    double const inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        char const* what;
+        std::vector<BBox<double>> odd;
+    } const cases[] = {
+        {"NaN corners", {Box(P(nan, 1, 1), P(2, 2, 2)), Box(P(5, 5, 5), P(6, nan, 6))}},
+        {"infinite corner", {Box(P(1, 1, 1), P(inf, 2, 2))}},
+        {"huge corners",
+         {Box(P(-1e308, 0, 0), P(1e308, 1, 1)), Box(P(1e308, 0, 0), P(1e308, 1, 1))}},
+    };
+    for (Case const& c : cases) {
+        Polys polys;
+        AddGridCube(polys, 12);
+        int const first = polys.Length();
+        for (auto const& b : c.odd) AddPol(polys, b);
+        polys.AddEmpty(16);
+        polys.Replace(nullptr, polys.Length() - 1);
+        Tree const tree(polys);
+        auto const plain = PlainTree(polys);
+        SCOPED_TRACE(c.what);
+        ExpectSameAnswers(tree, *plain, -1, 11, 100);
+        // Every odd polygon is still one leaf of the tree.
+        std::vector<int> seen(polys.Length(), 0);
+        for (auto const& l : Leaves(tree)) ++seen[l.pol];
+        for (int k = first; k + 1 < polys.Length(); ++k) EXPECT_EQ(seen[k], 1) << k;
+    }
 }
 
 TEST(BoxTree, PerspectivePickEdgeCases) {

@@ -131,6 +131,7 @@ void CVolumes::Copy(CVolumes const& other, bool asNew) {
 
 void CVolumes::FreeVolumes() {
     isVolume.Reset();
+    m_volumeKnown.Reset();
     trees.Reset();
     objects.Reset();
 }
@@ -143,6 +144,7 @@ void CVolumes::FreeVolumesWithCuts() {
         if (k < trees.Length()) trees.DeleteFast(k);
         if (isVolume.Length() > 0 && k < isVolume.Length()) {
             isVolume.DeleteFast(k);
+            if (k < m_volumeKnown.Length()) m_volumeKnown.DeleteFast(k);
         }
     }
 }
@@ -161,12 +163,30 @@ void CVolumes::CalcBox(BBox<double>& out) const {
         if (trees[k] != nullptr && trees[k]->box.valid) out.AddBox(trees[k]->box);
 }
 
-void CVolumes::CalculateVolumes_bool() {
+void CVolumes::FitVolumeFlags() {
     int const n = objects.Length();
-    if (isVolume.Length() == n) return;
+    if (isVolume.Length() == n && m_volumeKnown.Length() == n) return;
     isVolume.Reset();
-    for (int k = 0; k < n; ++k)
-        isVolume.Add(objects[k] == nullptr || objects[k]->IsPolVolumeObj(), n);
+    m_volumeKnown.Reset();
+    for (int k = 0; k < n; ++k) {
+        isVolume.Add(false, n);
+        m_volumeKnown.Add(false, n);
+    }
+}
+
+void CVolumes::CalculateVolumes_bool() {
+    FitVolumeFlags();
+    for (int k = 0; k < objects.Length(); ++k) ObjVolume(k);
+}
+
+bool CVolumes::ObjVolume(int i) {
+    FitVolumeFlags();
+    if (i < 0 || i >= objects.Length()) return false;
+    if (!m_volumeKnown[i]) {
+        isVolume[i] = objects[i] == nullptr || objects[i]->IsPolVolumeObj();
+        m_volumeKnown[i] = true;
+    }
+    return isVolume[i];
 }
 
 namespace {

@@ -21,7 +21,8 @@ class Polys;
 
 class CVolumes {
 public:
-    DynamicArray<bool> isVolume;  // per object; valid after CalculateVolumes_bool
+    DynamicArray<bool> isVolume;  // per object; valid after CalculateVolumes_bool, or for
+                                  // one object after ObjVolume
     Container<CutEdgLeg> objects; // owned
     Container<BBtree<Pol>> trees; // owned; tree i over object i's polygons
 
@@ -54,6 +55,9 @@ public:
     // Whether each object is closed; recomputed only when the object count changed.
     void CalculateVolumes_bool();
     bool IsObjVolume(int i) const { return i >= 0 && i < isVolume.Length() && isVolume[i]; }
+    // Whether object i is closed, tested the first time it is asked for since the object count
+    // last changed: a boolean tests only the objects its tool reaches, once.
+    bool ObjVolume(int i);
     // Whether p lies inside object i: odd number of distinct crossings of the segment from p to
     // a point beyond the object's box.
     bool CalcPointInside(int i, Vec3<double> const& p, double tol) const;
@@ -61,5 +65,10 @@ public:
     bool LocateElemPol(int& obj, int& pol, int elemId) const;
 
 private:
+    DynamicArray<bool> m_volumeKnown; // per object: isVolume holds its answer
+
     void AppendTree(int step);
+    // Sizes isVolume and m_volumeKnown to the object count, forgetting every answer, when the
+    // count changed.
+    void FitVolumeFlags();
 };

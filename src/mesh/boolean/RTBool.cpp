@@ -84,7 +84,6 @@ void BooleanRT_UV(CVolumes& vol, Polys& result, DynamicArray<int>* touched, Poly
     }
     if (result.m_elems == nullptr || tool.m_elems == nullptr) return;
 
-    vol.CalculateVolumes_bool();
     CutEdgLeg T(tool, false, frame);
     BBox<double> tBox;
     T.CalcBox(tBox);
@@ -112,7 +111,7 @@ void BooleanRT_UV(CVolumes& vol, Polys& result, DynamicArray<int>* touched, Poly
         if (op == nullptr || tree == nullptr || LivePolCount(*op) == 0) continue;
         CutEdgLeg& O = *op;
         if (BoxesApart(tree->box, tBox, tol)) continue;
-        bool const oClosed = vol.IsObjVolume(j);
+        bool const oClosed = vol.ObjVolume(j);
 
         O.m_maps.Unify(T.m_maps, O.m_pols.Length());
         result.m_maps.Unify(O.m_maps, result.m_pols.Length());

@@ -13,6 +13,7 @@
 #include "geom/loop/NOffsetParam.h"
 #include "geom/loop/OffsetSegLegacy.h"
 #include "geom/segment/LineSegment.h"
+#include "mesh/curs/CurPnt.h"
 #include "mesh/curs/CurTopo.h"
 
 #include <cmath>
@@ -52,11 +53,7 @@ double SegDistAtId(DynamicArray<double> const& table, BSeg const& s) {
     return std::isfinite(d) ? d : 0.0;
 }
 
-// Start and end points of a segment (at StartT() and EndT()).
-void SegEnds(BSeg const& s, V3& a, V3& b) {
-    s.CalcPnt(a, s.StartT());
-    s.CalcPnt(b, s.EndT());
-}
+using curs_pnt::SegEnds;
 
 } // namespace
 

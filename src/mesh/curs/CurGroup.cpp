@@ -9,6 +9,7 @@
 #include "mesh/curs/CurPnt.h"
 #include "mesh/curs/Val.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -23,6 +24,7 @@ constexpr double c_oneDeg = 0.017453292519943295;
 
 using curs_pnt::CpPos;
 using curs_pnt::IsMatch;
+using curs_pnt::SegEnds;
 
 // The queue of loop starts grows by the segment count (at least 16): linear in the number of
 // entries, whatever the count.
@@ -68,40 +70,36 @@ void CurGroup::Reset() {
 // ---- Gathering ----------------------------------------------------------------------------------
 
 void CurGroup::Alloc(DynamicArray<int>& pending, Container<Cur>& curves, e_PAxis ax, double tol) {
+    PendingCurs index(pending, curves, tol);
+    Alloc(index, ax, tol);
+}
+
+void CurGroup::Alloc(PendingCurs& pending, e_PAxis ax, double tol) {
     if (allocated) Reset();
     axis = ax;
-    if (pending.Length() > 0 && curves.Length() > 0) {
-        int const fi = pending[0];
-        Cur const* f = fi >= 0 && fi < curves.Length() ? curves[fi] : nullptr;
-        if (f != nullptr && f->IsValidCount()) {
-            int const growth = pending.Length();
-            work.AddCurEx(work.m_pnts, *f, growth);
-            pending.DeleteFast(0);
+    if (pending.Count() > 0 && pending.CurveCount() > 0) {
+        if (pending.IsValidAt(0)) {
+            int const growth = pending.Count();
+            work.AddCurEx(work.m_pnts, *pending.CurveAt(0), growth);
+            pending.Take(0);
             box = work.m_curs[0]->m_box;
-            // Every addition restarts the scan; each pass removes one index, so the scan ends.
-            int j = 0;
-            while (j < pending.Length()) {
-                int const ci = pending[j];
-                Cur const* c = ci >= 0 && ci < curves.Length() ? curves[ci] : nullptr;
-                bool joined = false;
-                if (c != nullptr && c->IsValidCount() && box.IsBoxOverlap(c->m_box, tol)) {
-                    for (int k = 0; k < work.CurCount() && !joined; ++k)
-                        joined = c->IsCurSegEndsConnectBB(*work.m_curs[k], tol);
-                }
-                if (!joined) {
-                    ++j;
-                    continue;
-                }
-                int const w = work.AddCurEx(work.m_pnts, *c, growth);
-                pending.DeleteFast(j);
+            pending.StartGroup();
+            pending.Reach(*work.m_curs[0], box);
+            // Each curve taken leaves the pending list, so the gathering ends.
+            for (int j = pending.First(); j >= 0; j = pending.First()) {
+                int const w = work.AddCurEx(work.m_pnts, *pending.CurveAt(j), growth);
+                pending.Take(j);
                 box.AddBox(work.m_curs[w]->m_box);
-                j = 0;
+                pending.Reach(*work.m_curs[w], box);
             }
         } else {
-            pending.DeleteFast(0);
+            pending.Take(0);
         }
     }
+    AllocLoops(tol);
+}
 
+void CurGroup::AllocLoops(double tol) {
     work.Join(tol);
     if (work.CurCount() == 0) {
         allocated = true;
@@ -131,6 +129,193 @@ void CurGroup::Alloc(DynamicArray<int>& pending, Container<Cur>& curves, e_PAxis
         findInlineLoops(tol);
     }
     allocated = true;
+}
+
+// ---- Pending curves -----------------------------------------------------------------------------
+
+namespace {
+
+bool IsFinite(V3 const& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+// The grid's cells are at least this fraction of the largest coordinate, so that cell
+// indexes stay below 2^36, where the division that finds them errs by far less than the
+// margin below.
+constexpr double kFinestCell = 0x1p-36;
+// And a little over twice tol: the points within tol of a point then lie in its cell or in the
+// neighbouring cell on the side of the nearer cell boundary, on each axis, with a margin of
+// half a percent of a cell for rounding.
+constexpr double kCellOverTol = 2.01;
+
+} // namespace
+
+PendingCurs::PendingCurs(DynamicArray<int>& pending, Container<Cur>& curves, double tol)
+    : m_pending(pending), m_curves(curves), m_tol(tol) {
+    int const n = pending.Length();
+    m_slotAt.resize(n);
+    m_posOf.resize(n);
+    m_valid.resize(n);
+    m_state.assign(n, SlotState::Waiting);
+    for (int j = 0; j < n; ++j) {
+        m_slotAt[j] = j;
+        m_posOf[j] = j;
+        Cur const* c = CurveAt(j);
+        m_valid[j] = c != nullptr && c->IsValidCount();
+    }
+    // Ends meet when every coordinate differs by less than tol: never for a tol that is not
+    // positive. Only open curves meet others.
+    if (!(tol > 0)) return;
+    std::vector<std::pair<V3, int>> ends;
+    double largest = 0;
+    for (int j = 0; j < n; ++j) {
+        Cur const* c = CurveAt(j);
+        if (!m_valid[j] || c->m_closed) continue;
+        for (int k = 0; k < c->SegCount(); ++k) {
+            BSeg const* s = c->Seg()[k];
+            if (s == nullptr) continue;
+            V3 e[2];
+            SegEnds(*s, e[0], e[1]);
+            for (V3 const& p : e) {
+                if (!IsFinite(p)) continue; // meets no point
+                ends.emplace_back(p, j);
+                largest = std::max({largest, std::abs(p.x), std::abs(p.y), std::abs(p.z)});
+            }
+        }
+    }
+    m_cell = std::max(tol * kCellOverTol, largest * kFinestCell);
+    m_reachLimit = largest + m_cell;
+    m_grid.reserve(ends.size());
+    for (auto const& [p, slot] : ends) {
+        std::int64_t c[3];
+        int side[3];
+        if (CellOf(p, c, side)) m_grid.emplace_back(CellKey(c[0], c[1], c[2]), slot);
+    }
+    std::sort(m_grid.begin(), m_grid.end());
+    m_grid.erase(std::unique(m_grid.begin(), m_grid.end()), m_grid.end());
+    // Buckets by the key's low bits, at least two per entry, so that a look-up reads a few
+    // neighbouring entries instead of searching the whole grid.
+    std::uint64_t buckets = 1;
+    while (buckets < 2 * m_grid.size()) buckets *= 2;
+    m_bucketMask = buckets - 1;
+    std::stable_sort(m_grid.begin(), m_grid.end(), [this](auto const& x, auto const& y) {
+        return (x.first & m_bucketMask) < (y.first & m_bucketMask);
+    });
+    m_bucketFrom.assign(buckets + 1, 0);
+    for (auto const& e : m_grid) ++m_bucketFrom[(e.first & m_bucketMask) + 1];
+    for (std::uint64_t b = 0; b < buckets; ++b) m_bucketFrom[b + 1] += m_bucketFrom[b];
+}
+
+Cur const* PendingCurs::CurveAt(int j) const {
+    int const ci = m_pending[j];
+    return ci >= 0 && ci < m_curves.Length() ? m_curves[ci] : nullptr;
+}
+
+bool PendingCurs::CellOf(V3 const& p, std::int64_t (&cell)[3], int (&side)[3]) const {
+    for (int a = 0; a < 3; ++a) {
+        // Beyond every indexed end by more than a cell: near none of them.
+        if (!(std::abs(p[a]) <= m_reachLimit)) return false;
+        double const q = p[a] / m_cell;
+        double const f = std::floor(q);
+        cell[a] = static_cast<std::int64_t>(f);
+        side[a] = q - f < 0.5 ? -1 : 1;
+    }
+    return true;
+}
+
+std::uint64_t PendingCurs::CellKey(std::int64_t x, std::int64_t y, std::int64_t z) const {
+    // Cells sharing a key only bring more curves to the exact test.
+    auto const mix = [](std::uint64_t v) {
+        v ^= v >> 33;
+        v *= 0xff51afd7ed558ccdULL;
+        v ^= v >> 33;
+        return v;
+    };
+    return mix(static_cast<std::uint64_t>(x)) ^ (mix(static_cast<std::uint64_t>(y)) * 3) ^
+           (mix(static_cast<std::uint64_t>(z)) * 7);
+}
+
+void PendingCurs::Take(int j) {
+    int const slot = m_slotAt[j];
+    if (m_state[slot] == SlotState::Candidate) m_candidates.erase({j, slot});
+    m_state[slot] = SlotState::Taken;
+    m_posOf[slot] = -1;
+    int const last = m_pending.Length() - 1;
+    if (j != last) {
+        int const moved = m_slotAt[last];
+        if (m_state[moved] == SlotState::Candidate) {
+            m_candidates.erase({last, moved});
+            m_candidates.insert({j, moved});
+        }
+        m_slotAt[j] = moved;
+        m_posOf[moved] = j;
+    }
+    m_slotAt.pop_back();
+    m_pending.DeleteFast(j);
+}
+
+void PendingCurs::StartGroup() {
+    for (int slot : m_touched)
+        if (m_state[slot] != SlotState::Taken) m_state[slot] = SlotState::Waiting;
+    m_touched.clear();
+    m_candidates.clear();
+    m_deferred.clear();
+}
+
+void PendingCurs::Meet(int slot, Cur const& added, BBox<double> const& box) {
+    if (m_state[slot] != SlotState::Waiting) return;
+    Cur const* c = CurveAt(m_posOf[slot]);
+    if (!c->IsCurSegEndsConnectBB(added, m_tol)) return;
+    m_touched.push_back(slot);
+    if (box.IsBoxOverlap(c->m_box, m_tol)) {
+        m_state[slot] = SlotState::Candidate;
+        m_candidates.insert({m_posOf[slot], slot});
+    } else {
+        m_state[slot] = SlotState::Deferred;
+        m_deferred.push_back(slot);
+    }
+}
+
+void PendingCurs::Reach(Cur const& added, BBox<double> const& box) {
+    // The group's box grew: curves that met it earlier may overlap it now.
+    for (size_t k = 0; k < m_deferred.size();) {
+        int const slot = m_deferred[k];
+        if (m_state[slot] == SlotState::Deferred &&
+            box.IsBoxOverlap(CurveAt(m_posOf[slot])->m_box, m_tol)) {
+            m_state[slot] = SlotState::Candidate;
+            m_candidates.insert({m_posOf[slot], slot});
+        }
+        if (m_state[slot] != SlotState::Deferred) {
+            m_deferred[k] = m_deferred.back();
+            m_deferred.pop_back();
+        } else {
+            ++k;
+        }
+    }
+    if (m_cell <= 0 || added.m_closed) return;
+    for (int k = 0; k < added.SegCount(); ++k) {
+        BSeg const* s = added.Seg()[k];
+        if (s == nullptr) continue;
+        V3 e[2];
+        SegEnds(*s, e[0], e[1]);
+        for (V3 const& p : e) {
+            std::int64_t c[3];
+            int side[3];
+            if (!IsFinite(p) || !CellOf(p, c, side)) continue;
+            for (int n = 0; n < 8; ++n) {
+                std::uint64_t const key =
+                    CellKey(c[0] + (n & 1 ? side[0] : 0), c[1] + (n & 2 ? side[1] : 0),
+                            c[2] + (n & 4 ? side[2] : 0));
+                std::uint64_t const b = key & m_bucketMask;
+                for (int e = m_bucketFrom[b]; e < m_bucketFrom[b + 1]; ++e)
+                    if (m_grid[e].first == key) Meet(m_grid[e].second, added, box);
+            }
+        }
+    }
+}
+
+int PendingCurs::First() const {
+    return m_candidates.empty() ? -1 : m_candidates.begin()->first;
 }
 
 // ---- Incidences ---------------------------------------------------------------------------------

@@ -21,6 +21,11 @@
 #include "base/Vec3.h"
 #include "mesh/curs/Curs.h"
 
+#include <cstdint>
+#include <set>
+#include <utility>
+#include <vector>
+
 // One segment end: segment (working curve) index and end (0 start, 1 end).
 struct st_CURPNT {
     int cur = -1;
@@ -75,6 +80,63 @@ struct CGAngle {
     bool operator==(CGAngle const& o) const { return angle == o.angle; }
 };
 
+// The pending curves of a grouping (indices into a curve container) with a grid over the ends
+// of their segments. A group asks it only about the curves whose ends lie near the ends of the
+// curves it gathered, and takes them in the order in which a scan of the pending list from its
+// start would meet them, so that many groups cost about the curves they hold, not the square
+// of all curves. Built once for all groups of a set; the pending list and the curves must
+// outlive it, and the list changes only through it.
+class PendingCurs {
+public:
+    PendingCurs(DynamicArray<int>& pending, Container<Cur>& curves, double tol);
+    PendingCurs(PendingCurs const&) = delete;
+    PendingCurs& operator=(PendingCurs const&) = delete;
+
+    int Count() const { return m_pending.Length(); }
+    int CurveCount() const { return m_curves.Length(); }
+    // The curve at pending position j; null when the index names no curve.
+    Cur const* CurveAt(int j) const;
+    // Whether the curve at pending position j exists and has a valid count (checked once).
+    bool IsValidAt(int j) const { return m_valid[m_slotAt[j]]; }
+    // Removes position j, the last entry moving into its place.
+    void Take(int j);
+
+    // A new group begins; no curve is near it yet.
+    void StartGroup();
+    // The group gathered added (a copy of a pending curve) and its box is now box: the pending
+    // curves whose segment ends meet added's become candidates once their boxes overlap box.
+    void Reach(Cur const& added, BBox<double> const& box);
+    // The smallest pending position whose curve is valid, meets a gathered curve and overlaps
+    // the group's box; -1 when none.
+    int First() const;
+
+private:
+    enum class SlotState : std::uint8_t { Waiting, Candidate, Deferred, Taken };
+
+    DynamicArray<int>& m_pending;
+    Container<Cur>& m_curves;
+    double m_tol;
+    double m_cell = 0;       // the grid's cell size, above tol; 0: no end can meet another
+    double m_reachLimit = 0; // no indexed end lies near a point with a larger coordinate
+    // A slot is a pending entry as first listed; positions change as entries are taken.
+    std::vector<int> m_slotAt; // per position: its slot
+    std::vector<int> m_posOf;  // per slot: its position, -1 once taken
+    std::vector<bool> m_valid; // per slot
+    std::vector<SlotState> m_state;
+    std::vector<std::pair<std::uint64_t, int>> m_grid; // (cell key, slot), by bucket
+    std::vector<int> m_bucketFrom;                     // per bucket: its first entry; the total
+    std::uint64_t m_bucketMask = 0;
+    std::set<std::pair<int, int>> m_candidates; // (position, slot)
+    std::vector<int> m_deferred;                // slots meeting the group, box apart
+    std::vector<int> m_touched;                 // slots whose state this group set
+
+    // The cell of p and, per axis, the neighbouring cell (-1 or 1) on the side of the nearer
+    // boundary; false when p lies near no indexed end.
+    bool CellOf(Vec3<double> const& p, std::int64_t (&cell)[3], int (&side)[3]) const;
+    std::uint64_t CellKey(std::int64_t x, std::int64_t y, std::int64_t z) const;
+    void Meet(int slot, Cur const& added, BBox<double> const& box);
+};
+
 class CurGroup {
 public:
     Curs openCurs;   // the group's curve when the group is one open curve
@@ -101,6 +163,11 @@ public:
     // every open curve whose segment ends meet the group's within tol; then finds the loops.
     // Removes at least one index from a non-empty pending list.
     void Alloc(DynamicArray<int>& pending, Container<Cur>& curves, e_PAxis axis, double tol);
+    // The same over an index of the pending curves shared by consecutive groups.
+    void Alloc(PendingCurs& pending, e_PAxis axis, double tol);
+    // The second half of Alloc: joins the curves gathered into work and finds the group's
+    // open curve or loops for the stored axis; sets allocated.
+    void AllocLoops(double tol);
     // When allocated: empties the results and the working data; not allocated afterwards.
     void Reset();
 

@@ -24,4 +24,11 @@ inline bool IsMatch(Vec3<double> const& a, Vec3<double> const& b, double tol) {
     return std::abs(a.x - b.x) < tol && std::abs(a.y - b.y) < tol && std::abs(a.z - b.z) < tol;
 }
 
+// The points of a segment at its start and end parameters, as the end-connection tests of
+// curves compare them.
+inline void SegEnds(BaseSegment<double> const& s, Vec3<double>& a, Vec3<double>& b) {
+    s.CalcPnt(a, s.StartT());
+    s.CalcPnt(b, s.EndT());
+}
+
 } // namespace curs_pnt

@@ -190,6 +190,82 @@ bool ObjectNormalAt(Polys const& s, V3& n, PolPick<double> const& pk) {
     return VertexNormal(s, n, v, pols);
 }
 
+// The uses of every point sorted by polygon and corner, so that the polygons along an edge are
+// found from the shorter use list of its two points, each use looked up in the longer list:
+// at the centre of a fan of n triangles an edge costs log n steps instead of n.
+class SortedUses {
+public:
+    explicit SortedUses(PolTopo<double, Pol> const& topo) : m_topo(topo) {
+        int const n = topo.m_pntPolI.Length();
+        m_from.assign(n + 1, 0);
+        for (int p = 0; p < n; ++p) {
+            DynamicArray<PPI> const* l = topo.m_pntPolI[p];
+            m_from[p + 1] = m_from[p] + (l != nullptr ? l->Length() : 0);
+        }
+        m_uses.reserve(m_from[n]);
+        for (int p = 0; p < n; ++p) {
+            DynamicArray<PPI> const* l = topo.m_pntPolI[p];
+            if (l == nullptr) continue;
+            for (int k = 0; k < l->Length(); ++k) {
+                PPI const& u = (*l)[k];
+                int const count = topo.PolPntCount(u.m_pol);
+                m_usable = m_usable && (count <= 0 || (u.m_corn >= 0 && u.m_corn < count));
+                m_uses.push_back(u);
+            }
+            std::sort(m_uses.begin() + m_from[p], m_uses.end(), Before);
+        }
+    }
+
+    // False when a use names a corner beyond its polygon (uses left behind by an edit): the
+    // neighbouring corners are then not the only ones the plain pairing would match.
+    bool Usable() const { return m_usable; }
+
+    // Whether exactly one polygon holds an odd number of pairs of a use of a and a use of b at
+    // neighbouring corners: an edge that TwoPntIncidPolys, keeping each polygon once, finds on
+    // a single polygon.
+    bool IsOneSided(int a, int b) const {
+        int const n = m_topo.m_pntPolI.Length();
+        if (a < 0 || b < 0 || a >= n || b >= n) return false;
+        if (m_topo.m_pntPolI[a] == nullptr || m_topo.m_pntPolI[b] == nullptr) return false;
+        bool const aShorter = m_from[a + 1] - m_from[a] <= m_from[b + 1] - m_from[b];
+        int const s = aShorter ? a : b;
+        int const o = aShorter ? b : a;
+        int odd = 0;
+        for (int i = m_from[s]; i < m_from[s + 1];) {
+            int const pol = m_uses[i].m_pol;
+            int const count = m_topo.PolPntCount(pol);
+            int pairs = 0;
+            for (; i < m_from[s + 1] && m_uses[i].m_pol == pol; ++i) {
+                if (count <= 0) continue;
+                int const next = (m_uses[i].m_corn + 1) % count;
+                int const prev = (m_uses[i].m_corn + count - 1) % count;
+                pairs += Uses(o, pol, next);
+                if (prev != next) pairs += Uses(o, pol, prev);
+            }
+            if (pairs % 2 == 1 && ++odd > 1) return false;
+        }
+        return odd == 1;
+    }
+
+private:
+    PolTopo<double, Pol> const& m_topo;
+    std::vector<int> m_from; // per point: its first entry in m_uses; then the total
+    std::vector<PPI> m_uses;
+    bool m_usable = true;
+
+    static bool Before(PPI const& x, PPI const& y) {
+        return x.m_pol != y.m_pol ? x.m_pol < y.m_pol : x.m_corn < y.m_corn;
+    }
+
+    // How often point p is used at this corner of pol.
+    int Uses(int p, int pol, int corn) const {
+        PPI const key{pol, corn};
+        auto const range = std::equal_range(m_uses.begin() + m_from[p],
+                                            m_uses.begin() + m_from[p + 1], key, Before);
+        return static_cast<int>(range.second - range.first);
+    }
+};
+
 } // namespace
 
 // ---- Normals -----------------------------------------------------------------------------------
@@ -474,11 +550,22 @@ void Polys::CalculateOverlapPolI(DynamicArray<int>& out, BBox<double> const& box
 }
 
 bool Polys::IsPolVolumeObj() const {
+    SortedUses const uses(m_polTopo);
     for (int i = 0; i < m_pols.Length(); ++i) {
         Pol const* p = m_pols[i];
         if (p == nullptr) continue;
-        for (int k = 0; k < p->Length(); ++k)
-            if (IsPolEdgOpen(i, k, false)) return false;
+        int const n = p->Length();
+        for (int k = 0; k < n; ++k) {
+            if (!uses.Usable()) {
+                if (IsPolEdgOpen(i, k, false)) return false;
+                continue;
+            }
+            // The checks of IsPolEdgOpen before its pairing.
+            int const a = p->m_polPnt[k];
+            int const b = p->m_polPnt[(k + 1) % n];
+            if (n < 2 || a < 0 || b < 0 || a >= m_pnts.Length() || b >= m_pnts.Length()) continue;
+            if (uses.IsOneSided(a, b)) return false;
+        }
     }
     return true;
 }

@@ -1,6 +1,7 @@
 // Volume sets: objects from the host mesh by shared points, closed-volume flags, inside tests
 // by parity and element lookup.
 #include "mesh/boolean/CVolumes.h"
+#include "mesh/boolean/RTBool.h"
 
 #include "MemElements.h"
 #include "base/BBox.h"
@@ -169,6 +170,63 @@ TEST(CVolumes, AddingObjectsRecomputesFlagsAndBoxes) {
     copy.FreeVolumes();
     EXPECT_EQ(copy.objects.Length(), 0);
     EXPECT_EQ(copy.trees.Length(), 0);
+}
+
+TEST(CVolumes, ClosednessIsTestedOnDemandAndKept) {
+    MemElements m;
+    AddBox(m, BoxCorners(m, V3(0, 0, 0), 1));
+    AddBox(m, BoxCorners(m, V3(3, 0, 0), 1), 2); // open: one face missing
+    AddBox(m, BoxCorners(m, V3(6, 0, 0), 1));
+    m.Load();
+    CVolumes v(m, true, false);
+    ASSERT_EQ(v.objects.Length(), 3);
+    EXPECT_TRUE(v.ObjVolume(2));
+    ASSERT_EQ(v.isVolume.Length(), 3);
+    EXPECT_FALSE(v.IsObjVolume(0)) << "not asked yet";
+    EXPECT_TRUE(v.ObjVolume(0));
+    EXPECT_FALSE(v.ObjVolume(1));
+    EXPECT_FALSE(v.ObjVolume(-1));
+    EXPECT_FALSE(v.ObjVolume(3));
+
+    // An answer stands until the object count changes, as with CalculateVolumes_bool.
+    v.objects[0]->m_pols.Replace(nullptr, 0);
+    EXPECT_TRUE(v.ObjVolume(0));
+    v.CalculateVolumes_bool();
+    EXPECT_TRUE(v.IsObjVolume(0));
+    MemElements other;
+    Polys none{other};
+    v.AddObject(none, true, 4, nullptr);
+    EXPECT_FALSE(v.ObjVolume(0)) << "asked again after the count changed";
+    v.CalculateVolumes_bool();
+    EXPECT_TRUE(v.IsObjVolume(2));
+    EXPECT_TRUE(v.IsObjVolume(3)) << "an object without polygons counts as closed";
+}
+
+TEST(CVolumes, BooleanTestsOnlyTheObjectsItsToolReaches) {
+    MemElements m;
+    AddBox(m, BoxCorners(m, V3(0, 0, 0), 1));
+    AddBox(m, BoxCorners(m, V3(10, 0, 0), 1));
+    m.Load();
+    CVolumes v(m, true, false);
+    ASSERT_EQ(v.objects.Length(), 2);
+    MemElements toolHost;
+    Polys tool{toolHost};
+    for (int k = 0; k < 8; ++k)
+        tool.m_pnts.AddPoint(V3((k & 1) ? 1.5 : 0.5, (k & 2) ? 1.5 : 0.5, (k & 4) ? 1.5 : 0.5), 8);
+    for (auto const& f : BoxFaces({0, 1, 2, 3, 4, 5, 6, 7})) {
+        DynamicArray<int> a;
+        for (int i : f) a.Add(i, 4);
+        ASSERT_TRUE(tool.AddPol(a, 8));
+    }
+    MemElements resultHost;
+    Polys result{resultHost};
+    DynamicArray<int> touched;
+    BooleanRT_UV(v, result, &touched, tool, nullptr, e_RTBoolSub, 1e-9);
+    EXPECT_GT(result.m_pols.Length(), 0);
+    ASSERT_EQ(v.isVolume.Length(), 2);
+    EXPECT_TRUE(v.IsObjVolume(0));
+    EXPECT_FALSE(v.IsObjVolume(1)) << "the far cube was not tested";
+    EXPECT_TRUE(v.ObjVolume(1));
 }
 
 } // namespace

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <numbers>
 #include <set>
 #include <vector>
@@ -117,6 +119,24 @@ struct ShapeCase {
     double inside; // the part of the shape's volume that lies inside the box
 };
 
+// The box (of volume boxV) combined with the case's shape (of volume shapeV) in the three
+// modes: closed, and of the volume that follows from the volumes.
+void ExpectModes(Builder const& box, double boxV, ShapeCase const& c, double shapeV,
+                 Motion const& motion, size_t mi) {
+    struct Op {
+        e_RTBOOL mode;
+        double expect;
+    } const ops[] = {{e_RTBoolAdd, boxV + shapeV - c.inside},
+                     {e_RTBoolSub, boxV - c.inside},
+                     {e_RTBoolInt, c.inside}};
+    for (Op const& op : ops) {
+        Measure const m = Combine(box, c.shape, motion, op.mode);
+        EXPECT_LT(m.newell.Length(), 1e-9)
+            << c.name << " motion " << mi << " mode " << op.mode << ": not closed";
+        EXPECT_NEAR(m.volume, op.expect, 1e-6) << c.name << " motion " << mi << " mode " << op.mode;
+    }
+}
+
 TEST(RTBoolShapes, BoxWithCylindersAndSpheres) {
     Builder const box = [](Set& s, Motion const& m) { AddBox(s, V3(0, 0, 0), V3(2, 2, 2), m); };
     int const n = 24;
@@ -151,19 +171,7 @@ TEST(RTBoolShapes, BoxWithCylindersAndSpheres) {
     for (ShapeCase const& c : cases) {
         double const shapeV = OwnVolume(c.shape);
         for (size_t mi = 0; mi < motions.size(); ++mi) {
-            struct Op {
-                e_RTBOOL mode;
-                double expect;
-            } const ops[] = {{e_RTBoolAdd, boxV + shapeV - c.inside},
-                             {e_RTBoolSub, boxV - c.inside},
-                             {e_RTBoolInt, c.inside}};
-            for (Op const& op : ops) {
-                Measure const m = Combine(box, c.shape, motions[mi], op.mode);
-                EXPECT_LT(m.newell.Length(), 1e-9)
-                    << c.name << " motion " << mi << " mode " << op.mode << ": not closed";
-                EXPECT_NEAR(m.volume, op.expect, 1e-6)
-                    << c.name << " motion " << mi << " mode " << op.mode;
-            }
+            ExpectModes(box, boxV, c, shapeV, motions[mi], mi);
             // Add and intersect with the operands swapped: the shape is the object.
             for (e_RTBOOL mode : {e_RTBoolAdd, e_RTBoolInt}) {
                 double const expect = mode == e_RTBoolAdd ? boxV + shapeV - c.inside : c.inside;
@@ -173,6 +181,60 @@ TEST(RTBoolShapes, BoxWithCylindersAndSpheres) {
                 EXPECT_NEAR(m.volume, expect, 1e-6)
                     << c.name << " swapped, motion " << mi << " mode " << mode;
             }
+        }
+    }
+}
+
+// The box [0, size]^3 with faces as grids of m x m quads over shared points, faces outward.
+void AddGridBox(Set& s, double size, int m, Motion const& mo) {
+    std::map<std::array<int, 3>, int> at;
+    auto point = [&](std::array<int, 3> const& c) {
+        auto const it = at.find(c);
+        if (it != at.end()) return it->second;
+        int const v = s.Point(mo(V3(c[0], c[1], c[2]) * (size / m)));
+        at.emplace(c, v);
+        return v;
+    };
+    for (int a = 0; a < 3; ++a)
+        for (int side = 0; side < 2; ++side)
+            for (int p = 0; p < m; ++p)
+                for (int q = 0; q < m; ++q) {
+                    int const uv[4][2] = {{p, q}, {p + 1, q}, {p + 1, q + 1}, {p, q + 1}};
+                    std::vector<int> f;
+                    for (auto const& c : uv) {
+                        std::array<int, 3> k;
+                        k[a] = side * m;
+                        k[(a + 1) % 3] = c[0];
+                        k[(a + 2) % 3] = c[1];
+                        f.push_back(point(k));
+                    }
+                    if (side == 0) f = {f[0], f[3], f[2], f[1]};
+                    DynamicArray<int> chain;
+                    for (int v : f) chain.Add(v, 4);
+                    s.Polygon(chain);
+                }
+}
+
+// A box of many polygons, so that the tree over them holds wide middle bands: every split
+// plane crosses four faces' grids.
+TEST(RTBoolShapes, GridBoxWithPrisms) {
+    int const grid = 16;
+    Builder const box = [](Set& s, Motion const& m) { AddGridBox(s, 2.0, grid, m); };
+    int const n = 40;
+    std::vector<ShapeCase> const cases = {
+        {"prism through the box",
+         [n](Set& s, Motion const& m) { AddPrism(s, 1.0, 1.0, 0.55, -1.0, 3.0, n, m); },
+         PrismVolume(0.55, 2.0, n)},
+        {"prism through a side face",
+         [n](Set& s, Motion const& m) { AddPrism(s, 2.0, 1.0, 0.5, -1.0, 3.0, n, m); },
+         PrismVolume(0.5, 2.0, n) / 2.0},
+    };
+    std::vector<Motion> const motions = {Identity(), Motion{V3(1, 2, 3), 0.7, V3(5, -3, 2)}};
+    double const boxV = 8.0;
+    for (ShapeCase const& c : cases) {
+        double const shapeV = OwnVolume(c.shape);
+        for (size_t mi = 0; mi < motions.size(); ++mi) {
+            ExpectModes(box, boxV, c, shapeV, motions[mi], mi);
         }
     }
 }

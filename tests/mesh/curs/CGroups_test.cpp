@@ -14,8 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -517,6 +521,152 @@ TEST(CGroups, MalformedNetworksEnd) {
         for (int l = 0; l < grp.innerLoops.CurCount(); ++l)
             EXPECT_LE(grp.innerLoops.m_curs[l]->SegCount(), 2 * n + 1);
     }
+}
+
+// ---- Gathering: the same groups as a plain scan ------------------------------------------------
+
+// The groups as a scan of the pending list gathers them, starting again at the list's start
+// after every curve it takes (taken entries replaced by the list's last): per group, the
+// curves in the order they entered it; an empty group for an invalid first curve.
+std::vector<std::vector<int>> ScanGroups(Curs const& set, double tol) {
+    std::vector<int> pending;
+    for (int i = 0; i < set.CurCount(); ++i) pending.push_back(i);
+    std::vector<std::vector<int>> groups;
+    while (!pending.empty()) {
+        std::vector<int> group;
+        auto const take = [&pending, &group](size_t j, bool keep) {
+            if (keep) group.push_back(pending[j]);
+            pending[j] = pending.back();
+            pending.pop_back();
+        };
+        Cur const* f = set.m_curs[pending[0]];
+        if (f == nullptr || !f->IsValidCount()) {
+            take(0, false);
+            groups.push_back(group);
+            continue;
+        }
+        take(0, true);
+        BBox<double> box = f->m_box;
+        for (size_t j = 0; j < pending.size();) {
+            Cur const* c = set.m_curs[pending[j]];
+            bool joined = false;
+            if (c != nullptr && c->IsValidCount() && box.IsBoxOverlap(c->m_box, tol))
+                for (size_t k = 0; k < group.size() && !joined; ++k)
+                    joined = c->IsCurSegEndsConnectBB(*set.m_curs[group[k]], tol);
+            if (!joined) {
+                ++j;
+                continue;
+            }
+            box.AddBox(c->m_box);
+            take(j, true);
+            j = 0;
+        }
+        groups.push_back(group);
+    }
+    return groups;
+}
+
+// Every curve of a set: closed flag, and per segment its id and sampled points.
+std::vector<double> Signature(Curs const& set) {
+    std::vector<double> out;
+    for (int i = 0; i < set.CurCount(); ++i) {
+        Cur const& c = *set.m_curs[i];
+        out.push_back(c.IsIhClosedLocked());
+        for (int j = 0; j < c.SegCount(); ++j) out.push_back(c.Seg()[j]->m_id);
+        std::vector<V3> pts;
+        SampleCur(c, 4, pts);
+        for (V3 const& p : pts) out.insert(out.end(), {p.x, p.y, p.z});
+        out.push_back(-1e300); // curve separator
+    }
+    return out;
+}
+
+// The groups of set, built, against the scan's groups, each given its curves in the scan's
+// order and left to find its loops.
+// With a tolerance of 0 no two points coincide and no loop is found.
+void ExpectGroupsAsScanned(Curs& set, e_PAxis axis, double tol, char const* what) {
+    CGroups g(set, axis, tol);
+    auto const scanned = ScanGroups(set, tol);
+    ASSERT_EQ(g.groups.Length(), static_cast<int>(scanned.size())) << what;
+    int loops = 0;
+    for (size_t i = 0; i < scanned.size(); ++i) {
+        CurGroup ref;
+        ref.axis = axis;
+        for (int c : scanned[i]) ref.work.AddCurEx(ref.work.m_pnts, *set.m_curs[c], 4);
+        ref.AllocLoops(tol);
+        CurGroup const& got = *g.groups[static_cast<int>(i)];
+        EXPECT_EQ(Signature(got.openCurs), Signature(ref.openCurs)) << what << " group " << i;
+        EXPECT_EQ(Signature(got.outline), Signature(ref.outline)) << what << " group " << i;
+        EXPECT_EQ(Signature(got.innerLoops), Signature(ref.innerLoops)) << what << " group " << i;
+        loops += got.innerLoops.CurCount();
+    }
+    EXPECT_EQ(loops > 0, tol > 0) << what;
+}
+
+TEST(CGroups, ManyCurvesGroupAsAPlainScanGroupsThem) {
+    std::mt19937 rng(2024);
+    // A grid of cells drawn as single lines, squares of four lines apart from it, closed
+    // squares with a hole, and zigzag polylines with lines hanging from their inner joints;
+    // all in shuffled order.
+    auto const build = [&rng](Curs& set, Plane const& pl) {
+        std::vector<std::function<void()>> adds;
+        int const cells = 8;
+        for (int i = 0; i <= cells; ++i)
+            for (int j = 0; j < cells; ++j) {
+                adds.push_back([&set, i, j] { Line(set, i, j, i, j + 1); });
+                adds.push_back([&set, i, j] { Line(set, j, i, j + 1, i); });
+            }
+        for (int k = 0; k < 30; ++k) {
+            double const x = 20 + 3 * (k % 6);
+            double const y = 3 * (k / 6);
+            adds.push_back([&set, x, y] { Line(set, x, y, x + 2, y); });
+            adds.push_back([&set, x, y] { Line(set, x + 2, y, x + 2, y + 2); });
+            adds.push_back([&set, x, y] { Line(set, x + 2, y + 2, x, y + 2); });
+            adds.push_back([&set, x, y] { Line(set, x, y + 2, x, y); });
+        }
+        for (int k = 0; k < 20; ++k) {
+            double const x = 3 * (k % 5);
+            double const y = -20 + 3 * (k / 5);
+            adds.push_back([&set, x, y] {
+                Poly(set, {V3(x, y, 0), V3(x + 2, y, 0), V3(x + 2, y + 2, 0), V3(x, y + 2, 0)},
+                     true);
+            });
+            adds.push_back([&set, x, y] {
+                Poly(set,
+                     {V3(x + 0.5, y + 0.5, 0), V3(x + 1.5, y + 0.5, 0), V3(x + 1.5, y + 1.5, 0),
+                      V3(x + 0.5, y + 1.5, 0)},
+                     true);
+            });
+        }
+        for (int k = 0; k < 10; ++k) {
+            double const y = 30 + 4 * k;
+            adds.push_back([&set, y] {
+                Poly(set, {V3(0, y, 0), V3(1, y + 1, 0), V3(2, y, 0), V3(3, y + 1, 0)}, false);
+            });
+            adds.push_back([&set, y] { Line(set, 1, y + 1, 1, y + 3); });
+            adds.push_back([&set, y] { Line(set, 2, y, 2, y + 2); });
+            adds.push_back([&set, y] { Line(set, 1, y + 3, 2, y + 2); });
+        }
+        std::shuffle(adds.begin(), adds.end(), rng);
+        for (auto const& add : adds) add();
+        ToPlane(set, pl);
+    };
+    for (int k = 0; k < 3; ++k) {
+        Curs set;
+        build(set, c_planes[k]);
+        ASSERT_GT(set.CurCount(), 300);
+        ExpectGroupsAsScanned(set, c_axisOf[k], c_tol, "shuffled drawing");
+    }
+    // Ends that meet only within a looser tolerance; and none that meet with none at all.
+    Curs loose;
+    build(loose, c_planes[0]);
+    for (int p = 0; p < loose.m_pnts.Length(); ++p)
+        loose.m_pnts.m_pnts[p].m_pos.x += 0.01 * ((p * 7919) % 5) / 5.0;
+    loose.RefreshP();
+    ExpectGroupsAsScanned(loose, e_PAxisPosZ, 0.02, "loose ends");
+    Curs tight;
+    build(tight, c_planes[0]);
+    ExpectGroupsAsScanned(tight, e_PAxisPosZ, 0.0, "no tolerance");
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numbers>
 #include <vector>
@@ -412,6 +413,95 @@ TEST(PolysMeasure, VolumeOverlapOrientationAndOpenEdges) {
     DynamicArray<int> up;
     EXPECT_EQ(c.s.ExportOrientedPoly(up, V3(0, 0, 1), kPi / 2, 0.0), 7);
     EXPECT_EQ(Vec(up), (std::vector<int>{tilted}));
+}
+
+// The closed-volume rule edge by edge: no polygon edge is open by IsPolEdgOpen, which pairs
+// every use of one end with every use of the other.
+bool ClosedEdgeByEdge(Polys const& s) {
+    for (int i = 0; i < s.m_pols.Length(); ++i)
+        if (s.m_pols[i] != nullptr)
+            for (int k = 0; k < s.m_pols[i]->Length(); ++k)
+                if (s.IsPolEdgOpen(i, k, false)) return false;
+    return true;
+}
+
+// A bipyramid of n sides: ring points 0 .. n-1, apexes n (top) and n + 1 (bottom); polygon
+// 2i is the upper triangle over ring edge i, 2i + 1 the lower one.
+void MakeBipyramid(Set& t, int n) {
+    for (int i = 0; i < n; ++i)
+        t.Pts({V3(std::cos(2 * kPi * i / n), std::sin(2 * kPi * i / n), 0)});
+    t.Pts({V3(0, 0, 1), V3(0, 0, -1)});
+    for (int i = 0; i < n; ++i) {
+        t.Add({i, (i + 1) % n, n});
+        t.Add({(i + 1) % n, i, n + 1});
+    }
+    t.Topo();
+}
+
+TEST(PolysMeasure, VolumeTestOfFansAndOddUses) {
+    int const n = 300;
+    struct Case {
+        char const* what;
+        std::function<void(Set&)> change;
+        bool closed;
+    } const cases[] = {
+        {"closed", [](Set&) {}, true},
+        {"one triangle gone",
+         [](Set& t) {
+             t.s.m_pols.Delete(Arr({7}));
+             t.Topo();
+         },
+         false},
+        {"one triangle doubled: three polygons on its edges",
+         [](Set& t) {
+             t.Add({5, 6, n});
+             t.Topo();
+         },
+         true},
+        {"one triangle turned over",
+         [](Set& t) {
+             t.s.m_pols.Delete(Arr({10}));
+             t.Add({6, 5, n});
+             t.Topo();
+         },
+         true},
+        {"a corner repeated: the edge from the point to itself",
+         [](Set& t) {
+             t.s.m_pols.Delete(Arr({20}));
+             t.Add({10, 10, 11, n});
+             t.Topo();
+         },
+         true},
+        {"a two-point polygon along a ring edge",
+         [](Set& t) {
+             t.Add({0, 1});
+             t.Topo();
+         },
+         true},
+        {"a loose triangle",
+         [](Set& t) {
+             t.Add({0, n / 2, n});
+             t.Topo();
+         },
+         false},
+    };
+    for (Case const& c : cases) {
+        Set t;
+        MakeBipyramid(t, n);
+        c.change(t);
+        EXPECT_EQ(t.s.IsPolVolumeObj(), c.closed) << c.what;
+        EXPECT_EQ(t.s.IsPolVolumeObj(), ClosedEdgeByEdge(t.s)) << c.what;
+    }
+
+    // Uses left behind by an edit name corners that the polygon no longer has.
+    for (bool closeIt : {false, true}) {
+        Set t;
+        MakeBipyramid(t, n);
+        t.s.m_pols[0]->m_polPnt.Reset();
+        for (int v : closeIt ? std::vector<int>{0, 1, n} : std::vector<int>{0, 1})
+            t.s.m_pols[0]->m_polPnt.Add(v, 4);
+        EXPECT_EQ(t.s.IsPolVolumeObj(), ClosedEdgeByEdge(t.s)) << closeIt;
+    }
 }
 
 TEST(PolysMeasure, CutChordAtBridgeVertexTriesEveryPosition) {
