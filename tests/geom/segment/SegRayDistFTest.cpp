@@ -200,11 +200,14 @@ struct Tally {
 // In single precision the distances of feet on the ray are at rounding level, far above the
 // bound's slack of 1e-10, and a bracket can be dropped by rounding alone as it converges: there
 // every answer must be one of the feet, and a miss is tallied instead of failed.
+//
+// The dense sampling dominates the run time, so a caller checking several ranges against one ray
+// passes the feet it sampled once (every local minimum, unbounded).
 template <class T>
-void CheckAgainstBrute(Tally& tally, Kinds<T> const& k, RefCurve const& ref, BRay<T> const& ray,
-                       Range<T> const& range, int axis, T maxDist, std::string const& what) {
+void CheckAgainstFeet(Tally& tally, Kinds<T> const& k, RefCurve const& ref, BRay<T> const& ray,
+                      Range<T> const& range, int axis, T maxDist, std::string const& what,
+                      std::vector<RefRayFoot> const& minima) {
     RefRay const rr = MakeRefRay(ray, axis);
-    std::vector<RefRayFoot> const minima = BruteRayFeet(ref, rr, std::numeric_limits<LD>::max());
     std::vector<RefRayFoot> feet;
     for (RefRayFoot const& f : minima)
         if (f.dist <= maxDist) feet.push_back(f);
@@ -265,6 +268,14 @@ void CheckAgainstBrute(Tally& tally, Kinds<T> const& k, RefCurve const& ref, BRa
     }
 }
 
+template <class T>
+void CheckAgainstBrute(Tally& tally, Kinds<T> const& k, RefCurve const& ref, BRay<T> const& ray,
+                       Range<T> const& range, int axis, T maxDist, std::string const& what) {
+    std::vector<RefRayFoot> const minima =
+        BruteRayFeet(ref, MakeRefRay(ray, axis), std::numeric_limits<LD>::max());
+    CheckAgainstFeet(tally, k, ref, ray, range, axis, maxDist, what, minima);
+}
+
 // The table's quarter circle of radius 1 in the plane z = 0, from (1, 0, 0) to (0, 1, 0).
 CurveCase const& QuarterCircle() {
     for (CurveCase const& c : CurveCases())
@@ -303,10 +314,12 @@ TYPED_TEST(SegRayT, RaysThroughCurvePointsAgainstBruteForce) {
                         LD const b = v[s_ypaxis[axis]];
                         if (a * a + b * b < 0.01L) continue;
                     }
-                    CheckAgainstBrute(tally, k, ref, ray, Empty<T>(), axis, maxDist,
-                                      what + " axis " + std::to_string(axis));
-                    CheckAgainstBrute(tally, k, ref, ray, Front<T>(), axis, maxDist,
-                                      what + " front, axis " + std::to_string(axis));
+                    std::vector<RefRayFoot> const minima =
+                        BruteRayFeet(ref, MakeRefRay(ray, axis), std::numeric_limits<LD>::max());
+                    CheckAgainstFeet(tally, k, ref, ray, Empty<T>(), axis, maxDist,
+                                     what + " axis " + std::to_string(axis), minima);
+                    CheckAgainstFeet(tally, k, ref, ray, Front<T>(), axis, maxDist,
+                                     what + " front, axis " + std::to_string(axis), minima);
                 }
             }
         }
@@ -339,8 +352,10 @@ TEST(SegRayDouble, TwoCrossingsNearestOriginWins) {
             BRay<T> const ray(V<T>(o), V<T>(v));
             std::string const what = std::string(cc.name) + " s " + std::to_string(double(s));
             int const before = tally.checked;
-            CheckAgainstBrute(tally, k, ref, ray, Empty<T>(), -1, T(1e-6), what);
-            CheckAgainstBrute(tally, k, ref, ray, Front<T>(), -1, T(1e-6), what + " front");
+            std::vector<RefRayFoot> const minima =
+                BruteRayFeet(ref, MakeRefRay(ray, -1), std::numeric_limits<LD>::max());
+            CheckAgainstFeet(tally, k, ref, ray, Empty<T>(), -1, T(1e-6), what, minima);
+            CheckAgainstFeet(tally, k, ref, ray, Front<T>(), -1, T(1e-6), what + " front", minima);
             // The brute force sees both points among the feet, so the checks above test the
             // choice between them; the hand answer for the plain cases:
             if (tally.checked > before) {
