@@ -102,27 +102,27 @@ constexpr int kOutline = 4000;
 constexpr int kSide = 10;
 constexpr int kHoleVerts = 960;
 
-void BM_BridgeHoles100000(benchmark::State& state) {
-    HoledPolygon const poly(kOutline, kSide, kHoleVerts);
+// Times the bridging of a polygon with holes.
+void TimeBridging(benchmark::State& state, Wrap const& wrap) {
     DynamicArray<int> list;
     for (auto _ : state) {
         list.Reset();
-        bool const ok = IhToLwPolFnc<double, int, Wrap>(list, poly.wrap, false, 1e-10);
+        bool const ok = IhToLwPolFnc<double, int, Wrap>(list, wrap, false, 1e-10);
         if (!ok) state.SkipWithError("bridging failed");
         benchmark::DoNotOptimize(list.m_buffer);
     }
     state.counters["items"] = list.Length();
 }
 
-void BM_EarClip100000Holes(benchmark::State& state) {
-    HoledPolygon const poly(kOutline, kSide, kHoleVerts);
+// Times the ear clipping of a polygon with holes, bridged once beforehand.
+void TimeClippingBridged(benchmark::State& state, Points<double> const& store, Wrap const& wrap) {
     DynamicArray<int> list;
-    if (!IhToLwPolFnc<double, int, Wrap>(list, poly.wrap, false, 1e-10)) {
+    if (!IhToLwPolFnc<double, int, Wrap>(list, wrap, false, 1e-10)) {
         state.SkipWithError("bridging failed");
         return;
     }
     DynamicArray<Vec2<double>> pos;
-    Positions(pos, poly.store, list);
+    Positions(pos, store, list);
     DynamicArray<Vec3<int>> tris;
     for (auto _ : state) {
         tris.Reset();
@@ -133,6 +133,16 @@ void BM_EarClip100000Holes(benchmark::State& state) {
     state.counters["items"] = list.Length();
     state.counters["triangles"] = tris.Length();
     state.SetItemsProcessed(state.iterations() * list.Length());
+}
+
+void BM_BridgeHoles100000(benchmark::State& state) {
+    HoledPolygon const poly(kOutline, kSide, kHoleVerts);
+    TimeBridging(state, poly.wrap);
+}
+
+void BM_EarClip100000Holes(benchmark::State& state) {
+    HoledPolygon const poly(kOutline, kSide, kHoleVerts);
+    TimeClippingBridged(state, poly.store, poly.wrap);
 }
 
 // A star of n points at random radii between 0.2 and 1 around the origin, anticlockwise.
@@ -201,32 +211,12 @@ struct SquareHoles {
 
 void BM_BridgeSquareHoles10000(benchmark::State& state) {
     SquareHoles const poly;
-    DynamicArray<int> list;
-    for (auto _ : state) {
-        list.Reset();
-        if (!IhToLwPolFnc<double, int, Wrap>(list, poly.wrap, false, 1e-10))
-            state.SkipWithError("bridging failed");
-        benchmark::DoNotOptimize(list.m_buffer);
-    }
-    state.counters["items"] = list.Length();
+    TimeBridging(state, poly.wrap);
 }
 
 void BM_EarClipSquareHoles10000(benchmark::State& state) {
     SquareHoles const poly;
-    DynamicArray<int> list;
-    if (!IhToLwPolFnc<double, int, Wrap>(list, poly.wrap, false, 1e-10)) {
-        state.SkipWithError("bridging failed");
-        return;
-    }
-    DynamicArray<Vec2<double>> pos;
-    Positions(pos, poly.store, list);
-    DynamicArray<Vec3<int>> tris;
-    for (auto _ : state) {
-        tris.Reset();
-        TripleLwPolygon<double, int>(tris, nullptr, pos, list, e_CwAcw(1));
-        benchmark::DoNotOptimize(tris.m_buffer);
-    }
-    state.counters["triangles"] = tris.Length();
+    TimeClippingBridged(state, poly.store, poly.wrap);
 }
 
 // The single rings of the tests' corpus, each cut as it stands (the cases with holes need the

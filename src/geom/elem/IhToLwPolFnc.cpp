@@ -9,7 +9,11 @@
 #include "geom/elem/Points.h"
 #include "geom/elem/PolygonIsland.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <type_traits>
 #include <utility>
 
@@ -195,8 +199,11 @@ public:
         double const wid = Reach(tol);
         double const ax = p0.x, ay = p0.y, bx = p1.x, by = p1.y;
         double const dx = bx - ax, dy = by - ay;
-        int const cx0 = CellX(std::fmin(ax, bx) - wid), cx1 = CellX(std::fmax(ax, bx) + wid);
-        for (int cx = cx0; cx <= cx1; ++cx) {
+        // Columns and rows are walked from p0's end, so that a candidate blocked near its start
+        // (as most rejected ones are) is given up after a few cells.
+        int const sx = bx < ax ? -1 : 1, sy = by < ay ? -1 : 1;
+        int const cxA = CellX(ax - sx * wid), cxB = CellX(bx + sx * wid);
+        for (int cx = cxA;; cx += sx) {
             // The part of the segment over this column (widened), and its y range.
             double ylo = std::fmin(ay, by), yhi = std::fmax(ay, by);
             if (dx != 0) {
@@ -211,8 +218,9 @@ public:
                     yhi = std::fmax(ya, yb);
                 }
             }
-            int const cy0 = CellY(ylo - wid), cy1 = CellY(yhi + wid);
-            for (int cy = cy0; cy <= cy1; ++cy) {
+            int const cyA = CellY(sy > 0 ? ylo - wid : yhi + wid);
+            int const cyB = CellY(sy > 0 ? yhi + wid : ylo - wid);
+            for (int cy = cyA;; cy += sy) {
                 int const c = cy * m_gx + cx;
                 for (int i = m_cellFirst[c]; i < m_cellFirst[c + 1]; ++i) {
                     int const e = m_cellEdges[i];
@@ -220,7 +228,9 @@ public:
                     m_stamp[e] = m_now;
                     if (f(m_edgeLoop[e], m_edgeVert[e])) return true;
                 }
+                if (cy == cyB) break;
             }
+            if (cx == cxB) break;
         }
         return false;
     }
@@ -253,6 +263,16 @@ bool EdgeABIntersect(S const& loops, DynamicArray<HConnect<T>> const& list, int 
                      int endPnt, Vec2<T> const& p0, Vec2<T> const& p1, T len, T tol,
                      BridgeGrid<T>* grid) {
     using L = IhLoops<S>;
+    double const wid = grid != nullptr ? grid->Reach(tol) : -1.0;
+    // An edge lying wholly on one side of the candidate's line, farther from it than the
+    // touching distance (with the grid's rounding margin), cannot be touched: most edges met
+    // along a candidate are dismissed by this, before the projections.
+    double const dx = double(p1.x) - p0.x, dy = double(p1.y) - p0.y;
+    double const dl = std::sqrt(dx * dx + dy * dy);
+    bool const cull = wid >= 0.0 && dl > 0.0 && std::isfinite(dl);
+    auto const side = [&](Vec2<T> const& v) {
+        return (dx * (double(v.y) - p0.y) - dy * (double(v.x) - p0.x)) / dl;
+    };
     // One loop edge: skipped when it has a vertex at either end's point or lies farther than
     // the candidate's length from either end.
     auto const edgeHit = [&](int l, int j) {
@@ -263,6 +283,10 @@ bool EdgeABIntersect(S const& loops, DynamicArray<HConnect<T>> const& list, int 
         if (a == startPnt || a == endPnt || b == startPnt || b == endPnt) return false;
         Vec2<T> const& es = L::Pos(loops, l, j);
         Vec2<T> const& ee = L::Pos(loops, l, k);
+        if (cull) {
+            double const s0 = side(es), s1 = side(ee);
+            if ((s0 > wid && s1 > wid) || (s0 < -wid && s1 < -wid)) return false;
+        }
         Vec2<T> foot;
         p0.ProjEdge(foot, es, ee);
         if (p0.Dist(foot) > len) return false;
@@ -270,19 +294,9 @@ bool EdgeABIntersect(S const& loops, DynamicArray<HConnect<T>> const& list, int 
         if (p1.Dist(foot) > len) return false;
         return Vec2<T>::IntEdges(p0, p1, es, ee, tol);
     };
-    if (grid != nullptr && grid->Ready()) {
-        if (grid->ForEdgesNear(p0, p1, tol, edgeHit)) return true;
-    } else {
-        int const n = L::LoopCount(loops);
-        for (int l = 0; l < n; ++l) {
-            int const h = L::VertCount(loops, l);
-            for (int j = 0; j < h; ++j)
-                if (edgeHit(l, j)) return true;
-        }
-    }
-    // Bridges: one can only be touched when it comes within 2 tol of the candidate, so those
+    // Bridges first: they are few, and a candidate they block would otherwise have walked all
+    // its cells. One can only be touched when it comes within 2 tol of the candidate, so those
     // whose box lies farther from the candidate's box are passed over.
-    double const wid = grid != nullptr ? grid->Reach(tol) : -1.0;
     double const lx = std::fmin(p0.x, p1.x) - wid, hx = std::fmax(p0.x, p1.x) + wid;
     double const ly = std::fmin(p0.y, p1.y) - wid, hy = std::fmax(p0.y, p1.y) + wid;
     for (int i = 0; i < list.Length(); ++i) {
@@ -294,6 +308,15 @@ bool EdgeABIntersect(S const& loops, DynamicArray<HConnect<T>> const& list, int 
                            std::fmax(a.y, b.y) < ly || std::fmin(a.y, b.y) > hy))
             continue;
         if (Vec2<T>::IntEdges(p0, p1, a, b, tol)) return true;
+    }
+    if (grid != nullptr && grid->Ready()) return grid->ForEdgesNear(p0, p1, tol, edgeHit);
+    {
+        int const n = L::LoopCount(loops);
+        for (int l = 0; l < n; ++l) {
+            int const h = L::VertCount(loops, l);
+            for (int j = 0; j < h; ++j)
+                if (edgeHit(l, j)) return true;
+        }
     }
     return false;
 }
@@ -391,7 +414,30 @@ bool IhToLwPol_IsEdgeABIntersectPolFnc(S const& loops, DynamicArray<HConnect<T>>
 
 namespace {
 
-// One call's state: the loops, the records and the edge grid.
+// The per-call tables that let the search skip the plain scans of the records and of each
+// hole's vertices while choosing exactly what those scans choose: compact point numbers with a
+// count of the bridge ends at each point, one kd-tree per hole for its nearest vertex, and the
+// holes to try from one start vertex, nearest bound first.
+template <class T>
+struct BridgeIndex {
+    DynamicArray<int> first; // loop l's vertices are flat vertices first[l] ..
+    DynamicArray<int> point; // the compact point number of each flat vertex
+    DynamicArray<int> ends;  // how many bridge ends each compact point carries
+    DynamicArray<int> tree;  // each hole's vertex positions, laid out as its kd-tree
+    // The box of each kd-tree node (lo x, lo y, hi x, hi y), kept at its middle slot (at its
+    // first slot for a leaf): no slot serves two nodes.
+    DynamicArray<std::array<double, 4>> box;
+    DynamicArray<unsigned char> treeUsable;   // per hole: its positions are finite
+    DynamicArray<std::pair<T, int>> queue;    // the holes to try: (lower bound, hole)
+    DynamicArray<std::pair<int, int>> sorted; // (point index, flat vertex), for numbering
+};
+
+// Holes up to this many vertices are scanned, larger ones searched through their kd-tree.
+constexpr int kTreeMinVerts = 16;
+// A kd-tree range up to this size is scanned as it stands.
+constexpr int kTreeLeaf = 8;
+
+// One call's state: the loops, the records, the edge grid and the search tables.
 template <class T, class I, class S>
 struct Bridger {
     using L = IhLoops<S>;
@@ -399,48 +445,181 @@ struct Bridger {
     S const& loops;
     DynamicArray<Rec>& list;
     BridgeGrid<T>& grid;
+    BridgeIndex<T>& ix;
     T tol;
 
-    // Tries to start one bridge at vertex k of loop sl (0 the outline, m + 1 an expanded hole
-    // m): the nearest untried hole first, its nearest vertex only, until one is accepted.
-    void BridgeFrom(int sl, int k) {
-        I const start = MakeItem<I>(loops, sl, k);
-        if (Rec::IsConnectedPnt(list, start, loops)) return;
-        Vec2<T> const p0 = L::Pos(loops, sl, k);
-        for (int j = 0; j < list.Length(); ++j) list[j].flags &= ~Rec::c_tried;
-        for (;;) {
-            int const d = Rec::FindNearestUncheckedHoleBB(list, sl, p0);
-            if (d < 0) return;
-            Rec& rec = list[d];
-            rec.flags |= Rec::c_tried;
-            int const hl = d + 1;
-            int const hh = L::VertCount(loops, hl);
-            if (hh <= 0) continue;
-            // The first nearest vertex. A squared distance not below the best one's cannot
-            // give a smaller distance, so the root is taken only for possible improvements.
-            int e = 0;
-            T distSq = (p0 - L::Pos(loops, hl, 0)).LengthSq();
-            T dist = std::sqrt(distSq);
-            for (int v = 1; v < hh; ++v) {
-                T const dq = (p0 - L::Pos(loops, hl, v)).LengthSq();
-                if (!(dq < distSq)) continue;
-                T const dv = std::sqrt(dq);
-                if (dv < dist) {
-                    dist = dv;
-                    distSq = dq;
-                    e = v;
-                }
+    int Flat(int l, int k) const { return ix.first[l] + k; }
+    bool Connected(int l, int k) const { return ix.ends[ix.point[Flat(l, k)]] > 0; }
+
+    void Build() {
+        int const n = L::LoopCount(loops);
+        ix.first.ReAlloc(n + 1);
+        ix.first[0] = 0;
+        for (int l = 0; l < n; ++l) ix.first[l + 1] = ix.first[l] + L::VertCount(loops, l);
+        int const total = ix.first[n];
+        // Equal point indexes get one compact number.
+        ix.sorted.ReAlloc(total);
+        for (int l = 0; l < n; ++l)
+            for (int k = 0, h = L::VertCount(loops, l); k < h; ++k)
+                ix.sorted[Flat(l, k)] = {L::Pnt(loops, l, k), Flat(l, k)};
+        std::sort(ix.sorted.m_buffer, ix.sorted.m_buffer + total);
+        ix.point.ReAlloc(total);
+        int points = 0;
+        for (int i = 0; i < total; ++i) {
+            if (i > 0 && ix.sorted[i].first != ix.sorted[i - 1].first) ++points;
+            ix.point[ix.sorted[i].second] = points;
+        }
+        ix.ends.ReAlloc(points + 1);
+        for (int p = 0; p <= points; ++p) ix.ends[p] = 0;
+        // The kd-trees of the holes.
+        ix.tree.ReAlloc(total);
+        ix.box.ReAlloc(total);
+        ix.treeUsable.ReAlloc(n);
+        for (int l = 1; l < n; ++l) {
+            int const h = L::VertCount(loops, l);
+            bool finite = true;
+            for (int k = 0; k < h; ++k) {
+                ix.tree[Flat(l, k)] = k;
+                Vec2<T> const& p = L::Pos(loops, l, k);
+                finite = finite && std::isfinite(double(p.x)) && std::isfinite(double(p.y));
             }
-            if (rec.HasBridge() && !(dist < rec.length)) continue;
-            I const end = MakeItem<I>(loops, hl, e);
-            if (Rec::IsConnectedPnt(list, end, loops)) continue;
-            if (EdgeABIntersect<T, S>(loops, list, ItemPnt(start), ItemPnt(end), p0,
-                                      L::Pos(loops, hl, e), dist, tol, &grid))
-                continue;
-            rec.length = dist;
-            rec.endA = IhPntI{sl, k};
-            rec.endB = IhPntI{hl, e};
+            ix.treeUsable[l] = finite && h > kTreeMinVerts;
+            if (ix.treeUsable[l]) BuildTree(l, Flat(l, 0), Flat(l, h), 0);
+        }
+    }
+
+    // Splits the range at its median along x on even depths and y on odd ones.
+    void BuildTree(int l, int lo, int hi, int depth) {
+        int const mid = lo + (hi - lo) / 2;
+        std::array<double, 4>& box = ix.box[hi - lo <= kTreeLeaf ? lo : mid];
+        Vec2<T> const& p = L::Pos(loops, l, ix.tree[lo]);
+        box = {p.x, p.y, p.x, p.y};
+        for (int i = lo + 1; i < hi; ++i) {
+            Vec2<T> const& q = L::Pos(loops, l, ix.tree[i]);
+            box = {std::fmin(box[0], q.x), std::fmin(box[1], q.y), std::fmax(box[2], q.x),
+                   std::fmax(box[3], q.y)};
+        }
+        if (hi - lo <= kTreeLeaf) return;
+        int* const b = ix.tree.m_buffer;
+        std::nth_element(b + lo, b + mid, b + hi, [&](int u, int v) {
+            Vec2<T> const& pu = L::Pos(loops, l, u);
+            Vec2<T> const& pv = L::Pos(loops, l, v);
+            return depth % 2 == 0 ? pu.x < pv.x : pu.y < pv.y;
+        });
+        BuildTree(l, lo, mid, depth + 1);
+        BuildTree(l, mid + 1, hi, depth + 1);
+    }
+
+    // The nearest vertex found so far: its distance, then its position (the first of equals).
+    struct Nearest {
+        T dist = std::numeric_limits<T>::infinity();
+        int vert = -1;
+        void Offer(Vec2<T> const& p0, Vec2<T> const& p, int v) {
+            T const d = std::sqrt((p0 - p).LengthSq());
+            if (vert < 0 || d < dist || (d == dist && v < vert)) {
+                dist = d;
+                vert = v;
+            }
+        }
+    };
+
+    void SearchTree(int l, int lo, int hi, int depth, Vec2<T> const& p0, Nearest& best) const {
+        if (hi <= lo) return;
+        int const mid = lo + (hi - lo) / 2;
+        // Every vertex of the node lies at least as far as its box. The margin covers the
+        // rounding of the distances in T, so that no vertex as near as the best one (an earlier
+        // one on a tie) is passed over.
+        std::array<double, 4> const& box = ix.box[hi - lo <= kTreeLeaf ? lo : mid];
+        double const px = p0.x, py = p0.y;
+        double const gx = px < box[0] ? box[0] - px : (px > box[2] ? px - box[2] : 0.0);
+        double const gy = py < box[1] ? box[1] - py : (py > box[3] ? py - box[3] : 0.0);
+        double const reach = double(best.dist) * (1.0 + kTreeMargin) + 1e-300;
+        if (gx * gx + gy * gy > reach * reach) return;
+        if (hi - lo <= kTreeLeaf) {
+            for (int i = lo; i < hi; ++i) best.Offer(p0, L::Pos(loops, l, ix.tree[i]), ix.tree[i]);
             return;
+        }
+        int const v = ix.tree[mid];
+        Vec2<T> const& pv = L::Pos(loops, l, v);
+        best.Offer(p0, pv, v);
+        double const diff = depth % 2 == 0 ? double(p0.x) - pv.x : double(p0.y) - pv.y;
+        bool const lowFirst = diff <= 0;
+        SearchTree(l, lowFirst ? lo : mid + 1, lowFirst ? mid : hi, depth + 1, p0, best);
+        SearchTree(l, lowFirst ? mid + 1 : lo, lowFirst ? hi : mid, depth + 1, p0, best);
+    }
+    static constexpr double kTreeMargin = sizeof(T) == sizeof(float) ? 1e-4 : 1e-12;
+
+    // The first vertex of hole loop hl nearest to p0 and its distance.
+    Nearest NearestVert(int hl, Vec2<T> const& p0) const {
+        Nearest best;
+        int const h = L::VertCount(loops, hl);
+        bool const finite = std::isfinite(double(p0.x)) && std::isfinite(double(p0.y));
+        if (ix.treeUsable[hl] && finite)
+            SearchTree(hl, Flat(hl, 0), Flat(hl, h), 0, p0, best);
+        else
+            for (int v = 0; v < h; ++v) best.Offer(p0, L::Pos(loops, hl, v), v);
+        return best;
+    }
+
+    void CountEnds(Rec const& rec, int by) {
+        ix.ends[ix.point[Flat(rec.endA.loop, rec.endA.position)]] += by;
+        ix.ends[ix.point[Flat(rec.endB.loop, rec.endB.position)]] += by;
+    }
+
+    // Tries hole d from vertex k of loop sl at p0: its nearest vertex only. Records the bridge
+    // and returns true when it is accepted.
+    bool TryHole(int d, int sl, int k, Vec2<T> const& p0) {
+        Rec& rec = list[d];
+        int const hl = d + 1;
+        if (L::VertCount(loops, hl) <= 0) return false;
+        Nearest const e = NearestVert(hl, p0);
+        if (rec.HasBridge() && !(e.dist < rec.length)) return false;
+        if (Connected(hl, e.vert)) return false;
+        if (EdgeABIntersect<T, S>(loops, list, L::Pnt(loops, sl, k), L::Pnt(loops, hl, e.vert), p0,
+                                  L::Pos(loops, hl, e.vert), e.dist, tol, &grid))
+            return false;
+        if (rec.HasBridge()) CountEnds(rec, -1);
+        rec.length = e.dist;
+        rec.endA = IhPntI{sl, k};
+        rec.endB = IhPntI{hl, e.vert};
+        CountEnds(rec, 1);
+        return true;
+    }
+
+    // Tries to start one bridge at vertex k of loop sl (0 the outline, m + 1 an expanded hole
+    // m): the untried holes by their bounding circles' lower bound, nearest first (the lowest
+    // index on a tie), as FindNearestUncheckedHoleBB picks them one by one, until one is
+    // accepted. The holes and their bounds do not change while one start is searched, so they
+    // are ordered once, in a heap.
+    void BridgeFrom(int sl, int k) {
+        if (Connected(sl, k)) return;
+        Vec2<T> const p0 = L::Pos(loops, sl, k);
+        auto& q = ix.queue;
+        q.Reset();
+        bool ordered = true;
+        for (int j = 0; j < list.Length(); ++j) {
+            Rec const& rec = list[j];
+            bool const bridged = rec.HasBridge();
+            if (j + 1 == sl || (bridged && (rec.flags & Rec::c_expanded) != 0)) continue;
+            T const bound = p0.Dist(rec.centre) - rec.radius;
+            if (bridged && !(bound < rec.length)) continue;
+            ordered = ordered && !std::isnan(bound);
+            q.Add({bound, j}, list.Length());
+        }
+        if (!ordered) { // bounds that do not compare: the plain picking, with the tried flags
+            for (int j = 0; j < list.Length(); ++j) list[j].flags &= ~Rec::c_tried;
+            for (;;) {
+                int const d = Rec::FindNearestUncheckedHoleBB(list, sl, p0);
+                if (d < 0) return;
+                list[d].flags |= Rec::c_tried;
+                if (TryHole(d, sl, k, p0)) return;
+            }
+        }
+        auto const later = std::greater<std::pair<T, int>>();
+        std::make_heap(q.m_buffer, q.m_buffer + q.Length(), later);
+        for (int left = q.Length(); left > 0; --left) {
+            std::pop_heap(q.m_buffer, q.m_buffer + left, later);
+            if (TryHole(q[left - 1].second, sl, k, p0)) return;
         }
     }
 
@@ -516,6 +695,7 @@ bool IhToLwPolFnc(DynamicArray<I>& out, S const& loops, bool align, T tol) {
     // Reused from call to call on each thread, so that repeated calls do not allocate.
     thread_local DynamicArray<Rec> h_connect;
     thread_local BridgeGrid<T> grid;
+    thread_local BridgeIndex<T> index;
 
     if (!L::Readable(loops)) return false;
     int const holes = L::LoopCount(loops) - 1;
@@ -552,7 +732,8 @@ bool IhToLwPolFnc(DynamicArray<I>& out, S const& loops, bool align, T tol) {
         rec.radius = std::sqrt(dx * dx + dy * dy);
     }
     grid.Build(loops);
-    Bridger<T, I, S> b{loops, h_connect, grid, tol};
+    Bridger<T, I, S> b{loops, h_connect, grid, index, tol};
+    b.Build();
 
     // 3. Bridges from the outline.
     for (int k = 0; k < outline; ++k) b.BridgeFrom(0, k);

@@ -408,19 +408,7 @@ public:
                 double const a2 = Area(d, v->m_prev, onEnd ? nullptr : v);
                 double const eps = AreaSlack(ring);
                 if (a1 < -eps || a2 < -eps) continue;
-                Node* const vp = v->m_prev;
-                c->m_next = v;
-                v->m_prev = c;
-                if (onEnd) {
-                    vp->m_next = d;
-                    d->m_prev = vp;
-                } else {
-                    Node* const v2 = Copy(v);
-                    vp->m_next = v2;
-                    v2->m_prev = vp;
-                    v2->m_next = d;
-                    d->m_prev = v2;
-                }
+                Cut(c, v, false, !onEnd);
                 a = v;
                 b = d;
                 return true;
@@ -444,20 +432,8 @@ public:
                 budget -= cost;
                 if (!ValidDiagonal(x, y)) continue;
                 if (Area(x, y, nullptr) < eps || Area(y, x, nullptr) < eps) continue;
-                Node* const x2 = Copy(x);
-                Node* const y2 = Copy(y);
-                Node* const xn = x->m_next;
-                Node* const yp = y->m_prev;
-                x->m_next = y;
-                y->m_prev = x;
-                x2->m_next = xn;
-                xn->m_prev = x2;
-                y2->m_next = x2;
-                x2->m_prev = y2;
-                yp->m_next = y2;
-                y2->m_prev = yp;
                 a = x;
-                b = y2;
+                b = Cut(x, y, true, true);
                 return true;
             }
             x = x->m_next;
@@ -489,6 +465,32 @@ private:
         Node* const c = new Node(&x->m_value, 1);
         c->m_index = x->m_index;
         return c;
+    }
+
+    static void Link(Node* a, Node* b) {
+        a->m_next = b;
+        b->m_prev = a;
+    }
+
+    // Cuts the ring along x-y: x, then y and the nodes after it up to x, make one ring; the
+    // nodes after x up to y's predecessor make the other, closed over the copies of y and of x
+    // where asked for (without a copy of y the other ring closes straight back to the node
+    // after x). Returns the copy of y, if made.
+    Node* Cut(Node* x, Node* y, bool copyX, bool copyY) const {
+        Node* const xn = x->m_next;
+        Node* const yp = y->m_prev;
+        Link(x, y);
+        Node* const x2 = copyX ? Copy(x) : nullptr;
+        Node* const y2 = copyY ? Copy(y) : nullptr;
+        Node* const head = x2 != nullptr ? x2 : xn;
+        if (x2 != nullptr) Link(x2, xn);
+        if (y2 != nullptr) {
+            Link(yp, y2);
+            Link(y2, head);
+        } else {
+            Link(yp, head);
+        }
+        return y2;
     }
 
     // Areas below this are rounding: relative to the ring's size, in the positions' precision.

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -292,6 +295,194 @@ TYPED_TEST(IhToLwPolFncTest, WalkOrderAndConnectedPoints) {
     EXPECT_FALSE(
         (R::template IsConnectedPnt<Pol2DIHWrap<T, typename F::Store>, int>(list, pFree, w.wrap)));
     EXPECT_FALSE(list[0].IsSingular(w.wrap));
+}
+
+// ---- The search against the plain scans -----------------------------------------------------
+
+// The bridging as the plain scans do it: every record, every hole vertex and every loop edge
+// looked at for every candidate, through the record operations. Kept as the reference that
+// the indexed search must match bridge for bridge.
+template <class T, class P>
+bool ReferenceBridging(DynamicArray<int>& out, Pol2DIHWrap<T, P> const& w, T tol) {
+    using W = Pol2DIHWrap<T, P>;
+    using R = HConnect<T>;
+    auto const loop = [&](int l) -> Polygon2D<P, T> const& {
+        return l == 0 ? *w.outline : *(*w.holes)[l - 1];
+    };
+    auto const count = [&](int l) { return loop(l).points.Length(); };
+    auto const pnt = [&](int l, int k) { return (*loop(l).indexes)[k]; };
+    auto const pos = [&](int l, int k) { return loop(l).points[k]; };
+    int const holes = w.holes->Length();
+    DynamicArray<R> list(holes);
+    int total = count(0);
+    for (int i = 0; i < holes; ++i) {
+        R& rec = list[i];
+        rec.Reset();
+        T const big = std::numeric_limits<T>::max();
+        Vec2<T> lo(big, big), hi(-big, -big);
+        total += count(i + 1);
+        for (int k = 0; k < count(i + 1); ++k) {
+            Vec2<T> const p = pos(i + 1, k);
+            lo = Vec2<T>(std::min(lo.x, p.x), std::min(lo.y, p.y));
+            hi = Vec2<T>(std::max(hi.x, p.x), std::max(hi.y, p.y));
+        }
+        rec.centre = Vec2<T>((hi.x + lo.x) / T(2), (hi.y + lo.y) / T(2));
+        T const dx = rec.centre.x - lo.x, dy = rec.centre.y - lo.y;
+        rec.radius = std::sqrt(dx * dx + dy * dy);
+    }
+    auto const bridgeFrom = [&](int sl, int k) {
+        int const start = pnt(sl, k);
+        if (R::template IsConnectedPnt<W, int>(list, start, w)) return;
+        Vec2<T> const p0 = pos(sl, k);
+        for (int j = 0; j < holes; ++j) list[j].flags &= ~R::c_tried;
+        for (;;) {
+            int const d = R::FindNearestUncheckedHoleBB(list, sl, p0);
+            if (d < 0) return;
+            list[d].flags |= R::c_tried;
+            int const hl = d + 1;
+            if (count(hl) == 0) continue;
+            int e = 0;
+            T dist = p0.Dist(pos(hl, 0));
+            for (int v = 1; v < count(hl); ++v)
+                if (p0.Dist(pos(hl, v)) < dist) {
+                    dist = p0.Dist(pos(hl, v));
+                    e = v;
+                }
+            if (list[d].HasBridge() && !(dist < list[d].length)) continue;
+            int const end = pnt(hl, e);
+            if (R::template IsConnectedPnt<W, int>(list, end, w)) continue;
+            if (IhToLwPol_IsEdgeABIntersectPolFnc<T, int, W>(w, list, start, end, p0, pos(hl, e),
+                                                             dist, tol))
+                continue;
+            list[d].length = dist;
+            list[d].endA = IhPntI{sl, k};
+            list[d].endB = IhPntI{hl, e};
+            return;
+        }
+    };
+    for (int k = 0; k < count(0); ++k) bridgeFrom(0, k);
+    for (int rep = 0; rep < holes; ++rep) {
+        int m = -1;
+        for (int j = 0; j < holes && m < 0; ++j)
+            if (list[j].HasBridge() && (list[j].flags & R::c_expanded) == 0) m = j;
+        if (m < 0) break;
+        list[m].flags |= R::c_expanded;
+        for (int c = 0; c < count(m + 1); ++c) bridgeFrom(m + 1, c);
+    }
+    // The walk.
+    IhPntI place{0, 0};
+    bool outlineStopMet = false;
+    for (int s = 0; s < 2 * holes; ++s) {
+        int const r = R::FindNext(list, place, w);
+        if (r < 0) return false;
+        R& rec = list[r];
+        bool const back = (rec.flags & R::c_walkedOnce) != 0;
+        int const stop = back ? rec.endB.position : rec.endA.position;
+        IhPntI const next = back ? rec.endA : rec.endB;
+        rec.flags |= back ? R::c_walkedTwice : R::c_walkedOnce;
+        bool emit = true;
+        if (place.loop == 0 && stop == place.position) {
+            emit = !outlineStopMet;
+            outlineStopMet = true;
+        }
+        if (emit) {
+            int k = place.position;
+            do {
+                out.Add(pnt(place.loop, k), total);
+                k = (k + 1) % count(place.loop);
+            } while (k != stop);
+            if (!rec.IsSingular(w)) out.Add(pnt(place.loop, stop), total);
+        }
+        place = next;
+    }
+    for (int k = place.position; k < count(0); ++k) {
+        if (out.Length() > 0 && pnt(0, k) == out[0]) break;
+        out.Add(pnt(0, k), total);
+    }
+    return true;
+}
+
+// A wavy outline around a grid of cells, most holding a hole: a star of 3 to 60 vertices at
+// random radii, or (snapped) a small polygon on whole coordinates, where equal distances to
+// several vertices and equal bounds of several holes are common.
+Shape RandomHoledPolygon(unsigned seed, bool snapped) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    Shape s;
+    int const nx = 2 + int(u(rng) * 4), ny = 2 + int(u(rng) * 3);
+    double const cell = 20.0;
+    auto add = [&s](double x, double y) {
+        s.pts.push_back({x, y});
+        return int(s.pts.size()) - 1;
+    };
+    std::vector<int> outline;
+    int const sideVerts = 4 + int(u(rng) * 24);
+    double const W = nx * cell, H = ny * cell;
+    double const cx[4] = {0, W, W, 0}, cy[4] = {0, 0, H, H};
+    for (int c = 0; c < 4; ++c) {
+        int const d = (c + 1) % 4;
+        for (int k = 0; k < sideVerts; ++k) {
+            double const t = double(k) / sideVerts;
+            double const wob = snapped ? 0.0 : (u(rng) - 0.5) * 2.0;
+            double x = cx[c] + t * (cx[d] - cx[c]), y = cy[c] + t * (cy[d] - cy[c]);
+            (c % 2 == 0 ? y : x) += wob;
+            if (snapped) {
+                x = std::round(x);
+                y = std::round(y);
+            }
+            outline.push_back(add(x, y));
+        }
+    }
+    s.loops.push_back(outline);
+    for (int i = 0; i < nx; ++i)
+        for (int j = 0; j < ny; ++j) {
+            if (u(rng) < 0.15) continue;
+            double const mx = i * cell + 10 + std::round((u(rng) - 0.5) * 6);
+            double const my = j * cell + 10 + std::round((u(rng) - 0.5) * 6);
+            std::vector<int> hole;
+            if (snapped) {
+                int const r = 2 + int(u(rng) * 4);
+                // An octagon or a square on whole coordinates, clockwise.
+                bool const oct = u(rng) < 0.5;
+                int const ox[8] = {-r, -r, 0, r, r, r, 0, -r};
+                int const oy[8] = {0, r, r, r, 0, -r, -r, -r};
+                for (int k = 0; k < 8; ++k)
+                    if (oct || k % 2 == 1) hole.push_back(add(mx + ox[k], my + oy[k]));
+            } else {
+                int const n = 3 + int(u(rng) * 58);
+                double const a0 = u(rng) * 2 * std::numbers::pi;
+                for (int k = 0; k < n; ++k) {
+                    double const a = a0 - 2 * std::numbers::pi * k / n;
+                    double const r = 3.0 + 5.0 * u(rng);
+                    hole.push_back(add(mx + r * std::cos(a), my + r * std::sin(a)));
+                }
+            }
+            s.loops.push_back(hole);
+        }
+    return s;
+}
+
+TYPED_TEST(IhToLwPolFncTest, IndexedSearchGivesThePlainScansBridges) {
+    using F = TypeParam;
+    using T = typename F::Real;
+    int compared = 0;
+    for (unsigned seed = 1; seed <= 30; ++seed) {
+        for (bool snapped : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << (snapped ? ", snapped" : ""));
+            Shape const s = RandomHoledPolygon(seed, snapped);
+            Wrapped<F> w(s);
+            DynamicArray<int> want;
+            bool const ok = ReferenceBridging<T>(want, w.wrap, T(sizeof(T) == 4 ? 1e-5 : 1e-10));
+            DynamicArray<int> got;
+            bool const done = w.Bridge(got, false);
+            if (!ok) continue;
+            ASSERT_TRUE(done);
+            EXPECT_EQ(bridge_test::Vec(got), bridge_test::Vec(want));
+            if (!snapped) bridge_test::ExpectSoundBridging(s, got);
+            ++compared;
+        }
+    }
+    EXPECT_GE(compared, 50); // nearly every polygon is bridged by the plain rules
 }
 
 } // namespace
