@@ -21,6 +21,8 @@
 #include "base/StaticArray.h"
 #include "base/Vec2.h"
 
+#include <atomic>
+
 template <class T>
 struct Range;
 
@@ -52,6 +54,27 @@ template <class T>
 struct IdxItem {
     int m_idx = -1;
     T m_t = T(0);
+};
+
+// The span an evaluator found last, kept beside a knot vector for the next FindSpanNear.
+// Segments are read from several threads at once (drawing, snapping workers), so the value is
+// a relaxed atomic: each reader may overwrite another's hint, which costs at most one binary
+// search, and FindSpanNear checks every hint against the knots before using it. A copy starts
+// without a hint, as its knot vector may be another's.
+class SpanHint {
+public:
+    SpanHint() = default;
+    SpanHint(SpanHint const&) noexcept {}
+    SpanHint& operator=(SpanHint const&) noexcept { return *this; }
+
+    int Get() const { return m_span.load(std::memory_order_relaxed); }
+    // Writes only a changed span, so that readers walking one span share its cache line.
+    void Set(int span) const {
+        if (Get() != span) m_span.store(span, std::memory_order_relaxed);
+    }
+
+private:
+    mutable std::atomic<int> m_span{0};
 };
 
 template <class T>
@@ -150,6 +173,25 @@ public:
             mid = (low + high) / 2;
         }
         return mid;
+    }
+    // FindSpan(u), trying the span hint and its two neighbours before the binary search, so
+    // that parameters met in order (drawing, sampling, marching) cost two comparisons. Any
+    // hint gives the same answer as FindSpan: one out of range is ignored.
+    int FindSpanNear(T u, int hint) const {
+        T const* U = this->m_buffer;
+        int const n = this->m_length - m_p - 1;
+        // A span of the valid range holds u when U[i] <= u < U[i + 1]; that span is unique and
+        // is what the binary search finds. The ends and empty spans are left to FindSpan.
+        // Both comparisons are made: either alone decides nothing, and with random parameters
+        // a branch on the first would be mispredicted half the time.
+        auto holds = [&](int i) {
+            return static_cast<unsigned>(i - m_p) < static_cast<unsigned>(n - m_p) &&
+                   ((U[i] <= u) & (u < U[i + 1]));
+        };
+        if (holds(hint)) return hint;
+        if (holds(hint + 1)) return hint + 1;
+        if (holds(hint - 1)) return hint - 1;
+        return FindSpan(u);
     }
     // t clamped into the valid range (open) or wrapped by one period (closed).
     T CalcValidT(T t, bool closed) const;

@@ -44,6 +44,18 @@ void BasisFuns(T* N, int i, T u, K const& U) {
     }
 }
 
+// The curve point in span i at u: sum of N_j times pnt(j) over the p + 1 control points
+// i - p .. i (A3.1; with homogeneous points the caller divides by the weight, A4.1). The span
+// and the points are the caller's; V is the point type pnt returns.
+template <class T, class K, class Pnt>
+auto SpanPnt(int i, T u, K const& U, Pnt pnt) {
+    T N[4];
+    BasisFuns(N, i, u, U);
+    auto s = pnt(0) * N[0];
+    for (int j = 1; j <= U.m_p; ++j) s = s + pnt(j) * N[j];
+    return s;
+}
+
 // The single basis function N_{i,p}(u), zero outside [U[i], U[i + p + 1]), so also at the last
 // knot of a clamped vector.
 template <class T, class K>

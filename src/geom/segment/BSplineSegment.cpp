@@ -4,6 +4,7 @@
 #include "base/CSys.h"
 #include "geom/elem/Points.h"
 #include "geom/elem/Remap.h"
+#include "geom/knot/BasisFuns.h"
 #include "geom/knot/DegreeElevate.h"
 #include "geom/segment/SegKnotEdit.h"
 #include "geom/segment/SegN.h"
@@ -439,9 +440,10 @@ void BSplineSegment<T>::CalcPnt(Vec3<T>& out, T t) const {
         out = Count() > 0 ? m_cp[0].m_cp : Vec3<T>(T(0), T(0), T(0));
         return;
     }
-    SegN<T> n;
-    n.Alloc(m_knot, t, this->m_closed);
-    n.CalcPnt(out, m_cp);
+    int const span = m_knot.FindSpanNear(t, m_spanHint.Get());
+    m_spanHint.Set(span);
+    PntPos<T> const* cp = &m_cp[span - Degree()];
+    out = SpanPnt(span, t, m_knot, [cp](int j) { return cp[j].m_cp; });
 }
 
 template <class T>

@@ -13,6 +13,9 @@
 // Everything the rational kind does holds here with every weight 1. The arc-length cache is
 // filled only by AllocLength: lengths asked after an edit come from the cache as it was built.
 //
+// Threads: as for the rational kind (NurbsSegment.h), several threads may read a segment at
+// once; CalcPnt keeps the span it found last in a relaxed atomic hint that every use checks.
+//
 // The stored record (Import, Export) is defined in SegRecord.cpp with the records of the other
 // kinds; the ray and plane projection entry points in BSplineSegRay.cpp.
 //
@@ -33,6 +36,7 @@ public:
     ObjectArray<PntPos<T>> m_cp;                // control points, overlap points included
     BKnot<T> m_knot;                            // knot values and degree (-1 when new)
     Container<LenArc<T, BaseSegment<T>>> m_len; // arc-length cache
+    SpanHint m_spanHint;                        // the span CalcPnt found last
 
     // ---- Construction --------------------------------------------------------------------------
 

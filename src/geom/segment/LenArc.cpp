@@ -67,7 +67,11 @@ void LenArc<T, S>::AllocLen(Container<LenArc>& cache, S const& seg, BKnot<T> con
     if (seg.Count() == 2) return;
     if (seg.IsSingularP(tol)) {
         Vec3<T> const p = seg.Count() > 0 ? seg.PC(0).CalcCp() : Vec3<T>(T(0), T(0), T(0));
-        auto* e = new LenArc(p, p, p, T(0), T(0), T(0));
+        // The entry covers the segment's own range: one placed at 0 would send every length
+        // query of a segment over [2, 3] to the parameter 0, outside that range.
+        T const t0 = seg.StartT();
+        T const t1 = seg.EndT();
+        auto* e = new LenArc(p, p, p, t0, (t0 + t1) * T(0.5), t1);
         e->m_len = T(0);
         e->m_conv = true;
         e->m_key = ShapeKey(seg);
@@ -192,6 +196,9 @@ T LenArc<T, S>::CalcLengthT(Container<LenArc> const& cache, S const& seg, T s) {
         return seg.StartT() + (seg.EndT() - seg.StartT()) * s / L;
     }
     if (!IsFresh(cache, seg)) return T(-1);
+    // A segment of no length has its whole length at its start, as a line of no length does;
+    // the search below would wander over its range, every parameter fitting equally well.
+    if (!(CalcLength(cache, seg) > T(0))) return seg.StartT();
     int const k = FindArcSpanLength(cache, s);
     if (k < 0) return T(-1);
     LenArc const& e = *cache[k];

@@ -538,9 +538,11 @@ void NurbsSegment<T>::CalcPnt(Vec3<T>& out, T t) const {
         out = Count() > 0 ? m_cp[0].CalcCp() : Vec3<T>(T(0), T(0), T(0));
         return;
     }
-    SegN<T> n;
-    n.Alloc(m_knot, t, this->m_closed);
-    n.CalcPnt(out, m_cp);
+    int const span = m_knot.FindSpanNear(t, m_spanHint.Get());
+    m_spanHint.Set(span);
+    PntPw<T> const* cp = &m_cp[span - Degree()];
+    Vec4<T> const s = SpanPnt(span, t, m_knot, [cp](int j) { return cp[j].m_pw; });
+    out = Vec3<T>(s.x / s.w, s.y / s.w, s.z / s.w);
 }
 
 template <class T>

@@ -13,6 +13,11 @@
 // The arc-length cache is filled only by AllocLength and emptied only by Reset() and the
 // destructor: lengths asked after an edit come from the cache as it was built.
 //
+// Threads: a segment may be read (evaluated, projected onto, drawn) from several threads at
+// once, and edited by one thread alone. CalcPnt remembers the knot span it found in a relaxed
+// atomic hint (SpanHint), so that parameters met in order skip the span search; the hint is
+// checked against the knots on every use, so a stale or foreign one is only slower.
+//
 // The point projection entry points of this kind (IteratePnt and IteratePntAxis, forwarding
 // to the projection drivers) are declared in the "Point projection" block below and defined
 // in SegProj.cpp, next to the drivers.
@@ -34,6 +39,7 @@ public:
     ObjectArray<PntPw<T>> m_cp;                 // control points, overlap points included
     BKnot<T> m_knot;                            // knot values and degree (-1 when new)
     Container<LenArc<T, BaseSegment<T>>> m_len; // arc-length cache, one entry per piece
+    SpanHint m_spanHint;                        // the span CalcPnt found last
 
     // ---- Construction --------------------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 #include "geom/segment/SegPntDistF.h"
 
+#include "base/BBox.h"
 #include "base/Container.h"
 #include "geom/curve/SegCut.h"
 #include "geom/curve/SegCutLeg.h"
@@ -9,6 +10,7 @@
 #include "geom/segment/NurbsSegment.h"
 #include "geom/segment/SegSearch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -34,6 +36,68 @@ bool SearchWindow(SegCutLeg<T>& cut, S const& seg, T t0, T t1, T maxDist, A... a
     if (!IterPnt<T>::Iterate5PntMin(f, t0, t1)) return false;
     WriteSegFoot(cut, f[2]);
     return true;
+}
+
+// Relative slack of the span pruning below, so that rounding in the bounds never drops the
+// span that holds the nearest point when two spans meet there.
+template <class T>
+constexpr T c_pruneSlack = sizeof(T) == 8 ? T(1e-9) : T(1e-4);
+
+// Which spans of the segment can hold the point nearest to P, one flag per knot index (true
+// for the spans that can). Every weight positive, a span lies in the box of its p + 1 control
+// points (the convex hull property), so no point of it is nearer to P than that box; and as
+// the curve passes through every box, its nearest point is no farther than the nearest of
+// the boxes' farthest corners. A span whose box lies beyond that bound cannot hold the
+// nearest point. Spans with a weight that is not positive and finite are always kept. Points of
+// the curve bound the nearest distance as well.
+template <class T, class S>
+void CalcNearSpans(DynamicArray<bool>& near, S const& seg, Vec3<T> const& P) {
+    near.Reset();
+    if (seg.Knot() == nullptr) return;
+    BKnot<T> const& U = *seg.Knot();
+    int const p = U.m_p;
+    int const first = p;
+    int const last = U.Length() - p - 2;
+    near.ReAlloc(U.Length());
+    for (int i = 0; i < U.Length(); ++i) near[i] = true;
+    // No degree or no span: the search has no pieces to keep.
+    if (p < 1 || last < first || seg.Count() < last + 1) return;
+    DynamicArray<T> lower;
+    lower.ReAlloc(last + 1);
+    T upper = std::numeric_limits<T>::max();
+    for (int i = first; i <= last; ++i) {
+        BBox<T> box;
+        box.SetEmpty();
+        bool convex = true;
+        for (int j = i - p; j <= i; ++j) {
+            T const w = seg.m_cp[j].Weight();
+            if (!(w > T(0)) || !std::isfinite(w)) convex = false;
+            box.AddPnt(seg.m_cp[j].CalcCp());
+        }
+        Vec3<T> in;  // the box point nearest to P
+        Vec3<T> out; // the box corner farthest from P
+        for (int c = 0; c < 3; ++c) {
+            T const lo = box.min[c];
+            T const hi = box.max[c];
+            in[c] = P[c] < lo ? lo : P[c] > hi ? hi : P[c];
+            out[c] = P[c] - lo > hi - P[c] ? lo : hi;
+        }
+        lower[i] = convex ? (in - P).Length() : T(0);
+        if (convex) upper = std::min(upper, (out - P).Length());
+    }
+    if (!(upper < std::numeric_limits<T>::max())) return;
+    // Points of the span whose box is nearest usually bound far tighter than a corner.
+    int best = first;
+    for (int i = first + 1; i <= last; ++i)
+        if (lower[i] < lower[best]) best = i;
+    for (T f : {T(0), T(0.5), T(1)}) {
+        Vec3<T> on;
+        seg.CalcPnt(on, U[best] + (U[best + 1] - U[best]) * f);
+        T const d = (on - P).Length();
+        if (d < upper) upper = d;
+    }
+    T const limit = upper * (T(1) + c_pruneSlack<T>)+c_pruneSlack<T>;
+    for (int i = first; i <= last; ++i) near[i] = !(lower[i] > limit);
 }
 
 } // namespace
@@ -91,7 +155,14 @@ bool SegPntDistAxisF<T, S>::IsInRange(IterVal<T> const& other) const {
 
 template <class T, class V, class B, class C, class S>
 bool IterateSegPntFnc(C& cut, V const& P, S const& seg, T maxDist, T tol) {
-    return SearchSegWhole<SegPntDistF<T, V, B, C, S>>(cut, seg, maxDist, tol, &P);
+    // Far spans are left out before the search: on a long segment nearly all of them, which
+    // the search would otherwise sample five times each.
+    DynamicArray<bool> near;
+    CalcNearSpans(near, seg, P);
+    auto keep = [&](DynamicArray<T> const& ts, int k) {
+        return near[seg.Knot()->FindSpan((ts[k] + ts[k + 1]) * T(0.5))];
+    };
+    return SearchSegWholeKept<SegPntDistF<T, V, B, C, S>>(cut, seg, maxDist, tol, keep, &P);
 }
 
 template <class T, class V, class B, class C, class S>

@@ -393,6 +393,14 @@ T RayParam(BRay<T> const& ray, Vec3<T> const& p) {
     return (p - ray.origin).Dot(ray.direction) / dd;
 }
 
+// Whether a hit at ray parameter s lies behind the ray's origin. The search measures the
+// distance to the ray's whole line, so it also meets the surface behind the eye; a hit there
+// is no hit. A hit at the origin itself (the eye on the surface) is kept.
+template <class T>
+bool IsBehindRay(T s) {
+    return s < T(0);
+}
+
 } // namespace
 
 template <class T>
@@ -409,6 +417,7 @@ bool GridSurface<T>::IterateRay(SurFoot<T, Vec3<T>>& foot, BRay<T> const& ray, T
             Vec2<T> const hi(tu[j + 1], tv[k + 1]);
             if (!IterateSurfRayFnc<T, GridSurface<T>>(rec, ray, *this, lo, hi, tol)) continue;
             rec.m_dist = RayParam(ray, rec.m_pnt);
+            if (IsBehindRay(rec.m_dist)) continue;
             if (rec.m_dist < foot.m_dist) foot = rec;
         }
     }
@@ -427,7 +436,8 @@ bool GridSurface<T>::IterateRay(DynamicArray<SurFoot<T, Vec3<T>>>& out, BRay<T> 
                 rec.m_dist = Big<T>();
                 Vec2<T> const lo(tu[j], tv[k]);
                 Vec2<T> const hi(tu[j + 1], tv[k + 1]);
-                if (IterateSurfRayFnc<T, GridSurface<T>>(rec, ray, *this, lo, hi, tol))
+                if (IterateSurfRayFnc<T, GridSurface<T>>(rec, ray, *this, lo, hi, tol) &&
+                    !IsBehindRay(RayParam(ray, rec.m_pnt)))
                     out.Add(rec, 4);
             }
         }

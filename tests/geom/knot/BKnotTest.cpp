@@ -247,6 +247,51 @@ TYPED_TEST(BKnotT, FindSpanAgreesWithALinearScan) {
     }
 }
 
+// The hint only saves work: whatever span it names, in range or not, stale or from another
+// vector, the answer is the linear scan's. Repeated knots (empty spans) and periodic ends are
+// where a hint that merely bounds the parameter would be wrong.
+TYPED_TEST(BKnotT, FindSpanNearAgreesWithALinearScanForAnyHint) {
+    using T = TypeParam;
+    std::vector<std::pair<Knots, int>> cases = {
+        {{0, 0, 0, 0, 0.2, 0.5, 0.5, 0.7, 1, 1, 1, 1}, 3},
+        {{0, 0, 0, 0.3, 0.3, 0.6, 1, 1, 1}, 2},
+        {{-3, -2, -1, 0, 1, 2, 3, 4, 5, 6, 7}, 3},
+        {{-0.2, 0, 0, 0.5, 1, 1, 1.5}, 2},
+        {{0, 0.5, 1}, 0},
+        {{0, 0, 0.5, 0.5, 1, 1}, 1},
+    };
+    for (auto const& [U, p] : cases) {
+        BKnot<T> k = MakeKnot<T>(U, p);
+        RefSpline ref = MakeRef(k);
+        std::vector<T> ts;
+        for (LD t : TestParams(ref)) ts.push_back(T(t));
+        ts.push_back(T(ref.Start() - 5));
+        ts.push_back(T(ref.End() + 5));
+        ts.push_back(T(ref.End()));
+        for (T t : ts)
+            for (int hint = -3; hint < k.m_length + 3; ++hint)
+                EXPECT_EQ(k.FindSpanNear(t, hint), k.FindSpan(t)) << t << " hint " << hint;
+        for (LD t : TestParams(ref)) EXPECT_EQ(k.FindSpanNear(T(t), p), ref.Span(T(t))) << t;
+        T const nan = std::numeric_limits<T>::quiet_NaN();
+        EXPECT_EQ(k.FindSpanNear(nan, p), k.FindSpan(nan));
+    }
+}
+
+// A stored hint reads back; a copy starts afresh and an assignment keeps the target's own,
+// as neither knows whether the knot vectors match.
+TEST(SpanHint, KeepsTheLastSpanAndCopiesStartEmpty) {
+    SpanHint h;
+    EXPECT_EQ(h.Get(), 0);
+    h.Set(7);
+    EXPECT_EQ(h.Get(), 7);
+    SpanHint const c(h);
+    EXPECT_EQ(c.Get(), 0);
+    SpanHint d;
+    d.Set(3);
+    d = h;
+    EXPECT_EQ(d.Get(), 3);
+}
+
 TYPED_TEST(BKnotT, CalcValidT) {
     using T = TypeParam;
     BKnot<T> k;

@@ -79,6 +79,16 @@ PntPos<T> Ref(double x, double y, double z, int index) {
 
 // ---- Evaluation against the reference ----------------------------------------------------------
 
+// Drawing and sampling walk a segment in order; a remembered span must not change a point.
+TYPED_TEST(BSplineSegT, PointsDoNotDependOnTheOrderOfEvaluation) {
+    using T = TypeParam;
+    for (CurveCase const& c : CurveCases()) {
+        SCOPED_TRACE(c.name);
+        auto seg = MakeSeg<T>(c);
+        ExpectPointsIndependentOfOrder<T>(*seg, c.Params());
+    }
+}
+
 TYPED_TEST(BSplineSegT, EvaluationAgreesWithReferenceOnEveryNonRationalCase) {
     using T = TypeParam;
     int tested = 0;

@@ -205,6 +205,37 @@ TYPED_TEST(LenArcT, StraightAndDegenerateSegments) {
     EXPECT_NEAR(len, T(RefLength(ref, 0, 1)), T(2e-3) * len);
 }
 
+// A segment collapsed to one point has length 0 everywhere in its own range, and every length
+// maps back into that range: to its start, as a line of no length does.
+TYPED_TEST(LenArcT, CollapsedSegmentKeepsItsParameterRange) {
+    using T = TypeParam;
+    struct Case {
+        std::vector<double> knots;
+        int p;
+    };
+    std::vector<Case> const cases = {
+        {{2, 2, 2, 2, 3, 3, 3, 3}, 3},
+        {{2, 2, 2, 2.5, 3, 3, 3}, 2},
+        {{-4, -4, -2, -1, -1}, 1},
+    };
+    for (Case const& c : cases) {
+        BKnot<T> const k = MakeKnot<T>(c.knots, c.p);
+        NurbsSegment<T> dot(Vec3<T>(2, 3, 4), -1, k, -1);
+        T const t0 = dot.StartT();
+        T const t1 = dot.EndT();
+        SCOPED_TRACE(testing::Message() << "range " << t0 << " .. " << t1);
+        EXPECT_EQ(dot.AllocLength(T(1e-3)), T(0));
+        ASSERT_EQ(dot.m_len.Length(), 1);
+        EXPECT_EQ(dot.m_len[0]->m_t0, t0);
+        EXPECT_EQ(dot.m_len[0]->m_t1, t1);
+        for (T s : {T(0), T(0.5), T(1), T(7)}) {
+            T const t = dot.CalcLengthT(s);
+            EXPECT_EQ(t, t0) << "length " << s;
+        }
+        for (T f : {T(0), T(0.25), T(1)}) EXPECT_EQ(dot.CalcLength(t0 + (t1 - t0) * f), T(0));
+    }
+}
+
 TYPED_TEST(LenArcT, SpanSearches) {
     using T = TypeParam;
     using L = LenArc<T, BaseSegment<T>>;

@@ -44,6 +44,16 @@ std::unique_ptr<NurbsSegment<T>> QuarterCircle(T w1) {
 
 // ---- Evaluation against the reference ----------------------------------------------------------
 
+// Drawing and sampling walk a segment in order; a remembered span must not change a point.
+TYPED_TEST(NurbsSegT, PointsDoNotDependOnTheOrderOfEvaluation) {
+    using T = TypeParam;
+    for (CurveCase const& c : CurveCases()) {
+        SCOPED_TRACE(c.name);
+        auto seg = MakeSeg<T>(c);
+        ExpectPointsIndependentOfOrder<T>(*seg, c.Params());
+    }
+}
+
 TYPED_TEST(NurbsSegT, EvaluationAgreesWithReferenceOnEveryCase) {
     using T = TypeParam;
     for (CurveCase const& c : CurveCases()) {

@@ -5,6 +5,7 @@
 #include "geom/curve/SegCutLeg.h"
 #include "geom/segment/BSplineSegment.h"
 #include "geom/segment/NurbsSegment.h"
+#include "geom/segment/SegSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -249,6 +250,48 @@ TYPED_TEST(SegPntDistFT, WholeSegmentFindsTheTrueNearestPoint) {
             EXPECT_EQ(leg.pos.m_obj->x, cut.pos.x);
         }
         EXPECT_EQ(bad, 0) << c.name;
+    }
+}
+
+// The whole-segment search leaves far spans out before it starts. What it finds must be what
+// the search over every piece finds, and the true nearest point, here also on a long wavy
+// segment of 60 spans where nearly every span is left out.
+TYPED_TEST(SegPntDistFT, LeavingFarSpansOutKeepsTheFoot) {
+    using T = TypeParam;
+    T const big = std::numeric_limits<T>::max();
+    std::vector<ProjCase> cases = Curves();
+    {
+        std::vector<std::array<double, 3>> pts;
+        std::vector<double> w;
+        std::vector<double> u = {0, 0, 0};
+        for (int i = 0; i < 63; ++i) {
+            pts.push_back({double(i), std::sin(1.3 * i), 0.1 * std::cos(0.4 * i)});
+            w.push_back(0.8 + 0.2 * ((i * 5) % 3));
+            if (i >= 3) u.push_back(i - 3);
+        }
+        u.insert(u.end(), {60, 60, 60, 60});
+        cases.push_back({"long wave", u, 3, MakeHom(pts, w)});
+    }
+    for (ProjCase const& c : cases) {
+        NurbsSegment<T> seg = MakeSeg<T>(c);
+        RefCurve const ref = MakeRef(c.u, c.p, c.pw);
+        T const span = seg.EndT() - seg.StartT();
+        for (T tol : {T(0), IsD<T> ? T(1e-10) : T(1e-5)}) {
+            for (Vec3<T> const& P : Targets<T>(c, 20, 23)) {
+                SegCut<T, Vec3<T>> got;
+                ASSERT_TRUE(seg.IteratePnt(got, P, big, tol)) << c.name;
+                SegCut<T, Vec3<T>> all;
+                using F = SegPntDistF<T, Vec3<T>, BBubble<T>, SegCut<T, Vec3<T>>, NurbsSegment<T>>;
+                ASSERT_TRUE(SearchSegWhole<F>(all, seg, big, tol, &P)) << c.name;
+                RefFoot const want = BruteMin(ref, SpaceDist(P));
+                double const dtol = DistTol<T>() * (1 + double(want.value)) + double(tol);
+                EXPECT_NEAR(double(got.dist), double(want.value), dtol) << c.name;
+                EXPECT_NEAR(double(got.dist), double(all.dist), dtol) << c.name;
+                // Where the nearest point is unique, both searches end at the same parameter.
+                if (std::abs(double(all.t) - double(want.t)) < 1e-3 * double(span))
+                    EXPECT_NEAR(double(got.t), double(all.t), 1e-3 * double(span)) << c.name;
+            }
+        }
     }
 }
 

@@ -8,12 +8,18 @@
 #include "base/ObjectArray.h"
 #include "geom/elem/PRef.h"
 #include "geom/knot/BKnot.h"
+#include "geom/segment/BaseSegment.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
 #include <vector>
 
 using RealTypes = ::testing::Types<double, float>;
@@ -239,4 +245,54 @@ inline std::vector<CurveCase> const& CurveCases() {
          false},
     };
     return cases;
+}
+
+// The point of a segment at a parameter must not depend on what was evaluated before: the
+// segment remembers the span it found last. Each parameter is first evaluated on a fresh clone
+// (no history); then the segment itself goes through the list ascending, descending, in a
+// fixed shuffle, and on four threads at once, each thread in its own order. Every answer must
+// equal the fresh one exactly, as the same span gives the same arithmetic.
+template <class T, class S>
+void ExpectPointsIndependentOfOrder(S const& seg, std::vector<double> const& params) {
+    std::vector<T> ts;
+    for (double t : params) ts.push_back(static_cast<T>(t));
+    // Parameters between the sampled ones, so that consecutive values stay in one span too.
+    for (size_t k = 0; k + 1 < params.size(); ++k)
+        ts.push_back(static_cast<T>(0.5 * (params[k] + params[k + 1])));
+    std::vector<Vec3<T>> fresh;
+    for (T t : ts) {
+        std::unique_ptr<BaseSegment<T>> const c(seg.Clone());
+        Vec3<T> p;
+        c->CalcPnt(p, t);
+        fresh.push_back(p);
+    }
+    auto check = [&](std::vector<size_t> const& order, char const* what) {
+        int bad = 0;
+        for (size_t i : order) {
+            Vec3<T> p;
+            seg.CalcPnt(p, ts[i]);
+            if (!(p.x == fresh[i].x && p.y == fresh[i].y && p.z == fresh[i].z)) ++bad;
+        }
+        return bad == 0 ? std::string() : std::string(what);
+    };
+    std::vector<size_t> up(ts.size());
+    for (size_t i = 0; i < up.size(); ++i) up[i] = i;
+    std::vector<size_t> sorted = up;
+    std::sort(sorted.begin(), sorted.end(), [&](size_t a, size_t b) { return ts[a] < ts[b]; });
+    std::vector<size_t> down(sorted.rbegin(), sorted.rend());
+    std::vector<size_t> shuffled = up;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(11));
+    EXPECT_EQ(check(sorted, "ascending"), "");
+    EXPECT_EQ(check(down, "descending"), "");
+    EXPECT_EQ(check(shuffled, "shuffled"), "");
+    std::vector<std::string> failed(4);
+    std::vector<std::thread> threads;
+    for (int k = 0; k < 4; ++k)
+        threads.emplace_back([&, k] {
+            std::vector<size_t> const& order = k % 3 == 0 ? sorted : k % 3 == 1 ? down : shuffled;
+            for (int round = 0; round < 20 && failed[k].empty(); ++round)
+                failed[k] = check(order, "threaded");
+        });
+    for (auto& t : threads) t.join();
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(failed[k], "") << "thread " << k;
 }

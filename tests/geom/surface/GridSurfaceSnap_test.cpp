@@ -652,12 +652,17 @@ TYPED_TEST(GridSurfaceSnapTyped, RayThroughATubeHitsTwiceNearestFirst) {
     EXPECT_TRUE(left);
     EXPECT_TRUE(right);
 
-    // The ray starting inside: the hit behind has a negative parameter and wins.
+    // The ray starting inside: the side behind the origin is no hit, the one ahead is, in
+    // both forms.
     BRay<T> inside = ray;
     inside.origin = Vec3<T>(T(0), T(0.1), T(1));
     ASSERT_TRUE(f.s.IterateRay(foot, inside, tol));
-    EXPECT_LT(foot.m_dist, T(0));
-    EXPECT_LT(foot.m_pnt.x, T(0));
+    EXPECT_GT(foot.m_dist, T(0));
+    EXPECT_GT(foot.m_pnt.x, T(0));
+    EXPECT_NEAR(foot.m_dist, foot.m_pnt.x - inside.origin.x, T(10) * Tol<T>());
+    DynamicArray<SurFoot<T, Vec3<T>>> ahead;
+    ASSERT_TRUE(f.s.IterateRay(ahead, inside, tol));
+    for (int k = 0; k < ahead.Length(); ++k) EXPECT_GT(ahead[k].m_pnt.x, T(0)) << k;
 
     // A miss.
     BRay<T> miss = ray;
@@ -667,6 +672,49 @@ TYPED_TEST(GridSurfaceSnapTyped, RayThroughATubeHitsTwiceNearestFirst) {
     DynamicArray<SurFoot<T, Vec3<T>>> none;
     EXPECT_FALSE(f.s.IterateRay(none, miss, tol));
     EXPECT_EQ(none.Length(), 0);
+}
+
+// A patch lies on the ray's line but behind its origin: the search meets it at a negative
+// ray parameter, which is no hit. Turned round, the same ray hits it at the distance.
+TYPED_TEST(GridSurfaceSnapTyped, RayPointingAwayFromAPatchMissesIt) {
+    using T = TypeParam;
+    Surf<T> f;
+    BuildPlane(f);
+    T const tol = std::is_same_v<T, float> ? T(1e-5) : T(1e-10);
+    struct Case {
+        Vec3<T> origin;
+        Vec3<T> dir;
+        T dist; // the ray parameter of the hit; negative: none
+    };
+    std::vector<Case> const cases = {
+        {Vec3<T>(T(1), T(1), T(5)), Vec3<T>(T(0), T(0), T(1)), T(-1)},
+        {Vec3<T>(T(0.5), T(1.5), T(-2)), Vec3<T>(T(0), T(0), T(-2)), T(-1)},
+        {Vec3<T>(T(1), T(1), T(5)), Vec3<T>(T(0), T(0), T(-1)), T(5)},
+        {Vec3<T>(T(0.5), T(1.5), T(-2)), Vec3<T>(T(0), T(0), T(2)), T(1)},
+    };
+    for (Case const& c : cases) {
+        BRay<T> ray;
+        ray.origin = c.origin;
+        ray.direction = c.dir;
+        SCOPED_TRACE(testing::Message() << "origin z " << c.origin.z << ", dir z " << c.dir.z);
+        SurFoot<T, Vec3<T>> foot;
+        DynamicArray<SurFoot<T, Vec3<T>>> hits;
+        bool const hit = f.s.IterateRay(foot, ray, tol);
+        bool const any = f.s.IterateRay(hits, ray, tol);
+        if (c.dist < T(0)) {
+            EXPECT_FALSE(hit);
+            EXPECT_EQ(foot.m_dist, std::numeric_limits<T>::max());
+            EXPECT_FALSE(any);
+            EXPECT_EQ(hits.Length(), 0);
+            continue;
+        }
+        ASSERT_TRUE(hit);
+        EXPECT_NEAR(foot.m_dist, c.dist, T(10) * Tol<T>());
+        EXPECT_LT(foot.m_pnt.Dist(Vec3<T>(c.origin.x, c.origin.y, T(0))), T(10) * Tol<T>());
+        ASSERT_TRUE(any);
+        for (int k = 0; k < hits.Length(); ++k)
+            EXPECT_NEAR(hits[k].m_pnt.z, T(0), T(10) * Tol<T>());
+    }
 }
 
 // ---- UV interpolation
