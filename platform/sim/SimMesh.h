@@ -92,7 +92,7 @@ public:
     void SetCurrentObject(int i) { m_current = i; }
     SimObject& Current() { return Object(m_current); }
 
-    // Whether a layer of an object is covered by a layer selector (OPLYR_*).
+    // Whether a layer of an object is covered by a layer selector (VH_LAYERS_*).
     bool LayerInSelector(int object, int layer, int selector) const;
 
     // Handles.
