@@ -15,18 +15,18 @@ constexpr int c_side = 1001; // 1001 × 1001 points, 1000 × 1000 quads
 
 // Adds the grid through the edit operation; answers the number of quads.
 int AddGrid(st_MeshEditOp* op) {
-    std::vector<LWPntID> pts(std::size_t(c_side) * c_side);
+    std::vector<HostPointId> pts(std::size_t(c_side) * c_side);
     for (int i = 0; i < c_side; ++i)
         for (int j = 0; j < c_side; ++j) {
             double const p[3] = {double(i), double(j), 0};
-            pts[std::size_t(i) * c_side + std::size_t(j)] = op->addPoint(op->state, p);
+            pts[std::size_t(i) * c_side + std::size_t(j)] = op->newPoint(op->editState, p);
         }
     int quads = 0;
     for (int i = 0; i + 1 < c_side; ++i)
         for (int j = 0; j + 1 < c_side; ++j) {
             std::size_t const a = std::size_t(i) * c_side + std::size_t(j);
-            LWPntID const q[4] = {pts[a], pts[a + c_side], pts[a + c_side + 1], pts[a + 1]};
-            quads += op->addFace(op->state, nullptr, 4, q) != nullptr;
+            HostPointId const q[4] = {pts[a], pts[a + c_side], pts[a + c_side + 1], pts[a + 1]};
+            quads += op->newFace(op->editState, nullptr, 4, q) != nullptr;
         }
     return quads;
 }
@@ -55,20 +55,20 @@ void BM_ScanMillionPointsAndQuads(benchmark::State& state) {
     for (auto _ : state) {
         double sum = 0;
         op->pointScan(
-            op->state,
-            [](void* d, st_EDPointInfo const* p) -> EDError {
+            op->editState,
+            [](void* d, st_EDPointInfo const* p) -> HostResult {
                 *static_cast<double*>(d) += p->position[0];
-                return EDERR_NONE;
+                return VH_OK;
             },
-            &sum, OPLYR_PRIMARY);
+            &sum, VH_LAYERS_PRIMARY);
         long n = 0;
-        op->polyScan(
-            op->state,
-            [](void* d, st_EDPolygonInfo const* p) -> EDError {
-                *static_cast<long*>(d) += p->numPnts;
-                return EDERR_NONE;
+        op->polygonScan(
+            op->editState,
+            [](void* d, st_EDPolygonInfo const* p) -> HostResult {
+                *static_cast<long*>(d) += p->pointCount;
+                return VH_OK;
             },
-            &n, OPLYR_PRIMARY);
+            &n, VH_LAYERS_PRIMARY);
         benchmark::DoNotOptimize(sum);
         benchmark::DoNotOptimize(n);
     }

@@ -19,17 +19,18 @@ int main(int argc, char** argv) {
     SimEdit edit(mesh);
     st_MeshEditOp* op = edit.Op();
     double const p[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
-    LWPntID pts[4];
-    for (int i = 0; i < 4; ++i) pts[i] = op->addPoint(op->state, p[i]);
-    LWPolID face = op->addFace(op->state, "Wood", 4, pts);
-    LWPolID curve = op->addPoly(op->state, LWPOLTYPE_CUR2, nullptr, "Nurbs Curve", 2, pts);
-    op->polTag(op->state, curve, LWPTAG_NURB, "AB");
-    op->polTag(op->state, curve, LWPTAG_NURB_CHAIN + 1, "tail \"quoted\"");
+    HostPointId pts[4];
+    for (int i = 0; i < 4; ++i) pts[i] = op->newPoint(op->editState, p[i]);
+    HostPolygonId face = op->newFace(op->editState, "Wood", 4, pts);
+    HostPolygonId curve =
+        op->newPolygon(op->editState, VH_TYPE_CUR2, nullptr, "Nurbs Curve", 2, pts);
+    op->writeTag(op->editState, curve, VH_TAG_NURB, "AB");
+    op->writeTag(op->editState, curve, VH_TAG_NURB_CHAIN + 1, "tail \"quoted\"");
     float const uv[2] = {0.25f, 0.5f};
-    op->pntVMap(op->state, pts[0], LWVMAP_TXUV, "UV", 2, uv);
-    op->pntVPMap(op->state, pts[1], face, LWVMAP_TXUV, "UV", 2, uv);
-    op->polSelect(op->state, face, 1);
-    op->done(op->state, EDERR_NONE, 0);
+    op->writeMapValue(op->editState, pts[0], VH_VMAP_TXUV, "UV", 2, uv);
+    op->writePolygonMapValue(op->editState, pts[1], face, VH_VMAP_TXUV, "UV", 2, uv);
+    op->selectPolygon(op->editState, face, 1);
+    op->done(op->editState, VH_OK, 0);
     std::ofstream(std::string(argv[1]) + "/object.txt") << SimDumpText(mesh, 0);
     return 0;
 }

@@ -1,6 +1,11 @@
 /* The interactive mesh-edit tool interface: the tool event the host hands to mouse callbacks,
  * the wire-draw access of the draw callback, the tool callback table and the local record a
- * tool activation fills. */
+ * tool activation fills.
+ *
+ * The module relies on the numbers below, on the raw and snapped positions leading the tool
+ * event and on the wire-draw access's fields in the order given; the order of the other
+ * members and all names besides st_LWToolEvent, st_LWWireDrawAccess and the callback names
+ * are this stand-in's own. */
 #ifndef VEMRO_HOSTSDK_TOOLINTERFACE_H
 #define VEMRO_HOSTSDK_TOOLINTERFACE_H
 
@@ -11,48 +16,48 @@ extern "C" {
 #endif
 
 /* Tool-event flags. */
-#define LWTOOLF_CONSTRAIN 1
-#define LWTOOLF_ALT_BUTTON 8
+#define VH_EVENT_CONSTRAIN 1
+#define VH_EVENT_ALT_BUTTON 8
 
 /* Test codes a tool answers. */
-#define LWT_TEST_NOTHING 0
-#define LWT_TEST_UPDATE 1
-#define LWT_TEST_CLONE 4
+#define VH_TEST_NONE 0
+#define VH_TEST_REBUILD 1
+#define VH_TEST_KEEP_AND_NEW 4 /* keep the edit and start a new one */
 
 /* Event codes of the event callback. */
-#define LWT_EVENT_DROP 0
-#define LWT_EVENT_RESET 1
-#define LWT_EVENT_ACTIVATE 2
+#define VH_TOOL_DROP 0
+#define VH_TOOL_RESET 1
+#define VH_TOOL_ACTIVATE 2
 
-/* Dirty bits. */
-#define LWT_DIRTY_WIREFRAME 1
-#define LWT_DIRTY_HELPTEXT 2
+/* Redraw bits of the dirty callback. */
+#define VH_REDRAW_WIRE 1
+#define VH_REDRAW_HELP 2
 
 typedef struct st_LWToolEvent {
-    double posRaw[3];  /* the cursor in world coordinates */
-    double posSnap[3]; /* the same, snapped by the host */
-    double deltaRaw[3];
-    double deltaSnap[3];
-    double ax[3];   /* world vector of one pixel along the screen's x */
-    double ay[3];   /* world vector of one pixel along the screen's y */
-    double view[3]; /* view vector */
-    double dir[3];  /* direction vector of the cursor ray */
-    int portAxis;   /* -1 perspective; 0, 1, 2 orthographic along X, Y, Z */
-    int flags;      /* LWTOOLF_* */
-    int dx, dy;     /* pixel motion since the press */
+    double rawPosition[3];     /* the cursor in world coordinates */
+    double snappedPosition[3]; /* the same, snapped by the host */
+    double rawDelta[3];
+    double snappedDelta[3];
+    double screenX[3]; /* world vector of one pixel along the screen's x */
+    double screenY[3]; /* world vector of one pixel along the screen's y */
+    double viewVector[3];
+    double direction[3];  /* direction vector of the cursor ray */
+    int axisIndex;        /* -1 perspective; 0, 1, 2 orthographic along X, Y, Z */
+    int flags;            /* VH_EVENT_* */
+    int pixelDx, pixelDy; /* pixel motion since the press */
 } st_LWToolEvent;
 
 typedef struct st_LWWireDrawAccess {
-    void* data;
-    void (*moveTo)(void* data, float const position[3], int penType);
-    void (*lineTo)(void* data, float const position[3], int penType);
-    void (*circle)(void* data, double radius, int mode);
-    int axis; /* -1 perspective */
-    void (*text)(void* data, char const* text, int mode);
-    double pxScale;
+    void* hostData;
+    void (*movePen)(void* hostData, float const position[3], int penType);
+    void (*drawLine)(void* hostData, float const position[3], int penType);
+    void (*drawCircle)(void* hostData, double radius, int mode);
+    int viewAxis; /* -1 perspective */
+    void (*drawText)(void* hostData, char const* text, int mode);
+    double pixelScale;
 } st_LWWireDrawAccess;
 
-typedef struct st_LWToolFuncs {
+typedef struct st_HostToolCallbacks {
     void (*done)(void* instance);
     void (*draw)(void* instance, st_LWWireDrawAccess*);
     char const* (*help)(void* instance, st_LWToolEvent*);
@@ -66,16 +71,16 @@ typedef struct st_LWToolFuncs {
     void (*up)(void* instance, st_LWToolEvent*);
     void (*event)(void* instance, int code);
     void* (*panel)(void* instance);
-} st_LWToolFuncs;
+} st_HostToolCallbacks;
 
 /* The local record of a "MeshEditTool" activation. build answers an error text or null. */
-typedef struct st_LWMeshEditTool {
+typedef struct st_HostEditTool {
     void* instance;
-    st_LWToolFuncs* tool;
+    st_HostToolCallbacks* callbacks;
     int (*test)(void* instance);
     char const* (*build)(void* instance, st_MeshEditOp*);
     void (*end)(void* instance, int keep);
-} st_LWMeshEditTool;
+} st_HostEditTool;
 
 #ifdef __cplusplus
 }

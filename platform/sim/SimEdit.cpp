@@ -10,7 +10,7 @@ namespace {
 using Kind = SimEdit::Kind;
 using Entry = SimEdit::Entry;
 
-SimEdit* Active(EDStateRef s) {
+SimEdit* Active(HostEditState s) {
     SimEdit* e = reinterpret_cast<SimEdit*>(s);
     return e && !e->IsDone() ? e : nullptr;
 }
@@ -28,12 +28,12 @@ bool InScan(SimEdit* e, int object, int layer, int selector) {
 }
 
 bool CountsFor(int flags, int mode) {
-    if (mode == EDCOUNT_SELECT) return (flags & EDDF_SELECT) != 0;
-    if (mode == EDCOUNT_UNSELECT) return (flags & EDDF_SELECT) == 0;
+    if (mode == VH_COUNT_SELECTED) return (flags & VH_FLAG_SELECTED) != 0;
+    if (mode == VH_COUNT_UNSELECTED) return (flags & VH_FLAG_SELECTED) == 0;
     return true;
 }
 
-void Done(EDStateRef s, EDError error, int selm) {
+void Done(HostEditState s, HostResult error, int selm) {
     SimEdit* e = Active(s);
     LogCall(reinterpret_cast<SimEdit*>(s), "done");
     if (e) e->Finish(error, selm);
@@ -43,115 +43,117 @@ template <class Items>
 int CountItems(SimEdit* e, Items& items, int layer, int mode) {
     int n = 0;
     for (auto const& it : items)
-        if (it.state == SimItemState::Alive && InScan(e, it.object, it.info.layer, layer) &&
+        if (it.state == SimItemState::Alive && InScan(e, it.object, it.info.layerIndex, layer) &&
             CountsFor(it.info.flags, mode))
             ++n;
     return n;
 }
 
-int PointCount(EDStateRef s, int layer, int mode) {
+int CountPoints(HostEditState s, int layer, int mode) {
     SimEdit* e = Active(s);
-    LogCall(e, "pointCount");
+    LogCall(e, "countPoints");
     return e ? CountItems(e, e->Mesh().Points(), layer, mode) : 0;
 }
 
-int PolyCount(EDStateRef s, int layer, int mode) {
+int CountPolygons(HostEditState s, int layer, int mode) {
     SimEdit* e = Active(s);
-    LogCall(e, "polyCount");
+    LogCall(e, "countPolygons");
     return e ? CountItems(e, e->Mesh().Polygons(), layer, mode) : 0;
 }
 
 // Visits the live items of the edit's object in the selector's layers that exist when the scan
 // starts; items made by the callbacks are not visited.
 template <class Items, class F>
-EDError Scan(SimEdit* e, Items& items, int layer, bool selectedOnly, F&& visit) {
+HostResult Scan(SimEdit* e, Items& items, int layer, bool selectedOnly, F&& visit) {
     std::size_t const end = items.size();
     for (std::size_t i = 0; i < end; ++i) {
         auto& it = items[i];
-        if (it.state != SimItemState::Alive || !InScan(e, it.object, it.info.layer, layer))
+        if (it.state != SimItemState::Alive || !InScan(e, it.object, it.info.layerIndex, layer))
             continue;
-        if (selectedOnly && !(it.info.flags & EDDF_SELECT)) continue;
-        if (EDError r = visit(it)) return r;
+        if (selectedOnly && !(it.info.flags & VH_FLAG_SELECTED)) continue;
+        if (HostResult r = visit(it)) return r;
     }
-    return EDERR_NONE;
+    return VH_OK;
 }
 
-EDError PointScan(EDStateRef s, EDPointScanFunc* f, void* data, int layer) {
+HostResult PointScan(HostEditState s, HostPointScanFunc* f, void* data, int layer) {
     SimEdit* e = Active(s);
     LogCall(e, "pointScan");
-    if (!e || !f) return EDERR_NOTACTIVE;
+    if (!e || !f) return VH_ERR_NO_EDIT;
     return Scan(e, e->Mesh().Points(), layer, false, [&](SimPoint& p) { return f(data, &p.info); });
 }
 
-EDError PolyScan(EDStateRef s, EDPolyScanFunc* f, void* data, int layer) {
+HostResult PolygonScan(HostEditState s, HostPolygonScanFunc* f, void* data, int layer) {
     SimEdit* e = Active(s);
-    LogCall(e, "polyScan");
-    if (!e || !f) return EDERR_NOTACTIVE;
+    LogCall(e, "polygonScan");
+    if (!e || !f) return VH_ERR_NO_EDIT;
     return Scan(e, e->Mesh().Polygons(), layer, false, [&](SimPolygon& p) {
-        p.info.surface = e->Mesh().SurfaceName(p);
+        p.info.surfaceName = e->Mesh().SurfaceName(p);
         return f(data, &p.info);
     });
 }
 
-EDError FastPointScan(EDStateRef s, EDFastPointScanFunc* f, void* data, int layer, int sel) {
+HostResult PointIdScan(HostEditState s, HostPointIdScanFunc* f, void* data, int layer, int sel) {
     SimEdit* e = Active(s);
-    LogCall(e, "fastPointScan");
-    if (!e || !f) return EDERR_NOTACTIVE;
+    LogCall(e, "pointIdScan");
+    if (!e || !f) return VH_ERR_NO_EDIT;
     return Scan(e, e->Mesh().Points(), layer, sel != 0,
-                [&](SimPoint& p) { return f(data, p.info.pnt); });
+                [&](SimPoint& p) { return f(data, p.info.id); });
 }
 
-EDError FastPolyScan(EDStateRef s, EDFastPolyScanFunc* f, void* data, int layer, int sel) {
+HostResult PolygonIdScan(HostEditState s, HostPolygonIdScanFunc* f, void* data, int layer,
+                         int sel) {
     SimEdit* e = Active(s);
-    LogCall(e, "fastPolyScan");
-    if (!e || !f) return EDERR_NOTACTIVE;
+    LogCall(e, "polygonIdScan");
+    if (!e || !f) return VH_ERR_NO_EDIT;
     return Scan(e, e->Mesh().Polygons(), layer, sel != 0,
-                [&](SimPolygon& p) { return f(data, p.info.pol); });
+                [&](SimPolygon& p) { return f(data, p.info.id); });
 }
 
-st_EDPointInfo* PointInfo(EDStateRef s, LWPntID id) {
+st_EDPointInfo* DescribePoint(HostEditState s, HostPointId id) {
     SimEdit* e = Active(s);
-    LogCall(e, "pointInfo");
+    LogCall(e, "describePoint");
     SimPoint* p = e ? e->Mesh().LivePoint(id) : nullptr;
     return p ? &p->info : nullptr;
 }
 
-st_EDPolygonInfo* PolyInfo(EDStateRef s, LWPolID id) {
+st_EDPolygonInfo* DescribePolygon(HostEditState s, HostPolygonId id) {
     SimEdit* e = Active(s);
-    LogCall(e, "polyInfo");
+    LogCall(e, "describePolygon");
     SimPolygon* p = e ? e->Mesh().LivePolygon(id) : nullptr;
     if (!p) return nullptr;
-    p->info.surface = e->Mesh().SurfaceName(*p);
+    p->info.surfaceName = e->Mesh().SurfaceName(*p);
     return &p->info;
 }
 
-int PolyNormal(EDStateRef s, LWPolID id, double normal[3]) {
+int PolygonNormal(HostEditState s, HostPolygonId id, double normal[3]) {
     SimEdit* e = Active(s);
-    LogCall(e, "polyNormal");
+    LogCall(e, "polygonNormal");
     SimPolygon* p = e ? e->Mesh().LivePolygon(id) : nullptr;
     return p && normal && e->Mesh().Normal(*p, normal) ? 1 : 0;
 }
 
-LWPntID AddPoint(EDStateRef s, double const position[3]) {
+HostPointId NewPoint(HostEditState s, double const position[3]) {
     SimEdit* e = Active(s);
-    LogCall(e, "addPoint");
+    LogCall(e, "newPoint");
     if (!e || !position) return nullptr;
     SimMesh& m = e->Mesh();
-    LWPntID id = m.NewPoint(e->ObjectIndex(), m.Object(e->ObjectIndex()).PrimaryLayer(), position);
+    HostPointId id =
+        m.NewPoint(e->ObjectIndex(), m.Object(e->ObjectIndex()).PrimaryLayer(), position);
     e->Record({Kind::Created, SimItemState::Gone, SerialOf(e, id), 0, 0, -1});
     return id;
 }
 
-LWPolID NewPolygon(SimEdit* e, LWID type, LWPolID templatePol, char const* surface, int n,
-                   LWPntID const* points) {
+HostPolygonId NewPolygon(SimEdit* e, HostId type, HostPolygonId templatePol, char const* surface,
+                         int n, HostPointId const* points) {
     if (!e || n <= 0 || !points) return nullptr;
     SimMesh& m = e->Mesh();
-    std::vector<LWPntID> pts(points, points + n);
-    for (LWPntID q : pts) {
+    std::vector<HostPointId> pts(points, points + n);
+    for (HostPointId q : pts) {
         SimPoint* p = m.FindPoint(q);
         if (!p || p->state == SimItemState::Gone) return nullptr;
     }
-    for (LWPntID q : pts) {
+    for (HostPointId q : pts) {
         SimPoint* p = m.FindPoint(q);
         if (p->state == SimItemState::Detached) {
             e->Record({Kind::PointState, p->state, SerialOf(e, q), 0, 0, -1});
@@ -161,7 +163,7 @@ LWPolID NewPolygon(SimEdit* e, LWID type, LWPolID templatePol, char const* surfa
     SimPolygon const* t = templatePol ? m.FindPolygon(templatePol) : nullptr;
     char const* surf = surface && *surface ? surface : t ? m.SurfaceName(*t) : nullptr;
     int const obj = e->ObjectIndex();
-    LWPolID id = m.NewPolygon(obj, m.Object(obj).PrimaryLayer(), type, std::move(pts), surf);
+    HostPolygonId id = m.NewPolygon(obj, m.Object(obj).PrimaryLayer(), type, std::move(pts), surf);
     if (t) {
         auto tags = t->tags; // the template may live in the same deque
         m.FindPolygon(id)->tags = std::move(tags);
@@ -170,109 +172,111 @@ LWPolID NewPolygon(SimEdit* e, LWID type, LWPolID templatePol, char const* surfa
     return id;
 }
 
-LWPolID AddFace(EDStateRef s, char const* surface, int n, LWPntID const* points) {
+HostPolygonId NewFace(HostEditState s, char const* surface, int n, HostPointId const* points) {
     SimEdit* e = Active(s);
-    LogCall(e, "addFace");
-    return NewPolygon(e, LWPOLTYPE_FACE, nullptr, surface, n, points);
+    LogCall(e, "newFace");
+    return NewPolygon(e, VH_TYPE_FACE, nullptr, surface, n, points);
 }
 
-LWPolID AddCurve(EDStateRef s, char const* surface, int n, LWPntID const* points, int) {
+HostPolygonId NewCurve(HostEditState s, char const* surface, int n, HostPointId const* points,
+                       int) {
     SimEdit* e = Active(s);
-    LogCall(e, "addCurve");
-    return NewPolygon(e, LWPOLTYPE_CURV, nullptr, surface, n, points);
+    LogCall(e, "newCurve");
+    return NewPolygon(e, VH_TYPE_CURV, nullptr, surface, n, points);
 }
 
-LWPolID AddPoly(EDStateRef s, LWID type, LWPolID templatePol, char const* surface, int n,
-                LWPntID const* points) {
+HostPolygonId NewPolygonOfType(HostEditState s, HostId type, HostPolygonId templatePol,
+                               char const* surface, int n, HostPointId const* points) {
     SimEdit* e = Active(s);
-    LogCall(e, "addPoly");
+    LogCall(e, "newPolygon");
     return NewPolygon(e, type, templatePol, surface, n, points);
 }
 
-EDError RemPoint(EDStateRef s, LWPntID id) {
+HostResult RemovePoint(HostEditState s, HostPointId id) {
     SimEdit* e = Active(s);
-    LogCall(e, "remPoint");
+    LogCall(e, "removePoint");
     SimPoint* p = e ? e->Mesh().LivePoint(id) : nullptr;
-    if (!p) return e ? EDERR_BADARGS : EDERR_NOTACTIVE;
+    if (!p) return e ? VH_ERR_ARGUMENT : VH_ERR_NO_EDIT;
     e->Record({Kind::PointState, p->state, SerialOf(e, id), 0, 0, -1});
     e->Mesh().SetState(*p, SimItemState::Detached);
-    return EDERR_NONE;
+    return VH_OK;
 }
 
-EDError RemPoly(EDStateRef s, LWPolID id) {
+HostResult RemovePolygon(HostEditState s, HostPolygonId id) {
     SimEdit* e = Active(s);
-    LogCall(e, "remPoly");
+    LogCall(e, "removePolygon");
     SimPolygon* p = e ? e->Mesh().LivePolygon(id) : nullptr;
-    if (!p) return e ? EDERR_BADARGS : EDERR_NOTACTIVE;
+    if (!p) return e ? VH_ERR_ARGUMENT : VH_ERR_NO_EDIT;
     e->Record({Kind::PolyState, p->state, SerialOf(e, id), 0, 0, -1});
     e->Mesh().SetState(*p, SimItemState::Gone);
-    return EDERR_NONE;
+    return VH_OK;
 }
 
-EDError PntMove(EDStateRef s, LWPntID id, double const position[3]) {
+HostResult MovePoint(HostEditState s, HostPointId id, double const position[3]) {
     SimEdit* e = Active(s);
-    LogCall(e, "pntMove");
+    LogCall(e, "movePoint");
     SimPoint* p = e ? e->Mesh().LivePoint(id) : nullptr;
-    if (!p || !position) return e ? EDERR_BADARGS : EDERR_NOTACTIVE;
+    if (!p || !position) return e ? VH_ERR_ARGUMENT : VH_ERR_NO_EDIT;
     e->Record({Kind::Move, p->state, SerialOf(e, id), 0, 0, e->Keep(p->info.position)});
     std::memcpy(p->info.position, position, sizeof p->info.position);
-    return EDERR_NONE;
+    return VH_OK;
 }
 
-EDError PolSurf(EDStateRef s, LWPolID id, char const* surface) {
+HostResult SetSurface(HostEditState s, HostPolygonId id, char const* surface) {
     SimEdit* e = Active(s);
-    LogCall(e, "polSurf");
+    LogCall(e, "setSurface");
     SimPolygon* p = e ? e->Mesh().LivePolygon(id) : nullptr;
-    if (!p) return e ? EDERR_BADARGS : EDERR_NOTACTIVE;
+    if (!p) return e ? VH_ERR_ARGUMENT : VH_ERR_NO_EDIT;
     e->Record({Kind::Surface, p->state, SerialOf(e, id), std::uint32_t(p->surface), 0, -1});
     p->surface = e->Mesh().SurfaceIndex(p->object, surface, true);
-    p->info.surface = e->Mesh().SurfaceName(*p);
-    return EDERR_NONE;
+    p->info.surfaceName = e->Mesh().SurfaceName(*p);
+    return VH_OK;
 }
 
 template <class Item>
-EDError Select(SimEdit* e, Item* p, Kind kind, void const* id, int select) {
-    if (!p) return e ? EDERR_BADARGS : EDERR_NOTACTIVE;
+HostResult Select(SimEdit* e, Item* p, Kind kind, void const* id, int select) {
+    if (!p) return e ? VH_ERR_ARGUMENT : VH_ERR_NO_EDIT;
     e->Record({kind, p->state, SerialOf(e, id), std::uint32_t(p->info.flags), 0, -1});
-    p->info.flags = select ? (p->info.flags | EDDF_SELECT) : (p->info.flags & ~EDDF_SELECT);
-    return EDERR_NONE;
+    p->info.flags =
+        select ? (p->info.flags | VH_FLAG_SELECTED) : (p->info.flags & ~VH_FLAG_SELECTED);
+    return VH_OK;
 }
 
-EDError PntSelect(EDStateRef s, LWPntID id, int select) {
+HostResult SelectPoint(HostEditState s, HostPointId id, int select) {
     SimEdit* e = Active(s);
-    LogCall(e, "pntSelect");
+    LogCall(e, "selectPoint");
     return Select(e, e ? e->Mesh().LivePoint(id) : nullptr, Kind::PointFlags, id, select);
 }
 
-EDError PolSelect(EDStateRef s, LWPolID id, int select) {
+HostResult SelectPolygon(HostEditState s, HostPolygonId id, int select) {
     SimEdit* e = Active(s);
-    LogCall(e, "polSelect");
+    LogCall(e, "selectPolygon");
     return Select(e, e ? e->Mesh().LivePolygon(id) : nullptr, Kind::PolyFlags, id, select);
 }
 
-int PolSelected(EDStateRef s, LWPolID id) {
+int IsPolygonSelected(HostEditState s, HostPolygonId id) {
     SimEdit* e = Active(s);
-    LogCall(e, "polSelected");
+    LogCall(e, "isPolygonSelected");
     SimPolygon* p = e ? e->Mesh().LivePolygon(id) : nullptr;
-    return p ? (p->info.flags & EDDF_SELECT) : 0;
+    return p ? (p->info.flags & VH_FLAG_SELECTED) : 0;
 }
 
-char const* PolyTag(EDStateRef s, LWPolID id, LWID tag) {
+char const* ReadTag(HostEditState s, HostPolygonId id, HostId tag) {
     SimEdit* e = Active(s);
-    LogCall(e, "polyTag");
+    LogCall(e, "readTag");
     SimPolygon* p = e ? e->Mesh().LivePolygon(id) : nullptr;
     std::string const* t = p ? p->Tag(tag) : nullptr;
     return t ? t->c_str() : nullptr;
 }
 
-EDError PolTag(EDStateRef s, LWPolID id, LWID tag, char const* text) {
+HostResult WriteTag(HostEditState s, HostPolygonId id, HostId tag, char const* text) {
     SimEdit* e = Active(s);
-    LogCall(e, "polTag");
+    LogCall(e, "writeTag");
     SimPolygon* p = e ? e->Mesh().LivePolygon(id) : nullptr;
-    if (!p) return e ? EDERR_BADARGS : EDERR_NOTACTIVE;
+    if (!p) return e ? VH_ERR_ARGUMENT : VH_ERR_NO_EDIT;
     e->Record({Kind::Tag, p->state, SerialOf(e, id), tag, 0, e->Keep(p->Tag(tag))});
     SimMesh::SetTag(*p, tag, text);
-    return EDERR_NONE;
+    return VH_OK;
 }
 
 std::uint32_t MapIndex(SimMesh& m, SimVMap const* map) {
@@ -282,9 +286,9 @@ std::uint32_t MapIndex(SimMesh& m, SimVMap const* map) {
     return SimMesh::c_noSerial;
 }
 
-void* PointVSet(EDStateRef s, void* handle, LWID type, char const* name) {
+void* ChooseMap(HostEditState s, void* handle, HostId type, char const* name) {
     SimEdit* e = Active(s);
-    LogCall(e, "pointVSet");
+    LogCall(e, "chooseMap");
     if (!e) return nullptr;
     SimMesh& m = e->Mesh();
     if (handle) {
@@ -299,8 +303,8 @@ void* PointVSet(EDStateRef s, void* handle, LWID type, char const* name) {
     return e->selectedMap;
 }
 
-void PointVSelect(EDStateRef s, void* handle) {
-    PointVSet(s, handle, 0, nullptr);
+void ChooseMapByHandle(HostEditState s, void* handle) {
+    ChooseMap(s, handle, 0, nullptr);
 }
 
 bool CopyValues(std::vector<float> const& v, float* out) {
@@ -308,17 +312,17 @@ bool CopyValues(std::vector<float> const& v, float* out) {
     return true;
 }
 
-int PointVGet(EDStateRef s, LWPntID id, float* values) {
+int ReadMapValue(HostEditState s, HostPointId id, float* values) {
     SimEdit* e = Active(s);
-    LogCall(e, "pointVGet");
+    LogCall(e, "readMapValue");
     if (!e || !e->selectedMap || !e->Mesh().LivePoint(id)) return 0;
     auto it = e->selectedMap->pointValues.find(SerialOf(e, id));
     return it != e->selectedMap->pointValues.end() && CopyValues(it->second, values);
 }
 
-int PointVPGet(EDStateRef s, LWPntID id, LWPolID pol, float* values) {
+int ReadPolygonMapValue(HostEditState s, HostPointId id, HostPolygonId pol, float* values) {
     SimEdit* e = Active(s);
-    LogCall(e, "pointVPGet");
+    LogCall(e, "readPolygonMapValue");
     if (!e || !e->selectedMap || !e->Mesh().LivePolygon(pol)) return 0;
     auto it = e->selectedMap->polyValues.find({SerialOf(e, pol), SerialOf(e, id)});
     return it != e->selectedMap->polyValues.end() && CopyValues(it->second, values);
@@ -336,71 +340,73 @@ void SetValue(SimEdit* e, Map& values, Key const& key, int dim, float const* v, 
     }
 }
 
-EDError PntVMap(EDStateRef s, LWPntID id, LWID type, char const* name, int dim,
-                float const* values) {
+HostResult WriteMapValue(HostEditState s, HostPointId id, HostId type, char const* name, int dim,
+                         float const* values) {
     SimEdit* e = Active(s);
-    LogCall(e, "pntVMap");
-    if (!e) return EDERR_NOTACTIVE;
-    if (!e->Mesh().LivePoint(id) || !name || dim < 0 || (values && dim == 0)) return EDERR_BADARGS;
+    LogCall(e, "writeMapValue");
+    if (!e) return VH_ERR_NO_EDIT;
+    if (!e->Mesh().LivePoint(id) || !name || dim < 0 || (values && dim == 0))
+        return VH_ERR_ARGUMENT;
     SimVMap& map = e->Mesh().VMap(type, name, dim);
     std::uint32_t const ps = SerialOf(e, id);
     SetValue(e, map.pointValues, ps, dim, values,
              {Kind::PointValue, SimItemState::Alive, ps, MapIndex(e->Mesh(), &map), 0, -1});
-    return EDERR_NONE;
+    return VH_OK;
 }
 
-EDError PntVPMap(EDStateRef s, LWPntID id, LWPolID pol, LWID type, char const* name, int dim,
-                 float const* values) {
+HostResult WritePolygonMapValue(HostEditState s, HostPointId id, HostPolygonId pol, HostId type,
+                                char const* name, int dim, float const* values) {
     SimEdit* e = Active(s);
-    LogCall(e, "pntVPMap");
-    if (!e) return EDERR_NOTACTIVE;
+    LogCall(e, "writePolygonMapValue");
+    if (!e) return VH_ERR_NO_EDIT;
     SimPolygon* p = e->Mesh().LivePolygon(pol);
     if (!p || !e->Mesh().LivePoint(id) || !name || dim < 0 || (values && dim == 0))
-        return EDERR_BADARGS;
-    if (std::find(p->points.begin(), p->points.end(), id) == p->points.end()) return EDERR_BADARGS;
+        return VH_ERR_ARGUMENT;
+    if (std::find(p->points.begin(), p->points.end(), id) == p->points.end())
+        return VH_ERR_ARGUMENT;
     SimVMap& map = e->Mesh().VMap(type, name, dim);
     std::pair<std::uint32_t, std::uint32_t> const key{SerialOf(e, pol), SerialOf(e, id)};
     SetValue(e, map.polyValues, key, dim, values,
              {Kind::PolyValue, SimItemState::Alive, key.first, MapIndex(e->Mesh(), &map),
               key.second, -1});
-    return EDERR_NONE;
+    return VH_OK;
 }
 
 } // namespace
 
 SimEdit::SimEdit(SimMesh& mesh, SimCallLog* log)
     : m_mesh(mesh), m_log(log), m_object(mesh.CurrentObject()) {
-    m_op.state = reinterpret_cast<EDStateRef>(this);
-    m_op.layerNum = mesh.Object(m_object).PrimaryLayer();
+    m_op.editState = reinterpret_cast<HostEditState>(this);
+    m_op.primaryLayer = mesh.Object(m_object).PrimaryLayer();
     m_op.done = Done;
-    m_op.pointCount = PointCount;
-    m_op.polyCount = PolyCount;
+    m_op.countPoints = CountPoints;
+    m_op.countPolygons = CountPolygons;
     m_op.pointScan = PointScan;
-    m_op.polyScan = PolyScan;
-    m_op.fastPointScan = FastPointScan;
-    m_op.fastPolyScan = FastPolyScan;
-    m_op.pointInfo = PointInfo;
-    m_op.polyInfo = PolyInfo;
-    m_op.polyNormal = PolyNormal;
-    m_op.addPoint = AddPoint;
-    m_op.addFace = AddFace;
-    m_op.addCurve = AddCurve;
-    m_op.addPoly = AddPoly;
-    m_op.remPoint = RemPoint;
-    m_op.remPoly = RemPoly;
-    m_op.pntMove = PntMove;
-    m_op.polSurf = PolSurf;
-    m_op.pntSelect = PntSelect;
-    m_op.polSelect = PolSelect;
-    m_op.polSelected = PolSelected;
-    m_op.polyTag = PolyTag;
-    m_op.polTag = PolTag;
-    m_op.pointVSet = PointVSet;
-    m_op.pointVSelect = PointVSelect;
-    m_op.pointVGet = PointVGet;
-    m_op.pointVPGet = PointVPGet;
-    m_op.pntVMap = PntVMap;
-    m_op.pntVPMap = PntVPMap;
+    m_op.polygonScan = PolygonScan;
+    m_op.pointIdScan = PointIdScan;
+    m_op.polygonIdScan = PolygonIdScan;
+    m_op.describePoint = DescribePoint;
+    m_op.describePolygon = DescribePolygon;
+    m_op.polygonNormal = PolygonNormal;
+    m_op.newPoint = NewPoint;
+    m_op.newFace = NewFace;
+    m_op.newCurve = NewCurve;
+    m_op.newPolygon = NewPolygonOfType;
+    m_op.removePoint = RemovePoint;
+    m_op.removePolygon = RemovePolygon;
+    m_op.movePoint = MovePoint;
+    m_op.setSurface = SetSurface;
+    m_op.selectPoint = SelectPoint;
+    m_op.selectPolygon = SelectPolygon;
+    m_op.isPolygonSelected = IsPolygonSelected;
+    m_op.readTag = ReadTag;
+    m_op.writeTag = WriteTag;
+    m_op.chooseMap = ChooseMap;
+    m_op.chooseMapByHandle = ChooseMapByHandle;
+    m_op.readMapValue = ReadMapValue;
+    m_op.readPolygonMapValue = ReadPolygonMapValue;
+    m_op.writeMapValue = WriteMapValue;
+    m_op.writePolygonMapValue = WritePolygonMapValue;
 }
 
 SimEdit::~SimEdit() {
@@ -426,36 +432,37 @@ void SimEdit::Undo() {
         void* h = SimMesh::Handle(e.serial);
         switch (e.kind) {
         case Kind::Created:
-            if (SimPoint* p = m_mesh.FindPoint(static_cast<LWPntID>(h)))
+            if (SimPoint* p = m_mesh.FindPoint(static_cast<HostPointId>(h)))
                 m_mesh.SetState(*p, SimItemState::Gone);
-            else if (SimPolygon* q = m_mesh.FindPolygon(static_cast<LWPolID>(h)))
+            else if (SimPolygon* q = m_mesh.FindPolygon(static_cast<HostPolygonId>(h)))
                 m_mesh.SetState(*q, SimItemState::Gone);
             break;
         case Kind::PointState:
-            m_mesh.SetState(*m_mesh.FindPoint(static_cast<LWPntID>(h)), e.state);
+            m_mesh.SetState(*m_mesh.FindPoint(static_cast<HostPointId>(h)), e.state);
             break;
         case Kind::PolyState:
-            m_mesh.SetState(*m_mesh.FindPolygon(static_cast<LWPolID>(h)), e.state);
+            m_mesh.SetState(*m_mesh.FindPolygon(static_cast<HostPolygonId>(h)), e.state);
             break;
         case Kind::Move: {
             auto const& p = m_positions[std::size_t(e.side)];
-            std::copy(p.begin(), p.end(), m_mesh.FindPoint(static_cast<LWPntID>(h))->info.position);
+            std::copy(p.begin(), p.end(),
+                      m_mesh.FindPoint(static_cast<HostPointId>(h))->info.position);
             break;
         }
         case Kind::Surface:
-            m_mesh.FindPolygon(static_cast<LWPolID>(h))->surface = int(e.a);
+            m_mesh.FindPolygon(static_cast<HostPolygonId>(h))->surface = int(e.a);
             break;
         case Kind::Tag: {
             auto const& t = m_texts[std::size_t(e.side)];
-            SimMesh::SetTag(*m_mesh.FindPolygon(static_cast<LWPolID>(h)), e.a,
+            SimMesh::SetTag(*m_mesh.FindPolygon(static_cast<HostPolygonId>(h)), e.a,
                             t ? t->c_str() : nullptr);
             break;
         }
         case Kind::PointFlags:
-            m_mesh.FindPoint(static_cast<LWPntID>(h))->info.flags = int(e.a);
+            m_mesh.FindPoint(static_cast<HostPointId>(h))->info.flags = int(e.a);
             break;
         case Kind::PolyFlags:
-            m_mesh.FindPolygon(static_cast<LWPolID>(h))->info.flags = int(e.a);
+            m_mesh.FindPolygon(static_cast<HostPolygonId>(h))->info.flags = int(e.a);
             break;
         case Kind::PointValue:
         case Kind::PolyValue: {
@@ -492,7 +499,7 @@ void SimEdit::Commit() {
     if (m_done) return;
     for (Entry const& e : m_journal) {
         if (e.kind != Kind::PointState) continue;
-        SimPoint* p = m_mesh.FindPoint(static_cast<LWPntID>(SimMesh::Handle(e.serial)));
+        SimPoint* p = m_mesh.FindPoint(static_cast<HostPointId>(SimMesh::Handle(e.serial)));
         if (p->state == SimItemState::Detached)
             m_mesh.SetState(*p, p->users > 0 ? SimItemState::Alive : SimItemState::Gone);
     }
@@ -509,10 +516,10 @@ void SimEdit::Revert() {
     m_done = true;
 }
 
-void SimEdit::Finish(EDError error, int selm) {
+void SimEdit::Finish(HostResult error, int selm) {
     m_doneError = error;
     m_doneSelection = selm;
-    if (error == EDERR_NONE)
+    if (error == VH_OK)
         Commit();
     else
         Revert();

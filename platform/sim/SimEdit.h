@@ -5,7 +5,7 @@
 // the driver calls BeginBuild before each build, which undoes what the previous build wrote;
 // removed items come back under their old handles and items the previous build made stay dead.
 // done (from the module) or Commit/Revert (from the driver) end the operation; afterwards every
-// call answers EDERR_NOTACTIVE or null, and the driver hands the next build a fresh SimEdit.
+// call answers VH_ERR_NO_EDIT or null, and the driver hands the next build a fresh SimEdit.
 //
 // Removing a point that polygons may still use: the point is detached at once (no scan lists
 // it, its info answers null), revived if a later polygon of the same edit names it, and at
@@ -42,7 +42,7 @@ public:
     void Revert();
 
     bool IsDone() const { return m_done; }
-    EDError DoneError() const { return m_doneError; }
+    HostResult DoneError() const { return m_doneError; }
     int DoneSelection() const { return m_doneSelection; }
     std::size_t JournalSize() const { return m_journal.size(); }
 
@@ -74,7 +74,7 @@ public:
     SimCallLog* Log() { return m_log; }
     int ObjectIndex() const { return m_object; }
     SimVMap* selectedMap = nullptr;
-    void Finish(EDError error, int selm);
+    void Finish(HostResult error, int selm);
 
 private:
     void Undo();
@@ -88,6 +88,6 @@ private:
     std::vector<std::optional<std::string>> m_texts;
     std::vector<std::optional<std::vector<float>>> m_values;
     bool m_done = false;
-    EDError m_doneError = EDERR_NONE;
+    HostResult m_doneError = VH_OK;
     int m_doneSelection = 0;
 };

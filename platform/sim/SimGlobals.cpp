@@ -26,10 +26,10 @@ std::string const& Str(char const* s) {
 // The layer list as the module parses it: one-based numbers separated by single blanks.
 std::string LayerList(SimObject const& o, int which) {
     std::vector<int> layers;
-    if (which == EDLAYER_PRIMARY) layers.push_back(o.PrimaryLayer());
-    if (which == EDLAYER_FG || which == EDLAYER_SELECTED)
+    if (which == VH_LAYERS_PRIMARY) layers.push_back(o.PrimaryLayer());
+    if (which == VH_LAYERS_FOREGROUND || which == VH_LAYERS_SELECTED)
         layers.insert(layers.end(), o.foreground.begin(), o.foreground.end());
-    if (which == EDLAYER_BG || which == EDLAYER_SELECTED)
+    if (which == VH_LAYERS_BACKGROUND || which == VH_LAYERS_SELECTED)
         layers.insert(layers.end(), o.background.begin(), o.background.end());
     std::sort(layers.begin(), layers.end());
     layers.erase(std::unique(layers.begin(), layers.end()), layers.end());
@@ -49,10 +49,10 @@ int ObjectByName(SimMesh& m, char const* name) {
 }
 
 // Surfaces are named by the address of their record.
-LWSurfaceID SurfId(SimSurface* s) {
-    return reinterpret_cast<LWSurfaceID>(s);
+HostSurfaceId SurfId(SimSurface* s) {
+    return reinterpret_cast<HostSurfaceId>(s);
 }
-SimSurface* Surf(LWSurfaceID id) {
+SimSurface* Surf(HostSurfaceId id) {
     if (!g_installed || !id) return nullptr;
     SimMesh& m = g_installed->Mesh();
     for (int i = 0; i < m.ObjectCount(); ++i)
@@ -62,8 +62,8 @@ SimSurface* Surf(LWSurfaceID id) {
 }
 
 // State query.
-int NumLayers() {
-    SimGlobals* g = G("stateQuery.numLayers");
+int LayerCount() {
+    SimGlobals* g = G("stateQuery.layerCount");
     if (!g) return 0;
     SimObject& o = g->Mesh().Current();
     int n = 1;
@@ -71,60 +71,59 @@ int NumLayers() {
     for (int l : o.background) n = std::max(n, l + 1);
     return n;
 }
-unsigned LayerMask(int which) {
-    SimGlobals* g = G("stateQuery.layerMask");
+unsigned LayerBits(int which) {
+    SimGlobals* g = G("stateQuery.layerBits");
     if (!g) return 0;
     unsigned mask = 0;
     SimObject& o = g->Mesh().Current();
     for (int l = 0; l < 32; ++l)
-        if (g->Mesh().LayerInSelector(g->Mesh().CurrentObject(), l,
-                                      which == EDLAYER_SELECTED ? OPLYR_SELECT : which))
-            mask |= 1u << l;
+        if (g->Mesh().LayerInSelector(g->Mesh().CurrentObject(), l, which)) mask |= 1u << l;
     (void)o;
     return mask;
 }
 char const* CurrentSurface() {
-    SimGlobals* g = G("stateQuery.surface");
+    SimGlobals* g = G("stateQuery.currentSurface");
     if (!g) return nullptr;
     g->text = g->Mesh().Current().currentSurface;
     return g->text.c_str();
 }
-unsigned BBox(int, double* minMax) {
-    G("stateQuery.bbox");
+unsigned BoundingBox(int, double* minMax) {
+    G("stateQuery.boundingBox");
     if (minMax) std::fill(minMax, minMax + 6, 0.0);
     return 0;
 }
-char const* LayerListFn(int which, char const* obj) {
-    SimGlobals* g = G("stateQuery.layerList");
+char const* LayerNumbers(int which, char const* obj) {
+    SimGlobals* g = G("stateQuery.layerNumbers");
     if (!g) return nullptr;
     int const o = ObjectByName(g->Mesh(), obj);
     if (o < 0) return nullptr;
     g->text = LayerList(g->Mesh().Object(o), which);
     return g->text.c_str();
 }
-char const* ObjectName() {
-    SimGlobals* g = G("stateQuery.object");
+char const* CurrentObject() {
+    SimGlobals* g = G("stateQuery.currentObject");
     if (!g || g->Mesh().Current().name.empty()) return nullptr;
     g->text = g->Mesh().Current().name;
     return g->text.c_str();
 }
-int Mode(int) {
-    G("stateQuery.mode");
+int EditMode(int) {
+    G("stateQuery.editMode");
     return 0;
 }
-char const* VMapName(int which, LWID* type) {
-    SimGlobals* g = G("stateQuery.vmap");
-    if (!g || which != EDVMAP_TEXTURE || g->Mesh().Current().currentUvMap.empty()) return nullptr;
-    if (type) *type = LWVMAP_TXUV;
+char const* SelectedMap(int which, HostId* type) {
+    SimGlobals* g = G("stateQuery.selectedMap");
+    if (!g || which != VH_SELECTED_UV_MAP || g->Mesh().Current().currentUvMap.empty())
+        return nullptr;
+    if (type) *type = VH_VMAP_TXUV;
     g->text = g->Mesh().Current().currentUvMap;
     return g->text.c_str();
 }
-st_LWStateQueryFuncs g_stateQuery = {NumLayers,   LayerMask,  CurrentSurface, BBox,
-                                     LayerListFn, ObjectName, Mode,           VMapName};
+st_HostStateQuery g_stateQuery = {LayerCount,   LayerBits,     CurrentSurface, BoundingBox,
+                                  LayerNumbers, CurrentObject, EditMode,       SelectedMap};
 
 // Surface functions.
-LWSurfaceID SurfCreate(char const* obj, char const* name) {
-    SimGlobals* g = G("surface.create");
+HostSurfaceId CreateSurface(char const* obj, char const* name) {
+    SimGlobals* g = G("surface.createSurface");
     int const o = g ? ObjectByName(g->Mesh(), obj) : -1;
     if (o < 0 || !name || !*name) return nullptr;
     int const i = g->Mesh().SurfaceIndex(o, name, true);
@@ -137,21 +136,21 @@ std::vector<SimSurface*> AllSurfaces(SimMesh& m) {
             if (s->listed) out.push_back(s.get());
     return out;
 }
-LWSurfaceID SurfFirst() {
-    SimGlobals* g = G("surface.first");
+HostSurfaceId FirstSurface() {
+    SimGlobals* g = G("surface.firstSurface");
     if (!g) return nullptr;
     auto all = AllSurfaces(g->Mesh());
     return all.empty() ? nullptr : SurfId(all.front());
 }
-LWSurfaceID SurfNext(LWSurfaceID id) {
-    SimGlobals* g = G("surface.next");
+HostSurfaceId NextSurface(HostSurfaceId id) {
+    SimGlobals* g = G("surface.nextSurface");
     if (!g) return nullptr;
     auto all = AllSurfaces(g->Mesh());
     for (std::size_t i = 0; i + 1 < all.size(); ++i)
         if (SurfId(all[i]) == id) return SurfId(all[i + 1]);
     return nullptr;
 }
-LWSurfaceID* SurfList(SimGlobals* g, char const* obj, char const* name) {
+HostSurfaceId* SurfList(SimGlobals* g, char const* obj, char const* name) {
     g->surfaceList.clear();
     int const o = ObjectByName(g->Mesh(), obj);
     if (o >= 0)
@@ -160,118 +159,120 @@ LWSurfaceID* SurfList(SimGlobals* g, char const* obj, char const* name) {
     g->surfaceList.push_back(nullptr);
     return g->surfaceList.data();
 }
-LWSurfaceID* SurfByName(char const* name, char const* obj) {
-    SimGlobals* g = G("surface.byName");
+HostSurfaceId* SurfacesNamed(char const* name, char const* obj) {
+    SimGlobals* g = G("surface.surfacesNamed");
     return g && name ? SurfList(g, obj, name) : nullptr;
 }
-LWSurfaceID* SurfByObject(char const* obj) {
-    SimGlobals* g = G("surface.byObject");
+HostSurfaceId* SurfacesOfObject(char const* obj) {
+    SimGlobals* g = G("surface.surfacesOfObject");
     return g ? SurfList(g, obj, nullptr) : nullptr;
 }
-char const* SurfName(LWSurfaceID id) {
-    G("surface.name");
+char const* SurfaceName(HostSurfaceId id) {
+    G("surface.surfaceName");
     SimSurface* s = Surf(id);
     return s ? s->name.c_str() : nullptr;
 }
-char const* SurfObject(LWSurfaceID id) {
-    SimGlobals* g = G("surface.sceneObject");
+char const* SurfaceObject(HostSurfaceId id) {
+    SimGlobals* g = G("surface.objectName");
     SimSurface* s = Surf(id);
     return s ? g->Mesh().Object(s->object).name.c_str() : nullptr;
 }
-int SurfGetInt(LWSurfaceID, char const*) {
-    G("surface.getInt");
+int IntChannel(HostSurfaceId, char const*) {
+    G("surface.intChannel");
     return 0;
 }
 double g_defaultBaseColor[3] = {0.78431, 0.78431, 0.78431};
-double* SurfGetFlt(LWSurfaceID id, char const* channel) {
-    G("surface.getFlt");
+double* ChannelValues(HostSurfaceId id, char const* channel) {
+    G("surface.channelValues");
     if (!channel || std::strcmp(channel, "BaseColor") != 0) return nullptr;
     if (!id) return g_defaultBaseColor;
     SimSurface* s = Surf(id);
     return s ? s->baseColor : nullptr;
 }
-st_LWSurfaceFuncs g_surfaceFuncs = {SurfCreate, SurfFirst,  SurfNext,   SurfByName, SurfByObject,
-                                    SurfName,   SurfObject, SurfGetInt, SurfGetFlt};
+st_HostSurfaces g_surfaceFuncs = {FirstSurface,  NextSurface,      CreateSurface,
+                                  SurfacesNamed, SurfacesOfObject, SurfaceName,
+                                  SurfaceObject, IntChannel,       ChannelValues};
 
 // Scene objects.
 bool ObjOk(SimGlobals* g, int obj) {
     return g && obj >= 0 && obj < g->Mesh().ObjectCount();
 }
-int NumObjects() {
-    SimGlobals* g = G("objects.numObjects");
+int ObjectCount() {
+    SimGlobals* g = G("objects.objectCount");
     return g ? g->Mesh().ObjectCount() : 0;
 }
-char const* ObjFilename(int obj) {
-    SimGlobals* g = G("objects.filename");
+char const* ObjectFile(int obj) {
+    SimGlobals* g = G("objects.objectFile");
     return ObjOk(g, obj) ? g->Mesh().Object(obj).name.c_str() : nullptr;
 }
-int ObjNumPoints(int obj) {
-    SimGlobals* g = G("objects.numPoints");
+int ObjectPointCount(int obj) {
+    SimGlobals* g = G("objects.pointCount");
     int n = 0;
     if (ObjOk(g, obj)) g->Mesh().ForEachPoint([&](SimPoint const& p) { n += p.object == obj; });
     return n;
 }
-int ObjNumPolygons(int obj) {
-    SimGlobals* g = G("objects.numPolygons");
+int ObjectPolygonCount(int obj) {
+    SimGlobals* g = G("objects.polygonCount");
     int n = 0;
     if (ObjOk(g, obj)) g->Mesh().ForEachPolygon([&](SimPolygon const& p) { n += p.object == obj; });
     return n;
 }
-int ObjNumSurfaces(int obj) {
-    SimGlobals* g = G("objects.numSurfaces");
+int ObjectSurfaceCount(int obj) {
+    SimGlobals* g = G("objects.surfaceCount");
     return ObjOk(g, obj) ? int(g->Mesh().Object(obj).surfaces.size()) : 0;
 }
-char const* ObjSurfaceName(int obj, int surf) {
+char const* ObjectSurfaceName(int obj, int surf) {
     SimGlobals* g = G("objects.surfaceName");
     if (!ObjOk(g, obj) || surf < 0 || surf >= int(g->Mesh().Object(obj).surfaces.size()))
         return nullptr;
     return g->Mesh().Object(obj).surfaces[std::size_t(surf)]->name.c_str();
 }
 // Maps that hold at least one value, of one type or of every type (type 0).
-std::vector<SimVMap*> ListedMaps(SimGlobals* g, LWID type) {
+std::vector<SimVMap*> ListedMaps(SimGlobals* g, HostId type) {
     std::vector<SimVMap*> out;
     if (g)
         for (auto& m : g->Mesh().VMaps())
             if (!m->Empty() && (type == 0 || m->type == type)) out.push_back(m.get());
     return out;
 }
-int NumVMaps(LWID type) {
-    return int(ListedMaps(G("objects.numVMaps"), type).size());
+int MapCount(HostId type) {
+    return int(ListedMaps(G("objects.mapCount"), type).size());
 }
-SimVMap* MapAt(SimGlobals* g, LWID type, int index) {
+SimVMap* MapAt(SimGlobals* g, HostId type, int index) {
     auto maps = ListedMaps(g, type);
     return index >= 0 && index < int(maps.size()) ? maps[std::size_t(index)] : nullptr;
 }
-char const* VMapNameAt(LWID type, int index) {
-    SimVMap* m = MapAt(G("objects.vmapName"), type, index);
+char const* MapName(HostId type, int index) {
+    SimVMap* m = MapAt(G("objects.mapName"), type, index);
     return m ? m->name.c_str() : nullptr;
 }
-int VMapDim(LWID type, int index) {
-    SimVMap* m = MapAt(G("objects.vmapDim"), type, index);
+int MapDimension(HostId type, int index) {
+    SimVMap* m = MapAt(G("objects.mapDimension"), type, index);
     return m ? m->dim : 0;
 }
-LWID VMapType(int index) {
-    SimVMap* m = MapAt(G("objects.vmapType"), 0, index);
+HostId MapType(int index) {
+    SimVMap* m = MapAt(G("objects.mapType"), 0, index);
     return m ? m->type : 0;
 }
-int MaxLayers(int obj) {
-    SimGlobals* g = G("objects.maxLayers");
-    return ObjOk(g, obj) ? NumLayers() : 0;
+int ObjectLayerCount(int obj) {
+    SimGlobals* g = G("objects.layerCount");
+    return ObjOk(g, obj) ? LayerCount() : 0;
 }
-int LayerExists(int obj, int layer) {
-    SimGlobals* g = G("objects.layerExists");
+int HasLayer(int obj, int layer) {
+    SimGlobals* g = G("objects.hasLayer");
     if (!ObjOk(g, obj)) return 0;
     int found = 0;
     g->Mesh().ForEachPoint(
-        [&](SimPoint const& p) { found |= p.object == obj && p.info.layer == layer; });
+        [&](SimPoint const& p) { found |= p.object == obj && p.info.layerIndex == layer; });
     return found;
 }
-char const* UserName(int obj) {
-    return ObjFilename(obj);
+char const* ObjectName(int obj) {
+    return ObjectFile(obj);
 }
-st_LWObjectFuncs g_objectFuncs = {
-    NumObjects, ObjFilename, ObjNumPoints, ObjNumPolygons, ObjNumSurfaces, ObjSurfaceName, NumVMaps,
-    VMapNameAt, VMapDim,     VMapType,     MaxLayers,      LayerExists,    UserName};
+st_HostSceneObjects g_objectFuncs = {
+    MapCount,          MapName,          MapType,          MapDimension,       ObjectCount,
+    ObjectFile,        ObjectName,       ObjectPointCount, ObjectPolygonCount, ObjectSurfaceCount,
+    ObjectSurfaceName, ObjectLayerCount, HasLayer};
 
 // Messages.
 void Message(SimMessage::Kind k, char const* call, char const* a, char const* b,
@@ -279,14 +280,14 @@ void Message(SimMessage::Kind k, char const* call, char const* a, char const* b,
     if (SimGlobals* g = G(call))
         g->messages.push_back({k, a ? a : "", b ? b : "", title ? title : ""});
 }
-void MsgInfo(char const* a, char const* b) {
-    Message(SimMessage::Kind::Info, "message.info", a, b);
+void ShowInfo(char const* a, char const* b) {
+    Message(SimMessage::Kind::Info, "message.showInfo", a, b);
 }
-void MsgError(char const* a, char const* b) {
-    Message(SimMessage::Kind::Error, "message.error", a, b);
+void ShowError(char const* a, char const* b) {
+    Message(SimMessage::Kind::Error, "message.showError", a, b);
 }
-void MsgWarning(char const* a, char const* b) {
-    Message(SimMessage::Kind::Warning, "message.warning", a, b);
+void ShowWarning(char const* a, char const* b) {
+    Message(SimMessage::Kind::Warning, "message.showWarning", a, b);
 }
 int Ask(SimMessage::Kind k, char const* call, char const* t, char const* a, char const* b) {
     Message(k, call, a, b, t);
@@ -296,13 +297,13 @@ int Ask(SimMessage::Kind k, char const* call, char const* t, char const* a, char
     g->okCancelAnswers.pop_front();
     return r;
 }
-int MsgOkCancel(char const* t, char const* a, char const* b) {
-    return Ask(SimMessage::Kind::OkCancel, "message.okCancel", t, a, b);
+int AskOkCancel(char const* t, char const* a, char const* b) {
+    return Ask(SimMessage::Kind::OkCancel, "message.askOkCancel", t, a, b);
 }
-int MsgYesNo(char const* t, char const* a, char const* b) {
-    return Ask(SimMessage::Kind::YesNo, "message.yesNo", t, a, b);
+int AskYesNo(char const* t, char const* a, char const* b) {
+    return Ask(SimMessage::Kind::YesNo, "message.askYesNo", t, a, b);
 }
-st_LWMessageFuncs g_messageFuncs = {MsgInfo, MsgError, MsgWarning, MsgOkCancel, MsgYesNo};
+st_HostMessages g_messageFuncs = {ShowInfo, ShowError, ShowWarning, AskOkCancel, AskYesNo};
 
 void CopyOut(char* to, int len, std::string const& from) {
     if (!to || len <= 0) return;
@@ -311,21 +312,21 @@ void CopyOut(char* to, int len, std::string const& from) {
     to[n] = 0;
 }
 
-int FileRequest(int version, st_LWFileReqLocal* req) {
+int FileRequest(int version, st_HostFileRequest* req) {
     SimGlobals* g = G("fileRequest");
-    if (!g || !req || version != LWFILEREQ_VERSION) return 0;
-    req->result = 0;
+    if (!g || !req || version != VH_FILE_REQUEST_VERSION) return 0;
+    req->answer = 0;
     if (g->fileAnswers.empty()) return 1;
     std::optional<std::string> a = g->fileAnswers.front();
     g->fileAnswers.pop_front();
     if (!a) return 1;
     std::filesystem::path const p(*a);
     // A chosen path that does not fit the caller's buffers is refused rather than cut.
-    if (req->bufLen <= 0 || int(a->size()) >= req->bufLen) return 1;
-    CopyOut(req->fullName, req->bufLen, *a);
-    CopyOut(req->path, req->bufLen, p.parent_path().string());
-    CopyOut(req->baseName, req->bufLen, p.filename().string());
-    req->result = 1;
+    if (req->bufferSize <= 0 || int(a->size()) >= req->bufferSize) return 1;
+    CopyOut(req->pathBuffer, req->bufferSize, *a);
+    CopyOut(req->folderBuffer, req->bufferSize, p.parent_path().string());
+    CopyOut(req->nameBuffer, req->bufferSize, p.filename().string());
+    req->answer = 1;
     return 1;
 }
 
@@ -350,14 +351,14 @@ void* SimGlobals::Access(char const* name, int) {
     if (!g || !name) return nullptr;
     std::string const n = name;
     auto value = [](std::uint32_t v) { return reinterpret_cast<void*>(std::uintptr_t(v)); };
-    if (n == LWSTATEQUERYFUNCS_GLOBAL) return &g_stateQuery;
-    if (n == LWSURFACEFUNCS_GLOBAL) return &g_surfaceFuncs;
-    if (n == LWOBJECTFUNCS_GLOBAL) return &g_objectFuncs;
-    if (n == LWMESSAGEFUNCS_GLOBAL) return &g_messageFuncs;
-    if (n == LWFILEREQFUNC_GLOBAL) return reinterpret_cast<void*>(&FileRequest);
-    if (n == LWPRODUCTINFO_GLOBAL) return value(g->productInfo);
-    if (n == LWSYSTEMID_GLOBAL) return value(g->systemId);
-    if (n == LWLOCALEINFO_GLOBAL) return value(g->locale);
+    if (n == VH_GLOBAL_STATE_QUERY) return &g_stateQuery;
+    if (n == VH_GLOBAL_SURFACES) return &g_surfaceFuncs;
+    if (n == VH_GLOBAL_SCENE_OBJECTS) return &g_objectFuncs;
+    if (n == VH_GLOBAL_MESSAGES) return &g_messageFuncs;
+    if (n == VH_GLOBAL_FILE_REQUEST) return reinterpret_cast<void*>(&FileRequest);
+    if (n == VH_GLOBAL_PRODUCT_INFO) return value(g->productInfo);
+    if (n == VH_GLOBAL_SYSTEM_ID) return value(g->systemId);
+    if (n == VH_GLOBAL_LOCALE) return value(g->locale);
     return nullptr;
 }
 

@@ -37,7 +37,7 @@ public:
 
     void Install();
     static SimGlobals* Installed();
-    static void* Access(char const* name, int useMode); // the GlobalFunc handed to modules
+    static void* Access(char const* name, int useMode); // the HostGlobalFunc handed to modules
 
     SimMesh& Mesh() { return m_mesh; }
     SimCallLog* Log() { return m_log; }
@@ -54,7 +54,7 @@ public:
 
     // Scratch the answers point into; valid until the next call of the same function.
     std::string text;
-    std::vector<LWSurfaceID> surfaceList;
+    std::vector<HostSurfaceId> surfaceList;
 
 private:
     SimMesh& m_mesh;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-std::string const* SimPolygon::Tag(LWID id) const {
+std::string const* SimPolygon::Tag(HostId id) const {
     for (auto const& t : tags)
         if (t.first == id) return &t.second;
     return nullptr;
@@ -26,15 +26,15 @@ bool SimMesh::LayerInSelector(int object, int layer, int selector) const {
         return std::find(v.begin(), v.end(), layer) != v.end();
     };
     switch (selector) {
-    case OPLYR_PRIMARY:
+    case VH_LAYERS_PRIMARY:
         return layer == o.PrimaryLayer();
-    case OPLYR_FG:
+    case VH_LAYERS_FOREGROUND:
         return in(o.foreground);
-    case OPLYR_BG:
+    case VH_LAYERS_BACKGROUND:
         return in(o.background);
-    case OPLYR_SELECT:
+    case VH_LAYERS_SELECTED:
         return in(o.foreground) || in(o.background);
-    case OPLYR_ALL:
+    case VH_LAYERS_ALL:
         return true;
     default:
         return false;
@@ -53,63 +53,63 @@ std::uint32_t SimMesh::NewSlot(bool polygon, std::uint32_t index) {
     return std::uint32_t(m_slots.size() - 1);
 }
 
-SimPoint const* SimMesh::FindPoint(LWPntID id) const {
+SimPoint const* SimMesh::FindPoint(HostPointId id) const {
     std::uint32_t const s = Serial(id);
     if (s == c_noSerial || (m_slots[s] & 1u)) return nullptr;
     return &m_points[m_slots[s] >> 1];
 }
-SimPolygon const* SimMesh::FindPolygon(LWPolID id) const {
+SimPolygon const* SimMesh::FindPolygon(HostPolygonId id) const {
     std::uint32_t const s = Serial(id);
     if (s == c_noSerial || !(m_slots[s] & 1u)) return nullptr;
     return &m_polygons[m_slots[s] >> 1];
 }
-SimPoint* SimMesh::FindPoint(LWPntID id) {
+SimPoint* SimMesh::FindPoint(HostPointId id) {
     return const_cast<SimPoint*>(static_cast<SimMesh const*>(this)->FindPoint(id));
 }
-SimPolygon* SimMesh::FindPolygon(LWPolID id) {
+SimPolygon* SimMesh::FindPolygon(HostPolygonId id) {
     return const_cast<SimPolygon*>(static_cast<SimMesh const*>(this)->FindPolygon(id));
 }
-SimPoint const* SimMesh::LivePoint(LWPntID id) const {
+SimPoint const* SimMesh::LivePoint(HostPointId id) const {
     SimPoint const* p = FindPoint(id);
     return p && p->state == SimItemState::Alive ? p : nullptr;
 }
-SimPolygon const* SimMesh::LivePolygon(LWPolID id) const {
+SimPolygon const* SimMesh::LivePolygon(HostPolygonId id) const {
     SimPolygon const* p = FindPolygon(id);
     return p && p->state == SimItemState::Alive ? p : nullptr;
 }
-SimPoint* SimMesh::LivePoint(LWPntID id) {
+SimPoint* SimMesh::LivePoint(HostPointId id) {
     return const_cast<SimPoint*>(static_cast<SimMesh const*>(this)->LivePoint(id));
 }
-SimPolygon* SimMesh::LivePolygon(LWPolID id) {
+SimPolygon* SimMesh::LivePolygon(HostPolygonId id) {
     return const_cast<SimPolygon*>(static_cast<SimMesh const*>(this)->LivePolygon(id));
 }
 
-LWPntID SimMesh::NewPoint(int object, int layer, double const position[3]) {
+HostPointId SimMesh::NewPoint(int object, int layer, double const position[3]) {
     SimPoint& p = m_points.emplace_back();
     std::uint32_t const s = NewSlot(false, std::uint32_t(m_points.size() - 1));
-    p.info.pnt = static_cast<LWPntID>(Handle(s));
-    p.info.layer = layer;
+    p.info.id = static_cast<HostPointId>(Handle(s));
+    p.info.layerIndex = layer;
     std::memcpy(p.info.position, position, sizeof p.info.position);
     p.object = object;
-    return p.info.pnt;
+    return p.info.id;
 }
 
-LWPolID SimMesh::NewPolygon(int object, int layer, LWID type, std::vector<LWPntID> points,
-                            char const* surface) {
+HostPolygonId SimMesh::NewPolygon(int object, int layer, HostId type,
+                                  std::vector<HostPointId> points, char const* surface) {
     SimPolygon& p = m_polygons.emplace_back();
     std::uint32_t const s = NewSlot(true, std::uint32_t(m_polygons.size() - 1));
     p.points = std::move(points);
     p.object = object;
     p.surface = SurfaceIndex(object, surface, true);
-    p.info.pol = static_cast<LWPolID>(Handle(s));
-    p.info.layer = layer;
-    p.info.type = type;
-    p.info.numPnts = int(p.points.size());
-    p.info.points = p.points.data();
-    p.info.surface = Object(object).surfaces[std::size_t(p.surface)]->name.c_str();
-    for (LWPntID q : p.points)
+    p.info.id = static_cast<HostPolygonId>(Handle(s));
+    p.info.layerIndex = layer;
+    p.info.typeId = type;
+    p.info.pointCount = int(p.points.size());
+    p.info.pointIds = p.points.data();
+    p.info.surfaceName = Object(object).surfaces[std::size_t(p.surface)]->name.c_str();
+    for (HostPointId q : p.points)
         if (SimPoint* pt = FindPoint(q)) ++pt->users;
-    return p.info.pol;
+    return p.info.id;
 }
 
 void SimMesh::SetState(SimPoint& p, SimItemState s) {
@@ -121,7 +121,7 @@ void SimMesh::SetState(SimPolygon& p, SimItemState s) {
     bool const is = s == SimItemState::Alive;
     p.state = s;
     if (was == is) return;
-    for (LWPntID q : p.points)
+    for (HostPointId q : p.points)
         if (SimPoint* pt = FindPoint(q)) pt->users += is ? 1 : -1;
 }
 
@@ -145,7 +145,7 @@ char const* SimMesh::SurfaceName(SimPolygon const& p) const {
     return Object(p.object).surfaces[std::size_t(p.surface)]->name.c_str();
 }
 
-void SimMesh::SetTag(SimPolygon& p, LWID id, char const* text) {
+void SimMesh::SetTag(SimPolygon& p, HostId id, char const* text) {
     auto it =
         std::find_if(p.tags.begin(), p.tags.end(), [id](auto const& t) { return t.first == id; });
     if (!text) {
@@ -157,13 +157,13 @@ void SimMesh::SetTag(SimPolygon& p, LWID id, char const* text) {
     }
 }
 
-SimVMap* SimMesh::FindVMap(LWID type, std::string const& name) {
+SimVMap* SimMesh::FindVMap(HostId type, std::string const& name) {
     for (auto& m : m_vmaps)
         if (m->type == type && m->name == name) return m.get();
     return nullptr;
 }
 
-SimVMap& SimMesh::VMap(LWID type, std::string const& name, int dim) {
+SimVMap& SimMesh::VMap(HostId type, std::string const& name, int dim) {
     if (SimVMap* m = FindVMap(type, name)) {
         if (m->dim < dim) m->dim = dim;
         return *m;

@@ -37,13 +37,13 @@ struct SimPoint {
 
 struct SimPolygon {
     st_EDPolygonInfo info{};
-    std::vector<LWPntID> points;
+    std::vector<HostPointId> points;
     int object = 0;
     int surface = -1; // index into the object's surfaces
     SimItemState state = SimItemState::Alive;
-    std::vector<std::pair<LWID, std::string>> tags;
+    std::vector<std::pair<HostId, std::string>> tags;
 
-    std::string const* Tag(LWID id) const;
+    std::string const* Tag(HostId id) const;
 };
 
 struct SimSurface {
@@ -54,7 +54,7 @@ struct SimSurface {
 };
 
 struct SimVMap {
-    LWID type = 0;
+    HostId type = 0;
     std::string name;
     int dim = 0;
     std::unordered_map<std::uint32_t, std::vector<float>> pointValues; // by point serial
@@ -92,7 +92,7 @@ public:
     void SetCurrentObject(int i) { m_current = i; }
     SimObject& Current() { return Object(m_current); }
 
-    // Whether a layer of an object is covered by a layer selector (OPLYR_*).
+    // Whether a layer of an object is covered by a layer selector (VH_LAYERS_*).
     bool LayerInSelector(int object, int layer, int selector) const;
 
     // Handles.
@@ -100,14 +100,14 @@ public:
     static void* Handle(std::uint32_t serial) {
         return reinterpret_cast<void*>(c_arenaBase + c_slotSize * std::uintptr_t(serial));
     }
-    SimPoint* FindPoint(LWPntID id);     // in any state
-    SimPolygon* FindPolygon(LWPolID id); // in any state
-    SimPoint const* FindPoint(LWPntID id) const;
-    SimPolygon const* FindPolygon(LWPolID id) const;
-    SimPoint* LivePoint(LWPntID id);
-    SimPolygon* LivePolygon(LWPolID id);
-    SimPoint const* LivePoint(LWPntID id) const;
-    SimPolygon const* LivePolygon(LWPolID id) const;
+    SimPoint* FindPoint(HostPointId id);       // in any state
+    SimPolygon* FindPolygon(HostPolygonId id); // in any state
+    SimPoint const* FindPoint(HostPointId id) const;
+    SimPolygon const* FindPolygon(HostPolygonId id) const;
+    SimPoint* LivePoint(HostPointId id);
+    SimPolygon* LivePolygon(HostPolygonId id);
+    SimPoint const* LivePoint(HostPointId id) const;
+    SimPolygon const* LivePolygon(HostPolygonId id) const;
     std::uint32_t SlotCount() const { return std::uint32_t(m_slots.size()); }
     std::deque<SimPoint>& Points() { return m_points; }
     std::deque<SimPolygon>& Polygons() { return m_polygons; }
@@ -115,9 +115,9 @@ public:
     std::deque<SimPolygon> const& Polygons() const { return m_polygons; }
 
     // Direct construction, for fixtures and the loaders. Points named by a polygon must exist.
-    LWPntID NewPoint(int object, int layer, double const position[3]);
-    LWPolID NewPolygon(int object, int layer, LWID type, std::vector<LWPntID> points,
-                       char const* surface);
+    HostPointId NewPoint(int object, int layer, double const position[3]);
+    HostPolygonId NewPolygon(int object, int layer, HostId type, std::vector<HostPointId> points,
+                             char const* surface);
     void SetState(SimPoint& p, SimItemState s);
     void SetState(SimPolygon& p, SimItemState s);
 
@@ -149,11 +149,11 @@ public:
     char const* SurfaceName(SimPolygon const& p) const;
 
     // Tags: "" is present and empty, null removes.
-    static void SetTag(SimPolygon& p, LWID id, char const* text);
+    static void SetTag(SimPolygon& p, HostId id, char const* text);
 
     // Vertex maps of the scene.
-    SimVMap* FindVMap(LWID type, std::string const& name);
-    SimVMap& VMap(LWID type, std::string const& name, int dim);
+    SimVMap* FindVMap(HostId type, std::string const& name);
+    SimVMap& VMap(HostId type, std::string const& name, int dim);
     std::vector<std::unique_ptr<SimVMap>>& VMaps() { return m_vmaps; }
     std::vector<std::unique_ptr<SimVMap>> const& VMaps() const { return m_vmaps; }
 

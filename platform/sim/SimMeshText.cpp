@@ -33,7 +33,7 @@ std::string Quote(std::string_view s) {
     return out + '"';
 }
 
-std::string Id(LWID id) {
+std::string Id(HostId id) {
     char c[4] = {char(id >> 24), char(id >> 16), char(id >> 8), char(id)};
     bool printable = true;
     for (char ch : c) printable &= (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9');
@@ -62,10 +62,10 @@ struct Numbering {
 Numbering Number(SimMesh const& m, int object) {
     Numbering n;
     m.ForEachPoint([&](SimPoint const& p) {
-        if (p.object == object) n.points.emplace(m.Serial(p.info.pnt), int(n.points.size()));
+        if (p.object == object) n.points.emplace(m.Serial(p.info.id), int(n.points.size()));
     });
     m.ForEachPolygon([&](SimPolygon const& p) {
-        if (p.object == object) n.polygons.emplace(m.Serial(p.info.pol), int(n.polygons.size()));
+        if (p.object == object) n.polygons.emplace(m.Serial(p.info.id), int(n.polygons.size()));
     });
     return n;
 }
@@ -140,18 +140,18 @@ struct Lexer {
         if (*end || !std::isfinite(v)) return std::nullopt;
         return v;
     }
-    std::optional<LWID> IdWord() {
+    std::optional<HostId> IdWord() {
         auto w = Word();
         if (!w) return std::nullopt;
         if (w->size() == 4) {
-            LWID v = 0;
+            HostId v = 0;
             for (char c : *w) v = v << 8 | (unsigned char)c;
             return v;
         }
         if (w->size() == 10 && (*w)[0] == '0' && (*w)[1] == 'x') {
             char* end = nullptr;
             unsigned long const v = std::strtoul(w->c_str() + 2, &end, 16);
-            if (!*end) return LWID(v);
+            if (!*end) return HostId(v);
         }
         return std::nullopt;
     }
@@ -161,8 +161,8 @@ struct Lexer {
 struct Loader {
     SimMesh& mesh;
     int object;
-    std::vector<LWPntID> points;
-    std::vector<LWPolID> polygons;
+    std::vector<HostPointId> points;
+    std::vector<HostPolygonId> polygons;
     struct Value {
         SimVMap* map;
         std::uint32_t polygon, point;
@@ -180,8 +180,8 @@ struct Loader {
             else
                 v.map->polyValues.erase({v.polygon, v.point});
         }
-        for (LWPolID p : polygons) mesh.SetState(*mesh.FindPolygon(p), SimItemState::Gone);
-        for (LWPntID p : points) mesh.SetState(*mesh.FindPoint(p), SimItemState::Gone);
+        for (HostPolygonId p : polygons) mesh.SetState(*mesh.FindPolygon(p), SimItemState::Gone);
+        for (HostPointId p : points) mesh.SetState(*mesh.FindPoint(p), SimItemState::Gone);
         return false;
     }
     SimLoadResult Done() {
@@ -222,18 +222,18 @@ std::string SimDumpText(SimMesh const& m, int object) {
     int i = 0;
     m.ForEachPoint([&](SimPoint const& p) {
         if (p.object != object) return;
-        out += std::string("point ") + std::to_string(i++) + " " + std::to_string(p.info.layer) +
-               " " + std::to_string(p.info.flags);
+        out += std::string("point ") + std::to_string(i++) + " " +
+               std::to_string(p.info.layerIndex) + " " + std::to_string(p.info.flags);
         for (double c : p.info.position) out += std::string(" ") + Num(c);
         out += "\n";
     });
     i = 0;
     m.ForEachPolygon([&](SimPolygon const& p) {
         if (p.object != object) return;
-        out += std::string("polygon ") + std::to_string(i++) + " " + Id(p.info.type) + " " +
-               std::to_string(p.info.layer) + " " + std::to_string(p.info.flags) + " " +
+        out += std::string("polygon ") + std::to_string(i++) + " " + Id(p.info.typeId) + " " +
+               std::to_string(p.info.layerIndex) + " " + std::to_string(p.info.flags) + " " +
                Quote(m.SurfaceName(p)) + " " + std::to_string(p.points.size());
-        for (LWPntID q : p.points) {
+        for (HostPointId q : p.points) {
             auto it = n.points.find(m.Serial(q));
             out += std::string(" ") + std::to_string(it == n.points.end() ? -1 : it->second);
         }
@@ -337,7 +337,7 @@ SimLoadResult SimLoadText(SimMesh& mesh, std::string_view text) {
                 return ld.Fail(line, "bad point line");
             if (*i != long(ld.points.size())) return ld.Fail(line, "points out of order");
             double const p[3] = {*x, *y, *z};
-            LWPntID id = mesh.NewPoint(ld.object, int(*layer), p);
+            HostPointId id = mesh.NewPoint(ld.object, int(*layer), p);
             mesh.FindPoint(id)->info.flags = int(*flags);
             ld.points.push_back(id);
             return true;
@@ -351,15 +351,15 @@ SimLoadResult SimLoadText(SimMesh& mesh, std::string_view text) {
             if (!i || !type || !layer || !flags || !surf || !count)
                 return ld.Fail(line, "bad polygon line");
             if (*i != long(ld.polygons.size())) return ld.Fail(line, "polygons out of order");
-            std::vector<LWPntID> pts;
+            std::vector<HostPointId> pts;
             for (long k = 0; k < *count; ++k) {
                 auto q = lx.Int(0, long(ld.points.size()) - 1);
                 if (!q) return ld.Fail(line, "polygon names a point that does not exist");
                 pts.push_back(ld.points[std::size_t(*q)]);
             }
             if (!lx.AtEnd()) return ld.Fail(line, "more points than the polygon's count");
-            LWPolID id = mesh.NewPolygon(ld.object, int(*layer), *type, std::move(pts),
-                                         surf->empty() ? nullptr : surf->c_str());
+            HostPolygonId id = mesh.NewPolygon(ld.object, int(*layer), *type, std::move(pts),
+                                               surf->empty() ? nullptr : surf->c_str());
             lastPolygon = mesh.FindPolygon(id);
             lastPolygon->info.flags = int(*flags);
             ld.polygons.push_back(id);
@@ -392,11 +392,11 @@ SimLoadResult SimLoadText(SimMesh& mesh, std::string_view text) {
             }
             auto p = lx.Int(0, long(ld.points.size()) - 1);
             if (!p) return ld.Fail(line, "value names a point that does not exist");
-            LWPntID const pid = ld.points[std::size_t(*p)];
+            HostPointId const pid = ld.points[std::size_t(*p)];
             if (pol != SimMesh::c_noSerial) {
                 auto const& pp = mesh.FindPolygon(ld.polygons.back())->points;
                 SimPolygon const* owner =
-                    mesh.FindPolygon(static_cast<LWPolID>(SimMesh::Handle(pol)));
+                    mesh.FindPolygon(static_cast<HostPolygonId>(SimMesh::Handle(pol)));
                 if (std::find(owner->points.begin(), owner->points.end(), pid) ==
                     owner->points.end())
                     return ld.Fail(line, "polygon value of a point the polygon does not use");
@@ -437,9 +437,9 @@ std::string SimDumpObj(SimMesh const& m, int object) {
     for (std::size_t s = 0; s < surfaces.size(); ++s) {
         std::string faces;
         m.ForEachPolygon([&](SimPolygon const& p) {
-            if (p.object != object || p.info.type != LWPOLTYPE_FACE || p.surface != int(s)) return;
+            if (p.object != object || p.info.typeId != VH_TYPE_FACE || p.surface != int(s)) return;
             faces += "f";
-            for (LWPntID q : p.points)
+            for (HostPointId q : p.points)
                 faces.append(" ").append(std::to_string(n.points.at(m.Serial(q)) + 1));
             faces += "\n";
         });
@@ -465,7 +465,7 @@ SimLoadResult SimLoadObj(SimMesh& mesh, std::string_view text) {
             return true;
         }
         if (*key == "f") {
-            std::vector<LWPntID> pts;
+            std::vector<HostPointId> pts;
             while (auto w = lx.Word()) {
                 std::string const first = w->substr(0, w->find('/'));
                 char* end = nullptr;
@@ -479,7 +479,7 @@ SimLoadResult SimLoadObj(SimMesh& mesh, std::string_view text) {
             }
             if (pts.empty()) return ld.Fail(line, "face without vertices");
             ld.polygons.push_back(
-                mesh.NewPolygon(ld.object, 0, LWPOLTYPE_FACE, std::move(pts), surface.c_str()));
+                mesh.NewPolygon(ld.object, 0, VH_TYPE_FACE, std::move(pts), surface.c_str()));
             return true;
         }
         if (*key == "g" || *key == "usemtl") {

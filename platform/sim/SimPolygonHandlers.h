@@ -1,12 +1,12 @@
 // The stand-in host's custom polygon types.
 //
 // Activate runs a module's "PolygonHandler" servers with version 5 and the instance-function
-// table, creates each handler record through create and allocates one handler instance for
-// the mesh through the record's alloc. Polygons are routed to the record whose type id equals
-// theirs. For a redraw the host asks tstMesh first and then display; a render request calls
-// genMesh; after the mesh changed, Update(1) calls each record's update. The destructor frees
-// the instances and destroys the records. The handlers read the mesh through the polygon-type
-// access, which sees only live items.
+// table, creates each handler record through createInstance and allocates one handler instance
+// for the mesh through the record's allocate. Polygons are routed to the record whose type id
+// equals theirs. For a redraw the host asks meshValid first and then drawWire; a render request
+// calls renderMesh; after the mesh changed, Update(1) calls each record's changed. The
+// destructor releases the instances and destroys the records. The handlers read the mesh
+// through the polygon-type access, which sees only live items.
 #pragma once
 
 #include "SimMesh.h"
@@ -35,14 +35,14 @@ public:
     SimPolygonHandlers& operator=(SimPolygonHandlers const&) = delete;
 
     // One server; answers the activation's result (a refused activation adds nothing).
-    int Activate(ActivateFunc* activate, GlobalFunc* global);
+    int Activate(HostActivateFunc* activate, HostGlobalFunc* global);
     // Every "PolygonHandler" server of a table ended by an all-null record; answers the count.
-    int ActivateAll(st_ServerRecord const* table, GlobalFunc* global);
+    int ActivateAll(st_HostServer const* table, HostGlobalFunc* global);
 
-    bool Handles(LWID type) const { return Find(type) != nullptr; }
-    int TestMesh(LWPolID pol);
-    SimWire Display(LWPolID pol);
-    st_LWGPolMeshInfo GenMesh(LWPolID pol, void** result = nullptr);
+    bool Handles(HostId type) const { return Find(type) != nullptr; }
+    int MeshValid(HostPolygonId pol);
+    SimWire DrawWire(HostPolygonId pol);
+    st_LWGPolMeshInfo RenderMesh(HostPolygonId pol, void** result = nullptr);
     void Update(int kind);
 
     st_LWPolygonTypeAccess* Access() { return &m_access; }
@@ -50,12 +50,12 @@ public:
 
 private:
     struct Handler {
-        st_LWInstanceFuncs funcs{};
-        st_LWPolygonHandler* record = nullptr;
+        st_HostInstanceFuncs funcs{};
+        st_HostPolygonType* record = nullptr;
         void* instance = nullptr;
     };
-    Handler const* Find(LWID type) const;
-    Handler const* Route(LWPolID pol);
+    Handler const* Find(HostId type) const;
+    Handler const* Route(HostPolygonId pol);
 
     SimMesh& m_mesh;
     SimCallLog* m_log;

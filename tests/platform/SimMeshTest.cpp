@@ -22,24 +22,24 @@ struct Collected {
     std::vector<st_EDPolygonInfo> polygons;
 };
 
-EDError CollectPoint(void* data, st_EDPointInfo const* info) {
+HostResult CollectPoint(void* data, st_EDPointInfo const* info) {
     static_cast<Collected*>(data)->points.push_back(*info);
-    return EDERR_NONE;
+    return VH_OK;
 }
-EDError CollectPolygon(void* data, st_EDPolygonInfo const* info) {
+HostResult CollectPolygon(void* data, st_EDPolygonInfo const* info) {
     static_cast<Collected*>(data)->polygons.push_back(*info);
-    return EDERR_NONE;
+    return VH_OK;
 }
 
 Collected ScanAll(st_MeshEditOp* op, int layer) {
     Collected c;
-    op->pointScan(op->state, CollectPoint, &c, layer);
-    op->polyScan(op->state, CollectPolygon, &c, layer);
+    op->pointScan(op->editState, CollectPoint, &c, layer);
+    op->polygonScan(op->editState, CollectPolygon, &c, layer);
     return c;
 }
 
 // Area of a planar polygon from its host positions (Newell), independent of the host.
-double Area(SimMesh& m, LWPolID pol) {
+double Area(SimMesh& m, HostPolygonId pol) {
     SimPolygon const* p = m.LivePolygon(pol);
     double n[3] = {0, 0, 0};
     for (std::size_t i = 0; i < p->points.size(); ++i) {
@@ -55,15 +55,15 @@ double Area(SimMesh& m, LWPolID pol) {
 // A unit square in the primary layer, committed.
 struct Square {
     SimMesh mesh;
-    LWPntID p[4]{};
-    LWPolID face{};
+    HostPointId p[4]{};
+    HostPolygonId face{};
     Square() {
         SimEdit e(mesh);
         auto* op = e.Op();
         double const c[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
-        for (int i = 0; i < 4; ++i) p[i] = op->addPoint(op->state, c[i]);
-        face = op->addFace(op->state, "Wood", 4, p);
-        op->done(op->state, EDERR_NONE, 0);
+        for (int i = 0; i < 4; ++i) p[i] = op->newPoint(op->editState, c[i]);
+        face = op->newFace(op->editState, "Wood", 4, p);
+        op->done(op->editState, VH_OK, 0);
     }
 };
 
@@ -74,15 +74,17 @@ TEST(SimEdit, HandlesAreMonotonicAndNeverReused) {
     SimEdit e(s.mesh);
     auto* op = e.Op();
     double const c[3] = {5, 5, 5};
-    LWPntID q = op->addPoint(op->state, c);
+    HostPointId q = op->newPoint(op->editState, c);
     EXPECT_GT(static_cast<void*>(q), static_cast<void*>(s.face));
     e.BeginBuild(); // undoes the point
-    EXPECT_EQ(op->pointInfo(op->state, q), nullptr);
-    LWPntID r = op->addPoint(op->state, c);
+    EXPECT_EQ(op->describePoint(op->editState, q), nullptr);
+    HostPointId r = op->newPoint(op->editState, c);
     EXPECT_NE(r, q);
     EXPECT_GT(static_cast<void*>(r), static_cast<void*>(q));
-    EXPECT_EQ(op->pointInfo(op->state, reinterpret_cast<LWPntID>(std::uintptr_t(12345))), nullptr);
-    EXPECT_EQ(op->polyInfo(op->state, reinterpret_cast<LWPolID>(s.p[0])), nullptr)
+    EXPECT_EQ(
+        op->describePoint(op->editState, reinterpret_cast<HostPointId>(std::uintptr_t(12345))),
+        nullptr);
+    EXPECT_EQ(op->describePolygon(op->editState, reinterpret_cast<HostPolygonId>(s.p[0])), nullptr)
         << "a point handle is not a polygon";
 }
 
@@ -91,51 +93,53 @@ TEST(SimEdit, NewBuildUndoesThePreviousOneWithHandleIdentity) {
     SimEdit e(s.mesh);
     auto* op = e.Op();
     // Build 1: remove the face and a corner, move another, retag, reselect, add a triangle.
-    op->remPoly(op->state, s.face);
-    op->remPoint(op->state, s.p[3]);
+    op->removePolygon(op->editState, s.face);
+    op->removePoint(op->editState, s.p[3]);
     double const moved[3] = {2, 0, 0};
-    op->pntMove(op->state, s.p[1], moved);
-    LWPntID tri[3] = {s.p[0], s.p[1], s.p[2]};
-    LWPolID made = op->addFace(op->state, "Glass", 3, tri);
+    op->movePoint(op->editState, s.p[1], moved);
+    HostPointId tri[3] = {s.p[0], s.p[1], s.p[2]};
+    HostPolygonId made = op->newFace(op->editState, "Glass", 3, tri);
     EXPECT_NEAR(Area(s.mesh, made), 1.0, 1e-12); // (0,0) (2,0) (1,1)
-    EXPECT_EQ(op->polyInfo(op->state, s.face), nullptr);
-    EXPECT_EQ(op->pointInfo(op->state, s.p[3]), nullptr);
+    EXPECT_EQ(op->describePolygon(op->editState, s.face), nullptr);
+    EXPECT_EQ(op->describePoint(op->editState, s.p[3]), nullptr);
 
     e.BeginBuild();
-    st_EDPolygonInfo const* f = op->polyInfo(op->state, s.face);
+    st_EDPolygonInfo const* f = op->describePolygon(op->editState, s.face);
     ASSERT_NE(f, nullptr) << "the removed face comes back under its handle";
-    EXPECT_EQ(f->numPnts, 4);
-    EXPECT_TRUE(std::equal(f->points, f->points + 4, s.p));
-    EXPECT_STREQ(f->surface, "Wood");
-    EXPECT_NE(op->pointInfo(op->state, s.p[3]), nullptr);
-    EXPECT_EQ(op->pointInfo(op->state, s.p[1])->position[0], 1.0);
-    EXPECT_EQ(op->polyInfo(op->state, made), nullptr) << "the undone build's face stays dead";
+    EXPECT_EQ(f->pointCount, 4);
+    EXPECT_TRUE(std::equal(f->pointIds, f->pointIds + 4, s.p));
+    EXPECT_STREQ(f->surfaceName, "Wood");
+    EXPECT_NE(op->describePoint(op->editState, s.p[3]), nullptr);
+    EXPECT_EQ(op->describePoint(op->editState, s.p[1])->position[0], 1.0);
+    EXPECT_EQ(op->describePolygon(op->editState, made), nullptr)
+        << "the undone build's face stays dead";
     EXPECT_NEAR(Area(s.mesh, s.face), 1.0, 1e-12);
-    Collected c = ScanAll(op, OPLYR_PRIMARY);
+    Collected c = ScanAll(op, VH_LAYERS_PRIMARY);
     EXPECT_EQ(c.points.size(), 4u);
     ASSERT_EQ(c.polygons.size(), 1u);
-    EXPECT_EQ(c.polygons[0].pol, s.face);
+    EXPECT_EQ(c.polygons[0].id, s.face);
     EXPECT_EQ(s.mesh.LivePoint(s.p[1])->users, 1) << "use counts follow the undo";
 }
 
 TEST(SimEdit, DoneCommitsOrRevertsAndRecordsSelectionFlags) {
     struct Case {
-        EDError error;
+        HostResult error;
         bool kept;
     };
-    for (Case c : {Case{EDERR_NONE, true}, Case{EDERR_USERABORT, false}}) {
+    for (Case c : {Case{VH_OK, true}, Case{VH_ERR_CANCELLED, false}}) {
         Square s;
         SimCallLog log;
-        LWPntID added;
+        HostPointId added;
         {
             SimEdit e(s.mesh, &log);
             auto* op = e.Op();
             double const x[3] = {3, 3, 3};
-            added = op->addPoint(op->state, x);
-            op->done(op->state, c.error, EDSELM_SELECTNEW);
+            added = op->newPoint(op->editState, x);
+            op->done(op->editState, c.error, VH_SELECT_NEW);
             EXPECT_TRUE(e.IsDone());
-            EXPECT_EQ(e.DoneSelection(), EDSELM_SELECTNEW);
-            EXPECT_EQ(op->addPoint(op->state, x), nullptr) << "a finished operation adds nothing";
+            EXPECT_EQ(e.DoneSelection(), VH_SELECT_NEW);
+            EXPECT_EQ(op->newPoint(op->editState, x), nullptr)
+                << "a finished operation adds nothing";
             e.BeginBuild(); // must not take back a commit
         }
         EXPECT_EQ(s.mesh.LivePoint(added) != nullptr, c.kept);
@@ -147,12 +151,12 @@ TEST(SimEdit, BuildThatCallsDoneLeavesTheNextBuildAFreshOperation) {
     Square s;
     SimEdit first(s.mesh);
     double const x[3] = {4, 0, 0};
-    LWPntID kept = first.Op()->addPoint(first.Op()->state, x);
-    first.Op()->done(first.Op()->state, EDERR_NONE, 0);
+    HostPointId kept = first.Op()->newPoint(first.Op()->editState, x);
+    first.Op()->done(first.Op()->editState, VH_OK, 0);
     SimEdit second(s.mesh);
     second.BeginBuild();
-    EXPECT_NE(second.Op()->pointInfo(second.Op()->state, kept), nullptr);
-    EXPECT_NE(second.Op()->state, first.Op()->state);
+    EXPECT_NE(second.Op()->describePoint(second.Op()->editState, kept), nullptr);
+    EXPECT_NE(second.Op()->editState, first.Op()->editState);
 }
 
 TEST(SimEdit, ScansHonourEachLayerSelector) {
@@ -162,27 +166,27 @@ TEST(SimEdit, ScansHonourEachLayerSelector) {
     o.background = {1};
     double const c[3] = {0, 0, 0};
     for (int layer = 0; layer < 4; ++layer) {
-        LWPntID p = m.NewPoint(0, layer, c);
-        m.NewPolygon(0, layer, LWPOLTYPE_FACE, {p}, nullptr);
+        HostPointId p = m.NewPoint(0, layer, c);
+        m.NewPolygon(0, layer, VH_TYPE_FACE, {p}, nullptr);
     }
     struct Case {
         int selector;
         std::set<int> layers;
-    } const cases[] = {{OPLYR_PRIMARY, {0}},
-                       {OPLYR_FG, {0, 2}},
-                       {OPLYR_BG, {1}},
-                       {OPLYR_SELECT, {0, 1, 2}},
-                       {OPLYR_ALL, {0, 1, 2, 3}}};
+    } const cases[] = {{VH_LAYERS_PRIMARY, {0}},
+                       {VH_LAYERS_FOREGROUND, {0, 2}},
+                       {VH_LAYERS_BACKGROUND, {1}},
+                       {VH_LAYERS_SELECTED, {0, 1, 2}},
+                       {VH_LAYERS_ALL, {0, 1, 2, 3}}};
     SimEdit e(m);
     auto* op = e.Op();
     for (Case const& k : cases) {
         Collected col = ScanAll(op, k.selector);
         std::set<int> pl, ql;
-        for (auto const& p : col.points) pl.insert(p.layer);
-        for (auto const& q : col.polygons) ql.insert(q.layer);
+        for (auto const& p : col.points) pl.insert(p.layerIndex);
+        for (auto const& q : col.polygons) ql.insert(q.layerIndex);
         EXPECT_EQ(pl, k.layers) << "selector " << k.selector;
         EXPECT_EQ(ql, k.layers) << "selector " << k.selector;
-        EXPECT_EQ(op->pointCount(op->state, k.selector, EDCOUNT_ALL), int(k.layers.size()));
+        EXPECT_EQ(op->countPoints(op->editState, k.selector, VH_COUNT_ALL), int(k.layers.size()));
     }
 }
 
@@ -190,34 +194,34 @@ TEST(SimEdit, ScansDeliverFlagsAndCountModesSplitTheSelection) {
     Square s;
     SimEdit e(s.mesh);
     auto* op = e.Op();
-    op->pntSelect(op->state, s.p[2], 1);
-    op->polSelect(op->state, s.face, 1);
-    Collected c = ScanAll(op, OPLYR_PRIMARY);
+    op->selectPoint(op->editState, s.p[2], 1);
+    op->selectPolygon(op->editState, s.face, 1);
+    Collected c = ScanAll(op, VH_LAYERS_PRIMARY);
     ASSERT_EQ(c.points.size(), 4u);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(c.points[i].flags & EDDF_SELECT, i == 2 ? 1 : 0);
-    EXPECT_EQ(c.polygons[0].flags & EDDF_SELECT, 1);
-    EXPECT_EQ(op->pointCount(op->state, OPLYR_PRIMARY, EDCOUNT_SELECT), 1);
-    EXPECT_EQ(op->pointCount(op->state, OPLYR_PRIMARY, EDCOUNT_UNSELECT), 3);
-    EXPECT_EQ(op->polSelected(op->state, s.face), 1);
-    std::vector<LWPolID> fast;
-    op->fastPolyScan(
-        op->state,
-        [](void* d, LWPolID p) -> EDError {
-            static_cast<std::vector<LWPolID>*>(d)->push_back(p);
-            return EDERR_NONE;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(c.points[i].flags & VH_FLAG_SELECTED, i == 2 ? 1 : 0);
+    EXPECT_EQ(c.polygons[0].flags & VH_FLAG_SELECTED, 1);
+    EXPECT_EQ(op->countPoints(op->editState, VH_LAYERS_PRIMARY, VH_COUNT_SELECTED), 1);
+    EXPECT_EQ(op->countPoints(op->editState, VH_LAYERS_PRIMARY, VH_COUNT_UNSELECTED), 3);
+    EXPECT_EQ(op->isPolygonSelected(op->editState, s.face), 1);
+    std::vector<HostPolygonId> fast;
+    op->polygonIdScan(
+        op->editState,
+        [](void* d, HostPolygonId p) -> HostResult {
+            static_cast<std::vector<HostPolygonId>*>(d)->push_back(p);
+            return VH_OK;
         },
-        &fast, OPLYR_PRIMARY, 1);
-    EXPECT_EQ(fast, std::vector<LWPolID>{s.face});
+        &fast, VH_LAYERS_PRIMARY, 1);
+    EXPECT_EQ(fast, std::vector<HostPolygonId>{s.face});
 }
 
 TEST(SimEdit, ScanStopsAtTheCallbacksResult) {
     Square s;
     SimEdit e(s.mesh);
     int seen = 0;
-    EDError r = e.Op()->pointScan(
-        e.Op()->state,
+    HostResult r = e.Op()->pointScan(
+        e.Op()->editState,
         [](void* d, st_EDPointInfo const*) { return ++*static_cast<int*>(d) == 2 ? 5 : 0; }, &seen,
-        OPLYR_PRIMARY);
+        VH_LAYERS_PRIMARY);
     EXPECT_EQ(r, 5);
     EXPECT_EQ(seen, 2);
 }
@@ -227,33 +231,34 @@ TEST(SimEdit, RemovedPointIsDetachedRevivedOrDeletedAtCommit) {
     // Two squares sharing the edge p1-p2: removing the left face's points must not cut the
     // right face.
     Square s;
-    LWPntID right[4];
+    HostPointId right[4];
     {
         SimEdit e(s.mesh);
         auto* op = e.Op();
         double const c[2][3] = {{2, 0, 0}, {2, 1, 0}};
-        LWPntID a = op->addPoint(op->state, c[0]);
-        LWPntID b = op->addPoint(op->state, c[1]);
+        HostPointId a = op->newPoint(op->editState, c[0]);
+        HostPointId b = op->newPoint(op->editState, c[1]);
         right[0] = s.p[1];
         right[1] = a;
         right[2] = b;
         right[3] = s.p[2];
-        op->addFace(op->state, "Wood", 4, right);
-        op->done(op->state, EDERR_NONE, 0);
+        op->newFace(op->editState, "Wood", 4, right);
+        op->done(op->editState, VH_OK, 0);
     }
     SimEdit e(s.mesh);
     auto* op = e.Op();
-    op->remPoly(op->state, s.face);
-    for (LWPntID p : s.p) EXPECT_EQ(op->remPoint(op->state, p), EDERR_NONE);
-    for (LWPntID p : s.p) EXPECT_EQ(op->pointInfo(op->state, p), nullptr) << "detached now";
-    EXPECT_EQ(op->pointCount(op->state, OPLYR_PRIMARY, EDCOUNT_ALL), 2);
+    op->removePolygon(op->editState, s.face);
+    for (HostPointId p : s.p) EXPECT_EQ(op->removePoint(op->editState, p), VH_OK);
+    for (HostPointId p : s.p)
+        EXPECT_EQ(op->describePoint(op->editState, p), nullptr) << "detached now";
+    EXPECT_EQ(op->countPoints(op->editState, VH_LAYERS_PRIMARY, VH_COUNT_ALL), 2);
     // A later polygon names p0: it comes back at once.
     double const x[3] = {0, -1, 0};
-    LWPntID n = op->addPoint(op->state, x);
-    LWPntID tri[3] = {s.p[0], s.p[1], n};
-    ASSERT_NE(op->addFace(op->state, nullptr, 3, tri), nullptr);
-    EXPECT_NE(op->pointInfo(op->state, s.p[0]), nullptr);
-    op->done(op->state, EDERR_NONE, 0);
+    HostPointId n = op->newPoint(op->editState, x);
+    HostPointId tri[3] = {s.p[0], s.p[1], n};
+    ASSERT_NE(op->newFace(op->editState, nullptr, 3, tri), nullptr);
+    EXPECT_NE(op->describePoint(op->editState, s.p[0]), nullptr);
+    op->done(op->editState, VH_OK, 0);
     EXPECT_NE(s.mesh.LivePoint(s.p[0]), nullptr) << "revived";
     EXPECT_NE(s.mesh.LivePoint(s.p[1]), nullptr) << "still used by both faces";
     EXPECT_NE(s.mesh.LivePoint(s.p[2]), nullptr) << "still used by the right face";
@@ -263,46 +268,48 @@ TEST(SimEdit, RemovedPointIsDetachedRevivedOrDeletedAtCommit) {
         if (p.points.size() == 4) r = &p;
     });
     ASSERT_NE(r, nullptr);
-    EXPECT_NEAR(Area(s.mesh, r->info.pol), 1.0, 1e-12) << "the neighbour keeps its shape";
+    EXPECT_NEAR(Area(s.mesh, r->info.id), 1.0, 1e-12) << "the neighbour keeps its shape";
 }
 
 TEST(SimEdit, PolygonOverAPointThatIsGoneIsRefused) {
     Square s;
     {
         SimEdit e(s.mesh);
-        e.Op()->remPoly(e.Op()->state, s.face);
-        e.Op()->remPoint(e.Op()->state, s.p[3]);
-        e.Op()->done(e.Op()->state, EDERR_NONE, 0);
+        e.Op()->removePolygon(e.Op()->editState, s.face);
+        e.Op()->removePoint(e.Op()->editState, s.p[3]);
+        e.Op()->done(e.Op()->editState, VH_OK, 0);
     }
     SimEdit e(s.mesh);
-    LWPntID tri[3] = {s.p[0], s.p[1], s.p[3]};
-    EXPECT_EQ(e.Op()->addFace(e.Op()->state, nullptr, 3, tri), nullptr);
+    HostPointId tri[3] = {s.p[0], s.p[1], s.p[3]};
+    EXPECT_EQ(e.Op()->newFace(e.Op()->editState, nullptr, 3, tri), nullptr);
 }
 
 TEST(SimEdit, TemplatesCarrySurfaceAndTagsAndSurfacesAreInterned) {
     Square s;
     SimEdit e(s.mesh);
     auto* op = e.Op();
-    op->polTag(op->state, s.face, LWPTAG_COLR, "Red");
-    op->polTag(op->state, s.face, LWPTAG_PART, "");
-    op->remPoly(op->state, s.face); // a removed template still lends surface and tags
-    LWPolID copy = op->addPoly(op->state, LWPOLTYPE_FACE, s.face, nullptr, 4, s.p);
-    st_EDPolygonInfo const* ci = op->polyInfo(op->state, copy);
+    op->writeTag(op->editState, s.face, VH_TAG_COLR, "Red");
+    op->writeTag(op->editState, s.face, VH_TAG_PART, "");
+    op->removePolygon(op->editState, s.face); // a removed template still lends surface and tags
+    HostPolygonId copy = op->newPolygon(op->editState, VH_TYPE_FACE, s.face, nullptr, 4, s.p);
+    st_EDPolygonInfo const* ci = op->describePolygon(op->editState, copy);
     ASSERT_NE(ci, nullptr);
-    EXPECT_STREQ(op->polyTag(op->state, copy, LWPTAG_COLR), "Red");
-    ASSERT_NE(op->polyTag(op->state, copy, LWPTAG_PART), nullptr) << "present and empty";
-    EXPECT_STREQ(op->polyTag(op->state, copy, LWPTAG_PART), "");
-    EXPECT_EQ(op->polyTag(op->state, copy, LWPTAG_SDIR), nullptr);
-    LWPntID tri[3] = {s.p[0], s.p[1], s.p[2]};
-    LWPolID other = op->addFace(op->state, "Wood", 3, tri);
-    EXPECT_EQ(op->polyInfo(op->state, other)->surface, ci->surface) << "one pointer per surface";
-    op->polSurf(op->state, other, "Glass");
-    EXPECT_STREQ(op->polyInfo(op->state, other)->surface, "Glass");
-    EXPECT_NE(op->polyInfo(op->state, other)->surface, ci->surface);
-    op->polTag(op->state, copy, LWPTAG_COLR, nullptr);
-    EXPECT_EQ(op->polyTag(op->state, copy, LWPTAG_COLR), nullptr) << "null removes";
-    LWPolID plain = op->addFace(op->state, nullptr, 3, tri);
-    EXPECT_STREQ(op->polyInfo(op->state, plain)->surface, "Default") << "the current surface";
+    EXPECT_STREQ(op->readTag(op->editState, copy, VH_TAG_COLR), "Red");
+    ASSERT_NE(op->readTag(op->editState, copy, VH_TAG_PART), nullptr) << "present and empty";
+    EXPECT_STREQ(op->readTag(op->editState, copy, VH_TAG_PART), "");
+    EXPECT_EQ(op->readTag(op->editState, copy, VH_TAG_SDIR), nullptr);
+    HostPointId tri[3] = {s.p[0], s.p[1], s.p[2]};
+    HostPolygonId other = op->newFace(op->editState, "Wood", 3, tri);
+    EXPECT_EQ(op->describePolygon(op->editState, other)->surfaceName, ci->surfaceName)
+        << "one pointer per surface";
+    op->setSurface(op->editState, other, "Glass");
+    EXPECT_STREQ(op->describePolygon(op->editState, other)->surfaceName, "Glass");
+    EXPECT_NE(op->describePolygon(op->editState, other)->surfaceName, ci->surfaceName);
+    op->writeTag(op->editState, copy, VH_TAG_COLR, nullptr);
+    EXPECT_EQ(op->readTag(op->editState, copy, VH_TAG_COLR), nullptr) << "null removes";
+    HostPolygonId plain = op->newFace(op->editState, nullptr, 3, tri);
+    EXPECT_STREQ(op->describePolygon(op->editState, plain)->surfaceName, "Default")
+        << "the current surface";
 }
 
 TEST(SimEdit, LongTagsAsChainsAndTagUndo) {
@@ -312,20 +319,21 @@ TEST(SimEdit, LongTagsAsChainsAndTagUndo) {
     std::string const text(600, 'k');
     // The module stores a text over 255 characters as pieces under chain id + k.
     for (std::size_t k = 0; k * 255 < text.size(); ++k)
-        op->polTag(op->state, s.face, LWPTAG_NURB_CHAIN + std::uint32_t(k),
-                   text.substr(k * 255, 255).c_str());
+        op->writeTag(op->editState, s.face, VH_TAG_NURB_CHAIN + std::uint32_t(k),
+                     text.substr(k * 255, 255).c_str());
     std::string back;
     for (std::uint32_t k = 0;; ++k) {
-        char const* piece = op->polyTag(op->state, s.face, LWPTAG_NURB_CHAIN + k);
+        char const* piece = op->readTag(op->editState, s.face, VH_TAG_NURB_CHAIN + k);
         if (!piece) break;
         back += piece;
     }
     EXPECT_EQ(back, text);
-    EXPECT_EQ(op->polyTag(op->state, s.face, LWPTAG_NURB), nullptr) << "chains are their own ids";
-    op->polTag(op->state, s.face, LWPTAG_NURB, "single");
+    EXPECT_EQ(op->readTag(op->editState, s.face, VH_TAG_NURB), nullptr)
+        << "chains are their own ids";
+    op->writeTag(op->editState, s.face, VH_TAG_NURB, "single");
     e.BeginBuild();
-    EXPECT_EQ(op->polyTag(op->state, s.face, LWPTAG_NURB_CHAIN), nullptr);
-    EXPECT_EQ(op->polyTag(op->state, s.face, LWPTAG_NURB), nullptr);
+    EXPECT_EQ(op->readTag(op->editState, s.face, VH_TAG_NURB_CHAIN), nullptr);
+    EXPECT_EQ(op->readTag(op->editState, s.face, VH_TAG_NURB), nullptr);
 }
 
 TEST(SimEdit, VertexMapsPerPointAndPerPolygon) {
@@ -334,35 +342,37 @@ TEST(SimEdit, VertexMapsPerPointAndPerPolygon) {
     auto* op = e.Op();
     float const uv[2] = {0.25f, 0.75f};
     float const seam[2] = {1.0f, 0.5f};
-    EXPECT_EQ(op->pntVMap(op->state, s.p[0], LWVMAP_TXUV, "UV", 2, uv), EDERR_NONE);
-    EXPECT_EQ(op->pntVPMap(op->state, s.p[1], s.face, LWVMAP_TXUV, "UV", 2, seam), EDERR_NONE);
-    void* map = op->pointVSet(op->state, nullptr, LWVMAP_TXUV, "UV");
+    EXPECT_EQ(op->writeMapValue(op->editState, s.p[0], VH_VMAP_TXUV, "UV", 2, uv), VH_OK);
+    EXPECT_EQ(op->writePolygonMapValue(op->editState, s.p[1], s.face, VH_VMAP_TXUV, "UV", 2, seam),
+              VH_OK);
+    void* map = op->chooseMap(op->editState, nullptr, VH_VMAP_TXUV, "UV");
     ASSERT_NE(map, nullptr);
     float got[2] = {-1, -1};
-    EXPECT_EQ(op->pointVGet(op->state, s.p[0], got), 1);
+    EXPECT_EQ(op->readMapValue(op->editState, s.p[0], got), 1);
     EXPECT_EQ(got[0], 0.25f);
     EXPECT_EQ(got[1], 0.75f);
-    EXPECT_EQ(op->pointVGet(op->state, s.p[1], got), 0) << "only a per-polygon value";
-    EXPECT_EQ(op->pointVPGet(op->state, s.p[1], s.face, got), 1);
+    EXPECT_EQ(op->readMapValue(op->editState, s.p[1], got), 0) << "only a per-polygon value";
+    EXPECT_EQ(op->readPolygonMapValue(op->editState, s.p[1], s.face, got), 1);
     EXPECT_EQ(got[0], 1.0f);
-    EXPECT_EQ(op->pointVPGet(op->state, s.p[0], s.face, got), 0);
+    EXPECT_EQ(op->readPolygonMapValue(op->editState, s.p[0], s.face, got), 0);
     // Another map by name, then back by handle.
     float const w = 0.5f;
-    op->pntVMap(op->state, s.p[0], LWVMAP_WGHT, "NURBS Weight", 1, &w);
-    op->pointVSet(op->state, nullptr, LWVMAP_WGHT, "NURBS Weight");
-    EXPECT_EQ(op->pointVGet(op->state, s.p[0], got), 1);
+    op->writeMapValue(op->editState, s.p[0], VH_VMAP_WGHT, "NURBS Weight", 1, &w);
+    op->chooseMap(op->editState, nullptr, VH_VMAP_WGHT, "NURBS Weight");
+    EXPECT_EQ(op->readMapValue(op->editState, s.p[0], got), 1);
     EXPECT_EQ(got[0], 0.5f);
-    op->pointVSelect(op->state, map);
-    EXPECT_EQ(op->pointVGet(op->state, s.p[0], got), 1);
+    op->chooseMapByHandle(op->editState, map);
+    EXPECT_EQ(op->readMapValue(op->editState, s.p[0], got), 1);
     EXPECT_EQ(got[0], 0.25f);
     // A per-polygon value needs the point to be one of the polygon's.
-    LWPntID tri[3] = {s.p[0], s.p[1], s.p[2]};
-    LWPolID t = op->addFace(op->state, nullptr, 3, tri);
-    EXPECT_EQ(op->pntVPMap(op->state, s.p[3], t, LWVMAP_TXUV, "UV", 2, uv), EDERR_BADARGS);
+    HostPointId tri[3] = {s.p[0], s.p[1], s.p[2]};
+    HostPolygonId t = op->newFace(op->editState, nullptr, 3, tri);
+    EXPECT_EQ(op->writePolygonMapValue(op->editState, s.p[3], t, VH_VMAP_TXUV, "UV", 2, uv),
+              VH_ERR_ARGUMENT);
     e.BeginBuild();
-    op->pointVSelect(op->state, map);
-    EXPECT_EQ(op->pointVGet(op->state, s.p[0], got), 0) << "undone";
-    EXPECT_EQ(op->pointVPGet(op->state, s.p[1], s.face, got), 0) << "undone";
+    op->chooseMapByHandle(op->editState, map);
+    EXPECT_EQ(op->readMapValue(op->editState, s.p[0], got), 0) << "undone";
+    EXPECT_EQ(op->readPolygonMapValue(op->editState, s.p[1], s.face, got), 0) << "undone";
 }
 
 TEST(SimEdit, PolygonNormalAndCallLogOrder) {
@@ -371,11 +381,12 @@ TEST(SimEdit, PolygonNormalAndCallLogOrder) {
     SimEdit e(s.mesh, &log);
     auto* op = e.Op();
     double n[3];
-    ASSERT_EQ(op->polyNormal(op->state, s.face, n), 1);
+    ASSERT_EQ(op->polygonNormal(op->editState, s.face, n), 1);
     EXPECT_NEAR(n[2], 1.0, 1e-15);
-    op->remPoly(op->state, s.face);
-    op->remPoint(op->state, s.p[0]);
-    EXPECT_EQ(log.calls, (std::vector<std::string>{"polyNormal", "remPoly", "remPoint"}));
+    op->removePolygon(op->editState, s.face);
+    op->removePoint(op->editState, s.p[0]);
+    EXPECT_EQ(log.calls,
+              (std::vector<std::string>{"polygonNormal", "removePolygon", "removePoint"}));
 }
 
 std::string Fixture() {
@@ -386,17 +397,17 @@ std::string Fixture() {
     m.Current().currentUvMap = "UV";
     SimEdit e(m);
     auto* op = e.Op();
-    op->polTag(op->state, s.face, LWPTAG_COLR, "Orang");
-    op->polTag(op->state, s.face, LWPTAG_NURB_CHAIN + 1, "a\tb\\c");
-    op->polTag(op->state, s.face, LWPTAG_PART, "");
-    op->pntSelect(op->state, s.p[1], 1);
+    op->writeTag(op->editState, s.face, VH_TAG_COLR, "Orang");
+    op->writeTag(op->editState, s.face, VH_TAG_NURB_CHAIN + 1, "a\tb\\c");
+    op->writeTag(op->editState, s.face, VH_TAG_PART, "");
+    op->selectPoint(op->editState, s.p[1], 1);
     double const odd[3] = {0.1, -1e-300, 1.0 / 3.0};
-    op->pntMove(op->state, s.p[3], odd);
+    op->movePoint(op->editState, s.p[3], odd);
     float const uv[2] = {0.1f, 0.2f};
-    op->pntVMap(op->state, s.p[0], LWVMAP_TXUV, "UV", 2, uv);
-    op->pntVPMap(op->state, s.p[2], s.face, LWVMAP_TXUV, "UV", 2, uv);
-    op->addPoly(op->state, LWPOLTYPE_CUR2, nullptr, "Nurbs Curve", 2, s.p);
-    op->done(op->state, EDERR_NONE, 0);
+    op->writeMapValue(op->editState, s.p[0], VH_VMAP_TXUV, "UV", 2, uv);
+    op->writePolygonMapValue(op->editState, s.p[2], s.face, VH_VMAP_TXUV, "UV", 2, uv);
+    op->newPolygon(op->editState, VH_TYPE_CUR2, nullptr, "Nurbs Curve", 2, s.p);
+    op->done(op->editState, VH_OK, 0);
     return SimDumpText(m, 0);
 }
 
@@ -412,11 +423,11 @@ TEST(SimMeshText, TextFormRoundTripsEverything) {
     // Meaning, not only text: the square's area and its tags survive.
     SimPolygon const* face = nullptr;
     m.ForEachPolygon([&](SimPolygon const& p) {
-        if (p.object == r.object && p.info.type == LWPOLTYPE_FACE) face = &p;
+        if (p.object == r.object && p.info.typeId == VH_TYPE_FACE) face = &p;
     });
     ASSERT_NE(face, nullptr);
-    ASSERT_NE(face->Tag(LWPTAG_PART), nullptr);
-    EXPECT_EQ(*face->Tag(LWPTAG_NURB_CHAIN + 1), "a\tb\\c");
+    ASSERT_NE(face->Tag(VH_TAG_PART), nullptr);
+    EXPECT_EQ(*face->Tag(VH_TAG_NURB_CHAIN + 1), "a\tb\\c");
     EXPECT_EQ(m.FindPoint(face->points[3])->info.position[2], 1.0 / 3.0);
     EXPECT_NE(once.find("tag COLR \"Orang\""), std::string::npos) << once;
 }
@@ -427,10 +438,10 @@ TEST(SimMeshText, ObjRoundTripKeepsFacesAndSurfacesAsGroups) {
         SimEdit e(s.mesh);
         auto* op = e.Op();
         double const apex[3] = {0.5, 0.5, 2};
-        LWPntID a = op->addPoint(op->state, apex);
-        LWPntID tri[3] = {s.p[0], s.p[1], a};
-        op->addFace(op->state, "Glass", 3, tri);
-        op->done(op->state, EDERR_NONE, 0);
+        HostPointId a = op->newPoint(op->editState, apex);
+        HostPointId tri[3] = {s.p[0], s.p[1], a};
+        op->newFace(op->editState, "Glass", 3, tri);
+        op->done(op->editState, VH_OK, 0);
     }
     std::string const obj = SimDumpObj(s.mesh, 0);
     SimMesh m;
@@ -442,7 +453,7 @@ TEST(SimMeshText, ObjRoundTripKeepsFacesAndSurfacesAsGroups) {
     std::set<std::string> surfaces;
     m.ForEachPolygon([&](SimPolygon const& p) {
         if (p.object != r.object) return;
-        total += Area(m, p.info.pol);
+        total += Area(m, p.info.id);
         surfaces.insert(m.SurfaceName(p));
     });
     double const triangle = 0.5 * std::sqrt(4.0 + 0.25) * 1.0; // base 1, slant height
