@@ -263,6 +263,33 @@ void NurbsFreeze<T>::AllocFSurf(Container<NurbsCurve<T>> const& loops, int n, bo
 }
 
 template <class T>
+void NurbsFreeze<T>::RepairPoleNormals() {
+    // The evaluator gives no unit normal where both derivatives do not span a plane: along a
+    // collapsed edge (the pole of a dome or a cone). Such a point takes the area-weighted
+    // normal of the quads around it, Sv x Su like the others, which is the limit of the
+    // normals next to it.
+    int const np = m_pos.Length();
+    int bad = 0;
+    for (int k = 0; k < np; ++k)
+        if (!(m_norm[k].Length() > T(0.5))) ++bad;
+    if (bad == 0) return;
+    VectorArray<Vec3<T>, T> sum(np);
+    for (int k = 0; k < np; ++k) sum[k] = Vec3<T>(T(0), T(0), T(0));
+    for (int q = 0; q + 4 <= m_idx.Length(); q += 4) {
+        // Corners (a, l), (a + 1, l), (a + 1, l + 1), (a, l + 1): the diagonals run along
+        // Su + Sv and Sv - Su, whose cross product is twice Sv x Su.
+        Vec3<T> const& p00 = m_pos[m_idx[q]];
+        Vec3<T> const& p10 = m_pos[m_idx[q + 1]];
+        Vec3<T> const& p11 = m_pos[m_idx[q + 2]];
+        Vec3<T> const& p01 = m_pos[m_idx[q + 3]];
+        Vec3<T> const n = (p10 - p01).Cross(p11 - p00);
+        for (int j = 0; j < 4; ++j) sum[m_idx[q + j]] += n;
+    }
+    for (int k = 0; k < np; ++k)
+        if (!(m_norm[k].Length() > T(0.5)) && sum[k].Normalize()) m_norm[k] = sum[k];
+}
+
+template <class T>
 void NurbsFreeze<T>::AllocNSurf(NurbsSurface<T> const& s, int n, bool /*withNormals*/,
                                 bool withControl) {
     if (n < 1) n = 1;
@@ -287,6 +314,8 @@ void NurbsFreeze<T>::AllocNSurf(NurbsSurface<T> const& s, int n, bool /*withNorm
             m_idx.AddFast(r1 + du.At(l + 1));
             m_idx.AddFast(r0 + du.At(l + 1));
         }
+
+    RepairPoleNormals();
 
     // Outlines: the borders along the open directions.
     auto line = [&](int start, int step, int count, bool closed) {

@@ -54,10 +54,17 @@ public:
     // step in a direction of fewer than 3 control points), quads between the grid points,
     // the borders of the open directions as outlines. A closed direction wraps: its last
     // column of quads joins the last grid column to the first, so the surface has no slit.
+    // Normals are always made (the host shades grid surfaces); at a collapsed edge, where the
+    // surface has no normal of its own, a point takes that of the quads around it.
     void AllocNSurf(NurbsSurface<T> const& s, int n, bool withNormals, bool withControl);
 
     // Empties every array (the record can be filled again).
     void Reset();
+
+private:
+    // Normals of the grid points where the surface has none (a collapsed edge), from the
+    // quads around them.
+    void RepairPoleNormals();
 };
 
 extern template class NurbsFreeze<float>;
