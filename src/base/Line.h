@@ -106,6 +106,30 @@ T ProjPntToLineNormXY(Vec3<T> const& pt, Vec3<T> const& p, Vec3<T> const& d, int
     return (d[j] * w[j] + d[i] * w[i]) / den;
 }
 
+// The fraction t of p's orthogonal projection onto the line a-b, ((p - a) . (b - a)) / |b - a|^2,
+// taken in three dimensions and not clamped; 0 when a = b. The two coordinate indexes are not
+// used: callers of the orthographic views pass theirs, but the depth still counts.
+template <class T>
+T ProjectionPntToLine2PntORTHO(Vec3<T> const& p, Vec3<T> const& a, Vec3<T> const& b, int, int) {
+    return ProjPntToLineNorm(p, a, b - a);
+}
+
+// The point of the segment a-b nearest to p as seen along an orthographic view axis (0 to 5):
+// the fraction t of the projection in the axis's two view-plane coordinates, clamped to
+// [0, 1], and out = a + t (b - a) in three dimensions. A segment seen end-on answers 0 and a.
+// Any other axis measures in x and y.
+template <class T>
+T ProjectionPntToEdgAxis(Vec3<T>& out, Vec3<T> const& p, Vec3<T> const& a, Vec3<T> const& b,
+                         e_PAxis axis) {
+    bool const ortho = IsOrthoPAxis(axis);
+    Vec3<T> const d = b - a;
+    T t = ProjPntToLineNormXY(p, a, d, ortho ? s_xpaxis[axis] : 0, ortho ? s_ypaxis[axis] : 1);
+    if (t > T(1)) t = T(1);
+    if (t < T(0)) t = T(0);
+    out = a + d * t;
+    return t;
+}
+
 // Writes pt projected onto the plane through p with normal n and returns t, the signed
 // distance from the plane when n has unit length (positive on the side n points to). A zero
 // normal gives t = 0 and pt itself.

@@ -1,6 +1,7 @@
 #include "base/Line.h"
 #include "base/BRay.h"
 #include "base/Container.h"
+#include "base/LinePlaneNorm.h"
 #include "base/SObject.h"
 #include "geom/elem/Points.h"
 
@@ -177,6 +178,74 @@ TYPED_TEST(LineGeom, ProjectionsOntoLinesAndPlanes) {
     ExpectVec(out, 3, 4, 1);
     EXPECT_EQ(ProjectionPntToPlane(out, V3<T>(3, 4, 5), V3<T>(7, 7, 1), o), T(0));
     EXPECT_EQ(out, V3<T>(3, 4, 5));
+}
+
+// The clamped view-plane foot on a segment against a dense sampling of the segment: the
+// answer is the sample nearest to p in the two coordinates the view shows, depth ignored.
+TYPED_TEST(LineGeom, ProjectionPntToEdgAxisMatchesSampledNearestPoint) {
+    using T = TypeParam;
+    Vec3<T> const a = V3<T>(1, -2, 3);
+    Vec3<T> const b = V3<T>(4, 2, -1);
+    Vec3<T> const pts[] = {V3<T>(2, 0, 9), V3<T>(-5, -5, -5), V3<T>(9, 7, 2), V3<T>(2.5, 0.5, 1)};
+    constexpr int kSamples = 20000;
+    // The distance is flat at its minimum: float samples tie over a few hundred steps there.
+    double const tTol = sizeof(T) == sizeof(float) ? 2e-3 : 2.0 / kSamples;
+    for (int axis = 0; axis < 6; ++axis)
+        for (Vec3<T> const& p : pts) {
+            int const i = s_xpaxis[axis];
+            int const j = s_ypaxis[axis];
+            auto planeDist = [&](Vec3<T> const& q) { return std::hypot(q[i] - p[i], q[j] - p[j]); };
+            double bestT = 0;
+            double best = std::numeric_limits<double>::max();
+            for (int k = 0; k <= kSamples; ++k) {
+                double const t = double(k) / kSamples;
+                double const d = planeDist(a + (b - a) * T(t));
+                if (d < best) best = d, bestT = t;
+            }
+            Vec3<T> out;
+            T const t = ProjectionPntToEdgAxis(out, p, a, b, static_cast<e_PAxis>(axis));
+            EXPECT_NEAR(t, bestT, tTol) << "axis " << axis;
+            EXPECT_NEAR(planeDist(out), best, 1e-4) << "axis " << axis;
+            EXPECT_NEAR(out.Dist(a + (b - a) * t), 0, Tol<T>()); // on the segment in 3-D
+        }
+    Vec3<T> out;
+    // Beyond b: clamped to b.
+    EXPECT_EQ(ProjectionPntToEdgAxis(out, V3<T>(10, 10, 0), a, b, e_PAxisPosZ), T(1));
+    EXPECT_EQ(out, b);
+    // Seen end-on (the segment runs along the view direction): 0 and a.
+    Vec3<T> const c = V3<T>(1, -2, 8);
+    EXPECT_EQ(ProjectionPntToEdgAxis(out, V3<T>(3, 3, 5), a, c, e_PAxisNegZ), T(0));
+    EXPECT_EQ(out, a);
+}
+
+TYPED_TEST(LineGeom, ProjectionPntToLine2PntORTHOIsUnclampedAndThreeDimensional) {
+    using T = TypeParam;
+    Vec3<T> const a = V3<T>(0, 0, 0);
+    Vec3<T> const b = V3<T>(2, 0, 0);
+    EXPECT_EQ(ProjectionPntToLine2PntORTHO(V3<T>(-2, 5, 1), a, b, 0, 1), T(-1));
+    EXPECT_EQ(ProjectionPntToLine2PntORTHO(V3<T>(5, 5, 1), a, b, 0, 1), T(2.5));
+    EXPECT_EQ(ProjectionPntToLine2PntORTHO(V3<T>(5, 5, 1), a, a, 0, 1), T(0));
+    // The coordinate indexes do not select a plane: depth along the segment counts.
+    Vec3<T> const c = V3<T>(0, 0, 4);
+    EXPECT_EQ(ProjectionPntToLine2PntORTHO(V3<T>(9, 9, 1), a, c, 0, 1), T(0.25));
+}
+
+TYPED_TEST(LineGeom, IntersectLinePlaneNormCases) {
+    using T = TypeParam;
+    Vec3<T> out = V3<T>(7, 7, 7);
+    Vec3<T> const q = V3<T>(0, 0, 2);
+    Vec3<T> const n = V3<T>(0, 0, 3);
+    // Parallel to the plane: the lowest value, out untouched.
+    EXPECT_EQ(intersectLinePlaneNorm(out, V3<T>(1, 1, 0), V3<T>(1, 0, 0), q, n),
+              std::numeric_limits<T>::lowest());
+    EXPECT_EQ(out, V3<T>(7, 7, 7));
+    // Origin on the plane: 0 and the origin itself.
+    EXPECT_EQ(intersectLinePlaneNorm(out, V3<T>(5, -1, 2), V3<T>(1, 2, 3), q, n), T(0));
+    EXPECT_EQ(out, V3<T>(5, -1, 2));
+    // A slanted line meets the plane z = 2 where its own parameter says.
+    T const t = intersectLinePlaneNorm(out, V3<T>(1, 1, 0), V3<T>(1, 0, 4), q, n);
+    EXPECT_NEAR(t, 0.5, Tol<T>());
+    ExpectVec(out, 1.5, 1, 2);
 }
 
 TEST(Line, ProjPntToLineNormWithFoot) {

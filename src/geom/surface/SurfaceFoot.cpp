@@ -12,7 +12,7 @@
 #include "geom/segment/IterPntExt.h"
 #include "geom/surface/NurbsSurface.h"
 #include "geom/surface/SurFoot.h"
-#include "host/NSurfIsoDistF.h"
+#include "geom/surface/NSurfIsoDistF.h"
 
 #include <algorithm>
 #include <cmath>

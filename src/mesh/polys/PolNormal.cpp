@@ -64,6 +64,15 @@ bool PolNormal(VectorArray<Vec3<double>, double> const& pts, DynamicArray<int> c
                         [&pts](int i) -> Vec3<double> const& { return pts[i]; });
 }
 
+bool PolNormal(VectorArray<Vec3<float>, float> const& pts, DynamicArray<int> const& idx,
+               Vec3<float>& n) {
+    Vec3<double> d;
+    bool const ok = NewellNormal(
+        idx, pts.Length(), d, [&pts](int i) { return Vec3<double>(pts[i].x, pts[i].y, pts[i].z); });
+    n = Vec3<float>(float(d.x), float(d.y), float(d.z));
+    return ok;
+}
+
 bool PolFacingNormal(Points<double> const& pts, DynamicArray<int> const& idx, Vec3<double>& n,
                      double tol) {
     // CalcSurfNormFnc reads the first, second and last index unchecked: a list naming a point

@@ -27,6 +27,9 @@ bool PolNormal(Points<double> const& pts, DynamicArray<int> const& idx, Vec3<dou
 // The same over a position array (the input points of a quad buffer).
 bool PolNormal(VectorArray<Vec3<double>, double> const& pts, DynamicArray<int> const& idx,
                Vec3<double>& n);
+// The same over float positions (display tessellations), summed in double precision.
+bool PolNormal(VectorArray<Vec3<float>, float> const& pts, DynamicArray<int> const& idx,
+               Vec3<float>& n);
 
 // The first-corner normal of CalcSurfNormFnc(pts, idx, n, tol), turned to the side the whole
 // outline faces (PolNormal) when the first corner is reflex. The same result as

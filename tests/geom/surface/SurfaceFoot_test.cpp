@@ -6,12 +6,14 @@
 
 #include "NurbsSurfaceKit_test.h"
 #include "base/BRay.h"
+#include "base/Line.h"
 #include "base/Range.h"
 #include "base/Vec2.h"
 #include "geom/curve/NurbsCurve.h"
 #include "geom/curve/SegCutLeg.h"
+#include "geom/segment/IterPnt.h"
+#include "geom/surface/NSurfIsoDistF.h"
 #include "geom/surface/SurFoot.h"
-#include "host/NSurfIsoDistF.h"
 
 #include <gtest/gtest.h>
 
@@ -712,6 +714,86 @@ TYPED_TEST(SurfaceFootTyped, ProjectionFractionAndIsoFunctors) {
     av.Refresh(T(0.25));
     Vec3<T> const r = At<T>(s, T(0.25), T(0.5));
     EXPECT_NEAR(av.value, std::hypot(r.x - cursor.x, r.z - cursor.z), Eps<T>());
+}
+
+// The functors driven by the five-sample minimiser over a whole iso curve, against a dense
+// sampling of the same curve: a ray and a cursor that miss the surface, so the minimum is a
+// true distance and not a hit.
+TYPED_TEST(SurfaceFootTyped, IsoFunctorsMinimisedMatchDenseSampling) {
+    using T = TypeParam;
+    Surf const ref = MakeRef(c_cases[0]);
+    Points<T> store;
+    KitNurbs<T> s(store);
+    Fill(s, ref, false, false);
+    T const big = T(1e6); // never prunes: the whole curve stays a candidate
+    T const fixed = T(0.35);
+    constexpr int kSamples = 4000;
+    BRay<T> const ray(At<T>(s, fixed, T(0.6)) + Vec3<T>(T(0.7), T(0.3), T(2)),
+                      Vec3<T>(T(0.4), T(-0.2), T(-1)));
+    Vec3<T> const cursor = At<T>(s, T(0.55), fixed) + Vec3<T>(T(0.4), T(-0.3), T(9));
+    for (int dir = 0; dir < 2; ++dir) {
+        SCOPED_TRACE(dir);
+        auto curve = [&](T t) { return dir == 0 ? At<T>(s, fixed, t) : At<T>(s, t, fixed); };
+        T rayDense = std::numeric_limits<T>::max();
+        T axisDense = std::numeric_limits<T>::max();
+        for (int i = 0; i <= kSamples; ++i) {
+            Vec3<T> const q = curve(T(i) / T(kSamples));
+            rayDense = std::min(rayDense, ray.Dist(q));
+            axisDense = std::min(axisDense, std::hypot(q.x - cursor.x, q.y - cursor.y));
+        }
+        ASSERT_GT(rayDense, T(0.05));
+        ASSERT_GT(axisDense, T(0.05));
+
+        NSurfIsoURayDistF<T> fu[5];
+        NSurfIsoVRayDistF<T> fv[5];
+        for (int k = 0; k < 5; ++k) {
+            fu[k].surface = fv[k].surface = &s;
+            fu[k].ray = fv[k].ray = &ray;
+            fu[k].fixed = fv[k].fixed = fixed;
+            fu[k].tol = fv[k].tol = big;
+        }
+        bool const okRay = dir == 0 ? IterPnt<T>::Iterate5PntMin(fu, T(0), T(1))
+                                    : IterPnt<T>::Iterate5PntMin(fv, T(0), T(1));
+        ASSERT_TRUE(okRay);
+        IterPos<T> const& r = dir == 0 ? static_cast<IterPos<T> const&>(fu[2]) : fv[2];
+        // The sampling only bounds the minimum from above; near the minimum the distance is
+        // flat, so the samples miss it by far less than the sampling step.
+        T const gap = sizeof(T) == 8 ? T(1e-6) : T(2e-3);
+        EXPECT_LE(r.value, rayDense + Eps<T>());
+        EXPECT_GE(r.value, rayDense - gap);
+        EXPECT_NEAR(r.pos.Dist(curve(r.t)), T(0), Eps<T>());
+
+        NSurfIsoUPntDistAxisF<T> au[5];
+        NSurfIsoVPntDistAxisF<T> av[5];
+        for (int k = 0; k < 5; ++k) {
+            au[k].surface = av[k].surface = &s;
+            au[k].point = av[k].point = &cursor;
+            au[k].SetAxis(e_PAxisPosZ);
+            av[k].SetAxis(e_PAxisPosZ);
+            au[k].fixed = av[k].fixed = fixed;
+            au[k].tol = av[k].tol = big;
+        }
+        bool const okAxis = dir == 0 ? IterPnt<T>::Iterate5PntMin(au, T(0), T(1))
+                                     : IterPnt<T>::Iterate5PntMin(av, T(0), T(1));
+        ASSERT_TRUE(okAxis);
+        IterPos<T> const& a = dir == 0 ? static_cast<IterPos<T> const&>(au[2]) : av[2];
+        EXPECT_LE(a.value, axisDense + Eps<T>());
+        EXPECT_GE(a.value, axisDense - gap);
+    }
+
+    // A ray that passes between the two samples: the margin is below zero, so even a zero
+    // tolerance keeps the interval.
+    Vec3<T> const mid = (At<T>(s, fixed, T(0.2)) + At<T>(s, fixed, T(0.8))) * T(0.5);
+    BRay<T> const between(mid + Vec3<T>(T(0), T(0), T(5)), Vec3<T>(T(0), T(0), T(-1)));
+    NSurfIsoURayDistF<T> p0;
+    NSurfIsoURayDistF<T> p1;
+    p0.surface = p1.surface = &s;
+    p0.fixed = p1.fixed = fixed;
+    p0.ray = p1.ray = &between;
+    p0.Refresh(T(0.2));
+    p1.Refresh(T(0.8));
+    p0.tol = T(0);
+    EXPECT_TRUE(p0.IsInRange(p1));
 }
 
 // ---- Border classification ------------------------------------------------------------------

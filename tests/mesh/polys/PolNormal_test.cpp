@@ -207,6 +207,23 @@ TEST(PolNormal, PositionArrayGivesTheSameNormal) {
     V3 n(5, 5, 5);
     EXPECT_FALSE(PolNormal(pos, bad, n));
     ExpectUnit(n, V3(0, 0, 0), 0.0);
+
+    // Float positions (display tessellations) give the same normal, rounded to float.
+    VectorArray<Vec3<float>, float> posF;
+    for (int k = 0; k < pos.Length(); ++k)
+        posF.Add(Vec3<float>(float(pos[k].x), float(pos[k].y), float(pos[k].z)), 8);
+    for (int r = 0; r < c.idx.Length(); ++r) {
+        V3 a;
+        Vec3<float> f;
+        ASSERT_TRUE(PolNormal(pos, c.From(r), a));
+        ASSERT_TRUE(PolNormal(posF, c.From(r), f));
+        EXPECT_EQ(f.x, float(a.x));
+        EXPECT_EQ(f.y, float(a.y));
+        EXPECT_EQ(f.z, float(a.z));
+    }
+    Vec3<float> none(5, 5, 5);
+    EXPECT_FALSE(PolNormal(posF, bad, none));
+    EXPECT_EQ(none, Vec3<float>(0, 0, 0));
 }
 
 TEST(AlignReflexStart, ReversesOnlyAReflexStartFacingAway) {

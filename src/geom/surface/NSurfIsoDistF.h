@@ -1,7 +1,6 @@
 #pragma once
 
-// The distance functors of the foot searches on one iso curve of a grid surface, and the
-// projection fraction the straight-segment shortcut of those searches uses. Each functor is an
+// The distance functors of the foot searches on one iso curve of a grid surface. Each functor is an
 // IterPos<T> that the five-sample minimiser (IterPnt<T>::Iterate5PntMin) drives along the
 // running parameter of the iso curve:
 //
@@ -13,7 +12,10 @@
 // S(x, fixed). The functors point at the caller's surface, ray and point and own nothing.
 //
 // Header-only: the surface is reached through its virtual CalcPnt, so the bodies compile
-// wherever the grid surface is complete.
+// wherever the grid surface is complete. They live with the grid surface because its foot
+// searches are their lowest user; the projections of the same searches (the 3-D fraction
+// ProjectionPntToLine2PntORTHO and the clamped view-plane ProjectionPntToEdgAxis) are in
+// base/Line.h, beside the other projections, since segments and snapping use them too.
 
 #include "base/BBubble.h"
 #include "base/BRay.h"
@@ -25,18 +27,6 @@
 
 template <class T>
 class GridSurface;
-
-// The fraction t of p's orthogonal projection onto the line a-b, ((p - a) . (b - a)) / |b - a|^2,
-// taken in three dimensions (the two coordinate indices are not used); 0 when a = b.
-template <class T>
-T ProjectionPntToLine2PntORTHO(Vec3<T> const& p, Vec3<T> const& a, Vec3<T> const& b, int, int) {
-    T const dx = b.x - a.x;
-    T const dy = b.y - a.y;
-    T const dz = b.z - a.z;
-    T const len2 = dx * dx + dy * dy + dz * dz;
-    if (!(len2 > T(0))) return T(0);
-    return ((p.x - a.x) * dx + (p.y - a.y) * dy + (p.z - a.z) * dz) / len2;
-}
 
 // Distance of an iso-curve point from a ray's line. IsInRange: the sphere of the two end
 // samples (centre their midpoint, radius half their distance) comes within tol of the line.
