@@ -1,0 +1,105 @@
+// Feeds arbitrary text to the polygon-tag codec and the tag chains. Properties that hold for
+// every input:
+//  - fields decoded in any order of ints and doubles re-encode to texts that decode to the same
+//    values; the cursor only moves forward and never past the terminator; a failed read leaves
+//    its output unchanged;
+//  - a text written as a tag (single or chain) through the stand-in host reads back whole.
+//
+// Input: one selector byte, then the text. Bit 0 of the selector chooses the check; the other
+// bits seed the order of int and double fields. The seeds in fuzz/corpus_tags are written by
+// hand.
+
+#include "host/LwPol.h"
+
+#include "SimEdit.h"
+#include "SimMesh.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+void Require(bool condition) {
+    if (!condition) std::abort();
+}
+
+std::string CText(std::uint8_t const* data, std::size_t size) {
+    std::string s(reinterpret_cast<char const*>(data), size);
+    std::size_t const nul = s.find('\0');
+    if (nul != std::string::npos) s.resize(nul);
+    return s;
+}
+
+void CheckDecode(std::uint8_t pattern, std::string const& text) {
+    LWChunkString s(text.c_str());
+    LWChunkString again;
+    unsigned bits = pattern;
+    for (int field = 0;; ++field) {
+        int const before = s.m_cursor;
+        bool const asInt = ((bits >> (field % 7)) & 1u) != 0;
+        bool ok;
+        if (asInt) {
+            int v = 0x5A5A5A5A;
+            ok = s.ChunkReadInt(v);
+            if (ok)
+                again.ChunkWriteInt(v);
+            else
+                Require(v == 0x5A5A5A5A);
+        } else {
+            double v = 0.125;
+            ok = s.ChunkReadDouble(v);
+            if (ok)
+                again.ChunkWriteDouble(v);
+            else
+                Require(v == 0.125);
+        }
+        if (!ok) break;
+        Require(s.m_cursor > before && s.m_cursor <= int(text.size()));
+    }
+    // The re-encoded fields read back to themselves in the same order.
+    LWChunkString check(again.Str());
+    LWChunkString first(text.c_str());
+    for (int field = 0;; ++field) {
+        bool const asInt = ((bits >> (field % 7)) & 1u) != 0;
+        if (asInt) {
+            int a = 0, b = 0;
+            if (!first.ChunkReadInt(a)) break;
+            Require(check.ChunkReadInt(b) && a == b);
+        } else {
+            double a = 0, b = 0;
+            if (!first.ChunkReadDouble(a)) break;
+            Require(check.ChunkReadDouble(b) && a == b);
+        }
+    }
+}
+
+void CheckChain(std::string const& text) {
+    SimMesh mesh;
+    SimEdit edit(mesh);
+    st_MeshEditOp* op = edit.Op();
+    double const c[3] = {0, 0, 0};
+    HostPointId p = op->newPoint(op->editState, c);
+    HostPolygonId pol = op->newPolygon(op->editState, VH_TYPE_CUR2, nullptr, nullptr, 1, &p);
+    Require(pol != nullptr);
+    LwPol::WritePolTag(op, pol, VH_TAG_NKNT, VH_TAG_NKNT_CHAIN, DynamicString<char>(text.c_str()));
+    MeshEditOpLwPol reader(op);
+    DynamicString<char> back;
+    Require(LwPol::ReadPolTag(back, reader, pol, 0, 0, VH_TAG_NKNT, VH_TAG_NKNT_CHAIN));
+    Require(back.CharCount() == int(text.size()));
+    Require(std::memcmp(back.Str(), text.data(), text.size()) == 0);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
+    if (size < 1) return 0;
+    std::string const text = CText(data + 1, size - 1);
+    if (data[0] & 1)
+        CheckChain(text);
+    else
+        CheckDecode(std::uint8_t(data[0] >> 1), text);
+    return 0;
+}
