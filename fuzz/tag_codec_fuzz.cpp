@@ -11,20 +11,18 @@
 
 #include "host/LwPol.h"
 
+#include "FuzzCheck.h"
+
 #include "SimEdit.h"
 #include "SimMesh.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
-
-void Require(bool condition) {
-    if (!condition) std::abort();
-}
 
 std::string CText(std::uint8_t const* data, std::size_t size) {
     std::string s(reinterpret_cast<char const*>(data), size);
@@ -33,46 +31,41 @@ std::string CText(std::uint8_t const* data, std::size_t size) {
     return s;
 }
 
+// Reads one field of the kind the pattern gives field number `field`; the value as a double.
+bool ReadField(LWChunkString& s, unsigned pattern, int field, double& out) {
+    if ((pattern >> (field % 7)) & 1u) {
+        int v = 0x5A5A5A5A;
+        bool const ok = s.ChunkReadInt(v);
+        Require(ok || v == 0x5A5A5A5A);
+        out = v;
+        return ok;
+    }
+    double v = 0.125;
+    bool const ok = s.ChunkReadDouble(v);
+    Require(ok || v == 0.125);
+    out = v;
+    return ok;
+}
+
 void CheckDecode(std::uint8_t pattern, std::string const& text) {
     LWChunkString s(text.c_str());
     LWChunkString again;
-    unsigned bits = pattern;
+    std::vector<double> values;
     for (int field = 0;; ++field) {
         int const before = s.m_cursor;
-        bool const asInt = ((bits >> (field % 7)) & 1u) != 0;
-        bool ok;
-        if (asInt) {
-            int v = 0x5A5A5A5A;
-            ok = s.ChunkReadInt(v);
-            if (ok)
-                again.ChunkWriteInt(v);
-            else
-                Require(v == 0x5A5A5A5A);
-        } else {
-            double v = 0.125;
-            ok = s.ChunkReadDouble(v);
-            if (ok)
-                again.ChunkWriteDouble(v);
-            else
-                Require(v == 0.125);
-        }
-        if (!ok) break;
+        double v = 0;
+        if (!ReadField(s, pattern, field, v)) break;
         Require(s.m_cursor > before && s.m_cursor <= int(text.size()));
+        values.push_back(v);
+        if ((pattern >> (field % 7)) & 1u)
+            again.ChunkWriteInt(int(v));
+        else
+            again.ChunkWriteDouble(v);
     }
-    // The re-encoded fields read back to themselves in the same order.
-    LWChunkString check(again.Str());
-    LWChunkString first(text.c_str());
-    for (int field = 0;; ++field) {
-        bool const asInt = ((bits >> (field % 7)) & 1u) != 0;
-        if (asInt) {
-            int a = 0, b = 0;
-            if (!first.ChunkReadInt(a)) break;
-            Require(check.ChunkReadInt(b) && a == b);
-        } else {
-            double a = 0, b = 0;
-            if (!first.ChunkReadDouble(a)) break;
-            Require(check.ChunkReadDouble(b) && a == b);
-        }
+    // The re-encoded fields read back to the same values in the same order.
+    for (std::size_t field = 0; field < values.size(); ++field) {
+        double v = 0;
+        Require(ReadField(again, pattern, int(field), v) && v == values[field]);
     }
 }
 
