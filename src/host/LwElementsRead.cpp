@@ -6,8 +6,16 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 namespace {
+
+// Growth step of the arrays that a scan appends to: geometric, so that counts the host did not
+// announce (fetched points, a host that counts nothing) still append in amortised constant time.
+template <class A>
+int Step(A const& a) {
+    return a.Length() + 16;
+}
 
 // Layer-mask entries beyond the highest listed layer, so that a few more layers need no growth.
 constexpr int c_layerMaskSlack = 128;
@@ -74,20 +82,22 @@ bool LwElements::AcceptLayer(int layerIndex) const {
 HostResult LwElements::readPnt(void* data, st_EDPointInfo const* info) {
     LwElements& v = *static_cast<LwElements*>(data);
     if (!v.AcceptLayer(info->layerIndex) || !AcceptFlags(v.m_selMode, info->flags)) return VH_OK;
-    v.m_pntIds.Add(info->id, 1);
-    v.m_inPnts.Add(Vec3<double>(info->position[0], info->position[1], info->position[2]), 1);
+    v.m_pntIds.Add(info->id, Step(v.m_pntIds));
+    v.m_inPnts.Add(Vec3<double>(info->position[0], info->position[1], info->position[2]),
+                   Step(v.m_inPnts));
     return VH_OK;
 }
 
 void LwElements::StorePolygon(st_EDPolygonInfo const* info) {
     int const row = m_polIds.Length();
     int const n = info->pointCount > 0 && info->pointIds ? info->pointCount : 0;
+    if (row >= m_polPntIds.m_row_capacity) m_polPntIds.ReAllocMem(2 * row + 16);
     m_polPntIds.AllocSlave(row, n);
     for (int k = 0; k < n; ++k) m_polPntIds.m_rows[row][k] = info->pointIds[k];
     m_polPntIds.m_row_lengths[row] = n;
-    m_polIds.Add(info->id, 1);
-    m_polTypes.Add(int(info->typeId), 1);
-    m_polSurf.Add(info->surfaceName, 1);
+    m_polIds.Add(info->id, Step(m_polIds));
+    m_polTypes.Add(int(info->typeId), Step(m_polTypes));
+    m_polSurf.Add(info->surfaceName, Step(m_polSurf));
 }
 
 HostResult LwElements::readPolAllType(void* data, st_EDPolygonInfo const* info) {
@@ -157,6 +167,7 @@ void LwElements::AddLwMesh(int selMode, int typeFilter, int layer, st_MeshEditOp
         m_polIds.ReAllocMem(polCount);
         m_polTypes.ReAllocMem(polCount);
         m_polPntIds.ReAllocMem(polCount);
+        m_polSurf.ReAllocMem(polCount);
         m_elemPnts.ReAllocMem(polCount);
     }
     if (layer == VH_LAYERS_ALL) ReadLayerMask();
@@ -166,11 +177,13 @@ void LwElements::AddLwMesh(int selMode, int typeFilter, int layer, st_MeshEditOp
         op->polygonScan(st, typeFilter != 0 ? readPolOneType : readPolAllType, this, layer);
     for (int i = 0; i < m_pntIds.Length(); ++i) m_pntElems.AddEmpty(m_pntIds.Length());
 
-    // Resolve each polygon's host point ids to view indexes through a table sorted by id.
-    int tableCount = m_pntIds.Length();
-    int tableCap = pntCount > tableCount ? pntCount : tableCount;
-    PNTPNTID* table = createArray123PNTPNTID(m_pntIds.m_buffer, tableCount, tableCap);
+    // Resolve each polygon's host point ids to view indexes through a table sorted by id. Points
+    // fetched alone go into a hash beside it: re-sorting the table after each of them would make
+    // a selection of a million polygons with unselected points take hours.
+    int const tableCount = m_pntIds.Length();
+    PNTPNTID* table = createArray123PNTPNTID(m_pntIds.m_buffer, tableCount, tableCount);
     if (tableCount > 0) SortArray(table, 0, tableCount - 1);
+    std::unordered_map<st_GCoreVertex*, int> fetched;
 
     int const elemCount = m_polIds.Length();
     for (int j = 0; j < elemCount; ++j) {
@@ -184,6 +197,10 @@ void LwElements::AddLwMesh(int selMode, int typeFilter, int layer, st_MeshEditOp
             st_GCoreVertex* const id = PolPntId(j, k);
             int vi = binstrom(id, table, tableCount);
             if (vi < 0) {
+                auto const at = fetched.find(id);
+                if (at != fetched.end()) vi = at->second;
+            }
+            if (vi < 0) {
                 // Filtered out by the point scan (an unselected point of a selected polygon):
                 // fetched alone and added to the view.
                 st_EDPointInfo const* info =
@@ -194,19 +211,11 @@ void LwElements::AddLwMesh(int selMode, int typeFilter, int layer, st_MeshEditOp
                     complete = false;
                     break;
                 }
-                vi = m_pntIds.Add(id, 1);
+                vi = m_pntIds.Add(id, Step(m_pntIds));
                 m_inPnts.Add(Vec3<double>(info->position[0], info->position[1], info->position[2]),
-                             1);
-                m_pntElems.AddEmpty(16);
-                if (tableCount == tableCap) {
-                    tableCap = tableCap * 2 + 16;
-                    PNTPNTID* grown = new PNTPNTID[std::size_t(tableCap)];
-                    std::memcpy(grown, table, sizeof(PNTPNTID) * std::size_t(tableCount));
-                    delete[] table;
-                    table = grown;
-                }
-                table[tableCount++] = {vi, id};
-                SortArray(table, 0, tableCount - 1);
+                             Step(m_inPnts));
+                m_pntElems.AddEmpty(Step(m_pntElems));
+                fetched.emplace(id, vi);
             }
             list->Add(vi, n);
         }
