@@ -107,7 +107,8 @@ Surf* LwElements::AcquireSurf(Points<double>& pnts, int elem, DynamicArray<int>&
     }
     int kind = 0;
     if (!t.nurb.ChunkReadInt(kind)) return nullptr;
-    if (kind != 1) return nullptr; // grid surfaces are read by the NURBS model of the layer
+    // Grid surfaces reach the tools through the layer's NURBS model; the view converts flat ones.
+    if (kind != 1) return nullptr;
     auto surf = std::make_unique<FSurf>(pnts);
     surf->elemI = elem;
     surf->sketchColor = SketchColor(elem);
