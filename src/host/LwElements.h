@@ -128,6 +128,7 @@ public:
     void WriteShpInst(ShpInst& inst) override { WriteShpInstPol(inst); }
     Surf* AcquireSurf(Points<double>& pnts, int elem, DynamicArray<int>& remap) override;
     Cur* AcquireNCur2(Points<double>& pnts, int elem, DynamicArray<int>& remap) const override;
+    Cur* AcquireNCurlegacy(Points<double>& pnts, int elem, DynamicArray<int>& remap) const override;
     ShpInst* acquireShpInst(int elem) override;
     void WriteOldPntMaps(DynamicArray<st_GCoreVertex*> const& vertices,
                          DynamicArray<st_GCorePolygon*> const& polygons) override;

@@ -31,6 +31,9 @@ struct NurbsTexts {
     }
 };
 
+// Legacy curves store a zero weight; a segment needs a positive one.
+constexpr double c_legacyZeroWeight = 0.0001;
+
 // Maps a stored degree code onto 0 to 3; the knot vector then lowers it to fit the points.
 e_p DegreeOfCode(int code) {
     return e_p(((code % 4) + 4) % 4);
@@ -93,6 +96,42 @@ Cur* LwElements::AcquireNCur2(Points<double>& pnts, int elem, DynamicArray<int>&
     if (count > 0 && !ReadSegments(*this, pnts, elem, remap, t, next, count, *cur)) return nullptr;
     cur->RefreshClosed();
     return cur.release();
+}
+
+Cur* LwElements::AcquireNCurlegacy(Points<double>& pnts, int elem, DynamicArray<int>& remap) const {
+    if (elem < 0 || elem >= ElemCount() || !HasEdit()) return nullptr;
+    auto* cur = new Cur(pnts, SketchColor(elem), elem);
+    void* map = m_op->chooseMap
+                    ? m_op->chooseMap(m_op->editState, nullptr, VH_VMAP_WGHT, "NURBS Weight")
+                    : nullptr;
+    DynamicArray<int> const& verts = *m_elemPnts[elem];
+    int const n = verts.Length();
+    DynamicArray<int> segPnts;
+    DynamicArray<double> segWeights;
+    // A point without a weight keeps the one before it (0 before the first, raised below).
+    float weight = 0.0f;
+    for (int b = 0; b < n; ++b) {
+        int const v = verts[b];
+        float value = 0.0f;
+        if (map && m_op->readMapValue && m_op->readMapValue(m_op->editState, m_pntIds[v], &value))
+            weight = value;
+        if (remap[v] == -1) remap[v] = pnts.AddElemPoint(m_inPnts[v], v, n);
+        segPnts.Add(remap[v], n);
+        segWeights.Add(double(weight), n);
+        // A negative weight ends a segment; so does the last vertex.
+        bool const ends = weight < 0.0f || b == n - 1;
+        if (!ends || segPnts.Length() < 2) continue;
+        for (int i = 0; i < segWeights.Length(); ++i) {
+            double const w = std::fabs(segWeights[i]);
+            segWeights[i] = w == 0.0 ? c_legacyZeroWeight : w;
+        }
+        cur->AddCurSeg(segPnts, &segWeights, e_p3, false, 4);
+        segPnts.Reset();
+        segWeights.Reset();
+        // The ending vertex also starts the next segment.
+        if (b != n - 1) --b;
+    }
+    return cur;
 }
 
 Surf* LwElements::AcquireSurf(Points<double>& pnts, int elem, DynamicArray<int>& remap) {

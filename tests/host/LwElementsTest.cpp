@@ -764,3 +764,50 @@ TEST(LwElementsWrite, UvsWrittenPerPolygonReadBackThroughTheView) {
     }
     for (int k = 0; k < back.m_uvPol[1]->Length(); ++k) EXPECT_EQ((*back.m_uvPol[1])[k], -1);
 }
+
+TEST(LwElementsConvert, LegacyWeightedCurveSplitsAtNegativeWeights) {
+    struct Case {
+        std::vector<float> weights;
+        std::vector<std::vector<double>> segs; // weights of each segment read back
+    };
+    std::vector<Case> const cases = {
+        {{1, 1, -1, 1, 1}, {{1, 1, 1}, {1, 1, 1}}},
+        {{0, 2, 1}, {{0.0001, 2, 1}}},
+        {{-1, 1, 1}, {{1, 1, 1}}}, // a negative weight with one point gathered ends nothing
+    };
+    for (Case const& c : cases) {
+        Host h;
+        std::vector<HostPointId> pts;
+        for (std::size_t i = 0; i < c.weights.size(); ++i) {
+            pts.push_back(h.Pt({double(i), double(i * i), 0}));
+            h.mesh.VMap(VH_VMAP_WGHT, "NURBS Weight", 1).pointValues[h.mesh.Serial(pts.back())] = {
+                c.weights[i]};
+        }
+        h.Poly(pts, VH_TYPE_WCUR);
+        SimEdit edit(h.mesh);
+        LwElements view;
+        view.AddLwMesh(0, 0, VH_LAYERS_PRIMARY, edit.Op());
+        ASSERT_TRUE(view.IsNurbsCurve(0));
+        Points<double> store;
+        DynamicArray<int> remap(view.InPntCount());
+        for (int i = 0; i < remap.Length(); ++i) remap[i] = -1;
+        std::unique_ptr<Cur> cur(view.AcquireNCurlegacy(store, 0, remap));
+        ASSERT_NE(cur, nullptr);
+        EXPECT_EQ(store.Length(), int(c.weights.size())) << "each host point stored once";
+        ASSERT_EQ(cur->SegCount(), int(c.segs.size()));
+        int first = 0;
+        for (int s = 0; s < cur->SegCount(); ++s) {
+            BaseSegment<double> const& seg = *cur->Seg()[s];
+            ASSERT_EQ(seg.Count(), int(c.segs[std::size_t(s)].size()));
+            for (int i = 0; i < seg.Count(); ++i) {
+                EXPECT_NEAR(seg.Weight(i), c.segs[std::size_t(s)][std::size_t(i)], 1e-7);
+                Vec3<double> p;
+                seg.CalcCp(p, i);
+                EXPECT_NEAR(
+                    (p - Vec3<double>(first + i, double((first + i) * (first + i)), 0)).Length(),
+                    0.0, 1e-9);
+            }
+            first += seg.Count() - 1;
+        }
+    }
+}
