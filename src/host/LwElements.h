@@ -1,0 +1,195 @@
+#pragma once
+
+// LwElements: the host mesh view, the host's implementation of the mesh exchange interface
+// Elements. The older tools and the parametric objects see the user's mesh only through it.
+//
+// Reading (LwElementsRead.cpp): AddLwMesh scans one layer selection through the host's mesh-edit
+// operation into the Elements input arrays, keeping beside them the host id of every point and
+// polygon, the polygon's host point ids and its four-letter type. CheckDirty tells the next
+// build whether the host still holds what was read.
+//
+// Writing (LwElementsWrite.cpp): between BuildBegin and BuildEnd the core hands its points,
+// faces, curves, surfaces and shape instances; each becomes host points, polygons, tags,
+// surfaces and vertex-map values. A stored point's status (Pnt<double>) makes every write add
+// a new point once and move a moved one once per build; its tag is its index in the written
+// point ids.
+//
+// Converting (LwElementsConvert.cpp): shape instances and UV maps of what was read.
+//
+// The view is called on the host's user-interface thread only, inside the host's mesh-edit
+// callbacks; it holds no locks. The mesh-edit operation is the host's and is never owned.
+
+#include "base/Container.h"
+#include "base/DynamicArray.h"
+#include "base/DynamicArray2D.h"
+#include "hostsdk/MeshEditOp.h"
+#include "library/LibType.h"
+#include "mesh/polys/Elements.h"
+
+template <class T>
+class BaseSegment;
+class FSurf;
+class NSurf;
+
+// An entry of the point lookup table: a view index and the host point id it stands for.
+struct PNTPNTID {
+    int index;
+    st_GCoreVertex* id;
+
+    bool operator<(PNTPNTID const& o) const { return Key() < o.Key(); }
+    bool operator<=(PNTPNTID const& o) const { return Key() <= o.Key(); }
+    bool operator>(PNTPNTID const& o) const { return Key() > o.Key(); }
+    bool operator>=(PNTPNTID const& o) const { return Key() >= o.Key(); }
+    std::uintptr_t Key() const { return reinterpret_cast<std::uintptr_t>(id); }
+};
+
+// A table of (scan position, id) for the first count ids, room for capacity entries (at least
+// count); unsorted. The caller frees it with delete[].
+PNTPNTID* createArray123PNTPNTID(st_GCoreVertex** ids, int count, int capacity);
+// The view index of id in a table sorted by id; -1 when absent or for an empty table.
+int binstrom(st_GCoreVertex* id, PNTPNTID const* table, int count);
+
+class LwElements : public Elements {
+public:
+    // Selection modes of AddLwMesh.
+    static constexpr int c_selSelected = 1;
+    static constexpr int c_selUnselected = 3;
+
+    st_MeshEditOp* m_op = nullptr;                     // of the last read; not owned
+    DynamicArray<st_GCoreVertex*> m_pntIds;            // per view point
+    DynamicArray<st_GCorePolygon*> m_polIds;           // per element
+    DynamicArray2D<st_GCoreVertex*, 1, 1> m_polPntIds; // per element: its host point ids
+    DynamicArray<int> m_polTypes;                      // per element: its type id
+    DynamicArray<st_GCoreVertex*> m_outPntIds;         // written point ids of this build
+    DynamicArray<st_GCorePolygon*> m_outPolIds;        // written polygon ids of this build
+    int m_selMode = 0;
+    int m_typeFilter = 0;
+    int m_layer = 0;
+    DynamicArray<bool> m_layerMask; // by zero-based layer index, for reads of all layers
+    int m_hostPntCount = 0;         // the host's counts of the layer selection when read
+    int m_hostPolCount = 0;
+    DynamicArray<char const*> m_polSurf; // per element: its surface name as read (the host's)
+    DynamicArray<int> m_pntUsers;        // per view point: elements of this build that use it
+    DynamicArray<bool> m_removedElem;    // per element: removed in this build
+
+    LwElements() = default;
+    ~LwElements() override = default;
+
+    // ---- Reading ------------------------------------------------------------------------------
+
+    // Reads the layer selector's items (selection mode: 1 selected, 3 unselected, other all; a
+    // non-zero type filter keeps polygons of that type only). Everything held before goes.
+    void AddLwMesh(int selMode, int typeFilter, int layer, st_MeshEditOp* op);
+    // Whether the view must be read again: it is empty, a point or polygon read is gone, a read
+    // point moved, or the layer selection holds more points or polygons than when read. Asked
+    // through op, the current build's operation (the one of the last read may have ended).
+    bool CheckDirty(st_MeshEditOp* op) const;
+    bool CheckDirty() const { return CheckDirty(m_op); }
+
+    static HostResult readPnt(void* view, st_EDPointInfo const* info);
+    static HostResult readPolOneType(void* view, st_EDPolygonInfo const* info);
+    static HostResult readPolAllType(void* view, st_EDPolygonInfo const* info);
+
+    int PolPntCount(int elem) const { return m_polPntIds.m_row_lengths[elem]; }
+    st_GCoreVertex* PolPntId(int elem, int k) const { return m_polPntIds.m_rows[elem][k]; }
+
+    // ---- Elements slots -----------------------------------------------------------------------
+
+    void ResetIn() override;
+    void ResetOut() override;
+    int AddMatRGBunique(DynamicString<char> const& name, Vec3<double> const& color,
+                        int reserve) override;
+    // The written id lists start as copies of the read ones (the wrap is not used).
+    void BuildBegin(Wrap&) override { BuildBegin(); }
+    void BuildBegin();
+    void BuildEnd() override {}
+    // The material list and one material index per element (second: -1 per element).
+    void ReadMat(DynamicArray<int>& materials, DynamicArray<int>& second);
+    void WriteCurs(Container<Cur>& curs, Points<double>& pnts, DynamicArray<int>* list) override;
+    void WritePolys(Container<Pol>& pols, UVMaps<UVMap<Polys, Pol, double>, Polys, Pol> const& maps,
+                    DynamicArray<int> const* list) override;
+    void WriteMat(Wrap& wrap) override;
+    void WriteUv(Container<Pol> const& pols,
+                 UVMaps<UVMap<Polys, Pol, double>, Polys, Pol> const& maps,
+                 DynamicArray<int> const* list) override;
+    void ReadUv(Polys& polys) override;
+    void Remove(int elem) override;
+    void Remove(DynamicArray<int>& elems) override;
+    void RemoveAll() override;
+    BBox<double> const* OutBox() const override { return nullptr; }
+    int SketchColor(int elem) const override;
+    int MatI(int) const override { return -1; }
+    void SetElemSelection(int elem, int state) override;
+    void MovePnt(int pnt, Vec3<double>& pos) override;
+    st_GCoreVertex* WritePnt(Vec3<double> const& pos) override;
+    st_GCoreVertex* WritePnt(Points<double>& pnts, int i) override;
+    st_GCorePolygon* WriteElem(int elem, DynamicArray<st_GCoreVertex*> const& vertices) override;
+    void WriteSurfaces(Container<Surf>& surfs, Points<double>& pnts) override;
+    void WriteShpInst(ShpInst& inst) override { WriteShpInstPol(inst); }
+    Surf* AcquireSurf(Points<double>& pnts, int elem, DynamicArray<int>& remap) override;
+    Cur* AcquireNCur2(Points<double>& pnts, int elem, DynamicArray<int>& remap) const override;
+    Cur* AcquireNCurlegacy(Points<double>& pnts, int elem, DynamicArray<int>& remap) const override;
+    ShpInst* acquireShpInst(int elem) override;
+    void WriteOldPntMaps(DynamicArray<st_GCoreVertex*> const& vertices,
+                         DynamicArray<st_GCorePolygon*> const& polygons) override;
+    void drawSketchColor(st_GCorePolygon* pol, int color) override;
+    bool IsPntSel(int) const override { return true; }
+    bool IsElemSel(int elem) const override;
+    bool IsElemSel() const override { return false; }
+    bool IsLWCurve(int elem) const override { return IsType(elem, VH_TYPE_CURV); }
+    bool IsNurbsCurve(int elem) const override { return IsType(elem, VH_TYPE_WCUR); }
+    bool IsNurbsCurve2(int elem) const override { return IsType(elem, VH_TYPE_CUR2); }
+    bool IsFace(int elem) const override { return IsType(elem, VH_TYPE_FACE); }
+    bool IsPatch(int elem) const override { return IsType(elem, VH_TYPE_PTCH); }
+    bool IsNurbsSurface(int elem) const override { return IsType(elem, VH_TYPE_WSUR); }
+    bool IsShpInst(int elem) const override { return IsType(elem, VH_TYPE_SHP3); }
+    bool IsOutBoxValid() const override { return false; }
+
+    // ---- Writing helpers ----------------------------------------------------------------------
+
+    // A face over the polygon's points (at least two); its elemI becomes its index in the
+    // written polygon ids. hint: the expected number of written polygons.
+    st_GCorePolygon* WriteFace(Pol& pol, int hint);
+    // A "CUR2" polygon with its tags; null for fewer than two control points.
+    st_GCorePolygon* DrawNCur2(Points<double>& pnts, Cur& cur);
+    st_GCorePolygon* WriteFSurf(Points<double>& pnts, FSurf& surf);
+    st_GCorePolygon* WriteNSurf(Points<double>& pnts, NSurf& surf);
+    // The "SHP3" polygon of an instance; null without an edit.
+    st_GCorePolygon* WriteShpInstPol(ShpInst& inst);
+    // Gives the polygon the surface of read element elem; false when the host has no such
+    // polygon.
+    bool drawPolElemMaterial(st_GCorePolygon* pol, int elem);
+    void drawPolMaterial(st_GCorePolygon* pol, int mat);
+    // The pieces of a shape instance read from its tags (see acquireShpInst). The corner
+    // angles live in one static record that the next call overwrites; null without "SCOR".
+    Vec4<double> const* acquireShpInstCornAngles(int elem) const;
+    e_LibType acquireShpInstLibType(int elem) const;
+    void acquireShpCollType(ShpInst& inst, int elem) const;
+    // A host curve through the positions.
+    st_GCorePolygon* DrawLWCur(VectorArray<Vec3<double>, double>& positions);
+
+private:
+    bool IsType(int elem, HostId type) const {
+        return elem >= 0 && elem < m_polTypes.Length() && m_polTypes[elem] == int(type);
+    }
+    bool HasEdit() const { return m_op && m_op->editState; }
+    // The text of a tag of read element elem; null when absent.
+    char const* TagText(int elem, HostId tag) const;
+    bool AcceptLayer(int layerIndex) const;
+    int PolCountMode() const;
+    static bool AcceptFlags(int selMode, int flags);
+    void StorePolygon(st_EDPolygonInfo const* info);
+    void ReadLayerMask();
+    // The surface of a new polygon from the element's own attributes (source element or
+    // material index); sketch colour too.
+    void SetPolAttributes(st_GCorePolygon* pol, int srcElem, int mat, int sketch);
+    // A polygon of a NURBS type over the written points; null for fewer than least points or
+    // a point that could not be written.
+    st_GCorePolygon* NewNurbsPolygon(HostId type, char const* surface,
+                                     DynamicArray<st_GCoreVertex*> const& ids, int least);
+    // Counts, per view point, the read elements that use it (for Remove).
+    void CountPointUsers();
+    // Writes the point of each control point of each segment, appending the host ids.
+    void WriteSegPnts(Points<double>& pnts, Container<BaseSegment<double>> const& segs,
+                      DynamicArray<st_GCoreVertex*>& ids);
+};

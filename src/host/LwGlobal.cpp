@@ -1,0 +1,3 @@
+#include "host/LwGlobal.h"
+
+HostGlobalFunc* lwGlobalFunc = nullptr;

@@ -1,0 +1,813 @@
+// The host mesh view over the stand-in host: what a read holds (positions, topology, host ids,
+// filters), change detection, and what the writers leave in the host, read back by coordinates
+// and topology, including the NURBS tags read back through the view's own conversions.
+
+#include "host/LwElements.h"
+
+#include "geom/knot/BKnot.h"
+#include "geom/segment/NurbsSegment.h"
+#include "host/LwGlobal.h"
+#include "host/LwPol.h"
+#include "mesh/curs/Cur.h"
+#include "mesh/polys/FSurf.h"
+#include "mesh/polys/Pol.h"
+#include "mesh/polys/Polys.h"
+#include "mesh/polys/ShpInst.h"
+#include "mesh/polys/UVMap.h"
+
+#include "SimCallLog.h"
+#include "SimEdit.h"
+#include "SimGlobals.h"
+#include "SimMesh.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using P3 = std::array<double, 3>;
+
+// A stand-in host with its globals installed for the module.
+struct Host {
+    SimMesh mesh;
+    SimCallLog log;
+    SimGlobals globals{mesh};
+    Host() {
+        globals.Install();
+        lwGlobalFunc = &SimGlobals::Access;
+    }
+    ~Host() { lwGlobalFunc = nullptr; }
+
+    HostPointId Pt(P3 p, int layer = 0, int flags = 0) {
+        HostPointId id = mesh.NewPoint(0, layer, p.data());
+        mesh.FindPoint(id)->info.flags = flags;
+        return id;
+    }
+    HostPolygonId Poly(std::vector<HostPointId> pts, HostId type = VH_TYPE_FACE, int layer = 0,
+                       int flags = 0) {
+        HostPolygonId id = mesh.NewPolygon(0, layer, type, std::move(pts), "Default");
+        mesh.FindPolygon(id)->info.flags = flags;
+        return id;
+    }
+    P3 Pos(HostPointId id) {
+        double const* p = mesh.FindPoint(id)->info.position;
+        return {p[0], p[1], p[2]};
+    }
+    std::vector<SimPolygon const*> Live(HostId type) {
+        std::vector<SimPolygon const*> out;
+        mesh.ForEachPolygon([&](SimPolygon const& p) {
+            if (p.info.typeId == type) out.push_back(&p);
+        });
+        return out;
+    }
+    int LivePoints() {
+        int n = 0;
+        mesh.ForEachPoint([&](SimPoint const&) { ++n; });
+        return n;
+    }
+};
+
+// Area by the shoelace sum in space (Newell), from the host's own positions.
+double Area(Host& h, SimPolygon const& p) {
+    double n[3] = {0, 0, 0};
+    for (std::size_t i = 0; i < p.points.size(); ++i) {
+        P3 a = h.Pos(p.points[i]);
+        P3 b = h.Pos(p.points[(i + 1) % p.points.size()]);
+        n[0] += a[1] * b[2] - a[2] * b[1];
+        n[1] += a[2] * b[0] - a[0] * b[2];
+        n[2] += a[0] * b[1] - a[1] * b[0];
+    }
+    return 0.5 * std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+}
+
+Vec3<double> V(P3 p) {
+    return Vec3<double>(p[0], p[1], p[2]);
+}
+
+// Two unit quads sharing the edge x = 1, and a CUR2 polygon through one corner.
+struct TwoQuads : Host {
+    HostPointId p[6]{};
+    HostPolygonId a{}, b{}, curve{};
+    TwoQuads() {
+        P3 const c[6] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {0, 1, 0}};
+        for (int i = 0; i < 6; ++i) p[i] = Pt(c[i]);
+        a = Poly({p[0], p[1], p[4], p[5]});
+        b = Poly({p[1], p[2], p[3], p[4]});
+        curve = Poly({p[5], p[0]}, VH_TYPE_CUR2);
+    }
+};
+
+std::vector<int> List(DynamicArray<int> const& a) {
+    return std::vector<int>(a.m_buffer, a.m_buffer + a.Length());
+}
+
+} // namespace
+
+// ---- Reading ------------------------------------------------------------------------------------
+
+TEST(LwElementsRead, PositionsTopologyAndIdsMatchTheHost) {
+    TwoQuads h;
+    SimEdit edit(h.mesh);
+    LwElements view;
+    view.AddLwMesh(0, 0, VH_LAYERS_PRIMARY, edit.Op());
+    ASSERT_EQ(view.InPntCount(), 6);
+    ASSERT_EQ(view.ElemCount(), 3);
+    for (int i = 0; i < 6; ++i) {
+        P3 const q = h.Pos(view.m_pntIds[i]);
+        EXPECT_EQ(view.m_inPnts[i], V(q));
+    }
+    // Every element lists the view indexes of its host points, in the host's order.
+    HostPolygonId const pols[3] = {h.a, h.b, h.curve};
+    for (int j = 0; j < 3; ++j) {
+        SimPolygon const* sp = h.mesh.LivePolygon(pols[j]);
+        ASSERT_EQ(view.m_polIds[j], pols[j]);
+        ASSERT_EQ(view.m_elemPnts[j]->Length(), int(sp->points.size()));
+        for (int k = 0; k < view.m_elemPnts[j]->Length(); ++k)
+            EXPECT_EQ(view.m_pntIds[(*view.m_elemPnts[j])[k]], sp->points[std::size_t(k)]);
+    }
+    EXPECT_TRUE(view.IsFace(0));
+    EXPECT_TRUE(view.IsNurbsCurve2(2));
+    EXPECT_FALSE(view.IsFace(2));
+    // The shared edge's points list both faces; the curve enters no point's list.
+    EXPECT_EQ(List(*view.m_pntElems[1]), (std::vector<int>{0, 1}));
+    EXPECT_EQ(List(*view.m_pntElems[4]), (std::vector<int>{0, 1}));
+    EXPECT_EQ(List(*view.m_pntElems[5]), (std::vector<int>{0}));
+    EXPECT_EQ(List(*view.m_pntElems[2]), (std::vector<int>{1}));
+}
+
+TEST(LwElementsRead, RepeatedPointIsListedOnceInItsElementList) {
+    Host h;
+    HostPointId a = h.Pt({0, 0, 0}), b = h.Pt({1, 0, 0}), c = h.Pt({1, 1, 0});
+    h.Poly({a, b, a, c});
+    SimEdit edit(h.mesh);
+    LwElements view;
+    view.AddLwMesh(0, 0, VH_LAYERS_PRIMARY, edit.Op());
+    EXPECT_EQ(List(*view.m_elemPnts[0]), (std::vector<int>{0, 1, 0, 2}));
+    EXPECT_EQ(List(*view.m_pntElems[0]), (std::vector<int>{0}));
+}
+
+TEST(LwElementsRead, SelectedPolygonFetchesItsUnselectedPoints) {
+    Host h;
+    HostPointId q[5];
+    P3 const c[5] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {5, 5, 5}};
+    for (int i = 0; i < 5; ++i) q[i] = h.Pt(c[i], 0, i == 4 ? VH_FLAG_SELECTED : 0);
+    h.Poly({q[2], q[3], q[0], q[1]}, VH_TYPE_FACE, 0, VH_FLAG_SELECTED);
+    h.Poly({q[0], q[1], q[4]}); // not selected
+    SimEdit edit(h.mesh);
+    LwElements view;
+    view.AddLwMesh(LwElements::c_selSelected, 0, VH_LAYERS_PRIMARY, edit.Op());
+    ASSERT_EQ(view.ElemCount(), 1);
+    ASSERT_EQ(view.InPntCount(), 5);
+    // The selected point first (scanned), then the polygon's points as it reaches them.
+    std::vector<HostPointId> const order = {q[4], q[2], q[3], q[0], q[1]};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(view.m_pntIds[i], order[std::size_t(i)]);
+    EXPECT_EQ(List(*view.m_elemPnts[0]), (std::vector<int>{1, 2, 3, 4}));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(view.m_inPnts[i], V(h.Pos(view.m_pntIds[i])));
+}
+
+TEST(LwElementsRead, UnselectedModeLooksAtTheSelectionBitOnlyForOneType) {
+    Host h;
+    HostPointId a = h.Pt({0, 0, 0}), b = h.Pt({1, 0, 0}), c = h.Pt({0, 1, 0});
+    h.Poly({a, b, c}, VH_TYPE_FACE, 0, 2); // another flag bit, not selected
+    h.Poly({a, c, b}, VH_TYPE_FACE, 0, VH_FLAG_SELECTED);
+    SimEdit edit(h.mesh);
+    LwElements one, all;
+    one.AddLwMesh(LwElements::c_selUnselected, int(VH_TYPE_FACE), VH_LAYERS_PRIMARY, edit.Op());
+    all.AddLwMesh(LwElements::c_selUnselected, 0, VH_LAYERS_PRIMARY, edit.Op());
+    EXPECT_EQ(one.ElemCount(), 1);
+    EXPECT_EQ(all.ElemCount(), 0);
+}
+
+TEST(LwElementsRead, TypeFilterKeepsOneType) {
+    TwoQuads h;
+    SimEdit edit(h.mesh);
+    LwElements view;
+    view.AddLwMesh(0, int(VH_TYPE_CUR2), VH_LAYERS_PRIMARY, edit.Op());
+    ASSERT_EQ(view.ElemCount(), 1);
+    EXPECT_EQ(view.m_polIds[0], h.curve);
+    EXPECT_EQ(view.m_pntElems[0]->Length(), 0);
+}
+
+TEST(LwElementsRead, AllLayersFollowTheSelectedLayerList) {
+    Host h;
+    h.mesh.Object(0).foreground = {0};
+    h.mesh.Object(0).background = {2};
+    for (int layer = 0; layer < 3; ++layer) {
+        HostPointId a = h.Pt({0, 0, double(layer)}, layer), b = h.Pt({1, 0, double(layer)}, layer),
+                    c = h.Pt({0, 1, double(layer)}, layer);
+        h.Poly({a, b, c}, VH_TYPE_FACE, layer);
+    }
+    SimEdit edit(h.mesh);
+    LwElements view;
+    view.AddLwMesh(0, 0, VH_LAYERS_ALL, edit.Op());
+    ASSERT_EQ(view.ElemCount(), 2);
+    ASSERT_EQ(view.InPntCount(), 6);
+    std::set<double> zs;
+    for (int i = 0; i < view.InPntCount(); ++i) zs.insert(view.m_inPnts[i].z);
+    EXPECT_EQ(zs, (std::set<double>{0.0, 2.0}));
+    EXPECT_GE(view.m_layerMask.Length(), 128);
+    EXPECT_TRUE(view.m_layerMask[0]);
+    EXPECT_FALSE(view.m_layerMask[1]);
+    EXPECT_TRUE(view.m_layerMask[2]);
+}
+
+TEST(LwElementsRead, RereadDropsEverythingHeldBefore) {
+    TwoQuads h;
+    SimEdit edit(h.mesh);
+    LwElements view;
+    view.AddLwMesh(0, 0, VH_LAYERS_PRIMARY, edit.Op());
+    view.m_materials.AddEmpty(1);
+    view.AddLwMesh(0, int(VH_TYPE_CUR2), VH_LAYERS_PRIMARY, edit.Op());
+    EXPECT_EQ(view.ElemCount(), 1);
+    EXPECT_EQ(view.InPntCount(), 6);
+    EXPECT_EQ(view.m_polPntIds.m_row_count, 1);
+    EXPECT_EQ(view.m_materials.Length(), 0);
+}
+
+TEST(LwElementsRead, PointLookupTable) {
+    std::vector<st_GCoreVertex*> ids;
+    for (std::uintptr_t k : {50u, 10u, 40u, 20u, 30u})
+        ids.push_back(reinterpret_cast<st_GCoreVertex*>(k));
+    PNTPNTID* t = createArray123PNTPNTID(ids.data(), 5, 8);
+    SortArray(t, 0, 4);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(binstrom(ids[std::size_t(i)], t, 5), i);
+    EXPECT_EQ(binstrom(reinterpret_cast<st_GCoreVertex*>(std::uintptr_t(35)), t, 5), -1);
+    EXPECT_EQ(binstrom(reinterpret_cast<st_GCoreVertex*>(std::uintptr_t(60)), t, 5), -1);
+    EXPECT_EQ(binstrom(ids[0], t, 0), -1);
+    EXPECT_EQ(binstrom(ids[1], t, 1), 1) << "a table of one entry answers its own id";
+    EXPECT_EQ(binstrom(ids[0], t, 1), -1);
+    delete[] t;
+}
+
+TEST(LwElementsRead, SketchColorAndSelection) {
+    TwoQuads h;
+    SimMesh::SetTag(*h.mesh.FindPolygon(h.a), VH_TAG_COLR, "Orang");
+    SimMesh::SetTag(*h.mesh.FindPolygon(h.b), VH_TAG_COLR, "orang");
+    SimEdit edit(h.mesh);
+    LwElements view;
+    view.AddLwMesh(0, 0, VH_LAYERS_PRIMARY, edit.Op());
+    EXPECT_EQ(view.SketchColor(0), 11);
+    EXPECT_EQ(view.SketchColor(1), -1);
+    EXPECT_EQ(view.SketchColor(2), -1);
+    EXPECT_FALSE(view.IsElemSel(1));
+    view.SetElemSelection(1, 1);
+    EXPECT_TRUE(view.IsElemSel(1));
+    view.SetElemSelection(1, 0);
+    EXPECT_FALSE(view.IsElemSel(1));
+}
+
+// ---- Change detection ---------------------------------------------------------------------------
+
+TEST(LwElementsDirty, NoticesAddedMovedAndRemovedItems) {
+    struct Change {
+        char const* what;
+        void (*apply)(st_MeshEditOp*, TwoQuads&);
+        bool dirty;
+    };
+    std::vector<Change> const changes = {
+        {"nothing", [](st_MeshEditOp*, TwoQuads&) {}, false},
+        {"point added",
+         [](st_MeshEditOp* op, TwoQuads&) {
+             double const c[3] = {9, 9, 9};
+             op->newPoint(op->editState, c);
+         },
+         true},
+        {"polygon added",
+         [](st_MeshEditOp* op, TwoQuads& h) {
+             HostPointId q[3] = {h.p[0], h.p[2], h.p[3]};
+             op->newFace(op->editState, nullptr, 3, q);
+         },
+         true},
+        {"point moved",
+         [](st_MeshEditOp* op, TwoQuads& h) {
+             double const c[3] = {0, 0, 0.5};
+             op->movePoint(op->editState, h.p[0], c);
+         },
+         true},
+        {"polygon removed",
+         [](st_MeshEditOp* op, TwoQuads& h) { op->removePolygon(op->editState, h.b); }, true},
+        {"point removed",
+         [](st_MeshEditOp* op, TwoQuads& h) { op->removePoint(op->editState, h.p[2]); }, true},
+        {"polygon replaced",
+         [](st_MeshEditOp* op, TwoQuads& h) {
+             op->removePolygon(op->editState, h.b);
+             HostPointId q[4] = {h.p[1], h.p[2], h.p[3], h.p[4]};
+             op->newFace(op->editState, nullptr, 4, q);
+         },
+         true},
+    };
+    for (Change const& c : changes) {
+        TwoQuads h;
+        LwElements view;
+        {
+            SimEdit first(h.mesh);
+            view.AddLwMesh(0, 0, VH_LAYERS_PRIMARY, first.Op());
+            EXPECT_FALSE(view.CheckDirty()) << c.what;
+            first.Commit();
+        }
+        SimEdit next(h.mesh);
+        c.apply(next.Op(), h);
+        EXPECT_EQ(view.CheckDirty(next.Op()), c.dirty) << c.what;
+    }
+}
+
+TEST(LwElementsDirty, EmptyViewIsAlwaysDirty) {
+    Host h;
+    SimEdit edit(h.mesh);
+    LwElements view;
+    EXPECT_TRUE(view.CheckDirty());
+    view.AddLwMesh(0, 0, VH_LAYERS_PRIMARY, edit.Op());
+    EXPECT_TRUE(view.CheckDirty());
+}
+
+// ---- Writing ------------------------------------------------------------------------------------
+
+namespace {
+
+// A build over a fresh edit: the view reads the layer, then BuildBegin.
+struct Build {
+    SimEdit edit;
+    LwElements view;
+    explicit Build(Host& h) : edit(h.mesh, &h.log) {
+        view.AddLwMesh(0, 0, VH_LAYERS_PRIMARY, edit.Op());
+        view.BuildBegin();
+    }
+};
+
+Pol* NewPol(Points<double>& store, std::vector<int> idx) {
+    DynamicArray<int> a;
+    for (int i : idx) a.Add(i, int(idx.size()));
+    return new Pol(store, a);
+}
+
+// Appends an item the container then owns.
+template <class T>
+void Own(Container<T>& c, T* item) {
+    c.m_items = MoveItemToCont(c.m_items, c.m_count, c.m_capacity, item, 4);
+}
+
+void AddPol(Container<Pol>& pols, Pol* p) {
+    Own(pols, p);
+}
+
+} // namespace
+
+TEST(LwElementsWrite, SharedNewPointsAreWrittenOnceAndFacesKeepTheirGeometry) {
+    Host h;
+    h.mesh.Current().currentSurface = "Brick";
+    Build b(h);
+    Points<double> store;
+    P3 const c[6] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {0, 1, 0}};
+    for (P3 p : c) store.AddPoint(V(p), 6);
+    Container<Pol> pols;
+    AddPol(pols, NewPol(store, {0, 1, 4, 5}));
+    AddPol(pols, NewPol(store, {1, 2, 3, 4}));
+    Polys::Maps maps;
+    b.view.WritePolys(pols, maps, nullptr);
+    b.edit.Commit();
+    EXPECT_EQ(h.log.Matching("newPoint").size(), 6u);
+    EXPECT_EQ(h.LivePoints(), 6);
+    auto faces = h.Live(VH_TYPE_FACE);
+    ASSERT_EQ(faces.size(), 2u);
+    for (auto* f : faces) {
+        EXPECT_NEAR(Area(h, *f), 1.0, 1e-12);
+        EXPECT_STREQ(h.mesh.SurfaceName(*f), "Brick");
+    }
+    // The shared edge is one pair of host points in both faces.
+    EXPECT_EQ(faces[0]->points[1], faces[1]->points[0]);
+    EXPECT_EQ(faces[0]->points[2], faces[1]->points[3]);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(h.Pos(faces[0]->points[std::size_t(k)]),
+                  (P3{store.m_pnts[pols[0]->m_polPnt[k]].m_pos.x,
+                      store.m_pnts[pols[0]->m_polPnt[k]].m_pos.y, 0.0}));
+    EXPECT_EQ(pols[0]->m_elemI, 0);
+    EXPECT_EQ(pols[1]->m_elemI, 1);
+}
+
+TEST(LwElementsWrite, MovedHostPointIsMovedOnceAndKeepsItsId) {
+    TwoQuads h;
+    Build b(h);
+    Points<double> store;
+    for (int i = 0; i < b.view.InPntCount(); ++i) store.AddElemPoint(b.view.m_inPnts[i], i, 6);
+    store.m_pnts[1].m_status = Pnt<double>::c_moved;
+    store.m_pnts[1].m_pos = Vec3<double>(1, -1, 0);
+    Container<Pol> pols;
+    AddPol(pols, NewPol(store, {0, 1, 4, 5}));
+    AddPol(pols, NewPol(store, {1, 2, 3, 4}));
+    Polys::Maps maps;
+    b.view.WritePolys(pols, maps, nullptr);
+    b.view.WritePolys(pols, maps, nullptr); // a second write in the same build moves nothing
+    EXPECT_EQ(h.log.Matching("movePoint").size(), 1u);
+    EXPECT_EQ(h.log.Matching("newPoint").size(), 0u);
+    EXPECT_EQ(h.Pos(h.p[1]), (P3{1, -1, 0}));
+    b.edit.Commit();
+    EXPECT_EQ(h.LivePoints(), 6);
+}
+
+TEST(LwElementsWrite, PointsSharedByFacesCurvesAndSurfacesAreWrittenOnce) {
+    Host h;
+    Build b(h);
+    Points<double> store;
+    P3 const c[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    for (P3 p : c) store.AddPoint(V(p), 4);
+    Container<Pol> pols;
+    AddPol(pols, NewPol(store, {0, 1, 2, 3}));
+    Polys::Maps maps;
+    Container<Cur> curs;
+    auto* cur = new Cur(store, 3, -1);
+    DynamicArray<int> idx;
+    for (int i : {0, 1, 2, 3}) idx.Add(i, 4);
+    cur->AddCurSeg(idx, nullptr, e_p3, false, 1);
+    Own(curs, cur);
+    Container<Surf> surfs;
+    auto* fs = new FSurf(store);
+    NurbsCurve<double>* loop = fs->AddEmptyCurM(1);
+    for (int i = 0; i < 4; ++i) loop->MoveSegBB(new NurbsSegment<double>(store, i, (i + 1) % 4), 4);
+    Own<Surf>(surfs, fs);
+    // Any order of the writers: curves first here.
+    b.view.WriteCurs(curs, store, nullptr);
+    b.view.WritePolys(pols, maps, nullptr);
+    b.view.WriteSurfaces(surfs, store);
+    b.edit.Commit();
+    EXPECT_EQ(h.log.Matching("newPoint").size(), 4u);
+    EXPECT_EQ(h.LivePoints(), 4);
+    ASSERT_EQ(h.Live(VH_TYPE_CUR2).size(), 1u);
+    ASSERT_EQ(h.Live(VH_TYPE_WSUR).size(), 1u);
+    SimPolygon const* face = h.Live(VH_TYPE_FACE)[0];
+    SimPolygon const* curve = h.Live(VH_TYPE_CUR2)[0];
+    SimPolygon const* surf = h.Live(VH_TYPE_WSUR)[0];
+    EXPECT_EQ(curve->points, face->points);
+    EXPECT_EQ(surf->points.size(), 8u);
+    EXPECT_EQ(surf->points[1], surf->points[2]) << "a segment joint is listed twice";
+    EXPECT_STREQ(h.mesh.SurfaceName(*curve), "Nurbs Curve");
+    ASSERT_NE(curve->Tag(VH_TAG_COLR), nullptr);
+    EXPECT_EQ(*curve->Tag(VH_TAG_COLR), "DkRed");
+    ASSERT_NE(surf->Tag(VH_TAG_CHCK), nullptr);
+    LWChunkString chck(surf->Tag(VH_TAG_CHCK)->c_str());
+    int n = 0;
+    ASSERT_TRUE(chck.ChunkReadInt(n));
+    EXPECT_EQ(n, 8);
+}
+
+namespace {
+
+// Compares a curve read back with the one written: control positions, weights, degrees and
+// knots segment by segment.
+void ExpectSameCurve(Cur const& a, Cur const& b) {
+    ASSERT_EQ(a.SegCount(), b.SegCount());
+    for (int s = 0; s < a.SegCount(); ++s) {
+        BaseSegment<double> const& x = *a.Seg()[s];
+        BaseSegment<double> const& y = *b.Seg()[s];
+        ASSERT_EQ(x.Count(), y.Count()) << s;
+        EXPECT_EQ(x.Degree(), y.Degree()) << s;
+        for (int i = 0; i < x.Count(); ++i) {
+            Vec3<double> p, q;
+            x.CalcCp(p, i);
+            y.CalcCp(q, i);
+            EXPECT_NEAR((p - q).Length(), 0.0, 1e-12) << s << " " << i;
+            EXPECT_DOUBLE_EQ(x.Weight(i), y.Weight(i));
+        }
+        BKnot<double> kx, ky;
+        x.CalcKnot(kx);
+        y.CalcKnot(ky);
+        ASSERT_EQ(kx.Length(), ky.Length());
+        for (int i = 0; i < kx.Length(); ++i) EXPECT_EQ(kx[i], ky[i]);
+    }
+}
+
+} // namespace
+
+TEST(LwElementsWrite, NurbsCurveOfTwoSegmentsReadsBackEqual) {
+    Host h;
+    Points<double> store;
+    for (int i = 0; i < 7; ++i) store.AddPoint(Vec3<double>(i, (i % 2) * 0.5, i * 0.1), 7);
+    Container<Cur> curs;
+    auto* cur = new Cur(store, -1, -1);
+    DynamicArray<int> s0, s1;
+    DynamicArray<double> w1;
+    for (int i : {0, 1, 2, 3}) s0.Add(i, 4);
+    for (int i : {3, 4, 5, 6}) s1.Add(i, 4);
+    for (double w : {1.0, 2.5, 0.75, 1.0}) w1.Add(w, 4);
+    cur->AddCurSeg(s0, nullptr, e_p3, false, 2);
+    cur->AddCurSeg(s1, &w1, e_p2, false, 2);
+    Own(curs, cur);
+    {
+        Build b(h);
+        b.view.WriteCurs(curs, store, nullptr);
+        b.edit.Commit();
+    }
+    auto written = h.Live(VH_TYPE_CUR2);
+    ASSERT_EQ(written.size(), 1u);
+    ASSERT_EQ(written[0]->points.size(), 8u);
+    EXPECT_EQ(written[0]->points[3], written[0]->points[4]);
+    EXPECT_EQ(h.LivePoints(), 7);
+
+    SimEdit edit(h.mesh);
+    LwElements view;
+    view.AddLwMesh(0, 0, VH_LAYERS_PRIMARY, edit.Op());
+    Points<double> back;
+    DynamicArray<int> remap(view.InPntCount());
+    for (int i = 0; i < remap.Length(); ++i) remap[i] = -1;
+    std::unique_ptr<Cur> read(view.AcquireNCur2(back, 0, remap));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(back.Length(), 7) << "the joint is one stored point";
+    ExpectSameCurve(*cur, *read);
+    EXPECT_EQ(read->m_srcElem, 0);
+}
+
+TEST(LwElementsConvert, CurveRecordsThatCannotBeEvaluatedGiveNothing) {
+    struct Case {
+        char const* why;
+        std::vector<int> nurb; // ints
+        std::vector<double> knots;
+        int degree;
+        int vertices;
+        bool read;
+    };
+    // One segment of 3 points.
+    std::vector<Case> const cases = {
+        {"sound", {1, 3}, {0, 0, 0, 1, 1, 1}, 2, 3, true},
+        {"degree lowered to fit", {1, 3}, {0, 0, 0, 1, 1, 1}, 3, 3, true},
+        {"fewer vertices than the tags", {1, 3}, {0, 0, 0, 1, 1, 1}, 2, 2, false},
+        {"segment count 0", {0}, {}, 2, 3, false},
+        {"no control point", {1, 0}, {0, 0, 0}, 2, 3, false},
+        {"huge count", {1, 1 << 30}, {0, 0, 0, 1, 1, 1}, 2, 3, false},
+        {"knots missing", {1, 3}, {0, 0, 0}, 2, 3, false},
+    };
+    for (Case const& c : cases) {
+        Host h;
+        std::vector<HostPointId> pts;
+        for (int i = 0; i < c.vertices; ++i) pts.push_back(h.Pt({double(i), 0, 0}));
+        HostPolygonId pol = h.Poly(pts, VH_TYPE_CUR2);
+        LWChunkString nurb, knots, weights;
+        for (int v : c.nurb) nurb.ChunkWriteInt(v);
+        knots.ChunkWriteInt(c.degree);
+        for (double k : c.knots) knots.ChunkWriteDouble(k);
+        for (int i = 0; i < 3; ++i) weights.ChunkWriteDouble(1.0);
+        SimPolygon& sp = *h.mesh.FindPolygon(pol);
+        SimMesh::SetTag(sp, VH_TAG_NURB, nurb.Str());
+        SimMesh::SetTag(sp, VH_TAG_NKNT, knots.Str());
+        SimMesh::SetTag(sp, VH_TAG_NWGT, weights.Str());
+        SimEdit edit(h.mesh);
+        LwElements view;
+        view.AddLwMesh(0, 0, VH_LAYERS_PRIMARY, edit.Op());
+        Points<double> store;
+        DynamicArray<int> remap(view.InPntCount());
+        for (int i = 0; i < remap.Length(); ++i) remap[i] = -1;
+        std::unique_ptr<Cur> cur(view.AcquireNCur2(store, 0, remap));
+        EXPECT_EQ(cur != nullptr, c.read) << c.why;
+        if (cur) {
+            ASSERT_EQ(cur->SegCount(), 1);
+            EXPECT_LT(cur->Seg()[0]->Degree(), cur->Seg()[0]->Count()) << c.why;
+        }
+    }
+}
+
+TEST(LwElementsWrite, FlatSurfaceReadsBackWithItsCheckCount) {
+    Host h;
+    Points<double> store;
+    P3 const c[4] = {{0, 0, 0}, {3, 0, 0}, {3, 2, 0}, {0, 2, 0}};
+    for (P3 p : c) store.AddPoint(V(p), 4);
+    Container<Surf> surfs;
+    auto* fs = new FSurf(store);
+    NurbsCurve<double>* loop = fs->AddEmptyCurM(1);
+    for (int i = 0; i < 4; ++i) loop->MoveSegBB(new NurbsSegment<double>(store, i, (i + 1) % 4), 4);
+    Own<Surf>(surfs, fs);
+    {
+        Build b(h);
+        b.view.WriteSurfaces(surfs, store);
+        b.edit.Commit();
+    }
+    SimPolygon* sp = h.mesh.LivePolygon(h.Live(VH_TYPE_WSUR)[0]->info.id);
+    SimEdit edit(h.mesh);
+    LwElements view;
+    view.AddLwMesh(0, 0, VH_LAYERS_PRIMARY, edit.Op());
+    auto readSurf = [&]() {
+        Points<double> back;
+        DynamicArray<int> remap(view.InPntCount());
+        for (int i = 0; i < remap.Length(); ++i) remap[i] = -1;
+        return std::unique_ptr<Surf>(view.AcquireSurf(back, 0, remap));
+    };
+    std::unique_ptr<Surf> s = readSurf();
+    ASSERT_NE(s, nullptr);
+    FSurf const& f = static_cast<FSurf const&>(*s);
+    ASSERT_EQ(f.loops.Length(), 1);
+    ASSERT_EQ(f.loops[0]->SegCount(), 4);
+    // The outline's corners, in order.
+    for (int i = 0; i < 4; ++i) {
+        Vec3<double> p;
+        f.loops[0]->Seg()[i]->CalcCp(p, 0);
+        EXPECT_EQ(p, V(c[i]));
+    }
+    // A check count that disagrees with the vertices refuses the record; none is accepted.
+    SimMesh::SetTag(*sp, VH_TAG_CHCK, "G");
+    EXPECT_EQ(readSurf(), nullptr);
+    SimMesh::SetTag(*sp, VH_TAG_CHCK, nullptr);
+    EXPECT_NE(readSurf(), nullptr);
+}
+
+TEST(LwElementsWrite, ShapeInstanceTagsAndPlacementReadBack) {
+    struct Case {
+        e_LibType type;
+        int coll;
+        std::set<HostId> tags;
+    };
+    std::vector<Case> const cases = {
+        {e_LibType2D, 0, {VH_TAG_SDIR, VH_TAG_PART, VH_TAG_SLIB}},
+        {e_LibTypeWindow, 2, {VH_TAG_SDIR, VH_TAG_PART, VH_TAG_SLIB, VH_TAG_SCOR, VH_TAG_SCOT}},
+    };
+    for (Case const& c : cases) {
+        Host h;
+        CSys<double> frame(Vec3<double>(0, 1, 0), Vec3<double>(-1, 0, 0), Vec3<double>(0, 0, 1),
+                           Vec3<double>(5, 6, 7));
+        Vec4<double> const corn(0.1, 0.2, 0.3, 0.4);
+        ShpInst inst(frame, Vec3<double>(2, 3, 4), nullptr, &corn, c.type, "Chairs", "oak.s3d");
+        inst.collType.IntM() = c.coll;
+        inst.collScale = 0.5;
+        {
+            Build b(h);
+            b.view.WriteShpInst(inst);
+            b.edit.Commit();
+        }
+        auto shp = h.Live(VH_TYPE_SHP3);
+        ASSERT_EQ(shp.size(), 1u);
+        std::set<HostId> tags;
+        for (auto const& t : shp[0]->tags) tags.insert(t.first);
+        EXPECT_EQ(tags, c.tags);
+        EXPECT_EQ(h.Pos(shp[0]->points[1]), (P3{5, 8, 7})) << "origin + 2 i";
+        EXPECT_EQ(h.Pos(shp[0]->points[3]), (P3{5, 6, 11})) << "origin + 4 k";
+
+        SimEdit edit(h.mesh);
+        LwElements view;
+        view.AddLwMesh(0, 0, VH_LAYERS_PRIMARY, edit.Op());
+        std::unique_ptr<ShpInst> back(view.acquireShpInst(0));
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->libType, c.type);
+        EXPECT_STREQ(back->dir.Str(), "Chairs");
+        EXPECT_STREQ(back->part.Str(), "oak.s3d");
+        EXPECT_NEAR((back->cs.origin - frame.origin).Length(), 0, 1e-12);
+        EXPECT_NEAR((back->cs.i - frame.i).Length(), 0, 1e-12);
+        EXPECT_NEAR((back->size - Vec3<double>(2, 3, 4)).Length(), 0, 1e-12);
+        EXPECT_EQ(back->collType.Int(), c.coll);
+        if (c.type == e_LibTypeWindow) {
+            EXPECT_NEAR(back->cornAngles.w, 0.4, 1e-6);
+        }
+    }
+}
+
+// ---- Removal ------------------------------------------------------------------------------------
+
+TEST(LwElementsRemove, NeighbourKeepsItsSharedPoints) {
+    TwoQuads h;
+    double const areaB = Area(h, *h.mesh.LivePolygon(h.b));
+    {
+        Build b(h);
+        b.view.Remove(0);
+        b.edit.Commit();
+    }
+    EXPECT_EQ(h.mesh.LivePolygon(h.a), nullptr);
+    SimPolygon const* nb = h.mesh.LivePolygon(h.b);
+    ASSERT_NE(nb, nullptr);
+    for (HostPointId q : nb->points) EXPECT_NE(h.mesh.LivePoint(q), nullptr);
+    EXPECT_DOUBLE_EQ(Area(h, *nb), areaB);
+    // Points p0 and p5 are kept by the curve; nothing of quad a is lost but its polygon.
+    EXPECT_EQ(h.LivePoints(), 6);
+}
+
+TEST(LwElementsRemove, LoneElementTakesItsPointsAndRemoveAllPolygonsFirst) {
+    TwoQuads h;
+    {
+        Build b(h);
+        DynamicArray<int> all;
+        for (int j : {2, 0, 1}) all.Add(j, 3);
+        b.view.Remove(all);
+        b.edit.Commit();
+    }
+    EXPECT_EQ(h.LivePoints(), 0);
+    TwoQuads g;
+    {
+        Build b(g);
+        g.log.Clear();
+        b.view.RemoveAll();
+        b.edit.Commit();
+    }
+    auto const& calls = g.log.calls;
+    ASSERT_FALSE(calls.empty());
+    std::size_t lastPol = 0, firstPnt = calls.size();
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        if (calls[i] == "removePolygon") lastPol = i;
+        if (calls[i] == "removePoint" && firstPnt == calls.size()) firstPnt = i;
+    }
+    EXPECT_LT(lastPol, firstPnt);
+    EXPECT_EQ(g.LivePoints(), 0);
+}
+
+// ---- Tags, colours, UVs -------------------------------------------------------------------------
+
+TEST(LwElementsWrite, SketchColourOnlyForTheThirteenNames) {
+    TwoQuads h;
+    Build b(h);
+    for (int c : {-1, 13, 99}) b.view.drawSketchColor(h.a, c);
+    EXPECT_EQ(h.mesh.LivePolygon(h.a)->Tag(VH_TAG_COLR), nullptr);
+    b.view.drawSketchColor(h.a, 12);
+    EXPECT_EQ(*h.mesh.LivePolygon(h.a)->Tag(VH_TAG_COLR), "White");
+}
+
+TEST(LwElementsWrite, UvsWrittenPerPolygonReadBackThroughTheView) {
+    Host h;
+    Points<double> store;
+    P3 const c[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    for (P3 p : c) store.AddPoint(V(p), 4);
+    Container<Pol> pols;
+    AddPol(pols, NewPol(store, {0, 1, 2, 3}));
+    AddPol(pols, NewPol(store, {0, 2, 3})); // its UV polygon is too short: skipped
+    Polys::Maps maps;
+    int const m = maps.AddEmptyMap("Base", 2);
+    for (int i = 0; i < 4; ++i) maps[m]->m_uv.Add(Vec2<double>(0.25 * i, 1.0 - 0.25 * i), 4);
+    for (int k = 0; k < 4; ++k) maps[m]->m_uvPol[0]->Add(k, 4);
+    maps[m]->m_uvPol[1]->Add(0, 1);
+    {
+        Build b(h);
+        b.view.WritePolys(pols, maps, nullptr);
+        b.edit.Commit();
+    }
+    SimVMap* map = h.mesh.FindVMap(VH_VMAP_TXUV, "Base");
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->polyValues.size(), 4u);
+
+    SimEdit edit(h.mesh);
+    LwElements view;
+    view.AddLwMesh(0, 0, VH_LAYERS_PRIMARY, edit.Op());
+    Polys polys(view);
+    polys.AddFromElem(false, true, false, false, false);
+    ASSERT_EQ(polys.m_pols.Length(), 2);
+    view.ReadUv(polys);
+    ASSERT_EQ(polys.m_maps.Length(), 1);
+    auto const& back = *polys.m_maps[0];
+    // The quad's corners carry their UVs whatever order the view gave its points.
+    Pol const& quad = *polys.m_pols[0];
+    for (int k = 0; k < 4; ++k) {
+        int const idx = (*back.m_uvPol[0])[k];
+        ASSERT_GE(idx, 0);
+        Vec3<double> const p = polys.m_pnts.m_pnts[quad.m_polPnt[k]].m_pos;
+        int corner = 0;
+        while (!(V(c[corner]) == p)) ++corner;
+        EXPECT_NEAR(back.m_uv[idx].x, 0.25 * corner, 1e-7);
+        EXPECT_NEAR(back.m_uv[idx].y, 1.0 - 0.25 * corner, 1e-7);
+    }
+    for (int k = 0; k < back.m_uvPol[1]->Length(); ++k) EXPECT_EQ((*back.m_uvPol[1])[k], -1);
+}
+
+TEST(LwElementsConvert, LegacyWeightedCurveSplitsAtNegativeWeights) {
+    struct Case {
+        std::vector<float> weights;
+        std::vector<std::vector<double>> segs; // weights of each segment read back
+    };
+    std::vector<Case> const cases = {
+        {{1, 1, -1, 1, 1}, {{1, 1, 1}, {1, 1, 1}}},
+        {{0, 2, 1}, {{0.0001, 2, 1}}},
+        {{-1, 1, 1}, {{1, 1, 1}}}, // a negative weight with one point gathered ends nothing
+    };
+    for (Case const& c : cases) {
+        Host h;
+        std::vector<HostPointId> pts;
+        for (std::size_t i = 0; i < c.weights.size(); ++i) {
+            pts.push_back(h.Pt({double(i), double(i * i), 0}));
+            h.mesh.VMap(VH_VMAP_WGHT, "NURBS Weight", 1).pointValues[h.mesh.Serial(pts.back())] = {
+                c.weights[i]};
+        }
+        h.Poly(pts, VH_TYPE_WCUR);
+        SimEdit edit(h.mesh);
+        LwElements view;
+        view.AddLwMesh(0, 0, VH_LAYERS_PRIMARY, edit.Op());
+        ASSERT_TRUE(view.IsNurbsCurve(0));
+        Points<double> store;
+        DynamicArray<int> remap(view.InPntCount());
+        for (int i = 0; i < remap.Length(); ++i) remap[i] = -1;
+        std::unique_ptr<Cur> cur(view.AcquireNCurlegacy(store, 0, remap));
+        ASSERT_NE(cur, nullptr);
+        EXPECT_EQ(store.Length(), int(c.weights.size())) << "each host point stored once";
+        ASSERT_EQ(cur->SegCount(), int(c.segs.size()));
+        int first = 0;
+        for (int s = 0; s < cur->SegCount(); ++s) {
+            BaseSegment<double> const& seg = *cur->Seg()[s];
+            ASSERT_EQ(seg.Count(), int(c.segs[std::size_t(s)].size()));
+            for (int i = 0; i < seg.Count(); ++i) {
+                EXPECT_NEAR(seg.Weight(i), c.segs[std::size_t(s)][std::size_t(i)], 1e-7);
+                Vec3<double> p;
+                seg.CalcCp(p, i);
+                EXPECT_NEAR(
+                    (p - Vec3<double>(first + i, double((first + i) * (first + i)), 0)).Length(),
+                    0.0, 1e-9);
+            }
+            first += seg.Count() - 1;
+        }
+    }
+}
