@@ -121,3 +121,37 @@ struct LegacyEdit {
     }
     void Commit() { edit.Commit(); }
 };
+
+// A plate of nx by ny unit quads in z = 0 facing +z, with the quads of skip left out; point
+// (i, j) is number j * (nx + 1) + i.
+inline void Plate(MeshBuilder& b, int nx, int ny,
+                  std::vector<std::pair<int, int>> const& skip = {}) {
+    int const base = int(b.pts.size());
+    for (int j = 0; j <= ny; ++j)
+        for (int i = 0; i <= nx; ++i) b.Point({double(i), double(j), 0});
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+            bool skipped = false;
+            for (auto const& s : skip) skipped |= s.first == i && s.second == j;
+            if (skipped) continue;
+            int const a = base + j * (nx + 1) + i;
+            b.Face({a, a + 1, a + nx + 2, a + nx + 1});
+        }
+}
+
+// A closed box [0,sx] x [0,sy] x [0,sz] of six outward quads, the faces listed in open left out.
+inline void Box(MeshBuilder& b, P3 const& s, std::vector<int> const& open = {}) {
+    int const o = int(b.pts.size());
+    for (int k = 0; k < 8; ++k)
+        b.Point({(k & 1) ? s[0] : 0, (k & 2) ? s[1] : 0, (k & 4) ? s[2] : 0});
+    std::vector<std::vector<int>> const faces = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                                 {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (int f = 0; f < 6; ++f) {
+        bool skipped = false;
+        for (int x : open) skipped |= x == f;
+        if (skipped) continue;
+        std::vector<int> q;
+        for (int k : faces[std::size_t(f)]) q.push_back(o + k);
+        b.Face(q);
+    }
+}
