@@ -3,6 +3,7 @@
 // Meshes for the legacy algorithms, built in the stand-in host, and the oracles their tests
 // check against: closedness by edge use, volume by the divergence theorem, areas by Newell.
 
+#include "SimCallLog.h"
 #include "SimEdit.h"
 #include "SimMesh.h"
 #include "SimMeshText.h"
@@ -114,7 +115,7 @@ inline int LiveCount(SimMesh const& m) {
 // An open edit whose operation the legacy globals use; the snapshot is freed with it.
 struct LegacyEdit {
     SimEdit edit;
-    explicit LegacyEdit(SimMesh& m) : edit(m) { editm = edit.Op(); }
+    explicit LegacyEdit(SimMesh& m, SimCallLog* log = nullptr) : edit(m, log) { editm = edit.Op(); }
     ~LegacyEdit() {
         freeElements();
         editm = nullptr;
