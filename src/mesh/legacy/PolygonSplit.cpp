@@ -78,6 +78,15 @@ bool CrossesAny(st_FIXHI const& f, std::vector<Loop> const& loops, int a, int b)
     return false;
 }
 
+// Appends loop entries from position `from` to position `to`, both included, wrapping.
+void AppendRun(Loop& out, Loop const& loop, int from, int to) {
+    int const n = int(loop.size());
+    for (int k = from;; k = (k + 1) % n) {
+        out.push_back(loop[std::size_t(k)]);
+        if (k == to) break;
+    }
+}
+
 // Cuts the hole into the island with two bridges; the island becomes two simple loops.
 bool fixHoleInIsland(st_FIXHI const& f, std::vector<Loop> const& others, Loop& island,
                      Loop const& hole, Loop& second) {
@@ -100,22 +109,10 @@ bool fixHoleInIsland(st_FIXHI const& f, std::vector<Loop> const& others, Loop& i
                                              f.plane[std::size_t(a)], f.plane[std::size_t(b)]))
                         continue;
                     Loop one, two;
-                    for (int k = i1;; k = (k + 1) % ni) {
-                        one.push_back(island[std::size_t(k)]);
-                        if (k == i2) break;
-                    }
-                    for (int k = j2;; k = (k + 1) % nh) {
-                        one.push_back(hole[std::size_t(k)]);
-                        if (k == j1) break;
-                    }
-                    for (int k = i2;; k = (k + 1) % ni) {
-                        two.push_back(island[std::size_t(k)]);
-                        if (k == i1) break;
-                    }
-                    for (int k = j1;; k = (k + 1) % nh) {
-                        two.push_back(hole[std::size_t(k)]);
-                        if (k == j2) break;
-                    }
+                    AppendRun(one, island, i1, i2);
+                    AppendRun(one, hole, j2, j1);
+                    AppendRun(two, island, i2, i1);
+                    AppendRun(two, hole, j1, j2);
                     island = std::move(one);
                     second = std::move(two);
                     return true;

@@ -199,26 +199,28 @@ TEST(CapHole, CapHoleOffWritesNothingAndAutoSurfaceTakesTheNeighbours) {
     }
 }
 
-TEST(CapHole, PreferredAngleMaxAlsoCloses) {
-    SimMesh m;
-    MeshBuilder b(m);
-    Tube(b, 24, [](double t) { return 1.0 + 0.3 * std::cos(2 * t); });
-    CapRun r;
-    r.tool.opt.preferredAngle = 1;
-    r.tool.opt.polygonsType = 0;
-    ASSERT_EQ(r.Build(m), 1);
-    EXPECT_TRUE(IsClosedConsistently(m));
-    EXPECT_EQ(LiveCount(m), 25 + 22);
-}
-
-TEST(CapHole, ZeroTimeLimitStillWritesTheFirstCompleteResult) {
-    SimMesh m;
-    MeshBuilder b(m);
-    Tube(b, 40, [](double t) { return 1.0 + 0.3 * std::cos(2 * t); });
-    CapRun r;
-    r.tool.opt.timeLimit = 0;
-    ASSERT_EQ(r.Build(m), 1);
-    EXPECT_TRUE(IsClosedConsistently(m));
+TEST(CapHole, OtherSettingsStillCloseASaddle) {
+    struct Case {
+        char const* name;
+        int n;
+        void (*set)(st_CAPHOLEOPT&);
+    };
+    std::vector<Case> const cases = {
+        {"preferred angle MAX", 24, [](st_CAPHOLEOPT& o) { o.preferredAngle = 1; }},
+        // The first complete result is written even when the time is up at once.
+        {"no time", 40, [](st_CAPHOLEOPT& o) { o.timeLimit = 0; }},
+    };
+    for (auto const& c : cases) {
+        SimMesh m;
+        MeshBuilder b(m);
+        Tube(b, c.n, [](double t) { return 1.0 + 0.3 * std::cos(2 * t); });
+        CapRun r;
+        r.tool.opt.polygonsType = 0;
+        c.set(r.tool.opt);
+        ASSERT_EQ(r.Build(m), 1) << c.name;
+        EXPECT_TRUE(IsClosedConsistently(m)) << c.name;
+        EXPECT_EQ(LiveCount(m), c.n + 1 + c.n - 2) << c.name;
+    }
 }
 
 } // namespace
