@@ -1,25 +1,22 @@
 #include "host/LwPol.h"
 
 #include "base/RawArray.h"
+#include "mesh/legacy/LegacyPolygon.h"
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
-char const* const sketchCOLOR[c_sketchColorCount] = {"Black", "DkBlu", "DkGrn", "DkRed", "Purple",
-                                                     "Brown", "Gray",  "Blue",  "Green", "Red",
-                                                     "Magen", "Orang", "White"};
-
 int SketchColorIndex(char const* name) {
     if (!name) return -1;
     for (int i = 0; i < c_sketchColorCount; ++i)
-        if (std::strcmp(name, sketchCOLOR[i]) == 0) return i;
+        if (std::strcmp(name, sketchColorName(i)) == 0) return i;
     return -1;
 }
 
 char const* SketchColorName(int index) {
-    return index >= 0 && index < c_sketchColorCount ? sketchCOLOR[index] : nullptr;
+    return sketchColorName(index);
 }
 
 // ---- Readers ----------------------------------------------------------------------------------

@@ -32,8 +32,8 @@ inline constexpr int c_lwTagPiece = 255;
 // ---- Sketch colours ---------------------------------------------------------------------------
 
 inline constexpr int c_sketchColorCount = 13;
-// The names stored in the "COLR" tag; the colour index is the position.
-extern char const* const sketchCOLOR[c_sketchColorCount];
+// The names stored in the "COLR" tag come from the legacy polygon writer's table, the lowest
+// user; the colour index is the position.
 // The index of an exact (case-sensitive) name; -1 for null or any other text.
 int SketchColorIndex(char const* name);
 // The name of an index 0 to 12; null for any other.

@@ -1,0 +1,51 @@
+#pragma once
+
+// Cap hole: closes the loops that merge hole left in st_MH.
+//
+// A planar loop becomes one polygon. A non-planar loop is triangulated by clipping corners one
+// at a time, each clip judged by the angles the new triangle makes with the polygons along the
+// hole; clipping starts in every interval of corners that join smoothly, spreads alternately
+// right and left over the neighbouring intervals, rolls back when it gets stuck, and the best
+// complete triangulation found within the processor-time budget is written, as triangles or
+// joined into near-planar polygons. Writes through editm with the cap surface.
+//
+// CapHoleBuild and CapHoleEnd are the cap-hole tool's build and end steps over the snapshot:
+// read the layer, find the next hole, merge and cap it; they keep their state in
+// st_CAPHOLETOOLDATA, which the tool allocates zeroed and resets with resetCapHoleTool.
+
+#include "hostsdk/MeshEditOp.h"
+#include "mesh/legacy/MergeHole.h"
+
+#include <numbers>
+
+// The cap-hole panel's settings, with the values of its "Default Settings" button.
+struct st_CAPHOLEOPT {
+    int mergeHole = 1;                                       // "Merge Hole"
+    int capHole = 1;                                         // "Cap Hole"
+    int preferredAngle = 0;                                  // "Preferred Angle": 0 MIN, 1 MAX
+    double maxAngle = 145.0 * std::numbers::pi / 180.0;      // "Maximum Angle", radians
+    int polygonsType = 1;                                    // "Polygons type": 0 TRIPLE, 1 PLANAR
+    double maxNonPlanarity = 5.0 * std::numbers::pi / 180.0; // "Max non-planarity", radians
+    double timeLimit = 5.0; // "Cap time limit[s]", processor seconds for one capHole
+    int autoSurface = 1;    // "Auto Surface"
+};
+
+constexpr int c_capHoleMaxMessages = 4;
+
+struct st_CAPHOLETOOLDATA {
+    st_MH mh;
+    st_CAPHOLEOPT opt;
+    // What the last build would show the user, in order.
+    char const* messages[c_capHoleMaxMessages];
+    int messageCount;
+};
+
+// Zeroes the tool state and sets the merge-hole defaults ("Default" surface, distances 0).
+void resetCapHoleTool(st_CAPHOLETOOLDATA* tool);
+// Caps every loop of the tool's merge-hole record.
+void capHole(st_CAPHOLETOOLDATA* tool);
+// One build: frees and re-reads the snapshot of the primary layer, finds the next hole, merges
+// and caps it. Returns 1 when a hole was found.
+int CapHoleBuild(st_CAPHOLETOOLDATA* tool, st_MeshEditOp* op);
+// Frees the hole loop, the merge-hole loops, the edge table and the snapshot.
+void CapHoleEnd(st_CAPHOLETOOLDATA* tool);

@@ -1,0 +1,473 @@
+// The older triangulators and whole-layer repair passes of the legacy algorithms.
+
+#include "base/LegacyGeometry2D.h"
+#include "mesh/legacy/LegacyElements.h"
+#include "mesh/legacy/LegacyMesh.h"
+#include "mesh/legacy/LegacyPolygon.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+constexpr double c_collinear = 0.00001; // ear cross products within this are straight corners
+constexpr double c_convex = 1e-10;      // merged corners may turn this far the wrong way
+constexpr double c_nonplanar = std::numbers::pi / 36; // 5 degrees, fixed by the pass
+constexpr int c_maxPart = 1024;
+
+double Cross(Vec2<double> const& o, Vec2<double> const& a, Vec2<double> const& b) {
+    return (a - o).Cross(b - o);
+}
+
+// Inside or on the triangle (a, b, c) of either orientation, its corners excluded.
+bool InTriangle(Vec2<double> const& p, Vec2<double> const& a, Vec2<double> const& b,
+                Vec2<double> const& c) {
+    if (p == a || p == b || p == c) return false;
+    double const d1 = Cross(a, b, p), d2 = Cross(b, c, p), d3 = Cross(c, a, p);
+    bool const neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
+    return !(neg && pos);
+}
+
+// Common preparation: clean the list, rotate to a valid corner, project and make clockwise.
+// Returns the remaining count, 0 when nothing can be clipped.
+int PrepareRing(Vec3<double> const* pts, Vec2<double>* plane, int* idx, int n) {
+    mergePolyPoints(pts, idx, n);
+    std::vector<HostPointId> byIndex;
+    int maxI = 0;
+    for (int i = 0; i < n; ++i) maxI = std::max(maxI, idx[i]);
+    for (int i = 0; i <= maxI; ++i)
+        byIndex.push_back(reinterpret_cast<HostPointId>(std::uintptr_t(i + 1) * 8));
+    fixPolygonCracks(byIndex.data(), idx, n);
+    if (n < 3 || !fixDegeneratePoly(idx, pts, n)) return 0;
+    Vec3<double> X, Y;
+    firstCornerFrame(pts, idx, n, X, Y);
+    for (int i = 0; i < n; ++i) plane[idx[i]] = {pts[idx[i]].Dot(X), pts[idx[i]].Dot(Y)};
+    if (!check_ORIENTAION_POLY_in2D(plane, idx, n)) revArrayInt(idx, n);
+    return n;
+}
+
+void AddTriangle(st_MESH* out, int a, int b, int c) {
+    int const t[3] = {a, b, c};
+    addpolytomesh(out, t, 3, 1, 16);
+}
+
+// One step of the clipper at node s: 1 when the ring changed. The ring may be emptied.
+int ClipAt(st_StackInt*& ring, st_StackInt* s, int& left, Vec2<double> const* plane, st_MESH* out,
+           bool take) {
+    int const a = s->prev->value, c = s->next->value;
+    if (left == 3) {
+        // Three points left: the last triangle, when it turns the right way.
+        if (Cross(plane[s->value], plane[a], plane[c]) > c_collinear &&
+            !triangleIntersectWithRestPolygon(s, plane, left))
+            AddTriangle(out, a, s->value, c);
+        freeStackInt(ring);
+        ring = nullptr;
+        left = 0;
+        return 1;
+    }
+    double const k = Cross(plane[s->value], plane[a], plane[c]);
+    if (k < -c_collinear) return 0;
+    if (std::fabs(k) < c_collinear) {
+        Vec2<double> const e1 = plane[a] - plane[s->value], e2 = plane[c] - plane[s->value];
+        if (e1.Dot(e2) <= 0) return 0; // a straight corner stays
+    } else {
+        if (!take || triangleIntersectWithRestPolygon(s, plane, left)) return 0;
+        AddTriangle(out, a, s->value, c);
+    }
+    if (ring == s) ring = s->next;
+    deleteStackInt(s);
+    --left;
+    return 1;
+}
+
+} // namespace
+
+int triangleIntersectWithRestPolygon(st_StackInt const* node, Vec2<double> const* plane, int n) {
+    int const a = node->prev->value, b = node->value, c = node->next->value;
+    st_StackInt const* s = node->next->next;
+    for (int k = 0; k < n && s != node->prev; ++k, s = s->next) {
+        int const v = s->value;
+        if (v == a || v == c) continue;
+        if (v == b) {
+            // The ring passes through the tip again: refuse when it leaves into the ear's angle.
+            for (int q : {s->prev->value, s->next->value}) {
+                double const l = Cross(plane[b], plane[a], plane[q]);
+                double const r = Cross(plane[b], plane[q], plane[c]);
+                if (l > 0 && r > 0) return 1;
+            }
+            continue;
+        }
+        if (InTriangle(plane[v], plane[a], plane[b], plane[c])) return 1;
+    }
+    return 0;
+}
+
+int triplePolygon(Vec3<double> const* pts, Vec2<double>* plane, int* idx, int n, st_MESH* out) {
+    int const before = out->count;
+    n = PrepareRing(pts, plane, idx, n);
+    if (n < 3) return 0;
+    st_StackInt* ring = createStackInt(idx, n);
+    int left = n, idle = 0;
+    st_StackInt* s = ring;
+    while (ring && left >= 3 && idle <= left) {
+        st_StackInt* next = s->next;
+        if (ClipAt(ring, s, left, plane, out, true)) {
+            idle = 0;
+            s = ring ? next : nullptr;
+        } else {
+            ++idle;
+            s = next;
+        }
+    }
+    freeStackInt(ring);
+    return out->count - before;
+}
+
+int triplePolygonMaxEdg(Vec3<double> const* pts, Vec2<double>* plane, int* idx, int n,
+                        st_MESH* out) {
+    int const before = out->count;
+    n = PrepareRing(pts, plane, idx, n);
+    if (n < 3) return 0;
+    st_StackInt* ring = createStackInt(idx, n);
+    int left = n, idle = 0;
+    while (ring && left >= 3 && idle <= 2 * left) {
+        // One circuit: drop straight spikes, remember the ear with the shortest diagonal.
+        st_StackInt* best = nullptr;
+        double bestLen = 0;
+        st_StackInt* s = ring;
+        int const circuit = left;
+        bool changed = false;
+        for (int k = 0; k < circuit && ring; ++k) {
+            st_StackInt* next = s->next;
+            if (left == 3) {
+                changed = ClipAt(ring, s, left, plane, out, true) != 0;
+                break;
+            }
+            int const a = s->prev->value, c = s->next->value;
+            double const kx = Cross(plane[s->value], plane[a], plane[c]);
+            if (std::fabs(kx) < c_collinear) {
+                if (ClipAt(ring, s, left, plane, out, false)) {
+                    changed = true;
+                    best = nullptr; // the ring changed under the remembered ear
+                    s = next;
+                    continue;
+                }
+            } else if (kx > 0 && !triangleIntersectWithRestPolygon(s, plane, left)) {
+                double const len = pts[a].Dist(pts[c]);
+                if (!best || len <= bestLen) {
+                    best = s;
+                    bestLen = len;
+                }
+            }
+            s = next;
+        }
+        if (ring && best && left > 3) {
+            changed = ClipAt(ring, best, left, plane, out, true) != 0 || changed;
+        }
+        idle = changed ? 0 : idle + left;
+    }
+    freeStackInt(ring);
+    return out->count - before;
+}
+
+void makePolyConvex(Vec3<double> const* pts, Vec2<double> const* plane, st_MESH* tri) {
+    int const nt = tri->count;
+    std::vector<char> used(static_cast<std::size_t>(nt), 0);
+    std::vector<std::vector<int>> result;
+    auto convexAt = [&](std::vector<int> const& r, std::size_t i) {
+        std::size_t const m = r.size();
+        Vec2<double> const &u = plane[r[(i + m - 1) % m]], &v = plane[r[i]],
+                           &w = plane[r[(i + 1) % m]];
+        return (v - u).Cross(w - v) < c_convex;
+    };
+    for (int t = 0; t < nt; ++t) {
+        if (used[std::size_t(t)] || tri->pntCount[t] != 3) continue;
+        used[std::size_t(t)] = 1;
+        std::vector<int> r(tri->pol[t], tri->pol[t] + 3);
+        bool grew = true;
+        while (grew) {
+            grew = false;
+            for (std::size_t i = 0; i < r.size() && !grew; ++i) {
+                int const p = r[i], q = r[(i + 1) % r.size()];
+                for (int u = 0; u < nt && !grew; ++u) {
+                    if (used[std::size_t(u)] || tri->pntCount[u] != 3) continue;
+                    int const* T = tri->pol[u];
+                    for (int e = 0; e < 3; ++e) {
+                        if (T[e] != q || T[(e + 1) % 3] != p) continue;
+                        std::vector<int> cand = r;
+                        cand.insert(cand.begin() + std::ptrdiff_t(i) + 1, T[(e + 2) % 3]);
+                        std::size_t const ip = i, iq = (i + 2) % cand.size();
+                        if (convexAt(cand, ip) && convexAt(cand, iq)) {
+                            r = std::move(cand);
+                            used[std::size_t(u)] = 1;
+                            grew = true;
+                        }
+                        break;
+                    }
+                }
+            }
+        }
+        int n = int(r.size());
+        fixDegeneratePoly(r.data(), pts, n);
+        result.push_back(std::move(r));
+    }
+    clearmesh(tri);
+    for (auto const& r : result) addpolytomesh(tri, r.data(), int(r.size()), 1, 16);
+}
+
+int splitPoly(Vec2<double> const* plane, int const* idx, int n, st_MESH* parts) {
+    if (n < 4) return 0;
+    Vec2<double> const p0 = plane[idx[0]];
+    bool const cw = check_ORIENTAION_POLY_in2D(plane, idx, n) != 0;
+    auto dirAngle = [&](Vec2<double> const& d) { return std::atan2(d.y, d.x); };
+    // Anticlockwise angle from the edge to point 1 (clockwise: from the edge to point n-1).
+    Vec2<double> const from = plane[idx[cw ? n - 1 : 1]] - p0, to = plane[idx[cw ? 1 : n - 1]] - p0;
+    auto ccwFrom = [&](Vec2<double> const& d) {
+        double a = dirAngle(d) - dirAngle(from);
+        while (a < 0) a += 2 * std::numbers::pi;
+        return a;
+    };
+    double const corner = ccwFrom(to);
+    std::vector<std::pair<double, int>> cand;
+    for (int j = 2; j <= n - 2; ++j) {
+        double const d = plane[idx[j]].Dist(p0);
+        cand.push_back({d / double(j < n - j ? j : n - j), j});
+    }
+    std::stable_sort(cand.begin(), cand.end(),
+                     [](auto const& a, auto const& b) { return a.first < b.first; });
+    for (auto const& [w, j] : cand) {
+        double const a = ccwFrom(plane[idx[j]] - p0);
+        if (!(a > 0 && a < corner)) continue;
+        if (isConectionEdgePoly2D(p0, plane[idx[j]], plane, idx, n)) continue;
+        addpolytomesh(parts, idx, j + 1, 0, 16);
+        std::vector<int> rest(idx + j, idx + n);
+        rest.push_back(idx[0]);
+        addpolytomesh(parts, rest.data(), int(rest.size()), 0, 16);
+        return 1;
+    }
+    return 0;
+}
+
+namespace {
+
+// Splits a list once, trying each rotation; false when no rotation can be cut.
+bool SplitRotating(Vec2<double> const* plane, std::vector<int> list, st_MESH* parts) {
+    for (std::size_t r = 0; r < list.size(); ++r) {
+        if (splitPoly(plane, list.data(), int(list.size()), parts)) return true;
+        shiftArrayInt(list.data(), int(list.size()), 1);
+    }
+    return false;
+}
+
+} // namespace
+
+int addFace1024(HostPointId const* ids, Vec3<double> const* pts, Vec2<double>* plane,
+                int const* idx, int n, Vec3<double> const& normal, char const* surface) {
+    if (n < 3) return 0;
+    Vec3<double> X, Y;
+    firstCornerFrame(pts, idx, n, X, Y);
+    for (int i = 0; i < n; ++i) plane[idx[i]] = {pts[idx[i]].Dot(X), pts[idx[i]].Dot(Y)};
+    std::vector<std::vector<int>> work{std::vector<int>(idx, idx + n)}, done;
+    bool first = true;
+    while (!work.empty()) {
+        std::vector<int> cur = std::move(work.back());
+        work.pop_back();
+        st_MESH* parts = allocmesh(2);
+        if ((first || cur.size() > std::size_t(c_maxPart)) && SplitRotating(plane, cur, parts)) {
+            for (int k = 0; k < parts->count; ++k)
+                work.emplace_back(parts->pol[k], parts->pol[k] + parts->pntCount[k]);
+        } else {
+            done.push_back(std::move(cur));
+        }
+        first = false;
+        freemesh(parts);
+    }
+    int written = 0;
+    for (auto& d : done) {
+        int const m = int(d.size());
+        fixDegeneratePoly(d.data(), pts, m);
+        alignPolyToNormal(pts, d.data(), m, normal);
+        if (addFace(ids, d.data(), surface, m)) ++written;
+    }
+    return written;
+}
+
+// ---- Passes
+// --------------------------------------------------------------------------------------
+
+void remPoly(int i) {
+    editm->removePolygon(editm->editState, elements.polID[i]);
+    for (int k = 0; k < elements.polPntCount[i]; ++k)
+        editm->removePoint(editm->editState, elements.polPntID[i][k]);
+}
+
+int checkRepeatedPntInPolygon(HostPointId const* ids, int const* idx, int n) {
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j)
+            if (ids[idx[i]] == ids[idx[j]]) return 1;
+    return 0;
+}
+
+int mergePolyPointspntID(HostPointId const* ids, Vec3<double> const* pts, int* idx, int n) {
+    int merged = 0;
+    for (int j = 0; j < n; ++j)
+        for (int k = j + 1; k < n; ++k) {
+            if (ids[idx[j]] == ids[idx[k]]) continue;
+            Vec3<double> const d = pts[idx[j]] - pts[idx[k]];
+            if (std::fabs(d.x) < 1e-10 && std::fabs(d.y) < 1e-10 && std::fabs(d.z) < 1e-10) {
+                idx[k] = idx[j];
+                merged = 1;
+            }
+        }
+    return merged;
+}
+
+namespace {
+
+// One snapshot polygon's ids and positions as read from the host, indexed 0 to n-1.
+struct PolyCopy {
+    std::vector<HostPointId> ids;
+    std::vector<Vec3<double>> pts;
+    std::vector<Vec2<double>> plane;
+    std::vector<int> idx;
+    st_EDPolygonInfo const* info = nullptr;
+    Vec3<double> normal{0, 0, 0};
+    bool hasNormal = false;
+
+    explicit PolyCopy(int p) {
+        int const n = elements.polPntCount[p];
+        ids.assign(elements.polPntID[p], elements.polPntID[p] + n);
+        Vec3<double>* pos = createArrayPolPntPos3D(ids.data(), n);
+        pts.assign(pos, pos + n);
+        freeArray(pos);
+        plane.assign(static_cast<std::size_t>(n), Vec2<double>{0, 0});
+        idx.resize(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) idx[std::size_t(i)] = i;
+        info = editm->describePolygon(editm->editState, elements.polID[p]);
+        double nv[3];
+        hasNormal = editm->polygonNormal(editm->editState, elements.polID[p], nv) != 0;
+        if (hasNormal) normal = {nv[0], nv[1], nv[2]};
+    }
+    char const* Surface() const { return info ? info->surfaceName : nullptr; }
+    void Write(int const* list, int n) {
+        std::vector<int> l(list, list + n);
+        if (hasNormal) alignPolyToNormal(pts.data(), l.data(), n, normal);
+        addFace(ids.data(), l.data(), Surface(), n);
+    }
+};
+
+int RemoveSmall(int count) {
+    int changed = 0;
+    for (int p = 0; p < elements.polCount; ++p) {
+        if (elements.polPntCount[p] != count) continue;
+        if (count == 0)
+            editm->removePolygon(editm->editState, elements.polID[p]);
+        else
+            remPoly(p);
+        ++changed;
+    }
+    return changed;
+}
+
+} // namespace
+
+int rem0PntPolygons() {
+    return RemoveSmall(0);
+}
+int rem1PntPolygons() {
+    return RemoveSmall(1);
+}
+int rem2PntPolygons() {
+    return RemoveSmall(2);
+}
+
+int mergePolygonsPoints() {
+    int changed = 0;
+    for (int p = 0; p < elements.polCount; ++p) {
+        if (elements.polPntCount[p] < 3) continue;
+        PolyCopy c(p);
+        int n = int(c.idx.size());
+        if (!mergePolyPointspntID(c.ids.data(), c.pts.data(), c.idx.data(), n)) continue;
+        remPoly(p);
+        ++changed;
+        fixPolygonCracks(c.ids.data(), c.idx.data(), n);
+        if (n > 2) c.Write(c.idx.data(), n);
+    }
+    return changed;
+}
+
+int fixPolygonsCracks() {
+    int changed = 0;
+    for (int p = 0; p < elements.polCount; ++p) {
+        if (elements.polPntCount[p] <= 3) continue;
+        PolyCopy c(p);
+        int n = int(c.idx.size());
+        if (!fixPolygonCracks(c.ids.data(), c.idx.data(), n)) continue;
+        remPoly(p);
+        ++changed;
+        if (n >= 3) c.Write(c.idx.data(), n);
+    }
+    return changed;
+}
+
+int fixDegeneratePolygons() {
+    int changed = 0;
+    for (int p = 0; p < elements.polCount; ++p) {
+        if (elements.polPntCount[p] < 3) continue;
+        PolyCopy c(p);
+        if (c.hasNormal) continue;
+        remPoly(p);
+        ++changed;
+        int const n = int(c.idx.size());
+        if (fixDegeneratePoly(c.idx.data(), c.pts.data(), n))
+            addFace(c.ids.data(), c.idx.data(), c.Surface(), n);
+    }
+    return changed;
+}
+
+int tripleNonplanar(double) {
+    int changed = 0;
+    for (int p = 0; p < elements.polCount; ++p) {
+        if (elements.polPntCount[p] <= 3) continue;
+        PolyCopy c(p);
+        int const n = int(c.idx.size());
+        if (isplanar(c.pts.data(), c.idx.data(), n, c_nonplanar)) continue;
+        st_MESH* tri = allocmesh(n);
+        std::vector<int> list = c.idx;
+        if (triplePolygon(c.pts.data(), c.plane.data(), list.data(), n, tri) > 0) {
+            remPoly(p);
+            ++changed;
+            for (int k = 0; k < tri->count; ++k) addFace(c.ids.data(), tri->pol[k], c.Surface(), 3);
+        }
+        freemesh(tri);
+    }
+    return changed;
+}
+
+int makeConvex() {
+    int changed = 0;
+    for (int p = 0; p < elements.polCount; ++p) {
+        if (elements.polPntCount[p] <= 3) continue;
+        PolyCopy c(p);
+        int const n = int(c.idx.size());
+        st_MESH* tri = allocmesh(n);
+        std::vector<int> list = c.idx;
+        if (triplePolygonMaxEdg(c.pts.data(), c.plane.data(), list.data(), n, tri) == 0) {
+            remPoly(p);
+            ++changed;
+            freemesh(tri);
+            continue;
+        }
+        makePolyConvex(c.pts.data(), c.plane.data(), tri);
+        if (tri->count > 1 || (tri->count == 1 && tri->pntCount[0] < n)) {
+            remPoly(p);
+            ++changed;
+            for (int k = 0; k < tri->count; ++k) c.Write(tri->pol[k], tri->pntCount[k]);
+        }
+        freemesh(tri);
+    }
+    return changed;
+}

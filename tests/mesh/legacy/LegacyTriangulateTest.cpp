@@ -1,0 +1,167 @@
+// The older triangulators, the convex merge, the chord split and the whole-layer passes.
+
+#include "LegacyFixture.h"
+
+#include "mesh/legacy/LegacyMesh.h"
+#include "mesh/legacy/LegacyPolygon.h"
+
+#include <numbers>
+#include <set>
+
+namespace {
+
+double PartArea(std::vector<Vec3<double>> const& pts, int const* idx, int n) {
+    std::vector<P3> f;
+    for (int i = 0; i < n; ++i) {
+        auto const& p = pts[std::size_t(idx[i])];
+        f.push_back({p.x, p.y, p.z});
+    }
+    return Area(f);
+}
+
+double MeshArea(std::vector<Vec3<double>> const& pts, st_MESH const* m) {
+    double a = 0;
+    for (int k = 0; k < m->count; ++k) a += PartArea(pts, m->pol[k], m->pntCount[k]);
+    return a;
+}
+
+// No reflex corner, in the polygon's own plane (z = 0 here), for either winding.
+bool IsConvex(std::vector<Vec3<double>> const& pts, int const* idx, int n) {
+    int sign = 0;
+    for (int i = 0; i < n; ++i) {
+        auto const &u = pts[std::size_t(idx[(i + n - 1) % n])], &v = pts[std::size_t(idx[i])],
+                   &w = pts[std::size_t(idx[(i + 1) % n])];
+        double const k = (v.x - u.x) * (w.y - v.y) - (v.y - u.y) * (w.x - v.x);
+        if (std::fabs(k) < 1e-12) continue;
+        int const s = k > 0 ? 1 : -1;
+        if (sign && s != sign) return false;
+        sign = s;
+    }
+    return true;
+}
+
+std::vector<Vec3<double>> const c_square = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+// An L of area 3, first corner convex; and started at its reflex corner.
+std::vector<Vec3<double>> const c_L = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0},
+                                       {1, 1, 0}, {1, 2, 0}, {0, 2, 0}};
+
+TEST(LegacyTriangulate, EarClippingKeepsArea) {
+    struct Case {
+        char const* name;
+        std::vector<Vec3<double>> pts;
+        int start; // first list entry
+        int triangles;
+        double area;
+    };
+    std::vector<Case> const cases = {
+        {"square", c_square, 0, 2, 1.0},
+        {"L", c_L, 0, 4, 3.0},
+        {"L from its reflex corner", c_L, 3, 4, 3.0},
+    };
+    for (auto const& c : cases) {
+        for (auto clip : {triplePolygon, triplePolygonMaxEdg}) {
+            int const n = int(c.pts.size());
+            std::vector<int> idx;
+            for (int i = 0; i < n; ++i) idx.push_back((c.start + i) % n);
+            std::vector<Vec2<double>> plane(static_cast<std::size_t>(n));
+            st_MESH* m = allocmesh(n);
+            EXPECT_EQ(clip(c.pts.data(), plane.data(), idx.data(), n, m), c.triangles) << c.name;
+            EXPECT_NEAR(MeshArea(c.pts, m), c.area, 1e-12) << c.name;
+            // All triangles wind alike.
+            std::set<int> signs;
+            for (int k = 0; k < m->count; ++k) {
+                Vec3<double> nrm;
+                ASSERT_EQ(checkPolygonNormal(c.pts[std::size_t(m->pol[k][2])],
+                                             c.pts[std::size_t(m->pol[k][0])],
+                                             c.pts[std::size_t(m->pol[k][1])], nrm)
+                              .first,
+                          1);
+                signs.insert(nrm.z > 0 ? 1 : -1);
+            }
+            EXPECT_EQ(signs.size(), 1u) << c.name;
+            makePolyConvex(c.pts.data(), plane.data(), m);
+            EXPECT_NEAR(MeshArea(c.pts, m), c.area, 1e-12) << c.name;
+            for (int k = 0; k < m->count; ++k)
+                EXPECT_TRUE(IsConvex(c.pts, m->pol[k], m->pntCount[k])) << c.name;
+            if (c.pts.size() == 4) {
+                EXPECT_EQ(m->count, 1) << "the square merges back whole";
+            }
+            freemesh(m);
+        }
+    }
+}
+
+TEST(LegacyTriangulate, ReflexFirstCornerIsReversed) {
+    // Started at the reflex corner the ring is reversed, so the triangles run opposite to it.
+    std::vector<int> idx = {3, 4, 5, 0, 1, 2};
+    std::vector<Vec2<double>> plane(6);
+    st_MESH* m = allocmesh(6);
+    triplePolygon(c_L.data(), plane.data(), idx.data(), 6, m);
+    ASSERT_GT(m->count, 0);
+    Vec3<double> nrm;
+    checkPolygonNormal(c_L[std::size_t(m->pol[0][2])], c_L[std::size_t(m->pol[0][0])],
+                       c_L[std::size_t(m->pol[0][1])], nrm);
+    EXPECT_LT(nrm.z, 0); // the L itself runs anticlockwise (+z)
+    freemesh(m);
+}
+
+TEST(LegacyTriangulate, LargePolygonIsWrittenInPartsOfAtMost1024) {
+    SimMesh mesh;
+    MeshBuilder b(mesh);
+    int const n = 1500;
+    std::vector<Vec3<double>> pts;
+    for (int i = 0; i < n; ++i) {
+        double const a = 2 * std::numbers::pi * i / n;
+        pts.push_back({std::cos(a), std::sin(a), 0});
+        b.Point({pts.back().x, pts.back().y, 0});
+    }
+    std::vector<int> idx;
+    for (int i = 0; i < n; ++i) idx.push_back(i);
+    std::vector<Vec2<double>> plane(static_cast<std::size_t>(n));
+    LegacyEdit e(mesh);
+    int const written =
+        addFace1024(b.pts.data(), pts.data(), plane.data(), idx.data(), n, {0, 0, 1}, "Default");
+    EXPECT_GE(written, 2);
+    double area = 0;
+    for (auto const& f : LiveFaces(mesh)) {
+        EXPECT_LE(f.size(), 1024u);
+        area += Area(f);
+    }
+    double const oracle = 0.5 * n * std::sin(2 * std::numbers::pi / n); // regular n-gon
+    EXPECT_NEAR(area, oracle, 1e-9);
+}
+
+TEST(LegacyTriangulate, WholeLayerPasses) {
+    SimMesh mesh;
+    MeshBuilder b(mesh);
+    for (auto const& p : c_L) b.Point({p.x, p.y, p.z});
+    int const extra = b.Point({5, 5, 0});
+    b.Face({0, 1, 2, 3, 4, 5});
+    b.Face({extra, 0}); // two points
+    {
+        LegacyEdit e(mesh);
+        allocElements(0, 0, 0, 1, 0);
+        EXPECT_EQ(rem2PntPolygons(), 1);
+        EXPECT_EQ(rem0PntPolygons(), 0);
+        EXPECT_EQ(makeConvex(), 1);
+        e.Commit();
+    }
+    double area = 0;
+    for (auto const& f : LiveFaces(mesh)) {
+        area += Area(f);
+        // Every part faces up like the L did.
+        double nz = 0;
+        for (std::size_t i = 0; i < f.size(); ++i) {
+            auto const &a = f[i], &c = f[(i + 1) % f.size()];
+            nz += a[0] * c[1] - a[1] * c[0];
+        }
+        EXPECT_GT(nz, 0);
+    }
+    EXPECT_NEAR(area, 3.0, 1e-12);
+    EXPECT_GE(LiveCount(mesh), 2);
+    // The L's points are still there (its parts use them); the lone point of the 2-point polygon
+    // went with it.
+    EXPECT_EQ(mesh.LivePoint(b.pts[std::size_t(extra)]), nullptr);
+}
+
+} // namespace
