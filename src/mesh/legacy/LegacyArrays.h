@@ -10,6 +10,8 @@
 // an allocation failure (the callers never could handle one) and positions are trusted.
 // Single-threaded, no global state.
 
+#include <cstdint>
+
 #include "base/Vec3.h"
 #include "hostsdk/HostIds.h"
 
@@ -17,6 +19,12 @@
 struct PNTPNTID {
     int index;
     HostPointId id;
+
+    bool operator<(PNTPNTID const& o) const { return Key() < o.Key(); }
+    bool operator<=(PNTPNTID const& o) const { return Key() <= o.Key(); }
+    bool operator>(PNTPNTID const& o) const { return Key() > o.Key(); }
+    bool operator>=(PNTPNTID const& o) const { return Key() >= o.Key(); }
+    std::uintptr_t Key() const { return reinterpret_cast<std::uintptr_t>(id); }
 };
 
 struct st_StackInt {
