@@ -13,6 +13,7 @@
 #include "options/Opt.h"
 #include "options/OptLeg.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -106,6 +107,9 @@ LWMesh* InstancesContainer::LoadInstance(st_GCorePolygon* pol, st_LWPolygonTypeA
     if (n < 4) return nullptr;
     float frame[12];
     for (int v = 0; v < 4; ++v) VertexPos(access, pol, v, frame + 3 * v);
+    // A frame that is not finite places nothing that could be drawn.
+    for (float c : frame)
+        if (!std::isfinite(c)) return nullptr;
     Vec3<double> const origin(frame[0], frame[1], frame[2]);
     Vec3<double> axes[3];
     Vec3<double> size;
@@ -114,11 +118,13 @@ LWMesh* InstancesContainer::LoadInstance(st_GCorePolygon* pol, st_LWPolygonTypeA
         axes[a] = Vec3<double>(p[0], p[1], p[2]) - origin;
         size[a] = axes[a].Length();
         axes[a].Normalize(); // a zero axis stays zero
+        if (!std::isfinite(size[a])) return nullptr;
     }
     ShpInst::Pts3 pivots;
     for (int v = 4; v < n; ++v) {
         float p[3];
         VertexPos(access, pol, v, p);
+        if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) return nullptr;
         pivots.Add(Vec3<double>(p[0], p[1], p[2]), n - 4);
     }
     char const* dir = Tag(access, pol, VH_TAG_SDIR);
@@ -181,8 +187,11 @@ LWMesh* InstancesContainer::LoadShape3D(ShpInst& inst, Shape3D& shape, char cons
         if (pol == nullptr || pol->m_polPnt.Length() != 3) continue;
         Vec3<float> const v[3] = {PntF(pts, pol->m_polPnt[0]), PntF(pts, pol->m_polPnt[1]),
                                   PntF(pts, pol->m_polPnt[2])};
+        // A triangle without a normal (its points on one line) gets the zero vector, not
+        // what the failed computation left.
         Vec3<float> normal(0.0f, 0.0f, 0.0f);
-        CalcSurfNormFnc(normal, v[0], v[1], v[2], c_normalTol);
+        if (!CalcSurfNormFnc(normal, v[0], v[1], v[2], c_normalTol))
+            normal = Vec3<float>(0.0f, 0.0f, 0.0f);
         ++mesh->triCount;
         for (int k = 0; k < 3; ++k) {
             mesh->indexes.Add(mesh->pntCount++, 3 * count);

@@ -382,9 +382,11 @@ TEST_F(ShapePolygonTypeTest, MalformedPolygonsNeverCrash) {
             EXPECT_EQ(m.polygonCount, 12) << c.what;
         } else {
             // Degenerate frames may still place a flattened shape; what matters is that every
-            // drawn point is finite and the request did not fail.
+            // drawn point is finite.
             for (auto const& s : w.strokes)
-                for (float v : s.position) EXPECT_FALSE(std::isnan(v)) << c.what;
+                for (float v : s.position) EXPECT_TRUE(std::isfinite(v)) << c.what;
+            for (int i = 0; i < 3 * m.pointCount; ++i)
+                EXPECT_TRUE(std::isfinite(m.positions[i])) << c.what;
         }
         handlers.Update(VH_CHANGED_MESH);
     }
