@@ -37,11 +37,11 @@ class Shape3D;
 struct LWMesh {
     int pntsPerPol = 3;
     int triCount = 0;
-    int pntCount = 0;                 // three per triangle
-    DynamicArray<float> positions;    // three per point
-    DynamicArray<int> indexes;        // three per triangle; the i-th is i
-    DynamicArray<float> normals;      // three per point: the face normal of its triangle
-    float frameCheck[12] = {};        // the polygon's first four vertices when built
+    int pntCount = 0;                     // three per triangle
+    DynamicArray<float> positions;        // three per point
+    DynamicArray<int> indexes;            // three per triangle; the i-th is i
+    DynamicArray<float> normals;          // three per point: the face normal of its triangle
+    float frameCheck[12] = {};            // the polygon's first four vertices when built
     DynamicArray<Vec3<float>> edgeStarts; // one per polygon edge before triangulation
     DynamicArray<Vec3<float>> edgeEnds;
     DynamicString<char> partName; // the "PART" text when built

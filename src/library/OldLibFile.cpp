@@ -15,11 +15,11 @@ struct LibDesc {
 };
 
 constexpr LibDesc c_libDesc[c_libTypeCount] = {
-    {0, "/ShapeLib1D", ".s1d"},       {1, "/ShapeLib2D", ".s2d"},
-    {2, "/ShapeLib3D", ".s3d"},       {2, "/ShapeLibWindow", ".s3d"},
-    {2, "/ShapeLibDoor", ".s3d"},     {2, "/ShapeLibFence", ".s3d"},
-    {2, "/ShapeLibColumn", ".s3d"},   {2, "/ShapeLibShingle", ".s3d"},
-    {2, "/ShapeLibElement", ".s3d"},  {2, "/ShapeLibFurniture", ".s3d"},
+    {0, "/ShapeLib1D", ".s1d"},      {1, "/ShapeLib2D", ".s2d"},
+    {2, "/ShapeLib3D", ".s3d"},      {2, "/ShapeLibWindow", ".s3d"},
+    {2, "/ShapeLibDoor", ".s3d"},    {2, "/ShapeLibFence", ".s3d"},
+    {2, "/ShapeLibColumn", ".s3d"},  {2, "/ShapeLibShingle", ".s3d"},
+    {2, "/ShapeLibElement", ".s3d"}, {2, "/ShapeLibFurniture", ".s3d"},
     {3, "/ShingleRoof", ".psr"},
 };
 

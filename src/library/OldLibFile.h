@@ -62,7 +62,7 @@ struct st_FileIdentifier {
 
 class OldLibFile {
 public:
-    bool m_valid = false;        // content complete (a load or a capture finished)
+    bool m_valid = false;         // content complete (a load or a capture finished)
     char const* m_root = nullptr; // root of the last LoadFile; the caller's text, not copied
     st_FileIdentifier m_id;
     int m_loadState = 0; // 0 constructed, 1 loaded, 2 modified

@@ -75,7 +75,8 @@ void Shape3D::Reset() {
     m_valid = false;
 }
 
-// ---- Spans ----------------------------------------------------------------------------------------
+// ---- Spans
+// ----------------------------------------------------------------------------------------
 
 void Shape3D::CalculateSrcIntervals() {
     if (spans[0].Length() > 0) return;
@@ -146,8 +147,8 @@ void Shape3D::CalculateDestIntervals(Spans* destSpans, Vec3<double> const& size,
         double const stretchScale = stretchLen != 0.0 ? (1.0 - share) / stretchLen : 0.0;
         double start = 0.0;
         for (int s = 0; s < spans[a].Length(); ++s) {
-            double const len = (spans[a][s].max - spans[a][s].min) *
-                               (spanFixed[a][s] ? fixedScale : stretchScale);
+            double const len =
+                (spans[a][s].max - spans[a][s].min) * (spanFixed[a][s] ? fixedScale : stretchScale);
             dest.Add(Range<double>(start, start + len), spans[a].Length());
             start += len;
         }
@@ -184,7 +185,8 @@ void Shape3D::CalculatePolyLineInt(Pts3& out, Vec3<double>& size) {
     for (int q = first; q < out.Length(); ++q) TransfPntsSrcDest(spans, dest, out[q]);
 }
 
-// ---- Freezing and nested instances ----------------------------------------------------------------
+// ---- Freezing and nested instances
+// ----------------------------------------------------------------
 
 void Shape3D::AppendMapped(Polys& out, Polys& tmp, Spans const* srcSpans, Spans const* destSpans,
                            CSys<double> const& frame) {
@@ -252,8 +254,8 @@ Shape3D* Shape3D::GetInstanceShapeBuffered(ShpInst const& inst) {
     return shape;
 }
 
-void Shape3D::TransfShpInstPivotsCSys(Spans const* srcSpans, Spans const* destSpans,
-                                      ShpInst& inst, CSys<double> const& frame) const {
+void Shape3D::TransfShpInstPivotsCSys(Spans const* srcSpans, Spans const* destSpans, ShpInst& inst,
+                                      CSys<double> const& frame) const {
     for (int q = 0; q < inst.pivots.Length(); ++q) {
         TransfPntsSrcDest(srcSpans, destSpans, inst.pivots[q]);
         frame.CalcPntCsToWorld(inst.pivots[q], Vec3<double>(inst.pivots[q]));
@@ -288,7 +290,8 @@ void Shape3D::TransfShpInstPivotsCSys(Spans const* srcSpans, Spans const* destSp
     inst.AllocBox();
 }
 
-// ---- Placement ------------------------------------------------------------------------------------
+// ---- Placement
+// ------------------------------------------------------------------------------------
 
 void Shape3D::AddInstanceRecord(Polys& out, CSys<double> const& frame, Vec3<double> const& size,
                                 Pts3 const* points, Vec4<double> const* cornerAngles) const {
@@ -298,8 +301,8 @@ void Shape3D::AddInstanceRecord(Polys& out, CSys<double> const& frame, Vec3<doub
                    4);
 }
 
-std::pair<int, int> Shape3D::_TransfShape(Polys& out, CSys<double> const& frame,
-                                          Vec3<double>& size, int mode) {
+std::pair<int, int> Shape3D::_TransfShape(Polys& out, CSys<double> const& frame, Vec3<double>& size,
+                                          int mode) {
     int const before = out.m_pols.Length();
     if (mode == 1 || mode == 3) AddInstanceRecord(out, frame, size, nullptr, nullptr);
     if (mode == 0 || mode == 2 || mode == 3) {

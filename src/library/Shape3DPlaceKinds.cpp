@@ -29,7 +29,8 @@ int FindRoot(DynamicArray<int>& parent, int p) {
 
 } // namespace
 
-// ---- Windows and doors ----------------------------------------------------------------------------
+// ---- Windows and doors
+// ----------------------------------------------------------------------------
 
 std::pair<int, int> Shape3D::_TransfWinDoor(Polys& out, CSys<double> const& frame,
                                             Vec4<double> const* cornerAngles, Vec3<double>& size,
@@ -150,8 +151,8 @@ void Shape3D::SortPatternGroups(double tolerance) {
     groupsSorted = true;
 }
 
-std::pair<int, int> Shape3D::_TransfFence(Polys& out, CSys<double> const& frame,
-                                          Vec3<double>& size, int mode) {
+std::pair<int, int> Shape3D::_TransfFence(Polys& out, CSys<double> const& frame, Vec3<double>& size,
+                                          int mode) {
     int const before = out.m_pols.Length();
     if (mode == 1 || mode == 3) AddInstanceRecord(out, frame, size, nullptr, nullptr);
     if (mode == 0 || mode == 2 || mode == 3) {
@@ -198,8 +199,7 @@ std::pair<int, int> Shape3D::_TransfFence(Polys& out, CSys<double> const& frame,
                              &patternGroups[group + 1]);
         };
         if (startDest != 0.0) part(startDest, 0.0, 0.0, r0, e_GroupStartPols);
-        if (endDest != 0.0)
-            part(endDest, copies * patDest + startDest, r1, 1.0, e_GroupEndPols);
+        if (endDest != 0.0) part(endDest, copies * patDest + startDest, r1, 1.0, e_GroupEndPols);
         for (int c = 0; c < copies; ++c)
             part(patDest, c * patDest + startDest, r0, r1, e_GroupPatternPols);
     }

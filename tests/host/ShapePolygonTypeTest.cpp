@@ -54,10 +54,8 @@ protected:
     HostPolygonId AddInstance(ShpTestVec o, ShpTestVec s, std::vector<ShpTestVec> pivots = {},
                               char const* dir = "boxes", char const* part = "cube.s3d",
                               char const* slib = "2") {
-        std::vector<ShpTestVec> pts = {o,
-                                       {o[0] + s[0], o[1], o[2]},
-                                       {o[0], o[1] + s[1], o[2]},
-                                       {o[0], o[1], o[2] + s[2]}};
+        std::vector<ShpTestVec> pts = {
+            o, {o[0] + s[0], o[1], o[2]}, {o[0], o[1] + s[1], o[2]}, {o[0], o[1], o[2] + s[2]}};
         pts.insert(pts.end(), pivots.begin(), pivots.end());
         return AddPolygon(pts, dir, part, slib);
     }
@@ -170,6 +168,33 @@ TEST_F(ShapePolygonTypeTest, RecordAndInstanceFunctions) {
     EXPECT_STREQ(c_instanceTypeServer.tags[0].text, "InstanceType");
     EXPECT_EQ(c_instanceTypeServer.tags[0].id, VH_SERVER_USER_NAME);
     EXPECT_EQ(c_instanceTypeServer.activate, &Activate_w_InstanceType);
+    // The entry activates from a server table like the host's.
+    st_HostServer const table[] = {c_instanceTypeServer, {nullptr, nullptr, nullptr, nullptr}};
+    SimPolygonHandlers other(mesh);
+    EXPECT_EQ(other.ActivateAll(table, &SimGlobals::Access), 1);
+    EXPECT_TRUE(other.Handles(VH_TYPE_SHP3));
+}
+
+TEST_F(ShapePolygonTypeTest, PivotVerticesPlaceAnElement) {
+    S3dFixtureShape e = S3dFixtureCube();
+    e.dim = {2, 2, 2};
+    e.pivots = {{0.5, 0.5, 0}};
+    lib.Write("ShapeLibElement/el/e.s3d", S3dFixtureText(e));
+    // The frame gives the axes; the fifth vertex is where the element's pivot lands.
+    HostPolygonId pol = AddInstance({0, 0, 0}, {1, 1, 1}, {{10, 20, 30}}, "el", "e.s3d", "8");
+    ShpTestMeasure const r = ShpTestMeasureMesh(handlers.RenderMesh(pol));
+    EXPECT_NEAR(std::fabs(r.volume), 8, 1e-4);
+    EXPECT_NEAR(r.lo[0], 9, 1e-5);
+    EXPECT_NEAR(r.hi[0], 11, 1e-5);
+    EXPECT_NEAR(r.lo[1], 19, 1e-5);
+    EXPECT_NEAR(r.hi[1], 21, 1e-5);
+    EXPECT_NEAR(r.lo[2], 30, 1e-5);
+    EXPECT_NEAR(r.hi[2], 32, 1e-5);
+    // Moving only the pivot does not rebuild: the cache checks the frame and the part.
+    SimPoint* p = mesh.FindPoint(mesh.FindPolygon(pol)->points[4]);
+    p->info.position[0] += 5;
+    ShpTestMeasure const same = ShpTestMeasureMesh(handlers.RenderMesh(pol));
+    EXPECT_NEAR(same.lo[0], 9, 1e-5);
 }
 
 TEST_F(ShapePolygonTypeTest, DrawsAndTessellatesThePlacedShape) {
@@ -207,8 +232,8 @@ TEST_F(ShapePolygonTypeTest, DrawsAndTessellatesThePlacedShape) {
 
 TEST_F(ShapePolygonTypeTest, RotatedFrameAndSizeFromTheVertices) {
     // X axis along world y (size 2), Y axis along -x (size 1), Z along z (size 0.5).
-    HostPolygonId pol = AddPolygon({{0, 0, 0}, {0, 2, 0}, {-1, 0, 0}, {0, 0, 0.5}}, "boxes",
-                                   "cube.s3d", "2");
+    HostPolygonId pol =
+        AddPolygon({{0, 0, 0}, {0, 2, 0}, {-1, 0, 0}, {0, 0, 0.5}}, "boxes", "cube.s3d", "2");
     st_LWGPolMeshInfo const m = handlers.RenderMesh(pol);
     ASSERT_EQ(m.polygonCount, 12);
     ShpTestMeasure const r = ShpTestMeasureMesh(m);
@@ -326,11 +351,16 @@ TEST_F(ShapePolygonTypeTest, NamesLeavingTheLibraryAreRefused) {
         char const* dir;
         char const* part;
     } const cases[] = {
-        {"../outside", "cube.s3d"},   {"..\\outside", "cube.s3d"},
-        {"boxes/../../outside", "cube.s3d"}, {"", "../outside/cube.s3d"},
-        {"boxes", "../../outside/cube.s3d"}, {"boxes", "..\\..\\outside\\cube.s3d"},
-        {"/", "cube.s3d"},            {"\\", "cube.s3d"},
-        {"C:\\", "cube.s3d"},         {"boxes", "/cube.s3d"},
+        {"../outside", "cube.s3d"},
+        {"..\\outside", "cube.s3d"},
+        {"boxes/../../outside", "cube.s3d"},
+        {"", "../outside/cube.s3d"},
+        {"boxes", "../../outside/cube.s3d"},
+        {"boxes", "..\\..\\outside\\cube.s3d"},
+        {"/", "cube.s3d"},
+        {"\\", "cube.s3d"},
+        {"C:\\", "cube.s3d"},
+        {"boxes", "/cube.s3d"},
     };
     for (auto const& c : cases) {
         HostPolygonId pol = AddInstance({0, 0, 0}, {1, 1, 1}, {}, c.dir, c.part);
@@ -356,19 +386,28 @@ TEST_F(ShapePolygonTypeTest, MalformedPolygonsNeverCrash) {
         {"no SLIB number", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, "abc", nullptr, false},
         {"missing SLIB", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, nullptr, nullptr, false},
         {"profile type", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, "0", nullptr, false},
-        {"type -1 wraps to roof presets", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, "-1",
-         nullptr, false},
+        {"type -1 wraps to roof presets",
+         {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+         "-1",
+         nullptr,
+         false},
         {"type 13 wraps to 2", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, "13", nullptr, true},
         {"type -9 wraps to 2", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, "-9", nullptr, true},
-        {"huge type", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, "99999999999999", nullptr,
+        {"huge type",
+         {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+         "99999999999999",
+         nullptr,
          false},
         {"bad corners", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, "2", "x y", true},
         {"all points equal", {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, "2", nullptr, false},
         {"flat", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}}, "2", nullptr, false},
         {"NaN vertex", {{nan, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, "2", nullptr, false},
         {"infinite vertex", {{0, 0, 0}, {inf, 0, 0}, {0, 1, 0}, {0, 0, 1}}, "2", nullptr, false},
-        {"many pivots", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}, {2, 2, 2}}, "2",
-         nullptr, true},
+        {"many pivots",
+         {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}, {2, 2, 2}},
+         "2",
+         nullptr,
+         true},
     };
     for (auto const& c : cases) {
         HostPolygonId pol = AddPolygon(c.pts, "boxes", "cube.s3d", "2");

@@ -120,7 +120,8 @@ TEST(Shape3DPaths, LoadFileRefusesEscapesEvenWhenTheFileExists) {
     }
 }
 
-// ---- Reading --------------------------------------------------------------------------------------
+// ---- Reading
+// --------------------------------------------------------------------------------------
 
 TEST(Shape3DRead, Version4KeepsEverySection) {
     S3dFixtureLibrary lib("v4");
@@ -277,12 +278,12 @@ TEST(Shape3DRead, Version2And1) {
     EXPECT_STREQ(elems.m_materials[mat]->m_name.Str(), "abc ");
 }
 
-// ---- Placement ------------------------------------------------------------------------------------
+// ---- Placement
+// ------------------------------------------------------------------------------------
 
 TEST(Shape3DPlace, DestinationSpansKeepFixedPartsWhileTheyFit) {
     MemElements elems;
     Shape3D s(elems, e_LibType3D);
-    S3dFixtureShape cube = S3dFixtureCube();
     s.m_box.SetEmpty();
     s.m_box.AddPnt(Vec3<double>(0, 0, 0));
     s.m_box.AddPnt(Vec3<double>(1, 1, 1));
@@ -312,7 +313,6 @@ TEST(Shape3DPlace, DestinationSpansKeepFixedPartsWhileTheyFit) {
         ASSERT_EQ(dest[1].Length(), 1);
         EXPECT_NEAR(dest[1][0].max, 1.0, 1e-12);
     }
-    (void)cube;
 }
 
 TEST(Shape3DPlace, ShapeFillsItsFrameAndSize) {
