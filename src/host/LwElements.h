@@ -22,32 +22,27 @@
 #include "base/Container.h"
 #include "base/DynamicArray.h"
 #include "base/DynamicArray2D.h"
+#include "base/Sort.h"
 #include "hostsdk/MeshEditOp.h"
 #include "library/LibType.h"
+#include "mesh/legacy/LegacyArrays.h"
 #include "mesh/polys/Elements.h"
+
+#include <cstdint>
 
 template <class T>
 class BaseSegment;
 class FSurf;
 class NSurf;
 
-// An entry of the point lookup table: a view index and the host point id it stands for.
-struct PNTPNTID {
-    int index;
-    st_GCoreVertex* id;
-
-    bool operator<(PNTPNTID const& o) const { return Key() < o.Key(); }
-    bool operator<=(PNTPNTID const& o) const { return Key() <= o.Key(); }
-    bool operator>(PNTPNTID const& o) const { return Key() > o.Key(); }
-    bool operator>=(PNTPNTID const& o) const { return Key() >= o.Key(); }
-    std::uintptr_t Key() const { return reinterpret_cast<std::uintptr_t>(id); }
+// The point lookup table (PNTPNTID, createArray123PNTPNTID, binstrom) is the legacy arrays'
+// one; sorted with SortArray it is ordered by the host id's value.
+template <>
+struct SortOrder<PNTPNTID> {
+    static bool Less(PNTPNTID const& a, PNTPNTID const& b) { return Key(a) < Key(b); }
+    static bool LessEq(PNTPNTID const& a, PNTPNTID const& b) { return Key(a) <= Key(b); }
+    static std::uintptr_t Key(PNTPNTID const& a) { return reinterpret_cast<std::uintptr_t>(a.id); }
 };
-
-// A table of (scan position, id) for the first count ids, room for capacity entries (at least
-// count); unsorted. The caller frees it with delete[].
-PNTPNTID* createArray123PNTPNTID(st_GCoreVertex** ids, int count, int capacity);
-// The view index of id in a table sorted by id; -1 when absent or for an empty table.
-int binstrom(st_GCoreVertex* id, PNTPNTID const* table, int count);
 
 class LwElements : public Elements {
 public:

@@ -243,7 +243,7 @@ TEST(LwElementsRead, PointLookupTable) {
     EXPECT_EQ(binstrom(ids[0], t, 0), -1);
     EXPECT_EQ(binstrom(ids[1], t, 1), 1) << "a table of one entry answers its own id";
     EXPECT_EQ(binstrom(ids[0], t, 1), -1);
-    delete[] t;
+    freeArray(t);
 }
 
 TEST(LwElementsRead, SketchColorAndSelection) {
