@@ -900,3 +900,61 @@ TEST(LwNurbsWrite, PointsMoveOnceAndNewElementsGetSurfaceAndColour) {
     EXPECT_EQ(faces[0]->points[1], p1);
     EXPECT_EQ(faces[1]->points[2], p2);
 }
+
+// ---- Selections and long texts ------------------------------------------------------------------
+
+TEST(LwNurbsRead, SelectionsChooseThePolygonsAndEveryPointIsRead) {
+    LwNurbsHost h;
+    LwNurbsCurveSet set;
+    h.WriteModel(set.model);
+    auto curves = h.Live(VH_TYPE_CUR2);
+    ASSERT_EQ(curves.size(), 5u);
+    auto readCount = [&](bool selOnly) {
+        SimEdit edit(h.mesh);
+        auto read = LwNurbsRead(edit, -1, selOnly);
+        EXPECT_EQ(read->m_points.Length(), set.model.m_points.Length());
+        return read->m_elems.Length();
+    };
+    EXPECT_EQ(readCount(true), 5) << "an empty selection reads every polygon";
+    h.mesh.FindPolygon(curves[1]->info.id)->info.flags = VH_FLAG_SELECTED;
+    h.mesh.FindPolygon(curves[3]->info.id)->info.flags = VH_FLAG_SELECTED;
+    EXPECT_EQ(readCount(true), 2);
+    EXPECT_EQ(readCount(false), 5);
+    for (SimPolygon const* p : curves)
+        h.mesh.FindPolygon(p->info.id)->info.flags = VH_FLAG_SELECTED;
+    EXPECT_EQ(readCount(true), 5);
+    // An empty model with empty host tables reads nothing.
+    LwNurbs empty;
+    EXPECT_EQ(empty.m_elems.Length(), 0);
+    EXPECT_EQ(empty.CalcElem(0), nullptr);
+    EXPECT_EQ(empty.FindPnt(nullptr), -1);
+}
+
+TEST(LwNurbsRead, LongCurvesTravelInTagChains) {
+    LwNurbsHost h;
+    Nurbs<double> model;
+    std::vector<int> ids;
+    int const n = 60;
+    std::vector<double> knots{0, 0, 0, 0};
+    for (int i = 1; i < n - 3; ++i) knots.push_back(0.1 * i + 0.001 * i * i);
+    for (int i = 0; i < 4; ++i) knots.push_back(0.1 * (n - 3) + 0.001 * (n - 3) * (n - 3));
+    std::vector<double> weights;
+    for (int i = 0; i < n; ++i) {
+        ids.push_back(LwNurbsAddPnt(model, std::cos(0.1 * i), std::sin(0.1 * i), 0.01 * i));
+        weights.push_back(1.0 + 0.01 * (i % 7));
+    }
+    auto* c = new NurbsCurve<double>(model.m_points);
+    c->MoveSegBB(LwNurbsSeg(model.m_points, ids, weights, LwNurbsKnot(3, knots)), 1);
+    LwNurbsAddElem(model, c);
+    h.WriteModel(model);
+    auto curves = h.Live(VH_TYPE_CUR2);
+    ASSERT_EQ(curves.size(), 1u);
+    EXPECT_EQ(curves[0]->Tag(VH_TAG_NKNT), nullptr) << "a long text lives in a chain";
+    EXPECT_NE(curves[0]->Tag(VH_TAG_NKNT_CHAIN), nullptr);
+    EXPECT_NE(curves[0]->Tag(VH_TAG_NKNT_CHAIN + 1), nullptr);
+    SimEdit edit(h.mesh);
+    auto read = LwNurbsRead(edit);
+    ASSERT_EQ(read->m_elems.Length(), 1);
+    LwNurbsExpectCurveEqual(static_cast<NurbsCurve<double> const&>(*read->m_elems[0]), *c,
+                            "long curve");
+}
