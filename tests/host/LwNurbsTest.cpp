@@ -21,6 +21,7 @@
 #include "host/LwGlobal.h"
 #include "ntools/EditNurbs.h"
 
+#include "SimCallLog.h"
 #include "SimEdit.h"
 #include "SimGlobals.h"
 #include "SimMesh.h"
@@ -239,6 +240,18 @@ TEST(LwNurbsRoundTrip, CurvesKeepPointsWeightsDegreesClosednessAndRescaledKnots)
     for (SimPolygon const* p : h.Live(VH_TYPE_CUR2))
         EXPECT_EQ(std::string(h.mesh.SurfaceName(*p)), "Nurbs Curve");
 
+    // The stored knots of the cubic on 2 to 5 are rescaled onto 0 to 1.
+    {
+        std::string const* nknt = h.Live(VH_TYPE_CUR2)[0]->Tag(VH_TAG_NKNT);
+        ASSERT_NE(nknt, nullptr);
+        LWChunkString text(nknt->c_str());
+        int degree = -1;
+        ASSERT_TRUE(text.ChunkReadInt(degree));
+        EXPECT_EQ(degree, 3);
+        std::vector<double> knots(9);
+        for (double& k : knots) ASSERT_TRUE(text.ChunkReadDouble(k));
+        EXPECT_EQ(knots, (std::vector<double>{0, 0, 0, 0, 0.5, 1, 1, 1, 1}));
+    }
     SimEdit edit(h.mesh);
     auto read = LwNurbsRead(edit);
     ASSERT_EQ(read->m_elems.Length(), 5);
@@ -275,7 +288,7 @@ TEST(LwNurbsRoundTrip, FlatSurfaceWithHoleAndGridSurfaces) {
     auto* outer = new NurbsCurve<double>(st);
     outer->MoveSegBB(LwNurbsSeg(st, {o[0], o[1]}, {}, {}), 4);
     outer->MoveSegBB(LwNurbsSeg(st, {o[1], o[2]}, {}, {}), 4);
-    outer->MoveSegBB(LwNurbsSeg(st, {o[2], o[3], o[4]}, {}, LwNurbsKnot(2, {0, 0, 0, 1, 1, 1})), 4);
+    outer->MoveSegBB(LwNurbsSeg(st, {o[2], o[3], o[4]}, {}, LwNurbsKnot(2, {0, 0, 0, 2, 2, 2})), 4);
     outer->MoveSegBB(LwNurbsSeg(st, {o[4], o[0]}, {}, {}), 4);
     outer->RefreshClosed();
     int const q[4] = {LwNurbsAddPnt(model, 2, 2), LwNurbsAddPnt(model, 4, 2),
@@ -328,6 +341,21 @@ TEST(LwNurbsRoundTrip, FlatSurfaceWithHoleAndGridSurfaces) {
         EXPECT_EQ(n, int(p->points.size()));
     }
 
+    // Flat-surface knots are stored as the segments hold them.
+    {
+        LWChunkString text(wsur[0]->Tag(VH_TAG_NKNT)->c_str());
+        std::vector<double> last;
+        for (int seg : {1, 1, 2, 1}) {
+            int degree = -1;
+            ASSERT_TRUE(text.ChunkReadInt(degree));
+            EXPECT_EQ(degree, seg);
+            last.assign(std::size_t(2 * seg + 2), 0.0); // n + p + 1 with n = p + 1
+            for (double& k : last) ASSERT_TRUE(text.ChunkReadDouble(k));
+            if (seg == 2) {
+                EXPECT_EQ(last, (std::vector<double>{0, 0, 0, 2, 2, 2}));
+            }
+        }
+    }
     SimEdit edit(h.mesh);
     auto read = LwNurbsRead(edit);
     ASSERT_EQ(read->m_elems.Length(), 3);
@@ -861,7 +889,8 @@ TEST(LwNurbsWrite, PointsMoveOnceAndNewElementsGetSurfaceAndColour) {
     HostPointId p0 = h.Pt({0, 0, 0}), p1 = h.Pt({1, 0, 0}), p2 = h.Pt({0, 1, 0});
     HostPolygonId tri = h.Poly({p0, p1, p2}, VH_TYPE_FACE, "Wood");
     SimMesh::SetTag(*h.mesh.FindPolygon(tri), VH_TAG_COLR, "Blue");
-    SimEdit edit(h.mesh);
+    SimCallLog log;
+    SimEdit edit(h.mesh, &log);
     auto read = LwNurbsRead(edit);
     ASSERT_EQ(read->m_elems.Length(), 1);
     read->AllocMat(edit.Op(), &SimGlobals::Access);
@@ -884,6 +913,18 @@ TEST(LwNurbsWrite, PointsMoveOnceAndNewElementsGetSurfaceAndColour) {
     LwNurbs::WriteRemove(edit.Op(), op);
     edit.Commit();
 
+    // The moved point is moved once and the new point added once, though two elements use
+    // each; the replaced polygon goes before anything is written.
+    EXPECT_EQ(log.Matching("movePoint").size(), 1u);
+    EXPECT_EQ(log.Matching("newPoint").size(), 1u);
+    std::size_t firstRemove = log.calls.size();
+    std::size_t firstNew = log.calls.size();
+    for (std::size_t c = 0; c < log.calls.size(); ++c) {
+        if (log.calls[c].rfind("removePolygon", 0) == 0 && firstRemove == log.calls.size())
+            firstRemove = c;
+        if (log.calls[c].rfind("newPolygon", 0) == 0 && firstNew == log.calls.size()) firstNew = c;
+    }
+    EXPECT_LT(firstRemove, firstNew);
     auto faces = h.Live(VH_TYPE_FACE);
     ASSERT_EQ(faces.size(), 2u);
     double const* q = h.mesh.LivePoint(p1)->info.position;
