@@ -129,12 +129,24 @@ void ReadLayer(benchmark::State& state, bool surfaces) {
 void BM_LwNurbsReadCur2(benchmark::State& state) {
     ReadLayer(state, false);
 }
-BENCHMARK(BM_LwNurbsReadCur2)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LwNurbsReadCur2)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 void BM_LwNurbsReadWsur(benchmark::State& state) {
     ReadLayer(state, true);
 }
-BENCHMARK(BM_LwNurbsReadWsur)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LwNurbsReadWsur)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 } // namespace
 
