@@ -588,6 +588,32 @@ TEST(LwNurbsParallel, ThousandsOfPolygonsReadTheSameOnOneAndManyThreads) {
         int const c = LwNurbsAddPnt(model, k, 101, 0);
         LwNurbsAddElem(model, new Triangle<double>(st, nullptr, Vec3<int>(a, b, c)));
     }
+    // Squares with a square hole (bridged faces) and flat surfaces with a hole, read by
+    // several threads at once through their per-thread scratch.
+    int const islands = 200;
+    for (int k = 0; k < islands; ++k) {
+        DynamicArray<int> outerIds;
+        DynamicArray<int> holeIds;
+        double const x = 10.0 * k;
+        for (LwNurbsP3 p : std::vector<LwNurbsP3>{{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}})
+            outerIds.Add(LwNurbsAddPnt(model, x + p[0], 200 + p[1], p[2]), 4);
+        for (LwNurbsP3 p : std::vector<LwNurbsP3>{{1, 1, 0}, {1, 3, 0}, {3, 3, 0}, {3, 1, 0}})
+            holeIds.Add(LwNurbsAddPnt(model, x + p[0], 200 + p[1], p[2]), 4);
+        if (k % 2 == 0) {
+            Container<NurbsCurve<double>> loops;
+            loops.m_items = MoveItemToCont(loops.m_items, loops.m_count, loops.m_capacity,
+                                           new NurbsCurve<double>(st, outerIds, true), 2);
+            loops.m_items = MoveItemToCont(loops.m_items, loops.m_count, loops.m_capacity,
+                                           new NurbsCurve<double>(st, holeIds, true), 2);
+            LwNurbsAddElem(model,
+                           new PolygonIsland<double>(st, nullptr, loops, e_CwAcw(e_CwAcw::c_acw)));
+        } else {
+            auto* flat = new FlatSurface<double>(
+                st, nullptr, new NurbsCurve<double>(st, outerIds, true), e_CwAcw(e_CwAcw::c_acw));
+            flat->AddLoop(new NurbsCurve<double>(st, holeIds, true), 2);
+            LwNurbsAddElem(model, flat);
+        }
+    }
     h.WriteModel(model);
     // A polygon without tags in the middle: it yields no element, and its slot goes.
     h.Poly({h.Pt({0, 0, 9}), h.Pt({1, 0, 9})}, VH_TYPE_CUR2);
@@ -596,8 +622,13 @@ TEST(LwNurbsParallel, ThousandsOfPolygonsReadTheSameOnOneAndManyThreads) {
     auto serial = LwNurbsRead(edit, 1);
     auto parallel = LwNurbsRead(edit, 8);
     auto automatic = LwNurbsRead(edit);
-    ASSERT_EQ(serial->m_pols.Length(), curves + 301);
-    ASSERT_EQ(serial->m_elems.Length(), curves + 300);
+    ASSERT_EQ(serial->m_pols.Length(), curves + 301 + islands);
+    ASSERT_EQ(serial->m_elems.Length(), curves + 300 + islands);
+    for (int k = curves + 300; k < curves + 300 + islands; ++k) {
+        Element<double> const* e = serial->m_elems[k];
+        ASSERT_EQ(e->IhCount(), 2) << k;
+        EXPECT_EQ(e->Type(), (k - curves - 300) % 2 == 0 ? e_ElemPolIsland : e_ElemFlatSurface);
+    }
     for (LwNurbs const* other : {parallel.get(), automatic.get()}) {
         ASSERT_EQ(other->m_elems.Length(), serial->m_elems.Length());
         for (int k = 0; k < serial->m_elems.Length(); ++k) {
