@@ -57,7 +57,7 @@ struct CalcElemLwNurbs {
     }
 };
 
-// The texts' growth while polygons are appended: room for this many polygons ahead.
+// Ordinary polygons carry no NURBS texts.
 constexpr unsigned c_lwNurbsFace = VH_TYPE_FACE;
 
 } // namespace
