@@ -22,10 +22,13 @@
 #include "base/Container.h"
 #include "base/DynamicArray.h"
 #include "base/DynamicArray2D.h"
+#include "base/Sort.h"
 #include "hostsdk/MeshEditOp.h"
 #include "library/LibType.h"
 #include "mesh/legacy/LegacyArrays.h"
 #include "mesh/polys/Elements.h"
+
+#include <cstdint>
 
 template <class T>
 class BaseSegment;

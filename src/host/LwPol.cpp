@@ -138,53 +138,63 @@ bool LWChunkString::IsReadable() const {
 }
 
 bool LWChunkString::ChunkReadInt(int& out) {
+    return ChunkReadInt(out, m_cursor, -1);
+}
+
+bool LWChunkString::ChunkReadDouble(double& out) {
+    return ChunkReadDouble(out, m_cursor, -1);
+}
+
+bool LWChunkString::ChunkReadInt(int& out, int& cursor, int end) const {
     if (!IsReadable()) return false;
-    int const end = m_chars.m_length - 1; // the terminator
-    if (m_cursor < 0 || m_cursor >= end) return false;
+    int const term = m_chars.m_length - 1;
+    if (end < 0 || end > term) end = term;
+    if (cursor < 0 || cursor >= end) return false;
     unsigned char const* s = reinterpret_cast<unsigned char const*>(m_chars.m_buffer);
-    unsigned const c = s[m_cursor];
+    unsigned const c = s[cursor];
     if (IsDigitChar(c)) {
         out = int(c - c_digitFirst);
-        ++m_cursor;
+        ++cursor;
         return true;
     }
     if (c <= c_smallFirst || c >= c_digitFirst) return false;
     int const d = int(c - c_smallFirst); // 1 to 31 digits
-    if (d > end - m_cursor - 1) return false;
+    if (d > end - cursor - 1) return false;
     std::uint32_t v = 0;
     for (int k = 0; k < d; ++k) {
-        unsigned const g = s[m_cursor + 1 + k];
+        unsigned const g = s[cursor + 1 + k];
         if (!IsDigitChar(g)) return false;
         // Digits past the 32nd bit are dropped; shifting by 32 or more would be undefined.
         if (6 * k < 32) v |= std::uint32_t(g - c_digitFirst) << (6 * k);
     }
     out = int(v);
-    m_cursor += d + 1;
+    cursor += d + 1;
     return true;
 }
 
-bool LWChunkString::ChunkReadDouble(double& out) {
+bool LWChunkString::ChunkReadDouble(double& out, int& cursor, int end) const {
     if (!IsReadable()) return false;
-    int const end = m_chars.m_length - 1;
-    if (m_cursor < 0 || m_cursor >= end) return false;
+    int const term = m_chars.m_length - 1;
+    if (end < 0 || end > term) end = term;
+    if (cursor < 0 || cursor >= end) return false;
     unsigned char const* s = reinterpret_cast<unsigned char const*>(m_chars.m_buffer);
-    unsigned const c = s[m_cursor];
+    unsigned const c = s[cursor];
     if (c >= c_smallFirst && c < c_digitFirst) {
         out = double(c - c_smallFirst);
-        ++m_cursor;
+        ++cursor;
         return true;
     }
-    if (!IsDigitChar(c) || c_doubleDigits > end - m_cursor) return false;
+    if (!IsDigitChar(c) || c_doubleDigits > end - cursor) return false;
     std::uint64_t bits = 0;
     for (int k = 0; k < c_doubleDigits; ++k) {
-        unsigned const g = s[m_cursor + k];
+        unsigned const g = s[cursor + k];
         if (!IsDigitChar(g)) return false;
         bits |= std::uint64_t(g - c_digitFirst) << (6 * k);
     }
     double const v = std::bit_cast<double>(bits);
     if (std::isnan(v)) return false;
     out = v;
-    m_cursor += c_doubleDigits;
+    cursor += c_doubleDigits;
     return true;
 }
 

@@ -70,8 +70,19 @@ private:
 
 // ---- Tag storage ------------------------------------------------------------------------------
 
+// One scanned polygon of a layer read by the host NURBS model, and the tag storage. The record
+// locates the polygon's vertices in the model's concatenated vertex list and its four tag texts
+// in the model's four concatenated texts (character offsets; set for non-"FACE" polygons only).
 class LwPol {
 public:
+    unsigned m_type = 0; // polygon type code
+    int m_first = 0;     // first vertex in the concatenated vertex list
+    int m_count = 0;     // vertex count
+    int m_nurb = 0;      // offsets of this polygon's "NURB", "NKNT", "NWGT" and "CHCK" texts
+    int m_nknt = 0;
+    int m_nwgt = 0;
+    int m_chck = 0;
+
     // Appends the text of tag id to out (out is not cleared, so many polygons can gather into one
     // string); when the polygon has no such tag, the chain of chainId (0: never chained). True
     // when the single tag or at least piece 0 was found. index and total (this polygon's place
@@ -111,6 +122,11 @@ public:
     bool ChunkReadInt(int& out);
     bool ChunkReadDouble(double& out);
     bool ChunkReadFloat(float& out);
+    // The same at an outside cursor, so that many readers can share one text; a field must end
+    // at or before end (a negative end, or one past the terminator: the terminator). The cursor
+    // moves only on success.
+    bool ChunkReadInt(int& out, int& cursor, int end) const;
+    bool ChunkReadDouble(double& out, int& cursor, int end) const;
 
     // Appends one field, keeping the terminator at the end.
     void ChunkWriteInt(int v);
