@@ -288,8 +288,9 @@ TYPED_TEST(SegPntDistFT, LeavingFarSpansOutKeepsTheFoot) {
                 EXPECT_NEAR(double(got.dist), double(want.value), dtol) << c.name;
                 EXPECT_NEAR(double(got.dist), double(all.dist), dtol) << c.name;
                 // Where the nearest point is unique, both searches end at the same parameter.
-                if (std::abs(double(all.t) - double(want.t)) < 1e-3 * double(span))
+                if (std::abs(double(all.t) - double(want.t)) < 1e-3 * double(span)) {
                     EXPECT_NEAR(double(got.t), double(all.t), 1e-3 * double(span)) << c.name;
+                }
             }
         }
     }
