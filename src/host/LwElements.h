@@ -24,30 +24,14 @@
 #include "base/DynamicArray2D.h"
 #include "hostsdk/MeshEditOp.h"
 #include "library/LibType.h"
+#include "mesh/legacy/LegacyArrays.h"
 #include "mesh/polys/Elements.h"
 
 template <class T>
 class BaseSegment;
 class FSurf;
+class LWChunkString;
 class NSurf;
-
-// An entry of the point lookup table: a view index and the host point id it stands for.
-struct PNTPNTID {
-    int index;
-    st_GCoreVertex* id;
-
-    bool operator<(PNTPNTID const& o) const { return Key() < o.Key(); }
-    bool operator<=(PNTPNTID const& o) const { return Key() <= o.Key(); }
-    bool operator>(PNTPNTID const& o) const { return Key() > o.Key(); }
-    bool operator>=(PNTPNTID const& o) const { return Key() >= o.Key(); }
-    std::uintptr_t Key() const { return reinterpret_cast<std::uintptr_t>(id); }
-};
-
-// A table of (scan position, id) for the first count ids, room for capacity entries (at least
-// count); unsorted. The caller frees it with delete[].
-PNTPNTID* createArray123PNTPNTID(st_GCoreVertex** ids, int count, int capacity);
-// The view index of id in a table sorted by id; -1 when absent or for an empty table.
-int binstrom(st_GCoreVertex* id, PNTPNTID const* table, int count);
 
 class LwElements : public Elements {
 public:
@@ -168,6 +152,25 @@ public:
     // A host curve through the positions.
     st_GCorePolygon* DrawLWCur(VectorArray<Vec3<double>, double>& positions);
 
+    // ---- Auxiliary queries --------------------------------------------------------------------
+
+    // Appends the sampled shape of host curve elem ("CURV", points P0 .. Pn-1): for n = 2 its
+    // two points; for n > 2 each span's start and steps - 1 Hermite points inside it (steps
+    // below 1 count as 1), then the last point, (n - 1) * steps + 1 points in all; nothing
+    // for fewer points.
+    void CalculateLWCurvePoints(VectorArray<Vec3<double>, double>& out, int elem, int steps) const;
+    // The cubic Hermite point at t between four[1] and four[2], the tangent at each of them
+    // blending its two neighbouring chords, each weighted by the length of the other (no
+    // tangent where both chords have no length).
+    static void CalculateLWCurvePnt(Vec3<double>& out, Vec3<double> const* four, double t);
+    // Whether a "WDIM" polygon carrying tag tagId (asked through op; null: the view's
+    // operation) shares the first point of the first listed element and has every one of its
+    // points used by a listed element.
+    bool isDimensionAssignedOnPolygons(DynamicArray<int>& polys, st_MeshEditOp* op,
+                                       unsigned tagId) const;
+    // Summed length of the selected two-point "WDIM" elements; 0 when there is none.
+    double CalculateTotalDistance() const;
+
 private:
     bool IsType(int elem, HostId type) const {
         return elem >= 0 && elem < m_polTypes.Length() && m_polTypes[elem] == int(type);
@@ -176,6 +179,9 @@ private:
     // The text of a tag of read element elem; null when absent.
     char const* TagText(int elem, HostId tag) const;
     bool AcceptLayer(int layerIndex) const;
+    // The grid surface of a "WSUR" element after its kind, from its three texts.
+    Surf* AcquireNSurf(Points<double>& pnts, int elem, DynamicArray<int>& remap,
+                       LWChunkString& nurb, LWChunkString& knots, LWChunkString& weights) const;
     int PolCountMode() const;
     static bool AcceptFlags(int selMode, int flags);
     void StorePolygon(st_EDPolygonInfo const* info);
