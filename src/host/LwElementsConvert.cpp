@@ -79,6 +79,9 @@ static NurbsSegment<double>* ReadSegment(LwElements const& view, Points<double>&
 static bool ReadSegments(LwElements const& view, Points<double>& pnts, int elem,
                          DynamicArray<int>& remap, NurbsTexts& t, int& next, int count,
                          NurbsCurve<double>& into) {
+    // Every segment takes a vertex at least: a larger count cannot be read, and it must not
+    // size the curve's segment list either.
+    if (count > view.m_elemPnts[elem]->Length() - next) return false;
     for (int s = 0; s < count; ++s) {
         NurbsSegment<double>* seg = ReadSegment(view, pnts, elem, remap, t, next);
         if (!seg) return false;
@@ -157,6 +160,9 @@ Surf* LwElements::AcquireSurf(Points<double>& pnts, int elem, DynamicArray<int>&
     surf->matI = -1;
     int loops = 0;
     if (!t.nurb.ChunkReadInt(loops)) return nullptr;
+    // Every loop takes a field of "NURB" at least: a larger count cannot be read, and it must
+    // not size the loop list either.
+    if (loops > t.nurb.CharCount()) return nullptr;
     int next = 0;
     for (int l = 0; l < loops; ++l) {
         int segs = 0;
