@@ -87,6 +87,8 @@ SEEDS = {
     'flat_degree_not_below_count': seed(SURFACE | CHECK_COUNT, 8,
                                         [I(1, 1, 4, 2, 2, 2, 2),
                                          I(2) + D(0, 0, 0, 1, 1) + LINE * 3, D(*[1] * 8)]),
+    'flat_degree_0': seed(SURFACE | CHECK_COUNT | MOVE, 8, [I(1, 1, 4, 2, 2, 2, 2),
+                                                          (I(0) + D(0, 0.5, 1)) * 4, D(*[1] * 8)]),
     'flat_huge_loop_count': seed(SURFACE | CHECK_COUNT, 8, [I(1, 0x7FFFFFFF, 4, 2),
                                                             LINE * 4, D(*[1] * 8)]),
     'flat_loop_truncated': seed(SURFACE | CHECK_COUNT, 8, [I(1, 1, 4, 2, 2),

@@ -14,7 +14,10 @@
 // a new point once and move a moved one once per build; its tag is its index in the written
 // point ids.
 //
-// Converting (LwElementsConvert.cpp): shape instances and UV maps of what was read.
+// Converting (LwElementsConvert.cpp): NURBS curves, flat trimmed and grid surfaces, shape
+// instances, UV maps and materials of what was read; sampling of host curves and the dimension
+// queries. A tag record's counts are checked against the element's vertices (or the record's
+// own length) before anything is sized by them.
 //
 // The view is called on the host's user-interface thread only, inside the host's mesh-edit
 // callbacks; it holds no locks. The mesh-edit operation is the host's and is never owned.

@@ -205,8 +205,7 @@ Surf* LwElements::AcquireNSurf(Points<double>& pnts, int elem, DynamicArray<int>
     if (!ReadGridKnot(s.m_knot_u, knots, rows) || !ReadGridKnot(s.m_knot_v, knots, cols))
         return nullptr;
     ObjectGrid<PntPw<double>>& g = s.m_cp_grid;
-    AllocObjGridFnc(g.m_rows, g.m_count_u, g.m_count_v, g.m_capacity_u, g.m_capacity_v, rows,
-                    cols);
+    AllocObjGridFnc(g.m_rows, g.m_count_u, g.m_count_v, g.m_capacity_u, g.m_capacity_v, rows, cols);
     int next = 0;
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c) {

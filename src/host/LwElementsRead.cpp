@@ -23,7 +23,6 @@ constexpr int c_layerMaskSlack = 128;
 
 } // namespace
 
-
 // ---- Reading ------------------------------------------------------------------------------------
 
 void LwElements::ResetIn() {

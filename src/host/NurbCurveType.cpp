@@ -46,8 +46,8 @@ void st_NurbCurveInstance2::DrawMesh(VectorArray<Vec3<float>, float>& out, unsig
     curve.WangSumF32_Pw(check);
 }
 
-VectorArray<Vec3<float>, float> const& st_NurbCurveInstance2::GetMesh(
-    st_LWPolygonTypeAccess* access, st_GCorePolygon* pol) {
+VectorArray<Vec3<float>, float> const&
+st_NurbCurveInstance2::GetMesh(st_LWPolygonTypeAccess* access, st_GCorePolygon* pol) {
     Key const key{pol};
     if (NurbsCurvePolygonDesc* d = m_table.Find(key)) {
         if (d->m_pnts.Length() == 0) DrawMesh(d->m_pnts, d->m_check, access, pol);

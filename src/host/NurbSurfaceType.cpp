@@ -39,8 +39,8 @@ void st_NurbSurfaceInstance::AllocMesh(NurbsFreeze<float>& mesh, unsigned& check
         for (int l = 0; l < loopCount; ++l) {
             int segs = 0;
             auto* loop = new NurbsCurve<float>(store);
-            loops.m_items = MoveItemToCont(loops.m_items, loops.m_count, loops.m_capacity, loop,
-                                           loopCount);
+            loops.m_items =
+                MoveItemToCont(loops.m_items, loops.m_count, loops.m_capacity, loop, loopCount);
             if (!t.nurb.ChunkReadInt(segs) ||
                 !ReadNurbsPolSegments(*loop, t, verts, next, segs, e_NurbsDegRule::c_loop)) {
                 check = 0;
@@ -59,7 +59,7 @@ void st_NurbSurfaceInstance::AllocMesh(NurbsFreeze<float>& mesh, unsigned& check
 }
 
 NurbsFreeze<float> const& st_NurbSurfaceInstance::GetMesh(st_LWPolygonTypeAccess* access,
-                                                           st_GCorePolygon* pol) {
+                                                          st_GCorePolygon* pol) {
     Key const key{pol};
     if (NurbsSurfacePolygonDesc* d = m_table.Find(key)) {
         if (!d->m_mesh.m_obj) {

@@ -22,8 +22,7 @@ int NurbsDisplayDiv() {
 NurbsPolVerts::NurbsPolVerts(st_LWPolygonTypeAccess* access, st_GCorePolygon* pol)
     : m_access(access), m_pol(pol) {
     if (m_access && m_access->vertexCount) m_count = m_access->vertexCount(m_access->hostData, pol);
-    if (m_count < 0 || !m_access || !m_access->vertexPoint || !m_access->pointPosition)
-        m_count = 0;
+    if (m_count < 0 || !m_access || !m_access->vertexPoint || !m_access->pointPosition) m_count = 0;
 }
 
 bool NurbsPolVerts::Position(int i, Vec3<float>& out) const {
@@ -51,8 +50,7 @@ e_ChckState ReadChck(LwPolRead const& reader, st_GCorePolygon* pol, int vertexCo
     if (!text) return e_ChckState::c_missing;
     LWChunkString c(text);
     int n = 0;
-    return c.ChunkReadInt(n) && n == vertexCount ? e_ChckState::c_agrees
-                                                 : e_ChckState::c_disagrees;
+    return c.ChunkReadInt(n) && n == vertexCount ? e_ChckState::c_agrees : e_ChckState::c_disagrees;
 }
 
 // ---- Degrees ----------------------------------------------------------------------------------
@@ -149,8 +147,7 @@ bool ReadNurbsPolSegments(NurbsCurve<float>& curve, NurbsPolTexts& t, NurbsPolVe
 bool ReadNurbsPolGrid(NurbsSurface<float>& s, NurbsPolTexts& t, NurbsPolVerts const& verts) {
     ObjectGrid<PntPw<float>>& g = s.m_cp_grid;
     auto size = [&](int nu, int nv) {
-        AllocObjGridFnc(g.m_rows, g.m_count_u, g.m_count_v, g.m_capacity_u, g.m_capacity_v, nu,
-                        nv);
+        AllocObjGridFnc(g.m_rows, g.m_count_u, g.m_count_v, g.m_capacity_u, g.m_capacity_v, nu, nv);
     };
     auto fail = [&] {
         size(0, 0);

@@ -118,8 +118,10 @@ TEST(LwElementsConvert, GridSurfaceReadsBackAsWritten) {
     // The same surface: equal points across the parameter domain.
     for (double fu : {0.0, 0.3, 0.77})
         for (double fv : {0.0, 0.5, 1.0}) {
-            double const u = got.m_knot_u.StartT() + fu * (got.m_knot_u.EndT() - got.m_knot_u.StartT());
-            double const v = got.m_knot_v.StartT() + fv * (got.m_knot_v.EndT() - got.m_knot_v.StartT());
+            double const u =
+                got.m_knot_u.StartT() + fu * (got.m_knot_u.EndT() - got.m_knot_u.StartT());
+            double const v =
+                got.m_knot_v.StartT() + fv * (got.m_knot_v.EndT() - got.m_knot_v.StartT());
             ConvV a, b;
             got.CalcPnt(a, u, v);
             src.CalcPnt(b, u, v);
@@ -139,25 +141,44 @@ TEST(LwElementsConvert, MalformedGridAndLoopRecordsGiveNothing) {
         bool check;
     };
     std::vector<Case> const cases = {
-        {"grid larger than the vertices", 9,
+        {"grid larger than the vertices",
+         9,
          {T().I(0).I(3).I(4).Str(), T().I(2).Ds(k33).I(2).Ds({0, 0, 0, 0.5, 1, 1, 1}).Str(), ones9},
          true},
-        {"grid huge", 9, {T().I(0).I(0x10000).I(0x10000).Str(), T().I(2).Ds(k33).Str(), ones9}, false},
-        {"grid counts negative", 9, {T().I(0).I(-3).I(3).Str(), T().I(2).Ds(k33).Str(), ones9}, true},
-        {"grid knots cut", 9, {T().I(0).I(3).I(3).Str(), T().I(2).Ds(k33).I(2).D(0).Str(), ones9}, true},
-        {"grid falling knots", 9,
-         {T().I(0).I(3).I(3).Str(), T().I(2).Ds({1, 1, 1, 0, 0, 0}).I(2).Ds(k33).Str(), ones9}, true},
-        {"grid weights cut", 9,
-         {T().I(0).I(3).I(3).Str(), T().I(2).Ds(k33).I(2).Ds(k33).Str(), T().D(1).D(1).Str()}, true},
-        {"grid zero weight", 9,
+        {"grid huge",
+         9,
+         {T().I(0).I(0x10000).I(0x10000).Str(), T().I(2).Ds(k33).Str(), ones9},
+         false},
+        {"grid counts negative",
+         9,
+         {T().I(0).I(-3).I(3).Str(), T().I(2).Ds(k33).Str(), ones9},
+         true},
+        {"grid knots cut",
+         9,
+         {T().I(0).I(3).I(3).Str(), T().I(2).Ds(k33).I(2).D(0).Str(), ones9},
+         true},
+        {"grid falling knots",
+         9,
+         {T().I(0).I(3).I(3).Str(), T().I(2).Ds({1, 1, 1, 0, 0, 0}).I(2).Ds(k33).Str(), ones9},
+         true},
+        {"grid weights cut",
+         9,
+         {T().I(0).I(3).I(3).Str(), T().I(2).Ds(k33).I(2).Ds(k33).Str(), T().D(1).D(1).Str()},
+         true},
+        {"grid zero weight",
+         9,
          {T().I(0).I(3).I(3).Str(), T().I(2).Ds(k33).I(2).Ds(k33).Str(),
           T().D(1).D(1).D(1).D(1).D(0).D(1).D(1).D(1).D(1).Str()},
          true},
-        {"huge loop count", 8, {T().I(1).I(0x7FFFFFFF).I(4).I(2).Str(), T().I(1).Ds({0, 0, 1, 1}).Str(),
-                                T().D(1).D(1).Str()},
+        {"huge loop count",
+         8,
+         {T().I(1).I(0x7FFFFFFF).I(4).I(2).Str(), T().I(1).Ds({0, 0, 1, 1}).Str(),
+          T().D(1).D(1).Str()},
          true},
-        {"huge segment count", 8, {T().I(1).I(1).I(0x7FFFFFFF).I(2).Str(),
-                                   T().I(1).Ds({0, 0, 1, 1}).Str(), T().D(1).D(1).Str()},
+        {"huge segment count",
+         8,
+         {T().I(1).I(1).I(0x7FFFFFFF).I(2).Str(), T().I(1).Ds({0, 0, 1, 1}).Str(),
+          T().D(1).D(1).Str()},
          true},
     };
     for (Case const& c : cases) {
@@ -175,7 +196,8 @@ TEST(LwElementsConvert, MalformedGridAndLoopRecordsGiveNothing) {
     // A curve whose segment count is far beyond its vertices.
     NurbsPolHost h;
     HostPolygonId pol = h.Polygon(VH_TYPE_CUR2, {{0, 0, 0}, {1, 0, 0}});
-    h.Texts(pol, {T().I(0x7FFFFFFF).I(2).Str(), T().I(1).Ds({0, 0, 1, 1}).Str(), T().D(1).D(1).Str()});
+    h.Texts(pol,
+            {T().I(0x7FFFFFFF).I(2).Str(), T().I(1).Ds({0, 0, 1, 1}).Str(), T().D(1).D(1).Str()});
     ConvRead r(h.mesh);
     Points<double> back;
     EXPECT_EQ(r.Curve(back, 0), nullptr);
@@ -270,8 +292,8 @@ TEST(LwElementsConvert, DimensionAssignedWhenAllItsPointsAreOnTheListedPolygons)
     double const c[6][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}};
     std::vector<HostPointId> p;
     for (auto const& q : c) p.push_back(h.mesh.NewPoint(0, 0, q));
-    h.mesh.NewPolygon(0, 0, VH_TYPE_FACE, {p[0], p[1], p[2], p[3]}, nullptr); // 0
-    h.mesh.NewPolygon(0, 0, VH_TYPE_FACE, {p[1], p[4], p[5], p[2]}, nullptr); // 1
+    h.mesh.NewPolygon(0, 0, VH_TYPE_FACE, {p[0], p[1], p[2], p[3]}, nullptr);            // 0
+    h.mesh.NewPolygon(0, 0, VH_TYPE_FACE, {p[1], p[4], p[5], p[2]}, nullptr);            // 1
     HostPolygonId inside = h.mesh.NewPolygon(0, 0, VH_TYPE_WDIM, {p[0], p[2]}, nullptr); // 2
     HostPolygonId across = h.mesh.NewPolygon(0, 0, VH_TYPE_WDIM, {p[0], p[4]}, nullptr); // 3
     SimMesh::SetTag(*h.mesh.FindPolygon(across), VH_TAG_WARE, "");

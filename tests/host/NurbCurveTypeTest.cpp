@@ -5,9 +5,9 @@
 
 #include "host/NurbCurveType.h"
 
-#include "host/LwGlobal.h"
 #include "geom/curve/NurbsCurve.h"
 #include "geom/elem/Points.h"
+#include "host/LwGlobal.h"
 #include "host/NurbsPolRead.h"
 
 #include "NurbsPolHost.h"
@@ -76,7 +76,8 @@ void ExpectCurveTypePolyline(SimWire const& w) {
 bool CurveTypeSame(SimWire const& a, SimWire const& b) {
     if (a.strokes.size() != b.strokes.size()) return false;
     for (std::size_t k = 0; k < a.strokes.size(); ++k)
-        if (a.strokes[k].move != b.strokes[k].move || a.strokes[k].position != b.strokes[k].position)
+        if (a.strokes[k].move != b.strokes[k].move ||
+            a.strokes[k].position != b.strokes[k].position)
             return false;
     return true;
 }
@@ -205,7 +206,8 @@ TEST(NurbCurveType, MovedPointOrWeightRebuildsThePolyline) {
     h.Move(pol, 2, {0, 2 * kCurveTypeR, 0});
     SimWire const moved = h.Redraw(pol);
     ASSERT_EQ(moved.strokes.size(), before.strokes.size());
-    for (SimWire::Stroke const& s : moved.strokes) EXPECT_NEAR(CurveTypeRadius(s), 2 * kCurveTypeR, 1e-5);
+    for (SimWire::Stroke const& s : moved.strokes)
+        EXPECT_NEAR(CurveTypeRadius(s), 2 * kCurveTypeR, 1e-5);
     // A weight change is part of the check too: weight 1 in the middle is no longer a circle.
     NurbsPolSeg heavy = CurveTypeArc(0);
     heavy.weights = {1, 1, 1};
@@ -306,10 +308,11 @@ std::vector<CurveTypeBadCase> CurveTypeBadCases() {
                  keep(NurbsPolText().I(3).Ds(k4)), ones(4)});
     c.push_back({"double cut inside", CurveTypeVerts(4), keep(NurbsPolText().I(1).I(4)),
                  "#@@@@@@@@DDD", ones(4)});
-    c.push_back({"int count runs into the end", CurveTypeVerts(4), "\x25@@", keep(NurbsPolText().I(3).Ds(k4)),
-                 ones(4)});
+    c.push_back({"int count runs into the end", CurveTypeVerts(4), "\x25@@",
+                 keep(NurbsPolText().I(3).Ds(k4)), ones(4)});
     c.push_back({"empty texts", CurveTypeVerts(4), "", "", ""});
-    c.push_back({"control character", CurveTypeVerts(4), "A\x01", keep(NurbsPolText().I(3).Ds(k4)), ones(4)});
+    c.push_back({"control character", CurveTypeVerts(4), "A\x01", keep(NurbsPolText().I(3).Ds(k4)),
+                 ones(4)});
     // Counts against the vertices.
     c.push_back({"more points than vertices", CurveTypeVerts(3), keep(NurbsPolText().I(1).I(4)),
                  keep(NurbsPolText().I(3).Ds(k4)), ones(4)});

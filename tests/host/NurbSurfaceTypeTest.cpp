@@ -70,8 +70,9 @@ double SurfTypeArea(st_LWGPolMeshInfo const& m) {
     for (int p = 0; p < m.polygonCount; ++p) {
         int const* q = m.indices + p * k;
         for (int j = 1; j + 1 < k; ++j)
-            area += 0.5 * SurfTypeLen(SurfTypeCross(SurfTypeSub(SurfTypePos(m, q[j]), SurfTypePos(m, q[0])),
-                                                    SurfTypeSub(SurfTypePos(m, q[j + 1]), SurfTypePos(m, q[0]))));
+            area += 0.5 * SurfTypeLen(SurfTypeCross(
+                              SurfTypeSub(SurfTypePos(m, q[j]), SurfTypePos(m, q[0])),
+                              SurfTypeSub(SurfTypePos(m, q[j + 1]), SurfTypePos(m, q[0]))));
     }
     return area;
 }
@@ -399,17 +400,17 @@ std::vector<SurfTypeBadCase> SurfTypeBadCases() {
     c.push_back({"no NURB", 8, "", sqK, SurfTypeOnes(8), true});
     c.push_back({"kind unreadable", 8, "\x25", sqK, SurfTypeOnes(8)});
     c.push_back({"loop count cut", 8, T().I(1).Str(), sqK, SurfTypeOnes(8)});
-    c.push_back({"huge loop count", 8, T().I(1).I(0x7FFFFFFF).I(4).I(2).Str(), sqK,
-                 SurfTypeOnes(8)});
-    c.push_back({"loop degree not below count", 8,
-                 T().I(1).I(1).I(4).I(2).I(2).I(2).I(2).Str(),
+    c.push_back(
+        {"huge loop count", 8, T().I(1).I(0x7FFFFFFF).I(4).I(2).Str(), sqK, SurfTypeOnes(8)});
+    c.push_back({"loop degree not below count", 8, T().I(1).I(1).I(4).I(2).I(2).I(2).I(2).Str(),
                  T().I(2).Ds({0, 0, 0, 1, 1}).Str() + line + line + line, SurfTypeOnes(8)});
-    c.push_back({"loop degree 3 with 3 points", 6, T().I(1).I(1).I(2).I(3).I(3).Str(),
-                 T().I(3).Ds({0, 0, 0, 0, 1, 1, 1}).Str() + T().I(3).Ds({0, 0, 0, 0, 1, 1, 1}).Str(),
-                 SurfTypeOnes(6)});
+    c.push_back(
+        {"loop degree 3 with 3 points", 6, T().I(1).I(1).I(2).I(3).I(3).Str(),
+         T().I(3).Ds({0, 0, 0, 0, 1, 1, 1}).Str() + T().I(3).Ds({0, 0, 0, 0, 1, 1, 1}).Str(),
+         SurfTypeOnes(6)});
     c.push_back({"loop runs past the vertices", 6, sqN, sqK, SurfTypeOnes(8)});
-    c.push_back({"loop knots cut", 8, sqN, line + line + line + T().I(1).D(0).Str(),
-                 SurfTypeOnes(8)});
+    c.push_back(
+        {"loop knots cut", 8, sqN, line + line + line + T().I(1).D(0).Str(), SurfTypeOnes(8)});
     c.push_back({"loop weights cut", 8, sqN, sqK, SurfTypeOnes(7)});
     c.push_back({"loop zero weight", 8, sqN, sqK, SurfTypeOnes(7) + T().D(0).Str()});
     c.push_back({"grid rows cut", 9, T().I(0).I(3).Str(), T().I(2).Ds(k33).Str(), SurfTypeOnes(9)});
@@ -430,7 +431,8 @@ std::vector<SurfTypeBadCase> SurfTypeBadCases() {
     c.push_back({"grid knot beyond float", 9, T().I(0).I(3).I(3).Str(),
                  T().I(2).Ds({0, 0, 0, 1e300, 1e300, 1e300}).I(2).Ds(k33).Str(), SurfTypeOnes(9)});
     c.push_back({"grid negative weight", 9, T().I(0).I(3).I(3).Str(),
-                 T().I(2).Ds(k33).I(2).Ds(k33).Str(), SurfTypeOnes(4) + T().D(-1).Str() + SurfTypeOnes(4)});
+                 T().I(2).Ds(k33).I(2).Ds(k33).Str(),
+                 SurfTypeOnes(4) + T().D(-1).Str() + SurfTypeOnes(4)});
     c.push_back({"empty texts", 4, "", "", ""});
     return c;
 }

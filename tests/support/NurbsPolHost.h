@@ -57,8 +57,7 @@ inline NurbsPolTexts3 NurbsPolCurveTexts(std::vector<NurbsPolSeg> const& segs) {
     for (NurbsPolSeg const& s : segs) {
         n.I(int(s.pts.size()));
         k.I(s.degree).Ds(s.knots);
-        for (std::size_t i = 0; i < s.pts.size(); ++i)
-            w.D(s.weights.empty() ? 1.0 : s.weights[i]);
+        for (std::size_t i = 0; i < s.pts.size(); ++i) w.D(s.weights.empty() ? 1.0 : s.weights[i]);
     }
     return {n.Str(), k.Str(), w.Str()};
 }
@@ -120,7 +119,9 @@ struct NurbsPolHost {
         Tag(pol, VH_TAG_NKNT, VH_TAG_NKNT_CHAIN, t.knots.c_str());
         Tag(pol, VH_TAG_NWGT, VH_TAG_NWGT_CHAIN, t.weights.c_str());
     }
-    void Check(HostPolygonId pol, int n) { Tag(pol, VH_TAG_CHCK, 0, NurbsPolText().I(n).Str().c_str()); }
+    void Check(HostPolygonId pol, int n) {
+        Tag(pol, VH_TAG_CHCK, 0, NurbsPolText().I(n).Str().c_str());
+    }
 
     HostPolygonId Curve(std::vector<NurbsPolSeg> const& segs) {
         std::vector<NurbsPolP3> verts;
