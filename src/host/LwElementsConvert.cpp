@@ -43,12 +43,27 @@ e_p DegreeOfCode(int code) {
     return e_p(((code % 4) + 4) % 4);
 }
 
+// A knot vector the evaluators can walk: finite, non-decreasing, no knot repeated more than
+// p + 1 times (a control point without influence has no iso parameter), a domain of some
+// length.
+bool IsEvaluableKnot(BKnot<double> const& k) {
+    int const p = k.Degree();
+    if (p < 0 || k.Count() < 2 * p + 2) return false;
+    for (int i = 0; i < k.Count(); ++i) {
+        if (!std::isfinite(k[i])) return false;
+        if (i > 0 && k[i] < k[i - 1]) return false;
+    }
+    for (int i = 0; i + p + 1 < k.Count(); ++i)
+        if (!(k[i] < k[i + p + 1])) return false;
+    return k.StartT() < k.EndT();
+}
+
 } // namespace
 
 // One segment of a curve or loop record: its control-point count from "NURB", degree and knots
 // from "NKNT", one weight per point from "NWGT", the points from the polygon's vertices from
-// *next on. Null on any unreadable number, too few vertices, or a degree not below the point
-// count (such a record cannot be evaluated).
+// *next on. Null on any unreadable number, too few vertices, a degree not below the point
+// count or knots that cannot be evaluated.
 static NurbsSegment<double>* ReadSegment(LwElements const& view, Points<double>& pnts, int elem,
                                          DynamicArray<int>& remap, NurbsTexts& t, int& next) {
     DynamicArray<int> const& verts = *view.m_elemPnts[elem];
@@ -60,6 +75,7 @@ static NurbsSegment<double>* ReadSegment(LwElements const& view, Points<double>&
     if (int(p) >= m) return nullptr;
     for (int i = 0; i < knot.Length(); ++i)
         if (!t.knots.ChunkReadDouble(knot[i])) return nullptr;
+    if (!IsEvaluableKnot(knot)) return nullptr;
     ObjectArray<PntPw<double>> cps;
     for (int i = 0; i < m; ++i) {
         double w = 0.0;
@@ -175,18 +191,15 @@ Surf* LwElements::AcquireSurf(Points<double>& pnts, int elem, DynamicArray<int>&
 }
 
 // Degree code and knots of a grid direction of n control points. The vector lowers a degree
-// that n points cannot carry; knots that are not finite and non-decreasing, or that leave no
-// domain, cannot be evaluated.
+// that n points cannot carry.
 static bool ReadGridKnot(BKnot<double>& knot, LWChunkString& text, int n) {
     int code = 0;
     if (!text.ChunkReadInt(code)) return false;
     e_p const p = knot.AllocEmpty(DegreeOfCode(code), false, n);
     if (int(p) >= n) return false;
-    for (int i = 0; i < knot.Length(); ++i) {
-        if (!text.ChunkReadDouble(knot[i]) || !std::isfinite(knot[i])) return false;
-        if (i > 0 && knot[i] < knot[i - 1]) return false;
-    }
-    return knot.StartT() < knot.EndT();
+    for (int i = 0; i < knot.Length(); ++i)
+        if (!text.ChunkReadDouble(knot[i])) return false;
+    return IsEvaluableKnot(knot);
 }
 
 Surf* LwElements::AcquireNSurf(Points<double>& pnts, int elem, DynamicArray<int>& remap,

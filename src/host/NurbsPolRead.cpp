@@ -67,7 +67,8 @@ int NurbsPolDegree(int code, int n, e_NurbsDegRule rule) {
 
 namespace {
 
-// A knot vector the evaluators can walk: finite, non-decreasing, with a domain of some length.
+// A knot vector the evaluators can walk: finite, non-decreasing, no knot repeated more than
+// p + 1 times, with a domain of some length.
 bool IsEvaluableKnot(BKnot<float> const& k) {
     int const p = k.Degree();
     if (p < 0 || k.Count() < 2 * p + 2) return false;
@@ -75,6 +76,10 @@ bool IsEvaluableKnot(BKnot<float> const& k) {
         if (!std::isfinite(k[i])) return false;
         if (i > 0 && k[i] < k[i - 1]) return false;
     }
+    // Every basis function needs a span to live on: a knot repeated more than p + 1 times
+    // leaves a control point without influence and its iso parameter undefined.
+    for (int i = 0; i + p + 1 < k.Count(); ++i)
+        if (!(k[i] < k[i + p + 1])) return false;
     return k.StartT() < k.EndT();
 }
 

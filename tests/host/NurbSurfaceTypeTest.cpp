@@ -426,6 +426,8 @@ std::vector<SurfTypeBadCase> SurfTypeBadCases() {
                  T().I(2).Ds(k33).I(2).Ds(k33).Str(), SurfTypeOnes(8)});
     c.push_back({"grid falling knots", 9, T().I(0).I(3).I(3).Str(),
                  T().I(2).Ds({1, 1, 1, 0, 0, 0}).I(2).Ds(k33).Str(), SurfTypeOnes(9)});
+    c.push_back({"grid knot repeated past the order", 9, T().I(0).I(3).I(3).Str(),
+                 T().I(2).Ds({0, 0, 0, 0, 1, 1}).I(2).Ds(k33).Str(), SurfTypeOnes(9)});
     c.push_back({"grid NaN knot", 9, T().I(0).I(3).I(3).Str(),
                  T().I(2).Ds({0, 0, 0, NAN, 1, 1}).I(2).Ds(k33).Str(), SurfTypeOnes(9)});
     c.push_back({"grid knot beyond float", 9, T().I(0).I(3).I(3).Str(),
