@@ -67,15 +67,25 @@ int NurbsPolDegree(int code, int n, e_NurbsDegRule rule) {
 
 namespace {
 
-// A knot vector the evaluators can walk: finite, non-decreasing, no knot repeated more than
-// p + 1 times, with a domain of some length.
-bool IsEvaluableKnot(BKnot<float> const& k) {
+// Knots closer than this fraction of the vector's extent are one knot at the single
+// precision the display evaluates in; kept apart, so small a span only gives basis ratios
+// that overflow.
+constexpr float c_knotMergeRel = 1e-6f;
+
+// Makes the knot vector one the evaluators can walk, or answers false: finite and
+// non-decreasing, knots closer than c_knotMergeRel of the extent merged, no knot repeated more
+// than p + 1 times, a domain of some length.
+bool MakeEvaluableKnot(BKnot<float>& k) {
     int const p = k.Degree();
     if (p < 0 || k.Count() < 2 * p + 2) return false;
     for (int i = 0; i < k.Count(); ++i) {
         if (!std::isfinite(k[i])) return false;
         if (i > 0 && k[i] < k[i - 1]) return false;
     }
+    float const extent = k[k.Count() - 1] - k[0];
+    if (!std::isfinite(extent)) return false;
+    for (int i = 1; i < k.Count(); ++i)
+        if (k[i] - k[i - 1] < extent * c_knotMergeRel) k[i] = k[i - 1];
     // Every basis function needs a span to live on: a knot repeated more than p + 1 times
     // leaves a control point without influence and its iso parameter undefined.
     for (int i = 0; i + p + 1 < k.Count(); ++i)
@@ -97,7 +107,7 @@ bool ReadKnot(BKnot<float>& knot, LWChunkString& text, int n, e_NurbsDegRule rul
     if (int(knot.AllocEmpty(e_p(p), false, n)) != p) return false;
     for (int i = 0; i < knot.Length(); ++i)
         if (!text.ChunkReadFloat(knot[i])) return false;
-    return IsEvaluableKnot(knot);
+    return MakeEvaluableKnot(knot);
 }
 
 // The homogeneous control point of a weight and a vertex position.

@@ -9,8 +9,10 @@
 //
 // The records come from the scene and are never trusted: every count is checked against the
 // polygon's vertices before anything is sized by it, and a record that could not be evaluated
-// (a degree not below its control count, knots that are not finite and non-decreasing or leave
-// an empty domain, a weight that is not finite and positive) reads as a failure. A failed read
+// (a degree not below its control count, knots that are not finite and non-decreasing, repeat
+// a knot more than degree + 1 times or leave an empty domain, a weight that is not finite and
+// positive) reads as a failure. Knots closer than the single precision of the display can tell
+// apart are merged first. A failed read
 // answers false or null; the caller then shows nothing for the polygon.
 //
 // Host user-interface thread only (the access calls the host); allocates only the elements it

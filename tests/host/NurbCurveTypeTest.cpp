@@ -335,6 +335,9 @@ std::vector<CurveTypeBadCase> CurveTypeBadCases() {
                  keep(NurbsPolText().I(3).Ds({1, 1, 1, 1, 1, 1, 1, 1})), ones(4)});
     c.push_back({"knot repeated past the order", CurveTypeVerts(5), keep(NurbsPolText().I(1).I(5)),
                  keep(NurbsPolText().I(2).Ds({0, 0, 0, 0, 1, 1, 1, 1})), ones(5)});
+    c.push_back({"knot spacing below float resolution", CurveTypeVerts(5),
+                 keep(NurbsPolText().I(1).I(5)),
+                 keep(NurbsPolText().I(3).Ds({0, 0, 0, 0, 1.6e-39, 1, 1, 1, 1})), ones(5)});
     c.push_back({"zero weight", CurveTypeVerts(4), keep(NurbsPolText().I(1).I(4)),
                  keep(NurbsPolText().I(3).Ds(k4)), keep(NurbsPolText().D(1).D(0).D(1).D(1))});
     c.push_back({"negative weight", CurveTypeVerts(4), keep(NurbsPolText().I(1).I(4)),
