@@ -14,7 +14,10 @@
 // a new point once and move a moved one once per build; its tag is its index in the written
 // point ids.
 //
-// Converting (LwElementsConvert.cpp): shape instances and UV maps of what was read.
+// Converting (LwElementsConvert.cpp): NURBS curves, flat trimmed and grid surfaces, shape
+// instances, UV maps and materials of what was read; sampling of host curves and the dimension
+// queries. A tag record's counts are checked against the element's vertices (or the record's
+// own length) before anything is sized by them.
 //
 // The view is called on the host's user-interface thread only, inside the host's mesh-edit
 // callbacks; it holds no locks. The mesh-edit operation is the host's and is never owned.
@@ -33,6 +36,7 @@
 template <class T>
 class BaseSegment;
 class FSurf;
+class LWChunkString;
 class NSurf;
 
 class LwElements : public Elements {
@@ -154,6 +158,25 @@ public:
     // A host curve through the positions.
     st_GCorePolygon* DrawLWCur(VectorArray<Vec3<double>, double>& positions);
 
+    // ---- Auxiliary queries --------------------------------------------------------------------
+
+    // Appends the sampled shape of host curve elem ("CURV", points P0 .. Pn-1): for n = 2 its
+    // two points; for n > 2 each span's start and steps - 1 Hermite points inside it (steps
+    // below 1 count as 1), then the last point, (n - 1) * steps + 1 points in all; nothing
+    // for fewer points.
+    void CalculateLWCurvePoints(VectorArray<Vec3<double>, double>& out, int elem, int steps) const;
+    // The cubic Hermite point at t between four[1] and four[2], the tangent at each of them
+    // blending its two neighbouring chords, each weighted by the length of the other (no
+    // tangent where both chords have no length).
+    static void CalculateLWCurvePnt(Vec3<double>& out, Vec3<double> const* four, double t);
+    // Whether a "WDIM" polygon carrying tag tagId (asked through op; null: the view's
+    // operation) shares the first point of the first listed element and has every one of its
+    // points used by a listed element.
+    bool isDimensionAssignedOnPolygons(DynamicArray<int>& polys, st_MeshEditOp* op,
+                                       unsigned tagId) const;
+    // Summed length of the selected two-point "WDIM" elements; 0 when there is none.
+    double CalculateTotalDistance() const;
+
 private:
     bool IsType(int elem, HostId type) const {
         return elem >= 0 && elem < m_polTypes.Length() && m_polTypes[elem] == int(type);
@@ -162,6 +185,9 @@ private:
     // The text of a tag of read element elem; null when absent.
     char const* TagText(int elem, HostId tag) const;
     bool AcceptLayer(int layerIndex) const;
+    // The grid surface of a "WSUR" element after its kind, from its three texts.
+    Surf* AcquireNSurf(Points<double>& pnts, int elem, DynamicArray<int>& remap,
+                       LWChunkString& nurb, LWChunkString& knots, LWChunkString& weights) const;
     int PolCountMode() const;
     static bool AcceptFlags(int selMode, int flags);
     void StorePolygon(st_EDPolygonInfo const* info);

@@ -1,13 +1,16 @@
 #include "host/LwElements.h"
 
 #include "base/ObjectArray.h"
+#include "base/ObjectGrid.h"
 #include "geom/curve/NurbsCurve.h"
 #include "geom/knot/BKnot.h"
 #include "geom/segment/NurbsSegment.h"
+#include "geom/surface/NurbsSurface.h"
 #include "host/LwGlobal.h"
 #include "host/LwPol.h"
 #include "mesh/curs/Cur.h"
 #include "mesh/polys/FSurf.h"
+#include "mesh/polys/NSurf.h"
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/Polys.h"
 #include "mesh/polys/ShpInst.h"
@@ -16,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -39,12 +43,27 @@ e_p DegreeOfCode(int code) {
     return e_p(((code % 4) + 4) % 4);
 }
 
+// A knot vector the evaluators can walk: finite, non-decreasing, no knot repeated more than
+// p + 1 times (a control point without influence has no iso parameter), a domain of some
+// length.
+bool IsEvaluableKnot(BKnot<double> const& k) {
+    int const p = k.Degree();
+    if (p < 0 || k.Count() < 2 * p + 2) return false;
+    for (int i = 0; i < k.Count(); ++i) {
+        if (!std::isfinite(k[i])) return false;
+        if (i > 0 && k[i] < k[i - 1]) return false;
+    }
+    for (int i = 0; i + p + 1 < k.Count(); ++i)
+        if (!(k[i] < k[i + p + 1])) return false;
+    return k.StartT() < k.EndT();
+}
+
 } // namespace
 
 // One segment of a curve or loop record: its control-point count from "NURB", degree and knots
 // from "NKNT", one weight per point from "NWGT", the points from the polygon's vertices from
-// *next on. Null on any unreadable number, too few vertices, or a degree not below the point
-// count (such a record cannot be evaluated).
+// *next on. Null on any unreadable number, too few vertices, a degree not below the point
+// count or knots that cannot be evaluated.
 static NurbsSegment<double>* ReadSegment(LwElements const& view, Points<double>& pnts, int elem,
                                          DynamicArray<int>& remap, NurbsTexts& t, int& next) {
     DynamicArray<int> const& verts = *view.m_elemPnts[elem];
@@ -56,6 +75,7 @@ static NurbsSegment<double>* ReadSegment(LwElements const& view, Points<double>&
     if (int(p) >= m) return nullptr;
     for (int i = 0; i < knot.Length(); ++i)
         if (!t.knots.ChunkReadDouble(knot[i])) return nullptr;
+    if (!IsEvaluableKnot(knot)) return nullptr;
     ObjectArray<PntPw<double>> cps;
     for (int i = 0; i < m; ++i) {
         double w = 0.0;
@@ -75,6 +95,9 @@ static NurbsSegment<double>* ReadSegment(LwElements const& view, Points<double>&
 static bool ReadSegments(LwElements const& view, Points<double>& pnts, int elem,
                          DynamicArray<int>& remap, NurbsTexts& t, int& next, int count,
                          NurbsCurve<double>& into) {
+    // Every segment takes a vertex at least: a larger count cannot be read, and it must not
+    // size the curve's segment list either.
+    if (count > view.m_elemPnts[elem]->Length() - next) return false;
     for (int s = 0; s < count; ++s) {
         NurbsSegment<double>* seg = ReadSegment(view, pnts, elem, remap, t, next);
         if (!seg) return false;
@@ -146,14 +169,16 @@ Surf* LwElements::AcquireSurf(Points<double>& pnts, int elem, DynamicArray<int>&
     }
     int kind = 0;
     if (!t.nurb.ChunkReadInt(kind)) return nullptr;
-    // Grid surfaces reach the tools through the layer's NURBS model; the view converts flat ones.
-    if (kind != 1) return nullptr;
+    if (kind != 1) return AcquireNSurf(pnts, elem, remap, t.nurb, t.knots, t.weights);
     auto surf = std::make_unique<FSurf>(pnts);
     surf->elemI = elem;
     surf->sketchColor = SketchColor(elem);
     surf->matI = -1;
     int loops = 0;
     if (!t.nurb.ChunkReadInt(loops)) return nullptr;
+    // Every loop takes a field of "NURB" at least: a larger count cannot be read, and it must
+    // not size the loop list either.
+    if (loops > t.nurb.CharCount()) return nullptr;
     int next = 0;
     for (int l = 0; l < loops; ++l) {
         int segs = 0;
@@ -162,6 +187,54 @@ Surf* LwElements::AcquireSurf(Points<double>& pnts, int elem, DynamicArray<int>&
         if (segs > 0 && !ReadSegments(*this, pnts, elem, remap, t, next, segs, *loop))
             return nullptr;
     }
+    return surf.release();
+}
+
+// Degree code and knots of a grid direction of n control points. The vector lowers a degree
+// that n points cannot carry.
+static bool ReadGridKnot(BKnot<double>& knot, LWChunkString& text, int n) {
+    int code = 0;
+    if (!text.ChunkReadInt(code)) return false;
+    e_p const p = knot.AllocEmpty(DegreeOfCode(code), false, n);
+    if (int(p) >= n) return false;
+    for (int i = 0; i < knot.Length(); ++i)
+        if (!text.ChunkReadDouble(knot[i])) return false;
+    return IsEvaluableKnot(knot);
+}
+
+Surf* LwElements::AcquireNSurf(Points<double>& pnts, int elem, DynamicArray<int>& remap,
+                               LWChunkString& nurb, LWChunkString& knots,
+                               LWChunkString& weights) const {
+    DynamicArray<int> const& verts = *m_elemPnts[elem];
+    int rows = 0, cols = 0;
+    if (!nurb.ChunkReadInt(rows) || !nurb.ChunkReadInt(cols)) return nullptr;
+    // Checked before the grid is sized by them.
+    if (rows < 1 || cols < 1 || (long long)rows * cols > verts.Length()) return nullptr;
+    auto surf = std::make_unique<NSurf>(pnts);
+    surf->elemI = elem;
+    surf->sketchColor = SketchColor(elem);
+    surf->matI = -1;
+    NurbsSurface<double>& s = surf->Nurbs();
+    if (!ReadGridKnot(s.m_knot_u, knots, rows) || !ReadGridKnot(s.m_knot_v, knots, cols))
+        return nullptr;
+    ObjectGrid<PntPw<double>>& g = s.m_cp_grid;
+    AllocObjGridFnc(g.m_rows, g.m_count_u, g.m_count_v, g.m_capacity_u, g.m_capacity_v, rows, cols);
+    int next = 0;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            double w = 0.0;
+            if (!weights.ChunkReadDouble(w)) return nullptr;
+            // A weight that is not positive and finite has no point to evaluate.
+            if (!(w > 0.0) || !std::isfinite(w)) return nullptr;
+            int const v = verts[next++];
+            if (remap[v] == -1) remap[v] = pnts.AddElemPoint(m_inPnts[v], v, verts.Length());
+            PntPw<double>& cp = g[r][c];
+            cp.AllocCpPnt(pnts.m_pnts[remap[v]].m_pos, remap[v]);
+            cp.ChangeWeight(w);
+        }
+    s.RefreshBox();
+    s.RefreshClosed();
+    s.AllocEdg();
     return surf.release();
 }
 
@@ -292,4 +365,99 @@ void LwElements::ReadMat(DynamicArray<int>& materials, DynamicArray<int>& second
                 color = Vec3<double>(c[0], c[1], c[2]);
         AddMatNameUniq(name ? name : "", color, 8);
     }
+}
+
+// ---- Host curves and dimensions -----------------------------------------------------------------
+
+void LwElements::CalculateLWCurvePnt(Vec3<double>& out, Vec3<double> const* four, double t) {
+    Vec3<double> const& a = four[0];
+    Vec3<double> const& b = four[1];
+    Vec3<double> const& c = four[2];
+    Vec3<double> const& d = four[3];
+    // Each tangent blends the two chords beside its point, each weighted by the other's
+    // length; where both have no length there is no direction to blend.
+    auto tangent = [](Vec3<double> const& before, Vec3<double> const& after) {
+        double const lb = before.Length();
+        double const la = after.Length();
+        double const sum = lb + la;
+        if (!(sum > 0.0)) return Vec3<double>(0.0, 0.0, 0.0);
+        return (after * lb + before * la) / sum;
+    };
+    Vec3<double> const tb = tangent(b - a, c - b);
+    Vec3<double> const tc = tangent(c - b, d - c);
+    double const t2 = t * t;
+    double const t3 = t2 * t;
+    double const h00 = 2.0 * t3 - 3.0 * t2 + 1.0;
+    double const h01 = 3.0 * t2 - 2.0 * t3;
+    double const h10 = t3 - 2.0 * t2 + t;
+    double const h11 = t3 - t2;
+    out = b * h00 + c * h01 + tb * h10 + tc * h11;
+}
+
+void LwElements::CalculateLWCurvePoints(VectorArray<Vec3<double>, double>& out, int elem,
+                                        int steps) const {
+    if (elem < 0 || elem >= ElemCount()) return;
+    DynamicArray<int> const& verts = *m_elemPnts[elem];
+    int const n = verts.Length();
+    if (n < 2) return;
+    if (n == 2) {
+        out.Add(m_inPnts[verts[0]], 2);
+        out.Add(m_inPnts[verts[1]], 2);
+        return;
+    }
+    if (steps < 1) steps = 1;
+    // The point list extended by one point before the first and one after the last, so that
+    // every span has four points around it.
+    VectorArray<Vec3<double>, double> ext(n + 2);
+    for (int i = 0; i < n; ++i) ext[i + 1] = m_inPnts[verts[i]];
+    ext[0] = ext[3] + (ext[1] - ext[2]) * 3.0;
+    ext[n + 1] = ext[n - 2] + (ext[n] - ext[n - 1]) * 3.0;
+    int const total = (n - 1) * steps + 1;
+    for (int i = 0; i + 1 < n; ++i) {
+        out.Add(ext[i + 1], total);
+        for (int k = 1; k < steps; ++k) {
+            Vec3<double> p;
+            CalculateLWCurvePnt(p, &ext[i], double(k) / double(steps));
+            out.Add(p, total);
+        }
+    }
+    out.Add(ext[n], total);
+}
+
+bool LwElements::isDimensionAssignedOnPolygons(DynamicArray<int>& polys, st_MeshEditOp* op,
+                                               unsigned tagId) const {
+    if (!op) op = m_op;
+    if (polys.Length() == 0 || !op || !op->editState || !op->readTag) return false;
+    int const first = polys[0];
+    if (first < 0 || first >= ElemCount() || m_elemPnts[first]->Length() == 0) return false;
+    int const p0 = (*m_elemPnts[first])[0];
+    if (p0 < 0 || p0 >= m_pntElems.Length()) return false;
+    std::vector<bool> listed(std::size_t(ElemCount()), false);
+    for (int k = 0; k < polys.Length(); ++k)
+        if (polys[k] >= 0 && polys[k] < ElemCount()) listed[std::size_t(polys[k])] = true;
+    DynamicArray<int> const& around = *m_pntElems[p0];
+    for (int c = 0; c < around.Length(); ++c) {
+        int const e = around[c];
+        if (!IsType(e, VH_TYPE_WDIM) || !op->readTag(op->editState, m_polIds[e], tagId)) continue;
+        DynamicArray<int> const& pts = *m_elemPnts[e];
+        bool all = true;
+        for (int k = 0; k < pts.Length() && all; ++k) {
+            DynamicArray<int> const& users = *m_pntElems[pts[k]];
+            bool used = false;
+            for (int u = 0; u < users.Length() && !used; ++u) used = listed[std::size_t(users[u])];
+            all = used;
+        }
+        if (all) return true;
+    }
+    return false;
+}
+
+double LwElements::CalculateTotalDistance() const {
+    double total = 0.0;
+    for (int j = 0; j < ElemCount(); ++j) {
+        if (!IsType(j, VH_TYPE_WDIM) || m_elemPnts[j]->Length() != 2 || !IsElemSel(j)) continue;
+        DynamicArray<int> const& pts = *m_elemPnts[j];
+        total += (m_inPnts[pts[1]] - m_inPnts[pts[0]]).Length();
+    }
+    return total;
 }

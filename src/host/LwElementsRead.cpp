@@ -1,9 +1,10 @@
 #include "host/LwElements.h"
 
-#include "base/Sort.h"
 #include "host/LwGlobal.h"
 #include "host/LwPol.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
@@ -155,7 +156,9 @@ void LwElements::AddLwMesh(int selMode, int typeFilter, int layer, st_MeshEditOp
     // a selection of a million polygons with unselected points take hours.
     int const tableCount = m_pntIds.Length();
     PNTPNTID* table = createArray123PNTPNTID(m_pntIds.m_buffer, tableCount, tableCount);
-    if (tableCount > 0) SortArray(table, 0, tableCount - 1);
+    std::sort(table, table + tableCount, [](PNTPNTID const& a, PNTPNTID const& b) {
+        return reinterpret_cast<std::uintptr_t>(a.id) < reinterpret_cast<std::uintptr_t>(b.id);
+    });
     std::unordered_map<st_GCoreVertex*, int> fetched;
 
     int const elemCount = m_polIds.Length();

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -236,7 +237,9 @@ TEST(LwElementsRead, PointLookupTable) {
     for (std::uintptr_t k : {50u, 10u, 40u, 20u, 30u})
         ids.push_back(reinterpret_cast<st_GCoreVertex*>(k));
     PNTPNTID* t = createArray123PNTPNTID(ids.data(), 5, 8);
-    SortArray(t, 0, 4);
+    std::sort(t, t + 5, [](PNTPNTID const& a, PNTPNTID const& b) {
+        return reinterpret_cast<std::uintptr_t>(a.id) < reinterpret_cast<std::uintptr_t>(b.id);
+    });
     for (int i = 0; i < 5; ++i) EXPECT_EQ(binstrom(ids[std::size_t(i)], t, 5), i);
     EXPECT_EQ(binstrom(reinterpret_cast<st_GCoreVertex*>(std::uintptr_t(35)), t, 5), -1);
     EXPECT_EQ(binstrom(reinterpret_cast<st_GCoreVertex*>(std::uintptr_t(60)), t, 5), -1);

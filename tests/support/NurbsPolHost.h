@@ -1,0 +1,168 @@
+#pragma once
+
+// NURBS curve and surface polygons ("CUR2", "WSUR") written into the stand-in host for the
+// tests of the polygon types and the host mesh view: the tag texts are encoded with the real
+// codec and stored through the real tag writer (chains included), so the readers under test
+// see what a writer leaves in the host.
+
+#include "host/LwPol.h"
+
+#include "SimEdit.h"
+#include "SimMesh.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+using NurbsPolP3 = std::array<double, 3>;
+
+// A field list encoded with the tag codec.
+class NurbsPolText {
+public:
+    NurbsPolText& I(int v) {
+        m_s.ChunkWriteInt(v);
+        return *this;
+    }
+    NurbsPolText& D(double v) {
+        m_s.ChunkWriteDouble(v);
+        return *this;
+    }
+    NurbsPolText& Ds(std::vector<double> const& vs) {
+        for (double v : vs) D(v);
+        return *this;
+    }
+    std::string Str() const { return m_s.Length() > 0 ? std::string(m_s.Str()) : std::string(); }
+
+private:
+    LWChunkString m_s;
+};
+
+// One segment (or loop segment) of a record: degree code, knots, control points and weights.
+struct NurbsPolSeg {
+    int degree = 1;
+    std::vector<double> knots;
+    std::vector<NurbsPolP3> pts;
+    std::vector<double> weights; // empty: 1 each
+};
+
+// The three texts of a record.
+struct NurbsPolTexts3 {
+    std::string nurb, knots, weights;
+};
+
+// The texts of a curve record of the segments (vertices: their points in order).
+inline NurbsPolTexts3 NurbsPolCurveTexts(std::vector<NurbsPolSeg> const& segs) {
+    NurbsPolText n, k, w;
+    n.I(int(segs.size()));
+    for (NurbsPolSeg const& s : segs) {
+        n.I(int(s.pts.size()));
+        k.I(s.degree).Ds(s.knots);
+        for (std::size_t i = 0; i < s.pts.size(); ++i) w.D(s.weights.empty() ? 1.0 : s.weights[i]);
+    }
+    return {n.Str(), k.Str(), w.Str()};
+}
+
+// The texts of a flat trimmed surface record of the loops.
+inline NurbsPolTexts3 NurbsPolFlatTexts(std::vector<std::vector<NurbsPolSeg>> const& loops) {
+    NurbsPolText n, k, w;
+    n.I(1).I(int(loops.size()));
+    for (auto const& loop : loops) {
+        n.I(int(loop.size()));
+        for (NurbsPolSeg const& s : loop) {
+            n.I(int(s.pts.size()));
+            k.I(s.degree).Ds(s.knots);
+            for (std::size_t i = 0; i < s.pts.size(); ++i)
+                w.D(s.weights.empty() ? 1.0 : s.weights[i]);
+        }
+    }
+    return {n.Str(), k.Str(), w.Str()};
+}
+
+// A grid surface: nu rows of nv points, row by row.
+struct NurbsPolGrid {
+    int nu = 0, nv = 0;
+    int degU = 1, degV = 1;
+    std::vector<double> knotsU, knotsV;
+    std::vector<NurbsPolP3> pts; // nu * nv
+    std::vector<double> weights; // empty: 1 each
+};
+
+inline NurbsPolTexts3 NurbsPolGridTexts(NurbsPolGrid const& g) {
+    NurbsPolText n, k, w;
+    n.I(0).I(g.nu).I(g.nv);
+    k.I(g.degU).Ds(g.knotsU).I(g.degV).Ds(g.knotsV);
+    for (std::size_t i = 0; i < g.pts.size(); ++i) w.D(g.weights.empty() ? 1.0 : g.weights[i]);
+    return {n.Str(), k.Str(), w.Str()};
+}
+
+// A stand-in host mesh with helpers that add NURBS polygons.
+struct NurbsPolHost {
+    SimMesh mesh;
+
+    HostPolygonId Polygon(HostId type, std::vector<NurbsPolP3> const& verts) {
+        std::vector<HostPointId> ids;
+        for (NurbsPolP3 const& p : verts) ids.push_back(mesh.NewPoint(0, 0, p.data()));
+        return mesh.NewPolygon(0, 0, type, ids, nullptr);
+    }
+    // Sets (text) or removes (null) a tag through the tag writer: long texts become chains.
+    void Tag(HostPolygonId pol, HostId id, unsigned chain, char const* text) {
+        SimEdit edit(mesh);
+        st_MeshEditOp* op = edit.Op();
+        if (text && chain != 0)
+            LwPol::WritePolTag(op, pol, id, chain, DynamicString<char>(text));
+        else
+            op->writeTag(op->editState, pol, id, text);
+        edit.Commit();
+    }
+    void Texts(HostPolygonId pol, NurbsPolTexts3 const& t) {
+        Tag(pol, VH_TAG_NURB, VH_TAG_NURB_CHAIN, t.nurb.c_str());
+        Tag(pol, VH_TAG_NKNT, VH_TAG_NKNT_CHAIN, t.knots.c_str());
+        Tag(pol, VH_TAG_NWGT, VH_TAG_NWGT_CHAIN, t.weights.c_str());
+    }
+    void Check(HostPolygonId pol, int n) {
+        Tag(pol, VH_TAG_CHCK, 0, NurbsPolText().I(n).Str().c_str());
+    }
+
+    HostPolygonId Curve(std::vector<NurbsPolSeg> const& segs) {
+        std::vector<NurbsPolP3> verts;
+        for (NurbsPolSeg const& s : segs) verts.insert(verts.end(), s.pts.begin(), s.pts.end());
+        HostPolygonId pol = Polygon(VH_TYPE_CUR2, verts);
+        Texts(pol, NurbsPolCurveTexts(segs));
+        return pol;
+    }
+    HostPolygonId Flat(std::vector<std::vector<NurbsPolSeg>> const& loops, bool check = true) {
+        std::vector<NurbsPolP3> verts;
+        for (auto const& loop : loops)
+            for (NurbsPolSeg const& s : loop) verts.insert(verts.end(), s.pts.begin(), s.pts.end());
+        HostPolygonId pol = Polygon(VH_TYPE_WSUR, verts);
+        Texts(pol, NurbsPolFlatTexts(loops));
+        if (check) Check(pol, int(verts.size()));
+        return pol;
+    }
+    HostPolygonId Grid(NurbsPolGrid const& g, bool check = true) {
+        HostPolygonId pol = Polygon(VH_TYPE_WSUR, g.pts);
+        Texts(pol, NurbsPolGridTexts(g));
+        if (check) Check(pol, int(g.pts.size()));
+        return pol;
+    }
+    void Move(HostPolygonId pol, int vertex, NurbsPolP3 const& to) {
+        SimPolygon* p = mesh.FindPolygon(pol);
+        double* q = mesh.FindPoint(p->points[std::size_t(vertex)])->info.position;
+        q[0] = to[0];
+        q[1] = to[1];
+        q[2] = to[2];
+    }
+    // Drops the polygon's last vertex, as deleting a point in the host does.
+    void DropLastVertex(HostPolygonId pol) {
+        SimPolygon* p = mesh.FindPolygon(pol);
+        if (SimPoint* q = mesh.FindPoint(p->points.back())) --q->users;
+        p->points.pop_back();
+        p->info.pointCount = int(p->points.size());
+        p->info.pointIds = p->points.data();
+    }
+};
+
+// A straight segment a to b: degree 1, two points, knots 0 0 1 1.
+inline NurbsPolSeg NurbsPolLine(NurbsPolP3 a, NurbsPolP3 b) {
+    return {1, {0, 0, 1, 1}, {a, b}, {}};
+}
