@@ -22,6 +22,7 @@
 #include "host/NurbsPolRead.h"
 #include "mesh/curs/Cur.h"
 #include "mesh/polys/Surf.h"
+#include "options/OptLeg.h"
 
 #include "FuzzCheck.h"
 
@@ -160,7 +161,8 @@ void CheckView(SimMesh& mesh, int verts) {
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
     if (size < 1) return 0;
     NurbsPolInput const in = Parse(data, size);
-    lwNurbsDisplayDiv = in.div;
+    if (options.m_obj == nullptr) options.m_obj = new OptLeg;
+    options.m_obj->nurbsDiv = in.div;
 
     SimMesh mesh;
     std::vector<HostPointId> pts;
@@ -190,6 +192,6 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         }
     }
     CheckView(mesh, in.verts);
-    lwNurbsDisplayDiv = c_nurbsDisplayDivDefault;
+    options.ResetObj();
     return 0;
 }

@@ -8,13 +8,13 @@
 #include "geom/knot/BKnot.h"
 #include "geom/segment/NurbsSegment.h"
 #include "geom/surface/NurbsSurface.h"
+#include "options/OptLeg.h"
 
 #include <cmath>
 
-int lwNurbsDisplayDiv = c_nurbsDisplayDivDefault;
-
 int NurbsDisplayDiv() {
-    return lwNurbsDisplayDiv < 1 ? 1 : lwNurbsDisplayDiv;
+    if (options.m_obj == nullptr) return c_nurbsDisplayDivDefault;
+    return options.m_obj->nurbsDiv < 1 ? 1 : options.m_obj->nurbsDiv;
 }
 
 // ---- Polygon access ---------------------------------------------------------------------------

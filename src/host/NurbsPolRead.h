@@ -31,11 +31,8 @@ class NurbsSurface;
 // ---- Display division -------------------------------------------------------------------------
 
 // Steps per iso interval when NURBS curves and surfaces are drawn: the NURBS division of the
-// legacy option block (what the host viewport reports as NurbsDiv). Module-wide; the options
-// load sets it.
+// legacy option block, a value below 1 taken as 1; the default while no options are loaded.
 inline constexpr int c_nurbsDisplayDivDefault = 16;
-extern int lwNurbsDisplayDiv;
-// lwNurbsDisplayDiv, a value below 1 taken as 1.
 int NurbsDisplayDiv();
 
 // ---- Polygon access ---------------------------------------------------------------------------

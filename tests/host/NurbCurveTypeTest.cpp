@@ -4,6 +4,7 @@
 // point moves), and malformed records, each drawn as nothing.
 
 #include "host/NurbCurveType.h"
+#include "options/OptLeg.h"
 
 #include "geom/curve/NurbsCurve.h"
 #include "geom/elem/Points.h"
@@ -54,7 +55,7 @@ struct CurveTypeHost : NurbsPolHost {
     CurveTypeHost() {
         EXPECT_EQ(handlers.Activate(Activate_w_NurbCurveType2, nullptr), VH_ACTIVATE_OK);
     }
-    ~CurveTypeHost() { lwNurbsDisplayDiv = c_nurbsDisplayDivDefault; }
+    ~CurveTypeHost() { options.ResetObj(); }
     // The host's redraw: the mesh test, then the wire.
     SimWire Redraw(HostPolygonId pol) {
         EXPECT_EQ(handlers.MeshValid(pol), 1);
@@ -172,7 +173,8 @@ TEST(NurbCurveType, DivisionSetsThePointCountAndBelowOneCountsAsOne) {
     CurveTypeHost h;
     std::vector<std::size_t> counts;
     for (int div : {1, 0, -5, 2, 8}) {
-        lwNurbsDisplayDiv = div;
+        if (options.m_obj == nullptr) options.m_obj = new OptLeg;
+        options.m_obj->nurbsDiv = div;
         // A new polygon each time: the cache holds the polyline of the division it was built at.
         counts.push_back(h.Redraw(h.Curve({CurveTypeCubic(0.5)})).strokes.size());
     }

@@ -5,6 +5,7 @@
 // shown as nothing.
 
 #include "host/NurbSurfaceType.h"
+#include "options/OptLeg.h"
 
 #include "host/LwGlobal.h"
 #include "host/NurbsPolRead.h"
@@ -31,7 +32,7 @@ struct SurfTypeHost : NurbsPolHost {
     SurfTypeHost() {
         EXPECT_EQ(handlers.Activate(Activate_w_NurbSurfaceType, nullptr), VH_ACTIVATE_OK);
     }
-    ~SurfTypeHost() { lwNurbsDisplayDiv = c_nurbsDisplayDivDefault; }
+    ~SurfTypeHost() { options.ResetObj(); }
     // The host's redraw: the mesh test, then the render mesh.
     st_LWGPolMeshInfo Render(HostPolygonId pol, void** result = nullptr) {
         EXPECT_EQ(handlers.MeshValid(pol), 1);
