@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -52,6 +53,41 @@ bool NeighbourIntoEar(BStack<I> const* x, DynamicArray<Vec2<T>> const& pos, int 
     return false;
 }
 
+// Whether the ear's triangle lies outside the polygon: asked only when the ring walks back
+// along both of the ear's edges at other occurrences of the tip's point (the shared edge of two
+// touching holes, a slit), so that the corner cannot tell on which side the polygon lies. No
+// node lies in the triangle and no edge enters it, so the winding number of the ring around
+// its centroid is the triangle's.
+template <class T, class I>
+bool EarOutside(BStack<I> const* tip, DynamicArray<Vec2<T>> const& pos, bool acw) {
+    Vec2<T> const& a = pos[tip->m_prev->m_index];
+    Vec2<T> const& b = pos[tip->m_index];
+    Vec2<T> const& c = pos[tip->m_next->m_index];
+    double const gx = (double(a.x) + b.x + c.x) / 3, gy = (double(a.y) + b.y + c.y) / 3;
+    int winding = 0;
+    BStack<I> const* x = tip;
+    do {
+        Vec2<T> const& u = pos[x->m_index];
+        Vec2<T> const& v = pos[x->m_next->m_index];
+        double const side = (double(v.x) - u.x) * (gy - u.y) - (double(v.y) - u.y) * (gx - u.x);
+        if (u.y <= gy) {
+            if (v.y > gy && side > 0) ++winding;
+        } else if (v.y <= gy && side < 0) {
+            --winding;
+        }
+        x = x->m_next;
+    } while (x != tip);
+    return acw ? winding <= 0 : winding >= 0;
+}
+
+// Notes which of the ear's edges the occurrence x of the tip's point walks back: P-R when the
+// node after x is at P's point, R-N when the node before it is at N's point.
+template <class I>
+void NoteWalkedBack(BStack<I> const* x, int pntP, int pntN, bool& backP, bool& backN) {
+    backP = backP || ItemPnt(x->m_next->m_value) == pntP;
+    backN = backN || ItemPnt(x->m_prev->m_value) == pntN;
+}
+
 // The ear test of the clipping loop, answering as TriangleIntersectWithRestPolygon without a
 // list does, but looking only at the nodes whose positions can lie in the ear's box (through
 // a grid of the positions) and at the other occurrences of the tip's point (through a cycle
@@ -95,12 +131,14 @@ public:
         int const kN = N->m_index;
 
         // Other occurrences of the tip's point.
+        bool backP = false, backN = false;
         if (pntR != pntP && pntR != pntN) {
             Vec2<T> const u = a - b;
             Vec2<T> const w = c - b;
             for (int k = m_same[kR]; k != kR; k = m_same[k]) {
                 if (!m_alive[k] || k == kP || k == kN) continue;
                 if (NeighbourIntoEar(m_node[k], m_pos, pntP, pntN, b, u, w, acw)) return true;
+                NoteWalkedBack(m_node[k], pntP, pntN, backP, backN);
             }
         }
 
@@ -121,7 +159,7 @@ public:
                 }
             }
         }
-        return false;
+        return backP && backN && EarOutside(tip, m_pos, acw);
     }
 
 private:
@@ -214,11 +252,13 @@ bool TriangleIntersectWithRestPolygon(BStack<I>* tip, DynamicArray<Vec2<T>> cons
     int const pntN = ItemPnt(N->m_value);
     Vec2<T> const u = a - b;
     Vec2<T> const w = c - b;
+    bool backP = false, backN = false;
     for (BStack<I> const* x = N->m_next; x != P; x = x->m_next) {
         int const pntX = ItemPnt(x->m_value);
         if (pntX == pntP || pntX == pntN) continue;
         if (pntX == pntR) {
             if (NeighbourIntoEar(x, positions, pntP, pntN, b, u, w, acw)) return true;
+            NoteWalkedBack(x, pntP, pntN, backP, backN);
             continue;
         }
         Vec2<T> const& p = positions[x->m_index];
@@ -228,6 +268,7 @@ bool TriangleIntersectWithRestPolygon(BStack<I>* tip, DynamicArray<Vec2<T>> cons
         for (int j = 0; j < list->Length() && !known; ++j) known = ItemPnt((*list)[j]) == pntX;
         if (!known) list->Add(x->m_value, 4);
     }
+    if (backP && backN && EarOutside(tip, positions, acw)) return true;
     return list != nullptr && list->Length() > 0;
 }
 
@@ -257,6 +298,19 @@ struct EmitTriangle {
         ++count;
     }
 };
+
+// Whether a corner whose angle came out as 0 is a spike that adds no area. The angle is taken
+// from its cosine, which rounds to 1 below about 1.5e-8 radians; a corner that turned past the
+// straight tolerance can still be such a thin ear with real area (a hole 1e-7 beside the
+// outline leaves one), and dropping it would lose that sliver. Only a turn within the rounding
+// of the edges' lengths is taken for a spike.
+template <class T>
+bool IsSpike(Vec2<T> const& p, Vec2<T> const& r, Vec2<T> const& q, double cross) {
+    double const u = std::hypot(double(r.x) - p.x, double(r.y) - p.y);
+    double const v = std::hypot(double(q.x) - r.x, double(q.y) - r.y);
+    constexpr double kSineRounding = 16.0 * std::numeric_limits<T>::epsilon();
+    return std::fabs(cross) <= kSineRounding * u * v;
+}
 
 // The clipping rules over the ring at cursor, n being its node count. Returns null when the
 // ring has been cut up entirely, otherwise a node of what is left once no ear could be cut
@@ -308,7 +362,7 @@ BStack<I>* ClipEars(BStack<I>* cursor, int n, Ears& ears, DynamicArray<Vec2<T>> 
             continue;
         }
         double const angle = Angle3pnt2D<T>(p, r, q);
-        if (angle == 0.0) {
+        if (angle == 0.0 && IsSpike(p, r, q, cross)) {
             cursor = ears.Remove(R); // a spike: dropped without a triangle
         } else if (angle > 3.1405926535897932) {
             cursor = N; // nearly straight: not cut
