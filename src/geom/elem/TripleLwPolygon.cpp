@@ -409,7 +409,24 @@ public:
         double sum = 0;
         for (Node const* x = ring->m_next; x->m_next != ring; x = x->m_next)
             sum += std::fabs((P(x) - o).Cross(P(x->m_next) - o));
-        return !(sum > eps);
+        return !(sum > eps) || AllWalkedBack(ring);
+    }
+
+    // Whether every edge of the ring is walked the other way as often (by points): the ring is
+    // made of slits only and its winding number is 0 everywhere, although its loops may have
+    // area. The shared edges of a block of touching holes leave such a ring.
+    static bool AllWalkedBack(Node const* ring) {
+        std::vector<std::pair<int, int>> edges;
+        Node const* x = ring;
+        do {
+            edges.push_back({ItemPnt(x->m_value), ItemPnt(x->m_next->m_value)});
+            x = x->m_next;
+        } while (x != ring);
+        std::vector<std::pair<int, int>> back(edges.size());
+        for (size_t i = 0; i < edges.size(); ++i) back[i] = {edges[i].second, edges[i].first};
+        std::sort(edges.begin(), edges.end());
+        std::sort(back.begin(), back.end());
+        return edges == back;
     }
 
     // Takes out the nodes that add no area: the second of two at one place, and the tip of a
