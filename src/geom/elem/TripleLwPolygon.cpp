@@ -146,8 +146,21 @@ public:
         EarBox<T> const box(a, b, c);
         int const x0 = CellX(box.lo.x), x1 = CellX(box.hi.x);
         int const y0 = CellY(box.lo.y), y1 = CellY(box.hi.y);
+        // Row by row, only the cells the triangle (widened by the slack) reaches: a long thin
+        // ear across the polygon covers few of the cells of its box.
+        double const slack = double(EarSlack<T>());
+        double const reach =
+            2 * slack +
+            1e-9 * (1 +
+                    std::fmax(std::fmax(std::fabs(double(box.lo.x)), std::fabs(double(box.hi.x))),
+                              std::fmax(std::fabs(double(box.lo.y)), std::fabs(double(box.hi.y)))));
         for (int cy = y0; cy <= y1; ++cy) {
-            for (int cx = x0; cx <= x1; ++cx) {
+            double const bandLo = m_y0 + cy * m_cell - reach;
+            double const bandHi = m_y0 + (cy + 1) * m_cell + reach;
+            double lo = 0, hi = 0;
+            if (!TriangleSpan(a, b, c, bandLo, bandHi, lo, hi)) continue;
+            int const cxA = std::max(x0, CellX(lo - reach)), cxB = std::min(x1, CellX(hi + reach));
+            for (int cx = cxA; cx <= cxB; ++cx) {
                 int const cell = cy * m_gx + cx;
                 for (int e = m_cellFirst[cell]; e < m_cellFirst[cell + 1]; ++e) {
                     int const k = m_cellItems[e];
@@ -188,12 +201,35 @@ private:
         }
     }
 
-    int CellX(T x) const {
-        double const f = std::floor((double(x) - m_x0) / m_cell);
+    // The x range of the triangle a, b, c over the band of y from lo to hi; false when it does
+    // not reach the band.
+    static bool TriangleSpan(Vec2<T> const& a, Vec2<T> const& b, Vec2<T> const& c, double lo,
+                             double hi, double& xlo, double& xhi) {
+        xlo = std::numeric_limits<double>::infinity();
+        xhi = -xlo;
+        Vec2<T> const* const v[4] = {&a, &b, &c, &a};
+        for (int k = 0; k < 3; ++k) {
+            double const ux = v[k]->x, uy = v[k]->y, wx = v[k + 1]->x, wy = v[k + 1]->y;
+            if (uy >= lo && uy <= hi) {
+                xlo = std::fmin(xlo, ux);
+                xhi = std::fmax(xhi, ux);
+            }
+            for (double const line : {lo, hi}) {
+                if ((uy - line) * (wy - line) >= 0) continue;
+                double const x = ux + (line - uy) * (wx - ux) / (wy - uy);
+                xlo = std::fmin(xlo, x);
+                xhi = std::fmax(xhi, x);
+            }
+        }
+        return xlo <= xhi;
+    }
+
+    int CellX(double x) const {
+        double const f = std::floor((x - m_x0) / m_cell);
         return f < 0 ? 0 : (f >= m_gx ? m_gx - 1 : int(f));
     }
-    int CellY(T y) const {
-        double const f = std::floor((double(y) - m_y0) / m_cell);
+    int CellY(double y) const {
+        double const f = std::floor((y - m_y0) / m_cell);
         return f < 0 ? 0 : (f >= m_gy ? m_gy - 1 : int(f));
     }
 
