@@ -467,7 +467,7 @@ TYPED_TEST(IhToLwPolFncTest, IndexedSearchGivesThePlainScansBridges) {
     using F = TypeParam;
     using T = typename F::Real;
     int compared = 0;
-    for (unsigned seed = 1; seed <= 30; ++seed) {
+    for (unsigned seed = 1; seed <= 80; ++seed) {
         for (bool snapped : {false, true}) {
             SCOPED_TRACE(testing::Message() << "seed " << seed << (snapped ? ", snapped" : ""));
             Shape const s = RandomHoledPolygon(seed, snapped);
@@ -483,7 +483,7 @@ TYPED_TEST(IhToLwPolFncTest, IndexedSearchGivesThePlainScansBridges) {
             ++compared;
         }
     }
-    EXPECT_GE(compared, 50); // nearly every polygon is bridged by the plain rules
+    EXPECT_GE(compared, 140); // nearly every polygon is bridged by the plain rules
 }
 
 // Square holes of side 2 on a grid of cells inside a square outline, touching each other at
