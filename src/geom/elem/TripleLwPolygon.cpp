@@ -147,19 +147,26 @@ public:
         int const x0 = CellX(box.lo.x), x1 = CellX(box.hi.x);
         int const y0 = CellY(box.lo.y), y1 = CellY(box.hi.y);
         // Row by row, only the cells the triangle (widened by the slack) reaches: a long thin
-        // ear across the polygon covers few of the cells of its box.
-        double const slack = double(EarSlack<T>());
-        double const reach =
-            2 * slack +
-            1e-9 * (1 +
-                    std::fmax(std::fmax(std::fabs(double(box.lo.x)), std::fabs(double(box.hi.x))),
-                              std::fmax(std::fabs(double(box.lo.y)), std::fabs(double(box.hi.y)))));
+        // ear across the polygon covers few of the cells of its box. Narrow boxes are scanned
+        // whole, which costs less than finding the triangle's span.
+        bool const wide = x1 - x0 >= kWideBox;
+        double reach = 0;
+        if (wide) {
+            double const far =
+                std::max(std::max(std::fabs(double(box.lo.x)), std::fabs(double(box.hi.x))),
+                         std::max(std::fabs(double(box.lo.y)), std::fabs(double(box.hi.y))));
+            reach = 2 * double(EarSlack<T>()) + 1e-9 * (1 + far);
+        }
         for (int cy = y0; cy <= y1; ++cy) {
-            double const bandLo = m_y0 + cy * m_cell - reach;
-            double const bandHi = m_y0 + (cy + 1) * m_cell + reach;
-            double lo = 0, hi = 0;
-            if (!TriangleSpan(a, b, c, bandLo, bandHi, lo, hi)) continue;
-            int const cxA = std::max(x0, CellX(lo - reach)), cxB = std::min(x1, CellX(hi + reach));
+            int cxA = x0, cxB = x1;
+            if (wide) {
+                double const bandLo = m_y0 + cy * m_cell - reach;
+                double const bandHi = m_y0 + (cy + 1) * m_cell + reach;
+                double lo = 0, hi = 0;
+                if (!TriangleSpan(a, b, c, bandLo, bandHi, lo, hi)) continue;
+                cxA = std::max(x0, CellX(lo - reach));
+                cxB = std::min(x1, CellX(hi + reach));
+            }
             for (int cx = cxA; cx <= cxB; ++cx) {
                 int const cell = cy * m_gx + cx;
                 for (int e = m_cellFirst[cell]; e < m_cellFirst[cell + 1]; ++e) {
@@ -176,6 +183,9 @@ public:
     }
 
 private:
+    // Boxes spanning at least this many more columns are scanned by the triangle's span.
+    static constexpr int kWideBox = 4;
+
     DynamicArray<Vec2<T>> const& m_pos;
     DynamicArray<BStack<I>*> m_node;     // node of item k
     DynamicArray<unsigned char> m_alive; // whether item k's node is still in the ring
@@ -445,7 +455,9 @@ public:
         double sum = 0;
         for (Node const* x = ring->m_next; x->m_next != ring; x = x->m_next)
             sum += std::fabs((P(x) - o).Cross(P(x->m_next) - o));
-        return !(sum > eps) || AllWalkedBack(ring);
+        // Slits only: no area in all, every edge walked back (sorted only when the area is 0).
+        return !(sum > eps) ||
+               (!(std::fabs(Area(ring, ring->m_prev, nullptr)) > eps) && AllWalkedBack(ring));
     }
 
     // Whether every edge of the ring is walked the other way as often (by points): the ring is
