@@ -16,6 +16,7 @@
 #include <limits>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 // ---- Reading the loops of a source
 // ----------------------------------------------------------------
@@ -430,6 +431,7 @@ struct BridgeIndex {
     DynamicArray<unsigned char> treeUsable;   // per hole: its positions are finite
     DynamicArray<std::pair<T, int>> queue;    // the holes to try: (lower bound, hole)
     DynamicArray<std::pair<int, int>> sorted; // (point index, flat vertex), for numbering
+    DynamicArray<unsigned char> used;         // per flat vertex: a bridge ends there (rays)
 };
 
 // Holes up to this many vertices are scanned, larger ones searched through their kd-tree.
@@ -623,6 +625,170 @@ struct Bridger {
         }
     }
 
+    // ---- Holes the search leaves without a bridge
+
+    // The loop of flat vertex f.
+    int LoopOf(int f) const {
+        int const* const b = ix.first.m_buffer;
+        return int(std::upper_bound(b, b + ix.first.Length(), f) - b) - 1;
+    }
+
+    // Gives a bridge to each hole the search could not bridge (every vertex it offered was
+    // already a bridge end, or every candidate touched something), by a ray from the hole: the
+    // classic single ray. Holes are taken with the rightmost first, so that a hole whose ray
+    // meets another unbridged hole finds that one bridged on a later round.
+    void BridgeByRays(int holes) {
+        int const total = ix.first[holes + 1];
+        ix.used.ReAlloc(total);
+        for (int f = 0; f < total; ++f) ix.used[f] = 0;
+        std::vector<std::pair<double, int>> left;
+        for (int j = 0; j < holes; ++j) {
+            Rec const& rec = list[j];
+            if (rec.HasBridge()) {
+                ix.used[Flat(rec.endA.loop, rec.endA.position)] = 1;
+                ix.used[Flat(rec.endB.loop, rec.endB.position)] = 1;
+            } else if (L::VertCount(loops, j + 1) > 0) {
+                double x = -std::numeric_limits<double>::infinity();
+                for (int k = 0, h = L::VertCount(loops, j + 1); k < h; ++k)
+                    x = std::fmax(x, double(L::Pos(loops, j + 1, k).x));
+                left.push_back({-x, j});
+            }
+        }
+        std::sort(left.begin(), left.end());
+        for (bool progress = !left.empty(); progress;) {
+            progress = false;
+            for (auto& [key, j] : left)
+                if (j >= 0 && RayBridge(j)) {
+                    j = -1;
+                    progress = true;
+                }
+        }
+    }
+
+    bool LoopConnected(int l) const { return l == 0 || list[l - 1].HasBridge(); }
+
+    // Records the bridge from flat vertex fa (on a connected loop) to vertex m of hole j.
+    void Record(int j, int fa, int m, T len) {
+        Rec& rec = list[j];
+        int const la = LoopOf(fa);
+        rec.length = len;
+        rec.endA = IhPntI{la, fa - ix.first[la]};
+        rec.endB = IhPntI{j + 1, m};
+        CountEnds(rec, 1);
+        ix.used[fa] = 1;
+        ix.used[Flat(j + 1, m)] = 1;
+    }
+
+    // Tries the hole's vertices from the rightmost on (the first one nearly always serves).
+    // False when none gives a bridge, or when the ray meets a hole not yet bridged first.
+    bool RayBridge(int j) {
+        int const hl = j + 1;
+        int const h = L::VertCount(loops, hl);
+        std::vector<int> order(h);
+        for (int k = 0; k < h; ++k) order[k] = k;
+        std::stable_sort(order.begin(), order.end(), [&](int u, int v) {
+            return L::Pos(loops, hl, u).x > L::Pos(loops, hl, v).x;
+        });
+        for (int m : order)
+            if (RayBridgeFrom(j, m)) return true;
+        return false;
+    }
+
+    bool RayBridgeFrom(int j, int m) {
+        int const hl = j + 1;
+        int const fm = Flat(hl, m);
+        int const pm = ix.point[fm];
+        Vec2<T> const M = L::Pos(loops, hl, m);
+        double const mx = M.x, my = M.y;
+        int const loopsN = L::LoopCount(loops);
+        // The hole touches a connected loop at this point: a bridge of no length.
+        for (int l = 0; l < loopsN; ++l) {
+            if (l == hl || !LoopConnected(l)) continue;
+            for (int k = 0, n = L::VertCount(loops, l); k < n; ++k) {
+                int const f = Flat(l, k);
+                if (ix.point[f] == pm && !ix.used[f]) {
+                    Record(j, f, m, T(0));
+                    return true;
+                }
+            }
+        }
+        // The nearest edge the ray to +x meets, not counting the edges at the hole's vertex.
+        double hitX = std::numeric_limits<double>::infinity();
+        int hitLoop = -1, hitA = -1, hitB = -1;
+        for (int l = 0; l < loopsN; ++l) {
+            if (l == hl) continue;
+            for (int k = 0, n = L::VertCount(loops, l); k < n; ++k) {
+                int const k2 = k + 1 < n ? k + 1 : 0;
+                if (ix.point[Flat(l, k)] == pm || ix.point[Flat(l, k2)] == pm) continue;
+                Vec2<T> const& a = L::Pos(loops, l, k);
+                Vec2<T> const& b = L::Pos(loops, l, k2);
+                double const ay = a.y, by = b.y;
+                if (ay == by || my < std::fmin(ay, by) || my > std::fmax(ay, by)) continue;
+                double const x =
+                    ay == my ? double(a.x)
+                             : (by == my ? double(b.x)
+                                         : a.x + (my - ay) * (double(b.x) - a.x) / (by - ay));
+                if (x < mx || x >= hitX) continue;
+                hitX = x;
+                hitLoop = l;
+                hitA = k;
+                hitB = k2;
+            }
+        }
+        if (hitLoop < 0 || !LoopConnected(hitLoop)) return false;
+        // The visible vertex: the hit edge's end farther along the ray, unless vertices of the
+        // connected loops lie in the triangle of the hole's vertex, the hit and that end; then
+        // the one of them nearest in angle to the ray. Candidates are tried in that order
+        // until one is a free place whose bridge touches nothing.
+        Vec2<T> const& ea = L::Pos(loops, hitLoop, hitA);
+        Vec2<T> const& eb = L::Pos(loops, hitLoop, hitB);
+        int const pEnd = double(ea.x) >= double(eb.x) ? hitA : hitB;
+        Vec2<T> const& P = L::Pos(loops, hitLoop, pEnd);
+        double const px = P.x, py = P.y;
+        auto const inTriangle = [&](double x, double y) {
+            // The triangle M, (hitX, my), P, boundary included.
+            double const d1 = (hitX - mx) * (y - my);
+            double const d2 = (px - hitX) * (y - my) - (py - my) * (x - hitX);
+            double const d3 = (mx - px) * (y - py) - (my - py) * (x - px);
+            bool const neg = d1 < 0 || d2 < 0 || d3 < 0;
+            bool const pos = d1 > 0 || d2 > 0 || d3 > 0;
+            return !(neg && pos);
+        };
+        std::vector<std::pair<std::pair<double, double>, int>> cands;
+        auto const offer = [&](int f, double x, double y) {
+            double const dx = x - mx, dy = y - my;
+            double const ang = std::atan2(std::fabs(dy), dx);
+            cands.push_back({{ang, dx * dx + dy * dy}, f});
+        };
+        offer(Flat(hitLoop, pEnd), px, py);
+        double const lo = std::fmin(my, py), hi = std::fmax(my, py);
+        for (int l = 0; l < loopsN; ++l) {
+            if (l == hl || !LoopConnected(l)) continue;
+            for (int k = 0, n = L::VertCount(loops, l); k < n; ++k) {
+                if (l == hitLoop && k == pEnd) continue;
+                Vec2<T> const& v = L::Pos(loops, l, k);
+                double const x = v.x, y = v.y;
+                if (x < mx || x > std::fmax(hitX, px) || y < lo || y > hi) continue;
+                if (inTriangle(x, y)) offer(Flat(l, k), x, y);
+            }
+        }
+        std::stable_sort(cands.begin(), cands.end(),
+                         [](auto const& u, auto const& v) { return u.first < v.first; });
+        for (auto const& c : cands) {
+            int const f = c.second;
+            if (ix.used[f] || ix.point[f] == pm) continue;
+            int const l = LoopOf(f), k = f - ix.first[l];
+            Vec2<T> const& p1 = L::Pos(loops, l, k);
+            T const len = M.Dist(p1);
+            if (EdgeABIntersect<T, S>(loops, list, L::Pnt(loops, hl, m), L::Pnt(loops, l, k), M, p1,
+                                      len, tol, &grid))
+                continue;
+            Record(j, f, m, len);
+            return true;
+        }
+        return false;
+    }
+
     // Emits the vertices of loop l from position from onward, up to but not including stop
     // (the whole loop when they are equal).
     void EmitRun(DynamicArray<I>& out, int l, int from, int stop, int step) {
@@ -748,6 +914,9 @@ bool IhToLwPolFnc(DynamicArray<I>& out, S const& loops, bool align, T tol) {
         int const hh = L::VertCount(loops, m + 1);
         for (int c = 0; c < hh; ++c) b.BridgeFrom(m + 1, c);
     }
+
+    // Holes the search could not bridge: a ray each.
+    b.BridgeByRays(holes);
 
     // 5. The walk, into room reserved once.
     int const first = out.Length();

@@ -90,8 +90,13 @@ struct HConnect {
 // polygon's normal (AlignPolNormFnc), which may rotate and reverse it. tol is the distance
 // within which a bridge counts as touching a loop edge or another bridge.
 //
-// True on success. False when some hole gets no bridge (a hole without vertices, or one from
-// which every candidate touches an edge or a bridge): out then keeps the items appended
+// A hole the search leaves without a bridge (every vertex it offers is already a bridge end,
+// or every candidate touches something) gets one from a ray cast from its rightmost vertex to
+// the nearest edge of a connected loop, or of no length where it touches such a loop at a
+// place no bridge uses.
+//
+// True on success. False when some hole gets no bridge even so (a hole without vertices, or
+// one whose ray candidates all touch an edge or a bridge): out then keeps the items appended
 // before the walk ran out and is not aligned. False as well, with out untouched, for a loop
 // source that cannot be read (a missing outline or index list, index lists that do not match
 // their points, loop ranges outside the island's positions) and, with align set, for point

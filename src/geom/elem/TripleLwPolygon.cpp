@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -52,6 +53,41 @@ bool NeighbourIntoEar(BStack<I> const* x, DynamicArray<Vec2<T>> const& pos, int 
     return false;
 }
 
+// Whether the ear's triangle lies outside the polygon: asked only when the ring walks back
+// along both of the ear's edges at other occurrences of the tip's point (the shared edge of two
+// touching holes, a slit), so that the corner cannot tell on which side the polygon lies. No
+// node lies in the triangle and no edge enters it, so the winding number of the ring around
+// its centroid is the triangle's.
+template <class T, class I>
+bool EarOutside(BStack<I> const* tip, DynamicArray<Vec2<T>> const& pos, bool acw) {
+    Vec2<T> const& a = pos[tip->m_prev->m_index];
+    Vec2<T> const& b = pos[tip->m_index];
+    Vec2<T> const& c = pos[tip->m_next->m_index];
+    double const gx = (double(a.x) + b.x + c.x) / 3, gy = (double(a.y) + b.y + c.y) / 3;
+    int winding = 0;
+    BStack<I> const* x = tip;
+    do {
+        Vec2<T> const& u = pos[x->m_index];
+        Vec2<T> const& v = pos[x->m_next->m_index];
+        double const side = (double(v.x) - u.x) * (gy - u.y) - (double(v.y) - u.y) * (gx - u.x);
+        if (u.y <= gy) {
+            if (v.y > gy && side > 0) ++winding;
+        } else if (v.y <= gy && side < 0) {
+            --winding;
+        }
+        x = x->m_next;
+    } while (x != tip);
+    return acw ? winding <= 0 : winding >= 0;
+}
+
+// Notes which of the ear's edges the occurrence x of the tip's point walks back: P-R when the
+// node after x is at P's point, R-N when the node before it is at N's point.
+template <class I>
+void NoteWalkedBack(BStack<I> const* x, int pntP, int pntN, bool& backP, bool& backN) {
+    backP = backP || ItemPnt(x->m_next->m_value) == pntP;
+    backN = backN || ItemPnt(x->m_prev->m_value) == pntN;
+}
+
 // The ear test of the clipping loop, answering as TriangleIntersectWithRestPolygon without a
 // list does, but looking only at the nodes whose positions can lie in the ear's box (through
 // a grid of the positions) and at the other occurrences of the tip's point (through a cycle
@@ -95,12 +131,14 @@ public:
         int const kN = N->m_index;
 
         // Other occurrences of the tip's point.
+        bool backP = false, backN = false;
         if (pntR != pntP && pntR != pntN) {
             Vec2<T> const u = a - b;
             Vec2<T> const w = c - b;
             for (int k = m_same[kR]; k != kR; k = m_same[k]) {
                 if (!m_alive[k] || k == kP || k == kN) continue;
                 if (NeighbourIntoEar(m_node[k], m_pos, pntP, pntN, b, u, w, acw)) return true;
+                NoteWalkedBack(m_node[k], pntP, pntN, backP, backN);
             }
         }
 
@@ -108,8 +146,28 @@ public:
         EarBox<T> const box(a, b, c);
         int const x0 = CellX(box.lo.x), x1 = CellX(box.hi.x);
         int const y0 = CellY(box.lo.y), y1 = CellY(box.hi.y);
+        // Row by row, only the cells the triangle (widened by the slack) reaches: a long thin
+        // ear across the polygon covers few of the cells of its box. Narrow boxes are scanned
+        // whole, which costs less than finding the triangle's span.
+        bool const wide = x1 - x0 >= kWideBox;
+        double reach = 0;
+        if (wide) {
+            double const far =
+                std::max(std::max(std::fabs(double(box.lo.x)), std::fabs(double(box.hi.x))),
+                         std::max(std::fabs(double(box.lo.y)), std::fabs(double(box.hi.y))));
+            reach = 2 * double(EarSlack<T>()) + 1e-9 * (1 + far);
+        }
         for (int cy = y0; cy <= y1; ++cy) {
-            for (int cx = x0; cx <= x1; ++cx) {
+            int cxA = x0, cxB = x1;
+            if (wide) {
+                double const bandLo = m_y0 + cy * m_cell - reach;
+                double const bandHi = m_y0 + (cy + 1) * m_cell + reach;
+                double lo = 0, hi = 0;
+                if (!TriangleSpan(a, b, c, bandLo, bandHi, lo, hi)) continue;
+                cxA = std::max(x0, CellX(lo - reach));
+                cxB = std::min(x1, CellX(hi + reach));
+            }
+            for (int cx = cxA; cx <= cxB; ++cx) {
                 int const cell = cy * m_gx + cx;
                 for (int e = m_cellFirst[cell]; e < m_cellFirst[cell + 1]; ++e) {
                     int const k = m_cellItems[e];
@@ -121,10 +179,13 @@ public:
                 }
             }
         }
-        return false;
+        return backP && backN && EarOutside(tip, m_pos, acw);
     }
 
 private:
+    // Boxes spanning at least this many more columns are scanned by the triangle's span.
+    static constexpr int kWideBox = 4;
+
     DynamicArray<Vec2<T>> const& m_pos;
     DynamicArray<BStack<I>*> m_node;     // node of item k
     DynamicArray<unsigned char> m_alive; // whether item k's node is still in the ring
@@ -150,12 +211,35 @@ private:
         }
     }
 
-    int CellX(T x) const {
-        double const f = std::floor((double(x) - m_x0) / m_cell);
+    // The x range of the triangle a, b, c over the band of y from lo to hi; false when it does
+    // not reach the band.
+    static bool TriangleSpan(Vec2<T> const& a, Vec2<T> const& b, Vec2<T> const& c, double lo,
+                             double hi, double& xlo, double& xhi) {
+        xlo = std::numeric_limits<double>::infinity();
+        xhi = -xlo;
+        Vec2<T> const* const v[4] = {&a, &b, &c, &a};
+        for (int k = 0; k < 3; ++k) {
+            double const ux = v[k]->x, uy = v[k]->y, wx = v[k + 1]->x, wy = v[k + 1]->y;
+            if (uy >= lo && uy <= hi) {
+                xlo = std::fmin(xlo, ux);
+                xhi = std::fmax(xhi, ux);
+            }
+            for (double const line : {lo, hi}) {
+                if ((uy - line) * (wy - line) >= 0) continue;
+                double const x = ux + (line - uy) * (wx - ux) / (wy - uy);
+                xlo = std::fmin(xlo, x);
+                xhi = std::fmax(xhi, x);
+            }
+        }
+        return xlo <= xhi;
+    }
+
+    int CellX(double x) const {
+        double const f = std::floor((x - m_x0) / m_cell);
         return f < 0 ? 0 : (f >= m_gx ? m_gx - 1 : int(f));
     }
-    int CellY(T y) const {
-        double const f = std::floor((double(y) - m_y0) / m_cell);
+    int CellY(double y) const {
+        double const f = std::floor((y - m_y0) / m_cell);
         return f < 0 ? 0 : (f >= m_gy ? m_gy - 1 : int(f));
     }
 
@@ -214,11 +298,13 @@ bool TriangleIntersectWithRestPolygon(BStack<I>* tip, DynamicArray<Vec2<T>> cons
     int const pntN = ItemPnt(N->m_value);
     Vec2<T> const u = a - b;
     Vec2<T> const w = c - b;
+    bool backP = false, backN = false;
     for (BStack<I> const* x = N->m_next; x != P; x = x->m_next) {
         int const pntX = ItemPnt(x->m_value);
         if (pntX == pntP || pntX == pntN) continue;
         if (pntX == pntR) {
             if (NeighbourIntoEar(x, positions, pntP, pntN, b, u, w, acw)) return true;
+            NoteWalkedBack(x, pntP, pntN, backP, backN);
             continue;
         }
         Vec2<T> const& p = positions[x->m_index];
@@ -228,6 +314,7 @@ bool TriangleIntersectWithRestPolygon(BStack<I>* tip, DynamicArray<Vec2<T>> cons
         for (int j = 0; j < list->Length() && !known; ++j) known = ItemPnt((*list)[j]) == pntX;
         if (!known) list->Add(x->m_value, 4);
     }
+    if (backP && backN && EarOutside(tip, positions, acw)) return true;
     return list != nullptr && list->Length() > 0;
 }
 
@@ -257,6 +344,19 @@ struct EmitTriangle {
         ++count;
     }
 };
+
+// Whether a corner whose angle came out as 0 is a spike that adds no area. The angle is taken
+// from its cosine, which rounds to 1 below about 1.5e-8 radians; a corner that turned past the
+// straight tolerance can still be such a thin ear with real area (a hole 1e-7 beside the
+// outline leaves one), and dropping it would lose that sliver. Only a turn within the rounding
+// of the edges' lengths is taken for a spike.
+template <class T>
+bool IsSpike(Vec2<T> const& p, Vec2<T> const& r, Vec2<T> const& q, double cross) {
+    double const u = std::hypot(double(r.x) - p.x, double(r.y) - p.y);
+    double const v = std::hypot(double(q.x) - r.x, double(q.y) - r.y);
+    constexpr double kSineRounding = 16.0 * std::numeric_limits<T>::epsilon();
+    return std::fabs(cross) <= kSineRounding * u * v;
+}
 
 // The clipping rules over the ring at cursor, n being its node count. Returns null when the
 // ring has been cut up entirely, otherwise a node of what is left once no ear could be cut
@@ -308,7 +408,7 @@ BStack<I>* ClipEars(BStack<I>* cursor, int n, Ears& ears, DynamicArray<Vec2<T>> 
             continue;
         }
         double const angle = Angle3pnt2D<T>(p, r, q);
-        if (angle == 0.0) {
+        if (angle == 0.0 && IsSpike(p, r, q, cross)) {
             cursor = ears.Remove(R); // a spike: dropped without a triangle
         } else if (angle > 3.1405926535897932) {
             cursor = N; // nearly straight: not cut
@@ -355,7 +455,26 @@ public:
         double sum = 0;
         for (Node const* x = ring->m_next; x->m_next != ring; x = x->m_next)
             sum += std::fabs((P(x) - o).Cross(P(x->m_next) - o));
-        return !(sum > eps);
+        // Slits only: no area in all, every edge walked back (sorted only when the area is 0).
+        return !(sum > eps) ||
+               (!(std::fabs(Area(ring, ring->m_prev, nullptr)) > eps) && AllWalkedBack(ring));
+    }
+
+    // Whether every edge of the ring is walked the other way as often (by points): the ring is
+    // made of slits only and its winding number is 0 everywhere, although its loops may have
+    // area. The shared edges of a block of touching holes leave such a ring.
+    static bool AllWalkedBack(Node const* ring) {
+        std::vector<std::pair<int, int>> edges;
+        Node const* x = ring;
+        do {
+            edges.push_back({ItemPnt(x->m_value), ItemPnt(x->m_next->m_value)});
+            x = x->m_next;
+        } while (x != ring);
+        std::vector<std::pair<int, int>> back(edges.size());
+        for (size_t i = 0; i < edges.size(); ++i) back[i] = {edges[i].second, edges[i].first};
+        std::sort(edges.begin(), edges.end());
+        std::sort(back.begin(), back.end());
+        return edges == back;
     }
 
     // Takes out the nodes that add no area: the second of two at one place, and the tip of a

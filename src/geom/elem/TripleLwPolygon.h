@@ -39,9 +39,11 @@ bool TripleLwPolygon(DynamicArray<Vec3<I>>& triangles, DynamicArray<Vec3<int>>* 
 // The ear test at ring node tip (with its previous node P and next node N): true when another
 // node of the ring lies in the triangle P, tip, N or on its edges (nodes of the same point as
 // P or N do not count), or when a second occurrence of the tip's point has a ring neighbour
-// pointing strictly into the ear's angle. With a list, every blocking item is appended once
-// per point instead and the result is whether the list is not empty. positions must hold an
-// entry for every node's index.
+// pointing strictly into the ear's angle, or when the ring walks back along both of the ear's
+// edges at other occurrences of the tip's point and the triangle lies outside the ring (by its
+// winding number: two holes sharing an edge leave such a fold). With a list, every blocking
+// item is appended once per point instead and the result is whether the list is not empty.
+// positions must hold an entry for every node's index.
 template <class T, class I>
 bool TriangleIntersectWithRestPolygon(BStack<I>* tip, DynamicArray<Vec2<T>> const& positions,
                                       DynamicArray<I>* list, bool acw);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <numbers>
 #include <random>
 #include <set>
@@ -466,7 +467,7 @@ TYPED_TEST(IhToLwPolFncTest, IndexedSearchGivesThePlainScansBridges) {
     using F = TypeParam;
     using T = typename F::Real;
     int compared = 0;
-    for (unsigned seed = 1; seed <= 30; ++seed) {
+    for (unsigned seed = 1; seed <= 80; ++seed) {
         for (bool snapped : {false, true}) {
             SCOPED_TRACE(testing::Message() << "seed " << seed << (snapped ? ", snapped" : ""));
             Shape const s = RandomHoledPolygon(seed, snapped);
@@ -482,7 +483,130 @@ TYPED_TEST(IhToLwPolFncTest, IndexedSearchGivesThePlainScansBridges) {
             ++compared;
         }
     }
-    EXPECT_GE(compared, 50); // nearly every polygon is bridged by the plain rules
+    EXPECT_GE(compared, 140); // nearly every polygon is bridged by the plain rules
+}
+
+// Square holes of side 2 on a grid of cells inside a square outline, touching each other at
+// edges and corners wherever neighbouring cells are taken, the whole turned about the origin:
+// blocks where every vertex of a hole is shared with other holes, so that the plain rules may
+// find no bridge for some hole.
+Shape TouchingSquareHoles(unsigned seed) {
+    std::mt19937 rng(seed);
+    Shape s;
+    std::map<std::pair<int, int>, int> ids;
+    auto const id = [&](int x, int y) {
+        auto [it, fresh] = ids.try_emplace({x, y}, int(s.pts.size()));
+        if (fresh) s.pts.push_back({double(x), double(y)});
+        return it->second;
+    };
+    s.loops.push_back({id(0, 0), id(12, 0), id(12, 12), id(0, 12)});
+    std::set<std::pair<int, int>> cells;
+    int const holes = 4 + int(rng() % 30);
+    for (int h = 0; h < holes; ++h) {
+        int const x = 1 + int(rng() % 5), y = 1 + int(rng() % 5);
+        if (!cells.insert({x, y}).second) continue;
+        int const X = 2 * x - 1, Y = 2 * y - 1; // clockwise
+        s.loops.push_back({id(X, Y), id(X, Y + 2), id(X + 2, Y + 2), id(X + 2, Y)});
+    }
+    double const a = double(rng() % 1000) / 1000.0 * 2 * std::numbers::pi;
+    for (auto& p : s.pts)
+        p = {std::cos(a) * p.first - std::sin(a) * p.second,
+             std::sin(a) * p.first + std::cos(a) * p.second};
+    return s;
+}
+
+// The checks of a bridged list that still hold where holes share edges (and a bridge may run
+// along a shared edge): every loop's vertices are in the list as often as the loops have
+// them, plus the two ends of each bridge of some length; the list encloses the shape's area;
+// every step that is no loop edge is walked back once, as a bridge is.
+void ExpectBridgedTouchingHoles(Shape const& s, DynamicArray<int> const& out) {
+    std::map<int, int> want;
+    std::multiset<std::pair<int, int>> edges;
+    int holes = 0;
+    for (auto const& l : s.loops) {
+        for (size_t i = 0; i < l.size(); ++i) {
+            ++want[l[i]];
+            edges.insert({l[i], l[(i + 1) % l.size()]});
+        }
+        ++holes;
+    }
+    --holes;
+    std::map<int, int> got;
+    std::multiset<std::pair<int, int>> extra;
+    int const n = out.Length();
+    for (int k = 0; k < n; ++k) {
+        ++got[out[k]];
+        std::pair<int, int> const st{out[k], out[(k + 1) % n]};
+        auto const it = edges.find(st);
+        if (it != edges.end())
+            edges.erase(it);
+        else
+            extra.insert(st);
+    }
+    EXPECT_TRUE(edges.empty()) << edges.size() << " loop edges not walked";
+    int added = 0;
+    for (auto const& [p, c] : got) {
+        EXPECT_GE(c, want[p]) << "point " << p;
+        added += c - want[p];
+    }
+    EXPECT_EQ(added % 2, 0);
+    EXPECT_LE(added, 2 * holes);
+    for (auto const& st : extra)
+        EXPECT_EQ(extra.count({st.second, st.first}), 1u)
+            << "step " << st.first << "-" << st.second << " is not walked back";
+    double area = 0;
+    for (int k = 0; k < n; ++k) {
+        auto const& p = s.pts[out[k]];
+        auto const& q = s.pts[out[(k + 1) % n]];
+        area += (p.first * q.second - p.second * q.first) / 2;
+    }
+    EXPECT_NEAR(area, bridge_test::ShapeArea(s), 1e-6 * (1 + std::abs(bridge_test::ShapeArea(s))));
+}
+
+TYPED_TEST(IhToLwPolFncTest, HolesThePlainRulesCannotBridgeGetARay) {
+    using F = TypeParam;
+    using T = typename F::Real;
+    int rays = 0;
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        Shape const s = TouchingSquareHoles(seed);
+        Wrapped<F> w(s);
+        DynamicArray<int> want;
+        bool const plain = ReferenceBridging<T>(want, w.wrap, T(sizeof(T) == 4 ? 1e-5 : 1e-10));
+        DynamicArray<int> got;
+        ASSERT_TRUE(w.Bridge(got, false));
+        ExpectBridgedTouchingHoles(s, got);
+        if (plain)
+            EXPECT_EQ(bridge_test::Vec(got), bridge_test::Vec(want)); // no ray: the same bridges
+        else
+            ++rays;
+    }
+    EXPECT_GE(rays, 3);
+
+    // The block of four by four holes of the triangulation corpus, turned by 0.7: the plain
+    // rules leave the hole at (3..5, 5..7) without a bridge in double, all its corners being
+    // bridge ends.
+    Shape grid;
+    std::map<std::pair<int, int>, int> ids;
+    double const co = std::cos(0.7), si = std::sin(0.7);
+    auto const id = [&](int x, int y) {
+        auto [it, fresh] = ids.try_emplace({x, y}, int(grid.pts.size()));
+        if (fresh) grid.pts.push_back({co * x - si * y, si * x + co * y});
+        return it->second;
+    };
+    grid.loops.push_back({id(0, 0), id(10, 0), id(10, 10), id(0, 10)});
+    for (int x = 1; x < 9; x += 2)
+        for (int y = 1; y < 9; y += 2)
+            grid.loops.push_back({id(x, y + 2), id(x + 2, y + 2), id(x + 2, y), id(x, y)});
+    Wrapped<F> w(grid);
+    DynamicArray<int> plainList;
+    bool const plain = ReferenceBridging<T>(plainList, w.wrap, T(sizeof(T) == 4 ? 1e-5 : 1e-10));
+    if constexpr (sizeof(T) == sizeof(double)) {
+        EXPECT_FALSE(plain); // in float they find one
+    }
+    DynamicArray<int> out;
+    ASSERT_TRUE(w.Bridge(out, false));
+    ExpectBridgedTouchingHoles(grid, out);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -83,7 +84,12 @@ void ReferenceClip(DynamicArray<Vec3<I>>& tris, DynamicArray<Vec2<T>> const& pos
             continue;
         }
         double const angle = Angle3pnt2D<T>(p, r, q);
-        if (angle == 0.0) {
+        // A zero angle is a spike only when the turn is within the rounding of the edges'
+        // lengths; a thinner ear with real area is cut.
+        double const lengths = std::hypot(double(r.x) - p.x, double(r.y) - p.y) *
+                               std::hypot(double(q.x) - r.x, double(q.y) - r.y);
+        if (angle == 0.0 &&
+            std::fabs(cross) <= 16.0 * std::numeric_limits<T>::epsilon() * lengths) {
             cur = BStack<I>::DeleteItem(R);
         } else if (angle > 3.1405926535897932) {
             cur = N;
@@ -317,6 +323,63 @@ TYPED_TEST(TripleLwPolygonTest, SecondOccurrenceOfTipPointingIntoEar) {
     BStack<int>* r2 = new BStack<int>(it2.m_buffer, it2.Length());
     EXPECT_TRUE((TriangleIntersectWithRestPolygon<T, int>(r2, p2, nullptr, true)));
     delete r2;
+}
+
+TYPED_TEST(TripleLwPolygonTest, EarBetweenEdgesWalkedBackIsCutOnlyInside) {
+    using T = TypeParam;
+    // What is left of two holes sharing an edge: (10,2) -> (6,2) -> (6,6) -> (6,2), no area.
+    // At the second (6,2) the ear (6,6), (6,2), (10,2) has both edges walked back by the first
+    // (6,2); the triangle is hole, not polygon.
+    auto const pos = Positions<T>({{10, 2}, {6, 2}, {6, 6}, {6, 2}});
+    DynamicArray<int> items = Items(std::vector<int>{9, 6, 5, 6});
+    BStack<int>* ring = new BStack<int>(items.m_buffer, items.Length());
+    BStack<int>* const tip = ring->m_prev;
+    ASSERT_EQ(tip->m_index, 3);
+    EXPECT_TRUE((TriangleIntersectWithRestPolygon<T, int>(tip, pos, nullptr, true)));
+    delete ring;
+    DynamicArray<Vec3<int>> tris;
+    TripleLwPolygon<T, int>(tris, nullptr, pos, items, e_CwAcw(1));
+    EXPECT_EQ(tris.Length(), 0);
+
+    // A bent bridge (4,4) -> (8,4) -> (8,8) from the outline's corner to a hole, walked both
+    // ways: the ear at its bend lies between the two walks too, but inside the outline.
+    Shape const s{
+        {{0, 0}, {4, 4}, {8, 4}, {8, 8}, {8, 10}, {10, 10}, {10, 8}, {12, 0}, {12, 12}, {0, 12}},
+        {{0, 1, 2, 3, 4, 5, 6, 3, 2, 1, 0, 7, 8, 9}}};
+    DynamicArray<Vec2<T>> bent;
+    for (int i : s.loops[0]) bent.Add(Vec2<T>(T(s.pts[i].first), T(s.pts[i].second)), 16);
+    DynamicArray<int> bentItems = Items(s.loops[0]);
+    BStack<int>* r2 = new BStack<int>(bentItems.m_buffer, bentItems.Length());
+    EXPECT_FALSE(
+        (TriangleIntersectWithRestPolygon<T, int>(r2->m_next->m_next, bent, nullptr, true)));
+    delete r2;
+    DynamicArray<Vec3<int>> t2;
+    DynamicArray<Vec3<int>> i2;
+    EXPECT_TRUE((TripleLwPolygon<T, int>(t2, &i2, bent, bentItems, e_CwAcw(1))));
+    double sum = 0;
+    for (int k = 0; k < i2.Length(); ++k) {
+        EXPECT_GE(TriArea(bent, i2[k]), -1e-9);
+        sum += TriArea(bent, i2[k]);
+    }
+    EXPECT_NEAR(sum, 144.0 - 4.0, 1e-4);
+}
+
+TEST(TripleLwPolygon, ThinEarIsCutNotDropped) {
+    // A hole 1e-7 beside the outline's left side, bridged, with the outline's corner (10,10)
+    // doubled: the ear (0,10), (1e-7,2), (1e-7,8) turns by 1.25e-8 radians, an angle whose
+    // cosine rounds to 1. It has an area of 3e-7 and must be cut, not dropped as a spike.
+    std::vector<std::pair<double, double>> const pts = {{0, 0},  {10, 0}, {10, 10},  {10, 10},
+                                                        {0, 10}, {0, 0},  {1e-7, 2}, {1e-7, 8},
+                                                        {5, 8},  {5, 2},  {5, 2},    {1e-7, 2}};
+    auto const pos = Positions<double>(pts);
+    DynamicArray<int> items = Items(std::vector<int>{0, 1, 2, 2, 3, 0, 7, 4, 5, 6, 6, 7});
+    DynamicArray<Vec3<int>> tris;
+    DynamicArray<Vec3<int>> idx;
+    EXPECT_TRUE((TripleLwPolygon<double, int>(tris, &idx, pos, items, e_CwAcw(1))));
+    double sum = 0;
+    for (int k = 0; k < idx.Length(); ++k) sum += TriArea(pos, idx[k]);
+    double const want = 100.0 - (5.0 - 1e-7) * 6.0;
+    EXPECT_NEAR(sum, want, 1e-12 * want);
 }
 
 // ---- Coverage of generated polygons ------------------------------------------------------------
