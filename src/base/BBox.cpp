@@ -3,56 +3,15 @@
 #include "base/BBox.h"
 
 #include "base/DynamicArray.h"
-#include "base/ObjectGrid.h"
-#include "geom/elem/PRef.h"
-#include "geom/elem/Points.h"
 
 #include <cmath>
 #include <type_traits>
 
 // ---- BBox --------------------------------------------------------------------------------------
 
-// The box of n positions pos(0) .. pos(n-1) with the rule of the pointer form of Set.
-template <class T, class Pos>
-static void SetFromPositions(BBox<T>& box, int n, Pos pos) {
-    if (n <= 0) return;
-    box.valid = true;
-    box.min = box.max = pos(0);
-    for (int k = 1; k < n; ++k) box.AddPnt(pos(k));
-}
-
 template <class T>
 void BBox<T>::Set(DynamicArray<Vec3<T>> const& pts) {
     Set(pts.m_buffer, pts.m_length);
-}
-
-template <class T>
-void BBox<T>::Set(Points<T> const& pts) {
-    auto const& recs = pts.m_pnts;
-    SetFromPositions(*this, recs.m_length, [&recs](int k) { return recs[k].m_pos; });
-}
-
-template <class T>
-void BBox<T>::Set(Points<T> const& pts, DynamicArray<int> const& idx) {
-    auto const& recs = pts.m_pnts;
-    SetFromPositions(*this, idx.m_length, [&recs, &idx](int k) { return recs[idx[k]].m_pos; });
-}
-
-template <class T>
-void BBox<T>::Set(Points<T> const& pts, ObjectGrid<PntPw<T>> const& grid) {
-    SetEmpty();
-    int const stored = pts.m_pnts.m_length;
-    for (int u = 0; u < grid.CountU(); ++u)
-        for (int v = 0; v < grid.CountV(); ++v) {
-            int const i = grid[u][v].m_pnt;
-            // A free reference names no stored point: reading index -1 would leave the store.
-            if (i >= 0 && i < stored) AddPnt(pts.m_pnts[i].m_pos);
-        }
-}
-
-template <class T>
-void BBox<T>::AddPnt(Pnt<T> const& p) {
-    AddPnt(p.m_pos);
 }
 
 template <class T>

@@ -21,14 +21,6 @@
 
 template <class T>
 class DynamicArray;
-template <class T>
-class ObjectGrid;
-template <class T>
-struct Pnt;
-template <class T>
-class Points;
-template <class T>
-class PntPw;
 template <class T, int N, int C>
 struct StaticArray;
 
@@ -61,14 +53,7 @@ public:
     }
     // The same over the points of an array; an empty array changes nothing.
     void Set(DynamicArray<Vec3<T>> const& pts);
-    // The same over the positions of all stored points, in store order.
-    void Set(Points<T> const& pts);
-    // The same over the positions of the stored points that idx lists, in list order.
-    void Set(Points<T> const& pts, DynamicArray<int> const& idx);
-    // The empty extent grown by the stored points that a net of weighted references names, row
-    // by row. References that name no stored point (index -1) add nothing; an empty net leaves
-    // the empty extent.
-    void Set(Points<T> const& pts, ObjectGrid<PntPw<T>> const& grid);
+    // (The forms over a point store are free functions beside the store, geom/elem/Points.h.)
 
     // The box of two points, valid.
     void Set2Pnt(Vec3<T> const& a, Vec3<T> const& b) {
@@ -87,8 +72,6 @@ public:
             if (p[a] < min[a]) min[a] = p[a];
         }
     }
-    // Grows the box by the position of a stored point.
-    void AddPnt(Pnt<T> const& p);
     // Grows the box by b's corners (an inverted b, such as the empty extent, adds nothing).
     void AddBox(BBox const& b) {
         for (int a = 0; a < 3; ++a) {

@@ -7,7 +7,6 @@
 #include "base/Line.h"
 #include "base/StaticArray.h"
 #include "base/VectorArray.h"
-#include "geom/elem/Points.h"
 
 #include <array>
 #include <cmath>
@@ -178,28 +177,6 @@ void CSys<T>::CalcPntsCsToWorld(Pts3& a) const {
 }
 
 template <class T>
-void CSys<T>::CalcPntsCsToWorld(Points<T>& pts) const {
-    DynamicArray<Pnt<T>>& recs = pts.m_pnts;
-    for (int m = 0; m < recs.Length(); ++m) CalcPntCsToWorld(recs[m].m_pos, recs[m].m_pos);
-}
-
-template <class T>
-void CSys<T>::CalcPntsWorldToCs(Points<T>& pts) const {
-    DynamicArray<Pnt<T>>& recs = pts.m_pnts;
-    for (int m = 0; m < recs.Length(); ++m) CalcPntWorldToCs(recs[m].m_pos, recs[m].m_pos);
-}
-
-template <class T>
-void CSys<T>::CalcPntsWorldToCs(Points<T>& out, Points<T> const& in) const {
-    int const n = in.m_pnts.Length();
-    int const old = out.m_pnts.Length();
-    out.m_pnts.ReAlloc(n);
-    // Records the store gains would otherwise hold whatever the allocation left in them.
-    for (int m = old; m < n; ++m) out.m_pnts[m] = Pnt<T>();
-    for (int m = 0; m < n; ++m) CalcPntWorldToCs(out.m_pnts[m].m_pos, in.m_pnts[m].m_pos);
-}
-
-template <class T>
 void CSys<T>::CalcPntsWorldToCs(Pts3& out, Pts3 const& in) const {
     int const n = in.Length();
     out.ReAlloc(n);
@@ -211,14 +188,6 @@ void CSys<T>::CalcPntsWorldToCs(Pts2& out2, Pts3 const& in) const {
     int const n = in.Length();
     out2.ReAlloc(n);
     for (int m = 0; m < n; ++m) CalcPntWorldToCs(out2[m], in[m]);
-}
-
-template <class T>
-void CSys<T>::CalcPntsWorldToCs(Pts2& out2, Points<T> const& pts,
-                                DynamicArray<int> const& idx) const {
-    int const n = idx.Length();
-    out2.ReAlloc(n);
-    for (int m = 0; m < n; ++m) CalcPntWorldToCs(out2[m], pts.m_pnts[idx[m]].m_pos);
 }
 
 template <class T>
@@ -255,12 +224,6 @@ template <class T>
 void CSys<T>::CalcBoxWorldToCs(BBox<T>& box, Corners const& a) const {
     BoxOf(
         box, [&a](int m) { return a[m]; }, a.Length(), true);
-}
-
-template <class T>
-void CSys<T>::CalcBoxWorldToCs(BBox<T>& box, Points<T> const& a) const {
-    BoxOf(
-        box, [&a](int m) { return a.m_pnts[m].m_pos; }, a.m_pnts.Length(), true);
 }
 
 template <class T>

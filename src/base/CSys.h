@@ -30,8 +30,6 @@ template <class T>
 class DynamicArray;
 template <class V, class T>
 class VectorArray;
-template <class T>
-class Points;
 template <class T, int N, int C>
 struct StaticArray;
 template <class T>
@@ -121,17 +119,12 @@ public:
     void CalcCSysCsToWorld(CSys& f) const { CalcCSysCsToWorld(f, f); }
     void CalcCSysWorldToCs(CSys& out, CSys const& f) const;
 
-    // Point arrays and stores, each point converted into itself (in place) or into out, which
-    // takes the input's count. The store forms write only the positions of the records; records
-    // that out gains are fresh ones (the defaults of Pnt<T>).
+    // Point arrays, each point converted into itself (in place) or into out, which takes the
+    // input's count. (The forms over a point store, here and below, are free functions beside
+    // the store, geom/elem/Points.h.)
     void CalcPntsCsToWorld(Pts3& a) const;
-    void CalcPntsCsToWorld(Points<T>& pts) const;
-    void CalcPntsWorldToCs(Points<T>& pts) const;
-    void CalcPntsWorldToCs(Points<T>& out, Points<T> const& in) const;
     void CalcPntsWorldToCs(Pts3& out, Pts3 const& in) const;
     void CalcPntsWorldToCs(Pts2& out2, Pts3 const& in) const;
-    // Entry m of out2 is the local (x, y) of stored point idx[m] (indexes are not checked).
-    void CalcPntsWorldToCs(Pts2& out2, Points<T> const& pts, DynamicArray<int> const& idx) const;
     // World -> local with z set to 0.
     void CalculatePntsWorldToCs_XY(Pts3& out, Pts3 const& in) const;
 
@@ -139,7 +132,6 @@ public:
     // empty extent, marked valid, and grows by each converted point.
     void CalcBoxWorldToCs(BBox<T>& box, Pts3 const& a) const;
     void CalcBoxWorldToCs(BBox<T>& box, Corners const& a) const;
-    void CalcBoxWorldToCs(BBox<T>& box, Points<T> const& a) const;
     void CalcBoxCsToWorld(BBox<T>& box, Corners const& a) const;
 
     // ---- Frame algebra -------------------------------------------------------------------------
@@ -267,11 +259,6 @@ public:
     // bottom (z = min.z) face of a frame-local box, in world coordinates.
     void OutlineBOXtop(Pts3& out, BBox<T> const& box) const;
     void OutlineBOXbottom(Pts3& out, BBox<T> const& box) const;
-
-    // Mirrors every stored position across the plane through p0 that contains the direction
-    // p0 -> p1 and the axis k. Nothing moves when that plane is undefined (p0 = p1, or p1 - p0
-    // along k).
-    void MirrorPnts(Points<T>& pts, V3 const& p0, V3 const& p1) const;
 
     // Offsets the world polyline src in the XY plane by d along w = Unit(k × edge direction),
     // with mitred corners (each offset edge parallel to its source edge); a closed src (last

@@ -7,7 +7,6 @@
 #include "base/CwAcw.h"
 #include "base/Line.h"
 #include "base/VectorArray.h"
-#include "geom/elem/Points.h"
 
 #include <cmath>
 #include <numbers>
@@ -251,20 +250,6 @@ void CSys<T>::OutlineBOXbottom(Pts3& out, BBox<T> const& box) const {
     OutlineBox(out, box, box.min.z);
 }
 
-template <class T>
-void CSys<T>::MirrorPnts(Points<T>& pts, V3 const& p0, V3 const& p1) const {
-    V3 const u = (p1 - p0).Unit();
-    V3 const n = k.Cross(u).Unit();
-    T const nn = n.Dot(n);
-    if (nn == T(0)) return;
-    V3 const base = p0;
-    DynamicArray<Pnt<T>>& recs = pts.m_pnts;
-    for (int m = 0; m < recs.Length(); ++m) {
-        V3& p = recs[m].m_pos;
-        p = p - n * (T(2) * ((p - base).Dot(n) / nn));
-    }
-}
-
 // The mitre direction at b of the path a -> b -> c and the factor 1 / cos(half the turn) by
 // which a parallel offset stretches along it; computed in double for both frame types.
 template <class T>
@@ -350,7 +335,6 @@ void CSys<T>::Offset(Pts3& out1, Pts3& out2, Pts3 const& src, int lrc, T d) cons
     template void CSys<T>::OutlineBox(VectorArray<Vec3<T>, T>&, BBox<T> const&, T) const;          \
     template void CSys<T>::OutlineBOXtop(VectorArray<Vec3<T>, T>&, BBox<T> const&) const;          \
     template void CSys<T>::OutlineBOXbottom(VectorArray<Vec3<T>, T>&, BBox<T> const&) const;       \
-    template void CSys<T>::MirrorPnts(Points<T>&, Vec3<T> const&, Vec3<T> const&) const;           \
     template void CSys<T>::Offset(VectorArray<Vec3<T>, T>&, VectorArray<Vec3<T>, T>&,              \
                                   VectorArray<Vec3<T>, T> const&, int, T) const;
 

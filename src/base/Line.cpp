@@ -1,7 +1,6 @@
 #include "base/Line.h"
 
 #include "base/BRay.h"
-#include "geom/elem/Points.h"
 
 #include <cmath>
 #include <numbers>
@@ -113,12 +112,6 @@ static bool PolygonNormal(DynamicArray<int> const& idx, Vec3<T>& n, T tol, Pos c
     return CalcSurfNormFnc(n, pos(idx[0]), pos(idx[1]), pos(idx[k - 1]), tol);
 }
 
-bool CalcSurfNormFnc(Points<double> const& pts, DynamicArray<int> const& idx, Vec3<double>& n,
-                     double tol) {
-    return PolygonNormal(idx, n, tol,
-                         [&pts](int i) -> Vec3<double> const& { return pts.m_pnts[i].m_pos; });
-}
-
 template <class T>
 bool CalcSurfNormFnc(VectorArray<Vec3<T>, T> const& pts, DynamicArray<int> const& idx, Vec3<T>& n,
                      T tol) {
@@ -139,13 +132,6 @@ T Arc3PntLength(Vec3<T> const& a, Vec3<T> const& m, Vec3<T> const& b) {
     T half = std::asin(sine);
     if (s > h) half = T(std::numbers::pi) - half;
     return half * (k / s); // k / s is the diameter
-}
-
-double AreaTriangle(Points<double> const& pts, Vec3<int> const& idx) {
-    Vec3<double> const& p0 = pts.m_pnts[idx.x].m_pos;
-    Vec3<double> const& p1 = pts.m_pnts[idx.y].m_pos;
-    Vec3<double> const& p2 = pts.m_pnts[idx.z].m_pos;
-    return 0.5 * (p0 - p1).Cross(p2 - p1).Length();
 }
 
 // ---- Collinearity and mitres -------------------------------------------------------------------

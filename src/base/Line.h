@@ -16,9 +16,6 @@
 #include "base/Vec3.h"
 #include "base/VectorArray.h"
 
-template <class T>
-class Points;
-
 // The single-precision 1e-5 of the line determinants and normal lengths, as a double.
 inline constexpr double s_eps5 = static_cast<double>(1e-5f);
 
@@ -156,9 +153,8 @@ template <class T>
 bool CalcSurfNormFnc(Vec3<T>& n, Vec3<T> const& p0, Vec3<T> const& p1, Vec3<T> const& p2, T tol);
 
 // The same over a polygon given by indexes: the points at the first, the second and the last
-// index. Fewer than three indexes: n becomes the zero vector and the result is false.
-bool CalcSurfNormFnc(Points<double> const& pts, DynamicArray<int> const& idx, Vec3<double>& n,
-                     double tol);
+// index. Fewer than three indexes: n becomes the zero vector and the result is false. (The form
+// over a point store is beside the store, geom/elem/Points.h.)
 template <class T>
 bool CalcSurfNormFnc(VectorArray<Vec3<T>, T> const& pts, DynamicArray<int> const& idx, Vec3<T>& n,
                      T tol);
@@ -168,9 +164,6 @@ bool CalcSurfNormFnc(VectorArray<Vec3<T>, T> const& pts, DynamicArray<int> const
 // is below 1e-10.
 template <class T>
 T Arc3PntLength(Vec3<T> const& a, Vec3<T> const& m, Vec3<T> const& b);
-
-// The area of the triangle of the three stored points whose indexes are x, y and z.
-double AreaTriangle(Points<double> const& pts, Vec3<int> const& idx);
 
 // The unsigned angle at o between a and b in [0, pi]; -1 when a or b coincides with o.
 template <class T>

@@ -3,7 +3,7 @@
 #include "base/CSys.h"
 #include "base/CwAcw.h"
 #include "base/Line.h"
-#include "base/Polygon2D.h"
+#include "geom/elem/Polygon2D.h"
 #include "base/Vec2.h"
 #include "base/Vec4.h"
 #include "geom/curve/NurbsCurve.h"

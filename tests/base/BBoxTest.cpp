@@ -1,10 +1,7 @@
 #include "base/BBox.h"
 #include "base/BBubble.h"
 #include "base/DynamicArray.h"
-#include "base/ObjectGrid.h"
 #include "base/StaticArray.h"
-#include "geom/elem/PRef.h"
-#include "geom/elem/Points.h"
 
 #include "VecCheck.h"
 
@@ -97,69 +94,6 @@ TYPED_TEST(BoxTest, SetFromPointsGrowsFromTheFirst) {
     arr.Add(V3<T>(8, 6, 9), 4);
     b.Set(arr);
     ExpectCorners(b, V3<T>(7, 6, 7), V3<T>(8, 7, 9));
-}
-
-TYPED_TEST(BoxTest, SetFromStoredPoints) {
-    using T = TypeParam;
-    Points<T> pts;
-    BBox<T> b;
-    b.Set(pts);
-    EXPECT_FALSE(b.valid) << "an empty store changes nothing";
-    pts.AddPoint(V3<T>(0, 0, 0), 4);
-    pts.AddPoint(V3<T>(5, -1, 2), 4);
-    pts.AddPoint(V3<T>(-2, 3, 1), 4);
-    pts.AddPoint(V3<T>(1, 1, 9), 4);
-    b.Set(pts);
-    EXPECT_TRUE(b.valid);
-    ExpectCorners(b, V3<T>(-2, -1, 0), V3<T>(5, 3, 9));
-
-    DynamicArray<int> idx;
-    BBox<T> c;
-    c.Set(pts, idx);
-    EXPECT_FALSE(c.valid) << "an empty list changes nothing";
-    idx.Add(2, 4);
-    idx.Add(1, 4);
-    c.Set(pts, idx);
-    EXPECT_TRUE(c.valid);
-    ExpectCorners(c, V3<T>(-2, -1, 1), V3<T>(5, 3, 2));
-
-    BBox<T> d = Box<T>(0, 0, 0, 0, 0, 0);
-    d.AddPnt(pts.m_pnts[3]);
-    ExpectCorners(d, V3<T>(0, 0, 0), V3<T>(1, 1, 9));
-}
-
-TYPED_TEST(BoxTest, SetFromNetOfWeightedReferences) {
-    using T = TypeParam;
-    Points<T> pts;
-    pts.AddPoint(V3<T>(1, 1, 1), 4);
-    pts.AddPoint(V3<T>(-4, 2, 0), 4);
-    pts.AddPoint(V3<T>(100, 100, 100), 4); // named by no reference
-    pts.AddPoint(V3<T>(3, -5, 6), 4);
-    ObjectGrid<PntPw<T>> grid;
-
-    // An empty net leaves the empty extent, valid: nothing inside, and adding it changes
-    // nothing.
-    BBox<T> b = Box<T>(0, 0, 0, 1, 1, 1);
-    b.Set(pts, grid);
-    EXPECT_TRUE(b.valid);
-    EXPECT_TRUE(IsEmptyExtent(b));
-    EXPECT_FALSE(b.IsPntInside(V3<T>(0, 0, 0), T(1e6)));
-    BBox<T> other = Box<T>(0, 0, 0, 1, 1, 1);
-    other.AddBox(b);
-    ExpectCorners(other, V3<T>(0, 0, 0), V3<T>(1, 1, 1));
-
-    ReAllocObjGridU(grid.m_rows, grid.m_count_u, grid.m_count_v, grid.m_capacity_u,
-                    grid.m_capacity_v, 2);
-    ReAllocObjGridV(grid.m_rows, grid.m_count_u, grid.m_count_v, grid.m_capacity_u,
-                    grid.m_capacity_v, 2);
-    // The cached positions are not used: the stored points are.
-    grid[0][0].AllocCpPnt(V3<T>(50, 50, 50), 0);
-    grid[0][1].AllocCpPnt(V3<T>(50, 50, 50), 1);
-    grid[1][0].AllocCpPnt(V3<T>(50, 50, 50), 3);
-    grid[1][1].AllocCp(V3<T>(-50, -50, -50)); // a free reference names no stored point
-    b.Set(pts, grid);
-    EXPECT_TRUE(b.valid);
-    ExpectCorners(b, V3<T>(-4, -5, 0), V3<T>(3, 2, 6));
 }
 
 TYPED_TEST(BoxTest, AddingBoxesAndTheValidFlag) {

@@ -3,7 +3,6 @@
 #include "base/CSys.h"
 #include "base/CwAcw.h"
 #include "base/VectorArray.h"
-#include "geom/elem/Points.h"
 
 #include "CSysCheck.h"
 
@@ -406,29 +405,6 @@ TYPED_TEST(CSysPlane, BoxOutlines) {
             ExpectVec(out[m], want.x, want.y, want.z, 0);
         }
     }
-}
-
-TYPED_TEST(CSysPlane, MirrorPoints) {
-    using T = TypeParam;
-    CSys<T> const w = World<T>();
-    Points<T> store;
-    store.AddPoint(V3<T>(3, 5, 7), 4);
-    store.AddPoint(V3<T>(1, -2, 0), 4);
-    store.m_pnts[0].m_tag = 9;
-    // The plane x = 1 (through (1, 0, 0), along +Y and k).
-    w.MirrorPnts(store, V3<T>(1, 0, 0), V3<T>(1, 4, 0));
-    ExpectVec(store.m_pnts[0].m_pos, -1, 5, 7, Tol<T>());
-    ExpectVec(store.m_pnts[1].m_pos, 1, -2, 0, Tol<T>());
-    EXPECT_EQ(store.m_pnts[0].m_tag, 9);
-    // A diagonal plane swaps x and y about the line y = x.
-    w.MirrorPnts(store, V3<T>(0, 0, 0), V3<T>(2, 2, 5));
-    ExpectVec(store.m_pnts[0].m_pos, 5, -1, 7, 10 * Tol<T>());
-    // p1 - p0 along k, or p0 = p1: nothing moves.
-    Vec3<T> const before = store.m_pnts[0].m_pos;
-    w.MirrorPnts(store, V3<T>(1, 1, 0), V3<T>(1, 1, 3));
-    EXPECT_EQ(store.m_pnts[0].m_pos, before);
-    w.MirrorPnts(store, V3<T>(1, 1, 0), V3<T>(1, 1, 0));
-    EXPECT_EQ(store.m_pnts[0].m_pos, before);
 }
 
 TYPED_TEST(CSysPlane, OffsetOpenPolyline) {

@@ -3,7 +3,6 @@
 #include "base/MemBlock.h"
 #include "base/StaticArray.h"
 #include "base/VectorArray.h"
-#include "geom/elem/Points.h"
 
 #include "CSysCheck.h"
 
@@ -306,7 +305,7 @@ TYPED_TEST(CSysGeom, FrameConversionsAndMul) {
     ExpectFrame(out, w, 0);
 }
 
-TYPED_TEST(CSysGeom, PointArraysAndStores) {
+TYPED_TEST(CSysGeom, PointArrays) {
     using T = TypeParam;
     CSys<T> const f = Tilted<T>();
     std::vector<Vec3<T>> const world = {V3<T>(1, 2, 3), V3<T>(-4, 0.5, 9), V3<T>(0, 0, -2)};
@@ -347,47 +346,6 @@ TYPED_TEST(CSysGeom, PointArraysAndStores) {
         Vec3<T> const l = local(world[m]);
         EXPECT_EQ(flat[m], V3<T>(l.x, l.y, 0));
     }
-
-    // Stores: positions converted, the other fields untouched.
-    Points<T> store;
-    for (auto const& p : world) store.AddPoint(p, 4);
-    store.m_pnts[1].m_tag = 42;
-    f.CalcPntsWorldToCs(store);
-    for (int m = 0; m < n; ++m) EXPECT_EQ(store.m_pnts[m].m_pos, local(world[m]));
-    EXPECT_EQ(store.m_pnts[1].m_tag, 42);
-    f.CalcPntsCsToWorld(store);
-    for (int m = 0; m < n; ++m) {
-        Vec3<T> const& p = store.m_pnts[m].m_pos;
-        ExpectVec(p, world[m].x, world[m].y, world[m].z, 1e2 * Tol<T>());
-    }
-
-    // Into another store: existing records keep their fields, new ones are fresh records.
-    Points<T> target;
-    target.AddPoint(V3<T>(0, 0, 0), 1);
-    target.m_pnts[0].m_tag = 7;
-    target.m_pnts[0].m_status = 0;
-    f.CalcPntsWorldToCs(target, store);
-    ASSERT_EQ(target.m_pnts.Length(), n);
-    EXPECT_EQ(target.m_pnts[0].m_tag, 7);
-    EXPECT_EQ(target.m_pnts[0].m_status, 0);
-    for (int m = 1; m < n; ++m) {
-        EXPECT_EQ(target.m_pnts[m].m_tag, -1);
-        EXPECT_EQ(target.m_pnts[m].m_status, 2);
-        EXPECT_EQ(target.m_pnts[m].m_host, 0u);
-    }
-    for (int m = 0; m < n; ++m) EXPECT_EQ(target.m_pnts[m].m_pos, local(store.m_pnts[m].m_pos));
-
-    // By index list: entry m is stored point idx[m].
-    DynamicArray<int> idx;
-    for (int v : {2, 0, 2}) idx.Add(v, 4);
-    VectorArray<Vec2<T>, T> picked;
-    f.CalcPntsWorldToCs(picked, store, idx);
-    ASSERT_EQ(picked.Length(), 3);
-    for (int m = 0; m < 3; ++m) {
-        Vec2<T> want;
-        f.CalcPntWorldToCs(want, store.m_pnts[idx[m]].m_pos);
-        EXPECT_EQ(picked[m], want);
-    }
 }
 
 TYPED_TEST(CSysGeom, Boxes) {
@@ -400,18 +358,15 @@ TYPED_TEST(CSysGeom, Boxes) {
     VectorArray<Vec3<T>, T> arr;
     StaticArray<Vec3<T>, 8, 8> corners;
     corners.m_count = 3;
-    Points<T> store;
     for (int m = 0; m < 3; ++m) {
         arr.Add(world[m], 4);
         corners[m] = world[m];
-        store.AddPoint(world[m], 4);
     }
     // Local x = -(wx - 1), y = wy - 1, z = wz - 1.
-    for (int form = 0; form < 3; ++form) {
+    for (int form = 0; form < 2; ++form) {
         BBox<T> box;
         if (form == 0) f.CalcBoxWorldToCs(box, arr);
         if (form == 1) f.CalcBoxWorldToCs(box, corners);
-        if (form == 2) f.CalcBoxWorldToCs(box, store);
         EXPECT_TRUE(box.valid) << form;
         ExpectVec(box.min, -2, -1, -1, 0);
         ExpectVec(box.max, 2, 4, 3, 0);

@@ -3,7 +3,6 @@
 #include "base/Container.h"
 #include "base/LinePlaneNorm.h"
 #include "base/SObject.h"
-#include "geom/elem/Points.h"
 
 #include "VecCheck.h"
 
@@ -353,20 +352,6 @@ TYPED_TEST(LineGeom, CalcSurfNormFncOverAnIndexedArray) {
     EXPECT_FALSE(CalcSurfNormFnc(pts, Ints({}), n, T(0.001)));
 }
 
-TEST(Line, CalcSurfNormFncOverAPointStore) {
-    Points<double> store;
-    for (Vec3<double> const& p : {Vec3<double>(0, 0, 0), Vec3<double>(0, 2, 0),
-                                  Vec3<double>(9, 9, 9), Vec3<double>(0, 0, 2)})
-        store.AddPoint(p, 4);
-    Vec3<double> n(7, 7, 7);
-    EXPECT_TRUE(CalcSurfNormFnc(store, Ints({0, 1, 2, 3}), n, 0.001));
-    ExpectVec(n, 1, 0, 0);
-    EXPECT_FALSE(CalcSurfNormFnc(store, Ints({3, 3, 3}), n, 0.001)); // coincident
-    EXPECT_EQ(n, Vec3<double>(1, 0, 0));
-    EXPECT_FALSE(CalcSurfNormFnc(store, Ints({2, 1}), n, 0.001));
-    EXPECT_EQ(n, Vec3<double>(0, 0, 0));
-}
-
 // ---- Arcs, areas and angles ---------------------------------------------------------------------
 
 TYPED_TEST(LineGeom, Arc3PntLengthOfArcsOfEverySize) {
@@ -402,17 +387,6 @@ TYPED_TEST(LineGeom, Arc3PntLengthSpecialArcs) {
     // Nearly flat arcs stay finite and close to the chord.
     T const flat = Arc3PntLength(V3<T>(-1, 0, 0), V3<T>(0, 1e-6, 0), V3<T>(1, 0, 0));
     EXPECT_NEAR(flat, 2, 1e-5);
-}
-
-TEST(Line, AreaTriangle) {
-    Points<double> store;
-    for (Vec3<double> const& p : {Vec3<double>(1, 1, 1), Vec3<double>(4, 1, 1),
-                                  Vec3<double>(4, 1, 5), Vec3<double>(7, 1, 1)})
-        store.AddPoint(p, 4);
-    EXPECT_NEAR(AreaTriangle(store, Vec3<int>(0, 1, 2)), 6, 1e-12);
-    EXPECT_NEAR(AreaTriangle(store, Vec3<int>(2, 0, 1)), 6, 1e-12);
-    EXPECT_NEAR(AreaTriangle(store, Vec3<int>(0, 1, 3)), 0, 1e-12); // collinear
-    EXPECT_NEAR(AreaTriangle(store, Vec3<int>(0, 0, 2)), 0, 1e-12);
 }
 
 TYPED_TEST(LineGeom, Angle3pnt2D) {

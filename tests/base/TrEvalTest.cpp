@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "base/TrEval.h"
-#include "scene/sys/OsSys.h"
 
 namespace {
 
@@ -276,13 +275,6 @@ TEST(TrEvalTest, AutomaticCountMergesPerWorkerResults) {
     sequential.items = big.items;
     TrEvalClass(sequential, 1);
     EXPECT_EQ(big.result, sequential.result);
-}
-
-// The file service is built when the module loads; its file operations belong to the
-// system-services layer, and until that layer exists they report failure.
-TEST(ModuleStateTest, FileServiceExistsAtLoad) {
-    OsSys& sys = g_os_sys;
-    EXPECT_FALSE(sys.MakeDirRecur("/tmp/vemro_base_tests_never_created"));
 }
 
 } // namespace

@@ -11,9 +11,7 @@
 // points against the normal of the polygon's convex corners. A corner whose angle lies within
 // 0.001 radian of 0 or pi, or that has a leg of zero length, gives no normal.
 //
-// Everything here is a small template defined in this header: the foundation library's
-// projected polygons align their index lists with _AlignPolNorm without linking the element
-// library.
+// Everything here is a small template defined in this header.
 
 #include "base/DynamicArray.h"
 #include "base/Line.h"

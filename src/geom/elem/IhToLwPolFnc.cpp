@@ -4,7 +4,7 @@
 #include "geom/elem/IhToLwPolFnc.h"
 
 #include "base/Container.h"
-#include "base/Polygon2D.h"
+#include "geom/elem/Polygon2D.h"
 #include "geom/elem/AlignPolNorm.h"
 #include "geom/elem/Points.h"
 #include "geom/elem/PolygonIsland.h"

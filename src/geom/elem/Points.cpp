@@ -1,8 +1,11 @@
 #include "geom/elem/Points.h"
 
+#include "base/BBox.h"
 #include "base/DynamicGrid.h"
+#include "base/Line.h"
 #include "base/MemBlock.h"
 #include "base/ObjectArray.h"
+#include "base/ObjectGrid.h"
 #include "base/VectorArray.h"
 #include "geom/elem/TriQuadPntFnc.h"
 #include "geom/loop/SurfPntTopo.h"
@@ -417,3 +420,127 @@ template struct PntUv<double>;
 template struct PntUv<float>;
 template class Points<double>;
 template class Points<float>;
+
+// ---- Boxes, frames and normals over a store -----------------------------------------------------
+
+template <class T>
+void SetBox(BBox<T>& box, Points<T> const& pts) {
+    auto const& recs = pts.m_pnts;
+    int const n = recs.Length();
+    if (n <= 0) return;
+    box.Set(&recs[0].m_pos, 1);
+    for (int k = 1; k < n; ++k) box.AddPnt(recs[k].m_pos);
+}
+
+template <class T>
+void SetBox(BBox<T>& box, Points<T> const& pts, DynamicArray<int> const& idx) {
+    auto const& recs = pts.m_pnts;
+    int const n = idx.Length();
+    if (n <= 0) return;
+    box.Set(&recs[idx[0]].m_pos, 1);
+    for (int k = 1; k < n; ++k) box.AddPnt(recs[idx[k]].m_pos);
+}
+
+template <class T>
+void SetBox(BBox<T>& box, Points<T> const& pts, ObjectGrid<PntPw<T>> const& grid) {
+    box.SetEmpty();
+    int const stored = pts.m_pnts.Length();
+    for (int u = 0; u < grid.CountU(); ++u)
+        for (int v = 0; v < grid.CountV(); ++v) {
+            int const i = grid[u][v].m_pnt;
+            // A free reference names no stored point: reading index -1 would leave the store.
+            if (i >= 0 && i < stored) box.AddPnt(pts.m_pnts[i].m_pos);
+        }
+}
+
+template <class T>
+void AddPnt(BBox<T>& box, Pnt<T> const& p) {
+    box.AddPnt(p.m_pos);
+}
+
+template <class T>
+void CalcPntsCsToWorld(CSys<T> const& cs, Points<T>& pts) {
+    DynamicArray<Pnt<T>>& recs = pts.m_pnts;
+    for (int m = 0; m < recs.Length(); ++m) cs.CalcPntCsToWorld(recs[m].m_pos, recs[m].m_pos);
+}
+
+template <class T>
+void CalcPntsWorldToCs(CSys<T> const& cs, Points<T>& pts) {
+    DynamicArray<Pnt<T>>& recs = pts.m_pnts;
+    for (int m = 0; m < recs.Length(); ++m) cs.CalcPntWorldToCs(recs[m].m_pos, recs[m].m_pos);
+}
+
+template <class T>
+void CalcPntsWorldToCs(CSys<T> const& cs, Points<T>& out, Points<T> const& in) {
+    int const n = in.m_pnts.Length();
+    int const old = out.m_pnts.Length();
+    out.m_pnts.ReAlloc(n);
+    // Records the store gains would otherwise hold whatever the allocation left in them.
+    for (int m = old; m < n; ++m) out.m_pnts[m] = Pnt<T>();
+    for (int m = 0; m < n; ++m) cs.CalcPntWorldToCs(out.m_pnts[m].m_pos, in.m_pnts[m].m_pos);
+}
+
+template <class T>
+void CalcPntsWorldToCs(CSys<T> const& cs, VectorArray<Vec2<T>, T>& out2, Points<T> const& pts,
+                       DynamicArray<int> const& idx) {
+    int const n = idx.Length();
+    out2.ReAlloc(n);
+    for (int m = 0; m < n; ++m) cs.CalcPntWorldToCs(out2[m], pts.m_pnts[idx[m]].m_pos);
+}
+
+template <class T>
+void CalcBoxWorldToCs(CSys<T> const& cs, BBox<T>& box, Points<T> const& a) {
+    box.SetEmpty();
+    for (int m = 0; m < a.m_pnts.Length(); ++m) {
+        Vec3<T> p;
+        cs.CalcPntWorldToCs(p, a.m_pnts[m].m_pos);
+        box.AddPnt(p);
+    }
+}
+
+template <class T>
+void MirrorPnts(CSys<T> const& cs, Points<T>& pts, Vec3<T> const& p0, Vec3<T> const& p1) {
+    Vec3<T> const u = (p1 - p0).Unit();
+    Vec3<T> const n = cs.k.Cross(u).Unit();
+    T const nn = n.Dot(n);
+    if (nn == T(0)) return;
+    DynamicArray<Pnt<T>>& recs = pts.m_pnts;
+    for (int m = 0; m < recs.Length(); ++m) {
+        Vec3<T>& p = recs[m].m_pos;
+        p = p - n * (T(2) * ((p - p0).Dot(n) / nn));
+    }
+}
+
+bool CalcSurfNormFnc(Points<double> const& pts, DynamicArray<int> const& idx, Vec3<double>& n,
+                     double tol) {
+    int const k = idx.Length();
+    if (k < 3) {
+        n = Vec3<double>(0.0, 0.0, 0.0);
+        return false;
+    }
+    auto const pos = [&pts](int i) -> Vec3<double> const& { return pts.m_pnts[i].m_pos; };
+    return CalcSurfNormFnc(n, pos(idx[0]), pos(idx[1]), pos(idx[k - 1]), tol);
+}
+
+double AreaTriangle(Points<double> const& pts, Vec3<int> const& idx) {
+    Vec3<double> const& p0 = pts.m_pnts[idx.x].m_pos;
+    Vec3<double> const& p1 = pts.m_pnts[idx.y].m_pos;
+    Vec3<double> const& p2 = pts.m_pnts[idx.z].m_pos;
+    return 0.5 * (p0 - p1).Cross(p2 - p1).Length();
+}
+
+#define POINTS_STORE_FNC_INSTANCES(T)                                                              \
+    template void SetBox(BBox<T>&, Points<T> const&);                                              \
+    template void SetBox(BBox<T>&, Points<T> const&, DynamicArray<int> const&);                    \
+    template void SetBox(BBox<T>&, Points<T> const&, ObjectGrid<PntPw<T>> const&);                 \
+    template void AddPnt(BBox<T>&, Pnt<T> const&);                                                 \
+    template void CalcPntsCsToWorld(CSys<T> const&, Points<T>&);                                   \
+    template void CalcPntsWorldToCs(CSys<T> const&, Points<T>&);                                   \
+    template void CalcPntsWorldToCs(CSys<T> const&, Points<T>&, Points<T> const&);                 \
+    template void CalcPntsWorldToCs(CSys<T> const&, VectorArray<Vec2<T>, T>&, Points<T> const&,    \
+                                    DynamicArray<int> const&);                                     \
+    template void CalcBoxWorldToCs(CSys<T> const&, BBox<T>&, Points<T> const&);                    \
+    template void MirrorPnts(CSys<T> const&, Points<T>&, Vec3<T> const&, Vec3<T> const&);
+
+POINTS_STORE_FNC_INSTANCES(double)
+POINTS_STORE_FNC_INSTANCES(float)

@@ -19,9 +19,12 @@
 // Index arguments are the caller's responsibility, except that an index of -1 (the "none" of
 // references, ranges and records) is never used to index a list.
 //
+// The boxes, frame conversions, mirroring and normals of a whole store are free functions at the
+// end of this header, with the box or frame as their first argument: the foundation library's
+// BBox and CSys know nothing of the store.
+//
 // The members used everywhere (the lists, AddPoint) are inline; the rest is compiled once for
-// double and float in Points.cpp. There is no extern template declaration: the foundation
-// library uses the store without linking the element library.
+// double and float in Points.cpp.
 
 #include "base/DynamicArray.h"
 #include "base/Interval.h"
@@ -35,6 +38,8 @@
 
 class MemBlockR;
 class MemBlockW;
+template <class T>
+class BBox;
 struct SurfPntTopo;
 template <class T>
 class Container;
@@ -443,3 +448,54 @@ bool Points<T>::IsValid(Container<E> const& elems) const {
     }
     return total == m_topo.Length();
 }
+
+// ---- Boxes, frames and normals over a store -------------------------------------------------
+//
+// The store forms of BBox::Set (here SetBox), BBox::AddPnt and the CSys conversions, with the
+// same rules as the forms over plain positions; the store records keep every field but the
+// position.
+
+// The box of the positions of all stored points, in store order; an empty store changes
+// nothing, the valid flag included.
+template <class T>
+void SetBox(BBox<T>& box, Points<T> const& pts);
+// The same over the stored points that idx lists, in list order.
+template <class T>
+void SetBox(BBox<T>& box, Points<T> const& pts, DynamicArray<int> const& idx);
+// The empty extent grown by the stored points that a net of weighted references names, row by
+// row. References that name no stored point (index -1) add nothing; an empty net leaves the
+// empty extent.
+template <class T>
+void SetBox(BBox<T>& box, Points<T> const& pts, ObjectGrid<PntPw<T>> const& grid);
+// Grows the box by the record's position (BBox::AddPnt).
+template <class T>
+void AddPnt(BBox<T>& box, Pnt<T> const& p);
+
+// Every stored position carried from cs to world, or from world to cs, in place.
+template <class T>
+void CalcPntsCsToWorld(CSys<T> const& cs, Points<T>& pts);
+template <class T>
+void CalcPntsWorldToCs(CSys<T> const& cs, Points<T>& pts);
+// out gets the count of in; record m's position becomes in's position m carried from world to
+// cs, its other fields stay (records out gains are new default records).
+template <class T>
+void CalcPntsWorldToCs(CSys<T> const& cs, Points<T>& out, Points<T> const& in);
+// out2 gets one entry per index: the 2-D local position of stored point idx[m].
+template <class T>
+void CalcPntsWorldToCs(CSys<T> const& cs, VectorArray<Vec2<T>, T>& out2, Points<T> const& pts,
+                       DynamicArray<int> const& idx);
+// The empty extent, valid, grown by every stored position carried from world to cs.
+template <class T>
+void CalcBoxWorldToCs(CSys<T> const& cs, BBox<T>& box, Points<T> const& a);
+// Every stored position mirrored across the plane through p0 that holds p0->p1 and the frame's
+// k axis (CSys::MirrorPnts); nothing moves when p0->p1 is parallel to k or of no length.
+template <class T>
+void MirrorPnts(CSys<T> const& cs, Points<T>& pts, Vec3<T> const& p0, Vec3<T> const& p1);
+
+// The normal of a polygon listed by stored point indexes (CalcSurfNormFnc at the first, the
+// second and the last index). Fewer than three indexes: n becomes the zero vector and the
+// result is false.
+bool CalcSurfNormFnc(Points<double> const& pts, DynamicArray<int> const& idx, Vec3<double>& n,
+                     double tol);
+// The area of the triangle of the three stored points whose indexes are x, y and z.
+double AreaTriangle(Points<double> const& pts, Vec3<int> const& idx);

@@ -14,14 +14,15 @@
 // candidate brackets at once whose functors share a distance bound, dropping candidates as the
 // bound excludes them.
 
+#include "base/DynamicArray.h"
 #include "geom/segment/IterVal.h"
+
+#include <cmath>
 
 #include <type_traits>
 
 template <class T>
 class Container;
-template <class T>
-class DynamicArray;
 template <class T>
 struct Vec2;
 
@@ -47,6 +48,14 @@ public:
     // without evaluation.
     static bool Iterate5PntMin(Container<Container<IterPos<T>>>& cands, DynamicArray<T> const& ts,
                                T tol);
+
+    // The body of the many-bracket form over candidates held in any store, so that a search
+    // with one functor type can keep its candidates in one reused array instead of allocating
+    // them. The store gives Length(), WellFormed(k), At(k, i) (functor i of candidate k, an
+    // IterPos<T>), DeleteFast(k) (the last candidate takes slot k) and DeleteLast(), with the
+    // meaning of the Container form; ts and tol as there.
+    template <class Cands>
+    static bool Iterate5PntMinOf(Cands& cands, DynamicArray<T> const& ts, T tol);
 
     // The grid and value searches of the surface, rounding and smart-mesh kernels; member
     // templates on their functor types, defined in IterPntExt.h.
@@ -160,6 +169,115 @@ bool IterPnt<T>::Iterate5PntMin(F* f, T a, T b) {
         if (j >= s_maxSteps - 1) return true;
         if (!(t3 - t1 > T(0))) return true;
     }
+}
+
+// A candidate's moved sample: its result and, always, its point.
+template <class T, class F>
+void IterPntTakeSample(F& dst, F const& src) {
+    dst.Copy(src);
+    dst.pos = src.pos;
+}
+
+template <class T>
+template <class Cands>
+bool IterPnt<T>::Iterate5PntMinOf(Cands& cands, DynamicArray<T> const& ts, T tol) {
+    // Initial sampling, from the last candidate down, so that a candidate moved into a freed
+    // slot has already been sampled. The inner samples of a bracket are evaluated only when its
+    // ends leave it in range: an excluded bracket costs two evaluations.
+    for (int k = cands.Length() - 1; k >= 0; --k) {
+        if (!cands.WellFormed(k) || k + 1 >= ts.Length()) {
+            cands.DeleteFast(k);
+            continue;
+        }
+        T const a = ts[k];
+        T const b = ts[k + 1];
+        T const q = (b - a) * T(0.25);
+        cands.At(k, 0).Refresh(a);
+        cands.At(k, 4).Refresh(b);
+        if (!cands.At(k, 0).IsInRange(cands.At(k, 4))) {
+            cands.DeleteFast(k);
+            continue;
+        }
+        T const t1 = a + q;
+        T const t2 = t1 + q;
+        T const t3 = t2 + q;
+        cands.At(k, 1).Refresh(t1);
+        cands.At(k, 2).Refresh(t2);
+        cands.At(k, 3).Refresh(t3);
+    }
+    if (cands.Length() == 0) return false;
+
+    for (int sweep = 0; sweep < s_maxSteps; ++sweep) {
+        for (int k = cands.Length() - 1; k >= 0; --k) {
+            auto& f0 = cands.At(k, 0);
+            auto& f1 = cands.At(k, 1);
+            auto& f2 = cands.At(k, 2);
+            auto& f3 = cands.At(k, 3);
+            auto& f4 = cands.At(k, 4);
+            int r = 0;
+            for (int i = 1; i < 5; ++i)
+                if (cands.At(k, r).value > cands.At(k, i).value) r = i;
+            // The new bracket is read from the samples' own parameters before any is moved.
+            T a;
+            T b;
+            switch (r) {
+            case 0:
+                a = f0.t;
+                b = f1.t;
+                IterPntTakeSample<T>(f4, f1);
+                break;
+            case 1:
+                a = f0.t;
+                b = f2.t;
+                IterPntTakeSample<T>(f4, f2);
+                IterPntTakeSample<T>(f2, f1);
+                break;
+            case 2:
+                a = f1.t;
+                b = f3.t;
+                IterPntTakeSample<T>(f0, f1);
+                IterPntTakeSample<T>(f4, f3);
+                break;
+            case 3:
+                a = f2.t;
+                b = f4.t;
+                IterPntTakeSample<T>(f0, f2);
+                IterPntTakeSample<T>(f2, f3);
+                break;
+            default:
+                a = f3.t;
+                b = f4.t;
+                IterPntTakeSample<T>(f0, f3);
+                break;
+            }
+            T const q = (b - a) * T(0.25);
+            T const t1 = a + q;
+            T const t2 = t1 + q;
+            T const t3 = t2 + q;
+            f1.Refresh(t1);
+            if (r == 0 || r == 4) f2.Refresh(t2);
+            f3.Refresh(t3);
+            // A collapsed bracket ends the pass: it cannot shrink further, and it is not
+            // tested again.
+            if (t1 == t3) break;
+            if (!f0.IsInRange(f4)) {
+                cands.DeleteFast(k);
+                if (cands.Length() == 0) return false;
+            }
+        }
+        if (cands.Length() == 1) {
+            if (std::abs(cands.At(0, 3).value - cands.At(0, 1).value) <= tol) return true;
+        }
+    }
+
+    // Out of sweeps with several survivors: keep the better middle sample, first against last.
+    while (cands.Length() > 1) {
+        if (cands.At(0, 2).IsThisBetter(cands.At(cands.Length() - 1, 2)))
+            cands.DeleteLast();
+        else
+            cands.DeleteFast(0);
+    }
+    return cands.Length() == 1;
 }
 
 extern template class IterPnt<double>;

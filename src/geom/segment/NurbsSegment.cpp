@@ -67,7 +67,7 @@ NurbsSegment<T>::NurbsSegment(Points<T> const& store, DynamicArray<int> const& i
     AllocPntList(
         indices.Length(), weights, p, closed, [&](int j) { return StorePos(store, indices[j]); },
         [&](int j) { return indices[j]; });
-    this->m_box.Set(store, indices);
+    SetBox(this->m_box, store, indices);
 }
 
 template <class T>

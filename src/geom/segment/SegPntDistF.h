@@ -11,7 +11,10 @@
 //
 // Whole-segment searches cut the parameter range at the knots, each knot span into as many
 // equal pieces as the degree, and search all pieces at once (the many-bracket form); window
-// searches run one bracket over [t0, t1].
+// searches run one bracket over [t0, t1]. The whole-segment search in space first leaves out the
+// spans whose control-point box lies beyond a bound on the nearest distance, and keeps its
+// working arrays and functors per thread, so that after a thread's first few calls it allocates
+// nothing.
 //
 // The segment kinds reach these drivers through their IteratePnt and IteratePntAxis entry
 // points. Functors and drivers are compiled in SegPntDistF.cpp for double and float and for

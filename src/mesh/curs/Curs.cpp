@@ -163,13 +163,13 @@ void Curs::TranfsAddCursPoints(Vec3<double> const& v) {
 
 void Curs::TransfPointsCsToWorld(CSys<double> const& cs) {
     if (m_pnts.Length() <= 0) return;
-    cs.CalcPntsCsToWorld(m_pnts);
+    CalcPntsCsToWorld(cs, m_pnts);
     RefreshP();
 }
 
 void Curs::TransfPointsWorldToCs(CSys<double> const& cs) {
     if (m_pnts.Length() <= 0) return;
-    cs.CalcPntsWorldToCs(m_pnts);
+    CalcPntsWorldToCs(cs, m_pnts);
     RefreshP();
 }
 

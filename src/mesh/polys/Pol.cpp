@@ -191,7 +191,7 @@ bool Pol::AllocPol(int const* idx, int n) {
     }
     m_pol2d.ResetObj();
     m_polPnt = chain;
-    m_box.Set(*m_points, m_polPnt);
+    SetBox(m_box, *m_points, m_polPnt);
     m_box.valid = true;
     m_bubble.SetBoxPersp(m_box);
     return true;

@@ -20,7 +20,7 @@
 #include "base/BBox.h"
 #include "base/BBubble.h"
 #include "base/DynamicArray.h"
-#include "base/Polygon2D.h"
+#include "geom/elem/Polygon2D.h"
 #include "base/SObject.h"
 #include "base/Vec2.h"
 #include "base/Vec3.h"

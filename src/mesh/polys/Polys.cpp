@@ -460,7 +460,7 @@ void Polys::RefreshBB() {
     for (int i = 0; i < m_pols.Length(); ++i) {
         Pol* pol = m_pols[i];
         if (pol == nullptr || pol->m_polPnt.Length() == 0) continue;
-        pol->m_box.Set(m_pnts, pol->m_polPnt);
+        SetBox(pol->m_box, m_pnts, pol->m_polPnt);
         pol->m_box.valid = true;
         pol->m_bubble.SetBoxPersp(pol->m_box);
     }

@@ -171,7 +171,8 @@ public:
     // Scales the last nPnts points in cs (type 0: along cs's x axis line; 1: x and y; 2: x and
     // y by f, z by |f|); refreshes the last nPols. Other types change nothing.
     void ScaleLast(CSys<double> const& cs, double f, int type, int nPols, int nPnts);
-    // Mirrors the points (CSys::MirrorPnts), reverses everything (Flip), refreshes the boxes.
+    // Mirrors the points (MirrorPnts over the store), reverses everything (Flip), refreshes the
+    // boxes.
     void MirrorMove(CSys<double> const& cs, Vec3<double> const& a, Vec3<double> const& b);
     // Reverses every plain polygon with its UV polygons, then every surface polygon.
     void Flip();

@@ -4,7 +4,7 @@
 #include "base/Container2D.h"
 #include "base/DynamicGrid.h"
 #include "base/PlanarPolygon.h"
-#include "base/Polygon2D.h"
+#include "geom/elem/Polygon2D.h"
 #include "geom/elem/AlignPolNorm.h"
 #include "geom/surface/SurFoot.h"
 #include "mesh/polys/Pol.h"

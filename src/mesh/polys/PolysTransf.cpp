@@ -47,7 +47,7 @@ void Append(Container<T>& c, T* item, int step) {
 // Box from the points, bubble from the box, as the polygon builder makes them.
 void RefreshPolBox(Points<double> const& pnts, Pol& pol) {
     if (pol.m_polPnt.Length() == 0) return;
-    pol.m_box.Set(pnts, pol.m_polPnt);
+    SetBox(pol.m_box, pnts, pol.m_polPnt);
     pol.m_box.valid = true;
     pol.m_bubble.SetBoxPersp(pol.m_box);
 }
@@ -261,7 +261,7 @@ void Polys::ScaleLast(CSys<double> const& cs, double f, int type, int nPols, int
 void Polys::MirrorMove(CSys<double> const& cs, Vec3<double> const& a, Vec3<double> const& b) {
     DynamicArray<Vec3<double>> before(m_pnts.Length());
     for (int j = 0; j < m_pnts.Length(); ++j) before[j] = m_pnts.m_pnts[j].m_pos;
-    cs.MirrorPnts(m_pnts, a, b);
+    MirrorPnts(cs, m_pnts, a, b);
     for (int j = 0; j < m_pnts.Length(); ++j)
         if (!(m_pnts.m_pnts[j].m_pos == before[j])) MarkMoved(m_pnts.m_pnts[j]);
     Flip();

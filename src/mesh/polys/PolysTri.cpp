@@ -8,7 +8,7 @@
 #include "base/CSys.h"
 #include "base/Line.h"
 #include "base/PlanarPolygon.h"
-#include "base/Polygon2D.h"
+#include "geom/elem/Polygon2D.h"
 #include "geom/curve/CutCurve.h"
 #include "geom/curve/NurbsCurve.h"
 #include "geom/elem/AlignPolNorm.h"

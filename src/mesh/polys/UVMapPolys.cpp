@@ -7,7 +7,7 @@
 #include "base/Container2D.h"
 #include "base/DynamicGrid.h"
 #include "base/PlanarPolygon.h"
-#include "base/Polygon2D.h"
+#include "geom/elem/Polygon2D.h"
 #include "base/Vec4.h"
 #include "geom/elem/Points.h"
 #include "mesh/polys/Pol.h"

@@ -6,7 +6,7 @@
 
 #include "base/CSys.h"
 #include "base/Container.h"
-#include "base/Polygon2D.h"
+#include "geom/elem/Polygon2D.h"
 #include "geom/elem/IhToLwPolFnc.h"
 #include "geom/elem/Points.h"
 

@@ -296,6 +296,54 @@ TYPED_TEST(SegPntDistFT, LeavingFarSpansOutKeepsTheFoot) {
     }
 }
 
+// Random open segments of degree 1 to 3, 8 to 40 spans of uneven length, positive weights
+// from 0.4 to 2.5 and control points scattered in a box: the whole-segment search, which leaves
+// far spans out and stops early, finds the nearest point that dense sampling finds.
+TYPED_TEST(SegPntDistFT, RandomSegmentsAgreeWithDenseSampling) {
+    using T = TypeParam;
+    T const big = std::numeric_limits<T>::max();
+    std::mt19937 rng(4242);
+    std::uniform_real_distribution<double> coord(-3.0, 3.0);
+    std::uniform_real_distribution<double> weight(0.4, 2.5);
+    std::uniform_real_distribution<double> step(0.2, 1.8);
+    for (int c = 0; c < 12; ++c) {
+        int const p = 1 + c % 3;
+        int const spans = 8 + static_cast<int>(rng() % 33);
+        int const n = spans + p;
+        std::vector<std::array<double, 3>> pts;
+        std::vector<double> w;
+        for (int i = 0; i < n; ++i) {
+            // A drift along x keeps the curve long, the scatter makes it wind back and forth.
+            pts.push_back({0.7 * i + coord(rng), coord(rng), 0.5 * coord(rng)});
+            w.push_back(weight(rng));
+        }
+        std::vector<double> u(p + 1, 0.0);
+        double at = 0;
+        for (int i = 1; i < spans; ++i) u.push_back(at += step(rng));
+        at += step(rng);
+        for (int i = 0; i <= p; ++i) u.push_back(at);
+        ProjCase const pc{"random " + std::to_string(c), u, p, MakeHom(pts, w)};
+        NurbsSegment<T> seg = MakeSeg<T>(pc);
+        RefCurve const ref = MakeRef(pc.u, pc.p, pc.pw);
+        for (T tol : {T(0), IsD<T> ? T(1e-10) : T(1e-5)}) {
+            for (Vec3<T> const& P : Targets<T>(pc, 15, 100 + c)) {
+                SegCut<T, Vec3<T>> got;
+                ASSERT_TRUE(seg.IteratePnt(got, P, big, tol)) << pc.name;
+                RefFoot const want = BruteMin(ref, SpaceDist(P));
+                double const dtol = DistTol<T>() * (1 + double(want.value)) + double(tol);
+                EXPECT_NEAR(double(got.dist), double(want.value), dtol)
+                    << pc.name << " target (" << P.x << ", " << P.y << ", " << P.z << ")";
+                // The foot is the segment's own point at the parameter found.
+                Vec3<T> on;
+                seg.CalcPnt(on, got.t);
+                EXPECT_EQ(on.x, got.pos.x) << pc.name;
+                EXPECT_EQ(on.y, got.pos.y) << pc.name;
+                EXPECT_EQ(on.z, got.pos.z) << pc.name;
+            }
+        }
+    }
+}
+
 TYPED_TEST(SegPntDistFT, UniqueFootHasTheRightParameter) {
     using T = TypeParam;
     // Targets straight off a point of the curve along its normal, nearer than the curvature

@@ -1,6 +1,6 @@
 #include "IntArrayKit_test.h"
 #include "base/CSys.h"
-#include "base/Polygon2D.h"
+#include "geom/elem/Polygon2D.h"
 #include "geom/segment/BaseSegment.h"
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/Polys.h"

@@ -8,7 +8,7 @@
 //
 // Two instances exist: Polygon2D<Points<double>, double> over a point store, with the inside
 // test and the inner angles, and Polygon2D<VectorArray<Vec3<float>, float>, float> over a
-// float position array, which is built only. Both are compiled in base/Polygon2D.cpp.
+// float position array, which is built only. Both are compiled in geom/elem/Polygon2D.cpp.
 //
 // A polygon is built once and then only read; it does not follow later changes of the points
 // or of the index list. It owns its points and edge boxes and never owns the index list.

@@ -1,4 +1,4 @@
-#include "base/Polygon2D.h"
+#include "geom/elem/Polygon2D.h"
 #include "base/PlanarPolygon.h"
 #include "geom/elem/Points.h"
 
@@ -19,11 +19,11 @@ using Pts2 = VectorArray<Vec2<double>, double>;
 constexpr double pi = std::numbers::pi;
 
 // A point store holding the given points, and the list 0 .. n-1 over them.
-struct Fixture {
+struct Polygon2DFixture {
     Points<double> pts;
     DynamicArray<int> idx;
 
-    explicit Fixture(std::vector<P3> const& ps) {
+    explicit Polygon2DFixture(std::vector<P3> const& ps) {
         for (P3 const& p : ps) idx.Add(pts.AddPoint(p, 8), 8);
     }
     std::vector<int> Indexes() const {
@@ -31,15 +31,15 @@ struct Fixture {
     }
 };
 
-CSys<double> const kXY(P3(1, 0, 0), P3(0, 1, 0), P3(0, 0, -1), P3(0, 0, 0));
+CSys<double> const kPolygon2DXY(P3(1, 0, 0), P3(0, 1, 0), P3(0, 0, -1), P3(0, 0, 0));
 
-std::vector<P3> const kSquare = {P3(0, 0, 0), P3(1, 0, 0), P3(1, 1, 0), P3(0, 1, 0)};
+std::vector<P3> const kPolygon2DSquare = {P3(0, 0, 0), P3(1, 0, 0), P3(1, 1, 0), P3(0, 1, 0)};
 
-std::vector<P2> Points2(Poly const& poly) {
+std::vector<P2> Polygon2DPoints2(Poly const& poly) {
     return std::vector<P2>(poly.points.m_buffer, poly.points.m_buffer + poly.points.m_length);
 }
 
-void ExpectEdgeBoxes(Poly const& poly) {
+void ExpectPolygon2DEdgeBoxes(Poly const& poly) {
     int const n = poly.points.Length();
     ASSERT_EQ(poly.edgeBoxes.Length(), n);
     for (int k = 0; k < n; ++k) {
@@ -53,7 +53,7 @@ void ExpectEdgeBoxes(Poly const& poly) {
 // ---- Construction ------------------------------------------------------------------------------
 
 TEST(Polygon2D, TooFewIndexesGiveAnEmptyPolygon) {
-    Fixture f({P3(0, 0, 0), P3(2, 0, 0)});
+    Polygon2DFixture f({P3(0, 0, 0), P3(2, 0, 0)});
     Poly const noFrame(f.pts, f.idx, true, true, false, nullptr, false);
     EXPECT_EQ(noFrame.points.Length(), 0);
     EXPECT_EQ(noFrame.edgeBoxes.Length(), 0);
@@ -64,43 +64,43 @@ TEST(Polygon2D, TooFewIndexesGiveAnEmptyPolygon) {
     EXPECT_EQ(noFrame.CalculateInnerAngle(0), -1);
 
     // With a frame, two points make a polygon of two edges along the same segment.
-    Poly const two(f.pts, f.idx, false, false, false, &kXY, false);
-    EXPECT_EQ(Points2(two), (std::vector<P2>{P2(0, 0), P2(2, 0)}));
-    ExpectEdgeBoxes(two);
+    Poly const two(f.pts, f.idx, false, false, false, &kPolygon2DXY, false);
+    EXPECT_EQ(Polygon2DPoints2(two), (std::vector<P2>{P2(0, 0), P2(2, 0)}));
+    ExpectPolygon2DEdgeBoxes(two);
     EXPECT_TRUE(two.edgeBoxes[0].IsBoxOverlap(two.edgeBoxes[1], 0));
     EXPECT_EQ(two.edgeBoxes[0].min, two.edgeBoxes[1].min);
     EXPECT_EQ(two.edgeBoxes[0].max, two.edgeBoxes[1].max);
     EXPECT_EQ(two.indexes, &f.idx);
     EXPECT_FALSE(two.IsPntInsidePolygon2D(P2(1, 0), 0.001)) << "two edges cross twice";
 
-    Fixture one({P3(1, 1, 1)});
-    Poly const single(one.pts, one.idx, false, false, false, &kXY, false);
+    Polygon2DFixture one({P3(1, 1, 1)});
+    Poly const single(one.pts, one.idx, false, false, false, &kPolygon2DXY, false);
     EXPECT_EQ(single.points.Length(), 0);
 }
 
 TEST(Polygon2D, ProjectsIntoTheFrame) {
-    Fixture f(kSquare);
-    Poly const sq(f.pts, f.idx, true, true, false, &kXY, false);
-    EXPECT_EQ(Points2(sq), (std::vector<P2>{P2(0, 0), P2(1, 0), P2(1, 1), P2(0, 1)}));
+    Polygon2DFixture f(kPolygon2DSquare);
+    Poly const sq(f.pts, f.idx, true, true, false, &kPolygon2DXY, false);
+    EXPECT_EQ(Polygon2DPoints2(sq), (std::vector<P2>{P2(0, 0), P2(1, 0), P2(1, 1), P2(0, 1)}));
     EXPECT_TRUE(sq.orientRecorded);
     EXPECT_TRUE(sq.acw);
     EXPECT_TRUE(sq.box.valid);
     EXPECT_EQ(sq.box.min, P2(0, 0));
     EXPECT_EQ(sq.box.max, P2(1, 1));
-    ExpectEdgeBoxes(sq);
+    ExpectPolygon2DEdgeBoxes(sq);
     EXPECT_EQ(f.Indexes(), (std::vector<int>{0, 1, 2, 3}));
 
     // A moved and turned frame: x = (P - o)·i, y = (P - o)·j.
     CSys<double> const turned(P3(0, 1, 0), P3(-1, 0, 0), P3(0, 0, 1), P3(1, 2, 3));
-    Fixture g({P3(1, 2, 3), P3(4, 2, 3), P3(4, 7, 3)});
+    Polygon2DFixture g({P3(1, 2, 3), P3(4, 2, 3), P3(4, 7, 3)});
     Poly const tri(g.pts, g.idx, false, false, false, &turned, false);
-    EXPECT_EQ(Points2(tri), (std::vector<P2>{P2(0, 0), P2(0, -3), P2(5, -3)}));
+    EXPECT_EQ(Polygon2DPoints2(tri), (std::vector<P2>{P2(0, 0), P2(0, -3), P2(5, -3)}));
     EXPECT_FALSE(tri.orientRecorded);
 }
 
 TEST(Polygon2D, WithoutFrameThePlaneComesFromThePoints) {
     // A triangle in a tilted plane: the projection keeps its edge lengths.
-    Fixture f({P3(1, 0, 0), P3(1, 3, 4), P3(1, -4, 3)});
+    Polygon2DFixture f({P3(1, 0, 0), P3(1, 3, 4), P3(1, -4, 3)});
     Poly const tri(f.pts, f.idx, true, true, false, nullptr, false);
     ASSERT_EQ(tri.points.Length(), 3);
     for (int k = 0; k < 3; ++k) {
@@ -113,24 +113,24 @@ TEST(Polygon2D, WithoutFrameThePlaneComesFromThePoints) {
 
 TEST(Polygon2D, OrientWithoutRecordBringsTheWantedOrientation) {
     {
-        Fixture f(kSquare);
-        Poly const cw(f.pts, f.idx, false, true, true, &kXY, true);
+        Polygon2DFixture f(kPolygon2DSquare);
+        Poly const cw(f.pts, f.idx, false, true, true, &kPolygon2DXY, true);
         EXPECT_EQ(f.Indexes(), (std::vector<int>{3, 2, 1, 0}));
-        EXPECT_EQ(Points2(cw), (std::vector<P2>{P2(0, 1), P2(1, 1), P2(1, 0), P2(0, 0)}));
+        EXPECT_EQ(Polygon2DPoints2(cw), (std::vector<P2>{P2(0, 1), P2(1, 1), P2(1, 0), P2(0, 0)}));
         EXPECT_FALSE(CalcAcwOrient2dFnc<double>(cw.points));
         EXPECT_FALSE(cw.orientRecorded);
-        ExpectEdgeBoxes(cw);
+        ExpectPolygon2DEdgeBoxes(cw);
     }
     {
-        Fixture f(kSquare);
-        Poly const acw(f.pts, f.idx, false, true, true, &kXY, false);
+        Polygon2DFixture f(kPolygon2DSquare);
+        Poly const acw(f.pts, f.idx, false, true, true, &kPolygon2DXY, false);
         EXPECT_EQ(f.Indexes(), (std::vector<int>{0, 1, 2, 3}));
         EXPECT_TRUE(CalcAcwOrient2dFnc<double>(acw.points));
     }
     {
         // A clockwise square brought to anticlockwise.
-        Fixture f({P3(0, 0, 0), P3(0, 1, 0), P3(1, 1, 0), P3(1, 0, 0)});
-        Poly const acw(f.pts, f.idx, false, true, false, &kXY, false);
+        Polygon2DFixture f({P3(0, 0, 0), P3(0, 1, 0), P3(1, 1, 0), P3(1, 0, 0)});
+        Poly const acw(f.pts, f.idx, false, true, false, &kPolygon2DXY, false);
         EXPECT_EQ(f.Indexes(), (std::vector<int>{3, 2, 1, 0}));
         EXPECT_TRUE(CalcAcwOrient2dFnc<double>(acw.points));
     }
@@ -139,28 +139,28 @@ TEST(Polygon2D, OrientWithoutRecordBringsTheWantedOrientation) {
 TEST(Polygon2D, AlignTurnsTheListToTheFrameNormal) {
     // The square's normal (first, second and last point) is +Z.
     CSys<double> const up(P3(1, 0, 0), P3(0, 1, 0), P3(0, 0, 1), P3(0, 0, 0));
-    Fixture keep(kSquare);
+    Polygon2DFixture keep(kPolygon2DSquare);
     Poly const a(keep.pts, keep.idx, true, true, true, &up, false);
     EXPECT_EQ(keep.Indexes(), (std::vector<int>{0, 1, 2, 3}));
     EXPECT_TRUE(a.acw);
 
     // Against the frame's k axis: reversed, the first index kept, then projected clockwise.
-    Fixture rev(kSquare);
-    Poly const b(rev.pts, rev.idx, true, true, true, &kXY, false);
+    Polygon2DFixture rev(kPolygon2DSquare);
+    Poly const b(rev.pts, rev.idx, true, true, true, &kPolygon2DXY, false);
     EXPECT_EQ(rev.Indexes(), (std::vector<int>{0, 3, 2, 1}));
-    EXPECT_EQ(Points2(b), (std::vector<P2>{P2(0, 0), P2(0, 1), P2(1, 1), P2(1, 0)}));
+    EXPECT_EQ(Polygon2DPoints2(b), (std::vector<P2>{P2(0, 0), P2(0, 1), P2(1, 1), P2(1, 0)}));
     EXPECT_TRUE(b.orientRecorded);
     EXPECT_FALSE(b.acw);
 
     // Without record, align has no effect.
-    Fixture none(kSquare);
-    Poly const c(none.pts, none.idx, false, false, true, &kXY, false);
+    Polygon2DFixture none(kPolygon2DSquare);
+    Poly const c(none.pts, none.idx, false, false, true, &kPolygon2DXY, false);
     EXPECT_EQ(none.Indexes(), (std::vector<int>{0, 1, 2, 3}));
 }
 
 TEST(Polygon2D, FloatInstanceOverPositions) {
     VectorArray<Vec3<float>, float> pos;
-    for (P3 const& p : kSquare) pos.Add(Vec3<float>(float(p.x), float(p.y), 5.0f), 4);
+    for (P3 const& p : kPolygon2DSquare) pos.Add(Vec3<float>(float(p.x), float(p.y), 5.0f), 4);
     DynamicArray<int> idx;
     for (int k = 0; k < 4; ++k) idx.Add(k, 4);
     CSys<float> const frame(Vec3<float>(1, 0, 0), Vec3<float>(0, 1, 0), Vec3<float>(0, 0, -1),
@@ -183,11 +183,11 @@ TEST(Polygon2D, FloatInstanceOverPositions) {
 }
 
 TEST(Polygon2D, CopiesCarryNoIndexList) {
-    Fixture f(kSquare);
-    Poly sq(f.pts, f.idx, true, true, false, &kXY, false);
+    Polygon2DFixture f(kPolygon2DSquare);
+    Poly sq(f.pts, f.idx, true, true, false, &kPolygon2DXY, false);
     Poly const copy(sq);
     EXPECT_EQ(copy.indexes, nullptr);
-    EXPECT_EQ(Points2(copy), Points2(sq));
+    EXPECT_EQ(Polygon2DPoints2(copy), Polygon2DPoints2(sq));
     EXPECT_TRUE(copy.orientRecorded && copy.acw);
     EXPECT_EQ(copy.box.max, sq.box.max);
     EXPECT_EQ(copy.edgeBoxes.Length(), 4);
@@ -197,7 +197,7 @@ TEST(Polygon2D, CopiesCarryNoIndexList) {
 
     Poly* clone = copy.Clone();
     EXPECT_EQ(clone->indexes, nullptr);
-    EXPECT_EQ(Points2(*clone), Points2(copy));
+    EXPECT_EQ(Polygon2DPoints2(*clone), Polygon2DPoints2(copy));
     EXPECT_TRUE(clone->IsPntInsidePolygon2D(P2(0.5, 0.5), 0.001));
     delete clone;
 }
@@ -206,8 +206,8 @@ TEST(Polygon2D, CopiesCarryNoIndexList) {
 
 TEST(Polygon2D, CrossingsAtASharedVertexCountOnce) {
     // A diamond; vertex 0 is shared by the last edge and the first.
-    Fixture f({P3(0, -1, 0), P3(1, 0, 0), P3(0, 1, 0), P3(-1, 0, 0)});
-    Poly const d(f.pts, f.idx, false, false, false, &kXY, false);
+    Polygon2DFixture f({P3(0, -1, 0), P3(1, 0, 0), P3(0, 1, 0), P3(-1, 0, 0)});
+    Poly const d(f.pts, f.idx, false, false, false, &kPolygon2DXY, false);
     struct Case {
         P2 p, q;
         int count;
@@ -241,8 +241,8 @@ TEST(Polygon2D, CrossingsAtASharedVertexCountOnce) {
 // ---- Inside test -------------------------------------------------------------------------------
 
 TEST(Polygon2D, InsideTheUnitSquare) {
-    Fixture f(kSquare);
-    Poly const sq(f.pts, f.idx, true, true, false, &kXY, false);
+    Polygon2DFixture f(kPolygon2DSquare);
+    Poly const sq(f.pts, f.idx, true, true, false, &kPolygon2DXY, false);
     struct Case {
         P2 p;
         bool in;
@@ -275,8 +275,8 @@ TEST(Polygon2D, SelfOverlapIsOutsideByParity) {
         double const a = pi / 2 + k * 4 * pi / 5;
         star.push_back(P3(std::cos(a), std::sin(a), 0));
     }
-    Fixture f(star);
-    Poly const s(f.pts, f.idx, false, false, false, &kXY, false);
+    Polygon2DFixture f(star);
+    Poly const s(f.pts, f.idx, false, false, false, &kPolygon2DXY, false);
     EXPECT_FALSE(s.IsPntInsidePolygon2D(P2(0, 0), 0.0));
     EXPECT_FALSE(s.IsPntInsidePolygon2D(P2(0, 0), 1e-6));
     EXPECT_EQ(IsPntInPolygonFnc(P2(0, 0), s.points, 1e-6), e_InOutEdgeIn) << "non-zero winding";
@@ -317,8 +317,8 @@ TEST(Polygon2D, InsideMatchesTheWindingTestOnSimplePolygons) {
             if (gap >= pi || (k + 1 < ps.size() && ang(ps[k + 1]) == ang(ps[k]))) simple = false;
         }
         if (!simple) continue;
-        Fixture f(ps);
-        Poly const poly(f.pts, f.idx, true, true, false, &kXY, false);
+        Polygon2DFixture f(ps);
+        Poly const poly(f.pts, f.idx, true, true, false, &kPolygon2DXY, false);
         for (int t = 0; t < 150; ++t) {
             P2 const p = lattice ? P2(std::round(U(-9, 9)) + (t % 2) * 0.5, std::round(U(-9, 9)))
                                  : P2(U(-9, 9), U(-9, 9));
@@ -339,8 +339,8 @@ TEST(Polygon2D, InsideMatchesTheWindingTestOnSimplePolygons) {
 TEST(Polygon2D, InnerAngles) {
     std::vector<P3> const L = {P3(0, 0, 0), P3(2, 0, 0), P3(2, 1, 0),
                                P3(1, 1, 0), P3(1, 2, 0), P3(0, 2, 0)};
-    Fixture f(L);
-    Poly const acw(f.pts, f.idx, true, true, false, &kXY, false);
+    Polygon2DFixture f(L);
+    Poly const acw(f.pts, f.idx, true, true, false, &kPolygon2DXY, false);
     ASSERT_TRUE(acw.acw);
     EXPECT_NEAR(acw.CalculateInnerAngle(3), 3 * pi / 2, 1e-12);
     EXPECT_NEAR(acw.CalculateInnerAngle(0), pi / 2, 1e-12);
@@ -354,28 +354,28 @@ TEST(Polygon2D, InnerAngles) {
 
     // The same outline clockwise: the reflex corner is still 3·pi/2.
     std::vector<P3> R(L.rbegin(), L.rend());
-    Fixture g(R);
-    Poly const cw(g.pts, g.idx, true, true, false, &kXY, false);
+    Polygon2DFixture g(R);
+    Poly const cw(g.pts, g.idx, true, true, false, &kPolygon2DXY, false);
     ASSERT_FALSE(cw.acw);
     EXPECT_NEAR(cw.CalculateInnerAngle(2), 3 * pi / 2, 1e-12); // (1, 1)
     EXPECT_NEAR(cw.CalculateInnerAngle(5), pi / 2, 1e-12);     // (0, 0)
 
-    Fixture sq(kSquare);
-    Poly const s(sq.pts, sq.idx, true, true, false, &kXY, false);
+    Polygon2DFixture sq(kPolygon2DSquare);
+    Poly const s(sq.pts, sq.idx, true, true, false, &kPolygon2DXY, false);
     DynamicArray<double> a4;
     s.CalculateInnerAngles(a4);
     ASSERT_EQ(a4.Length(), 4);
     for (int k = 0; k < 4; ++k) EXPECT_NEAR(a4[k], pi / 2, 1e-12);
 
     // A straight vertex is pi either way; a neighbour on the vertex leaves it undefined.
-    Fixture st({P3(0, 0, 0), P3(1, 0, 0), P3(2, 0, 0), P3(2, 0, 0), P3(0, 2, 0)});
-    Poly const t(st.pts, st.idx, true, true, false, &kXY, false);
+    Polygon2DFixture st({P3(0, 0, 0), P3(1, 0, 0), P3(2, 0, 0), P3(2, 0, 0), P3(0, 2, 0)});
+    Poly const t(st.pts, st.idx, true, true, false, &kPolygon2DXY, false);
     EXPECT_NEAR(t.CalculateInnerAngle(1), pi, 1e-12);
     EXPECT_EQ(t.CalculateInnerAngle(2), -1);
     EXPECT_EQ(t.CalculateInnerAngle(3), -1);
 
     // An empty polygon gives no angles.
-    Fixture two({P3(0, 0, 0), P3(1, 0, 0)});
+    Polygon2DFixture two({P3(0, 0, 0), P3(1, 0, 0)});
     Poly const e(two.pts, two.idx, true, true, false, nullptr, false);
     DynamicArray<double> none(3);
     e.CalculateInnerAngles(none);

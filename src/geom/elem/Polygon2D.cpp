@@ -1,6 +1,6 @@
 // The projected 2-D polygons and their crossing count, compiled for their two instances.
 
-#include "base/Polygon2D.h"
+#include "geom/elem/Polygon2D.h"
 
 #include "base/Line.h"
 #include "base/PlanarPolygon.h"
