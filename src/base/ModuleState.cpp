@@ -13,6 +13,6 @@ alignas(OsSys) static unsigned char s_os_sys_mem[sizeof(OsSys)];
 
 OsSys& g_os_sys = *::new (s_os_sys_mem) OsSys;
 
-int32_t g_tr_cnt = static_cast<int32_t>(std::thread::hardware_concurrency());
+thread_local int32_t g_tr_cnt = static_cast<int32_t>(std::thread::hardware_concurrency());
 
 thread_local int32_t g_trI = -1;

@@ -434,7 +434,6 @@ TEST(SortEqualKeys, PointerFormMatchesReference) {
 TEST(SortEqualKeys, IntAndAddressValuesMatchReference) {
     std::mt19937 rng(5);
     using RefI = SortPinReference<int, SortOrder<int>>;
-    int store[64];
     for (SortPinShape shape : c_sortPinShapes) {
         for (int n : SortPinSizes()) {
             std::vector<int> v = SortPinKeys(rng, shape, n, 20);
@@ -443,8 +442,14 @@ TEST(SortEqualKeys, IntAndAddressValuesMatchReference) {
             SortArray(v.data(), 0, n - 1);
             ASSERT_EQ(v, ref) << "shape " << int(shape) << " n=" << n;
 
+            // Addresses in the order of the keys: one slot per key from -1 (the outlier of one
+            // shape) up to the largest.
+            std::vector<int> const addressKeys = SortPinKeys(rng, shape, n, 63);
+            int const top =
+                addressKeys.empty() ? 0 : *std::max_element(addressKeys.begin(), addressKeys.end());
+            std::vector<int> store(static_cast<std::size_t>(top) + 2);
             std::vector<int*> a;
-            for (int k : SortPinKeys(rng, shape, n, 63)) a.push_back(&store[k]);
+            for (int k : addressKeys) a.push_back(&store[static_cast<std::size_t>(k + 1)]);
             std::vector<int*> aRef = a;
             SortPinReference<int*, SortOrder<int*>>::Sort(aRef.data(), 0, n - 1);
             SortArray(a.data(), 0, n - 1);
