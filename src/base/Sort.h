@@ -193,10 +193,45 @@ struct SortKernel {
         y = swap ? a : b;
     }
 
+#if defined(__SSE2__)
+    // The compare-exchange of CmpSwapSelect on the low lanes of two vector registers.
+    static void MinMaxLow(__m128d& x, __m128d& y) {
+        __m128d const a = x;
+        __m128d const b = y;
+        x = _mm_min_sd(b, a);
+        y = _mm_max_sd(a, b);
+    }
+    static void MinMaxLow(__m128& x, __m128& y) {
+        __m128 const a = x;
+        __m128 const b = y;
+        x = _mm_min_ss(b, a);
+        y = _mm_max_ss(a, b);
+    }
+#endif
+
     // Expands one comparator list into straight-line code: the positions are constants, so
     // no table is read at run time once the calls are inlined.
     template <SortNetPair const* Net, std::size_t... K>
     static void RunNet(E* a, std::index_sequence<K...>) {
+#if defined(__SSE2__)
+        // double and float stay in vector registers from load to store: converting to scalars
+        // after every minimum would put a lane-clearing move on the critical path.
+        if constexpr (std::is_same_v<Ord, SortOrder<double>>) {
+            constexpr std::size_t n = SortNetSize<Net, K...>();
+            __m128d v[n];
+            for (std::size_t i = 0; i < n; ++i) v[i] = _mm_load_sd(a + i);
+            (MinMaxLow(v[Net[K].i], v[Net[K].j]), ...);
+            for (std::size_t i = 0; i < n; ++i) _mm_store_sd(a + i, v[i]);
+            return;
+        } else if constexpr (std::is_same_v<Ord, SortOrder<float>>) {
+            constexpr std::size_t n = SortNetSize<Net, K...>();
+            __m128 v[n];
+            for (std::size_t i = 0; i < n; ++i) v[i] = _mm_load_ss(a + i);
+            (MinMaxLow(v[Net[K].i], v[Net[K].j]), ...);
+            for (std::size_t i = 0; i < n; ++i) _mm_store_ss(a + i, v[i]);
+            return;
+        }
+#endif
         if constexpr (c_scalar) {
             constexpr std::size_t n = SortNetSize<Net, K...>();
             E v[n];
@@ -411,7 +446,9 @@ struct SortKernel {
             if (lead == n) return;
             for (; head < lead; ++head) Grow(mask, order);
         }
-        bool const heaped = c_chains && AllOrdered(p, n);
+        // Only for the value form: for the pointer form the check would read every pointee
+        // once more, in random order, for fewer savings than it costs.
+        bool const heaped = c_chains && std::is_same_v<Ord, SortOrder<E>> && AllOrdered(p, n);
 
         for (; head < n; ++head) {
             Grow(mask, order);
