@@ -6,6 +6,6 @@
 
 #include "base/TrEval.h"
 
-int32_t g_tr_cnt = static_cast<int32_t>(std::thread::hardware_concurrency());
+thread_local int32_t g_tr_cnt = static_cast<int32_t>(std::thread::hardware_concurrency());
 
 thread_local int32_t g_trI = -1;

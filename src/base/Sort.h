@@ -8,9 +8,15 @@
 // form (SortCont) sorts an array of non-null pointers by the objects they point to and moves
 // only the pointers.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // The order used for an element type: strict less-than, plus the non-strict less-or-equal that
 // smoothsort uses for its stop tests. The default takes T's own operators; an element type
@@ -119,11 +125,41 @@ inline constexpr SortNetPair SortNet15[] = {
     {5, 6},  {9, 10}, {11, 13}, {3, 8},   {7, 12}, {6, 8},   {10, 12}, {3, 5},
     {7, 9},  {3, 4},  {5, 6},   {7, 8},   {9, 10}, {11, 12}, {6, 7},   {8, 9}};
 
+// Orders for which the sort may take shortcuts on presorted and strictly descending input:
+// those whose less-than is a strict weak order and whose less-or-equal is its complement with
+// the arguments exchanged, for every pair of items that a run of less-or-equal (or of
+// less-than) neighbours can hold. That holds for integers, addresses and floating-point values
+// (a NaN breaks every run). An order with a tolerance (neighbours within it compared by a
+// second key) does not have it: neighbours in order do not make a range in order, and for
+// such an order every comparison of the algorithm has to be made.
+template <class Ord>
+struct SortOrderChains : std::false_type {};
+template <class T>
+requires std::is_arithmetic_v<T>
+struct SortOrderChains<SortOrder<T>> : std::true_type {
+};
+template <class T>
+struct SortOrderChains<SortOrder<T*>> : std::true_type {};
+template <class T>
+requires std::is_arithmetic_v<T>
+struct SortOrderChains<SortOrderDeref<T>> : std::true_type {
+};
+
 // The sorting machinery for one stored item type E (an element, or a pointer to one) and one
 // order Ord over E. The value form and the pointer form are the same code with a different E
 // and Ord; only E is ever copied or assigned.
 template <class E, class Ord>
 struct SortKernel {
+    // Items small enough to live in registers: the networks load them all, exchange them by
+    // selection instead of by branches, and store them back once.
+    static constexpr bool c_scalar = std::is_scalar_v<E>;
+    static constexpr bool c_chains = SortOrderChains<Ord>::value;
+    // Trees of this order or larger outgrow the first-level cache (3193 items from 16 on).
+    static constexpr int c_prefetchOrder = 16;
+    // The value being sifted: a register copy for scalars, a reference to the one temporary
+    // otherwise.
+    using Held = std::conditional_t<c_scalar, E, E const&>;
+
     static void CmpSwap(E* a, int i, int j) {
         if (Ord::Less(a[j], a[i])) {
             E t = a[i];
@@ -132,11 +168,87 @@ struct SortKernel {
         }
     }
 
+    // The same compare-exchange on two registers. The test is the comparator's own (y < x), so
+    // equal keys, -0.0 against +0.0 and NaN stay where they are, as with the branch.
+    static void CmpSwapSelect(E& x, E& y) {
+        E const a = x;
+        E const b = y;
+#if defined(__SSE2__)
+        // The compiler turns a floating-point selection back into a branch. The minimum and
+        // maximum instructions select exactly as the comparator does: min(b, a) is b only when
+        // b < a, max(a, b) is a only when a > b, so on equal keys (-0.0 against +0.0 too) and on
+        // NaN both items stay.
+        if constexpr (std::is_same_v<Ord, SortOrder<double>>) {
+            x = _mm_cvtsd_f64(_mm_min_sd(_mm_set_sd(b), _mm_set_sd(a)));
+            y = _mm_cvtsd_f64(_mm_max_sd(_mm_set_sd(a), _mm_set_sd(b)));
+            return;
+        } else if constexpr (std::is_same_v<Ord, SortOrder<float>>) {
+            x = _mm_cvtss_f32(_mm_min_ss(_mm_set_ss(b), _mm_set_ss(a)));
+            y = _mm_cvtss_f32(_mm_max_ss(_mm_set_ss(a), _mm_set_ss(b)));
+            return;
+        }
+#endif
+        bool const swap = Ord::Less(b, a);
+        x = swap ? b : a;
+        y = swap ? a : b;
+    }
+
+#if defined(__SSE2__)
+    // The compare-exchange of CmpSwapSelect on the low lanes of two vector registers.
+    static void MinMaxLow(__m128d& x, __m128d& y) {
+        __m128d const a = x;
+        __m128d const b = y;
+        x = _mm_min_sd(b, a);
+        y = _mm_max_sd(a, b);
+    }
+    static void MinMaxLow(__m128& x, __m128& y) {
+        __m128 const a = x;
+        __m128 const b = y;
+        x = _mm_min_ss(b, a);
+        y = _mm_max_ss(a, b);
+    }
+#endif
+
     // Expands one comparator list into straight-line code: the positions are constants, so
     // no table is read at run time once the calls are inlined.
     template <SortNetPair const* Net, std::size_t... K>
     static void RunNet(E* a, std::index_sequence<K...>) {
-        (CmpSwap(a, Net[K].i, Net[K].j), ...);
+#if defined(__SSE2__)
+        // double and float stay in vector registers from load to store: converting to scalars
+        // after every minimum would put a lane-clearing move on the critical path.
+        if constexpr (std::is_same_v<Ord, SortOrder<double>>) {
+            constexpr std::size_t n = SortNetSize<Net, K...>();
+            __m128d v[n];
+            for (std::size_t i = 0; i < n; ++i) v[i] = _mm_load_sd(a + i);
+            (MinMaxLow(v[Net[K].i], v[Net[K].j]), ...);
+            for (std::size_t i = 0; i < n; ++i) _mm_store_sd(a + i, v[i]);
+            return;
+        } else if constexpr (std::is_same_v<Ord, SortOrder<float>>) {
+            constexpr std::size_t n = SortNetSize<Net, K...>();
+            __m128 v[n];
+            for (std::size_t i = 0; i < n; ++i) v[i] = _mm_load_ss(a + i);
+            (MinMaxLow(v[Net[K].i], v[Net[K].j]), ...);
+            for (std::size_t i = 0; i < n; ++i) _mm_store_ss(a + i, v[i]);
+            return;
+        }
+#endif
+        if constexpr (c_scalar) {
+            constexpr std::size_t n = SortNetSize<Net, K...>();
+            E v[n];
+            for (std::size_t i = 0; i < n; ++i) v[i] = a[i];
+            (CmpSwapSelect(v[Net[K].i], v[Net[K].j]), ...);
+            for (std::size_t i = 0; i < n; ++i) a[i] = v[i];
+        } else {
+            (CmpSwap(a, Net[K].i, Net[K].j), ...);
+        }
+    }
+
+    // The item count of a comparator list: one more than its highest position.
+    template <SortNetPair const* Net, std::size_t... K>
+    static constexpr std::size_t SortNetSize() {
+        int top = 0;
+        ((top = Net[K].j > top ? Net[K].j : top), ...);
+        return static_cast<std::size_t>(top) + 1;
     }
 
     template <SortNetPair const* Net, std::size_t N>
@@ -196,10 +308,16 @@ struct SortKernel {
     }
 
     // Sifts x down the Leonardo tree of order k whose root (the hole) is at r.
-    static void Sift(E* r, int k, E const& x) {
+    static void Sift(E* r, int k, Held x) {
         while (k >= 2) {
-            E* right = r - 1;
-            E* left = right - SmoothSortLEONARDO[k - 2];
+            E* const right = r - 1;
+            E* const left = right - SmoothSortLEONARDO[k - 2];
+            // In a large tree the next level is far away: fetch both places the sift can
+            // go next while this level is compared.
+            if (k >= c_prefetchOrder) {
+                __builtin_prefetch(left - 1 - SmoothSortLEONARDO[k - 3]);
+                __builtin_prefetch(right - 1 - SmoothSortLEONARDO[k - 4]);
+            }
             E* child = right;
             int childOrder = k - 2;
             if (Ord::Less(*right, *left)) {
@@ -214,31 +332,99 @@ struct SortKernel {
         *r = x;
     }
 
+    // Drops the trees of the forest up to the next one: the mask loses its low bits up to the
+    // next set bit, the order grows by as many. The mask holds a set bit above bit 0.
+    static void NextTree(unsigned long long& mask, int& k) {
+        int const step = std::countr_zero(mask >> 1) + 1;
+        mask >>= step;
+        k += step;
+    }
+
+    // The larger of x and the two children of the root at r (order k >= 2); ties keep x, then
+    // the left child.
+    static E const* LargestOfThree(E* r, int k, E const* x) {
+        E* const right = r - 1;
+        E* const left = right - SmoothSortLEONARDO[k - 2];
+        E const* largest = x;
+        if (Ord::Less(*largest, *left)) largest = left;
+        if (Ord::Less(*largest, *right)) largest = right;
+        return largest;
+    }
+
     // Moves the root at r left along the roots of the forest until the roots are in order,
     // then sifts it into the tree where it stopped.
-    static void InterheapSift(E* r, unsigned long long mask, int k) {
+    //
+    // heaped: the tree at r is in heap order under an order that chains, and no item is
+    // unordered (NaN). Then x is at least both its children, so the largest of three is x
+    // without comparing, and when x stays at r the sift into its own tree would stop at once.
+    static void InterheapSift(E* r, unsigned long long mask, int k, bool heaped = false) {
         E const x = *r;
+        if (heaped && mask != 1) {
+            E* const s = r - SmoothSortLEONARDO[k];
+            if (Ord::LessEq(*s, x)) return;
+            *r = *s;
+            r = s;
+            NextTree(mask, k);
+        }
         while (mask != 1) {
-            E const* largest = &x;
-            if (k >= 2) {
-                E* right = r - 1;
-                E* left = right - SmoothSortLEONARDO[k - 2];
-                if (Ord::Less(*largest, *left)) largest = left;
-                if (Ord::Less(*largest, *right)) largest = right;
-            }
-            E* s = r - SmoothSortLEONARDO[k];
+            E const* const largest = k >= 2 ? LargestOfThree(r, k, &x) : &x;
+            E* const s = r - SmoothSortLEONARDO[k];
             if (Ord::LessEq(*s, *largest)) break;
             *r = *s;
             r = s;
-            do {
-                mask >>= 1;
-                ++k;
-            } while ((mask & 1) == 0);
+            NextTree(mask, k);
         }
         if (k >= 2) {
             Sift(r, k, x);
         } else {
             *r = x;
+        }
+    }
+
+    // Adds the item at head to the forest described by mask and order.
+    static void Grow(unsigned long long& mask, int& order) {
+        if (mask & 2) {
+            mask >>= 2;
+            order += 2;
+        } else if (order == 1) {
+            mask <<= 1;
+            order = 0;
+        } else {
+            mask <<= (order - 1);
+            order = 1;
+        }
+        mask |= 1;
+    }
+
+    // For orders that chain: the number of leading items in ascending order (each less than
+    // or equal to the next). When the whole range is strictly descending it is reversed, which
+    // is the only order a sort can give it, and the result is n.
+    static long long PresortedLead(E* p, long long n) {
+        if (Ord::Less(p[1], p[0])) {
+            long long d = 2;
+            while (d < n && Ord::Less(p[d], p[d - 1])) ++d;
+            if (d < n) return 1;
+            for (long long i = 0, j = n - 1; i < j; ++i, --j) {
+                E t = p[i];
+                p[i] = p[j];
+                p[j] = t;
+            }
+            return n;
+        }
+        long long a = 1;
+        while (a < n && Ord::LessEq(p[a - 1], p[a])) ++a;
+        return a;
+    }
+
+    // Whether every item is ordered against itself: false only when a NaN is among them.
+    static bool AllOrdered(E const* p, long long n) {
+        if constexpr (std::is_integral_v<E> ||
+                      (std::is_pointer_v<E> && std::is_same_v<Ord, SortOrder<E>>)) {
+            return true;
+        } else {
+            bool all = true;
+            for (long long i = 0; i < n; ++i) all &= Ord::LessEq(p[i], p[i]);
+            return all;
         }
     }
 
@@ -249,20 +435,23 @@ struct SortKernel {
         long long const n = static_cast<long long>(hi) - lo + 1;
         unsigned long long mask = 1;
         int order = 1;
+        long long head = 1;
 
-        for (long long head = 1; head < n; ++head) {
-            if (mask & 2) {
-                mask >>= 2;
-                order += 2;
-            } else if (order == 1) {
-                mask <<= 1;
-                order = 0;
-            } else {
-                mask <<= (order - 1);
-                order = 1;
-            }
-            mask |= 1;
+        if constexpr (c_chains) {
+            // Over an ascending lead every sift of the building phase stops at once and moves
+            // nothing (each item is at least every item before it), and over a wholly
+            // ascending range the dequeue phase does the same: only the forest's shape needs
+            // following there.
+            long long const lead = PresortedLead(p, n);
+            if (lead == n) return;
+            for (; head < lead; ++head) Grow(mask, order);
+        }
+        // Only for the value form: for the pointer form the check would read every pointee
+        // once more, in random order, for fewer savings than it costs.
+        bool const heaped = c_chains && std::is_same_v<Ord, SortOrder<E>> && AllOrdered(p, n);
 
+        for (; head < n; ++head) {
+            Grow(mask, order);
             bool const becomesSubtree =
                 (head < n - 1 && (mask & 2)) ||
                 (order >= 1 && head + 1 + SmoothSortLEONARDO[order - 1] < n);
@@ -276,21 +465,18 @@ struct SortKernel {
             }
         }
 
-        for (long long head = n - 1; head >= 2; --head) {
+        for (head = n - 1; head >= 2; --head) {
             if (order <= 1) {
-                do {
-                    mask >>= 1;
-                    ++order;
-                } while ((mask & 1) == 0);
+                NextTree(mask, order);
             } else {
                 int const k = order;
                 mask &= ~1ull;
                 mask = (mask << 1) | 1;
                 order = k - 1;
-                InterheapSift(p + head - 1 - SmoothSortLEONARDO[k - 2], mask, order);
+                InterheapSift(p + head - 1 - SmoothSortLEONARDO[k - 2], mask, order, heaped);
                 mask = (mask << 1) | 1;
                 order = k - 2;
-                InterheapSift(p + head - 1, mask, order);
+                InterheapSift(p + head - 1, mask, order, heaped);
             }
         }
     }

@@ -220,12 +220,23 @@ TEST(SMBuffTest, ParallelForWorkersBorrowTheirOwnBuffers) {
     for (size_t k = 0; k < 4; ++k) {
         SBlockBase* block = task.worker_ref[k].Block();
         ASSERT_NE(block, nullptr);
-        EXPECT_EQ(task.worker_ref[k].GetObj(), nullptr); // the worker and its buffer are gone
+        // The workers are kept for the next parallel-for, and their buffers with them.
+        EXPECT_NE(task.worker_ref[k].GetObj(), nullptr);
         EXPECT_NE(block, mine.Block());
         for (size_t u = 0; u < k; ++u) EXPECT_NE(block, task.worker_ref[u].Block());
         total += task.worker_sum[k];
     }
     EXPECT_EQ(total, 999LL * 1000 / 2);
+
+    // The next parallel-for lends each worker the buffer it had: nothing is created again,
+    // and the buffer was emptied for its new borrower.
+    BorrowTask again;
+    again.items = 1000;
+    TrEvalClass(again, 4);
+    for (size_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(again.worker_ref[k].Block(), task.worker_ref[k].Block()) << k;
+        EXPECT_EQ(again.worker_sum[k], task.worker_sum[k]) << k;
+    }
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -275,6 +277,158 @@ TEST(TrEvalTest, AutomaticCountMergesPerWorkerResults) {
     sequential.items = big.items;
     TrEvalClass(sequential, 1);
     EXPECT_EQ(big.result, sequential.result);
+}
+
+// The workers are kept from call to call: many calls in a row must each evaluate every item
+// exactly once, with the same split.
+TEST(TrEvalTest, RepeatedCallsEvaluateEveryItemOnce) {
+    for (int round = 0; round < 300; ++round) {
+        RecordTask task;
+        task.items = 1000 + round % 7;
+        int const workers = 2 + round % 9;
+        TrEvalClass(task, workers);
+        ASSERT_TRUE(task.AllOnce()) << "round " << round;
+        ASSERT_EQ(task.end_calls, 1);
+        ASSERT_EQ(task.main_runs, 0);
+        ASSERT_EQ(g_tr_cnt, workers);
+    }
+}
+
+// A parallel-for inside the items of another: each item of the outer task runs a whole inner
+// task, with an explicit and with the automatic worker count. The inner results must equal the
+// serial ones, and the outer call must still merge its own per-worker results.
+struct TrEvalNestedTask {
+    int items = 0;
+    int inner_items = 0;
+    int inner_workers = 0;
+    std::vector<std::vector<int>> inner_results; // one per outer item
+    std::vector<int> inner_tr_cnt;               // g_tr_cnt seen by each inner EndTR
+    CollectTask outer_collect;                   // per-worker results of the outer task
+
+    int TrItemCnt() const { return items; }
+    int TrThreshold() const { return 1; }
+    void TrPrepare(int worker_cnt) {
+        inner_results.assign(static_cast<size_t>(items), {});
+        inner_tr_cnt.assign(static_cast<size_t>(items), 0);
+        outer_collect.items = items;
+        outer_collect.TrPrepare(worker_cnt);
+    }
+    void EvalTR(Interval iv) {
+        outer_collect.EvalTR(iv);
+        int const own_index = g_trI;
+        for (int i = iv.start; i < iv.start + iv.count; ++i) {
+            CollectTask inner;
+            inner.items = inner_items + i;
+            TrEvalClass(inner, inner_workers);
+            inner_results[static_cast<size_t>(i)] = inner.result;
+            inner_tr_cnt[static_cast<size_t>(i)] = g_tr_cnt;
+            // The nested call leaves this worker's index as it was.
+            if (g_trI != own_index) inner_tr_cnt[static_cast<size_t>(i)] = -100;
+        }
+    }
+    void EndTR() { outer_collect.EndTR(); }
+};
+
+TEST(TrEvalTest, NestedCallsRunAndGiveSerialResults) {
+    for (int inner_workers : {-1, 1, 3, 2 * HardwareWorkers()}) {
+        SCOPED_TRACE(inner_workers);
+        TrEvalNestedTask task;
+        task.items = 23;
+        task.inner_items = 200; // at or above the inner threshold of 100 with -1
+        task.inner_workers = inner_workers;
+        TrEvalClass(task, 5);
+        EXPECT_EQ(g_tr_cnt, 5);
+        EXPECT_EQ(g_trI, -1);
+        int const expected_cnt = inner_workers == -1 ? HardwareWorkers() : inner_workers;
+        for (int i = 0; i < task.items; ++i) {
+            CollectTask serial;
+            serial.items = task.inner_items + i;
+            TrEvalClass(serial, 1);
+            ASSERT_EQ(task.inner_results[static_cast<size_t>(i)], serial.result) << i;
+            ASSERT_EQ(task.inner_tr_cnt[static_cast<size_t>(i)], expected_cnt) << i;
+        }
+        CollectTask outer_serial;
+        outer_serial.items = task.items;
+        TrEvalClass(outer_serial, 1);
+        EXPECT_EQ(task.outer_collect.result, outer_serial.result);
+    }
+}
+
+// Several threads calling at once: each call gets its own results, merged by its own worker
+// count.
+TEST(TrEvalTest, ConcurrentCallersGetTheirOwnResults) {
+    int const callers = 4;
+    std::vector<int> failures(callers, 0);
+    std::vector<std::thread> threads;
+    for (int c = 0; c < callers; ++c) {
+        threads.emplace_back([c, &failures] {
+            for (int round = 0; round < 40; ++round) {
+                int const items = 500 + 37 * c + round;
+                int const workers = 1 + (c + round) % 6;
+                CollectTask task;
+                task.items = items;
+                TrEvalClass(task, workers);
+                CollectTask serial;
+                serial.items = items;
+                serial.TrPrepare(1);
+                serial.EvalTR(Interval{0, items});
+                if (task.result != serial.result || g_tr_cnt != workers)
+                    ++failures[static_cast<size_t>(c)];
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    for (int c = 0; c < callers; ++c) EXPECT_EQ(failures[static_cast<size_t>(c)], 0) << c;
+}
+
+// An item that throws on a worker: the other intervals still run, the call rethrows on the
+// calling thread without EndTR, and the workers serve the next call as before.
+struct TrEvalThrowTask {
+    int items = 0;
+    int throw_at = -1;
+    std::vector<std::atomic<int>>* hits = nullptr;
+    int end_calls = 0;
+
+    int TrItemCnt() const { return items; }
+    int TrThreshold() const { return 1; }
+    void EvalTR(Interval iv) {
+        for (int i = iv.start; i < iv.start + iv.count; ++i) {
+            if (i == throw_at) throw std::runtime_error("item failed");
+            ++(*hits)[static_cast<size_t>(i)];
+        }
+    }
+    void EndTR() { ++end_calls; }
+};
+
+TEST(TrEvalTest, ExceptionOnAWorkerReachesTheCaller) {
+    int const items = 800;
+    for (int workers : {1, 4, 8}) {
+        SCOPED_TRACE(workers);
+        std::vector<std::atomic<int>> hits(static_cast<size_t>(items));
+        TrEvalThrowTask task;
+        task.items = items;
+        task.throw_at = 450; // in the interval that starts at 400 with 4 and 8 workers
+        task.hits = &hits;
+        EXPECT_THROW(TrEvalClass(task, workers), std::runtime_error);
+        EXPECT_EQ(task.end_calls, 0);
+        EXPECT_EQ(g_trI, -1);
+        if (workers > 1) {
+            // The intervals before and after the failed one ran completely.
+            int const chunk = items / workers;
+            int const failed_start = (450 / chunk) * chunk;
+            for (int i = 0; i < items; ++i) {
+                bool const in_failed = i >= failed_start && i < failed_start + chunk;
+                if (!in_failed) {
+                    ASSERT_EQ(hits[static_cast<size_t>(i)].load(), 1) << i;
+                }
+            }
+        }
+        RecordTask after;
+        after.items = 1000;
+        TrEvalClass(after, workers);
+        EXPECT_TRUE(after.AllOnce());
+        EXPECT_EQ(after.end_calls, 1);
+    }
 }
 
 } // namespace
