@@ -24,6 +24,7 @@
 #include "base/DynamicArray2D.h"
 #include "hostsdk/MeshEditOp.h"
 #include "library/LibType.h"
+#include "mesh/legacy/LegacyArrays.h"
 #include "mesh/polys/Elements.h"
 
 template <class T>
@@ -31,23 +32,8 @@ class BaseSegment;
 class FSurf;
 class NSurf;
 
-// An entry of the point lookup table: a view index and the host point id it stands for.
-struct PNTPNTID {
-    int index;
-    st_GCoreVertex* id;
-
-    bool operator<(PNTPNTID const& o) const { return Key() < o.Key(); }
-    bool operator<=(PNTPNTID const& o) const { return Key() <= o.Key(); }
-    bool operator>(PNTPNTID const& o) const { return Key() > o.Key(); }
-    bool operator>=(PNTPNTID const& o) const { return Key() >= o.Key(); }
-    std::uintptr_t Key() const { return reinterpret_cast<std::uintptr_t>(id); }
-};
-
-// A table of (scan position, id) for the first count ids, room for capacity entries (at least
-// count); unsorted. The caller frees it with delete[].
-PNTPNTID* createArray123PNTPNTID(st_GCoreVertex** ids, int count, int capacity);
-// The view index of id in a table sorted by id; -1 when absent or for an empty table.
-int binstrom(st_GCoreVertex* id, PNTPNTID const* table, int count);
+// The point lookup table of a read (PNTPNTID, createArray123PNTPNTID, binstrom) is the legacy
+// algorithms' one: mesh/legacy/LegacyArrays.h.
 
 class LwElements : public Elements {
 public:

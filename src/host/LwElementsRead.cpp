@@ -22,33 +22,6 @@ constexpr int c_layerMaskSlack = 128;
 
 } // namespace
 
-// ---- Point lookup table -------------------------------------------------------------------------
-
-PNTPNTID* createArray123PNTPNTID(st_GCoreVertex** ids, int count, int capacity) {
-    if (count < 0) count = 0;
-    if (capacity < count) capacity = count;
-    PNTPNTID* table = new PNTPNTID[std::size_t(capacity > 0 ? capacity : 1)];
-    for (int i = 0; i < count; ++i) table[i] = {i, ids[i]};
-    return table;
-}
-
-int binstrom(st_GCoreVertex* id, PNTPNTID const* table, int count) {
-    if (count <= 0 || !table) return -1;
-    std::uintptr_t const key = reinterpret_cast<std::uintptr_t>(id);
-    int low = 0;
-    int high = count - 1;
-    for (;;) {
-        int const probe = low + (high - low) / 2;
-        std::uintptr_t const at = table[probe].Key();
-        if (at == key) return table[probe].index;
-        if (low >= high) return -1;
-        if (at > key)
-            high = probe;
-        else
-            low = probe + 1;
-    }
-}
-
 // ---- Reading ------------------------------------------------------------------------------------
 
 void LwElements::ResetIn() {
@@ -223,7 +196,7 @@ void LwElements::AddLwMesh(int selMode, int typeFilter, int layer, st_MeshEditOp
         for (int k = 0; incident && k < list->Length(); ++k)
             m_pntElems[(*list)[k]]->AddUnique(j, 4);
     }
-    delete[] table;
+    freeArray(table);
 }
 
 int LwElements::PolCountMode() const {

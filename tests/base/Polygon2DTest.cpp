@@ -14,7 +14,7 @@ namespace {
 
 using P3 = Vec3<double>;
 using P2 = Vec2<double>;
-using Poly = Polygon2D<Points<double>, double>;
+using Polygon2DPoly = Polygon2D<Points<double>, double>;
 using Pts2 = VectorArray<Vec2<double>, double>;
 constexpr double pi = std::numbers::pi;
 
@@ -35,11 +35,11 @@ CSys<double> const kXY(P3(1, 0, 0), P3(0, 1, 0), P3(0, 0, -1), P3(0, 0, 0));
 
 std::vector<P3> const kSquare = {P3(0, 0, 0), P3(1, 0, 0), P3(1, 1, 0), P3(0, 1, 0)};
 
-std::vector<P2> Points2(Poly const& poly) {
+std::vector<P2> Points2(Polygon2DPoly const& poly) {
     return std::vector<P2>(poly.points.m_buffer, poly.points.m_buffer + poly.points.m_length);
 }
 
-void ExpectEdgeBoxes(Poly const& poly) {
+void ExpectEdgeBoxes(Polygon2DPoly const& poly) {
     int const n = poly.points.Length();
     ASSERT_EQ(poly.edgeBoxes.Length(), n);
     for (int k = 0; k < n; ++k) {
@@ -54,7 +54,7 @@ void ExpectEdgeBoxes(Poly const& poly) {
 
 TEST(Polygon2D, TooFewIndexesGiveAnEmptyPolygon) {
     Fixture f({P3(0, 0, 0), P3(2, 0, 0)});
-    Poly const noFrame(f.pts, f.idx, true, true, false, nullptr, false);
+    Polygon2DPoly const noFrame(f.pts, f.idx, true, true, false, nullptr, false);
     EXPECT_EQ(noFrame.points.Length(), 0);
     EXPECT_EQ(noFrame.edgeBoxes.Length(), 0);
     EXPECT_FALSE(noFrame.box.valid);
@@ -64,7 +64,7 @@ TEST(Polygon2D, TooFewIndexesGiveAnEmptyPolygon) {
     EXPECT_EQ(noFrame.CalculateInnerAngle(0), -1);
 
     // With a frame, two points make a polygon of two edges along the same segment.
-    Poly const two(f.pts, f.idx, false, false, false, &kXY, false);
+    Polygon2DPoly const two(f.pts, f.idx, false, false, false, &kXY, false);
     EXPECT_EQ(Points2(two), (std::vector<P2>{P2(0, 0), P2(2, 0)}));
     ExpectEdgeBoxes(two);
     EXPECT_TRUE(two.edgeBoxes[0].IsBoxOverlap(two.edgeBoxes[1], 0));
@@ -74,13 +74,13 @@ TEST(Polygon2D, TooFewIndexesGiveAnEmptyPolygon) {
     EXPECT_FALSE(two.IsPntInsidePolygon2D(P2(1, 0), 0.001)) << "two edges cross twice";
 
     Fixture one({P3(1, 1, 1)});
-    Poly const single(one.pts, one.idx, false, false, false, &kXY, false);
+    Polygon2DPoly const single(one.pts, one.idx, false, false, false, &kXY, false);
     EXPECT_EQ(single.points.Length(), 0);
 }
 
 TEST(Polygon2D, ProjectsIntoTheFrame) {
     Fixture f(kSquare);
-    Poly const sq(f.pts, f.idx, true, true, false, &kXY, false);
+    Polygon2DPoly const sq(f.pts, f.idx, true, true, false, &kXY, false);
     EXPECT_EQ(Points2(sq), (std::vector<P2>{P2(0, 0), P2(1, 0), P2(1, 1), P2(0, 1)}));
     EXPECT_TRUE(sq.orientRecorded);
     EXPECT_TRUE(sq.acw);
@@ -93,7 +93,7 @@ TEST(Polygon2D, ProjectsIntoTheFrame) {
     // A moved and turned frame: x = (P - o)·i, y = (P - o)·j.
     CSys<double> const turned(P3(0, 1, 0), P3(-1, 0, 0), P3(0, 0, 1), P3(1, 2, 3));
     Fixture g({P3(1, 2, 3), P3(4, 2, 3), P3(4, 7, 3)});
-    Poly const tri(g.pts, g.idx, false, false, false, &turned, false);
+    Polygon2DPoly const tri(g.pts, g.idx, false, false, false, &turned, false);
     EXPECT_EQ(Points2(tri), (std::vector<P2>{P2(0, 0), P2(0, -3), P2(5, -3)}));
     EXPECT_FALSE(tri.orientRecorded);
 }
@@ -101,7 +101,7 @@ TEST(Polygon2D, ProjectsIntoTheFrame) {
 TEST(Polygon2D, WithoutFrameThePlaneComesFromThePoints) {
     // A triangle in a tilted plane: the projection keeps its edge lengths.
     Fixture f({P3(1, 0, 0), P3(1, 3, 4), P3(1, -4, 3)});
-    Poly const tri(f.pts, f.idx, true, true, false, nullptr, false);
+    Polygon2DPoly const tri(f.pts, f.idx, true, true, false, nullptr, false);
     ASSERT_EQ(tri.points.Length(), 3);
     for (int k = 0; k < 3; ++k) {
         P3 const a = f.pts.m_pnts[k].m_pos, b = f.pts.m_pnts[(k + 1) % 3].m_pos;
@@ -114,7 +114,7 @@ TEST(Polygon2D, WithoutFrameThePlaneComesFromThePoints) {
 TEST(Polygon2D, OrientWithoutRecordBringsTheWantedOrientation) {
     {
         Fixture f(kSquare);
-        Poly const cw(f.pts, f.idx, false, true, true, &kXY, true);
+        Polygon2DPoly const cw(f.pts, f.idx, false, true, true, &kXY, true);
         EXPECT_EQ(f.Indexes(), (std::vector<int>{3, 2, 1, 0}));
         EXPECT_EQ(Points2(cw), (std::vector<P2>{P2(0, 1), P2(1, 1), P2(1, 0), P2(0, 0)}));
         EXPECT_FALSE(CalcAcwOrient2dFnc<double>(cw.points));
@@ -123,14 +123,14 @@ TEST(Polygon2D, OrientWithoutRecordBringsTheWantedOrientation) {
     }
     {
         Fixture f(kSquare);
-        Poly const acw(f.pts, f.idx, false, true, true, &kXY, false);
+        Polygon2DPoly const acw(f.pts, f.idx, false, true, true, &kXY, false);
         EXPECT_EQ(f.Indexes(), (std::vector<int>{0, 1, 2, 3}));
         EXPECT_TRUE(CalcAcwOrient2dFnc<double>(acw.points));
     }
     {
         // A clockwise square brought to anticlockwise.
         Fixture f({P3(0, 0, 0), P3(0, 1, 0), P3(1, 1, 0), P3(1, 0, 0)});
-        Poly const acw(f.pts, f.idx, false, true, false, &kXY, false);
+        Polygon2DPoly const acw(f.pts, f.idx, false, true, false, &kXY, false);
         EXPECT_EQ(f.Indexes(), (std::vector<int>{3, 2, 1, 0}));
         EXPECT_TRUE(CalcAcwOrient2dFnc<double>(acw.points));
     }
@@ -140,13 +140,13 @@ TEST(Polygon2D, AlignTurnsTheListToTheFrameNormal) {
     // The square's normal (first, second and last point) is +Z.
     CSys<double> const up(P3(1, 0, 0), P3(0, 1, 0), P3(0, 0, 1), P3(0, 0, 0));
     Fixture keep(kSquare);
-    Poly const a(keep.pts, keep.idx, true, true, true, &up, false);
+    Polygon2DPoly const a(keep.pts, keep.idx, true, true, true, &up, false);
     EXPECT_EQ(keep.Indexes(), (std::vector<int>{0, 1, 2, 3}));
     EXPECT_TRUE(a.acw);
 
     // Against the frame's k axis: reversed, the first index kept, then projected clockwise.
     Fixture rev(kSquare);
-    Poly const b(rev.pts, rev.idx, true, true, true, &kXY, false);
+    Polygon2DPoly const b(rev.pts, rev.idx, true, true, true, &kXY, false);
     EXPECT_EQ(rev.Indexes(), (std::vector<int>{0, 3, 2, 1}));
     EXPECT_EQ(Points2(b), (std::vector<P2>{P2(0, 0), P2(0, 1), P2(1, 1), P2(1, 0)}));
     EXPECT_TRUE(b.orientRecorded);
@@ -154,7 +154,7 @@ TEST(Polygon2D, AlignTurnsTheListToTheFrameNormal) {
 
     // Without record, align has no effect.
     Fixture none(kSquare);
-    Poly const c(none.pts, none.idx, false, false, true, &kXY, false);
+    Polygon2DPoly const c(none.pts, none.idx, false, false, true, &kXY, false);
     EXPECT_EQ(none.Indexes(), (std::vector<int>{0, 1, 2, 3}));
 }
 
@@ -184,8 +184,8 @@ TEST(Polygon2D, FloatInstanceOverPositions) {
 
 TEST(Polygon2D, CopiesCarryNoIndexList) {
     Fixture f(kSquare);
-    Poly sq(f.pts, f.idx, true, true, false, &kXY, false);
-    Poly const copy(sq);
+    Polygon2DPoly sq(f.pts, f.idx, true, true, false, &kXY, false);
+    Polygon2DPoly const copy(sq);
     EXPECT_EQ(copy.indexes, nullptr);
     EXPECT_EQ(Points2(copy), Points2(sq));
     EXPECT_TRUE(copy.orientRecorded && copy.acw);
@@ -195,7 +195,7 @@ TEST(Polygon2D, CopiesCarryNoIndexList) {
     sq.points[0] = P2(-5, -5);
     EXPECT_EQ(copy.points[0], P2(0, 0)) << "independent";
 
-    Poly* clone = copy.Clone();
+    Polygon2DPoly* clone = copy.Clone();
     EXPECT_EQ(clone->indexes, nullptr);
     EXPECT_EQ(Points2(*clone), Points2(copy));
     EXPECT_TRUE(clone->IsPntInsidePolygon2D(P2(0.5, 0.5), 0.001));
@@ -207,7 +207,7 @@ TEST(Polygon2D, CopiesCarryNoIndexList) {
 TEST(Polygon2D, CrossingsAtASharedVertexCountOnce) {
     // A diamond; vertex 0 is shared by the last edge and the first.
     Fixture f({P3(0, -1, 0), P3(1, 0, 0), P3(0, 1, 0), P3(-1, 0, 0)});
-    Poly const d(f.pts, f.idx, false, false, false, &kXY, false);
+    Polygon2DPoly const d(f.pts, f.idx, false, false, false, &kXY, false);
     struct Case {
         P2 p, q;
         int count;
@@ -242,7 +242,7 @@ TEST(Polygon2D, CrossingsAtASharedVertexCountOnce) {
 
 TEST(Polygon2D, InsideTheUnitSquare) {
     Fixture f(kSquare);
-    Poly const sq(f.pts, f.idx, true, true, false, &kXY, false);
+    Polygon2DPoly const sq(f.pts, f.idx, true, true, false, &kXY, false);
     struct Case {
         P2 p;
         bool in;
@@ -276,7 +276,7 @@ TEST(Polygon2D, SelfOverlapIsOutsideByParity) {
         star.push_back(P3(std::cos(a), std::sin(a), 0));
     }
     Fixture f(star);
-    Poly const s(f.pts, f.idx, false, false, false, &kXY, false);
+    Polygon2DPoly const s(f.pts, f.idx, false, false, false, &kXY, false);
     EXPECT_FALSE(s.IsPntInsidePolygon2D(P2(0, 0), 0.0));
     EXPECT_FALSE(s.IsPntInsidePolygon2D(P2(0, 0), 1e-6));
     EXPECT_EQ(IsPntInPolygonFnc(P2(0, 0), s.points, 1e-6), e_InOutEdgeIn) << "non-zero winding";
@@ -318,7 +318,7 @@ TEST(Polygon2D, InsideMatchesTheWindingTestOnSimplePolygons) {
         }
         if (!simple) continue;
         Fixture f(ps);
-        Poly const poly(f.pts, f.idx, true, true, false, &kXY, false);
+        Polygon2DPoly const poly(f.pts, f.idx, true, true, false, &kXY, false);
         for (int t = 0; t < 150; ++t) {
             P2 const p = lattice ? P2(std::round(U(-9, 9)) + (t % 2) * 0.5, std::round(U(-9, 9)))
                                  : P2(U(-9, 9), U(-9, 9));
@@ -340,7 +340,7 @@ TEST(Polygon2D, InnerAngles) {
     std::vector<P3> const L = {P3(0, 0, 0), P3(2, 0, 0), P3(2, 1, 0),
                                P3(1, 1, 0), P3(1, 2, 0), P3(0, 2, 0)};
     Fixture f(L);
-    Poly const acw(f.pts, f.idx, true, true, false, &kXY, false);
+    Polygon2DPoly const acw(f.pts, f.idx, true, true, false, &kXY, false);
     ASSERT_TRUE(acw.acw);
     EXPECT_NEAR(acw.CalculateInnerAngle(3), 3 * pi / 2, 1e-12);
     EXPECT_NEAR(acw.CalculateInnerAngle(0), pi / 2, 1e-12);
@@ -355,13 +355,13 @@ TEST(Polygon2D, InnerAngles) {
     // The same outline clockwise: the reflex corner is still 3·pi/2.
     std::vector<P3> R(L.rbegin(), L.rend());
     Fixture g(R);
-    Poly const cw(g.pts, g.idx, true, true, false, &kXY, false);
+    Polygon2DPoly const cw(g.pts, g.idx, true, true, false, &kXY, false);
     ASSERT_FALSE(cw.acw);
     EXPECT_NEAR(cw.CalculateInnerAngle(2), 3 * pi / 2, 1e-12); // (1, 1)
     EXPECT_NEAR(cw.CalculateInnerAngle(5), pi / 2, 1e-12);     // (0, 0)
 
     Fixture sq(kSquare);
-    Poly const s(sq.pts, sq.idx, true, true, false, &kXY, false);
+    Polygon2DPoly const s(sq.pts, sq.idx, true, true, false, &kXY, false);
     DynamicArray<double> a4;
     s.CalculateInnerAngles(a4);
     ASSERT_EQ(a4.Length(), 4);
@@ -369,14 +369,14 @@ TEST(Polygon2D, InnerAngles) {
 
     // A straight vertex is pi either way; a neighbour on the vertex leaves it undefined.
     Fixture st({P3(0, 0, 0), P3(1, 0, 0), P3(2, 0, 0), P3(2, 0, 0), P3(0, 2, 0)});
-    Poly const t(st.pts, st.idx, true, true, false, &kXY, false);
+    Polygon2DPoly const t(st.pts, st.idx, true, true, false, &kXY, false);
     EXPECT_NEAR(t.CalculateInnerAngle(1), pi, 1e-12);
     EXPECT_EQ(t.CalculateInnerAngle(2), -1);
     EXPECT_EQ(t.CalculateInnerAngle(3), -1);
 
     // An empty polygon gives no angles.
     Fixture two({P3(0, 0, 0), P3(1, 0, 0)});
-    Poly const e(two.pts, two.idx, true, true, false, nullptr, false);
+    Polygon2DPoly const e(two.pts, two.idx, true, true, false, nullptr, false);
     DynamicArray<double> none(3);
     e.CalculateInnerAngles(none);
     EXPECT_EQ(none.Length(), 0);

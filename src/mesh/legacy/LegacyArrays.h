@@ -13,10 +13,19 @@
 #include "base/Vec3.h"
 #include "hostsdk/HostIds.h"
 
-// A host point id with the index it has in the snapshot, sorted by id for binstrom.
+#include <cstdint>
+
+// A host point id with the index it has in the snapshot, sorted by id for binstrom (the
+// comparisons order by id, for SortArray).
 struct PNTPNTID {
     int index;
     HostPointId id;
+
+    bool operator<(PNTPNTID const& o) const { return Key() < o.Key(); }
+    bool operator<=(PNTPNTID const& o) const { return Key() <= o.Key(); }
+    bool operator>(PNTPNTID const& o) const { return Key() > o.Key(); }
+    bool operator>=(PNTPNTID const& o) const { return Key() >= o.Key(); }
+    std::uintptr_t Key() const { return reinterpret_cast<std::uintptr_t>(id); }
 };
 
 struct st_StackInt {

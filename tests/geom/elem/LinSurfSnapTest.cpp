@@ -8,17 +8,13 @@
 #include "mesh/polys/PolPick.h"
 #include "tool/BaseViewport.h"
 #include "tool/Event.h"
+#include "ElemTestMakers.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
-
-template <class T>
-Vec3<T> V(double x, double y, double z) {
-    return Vec3<T>(T(x), T(y), T(z));
-}
 
 // A view from above: viewport position = 10 x world (x, y); the event ray runs down from
 // high above the cursor.
