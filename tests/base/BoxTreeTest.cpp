@@ -154,11 +154,13 @@ TEST(BoxTree, EmptyContainerFindsNothing) {
 
     DynamicArray<int> out;
     out.Add(99, 4);
-    BBox<double> const all = BoxTreeBox(BoxTreeP(-1e300, -1e300, -1e300), BoxTreeP(1e300, 1e300, 1e300));
+    BBox<double> const all =
+        BoxTreeBox(BoxTreeP(-1e300, -1e300, -1e300), BoxTreeP(1e300, 1e300, 1e300));
     tree.CalculateOverlapedBBox(out, all, 1.0);
     tree.CalculateOverlapedBBox2D(out, all, 0, 1, 1.0);
     tree.CalculateOrthoEvent(out, BRay<double>(BoxTreeP(0, 0, 0), BoxTreeP(0, 0, 1)), 2, 1e300);
-    tree.CalculatePerspectiveEvent(out, BRay<double>(BoxTreeP(0, 0, 0), BoxTreeP(0, 0, 1)), BoxTreeP(0, 0, -5), 1.0);
+    tree.CalculatePerspectiveEvent(out, BRay<double>(BoxTreeP(0, 0, 0), BoxTreeP(0, 0, 1)),
+                                   BoxTreeP(0, 0, -5), 1.0);
     double tol = 1e300;
     tree.CalculateOverlapedAbscissa(out, BoxTreeP(0, 0, 0), BoxTreeP(1, 1, 1), tol);
     EXPECT_EQ(ToVector(out), std::vector<int>{99});
@@ -204,7 +206,8 @@ TEST(BoxTree, SplitAxisTiesGoToXThenY) {
     };
     for (auto const& c : cases) {
         Polys polys;
-        for (BoxTreeP const& p : {BoxTreeP(0, 0, 0), c.s, BoxTreeP(0, c.s.y, c.s.z), BoxTreeP(c.s.x, 0, c.s.z)})
+        for (BoxTreeP const& p :
+             {BoxTreeP(0, 0, 0), c.s, BoxTreeP(0, c.s.y, c.s.z), BoxTreeP(c.s.x, 0, c.s.z)})
             AddPol(polys, BoxTreeBox(p, p));
         Tree const tree(polys);
         EXPECT_EQ(ChildIndexes(tree), c.children) << c.s.x << " " << c.s.y << " " << c.s.z;
@@ -225,10 +228,12 @@ TEST(BoxTree, PolygonsReachingIntoTheMiddleBandAreLeavesOfTheNode) {
 
 TEST(BoxTree, GroupsOfMoreThanTwoBecomeSubtrees) {
     Polys polys;
-    for (int k = 0; k < 3; ++k) AddPol(polys, BoxTreeBox(BoxTreeP(k, 0, 0), BoxTreeP(k + 0.5, 1, 1)));     // lower
-    for (int k = 0; k < 2; ++k) AddPol(polys, BoxTreeBox(BoxTreeP(90 + k, 0, 0), BoxTreeP(91 + k, 1, 1))); // upper
-    AddPol(polys, BoxTreeBox(BoxTreeP(45, 0, 0), BoxTreeP(55, 1, 1)));                                     // middle
-    AddPol(polys, BoxTreeBox(BoxTreeP(0, 0, 0), BoxTreeP(100, 1, 1)));                                     // middle
+    for (int k = 0; k < 3; ++k)
+        AddPol(polys, BoxTreeBox(BoxTreeP(k, 0, 0), BoxTreeP(k + 0.5, 1, 1))); // lower
+    for (int k = 0; k < 2; ++k)
+        AddPol(polys, BoxTreeBox(BoxTreeP(90 + k, 0, 0), BoxTreeP(91 + k, 1, 1))); // upper
+    AddPol(polys, BoxTreeBox(BoxTreeP(45, 0, 0), BoxTreeP(55, 1, 1)));             // middle
+    AddPol(polys, BoxTreeBox(BoxTreeP(0, 0, 0), BoxTreeP(100, 1, 1)));             // middle
     Tree const tree(polys);
     ASSERT_EQ(ChildIndexes(tree), (std::vector<int>{-1, 3, 4, 5, 6}));
     Tree const& lower = *tree.children[0];
@@ -322,9 +327,9 @@ protected:
             double const kind = U(0, 1);
             // Mostly small polygons, some flat or point-like, a few large.
             BoxTreeP const h = kind < 0.1    ? BoxTreeP(0, 0, 0)
-                        : kind < 0.2  ? BoxTreeP(U(0, 3), U(0, 3), 0)
-                        : kind < 0.95 ? RandP(0, 3)
-                                      : RandP(10, 40);
+                               : kind < 0.2  ? BoxTreeP(U(0, 3), U(0, 3), 0)
+                               : kind < 0.95 ? RandP(0, 3)
+                                             : RandP(10, 40);
             AddPol(polys, BoxTreeBox(c - h, c + h));
         }
     }
@@ -556,7 +561,8 @@ TEST(BoxTreeBands, LargeMeshAnswersAsThePlainTree) {
     };
     for (int k = 0; k < 300; ++k) {
         BoxTreeP const c(u(0, 10), u(0, 10), u(0, 10));
-        BoxTreeP const h = k % 10 == 0 ? BoxTreeP(u(2, 6), u(0, 0.2), u(0, 0.2)) : BoxTreeP(u(0, 0.3), u(0, 0.3), 0);
+        BoxTreeP const h = k % 10 == 0 ? BoxTreeP(u(2, 6), u(0, 0.2), u(0, 0.2))
+                                       : BoxTreeP(u(0, 0.3), u(0, 0.3), 0);
         AddPol(polys, BoxTreeBox(c - h, c + h));
     }
     Tree const tree(polys);
@@ -578,10 +584,13 @@ TEST(BoxTreeBands, BoxesThatAreNotFiniteStayLeaves) {
         char const* what;
         std::vector<BBox<double>> odd;
     } const cases[] = {
-        {"NaN corners", {BoxTreeBox(BoxTreeP(nan, 1, 1), BoxTreeP(2, 2, 2)), BoxTreeBox(BoxTreeP(5, 5, 5), BoxTreeP(6, nan, 6))}},
+        {"NaN corners",
+         {BoxTreeBox(BoxTreeP(nan, 1, 1), BoxTreeP(2, 2, 2)),
+          BoxTreeBox(BoxTreeP(5, 5, 5), BoxTreeP(6, nan, 6))}},
         {"infinite corner", {BoxTreeBox(BoxTreeP(1, 1, 1), BoxTreeP(inf, 2, 2))}},
         {"huge corners",
-         {BoxTreeBox(BoxTreeP(-1e308, 0, 0), BoxTreeP(1e308, 1, 1)), BoxTreeBox(BoxTreeP(1e308, 0, 0), BoxTreeP(1e308, 1, 1))}},
+         {BoxTreeBox(BoxTreeP(-1e308, 0, 0), BoxTreeP(1e308, 1, 1)),
+          BoxTreeBox(BoxTreeP(1e308, 0, 0), BoxTreeP(1e308, 1, 1))}},
     };
     for (Case const& c : cases) {
         Polys polys;
@@ -605,8 +614,9 @@ TEST(BoxTree, PerspectivePickEdgeCases) {
     Polys polys;
     AddPol(polys, BoxTreeBox(BoxTreeP(-1, -1, 9), BoxTreeP(1, 1, 11)));   // 0: ahead
     AddPol(polys, BoxTreeBox(BoxTreeP(-1, -1, -11), BoxTreeP(1, 1, -9))); // 1: behind
-    AddPol(polys, BoxTreeBox(BoxTreeP(9, -1, -1), BoxTreeP(11, 1, 1)));   // 2: at the side, at right angles
-    AddPol(polys, BoxTreeBox(BoxTreeP(4, -1, 9), BoxTreeP(6, 1, 11)));    // 3: ahead, off the ray
+    AddPol(polys,
+           BoxTreeBox(BoxTreeP(9, -1, -1), BoxTreeP(11, 1, 1))); // 2: at the side, at right angles
+    AddPol(polys, BoxTreeBox(BoxTreeP(4, -1, 9), BoxTreeP(6, 1, 11))); // 3: ahead, off the ray
     Tree const tree(polys);
     BoxTreeP const eye(0, 0, 0);
     BRay<double> const ray(BoxTreeP(0, 0, 1), BoxTreeP(0, 0, 1));
@@ -634,7 +644,8 @@ TEST(BoxTree, PerspectivePickEdgeCases) {
     AddPol(around, BoxTreeBox(eye, eye));
     Tree const t2(around);
     out.Reset();
-    t2.CalculatePerspectiveEvent(out, BRay<double>(BoxTreeP(0, 0, -5), BoxTreeP(0, 0, -1)), eye, 0.0);
+    t2.CalculatePerspectiveEvent(out, BRay<double>(BoxTreeP(0, 0, -5), BoxTreeP(0, 0, -1)), eye,
+                                 0.0);
     EXPECT_EQ(ToVector(out), (std::vector<int>{0, 1}));
 }
 
@@ -643,12 +654,14 @@ TEST(BoxTree, PerspectivePickFromWithinTheModel) {
     // right in front of it: the root must not be rejected for facing away.
     Polys polys;
     AddPol(polys, BoxTreeBox(BoxTreeP(-11, -1, -1), BoxTreeP(-9, 1, 1))); // 0: in front of the eye
-    for (int k = 0; k < 5; ++k) AddPol(polys, BoxTreeBox(BoxTreeP(60 + 5 * k, -1, -1), BoxTreeP(62 + 5 * k, 1, 1)));
+    for (int k = 0; k < 5; ++k)
+        AddPol(polys, BoxTreeBox(BoxTreeP(60 + 5 * k, -1, -1), BoxTreeP(62 + 5 * k, 1, 1)));
     AddPol(polys, BoxTreeBox(BoxTreeP(100, -30, -30), BoxTreeP(101, 30, 30)));
     Tree const tree(polys);
     BoxTreeP const eye(0, 0, 0);
     DynamicArray<int> out;
-    tree.CalculatePerspectiveEvent(out, BRay<double>(BoxTreeP(-1, 0, 0), BoxTreeP(-1, 0, 0)), eye, 0.01);
+    tree.CalculatePerspectiveEvent(out, BRay<double>(BoxTreeP(-1, 0, 0), BoxTreeP(-1, 0, 0)), eye,
+                                   0.01);
     EXPECT_EQ(ToVector(out), std::vector<int>{0});
 
     // Close to a bubble, its outline is seen under asin(r / d), well beyond atan(r / d): a

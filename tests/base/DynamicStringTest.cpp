@@ -196,7 +196,8 @@ TEST(DynamicString, VariadicAddStringJoinsStringsAndCStrings) {
     EXPECT_EQ(Stored(s), std::string("ab\0", 3));
 
     DynamicStringStr t("1");
-    t.AddString("2", DynamicStringStr("3"), static_cast<const char*>(nullptr), DynamicStringStr(), "4", DynamicStringStr("5"));
+    t.AddString("2", DynamicStringStr("3"), static_cast<const char*>(nullptr), DynamicStringStr(),
+                "4", DynamicStringStr("5"));
     EXPECT_STREQ(t.Str(), "12345");
     EXPECT_EQ(t.Length(), 6);
 
@@ -288,7 +289,8 @@ TEST(DynamicString, CmpOrdersBytesWithEitherEmptyForm) {
     EXPECT_GT(DynamicStringStr("b").Cmp(DynamicStringStr("ab")), 0);
     EXPECT_EQ(DynamicStringStr("same").Cmp(DynamicStringStr("same")), 0);
     EXPECT_LT(DynamicStringStr("B").Cmp(DynamicStringStr("a")), 0) << "case-sensitive byte order";
-    EXPECT_LT(DynamicStringStr("a").Cmp(DynamicStringStr("\xC3\xA9")), 0) << "bytes compare unsigned";
+    EXPECT_LT(DynamicStringStr("a").Cmp(DynamicStringStr("\xC3\xA9")), 0)
+        << "bytes compare unsigned";
 }
 
 TEST(DynamicString, IsEqualTreatsBothEmptyFormsAlike) {
@@ -405,8 +407,9 @@ TEST(DynamicString, SaveAndLoadGivesAnEqualString) {
     std::string every;
     for (int rep = 0; rep < 5; ++rep)
         for (int b = 1; b < 256; ++b) every.push_back(static_cast<char>(b));
-    const DynamicStringStr cases[] = {DynamicStringStr(),       DynamicStringStr(""),          DynamicStringStr("ab"),
-                         DynamicStringStr("\xE9"), Bytes("a\0b", 3), DynamicStringStr(every.c_str())};
+    const DynamicStringStr cases[] = {DynamicStringStr(),     DynamicStringStr(""),
+                                      DynamicStringStr("ab"), DynamicStringStr("\xE9"),
+                                      Bytes("a\0b", 3),       DynamicStringStr(every.c_str())};
     for (const DynamicStringStr& original : cases) {
         MemBlock block(64); // small blocks: long strings straddle many of them
         MemBlockW writer(block);

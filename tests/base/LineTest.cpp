@@ -394,7 +394,8 @@ TYPED_TEST(LineGeom, Arc3PntLengthSpecialArcs) {
     EXPECT_NEAR(Arc3PntLength(V3<T>(-1, 0, 0), V3<T>(0, 1, 0), V3<T>(1, 0, 0)), kLinePi, 1e-6);
     // Three quarters of a circle of radius 1.
     double const h = std::sqrt(0.5);
-    EXPECT_NEAR(Arc3PntLength(V3<T>(-h, -h, 0), V3<T>(1, 0, 0), V3<T>(-h, h, 0)), 1.5 * kLinePi, 1e-5);
+    EXPECT_NEAR(Arc3PntLength(V3<T>(-h, -h, 0), V3<T>(1, 0, 0), V3<T>(-h, h, 0)), 1.5 * kLinePi,
+                1e-5);
     // The middle point on the chord: the chord.
     EXPECT_NEAR(Arc3PntLength(V3<T>(-1, 0, 0), V3<T>(0.3, 0, 0), V3<T>(1, 0, 0)), 2, Tol<T>());
     // A zero chord: 0, whatever the middle point.

@@ -101,7 +101,8 @@ TYPED_TEST(SolverT, RegularSystemsGiveTheirSolution) {
     }
 }
 
-// LinearEqSolverRows exchanged at column 0: the solution, the permuted right-hand side and U = identity.
+// LinearEqSolverRows exchanged at column 0: the solution, the permuted right-hand side and U =
+// identity.
 TYPED_TEST(SolverT, ExchangeOfTwoRows) {
     using T = TypeParam;
     DynamicGrid<T> A = Grid<T>({{0, 1}, {1, 0}});
@@ -146,7 +147,8 @@ TYPED_TEST(SolverT, FactorsAndPivotChoice) {
     for (Case const& c : cases) {
         int const n = static_cast<int>(c.a.size());
         DynamicGrid<T> A = Grid<T>(c.a);
-        DynamicGrid<T> L = Grid<T>(LinearEqSolverRows(n, std::vector<double>(n, 7.0))); // stale values
+        DynamicGrid<T> L =
+            Grid<T>(LinearEqSolverRows(n, std::vector<double>(n, 7.0))); // stale values
         std::vector<double> ids(n);
         for (int k = 0; k < n; ++k) ids[k] = k;
         DynamicArray<T> b = Vector<T>(ids);
@@ -319,7 +321,8 @@ TYPED_TEST(SolverT, EmptySystemAndMismatchedSizes) {
 TEST(SolverVec3, ThreeColumnsEqualThreeSingleSolves) {
     LinearEqSolverRows const a = {{2, 1, 0, 1}, {4, 3, 1, 0}, {0, 1, 5, 2}, {8, 0, 1, 3}};
     // a fourth column rides along with its row and is not used
-    LinearEqSolverRows const bRows = {{1, -2, 3, 100}, {0, 4, 1, 101}, {2, 2, -1, 102}, {-3, 0, 5, 103}};
+    LinearEqSolverRows const bRows = {
+        {1, -2, 3, 100}, {0, 4, 1, 101}, {2, 2, -1, 102}, {-3, 0, 5, 103}};
     DynamicGrid<double> A = Grid<double>(a);
     DynamicGrid<double> B = Grid<double>(bRows);
     VectorArray<Vec3<double>, double> X;

@@ -113,11 +113,13 @@ TYPED_TEST(PlanarPolygonT, ExactBoundaryAndVertexRays) {
     for (Case const& c : cases) {
         if (sizeof(T) == sizeof(float) && c.poly == apex) continue; // the values are double's
         DynamicArray<Vec2<T>> const poly = PlanarPolygonPoly<T>(c.poly);
-        EXPECT_EQ(IsPntInPolygonFnc(PlanarPolygonP<T>(c.c.x, c.c.y), poly, T(0)), c.c.expected) << c.name;
+        EXPECT_EQ(IsPntInPolygonFnc(PlanarPolygonP<T>(c.c.x, c.c.y), poly, T(0)), c.c.expected)
+            << c.name;
         // reversed, the same answer
         DynamicArray<Vec2<T>> rev = poly;
         rev.Reverse();
-        EXPECT_EQ(IsPntInPolygonFnc(PlanarPolygonP<T>(c.c.x, c.c.y), rev, T(0)), c.c.expected) << c.name;
+        EXPECT_EQ(IsPntInPolygonFnc(PlanarPolygonP<T>(c.c.x, c.c.y), rev, T(0)), c.c.expected)
+            << c.name;
     }
 }
 
@@ -137,23 +139,27 @@ TYPED_TEST(PlanarPolygonT, NonZeroWindingRule) {
     EXPECT_EQ(IsPntInPolygonFnc(PlanarPolygonP<T>(0, 0), s, T(0)), c_in);
     EXPECT_EQ(IsPntInPolygonFnc(PlanarPolygonP<T>(0, 7), s, T(0)), c_in);
     EXPECT_EQ(IsPntInPolygonFnc(PlanarPolygonP<T>(8, 8), s, T(0)), c_out);
-    EXPECT_EQ(IsPntInPolygonFnc(PlanarPolygonP<T>(0, -7), s, T(0)), c_out); // between two lower points
+    EXPECT_EQ(IsPntInPolygonFnc(PlanarPolygonP<T>(0, -7), s, T(0)),
+              c_out); // between two lower points
 
     // two loops in opposite directions over the same square cancel out
     std::vector<Pt> both = c_planarPolygonSquare;
     both.insert(both.end(), c_squareCw.begin(), c_squareCw.end());
-    EXPECT_EQ(IsPntInPolygonFnc(PlanarPolygonP<T>(0.5, 0.5), PlanarPolygonPoly<T>(both), T(0)), c_out);
+    EXPECT_EQ(IsPntInPolygonFnc(PlanarPolygonP<T>(0.5, 0.5), PlanarPolygonPoly<T>(both), T(0)),
+              c_out);
 }
 
 // Every form lists the same polygon and gets the same answers.
 TYPED_TEST(PlanarPolygonT, FormsAgree) {
     using T = TypeParam;
     // the square as items 2 to 5 of a longer array
-    DynamicArray<Vec2<T>> const big = PlanarPolygonPoly<T>({{9, 9}, {8, 8}, {0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    DynamicArray<Vec2<T>> const big =
+        PlanarPolygonPoly<T>({{9, 9}, {8, 8}, {0, 0}, {1, 0}, {1, 1}, {0, 1}});
     Interval const run{2, 4};
     IntrArr<Vec2<T>, DynamicArray<Vec2<T>>> const view{big, run};
     IntrArr<Vec2<T>, DynamicArray<Vec2<T>> const> const constView{big, run};
-    Vec4<Vec2<T>> const quad(PlanarPolygonP<T>(0, 0), PlanarPolygonP<T>(1, 0), PlanarPolygonP<T>(1, 1), PlanarPolygonP<T>(0, 1));
+    Vec4<Vec2<T>> const quad(PlanarPolygonP<T>(0, 0), PlanarPolygonP<T>(1, 0),
+                             PlanarPolygonP<T>(1, 1), PlanarPolygonP<T>(0, 1));
     InOutCase const cases[] = {
         {0.5, 0.5, c_in}, {2, 0.5, c_out}, {1, 0.5, c_on}, {0, 1, c_on}, {8, 8, c_out}};
     for (InOutCase const& c : cases) {
@@ -210,9 +216,12 @@ TYPED_TEST(PlanarPolygonT, OrientationOfArrays) {
 
 TYPED_TEST(PlanarPolygonT, OrientationOfTriangleForm) {
     using T = TypeParam;
-    Vec3<Vec2<T>> const acw(PlanarPolygonP<T>(0, 0), PlanarPolygonP<T>(1, 0), PlanarPolygonP<T>(0, 1));
-    Vec3<Vec2<T>> const cw(PlanarPolygonP<T>(0, 0), PlanarPolygonP<T>(0, 1), PlanarPolygonP<T>(1, 0));
-    Vec3<Vec2<T>> const flat(PlanarPolygonP<T>(0, 0), PlanarPolygonP<T>(1, 0), PlanarPolygonP<T>(2, 0));
+    Vec3<Vec2<T>> const acw(PlanarPolygonP<T>(0, 0), PlanarPolygonP<T>(1, 0),
+                            PlanarPolygonP<T>(0, 1));
+    Vec3<Vec2<T>> const cw(PlanarPolygonP<T>(0, 0), PlanarPolygonP<T>(0, 1),
+                           PlanarPolygonP<T>(1, 0));
+    Vec3<Vec2<T>> const flat(PlanarPolygonP<T>(0, 0), PlanarPolygonP<T>(1, 0),
+                             PlanarPolygonP<T>(2, 0));
     EXPECT_TRUE(CalcAcwOrient2dFnc<T>(acw));
     EXPECT_FALSE(CalcAcwOrient2dFnc<T>(cw));
     EXPECT_FALSE(CalcAcwOrient2dFnc<T>(flat));
@@ -220,7 +229,8 @@ TYPED_TEST(PlanarPolygonT, OrientationOfTriangleForm) {
 
 // Index forms: no early answer, so fewer than three indexes give false.
 TEST(PlanarPolygon, OrientationOfIndexedPoints) {
-    DynamicArray<Vec2<double>> const pts = PlanarPolygonPoly<double>({{1, 1}, {0, 0}, {0, 1}, {1, 0}, {5, 5}});
+    DynamicArray<Vec2<double>> const pts =
+        PlanarPolygonPoly<double>({{1, 1}, {0, 0}, {0, 1}, {1, 0}, {5, 5}});
     VectorArray<Vec2<double>, double> const vpts =
         VPoly<double>({{1, 1}, {0, 0}, {0, 1}, {1, 0}, {5, 5}});
     struct Case {
@@ -257,7 +267,8 @@ TEST(PlanarPolygon, OrientationOfIndexedPoints) {
 
 TYPED_TEST(PlanarPolygonT, PointInTriangle) {
     using T = TypeParam;
-    Vec2<T> const a = PlanarPolygonP<T>(0, 0), b = PlanarPolygonP<T>(1, 0), c = PlanarPolygonP<T>(0, 1);
+    Vec2<T> const a = PlanarPolygonP<T>(0, 0), b = PlanarPolygonP<T>(1, 0),
+                  c = PlanarPolygonP<T>(0, 1);
     struct Case {
         double x, y;
         bool in;

@@ -36,9 +36,9 @@ TEST_F(RandTest, StepFromZero) {
 TEST_F(RandTest, SequenceForSeed42) {
     Rand::m_lcr_value = 42;
     RandExpected const seq[] = {{10481999410520546993ull, 2440530669u},
-                            {4159066171780167020ull, 968358053u},
-                            {7615522811268512075ull, 1773127077u},
-                            {11628791489956661374ull, 2707539007u}};
+                                {4159066171780167020ull, 968358053u},
+                                {7615522811268512075ull, 1773127077u},
+                                {11628791489956661374ull, 2707539007u}};
     for (RandExpected const& e : seq) {
         EXPECT_EQ(Rand::Step(), e.out);
         EXPECT_EQ(Rand::m_lcr_value, e.state);

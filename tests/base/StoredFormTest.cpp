@@ -380,7 +380,8 @@ TEST(ContainerForm, EveryTruncationFailsAndLeavesNoItems) {
     for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
         Container<Record> back;
         Append(back, MakeRecord(2));
-        EXPECT_FALSE(ImportFrom(back, StoredFormBytes(bytes.begin(), bytes.begin() + cut), 7)) << cut;
+        EXPECT_FALSE(ImportFrom(back, StoredFormBytes(bytes.begin(), bytes.begin() + cut), 7))
+            << cut;
         EXPECT_EQ(back.Length(), 0) << cut;
     }
 }
@@ -394,8 +395,9 @@ TEST(ContainerForm, BadCountFails) {
         {StoredFormBytes{1, 0}},
         {Cat({Int32(-1), StoredFormBytes{0, 0, 0}})},
         {Cat({Int32(INT_MIN), StoredFormBytes{0}})},
-        {Cat({Int32(INT_MAX), StoredFormBytes(64, 0)})}, // more slots than bytes: nothing is reserved
-        {Cat({Int32(4), StoredFormBytes{0, 0, 0}})},     // 4 slots need at least 4 presence bytes
+        {Cat({Int32(INT_MAX),
+              StoredFormBytes(64, 0)})},             // more slots than bytes: nothing is reserved
+        {Cat({Int32(4), StoredFormBytes{0, 0, 0}})}, // 4 slots need at least 4 presence bytes
     };
     for (Bad const& c : cases) {
         Container<String> back;
@@ -409,14 +411,16 @@ TEST(ContainerForm, BadCountFails) {
 TEST(ContainerForm, FailingItemLeavesNoItems) {
     // Second item: a string whose length runs past the data.
     StoredFormBytes const bytes =
-        Cat({Int32(3), StoredFormBytes{1}, Int32(1), StoredFormBytes{'a', 0}, StoredFormBytes{1}, Int32(50), StoredFormBytes{'b', 0}});
+        Cat({Int32(3), StoredFormBytes{1}, Int32(1), StoredFormBytes{'a', 0}, StoredFormBytes{1},
+             Int32(50), StoredFormBytes{'b', 0}});
     Container<String> back;
     EXPECT_FALSE(ImportFrom(back, bytes));
     EXPECT_EQ(back.Length(), 0);
 }
 
 TEST(ContainerForm, AnyNonZeroPresenceByteMeansAnItem) {
-    StoredFormBytes const bytes = Cat({Int32(2), StoredFormBytes{0x80}, Int32(1), StoredFormBytes{'z', 0}, StoredFormBytes{0}});
+    StoredFormBytes const bytes = Cat(
+        {Int32(2), StoredFormBytes{0x80}, Int32(1), StoredFormBytes{'z', 0}, StoredFormBytes{0}});
     Container<String> back;
     ASSERT_TRUE(ImportFrom(back, bytes));
     ASSERT_EQ(back.Length(), 2);

@@ -93,15 +93,15 @@ TEST(TextEncodingCore, DecodesWellFormedSequences) {
 
 TEST(TextEncodingCore, RejectsMalformedSequencesWithoutMoving) {
     const TextEncodingBytes cases[] = {
-        {0x80},                         // stray continuation byte
-        {0xBF},                         // stray continuation byte
-        {0xC0, 0x80},                   // overlong NUL
-        {0xC1, 0xBF},                   // overlong
-        {0xE0, 0x9F, 0xBF},             // overlong three-byte form
-        {0xED, 0xA0, 0x80},             // high surrogate
-        {0xED, 0xBF, 0xBF},             // low surrogate
-        {0xF0, 0x8F, 0xBF, 0xBF},       // overlong four-byte form
-        {0xF4, 0x90, 0x80, 0x80},       // above U+10FFFF
+        {0x80},                   // stray continuation byte
+        {0xBF},                   // stray continuation byte
+        {0xC0, 0x80},             // overlong NUL
+        {0xC1, 0xBF},             // overlong
+        {0xE0, 0x9F, 0xBF},       // overlong three-byte form
+        {0xED, 0xA0, 0x80},       // high surrogate
+        {0xED, 0xBF, 0xBF},       // low surrogate
+        {0xF0, 0x8F, 0xBF, 0xBF}, // overlong four-byte form
+        {0xF4, 0x90, 0x80, 0x80}, // above U+10FFFF
         // ASCII where the second byte belongs: after ED and F4 only the upper bound of the
         // narrowed range used to be checked, so the letter, slash, quote or NUL was swallowed.
         {0xED, 0x41, 0x80},

@@ -159,7 +159,7 @@ TYPED_TEST(VecGeom, Angle2DUsesOnlyTheNamedComponents) {
         {V3<T>(2, 9, 0), V3<T>(-2, -4, 0), 0, 2, kVecPi},
         {V3<T>(3, 0, 0), V3<T>(9, 9, 0), 0, 1, kVecPi / 4},
         {V3<T>(3, 0, 0), V3<T>(9, 9, 0), 1, 0, kVecPi / 4}, // the order of the indexes is free
-        {V3<T>(0, 0, 4), V3<T>(1, 2, 3), 0, 1, -1},      // zero in the named components
+        {V3<T>(0, 0, 4), V3<T>(1, 2, 3), 0, 1, -1},         // zero in the named components
         {V3<T>(1, 2, 3), V3<T>(0, 5, 0), 0, 2, -1},
     };
     for (Case const& c : cases) EXPECT_NEAR(c.a.Angle2D(c.b, c.i, c.j), c.angle, 1e-6);

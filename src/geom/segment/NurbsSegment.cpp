@@ -65,8 +65,8 @@ template <class T>
 NurbsSegment<T>::NurbsSegment(Points<T> const& store, DynamicArray<int> const& indices,
                               DynamicArray<T> const* weights, e_p p, bool closed) {
     AllocPntList(
-        indices.Length(), weights, p, closed, [&](int j) { return NurbsStorePos(store, indices[j]); },
-        [&](int j) { return indices[j]; });
+        indices.Length(), weights, p, closed,
+        [&](int j) { return NurbsStorePos(store, indices[j]); }, [&](int j) { return indices[j]; });
     this->m_box.Set(store, indices);
 }
 

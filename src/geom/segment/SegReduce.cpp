@@ -19,7 +19,8 @@ namespace {
 
 // Appends a new segment that the chain takes over (growing by step when full).
 template <class T>
-void ReduceAppendSeg(Container<BaseSegment<T>>& out, std::unique_ptr<BaseSegment<T>> seg, int step) {
+void ReduceAppendSeg(Container<BaseSegment<T>>& out, std::unique_ptr<BaseSegment<T>> seg,
+                     int step) {
     out.m_items = MoveItemToCont(out.m_items, out.m_count, out.m_capacity, seg.get(), step);
     seg.release();
 }

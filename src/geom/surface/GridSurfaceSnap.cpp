@@ -142,8 +142,9 @@ void GridSurface<T>::CalcSnap(Container<EventPick<T>>& picks, Event<T> const& ev
             Vec2<T> pv;
             ev.CalcPntVpt(pv, pos);
             auto* pick = new ESurPick<T>(elem, 0, j, -1, rec.t);
-            GridSnapAddPick(picks, static_cast<EventPick<T>*>(ev.CalcGeomEventPick(pick, mask, pos, pv, n)),
-                    step);
+            GridSnapAddPick(
+                picks, static_cast<EventPick<T>*>(ev.CalcGeomEventPick(pick, mask, pos, pv, n)),
+                step);
             ++found;
         }
     }
@@ -160,9 +161,9 @@ void GridSurface<T>::CalcSnap(Container<EventPick<T>>& picks, Event<T> const& ev
             Vec2<T> pv;
             ev.CalcPntVpt(pv, h.m_pnt);
             auto* pick = new GSurPick<T>(elem, -1, -1, -1, Big<T>(), -1, -1, -1, -1, h.m_u, h.m_v);
-            GridSnapAddPick(picks,
-                    static_cast<EventPick<T>*>(ev.CalcGeomEventPick(pick, mask, h.m_pnt, pv, n)),
-                    step);
+            GridSnapAddPick(
+                picks, static_cast<EventPick<T>*>(ev.CalcGeomEventPick(pick, mask, h.m_pnt, pv, n)),
+                step);
         }
     }
 }

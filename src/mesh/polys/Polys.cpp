@@ -221,7 +221,8 @@ void Polys::AddPolysNurbsUV(Polys const& src, bool withPols, bool withSurfs, boo
         for (int s = 0; s < m_surfs.Length(); ++s)
             if (m_surfs[s] != nullptr) PolysAppend(copy.m_surfs, m_surfs[s]->Clone(copy.m_pnts), 4);
         for (int i = 0; i < m_shpInsts.Length(); ++i)
-            if (m_shpInsts[i] != nullptr) PolysAppend(copy.m_shpInsts, new ShpInst(*m_shpInsts[i]), 4);
+            if (m_shpInsts[i] != nullptr)
+                PolysAppend(copy.m_shpInsts, new ShpInst(*m_shpInsts[i]), 4);
         AddPolysNurbsUV(copy, withPols, withSurfs, withInsts);
         return;
     }

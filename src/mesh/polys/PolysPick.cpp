@@ -171,9 +171,9 @@ void Polys::CalculateEdgIncidPicks(Container<GeomPick<double>>& out, GeomPick<do
             double const tk = (r.m_pos == 1 && t != c_big) ? 1.0 - t : t;
             Vec3<double> const face(c_big, c_big, c_big);
             PickAppend(out,
-                   static_cast<GeomPick<double>*>(
-                       new PolPick<double>(r.m_elem, r.m_zero, r.m_border, -1, tk, face)),
-                   on.Length());
+                       static_cast<GeomPick<double>*>(
+                           new PolPick<double>(r.m_elem, r.m_zero, r.m_border, -1, tk, face)),
+                       on.Length());
         }
         return;
     }
@@ -264,7 +264,8 @@ void Polys::IncludePicks(Polys& out, DynamicArray<int>& polIdx, DynamicArray<int
                 auto* pp = static_cast<PolPick<double>*>(it->m_obj);
                 it->m_obj = nullptr;
                 int const edg = pp->EdgI();
-                PickAppend(list, new PolItem(edg, new ItemObj<int, PolPick<double>>(it->m_key, pp)), 4);
+                PickAppend(list, new PolItem(edg, new ItemObj<int, PolPick<double>>(it->m_key, pp)),
+                           4);
             }
             Pol const& src = *m_pols[elem];
             auto* copy = new Pol(out.m_pnts, src);
@@ -287,7 +288,7 @@ void Polys::IncludePicks(Polys& out, DynamicArray<int>& polIdx, DynamicArray<int
                 int const ih = sp->Ih();
                 int const edg = sp->EdgI();
                 PickAppend(*lists[ih],
-                       new SurfItem(edg, new ItemObj<int, ESurPick<double>>(it->m_key, sp)), 4);
+                           new SurfItem(edg, new ItemObj<int, ESurPick<double>>(it->m_key, sp)), 4);
             }
             Surf* copy = src.Clone(out.m_pnts);
             if (copy == nullptr) continue;

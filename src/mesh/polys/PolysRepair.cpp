@@ -113,9 +113,9 @@ int Polys::MergePolyPointsUV(int pol, double tol) {
         if (!ValidPnt(m_pnts, a[j])) continue;
         // Each pass either removes an entry or moves k on, so the loop ends.
         for (int k = j + 1; k < a.Length();) {
-            bool const same = a[k] == a[j] ||
-                              (ValidPnt(m_pnts, a[k]) &&
-                               RepairCoincide(m_pnts.m_pnts[a[j]].m_pos, m_pnts.m_pnts[a[k]].m_pos, tol));
+            bool const same = a[k] == a[j] || (ValidPnt(m_pnts, a[k]) &&
+                                               RepairCoincide(m_pnts.m_pnts[a[j]].m_pos,
+                                                              m_pnts.m_pnts[a[k]].m_pos, tol));
             if (same && k == j + 1) {
                 a.Delete(k);
                 removed.Add(k, 4);

@@ -294,8 +294,8 @@ void UVMaps<M, P, L>::AddUvPol(int i, int grow) {
         if (m == nullptr) continue;
         DynamicArray<int> const* src = m->UVPol(i);
         // A polygon without UV polygon is copied as one without UVs.
-        UVMapAppend(m->m_uvPol, src != nullptr ? new DynamicArray<int>(*src) : new DynamicArray<int>(),
-               grow);
+        UVMapAppend(m->m_uvPol,
+                    src != nullptr ? new DynamicArray<int>(*src) : new DynamicArray<int>(), grow);
     }
 }
 
@@ -324,8 +324,8 @@ void UVMaps<M, P, L>::AddUVPol_pntext(int i, int grow, UVMaps const& other) {
         M* m = (*this)[j];
         if (m == nullptr) continue;
         if (j >= other.Length()) {
-            UVMapAppend(m->m_uvPol, firstLen >= 0 ? NewEmptyValued(firstLen) : new DynamicArray<int>(),
-                   grow);
+            UVMapAppend(m->m_uvPol,
+                        firstLen >= 0 ? NewEmptyValued(firstLen) : new DynamicArray<int>(), grow);
             continue;
         }
         M const* o = other[j];

@@ -241,7 +241,8 @@ TYPED_TEST(CurveBuildT, ArcsAreExact) {
             EXPECT_EQ(g.SegType(), e_SegNurbs);
             EXPECT_EQ(g.Degree(), 2);
             EXPECT_EQ(g.Count(), 3);
-            EXPECT_NEAR(double(g.Weight(1)), std::cos(std::abs(s) / k.segs / 2), CurveBuildTol<T>() * 10);
+            EXPECT_NEAR(double(g.Weight(1)), std::cos(std::abs(s) / k.segs / 2),
+                        CurveBuildTol<T>() * 10);
         }
     }
     // A full turn ends at the start.
@@ -271,7 +272,8 @@ TYPED_TEST(CurveBuildT, CircleIsExact) {
             ASSERT_EQ(s.Count(), 3);
             EXPECT_EQ(s.Degree(), 2);
             for (int j = 0; j < 3; ++j)
-                ExpectNear3<T>(s.PC(j).CalcCp(), corner[(2 * q + j) % 8], CurveBuildTol<T>() * double(r));
+                ExpectNear3<T>(s.PC(j).CalcCp(), corner[(2 * q + j) % 8],
+                               CurveBuildTol<T>() * double(r));
             EXPECT_NEAR(double(s.Weight(0)), 1, 0);
             EXPECT_NEAR(double(s.Weight(1)), std::sqrt(0.5), CurveBuildTol<T>());
             EXPECT_NEAR(double(s.Weight(2)), 1, 0);
@@ -294,7 +296,8 @@ TYPED_TEST(CurveBuildT, EllipsePassesItsAxes) {
     ASSERT_EQ(c->SegCount(), 4);
     EXPECT_TRUE(c->m_closed);
     Vec3<T> const at[4] = {{0, -1, 0}, {2, 0, 0}, {0, 1, 0}, {-2, 0, 0}};
-    for (int q = 0; q < 4; ++q) ExpectNear3<T>(c->Seg()[q]->PC(0).CalcCp(), at[q], CurveBuildTol<T>());
+    for (int q = 0; q < 4; ++q)
+        ExpectNear3<T>(c->Seg()[q]->PC(0).CalcCp(), at[q], CurveBuildTol<T>());
     ExpectNear3<T>(EndPnt(*c), at[0], CurveBuildTol<T>());
     Sweep(*c, [&](Vec3<T> const& p) {
         double const x = double(p.x) / 2;

@@ -438,7 +438,8 @@ TYPED_TEST(CurveCloneT, DivideIntoEqualParts) {
     T const l0 = Dist(p0, p1), l1 = Dist(p1, p2);
     for (int k = 0; k < 5; ++k) {
         T const want = k < 2 ? l0 / T(2) : l1 / T(3);
-        EXPECT_NEAR(Dist(Cp(SegAt(*out, k), 0), Cp(SegAt(*out, k), 1)), want, CurveCloneTol<T>()) << k;
+        EXPECT_NEAR(Dist(Cp(SegAt(*out, k), 0), Cp(SegAt(*out, k), 1)), want, CurveCloneTol<T>())
+            << k;
     }
     EXPECT_EQ(Snapshot(*curve), before);
 }

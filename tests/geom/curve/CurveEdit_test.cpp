@@ -175,13 +175,15 @@ TYPED_TEST(CurveEdit, MirrorXAndMirrorY) {
     c->MirrorY(T(-0.5));
     auto const my = Snap(*c);
     for (size_t i = 0; i < before.size(); ++i)
-        ExpectNear(my[i].p, Vec3<T>(mx[i].p.x, T(-1) - mx[i].p.y, mx[i].p.z), T(8) * CurveEditTol<T>());
+        ExpectNear(my[i].p, Vec3<T>(mx[i].p.x, T(-1) - mx[i].p.y, mx[i].p.z),
+                   T(8) * CurveEditTol<T>());
     ExpectBoxOfCps(*c, T(8) * CurveEditTol<T>());
     // Mirroring twice about the same line gives the curve back.
     c->MirrorY(T(-0.5));
     c->MirrorX(T(1));
     auto const back = Snap(*c);
-    for (size_t i = 0; i < before.size(); ++i) ExpectNear(back[i].p, before[i].p, T(16) * CurveEditTol<T>());
+    for (size_t i = 0; i < before.size(); ++i)
+        ExpectNear(back[i].p, before[i].p, T(16) * CurveEditTol<T>());
 }
 
 TYPED_TEST(CurveEdit, MirrorWithInvalidBoxTouchesNoBox) {
@@ -206,7 +208,8 @@ TYPED_TEST(CurveEdit, Flatten2DZeroesEveryZ) {
     c->Flatten2D();
     auto const after = Snap(*c);
     for (size_t i = 0; i < before.size(); ++i) {
-        ExpectNear(after[i].p, Vec3<T>(before[i].p.x, before[i].p.y, T(0)), T(8) * CurveEditTol<T>());
+        ExpectNear(after[i].p, Vec3<T>(before[i].p.x, before[i].p.y, T(0)),
+                   T(8) * CurveEditTol<T>());
         EXPECT_EQ(after[i].pnt, before[i].pnt);
         EXPECT_NEAR(after[i].w, before[i].w, CurveEditTol<T>());
     }
@@ -234,7 +237,8 @@ TYPED_TEST(CurveEdit, TransformsFollowTheFrameAndRoundTrip) {
     ExpectBoxOfCps(*c, T(64) * CurveEditTol<T>());
     c->TransfWorldToCs(cs);
     auto const back = Snap(*c);
-    for (size_t i = 0; i < before.size(); ++i) ExpectNear(back[i].p, before[i].p, T(64) * CurveEditTol<T>());
+    for (size_t i = 0; i < before.size(); ++i)
+        ExpectNear(back[i].p, before[i].p, T(64) * CurveEditTol<T>());
     ExpectBoxOfCps(*c, T(64) * CurveEditTol<T>());
 }
 
@@ -505,8 +509,10 @@ TYPED_TEST(CurveEdit, MultiplyLegLaysCompressedCopiesAlongTheChord) {
     bump.MoveSegBB(new NurbsSegment<T>(pos, &w, static_cast<e_p>(2), false), 1);
     EXPECT_TRUE(bump.MultiplyLeg(2));
     ASSERT_EQ(bump.SegCount(), 2);
-    ExpectNear(bump.Seg()[0]->PC(1).CalcCp(), Vec3<T>(T(0.5), T(1), T(0)), T(8) * CurveEditTol<T>());
-    ExpectNear(bump.Seg()[1]->PC(1).CalcCp(), Vec3<T>(T(1.5), T(1), T(0)), T(8) * CurveEditTol<T>());
+    ExpectNear(bump.Seg()[0]->PC(1).CalcCp(), Vec3<T>(T(0.5), T(1), T(0)),
+               T(8) * CurveEditTol<T>());
+    ExpectNear(bump.Seg()[1]->PC(1).CalcCp(), Vec3<T>(T(1.5), T(1), T(0)),
+               T(8) * CurveEditTol<T>());
     EXPECT_NEAR(bump.Seg()[1]->Weight(1), T(2), CurveEditTol<T>());
     // The copies meet: end of one at the start of the next.
     Vec3<T> e0;

@@ -53,7 +53,9 @@ int CurveReduceLastPnt(NurbsCurve<T> const& c, int i) {
 template <class T>
 void CurveReduceExpectConnected(NurbsCurve<T> const& c) {
     for (int i = 0; i + 1 < c.SegCount(); ++i)
-        EXPECT_TRUE(CurveReduceSegAt(c, i).PC(CurveReduceSegAt(c, i).Count() - 1).IsSamePnt(CurveReduceSegAt(c, i + 1).PC(0)))
+        EXPECT_TRUE(CurveReduceSegAt(c, i)
+                        .PC(CurveReduceSegAt(c, i).Count() - 1)
+                        .IsSamePnt(CurveReduceSegAt(c, i + 1).PC(0)))
             << "joint " << i;
 }
 
@@ -281,7 +283,8 @@ TYPED_TEST(CurveReduceT, CornerStageMergesStraightRuns) {
     // A point that must stay keeps its joint.
     DynamicArray<f_RemPnt> rem2 = RemFlags(6);
     rem2[2] = f_RemPntKeep;
-    auto out2 = CurveReduceAsCurve<T>(curve->CloneReduceDirtyPnt(store, rem2, knots, T(0.01), T(1e-6)));
+    auto out2 =
+        CurveReduceAsCurve<T>(curve->CloneReduceDirtyPnt(store, rem2, knots, T(0.01), T(1e-6)));
     ASSERT_NE(out2, nullptr);
     EXPECT_EQ(out2->SegCount(), 5);
     EXPECT_EQ(static_cast<unsigned>(rem2[1]), 1u);

@@ -195,9 +195,9 @@ TYPED_TEST(CurveSnapT, ClickOnSegmentInAxisView) {
         double thresh;
         bool hit;
     };
-    for (Case const& k :
-         {Case{c_curveSnapElem, 0.6, true}, Case{c_curveSnapEdg, 0.6, true}, Case{CurveSnapOr(c_curveSnapCp, c_curveSnapEdg), 0.6, true},
-          Case{c_curveSnapElem, 0.4, false}, Case{c_curveSnapCp, 0.6, false}}) {
+    for (Case const& k : {Case{c_curveSnapElem, 0.6, true}, Case{c_curveSnapEdg, 0.6, true},
+                          Case{CurveSnapOr(c_curveSnapCp, c_curveSnapEdg), 0.6, true},
+                          Case{c_curveSnapElem, 0.4, false}, Case{c_curveSnapCp, 0.6, false}}) {
         TestEvent<T> ev = ZEvent(*c, at);
         Container<EventPick<T>> picks;
         c->CalcSnap(picks, ev, k.mask, 9, T(k.thresh));

@@ -182,8 +182,10 @@ TYPED_TEST(CurveTopoT, PreviousSharedPosition) {
     EXPECT_FALSE(open->CalcPrevShaPnt(out, 0, 3, true));
     // The closed single locked segment pairs its first point with its own last one.
     locked->m_closed = true;
-    EXPECT_EQ(Locate(*locked, locked->ShaPC(CurveTopoAt(0, 0))), std::make_pair(Pos(0, 0), Pos(0, 3)));
-    EXPECT_EQ(Locate(*locked, locked->ShaPC(CurveTopoAt(0, 3))), std::make_pair(Pos(0, 3), Pos(0, 0)));
+    EXPECT_EQ(Locate(*locked, locked->ShaPC(CurveTopoAt(0, 0))),
+              std::make_pair(Pos(0, 0), Pos(0, 3)));
+    EXPECT_EQ(Locate(*locked, locked->ShaPC(CurveTopoAt(0, 3))),
+              std::make_pair(Pos(0, 3), Pos(0, 0)));
 }
 
 TYPED_TEST(CurveTopoT, ReverseAndEdgeWalks) {

@@ -401,7 +401,8 @@ TYPED_TEST(CutCurveT, DuplicateEndCutsAreReduced) {
         // CutCurveAt the open curve's start and end: dropped; inner cuts stay.
         EXPECT_TRUE(cc.AddFootCutThresh(TypeParam::MakeRec(CutCurveV<T>(0, -1), T(0)), 0, T(0)));
         EXPECT_TRUE(cc.AddFootCutThresh(TypeParam::MakeRec(CutCurveV<T>(0, 1), T(1)), 1, T(0)));
-        EXPECT_FALSE(cc.AddFootCutThresh(TypeParam::MakeRec(CutCurveV<T>(0, 0.5), T(0.5)), 1, T(0)));
+        EXPECT_FALSE(
+            cc.AddFootCutThresh(TypeParam::MakeRec(CutCurveV<T>(0, 0.5), T(0.5)), 1, T(0)));
         EXPECT_EQ(CutsIn<TypeParam>(cc, 0), 0);
         EXPECT_EQ(CutsIn<TypeParam>(cc, 1), 1);
     }
@@ -605,7 +606,8 @@ TYPED_TEST(CutCurveT, TangentTouchesAtIsoParametersAreFound) {
         T const loose = T(10) * std::sqrt(CutCurveTol<T>());
         for (int k = 0; k < n; ++k) {
             EXPECT_NEAR(CutAt<TypeParam>(cp, 0, k).t, T(0.5), loose);
-            CutCurveExpectNear(TypeParam::Pos(CutAt<TypeParam>(cp, 0, k)), CutCurveV<T>(0, 0), loose);
+            CutCurveExpectNear(TypeParam::Pos(CutAt<TypeParam>(cp, 0, k)), CutCurveV<T>(0, 0),
+                               loose);
             EXPECT_TRUE(TypeParam::Shared(CutAt<TypeParam>(cp, 0, k), CutAt<TypeParam>(cl, 0, k)));
         }
     }
@@ -621,7 +623,8 @@ TYPED_TEST(CutCurveT, TangentTouchesAtIsoParametersAreFound) {
         cp.CutCurveBB(h, cl, e_PAxisPosZ, CutCurveTol<T>());
         EXPECT_EQ(CutsIn<TypeParam>(cp, 0), 0);
         ASSERT_EQ(CutsIn<TypeParam>(cl, 0), 1);
-        CutCurveExpectNear(TypeParam::Pos(CutAt<TypeParam>(cl, 0, 0)), CutCurveV<T>(1, 1), PosTol<T>());
+        CutCurveExpectNear(TypeParam::Pos(CutAt<TypeParam>(cl, 0, 0)), CutCurveV<T>(1, 1),
+                           PosTol<T>());
     }
 }
 
@@ -701,7 +704,8 @@ void ExpectChain(BaseCurve<T> const& c, std::vector<std::array<double, 4>> const
     for (int k = 0; k < c.SegCount(); ++k) {
         BaseSegment<T> const& s = *c.Seg()[k];
         CutCurveExpectNear(s.PC(0).CalcCp(), CutCurveV<T>(want[k][0], want[k][1]), PosTol<T>());
-        CutCurveExpectNear(s.PC(s.Count() - 1).CalcCp(), CutCurveV<T>(want[k][2], want[k][3]), PosTol<T>());
+        CutCurveExpectNear(s.PC(s.Count() - 1).CalcCp(), CutCurveV<T>(want[k][2], want[k][3]),
+                           PosTol<T>());
     }
 }
 
@@ -1054,8 +1058,9 @@ TYPED_TEST(CutCurveT, DivideACurvedClosedCurve) {
     EXPECT_EQ(out[0]->Seg()[0]->m_id, 1);
     EXPECT_EQ(out[0]->Seg()[1]->m_id, 0);
     EXPECT_EQ(out[0]->Seg()[2]->m_id, 1);
-    CutCurveExpectNear(FirstP(*out[1]).CalcCp().x < 0 ? FirstP(*out[1]).CalcCp() : LastP(*out[1]).CalcCp(),
-               CutCurveAt(*lo, CutAt<TypeParam>(cc, 1, 0).t), PosTol<T>());
+    CutCurveExpectNear(FirstP(*out[1]).CalcCp().x < 0 ? FirstP(*out[1]).CalcCp()
+                                                      : LastP(*out[1]).CalcCp(),
+                       CutCurveAt(*lo, CutAt<TypeParam>(cc, 1, 0).t), PosTol<T>());
     for (int k = 0; k < 2; ++k) {
         BaseCurve<T> const& r = *out[k];
         ExpectJoined(r, PosTol<T>());
@@ -1138,7 +1143,8 @@ TYPED_TEST(CutCurveLegT, PointsInsideAndOutsideASquare) {
         {2, double(tol) * 0.5, false, "within tol of the bottom edge"},
     };
     for (auto const& cs : cases)
-        EXPECT_EQ(cc.IsPntInsideBB(CutCurveV<T>(cs.x, cs.y), e_PAxisPosZ, tol), cs.inside) << cs.what;
+        EXPECT_EQ(cc.IsPntInsideBB(CutCurveV<T>(cs.x, cs.y), e_PAxisPosZ, tol), cs.inside)
+            << cs.what;
     // No probe cut stays behind: no list was made.
     for (int i = 0; i < 4; ++i) EXPECT_EQ(cc.slots[i], nullptr) << i;
 }
@@ -1158,7 +1164,8 @@ TYPED_TEST(CutCurveLegT, PointsInsideAndOutsideAnLShape) {
         {2, 2, false, "on the reflex corner"},
     };
     for (auto const& cs : cases)
-        EXPECT_EQ(cc.IsPntInsideBB(CutCurveV<T>(cs.x, cs.y), e_PAxisPosZ, tol), cs.inside) << cs.what;
+        EXPECT_EQ(cc.IsPntInsideBB(CutCurveV<T>(cs.x, cs.y), e_PAxisPosZ, tol), cs.inside)
+            << cs.what;
 }
 
 // Probes that touch the curve at a vertex without crossing it: a diamond seen from a point
@@ -1177,7 +1184,8 @@ TYPED_TEST(CutCurveLegT, ProbesGrazingAVertexDoNotCount) {
     CutCurveLeg<T> cn(*notch);
     EXPECT_TRUE(cn.IsPntInsideBB(CutCurveV<T>(2, 2), e_PAxisPosZ, CutCurveTol<T>()));
     EXPECT_TRUE(cn.IsPntInsideBB(CutCurveV<T>(1, 1), e_PAxisPosZ, CutCurveTol<T>()));
-    EXPECT_FALSE(cn.IsPntInsideBB(CutCurveV<T>(3, 5), e_PAxisPosZ, CutCurveTol<T>())); // in the notch
+    EXPECT_FALSE(
+        cn.IsPntInsideBB(CutCurveV<T>(3, 5), e_PAxisPosZ, CutCurveTol<T>())); // in the notch
     EXPECT_TRUE(cn.IsPntInsideBB(CutCurveV<T>(5, 5), e_PAxisPosZ, CutCurveTol<T>()));
     // The closing joint of the chain is a vertex like the others.
     auto closing = net.Poly({{4, 2}, {2, 4}, {0, 2}, {2, 0}}, true);
@@ -1227,12 +1235,14 @@ TYPED_TEST(CutCurveLegT, OpenCurvesPerspectiveAxesAndBadPointsAreNeverInside) {
     EXPECT_TRUE(cc.IsPntInsideBB(CutCurveV<T>(1, 1.5), e_PAxisPosZ, CutCurveTol<T>()));
     EXPECT_FALSE(cc.IsPntInsideBB(CutCurveV<T>(1, 1.5), static_cast<e_PAxis>(6), CutCurveTol<T>()));
     EXPECT_FALSE(cc.IsPntInsideBB(CutCurveV<T>(1, 1.5), static_cast<e_PAxis>(7), CutCurveTol<T>()));
-    EXPECT_FALSE(cc.IsPntInsideBB(CutCurveV<T>(1, 1.5), static_cast<e_PAxis>(-1), CutCurveTol<T>()));
+    EXPECT_FALSE(
+        cc.IsPntInsideBB(CutCurveV<T>(1, 1.5), static_cast<e_PAxis>(-1), CutCurveTol<T>()));
     T const nan = std::numeric_limits<T>::quiet_NaN();
     EXPECT_FALSE(cc.IsPntInsideBB(Vec3<T>(nan, T(1), T(0)), e_PAxisPosZ, CutCurveTol<T>()));
     // The depth of the point does not matter, nor its side of the view.
     EXPECT_TRUE(cc.IsPntInsideBB(CutCurveV<T>(1, 1.5, 50), e_PAxisPosZ, CutCurveTol<T>()));
-    EXPECT_TRUE(cc.IsPntInsideBB(CutCurveV<T>(1, 1.5, -50), static_cast<e_PAxis>(5), CutCurveTol<T>()));
+    EXPECT_TRUE(
+        cc.IsPntInsideBB(CutCurveV<T>(1, 1.5, -50), static_cast<e_PAxis>(5), CutCurveTol<T>()));
     EXPECT_FALSE(cc.IsPntInsideBB(CutCurveV<T>(2, 0, 50), e_PAxisPosZ, CutCurveTol<T>()));
 }
 
@@ -1244,7 +1254,8 @@ TYPED_TEST(CutCurveLegT, InsideInAnotherViewPlane) {
     CutCurveLeg<T> cc(*sq);
     EXPECT_TRUE(cc.IsPntInsideBB(CutCurveV<T>(1, 7, 3), e_PAxisPosY, CutCurveTol<T>()));
     EXPECT_FALSE(cc.IsPntInsideBB(CutCurveV<T>(5, 0, 3), e_PAxisPosY, CutCurveTol<T>()));
-    EXPECT_FALSE(cc.IsPntInsideBB(CutCurveV<T>(1, 0, 3), static_cast<e_PAxis>(0), CutCurveTol<T>()));
+    EXPECT_FALSE(
+        cc.IsPntInsideBB(CutCurveV<T>(1, 0, 3), static_cast<e_PAxis>(0), CutCurveTol<T>()));
 }
 
 // A curved closed curve: its box is the box of its control points, wider than the curve.
@@ -1278,7 +1289,8 @@ TYPED_TEST(CutCurveLegT, CurvesInsideACurve) {
     CutCurveLeg<T> cc(*sq);
     EXPECT_TRUE(cc.IsCurveInsideBB(*in, e_PAxisPosZ, CutCurveTol<T>()));
     EXPECT_FALSE(cc.IsCurveInsideBB(*out, e_PAxisPosZ, CutCurveTol<T>()));
-    EXPECT_TRUE(cc.IsCurveInsideBB(*crossing, e_PAxisPosZ, CutCurveTol<T>())); // only its start counts
+    EXPECT_TRUE(
+        cc.IsCurveInsideBB(*crossing, e_PAxisPosZ, CutCurveTol<T>())); // only its start counts
     EXPECT_FALSE(cc.IsCurveInsideBB(*onEdge, e_PAxisPosZ, CutCurveTol<T>()));
     EXPECT_FALSE(cc.IsCurveInsideBB(empty, e_PAxisPosZ, CutCurveTol<T>()));
 }

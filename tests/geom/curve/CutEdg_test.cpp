@@ -324,7 +324,8 @@ TYPED_TEST(CutEdgTest, LineEdgeCutByPlanes) {
     EXPECT_EQ(c1->newPnt, 7);
     EXPECT_EQ(cnt.m_next, 8);
     // A second plane cut ahead of it goes first.
-    SegCut<T, Vec3<T>>* c0 = l.CutWithPlane(cnt, BRay<T>(CutEdgV<T>(0.5, 5, 0), CutEdgV<T>(-1, 0, 0)), T(0.01));
+    SegCut<T, Vec3<T>>* c0 =
+        l.CutWithPlane(cnt, BRay<T>(CutEdgV<T>(0.5, 5, 0), CutEdgV<T>(-1, 0, 0)), T(0.01));
     ASSERT_NE(c0, nullptr);
     EXPECT_EQ(l.cuts[0], c0);
     EXPECT_EQ(l.cuts[1], c1);
@@ -334,19 +335,26 @@ TYPED_TEST(CutEdgTest, LineEdgeCutByPlanes) {
     EXPECT_EQ(l.cuts.Length(), 2);
     EXPECT_EQ(cnt.m_next, 9);
     // Through an end (f exactly 0 or 1), beyond the edge, or parallel to it: none.
-    EXPECT_EQ(l.CutWithPlane(cnt, BRay<T>(CutEdgV<T>(0, 5, 0), CutEdgV<T>(1, 0, 0)), T(0.01)), nullptr);
-    EXPECT_EQ(l.CutWithPlane(cnt, BRay<T>(CutEdgV<T>(4, 5, 0), CutEdgV<T>(1, 0, 0)), T(0.01)), nullptr);
-    EXPECT_EQ(l.CutWithPlane(cnt, BRay<T>(CutEdgV<T>(6, 5, 0), CutEdgV<T>(1, 0, 0)), T(0.01)), nullptr);
-    EXPECT_EQ(l.CutWithPlane(cnt, BRay<T>(CutEdgV<T>(2, 5, 0), CutEdgV<T>(0, 1, 0)), T(0.01)), nullptr);
+    EXPECT_EQ(l.CutWithPlane(cnt, BRay<T>(CutEdgV<T>(0, 5, 0), CutEdgV<T>(1, 0, 0)), T(0.01)),
+              nullptr);
+    EXPECT_EQ(l.CutWithPlane(cnt, BRay<T>(CutEdgV<T>(4, 5, 0), CutEdgV<T>(1, 0, 0)), T(0.01)),
+              nullptr);
+    EXPECT_EQ(l.CutWithPlane(cnt, BRay<T>(CutEdgV<T>(6, 5, 0), CutEdgV<T>(1, 0, 0)), T(0.01)),
+              nullptr);
+    EXPECT_EQ(l.CutWithPlane(cnt, BRay<T>(CutEdgV<T>(2, 5, 0), CutEdgV<T>(0, 1, 0)), T(0.01)),
+              nullptr);
     // An end within thresh of the plane (measured along the normal, whatever the normal's
     // length): none. The crossing would sit on that end.
-    EXPECT_EQ(l.CutWithPlane(cnt, BRay<T>(CutEdgV<T>(0.005, 5, 0), CutEdgV<T>(1, 0, 0)), T(0.01)), nullptr);
-    EXPECT_EQ(l.CutWithPlane(cnt, BRay<T>(CutEdgV<T>(3.995, -2, 1), CutEdgV<T>(-3, 0, 0)), T(0.01)), nullptr);
+    EXPECT_EQ(l.CutWithPlane(cnt, BRay<T>(CutEdgV<T>(0.005, 5, 0), CutEdgV<T>(1, 0, 0)), T(0.01)),
+              nullptr);
+    EXPECT_EQ(l.CutWithPlane(cnt, BRay<T>(CutEdgV<T>(3.995, -2, 1), CutEdgV<T>(-3, 0, 0)), T(0.01)),
+              nullptr);
     EXPECT_EQ(l.cuts.Length(), 2);
     EXPECT_EQ(cnt.m_next, 9);
     // Ends on the plane's normal line but well off the plane: the edge crosses it and is cut.
     // The plane x = 3, its origin on the edge's line, a normal of length 2.
-    SegCut<T, Vec3<T>>* c3 = l.CutWithPlane(cnt, BRay<T>(CutEdgV<T>(3, 0, 0), CutEdgV<T>(2, 0, 0)), T(0.01));
+    SegCut<T, Vec3<T>>* c3 =
+        l.CutWithPlane(cnt, BRay<T>(CutEdgV<T>(3, 0, 0), CutEdgV<T>(2, 0, 0)), T(0.01));
     ASSERT_NE(c3, nullptr);
     EXPECT_NEAR(double(c3->t), 0.75, 1e-6);
     EXPECT_NEAR(double(c3->pos.Dist(CutEdgV<T>(3, 0, 0))), 0.0, 1e-6);

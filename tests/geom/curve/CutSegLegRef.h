@@ -27,8 +27,9 @@ Vec3<T> V(double x, double y, double z = 0.0) {
 // A NURBS segment with weight-1 control points (stored indexes when given, else detached)
 // over the knot vector.
 template <class T>
-std::unique_ptr<NurbsSegment<T>> LegNurbs(std::vector<P3> const& pts, std::vector<double> const& knots,
-                                       int p, std::vector<int> const& idx = {}) {
+std::unique_ptr<NurbsSegment<T>> LegNurbs(std::vector<P3> const& pts,
+                                          std::vector<double> const& knots, int p,
+                                          std::vector<int> const& idx = {}) {
     ObjectArray<PntPw<T>> cp;
     cp.ReAlloc(static_cast<int>(pts.size()));
     for (size_t i = 0; i < pts.size(); ++i) {

@@ -502,7 +502,7 @@ TYPED_TEST(CutSegLegT, SelfIntersectionOfALoop) {
     T const tol = Tol<T>();
     // A quadratic B-spline whose first and last spans cross near (0.143, 0.144).
     auto loop = LegNurbs<T>({{-3, 0, 0}, {3, 0, 0}, {3, 3, 0}, {0, 3, 0}, {0, -3, 0}},
-                         {0, 0, 0, 1, 2, 3, 3, 3}, 2);
+                            {0, 0, 0, 1, 2, 3, 3, 3}, 2);
     CutSegLeg<T> a(*loop, nullptr, nullptr);
     Container<Index> tokens;
     // Without the same-curve flag a segment against itself is coincident.

@@ -226,9 +226,9 @@ TEST(NurbsAddCurve, LineTypes) {
     EXPECT_EQ(Cur(m, 2).Seg()[0]->SegType(), e_SegLine);
     int const before = m.m_points.Length();
     m.m_box.valid = true;
-    EXPECT_EQ(
-        m.AddLine(LineType(1), NurbsAddCurvePts<double>({{1, 1, 1}}), w, false, false, e_p3, nullptr, nullptr),
-        -1);
+    EXPECT_EQ(m.AddLine(LineType(1), NurbsAddCurvePts<double>({{1, 1, 1}}), w, false, false, e_p3,
+                        nullptr, nullptr),
+              -1);
     EXPECT_FALSE(m.m_box.valid);
 
     // Interpolating spline through the points, with end tangents.
@@ -284,8 +284,9 @@ TEST(NurbsAddCurve, CirclesPlacedAndStored) {
     EXPECT_EQ(m.AddCircle(CirMode(3), 2.0, 0.0, 0, true, nullptr, nullptr), -1);
     int const e = m.AddCircle(CirMode(3), 2.0, 1.0, 0, true, nullptr, nullptr);
     ASSERT_GE(e, 0);
-    NurbsAddCurveSweep(Cur(m, e),
-          [](Vec3<double> const& p) { EXPECT_NEAR(p.x * p.x / 4 + p.y * p.y, 1.0, 1e-12); });
+    NurbsAddCurveSweep(Cur(m, e), [](Vec3<double> const& p) {
+        EXPECT_NEAR(p.x * p.x / 4 + p.y * p.y, 1.0, 1e-12);
+    });
 
     // Frozen: straight segments whose ends lie on the circle, points stored and shared.
     int const f = m.AddCircle(CirMode(0), 1.0, 0.0, 8, true, nullptr, nullptr);
@@ -319,7 +320,8 @@ TEST(NurbsAddCurve, ArcsHelicesSpirals) {
     EXPECT_FALSE(Cur(m, a).m_closed);
     EXPECT_EQ(m.m_points.Length(), 3);
     ExpectStored(m, Cur(m, a), 1e-12);
-    NurbsAddCurveSweep(Cur(m, a), [](Vec3<double> const& p) { EXPECT_NEAR(std::hypot(p.x, p.y), 2.0, 1e-12); });
+    NurbsAddCurveSweep(
+        Cur(m, a), [](Vec3<double> const& p) { EXPECT_NEAR(std::hypot(p.x, p.y), 2.0, 1e-12); });
     // A full turn stays open: its ends are separate stored points.
     int const full = m.AddArc(false, 1.0, 1.0, 2 * pi, 0.0, nullptr, nullptr);
     NurbsCurve<double> const& fc = Cur(m, full);

@@ -77,8 +77,9 @@ TYPED_TEST(SegCutEdgTest, InterfaceAnswersFromTheSegment) {
     EXPECT_EQ(e.NextMP(), &next);
 
     // A periodic segment is closed: no end snapping.
-    NurbsSegment<T> closed(SegCutEdgPts<T>({SegCutEdgV<T>(0, 0), SegCutEdgV<T>(1, 0), SegCutEdgV<T>(1, 1), SegCutEdgV<T>(0, 1)}), nullptr, e_p3,
-                           true);
+    NurbsSegment<T> closed(SegCutEdgPts<T>({SegCutEdgV<T>(0, 0), SegCutEdgV<T>(1, 0),
+                                            SegCutEdgV<T>(1, 1), SegCutEdgV<T>(0, 1)}),
+                           nullptr, e_p3, true);
     SegCutEdg<T> c(&closed);
     EXPECT_TRUE(c.IsClosed());
 
@@ -88,7 +89,9 @@ TYPED_TEST(SegCutEdgTest, InterfaceAnswersFromTheSegment) {
     EXPECT_EQ(none.StartP(), nullptr);
     EXPECT_EQ(none.Box(), nullptr);
     EXPECT_FALSE(none.IsClosed());
-    EXPECT_EQ(SegCutEdg<T>::IntersectSeg(cnt, none, e, false, e_PAxisNone, SegCutEdgTol<T>(), SegCutEdgTol<T>()), 0);
+    EXPECT_EQ(SegCutEdg<T>::IntersectSeg(cnt, none, e, false, e_PAxisNone, SegCutEdgTol<T>(),
+                                         SegCutEdgTol<T>()),
+              0);
     EXPECT_EQ(e.cuts.Length(), 0);
 }
 

@@ -138,7 +138,8 @@ std::unique_ptr<NurbsSegment<T>> OpenCircle(P2 c, double r, double seam) {
 template <class T>
 std::unique_ptr<BSplineSegment<T>> UniformCubic(int n) {
     DynamicArray<Vec3<T>> pts;
-    for (int i = 0; i < n; ++i) pts.Add(SegIntersectPeriodicV<T>(OnCircle({0, 0}, 1.0, 360.0 * i / n + 10.0)), 8);
+    for (int i = 0; i < n; ++i)
+        pts.Add(SegIntersectPeriodicV<T>(OnCircle({0, 0}, 1.0, 360.0 * i / n + 10.0)), 8);
     return std::make_unique<BSplineSegment<T>>(pts, e_p3, true);
 }
 
@@ -237,7 +238,8 @@ void ExpectCrossings(SegCutEdg<T> const& x, SegCutEdg<T> const& y, std::vector<P
         ASSERT_EQ(e->cuts.Length(), int(want.size()));
         for (P2 const& w : want) {
             int hits = 0;
-            for (int i = 0; i < e->cuts.Length(); ++i) hits += SegIntersectPeriodicDist(ToP2(e->cuts[i]->pos), w) < acc;
+            for (int i = 0; i < e->cuts.Length(); ++i)
+                hits += SegIntersectPeriodicDist(ToP2(e->cuts[i]->pos), w) < acc;
             EXPECT_EQ(hits, 1) << "records at (" << w.x << ", " << w.y << ")";
         }
         for (int i = 0; i < e->cuts.Length(); ++i) {
@@ -261,7 +263,8 @@ void ExpectCrossings(SegCutEdg<T> const& x, SegCutEdg<T> const& y, std::vector<P
         for (int k = 0; k < y.cuts.Length(); ++k) {
             if (y.cuts[k]->newPnt != n) continue;
             ++onY;
-            EXPECT_LT(SegIntersectPeriodicDist(ToP2(y.cuts[k]->pos), ToP2(x.cuts[i]->pos)), 2 * acc);
+            EXPECT_LT(SegIntersectPeriodicDist(ToP2(y.cuts[k]->pos), ToP2(x.cuts[i]->pos)),
+                      2 * acc);
         }
         EXPECT_EQ(onX, 1);
         EXPECT_EQ(onY, 1);
@@ -287,7 +290,8 @@ template <class T>
 LineSegment<T> LongLine(P2 q, double phiDeg, double half = 4) {
     double const f = phiDeg * c_pi / 180.0;
     P2 const d = {half * std::cos(f), half * std::sin(f)};
-    return LineSegment<T>(SegIntersectPeriodicV<T>({q.x - d.x, q.y - d.y}), SegIntersectPeriodicV<T>({q.x + d.x, q.y + d.y}));
+    return LineSegment<T>(SegIntersectPeriodicV<T>({q.x - d.x, q.y - d.y}),
+                          SegIntersectPeriodicV<T>({q.x + d.x, q.y + d.y}));
 }
 
 template <class T>
@@ -358,7 +362,8 @@ TYPED_TEST(SegIntersectPeriodicTest, SpansOfAClosedSegmentCoverItsRangeOnce) {
     {
         auto circle = OpenCircle<T>({0, 0}, 1, 0);
         DynamicArray<Vec3<T>> pts;
-        for (int i = 0; i < 7; ++i) pts.Add(SegIntersectPeriodicV<T>({double(i), double(i % 2)}), 8);
+        for (int i = 0; i < 7; ++i)
+            pts.Add(SegIntersectPeriodicV<T>({double(i), double(i % 2)}), 8);
         BSplineSegment<T> spline(pts, e_p3, false);
         for (BaseSegment<T>* seg :
              {static_cast<BaseSegment<T>*>(circle.get()), static_cast<BaseSegment<T>*>(&spline)}) {
@@ -393,7 +398,10 @@ TYPED_TEST(SegIntersectPeriodicTest, DamagedClosedKnotsGiveNoSpans) {
     LineSegment<T> line = LongLine<T>({0, 0.25}, 0);
     SegCutEdg<T> l(&line);
     NewPntCnt cnt;
-    EXPECT_EQ(SegCutEdg<T>::IntersectSeg(cnt, e, l, false, e_PAxisNone, SegIntersectPeriodicTol<T>(), SegIntersectPeriodicTol<T>()), 0);
+    EXPECT_EQ(SegCutEdg<T>::IntersectSeg(cnt, e, l, false, e_PAxisNone,
+                                         SegIntersectPeriodicTol<T>(),
+                                         SegIntersectPeriodicTol<T>()),
+              0);
     EXPECT_EQ(e.cuts.Length(), 0);
     EXPECT_EQ(l.cuts.Length(), 0);
     EXPECT_EQ(cnt.m_next, 0);
@@ -507,7 +515,9 @@ TYPED_TEST(SegIntersectPeriodicTest, PeriodicCirclesCrossingAtBothSeams) {
     auto b = PeriodicCircle<T>(c1, 1, seam1);
     std::vector<P2> const want = CircleCircle({0, 0}, 1, c1, 1);
     ASSERT_EQ(want.size(), 2u);
-    ASSERT_LT(std::min(SegIntersectPeriodicDist(want[0], {1, 0}), SegIntersectPeriodicDist(want[1], {1, 0})), 1e-12);
+    ASSERT_LT(std::min(SegIntersectPeriodicDist(want[0], {1, 0}),
+                       SegIntersectPeriodicDist(want[1], {1, 0})),
+              1e-12);
     CheckPair<T>(*a, *b, want, e_PAxisNone);
     CheckPair<T>(*b, *a, want, e_PAxisPosZ);
 }

@@ -51,9 +51,9 @@ struct SegIntersectP3 {
 
 // A NURBS segment from Euclidean points, weights and a knot vector; stored indexes when given.
 template <class T>
-std::unique_ptr<NurbsSegment<T>> SegIntersectNurbs(std::vector<SegIntersectP3> const& p, std::vector<double> const& w,
-                                       std::vector<double> const& u, int deg,
-                                       std::vector<int> const& stored = {}) {
+std::unique_ptr<NurbsSegment<T>>
+SegIntersectNurbs(std::vector<SegIntersectP3> const& p, std::vector<double> const& w,
+                  std::vector<double> const& u, int deg, std::vector<int> const& stored = {}) {
     ObjectArray<PntPw<T>> pw;
     pw.ReAlloc(int(p.size()));
     for (size_t i = 0; i < p.size(); ++i) {
@@ -74,10 +74,10 @@ template <class T>
 std::unique_ptr<NurbsSegment<T>> Circle(double cx, double cy, double r, double z = 0) {
     double const s = std::sqrt(0.5);
     std::vector<SegIntersectP3> p = {{1, 0, 0},   {1, 1, 0},  {0, 1, 0},  {-1, 1, 0}, {-1, 0, 0},
-                         {-1, -1, 0}, {0, -1, 0}, {1, -1, 0}, {1, 0, 0}};
+                                     {-1, -1, 0}, {0, -1, 0}, {1, -1, 0}, {1, 0, 0}};
     for (SegIntersectP3& q : p) q = {cx + r * q.x, cy + r * q.y, z};
     return SegIntersectNurbs<T>(p, {1, s, 1, s, 1, s, 1, s, 1},
-                    {0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1}, 2);
+                                {0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1}, 2);
 }
 
 // The quarter arc of radius r about c from angle a0 to a0 + 90 degrees (or back when rev).
@@ -89,8 +89,8 @@ std::unique_ptr<NurbsSegment<T>> Quarter(double cx, double cy, double r, double 
     double const am = a0 + M_PI / 4;
     double const rc = r * std::sqrt(2.0);
     std::vector<SegIntersectP3> p = {{cx + r * std::cos(a0), cy + r * std::sin(a0), 0},
-                         {cx + rc * std::cos(am), cy + rc * std::sin(am), 0},
-                         {cx + r * std::cos(a1), cy + r * std::sin(a1), 0}};
+                                     {cx + rc * std::cos(am), cy + rc * std::sin(am), 0},
+                                     {cx + r * std::cos(a1), cy + r * std::sin(a1), 0}};
     // Exact values where the trigonometry leaves a rounding error, so that end points meet.
     for (SegIntersectP3& q : p) {
         q.x = std::round(q.x * 1e12) / 1e12;
@@ -119,7 +119,9 @@ void ExpectSoundList(SegCutEdg<T> const& e, T thresh, double acc) {
         }
         Vec3<T> p;
         e.seg->CalcPnt(p, c.t);
-        EXPECT_LT(SegIntersectDist(p, SegIntersectP3{double(c.pos.x), double(c.pos.y), double(c.pos.z)}), acc)
+        EXPECT_LT(
+            SegIntersectDist(p, SegIntersectP3{double(c.pos.x), double(c.pos.y), double(c.pos.z)}),
+            acc)
             << "record " << i << " does not lie on its segment";
         for (int j = i + 1; j < e.cuts.Length(); ++j)
             EXPECT_FALSE(CutEdg<T>::IsNear(c.pos, e.cuts[j]->pos, thresh))
@@ -150,7 +152,8 @@ void ExpectPoints(SegCutEdg<T> const& e, std::vector<SegIntersectP3> const& want
     ASSERT_EQ(e.cuts.Length(), int(want.size()));
     for (SegIntersectP3 const& w : want) {
         double best = 1e300;
-        for (int i = 0; i < e.cuts.Length(); ++i) best = std::min(best, SegIntersectDist(e.cuts[i]->pos, w));
+        for (int i = 0; i < e.cuts.Length(); ++i)
+            best = std::min(best, SegIntersectDist(e.cuts[i]->pos, w));
         EXPECT_LT(best, acc) << "no record at (" << w.x << ", " << w.y << ", " << w.z << ")";
     }
 }
@@ -234,7 +237,7 @@ TYPED_TEST(SegIntersectTest, CircleCrossesCircle) {
         double const ux = k.cx / d;
         double const uy = k.cy / d;
         std::vector<SegIntersectP3> const want = {{a * ux - h * uy, a * uy + h * ux, 0},
-                                      {a * ux + h * uy, a * uy - h * ux, 0}};
+                                                  {a * ux + h * uy, a * uy - h * ux, 0}};
         SegCutEdg<T> e1(c1.get());
         SegCutEdg<T> e2(c2.get());
         NewPntCnt cnt;
@@ -254,8 +257,10 @@ TYPED_TEST(SegIntersectTest, BSplineAgainstLineMatchesRootSearch) {
     using T = TypeParam;
     T const tol = SegIntersectTol<T>();
     DynamicArray<Vec3<T>> pts;
-    for (SegIntersectP3 const& p : {SegIntersectP3{0, 0, 0}, SegIntersectP3{1, 2, 0}, SegIntersectP3{2, -1, 0}, SegIntersectP3{3, 2, 0}, SegIntersectP3{4, -1, 0},
-                        SegIntersectP3{5, 1.5, 0}, SegIntersectP3{6, 0, 0}})
+    for (SegIntersectP3 const& p :
+         {SegIntersectP3{0, 0, 0}, SegIntersectP3{1, 2, 0}, SegIntersectP3{2, -1, 0},
+          SegIntersectP3{3, 2, 0}, SegIntersectP3{4, -1, 0}, SegIntersectP3{5, 1.5, 0},
+          SegIntersectP3{6, 0, 0}})
         pts.Add(SegIntersectV<T>(p.x, p.y, p.z), 8);
     BSplineSegment<T> spline(pts, e_p3, false);
     ASSERT_GT(spline.IsoSpanCount(), 3);
@@ -594,10 +599,10 @@ TYPED_TEST(SegIntersectTest, SpanPairAdjacencyExits) {
     using T = TypeParam;
     T const tol = SegIntersectTol<T>();
     double const y1 = -(1 / 0.7 - 1) / 2; // b crosses y = 0 at t = 0.7
-    auto a =
-        SegIntersectNurbs<T>({{0, 0, 0}, {2, 0, 0}, {4, 0, 0}}, {1, 1, 1}, {0, 0, 0, 1, 1, 1}, 2, {5, 6, 7});
-    auto b =
-        SegIntersectNurbs<T>({{2, 1, 0}, {1, y1, 0}, {0, 0, 0}}, {1, 1, 1}, {0, 0, 0, 1, 1, 1}, 2, {8, 9, 5});
+    auto a = SegIntersectNurbs<T>({{0, 0, 0}, {2, 0, 0}, {4, 0, 0}}, {1, 1, 1}, {0, 0, 0, 1, 1, 1},
+                                  2, {5, 6, 7});
+    auto b = SegIntersectNurbs<T>({{2, 1, 0}, {1, y1, 0}, {0, 0, 0}}, {1, 1, 1}, {0, 0, 0, 1, 1, 1},
+                                  2, {8, 9, 5});
     int const lastB = b->IsoSpanCount() - 1;
     int const lastA = a->IsoSpanCount() - 1;
     ASSERT_EQ(lastB, 1);
@@ -628,10 +633,10 @@ TYPED_TEST(SegIntersectTest, SpanPairAdjacencyExits) {
     }
     // The other exit: a's last span against b's span 0 when a's last and b's first point are
     // one stored point; b reversed so that it starts at a's end.
-    auto a2 =
-        SegIntersectNurbs<T>({{4, 0, 0}, {2, 0, 0}, {0, 0, 0}}, {1, 1, 1}, {0, 0, 0, 1, 1, 1}, 2, {7, 6, 5});
-    auto b2 =
-        SegIntersectNurbs<T>({{0, 0, 0}, {1, y1, 0}, {2, 1, 0}}, {1, 1, 1}, {0, 0, 0, 1, 1, 1}, 2, {5, 9, 8});
+    auto a2 = SegIntersectNurbs<T>({{4, 0, 0}, {2, 0, 0}, {0, 0, 0}}, {1, 1, 1}, {0, 0, 0, 1, 1, 1},
+                                   2, {7, 6, 5});
+    auto b2 = SegIntersectNurbs<T>({{0, 0, 0}, {1, y1, 0}, {2, 1, 0}}, {1, 1, 1},
+                                   {0, 0, 0, 1, 1, 1}, 2, {5, 9, 8});
     for (bool sameCurve : {true, false}) {
         SCOPED_TRACE(sameCurve);
         SegCutEdg<T> ea(a2.get());
@@ -801,10 +806,11 @@ TYPED_TEST(SegIntersectTest, ReduceKeepsOverlappingBubbles) {
         T01Bubble<T> b(T(0), T(1), p0, p1, e_PAxisPosZ);
         AddItemToObjArray(list.m_buffer, list.m_length, list.m_capacity, b, 4);
     };
-    place(A, SegIntersectV<T>(0, 0), SegIntersectV<T>(2, 0));         // radius 1 about (1, 0)
-    place(A, SegIntersectV<T>(10, 0), SegIntersectV<T>(12, 0));       // far away
-    place(A, SegIntersectV<T>(0, 3), SegIntersectV<T>(2, 3));         // touches B's bubble exactly
-    place(B, SegIntersectV<T>(1, 1, 50), SegIntersectV<T>(1, 2, 50)); // radius 0.5 about (1, 1.5), high up
+    place(A, SegIntersectV<T>(0, 0), SegIntersectV<T>(2, 0));   // radius 1 about (1, 0)
+    place(A, SegIntersectV<T>(10, 0), SegIntersectV<T>(12, 0)); // far away
+    place(A, SegIntersectV<T>(0, 3), SegIntersectV<T>(2, 3));   // touches B's bubble exactly
+    place(B, SegIntersectV<T>(1, 1, 50),
+          SegIntersectV<T>(1, 2, 50)); // radius 0.5 about (1, 1.5), high up
     SegCutEdg<T>::ReduceBubbles(A, B, e_PAxisPosZ);
     ASSERT_EQ(A.Length(), 2);
     ASSERT_EQ(B.Length(), 1);
@@ -838,7 +844,8 @@ TYPED_TEST(SegIntersectTest, BubbleListsArePerThread) {
         SegCutEdg<T> e1(c1.get());
         SegCutEdg<T> e2(c2.get());
         NewPntCnt cnt;
-        SegCutEdg<T>::IntersectSeg(cnt, e1, e2, false, e_PAxisNone, SegIntersectTol<T>(), SegIntersectTol<T>());
+        SegCutEdg<T>::IntersectSeg(cnt, e1, e2, false, e_PAxisNone, SegIntersectTol<T>(),
+                                   SegIntersectTol<T>());
         found = e1.cuts.Length();
     });
     worker.join();

@@ -1,7 +1,7 @@
 #include "geom/elem/AlignPolNorm.h"
 
-#include "geom/elem/Points.h"
 #include "ElemTestMakers.h"
+#include "geom/elem/Points.h"
 
 #include <gtest/gtest.h>
 

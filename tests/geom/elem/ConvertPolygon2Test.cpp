@@ -107,7 +107,8 @@ std::vector<std::pair<double, double>> Regular(int n, double r = 1) {
     return pts;
 }
 
-std::vector<std::pair<double, double>> const kConvertPolygon2Square = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+std::vector<std::pair<double, double>> const kConvertPolygon2Square = {
+    {0, 0}, {1, 0}, {1, 1}, {0, 1}};
 std::vector<std::pair<double, double>> const kL = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
 
 TYPED_TEST(ConvertPolygon2Test, ConvexPolygonIsOnePiece) {

@@ -1,5 +1,6 @@
 // Snapping and drawing of the quad and the polygon island, through a top view double.
 
+#include "ElemTestMakers.h"
 #include "base/Container.h"
 #include "geom/elem/Points.h"
 #include "geom/elem/PolygonIsland.h"
@@ -8,7 +9,6 @@
 #include "mesh/polys/PolPick.h"
 #include "tool/BaseViewport.h"
 #include "tool/Event.h"
-#include "ElemTestMakers.h"
 
 #include <gtest/gtest.h>
 

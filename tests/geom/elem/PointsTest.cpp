@@ -1,11 +1,11 @@
 #include "LoopElem.h"
 
+#include "ElemTestMakers.h"
 #include "base/DynamicGrid.h"
 #include "base/MemBlock.h"
 #include "base/ObjectGrid.h"
 #include "base/VectorArray.h"
 #include "geom/loop/SurfPntTopo.h"
-#include "ElemTestMakers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "geom/elem/PolygonIsland.h"
+#include "ElemTestMakers.h"
 #include "base/Container.h"
 #include "base/MemBlock.h"
 #include "base/ObjectArray.h"
@@ -10,7 +11,6 @@
 #include "geom/segment/LineSegment.h"
 #include "geom/segment/NewPntCnt.h"
 #include "servers/edit/MergePnts.h"
-#include "ElemTestMakers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "geom/elem/Quad.h"
+#include "ElemTestMakers.h"
 #include "base/Container.h"
 #include "base/MemBlock.h"
 #include "base/ObjectArray.h"
@@ -10,7 +11,6 @@
 #include "geom/segment/NewPntCnt.h"
 #include "mesh/polys/PolPick.h"
 #include "servers/edit/MergePnts.h"
-#include "ElemTestMakers.h"
 
 #include <gtest/gtest.h>
 
@@ -220,7 +220,8 @@ TYPED_TEST(QuadTest, BilinearPoint) {
     QuadExpectNear(q.CalcPnt(T(0), T(1)), c[1].m_cp);
     QuadExpectNear(q.CalcPnt(T(1), T(1)), c[2].m_cp);
     QuadExpectNear(q.CalcPnt(T(1), T(0)), c[3].m_cp);
-    QuadExpectNear(q.CalcPnt(T(0.5), T(0.5)), (c[0].m_cp + c[1].m_cp + c[2].m_cp + c[3].m_cp) / T(4));
+    QuadExpectNear(q.CalcPnt(T(0.5), T(0.5)),
+                   (c[0].m_cp + c[1].m_cp + c[2].m_cp + c[3].m_cp) / T(4));
     // v runs along edge 0, u towards corner 3: lerp of the two rows, also outside [0, 1].
     for (double u : {-0.5, 0.25, 0.8, 1.5}) {
         for (double v : {-1.0, 0.3, 1.0, 2.0}) {

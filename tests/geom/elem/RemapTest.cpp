@@ -1,10 +1,10 @@
 #include "LoopElem.h"
 
+#include "ElemTestMakers.h"
 #include "base/ObjectGrid.h"
 #include "geom/elem/ElemRemapUv.h"
 #include "geom/elem/Remap.h"
 #include "servers/edit/MergePnts.h"
-#include "ElemTestMakers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "geom/elem/TriQuadPntFnc.h"
 
+#include "ElemTestMakers.h"
 #include "base/StaticArray.h"
 #include "geom/elem/PRef.h"
-#include "ElemTestMakers.h"
 
 #include <gtest/gtest.h>
 

@@ -4,12 +4,12 @@
 #include "RecordingViewport.h"
 #include "TestEvent.h"
 
+#include "ElemTestMakers.h"
 #include "base/Container.h"
 #include "geom/elem/Points.h"
 #include "geom/elem/Triangle.h"
 #include "geom/segment/BaseSegment.h"
 #include "mesh/polys/PolPick.h"
-#include "ElemTestMakers.h"
 
 #include <gtest/gtest.h>
 
@@ -95,8 +95,9 @@ protected:
         return ev;
     }
 
-    std::vector<TriangleSnapCand<T>> Snap(Triangle<T> const& t, TestEvent<T> const& ev, unsigned mask, T r,
-                              Container<EventPick<T>>& c, int item = 9) {
+    std::vector<TriangleSnapCand<T>> Snap(Triangle<T> const& t, TestEvent<T> const& ev,
+                                          unsigned mask, T r, Container<EventPick<T>>& c,
+                                          int item = 9) {
         t.CalcSnap(c, ev, static_cast<f_SnapMask>(mask), item, r);
         return TriangleSnapPicks(c);
     }

@@ -1,5 +1,6 @@
 #include "LoopElem.h"
 
+#include "ElemTestMakers.h"
 #include "base/MemBlock.h"
 #include "base/PlanarPolygon.h"
 #include "geom/elem/Remap.h"
@@ -7,7 +8,6 @@
 #include "geom/elem/TriQuadPntFnc.h"
 #include "geom/elem/Triangle.h"
 #include "geom/segment/NewPntCnt.h"
-#include "ElemTestMakers.h"
 
 #include <gtest/gtest.h>
 

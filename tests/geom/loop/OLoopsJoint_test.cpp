@@ -30,13 +30,15 @@ T OLoopsJointTol() {
 
 template <class T>
 CSys<T> OLoopsJointWorld() {
-    return CSys<T>(OLoopsJointV<T>(1, 0), OLoopsJointV<T>(0, 1), OLoopsJointV<T>(0, 0, 1), OLoopsJointV<T>(0, 0));
+    return CSys<T>(OLoopsJointV<T>(1, 0), OLoopsJointV<T>(0, 1), OLoopsJointV<T>(0, 0, 1),
+                   OLoopsJointV<T>(0, 0));
 }
 
 // Local x along world y, local y along world -x, origin away from the world origin.
 template <class T>
 CSys<T> Turned() {
-    return CSys<T>(OLoopsJointV<T>(0, 1), OLoopsJointV<T>(-1, 0), OLoopsJointV<T>(0, 0, 1), OLoopsJointV<T>(5, 1, 2));
+    return CSys<T>(OLoopsJointV<T>(0, 1), OLoopsJointV<T>(-1, 0), OLoopsJointV<T>(0, 0, 1),
+                   OLoopsJointV<T>(5, 1, 2));
 }
 
 template <class T>
@@ -180,8 +182,9 @@ TYPED_TEST(OLoopsJointTest, PairEngineExtendsACurveWithALine) {
 TYPED_TEST(OLoopsJointTest, InvertedMiddleStretchIsCutOut) {
     using T = TypeParam;
     DynamicArray<Vec3<T>> pts;
-    for (auto const& q :
-         {OLoopsJointV<T>(0, 0), OLoopsJointV<T>(3, 0), OLoopsJointV<T>(5, 0), OLoopsJointV<T>(6, 3), OLoopsJointV<T>(7, 0), OLoopsJointV<T>(9, 0), OLoopsJointV<T>(12, 0)})
+    for (auto const& q : {OLoopsJointV<T>(0, 0), OLoopsJointV<T>(3, 0), OLoopsJointV<T>(5, 0),
+                          OLoopsJointV<T>(6, 3), OLoopsJointV<T>(7, 0), OLoopsJointV<T>(9, 0),
+                          OLoopsJointV<T>(12, 0)})
         pts.Add(q, 8);
     BSplineSegment<T> const bump(pts, static_cast<e_p>(3), false);
     LineSegment<T> const tail(OLoopsJointV<T>(12, 0), OLoopsJointV<T>(16, 0));
@@ -284,8 +287,9 @@ TYPED_TEST(OLoopsJointTest, RingOfOneClosedSourceIsDividedIntoARing) {
     // by 1 it inverts over two stretches (around the parameters 0 and 0.5), so the samples
     // change their flag four times around the ring.
     DynamicArray<Vec3<T>> pts;
-    for (auto const& q : {OLoopsJointV<T>(6, 0), OLoopsJointV<T>(6, 4), OLoopsJointV<T>(0.5, 0.6), OLoopsJointV<T>(-6, 4), OLoopsJointV<T>(-6, 0),
-                          OLoopsJointV<T>(-6, -4), OLoopsJointV<T>(-0.5, -0.6), OLoopsJointV<T>(6, -4)})
+    for (auto const& q : {OLoopsJointV<T>(6, 0), OLoopsJointV<T>(6, 4), OLoopsJointV<T>(0.5, 0.6),
+                          OLoopsJointV<T>(-6, 4), OLoopsJointV<T>(-6, 0), OLoopsJointV<T>(-6, -4),
+                          OLoopsJointV<T>(-0.5, -0.6), OLoopsJointV<T>(6, -4)})
         pts.Add(q, 8);
     BSplineSegment<T> closed(pts, static_cast<e_p>(3), true);
     ASSERT_TRUE(closed.m_closed);
@@ -299,8 +303,8 @@ TYPED_TEST(OLoopsJointTest, RingOfOneClosedSourceIsDividedIntoARing) {
     loop.loopCs = OLoopsJointWorld<T>();
     loop.isClosed = true;
     loop.firstOSeg = r;
-    ASSERT_TRUE(
-        d.osegs[r].AllocBaseSeg(d.segs, closed.Clone(), static_cast<e_FwdRev>(0), OLoopsJointWorld<T>()));
+    ASSERT_TRUE(d.osegs[r].AllocBaseSeg(d.segs, closed.Clone(), static_cast<e_FwdRev>(0),
+                                        OLoopsJointWorld<T>()));
     d.osegs[r].AllocOIsoVal(d.isos, d.segs, T(1));
     d.osegs[r].AllocOffset(d.segs, d.isos, false, OLoopsJointTol<T>());
     ASSERT_EQ(d.osegs[r].trimParts, 4);

@@ -178,7 +178,8 @@ TYPED_TEST(OLoopsOffsetTest, SquareWithPerEdgeDistancesKeepsSharpCorners) {
             EXPECT_EQ(cur.SegCount(), 4);
             ExpectJoinedExactly(cur);
             std::vector<Vec3<T>> const c = Corners(cur);
-            if (SameCorners(c, inner, true, OLoopsOffsetTol<T>()) || SameCorners(c, outer, true, OLoopsOffsetTol<T>()))
+            if (SameCorners(c, inner, true, OLoopsOffsetTol<T>()) ||
+                SameCorners(c, outer, true, OLoopsOffsetTol<T>()))
                 ++matched;
         }
         EXPECT_EQ(matched, 2);
@@ -231,8 +232,8 @@ TYPED_TEST(OLoopsOffsetTest, OpenPolylineBothSides) {
             Vec3<T> const a = SegStart(*cur.Seg()[0]);
             Vec3<T> const b = SegEnd(*cur.Seg()[0]);
             // From a base end, one unit across.
-            bool const fromBase =
-                (a - K::V(0, 0)).Length() < OLoopsOffsetTol<T>() || (a - K::V(10, 10)).Length() < OLoopsOffsetTol<T>();
+            bool const fromBase = (a - K::V(0, 0)).Length() < OLoopsOffsetTol<T>() ||
+                                  (a - K::V(10, 10)).Length() < OLoopsOffsetTol<T>();
             if (fromBase && std::abs((b - a).Length() - T(1)) < OLoopsOffsetTol<T>()) ++endLines;
         }
         EXPECT_EQ(endLines, 4);
@@ -432,9 +433,10 @@ TYPED_TEST(OLoopsOffsetTest, InvertedStretchOfATightBendIsCutOut) {
                                            SegEnd(*cur.Seg()[cur.SegCount() - 1])};
         // The ends lie across the base's ends, one distance away.
         for (Vec3<T> const& e : ends) {
-            bool const atStart = std::abs(e.x) < OLoopsOffsetTol<T>() && std::abs(std::abs(e.y) - d) < OLoopsOffsetTol<T>();
-            bool const atEnd =
-                std::abs(e.y - T(10)) < OLoopsOffsetTol<T>() && std::abs(std::abs(e.x - T(10)) - d) < OLoopsOffsetTol<T>();
+            bool const atStart = std::abs(e.x) < OLoopsOffsetTol<T>() &&
+                                 std::abs(std::abs(e.y) - d) < OLoopsOffsetTol<T>();
+            bool const atEnd = std::abs(e.y - T(10)) < OLoopsOffsetTol<T>() &&
+                               std::abs(std::abs(e.x - T(10)) - d) < OLoopsOffsetTol<T>();
             EXPECT_TRUE(atStart || atEnd) << e.x << " " << e.y;
         }
         // No point comes near the base: the stretch that would run backwards is gone.

@@ -156,7 +156,8 @@ TYPED_TEST(OSegTest, NewRecordValues) {
 TYPED_TEST(OSegTest, AllocBaseSegCarriesTheSourceIntoTheFrame) {
     using T = TypeParam;
     // A frame turned a quarter turn about Z and moved.
-    CSys<T> const cs(OSegV3<T>(0, 1, 0), OSegV3<T>(-1, 0, 0), OSegV3<T>(0, 0, 1), OSegV3<T>(5, 1, 2));
+    CSys<T> const cs(OSegV3<T>(0, 1, 0), OSegV3<T>(-1, 0, 0), OSegV3<T>(0, 0, 1),
+                     OSegV3<T>(5, 1, 2));
     OSegV3<T> const a(6, 2, 2), b(4, 5, 3);
     OSegV3<T> la, lb;
     cs.CalcPntWorldToCs(la, a);
@@ -194,9 +195,9 @@ TYPED_TEST(OSegTest, AllocOIsoValSamplesEveryDistinctControlPoint) {
         BaseSegment<T>* seg;
         int n;
     };
-    for (Case c :
-         {Case{new LineSegment<T>(OSegV3<T>(0, 0, 0), OSegV3<T>(2, 0, 0)), 2},
-          Case{OSegSpline<T>(OSegWave<T>(), e_p3, false), 6}, Case{OSegSpline<T>(OSegRing<T>(), e_p3, true), 6}}) {
+    for (Case c : {Case{new LineSegment<T>(OSegV3<T>(0, 0, 0), OSegV3<T>(2, 0, 0)), 2},
+                   Case{OSegSpline<T>(OSegWave<T>(), e_p3, false), 6},
+                   Case{OSegSpline<T>(OSegRing<T>(), e_p3, true), 6}}) {
         int const before = e.isos.Length();
         OSeg<T>& r = e.Add(c.seg, T(0.25));
         BaseSegment<T> const& s = e.Src(r);
@@ -249,8 +250,8 @@ TYPED_TEST(OSegTest, AllocOIsoEdgFollowsAReversedSource) {
             Engine<T> e;
             std::unique_ptr<NurbsSegment<T>> world(
                 OSegSpline<T>(closed ? OSegRing<T>() : OSegWave<T>(), p, closed));
-            OSeg<T>& r = e.AddEdg(OSegSpline<T>(closed ? OSegRing<T>() : OSegWave<T>(), p, closed), d,
-                                  e_OIsoKeep, e_Rev);
+            OSeg<T>& r = e.AddEdg(OSegSpline<T>(closed ? OSegRing<T>() : OSegWave<T>(), p, closed),
+                                  d, e_OIsoKeep, e_Rev);
             BaseSegment<T> const& s = e.Src(r);
             ASSERT_EQ(s.TpCount(), 6);
             for (int j = 0; j < 6; ++j) {
@@ -271,8 +272,8 @@ TYPED_TEST(OSegTest, AllocOIsoInterpolatesFromTheParent) {
     for (bool closed : {false, true}) {
         Engine<T> e;
         std::vector<T> const d = {T(0.1), T(0.3), T(-0.2), T(0.05), T(0.4), T(0.2)};
-        OSeg<T>& q =
-            e.AddEdg(OSegSpline<T>(closed ? OSegRing<T>() : OSegWave<T>(), e_p3, closed), d, e_OIsoKeep);
+        OSeg<T>& q = e.AddEdg(OSegSpline<T>(closed ? OSegRing<T>() : OSegWave<T>(), e_p3, closed),
+                              d, e_OIsoKeep);
         BaseSegment<T> const& S = e.Src(q);
         T const t0 = S.StartT(), t1 = S.EndT();
         // A piece from well inside to the end of the parent's range.
@@ -494,7 +495,8 @@ TYPED_TEST(OSegTest, CurveOffsetsReachEverySampleDistance) {
                 OIso<T> const& s0 = e.isos[r.isoIntr.start];
                 OSegV3<T> const p0 = o.PC(0).CalcCp(), p1 = o.PC(1).CalcCp();
                 EXPECT_NEAR(p0.Dist(s0.OffsetPnt()), T(0), T(10) * OSegTol<T>());
-                EXPECT_NEAR((p1 - p0).Unit().Cross(s0.tangent).Length(), T(0), T(10) * OSegTol<T>());
+                EXPECT_NEAR((p1 - p0).Unit().Cross(s0.tangent).Length(), T(0),
+                            T(10) * OSegTol<T>());
             }
         }
     }
@@ -525,8 +527,8 @@ TYPED_TEST(OSegTest, InvertedSamplesGiveNoOffset) {
     using T = TypeParam;
     Engine<T> e;
     // An arc of radius 1: the third sample lies inward beyond the radius.
-    OSeg<T>& r =
-        e.AddEdg(OSegArc<T>(OSegV3<T>(0, 0, 0), T(1), 0.0, 2.0), {T(0.2), T(0.5), T(1.5)}, e_OIsoKeep);
+    OSeg<T>& r = e.AddEdg(OSegArc<T>(OSegV3<T>(0, 0, 0), T(1), 0.0, 2.0), {T(0.2), T(0.5), T(1.5)},
+                          e_OIsoKeep);
     int const n = e.segs.Length();
     EXPECT_FALSE(r.AllocOffset(e.segs, e.isos, false, T(1e-6)));
     EXPECT_EQ(r.offsetSeg, -1);
@@ -541,10 +543,10 @@ TYPED_TEST(OSegTest, InvertedSamplesGiveNoOffset) {
     EXPECT_EQ(a.kind, 1);
 
     // A closed curve whose tight turns invert: mixed flags on a closed run.
-    OSeg<T>& c =
-        e.Add(OSegSpline<T>({OSegV3<T>(3, 0, 0), OSegV3<T>(0, 0.3f, 0), OSegV3<T>(-3, 0, 0), OSegV3<T>(0, -0.3f, 0)},
-                        e_p3, true),
-              T(0.5));
+    OSeg<T>& c = e.Add(OSegSpline<T>({OSegV3<T>(3, 0, 0), OSegV3<T>(0, 0.3f, 0),
+                                      OSegV3<T>(-3, 0, 0), OSegV3<T>(0, -0.3f, 0)},
+                                     e_p3, true),
+                       T(0.5));
     DynamicArray<OIso<T>> const& is = e.isos;
     bool anyValid = false, anyInvalid = false;
     for (int j = 0; j < c.isoIntr.count; ++j)

@@ -384,7 +384,8 @@ TYPED_TEST(OffsetDriverTest, VaryingDistancesFollowAReversedUse) {
             std::vector<Vec3<T>> const a = OffsetDriverCorners(OffsetDriverCurveAt(of, k));
             XY want;
             for (Vec3<T> const& p : a) want.push_back({double(p.x), double(p.y)});
-            EXPECT_TRUE(OffsetDriverSameCorners(OffsetDriverCorners(OffsetDriverCurveAt(orv, k)), want, OffsetDriverTol<T>()))
+            EXPECT_TRUE(OffsetDriverSameCorners(OffsetDriverCorners(OffsetDriverCurveAt(orv, k)),
+                                                want, OffsetDriverTol<T>()))
                 << Dump(a) << " / " << Dump(OffsetDriverCorners(OffsetDriverCurveAt(orv, k)));
         }
     }

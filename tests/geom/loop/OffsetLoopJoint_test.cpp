@@ -58,7 +58,8 @@ struct OffsetLoopJointRing {
     int AddOffset(BaseSegment<T>* off, int side, int kind = e_OSegOffset) {
         int const r = OSeg<T>::AddRightFastEmpty(data.osegs, last);
         OSeg<T>& R = data.osegs[r];
-        R.baseSeg = AddSeg(new LineSegment<T>(OffsetLoopJointV<T>(0, 0), OffsetLoopJointV<T>(1, 0)));
+        R.baseSeg =
+            AddSeg(new LineSegment<T>(OffsetLoopJointV<T>(0, 0), OffsetLoopJointV<T>(1, 0)));
         R.offsetSeg = off != nullptr ? AddSeg(off) : -1;
         R.kind = kind;
         R.offsetSide = side;
@@ -256,7 +257,8 @@ TYPED_TEST(OffsetJointTest, ExtendModesOnACurve) {
         OffsetLoopJointRing<T> g;
         BaseSegment<T>* arc = BaseSegment<T>::CreateEmptySeg(e_SegBSpline);
         ASSERT_NE(arc, nullptr);
-        arc->AllocArcBezier(OffsetLoopJointV<T>(0, 0), OffsetLoopJointV<T>(5, 0), OffsetLoopJointV<T>(5, 5));
+        arc->AllocArcBezier(OffsetLoopJointV<T>(0, 0), OffsetLoopJointV<T>(5, 0),
+                            OffsetLoopJointV<T>(5, 5));
         int const r = g.AddOffset(arc, 1);
         PntPos<T> p;
         p.AllocCp(OffsetLoopJointV<T>(5, 7));
@@ -410,7 +412,8 @@ TYPED_TEST(OffsetJointTest, EndsWithinTolAreWeldedWhateverTheTangents) {
     OffsetLoopJointRing<T> g;
     T const h = OffsetLoopJointTol<T>() / T(4);
     int const a = g.Add(OffsetLoopJointV<T>(0, 0), OffsetLoopJointV<T>(5, 0), 1);
-    int const b = g.AddOffset(new LineSegment<T>(Vec3<T>(T(5) + h, h, T(0)), OffsetLoopJointV<T>(5, 5)), 1);
+    int const b =
+        g.AddOffset(new LineSegment<T>(Vec3<T>(T(5) + h, h, T(0)), OffsetLoopJointV<T>(5, 5)), 1);
     g.Join(1);
     EXPECT_EQ(g.data.osegs.Length(), 2);
     EXPECT_TRUE(g.Last(a).IsSamePnt(g.First(b)));
@@ -425,7 +428,8 @@ TYPED_TEST(OffsetJointTest, ParallelEndsWithASidewaysStepGetAConnectingLine) {
     for (Case const c : {Case{0, 1, 0, 1, 1}, Case{0, 1, 0, 0, -1}, Case{1, -1, 0, 1, -1}}) {
         OffsetLoopJointRing<T> g;
         int const a = g.Add(OffsetLoopJointV<T>(0, 1), OffsetLoopJointV<T>(5, 1), c.sideA, c.kindA);
-        int const b = g.Add(OffsetLoopJointV<T>(5, 2), OffsetLoopJointV<T>(10, 2), c.sideB, c.kindB);
+        int const b =
+            g.Add(OffsetLoopJointV<T>(5, 2), OffsetLoopJointV<T>(10, 2), c.sideB, c.kindB);
         g.Rec(a).parentOSeg = -1;
         g.Join(1);
         std::vector<int> const w = g.Walk();
@@ -477,7 +481,8 @@ TYPED_TEST(OffsetJointTest, PiecesOfOneSourceNeverGetAConnectingLine) {
     OffsetLoopJointRing<T> g;
     // A root record outside the ring; both ring records were divided from it.
     int const root = OSeg<T>::AddRightFastEmpty(g.data.osegs, -1);
-    g.Rec(root).baseSeg = g.AddSeg(new LineSegment<T>(OffsetLoopJointV<T>(0, 0), OffsetLoopJointV<T>(10, 0)));
+    g.Rec(root).baseSeg =
+        g.AddSeg(new LineSegment<T>(OffsetLoopJointV<T>(0, 0), OffsetLoopJointV<T>(10, 0)));
     int const a = g.Add(OffsetLoopJointV<T>(0, 1), OffsetLoopJointV<T>(5, 1), 1);
     int const b = g.Add(OffsetLoopJointV<T>(5, 2), OffsetLoopJointV<T>(10, 2), 1);
     g.Rec(a).parentOSeg = root;
@@ -539,7 +544,8 @@ TYPED_TEST(OffsetJointTest, HitBeyondARealCrossingIsDropped) {
     int const a = g.Add(OffsetLoopJointV<T>(0, 0), OffsetLoopJointV<T>(6, 0), 1);
     BaseSegment<T>* arc = BaseSegment<T>::CreateEmptySeg(e_SegBSpline);
     ASSERT_NE(arc, nullptr);
-    arc->AllocArcBezier(OffsetLoopJointV<T>(4, -1), OffsetLoopJointV<T>(6, 3), OffsetLoopJointV<T>(8, -1));
+    arc->AllocArcBezier(OffsetLoopJointV<T>(4, -1), OffsetLoopJointV<T>(6, 3),
+                        OffsetLoopJointV<T>(8, -1));
     int const b = g.AddOffset(arc, 1);
     g.Join(1);
     EXPECT_EQ(g.data.osegs.Length(), 2);
@@ -552,7 +558,8 @@ TYPED_TEST(OffsetJointTest, HitBeyondARealCrossingIsDropped) {
     OffsetLoopJointRing<T> h;
     int const a2 = h.Add(OffsetLoopJointV<T>(0, 0), OffsetLoopJointV<T>(4.5, 0), 1);
     BaseSegment<T>* arc2 = BaseSegment<T>::CreateEmptySeg(e_SegBSpline);
-    arc2->AllocArcBezier(OffsetLoopJointV<T>(4, -1), OffsetLoopJointV<T>(6, 3), OffsetLoopJointV<T>(8, -1));
+    arc2->AllocArcBezier(OffsetLoopJointV<T>(4, -1), OffsetLoopJointV<T>(6, 3),
+                         OffsetLoopJointV<T>(8, -1));
     int const b2 = h.AddOffset(arc2, 1);
     h.Join(1);
     // The corner rule does not apply (the tangents meet at A's end, not ahead of it), so the
@@ -570,7 +577,9 @@ TYPED_TEST(OffsetJointTest, TheNearerOfTwoTangentHitsWins) {
     using T = TypeParam;
     auto uturn = [](double endX) {
         DynamicArray<Vec3<T>> pts;
-        for (auto const& q : {OffsetLoopJointV<T>(7, -3), OffsetLoopJointV<T>(0, -3), OffsetLoopJointV<T>(0, 0), OffsetLoopJointV<T>(endX, 0)}) pts.Add(q, 4);
+        for (auto const& q : {OffsetLoopJointV<T>(7, -3), OffsetLoopJointV<T>(0, -3),
+                              OffsetLoopJointV<T>(0, 0), OffsetLoopJointV<T>(endX, 0)})
+            pts.Add(q, 4);
         BaseSegment<T>* s = BaseSegment<T>::CreateEmptySeg(e_SegBSpline);
         s->AllocP(4);
         for (int k = 0; k < 4; ++k) s->PM(k).AllocCp(pts[k]);

@@ -75,7 +75,10 @@ void Add(OffsetSegLegacyJoinOSeg::Chunk& c, OffsetSegLegacyJoinOSeg* p) {
 
 TEST(OffsetSegLegacyJoin, SingleClosedPeriodicSegmentIsOneChunkUntouched) {
     DynamicArray<OffsetSegLegacyJoinV3> pts;
-    for (OffsetSegLegacyJoinV3 const& q : {OffsetSegLegacyJoinV3(0, 0, 0), OffsetSegLegacyJoinV3(4, 0, 0), OffsetSegLegacyJoinV3(4, 4, 0), OffsetSegLegacyJoinV3(0, 4, 0)}) pts.Add(q, 4);
+    for (OffsetSegLegacyJoinV3 const& q :
+         {OffsetSegLegacyJoinV3(0, 0, 0), OffsetSegLegacyJoinV3(4, 0, 0),
+          OffsetSegLegacyJoinV3(4, 4, 0), OffsetSegLegacyJoinV3(0, 4, 0)})
+        pts.Add(q, 4);
     NSeg base(pts, nullptr, e_p3, true);
     ASSERT_TRUE(base.m_closed);
     OffsetSegLegacyJoinOSeg::Chunk segs;
@@ -131,7 +134,10 @@ TEST(OffsetSegLegacyJoin, ParallelEndsGetAConnector) {
 TEST(OffsetSegLegacyJoin, OutsideCornerIsExtendedToTheTangentsMeeting) {
     // An open L turning left, offset to the right (outside): the pieces are extended to meet.
     Container<Seg> chain;
-    Polyline(chain, {OffsetSegLegacyJoinV3(0, 0, 0), OffsetSegLegacyJoinV3(10, 0, 0), OffsetSegLegacyJoinV3(10, 10, 0)}, false);
+    Polyline(chain,
+             {OffsetSegLegacyJoinV3(0, 0, 0), OffsetSegLegacyJoinV3(10, 0, 0),
+              OffsetSegLegacyJoinV3(10, 10, 0)},
+             false);
     Container<OffsetSegLegacyJoinOSeg::Chunk> chunks;
     Container<NOffsetParam<double>> params;
     params.AddEmptyM(2) = Param(1, 0);
@@ -156,7 +162,8 @@ TEST(OffsetSegLegacyJoin, OutsideCornerOfLineAndArcIsFoldedIntoBoth) {
     LineSegment<double> line(OffsetSegLegacyJoinV3(-10, 0, 0), OffsetSegLegacyJoinV3(0, 0, 0));
     NSeg arc;
     // Leaves (0, 0) straight up to the left: a quarter arc about (-5, 0).
-    ASSERT_TRUE(arc.AllocArc(OffsetSegLegacyJoinV3(0, 0, 0), OffsetSegLegacyJoinV3(0, 5, 0), OffsetSegLegacyJoinV3(-5, 5, 0), -1, -1, -1));
+    ASSERT_TRUE(arc.AllocArc(OffsetSegLegacyJoinV3(0, 0, 0), OffsetSegLegacyJoinV3(0, 5, 0),
+                             OffsetSegLegacyJoinV3(-5, 5, 0), -1, -1, -1));
     OffsetSegLegacyJoinOSeg::Chunk segs;
     Add(segs, LinePiece(line, Param(1, 0)));
     OffsetSegLegacyJoinOSeg::OffsetArcSegCS(segs, arc, Param(1, 0), nullptr, 4);
@@ -173,12 +180,17 @@ TEST(OffsetSegLegacyJoin, OutsideCornerOfLineAndArcIsFoldedIntoBoth) {
 
 TEST(OffsetSegLegacyJoin, ClosedSquareOutwardIsOneClosedChunk) {
     Container<Seg> chain;
-    Polyline(chain, {OffsetSegLegacyJoinV3(0, 0, 0), OffsetSegLegacyJoinV3(10, 0, 0), OffsetSegLegacyJoinV3(10, 10, 0), OffsetSegLegacyJoinV3(0, 10, 0)}, true);
+    Polyline(chain,
+             {OffsetSegLegacyJoinV3(0, 0, 0), OffsetSegLegacyJoinV3(10, 0, 0),
+              OffsetSegLegacyJoinV3(10, 10, 0), OffsetSegLegacyJoinV3(0, 10, 0)},
+             true);
     Container<Seg> out;
     // Anticlockwise square: the right side is the outside.
     OffsetSegLegacyJoinOSeg::OffsetLegacy(false, out, chain, Param(1, 0), true, nullptr, 1e-6);
     ASSERT_EQ(out.Length(), 4);
-    OffsetSegLegacyJoinV3 const corners[] = {OffsetSegLegacyJoinV3(-1, -1, 0), OffsetSegLegacyJoinV3(11, -1, 0), OffsetSegLegacyJoinV3(11, 11, 0), OffsetSegLegacyJoinV3(-1, 11, 0)};
+    OffsetSegLegacyJoinV3 const corners[] = {
+        OffsetSegLegacyJoinV3(-1, -1, 0), OffsetSegLegacyJoinV3(11, -1, 0),
+        OffsetSegLegacyJoinV3(11, 11, 0), OffsetSegLegacyJoinV3(-1, 11, 0)};
     for (int j = 0; j < 4; ++j) {
         ExpectNear(Start(*out[j]), corners[j], 1e-12);
         ExpectNear(End(*out[j]), corners[(j + 1) % 4], 1e-12);
@@ -191,7 +203,10 @@ TEST(OffsetSegLegacyJoin, ClosedSquareOutwardIsOneClosedChunk) {
 
 TEST(OffsetSegLegacyJoin, ClosedSquareInwardIsTrimmedIntoOneChunk) {
     Container<Seg> chain;
-    Polyline(chain, {OffsetSegLegacyJoinV3(0, 0, 0), OffsetSegLegacyJoinV3(10, 0, 0), OffsetSegLegacyJoinV3(10, 10, 0), OffsetSegLegacyJoinV3(0, 10, 0)}, true);
+    Polyline(chain,
+             {OffsetSegLegacyJoinV3(0, 0, 0), OffsetSegLegacyJoinV3(10, 0, 0),
+              OffsetSegLegacyJoinV3(10, 10, 0), OffsetSegLegacyJoinV3(0, 10, 0)},
+             true);
     Container<NOffsetParam<double>> params;
     for (int j = 0; j < 4; ++j) params.AddEmptyM(4) = Param(1, 1);
     Container<OffsetSegLegacyJoinOSeg::Chunk> chunks;
@@ -243,7 +258,8 @@ TEST(OffsetSegLegacyJoin, InsideCornerWithLargerNextDistanceStartsAChunkWithALin
     // backward ray from its start meets the first offset, folded into the next piece.
     LineSegment<double> b1(OffsetSegLegacyJoinV3(0, 0, 0), OffsetSegLegacyJoinV3(10, 0, 0));
     OffsetSegLegacyJoinV3 const dir = OffsetSegLegacyJoinV3(1, 2, 0) * (1.0 / std::sqrt(5.0));
-    LineSegment<double> b2(OffsetSegLegacyJoinV3(10, 0, 0), OffsetSegLegacyJoinV3(10, 0, 0) + dir * 10);
+    LineSegment<double> b2(OffsetSegLegacyJoinV3(10, 0, 0),
+                           OffsetSegLegacyJoinV3(10, 0, 0) + dir * 10);
     OffsetSegLegacyJoinOSeg::Chunk segs;
     Add(segs, LinePiece(b1, Param(1, 1)));
     Add(segs, LinePiece(b2, Param(4, 1)));
@@ -293,7 +309,10 @@ TEST(OffsetSegLegacyJoin, ConflictingSidesStartNewChunks) {
 
 TEST(OffsetSegLegacyJoin, ZeroDistanceCopiesEverySegment) {
     Container<Seg> chain;
-    Polyline(chain, {OffsetSegLegacyJoinV3(0, 0, 0), OffsetSegLegacyJoinV3(3, 0, 0), OffsetSegLegacyJoinV3(3, 2, 0)}, false);
+    Polyline(chain,
+             {OffsetSegLegacyJoinV3(0, 0, 0), OffsetSegLegacyJoinV3(3, 0, 0),
+              OffsetSegLegacyJoinV3(3, 2, 0)},
+             false);
     // A parameter list with a null entry and one of distance 0.
     Container<NOffsetParam<double>> params;
     params.ReAllocNull(1);
@@ -319,9 +338,13 @@ TEST(OffsetSegLegacyJoin, ZeroDistanceCopiesEverySegment) {
 TEST(OffsetSegLegacyJoin, OffsetLegacyReturnsOnlyTheFirstChunkInWorld) {
     // An inside corner with equal distances and no trimming falls into two chunks.
     Container<Seg> chain;
-    Polyline(chain, {OffsetSegLegacyJoinV3(0, 0, 0), OffsetSegLegacyJoinV3(10, 0, 0), OffsetSegLegacyJoinV3(10, 10, 0)}, false);
+    Polyline(chain,
+             {OffsetSegLegacyJoinV3(0, 0, 0), OffsetSegLegacyJoinV3(10, 0, 0),
+              OffsetSegLegacyJoinV3(10, 10, 0)},
+             false);
     double const a = 0.4;
-    CSys<double> const cs(OffsetSegLegacyJoinV3(std::cos(a), std::sin(a), 0), OffsetSegLegacyJoinV3(-std::sin(a), std::cos(a), 0),
+    CSys<double> const cs(OffsetSegLegacyJoinV3(std::cos(a), std::sin(a), 0),
+                          OffsetSegLegacyJoinV3(-std::sin(a), std::cos(a), 0),
                           OffsetSegLegacyJoinV3(0, 0, 1), OffsetSegLegacyJoinV3(5, 5, 0));
     Container<Seg> out;
     OffsetSegLegacyJoinOSeg::OffsetLegacy(false, out, chain, Param(1, 1), false, &cs, 1e-6);
@@ -385,7 +408,8 @@ TEST(OffsetSegLegacyJoin, EmptyPiecesAreDropped) {
 namespace {
 
 // A piece over base filled by hand with the straight segment p -> q.
-OffsetSegLegacyJoinOSeg* HandLine(Seg const& base, NOffsetParam<double> const& param, OffsetSegLegacyJoinV3 const& p, OffsetSegLegacyJoinV3 const& q) {
+OffsetSegLegacyJoinOSeg* HandLine(Seg const& base, NOffsetParam<double> const& param,
+                                  OffsetSegLegacyJoinV3 const& p, OffsetSegLegacyJoinV3 const& q) {
     auto* s = new OffsetSegLegacyJoinOSeg(base, param);
     s->AllocOffsetSegLineCS(p, q);
     return s;
@@ -399,9 +423,12 @@ TEST(OffsetSegLegacyJoin, WrapStepMovesTheFirstChunkBehindTheLast) {
     LineSegment<double> base(OffsetSegLegacyJoinV3(0, 0, 0), OffsetSegLegacyJoinV3(1, 0, 0));
     NOffsetParam<double> const prm = Param(1, 1);
     OffsetSegLegacyJoinOSeg::Chunk segs;
-    OffsetSegLegacyJoinOSeg* s0 = HandLine(base, prm, OffsetSegLegacyJoinV3(0, 1, 0), OffsetSegLegacyJoinV3(10, 1, 0));
-    OffsetSegLegacyJoinOSeg* s1 = HandLine(base, prm, OffsetSegLegacyJoinV3(9, 0, 0), OffsetSegLegacyJoinV3(9, 10, 0));
-    OffsetSegLegacyJoinOSeg* s2 = HandLine(base, prm, OffsetSegLegacyJoinV3(9, 10, 0), OffsetSegLegacyJoinV3(0, 1, 0));
+    OffsetSegLegacyJoinOSeg* s0 =
+        HandLine(base, prm, OffsetSegLegacyJoinV3(0, 1, 0), OffsetSegLegacyJoinV3(10, 1, 0));
+    OffsetSegLegacyJoinOSeg* s1 =
+        HandLine(base, prm, OffsetSegLegacyJoinV3(9, 0, 0), OffsetSegLegacyJoinV3(9, 10, 0));
+    OffsetSegLegacyJoinOSeg* s2 =
+        HandLine(base, prm, OffsetSegLegacyJoinV3(9, 10, 0), OffsetSegLegacyJoinV3(0, 1, 0));
     Add(segs, s0);
     Add(segs, s1);
     Add(segs, s2);
@@ -421,12 +448,15 @@ TEST(OffsetSegLegacyJoin, WrapStepMovesTheFirstChunkBehindTheLast) {
 TEST(OffsetSegLegacyJoin, GapBehindTheFirstEndUsesTheEdgeToItsBase) {
     // The tangent lines meet behind a: the second ray is cut with the edge from a to the first
     // piece's base point instead.
-    LineSegment<double> baseL(OffsetSegLegacyJoinV3(20, -2, 0), OffsetSegLegacyJoinV3(0, -2, 0)); // ends at (0, -2)
+    LineSegment<double> baseL(OffsetSegLegacyJoinV3(20, -2, 0),
+                              OffsetSegLegacyJoinV3(0, -2, 0)); // ends at (0, -2)
     LineSegment<double> baseN(OffsetSegLegacyJoinV3(5, 0, 0), OffsetSegLegacyJoinV3(5, 10, 0));
     NOffsetParam<double> const prm = Param(1, 0);
     OffsetSegLegacyJoinOSeg::Chunk segs;
-    Add(segs, HandLine(baseL, prm, OffsetSegLegacyJoinV3(0, 0, 0), OffsetSegLegacyJoinV3(10, 0, 0)));
-    Add(segs, HandLine(baseN, prm, OffsetSegLegacyJoinV3(5, 3, 0), OffsetSegLegacyJoinV3(5, 10, 0)));
+    Add(segs,
+        HandLine(baseL, prm, OffsetSegLegacyJoinV3(0, 0, 0), OffsetSegLegacyJoinV3(10, 0, 0)));
+    Add(segs,
+        HandLine(baseN, prm, OffsetSegLegacyJoinV3(5, 3, 0), OffsetSegLegacyJoinV3(5, 10, 0)));
     Container<OffsetSegLegacyJoinOSeg::Chunk> chunks;
     OffsetSegLegacyJoinOSeg::ConnectOSeg(false, chunks, segs, false, nullptr, 1e-6);
     ASSERT_EQ(chunks.Length(), 1);
@@ -468,20 +498,25 @@ void RoundedSquare(Container<Seg>& chain, std::vector<OffsetSegLegacyJoinV3>& ce
     auto add = [&chain](Seg* s) {
         chain.m_items = MoveItemToCont(chain.m_items, chain.m_count, chain.m_capacity, s, 8);
     };
-    auto arc = [&](OffsetSegLegacyJoinV3 const& s, OffsetSegLegacyJoinV3 const& c, OffsetSegLegacyJoinV3 const& e, OffsetSegLegacyJoinV3 const& centre) {
+    auto arc = [&](OffsetSegLegacyJoinV3 const& s, OffsetSegLegacyJoinV3 const& c,
+                   OffsetSegLegacyJoinV3 const& e, OffsetSegLegacyJoinV3 const& centre) {
         auto* a = new NSeg();
         EXPECT_TRUE(a->AllocArc(s, c, e, -1, -1, -1));
         add(a);
         centres.push_back(centre);
     };
     add(new LineSegment<double>(OffsetSegLegacyJoinV3(2, 0, 0), OffsetSegLegacyJoinV3(8, 0, 0)));
-    arc(OffsetSegLegacyJoinV3(8, 0, 0), OffsetSegLegacyJoinV3(10, 0, 0), OffsetSegLegacyJoinV3(10, 2, 0), OffsetSegLegacyJoinV3(8, 2, 0));
+    arc(OffsetSegLegacyJoinV3(8, 0, 0), OffsetSegLegacyJoinV3(10, 0, 0),
+        OffsetSegLegacyJoinV3(10, 2, 0), OffsetSegLegacyJoinV3(8, 2, 0));
     add(new LineSegment<double>(OffsetSegLegacyJoinV3(10, 2, 0), OffsetSegLegacyJoinV3(10, 8, 0)));
-    arc(OffsetSegLegacyJoinV3(10, 8, 0), OffsetSegLegacyJoinV3(10, 10, 0), OffsetSegLegacyJoinV3(8, 10, 0), OffsetSegLegacyJoinV3(8, 8, 0));
+    arc(OffsetSegLegacyJoinV3(10, 8, 0), OffsetSegLegacyJoinV3(10, 10, 0),
+        OffsetSegLegacyJoinV3(8, 10, 0), OffsetSegLegacyJoinV3(8, 8, 0));
     add(new LineSegment<double>(OffsetSegLegacyJoinV3(8, 10, 0), OffsetSegLegacyJoinV3(2, 10, 0)));
-    arc(OffsetSegLegacyJoinV3(2, 10, 0), OffsetSegLegacyJoinV3(0, 10, 0), OffsetSegLegacyJoinV3(0, 8, 0), OffsetSegLegacyJoinV3(2, 8, 0));
+    arc(OffsetSegLegacyJoinV3(2, 10, 0), OffsetSegLegacyJoinV3(0, 10, 0),
+        OffsetSegLegacyJoinV3(0, 8, 0), OffsetSegLegacyJoinV3(2, 8, 0));
     add(new LineSegment<double>(OffsetSegLegacyJoinV3(0, 8, 0), OffsetSegLegacyJoinV3(0, 2, 0)));
-    arc(OffsetSegLegacyJoinV3(0, 2, 0), OffsetSegLegacyJoinV3(0, 0, 0), OffsetSegLegacyJoinV3(2, 0, 0), OffsetSegLegacyJoinV3(2, 2, 0));
+    arc(OffsetSegLegacyJoinV3(0, 2, 0), OffsetSegLegacyJoinV3(0, 0, 0),
+        OffsetSegLegacyJoinV3(2, 0, 0), OffsetSegLegacyJoinV3(2, 2, 0));
 }
 
 } // namespace
@@ -499,7 +534,8 @@ TEST(OffsetSegLegacyJoin, RoundedSquareArcsKeepTheirCentres) {
     Case const cases[] = {{1, 0, 3}, {1, 1, 1}, {-0.5, 0, 1.5}, {0.5, 0, 2.5}};
     for (Case const& k : cases) {
         Container<Seg> out;
-        OffsetSegLegacyJoinOSeg::OffsetLegacy(false, out, chain, Param(k.dist, k.side, 1e-6), true, nullptr, 1e-6);
+        OffsetSegLegacyJoinOSeg::OffsetLegacy(false, out, chain, Param(k.dist, k.side, 1e-6), true,
+                                              nullptr, 1e-6);
         ASSERT_EQ(out.Length(), 8) << k.dist << " " << k.side;
         for (int j = 0; j < 8; ++j) {
             OffsetSegLegacyJoinV3 const e = End(*out[j]);
@@ -523,7 +559,8 @@ TEST(OffsetSegLegacyJoin, RoundedSquareInwardPastItsArcsBecomesASquare) {
     std::vector<OffsetSegLegacyJoinV3> centres;
     RoundedSquare(chain, centres);
     Container<Seg> out;
-    OffsetSegLegacyJoinOSeg::OffsetLegacy(false, out, chain, Param(3, 1, 1e-6), true, nullptr, 1e-6);
+    OffsetSegLegacyJoinOSeg::OffsetLegacy(false, out, chain, Param(3, 1, 1e-6), true, nullptr,
+                                          1e-6);
     ASSERT_EQ(out.Length(), 4);
     for (int j = 0; j < 4; ++j) {
         OffsetSegLegacyJoinV3 const s = Start(*out[j]);

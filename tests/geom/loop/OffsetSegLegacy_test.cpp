@@ -33,12 +33,14 @@ NOffsetParam<double> OffsetSegLegacyParam(double dist, int side, double tol = 0.
 }
 
 // The anticlockwise arc of radius r about c from angle a0 to a1 (less than a half turn).
-std::unique_ptr<NSeg> OffsetSegLegacyArc(OffsetSegLegacyV3 const& c, double r, double a0, double a1) {
+std::unique_ptr<NSeg> OffsetSegLegacyArc(OffsetSegLegacyV3 const& c, double r, double a0,
+                                         double a1) {
     OffsetSegLegacyV3 const s = c + OffsetSegLegacyV3(r * std::cos(a0), r * std::sin(a0), 0);
     OffsetSegLegacyV3 const e = c + OffsetSegLegacyV3(r * std::cos(a1), r * std::sin(a1), 0);
     double const h = (a1 - a0) / 2;
     double const m = (a0 + a1) / 2;
-    OffsetSegLegacyV3 const corner = c + OffsetSegLegacyV3(r / std::cos(h) * std::cos(m), r / std::cos(h) * std::sin(m), 0);
+    OffsetSegLegacyV3 const corner =
+        c + OffsetSegLegacyV3(r / std::cos(h) * std::cos(m), r / std::cos(h) * std::sin(m), 0);
     auto seg = std::make_unique<NSeg>();
     EXPECT_TRUE(seg->AllocArc(s, corner, e, -1, -1, -1));
     return seg;
@@ -82,7 +84,8 @@ double DistToSeg(Seg const& s, OffsetSegLegacyV3 const& p) {
 }
 
 // Distance from p to the exact offset curve of the base over [t0, t1] (a dense polyline).
-double DistToOffset(Seg const& base, double t0, double t1, double d, int side, OffsetSegLegacyV3 const& p) {
+double DistToOffset(Seg const& base, double t0, double t1, double d, int side,
+                    OffsetSegLegacyV3 const& p) {
     int const n = 4000;
     OffsetSegLegacyV3 prev;
     base.CalcPerpOffsetCS(prev, t0, d, e_CwAcw(side), nullptr);
@@ -201,7 +204,8 @@ TEST(OffsetSegLegacy, SameSideAndOrientTable) {
 // ---- Copies ------------------------------------------------------------------------------------
 
 TEST(OffsetSegLegacy, CopyPieceIsDetachedAndInTheFrame) {
-    auto base = Cubic({OffsetSegLegacyV3(0, 0, 0), OffsetSegLegacyV3(1, 2, 0), OffsetSegLegacyV3(3, 2, 1), OffsetSegLegacyV3(4, 0, 0)});
+    auto base = Cubic({OffsetSegLegacyV3(0, 0, 0), OffsetSegLegacyV3(1, 2, 0),
+                       OffsetSegLegacyV3(3, 2, 1), OffsetSegLegacyV3(4, 0, 0)});
     base->PM(0).m_pnt = 5; // a stored point that the copy must not keep
     base->m_id = 9;
     CSys<double> const cs = OffsetSegLegacyTurned();
@@ -236,7 +240,8 @@ TEST(OffsetSegLegacy, LineOffsetKeepsDirectionAndLength) {
     Case const cases[] = {{2, 1, 2}, {2, 0, -2}, {-2, 1, -2}, {-2, 0, 2}, {0.5, 1, 0.5}};
     for (Case const& c : cases) {
         OffsetSegLegacyOSeg::Chunk pieces;
-        OffsetSegLegacyOSeg::OffsetLineSegCS(pieces, base, OffsetSegLegacyParam(c.dist, c.side), nullptr, 4);
+        OffsetSegLegacyOSeg::OffsetLineSegCS(pieces, base, OffsetSegLegacyParam(c.dist, c.side),
+                                             nullptr, 4);
         ASSERT_EQ(pieces.Length(), 1);
         OffsetSegLegacyOSeg const& p = *pieces[0];
         EXPECT_EQ(p.legKind, 0);
@@ -304,7 +309,8 @@ TEST(OffsetSegLegacy, ArcRadiusGrowsOrShrinksByTheDistance) {
     Case const cases[] = {{1, 0, 6}, {1, 1, 4}, {-1, 1, 6}, {2.5, 1, 2.5}, {4.9, 1, 0.1}};
     for (Case const& k : cases) {
         OffsetSegLegacyOSeg::Chunk pieces;
-        OffsetSegLegacyOSeg::OffsetArcSegCS(pieces, *base, OffsetSegLegacyParam(k.dist, k.side), nullptr, 4);
+        OffsetSegLegacyOSeg::OffsetArcSegCS(pieces, *base, OffsetSegLegacyParam(k.dist, k.side),
+                                            nullptr, 4);
         ASSERT_EQ(pieces.Length(), 1) << k.dist;
         OffsetSegLegacyOSeg const& p = *pieces[0];
         EXPECT_EQ(p.legKind, 0);
@@ -323,8 +329,8 @@ TEST(OffsetSegLegacy, ArcRadiusGrowsOrShrinksByTheDistance) {
         OffsetSegLegacyExpectNear(m1 - c, (m0 - c) * (k.radius / r), 1e-9);
         EXPECT_NEAR(p.Weight(1), base->Weight(1), 1e-12);
         // The ends lie on the normals of the base's ends.
-        OffsetSegLegacyExpectNear((PntAt(p, p.StartT()) - c), (PntAt(*base, base->StartT()) - c) * (k.radius / r),
-                   1e-9);
+        OffsetSegLegacyExpectNear((PntAt(p, p.StartT()) - c),
+                                  (PntAt(*base, base->StartT()) - c) * (k.radius / r), 1e-9);
     }
 }
 
@@ -340,7 +346,9 @@ TEST(OffsetSegLegacy, ArcOffsetPastItsCentreGivesNoPiece) {
 // ---- General curves ----------------------------------------------------------------------------
 
 TEST(OffsetSegLegacy, CurveApproximationStaysWithinTolerance) {
-    auto base = Cubic({OffsetSegLegacyV3(0, 0, 0), OffsetSegLegacyV3(2, 3, 0), OffsetSegLegacyV3(5, -1, 0), OffsetSegLegacyV3(8, 2, 0), OffsetSegLegacyV3(10, 0, 0)});
+    auto base =
+        Cubic({OffsetSegLegacyV3(0, 0, 0), OffsetSegLegacyV3(2, 3, 0), OffsetSegLegacyV3(5, -1, 0),
+               OffsetSegLegacyV3(8, 2, 0), OffsetSegLegacyV3(10, 0, 0)});
     struct Case {
         double dist;
         int side;
@@ -349,7 +357,8 @@ TEST(OffsetSegLegacy, CurveApproximationStaysWithinTolerance) {
     Case const cases[] = {{0.5, 1, 0.01}, {0.5, 0, 0.01}, {0.3, 1, 0.001}, {-0.4, 1, 0.005}};
     for (Case const& k : cases) {
         OffsetSegLegacyOSeg::Chunk pieces;
-        OffsetSegLegacyOSeg::OffsetCurSegCS(pieces, *base, OffsetSegLegacyParam(k.dist, k.side, k.tol), nullptr, 0.001, 4);
+        OffsetSegLegacyOSeg::OffsetCurSegCS(
+            pieces, *base, OffsetSegLegacyParam(k.dist, k.side, k.tol), nullptr, 0.001, 4);
         ASSERT_GE(pieces.Length(), 1);
         for (int j = 0; j < pieces.Length(); ++j) {
             OffsetSegLegacyOSeg const& p = *pieces[j];
@@ -371,11 +380,14 @@ TEST(OffsetSegLegacy, CurveApproximationStaysWithinTolerance) {
 
 TEST(OffsetSegLegacy, CurveNotNurbsIsOffsetThroughANurbsForm) {
     DynamicArray<OffsetSegLegacyV3> p;
-    for (OffsetSegLegacyV3 const& q : {OffsetSegLegacyV3(0, 0, 0), OffsetSegLegacyV3(2, 3, 0), OffsetSegLegacyV3(5, -1, 0), OffsetSegLegacyV3(8, 2, 0), OffsetSegLegacyV3(10, 0, 0)})
+    for (OffsetSegLegacyV3 const& q :
+         {OffsetSegLegacyV3(0, 0, 0), OffsetSegLegacyV3(2, 3, 0), OffsetSegLegacyV3(5, -1, 0),
+          OffsetSegLegacyV3(8, 2, 0), OffsetSegLegacyV3(10, 0, 0)})
         p.Add(q, 8);
     BSplineSegment<double> base(p, e_p3, false);
     OffsetSegLegacyOSeg::Chunk pieces;
-    OffsetSegLegacyOSeg::OffsetCurSegCS(pieces, base, OffsetSegLegacyParam(0.5, 1, 0.01), nullptr, 0.001, 4);
+    OffsetSegLegacyOSeg::OffsetCurSegCS(pieces, base, OffsetSegLegacyParam(0.5, 1, 0.01), nullptr,
+                                        0.001, 4);
     ASSERT_GE(pieces.Length(), 1);
     for (int j = 0; j < pieces.Length(); ++j) {
         EXPECT_EQ(pieces[j]->baseSegment, &base);
@@ -389,11 +401,14 @@ TEST(OffsetSegLegacy, CurveNotNurbsIsOffsetThroughANurbsForm) {
 
 TEST(OffsetSegLegacy, CurveWithCuspIsSplitIntoValidStretches) {
     // A tight bump: its curvature radius at the top is far below the offset distance inward.
-    auto base = Cubic({OffsetSegLegacyV3(0, 0, 0), OffsetSegLegacyV3(4, 0, 0), OffsetSegLegacyV3(5, 3, 0), OffsetSegLegacyV3(6, 0, 0), OffsetSegLegacyV3(10, 0, 0)});
+    auto base =
+        Cubic({OffsetSegLegacyV3(0, 0, 0), OffsetSegLegacyV3(4, 0, 0), OffsetSegLegacyV3(5, 3, 0),
+               OffsetSegLegacyV3(6, 0, 0), OffsetSegLegacyV3(10, 0, 0)});
     OffsetSegLegacyOSeg::Chunk pieces;
     // Right of travel is below the curve: the bump's inside.
     double const d = 1.5;
-    OffsetSegLegacyOSeg::OffsetCurSegCS(pieces, *base, OffsetSegLegacyParam(d, 0, 0.01), nullptr, 0.001, 4);
+    OffsetSegLegacyOSeg::OffsetCurSegCS(pieces, *base, OffsetSegLegacyParam(d, 0, 0.01), nullptr,
+                                        0.001, 4);
     ASSERT_GE(pieces.Length(), 2);
     double lastEnd = -1;
     for (int j = 0; j < pieces.Length(); ++j) {
@@ -418,18 +433,24 @@ TEST(OffsetSegLegacy, CurveWithCuspIsSplitIntoValidStretches) {
 
 TEST(OffsetSegLegacy, CurveInvalidEverywhereGivesNothing) {
     // A small circle-like closed curve offset inwards by far more than its size.
-    auto base = Cubic({OffsetSegLegacyV3(0, 0, 0), OffsetSegLegacyV3(1, 0, 0), OffsetSegLegacyV3(1, 1, 0), OffsetSegLegacyV3(0, 1, 0)}, true);
+    auto base = Cubic({OffsetSegLegacyV3(0, 0, 0), OffsetSegLegacyV3(1, 0, 0),
+                       OffsetSegLegacyV3(1, 1, 0), OffsetSegLegacyV3(0, 1, 0)},
+                      true);
     ASSERT_TRUE(base->m_closed);
     OffsetSegLegacyOSeg::Chunk pieces;
-    OffsetSegLegacyOSeg::OffsetCurSegCS(pieces, *base, OffsetSegLegacyParam(50, 1, 0.01), nullptr, 0.001, 4);
+    OffsetSegLegacyOSeg::OffsetCurSegCS(pieces, *base, OffsetSegLegacyParam(50, 1, 0.01), nullptr,
+                                        0.001, 4);
     EXPECT_EQ(pieces.Length(), 0);
 }
 
 TEST(OffsetSegLegacy, IsoOffsetOfAClosedSegmentIsWhole) {
-    auto base = Cubic({OffsetSegLegacyV3(0, 0, 0), OffsetSegLegacyV3(10, 0, 0), OffsetSegLegacyV3(10, 10, 0), OffsetSegLegacyV3(0, 10, 0)}, true);
+    auto base = Cubic({OffsetSegLegacyV3(0, 0, 0), OffsetSegLegacyV3(10, 0, 0),
+                       OffsetSegLegacyV3(10, 10, 0), OffsetSegLegacyV3(0, 10, 0)},
+                      true);
     ASSERT_TRUE(base->m_closed);
     OffsetSegLegacyOSeg::Chunk pieces;
-    OffsetSegLegacyOSeg::OffsetCurSegCS(pieces, *base, OffsetSegLegacyParam(0.5, 0, 0.0), nullptr, 0.001, 4);
+    OffsetSegLegacyOSeg::OffsetCurSegCS(pieces, *base, OffsetSegLegacyParam(0.5, 0, 0.0), nullptr,
+                                        0.001, 4);
     ASSERT_EQ(pieces.Length(), 1);
     OffsetSegLegacyOSeg const& p = *pieces[0];
     EXPECT_EQ(p.legKind, 0);
@@ -444,9 +465,12 @@ TEST(OffsetSegLegacy, IsoOffsetOfAClosedSegmentIsWhole) {
 }
 
 TEST(OffsetSegLegacy, IsoOffsetOfAnOpenCurveCoversTheRun) {
-    auto base = Cubic({OffsetSegLegacyV3(0, 0, 0), OffsetSegLegacyV3(2, 3, 0), OffsetSegLegacyV3(5, -1, 0), OffsetSegLegacyV3(8, 2, 0), OffsetSegLegacyV3(10, 0, 0)});
+    auto base =
+        Cubic({OffsetSegLegacyV3(0, 0, 0), OffsetSegLegacyV3(2, 3, 0), OffsetSegLegacyV3(5, -1, 0),
+               OffsetSegLegacyV3(8, 2, 0), OffsetSegLegacyV3(10, 0, 0)});
     OffsetSegLegacyOSeg::Chunk pieces;
-    OffsetSegLegacyOSeg::OffsetCurSegCS(pieces, *base, OffsetSegLegacyParam(0.3, 1, 0.0), nullptr, 0.001, 4);
+    OffsetSegLegacyOSeg::OffsetCurSegCS(pieces, *base, OffsetSegLegacyParam(0.3, 1, 0.0), nullptr,
+                                        0.001, 4);
     ASSERT_EQ(pieces.Length(), 1);
     OffsetSegLegacyOSeg const& p = *pieces[0];
     ASSERT_GE(p.Count(), 2);
@@ -463,7 +487,8 @@ TEST(OffsetSegLegacy, IsoOffsetOfAnOpenCurveCoversTheRun) {
 }
 
 TEST(OffsetSegLegacy, IsoRangeWithoutMatchingPieceLeavesThePieceEmpty) {
-    auto base = Cubic({OffsetSegLegacyV3(0, 0, 0), OffsetSegLegacyV3(2, 3, 0), OffsetSegLegacyV3(5, -1, 0), OffsetSegLegacyV3(8, 2, 0)});
+    auto base = Cubic({OffsetSegLegacyV3(0, 0, 0), OffsetSegLegacyV3(2, 3, 0),
+                       OffsetSegLegacyV3(5, -1, 0), OffsetSegLegacyV3(8, 2, 0)});
     OffsetSegLegacyOSeg piece(*base, OffsetSegLegacyParam(0.3, 1, 0.0));
     SObject<DynamicArray<double>> range;
     range.m_obj = new DynamicArray<double>();
@@ -478,7 +503,9 @@ TEST(OffsetSegLegacy, IsoRangeWithoutMatchingPieceLeavesThePieceEmpty) {
 }
 
 TEST(OffsetSegLegacy, ApproximationRefinesWhenTheFitMisses) {
-    auto base = Cubic({OffsetSegLegacyV3(0, 0, 0), OffsetSegLegacyV3(2, 3, 0), OffsetSegLegacyV3(5, -1, 0), OffsetSegLegacyV3(8, 2, 0), OffsetSegLegacyV3(10, 0, 0)});
+    auto base =
+        Cubic({OffsetSegLegacyV3(0, 0, 0), OffsetSegLegacyV3(2, 3, 0), OffsetSegLegacyV3(5, -1, 0),
+               OffsetSegLegacyV3(8, 2, 0), OffsetSegLegacyV3(10, 0, 0)});
     OffsetSegLegacyOSeg piece(*base, OffsetSegLegacyParam(0.5, 1, 1e-6));
     DynamicArray<double> run;
     run.Add(0.0, 2);
@@ -570,9 +597,12 @@ TEST(OffsetSegLegacy, DivideLeftRightRefusesConflictsAndWrongTurns) {
 TEST(OffsetSegLegacy, UnreachableToleranceStillEnds) {
     // A tolerance no fit can meet: the refinement stops after its rounds and the stretch is
     // still covered by the last fit.
-    auto base = Cubic({OffsetSegLegacyV3(0, 0, 0), OffsetSegLegacyV3(2, 3, 0), OffsetSegLegacyV3(5, -1, 0), OffsetSegLegacyV3(8, 2, 0), OffsetSegLegacyV3(10, 0, 0)});
+    auto base =
+        Cubic({OffsetSegLegacyV3(0, 0, 0), OffsetSegLegacyV3(2, 3, 0), OffsetSegLegacyV3(5, -1, 0),
+               OffsetSegLegacyV3(8, 2, 0), OffsetSegLegacyV3(10, 0, 0)});
     OffsetSegLegacyOSeg::Chunk pieces;
-    OffsetSegLegacyOSeg::OffsetCurSegCS(pieces, *base, OffsetSegLegacyParam(0.5, 1, 1e-15), nullptr, 0.001, 4);
+    OffsetSegLegacyOSeg::OffsetCurSegCS(pieces, *base, OffsetSegLegacyParam(0.5, 1, 1e-15), nullptr,
+                                        0.001, 4);
     ASSERT_GE(pieces.Length(), 1);
     OffsetSegLegacyOSeg const& p = *pieces[0];
     EXPECT_EQ(p.baseParams[0], base->StartT());

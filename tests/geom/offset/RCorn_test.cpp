@@ -244,7 +244,8 @@ TYPED_TEST(RCornTest, ChamferLinesOfStraightLegsHaveTheWidth) {
         ASSERT_TRUE(c.IsValid());
         EXPECT_NEAR(RCornDist(c.CutIn.pos, c.CutOut.pos), 2.0, RCornEps<T>() * 40) << deg;
         // Both cuts at the same distance from the corner.
-        EXPECT_NEAR(RCornDist(c.CutIn.pos, RCornV<T>(0, 0)), RCornDist(c.CutOut.pos, RCornV<T>(0, 0)), RCornEps<T>() * 40);
+        EXPECT_NEAR(RCornDist(c.CutIn.pos, RCornV<T>(0, 0)),
+                    RCornDist(c.CutOut.pos, RCornV<T>(0, 0)), RCornEps<T>() * 40);
         std::unique_ptr<BaseSegment<T>> line(c.CalcRoundSegMode(1, T(0.7), e_SegLine));
         ASSERT_NE(line, nullptr);
         EXPECT_TRUE(line->IsLSEG());
@@ -396,13 +397,16 @@ TYPED_TEST(RCornTest, LimitsAgainstTheNeighbour) {
         Container<BaseSegment<T>> segs;
         segs.m_items = MoveItemToCont(
             segs.m_items, segs.m_count, segs.m_capacity,
-            static_cast<BaseSegment<T>*>(new LineSegment<T>(RCornV<T>(0, 0), RCornV<T>(0, 0.1))), 4);
+            static_cast<BaseSegment<T>*>(new LineSegment<T>(RCornV<T>(0, 0), RCornV<T>(0, 0.1))),
+            4);
         segs.m_items = MoveItemToCont(
             segs.m_items, segs.m_count, segs.m_capacity,
-            static_cast<BaseSegment<T>*>(new LineSegment<T>(RCornV<T>(0, 0.1), RCornV<T>(10, 0.1))), 4);
+            static_cast<BaseSegment<T>*>(new LineSegment<T>(RCornV<T>(0, 0.1), RCornV<T>(10, 0.1))),
+            4);
         segs.m_items = MoveItemToCont(
             segs.m_items, segs.m_count, segs.m_capacity,
-            static_cast<BaseSegment<T>*>(new LineSegment<T>(RCornV<T>(10, 0.1), RCornV<T>(10, 5))), 4);
+            static_cast<BaseSegment<T>*>(new LineSegment<T>(RCornV<T>(10, 0.1), RCornV<T>(10, 5))),
+            4);
         RCorn<T> a(segs);
         RCorn<T> b(segs);
         a.AllocSeg(0, 1);
@@ -414,14 +418,16 @@ TYPED_TEST(RCornTest, LimitsAgainstTheNeighbour) {
             EXPECT_FALSE(IsSetCut(a.LimOut)) << k.lim << " " << k.aOut << " " << k.bIn;
         } else {
             EXPECT_NEAR(double(a.LimOut.t), k.aLim, 1e-6);
-            EXPECT_NEAR(RCornDist(a.LimOut.pos, RCornV<T>(10 * k.aLim, 0.1)), 0.0, RCornEps<T>() * 10);
+            EXPECT_NEAR(RCornDist(a.LimOut.pos, RCornV<T>(10 * k.aLim, 0.1)), 0.0,
+                        RCornEps<T>() * 10);
             EXPECT_EQ(&a.EffOut(), &a.LimOut);
         }
         if (k.bLim < 0) {
             EXPECT_FALSE(IsSetCut(b.LimIn)) << k.lim << " " << k.aOut << " " << k.bIn;
         } else {
             EXPECT_NEAR(double(b.LimIn.t), k.bLim, 1e-6);
-            EXPECT_NEAR(RCornDist(b.LimIn.pos, RCornV<T>(10 * k.bLim, 0.1)), 0.0, RCornEps<T>() * 10);
+            EXPECT_NEAR(RCornDist(b.LimIn.pos, RCornV<T>(10 * k.bLim, 0.1)), 0.0,
+                        RCornEps<T>() * 10);
         }
         // The cuts themselves stay.
         if (k.aOut >= 0) {
@@ -467,7 +473,8 @@ TYPED_TEST(RCornTest, FilletOfALineAndAnArcBothTurns) {
     using T = TypeParam;
     for (double const s : {1.0, -1.0}) {
         auto* arc = new NurbsSegment<T>();
-        ASSERT_TRUE(arc->AllocArc(RCornV<T>(10, 0), RCornV<T>(10, 5 * s), RCornV<T>(5, 5 * s), -1, -1, -1));
+        ASSERT_TRUE(
+            arc->AllocArc(RCornV<T>(10, 0), RCornV<T>(10, 5 * s), RCornV<T>(5, 5 * s), -1, -1, -1));
         Corner<T> cn(new LineSegment<T>(RCornV<T>(0, 0), RCornV<T>(10, 0)), arc);
         cn.c.AllocCuts(ec_RoundMode(0), T(1), T(1e-5));
         ASSERT_TRUE(cn.c.IsValid()) << s;
@@ -514,7 +521,8 @@ TYPED_TEST(RCornTest, FilletOfALineAndAnArcAtManyAngles) {
         Vec3<double> const c =
             s + Vec3<double>(std::cos(a), std::sin(a), 0) * (R * std::tan(sweep / 2));
         auto* arc = new NurbsSegment<T>();
-        ASSERT_TRUE(arc->AllocArc(RCornV<T>(s.x, s.y), RCornV<T>(c.x, c.y), RCornV<T>(e.x, e.y), -1, -1, -1));
+        ASSERT_TRUE(arc->AllocArc(RCornV<T>(s.x, s.y), RCornV<T>(c.x, c.y), RCornV<T>(e.x, e.y), -1,
+                                  -1, -1));
         Corner<T> cn(new LineSegment<T>(RCornV<T>(0, 0), RCornV<T>(10, 0)), arc);
         cn.c.AllocCutsMode(0, T(r), T(1e-5));
         // At 150 degrees the arc's centre lies so far below the line that its circle reaches
@@ -554,7 +562,8 @@ TYPED_TEST(RCornTest, ChamferOfCurvedLegsHasTheWidth) {
     for (double const w : {0.5, 1.0, 2.0}) {
         for (double const s : {1.0, -1.0}) {
             auto* arc = new NurbsSegment<T>();
-            ASSERT_TRUE(arc->AllocArc(RCornV<T>(10, 0), RCornV<T>(10, 5 * s), RCornV<T>(5, 5 * s), -1, -1, -1));
+            ASSERT_TRUE(arc->AllocArc(RCornV<T>(10, 0), RCornV<T>(10, 5 * s), RCornV<T>(5, 5 * s),
+                                      -1, -1, -1));
             Corner<T> cn(new LineSegment<T>(RCornV<T>(0, 0), RCornV<T>(10, 0)), arc);
             cn.c.AllocCuts(ec_RoundMode(1), T(w), T(1e-5));
             ASSERT_TRUE(cn.c.IsValid()) << w << " " << s;
@@ -573,8 +582,10 @@ TYPED_TEST(RCornTest, CurvedSearchesOnSplineLegs) {
     using T = TypeParam;
     DynamicArray<Vec3<T>> p1;
     DynamicArray<Vec3<T>> p2;
-    for (auto const& q : {RCornV<T>(-8, 3), RCornV<T>(-5, 1), RCornV<T>(-2, 0.2), RCornV<T>(0, 0)}) p1.Add(q, 4);
-    for (auto const& q : {RCornV<T>(0, 0), RCornV<T>(-2, 1.5), RCornV<T>(-4, 4), RCornV<T>(-5, 8)}) p2.Add(q, 4);
+    for (auto const& q : {RCornV<T>(-8, 3), RCornV<T>(-5, 1), RCornV<T>(-2, 0.2), RCornV<T>(0, 0)})
+        p1.Add(q, 4);
+    for (auto const& q : {RCornV<T>(0, 0), RCornV<T>(-2, 1.5), RCornV<T>(-4, 4), RCornV<T>(-5, 8)})
+        p2.Add(q, 4);
     BSplineSegment<T> const s1(p1, static_cast<e_p>(3), false);
     BSplineSegment<T> const s2(p2, static_cast<e_p>(3), false);
     CSys<T> frame;
@@ -638,8 +649,8 @@ TYPED_TEST(RCornTest, BlendCutsOnCurvedLegsByArcLength) {
     double const tol = std::is_same_v<T, float> ? 1e-3 : 1e-6;
     EXPECT_NEAR(RCornDist(cn.c.CutIn.pos, RCornV<T>(8, 0)), 0.0, tol);
     // Arc length 2 along the circle of radius 5 about (5,0) from (10,0): angle 0.4.
-    EXPECT_NEAR(RCornDist(cn.c.CutOut.pos, RCornV<T>(5 + 5 * std::cos(0.4), 5 * std::sin(0.4))), 0.0,
-                tol * 10);
+    EXPECT_NEAR(RCornDist(cn.c.CutOut.pos, RCornV<T>(5 + 5 * std::cos(0.4), 5 * std::sin(0.4))),
+                0.0, tol * 10);
     std::unique_ptr<BaseSegment<T>> bl(cn.c.CalcRoundSegMode(2, T(0.7), e_SegNurbs));
     ASSERT_NE(bl, nullptr);
     EXPECT_EQ(bl->Count(), 4);

@@ -317,8 +317,10 @@ TYPED_TEST(REdgTest, IsoRoundsGiveTheCutDistances) {
                 EXPECT_EQ(k.CornI, e->RCornIntr.start + j);
                 EXPECT_TRUE(k.IsValid());
                 Vec3<T> const onEdge = j == 0 ? F.A : F.B;
-                REdgExpectNear(k.CutIn.pos, onEdge + F.dR * g, REdgTl<T>(), "cut on the right face");
-                REdgExpectNear(k.CutOut.pos, onEdge + F.dL * g, REdgTl<T>(), "cut on the left face");
+                REdgExpectNear(k.CutIn.pos, onEdge + F.dR * g, REdgTl<T>(),
+                               "cut on the right face");
+                REdgExpectNear(k.CutOut.pos, onEdge + F.dL * g, REdgTl<T>(),
+                               "cut on the left face");
                 EXPECT_NEAR(vals[e->OffsetIntrPos.start + j], g, REdgTl<T>() * 10);
                 EXPECT_NEAR(vals[e->OffsetIntrNeg.start + j], -g, REdgTl<T>() * 10);
             }
@@ -428,8 +430,10 @@ TYPED_TEST(REdgTest, FilletRailsRoundsAndPatch) {
             Element<T> const& el = *run.out[rail->Etp.m_elem];
             std::unique_ptr<BaseSegment<T>> own(el.CalcSEtpSeg(rail->Etp));
             ASSERT_NE(own, nullptr);
-            REdgExpectNear(First(*own), First(*e->RailSeg[rail->SegI]), REdgTl<T>(), "rail = element edge");
-            REdgExpectNear(Last(*own), Last(*e->RailSeg[rail->SegI]), REdgTl<T>(), "rail = element edge");
+            REdgExpectNear(First(*own), First(*e->RailSeg[rail->SegI]), REdgTl<T>(),
+                           "rail = element edge");
+            REdgExpectNear(Last(*own), Last(*e->RailSeg[rail->SegI]), REdgTl<T>(),
+                           "rail = element edge");
         }
         BaseSegment<T> const& sR = *e->RailSeg[R.SegI];
         BaseSegment<T> const& sL = *e->RailSeg[L.SegI];
@@ -467,14 +471,16 @@ TYPED_TEST(REdgTest, FilletRailsRoundsAndPatch) {
         Vec3<T> const axis = F.Axis(r);
         for (int j = 0; j < 2; ++j) {
             BaseSegment<T> const& s = *e->RoundSeg[e->RoundIntr[0].start + j];
-            REdgExpectNear(First(s), j == 0 ? First(sR) : Last(sR), REdgTl<T>() * 10, "round start");
+            REdgExpectNear(First(s), j == 0 ? First(sR) : Last(sR), REdgTl<T>() * 10,
+                           "round start");
             REdgExpectNear(Last(s), j == 0 ? First(sL) : Last(sL), REdgTl<T>() * 10, "round end");
             for (int q = 0; q <= 8; ++q) {
                 T const t = s.StartT() + (s.EndT() - s.StartT()) * T(q) / T(8);
                 Vec3<T> p;
                 s.CalcPnt(p, t);
                 EXPECT_NEAR(LineDist(p, axis, F.t), r, REdgTl<T>() * 10) << "q " << q;
-                EXPECT_NEAR((p - F.A).Dot(F.t), j == 0 ? T(0) : (F.B - F.A).Length(), REdgTl<T>() * 10);
+                EXPECT_NEAR((p - F.A).Dot(F.t), j == 0 ? T(0) : (F.B - F.A).Length(),
+                            REdgTl<T>() * 10);
             }
             Vec3<T> t0;
             Vec3<T> t1;
@@ -482,7 +488,8 @@ TYPED_TEST(REdgTest, FilletRailsRoundsAndPatch) {
             s.CalcTan(t1, s.EndT());
             EXPECT_NEAR(std::abs(t0.Unit().Dot(F.dR)), T(1), REdgTl<T>())
                 << "tangent to the right face";
-            EXPECT_NEAR(std::abs(t1.Unit().Dot(F.dL)), T(1), REdgTl<T>()) << "tangent to the left face";
+            EXPECT_NEAR(std::abs(t1.Unit().Dot(F.dL)), T(1), REdgTl<T>())
+                << "tangent to the left face";
         }
 
         // The patch: one grid surface between the two rails; edge 3 towards the edge's start
@@ -778,8 +785,10 @@ TYPED_TEST(REdgTest, FlatAgainstGridSurface) {
             if (!rail.IsFlat) continue;
             std::unique_ptr<BaseSegment<T>> own(run.out[rail.Etp.m_elem]->CalcSEtpSeg(rail.Etp));
             ASSERT_NE(own, nullptr);
-            REdgExpectNear(First(*own), First(*e->RailSeg[rail.SegI]), REdgTl<T>(), "flat edge = rail");
-            REdgExpectNear(Last(*own), Last(*e->RailSeg[rail.SegI]), REdgTl<T>(), "flat edge = rail");
+            REdgExpectNear(First(*own), First(*e->RailSeg[rail.SegI]), REdgTl<T>(),
+                           "flat edge = rail");
+            REdgExpectNear(Last(*own), Last(*e->RailSeg[rail.SegI]), REdgTl<T>(),
+                           "flat edge = rail");
         }
 }
 
@@ -806,8 +815,8 @@ TYPED_TEST(REdgTest, GridAgainstGridSurface) {
         ASSERT_EQ(e->IsoIntrLeft.count, e->IsoIntrRight.count);
         for (int j = 0; j < e->IsoIntrRight.count; ++j)
             REdgExpectNear(Last(*e->IsoSeg[e->IsoIntrRight.start + j]),
-                       First(*e->IsoSeg[e->IsoIntrLeft.start + j]), REdgTl<T>(),
-                       "iso pair on the edge");
+                           First(*e->IsoSeg[e->IsoIntrLeft.start + j]), REdgTl<T>(),
+                           "iso pair on the edge");
         run2.IsoRounds({r}, opt.Mode());
         ASSERT_TRUE(e->HasIsoRounds());
         run2.Cut(k2.model);
@@ -1128,7 +1137,8 @@ TYPED_TEST(REdgTest, EdgePatchesOfNeighbouringPairsAreWelded) {
             p1->CalcPT(b, -1, 0, 3, m - 1 - k);
             bool const same = p0->PC(a).IsSamePnt(p1->PC(b));
             EXPECT_EQ(same, gap == 0) << "point " << k;
-            if (gap == 0) REdgExpectNear(p0->PC(a).CalcCp(), p1->PC(b).CalcCp(), REdgTl<T>(), "weld");
+            if (gap == 0)
+                REdgExpectNear(p0->PC(a).CalcCp(), p1->PC(b).CalcCp(), REdgTl<T>(), "weld");
         }
         // The patch sides at the vertex ends: edge 3 of the first, edge 1 of the last.
         std::unique_ptr<ElemEdgRef<T, Element<T>>> s0(e.CalcAcwRoundSeg(out, e_Fwd));

@@ -257,7 +257,8 @@ TEST(NurbsSegBuild, ArcCSRadiusSweep) {
             double const sw = PieceSweep(s);
             EXPECT_NEAR(sw, c.sweep / c.pieces, 1e-12);
             total += sw;
-            if (j > 0) ExpectNear3(NurbsSegBuildCp(s, 0), NurbsSegBuildCp(N(chain, j - 1), 2), 1e-12);
+            if (j > 0)
+                ExpectNear3(NurbsSegBuildCp(s, 0), NurbsSegBuildCp(N(chain, j - 1), 2), 1e-12);
         }
         EXPECT_NEAR(total, c.sweep, 1e-11);
         ExpectNear3(NurbsSegBuildCp(N(chain, 0), 0), V3(c.r, 0, 0), 0);
@@ -310,10 +311,12 @@ TEST(NurbsSegBuild, ArcCSDirections) {
             ExpectArcPiece(s, V3(0, 0, 0), r, c.sweep / c.pieces / 2);
             total += PieceSweep(s);
             EXPECT_LE(PieceSweep(s), kPi / 2 + 1e-12);
-            if (j > 0) ExpectNear3(NurbsSegBuildCp(s, 0), NurbsSegBuildCp(N(chain, j - 1), 2), 1e-12);
+            if (j > 0)
+                ExpectNear3(NurbsSegBuildCp(s, 0), NurbsSegBuildCp(N(chain, j - 1), 2), 1e-12);
         }
         EXPECT_NEAR(total, c.sweep, 1e-11);
-        ExpectNear3(NurbsSegBuildCp(N(chain, 0), 0), V3(r * std::cos(c.a0), r * std::sin(c.a0), 0), 1e-14);
+        ExpectNear3(NurbsSegBuildCp(N(chain, 0), 0), V3(r * std::cos(c.a0), r * std::sin(c.a0), 0),
+                    1e-14);
     }
     // Radius from the full length; the start in the direction of the XY part.
     Chain z;
@@ -351,7 +354,8 @@ TEST(NurbsSegBuild, CircleCS) {
         for (int j = 0; j < 4; ++j) {
             ExpectArcPiece(N(chain, j), V3(0, 0, 0), std::abs(r), kPi / 4);
             NurbsSegBuildExpectDetached(N(chain, j));
-            ExpectNear3(NurbsSegBuildCp(N(chain, j), 0), NurbsSegBuildCp(N(chain, (j + 3) % 4), 2), 0);
+            ExpectNear3(NurbsSegBuildCp(N(chain, j), 0), NurbsSegBuildCp(N(chain, (j + 3) % 4), 2),
+                        0);
             total += PieceSweep(N(chain, j));
             // Quarter circles join smoothly.
             ExpectNear3(EndTan(N(chain, j), false), EndTan(N(chain, (j + 3) % 4), true), 1e-12);
@@ -492,8 +496,10 @@ TEST(NurbsSegBuild, PipeClosedAndSpatial) {
             ++arc;
             V3 const C = cs.pts[corner];
             double const R = cs.radii[corner];
-            V3 const d = ((NurbsSegBuildCp(a, 0) - C).Unit() + (NurbsSegBuildCp(a, 2) - C).Unit()).Unit();
-            double const half = std::acos(V3::AngleCos(NurbsSegBuildCp(a, 0) - C, NurbsSegBuildCp(a, 2) - C)) / 2;
+            V3 const d =
+                ((NurbsSegBuildCp(a, 0) - C).Unit() + (NurbsSegBuildCp(a, 2) - C).Unit()).Unit();
+            double const half =
+                std::acos(V3::AngleCos(NurbsSegBuildCp(a, 0) - C, NurbsSegBuildCp(a, 2) - C)) / 2;
             V3 const centre = C + d * (R / std::sin(half));
             for (int k = 0; k <= 8; ++k) {
                 V3 p;
@@ -523,7 +529,8 @@ TEST(NurbsSegBuild, PipeZeroRadiusAndEdgeCases) {
         NSeg::Pipe(f, Pts({V3(0, 0, 0), V3(5, 0, 0), V3(1, 0, 0)}), Vals({0, 1, 0}), false, 1e-6));
     ASSERT_EQ(f.Length(), 2);
     for (int j = 0; j < 2; ++j)
-        for (int i = 0; i < f[j]->Count(); ++i) EXPECT_TRUE(std::isfinite(NurbsSegBuildCp(*f[j], i).x));
+        for (int i = 0; i < f[j]->Count(); ++i)
+            EXPECT_TRUE(std::isfinite(NurbsSegBuildCp(*f[j], i).x));
     // Straight-on corner: no arc, lines end to end.
     Chain s;
     ASSERT_TRUE(
@@ -740,7 +747,8 @@ TEST(NurbsSegBuild, CloneNSeg) {
     NSeg* nb = NSeg::CloneNSeg(*b);
     ASSERT_NE(nb, nullptr);
     EXPECT_EQ(nb->m_id, 3);
-    for (int k = 0; k <= 10; ++k) ExpectNear3(NurbsSegBuildAt(*nb, k / 10.0), NurbsSegBuildAt(*b, k / 10.0), 1e-14);
+    for (int k = 0; k <= 10; ++k)
+        ExpectNear3(NurbsSegBuildAt(*nb, k / 10.0), NurbsSegBuildAt(*b, k / 10.0), 1e-14);
     for (int i = 0; i < nb->Count(); ++i) EXPECT_EQ(nb->Weight(i), 1.0);
     delete nb;
 

@@ -70,7 +70,8 @@ TEST(NurbsSegRail, StraightRail) {
     NurbsSegRailChain rail;
     Polyline(rail, {NurbsSegRailV3(0, 0, 0), NurbsSegRailV3(7, 0, 0)}, false);
     FrameCont frames;
-    NSeg::CreateRail_legacy(frames, rail, false, NurbsSegRailV3(0, 0, 1), NurbsSegRailV3(0, 1, 0), false, 1);
+    NSeg::CreateRail_legacy(frames, rail, false, NurbsSegRailV3(0, 0, 1), NurbsSegRailV3(0, 1, 0),
+                            false, 1);
     ASSERT_EQ(frames.Length(), 1);
     DynamicArray<CSys<double>> const& f = *frames[0];
     ASSERT_EQ(f.Length(), 2);
@@ -85,7 +86,8 @@ TEST(NurbsSegRail, StraightRail) {
     NurbsSegRailChain lr;
     NurbsSegRailPush(lr, new LineSegment<double>(NurbsSegRailV3(0, 0, 0), NurbsSegRailV3(7, 0, 0)));
     FrameCont lf;
-    NSeg::CreateRail_legacy(lf, lr, false, NurbsSegRailV3(0, 0, 1), NurbsSegRailV3(0, 1, 0), false, 0);
+    NSeg::CreateRail_legacy(lf, lr, false, NurbsSegRailV3(0, 0, 1), NurbsSegRailV3(0, 1, 0), false,
+                            0);
     ASSERT_EQ(lf.Length(), 1);
     ASSERT_EQ(lf[0]->Length(), 2);
     NurbsSegRailExpectNear3((*lf[0])[1].i, NurbsSegRailV3(0, 1, 0), 1e-15);
@@ -93,9 +95,11 @@ TEST(NurbsSegRail, StraightRail) {
 
 TEST(NurbsSegRail, RightAngleJointIsSeededAndMitred) {
     NurbsSegRailChain rail;
-    Polyline(rail, {NurbsSegRailV3(0, 0, 0), NurbsSegRailV3(10, 0, 0), NurbsSegRailV3(10, 10, 0)}, false);
+    Polyline(rail, {NurbsSegRailV3(0, 0, 0), NurbsSegRailV3(10, 0, 0), NurbsSegRailV3(10, 10, 0)},
+             false);
     FrameCont frames;
-    NSeg::CreateRail_legacy(frames, rail, false, NurbsSegRailV3(0, 0, 1), NurbsSegRailV3(0, 1, 0), false, 1);
+    NSeg::CreateRail_legacy(frames, rail, false, NurbsSegRailV3(0, 0, 1), NurbsSegRailV3(0, 1, 0),
+                            false, 1);
     ASSERT_EQ(frames.Length(), 2);
     DynamicArray<CSys<double>> const& a = *frames[0];
     DynamicArray<CSys<double>> const& b = *frames[1];
@@ -121,7 +125,8 @@ TEST(NurbsSegRail, VerticalRailUsesTheFallback) {
     NurbsSegRailChain rail;
     Polyline(rail, {NurbsSegRailV3(1, 2, 0), NurbsSegRailV3(1, 2, 5)}, false);
     FrameCont frames;
-    NSeg::CreateRail_legacy(frames, rail, false, NurbsSegRailV3(0, 0, 1), NurbsSegRailV3(0, 1, 0), false, 1);
+    NSeg::CreateRail_legacy(frames, rail, false, NurbsSegRailV3(0, 0, 1), NurbsSegRailV3(0, 1, 0),
+                            false, 1);
     ASSERT_EQ(frames.Length(), 1);
     for (int q = 0; q < frames[0]->Length(); ++q) {
         CSys<double> const& f = (*frames[0])[q];
@@ -133,17 +138,22 @@ TEST(NurbsSegRail, VerticalRailUsesTheFallback) {
     NurbsSegRailChain down;
     Polyline(down, {NurbsSegRailV3(0, 0, 5), NurbsSegRailV3(0, 0, 0)}, false);
     FrameCont df;
-    NSeg::CreateRail_legacy(df, down, false, NurbsSegRailV3(0, 0, 1), NurbsSegRailV3(0, 1, 0), false, 1);
+    NSeg::CreateRail_legacy(df, down, false, NurbsSegRailV3(0, 0, 1), NurbsSegRailV3(0, 1, 0),
+                            false, 1);
     NurbsSegRailExpectNear3((*df[0])[0].j, NurbsSegRailV3(0, 1, 0), 1e-12);
 }
 
 TEST(NurbsSegRail, UprightMode) {
     NurbsSegRailChain rail;
-    Polyline(rail, {NurbsSegRailV3(0, 0, 0), NurbsSegRailV3(10, 0, 5), NurbsSegRailV3(10, 0, 15), NurbsSegRailV3(10, 0, 20)}, false);
+    Polyline(rail,
+             {NurbsSegRailV3(0, 0, 0), NurbsSegRailV3(10, 0, 5), NurbsSegRailV3(10, 0, 15),
+              NurbsSegRailV3(10, 0, 20)},
+             false);
     // The third segment runs back down along up.
     NurbsSegRailPush(rail, new NSeg(NurbsSegRailV3(10, 0, 20), NurbsSegRailV3(10, 0, 12)));
     FrameCont frames;
-    NSeg::CreateRail_legacy(frames, rail, false, NurbsSegRailV3(0, 0, 1), NurbsSegRailV3(0, 1, 0), true, 1);
+    NSeg::CreateRail_legacy(frames, rail, false, NurbsSegRailV3(0, 0, 1), NurbsSegRailV3(0, 1, 0),
+                            true, 1);
     ASSERT_EQ(frames.Length(), 4);
     // The sloped line: j is up, k its reversed tangent made level.
     for (int q = 0; q < frames[0]->Length(); ++q) {
@@ -167,10 +177,14 @@ TEST(NurbsSegRail, UprightMode) {
 
 TEST(NurbsSegRail, ClosedSquareMitresEveryJoint) {
     NurbsSegRailChain rail;
-    Polyline(rail, {NurbsSegRailV3(0, 0, 0), NurbsSegRailV3(4, 0, 0), NurbsSegRailV3(4, 4, 0), NurbsSegRailV3(0, 4, 0)}, true);
+    Polyline(rail,
+             {NurbsSegRailV3(0, 0, 0), NurbsSegRailV3(4, 0, 0), NurbsSegRailV3(4, 4, 0),
+              NurbsSegRailV3(0, 4, 0)},
+             true);
     ASSERT_EQ(rail.Length(), 4);
     FrameCont frames;
-    NSeg::CreateRail_legacy(frames, rail, true, NurbsSegRailV3(0, 0, 1), NurbsSegRailV3(0, 1, 0), false, 1);
+    NSeg::CreateRail_legacy(frames, rail, true, NurbsSegRailV3(0, 0, 1), NurbsSegRailV3(0, 1, 0),
+                            false, 1);
     ASSERT_EQ(frames.Length(), 4);
     for (int s = 0; s < 4; ++s) {
         DynamicArray<CSys<double>> const& a = *frames[s];
@@ -193,7 +207,8 @@ TEST(NurbsSegRail, ClosedSquareMitresEveryJoint) {
     }
     // The open form leaves the closing joint alone.
     FrameCont open;
-    NSeg::CreateRail_legacy(open, rail, false, NurbsSegRailV3(0, 0, 1), NurbsSegRailV3(0, 1, 0), false, 1);
+    NSeg::CreateRail_legacy(open, rail, false, NurbsSegRailV3(0, 0, 1), NurbsSegRailV3(0, 1, 0),
+                            false, 1);
     EXPECT_NEAR((*open[3])[1].k.Length(), 1, 1e-12);
     EXPECT_NEAR((*open[0])[0].k.Length(), 1, 1e-12);
 }
@@ -205,7 +220,8 @@ TEST(NurbsSegRail, PlanarCurvedRailDoesNotTwist) {
     NSeg::ArcCS(rail, 3.0, 1.5 * kNurbsSegRailPi);
     NurbsSegRailPush(rail, new NSeg(NurbsSegRailV3(0, -3, 0), NurbsSegRailV3(5, -3, 0)));
     FrameCont frames;
-    NSeg::CreateRail_legacy(frames, rail, false, NurbsSegRailV3(0, 0, 1), NurbsSegRailV3(1, 0, 0), false, 2);
+    NSeg::CreateRail_legacy(frames, rail, false, NurbsSegRailV3(0, 0, 1), NurbsSegRailV3(1, 0, 0),
+                            false, 2);
     ASSERT_EQ(frames.Length(), rail.Length());
     for (int s = 0; s < rail.Length(); ++s) {
         DynamicArray<double> const t = Params(*rail[s], rail[s]->Count() > 2 ? 2 : 1);
@@ -224,13 +240,16 @@ TEST(NurbsSegRail, PlanarCurvedRailDoesNotTwist) {
 // being the previous j brought perpendicular to the new k (the least change).
 TEST(NurbsSegRail, SpatialRailInheritsWithoutTwist) {
     DynamicArray<Vec3<double>> pts;
-    for (NurbsSegRailV3 const& p : {NurbsSegRailV3(0, 0, 0), NurbsSegRailV3(4, 1, 0), NurbsSegRailV3(6, 4, 2), NurbsSegRailV3(5, 8, 5), NurbsSegRailV3(2, 9, 7)})
+    for (NurbsSegRailV3 const& p :
+         {NurbsSegRailV3(0, 0, 0), NurbsSegRailV3(4, 1, 0), NurbsSegRailV3(6, 4, 2),
+          NurbsSegRailV3(5, 8, 5), NurbsSegRailV3(2, 9, 7)})
         pts.Add(p, 8);
     NurbsSegRailChain rail;
     NSeg::Curve(rail, pts, DynamicArray<double>(), 3, false);
     ASSERT_EQ(rail.Length(), 1);
     FrameCont frames;
-    NSeg::CreateRail_legacy(frames, rail, false, NurbsSegRailV3(0, 0, 1), NurbsSegRailV3(1, 0, 0), false, 8);
+    NSeg::CreateRail_legacy(frames, rail, false, NurbsSegRailV3(0, 0, 1), NurbsSegRailV3(1, 0, 0),
+                            false, 8);
     DynamicArray<CSys<double>> const& f = *frames[0];
     DynamicArray<double> const t = Params(*rail[0], 8);
     ASSERT_EQ(f.Length(), t.Length());
@@ -253,8 +272,9 @@ TEST(NurbsSegRail, SpatialRailInheritsWithoutTwist) {
 
 TEST(NurbsSegRail, AutomaticStepsFollowTheSharpestTurn) {
     double const a = 100.0 * kNurbsSegRailPi / 180; // the control polygon turns by 100 degrees
-    std::vector<NurbsSegRailV3> const cp = {NurbsSegRailV3(0, 0, 0), NurbsSegRailV3(10, 0, 0),
-                                NurbsSegRailV3(10 + 10 * std::cos(a), 10 * std::sin(a), 0)};
+    std::vector<NurbsSegRailV3> const cp = {
+        NurbsSegRailV3(0, 0, 0), NurbsSegRailV3(10, 0, 0),
+        NurbsSegRailV3(10 + 10 * std::cos(a), 10 * std::sin(a), 0)};
     DynamicArray<Vec3<double>> pts;
     for (NurbsSegRailV3 const& p : cp) pts.Add(p, 4);
     NurbsSegRailChain rail;
@@ -267,7 +287,8 @@ TEST(NurbsSegRail, AutomaticStepsFollowTheSharpestTurn) {
     // steps 0: floor(100 / 30) + 1 = 4 divisions per iso span; otherwise as given.
     for (Case const& c : {Case{0, 4}, Case{1, 1}, Case{3, 3}, Case{-2, 1}}) {
         FrameCont frames;
-        NSeg::CreateRail_legacy(frames, rail, false, NurbsSegRailV3(0, 0, 1), NurbsSegRailV3(1, 0, 0), false, c.steps);
+        NSeg::CreateRail_legacy(frames, rail, false, NurbsSegRailV3(0, 0, 1),
+                                NurbsSegRailV3(1, 0, 0), false, c.steps);
         DynamicArray<double> const t = Params(*rail[0], c.s);
         ASSERT_EQ(frames[0]->Length(), t.Length()) << c.steps;
         for (int q = 0; q < t.Length(); ++q) ExpectRailFrame((*frames[0])[q], *rail[0], t[q]);
@@ -280,13 +301,15 @@ TEST(NurbsSegRail, EmptyRailAndUnsetFrames) {
     NurbsSegRailChain none;
     FrameCont frames;
     frames.AllocNew(2);
-    NSeg::CreateRail_legacy(frames, none, false, NurbsSegRailV3(0, 0, 1), NurbsSegRailV3(0, 1, 0), false, 0);
+    NSeg::CreateRail_legacy(frames, none, false, NurbsSegRailV3(0, 0, 1), NurbsSegRailV3(0, 1, 0),
+                            false, 0);
     EXPECT_EQ(frames.Length(), 2);
     // No seed can be made (up and fallback both along the rail): every frame stays unset.
     NurbsSegRailChain rail;
     Polyline(rail, {NurbsSegRailV3(0, 0, 0), NurbsSegRailV3(0, 0, 3)}, false);
     FrameCont f;
-    NSeg::CreateRail_legacy(f, rail, false, NurbsSegRailV3(0, 0, 1), NurbsSegRailV3(0, 0, -1), false, 1);
+    NSeg::CreateRail_legacy(f, rail, false, NurbsSegRailV3(0, 0, 1), NurbsSegRailV3(0, 0, -1),
+                            false, 1);
     ASSERT_EQ(f.Length(), 1);
     for (int q = 0; q < f[0]->Length(); ++q) {
         EXPECT_FALSE(IsSet((*f[0])[q]));

@@ -36,8 +36,8 @@ std::unique_ptr<NurbsSegment<T>> NurbsSegmentQuarterCircle(T w1) {
     w.Add(T(1), 3);
     w.Add(w1, 3);
     w.Add(T(1), 3);
-    return std::make_unique<NurbsSegment<T>>(NurbsSegmentPositions<T>({{1, 0, 0}, {1, 1, 0}, {0, 1, 0}}), &w,
-                                             e_p2, false);
+    return std::make_unique<NurbsSegment<T>>(
+        NurbsSegmentPositions<T>({{1, 0, 0}, {1, 1, 0}, {0, 1, 0}}), &w, e_p2, false);
 }
 
 } // namespace
@@ -124,14 +124,15 @@ TYPED_TEST(NurbsSegT, QuarterCircleLiesOnTheCircle) {
 
 TYPED_TEST(NurbsSegT, PointListConstructionLowersTheDegreeAndCloses) {
     using T = TypeParam;
-    NurbsSegment<T> three(NurbsSegmentPositions<T>({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}), nullptr, e_p3, false);
+    NurbsSegment<T> three(NurbsSegmentPositions<T>({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}), nullptr,
+                          e_p3, false);
     EXPECT_EQ(three.Degree(), 2);
     EXPECT_TRUE(three.m_knot.IsEqualKnot(MakeKnot<T>({0, 0, 0, 1, 1, 1}, 2)));
     EXPECT_FALSE(three.m_closed);
     EXPECT_TRUE(three.m_box.valid);
 
-    NurbsSegment<T> four(NurbsSegmentPositions<T>({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}), nullptr, e_p3,
-                         true);
+    NurbsSegment<T> four(NurbsSegmentPositions<T>({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}),
+                         nullptr, e_p3, true);
     EXPECT_TRUE(four.m_closed);
     ASSERT_EQ(four.Count(), 7);
     EXPECT_EQ(four.m_knot.Count(), 11);
@@ -156,7 +157,8 @@ TYPED_TEST(NurbsSegT, WeightListEntriesThatAreNotPositiveCountAsOne) {
     using T = TypeParam;
     DynamicArray<T> w;
     for (T x : {T(0), T(-2), std::numeric_limits<T>::quiet_NaN(), T(2.5)}) w.Add(x, 4);
-    NurbsSegment<T> s(NurbsSegmentPositions<T>({{1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 2, 1}}), &w, e_p3, false);
+    NurbsSegment<T> s(NurbsSegmentPositions<T>({{1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 2, 1}}), &w,
+                      e_p3, false);
     EXPECT_EQ(s.Weight(0), T(1));
     EXPECT_EQ(s.Weight(1), T(1));
     EXPECT_EQ(s.Weight(2), T(1));
@@ -237,14 +239,15 @@ TYPED_TEST(NurbsSegT, ArcTest) {
     T const tol = std::is_same_v<T, double> ? T(1e-9) : T(1e-6);
     EXPECT_TRUE(NurbsSegmentQuarterCircle<T>(static_cast<T>(0.7071067811865476))->IsArc(tol));
     EXPECT_FALSE(NurbsSegmentQuarterCircle<T>(T(1))->IsArc(tol));
-    NurbsSegment<T> four(NurbsSegmentPositions<T>({{1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}}), nullptr, e_p3,
-                         false);
+    NurbsSegment<T> four(NurbsSegmentPositions<T>({{1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}}),
+                         nullptr, e_p3, false);
     EXPECT_FALSE(four.IsArc(T(10)));
 }
 
 TYPED_TEST(NurbsSegT, FittedBoxFollowsTheCurve) {
     using T = TypeParam;
-    NurbsSegment<T> s(NurbsSegmentPositions<T>({{0, 0, 0}, {1, 2, 0}, {2, 0, 0}}), nullptr, e_p2, false);
+    NurbsSegment<T> s(NurbsSegmentPositions<T>({{0, 0, 0}, {1, 2, 0}, {2, 0, 0}}), nullptr, e_p2,
+                      false);
     s.RefreshBox();
     EXPECT_EQ(s.m_box.max, Vec3<T>(2, 2, 0));
     s.RefreshBoxFit();
@@ -304,7 +307,8 @@ TYPED_TEST(NurbsSegT, CheckSumFollowsEveryValue) {
 
 TYPED_TEST(NurbsSegT, SetKnotNeedsTheSamePointCount) {
     using T = TypeParam;
-    NurbsSegment<T> s(NurbsSegmentPositions<T>({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}), nullptr, e_p1, false);
+    NurbsSegment<T> s(NurbsSegmentPositions<T>({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}), nullptr, e_p1,
+                      false);
     ASSERT_EQ(s.Degree(), 1);
     EXPECT_FALSE(s.SetKnot(MakeKnot<T>({0, 0, 0.5, 0.7, 1, 1}, 1)));
     EXPECT_EQ(s.Degree(), 1);
@@ -439,7 +443,8 @@ TYPED_TEST(NurbsSegT, ProjectionClonesLieInThePlane) {
 
 TYPED_TEST(NurbsSegT, PlanarEditsKeepTheBoxInStep) {
     using T = TypeParam;
-    NurbsSegment<T> s(NurbsSegmentPositions<T>({{1, 0, 5}, {2, 1, 0}, {3, -1, 1}}), nullptr, e_p2, false);
+    NurbsSegment<T> s(NurbsSegmentPositions<T>({{1, 0, 5}, {2, 1, 0}, {3, -1, 1}}), nullptr, e_p2,
+                      false);
     s.ChangeWeight(0, T(2));
     s.RotateAcw2D(T(3.14159265358979323846 / 2));
     Vec3<T> p;

@@ -412,7 +412,8 @@ TYPED_TEST(SegAnalysisT, RefineQuarterCircle) {
     EXPECT_TRUE(q->CalcRefineInsert(out, T(0.5), T(123)));
     ASSERT_EQ(out.Length(), 3);
     double const tol = IsFloat<T>() ? 1e-3 : 1e-7;
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(PolarAngle(*q, out[k]), (k + 1) * kSegAnalysisPi / 8, tol);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(PolarAngle(*q, out[k]), (k + 1) * kSegAnalysisPi / 8, tol);
     // A limit above the whole turn: nothing, false for an empty list, true with prior content.
     DynamicArray<T> none;
     EXPECT_FALSE(q->CalcRefineInsert(none, T(2), T(0)));
@@ -477,7 +478,9 @@ TYPED_TEST(SegAnalysisT, CpMaxAngle) {
         double angle;
     };
     std::vector<Case> const cases = {
-        {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, 1, kSegAnalysisPi / 2}, // equal turns: the first
+        {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}},
+         1,
+         kSegAnalysisPi / 2}, // equal turns: the first
         {{{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {2, 2, 0}}, 1, kSegAnalysisPi / 4},
         {{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, -1, 0}}, 2, kSegAnalysisPi / 2},
         {{{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {2, 1, 0}}, 1, kSegAnalysisPi}, // zero leg
@@ -527,8 +530,10 @@ TYPED_TEST(SegAnalysisT, ConnectAngle) {
         double angle;
     };
     Case const cases[] = {
-        {V<T>(1, 0), V<T>(2, 0), 0},   {V<T>(1, 0), V<T>(1, 1), kSegAnalysisPi / 2},
-        {V<T>(1, 0), V<T>(0, 0), kSegAnalysisPi}, {V<T>(1, 0), V<T>(2, 1), kSegAnalysisPi / 4},
+        {V<T>(1, 0), V<T>(2, 0), 0},
+        {V<T>(1, 0), V<T>(1, 1), kSegAnalysisPi / 2},
+        {V<T>(1, 0), V<T>(0, 0), kSegAnalysisPi},
+        {V<T>(1, 0), V<T>(2, 1), kSegAnalysisPi / 4},
         {V<T>(1, 0), V<T>(1, 0), kSegAnalysisPi}, // a zero tangent counts as a reversal
     };
     for (Case const& c : cases) {

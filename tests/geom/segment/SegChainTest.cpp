@@ -45,8 +45,8 @@ LineSegment<T>* Line(Vec3<T> const& a, Vec3<T> const& b, int ia = -1, int ib = -
 
 // An open NURBS segment through free points of the given weights (degree p, clamped uniform).
 template <class T>
-NurbsSegment<T>* SegChainNurbs(std::vector<std::array<double, 3>> const& p, std::vector<double> const& w,
-                       int degree) {
+NurbsSegment<T>* SegChainNurbs(std::vector<std::array<double, 3>> const& p,
+                               std::vector<double> const& w, int degree) {
     int const n = static_cast<int>(p.size());
     std::vector<double> k;
     for (int i = 0; i <= degree; ++i) k.push_back(0);
@@ -166,7 +166,8 @@ TYPED_TEST(SegChainT, LockPairTable) {
 TYPED_TEST(SegChainT, LockAcrossKindsCarriesWeightAndPosition) {
     using T = TypeParam;
     // A weighted NURBS end passes its Euclidean position to a line start.
-    std::unique_ptr<NurbsSegment<T>> n(SegChainNurbs<T>({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}, {1, 2, 4}, 2));
+    std::unique_ptr<NurbsSegment<T>> n(
+        SegChainNurbs<T>({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}, {1, 2, 4}, 2));
     std::unique_ptr<LineSegment<T>> l(Line(SegChainV<T>(5, 5), SegChainV<T>(6, 6)));
     SetRef(n->PM(2), -1, 9);
     EXPECT_TRUE(BaseSegment<T>::Lock(*n, *l));
@@ -174,7 +175,8 @@ TYPED_TEST(SegChainT, LockAcrossKindsCarriesWeightAndPosition) {
     EXPECT_NEAR(l->m_a.m_cp.x, 2, 1e-6);
     EXPECT_NEAR(l->m_a.m_cp.y, 0, 1e-6);
     // A line end passes its point to a weighted start: weight 1.
-    std::unique_ptr<NurbsSegment<T>> m(SegChainNurbs<T>({{7, 0, 0}, {8, 1, 0}, {9, 0, 0}}, {3, 2, 1}, 2));
+    std::unique_ptr<NurbsSegment<T>> m(
+        SegChainNurbs<T>({{7, 0, 0}, {8, 1, 0}, {9, 0, 0}}, {3, 2, 1}, 2));
     SetRef(l->PM(1), -1, 3);
     EXPECT_TRUE(BaseSegment<T>::Lock(*l, *m));
     EXPECT_EQ(m->m_cp[0].m_pnt, l->m_b.m_pnt);
@@ -277,8 +279,8 @@ TYPED_TEST(SegChainT, IsClosedLocked) {
     {
         // One open segment whose ends are not joined, though they coincide.
         SegChainChain<T> c;
-        BaseSegment<T>* s =
-            SegChainPush<T>(c, SegChainNurbs<T>({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {0, 0, 0}}, {}, 2));
+        BaseSegment<T>* s = SegChainPush<T>(
+            c, SegChainNurbs<T>({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {0, 0, 0}}, {}, 2));
         EXPECT_FALSE(BaseSegment<T>::IsClosedLocked(c));
         EXPECT_TRUE(BaseSegment<T>::IsClosedLocked(c, T(1e-6)));
         SetRef(s->PM(0), -1, 2);
@@ -318,7 +320,8 @@ TYPED_TEST(SegChainT, ConnectedTests) {
         SCOPED_TRACE(::testing::Message() << k.gap1 << " " << k.gapClose << " " << k.joined);
         SegChainChain<T> c;
         SegChainPush<T>(c, Line(SegChainV<T>(0, 0), SegChainV<T>(1, 0), 0, 1));
-        SegChainPush<T>(c, Line(Vec3<T>(T(1) + k.gap1, T(0), T(0)), SegChainV<T>(1, 1), k.joined ? 1 : 8, 2));
+        SegChainPush<T>(
+            c, Line(Vec3<T>(T(1) + k.gap1, T(0), T(0)), SegChainV<T>(1, 1), k.joined ? 1 : 8, 2));
         SegChainPush<T>(c, Line(SegChainV<T>(1, 1), Vec3<T>(k.gapClose, T(0), T(0)), 2, 0));
         EXPECT_EQ(BaseSegment<T>::IsConnectedCpLeg(c, true), k.openCp);
         EXPECT_EQ(BaseSegment<T>::IsConnectedCpLeg(c, false), k.closedCp);
@@ -384,7 +387,8 @@ TYPED_TEST(SegChainT, LoopCountSkipsEmptySlots) {
 TYPED_TEST(SegChainT, FindChunk) {
     using T = TypeParam;
     SegChainChain<T> c;
-    for (int j = 0; j < 6; ++j) SegChainPush<T>(c, Line(SegChainV<T>(j, 0), SegChainV<T>(j + 1, 0), j, j + 1));
+    for (int j = 0; j < 6; ++j)
+        SegChainPush<T>(c, Line(SegChainV<T>(j, 0), SegChainV<T>(j + 1, 0), j, j + 1));
     auto start = [&](int j) -> PRef<T> const& { return c[j]->PC(0); };
     auto end = [&](int j) -> PRef<T> const& { return End(*c[j]); };
     struct Case {
@@ -510,8 +514,8 @@ TYPED_TEST(SegChainT, RefreshNoPntCurSharesJoints) {
         // One open segment closed by its owner: its start becomes its end's point.
         Points<T> store;
         SegChainChain<T> c;
-        BaseSegment<T>* s =
-            SegChainPush<T>(c, SegChainNurbs<T>({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {0, 0, 0}}, {}, 2));
+        BaseSegment<T>* s = SegChainPush<T>(
+            c, SegChainNurbs<T>({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {0, 0, 0}}, {}, 2));
         BaseSegment<T>::RefreshNoPntCur(store, c, true);
         EXPECT_TRUE(s->IsLocked());
         EXPECT_EQ(s->PC(0).m_pnt, s->PC(3).m_pnt);
@@ -629,8 +633,8 @@ TYPED_TEST(SegChainT, AllocNewPntCur) {
     {
         // One open segment closed by its owner: the start takes the end's number.
         SegChainChain<T> c;
-        BaseSegment<T>* s =
-            SegChainPush<T>(c, SegChainNurbs<T>({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {0, 0, 0}}, {}, 2));
+        BaseSegment<T>* s = SegChainPush<T>(
+            c, SegChainNurbs<T>({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {0, 0, 0}}, {}, 2));
         NewPntCnt cnt;
         BaseSegment<T>::AllocNewPntCur(cnt, c, true);
         EXPECT_EQ(cnt.m_next, 4);
@@ -716,7 +720,8 @@ TYPED_TEST(SegChainT, ExportIdAndPw) {
         EXPECT_EQ(pw[i].m_uv, (Interval{-1, 0}));
         EXPECT_EQ(pw[i].CalcCp(), l->PC(i).CalcCp());
     }
-    std::unique_ptr<NurbsSegment<T>> n(SegChainNurbs<T>({{0, 0, 0}, {1, 2, 0}, {3, 1, 0}}, {1, 4, 2}, 2));
+    std::unique_ptr<NurbsSegment<T>> n(
+        SegChainNurbs<T>({{0, 0, 0}, {1, 2, 0}, {3, 1, 0}}, {1, 4, 2}, 2));
     n->ExportPw(pw);
     ASSERT_EQ(pw.Length(), 3);
     EXPECT_EQ(pw[1].m_pw, n->m_cp[1].m_pw);

@@ -52,7 +52,8 @@ TYPED_TEST(SegDivDirtyT, ParametersNumberTheJoints) {
                             : MakeOpenBSpline<T>());
         NewPntCnt cnt(100);
         Container<BaseSegment<T>> out;
-        Interval const iv = seg->CloneDivTDirtyPnt(out, cnt, SegDivideDirtyParams<T>({.2, .5, .9}), 4);
+        Interval const iv =
+            seg->CloneDivTDirtyPnt(out, cnt, SegDivideDirtyParams<T>({.2, .5, .9}), 4);
         EXPECT_EQ(iv.start, 0);
         ASSERT_EQ(iv.count, 4);
         EXPECT_EQ(cnt.m_next, 103);

@@ -117,7 +117,8 @@ TYPED_TEST(SegDragT, EdgeSingleDragTurnsAboutTheFarEnd) {
 TYPED_TEST(SegDragT, TwoPointSegmentDualDrag) {
     using T = TypeParam;
     LineSegment<T> s(SegDragV3<T>(0, 0, 0), SegDragV3<T>(2, 0, 0));
-    StaticArray<int, 0, 2> const r = s.DragFootPnt(SegDragV3<T>(0.5, 1, 0), T(0.25), e_PAxisPosZ, true);
+    StaticArray<int, 0, 2> const r =
+        s.DragFootPnt(SegDragV3<T>(0.5, 1, 0), T(0.25), e_PAxisPosZ, true);
     ASSERT_EQ(r.Length(), 2);
     EXPECT_EQ(r[0], 0);
     EXPECT_EQ(r[1], 1);
@@ -136,7 +137,8 @@ TYPED_TEST(SegDragT, TwoPointSegmentSingleDrag) {
     EXPECT_EQ(s.PC(1).CalcCp(), SegDragV3<T>(2, 0, 0));
     EXPECT_NEAR((a - SegDragV3<T>(2, 0, 0)).Length(), T(2), SegDragEps<T>(1e-14, 1e-6));
     // A lies on the way from B towards the target.
-    Vec3<T> const want = SegDragV3<T>(2, 0, 0) + (SegDragV3<T>(0.5, 1, 0) - SegDragV3<T>(2, 0, 0)).Unit() * T(2);
+    Vec3<T> const want =
+        SegDragV3<T>(2, 0, 0) + (SegDragV3<T>(0.5, 1, 0) - SegDragV3<T>(2, 0, 0)).Unit() * T(2);
     ExpectClose(a, want, SegDragEps<T>(1e-14, 1e-6), "a");
     r = s.DragFootPnt(SegDragV3<T>(4, 4, 0), T(0.75), e_PAxisPersp, false);
     ASSERT_EQ(r.Length(), 1);
@@ -158,7 +160,8 @@ TYPED_TEST(SegDragT, TwoPointCurveOverAnotherRangeFollowsItsOwnParameter) {
         ASSERT_EQ(r.Length(), 2);
         ExpectClose(PntAt(*s, t), target, SegDragEps<T>(1e-13, 1e-5), "foot");
         // Turning about the far end: the middle picks the start to move.
-        StaticArray<int, 0, 2> const q = s->DragFootPnt(SegDragV3<T>(9, 9, 9), t, e_PAxisPersp, false);
+        StaticArray<int, 0, 2> const q =
+            s->DragFootPnt(SegDragV3<T>(9, 9, 9), t, e_PAxisPersp, false);
         ASSERT_EQ(q.Length(), 1);
         EXPECT_EQ(q[0], w1 == 1.0 ? 0 : 1) << w1; // the weighted middle lies past the halfway
     }
@@ -194,7 +197,8 @@ TYPED_TEST(SegDragT, ClampedCubicAtItsMiddle) {
         EXPECT_EQ(r[1], 2);
         std::vector<Vec3<T>> const after = Cps(*s);
         // Equal shares: c = 0.5 within the single span.
-        ExpectClose(after[1] - before[1], after[2] - before[2], SegDragEps<T>(1e-13, 1e-5), "shares");
+        ExpectClose(after[1] - before[1], after[2] - before[2], SegDragEps<T>(1e-13, 1e-5),
+                    "shares");
         EXPECT_EQ(after[0], before[0]);
         EXPECT_EQ(after[3], before[3]);
         ExpectClose(PntAt(*s, T(0.5)), target, SegDragEps<T>(1e-13, 1e-5), "foot");
@@ -209,7 +213,8 @@ TYPED_TEST(SegDragT, ChoiceOfPointsFollowsDegreeAndBasis) {
     StaticArray<int, 0, 2> r = q->DragFootPnt(SegDragV3<T>(1, 3, 0), T(0.4), e_PAxisPersp, true);
     ASSERT_EQ(r.Length(), 1);
     EXPECT_EQ(r[0], 1); // span 2, points 0 .. 2, the second of them
-    ExpectClose(PntAt(*q, T(0.4)), SegDragV3<T>(1, 3, 0), SegDragEps<T>(1e-13, 1e-5), "quadratic foot");
+    ExpectClose(PntAt(*q, T(0.4)), SegDragV3<T>(1, 3, 0), SegDragEps<T>(1e-13, 1e-5),
+                "quadratic foot");
     // A cubic near its start: R1 > R2, so point s - 3 + 1 moves.
     SegPtr<T> c = ClampedCubic<T>();
     r = c->DragFootPnt(SegDragV3<T>(0, 1, 0), T(0.2), e_PAxisPersp, false);
@@ -245,7 +250,8 @@ TYPED_TEST(SegDragT, FootReachesTheTargetOnEveryCase) {
                 }
                 if (s->m_closed) {
                     for (int j = 0; j < s->Count() - n; ++j)
-                        ExpectClose(after[j + n], after[j], SegDragEps<T>(1e-14, 1e-6), "overlap copy");
+                        ExpectClose(after[j + n], after[j], SegDragEps<T>(1e-14, 1e-6),
+                                    "overlap copy");
                 }
             }
         }
@@ -271,7 +277,8 @@ TYPED_TEST(SegDragT, PointWithoutInfluenceIsNotMoved) {
     SegPtr<T> s = ClampedCubic<T>();
     std::vector<Vec3<T>> const before = Cps(*s);
     for (bool dual : {false, true}) {
-        StaticArray<int, 0, 2> const r = s->DragFootPnt(SegDragV3<T>(5, 5, 5), T(0), e_PAxisPersp, dual);
+        StaticArray<int, 0, 2> const r =
+            s->DragFootPnt(SegDragV3<T>(5, 5, 5), T(0), e_PAxisPersp, dual);
         EXPECT_EQ(r.Length(), 0);
         EXPECT_EQ(Cps(*s), before);
     }
@@ -283,7 +290,8 @@ TYPED_TEST(SegDragT, PointWithoutInfluenceIsNotMoved) {
 TYPED_TEST(SegDragT, DegreeZeroMovesThePointOfItsSpan) {
     using T = TypeParam;
     SegPtr<T> s = MakeCurve<T>({0, 1, 2, 3}, 0, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
-    StaticArray<int, 0, 2> const r = s->DragFootPnt(SegDragV3<T>(1, 5, 0), T(1.5), e_PAxisPersp, false);
+    StaticArray<int, 0, 2> const r =
+        s->DragFootPnt(SegDragV3<T>(1, 5, 0), T(1.5), e_PAxisPersp, false);
     ASSERT_EQ(r.Length(), 1);
     EXPECT_EQ(r[0], 1);
     EXPECT_EQ(PntAt(*s, T(1.5)), SegDragV3<T>(1, 5, 0));

@@ -65,11 +65,13 @@ SegDrawP3 FromVec(Vec3<T> const& v) {
 // that the dot spacing shows whether it is measured in world units).
 template <class T>
 CSys<T> TurnFrame() {
-    return CSys<T>(SegDrawV3<T>(0, 1, 0), SegDrawV3<T>(-1, 0, 0), SegDrawV3<T>(0, 0, 1), SegDrawV3<T>(5, -2, 3));
+    return CSys<T>(SegDrawV3<T>(0, 1, 0), SegDrawV3<T>(-1, 0, 0), SegDrawV3<T>(0, 0, 1),
+                   SegDrawV3<T>(5, -2, 3));
 }
 template <class T>
 CSys<T> ScaleFrame() {
-    return CSys<T>(SegDrawV3<T>(2, 0, 0), SegDrawV3<T>(0, 2, 0), SegDrawV3<T>(0, 0, 2), SegDrawV3<T>(-1, 4, 0.5));
+    return CSys<T>(SegDrawV3<T>(2, 0, 0), SegDrawV3<T>(0, 2, 0), SegDrawV3<T>(0, 0, 2),
+                   SegDrawV3<T>(-1, 4, 0.5));
 }
 
 // Local to world, written out here.
@@ -118,8 +120,8 @@ SegPtr<T> MakeCase(CurveCase const& c) {
 
 template <class T>
 SegPtr<T> SegDrawMakeCurve(std::vector<double> const& u, int p,
-                    std::vector<std::array<double, 3>> const& pts,
-                    std::vector<double> const& w = {}) {
+                           std::vector<std::array<double, 3>> const& pts,
+                           std::vector<double> const& w = {}) {
     return SegPtr<T>(CreateBNSegFnc(MakePw<T>(MakeHom(pts, w)), MakeKnot<T>(u, p), -1, e_SegIdTag));
 }
 
@@ -542,7 +544,8 @@ TYPED_TEST(SegDrawT, DrawIsoOnAClosedSegmentDrawsItsTopologicalPointsAndTheClosi
     std::vector<std::array<double, 3>> const topo{{0, 0, 0}, {6, 0, 1}, {6, 6, 0}, {0, 6, -1}};
     std::vector<std::array<double, 3>> pts = topo;
     for (int j = 0; j < 3; ++j) pts.push_back(topo[j]);
-    auto s = SegDrawMakeCurve<T>({-0.75, -0.5, -0.25, 0, 0.25, 0.5, 0.75, 1, 1.25, 1.5, 1.75}, 3, pts);
+    auto s =
+        SegDrawMakeCurve<T>({-0.75, -0.5, -0.25, 0, 0.25, 0.5, 0.75, 1, 1.25, 1.5, 1.75}, 3, pts);
     ASSERT_TRUE(s->m_closed);
     ASSERT_EQ(s->TpCount(), 4);
     CSys<T> const turn = TurnFrame<T>();
@@ -628,7 +631,8 @@ TYPED_TEST(SegDrawT, DrawDotsTwoPointSpacedEvenlyWithoutTheEnd) {
     std::array<double, 3> const a{1, 2, 3};
     std::array<double, 3> const b{1 + 3.15, 2 + 4.2, 3};
     std::vector<SegPtr<T>> segs;
-    segs.emplace_back(new LineSegment<T>(SegDrawV3<T>(a[0], a[1], a[2]), SegDrawV3<T>(b[0], b[1], b[2])));
+    segs.emplace_back(
+        new LineSegment<T>(SegDrawV3<T>(a[0], a[1], a[2]), SegDrawV3<T>(b[0], b[1], b[2])));
     segs.push_back(SegDrawMakeCurve<T>({0, 0, 1, 1}, 1, {a, b}));
     segs.push_back(MakeTwoPointNurbs<T>(a, b, 0.5, 4));
     struct Case {
@@ -815,10 +819,10 @@ TYPED_TEST(SegDrawT, DrawDotsMidHalvesDepthFirst) {
     }
     // Not farther apart than the distance: nothing.
     Rec<T> vpt;
-    l.DrawDotsMid(vpt, SegDrawV3<T>(0, 0, 0), SegDrawV3<T>(8, 0, 0), e_BrushDot, e_ColTool, T(8), T(0), T(1),
-                  nullptr);
-    l.DrawDotsMid(vpt, SegDrawV3<T>(2, 0, 0), SegDrawV3<T>(2, 0, 0), e_BrushDot, e_ColTool, T(0.1), T(0.25),
-                  T(0.25), nullptr);
+    l.DrawDotsMid(vpt, SegDrawV3<T>(0, 0, 0), SegDrawV3<T>(8, 0, 0), e_BrushDot, e_ColTool, T(8),
+                  T(0), T(1), nullptr);
+    l.DrawDotsMid(vpt, SegDrawV3<T>(2, 0, 0), SegDrawV3<T>(2, 0, 0), e_BrushDot, e_ColTool, T(0.1),
+                  T(0.25), T(0.25), nullptr);
     EXPECT_TRUE(vpt.m_calls.empty());
 }
 
@@ -828,8 +832,8 @@ TYPED_TEST(SegDrawT, DrawDotsMidEndsAtAJumpOfTheCurve) {
     // ends when the parameter interval can no longer be halved.
     StepSeg<T> s;
     Rec<T> vpt;
-    s.DrawDotsMid(vpt, SegDrawV3<T>(0, 0, 0), SegDrawV3<T>(10, 0, 0), e_BrushDot, e_ColTool, T(1), T(0), T(1),
-                  nullptr);
+    s.DrawDotsMid(vpt, SegDrawV3<T>(0, 0, 0), SegDrawV3<T>(10, 0, 0), e_BrushDot, e_ColTool, T(1),
+                  T(0), T(1), nullptr);
     EXPECT_GT(vpt.m_calls.size(), 10u);
     EXPECT_LT(vpt.m_calls.size(), 200u);
     for (auto const& d : vpt.m_calls) EXPECT_TRUE(d.a.x == T(0) || d.a.x == T(10));
@@ -852,8 +856,8 @@ TYPED_TEST(SegDrawT, DotsWithoutAPositiveSpacingDrawNothing) {
         Rec<T> vpt;
         s->DrawDots(vpt, 0, e_Dotted, e_ColTool, nullptr, nullptr);
         for (T d : {T(0), T(-1), nan})
-            s->DrawDotsMid(vpt, SegDrawV3<T>(0, 0, 0), SegDrawV3<T>(3, 1, 0), e_BrushDot, e_ColTool, d, T(0),
-                           T(1), nullptr);
+            s->DrawDotsMid(vpt, SegDrawV3<T>(0, 0, 0), SegDrawV3<T>(3, 1, 0), e_BrushDot, e_ColTool,
+                           d, T(0), T(1), nullptr);
         EXPECT_TRUE(vpt.m_calls.empty());
     }
 }

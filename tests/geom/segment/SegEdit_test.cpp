@@ -52,8 +52,8 @@ BaseSegment<T>* NewCurve(std::vector<double> const& u, int p,
 
 template <class T>
 SegPtr<T> SegEditMakeCurve(std::vector<double> const& u, int p,
-                    std::vector<std::array<double, 3>> const& pts,
-                    std::vector<double> const& w = {}) {
+                           std::vector<std::array<double, 3>> const& pts,
+                           std::vector<double> const& w = {}) {
     return SegPtr<T>(NewCurve<T>(u, p, pts, w));
 }
 
@@ -73,14 +73,15 @@ BaseSegment<T>* NewQuarter(double cx, double cy, double cz, double r, double a0)
 // A cubic in the plane z = 0 with four control points.
 template <class T>
 SegPtr<T> Cubic4() {
-    return SegEditMakeCurve<T>({0, 0, 0, 0, 1, 1, 1, 1}, 3, {{0, 0, 0}, {1, 2, 0}, {3, 2, 0}, {4, 0, 0}});
+    return SegEditMakeCurve<T>({0, 0, 0, 0, 1, 1, 1, 1}, 3,
+                               {{0, 0, 0}, {1, 2, 0}, {3, 2, 0}, {4, 0, 0}});
 }
 
 // A cubic with five control points and two spans.
 template <class T>
 SegPtr<T> Cubic5(std::vector<double> const& w = {}) {
     return SegEditMakeCurve<T>({0, 0, 0, 0, 0.5, 1, 1, 1, 1}, 3,
-                        {{0, 0, 0}, {1, 1, 0}, {2, -1, 0}, {3, 1, 0}, {4, 0, 0}}, w);
+                               {{0, 0, 0}, {1, 1, 0}, {2, -1, 0}, {3, 1, 0}, {4, 0, 0}}, w);
 }
 
 template <class T>
@@ -206,11 +207,12 @@ TYPED_TEST(SegEditT, CloneCropCurCurvedAgainstExactArcAndPolyline) {
     ASSERT_EQ(out.Length(), 3);
     T const tol = SegEditEps<T>(1e-6, 2e-3);
     // Piece 0: the arc from angle 0.5 rad; piece 2: the radius-2 arc over 0.375 rad.
-    EXPECT_V3_NEAR(SegEditPntAt(*out[0], out[0]->StartT()), SegEditV3<T>(std::cos(0.5), std::sin(0.5), 0), tol);
+    EXPECT_V3_NEAR(SegEditPntAt(*out[0], out[0]->StartT()),
+                   SegEditV3<T>(std::cos(0.5), std::sin(0.5), 0), tol);
     EXPECT_V3_NEAR(SegEditPntAt(*out[0], out[0]->EndT()), SegEditV3<T>(0, 1, 0), tol);
-    EXPECT_V3_NEAR(SegEditPntAt(*out[2], out[2]->EndT()),
-                   SegEditV3<T>(-2 + 2 * std::cos(pi / 2 + 0.375), -1 + 2 * std::sin(pi / 2 + 0.375), 0),
-                   tol);
+    EXPECT_V3_NEAR(
+        SegEditPntAt(*out[2], out[2]->EndT()),
+        SegEditV3<T>(-2 + 2 * std::cos(pi / 2 + 0.375), -1 + 2 * std::sin(pi / 2 + 0.375), 0), tol);
     double const want[3] = {pi / 2 - 0.5, 2, 0.75};
     for (int k = 0; k < 3; ++k) {
         EXPECT_NEAR(SegEditPolyLength(*out[k]), want[k], static_cast<double>(tol)) << k;
@@ -355,10 +357,12 @@ TYPED_TEST(SegEditT, ExtendChain) {
     // Lines at both ends: extended in place.
     {
         Container<BaseSegment<T>> chain;
-        SegEditPush<T>(chain, new LineSegment<T>(SegEditV3<T>(0, 0, 0), SegEditV3<T>(1, 0, 0), 0, 1, -1));
+        SegEditPush<T>(chain,
+                       new LineSegment<T>(SegEditV3<T>(0, 0, 0), SegEditV3<T>(1, 0, 0), 0, 1, -1));
         SegEditPush<T>(chain, Cubic4<T>().release());
         chain[1]->MoveCp(SegEditV3<T>(1, 0, 0));
-        SegEditPush<T>(chain, new LineSegment<T>(SegEditV3<T>(5, 0, 0), SegEditV3<T>(5, 3, 0), 2, 3, -1));
+        SegEditPush<T>(chain,
+                       new LineSegment<T>(SegEditV3<T>(5, 0, 0), SegEditV3<T>(5, 3, 0), 2, 3, -1));
         Container<BaseSegment<T>> out;
         EXPECT_TRUE(BaseSegment<T>::Extend(out, chain, T(2), T(1)));
         ASSERT_EQ(out.Length(), 3);
@@ -444,7 +448,8 @@ TYPED_TEST(SegEditT, CloneMoveShears) {
         // Equal amounts lift the whole curve.
         SegPtr<T> lift(s->CloneMove(up, T(1), T(1)));
         ASSERT_TRUE(lift);
-        for (int j = 0; j < s->Count(); ++j) EXPECT_V3_NEAR(SegEditCp(*lift, j), SegEditCp(*s, j) + up, tol);
+        for (int j = 0; j < s->Count(); ++j)
+            EXPECT_V3_NEAR(SegEditCp(*lift, j), SegEditCp(*s, j) + up, tol);
         EXPECT_EQ(lift->PC(0).m_pnt, -1);
         // 1 at the start, 3 at the end: each point rises by 1 + 2 x / 4 (the chord is along x
         // for the curves; for the line its fraction along the chord).
@@ -494,7 +499,8 @@ TYPED_TEST(SegEditT, CloneExtrudeFollowsRays) {
         std::vector<BRay<T>> v(static_cast<size_t>(s->Count()));
         for (int j = 0; j < s->Count(); ++j) {
             s->PM(j).m_pnt = s->Count() - 1 - j; // stored indices in reverse order
-            v[static_cast<size_t>(s->Pnt(j))] = BRay<T>(SegEditPntAt(*s, iso[j]), SegEditV3<T>(0, 0, 1));
+            v[static_cast<size_t>(s->Pnt(j))] =
+                BRay<T>(SegEditPntAt(*s, iso[j]), SegEditV3<T>(0, 0, 1));
         }
         DynamicArray<BRay<T>> rays;
         SetRays(rays, v);
@@ -502,7 +508,9 @@ TYPED_TEST(SegEditT, CloneExtrudeFollowsRays) {
         ASSERT_TRUE(e);
         EXPECT_EQ(e->SegType(), s->SegType());
         for (int j = 0; j < s->Count(); ++j)
-            EXPECT_V3_NEAR(SegEditPntAt(*e, iso[j]), SegEditPntAt(*s, iso[j]) + SegEditV3<T>(0, 0, 0.5), tol) << j;
+            EXPECT_V3_NEAR(SegEditPntAt(*e, iso[j]),
+                           SegEditPntAt(*s, iso[j]) + SegEditV3<T>(0, 0, 0.5), tol)
+                << j;
         EXPECT_TRUE(e->m_box.valid);
         // A stored index without a ray: none.
         s->PM(2).m_pnt = 40;
@@ -540,7 +548,8 @@ TYPED_TEST(SegEditT, CloneExtrudeClosedFollowsEveryIsoPoint) {
         EXPECT_V3_NEAR(SegEditPntAt(*e, iso[j]), r.origin + r.direction * T(0.5), tol) << j;
     }
     // The overlap points still repeat the first ones.
-    for (int k = 0; k < e->Degree(); ++k) EXPECT_V3_NEAR(SegEditCp(*e, n + k), SegEditCp(*e, k), tol);
+    for (int k = 0; k < e->Degree(); ++k)
+        EXPECT_V3_NEAR(SegEditCp(*e, n + k), SegEditCp(*e, k), tol);
 }
 
 // ---- Moving control points ---------------------------------------------------------------------
@@ -573,7 +582,7 @@ TYPED_TEST(SegEditT, MoveKInterpolatesAlongTheChord) {
     EXPECT_V3_NEAR(SegEditCp(*s, 2), SegEditV3<T>(2, 0, 2), tol);
     // A closed chord: every interior point moves by a.
     SegPtr<T> c = SegEditMakeCurve<T>({0, 0, 0, 0, 0.5, 1, 1, 1, 1}, 3,
-                               {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {1, -1, 0}, {0, 0, 0}});
+                                      {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {1, -1, 0}, {0, 0, 0}});
     c->MoveK(SegEditV3<T>(1, 0, 0), T(3), T(5));
     EXPECT_V3_NEAR(SegEditCp(*c, 0), SegEditV3<T>(3, 0, 0), tol);
     EXPECT_V3_NEAR(SegEditCp(*c, 1), SegEditV3<T>(4, 1, 0), tol);
@@ -858,7 +867,8 @@ TYPED_TEST(SegEditT, MergeSelfP) {
     int const i0 = store.AddPoint(SegEditV3<T>(0, 0, 0), 8);
     int const i1 = store.AddPoint(SegEditV3<T>(2, 2, 0), 8);
     int const i2 = store.AddPoint(SegEditV3<T>(0.0001, 0, 0), 8);
-    SegPtr<T> s = SegEditMakeCurve<T>({0, 0, 0, 1, 1, 1}, 2, {{0, 0, 0}, {2, 2, 0}, {0.0001, 0, 0}});
+    SegPtr<T> s =
+        SegEditMakeCurve<T>({0, 0, 0, 1, 1, 1}, 2, {{0, 0, 0}, {2, 2, 0}, {0.0001, 0, 0}});
     s->PM(0).m_pnt = i0;
     s->PM(1).m_pnt = i1;
     s->PM(2).m_pnt = i2;

@@ -136,7 +136,8 @@ TYPED_TEST(SegFrameTest, TangentAtNamedPositions) {
     // Called on the NURBS kind itself the named position is not taken for a parameter.
     wave.CalcTan(ray, e_TanEndRev);
     SegFrameExpectVec(ray.origin, RefPnt(ref, T(4)), SegFrameEps<T>() * 10, "kind: end origin");
-    SegFrameExpectVec(ray.direction, -RefTan(ref, T(4)), SegFrameEps<T>() * 10, "kind: end reversed");
+    SegFrameExpectVec(ray.direction, -RefTan(ref, T(4)), SegFrameEps<T>() * 10,
+                      "kind: end reversed");
 }
 
 // ---- Perpendiculars and frames
@@ -153,7 +154,8 @@ TYPED_TEST(SegFrameTest, PerpendicularIsTangentCrossNormal) {
             BRay<T> ray;
             wave.CalcPerp(ray, t, n, e_CwAcw(side));
             SegFrameExpectVec(ray.origin, RefPnt(ref, t), SegFrameEps<T>() * 10, "origin");
-            SegFrameExpectVec(ray.direction, side == 0 ? -want : want, SegFrameEps<T>() * 10, "direction");
+            SegFrameExpectVec(ray.direction, side == 0 ? -want : want, SegFrameEps<T>() * 10,
+                              "direction");
         }
     }
 }
@@ -205,7 +207,8 @@ TYPED_TEST(SegFrameTest, PerpendicularInTheXYPlane) {
         Vec3<T> q;
         wave.CalcPerpOffsetCS(q, t, T(2), e_CwAcw(1), nullptr);
         Vec3<T> const wt = RefTan(ref, t);
-        SegFrameExpectVec(q, RefPnt(ref, t) + Vec3<T>(-wt.y, wt.x, 0) * T(2), SegFrameEps<T>() * 50, "world");
+        SegFrameExpectVec(q, RefPnt(ref, t) + Vec3<T>(-wt.y, wt.x, 0) * T(2), SegFrameEps<T>() * 50,
+                          "world");
         // An undecided side moves the point nowhere.
         wave.CalcPerpOffsetCS(q, t, T(2), e_CwAcw(-1), nullptr);
         SegFrameExpectVec(q, RefPnt(ref, t), SegFrameEps<T>() * 20, "undecided");
@@ -298,7 +301,8 @@ TYPED_TEST(SegFrameTest, NonArcCentreIsTheBoxCentre) {
     NurbsSegment<T> wave = Wave<T>();
     wave.RefreshBox();
     wave.CalcCenter(out, store, T(1e-6));
-    SegFrameExpectVec(out, (wave.m_box.min + wave.m_box.max) * T(0.5), SegFrameEps<T>(), "box centre");
+    SegFrameExpectVec(out, (wave.m_box.min + wave.m_box.max) * T(0.5), SegFrameEps<T>(),
+                      "box centre");
     // The control points are (0..7, -1..3, -1..2).
     SegFrameExpectVec(out, Vec3<T>(3.5, 1, 0.5), SegFrameEps<T>(), "box centre value");
 }
@@ -351,7 +355,7 @@ TYPED_TEST(SegFrameTest, SurfaceNormalOfChains) {
         for (int i = 0; i < 13; ++i) u.push_back(i - 3.0);
         Container<BaseSegment<T>> chain;
         SegFramePush(chain, static_cast<BaseSegment<T>*>(new NurbsSegment<T>(
-                        MakePw<T>(MakeHom(pts, {})), MakeKnot<T>(u, 3), -1, e_SegIdTag)));
+                                MakePw<T>(MakeHom(pts, {})), MakeKnot<T>(u, 3), -1, e_SegIdTag)));
         ASSERT_TRUE(chain[0]->m_closed);
         Vec3<T> n;
         ASSERT_TRUE(BaseSegment<T>::CalcSurfNorm(n, chain));
@@ -417,7 +421,8 @@ TYPED_TEST(SegFrameTest, EdgeSpotsAtNewtonIsoParameters) {
         SegFrameExpectVec(s.origin, RefPnt(ref, ts[k]), SegFrameEps<T>() * 20, "origin");
         SegFrameExpectVec(s.i, RefTan(ref, ts[k]), SegFrameEps<T>() * 20, "tangent");
         SegFrameExpectVec(s.k, norm, T(0), "normal");
-        SegFrameExpectVec(s.j, RefTan(ref, ts[k]).Cross(norm).Unit(), SegFrameEps<T>() * 20, "side");
+        SegFrameExpectVec(s.j, RefTan(ref, ts[k]).Cross(norm).Unit(), SegFrameEps<T>() * 20,
+                          "side");
         EXPECT_FALSE(s.hasEndTan);
         EXPECT_FALSE(s.hasProj);
         EXPECT_EQ(s.t, T(0));

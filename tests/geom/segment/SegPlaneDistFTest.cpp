@@ -21,7 +21,8 @@ template <class T>
 constexpr T SegPlaneDistFBig = std::numeric_limits<T>::max();
 
 template <class T>
-void SegPlaneDistFExpectVecNear(Vec3<T> const& a, Vec3<T> const& b, T tol, std::string const& what) {
+void SegPlaneDistFExpectVecNear(Vec3<T> const& a, Vec3<T> const& b, T tol,
+                                std::string const& what) {
     EXPECT_NEAR(a.x, b.x, tol) << what;
     EXPECT_NEAR(a.y, b.y, tol) << what;
     EXPECT_NEAR(a.z, b.z, tol) << what;
@@ -110,7 +111,8 @@ TYPED_TEST(LineHelperT, PointFootBeyondMaxDistLeavesRecord) {
     // A distance that is not a number is never within maxDist.
     SegCutLeg<T> leg;
     T const nan = std::numeric_limits<T>::quiet_NaN();
-    EXPECT_FALSE((IterateLinePntFnc<T, Vec3<T>, BRay<T>>(leg, Vec3<T>(nan, 0, 0), A, B, SegPlaneDistFBig<T>)));
+    EXPECT_FALSE((IterateLinePntFnc<T, Vec3<T>, BRay<T>>(leg, Vec3<T>(nan, 0, 0), A, B,
+                                                         SegPlaneDistFBig<T>)));
     EXPECT_EQ(leg.pos.m_obj, nullptr);
     EXPECT_EQ(leg.t, SegPlaneDistFBig<T>);
 }
@@ -341,8 +343,9 @@ TYPED_TEST(SegPlaneT, NearestCrossingOfManyPlanes) {
                     seg.CalcPnt(at, cut.t);
                     SegPlaneDistFExpectVecNear(at, cut.pos, T(Tol<T>(scale)), what);
                     if (sure) {
-                        SegPlaneDistFExpectVecNear(cut.pos, Vec3<T>(T(want->p[0]), T(want->p[1]), T(want->p[2])),
-                                      posTol, what + " nearest crossing");
+                        SegPlaneDistFExpectVecNear(
+                            cut.pos, Vec3<T>(T(want->p[0]), T(want->p[1]), T(want->p[2])), posTol,
+                            what + " nearest crossing");
                     } else {
                         bool match = false;
                         for (RefCross const& x : cr) {
@@ -399,7 +402,8 @@ TYPED_TEST(SegPlaneT, NoCrossingResetsRecord) {
     // A segment without pieces (no knot vector) finds nothing either.
     NurbsSegment<T> const empty;
     cut = MarkedCut<T>(Vec3<T>(1, 2, 3));
-    EXPECT_FALSE((IterateSegPlaneFnc<T, NurbsSegment<T>>(cut, far, empty, SegPlaneDistFBig<T>, T(0))));
+    EXPECT_FALSE(
+        (IterateSegPlaneFnc<T, NurbsSegment<T>>(cut, far, empty, SegPlaneDistFBig<T>, T(0))));
     ExpectReset(cut, Vec3<T>(1, 2, 3));
 }
 

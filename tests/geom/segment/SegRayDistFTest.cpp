@@ -204,9 +204,9 @@ struct Tally {
 // The dense sampling dominates the run time, so a caller checking several ranges against one ray
 // passes the feet it sampled once (every local minimum, unbounded).
 template <class T>
-void CheckAgainstFeet(Tally& tally, SegRayDistFKinds<T> const& k, RefCurve const& ref, BRay<T> const& ray,
-                      Range<T> const& range, int axis, T maxDist, std::string const& what,
-                      std::vector<RefRayFoot> const& minima) {
+void CheckAgainstFeet(Tally& tally, SegRayDistFKinds<T> const& k, RefCurve const& ref,
+                      BRay<T> const& ray, Range<T> const& range, int axis, T maxDist,
+                      std::string const& what, std::vector<RefRayFoot> const& minima) {
     RefRay const rr = MakeRefRay(ray, axis);
     std::vector<RefRayFoot> feet;
     for (RefRayFoot const& f : minima)
@@ -223,8 +223,8 @@ void CheckAgainstFeet(Tally& tally, SegRayDistFKinds<T> const& k, RefCurve const
         }
     std::vector<LD> const ends = PieceEnds(ref);
     auto const dist = [&](SegRayDistFP3 const& p) { return rr.Dist(p); };
-    bool const sure =
-        SegRayDistFIsD<T> && want != nullptr && AloneInPiece(ref, ends, dist, want->t) && !offRounding;
+    bool const sure = SegRayDistFIsD<T> && want != nullptr &&
+                      AloneInPiece(ref, ends, dist, want->t) && !offRounding;
     bool anyAlone = false;
     for (RefRayFoot const* f : inRange) anyAlone = anyAlone || AloneInPiece(ref, ends, dist, f->t);
     T const posTol = SegRayDistFIsD<T> ? T(1e-7) : T(2e-3);
@@ -269,8 +269,9 @@ void CheckAgainstFeet(Tally& tally, SegRayDistFKinds<T> const& k, RefCurve const
 }
 
 template <class T>
-void CheckAgainstBrute(Tally& tally, SegRayDistFKinds<T> const& k, RefCurve const& ref, BRay<T> const& ray,
-                       Range<T> const& range, int axis, T maxDist, std::string const& what) {
+void CheckAgainstBrute(Tally& tally, SegRayDistFKinds<T> const& k, RefCurve const& ref,
+                       BRay<T> const& ray, Range<T> const& range, int axis, T maxDist,
+                       std::string const& what) {
     std::vector<RefRayFoot> const minima =
         BruteRayFeet(ref, MakeRefRay(ray, axis), std::numeric_limits<LD>::max());
     CheckAgainstFeet(tally, k, ref, ray, range, axis, maxDist, what, minima);
@@ -293,7 +294,8 @@ TYPED_TEST_SUITE(SegRayT, RealTypes);
 // the origin), as dense sampling finds it.
 TYPED_TEST(SegRayT, RaysThroughCurvePointsAgainstBruteForce) {
     using T = TypeParam;
-    std::vector<SegRayDistFP3> const dirs = {{0, 0, -1}, {1, 0.3, -2}, {-0.2, 1, 0.1}, {3, -4, 0.5}};
+    std::vector<SegRayDistFP3> const dirs = {
+        {0, 0, -1}, {1, 0.3, -2}, {-0.2, 1, 0.1}, {3, -4, 0.5}};
     T const maxDist = SegRayDistFIsD<T> ? T(1e-6) : T(1e-3);
     Tally tally;
     for (CurveCase const& cc : CurveCases()) {

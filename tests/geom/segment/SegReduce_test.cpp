@@ -31,8 +31,8 @@ Vec3<T> SegReduceV(SegReduceP3 const& p) {
 
 // Appends a line from a (stored point ia) to b (stored point ib), refresh state 0.
 template <class T>
-LineSegment<T>* AddLine(Container<BaseSegment<T>>& chain, SegReduceP3 const& a, SegReduceP3 const& b, int ia,
-                        int ib) {
+LineSegment<T>* AddLine(Container<BaseSegment<T>>& chain, SegReduceP3 const& a,
+                        SegReduceP3 const& b, int ia, int ib) {
     auto* s = new LineSegment<T>(SegReduceV<T>(a), SegReduceV<T>(b), ia, ib, -1);
     s->m_a.m_refresh = 0;
     s->m_b.m_refresh = 0;
@@ -67,8 +67,9 @@ Vec3<T> SegReduceCp(BaseSegment<T> const& s, int i) {
 
 // A NURBS segment over the points and knots; stored points first + i, refresh state 0.
 template <class T>
-std::unique_ptr<NurbsSegment<T>> SegReduceMakeCurve(std::vector<SegReduceP3> const& pts, std::vector<double> const& u,
-                                           int p, int first, std::vector<double> const& w = {}) {
+std::unique_ptr<NurbsSegment<T>> SegReduceMakeCurve(std::vector<SegReduceP3> const& pts,
+                                                    std::vector<double> const& u, int p, int first,
+                                                    std::vector<double> const& w = {}) {
     auto s = std::make_unique<NurbsSegment<T>>(MakePw<T>(MakeHom(pts, w)), MakeKnot<T>(u, p), -1,
                                                e_SegIdTag);
     for (int i = 0; i < s->Count(); ++i) {
@@ -302,8 +303,8 @@ TYPED_TEST(SegReduceT, ReduceCornJoinsTheLastRunInFrontOfTheFirstOnAClosedChain)
 
 TYPED_TEST(SegReduceT, DeletePointsLowersTheDegreeToFit) {
     using T = TypeParam;
-    auto cub = SegReduceMakeCurve<T>({{0, 0, 0}, {1, 2, 0}, {3, 2, 1}, {4, 0, 0}}, {0, 0, 0, 0, 1, 1, 1, 1},
-                            3, 20, {1, 2, 1, 1});
+    auto cub = SegReduceMakeCurve<T>({{0, 0, 0}, {1, 2, 0}, {3, 2, 1}, {4, 0, 0}},
+                                     {0, 0, 0, 0, 1, 1, 1, 1}, 3, 20, {1, 2, 1, 1});
     DynamicArray<bool> del = Flags<T>(24, {21, 22});
     std::unique_ptr<BaseSegment<T>> two(cub->CloneDelPnt(del));
     ASSERT_NE(two, nullptr);
@@ -376,8 +377,8 @@ TYPED_TEST(SegReduceT, DeletePointsOfClosedAndLockedSegments) {
     EXPECT_EQ(seg->CloneDelPnt(del3), nullptr);
 
     // An open segment locked onto itself (first and last the same stored point) is refused.
-    auto locked =
-        SegReduceMakeCurve<T>({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {0, 0, 0}}, {0, 0, 0, 0, 1, 1, 1, 1}, 3, 50);
+    auto locked = SegReduceMakeCurve<T>({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {0, 0, 0}},
+                                        {0, 0, 0, 0, 1, 1, 1, 1}, 3, 50);
     locked->m_cp[3].m_pnt = 50;
     ASSERT_TRUE(locked->IsLocked());
     EXPECT_EQ(locked->CloneDelPnt(Flags<T>(60, {51})), nullptr);
@@ -558,9 +559,9 @@ TYPED_TEST(SegReduceT, FreezeLinesDegenerateAndClosedSegments) {
     EXPECT_EQ(iv.start, 0);
     EXPECT_EQ(iv.count, 0);
     // A closed segment's pieces stay detached at both ends, and form a closed polyline.
-    auto cl =
-        SegReduceMakeCurve<T>({{0, 0, 0}, {3, 0, 0}, {4, 2, 1}, {1, 3, 0}, {-1, 1, 1}, {0, 0, 0}, {3, 0, 0}},
-                     {-0.4, -0.2, 0, 0.2, 0.4, 0.6, 0.8, 1, 1.2, 1.4}, 2, 10);
+    auto cl = SegReduceMakeCurve<T>(
+        {{0, 0, 0}, {3, 0, 0}, {4, 2, 1}, {1, 3, 0}, {-1, 1, 1}, {0, 0, 0}, {3, 0, 0}},
+        {-0.4, -0.2, 0, 0.2, 0.4, 0.6, 0.8, 1, 1.2, 1.4}, 2, 10);
     ASSERT_TRUE(cl->m_closed);
     Container<BaseSegment<T>> loop;
     cl->FreezeFixed(loop, 1);

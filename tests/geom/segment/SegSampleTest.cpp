@@ -35,8 +35,8 @@ SegPtr<T> SegSampleMakeSeg(CurveCase const& c) {
 
 template <class T>
 SegPtr<T> SegSampleMakeCurve(std::vector<double> const& u, int p,
-                    std::vector<std::array<double, 3>> const& pts,
-                    std::vector<double> const& w = {}) {
+                             std::vector<std::array<double, 3>> const& pts,
+                             std::vector<double> const& w = {}) {
     return SegPtr<T>(CreateBNSegFnc(MakePw<T>(MakeHom(pts, w)), MakeKnot<T>(u, p), -1, e_SegIdTag));
 }
 
@@ -182,8 +182,8 @@ TYPED_TEST(SegSampleT, IsoParametersSitAtThePeakOfTheBasisFunction) {
 
 TYPED_TEST(SegSampleT, IsoDivisionOfAClampedCubic) {
     using T = TypeParam;
-    SegPtr<T> s =
-        SegSampleMakeCurve<T>({0, 0, 0, 0, 1, 1, 1, 1}, 3, {{0, 0, 0}, {1, 2, 0}, {3, 2, 1}, {4, 0, 0}});
+    SegPtr<T> s = SegSampleMakeCurve<T>({0, 0, 0, 0, 1, 1, 1, 1}, 3,
+                                        {{0, 0, 0}, {1, 2, 0}, {3, 2, 1}, {4, 0, 0}});
     DynamicArray<SegIsoDivFootPos<T>> out;
     e_IsoRange const all = e_IsoRangeAll;
     s->Calc5IsoDivPoints(out, 7, 3, all, 1);
@@ -196,7 +196,8 @@ TYPED_TEST(SegSampleT, IsoDivisionOfAClampedCubic) {
         for (int k = 0; k < 3; ++k) {
             SegIsoDivFootPos<T> const& f = out[3 * j + k];
             EXPECT_EQ(f.m_seg, 7);
-            EXPECT_NEAR(f.m_t, iso[j] + (iso[j + 1] - iso[j]) * T(k) / T(3), SegSampleEps<T>(1e-14, 1e-6));
+            EXPECT_NEAR(f.m_t, iso[j] + (iso[j + 1] - iso[j]) * T(k) / T(3),
+                        SegSampleEps<T>(1e-14, 1e-6));
         }
     RefCurve const ref = MakeRefT<T>({0, 0, 0, 0, 1, 1, 1, 1}, 3,
                                      MakeHom({{0, 0, 0}, {1, 2, 0}, {3, 2, 1}, {4, 0, 0}}, {}));
@@ -355,14 +356,16 @@ namespace {
 // Three open segments joined end to end: a line, a clamped quadratic and a weighted cubic.
 template <class T>
 void MakeChain(Container<BaseSegment<T>>& chain) {
-    SegSamplePush<BaseSegment<T>>(chain, new LineSegment<T>(SegSampleV3<T>(0, 0, 0), SegSampleV3<T>(2, 0, 0)));
     SegSamplePush<BaseSegment<T>>(
-        chain, SegSampleMakeCurve<T>({0, 0, 0, 1, 1, 1}, 2, {{2, 0, 0}, {3, 1, 0}, {4, 0, 0}}).release());
-    SegSamplePush<BaseSegment<T>>(chain,
-                         SegSampleMakeCurve<T>({0, 0, 0, 0, 0.5, 1, 1, 1, 1}, 3,
-                                      {{4, 0, 0}, {5, -1, 1}, {6, 0, 2}, {7, 1, 1}, {8, 0, 0}},
-                                      {1, 2, 1, 0.5, 1})
-                             .release());
+        chain, new LineSegment<T>(SegSampleV3<T>(0, 0, 0), SegSampleV3<T>(2, 0, 0)));
+    SegSamplePush<BaseSegment<T>>(
+        chain,
+        SegSampleMakeCurve<T>({0, 0, 0, 1, 1, 1}, 2, {{2, 0, 0}, {3, 1, 0}, {4, 0, 0}}).release());
+    SegSamplePush<BaseSegment<T>>(
+        chain, SegSampleMakeCurve<T>({0, 0, 0, 0, 0.5, 1, 1, 1, 1}, 3,
+                                     {{4, 0, 0}, {5, -1, 1}, {6, 0, 2}, {7, 1, 1}, {8, 0, 0}},
+                                     {1, 2, 1, 0.5, 1})
+                   .release());
 }
 
 } // namespace
@@ -408,7 +411,8 @@ TYPED_TEST(SegSampleT, ChainSpanDivisionEmitsEachJointAsAsked) {
         }
         EXPECT_EQ(j1, cs.joinsOnce ? 1 : 2);
         EXPECT_EQ(j2, cs.joinsOnce ? 1 : 2);
-        bool const endGiven = (out[out.Length() - 1] - last).Length() < SegSampleEps<T>(1e-12, 1e-5);
+        bool const endGiven =
+            (out[out.Length() - 1] - last).Length() < SegSampleEps<T>(1e-12, 1e-5);
         EXPECT_EQ(endGiven, !(cs.closed && cs.joinsOnce));
         EXPECT_EQ(out[0], SegSampleV3<T>(0, 0, 0));
     }
@@ -516,7 +520,8 @@ TYPED_TEST(SegSampleT, EqualLengthParametersCutEqualArcs) {
         EXPECT_EQ(out[0], T(-7));
         for (int j = 1; j < 4; ++j) {
             EXPECT_EQ(out[j], s->CalcLengthT(total * T(j) / T(4)));
-            EXPECT_NEAR(s->CalcLength(out[j]), total * T(j) / T(4), total * SegSampleEps<T>(1e-7, 1e-3))
+            EXPECT_NEAR(s->CalcLength(out[j]), total * T(j) / T(4),
+                        total * SegSampleEps<T>(1e-7, 1e-3))
                 << c.name << " " << j;
             EXPECT_GT(out[j], j == 1 ? s->StartT() : out[j - 1]);
         }
@@ -589,9 +594,12 @@ namespace {
 // Lines of lengths 1, 2 and 3 along the x axis.
 template <class T>
 void MakeLineChain(Container<BaseSegment<T>>& chain) {
-    SegSamplePush<BaseSegment<T>>(chain, new LineSegment<T>(SegSampleV3<T>(0, 0, 0), SegSampleV3<T>(1, 0, 0)));
-    SegSamplePush<BaseSegment<T>>(chain, new LineSegment<T>(SegSampleV3<T>(1, 0, 0), SegSampleV3<T>(3, 0, 0)));
-    SegSamplePush<BaseSegment<T>>(chain, new LineSegment<T>(SegSampleV3<T>(3, 0, 0), SegSampleV3<T>(6, 0, 0)));
+    SegSamplePush<BaseSegment<T>>(
+        chain, new LineSegment<T>(SegSampleV3<T>(0, 0, 0), SegSampleV3<T>(1, 0, 0)));
+    SegSamplePush<BaseSegment<T>>(
+        chain, new LineSegment<T>(SegSampleV3<T>(1, 0, 0), SegSampleV3<T>(3, 0, 0)));
+    SegSamplePush<BaseSegment<T>>(
+        chain, new LineSegment<T>(SegSampleV3<T>(3, 0, 0), SegSampleV3<T>(6, 0, 0)));
 }
 
 } // namespace
@@ -669,7 +677,8 @@ TYPED_TEST(SegSampleT, ArcLengthAlongCurvedChainUsesTheCache) {
     T t = T(0);
     BaseSegment<T>::CalcLengthSegISegT(chain, seg, t, want, nullptr);
     EXPECT_EQ(seg, 2);
-    EXPECT_NEAR(BaseSegment<T>::CalcLength(chain, seg, t), want, total * SegSampleEps<T>(1e-9, 1e-4));
+    EXPECT_NEAR(BaseSegment<T>::CalcLength(chain, seg, t), want,
+                total * SegSampleEps<T>(1e-9, 1e-4));
 }
 
 TYPED_TEST(SegSampleT, ArcLengthAlongLoftSegmentsCountsTheScale) {
@@ -679,7 +688,8 @@ TYPED_TEST(SegSampleT, ArcLengthAlongLoftSegmentsCountsTheScale) {
     double const scales[] = {2, 0.5, 1};
     for (int k = 0; k < 3; ++k) {
         EngrLoftSeg<T>* e = new EngrLoftSeg<T>();
-        e->m_seg.m_obj = new LineSegment<T>(SegSampleV3<T>(ends[k][0], 0, 0), SegSampleV3<T>(ends[k][1], 0, 0));
+        e->m_seg.m_obj =
+            new LineSegment<T>(SegSampleV3<T>(ends[k][0], 0, 0), SegSampleV3<T>(ends[k][1], 0, 0));
         e->m_len = e->m_seg.m_obj->CalcLength();
         e->m_scale = T(scales[k]);
         SegSamplePush(loft, e);

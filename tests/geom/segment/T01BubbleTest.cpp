@@ -99,7 +99,8 @@ TYPED_TEST(T01BubbleTest, DivideBothFormsAgree) {
     using T = TypeParam;
     Vec3<T> const a = T01BubbleV<T>(0, 0, 0);
     Vec3<T> const b = T01BubbleV<T>(10, 2, -4);
-    Vec3<T> const p = T01BubbleV<T>(3, 7, 1); // the segment's point at t: off the chord, as on a curve
+    Vec3<T> const p =
+        T01BubbleV<T>(3, 7, 1); // the segment's point at t: off the chord, as on a curve
     T const t = T(0.375);
     for (int axis : {0, 1, 2, 3, 4, 5, 6, 7}) {
         SCOPED_TRACE(axis);
@@ -253,7 +254,8 @@ TYPED_TEST(T01BubbleTest, SortsByStartParameter) {
         for (int k = 0; k < n; ++k) {
             int const key = (k * 17 + 5) % n; // a permutation of 0 .. n-1
             // t1 runs against t0 so that sorting by it would give another order.
-            T01Bubble<T> b(T(key), T(n - key), T01BubbleV<T>(key, 0, 0), T01BubbleV<T>(key, 1, 0), e_PAxisNone);
+            T01Bubble<T> b(T(key), T(n - key), T01BubbleV<T>(key, 0, 0), T01BubbleV<T>(key, 1, 0),
+                           e_PAxisNone);
             Place(list, b);
             owned.AddEmptyM(n) = b;
         }

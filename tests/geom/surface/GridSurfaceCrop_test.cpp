@@ -73,7 +73,8 @@ Surf GridSurfaceCropMakeRef(GridSurfaceCropCase const& c) {
 // A surface of the case; with stored points, every distinct control point names its own
 // stored point (overlap rows repeat the indices of the rows they copy).
 template <class T>
-std::unique_ptr<CropNurbs<T>> Make(Points<T> const& store, GridSurfaceCropCase const& c, bool stored = false) {
+std::unique_ptr<CropNurbs<T>> Make(Points<T> const& store, GridSurfaceCropCase const& c,
+                                   bool stored = false) {
     Surf const ref = GridSurfaceCropMakeRef(c);
     auto s = std::make_unique<CropNurbs<T>>(store);
     s->m_knot_u = ToKnot<T>(ref.U, ref.p);
@@ -286,7 +287,8 @@ TYPED_TEST(GridSurfaceCropT, CropAcrossTheSeamOfAClosedDirection) {
         std::unique_ptr<GridSurface<T>> k(s->CloneCrop(&r, nullptr));
         ASSERT_NE(k, nullptr);
         EXPECT_FALSE(k->m_closed_u);
-        EXPECT_NEAR(k->m_knot_u.EndT() - k->m_knot_u.StartT(), r.max - r.min, T(10) * GridSurfaceCropTol<T>());
+        EXPECT_NEAR(k->m_knot_u.EndT() - k->m_knot_u.StartT(), r.max - r.min,
+                    T(10) * GridSurfaceCropTol<T>());
         EXPECT_LT(MaxDev(*k, *s), GridSurfaceCropTol<T>());
     }
     // More than a period cannot be cropped.

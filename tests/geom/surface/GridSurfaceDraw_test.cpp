@@ -134,7 +134,8 @@ TYPED_TEST(GridSurfaceDrawTyped, IsoPointsAreSurfacePointsAtTheIsoParameters) {
                 auto const& call = vpt.m_calls[i * nV + j];
                 EXPECT_EQ(call.kind, RecordingViewport<T>::Pnt);
                 EXPECT_EQ(call.size, e_BrushSmall);
-                EXPECT_LT(RelErr(call.a, b.ref.Pnt(b.s.m_iso_u[i], b.s.m_iso_v[j])), GridSurfaceDrawTol<T>());
+                EXPECT_LT(RelErr(call.a, b.ref.Pnt(b.s.m_iso_u[i], b.s.m_iso_v[j])),
+                          GridSurfaceDrawTol<T>());
             }
     }
 }
@@ -418,10 +419,14 @@ TYPED_TEST(GridSurfaceDrawTyped, ControlLegsRunFromTheEdgeToTheNextGridLineInsid
         EXPECT_EQ(with.m_calls[0].size, e_BrushSmall);
         EXPECT_EQ(with.m_calls[1].kind, RecordingViewport<T>::Pnt);
         EXPECT_EQ(with.m_calls[2].kind, RecordingViewport<T>::Line);
-        EXPECT_LT(RelErr(with.m_calls[0].a, RefCp<T>(b.ref, lc.pu, lc.pv)), GridSurfaceDrawTol<T>());
-        EXPECT_LT(RelErr(with.m_calls[1].a, RefCp<T>(b.ref, lc.qu, lc.qv)), GridSurfaceDrawTol<T>());
-        EXPECT_LT(RelErr(with.m_calls[2].a, RefCp<T>(b.ref, lc.pu, lc.pv)), GridSurfaceDrawTol<T>());
-        EXPECT_LT(RelErr(with.m_calls[2].b, RefCp<T>(b.ref, lc.qu, lc.qv)), GridSurfaceDrawTol<T>());
+        EXPECT_LT(RelErr(with.m_calls[0].a, RefCp<T>(b.ref, lc.pu, lc.pv)),
+                  GridSurfaceDrawTol<T>());
+        EXPECT_LT(RelErr(with.m_calls[1].a, RefCp<T>(b.ref, lc.qu, lc.qv)),
+                  GridSurfaceDrawTol<T>());
+        EXPECT_LT(RelErr(with.m_calls[2].a, RefCp<T>(b.ref, lc.pu, lc.pv)),
+                  GridSurfaceDrawTol<T>());
+        EXPECT_LT(RelErr(with.m_calls[2].b, RefCp<T>(b.ref, lc.qu, lc.qv)),
+                  GridSurfaceDrawTol<T>());
         EXPECT_LT(RelErr(with.m_calls[3 * lc.count - 1].a, RefCp<T>(b.ref, lc.lu, lc.lv)),
                   GridSurfaceDrawTol<T>());
         RecordingViewport<T> without;
@@ -442,8 +447,10 @@ TYPED_TEST(GridSurfaceDrawTyped, ControlLegsOfAClosedDirectionUseTheDistinctRows
     RecordingViewport<T> vpt;
     b.s.DrawEdgTan(vpt, EdgTopo{0, 0, 2}, false, e_ColTool);
     ASSERT_EQ(static_cast<int>(vpt.m_calls.size()), nU);
-    EXPECT_LT(RelErr(vpt.m_calls[0].a, RefCp<T>(b.ref, nU - 1, c_closed_u.nv - 1)), GridSurfaceDrawTol<T>());
-    EXPECT_LT(RelErr(vpt.m_calls[0].b, RefCp<T>(b.ref, nU - 1, c_closed_u.nv - 2)), GridSurfaceDrawTol<T>());
+    EXPECT_LT(RelErr(vpt.m_calls[0].a, RefCp<T>(b.ref, nU - 1, c_closed_u.nv - 1)),
+              GridSurfaceDrawTol<T>());
+    EXPECT_LT(RelErr(vpt.m_calls[0].b, RefCp<T>(b.ref, nU - 1, c_closed_u.nv - 2)),
+              GridSurfaceDrawTol<T>());
 }
 
 // The calls of a viewport as comparable tuples.

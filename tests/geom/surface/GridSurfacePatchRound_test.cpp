@@ -223,7 +223,8 @@ TYPED_TEST(GridSurfacePatchRoundTyped, RoundRowsStartAndEndOnTheRays) {
         T const f = T(i) / T(8);
         V3<T> p;
         line->CalcPnt(p, line->StartT() + f * (line->EndT() - line->StartT()));
-        EXPECT_LT((p - (a.origin + (b.origin - a.origin) * f)).Length(), GridSurfacePatchRoundTol<T>());
+        EXPECT_LT((p - (a.origin + (b.origin - a.origin) * f)).Length(),
+                  GridSurfacePatchRoundTol<T>());
         arc->CalcPnt(p, arc->StartT() + f * (arc->EndT() - arc->StartT()));
         EXPECT_NEAR(p.Length(), T(1), GridSurfacePatchRoundTol<T>());
         EXPECT_NEAR(p.z, T(0), GridSurfacePatchRoundTol<T>());

@@ -161,7 +161,8 @@ struct Strip {
 // Edges 0 and 2 lie on the rails, edges 3 and 1 on the first and the last cross segment, and the
 // line at every rail iso parameter on its cross segment, within innerTol for the inner ones.
 template <class T>
-void ExpectThroughNetwork(GridSurface<T> const& s, Strip<T> const& st, T innerTol = GridSurfacePatchTol<T>()) {
+void ExpectThroughNetwork(GridSurface<T> const& s, Strip<T> const& st,
+                          T innerTol = GridSurfacePatchTol<T>()) {
     T u0, u1, v0, v1;
     ValidRange(u0, u1, s.m_knot_u);
     ValidRange(v0, v1, s.m_knot_v);
@@ -192,7 +193,8 @@ TYPED_TEST(GridSurfacePatchTyped, FilletStripIsACircularArcAtEveryCrossIso) {
         for (int i = 0; i <= 20; ++i) {
             V3<T> const p = SurfPnt(*s, u, v0 + (v1 - v0) * T(i) / T(20));
             V3<T> const d = p - st.centres[static_cast<size_t>(j)];
-            EXPECT_NEAR(d.Length(), st.r, GridSurfacePatchTol<T>()) << "cross " << j << " sample " << i;
+            EXPECT_NEAR(d.Length(), st.r, GridSurfacePatchTol<T>())
+                << "cross " << j << " sample " << i;
             // In the plane of the section, on the quarter between the two rails.
             EXPECT_NEAR(d.y, T(0), GridSurfacePatchTol<T>());
             EXPECT_GT(d.x, -GridSurfacePatchTol<T>());

@@ -514,7 +514,8 @@ TYPED_TEST(GridSurfaceSnapTyped, EdgeTangentsAtStartMiddleEnd) {
             BRay<T> r;
             f.s.CalcEdgTan(r, EdgTopo{-1, 0, e}, pos[k]);
             EXPECT_LT(r.origin.Dist(at[k]), GridSurfaceSnapTol<T>()) << e << " " << k;
-            EXPECT_NEAR(r.direction.Unit().Dot(dir), T(1), GridSurfaceSnapTol<T>()) << e << " " << k;
+            EXPECT_NEAR(r.direction.Unit().Dot(dir), T(1), GridSurfaceSnapTol<T>())
+                << e << " " << k;
         }
     }
 }
@@ -710,7 +711,8 @@ TYPED_TEST(GridSurfaceSnapTyped, RayPointingAwayFromAPatchMissesIt) {
         }
         ASSERT_TRUE(hit);
         EXPECT_NEAR(foot.m_dist, c.dist, T(10) * GridSurfaceSnapTol<T>());
-        EXPECT_LT(foot.m_pnt.Dist(Vec3<T>(c.origin.x, c.origin.y, T(0))), T(10) * GridSurfaceSnapTol<T>());
+        EXPECT_LT(foot.m_pnt.Dist(Vec3<T>(c.origin.x, c.origin.y, T(0))),
+                  T(10) * GridSurfaceSnapTol<T>());
         ASSERT_TRUE(any);
         for (int k = 0; k < hits.Length(); ++k)
             EXPECT_NEAR(hits[k].m_pnt.z, T(0), T(10) * GridSurfaceSnapTol<T>());

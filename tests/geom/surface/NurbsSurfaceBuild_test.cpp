@@ -768,7 +768,8 @@ TYPED_TEST(NurbsSurfaceBuildTyped, ExtrudedFaceFollowsTheRays) {
 
 TYPED_TEST(NurbsSurfaceBuildTyped, ExtrudedFaceReachesCurvedTargetsAndKeepsEdgeTangents) {
     using T = TypeParam;
-    Surf const ref = NurbsSurfaceBuildMakeRef(c_nurbsSurfaceBuildCases[0]); // 6 x 5, degrees 3 and 2, open
+    Surf const ref =
+        NurbsSurfaceBuildMakeRef(c_nurbsSurfaceBuildCases[0]); // 6 x 5, degrees 3 and 2, open
     Net<T> net;
     MakeNet(net, ref.P, 6, 5, false, false);
     KitNurbs<T> src(net.store);

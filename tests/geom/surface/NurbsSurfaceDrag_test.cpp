@@ -267,8 +267,11 @@ TYPED_TEST(NurbsSurfaceDragTyped, FootDragBringsThePointOntoTheTarget) {
                 P3 const exact = now.Pnt(us[iu], vs[iv]);
                 bool const reaches = NurbsSurfaceDragDist(ToV<T>(exact), S) > T(0.1);
                 if (reaches) {
-                    EXPECT_LT(NurbsSurfaceDragDist(after, target), NurbsSurfaceDragTol<T>() * 100) << u << " " << v;
-                    EXPECT_LT(NurbsSurfaceDragDist(ToV<T>(exact), target), NurbsSurfaceDragTol<T>() * 100) << u << " " << v;
+                    EXPECT_LT(NurbsSurfaceDragDist(after, target), NurbsSurfaceDragTol<T>() * 100)
+                        << u << " " << v;
+                    EXPECT_LT(NurbsSurfaceDragDist(ToV<T>(exact), target),
+                              NurbsSurfaceDragTol<T>() * 100)
+                        << u << " " << v;
                 }
                 for (int i = 0; i < c.nu; ++i)
                     for (int j = 0; j < c.nv; ++j)
@@ -300,8 +303,10 @@ TYPED_TEST(NurbsSurfaceDragTyped, FootDragLandsAtSpanInteriors) {
                 s.DragFootPnt(moved, target, u, v, false, false);
                 Vec3<T> after;
                 s.CalcPnt(after, u, v);
-                EXPECT_LT(NurbsSurfaceDragDist(after, target), NurbsSurfaceDragTol<T>() * 100) << a << " " << b;
-                EXPECT_LT(NurbsSurfaceDragDist(ToV<T>(RefOf(s, ref).Pnt(ul, vl)), target), NurbsSurfaceDragTol<T>() * 100);
+                EXPECT_LT(NurbsSurfaceDragDist(after, target), NurbsSurfaceDragTol<T>() * 100)
+                    << a << " " << b;
+                EXPECT_LT(NurbsSurfaceDragDist(ToV<T>(RefOf(s, ref).Pnt(ul, vl)), target),
+                          NurbsSurfaceDragTol<T>() * 100);
             }
     }
 }

@@ -117,7 +117,8 @@ TYPED_TEST(NurbsSurfaceEdgeTyped, IsoCurvesMatchTheSurface) {
             ASSERT_EQ(seg.m_cp.Length(), c.nv);
             EXPECT_TRUE(seg.m_knot.IsEqualKnot(s.m_knot_v));
             for (LD v : Params(ref.V, c.q))
-                EXPECT_LT(RelErr(NurbsSurfaceEdgeSegPnt(seg, v), ref.Pnt(u, v)), tol) << u << " " << v;
+                EXPECT_LT(RelErr(NurbsSurfaceEdgeSegPnt(seg, v), ref.Pnt(u, v)), tol)
+                    << u << " " << v;
         }
         std::vector<LD> vs = {ref.StartV() + (ref.EndV() - ref.StartV()) * 0.41L, ref.StartV(),
                               ref.EndV()};
@@ -127,7 +128,8 @@ TYPED_TEST(NurbsSurfaceEdgeTyped, IsoCurvesMatchTheSurface) {
             ASSERT_EQ(seg.m_cp.Length(), c.nu);
             EXPECT_TRUE(seg.m_knot.IsEqualKnot(s.m_knot_u));
             for (LD u : Params(ref.U, c.p))
-                EXPECT_LT(RelErr(NurbsSurfaceEdgeSegPnt(seg, u), ref.Pnt(u, v)), tol) << u << " " << v;
+                EXPECT_LT(RelErr(NurbsSurfaceEdgeSegPnt(seg, u), ref.Pnt(u, v)), tol)
+                    << u << " " << v;
         }
         for (int i = 0; i < s.CountU(); ++i)
             for (int j = 0; j < s.CountV(); ++j)
@@ -162,7 +164,8 @@ TYPED_TEST(NurbsSurfaceEdgeTyped, IsoSegAcrossAnEdge) {
 
 TYPED_TEST(NurbsSurfaceEdgeTyped, IsoParametersAlongEdges) {
     using T = TypeParam;
-    Surf const ref = NurbsSurfaceEdgeMakeRef(c_nurbsSurfaceEdgeCases[1]); // closed U with 6 distinct rows, open V with 5
+    Surf const ref = NurbsSurfaceEdgeMakeRef(
+        c_nurbsSurfaceEdgeCases[1]); // closed U with 6 distinct rows, open V with 5
     Points<T> store;
     KitNurbs<T> s(store);
     Fill(s, ref, true, false);

@@ -225,7 +225,8 @@ TYPED_TEST(NurbsSurfaceTyped, IsoPointSweepOverTheGrid) {
     EXPECT_EQ(s.ReposIsoPnt(DynamicArray<ReposSurfN<T>>(), tol), T(0));
 }
 
-// ---- NurbsSurfaceRecord ---------------------------------------------------------------------------------
+// ---- NurbsSurfaceRecord
+// ---------------------------------------------------------------------------------
 
 // A surface of the case built through AllocGrid from a net of stored points with weights.
 template <class T>
@@ -443,8 +444,8 @@ TYPED_TEST(NurbsSurfaceTyped, ModelRecordRoundTrip) {
         // Every truncation of the model record fails cleanly.
         for (std::size_t n = 0; n + 1 < b.size(); n += 3) {
             Nurbs<T> cut;
-            EXPECT_FALSE(NurbsSurfaceReadInto(cut, Bytes(b.begin(), b.begin() + static_cast<long>(n)),
-                                  Nurbs<T>::c_data_ver))
+            EXPECT_FALSE(NurbsSurfaceReadInto(
+                cut, Bytes(b.begin(), b.begin() + static_cast<long>(n)), Nurbs<T>::c_data_ver))
                 << n;
         }
     }
@@ -688,7 +689,8 @@ TYPED_TEST(NurbsSurfaceTyped, LegacyRemapCopiesUsedPointsOnce) {
 
 TYPED_TEST(NurbsSurfaceTyped, RefreshNoPntStoresDetachedPointsAndCopiesOverlap) {
     using T = TypeParam;
-    Surf const ref = NurbsSurfaceMakeRef(c_nurbsSurfaceCases[1]); // closed U, degree 3, 6 distinct rows
+    Surf const ref =
+        NurbsSurfaceMakeRef(c_nurbsSurfaceCases[1]); // closed U, degree 3, 6 distinct rows
     Points<T> store;
     KitNurbs<T> s(store);
     Fill(s, ref, true, false);
@@ -730,7 +732,8 @@ TYPED_TEST(NurbsSurfaceTyped, WangSumFollowsTheEntryAndComponentOrder) {
     for (int u = 0; u < s.CountU(); ++u)
         for (int v = 0; v < s.CountV(); ++v) {
             Vec4<T> const& p = s.m_cp_grid[u][v].m_pw;
-            for (T c : {p.x, p.y, p.z, p.w}) want = NurbsSurfaceRefWang(want, static_cast<float>(c));
+            for (T c : {p.x, p.y, p.z, p.w})
+                want = NurbsSurfaceRefWang(want, static_cast<float>(c));
         }
     unsigned got = 777u;
     s.WangSumF32(got);

@@ -64,7 +64,8 @@ TEST(BooleanPieces, BoxesFallIntoInsideAndOutsidePieces) {
     for (CutEdgLegPiecesExploded* e : {&t.ea, &t.eb}) {
         ASSERT_EQ(e->pieces.Length(), 2);
         ASSERT_EQ(e->edges.Length(), 2);
-        std::vector<double> areas = {CutEdgLegPiecesPieceArea(*e->pieces[0]), CutEdgLegPiecesPieceArea(*e->pieces[1])};
+        std::vector<double> areas = {CutEdgLegPiecesPieceArea(*e->pieces[0]),
+                                     CutEdgLegPiecesPieceArea(*e->pieces[1])};
         std::sort(areas.begin(), areas.end());
         EXPECT_NEAR(areas[0], 3.0, 1e-9);
         EXPECT_NEAR(areas[1], 9.0, 1e-9);

@@ -87,7 +87,9 @@ struct RTBoolShapesMeasure {
 using RTBoolShapesBuilder = std::function<void(Set&, Motion const&)>;
 
 // The object (made by obj, element ids 100 + i) combined with the tool by mode.
-RTBoolShapesMeasure RTBoolShapesCombine(RTBoolShapesBuilder const& obj, RTBoolShapesBuilder const& tool, Motion const& mo, e_RTBOOL mode) {
+RTBoolShapesMeasure RTBoolShapesCombine(RTBoolShapesBuilder const& obj,
+                                        RTBoolShapesBuilder const& tool, Motion const& mo,
+                                        e_RTBOOL mode) {
     Set o;
     obj(o, mo);
     Set t;
@@ -138,7 +140,9 @@ void ExpectModes(RTBoolShapesBuilder const& box, double boxV, ShapeCase const& c
 }
 
 TEST(RTBoolShapes, BoxWithCylindersAndSpheres) {
-    RTBoolShapesBuilder const box = [](Set& s, Motion const& m) { AddBox(s, V3(0, 0, 0), V3(2, 2, 2), m); };
+    RTBoolShapesBuilder const box = [](Set& s, Motion const& m) {
+        AddBox(s, V3(0, 0, 0), V3(2, 2, 2), m);
+    };
     int const n = 24;
     RTBoolShapesBuilder const through = [n](Set& s, Motion const& m) {
         AddPrism(s, 1.0, 1.0, 0.5, -1.0, 3.0, n, m);

@@ -83,8 +83,8 @@ struct BoolRun {
     DynamicArray<int> touched;
     RTBoolMeasure m;
 
-    BoolRun(std::vector<RTBoolBox> const& objects, RTBoolBox const& t, Motion const& mo, e_RTBOOL mode,
-            bool withTouched = true) {
+    BoolRun(std::vector<RTBoolBox> const& objects, RTBoolBox const& t, Motion const& mo,
+            e_RTBOOL mode, bool withTouched = true) {
         CVolumes vol(resultSet.elems, false, false);
         for (size_t o = 0; o < objects.size(); ++o) {
             objs.push_back(std::make_unique<Set>());

@@ -356,7 +356,7 @@ TEST(CGroupsOffset, AllocOffsetSplitsAtZeroDistances) {
 TEST(CGroupsOffset, ReplacedListsOffsetCurvesAndKeepsTheirUnoffsetSegments) {
     Curs src;
     Rect(src, 0, 0, 10, 10);                                                       // ids 0 .. 3
-    src.AddPolyLine(OffPts({V3(20, 0, 0), V3(30, 0, 0)}), false, 7, 4);               // id 4
+    src.AddPolyLine(OffPts({V3(20, 0, 0), V3(30, 0, 0)}), false, 7, 4);            // id 4
     src.AddPolyLine(OffPts({V3(40, 0, 0), V3(50, 0, 0), V3(60, 0, 0)}), false, 8, 4); // 5, 6
     DynamicArray<double> d(7);
     for (int i = 0; i < 7; ++i) d[i] = 1.0;

@@ -291,7 +291,8 @@ TEST(CursBuild, ArcByRadiusAndAngle) {
         // Three new points for the first piece, two for each further one.
         EXPECT_EQ(set.m_pnts.Length(), 1 + 2 * c.pieces);
         CursBuildExpectNear(StartPnt(cur), V3(c.r, 0, 0), 1e-12);
-        CursBuildExpectNear(EndPnt(cur), V3(c.r * std::cos(c.angle), c.r * std::sin(c.angle), 0), 1e-9);
+        CursBuildExpectNear(EndPnt(cur), V3(c.r * std::cos(c.angle), c.r * std::sin(c.angle), 0),
+                            1e-9);
         double const w = std::cos(c.angle / c.pieces / 2);
         for (int j = 0; j < cur.SegCount(); ++j) {
             EXPECT_EQ(cur.Seg()[j]->Count(), 3);
@@ -519,7 +520,8 @@ TEST(CursBuild, ClosedSegmentFromAnotherSetKeepsItsSharedPoints) {
     for (int k = 0; k < s.Count(); ++k) {
         for (int m = 0; m < k; ++m)
             EXPECT_EQ(s.Pnt(k) == s.Pnt(m), src.Pnt(k) == src.Pnt(m)) << k << " " << m;
-        CursBuildExpectNear(set.m_pnts.m_pnts[s.Pnt(k)].m_pos, other.m_pnts.m_pnts[src.Pnt(k)].m_pos);
+        CursBuildExpectNear(set.m_pnts.m_pnts[s.Pnt(k)].m_pos,
+                            other.m_pnts.m_pnts[src.Pnt(k)].m_pos);
     }
     // Same curve point by point.
     for (double f : {0.0, 0.2, 0.5, 0.9}) {

@@ -339,7 +339,8 @@ TEST(CursFillet, BadInputFailsCleanly) {
         Container<DynamicArray<double>> radii;
         Radii(radii, k.radii);
         Curs res;
-        EXPECT_EQ(set.RoundCorn(res, nullptr, radii, ec_RoundMode(k.mode), c_cursFilletTol), k.failed);
+        EXPECT_EQ(set.RoundCorn(res, nullptr, radii, ec_RoundMode(k.mode), c_cursFilletTol),
+                  k.failed);
         EXPECT_LT(SetLength(res), SetLength(set) + 1e-6);
         EXPECT_GE(res.CurCount(), 2);
     }

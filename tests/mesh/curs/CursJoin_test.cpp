@@ -174,7 +174,9 @@ TEST(CursJoin, ZeroLengthLineWithinToleranceVanishes) {
 
 TEST(CursJoin, NearlyClosedPolylineCloses) {
     Curs set;
-    Poly(set, {V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0.5 * c_cursJoinTol, 0.5 * c_cursJoinTol, 0)}, false);
+    Poly(set,
+         {V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0.5 * c_cursJoinTol, 0.5 * c_cursJoinTol, 0)},
+         false);
     EXPECT_EQ(set.Join(c_cursJoinTol), 1);
     ASSERT_EQ(set.CurCount(), 1);
     EXPECT_TRUE(set.m_curs[0]->m_closed);

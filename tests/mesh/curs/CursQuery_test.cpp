@@ -135,8 +135,8 @@ TEST(CursQueryLoops, DepthInNestedLoops) {
     Curs set;
     Kit k(set.m_pnts);
     CursQueryAdd(set, k.Poly({V3(0.1, 0.2, 0), V3(0.1 + 1e-7, 0.2, 0)}, false)); // inside both
-    CursQueryAdd(set, k.Poly({V3(6, 0, 0), V3(7, 0, 0)}, false));                // inside the circle
-    CursQueryAdd(set, k.Poly({V3(20, 0, 0), V3(21, 0, 0)}, false));              // inside none
+    CursQueryAdd(set, k.Poly({V3(6, 0, 0), V3(7, 0, 0)}, false));   // inside the circle
+    CursQueryAdd(set, k.Poly({V3(20, 0, 0), V3(21, 0, 0)}, false)); // inside none
     DynamicArray<int> depth;
     set.CalculateInsideLoopCurs(depth, loops, 1e-9, e_PAxisPosZ);
     ASSERT_EQ(depth.Length(), 3);
@@ -309,13 +309,13 @@ TEST(CursQueryPicks, Predicates) {
         {"open joint start", CurPick<double>(open, 1, 0, 0.0), true, false, false, false, false,
          true},
         {"open end", CurPick<double>(open, 1, 1, 1.0), false, true, false, true, true, false},
-        {"open no param", CurPick<double>(open, 1, -1, kCursQueryUnset), false, true, false, false, false,
-         true},
+        {"open no param", CurPick<double>(open, 1, -1, kCursQueryUnset), false, true, false, false,
+         false, true},
         {"open early param", CurPick<double>(open, 1, -1, 0.2), true, false, false, false, false,
          true},
         {"circle start", CurPick<double>(circle, 0, 0, 0.0), true, false, true, false, false, true},
-        {"circle end", CurPick<double>(circle, 3, 2, kCursQueryUnset), false, true, false, true, false,
-         true},
+        {"circle end", CurPick<double>(circle, 3, 2, kCursQueryUnset), false, true, false, true,
+         false, true},
         {"periodic", CurPick<double>(periodic, 0, 0, 0.0), true, false, true, false, false, false},
         {"bad curve", CurPick<double>(9, 0, 0, 0.0), false, false, true, false, false, false},
         {"bad segment", CurPick<double>(open, 5, 0, 0.0), false, false, false, false, false, false},
@@ -447,7 +447,8 @@ TEST(CursQueryNormalize, Outline2dIntoUnitSquare) {
 TEST(CursQueryNormalize, Outline2dRejectsCrossingLoop) {
     Curs set;
     Kit k(set.m_pnts);
-    CursQueryAdd(set, k.Poly({V3(0, 0, 0), V3(4, 4, 0), V3(4, 0, 0), V3(0, 4, 0)}, true)); // bow tie
+    CursQueryAdd(set,
+                 k.Poly({V3(0, 0, 0), V3(4, 4, 0), V3(4, 0, 0), V3(0, 4, 0)}, true)); // bow tie
     V3 size;
     EXPECT_FALSE(set.NormalizeShape2d(size, 0, e_PAxisPosZ));
 }

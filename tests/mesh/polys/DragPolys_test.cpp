@@ -467,7 +467,8 @@ V3 SegCp(FSurf const& f, int ih, int seg, int i) {
 TEST(DragFSurf, ControlPointPickMovesTheStoredPointAndBothSegments) {
     FaceSet s(false);
     Picks pp, sp;
-    Put<GeomPick<double>>(sp, new ESurPick<double>(0, 0, 1, 1, kDragPolysUnset)); // segment 1's end: 2
+    Put<GeomPick<double>>(sp,
+                          new ESurPick<double>(0, 0, 1, 1, kDragPolysUnset)); // segment 1's end: 2
     Put<GeomPick<double>>(sp, new ESurPick<double>(0, 0, 2, 0, kDragPolysUnset)); // the same point
     DragPolys d(s.elems, s.src, pp, sp, V3(5, 5, 1), 1.0, e_PAxisNone, false, false);
     ASSERT_EQ(d.m_surfs.Length(), 1);
@@ -616,7 +617,8 @@ DragNSurf const& NCopy(DragPolys const& d) {
 }
 
 GSurPick<double>* Cp(int u, int v) {
-    return new GSurPick<double>(0, -1, -1, -1, kDragPolysUnset, u, v, -1, -1, kDragPolysUnset, kDragPolysUnset);
+    return new GSurPick<double>(0, -1, -1, -1, kDragPolysUnset, u, v, -1, -1, kDragPolysUnset,
+                                kDragPolysUnset);
 }
 GSurPick<double>* Foot(double u, double v) {
     return new GSurPick<double>(0, -1, -1, -1, kDragPolysUnset, -1, -1, -1, -1, u, v);

@@ -89,7 +89,8 @@ TEST(Merge, GPwSelfWeldsOntoTheEarliestCell) {
     ObjectGrid<PntPw<double>> g;
     AllocObjGridFnc(g.m_rows, g.m_count_u, g.m_count_v, g.m_capacity_u, g.m_capacity_v, 2, 2);
     for (int u = 0; u < 2; ++u)
-        for (int v = 0; v < 2; ++v) g[u][v] = MergeRef(store, ids[u][v], u == 1 && v == 1 ? 3.0 : 1.0);
+        for (int v = 0; v < 2; ++v)
+            g[u][v] = MergeRef(store, ids[u][v], u == 1 && v == 1 ? 3.0 : 1.0);
     EXPECT_EQ(M::GPwSelf(store, g, 1e-4), 1);
     EXPECT_EQ(g[1][1].m_pnt, ids[0][0]);
     EXPECT_DOUBLE_EQ(g[1][1].m_pw.w, 3.0);

@@ -43,15 +43,16 @@ PolQueryShape PolQueryLShape(bool reflexFirst) {
     if (reflexFirst)
         return PolQueryShape(
             {V3(1, 1, 0), V3(1, 4, 0), V3(0, 4, 0), V3(0, 0, 0), V3(4, 0, 0), V3(4, 1, 0)});
-    return PolQueryShape({V3(0, 0, 0), V3(4, 0, 0), V3(4, 1, 0), V3(1, 1, 0), V3(1, 4, 0), V3(0, 4, 0)});
+    return PolQueryShape(
+        {V3(0, 0, 0), V3(4, 0, 0), V3(4, 1, 0), V3(1, 1, 0), V3(1, 4, 0), V3(0, 4, 0)});
 }
 
 // Outline (0, 0)-(6, 6) with the hole (2, 2)-(4, 4), bridged from outline point 0 to hole
 // point 4; the hole runs opposite to the outline.
 PolQueryShape PolQueryHoled() {
-    return PolQueryShape({V3(0, 0, 0), V3(6, 0, 0), V3(6, 6, 0), V3(0, 6, 0), V3(2, 2, 0), V3(4, 2, 0),
-                  V3(4, 4, 0), V3(2, 4, 0)},
-                 {0, 1, 2, 3, 0, 4, 7, 6, 5, 4});
+    return PolQueryShape({V3(0, 0, 0), V3(6, 0, 0), V3(6, 6, 0), V3(0, 6, 0), V3(2, 2, 0),
+                          V3(4, 2, 0), V3(4, 4, 0), V3(2, 4, 0)},
+                         {0, 1, 2, 3, 0, 4, 7, 6, 5, 4});
 }
 
 // A square of side 2 in a tilted plane: local (x, y) -> origin + x·u + y·v.
@@ -234,8 +235,9 @@ TEST(PolQuery, EdgeTangentCentreAndParameter) {
 TEST(PolQuery, PerpendicularPointsOut) {
     // For every edge of every shape, a step along the ray from the edge's middle leaves the
     // polygon and a step against it enters it.
-    PolQueryShape shapes[] = {PolQuerySquare(), PolQueryLShape(false), PolQueryLShape(true), TiltedSquare(),
-                      PolQueryShape({V3(0, 2, 0), V3(2, 2, 0), V3(2, 0, 0), V3(0, 0, 0)})};
+    PolQueryShape shapes[] = {PolQuerySquare(), PolQueryLShape(false), PolQueryLShape(true),
+                              TiltedSquare(),
+                              PolQueryShape({V3(0, 2, 0), V3(2, 2, 0), V3(2, 0, 0), V3(0, 0, 0)})};
     int s = 0;
     for (PolQueryShape& sh : shapes) {
         for (int k = 0; k < sh->Length(); ++k) {
@@ -328,7 +330,8 @@ TEST(PolQuery, InsideConvexConcaveHoled) {
         {2, V3(3, 1, 0), true},     {2, V3(7, 3, 0), false},
         {3, f.At(1, 1, 0.3), true}, {3, f.At(2.5, 1, 0), false},
     };
-    PolQueryShape shapes[] = {PolQuerySquare(), PolQueryLShape(false), PolQueryHoled(), TiltedSquare()};
+    PolQueryShape shapes[] = {PolQuerySquare(), PolQueryLShape(false), PolQueryHoled(),
+                              TiltedSquare()};
     for (Case const& c : cases)
         EXPECT_EQ(shapes[c.shape]->IsPntInsidePolygon(c.p, 1e-9), c.in)
             << c.shape << " " << c.p.x << "," << c.p.y;

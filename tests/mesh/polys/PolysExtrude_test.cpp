@@ -218,8 +218,9 @@ TEST(PolysExtrude, SquareShellNegativeDistanceFlipsTheOffsetCopyOnly) {
 }
 
 TEST(PolysExtrude, SharedEdgesGetNoSide) {
-    PolysExtrudeSet s({V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0), V3(2, 0, 0), V3(2, 1, 0)},
-          {{0, 1, 2, 3}, {1, 4, 5, 2}});
+    PolysExtrudeSet s(
+        {V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0), V3(2, 0, 0), V3(2, 1, 0)},
+        {{0, 1, 2, 3}, {1, 4, 5, 2}});
     DynamicArray<int> caps, sides;
     s.set.ExtrudePolysUV(&caps, &sides, 0.5, nullptr, nullptr, false, nullptr, 0);
     EXPECT_EQ(caps.Length(), 2);
@@ -231,8 +232,9 @@ TEST(PolysExtrude, SharedEdgesGetNoSide) {
 }
 
 TEST(PolysExtrude, GivenDirectionsAndAListedPolygon) {
-    PolysExtrudeSet s({V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0), V3(2, 0, 0), V3(2, 1, 0)},
-          {{0, 1, 2, 3}, {1, 4, 5, 2}});
+    PolysExtrudeSet s(
+        {V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0), V3(2, 0, 0), V3(2, 1, 0)},
+        {{0, 1, 2, 3}, {1, 4, 5, 2}});
     VectorArray<Vec3<double>, double> dirs;
     for (int k = 0; k < 6; ++k) dirs.Add(V3(0, 0, -2), 6);
     DynamicArray<int> list;
@@ -453,8 +455,9 @@ TEST(PolysExtrudeNurbs, WithoutTopologyNothingIsExtruded) {
 TEST(PolysExtrude, ConcavePolygonStartingAtItsReflexCorner) {
     // An L whose first corner is the reflex one: its first-corner normal points down.
     for (double dist : {1.0, -1.0}) {
-        PolysExtrudeSet s({V3(1, 1, 0), V3(1, 2, 0), V3(0, 2, 0), V3(0, 0, 0), V3(2, 0, 0), V3(2, 1, 0)},
-              {{0, 1, 2, 3, 4, 5}});
+        PolysExtrudeSet s(
+            {V3(1, 1, 0), V3(1, 2, 0), V3(0, 2, 0), V3(0, 0, 0), V3(2, 0, 0), V3(2, 1, 0)},
+            {{0, 1, 2, 3, 4, 5}});
         DynamicArray<int> caps, sides;
         s.set.ExtrudePolysUV(&caps, &sides, dist, nullptr, nullptr, false, nullptr, 0);
         EXPECT_EQ(sides.Length(), 6);

@@ -58,7 +58,16 @@ void MakeCube(PolysMeasureSet& t) {
 
 // An L-shaped prism: profile (0,0) (2,0) (2,1) (1,1) (1,2) (0,2) anticlockwise, points 0..5 at
 // z = 0 and 6..11 at z = 1; faces top, bottom, then side k over profile edge k -> k+1.
-enum { kLTop, kLBottom, kPolysMeasureS0, kPolysMeasureS1, kPolysMeasureS2, kPolysMeasureS3, kPolysMeasureS4, kPolysMeasureS5 };
+enum {
+    kLTop,
+    kLBottom,
+    kPolysMeasureS0,
+    kPolysMeasureS1,
+    kPolysMeasureS2,
+    kPolysMeasureS3,
+    kPolysMeasureS4,
+    kPolysMeasureS5
+};
 void MakeL(PolysMeasureSet& t) {
     std::vector<std::pair<double, double>> const prof = {{0, 0}, {2, 0}, {2, 1},
                                                          {1, 1}, {1, 2}, {0, 2}};
@@ -74,10 +83,12 @@ PolPick<double> FacePick(int pol) {
     return PolPick<double>(pol, -1, -1, -1, kPolysMeasureUnset, V3(0.5, 0.5, 0.5));
 }
 PolPick<double> EdgePick(int pol, int edg, double t) {
-    return PolPick<double>(pol, 0, edg, -1, t, V3(kPolysMeasureUnset, kPolysMeasureUnset, kPolysMeasureUnset));
+    return PolPick<double>(pol, 0, edg, -1, t,
+                           V3(kPolysMeasureUnset, kPolysMeasureUnset, kPolysMeasureUnset));
 }
 PolPick<double> VertexPick(int pol, int edg, int edgPnt) {
-    return PolPick<double>(pol, 0, edg, edgPnt, kPolysMeasureUnset, V3(kPolysMeasureUnset, kPolysMeasureUnset, kPolysMeasureUnset));
+    return PolPick<double>(pol, 0, edg, edgPnt, kPolysMeasureUnset,
+                           V3(kPolysMeasureUnset, kPolysMeasureUnset, kPolysMeasureUnset));
 }
 
 } // namespace
@@ -227,9 +238,11 @@ TEST(PolysMeasure, PolysNormalsAndEdgeScaleNormal) {
     V3 n;
     EXPECT_TRUE(t.s.CalcEdgeScaleNormal(n, kPolysMeasureTop, 0, -1)); // top/front mitre
     PolysMeasureExpectV(n, V3(0, -1, 1));
-    EXPECT_TRUE(t.s.CalcEdgeScaleNormal(n, kPolysMeasureTop, 0, kFront)); // in front's plane, toward +z
+    EXPECT_TRUE(
+        t.s.CalcEdgeScaleNormal(n, kPolysMeasureTop, 0, kFront)); // in front's plane, toward +z
     PolysMeasureExpectV(n, V3(0, 0, 1));
-    EXPECT_TRUE(t.s.CalcEdgeScaleNormal(n, kFront, 2, kPolysMeasureTop)); // in top's plane, toward -y
+    EXPECT_TRUE(
+        t.s.CalcEdgeScaleNormal(n, kFront, 2, kPolysMeasureTop)); // in top's plane, toward -y
     PolysMeasureExpectV(n, V3(0, -1, 0));
     PolysMeasureSet open;
     open.Pts({V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0)});
@@ -258,8 +271,10 @@ TEST(PolysMeasure, TwoPolygonsAngle) {
     MakeL(l);
     // A convex edge of the L (2-8, S1 edge 1 / S2 edge 3) measures as the cube's; the
     // concave edge (3-9, S2 edge 1 / S3 edge 3) as its complement.
-    EXPECT_NEAR(l.s.CalculateTwoPolygonsAngle(kPolysMeasureS1, kPolysMeasureS2, 1, 3), convex, 1e-12);
-    EXPECT_NEAR(l.s.CalculateTwoPolygonsAngle(kPolysMeasureS2, kPolysMeasureS3, 1, 3), 2 * kPi - convex, 1e-12);
+    EXPECT_NEAR(l.s.CalculateTwoPolygonsAngle(kPolysMeasureS1, kPolysMeasureS2, 1, 3), convex,
+                1e-12);
+    EXPECT_NEAR(l.s.CalculateTwoPolygonsAngle(kPolysMeasureS2, kPolysMeasureS3, 1, 3),
+                2 * kPi - convex, 1e-12);
 }
 
 TEST(PolysMeasure, PolygonAreas) {

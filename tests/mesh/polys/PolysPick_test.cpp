@@ -63,7 +63,9 @@ struct PolysPickSet {
         polys.m_surfs.m_items = MoveItemToCont(polys.m_surfs.m_items, polys.m_surfs.m_count,
                                                polys.m_surfs.m_capacity, s, 4);
     }
-    void Include(Picks const& picks) { polys.IncludePicks(out, polIdx, surfIdx, picks, c_polysPickTol); }
+    void Include(Picks const& picks) {
+        polys.IncludePicks(out, polIdx, surfIdx, picks, c_polysPickTol);
+    }
 };
 
 // Two unit quads side by side sharing the edge (1,0)-(1,1): points 0..5.

@@ -347,7 +347,8 @@ TEST(PolysAdd, AddPolCopiesAPolygonOrItsPoints) {
     int const before = p.m_pnts.Length();
     ASSERT_TRUE(p.AddPol(src.m_pnts, list, 4));
     EXPECT_EQ(p.m_pnts.Length(), before + 4);
-    EXPECT_EQ(PolysChain(*p.m_pols[1]), (std::vector<int>{before, before + 1, before + 2, before + 3}));
+    EXPECT_EQ(PolysChain(*p.m_pols[1]),
+              (std::vector<int>{before, before + 1, before + 2, before + 3}));
     for (int k = 0; k < 4; ++k) {
         Pnt<double> const& rec = p.m_pnts.m_pnts[before + k];
         EXPECT_EQ(rec.m_status, Pnt<double>::c_new);

@@ -131,7 +131,8 @@ TEST(PolysTransf, CsToWorldMovesPointsBoxesAndMarksStatus) {
     k.p.TransfCStoWORLD(cs);
     for (int j = 0; j < k.p.m_pnts.Length(); ++j) {
         V3 const& b = before[j];
-        PolysTransfExpectNear(k.p.m_pnts.m_pnts[j].m_pos, cs.origin + cs.i * b.x + cs.j * b.y + cs.k * b.z);
+        PolysTransfExpectNear(k.p.m_pnts.m_pnts[j].m_pos,
+                              cs.origin + cs.i * b.x + cs.j * b.y + cs.k * b.z);
     }
     // Host points are now moved; the new point stays new.
     for (int j = 0; j < 4; ++j) EXPECT_EQ(k.Status(j), Pnt<double>::c_moved);
@@ -146,7 +147,8 @@ TEST(PolysTransf, CsToWorldMovesPointsBoxesAndMarksStatus) {
     PolysTransfExpectNear(k.p.m_shpInsts[0]->cs.origin, V3(5, 5, 0));
     // And back again.
     k.p.TransfWORLDtoCS(cs);
-    for (int j = 0; j < k.p.m_pnts.Length(); ++j) PolysTransfExpectNear(k.p.m_pnts.m_pnts[j].m_pos, before[j]);
+    for (int j = 0; j < k.p.m_pnts.Length(); ++j)
+        PolysTransfExpectNear(k.p.m_pnts.m_pnts[j].m_pos, before[j]);
     PolysTransfExpectNear(k.p.m_pols[0]->m_box.min, V3(0, 0, 0));
     PolysTransfExpectNear(k.p.m_pols[0]->m_box.max, V3(1, 1, 0));
 }
@@ -170,7 +172,8 @@ TEST(PolysTransf, WorldToCsAndPolysXYAgree) {
 TEST(PolysTransf, SurfacesFollowTheirPoints) {
     MemElements e;
     Polys p(e);
-    PolysTransfPut<Surf>(p.m_surfs, nsk::MakeNSurfRows(p.m_pnts, nsk::AddRows(p.m_pnts, 2, 2, 0, 0, 0)));
+    PolysTransfPut<Surf>(p.m_surfs,
+                         nsk::MakeNSurfRows(p.m_pnts, nsk::AddRows(p.m_pnts, 2, 2, 0, 0, 0)));
     CSys<double> const cs = PolysTransfTurnedFrame();
     p.TransfCStoWORLD(cs);
     BBox<double> const& box = p.m_surfs[0]->Box();
@@ -331,7 +334,7 @@ TEST(PolysTransf, Boxes) {
     MemElements e;
     Polys only(e);
     PolysTransfPut<Surf>(only.m_surfs,
-              nsk::MakeNSurfRows(only.m_pnts, nsk::AddRows(only.m_pnts, 2, 2, 0, 0, 0)));
+                         nsk::MakeNSurfRows(only.m_pnts, nsk::AddRows(only.m_pnts, 2, 2, 0, 0, 0)));
     BBox<double> empty;
     empty.SetEmpty();
     only.CalcBoxCS(box, PolysTransfIdentity());
@@ -386,7 +389,8 @@ TEST(PolysTransf, PolygonPicks) {
 TEST(PolysTransf, SurfaceEdgePicks) {
     MemElements e;
     Polys p(e);
-    PolysTransfPut<Surf>(p.m_surfs, nsk::MakeNSurfRows(p.m_pnts, nsk::AddRows(p.m_pnts, 4, 2, 0, 0, 0)));
+    PolysTransfPut<Surf>(p.m_surfs,
+                         nsk::MakeNSurfRows(p.m_pnts, nsk::AddRows(p.m_pnts, 4, 2, 0, 0, 0)));
     Surf const& s = *p.m_surfs[0];
     // An edge with four control points.
     int edge = -1;
@@ -471,8 +475,10 @@ TEST(PolysTransf, ExportSurfOnCsTakesWhatLiesInThePlane) {
     int const lifted[] = {a, b, c};
     ASSERT_TRUE(k.p.AddPol(lifted, 3, 4));
     // A flat surface in the plane and one standing across it.
-    PolysTransfPut<Surf>(k.p.m_surfs, nsk::MakeNSurfRows(k.p.m_pnts, nsk::AddRows(k.p.m_pnts, 2, 2, 3, 3, 0)));
-    PolysTransfPut<Surf>(k.p.m_surfs, nsk::MakeNSurfRows(k.p.m_pnts, nsk::AddRows(k.p.m_pnts, 2, 2, 3, 3, 5)));
+    PolysTransfPut<Surf>(k.p.m_surfs,
+                         nsk::MakeNSurfRows(k.p.m_pnts, nsk::AddRows(k.p.m_pnts, 2, 2, 3, 3, 0)));
+    PolysTransfPut<Surf>(k.p.m_surfs,
+                         nsk::MakeNSurfRows(k.p.m_pnts, nsk::AddRows(k.p.m_pnts, 2, 2, 3, 3, 5)));
     MemElements e;
     Polys target(e);
     k.p.ExportSurfOnCS(target, PolysTransfIdentity(), 0.0);

@@ -50,7 +50,8 @@ struct QuadGridSet {
 
 // Every cell of a polygon grid must be a polygon over exactly the four points the point grid
 // puts at its corners, and no polygon may appear twice in all the grids together.
-void ExpectConsistent(Polys const& s, QuadGridGrids const& pg, QuadGridGrids const& ng, std::set<int>& seen) {
+void ExpectConsistent(Polys const& s, QuadGridGrids const& pg, QuadGridGrids const& ng,
+                      std::set<int>& seen) {
     ASSERT_EQ(pg.Length(), ng.Length());
     for (int g = 0; g < pg.Length(); ++g) {
         DynamicGrid<int> const& p = *pg[g];

@@ -117,8 +117,8 @@ TEST(ShpInst, FromHostPointsDamagedOrDegenerate) {
 TEST(ShpInst, CopyAndIsEqual) {
     Pts3 piv;
     piv.Add(V3(1, 1, 1), 1);
-    ShpInst a(ShpInstTurnedFrame(0.3, V3(1, 2, 3)), V3(1, 2, 3), &piv, nullptr, e_LibTypeElement, "E",
-              "e1");
+    ShpInst a(ShpInstTurnedFrame(0.3, V3(1, 2, 3)), V3(1, 2, 3), &piv, nullptr, e_LibTypeElement,
+              "E", "e1");
     a.collType.IntM() = 2;
     a.collScale = 0.75;
     a.elemI = 5;
@@ -426,7 +426,8 @@ TEST(ShpInst, CylinderAgainstBox) {
         EXPECT_EQ(cyl.CalcCollision(box), c.hit) << c.what;
     }
     // The box's frame is honoured: a turned box, the cylinder given in world coordinates.
-    ShpInst turnedBox = Make(ShpInstTurnedFrame(q, V3(2, 0, 0)), V3(2, 2, 2), 2); // covers x 0..2, y 0..2
+    ShpInst turnedBox =
+        Make(ShpInstTurnedFrame(q, V3(2, 0, 0)), V3(2, 2, 2), 2); // covers x 0..2, y 0..2
     ShpInst cyl = Make(WorldFrame(V3(4, -3, 0)), V3(6, 8, 3), 3);
     EXPECT_TRUE(turnedBox.CalcCollision(cyl));
     ShpInst cylApart = Make(WorldFrame(V3(4.01, -3, 0)), V3(6, 8, 3), 3);

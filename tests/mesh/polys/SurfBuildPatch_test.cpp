@@ -153,7 +153,9 @@ TEST(SurfBuildPatch, TwistedBoundaryGivesAStripOfGridPatches) {
                 Seg const* seg = f[0][k];
                 if (seg == nullptr) continue;
                 V3 const p0 = seg->PC(0).CalcCp(), p1 = seg->PC(seg->Count() - 1).CalcCp();
-                if (!((SurfBuildPatchNear(p0, a) && SurfBuildPatchNear(p1, b)) || (SurfBuildPatchNear(p0, b) && SurfBuildPatchNear(p1, a)))) continue;
+                if (!((SurfBuildPatchNear(p0, a) && SurfBuildPatchNear(p1, b)) ||
+                      (SurfBuildPatchNear(p0, b) && SurfBuildPatchNear(p1, a))))
+                    continue;
                 ++lines;
                 for (int c = 0; c < seg->Count(); ++c)
                     EXPECT_LT(DistToLine(seg->PC(c).CalcCp(), a, b), 1e-9);
@@ -295,9 +297,11 @@ TEST(SurfBuildLoft, ClosedRailHasNoCapsAndEndsOnTheFirstInstance) {
         int const U = f.CountU(), V = f.CountV();
         bool alongV = true, alongU = true;
         for (int i = 0; i < U; ++i)
-            alongV = alongV && SurfBuildPatchNear(f.m_cp_grid[i][0].CalcCp(), f.m_cp_grid[i][V - 1].CalcCp());
+            alongV = alongV &&
+                     SurfBuildPatchNear(f.m_cp_grid[i][0].CalcCp(), f.m_cp_grid[i][V - 1].CalcCp());
         for (int j = 0; j < V; ++j)
-            alongU = alongU && SurfBuildPatchNear(f.m_cp_grid[0][j].CalcCp(), f.m_cp_grid[U - 1][j].CalcCp());
+            alongU = alongU &&
+                     SurfBuildPatchNear(f.m_cp_grid[0][j].CalcCp(), f.m_cp_grid[U - 1][j].CalcCp());
         EXPECT_TRUE(alongV || alongU) << k;
     }
     EXPECT_GT(ExpectClosed(All(out)), 0);
@@ -398,7 +402,9 @@ bool SameCurve(Seg const& a, Seg const& b) {
     if (a.Count() < 1 || b.Count() < 1) return false;
     V3 const a0 = a.PC(0).CalcCp(), a1 = a.PC(a.Count() - 1).CalcCp();
     V3 const b0 = b.PC(0).CalcCp(), b1 = b.PC(b.Count() - 1).CalcCp();
-    if (!((SurfBuildPatchNear(a0, b0) && SurfBuildPatchNear(a1, b1)) || (SurfBuildPatchNear(a0, b1) && SurfBuildPatchNear(a1, b0)))) return false;
+    if (!((SurfBuildPatchNear(a0, b0) && SurfBuildPatchNear(a1, b1)) ||
+          (SurfBuildPatchNear(a0, b1) && SurfBuildPatchNear(a1, b0))))
+        return false;
     // Sampled along both.
     for (int k = 0; k <= 8; ++k) {
         double const u = k / 8.0;
@@ -440,7 +446,9 @@ TEST(NSurfPatch, FourEdgesFillTheBoundary) {
         }
     for (int k = 0; k < 4; ++k) {
         ASSERT_NE(SurfBuildPatchEdge(edges, k).became, nullptr) << k;
-        EXPECT_TRUE(SameCurve(*SurfBuildPatchEdge(edges, k).became, SurfBuildPatchEdge(edges, k).EdgSeg())) << k;
+        EXPECT_TRUE(
+            SameCurve(*SurfBuildPatchEdge(edges, k).became, SurfBuildPatchEdge(edges, k).EdgSeg()))
+            << k;
     }
 }
 
@@ -456,7 +464,9 @@ TEST(NSurfPatch, TwoAndThreeEdges) {
         ASSERT_TRUE(ns.Patch(map, edges));
         for (int k = 0; k < 2; ++k) {
             ASSERT_NE(SurfBuildPatchEdge(edges, k).became, nullptr);
-            EXPECT_TRUE(SameCurve(*SurfBuildPatchEdge(edges, k).became, SurfBuildPatchEdge(edges, k).EdgSeg())) << k;
+            EXPECT_TRUE(SameCurve(*SurfBuildPatchEdge(edges, k).became,
+                                  SurfBuildPatchEdge(edges, k).EdgSeg()))
+                << k;
         }
     }
     // Three lines of a triangle that is not flat with its curved first side.
@@ -471,7 +481,9 @@ TEST(NSurfPatch, TwoAndThreeEdges) {
         ASSERT_TRUE(ns.Patch(map, edges));
         for (int k = 0; k < 3; ++k) {
             ASSERT_NE(SurfBuildPatchEdge(edges, k).became, nullptr);
-            EXPECT_TRUE(SameCurve(*SurfBuildPatchEdge(edges, k).became, SurfBuildPatchEdge(edges, k).EdgSeg())) << k;
+            EXPECT_TRUE(SameCurve(*SurfBuildPatchEdge(edges, k).became,
+                                  SurfBuildPatchEdge(edges, k).EdgSeg()))
+                << k;
         }
     }
 }

@@ -22,7 +22,8 @@ struct BoxEdge {
     Box box;
     RoundRun run;
     explicit BoxEdge(int mode)
-        : run(box, {PickEdge(box.polys, Box::Front, Box::P(0, 0, 0), Box::P(1, 0, 0))}, kRoundEdgR, mode) {
+        : run(box, {PickEdge(box.polys, Box::Front, Box::P(0, 0, 0), Box::P(1, 0, 0))}, kRoundEdgR,
+              mode) {
         run.All();
     }
     SEdg& E() { return *run.Edge(Box::P(0, 0, 0), Box::P(1, 0, 0)); }
@@ -56,13 +57,15 @@ TEST(RoundEdgTest, FilletBetweenFlatFacesMakesOneArcPatch) {
     // One spot per distinct control point, at the rail's points.
     ASSERT_EQ(r.fwdSpots[0]->Length(), fr.TpCount());
     ASSERT_EQ(r.revSpots[0]->Length(), rr.TpCount());
-    RoundEdgExpectNear((*r.revSpots[0])[0]->origin, V3(0, kRoundEdgR, 0), 1e-9, "reverse spots reversed");
+    RoundEdgExpectNear((*r.revSpots[0])[0]->origin, V3(0, kRoundEdgR, 0), 1e-9,
+                       "reverse spots reversed");
     // Neighbouring edges are not rounded: no projections; the rail ends follow the face
     // boundary beyond them.
     for (Container<EdgSpot<double>> const* list : {r.fwdSpots[0], r.revSpots[0]})
         for (int k = 0; k < list->Length(); ++k) EXPECT_FALSE((*list)[k]->hasProj);
     EXPECT_TRUE((*r.fwdSpots[0])[0]->hasEndTan);
-    RoundEdgExpectNear((*r.fwdSpots[0])[0]->endTan, V3(0, 0, -1), 1e-9, "end tangent along the face");
+    RoundEdgExpectNear((*r.fwdSpots[0])[0]->endTan, V3(0, 0, -1), 1e-9,
+                       "end tangent along the face");
 
     // The rails are the face curves' own segments: same stored points as the offset segment
     // of the front face.
@@ -78,7 +81,8 @@ TEST(RoundEdgTest, FilletBetweenFlatFacesMakesOneArcPatch) {
     ASSERT_EQ(r.patches.Length(), 1);
     EXPECT_EQ(r.chamFaces.Length(), 0);
     Patch const& p = *r.patches[0];
-    EXPECT_LT(CylinderDev(p, V3(0, kRoundEdgR, kRoundEdgR), V3(1, 0, 0), kRoundEdgR), 1e-3 * kRoundEdgR);
+    EXPECT_LT(CylinderDev(p, V3(0, kRoundEdgR, kRoundEdgR), V3(1, 0, 0), kRoundEdgR),
+              1e-3 * kRoundEdgR);
     // Its boundary rails are the pulled-back lines, sharing their stored points.
     EXPECT_EQ(EdgePnts(p, e_AcwEdgBottom), SegPnts(rr));
     std::vector<int> top = EdgePnts(p, e_AcwEdgTop);
@@ -188,8 +192,8 @@ TEST(RoundEdgTest, EndQueriesFollowTheEdgeEnds) {
             double const x = g == a ? 0.0 : 1.0;
             EXPECT_NEAR(FirstPos(*g).x, x, 1e-9);
             EXPECT_NEAR(LastPos(*g).x, x, 1e-9);
-            EXPECT_NEAR((FirstPos(*g) - LastPos(*g)).Length(), mode == 0 ? kRoundEdgR * std::sqrt(2.0) : kRoundEdgR,
-                        1e-9);
+            EXPECT_NEAR((FirstPos(*g) - LastPos(*g)).Length(),
+                        mode == 0 ? kRoundEdgR * std::sqrt(2.0) : kRoundEdgR, 1e-9);
         }
         if (mode == 0) {
             EXPECT_EQ(a, r.patches[0]->m_edge_segs[e_AcwEdgLeft]);
@@ -218,7 +222,8 @@ TEST(RoundEdgTest, DrawMovesPatchesAndCopiesChamferLoops) {
         if (mode == 0) {
             ASSERT_TRUE(s->IsNSurf());
             EXPECT_EQ(r.patches[0], nullptr); // moved out
-            EXPECT_LT(CylinderDev(static_cast<NSurf*>(s)->Nurbs(), V3(0, kRoundEdgR, kRoundEdgR), V3(1, 0, 0), kRoundEdgR),
+            EXPECT_LT(CylinderDev(static_cast<NSurf*>(s)->Nurbs(), V3(0, kRoundEdgR, kRoundEdgR),
+                                  V3(1, 0, 0), kRoundEdgR),
                       1e-3 * kRoundEdgR);
         } else {
             ASSERT_TRUE(s->IsFSurf());
@@ -254,7 +259,8 @@ TEST(RoundEdgTest, NeighbouringRoundedEdgeProjectsTheRailEnd) {
     // On the bottom face both edges are pulled back: the rail of the x edge stops where the
     // offset of the y edge meets it, at x = kRoundEdgR.
     BSeg const& rr = *x->revRails[0];
-    RoundEdgExpectNear(FirstPos(rr), V3(kRoundEdgR, kRoundEdgR, 0), 1e-9, "reverse rail starts at the offsets' corner");
+    RoundEdgExpectNear(FirstPos(rr), V3(kRoundEdgR, kRoundEdgR, 0), 1e-9,
+                       "reverse rail starts at the offsets' corner");
     RoundEdgExpectNear(LastPos(rr), V3(1, kRoundEdgR, 0), 1e-9, "reverse rail end");
     // Its spot at the corner end is placed along the edge's tangent at the vertex they share
     // (the start of the x edge): kRoundEdgR from the vertex.
@@ -316,7 +322,8 @@ TEST(RoundEdgTest, PairsThatDoNotFitMakeNoPatch) {
 TEST(RoundEdgTest, EdgeWithoutOffsetPolygonsHasNoRails) {
     // The smart mesh exists but nothing was offset or divided: no record, no rails, no patch.
     Box box;
-    RoundRun run(box, {PickEdge(box.polys, Box::Front, Box::P(0, 0, 0), Box::P(1, 0, 0))}, kRoundEdgR, 0);
+    RoundRun run(box, {PickEdge(box.polys, Box::Front, Box::P(0, 0, 0), Box::P(1, 0, 0))},
+                 kRoundEdgR, 0);
     SEdg& e = *run.Edge(Box::P(0, 0, 0), Box::P(1, 0, 0));
     ec_RoundMode const rm(0);
     RoundEdg r(e, run.out.polys.m_pnts, rm, 1e-6, 0);
@@ -413,8 +420,8 @@ TEST(RoundEdgTest, ClosedEdgeWithoutCutsTakesTheClosedFaceCurve) {
 namespace {
 
 TEST(RoundEdgTest, RailAbsorbsFaceSegmentsUpToTheFartherNeighbourCut) {
-    // The x edge (front / bottom) with radius kRoundEdgR and the y edge (bottom / left) with a larger
-    // radius: on the edge x = y = 0 the left face's offset (z = big) lies beyond the front
+    // The x edge (front / bottom) with radius kRoundEdgR and the y edge (bottom / left) with a
+    // larger radius: on the edge x = y = 0 the left face's offset (z = big) lies beyond the front
     // face's (z = kRoundEdgR), so the front face's rail takes in the piece between the two cuts and
     // starts at the farther one.
     double const big = 0.5;
@@ -478,8 +485,8 @@ TEST(RoundEdgTest, ConnectingPiecesNextToTheRailAreTakenIn) {
     };
     for (Case const& c : cases) {
         Box box;
-        RoundRun run(box, {PickEdge(box.polys, Box::Front, Box::P(0, 0, 0), Box::P(1, 0, 0))}, kRoundEdgR,
-                     0);
+        RoundRun run(box, {PickEdge(box.polys, Box::Front, Box::P(0, 0, 0), Box::P(1, 0, 0))},
+                     kRoundEdgR, 0);
         run.Prepare();
         auto* front = dynamic_cast<OFlat*>(run.OPolOf(Box::Front));
         ASSERT_NE(front, nullptr);

@@ -131,7 +131,8 @@ struct SMeshDriveMixedModeCase {
     char const* name;
     int mode;
 };
-SMeshDriveMixedModeCase const kSMeshDriveMixedModes[] = {{"fillet", kFillet}, {"chamfer", kChamfer}, {"blend", kBlend}};
+SMeshDriveMixedModeCase const kSMeshDriveMixedModes[] = {
+    {"fillet", kFillet}, {"chamfer", kChamfer}, {"blend", kBlend}};
 
 void CheckRounded(Build& run, Fold const& fold, int mode, double v, double a) {
     double const s = SMeshDriveMixedSetback(mode, v, a);

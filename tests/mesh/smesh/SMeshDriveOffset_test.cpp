@@ -21,8 +21,8 @@ struct TwoQuads : Grid {
     ESurPick<double> Shared() const { return opolkit::Edge(0, 1); }
 };
 
-// The output faces whose box lies within [x0, x1] across the quads (within kSMeshDriveOffsetEps), with their
-// total area.
+// The output faces whose box lies within [x0, x1] across the quads (within kSMeshDriveOffsetEps),
+// with their total area.
 struct Tally {
     int count = 0;
     double area = 0.0;
@@ -58,8 +58,10 @@ void ExpectTilesTheQuads(Build& run) {
     }
     EXPECT_NEAR(total, 2.0, 1e-6);
     for (Open const& o : OpenBoundary(run.Model())) {
-        bool const outline = std::fabs(o.at.x) < kSMeshDriveOffsetEps || std::fabs(o.at.x - 2.0) < kSMeshDriveOffsetEps ||
-                             std::fabs(o.at.y) < kSMeshDriveOffsetEps || std::fabs(o.at.y - 1.0) < kSMeshDriveOffsetEps;
+        bool const outline = std::fabs(o.at.x) < kSMeshDriveOffsetEps ||
+                             std::fabs(o.at.x - 2.0) < kSMeshDriveOffsetEps ||
+                             std::fabs(o.at.y) < kSMeshDriveOffsetEps ||
+                             std::fabs(o.at.y - 1.0) < kSMeshDriveOffsetEps;
         EXPECT_TRUE(outline) << "open at " << o.at.x << ", " << o.at.y << ", " << o.at.z;
     }
 }
@@ -211,8 +213,10 @@ TEST(SMeshDriveOffset, NeighboursAreDividedAtTheOffsetLine) {
     // The replaced quads' area, no more and no less.
     EXPECT_NEAR(total, static_cast<double>(run.replaced.Length()), 1e-6);
     for (Open const& o : OpenBoundary(run.Model())) {
-        bool const outline = std::fabs(o.at.x) < kSMeshDriveOffsetEps || std::fabs(o.at.x - 3.0) < kSMeshDriveOffsetEps ||
-                             std::fabs(o.at.y) < kSMeshDriveOffsetEps || std::fabs(o.at.y - 3.0) < kSMeshDriveOffsetEps;
+        bool const outline = std::fabs(o.at.x) < kSMeshDriveOffsetEps ||
+                             std::fabs(o.at.x - 3.0) < kSMeshDriveOffsetEps ||
+                             std::fabs(o.at.y) < kSMeshDriveOffsetEps ||
+                             std::fabs(o.at.y - 3.0) < kSMeshDriveOffsetEps;
         EXPECT_TRUE(outline) << "open at " << o.at.x << ", " << o.at.y;
     }
     EXPECT_EQ(DuplicateUsedPoints(run.out), 0);
@@ -266,8 +270,10 @@ TEST(SMeshDriveOffset, NurbsBandDividedAlongTheOffsetLine) {
     EXPECT_EQ(below, 3);
     EXPECT_NEAR(area, 3.0, 1e-6);
     for (Open const& o : OpenBoundary(run.Model())) {
-        bool const outline = std::fabs(o.at.x) < kSMeshDriveOffsetEps || std::fabs(o.at.x - 3.0) < kSMeshDriveOffsetEps ||
-                             std::fabs(o.at.y) < kSMeshDriveOffsetEps || std::fabs(o.at.y - 1.0) < kSMeshDriveOffsetEps;
+        bool const outline = std::fabs(o.at.x) < kSMeshDriveOffsetEps ||
+                             std::fabs(o.at.x - 3.0) < kSMeshDriveOffsetEps ||
+                             std::fabs(o.at.y) < kSMeshDriveOffsetEps ||
+                             std::fabs(o.at.y - 1.0) < kSMeshDriveOffsetEps;
         EXPECT_TRUE(outline) << "open at " << o.at.x << ", " << o.at.y;
     }
     EXPECT_EQ(DuplicateUsedPoints(run.out), 0);
@@ -282,8 +288,8 @@ TEST(SMeshDriveOffset, ClosedLoopSidesInSingleMode) {
         // The face left inside the middle quad, [1 + a, 2 - a]^2: returns a (-1 when none).
         for (int k = 0; k < run.out.m_surfs.Length(); ++k) {
             BBox<double> const b = BoxOf(*run.out.m_surfs[k]);
-            if (b.min.x > 1.0 - kSMeshDriveOffsetEps && b.max.x < 2.0 + kSMeshDriveOffsetEps && b.min.y > 1.0 - kSMeshDriveOffsetEps &&
-                b.max.y < 2.0 + kSMeshDriveOffsetEps &&
+            if (b.min.x > 1.0 - kSMeshDriveOffsetEps && b.max.x < 2.0 + kSMeshDriveOffsetEps &&
+                b.min.y > 1.0 - kSMeshDriveOffsetEps && b.max.y < 2.0 + kSMeshDriveOffsetEps &&
                 std::fabs(Area(*run.out.m_surfs[k]) - (b.max.x - b.min.x) * (b.max.y - b.min.y)) <
                     1e-9 &&
                 std::fabs(b.min.x - 1.0 - (2.0 - b.max.x)) < 1e-9)
@@ -306,8 +312,10 @@ TEST(SMeshDriveOffset, ClosedLoopSidesInSingleMode) {
         EXPECT_NEAR(total, static_cast<double>(run.replaced.Length()), 1e-6);
         moved[c] = centre(run);
         for (Open const& o : OpenBoundary(run.Model())) {
-            bool const outline = std::fabs(o.at.x) < kSMeshDriveOffsetEps || std::fabs(o.at.x - 3.0) < kSMeshDriveOffsetEps ||
-                                 std::fabs(o.at.y) < kSMeshDriveOffsetEps || std::fabs(o.at.y - 3.0) < kSMeshDriveOffsetEps;
+            bool const outline = std::fabs(o.at.x) < kSMeshDriveOffsetEps ||
+                                 std::fabs(o.at.x - 3.0) < kSMeshDriveOffsetEps ||
+                                 std::fabs(o.at.y) < kSMeshDriveOffsetEps ||
+                                 std::fabs(o.at.y - 3.0) < kSMeshDriveOffsetEps;
             EXPECT_TRUE(outline) << "open at " << o.at.x << ", " << o.at.y;
         }
     }

@@ -36,7 +36,8 @@ void SMeshDriveRoundExpectClosed(Build& run) {
 }
 
 // The output surfaces whose boundary box lies inside [lo, hi] (within eps).
-std::vector<Surf*> SMeshDriveRoundInside(Build& run, V3 lo, V3 hi, double eps = kSMeshDriveRoundEps) {
+std::vector<Surf*> SMeshDriveRoundInside(Build& run, V3 lo, V3 hi,
+                                         double eps = kSMeshDriveRoundEps) {
     std::vector<Surf*> found;
     for (int k = 0; k < run.out.m_surfs.Length(); ++k) {
         Surf* s = run.out.m_surfs[k];
@@ -83,7 +84,9 @@ struct SMeshDriveRoundModeCase {
     char const* name;
     int mode;
 };
-SMeshDriveRoundModeCase const kSMeshDriveRoundModes[] = {{"fillet", kSMeshDriveRoundFillet}, {"chamfer", kSMeshDriveRoundChamfer}, {"blend", kSMeshDriveRoundBlend}};
+SMeshDriveRoundModeCase const kSMeshDriveRoundModes[] = {{"fillet", kSMeshDriveRoundFillet},
+                                                         {"chamfer", kSMeshDriveRoundChamfer},
+                                                         {"blend", kSMeshDriveRoundBlend}};
 
 } // namespace
 
@@ -384,7 +387,9 @@ TEST(SMeshDriveRound, FoldedNurbsPatches) {
 // put a strip between the pulled-back face and the remaining sub-patch.
 TEST(SMeshDriveRound, FlatFaceFoldedAgainstNurbsPatch) {
     double const r = 0.2;
-    for (SMeshDriveRoundModeCase const& m : {SMeshDriveRoundModeCase{"fillet", kSMeshDriveRoundFillet}, SMeshDriveRoundModeCase{"blend", kSMeshDriveRoundBlend}}) {
+    for (SMeshDriveRoundModeCase const& m :
+         {SMeshDriveRoundModeCase{"fillet", kSMeshDriveRoundFillet},
+          SMeshDriveRoundModeCase{"blend", kSMeshDriveRoundBlend}}) {
         SCOPED_TRACE(m.name);
         Faces f;
         int const a00 = f.Pnt(V3(0, 0, 0));

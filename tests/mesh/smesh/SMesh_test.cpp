@@ -60,7 +60,8 @@ struct Built {
 
     SMeshGrid* grid;
 
-    Built(SMeshGrid& g, std::vector<ESurPick<double>> const& picks, double value = 0.25) : grid(&g) {
+    Built(SMeshGrid& g, std::vector<ESurPick<double>> const& picks, double value = 0.25)
+        : grid(&g) {
         mesh.polys = &g.polys;
         for (auto const& p : picks)
             params.m_items = MoveItemToCont(params.m_items, params.m_count, params.m_capacity,

@@ -57,8 +57,10 @@ TEST(ShaEdgLeg, SetUp) {
     ASSERT_NE(sh.n, nullptr);
     ASSERT_NE(sh.leg, nullptr);
     ASSERT_NE(sh.leg->seg.m_obj, nullptr);
-    ShaEdgLegExpectNear(Start(*sh.leg->seg.m_obj), At(sh.s, sh.s->Seg()->StartT()), "seg starts at start");
-    ShaEdgLegExpectNear(End(*sh.leg->seg.m_obj), At(sh.n, sh.n->Seg()->StartT()), "seg ends at end");
+    ShaEdgLegExpectNear(Start(*sh.leg->seg.m_obj), At(sh.s, sh.s->Seg()->StartT()),
+                        "seg starts at start");
+    ShaEdgLegExpectNear(End(*sh.leg->seg.m_obj), At(sh.n, sh.n->Seg()->StartT()),
+                        "seg ends at end");
 }
 
 TEST(ShaEdgLeg, CutsFromEitherSideLandAtOneNormalisedT) {
@@ -216,7 +218,8 @@ TEST(ShaEdgLeg, NoCutsGiveOneChunk) {
     ASSERT_GE(c.Pnt(c.Count() - 1), 0);
     ASSERT_LT(c.Pnt(c.Count() - 1), target.Length());
     ShaEdgLegExpectNear(target.m_pnts[c.Pnt(0)].m_pos, Start(*sh.leg->seg.m_obj), "copied start");
-    ShaEdgLegExpectNear(target.m_pnts[c.Pnt(c.Count() - 1)].m_pos, End(*sh.leg->seg.m_obj), "copied end");
+    ShaEdgLegExpectNear(target.m_pnts[c.Pnt(c.Count() - 1)].m_pos, End(*sh.leg->seg.m_obj),
+                        "copied end");
     // Splitting again replaces the chunks.
     sh.leg->SplitToChunkAndRemapPnts(remap, 1e-6);
     EXPECT_EQ(sh.leg->chunks.Length(), 1);
