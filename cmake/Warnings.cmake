@@ -12,6 +12,19 @@ function(vemro_sanitize_opt target level)
   endif()
 endfunction()
 
+# Merges the target's sources in batches of the given size when VEMRO_UNITY is on.
+# GCC warns of a class with a base or member from an anonymous namespace when that namespace is
+# not in the main file; in a unity file every source is an included one, so a test fixture in an
+# anonymous namespace would warn although nothing is shared.
+function(vemro_unity target batch)
+  if(VEMRO_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
+endfunction()
+
 # One library target per source folder: every .cpp of the folder goes in.
 function(vemro_library name dir)
   file(GLOB _src CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -20,6 +33,7 @@ function(vemro_library name dir)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     vemro_warnings(${name})
     vemro_sanitize_opt(${name} -O1)
+    vemro_unity(${name} ${VEMRO_UNITY_LIB_BATCH})
     target_link_libraries(${name} PUBLIC ${ARGN})
   else()
     add_library(${name} INTERFACE)
@@ -40,6 +54,7 @@ function(vemro_test_suite name dir)
   add_executable(${name} ${_src})
   vemro_warnings(${name})
   vemro_sanitize_opt(${name} -O0)
+  vemro_unity(${name} ${VEMRO_UNITY_TEST_BATCH})
   # tests/support holds test doubles shared by several suites (recording viewport, ...).
   target_include_directories(${name} PRIVATE ${dir} ${PROJECT_SOURCE_DIR}/tests/support)
   target_link_libraries(${name} PRIVATE ${arg_UNPARSED_ARGUMENTS} GTest::gtest GTest::gtest_main)

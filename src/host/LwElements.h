@@ -39,6 +39,9 @@ class FSurf;
 class LWChunkString;
 class NSurf;
 
+// The point lookup table of a read (PNTPNTID, createArray123PNTPNTID, binstrom) is the legacy
+// algorithms' one: mesh/legacy/LegacyArrays.h.
+
 class LwElements : public Elements {
 public:
     // Selection modes of AddLwMesh.

@@ -14,11 +14,11 @@
 
 namespace {
 
-using P = Vec3<double>;
+using BoxTreeP = Vec3<double>;
 using Tree = BBtree<Pol>;
 using Polys = Container<Pol>;
 
-BBox<double> Box(P const& a, P const& b) {
+BBox<double> BoxTreeBox(BoxTreeP const& a, BoxTreeP const& b) {
     BBox<double> box;
     box.Set2Pnt(a, b);
     return box;
@@ -154,19 +154,21 @@ TEST(BoxTree, EmptyContainerFindsNothing) {
 
     DynamicArray<int> out;
     out.Add(99, 4);
-    BBox<double> const all = Box(P(-1e300, -1e300, -1e300), P(1e300, 1e300, 1e300));
+    BBox<double> const all =
+        BoxTreeBox(BoxTreeP(-1e300, -1e300, -1e300), BoxTreeP(1e300, 1e300, 1e300));
     tree.CalculateOverlapedBBox(out, all, 1.0);
     tree.CalculateOverlapedBBox2D(out, all, 0, 1, 1.0);
-    tree.CalculateOrthoEvent(out, BRay<double>(P(0, 0, 0), P(0, 0, 1)), 2, 1e300);
-    tree.CalculatePerspectiveEvent(out, BRay<double>(P(0, 0, 0), P(0, 0, 1)), P(0, 0, -5), 1.0);
+    tree.CalculateOrthoEvent(out, BRay<double>(BoxTreeP(0, 0, 0), BoxTreeP(0, 0, 1)), 2, 1e300);
+    tree.CalculatePerspectiveEvent(out, BRay<double>(BoxTreeP(0, 0, 0), BoxTreeP(0, 0, 1)),
+                                   BoxTreeP(0, 0, -5), 1.0);
     double tol = 1e300;
-    tree.CalculateOverlapedAbscissa(out, P(0, 0, 0), P(1, 1, 1), tol);
+    tree.CalculateOverlapedAbscissa(out, BoxTreeP(0, 0, 0), BoxTreeP(1, 1, 1), tol);
     EXPECT_EQ(ToVector(out), std::vector<int>{99});
 }
 
 TEST(BoxTree, OnePolygonIsOneLeafUnderTheRoot) {
     Polys polys;
-    AddPol(polys, Box(P(1, 2, 3), P(4, 6, 3)));
+    AddPol(polys, BoxTreeBox(BoxTreeP(1, 2, 3), BoxTreeP(4, 6, 3)));
     Tree const tree(polys);
     EXPECT_EQ(tree.polIndex, -1);
     EXPECT_TRUE(tree.box.IsBoxEqual(polys[0]->m_box));
@@ -175,14 +177,14 @@ TEST(BoxTree, OnePolygonIsOneLeafUnderTheRoot) {
     EXPECT_TRUE(leaf.box.IsBoxEqual(polys[0]->m_box));
     EXPECT_TRUE(leaf.box.valid);
     EXPECT_EQ(leaf.bubble.axis, e_PAxisNone);
-    EXPECT_EQ(leaf.bubble.centre, P(2.5, 4, 3));
+    EXPECT_EQ(leaf.bubble.centre, BoxTreeP(2.5, 4, 3));
     EXPECT_DOUBLE_EQ(leaf.bubble.radius, 2.5);
     EXPECT_EQ(leaf.children.Length(), 0);
 }
 
 TEST(BoxTree, IdenticalBoxesAreAllLeavesOfTheRoot) {
     Polys polys;
-    for (int k = 0; k < 7; ++k) AddPol(polys, Box(P(0, 0, 0), P(1, 2, 3)));
+    for (int k = 0; k < 7; ++k) AddPol(polys, BoxTreeBox(BoxTreeP(0, 0, 0), BoxTreeP(1, 2, 3)));
     Tree tree(polys);
     EXPECT_EQ(ChildIndexes(tree), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
     // Building again does nothing.
@@ -194,18 +196,19 @@ TEST(BoxTree, SplitAxisTiesGoToXThenY) {
     // Point polygons at the corners (0,0,0), (s), (0, sy, sz) and (sx, 0, sz) of the box s:
     // x splits them {0, 2} {1, 3}, y {0, 3} {1, 2}, z {0} and a subtree of {1, 2, 3}.
     struct Case {
-        P s;
+        BoxTreeP s;
         std::vector<int> children;
     } const cases[] = {
-        {P(2, 2, 2), {0, 2, 1, 3}},
-        {P(1, 2, 2), {0, 3, 1, 2}},
-        {P(1, 1, 2), {0, -1}},
-        {P(3, 1, 2), {0, 2, 1, 3}},
+        {BoxTreeP(2, 2, 2), {0, 2, 1, 3}},
+        {BoxTreeP(1, 2, 2), {0, 3, 1, 2}},
+        {BoxTreeP(1, 1, 2), {0, -1}},
+        {BoxTreeP(3, 1, 2), {0, 2, 1, 3}},
     };
     for (auto const& c : cases) {
         Polys polys;
-        for (P const& p : {P(0, 0, 0), c.s, P(0, c.s.y, c.s.z), P(c.s.x, 0, c.s.z)})
-            AddPol(polys, Box(p, p));
+        for (BoxTreeP const& p :
+             {BoxTreeP(0, 0, 0), c.s, BoxTreeP(0, c.s.y, c.s.z), BoxTreeP(c.s.x, 0, c.s.z)})
+            AddPol(polys, BoxTreeBox(p, p));
         Tree const tree(polys);
         EXPECT_EQ(ChildIndexes(tree), c.children) << c.s.x << " " << c.s.y << " " << c.s.z;
     }
@@ -214,26 +217,28 @@ TEST(BoxTree, SplitAxisTiesGoToXThenY) {
 TEST(BoxTree, PolygonsReachingIntoTheMiddleBandAreLeavesOfTheNode) {
     // Split along x at 5; the band runs from 4 to 6 and includes its ends.
     Polys polys;
-    AddPol(polys, Box(P(0, 0, 0), P(4, 1, 0)));    // 0: max at 40 %: middle
-    AddPol(polys, Box(P(0, 0, 0), P(3.9, 1, 0)));  // 1: lower
-    AddPol(polys, Box(P(6, 0, 0), P(10, 1, 0)));   // 2: min at 60 %: middle
-    AddPol(polys, Box(P(6.1, 0, 0), P(10, 1, 0))); // 3: upper
-    AddPol(polys, Box(P(0, 0, 0), P(10, 0, 0)));   // 4: spans all: middle
+    AddPol(polys, BoxTreeBox(BoxTreeP(0, 0, 0), BoxTreeP(4, 1, 0)));    // 0: max at 40 %: middle
+    AddPol(polys, BoxTreeBox(BoxTreeP(0, 0, 0), BoxTreeP(3.9, 1, 0)));  // 1: lower
+    AddPol(polys, BoxTreeBox(BoxTreeP(6, 0, 0), BoxTreeP(10, 1, 0)));   // 2: min at 60 %: middle
+    AddPol(polys, BoxTreeBox(BoxTreeP(6.1, 0, 0), BoxTreeP(10, 1, 0))); // 3: upper
+    AddPol(polys, BoxTreeBox(BoxTreeP(0, 0, 0), BoxTreeP(10, 0, 0)));   // 4: spans all: middle
     Tree const tree(polys);
     EXPECT_EQ(ChildIndexes(tree), (std::vector<int>{1, 3, 0, 2, 4}));
 }
 
 TEST(BoxTree, GroupsOfMoreThanTwoBecomeSubtrees) {
     Polys polys;
-    for (int k = 0; k < 3; ++k) AddPol(polys, Box(P(k, 0, 0), P(k + 0.5, 1, 1)));     // lower
-    for (int k = 0; k < 2; ++k) AddPol(polys, Box(P(90 + k, 0, 0), P(91 + k, 1, 1))); // upper
-    AddPol(polys, Box(P(45, 0, 0), P(55, 1, 1)));                                     // middle
-    AddPol(polys, Box(P(0, 0, 0), P(100, 1, 1)));                                     // middle
+    for (int k = 0; k < 3; ++k)
+        AddPol(polys, BoxTreeBox(BoxTreeP(k, 0, 0), BoxTreeP(k + 0.5, 1, 1))); // lower
+    for (int k = 0; k < 2; ++k)
+        AddPol(polys, BoxTreeBox(BoxTreeP(90 + k, 0, 0), BoxTreeP(91 + k, 1, 1))); // upper
+    AddPol(polys, BoxTreeBox(BoxTreeP(45, 0, 0), BoxTreeP(55, 1, 1)));             // middle
+    AddPol(polys, BoxTreeBox(BoxTreeP(0, 0, 0), BoxTreeP(100, 1, 1)));             // middle
     Tree const tree(polys);
     ASSERT_EQ(ChildIndexes(tree), (std::vector<int>{-1, 3, 4, 5, 6}));
     Tree const& lower = *tree.children[0];
-    EXPECT_TRUE(lower.box.IsBoxEqual(Box(P(0, 0, 0), P(2.5, 1, 1))));
-    EXPECT_EQ(lower.bubble.centre, P(1.25, 0.5, 0.5));
+    EXPECT_TRUE(lower.box.IsBoxEqual(BoxTreeBox(BoxTreeP(0, 0, 0), BoxTreeP(2.5, 1, 1))));
+    EXPECT_EQ(lower.bubble.centre, BoxTreeP(1.25, 0.5, 0.5));
     // Split along x at 1.25, band 1 to 1.5: 0 lower, 2 upper, 1 in the band.
     EXPECT_EQ(ChildIndexes(lower), (std::vector<int>{0, 2, 1}));
 }
@@ -282,9 +287,9 @@ TEST(BoxTree, PolygonsWithoutAnExtentStillEndTheBuild) {
     // they must not be handed down for ever.
     Polys polys;
     for (int k = 0; k < 5; ++k) polys.AddEmpty(16);
-    AddPol(polys, Box(P(0, 0, 0), P(1, 1, 1)));
-    AddPol(polys, Box(P(5, 0, 0), P(6, 1, 1)));
-    AddPol(polys, Box(P(9, 0, 0), P(10, 1, 1)));
+    AddPol(polys, BoxTreeBox(BoxTreeP(0, 0, 0), BoxTreeP(1, 1, 1)));
+    AddPol(polys, BoxTreeBox(BoxTreeP(5, 0, 0), BoxTreeP(6, 1, 1)));
+    AddPol(polys, BoxTreeBox(BoxTreeP(9, 0, 0), BoxTreeP(10, 1, 1)));
     for (int k = 0; k < 4; ++k) polys.AddEmpty(16);
     Tree const tree(polys);
     CheckTree(tree, polys);
@@ -297,10 +302,10 @@ TEST(BoxTree, PolygonsWithoutAnExtentStillEndTheBuild) {
 
 TEST(BoxTree, NullSlotsArePassedOver) {
     Polys polys;
-    AddPol(polys, Box(P(0, 0, 0), P(1, 1, 1)));
+    AddPol(polys, BoxTreeBox(BoxTreeP(0, 0, 0), BoxTreeP(1, 1, 1)));
     polys.AddEmpty(16);
     polys.Replace(nullptr, 1);
-    AddPol(polys, Box(P(3, 0, 0), P(4, 1, 1)));
+    AddPol(polys, BoxTreeBox(BoxTreeP(3, 0, 0), BoxTreeP(4, 1, 1)));
     Tree const tree(polys);
     CheckTree(tree, polys);
     EXPECT_EQ(ChildIndexes(tree), (std::vector<int>{0, 2}));
@@ -314,18 +319,18 @@ protected:
     Polys polys;
 
     double U(double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); }
-    P RandP(double a, double b) { return P(U(a, b), U(a, b), U(a, b)); }
+    BoxTreeP RandP(double a, double b) { return BoxTreeP(U(a, b), U(a, b), U(a, b)); }
 
     void SetUp() override {
         for (int k = 0; k < 400; ++k) {
-            P const c = RandP(0, 100);
+            BoxTreeP const c = RandP(0, 100);
             double const kind = U(0, 1);
             // Mostly small polygons, some flat or point-like, a few large.
-            P const h = kind < 0.1    ? P(0, 0, 0)
-                        : kind < 0.2  ? P(U(0, 3), U(0, 3), 0)
-                        : kind < 0.95 ? RandP(0, 3)
-                                      : RandP(10, 40);
-            AddPol(polys, Box(c - h, c + h));
+            BoxTreeP const h = kind < 0.1    ? BoxTreeP(0, 0, 0)
+                               : kind < 0.2  ? BoxTreeP(U(0, 3), U(0, 3), 0)
+                               : kind < 0.95 ? RandP(0, 3)
+                                             : RandP(10, 40);
+            AddPol(polys, BoxTreeBox(c - h, c + h));
         }
     }
 };
@@ -340,9 +345,9 @@ TEST_F(BoxTreeRandom, BoxQueriesMatchBruteForce) {
     auto const plain = PlainTree(polys);
     auto const leaves = Leaves(*plain);
     for (int q = 0; q < 200; ++q) {
-        P const c = RandP(-10, 110);
-        P const h = q % 10 == 0 ? P(0, 0, 0) : RandP(0, 15);
-        BBox<double> const box = Box(c - h, c + h);
+        BoxTreeP const c = RandP(-10, 110);
+        BoxTreeP const h = q % 10 == 0 ? BoxTreeP(0, 0, 0) : RandP(0, 15);
+        BBox<double> const box = BoxTreeBox(c - h, c + h);
         double const tol = q % 3 == 0 ? 0.0 : U(0, 5);
         int const i = q % 3;
         int const j = (q + 1 + q / 3 % 2) % 3;
@@ -373,7 +378,7 @@ TEST_F(BoxTreeRandom, OrthoPickMatchesBruteForce) {
     int hits = 0;
     for (int q = 0; q < 120; ++q) {
         int const axis = q % 6;
-        BRay<double> const ray(RandP(0, 100), P(0, 0, 1));
+        BRay<double> const ray(RandP(0, 100), BoxTreeP(0, 0, 1));
         double const tol = U(0, 4);
         DynamicArray<int> out;
         tree.CalculateOrthoEvent(out, ray, axis, tol);
@@ -382,7 +387,7 @@ TEST_F(BoxTreeRandom, OrthoPickMatchesBruteForce) {
             leaves,
             [&](Tree const& n) {
                 BBox<double> const& b = polys[n.polIndex]->m_box;
-                P const& o = ray.origin;
+                BoxTreeP const& o = ray.origin;
                 return b.min[x] - tol <= o[x] && o[x] - tol <= b.max[x] && b.min[y] - tol <= o[y] &&
                        o[y] - tol <= b.max[y];
             },
@@ -392,12 +397,12 @@ TEST_F(BoxTreeRandom, OrthoPickMatchesBruteForce) {
     }
     EXPECT_GT(hits, 0);
     DynamicArray<int> none;
-    tree.CalculateOrthoEvent(none, BRay<double>(P(50, 50, 50), P(0, 0, 1)), 6, 1000);
+    tree.CalculateOrthoEvent(none, BRay<double>(BoxTreeP(50, 50, 50), BoxTreeP(0, 0, 1)), 6, 1000);
     EXPECT_EQ(none.Length(), 0) << "no view axis, no pick";
 }
 
 // The Euclidean distance from p to a box.
-double DistToBox(P const& p, BBox<double> const& b) {
+double DistToBox(BoxTreeP const& p, BBox<double> const& b) {
     double s = 0;
     for (int a = 0; a < 3; ++a) {
         double const d =
@@ -411,12 +416,12 @@ TEST_F(BoxTreeRandom, SegmentQueryFindsEveryPolygonNearTheSegment) {
     Tree const tree(polys);
     auto const plain = PlainTree(polys);
     auto const leaves = Leaves(*plain);
-    auto const nearBubble = [](Tree const& n, P const& p0, P const& p1, double tol) {
+    auto const nearBubble = [](Tree const& n, BoxTreeP const& p0, BoxTreeP const& p1, double tol) {
         return !(DistPntEdg(n.bubble.centre, p0, p1) > n.bubble.radius + tol);
     };
     for (int q = 0; q < 60; ++q) {
-        P const p0 = RandP(-10, 110);
-        P const p1 = q % 7 == 0 ? p0 : RandP(-10, 110);
+        BoxTreeP const p0 = RandP(-10, 110);
+        BoxTreeP const p1 = q % 7 == 0 ? p0 : RandP(-10, 110);
         double tol = q % 4 == 0 ? 0.0 : U(0, 3);
         double const tolBefore = tol;
         DynamicArray<int> out;
@@ -434,7 +439,7 @@ TEST_F(BoxTreeRandom, SegmentQueryFindsEveryPolygonNearTheSegment) {
         for (int k = 0; k < polys.Length(); ++k) {
             double best = 1e300;
             for (int s = 0; s <= 200; ++s) {
-                P pt;
+                BoxTreeP pt;
                 pt.EvalOnEdge(p0, p1, s / 200.0);
                 best = std::min(best, DistToBox(pt, polys[k]->m_box));
             }
@@ -454,9 +459,9 @@ TEST_F(BoxTreeRandom, PerspectivePickFindsWhatTheRayHits) {
         // Aim at the centre of a polygon's box, from outside the model or from within it.
         int const aim = static_cast<int>(U(0, polys.Length() - 1e-9));
         BBox<double> const& ab = polys[aim]->m_box;
-        P const target = (ab.min + ab.max) * 0.5;
-        P const eye = q % 2 == 0 ? RandP(-100, 200) : RandP(20, 80);
-        P const dir = (target - eye).Unit();
+        BoxTreeP const target = (ab.min + ab.max) * 0.5;
+        BoxTreeP const eye = q % 2 == 0 ? RandP(-100, 200) : RandP(20, 80);
+        BoxTreeP const dir = (target - eye).Unit();
         if (eye.Dist(target) < 1) continue;
         BRay<double> const ray(eye + dir * U(0.5, 5), dir);
         double const pick = U(0.05, 2);
@@ -467,7 +472,7 @@ TEST_F(BoxTreeRandom, PerspectivePickFindsWhatTheRayHits) {
 
         double const cone = std::atan(pick / eye.Dist(ray.origin));
         auto const pass = [&](Tree const& n) {
-            P const v = n.bubble.centre - eye;
+            BoxTreeP const v = n.bubble.centre - eye;
             double const d = v.Length();
             return d <= n.bubble.radius || v.Angle(dir) < cone + std::asin(n.bubble.radius / d);
         };
@@ -486,7 +491,7 @@ void ExpectSameAnswers(Tree const& tree, Tree const& plain, double lo, double hi
     auto const u = [&rng](double a, double b) {
         return std::uniform_real_distribution<double>(a, b)(rng);
     };
-    auto const point = [&]() { return P(u(lo, hi), u(lo, hi), u(lo, hi)); };
+    auto const point = [&]() { return BoxTreeP(u(lo, hi), u(lo, hi), u(lo, hi)); };
     int found = 0;
     for (int q = 0; q < count; ++q) {
         DynamicArray<int> a;
@@ -497,10 +502,10 @@ void ExpectSameAnswers(Tree const& tree, Tree const& plain, double lo, double hi
             a.Reset();
             b.Reset();
         };
-        P const c = point();
+        BoxTreeP const c = point();
         double const reach = (hi - lo) * (q % 5 == 0 ? 0.2 : 0.02);
-        P const h(u(0, reach), u(0, reach), u(0, reach));
-        BBox<double> const box = Box(c - h, c + h);
+        BoxTreeP const h(u(0, reach), u(0, reach), u(0, reach));
+        BBox<double> const box = BoxTreeBox(c - h, c + h);
         double const tol = q % 4 == 0 ? 0.0 : u(0, (hi - lo) * 0.01);
         tree.CalculateOverlapedBBox(a, box, tol);
         plain.CalculateOverlapedBBox(b, box, tol);
@@ -508,16 +513,16 @@ void ExpectSameAnswers(Tree const& tree, Tree const& plain, double lo, double hi
         tree.CalculateOverlapedBBox2D(a, box, q % 3, (q + 1) % 3, tol);
         plain.CalculateOverlapedBBox2D(b, box, q % 3, (q + 1) % 3, tol);
         same("box 2D");
-        BRay<double> const ortho(c, P(0, 0, 1));
+        BRay<double> const ortho(c, BoxTreeP(0, 0, 1));
         tree.CalculateOrthoEvent(a, ortho, q % 6, tol);
         plain.CalculateOrthoEvent(b, ortho, q % 6, tol);
         same("ortho pick");
-        P const far = point();
+        BoxTreeP const far = point();
         tree.CalculateOverlapedAbscissa(a, c, far, tol);
         plain.CalculateOverlapedAbscissa(b, c, far, tol);
         same("segment");
-        P const eye = q % 2 == 0 ? point() * 2.0 : point();
-        P const dir = (far - eye).Unit();
+        BoxTreeP const eye = q % 2 == 0 ? point() * 2.0 : point();
+        BoxTreeP const dir = (far - eye).Unit();
         BRay<double> const ray(eye + dir * u(0.1, 2.0), dir);
         double const pick = u(0.001, 0.5);
         tree.CalculatePerspectiveEvent(a, ray, eye, pick);
@@ -535,14 +540,14 @@ void AddGridCube(Polys& polys, int m) {
         for (int side = 0; side < 2; ++side)
             for (int p = 0; p < m; ++p)
                 for (int q = 0; q < m; ++q) {
-                    P lo;
-                    P hi;
+                    BoxTreeP lo;
+                    BoxTreeP hi;
                     lo[a] = hi[a] = side * 10.0;
                     lo[(a + 1) % 3] = p * h;
                     hi[(a + 1) % 3] = (p + 1) * h;
                     lo[(a + 2) % 3] = q * h;
                     hi[(a + 2) % 3] = (q + 1) * h;
-                    AddPol(polys, Box(lo, hi));
+                    AddPol(polys, BoxTreeBox(lo, hi));
                 }
 }
 
@@ -555,9 +560,10 @@ TEST(BoxTreeBands, LargeMeshAnswersAsThePlainTree) {
         return std::uniform_real_distribution<double>(a, b)(rng);
     };
     for (int k = 0; k < 300; ++k) {
-        P const c(u(0, 10), u(0, 10), u(0, 10));
-        P const h = k % 10 == 0 ? P(u(2, 6), u(0, 0.2), u(0, 0.2)) : P(u(0, 0.3), u(0, 0.3), 0);
-        AddPol(polys, Box(c - h, c + h));
+        BoxTreeP const c(u(0, 10), u(0, 10), u(0, 10));
+        BoxTreeP const h = k % 10 == 0 ? BoxTreeP(u(2, 6), u(0, 0.2), u(0, 0.2))
+                                       : BoxTreeP(u(0, 0.3), u(0, 0.3), 0);
+        AddPol(polys, BoxTreeBox(c - h, c + h));
     }
     Tree const tree(polys);
     CheckTree(tree, polys);
@@ -578,10 +584,13 @@ TEST(BoxTreeBands, BoxesThatAreNotFiniteStayLeaves) {
         char const* what;
         std::vector<BBox<double>> odd;
     } const cases[] = {
-        {"NaN corners", {Box(P(nan, 1, 1), P(2, 2, 2)), Box(P(5, 5, 5), P(6, nan, 6))}},
-        {"infinite corner", {Box(P(1, 1, 1), P(inf, 2, 2))}},
+        {"NaN corners",
+         {BoxTreeBox(BoxTreeP(nan, 1, 1), BoxTreeP(2, 2, 2)),
+          BoxTreeBox(BoxTreeP(5, 5, 5), BoxTreeP(6, nan, 6))}},
+        {"infinite corner", {BoxTreeBox(BoxTreeP(1, 1, 1), BoxTreeP(inf, 2, 2))}},
         {"huge corners",
-         {Box(P(-1e308, 0, 0), P(1e308, 1, 1)), Box(P(1e308, 0, 0), P(1e308, 1, 1))}},
+         {BoxTreeBox(BoxTreeP(-1e308, 0, 0), BoxTreeP(1e308, 1, 1)),
+          BoxTreeBox(BoxTreeP(1e308, 0, 0), BoxTreeP(1e308, 1, 1))}},
     };
     for (Case const& c : cases) {
         Polys polys;
@@ -603,13 +612,14 @@ TEST(BoxTreeBands, BoxesThatAreNotFiniteStayLeaves) {
 
 TEST(BoxTree, PerspectivePickEdgeCases) {
     Polys polys;
-    AddPol(polys, Box(P(-1, -1, 9), P(1, 1, 11)));   // 0: ahead
-    AddPol(polys, Box(P(-1, -1, -11), P(1, 1, -9))); // 1: behind
-    AddPol(polys, Box(P(9, -1, -1), P(11, 1, 1)));   // 2: at the side, at right angles
-    AddPol(polys, Box(P(4, -1, 9), P(6, 1, 11)));    // 3: ahead, off the ray
+    AddPol(polys, BoxTreeBox(BoxTreeP(-1, -1, 9), BoxTreeP(1, 1, 11)));   // 0: ahead
+    AddPol(polys, BoxTreeBox(BoxTreeP(-1, -1, -11), BoxTreeP(1, 1, -9))); // 1: behind
+    AddPol(polys,
+           BoxTreeBox(BoxTreeP(9, -1, -1), BoxTreeP(11, 1, 1))); // 2: at the side, at right angles
+    AddPol(polys, BoxTreeBox(BoxTreeP(4, -1, 9), BoxTreeP(6, 1, 11))); // 3: ahead, off the ray
     Tree const tree(polys);
-    P const eye(0, 0, 0);
-    BRay<double> const ray(P(0, 0, 1), P(0, 0, 1));
+    BoxTreeP const eye(0, 0, 0);
+    BRay<double> const ray(BoxTreeP(0, 0, 1), BoxTreeP(0, 0, 1));
 
     DynamicArray<int> out;
     tree.CalculatePerspectiveEvent(out, ray, eye, 0.01);
@@ -620,7 +630,7 @@ TEST(BoxTree, PerspectivePickEdgeCases) {
 
     // The eye at the ray's origin: the cone's half angle is a right angle, so everything not
     // behind the eye passes; with a pick radius of 0 the ratio is not a number and nothing does.
-    BRay<double> const atEye(eye, P(0, 0, 1));
+    BRay<double> const atEye(eye, BoxTreeP(0, 0, 1));
     out.Reset();
     tree.CalculatePerspectiveEvent(out, atEye, eye, 0.5);
     EXPECT_EQ(ToVector(out), (std::vector<int>{0, 3, 2})) << "depth first: 0 and 3 lie above";
@@ -630,11 +640,12 @@ TEST(BoxTree, PerspectivePickEdgeCases) {
 
     // A bubble centred on the eye passes, also a point at the eye.
     Polys around;
-    AddPol(around, Box(P(-1, -1, -1), P(1, 1, 1)));
-    AddPol(around, Box(eye, eye));
+    AddPol(around, BoxTreeBox(BoxTreeP(-1, -1, -1), BoxTreeP(1, 1, 1)));
+    AddPol(around, BoxTreeBox(eye, eye));
     Tree const t2(around);
     out.Reset();
-    t2.CalculatePerspectiveEvent(out, BRay<double>(P(0, 0, -5), P(0, 0, -1)), eye, 0.0);
+    t2.CalculatePerspectiveEvent(out, BRay<double>(BoxTreeP(0, 0, -5), BoxTreeP(0, 0, -1)), eye,
+                                 0.0);
     EXPECT_EQ(ToVector(out), (std::vector<int>{0, 1}));
 }
 
@@ -642,26 +653,28 @@ TEST(BoxTree, PerspectivePickFromWithinTheModel) {
     // The eye stands inside the root's bubble, looking away from its centre, at a polygon
     // right in front of it: the root must not be rejected for facing away.
     Polys polys;
-    AddPol(polys, Box(P(-11, -1, -1), P(-9, 1, 1))); // 0: in front of the eye
-    for (int k = 0; k < 5; ++k) AddPol(polys, Box(P(60 + 5 * k, -1, -1), P(62 + 5 * k, 1, 1)));
-    AddPol(polys, Box(P(100, -30, -30), P(101, 30, 30)));
+    AddPol(polys, BoxTreeBox(BoxTreeP(-11, -1, -1), BoxTreeP(-9, 1, 1))); // 0: in front of the eye
+    for (int k = 0; k < 5; ++k)
+        AddPol(polys, BoxTreeBox(BoxTreeP(60 + 5 * k, -1, -1), BoxTreeP(62 + 5 * k, 1, 1)));
+    AddPol(polys, BoxTreeBox(BoxTreeP(100, -30, -30), BoxTreeP(101, 30, 30)));
     Tree const tree(polys);
-    P const eye(0, 0, 0);
+    BoxTreeP const eye(0, 0, 0);
     DynamicArray<int> out;
-    tree.CalculatePerspectiveEvent(out, BRay<double>(P(-1, 0, 0), P(-1, 0, 0)), eye, 0.01);
+    tree.CalculatePerspectiveEvent(out, BRay<double>(BoxTreeP(-1, 0, 0), BoxTreeP(-1, 0, 0)), eye,
+                                   0.01);
     EXPECT_EQ(ToVector(out), std::vector<int>{0});
 
     // Close to a bubble, its outline is seen under asin(r / d), well beyond atan(r / d): a
     // polygon at the edge of the view of a nearby group is still found.
     Polys near;
-    AddPol(near, Box(P(-1, 9, -1), P(1, 11, 1)));   // 0
-    AddPol(near, Box(P(-1, -11, -1), P(1, -9, 1))); // 1
-    AddPol(near, Box(P(-1, -1, 9), P(1, 1, 11)));   // 2
+    AddPol(near, BoxTreeBox(BoxTreeP(-1, 9, -1), BoxTreeP(1, 11, 1)));   // 0
+    AddPol(near, BoxTreeBox(BoxTreeP(-1, -11, -1), BoxTreeP(1, -9, 1))); // 1
+    AddPol(near, BoxTreeBox(BoxTreeP(-1, -1, 9), BoxTreeP(1, 1, 11)));   // 2
     Tree const t2(near);
     // The root's bubble: centre (0, 0, 5), radius about 16.2; the eye 17 from it, looking at
     // polygon 0 about 64 degrees off the direction to that centre.
-    P const e2(0, 0, -12);
-    P const dir = (P(0, 10, 0) - e2).Unit();
+    BoxTreeP const e2(0, 0, -12);
+    BoxTreeP const dir = (BoxTreeP(0, 10, 0) - e2).Unit();
     out.Reset();
     t2.CalculatePerspectiveEvent(out, BRay<double>(e2 + dir, dir), e2, 0.01);
     EXPECT_EQ(ToVector(out), std::vector<int>{0});

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+constexpr double kCSysPi = std::numbers::pi;
 
 template <class T>
 class CSysGeom : public ::testing::Test {};
@@ -525,17 +525,17 @@ TYPED_TEST(CSysGeom, RotateVectorsAndPoints) {
     CSys<T> const f = Tilted<T>();
     double const tol = 10 * Tol<T>();
     Vec3<T> v = f.i * T(3);
-    f.RotateVectorACW(v, T(kPi / 2));
+    f.RotateVectorACW(v, T(kCSysPi / 2));
     Vec3<T> const j3 = f.j * T(3);
     ExpectVec(v, j3.x, j3.y, j3.z, tol);
     // A component along k is kept.
     v = f.i + f.k * T(2);
-    f.RotateVectorACW(v, T(kPi));
+    f.RotateVectorACW(v, T(kCSysPi));
     Vec3<T> const want = -f.i + f.k * T(2);
     ExpectVec(v, want.x, want.y, want.z, tol);
     // Points turn about the axis through the origin.
     Vec3<T> p = f.origin + f.i * T(2) + f.k;
-    f.RotatePntACW(p, T(-kPi / 2));
+    f.RotatePntACW(p, T(-kCSysPi / 2));
     Vec3<T> const pw = f.origin - f.j * T(2) + f.k;
     ExpectVec(p, pw.x, pw.y, pw.z, tol);
 }

@@ -12,7 +12,7 @@
 namespace {
 
 using Cont = TrackedCont;
-using Ints = std::vector<int>;
+using ContainerInts = std::vector<int>;
 
 DynamicArray<int> Indexes(std::initializer_list<int> list) {
     DynamicArray<int> out;
@@ -46,13 +46,13 @@ TEST_F(ContainerTest, CopyClonesItemsKeepsNullsAndSizesExactly) {
     src.ReAllocMem(8);
     Fill(src, {1, 0, 2});
     Cont copy(src);
-    EXPECT_EQ(Values(copy), (Ints{1, 0, 2}));
+    EXPECT_EQ(Values(copy), (ContainerInts{1, 0, 2}));
     EXPECT_EQ(copy.Capacity(), 3);
     EXPECT_NE(copy[0], src[0]);
-    EXPECT_EQ(Values(src), (Ints{1, 0, 2}));
+    EXPECT_EQ(Values(src), (ContainerInts{1, 0, 2}));
 
     Cont* clone = src.Clone();
-    EXPECT_EQ(Values(*clone), (Ints{1, 0, 2}));
+    EXPECT_EQ(Values(*clone), (ContainerInts{1, 0, 2}));
     EXPECT_NE((*clone)[2], src[2]);
     delete clone;
     EXPECT_EQ(TrackLog::s_alive, 4);
@@ -63,7 +63,7 @@ TEST_F(ContainerTest, ACopyThatFailsPartWayLeavesNothingBehind) {
     Fill(src, {1, 2, TrackedItem::kFailClone, 4});
     EXPECT_THROW(Cont copy(src), std::bad_alloc);
     EXPECT_EQ(TrackLog::s_alive, 4);              // the source's items only
-    EXPECT_EQ(TrackLog::s_deleted, (Ints{1, 2})); // the two clones made before the failure
+    EXPECT_EQ(TrackLog::s_deleted, (ContainerInts{1, 2})); // the two clones made before the failure
 }
 
 TEST_F(ContainerTest, ItemsOfDerivedClassesAreDestroyedAsTheirOwnClass) {
@@ -83,7 +83,7 @@ TEST_F(ContainerTest, ResetDeletesInOrderSkippingNullsAndKeepsTheBlock) {
     Fill(c, {1, 0, 2});
     TrackedItem** const block = c.m_items;
     c.Reset();
-    EXPECT_EQ(TrackLog::s_deleted, (Ints{1, 2}));
+    EXPECT_EQ(TrackLog::s_deleted, (ContainerInts{1, 2}));
     EXPECT_EQ(c.Length(), 0);
     EXPECT_EQ(c.Capacity(), 3);
 
@@ -111,8 +111,8 @@ TEST_F(ContainerTest, ResetItemsNullDeletesItemsButKeepsTheSlots) {
     Cont c;
     Fill(c, {1, 0, 2});
     c.ResetItemsNULL();
-    EXPECT_EQ(Values(c), (Ints{0, 0, 0}));
-    EXPECT_EQ(TrackLog::s_deleted, (Ints{1, 2}));
+    EXPECT_EQ(Values(c), (ContainerInts{0, 0, 0}));
+    EXPECT_EQ(TrackLog::s_deleted, (ContainerInts{1, 2}));
 }
 
 TEST_F(ContainerTest, ReAllocMemOnlyGrowsAndExactly) {
@@ -124,21 +124,21 @@ TEST_F(ContainerTest, ReAllocMemOnlyGrowsAndExactly) {
     Fill(c, {1, 2, 3});
     c.ReAllocMem(12);
     EXPECT_EQ(c.Capacity(), 12);
-    EXPECT_EQ(Values(c), (Ints{1, 2, 3}));
+    EXPECT_EQ(Values(c), (ContainerInts{1, 2, 3}));
 }
 
 TEST_F(ContainerTest, ReAllocDeletesTheTailOrAppendsDefaultsOrNulls) {
     Cont c;
     Fill(c, {1, 2, 3, 4});
     c.ReAlloc(2);
-    EXPECT_EQ(Values(c), (Ints{1, 2}));
-    EXPECT_EQ(TrackLog::s_deleted, (Ints{3, 4}));
+    EXPECT_EQ(Values(c), (ContainerInts{1, 2}));
+    EXPECT_EQ(TrackLog::s_deleted, (ContainerInts{3, 4}));
     EXPECT_EQ(c.Capacity(), 4);
 
     Cont d;
     Fill(d, {1, 2});
     d.ReAlloc(4);
-    EXPECT_EQ(Values(d), (Ints{1, 2, 0, 0}));
+    EXPECT_EQ(Values(d), (ContainerInts{1, 2, 0, 0}));
     EXPECT_NE(d[2], nullptr);
     EXPECT_NE(d[3], nullptr);
     EXPECT_EQ(d.Capacity(), 4);
@@ -149,7 +149,7 @@ TEST_F(ContainerTest, ReAllocDeletesTheTailOrAppendsDefaultsOrNulls) {
     EXPECT_EQ(e[2], nullptr);
     EXPECT_EQ(e[3], nullptr);
     e.ReAllocNull(1);
-    EXPECT_EQ(Values(e), (Ints{1}));
+    EXPECT_EQ(Values(e), (ContainerInts{1}));
 }
 
 TEST_F(ContainerTest, AllocNewSizesExactlyAndReleasesAnythingHeldBefore) {
@@ -183,7 +183,7 @@ TEST_F(ContainerTest, AddClonesMakesRoomForAllInOneGrowth) {
     Cont c;
     Fill(c, {1, 2});
     c.AddClones(proto, 3);
-    EXPECT_EQ(Values(c), (Ints{1, 2, 7, 7, 7}));
+    EXPECT_EQ(Values(c), (ContainerInts{1, 2, 7, 7, 7}));
     EXPECT_EQ(c.Capacity(), 5);
     EXPECT_NE(c[2], c[3]);
     EXPECT_NE(c[2], &proto);
@@ -206,14 +206,14 @@ TEST_F(ContainerTest, ReplaceDeletesWhatTheSlotHeld) {
     Fill(c, {1, 0});
     c.Replace(new TrackedItem(5), 0);
     c.Replace(new TrackedItem(6), 1);
-    EXPECT_EQ(Values(c), (Ints{5, 6}));
-    EXPECT_EQ(TrackLog::s_deleted, (Ints{1}));
+    EXPECT_EQ(Values(c), (ContainerInts{5, 6}));
+    EXPECT_EQ(TrackLog::s_deleted, (ContainerInts{1}));
 }
 
 TEST_F(ContainerTest, DeleteFastMovesTheLastIntoTheHole) {
     struct Case {
         int index;
-        Ints left;
+        ContainerInts left;
         int deleted;
     };
     for (Case const& t : {Case{1, {1, 3}, 2}, Case{2, {1, 2}, 3}, Case{0, {3, 2}, 1}}) {
@@ -222,7 +222,7 @@ TEST_F(ContainerTest, DeleteFastMovesTheLastIntoTheHole) {
         Fill(c, {1, 2, 3});
         c.DeleteFast(t.index);
         EXPECT_EQ(Values(c), t.left) << "index " << t.index;
-        EXPECT_EQ(TrackLog::s_deleted, (Ints{t.deleted}));
+        EXPECT_EQ(TrackLog::s_deleted, (ContainerInts{t.deleted}));
     }
     TrackLog::Clear();
     Cont c;
@@ -230,35 +230,35 @@ TEST_F(ContainerTest, DeleteFastMovesTheLastIntoTheHole) {
     c.DeleteLast();
     c.DeleteLast();
     EXPECT_EQ(c.Length(), 0);
-    EXPECT_EQ(TrackLog::s_deleted, (Ints{1}));
+    EXPECT_EQ(TrackLog::s_deleted, (ContainerInts{1}));
 }
 
 TEST_F(ContainerTest, DeleteRemovesListedItemsAndEveryNullSlot) {
     Cont c;
     Fill(c, {1, 0, 2, 3});
     c.Delete(Indexes({2}));
-    EXPECT_EQ(Values(c), (Ints{1, 3}));
-    EXPECT_EQ(TrackLog::s_deleted, (Ints{2}));
+    EXPECT_EQ(Values(c), (ContainerInts{1, 3}));
+    EXPECT_EQ(TrackLog::s_deleted, (ContainerInts{2}));
 
     Cont d;
     Fill(d, {1, 2, 3, 4});
     d.Delete(Indexes({3, 0, 3}));
-    EXPECT_EQ(Values(d), (Ints{2, 3}));
+    EXPECT_EQ(Values(d), (ContainerInts{2, 3}));
 }
 
 TEST_F(ContainerTest, SetNullDeletesAnIndexListedTwiceOnce) {
     Cont c;
     Fill(c, {1, 2, 3});
     c.SetNull(Indexes({1, 1}));
-    EXPECT_EQ(Values(c), (Ints{1, 0, 3}));
-    EXPECT_EQ(TrackLog::s_deleted, (Ints{2}));
+    EXPECT_EQ(Values(c), (ContainerInts{1, 0, 3}));
+    EXPECT_EQ(TrackLog::s_deleted, (ContainerInts{2}));
 }
 
 TEST_F(ContainerTest, CropKeepsTheCyclicStretchInIndexOrder) {
     struct Case {
         Interval keep;
-        Ints left;
-        Ints deleted;
+        ContainerInts left;
+        ContainerInts deleted;
     };
     Case const cases[] = {
         {{3, 3}, {1, 4, 5}, {2, 3}},   // wraps: former items 0, 3, 4
@@ -286,8 +286,8 @@ TEST_F(ContainerTest, ExcludeIntrMovesTheStretchAndLeavesNulls) {
     Fill(dst, {9});
     TrackedItem* const third = c[3];
     c.ExcludeIntr(dst, {3, 3});
-    EXPECT_EQ(Values(c), (Ints{0, 2, 3, 0, 0}));
-    EXPECT_EQ(Values(dst), (Ints{9, 4, 5, 1}));
+    EXPECT_EQ(Values(c), (ContainerInts{0, 2, 3, 0, 0}));
+    EXPECT_EQ(Values(dst), (ContainerInts{9, 4, 5, 1}));
     EXPECT_EQ(dst[1], third); // moved, not copied
     EXPECT_EQ(dst.Capacity(), 4);
     EXPECT_EQ(TrackLog::s_made, 6);
@@ -297,7 +297,7 @@ TEST_F(ContainerTest, ExcludeIntrMovesTheStretchAndLeavesNulls) {
 TEST_F(ContainerTest, ReverseSwapsPointers) {
     struct Case {
         std::initializer_list<int> items;
-        Ints reversed;
+        ContainerInts reversed;
     };
     Case const cases[] = {
         {{1, 2, 3}, {3, 2, 1}},       {{1, 2}, {2, 1}}, {{1}, {1}}, {{}, {}},
@@ -313,7 +313,7 @@ TEST_F(ContainerTest, ReverseSwapsPointers) {
     Cont c;
     Fill(c, {1, 2, 3, 4, 5});
     c.Reverse({1, 3});
-    EXPECT_EQ(Values(c), (Ints{1, 4, 3, 2, 5}));
+    EXPECT_EQ(Values(c), (ContainerInts{1, 4, 3, 2, 5}));
     EXPECT_EQ(TrackLog::s_made, 5);
 }
 
@@ -323,10 +323,10 @@ TEST_F(ContainerTest, CopyRevRecurGivesReversedClonesInReverseOrder) {
     Cont c;
     Fill(c, {8, 9});
     c._CopyRevRecur(src);
-    EXPECT_EQ(TrackLog::s_deleted, (Ints{8, 9}));
-    EXPECT_EQ(Values(c), (Ints{-3, 0, -2, -1}));
+    EXPECT_EQ(TrackLog::s_deleted, (ContainerInts{8, 9}));
+    EXPECT_EQ(Values(c), (ContainerInts{-3, 0, -2, -1}));
     EXPECT_EQ(c.Capacity(), 4);
-    EXPECT_EQ(Values(src), (Ints{1, 2, 0, 3}));
+    EXPECT_EQ(Values(src), (ContainerInts{1, 2, 0, 3}));
 
     Cont empty;
     c._CopyRevRecur(empty);
@@ -338,11 +338,11 @@ TEST_F(ContainerTest, NestedContainersCloneDeeply) {
     Fill(*outer[0], {1, 2});
     Fill(*outer[1], {3});
     Container<Cont> copy(outer);
-    EXPECT_EQ(Values(*copy[0]), (Ints{1, 2}));
+    EXPECT_EQ(Values(*copy[0]), (ContainerInts{1, 2}));
     EXPECT_NE((*copy[0])[0], (*outer[0])[0]);
     copy._CopyRevRecur(outer);
-    EXPECT_EQ(Values(*copy[0]), (Ints{3}));
-    EXPECT_EQ(Values(*copy[1]), (Ints{2, 1}));
+    EXPECT_EQ(Values(*copy[0]), (ContainerInts{3}));
+    EXPECT_EQ(Values(*copy[1]), (ContainerInts{2, 1}));
 }
 
 TEST(ContainerFindSL, FindsTheItemAReferenceDesignates) {
@@ -433,10 +433,10 @@ TEST_F(ContainerTest, StoredFormIsCountThenPresenceBytesAndItems) {
     Fill(back, {5, 6});
     MemBlockR reader(stream);
     ASSERT_TRUE(back.Import(reader, 1.0));
-    EXPECT_EQ(Values(back), (Ints{7, 0, 0x0102}));
+    EXPECT_EQ(Values(back), (ContainerInts{7, 0, 0x0102}));
     EXPECT_EQ(back.Capacity(), 3);
     EXPECT_EQ(reader.BytesLeft(), 0u);
-    EXPECT_EQ(TrackLog::s_deleted, (Ints{5, 6}));
+    EXPECT_EQ(TrackLog::s_deleted, (ContainerInts{5, 6}));
 
     MemBlock emptyStream;
     MemBlockW emptyWriter(emptyStream);
@@ -464,7 +464,7 @@ TEST_F(ContainerTest, NestedAndArrayContainersRoundTrip) {
     ASSERT_TRUE(ContImport(outerBack, reader, 2.0));
     ASSERT_TRUE(ContImport(listsBack, reader, 2.0));
     ASSERT_EQ(outerBack.Length(), 2);
-    EXPECT_EQ(Values(*outerBack[0]), (Ints{1, 0}));
+    EXPECT_EQ(Values(*outerBack[0]), (ContainerInts{1, 0}));
     EXPECT_EQ(outerBack[1]->Length(), 0);
     ASSERT_EQ(listsBack.Length(), 3);
     EXPECT_TRUE(IsEqualOpArray(lists, listsBack));
@@ -524,7 +524,7 @@ TEST_F(ContainerTest, ACountEqualToTheBytesLeftIsAccepted) {
     Cont c;
     MemBlockR reader(stream);
     EXPECT_TRUE(c.Import(reader, 1.0));
-    EXPECT_EQ(Values(c), (Ints{0, 0, 0}));
+    EXPECT_EQ(Values(c), (ContainerInts{0, 0, 0}));
 }
 
 TEST_F(ContainerTest, ExportStopsAtTheFirstItemThatFails) {

@@ -16,15 +16,15 @@
 
 namespace {
 
-using Str = DynamicString<char>;
+using DynamicStringStr = DynamicString<char>;
 
 // The stored characters, the terminating NUL included, as a std::string (embedded NULs kept).
-std::string Stored(const Str& s) {
+std::string Stored(const DynamicStringStr& s) {
     return std::string(s.Str(), static_cast<size_t>(s.Length()));
 }
 
-Str Bytes(const char* bytes, int n) {
-    Str s;
+DynamicStringStr Bytes(const char* bytes, int n) {
+    DynamicStringStr s;
     s.SetString(bytes, n);
     return s;
 }
@@ -42,7 +42,7 @@ std::unique_ptr<MemBlock> Stream(std::initializer_list<unsigned char> bytes) {
 // ---- Storage and assignment --------------------------------------------------------------------
 
 TEST(DynamicString, DefaultIsEmptyWithoutStorage) {
-    Str s;
+    DynamicStringStr s;
     EXPECT_EQ(s.Length(), 0);
     EXPECT_EQ(s.Capacity(), 0);
     ASSERT_NE(s.Str(), nullptr);
@@ -51,7 +51,7 @@ TEST(DynamicString, DefaultIsEmptyWithoutStorage) {
 }
 
 TEST(DynamicString, SetStringGivesTheTwoEmptyForms) {
-    Str s("abc");
+    DynamicStringStr s("abc");
     EXPECT_EQ(s.Length(), 4);
     EXPECT_EQ(s.Capacity(), 4);
     s.SetString(static_cast<const char*>(nullptr));
@@ -68,7 +68,7 @@ TEST(DynamicString, SetStringGivesTheTwoEmptyForms) {
 }
 
 TEST(DynamicString, SetStringClearsTheWholeCapacity) {
-    Str s;
+    DynamicStringStr s;
     s.ReAllocMem(10);
     s.SetString("abcdefghi");
     s.SetString("ab");
@@ -78,21 +78,21 @@ TEST(DynamicString, SetStringClearsTheWholeCapacity) {
 }
 
 TEST(DynamicString, SetStringFromStringStopsAtEmbeddedNul) {
-    const Str src = Bytes("a\0b", 3);
+    const DynamicStringStr src = Bytes("a\0b", 3);
     EXPECT_EQ(Stored(src), std::string("a\0b\0", 4));
-    Str dst("longer text");
+    DynamicStringStr dst("longer text");
     dst.SetString(src);
     EXPECT_EQ(dst.Length(), 4);
     EXPECT_EQ(Stored(dst), std::string("a\0\0\0", 4));
-    dst.SetString(Str());
+    dst.SetString(DynamicStringStr());
     EXPECT_EQ(dst.Length(), 0);
-    dst.SetString(Str(""));
+    dst.SetString(DynamicStringStr(""));
     EXPECT_EQ(dst.Length(), 1);
 }
 
 TEST(DynamicString, SetStringFromBytesKeepsEveryByte) {
     const char bytes[] = {'\xff', '\0', 'x', '\x80'};
-    Str s = Bytes(bytes, 4);
+    DynamicStringStr s = Bytes(bytes, 4);
     EXPECT_EQ(s.Length(), 5);
     EXPECT_EQ(Stored(s), std::string(bytes, 4) + std::string(1, '\0'));
     s.SetString(nullptr, 3);
@@ -100,7 +100,7 @@ TEST(DynamicString, SetStringFromBytesKeepsEveryByte) {
 }
 
 TEST(DynamicString, SourcesInsideTheStringItself) {
-    Str s("abcdef");
+    DynamicStringStr s("abcdef");
     s.SetString(s.Str() + 2);
     EXPECT_STREQ(s.Str(), "cdef");
     s.SetString(s);
@@ -114,56 +114,56 @@ TEST(DynamicString, SourcesInsideTheStringItself) {
     // Every argument is read as it was at the call, also after an earlier one moved the buffer.
     s.AddString(s.Str() + 3, s);
     EXPECT_STREQ(s.Str(), "defdef!def!defdef!");
-    s.AddString(Str(std::string(100, 'x').c_str()), s.Str());
+    s.AddString(DynamicStringStr(std::string(100, 'x').c_str()), s.Str());
     EXPECT_EQ(std::string(s.Str()),
               "defdef!def!defdef!" + std::string(100, 'x') + "defdef!def!defdef!");
 }
 
 TEST(DynamicString, CopiesAreByteCopies) {
-    const Str src = Bytes("a\0b", 3);
-    Str copy(src);
+    const DynamicStringStr src = Bytes("a\0b", 3);
+    DynamicStringStr copy(src);
     EXPECT_EQ(Stored(copy), Stored(src));
     EXPECT_EQ(copy.Capacity(), 4);
 
-    Str target("a much longer text");
+    DynamicStringStr target("a much longer text");
     const int cap = target.Capacity();
     target = src;
     EXPECT_EQ(Stored(target), Stored(src));
     EXPECT_EQ(target.Capacity(), cap);
 
-    const Str none;
-    Str fromNone(none);
+    const DynamicStringStr none;
+    DynamicStringStr fromNone(none);
     EXPECT_EQ(fromNone.Length(), 0);
     EXPECT_EQ(fromNone.Capacity(), 0);
 
-    Str* clone = src.Clone();
+    DynamicStringStr* clone = src.Clone();
     EXPECT_EQ(Stored(*clone), Stored(src));
     EXPECT_EQ(clone->Capacity(), src.Length());
     delete clone;
 }
 
 TEST(DynamicString, FromWideTextKeepsTheLowBytes) {
-    const Str s(L"h\u00e9\u20ac");
+    const DynamicStringStr s(L"h\u00e9\u20ac");
     EXPECT_EQ(s.Length(), 4);
     EXPECT_EQ(s.Capacity(), 4);
     EXPECT_EQ(Stored(s), std::string("h\xE9\xAC\0", 4));
-    EXPECT_EQ(Str(L"").Length(), 1);
-    EXPECT_EQ(Str(static_cast<const wchar_t*>(nullptr)).Length(), 0);
+    EXPECT_EQ(DynamicStringStr(L"").Length(), 1);
+    EXPECT_EQ(DynamicStringStr(static_cast<const wchar_t*>(nullptr)).Length(), 0);
 }
 
 // ---- Appending ---------------------------------------------------------------------------------
 
 TEST(DynamicString, AddAppendsOneCharacter) {
-    Str s;
+    DynamicStringStr s;
     s.Add('a', 1);
     EXPECT_EQ(Stored(s), std::string("a\0", 2));
-    Str t("b");
+    DynamicStringStr t("b");
     t.Add('a', 1);
     EXPECT_EQ(Stored(t), std::string("ba\0", 3));
 }
 
 TEST(DynamicString, AddWithTheCountStillToComeAllocatesOnce) {
-    Str s;
+    DynamicStringStr s;
     const int n = 100;
     s.Add('x', n);
     const int first = s.Capacity();
@@ -174,78 +174,79 @@ TEST(DynamicString, AddWithTheCountStillToComeAllocatesOnce) {
 }
 
 TEST(DynamicString, PlainAddStringWorksOnBytes) {
-    Str s("ab");
+    DynamicStringStr s("ab");
     s.AddString("");
     s.AddString(nullptr);
     EXPECT_EQ(Stored(s), std::string("ab\0", 3));
     s.AddString("cd");
     EXPECT_EQ(Stored(s), std::string("abcd\0", 5));
 
-    Str empty;
+    DynamicStringStr empty;
     empty.AddString("xy");
     EXPECT_EQ(Stored(empty), std::string("xy\0", 3));
 
-    Str nul = Bytes("a\0b", 3);
+    DynamicStringStr nul = Bytes("a\0b", 3);
     nul.AddString("c");
     EXPECT_EQ(Stored(nul), std::string("a\0bc\0", 5));
 }
 
 TEST(DynamicString, VariadicAddStringJoinsStringsAndCStrings) {
-    Str s;
+    DynamicStringStr s;
     s.AddString("ab", "");
     EXPECT_EQ(Stored(s), std::string("ab\0", 3));
 
-    Str t("1");
-    t.AddString("2", Str("3"), static_cast<const char*>(nullptr), Str(), "4", Str("5"));
+    DynamicStringStr t("1");
+    t.AddString("2", DynamicStringStr("3"), static_cast<const char*>(nullptr), DynamicStringStr(),
+                "4", DynamicStringStr("5"));
     EXPECT_STREQ(t.Str(), "12345");
     EXPECT_EQ(t.Length(), 6);
 
     // An empty but stored argument gives a length-1 string where there was nothing.
-    Str u;
-    u.AddString(Str(""));
+    DynamicStringStr u;
+    u.AddString(DynamicStringStr(""));
     EXPECT_EQ(u.Length(), 1);
-    Str v;
-    v.AddString(Str());
+    DynamicStringStr v;
+    v.AddString(DynamicStringStr());
     EXPECT_EQ(v.Length(), 0);
 
     // A string argument goes after this string's first NUL; a last C string as bytes.
-    Str w = Bytes("a\0b", 3);
-    w.AddString(Str("c"));
+    DynamicStringStr w = Bytes("a\0b", 3);
+    w.AddString(DynamicStringStr("c"));
     EXPECT_EQ(Stored(w), std::string("ac\0", 3));
 }
 
 TEST(DynamicString, PlusLeavesBothOperandsAlone) {
-    const Str a("left");
-    const Str b("right");
-    const Str c = a + b;
+    const DynamicStringStr a("left");
+    const DynamicStringStr b("right");
+    const DynamicStringStr c = a + b;
     EXPECT_STREQ(c.Str(), "leftright");
     EXPECT_STREQ(a.Str(), "left");
     EXPECT_STREQ(b.Str(), "right");
-    EXPECT_STREQ((Str() + b).Str(), "right");
-    EXPECT_STREQ((a + Str()).Str(), "left");
+    EXPECT_STREQ((DynamicStringStr() + b).Str(), "right");
+    EXPECT_STREQ((a + DynamicStringStr()).Str(), "left");
 }
 
 // ---- Formatting --------------------------------------------------------------------------------
 
 TEST(DynamicString, PrintfCutsToTheRoomGiven) {
-    Str s;
+    DynamicStringStr s;
     EXPECT_EQ(s.Printf(2, "%d", 12345), 5);
     EXPECT_EQ(Stored(s), std::string("12\0", 3));
 
-    Str wide;
+    DynamicStringStr wide;
     wide.ReAllocMem(10);
     EXPECT_EQ(wide.Printf(2, "%d", 12345), 5);
     EXPECT_STREQ(wide.Str(), "12345") << "a larger capacity is used";
     EXPECT_EQ(wide.Length(), 6);
 
-    Str neg;
+    DynamicStringStr neg;
     EXPECT_EQ(neg.Printf(-5, "%s", "abc"), 3);
     EXPECT_EQ(neg.Length(), 1) << "no room: the empty text, no write past the buffer";
 }
 
 TEST(DynamicString, LongOutputNeverOverruns) {
     const std::string big(5000, 'z');
-    Str s;
+    DynamicStringStr s;
     EXPECT_EQ(s.Printf(10, "%s", big.c_str()), 5000);
     EXPECT_EQ(s.Length(), 11);
     EXPECT_EQ(std::string(s.Str()), big.substr(0, 10));
@@ -253,23 +254,23 @@ TEST(DynamicString, LongOutputNeverOverruns) {
     EXPECT_EQ(s.Printf(5000, "%s", big.c_str()), 5000);
     EXPECT_EQ(std::string(s.Str()), big);
 
-    Str t("x");
+    DynamicStringStr t("x");
     EXPECT_EQ(t.PrintfAdd(3, "%s%s", big.c_str(), big.c_str()), 10000);
     EXPECT_STREQ(t.Str(), "xzzz");
     EXPECT_EQ(t.PrintfAdd(10000, "%s%s", big.c_str(), big.c_str()), 10000);
     EXPECT_EQ(t.Length(), 4 + 10000 + 1);
 
     // The format itself may live in the string that is written.
-    Str f("%d-%d");
+    DynamicStringStr f("%d-%d");
     f.Printf(0, f.Str(), 1, 2);
     EXPECT_STREQ(f.Str(), "1-2");
 }
 
 TEST(DynamicString, PrintfAddAppends) {
-    Str s("x");
+    DynamicStringStr s("x");
     EXPECT_EQ(s.PrintfAdd(3, "%d", 7), 1);
     EXPECT_STREQ(s.Str(), "x7");
-    Str e;
+    DynamicStringStr e;
     e.PrintfAdd(8, "%s=%d", "k", 42);
     EXPECT_STREQ(e.Str(), "k=42");
 }
@@ -277,31 +278,32 @@ TEST(DynamicString, PrintfAddAppends) {
 // ---- Comparison --------------------------------------------------------------------------------
 
 TEST(DynamicString, CmpOrdersBytesWithEitherEmptyForm) {
-    const Str none;
-    const Str nul("");
+    const DynamicStringStr none;
+    const DynamicStringStr nul("");
     EXPECT_EQ(none.Cmp(nul), 0);
     EXPECT_EQ(nul.Cmp(none), 0);
-    EXPECT_EQ(none.Cmp(Str("a")), -1);
-    EXPECT_EQ(nul.Cmp(Str("a")), -1);
-    EXPECT_EQ(Str("a").Cmp(none), 1);
-    EXPECT_LT(Str("ab").Cmp(Str("b")), 0);
-    EXPECT_GT(Str("b").Cmp(Str("ab")), 0);
-    EXPECT_EQ(Str("same").Cmp(Str("same")), 0);
-    EXPECT_LT(Str("B").Cmp(Str("a")), 0) << "case-sensitive byte order";
-    EXPECT_LT(Str("a").Cmp(Str("\xC3\xA9")), 0) << "bytes compare unsigned";
+    EXPECT_EQ(none.Cmp(DynamicStringStr("a")), -1);
+    EXPECT_EQ(nul.Cmp(DynamicStringStr("a")), -1);
+    EXPECT_EQ(DynamicStringStr("a").Cmp(none), 1);
+    EXPECT_LT(DynamicStringStr("ab").Cmp(DynamicStringStr("b")), 0);
+    EXPECT_GT(DynamicStringStr("b").Cmp(DynamicStringStr("ab")), 0);
+    EXPECT_EQ(DynamicStringStr("same").Cmp(DynamicStringStr("same")), 0);
+    EXPECT_LT(DynamicStringStr("B").Cmp(DynamicStringStr("a")), 0) << "case-sensitive byte order";
+    EXPECT_LT(DynamicStringStr("a").Cmp(DynamicStringStr("\xC3\xA9")), 0)
+        << "bytes compare unsigned";
 }
 
 TEST(DynamicString, IsEqualTreatsBothEmptyFormsAlike) {
-    const Str none;
-    const Str nul("");
-    EXPECT_TRUE(none.IsEqual(Str()));
-    EXPECT_TRUE(nul.IsEqual(Str("")));
+    const DynamicStringStr none;
+    const DynamicStringStr nul("");
+    EXPECT_TRUE(none.IsEqual(DynamicStringStr()));
+    EXPECT_TRUE(nul.IsEqual(DynamicStringStr("")));
     EXPECT_TRUE(none.IsEqual(nul));
     EXPECT_TRUE(nul.IsEqual(none));
-    EXPECT_FALSE(none.IsEqual(Str("a")));
-    EXPECT_FALSE(Str("a").IsEqual(nul));
-    EXPECT_TRUE(Str("abc").IsEqual(Str("abc")));
-    EXPECT_FALSE(Str("abc").IsEqual(Str("abd")));
+    EXPECT_FALSE(none.IsEqual(DynamicStringStr("a")));
+    EXPECT_FALSE(DynamicStringStr("a").IsEqual(nul));
+    EXPECT_TRUE(DynamicStringStr("abc").IsEqual(DynamicStringStr("abc")));
+    EXPECT_FALSE(DynamicStringStr("abc").IsEqual(DynamicStringStr("abd")));
 }
 
 TEST(DynamicString, CmpWildcards) {
@@ -344,7 +346,7 @@ TEST(DynamicString, CmpWildcards) {
         {"a*b", "a*b", 0},
     };
     for (const Case& c : cases) {
-        Str s;
+        DynamicStringStr s;
         if (c.text) s.SetString(c.text);
         EXPECT_EQ(s.CmpWildcards(c.pattern), c.result)
             << "'" << (c.text ? c.text : "<none>") << "' with '"
@@ -355,17 +357,17 @@ TEST(DynamicString, CmpWildcards) {
 // ---- Numbers -----------------------------------------------------------------------------------
 
 TEST(DynamicString, ParsesNumbers) {
-    EXPECT_EQ(Str("  42abc").GetInt(), 42);
-    EXPECT_EQ(Str("abc").GetInt(), 0);
-    EXPECT_EQ(Str("-7").GetInt(), -7);
-    EXPECT_EQ(Str().GetInt(), 0);
-    EXPECT_EQ(Str("").GetInt(), 0);
-    EXPECT_EQ(Str("4000000000").GetUInt(), 4000000000u);
-    EXPECT_EQ(Str("x").GetUInt(), 0u);
-    EXPECT_DOUBLE_EQ(Str(" 2.5e3 m").GetDouble(), 2500.0);
-    EXPECT_DOUBLE_EQ(Str().GetDouble(), 0.0);
-    EXPECT_DOUBLE_EQ(Str("").GetDouble(), 0.0);
-    EXPECT_DOUBLE_EQ(Str("-").GetDouble(), 0.0);
+    EXPECT_EQ(DynamicStringStr("  42abc").GetInt(), 42);
+    EXPECT_EQ(DynamicStringStr("abc").GetInt(), 0);
+    EXPECT_EQ(DynamicStringStr("-7").GetInt(), -7);
+    EXPECT_EQ(DynamicStringStr().GetInt(), 0);
+    EXPECT_EQ(DynamicStringStr("").GetInt(), 0);
+    EXPECT_EQ(DynamicStringStr("4000000000").GetUInt(), 4000000000u);
+    EXPECT_EQ(DynamicStringStr("x").GetUInt(), 0u);
+    EXPECT_DOUBLE_EQ(DynamicStringStr(" 2.5e3 m").GetDouble(), 2500.0);
+    EXPECT_DOUBLE_EQ(DynamicStringStr().GetDouble(), 0.0);
+    EXPECT_DOUBLE_EQ(DynamicStringStr("").GetDouble(), 0.0);
+    EXPECT_DOUBLE_EQ(DynamicStringStr("-").GetDouble(), 0.0);
 }
 
 TEST(DynamicString, WSScanfReportsWhatItConverted) {
@@ -383,14 +385,14 @@ TEST(DynamicString, WSScanfReportsWhatItConverted) {
 
 TEST(DynamicString, ExportWritesSignExtendedUnits) {
     struct Case {
-        Str s;
+        DynamicStringStr s;
         std::vector<unsigned char> bytes;
     };
     const Case cases[] = {
-        {Str(), {0, 0, 0, 0}},
-        {Str(""), {0, 0, 0, 0}},
-        {Str("ab"), {2, 0, 0, 0, 0x61, 0, 0x62, 0}},
-        {Str("\xE9"), {1, 0, 0, 0, 0xE9, 0xFF}},
+        {DynamicStringStr(), {0, 0, 0, 0}},
+        {DynamicStringStr(""), {0, 0, 0, 0}},
+        {DynamicStringStr("ab"), {2, 0, 0, 0, 0x61, 0, 0x62, 0}},
+        {DynamicStringStr("\xE9"), {1, 0, 0, 0, 0xE9, 0xFF}},
         {Bytes("a\0\x7F\x80", 4), {4, 0, 0, 0, 0x61, 0, 0, 0, 0x7F, 0, 0x80, 0xFF}},
     };
     for (const Case& c : cases) {
@@ -405,13 +407,14 @@ TEST(DynamicString, SaveAndLoadGivesAnEqualString) {
     std::string every;
     for (int rep = 0; rep < 5; ++rep)
         for (int b = 1; b < 256; ++b) every.push_back(static_cast<char>(b));
-    const Str cases[] = {Str(),       Str(""),          Str("ab"),
-                         Str("\xE9"), Bytes("a\0b", 3), Str(every.c_str())};
-    for (const Str& original : cases) {
+    const DynamicStringStr cases[] = {DynamicStringStr(),     DynamicStringStr(""),
+                                      DynamicStringStr("ab"), DynamicStringStr("\xE9"),
+                                      Bytes("a\0b", 3),       DynamicStringStr(every.c_str())};
+    for (const DynamicStringStr& original : cases) {
         MemBlock block(64); // small blocks: long strings straddle many of them
         MemBlockW writer(block);
         ASSERT_TRUE(original.Export(writer));
-        Str loaded("previous content");
+        DynamicStringStr loaded("previous content");
         MemBlockR reader(block);
         EXPECT_TRUE(loaded.Import(reader, 2023.0));
         EXPECT_TRUE(loaded.IsEqual(original)) << Stored(original);
@@ -425,7 +428,7 @@ TEST(DynamicString, SaveAndLoadGivesAnEqualString) {
 
 TEST(DynamicString, ImportOfAnEmptyFormKeepsTheBuffer) {
     const auto block = Stream({0, 0, 0, 0});
-    Str s("some text");
+    DynamicStringStr s("some text");
     MemBlockR reader(*block);
     EXPECT_TRUE(s.Import(reader, 2023.0));
     EXPECT_EQ(s.Length(), 0);
@@ -442,7 +445,7 @@ TEST(DynamicString, BadLengthLeavesTheStringUnchanged) {
     };
     for (const auto& bytes : cases) {
         const auto block = Stream(bytes);
-        Str s("keep");
+        DynamicStringStr s("keep");
         MemBlockR reader(*block);
         EXPECT_FALSE(s.Import(reader, 2023.0));
         EXPECT_STREQ(s.Str(), "keep");
@@ -452,7 +455,7 @@ TEST(DynamicString, BadLengthLeavesTheStringUnchanged) {
 
 TEST(DynamicString, ImportKeepsTheLowByteOfEachUnit) {
     const auto block = Stream({2, 0, 0, 0, 0x41, 0x12, 0xE9, 0x00});
-    Str s;
+    DynamicStringStr s;
     MemBlockR reader(*block);
     EXPECT_TRUE(s.Import(reader, 2023.0));
     EXPECT_EQ(Stored(s), std::string("A\xE9\0", 3));
@@ -462,7 +465,7 @@ TEST(DynamicString, ImportKeepsTheLowByteOfEachUnit) {
 
 TEST(DynamicString, DumpsOfValueArrays) {
     DynamicArray<int> ints;
-    Str s("unchanged");
+    DynamicStringStr s("unchanged");
     s.PrintfDAI(ints);
     EXPECT_STREQ(s.Str(), "unchanged");
     ints.Add(3, 4);
@@ -504,7 +507,7 @@ TEST(DynamicString, DumpsOfValueArrays) {
 
 TEST(DynamicString, DumpsOfPointReferences) {
     ObjectArray<PntPw<double>> refs;
-    Str s("unchanged");
+    DynamicStringStr s("unchanged");
     s.PrintfArrPREF(refs);
     EXPECT_STREQ(s.Str(), "unchanged");
     refs.ReAlloc(3);
@@ -527,7 +530,7 @@ TEST(DynamicString, DumpsOfPointReferences) {
 
 TEST(DynamicString, DumpOfOneGridColumn) {
     ObjectGrid<PntPw<double>> grid;
-    Str s("head:");
+    DynamicStringStr s("head:");
     s.PrintfGArrPREF(grid, 0);
     EXPECT_STREQ(s.Str(), "head:") << "no rows";
     ReAllocObjGridU(grid.m_rows, grid.m_count_u, grid.m_count_v, grid.m_capacity_u,

@@ -13,7 +13,7 @@
 namespace {
 
 // A value grid of nU x nV items holding 10 u + v, so that every item tells where it came from.
-void Fill(DynamicGrid<int>& g, int nU, int nV) {
+void GridFill(DynamicGrid<int>& g, int nU, int nV) {
     AllocGridFnc(g.m_rows, g.m_count_u, g.m_count_v, g.m_capacity_u, g.m_capacity_v, nU, nV);
     for (int u = 0; u < nU; ++u)
         for (int v = 0; v < nV; ++v) g[u][v] = 10 * u + v;
@@ -48,7 +48,7 @@ TEST(DynamicGridTest, NewGridHoldsNothing) {
 
 TEST(DynamicGridTest, AllocAndFree) {
     DynamicGrid<int> g;
-    Fill(g, 3, 2);
+    GridFill(g, 3, 2);
     EXPECT_EQ(g.CountU(), 3);
     EXPECT_EQ(g.CountV(), 2);
     EXPECT_EQ(g.m_capacity_u, 3);
@@ -56,7 +56,7 @@ TEST(DynamicGridTest, AllocAndFree) {
     EXPECT_EQ(Items(g), (Rows{{0, 1}, {10, 11}, {20, 21}}));
 
     // Allocating a grid that already holds storage releases the old rows (ASan sees no leak).
-    Fill(g, 1, 4);
+    GridFill(g, 1, 4);
     EXPECT_EQ(g.m_capacity_u, 1);
     EXPECT_EQ(Items(g), (Rows{{0, 1, 2, 3}}));
 
@@ -84,7 +84,7 @@ TEST(DynamicGridTest, AllocOfNoItemsMakesNoRowStorage) {
 
 TEST(DynamicGridTest, GrowthKeepsRowsItemsAndCounts) {
     DynamicGrid<int> g;
-    Fill(g, 2, 2);
+    GridFill(g, 2, 2);
     int* const row0 = g.m_rows[0];
     ReAllocGridMemU(g.m_rows, g.m_count_u, g.m_count_v, g.m_capacity_u, g.m_capacity_v, 4);
     EXPECT_EQ(g.m_capacity_u, 4);
@@ -113,7 +113,7 @@ TEST(DynamicGridTest, AssigningAnEmptyGridKeepsTheStorage) {
     for (auto [nU, nV] : {std::pair{0, 3}, std::pair{3, 0}, std::pair{0, 0}}) {
         SCOPED_TRACE(testing::Message() << nU << " x " << nV);
         DynamicGrid<int> g;
-        Fill(g, 3, 4);
+        GridFill(g, 3, 4);
         DynamicGrid<int> empty;
         empty.m_count_u = nU; // counts without items: nothing to read
         empty.m_count_v = nV;
@@ -128,10 +128,10 @@ TEST(DynamicGridTest, AssigningAnEmptyGridKeepsTheStorage) {
 
 TEST(DynamicGridTest, AssignmentReusesStorage) {
     DynamicGrid<int> g;
-    Fill(g, 3, 4);
+    GridFill(g, 3, 4);
     std::vector<int*> const rows(g.m_rows, g.m_rows + 3);
     DynamicGrid<int> small;
-    Fill(small, 2, 2);
+    GridFill(small, 2, 2);
     g = small;
     EXPECT_EQ(Items(g), (Rows{{0, 1}, {10, 11}}));
     EXPECT_EQ(g.m_capacity_u, 3);
@@ -141,7 +141,7 @@ TEST(DynamicGridTest, AssignmentReusesStorage) {
     // A larger grid: the slots below the old capacity keep their row storage (the items fit
     // in V), only the new slots get storage.
     DynamicGrid<int> large;
-    Fill(large, 5, 3);
+    GridFill(large, 5, 3);
     g = large;
     EXPECT_EQ(Items(g), Items(large));
     EXPECT_EQ(g.m_capacity_u, 5);
@@ -162,7 +162,7 @@ TEST(DynamicGridTest, AssignmentReusesStorage) {
 
 TEST(DynamicGridTest, GridDeleteU) {
     DynamicGrid<int> g;
-    Fill(g, 4, 2);
+    GridFill(g, 4, 2);
     int* const row1 = g.m_rows[1];
     GridDeleteU(g, 1);
     EXPECT_EQ(Items(g), (Rows{{0, 1}, {20, 21}, {30, 31}}));
@@ -175,7 +175,7 @@ TEST(DynamicGridTest, GridDeleteU) {
     EXPECT_EQ(g.m_rows[2], last);
 
     DynamicGrid<int> one;
-    Fill(one, 1, 3);
+    GridFill(one, 1, 3);
     GridDeleteU(one, 0);
     EXPECT_EQ(one.m_count_u, 0);
     EXPECT_EQ(one.m_count_v, 0);
@@ -184,7 +184,7 @@ TEST(DynamicGridTest, GridDeleteU) {
 
 TEST(DynamicGridTest, GridDeleteV) {
     DynamicGrid<int> g;
-    Fill(g, 2, 4);
+    GridFill(g, 2, 4);
     GridDeleteV(g, 1);
     EXPECT_EQ(Items(g), (Rows{{0, 2, 3}, {10, 12, 13}}));
     GridDeleteV(g, 2);
@@ -192,7 +192,7 @@ TEST(DynamicGridTest, GridDeleteV) {
     EXPECT_EQ(g.m_capacity_v, 4);
 
     DynamicGrid<int> one;
-    Fill(one, 3, 1);
+    GridFill(one, 3, 1);
     GridDeleteV(one, 0);
     EXPECT_EQ(one.m_count_u, 0);
     EXPECT_EQ(one.m_count_v, 0);
@@ -200,12 +200,12 @@ TEST(DynamicGridTest, GridDeleteV) {
 
 TEST(DynamicGridTest, ReverseMasterSwapsRowPointers) {
     DynamicGrid<int> one;
-    Fill(one, 1, 2);
+    GridFill(one, 1, 2);
     one.ReverseMaster();
     EXPECT_EQ(Items(one), (Rows{{0, 1}}));
 
     DynamicGrid<int> g;
-    Fill(g, 3, 2);
+    GridFill(g, 3, 2);
     int* const first = g.m_rows[0];
     int* const middle = g.m_rows[1];
     g.ReverseMaster();
@@ -214,38 +214,38 @@ TEST(DynamicGridTest, ReverseMasterSwapsRowPointers) {
     EXPECT_EQ(g.m_rows[1], middle);
 
     DynamicGrid<int> even;
-    Fill(even, 4, 1);
+    GridFill(even, 4, 1);
     even.ReverseMaster();
     EXPECT_EQ(Items(even), (Rows{{30}, {20}, {10}, {0}}));
 }
 
 TEST(DynamicGridTest, ShiftsTowardTheEnd) {
     DynamicGrid<int> g;
-    Fill(g, 3, 2);
+    GridFill(g, 3, 2);
     ShiftGridRightEndU(g, 0, 1);
     EXPECT_EQ(Items(g), (Rows{{0, 1}, {0, 1}, {10, 11}}));
 
-    Fill(g, 4, 1);
+    GridFill(g, 4, 1);
     ShiftGridRightEndU(g, 1, 2);
     EXPECT_EQ(Items(g), (Rows{{0}, {10}, {20}, {10}}));
 
     for (auto [start, k] : {std::pair{2, 1}, std::pair{0, 3}, std::pair{3, 0}}) {
-        Fill(g, 3, 2);
+        GridFill(g, 3, 2);
         ShiftGridRightEndU(g, start, k); // start + k >= U
         EXPECT_EQ(Items(g), (Rows{{0, 1}, {10, 11}, {20, 21}}));
     }
 
-    Fill(g, 2, 4);
+    GridFill(g, 2, 4);
     ShiftGridUpEndV(g, 1, 1);
     EXPECT_EQ(Items(g), (Rows{{0, 1, 1, 2}, {10, 11, 11, 12}}));
-    Fill(g, 2, 3);
+    GridFill(g, 2, 3);
     ShiftGridUpEndV(g, 1, 2);
     EXPECT_EQ(Items(g), (Rows{{0, 1, 2}, {10, 11, 12}}));
 }
 
 TEST(DynamicGridTest, LinesAndValues) {
     DynamicGrid<int> g;
-    Fill(g, 3, 2);
+    GridFill(g, 3, 2);
     DynamicArray<int> line;
     g.CalcMajorArr(line, 1);
     ASSERT_EQ(line.Length(), 3);
@@ -267,7 +267,7 @@ TEST(DynamicGridTest, LinesAndValues) {
 
 TEST(DynamicGridTest, LineViewsFollowTheGrid) {
     DynamicGrid<int> g;
-    Fill(g, 4, 3);
+    GridFill(g, 4, 3);
     GridMArrayU<int, DynamicGrid<int>> column{g, 1};
     GridArrayV<int, DynamicGrid<int>> row{g, 2};
     EXPECT_EQ(column.Length(), 4);
@@ -364,7 +364,7 @@ TEST(DynamicGridTest, SetFromStoredPoints) {
     Points<double> store;
     for (int k = 0; k < 4; ++k) EXPECT_EQ(store.AddPoint(Vec3<double>(k, 2.0 * k, -k), 4), k);
     DynamicGrid<int> index;
-    Fill(index, 2, 2);
+    GridFill(index, 2, 2);
     index[0][0] = 3;
     index[0][1] = 1;
     index[1][0] = 1;

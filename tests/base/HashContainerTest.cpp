@@ -9,7 +9,7 @@
 namespace {
 
 using Key = HashKeySimple<unsigned long long, unsigned long long>;
-using Table = HashContainer<Key, TrackedItem, 75>;
+using HashContainerTable = HashContainer<Key, TrackedItem, 75>;
 using PairT = Pair<Key, TrackedItem>;
 
 PairT* NewPair(unsigned long long key, int value) {
@@ -17,7 +17,7 @@ PairT* NewPair(unsigned long long key, int value) {
 }
 
 // Slot index of every key, in the order given.
-std::vector<int> SlotsOf(Table const& t, std::vector<unsigned long long> const& keys) {
+std::vector<int> SlotsOf(HashContainerTable const& t, std::vector<unsigned long long> const& keys) {
     std::vector<int> out;
     for (unsigned long long k : keys) out.push_back(t.FindInternal(Key{k}));
     return out;
@@ -32,7 +32,7 @@ TEST_F(HashContainerTest, ConstructionRoundsTheExpectedCountUpToAPowerOfTwo) {
     };
     for (Case const& c : {Case{5, 8}, Case{8, 8}, Case{1, 1}, Case{0, 0}, Case{-4, 0}, Case{9, 16},
                           Case{256, 256}}) {
-        Table t(c.expected);
+        HashContainerTable t(c.expected);
         EXPECT_EQ(t.SlotCount(), c.slots) << c.expected;
         EXPECT_EQ(t.m_slots.Capacity(), c.slots) << c.expected;
         EXPECT_EQ(t.Count(), 0);
@@ -40,7 +40,7 @@ TEST_F(HashContainerTest, ConstructionRoundsTheExpectedCountUpToAPowerOfTwo) {
 }
 
 TEST_F(HashContainerTest, LinearProbingFromTheHomeSlot) {
-    Table t(8);
+    HashContainerTable t(8);
     EXPECT_TRUE(t.Move(NewPair(3, 30), 1));
     EXPECT_TRUE(t.Move(NewPair(11, 110), 1));
     EXPECT_EQ(SlotsOf(t, {3, 11, 19, 4}), (std::vector<int>{3, 4, -1, -1}));
@@ -56,13 +56,13 @@ TEST_F(HashContainerTest, LinearProbingFromTheHomeSlot) {
 }
 
 TEST_F(HashContainerTest, KeysSharingAHomeSlotQueueInInsertionOrder) {
-    Table t(8);
+    HashContainerTable t(8);
     for (unsigned long long k : {0ull, 16ull, 8ull, 24ull}) t.Move(NewPair(k, 1), 1);
     EXPECT_EQ(SlotsOf(t, {0, 16, 8, 24, 32}), (std::vector<int>{0, 1, 2, 3, -1}));
 }
 
 TEST_F(HashContainerTest, AnEqualKeyReplacesAndFreesTheStoredPair) {
-    Table t(8);
+    HashContainerTable t(8);
     t.Move(NewPair(3, 30), 1);
     t.Move(NewPair(11, 110), 1);
     EXPECT_TRUE(t.Move(NewPair(3, 31), 1));
@@ -79,7 +79,7 @@ TEST_F(HashContainerTest, AnEqualKeyReplacesAndFreesTheStoredPair) {
 }
 
 TEST_F(HashContainerTest, TheTableDoublesBeforeItsLoadPassesTheLimit) {
-    Table t(8);
+    HashContainerTable t(8);
     for (unsigned long long k = 1; k <= 6; ++k) t.Move(NewPair(k * 5, 0), 1);
     EXPECT_EQ(t.SlotCount(), 8); // 6 of 8 is the limit, still allowed
     t.Move(NewPair(7 * 5, 0), 1);
@@ -90,7 +90,7 @@ TEST_F(HashContainerTest, TheTableDoublesBeforeItsLoadPassesTheLimit) {
 }
 
 TEST_F(HashContainerTest, TheClassRegistryGrowsAtThe193rdAnd385thRegistration) {
-    Table t(256);
+    HashContainerTable t(256);
     std::vector<int> grownAt;
     int slots = t.SlotCount();
     for (int k = 1; k <= 400; ++k) {
@@ -120,7 +120,7 @@ TEST_F(HashContainerTest, ALookAheadGrowsEarlyInOneStep) {
 }
 
 TEST_F(HashContainerTest, ATableWithoutSlotsTakesNothingUntilSized) {
-    Table t;
+    HashContainerTable t;
     PairT* pair = NewPair(3, 30);
     EXPECT_FALSE(t.Move(pair, 1));
     EXPECT_EQ(t.Count(), 0);
@@ -136,7 +136,7 @@ TEST_F(HashContainerTest, ATableWithoutSlotsTakesNothingUntilSized) {
 }
 
 TEST_F(HashContainerTest, ResizeAndRehashKeepsEveryPair) {
-    Table t(4);
+    HashContainerTable t(4);
     for (unsigned long long k : {1ull, 5ull, 9ull}) t.Move(NewPair(k, static_cast<int>(k)), 1);
     t.ResizeAndRehash(32);
     EXPECT_EQ(t.SlotCount(), 32);
@@ -167,7 +167,7 @@ TEST_F(HashContainerTest, PointerKeysHashByAddress) {
 
 TEST_F(HashContainerTest, DestroyingTheTableDeletesEveryPair) {
     {
-        Table t(16);
+        HashContainerTable t(16);
         for (unsigned long long k = 0; k < 40; ++k) t.Move(NewPair(k, 0), 1);
         EXPECT_EQ(TrackLog::s_alive, 40);
     }

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+constexpr double kLinePi = std::numbers::pi;
 
 // Marks an expected value that a case does not check.
 constexpr double kUnsetDistance() {
@@ -328,7 +328,7 @@ TEST(Line, CalcSurfNormFncRefusesAShortCrossProduct) {
                                 Vec3<double>(1, 2e-5, 0), 0.0));
 }
 
-DynamicArray<int> Ints(std::initializer_list<int> v) {
+DynamicArray<int> LineInts(std::initializer_list<int> v) {
     DynamicArray<int> a;
     for (int i : v) a.Add(i, 4);
     return a;
@@ -342,14 +342,14 @@ TYPED_TEST(LineGeom, CalcSurfNormFncOverAnIndexedArray) {
          {V3<T>(0, 0, 0), V3<T>(1, 0, 0), V3<T>(5, 5, 5), V3<T>(0, 1, 0), V3<T>(0, 0, 1)})
         pts.Add(p, 8);
     Vec3<T> n = V3<T>(7, 7, 7);
-    EXPECT_TRUE(CalcSurfNormFnc(pts, Ints({0, 1, 2, 3}), n, T(0.001)));
+    EXPECT_TRUE(CalcSurfNormFnc(pts, LineInts({0, 1, 2, 3}), n, T(0.001)));
     ExpectVec(n, 0, 0, 1, 1e-6);
-    EXPECT_TRUE(CalcSurfNormFnc(pts, Ints({0, 3, 4}), n, T(0.001)));
+    EXPECT_TRUE(CalcSurfNormFnc(pts, LineInts({0, 3, 4}), n, T(0.001)));
     ExpectVec(n, 1, 0, 0, 1e-6);
     n = V3<T>(7, 7, 7);
-    EXPECT_FALSE(CalcSurfNormFnc(pts, Ints({0, 1}), n, T(0.001)));
+    EXPECT_FALSE(CalcSurfNormFnc(pts, LineInts({0, 1}), n, T(0.001)));
     EXPECT_EQ(n, V3<T>(0, 0, 0));
-    EXPECT_FALSE(CalcSurfNormFnc(pts, Ints({}), n, T(0.001)));
+    EXPECT_FALSE(CalcSurfNormFnc(pts, LineInts({}), n, T(0.001)));
 }
 
 // ---- Arcs, areas and angles ---------------------------------------------------------------------
@@ -362,7 +362,7 @@ TYPED_TEST(LineGeom, Arc3PntLengthOfArcsOfEverySize) {
     Vec3<double> const v(0, 0, 1);
     for (double r : {0.5, 2.0}) {
         for (int deg = 10; deg <= 350; deg += 20) {
-            double const phi = deg * kPi / 180;
+            double const phi = deg * kLinePi / 180;
             auto const at = [&](double ang) {
                 Vec3<double> const p = c + u * (r * std::cos(ang)) + v * (r * std::sin(ang));
                 return V3<T>(p.x, p.y, p.z);
@@ -376,10 +376,11 @@ TYPED_TEST(LineGeom, Arc3PntLengthOfArcsOfEverySize) {
 TYPED_TEST(LineGeom, Arc3PntLengthSpecialArcs) {
     using T = TypeParam;
     // Half circle of radius 1.
-    EXPECT_NEAR(Arc3PntLength(V3<T>(-1, 0, 0), V3<T>(0, 1, 0), V3<T>(1, 0, 0)), kPi, 1e-6);
+    EXPECT_NEAR(Arc3PntLength(V3<T>(-1, 0, 0), V3<T>(0, 1, 0), V3<T>(1, 0, 0)), kLinePi, 1e-6);
     // Three quarters of a circle of radius 1.
     double const h = std::sqrt(0.5);
-    EXPECT_NEAR(Arc3PntLength(V3<T>(-h, -h, 0), V3<T>(1, 0, 0), V3<T>(-h, h, 0)), 1.5 * kPi, 1e-5);
+    EXPECT_NEAR(Arc3PntLength(V3<T>(-h, -h, 0), V3<T>(1, 0, 0), V3<T>(-h, h, 0)), 1.5 * kLinePi,
+                1e-5);
     // The middle point on the chord: the chord.
     EXPECT_NEAR(Arc3PntLength(V3<T>(-1, 0, 0), V3<T>(0.3, 0, 0), V3<T>(1, 0, 0)), 2, Tol<T>());
     // A zero chord: 0, whatever the middle point.
@@ -394,9 +395,9 @@ TYPED_TEST(LineGeom, Angle3pnt2D) {
     using P = Vec2<T>;
     EXPECT_EQ(Angle3pnt2D(P(1, 1), P(1, 1), P(3, 4)), T(-1));
     EXPECT_EQ(Angle3pnt2D(P(3, 4), P(1, 1), P(1, 1)), T(-1));
-    EXPECT_NEAR(Angle3pnt2D(P(2, 1), P(1, 1), P(1, 5)), kPi / 2, 1e-6);
-    EXPECT_NEAR(Angle3pnt2D(P(2, 1), P(1, 1), P(-5, 1)), kPi, 1e-6);
-    EXPECT_NEAR(Angle3pnt2D(P(2, 1), P(1, 1), P(2, 0)), kPi / 4, 1e-6); // unsigned
+    EXPECT_NEAR(Angle3pnt2D(P(2, 1), P(1, 1), P(1, 5)), kLinePi / 2, 1e-6);
+    EXPECT_NEAR(Angle3pnt2D(P(2, 1), P(1, 1), P(-5, 1)), kLinePi, 1e-6);
+    EXPECT_NEAR(Angle3pnt2D(P(2, 1), P(1, 1), P(2, 0)), kLinePi / 4, 1e-6); // unsigned
 }
 
 // ---- Collinearity and chains --------------------------------------------------------------------
@@ -418,7 +419,7 @@ TEST(Line, IsArrayCollinear) {
         {"two points", Pts({P(0, 0, 0), P(1, 1, 1)}), 0, true},
         {"one line", Pts({P(0, 0, 0), P(1, 0, 0), P(5, 0, 0), P(2, 0, 0)}), 1e-9, true},
         {"behind the first", Pts({P(0, 0, 0), P(1, 0, 0), P(-1, 0, 0)}), 3.1, false},
-        {"behind, tol pi", Pts({P(0, 0, 0), P(1, 0, 0), P(-1, 0, 0)}), kPi, true},
+        {"behind, tol pi", Pts({P(0, 0, 0), P(1, 0, 0), P(-1, 0, 0)}), kLinePi, true},
         {"off by 0.01 rad", Pts({P(0, 0, 0), P(1, 0, 0), P(1, 0.01, 0)}), 0.005, false},
         {"within 0.01 rad", Pts({P(0, 0, 0), P(1, 0, 0), P(1, 0.01, 0)}), 0.02, true},
         {"a point on the first passes", Pts({P(0, 0, 0), P(1, 0, 0), P(0, 0, 0)}), 0, true},

@@ -17,10 +17,10 @@
 
 namespace {
 
-using Rows = std::vector<std::vector<double>>;
+using LinearEqSolverRows = std::vector<std::vector<double>>;
 
 template <class T>
-DynamicGrid<T> Grid(Rows const& rows) {
+DynamicGrid<T> Grid(LinearEqSolverRows const& rows) {
     DynamicGrid<T> g;
     int const nu = static_cast<int>(rows.size());
     int const nv = nu > 0 ? static_cast<int>(rows[0].size()) : 0;
@@ -38,8 +38,8 @@ DynamicArray<T> Vector(std::vector<double> const& v) {
 }
 
 template <class T>
-Rows ToRows(DynamicGrid<T> const& g, int n) {
-    Rows out(n, std::vector<double>(n));
+LinearEqSolverRows ToRows(DynamicGrid<T> const& g, int n) {
+    LinearEqSolverRows out(n, std::vector<double>(n));
     for (int r = 0; r < n; ++r)
         for (int c = 0; c < n; ++c) out[r][c] = g[r][c];
     return out;
@@ -69,7 +69,7 @@ TYPED_TEST(SolverT, RegularSystemsGiveTheirSolution) {
     using T = TypeParam;
     struct Case {
         char const* name;
-        Rows a;
+        LinearEqSolverRows a;
         std::vector<double> x;
     };
     std::vector<Case> const cases = {
@@ -101,7 +101,8 @@ TYPED_TEST(SolverT, RegularSystemsGiveTheirSolution) {
     }
 }
 
-// Rows exchanged at column 0: the solution, the permuted right-hand side and U = identity.
+// LinearEqSolverRows exchanged at column 0: the solution, the permuted right-hand side and U =
+// identity.
 TYPED_TEST(SolverT, ExchangeOfTwoRows) {
     using T = TypeParam;
     DynamicGrid<T> A = Grid<T>({{0, 1}, {1, 0}});
@@ -113,7 +114,7 @@ TYPED_TEST(SolverT, ExchangeOfTwoRows) {
     EXPECT_EQ(x[1], T(2));
     EXPECT_EQ(b[0], T(3));
     EXPECT_EQ(b[1], T(2));
-    EXPECT_EQ(ToRows(A, 2), (Rows{{1, 0}, {0, 1}}));
+    EXPECT_EQ(ToRows(A, 2), (LinearEqSolverRows{{1, 0}, {0, 1}}));
 }
 
 // Exact factors where the pivot choice is decided by ties and signs.
@@ -121,8 +122,8 @@ TYPED_TEST(SolverT, FactorsAndPivotChoice) {
     using T = TypeParam;
     struct Case {
         char const* name;
-        Rows a;
-        Rows l, u;
+        LinearEqSolverRows a;
+        LinearEqSolverRows l, u;
         std::vector<double> perm; // original row index now in each row
     };
     std::vector<Case> const cases = {
@@ -146,7 +147,8 @@ TYPED_TEST(SolverT, FactorsAndPivotChoice) {
     for (Case const& c : cases) {
         int const n = static_cast<int>(c.a.size());
         DynamicGrid<T> A = Grid<T>(c.a);
-        DynamicGrid<T> L = Grid<T>(Rows(n, std::vector<double>(n, 7.0))); // stale values
+        DynamicGrid<T> L =
+            Grid<T>(LinearEqSolverRows(n, std::vector<double>(n, 7.0))); // stale values
         std::vector<double> ids(n);
         for (int k = 0; k < n; ++k) ids[k] = k;
         DynamicArray<T> b = Vector<T>(ids);
@@ -167,7 +169,7 @@ TYPED_TEST(SolverT, FactorsAndPivotChoice) {
 TYPED_TEST(SolverT, FactorsReproduceThePermutedMatrix) {
     using T = TypeParam;
     int const n = 7;
-    Rows a(n, std::vector<double>(n));
+    LinearEqSolverRows a(n, std::vector<double>(n));
     for (int r = 0; r < n; ++r)
         for (int c = 0; c < n; ++c) a[r][c] = std::sin(1.0 + 3 * r + 7.0 * c) * (r + 1);
     DynamicGrid<T> A = Grid<T>(a);
@@ -196,7 +198,7 @@ TYPED_TEST(SolverT, SingularSystemsAreReported) {
     using T = TypeParam;
     struct Case {
         char const* name;
-        Rows a;
+        LinearEqSolverRows a;
         std::vector<double> b;
     };
     std::vector<Case> const cases = {
@@ -257,7 +259,7 @@ TYPED_TEST(SolverT, TrueOnlyWithFiniteSolution) {
     enum Expect { c_false, c_true, c_either };
     struct Case {
         char const* name;
-        Rows a;
+        LinearEqSolverRows a;
         std::vector<double> b;
         Expect expect;
     };
@@ -317,9 +319,10 @@ TYPED_TEST(SolverT, EmptySystemAndMismatchedSizes) {
 }
 
 TEST(SolverVec3, ThreeColumnsEqualThreeSingleSolves) {
-    Rows const a = {{2, 1, 0, 1}, {4, 3, 1, 0}, {0, 1, 5, 2}, {8, 0, 1, 3}};
+    LinearEqSolverRows const a = {{2, 1, 0, 1}, {4, 3, 1, 0}, {0, 1, 5, 2}, {8, 0, 1, 3}};
     // a fourth column rides along with its row and is not used
-    Rows const bRows = {{1, -2, 3, 100}, {0, 4, 1, 101}, {2, 2, -1, 102}, {-3, 0, 5, 103}};
+    LinearEqSolverRows const bRows = {
+        {1, -2, 3, 100}, {0, 4, 1, 101}, {2, 2, -1, 102}, {-3, 0, 5, 103}};
     DynamicGrid<double> A = Grid<double>(a);
     DynamicGrid<double> B = Grid<double>(bRows);
     VectorArray<Vec3<double>, double> X;
@@ -383,7 +386,7 @@ TYPED_TEST(SolverT, PerThreadSolverSolvesAndReportsSingular) {
     LinearEqSolver<T>::ReAlloc(3);
     DynamicGrid<T>& A = LinearEqSolver<T>::A_BuffM();
     DynamicArray<T>& b = LinearEqSolver<T>::B_BuffM();
-    Rows const a = {{0, 2, 1}, {1, 1, 1}, {3, 0, 2}};
+    LinearEqSolverRows const a = {{0, 2, 1}, {1, 1, 1}, {3, 0, 2}};
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) A[r][c] = T(a[r][c]);
     b[0] = T(5), b[1] = T(4), b[2] = T(9);

@@ -10,9 +10,9 @@
 
 namespace {
 
-using P = Path<char>;
+using PathP = Path<char>;
 
-std::vector<std::string> Components(const P& p) {
+std::vector<std::string> Components(const PathP& p) {
     Container<DynamicString<char>> parts;
     p.DecomposePath(parts);
     return Texts(parts);
@@ -40,11 +40,11 @@ TEST(Path, ConstructorCutsTheExtension) {
         {"x.y/z.", true, "x.y/z", 6},
     };
     for (const Case& c : cases) {
-        const P p(c.text, c.cut);
+        const PathP p(c.text, c.cut);
         EXPECT_STREQ(p.Str(), c.result) << c.text;
         EXPECT_EQ(p.Length(), c.length) << c.text;
     }
-    const P none(nullptr, true);
+    const PathP none(nullptr, true);
     EXPECT_EQ(none.Length(), 0);
 }
 
@@ -72,36 +72,36 @@ TEST(Path, JoinPutsExactlyOneSeparatorBetween) {
     for (const Case& c : cases) {
         const std::string what = std::string(c.path ? c.path : "<none>") + " + " +
                                  (c.component ? c.component : "<null>");
-        P joined(c.path, false);
+        PathP joined(c.path, false);
         joined.JoinPath(c.component);
         EXPECT_STREQ(joined.Str(), c.result) << what;
         EXPECT_EQ(joined.Length(),
                   static_cast<int>(std::strlen(c.result)) + (joined.Length() == 0 ? 0 : 1))
             << what;
 
-        P added(c.path, false);
+        PathP added(c.path, false);
         DynamicString<char> comp(c.component);
         added += comp;
         EXPECT_STREQ(added.Str(), c.result) << what;
 
-        const P base(c.path, false);
-        const P sum = base + comp;
+        const PathP base(c.path, false);
+        const PathP sum = base + comp;
         EXPECT_STREQ(sum.Str(), c.result) << what;
         EXPECT_STREQ(base.Str(), c.path ? c.path : "") << "operator+ leaves the path: " << what;
     }
 }
 
 TEST(Path, JoinWithItself) {
-    P p("/x/", false);
+    PathP p("/x/", false);
     p += p;
     EXPECT_STREQ(p.Str(), "/x/x/");
-    P q("a", false);
+    PathP q("a", false);
     q.JoinPath(q.Str());
     EXPECT_STREQ(q.Str(), "a/a");
 }
 
 TEST(Path, JoinsSeveralComponents) {
-    P p("/Users/me", false);
+    PathP p("/Users/me", false);
     p.JoinPath("Library/");
     p.JoinPath("/Preferences");
     p += DynamicString<char>("options.cfg");
@@ -123,20 +123,20 @@ TEST(Path, DecomposeSplitsAtEverySeparator) {
         {"a\\b", {"a\\b"}},
         {"//", {"", ""}},
     };
-    for (const Case& c : cases) EXPECT_EQ(Components(P(c.path, false)), c.parts) << c.path;
-    EXPECT_TRUE(Components(P()).empty());
+    for (const Case& c : cases) EXPECT_EQ(Components(PathP(c.path, false)), c.parts) << c.path;
+    EXPECT_TRUE(Components(PathP()).empty());
 }
 
 TEST(Path, DecomposeEndsAComponentAtAnEmbeddedNul) {
-    P p;
+    PathP p;
     p.SetString("ab\0c/d", 6);
     EXPECT_EQ(Components(p), (std::vector<std::string>{"ab", "c", "d"}));
 }
 
 TEST(Path, DecomposeAppendsToWhatTheContainerHolds) {
     Container<DynamicString<char>> parts;
-    P("x/y", false).DecomposePath(parts);
-    P("/z", false).DecomposePath(parts);
+    PathP("x/y", false).DecomposePath(parts);
+    PathP("/z", false).DecomposePath(parts);
     ASSERT_EQ(parts.Length(), 4);
     EXPECT_STREQ(parts[0]->Str(), "x");
     EXPECT_STREQ(parts[1]->Str(), "y");
@@ -147,10 +147,10 @@ TEST(Path, DecomposeAppendsToWhatTheContainerHolds) {
 }
 
 TEST(Path, DecomposeAndJoinRebuildAnAbsolutePath) {
-    const P original("/Users/me/Library/shapes", false);
+    const PathP original("/Users/me/Library/shapes", false);
     Container<DynamicString<char>> parts;
     original.DecomposePath(parts);
-    P rebuilt;
+    PathP rebuilt;
     for (int i = 0; i < parts.Length(); ++i) {
         if (i == 0 && parts[i]->IsEmpty())
             rebuilt.SetString("/");

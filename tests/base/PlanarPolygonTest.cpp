@@ -16,7 +16,7 @@ namespace {
 using Pt = std::pair<double, double>;
 
 template <class T>
-DynamicArray<Vec2<T>> Poly(std::vector<Pt> const& pts) {
+DynamicArray<Vec2<T>> PlanarPolygonPoly(std::vector<Pt> const& pts) {
     DynamicArray<Vec2<T>> a;
     for (Pt const& p : pts) a.Add(Vec2<T>(T(p.first), T(p.second)), 8);
     return a;
@@ -30,11 +30,11 @@ VectorArray<Vec2<T>, T> VPoly(std::vector<Pt> const& pts) {
 }
 
 template <class T>
-Vec2<T> P(double x, double y) {
+Vec2<T> PlanarPolygonP(double x, double y) {
     return Vec2<T>(T(x), T(y));
 }
 
-std::vector<Pt> const c_square = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+std::vector<Pt> const c_planarPolygonSquare = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 std::vector<Pt> const c_squareCw = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
 
 constexpr e_InOutEdge c_in = e_InOutEdgeIn;
@@ -62,15 +62,15 @@ TYPED_TEST(PlanarPolygonT, SquareWithTolerance) {
         {0.5, -0.0009, c_on}, {0.5, 1.002, c_out},    {0.5, 0.998, c_in},    {0, 0, c_on},
         {1, 1, c_on},         {1.0007, 1.0007, c_on}, {1.001, 1.001, c_out}, {-0.002, 0.5, c_out},
     };
-    for (auto const* square : {&c_square, &c_squareCw}) {
-        DynamicArray<Vec2<T>> const poly = Poly<T>(*square);
+    for (auto const* square : {&c_planarPolygonSquare, &c_squareCw}) {
+        DynamicArray<Vec2<T>> const poly = PlanarPolygonPoly<T>(*square);
         for (InOutCase const& c : cases)
-            EXPECT_EQ(IsPntInPolygonFnc(P<T>(c.x, c.y), poly, T(0.001)), c.expected)
-                << c.x << ", " << c.y << (square == &c_square ? " acw" : " cw");
+            EXPECT_EQ(IsPntInPolygonFnc(PlanarPolygonP<T>(c.x, c.y), poly, T(0.001)), c.expected)
+                << c.x << ", " << c.y << (square == &c_planarPolygonSquare ? " acw" : " cw");
     }
     DynamicArray<Vec2<T>> const empty;
-    EXPECT_EQ(IsPntInPolygonFnc(P<T>(0.5, 0.5), empty, T(0.001)), c_out);
-    EXPECT_EQ(IsPntInPolygonFnc(P<T>(0, 0), empty, T(0.001)), c_out);
+    EXPECT_EQ(IsPntInPolygonFnc(PlanarPolygonP<T>(0.5, 0.5), empty, T(0.001)), c_out);
+    EXPECT_EQ(IsPntInPolygonFnc(PlanarPolygonP<T>(0, 0), empty, T(0.001)), c_out);
 }
 
 // With tol 0 only exact boundary points are on it, and rays through vertices and along
@@ -89,17 +89,17 @@ TYPED_TEST(PlanarPolygonT, ExactBoundaryAndVertexRays) {
     // rounds to -4.8999999999999995: the crossing must still count as the vertex
     std::vector<Pt> const apex = {{5.28, 0}, {-4.9, 1}, {0, 0}};
     std::vector<Case> const cases = {
-        {"on bottom edge", c_square, {0.5, 0, c_on}},
-        {"on right edge", c_square, {1, 0.25, c_on}},
-        {"on a vertex", c_square, {1, 1, c_on}},
-        {"just inside", c_square, {0.5, 1e-7, c_in}},
-        {"just outside", c_square, {0.5, -1e-7, c_out}},
+        {"on bottom edge", c_planarPolygonSquare, {0.5, 0, c_on}},
+        {"on right edge", c_planarPolygonSquare, {1, 0.25, c_on}},
+        {"on a vertex", c_planarPolygonSquare, {1, 1, c_on}},
+        {"just inside", c_planarPolygonSquare, {0.5, 1e-7, c_in}},
+        {"just outside", c_planarPolygonSquare, {0.5, -1e-7, c_out}},
         {"ray through a vertex from inside", diamond, {0, 0, c_in}},
         {"ray through a passing vertex from outside", diamond, {-2, 0, c_out}},
         {"ray past the touching top corner", diamond, {-2, 1, c_out}},
         {"ray past the touching bottom corner", diamond, {-2, -1, c_out}},
-        {"ray along the bottom edge, outside", c_square, {-1, 0, c_out}},
-        {"ray along the top edge, outside", c_square, {-1, 1, c_out}},
+        {"ray along the bottom edge, outside", c_planarPolygonSquare, {-1, 0, c_out}},
+        {"ray along the top edge, outside", c_planarPolygonSquare, {-1, 1, c_out}},
         {"U: left of it, ray along the notch floor", u, {-1, 1, c_out}},
         {"U: left arm, ray along the notch floor", u, {0.5, 1, c_in}},
         {"U: on the notch floor", u, {1.5, 1, c_on}},
@@ -112,52 +112,58 @@ TYPED_TEST(PlanarPolygonT, ExactBoundaryAndVertexRays) {
     };
     for (Case const& c : cases) {
         if (sizeof(T) == sizeof(float) && c.poly == apex) continue; // the values are double's
-        DynamicArray<Vec2<T>> const poly = Poly<T>(c.poly);
-        EXPECT_EQ(IsPntInPolygonFnc(P<T>(c.c.x, c.c.y), poly, T(0)), c.c.expected) << c.name;
+        DynamicArray<Vec2<T>> const poly = PlanarPolygonPoly<T>(c.poly);
+        EXPECT_EQ(IsPntInPolygonFnc(PlanarPolygonP<T>(c.c.x, c.c.y), poly, T(0)), c.c.expected)
+            << c.name;
         // reversed, the same answer
         DynamicArray<Vec2<T>> rev = poly;
         rev.Reverse();
-        EXPECT_EQ(IsPntInPolygonFnc(P<T>(c.c.x, c.c.y), rev, T(0)), c.c.expected) << c.name;
+        EXPECT_EQ(IsPntInPolygonFnc(PlanarPolygonP<T>(c.c.x, c.c.y), rev, T(0)), c.c.expected)
+            << c.name;
     }
 }
 
 // Non-zero winding: overlapping loops are inside where they overlap.
 TYPED_TEST(PlanarPolygonT, NonZeroWindingRule) {
     using T = TypeParam;
-    std::vector<Pt> twice = c_square;
-    twice.insert(twice.end(), c_square.begin(), c_square.end());
-    DynamicArray<Vec2<T>> const doubled = Poly<T>(twice);
-    EXPECT_EQ(IsPntInPolygonFnc(P<T>(0.5, 0.5), doubled, T(0)), c_in);
-    EXPECT_EQ(IsPntInPolygonFnc(P<T>(1.5, 0.5), doubled, T(0)), c_out);
+    std::vector<Pt> twice = c_planarPolygonSquare;
+    twice.insert(twice.end(), c_planarPolygonSquare.begin(), c_planarPolygonSquare.end());
+    DynamicArray<Vec2<T>> const doubled = PlanarPolygonPoly<T>(twice);
+    EXPECT_EQ(IsPntInPolygonFnc(PlanarPolygonP<T>(0.5, 0.5), doubled, T(0)), c_in);
+    EXPECT_EQ(IsPntInPolygonFnc(PlanarPolygonP<T>(1.5, 0.5), doubled, T(0)), c_out);
 
     // a pentagram: its centre is wound twice (even-odd would call it outside), its points once
     std::vector<Pt> const star = {
         {0, 10}, {5.878, -8.09}, {-9.511, 3.09}, {9.511, 3.09}, {-5.878, -8.09}};
-    DynamicArray<Vec2<T>> const s = Poly<T>(star);
-    EXPECT_EQ(IsPntInPolygonFnc(P<T>(0, 0), s, T(0)), c_in);
-    EXPECT_EQ(IsPntInPolygonFnc(P<T>(0, 7), s, T(0)), c_in);
-    EXPECT_EQ(IsPntInPolygonFnc(P<T>(8, 8), s, T(0)), c_out);
-    EXPECT_EQ(IsPntInPolygonFnc(P<T>(0, -7), s, T(0)), c_out); // between two lower points
+    DynamicArray<Vec2<T>> const s = PlanarPolygonPoly<T>(star);
+    EXPECT_EQ(IsPntInPolygonFnc(PlanarPolygonP<T>(0, 0), s, T(0)), c_in);
+    EXPECT_EQ(IsPntInPolygonFnc(PlanarPolygonP<T>(0, 7), s, T(0)), c_in);
+    EXPECT_EQ(IsPntInPolygonFnc(PlanarPolygonP<T>(8, 8), s, T(0)), c_out);
+    EXPECT_EQ(IsPntInPolygonFnc(PlanarPolygonP<T>(0, -7), s, T(0)),
+              c_out); // between two lower points
 
     // two loops in opposite directions over the same square cancel out
-    std::vector<Pt> both = c_square;
+    std::vector<Pt> both = c_planarPolygonSquare;
     both.insert(both.end(), c_squareCw.begin(), c_squareCw.end());
-    EXPECT_EQ(IsPntInPolygonFnc(P<T>(0.5, 0.5), Poly<T>(both), T(0)), c_out);
+    EXPECT_EQ(IsPntInPolygonFnc(PlanarPolygonP<T>(0.5, 0.5), PlanarPolygonPoly<T>(both), T(0)),
+              c_out);
 }
 
 // Every form lists the same polygon and gets the same answers.
 TYPED_TEST(PlanarPolygonT, FormsAgree) {
     using T = TypeParam;
     // the square as items 2 to 5 of a longer array
-    DynamicArray<Vec2<T>> const big = Poly<T>({{9, 9}, {8, 8}, {0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    DynamicArray<Vec2<T>> const big =
+        PlanarPolygonPoly<T>({{9, 9}, {8, 8}, {0, 0}, {1, 0}, {1, 1}, {0, 1}});
     Interval const run{2, 4};
     IntrArr<Vec2<T>, DynamicArray<Vec2<T>>> const view{big, run};
     IntrArr<Vec2<T>, DynamicArray<Vec2<T>> const> const constView{big, run};
-    Vec4<Vec2<T>> const quad(P<T>(0, 0), P<T>(1, 0), P<T>(1, 1), P<T>(0, 1));
+    Vec4<Vec2<T>> const quad(PlanarPolygonP<T>(0, 0), PlanarPolygonP<T>(1, 0),
+                             PlanarPolygonP<T>(1, 1), PlanarPolygonP<T>(0, 1));
     InOutCase const cases[] = {
         {0.5, 0.5, c_in}, {2, 0.5, c_out}, {1, 0.5, c_on}, {0, 1, c_on}, {8, 8, c_out}};
     for (InOutCase const& c : cases) {
-        Vec2<T> const p = P<T>(c.x, c.y);
+        Vec2<T> const p = PlanarPolygonP<T>(c.x, c.y);
         EXPECT_EQ(IsPntInPolygonFnc(p, view, T(1e-4)), c.expected) << c.x << ", " << c.y;
         EXPECT_EQ(IsPntInPolygonFnc(p, constView, T(1e-4)), c.expected) << c.x << ", " << c.y;
         EXPECT_EQ(IsPntInPolygonFnc(p, quad, T(1e-4)), c.expected) << c.x << ", " << c.y;
@@ -165,7 +171,7 @@ TYPED_TEST(PlanarPolygonT, FormsAgree) {
     // an empty run is an empty polygon
     Interval const none{3, 0};
     IntrArr<Vec2<T>, DynamicArray<Vec2<T>>> const emptyView{big, none};
-    EXPECT_EQ(IsPntInPolygonFnc(P<T>(0.5, 0.5), emptyView, T(1)), c_out);
+    EXPECT_EQ(IsPntInPolygonFnc(PlanarPolygonP<T>(0.5, 0.5), emptyView, T(1)), c_out);
 }
 
 TEST(PlanarPolygon, VectorArrayFormOfDouble) {
@@ -186,7 +192,7 @@ TYPED_TEST(PlanarPolygonT, OrientationOfArrays) {
         int cwAcw;
     };
     std::vector<Case> const cases = {
-        {"acw square", c_square, true, 1},
+        {"acw square", c_planarPolygonSquare, true, 1},
         {"cw square", c_squareCw, false, 0},
         {"acw square, second vertex repeated", {{0, 0}, {1, 0}, {1, 0}, {1, 1}, {0, 1}}, true, 1},
         {"cw square, a vertex repeated", {{0, 0}, {0, 1}, {0, 1}, {1, 1}, {1, 0}}, false, 0},
@@ -200,7 +206,7 @@ TYPED_TEST(PlanarPolygonT, OrientationOfArrays) {
         {"all on one point", {{1, 1}, {1, 1}, {1, 1}}, false, -1},
     };
     for (Case const& c : cases) {
-        DynamicArray<Vec2<T>> const poly = Poly<T>(c.poly);
+        DynamicArray<Vec2<T>> const poly = PlanarPolygonPoly<T>(c.poly);
         VectorArray<Vec2<T>, T> const vpoly = VPoly<T>(c.poly);
         EXPECT_EQ(CalcAcwOrient2dFnc<T>(poly), c.acw) << c.name;
         EXPECT_EQ(CalcAcwOrient2dFnc<T>(vpoly), c.acw) << c.name;
@@ -210,9 +216,12 @@ TYPED_TEST(PlanarPolygonT, OrientationOfArrays) {
 
 TYPED_TEST(PlanarPolygonT, OrientationOfTriangleForm) {
     using T = TypeParam;
-    Vec3<Vec2<T>> const acw(P<T>(0, 0), P<T>(1, 0), P<T>(0, 1));
-    Vec3<Vec2<T>> const cw(P<T>(0, 0), P<T>(0, 1), P<T>(1, 0));
-    Vec3<Vec2<T>> const flat(P<T>(0, 0), P<T>(1, 0), P<T>(2, 0));
+    Vec3<Vec2<T>> const acw(PlanarPolygonP<T>(0, 0), PlanarPolygonP<T>(1, 0),
+                            PlanarPolygonP<T>(0, 1));
+    Vec3<Vec2<T>> const cw(PlanarPolygonP<T>(0, 0), PlanarPolygonP<T>(0, 1),
+                           PlanarPolygonP<T>(1, 0));
+    Vec3<Vec2<T>> const flat(PlanarPolygonP<T>(0, 0), PlanarPolygonP<T>(1, 0),
+                             PlanarPolygonP<T>(2, 0));
     EXPECT_TRUE(CalcAcwOrient2dFnc<T>(acw));
     EXPECT_FALSE(CalcAcwOrient2dFnc<T>(cw));
     EXPECT_FALSE(CalcAcwOrient2dFnc<T>(flat));
@@ -220,7 +229,8 @@ TYPED_TEST(PlanarPolygonT, OrientationOfTriangleForm) {
 
 // Index forms: no early answer, so fewer than three indexes give false.
 TEST(PlanarPolygon, OrientationOfIndexedPoints) {
-    DynamicArray<Vec2<double>> const pts = Poly<double>({{1, 1}, {0, 0}, {0, 1}, {1, 0}, {5, 5}});
+    DynamicArray<Vec2<double>> const pts =
+        PlanarPolygonPoly<double>({{1, 1}, {0, 0}, {0, 1}, {1, 0}, {5, 5}});
     VectorArray<Vec2<double>, double> const vpts =
         VPoly<double>({{1, 1}, {0, 0}, {0, 1}, {1, 0}, {5, 5}});
     struct Case {
@@ -257,7 +267,8 @@ TEST(PlanarPolygon, OrientationOfIndexedPoints) {
 
 TYPED_TEST(PlanarPolygonT, PointInTriangle) {
     using T = TypeParam;
-    Vec2<T> const a = P<T>(0, 0), b = P<T>(1, 0), c = P<T>(0, 1);
+    Vec2<T> const a = PlanarPolygonP<T>(0, 0), b = PlanarPolygonP<T>(1, 0),
+                  c = PlanarPolygonP<T>(0, 1);
     struct Case {
         double x, y;
         bool in;
@@ -273,7 +284,7 @@ TYPED_TEST(PlanarPolygonT, PointInTriangle) {
         {-0.5, 1.5, false},  // beyond the hypotenuse
     };
     for (Case const& k : cases) {
-        Vec2<T> const p = P<T>(k.x, k.y);
+        Vec2<T> const p = PlanarPolygonP<T>(k.x, k.y);
         EXPECT_EQ(IsPntInTriangleFncAcw(p, a, b, c), k.in) << k.x << ", " << k.y;
         EXPECT_EQ(IsPntInTriangleFnc(p, a, b, c, true), k.in) << k.x << ", " << k.y;
         // a c b runs clockwise: the clockwise test gives the same answers

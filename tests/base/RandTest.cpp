@@ -19,7 +19,7 @@ void Seed(std::int32_t seed) {
     Rand::m_lcr_value = static_cast<std::uint64_t>(static_cast<std::int64_t>(seed));
 }
 
-struct Expected {
+struct RandExpected {
     std::uint64_t state;
     std::uint32_t out;
 };
@@ -35,11 +35,11 @@ TEST_F(RandTest, StepFromZero) {
 // The exact sequence for a seed: any change of constants or of the output bits shows here.
 TEST_F(RandTest, SequenceForSeed42) {
     Rand::m_lcr_value = 42;
-    Expected const seq[] = {{10481999410520546993ull, 2440530669u},
-                            {4159066171780167020ull, 968358053u},
-                            {7615522811268512075ull, 1773127077u},
-                            {11628791489956661374ull, 2707539007u}};
-    for (Expected const& e : seq) {
+    RandExpected const seq[] = {{10481999410520546993ull, 2440530669u},
+                                {4159066171780167020ull, 968358053u},
+                                {7615522811268512075ull, 1773127077u},
+                                {11628791489956661374ull, 2707539007u}};
+    for (RandExpected const& e : seq) {
         EXPECT_EQ(Rand::Step(), e.out);
         EXPECT_EQ(Rand::m_lcr_value, e.state);
     }
@@ -49,7 +49,7 @@ TEST_F(RandTest, SequenceForSeed42) {
 TEST_F(RandTest, SequencesForSeveralSeeds) {
     struct Case {
         std::int32_t seed;
-        Expected seq[4];
+        RandExpected seq[4];
     };
     Case const cases[] = {
         {0,
@@ -80,7 +80,7 @@ TEST_F(RandTest, SequencesForSeveralSeeds) {
     };
     for (Case const& c : cases) {
         Seed(c.seed);
-        for (Expected const& e : c.seq) {
+        for (RandExpected const& e : c.seq) {
             EXPECT_EQ(Rand::Step(), e.out) << "seed " << c.seed;
             EXPECT_EQ(Rand::m_lcr_value, e.state) << "seed " << c.seed;
         }

@@ -56,7 +56,7 @@ struct Kernel {
     }
 };
 
-DynamicArray<int>& Arr(IntBuffSL const& ref) {
+DynamicArray<int>& SMBuffArr(IntBuffSL const& ref) {
     return ref.GetObj()->m_value;
 }
 
@@ -76,7 +76,7 @@ TEST(SMBuffTest, FirstCallLendsAnEmptyArrayWithTwoHolders) {
     std::thread([] {
         IntBuffSL ref = Kernel::IntBuffScopeSL();
         ASSERT_NE(ref.GetObj(), nullptr);
-        EXPECT_EQ(Arr(ref).Length(), 0);
+        EXPECT_EQ(SMBuffArr(ref).Length(), 0);
         EXPECT_EQ(ref.Block()->m_cnt, 2);
     }).join();
 }
@@ -86,27 +86,27 @@ TEST(SMBuffTest, LaterCallsReuseTheSameBufferEmptied) {
     int capacity = 0;
     {
         IntBuffSL ref = Kernel::IntBuffScopeSL();
-        for (int i = 0; i < 100; ++i) Arr(ref).Add(i, 16);
+        for (int i = 0; i < 100; ++i) SMBuffArr(ref).Add(i, 16);
         block = ref.Block();
-        capacity = Arr(ref).Capacity();
+        capacity = SMBuffArr(ref).Capacity();
         EXPECT_GE(capacity, 100);
     }
     // Every reference dropped: the buffer stays and is lent again.
     IntBuffSL again = Kernel::IntBuffScopeSL();
     EXPECT_EQ(again.Block(), block);
     EXPECT_EQ(again.Block()->m_cnt, 2);
-    EXPECT_EQ(Arr(again).Length(), 0);
-    EXPECT_EQ(Arr(again).Capacity(), capacity);
+    EXPECT_EQ(SMBuffArr(again).Length(), 0);
+    EXPECT_EQ(SMBuffArr(again).Capacity(), capacity);
 }
 
 TEST(SMBuffTest, TwoAccessorsOfOneTypeAreTwoBuffers) {
     IntBuffSL first = Kernel::IntBuffScopeSL();
-    Arr(first).Add(7, 4);
+    SMBuffArr(first).Add(7, 4);
     IntBuffSL second = Kernel::Int2BuffScopeSL();
-    Arr(second).Add(8, 4);
+    SMBuffArr(second).Add(8, 4);
     EXPECT_NE(first.Block(), second.Block());
-    ASSERT_EQ(Arr(first).Length(), 1);
-    EXPECT_EQ(Arr(first)[0], 7);
+    ASSERT_EQ(SMBuffArr(first).Length(), 1);
+    EXPECT_EQ(SMBuffArr(first)[0], 7);
 }
 
 TEST(SMBuffTest, ThreadsGetTheirOwnBuffers) {
@@ -123,11 +123,11 @@ TEST(SMBuffTest, ThreadsGetTheirOwnBuffers) {
             blocks[static_cast<size_t>(t)] = ref.Block();
             // All threads fill their arrays at the same time, then check them.
             sync.arrive_and_wait();
-            for (int i = 0; i < n_items; ++i) Arr(ref).Add(t * n_items + i, 64);
+            for (int i = 0; i < n_items; ++i) SMBuffArr(ref).Add(t * n_items + i, 64);
             sync.arrive_and_wait();
             for (int i = 0; i < n_items; ++i)
-                if (Arr(ref)[i] != t * n_items + i) ++bad[static_cast<size_t>(t)];
-            if (Arr(ref).Length() != n_items) ++bad[static_cast<size_t>(t)];
+                if (SMBuffArr(ref)[i] != t * n_items + i) ++bad[static_cast<size_t>(t)];
+            if (SMBuffArr(ref).Length() != n_items) ++bad[static_cast<size_t>(t)];
         });
     }
     for (auto& th : threads) th.join();
@@ -202,9 +202,9 @@ struct BorrowTask {
     }
     void EvalTR(Interval iv) {
         IntBuffSL ref = Kernel::IntBuffScopeSL();
-        for (int i = iv.start; i < iv.start + iv.count; ++i) Arr(ref).Add(i, 32);
+        for (int i = iv.start; i < iv.start + iv.count; ++i) SMBuffArr(ref).Add(i, 32);
         long long sum = 0;
-        for (int k = 0; k < Arr(ref).Length(); ++k) sum += Arr(ref)[k];
+        for (int k = 0; k < SMBuffArr(ref).Length(); ++k) sum += SMBuffArr(ref)[k];
         if (g_trI < 0) return;
         worker_ref[static_cast<size_t>(g_trI)] = ref;
         worker_sum[static_cast<size_t>(g_trI)] = sum;

@@ -20,11 +20,11 @@
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using StoredFormBytes = std::vector<unsigned char>;
 using String = DynamicString<char>;
 
 template <class X>
-Bytes Exported(X const& x, unsigned long long blockSize = 1024) {
+StoredFormBytes Exported(X const& x, unsigned long long blockSize = 1024) {
     MemBlock s(blockSize);
     MemBlockW w(s);
     EXPECT_TRUE(x.Export(w));
@@ -33,7 +33,7 @@ Bytes Exported(X const& x, unsigned long long blockSize = 1024) {
 
 // Imports x from the given bytes; also reports how many bytes the import consumed.
 template <class X>
-bool ImportFrom(X& x, Bytes const& bytes, unsigned long long blockSize = 1024,
+bool ImportFrom(X& x, StoredFormBytes const& bytes, unsigned long long blockSize = 1024,
                 unsigned long long* consumed = nullptr) {
     MemBlock s(blockSize);
     MemBlockW w(s);
@@ -44,19 +44,19 @@ bool ImportFrom(X& x, Bytes const& bytes, unsigned long long blockSize = 1024,
     return ok;
 }
 
-Bytes Int32(std::int32_t v) {
-    Bytes b(4);
+StoredFormBytes Int32(std::int32_t v) {
+    StoredFormBytes b(4);
     std::memcpy(b.data(), &v, 4);
     return b;
 }
 
-Bytes Cat(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (Bytes const& p : parts) out.insert(out.end(), p.begin(), p.end());
+StoredFormBytes Cat(std::initializer_list<StoredFormBytes> parts) {
+    StoredFormBytes out;
+    for (StoredFormBytes const& p : parts) out.insert(out.end(), p.begin(), p.end());
     return out;
 }
 
-String Str(char const* bytes, int n) {
+String StoredFormStr(char const* bytes, int n) {
     String s;
     s.SetString(bytes, n);
     return s;
@@ -166,7 +166,7 @@ TYPED_TEST(ArrayForm, RoundTripGivesEqualArray) {
     for (int n : {0, 1, 5, 300, 1000}) {
         for (unsigned long long bs : {7ull, 1024ull}) {
             DynamicArray<T> const src = MakeArray<T>(n);
-            Bytes const bytes = Exported(src, bs);
+            StoredFormBytes const bytes = Exported(src, bs);
             ASSERT_EQ(bytes.size(), 4 + n * sizeof(T));
             DynamicArray<T> dst = MakeArray<T>(3); // former contents must go
             unsigned long long used = 0;
@@ -179,10 +179,10 @@ TYPED_TEST(ArrayForm, RoundTripGivesEqualArray) {
 
 TYPED_TEST(ArrayForm, EveryTruncationFailsAndLeavesNoItems) {
     using T = TypeParam;
-    Bytes const bytes = Exported(MakeArray<T>(6));
+    StoredFormBytes const bytes = Exported(MakeArray<T>(6));
     for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
         DynamicArray<T> dst = MakeArray<T>(10);
-        Bytes const part(bytes.begin(), bytes.begin() + cut);
+        StoredFormBytes const part(bytes.begin(), bytes.begin() + cut);
         EXPECT_FALSE(ImportFrom(dst, part, 5)) << "cut=" << cut;
         EXPECT_EQ(dst.Length(), 0) << "cut=" << cut;
         EXPECT_EQ(dst.Capacity(), 10) << "storage is kept";
@@ -193,15 +193,15 @@ TEST(ArrayForm, ExactBytes) {
     DynamicArray<int> a;
     a.Add(1, 2);
     a.Add(2, 2);
-    Bytes const expected = {2, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0};
+    StoredFormBytes const expected = {2, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0};
     EXPECT_EQ(Exported(a), expected);
-    EXPECT_EQ(Exported(DynamicArray<int>()), (Bytes{0, 0, 0, 0}));
+    EXPECT_EQ(Exported(DynamicArray<int>()), (StoredFormBytes{0, 0, 0, 0}));
 }
 
 TEST(ArrayForm, EmptyFormEmptiesAFullArrayAndKeepsItsStorage) {
     DynamicArray<int> a = MakeArray<int>(10);
     int const capacity = a.Capacity();
-    EXPECT_TRUE(ImportFrom(a, Bytes{0, 0, 0, 0}));
+    EXPECT_TRUE(ImportFrom(a, StoredFormBytes{0, 0, 0, 0}));
     EXPECT_EQ(a.Length(), 0);
     EXPECT_EQ(a.Capacity(), capacity);
 }
@@ -218,7 +218,7 @@ TEST(ArrayForm, CountIsCheckedAgainstTheBytesLeft) {
         {-1, 0}, {-1, 100}, {INT_MIN, 8}, {INT_MAX, 8}, {3, 40}, {3, 71}, {1, 0}, {2, 47},
     };
     for (Case const& c : cases) {
-        Bytes const bytes = Cat({Int32(c.count), Bytes(c.payload, 0x11)});
+        StoredFormBytes const bytes = Cat({Int32(c.count), StoredFormBytes(c.payload, 0x11)});
         DynamicArray<Vec3<double>> dst = MakeArray<Vec3<double>>(2);
         EXPECT_FALSE(ImportFrom(dst, bytes)) << c.count << " with " << c.payload;
         EXPECT_EQ(dst.Length(), 0) << c.count << " with " << c.payload;
@@ -226,7 +226,7 @@ TEST(ArrayForm, CountIsCheckedAgainstTheBytesLeft) {
     }
     // Exactly enough bytes passes, and the import reads no further than its elements.
     DynamicArray<Vec3<double>> dst;
-    Bytes const exact = Cat({Int32(3), Bytes(72, 0), Bytes(5, 0xEE)});
+    StoredFormBytes const exact = Cat({Int32(3), StoredFormBytes(72, 0), StoredFormBytes(5, 0xEE)});
     unsigned long long used = 0;
     EXPECT_TRUE(ImportFrom(dst, exact, 1024, &used));
     EXPECT_EQ(dst.Length(), 3);
@@ -236,17 +236,17 @@ TEST(ArrayForm, CountIsCheckedAgainstTheBytesLeft) {
 // ---- String form -------------------------------------------------------------------------------
 
 TEST(StringForm, ExactBytesAndSignExtendedUnits) {
-    EXPECT_EQ(Exported(Str("\xE9", 1)), (Bytes{1, 0, 0, 0, 0xE9, 0xFF}));
-    EXPECT_EQ(Exported(String("Ab")), (Bytes{2, 0, 0, 0, 'A', 0, 'b', 0}));
-    EXPECT_EQ(Exported(String()), (Bytes{0, 0, 0, 0}));
-    EXPECT_EQ(Exported(String("")), (Bytes{0, 0, 0, 0}));
+    EXPECT_EQ(Exported(StoredFormStr("\xE9", 1)), (StoredFormBytes{1, 0, 0, 0, 0xE9, 0xFF}));
+    EXPECT_EQ(Exported(String("Ab")), (StoredFormBytes{2, 0, 0, 0, 'A', 0, 'b', 0}));
+    EXPECT_EQ(Exported(String()), (StoredFormBytes{0, 0, 0, 0}));
+    EXPECT_EQ(Exported(String("")), (StoredFormBytes{0, 0, 0, 0}));
 }
 
 TEST(StringForm, RoundTripOfEveryByteValue) {
     char all[256];
     for (int i = 0; i < 256; ++i) all[i] = static_cast<char>(i); // embedded NUL included
     for (unsigned long long bs : {3ull, 1024ull}) {
-        String const src = Str(all, 256);
+        String const src = StoredFormStr(all, 256);
         String dst("old");
         ASSERT_TRUE(ImportFrom(dst, Exported(src, bs), bs));
         EXPECT_EQ(dst.CharCount(), 256);
@@ -257,7 +257,7 @@ TEST(StringForm, RoundTripOfEveryByteValue) {
 
 TEST(StringForm, OnlyTheLowByteOfAUnitCounts) {
     String s;
-    ASSERT_TRUE(ImportFrom(s, Bytes{2, 0, 0, 0, 'A', 0x12, 'B', 0xFF}));
+    ASSERT_TRUE(ImportFrom(s, StoredFormBytes{2, 0, 0, 0, 'A', 0x12, 'B', 0xFF}));
     EXPECT_TRUE(s.IsEqual(String("AB")));
 }
 
@@ -285,16 +285,16 @@ TEST(StringForm, BothEmptyFormsStayEqualAfterSaveAndLoad) {
 
 TEST(StringForm, BadLengthLeavesTheStringAsItWas) {
     struct Case {
-        Bytes bytes;
+        StoredFormBytes bytes;
     };
     Case const cases[] = {
-        {Bytes{}},                                // no length at all
-        {Bytes{3, 0}},                            // length cut short
-        {Cat({Int32(-1), Bytes{'a', 0}})},        // negative
-        {Cat({Int32(3), Bytes{'a', 0, 'b', 0}})}, // 3 units announced, 2 present
-        {Cat({Int32(3), Bytes(5, 'a')})},         // 5 bytes are only 2 whole units
-        {Cat({Int32(INT_MAX), Bytes(16, 'a')})},
-        {Cat({Int32(INT_MIN), Bytes(16, 'a')})},
+        {StoredFormBytes{}},                                // no length at all
+        {StoredFormBytes{3, 0}},                            // length cut short
+        {Cat({Int32(-1), StoredFormBytes{'a', 0}})},        // negative
+        {Cat({Int32(3), StoredFormBytes{'a', 0, 'b', 0}})}, // 3 units announced, 2 present
+        {Cat({Int32(3), StoredFormBytes(5, 'a')})},         // 5 bytes are only 2 whole units
+        {Cat({Int32(INT_MAX), StoredFormBytes(16, 'a')})},
+        {Cat({Int32(INT_MIN), StoredFormBytes(16, 'a')})},
     };
     for (Case const& c : cases) {
         String s("keep");
@@ -304,10 +304,10 @@ TEST(StringForm, BadLengthLeavesTheStringAsItWas) {
 }
 
 TEST(StringForm, EveryTruncationFails) {
-    Bytes const bytes = Exported(String("truncated"));
+    StoredFormBytes const bytes = Exported(String("truncated"));
     for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
         String s("x");
-        EXPECT_FALSE(ImportFrom(s, Bytes(bytes.begin(), bytes.begin() + cut), 3)) << cut;
+        EXPECT_FALSE(ImportFrom(s, StoredFormBytes(bytes.begin(), bytes.begin() + cut), 3)) << cut;
         EXPECT_FALSE(s.IsEqual(String("truncated")));
     }
 }
@@ -319,8 +319,8 @@ TEST(ContainerForm, StringsExactBytesAndRoundTrip) {
     Append(c, new String("ab"));
     Append<String>(c, nullptr);
     Append(c, new String(""));
-    Bytes const expected = {3, 0, 0, 0, 1, 2, 0, 0, 0, 'a', 0, 'b', 0, 0, 1, 0, 0, 0, 0};
-    Bytes const bytes = Exported(c);
+    StoredFormBytes const expected = {3, 0, 0, 0, 1, 2, 0, 0, 0, 'a', 0, 'b', 0, 0, 1, 0, 0, 0, 0};
+    StoredFormBytes const bytes = Exported(c);
     EXPECT_EQ(bytes, expected);
 
     Container<String> back;
@@ -354,7 +354,7 @@ TEST(ContainerForm, ArraysRoundTrip) {
 
 TEST(ContainerForm, NestedRecordsRoundTrip) {
     Container<Record> const c = MakeRecords(40);
-    Bytes const bytes = Exported(c);
+    StoredFormBytes const bytes = Exported(c);
     ASSERT_GT(bytes.size(), 2048u); // crosses several blocks
     Container<Record> back;
     unsigned long long used = 0;
@@ -366,36 +366,38 @@ TEST(ContainerForm, NestedRecordsRoundTrip) {
 
 TEST(ContainerForm, EmptyContainer) {
     Container<String> c;
-    EXPECT_EQ(Exported(c), (Bytes{0, 0, 0, 0}));
+    EXPECT_EQ(Exported(c), (StoredFormBytes{0, 0, 0, 0}));
     Container<String> back;
     Append(back, new String("stale"));
-    EXPECT_TRUE(ImportFrom(back, Bytes{0, 0, 0, 0}));
+    EXPECT_TRUE(ImportFrom(back, StoredFormBytes{0, 0, 0, 0}));
     EXPECT_EQ(back.Length(), 0);
 }
 
 // Whatever point the data ends at, the import fails, nothing leaks, and no item of the former
 // contents or of the half-read data stays behind.
 TEST(ContainerForm, EveryTruncationFailsAndLeavesNoItems) {
-    Bytes const bytes = Exported(MakeRecords(12));
+    StoredFormBytes const bytes = Exported(MakeRecords(12));
     for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
         Container<Record> back;
         Append(back, MakeRecord(2));
-        EXPECT_FALSE(ImportFrom(back, Bytes(bytes.begin(), bytes.begin() + cut), 7)) << cut;
+        EXPECT_FALSE(ImportFrom(back, StoredFormBytes(bytes.begin(), bytes.begin() + cut), 7))
+            << cut;
         EXPECT_EQ(back.Length(), 0) << cut;
     }
 }
 
 TEST(ContainerForm, BadCountFails) {
     struct Bad {
-        Bytes bytes;
+        StoredFormBytes bytes;
     };
     Bad const cases[] = {
-        {Bytes{}},
-        {Bytes{1, 0}},
-        {Cat({Int32(-1), Bytes{0, 0, 0}})},
-        {Cat({Int32(INT_MIN), Bytes{0}})},
-        {Cat({Int32(INT_MAX), Bytes(64, 0)})}, // more slots than bytes: nothing is reserved
-        {Cat({Int32(4), Bytes{0, 0, 0}})},     // 4 slots need at least 4 presence bytes
+        {StoredFormBytes{}},
+        {StoredFormBytes{1, 0}},
+        {Cat({Int32(-1), StoredFormBytes{0, 0, 0}})},
+        {Cat({Int32(INT_MIN), StoredFormBytes{0}})},
+        {Cat({Int32(INT_MAX),
+              StoredFormBytes(64, 0)})},             // more slots than bytes: nothing is reserved
+        {Cat({Int32(4), StoredFormBytes{0, 0, 0}})}, // 4 slots need at least 4 presence bytes
     };
     for (Bad const& c : cases) {
         Container<String> back;
@@ -408,15 +410,17 @@ TEST(ContainerForm, BadCountFails) {
 
 TEST(ContainerForm, FailingItemLeavesNoItems) {
     // Second item: a string whose length runs past the data.
-    Bytes const bytes =
-        Cat({Int32(3), Bytes{1}, Int32(1), Bytes{'a', 0}, Bytes{1}, Int32(50), Bytes{'b', 0}});
+    StoredFormBytes const bytes =
+        Cat({Int32(3), StoredFormBytes{1}, Int32(1), StoredFormBytes{'a', 0}, StoredFormBytes{1},
+             Int32(50), StoredFormBytes{'b', 0}});
     Container<String> back;
     EXPECT_FALSE(ImportFrom(back, bytes));
     EXPECT_EQ(back.Length(), 0);
 }
 
 TEST(ContainerForm, AnyNonZeroPresenceByteMeansAnItem) {
-    Bytes const bytes = Cat({Int32(2), Bytes{0x80}, Int32(1), Bytes{'z', 0}, Bytes{0}});
+    StoredFormBytes const bytes = Cat(
+        {Int32(2), StoredFormBytes{0x80}, Int32(1), StoredFormBytes{'z', 0}, StoredFormBytes{0}});
     Container<String> back;
     ASSERT_TRUE(ImportFrom(back, bytes));
     ASSERT_EQ(back.Length(), 2);
@@ -430,15 +434,15 @@ TEST(ContainerForm, AnyNonZeroPresenceByteMeansAnItem) {
 TEST(ContainerForm, DamagedBytesFailCleanlyOrGiveConsistentData) {
     Container<Record> src;
     for (int i = 0; i < 4; ++i) Append(src, i == 2 ? nullptr : MakeRecord(i + 1));
-    Bytes const bytes = Exported(src);
+    StoredFormBytes const bytes = Exported(src);
     unsigned char const replacements[] = {0x00, 0x01, 0x7F, 0x80, 0xFF};
     for (std::size_t at = 0; at < bytes.size(); ++at) {
         for (unsigned char v : replacements) {
-            Bytes damaged = bytes;
+            StoredFormBytes damaged = bytes;
             damaged[at] = v;
             Container<Record> back;
             if (ImportFrom(back, damaged, 13)) {
-                Bytes const again = Exported(back);
+                StoredFormBytes const again = Exported(back);
                 Container<Record> twice;
                 ASSERT_TRUE(ImportFrom(twice, again)) << at;
                 EXPECT_TRUE(SameRecords(twice, back)) << at;
@@ -486,7 +490,7 @@ TEST(StoredForms, SequenceReadsBackInOrderAndStopsAtDamage) {
     EXPECT_TRUE(SameStrings(whole.tags, tags));
 
     // Cut inside the container: the first two forms still read, the third fails.
-    Bytes const all = StreamBytes(s);
+    StoredFormBytes const all = StreamBytes(s);
     MemBlock cut(16);
     MemBlockW(cut).WriteNextRaw(all.data(), all.size() - 3);
     Sequence part;

@@ -8,10 +8,10 @@
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using TextEncodingBytes = std::vector<unsigned char>;
 
 // Decodes a whole raw byte run with the per-sequence core; stops at the first fault.
-bool DecodeAll(const Bytes& in, std::vector<unsigned>& out) {
+bool DecodeAll(const TextEncodingBytes& in, std::vector<unsigned>& out) {
     out.clear();
     const int n = static_cast<int>(in.size());
     for (int i = 0; i < n;) {
@@ -22,7 +22,7 @@ bool DecodeAll(const Bytes& in, std::vector<unsigned>& out) {
     return true;
 }
 
-DynamicString<char> Utf8(const Bytes& bytes) {
+DynamicString<char> Utf8(const TextEncodingBytes& bytes) {
     DynamicString<char> s;
     s.SetString(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()));
     return s;
@@ -36,7 +36,7 @@ std::vector<U> UnitsOf(const DynamicString<T>& s) {
     return out;
 }
 
-Bytes BytesOf(const DynamicString<char>& s) {
+TextEncodingBytes BytesOf(const DynamicString<char>& s) {
     return UnitsOf<unsigned char>(s);
 }
 
@@ -65,7 +65,7 @@ TEST(TextEncodingCore, LeadByteTable) {
 
 TEST(TextEncodingCore, DecodesWellFormedSequences) {
     struct Case {
-        Bytes in;
+        TextEncodingBytes in;
         std::vector<unsigned> out;
     };
     const Case cases[] = {
@@ -92,16 +92,16 @@ TEST(TextEncodingCore, DecodesWellFormedSequences) {
 }
 
 TEST(TextEncodingCore, RejectsMalformedSequencesWithoutMoving) {
-    const Bytes cases[] = {
-        {0x80},                         // stray continuation byte
-        {0xBF},                         // stray continuation byte
-        {0xC0, 0x80},                   // overlong NUL
-        {0xC1, 0xBF},                   // overlong
-        {0xE0, 0x9F, 0xBF},             // overlong three-byte form
-        {0xED, 0xA0, 0x80},             // high surrogate
-        {0xED, 0xBF, 0xBF},             // low surrogate
-        {0xF0, 0x8F, 0xBF, 0xBF},       // overlong four-byte form
-        {0xF4, 0x90, 0x80, 0x80},       // above U+10FFFF
+    const TextEncodingBytes cases[] = {
+        {0x80},                   // stray continuation byte
+        {0xBF},                   // stray continuation byte
+        {0xC0, 0x80},             // overlong NUL
+        {0xC1, 0xBF},             // overlong
+        {0xE0, 0x9F, 0xBF},       // overlong three-byte form
+        {0xED, 0xA0, 0x80},       // high surrogate
+        {0xED, 0xBF, 0xBF},       // low surrogate
+        {0xF0, 0x8F, 0xBF, 0xBF}, // overlong four-byte form
+        {0xF4, 0x90, 0x80, 0x80}, // above U+10FFFF
         // ASCII where the second byte belongs: after ED and F4 only the upper bound of the
         // narrowed range used to be checked, so the letter, slash, quote or NUL was swallowed.
         {0xED, 0x41, 0x80},
@@ -119,7 +119,7 @@ TEST(TextEncodingCore, RejectsMalformedSequencesWithoutMoving) {
         {0xF0, 0x9F, 0x98}, // cut short
         {0xC3},             // cut short
     };
-    for (const Bytes& in : cases) {
+    for (const TextEncodingBytes& in : cases) {
         int i = 0;
         unsigned code = 12345;
         EXPECT_FALSE(UTF8DecodeNext(in.data(), static_cast<int>(in.size()), i, code))
@@ -145,7 +145,7 @@ TEST(TextEncodingCore, NeverReadsPastTheGivenCount) {
 TEST(TextEncodingCore, EncodesUnitsAndSurrogatePairs) {
     struct Case {
         std::vector<wchar_t> in;
-        Bytes out;
+        TextEncodingBytes out;
         int used;
     };
     const Case cases[] = {
@@ -170,7 +170,7 @@ TEST(TextEncodingCore, EncodesUnitsAndSurrogatePairs) {
         unsigned char out[4] = {};
         int i = 0;
         const int bytes = UCS2EncodeNext(c.in.data(), static_cast<int>(c.in.size()), i, out);
-        EXPECT_EQ(Bytes(out, out + bytes), c.out) << "unit " << unsigned(c.in[0]);
+        EXPECT_EQ(TextEncodingBytes(out, out + bytes), c.out) << "unit " << unsigned(c.in[0]);
         EXPECT_EQ(i, c.used) << "unit " << unsigned(c.in[0]);
     }
 }
@@ -187,7 +187,7 @@ TEST(TextEncodingCore, HighSurrogateAsLastUnitIsRefused) {
 
 TEST(TextEncoding, DecodesUtf8ToWide) {
     struct Case {
-        Bytes in;
+        TextEncodingBytes in;
         std::vector<wchar_t> out;
     };
     const Case cases[] = {
@@ -209,7 +209,7 @@ TEST(TextEncoding, DecodesUtf8ToWide) {
 
 TEST(TextEncoding, MalformedUtf8KeepsWhatCameBefore) {
     struct Case {
-        Bytes in;
+        TextEncodingBytes in;
         std::vector<wchar_t> kept;
     };
     const Case cases[] = {
@@ -249,7 +249,7 @@ TEST(TextEncoding, EmptyUtf8GivesEmptyWide) {
 TEST(TextEncoding, EncodesWideToUtf8) {
     struct Case {
         std::vector<wchar_t> in;
-        Bytes out;
+        TextEncodingBytes out;
     };
     const Case cases[] = {
         {{0xE9}, {0xC3, 0xA9}},
@@ -270,7 +270,7 @@ TEST(TextEncoding, EncodesWideToUtf8) {
 TEST(TextEncoding, HighSurrogateAtTheEndFailsAndKeepsThePrefix) {
     DynamicString<char> dst("old");
     EXPECT_FALSE(DynamicString<unsigned char>::UCS2_to_UTF8(Wide({L'a', 0xE9, 0xD83D}), dst));
-    EXPECT_EQ(BytesOf(dst), (Bytes{'a', 0xC3, 0xA9}));
+    EXPECT_EQ(BytesOf(dst), (TextEncodingBytes{'a', 0xC3, 0xA9}));
 }
 
 TEST(TextEncoding, RoundTrips) {
@@ -363,7 +363,7 @@ TEST(TextEncoding, AdaptersForWideStrings) {
     EXPECT_EQ(UnitsOf(dst), std::vector<wchar_t>{L'r'});
     DynamicString<char> utf8;
     EXPECT_TRUE(DynamicString<wchar_t>::T_to_UTF8(Wide({0xE9}), utf8));
-    EXPECT_EQ(BytesOf(utf8), (Bytes{0xC3, 0xA9}));
+    EXPECT_EQ(BytesOf(utf8), (TextEncodingBytes{0xC3, 0xA9}));
 }
 
 TEST(TextEncoding, AsciiWidensEachByte) {

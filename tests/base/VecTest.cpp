@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+constexpr double kVecPi = std::numbers::pi;
 
 template <class T>
 class VecGeom : public ::testing::Test {};
@@ -84,7 +84,7 @@ TYPED_TEST(VecGeom, MeanVecScaleStretchesTheBisector) {
     Vec3<T> const p = m * T(2);
     Vec3<T> const o = V3<T>(0, 0, 0);
     // Distance from p to the line along a (x axis) and along b.
-    EXPECT_NEAR(p.DistLine(o, a), 2.0 / std::cos(kPi / 6) * std::sin(kPi / 6), 1e-5);
+    EXPECT_NEAR(p.DistLine(o, a), 2.0 / std::cos(kVecPi / 6) * std::sin(kVecPi / 6), 1e-5);
     EXPECT_NEAR(p.DistLine(o, a), p.DistLine(o, b), 1e-5);
 }
 
@@ -112,10 +112,10 @@ TYPED_TEST(VecGeom, AngleAndCosineOfVectorPairs) {
         Vec3<T> a, b;
         double cos, angle;
     } const cases[] = {
-        {V3<T>(1, 0, 0), V3<T>(0, 3, 0), 0, kPi / 2},
-        {V3<T>(1, 0, 0), V3<T>(-2, 0, 0), -1, kPi},
+        {V3<T>(1, 0, 0), V3<T>(0, 3, 0), 0, kVecPi / 2},
+        {V3<T>(1, 0, 0), V3<T>(-2, 0, 0), -1, kVecPi},
         {V3<T>(0, 0, 5), V3<T>(0, 0, 1), 1, 0},
-        {V3<T>(1, 1, 0), V3<T>(1, 0, 0), std::sqrt(0.5), kPi / 4},
+        {V3<T>(1, 1, 0), V3<T>(1, 0, 0), std::sqrt(0.5), kVecPi / 4},
         // zero vectors: the cosine is -1 and the angle -1 (undefined), not pi
         {V3<T>(0, 0, 0), V3<T>(1, 2, 3), -1, -1},
         {V3<T>(1, 2, 3), V3<T>(0, 0, 0), -1, -1},
@@ -142,7 +142,7 @@ TYPED_TEST(VecGeom, AngleOfNearlyParallelVectorsIsClampedNotNaN) {
         EXPECT_NEAR(ang, 0, 1e-3);
         T const opp = a.Angle(-b);
         EXPECT_FALSE(std::isnan(opp));
-        EXPECT_NEAR(opp, kPi, 1e-3);
+        EXPECT_NEAR(opp, kVecPi, 1e-3);
     }
     EXPECT_TRUE(sawOver) << "the table no longer exercises the clamp";
 }
@@ -154,12 +154,12 @@ TYPED_TEST(VecGeom, Angle2DUsesOnlyTheNamedComponents) {
         int i, j;
         double angle;
     } const cases[] = {
-        {V3<T>(1, 0, 5), V3<T>(0, 1, -7), 0, 1, kPi / 2},
-        {V3<T>(9, 1, 1), V3<T>(-4, 1, -1), 1, 2, kPi / 2},
-        {V3<T>(2, 9, 0), V3<T>(-2, -4, 0), 0, 2, kPi},
-        {V3<T>(3, 0, 0), V3<T>(9, 9, 0), 0, 1, kPi / 4},
-        {V3<T>(3, 0, 0), V3<T>(9, 9, 0), 1, 0, kPi / 4}, // the order of the indexes is free
-        {V3<T>(0, 0, 4), V3<T>(1, 2, 3), 0, 1, -1},      // zero in the named components
+        {V3<T>(1, 0, 5), V3<T>(0, 1, -7), 0, 1, kVecPi / 2},
+        {V3<T>(9, 1, 1), V3<T>(-4, 1, -1), 1, 2, kVecPi / 2},
+        {V3<T>(2, 9, 0), V3<T>(-2, -4, 0), 0, 2, kVecPi},
+        {V3<T>(3, 0, 0), V3<T>(9, 9, 0), 0, 1, kVecPi / 4},
+        {V3<T>(3, 0, 0), V3<T>(9, 9, 0), 1, 0, kVecPi / 4}, // the order of the indexes is free
+        {V3<T>(0, 0, 4), V3<T>(1, 2, 3), 0, 1, -1},         // zero in the named components
         {V3<T>(1, 2, 3), V3<T>(0, 5, 0), 0, 2, -1},
     };
     for (Case const& c : cases) EXPECT_NEAR(c.a.Angle2D(c.b, c.i, c.j), c.angle, 1e-6);
@@ -171,12 +171,12 @@ TYPED_TEST(VecGeom, TurningAngleAndVertexAngle) {
         Vec3<T> p0, p1, p2;
         double fwd, vertex;
     } const cases[] = {
-        {V3<T>(0, 0, 0), V3<T>(1, 0, 0), V3<T>(3, 0, 0), 0, kPi}, // straight on
-        {V3<T>(0, 0, 0), V3<T>(1, 0, 0), V3<T>(0, 0, 0), kPi, 0}, // reversal
-        {V3<T>(0, 0, 0), V3<T>(1, 0, 0), V3<T>(1, 2, 0), kPi / 2, kPi / 2},
-        {V3<T>(0, 0, 0), V3<T>(1, 0, 0), V3<T>(2, 1, 0), kPi / 4, 3 * kPi / 4},
-        {V3<T>(1, 1, 1), V3<T>(1, 1, 1), V3<T>(2, 0, 0), kPi, kPi}, // zero first leg
-        {V3<T>(0, 0, 0), V3<T>(1, 1, 1), V3<T>(1, 1, 1), kPi, kPi}, // zero second leg
+        {V3<T>(0, 0, 0), V3<T>(1, 0, 0), V3<T>(3, 0, 0), 0, kVecPi}, // straight on
+        {V3<T>(0, 0, 0), V3<T>(1, 0, 0), V3<T>(0, 0, 0), kVecPi, 0}, // reversal
+        {V3<T>(0, 0, 0), V3<T>(1, 0, 0), V3<T>(1, 2, 0), kVecPi / 2, kVecPi / 2},
+        {V3<T>(0, 0, 0), V3<T>(1, 0, 0), V3<T>(2, 1, 0), kVecPi / 4, 3 * kVecPi / 4},
+        {V3<T>(1, 1, 1), V3<T>(1, 1, 1), V3<T>(2, 0, 0), kVecPi, kVecPi}, // zero first leg
+        {V3<T>(0, 0, 0), V3<T>(1, 1, 1), V3<T>(1, 1, 1), kVecPi, kVecPi}, // zero second leg
     };
     for (Case const& c : cases) {
         EXPECT_NEAR(Vec3<T>::AngleFwd(c.p0, c.p1, c.p2), c.fwd, 1e-3);
@@ -191,13 +191,13 @@ TYPED_TEST(VecGeom, Vec2AnglesAndPolarAngle) {
         double angle, acw;
     } const cases[] = {
         {1, 0, 0, 0},
-        {-1, 0, kPi, kPi},
-        {0, -1, kPi / 2, 3 * kPi / 2},
+        {-1, 0, kVecPi, kVecPi},
+        {0, -1, kVecPi / 2, 3 * kVecPi / 2},
         {0, 0, -1, 0},
-        {0, 2, kPi / 2, kPi / 2},
-        {1, 1, kPi / 4, kPi / 4},
-        {1, -1, kPi / 4, 7 * kPi / 4},
-        {-3, -3, 3 * kPi / 4, 5 * kPi / 4},
+        {0, 2, kVecPi / 2, kVecPi / 2},
+        {1, 1, kVecPi / 4, kVecPi / 4},
+        {1, -1, kVecPi / 4, 7 * kVecPi / 4},
+        {-3, -3, 3 * kVecPi / 4, 5 * kVecPi / 4},
         {-0.0, 0, -1, 0},   // -0 is the zero vector too
         {1, -1e-20, 0, 0},  // just below +X: 0, not 2·pi
         {1, -1e-300, 0, 0}, // (the same in float, where y rounds to -0)
@@ -207,9 +207,9 @@ TYPED_TEST(VecGeom, Vec2AnglesAndPolarAngle) {
         EXPECT_NEAR(v.Angle(), c.angle, 1e-6) << c.x << "," << c.y;
         EXPECT_NEAR(v.AngleAcw(), c.acw, 1e-6) << c.x << "," << c.y;
         EXPECT_GE(v.AngleAcw(), T(0));
-        EXPECT_LT(v.AngleAcw(), T(2 * kPi));
+        EXPECT_LT(v.AngleAcw(), T(2 * kVecPi));
     }
-    EXPECT_NEAR(V2<T>(1, 0).Angle(V2<T>(0, -4)), kPi / 2, 1e-6);
+    EXPECT_NEAR(V2<T>(1, 0).Angle(V2<T>(0, -4)), kVecPi / 2, 1e-6);
     EXPECT_EQ(V2<T>(1, 0).Angle(V2<T>(0, 0)), T(-1));
     EXPECT_EQ(Vec2<T>::AngleCos(V2<T>(0, 0), V2<T>(1, 0)), T(-1));
     EXPECT_NEAR(Vec2<T>::AngleCos(V2<T>(2, 0), V2<T>(-1, 0)), -1, Tol<T>());

@@ -28,13 +28,13 @@ Arr2 Make2(std::initializer_list<P2> pts) {
     return Make<Arr2>(pts);
 }
 
-DynamicArray<int> Ints(std::initializer_list<int> v) {
+DynamicArray<int> VectorArrayInts(std::initializer_list<int> v) {
     DynamicArray<int> a;
     for (int i : v) a.Add(i, 4);
     return a;
 }
 
-std::vector<int> ToVector(DynamicArray<int> const& a) {
+std::vector<int> VectorArrayToVector(DynamicArray<int> const& a) {
     return std::vector<int>(a.m_buffer, a.m_buffer + a.m_length);
 }
 
@@ -114,9 +114,9 @@ TEST(VectorArray, Find3DifferentNormals) {
         {"zero first vector", Make3({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}), 1, {0}},
     };
     for (Case const& c : cases) {
-        DynamicArray<int> idx = Ints({7, 7, 7, 7, 7});
+        DynamicArray<int> idx = VectorArrayInts({7, 7, 7, 7, 7});
         EXPECT_EQ(c.dirs.Find3DifferentNormals(idx), c.count) << c.what;
-        EXPECT_EQ(ToVector(idx), c.idx) << c.what;
+        EXPECT_EQ(VectorArrayToVector(idx), c.idx) << c.what;
     }
 }
 
@@ -183,18 +183,18 @@ TEST(VectorArray, FixScratchRemovesDoubledBackPoints) {
 
 TEST(VectorArray, AritmeticRotAcw) {
     Arr2 a = Make2({{1, 0}, {0, 2}, {3, 4}});
-    a.AritmeticRotAcw(std::numbers::pi / 2, Ints({0}));
+    a.AritmeticRotAcw(std::numbers::pi / 2, VectorArrayInts({0}));
     EXPECT_NEAR(a[0].x, 0, 1e-15);
     EXPECT_NEAR(a[0].y, 1, 1e-15);
     EXPECT_EQ(a[1], P2(0, 2)); // not listed: untouched
     // Listed twice: rotated twice.
-    a.AritmeticRotAcw(std::numbers::pi / 2, Ints({2, 2}));
+    a.AritmeticRotAcw(std::numbers::pi / 2, VectorArrayInts({2, 2}));
     EXPECT_NEAR(a[2].x, -3, 1e-14);
     EXPECT_NEAR(a[2].y, -4, 1e-14);
-    a.AritmeticRotAcw(-std::numbers::pi / 4, Ints({1}));
+    a.AritmeticRotAcw(-std::numbers::pi / 4, VectorArrayInts({1}));
     EXPECT_NEAR(a[1].x, std::sqrt(2.0), 1e-14);
     EXPECT_NEAR(a[1].y, std::sqrt(2.0), 1e-14);
-    a.AritmeticRotAcw(1.0, Ints({}));
+    a.AritmeticRotAcw(1.0, VectorArrayInts({}));
     EXPECT_NEAR(a[1].x, std::sqrt(2.0), 1e-14);
 }
 

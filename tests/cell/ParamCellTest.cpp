@@ -201,7 +201,7 @@ TEST_F(ParamCellTest, DefaultDblParamCellStoredForm) {
 }
 
 template <class C>
-void ExpectRoundTrip(C const& src) {
+void ParamCellExpectRoundTrip(C const& src) {
     Bytes const bytes = ExportBytes(src);
     C dst;
     ASSERT_TRUE(ImportBytes(dst, bytes));
@@ -214,18 +214,18 @@ TEST_F(ParamCellTest, RoundTripOfEveryParameterCell) {
     d.m_extra = 3.25;
     d.m_kind.m_val = 6;
     d.Ini(99.0);
-    ExpectRoundTrip(d);
+    ParamCellExpectRoundTrip(d);
     FltParamCell f;
     f.IniRatio(0.75f);
-    ExpectRoundTrip(f);
+    ParamCellExpectRoundTrip(f);
     IntParamCell i(4, 2, 2147483647);
     i.m_range.Add(17, 1);
-    ExpectRoundTrip(i);
+    ParamCellExpectRoundTrip(i);
     IntParamCell empty;
     empty.m_range.Reset();
-    ExpectRoundTrip(empty);
-    ExpectRoundTrip(DistCell(12.5));
-    ExpectRoundTrip(AngleCell(0.7853981633974483));
+    ParamCellExpectRoundTrip(empty);
+    ParamCellExpectRoundTrip(DistCell(12.5));
+    ParamCellExpectRoundTrip(AngleCell(0.7853981633974483));
 }
 
 TEST_F(ParamCellTest, NegativeRangeCountFailsAfterThreeParts) {

@@ -35,7 +35,7 @@ static Bytes Zeros(std::size_t n) {
     return Bytes(n, 0);
 }
 
-static std::unique_ptr<Cell> MakeByName(char const* name) {
+static std::unique_ptr<Cell> ValueCellMakeByName(char const* name) {
     return std::unique_ptr<Cell>(Cell::CreateBySKey(Crc64(name)));
 }
 
@@ -68,7 +68,7 @@ TEST_F(ValueCellTest, EveryClassIsMadeByKeyWithItsDefault) {
         SCOPED_TRACE(c.name);
         ASSERT_NE(Cell::FindCellDesc(Crc64(c.name)), nullptr);
         EXPECT_EQ(Cell::FindCellDesc(Crc64(c.name))->base_skey(), Cell::c_skey);
-        auto const cell = MakeByName(c.name);
+        auto const cell = ValueCellMakeByName(c.name);
         ASSERT_NE(cell, nullptr);
         EXPECT_EQ(cell->CellSKey(), Crc64(c.name));
         EXPECT_STREQ(cell->CellName(), c.name);
@@ -76,7 +76,7 @@ TEST_F(ValueCellTest, EveryClassIsMadeByKeyWithItsDefault) {
         EXPECT_EQ(cell->DataVer(), 0.0);
         EXPECT_EQ(ExportBytes(*cell), c.defaultForm);
         // A made cell equals another made cell of its class and no cell of another class.
-        auto const twin = MakeByName(c.name);
+        auto const twin = ValueCellMakeByName(c.name);
         EXPECT_TRUE(cell->IsEqual(*twin));
         Cell const root;
         EXPECT_FALSE(cell->IsEqual(root));

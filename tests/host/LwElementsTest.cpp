@@ -88,7 +88,7 @@ double Area(Host& h, SimPolygon const& p) {
     return 0.5 * std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
 }
 
-Vec3<double> V(P3 p) {
+Vec3<double> LwElemV(P3 p) {
     return Vec3<double>(p[0], p[1], p[2]);
 }
 
@@ -122,7 +122,7 @@ TEST(LwElementsRead, PositionsTopologyAndIdsMatchTheHost) {
     ASSERT_EQ(view.ElemCount(), 3);
     for (int i = 0; i < 6; ++i) {
         P3 const q = h.Pos(view.m_pntIds[i]);
-        EXPECT_EQ(view.m_inPnts[i], V(q));
+        EXPECT_EQ(view.m_inPnts[i], LwElemV(q));
     }
     // Every element lists the view indexes of its host points, in the host's order.
     HostPolygonId const pols[3] = {h.a, h.b, h.curve};
@@ -170,7 +170,7 @@ TEST(LwElementsRead, SelectedPolygonFetchesItsUnselectedPoints) {
     std::vector<HostPointId> const order = {q[4], q[2], q[3], q[0], q[1]};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(view.m_pntIds[i], order[std::size_t(i)]);
     EXPECT_EQ(List(*view.m_elemPnts[0]), (std::vector<int>{1, 2, 3, 4}));
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(view.m_inPnts[i], V(h.Pos(view.m_pntIds[i])));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(view.m_inPnts[i], LwElemV(h.Pos(view.m_pntIds[i])));
 }
 
 TEST(LwElementsRead, UnselectedModeLooksAtTheSelectionBitOnlyForOneType) {
@@ -368,7 +368,7 @@ TEST(LwElementsWrite, SharedNewPointsAreWrittenOnceAndFacesKeepTheirGeometry) {
     Build b(h);
     Points<double> store;
     P3 const c[6] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {0, 1, 0}};
-    for (P3 p : c) store.AddPoint(V(p), 6);
+    for (P3 p : c) store.AddPoint(LwElemV(p), 6);
     Container<Pol> pols;
     AddPol(pols, NewPol(store, {0, 1, 4, 5}));
     AddPol(pols, NewPol(store, {1, 2, 3, 4}));
@@ -419,7 +419,7 @@ TEST(LwElementsWrite, PointsSharedByFacesCurvesAndSurfacesAreWrittenOnce) {
     Build b(h);
     Points<double> store;
     P3 const c[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
-    for (P3 p : c) store.AddPoint(V(p), 4);
+    for (P3 p : c) store.AddPoint(LwElemV(p), 4);
     Container<Pol> pols;
     AddPol(pols, NewPol(store, {0, 1, 2, 3}));
     Polys::Maps maps;
@@ -577,7 +577,7 @@ TEST(LwElementsWrite, FlatSurfaceReadsBackWithItsCheckCount) {
     Host h;
     Points<double> store;
     P3 const c[4] = {{0, 0, 0}, {3, 0, 0}, {3, 2, 0}, {0, 2, 0}};
-    for (P3 p : c) store.AddPoint(V(p), 4);
+    for (P3 p : c) store.AddPoint(LwElemV(p), 4);
     Container<Surf> surfs;
     auto* fs = new FSurf(store);
     NurbsCurve<double>* loop = fs->AddEmptyCurM(1);
@@ -607,7 +607,7 @@ TEST(LwElementsWrite, FlatSurfaceReadsBackWithItsCheckCount) {
     for (int i = 0; i < 4; ++i) {
         Vec3<double> p;
         f.loops[0]->Seg()[i]->CalcCp(p, 0);
-        EXPECT_EQ(p, V(c[i]));
+        EXPECT_EQ(p, LwElemV(c[i]));
     }
     // A check count that disagrees with the vertices refuses the record; none is accepted.
     SimMesh::SetTag(*sp, VH_TAG_CHCK, "G");
@@ -727,7 +727,7 @@ TEST(LwElementsWrite, UvsWrittenPerPolygonReadBackThroughTheView) {
     Host h;
     Points<double> store;
     P3 const c[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
-    for (P3 p : c) store.AddPoint(V(p), 4);
+    for (P3 p : c) store.AddPoint(LwElemV(p), 4);
     Container<Pol> pols;
     AddPol(pols, NewPol(store, {0, 1, 2, 3}));
     AddPol(pols, NewPol(store, {0, 2, 3})); // its UV polygon is too short: skipped
@@ -761,7 +761,7 @@ TEST(LwElementsWrite, UvsWrittenPerPolygonReadBackThroughTheView) {
         ASSERT_GE(idx, 0);
         Vec3<double> const p = polys.m_pnts.m_pnts[quad.m_polPnt[k]].m_pos;
         int corner = 0;
-        while (!(V(c[corner]) == p)) ++corner;
+        while (!(LwElemV(c[corner]) == p)) ++corner;
         EXPECT_NEAR(back.m_uv[idx].x, 0.25 * corner, 1e-7);
         EXPECT_NEAR(back.m_uv[idx].y, 1.0 - 0.25 * corner, 1e-7);
     }

@@ -29,19 +29,19 @@
 
 namespace {
 
-constexpr int c_maxBubbles = 1024; // the subdivision stops when the first list holds more
+constexpr int c_maxBubbleList = 1024; // the subdivision stops when the first list holds more
 constexpr int c_maxRounds = 65;    // refinement rounds of one crossing
 constexpr int c_firstStep = 16;    // growth step of a list's first bubble
 
 template <class T>
-T MapFraction(T u, T t0, T t1) {
+T BubMapFraction(T u, T t0, T t1) {
     if (u == T(0)) return t0;
     if (u == T(1)) return t1;
     return t0 + u * (t1 - t0);
 }
 
 template <class T>
-Vec3<T> PointAt(BaseSegment<T> const& seg, T t) {
+Vec3<T> BubPointAt(BaseSegment<T> const& seg, T t) {
     Vec3<T> p;
     seg.CalcPnt(p, t);
     return p;
@@ -178,7 +178,7 @@ void SegCutEdg<T>::InitializeBubles(Bubbles& list, T& size, int span, e_PAxis co
         size = T(0);
         return;
     }
-    T01Bubble<T> const b(t0, t1, PointAt(*seg, t0), PointAt(*seg, t1), axis);
+    T01Bubble<T> const b(t0, t1, BubPointAt(*seg, t0), BubPointAt(*seg, t1), axis);
     AddItemToObjArray(list.m_buffer, list.m_length, list.m_capacity, b, c_firstStep);
     size = list[0].radius;
 }
@@ -195,7 +195,7 @@ void SegCutEdg<T>::DivideBubbles(Bubbles& list, T& size) const {
     if (n <= 0 || seg == nullptr) return;
     for (int k = 0; k < n; ++k) {
         T const m = (list[k].t0 + list[k].t1) * T(0.5);
-        Vec3<T> const P = PointAt(*seg, m);
+        Vec3<T> const P = BubPointAt(*seg, m);
         int const up =
             AddItemToObjArray(list.m_buffer, list.m_length, list.m_capacity, T01Bubble<T>(), 2 * n);
         list[up].Divide(list[k], P, m, size);
@@ -290,7 +290,7 @@ int SegCutEdg<T>::IntersectCurSeg(NewPntCnt& cnt, SegCutEdg& a, int spanA, SegCu
             b.DivideBubbles(B, sizeB);
         }
         ReduceBubbles(A, B, axis);
-        if (A.Length() > c_maxBubbles) break;
+        if (A.Length() > c_maxBubbleList) break;
     }
 
     SortBubbles(A);
@@ -313,8 +313,8 @@ int SegCutEdg<T>::IntersectCurSeg(NewPntCnt& cnt, SegCutEdg& a, int spanA, SegCu
             T v = T(0);
             if (!IntersectLinesFnc<T, Vec3<T>, BRay<T>>(u, v, p.P0, p.P1, q.P0, q.P1, tol, axis))
                 continue;
-            T tA = MapFraction(u, p.t0, p.t1);
-            T tB = MapFraction(v, q.t0, q.t1);
+            T tA = BubMapFraction(u, p.t0, p.t1);
+            T tB = BubMapFraction(v, q.t0, q.t1);
 
             // Chords that cross at ends where the segments already share a stored point.
             if (jointCheck) {
@@ -329,8 +329,8 @@ int SegCutEdg<T>::IntersectCurSeg(NewPntCnt& cnt, SegCutEdg& a, int spanA, SegCu
                     continue;
             }
 
-            Vec3<T> PA = PointAt(sa, tA);
-            Vec3<T> PB = PointAt(sb, tB);
+            Vec3<T> PA = BubPointAt(sa, tA);
+            Vec3<T> PB = BubPointAt(sb, tB);
             T const midA = (p.t0 + p.t1) * T(0.5);
             T const midB = (q.t0 + q.t1) * T(0.5);
             T prevA = big;

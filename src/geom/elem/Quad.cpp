@@ -24,7 +24,7 @@ namespace {
 
 // Angle tolerance of the corner normals, in radians (the face normal's is the same).
 template <class T>
-constexpr T c_norm_tol = T(0.001);
+constexpr T c_quad_norm_tol = T(0.001);
 
 } // namespace
 
@@ -347,7 +347,7 @@ bool Quad<T>::CalcIsoNorm(Vec3<T>& n, PntTopo const& t) const {
     if (!this->CalcSurfNorm(face)) return false;
     int const c = CornerI(t);
     if (CalcSurfNormFnc(n, m_corners[c].m_cp, m_corners[Wrap4(c + 1)].m_cp,
-                        m_corners[Wrap4(c - 1)].m_cp, c_norm_tol<T>))
+                        m_corners[Wrap4(c - 1)].m_cp, c_quad_norm_tol<T>))
         return true;
     n = face;
     return true;

@@ -10,7 +10,7 @@
 namespace {
 
 template <class T>
-bool IsFinite(Vec3<T> const& v) {
+bool InterpIsFinite(Vec3<T> const& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
@@ -22,7 +22,7 @@ bool InterpolateBSpline(BKnot<T>& knot, VectorArray<Vec3<T>, T>& cp, DynamicArra
     int const n = Q.m_length;
     if (n < 2 || u.m_length != (closed ? n + 1 : n)) return false;
     for (int k = 0; k < n; ++k)
-        if (!IsFinite(Q[k])) return false;
+        if (!InterpIsFinite(Q[k])) return false;
     // Equal parameters (repeated points) give equal rows: the system has no solution.
     for (int k = 0; k + 1 < u.m_length; ++k)
         if (!(u[k] < u[k + 1])) return false;

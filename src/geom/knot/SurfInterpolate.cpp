@@ -62,7 +62,7 @@ void AllocZero(DynamicGrid<T>& g, int nU, int nV) {
 }
 
 template <class T>
-bool IsPeriodic(BKnot<T> const& K) {
+bool SurfInterpIsPeriodic(BKnot<T> const& K) {
     return K[0] != K[K.m_p];
 }
 
@@ -177,8 +177,8 @@ bool InterpolatePw(DynamicGrid<V>& P, DynamicArray<T> const& t, BKnot<T> const& 
     int const values = alongV ? R.m_count_v : R.m_count_u;
     int const q = K.m_p;
     int const qo = KO.m_p;
-    bool const periodic = IsPeriodic(K);
-    bool const periodicO = IsPeriodic(KO);
+    bool const periodic = SurfInterpIsPeriodic(K);
+    bool const periodicO = SurfInterpIsPeriodic(KO);
     int const N = periodic ? values : K.CpCount();
     int const nd = (S0 ? 1 : 0) + (S1 ? 1 : 0);
     if (nd + t.m_length < N) return false;

@@ -58,7 +58,7 @@ void WalkRing(ObjectArray<OSeg<T>> const& osegs, int first, F&& f) {
 
 // The segment at index i of the store, or null.
 template <class T>
-BaseSegment<T> const* SegAt(Container<BaseSegment<T>> const& segs, int i) {
+BaseSegment<T> const* OLoopSegAt(Container<BaseSegment<T>> const& segs, int i) {
     return i >= 0 && i < segs.Length() ? segs[i] : nullptr;
 }
 
@@ -71,7 +71,7 @@ Interval RecordPieces(OSeg<T> const& r, Container<BaseSegment<T>> const& segs) {
         if (tr.start < 0 || tr.start > segs.Length() - tr.count) return Interval{};
         return tr;
     }
-    if (SegAt(segs, r.offsetSeg) != nullptr) return Interval{r.offsetSeg, 1};
+    if (OLoopSegAt(segs, r.offsetSeg) != nullptr) return Interval{r.offsetSeg, 1};
     return Interval{};
 }
 
@@ -226,7 +226,7 @@ int OffsetLoop<T>::ExportCursOut(Points<T> const& pts, Container<Element<T>>& ou
         if (skipBase && r.kind == e_OSegBase) return;
         Interval const pc = RecordPieces(r, segs);
         if (pc.count <= 0) return;
-        BaseSegment<T> const* const base = SegAt(segs, r.baseSeg);
+        BaseSegment<T> const* const base = OLoopSegAt(segs, r.baseSeg);
         if (ends && r.prevOSeg == -1 && base != nullptr && base->Count() > 0) {
             BaseSegment<T> const* const first = segs[pc.start];
             if (first != nullptr && first->Count() > 0) {

@@ -32,7 +32,7 @@
 namespace {
 
 template <class T>
-bool IsRecord(ObjectArray<OSeg<T>> const& osegs, int i) {
+bool OLoopJointIsRecord(ObjectArray<OSeg<T>> const& osegs, int i) {
     return i >= 0 && i < osegs.Length();
 }
 
@@ -46,13 +46,13 @@ BaseSegment<T>* SegAt(Container<BaseSegment<T>> const& segs, int i) {
 // there are records.
 template <class T, class F>
 void ForRing(ObjectArray<OSeg<T>> const& osegs, int first, F&& f) {
-    if (!IsRecord(osegs, first)) return;
+    if (!OLoopJointIsRecord(osegs, first)) return;
     int const bound = osegs.Length();
     int cur = first;
     for (int steps = 0; steps < bound; ++steps) {
         f(cur);
         int const next = osegs[cur].nextOSeg;
-        if (!IsRecord(osegs, next) || next == first) return;
+        if (!OLoopJointIsRecord(osegs, next) || next == first) return;
         cur = next;
     }
 }
@@ -70,7 +70,7 @@ int RootSrc(ObjectArray<OSeg<T>> const& osegs, int i) {
     int const bound = osegs.Length();
     for (int steps = 0; steps < bound; ++steps) {
         int const p = osegs[i].parentOSeg;
-        if (!IsRecord(osegs, p) || p == i) break;
+        if (!OLoopJointIsRecord(osegs, p) || p == i) break;
         i = p;
     }
     return osegs[i].baseSeg;
@@ -106,7 +106,7 @@ PntPos<T> NewPnt(Vec3<T> const& p, int k) {
 // Appends seg to the store (which owns it from then on); its index. When the growth fails the
 // segment is deleted with the exception.
 template <class T>
-int AppendSeg(Container<BaseSegment<T>>& segs, std::unique_ptr<BaseSegment<T>> seg) {
+int OLoopJointAppendSeg(Container<BaseSegment<T>>& segs, std::unique_ptr<BaseSegment<T>> seg) {
     int const n = segs.Length();
     segs.m_items = MoveItemToCont(segs.m_items, segs.m_count, segs.m_capacity, seg.get(),
                                   n / 2 > 8 ? n / 2 : 8);
@@ -161,7 +161,7 @@ void JoinOSeg(NewPntCnt& cnt, OLoopData<T>& data, int c, int n, int mode, T tol)
         ((A->m_id >= 0 && A->m_id == B->m_id) || (perp && par))) {
         std::unique_ptr<BaseSegment<T>> line(new LineSegment<T>(pA, pB));
         BaseSegment<T>* L = line.get();
-        int const li = AppendSeg(segs, std::move(line));
+        int const li = OLoopJointAppendSeg(segs, std::move(line));
         int const sideC = osegs[c].offsetSide;
         int const sideN = osegs[n].offsetSide;
         int src = -1;
@@ -281,7 +281,7 @@ Interval OffsetLoop<T>::DivInvOSeg(OLoopData<T>& data) {
     ObjectArray<OSeg<T>>& osegs = data.osegs;
     Interval result{osegs.Length(), 0};
     int cur = firstOSeg;
-    if (!IsRecord(osegs, cur)) return result;
+    if (!OLoopJointIsRecord(osegs, cur)) return result;
     // Each step visits one record that was in the ring before the call.
     int const bound = osegs.Length();
     for (int steps = 0; steps < bound; ++steps) {
@@ -294,7 +294,7 @@ Interval OffsetLoop<T>::DivInvOSeg(OLoopData<T>& data) {
         // A divided record keeps its own links: the walk goes on with the record that followed
         // it before, never with its pieces.
         int const next = osegs[cur].nextOSeg;
-        if (!IsRecord(osegs, next) || next == firstOSeg) break;
+        if (!OLoopJointIsRecord(osegs, next) || next == firstOSeg) break;
         OSeg<T> const& N = osegs[next];
         if (N.prevOSeg == next && N.nextOSeg == next && N.ownIndex == next) break;
         cur = next;
@@ -306,15 +306,15 @@ template <class T>
 void OffsetLoop<T>::ConnectOSeg(NewPntCnt& cnt, OLoopData<T>& data, int mode, T tol) {
     ObjectArray<OSeg<T>>& osegs = data.osegs;
     int const head = firstOSeg;
-    if (!IsRecord(osegs, head)) return;
+    if (!OLoopJointIsRecord(osegs, head)) return;
     // A joint adds at most two records, each visited once with its joint already closed.
     int const bound = 3 * osegs.Length() + 3;
     int cur = head;
     for (int steps = 0; steps < bound; ++steps) {
         if (steps > 0 && cur == head) break;
-        if (!IsRecord(osegs, cur)) break;
+        if (!OLoopJointIsRecord(osegs, cur)) break;
         int const next = osegs[cur].nextOSeg;
-        if (!IsRecord(osegs, next)) break;
+        if (!OLoopJointIsRecord(osegs, next)) break;
         int const ai = osegs[cur].offsetSeg;
         int const bi = osegs[next].offsetSeg;
         BaseSegment<T> const* A = SegAt(data.segs, ai);

@@ -17,7 +17,7 @@ namespace {
 
 // Appends item to c (which takes it over), growing by step when full.
 template <class X>
-void Push(Container<X>& c, X* item, int step) {
+void REdgPush(Container<X>& c, X* item, int step) {
     c.m_items = MoveItemToCont(c.m_items, c.m_count, c.m_capacity, item, step < 1 ? 1 : step);
 }
 
@@ -171,7 +171,7 @@ void REdg<T>::AllocREdgRCornFastMode(IntrArr<T, DynamicArray<T>> const& run, int
     for (int j = 0; j < n; ++j) {
         auto* c = new RCorn<T>(IsoSeg);
         c->CornI = corners.Length();
-        Push(corners, c, n);
+        REdgPush(corners, c, n);
         c->AllocSeg(IsoIntrRight.start + j, IsoIntrLeft.start + j);
         c->AllocCutsMode(mode, sizes[j], tol);
         ++RCornIntr.count;

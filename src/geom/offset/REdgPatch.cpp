@@ -18,7 +18,7 @@
 namespace {
 
 template <class X>
-void Push(Container<X>& c, X* item, int step) {
+void REdgPatchPush(Container<X>& c, X* item, int step) {
     c.m_items = MoveItemToCont(c.m_items, c.m_count, c.m_capacity, item, step < 1 ? 1 : step);
 }
 
@@ -190,7 +190,7 @@ Interval REdg<T>::CalcREdgRoundSegRefFSurEdg(Container<BaseSegment<T>>& rounds,
         if (!corn.IsValid()) continue;
         BaseSegment<T>* const seg = corn.CalcRoundSeg(opt, type);
         if (seg == nullptr) continue;
-        Push(rounds, seg, n);
+        REdgPatchPush(rounds, seg, n);
         ++res.count;
     }
     legs.Reset();
@@ -225,7 +225,7 @@ void REdg<T>::AllocEdgPatch(NewPntCnt& cnt, Container<Element<T>>& out, Points<T
         if (patch == nullptr) continue;
         patch->RefreshNoPnt(cnt);
         int const at = out.Length();
-        Push(out, static_cast<Element<T>*>(patch), step);
+        REdgPatchPush(out, static_cast<Element<T>*>(patch), step);
         pairOf.Add(k, right.count);
         if (!HasPatch())
             PatchIntr = Interval{at, 1};

@@ -13,7 +13,7 @@ namespace {
 
 // The rail segment of a rail record; null when the index names none.
 template <class T>
-BaseSegment<T> const* RailSegOf(Container<BaseSegment<T>> const& segs, EdgRail<T> const& r) {
+BaseSegment<T> const* RailsRailSegOf(Container<BaseSegment<T>> const& segs, EdgRail<T> const& r) {
     if (r.SegI < 0 || r.SegI >= segs.Length()) return nullptr;
     BaseSegment<T> const* const s = segs[r.SegI];
     return s != nullptr && s->Count() >= 1 ? s : nullptr;
@@ -126,9 +126,9 @@ void REdg<T>::ConnectRailEndsCorn(Container<ShaEdg<T>>& edges,
                 int const cnt = sa.intr->count < sb.intr->count ? sa.intr->count : sb.intr->count;
                 for (int f = 0; f < cnt; ++f) {
                     BaseSegment<T> const* const ga =
-                        RailSegOf(sa.edge->RailSeg, railAt(sa, f, aFirst));
+                        RailsRailSegOf(sa.edge->RailSeg, railAt(sa, f, aFirst));
                     BaseSegment<T> const* const gb =
-                        RailSegOf(sb.edge->RailSeg, railAt(sb, f, bFirst));
+                        RailsRailSegOf(sb.edge->RailSeg, railAt(sb, f, bFirst));
                     if (ga == nullptr || gb == nullptr) break;
                     PRef<T> const& pa = ga->PC(aFirst ? 0 : ga->Count() - 1);
                     PRef<T> const& pb = gb->PC(bFirst ? 0 : gb->Count() - 1);
@@ -168,10 +168,10 @@ void REdg<T>::AllocRailsProjections(T tol) {
     EdgRail<T>& R1 = RailRight[RailIntrRight.start + RailIntrRight.count - 1];
     EdgRail<T>& L0 = RailLeft[RailIntrLeft.start];
     EdgRail<T>& L1 = RailLeft[RailIntrLeft.start + RailIntrLeft.count - 1];
-    BaseSegment<T> const* const sR0 = RailSegOf(RailSeg, R0);
-    BaseSegment<T> const* const sR1 = RailSegOf(RailSeg, R1);
-    BaseSegment<T> const* const sL0 = RailSegOf(RailSeg, L0);
-    BaseSegment<T> const* const sL1 = RailSegOf(RailSeg, L1);
+    BaseSegment<T> const* const sR0 = RailsRailSegOf(RailSeg, R0);
+    BaseSegment<T> const* const sR1 = RailsRailSegOf(RailSeg, R1);
+    BaseSegment<T> const* const sL0 = RailsRailSegOf(RailSeg, L0);
+    BaseSegment<T> const* const sL1 = RailsRailSegOf(RailSeg, L1);
     if (sR0 == nullptr || sR1 == nullptr || sL0 == nullptr || sL1 == nullptr) return;
     constexpr std::int32_t c0 = EdgRail<T>::c_flag_start;
     constexpr std::int32_t c1 = EdgRail<T>::c_flag_end;

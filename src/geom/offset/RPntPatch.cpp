@@ -23,7 +23,7 @@ namespace {
 
 // The direction of an incident edge as seen from the vertex (0: it starts
 // there).
-inline e_FwdRev DirOf(int rev) {
+inline e_FwdRev RPatchDirOf(int rev) {
     return rev != 0 ? e_Rev : e_Fwd;
 }
 
@@ -101,7 +101,7 @@ bool RPnt<T>::AllocCornPatch(NewPntCnt& cnt, DynamicArray<RemEdgTopo>& edits,
     // The vertex-end patch sides as references; null for an unpatched edge.
     std::unique_ptr<SegRef<T>> ref[4];
     for (int i = 0; i < n; ++i)
-        if (in[i].patched) ref[i].reset(in[i].e->CalcAcwRoundSeg(out, DirOf(in[i].d)));
+        if (in[i].patched) ref[i].reset(in[i].e->CalcAcwRoundSeg(out, RPatchDirOf(in[i].d)));
     for (int i = 0; i < n; ++i)
         if (in[i].patched && ref[i] == nullptr) return false;
     bool const corner = IsCornRound();

@@ -30,7 +30,7 @@ Vec2<T> PlaneVec(Vec3<T> const& v, CSys<T> const* cs) {
 
 // v normalised, or (0, 0) when its length is not above eps (or not a number).
 template <class T>
-Vec2<T> UnitOrZero(Vec2<T> const& v) {
+Vec2<T> OffLegUnitOrZero(Vec2<T> const& v) {
     T const len = v.Length();
     if (len > OffsetDirEps<T>()) return Vec2<T>(v.x / len, v.y / len);
     return Vec2<T>(T(0), T(0));
@@ -93,8 +93,8 @@ bool NurbsSegment<T>::CalcOParamValidLeg(T t, T dist, e_CwAcw const& sense,
     CalcOPntVelocityLeg(vo, t, dist, sense, cs);
     Vec2<T> vc;
     CalcDerCsLeg(vc, t, cs);
-    vo = UnitOrZero(vo);
-    vc = UnitOrZero(vc);
+    vo = OffLegUnitOrZero(vo);
+    vc = OffLegUnitOrZero(vc);
     // -1 (a zero vector) counts as valid: a stationary offset cannot be told reversed.
     return static_cast<double>(vo.Angle(vc)) < 0.001;
 }

@@ -15,7 +15,7 @@ namespace {
 
 // The position of stored point i, or the origin for an index the store does not have.
 template <class T>
-Vec3<T> StorePos(Points<T> const& store, int i) {
+Vec3<T> NurbsStorePos(Points<T> const& store, int i) {
     if (i < 0 || i >= store.Length()) return Vec3<T>(T(0), T(0), T(0));
     return store.m_pnts[i].m_pos;
 }
@@ -52,8 +52,8 @@ NurbsSegment<T>::NurbsSegment(Vec3<T> const& p, int index, BKnot<T> const& knot,
 
 template <class T>
 NurbsSegment<T>::NurbsSegment(Points<T> const& store, int i, int j) {
-    Vec3<T> const a = StorePos(store, i);
-    Vec3<T> const b = StorePos(store, j);
+    Vec3<T> const a = NurbsStorePos(store, i);
+    Vec3<T> const b = NurbsStorePos(store, j);
     m_cp.ReAlloc(2);
     m_cp[0].AllocCpPnt(a, i);
     m_cp[1].AllocCpPnt(b, j);
@@ -65,8 +65,8 @@ template <class T>
 NurbsSegment<T>::NurbsSegment(Points<T> const& store, DynamicArray<int> const& indices,
                               DynamicArray<T> const* weights, e_p p, bool closed) {
     AllocPntList(
-        indices.Length(), weights, p, closed, [&](int j) { return StorePos(store, indices[j]); },
-        [&](int j) { return indices[j]; });
+        indices.Length(), weights, p, closed,
+        [&](int j) { return NurbsStorePos(store, indices[j]); }, [&](int j) { return indices[j]; });
     SetBox(this->m_box, store, indices);
 }
 

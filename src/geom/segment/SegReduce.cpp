@@ -19,7 +19,8 @@ namespace {
 
 // Appends a new segment that the chain takes over (growing by step when full).
 template <class T>
-void AppendSeg(Container<BaseSegment<T>>& out, std::unique_ptr<BaseSegment<T>> seg, int step) {
+void ReduceAppendSeg(Container<BaseSegment<T>>& out, std::unique_ptr<BaseSegment<T>> seg,
+                     int step) {
     out.m_items = MoveItemToCont(out.m_items, out.m_count, out.m_capacity, seg.get(), step);
     seg.release();
 }
@@ -180,13 +181,13 @@ void BaseSegment<T>::CloneReduceCorn(Container<BaseSegment>& out, DynamicArray<f
         Interval const run = runs[r];
         if (run.count == 1) {
             BaseSegment const* s = chain[run.start];
-            if (s != nullptr) AppendSeg<T>(out, std::unique_ptr<BaseSegment>(s->Clone()), n);
+            if (s != nullptr) ReduceAppendSeg<T>(out, std::unique_ptr<BaseSegment>(s->Clone()), n);
             continue;
         }
         // Every segment of a longer run is straight (and present).
         BaseSegment const* first = chain[run.start % n];
         BaseSegment const* last = chain[(run.start + run.count - 1) % n];
-        AppendSeg<T>(
+        ReduceAppendSeg<T>(
             out, std::make_unique<LineSegment<T>>(first->PC(0), last->PC(last->Count() - 1)), n);
         for (int k = 0; k + 1 < run.count; ++k) {
             BaseSegment const* s = chain[(run.start + k) % n];
@@ -265,7 +266,7 @@ void BaseSegment<T>::FreezeFixed(Container<BaseSegment>& out, int n) const {
         std::unique_ptr<BaseSegment> c(Clone());
         if (c == nullptr) return;
         c->DirtyPnt();
-        AppendSeg<T>(out, std::move(c), 1);
+        ReduceAppendSeg<T>(out, std::move(c), 1);
         return;
     }
     DynamicArray<T> ts;
@@ -283,7 +284,7 @@ void BaseSegment<T>::FreezeFixed(Container<BaseSegment>& out, int n) const {
         auto line = std::make_unique<LineSegment<T>>(a, b);
         if (ends && j == 0) TakeStored<T>(line->m_a, first);
         if (ends && j + 2 == k) TakeStored<T>(line->m_b, last);
-        AppendSeg<T>(out, std::move(line), k - 1);
+        ReduceAppendSeg<T>(out, std::move(line), k - 1);
         a = b;
     }
 }

@@ -21,7 +21,7 @@ constexpr T c_snap_tol = sizeof(T) == 8 ? T(1e-10) : T(1e-5);
 
 // Whether a knot vector has a usable degree and describes count control points.
 template <class T>
-bool FitsCount(BKnot<T> const& k, int count) {
+bool RefineFitsCount(BKnot<T> const& k, int count) {
     return k.m_p >= 0 && k.m_p <= 3 && k.Count() == count + k.m_p + 1;
 }
 
@@ -32,7 +32,7 @@ void RefineDir(G& grid, BKnot<T>& knot, BKnot<T> const& target) {
     using V = typename NurbsPnt<P>::V;
     constexpr bool alongU = std::is_same_v<Dir, GP>;
     int const count = alongU ? grid.m_count_u : grid.m_count_v;
-    if (!FitsCount(knot, count) || target.m_p < 0 || target.m_p > 3) return;
+    if (!RefineFitsCount(knot, count) || target.m_p < 0 || target.m_p > 3) return;
     knot.RoundNumErr(target, c_snap_tol<T>);
     if (knot.Degree() < target.Degree()) {
         G raised;
@@ -68,7 +68,7 @@ void InsertDir(G& grid, BKnot<T>& knot, bool closed, DynamicArray<T> const& list
     using V = typename NurbsPnt<P>::V;
     constexpr bool alongU = std::is_same_v<Dir, GP>;
     int const count = alongU ? grid.m_count_u : grid.m_count_v;
-    if (!FitsCount(knot, count)) return;
+    if (!RefineFitsCount(knot, count)) return;
     for (int k = 0; k < list.Length(); ++k)
         InsertSurKnotFnc<T, V, P, Dir>(grid, knot, closed, list[k], list.Length());
 }
@@ -80,7 +80,7 @@ bool ElevateDir(G& out, BKnot<T>& outKnot, G const& in, BKnot<T> const& knot, in
     constexpr bool alongU = std::is_same_v<Dir, GP>;
     int const count = alongU ? in.m_count_u : in.m_count_v;
     int const lines = alongU ? in.m_count_v : in.m_count_u;
-    if (!FitsCount(knot, count) || lines < 1 || d <= knot.Degree() || d > 3) return false;
+    if (!RefineFitsCount(knot, count) || lines < 1 || d <= knot.Degree() || d > 3) return false;
     if constexpr (alongU)
         DegreeElevateSurfaceU<T, V, P>(out, outKnot, in, knot, d);
     else
@@ -147,7 +147,7 @@ void GridSurface<T>::RemoveKnotsGrid(G& grid, BKnot<T>& knot, e_UV const& dir,
         int const p = knot.Degree();
         int const lines = inV ? grid.m_count_v : grid.m_count_u;
         // Only an interior knot of a direction with a line to spare can go.
-        if (!FitsCount(knot, lines) || r <= p || r >= knot.Count() - p - 1 || lines <= p + 1)
+        if (!RefineFitsCount(knot, lines) || r <= p || r >= knot.Count() - p - 1 || lines <= p + 1)
             continue;
         RemoveSurKnotFnc<T, V, P>(grid, knot, inV ? 1 : 0, r);
     }

@@ -34,13 +34,13 @@ constexpr T SearchTol() {
 }
 
 template <class T>
-bool HasRange(BKnot<T> const& k) {
+bool SnapHasRange(BKnot<T> const& k) {
     return k.m_p >= 0 && k.Count() >= 2 * k.m_p + 2;
 }
 
 // Appends a candidate to the caller's container, growing it by step slots when full.
 template <class T>
-void AddPick(Container<EventPick<T>>& picks, EventPick<T>* p, int step) {
+void GridSnapAddPick(Container<EventPick<T>>& picks, EventPick<T>* p, int step) {
     picks.m_items = MoveItemToCont(picks.m_items, picks.m_count, picks.m_capacity, p, step);
 }
 
@@ -53,7 +53,7 @@ void IsoCellBounds(DynamicArray<T>& out, KnotIso<T> const& iso, BKnot<T> const& 
     out.Reset();
     int const n = iso.Length();
     out.ReAllocMem(n + 2);
-    bool const wrap = closed && n > 0 && HasRange(knot);
+    bool const wrap = closed && n > 0 && SnapHasRange(knot);
     if (wrap && knot.StartT() < iso[0]) out.Add(knot.StartT(), 1);
     for (int k = 0; k < n; ++k) out.Add(iso[k], 1);
     if (wrap && iso[n - 1] < knot.EndT()) out.Add(knot.EndT(), 1);
@@ -96,7 +96,7 @@ void GridSurface<T>::CalcSnap(Container<EventPick<T>>& picks, Event<T> const& ev
                 if (pv.DistSq(cursor) <= thr2) {
                     auto* pick = new GSurPick<T>(elem, -1, -1, -1, Big<T>(), p.m_u, p.m_v, -1, -1,
                                                  Big<T>(), Big<T>());
-                    AddPick(
+                    GridSnapAddPick(
                         picks,
                         static_cast<EventPick<T>*>(ev.CalcGeomEventPick(pick, mask, pos, pv, zero)),
                         step);
@@ -142,8 +142,9 @@ void GridSurface<T>::CalcSnap(Container<EventPick<T>>& picks, Event<T> const& ev
             Vec2<T> pv;
             ev.CalcPntVpt(pv, pos);
             auto* pick = new ESurPick<T>(elem, 0, j, -1, rec.t);
-            AddPick(picks, static_cast<EventPick<T>*>(ev.CalcGeomEventPick(pick, mask, pos, pv, n)),
-                    step);
+            GridSnapAddPick(
+                picks, static_cast<EventPick<T>*>(ev.CalcGeomEventPick(pick, mask, pos, pv, n)),
+                step);
             ++found;
         }
     }
@@ -160,9 +161,9 @@ void GridSurface<T>::CalcSnap(Container<EventPick<T>>& picks, Event<T> const& ev
             Vec2<T> pv;
             ev.CalcPntVpt(pv, h.m_pnt);
             auto* pick = new GSurPick<T>(elem, -1, -1, -1, Big<T>(), -1, -1, -1, -1, h.m_u, h.m_v);
-            AddPick(picks,
-                    static_cast<EventPick<T>*>(ev.CalcGeomEventPick(pick, mask, h.m_pnt, pv, n)),
-                    step);
+            GridSnapAddPick(
+                picks, static_cast<EventPick<T>*>(ev.CalcGeomEventPick(pick, mask, h.m_pnt, pv, n)),
+                step);
         }
     }
 }
@@ -188,7 +189,7 @@ bool GridSurface<T>::IsPtOverlap(PntTopo const& pt) const {
 
 template <class T>
 bool GridSurface<T>::CalcSurfNorm(Vec3<T>& n) const {
-    if (!HasRange(m_knot_u) || !HasRange(m_knot_v)) return false;
+    if (!SnapHasRange(m_knot_u) || !SnapHasRange(m_knot_v)) return false;
     T const u = (m_knot_u.StartT() + m_knot_u.EndT()) / T(2);
     T const v = (m_knot_v.StartT() + m_knot_v.EndT()) / T(2);
     BRay<T> r;
@@ -218,7 +219,7 @@ bool GridSurface<T>::CalcSurfRayI(BRay<T>& r) const {
 template <class T>
 bool GridSurface<T>::CalcRayNorm(BRay<T>& out, T u, T v) const {
     if (m_closed_u || m_closed_v) return false;
-    if (!HasRange(m_knot_u) || !HasRange(m_knot_v)) return false;
+    if (!SnapHasRange(m_knot_u) || !SnapHasRange(m_knot_v)) return false;
     int const nU = CountU();
     int const nV = CountV();
     if (nU < 2 || nV < 2) return false;
@@ -309,7 +310,7 @@ void GridSurface<T>::CalcEdgTtUV(T& u, T& v, int edge, T t) const {
 template <class T>
 bool GridSurface<T>::CalcEdgTPerpIn(BRay<T>& out, EdgTopo const& e, T t) const {
     if (e.m_edg < 0 || e.m_edg > 3) return false;
-    if (!HasRange(m_knot_u) || !HasRange(m_knot_v)) return false;
+    if (!SnapHasRange(m_knot_u) || !SnapHasRange(m_knot_v)) return false;
     T u = T(0);
     T v = T(0);
     CalcEdgTtUV(u, v, e.m_edg, t);
@@ -379,7 +380,7 @@ namespace {
 // degree steps, then the end. False when a direction has no valid range.
 template <class T>
 bool RayCells(GridSurface<T> const& s, DynamicArray<T>& tu, DynamicArray<T>& tv) {
-    if (!HasRange(s.m_knot_u) || !HasRange(s.m_knot_v)) return false;
+    if (!SnapHasRange(s.m_knot_u) || !SnapHasRange(s.m_knot_v)) return false;
     s.m_knot_u.CalcSpanDivT(tu, s.DegU() > 0 ? s.DegU() : 1, false);
     s.m_knot_v.CalcSpanDivT(tv, s.DegV() > 0 ? s.DegV() : 1, false);
     return tu.Length() >= 2 && tv.Length() >= 2;
@@ -455,7 +456,7 @@ PntUv<T> GridSurface<T>::CalcInterpPntUv(Vec3<T> const& p, int map) const {
     res.m_uv = Vec2<T>(T(0), T(0));
     int const nU = CountU();
     int const nV = CountV();
-    if (nU < 2 || nV < 2 || !HasRange(m_knot_u) || !HasRange(m_knot_v)) return res;
+    if (nU < 2 || nV < 2 || !SnapHasRange(m_knot_u) || !SnapHasRange(m_knot_v)) return res;
 
     // The tolerance follows the size of the surface: its box, or the control points' when the
     // box has not been made.

@@ -8,7 +8,7 @@
 namespace {
 
 // An edge number taken modulo 4 (also for negative values).
-int Edg4(int e) {
+int TopoEdg4(int e) {
     return ((e % 4) + 4) % 4;
 }
 
@@ -18,32 +18,32 @@ int Edg4(int e) {
 
 template <class T>
 int GridSurface<T>::EdgPntCount(EdgTopo const& e) const {
-    return (Edg4(e.m_edg) % 2 == 0) ? CountU() : CountV();
+    return (TopoEdg4(e.m_edg) % 2 == 0) ? CountU() : CountV();
 }
 
 template <class T>
 int GridSurface<T>::EdgPntTpCount(EdgTopo const& e) const {
-    return (Edg4(e.m_edg) % 2 == 0) ? DistinctCountU() : DistinctCountV();
+    return (TopoEdg4(e.m_edg) % 2 == 0) ? DistinctCountU() : DistinctCountV();
 }
 
 template <class T>
 int GridSurface<T>::EdgPntTpCountU(e_AcwEdg4 const& e) const {
-    return (Edg4(e) % 2 == 0) ? DistinctCountU() : DistinctCountV();
+    return (TopoEdg4(e) % 2 == 0) ? DistinctCountU() : DistinctCountV();
 }
 
 template <class T>
 int GridSurface<T>::EdgPntTpCountV(e_AcwEdg4 const& e) const {
-    return (Edg4(e) % 2 == 0) ? DistinctCountV() : DistinctCountU();
+    return (TopoEdg4(e) % 2 == 0) ? DistinctCountV() : DistinctCountU();
 }
 
 template <class T>
 int GridSurface<T>::EdgDegree(EdgTopo const& e) const {
-    return (Edg4(e.m_edg) % 2 == 0) ? DegU() : DegV();
+    return (TopoEdg4(e.m_edg) % 2 == 0) ? DegU() : DegV();
 }
 
 template <class T>
 BaseSegment<T> const* GridSurface<T>::EdgSeg(EdgTopo const& e) const {
-    int const k = Edg4(e.m_edg);
+    int const k = TopoEdg4(e.m_edg);
     return k < m_edge_segs.Length() ? m_edge_segs[k] : nullptr;
 }
 
@@ -54,13 +54,13 @@ BaseSegment<T> const* GridSurface<T>::EdgSeg(PntTopo const& p) const {
 
 template <class T>
 BaseSegment<T>* GridSurface<T>::EdgSegM(EdgTopo const& e) {
-    int const k = Edg4(e.m_edg);
+    int const k = TopoEdg4(e.m_edg);
     return k < m_edge_segs.Length() ? m_edge_segs[k] : nullptr;
 }
 
 template <class T>
 Vec2<int> GridSurface<T>::CalcGridCountUV(EdgTopo const& e) const {
-    if (Edg4(e.m_edg) % 2 == 0) return Vec2<int>(CountU(), CountV());
+    if (TopoEdg4(e.m_edg) % 2 == 0) return Vec2<int>(CountU(), CountV());
     return Vec2<int>(CountV(), CountU());
 }
 
@@ -69,7 +69,7 @@ PntTopo GridSurface<T>::CalcGridPT(EdgTopo const& e, int i, int j) const {
     PntTopo r;
     r.m_elem = e.m_elem;
     Vec2<int> const uv =
-        GridAcwEdgUV(CountU(), CountV(), static_cast<e_AcwEdg4>(Edg4(e.m_edg)), i, j);
+        GridAcwEdgUV(CountU(), CountV(), static_cast<e_AcwEdg4>(TopoEdg4(e.m_edg)), i, j);
     r.m_u = uv.x;
     r.m_v = uv.y;
     r.m_pnt = -1;
@@ -80,17 +80,17 @@ PntTopo GridSurface<T>::CalcGridPT(EdgTopo const& e, int i, int j) const {
 
 template <class T>
 bool GridSurface<T>::IsEdgInner(EdgTopo const& e) const {
-    return (Edg4(e.m_edg) % 2 == 0) ? m_closed_v : m_closed_u;
+    return (TopoEdg4(e.m_edg) % 2 == 0) ? m_closed_v : m_closed_u;
 }
 
 template <class T>
 bool GridSurface<T>::IsEdgClosed(EdgTopo const& e) const {
-    return (Edg4(e.m_edg) % 2 == 0) ? m_closed_u : m_closed_v;
+    return (TopoEdg4(e.m_edg) % 2 == 0) ? m_closed_u : m_closed_v;
 }
 
 template <class T>
 bool GridSurface<T>::IsEdgNone(EdgTopo const& e) const {
-    return IsEdgInner(e) || IsPGridEdgSingularFnc(*this, static_cast<e_AcwEdg4>(Edg4(e.m_edg)));
+    return IsEdgInner(e) || IsPGridEdgSingularFnc(*this, static_cast<e_AcwEdg4>(TopoEdg4(e.m_edg)));
 }
 
 template <class T>
@@ -123,7 +123,7 @@ bool GridSurface<T>::IsEdgOuterNotSing(int e) const {
 
 template <class T>
 void GridSurface<T>::EdgPntUV(PntTopo& p) const {
-    GridEdgPntToUV(p.m_u, p.m_v, *this, static_cast<e_AcwEdg4>(Edg4(p.m_edg)), p.m_pt);
+    GridEdgPntToUV(p.m_u, p.m_v, *this, static_cast<e_AcwEdg4>(TopoEdg4(p.m_edg)), p.m_pt);
 }
 
 template <class T>
@@ -228,7 +228,7 @@ bool StepAround(S const& s, PntTopo& p, Count count) {
     // Each pass moves on by one point or one edge, so the points of all four edges bound it.
     int const bound = 2 * (s.CountU() + s.CountV()) + 8;
     for (int guard = 0; guard < bound; ++guard) {
-        int const e = Edg4(p.m_edg);
+        int const e = TopoEdg4(p.m_edg);
         ++p.m_pt;
         if (p.m_pt < count(e) && p.m_pt >= 0) {
             p.m_edg = e;
@@ -278,7 +278,7 @@ template <class T>
 bool GridSurface<T>::IterElemEdgPntRev(PntTopo& p) const {
     int const bound = 2 * (CountU() + CountV()) + 8;
     for (int guard = 0; guard < bound; ++guard) {
-        int const e = Edg4(p.m_edg);
+        int const e = TopoEdg4(p.m_edg);
         int const old = p.m_pt;
         p.m_edg = e;
         if (old > 0) {
@@ -316,7 +316,7 @@ bool GridSurface<T>::IterElemEdgRev(EdgTopo& e) const {
 
 template <class T>
 bool GridSurface<T>::IterEdgAcw(EdgTopo& e) const {
-    e.m_edg = Edg4(e.m_edg + 1);
+    e.m_edg = TopoEdg4(e.m_edg + 1);
     return true;
 }
 
@@ -325,7 +325,7 @@ bool GridSurface<T>::IterEdgAcw(EdgTopo& e) const {
 template <class T>
 template <class A>
 e_UV GridSurface<T>::ConvertEtpToSurT(DynamicArray<T>& out, SurfEtp const& s, A const& in) const {
-    int const e = Edg4(s.m_edg);
+    int const e = TopoEdg4(s.m_edg);
     e_UV const dir = (e % 2 == 0) ? e_U : e_V;
     BKnot<T> const& k = dir == e_U ? m_knot_u : m_knot_v;
     int const n = in.Length();
@@ -347,7 +347,7 @@ e_UV GridSurface<T>::ConvertEtpToSurT(DynamicArray<T>& out, SurfEtp const& s, A 
 template <class T>
 e_UV GridSurface<T>::ConvertEtpToSurKnotI(DynamicArray<int>& out, SurfEtp const& s,
                                           IntrArr<int, DynamicArray<int>> const& in) const {
-    int const e = Edg4(s.m_edg);
+    int const e = TopoEdg4(s.m_edg);
     e_UV const dir = (e % 2 == 0) ? e_U : e_V;
     BKnot<T> const& k = dir == e_U ? m_knot_u : m_knot_v;
     int const n = in.Length();

@@ -39,7 +39,7 @@ struct Graph {
 };
 
 template <class T, int S, int R>
-void EmptyRow(DynamicArray2D<T, S, R>& tab, int r) {
+void SplitEmptyRow(DynamicArray2D<T, S, R>& tab, int r) {
     if (r >= 0 && r < tab.m_row_capacity) tab.m_row_lengths[r] = 0;
 }
 
@@ -132,7 +132,7 @@ void CutEdgLeg::splitPolysUV(DynamicArray<int>& split, Polys& out, bool tidy, do
         // 3. Points of f with their 2-D positions and UVs.
         fPnts.Reset();
         for (int k = 0; k < n; ++k) {
-            EmptyRow(edgCuts, k);
+            SplitEmptyRow(edgCuts, k);
             int const p = pf->m_polPnt[k];
             pos2[p] = proj->points[k];
             m_maps.EvalPnt(uv, p, f, k);
@@ -164,8 +164,8 @@ void CutEdgLeg::splitPolysUV(DynamicArray<int>& split, Polys& out, bool tidy, do
             fPnts.Add(g, 16);
         }
         for (int m = 0; m < fPnts.Length(); ++m) {
-            EmptyRow(outEdges, fPnts[m]);
-            EmptyRow(ringPos, fPnts[m]);
+            SplitEmptyRow(outEdges, fPnts[m]);
+            SplitEmptyRow(ringPos, fPnts[m]);
         }
 
         // 4. The boundary ring: each corner, then the cut points of its edge by parameter.

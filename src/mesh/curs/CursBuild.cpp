@@ -27,7 +27,7 @@ bool IsSamePos(Vec3<double> const& a, Vec3<double> const& b) {
            std::fabs(a.z - b.z) < c_zero;
 }
 
-bool IsFinite(Vec3<double> const& p) {
+bool BuildIsFinite(Vec3<double> const& p) {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
@@ -230,7 +230,7 @@ int Curs::AddGICur2(VectorArray<Vec3<double>, double>& pts, int degree, bool clo
                     int /*growth*/) {
     if (pts.Length() < 2 || degree < 1) return -1;
     for (int k = 0; k < pts.Length(); ++k)
-        if (!IsFinite(pts[k])) return -1;
+        if (!BuildIsFinite(pts[k])) return -1;
     auto* const seg = new BSplineSegment<double>(pts, closed, degree, nullptr);
     // No curve could be made through the positions: nothing is added.
     if (seg->Count() < 2) {

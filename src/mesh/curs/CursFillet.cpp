@@ -19,7 +19,7 @@ namespace {
 using V3 = Vec3<double>;
 using BSeg = BaseSegment<double>;
 
-constexpr double c_zero = 1e-10;
+constexpr double c_filletZero = 1e-10;
 // Two legs closer than this to a straight line (radians) meet smoothly: nothing to round.
 constexpr double c_straight = 0.001;
 constexpr double c_unset = std::numeric_limits<double>::max();
@@ -30,14 +30,14 @@ bool Within(V3 const& a, V3 const& b, double tol) {
     return std::abs(a.x - b.x) < tol && std::abs(a.y - b.y) < tol && std::abs(a.z - b.z) < tol;
 }
 
-bool IsFinite(V3 const& v) {
+bool FilletIsFinite(V3 const& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
 // Distance from the corner to each end of the rounding piece for legs with inner angle theta;
 // -1 when there is none (legs folding back onto each other or without direction).
 double Setback(int kind, double r, double theta) {
-    if (!(theta > c_zero)) return -1.0;
+    if (!(theta > c_filletZero)) return -1.0;
     double d = -1.0;
     switch (kind) {
     case k_fillet:
@@ -140,7 +140,7 @@ CornerResult LineCorner(CornerCut& out, BSeg const& sj, BSeg const& sk, int kind
     if (theta >= M_PI - c_straight) return k_sharp;
     double const d = Setback(kind, r, theta);
     if (d < 0.0) return k_failed;
-    if (d < tol || d <= c_zero) return k_sharp; // nothing to round (radius 0)
+    if (d < tol || d <= c_filletZero) return k_sharp; // nothing to round (radius 0)
 
     V3 first;
     V3 last;
@@ -148,7 +148,7 @@ CornerResult LineCorner(CornerCut& out, BSeg const& sj, BSeg const& sk, int kind
     sk.CalcCp(last, sk.Count() - 1);
     double const lenA = P.Dist(first);
     double const lenB = P.Dist(last);
-    if (!(lenA > c_zero) || !(lenB > c_zero)) return k_failed;
+    if (!(lenA > c_filletZero) || !(lenB > c_filletZero)) return k_failed;
     double const sA = sj.StartT();
     double const eA = sj.EndT();
     double const sB = sk.StartT();
@@ -179,8 +179,8 @@ CornerResult CurvedCorner(CornerCut& out, Curs const& set, int cur, int j, int k
     double const theta = back.Angle(ts);
     if (theta < 0.0) return k_failed;
     if (theta >= M_PI - c_straight) return k_sharp;
-    if (r < tol || r <= c_zero) return k_sharp;
-    if (!(theta > c_zero)) return k_failed;
+    if (r < tol || r <= c_filletZero) return k_sharp;
+    if (!(theta > c_filletZero)) return k_failed;
 
     V3 nextCp;
     V3 prevCp;
@@ -203,7 +203,7 @@ CornerResult CurvedCorner(CornerCut& out, Curs const& set, int cur, int j, int k
     if (last == nullptr || last->SegCount() != 2 || last->Seg()[0] == nullptr) return k_failed;
     V3 Q;
     last->Seg()[0]->CalcPnt(Q, last->Seg()[0]->EndT());
-    if (!IsFinite(Q)) return k_failed;
+    if (!FilletIsFinite(Q)) return k_failed;
 
     SegCutLeg<double> fa;
     SegCutLeg<double> fb;
@@ -224,7 +224,7 @@ CornerResult CurvedCorner(CornerCut& out, Curs const& set, int cur, int j, int k
     sj.CalcTan(ta, tA);
     sk.CalcTan(tb, tB);
     V3 X;
-    if (!intersectStraightLinesNormAxis<int>(X, A, ta, B, tb, axis) || !IsFinite(X))
+    if (!intersectStraightLinesNormAxis<int>(X, A, ta, B, tb, axis) || !FilletIsFinite(X))
         return k_failed;
     out.tA = tA;
     out.tB = tB;
@@ -276,7 +276,7 @@ bool PickEndRay(BRay<double>& ray, bool& start, Curs const& set, CurPick<double>
         if (c.Seg()[n - 1] == nullptr) return false;
         c.CalcEndTan(ray);
     }
-    return IsFinite(ray.origin) && IsFinite(ray.direction);
+    return FilletIsFinite(ray.origin) && FilletIsFinite(ray.direction);
 }
 
 } // namespace
@@ -347,7 +347,7 @@ int Curs::RoundCorn(Curs& out, DynamicArray<int>* replaced, Container<DynamicArr
             if (res == k_rounded) {
                 // The rounding must fit between this corner and the neighbouring ones.
                 if (!FitsAbove(sj, cut.tA, lo[j], tol) || !FitsBelow(sk, cut.tB, hi[k], tol) ||
-                    !IsFinite(cut.a) || !IsFinite(cut.b))
+                    !FilletIsFinite(cut.a) || !FilletIsFinite(cut.b))
                     res = k_failed;
             }
             if (res == k_rounded) {
@@ -435,12 +435,12 @@ bool Curs::Fillet(Curs& out, Vec3<double>& corner, double& distA, double& distB,
 
     int const kind = mode.Int() == k_fillet ? k_fillet : k_chamfer;
     double const theta = (ra.direction * -1.0).Angle(rb.direction * -1.0);
-    if (!std::isfinite(radius) || radius < c_zero) return false;
+    if (!std::isfinite(radius) || radius < c_filletZero) return false;
     double const d = Setback(kind, radius, theta);
     if (d < 0.0) return false;
     V3 const PA = c - ra.direction * d;
     V3 const PB = c - rb.direction * d;
-    if (!IsFinite(PA) || !IsFinite(PB)) return false;
+    if (!FilletIsFinite(PA) || !FilletIsFinite(PB)) return false;
 
     int const sketchA = m_curs[pickA.m_item]->m_sketch;
     int const sketchB = m_curs[pickB.m_item]->m_sketch;

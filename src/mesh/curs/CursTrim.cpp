@@ -39,7 +39,7 @@ void Take(Container<Cur>& curs, Cur* cur, int growth) {
 }
 
 // Drops the empty slots, keeping the order of the rest.
-void Compact(Container<Cur>& curs) {
+void TrimCompact(Container<Cur>& curs) {
     int kept = 0;
     for (int j = 0; j < curs.m_count; ++j)
         if (curs.m_items[j] != nullptr) curs.m_items[kept++] = curs.m_items[j];
@@ -124,9 +124,9 @@ void Curs::Trim(Curs& out, CurPick<double> const& pick, e_PAxis axis, double tol
             pieces.m_curs[k] = nullptr;
         }
     }
-    Compact(pieces.m_curs);
+    TrimCompact(pieces.m_curs);
     pieces.Join(tol);
-    Compact(pieces.m_curs);
+    TrimCompact(pieces.m_curs);
     int const kept = pieces.m_curs.Length();
     for (int k = 0; k < kept; ++k) {
         Cur* const piece = pieces.m_curs[k];

@@ -265,7 +265,7 @@ void sortLWPntIDArrayT(HostPointId* ids, double* keys, int n) {
 }
 
 int binstrom(HostPointId id, PNTPNTID const* pairs, int n) {
-    if (n <= 0) return -1;
+    if (n <= 0 || !pairs) return -1;
     auto const key = reinterpret_cast<std::uintptr_t>(id);
     int lo = 0, hi = n - 1;
     while (lo < hi) {

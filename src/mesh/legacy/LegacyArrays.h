@@ -15,7 +15,10 @@
 #include "base/Vec3.h"
 #include "hostsdk/HostIds.h"
 
-// A host point id with the index it has in the snapshot, sorted by id for binstrom.
+#include <cstdint>
+
+// A host point id with the index it has in the snapshot, sorted by id for binstrom (the
+// comparisons order by id, for SortArray).
 struct PNTPNTID {
     int index;
     HostPointId id;

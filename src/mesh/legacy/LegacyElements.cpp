@@ -15,7 +15,7 @@ st_ELEMENTS elements{};
 namespace {
 
 template <class T>
-T* Alloc(int n) {
+T* ElemAlloc(int n) {
     return static_cast<T*>(std::calloc(std::size_t(n > 0 ? n : 1), sizeof(T)));
 }
 
@@ -33,7 +33,7 @@ void StorePolygon(st_EDPolygonInfo const* info, bool keep) {
     int const n = info->pointCount > 0 ? info->pointCount : 0;
     elements.polID[polnum] = info->id;
     elements.polPntCount[polnum] = n;
-    elements.polPntID[polnum] = Alloc<HostPointId>(n);
+    elements.polPntID[polnum] = ElemAlloc<HostPointId>(n);
     if (n > 0)
         std::memcpy(elements.polPntID[polnum], info->pointIds,
                     sizeof(HostPointId) * std::size_t(n));
@@ -61,14 +61,14 @@ HostResult CheckAgainstSnapshot(st_EDPolygonInfo const* info, bool typed) {
 
 void BuildIncidence() {
     int const np = elements.pntCount;
-    elements.pntPolCount = Alloc<int>(np);
-    elements.pntPol = Alloc<int*>(np);
-    elements.polPnt = Alloc<int*>(elements.polCount);
+    elements.pntPolCount = ElemAlloc<int>(np);
+    elements.pntPol = ElemAlloc<int*>(np);
+    elements.polPnt = ElemAlloc<int*>(elements.polCount);
     PNTPNTID* pairs = createArray123PNTPNTID(elements.pntID, np, np);
     std::qsort(pairs, std::size_t(np), sizeof(PNTPNTID), comparePNTPNTID_LEGACY);
     for (int p = 0; p < elements.polCount; ++p) {
         int const n = elements.polPntCount[p];
-        elements.polPnt[p] = Alloc<int>(n);
+        elements.polPnt[p] = ElemAlloc<int>(n);
         for (int k = 0; k < n; ++k) {
             int const i = binstrom(elements.polPntID[p][k], pairs, np);
             elements.polPnt[p][k] = i;
@@ -90,14 +90,14 @@ int allocElements(int layer, int polMode, int pntMode, int incidence, unsigned l
     elements.polCount = editm->countPolygons(editm->editState, layer, polMode);
     if (elements.pntCount < 0) elements.pntCount = 0;
     if (elements.polCount < 0) elements.polCount = 0;
-    elements.pntID = Alloc<HostPointId>(elements.pntCount);
-    elements.pntPos = Alloc<Vec3<double>>(elements.pntCount);
-    elements.pntFlag = Alloc<int>(elements.pntCount);
-    elements.polID = Alloc<HostPolygonId>(elements.polCount);
-    elements.polPntCount = Alloc<int>(elements.polCount);
-    elements.polPntID = Alloc<HostPointId*>(elements.polCount);
-    elements.polFlag = Alloc<int>(elements.polCount);
-    elements.polTypes = Alloc<unsigned long long>(elements.polCount);
+    elements.pntID = ElemAlloc<HostPointId>(elements.pntCount);
+    elements.pntPos = ElemAlloc<Vec3<double>>(elements.pntCount);
+    elements.pntFlag = ElemAlloc<int>(elements.pntCount);
+    elements.polID = ElemAlloc<HostPolygonId>(elements.polCount);
+    elements.polPntCount = ElemAlloc<int>(elements.polCount);
+    elements.polPntID = ElemAlloc<HostPointId*>(elements.polCount);
+    elements.polFlag = ElemAlloc<int>(elements.polCount);
+    elements.polTypes = ElemAlloc<unsigned long long>(elements.polCount);
 
     pntnum = 0;
     editm->pointScan(editm->editState, pntMode == 1 ? readSelPnt : readAllSelPnt, nullptr, layer);
@@ -187,7 +187,7 @@ int isPrimaryLyrOnlySelcted_LEGACY() {
 }
 
 Vec3<double>* createArrayPolPntPos3D(HostPointId const* ids, int n) {
-    auto* r = Alloc<Vec3<double>>(n);
+    auto* r = ElemAlloc<Vec3<double>>(n);
     for (int i = 0; i < n; ++i) {
         st_EDPointInfo const* info = editm->describePoint(editm->editState, ids[i]);
         if (info) r[i] = {info->position[0], info->position[1], info->position[2]};
@@ -222,7 +222,7 @@ Vec3<double>* createArrayPolPntPos2D(HostPointId const* ids, int n) {
 }
 
 Vec3<double>* createArrayPos2D(Vec3<double> const* pos, int n) {
-    auto* r = Alloc<Vec3<double>>(n);
+    auto* r = ElemAlloc<Vec3<double>>(n);
     ToPlane(r, pos, n, false);
     return r;
 }

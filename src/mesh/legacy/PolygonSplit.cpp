@@ -9,7 +9,7 @@
 
 namespace {
 
-using Loop = std::vector<int>;
+using SplitLoop = std::vector<int>;
 
 struct st_FIXHI {
     HostPointId const* ids;
@@ -18,7 +18,7 @@ struct st_FIXHI {
     Vec3<double> normal;
 };
 
-bool HasRepeat(st_FIXHI const& f, Loop const& l, int* at = nullptr, int* again = nullptr) {
+bool HasRepeat(st_FIXHI const& f, SplitLoop const& l, int* at = nullptr, int* again = nullptr) {
     for (std::size_t i = 0; i < l.size(); ++i)
         for (std::size_t j = i + 1; j < l.size(); ++j)
             if (f.ids[l[i]] == f.ids[l[j]]) {
@@ -31,10 +31,10 @@ bool HasRepeat(st_FIXHI const& f, Loop const& l, int* at = nullptr, int* again =
 
 // Cuts a loop at its repeated points until no loop passes twice through one point
 // (ZAPLN_SLUCKY applied over and over); each piece is cleaned of cracks.
-void ZAPLN_SLUCKY(st_FIXHI const& f, Loop l, std::vector<Loop>& out) {
-    std::vector<Loop> work{std::move(l)};
+void ZAPLN_SLUCKY(st_FIXHI const& f, SplitLoop l, std::vector<SplitLoop>& out) {
+    std::vector<SplitLoop> work{std::move(l)};
     while (!work.empty()) {
-        Loop cur = std::move(work.back());
+        SplitLoop cur = std::move(work.back());
         work.pop_back();
         int i = 0, j = 0;
         if (!HasRepeat(f, cur, &i, &j)) {
@@ -44,25 +44,25 @@ void ZAPLN_SLUCKY(st_FIXHI const& f, Loop l, std::vector<Loop>& out) {
             if (n >= 3) out.push_back(std::move(cur));
             continue;
         }
-        Loop inner(cur.begin() + i, cur.begin() + j);
-        Loop outer(cur.begin(), cur.begin() + i);
+        SplitLoop inner(cur.begin() + i, cur.begin() + j);
+        SplitLoop outer(cur.begin(), cur.begin() + i);
         outer.insert(outer.end(), cur.begin() + j, cur.end());
         work.push_back(std::move(outer));
         work.push_back(std::move(inner));
     }
 }
 
-int Orientation(st_FIXHI const& f, Loop const& l) {
+int Orientation(st_FIXHI const& f, SplitLoop const& l) {
     return check_ORIENTAION_POLY_in2D(f.plane.data(), l.data(), int(l.size()));
 }
 
-bool OnLoop(st_FIXHI const& f, Loop const& l, int p) {
+bool OnLoop(st_FIXHI const& f, SplitLoop const& l, int p) {
     for (int q : l)
         if (f.ids[q] == f.ids[p]) return true;
     return false;
 }
 
-bool isHoleInIsland(st_FIXHI const& f, Loop const& island, Loop const& hole) {
+bool isHoleInIsland(st_FIXHI const& f, SplitLoop const& island, SplitLoop const& hole) {
     for (int p : hole)
         if (!OnLoop(f, island, p) && !isPntInsidePoly2D(f.plane[std::size_t(p)], f.plane.data(),
                                                         island.data(), int(island.size())))
@@ -70,8 +70,8 @@ bool isHoleInIsland(st_FIXHI const& f, Loop const& island, Loop const& hole) {
     return true;
 }
 
-bool CrossesAny(st_FIXHI const& f, std::vector<Loop> const& loops, int a, int b) {
-    for (Loop const& l : loops)
+bool CrossesAny(st_FIXHI const& f, std::vector<SplitLoop> const& loops, int a, int b) {
+    for (SplitLoop const& l : loops)
         if (isConectionEdgePoly2D(f.plane[std::size_t(a)], f.plane[std::size_t(b)], f.plane.data(),
                                   l.data(), int(l.size())))
             return true;
@@ -79,7 +79,7 @@ bool CrossesAny(st_FIXHI const& f, std::vector<Loop> const& loops, int a, int b)
 }
 
 // Appends loop entries from position `from` to position `to`, both included, wrapping.
-void AppendRun(Loop& out, Loop const& loop, int from, int to) {
+void AppendRun(SplitLoop& out, SplitLoop const& loop, int from, int to) {
     int const n = int(loop.size());
     for (int k = from;; k = (k + 1) % n) {
         out.push_back(loop[std::size_t(k)]);
@@ -88,8 +88,8 @@ void AppendRun(Loop& out, Loop const& loop, int from, int to) {
 }
 
 // Cuts the hole into the island with two bridges; the island becomes two simple loops.
-bool fixHoleInIsland(st_FIXHI const& f, std::vector<Loop> const& others, Loop& island,
-                     Loop const& hole, Loop& second) {
+bool fixHoleInIsland(st_FIXHI const& f, std::vector<SplitLoop> const& others, SplitLoop& island,
+                     SplitLoop const& hole, SplitLoop& second) {
     int const ni = int(island.size()), nh = int(hole.size());
     auto usable = [&](int a, int b) {
         return f.ids[a] != f.ids[b] && !(f.plane[std::size_t(a)] == f.plane[std::size_t(b)]) &&
@@ -108,7 +108,7 @@ bool fixHoleInIsland(st_FIXHI const& f, std::vector<Loop> const& others, Loop& i
                                              f.plane[std::size_t(hole[std::size_t(j1)])],
                                              f.plane[std::size_t(a)], f.plane[std::size_t(b)]))
                         continue;
-                    Loop one, two;
+                    SplitLoop one, two;
                     AppendRun(one, island, i1, i2);
                     AppendRun(one, hole, j2, j1);
                     AppendRun(two, island, i2, i1);
@@ -122,7 +122,7 @@ bool fixHoleInIsland(st_FIXHI const& f, std::vector<Loop> const& others, Loop& i
     return false;
 }
 
-bool HasValidCorner(st_FIXHI const& f, Loop const& l) {
+bool HasValidCorner(st_FIXHI const& f, SplitLoop const& l) {
     int const n = int(l.size());
     for (int j = 0; j < n; ++j) {
         Vec3<double> c;
@@ -139,7 +139,7 @@ bool HasValidCorner(st_FIXHI const& f, Loop const& l) {
 int fixPolygonH_I(HostPointId const* ids, int const* idx, Vec3<double> const* pts, int n,
                   int pointCount, st_MESH* parts) {
     st_FIXHI f{ids, pts, {}, parts->normal};
-    Loop whole(idx, idx + n);
+    SplitLoop whole(idx, idx + n);
     if (!HasRepeat(f, whole)) return 0;
     int maxIndex = pointCount;
     for (int i : whole) maxIndex = std::max(maxIndex, i + 1);
@@ -149,20 +149,20 @@ int fixPolygonH_I(HostPointId const* ids, int const* idx, Vec3<double> const* pt
     for (int i : whole) f.plane[std::size_t(i)] = {pts[i].Dot(X), pts[i].Dot(Y)};
     if (!Orientation(f, whole)) std::reverse(whole.begin(), whole.end());
 
-    std::vector<Loop> loops;
+    std::vector<SplitLoop> loops;
     ZAPLN_SLUCKY(f, whole, loops);
-    std::vector<Loop> islands, holes;
-    for (Loop& l : loops) (Orientation(f, l) ? islands : holes).push_back(std::move(l));
+    std::vector<SplitLoop> islands, holes;
+    for (SplitLoop& l : loops) (Orientation(f, l) ? islands : holes).push_back(std::move(l));
 
     // Cut every hole into the island that holds it; a hole cut in makes two islands, and every
     // later hole is tried against all of them.
-    for (Loop& h : holes) {
+    for (SplitLoop& h : holes) {
         bool placed = false;
         for (std::size_t k = 0; k < islands.size() && !placed; ++k) {
             if (!isHoleInIsland(f, islands[k], h)) continue;
-            std::vector<Loop> others = islands;
+            std::vector<SplitLoop> others = islands;
             others.insert(others.end(), holes.begin(), holes.end());
-            Loop second;
+            SplitLoop second;
             if (fixHoleInIsland(f, others, islands[k], h, second)) {
                 islands.push_back(std::move(second));
                 placed = true;
@@ -175,7 +175,7 @@ int fixPolygonH_I(HostPointId const* ids, int const* idx, Vec3<double> const* pt
         }
         h.clear();
     }
-    for (Loop& l : islands) {
+    for (SplitLoop& l : islands) {
         bool const valid = l.size() >= 3 && HasValidCorner(f, l);
         if (valid) alignPolyToNormal(pts, l.data(), int(l.size()), f.normal);
         addpolytomesh(parts, l.data(), valid ? int(l.size()) : 0, 1, 16);

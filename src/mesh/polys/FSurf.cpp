@@ -21,13 +21,13 @@
 namespace {
 
 using Seg = BaseSegment<double>;
-using Cur = NurbsCurve<double>;
+using NCur = NurbsCurve<double>;
 
 void AppendSeg(Container<Seg>& cont, Seg* seg, int step) {
     cont.m_items = MoveItemToCont(cont.m_items, cont.m_count, cont.m_capacity, seg, step);
 }
 
-void AppendCur(Container<Cur>& cont, Cur* cur, int step) {
+void AppendCur(Container<NCur>& cont, NCur* cur, int step) {
     cont.m_items = MoveItemToCont(cont.m_items, cont.m_count, cont.m_capacity, cur, step);
 }
 
@@ -51,7 +51,7 @@ FSurf::FSurf(::Points<double> const& store) : points(&store) {}
 
 FSurf::FSurf(::Points<double> const& store, Container<BaseSegment<double>> const& segs)
     : points(&store) {
-    Cur* cur = AddEmptyCurM(1);
+    NCur* cur = AddEmptyCurM(1);
     Container<Seg>& dst = cur->SegM();
     dst.Reset();
     for (int k = 0; k < segs.Length(); ++k) {
@@ -68,23 +68,23 @@ FSurf::FSurf(::Points<double> const& store, FSurf const& src, bool noPnt) : poin
     int const n = src.loops.Length();
     loops.ReAllocMem(n);
     for (int ih = 0; ih < n; ++ih) {
-        Cur const* l = src.loops[ih];
+        NCur const* l = src.loops[ih];
         Element<double>* copy = nullptr;
         if (l != nullptr) copy = noPnt ? l->CloneNoPnt(store) : l->Clone(store);
-        AppendCur(loops, static_cast<Cur*>(copy), n);
+        AppendCur(loops, static_cast<NCur*>(copy), n);
     }
 }
 
 FSurf::~FSurf() = default;
 
 NurbsCurve<double>* FSurf::AddEmptyCurM(int grow) {
-    Cur* cur = new Cur(*points);
+    NCur* cur = new NCur(*points);
     AppendCur(loops, cur, grow < 1 ? 1 : grow);
     return cur;
 }
 
 void FSurf::AddHole(Container<BaseSegment<double>> const& segs, int grow) {
-    Cur* cur = AddEmptyCurM(grow);
+    NCur* cur = AddEmptyCurM(grow);
     Container<Seg>& dst = cur->SegM();
     for (int k = 0; k < segs.Length(); ++k) {
         if (segs[k] == nullptr) continue;
@@ -94,7 +94,7 @@ void FSurf::AddHole(Container<BaseSegment<double>> const& segs, int grow) {
 }
 
 void FSurf::AllocPolygon(DynamicArray<int>& idx) {
-    AppendCur(loops, new Cur(*points, idx, true), 1);
+    AppendCur(loops, new NCur(*points, idx, true), 1);
 }
 
 void FSurf::ExportPntLeg(Container<DynamicArray<int>>& out) const {
@@ -141,10 +141,10 @@ void FSurf::Copy(Surf const& other, bool noPnt) {
     FSurf const& o = static_cast<FSurf const&>(other);
     int const n = o.loops.Length();
     for (int ih = 0; ih < n; ++ih) {
-        Cur const* l = o.loops[ih];
+        NCur const* l = o.loops[ih];
         if (l == nullptr) continue;
         Element<double>* copy = noPnt ? l->CloneNoPnt(*points) : l->Clone(*points);
-        if (copy != nullptr) AppendCur(loops, static_cast<Cur*>(copy), n);
+        if (copy != nullptr) AppendCur(loops, static_cast<NCur*>(copy), n);
     }
     CopyAttributes(other);
 }
@@ -169,7 +169,7 @@ void FSurf::RefreshNoPnt(::Points<double>& store) {
 
 void FSurf::RefreshP() {
     for (int ih = 0; ih < loops.Length(); ++ih) {
-        Cur* l = loops[ih];
+        NCur* l = loops[ih];
         if (l == nullptr || l->m_points == nullptr) continue;
         Container<Seg>& segs = l->SegM();
         for (int k = 0; k < segs.Length(); ++k)
@@ -257,7 +257,7 @@ bool FSurf::MergeSurfPointsBB(BBox<double> const& box, DynamicArray<int> const& 
     if (!Box().IsBoxOverlap(box, tol)) return false;
     int count = 0;
     for (int ih = 0; ih < loops.Length(); ++ih) {
-        Cur* l = loops[ih];
+        NCur* l = loops[ih];
         // A control point within tol of a listed point may lie up to tol outside the given box,
         // so the loop boxes are widened by the same tolerance.
         if (l == nullptr || !l->m_box.IsBoxOverlap(box, tol)) continue;
@@ -289,7 +289,7 @@ bool FSurf::MergeSurfPointsBB(NurbsSurface<double> const& surf, double tol) {
     if (!Box().IsBoxOverlap(surf.m_box, tol)) return false;
     int count = 0;
     for (int ih = 0; ih < loops.Length(); ++ih) {
-        Cur* l = loops[ih];
+        NCur* l = loops[ih];
         if (l == nullptr || !l->m_box.IsBoxOverlap(surf.m_box, tol)) continue;
         Container<Seg>& segs = l->SegM();
         for (int k = 0; k < segs.Length(); ++k)
@@ -341,7 +341,7 @@ bool FSurf::FixSingular(bool& del) {
     int const n = loops.Length();
     DynamicArray<int> gone;
     for (int ih = 0; ih < n; ++ih) {
-        Cur* l = loops[ih];
+        NCur* l = loops[ih];
         if (l == nullptr) {
             gone.Add(ih, n);
             continue;

@@ -22,10 +22,10 @@
 namespace {
 
 using Seg = BaseSegment<double>;
-using Cur = NurbsCurve<double>;
+using NCur = NurbsCurve<double>;
 using Topo = SurfTopo<double, Surf, BaseSegment<double>>;
 
-void AppendSeg(Container<Seg>& cont, Seg* seg, int step) {
+void BuildAppendSeg(Container<Seg>& cont, Seg* seg, int step) {
     cont.m_items = MoveItemToCont(cont.m_items, cont.m_count, cont.m_capacity, seg, step);
 }
 
@@ -127,7 +127,7 @@ void FSurf::AllocPolygon(Pol const& pol, SurfTopo<double, Surf, BaseSegment<doub
     pol.SeparateIh(ihs, true, false);
     int const nLoops = ihs.Length();
     for (int l = 0; l < nLoops; ++l) {
-        Cur* cur = AddEmptyCurM(nLoops);
+        NCur* cur = AddEmptyCurM(nLoops);
         if (ihs[l] == nullptr) continue;
         DynamicArray<int> const& idx = *ihs[l];
         int const n = idx.Length();
@@ -140,12 +140,12 @@ void FSurf::AllocPolygon(Pol const& pol, SurfTopo<double, Surf, BaseSegment<doub
             Seg const* found = FindEdgEnds(topo, *probe, a, b);
             Seg* copy = found != nullptr ? found->Clone() : nullptr;
             if (copy == nullptr) {
-                AppendSeg(segs, probe, n);
+                BuildAppendSeg(segs, probe, n);
                 continue;
             }
             delete probe;
             if (copy->Pnt(0) != a) copy->Reverse();
-            AppendSeg(segs, copy, n);
+            BuildAppendSeg(segs, copy, n);
         }
         cur->RefreshClosed();
     }
@@ -158,13 +158,13 @@ bool FSurf::AllocPatchRemap(Remap<double>& map, Container<BaseSegment<double>> c
         if (segs[k] == nullptr) return false;
     if (map.m_target == nullptr) return false;
     bool const closed = Seg::IsClosedLocked(segs, 1e-10);
-    Cur* cur = AddEmptyCurM(1);
+    NCur* cur = AddEmptyCurM(1);
     Container<Seg>& dst = cur->SegM();
     for (int k = 0; k < n; ++k) {
         Seg* copy = segs[k]->Clone();
         if (copy == nullptr) continue;
         copy->RemapPLegacy(map);
-        AppendSeg(dst, copy, n);
+        BuildAppendSeg(dst, copy, n);
     }
     cur->m_closed = closed;
     Seg::RefreshNoPntCur(*map.m_target, dst, closed);
@@ -210,19 +210,19 @@ void FSurf::Extrude(Container<Surf>& out, ::Points<double>& pts,
 void FSurf::IncludePicks(
     ::Points<double>& pts,
     Container<Container<ItemObj<int, ItemObj<int, ESurPick<double>>>>> const& picks) {
-    Container<Cur> fresh;
+    Container<NCur> fresh;
     int const nLoops = loops.Length();
     fresh.ReAllocMem(nLoops);
     DynamicArray<TPnt> pairs;
     for (int ih = 0; ih < nLoops; ++ih) {
-        Cur* old = loops[ih];
+        NCur* old = loops[ih];
         auto const* list = ih < picks.Length() ? picks[ih] : nullptr;
         if (old == nullptr || list == nullptr || list->Length() == 0) {
             AppendItem(fresh, old, nLoops);
             loops[ih] = nullptr;
             continue;
         }
-        auto* cur = new Cur(pts);
+        auto* cur = new NCur(pts);
         AppendItem(fresh, cur, nLoops);
         Container<Seg>& oldSegs = old->SegM();
         Container<Seg>& dst = cur->SegM();
@@ -247,7 +247,7 @@ void FSurf::IncludePicks(
             }
             int n = pairs.Length();
             if (n == 0) {
-                AppendSeg(dst, seg, oldSegs.Length());
+                BuildAppendSeg(dst, seg, oldSegs.Length());
                 oldSegs[j] = nullptr;
                 continue;
             }
@@ -281,7 +281,7 @@ void FSurf::IncludePicks(
                 ok = pieces[l] != nullptr && pieces[l]->Count() >= 2;
             if (!ok) {
                 // The division failed: the segment stays as it was rather than being lost.
-                AppendSeg(dst, seg, oldSegs.Length());
+                BuildAppendSeg(dst, seg, oldSegs.Length());
                 oldSegs[j] = nullptr;
                 continue;
             }
@@ -300,7 +300,7 @@ void FSurf::IncludePicks(
             }
             for (int l = 0; l < pieces.Length(); ++l) {
                 pieces[l]->RefreshNoPnt(pts);
-                AppendSeg(dst, pieces[l], oldSegs.Length() + n);
+                BuildAppendSeg(dst, pieces[l], oldSegs.Length() + n);
                 pieces[l] = nullptr;
             }
         }
@@ -333,7 +333,7 @@ bool FSurf::Extrude(Container<Surf>& out, Remap<double>& map,
     DynamicArray<IdxItem<e_FwdRev>> edgOf;
     DynamicArray<int> incid;
     for (int ih = 0; ih < nLoops; ++ih) {
-        Cur* newLoop = nf->AddEmptyCurM(nLoops);
+        NCur* newLoop = nf->AddEmptyCurM(nLoops);
         if (loops[ih] == nullptr) continue;
         bool const rev = (ih != 0) != !(CalcOrient(ih) == 1);
         Container<Seg> const& segs = loops[ih]->Seg();
@@ -358,7 +358,7 @@ bool FSurf::Extrude(Container<Surf>& out, Remap<double>& map,
                 copy = segs[k]->CloneExtrude(rays, thick);
             }
             if (copy == nullptr) continue;
-            AppendSeg(dst, copy, n);
+            BuildAppendSeg(dst, copy, n);
             posOf[k] = dst.Length() - 1;
         }
         newLoop->m_closed = true;

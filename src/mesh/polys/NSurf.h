@@ -16,6 +16,7 @@
 #include "base/GridBorder.h"
 #include "base/SObject.h"
 #include "geom/knot/BKnot.h"
+#include "mesh/polys/BTopo.h"
 #include "mesh/polys/Surf.h"
 
 template <class K, class V>

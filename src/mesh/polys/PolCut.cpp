@@ -13,7 +13,7 @@ using pol_chain::ChainOk;
 
 // The projection built for the current chain, with the chain's points in the store; null
 // otherwise.
-Pol::Pol2D const* Proj(Pol const& pol) {
+Pol::Pol2D const* PolCutProj(Pol const& pol) {
     return ChainOk(pol) ? pol_chain::Proj(pol) : nullptr;
 }
 
@@ -109,7 +109,7 @@ bool intersectPolygonEdge_template_addCut(DynamicArray<PNTEDGPARAMPARAM>& cuts, 
 bool Pol::intersectPolygonEdge(DynamicArray<PNTEDGPARAMPARAM>& cuts, Vec3<double> const& a,
                                Vec3<double> const& b, double tol) const {
     cuts.Reset();
-    Pol2D const* proj = Proj(*this);
+    Pol2D const* proj = PolCutProj(*this);
     if (proj == nullptr) return false;
     double const slen = (b - a).Length();
     // A segment without length has no direction to cut along.
@@ -209,7 +209,7 @@ bool Pol::intersectPolygonEdge(DynamicArray<PNTEDGPARAMPARAM>& cuts, Vec3<double
 bool Pol::intersectPolygonPlanePrecise(DynamicArray<PNTEDGPARAMPARAM>& cuts,
                                        CSys<double> const& frame, double tol) const {
     cuts.Reset();
-    Pol2D const* proj = Proj(*this);
+    Pol2D const* proj = PolCutProj(*this);
     if (proj == nullptr) return false;
     int const n = m_polPnt.Length();
     double const klen = frame.k.Length();
@@ -253,7 +253,7 @@ bool Pol::intersectPolygonPlanePrecise(DynamicArray<PNTEDGPARAMPARAM>& cuts,
 
 bool Pol::IsCutEdgInsidePolygon(PNTEDGPARAMPARAM const& c1, PNTEDGPARAMPARAM const& c2,
                                 double tol) const {
-    Pol2D const* proj = Proj(*this);
+    Pol2D const* proj = PolCutProj(*this);
     if (proj == nullptr) return false;
     int const n = m_polPnt.Length();
     auto inChain = [&](int pnt) {

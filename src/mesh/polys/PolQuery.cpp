@@ -23,11 +23,11 @@ using pol_chain::ChainOk;
 using pol_chain::Proj;
 
 // Whether a and b coincide within tol on every axis (a box test).
-bool Coincide(Vec3<double> const& a, Vec3<double> const& b, double tol) {
+bool QueryCoincide(Vec3<double> const& a, Vec3<double> const& b, double tol) {
     return std::abs(a.x - b.x) < tol && std::abs(a.y - b.y) < tol && std::abs(a.z - b.z) < tol;
 }
 
-int Next(int k, int n) {
+int QueryNext(int k, int n) {
     return k + 1 < n ? k + 1 : 0;
 }
 
@@ -61,7 +61,7 @@ int Pol::calculateNearestEdgIndex(Vec3<double>& p) const {
     int best = -1;
     double bestD = 0.0;
     for (int k = 0; k < n; ++k) {
-        double const d = DistPntEdg(p, Pos(k), Pos(Next(k, n)));
+        double const d = DistPntEdg(p, Pos(k), Pos(QueryNext(k, n)));
         if (best < 0 || d < bestD) {
             best = k;
             bestD = d;
@@ -117,13 +117,13 @@ bool Pol::roundPntToEdgePoints(int& pnt, int& pos, Vec3<double>*, Vec3<double>& 
                                double tol) const {
     int const n = m_polPnt.Length();
     if (k < 0 || k >= n || !ChainOk(*this)) return false;
-    if (Coincide(p, Pos(k), tol)) {
+    if (QueryCoincide(p, Pos(k), tol)) {
         pnt = m_polPnt[k];
         pos = k;
         return true;
     }
-    int const k1 = Next(k, n);
-    if (Coincide(p, Pos(k1), tol)) {
+    int const k1 = QueryNext(k, n);
+    if (QueryCoincide(p, Pos(k1), tol)) {
         pnt = m_polPnt[k1];
         pos = k1;
         return true;
@@ -135,7 +135,7 @@ bool Pol::CalcEdgTan(Vec3<double>& out, int k) const {
     out = Vec3<double>(0.0, 0.0, 0.0);
     int const n = m_polPnt.Length();
     if (k < 0 || k >= n || !ChainOk(*this)) return false;
-    Vec3<double> const d = Pos(Next(k, n)) - Pos(k);
+    Vec3<double> const d = Pos(QueryNext(k, n)) - Pos(k);
     double const len = d.Length();
     if (len == 0.0) return false;
     out = d / len;
@@ -145,7 +145,7 @@ bool Pol::CalcEdgTan(Vec3<double>& out, int k) const {
 void Pol::CalcEdgCent(int k, Vec3<double>& out) const {
     int const n = m_polPnt.Length();
     if (k < 0 || k >= n || !ChainOk(*this)) return;
-    out = (Pos(k) + Pos(Next(k, n))) * 0.5;
+    out = (Pos(k) + Pos(QueryNext(k, n))) * 0.5;
 }
 
 void Pol::CalcEdgPerpOut(BRay<double>& ray, int k, double t) const {
@@ -159,14 +159,14 @@ void Pol::CalcEdgPerpOut(BRay<double>& ray, int k, double t) const {
     // the normal came from; its orientation flag tells which side is out.
     ray.direction = proj->acw ? nrm.Cross(tan).Unit() : tan.Cross(nrm).Unit();
     Vec3<double> const& a = Pos(k);
-    ray.origin = a + (Pos(Next(k, n)) - a) * t;
+    ray.origin = a + (Pos(QueryNext(k, n)) - a) * t;
 }
 
 double Pol::CalculateEdg_t(int k, Vec3<double> const& p) const {
     int const n = m_polPnt.Length();
     if (k < 0 || k >= n || !ChainOk(*this)) return 0.0;
     Vec3<double> const& a = Pos(k);
-    Vec3<double> const d = Pos(Next(k, n)) - a;
+    Vec3<double> const d = Pos(QueryNext(k, n)) - a;
     double const dd = d.LengthSq();
     if (dd == 0.0) return 0.0;
     double const t = (p - a).Dot(d) / dd;
@@ -228,7 +228,7 @@ bool Pol::IsPolEdgOnLine(int k, Vec3<double> const& a, Vec3<double> const& b, do
         // A line through two equal points is that point.
         return d.LengthSq() == 0.0 ? p.Dist(a) : DistPntLineNorm(p, a, d);
     };
-    return dist(Pos(k)) < tol && dist(Pos(Next(k, n))) < tol;
+    return dist(Pos(k)) < tol && dist(Pos(QueryNext(k, n))) < tol;
 }
 
 bool Pol::IsPntOnEdgePolygon(Vec3<double> const& p, double tol) const {
@@ -244,12 +244,12 @@ bool Pol::IsPntOnEdgePolygon(Vec3<double> const& p, int& edge, double& t, double
     if (n == 0 || !ChainOk(*this)) return false;
     for (int k = 0; k < n; ++k) {
         Vec3<double> const& a = Pos(k);
-        Vec3<double> const& b = Pos(Next(k, n));
+        Vec3<double> const& b = Pos(QueryNext(k, n));
         if (!(DistPntEdg(p, a, b) < tol)) continue;
         edge = k;
         t = CalculateEdg_t(k, p);
-        if (Coincide(p, a, tol)) t = 0.0;
-        if (Coincide(p, b, tol)) t = 1.0;
+        if (QueryCoincide(p, a, tol)) t = 0.0;
+        if (QueryCoincide(p, b, tol)) t = 1.0;
         return true;
     }
     return false;
@@ -316,7 +316,7 @@ int Pol::intersectPolygonOpenEdge2D(Vec2<double> const& a, Vec2<double> const& b
         bool const afterEnd = prevEnd;
         prevEnd = false;
         if (!proj->edgeBoxes[k].IsBoxOverlap(seg, 2.0 * tol)) continue;
-        int const k1 = Next(k, n);
+        int const k1 = QueryNext(k, n);
         Vec2<double> const& p = proj->points[k];
         Vec2<double> const e = proj->points[k1] - p;
         double const den = d.Cross(e);

@@ -17,7 +17,7 @@ namespace {
 using Map = UVMap<Polys, Pol, double>;
 
 template <class T>
-void Append(Container<T>& c, T* item, int step) {
+void PolysAppend(Container<T>& c, T* item, int step) {
     c.m_items = MoveItemToCont(c.m_items, c.m_count, c.m_capacity, item, step);
 }
 
@@ -34,9 +34,9 @@ void CopyMapsPicked(Polys::Maps& dst, Polys::Maps const& src, DynamicArray<int> 
         d->m_uvPol.ReAllocMem(pick.Length());
         for (int k = 0; k < pick.Length(); ++k) {
             DynamicArray<int> const* uv = s->UVPol(pick[k]);
-            Append(d->m_uvPol, uv != nullptr ? uv->Clone() : new DynamicArray<int>(), 1);
+            PolysAppend(d->m_uvPol, uv != nullptr ? uv->Clone() : new DynamicArray<int>(), 1);
         }
-        Append(dst, d, src.Length());
+        PolysAppend(dst, d, src.Length());
     }
 }
 
@@ -138,13 +138,13 @@ void Polys::AddFromElem(bool readUv, bool faces, bool surfaces, bool instances, 
         if (selectedOnly && !e.IsElemSel(j)) continue;
         if (faces && e.IsFace(j)) {
             Pol* pol = e.AcquirePolygon(m_pnts, j, remap);
-            if (pol != nullptr) Append(m_pols, pol, nElem);
+            if (pol != nullptr) PolysAppend(m_pols, pol, nElem);
         } else if (surfaces && e.IsNurbsSurface(j)) {
             Surf* surf = e.AcquireSurf(m_pnts, j, remap);
-            if (surf != nullptr) Append(m_surfs, surf, nElem);
+            if (surf != nullptr) PolysAppend(m_surfs, surf, nElem);
         } else if (instances && e.IsShpInst(j)) {
             ShpInst* inst = e.acquireShpInst(j);
-            if (inst != nullptr) Append(m_shpInsts, inst, nElem);
+            if (inst != nullptr) PolysAppend(m_shpInsts, inst, nElem);
         }
     }
     if (readUv)
@@ -166,7 +166,7 @@ void Polys::Copy(Polys const& src, bool asNew) {
     m_pols.Reset();
     m_pols.ReAllocMem(live.Length());
     for (int k = 0; k < live.Length(); ++k)
-        Append(m_pols, new Pol(m_pnts, *src.m_pols[live[k]]), live.Length());
+        PolysAppend(m_pols, new Pol(m_pnts, *src.m_pols[live[k]]), live.Length());
     if (asNew) ClearElemPol();
     // The UV polygons of dropped null polygons go with them.
     CopyMapsPicked(m_maps, src.m_maps, live);
@@ -182,7 +182,7 @@ bool Polys::AddPol(int const* idx, int n, int reserve) {
         delete pol;
         return false;
     }
-    Append(m_pols, pol, reserve);
+    PolysAppend(m_pols, pol, reserve);
     return true;
 }
 
@@ -194,7 +194,7 @@ bool Polys::AddPol(Pol const& src, int reserve) {
     if (src.m_polPnt.Length() < 2) return false;
     for (int k = 0; k < src.m_polPnt.Length(); ++k)
         if (src.m_polPnt[k] < 0 || src.m_polPnt[k] >= m_pnts.Length()) return false;
-    Append(m_pols, new Pol(m_pnts, src), reserve);
+    PolysAppend(m_pols, new Pol(m_pnts, src), reserve);
     return true;
 }
 
@@ -219,9 +219,10 @@ void Polys::AddPolysNurbsUV(Polys const& src, bool withPols, bool withSurfs, boo
         // Appending a set to itself: append a snapshot, so nothing is read while it grows.
         Polys copy(*this, false, nullptr);
         for (int s = 0; s < m_surfs.Length(); ++s)
-            if (m_surfs[s] != nullptr) Append(copy.m_surfs, m_surfs[s]->Clone(copy.m_pnts), 4);
+            if (m_surfs[s] != nullptr) PolysAppend(copy.m_surfs, m_surfs[s]->Clone(copy.m_pnts), 4);
         for (int i = 0; i < m_shpInsts.Length(); ++i)
-            if (m_shpInsts[i] != nullptr) Append(copy.m_shpInsts, new ShpInst(*m_shpInsts[i]), 4);
+            if (m_shpInsts[i] != nullptr)
+                PolysAppend(copy.m_shpInsts, new ShpInst(*m_shpInsts[i]), 4);
         AddPolysNurbsUV(copy, withPols, withSurfs, withInsts);
         return;
     }
@@ -236,7 +237,7 @@ void Polys::AddPolysNurbsUV(Polys const& src, bool withPols, bool withSurfs, boo
             Pol* pol = new Pol(m_pnts, *src.m_pols[live[k]]);
             if (n != 0)
                 for (int c = 0; c < pol->m_polPnt.Length(); ++c) pol->m_polPnt[c] += n;
-            Append(m_pols, pol, live.Length());
+            PolysAppend(m_pols, pol, live.Length());
         }
         if (m_maps.Length() > 0 || src.m_maps.Length() > 0) {
             m_maps.Unify(src.m_maps, m);
@@ -255,7 +256,7 @@ void Polys::AddPolysNurbsUV(Polys const& src, bool withPols, bool withSurfs, boo
             Surf* surf = from->Clone(m_pnts);
             if (surf == nullptr) continue;
             if (n != 0) surf->PntAddLegacy(n);
-            Append(m_surfs, surf, ns);
+            PolysAppend(m_surfs, surf, ns);
         }
     }
 
@@ -263,7 +264,7 @@ void Polys::AddPolysNurbsUV(Polys const& src, bool withPols, bool withSurfs, boo
         int const ni = src.m_shpInsts.Length();
         for (int i = 0; i < ni; ++i)
             if (src.m_shpInsts[i] != nullptr)
-                Append(m_shpInsts, new ShpInst(*src.m_shpInsts[i]), ni);
+                PolysAppend(m_shpInsts, new ShpInst(*src.m_shpInsts[i]), ni);
     }
 }
 
@@ -275,7 +276,7 @@ void Polys::AddPolysEqualPntsUV(Polys const& src) {
     }
     DynamicArray<int> const live = LivePols(src.m_pols, nullptr);
     for (int k = 0; k < live.Length(); ++k)
-        Append(m_pols, new Pol(m_pnts, *src.m_pols[live[k]]), live.Length());
+        PolysAppend(m_pols, new Pol(m_pnts, *src.m_pols[live[k]]), live.Length());
     if (live.Length() == src.m_pols.Length())
         m_maps.AddUvPolysExt(src);
     else
@@ -290,7 +291,7 @@ void Polys::AddPolysEqualPntsUV(Polys const& src, DynamicArray<int> const& list)
     }
     DynamicArray<int> const live = LivePols(src.m_pols, &list);
     for (int k = 0; k < live.Length(); ++k)
-        Append(m_pols, new Pol(m_pnts, *src.m_pols[live[k]]), live.Length());
+        PolysAppend(m_pols, new Pol(m_pnts, *src.m_pols[live[k]]), live.Length());
     m_maps.AddUvPolysExt(src, live);
 }
 
@@ -314,7 +315,7 @@ void Polys::PolysToFSurf(DynamicArray<int>* out) {
         // A polygon without a normal leaves the face as built.
         Vec3<double> n;
         if (CalcSurfNormFnc(m_pnts, pol->m_polPnt, n, 0.001)) face->AlignSurf(n);
-        Append(m_surfs, static_cast<Surf*>(face), m_pols.Length());
+        PolysAppend(m_surfs, static_cast<Surf*>(face), m_pols.Length());
         int const s = m_surfs.Length() - 1;
         m_surfTopo.AddSurfPntSurfI(s);
         m_surfTopo.AddSurfEdges(s);
@@ -348,7 +349,7 @@ void Polys::NSurfToFSurf(double tol) {
         if (s->CalcNorm(n)) face->AlignSurf(n);
         face->RefreshBoxRecur();
         m_surfs.Replace(nullptr, j);
-        Append(m_surfs, static_cast<Surf*>(face), 4);
+        PolysAppend(m_surfs, static_cast<Surf*>(face), 4);
         removed = true;
     }
     if (!removed) return;
@@ -378,7 +379,7 @@ int Polys::FSurfToPolys() {
         pol->SetElemSketchMat(s->elemI, s->sketchColor, s->matI, -1);
         Vec3<double> n;
         if (s->CalcNorm(n)) pol->AlignPol(n);
-        Append(m_pols, pol, m_surfs.Length());
+        PolysAppend(m_pols, pol, m_surfs.Length());
         m_surfs.Replace(nullptr, j);
     }
     // The new polygons carry no UVs; their UV polygons keep the maps in step.

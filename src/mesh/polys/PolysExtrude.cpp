@@ -21,7 +21,7 @@
 namespace {
 
 template <class T>
-void Append(Container<T>& c, T* item, int step) {
+void ExtrudeAppend(Container<T>& c, T* item, int step) {
     c.m_items = MoveItemToCont(c.m_items, c.m_count, c.m_capacity, item, step < 1 ? 1 : step);
 }
 
@@ -81,7 +81,7 @@ void Polys::OffsetPolysUV(DynamicArray<int>& newPols, DynamicArray<int> const* s
         if (!valid || idx.Length() < 2) continue;
         auto* pol = new Pol(m_pnts, idx);
         pol->SetElemSketchMat(src);
-        Append(m_pols, pol, grow);
+        ExtrudeAppend(m_pols, pol, grow);
         int const i = m_pols.Length() - 1;
         m_maps.AddUvPol(b, grow);
         if (topo) m_polTopo.AddPolPntPolI(i);
@@ -123,7 +123,7 @@ void Polys::ExtrudePolysUV(DynamicArray<int>* caps, DynamicArray<int>* sides, do
         if (n < 3) continue;
         auto* g = new DynamicGrid<int>();
         AllocSideGrid(*g, n, rows);
-        Append(grids, g, src.Length());
+        ExtrudeAppend(grids, g, src.Length());
         for (int e = 0; e < n; ++e) {
             // The chain may be reallocated by the appends below: read it afresh.
             Pol const& p = *m_pols[k];
@@ -141,7 +141,7 @@ void Polys::ExtrudePolysUV(DynamicArray<int>* caps, DynamicArray<int>* sides, do
                 int const quad[4] = {s1, s0, o0, o1};
                 auto* side = new Pol(m_pnts, quad, 4);
                 side->SetElemSketchMat(p);
-                Append(m_pols, side, src.Length());
+                ExtrudeAppend(m_pols, side, src.Length());
                 int const i = m_pols.Length() - 1;
                 if (IsPolTopoBuilt()) m_polTopo.AddPolPntPolI(i);
                 for (int m = 0; m < m_maps.Length(); ++m)
@@ -250,7 +250,7 @@ void Polys::ExtrudeNurbs(Polys& out, Map& remap, DynamicArray<int>& surfIdx, e_T
         // Flipped only once its control points name points of out's store, which a flip may
         // read when it rebuilds edges.
         if (thickness > 0.0) copy->FlipSurf();
-        Append(out.m_surfs, copy, list.Length());
+        ExtrudeAppend(out.m_surfs, copy, list.Length());
     }
 }
 

@@ -10,7 +10,7 @@ namespace {
 
 // Appends an owned pointer to a container, growing by step when full.
 template <class T>
-void AppendItem(Container<T>& c, T* item, int step) {
+void JoinAppendItem(Container<T>& c, T* item, int step) {
     if (c.Length() >= c.Capacity()) c.ReAllocMem(c.Capacity() + (step > 0 ? step : 1));
     c.m_items[c.m_count++] = item;
 }
@@ -218,7 +218,7 @@ int Polys::Explode(Polys& out, DynamicArray<int>& polIdx, DynamicArray<int>& sur
         if (clone == nullptr) continue;
         surfIdx.Add(j, 16);
         clone->RefreshNoPnt(out.m_pnts);
-        AppendItem(out.m_surfs, clone, m_surfs.Length());
+        JoinAppendItem(out.m_surfs, clone, m_surfs.Length());
     }
     for (int i = 0; i < out.m_pnts.Length(); ++i) {
         out.m_pnts.m_pnts[i].m_status = Pnt<double>::c_new;

@@ -32,7 +32,7 @@ using SurfList = Container<SurfItem>;
 constexpr double c_big = std::numeric_limits<double>::max();
 
 template <class T>
-void Append(Container<T>& c, T* item, int step) {
+void PickAppend(Container<T>& c, T* item, int step) {
     c.m_items = MoveItemToCont(c.m_items, c.m_count, c.m_capacity, item, step > 0 ? step : 1);
 }
 
@@ -147,7 +147,7 @@ void AppendUvPol(Polys& out, Polys const& src, int p, int srcLen, int newLen, Po
             dst->AddEmptyUVPol(newLen, grow);
             continue;
         }
-        Append(dst->m_uvPol, entries, grow);
+        PickAppend(dst->m_uvPol, entries, grow);
     }
 }
 
@@ -170,10 +170,10 @@ void Polys::CalculateEdgIncidPicks(Container<GeomPick<double>>& out, GeomPick<do
             // An unset parameter stays unset on the reversed edge as well.
             double const tk = (r.m_pos == 1 && t != c_big) ? 1.0 - t : t;
             Vec3<double> const face(c_big, c_big, c_big);
-            Append(out,
-                   static_cast<GeomPick<double>*>(
-                       new PolPick<double>(r.m_elem, r.m_zero, r.m_border, -1, tk, face)),
-                   on.Length());
+            PickAppend(out,
+                       static_cast<GeomPick<double>*>(
+                           new PolPick<double>(r.m_elem, r.m_zero, r.m_border, -1, tk, face)),
+                       on.Length());
         }
         return;
     }
@@ -196,7 +196,7 @@ void Polys::CalculateEdgIncidPicks(Container<GeomPick<double>>& out, GeomPick<do
             double const uk = r.m_dir == 1 ? 1.0 - u : u;
             probe.m_edgT = other->StartT() + uk * (other->EndT() - other->StartT());
         }
-        Append(out, static_cast<GeomPick<double>*>(new ESurPick<double>(probe)), on.Length());
+        PickAppend(out, static_cast<GeomPick<double>*>(new ESurPick<double>(probe)), on.Length());
     }
 }
 
@@ -213,7 +213,7 @@ void Polys::IncludePicks(Polys& out, DynamicArray<int>& polIdx, DynamicArray<int
         if (!CalculatePickPos(pos, *pick)) continue;
         GeomPick<double>* copy = pick->Clone();
         if (copy == nullptr) continue;
-        Append(items, new Item(FindOrAddPnt(out.m_pnts, pos, tol), copy), picks.Length());
+        PickAppend(items, new Item(FindOrAddPnt(out.m_pnts, pos, tol), copy), picks.Length());
     }
 
     // 2. A pick on a grid surface edge runs across the surface to the opposite edge and on into
@@ -240,11 +240,11 @@ void Polys::IncludePicks(Polys& out, DynamicArray<int>& polIdx, DynamicArray<int
         Container<GeomPick<double>> incid;
         CalculateEdgIncidPicks(incid, opp, false);
         // Without a surface topology the opposite edge itself still takes the point.
-        if (incid.Length() == 0) Append(incid, opp.Clone(), 1);
+        if (incid.Length() == 0) PickAppend(incid, opp.Clone(), 1);
         int const pnt = out.m_pnts.AddPoint(pos, 16);
         for (int k = 0; k < incid.Length(); ++k) {
             if (incid[k] == nullptr || !IsInsertable(m_pols, m_surfs, m_pnts, *incid[k])) continue;
-            Append(items, new Item(pnt, incid[k]), 16);
+            PickAppend(items, new Item(pnt, incid[k]), 16);
             incid[k] = nullptr;
             ++added;
         }
@@ -264,14 +264,15 @@ void Polys::IncludePicks(Polys& out, DynamicArray<int>& polIdx, DynamicArray<int
                 auto* pp = static_cast<PolPick<double>*>(it->m_obj);
                 it->m_obj = nullptr;
                 int const edg = pp->EdgI();
-                Append(list, new PolItem(edg, new ItemObj<int, PolPick<double>>(it->m_key, pp)), 4);
+                PickAppend(list, new PolItem(edg, new ItemObj<int, PolPick<double>>(it->m_key, pp)),
+                           4);
             }
             Pol const& src = *m_pols[elem];
             auto* copy = new Pol(out.m_pnts, src);
             map.RemapPntLegacy(copy->m_polPnt);
             if (list.Length() > 1) SortCont(list.m_items, 0, list.Length() - 1);
             copy->IncludePicks(list);
-            Append(out.m_pols, copy, 16);
+            PickAppend(out.m_pols, copy, 16);
             AppendUvPol(out, *this, elem, src.Length(), copy->Length(), list);
             polIdx.Add(elem, 16);
         } else if (last.IsESurfPick()) {
@@ -286,13 +287,13 @@ void Polys::IncludePicks(Polys& out, DynamicArray<int>& polIdx, DynamicArray<int
                 it->m_obj = nullptr;
                 int const ih = sp->Ih();
                 int const edg = sp->EdgI();
-                Append(*lists[ih],
-                       new SurfItem(edg, new ItemObj<int, ESurPick<double>>(it->m_key, sp)), 4);
+                PickAppend(*lists[ih],
+                           new SurfItem(edg, new ItemObj<int, ESurPick<double>>(it->m_key, sp)), 4);
             }
             Surf* copy = src.Clone(out.m_pnts);
             if (copy == nullptr) continue;
             int const slot = out.m_surfs.Length();
-            Append(out.m_surfs, copy, 16);
+            PickAppend(out.m_surfs, copy, 16);
             copy->DirtyPnt();
             copy->RemapPntLegacy(map);
             for (int ih = 0; ih < lists.Length(); ++ih)
@@ -311,7 +312,7 @@ void Polys::IncludePicks(Polys& out, DynamicArray<int>& polIdx, DynamicArray<int
                     piece->surface.m_obj = pieces[k];
                     pieces[k] = nullptr;
                     piece->CopyAttributes(*copy);
-                    Append(out.m_surfs, static_cast<Surf*>(piece), 16);
+                    PickAppend(out.m_surfs, static_cast<Surf*>(piece), 16);
                 }
                 out.m_surfs.DeleteFast(slot);
             }

@@ -188,7 +188,7 @@ int FindEntry(DynamicArray<int> const& list, int v) {
 }
 
 // The outline vertex nearest to q (the first of equal distances).
-int NearestVertex(VectorArray<Vec2<double>, double> const& pts, Vec2<double> const& q) {
+int QuadNearestVertex(VectorArray<Vec2<double>, double> const& pts, Vec2<double> const& q) {
     int best = -1;
     double bestD = std::numeric_limits<double>::max();
     for (int k = 0; k < pts.Length(); ++k) {
@@ -300,7 +300,7 @@ bool Polys::CalcQPol(Cell& cell, CSys<double>& frame, int i, int mode, Vec2<int>
         }
         for (int c = 0; c < 4 && taken < 4; ++c) {
             if (dropped[c]) continue;
-            int const v = NearestVertex(proj.points, boxCorn[c]);
+            int const v = QuadNearestVertex(proj.points, boxCorn[c]);
             if (v < 0) return false;
             corn[taken++] = v;
         }

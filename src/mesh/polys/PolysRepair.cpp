@@ -18,7 +18,7 @@
 namespace {
 
 // Box test with strict comparisons: every coordinate difference below tol.
-bool Coincide(Vec3<double> const& a, Vec3<double> const& b, double tol) {
+bool RepairCoincide(Vec3<double> const& a, Vec3<double> const& b, double tol) {
     return std::fabs(a.x - b.x) < tol && std::fabs(a.y - b.y) < tol && std::fabs(a.z - b.z) < tol;
 }
 
@@ -36,7 +36,7 @@ void RotateRightOne(DynamicArray<int>& a) {
 }
 
 // The normal at the first corner, as the whole mesh model takes it.
-constexpr double c_normTol = 0.001;
+constexpr double c_repairNormTol = 0.001;
 
 // The polygon's normal at its first corner; when that corner is degenerate, at the first
 // corner that gives one. Zero when none does (2 points or fewer, or all on one line). A
@@ -51,12 +51,12 @@ Vec3<double> PolNormal(Points<double> const& pts, DynamicArray<int> const& a) {
     Vec3<double> whole;
     bool const hasWhole = ::PolNormal(pts, a, whole);
     auto facing = [&](Vec3<double> const& v) { return hasWhole && v.Dot(whole) < 0.0 ? -v : v; };
-    if (CalcSurfNormFnc(pts, a, n, c_normTol)) return facing(n);
+    if (CalcSurfNormFnc(pts, a, n, c_repairNormTol)) return facing(n);
     for (int k = 1; k < c; ++k) {
         Vec3<double> const& p0 = pts.m_pnts[a[k]].m_pos;
         Vec3<double> const& p1 = pts.m_pnts[a[(k + 1) % c]].m_pos;
         Vec3<double> const& p2 = pts.m_pnts[a[k - 1]].m_pos;
-        if (CalcSurfNormFnc(n, p0, p1, p2, c_normTol)) return facing(n);
+        if (CalcSurfNormFnc(n, p0, p1, p2, c_repairNormTol)) return facing(n);
     }
     return Vec3<double>(0, 0, 0);
 }
@@ -113,9 +113,9 @@ int Polys::MergePolyPointsUV(int pol, double tol) {
         if (!ValidPnt(m_pnts, a[j])) continue;
         // Each pass either removes an entry or moves k on, so the loop ends.
         for (int k = j + 1; k < a.Length();) {
-            bool const same = a[k] == a[j] ||
-                              (ValidPnt(m_pnts, a[k]) &&
-                               Coincide(m_pnts.m_pnts[a[j]].m_pos, m_pnts.m_pnts[a[k]].m_pos, tol));
+            bool const same = a[k] == a[j] || (ValidPnt(m_pnts, a[k]) &&
+                                               RepairCoincide(m_pnts.m_pnts[a[j]].m_pos,
+                                                              m_pnts.m_pnts[a[k]].m_pos, tol));
             if (same && k == j + 1) {
                 a.Delete(k);
                 removed.Add(k, 4);
@@ -211,7 +211,7 @@ bool Polys::FixDegeneratePolyUV(int pol, bool& unfixable) {
     if (n <= 2) return false;
     Vec3<double> nrm;
     int j = 0;
-    while (!CalcSurfNormFnc(m_pnts, a, nrm, c_normTol)) {
+    while (!CalcSurfNormFnc(m_pnts, a, nrm, c_repairNormTol)) {
         if (j == n) {
             // One full cycle: the chain is back in its order on entry.
             unfixable = true;

@@ -40,7 +40,7 @@ void MovePntsCs(Points<double>& pnts, CSys<double> const& cs, bool toWorld) {
 }
 
 template <class T>
-void Append(Container<T>& c, T* item, int step) {
+void TransfAppend(Container<T>& c, T* item, int step) {
     c.m_items = MoveItemToCont(c.m_items, c.m_count, c.m_capacity, item, step);
 }
 
@@ -523,7 +523,7 @@ void Polys::ExportSurfOnCS(Polys& target, CSys<double> const& cs, double tol) co
             onPlane = std::fabs(DistFromPlane(cs, cps[k])) <= tol;
         if (!onPlane) continue;
         Surf* copy = s->Clone(target.m_pnts);
-        if (copy != nullptr) Append(target.m_surfs, copy, m_surfs.Length());
+        if (copy != nullptr) TransfAppend(target.m_surfs, copy, m_surfs.Length());
     }
 }
 

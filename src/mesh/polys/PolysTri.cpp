@@ -28,7 +28,7 @@ bool TopoBuilt(Polys const& s) {
     return s.m_polTopo.m_pntPolI.Length() == s.m_pnts.Length();
 }
 
-Pol* PolAt(Polys const& s, int i) {
+Pol* TriPolAt(Polys const& s, int i) {
     return i >= 0 && i < s.m_pols.Length() ? s.m_pols[i] : nullptr;
 }
 
@@ -42,7 +42,7 @@ void RefreshTopo(Polys& s, int i) {
 // Deletes polygon i with its UV polygons, leaving empty slots. A built topology forgets it
 // first, so that no incidence record names an empty slot.
 void DeletePolUV(Polys& s, int i) {
-    if (PolAt(s, i) == nullptr) return;
+    if (TriPolAt(s, i) == nullptr) return;
     if (TopoBuilt(s)) s.m_polTopo.RemovePol(i);
     s.m_maps.SetPolNull(i);
     s.m_pols.Replace(nullptr, i);
@@ -135,7 +135,7 @@ int AppendPiece(Polys& s, int src, int const* idx, int const* pos, int n, Vec3<d
 } // namespace
 
 void Polys::TriplePolygonUV(int pol, double) {
-    Pol* p = PolAt(*this, pol);
+    Pol* p = TriPolAt(*this, pol);
     if (p == nullptr || p->Length() <= 3 || p->m_points == nullptr) return;
     Vec3<double> const dir = PieceNormal(*p);
     DynamicArray<Vec3<int>> tri;
@@ -153,7 +153,7 @@ void Polys::TriplePolygonUV(int pol, double) {
 
 void Polys::_ConvertPolygonUV(DynamicArray<int>& newPols, int pol, int maxCorners, double,
                               int ratioMode) {
-    Pol* p = PolAt(*this, pol);
+    Pol* p = TriPolAt(*this, pol);
     if (p == nullptr || p->Length() <= 3 || p->m_points == nullptr) return;
     int const n = p->Length();
     Vec3<double> const dir = PieceNormal(*p);
@@ -189,7 +189,7 @@ void Polys::_ConvertPolygonUV(DynamicArray<int>& newPols, int pol, int maxCorner
 // -----------------------------------------------------------------------
 
 void Polys::AlignPolygonUV(int pol, Vec3<double> const& dir) {
-    Pol* p = PolAt(*this, pol);
+    Pol* p = TriPolAt(*this, pol);
     if (p == nullptr) return;
     int shift = -1;
     bool flipped = _AlignPolNorm(shift, m_pnts, p->m_polPnt, dir);
@@ -260,7 +260,7 @@ void Polys::FlipPolysUV(DynamicArray<int> const& pols) {
 }
 
 void Polys::FlipPolygonUV(int pol) {
-    Pol* p = PolAt(*this, pol);
+    Pol* p = TriPolAt(*this, pol);
     if (p == nullptr) return;
     FlipPolNorm(p->m_polPnt);
     p->m_pol2d.ResetObj();
@@ -278,7 +278,7 @@ void Polys::AddPolysHoles(DynamicArray<int>& pols, Container<DynamicArray<int>>&
     // alignment reads the first corner alone and would reverse a chain that starts at a reflex
     // corner (and its UVs would not follow).
     for (int l = 0; l < pols.Length(); ++l) {
-        Pol* p = PolAt(*this, pols[l]);
+        Pol* p = TriPolAt(*this, pols[l]);
         if (p == nullptr || p->Length() < 3 || !IndexesInStore(m_pnts, p->m_polPnt)) continue;
         AlignPolygonUV(pols[l], cs.k);
         p->m_pol2d.ResetObj();
@@ -312,7 +312,7 @@ void Polys::AddPolysHoles(DynamicArray<int>& pols, Container<DynamicArray<int>>&
         }
 
     auto usable = [&](int i) -> Pol2D const* {
-        Pol const* p = PolAt(*this, i);
+        Pol const* p = TriPolAt(*this, i);
         if (p == nullptr) return nullptr;
         Pol2D const* pr = p->m_pol2d.m_obj;
         return pr != nullptr && pr->points.Length() == p->Length() && pr->points.Length() >= 3
@@ -377,7 +377,7 @@ void Polys::AddPolysHoles(DynamicArray<int>& pols, Container<DynamicArray<int>>&
 // ---- Open edges --------------------------------------------------------------------------------
 
 bool Polys::IsPolEdgOpen(int pol, int edge, bool withSurfaces) const {
-    Pol const* p = PolAt(*this, pol);
+    Pol const* p = TriPolAt(*this, pol);
     if (p == nullptr) return false;
     int const n = p->Length();
     if (n < 2 || edge < 0 || edge >= n) return false;

@@ -33,7 +33,7 @@ using Seg = BaseSegment<double>;
 using NSeg = NurbsSegment<double>;
 using NSegPtr = std::unique_ptr<NSeg>;
 
-void AppendSeg(Container<Seg>& c, Seg* seg, int step) {
+void SurfAppendSeg(Container<Seg>& c, Seg* seg, int step) {
     c.m_items = MoveItemToCont(c.m_items, c.m_count, c.m_capacity, seg, step > 0 ? step : 1);
 }
 
@@ -69,8 +69,8 @@ NSegPtr OnePoint(PRef<double> const& at, Seg const& like) {
 // unification may replace the segments, so they are handed over and taken back.
 void UnifyPair(NSegPtr& a, NSegPtr& b) {
     Container<Seg> pair;
-    AppendSeg(pair, a.release(), 2);
-    AppendSeg(pair, b.release(), 2);
+    SurfAppendSeg(pair, a.release(), 2);
+    SurfAppendSeg(pair, b.release(), 2);
     bool unused = false;
     NSeg::UnifyKnots(pair, unused);
     NSegPtr* back[2] = {&a, &b};
@@ -323,7 +323,7 @@ void Surf::CreateRailLoft(Container<Surf>& out, ::Points<double>& store,
                 seg->RotateAcw2D(a);
             }
             seg->TransfCsToWorld(frame);
-            AppendSeg(copy, seg, nProf);
+            SurfAppendSeg(copy, seg, nProf);
         }
         Seg::RefreshNoPntCur(store, copy, profileClosed);
     };
@@ -365,7 +365,7 @@ void Surf::CreateRailLoft(Container<Surf>& out, ::Points<double>& store,
             for (int t = 0; t < m && ok; ++t) {
                 Container<Seg> const& copy = *inst[(start + t) % nInst];
                 ok = k < copy.Length() && copy[k] != nullptr;
-                if (ok) AppendSeg(sections, NSeg::CloneNSeg(*copy[k]), m);
+                if (ok) SurfAppendSeg(sections, NSeg::CloneNSeg(*copy[k]), m);
             }
             if (!ok) continue;
             auto* surf = new NurbsSurface<double>(store);
@@ -469,7 +469,7 @@ bool NSurf::Patch(Remap<double>& map, Container<BEdge>& edges) {
 
     // The loop is locked and its detached points stored.
     Container<Seg> loop;
-    for (int k = 0; k < n; ++k) AppendSeg(loop, segs[k].get(), n);
+    for (int k = 0; k < n; ++k) SurfAppendSeg(loop, segs[k].get(), n);
     Seg::Lock(loop, true);
     Seg::RefreshNoPntCur(store, loop, true);
     for (int k = 0; k < n; ++k) loop.m_items[k] = nullptr;

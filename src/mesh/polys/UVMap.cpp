@@ -18,7 +18,7 @@ void RotateRightBy(DynamicArray<int>& a, int s) {
 
 // Appends an item to an owning container (null makes a null slot).
 template <class T>
-void Append(Container<T>& c, T* item, int step) {
+void UVMapAppend(Container<T>& c, T* item, int step) {
     c.m_items = MoveItemToCont(c.m_items, c.m_count, c.m_capacity, item, step > 0 ? step : 1);
 }
 
@@ -55,7 +55,7 @@ UVMap<P, L, T>::UVMap(UVMap const& src)
 
 template <class P, class L, class T>
 void UVMap<P, L, T>::AddEmptyUVPol(int n, int grow) {
-    Append(m_uvPol, NewEmptyValued(n), grow);
+    UVMapAppend(m_uvPol, NewEmptyValued(n), grow);
 }
 
 template <class P, class L, class T>
@@ -72,7 +72,7 @@ void UVMap<P, L, T>::AddUvPolysExt(UVMap const& other) {
     for (int i = 0; i < np; ++i) {
         DynamicArray<int> const* src = other.m_uvPol[i];
         if (src == nullptr) {
-            Append(m_uvPol, static_cast<DynamicArray<int>*>(nullptr), np);
+            UVMapAppend(m_uvPol, static_cast<DynamicArray<int>*>(nullptr), np);
             continue;
         }
         auto* d = new DynamicArray<int>(*src);
@@ -80,7 +80,7 @@ void UVMap<P, L, T>::AddUvPolysExt(UVMap const& other) {
             int const v = (*d)[k];
             (*d)[k] = IsValue(v, nv) ? v + base : -1;
         }
-        Append(m_uvPol, d, np);
+        UVMapAppend(m_uvPol, d, np);
     }
 }
 
@@ -108,7 +108,7 @@ void UVMap<P, L, T>::AddUvPolysExt(UVMap const& other, DynamicArray<int> const& 
             if (moved[v] < 0) moved[v] = m_uv.Add(other.m_uv[v], n);
             (*d)[k] = moved[v];
         }
-        Append(m_uvPol, d, n);
+        UVMapAppend(m_uvPol, d, n);
     }
 }
 
@@ -212,7 +212,7 @@ template <class M, class P, class L>
 int UVMaps<M, P, L>::AddEmptyMap(char const* name, int n) {
     DynamicString<char> s;
     s.SetString(name);
-    Append<M>(*this, new M(s, n), 4);
+    UVMapAppend<M>(*this, new M(s, n), 4);
     return this->Length() - 1;
 }
 
@@ -223,7 +223,7 @@ M& UVMaps<M, P, L>::AddEmptyMapDefer(char const* name, int) {
     int const j = FindMap(key);
     if (j >= 0) return *(*this)[j];
     M* m = new M(key);
-    Append<M>(*this, m, 4);
+    UVMapAppend<M>(*this, m, 4);
     return *m;
 }
 
@@ -251,7 +251,7 @@ bool UVMaps<M, P, L>::Unify(UVMaps const& other, int n) {
         if (this->m_items[q] != nullptr) fresh.Add(this->m_items[q], 4);
     // Every map now sits in the new list; the slots are given up without deleting them.
     this->m_count = 0;
-    for (int j = 0; j < fresh.Length(); ++j) Append<M>(*this, fresh[j], fresh.Length());
+    for (int j = 0; j < fresh.Length(); ++j) UVMapAppend<M>(*this, fresh[j], fresh.Length());
     return true;
 }
 
@@ -294,8 +294,8 @@ void UVMaps<M, P, L>::AddUvPol(int i, int grow) {
         if (m == nullptr) continue;
         DynamicArray<int> const* src = m->UVPol(i);
         // A polygon without UV polygon is copied as one without UVs.
-        Append(m->m_uvPol, src != nullptr ? new DynamicArray<int>(*src) : new DynamicArray<int>(),
-               grow);
+        UVMapAppend(m->m_uvPol,
+                    src != nullptr ? new DynamicArray<int>(*src) : new DynamicArray<int>(), grow);
     }
 }
 
@@ -307,13 +307,13 @@ void UVMaps<M, P, L>::AddUVPol_oldpolpnt(int i, int const* pos, int n, int grow)
         DynamicArray<int> const* src = m->UVPol(i);
         if (src == nullptr || src->Length() == 0 || pos == nullptr || n <= 0) {
             // The polygon carries no UVs in this map; neither does the new one.
-            Append(m->m_uvPol, new DynamicArray<int>(), grow);
+            UVMapAppend(m->m_uvPol, new DynamicArray<int>(), grow);
             continue;
         }
         auto* d = new DynamicArray<int>(n);
         for (int k = 0; k < n; ++k)
             (*d)[k] = pos[k] >= 0 && pos[k] < src->Length() ? (*src)[pos[k]] : -1;
-        Append(m->m_uvPol, d, grow);
+        UVMapAppend(m->m_uvPol, d, grow);
     }
 }
 
@@ -324,14 +324,14 @@ void UVMaps<M, P, L>::AddUVPol_pntext(int i, int grow, UVMaps const& other) {
         M* m = (*this)[j];
         if (m == nullptr) continue;
         if (j >= other.Length()) {
-            Append(m->m_uvPol, firstLen >= 0 ? NewEmptyValued(firstLen) : new DynamicArray<int>(),
-                   grow);
+            UVMapAppend(m->m_uvPol,
+                        firstLen >= 0 ? NewEmptyValued(firstLen) : new DynamicArray<int>(), grow);
             continue;
         }
         M const* o = other[j];
         DynamicArray<int> const* src = o != nullptr ? o->UVPol(i) : nullptr;
         if (src == nullptr || src->Length() == 0) {
-            Append(m->m_uvPol, new DynamicArray<int>(), grow);
+            UVMapAppend(m->m_uvPol, new DynamicArray<int>(), grow);
             continue;
         }
         int const n = src->Length();
@@ -346,7 +346,7 @@ void UVMaps<M, P, L>::AddUVPol_pntext(int i, int grow, UVMaps const& other) {
             Vec2<T> const val = o->m_uv[v]; // o may be m itself
             (*d)[k] = m->m_uv.Add(val, n);
         }
-        Append(m->m_uvPol, d, grow);
+        UVMapAppend(m->m_uvPol, d, grow);
         if (firstLen < 0) firstLen = n;
     }
 }
@@ -359,13 +359,13 @@ void UVMaps<M, P, L>::AddUVPol_pntUVext(Container<UVs> const& vals, DynamicArray
         M* m = (*this)[j];
         if (m == nullptr) continue;
         if (j >= other.Length()) {
-            Append(m->m_uvPol, NewEmptyValued(n), grow);
+            UVMapAppend(m->m_uvPol, NewEmptyValued(n), grow);
             continue;
         }
         M const* o = other[j];
         DynamicArray<int> const* src = o != nullptr ? o->UVPol(i) : nullptr;
         if (src == nullptr || src->Length() == 0) {
-            Append(m->m_uvPol, new DynamicArray<int>(), grow);
+            UVMapAppend(m->m_uvPol, new DynamicArray<int>(), grow);
             continue;
         }
         UVs const* v = j < vals.Length() ? vals[j] : nullptr;
@@ -377,7 +377,7 @@ void UVMaps<M, P, L>::AddUVPol_pntUVext(Container<UVs> const& vals, DynamicArray
             }
             (*d)[k] = m->m_uv.Add((*v)[pos[k]], n);
         }
-        Append(m->m_uvPol, d, grow);
+        UVMapAppend(m->m_uvPol, d, grow);
     }
 }
 

@@ -27,7 +27,7 @@ bool HasEdg(SPnt const* p) {
 }
 
 // The sub-patch in cell (u, v), or null (also outside the grid).
-NurbsSurface<double>* Cell(ObjectGrid<SObject<NurbsSurface<double>>>& grid, int u, int v) {
+NurbsSurface<double>* GridCell(ObjectGrid<SObject<NurbsSurface<double>>>& grid, int u, int v) {
     if (u < 0 || v < 0 || u >= grid.CountU() || v >= grid.CountV()) return nullptr;
     return grid[u][v].m_obj;
 }
@@ -138,23 +138,23 @@ void ONurb::ConnectDivNSur(Points<double>& pts) {
         for (int k = 0; k < chunks.Length() && k < along; ++k) {
             if (chunks[k] == nullptr) continue;
             Vec2<int> const at = GridAcwEdgPntI(divGrid, static_cast<e_AcwEdg4>(j), k);
-            if (NurbsSurface<double>* s = Cell(divGrid, at.x, at.y))
+            if (NurbsSurface<double>* s = GridCell(divGrid, at.x, at.y))
                 s->ConnectSegToSurfLegacy(pts, static_cast<e_AcwEdg4>(j), *chunks[k], false);
         }
     }
     // Neighbouring sub-patches share their common side.
     for (int i = 0; i < nU; ++i)
         for (int j = 0; j + 1 < nV; ++j) {
-            NurbsSurface<double>* a = Cell(divGrid, i, j + 1);
-            NurbsSurface<double>* b = Cell(divGrid, i, j);
+            NurbsSurface<double>* a = GridCell(divGrid, i, j + 1);
+            NurbsSurface<double>* b = GridCell(divGrid, i, j);
             if (a != nullptr && b != nullptr)
                 NurbsSurface<double>::ConnectSurfToSurfLegacy(pts, *a, e_AcwEdgBottom, *b,
                                                               e_AcwEdgTop, true);
         }
     for (int j = 0; j < nV; ++j)
         for (int i = 0; i + 1 < nU; ++i) {
-            NurbsSurface<double>* a = Cell(divGrid, i + 1, j);
-            NurbsSurface<double>* b = Cell(divGrid, i, j);
+            NurbsSurface<double>* a = GridCell(divGrid, i + 1, j);
+            NurbsSurface<double>* b = GridCell(divGrid, i, j);
             if (a != nullptr && b != nullptr)
                 NurbsSurface<double>::ConnectSurfToSurfLegacy(pts, *a, e_AcwEdgLeft, *b,
                                                               e_AcwEdgRight, true);

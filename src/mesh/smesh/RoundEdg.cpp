@@ -28,7 +28,7 @@ using V3 = Vec3<double>;
 using Patch = NurbsSurface<double>;
 
 template <class T>
-void Append(Container<T>& c, T* item, int step) {
+void REdgAppend(Container<T>& c, T* item, int step) {
     c.m_items = MoveItemToCont(c.m_items, c.m_count, c.m_capacity, item, step);
 }
 
@@ -62,7 +62,7 @@ SEdg const* EdgOf(SPnt const* p) {
     return p != nullptr ? p->edg.GetObj() : nullptr;
 }
 
-ShaEdgLeg const* LegOf(SPnt const* p) {
+ShaEdgLeg const* REdgLegOf(SPnt const* p) {
     SEdg const* e = EdgOf(p);
     return e != nullptr ? e->shaEdgLeg.m_obj : nullptr;
 }
@@ -119,8 +119,8 @@ void AddGridRail(Container<BSeg>& rails, Container<Spots>& spots, Patch const& p
     if (rail == nullptr) return;
     auto* list = new Spots();
     p.CalcEdgSpots(*list, e, neighbour);
-    Append(rails, rail, 4);
-    Append(spots, list, 4);
+    REdgAppend(rails, rail, 4);
+    REdgAppend(spots, list, 4);
 }
 
 // Collapses side `side` of the sub-patches (0, j), j = from .. to, of the column at place i to
@@ -215,8 +215,8 @@ void AllocRailFlat(Container<BSeg>& rails, Container<Spots>& spots, SPnt const& 
     if (copy == nullptr) return;
     auto* list = new Spots();
     copy->CalcEdgSpots(*list, norm);
-    Append(rails, copy, 4);
-    Append(spots, list, 4);
+    REdgAppend(rails, copy, 4);
+    REdgAppend(spots, list, 4);
     if (list->Length() == 0) return;
 
     // The cross-sections at the rail's ends follow the face boundary beyond them.
@@ -291,14 +291,14 @@ void AllocRailClosed(Container<BSeg>& rails, Container<Spots>& spots, SPnt const
     if (copy == nullptr) return;
     auto* list = new Spots();
     copy->CalcEdgSpots(*list, of->csys.k);
-    Append(rails, copy, 4);
-    Append(spots, list, 4);
+    REdgAppend(rails, copy, 4);
+    REdgAppend(spots, list, 4);
 }
 
 // A new spot list of n copies of s.
 Spots* SpotCopies(EdgSpot<double> const& s, int n) {
     auto* list = new Spots();
-    for (int k = 0; k < n; ++k) Append(*list, s.Clone(), n);
+    for (int k = 0; k < n; ++k) REdgAppend(*list, s.Clone(), n);
     return list;
 }
 
@@ -341,8 +341,8 @@ void PadBack(Container<BSeg>& toRails, Container<Spots>& toSpots, Container<BSeg
             break;
         BSeg* s = fromRails[k]->CloneSingular(pos, idx);
         if (s == nullptr) break;
-        Append(toRails, s, 4);
-        Append(toSpots, SpotCopies(spot, fromSpots[k]->Length()), 4);
+        REdgAppend(toRails, s, 4);
+        REdgAppend(toSpots, SpotCopies(spot, fromSpots[k]->Length()), 4);
     }
 }
 
@@ -383,7 +383,7 @@ RoundEdg::RoundEdg(SEdg& edge, Points<double>& points, ec_RoundMode const& mode,
                     bool stored = true;
                     for (int k = 0; k < ids.Length(); ++k)
                         stored = stored && ids[k] >= 0 && ids[k] < points.Length();
-                    if (stored) Append(chamFaces, new NurbsCurve<double>(points, ids, true), 4);
+                    if (stored) REdgAppend(chamFaces, new NurbsCurve<double>(points, ids, true), 4);
                 } else {
                     auto* s = new Patch(points);
                     s->Alloc2SegU(*r, *f);
@@ -391,7 +391,7 @@ RoundEdg::RoundEdg(SEdg& edge, Points<double>& points, ec_RoundMode const& mode,
                         delete s;
                         continue;
                     }
-                    Append(patches, s, 4);
+                    REdgAppend(patches, s, 4);
                 }
             }
         }
@@ -421,8 +421,8 @@ void RoundEdg::AllocRail(Container<BSeg>& rails, Container<Spots>& spots, e_AcwE
     SPnt* next = F->NextSPnt(P->index, true);
     int const before = rails.Length();
 
-    if (prev != nullptr && next != nullptr && prev != next && LegOf(prev) != nullptr &&
-        LegOf(next) != nullptr) {
+    if (prev != nullptr && next != nullptr && prev != next && REdgLegOf(prev) != nullptr &&
+        REdgLegOf(next) != nullptr) {
         // Cuts on this edge counted from P; on the neighbouring edges counted from the
         // vertex they share with this edge.
         int pa = -1, pb = -1, qa = -1, qb = -1, na = -1, nb = -1;
@@ -431,13 +431,13 @@ void RoundEdg::AllocRail(Container<BSeg>& rails, Container<Spots>& spots, e_AcwE
         SegEnds(next, na, nb);
         int const s = CutI(leg, prev, pa, pb);
         int const e = CutI(leg, next, pa, pb);
-        int const b0 = CutI(LegOf(prev), P, qb, qa);
-        int const a0 = CutI(LegOf(next), P, na, nb);
+        int const b0 = CutI(REdgLegOf(prev), P, qb, qa);
+        int const a0 = CutI(REdgLegOf(next), P, na, nb);
         SPnt* fanB = nullptr;
         if (SPnt* q = P->nextAcw.GetObj())
             if (SPol* qp = q->pol.GetObj()) fanB = qp->PrevSPnt(q->index, true);
-        int const b1 = CutI(LegOf(prev), fanB, qb, qa);
-        int const a1 = CutI(LegOf(next), next->prevAcw.GetObj(), na, nb);
+        int const b1 = CutI(REdgLegOf(prev), fanB, qb, qa);
+        int const a1 = CutI(REdgLegOf(next), next->prevAcw.GetObj(), na, nb);
 
         auto* of = dynamic_cast<OFlat*>(op);
         auto* on = dynamic_cast<ONurb*>(op);
@@ -540,8 +540,8 @@ int RoundEdg::PatchEdg(Points<double>& points, int n) {
     Container<BSeg> curves;
     NurbsSegment<double>* c0 = NurbsSegment<double>::CloneNSeg(*rr);
     NurbsSegment<double>* c1 = NurbsSegment<double>::CloneNSeg(*fr);
-    Append(curves, static_cast<BSeg*>(c0), 2);
-    Append(curves, static_cast<BSeg*>(c1), 2);
+    REdgAppend(curves, static_cast<BSeg*>(c0), 2);
+    REdgAppend(curves, static_cast<BSeg*>(c1), 2);
     if (c0 == nullptr || c1 == nullptr || c0->Knot() == nullptr || c1->KnotM() == nullptr)
         return -1;
     *c1->KnotM() = *c0->Knot();
@@ -573,7 +573,7 @@ int RoundEdg::PatchEdg(Points<double>& points, int n) {
     patch->RefreshNoPnt(points);
     if (Patch* last = LastPatch(patches))
         Patch::ConnectSurfToSurfLegacy(points, *patch, e_AcwEdgLeft, *last, e_AcwEdgRight, true);
-    Append(patches, patch, 4);
+    REdgAppend(patches, patch, 4);
     return patches.Length() - 1;
 }
 
@@ -591,14 +591,14 @@ void RoundEdg::Draw(Polys& out) {
         ns->surface.ResetObj();
         ns->surface.m_obj = p;
         ns->SetElemSketchMat(elem, sketch, -1);
-        Append(out.m_surfs, static_cast<Surf*>(ns), grow);
+        REdgAppend(out.m_surfs, static_cast<Surf*>(ns), grow);
     }
     for (int k = 0; k < chamFaces.Length(); ++k) {
         NurbsCurve<double> const* c = chamFaces[k];
         if (c == nullptr || c->SegCount() == 0) continue;
         auto* fs = new FSurf(out.m_pnts, c->Seg());
         fs->SetElemSketchMat(elem, sketch, -1);
-        Append(out.m_surfs, static_cast<Surf*>(fs), grow);
+        REdgAppend(out.m_surfs, static_cast<Surf*>(fs), grow);
     }
 }
 

@@ -20,7 +20,7 @@ namespace {
 constexpr int c_ringWalkCap = 1 << 20;
 
 template <class T>
-void Append(Container<T>& c, T* item, int step) {
+void SMeshAppend(Container<T>& c, T* item, int step) {
     c.m_items = MoveItemToCont(c.m_items, c.m_count, c.m_capacity, item, step < 1 ? 1 : step);
 }
 
@@ -97,7 +97,7 @@ void SEdg::CreateIncidSPolys(Container<SPol>& spols, DynamicArray<int>& surfToSP
                 if (surfToSPol[si] != -1 || surfs[si] == nullptr) continue;
                 surfToSPol[si] = spols.Length();
                 auto* pol = new SPol(surfs[si]);
-                Append(spols, pol, surfs.Length());
+                SMeshAppend(spols, pol, surfs.Length());
                 pol->AllocSPolSPnt(pol->master);
                 if (surfs[si]->IsNSurf()) work.Add(SIEO{si, -1, -1, -1}, 8);
             }
@@ -185,11 +185,11 @@ void SPol::AllocSPolSPnt(SSlave<SPol>& self) {
         int const n = surf->EdgCount(k);
         auto* map = new DynamicArray<int>();
         for (int i = 0; i < n; ++i) map->Add(-1, n);
-        Append(segMap, map, c);
+        SMeshAppend(segMap, map, c);
         auto* ring = new Container<SPnt>();
-        Append(pnts, ring, c);
+        SMeshAppend(pnts, ring, c);
         auto* clones = new Container<BaseSegment<double>>();
-        Append(segs, clones, c);
+        SMeshAppend(segs, clones, c);
         Container<BaseSegment<double>> const& src = (*surf)[k];
         e_CwAcw const o = surf->CalcOrient(k);
         bool const keep = (k == 0 && o == e_CwAcw::c_acw) || (k > 0 && o == e_CwAcw::c_cw);
@@ -207,8 +207,8 @@ void SPol::AllocSPolSPnt(SSlave<SPol>& self) {
                     clone->m_id = pos;
                 }
             }
-            Append(*clones, clone, n);
-            Append(*ring, new SPnt(self, IhPntI{k, pos}), n);
+            SMeshAppend(*clones, clone, n);
+            SMeshAppend(*ring, new SPnt(self, IhPntI{k, pos}), n);
             (*map)[i] = pos;
         }
     }
@@ -468,7 +468,7 @@ void SMesh::AllocFromEdges(DynamicArray<int>& replaced, Container<HndParam>& par
         if (clone == nullptr) continue;
         auto* e = new SEdg(clone, h, true);
         params[j] = nullptr;
-        Append(sedgs, e, step);
+        SMeshAppend(sedgs, e, step);
         e->CreateIncidSPolys(spols, surfToSPol, *polys, *s);
         e->IniSPol(spols, surfToSPol, *polys, e->master, *s);
     }
@@ -486,7 +486,7 @@ void SMesh::AllocFromEdges(DynamicArray<int>& replaced, Container<HndParam>& par
                 BaseSegment<double>* clone = ss[i] != nullptr ? ss[i]->Clone() : nullptr;
                 if (clone == nullptr) continue;
                 auto* e = new SEdg(clone);
-                Append(sedgs, e, step);
+                SMeshAppend(sedgs, e, step);
                 if (!IsSingular(*ss[i])) e->IniSPol(spols, surfToSPol, *polys, e->master, *ss[i]);
             }
         }

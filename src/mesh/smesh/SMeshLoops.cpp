@@ -33,7 +33,7 @@ DynamicArray<SPnt*>* Cyclic(DynamicArray<SPnt*> const& ring, int from, int to) {
     return out;
 }
 
-e_StartEnd Other(int end) {
+e_StartEnd LoopsOther(int end) {
     return end == 0 ? e_StartEnd(1) : e_StartEnd(0);
 }
 
@@ -149,8 +149,8 @@ void SMesh::CalculateLoops(Container<DynamicArray<SPnt*>>& loops, DynamicArray<e
         DynamicArray<SPnt*> const& L = *loops[j];
         for (int k = 0; k < L.Length() && inOut[j] == e_InOutUndecided; ++k) {
             SEdg* e = L[k]->edg.GetObj();
-            if (e == nullptr || !e->IsSPnt(Other(L[k]->end))) continue;
-            SPnt const* r = e->SPntP(Other(L[k]->end));
+            if (e == nullptr || !e->IsSPnt(LoopsOther(L[k]->end))) continue;
+            SPnt const* r = e->SPntP(LoopsOther(L[k]->end));
             int const c = r->loopIndex.m_val;
             if (c < 0 || c >= inOut.Length() || inOut[c] == e_InOutUndecided) continue;
             inOut[j] = inOut[c] == e_InOutIn ? e_InOutOut : e_InOutIn;

@@ -14,7 +14,7 @@
 namespace {
 
 template <class T>
-constexpr double Tol() {
+constexpr double CurveBuildTol() {
     return std::is_same_v<T, double> ? 1e-12 : 2e-6;
 }
 
@@ -177,8 +177,8 @@ TYPED_TEST(CurveBuildT, CreateCurveKinds) {
     EXPECT_EQ(rn->Seg()[0]->SegType(), e_SegNurbs);
     EXPECT_EQ(rn->Seg()[0]->Weight(1), T(1)); // a weight that is no number counts as 1
     // Ends of a clamped curve are its end control points.
-    ExpectNear3<T>(StartPnt(*r), p[0], Tol<T>());
-    ExpectNear3<T>(EndPnt(*r), p[3], Tol<T>());
+    ExpectNear3<T>(StartPnt(*r), p[0], CurveBuildTol<T>());
+    ExpectNear3<T>(EndPnt(*r), p[3], CurveBuildTol<T>());
     EXPECT_FALSE(r->m_closed);
     EXPECT_TRUE(r->m_box.valid);
 
@@ -191,14 +191,14 @@ TYPED_TEST(CurveBuildT, CreateCurveKinds) {
     EXPECT_EQ(l->Seg()[0]->SegType(), e_SegLine);
     EXPECT_FALSE(l->m_closed);
     EXPECT_EQ(ClosedAfterRecord(*l), l->m_closed);
-    ExpectNear3<T>(StartPnt(*l), two[0], Tol<T>());
-    ExpectNear3<T>(EndPnt(*l), two[1], Tol<T>());
+    ExpectNear3<T>(StartPnt(*l), two[0], CurveBuildTol<T>());
+    ExpectNear3<T>(EndPnt(*l), two[1], CurveBuildTol<T>());
     // Enough positions for a periodic curve: closed when asked, and the record agrees.
     std::unique_ptr<NurbsCurve<T>> ring(NurbsCurve<T>::CreateCurve(store, p, &odd, e_p3, true));
     ASSERT_NE(ring, nullptr);
     EXPECT_TRUE(ring->m_closed);
     EXPECT_EQ(ClosedAfterRecord(*ring), ring->m_closed);
-    ExpectNear3<T>(StartPnt(*ring), EndPnt(*ring), 10 * Tol<T>());
+    ExpectNear3<T>(StartPnt(*ring), EndPnt(*ring), 10 * CurveBuildTol<T>());
     EXPECT_EQ(NurbsCurve<T>::CreateCurve(store, Pts<T>({{0, 0, 0}}), nullptr, e_p3, false),
               nullptr);
     EXPECT_EQ(NurbsCurve<T>::CreateCurve(store, DynamicArray<Vec3<T>>(), nullptr, e_p3, false),
@@ -224,11 +224,11 @@ TYPED_TEST(CurveBuildT, ArcsAreExact) {
         EXPECT_FALSE(c->m_closed);
         EXPECT_TRUE(AllFree(*c));
         double const s = double(T(k.sweep));
-        ExpectNear3<T>(StartPnt(*c), Vec3<T>(r, 0, 0), Tol<T>() * 4);
+        ExpectNear3<T>(StartPnt(*c), Vec3<T>(r, 0, 0), CurveBuildTol<T>() * 4);
         ExpectNear3<T>(EndPnt(*c), Vec3<T>(T(r * std::cos(s)), T(r * std::sin(s)), 0),
-                       Tol<T>() * 4);
+                       CurveBuildTol<T>() * 4);
         Sweep(*c, [&](Vec3<T> const& p) {
-            EXPECT_NEAR(std::hypot(double(p.x), double(p.y)), double(r), Tol<T>() * 4);
+            EXPECT_NEAR(std::hypot(double(p.x), double(p.y)), double(r), CurveBuildTol<T>() * 4);
             EXPECT_EQ(p.z, T(0));
         });
         // The turning sense follows the sign: just after the start, y has the sweep's sign.
@@ -241,12 +241,13 @@ TYPED_TEST(CurveBuildT, ArcsAreExact) {
             EXPECT_EQ(g.SegType(), e_SegNurbs);
             EXPECT_EQ(g.Degree(), 2);
             EXPECT_EQ(g.Count(), 3);
-            EXPECT_NEAR(double(g.Weight(1)), std::cos(std::abs(s) / k.segs / 2), Tol<T>() * 10);
+            EXPECT_NEAR(double(g.Weight(1)), std::cos(std::abs(s) / k.segs / 2),
+                        CurveBuildTol<T>() * 10);
         }
     }
     // A full turn ends at the start.
     std::unique_ptr<NurbsCurve<T>> full(NurbsCurve<T>::CreateArc(store, T(1), T(2 * pi)));
-    ExpectNear3<T>(EndPnt(*full), Vec3<T>(1, 0, 0), Tol<T>() * 4);
+    ExpectNear3<T>(EndPnt(*full), Vec3<T>(1, 0, 0), CurveBuildTol<T>() * 4);
     EXPECT_FALSE(full->m_closed);
     for (T r : {T(1e-11), T(0), T(-1), std::numeric_limits<T>::quiet_NaN()})
         EXPECT_EQ(NurbsCurve<T>::CreateArc(store, r, T(1)), nullptr);
@@ -271,19 +272,20 @@ TYPED_TEST(CurveBuildT, CircleIsExact) {
             ASSERT_EQ(s.Count(), 3);
             EXPECT_EQ(s.Degree(), 2);
             for (int j = 0; j < 3; ++j)
-                ExpectNear3<T>(s.PC(j).CalcCp(), corner[(2 * q + j) % 8], Tol<T>() * double(r));
+                ExpectNear3<T>(s.PC(j).CalcCp(), corner[(2 * q + j) % 8],
+                               CurveBuildTol<T>() * double(r));
             EXPECT_NEAR(double(s.Weight(0)), 1, 0);
-            EXPECT_NEAR(double(s.Weight(1)), std::sqrt(0.5), Tol<T>());
+            EXPECT_NEAR(double(s.Weight(1)), std::sqrt(0.5), CurveBuildTol<T>());
             EXPECT_NEAR(double(s.Weight(2)), 1, 0);
             BKnot<T> const& kn = *s.Knot();
             ASSERT_EQ(kn.Length(), 6);
             for (int j = 0; j < 6; ++j) EXPECT_EQ(kn[j], T(j < 3 ? 0 : 1));
         }
         Sweep(*c, [&](Vec3<T> const& p) {
-            EXPECT_NEAR(std::hypot(double(p.x), double(p.y)) / double(r), 1.0, Tol<T>());
+            EXPECT_NEAR(std::hypot(double(p.x), double(p.y)) / double(r), 1.0, CurveBuildTol<T>());
         });
-        ExpectNear3<T>(c->m_box.min, Vec3<T>(-r, -r, 0), Tol<T>() * double(r));
-        ExpectNear3<T>(c->m_box.max, Vec3<T>(r, r, 0), Tol<T>() * double(r));
+        ExpectNear3<T>(c->m_box.min, Vec3<T>(-r, -r, 0), CurveBuildTol<T>() * double(r));
+        ExpectNear3<T>(c->m_box.max, Vec3<T>(r, r, 0), CurveBuildTol<T>() * double(r));
     }
 }
 
@@ -294,12 +296,13 @@ TYPED_TEST(CurveBuildT, EllipsePassesItsAxes) {
     ASSERT_EQ(c->SegCount(), 4);
     EXPECT_TRUE(c->m_closed);
     Vec3<T> const at[4] = {{0, -1, 0}, {2, 0, 0}, {0, 1, 0}, {-2, 0, 0}};
-    for (int q = 0; q < 4; ++q) ExpectNear3<T>(c->Seg()[q]->PC(0).CalcCp(), at[q], Tol<T>());
-    ExpectNear3<T>(EndPnt(*c), at[0], Tol<T>());
+    for (int q = 0; q < 4; ++q)
+        ExpectNear3<T>(c->Seg()[q]->PC(0).CalcCp(), at[q], CurveBuildTol<T>());
+    ExpectNear3<T>(EndPnt(*c), at[0], CurveBuildTol<T>());
     Sweep(*c, [&](Vec3<T> const& p) {
         double const x = double(p.x) / 2;
         double const y = double(p.y);
-        EXPECT_NEAR(x * x + y * y, 1.0, 4 * Tol<T>());
+        EXPECT_NEAR(x * x + y * y, 1.0, 4 * CurveBuildTol<T>());
     });
     // Semi-axes that give no ellipse: a curve without segments, which nothing can close, so it
     // is open, as its record reads back. A circle of no radius is the same.
@@ -414,8 +417,8 @@ TYPED_TEST(CurveBuildT, InterpolationAndEndTangents) {
     EXPECT_EQ(tan.Seg()[0]->Count(), 6); // two extra points interpolated
     EXPECT_EQ(tan.Seg()[0]->Degree(), 3);
     // Both run through the given points, from the first to the last.
-    ExpectNear3<T>(StartPnt(tan), four[0], 100 * Tol<T>());
-    ExpectNear3<T>(EndPnt(tan), four[3], 100 * Tol<T>());
+    ExpectNear3<T>(StartPnt(tan), four[0], 100 * CurveBuildTol<T>());
+    ExpectNear3<T>(EndPnt(tan), four[3], 100 * CurveBuildTol<T>());
     for (NurbsCurve<T> const* c : {&plain, &tan}) {
         int hits = 0;
         for (int j = 0; j < 4; ++j) {
@@ -542,7 +545,7 @@ TYPED_TEST(CurveBuildT, LockCurveRules) {
         EXPECT_EQ(line->Seg()[0]->Pnt(1), 3);
         EXPECT_NEAR(
             double((line->Seg()[0]->PC(1).CalcCp() - line->Seg()[0]->PC(0).CalcCp()).Length()),
-            double((kit.Pos(3) - kit.Pos(0)).Length()), 10 * Tol<T>());
+            double((kit.Pos(3) - kit.Pos(0)).Length()), 10 * CurveBuildTol<T>());
     }
 }
 
@@ -576,15 +579,15 @@ TYPED_TEST(CurveBuildT, ClearCopyAndTransforms) {
     CSys<T> const cs(Vec3<T>(0, 1, 0), Vec3<T>(0, 0, 1), Vec3<T>(1, 0, 0), Vec3<T>(5, 6, 7));
     circ->TransfCsToWorld(cs);
     Sweep(*circ, [&](Vec3<T> const& p) {
-        EXPECT_NEAR(double(p.x), 5.0, 10 * Tol<T>());
-        EXPECT_NEAR(std::hypot(double(p.y) - 6, double(p.z) - 7), 2.0, 10 * Tol<T>());
+        EXPECT_NEAR(double(p.x), 5.0, 10 * CurveBuildTol<T>());
+        EXPECT_NEAR(std::hypot(double(p.y) - 6, double(p.z) - 7), 2.0, 10 * CurveBuildTol<T>());
     });
-    EXPECT_NEAR(double(circ->m_box.min.y), 4.0, 10 * Tol<T>());
-    EXPECT_NEAR(double(circ->m_box.max.z), 9.0, 10 * Tol<T>());
+    EXPECT_NEAR(double(circ->m_box.min.y), 4.0, 10 * CurveBuildTol<T>());
+    EXPECT_NEAR(double(circ->m_box.max.z), 9.0, 10 * CurveBuildTol<T>());
     circ->TransfWorldToCs(cs);
     Sweep(*circ, [&](Vec3<T> const& p) {
-        EXPECT_NEAR(double(p.z), 0.0, 10 * Tol<T>());
-        EXPECT_NEAR(std::hypot(double(p.x), double(p.y)), 2.0, 10 * Tol<T>());
+        EXPECT_NEAR(double(p.z), 0.0, 10 * CurveBuildTol<T>());
+        EXPECT_NEAR(std::hypot(double(p.x), double(p.y)), 2.0, 10 * CurveBuildTol<T>());
     });
 }
 
@@ -604,7 +607,7 @@ TYPED_TEST(CurveBuildT, FreezeIntoLines) {
         EXPECT_EQ(f->Seg()[k]->SegType(), e_SegLine);
         for (int j = 0; j < 2; ++j) {
             Vec3<T> const p = f->Seg()[k]->PC(j).CalcCp();
-            EXPECT_NEAR(std::hypot(double(p.x), double(p.y)), 3.0, 10 * Tol<T>());
+            EXPECT_NEAR(std::hypot(double(p.x), double(p.y)), 3.0, 10 * CurveBuildTol<T>());
         }
     }
     // With a counter: joints welded, one new number per joint, the closing one too.
@@ -663,7 +666,7 @@ TYPED_TEST(CurveBuildT, ClosedFlagSurvivesRecord) {
             EXPECT_TRUE(back.Seg()[k]->IsEqual(*m.c->Seg()[k]));
             BaseSegment<T> const& s = *back.Seg()[k];
             for (int j = 0; j < s.Count(); ++j) {
-                ExpectNear3<T>(s.PC(j).CalcCp(), m.c->Seg()[k]->PC(j).CalcCp(), Tol<T>());
+                ExpectNear3<T>(s.PC(j).CalcCp(), m.c->Seg()[k]->PC(j).CalcCp(), CurveBuildTol<T>());
                 EXPECT_NEAR(double(s.Weight(j)), double(m.c->Seg()[k]->Weight(j)), 0);
             }
         }

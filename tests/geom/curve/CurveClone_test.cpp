@@ -61,7 +61,7 @@ T Dist(Vec3<T> const& a, Vec3<T> const& b) {
 }
 
 template <class T>
-T Tol() {
+T CurveCloneTol() {
     return sizeof(T) == sizeof(float) ? T(2e-4) : T(1e-9);
 }
 
@@ -135,13 +135,13 @@ TYPED_TEST(CurveCloneT, CsToWorldTransformsPointsAndKeepsOrDropsStoredPoints) {
                 Vec3<T> const p = CurveKit<T>::Pos(s + i);
                 // origin + x i + y j + z k
                 Vec3<T> const want(T(10) - p.y, T(20) + p.x, T(30) + p.z);
-                EXPECT_LT(Dist(Cp(SegAt(*out, s), i), want), Tol<T>());
+                EXPECT_LT(Dist(Cp(SegAt(*out, s), i), want), CurveCloneTol<T>());
                 EXPECT_EQ(SegAt(*out, s).Pnt(i), mode == 1 ? s + i : -1);
             }
         // The box is the union of the transformed segments.
         EXPECT_TRUE(out->m_box.valid);
-        EXPECT_NEAR(out->m_box.min.y, T(20), Tol<T>());
-        EXPECT_NEAR(out->m_box.max.y, T(22), Tol<T>());
+        EXPECT_NEAR(out->m_box.min.y, T(20), CurveCloneTol<T>());
+        EXPECT_NEAR(out->m_box.max.y, T(22), CurveCloneTol<T>());
     }
     EXPECT_EQ(Snapshot(*curve), before);
 }
@@ -178,7 +178,7 @@ TYPED_TEST(CurveCloneT, ExplodeOpenChainAtAFlaggedJoint) {
     EXPECT_EQ(SegAt(a, 1).PC(1).m_refresh, -1);
     EXPECT_EQ(FirstPnt(b, 0), -1);
     EXPECT_EQ(SegAt(b, 0).PC(0).m_refresh, -1);
-    EXPECT_LT(Dist(Cp(SegAt(b, 0), 0), CurveKit<T>::Pos(2)), Tol<T>());
+    EXPECT_LT(Dist(Cp(SegAt(b, 0), 0), CurveKit<T>::Pos(2)), CurveCloneTol<T>());
     EXPECT_EQ(Snapshot(*curve), before);
 }
 
@@ -199,7 +199,7 @@ TYPED_TEST(CurveCloneT, ExplodeClosedChainStartsAtTheLastFlaggedJoint) {
     EXPECT_EQ(LastPnt(p, 0), 3);
     EXPECT_EQ(FirstPnt(p, 2), 0);
     EXPECT_EQ(LastPnt(p, 3), -1);
-    EXPECT_LT(Dist(Cp(SegAt(p, 0), 0), CurveKit<T>::Pos(2)), Tol<T>());
+    EXPECT_LT(Dist(Cp(SegAt(p, 0), 0), CurveKit<T>::Pos(2)), CurveCloneTol<T>());
     ASSERT_EQ(pairs.Length(), 2);
     EXPECT_EQ(pairs[0], 2);
     EXPECT_EQ(pairs[1], 2);
@@ -337,7 +337,7 @@ TYPED_TEST(CurveCloneT, DeleteNothingOfAPeriodicRingKeepsItClosed) {
     ASSERT_EQ(got.Count(), src.Count());
     for (int i = 0; i < src.Count(); ++i) {
         EXPECT_EQ(got.Pnt(i), src.Pnt(i)) << i;
-        EXPECT_LT(Dist(Cp(got, i), Cp(src, i)), Tol<T>()) << i;
+        EXPECT_LT(Dist(Cp(got, i), Cp(src, i)), CurveCloneTol<T>()) << i;
     }
     // The element form gives the same closed ring, and the source stays as it was.
     auto one = AsCurve<T>(ring->CloneDelEdg(kit.store, Flags(1, {}), nullptr));
@@ -438,7 +438,8 @@ TYPED_TEST(CurveCloneT, DivideIntoEqualParts) {
     T const l0 = Dist(p0, p1), l1 = Dist(p1, p2);
     for (int k = 0; k < 5; ++k) {
         T const want = k < 2 ? l0 / T(2) : l1 / T(3);
-        EXPECT_NEAR(Dist(Cp(SegAt(*out, k), 0), Cp(SegAt(*out, k), 1)), want, Tol<T>()) << k;
+        EXPECT_NEAR(Dist(Cp(SegAt(*out, k), 0), Cp(SegAt(*out, k), 1)), want, CurveCloneTol<T>())
+            << k;
     }
     EXPECT_EQ(Snapshot(*curve), before);
 }
@@ -521,10 +522,10 @@ TYPED_TEST(CurveCloneT, OffsetDividesAtTheDistanceFromMarkedPoints) {
     // Segment 0 is cut d before point 1, segment 1 d after it; segment 2 is copied.
     EXPECT_EQ(LastPnt(*out, 0), 50);
     EXPECT_EQ(SegAt(*out, 0).PC(1).m_refresh, 3);
-    EXPECT_NEAR(Dist(Cp(SegAt(*out, 1), 0), CurveKit<T>::Pos(1)), d, Tol<T>());
+    EXPECT_NEAR(Dist(Cp(SegAt(*out, 1), 0), CurveKit<T>::Pos(1)), d, CurveCloneTol<T>());
     EXPECT_EQ(LastPnt(*out, 1), 1);
     EXPECT_EQ(LastPnt(*out, 2), 51);
-    EXPECT_NEAR(Dist(Cp(SegAt(*out, 2), 1), CurveKit<T>::Pos(1)), d, Tol<T>());
+    EXPECT_NEAR(Dist(Cp(SegAt(*out, 2), 1), CurveKit<T>::Pos(1)), d, CurveCloneTol<T>());
     EXPECT_EQ(FirstPnt(*out, 4), 2);
     EXPECT_EQ(SegAt(*out, 4).PC(0).m_refresh, 0);
 
@@ -589,7 +590,7 @@ TYPED_TEST(CurveCloneT, OffsetExtendsAtMarkedEnds) {
     EXPECT_EQ(FirstPnt(*rev, 0), 10);
     EXPECT_EQ(SegAt(*rev, 0).PC(0).m_refresh, 3);
     EXPECT_EQ(LastPnt(*rev, 0), 0);
-    EXPECT_NEAR(Dist(Cp(SegAt(*rev, 0), 0), CurveKit<T>::Pos(0)), d, Tol<T>());
+    EXPECT_NEAR(Dist(Cp(SegAt(*rev, 0), 0), CurveKit<T>::Pos(0)), d, CurveCloneTol<T>());
     // Along the start tangent, backwards: x below 0.
     EXPECT_LT(Cp(SegAt(*rev, 0), 0).x, T(0));
     ExpectConnected(*rev);
@@ -607,7 +608,7 @@ TYPED_TEST(CurveCloneT, OffsetExtendsAtMarkedEnds) {
     EXPECT_EQ(ext.Pnt(0), 0);
     EXPECT_EQ(ext.Pnt(1), 21);
     EXPECT_EQ(ext.PC(1).m_refresh, 3);
-    EXPECT_NEAR(Dist(Cp(ext, 0), Cp(ext, 1)), d, Tol<T>());
+    EXPECT_NEAR(Dist(Cp(ext, 0), Cp(ext, 1)), d, CurveCloneTol<T>());
     EXPECT_EQ(c2.m_next, 22);
     ExpectConnected(*fwd);
     // Without the extend flag there is no extension.
@@ -658,7 +659,7 @@ TYPED_TEST(CurveCloneT, EditEdgRemovesAndPullsNeighboursOver) {
             BaseSegment<T> const& s = *curve->Seg()[c.neighbour];
             int const end = c.mode == 1 ? 0 : s.Count() - 1;
             EXPECT_EQ(s.Pnt(end), c.neighbourPnt);
-            EXPECT_LT(Dist(Cp(s, end), CurveKit<T>::Pos(c.neighbourPnt)), Tol<T>());
+            EXPECT_LT(Dist(Cp(s, end), CurveKit<T>::Pos(c.neighbourPnt)), CurveCloneTol<T>());
         }
         curve->ShrinkEdg();
         EXPECT_EQ(curve->SegCount(), 3);

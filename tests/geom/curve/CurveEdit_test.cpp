@@ -42,7 +42,7 @@ std::vector<CpSnap<T>> Snap(NurbsCurve<T> const& c) {
 }
 
 template <class T>
-T Tol() {
+T CurveEditTol() {
     return std::is_same_v<T, float> ? T(2e-5) : T(1e-12);
 }
 
@@ -129,12 +129,12 @@ TYPED_TEST(CurveEdit, MoveCpMovesEveryControlPointAndTheBox) {
     auto const after = Snap(*c);
     ASSERT_EQ(before.size(), after.size());
     for (size_t i = 0; i < before.size(); ++i) {
-        ExpectNear(after[i].p, before[i].p + v, T(8) * Tol<T>());
+        ExpectNear(after[i].p, before[i].p + v, T(8) * CurveEditTol<T>());
         EXPECT_EQ(after[i].w, before[i].w);
         EXPECT_EQ(after[i].pnt, before[i].pnt);
         EXPECT_EQ(after[i].refresh, before[i].refresh);
     }
-    ExpectBoxOfCps(*c, T(8) * Tol<T>());
+    ExpectBoxOfCps(*c, T(8) * CurveEditTol<T>());
     // The store is not touched.
     for (int i = 0; i < kit.store.Length(); ++i)
         ExpectNear(kit.store.m_pnts[i].m_pos, kit.Pos(i), T(0));
@@ -151,7 +151,7 @@ TYPED_TEST(CurveEdit, MoveCpWithInvalidBoxKeepsItInvalid) {
     EXPECT_FALSE(c->m_box.valid);
     auto const after = Snap(*c);
     for (size_t i = 0; i < before.size(); ++i)
-        EXPECT_NEAR(after[i].p.z, before[i].p.z + T(3), Tol<T>());
+        EXPECT_NEAR(after[i].p.z, before[i].p.z + T(3), CurveEditTol<T>());
 }
 
 TYPED_TEST(CurveEdit, MirrorXAndMirrorY) {
@@ -164,24 +164,26 @@ TYPED_TEST(CurveEdit, MirrorXAndMirrorY) {
     auto const before = Snap(*c);
     c->MirrorX(T(1));
     auto const mx = Snap(*c);
-    ExpectNear(mx[0].p, Vec3<T>(T(-1), T(5), T(0)), Tol<T>());
+    ExpectNear(mx[0].p, Vec3<T>(T(-1), T(5), T(0)), CurveEditTol<T>());
     for (size_t i = 0; i < before.size(); ++i) {
         ExpectNear(mx[i].p, Vec3<T>(T(2) - before[i].p.x, before[i].p.y, before[i].p.z),
-                   T(8) * Tol<T>());
-        EXPECT_NEAR(mx[i].w, before[i].w, Tol<T>());
+                   T(8) * CurveEditTol<T>());
+        EXPECT_NEAR(mx[i].w, before[i].w, CurveEditTol<T>());
         EXPECT_EQ(mx[i].pnt, before[i].pnt);
     }
-    ExpectBoxOfCps(*c, T(8) * Tol<T>());
+    ExpectBoxOfCps(*c, T(8) * CurveEditTol<T>());
     c->MirrorY(T(-0.5));
     auto const my = Snap(*c);
     for (size_t i = 0; i < before.size(); ++i)
-        ExpectNear(my[i].p, Vec3<T>(mx[i].p.x, T(-1) - mx[i].p.y, mx[i].p.z), T(8) * Tol<T>());
-    ExpectBoxOfCps(*c, T(8) * Tol<T>());
+        ExpectNear(my[i].p, Vec3<T>(mx[i].p.x, T(-1) - mx[i].p.y, mx[i].p.z),
+                   T(8) * CurveEditTol<T>());
+    ExpectBoxOfCps(*c, T(8) * CurveEditTol<T>());
     // Mirroring twice about the same line gives the curve back.
     c->MirrorY(T(-0.5));
     c->MirrorX(T(1));
     auto const back = Snap(*c);
-    for (size_t i = 0; i < before.size(); ++i) ExpectNear(back[i].p, before[i].p, T(16) * Tol<T>());
+    for (size_t i = 0; i < before.size(); ++i)
+        ExpectNear(back[i].p, before[i].p, T(16) * CurveEditTol<T>());
 }
 
 TYPED_TEST(CurveEdit, MirrorWithInvalidBoxTouchesNoBox) {
@@ -206,9 +208,10 @@ TYPED_TEST(CurveEdit, Flatten2DZeroesEveryZ) {
     c->Flatten2D();
     auto const after = Snap(*c);
     for (size_t i = 0; i < before.size(); ++i) {
-        ExpectNear(after[i].p, Vec3<T>(before[i].p.x, before[i].p.y, T(0)), T(8) * Tol<T>());
+        ExpectNear(after[i].p, Vec3<T>(before[i].p.x, before[i].p.y, T(0)),
+                   T(8) * CurveEditTol<T>());
         EXPECT_EQ(after[i].pnt, before[i].pnt);
-        EXPECT_NEAR(after[i].w, before[i].w, Tol<T>());
+        EXPECT_NEAR(after[i].w, before[i].w, CurveEditTol<T>());
     }
     EXPECT_EQ(c->m_box.min.z, T(0));
     EXPECT_EQ(c->m_box.max.z, T(0));
@@ -227,15 +230,16 @@ TYPED_TEST(CurveEdit, TransformsFollowTheFrameAndRoundTrip) {
     for (size_t i = 0; i < before.size(); ++i) {
         Vec3<T> W;
         cs.CalcPntCsToWorld(W, before[i].p);
-        ExpectNear(world[i].p, W, T(64) * Tol<T>());
-        EXPECT_NEAR(world[i].w, before[i].w, Tol<T>());
+        ExpectNear(world[i].p, W, T(64) * CurveEditTol<T>());
+        EXPECT_NEAR(world[i].w, before[i].w, CurveEditTol<T>());
         EXPECT_EQ(world[i].pnt, before[i].pnt);
     }
-    ExpectBoxOfCps(*c, T(64) * Tol<T>());
+    ExpectBoxOfCps(*c, T(64) * CurveEditTol<T>());
     c->TransfWorldToCs(cs);
     auto const back = Snap(*c);
-    for (size_t i = 0; i < before.size(); ++i) ExpectNear(back[i].p, before[i].p, T(64) * Tol<T>());
-    ExpectBoxOfCps(*c, T(64) * Tol<T>());
+    for (size_t i = 0; i < before.size(); ++i)
+        ExpectNear(back[i].p, before[i].p, T(64) * CurveEditTol<T>());
+    ExpectBoxOfCps(*c, T(64) * CurveEditTol<T>());
 }
 
 // ---- Drag
@@ -256,11 +260,11 @@ TYPED_TEST(CurveEdit, DragCPMovesHostPointOnceAndNewPointFreely) {
     EXPECT_EQ(kit.store.m_pnts[2].m_status, ::Pnt<T>::c_moved);
     // The cached copy is reloaded, weight kept (homogeneous position = stored times weight).
     BaseSegment<T> const& s = *c->Seg()[1];
-    ExpectNear(s.PC(1).CalcCp(), Vec3<T>(T(20), T(30), T(7)), T(8) * Tol<T>());
-    EXPECT_NEAR(s.Weight(1), T(1.25), Tol<T>());
+    ExpectNear(s.PC(1).CalcCp(), Vec3<T>(T(20), T(30), T(7)), T(8) * CurveEditTol<T>());
+    EXPECT_NEAR(s.Weight(1), T(1.25), CurveEditTol<T>());
     Vec4<T> pw;
     s.CalcPw4(pw, 1);
-    EXPECT_NEAR(pw.x, T(25), T(8) * Tol<T>());
+    EXPECT_NEAR(pw.x, T(25), T(8) * CurveEditTol<T>());
     // Boxes are not refreshed.
     ExpectNear(c->m_box.max, box.max, T(0));
     // A second drag of the now moved point changes nothing.
@@ -349,7 +353,7 @@ TYPED_TEST(CurveEdit, NormalizeKnotRescalesCurvedSegments) {
     EXPECT_EQ(c->Seg()[2]->StartT(), T(2));
     Vec3<T> m2;
     c->Seg()[1]->CalcPnt(m2, T(0.5));
-    ExpectNear(m2, mid, T(16) * Tol<T>());
+    ExpectNear(m2, mid, T(16) * CurveEditTol<T>());
     c->NormalizeKnot();
     for (int k = 0; k < 3; ++k) EXPECT_TRUE(c->Seg()[k]->IsNormalizedKnot()) << k;
 }
@@ -484,10 +488,10 @@ TYPED_TEST(CurveEdit, MultiplyLegLaysCompressedCopiesAlongTheChord) {
     line.MoveSegBB(new LineSegment<T>(store, 0, 1), 1);
     EXPECT_TRUE(line.MultiplyLeg(2));
     ASSERT_EQ(line.SegCount(), 2);
-    ExpectNear(line.Seg()[0]->PC(0).CalcCp(), Vec3<T>(T(0), T(0), T(0)), Tol<T>());
-    ExpectNear(line.Seg()[0]->PC(1).CalcCp(), Vec3<T>(T(1), T(0), T(0)), Tol<T>());
-    ExpectNear(line.Seg()[1]->PC(0).CalcCp(), Vec3<T>(T(1), T(0), T(0)), Tol<T>());
-    ExpectNear(line.Seg()[1]->PC(1).CalcCp(), Vec3<T>(T(2), T(0), T(0)), Tol<T>());
+    ExpectNear(line.Seg()[0]->PC(0).CalcCp(), Vec3<T>(T(0), T(0), T(0)), CurveEditTol<T>());
+    ExpectNear(line.Seg()[0]->PC(1).CalcCp(), Vec3<T>(T(1), T(0), T(0)), CurveEditTol<T>());
+    ExpectNear(line.Seg()[1]->PC(0).CalcCp(), Vec3<T>(T(1), T(0), T(0)), CurveEditTol<T>());
+    ExpectNear(line.Seg()[1]->PC(1).CalcCp(), Vec3<T>(T(2), T(0), T(0)), CurveEditTol<T>());
     for (int k = 0; k < 2; ++k)
         for (int j = 0; j < 2; ++j) {
             EXPECT_EQ(line.Seg()[k]->Pnt(j), -1);
@@ -505,15 +509,17 @@ TYPED_TEST(CurveEdit, MultiplyLegLaysCompressedCopiesAlongTheChord) {
     bump.MoveSegBB(new NurbsSegment<T>(pos, &w, static_cast<e_p>(2), false), 1);
     EXPECT_TRUE(bump.MultiplyLeg(2));
     ASSERT_EQ(bump.SegCount(), 2);
-    ExpectNear(bump.Seg()[0]->PC(1).CalcCp(), Vec3<T>(T(0.5), T(1), T(0)), T(8) * Tol<T>());
-    ExpectNear(bump.Seg()[1]->PC(1).CalcCp(), Vec3<T>(T(1.5), T(1), T(0)), T(8) * Tol<T>());
-    EXPECT_NEAR(bump.Seg()[1]->Weight(1), T(2), Tol<T>());
+    ExpectNear(bump.Seg()[0]->PC(1).CalcCp(), Vec3<T>(T(0.5), T(1), T(0)),
+               T(8) * CurveEditTol<T>());
+    ExpectNear(bump.Seg()[1]->PC(1).CalcCp(), Vec3<T>(T(1.5), T(1), T(0)),
+               T(8) * CurveEditTol<T>());
+    EXPECT_NEAR(bump.Seg()[1]->Weight(1), T(2), CurveEditTol<T>());
     // The copies meet: end of one at the start of the next.
     Vec3<T> e0;
     Vec3<T> s1;
     bump.CalcPnt(e0, 0, bump.Seg()[0]->EndT());
     bump.CalcPnt(s1, 1, bump.Seg()[1]->StartT());
-    ExpectNear(e0, s1, T(8) * Tol<T>());
+    ExpectNear(e0, s1, T(8) * CurveEditTol<T>());
 }
 
 TYPED_TEST(CurveEdit, MultiplyLegRefusalsAndZeroChord) {
@@ -571,21 +577,21 @@ TYPED_TEST(CurveEdit, IsCurveEqualForwardBackwardAndCounts) {
     CurveKit<T> kit;
     auto a = Mixed(kit);
     auto b = Mixed(kit);
-    EXPECT_TRUE(a->IsCurveEqual(*b, Tol<T>()));
+    EXPECT_TRUE(a->IsCurveEqual(*b, CurveEditTol<T>()));
     b->Reverse();
-    EXPECT_TRUE(a->IsCurveEqual(*b, Tol<T>()));
-    EXPECT_TRUE(b->IsCurveEqual(*a, Tol<T>()));
+    EXPECT_TRUE(a->IsCurveEqual(*b, CurveEditTol<T>()));
+    EXPECT_TRUE(b->IsCurveEqual(*a, CurveEditTol<T>()));
     // Stored indexes are not compared.
     b->PntAddLegacy(100);
-    EXPECT_TRUE(a->IsCurveEqual(*b, Tol<T>()));
+    EXPECT_TRUE(a->IsCurveEqual(*b, CurveEditTol<T>()));
     // One more segment on either side.
     b->MoveSegBB(kit.Line(8, 9), 1);
-    EXPECT_FALSE(a->IsCurveEqual(*b, Tol<T>()));
-    EXPECT_FALSE(b->IsCurveEqual(*a, Tol<T>()));
+    EXPECT_FALSE(a->IsCurveEqual(*b, CurveEditTol<T>()));
+    EXPECT_FALSE(b->IsCurveEqual(*a, CurveEditTol<T>()));
     NurbsCurve<T> e1(kit.store);
     NurbsCurve<T> e2(kit.store);
-    EXPECT_TRUE(e1.IsCurveEqual(e2, Tol<T>()));
-    EXPECT_FALSE(e1.IsCurveEqual(*a, Tol<T>()));
+    EXPECT_TRUE(e1.IsCurveEqual(e2, CurveEditTol<T>()));
+    EXPECT_FALSE(e1.IsCurveEqual(*a, CurveEditTol<T>()));
     // A moved control point beyond the tolerance breaks equality; within it, it does not.
     auto c = Mixed(kit);
     c->SegM()[1]->PM(2).MoveCp(Vec3<T>(T(0), T(0.01), T(0)));

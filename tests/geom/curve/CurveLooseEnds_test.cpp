@@ -20,7 +20,7 @@ using LooseEndTypes = ::testing::Types<double, float>;
 TYPED_TEST_SUITE(CurveLooseEnds, LooseEndTypes);
 
 template <class T>
-T Tol() {
+T CurveLooseEndsTol() {
     return std::is_same_v<T, double> ? T(1e-12) : T(2e-5);
 }
 
@@ -64,11 +64,11 @@ TYPED_TEST(CurveLooseEnds, LockKeepsRationalEndWeight) {
         SCOPED_TRACE(arcFirst != 0 ? "arc first" : "arc last");
         auto c = std::make_unique<NurbsCurve<T>>(store);
         auto* arc = new NurbsSegment<T>(store, idx, &w, e_p(2), false);
-        ASSERT_LT(RadiusError<T>(*arc, r), Tol<T>());
+        ASSERT_LT(RadiusError<T>(*arc, r), CurveLooseEndsTol<T>());
         if (arcFirst != 0) {
             // Reversed, so that the weight 2.25 sits at the start that the weld changes.
             arc->Reverse();
-            EXPECT_LT(RadiusError<T>(*arc, r), Tol<T>()) << "reversed";
+            EXPECT_LT(RadiusError<T>(*arc, r), CurveLooseEndsTol<T>()) << "reversed";
             c->MoveSegBB(arc, 1);
             c->MoveSegBB(new LineSegment<T>(store, 0, 3), 1);
             c->MoveSegBB(new LineSegment<T>(store, 3, 5), 1);
@@ -84,8 +84,8 @@ TYPED_TEST(CurveLooseEnds, LockKeepsRationalEndWeight) {
         BaseSegment<T> const& last = *c->Seg()[2];
         EXPECT_EQ(first.PC(0).m_pnt, last.PC(last.Count() - 1).m_pnt);
         BaseSegment<T> const& a = arcFirst != 0 ? first : last;
-        EXPECT_LT(RadiusError<T>(a, r), Tol<T>());
-        EXPECT_NEAR(a.Weight(0), arcFirst != 0 ? rho * rho : T(1), Tol<T>());
+        EXPECT_LT(RadiusError<T>(a, r), CurveLooseEndsTol<T>());
+        EXPECT_NEAR(a.Weight(0), arcFirst != 0 ? rho * rho : T(1), CurveLooseEndsTol<T>());
     }
 }
 
@@ -113,11 +113,11 @@ TYPED_TEST(CurveLooseEnds, BuiltCircleStaysOnCircleAfterLock) {
     EXPECT_TRUE(c->m_closed);
     Vec3<T> after;
     c->Seg()[0]->CalcPnt(after, c->Seg()[0]->StartT());
-    EXPECT_LT((after - start).Length(), Tol<T>());
-    EXPECT_LT((after - Vec3<T>(0, -r, 0)).Length(), Tol<T>());
+    EXPECT_LT((after - start).Length(), CurveLooseEndsTol<T>());
+    EXPECT_LT((after - Vec3<T>(0, -r, 0)).Length(), CurveLooseEndsTol<T>());
     BaseSegment<T> const& last = *c->Seg()[3];
     EXPECT_EQ(c->Seg()[0]->PC(0).m_pnt, last.PC(last.Count() - 1).m_pnt);
-    for (int s = 0; s < 4; ++s) EXPECT_LT(RadiusError<T>(*c->Seg()[s], r), Tol<T>());
+    for (int s = 0; s < 4; ++s) EXPECT_LT(RadiusError<T>(*c->Seg()[s], r), CurveLooseEndsTol<T>());
 }
 
 // The raw length is the polyline through the iso points: for a quarter of a circle (iso points
@@ -172,7 +172,7 @@ TYPED_TEST(CurveLooseEnds, MergeKeepsRationalEndWeight) {
         w.Add(T(std::sqrt(0.5)) * rho, 4);
         w.Add(T(1), 4);
         auto* arc = new NurbsSegment<T>(store, idx, &w, e_p(2), false);
-        ASSERT_LT(RadiusError<T>(*arc, r), Tol<T>());
+        ASSERT_LT(RadiusError<T>(*arc, r), CurveLooseEndsTol<T>());
         auto line = std::make_unique<NurbsCurve<T>>(store);
         line->MoveSegBB(new LineSegment<T>(store, 1, 0), 1);
         auto c = std::make_unique<NurbsCurve<T>>(store);
@@ -186,7 +186,7 @@ TYPED_TEST(CurveLooseEnds, MergeKeepsRationalEndWeight) {
         }
         BaseSegment<T> const& a = *c->Seg()[c->SegCount() - 1];
         EXPECT_EQ(a.PC(0).m_pnt, 0);
-        EXPECT_NEAR(a.Weight(0), rho * rho, Tol<T>());
-        EXPECT_LT(RadiusError<T>(a, r), Tol<T>());
+        EXPECT_NEAR(a.Weight(0), rho * rho, CurveLooseEndsTol<T>());
+        EXPECT_LT(RadiusError<T>(a, r), CurveLooseEndsTol<T>());
     }
 }

@@ -20,7 +20,7 @@ template <class T>
 using V3 = Vec3<T>;
 
 template <class T>
-T Tol() {
+T CurveRailTol() {
     return std::is_same_v<T, double> ? T(1e-9) : T(2e-4);
 }
 
@@ -106,12 +106,12 @@ TYPED_TEST(CurveRailTest, SingleLineGivesTwoFramesAtItsEnds) {
         DynamicArray<CSys<T>> frames;
         c->CalcRailCSys(frames, false, e_PAxisPosZ, samples);
         ASSERT_EQ(frames.Length(), 2) << samples;
-        ExpectVec(frames[0].origin, V3<T>(1, 2, 3), Tol<T>(), "start");
-        ExpectVec(frames[1].origin, V3<T>(4, 6, 3), Tol<T>(), "end");
+        ExpectVec(frames[0].origin, V3<T>(1, 2, 3), CurveRailTol<T>(), "start");
+        ExpectVec(frames[1].origin, V3<T>(4, 6, 3), CurveRailTol<T>(), "end");
         for (int q = 0; q < 2; ++q) {
-            ExpectVec(frames[q].k, V3<T>(T(-0.6), T(-0.8), 0), Tol<T>(), "k points back");
-            ExpectVec(frames[q].j, V3<T>(0, 0, 1), Tol<T>(), "j up");
-            ExpectLeftOrthonormal(frames[q], Tol<T>());
+            ExpectVec(frames[q].k, V3<T>(T(-0.6), T(-0.8), 0), CurveRailTol<T>(), "k points back");
+            ExpectVec(frames[q].j, V3<T>(0, 0, 1), CurveRailTol<T>(), "j up");
+            ExpectLeftOrthonormal(frames[q], CurveRailTol<T>());
         }
     }
 }
@@ -148,9 +148,9 @@ TYPED_TEST(CurveRailTest, PlaneTableAlongTheNormal) {
             V3<T> const i = k.Cross(row.r).Unit();
             V3<T> const j = i.Cross(k).Unit();
             for (int q = 0; q < 2; ++q) {
-                ExpectVec(f[q].i, i, Tol<T>(), "i from r");
-                ExpectVec(f[q].j, j, Tol<T>(), "j from r");
-                ExpectVec(f[q].k, k, Tol<T>(), "k");
+                ExpectVec(f[q].i, i, CurveRailTol<T>(), "i from r");
+                ExpectVec(f[q].j, j, CurveRailTol<T>(), "j from r");
+                ExpectVec(f[q].k, k, CurveRailTol<T>(), "k");
             }
             DynamicArray<CSys<T>> u;
             c->CalcRailCSys(u, true, row.p, 0);
@@ -158,7 +158,7 @@ TYPED_TEST(CurveRailTest, PlaneTableAlongTheNormal) {
             for (int q = 0; q < 2; ++q) {
                 EXPECT_TRUE(IsZeroVec(u[q].i));
                 EXPECT_TRUE(IsZeroVec(u[q].k));
-                ExpectVec(u[q].j, row.n, Tol<T>(), "upright j = n");
+                ExpectVec(u[q].j, row.n, CurveRailTol<T>(), "upright j = n");
             }
         }
         {
@@ -169,7 +169,7 @@ TYPED_TEST(CurveRailTest, PlaneTableAlongTheNormal) {
             for (int q = 0; q < 2; ++q) {
                 EXPECT_TRUE(IsZeroVec(u[q].i));
                 EXPECT_TRUE(IsZeroVec(u[q].j));
-                ExpectVec(u[q].k, row.n, Tol<T>(), "k kept");
+                ExpectVec(u[q].k, row.n, CurveRailTol<T>(), "k kept");
             }
         }
         {
@@ -182,9 +182,9 @@ TYPED_TEST(CurveRailTest, PlaneTableAlongTheNormal) {
             c->CalcRailCSys(u, true, row.p, 0);
             ASSERT_EQ(u.Length(), 2);
             for (int q = 0; q < 2; ++q) {
-                ExpectVec(u[q].j, row.n, Tol<T>(), "upright j");
-                ExpectVec(u[q].k, -across, Tol<T>(), "k back");
-                ExpectLeftOrthonormal(u[q], Tol<T>());
+                ExpectVec(u[q].j, row.n, CurveRailTol<T>(), "upright j");
+                ExpectVec(u[q].k, -across, CurveRailTol<T>(), "k back");
+                ExpectLeftOrthonormal(u[q], CurveRailTol<T>());
             }
         }
     }
@@ -206,25 +206,25 @@ TYPED_TEST(CurveRailTest, PolylineInPlaneTransportedAndUpright) {
     for (size_t s = 0; s + 1 < pts.size(); ++s) legK.push_back((pts[s] - pts[s + 1]).Unit());
     for (int q = 0; q < 4; ++q) {
         SCOPED_TRACE(q);
-        ExpectVec(tr[q].origin, pts[q], Tol<T>(), "origin");
-        ExpectVec(tr[q].j, z, Tol<T>(), "j = +Z");
+        ExpectVec(tr[q].origin, pts[q], CurveRailTol<T>(), "origin");
+        ExpectVec(tr[q].j, z, CurveRailTol<T>(), "j = +Z");
         V3<T> ek, ei;
         if (q == 0 || q == 3) {
             ek = legK[q == 0 ? 0 : 2];
             ei = ek.Cross(z).Unit();
-            ExpectLeftOrthonormal(tr[q], Tol<T>());
+            ExpectLeftOrthonormal(tr[q], CurveRailTol<T>());
         } else {
             V3<T> const ia = legK[q - 1].Cross(z).Unit(), ib = legK[q].Cross(z).Unit();
             ek = Mitre(legK[q - 1], legK[q]);
             ei = Mitre(ia, ib);
         }
-        ExpectVec(tr[q].k, ek, Tol<T>() * 10, "k");
-        ExpectVec(tr[q].i, ei, Tol<T>() * 10, "i");
+        ExpectVec(tr[q].k, ek, CurveRailTol<T>() * 10, "k");
+        ExpectVec(tr[q].i, ei, CurveRailTol<T>() * 10, "i");
         // The upright flag gives the same axes without the transport.
-        ExpectVec(up[q].i, tr[q].i, Tol<T>() * 10, "upright i");
-        ExpectVec(up[q].j, tr[q].j, Tol<T>() * 10, "upright j");
-        ExpectVec(up[q].k, tr[q].k, Tol<T>() * 10, "upright k");
-        ExpectVec(up[q].origin, tr[q].origin, Tol<T>(), "upright origin");
+        ExpectVec(up[q].i, tr[q].i, CurveRailTol<T>() * 10, "upright i");
+        ExpectVec(up[q].j, tr[q].j, CurveRailTol<T>() * 10, "upright j");
+        ExpectVec(up[q].k, tr[q].k, CurveRailTol<T>() * 10, "upright k");
+        ExpectVec(up[q].origin, tr[q].origin, CurveRailTol<T>(), "upright origin");
     }
 }
 
@@ -241,14 +241,14 @@ TYPED_TEST(CurveRailTest, MostLevelCornerWins) {
     c->CalcRailCSys(f, false, e_PAxisPosZ, 0);
     ASSERT_EQ(f.Length(), 5);
     V3<T> const kEnd = (pts[3] - pts[4]).Unit();
-    ExpectVec(f[4].j, V3<T>(0, 0, 1), Tol<T>(), "last j");
-    ExpectVec(f[4].i, kEnd.Cross(V3<T>(0, 0, 1)).Unit(), Tol<T>(), "last i");
-    ExpectLeftOrthonormal(f[4], Tol<T>());
-    ExpectLeftOrthonormal(f[0], Tol<T>() * 10);
-    ExpectVec(f[0].k, (pts[0] - pts[1]).Unit(), Tol<T>(), "first k");
+    ExpectVec(f[4].j, V3<T>(0, 0, 1), CurveRailTol<T>(), "last j");
+    ExpectVec(f[4].i, kEnd.Cross(V3<T>(0, 0, 1)).Unit(), CurveRailTol<T>(), "last i");
+    ExpectLeftOrthonormal(f[4], CurveRailTol<T>());
+    ExpectLeftOrthonormal(f[0], CurveRailTol<T>() * 10);
+    ExpectVec(f[0].k, (pts[0] - pts[1]).Unit(), CurveRailTol<T>(), "first k");
     // The legs before the winning corner run in the XZ plane: their frames were reached by
     // the backward transport from a frame with j = +Z, so their i stays +-Y.
-    EXPECT_NEAR(std::abs(f[0].i.y), T(1), Tol<T>() * 10);
+    EXPECT_NEAR(std::abs(f[0].i.y), T(1), CurveRailTol<T>() * 10);
     for (int q = 0; q < 5; ++q) EXPECT_FALSE(IsZeroVec(f[q].i)) << q;
 }
 
@@ -268,13 +268,13 @@ TYPED_TEST(CurveRailTest, ClosedCurveGivesSeamOnce) {
     EXPECT_TRUE(CSys<T>::IsEqual(fc[0], CSys<T>()));
     // The seam frame is the mitre of the closing leg and the first leg.
     V3<T> const kLast = (tri[2] - tri[0]).Unit(), kFirst = (tri[0] - tri[1]).Unit();
-    ExpectVec(fc[1].origin, tri[0], Tol<T>(), "seam origin");
-    ExpectVec(fc[1].k, Mitre(kLast, kFirst), Tol<T>() * 10, "seam k");
-    ExpectVec(fc[1].j, V3<T>(0, 0, 1), Tol<T>(), "seam j");
+    ExpectVec(fc[1].origin, tri[0], CurveRailTol<T>(), "seam origin");
+    ExpectVec(fc[1].k, Mitre(kLast, kFirst), CurveRailTol<T>() * 10, "seam k");
+    ExpectVec(fc[1].j, V3<T>(0, 0, 1), CurveRailTol<T>(), "seam j");
     // Open: the first and last frames are the plain leg frames at the same point.
-    ExpectVec(fo[0].k, kFirst, Tol<T>(), "open first k");
-    ExpectVec(fo[3].k, kLast, Tol<T>(), "open last k");
-    ExpectVec(fo[3].origin, tri[0], Tol<T>(), "open last origin");
+    ExpectVec(fo[0].k, kFirst, CurveRailTol<T>(), "open first k");
+    ExpectVec(fo[3].k, kLast, CurveRailTol<T>(), "open last k");
+    ExpectVec(fo[3].origin, tri[0], CurveRailTol<T>(), "open last origin");
 
     // The same count rule with curved segments: sum of (frames - 1), one more when open.
     RailKit<T> nk;
@@ -293,7 +293,7 @@ TYPED_TEST(CurveRailTest, ClosedCurveGivesSeamOnce) {
         cv->CalcRailCSys(fr, false, e_PAxisPosZ, 3);
         EXPECT_EQ(fr.Length(), expect + (cl ? 0 : 1)) << cl;
         for (int q = 0; q < fr.Length(); ++q)
-            ExpectVec(fr[q].j.Unit(), V3<T>(0, 0, 1), Tol<T>() * 10, "j");
+            ExpectVec(fr[q].j.Unit(), V3<T>(0, 0, 1), CurveRailTol<T>() * 10, "j");
     }
 }
 
@@ -321,14 +321,14 @@ TYPED_TEST(CurveRailTest, SmoothRailHasNoTwist) {
         for (int q = 0; q < f.Length(); ++q) {
             V3<T> p;
             seg.CalcPnt(p, ts[q]);
-            ExpectVec(f[q].origin, p, Tol<T>(), "origin on the curve");
+            ExpectVec(f[q].origin, p, CurveRailTol<T>(), "origin on the curve");
             ExpectVec(f[q].k, -FdTan(seg, ts[q]), fdTol, "k back along the curve");
             ExpectLeftOrthonormal(f[q], std::is_same_v<T, double> ? T(1e-9) : T(1e-3));
         }
         V3<T> const n(0, 0, 1);
         V3<T> const i0 = f[0].k.Cross(n).Unit();
-        ExpectVec(f[0].i, i0, Tol<T>(), "first i");
-        ExpectVec(f[0].j, i0.Cross(f[0].k).Unit(), Tol<T>(), "first j");
+        ExpectVec(f[0].i, i0, CurveRailTol<T>(), "first i");
+        ExpectVec(f[0].j, i0.Cross(f[0].k).Unit(), CurveRailTol<T>(), "first j");
         for (int q = 0; q + 1 < f.Length(); ++q) {
             T const turnK = AngleBetween(f[q].k, f[q + 1].k);
             T const turnJ = AngleBetween(f[q].j, f[q + 1].j);
@@ -348,8 +348,8 @@ TYPED_TEST(CurveRailTest, PlanarSmoothRailKeepsJUp) {
     c->CalcRailCSys(f, false, e_PAxisPosZ, 0);
     ASSERT_GT(f.Length(), 2);
     for (int q = 0; q < f.Length(); ++q) {
-        ExpectVec(f[q].j, V3<T>(0, 0, 1), Tol<T>() * 10, "j");
-        ExpectLeftOrthonormal(f[q], Tol<T>() * 10);
+        ExpectVec(f[q].j, V3<T>(0, 0, 1), CurveRailTol<T>() * 10, "j");
+        ExpectLeftOrthonormal(f[q], CurveRailTol<T>() * 10);
     }
 }
 
@@ -394,8 +394,8 @@ TYPED_TEST(CurveRailTest, ZeroEndTangentTakesChord) {
     DynamicArray<CSys<T>> f;
     c->CalcRailCSys(f, false, e_PAxisPosZ, 1);
     ASSERT_GE(f.Length(), 2);
-    ExpectVec(f[0].k, (f[0].origin - f[1].origin).Unit(), Tol<T>(), "chord k");
-    ExpectLeftOrthonormal(f[0], Tol<T>() * 10);
+    ExpectVec(f[0].k, (f[0].origin - f[1].origin).Unit(), CurveRailTol<T>(), "chord k");
+    ExpectLeftOrthonormal(f[0], CurveRailTol<T>() * 10);
 }
 
 TYPED_TEST(CurveRailTest, NothingForEmptyCurveOrPerspectivePlane) {
@@ -422,12 +422,12 @@ TYPED_TEST(CurveRailTest, StartNormAndInnerRay) {
     RailKit<T> kit;
     int const a = kit.P(0, 0, 0), b = kit.P(1, 0, 0);
     auto line = kit.Curve({kit.Line(a, b)}, false);
-    ExpectVec(line->CalcStartNorm(), V3<T>(-1, 0, 0), Tol<T>(), "start norm");
+    ExpectVec(line->CalcStartNorm(), V3<T>(-1, 0, 0), CurveRailTol<T>(), "start norm");
     BRay<T> ray;
     BRay<T>& back = line->CalcEnd_InnerRay(ray);
     EXPECT_EQ(&back, &ray);
-    ExpectVec(ray.origin, V3<T>(1, 0, 0), Tol<T>(), "ray origin");
-    ExpectVec(ray.direction, V3<T>(-1, 0, 0), Tol<T>(), "ray direction");
+    ExpectVec(ray.origin, V3<T>(1, 0, 0), CurveRailTol<T>(), "ray origin");
+    ExpectVec(ray.direction, V3<T>(-1, 0, 0), CurveRailTol<T>(), "ray direction");
 
     // Curved: against finite differences, on a chain of a line and a NURBS segment.
     int const p2 = kit.P(2, 1, 1), p3 = kit.P(3, 3, 0), p4 = kit.P(5, 2, -1);
@@ -438,7 +438,7 @@ TYPED_TEST(CurveRailTest, StartNormAndInnerRay) {
     auto cv2 = kit.Curve({kit.Line(b, a), kit.Nurbs({a, p2, p3, p4}, 3, false)}, false);
     cv2->CalcEnd_InnerRay(ray);
     BaseSegment<T> const& s1 = *cv2->Seg()[1];
-    ExpectVec(ray.origin, V3<T>(5, 2, -1), Tol<T>() * 10, "curved end point");
+    ExpectVec(ray.origin, V3<T>(5, 2, -1), CurveRailTol<T>() * 10, "curved end point");
     ExpectVec(ray.direction, -FdTan(s1, s1.EndT()), fdTol, "curved inner direction");
 
     auto empty = kit.Curve({}, false);
@@ -454,14 +454,14 @@ TYPED_TEST(CurveRailTest, CornerAngles) {
     auto straight = kit.Curve({kit.Line(a, b), kit.Line(b, c)}, false);
     EXPECT_NEAR(straight->CalcCornAngle(0, 1), T(0), T(1e-3));
     auto right = kit.Curve({kit.Line(b, c), kit.Line(c, d)}, false);
-    EXPECT_NEAR(right->CalcCornAngle(0, 1), T(std::numbers::pi / 2), Tol<T>());
+    EXPECT_NEAR(right->CalcCornAngle(0, 1), T(std::numbers::pi / 2), CurveRailTol<T>());
     // Closed triangle: the joint of the last and the first segment.
     auto tri = kit.Curve({kit.Line(a, c), kit.Line(c, d), kit.Line(d, a)}, true);
     V3<T> const u = (V3<T>(0, 0, 0) - V3<T>(3, 2, 0)).Unit(), w(1, 0, 0);
-    EXPECT_NEAR(tri->CalcCornAngle(2, 0), AngleBetween(u, w), Tol<T>());
+    EXPECT_NEAR(tri->CalcCornAngle(2, 0), AngleBetween(u, w), CurveRailTol<T>());
     // A zero end tangent gives pi.
     auto zero = kit.Curve({kit.BSpline({a, b, b}, 2), kit.Line(b, c)}, false);
-    EXPECT_NEAR(zero->CalcCornAngle(0, 1), T(std::numbers::pi), Tol<T>());
+    EXPECT_NEAR(zero->CalcCornAngle(0, 1), T(std::numbers::pi), CurveRailTol<T>());
     // Curved joint against finite differences.
     int const e = kit.P(4, 1, 1), g = kit.P(5, 3, 0);
     auto cv = kit.Curve({kit.BSpline({a, b, e}, 2), kit.Nurbs({e, g, d}, 2, false)}, false);
@@ -469,8 +469,8 @@ TYPED_TEST(CurveRailTest, CornerAngles) {
                                   FdTan(*cv->Seg()[1], cv->Seg()[1]->StartT()));
     EXPECT_NEAR(cv->CalcCornAngle(0, 1), expect, (std::is_same_v<T, double> ? T(1e-5) : T(5e-3)));
     // Bad indexes answer pi.
-    EXPECT_NEAR(cv->CalcCornAngle(-1, 0), T(std::numbers::pi), Tol<T>());
-    EXPECT_NEAR(cv->CalcCornAngle(0, 2), T(std::numbers::pi), Tol<T>());
+    EXPECT_NEAR(cv->CalcCornAngle(-1, 0), T(std::numbers::pi), CurveRailTol<T>());
+    EXPECT_NEAR(cv->CalcCornAngle(0, 2), T(std::numbers::pi), CurveRailTol<T>());
 }
 
 // ---- Plane normal and plane frame ---------------------------------------------------------------
@@ -482,14 +482,14 @@ TYPED_TEST(CurveRailTest, PlaneNormalAndFrame) {
     auto cv = kit.Curve({kit.Line(a, b), kit.BSpline({b, c, d}, 2)}, false);
     V3<T> n;
     ASSERT_TRUE(cv->CalcSurfNorm(n));
-    EXPECT_NEAR(std::abs(n.z), T(1), Tol<T>());
+    EXPECT_NEAR(std::abs(n.z), T(1), CurveRailTol<T>());
     CSys<T> f;
     ASSERT_TRUE(cv->CalcCSys(f));
-    ExpectVec(f.origin, V3<T>(1, 1, 2), Tol<T>(), "origin p0");
-    ExpectVec(f.i, V3<T>(1, 0, 0), Tol<T>(), "i towards p1");
-    ExpectVec(f.k, n, Tol<T>(), "k the normal");
-    ExpectVec(f.j, f.i.Cross(f.k).Unit(), Tol<T>(), "j = unit(i x k)");
-    ExpectLeftOrthonormal(f, Tol<T>());
+    ExpectVec(f.origin, V3<T>(1, 1, 2), CurveRailTol<T>(), "origin p0");
+    ExpectVec(f.i, V3<T>(1, 0, 0), CurveRailTol<T>(), "i towards p1");
+    ExpectVec(f.k, n, CurveRailTol<T>(), "k the normal");
+    ExpectVec(f.j, f.i.Cross(f.k).Unit(), CurveRailTol<T>(), "j = unit(i x k)");
+    ExpectLeftOrthonormal(f, CurveRailTol<T>());
 
     CSys<T> keep(V3<T>(1, 2, 3), V3<T>(4, 5, 6), V3<T>(7, 8, 9), V3<T>(1, 1, 1));
     CSys<T> probe = keep;

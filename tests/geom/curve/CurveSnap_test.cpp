@@ -21,11 +21,11 @@ TYPED_TEST_SUITE(CurveSnapT, CurveRealTypes);
 
 namespace {
 
-constexpr auto c_cp = static_cast<f_SnapMask>(0x8000);
-constexpr auto c_edg = static_cast<f_SnapMask>(0x2000);
-constexpr auto c_elem = static_cast<f_SnapMask>(0x1000);
+constexpr auto c_curveSnapCp = static_cast<f_SnapMask>(0x8000);
+constexpr auto c_curveSnapEdg = static_cast<f_SnapMask>(0x2000);
+constexpr auto c_curveSnapElem = static_cast<f_SnapMask>(0x1000);
 
-f_SnapMask Or(f_SnapMask a, f_SnapMask b) {
+f_SnapMask CurveSnapOr(f_SnapMask a, f_SnapMask b) {
     return static_cast<f_SnapMask>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
 }
 
@@ -70,7 +70,7 @@ TestEvent<T> ZEvent(BaseCurve<T> const&, Vec3<T> const& at) {
 }
 
 template <class T>
-T Tol() {
+T CurveSnapTol() {
     return sizeof(T) < sizeof(double) ? T(2e-4) : T(1e-9);
 }
 
@@ -98,7 +98,7 @@ TYPED_TEST(CurveSnapT, ClickOnControlPoints) {
     // Open curve of two B-spline segments with 4 and 5 control points joined at point 3.
     auto c = kit.Curve({kit.BSpline({0, 1, 2, 3}, 3), kit.BSpline({3, 4, 5, 6, 7}, 3)}, false);
     c->RefreshBox();
-    f_SnapMask const all = Or(Or(c_cp, c_edg), c_elem);
+    f_SnapMask const all = CurveSnapOr(CurveSnapOr(c_curveSnapCp, c_curveSnapEdg), c_curveSnapElem);
 
     // A threshold that takes in everything: the walk tests 8 stored points, the joint once.
     {
@@ -137,8 +137,8 @@ TYPED_TEST(CurveSnapT, ClickOnControlPoints) {
     {
         TestEvent<T> ev = ZEvent(*c, CurveKit<T>::Pos(5));
         Container<EventPick<T>> picks;
-        c->CalcSnap(picks, ev, c_cp, 1, T(0.2));
-        c->CalcSnap(picks, ev, c_cp, 2, T(0.2));
+        c->CalcSnap(picks, ev, c_curveSnapCp, 1, T(0.2));
+        c->CalcSnap(picks, ev, c_curveSnapCp, 2, T(0.2));
         EXPECT_EQ(Cands(picks), (std::vector<Cand>{{0x8000u, 1, 1, 2}, {0x8000u, 2, 1, 2}}));
     }
 }
@@ -159,7 +159,7 @@ TYPED_TEST(CurveSnapT, ClickThresholdIsInclusive) {
     };
     for (Case const& k : {Case{0.5, 1u}, Case{0.4999, 0u}, Case{0.75, 1u}}) {
         Container<EventPick<T>> picks;
-        c->CalcSnap(picks, ev, c_cp, 0, T(k.thresh));
+        c->CalcSnap(picks, ev, c_curveSnapCp, 0, T(k.thresh));
         EXPECT_EQ(size_t(picks.Length()), k.count) << k.thresh;
     }
 }
@@ -171,12 +171,12 @@ TYPED_TEST(CurveSnapT, ClosedCurveVisitsClosingJointOnce) {
     c->RefreshBox();
     TestEvent<T> ev = ZEvent(*c, CurveKit<T>::Pos(0));
     Container<EventPick<T>> picks;
-    c->CalcSnap(picks, ev, c_cp, 0, T(1000));
+    c->CalcSnap(picks, ev, c_curveSnapCp, 0, T(1000));
     EXPECT_EQ(Cands(picks),
               (std::vector<Cand>{{0x8000u, 0, 0, 0}, {0x8000u, 0, 1, 0}, {0x8000u, 0, 2, 0}}));
     // A click on the start: one candidate only.
     Container<EventPick<T>> one;
-    c->CalcSnap(one, ev, c_cp, 0, T(0.1));
+    c->CalcSnap(one, ev, c_curveSnapCp, 0, T(0.1));
     EXPECT_EQ(Cands(one), (std::vector<Cand>{{0x8000u, 0, 0, 0}}));
 }
 
@@ -195,9 +195,9 @@ TYPED_TEST(CurveSnapT, ClickOnSegmentInAxisView) {
         double thresh;
         bool hit;
     };
-    for (Case const& k :
-         {Case{c_elem, 0.6, true}, Case{c_edg, 0.6, true}, Case{Or(c_cp, c_edg), 0.6, true},
-          Case{c_elem, 0.4, false}, Case{c_cp, 0.6, false}}) {
+    for (Case const& k : {Case{c_curveSnapElem, 0.6, true}, Case{c_curveSnapEdg, 0.6, true},
+                          Case{CurveSnapOr(c_curveSnapCp, c_curveSnapEdg), 0.6, true},
+                          Case{c_curveSnapElem, 0.4, false}, Case{c_curveSnapCp, 0.6, false}}) {
         TestEvent<T> ev = ZEvent(*c, at);
         Container<EventPick<T>> picks;
         c->CalcSnap(picks, ev, k.mask, 9, T(k.thresh));
@@ -231,7 +231,7 @@ TYPED_TEST(CurveSnapT, ClickOnCurvedSegmentsOnePerSegment) {
     Vec3<T> const at = on + Vec3<T>(T(0), T(0.05), T(0));
     TestEvent<T> ev = ZEvent(*c, at);
     Container<EventPick<T>> picks;
-    c->CalcSnap(picks, ev, c_edg, 2, T(0.2));
+    c->CalcSnap(picks, ev, c_curveSnapEdg, 2, T(0.2));
     ASSERT_EQ(Cands(picks), (std::vector<Cand>{{0x2000u, 2, 0, -1}}));
     GeomEventPick<T> const& g = At(picks, 0);
     // The candidate lies on the segment at its own parameter, within the threshold.
@@ -242,7 +242,7 @@ TYPED_TEST(CurveSnapT, ClickOnCurvedSegmentsOnePerSegment) {
 
     // A large threshold reaches both segments: one candidate each, in segment order.
     Container<EventPick<T>> both;
-    c->CalcSnap(both, ev, c_edg, 2, T(50));
+    c->CalcSnap(both, ev, c_curveSnapEdg, 2, T(50));
     EXPECT_EQ(Cands(both), (std::vector<Cand>{{0x2000u, 2, 0, -1}, {0x2000u, 2, 1, -1}}));
 }
 
@@ -261,18 +261,18 @@ TYPED_TEST(CurveSnapT, ClickInPerspectiveScalesThresholdToDepth) {
     T const scaled = ev.CalcScenePointThresh(T(0.3), centre);
     EXPECT_NEAR(double(scaled), 0.3 * double(centre.Dist(ev.m_cam)) / 10.0, 1e-5);
     Container<EventPick<T>> picks;
-    c->CalcSnap(picks, ev, c_elem, 1, T(0.3));
+    c->CalcSnap(picks, ev, c_curveSnapElem, 1, T(0.3));
     ASSERT_EQ(Cands(picks), (std::vector<Cand>{{0x2000u, 1, 0, -1}}));
     EXPECT_NEAR(double(At(picks, 0).m_pick->EdgT()), 0.3, 1e-4);
     // The same click in the axis view measures in the view plane: 0.5 is beyond 0.3.
     ev.m_axis = e_PAxisPosZ;
     Container<EventPick<T>> flat;
-    c->CalcSnap(flat, ev, c_elem, 1, T(0.3));
+    c->CalcSnap(flat, ev, c_curveSnapElem, 1, T(0.3));
     EXPECT_EQ(flat.Length(), 0);
     // Before the first refresh the view has no plane: no segment search.
     ev.m_axis = static_cast<e_PAxis>(-1);
     Container<EventPick<T>> none;
-    c->CalcSnap(none, ev, c_elem, 1, T(5));
+    c->CalcSnap(none, ev, c_curveSnapElem, 1, T(5));
     EXPECT_EQ(none.Length(), 0);
 }
 
@@ -302,10 +302,10 @@ TYPED_TEST(CurveSnapT, RectangleEndsAtFirstOutsideSegmentForWholeCurve) {
     ev.m_box.max = Vec2<T>(T(3.5), T(1));
     ev.m_box.valid = true;
     Container<EventPick<T>> both;
-    c->CalcSnapRect(both, ev, Or(c_edg, c_elem), 6);
+    c->CalcSnapRect(both, ev, CurveSnapOr(c_curveSnapEdg, c_curveSnapElem), 6);
     EXPECT_EQ(Cands(both), (std::vector<Cand>{{0x2000u, 6, 0, -1}}));
     Container<EventPick<T>> segs;
-    c->CalcSnapRect(segs, ev, c_edg, 6);
+    c->CalcSnapRect(segs, ev, c_curveSnapEdg, 6);
     EXPECT_EQ(Cands(segs), (std::vector<Cand>{{0x2000u, 6, 0, -1}, {0x2000u, 6, 2, -1}}));
 }
 
@@ -650,8 +650,8 @@ TYPED_TEST(CurveSnapT, EdgeQuestions) {
     for (int o : {0, 1}) {
         e.m_orient = static_cast<e_CwAcw>(o);
         c->CalcEdgTan(got, e, T(0.25));
-        EXPECT_LT(double(got.origin.Dist(mirror.origin)), double(Tol<T>()));
-        EXPECT_LT(double(got.direction.Dist(-mirror.direction)), double(Tol<T>()));
+        EXPECT_LT(double(got.origin.Dist(mirror.origin)), double(CurveSnapTol<T>()));
+        EXPECT_LT(double(got.direction.Dist(-mirror.direction)), double(CurveSnapTol<T>()));
     }
     // A pick of one segment copies it; a pick of the whole curve names none.
     std::unique_ptr<GeomPick<T>> pk(c->CalcElemEdgPick(EdgTopo{3, 0, 1}));

@@ -30,7 +30,7 @@ std::vector<Pos> Walk(Step step, PntTopo& t) {
     return out;
 }
 
-PntTopo At(int edg, int pt) {
+PntTopo CurveTopoAt(int edg, int pt) {
     PntTopo t;
     t.m_edg = edg;
     t.m_pt = pt;
@@ -78,15 +78,15 @@ TYPED_TEST(CurveTopoT, OpenAndClosedChainWalks) {
     EXPECT_EQ(lp.back(), Pos(1, 4));
     EXPECT_EQ(Walk(walkSha, t), lp);
     std::vector<int> pnts;
-    for (Pos p : lp) pnts.push_back(c->Pnt(At(p.first, p.second)));
+    for (Pos p : lp) pnts.push_back(c->Pnt(CurveTopoAt(p.first, p.second)));
     EXPECT_EQ(pnts, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
 
     // Open ends have no partner; the joint pairs its two references.
-    EXPECT_EQ(Locate(*c, c->ShaPC(At(0, 0))), std::make_pair(Pos(0, 0), Pos(-1, -1)));
-    EXPECT_EQ(Locate(*c, c->ShaPC(At(1, 4))), std::make_pair(Pos(1, 4), Pos(-1, -1)));
-    EXPECT_EQ(Locate(*c, c->ShaPC(At(0, 3))), std::make_pair(Pos(0, 3), Pos(1, 0)));
-    EXPECT_EQ(Locate(*c, c->ShaPC(At(1, 0))), std::make_pair(Pos(1, 0), Pos(0, 3)));
-    EXPECT_EQ(Locate(*c, c->ShaPC(At(1, 2))), std::make_pair(Pos(1, 2), Pos(-1, -1)));
+    EXPECT_EQ(Locate(*c, c->ShaPC(CurveTopoAt(0, 0))), std::make_pair(Pos(0, 0), Pos(-1, -1)));
+    EXPECT_EQ(Locate(*c, c->ShaPC(CurveTopoAt(1, 4))), std::make_pair(Pos(1, 4), Pos(-1, -1)));
+    EXPECT_EQ(Locate(*c, c->ShaPC(CurveTopoAt(0, 3))), std::make_pair(Pos(0, 3), Pos(1, 0)));
+    EXPECT_EQ(Locate(*c, c->ShaPC(CurveTopoAt(1, 0))), std::make_pair(Pos(1, 0), Pos(0, 3)));
+    EXPECT_EQ(Locate(*c, c->ShaPC(CurveTopoAt(1, 2))), std::make_pair(Pos(1, 2), Pos(-1, -1)));
 
     // Closed: the closing joint is visited once and paired across the ends.
     auto d = kit.Curve({kit.BSpline({0, 1, 2, 3}, 3), kit.BSpline({3, 4, 5, 6, 0}, 3)}, true);
@@ -94,16 +94,16 @@ TYPED_TEST(CurveTopoT, OpenAndClosedChainWalks) {
     std::vector<Pos> const lpd = Walk(walkLpD, t);
     ASSERT_EQ(lpd.size(), 7u);
     EXPECT_EQ(lpd.back(), Pos(1, 3));
-    EXPECT_EQ(Locate(*d, d->ShaPC(At(0, 0))), std::make_pair(Pos(0, 0), Pos(1, 4)));
-    EXPECT_EQ(Locate(*d, d->ShaPC(At(1, 4))), std::make_pair(Pos(1, 4), Pos(0, 0)));
+    EXPECT_EQ(Locate(*d, d->ShaPC(CurveTopoAt(0, 0))), std::make_pair(Pos(0, 0), Pos(1, 4)));
+    EXPECT_EQ(Locate(*d, d->ShaPC(CurveTopoAt(1, 4))), std::make_pair(Pos(1, 4), Pos(0, 0)));
 
     // The mutable pair names the same references and writes through them.
-    ShaPRef<T> m = d->ShaPM(At(1, 4));
+    ShaPRef<T> m = d->ShaPM(CurveTopoAt(1, 4));
     ASSERT_NE(m.m_twin, nullptr);
-    EXPECT_EQ(m.m_p, &d->PM(At(1, 4)));
-    EXPECT_EQ(m.m_twin, &d->PM(At(0, 0)));
+    EXPECT_EQ(m.m_p, &d->PM(CurveTopoAt(1, 4)));
+    EXPECT_EQ(m.m_twin, &d->PM(CurveTopoAt(0, 0)));
     m.m_twin->m_refresh = 3;
-    EXPECT_EQ(d->PC(At(0, 0)).m_refresh, 3);
+    EXPECT_EQ(d->PC(CurveTopoAt(0, 0)).m_refresh, 3);
 }
 
 TYPED_TEST(CurveTopoT, PeriodicSingleSegment) {
@@ -128,11 +128,11 @@ TYPED_TEST(CurveTopoT, PeriodicSingleSegment) {
     EXPECT_EQ(Walk(lp, t).size(), 4u);
     auto edgTp = [&c](PntTopo& r) { return c->IterTpEdgPnt(r); };
     EXPECT_EQ(Walk(edgTp, t).size(), 4u);
-    for (int k = 0; k < 7; ++k) EXPECT_EQ(c->IsPtOverlap(At(0, k)), k >= 4) << k;
+    for (int k = 0; k < 7; ++k) EXPECT_EQ(c->IsPtOverlap(CurveTopoAt(0, k)), k >= 4) << k;
 
-    EXPECT_EQ(Locate(*c, c->ShaPC(At(0, 1))), std::make_pair(Pos(0, 1), Pos(0, 5)));
-    EXPECT_EQ(Locate(*c, c->ShaPC(At(0, 5))), std::make_pair(Pos(0, 1), Pos(0, 5)));
-    EXPECT_EQ(Locate(*c, c->ShaPC(At(0, 3))), std::make_pair(Pos(0, 3), Pos(-1, -1)));
+    EXPECT_EQ(Locate(*c, c->ShaPC(CurveTopoAt(0, 1))), std::make_pair(Pos(0, 1), Pos(0, 5)));
+    EXPECT_EQ(Locate(*c, c->ShaPC(CurveTopoAt(0, 5))), std::make_pair(Pos(0, 1), Pos(0, 5)));
+    EXPECT_EQ(Locate(*c, c->ShaPC(CurveTopoAt(0, 3))), std::make_pair(Pos(0, 3), Pos(-1, -1)));
 
     PntEdgI out;
     ASSERT_TRUE(c->CalcPrevShaPnt(out, 0, 6, true));
@@ -182,8 +182,10 @@ TYPED_TEST(CurveTopoT, PreviousSharedPosition) {
     EXPECT_FALSE(open->CalcPrevShaPnt(out, 0, 3, true));
     // The closed single locked segment pairs its first point with its own last one.
     locked->m_closed = true;
-    EXPECT_EQ(Locate(*locked, locked->ShaPC(At(0, 0))), std::make_pair(Pos(0, 0), Pos(0, 3)));
-    EXPECT_EQ(Locate(*locked, locked->ShaPC(At(0, 3))), std::make_pair(Pos(0, 3), Pos(0, 0)));
+    EXPECT_EQ(Locate(*locked, locked->ShaPC(CurveTopoAt(0, 0))),
+              std::make_pair(Pos(0, 0), Pos(0, 3)));
+    EXPECT_EQ(Locate(*locked, locked->ShaPC(CurveTopoAt(0, 3))),
+              std::make_pair(Pos(0, 3), Pos(0, 0)));
 }
 
 TYPED_TEST(CurveTopoT, ReverseAndEdgeWalks) {
@@ -205,15 +207,15 @@ TYPED_TEST(CurveTopoT, ReverseAndEdgeWalks) {
     EXPECT_EQ(Pos(t.m_edg, t.m_pt), Pos(1, 4));
 
     // Within one segment.
-    PntTopo s = At(1, 0);
+    PntTopo s = CurveTopoAt(1, 0);
     auto edgF = [&c](PntTopo& r) { return c->IterEdgPnt(r); };
     EXPECT_EQ(Walk(edgF, s).size(), 5u);
     EXPECT_EQ(Pos(s.m_edg, s.m_pt), Pos(1, 0));
-    s = At(1, 4);
+    s = CurveTopoAt(1, 4);
     auto edgR = [&c](PntTopo& r) { return c->IterEdgPntRev(r); };
     EXPECT_EQ(Walk(edgR, s).size(), 5u);
     EXPECT_EQ(Pos(s.m_edg, s.m_pt), Pos(1, 4));
-    s = At(1, 0);
+    s = CurveTopoAt(1, 0);
     EXPECT_FALSE(c->IterEdgPntRev(s));
     EXPECT_EQ(s.m_pt, 4);
     EXPECT_FALSE(c->IterEdgPntOrder(s, e_Fwd)); // inherited: 4 + 1 wraps
@@ -274,17 +276,17 @@ TYPED_TEST(CurveTopoT, EdgeQueriesAndAccess) {
     EXPECT_FALSE(c->IsEdgClosed(e));
     EXPECT_TRUE(c->IsEdgClosedLocked(e)); // locked: first and last on stored point 1
     EXPECT_EQ(c->EdgSegM(e), c->SegM()[1]);
-    EXPECT_EQ(c->EdgSeg(At(2, 1)), c->Seg()[2]);
+    EXPECT_EQ(c->EdgSeg(CurveTopoAt(2, 1)), c->Seg()[2]);
     EXPECT_EQ(c->EdgDegree(EdgTopo{-1, 0, 2}), 2);
 
-    EXPECT_EQ(c->Pnt(At(2, 1)), 4);
-    EXPECT_EQ(&c->PC(At(1, 2)), &c->Seg()[1]->PC(2));
-    c->PM(At(2, 2)).m_refresh = 2;
+    EXPECT_EQ(c->Pnt(CurveTopoAt(2, 1)), 4);
+    EXPECT_EQ(&c->PC(CurveTopoAt(1, 2)), &c->Seg()[1]->PC(2));
+    c->PM(CurveTopoAt(2, 2)).m_refresh = 2;
     EXPECT_EQ(c->Seg()[2]->PC(2).m_refresh, 2);
-    EXPECT_FALSE(c->IsPtOverlap(At(1, 3)));
+    EXPECT_FALSE(c->IsPtOverlap(CurveTopoAt(1, 3)));
 
     // No UV points: false and the record unchanged.
-    PntTopo uv = At(1, 2);
+    PntTopo uv = CurveTopoAt(1, 2);
     EXPECT_FALSE(c->IterElemUV(uv));
     EXPECT_EQ(Pos(uv.m_edg, uv.m_pt), Pos(1, 2));
 
@@ -316,8 +318,8 @@ TYPED_TEST(CurveTopoT, EmptyCurveAnswersSafely) {
     EXPECT_FALSE(c.IsValid());
     // A record naming no control point answers none.
     auto one = kit.Curve({kit.Line(0, 1)}, false);
-    EXPECT_EQ(one->ShaPC(At(0, 5)).m_p, nullptr);
-    EXPECT_EQ(one->ShaPC(At(3, 0)).m_p, nullptr);
+    EXPECT_EQ(one->ShaPC(CurveTopoAt(0, 5)).m_p, nullptr);
+    EXPECT_EQ(one->ShaPC(CurveTopoAt(3, 0)).m_p, nullptr);
 }
 
 TYPED_TEST(CurveTopoT, ModelPointTopologyCountsJointsTwice) {

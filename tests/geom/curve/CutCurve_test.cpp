@@ -61,7 +61,7 @@ struct LegKind {
 };
 
 template <class T>
-T Tol() {
+T CutCurveTol() {
     return std::is_same_v<T, double> ? T(1e-6) : T(1e-4);
 }
 
@@ -137,7 +137,7 @@ DynamicArray<Vec3<T>> Positions(std::vector<std::array<double, 2>> const& p) {
 }
 
 template <class T>
-Vec3<T> V(double x, double y, double z = 0) {
+Vec3<T> CutCurveV(double x, double y, double z = 0) {
     return Vec3<T>(T(x), T(y), T(z));
 }
 
@@ -153,7 +153,7 @@ typename K::Rec const& CutAt(typename K::Cut& cc, int i, int k) {
 }
 
 template <class T>
-void ExpectNear(Vec3<T> const& got, Vec3<T> const& want, T tol) {
+void CutCurveExpectNear(Vec3<T> const& got, Vec3<T> const& want, T tol) {
     EXPECT_NEAR(got.x, want.x, tol);
     EXPECT_NEAR(got.y, want.y, tol);
     EXPECT_NEAR(got.z, want.z, tol);
@@ -161,7 +161,7 @@ void ExpectNear(Vec3<T> const& got, Vec3<T> const& want, T tol) {
 
 // The point of segment s at t.
 template <class T>
-Vec3<T> At(BaseSegment<T> const& s, T t) {
+Vec3<T> CutCurveAt(BaseSegment<T> const& s, T t) {
     Vec3<T> p;
     s.CalcPnt(p, t);
     return p;
@@ -243,7 +243,7 @@ TYPED_TEST(CutCurveT, DeferredListsLinkToTheirNeighboursOnAnOpenCurve) {
 
     EXPECT_EQ(cc.CutSegDefer(-1), nullptr);
     EXPECT_EQ(cc.CutSegDefer(4), nullptr);
-    EXPECT_FALSE(cc.AddFootCutThresh(TypeParam::MakeRec(V<T>(0, 0), T(0)), 4, T(0)));
+    EXPECT_FALSE(cc.AddFootCutThresh(TypeParam::MakeRec(CutCurveV<T>(0, 0), T(0)), 4, T(0)));
 }
 
 TYPED_TEST(CutCurveT, DeferredListsWrapOnAClosedCurve) {
@@ -276,15 +276,15 @@ TYPED_TEST(CutCurveT, TwoCrossingLinesGetOneSharedCutEach) {
     typename TypeParam::Cut ca(*a);
     typename TypeParam::Cut cb(*b);
     typename TypeParam::Holder h;
-    ca.CutCurveBB(h, cb, e_PAxisPosZ, Tol<T>());
+    ca.CutCurveBB(h, cb, e_PAxisPosZ, CutCurveTol<T>());
     ASSERT_EQ(CutsIn<TypeParam>(ca, 0), 1);
     ASSERT_EQ(CutsIn<TypeParam>(cb, 0), 1);
     auto const& ra = CutAt<TypeParam>(ca, 0, 0);
     auto const& rb = CutAt<TypeParam>(cb, 0, 0);
     EXPECT_NEAR(ra.t, T(0.5), PosTol<T>());
     EXPECT_NEAR(rb.t, T(0.5), PosTol<T>());
-    ExpectNear(TypeParam::Pos(ra), V<T>(1, 0), PosTol<T>());
-    ExpectNear(TypeParam::Pos(rb), V<T>(1, 0), PosTol<T>());
+    CutCurveExpectNear(TypeParam::Pos(ra), CutCurveV<T>(1, 0), PosTol<T>());
+    CutCurveExpectNear(TypeParam::Pos(rb), CutCurveV<T>(1, 0), PosTol<T>());
     EXPECT_TRUE(TypeParam::Shared(ra, rb));
     EXPECT_EQ(TypeParam::Numbered(h), 1);
 }
@@ -331,7 +331,7 @@ TYPED_TEST(CutCurveT, OnlyTheViewPlaneCoordinatesAreTested) {
         typename TypeParam::Cut ca(*a);
         typename TypeParam::Cut cb(*b);
         typename TypeParam::Holder h;
-        ca.CutCurveBB(h, cb, cs.axis, Tol<T>());
+        ca.CutCurveBB(h, cb, cs.axis, CutCurveTol<T>());
         EXPECT_EQ(ca.slots[0] != nullptr, cs.met) << cs.axis;
         EXPECT_EQ(CutsIn<TypeParam>(ca, 0), cs.cuts) << cs.axis;
         EXPECT_EQ(CutsIn<TypeParam>(cb, 0), cs.cuts) << cs.axis;
@@ -351,11 +351,11 @@ TYPED_TEST(CutCurveT, CrossingAtAJointLeavesOneCut) {
     typename TypeParam::Cut ca(*a);
     typename TypeParam::Cut cb(*b);
     typename TypeParam::Holder h;
-    ca.CutCurveBB(h, cb, e_PAxisPosZ, Tol<T>());
+    ca.CutCurveBB(h, cb, e_PAxisPosZ, CutCurveTol<T>());
     ASSERT_EQ(CutsIn<TypeParam>(ca, 0), 1);
     EXPECT_EQ(CutsIn<TypeParam>(ca, 1), 0);
     EXPECT_EQ(CutAt<TypeParam>(ca, 0, 0).t, a->Seg()[0]->EndT()); // snapped exactly
-    ExpectNear(TypeParam::Pos(CutAt<TypeParam>(ca, 0, 0)), V<T>(0, 0), T(0));
+    CutCurveExpectNear(TypeParam::Pos(CutAt<TypeParam>(ca, 0, 0)), CutCurveV<T>(0, 0), T(0));
     ASSERT_EQ(CutsIn<TypeParam>(cb, 0), 1);
     EXPECT_NEAR(CutAt<TypeParam>(cb, 0, 0).t, T(0.5), PosTol<T>());
     EXPECT_TRUE(TypeParam::Shared(CutAt<TypeParam>(ca, 0, 0), CutAt<TypeParam>(cb, 0, 0)));
@@ -364,7 +364,7 @@ TYPED_TEST(CutCurveT, CrossingAtAJointLeavesOneCut) {
     typename TypeParam::Cut ca2(*a);
     typename TypeParam::Cut cb2(*b);
     typename TypeParam::Holder h2;
-    cb2.CutCurveBB(h2, ca2, e_PAxisPosZ, Tol<T>());
+    cb2.CutCurveBB(h2, ca2, e_PAxisPosZ, CutCurveTol<T>());
     EXPECT_EQ(CutsIn<TypeParam>(ca2, 0) + CutsIn<TypeParam>(ca2, 1), 1);
     EXPECT_EQ(CutsIn<TypeParam>(cb2, 0), 1);
 }
@@ -378,8 +378,8 @@ TYPED_TEST(CutCurveT, DuplicateEndCutsAreReduced) {
     {
         typename TypeParam::Cut cc(*a);
         // The later segment's start first: it stays, the earlier segment's end copy goes.
-        EXPECT_FALSE(cc.AddFootCutThresh(TypeParam::MakeRec(V<T>(0, 0), T(0)), 1, T(0)));
-        EXPECT_TRUE(cc.AddFootCutThresh(TypeParam::MakeRec(V<T>(0, 0), T(1)), 0, T(0)));
+        EXPECT_FALSE(cc.AddFootCutThresh(TypeParam::MakeRec(CutCurveV<T>(0, 0), T(0)), 1, T(0)));
+        EXPECT_TRUE(cc.AddFootCutThresh(TypeParam::MakeRec(CutCurveV<T>(0, 0), T(1)), 0, T(0)));
         EXPECT_EQ(CutsIn<TypeParam>(cc, 0), 0);
         ASSERT_EQ(CutsIn<TypeParam>(cc, 1), 1);
         EXPECT_EQ(CutAt<TypeParam>(cc, 1, 0).t, T(0));
@@ -391,17 +391,18 @@ TYPED_TEST(CutCurveT, DuplicateEndCutsAreReduced) {
     {
         typename TypeParam::Cut cc(*a);
         // The earlier segment's end first: the later segment's start copy goes.
-        EXPECT_FALSE(cc.AddFootCutThresh(TypeParam::MakeRec(V<T>(0, 0), T(1)), 0, T(0)));
-        EXPECT_TRUE(cc.AddFootCutThresh(TypeParam::MakeRec(V<T>(0, 0), T(0)), 1, T(0)));
+        EXPECT_FALSE(cc.AddFootCutThresh(TypeParam::MakeRec(CutCurveV<T>(0, 0), T(1)), 0, T(0)));
+        EXPECT_TRUE(cc.AddFootCutThresh(TypeParam::MakeRec(CutCurveV<T>(0, 0), T(0)), 1, T(0)));
         EXPECT_EQ(CutsIn<TypeParam>(cc, 0), 1);
         EXPECT_EQ(CutsIn<TypeParam>(cc, 1), 0);
     }
     {
         typename TypeParam::Cut cc(*a);
-        // At the open curve's start and end: dropped; inner cuts stay.
-        EXPECT_TRUE(cc.AddFootCutThresh(TypeParam::MakeRec(V<T>(0, -1), T(0)), 0, T(0)));
-        EXPECT_TRUE(cc.AddFootCutThresh(TypeParam::MakeRec(V<T>(0, 1), T(1)), 1, T(0)));
-        EXPECT_FALSE(cc.AddFootCutThresh(TypeParam::MakeRec(V<T>(0, 0.5), T(0.5)), 1, T(0)));
+        // CutCurveAt the open curve's start and end: dropped; inner cuts stay.
+        EXPECT_TRUE(cc.AddFootCutThresh(TypeParam::MakeRec(CutCurveV<T>(0, -1), T(0)), 0, T(0)));
+        EXPECT_TRUE(cc.AddFootCutThresh(TypeParam::MakeRec(CutCurveV<T>(0, 1), T(1)), 1, T(0)));
+        EXPECT_FALSE(
+            cc.AddFootCutThresh(TypeParam::MakeRec(CutCurveV<T>(0, 0.5), T(0.5)), 1, T(0)));
         EXPECT_EQ(CutsIn<TypeParam>(cc, 0), 0);
         EXPECT_EQ(CutsIn<TypeParam>(cc, 1), 1);
     }
@@ -409,10 +410,10 @@ TYPED_TEST(CutCurveT, DuplicateEndCutsAreReduced) {
         auto sq = net.Poly({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, true);
         typename TypeParam::Cut cc(*sq);
         // Closed: the start cut of segment 0 stays while the last segment holds nothing ...
-        EXPECT_FALSE(cc.AddFootCutThresh(TypeParam::MakeRec(V<T>(0, 0), T(0)), 0, T(0)));
+        EXPECT_FALSE(cc.AddFootCutThresh(TypeParam::MakeRec(CutCurveV<T>(0, 0), T(0)), 0, T(0)));
         EXPECT_EQ(CutsIn<TypeParam>(cc, 0), 1);
         // ... and the last segment's copy at its end is the one dropped.
-        EXPECT_TRUE(cc.AddFootCutThresh(TypeParam::MakeRec(V<T>(0, 0), T(1)), 3, T(0)));
+        EXPECT_TRUE(cc.AddFootCutThresh(TypeParam::MakeRec(CutCurveV<T>(0, 0), T(1)), 3, T(0)));
         EXPECT_EQ(CutsIn<TypeParam>(cc, 0), 1);
         EXPECT_EQ(CutsIn<TypeParam>(cc, 3), 0);
     }
@@ -429,8 +430,8 @@ TYPED_TEST(CutCurveT, APeriodicSegmentKeepsItsEndCuts) {
     typename TypeParam::Cut cc(*c);
     T const t0 = s->StartT();
     T const t1 = s->EndT();
-    EXPECT_FALSE(cc.AddFootCutThresh(TypeParam::MakeRec(At(*s, t0), t0), 0, T(0)));
-    EXPECT_FALSE(cc.AddFootCutThresh(TypeParam::MakeRec(At(*s, t1), t1), 0, T(0)));
+    EXPECT_FALSE(cc.AddFootCutThresh(TypeParam::MakeRec(CutCurveAt(*s, t0), t0), 0, T(0)));
+    EXPECT_FALSE(cc.AddFootCutThresh(TypeParam::MakeRec(CutCurveAt(*s, t1), t1), 0, T(0)));
     EXPECT_EQ(CutsIn<TypeParam>(cc, 0), 2);
     EXPECT_FALSE(cc.ReduceDupliciteStartEndCuts(0));
 }
@@ -446,7 +447,7 @@ TYPED_TEST(CutCurveT, CrossingsAtOpenEndsAreDropped) {
         typename TypeParam::Cut ca(*a);
         typename TypeParam::Cut cb(*b);
         typename TypeParam::Holder h;
-        ca.CutCurveBB(h, cb, e_PAxisPosZ, Tol<T>());
+        ca.CutCurveBB(h, cb, e_PAxisPosZ, CutCurveTol<T>());
         ASSERT_EQ(CutsIn<TypeParam>(ca, 0), 1);
         EXPECT_NEAR(CutAt<TypeParam>(ca, 0, 0).t, T(0.5), PosTol<T>());
         EXPECT_EQ(CutsIn<TypeParam>(cb, 0), 0);
@@ -458,7 +459,7 @@ TYPED_TEST(CutCurveT, CrossingsAtOpenEndsAreDropped) {
         typename TypeParam::Cut ca(*a);
         typename TypeParam::Cut cb(*b);
         typename TypeParam::Holder h;
-        ca.CutCurveBB(h, cb, e_PAxisPosZ, Tol<T>());
+        ca.CutCurveBB(h, cb, e_PAxisPosZ, CutCurveTol<T>());
         EXPECT_EQ(CutsIn<TypeParam>(ca, 0), 0);
         EXPECT_EQ(CutsIn<TypeParam>(cb, 0), 0);
     }
@@ -472,8 +473,8 @@ TYPED_TEST(CutCurveT, CrossingsAtOpenEndsAreDropped) {
         typename TypeParam::Cut cb(*b);
         typename TypeParam::Cut cd(*d);
         typename TypeParam::Holder h;
-        ca.CutCurveBB(h, cb, e_PAxisPosZ, Tol<T>());
-        ca.CutCurveBB(h, cd, e_PAxisPosZ, Tol<T>());
+        ca.CutCurveBB(h, cb, e_PAxisPosZ, CutCurveTol<T>());
+        ca.CutCurveBB(h, cd, e_PAxisPosZ, CutCurveTol<T>());
         EXPECT_EQ(CutsIn<TypeParam>(ca, 0), 0);
         EXPECT_EQ(CutsIn<TypeParam>(ca, 1), 0);
         EXPECT_EQ(CutsIn<TypeParam>(cb, 0), 1);
@@ -489,13 +490,13 @@ TYPED_TEST(CutCurveT, ACurveCutWithItselfFindsItsSelfCrossing) {
     auto c = net.Poly({{0, 0}, {2, 2}, {2, 0}, {0, 2}}, false);
     typename TypeParam::Cut cc(*c);
     typename TypeParam::Holder h;
-    cc.CutCurveBB(h, cc, e_PAxisPosZ, Tol<T>());
+    cc.CutCurveBB(h, cc, e_PAxisPosZ, CutCurveTol<T>());
     ASSERT_EQ(CutsIn<TypeParam>(cc, 0), 1);
     EXPECT_EQ(CutsIn<TypeParam>(cc, 1), 0);
     ASSERT_EQ(CutsIn<TypeParam>(cc, 2), 1);
     EXPECT_NEAR(CutAt<TypeParam>(cc, 0, 0).t, T(0.5), PosTol<T>());
     EXPECT_NEAR(CutAt<TypeParam>(cc, 2, 0).t, T(0.5), PosTol<T>());
-    ExpectNear(TypeParam::Pos(CutAt<TypeParam>(cc, 0, 0)), V<T>(1, 1), PosTol<T>());
+    CutCurveExpectNear(TypeParam::Pos(CutAt<TypeParam>(cc, 0, 0)), CutCurveV<T>(1, 1), PosTol<T>());
     EXPECT_TRUE(TypeParam::Shared(CutAt<TypeParam>(cc, 0, 0), CutAt<TypeParam>(cc, 2, 0)));
     EXPECT_EQ(TypeParam::Numbered(h), 1);
 
@@ -503,7 +504,7 @@ TYPED_TEST(CutCurveT, ACurveCutWithItselfFindsItsSelfCrossing) {
     typename TypeParam::Cut c1(*c);
     typename TypeParam::Cut c2(*c);
     typename TypeParam::Holder h2;
-    c1.CutCurveBB(h2, c2, e_PAxisPosZ, Tol<T>());
+    c1.CutCurveBB(h2, c2, e_PAxisPosZ, CutCurveTol<T>());
     for (auto* s : {&c1, &c2}) {
         EXPECT_EQ(CutsIn<TypeParam>(*s, 0), 1);
         EXPECT_EQ(CutsIn<TypeParam>(*s, 1), 0);
@@ -513,7 +514,7 @@ TYPED_TEST(CutCurveT, ACurveCutWithItselfFindsItsSelfCrossing) {
     // A single segment against itself is visited too (its list is made) and yields nothing.
     auto one = net.Poly({{5, 5}, {6, 6}}, false);
     typename TypeParam::Cut co(*one);
-    co.CutCurveBB(h, co, e_PAxisPosZ, Tol<T>());
+    co.CutCurveBB(h, co, e_PAxisPosZ, CutCurveTol<T>());
     ASSERT_NE(co.slots[0], nullptr);
     EXPECT_EQ(CutsIn<TypeParam>(co, 0), 0);
 }
@@ -525,7 +526,7 @@ TYPED_TEST(CutCurveT, AClosedCurveCutWithItselfHasNoJointCuts) {
     auto sq = net.Poly({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, true);
     typename TypeParam::Cut cc(*sq);
     typename TypeParam::Holder h;
-    cc.CutCurveBB(h, cc, e_PAxisPosZ, Tol<T>());
+    cc.CutCurveBB(h, cc, e_PAxisPosZ, CutCurveTol<T>());
     for (int i = 0; i < 4; ++i) EXPECT_EQ(CutsIn<TypeParam>(cc, i), 0) << i;
     EXPECT_EQ(TypeParam::Numbered(h), 0);
 }
@@ -539,7 +540,7 @@ TYPED_TEST(CutCurveT, ACurveCrossingALineTwice) {
     typename TypeParam::Cut cp(*p);
     typename TypeParam::Cut cl(*l);
     typename TypeParam::Holder h;
-    cp.CutCurveBB(h, cl, e_PAxisPosZ, Tol<T>());
+    cp.CutCurveBB(h, cl, e_PAxisPosZ, CutCurveTol<T>());
     ASSERT_EQ(CutsIn<TypeParam>(cp, 0), 2);
     ASSERT_EQ(CutsIn<TypeParam>(cl, 0), 2);
     T const r = std::sqrt(T(0.5));
@@ -547,9 +548,9 @@ TYPED_TEST(CutCurveT, ACurveCrossingALineTwice) {
         auto const& rp = CutAt<TypeParam>(cp, 0, k);
         auto const& rl = CutAt<TypeParam>(cl, 0, k);
         T const x = k == 0 ? -r : r;
-        ExpectNear(At(*p->Seg()[0], rp.t), V<T>(x, 0), PosTol<T>());
-        ExpectNear(At(*l->Seg()[0], rl.t), V<T>(x, 0), PosTol<T>());
-        ExpectNear(TypeParam::Pos(rp), V<T>(x, 0), PosTol<T>());
+        CutCurveExpectNear(CutCurveAt(*p->Seg()[0], rp.t), CutCurveV<T>(x, 0), PosTol<T>());
+        CutCurveExpectNear(CutCurveAt(*l->Seg()[0], rl.t), CutCurveV<T>(x, 0), PosTol<T>());
+        CutCurveExpectNear(TypeParam::Pos(rp), CutCurveV<T>(x, 0), PosTol<T>());
         EXPECT_TRUE(TypeParam::Shared(rp, rl));
     }
     EXPECT_LT(CutAt<TypeParam>(cp, 0, 0).t, CutAt<TypeParam>(cp, 0, 1).t);
@@ -565,17 +566,17 @@ TYPED_TEST(CutCurveT, ACrossingAtAKnotIsRecordedOnce) {
                                     false);
     ASSERT_GE(s->IsoSpanCount(), 2);
     auto c = net.One(s, false);
-    Vec3<T> mid = At(*s, T(0.5));
+    Vec3<T> mid = CutCurveAt(*s, T(0.5));
     ASSERT_NEAR(mid.x, T(0), T(1e-6));
     auto l = net.Poly({{0, -3}, {0, 3}}, false);
     typename TypeParam::Cut cc(*c);
     typename TypeParam::Cut cl(*l);
     typename TypeParam::Holder h;
-    cc.CutCurveBB(h, cl, e_PAxisPosZ, Tol<T>());
+    cc.CutCurveBB(h, cl, e_PAxisPosZ, CutCurveTol<T>());
     ASSERT_EQ(CutsIn<TypeParam>(cc, 0), 1);
     ASSERT_EQ(CutsIn<TypeParam>(cl, 0), 1);
     EXPECT_NEAR(CutAt<TypeParam>(cc, 0, 0).t, T(0.5), PosTol<T>());
-    ExpectNear(TypeParam::Pos(CutAt<TypeParam>(cc, 0, 0)), mid, PosTol<T>());
+    CutCurveExpectNear(TypeParam::Pos(CutAt<TypeParam>(cc, 0, 0)), mid, PosTol<T>());
 }
 
 // A line touching a curve without crossing it, where the touch lies at an iso parameter of the
@@ -591,7 +592,7 @@ TYPED_TEST(CutCurveT, TangentTouchesAtIsoParametersAreFound) {
         typename TypeParam::Cut cp(*p);
         typename TypeParam::Cut cl(*l);
         typename TypeParam::Holder h;
-        cp.CutCurveBB(h, cl, e_PAxisPosZ, Tol<T>());
+        cp.CutCurveBB(h, cl, e_PAxisPosZ, CutCurveTol<T>());
         int const n = CutsIn<TypeParam>(cp, 0);
         if constexpr (TypeParam::legacy) {
             // The legacy refinement accepts a meeting within 10 tol of the line; along a
@@ -602,10 +603,11 @@ TYPED_TEST(CutCurveT, TangentTouchesAtIsoParametersAreFound) {
             ASSERT_EQ(n, 1);
         }
         ASSERT_EQ(CutsIn<TypeParam>(cl, 0), n);
-        T const loose = T(10) * std::sqrt(Tol<T>());
+        T const loose = T(10) * std::sqrt(CutCurveTol<T>());
         for (int k = 0; k < n; ++k) {
             EXPECT_NEAR(CutAt<TypeParam>(cp, 0, k).t, T(0.5), loose);
-            ExpectNear(TypeParam::Pos(CutAt<TypeParam>(cp, 0, k)), V<T>(0, 0), loose);
+            CutCurveExpectNear(TypeParam::Pos(CutAt<TypeParam>(cp, 0, k)), CutCurveV<T>(0, 0),
+                               loose);
             EXPECT_TRUE(TypeParam::Shared(CutAt<TypeParam>(cp, 0, k), CutAt<TypeParam>(cl, 0, k)));
         }
     }
@@ -618,10 +620,11 @@ TYPED_TEST(CutCurveT, TangentTouchesAtIsoParametersAreFound) {
         typename TypeParam::Cut cp(*p);
         typename TypeParam::Cut cl(*l);
         typename TypeParam::Holder h;
-        cp.CutCurveBB(h, cl, e_PAxisPosZ, Tol<T>());
+        cp.CutCurveBB(h, cl, e_PAxisPosZ, CutCurveTol<T>());
         EXPECT_EQ(CutsIn<TypeParam>(cp, 0), 0);
         ASSERT_EQ(CutsIn<TypeParam>(cl, 0), 1);
-        ExpectNear(TypeParam::Pos(CutAt<TypeParam>(cl, 0, 0)), V<T>(1, 1), PosTol<T>());
+        CutCurveExpectNear(TypeParam::Pos(CutAt<TypeParam>(cl, 0, 0)), CutCurveV<T>(1, 1),
+                           PosTol<T>());
     }
 }
 
@@ -639,7 +642,7 @@ TYPED_TEST(CutCurveT, ANetworkOfCurvesIsCutEverywhere) {
     std::vector<typename TypeParam::Cut*> all{&cs, &ch, &cv};
     for (size_t i = 0; i < all.size(); ++i)
         for (size_t j = i + 1; j < all.size(); ++j)
-            all[i]->CutCurveBB(h, *all[j], e_PAxisPosZ, Tol<T>());
+            all[i]->CutCurveBB(h, *all[j], e_PAxisPosZ, CutCurveTol<T>());
     // The square: the horizontal line crosses the left and right sides, the vertical line
     // the bottom and top.
     for (int i = 0; i < 4; ++i) EXPECT_EQ(CutsIn<TypeParam>(cs, i), 1) << i;
@@ -668,7 +671,7 @@ struct OpenCase {
         l = net.Poly({{1.5, -1}, {1.5, 1}}, false);
         cc = std::make_unique<typename K::Cut>(*c);
         cl = std::make_unique<typename K::Cut>(*l);
-        cc->CutCurveBB(h, *cl, e_PAxisPosZ, Tol<T>());
+        cc->CutCurveBB(h, *cl, e_PAxisPosZ, CutCurveTol<T>());
     }
 };
 
@@ -689,7 +692,7 @@ struct SquareCase {
         for (auto const& x : xs) {
             lines.push_back(net.Poly({{x[0], -1}, {x[0], x[1]}}, false));
             typename K::Cut cl(*lines.back());
-            cc->CutCurveBB(h, cl, e_PAxisPosZ, Tol<T>());
+            cc->CutCurveBB(h, cl, e_PAxisPosZ, CutCurveTol<T>());
         }
     }
 };
@@ -700,8 +703,9 @@ void ExpectChain(BaseCurve<T> const& c, std::vector<std::array<double, 4>> const
     ASSERT_EQ(c.SegCount(), static_cast<int>(want.size()));
     for (int k = 0; k < c.SegCount(); ++k) {
         BaseSegment<T> const& s = *c.Seg()[k];
-        ExpectNear(s.PC(0).CalcCp(), V<T>(want[k][0], want[k][1]), PosTol<T>());
-        ExpectNear(s.PC(s.Count() - 1).CalcCp(), V<T>(want[k][2], want[k][3]), PosTol<T>());
+        CutCurveExpectNear(s.PC(0).CalcCp(), CutCurveV<T>(want[k][0], want[k][1]), PosTol<T>());
+        CutCurveExpectNear(s.PC(s.Count() - 1).CalcCp(), CutCurveV<T>(want[k][2], want[k][3]),
+                           PosTol<T>());
     }
 }
 
@@ -716,7 +720,7 @@ void ExpectJoined(BaseCurve<T> const& c, T tol = T(0)) {
         PRef<T> const& s = b.PC(0);
         EXPECT_EQ(e.m_pnt, s.m_pnt) << k;
         EXPECT_EQ(e.m_refresh, s.m_refresh) << k;
-        ExpectNear(e.CalcCp(), s.CalcCp(), tol);
+        CutCurveExpectNear(e.CalcCp(), s.CalcCp(), tol);
     }
 }
 
@@ -727,7 +731,7 @@ TYPED_TEST(CutCurveT, DivideAnOpenCurveIntoOneCurve) {
     OpenCase<TypeParam> oc;
     ASSERT_EQ(CutsIn<TypeParam>(*oc.cc, 1), 1);
     Container<BaseCurve<T>> out;
-    oc.cc->DivideNew(oc.net.store, out, f_CutCurJoin, Tol<T>());
+    oc.cc->DivideNew(oc.net.store, out, f_CutCurJoin, CutCurveTol<T>());
     ASSERT_EQ(out.Length(), 1);
     BaseCurve<T> const& r = *out[0];
     EXPECT_FALSE(r.m_closed);
@@ -755,7 +759,7 @@ TYPED_TEST(CutCurveT, DivideAnOpenCurveWithTheSplitAndTagBits) {
     for (int flags : {1, 3}) {
         OpenCase<TypeParam> oc;
         Container<BaseCurve<T>> out;
-        oc.cc->DivideNew(oc.net.store, out, static_cast<f_CutCurFlag>(flags), Tol<T>());
+        oc.cc->DivideNew(oc.net.store, out, static_cast<f_CutCurFlag>(flags), CutCurveTol<T>());
         ASSERT_EQ(out.Length(), 2);
         ExpectChain(*out[0], {{0, 0, 1, 0}, {1, 0, 1.5, 0}});
         ExpectChain(*out[1], {{1.5, 0, 2, 0}, {2, 0, 3, 0}});
@@ -781,7 +785,7 @@ TYPED_TEST(CutCurveT, DivideAClosedCurveAtOneCut) {
     SquareCase<TypeParam> sc({{1, 2}});
     ASSERT_EQ(CutsIn<TypeParam>(*sc.cc, 0), 1);
     Container<BaseCurve<T>> out;
-    sc.cc->DivideNew(sc.net.store, out, f_CutCurSplit, Tol<T>());
+    sc.cc->DivideNew(sc.net.store, out, f_CutCurSplit, CutCurveTol<T>());
     ASSERT_EQ(out.Length(), 1);
     ExpectChain(*out[0], {{1, 0, 4, 0}, {4, 0, 4, 4}, {4, 4, 0, 4}, {0, 4, 0, 0}, {0, 0, 1, 0}});
     ExpectJoined(*out[0]);
@@ -793,12 +797,12 @@ TYPED_TEST(CutCurveT, DivideAClosedCurveAtOneCut) {
     } else {
         // The legacy pieces meet at a detached point: re-derived, the curve is open.
         EXPECT_EQ(out[0]->m_closed, out[0]->CalcClosedLocked());
-        ExpectNear(LastP(*out[0]).CalcCp(), FirstP(*out[0]).CalcCp(), T(0));
+        CutCurveExpectNear(LastP(*out[0]).CalcCp(), FirstP(*out[0]).CalcCp(), T(0));
     }
 
     // Without the split bit: one curve through the original start, closed.
     Container<BaseCurve<T>> one;
-    sc.cc->DivideNew(sc.net.store, one, f_CutCurJoin, Tol<T>());
+    sc.cc->DivideNew(sc.net.store, one, f_CutCurJoin, CutCurveTol<T>());
     ASSERT_EQ(one.Length(), 1);
     ExpectChain(*one[0], {{0, 0, 1, 0}, {1, 0, 4, 0}, {4, 0, 4, 4}, {4, 4, 0, 4}, {0, 4, 0, 0}});
     EXPECT_TRUE(one[0]->m_closed);
@@ -811,7 +815,7 @@ TYPED_TEST(CutCurveT, DivideAClosedCurveAtTwoCuts) {
     ASSERT_EQ(CutsIn<TypeParam>(*sc.cc, 0), 1);
     ASSERT_EQ(CutsIn<TypeParam>(*sc.cc, 2), 1);
     Container<BaseCurve<T>> out;
-    sc.cc->DivideNew(sc.net.store, out, static_cast<f_CutCurFlag>(3), Tol<T>());
+    sc.cc->DivideNew(sc.net.store, out, static_cast<f_CutCurFlag>(3), CutCurveTol<T>());
     ASSERT_EQ(out.Length(), 2);
     ExpectChain(*out[0], {{1, 4, 0, 4}, {0, 4, 0, 0}, {0, 0, 1, 0}});
     ExpectChain(*out[1], {{1, 0, 4, 0}, {4, 0, 4, 4}, {4, 4, 1, 4}});
@@ -828,8 +832,8 @@ TYPED_TEST(CutCurveT, DivideAClosedCurveAtTwoCuts) {
     // The two curves meet at both cuts.
     EXPECT_EQ(LastP(*out[0]).m_pnt, FirstP(*out[1]).m_pnt);
     EXPECT_EQ(LastP(*out[1]).m_pnt, FirstP(*out[0]).m_pnt);
-    ExpectNear(LastP(*out[0]).CalcCp(), FirstP(*out[1]).CalcCp(), T(0));
-    ExpectNear(LastP(*out[1]).CalcCp(), FirstP(*out[0]).CalcCp(), T(0));
+    CutCurveExpectNear(LastP(*out[0]).CalcCp(), FirstP(*out[1]).CalcCp(), T(0));
+    CutCurveExpectNear(LastP(*out[1]).CalcCp(), FirstP(*out[0]).CalcCp(), T(0));
 }
 
 // A closed curve without cuts: one curve holding all segments, closed.
@@ -838,7 +842,7 @@ TYPED_TEST(CutCurveT, DivideAClosedCurveWithoutCuts) {
     for (int flags : {0, 1, 3}) {
         SquareCase<TypeParam> sc({});
         Container<BaseCurve<T>> out;
-        sc.cc->DivideNew(sc.net.store, out, static_cast<f_CutCurFlag>(flags), Tol<T>());
+        sc.cc->DivideNew(sc.net.store, out, static_cast<f_CutCurFlag>(flags), CutCurveTol<T>());
         ASSERT_EQ(out.Length(), 1);
         ExpectChain(*out[0], {{0, 0, 4, 0}, {4, 0, 4, 4}, {4, 4, 0, 4}, {0, 4, 0, 0}});
         ExpectJoined(*out[0]);
@@ -857,11 +861,11 @@ TYPED_TEST(CutCurveSegT, DivideAClosedCurveCutAtItsStartJoint) {
     auto sq = net.Poly({{0, 0}, {4, 0}, {4, 4}, {0, 4}}, true);
     {
         CutCurveSeg<T> cc(*sq);
-        auto rec = K::MakeRec(V<T>(0, 0), T(0));
+        auto rec = K::MakeRec(CutCurveV<T>(0, 0), T(0));
         rec.newPnt = 7;
         EXPECT_FALSE(cc.AddFootCutThresh(rec, 0, T(0)));
         Container<BaseCurve<T>> out;
-        cc.DivideNew(net.store, out, f_CutCurSplit, Tol<T>());
+        cc.DivideNew(net.store, out, f_CutCurSplit, CutCurveTol<T>());
         ASSERT_EQ(out.Length(), 1);
         ExpectChain(*out[0], {{0, 0, 4, 0}, {4, 0, 4, 4}, {4, 4, 0, 4}, {0, 4, 0, 0}});
         EXPECT_EQ(FirstP(*out[0]).m_pnt, 7);
@@ -872,14 +876,14 @@ TYPED_TEST(CutCurveSegT, DivideAClosedCurveCutAtItsStartJoint) {
     }
     {
         CutCurveSeg<T> cc(*sq);
-        auto r0 = K::MakeRec(V<T>(0, 0), T(0));
+        auto r0 = K::MakeRec(CutCurveV<T>(0, 0), T(0));
         r0.newPnt = 7;
-        auto r2 = K::MakeRec(V<T>(2, 4), T(0.5));
+        auto r2 = K::MakeRec(CutCurveV<T>(2, 4), T(0.5));
         r2.newPnt = 8;
         cc.AddFootCutThresh(r0, 0, T(0));
         cc.AddFootCutThresh(r2, 2, T(0));
         Container<BaseCurve<T>> out;
-        cc.DivideNew(net.store, out, f_CutCurSplit, Tol<T>());
+        cc.DivideNew(net.store, out, f_CutCurSplit, CutCurveTol<T>());
         ASSERT_EQ(out.Length(), 2); // no merge
         ExpectChain(*out[0], {{0, 0, 4, 0}, {4, 0, 4, 4}, {4, 4, 2, 4}});
         ExpectChain(*out[1], {{2, 4, 0, 4}, {0, 4, 0, 0}});
@@ -892,14 +896,14 @@ TYPED_TEST(CutCurveSegT, DivideAClosedCurveCutAtItsStartJoint) {
     {
         // The same joint cut held by the last segment's end.
         CutCurveSeg<T> cc(*sq);
-        auto r3 = K::MakeRec(V<T>(0, 0), T(1));
+        auto r3 = K::MakeRec(CutCurveV<T>(0, 0), T(1));
         r3.newPnt = 9;
-        auto r1 = K::MakeRec(V<T>(4, 2), T(0.5));
+        auto r1 = K::MakeRec(CutCurveV<T>(4, 2), T(0.5));
         r1.newPnt = 10;
         cc.AddFootCutThresh(r3, 3, T(0));
         cc.AddFootCutThresh(r1, 1, T(0));
         Container<BaseCurve<T>> out;
-        cc.DivideNew(net.store, out, f_CutCurSplit, Tol<T>());
+        cc.DivideNew(net.store, out, f_CutCurSplit, CutCurveTol<T>());
         ASSERT_EQ(out.Length(), 2);
         ExpectChain(*out[0], {{0, 0, 4, 0}, {4, 0, 4, 2}});
         ExpectChain(*out[1], {{4, 2, 4, 4}, {4, 4, 0, 4}, {0, 4, 0, 0}});
@@ -919,7 +923,7 @@ TYPED_TEST(CutCurveSegT, OverlappingLinesAreDividedAtEachOthersEnds) {
     CutCurveSeg<T> ca(*a);
     CutCurveSeg<T> cb(*b);
     NewPntCnt cnt;
-    ca.CutCurveBB(cnt, cb, e_PAxisPosZ, Tol<T>());
+    ca.CutCurveBB(cnt, cb, e_PAxisPosZ, CutCurveTol<T>());
     struct Case {
         CutCurveSeg<T>* cc;
         std::vector<std::array<double, 4>> pieces;
@@ -930,7 +934,7 @@ TYPED_TEST(CutCurveSegT, OverlappingLinesAreDividedAtEachOthersEnds) {
     std::vector<int> joints;
     for (Case const& c : cases) {
         Container<BaseCurve<T>> out;
-        c.cc->DivideNew(net.store, out, f_CutCurSplit, Tol<T>());
+        c.cc->DivideNew(net.store, out, f_CutCurSplit, CutCurveTol<T>());
         ASSERT_EQ(out.Length(), 2);
         ExpectChain(*out[0], {c.pieces[0]});
         ExpectChain(*out[1], {c.pieces[1]});
@@ -960,10 +964,10 @@ TYPED_TEST(CutCurveLegT, DivideAClosedCurveCutAtItsStartJoint) {
     Net<T> net;
     auto sq = net.Poly({{0, 0}, {4, 0}, {4, 4}, {0, 4}}, true);
     CutCurveLeg<T> cc(*sq);
-    cc.AddFootCutThresh(K::MakeRec(V<T>(0, 0), T(0)), 0, T(0));
-    cc.AddFootCutThresh(K::MakeRec(V<T>(2, 4), T(0.5)), 2, T(0));
+    cc.AddFootCutThresh(K::MakeRec(CutCurveV<T>(0, 0), T(0)), 0, T(0));
+    cc.AddFootCutThresh(K::MakeRec(CutCurveV<T>(2, 4), T(0.5)), 2, T(0));
     Container<BaseCurve<T>> out;
-    cc.DivideNew(net.store, out, f_CutCurSplit, Tol<T>());
+    cc.DivideNew(net.store, out, f_CutCurSplit, CutCurveTol<T>());
     ASSERT_EQ(out.Length(), 2);
     ExpectChain(*out[0], {{0, 0, 4, 0}, {4, 0, 4, 4}, {4, 4, 2, 4}});
     ExpectChain(*out[1], {{2, 4, 0, 4}, {0, 4, 0, 0}});
@@ -980,13 +984,13 @@ TYPED_TEST(CutCurveSegT, ASegmentThatCannotBeDividedAddsNothing) {
         CutCurveSeg<T> cc(*c);
         SegCutEdg<T>* e = cc.CutSegDefer(bad);
         for (double t : {0.7, 0.3}) {
-            auto* r = new SegCut<T, Vec3<T>>(K::MakeRec(At(*c->Seg()[bad], T(t)), T(t)));
+            auto* r = new SegCut<T, Vec3<T>>(K::MakeRec(CutCurveAt(*c->Seg()[bad], T(t)), T(t)));
             e->cuts.m_items =
                 MoveItemToCont(e->cuts.m_items, e->cuts.m_count, e->cuts.m_capacity, r, 2);
         }
         for (int flags : {0, 1}) {
             Container<BaseCurve<T>> out;
-            cc.DivideNew(net.store, out, static_cast<f_CutCurFlag>(flags), Tol<T>());
+            cc.DivideNew(net.store, out, static_cast<f_CutCurFlag>(flags), CutCurveTol<T>());
             ASSERT_EQ(out.Length(), 1) << bad << flags;
             if (bad == 0)
                 ExpectChain(*out[0], {{1, 0, 2, 0}, {2, 0, 3, 0}});
@@ -1004,7 +1008,7 @@ TYPED_TEST(CutCurveT, DivideLeavesEarlierOutputAlone) {
     auto other = sc.net.Poly({{10, 10}, {11, 10}}, false);
     BaseCurve<T>* const first = other.release();
     out.m_items = MoveItemToCont(out.m_items, out.m_count, out.m_capacity, first, 4);
-    sc.cc->DivideNew(sc.net.store, out, f_CutCurSplit, Tol<T>());
+    sc.cc->DivideNew(sc.net.store, out, f_CutCurSplit, CutCurveTol<T>());
     ASSERT_EQ(out.Length(), 3);
     EXPECT_EQ(out[0], first);
     ExpectChain(*out[0], {{10, 10, 11, 10}});
@@ -1018,7 +1022,7 @@ TYPED_TEST(CutCurveT, DivideAnEmptyCurveGivesNothing) {
     NurbsCurve<T> empty(net.store);
     typename TypeParam::Cut cc(empty);
     Container<BaseCurve<T>> out;
-    cc.DivideNew(net.store, out, static_cast<f_CutCurFlag>(3), Tol<T>());
+    cc.DivideNew(net.store, out, static_cast<f_CutCurFlag>(3), CutCurveTol<T>());
     EXPECT_EQ(out.Length(), 0);
 }
 
@@ -1043,34 +1047,35 @@ TYPED_TEST(CutCurveT, DivideACurvedClosedCurve) {
     typename TypeParam::Cut cc(*c);
     typename TypeParam::Cut cl(*l);
     typename TypeParam::Holder h;
-    cc.CutCurveBB(h, cl, e_PAxisPosZ, Tol<T>());
+    cc.CutCurveBB(h, cl, e_PAxisPosZ, CutCurveTol<T>());
     EXPECT_EQ(CutsIn<TypeParam>(cc, 0), 0);
     ASSERT_EQ(CutsIn<TypeParam>(cc, 1), 2);
     Container<BaseCurve<T>> out;
-    cc.DivideNew(net.store, out, static_cast<f_CutCurFlag>(3), Tol<T>());
+    cc.DivideNew(net.store, out, static_cast<f_CutCurFlag>(3), CutCurveTol<T>());
     ASSERT_EQ(out.Length(), 2);
     ASSERT_EQ(out[0]->SegCount(), 3); // after the last cut, the upper arc, before the first cut
     ASSERT_EQ(out[1]->SegCount(), 1); // between the cuts
     EXPECT_EQ(out[0]->Seg()[0]->m_id, 1);
     EXPECT_EQ(out[0]->Seg()[1]->m_id, 0);
     EXPECT_EQ(out[0]->Seg()[2]->m_id, 1);
-    ExpectNear(FirstP(*out[1]).CalcCp().x < 0 ? FirstP(*out[1]).CalcCp() : LastP(*out[1]).CalcCp(),
-               At(*lo, CutAt<TypeParam>(cc, 1, 0).t), PosTol<T>());
+    CutCurveExpectNear(FirstP(*out[1]).CalcCp().x < 0 ? FirstP(*out[1]).CalcCp()
+                                                      : LastP(*out[1]).CalcCp(),
+                       CutCurveAt(*lo, CutAt<TypeParam>(cc, 1, 0).t), PosTol<T>());
     for (int k = 0; k < 2; ++k) {
         BaseCurve<T> const& r = *out[k];
         ExpectJoined(r, PosTol<T>());
         EXPECT_NEAR(FirstP(r).CalcCp().y, T(-0.25), PosTol<T>());
         EXPECT_NEAR(LastP(r).CalcCp().y, T(-0.25), PosTol<T>());
-        ExpectNear(LastP(r).CalcCp(), FirstP(*out[1 - k]).CalcCp(), PosTol<T>());
+        CutCurveExpectNear(LastP(r).CalcCp(), FirstP(*out[1 - k]).CalcCp(), PosTol<T>());
         EXPECT_EQ(LastP(r).m_pnt, FirstP(*out[1 - k]).m_pnt);
         // The pieces follow the original arcs.
         for (int j = 0; j < r.SegCount(); ++j) {
             BaseSegment<T> const& s = *r.Seg()[j];
             BaseSegment<T> const& src = s.m_id == 0 ? static_cast<BaseSegment<T> const&>(*up)
                                                     : static_cast<BaseSegment<T> const&>(*lo);
-            Vec3<T> const mid = At(s, (s.StartT() + s.EndT()) / T(2));
-            Vec3<T> const foot = At(src, (s.StartT() + s.EndT()) / T(2));
-            ExpectNear(mid, foot, T(100) * PosTol<T>());
+            Vec3<T> const mid = CutCurveAt(s, (s.StartT() + s.EndT()) / T(2));
+            Vec3<T> const foot = CutCurveAt(src, (s.StartT() + s.EndT()) / T(2));
+            CutCurveExpectNear(mid, foot, T(100) * PosTol<T>());
         }
     }
 }
@@ -1089,16 +1094,16 @@ TYPED_TEST(CutCurveLegT, DivideAPeriodicCurveAtTwoCuts) {
     CutCurveLeg<T> cc(*c);
     CutCurveLeg<T> cl(*l);
     Container<Index> h;
-    cc.CutCurveBB(h, cl, e_PAxisPosZ, Tol<T>());
+    cc.CutCurveBB(h, cl, e_PAxisPosZ, CutCurveTol<T>());
     ASSERT_EQ(CutsIn<LegKind<T>>(cc, 0), 2);
     Container<BaseCurve<T>> out;
-    cc.DivideNew(net.store, out, f_CutCurSplit, Tol<T>());
+    cc.DivideNew(net.store, out, f_CutCurSplit, CutCurveTol<T>());
     ASSERT_EQ(out.Length(), 2);
     for (int k = 0; k < 2; ++k) {
         ASSERT_EQ(out[k]->SegCount(), 1);
         EXPECT_NEAR(FirstP(*out[k]).CalcCp().y, T(0.25), PosTol<T>());
         EXPECT_NEAR(LastP(*out[k]).CalcCp().y, T(0.25), PosTol<T>());
-        ExpectNear(LastP(*out[k]).CalcCp(), FirstP(*out[1 - k]).CalcCp(), PosTol<T>());
+        CutCurveExpectNear(LastP(*out[k]).CalcCp(), FirstP(*out[1 - k]).CalcCp(), PosTol<T>());
     }
 }
 
@@ -1120,7 +1125,7 @@ TYPED_TEST(CutCurveLegT, PointsInsideAndOutsideASquare) {
     Net<T> net;
     auto sq = net.Poly({{0, 0}, {4, 0}, {4, 4}, {0, 4}}, true);
     CutCurveLeg<T> cc(*sq);
-    T const tol = Tol<T>();
+    T const tol = CutCurveTol<T>();
     std::vector<InsideCase<T>> const cases{
         {1, 3, true, "inside"},
         {3, 1, true, "inside, probe through the top edge"},
@@ -1138,7 +1143,8 @@ TYPED_TEST(CutCurveLegT, PointsInsideAndOutsideASquare) {
         {2, double(tol) * 0.5, false, "within tol of the bottom edge"},
     };
     for (auto const& cs : cases)
-        EXPECT_EQ(cc.IsPntInsideBB(V<T>(cs.x, cs.y), e_PAxisPosZ, tol), cs.inside) << cs.what;
+        EXPECT_EQ(cc.IsPntInsideBB(CutCurveV<T>(cs.x, cs.y), e_PAxisPosZ, tol), cs.inside)
+            << cs.what;
     // No probe cut stays behind: no list was made.
     for (int i = 0; i < 4; ++i) EXPECT_EQ(cc.slots[i], nullptr) << i;
 }
@@ -1150,7 +1156,7 @@ TYPED_TEST(CutCurveLegT, PointsInsideAndOutsideAnLShape) {
     Net<T> net;
     auto L = net.Poly({{0, 0}, {4, 0}, {4, 2}, {2, 2}, {2, 4}, {0, 4}}, true);
     CutCurveLeg<T> cc(*L);
-    T const tol = Tol<T>();
+    T const tol = CutCurveTol<T>();
     std::vector<InsideCase<T>> const cases{
         {3, 3, false, "in the notch"},         {1, 1, true, "probe through the reflex corner"},
         {3, 1, true, "in the right leg"},      {1, 3, true, "in the upper leg"},
@@ -1158,7 +1164,8 @@ TYPED_TEST(CutCurveLegT, PointsInsideAndOutsideAnLShape) {
         {2, 2, false, "on the reflex corner"},
     };
     for (auto const& cs : cases)
-        EXPECT_EQ(cc.IsPntInsideBB(V<T>(cs.x, cs.y), e_PAxisPosZ, tol), cs.inside) << cs.what;
+        EXPECT_EQ(cc.IsPntInsideBB(CutCurveV<T>(cs.x, cs.y), e_PAxisPosZ, tol), cs.inside)
+            << cs.what;
 }
 
 // Probes that touch the curve at a vertex without crossing it: a diamond seen from a point
@@ -1169,21 +1176,22 @@ TYPED_TEST(CutCurveLegT, ProbesGrazingAVertexDoNotCount) {
     Net<T> net;
     auto diamond = net.Poly({{2, 0}, {4, 2}, {2, 4}, {0, 2}}, true);
     CutCurveLeg<T> cd(*diamond);
-    EXPECT_FALSE(cd.IsPntInsideBB(V<T>(3.8, 0.8), e_PAxisPosZ, Tol<T>()));
-    EXPECT_TRUE(cd.IsPntInsideBB(V<T>(2, 2), e_PAxisPosZ, Tol<T>()));
-    EXPECT_TRUE(cd.IsPntInsideBB(V<T>(3.5, 2), e_PAxisPosZ, Tol<T>()));
+    EXPECT_FALSE(cd.IsPntInsideBB(CutCurveV<T>(3.8, 0.8), e_PAxisPosZ, CutCurveTol<T>()));
+    EXPECT_TRUE(cd.IsPntInsideBB(CutCurveV<T>(2, 2), e_PAxisPosZ, CutCurveTol<T>()));
+    EXPECT_TRUE(cd.IsPntInsideBB(CutCurveV<T>(3.5, 2), e_PAxisPosZ, CutCurveTol<T>()));
 
     auto notch = net.Poly({{0, 0}, {6, 0}, {6, 6}, {4, 6}, {3, 3}, {2, 6}, {0, 6}}, true);
     CutCurveLeg<T> cn(*notch);
-    EXPECT_TRUE(cn.IsPntInsideBB(V<T>(2, 2), e_PAxisPosZ, Tol<T>()));
-    EXPECT_TRUE(cn.IsPntInsideBB(V<T>(1, 1), e_PAxisPosZ, Tol<T>()));
-    EXPECT_FALSE(cn.IsPntInsideBB(V<T>(3, 5), e_PAxisPosZ, Tol<T>())); // in the notch
-    EXPECT_TRUE(cn.IsPntInsideBB(V<T>(5, 5), e_PAxisPosZ, Tol<T>()));
+    EXPECT_TRUE(cn.IsPntInsideBB(CutCurveV<T>(2, 2), e_PAxisPosZ, CutCurveTol<T>()));
+    EXPECT_TRUE(cn.IsPntInsideBB(CutCurveV<T>(1, 1), e_PAxisPosZ, CutCurveTol<T>()));
+    EXPECT_FALSE(
+        cn.IsPntInsideBB(CutCurveV<T>(3, 5), e_PAxisPosZ, CutCurveTol<T>())); // in the notch
+    EXPECT_TRUE(cn.IsPntInsideBB(CutCurveV<T>(5, 5), e_PAxisPosZ, CutCurveTol<T>()));
     // The closing joint of the chain is a vertex like the others.
     auto closing = net.Poly({{4, 2}, {2, 4}, {0, 2}, {2, 0}}, true);
     CutCurveLeg<T> cc(*closing);
-    EXPECT_FALSE(cc.IsPntInsideBB(V<T>(3.8, 0.8), e_PAxisPosZ, Tol<T>()));
-    EXPECT_TRUE(cc.IsPntInsideBB(V<T>(2, 2), e_PAxisPosZ, Tol<T>()));
+    EXPECT_FALSE(cc.IsPntInsideBB(CutCurveV<T>(3.8, 0.8), e_PAxisPosZ, CutCurveTol<T>()));
+    EXPECT_TRUE(cc.IsPntInsideBB(CutCurveV<T>(2, 2), e_PAxisPosZ, CutCurveTol<T>()));
 }
 
 // The inside test leaves this cut state as it was: earlier cuts stay, no new ones appear.
@@ -1195,22 +1203,22 @@ TYPED_TEST(CutCurveLegT, TheInsideTestLeavesTheCutStateAlone) {
     CutCurveLeg<T> cc(*sq);
     CutCurveLeg<T> cl(*l);
     Container<Index> h;
-    cc.CutCurveBB(h, cl, e_PAxisPosZ, Tol<T>());
+    cc.CutCurveBB(h, cl, e_PAxisPosZ, CutCurveTol<T>());
     std::vector<int> before;
     std::vector<CutSegLeg<T>*> lists;
     for (int i = 0; i < 4; ++i) {
         before.push_back(CutsIn<LegKind<T>>(cc, i));
         lists.push_back(cc.slots[i]);
     }
-    EXPECT_TRUE(cc.IsPntInsideBB(V<T>(3, 1), e_PAxisPosZ, Tol<T>()));
-    EXPECT_FALSE(cc.IsPntInsideBB(V<T>(3, 0), e_PAxisPosZ, Tol<T>()));
+    EXPECT_TRUE(cc.IsPntInsideBB(CutCurveV<T>(3, 1), e_PAxisPosZ, CutCurveTol<T>()));
+    EXPECT_FALSE(cc.IsPntInsideBB(CutCurveV<T>(3, 0), e_PAxisPosZ, CutCurveTol<T>()));
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(cc.slots[i], lists[i]) << i;
         EXPECT_EQ(CutsIn<LegKind<T>>(cc, i), before[i]) << i;
     }
     // The division still sees only the real cuts.
     Container<BaseCurve<T>> out;
-    cc.DivideNew(net.store, out, f_CutCurSplit, Tol<T>());
+    cc.DivideNew(net.store, out, f_CutCurSplit, CutCurveTol<T>());
     EXPECT_EQ(out.Length(), 2);
 }
 
@@ -1219,21 +1227,23 @@ TYPED_TEST(CutCurveLegT, OpenCurvesPerspectiveAxesAndBadPointsAreNeverInside) {
     Net<T> net;
     auto open = net.Poly({{0, 0}, {4, 0}, {4, 4}, {0, 4}}, false);
     CutCurveLeg<T> co(*open);
-    EXPECT_FALSE(co.IsPntInsideBB(V<T>(1, 1), e_PAxisPosZ, Tol<T>()));
+    EXPECT_FALSE(co.IsPntInsideBB(CutCurveV<T>(1, 1), e_PAxisPosZ, CutCurveTol<T>()));
     for (int i = 0; i < 3; ++i) EXPECT_EQ(co.slots[i], nullptr);
 
     auto sq = net.Poly({{0, 0}, {4, 0}, {4, 4}, {0, 4}}, true);
     CutCurveLeg<T> cc(*sq);
-    EXPECT_TRUE(cc.IsPntInsideBB(V<T>(1, 1.5), e_PAxisPosZ, Tol<T>()));
-    EXPECT_FALSE(cc.IsPntInsideBB(V<T>(1, 1.5), static_cast<e_PAxis>(6), Tol<T>()));
-    EXPECT_FALSE(cc.IsPntInsideBB(V<T>(1, 1.5), static_cast<e_PAxis>(7), Tol<T>()));
-    EXPECT_FALSE(cc.IsPntInsideBB(V<T>(1, 1.5), static_cast<e_PAxis>(-1), Tol<T>()));
+    EXPECT_TRUE(cc.IsPntInsideBB(CutCurveV<T>(1, 1.5), e_PAxisPosZ, CutCurveTol<T>()));
+    EXPECT_FALSE(cc.IsPntInsideBB(CutCurveV<T>(1, 1.5), static_cast<e_PAxis>(6), CutCurveTol<T>()));
+    EXPECT_FALSE(cc.IsPntInsideBB(CutCurveV<T>(1, 1.5), static_cast<e_PAxis>(7), CutCurveTol<T>()));
+    EXPECT_FALSE(
+        cc.IsPntInsideBB(CutCurveV<T>(1, 1.5), static_cast<e_PAxis>(-1), CutCurveTol<T>()));
     T const nan = std::numeric_limits<T>::quiet_NaN();
-    EXPECT_FALSE(cc.IsPntInsideBB(Vec3<T>(nan, T(1), T(0)), e_PAxisPosZ, Tol<T>()));
+    EXPECT_FALSE(cc.IsPntInsideBB(Vec3<T>(nan, T(1), T(0)), e_PAxisPosZ, CutCurveTol<T>()));
     // The depth of the point does not matter, nor its side of the view.
-    EXPECT_TRUE(cc.IsPntInsideBB(V<T>(1, 1.5, 50), e_PAxisPosZ, Tol<T>()));
-    EXPECT_TRUE(cc.IsPntInsideBB(V<T>(1, 1.5, -50), static_cast<e_PAxis>(5), Tol<T>()));
-    EXPECT_FALSE(cc.IsPntInsideBB(V<T>(2, 0, 50), e_PAxisPosZ, Tol<T>()));
+    EXPECT_TRUE(cc.IsPntInsideBB(CutCurveV<T>(1, 1.5, 50), e_PAxisPosZ, CutCurveTol<T>()));
+    EXPECT_TRUE(
+        cc.IsPntInsideBB(CutCurveV<T>(1, 1.5, -50), static_cast<e_PAxis>(5), CutCurveTol<T>()));
+    EXPECT_FALSE(cc.IsPntInsideBB(CutCurveV<T>(2, 0, 50), e_PAxisPosZ, CutCurveTol<T>()));
 }
 
 // A region in the XZ plane seen along Y.
@@ -1242,9 +1252,10 @@ TYPED_TEST(CutCurveLegT, InsideInAnotherViewPlane) {
     Net<T> net;
     auto sq = net.Poly3({{0, 0, 0}, {4, 0, 0}, {4, 0, 4}, {0, 0, 4}}, true);
     CutCurveLeg<T> cc(*sq);
-    EXPECT_TRUE(cc.IsPntInsideBB(V<T>(1, 7, 3), e_PAxisPosY, Tol<T>()));
-    EXPECT_FALSE(cc.IsPntInsideBB(V<T>(5, 0, 3), e_PAxisPosY, Tol<T>()));
-    EXPECT_FALSE(cc.IsPntInsideBB(V<T>(1, 0, 3), static_cast<e_PAxis>(0), Tol<T>()));
+    EXPECT_TRUE(cc.IsPntInsideBB(CutCurveV<T>(1, 7, 3), e_PAxisPosY, CutCurveTol<T>()));
+    EXPECT_FALSE(cc.IsPntInsideBB(CutCurveV<T>(5, 0, 3), e_PAxisPosY, CutCurveTol<T>()));
+    EXPECT_FALSE(
+        cc.IsPntInsideBB(CutCurveV<T>(1, 0, 3), static_cast<e_PAxis>(0), CutCurveTol<T>()));
 }
 
 // A curved closed curve: its box is the box of its control points, wider than the curve.
@@ -1257,13 +1268,13 @@ TYPED_TEST(CutCurveLegT, PointsInsideACurvedClosedCurve) {
         e_p3, true);
     auto c = net.One(s, true);
     CutCurveLeg<T> cc(*c);
-    EXPECT_TRUE(cc.IsPntInsideBB(V<T>(0, 0), e_PAxisPosZ, Tol<T>()));
-    EXPECT_TRUE(cc.IsPntInsideBB(V<T>(-0.5, 0.7), e_PAxisPosZ, Tol<T>()));
-    EXPECT_FALSE(cc.IsPntInsideBB(V<T>(1.9, 1.9), e_PAxisPosZ, Tol<T>()));
-    EXPECT_FALSE(cc.IsPntInsideBB(V<T>(-1.9, -1.9), e_PAxisPosZ, Tol<T>()));
+    EXPECT_TRUE(cc.IsPntInsideBB(CutCurveV<T>(0, 0), e_PAxisPosZ, CutCurveTol<T>()));
+    EXPECT_TRUE(cc.IsPntInsideBB(CutCurveV<T>(-0.5, 0.7), e_PAxisPosZ, CutCurveTol<T>()));
+    EXPECT_FALSE(cc.IsPntInsideBB(CutCurveV<T>(1.9, 1.9), e_PAxisPosZ, CutCurveTol<T>()));
+    EXPECT_FALSE(cc.IsPntInsideBB(CutCurveV<T>(-1.9, -1.9), e_PAxisPosZ, CutCurveTol<T>()));
     // A point of the curve itself.
-    Vec3<T> on = At(*s, T(0.3) * (s->StartT() + s->EndT()));
-    EXPECT_FALSE(cc.IsPntInsideBB(on, e_PAxisPosZ, Tol<T>()));
+    Vec3<T> on = CutCurveAt(*s, T(0.3) * (s->StartT() + s->EndT()));
+    EXPECT_FALSE(cc.IsPntInsideBB(on, e_PAxisPosZ, CutCurveTol<T>()));
 }
 
 TYPED_TEST(CutCurveLegT, CurvesInsideACurve) {
@@ -1276,9 +1287,10 @@ TYPED_TEST(CutCurveLegT, CurvesInsideACurve) {
     auto onEdge = net.Poly({{2, 0}, {2, -1}}, false);
     NurbsCurve<T> empty(net.store);
     CutCurveLeg<T> cc(*sq);
-    EXPECT_TRUE(cc.IsCurveInsideBB(*in, e_PAxisPosZ, Tol<T>()));
-    EXPECT_FALSE(cc.IsCurveInsideBB(*out, e_PAxisPosZ, Tol<T>()));
-    EXPECT_TRUE(cc.IsCurveInsideBB(*crossing, e_PAxisPosZ, Tol<T>())); // only its start counts
-    EXPECT_FALSE(cc.IsCurveInsideBB(*onEdge, e_PAxisPosZ, Tol<T>()));
-    EXPECT_FALSE(cc.IsCurveInsideBB(empty, e_PAxisPosZ, Tol<T>()));
+    EXPECT_TRUE(cc.IsCurveInsideBB(*in, e_PAxisPosZ, CutCurveTol<T>()));
+    EXPECT_FALSE(cc.IsCurveInsideBB(*out, e_PAxisPosZ, CutCurveTol<T>()));
+    EXPECT_TRUE(
+        cc.IsCurveInsideBB(*crossing, e_PAxisPosZ, CutCurveTol<T>())); // only its start counts
+    EXPECT_FALSE(cc.IsCurveInsideBB(*onEdge, e_PAxisPosZ, CutCurveTol<T>()));
+    EXPECT_FALSE(cc.IsCurveInsideBB(empty, e_PAxisPosZ, CutCurveTol<T>()));
 }

@@ -24,7 +24,7 @@ namespace {
 using RealTypes = ::testing::Types<double, float>;
 
 template <class T>
-Vec3<T> V(double x, double y, double z = 0) {
+Vec3<T> CutEdgV(double x, double y, double z = 0) {
     return Vec3<T>(T(x), T(y), T(z));
 }
 
@@ -33,8 +33,8 @@ Vec3<T> V(double x, double y, double z = 0) {
 template <class T>
 class TestEdg : public CutEdg<T> {
 public:
-    Vec3<T> s = V<T>(0, 0);
-    Vec3<T> e = V<T>(1, 0);
+    Vec3<T> s = CutEdgV<T>(0, 0);
+    Vec3<T> e = CutEdgV<T>(1, 0);
     T t0 = T(0);
     T t1 = T(1);
     bool closed = false;
@@ -108,7 +108,7 @@ TYPED_TEST(CutEdgTest, RecordsSortByParameter) {
             vals.Add(v, n);
             SegCut<T, Vec3<T>>& p = ptrs.AddEmptyM(n);
             p.t = T(key);
-            p.pos = V<T>(key, 0);
+            p.pos = CutEdgV<T>(key, 0);
             p.newPnt = n - key; // another field that would give another order
         }
         SortArray(vals.m_buffer, 0, n - 1);
@@ -127,29 +127,29 @@ TYPED_TEST(CutEdgTest, RecordsSortByParameter) {
 
 TYPED_TEST(CutEdgTest, CheckDuplicatedFindsMatchAndInsertionPlace) {
     using T = TypeParam;
-    TestEdg<T> e(V<T>(0, 0), V<T>(10, 0), T(0), T(10));
+    TestEdg<T> e(CutEdgV<T>(0, 0), CutEdgV<T>(10, 0), T(0), T(10));
     for (double f : {0.2, 0.5, 0.5, 0.8}) {
         auto c = e.At(f);
         e.cuts.AddEmptyM(4) = c;
     }
     int at = -7;
     // No match: the place after every smaller parameter, before equal ones.
-    EXPECT_EQ(e.CheckDuplicated(at, V<T>(3, 1), T(3), T(0.1)), -1);
+    EXPECT_EQ(e.CheckDuplicated(at, CutEdgV<T>(3, 1), T(3), T(0.1)), -1);
     EXPECT_EQ(at, 1);
-    EXPECT_EQ(e.CheckDuplicated(at, V<T>(5, 1), T(5), T(0.1)), -1);
+    EXPECT_EQ(e.CheckDuplicated(at, CutEdgV<T>(5, 1), T(5), T(0.1)), -1);
     EXPECT_EQ(at, 1);
-    EXPECT_EQ(e.CheckDuplicated(at, V<T>(9, 1), T(9), T(0.1)), -1);
+    EXPECT_EQ(e.CheckDuplicated(at, CutEdgV<T>(9, 1), T(9), T(0.1)), -1);
     EXPECT_EQ(at, 4);
-    EXPECT_EQ(e.CheckDuplicated(at, V<T>(-1, 1), T(-1), T(0.1)), -1);
+    EXPECT_EQ(e.CheckDuplicated(at, CutEdgV<T>(-1, 1), T(-1), T(0.1)), -1);
     EXPECT_EQ(at, 0);
     // A match within thresh on every axis: the first such record.
-    EXPECT_EQ(e.CheckDuplicated(at, V<T>(5.05, 0.05), T(5), T(0.1)), 1);
-    EXPECT_EQ(e.CheckDuplicated(at, V<T>(8, 0.05), T(7), T(0.1)), 3);
+    EXPECT_EQ(e.CheckDuplicated(at, CutEdgV<T>(5.05, 0.05), T(5), T(0.1)), 1);
+    EXPECT_EQ(e.CheckDuplicated(at, CutEdgV<T>(8, 0.05), T(7), T(0.1)), 3);
     // Strictly below: a difference equal to thresh is no match.
-    EXPECT_EQ(e.CheckDuplicated(at, V<T>(8, 0.5), T(8), T(0.5)), -1);
+    EXPECT_EQ(e.CheckDuplicated(at, CutEdgV<T>(8, 0.5), T(8), T(0.5)), -1);
     // No threshold, no match, even at the same position.
-    EXPECT_EQ(e.CheckDuplicated(at, V<T>(5, 0), T(5), T(0)), -1);
-    EXPECT_EQ(e.CheckDuplicated(at, V<T>(5, 0), T(5), T(-1)), -1);
+    EXPECT_EQ(e.CheckDuplicated(at, CutEdgV<T>(5, 0), T(5), T(0)), -1);
+    EXPECT_EQ(e.CheckDuplicated(at, CutEdgV<T>(5, 0), T(5), T(-1)), -1);
 }
 
 TYPED_TEST(CutEdgTest, WithoutThresholdEveryCutIsInsertedInOrder) {
@@ -164,7 +164,7 @@ TYPED_TEST(CutEdgTest, WithoutThresholdEveryCutIsInsertedInOrder) {
 
 TYPED_TEST(CutEdgTest, InnerDuplicateIsMergedAndCounted) {
     using T = TypeParam;
-    TestEdg<T> e(V<T>(0, 0), V<T>(10, 0), T(0), T(10));
+    TestEdg<T> e(CutEdgV<T>(0, 0), CutEdgV<T>(10, 0), T(0), T(10));
     auto first = e.At(0.4);
     first.newPnt = 3;
     first.dist = T(0.5);
@@ -189,9 +189,9 @@ TYPED_TEST(CutEdgTest, InnerDuplicateIsMergedAndCounted) {
 // values are dropped, and the end record is reused.
 TYPED_TEST(CutEdgTest, CutsNearEndsSnapToTheExactEnds) {
     using T = TypeParam;
-    TestEdg<T> e(V<T>(1, 2, 3), V<T>(4, 6, 3), T(0.3), T(0.7));
+    TestEdg<T> e(CutEdgV<T>(1, 2, 3), CutEdgV<T>(4, 6, 3), T(0.3), T(0.7));
     auto c = e.At(0.0);
-    c.pos = c.pos + V<T>(0.004, -0.004, 0.004);
+    c.pos = c.pos + CutEdgV<T>(0.004, -0.004, 0.004);
     c.t = T(0.31);
     c.newPnt = 9;
     c.side = 1;
@@ -237,8 +237,8 @@ TYPED_TEST(CutEdgTest, StartRecordGoesFirst) {
 // A cut at the joint of two consecutive edges is held once, by the edge that received it first.
 TYPED_TEST(CutEdgTest, JointCutIsSharedWithTheNeighbour) {
     using T = TypeParam;
-    TestEdg<T> a(V<T>(0, 0), V<T>(1, 0), T(0), T(1));
-    TestEdg<T> b(V<T>(1, 0), V<T>(1, 1), T(2), T(5));
+    TestEdg<T> a(CutEdgV<T>(0, 0), CutEdgV<T>(1, 0), T(0), T(1));
+    TestEdg<T> b(CutEdgV<T>(1, 0), CutEdgV<T>(1, 1), T(2), T(5));
     a.next = &b;
     b.prev = &a;
     SegCut<T, Vec3<T>>* ra = a.AddFootCutThresh(a.At(1.0), T(0.01));
@@ -249,8 +249,8 @@ TYPED_TEST(CutEdgTest, JointCutIsSharedWithTheNeighbour) {
     EXPECT_EQ(b.cuts.Length(), 0);
     EXPECT_EQ(a.cuts.Length(), 1);
     // The other way round: b's start record first, then a's end gets it.
-    TestEdg<T> c(V<T>(0, 0), V<T>(1, 0), T(0), T(1));
-    TestEdg<T> d(V<T>(1, 0), V<T>(1, 1), T(2), T(5));
+    TestEdg<T> c(CutEdgV<T>(0, 0), CutEdgV<T>(1, 0), T(0), T(1));
+    TestEdg<T> d(CutEdgV<T>(1, 0), CutEdgV<T>(1, 1), T(2), T(5));
     c.next = &d;
     d.prev = &c;
     SegCut<T, Vec3<T>>* rd = d.AddFootCutThresh(d.At(0.0), T(0.01));
@@ -258,8 +258,8 @@ TYPED_TEST(CutEdgTest, JointCutIsSharedWithTheNeighbour) {
     EXPECT_EQ(c.AddFootCutThresh(c.At(1.0), T(0.01)), rd);
     EXPECT_EQ(c.cuts.Length(), 0);
     // A neighbour whose last record is not at its end does not count.
-    TestEdg<T> f(V<T>(0, 0), V<T>(1, 0), T(0), T(1));
-    TestEdg<T> g(V<T>(1, 0), V<T>(1, 1), T(0), T(1));
+    TestEdg<T> f(CutEdgV<T>(0, 0), CutEdgV<T>(1, 0), T(0), T(1));
+    TestEdg<T> g(CutEdgV<T>(1, 0), CutEdgV<T>(1, 1), T(0), T(1));
     g.prev = &f;
     f.AddFootCutThresh(f.At(0.5), T(0.01));
     SegCut<T, Vec3<T>>* rg = g.AddFootCutThresh(g.At(0.0), T(0.01));
@@ -291,7 +291,7 @@ TYPED_TEST(CutEdgTest, BaseOperationsAreNeutral) {
     LineCutEdg<T> l;
     NewPntCnt cnt;
     EXPECT_EQ(l.IntersectSeg(cnt, a, false, e_PAxisNone, T(1e-3)), 0);
-    EXPECT_EQ(a.CutWithPlane(cnt, BRay<T>(V<T>(0.5, 0), V<T>(1, 0)), T(0)), nullptr);
+    EXPECT_EQ(a.CutWithPlane(cnt, BRay<T>(CutEdgV<T>(0.5, 0), CutEdgV<T>(1, 0)), T(0)), nullptr);
     EXPECT_EQ(l.PrevMP(), nullptr);
     EXPECT_EQ(l.NextMP(), nullptr);
     EXPECT_EQ(l.Box(), nullptr);
@@ -299,8 +299,8 @@ TYPED_TEST(CutEdgTest, BaseOperationsAreNeutral) {
     EXPECT_EQ(l.StartT(), T(0));
     EXPECT_EQ(l.EndT(), T(1));
     // Without control points the ends are the origin, and nothing is cut.
-    EXPECT_EQ(l.StartPos(), V<T>(0, 0));
-    EXPECT_EQ(l.CutWithPlane(cnt, BRay<T>(V<T>(0.5, 0), V<T>(1, 0)), T(0)), nullptr);
+    EXPECT_EQ(l.StartPos(), CutEdgV<T>(0, 0));
+    EXPECT_EQ(l.CutWithPlane(cnt, BRay<T>(CutEdgV<T>(0.5, 0), CutEdgV<T>(1, 0)), T(0)), nullptr);
     EXPECT_EQ(cnt.m_next, 0);
 }
 
@@ -309,14 +309,14 @@ TYPED_TEST(CutEdgTest, BaseOperationsAreNeutral) {
 TYPED_TEST(CutEdgTest, LineEdgeCutByPlanes) {
     using T = TypeParam;
     PntPos<T> s;
-    s.m_cp = V<T>(0, 0, 0);
+    s.m_cp = CutEdgV<T>(0, 0, 0);
     PntPos<T> e;
-    e.m_cp = V<T>(4, 0, 0);
+    e.m_cp = CutEdgV<T>(4, 0, 0);
     LineCutEdg<T> l(&s, &e);
     NewPntCnt cnt(7);
     // The plane x = 1, its origin off the edge's line so that the ends lie far from its normal
     // line.
-    BRay<T> const p1(V<T>(1, 5, 0), V<T>(2, 0, 0));
+    BRay<T> const p1(CutEdgV<T>(1, 5, 0), CutEdgV<T>(2, 0, 0));
     SegCut<T, Vec3<T>>* c1 = l.CutWithPlane(cnt, p1, T(0.01));
     ASSERT_NE(c1, nullptr);
     EXPECT_NEAR(double(c1->t), 0.25, 1e-6);
@@ -324,7 +324,8 @@ TYPED_TEST(CutEdgTest, LineEdgeCutByPlanes) {
     EXPECT_EQ(c1->newPnt, 7);
     EXPECT_EQ(cnt.m_next, 8);
     // A second plane cut ahead of it goes first.
-    SegCut<T, Vec3<T>>* c0 = l.CutWithPlane(cnt, BRay<T>(V<T>(0.5, 5, 0), V<T>(-1, 0, 0)), T(0.01));
+    SegCut<T, Vec3<T>>* c0 =
+        l.CutWithPlane(cnt, BRay<T>(CutEdgV<T>(0.5, 5, 0), CutEdgV<T>(-1, 0, 0)), T(0.01));
     ASSERT_NE(c0, nullptr);
     EXPECT_EQ(l.cuts[0], c0);
     EXPECT_EQ(l.cuts[1], c1);
@@ -334,22 +335,29 @@ TYPED_TEST(CutEdgTest, LineEdgeCutByPlanes) {
     EXPECT_EQ(l.cuts.Length(), 2);
     EXPECT_EQ(cnt.m_next, 9);
     // Through an end (f exactly 0 or 1), beyond the edge, or parallel to it: none.
-    EXPECT_EQ(l.CutWithPlane(cnt, BRay<T>(V<T>(0, 5, 0), V<T>(1, 0, 0)), T(0.01)), nullptr);
-    EXPECT_EQ(l.CutWithPlane(cnt, BRay<T>(V<T>(4, 5, 0), V<T>(1, 0, 0)), T(0.01)), nullptr);
-    EXPECT_EQ(l.CutWithPlane(cnt, BRay<T>(V<T>(6, 5, 0), V<T>(1, 0, 0)), T(0.01)), nullptr);
-    EXPECT_EQ(l.CutWithPlane(cnt, BRay<T>(V<T>(2, 5, 0), V<T>(0, 1, 0)), T(0.01)), nullptr);
+    EXPECT_EQ(l.CutWithPlane(cnt, BRay<T>(CutEdgV<T>(0, 5, 0), CutEdgV<T>(1, 0, 0)), T(0.01)),
+              nullptr);
+    EXPECT_EQ(l.CutWithPlane(cnt, BRay<T>(CutEdgV<T>(4, 5, 0), CutEdgV<T>(1, 0, 0)), T(0.01)),
+              nullptr);
+    EXPECT_EQ(l.CutWithPlane(cnt, BRay<T>(CutEdgV<T>(6, 5, 0), CutEdgV<T>(1, 0, 0)), T(0.01)),
+              nullptr);
+    EXPECT_EQ(l.CutWithPlane(cnt, BRay<T>(CutEdgV<T>(2, 5, 0), CutEdgV<T>(0, 1, 0)), T(0.01)),
+              nullptr);
     // An end within thresh of the plane (measured along the normal, whatever the normal's
     // length): none. The crossing would sit on that end.
-    EXPECT_EQ(l.CutWithPlane(cnt, BRay<T>(V<T>(0.005, 5, 0), V<T>(1, 0, 0)), T(0.01)), nullptr);
-    EXPECT_EQ(l.CutWithPlane(cnt, BRay<T>(V<T>(3.995, -2, 1), V<T>(-3, 0, 0)), T(0.01)), nullptr);
+    EXPECT_EQ(l.CutWithPlane(cnt, BRay<T>(CutEdgV<T>(0.005, 5, 0), CutEdgV<T>(1, 0, 0)), T(0.01)),
+              nullptr);
+    EXPECT_EQ(l.CutWithPlane(cnt, BRay<T>(CutEdgV<T>(3.995, -2, 1), CutEdgV<T>(-3, 0, 0)), T(0.01)),
+              nullptr);
     EXPECT_EQ(l.cuts.Length(), 2);
     EXPECT_EQ(cnt.m_next, 9);
     // Ends on the plane's normal line but well off the plane: the edge crosses it and is cut.
     // The plane x = 3, its origin on the edge's line, a normal of length 2.
-    SegCut<T, Vec3<T>>* c3 = l.CutWithPlane(cnt, BRay<T>(V<T>(3, 0, 0), V<T>(2, 0, 0)), T(0.01));
+    SegCut<T, Vec3<T>>* c3 =
+        l.CutWithPlane(cnt, BRay<T>(CutEdgV<T>(3, 0, 0), CutEdgV<T>(2, 0, 0)), T(0.01));
     ASSERT_NE(c3, nullptr);
     EXPECT_NEAR(double(c3->t), 0.75, 1e-6);
-    EXPECT_NEAR(double(c3->pos.Dist(V<T>(3, 0, 0))), 0.0, 1e-6);
+    EXPECT_NEAR(double(c3->pos.Dist(CutEdgV<T>(3, 0, 0))), 0.0, 1e-6);
     EXPECT_EQ(c3->newPnt, 9);
     EXPECT_EQ(l.cuts.Length(), 3);
     EXPECT_EQ(l.cuts[2], c3);
@@ -360,18 +368,18 @@ TYPED_TEST(CutEdgTest, LineEdgeCutByPlanes) {
 TYPED_TEST(CutEdgTest, LineEdgeCutLiesOnThePlaneAndTheEdge) {
     using T = TypeParam;
     PntPos<T> s;
-    s.m_cp = V<T>(1, 2, 3);
+    s.m_cp = CutEdgV<T>(1, 2, 3);
     PntPos<T> e;
-    e.m_cp = V<T>(5, -2, 7);
+    e.m_cp = CutEdgV<T>(5, -2, 7);
     Vec3<T> const S = s.m_cp;
     Vec3<T> const E = e.m_cp;
     struct Case {
         Vec3<T> origin;
         Vec3<T> normal;
     } const cases[] = {
-        {S + V<T>(1, 1, 1) * T(0.5), V<T>(1, 1, 1)}, // normal line through the start
-        {E - V<T>(0, 0, 3), V<T>(0, 0, 1)},          // normal line through the end
-        {V<T>(10, 10, 5), V<T>(0.2, -0.1, 3)},       // normal line far from both
+        {S + CutEdgV<T>(1, 1, 1) * T(0.5), CutEdgV<T>(1, 1, 1)}, // normal line through the start
+        {E - CutEdgV<T>(0, 0, 3), CutEdgV<T>(0, 0, 1)},          // normal line through the end
+        {CutEdgV<T>(10, 10, 5), CutEdgV<T>(0.2, -0.1, 3)},       // normal line far from both
     };
     for (Case const& c : cases) {
         NewPntCnt cnt;
@@ -391,14 +399,14 @@ TYPED_TEST(CutEdgTest, LineEdgeCutLiesOnThePlaneAndTheEdge) {
 TYPED_TEST(CutEdgTest, SortLimitOffsetCuts) {
     using T = TypeParam;
     using C = SegCut<T, Vec3<T>>;
-    LineSegment<T> seg(V<T>(0, 0), V<T>(2, 0)); // length 2
+    LineSegment<T> seg(CutEdgV<T>(0, 0), CutEdgV<T>(2, 0)); // length 2
     auto make = [](int side, double dist, int newPnt) {
         C c;
         c.side = side;
         c.dist = T(dist);
         c.newPnt = newPnt;
         c.t = T(0);
-        c.pos = V<T>(0, 0);
+        c.pos = CutEdgV<T>(0, 0);
         c.hits = 5;
         return c;
     };
@@ -454,7 +462,7 @@ TYPED_TEST(CutEdgTest, SortLimitOffsetCuts) {
 
 TYPED_TEST(CutEdgTest, ResizeOffsetMovesToArcLength) {
     using T = TypeParam;
-    LineSegment<T> seg(V<T>(0, 0), V<T>(0, 4)); // length 4
+    LineSegment<T> seg(CutEdgV<T>(0, 0), CutEdgV<T>(0, 4)); // length 4
     SegCut<T, Vec3<T>> c;
     c.side = 0;
     c.newPnt = 2;

@@ -27,8 +27,9 @@ Vec3<T> V(double x, double y, double z = 0.0) {
 // A NURBS segment with weight-1 control points (stored indexes when given, else detached)
 // over the knot vector.
 template <class T>
-std::unique_ptr<NurbsSegment<T>> Nurbs(std::vector<P3> const& pts, std::vector<double> const& knots,
-                                       int p, std::vector<int> const& idx = {}) {
+std::unique_ptr<NurbsSegment<T>> LegNurbs(std::vector<P3> const& pts,
+                                          std::vector<double> const& knots, int p,
+                                          std::vector<int> const& idx = {}) {
     ObjectArray<PntPw<T>> cp;
     cp.ReAlloc(static_cast<int>(pts.size()));
     for (size_t i = 0; i < pts.size(); ++i) {
@@ -44,12 +45,12 @@ std::unique_ptr<NurbsSegment<T>> Nurbs(std::vector<P3> const& pts, std::vector<d
 // The quadratic Bezier y = x^2 for x in [-1, 1] (parameter t = (x + 1) / 2).
 template <class T>
 std::unique_ptr<NurbsSegment<T>> ParabolaUp() {
-    return Nurbs<T>({{-1, 1, 0}, {0, -1, 0}, {1, 1, 0}}, {0, 0, 0, 1, 1, 1}, 2);
+    return LegNurbs<T>({{-1, 1, 0}, {0, -1, 0}, {1, 1, 0}}, {0, 0, 0, 1, 1, 1}, 2);
 }
 // The quadratic Bezier y = 0.5 - x^2 for x in [-1, 1] (parameter t = (x + 1) / 2).
 template <class T>
 std::unique_ptr<NurbsSegment<T>> ParabolaDown() {
-    return Nurbs<T>({{-1, -0.5, 0}, {0, 1.5, 0}, {1, -0.5, 0}}, {0, 0, 0, 1, 1, 1}, 2);
+    return LegNurbs<T>({{-1, -0.5, 0}, {0, 1.5, 0}, {1, -0.5, 0}}, {0, 0, 0, 1, 1, 1}, 2);
 }
 
 // The number of cuts (over the lists given) that refer to the same live token as c.

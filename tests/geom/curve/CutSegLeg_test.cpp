@@ -221,7 +221,7 @@ TYPED_TEST(CutSegLegT, ReverseMirrorsParametersAndOrder) {
     ASSERT_EQ(list.isoRanges.Length(), 1);
 
     // A curved segment with a range of 2 to 4.
-    auto seg = Nurbs<T>({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}, {2, 2, 2, 4, 4, 4}, 2);
+    auto seg = LegNurbs<T>({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}, {2, 2, 2, 4, 4, 4}, 2);
     CutSegLeg<T> cl(*seg, nullptr, nullptr);
     cl.AddCutThresh(T(2.5), T(1e-3));
     seg->Reverse();
@@ -351,7 +351,7 @@ TYPED_TEST(CutSegLegT, InitializeDivideAndSortBubbles) {
 TYPED_TEST(CutSegLegT, ReduceBubblesDropsWhatMeetsNothing) {
     using T = TypeParam;
     auto par = ParabolaUp<T>();
-    auto far = Nurbs<T>({{20, 20, 0}, {21, 22, 0}, {22, 20, 0}}, {0, 0, 0, 1, 1, 1}, 2);
+    auto far = LegNurbs<T>({{20, 20, 0}, {21, 22, 0}, {22, 20, 0}}, {0, 0, 0, 1, 1, 1}, 2);
     for (e_PAxis ax : {e_PAxisPosZ, e_PAxisPersp}) {
         CutSegLeg<T> a(*par, nullptr, nullptr);
         CutSegLeg<T> b(*far, nullptr, nullptr);
@@ -425,7 +425,7 @@ TYPED_TEST(CutSegLegT, CoincidentAndDistantSegmentsGiveNoCut) {
     auto same = ParabolaUp<T>();
     auto rev = ParabolaUp<T>();
     rev->Reverse();
-    auto far = Nurbs<T>({{20, 20, 0}, {21, 22, 0}, {22, 20, 0}}, {0, 0, 0, 1, 1, 1}, 2);
+    auto far = LegNurbs<T>({{20, 20, 0}, {21, 22, 0}, {22, 20, 0}}, {0, 0, 0, 1, 1, 1}, 2);
     for (NurbsSegment<T>* other : {same.get(), rev.get(), far.get()}) {
         CutSegLeg<T> a(*up, nullptr, nullptr);
         CutSegLeg<T> b(*other, nullptr, nullptr);
@@ -442,8 +442,8 @@ TYPED_TEST(CutSegLegT, JointOfOneCurveIsNoCut) {
     T const tol = Tol<T>();
     // Two pieces of one curve chained through stored point 2, with a corner there (at a smooth
     // joint the two end bubbles only touch, which rounding may decide either way).
-    auto s1 = Nurbs<T>({{-1, 1, 0}, {0, -1, 0}, {1, 1, 0}}, {0, 0, 0, 1, 1, 1}, 2, {0, 1, 2});
-    auto s2 = Nurbs<T>({{1, 1, 0}, {3, 2, 0}, {4, 0, 0}}, {0, 0, 0, 1, 1, 1}, 2, {2, 3, 4});
+    auto s1 = LegNurbs<T>({{-1, 1, 0}, {0, -1, 0}, {1, 1, 0}}, {0, 0, 0, 1, 1, 1}, 2, {0, 1, 2});
+    auto s2 = LegNurbs<T>({{1, 1, 0}, {3, 2, 0}, {4, 0, 0}}, {0, 0, 0, 1, 1, 1}, 2, {2, 3, 4});
     {
         CutSegLeg<T> a(*s1, nullptr, nullptr);
         CutSegLeg<T> b(*s2, &a, nullptr);
@@ -475,7 +475,7 @@ TYPED_TEST(CutSegLegT, ClosedSegmentOfTheSameCurveGivesNothing) {
     NurbsSegment<T> closed(ring, nullptr, e_p2, true);
     ASSERT_TRUE(closed.m_closed);
     LineSegment<T> cross(V<T>(-3, 0.1), V<T>(3, 0.1));
-    auto crossCurve = Nurbs<T>({{-3, 0.1, 0}, {0, 0.1, 0}, {3, 0.1, 0}}, {0, 0, 0, 1, 1, 1}, 2);
+    auto crossCurve = LegNurbs<T>({{-3, 0.1, 0}, {0, 0.1, 0}, {3, 0.1, 0}}, {0, 0, 0, 1, 1, 1}, 2);
     {
         CutSegLeg<T> a(closed, nullptr, nullptr);
         CutSegLeg<T> b(*crossCurve, nullptr, nullptr);
@@ -501,8 +501,8 @@ TYPED_TEST(CutSegLegT, SelfIntersectionOfALoop) {
     using T = TypeParam;
     T const tol = Tol<T>();
     // A quadratic B-spline whose first and last spans cross near (0.143, 0.144).
-    auto loop = Nurbs<T>({{-3, 0, 0}, {3, 0, 0}, {3, 3, 0}, {0, 3, 0}, {0, -3, 0}},
-                         {0, 0, 0, 1, 2, 3, 3, 3}, 2);
+    auto loop = LegNurbs<T>({{-3, 0, 0}, {3, 0, 0}, {3, 3, 0}, {0, 3, 0}, {0, -3, 0}},
+                            {0, 0, 0, 1, 2, 3, 3, 3}, 2);
     CutSegLeg<T> a(*loop, nullptr, nullptr);
     Container<Index> tokens;
     // Without the same-curve flag a segment against itself is coincident.
@@ -530,7 +530,7 @@ TYPED_TEST(CutSegLegT, MeetingAtTheStartIsReportedAtStartT) {
     T const tol = Tol<T>();
     auto up = ParabolaUp<T>();
     // Starts on the parabola at (0.5, 0.25) and leaves it upwards.
-    auto branch = Nurbs<T>({{0.5, 0.25, 0}, {0.6, 1, 0}, {0.7, 2, 0}}, {0, 0, 0, 1, 1, 1}, 2);
+    auto branch = LegNurbs<T>({{0.5, 0.25, 0}, {0.6, 1, 0}, {0.7, 2, 0}}, {0, 0, 0, 1, 1, 1}, 2);
     CutSegLeg<T> a(*branch, nullptr, nullptr);
     CutSegLeg<T> b(*up, nullptr, nullptr);
     Container<Index> tokens;

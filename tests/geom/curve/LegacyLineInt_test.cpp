@@ -21,7 +21,7 @@ namespace {
 template <class T>
 std::unique_ptr<NurbsSegment<T>> Line2(P3 a, P3 b, double t0 = 0, double t1 = 1,
                                        std::vector<int> const& idx = {}) {
-    return Nurbs<T>({a, b}, {t0, t0, t1, t1}, 1, idx);
+    return LegNurbs<T>({a, b}, {t0, t0, t1, t1}, 1, idx);
 }
 
 } // namespace
@@ -223,7 +223,7 @@ TYPED_TEST(LegacyLineIntT, DispatcherChoosesChordsOrBubbles) {
     // Curved segments: the parabola's chord is parallel to the line y = 0.25, so the chord
     // method finds nothing; the dispatcher takes the bubbles and finds both crossings.
     auto up = ParabolaUp<T>();
-    auto flat = Nurbs<T>({{-2, 0.25, 0}, {0, 0.25, 0}, {2, 0.25, 0}}, {0, 0, 0, 1, 1, 1}, 2);
+    auto flat = LegNurbs<T>({{-2, 0.25, 0}, {0, 0.25, 0}, {2, 0.25, 0}}, {0, 0, 0, 1, 1, 1}, 2);
     {
         CutSegLeg<T> lu(*up, nullptr, nullptr);
         CutSegLeg<T> lf(*flat, nullptr, nullptr);

@@ -26,7 +26,7 @@ NurbsCurve<T> const& Cur(Nurbs<T> const& m, int i) {
 }
 
 template <class T>
-DynamicArray<Vec3<T>> Pts(std::vector<Vec3<T>> const& v) {
+DynamicArray<Vec3<T>> NurbsAddCurvePts(std::vector<Vec3<T>> const& v) {
     DynamicArray<Vec3<T>> out;
     for (auto const& p : v) out.Add(p, 8);
     return out;
@@ -50,7 +50,7 @@ void ExpectStored(Nurbs<T> const& m, NurbsCurve<T> const& c, double tol) {
 
 // Calls f(point) at many parameters of every segment.
 template <class T, class F>
-void Sweep(NurbsCurve<T> const& c, F f) {
+void NurbsAddCurveSweep(NurbsCurve<T> const& c, F f) {
     for (int k = 0; k < c.SegCount(); ++k) {
         BaseSegment<T> const& s = *c.Seg()[k];
         for (int i = 0; i <= 48; ++i) {
@@ -197,7 +197,7 @@ TYPED_TEST(NurbsAddCurveT, EdgeCurvesCopyPointsOnce) {
 TEST(NurbsAddCurve, LineTypes) {
     Nurbs<double> m;
     DynamicArray<double> none;
-    auto sq = Pts<double>({{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}});
+    auto sq = NurbsAddCurvePts<double>({{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}});
     m.m_box.valid = true;
     EXPECT_EQ(m.AddLine(LineType(0), sq, none, true, false, e_p3, nullptr, nullptr), 0);
     EXPECT_FALSE(m.m_box.valid);
@@ -221,18 +221,18 @@ TEST(NurbsAddCurve, LineTypes) {
     EXPECT_EQ(Cur(m, 1).Seg()[0]->Degree(), 2);
     EXPECT_FALSE(Cur(m, 1).m_closed);
     ExpectStored(m, Cur(m, 1), 1e-12);
-    auto two = Pts<double>({{0, 0, 0}, {5, 0, 0}});
+    auto two = NurbsAddCurvePts<double>({{0, 0, 0}, {5, 0, 0}});
     EXPECT_EQ(m.AddLine(LineType(1), two, w, false, false, e_p3, nullptr, nullptr), 2);
     EXPECT_EQ(Cur(m, 2).Seg()[0]->SegType(), e_SegLine);
     int const before = m.m_points.Length();
     m.m_box.valid = true;
-    EXPECT_EQ(
-        m.AddLine(LineType(1), Pts<double>({{1, 1, 1}}), w, false, false, e_p3, nullptr, nullptr),
-        -1);
+    EXPECT_EQ(m.AddLine(LineType(1), NurbsAddCurvePts<double>({{1, 1, 1}}), w, false, false, e_p3,
+                        nullptr, nullptr),
+              -1);
     EXPECT_FALSE(m.m_box.valid);
 
     // Interpolating spline through the points, with end tangents.
-    auto wave = Pts<double>({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {3, 1, 0}, {4, 0, 0}});
+    auto wave = NurbsAddCurvePts<double>({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {3, 1, 0}, {4, 0, 0}});
     int const i3 = m.AddLine(LineType(2), wave, none, false, true, e_p3, nullptr, nullptr);
     ASSERT_EQ(i3, 3);
     EXPECT_EQ(Cur(m, 3).Seg()[0]->Count(), 7);
@@ -265,7 +265,7 @@ TEST(NurbsAddCurve, CirclesPlacedAndStored) {
     EXPECT_TRUE(c.m_closed);
     EXPECT_EQ(m.m_points.Length(), 8); // four joints and four corners
     ExpectStored(m, c, 1e-12);
-    Sweep(c, [](Vec3<double> const& p) {
+    NurbsAddCurveSweep(c, [](Vec3<double> const& p) {
         EXPECT_NEAR(std::hypot(p.x - 10, p.y - 20), 2.0, 1e-12);
         EXPECT_NEAR(p.z, 30.0, 1e-12);
     });
@@ -275,7 +275,7 @@ TEST(NurbsAddCurve, CirclesPlacedAndStored) {
 
     // Into a target frame: the same frame as source and target gives the local circle.
     int const j = m.AddCircle(CirMode(1), 3.0, 0.0, 0, true, &cs, &cs);
-    Sweep(Cur(m, j), [](Vec3<double> const& p) {
+    NurbsAddCurveSweep(Cur(m, j), [](Vec3<double> const& p) {
         EXPECT_NEAR(std::hypot(p.x, p.y), 3.0, 1e-12);
         EXPECT_NEAR(p.z, 0.0, 1e-12);
     });
@@ -284,8 +284,9 @@ TEST(NurbsAddCurve, CirclesPlacedAndStored) {
     EXPECT_EQ(m.AddCircle(CirMode(3), 2.0, 0.0, 0, true, nullptr, nullptr), -1);
     int const e = m.AddCircle(CirMode(3), 2.0, 1.0, 0, true, nullptr, nullptr);
     ASSERT_GE(e, 0);
-    Sweep(Cur(m, e),
-          [](Vec3<double> const& p) { EXPECT_NEAR(p.x * p.x / 4 + p.y * p.y, 1.0, 1e-12); });
+    NurbsAddCurveSweep(Cur(m, e), [](Vec3<double> const& p) {
+        EXPECT_NEAR(p.x * p.x / 4 + p.y * p.y, 1.0, 1e-12);
+    });
 
     // Frozen: straight segments whose ends lie on the circle, points stored and shared.
     int const f = m.AddCircle(CirMode(0), 1.0, 0.0, 8, true, nullptr, nullptr);
@@ -319,7 +320,8 @@ TEST(NurbsAddCurve, ArcsHelicesSpirals) {
     EXPECT_FALSE(Cur(m, a).m_closed);
     EXPECT_EQ(m.m_points.Length(), 3);
     ExpectStored(m, Cur(m, a), 1e-12);
-    Sweep(Cur(m, a), [](Vec3<double> const& p) { EXPECT_NEAR(std::hypot(p.x, p.y), 2.0, 1e-12); });
+    NurbsAddCurveSweep(
+        Cur(m, a), [](Vec3<double> const& p) { EXPECT_NEAR(std::hypot(p.x, p.y), 2.0, 1e-12); });
     // A full turn stays open: its ends are separate stored points.
     int const full = m.AddArc(false, 1.0, 1.0, 2 * pi, 0.0, nullptr, nullptr);
     NurbsCurve<double> const& fc = Cur(m, full);

@@ -24,12 +24,12 @@ namespace {
 using RealTypes = ::testing::Types<double, float>;
 
 template <class T>
-Vec3<T> V(double x, double y, double z = 0) {
+Vec3<T> SegCutEdgV(double x, double y, double z = 0) {
     return Vec3<T>(T(x), T(y), T(z));
 }
 
 template <class T>
-T Tol() {
+T SegCutEdgTol() {
     return sizeof(T) == sizeof(double) ? T(1e-9) : T(1e-4);
 }
 
@@ -38,7 +38,7 @@ class SegCutEdgTest : public ::testing::Test {};
 TYPED_TEST_SUITE(SegCutEdgTest, RealTypes);
 
 template <class T>
-DynamicArray<Vec3<T>> Pts(std::initializer_list<Vec3<T>> l) {
+DynamicArray<Vec3<T>> SegCutEdgPts(std::initializer_list<Vec3<T>> l) {
     DynamicArray<Vec3<T>> a;
     for (auto const& p : l) a.Add(p, 4);
     return a;
@@ -57,7 +57,7 @@ void ExpectNearV(Vec3<T> const& a, Vec3<T> const& b, double tol) {
 
 TYPED_TEST(SegCutEdgTest, InterfaceAnswersFromTheSegment) {
     using T = TypeParam;
-    LineSegment<T> line(V<T>(1, 2, 3), V<T>(4, 5, 6), 10, 11, 0);
+    LineSegment<T> line(SegCutEdgV<T>(1, 2, 3), SegCutEdgV<T>(4, 5, 6), 10, 11, 0);
     line.RefreshBox();
     SegCutEdg<T> prev;
     SegCutEdg<T> next;
@@ -70,15 +70,16 @@ TYPED_TEST(SegCutEdgTest, InterfaceAnswersFromTheSegment) {
     EXPECT_EQ(e.EndP()->m_pnt, 11);
     EXPECT_EQ(e.StartT(), T(0));
     EXPECT_EQ(e.EndT(), T(1));
-    EXPECT_EQ(e.StartPos(), V<T>(1, 2, 3));
-    EXPECT_EQ(e.EndPos(), V<T>(4, 5, 6));
+    EXPECT_EQ(e.StartPos(), SegCutEdgV<T>(1, 2, 3));
+    EXPECT_EQ(e.EndPos(), SegCutEdgV<T>(4, 5, 6));
     EXPECT_EQ(e.Box(), &line.m_box);
     EXPECT_EQ(e.PrevMP(), &prev);
     EXPECT_EQ(e.NextMP(), &next);
 
     // A periodic segment is closed: no end snapping.
-    NurbsSegment<T> closed(Pts<T>({V<T>(0, 0), V<T>(1, 0), V<T>(1, 1), V<T>(0, 1)}), nullptr, e_p3,
-                           true);
+    NurbsSegment<T> closed(SegCutEdgPts<T>({SegCutEdgV<T>(0, 0), SegCutEdgV<T>(1, 0),
+                                            SegCutEdgV<T>(1, 1), SegCutEdgV<T>(0, 1)}),
+                           nullptr, e_p3, true);
     SegCutEdg<T> c(&closed);
     EXPECT_TRUE(c.IsClosed());
 
@@ -88,7 +89,9 @@ TYPED_TEST(SegCutEdgTest, InterfaceAnswersFromTheSegment) {
     EXPECT_EQ(none.StartP(), nullptr);
     EXPECT_EQ(none.Box(), nullptr);
     EXPECT_FALSE(none.IsClosed());
-    EXPECT_EQ(SegCutEdg<T>::IntersectSeg(cnt, none, e, false, e_PAxisNone, Tol<T>(), Tol<T>()), 0);
+    EXPECT_EQ(SegCutEdg<T>::IntersectSeg(cnt, none, e, false, e_PAxisNone, SegCutEdgTol<T>(),
+                                         SegCutEdgTol<T>()),
+              0);
     EXPECT_EQ(e.cuts.Length(), 0);
 }
 
@@ -96,9 +99,9 @@ TYPED_TEST(SegCutEdgTest, InterfaceAnswersFromTheSegment) {
 
 TYPED_TEST(SegCutEdgTest, StraightCrossingRecordedOnBothEdges) {
     using T = TypeParam;
-    T const tol = Tol<T>();
-    LineSegment<T> la(V<T>(0, 0), V<T>(2, 2));
-    LineSegment<T> lb(V<T>(0, 2), V<T>(4, -2));
+    T const tol = SegCutEdgTol<T>();
+    LineSegment<T> la(SegCutEdgV<T>(0, 0), SegCutEdgV<T>(2, 2));
+    LineSegment<T> lb(SegCutEdgV<T>(0, 2), SegCutEdgV<T>(4, -2));
     SegCutEdg<T> a(&la);
     SegCutEdg<T> b(&lb);
     NewPntCnt cnt(3);
@@ -109,7 +112,7 @@ TYPED_TEST(SegCutEdgTest, StraightCrossingRecordedOnBothEdges) {
     ASSERT_EQ(b.cuts.Length(), 1);
     EXPECT_NEAR(double(a.cuts[0]->t), 0.5, 1e-6);
     EXPECT_NEAR(double(b.cuts[0]->t), 0.25, 1e-6);
-    ExpectNearV(a.cuts[0]->pos, V<T>(1, 1), 1e-5);
+    ExpectNearV(a.cuts[0]->pos, SegCutEdgV<T>(1, 1), 1e-5);
     EXPECT_EQ(a.cuts[0]->pos, b.cuts[0]->pos);
     EXPECT_EQ(a.cuts[0]->newPnt, 3);
     EXPECT_EQ(b.cuts[0]->newPnt, 3);
@@ -120,15 +123,15 @@ TYPED_TEST(SegCutEdgTest, StraightCrossingRecordedOnBothEdges) {
     EXPECT_EQ(a.cuts[0]->hits, 2);
     EXPECT_EQ(cnt.m_next, 4);
     // Missing lines give nothing.
-    LineSegment<T> lc(V<T>(5, 5), V<T>(6, 7));
+    LineSegment<T> lc(SegCutEdgV<T>(5, 5), SegCutEdgV<T>(6, 7));
     SegCutEdg<T> c(&lc);
     EXPECT_EQ(SegCutEdg<T>::IntersectSeg(cnt, a, c, false, e_PAxisNone, tol, tol), 0);
     // An edge against itself, or against an edge that is no segment edge: nothing.
     EXPECT_EQ(a.IntersectSeg(cnt, a, false, e_PAxisNone, tol), 0);
     PntPos<T> p0;
-    p0.m_cp = V<T>(0, 2);
+    p0.m_cp = SegCutEdgV<T>(0, 2);
     PntPos<T> p1;
-    p1.m_cp = V<T>(2, 0);
+    p1.m_cp = SegCutEdgV<T>(2, 0);
     LineCutEdg<T> lineEdg(&p0, &p1);
     EXPECT_EQ(a.IntersectSeg(cnt, lineEdg, false, e_PAxisNone, tol), 0);
     EXPECT_EQ(a.cuts.Length(), 1);
@@ -138,9 +141,9 @@ TYPED_TEST(SegCutEdgTest, StraightCrossingRecordedOnBothEdges) {
 // In a view plane the depth does not count; in space it does.
 TYPED_TEST(SegCutEdgTest, StraightCrossingInViewPlaneAndInSpace) {
     using T = TypeParam;
-    T const tol = Tol<T>();
-    LineSegment<T> la(V<T>(0, 0, 0), V<T>(2, 0, 0));
-    LineSegment<T> lb(V<T>(1, -1, 5), V<T>(1, 1, 5));
+    T const tol = SegCutEdgTol<T>();
+    LineSegment<T> la(SegCutEdgV<T>(0, 0, 0), SegCutEdgV<T>(2, 0, 0));
+    LineSegment<T> lb(SegCutEdgV<T>(1, -1, 5), SegCutEdgV<T>(1, 1, 5));
     {
         SegCutEdg<T> a(&la);
         SegCutEdg<T> b(&lb);
@@ -156,17 +159,17 @@ TYPED_TEST(SegCutEdgTest, StraightCrossingInViewPlaneAndInSpace) {
         ASSERT_EQ(a.cuts.Length(), 1);
         ASSERT_EQ(b.cuts.Length(), 1);
         // Each record lies on its own segment: the points are far apart in space.
-        ExpectNearV(a.cuts[0]->pos, V<T>(1, 0, 0), 1e-5);
-        ExpectNearV(b.cuts[0]->pos, V<T>(1, 0, 5), 1e-5);
+        ExpectNearV(a.cuts[0]->pos, SegCutEdgV<T>(1, 0, 0), 1e-5);
+        ExpectNearV(b.cuts[0]->pos, SegCutEdgV<T>(1, 0, 5), 1e-5);
         EXPECT_EQ(a.cuts[0]->newPnt, b.cuts[0]->newPnt);
     }
 }
 
 TYPED_TEST(SegCutEdgTest, StraightSameSegmentAndJoinedSegments) {
     using T = TypeParam;
-    T const tol = Tol<T>();
-    LineSegment<T> la(V<T>(0, 0), V<T>(1, 0), 0, 1, 0);
-    LineSegment<T> lb(V<T>(1, 0), V<T>(1, 1), 1, 2, 0);
+    T const tol = SegCutEdgTol<T>();
+    LineSegment<T> la(SegCutEdgV<T>(0, 0), SegCutEdgV<T>(1, 0), 0, 1, 0);
+    LineSegment<T> lb(SegCutEdgV<T>(1, 0), SegCutEdgV<T>(1, 1), 1, 2, 0);
     NewPntCnt cnt;
     {
         SegCutEdg<T> a(&la);
@@ -186,8 +189,8 @@ TYPED_TEST(SegCutEdgTest, StraightSameSegmentAndJoinedSegments) {
     }
     {
         // Free control points at the common position: a crossing like any other.
-        LineSegment<T> fa(V<T>(0, 0), V<T>(1, 0));
-        LineSegment<T> fb(V<T>(1, 0), V<T>(1, 1));
+        LineSegment<T> fa(SegCutEdgV<T>(0, 0), SegCutEdgV<T>(1, 0));
+        LineSegment<T> fb(SegCutEdgV<T>(1, 0), SegCutEdgV<T>(1, 1));
         SegCutEdg<T> a(&fa);
         SegCutEdg<T> b(&fb);
         EXPECT_TRUE(SegCutEdg<T>::IntersectLineSeg(cnt, a, b, false, e_PAxisNone, tol, tol));
@@ -199,8 +202,8 @@ TYPED_TEST(SegCutEdgTest, StraightSameSegmentAndJoinedSegments) {
     }
     {
         // Stored, but at positions apart (within tol): recorded.
-        LineSegment<T> sa(V<T>(0, 0), V<T>(1, 0), 0, 1, 0);
-        LineSegment<T> sb(V<T>(1, T(tol) / 4), V<T>(1, 1), 7, 8, 0);
+        LineSegment<T> sa(SegCutEdgV<T>(0, 0), SegCutEdgV<T>(1, 0), 0, 1, 0);
+        LineSegment<T> sb(SegCutEdgV<T>(1, T(tol) / 4), SegCutEdgV<T>(1, 1), 7, 8, 0);
         SegCutEdg<T> a(&sa);
         SegCutEdg<T> b(&sb);
         EXPECT_TRUE(SegCutEdg<T>::IntersectLineSeg(cnt, a, b, false, e_PAxisNone, tol, tol));
@@ -213,7 +216,7 @@ TYPED_TEST(SegCutEdgTest, StraightSameSegmentAndJoinedSegments) {
 // at the segment's end parameter.
 TYPED_TEST(SegCutEdgTest, StraightCrossingAtEndOfRescaledSegment) {
     using T = TypeParam;
-    T const tol = Tol<T>();
+    T const tol = SegCutEdgTol<T>();
     BKnot<T> k;
     for (double u : {0.2, 0.2, 0.9, 0.9}) k.Add(T(u), 4);
     k.m_p = e_p1;
@@ -223,7 +226,7 @@ TYPED_TEST(SegCutEdgTest, StraightCrossingAtEndOfRescaledSegment) {
     pw[1].m_pw = Vec4<T>(T(2), T(0), T(0), T(1));
     BSplineSegment<T> sa(pw, k, 0, e_SegIdTag);
     ASSERT_EQ(sa.Count(), 2);
-    LineSegment<T> lb(V<T>(2, -1), V<T>(2, 1));
+    LineSegment<T> lb(SegCutEdgV<T>(2, -1), SegCutEdgV<T>(2, 1));
     SegCutEdg<T> a(&sa);
     SegCutEdg<T> b(&lb);
     NewPntCnt cnt;
@@ -235,10 +238,10 @@ TYPED_TEST(SegCutEdgTest, StraightCrossingAtEndOfRescaledSegment) {
 
 TYPED_TEST(SegCutEdgTest, StraightParallelOverlap) {
     using T = TypeParam;
-    T const tol = Tol<T>();
+    T const tol = SegCutEdgTol<T>();
     // a: 0..4, b: 1..6 on the x axis (b reversed): a's end 4 lies inside b, b's end 1 inside a.
-    LineSegment<T> la(V<T>(0, 0), V<T>(4, 0));
-    LineSegment<T> lb(V<T>(6, 0), V<T>(1, 0));
+    LineSegment<T> la(SegCutEdgV<T>(0, 0), SegCutEdgV<T>(4, 0));
+    LineSegment<T> lb(SegCutEdgV<T>(6, 0), SegCutEdgV<T>(1, 0));
     SegCutEdg<T> a(&la);
     SegCutEdg<T> b(&lb);
     NewPntCnt cnt;
@@ -246,9 +249,9 @@ TYPED_TEST(SegCutEdgTest, StraightParallelOverlap) {
     ASSERT_EQ(a.cuts.Length(), 1);
     ASSERT_EQ(b.cuts.Length(), 1);
     EXPECT_NEAR(double(a.cuts[0]->t), 0.25, 1e-6);
-    ExpectNearV(a.cuts[0]->pos, V<T>(1, 0), 1e-5);
+    ExpectNearV(a.cuts[0]->pos, SegCutEdgV<T>(1, 0), 1e-5);
     EXPECT_NEAR(double(b.cuts[0]->t), 0.4, 1e-6);
-    ExpectNearV(b.cuts[0]->pos, V<T>(4, 0), 1e-5);
+    ExpectNearV(b.cuts[0]->pos, SegCutEdgV<T>(4, 0), 1e-5);
     // Each record names a new point of its own, so that its edge is divided there into two
     // joined pieces.
     EXPECT_GE(a.cuts[0]->newPnt, 0);
@@ -257,8 +260,8 @@ TYPED_TEST(SegCutEdgTest, StraightParallelOverlap) {
     EXPECT_EQ(cnt.m_next, 2);
 
     // Parallel apart: nothing. Collinear and touching only at ends: nothing.
-    LineSegment<T> lc(V<T>(0, 1), V<T>(4, 1));
-    LineSegment<T> ld(V<T>(4, 0), V<T>(8, 0));
+    LineSegment<T> lc(SegCutEdgV<T>(0, 1), SegCutEdgV<T>(4, 1));
+    LineSegment<T> ld(SegCutEdgV<T>(4, 0), SegCutEdgV<T>(8, 0));
     SegCutEdg<T> c(&lc);
     SegCutEdg<T> d(&ld);
     SegCutEdg<T> a2(&la);
@@ -266,7 +269,7 @@ TYPED_TEST(SegCutEdgTest, StraightParallelOverlap) {
     EXPECT_FALSE(SegCutEdg<T>::IntersectLineSeg(cnt, a2, d, false, e_PAxisNone, tol, tol));
     EXPECT_EQ(a2.cuts.Length(), 0);
     // A chord of no length counts as parallel.
-    LineSegment<T> le(V<T>(2, 0), V<T>(2, 0));
+    LineSegment<T> le(SegCutEdgV<T>(2, 0), SegCutEdgV<T>(2, 0));
     SegCutEdg<T> e(&le);
     EXPECT_TRUE(SegCutEdg<T>::IntersectLineSeg(cnt, a2, e, false, e_PAxisNone, tol, tol));
     ASSERT_EQ(a2.cuts.Length(), 1);
@@ -281,13 +284,13 @@ TYPED_TEST(SegCutEdgTest, StraightParallelOverlap) {
 TYPED_TEST(SegCutEdgTest, StraightConflictingIndexes) {
     using T = TypeParam;
     T const tol = T(1e-3);
-    LineSegment<T> la(V<T>(0, 0), V<T>(2, 0));
-    LineSegment<T> lb(V<T>(1, -1), V<T>(1, 1));
+    LineSegment<T> la(SegCutEdgV<T>(0, 0), SegCutEdgV<T>(2, 0));
+    LineSegment<T> lb(SegCutEdgV<T>(1, -1), SegCutEdgV<T>(1, 1));
     SegCutEdg<T> a(&la);
     SegCutEdg<T> b(&lb);
     SegCut<T, Vec3<T>> ca;
     ca.t = T(0.5);
-    ca.pos = V<T>(1, 0);
+    ca.pos = SegCutEdgV<T>(1, 0);
     ca.newPnt = 4;
     a.AddFootCutThresh(ca, tol);
     SegCut<T, Vec3<T>> cb = ca;
@@ -309,8 +312,8 @@ TYPED_TEST(SegCutEdgTest, StraightConflictingIndexes) {
 TYPED_TEST(SegCutEdgTest, StraightCloseRecordsShareThePosition) {
     using T = TypeParam;
     T const tol = T(1e-2);
-    LineSegment<T> la(V<T>(0, 0, 0), V<T>(2, 0, 0));
-    LineSegment<T> lb(V<T>(1, -1, 0.004), V<T>(1, 1, 0.004));
+    LineSegment<T> la(SegCutEdgV<T>(0, 0, 0), SegCutEdgV<T>(2, 0, 0));
+    LineSegment<T> lb(SegCutEdgV<T>(1, -1, 0.004), SegCutEdgV<T>(1, 1, 0.004));
     SegCutEdg<T> a(&la);
     SegCutEdg<T> b(&lb);
     NewPntCnt cnt;
@@ -325,8 +328,8 @@ TYPED_TEST(SegCutEdgTest, StraightCloseRecordsShareThePosition) {
 
 TYPED_TEST(SegCutEdgTest, WeldCutsShaPnt) {
     using T = TypeParam;
-    LineSegment<T> l1(V<T>(0, 0), V<T>(1, 0));
-    LineSegment<T> l2(V<T>(0, 1), V<T>(1, 1));
+    LineSegment<T> l1(SegCutEdgV<T>(0, 0), SegCutEdgV<T>(1, 0));
+    LineSegment<T> l2(SegCutEdgV<T>(0, 1), SegCutEdgV<T>(1, 1));
     Container<SegCutEdg<T>> A;
     Container<SegCutEdg<T>> B;
     A.AddEmptyM(2).seg = &l1;
@@ -340,16 +343,16 @@ TYPED_TEST(SegCutEdgTest, WeldCutsShaPnt) {
         e.cuts.AddEmptyM(4) = c;
     };
     // Edge A0: cuts at one exact position with 4 and 7, and one elsewhere with -1.
-    add(*A[0], 0.5, V<T>(0.5, 0), 4);
-    add(*A[0], 0.5, V<T>(0.5, 0), 7);
-    add(*A[0], 0.7, V<T>(0.7, 0), -1);
+    add(*A[0], 0.5, SegCutEdgV<T>(0.5, 0), 4);
+    add(*A[0], 0.5, SegCutEdgV<T>(0.5, 0), 7);
+    add(*A[0], 0.7, SegCutEdgV<T>(0.7, 0), -1);
     // Elsewhere, 7 again (to be replaced), -1 (to stay), 2 (to stay).
-    add(*B[0], 0.1, V<T>(0.1, 1), 7);
-    add(*B[0], 0.2, V<T>(0.2, 1), -1);
-    add(*B[1], 0.3, V<T>(0.3, 1), 2);
+    add(*B[0], 0.1, SegCutEdgV<T>(0.1, 1), 7);
+    add(*B[0], 0.2, SegCutEdgV<T>(0.2, 1), -1);
+    add(*B[1], 0.3, SegCutEdgV<T>(0.3, 1), 2);
     // On B1 two cuts at one position, one without an index: it takes the other's.
-    add(*B[1], 0.4, V<T>(0.4, 1), 2);
-    add(*B[1], 0.4, V<T>(0.4, 1), -1);
+    add(*B[1], 0.4, SegCutEdgV<T>(0.4, 1), 2);
+    add(*B[1], 0.4, SegCutEdgV<T>(0.4, 1), -1);
     SegCutEdg<T>::WeldCutsShaPnt(A, B);
     EXPECT_EQ(A[0]->cuts[0]->newPnt, 4);
     EXPECT_EQ(A[0]->cuts[1]->newPnt, 4);
@@ -366,8 +369,8 @@ TYPED_TEST(SegCutEdgTest, WeldCutsShaPnt) {
 
 TYPED_TEST(SegCutEdgTest, SetCutsOrientLoopTable) {
     using T = TypeParam;
-    LineSegment<T> l1(V<T>(0, 0), V<T>(2, 0));
-    LineSegment<T> l2(V<T>(1, -1), V<T>(1, 1));
+    LineSegment<T> l1(SegCutEdgV<T>(0, 0), SegCutEdgV<T>(2, 0));
+    LineSegment<T> l2(SegCutEdgV<T>(1, -1), SegCutEdgV<T>(1, 1));
     Container<SegCutEdg<T>> edges;
     edges.AddEmptyM(2).seg = &l1;
     edges.AddEmptyM(2).seg = &l2;
@@ -377,7 +380,7 @@ TYPED_TEST(SegCutEdgTest, SetCutsOrientLoopTable) {
         edges[e]->cuts.Reset();
         SegCut<T, Vec3<T>>& c = edges[e]->cuts.AddEmptyM(1);
         c.t = T(t);
-        c.pos = V<T>(0, 0);
+        c.pos = SegCutEdgV<T>(0, 0);
         c.side = 5;
     };
     StaticArray<Vec2<int>, 0, 2> pair;
@@ -407,15 +410,15 @@ TYPED_TEST(SegCutEdgTest, SetCutsOrientLoopTable) {
 // U2 = (0, 1) agree (side 0). With side 0 both flip.
 TYPED_TEST(SegCutEdgTest, SetCutsOrientLoopTangentRule) {
     using T = TypeParam;
-    LineSegment<T> l1(V<T>(0, 0), V<T>(2, 0));
-    LineSegment<T> l2(V<T>(1, -1), V<T>(1, 1));
+    LineSegment<T> l1(SegCutEdgV<T>(0, 0), SegCutEdgV<T>(2, 0));
+    LineSegment<T> l2(SegCutEdgV<T>(1, -1), SegCutEdgV<T>(1, 1));
     Container<SegCutEdg<T>> edges;
     edges.AddEmptyM(2).seg = &l1;
     edges.AddEmptyM(2).seg = &l2;
     for (int e = 0; e < 2; ++e) {
         SegCut<T, Vec3<T>>& c = edges[e]->cuts.AddEmptyM(1);
         c.t = T(0.5);
-        c.pos = V<T>(1, 0);
+        c.pos = SegCutEdgV<T>(1, 0);
     }
     StaticArray<Vec2<int>, 0, 2> pair;
     pair.m_count = 2;
@@ -450,7 +453,7 @@ TYPED_TEST(SegCutEdgTest, SetCutsOrientLoopTangentRule) {
     SegCutEdg<T>::SetCutsOrientLoop(edges, pair, false);
     EXPECT_EQ(edges[0]->cuts[0]->side, 7);
     // A segment without direction (zero tangent): cosine -1, side 1.
-    LineSegment<T> dot(V<T>(1, 0), V<T>(1, 0));
+    LineSegment<T> dot(SegCutEdgV<T>(1, 0), SegCutEdgV<T>(1, 0));
     edges[1]->seg = &dot;
     pair[1] = Vec2<int>(1, 0);
     edges[1]->tag = 1;

@@ -35,7 +35,7 @@ bool IsDouble() {
 
 // Intersection tolerance, and the accuracy expected of a crossing point.
 template <class T>
-T Tol() {
+T SegIntersectPeriodicTol() {
     return IsDouble<T>() ? T(1e-9) : T(1e-4);
 }
 template <class T>
@@ -48,11 +48,11 @@ struct P2 {
 };
 
 template <class T>
-Vec3<T> V(P2 const& p) {
+Vec3<T> SegIntersectPeriodicV(P2 const& p) {
     return Vec3<T>(T(p.x), T(p.y), T(0));
 }
 
-double Dist(P2 const& a, P2 const& b) {
+double SegIntersectPeriodicDist(P2 const& a, P2 const& b) {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
@@ -138,7 +138,8 @@ std::unique_ptr<NurbsSegment<T>> OpenCircle(P2 c, double r, double seam) {
 template <class T>
 std::unique_ptr<BSplineSegment<T>> UniformCubic(int n) {
     DynamicArray<Vec3<T>> pts;
-    for (int i = 0; i < n; ++i) pts.Add(V<T>(OnCircle({0, 0}, 1.0, 360.0 * i / n + 10.0)), 8);
+    for (int i = 0; i < n; ++i)
+        pts.Add(SegIntersectPeriodicV<T>(OnCircle({0, 0}, 1.0, 360.0 * i / n + 10.0)), 8);
     return std::make_unique<BSplineSegment<T>>(pts, e_p3, true);
 }
 
@@ -173,7 +174,7 @@ std::vector<P2> LineCircle(P2 q, double phiDeg, P2 c, double r) {
 
 // The crossings of two circles (none when they touch or miss).
 std::vector<P2> CircleCircle(P2 c0, double r0, P2 c1, double r1) {
-    double const d = Dist(c0, c1);
+    double const d = SegIntersectPeriodicDist(c0, c1);
     if (!(d < r0 + r1) || !(d > std::fabs(r0 - r1))) return {};
     double const a = (d * d + r0 * r0 - r1 * r1) / (2 * d);
     double const h = std::sqrt(r0 * r0 - a * a);
@@ -201,7 +202,7 @@ std::vector<P2> RootSearch(BaseSegment<T> const& seg, P2 q, double phiDeg) {
     std::vector<P2> out;
     auto add = [&out](P2 const& p) {
         for (P2 const& o : out)
-            if (Dist(o, p) < 1e-6) return;
+            if (SegIntersectPeriodicDist(o, p) < 1e-6) return;
         out.push_back(p);
     };
     int const N = 4000;
@@ -237,7 +238,8 @@ void ExpectCrossings(SegCutEdg<T> const& x, SegCutEdg<T> const& y, std::vector<P
         ASSERT_EQ(e->cuts.Length(), int(want.size()));
         for (P2 const& w : want) {
             int hits = 0;
-            for (int i = 0; i < e->cuts.Length(); ++i) hits += Dist(ToP2(e->cuts[i]->pos), w) < acc;
+            for (int i = 0; i < e->cuts.Length(); ++i)
+                hits += SegIntersectPeriodicDist(ToP2(e->cuts[i]->pos), w) < acc;
             EXPECT_EQ(hits, 1) << "records at (" << w.x << ", " << w.y << ")";
         }
         for (int i = 0; i < e->cuts.Length(); ++i) {
@@ -247,7 +249,7 @@ void ExpectCrossings(SegCutEdg<T> const& x, SegCutEdg<T> const& y, std::vector<P
             if (i > 0) {
                 EXPECT_LE(e->cuts[i - 1]->t, c.t);
             }
-            EXPECT_LT(Dist(PointAt(*e->seg, double(c.t)), ToP2(c.pos)), acc);
+            EXPECT_LT(SegIntersectPeriodicDist(PointAt(*e->seg, double(c.t)), ToP2(c.pos)), acc);
         }
     }
     // One index per crossing, on one record of each edge, at the same place.
@@ -261,7 +263,8 @@ void ExpectCrossings(SegCutEdg<T> const& x, SegCutEdg<T> const& y, std::vector<P
         for (int k = 0; k < y.cuts.Length(); ++k) {
             if (y.cuts[k]->newPnt != n) continue;
             ++onY;
-            EXPECT_LT(Dist(ToP2(y.cuts[k]->pos), ToP2(x.cuts[i]->pos)), 2 * acc);
+            EXPECT_LT(SegIntersectPeriodicDist(ToP2(y.cuts[k]->pos), ToP2(x.cuts[i]->pos)),
+                      2 * acc);
         }
         EXPECT_EQ(onX, 1);
         EXPECT_EQ(onY, 1);
@@ -272,7 +275,7 @@ void ExpectCrossings(SegCutEdg<T> const& x, SegCutEdg<T> const& y, std::vector<P
 // Intersects the two segments (in the given order) and checks the result.
 template <class T>
 void CheckPair(BaseSegment<T>& s0, BaseSegment<T>& s1, std::vector<P2> const& want, e_PAxis axis) {
-    T const tol = Tol<T>();
+    T const tol = SegIntersectPeriodicTol<T>();
     SegCutEdg<T> e0(&s0);
     SegCutEdg<T> e1(&s1);
     NewPntCnt cnt(5);
@@ -287,7 +290,8 @@ template <class T>
 LineSegment<T> LongLine(P2 q, double phiDeg, double half = 4) {
     double const f = phiDeg * c_pi / 180.0;
     P2 const d = {half * std::cos(f), half * std::sin(f)};
-    return LineSegment<T>(V<T>({q.x - d.x, q.y - d.y}), V<T>({q.x + d.x, q.y + d.y}));
+    return LineSegment<T>(SegIntersectPeriodicV<T>({q.x - d.x, q.y - d.y}),
+                          SegIntersectPeriodicV<T>({q.x + d.x, q.y + d.y}));
 }
 
 template <class T>
@@ -329,8 +333,8 @@ TYPED_TEST(SegIntersectPeriodicTest, SpansOfAClosedSegmentCoverItsRangeOnce) {
             EXPECT_GE(b.t0, seg.StartT());
             EXPECT_LE(b.t1, seg.EndT());
             EXPECT_EQ(size, b.radius);
-            EXPECT_LT(Dist(ToP2(b.P0), PointAt(seg, double(b.t0))), 1e-12);
-            EXPECT_LT(Dist(ToP2(b.P1), PointAt(seg, double(b.t1))), 1e-12);
+            EXPECT_LT(SegIntersectPeriodicDist(ToP2(b.P0), PointAt(seg, double(b.t0))), 1e-12);
+            EXPECT_LT(SegIntersectPeriodicDist(ToP2(b.P1), PointAt(seg, double(b.t1))), 1e-12);
             prevEnd = b.t1;
         }
         EXPECT_EQ(prevEnd, seg.EndT());
@@ -358,7 +362,8 @@ TYPED_TEST(SegIntersectPeriodicTest, SpansOfAClosedSegmentCoverItsRangeOnce) {
     {
         auto circle = OpenCircle<T>({0, 0}, 1, 0);
         DynamicArray<Vec3<T>> pts;
-        for (int i = 0; i < 7; ++i) pts.Add(V<T>({double(i), double(i % 2)}), 8);
+        for (int i = 0; i < 7; ++i)
+            pts.Add(SegIntersectPeriodicV<T>({double(i), double(i % 2)}), 8);
         BSplineSegment<T> spline(pts, e_p3, false);
         for (BaseSegment<T>* seg :
              {static_cast<BaseSegment<T>*>(circle.get()), static_cast<BaseSegment<T>*>(&spline)}) {
@@ -393,7 +398,10 @@ TYPED_TEST(SegIntersectPeriodicTest, DamagedClosedKnotsGiveNoSpans) {
     LineSegment<T> line = LongLine<T>({0, 0.25}, 0);
     SegCutEdg<T> l(&line);
     NewPntCnt cnt;
-    EXPECT_EQ(SegCutEdg<T>::IntersectSeg(cnt, e, l, false, e_PAxisNone, Tol<T>(), Tol<T>()), 0);
+    EXPECT_EQ(SegCutEdg<T>::IntersectSeg(cnt, e, l, false, e_PAxisNone,
+                                         SegIntersectPeriodicTol<T>(),
+                                         SegIntersectPeriodicTol<T>()),
+              0);
     EXPECT_EQ(e.cuts.Length(), 0);
     EXPECT_EQ(l.cuts.Length(), 0);
     EXPECT_EQ(cnt.m_next, 0);
@@ -507,7 +515,9 @@ TYPED_TEST(SegIntersectPeriodicTest, PeriodicCirclesCrossingAtBothSeams) {
     auto b = PeriodicCircle<T>(c1, 1, seam1);
     std::vector<P2> const want = CircleCircle({0, 0}, 1, c1, 1);
     ASSERT_EQ(want.size(), 2u);
-    ASSERT_LT(std::min(Dist(want[0], {1, 0}), Dist(want[1], {1, 0})), 1e-12);
+    ASSERT_LT(std::min(SegIntersectPeriodicDist(want[0], {1, 0}),
+                       SegIntersectPeriodicDist(want[1], {1, 0})),
+              1e-12);
     CheckPair<T>(*a, *b, want, e_PAxisNone);
     CheckPair<T>(*b, *a, want, e_PAxisPosZ);
 }

@@ -26,34 +26,34 @@ namespace {
 using RealTypes = ::testing::Types<double, float>;
 
 template <class T>
-Vec3<T> V(double x, double y, double z = 0) {
+Vec3<T> SegIntersectV(double x, double y, double z = 0) {
     return Vec3<T>(T(x), T(y), T(z));
 }
 
 template <class T>
-bool IsDouble() {
+bool SegIntersectIsDouble() {
     return sizeof(T) == sizeof(double);
 }
 
 // Intersection tolerance, and the accuracy expected of a crossing point.
 template <class T>
-T Tol() {
-    return IsDouble<T>() ? T(1e-9) : T(1e-4);
+T SegIntersectTol() {
+    return SegIntersectIsDouble<T>() ? T(1e-9) : T(1e-4);
 }
 template <class T>
-double Acc() {
-    return IsDouble<T>() ? 1e-7 : 2e-3;
+double SegIntersectAcc() {
+    return SegIntersectIsDouble<T>() ? 1e-7 : 2e-3;
 }
 
-struct P3 {
+struct SegIntersectP3 {
     double x, y, z;
 };
 
 // A NURBS segment from Euclidean points, weights and a knot vector; stored indexes when given.
 template <class T>
-std::unique_ptr<NurbsSegment<T>> Nurbs(std::vector<P3> const& p, std::vector<double> const& w,
-                                       std::vector<double> const& u, int deg,
-                                       std::vector<int> const& stored = {}) {
+std::unique_ptr<NurbsSegment<T>>
+SegIntersectNurbs(std::vector<SegIntersectP3> const& p, std::vector<double> const& w,
+                  std::vector<double> const& u, int deg, std::vector<int> const& stored = {}) {
     ObjectArray<PntPw<T>> pw;
     pw.ReAlloc(int(p.size()));
     for (size_t i = 0; i < p.size(); ++i) {
@@ -73,11 +73,11 @@ std::unique_ptr<NurbsSegment<T>> Nurbs(std::vector<P3> const& p, std::vector<dou
 template <class T>
 std::unique_ptr<NurbsSegment<T>> Circle(double cx, double cy, double r, double z = 0) {
     double const s = std::sqrt(0.5);
-    std::vector<P3> p = {{1, 0, 0},   {1, 1, 0},  {0, 1, 0},  {-1, 1, 0}, {-1, 0, 0},
-                         {-1, -1, 0}, {0, -1, 0}, {1, -1, 0}, {1, 0, 0}};
-    for (P3& q : p) q = {cx + r * q.x, cy + r * q.y, z};
-    return Nurbs<T>(p, {1, s, 1, s, 1, s, 1, s, 1},
-                    {0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1}, 2);
+    std::vector<SegIntersectP3> p = {{1, 0, 0},   {1, 1, 0},  {0, 1, 0},  {-1, 1, 0}, {-1, 0, 0},
+                                     {-1, -1, 0}, {0, -1, 0}, {1, -1, 0}, {1, 0, 0}};
+    for (SegIntersectP3& q : p) q = {cx + r * q.x, cy + r * q.y, z};
+    return SegIntersectNurbs<T>(p, {1, s, 1, s, 1, s, 1, s, 1},
+                                {0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1}, 2);
 }
 
 // The quarter arc of radius r about c from angle a0 to a0 + 90 degrees (or back when rev).
@@ -88,20 +88,20 @@ std::unique_ptr<NurbsSegment<T>> Quarter(double cx, double cy, double r, double 
     double const a1 = a0 + M_PI / 2;
     double const am = a0 + M_PI / 4;
     double const rc = r * std::sqrt(2.0);
-    std::vector<P3> p = {{cx + r * std::cos(a0), cy + r * std::sin(a0), 0},
-                         {cx + rc * std::cos(am), cy + rc * std::sin(am), 0},
-                         {cx + r * std::cos(a1), cy + r * std::sin(a1), 0}};
+    std::vector<SegIntersectP3> p = {{cx + r * std::cos(a0), cy + r * std::sin(a0), 0},
+                                     {cx + rc * std::cos(am), cy + rc * std::sin(am), 0},
+                                     {cx + r * std::cos(a1), cy + r * std::sin(a1), 0}};
     // Exact values where the trigonometry leaves a rounding error, so that end points meet.
-    for (P3& q : p) {
+    for (SegIntersectP3& q : p) {
         q.x = std::round(q.x * 1e12) / 1e12;
         q.y = std::round(q.y * 1e12) / 1e12;
     }
     if (rev) std::swap(p[0], p[2]);
-    return Nurbs<T>(p, {1, std::sqrt(0.5), 1}, {0, 0, 0, 1, 1, 1}, 2, stored);
+    return SegIntersectNurbs<T>(p, {1, std::sqrt(0.5), 1}, {0, 0, 0, 1, 1, 1}, 2, stored);
 }
 
 template <class T>
-double Dist(Vec3<T> const& a, P3 const& b) {
+double SegIntersectDist(Vec3<T> const& a, SegIntersectP3 const& b) {
     double const dx = double(a.x) - b.x;
     double const dy = double(a.y) - b.y;
     double const dz = double(a.z) - b.z;
@@ -119,7 +119,9 @@ void ExpectSoundList(SegCutEdg<T> const& e, T thresh, double acc) {
         }
         Vec3<T> p;
         e.seg->CalcPnt(p, c.t);
-        EXPECT_LT(Dist(p, P3{double(c.pos.x), double(c.pos.y), double(c.pos.z)}), acc)
+        EXPECT_LT(
+            SegIntersectDist(p, SegIntersectP3{double(c.pos.x), double(c.pos.y), double(c.pos.z)}),
+            acc)
             << "record " << i << " does not lie on its segment";
         for (int j = i + 1; j < e.cuts.Length(); ++j)
             EXPECT_FALSE(CutEdg<T>::IsNear(c.pos, e.cuts[j]->pos, thresh))
@@ -146,11 +148,12 @@ void ExpectPaired(SegCutEdg<T> const& a, SegCutEdg<T> const& b) {
 
 // Every expected point is matched by a record of the edge.
 template <class T>
-void ExpectPoints(SegCutEdg<T> const& e, std::vector<P3> const& want, double acc) {
+void ExpectPoints(SegCutEdg<T> const& e, std::vector<SegIntersectP3> const& want, double acc) {
     ASSERT_EQ(e.cuts.Length(), int(want.size()));
-    for (P3 const& w : want) {
+    for (SegIntersectP3 const& w : want) {
         double best = 1e300;
-        for (int i = 0; i < e.cuts.Length(); ++i) best = std::min(best, Dist(e.cuts[i]->pos, w));
+        for (int i = 0; i < e.cuts.Length(); ++i)
+            best = std::min(best, SegIntersectDist(e.cuts[i]->pos, w));
         EXPECT_LT(best, acc) << "no record at (" << w.x << ", " << w.y << ", " << w.z << ")";
     }
 }
@@ -165,11 +168,11 @@ TYPED_TEST_SUITE(SegIntersectTest, RealTypes);
 
 TYPED_TEST(SegIntersectTest, LineCrossesCircleTwice) {
     using T = TypeParam;
-    T const tol = Tol<T>();
+    T const tol = SegIntersectTol<T>();
     auto circle = Circle<T>(0, 0, 1);
-    LineSegment<T> line(V<T>(-2, 0.3), V<T>(2, 0.3));
+    LineSegment<T> line(SegIntersectV<T>(-2, 0.3), SegIntersectV<T>(2, 0.3));
     double const x = std::sqrt(1 - 0.09);
-    std::vector<P3> const want = {{-x, 0.3, 0}, {x, 0.3, 0}};
+    std::vector<SegIntersectP3> const want = {{-x, 0.3, 0}, {x, 0.3, 0}};
     for (bool lineFirst : {true, false}) {
         for (e_PAxis axis : {e_PAxisNone, e_PAxisPersp, e_PAxisPosZ, e_PAxisNegZ}) {
             SCOPED_TRACE(::testing::Message() << "line first " << lineFirst << " axis " << axis);
@@ -179,16 +182,16 @@ TYPED_TEST(SegIntersectTest, LineCrossesCircleTwice) {
             int const n = lineFirst ? SegCutEdg<T>::IntersectSeg(cnt, l, c, false, axis, tol, tol)
                                     : SegCutEdg<T>::IntersectSeg(cnt, c, l, false, axis, tol, tol);
             EXPECT_GE(n, 2);
-            ExpectPoints(l, want, Acc<T>());
-            ExpectPoints(c, want, Acc<T>());
-            ExpectSoundList(l, tol, Acc<T>());
-            ExpectSoundList(c, tol, Acc<T>());
+            ExpectPoints(l, want, SegIntersectAcc<T>());
+            ExpectPoints(c, want, SegIntersectAcc<T>());
+            ExpectSoundList(l, tol, SegIntersectAcc<T>());
+            ExpectSoundList(c, tol, SegIntersectAcc<T>());
             ExpectPaired(l, c);
             EXPECT_EQ(cnt.m_next, 12);
             // Along the line from -x to +x; along the circle +x first (angle below pi/2).
             ASSERT_EQ(l.cuts.Length(), 2);
             EXPECT_LT(l.cuts[0]->pos.x, T(0));
-            EXPECT_NEAR(double(l.cuts[0]->t), (2 - x) / 4, Acc<T>());
+            EXPECT_NEAR(double(l.cuts[0]->t), (2 - x) / 4, SegIntersectAcc<T>());
             EXPECT_GT(c.cuts[0]->pos.x, T(0));
         }
     }
@@ -198,16 +201,16 @@ TYPED_TEST(SegIntersectTest, LineCrossesCircleTwice) {
 // segments never do.
 TYPED_TEST(SegIntersectTest, DispatchByControlPointCount) {
     using T = TypeParam;
-    T const tol = Tol<T>();
-    LineSegment<T> l1(V<T>(0, 0), V<T>(2, 2));
-    LineSegment<T> l2(V<T>(0, 2), V<T>(2, 0));
+    T const tol = SegIntersectTol<T>();
+    LineSegment<T> l1(SegIntersectV<T>(0, 0), SegIntersectV<T>(2, 2));
+    LineSegment<T> l2(SegIntersectV<T>(0, 2), SegIntersectV<T>(2, 0));
     SegCutEdg<T> a(&l1);
     SegCutEdg<T> b(&l2);
     NewPntCnt cnt;
     // The bubble routine finds the same crossing when called directly.
     EXPECT_EQ(SegCutEdg<T>::IntersectCurSeg(cnt, a, b, false, e_PAxisNone, tol, tol), 1);
     ASSERT_EQ(a.cuts.Length(), 1);
-    EXPECT_LT(Dist(a.cuts[0]->pos, P3{1, 1, 0}), Acc<T>());
+    EXPECT_LT(SegIntersectDist(a.cuts[0]->pos, SegIntersectP3{1, 1, 0}), SegIntersectAcc<T>());
     // Through the dispatch: the closed form, which merges into that record.
     EXPECT_EQ(SegCutEdg<T>::IntersectSeg(cnt, a, b, false, e_PAxisNone, tol, tol), 1);
     EXPECT_EQ(a.cuts.Length(), 1);
@@ -219,7 +222,7 @@ TYPED_TEST(SegIntersectTest, DispatchByControlPointCount) {
 
 TYPED_TEST(SegIntersectTest, CircleCrossesCircle) {
     using T = TypeParam;
-    T const tol = Tol<T>();
+    T const tol = SegIntersectTol<T>();
     struct Case {
         double cx, cy, r;
     };
@@ -233,16 +236,16 @@ TYPED_TEST(SegIntersectTest, CircleCrossesCircle) {
         double const h = std::sqrt(1 - a * a);
         double const ux = k.cx / d;
         double const uy = k.cy / d;
-        std::vector<P3> const want = {{a * ux - h * uy, a * uy + h * ux, 0},
-                                      {a * ux + h * uy, a * uy - h * ux, 0}};
+        std::vector<SegIntersectP3> const want = {{a * ux - h * uy, a * uy + h * ux, 0},
+                                                  {a * ux + h * uy, a * uy - h * ux, 0}};
         SegCutEdg<T> e1(c1.get());
         SegCutEdg<T> e2(c2.get());
         NewPntCnt cnt;
         EXPECT_GE(SegCutEdg<T>::IntersectSeg(cnt, e1, e2, false, e_PAxisNone, tol, tol), 2);
-        ExpectPoints(e1, want, Acc<T>());
-        ExpectPoints(e2, want, Acc<T>());
-        ExpectSoundList(e1, tol, Acc<T>());
-        ExpectSoundList(e2, tol, Acc<T>());
+        ExpectPoints(e1, want, SegIntersectAcc<T>());
+        ExpectPoints(e2, want, SegIntersectAcc<T>());
+        ExpectSoundList(e1, tol, SegIntersectAcc<T>());
+        ExpectSoundList(e2, tol, SegIntersectAcc<T>());
         ExpectPaired(e1, e2);
         EXPECT_EQ(cnt.m_next, 2);
     }
@@ -252,22 +255,24 @@ TYPED_TEST(SegIntersectTest, CircleCrossesCircle) {
 // the curve's own evaluation.
 TYPED_TEST(SegIntersectTest, BSplineAgainstLineMatchesRootSearch) {
     using T = TypeParam;
-    T const tol = Tol<T>();
+    T const tol = SegIntersectTol<T>();
     DynamicArray<Vec3<T>> pts;
-    for (P3 const& p : {P3{0, 0, 0}, P3{1, 2, 0}, P3{2, -1, 0}, P3{3, 2, 0}, P3{4, -1, 0},
-                        P3{5, 1.5, 0}, P3{6, 0, 0}})
-        pts.Add(V<T>(p.x, p.y, p.z), 8);
+    for (SegIntersectP3 const& p :
+         {SegIntersectP3{0, 0, 0}, SegIntersectP3{1, 2, 0}, SegIntersectP3{2, -1, 0},
+          SegIntersectP3{3, 2, 0}, SegIntersectP3{4, -1, 0}, SegIntersectP3{5, 1.5, 0},
+          SegIntersectP3{6, 0, 0}})
+        pts.Add(SegIntersectV<T>(p.x, p.y, p.z), 8);
     BSplineSegment<T> spline(pts, e_p3, false);
     ASSERT_GT(spline.IsoSpanCount(), 3);
     double const y0 = 0.4;
-    LineSegment<T> line(V<T>(-1, y0), V<T>(7, y0));
+    LineSegment<T> line(SegIntersectV<T>(-1, y0), SegIntersectV<T>(7, y0));
     // The reference: sign changes of y - y0 on a fine grid, refined by bisection.
     auto yAt = [&](double t) {
         Vec3<T> p;
         spline.CalcPnt(p, T(t));
         return double(p.y) - y0;
     };
-    std::vector<P3> want;
+    std::vector<SegIntersectP3> want;
     int const N = 4000;
     for (int i = 0; i < N; ++i) {
         double lo = double(i) / N;
@@ -286,10 +291,10 @@ TYPED_TEST(SegIntersectTest, BSplineAgainstLineMatchesRootSearch) {
     SegCutEdg<T> l(&line);
     NewPntCnt cnt;
     SegCutEdg<T>::IntersectSeg(cnt, s, l, false, e_PAxisPosZ, tol, tol);
-    ExpectPoints(s, want, Acc<T>());
-    ExpectPoints(l, want, Acc<T>());
-    ExpectSoundList(s, tol, Acc<T>());
-    ExpectSoundList(l, tol, Acc<T>());
+    ExpectPoints(s, want, SegIntersectAcc<T>());
+    ExpectPoints(l, want, SegIntersectAcc<T>());
+    ExpectSoundList(s, tol, SegIntersectAcc<T>());
+    ExpectSoundList(l, tol, SegIntersectAcc<T>());
     ExpectPaired(s, l);
     EXPECT_EQ(cnt.m_next, int(want.size()));
 }
@@ -300,41 +305,41 @@ TYPED_TEST(SegIntersectTest, BSplineAgainstLineMatchesRootSearch) {
 // found from two span pairs each, held once.
 TYPED_TEST(SegIntersectTest, CrossingsAtKnotsAreHeldOnce) {
     using T = TypeParam;
-    T const tol = Tol<T>();
+    T const tol = SegIntersectTol<T>();
     auto circle = Circle<T>(0, 0, 1);
-    LineSegment<T> line(V<T>(0, -2), V<T>(0, 2));
+    LineSegment<T> line(SegIntersectV<T>(0, -2), SegIntersectV<T>(0, 2));
     SegCutEdg<T> c(circle.get());
     SegCutEdg<T> l(&line);
     NewPntCnt cnt;
     SegCutEdg<T>::IntersectSeg(cnt, c, l, false, e_PAxisNone, tol, tol);
-    ExpectPoints(c, {{0, 1, 0}, {0, -1, 0}}, Acc<T>());
-    ExpectPoints(l, {{0, 1, 0}, {0, -1, 0}}, Acc<T>());
-    ExpectSoundList(c, tol, Acc<T>());
+    ExpectPoints(c, {{0, 1, 0}, {0, -1, 0}}, SegIntersectAcc<T>());
+    ExpectPoints(l, {{0, 1, 0}, {0, -1, 0}}, SegIntersectAcc<T>());
+    ExpectSoundList(c, tol, SegIntersectAcc<T>());
     ExpectPaired(c, l);
-    EXPECT_NEAR(double(c.cuts[0]->t), 0.25, Acc<T>());
-    EXPECT_NEAR(double(c.cuts[1]->t), 0.75, Acc<T>());
+    EXPECT_NEAR(double(c.cuts[0]->t), 0.25, SegIntersectAcc<T>());
+    EXPECT_NEAR(double(c.cuts[1]->t), 0.75, SegIntersectAcc<T>());
     EXPECT_EQ(cnt.m_next, 2);
 }
 
 // Two crossings close together near the top of the circle.
 TYPED_TEST(SegIntersectTest, NearTangentCrossings) {
     using T = TypeParam;
-    T const tol = Tol<T>();
-    double const delta = IsDouble<T>() ? 1e-4 : 2e-2;
+    T const tol = SegIntersectTol<T>();
+    double const delta = SegIntersectIsDouble<T>() ? 1e-4 : 2e-2;
     double const y = 1 - delta;
     double const x = std::sqrt(1 - y * y);
     // Also away from the knot at the top: the same on a rotated copy (centre moved).
     for (double shift : {0.0, 0.37}) {
         SCOPED_TRACE(shift);
         auto circle = Circle<T>(shift, 0, 1);
-        LineSegment<T> line(V<T>(-2, y), V<T>(2.5, y));
+        LineSegment<T> line(SegIntersectV<T>(-2, y), SegIntersectV<T>(2.5, y));
         SegCutEdg<T> c(circle.get());
         SegCutEdg<T> l(&line);
         NewPntCnt cnt;
         SegCutEdg<T>::IntersectSeg(cnt, l, c, false, e_PAxisNone, tol, tol);
-        std::vector<P3> const want = {{shift - x, y, 0}, {shift + x, y, 0}};
+        std::vector<SegIntersectP3> const want = {{shift - x, y, 0}, {shift + x, y, 0}};
         // Near a tangent the crossing is less well conditioned along the line.
-        double const acc = Acc<T>() * (IsDouble<T>() ? 100 : 10);
+        double const acc = SegIntersectAcc<T>() * (SegIntersectIsDouble<T>() ? 100 : 10);
         ExpectPoints(c, want, acc);
         ExpectPoints(l, want, acc);
         ExpectSoundList(l, tol, acc);
@@ -348,12 +353,12 @@ TYPED_TEST(SegIntersectTest, NearTangentCrossings) {
 // along that stretch). With a small tolerance the run splits and both crossings are found.
 TYPED_TEST(SegIntersectTest, TwoCrossingsInOneRunGiveAtMostOneRecordPair) {
     using T = TypeParam;
-    double const delta = IsDouble<T>() ? 1e-4 : 1e-2;
+    double const delta = SegIntersectIsDouble<T>() ? 1e-4 : 1e-2;
     double const y = 1 - delta;
     double const x = std::sqrt(1 - y * y);
     // From 30 to 120 degrees: the top lies inside the arc's second span.
     auto arc = Quarter<T>(0, 0, 1, 30, false);
-    LineSegment<T> line(V<T>(-2, y), V<T>(2, y));
+    LineSegment<T> line(SegIntersectV<T>(-2, y), SegIntersectV<T>(2, y));
     {
         T const tol = T(10 * delta);
         SegCutEdg<T> a(arc.get());
@@ -365,12 +370,12 @@ TYPED_TEST(SegIntersectTest, TwoCrossingsInOneRunGiveAtMostOneRecordPair) {
         ExpectPaired(a, l);
     }
     {
-        T const tol = Tol<T>();
+        T const tol = SegIntersectTol<T>();
         SegCutEdg<T> a(arc.get());
         SegCutEdg<T> l(&line);
         NewPntCnt cnt;
         SegCutEdg<T>::IntersectSeg(cnt, a, l, false, e_PAxisNone, tol, tol);
-        ExpectPoints(a, {{-x, y, 0}, {x, y, 0}}, 100 * Acc<T>());
+        ExpectPoints(a, {{-x, y, 0}, {x, y, 0}}, 100 * SegIntersectAcc<T>());
         ExpectPaired(a, l);
     }
 }
@@ -380,7 +385,7 @@ TYPED_TEST(SegIntersectTest, TwoCrossingsInOneRunGiveAtMostOneRecordPair) {
 // is held once per edge, in order, with shared indexes.
 TYPED_TEST(SegIntersectTest, CoincidentSpansEndAndStaySound) {
     using T = TypeParam;
-    T const tol = Tol<T>();
+    T const tol = SegIntersectTol<T>();
     auto circle = Circle<T>(0, 0, 1);
     auto arc = Quarter<T>(0, 0, 1, 30, false);
     for (bool circleFirst : {true, false}) {
@@ -392,8 +397,8 @@ TYPED_TEST(SegIntersectTest, CoincidentSpansEndAndStaySound) {
                           ? SegCutEdg<T>::IntersectSeg(cnt, c, a, false, e_PAxisNone, tol, tol)
                           : SegCutEdg<T>::IntersectSeg(cnt, a, c, false, e_PAxisNone, tol, tol);
         EXPECT_LE(n, circle->IsoSpanCount() * arc->IsoSpanCount());
-        ExpectSoundList(c, tol, Acc<T>());
-        ExpectSoundList(a, tol, Acc<T>());
+        ExpectSoundList(c, tol, SegIntersectAcc<T>());
+        ExpectSoundList(a, tol, SegIntersectAcc<T>());
         ExpectPaired(c, a);
     }
 }
@@ -401,15 +406,15 @@ TYPED_TEST(SegIntersectTest, CoincidentSpansEndAndStaySound) {
 // A line that touches the circle: at most one record on each edge, at the touching point.
 TYPED_TEST(SegIntersectTest, TangentTouch) {
     using T = TypeParam;
-    T const tol = Tol<T>();
+    T const tol = SegIntersectTol<T>();
     for (double angle : {90.0, 30.0, 200.0}) {
         SCOPED_TRACE(angle);
         double const a = angle * M_PI / 180.0;
-        P3 const touch = {std::cos(a), std::sin(a), 0};
-        P3 const dir = {-std::sin(a), std::cos(a), 0};
+        SegIntersectP3 const touch = {std::cos(a), std::sin(a), 0};
+        SegIntersectP3 const dir = {-std::sin(a), std::cos(a), 0};
         auto circle = Circle<T>(0, 0, 1);
-        LineSegment<T> line(V<T>(touch.x - 1.5 * dir.x, touch.y - 1.5 * dir.y),
-                            V<T>(touch.x + 1.3 * dir.x, touch.y + 1.3 * dir.y));
+        LineSegment<T> line(SegIntersectV<T>(touch.x - 1.5 * dir.x, touch.y - 1.5 * dir.y),
+                            SegIntersectV<T>(touch.x + 1.3 * dir.x, touch.y + 1.3 * dir.y));
         SegCutEdg<T> c(circle.get());
         SegCutEdg<T> l(&line);
         NewPntCnt cnt;
@@ -425,7 +430,7 @@ TYPED_TEST(SegIntersectTest, TangentTouch) {
         // Along a tangent the position is fixed only to about the root of the tolerance.
         double const acc = 10 * std::sqrt(10 * double(tol));
         for (int i = 0; i < c.cuts.Length(); ++i) {
-            EXPECT_LT(Dist(c.cuts[i]->pos, touch), acc);
+            EXPECT_LT(SegIntersectDist(c.cuts[i]->pos, touch), acc);
         }
         ExpectPaired(c, l);
     }
@@ -434,13 +439,13 @@ TYPED_TEST(SegIntersectTest, TangentTouch) {
 // A crossing at a segment's end: the record takes the exact end parameter and end point.
 TYPED_TEST(SegIntersectTest, CrossingsAtSegmentEndsSnap) {
     using T = TypeParam;
-    T const tol = Tol<T>();
-    T const thresh = IsDouble<T>() ? T(1e-6) : T(1e-3);
+    T const tol = SegIntersectTol<T>();
+    T const thresh = SegIntersectIsDouble<T>() ? T(1e-6) : T(1e-3);
     // The arc from (1, 0) to (0, 1) ends on the line y = 0 and near the line x = thresh / 4.
     auto arc = Quarter<T>(0, 0, 1, 0, false);
-    LineSegment<T> bottom(V<T>(0.5, 0), V<T>(1.5, 0));
+    LineSegment<T> bottom(SegIntersectV<T>(0.5, 0), SegIntersectV<T>(1.5, 0));
     double const xs = double(thresh) / 4;
-    LineSegment<T> side(V<T>(xs, 0.5), V<T>(xs, 1.5));
+    LineSegment<T> side(SegIntersectV<T>(xs, 0.5), SegIntersectV<T>(xs, 1.5));
     for (e_PAxis axis : {e_PAxisNone, e_PAxisPosZ}) {
         SCOPED_TRACE(axis);
         SegCutEdg<T> a(arc.get());
@@ -455,7 +460,7 @@ TYPED_TEST(SegIntersectTest, CrossingsAtSegmentEndsSnap) {
         EXPECT_EQ(a.cuts[1]->t, arc->EndT());
         EXPECT_EQ(a.cuts[1]->pos, a.EndPos());
         ASSERT_EQ(b.cuts.Length(), 1);
-        EXPECT_NEAR(double(b.cuts[0]->t), 0.5, Acc<T>());
+        EXPECT_NEAR(double(b.cuts[0]->t), 0.5, SegIntersectAcc<T>());
         ASSERT_EQ(s.cuts.Length(), 1);
         EXPECT_NEAR(double(s.cuts[0]->t), 0.5, 10 * double(thresh));
         EXPECT_EQ(a.cuts[0]->newPnt, b.cuts[0]->newPnt);
@@ -468,14 +473,14 @@ TYPED_TEST(SegIntersectTest, CrossingsAtSegmentEndsSnap) {
 // joint of two arcs of one curve gets one record on the first arc, reused for the second.
 TYPED_TEST(SegIntersectTest, CrossingAtJointIsSharedBetweenNeighbours) {
     using T = TypeParam;
-    T const tol = Tol<T>();
+    T const tol = SegIntersectTol<T>();
     auto q1 = Quarter<T>(0, 0, 1, 0, false, {0, 1, 2});
     auto q2 = Quarter<T>(0, 0, 1, 90, false, {2, 3, 4});
     SegCutEdg<T> e1(q1.get());
     SegCutEdg<T> e2(q2.get());
     e1.next = &e2;
     e2.prev = &e1;
-    LineSegment<T> steep(V<T>(0.2, 2), V<T>(-0.2, 0));
+    LineSegment<T> steep(SegIntersectV<T>(0.2, 2), SegIntersectV<T>(-0.2, 0));
     SegCutEdg<T> l(&steep);
     NewPntCnt cnt;
     SegCutEdg<T>::IntersectSeg(cnt, e1, l, false, e_PAxisNone, tol, tol);
@@ -495,11 +500,11 @@ TYPED_TEST(SegIntersectTest, CrossingAtJointIsSharedBetweenNeighbours) {
 // With free points at the same place the meeting point is a cut like any other.
 TYPED_TEST(SegIntersectTest, SharedJointIsNoCrossing) {
     using T = TypeParam;
-    T const tol = Tol<T>();
+    T const tol = SegIntersectTol<T>();
     // a: the arc (1, 0) to (0, 1) about the origin. b: a parabola leaving a's start (or end)
     // outwards, across a's direction there, starting or ending at that point.
     struct Case {
-        std::vector<P3> b;
+        std::vector<SegIntersectP3> b;
         bool atStart; // the shared point is a's start
         bool bStarts; // b starts there
     };
@@ -515,7 +520,7 @@ TYPED_TEST(SegIntersectTest, SharedJointIsNoCrossing) {
         int const shared = k.atStart ? 1 : 3;
         std::vector<int> const idx =
             k.bStarts ? std::vector<int>{shared, 8, 9} : std::vector<int>{8, 9, shared};
-        auto b = Nurbs<T>(k.b, {1, 1, 1}, {0, 0, 0, 1, 1, 1}, 2, idx);
+        auto b = SegIntersectNurbs<T>(k.b, {1, 1, 1}, {0, 0, 0, 1, 1, 1}, 2, idx);
         for (e_PAxis axis : {e_PAxisNone, e_PAxisPosZ}) {
             for (bool sameCurve : {true, false}) {
                 SegCutEdg<T> ea(a.get());
@@ -528,7 +533,7 @@ TYPED_TEST(SegIntersectTest, SharedJointIsNoCrossing) {
         }
         // Free points: the common end is recorded, snapped to both ends.
         auto fa = Quarter<T>(0, 0, 1, 0, false);
-        auto fb = Nurbs<T>(k.b, {1, 1, 1}, {0, 0, 0, 1, 1, 1}, 2);
+        auto fb = SegIntersectNurbs<T>(k.b, {1, 1, 1}, {0, 0, 0, 1, 1, 1}, 2);
         SegCutEdg<T> ea(fa.get());
         SegCutEdg<T> eb(fb.get());
         NewPntCnt cnt;
@@ -543,7 +548,7 @@ TYPED_TEST(SegIntersectTest, SharedJointIsNoCrossing) {
 
 TYPED_TEST(SegIntersectTest, IdenticalSegmentsHaveNoCrossings) {
     using T = TypeParam;
-    T const tol = Tol<T>();
+    T const tol = SegIntersectTol<T>();
     auto c1 = Circle<T>(0, 0, 1);
     auto c2 = Circle<T>(0, 0, 1);
     auto q = Quarter<T>(0, 0, 1, 0, false);
@@ -563,7 +568,7 @@ TYPED_TEST(SegIntersectTest, IdenticalSegmentsHaveNoCrossings) {
 
 TYPED_TEST(SegIntersectTest, ApartSegmentsAndBadArguments) {
     using T = TypeParam;
-    T const tol = Tol<T>();
+    T const tol = SegIntersectTol<T>();
     auto c1 = Circle<T>(0, 0, 1);
     auto c2 = Circle<T>(3, 0, 1);
     auto c3 = Circle<T>(0, 0, 0.5);
@@ -578,7 +583,7 @@ TYPED_TEST(SegIntersectTest, ApartSegmentsAndBadArguments) {
     // Spans that do not exist, and a tolerance that is not above 0.
     EXPECT_EQ(SegCutEdg<T>::IntersectCurSeg(cnt, e1, -1, e2, 0, false, e_PAxisNone, tol, tol), 0);
     EXPECT_EQ(SegCutEdg<T>::IntersectCurSeg(cnt, e1, 8, e2, 0, false, e_PAxisNone, tol, tol), 0);
-    LineSegment<T> line(V<T>(-2, 0.3), V<T>(2, 0.3));
+    LineSegment<T> line(SegIntersectV<T>(-2, 0.3), SegIntersectV<T>(2, 0.3));
     SegCutEdg<T> l(&line);
     EXPECT_EQ(SegCutEdg<T>::IntersectSeg(cnt, e1, l, false, e_PAxisNone, T(0), T(0)), 0);
     EXPECT_EQ(SegCutEdg<T>::IntersectSeg(cnt, e1, l, false, e_PAxisNone, T(-1), T(0)), 0);
@@ -592,12 +597,12 @@ TYPED_TEST(SegIntersectTest, ApartSegmentsAndBadArguments) {
 // edges are not of one curve.
 TYPED_TEST(SegIntersectTest, SpanPairAdjacencyExits) {
     using T = TypeParam;
-    T const tol = Tol<T>();
+    T const tol = SegIntersectTol<T>();
     double const y1 = -(1 / 0.7 - 1) / 2; // b crosses y = 0 at t = 0.7
-    auto a =
-        Nurbs<T>({{0, 0, 0}, {2, 0, 0}, {4, 0, 0}}, {1, 1, 1}, {0, 0, 0, 1, 1, 1}, 2, {5, 6, 7});
-    auto b =
-        Nurbs<T>({{2, 1, 0}, {1, y1, 0}, {0, 0, 0}}, {1, 1, 1}, {0, 0, 0, 1, 1, 1}, 2, {8, 9, 5});
+    auto a = SegIntersectNurbs<T>({{0, 0, 0}, {2, 0, 0}, {4, 0, 0}}, {1, 1, 1}, {0, 0, 0, 1, 1, 1},
+                                  2, {5, 6, 7});
+    auto b = SegIntersectNurbs<T>({{2, 1, 0}, {1, y1, 0}, {0, 0, 0}}, {1, 1, 1}, {0, 0, 0, 1, 1, 1},
+                                  2, {8, 9, 5});
     int const lastB = b->IsoSpanCount() - 1;
     int const lastA = a->IsoSpanCount() - 1;
     ASSERT_EQ(lastB, 1);
@@ -621,17 +626,17 @@ TYPED_TEST(SegIntersectTest, SpanPairAdjacencyExits) {
             // The crossing, found in both orders and held once; never the joint.
             EXPECT_EQ(n1, 1);
             EXPECT_EQ(n2, 1);
-            ExpectPoints(ea, {{0.6, 0, 0}}, Acc<T>());
-            ExpectPoints(eb, {{0.6, 0, 0}}, Acc<T>());
+            ExpectPoints(ea, {{0.6, 0, 0}}, SegIntersectAcc<T>());
+            ExpectPoints(eb, {{0.6, 0, 0}}, SegIntersectAcc<T>());
             EXPECT_EQ(cnt.m_next, 1);
         }
     }
     // The other exit: a's last span against b's span 0 when a's last and b's first point are
     // one stored point; b reversed so that it starts at a's end.
-    auto a2 =
-        Nurbs<T>({{4, 0, 0}, {2, 0, 0}, {0, 0, 0}}, {1, 1, 1}, {0, 0, 0, 1, 1, 1}, 2, {7, 6, 5});
-    auto b2 =
-        Nurbs<T>({{0, 0, 0}, {1, y1, 0}, {2, 1, 0}}, {1, 1, 1}, {0, 0, 0, 1, 1, 1}, 2, {5, 9, 8});
+    auto a2 = SegIntersectNurbs<T>({{4, 0, 0}, {2, 0, 0}, {0, 0, 0}}, {1, 1, 1}, {0, 0, 0, 1, 1, 1},
+                                   2, {7, 6, 5});
+    auto b2 = SegIntersectNurbs<T>({{0, 0, 0}, {1, y1, 0}, {2, 1, 0}}, {1, 1, 1},
+                                   {0, 0, 0, 1, 1, 1}, 2, {5, 9, 8});
     for (bool sameCurve : {true, false}) {
         SCOPED_TRACE(sameCurve);
         SegCutEdg<T> ea(a2.get());
@@ -652,9 +657,9 @@ TYPED_TEST(SegIntersectTest, SpanPairAdjacencyExits) {
 
 TYPED_TEST(SegIntersectTest, DepthCountsOnlyInSpace) {
     using T = TypeParam;
-    T const tol = Tol<T>();
+    T const tol = SegIntersectTol<T>();
     auto circle = Circle<T>(0, 0, 1, 0);
-    LineSegment<T> high(V<T>(-2, 0.3, 5), V<T>(2, 0.3, 5));
+    LineSegment<T> high(SegIntersectV<T>(-2, 0.3, 5), SegIntersectV<T>(2, 0.3, 5));
     {
         SegCutEdg<T> c(circle.get());
         SegCutEdg<T> l(&high);
@@ -670,8 +675,8 @@ TYPED_TEST(SegIntersectTest, DepthCountsOnlyInSpace) {
         NewPntCnt cnt;
         SegCutEdg<T>::IntersectSeg(cnt, c, l, false, e_PAxisPosZ, tol, tol);
         double const x = std::sqrt(0.91);
-        ExpectPoints(c, {{-x, 0.3, 0}, {x, 0.3, 0}}, Acc<T>());
-        ExpectPoints(l, {{-x, 0.3, 5}, {x, 0.3, 5}}, Acc<T>());
+        ExpectPoints(c, {{-x, 0.3, 0}, {x, 0.3, 0}}, SegIntersectAcc<T>());
+        ExpectPoints(l, {{-x, 0.3, 5}, {x, 0.3, 5}}, SegIntersectAcc<T>());
         ExpectPaired(c, l);
     }
 }
@@ -680,11 +685,11 @@ TYPED_TEST(SegIntersectTest, DepthCountsOnlyInSpace) {
 // apart (but close in the view plane) each at its own position, with one index.
 TYPED_TEST(SegIntersectTest, CloseCrossingPointsShareTheMidpoint) {
     using T = TypeParam;
-    T const tol = IsDouble<T>() ? T(1e-6) : T(1e-3);
+    T const tol = SegIntersectIsDouble<T>() ? T(1e-6) : T(1e-3);
     auto circle = Circle<T>(0, 0, 1, 0);
     {
         double const z = double(tol) / 4;
-        LineSegment<T> line(V<T>(-2, 0.3, z), V<T>(2, 0.3, z));
+        LineSegment<T> line(SegIntersectV<T>(-2, 0.3, z), SegIntersectV<T>(2, 0.3, z));
         SegCutEdg<T> c(circle.get());
         SegCutEdg<T> l(&line);
         NewPntCnt cnt;
@@ -702,7 +707,7 @@ TYPED_TEST(SegIntersectTest, CloseCrossingPointsShareTheMidpoint) {
     }
     {
         double const z = 3 * double(tol);
-        LineSegment<T> line(V<T>(-2, 0.3, z), V<T>(2, 0.3, z));
+        LineSegment<T> line(SegIntersectV<T>(-2, 0.3, z), SegIntersectV<T>(2, 0.3, z));
         SegCutEdg<T> c(circle.get());
         SegCutEdg<T> l(&line);
         NewPntCnt cnt;
@@ -720,9 +725,9 @@ TYPED_TEST(SegIntersectTest, CloseCrossingPointsShareTheMidpoint) {
 // A crossing whose two records already carry different indexes still counts; both stay.
 TYPED_TEST(SegIntersectTest, ConflictingIndexesStay) {
     using T = TypeParam;
-    T const tol = Tol<T>();
+    T const tol = SegIntersectTol<T>();
     auto circle = Circle<T>(0, 0, 1);
-    LineSegment<T> line(V<T>(0, -2), V<T>(0, 2));
+    LineSegment<T> line(SegIntersectV<T>(0, -2), SegIntersectV<T>(0, 2));
     SegCutEdg<T> c(circle.get());
     SegCutEdg<T> l(&line);
     NewPntCnt cnt(20);
@@ -773,7 +778,7 @@ TYPED_TEST(SegIntersectTest, BubbleSteps) {
     // Two runs apart by more than 1e-4 stay apart; touching within 1e-4 merge.
     A.ReAlloc(0);
     auto place = [](DynamicArray<T01Bubble<T>>& list, double t0, double t1) {
-        T01Bubble<T> b(T(t0), T(t1), V<T>(t0, 0), V<T>(t1, 0), e_PAxisNone);
+        T01Bubble<T> b(T(t0), T(t1), SegIntersectV<T>(t0, 0), SegIntersectV<T>(t1, 0), e_PAxisNone);
         AddItemToObjArray(list.m_buffer, list.m_length, list.m_capacity, b, 4);
     };
     place(A, 0.5, 0.6);
@@ -801,10 +806,11 @@ TYPED_TEST(SegIntersectTest, ReduceKeepsOverlappingBubbles) {
         T01Bubble<T> b(T(0), T(1), p0, p1, e_PAxisPosZ);
         AddItemToObjArray(list.m_buffer, list.m_length, list.m_capacity, b, 4);
     };
-    place(A, V<T>(0, 0), V<T>(2, 0));         // radius 1 about (1, 0)
-    place(A, V<T>(10, 0), V<T>(12, 0));       // far away
-    place(A, V<T>(0, 3), V<T>(2, 3));         // touches B's bubble exactly
-    place(B, V<T>(1, 1, 50), V<T>(1, 2, 50)); // radius 0.5 about (1, 1.5), high up
+    place(A, SegIntersectV<T>(0, 0), SegIntersectV<T>(2, 0));   // radius 1 about (1, 0)
+    place(A, SegIntersectV<T>(10, 0), SegIntersectV<T>(12, 0)); // far away
+    place(A, SegIntersectV<T>(0, 3), SegIntersectV<T>(2, 3));   // touches B's bubble exactly
+    place(B, SegIntersectV<T>(1, 1, 50),
+          SegIntersectV<T>(1, 2, 50)); // radius 0.5 about (1, 1.5), high up
     SegCutEdg<T>::ReduceBubbles(A, B, e_PAxisPosZ);
     ASSERT_EQ(A.Length(), 2);
     ASSERT_EQ(B.Length(), 1);
@@ -812,8 +818,8 @@ TYPED_TEST(SegIntersectTest, ReduceKeepsOverlappingBubbles) {
     // In space the height keeps them apart: everything goes.
     DynamicArray<T01Bubble<T>> A2;
     DynamicArray<T01Bubble<T>> B2;
-    place(A2, V<T>(0, 0), V<T>(2, 0));
-    place(B2, V<T>(1, 1, 50), V<T>(1, 2, 50));
+    place(A2, SegIntersectV<T>(0, 0), SegIntersectV<T>(2, 0));
+    place(B2, SegIntersectV<T>(1, 1, 50), SegIntersectV<T>(1, 2, 50));
     A2[0].Set2Pnt(A2[0].P0, A2[0].P1, e_PAxisNone);
     B2[0].Set2Pnt(B2[0].P0, B2[0].P1, e_PAxisNone);
     SegCutEdg<T>::ReduceBubbles(A2, B2, e_PAxisNone);
@@ -838,7 +844,8 @@ TYPED_TEST(SegIntersectTest, BubbleListsArePerThread) {
         SegCutEdg<T> e1(c1.get());
         SegCutEdg<T> e2(c2.get());
         NewPntCnt cnt;
-        SegCutEdg<T>::IntersectSeg(cnt, e1, e2, false, e_PAxisNone, Tol<T>(), Tol<T>());
+        SegCutEdg<T>::IntersectSeg(cnt, e1, e2, false, e_PAxisNone, SegIntersectTol<T>(),
+                                   SegIntersectTol<T>());
         found = e1.cuts.Length();
     });
     worker.join();

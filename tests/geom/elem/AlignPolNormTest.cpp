@@ -1,5 +1,6 @@
 #include "geom/elem/AlignPolNorm.h"
 
+#include "ElemTestMakers.h"
 #include "geom/elem/Points.h"
 
 #include <gtest/gtest.h>
@@ -9,11 +10,6 @@
 #include <vector>
 
 namespace {
-
-template <class T>
-Vec3<T> V(double x, double y, double z) {
-    return Vec3<T>(T(x), T(y), T(z));
-}
 
 template <class T>
 Points<T> Store(std::initializer_list<Vec3<double>> pts) {

@@ -107,7 +107,8 @@ std::vector<std::pair<double, double>> Regular(int n, double r = 1) {
     return pts;
 }
 
-std::vector<std::pair<double, double>> const kSquare = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+std::vector<std::pair<double, double>> const kConvertPolygon2Square = {
+    {0, 0}, {1, 0}, {1, 1}, {0, 1}};
 std::vector<std::pair<double, double>> const kL = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
 
 TYPED_TEST(ConvertPolygon2Test, ConvexPolygonIsOnePiece) {
@@ -125,17 +126,17 @@ TYPED_TEST(ConvertPolygon2Test, ConvexPolygonIsOnePiece) {
 }
 
 TYPED_TEST(ConvertPolygon2Test, SquareAndCornerLimit) {
-    Pieces p = TestFixture::Split(kSquare, 4, 0, true);
+    Pieces p = TestFixture::Split(kConvertPolygon2Square, 4, 0, true);
     ASSERT_EQ(p.size(), 1u);
     EXPECT_TRUE(IsRotationOf(p[0], {0, 1, 2, 3}));
     for (int limit : {2, 1, 0, -5})
-        EXPECT_TRUE(TestFixture::Split(kSquare, limit, 0, true).empty());
+        EXPECT_TRUE(TestFixture::Split(kConvertPolygon2Square, limit, 0, true).empty());
     // Limit 3, mode 0: the four triangles tie exactly; the one at the lowest start stays.
-    p = TestFixture::Split(kSquare, 3, 0, true);
+    p = TestFixture::Split(kConvertPolygon2Square, 3, 0, true);
     ASSERT_EQ(p.size(), 2u);
     EXPECT_EQ(p[0], (std::vector<int>{0, 1, 2}));
     EXPECT_TRUE(IsRotationOf(p[1], {0, 2, 3}));
-    ExpectCover(kSquare, p, 3, true);
+    ExpectCover(kConvertPolygon2Square, p, 3, true);
 }
 
 TYPED_TEST(ConvertPolygon2Test, HexagonAndPentagonWithQuadLimit) {

@@ -20,8 +20,8 @@ using bridge_test::Wrapped;
 
 template <class F>
 class IhToLwPolFncTest : public ::testing::Test {};
-using Forms = ::testing::Types<bridge_test::FormD, bridge_test::FormF>;
-TYPED_TEST_SUITE(IhToLwPolFncTest, Forms);
+using IhToLwPolFncForms = ::testing::Types<bridge_test::FormD, bridge_test::FormF>;
+TYPED_TEST_SUITE(IhToLwPolFncTest, IhToLwPolFncForms);
 
 Shape SquareWithHole() {
     return Shape{{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {3, 3}, {3, 7}, {7, 7}, {7, 3}},

@@ -1,5 +1,6 @@
 // Snapping and drawing of the quad and the polygon island, through a top view double.
 
+#include "ElemTestMakers.h"
 #include "base/Container.h"
 #include "geom/elem/Points.h"
 #include "geom/elem/PolygonIsland.h"
@@ -14,11 +15,6 @@
 #include <vector>
 
 namespace {
-
-template <class T>
-Vec3<T> V(double x, double y, double z) {
-    return Vec3<T>(T(x), T(y), T(z));
-}
 
 // A view from above: viewport position = 10 x world (x, y); the event ray runs down from
 // high above the cursor.

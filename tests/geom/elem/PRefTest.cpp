@@ -1,4 +1,5 @@
 #include "geom/elem/PRef.h"
+#include "ElemTestMakers.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +9,6 @@ template <class T>
 class PRefTest : public ::testing::Test {};
 using Reals = ::testing::Types<double, float>;
 TYPED_TEST_SUITE(PRefTest, Reals);
-
-template <class T>
-Vec3<T> V(double x, double y, double z) {
-    return Vec3<T>(T(x), T(y), T(z));
-}
 
 TYPED_TEST(PRefTest, WeightedReferenceKeepsPositionWhenWeightChanges) {
     using T = TypeParam;

@@ -1,5 +1,6 @@
 #include "LoopElem.h"
 
+#include "ElemTestMakers.h"
 #include "base/DynamicGrid.h"
 #include "base/MemBlock.h"
 #include "base/ObjectGrid.h"
@@ -18,11 +19,6 @@ template <class T>
 class PointsTest : public ::testing::Test {};
 using Reals = ::testing::Types<double, float>;
 TYPED_TEST_SUITE(PointsTest, Reals);
-
-template <class T>
-Vec3<T> V(double x, double y, double z) {
-    return Vec3<T>(T(x), T(y), T(z));
-}
 
 template <class A>
 std::vector<int> Ints(A const& a) {
@@ -532,14 +528,14 @@ void WriteStore(MemBlock& block, Points<T> const& s) {
 }
 
 // The bytes of a written stream.
-std::vector<unsigned char> Bytes(MemBlock const& block) {
+std::vector<unsigned char> PointsBytes(MemBlock const& block) {
     std::vector<unsigned char> b(block.DataSize());
     MemBlockR r(block);
     if (!b.empty()) r.ReadNextRaw(b.data(), b.size());
     return b;
 }
 
-void Fill(MemBlock& block, std::vector<unsigned char> const& b, std::size_t n) {
+void PointsFill(MemBlock& block, std::vector<unsigned char> const& b, std::size_t n) {
     MemBlockW w(block);
     w.WriteNextRaw(b.data(), n);
 }
@@ -580,7 +576,7 @@ TYPED_TEST(PointsTest, RecordRoundTrip) {
     EXPECT_EQ(e.m_uv, Vec2<T>(T(40), T(40)));
 
     // An entry is written uv first, then the map.
-    std::vector<unsigned char> const b = Bytes(block);
+    std::vector<unsigned char> const b = PointsBytes(block);
     int map = 0;
     std::size_t const lastMap = b.size() - 4;
     std::memcpy(&map, b.data() + lastMap, 4);
@@ -600,11 +596,11 @@ TYPED_TEST(PointsTest, RecordWithoutUvEntries) {
     EXPECT_EQ(back.m_uvs.Length(), 0);
 
     // A negative UV count reads as none.
-    std::vector<unsigned char> b = Bytes(block);
+    std::vector<unsigned char> b = PointsBytes(block);
     int const minus = -3;
     std::memcpy(b.data() + b.size() - 4, &minus, 4);
     MemBlock neg;
-    Fill(neg, b, b.size());
+    PointsFill(neg, b, b.size());
     Points<T> n;
     MemBlockR rn(neg);
     EXPECT_TRUE(n.Import(rn, 2020));
@@ -617,12 +613,12 @@ TYPED_TEST(PointsTest, TruncatedRecordsFail) {
     for (int k = 0; k < 3; ++k) f.s.AddPoint(V<T>(k, k, k), 4);
     MemBlock block;
     WriteStore(block, f.s);
-    std::vector<unsigned char> const b = Bytes(block);
+    std::vector<unsigned char> const b = PointsBytes(block);
     std::size_t const pntBytes = 3 * sizeof(T) + 8;
     for (std::size_t cut = 0; cut < b.size(); ++cut) {
         SCOPED_TRACE(cut);
         MemBlock part(5);
-        Fill(part, b, cut);
+        PointsFill(part, b, cut);
         Points<T> s;
         MemBlockR r(part);
         EXPECT_FALSE(s.Import(r, 2020));
@@ -637,7 +633,7 @@ TYPED_TEST(PointsTest, DamagedCountsAndRangesFail) {
     UvFixture<T> f;
     MemBlock block;
     WriteStore(block, f.s);
-    std::vector<unsigned char> const good = Bytes(block);
+    std::vector<unsigned char> const good = PointsBytes(block);
     std::size_t const mAt = 4 + (3 * sizeof(T) + 8);
     auto damaged = [&good](std::size_t at, int value) {
         std::vector<unsigned char> b = good;
@@ -662,7 +658,7 @@ TYPED_TEST(PointsTest, DamagedCountsAndRangesFail) {
         SCOPED_TRACE(c.what);
         std::vector<unsigned char> const b = damaged(c.at, c.value);
         MemBlock part;
-        Fill(part, b, b.size());
+        PointsFill(part, b, b.size());
         Points<T> s;
         MemBlockR r(part);
         EXPECT_FALSE(s.Import(r, 2020));
@@ -673,7 +669,7 @@ TYPED_TEST(PointsTest, DamagedCountsAndRangesFail) {
     // A range that names no entry (start -1) is fine.
     std::vector<unsigned char> const none = damaged(4 + 3 * sizeof(T), -1);
     MemBlock part;
-    Fill(part, none, none.size());
+    PointsFill(part, none, none.size());
     Points<T> s;
     MemBlockR r(part);
     EXPECT_TRUE(s.Import(r, 2020));

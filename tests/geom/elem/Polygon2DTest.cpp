@@ -14,7 +14,7 @@ namespace {
 
 using P3 = Vec3<double>;
 using P2 = Vec2<double>;
-using Poly = Polygon2D<Points<double>, double>;
+using Polygon2DPoly = Polygon2D<Points<double>, double>;
 using Pts2 = VectorArray<Vec2<double>, double>;
 constexpr double pi = std::numbers::pi;
 
@@ -195,7 +195,7 @@ TEST(Polygon2D, CopiesCarryNoIndexList) {
     sq.points[0] = P2(-5, -5);
     EXPECT_EQ(copy.points[0], P2(0, 0)) << "independent";
 
-    Poly* clone = copy.Clone();
+    Polygon2DPoly* clone = copy.Clone();
     EXPECT_EQ(clone->indexes, nullptr);
     EXPECT_EQ(Polygon2DPoints2(*clone), Polygon2DPoints2(copy));
     EXPECT_TRUE(clone->IsPntInsidePolygon2D(P2(0.5, 0.5), 0.001));

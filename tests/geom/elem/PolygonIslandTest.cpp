@@ -1,4 +1,5 @@
 #include "geom/elem/PolygonIsland.h"
+#include "ElemTestMakers.h"
 #include "base/Container.h"
 #include "base/MemBlock.h"
 #include "base/ObjectArray.h"
@@ -21,12 +22,7 @@
 namespace {
 
 template <class T>
-Vec3<T> V(double x, double y, double z) {
-    return Vec3<T>(T(x), T(y), T(z));
-}
-
-template <class T>
-void ExpectNear(Vec3<T> const& a, Vec3<T> const& b, double tol = 1e-5) {
+void PolygonIslandExpectNear(Vec3<T> const& a, Vec3<T> const& b, double tol = 1e-5) {
     EXPECT_NEAR(a.x, b.x, tol);
     EXPECT_NEAR(a.y, b.y, tol);
     EXPECT_NEAR(a.z, b.z, tol);
@@ -107,14 +103,14 @@ TYPED_TEST(IslandTest, ConstructorsAndIdentity) {
     EXPECT_EQ(isl->m_ih_ranges[1], (Interval{4, 3}));
     EXPECT_EQ(this->Loops(*isl), (Loops{{0, 1, 2, 3}, {4, 5, 6}}));
     EXPECT_TRUE(isl->m_box.valid);
-    ExpectNear(isl->m_box.max, V<T>(4, 4, 0));
+    PolygonIslandExpectNear(isl->m_box.max, V<T>(4, 4, 0));
     EXPECT_TRUE(isl->IsLinear());
     EXPECT_FALSE(isl->IsEdgClosed(EdgTopo{}));
 
     // The box covers the outline only.
     auto out = this->Make({{0, 1, 2, 3}, {8, 9, 4}}, -1);
-    ExpectNear(out->m_box.min, V<T>(0, 0, 0));
-    ExpectNear(out->m_box.max, V<T>(4, 4, 0));
+    PolygonIslandExpectNear(out->m_box.min, V<T>(0, 0, 0));
+    PolygonIslandExpectNear(out->m_box.max, V<T>(4, 4, 0));
     EXPECT_FALSE(out->IsOrient());
 
     // An empty list makes no loop.
@@ -181,7 +177,7 @@ TYPED_TEST(IslandTest, CurveLoops) {
     PolygonIsland<T> isl(this->m_store, nullptr, curves, e_CwAcw(1));
     EXPECT_EQ(this->Loops(isl), loops);
     EXPECT_EQ(isl.Orient(), 1);
-    ExpectNear(isl.m_box.max, V<T>(4, 4, 0));
+    PolygonIslandExpectNear(isl.m_box.max, V<T>(4, 4, 0));
 }
 
 TYPED_TEST(IslandTest, AddressingAndWalks) {
@@ -260,12 +256,12 @@ TYPED_TEST(IslandTest, FlipShiftNormal) {
     auto isl = this->SquareWithHole();
     Vec3<T> n;
     ASSERT_TRUE(isl->CalcSurfNorm(n));
-    ExpectNear(n, V<T>(0, 0, 1));
+    PolygonIslandExpectNear(n, V<T>(0, 0, 1));
     isl->FlipNorm();
     EXPECT_EQ(this->Loops(*isl), (Loops{{0, 3, 2, 1}, {6, 5, 4}}));
     EXPECT_EQ(isl->Orient(), 0); // unchanged
     ASSERT_TRUE(isl->CalcSurfNorm(n));
-    ExpectNear(n, V<T>(0, 0, -1));
+    PolygonIslandExpectNear(n, V<T>(0, 0, -1));
     isl->FlipNorm();
     isl->ShiftEdg(0);
     EXPECT_EQ(this->Loops(*isl), (Loops{{3, 0, 1, 2}, {4, 5, 6}}));
@@ -276,13 +272,13 @@ TYPED_TEST(IslandTest, FlipShiftNormal) {
 
     BRay<T> r;
     ASSERT_TRUE(isl->CalcSurfRayI(r));
-    ExpectNear(r.origin, V<T>(0, 4, 0));
-    ExpectNear(r.direction, V<T>(0, -1, 0));
+    PolygonIslandExpectNear(r.origin, V<T>(0, 4, 0));
+    PolygonIslandExpectNear(r.direction, V<T>(0, -1, 0));
 
     // Exactly 3 outline vertices: a box and a normal, but no quad split.
     auto tri = this->Make({{0, 1, 2}});
     EXPECT_TRUE(tri->CalcSurfNorm(n));
-    ExpectNear(tri->m_box.max, V<T>(4, 4, 0));
+    PolygonIslandExpectNear(tri->m_box.max, V<T>(4, 4, 0));
     Container<Element<T>> out;
     EXPECT_FALSE(tri->CalcQuad(this->m_store, out, T(0)));
     EXPECT_EQ(out.Length(), 0);
@@ -357,7 +353,7 @@ TYPED_TEST(IslandTest, CloneWithoutEdges) {
     EXPECT_EQ(ti.m_mat, -1);
     Vec3<T> n;
     ASSERT_TRUE(ti.CalcSurfNorm(n));
-    ExpectNear(n, V<T>(0, 0, 1)); // aligned with the source
+    PolygonIslandExpectNear(n, V<T>(0, 0, 1)); // aligned with the source
     // A collapsed edge loses only its end; a hole keeping 2 vertices is dropped.
     auto col = this->Make({{1, 2, 3, 0, 0}, {4, 5, 6}});
     std::unique_ptr<Element<T>> c(col->CloneDelEdg(
@@ -414,7 +410,7 @@ TYPED_TEST(IslandTest, EdgeDivision) {
         EXPECT_EQ(isl->m_positions[k].m_pnt, -1);
         EXPECT_EQ(isl->m_positions[k].m_refresh, -1);
         EXPECT_EQ(isl->m_positions[k].m_uv, Interval{});
-        ExpectNear(isl->m_positions[k].m_cp, V<T>(4.0 * k / 3, 0, 0));
+        PolygonIslandExpectNear(isl->m_positions[k].m_cp, V<T>(4.0 * k / 3, 0, 0));
     }
     EXPECT_EQ(isl->m_positions[3].m_pnt, 1);
     EXPECT_EQ(cnt.m_next, 0);
@@ -456,7 +452,7 @@ TYPED_TEST(IslandTest, EdgeDivision) {
             EXPECT_GE(pa.m_pnt, 0);
             EXPECT_EQ(pa.m_pnt, pb.m_pnt) << order << k;
             EXPECT_EQ(pa.m_refresh, 3);
-            ExpectNear(pa.m_cp, pb.m_cp);
+            PolygonIslandExpectNear(pa.m_cp, pb.m_cp);
         }
     }
 
@@ -473,7 +469,7 @@ TYPED_TEST(IslandTest, EdgeDivision) {
     EXPECT_EQ(d.m_elem_i, 4);
     EXPECT_EQ(d.EdgCount(0), 5);
     EXPECT_EQ(d.EdgCount(1), 4);
-    ExpectNear(d.m_positions[6].m_cp, V<T>(1.5, 2, 0));
+    PolygonIslandExpectNear(d.m_positions[6].m_cp, V<T>(1.5, 2, 0));
 }
 
 TYPED_TEST(IslandTest, RecordRoundTripAndDamage) {
@@ -497,7 +493,7 @@ TYPED_TEST(IslandTest, RecordRoundTripAndDamage) {
     EXPECT_EQ(r.m_positions[5].m_uv, (Interval{1, 2}));
     EXPECT_EQ(r.m_positions[5].m_refresh, -1);
     EXPECT_EQ(r.m_positions[5].m_cp, this->m_store.m_pnts[5].m_pos);
-    ExpectNear(r.m_box.max, V<T>(4, 4, 0));
+    PolygonIslandExpectNear(r.m_box.max, V<T>(4, 4, 0));
 
     auto bytes = [&](MemBlock const& src, unsigned long long n) {
         std::vector<char> b(n);
@@ -712,9 +708,9 @@ TYPED_TEST(IslandTest, CloningEqualityAndRefresh) {
     EXPECT_EQ(wi.m_points, &this->m_store);
     EXPECT_EQ(wi.m_mat, 1);
     EXPECT_EQ(this->Loops(wi), this->Loops(*isl));
-    ExpectNear(wi.m_positions[2].m_cp, V<T>(6, 4, 0));
-    ExpectNear(wi.m_box.min, V<T>(6, 0, 0));
-    ExpectNear(wi.m_box.max, V<T>(10, 4, 0));
+    PolygonIslandExpectNear(wi.m_positions[2].m_cp, V<T>(6, 4, 0));
+    PolygonIslandExpectNear(wi.m_box.min, V<T>(6, 0, 0));
+    PolygonIslandExpectNear(wi.m_box.max, V<T>(10, 4, 0));
 
     // Numbering and storing the positions without stored points.
     auto f = this->SquareWithHole();
@@ -739,7 +735,7 @@ TYPED_TEST(IslandTest, CloningEqualityAndRefresh) {
 
     Vec3<T> mid;
     isl->CalcMid(mid);
-    ExpectNear(mid, V<T>(2, 2, 0));
+    PolygonIslandExpectNear(mid, V<T>(2, 2, 0));
 
     // Segments and tangents.
     std::unique_ptr<BaseSegment<T>> seg(isl->CalcEtpSeg(EdgTopo{-1, 1, 2}));
@@ -760,11 +756,11 @@ TYPED_TEST(IslandTest, CloningEqualityAndRefresh) {
     t.m_edg = 1;
     t.m_pt = 1;
     ASSERT_TRUE(isl->CalcEdgIsoTan(r, t));
-    ExpectNear(r.origin, V<T>(4, 4, 0));
-    ExpectNear(r.direction, V<T>(0, 1, 0));
+    PolygonIslandExpectNear(r.origin, V<T>(4, 4, 0));
+    PolygonIslandExpectNear(r.direction, V<T>(0, 1, 0));
     isl->CalcEdgTan(r, EdgTopo{-1, 0, 2}, e_TanStart);
-    ExpectNear(r.origin, V<T>(4, 4, 0));
-    ExpectNear(r.direction, V<T>(-1, 0, 0));
+    PolygonIslandExpectNear(r.origin, V<T>(4, 4, 0));
+    PolygonIslandExpectNear(r.direction, V<T>(-1, 0, 0));
 }
 
 TYPED_TEST(IslandTest, UvRemapRecord) {

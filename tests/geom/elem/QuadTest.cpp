@@ -1,4 +1,5 @@
 #include "geom/elem/Quad.h"
+#include "ElemTestMakers.h"
 #include "base/Container.h"
 #include "base/MemBlock.h"
 #include "base/ObjectArray.h"
@@ -20,12 +21,7 @@
 namespace {
 
 template <class T>
-Vec3<T> V(double x, double y, double z) {
-    return Vec3<T>(T(x), T(y), T(z));
-}
-
-template <class T>
-void ExpectNear(Vec3<T> const& a, Vec3<T> const& b, double tol = 1e-5) {
+void QuadExpectNear(Vec3<T> const& a, Vec3<T> const& b, double tol = 1e-5) {
     EXPECT_NEAR(a.x, b.x, tol);
     EXPECT_NEAR(a.y, b.y, tol);
     EXPECT_NEAR(a.z, b.z, tol);
@@ -79,8 +75,8 @@ TYPED_TEST(QuadTest, ConstructorsAndIdentity) {
         EXPECT_EQ(q.m_corners[k].m_cp, this->m_store.m_pnts[k].m_pos);
     }
     EXPECT_TRUE(q.m_box.valid);
-    ExpectNear(q.m_box.min, V<T>(0, 0, 0));
-    ExpectNear(q.m_box.max, V<T>(1, 1, 0));
+    QuadExpectNear(q.m_box.min, V<T>(0, 0, 0));
+    QuadExpectNear(q.m_box.max, V<T>(1, 1, 0));
     EXPECT_EQ(q.m_bubble.axis, static_cast<e_PAxis>(6));
 
     EXPECT_EQ(q.Type(), e_ElemQuad);
@@ -123,7 +119,7 @@ TYPED_TEST(QuadTest, ConstructorsAndIdentity) {
     EXPECT_EQ(c.m_corners[2].m_pnt, -1);
     EXPECT_EQ(c.m_corners[2].m_cp, V<T>(3, 4, 5));
     EXPECT_EQ(c.m_host_pol, host);
-    ExpectNear(c.m_box.max, V<T>(3, 4, 5));
+    QuadExpectNear(c.m_box.max, V<T>(3, 4, 5));
     EXPECT_EQ(c.m_bubble.axis, static_cast<e_PAxis>(-1));
 
     Quad<T> d(this->m_store, a, a, a, a);
@@ -220,22 +216,23 @@ TYPED_TEST(QuadTest, BilinearPoint) {
     PntPos<T> const c[4] = {this->Free(V<T>(0, 0, 0)), this->Free(V<T>(2, 0, 1)),
                             this->Free(V<T>(3, 2, -1)), this->Free(V<T>(-1, 1, 2))};
     Quad<T> q(this->m_store, c[0], c[1], c[2], c[3]);
-    ExpectNear(q.CalcPnt(T(0), T(0)), c[0].m_cp);
-    ExpectNear(q.CalcPnt(T(0), T(1)), c[1].m_cp);
-    ExpectNear(q.CalcPnt(T(1), T(1)), c[2].m_cp);
-    ExpectNear(q.CalcPnt(T(1), T(0)), c[3].m_cp);
-    ExpectNear(q.CalcPnt(T(0.5), T(0.5)), (c[0].m_cp + c[1].m_cp + c[2].m_cp + c[3].m_cp) / T(4));
+    QuadExpectNear(q.CalcPnt(T(0), T(0)), c[0].m_cp);
+    QuadExpectNear(q.CalcPnt(T(0), T(1)), c[1].m_cp);
+    QuadExpectNear(q.CalcPnt(T(1), T(1)), c[2].m_cp);
+    QuadExpectNear(q.CalcPnt(T(1), T(0)), c[3].m_cp);
+    QuadExpectNear(q.CalcPnt(T(0.5), T(0.5)),
+                   (c[0].m_cp + c[1].m_cp + c[2].m_cp + c[3].m_cp) / T(4));
     // v runs along edge 0, u towards corner 3: lerp of the two rows, also outside [0, 1].
     for (double u : {-0.5, 0.25, 0.8, 1.5}) {
         for (double v : {-1.0, 0.3, 1.0, 2.0}) {
             Vec3<T> const row0 = c[0].m_cp + (c[1].m_cp - c[0].m_cp) * T(v);
             Vec3<T> const row1 = c[3].m_cp + (c[2].m_cp - c[3].m_cp) * T(v);
-            ExpectNear(q.CalcPnt(T(u), T(v)), row0 + (row1 - row0) * T(u), 1e-4);
+            QuadExpectNear(q.CalcPnt(T(u), T(v)), row0 + (row1 - row0) * T(u), 1e-4);
         }
     }
     Vec3<T> m;
     q.CalcMid(m);
-    ExpectNear(m, (c[0].m_cp + c[1].m_cp + c[2].m_cp + c[3].m_cp) / T(4));
+    QuadExpectNear(m, (c[0].m_cp + c[1].m_cp + c[2].m_cp + c[3].m_cp) / T(4));
 }
 
 TYPED_TEST(QuadTest, FlipShiftAndNormals) {
@@ -243,11 +240,11 @@ TYPED_TEST(QuadTest, FlipShiftAndNormals) {
     Quad<T> q = this->Square();
     Vec3<T> n;
     ASSERT_TRUE(q.CalcSurfNorm(n));
-    ExpectNear(n, V<T>(0, 0, 1));
+    QuadExpectNear(n, V<T>(0, 0, 1));
     q.FlipNorm();
     EXPECT_EQ(this->Order(q), (std::vector<int>{0, 3, 2, 1}));
     ASSERT_TRUE(q.CalcSurfNorm(n));
-    ExpectNear(n, V<T>(0, 0, -1));
+    QuadExpectNear(n, V<T>(0, 0, -1));
     q.FlipNorm();
     EXPECT_EQ(this->Order(q), (std::vector<int>{0, 1, 2, 3}));
     q.ShiftEdg(0);
@@ -257,8 +254,8 @@ TYPED_TEST(QuadTest, FlipShiftAndNormals) {
 
     BRay<T> r;
     ASSERT_TRUE(q.CalcSurfRayI(r));
-    ExpectNear(r.origin, V<T>(0, 0, 0));
-    ExpectNear(r.direction, V<T>(1, 0, 0));
+    QuadExpectNear(r.origin, V<T>(0, 0, 0));
+    QuadExpectNear(r.direction, V<T>(1, 0, 0));
     Quad<T> z(this->m_store, nullptr, Vec4<int>(0, 0, 2, 3));
     EXPECT_FALSE(z.CalcSurfRayI(r));
 }
@@ -269,12 +266,12 @@ TYPED_TEST(QuadTest, NonPlanarCornerNormals) {
     Quad<T> q(this->m_store, nullptr, Vec4<int>(0, 1, 4, 3));
     Vec3<T> face;
     ASSERT_TRUE(q.CalcSurfNorm(face));
-    ExpectNear(face, V<T>(0, 0, 1));
+    QuadExpectNear(face, V<T>(0, 0, 1));
     // Moving corner 2 does not change the face normal.
     q.m_corners[2].m_cp = V<T>(5, 7, -3);
     Vec3<T> again;
     ASSERT_TRUE(q.CalcSurfNorm(again));
-    ExpectNear(again, face);
+    QuadExpectNear(again, face);
     q.m_corners[2].m_cp = V<T>(1, 1, 1);
 
     for (int c = 0; c < 4; ++c) {
@@ -286,16 +283,16 @@ TYPED_TEST(QuadTest, NonPlanarCornerNormals) {
         Vec3<T> const& p = q.m_corners[c].m_cp;
         Vec3<T> want = (q.m_corners[(c + 1) % 4].m_cp - p).Cross(q.m_corners[(c + 3) % 4].m_cp - p);
         want.Normalize();
-        ExpectNear(n, want);
+        QuadExpectNear(n, want);
         BRay<T> ray;
         ASSERT_TRUE(q.CalcEdgIsoNorm(ray, t));
         EXPECT_EQ(ray.origin, p);
-        ExpectNear(ray.direction, want);
+        QuadExpectNear(ray.direction, want);
     }
     PntTopo t0;
     Vec3<T> n0;
     q.CalcIsoNorm(n0, t0);
-    ExpectNear(n0, face);
+    QuadExpectNear(n0, face);
     PntTopo t2;
     t2.m_edg = 1;
     t2.m_pt = 1; // corner 2
@@ -307,7 +304,7 @@ TYPED_TEST(QuadTest, NonPlanarCornerNormals) {
     q.m_corners[2].m_cp = V<T>(0.5, 0.5, 0); // on the diagonal from corner 1 to corner 3
     Vec3<T> n;
     ASSERT_TRUE(q.CalcIsoNorm(n, t2));
-    ExpectNear(n, face);
+    QuadExpectNear(n, face);
 
     // Corners 0, 1, 3 collinear: no face normal, so no corner normal anywhere.
     Quad<T> flat(this->m_store, nullptr, Vec4<int>(0, 1, 2, 5));
@@ -378,14 +375,14 @@ TYPED_TEST(QuadTest, EdgesSegmentsAndTangents) {
 
     BRay<T> r;
     q.CalcEdgTan(r, EdgTopo{-1, 0, 1}, e_TanStart);
-    ExpectNear(r.origin, V<T>(1, 0, 0));
-    ExpectNear(r.direction, V<T>(0, 1, 0));
+    QuadExpectNear(r.origin, V<T>(1, 0, 0));
+    QuadExpectNear(r.direction, V<T>(0, 1, 0));
     PntTopo t;
     t.m_edg = 2;
     t.m_pt = 1; // corner 3 on edge 2
     ASSERT_TRUE(q.CalcEdgIsoTan(r, t));
-    ExpectNear(r.origin, V<T>(0, 1, 0));
-    ExpectNear(r.direction, V<T>(-1, 0, 0));
+    QuadExpectNear(r.origin, V<T>(0, 1, 0));
+    QuadExpectNear(r.direction, V<T>(-1, 0, 0));
 }
 
 TYPED_TEST(QuadTest, CopyCloneAndEquality) {
@@ -426,9 +423,9 @@ TYPED_TEST(QuadTest, CopyCloneAndEquality) {
     EXPECT_EQ(wq.m_points, &this->m_store);
     EXPECT_EQ(wq.m_mat, 2);
     EXPECT_EQ(wq.m_corners[1].m_pnt, 1);
-    ExpectNear(wq.m_corners[1].m_cp, V<T>(10, 1, 0));
-    ExpectNear(wq.m_box.min, V<T>(9, 0, 0));
-    ExpectNear(wq.m_box.max, V<T>(10, 1, 0));
+    QuadExpectNear(wq.m_corners[1].m_cp, V<T>(10, 1, 0));
+    QuadExpectNear(wq.m_box.min, V<T>(9, 0, 0));
+    QuadExpectNear(wq.m_box.max, V<T>(10, 1, 0));
     std::unique_ptr<Element<T>> w0(q.CloneCsToWorld(ignored, cs, e_ClonePFree));
     EXPECT_EQ(static_cast<Quad<T>&>(*w0).m_corners[1].m_pnt, -1);
 }
@@ -457,7 +454,7 @@ TYPED_TEST(QuadTest, RecordRoundTripAndDamage) {
     }
     EXPECT_EQ(r.m_corners[1].m_uv, (Interval{2, 3}));
     EXPECT_TRUE(r.m_box.valid);
-    ExpectNear(r.m_box.max, V<T>(1, 1, 0));
+    QuadExpectNear(r.m_box.max, V<T>(1, 1, 0));
 
     // Cut anywhere short of the end, the record is refused.
     unsigned long long const full = w.GetPos();
@@ -511,13 +508,13 @@ TYPED_TEST(QuadTest, RayHits) {
     // Through the inside: the foot on the plane.
     ray.origin = V<T>(0.3, 0.6, 5);
     ASSERT_TRUE(q.IterateRay(foot, ray, T(0.01)));
-    ExpectNear(foot.m_pnt, V<T>(0.3, 0.6, 0));
+    QuadExpectNear(foot.m_pnt, V<T>(0.3, 0.6, 0));
     EXPECT_NEAR(foot.m_dist, 5.0, 1e-5);
 
     // Near edge 1 (x = 1): the foot on that edge.
     ray.origin = V<T>(1.005, 0.4, 2);
     ASSERT_TRUE(q.IterateRay(foot, ray, T(0.01)));
-    ExpectNear(foot.m_pnt, V<T>(1, 0.4, 0), 1e-4);
+    QuadExpectNear(foot.m_pnt, V<T>(1, 0.4, 0), 1e-4);
 
     // Outside and not near.
     ray.origin = V<T>(1.5, 0.5, 2);
@@ -530,7 +527,7 @@ TYPED_TEST(QuadTest, RayHits) {
     Quad<T> np(this->m_store, nullptr, Vec4<int>(0, 1, 4, 3));
     ray.origin = V<T>(0.4, 0.4, 5);
     ASSERT_TRUE(np.IterateRay(foot, ray, T(0.01)));
-    ExpectNear(foot.m_pnt, V<T>(0.4, 0.4, 0));
+    QuadExpectNear(foot.m_pnt, V<T>(0.4, 0.4, 0));
 }
 
 TYPED_TEST(QuadTest, RefreshNoPnt) {
@@ -737,10 +734,10 @@ TYPED_TEST(QuadTest, GridDivisionShapes) {
     EXPECT_EQ(cnt.m_next, 6); // 4 division points + corners 1 and 2
     for (int k = 0; k < 3; ++k) {
         auto const& cell = static_cast<Quad<T> const&>(*(*r.elems)[k]);
-        ExpectNear(cell.m_corners[0].m_cp, V<T>(k, 0, 0));
-        ExpectNear(cell.m_corners[1].m_cp, V<T>(k + 1, 0, 0));
-        ExpectNear(cell.m_corners[2].m_cp, V<T>(k + 1, 2, 0));
-        ExpectNear(cell.m_corners[3].m_cp, V<T>(k, 2, 0));
+        QuadExpectNear(cell.m_corners[0].m_cp, V<T>(k, 0, 0));
+        QuadExpectNear(cell.m_corners[1].m_cp, V<T>(k + 1, 0, 0));
+        QuadExpectNear(cell.m_corners[2].m_cp, V<T>(k + 1, 2, 0));
+        QuadExpectNear(cell.m_corners[3].m_cp, V<T>(k, 2, 0));
     }
     auto const& first = static_cast<Quad<T> const&>(*(*r.elems)[0]);
     EXPECT_EQ(first.m_corners[0].m_pnt, 0);
@@ -757,28 +754,28 @@ TYPED_TEST(QuadTest, GridDivisionShapes) {
     auto corner = [&](int k, int c) {
         return static_cast<Quad<T> const&>(*(*g.elems)[k]).m_corners[c];
     };
-    ExpectNear(corner(0, 2).m_cp, V<T>(1.5, 1, 0));
+    QuadExpectNear(corner(0, 2).m_cp, V<T>(1.5, 1, 0));
     EXPECT_EQ(corner(0, 2).m_pnt, corner(1, 3).m_pnt);
     EXPECT_EQ(corner(0, 2).m_pnt, corner(2, 1).m_pnt);
     EXPECT_EQ(corner(0, 2).m_pnt, corner(3, 0).m_pnt);
-    ExpectNear(corner(3, 2).m_cp, V<T>(3, 2, 0));
+    QuadExpectNear(corner(3, 2).m_cp, V<T>(3, 2, 0));
 
     // (3, 1, 1, 1): the island's outline walks corner 0, the two thirds points, corners 1 .. 3.
     NewPntCnt c3;
     DivResult<T> i = Divide(q, s, c3, chains, sha, {3, 1, 1, 1});
     auto const& island = static_cast<PolygonIsland<T> const&>(*(*i.elems)[0]);
-    ExpectNear(island.m_positions[1].m_cp, V<T>(1, 0, 0));
-    ExpectNear(island.m_positions[2].m_cp, V<T>(2, 0, 0));
-    ExpectNear(island.m_positions[3].m_cp, V<T>(3, 0, 0));
-    ExpectNear(island.m_positions[5].m_cp, V<T>(0, 2, 0));
+    QuadExpectNear(island.m_positions[1].m_cp, V<T>(1, 0, 0));
+    QuadExpectNear(island.m_positions[2].m_cp, V<T>(2, 0, 0));
+    QuadExpectNear(island.m_positions[3].m_cp, V<T>(3, 0, 0));
+    QuadExpectNear(island.m_positions[5].m_cp, V<T>(0, 2, 0));
 
     // (3, 2, 3, 1): the island is the last cell, with two pieces on its edge 1.
     NewPntCnt c4;
     DivResult<T> m = Divide(q, s, c4, chains, sha, {3, 2, 3, 1});
     ASSERT_EQ((*m.elems)[2]->Type(), e_ElemPolIsland);
     auto const& last = static_cast<PolygonIsland<T> const&>(*(*m.elems)[2]);
-    ExpectNear(last.m_positions[0].m_cp, V<T>(2, 0, 0));
-    ExpectNear(last.m_positions[2].m_cp, V<T>(3, 1, 0));
+    QuadExpectNear(last.m_positions[0].m_cp, V<T>(2, 0, 0));
+    QuadExpectNear(last.m_positions[2].m_cp, V<T>(3, 1, 0));
     EXPECT_EQ(last.m_positions[0].m_pnt,
               static_cast<Quad<T> const&>(*(*m.elems)[1]).m_corners[1].m_pnt);
 }
@@ -821,7 +818,7 @@ TYPED_TEST(QuadTest, GridDivisionWeldsSharedEdge) {
             auto const& rc = static_cast<Quad<T> const&>(*(*b.elems)[r]);
             EXPECT_EQ(lc.m_corners[1].m_pnt, rc.m_corners[0].m_pnt) << order << r;
             EXPECT_EQ(lc.m_corners[2].m_pnt, rc.m_corners[3].m_pnt) << order << r;
-            ExpectNear(lc.m_corners[2].m_cp, rc.m_corners[3].m_cp);
+            QuadExpectNear(lc.m_corners[2].m_cp, rc.m_corners[3].m_cp);
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "LoopElem.h"
 
+#include "ElemTestMakers.h"
 #include "base/ObjectGrid.h"
 #include "geom/elem/ElemRemapUv.h"
 #include "geom/elem/Remap.h"
@@ -17,19 +18,14 @@ class RemapTest : public ::testing::Test {};
 using Reals = ::testing::Types<double, float>;
 TYPED_TEST_SUITE(RemapTest, Reals);
 
-template <class T>
-Vec3<T> V(double x, double y, double z) {
-    return Vec3<T>(T(x), T(y), T(z));
-}
-
 template <class A>
-std::vector<int> Ints(A const& a) {
+std::vector<int> RemapInts(A const& a) {
     std::vector<int> v;
     for (int k = 0; k < a.Length(); ++k) v.push_back(a[k]);
     return v;
 }
 
-DynamicArray<int> Arr(std::vector<int> const& v) {
+DynamicArray<int> RemapArr(std::vector<int> const& v) {
     DynamicArray<int> a;
     for (int x : v) a.Add(x, 4);
     return a;
@@ -84,7 +80,7 @@ public:
 };
 
 template <class T>
-void Push(Container<Element<T>>& c, Element<T>* e) {
+void RemapPush(Container<Element<T>>& c, Element<T>* e) {
     c.m_items = MoveItemToCont(c.m_items, c.m_count, c.m_capacity, e, 4);
 }
 
@@ -92,13 +88,13 @@ template <class T>
 RElem<T>* AddElem(Container<Element<T>>& c, Points<T> const& store,
                   std::initializer_list<int> corners) {
     auto* e = new RElem<T>(store, {corners});
-    Push<T>(c, e);
+    RemapPush<T>(c, e);
     return e;
 }
 
 // A source store of n points at (k, 0, 0), new points without host links.
 template <class T>
-void Fill(Points<T>& s, int n) {
+void RemapFill(Points<T>& s, int n) {
     for (int k = 0; k < n; ++k) s.AddPoint(V<T>(k, 0, 0), n);
 }
 
@@ -122,12 +118,12 @@ std::vector<int> Maps(Points<T> const& s, Interval const& r) {
 TYPED_TEST(RemapTest, ConstructionModes) {
     using T = TypeParam;
     Points<T> src;
-    Fill(src, 4);
+    RemapFill(src, 4);
     {
         Points<T> dst;
-        Fill(dst, 2);
+        RemapFill(dst, 2);
         Remap<T> r(dst, src, e_RemapCopyAll);
-        EXPECT_EQ(Ints(r.m_map), (std::vector<int>{-1, -1, -1, -1}));
+        EXPECT_EQ(RemapInts(r.m_map), (std::vector<int>{-1, -1, -1, -1}));
         EXPECT_GE(dst.m_pnts.Capacity(), 6);
         EXPECT_EQ(r.m_source, &src);
         EXPECT_EQ(r.m_merge, nullptr);
@@ -143,7 +139,7 @@ TYPED_TEST(RemapTest, ConstructionModes) {
     {
         Points<T> dst;
         Remap<T> r(dst, &src, e_RemapFast, nullptr);
-        EXPECT_EQ(Ints(r.m_map), (std::vector<int>(4, INT_MAX)));
+        EXPECT_EQ(RemapInts(r.m_map), (std::vector<int>(4, INT_MAX)));
         Remap<T> none(dst, nullptr, e_RemapFast, nullptr);
         EXPECT_EQ(none.m_map.Length(), 0);
         Remap<T> other(dst, &src, e_RemapCopyAll, nullptr);
@@ -156,7 +152,7 @@ TYPED_TEST(RemapTest, ConstructionModes) {
 TYPED_TEST(RemapTest, SharedPointCopiedOnce) {
     using T = TypeParam;
     Points<T> src;
-    Fill(src, 6);
+    RemapFill(src, 6);
     src.m_pnts[2].m_uv = Interval{AddUv(src, 0, 0.5), 1};
     Container<Element<T>> elems;
     RElem<T>* a = AddElem(elems, src, {1, 2, 3});
@@ -171,7 +167,7 @@ TYPED_TEST(RemapTest, SharedPointCopiedOnce) {
 
     // Four distinct points, each copied once, in the order they were met.
     ASSERT_EQ(dst.Length(), 4);
-    EXPECT_EQ(Ints(r.m_map), (std::vector<int>{INT_MAX, 0, 1, 2, 3, INT_MAX}));
+    EXPECT_EQ(RemapInts(r.m_map), (std::vector<int>{INT_MAX, 0, 1, 2, 3, INT_MAX}));
     EXPECT_EQ(dst.m_pnts.Capacity(), 4); // counted exactly and reserved once
     EXPECT_EQ(a->Cp(1).m_pnt, b->Cp(0).m_pnt);
     EXPECT_EQ(a->Cp(2).m_pnt, b->Cp(2).m_pnt);
@@ -197,7 +193,7 @@ TYPED_TEST(RemapTest, SharedPointCopiedOnce) {
 TYPED_TEST(RemapTest, FirstIndexLeavesEarlierElementsAlone) {
     using T = TypeParam;
     Points<T> src;
-    Fill(src, 4);
+    RemapFill(src, 4);
     Container<Element<T>> elems;
     RElem<T>* a = AddElem(elems, src, {0, 1, 2});
     RElem<T>* b = AddElem(elems, src, {1, 2, 3});
@@ -219,7 +215,7 @@ TYPED_TEST(RemapTest, FirstIndexLeavesEarlierElementsAlone) {
 TYPED_TEST(RemapTest, MovedPointCopiedFirst) {
     using T = TypeParam;
     Points<T> src;
-    Fill(src, 3);
+    RemapFill(src, 3);
     for (int k = 0; k < 3; ++k) {
         src.m_pnts[k].m_status = -1;
         src.m_pnts[k].m_host = 100 + k;
@@ -280,7 +276,7 @@ TYPED_TEST(RemapTest, CopyStatusByHostLink) {
             SCOPED_TRACE(testing::Message() << "status " << c.status << " host " << c.host
                                             << " moved " << c.moved << " direct " << direct);
             Points<T> src;
-            Fill(src, 1);
+            RemapFill(src, 1);
             src.m_pnts[0].m_status = c.status;
             src.m_pnts[0].m_host = c.host;
             src.m_pnts[0].m_tag = 5;
@@ -322,7 +318,7 @@ TYPED_TEST(RemapTest, CopyStatusByHostLink) {
 TYPED_TEST(RemapTest, MergedPointsUniteUv) {
     using T = TypeParam;
     Points<T> src;
-    Fill(src, 4);
+    RemapFill(src, 4);
     // Survivor 1: maps 0 and 2.
     int const u1 = AddUv(src, 0, 10);
     AddUv(src, 2, 12);
@@ -335,7 +331,7 @@ TYPED_TEST(RemapTest, MergedPointsUniteUv) {
 
     MergePnts<T> merge;
     merge.Alloc(4);
-    merge.AddGrp(Arr({1, 3}));
+    merge.AddGrp(RemapArr({1, 3}));
 
     Container<Element<T>> elems;
     RElem<T>* a = AddElem(elems, src, {0, 1, 2});
@@ -370,7 +366,7 @@ TYPED_TEST(RemapTest, MergedPointsUniteUv) {
 TYPED_TEST(RemapTest, MergedStateWithoutGroup) {
     using T = TypeParam;
     Points<T> src;
-    Fill(src, 3);
+    RemapFill(src, 3);
     Container<Element<T>> elems;
     RElem<T>* a = AddElem(elems, src, {0, 1, 2});
     for (int k = 0; k < 3; ++k) a->Cp(k).m_refresh = 1;
@@ -389,7 +385,7 @@ TYPED_TEST(RemapTest, MergedStateWithoutGroup) {
 TYPED_TEST(RemapTest, NewPointsFilledOnce) {
     using T = TypeParam;
     Points<T> src;
-    Fill(src, 2);
+    RemapFill(src, 2);
     int const ru = AddUv(src, 3, 0.25);
     Container<Element<T>> elems;
     RElem<T>* a = AddElem(elems, src, {0, 1, 1});
@@ -464,7 +460,7 @@ TYPED_TEST(RemapTest, FreeReferenceComputesUv) {
     using T = TypeParam;
     for (e_Elem type : {e_ElemTriangle, e_ElemPolIsland, e_ElemNurbsSurface}) {
         Points<T> src;
-        Fill(src, 3);
+        RemapFill(src, 3);
         Container<Element<T>> source;
         RElem<T>* from = AddElem(source, src, {0, 1, 2});
         from->m_maps = {4, 99, 6};
@@ -536,7 +532,7 @@ TYPED_TEST(RemapTest, NewPointUvOnSurfaceUsesSurfacePoint) {
 TYPED_TEST(RemapTest, NoSourceHandlesOnlyNewAndFree) {
     using T = TypeParam;
     Points<T> other;
-    Fill(other, 3);
+    RemapFill(other, 3);
     Container<Element<T>> elems;
     RElem<T>* e = AddElem(elems, other, {0, 1, 2});
     e->Cp(0).AllocCp(V<T>(1, 1, 1));
@@ -561,7 +557,7 @@ TYPED_TEST(RemapTest, NoSourceHandlesOnlyNewAndFree) {
 TYPED_TEST(RemapTest, FreeReferenceKeepsOwnUv) {
     using T = TypeParam;
     Points<T> src;
-    Fill(src, 3);
+    RemapFill(src, 3);
     AddUv(src, 0, 1);
     int const u = AddUv(src, 8, 2);
     Container<Element<T>> elems;
@@ -585,7 +581,7 @@ TYPED_TEST(RemapTest, FreeReferenceKeepsOwnUv) {
 TYPED_TEST(RemapTest, TwinFollowsReference) {
     using T = TypeParam;
     Points<T> src;
-    Fill(src, 3);
+    RemapFill(src, 3);
     src.m_pnts[0].m_uv = Interval{AddUv(src, 1, 0), 1};
     Container<Element<T>> elems;
     RElem<T>* a = AddElem(elems, src, {0, 1, 2});
@@ -610,7 +606,7 @@ TYPED_TEST(RemapTest, TwinFollowsReference) {
 TYPED_TEST(RemapTest, TwoMovesOfOnePointAgreeWithCopy) {
     using T = TypeParam;
     Points<T> src;
-    Fill(src, 3);
+    RemapFill(src, 3);
     Container<Element<T>> elems;
     RElem<T>* a = AddElem(elems, src, {0, 1, 2});
     RElem<T>* b = AddElem(elems, src, {1, 0, 2});
@@ -665,7 +661,7 @@ TYPED_TEST(RemapTest, RemapUvFast) {
 TYPED_TEST(RemapTest, RemapOldPntFastOutsideMap) {
     using T = TypeParam;
     Points<T> src;
-    Fill(src, 2);
+    RemapFill(src, 2);
     Points<T> dst;
     Remap<T> r(dst, &src, e_RemapFast, nullptr);
     EXPECT_EQ(r.RemapOldPntFast(-1, nullptr), -1);
@@ -679,7 +675,7 @@ TYPED_TEST(RemapTest, RemapOldPntFastOutsideMap) {
 TYPED_TEST(RemapTest, UvRemapRecordTakenFromSourceElement) {
     using T = TypeParam;
     Points<T> src;
-    Fill(src, 3);
+    RemapFill(src, 3);
     Container<Element<T>> source;
     AddElem(source, src, {0, 1, 2});
     RElem<T>* from = AddElem(source, src, {0, 1, 2});
@@ -721,7 +717,7 @@ TYPED_TEST(RemapTest, UvRemapRecordTakenFromSourceElement) {
 TYPED_TEST(RemapTest, LegacyIndexListCopiesOnce) {
     using T = TypeParam;
     Points<T> src;
-    Fill(src, 5);
+    RemapFill(src, 5);
     src.m_pnts[3].m_status = 1;
     src.m_pnts[3].m_host = 42;
     src.m_pnts[3].m_tag = 8;
@@ -730,9 +726,9 @@ TYPED_TEST(RemapTest, LegacyIndexListCopiesOnce) {
     Points<T> dst;
     dst.AddPoint(V<T>(9, 9, 9), 1);
     Remap<T> r(dst, src, e_RemapCopyAll);
-    DynamicArray<int> idx = Arr({3, 3, -1});
+    DynamicArray<int> idx = RemapArr({3, 3, -1});
     r.RemapPntLegacy(idx);
-    EXPECT_EQ(Ints(idx), (std::vector<int>{1, 1, -1}));
+    EXPECT_EQ(RemapInts(idx), (std::vector<int>{1, 1, -1}));
     ASSERT_EQ(dst.Length(), 2);
     // The whole record, ranges and tag included.
     Pnt<T> const& c = dst.m_pnts[1];
@@ -746,21 +742,21 @@ TYPED_TEST(RemapTest, LegacyIndexListCopiesOnce) {
 
     // Indexes outside the map become "no point"; a point of a seeded map that was not seeded
     // is copied on first use as well.
-    DynamicArray<int> bad = Arr({7, -5});
+    DynamicArray<int> bad = RemapArr({7, -5});
     r.RemapPntLegacy(bad);
-    EXPECT_EQ(Ints(bad), (std::vector<int>{-1, -1}));
+    EXPECT_EQ(RemapInts(bad), (std::vector<int>{-1, -1}));
     Points<T> dst2;
     Remap<T> seeded(dst2, src, e_RemapSeeded);
     seeded.m_map[2] = -1;
-    DynamicArray<int> idx2 = Arr({2, 4, 2});
+    DynamicArray<int> idx2 = RemapArr({2, 4, 2});
     seeded.RemapPntLegacy(idx2);
-    EXPECT_EQ(Ints(idx2), (std::vector<int>{0, 1, 0}));
+    EXPECT_EQ(RemapInts(idx2), (std::vector<int>{0, 1, 0}));
 }
 
 TYPED_TEST(RemapTest, LegacyReferences) {
     using T = TypeParam;
     Points<T> src;
-    Fill(src, 4);
+    RemapFill(src, 4);
     Points<T> dst;
     DynamicArray<int> map(4);
     for (int s = 0; s < 4; ++s) map[s] = -1;
@@ -809,7 +805,7 @@ TYPED_TEST(RemapTest, LegacyReferences) {
 TYPED_TEST(RemapTest, LegacyMarkingAndReservation) {
     using T = TypeParam;
     Points<T> src;
-    Fill(src, 6);
+    RemapFill(src, 6);
     src.m_pnts[1].m_uv = Interval{AddUv(src, 0, 0), 1};
     AddUv(src, 1, 0);
     Container<Element<T>> elems;
@@ -822,9 +818,9 @@ TYPED_TEST(RemapTest, LegacyMarkingAndReservation) {
     {
         Points<T> dst;
         Remap<T> r(dst, &src, e_RemapFast, nullptr);
-        DynamicArray<int> copies = Arr({1, 3, 0, 1, 1, 2});
-        r.AllocRemapMemLeg(elems, Arr({2, 0, 9}), &copies);
-        EXPECT_EQ(Ints(r.m_map), (std::vector<int>{-1, -1, -1, INT_MAX, INT_MAX, -1}));
+        DynamicArray<int> copies = RemapArr({1, 3, 0, 1, 1, 2});
+        r.AllocRemapMemLeg(elems, RemapArr({2, 0, 9}), &copies);
+        EXPECT_EQ(RemapInts(r.m_map), (std::vector<int>{-1, -1, -1, INT_MAX, INT_MAX, -1}));
         // Points: 0 (1), 1 (3), 2 (max(1, 0)), 5 (2).
         EXPECT_EQ(dst.m_pnts.Capacity(), 7);
         // UV: reference ranges 2 + 1, point 1's one entry.
@@ -839,9 +835,9 @@ TYPED_TEST(RemapTest, LegacyMarkingAndReservation) {
         EXPECT_EQ(r.m_map.Length(), 6);
         for (int s = 0; s < 6; ++s) EXPECT_EQ(r.m_map[s], -1);
         EXPECT_EQ(dst.m_pnts.Capacity(), 8);
-        DynamicArray<int> idx = Arr({5, 1});
+        DynamicArray<int> idx = RemapArr({5, 1});
         r.RemapPntLegacy(idx);
-        EXPECT_EQ(Ints(idx), (std::vector<int>{0, 1}));
+        EXPECT_EQ(RemapInts(idx), (std::vector<int>{0, 1}));
     }
 }
 
@@ -885,7 +881,7 @@ struct TNSurf : TSurf {
     int GridPnt(int u, int v) const { return grid[u][v]; }
 };
 
-Container<TPick>* Picks(std::vector<int> const& items) {
+Container<TPick>* RemapPicks(std::vector<int> const& items) {
     auto* c = new Container<TPick>();
     for (int i : items) c->AddEmptyM(2).item = i;
     return c;
@@ -894,7 +890,7 @@ Container<TPick>* Picks(std::vector<int> const& items) {
 TYPED_TEST(RemapTest, LegacySeeding) {
     using T = TypeParam;
     Points<T> src;
-    Fill(src, 10);
+    RemapFill(src, 10);
     auto unseeded = [](Remap<T> const& r) {
         std::vector<int> v;
         for (int s = 0; s < r.m_map.Length(); ++s)
@@ -907,7 +903,7 @@ TYPED_TEST(RemapTest, LegacySeeding) {
         pols.AddEmptyM(2).ids = {7, 8};
         Points<T> dst;
         Remap<T> r(dst, src, e_RemapSeeded);
-        Container<TPick>* picks = Picks({1, 4, -1});
+        Container<TPick>* picks = RemapPicks({1, 4, -1});
         r.IniPolysLeg(pols, *picks);
         delete picks;
         EXPECT_EQ(unseeded(r), (std::vector<int>{7, 8}));
@@ -928,7 +924,7 @@ TYPED_TEST(RemapTest, LegacySeeding) {
         other.grid = {{8}};
         Points<T> dst;
         Remap<T> r(dst, src, e_RemapSeeded);
-        Container<TPick>* picks = Picks({0, 1, 2});
+        Container<TPick>* picks = RemapPicks({0, 1, 2});
         r.template IniNurbsLeg<TSurf, TNSurf>(surfs, *picks);
         delete picks;
         EXPECT_EQ(unseeded(r), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 9}));
@@ -940,7 +936,7 @@ TYPED_TEST(RemapTest, LegacySeeding) {
         curs.AddEmptyM(2).AddSeg({1});
         Points<T> dst;
         Remap<T> r(dst, src, e_RemapSeeded);
-        Container<TPick>* picks = Picks({0, 3});
+        Container<TPick>* picks = RemapPicks({0, 3});
         r.IniCursLeg(curs, *picks);
         delete picks;
         EXPECT_EQ(unseeded(r), (std::vector<int>{4, 5, 6, 7}));

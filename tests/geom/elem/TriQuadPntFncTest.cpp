@@ -1,5 +1,6 @@
 #include "geom/elem/TriQuadPntFnc.h"
 
+#include "ElemTestMakers.h"
 #include "base/StaticArray.h"
 #include "geom/elem/PRef.h"
 
@@ -12,10 +13,6 @@ class TriQuadPntFncTest : public ::testing::Test {};
 using Reals = ::testing::Types<double, float>;
 TYPED_TEST_SUITE(TriQuadPntFncTest, Reals);
 
-template <class T>
-Vec3<T> V(double x, double y, double z) {
-    return Vec3<T>(T(x), T(y), T(z));
-}
 template <class T>
 Vec2<T> P(double x, double y) {
     return Vec2<T>(T(x), T(y));

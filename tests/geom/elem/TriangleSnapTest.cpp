@@ -4,6 +4,7 @@
 #include "RecordingViewport.h"
 #include "TestEvent.h"
 
+#include "ElemTestMakers.h"
 #include "base/Container.h"
 #include "geom/elem/Points.h"
 #include "geom/elem/Triangle.h"
@@ -20,17 +21,12 @@
 namespace {
 
 template <class T>
-Vec3<T> V(double x, double y, double z) {
-    return Vec3<T>(T(x), T(y), T(z));
-}
-
-template <class T>
-T Tol() {
+T TriangleSnapTol() {
     return std::is_same_v<T, float> ? T(1e-5) : T(1e-12);
 }
 
 template <class T>
-void ExpectNear(Vec3<T> const& a, Vec3<T> const& b, double tol) {
+void TriangleSnapExpectNear(Vec3<T> const& a, Vec3<T> const& b, double tol) {
     EXPECT_NEAR(a.x, b.x, tol);
     EXPECT_NEAR(a.y, b.y, tol);
     EXPECT_NEAR(a.z, b.z, tol);
@@ -40,11 +36,11 @@ constexpr unsigned c_vertex = 0x800;
 constexpr unsigned c_edge = 0x400;
 constexpr unsigned c_face = 0x100;
 constexpr unsigned c_quad = 0x200;
-constexpr unsigned c_all = c_vertex | c_edge | c_face | c_quad;
+constexpr unsigned c_triangleSnapAll = c_vertex | c_edge | c_face | c_quad;
 
 // One candidate as the snap made it.
 template <class T>
-struct Cand {
+struct TriangleSnapCand {
     unsigned kind;
     Vec3<T> pos;
     Vec3<T> norm;
@@ -53,8 +49,8 @@ struct Cand {
 };
 
 template <class T>
-std::vector<Cand<T>> Picks(Container<EventPick<T>> const& c) {
-    std::vector<Cand<T>> out;
+std::vector<TriangleSnapCand<T>> TriangleSnapPicks(Container<EventPick<T>> const& c) {
+    std::vector<TriangleSnapCand<T>> out;
     for (int k = 0; k < c.Length(); ++k) {
         auto const* g = dynamic_cast<GeomEventPick<T> const*>(c[k]);
         auto const* p = g != nullptr ? dynamic_cast<PolPick<T> const*>(g->m_pick.get()) : nullptr;
@@ -99,10 +95,11 @@ protected:
         return ev;
     }
 
-    std::vector<Cand<T>> Snap(Triangle<T> const& t, TestEvent<T> const& ev, unsigned mask, T r,
-                              Container<EventPick<T>>& c, int item = 9) {
+    std::vector<TriangleSnapCand<T>> Snap(Triangle<T> const& t, TestEvent<T> const& ev,
+                                          unsigned mask, T r, Container<EventPick<T>>& c,
+                                          int item = 9) {
         t.CalcSnap(c, ev, static_cast<f_SnapMask>(mask), item, r);
-        return Picks(c);
+        return TriangleSnapPicks(c);
     }
 };
 using Reals = ::testing::Types<double, float>;
@@ -119,7 +116,7 @@ TYPED_TEST(TriangleSnapTest, CornerExactlyAtRadius) {
     TestEvent<T> const ev = this->Down(4, 0.5);
     {
         Container<EventPick<T>> c;
-        auto p = this->Snap(t, ev, c_all, T(0.5), c);
+        auto p = this->Snap(t, ev, c_triangleSnapAll, T(0.5), c);
         ASSERT_EQ(p.size(), 1u);
         EXPECT_EQ(p[0].kind, c_vertex);
         EXPECT_EQ(p[0].pick->m_item, 9);
@@ -148,13 +145,13 @@ TYPED_TEST(TriangleSnapTest, CornerExactlyAtRadius) {
         // the cursor on it (edge 0's nearest point, corner 1, is 0.5 away and out of reach too).
         T const r = std::nextafter(T(0.5), T(0));
         Container<EventPick<T>> c;
-        auto p = this->Snap(t, ev, c_all, r, c);
+        auto p = this->Snap(t, ev, c_triangleSnapAll, r, c);
         ASSERT_EQ(p.size(), 1u);
         EXPECT_EQ(p[0].kind, c_edge);
         EXPECT_EQ(p[0].pick->m_edg, 1);
         EXPECT_EQ(p[0].pick->m_edgPnt, -1);
         EXPECT_NEAR(p[0].pick->m_edgT, 0.06, 1e-5);
-        ExpectNear(p[0].pos, V<T>(3.76, 0.18, 0), 1e-5);
+        TriangleSnapExpectNear(p[0].pos, V<T>(3.76, 0.18, 0), 1e-5);
         EXPECT_NEAR(p[0].vptDist, 0.4, 1e-5);
         // Only the vertex bit: nothing.
         Container<EventPick<T>> d;
@@ -163,7 +160,7 @@ TYPED_TEST(TriangleSnapTest, CornerExactlyAtRadius) {
     {
         // Every corner in reach is a candidate, in corner order, and no edge or face follows.
         Container<EventPick<T>> c;
-        auto p = this->Snap(t, this->Down(1, 1), c_all, T(10), c, 4);
+        auto p = this->Snap(t, this->Down(1, 1), c_triangleSnapAll, T(10), c, 4);
         ASSERT_EQ(p.size(), 3u);
         for (int k = 0; k < 3; ++k) {
             EXPECT_EQ(p[k].kind, c_vertex);
@@ -193,7 +190,7 @@ TYPED_TEST(TriangleSnapTest, EdgePicks) {
     {
         // Near the middle of edge 2 (corner 2 (0,3) to corner 0): one edge pick.
         Container<EventPick<T>> c;
-        auto p = this->Snap(t, this->Down(-0.1, 1.2), c_all, T(0.2), c);
+        auto p = this->Snap(t, this->Down(-0.1, 1.2), c_triangleSnapAll, T(0.2), c);
         ASSERT_EQ(p.size(), 1u);
         EXPECT_EQ(p[0].kind, c_edge);
         EXPECT_EQ(p[0].pick->m_item, 9);
@@ -203,7 +200,7 @@ TYPED_TEST(TriangleSnapTest, EdgePicks) {
         EXPECT_TRUE(IsUnsetPos(p[0].pick->m_facePnt));
         EXPECT_TRUE(p[0].pick->IsPolEdgT());
         EXPECT_NEAR(p[0].pick->m_edgT, 0.6, 1e-5);
-        ExpectNear(p[0].pos, V<T>(0, 1.2, 0), 1e-5);
+        TriangleSnapExpectNear(p[0].pos, V<T>(0, 1.2, 0), 1e-5);
         EXPECT_NEAR(p[0].vptDist, 0.1, 1e-5);
         EXPECT_EQ(p[0].norm, V<T>(0, 0, 1));
     }
@@ -219,16 +216,16 @@ TYPED_TEST(TriangleSnapTest, EdgePicks) {
         EXPECT_EQ(p[1].pick->m_edgT, T(1));
         for (auto const& q : p) {
             EXPECT_EQ(q.kind, c_edge);
-            ExpectNear(q.pos, V<T>(0, 0, 0), 1e-6);
+            TriangleSnapExpectNear(q.pos, V<T>(0, 0, 0), 1e-6);
         }
         // The same place with a radius that does not reach the corner: nothing at all.
         Container<EventPick<T>> d;
-        EXPECT_EQ(this->Snap(t, this->Down(-0.3, -0.3), c_all, T(0.4), d).size(), 0u);
+        EXPECT_EQ(this->Snap(t, this->Down(-0.3, -0.3), c_triangleSnapAll, T(0.4), d).size(), 0u);
     }
     {
         // An edge pick stops the face pick even when the cursor is inside the face.
         Container<EventPick<T>> c;
-        auto p = this->Snap(t, this->Down(2, 0.1), c_all, T(0.2), c);
+        auto p = this->Snap(t, this->Down(2, 0.1), c_triangleSnapAll, T(0.2), c);
         ASSERT_EQ(p.size(), 1u);
         EXPECT_EQ(p[0].kind, c_edge);
         EXPECT_EQ(p[0].pick->m_edg, 0);
@@ -246,7 +243,7 @@ TYPED_TEST(TriangleSnapTest, InteriorPick) {
         SCOPED_TRACE(static_cast<int>(axis));
         TestEvent<T> const ev = this->Down(1, 1, axis);
         Container<EventPick<T>> c;
-        auto p = this->Snap(t, ev, c_all, T(0.2), c);
+        auto p = this->Snap(t, ev, c_triangleSnapAll, T(0.2), c);
         ASSERT_EQ(p.size(), 1u);
         EXPECT_EQ(p[0].kind, c_face);
         EXPECT_EQ(p[0].pick->m_item, 9);
@@ -255,7 +252,7 @@ TYPED_TEST(TriangleSnapTest, InteriorPick) {
         EXPECT_EQ(p[0].pick->m_edgPnt, -1);
         EXPECT_EQ(p[0].pick->m_edgT, std::numeric_limits<T>::max());
         EXPECT_FALSE(p[0].pick->IsPolEdgI());
-        ExpectNear(p[0].pos, V<T>(1, 1, 0), 1e-6);
+        TriangleSnapExpectNear(p[0].pos, V<T>(1, 1, 0), 1e-6);
         EXPECT_EQ(p[0].pick->m_facePnt, p[0].pos);
         EXPECT_EQ(p[0].norm, V<T>(0, 0, 1));
         EXPECT_NEAR(p[0].vptDist, 0.0, 1e-6);
@@ -280,7 +277,7 @@ TYPED_TEST(TriangleSnapTest, InteriorPick) {
     {
         // Outside the face, with nothing in reach: no pick.
         Container<EventPick<T>> c;
-        EXPECT_EQ(this->Snap(t, this->Down(3, 3), c_all, T(0.2), c).size(), 0u);
+        EXPECT_EQ(this->Snap(t, this->Down(3, 3), c_triangleSnapAll, T(0.2), c).size(), 0u);
         Container<EventPick<T>> d;
         EXPECT_EQ(this->Snap(t, this->Down(-1, 1), c_face, T(0.2), d).size(), 0u);
     }
@@ -308,10 +305,10 @@ TYPED_TEST(TriangleSnapTest, InteriorPick) {
         ev.m_ray = BRay<T>(target + k * T(20), k * T(-1));
         ev.m_cam = ev.m_ray.origin;
         Container<EventPick<T>> c;
-        auto p = this->Snap(tilt, ev, c_all, T(0.1), c);
+        auto p = this->Snap(tilt, ev, c_triangleSnapAll, T(0.1), c);
         ASSERT_EQ(p.size(), 1u);
         EXPECT_EQ(p[0].kind, c_face);
-        ExpectNear(p[0].pos, target, 1e-4);
+        TriangleSnapExpectNear(p[0].pos, target, 1e-4);
         EXPECT_NEAR((p[0].pos - V<T>(0, 0, 0)).Dot(n), 0.0, 1e-4);
         EXPECT_EQ(p[0].norm, n);
         EXPECT_NEAR(p[0].vptDist, 0.0, 1e-4);
@@ -328,7 +325,7 @@ TYPED_TEST(TriangleSnapTest, CollinearCornersGiveNothing) {
     for (Triangle<T> const* t : {&line, &thin, &point}) {
         Vec3<T> n;
         ASSERT_FALSE(t->CalcSurfNorm(n));
-        for (unsigned mask : {c_all, c_vertex, c_edge, c_face, ~0u}) {
+        for (unsigned mask : {c_triangleSnapAll, c_vertex, c_edge, c_face, ~0u}) {
             // The cursor right on a corner and on an edge, with a radius covering everything.
             for (Vec2<T> at : {Vec2<T>(T(0), T(0)), Vec2<T>(T(2), T(0))}) {
                 Container<EventPick<T>> c;
@@ -431,8 +428,8 @@ TYPED_TEST(TriangleSnapTest, DrawsThreeLines) {
     t.Draw(all, col, &cs);
     ASSERT_EQ(all.m_calls.size(), 3u);
     for (int e = 0; e < 3; ++e) {
-        ExpectNear(all.m_calls[e].a, world(t.m_corners[e].m_cp), 1e-5);
-        ExpectNear(all.m_calls[e].b, world(t.m_corners[(e + 1) % 3].m_cp), 1e-5);
+        TriangleSnapExpectNear(all.m_calls[e].a, world(t.m_corners[e].m_cp), 1e-5);
+        TriangleSnapExpectNear(all.m_calls[e].b, world(t.m_corners[(e + 1) % 3].m_cp), 1e-5);
     }
     // Each edge drawn alone with the same frame is the line Draw drew for it; without a label
     // nothing else is drawn.
@@ -463,7 +460,7 @@ TYPED_TEST(TriangleSnapTest, EdgeLabels) {
             EXPECT_EQ(v.m_calls[1].kind, Vpt::Text);
             EXPECT_EQ(v.m_calls[1].text, "b");
             EXPECT_EQ(v.m_calls[1].col, col);
-            ExpectNear(v.m_calls[1].a, V<T>(2, 1.5, 1.5), 1e-6);
+            TriangleSnapExpectNear(v.m_calls[1].a, V<T>(2, 1.5, 1.5), 1e-6);
         }
     }
     {
@@ -497,7 +494,7 @@ TYPED_TEST(TriangleSnapTest, EdgeLabels) {
             d.DrawEdg(v, EdgTopo{-1, 0, 0}, col, "x", nullptr);
             ASSERT_EQ(v.m_calls.size(), 2u);
             EXPECT_EQ(v.m_calls[0].a, v.m_calls[0].b);
-            ExpectNear(v.m_calls[1].a, V<T>(0, 3, 0), 1e-6);
+            TriangleSnapExpectNear(v.m_calls[1].a, V<T>(0, 3, 0), 1e-6);
         }
     }
     {
@@ -507,7 +504,7 @@ TYPED_TEST(TriangleSnapTest, EdgeLabels) {
         v.m_axis = static_cast<e_PAxis>(6);
         t.DrawEdg(v, EdgTopo{-1, 0, 0}, col, "c", &cs);
         ASSERT_EQ(v.m_calls.size(), 2u);
-        ExpectNear(v.m_calls[1].a, V<T>(10, 2, 0), 1e-5);
+        TriangleSnapExpectNear(v.m_calls[1].a, V<T>(10, 2, 0), 1e-5);
     }
 }
 

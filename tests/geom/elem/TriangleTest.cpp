@@ -1,5 +1,6 @@
 #include "LoopElem.h"
 
+#include "ElemTestMakers.h"
 #include "base/MemBlock.h"
 #include "base/PlanarPolygon.h"
 #include "geom/elem/Remap.h"
@@ -24,17 +25,12 @@ using Reals = ::testing::Types<double, float>;
 TYPED_TEST_SUITE(TriangleTest, Reals);
 
 template <class T>
-Vec3<T> V(double x, double y, double z) {
-    return Vec3<T>(T(x), T(y), T(z));
-}
-
-template <class T>
-T Tol() {
+T TriangleTol() {
     return std::is_same_v<T, float> ? T(1e-5) : T(1e-12);
 }
 
 template <class T>
-void ExpectNear(Vec3<T> const& a, Vec3<T> const& b, T tol) {
+void TriangleExpectNear(Vec3<T> const& a, Vec3<T> const& b, T tol) {
     EXPECT_NEAR(a.x, b.x, tol);
     EXPECT_NEAR(a.y, b.y, tol);
     EXPECT_NEAR(a.z, b.z, tol);
@@ -42,13 +38,13 @@ void ExpectNear(Vec3<T> const& a, Vec3<T> const& b, T tol) {
 
 // A store holding the points (0,0,0), (4,0,0), (0,3,0), (5,5,5), (1,1,0).
 template <class T>
-void Fill(Points<T>& s) {
+void TriangleFill(Points<T>& s) {
     for (Vec3<T> p : {V<T>(0, 0, 0), V<T>(4, 0, 0), V<T>(0, 3, 0), V<T>(5, 5, 5), V<T>(1, 1, 0)})
         s.AddPoint(p, 5);
 }
 
 template <class T>
-PntTopo Pt(int edg, int pt) {
+PntTopo TrianglePt(int edg, int pt) {
     PntTopo t;
     t.m_edg = edg;
     t.m_pt = pt;
@@ -57,7 +53,7 @@ PntTopo Pt(int edg, int pt) {
 
 // The stored point index of each corner.
 template <class T>
-std::vector<int> Ids(Triangle<T> const& t) {
+std::vector<int> TriangleIds(Triangle<T> const& t) {
     return {t.m_corners[0].m_pnt, t.m_corners[1].m_pnt, t.m_corners[2].m_pnt};
 }
 
@@ -66,7 +62,7 @@ std::vector<int> Ids(Triangle<T> const& t) {
 TYPED_TEST(TriangleTest, ConstructionForms) {
     using T = TypeParam;
     Points<T> s;
-    Fill(s);
+    TriangleFill(s);
     Triangle<T> empty(s);
     for (int k = 0; k < 3; ++k) {
         EXPECT_EQ(empty.m_corners[k].m_pnt, -1);
@@ -81,7 +77,7 @@ TYPED_TEST(TriangleTest, ConstructionForms) {
     auto* host = reinterpret_cast<st_GCorePolygon*>(0x40);
     Triangle<T> face(s, host, Vec3<int>(1, 2, 0));
     EXPECT_EQ(face.m_host_pol, host);
-    EXPECT_EQ(Ids(face), (std::vector<int>{1, 2, 0}));
+    EXPECT_EQ(TriangleIds(face), (std::vector<int>{1, 2, 0}));
     EXPECT_EQ(face.m_corners[0].m_cp, V<T>(4, 0, 0));
     EXPECT_TRUE(face.m_box.valid);
     EXPECT_EQ(face.m_box.min, V<T>(0, 0, 0));
@@ -89,7 +85,7 @@ TYPED_TEST(TriangleTest, ConstructionForms) {
     EXPECT_EQ(static_cast<int>(face.m_bubble.axis), 6);
     // An index the store does not hold leaves the corner free.
     Triangle<T> bad(s, nullptr, Vec3<int>(0, 9, -3));
-    EXPECT_EQ(Ids(bad), (std::vector<int>{0, -1, -1}));
+    EXPECT_EQ(TriangleIds(bad), (std::vector<int>{0, -1, -1}));
 
     PntPos<T> a, b, c;
     a.AllocCpPnt(V<T>(0, 0, 0), 0);
@@ -100,7 +96,7 @@ TYPED_TEST(TriangleTest, ConstructionForms) {
     Triangle<T> refs(s, host, a, b, c);
     EXPECT_EQ(refs.m_corners[0].m_refresh, 0);
     EXPECT_EQ(refs.m_corners[0].m_uv, (Interval{2, 1}));
-    EXPECT_EQ(Ids(refs), (std::vector<int>{0, -1, 2}));
+    EXPECT_EQ(TriangleIds(refs), (std::vector<int>{0, -1, 2}));
     EXPECT_EQ(refs.m_box.max, V<T>(1, 1, 0));
 
     LoopElem<T> header(s);
@@ -130,13 +126,13 @@ TYPED_TEST(TriangleTest, ConstructionForms) {
 TYPED_TEST(TriangleTest, CornerNamingAndWalks) {
     using T = TypeParam;
     Points<T> s;
-    Fill(s);
+    TriangleFill(s);
     Triangle<T> t(s, nullptr, Vec3<int>(0, 1, 2));
-    EXPECT_EQ(t.Pnt(Pt<T>(2, 1)), 0);
-    EXPECT_EQ(t.Pnt(Pt<T>(1, 7)), 2);
-    EXPECT_EQ(&t.PC(Pt<T>(0, 1)), &t.m_corners[1]);
-    EXPECT_EQ(t.CalcEdgIsoT(Pt<T>(0, 0)), T(0));
-    for (int p : {1, 2, -1}) EXPECT_EQ(t.CalcEdgIsoT(Pt<T>(0, p)), T(1));
+    EXPECT_EQ(t.Pnt(TrianglePt<T>(2, 1)), 0);
+    EXPECT_EQ(t.Pnt(TrianglePt<T>(1, 7)), 2);
+    EXPECT_EQ(&t.PC(TrianglePt<T>(0, 1)), &t.m_corners[1]);
+    EXPECT_EQ(t.CalcEdgIsoT(TrianglePt<T>(0, 0)), T(0));
+    for (int p : {1, 2, -1}) EXPECT_EQ(t.CalcEdgIsoT(TrianglePt<T>(0, p)), T(1));
 
     // (edge, point) sequences of each walk from its start, with the step results.
     auto walk = [](auto step, PntTopo t0) {
@@ -146,21 +142,21 @@ TYPED_TEST(TriangleTest, CornerNamingAndWalks) {
         return seq;
     };
     using S = std::vector<std::pair<int, int>>;
-    EXPECT_EQ(walk([&](PntTopo& x) { return t.IterElemP(x); }, Pt<T>(0, 0)),
+    EXPECT_EQ(walk([&](PntTopo& x) { return t.IterElemP(x); }, TrianglePt<T>(0, 0)),
               (S{{0, 0}, {1, 0}, {2, 0}, {0, 0}}));
-    EXPECT_EQ(walk([&](PntTopo& x) { return t.IterElemEdgPnt(x); }, Pt<T>(0, 0)),
+    EXPECT_EQ(walk([&](PntTopo& x) { return t.IterElemEdgPnt(x); }, TrianglePt<T>(0, 0)),
               (S{{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1}, {0, 0}}));
-    EXPECT_EQ(walk([&](PntTopo& x) { return t.IterElemEdgPntRev(x); }, Pt<T>(2, 1)),
+    EXPECT_EQ(walk([&](PntTopo& x) { return t.IterElemEdgPntRev(x); }, TrianglePt<T>(2, 1)),
               (S{{2, 1}, {2, 0}, {1, 1}, {1, 0}, {0, 1}, {0, 0}, {2, 1}}));
-    EXPECT_EQ(walk([&](PntTopo& x) { return t.IterEdgPnt(x); }, Pt<T>(1, 0)),
+    EXPECT_EQ(walk([&](PntTopo& x) { return t.IterEdgPnt(x); }, TrianglePt<T>(1, 0)),
               (S{{1, 0}, {1, 1}, {1, 0}}));
-    EXPECT_EQ(walk([&](PntTopo& x) { return t.IterEdgPntRev(x); }, Pt<T>(1, 1)),
+    EXPECT_EQ(walk([&](PntTopo& x) { return t.IterEdgPntRev(x); }, TrianglePt<T>(1, 1)),
               (S{{1, 1}, {1, 0}, {1, 1}}));
-    PntTopo x = Pt<T>(0, 0);
+    PntTopo x = TrianglePt<T>(0, 0);
     EXPECT_FALSE(t.IterElemEdgPntRev(x));
     EXPECT_EQ(x.m_edg, 2);
     EXPECT_EQ(x.m_pt, 1);
-    x = Pt<T>(2, 1);
+    x = TrianglePt<T>(2, 1);
     EXPECT_FALSE(t.IterElemEdgPnt(x));
     EXPECT_EQ(x.m_edg, 0);
     EXPECT_EQ(x.m_pt, 0);
@@ -178,29 +174,29 @@ TYPED_TEST(TriangleTest, CornerNamingAndWalks) {
 TYPED_TEST(TriangleTest, FlipAndShift) {
     using T = TypeParam;
     Points<T> s;
-    Fill(s);
+    TriangleFill(s);
     Triangle<T> t(s, nullptr, Vec3<int>(0, 1, 2));
     Vec3<T> n0;
     ASSERT_TRUE(t.CalcSurfNorm(n0));
     EXPECT_EQ(n0, V<T>(0, 0, 1));
     t.FlipNorm();
-    EXPECT_EQ(Ids(t), (std::vector<int>{0, 2, 1}));
+    EXPECT_EQ(TriangleIds(t), (std::vector<int>{0, 2, 1}));
     Vec3<T> n1;
     ASSERT_TRUE(t.CalcSurfNorm(n1));
     EXPECT_EQ(n1, V<T>(0, 0, -1));
     t.FlipNorm();
-    EXPECT_EQ(Ids(t), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(TriangleIds(t), (std::vector<int>{0, 1, 2}));
     t.ShiftEdg(0);
-    EXPECT_EQ(Ids(t), (std::vector<int>{2, 0, 1}));
+    EXPECT_EQ(TriangleIds(t), (std::vector<int>{2, 0, 1}));
     t.ShiftEdg(5);
     t.ShiftEdg(0);
-    EXPECT_EQ(Ids(t), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(TriangleIds(t), (std::vector<int>{0, 1, 2}));
 }
 
 TYPED_TEST(TriangleTest, NormalAndDirectionFailures) {
     using T = TypeParam;
     Points<T> s;
-    Fill(s);
+    TriangleFill(s);
     s.AddPoint(V<T>(8, 0, 0), 1);     // 5: collinear with 0 and 1
     s.AddPoint(V<T>(4, 0.001, 0), 1); // 6: leg angle below 0.001 rad from 0 to 1
     Vec3<T> n = V<T>(7, 7, 7);
@@ -212,7 +208,7 @@ TYPED_TEST(TriangleTest, NormalAndDirectionFailures) {
     EXPECT_FALSE(Triangle<T>(s, nullptr, Vec3<int>(0, 0, 2)).CalcSurfRayI(r));
     ASSERT_TRUE(Triangle<T>(s, nullptr, Vec3<int>(1, 2, 0)).CalcSurfRayI(r));
     EXPECT_EQ(r.origin, V<T>(4, 0, 0));
-    ExpectNear(r.direction, V<T>(-0.8, 0.6, 0), Tol<T>());
+    TriangleExpectNear(r.direction, V<T>(-0.8, 0.6, 0), TriangleTol<T>());
 }
 
 // ---- Degenerate edges, validity and equality ----------------------------------------------
@@ -220,7 +216,7 @@ TYPED_TEST(TriangleTest, NormalAndDirectionFailures) {
 TYPED_TEST(TriangleTest, DegenerateEdges) {
     using T = TypeParam;
     Points<T> s;
-    Fill(s);
+    TriangleFill(s);
     Triangle<T> t(s, nullptr, Vec3<int>(1, 1, 2));
     DynamicArray<bool> flags;
     EXPECT_TRUE(t.CalcElemEdgErr(flags));
@@ -258,7 +254,7 @@ TYPED_TEST(TriangleTest, DegenerateEdges) {
 TYPED_TEST(TriangleTest, Equality) {
     using T = TypeParam;
     Points<T> s;
-    Fill(s);
+    TriangleFill(s);
     Triangle<T> t(s, nullptr, Vec3<int>(0, 1, 2));
     EXPECT_TRUE(t.IsEqual(t));
     std::unique_ptr<Element<T>> c(t.Clone(s));
@@ -278,13 +274,13 @@ TYPED_TEST(TriangleTest, Equality) {
 // ---- Records ------------------------------------------------------------------------------
 
 // The bytes of a stream, and a stream of the first n of them.
-std::vector<unsigned char> Bytes(MemBlock const& block) {
+std::vector<unsigned char> TriangleBytes(MemBlock const& block) {
     std::vector<unsigned char> b(block.DataSize());
     MemBlockR r(block);
     if (!b.empty()) r.ReadNextRaw(b.data(), b.size());
     return b;
 }
-void Put(MemBlock& block, void const* data, std::size_t n) {
+void TrianglePut(MemBlock& block, void const* data, std::size_t n) {
     MemBlockW w(block);
     if (n > 0) {
         ASSERT_TRUE(w.WriteNextRaw(data, n));
@@ -294,7 +290,7 @@ void Put(MemBlock& block, void const* data, std::size_t n) {
 TYPED_TEST(TriangleTest, RecordRoundTrip) {
     using T = TypeParam;
     Points<T> s;
-    Fill(s);
+    TriangleFill(s);
     Triangle<T> t(s, nullptr, Vec3<int>(3, 1, 4));
     t.m_mat = 2;
     t.m_sketch_col = 9;
@@ -306,7 +302,7 @@ TYPED_TEST(TriangleTest, RecordRoundTrip) {
         MemBlockW w(block);
         ASSERT_TRUE(t.Export(w));
     }
-    std::vector<unsigned char> const b = Bytes(block);
+    std::vector<unsigned char> const b = TriangleBytes(block);
     // Header (2 int32) and three corners of three int32: no reals.
     int const want[11] = {2, 9, 3, -1, 0, 1, 5, 2, 4, -1, 0};
     ASSERT_EQ(b.size(), sizeof(want));
@@ -317,7 +313,7 @@ TYPED_TEST(TriangleTest, RecordRoundTrip) {
     ASSERT_TRUE(back.Import(r, 2020));
     EXPECT_EQ(back.m_mat, 2);
     EXPECT_EQ(back.m_sketch_col, 9);
-    EXPECT_EQ(Ids(back), (std::vector<int>{3, 1, 4}));
+    EXPECT_EQ(TriangleIds(back), (std::vector<int>{3, 1, 4}));
     EXPECT_EQ(back.m_corners[1].m_uv, (Interval{5, 2}));
     for (int k = 0; k < 3; ++k) {
         EXPECT_EQ(back.m_corners[k].m_refresh, -1);
@@ -328,12 +324,12 @@ TYPED_TEST(TriangleTest, RecordRoundTrip) {
     // Every cut fails; a cut after corner 1 keeps the two corners read.
     for (std::size_t cut = 0; cut < b.size(); ++cut) {
         MemBlock part;
-        Put(part, b.data(), cut);
+        TrianglePut(part, b.data(), cut);
         MemBlockR pr(part);
         Triangle<T> p(s);
         EXPECT_FALSE(p.Import(pr, 2020)) << cut;
         if (cut == 4 * (2 + 6)) {
-            EXPECT_EQ(Ids(p), (std::vector<int>{3, 1, -1}));
+            EXPECT_EQ(TriangleIds(p), (std::vector<int>{3, 1, -1}));
         }
     }
     // Read as an older record (no sketch colour) the colour lands in corner 0's index, which
@@ -347,22 +343,22 @@ TYPED_TEST(TriangleTest, RecordRoundTrip) {
 TYPED_TEST(TriangleTest, ImportRefusesIndexOutsideStore) {
     using T = TypeParam;
     Points<T> s;
-    Fill(s);
+    TriangleFill(s);
     for (int bad : {5, -2, 1 << 30}) {
         MemBlock block;
         int const vals[11] = {0, -1, 0, -1, 0, bad, -1, 0, 2, -1, 0};
-        Put(block, vals, sizeof(vals));
+        TrianglePut(block, vals, sizeof(vals));
         MemBlockR r(block);
         Triangle<T> t(s);
         EXPECT_FALSE(t.Import(r, 2020)) << bad;
     }
     MemBlock block;
     int const vals[11] = {0, -1, 0, -1, 0, -1, -1, 0, 2, -1, 0};
-    Put(block, vals, sizeof(vals));
+    TrianglePut(block, vals, sizeof(vals));
     MemBlockR r(block);
     Triangle<T> t(s);
     EXPECT_TRUE(t.Import(r, 2020));
-    EXPECT_EQ(Ids(t), (std::vector<int>{0, -1, 2}));
+    EXPECT_EQ(TriangleIds(t), (std::vector<int>{0, -1, 2}));
 }
 
 // ---- Geometry -----------------------------------------------------------------------------
@@ -370,27 +366,27 @@ TYPED_TEST(TriangleTest, ImportRefusesIndexOutsideStore) {
 TYPED_TEST(TriangleTest, EdgeGeometry) {
     using T = TypeParam;
     Points<T> s;
-    Fill(s);
+    TriangleFill(s);
     Triangle<T> t(s, nullptr, Vec3<int>(0, 1, 2));
     EXPECT_EQ(t.CalcEdgLength(EdgTopo{-1, 0, 1}), T(5));
     EXPECT_EQ(t.CalcEdgLengthRaw(EdgTopo{-1, 0, 1}), T(5));
     Vec3<T> m;
     t.CalcMid(m);
-    ExpectNear(m, V<T>(4.0 / 3, 1, 0), Tol<T>());
+    TriangleExpectNear(m, V<T>(4.0 / 3, 1, 0), TriangleTol<T>());
     Vec3<T> p;
-    t.CalcIsoPnt(p, Pt<T>(2, 1));
+    t.CalcIsoPnt(p, TrianglePt<T>(2, 1));
     EXPECT_EQ(p, V<T>(0, 0, 0));
     Range<T> rg = t.CalcEdgRangeT(EdgTopo{});
     EXPECT_EQ(rg.min, T(0));
     EXPECT_EQ(rg.max, T(1));
 
     BRay<T> r;
-    ASSERT_TRUE(t.CalcEdgIsoTan(r, Pt<T>(1, 1)));
+    ASSERT_TRUE(t.CalcEdgIsoTan(r, TrianglePt<T>(1, 1)));
     EXPECT_EQ(r.origin, V<T>(0, 3, 0));
-    ExpectNear(r.direction, V<T>(-0.8, 0.6, 0), Tol<T>());
+    TriangleExpectNear(r.direction, V<T>(-0.8, 0.6, 0), TriangleTol<T>());
     t.CalcEdgTan(r, EdgTopo{-1, 0, 2}, e_TanStart);
     EXPECT_EQ(r.origin, V<T>(0, 3, 0));
-    ExpectNear(r.direction, V<T>(0, -1, 0), Tol<T>());
+    TriangleExpectNear(r.direction, V<T>(0, -1, 0), TriangleTol<T>());
 
     std::unique_ptr<BaseSegment<T>> seg(t.CalcEtpSeg(EdgTopo{-1, 0, 1}));
     ASSERT_NE(seg, nullptr);
@@ -413,7 +409,7 @@ TYPED_TEST(TriangleTest, EdgeGeometry) {
 TYPED_TEST(TriangleTest, InsideTest2d) {
     using T = TypeParam;
     Points<T> s;
-    Fill(s);
+    TriangleFill(s);
     Triangle<T> t(s);
     // A clockwise triangle in the plane.
     DynamicArray<Vec2<T>> c;
@@ -432,21 +428,21 @@ TYPED_TEST(TriangleTest, InsideTest2d) {
 TYPED_TEST(TriangleTest, RayHits) {
     using T = TypeParam;
     Points<T> s;
-    Fill(s);
+    TriangleFill(s);
     // Seen from above (+z looking down) the order 0, 2, 1 runs clockwise.
     Triangle<T> t(s, nullptr, Vec3<int>(0, 2, 1));
     BRay<T> down(V<T>(1, 1, 10), V<T>(0, 0, -1));
     SurFoot<T, Vec3<T>> f;
     f.m_u = T(7);
     ASSERT_TRUE(t.IterateRay(f, down, T(0.01)));
-    ExpectNear(f.m_pnt, V<T>(1, 1, 0), Tol<T>() * 10);
-    EXPECT_NEAR(f.m_dist, T(10), Tol<T>() * 10);
+    TriangleExpectNear(f.m_pnt, V<T>(1, 1, 0), TriangleTol<T>() * 10);
+    EXPECT_NEAR(f.m_dist, T(10), TriangleTol<T>() * 10);
     EXPECT_EQ(f.m_u, T(7)); // surface parameters are left alone
 
     // Near edge 2 (corner 1 to corner 0, on the x axis): the edge's nearest point.
     BRay<T> nearEdge(V<T>(2, -0.005, 10), V<T>(0, 0, -1));
     ASSERT_TRUE(t.IterateRay(f, nearEdge, T(0.01)));
-    ExpectNear(f.m_pnt, V<T>(2, 0, 0), T(1e-4));
+    TriangleExpectNear(f.m_pnt, V<T>(2, 0, 0), T(1e-4));
 
     // Outside, beyond tol.
     BRay<T> miss(V<T>(3, 3, 10), V<T>(0, 0, -1));
@@ -469,7 +465,7 @@ TYPED_TEST(TriangleTest, RayHits) {
 TYPED_TEST(TriangleTest, UvInterpolation) {
     using T = TypeParam;
     Points<T> s;
-    Fill(s);
+    TriangleFill(s);
     auto addUv = [&s](int map, double u, double v) {
         PntUv<T> e;
         e.m_map = map;
@@ -484,17 +480,17 @@ TYPED_TEST(TriangleTest, UvInterpolation) {
     t.m_corners[2].m_uv = Interval{addUv(1, 0, 2), 1};
     PntUv<T> u = t.CalcInterpPntUv(V<T>(4, 0, 0), 1);
     EXPECT_EQ(u.m_map, 1);
-    EXPECT_NEAR(u.m_uv.x, T(1), Tol<T>());
-    EXPECT_NEAR(u.m_uv.y, T(0), Tol<T>());
+    EXPECT_NEAR(u.m_uv.x, T(1), TriangleTol<T>());
+    EXPECT_NEAR(u.m_uv.y, T(0), TriangleTol<T>());
     u = t.CalcInterpPntUv(V<T>(0, 3, 0), 1);
-    EXPECT_NEAR(u.m_uv.y, T(2), Tol<T>());
+    EXPECT_NEAR(u.m_uv.y, T(2), TriangleTol<T>());
     // Interior and outside against the barycentric weights computed independently.
     for (Vec3<T> p : {V<T>(1, 1, 0), V<T>(2, 0.5, 0), V<T>(-1, 5, 0)}) {
         T const w1 = p.x / T(4);
         T const w2 = p.y / T(3);
         u = t.CalcInterpPntUv(p, 1);
-        EXPECT_NEAR(u.m_uv.x, w1, Tol<T>() * 10);
-        EXPECT_NEAR(u.m_uv.y, T(2) * w2, Tol<T>() * 10);
+        EXPECT_NEAR(u.m_uv.x, w1, TriangleTol<T>() * 10);
+        EXPECT_NEAR(u.m_uv.y, T(2) * w2, TriangleTol<T>() * 10);
     }
     // A map one corner lacks.
     s.m_pnts[1].m_uv = Interval{addUv(2, 1, 1), 1};
@@ -517,7 +513,7 @@ TYPED_TEST(TriangleTest, UvInterpolation) {
 TYPED_TEST(TriangleTest, ClonesAndNewPoints) {
     using T = TypeParam;
     Points<T> s;
-    Fill(s);
+    TriangleFill(s);
     Triangle<T> t(s, nullptr, Vec3<int>(0, 1, 2));
     t.m_elem_i = 4;
     t.m_mat = 1;
@@ -533,14 +529,14 @@ TYPED_TEST(TriangleTest, ClonesAndNewPoints) {
     CSys<T> cs(V<T>(0, 1, 0), V<T>(-1, 0, 0), V<T>(0, 0, 1), V<T>(10, 0, 0));
     std::unique_ptr<Element<T>> keep(t.CloneCsToWorld(s, cs, e_ClonePKeep));
     auto const& k = static_cast<Triangle<T> const&>(*keep);
-    EXPECT_EQ(Ids(k), (std::vector<int>{0, 1, 2}));
-    ExpectNear(k.m_corners[1].m_cp, V<T>(10, 4, 0), Tol<T>());
+    EXPECT_EQ(TriangleIds(k), (std::vector<int>{0, 1, 2}));
+    TriangleExpectNear(k.m_corners[1].m_cp, V<T>(10, 4, 0), TriangleTol<T>());
     EXPECT_EQ(k.m_mat, 1);
     EXPECT_EQ(k.m_elem_i, 4);
     EXPECT_EQ(k.m_points, &s);
-    ExpectNear(k.m_box.max, V<T>(10, 4, 0), Tol<T>());
+    TriangleExpectNear(k.m_box.max, V<T>(10, 4, 0), TriangleTol<T>());
     std::unique_ptr<Element<T>> fr(t.CloneCsToWorld(s, cs, e_ClonePFree));
-    EXPECT_EQ(Ids(static_cast<Triangle<T> const&>(*fr)), (std::vector<int>{-1, -1, -1}));
+    EXPECT_EQ(TriangleIds(static_cast<Triangle<T> const&>(*fr)), (std::vector<int>{-1, -1, -1}));
 
     Triangle<T> n(s);
     n.m_corners[0].AllocCpPnt(V<T>(0, 0, 0), 0);
@@ -551,19 +547,19 @@ TYPED_TEST(TriangleTest, ClonesAndNewPoints) {
     NewPntCnt cnt;
     cnt.m_next = 7;
     n.RefreshNoPnt(cnt);
-    EXPECT_EQ(Ids(n), (std::vector<int>{0, 7, 8}));
+    EXPECT_EQ(TriangleIds(n), (std::vector<int>{0, 7, 8}));
     EXPECT_EQ(n.m_corners[0].m_refresh, -1);
     EXPECT_EQ(n.m_corners[1].m_refresh, 3);
     EXPECT_EQ(cnt.m_next, 9);
     n2.RefreshNoPnt(s);
-    EXPECT_EQ(Ids(n2), (std::vector<int>{0, 5, 6}));
+    EXPECT_EQ(TriangleIds(n2), (std::vector<int>{0, 5, 6}));
     EXPECT_EQ(s.m_pnts[6].m_pos, V<T>(4, 5, 6));
 }
 
 TYPED_TEST(TriangleTest, RemapsIntoAnotherStore) {
     using T = TypeParam;
     Points<T> s;
-    Fill(s);
+    TriangleFill(s);
     Container<Element<T>> elems;
     auto push = [&elems](Element<T>* e) {
         elems.m_items = MoveItemToCont(elems.m_items, elems.m_count, elems.m_capacity, e, 2);
@@ -577,8 +573,8 @@ TYPED_TEST(TriangleTest, RemapsIntoAnotherStore) {
     EXPECT_EQ(dst.Length(), 4);
     auto const& a = static_cast<Triangle<T> const&>(*elems[0]);
     auto const& b = static_cast<Triangle<T> const&>(*elems[1]);
-    EXPECT_EQ(Ids(a), (std::vector<int>{0, 1, 2}));
-    EXPECT_EQ(Ids(b), (std::vector<int>{2, 1, 3}));
+    EXPECT_EQ(TriangleIds(a), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(TriangleIds(b), (std::vector<int>{2, 1, 3}));
     EXPECT_EQ(dst.m_pnts[3].m_pos, V<T>(5, 5, 5));
 
     // Fast: the shared edge stays shared.
@@ -620,7 +616,7 @@ TYPED_TEST(TriangleTest, EdgeDivisionCases) {
     for (DivCase const& dc : cases) {
         SCOPED_TRACE(::testing::Message() << dc.counts[0] << dc.counts[1] << dc.counts[2]);
         Points<T> s;
-        Fill(s);
+        TriangleFill(s);
         auto* host = reinterpret_cast<st_GCorePolygon*>(0x80);
         Triangle<T> t(s, host, Vec3<int>(0, 1, 2));
         t.m_elem_i = 6;
@@ -713,7 +709,7 @@ TYPED_TEST(TriangleTest, EdgeDivisionCases) {
 TYPED_TEST(TriangleTest, FanPointsOnEdge) {
     using T = TypeParam;
     Points<T> s;
-    Fill(s);
+    TriangleFill(s);
     Triangle<T> t(s, nullptr, Vec3<int>(0, 1, 2));
     NewPntCnt cnt;
     Container<Container<BaseSegment<T>>> chains;
@@ -735,7 +731,7 @@ TYPED_TEST(TriangleTest, FanPointsOnEdge) {
 TYPED_TEST(TriangleTest, StripLayout) {
     using T = TypeParam;
     Points<T> s;
-    Fill(s);
+    TriangleFill(s);
     Vec3<T> const c[3] = {V<T>(0, 0, 0), V<T>(4, 0, 0), V<T>(0, 3, 0)};
     // Point i / n along edge e.
     auto at = [&c](int e, int i, int n) {
@@ -775,7 +771,7 @@ TYPED_TEST(TriangleTest, StripLayout) {
             } while (e.IterElemP(p));
             ASSERT_EQ(got.size(), cs.pieces[j].size()) << j;
             for (std::size_t k = 0; k < got.size(); ++k)
-                ExpectNear(got[k], cs.pieces[j][k], Tol<T>() * 10);
+                TriangleExpectNear(got[k], cs.pieces[j][k], TriangleTol<T>() * 10);
         }
     }
 }
@@ -785,7 +781,7 @@ TYPED_TEST(TriangleTest, StripLayout) {
 TYPED_TEST(TriangleTest, DivisionSharesPointsAcrossEdge) {
     using T = TypeParam;
     Points<T> s;
-    Fill(s);
+    TriangleFill(s);
     Triangle<T> a(s, nullptr, Vec3<int>(0, 1, 2)); // edge 0: 0 -> 1
     Triangle<T> b(s, nullptr, Vec3<int>(1, 0, 4)); // edge 0: 1 -> 0, against the chain
     NewPntCnt cnt;
@@ -813,7 +809,7 @@ TYPED_TEST(TriangleTest, DivisionSharesPointsAcrossEdge) {
     EXPECT_EQ(corner(*outA, 0, 1).m_pnt, corner(*outB, 1, 1).m_pnt);
     EXPECT_EQ(corner(*outA, 1, 1).m_pnt, corner(*outB, 0, 1).m_pnt);
     EXPECT_EQ(corner(*outA, 0, 1).m_refresh, 3);
-    ExpectNear(corner(*outB, 1, 1).CalcCp(), V<T>(4.0 / 3, 0, 0), Tol<T>() * 10);
+    TriangleExpectNear(corner(*outB, 1, 1).CalcCp(), V<T>(4.0 / 3, 0, 0), TriangleTol<T>() * 10);
 }
 
 } // namespace

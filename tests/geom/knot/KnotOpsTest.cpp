@@ -19,7 +19,7 @@ TYPED_TEST_SUITE(KnotOpsT, RealTypes);
 namespace {
 
 template <class G>
-void Alloc(G& g, int nU, int nV) {
+void KnotOpsAlloc(G& g, int nU, int nV) {
     knot_refine_detail::GridAlloc(g, nU, nV);
 }
 
@@ -29,9 +29,9 @@ ObjectGrid<PntPw<T>> MakeGrid(KnotCase const& c, int other, bool alongU) {
     int const n = CpCount(c);
     ObjectGrid<PntPw<T>> g;
     if (alongU)
-        Alloc(g, n, other);
+        KnotOpsAlloc(g, n, other);
     else
-        Alloc(g, other, n);
+        KnotOpsAlloc(g, other, n);
     for (int l = 0; l < other; ++l) {
         std::vector<HPnt> P = CasePoints(c, true);
         for (int i = 0; i < n; ++i) {
@@ -159,7 +159,7 @@ TYPED_TEST(KnotOpsT, RefinementOfABezierPatch) {
     }
     // A plain grid of points.
     DynamicGrid<Vec3<T>> G;
-    Alloc(G, 4, 2);
+    KnotOpsAlloc(G, 4, 2);
     for (int i = 0; i < 4; ++i)
         for (int l = 0; l < 2; ++l) G[i][l] = Vec3<T>(T(i), T(l), T(i * i));
     DynamicGrid<Vec3<T>> H;
@@ -263,7 +263,7 @@ TYPED_TEST(KnotOpsT, SurfaceElevation) {
     // A bilinear grid raised to degree 3 in V.
     BKnot<T> const L = MakeKnot<T>({0, 0, 1, 1}, 1);
     DynamicGrid<Vec3<T>> G;
-    Alloc(G, 2, 2);
+    KnotOpsAlloc(G, 2, 2);
     G[0][0] = Vec3<T>(0, 0, 0);
     G[0][1] = Vec3<T>(0, 3, 0);
     G[1][0] = Vec3<T>(1, 0, 0);

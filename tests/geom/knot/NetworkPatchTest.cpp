@@ -16,7 +16,7 @@
 namespace {
 
 template <class T>
-void AddSeg(Container<NetSeg<T>>& c, NetSeg<T>* s) {
+void NetworkPatchAddSeg(Container<NetSeg<T>>& c, NetSeg<T>* s) {
     int const n = c.Length();
     c.ReAllocNull(n + 1);
     c[n] = s;
@@ -35,10 +35,12 @@ template <class T>
 void NetFromSurface(Net<T>& net, RefSurf const& s, std::vector<LD> const& us,
                     std::vector<LD> const& vs) {
     for (std::size_t j = 0; j < vs.size(); ++j)
-        AddSeg(net.U, MakeSeg<T>(s.su.U, s.su.p, IsoAtV(s, vs[j]), 100 * static_cast<int>(j + 1)));
+        NetworkPatchAddSeg(
+            net.U, MakeSeg<T>(s.su.U, s.su.p, IsoAtV(s, vs[j]), 100 * static_cast<int>(j + 1)));
     std::vector<std::vector<std::array<LD, 3>>> q(us.size());
     for (std::size_t i = 0; i < us.size(); ++i) {
-        AddSeg(net.V, MakeSeg<T>(s.sv.U, s.sv.p, IsoAtU(s, us[i]), 1000 * static_cast<int>(i + 1)));
+        NetworkPatchAddSeg(
+            net.V, MakeSeg<T>(s.sv.U, s.sv.p, IsoAtU(s, us[i]), 1000 * static_cast<int>(i + 1)));
         for (LD v : vs) q[i].push_back(s.CartAt(us[i], v));
     }
     net.Q = MakeQ<T>(q);
@@ -144,9 +146,9 @@ TYPED_TEST(NetworkPatchTyped, StraightSquareGivesTheBilinearPatch) {
             Net<T> net;
             Knots const K{0, 0, 1, 1};
             for (int j = 0; j < 2; ++j) // U curve j: y = j
-                AddSeg(net.U, MakeSeg<T>(K, 1, {{0, LD(j), 0, 1}, {1, LD(j), 0, 1}}));
+                NetworkPatchAddSeg(net.U, MakeSeg<T>(K, 1, {{0, LD(j), 0, 1}, {1, LD(j), 0, 1}}));
             for (int i = 0; i < 2; ++i) // V curve i: x = i
-                AddSeg(net.V, MakeSeg<T>(K, 1, {{LD(i), 0, 0, 1}, {LD(i), 1, 0, 1}}));
+                NetworkPatchAddSeg(net.V, MakeSeg<T>(K, 1, {{LD(i), 0, 0, 1}, {LD(i), 1, 0, 1}}));
             for (int k = 0; k < 2; ++k) {
                 net.U[k]->m_line = line;
                 net.V[k]->m_line = line;
@@ -218,13 +220,15 @@ TYPED_TEST(NetworkPatchTyped, RationalArcsBoundAPillow) {
     Net<T> net;
     for (int j = 0; j < 2; ++j) { // U curve j at y = j, bulging up in z
         LD const h = 0.5L + 0.2L * j;
-        AddSeg(net.U,
-               MakeSeg<T>(K, 2, {{0, LD(j), 0, 1}, {0.5L * w, j * w, h * w, w}, {1, LD(j), 0, 1}}));
+        NetworkPatchAddSeg(
+            net.U,
+            MakeSeg<T>(K, 2, {{0, LD(j), 0, 1}, {0.5L * w, j * w, h * w, w}, {1, LD(j), 0, 1}}));
     }
     for (int i = 0; i < 2; ++i) { // V curve i at x = i
         LD const h = 0.4L - 0.1L * i;
-        AddSeg(net.V,
-               MakeSeg<T>(K, 2, {{LD(i), 0, 0, 1}, {i * w, 0.5L * w, h * w, w}, {LD(i), 1, 0, 1}}));
+        NetworkPatchAddSeg(
+            net.V,
+            MakeSeg<T>(K, 2, {{LD(i), 0, 0, 1}, {i * w, 0.5L * w, h * w, w}, {LD(i), 1, 0, 1}}));
     }
     net.Q = MakeQ<T>({{{0, 0, 0}, {0, 1, 0}}, {{1, 0, 0}, {1, 1, 0}}});
     ObjectGrid<PntPw<T>> g;
@@ -292,17 +296,19 @@ TYPED_TEST(NetworkPatchTyped, LinearCurvesAcrossManyCurves) {
     Knots const lin{0, 0, 0.5L, 1, 1};
     auto z0 = [](LD x) { return x <= 0.5L ? 0.4L * x : 0.4L * (1 - x); };
     auto z1 = [](LD x) { return x <= 0.5L ? 0.6L * x : 0.6L * (1 - x); };
-    AddSeg(net.U, MakeSeg<T>(lin, 1, {{0, 0, 0, 1}, {0.5L, 0, 0.2L, 1}, {1, 0, 0, 1}}, 10));
-    AddSeg(net.U, MakeSeg<T>(lin, 1, {{0, 1, 0, 1}, {0.5L, 1, 0.3L, 1}, {1, 1, 0, 1}}, 20));
+    NetworkPatchAddSeg(net.U,
+                       MakeSeg<T>(lin, 1, {{0, 0, 0, 1}, {0.5L, 0, 0.2L, 1}, {1, 0, 0, 1}}, 10));
+    NetworkPatchAddSeg(net.U,
+                       MakeSeg<T>(lin, 1, {{0, 1, 0, 1}, {0.5L, 1, 0.3L, 1}, {1, 1, 0, 1}}, 20));
     std::vector<LD> const xs{0, 0.3L, 0.7L, 1};
     std::vector<std::vector<std::array<LD, 3>>> q;
     for (LD x : xs) {
         LD const bump = 0.25L * std::sin(3 * x + 0.5L);
-        AddSeg(net.V, MakeSeg<T>({0, 0, 0, 0, 1, 1, 1, 1}, 3,
-                                 {{x, 0, z0(x), 1},
-                                  {x, 1.0L / 3, bump, 1},
-                                  {x, 2.0L / 3, -bump, 1},
-                                  {x, 1, z1(x), 1}}));
+        NetworkPatchAddSeg(net.V, MakeSeg<T>({0, 0, 0, 0, 1, 1, 1, 1}, 3,
+                                             {{x, 0, z0(x), 1},
+                                              {x, 1.0L / 3, bump, 1},
+                                              {x, 2.0L / 3, -bump, 1},
+                                              {x, 1, z1(x), 1}}));
         q.push_back({{x, 0, z0(x)}, {x, 1, z1(x)}});
     }
     net.Q = MakeQ<T>(q);
@@ -328,14 +334,14 @@ void SnapNetwork(Net<T>& net) {
         std::vector<HPnt> P;
         for (int i = 0; i < 6; ++i)
             P.push_back({LD(i) * 0.8L, LD(j), 0.1L * std::sin(LD(i + j)), 1});
-        AddSeg(net.U, MakeSeg<T>(ku, 3, P, 100 * (j + 1)));
+        NetworkPatchAddSeg(net.U, MakeSeg<T>(ku, 3, P, 100 * (j + 1)));
     }
     std::vector<std::vector<std::array<LD, 3>>> q;
     for (int k = 0; k < 5; ++k) {
         std::vector<HPnt> P;
         for (int l = 0; l < 4; ++l)
             P.push_back({LD(k), l / 3.0L, 0.2L * std::cos(LD(l)) + 0.05L * k, 1});
-        AddSeg(net.V, MakeSeg<T>({0, 0, 0, 0, 1, 1, 1, 1}, 3, P, 1000 * (k + 1)));
+        NetworkPatchAddSeg(net.V, MakeSeg<T>({0, 0, 0, 0, 1, 1, 1, 1}, 3, P, 1000 * (k + 1)));
         q.push_back({Cart(P[0]), Cart(P[3])});
     }
     net.Q = MakeQ<T>(q);

@@ -13,11 +13,11 @@
 
 namespace {
 
-using Pts = std::vector<std::vector<std::array<LD, 3>>>;
+using SurfInterpPts = std::vector<std::vector<std::array<LD, 3>>>;
 
 // Data points of nu rows and nv columns, Cartesian.
-Pts DataPoints(int nu, int nv) {
-    Pts q(nu);
+SurfInterpPts DataPoints(int nu, int nv) {
+    SurfInterpPts q(nu);
     for (int i = 0; i < nu; ++i)
         for (int j = 0; j < nv; ++j)
             q[i].push_back({i * 1.1L + 0.3L * std::sin(1.3L * j), j * 0.9L + 0.2L * std::cos(i),
@@ -62,7 +62,7 @@ template <class T, class V>
 void CheckInterpolateRu(bool closed, int U, int p, std::vector<LD> const& u) {
     SCOPED_TRACE(testing::Message() << (closed ? "closed" : "open") << " U " << U << " p " << p);
     int const nV = 4;
-    Pts const q = DataPoints(U, nV);
+    SurfInterpPts const q = DataPoints(U, nV);
     DynamicGrid<Vec3<T>> const Q = MakeQ<T>(q);
     BKnot<T> const K = AveragingKnot<T>(u, U, p, closed);
     DynamicGrid<V> R;
@@ -174,7 +174,7 @@ DynamicGrid<V> ValueGrid(HGrid const& h) {
 }
 
 template <class T>
-VectorArray<Vec3<T>, T> Diffs(int n, LD scale) {
+VectorArray<Vec3<T>, T> SurfInterpDiffs(int n, LD scale) {
     VectorArray<Vec3<T>, T> d(n);
     for (int j = 0; j < n; ++j)
         d[j] = Vec3<T>(static_cast<T>(scale * (0.3L + 0.1L * j)), static_cast<T>(-scale * 0.2L),
@@ -209,8 +209,8 @@ void CheckEndDifferences() {
     ASSERT_EQ(KV.CpCount(), 6);
     BKnot<T> const KU = MakeKnot<T>({0, 0, 0, 1, 1, 1}, 2);
     DynamicGrid<V> const R = ValueGrid<T, V>(TestGrid(3, 4, true));
-    VectorArray<Vec3<T>, T> const S0 = Diffs<T>(3, 1);
-    VectorArray<Vec3<T>, T> const S1 = Diffs<T>(3, -2);
+    VectorArray<Vec3<T>, T> const S0 = SurfInterpDiffs<T>(3, 1);
+    VectorArray<Vec3<T>, T> const S1 = SurfInterpDiffs<T>(3, -2);
     DynamicGrid<V> P;
     ASSERT_TRUE((InterpolatePwFromRu<T, V>(P, Params<T>(v), KU, KV, R, &S0, &S1)));
     ASSERT_EQ(P.m_count_u, 3);
@@ -243,7 +243,7 @@ TYPED_TEST(SurfInterpTyped, OneDifferenceList) {
     std::vector<LD> const v{0, 0.4L, 1};
     BKnot<T> const KU = MakeKnot<T>({0, 0, 1, 1}, 1);
     DynamicGrid<Vec4<T>> const R = ValueGrid<T, Vec4<T>>(TestGrid(2, 3, true));
-    VectorArray<Vec3<T>, T> const S = Diffs<T>(2, 0.5L);
+    VectorArray<Vec3<T>, T> const S = SurfInterpDiffs<T>(2, 0.5L);
     for (bool start : {true, false}) {
         BKnot<T> const KV = AveragingKnot<T>(v, 3, 3, false, start, !start);
         ASSERT_EQ(KV.CpCount(), 4);
@@ -299,8 +299,8 @@ TYPED_TEST(SurfInterpTyped, MirrorFormTakesDifferencesPerColumn) {
     BKnot<T> const KU = AveragingKnot<T>(u, 4, 3, false, true, true);
     BKnot<T> const KV = MakeKnot<T>({0, 0, 0, 1, 1, 1}, 2);
     DynamicGrid<Vec3<T>> const R = ValueGrid<T, Vec3<T>>(TestGrid(4, 3, false));
-    VectorArray<Vec3<T>, T> const S0 = Diffs<T>(3, 1);
-    VectorArray<Vec3<T>, T> const S1 = Diffs<T>(3, 2);
+    VectorArray<Vec3<T>, T> const S0 = SurfInterpDiffs<T>(3, 1);
+    VectorArray<Vec3<T>, T> const S1 = SurfInterpDiffs<T>(3, 2);
     DynamicGrid<Vec3<T>> P;
     ASSERT_TRUE((InterpolatePwFromRv<T, Vec3<T>>(P, Params<T>(u), KU, KV, R, &S0, &S1)));
     ASSERT_EQ(P.m_count_u, 6);
@@ -328,8 +328,8 @@ TYPED_TEST(SurfInterpTyped, RowInterpolationRefusesWhatDoesNotFit) {
     BKnot<T> const KV6 = AveragingKnot<T>(v4, 4, 3, false, true, true); // 6 control points
     BKnot<T> const KU = MakeKnot<T>({0, 0, 0, 1, 1, 1}, 2);             // 3 rows
     DynamicGrid<Vec3<T>> const R = ValueGrid<T, Vec3<T>>(TestGrid(3, 4, false));
-    VectorArray<Vec3<T>, T> const S = Diffs<T>(3, 1);
-    VectorArray<Vec3<T>, T> const Short = Diffs<T>(2, 1);
+    VectorArray<Vec3<T>, T> const S = SurfInterpDiffs<T>(3, 1);
+    VectorArray<Vec3<T>, T> const Short = SurfInterpDiffs<T>(2, 1);
     DynamicGrid<Vec3<T>> P = Sentinel<Vec3<T>>();
     // 6 control points from 4 parameters and no differences: refused by the parameter count rule.
     EXPECT_FALSE((InterpolatePwFromRu<T, Vec3<T>>(P, Params<T>(v4), KU, KV6, R, nullptr, nullptr)));
@@ -348,7 +348,7 @@ TYPED_TEST(SurfInterpTyped, RowInterpolationRefusesWhatDoesNotFit) {
     BKnot<T> const KV3 = MakeKnot<T>({0, 0, 0, 1, 1, 1}, 2);
     EXPECT_FALSE((InterpolatePwFromRu<T, Vec3<T>>(P, Params<T>({0, 1}), KU, KV3, R, &S, &S)));
     // A difference that is not finite.
-    VectorArray<Vec3<T>, T> nan = Diffs<T>(3, 1);
+    VectorArray<Vec3<T>, T> nan = SurfInterpDiffs<T>(3, 1);
     nan[1].z = std::numeric_limits<T>::quiet_NaN();
     EXPECT_FALSE((InterpolatePwFromRu<T, Vec3<T>>(P, Params<T>(v4), KU, KV6, R, &nan, &S)));
     // Equal parameters.
@@ -362,7 +362,7 @@ TYPED_TEST(SurfInterpTyped, RowInterpolationRefusesWhatDoesNotFit) {
 
 // Averaged chord-length parameters along U (over the columns) or along V (over the rows),
 // computed here from the data.
-std::vector<LD> AveragedParams(Pts const& q, bool alongU, bool closed) {
+std::vector<LD> AveragedParams(SurfInterpPts const& q, bool alongU, bool closed) {
     int const n = alongU ? static_cast<int>(q.size()) : static_cast<int>(q[0].size());
     int const lines = alongU ? static_cast<int>(q[0].size()) : static_cast<int>(q.size());
     int const L = closed ? n + 1 : n;
@@ -385,7 +385,7 @@ std::vector<LD> AveragedParams(Pts const& q, bool alongU, bool closed) {
     return sum;
 }
 
-void ExpectThroughData(RefSurf const& s, Pts const& q, std::vector<LD> const& u,
+void ExpectThroughData(RefSurf const& s, SurfInterpPts const& q, std::vector<LD> const& u,
                        std::vector<LD> const& v, double tol) {
     for (std::size_t i = 0; i < q.size(); ++i)
         for (std::size_t j = 0; j < q[0].size(); ++j)
@@ -409,7 +409,7 @@ TEST(GlobalSurfInterp, PassesThroughEveryDataPoint) {
     };
     for (GlobalCase const& c : cases) {
         SCOPED_TRACE(testing::Message() << c.nu << "x" << c.nv << " closed " << c.cU << c.cV);
-        Pts const q = DataPoints(c.nu, c.nv);
+        SurfInterpPts const q = DataPoints(c.nu, c.nv);
         BKnot<double> KU;
         BKnot<double> KV;
         ObjectGrid<PntPw<double>> cp;
@@ -431,7 +431,7 @@ TEST(GlobalSurfInterp, PassesThroughEveryDataPoint) {
 }
 
 TEST(GlobalSurfInterp, BilinearGridIsItsOwnControlGrid) {
-    Pts const q = {{{0, 0, 0}, {0, 1, 0.5L}}, {{1, 0, 0.2L}, {1.2L, 1.1L, 0}}};
+    SurfInterpPts const q = {{{0, 0, 0}, {0, 1, 0.5L}}, {{1, 0, 0.2L}, {1.2L, 1.1L, 0}}};
     BKnot<double> KU;
     BKnot<double> KV;
     ObjectGrid<PntPw<double>> cp;
@@ -450,7 +450,7 @@ TEST(GlobalSurfInterp, BilinearGridIsItsOwnControlGrid) {
 }
 
 TEST(GlobalSurfInterp, PlanarPointsGiveAPlanarControlGrid) {
-    Pts q(4);
+    SurfInterpPts q(4);
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) {
             LD const x = i * i * 0.4L + 0.1L * j;
@@ -471,16 +471,16 @@ TEST(GlobalSurfInterp, PlanarPointsGiveAPlanarControlGrid) {
 }
 
 TEST(GlobalSurfInterp, RefusesDegenerateGridsAndKeepsItsOutputs) {
-    Pts const good = DataPoints(4, 4);
-    Pts repeatedRow = good;
+    SurfInterpPts const good = DataPoints(4, 4);
+    SurfInterpPts repeatedRow = good;
     repeatedRow[2] = repeatedRow[1]; // two equal averaged U parameters
-    Pts allSame(3, std::vector<std::array<LD, 3>>(3, {1, 2, 3}));
-    Pts oneRow(1, good[0]);
-    Pts nan = good;
+    SurfInterpPts allSame(3, std::vector<std::array<LD, 3>>(3, {1, 2, 3}));
+    SurfInterpPts oneRow(1, good[0]);
+    SurfInterpPts nan = good;
     nan[1][2][0] = std::numeric_limits<LD>::quiet_NaN();
-    Pts inf = good;
+    SurfInterpPts inf = good;
     for (auto& row : inf) row[3][1] = std::numeric_limits<LD>::infinity();
-    for (Pts const* q : {&repeatedRow, &allSame, &oneRow, &nan, &inf}) {
+    for (SurfInterpPts const* q : {&repeatedRow, &allSame, &oneRow, &nan, &inf}) {
         BKnot<double> KU = MakeKnot<double>({0, 0, 1, 1}, 1);
         BKnot<double> KV = MakeKnot<double>({0, 0, 1, 1}, 1);
         ObjectGrid<PntPw<double>> cp;

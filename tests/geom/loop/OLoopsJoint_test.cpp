@@ -19,24 +19,26 @@
 namespace {
 
 template <class T>
-Vec3<T> V(double x, double y, double z = 0) {
+Vec3<T> OLoopsJointV(double x, double y, double z = 0) {
     return Vec3<T>(T(x), T(y), T(z));
 }
 
 template <class T>
-T Tol() {
+T OLoopsJointTol() {
     return std::is_same_v<T, float> ? T(1e-4) : T(1e-9);
 }
 
 template <class T>
-CSys<T> World() {
-    return CSys<T>(V<T>(1, 0), V<T>(0, 1), V<T>(0, 0, 1), V<T>(0, 0));
+CSys<T> OLoopsJointWorld() {
+    return CSys<T>(OLoopsJointV<T>(1, 0), OLoopsJointV<T>(0, 1), OLoopsJointV<T>(0, 0, 1),
+                   OLoopsJointV<T>(0, 0));
 }
 
 // Local x along world y, local y along world -x, origin away from the world origin.
 template <class T>
 CSys<T> Turned() {
-    return CSys<T>(V<T>(0, 1), V<T>(-1, 0), V<T>(0, 0, 1), V<T>(5, 1, 2));
+    return CSys<T>(OLoopsJointV<T>(0, 1), OLoopsJointV<T>(-1, 0), OLoopsJointV<T>(0, 0, 1),
+                   OLoopsJointV<T>(5, 1, 2));
 }
 
 template <class T>
@@ -101,18 +103,18 @@ TYPED_TEST_SUITE(OLoopsJointTest, JointTypes);
 // The L polyline (0,0)-(10,0)-(10,10) offset by one on each side through the pair engine.
 TYPED_TEST(OLoopsJointTest, PairEngineOffsetsAnLOnBothSides) {
     using T = TypeParam;
-    for (CSys<T> const& cs : {World<T>(), Turned<T>()}) {
-        LineSegment<T> const a(V<T>(0, 0), V<T>(10, 0));
-        LineSegment<T> const b(V<T>(10, 0), V<T>(10, 10));
+    for (CSys<T> const& cs : {OLoopsJointWorld<T>(), Turned<T>()}) {
+        LineSegment<T> const a(OLoopsJointV<T>(0, 0), OLoopsJointV<T>(10, 0));
+        LineSegment<T> const b(OLoopsJointV<T>(10, 0), OLoopsJointV<T>(10, 10));
         // Local images of the world L, so that the offsets are those of the L in the frame.
         Vec3<T> la, lb, lc;
-        cs.CalcPntWorldToCs(la, V<T>(0, 0));
-        cs.CalcPntWorldToCs(lb, V<T>(10, 0));
-        cs.CalcPntWorldToCs(lc, V<T>(10, 10));
+        cs.CalcPntWorldToCs(la, OLoopsJointV<T>(0, 0));
+        cs.CalcPntWorldToCs(lb, OLoopsJointV<T>(10, 0));
+        cs.CalcPntWorldToCs(lc, OLoopsJointV<T>(10, 10));
         {
             // Right side (outer corner): the end points move to the meeting point (11,-1).
             NewPntCnt cnt;
-            OLoops<T> e(cnt, a, b, T(-1), T(-1), Tol<T>(), cs);
+            OLoops<T> e(cnt, a, b, T(-1), T(-1), OLoopsJointTol<T>(), cs);
             ASSERT_EQ(e.offsetLoops.Length(), 1);
             std::vector<int> const w = Walk(e, 0);
             ASSERT_EQ(w.size(), 2u);
@@ -130,7 +132,7 @@ TYPED_TEST(OLoopsJointTest, PairEngineOffsetsAnLOnBothSides) {
         {
             // Left side (inner corner): the offsets cross at (9,1) and are trimmed to it.
             NewPntCnt cnt;
-            OLoops<T> e(cnt, a, b, T(1), T(1), Tol<T>(), cs);
+            OLoops<T> e(cnt, a, b, T(1), T(1), OLoopsJointTol<T>(), cs);
             std::vector<BaseSegment<T> const*> const p = Pieces(e, 0);
             ASSERT_EQ(p.size(), 2u);
             ExpectChained(p);
@@ -153,12 +155,12 @@ TYPED_TEST(OLoopsJointTest, PairEngineOffsetsAnLOnBothSides) {
 // extension record in front of it.
 TYPED_TEST(OLoopsJointTest, PairEngineExtendsACurveWithALine) {
     using T = TypeParam;
-    LineSegment<T> const a(V<T>(0, 0), V<T>(10, 0));
+    LineSegment<T> const a(OLoopsJointV<T>(0, 0), OLoopsJointV<T>(10, 0));
     BaseSegment<T>* arc = BaseSegment<T>::CreateEmptySeg(e_SegBSpline);
     ASSERT_NE(arc, nullptr);
-    arc->AllocArcBezier(V<T>(10, 0), V<T>(10, 5), V<T>(15, 5));
+    arc->AllocArcBezier(OLoopsJointV<T>(10, 0), OLoopsJointV<T>(10, 5), OLoopsJointV<T>(15, 5));
     NewPntCnt cnt;
-    OLoops<T> e(cnt, a, *arc, T(-1), T(-1), Tol<T>(), World<T>());
+    OLoops<T> e(cnt, a, *arc, T(-1), T(-1), OLoopsJointTol<T>(), OLoopsJointWorld<T>());
     delete arc;
     std::vector<int> const w = Walk(e, 0);
     ASSERT_EQ(w.size(), 3u);
@@ -180,13 +182,14 @@ TYPED_TEST(OLoopsJointTest, PairEngineExtendsACurveWithALine) {
 TYPED_TEST(OLoopsJointTest, InvertedMiddleStretchIsCutOut) {
     using T = TypeParam;
     DynamicArray<Vec3<T>> pts;
-    for (auto const& q :
-         {V<T>(0, 0), V<T>(3, 0), V<T>(5, 0), V<T>(6, 3), V<T>(7, 0), V<T>(9, 0), V<T>(12, 0)})
+    for (auto const& q : {OLoopsJointV<T>(0, 0), OLoopsJointV<T>(3, 0), OLoopsJointV<T>(5, 0),
+                          OLoopsJointV<T>(6, 3), OLoopsJointV<T>(7, 0), OLoopsJointV<T>(9, 0),
+                          OLoopsJointV<T>(12, 0)})
         pts.Add(q, 8);
     BSplineSegment<T> const bump(pts, static_cast<e_p>(3), false);
-    LineSegment<T> const tail(V<T>(12, 0), V<T>(16, 0));
+    LineSegment<T> const tail(OLoopsJointV<T>(12, 0), OLoopsJointV<T>(16, 0));
     NewPntCnt cnt;
-    OLoops<T> e(cnt, bump, tail, T(-2), T(-2), Tol<T>(), World<T>());
+    OLoops<T> e(cnt, bump, tail, T(-2), T(-2), OLoopsJointTol<T>(), OLoopsJointWorld<T>());
     ObjectArray<OSeg<T>> const& o = e.loopData.osegs;
     std::vector<int> const w = Walk(e, 0);
     // Record 0 (the bump) left the ring; two pieces divided from it took its place. (A piece
@@ -229,14 +232,14 @@ TYPED_TEST(OLoopsJointTest, InvertedMiddleStretchIsCutOut) {
 TYPED_TEST(OLoopsJointTest, DivisionEndsWhenNothingCanBeDivided) {
     using T = TypeParam;
     OLoops<T> e;
-    LineSegment<T> const a(V<T>(0, 0), V<T>(10, 0));
-    LineSegment<T> const b(V<T>(10, 0), V<T>(10, 10));
-    e.AllocFrom2Seg(a, b, T(1), T(1), Tol<T>(), World<T>());
+    LineSegment<T> const a(OLoopsJointV<T>(0, 0), OLoopsJointV<T>(10, 0));
+    LineSegment<T> const b(OLoopsJointV<T>(10, 0), OLoopsJointV<T>(10, 10));
+    e.AllocFrom2Seg(a, b, T(1), T(1), OLoopsJointTol<T>(), OLoopsJointWorld<T>());
     ObjectArray<OSeg<T>>& o = e.loopData.osegs;
     ASSERT_EQ(o.Length(), 2);
     o[0].trimParts = 3;
     EXPECT_EQ(e.CalcInvOSegDivCnt(), 3);
-    e.DivideInvOSeg(false, Tol<T>());
+    e.DivideInvOSeg(false, OLoopsJointTol<T>());
     EXPECT_EQ(o.Length(), 2);
     EXPECT_EQ(e.CalcInvOSegDivCnt(), 3);
 }
@@ -246,9 +249,9 @@ TYPED_TEST(OLoopsJointTest, DivisionEndsWhenNothingCanBeDivided) {
 TYPED_TEST(OLoopsJointTest, AllocFrom2SegBuildsTwoLinkedRecords) {
     using T = TypeParam;
     OLoops<T> e;
-    LineSegment<T> const a(V<T>(0, 0), V<T>(10, 0));
-    LineSegment<T> const b(V<T>(10, 0), V<T>(10, 10));
-    e.AllocFrom2Seg(a, b, T(2), T(-3), Tol<T>(), Turned<T>());
+    LineSegment<T> const a(OLoopsJointV<T>(0, 0), OLoopsJointV<T>(10, 0));
+    LineSegment<T> const b(OLoopsJointV<T>(10, 0), OLoopsJointV<T>(10, 10));
+    e.AllocFrom2Seg(a, b, T(2), T(-3), OLoopsJointTol<T>(), Turned<T>());
     ASSERT_EQ(e.offsetLoops.Length(), 1);
     OffsetLoop<T> const& l = e.offsetLoops[0];
     EXPECT_FALSE(l.isClosed);
@@ -265,7 +268,7 @@ TYPED_TEST(OLoopsJointTest, AllocFrom2SegBuildsTwoLinkedRecords) {
     ASSERT_GE(o[1].offsetSeg, 0);
     // The source copy lies in the frame: its start is the frame image of (0,0).
     Vec3<T> la;
-    Turned<T>().CalcPntWorldToCs(la, V<T>(0, 0));
+    Turned<T>().CalcPntWorldToCs(la, OLoopsJointV<T>(0, 0));
     Vec3<T> const s = e.loopData.segs[o[0].baseSeg]->PC(0).CalcCp();
     ExpectAt(s, double(la.x), double(la.y), 1e-4);
     EXPECT_EQ(e.loopData.isos.Length(), 4);
@@ -284,8 +287,9 @@ TYPED_TEST(OLoopsJointTest, RingOfOneClosedSourceIsDividedIntoARing) {
     // by 1 it inverts over two stretches (around the parameters 0 and 0.5), so the samples
     // change their flag four times around the ring.
     DynamicArray<Vec3<T>> pts;
-    for (auto const& q : {V<T>(6, 0), V<T>(6, 4), V<T>(0.5, 0.6), V<T>(-6, 4), V<T>(-6, 0),
-                          V<T>(-6, -4), V<T>(-0.5, -0.6), V<T>(6, -4)})
+    for (auto const& q : {OLoopsJointV<T>(6, 0), OLoopsJointV<T>(6, 4), OLoopsJointV<T>(0.5, 0.6),
+                          OLoopsJointV<T>(-6, 4), OLoopsJointV<T>(-6, 0), OLoopsJointV<T>(-6, -4),
+                          OLoopsJointV<T>(-0.5, -0.6), OLoopsJointV<T>(6, -4)})
         pts.Add(q, 8);
     BSplineSegment<T> closed(pts, static_cast<e_p>(3), true);
     ASSERT_TRUE(closed.m_closed);
@@ -296,16 +300,16 @@ TYPED_TEST(OLoopsJointTest, RingOfOneClosedSourceIsDividedIntoARing) {
     int const r = OSeg<T>::AddRightFastEmpty(d.osegs, -1);
     d.osegs[r].prevOSeg = d.osegs[r].nextOSeg = r;
     OffsetLoop<T>& loop = e.offsetLoops[0];
-    loop.loopCs = World<T>();
+    loop.loopCs = OLoopsJointWorld<T>();
     loop.isClosed = true;
     loop.firstOSeg = r;
-    ASSERT_TRUE(
-        d.osegs[r].AllocBaseSeg(d.segs, closed.Clone(), static_cast<e_FwdRev>(0), World<T>()));
+    ASSERT_TRUE(d.osegs[r].AllocBaseSeg(d.segs, closed.Clone(), static_cast<e_FwdRev>(0),
+                                        OLoopsJointWorld<T>()));
     d.osegs[r].AllocOIsoVal(d.isos, d.segs, T(1));
-    d.osegs[r].AllocOffset(d.segs, d.isos, false, Tol<T>());
+    d.osegs[r].AllocOffset(d.segs, d.isos, false, OLoopsJointTol<T>());
     ASSERT_EQ(d.osegs[r].trimParts, 4);
     ASSERT_EQ(d.osegs[r].kind, e_OSegToDivide);
-    e.DivideInvOSeg(false, Tol<T>());
+    e.DivideInvOSeg(false, OLoopsJointTol<T>());
     std::vector<int> const w = Walk(e, 0);
     ASSERT_EQ(w.size(), 2u);
     EXPECT_NE(loop.firstOSeg, r);

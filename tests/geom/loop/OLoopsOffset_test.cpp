@@ -105,7 +105,7 @@ bool SameCorners(std::vector<Vec3<T>> got, std::vector<Vec3<T>> const& want, boo
 }
 
 template <class T>
-T Tol() {
+T OLoopsOffsetTol() {
     return std::is_same_v<T, float> ? T(2e-3) : T(1e-8);
 }
 
@@ -178,7 +178,8 @@ TYPED_TEST(OLoopsOffsetTest, SquareWithPerEdgeDistancesKeepsSharpCorners) {
             EXPECT_EQ(cur.SegCount(), 4);
             ExpectJoinedExactly(cur);
             std::vector<Vec3<T>> const c = Corners(cur);
-            if (SameCorners(c, inner, true, Tol<T>()) || SameCorners(c, outer, true, Tol<T>()))
+            if (SameCorners(c, inner, true, OLoopsOffsetTol<T>()) ||
+                SameCorners(c, outer, true, OLoopsOffsetTol<T>()))
                 ++matched;
         }
         EXPECT_EQ(matched, 2);
@@ -189,7 +190,7 @@ TYPED_TEST(OLoopsOffsetTest, SquareWithPerEdgeDistancesKeepsSharpCorners) {
         Container<Element<T>> out0;
         RunOffset(sc0, dists, 0, cs, out0);
         ASSERT_EQ(out0.Length(), 1);
-        EXPECT_TRUE(SameCorners(Corners(CurveAt(out0, 0)), outer, true, Tol<T>()));
+        EXPECT_TRUE(SameCorners(Corners(CurveAt(out0, 0)), outer, true, OLoopsOffsetTol<T>()));
     }
 }
 
@@ -211,8 +212,8 @@ TYPED_TEST(OLoopsOffsetTest, OpenPolylineBothSides) {
             NurbsCurve<T> const& cur = CurveAt(out, k);
             EXPECT_FALSE(cur.m_closed);
             ExpectJoinedExactly(cur);
-            in += SameCorners(Corners(cur), inside, false, Tol<T>()) ? 1 : 0;
-            outs += SameCorners(Corners(cur), outside, false, Tol<T>()) ? 1 : 0;
+            in += SameCorners(Corners(cur), inside, false, OLoopsOffsetTol<T>()) ? 1 : 0;
+            outs += SameCorners(Corners(cur), outside, false, OLoopsOffsetTol<T>()) ? 1 : 0;
         }
         EXPECT_EQ(in, 1);
         EXPECT_EQ(outs, 1);
@@ -231,9 +232,9 @@ TYPED_TEST(OLoopsOffsetTest, OpenPolylineBothSides) {
             Vec3<T> const a = SegStart(*cur.Seg()[0]);
             Vec3<T> const b = SegEnd(*cur.Seg()[0]);
             // From a base end, one unit across.
-            bool const fromBase =
-                (a - K::V(0, 0)).Length() < Tol<T>() || (a - K::V(10, 10)).Length() < Tol<T>();
-            if (fromBase && std::abs((b - a).Length() - T(1)) < Tol<T>()) ++endLines;
+            bool const fromBase = (a - K::V(0, 0)).Length() < OLoopsOffsetTol<T>() ||
+                                  (a - K::V(10, 10)).Length() < OLoopsOffsetTol<T>();
+            if (fromBase && std::abs((b - a).Length() - T(1)) < OLoopsOffsetTol<T>()) ++endLines;
         }
         EXPECT_EQ(endLines, 4);
     }
@@ -315,7 +316,7 @@ TYPED_TEST(OLoopsOffsetTest, SegmentRunsAndCountsAfterJoining) {
             EXPECT_GE(eng.loopData.osegs[s.m_id].offsetSeg, 0);
         }
         // Segments come back in world: z of the source kept.
-        EXPECT_NEAR(SegStart(*segs[4 * k]).z, T(2), Tol<T>());
+        EXPECT_NEAR(SegStart(*segs[4 * k]).z, T(2), OLoopsOffsetTol<T>());
     }
 
     // The curve export gives exactly the counted segments.
@@ -432,9 +433,10 @@ TYPED_TEST(OLoopsOffsetTest, InvertedStretchOfATightBendIsCutOut) {
                                            SegEnd(*cur.Seg()[cur.SegCount() - 1])};
         // The ends lie across the base's ends, one distance away.
         for (Vec3<T> const& e : ends) {
-            bool const atStart = std::abs(e.x) < Tol<T>() && std::abs(std::abs(e.y) - d) < Tol<T>();
-            bool const atEnd =
-                std::abs(e.y - T(10)) < Tol<T>() && std::abs(std::abs(e.x - T(10)) - d) < Tol<T>();
+            bool const atStart = std::abs(e.x) < OLoopsOffsetTol<T>() &&
+                                 std::abs(std::abs(e.y) - d) < OLoopsOffsetTol<T>();
+            bool const atEnd = std::abs(e.y - T(10)) < OLoopsOffsetTol<T>() &&
+                               std::abs(std::abs(e.x - T(10)) - d) < OLoopsOffsetTol<T>();
             EXPECT_TRUE(atStart || atEnd) << e.x << " " << e.y;
         }
         // No point comes near the base: the stretch that would run backwards is gone.

@@ -22,59 +22,59 @@
 namespace {
 
 template <class T>
-using V3 = Vec3<T>;
+using OSegV3 = Vec3<T>;
 template <class T>
 using Segs = Container<BaseSegment<T>>;
 
 template <class T>
-T Tol() {
+T OSegTol() {
     return std::is_same_v<T, float> ? T(2e-4) : T(1e-9);
 }
 
 // The arc of radius r about c from angle a0 to a1 (less than a half turn apart), anticlockwise
 // when a1 > a0 and clockwise otherwise.
 template <class T>
-NurbsSegment<T>* Arc(V3<T> c, T r, double a0, double a1) {
+NurbsSegment<T>* OSegArc(OSegV3<T> c, T r, double a0, double a1) {
     double const m = (a0 + a1) / 2;
     double const h = std::abs(a1 - a0) / 2;
-    V3<T> const S = c + V3<T>(T(r * std::cos(a0)), T(r * std::sin(a0)), T(0));
-    V3<T> const E = c + V3<T>(T(r * std::cos(a1)), T(r * std::sin(a1)), T(0));
-    V3<T> const C =
-        c + V3<T>(T(r / std::cos(h) * std::cos(m)), T(r / std::cos(h) * std::sin(m)), T(0));
+    OSegV3<T> const S = c + OSegV3<T>(T(r * std::cos(a0)), T(r * std::sin(a0)), T(0));
+    OSegV3<T> const E = c + OSegV3<T>(T(r * std::cos(a1)), T(r * std::sin(a1)), T(0));
+    OSegV3<T> const C =
+        c + OSegV3<T>(T(r / std::cos(h) * std::cos(m)), T(r / std::cos(h) * std::sin(m)), T(0));
     auto* s = new NurbsSegment<T>();
     EXPECT_TRUE(s->AllocArc(S, C, E, -1, -1, -1));
     return s;
 }
 
 template <class T>
-NurbsSegment<T>* Spline(std::vector<V3<T>> const& pts, e_p p, bool closed) {
-    DynamicArray<V3<T>> a;
+NurbsSegment<T>* OSegSpline(std::vector<OSegV3<T>> const& pts, e_p p, bool closed) {
+    DynamicArray<OSegV3<T>> a;
     for (auto const& q : pts) a.Add(q, 8);
     return new NurbsSegment<T>(a, nullptr, p, closed);
 }
 
 template <class T>
-std::vector<V3<T>> Wave() {
-    return {V3<T>(0, 0, 0),    V3<T>(1, 1, 0), V3<T>(2, 1.5f, 0),
-            V3<T>(3, 0.5f, 0), V3<T>(4, 0, 0), V3<T>(5, 0.8f, 0)};
+std::vector<OSegV3<T>> OSegWave() {
+    return {OSegV3<T>(0, 0, 0),    OSegV3<T>(1, 1, 0), OSegV3<T>(2, 1.5f, 0),
+            OSegV3<T>(3, 0.5f, 0), OSegV3<T>(4, 0, 0), OSegV3<T>(5, 0.8f, 0)};
 }
 
 template <class T>
-std::vector<V3<T>> Ring() {
-    return {V3<T>(2, 0, 0),  V3<T>(1.2f, 1.6f, 0), V3<T>(-1, 1.8f, 0),
-            V3<T>(-2, 0, 0), V3<T>(-1, -1.7f, 0),  V3<T>(1.1f, -1.5f, 0)};
+std::vector<OSegV3<T>> OSegRing() {
+    return {OSegV3<T>(2, 0, 0),  OSegV3<T>(1.2f, 1.6f, 0), OSegV3<T>(-1, 1.8f, 0),
+            OSegV3<T>(-2, 0, 0), OSegV3<T>(-1, -1.7f, 0),  OSegV3<T>(1.1f, -1.5f, 0)};
 }
 
 template <class T>
-V3<T> Pnt(BaseSegment<T> const& s, T t) {
-    V3<T> p;
+OSegV3<T> OSegPnt(BaseSegment<T> const& s, T t) {
+    OSegV3<T> p;
     s.CalcPnt(p, t);
     return p;
 }
 
 template <class T>
-CSys<T> World() {
-    return CSys<T>(V3<T>(1, 0, 0), V3<T>(0, 1, 0), V3<T>(0, 0, 1), V3<T>(0, 0, 0));
+CSys<T> OSegWorld() {
+    return CSys<T>(OSegV3<T>(1, 0, 0), OSegV3<T>(0, 1, 0), OSegV3<T>(0, 0, 1), OSegV3<T>(0, 0, 0));
 }
 
 // One engine's worth of arrays, with room reserved as the drivers do.
@@ -91,7 +91,7 @@ struct Engine {
         int const i = osegs.AddFastEmpty();
         OSeg<T>& r = osegs[i];
         r.ownIndex = i;
-        EXPECT_TRUE(r.AllocBaseSeg(segs, seg, dir, World<T>()));
+        EXPECT_TRUE(r.AllocBaseSeg(segs, seg, dir, OSegWorld<T>()));
         r.isoIntr = Interval{};
         EXPECT_TRUE(r.AllocOIsoVal(isos, segs, dist));
         return r;
@@ -102,7 +102,7 @@ struct Engine {
         int const i = osegs.AddFastEmpty();
         OSeg<T>& r = osegs[i];
         r.ownIndex = i;
-        EXPECT_TRUE(r.AllocBaseSeg(segs, seg, dir, World<T>()));
+        EXPECT_TRUE(r.AllocBaseSeg(segs, seg, dir, OSegWorld<T>()));
         vals.Reset();
         vals.Add(T(99), 1); // the run starts after an unrelated value
         for (T v : d) vals.Add(v, 8);
@@ -117,10 +117,10 @@ struct Engine {
 
 // The samples of a record reached their distances on its offset segment.
 template <class T>
-void ExpectIsoOffset(Engine<T> const& e, OSeg<T> const& r, T tol) {
+void OSegExpectIsoOffset(Engine<T> const& e, OSeg<T> const& r, T tol) {
     for (int j = 0; j < r.isoIntr.count; ++j) {
         OIso<T> const& s = e.isos[r.isoIntr.start + j];
-        V3<T> const moved = Pnt(e.Off(r), s.isoT) - Pnt(e.Src(r), s.isoT);
+        OSegV3<T> const moved = OSegPnt(e.Off(r), s.isoT) - OSegPnt(e.Src(r), s.isoT);
         EXPECT_NEAR(moved.Dot(s.offsetRay.direction), s.dist, tol) << j;
     }
 }
@@ -156,9 +156,10 @@ TYPED_TEST(OSegTest, NewRecordValues) {
 TYPED_TEST(OSegTest, AllocBaseSegCarriesTheSourceIntoTheFrame) {
     using T = TypeParam;
     // A frame turned a quarter turn about Z and moved.
-    CSys<T> const cs(V3<T>(0, 1, 0), V3<T>(-1, 0, 0), V3<T>(0, 0, 1), V3<T>(5, 1, 2));
-    V3<T> const a(6, 2, 2), b(4, 5, 3);
-    V3<T> la, lb;
+    CSys<T> const cs(OSegV3<T>(0, 1, 0), OSegV3<T>(-1, 0, 0), OSegV3<T>(0, 0, 1),
+                     OSegV3<T>(5, 1, 2));
+    OSegV3<T> const a(6, 2, 2), b(4, 5, 3);
+    OSegV3<T> la, lb;
     cs.CalcPntWorldToCs(la, a);
     cs.CalcPntWorldToCs(lb, b);
     for (e_FwdRev dir : {e_Fwd, e_Rev}) {
@@ -172,10 +173,10 @@ TYPED_TEST(OSegTest, AllocBaseSegCarriesTheSourceIntoTheFrame) {
         EXPECT_EQ(r.baseDir, dir == e_Fwd ? 0 : 1);
         EXPECT_EQ(r.kind, 1);
         BaseSegment<T> const& s = *segs[1];
-        V3<T> const s0 = s.PC(0).CalcCp(), s1 = s.PC(1).CalcCp();
-        EXPECT_NEAR(s0.Dist(dir == e_Fwd ? la : lb), T(0), Tol<T>());
-        EXPECT_NEAR(s1.Dist(dir == e_Fwd ? lb : la), T(0), Tol<T>());
-        EXPECT_NEAR(s0.z, T(dir == e_Fwd ? 0 : 1), Tol<T>()); // z kept
+        OSegV3<T> const s0 = s.PC(0).CalcCp(), s1 = s.PC(1).CalcCp();
+        EXPECT_NEAR(s0.Dist(dir == e_Fwd ? la : lb), T(0), OSegTol<T>());
+        EXPECT_NEAR(s1.Dist(dir == e_Fwd ? lb : la), T(0), OSegTol<T>());
+        EXPECT_NEAR(s0.z, T(dir == e_Fwd ? 0 : 1), OSegTol<T>()); // z kept
     }
     Segs<T> segs;
     OSeg<T> r;
@@ -194,9 +195,9 @@ TYPED_TEST(OSegTest, AllocOIsoValSamplesEveryDistinctControlPoint) {
         BaseSegment<T>* seg;
         int n;
     };
-    for (Case c :
-         {Case{new LineSegment<T>(V3<T>(0, 0, 0), V3<T>(2, 0, 0)), 2},
-          Case{Spline<T>(Wave<T>(), e_p3, false), 6}, Case{Spline<T>(Ring<T>(), e_p3, true), 6}}) {
+    for (Case c : {Case{new LineSegment<T>(OSegV3<T>(0, 0, 0), OSegV3<T>(2, 0, 0)), 2},
+                   Case{OSegSpline<T>(OSegWave<T>(), e_p3, false), 6},
+                   Case{OSegSpline<T>(OSegRing<T>(), e_p3, true), 6}}) {
         int const before = e.isos.Length();
         OSeg<T>& r = e.Add(c.seg, T(0.25));
         BaseSegment<T> const& s = e.Src(r);
@@ -206,8 +207,8 @@ TYPED_TEST(OSegTest, AllocOIsoValSamplesEveryDistinctControlPoint) {
             OIso<T> const& o = e.isos[before + j];
             EXPECT_EQ(o.dist, T(0.25));
             EXPECT_EQ(o.isoT, s.CalcValidT(s.FastIsoT(j)));
-            EXPECT_NEAR(o.offsetRay.origin.Dist(Pnt(s, o.isoT)), T(0), Tol<T>());
-            EXPECT_NEAR(o.offsetRay.direction.Length(), T(1), Tol<T>());
+            EXPECT_NEAR(o.offsetRay.origin.Dist(OSegPnt(s, o.isoT)), T(0), OSegTol<T>());
+            EXPECT_NEAR(o.offsetRay.direction.Length(), T(1), OSegTol<T>());
         }
     }
     OSeg<T> bad;
@@ -220,15 +221,15 @@ TYPED_TEST(OSegTest, AllocOIsoEdgTakesAdjustedDistances) {
     using T = TypeParam;
     Engine<T> e;
     std::vector<T> const d = {T(0.1), T(-0.2), T(0.3), T(0), T(0.5), T(0.6)};
-    OSeg<T>& r = e.AddEdg(Spline<T>(Wave<T>(), e_p3, false), d, e_OIsoNeg);
+    OSeg<T>& r = e.AddEdg(OSegSpline<T>(OSegWave<T>(), e_p3, false), d, e_OIsoNeg);
     for (int j = 0; j < 6; ++j)
         EXPECT_EQ(e.isos[r.isoIntr.start + j].dist, -d[static_cast<size_t>(j)]);
-    OSeg<T>& w = e.AddEdg(Spline<T>(Wave<T>(), e_p3, false), {T(1), T(2)}, e_OIsoKeep);
+    OSeg<T>& w = e.AddEdg(OSegSpline<T>(OSegWave<T>(), e_p3, false), {T(1), T(2)}, e_OIsoKeep);
     for (int j = 0; j < 6; ++j) EXPECT_EQ(e.isos[w.isoIntr.start + j].dist, T(0)); // wrong length
     ASSERT_TRUE(w.AllocOffset(e.segs, e.isos, false, T(1e-6)));
     EXPECT_EQ(w.offsetSeg, w.baseSeg); // so the offset is the source itself
     // A run that reaches beyond its array counts as the wrong length too.
-    OSeg<T>& x = e.Add(Spline<T>(Wave<T>(), e_p3, false), T(0));
+    OSeg<T>& x = e.Add(OSegSpline<T>(OSegWave<T>(), e_p3, false), T(0));
     DynamicArray<T> two;
     two.Add(T(1), 2);
     two.Add(T(2), 2);
@@ -248,15 +249,15 @@ TYPED_TEST(OSegTest, AllocOIsoEdgFollowsAReversedSource) {
         for (e_p p : {e_p2, e_p3}) {
             Engine<T> e;
             std::unique_ptr<NurbsSegment<T>> world(
-                Spline<T>(closed ? Ring<T>() : Wave<T>(), p, closed));
-            OSeg<T>& r = e.AddEdg(Spline<T>(closed ? Ring<T>() : Wave<T>(), p, closed), d,
-                                  e_OIsoKeep, e_Rev);
+                OSegSpline<T>(closed ? OSegRing<T>() : OSegWave<T>(), p, closed));
+            OSeg<T>& r = e.AddEdg(OSegSpline<T>(closed ? OSegRing<T>() : OSegWave<T>(), p, closed),
+                                  d, e_OIsoKeep, e_Rev);
             BaseSegment<T> const& s = e.Src(r);
             ASSERT_EQ(s.TpCount(), 6);
             for (int j = 0; j < 6; ++j) {
                 int k = -1;
                 for (int q = 0; q < 6; ++q)
-                    if (world->PC(q).CalcCp().Dist(s.PC(j).CalcCp()) < Tol<T>()) k = q;
+                    if (world->PC(q).CalcCp().Dist(s.PC(j).CalcCp()) < OSegTol<T>()) k = q;
                 ASSERT_GE(k, 0);
                 EXPECT_EQ(e.isos[r.isoIntr.start + j].dist, d[static_cast<size_t>(k)])
                     << "closed " << closed << " p " << int(p) << " j " << j;
@@ -271,8 +272,8 @@ TYPED_TEST(OSegTest, AllocOIsoInterpolatesFromTheParent) {
     for (bool closed : {false, true}) {
         Engine<T> e;
         std::vector<T> const d = {T(0.1), T(0.3), T(-0.2), T(0.05), T(0.4), T(0.2)};
-        OSeg<T>& q =
-            e.AddEdg(Spline<T>(closed ? Ring<T>() : Wave<T>(), e_p3, closed), d, e_OIsoKeep);
+        OSeg<T>& q = e.AddEdg(OSegSpline<T>(closed ? OSegRing<T>() : OSegWave<T>(), e_p3, closed),
+                              d, e_OIsoKeep);
         BaseSegment<T> const& S = e.Src(q);
         T const t0 = S.StartT(), t1 = S.EndT();
         // A piece from well inside to the end of the parent's range.
@@ -315,9 +316,9 @@ TYPED_TEST(OSegTest, AllocOIsoInterpolatesFromTheParent) {
                 }
             }
             ASSERT_FALSE(std::isnan(expect)) << t;
-            EXPECT_NEAR(s.dist, expect, T(10) * Tol<T>())
+            EXPECT_NEAR(s.dist, expect, T(10) * OSegTol<T>())
                 << "closed " << closed << " j " << j << " t " << t;
-            EXPECT_NEAR(s.offsetRay.origin.Dist(Pnt(P, t)), T(0), T(10) * Tol<T>());
+            EXPECT_NEAR(s.offsetRay.origin.Dist(OSegPnt(P, t)), T(0), T(10) * OSegTol<T>());
         }
     }
 }
@@ -325,7 +326,7 @@ TYPED_TEST(OSegTest, AllocOIsoInterpolatesFromTheParent) {
 TYPED_TEST(OSegTest, AllocOIsoRefusesAMissingParent) {
     using T = TypeParam;
     Engine<T> e;
-    OSeg<T>& q = e.Add(Spline<T>(Wave<T>(), e_p3, false), T(0.1));
+    OSeg<T>& q = e.Add(OSegSpline<T>(OSegWave<T>(), e_p3, false), T(0.1));
     int const n = e.isos.Length();
     OSeg<T> r;
     r.baseSeg = q.baseSeg;
@@ -344,7 +345,7 @@ TYPED_TEST(OSegTest, AllocOIsoRefusesAMissingParent) {
 TYPED_TEST(OSegTest, LineOffsets) {
     using T = TypeParam;
     Engine<T> e;
-    auto* line = new LineSegment<T>(V3<T>(1, 0, 0), V3<T>(1, 3, 0)); // +Y: left is -X
+    auto* line = new LineSegment<T>(OSegV3<T>(1, 0, 0), OSegV3<T>(1, 3, 0)); // +Y: left is -X
     line->m_id = 31;
     OSeg<T>& r = e.AddEdg(line, {T(1), T(2)}, e_OIsoKeep);
     ASSERT_TRUE(r.AllocOffset(e.segs, e.isos, false, T(1e-6)));
@@ -354,11 +355,11 @@ TYPED_TEST(OSegTest, LineOffsets) {
     BaseSegment<T> const& o = e.Off(r);
     EXPECT_TRUE(o.IsLSEG());
     EXPECT_EQ(o.m_id, 31);
-    EXPECT_NEAR(o.PC(0).CalcCp().Dist(V3<T>(0, 0, 0)), T(0), Tol<T>());
-    EXPECT_NEAR(o.PC(1).CalcCp().Dist(V3<T>(-1, 3, 0)), T(0), Tol<T>());
+    EXPECT_NEAR(o.PC(0).CalcCp().Dist(OSegV3<T>(0, 0, 0)), T(0), OSegTol<T>());
+    EXPECT_NEAR(o.PC(1).CalcCp().Dist(OSegV3<T>(-1, 3, 0)), T(0), OSegTol<T>());
     EXPECT_EQ(o.PC(0).m_pnt, -1);
 
-    OSeg<T>& z = e.Add(new LineSegment<T>(V3<T>(0, 0, 0), V3<T>(2, 0, 0)), T(0));
+    OSeg<T>& z = e.Add(new LineSegment<T>(OSegV3<T>(0, 0, 0), OSegV3<T>(2, 0, 0)), T(0));
     int const count = e.segs.Length();
     ASSERT_TRUE(z.AllocOffset(e.segs, e.isos, false, T(1e-6)));
     EXPECT_EQ(z.offsetSeg, z.baseSeg);
@@ -366,17 +367,17 @@ TYPED_TEST(OSegTest, LineOffsets) {
     EXPECT_EQ(z.offsetSide, -1);
     EXPECT_EQ(e.segs.Length(), count); // nothing new
 
-    OSeg<T>& n = e.Add(new LineSegment<T>(V3<T>(0, 0, 0), V3<T>(2, 0, 0)), T(-1e6));
+    OSeg<T>& n = e.Add(new LineSegment<T>(OSegV3<T>(0, 0, 0), OSegV3<T>(2, 0, 0)), T(-1e6));
     ASSERT_TRUE(n.AllocOffset(e.segs, e.isos, false, T(1e-6))); // a line is never invalid
     EXPECT_EQ(n.offsetSide, 0);
-    EXPECT_NEAR(e.Off(n).PC(1).CalcCp().y, T(-1e6), T(1e6) * Tol<T>());
+    EXPECT_NEAR(e.Off(n).PC(1).CalcCp().y, T(-1e6), T(1e6) * OSegTol<T>());
 }
 
 // Circles and arcs offset into concentric arcs: r - d to the left of an anticlockwise arc,
 // r + d to the left of a clockwise one.
 TYPED_TEST(OSegTest, ArcOffsetsAreConcentric) {
     using T = TypeParam;
-    V3<T> const c(2, -1, 0);
+    OSegV3<T> const c(2, -1, 0);
     struct Case {
         double a0, a1;
         T d, radius;
@@ -384,14 +385,14 @@ TYPED_TEST(OSegTest, ArcOffsetsAreConcentric) {
     for (Case k : {Case{0.2, 2.0, T(0.5), T(1.5)}, Case{0.2, 2.0, T(-0.7), T(2.7)},
                    Case{2.0, 0.2, T(0.5), T(2.5)}, Case{2.0, 0.2, T(-1.5), T(0.5)}}) {
         Engine<T> e;
-        OSeg<T>& r = e.Add(Arc<T>(c, T(2), k.a0, k.a1), k.d);
+        OSeg<T>& r = e.Add(OSegArc<T>(c, T(2), k.a0, k.a1), k.d);
         ASSERT_EQ(r.isoIntr.count, 3);
         ASSERT_TRUE(r.AllocOffset(e.segs, e.isos, false, T(1e-4)));
         EXPECT_EQ(r.kind, 0);
         BaseSegment<T> const& o = e.Off(r);
         for (int j = 0; j <= 16; ++j) {
             T const t = T(j) / T(16);
-            EXPECT_NEAR(Pnt(o, t).Dist(c), k.radius, T(20) * Tol<T>()) << k.d << " " << t;
+            EXPECT_NEAR(OSegPnt(o, t).Dist(c), k.radius, T(20) * OSegTol<T>()) << k.d << " " << t;
         }
         EXPECT_TRUE(o.IsArc(T(1e-3)));
     }
@@ -399,7 +400,7 @@ TYPED_TEST(OSegTest, ArcOffsetsAreConcentric) {
 
 TYPED_TEST(OSegTest, OffsetArcMakesTheConcentricArcOrNone) {
     using T = TypeParam;
-    V3<T> const c(0, 0, 0);
+    OSegV3<T> const c(0, 0, 0);
     struct Case {
         T d;
         bool made;
@@ -409,7 +410,7 @@ TYPED_TEST(OSegTest, OffsetArcMakesTheConcentricArcOrNone) {
          {Case{T(0.5), true, T(1.5)}, Case{T(-1), true, T(3)}, Case{T(1.99), true, T(0.01)},
           Case{T(2.5), false, T(0)}, Case{T(2), false, T(0)}}) {
         Segs<T> segs;
-        std::unique_ptr<NurbsSegment<T>> arc(Arc<T>(c, T(2), 0.3, 1.9));
+        std::unique_ptr<NurbsSegment<T>> arc(OSegArc<T>(c, T(2), 0.3, 1.9));
         arc->m_id = 4;
         OSeg<T> r;
         r.baseSeg = 0;
@@ -431,13 +432,13 @@ TYPED_TEST(OSegTest, OffsetArcMakesTheConcentricArcOrNone) {
         EXPECT_EQ(o.Count(), 3);
         for (int j = 0; j <= 8; ++j) {
             T const t = T(j) / T(8);
-            EXPECT_NEAR(Pnt(o, t).Dist(c), k.radius, T(20) * Tol<T>()) << k.d;
+            EXPECT_NEAR(OSegPnt(o, t).Dist(c), k.radius, T(20) * OSegTol<T>()) << k.d;
         }
         for (int i = 0; i < 3; ++i) EXPECT_EQ(o.PC(i).m_pnt, -1);
     }
     // Distance 0: the source itself.
     Segs<T> segs;
-    std::unique_ptr<NurbsSegment<T>> arc(Arc<T>(c, T(2), 0.3, 1.9));
+    std::unique_ptr<NurbsSegment<T>> arc(OSegArc<T>(c, T(2), 0.3, 1.9));
     OSeg<T> r;
     r.baseSeg = 7;
     OIso<T> s;
@@ -451,14 +452,14 @@ TYPED_TEST(OSegTest, OffsetArcMakesTheConcentricArcOrNone) {
 TYPED_TEST(OSegTest, AllocOffsetSendsASingleSampleArcToTheArcOffset) {
     using T = TypeParam;
     Engine<T> e;
-    OSeg<T>& r = e.Add(Arc<T>(V3<T>(0, 0, 0), T(2), 0.3, 1.9), T(0.5));
+    OSeg<T>& r = e.Add(OSegArc<T>(OSegV3<T>(0, 0, 0), T(2), 0.3, 1.9), T(0.5));
     r.isoIntr.count = 1; // only the first sample
     ASSERT_TRUE(r.AllocOffset(e.segs, e.isos, false, T(1e-4)));
     BaseSegment<T> const& o = e.Off(r);
     for (int j = 0; j <= 8; ++j)
-        EXPECT_NEAR(Pnt(o, T(j) / T(8)).Length(), T(1.5), T(20) * Tol<T>());
+        EXPECT_NEAR(OSegPnt(o, T(j) / T(8)).Length(), T(1.5), T(20) * OSegTol<T>());
     // Inward beyond the radius: the chord turns back, no offset, one (invalid) sample: 0 parts.
-    OSeg<T>& x = e.Add(Arc<T>(V3<T>(0, 0, 0), T(2), 0.3, 1.9), T(3));
+    OSeg<T>& x = e.Add(OSegArc<T>(OSegV3<T>(0, 0, 0), T(2), 0.3, 1.9), T(3));
     x.isoIntr.count = 1;
     EXPECT_FALSE(x.AllocOffset(e.segs, e.isos, false, T(1e-4)));
     EXPECT_EQ(x.offsetSeg, -1);
@@ -472,7 +473,7 @@ TYPED_TEST(OSegTest, CurveOffsetsReachEverySampleDistance) {
     for (bool closed : {false, true}) {
         for (bool fixTan : {false, true}) {
             Engine<T> e;
-            auto* src = Spline<T>(closed ? Ring<T>() : Wave<T>(), e_p3, closed);
+            auto* src = OSegSpline<T>(closed ? OSegRing<T>() : OSegWave<T>(), e_p3, closed);
             src->m_id = 9;
             OSeg<T>& r = e.AddEdg(src, d, e_OIsoKeep);
             ASSERT_TRUE(r.AllocOffset(e.segs, e.isos, fixTan, T(1e-6)));
@@ -487,14 +488,15 @@ TYPED_TEST(OSegTest, CurveOffsetsReachEverySampleDistance) {
             for (int i = 0; i < o.Count(); ++i) EXPECT_EQ(o.Weight(i), e.Src(r).Weight(i));
             for (int i = 0; i < o.Count(); ++i) EXPECT_EQ(o.PC(i).m_pnt, -1);
             if (!fixTan || closed) {
-                ExpectIsoOffset(e, r, T(50) * Tol<T>());
+                OSegExpectIsoOffset(e, r, T(50) * OSegTol<T>());
             } else {
                 // End fitting keeps the end points on their offset points and turns the end
                 // tangents onto the source's.
                 OIso<T> const& s0 = e.isos[r.isoIntr.start];
-                V3<T> const p0 = o.PC(0).CalcCp(), p1 = o.PC(1).CalcCp();
-                EXPECT_NEAR(p0.Dist(s0.OffsetPnt()), T(0), T(10) * Tol<T>());
-                EXPECT_NEAR((p1 - p0).Unit().Cross(s0.tangent).Length(), T(0), T(10) * Tol<T>());
+                OSegV3<T> const p0 = o.PC(0).CalcCp(), p1 = o.PC(1).CalcCp();
+                EXPECT_NEAR(p0.Dist(s0.OffsetPnt()), T(0), T(10) * OSegTol<T>());
+                EXPECT_NEAR((p1 - p0).Unit().Cross(s0.tangent).Length(), T(0),
+                            T(10) * OSegTol<T>());
             }
         }
     }
@@ -503,7 +505,7 @@ TYPED_TEST(OSegTest, CurveOffsetsReachEverySampleDistance) {
 TYPED_TEST(OSegTest, ZeroDistancesMakeTheSourceItsOwnOffset) {
     using T = TypeParam;
     Engine<T> e;
-    OSeg<T>& r = e.Add(Spline<T>(Wave<T>(), e_p3, false), T(0));
+    OSeg<T>& r = e.Add(OSegSpline<T>(OSegWave<T>(), e_p3, false), T(0));
     int const n = e.segs.Length();
     ASSERT_TRUE(r.AllocOffset(e.segs, e.isos, false, T(1e-6)));
     EXPECT_EQ(r.offsetSeg, r.baseSeg);
@@ -512,21 +514,21 @@ TYPED_TEST(OSegTest, ZeroDistancesMakeTheSourceItsOwnOffset) {
     EXPECT_EQ(e.segs.Length(), n);
 
     // Only the first two distances zero: the others still move the curve.
-    OSeg<T>& p = e.AddEdg(Spline<T>(Wave<T>(), e_p3, false),
+    OSeg<T>& p = e.AddEdg(OSegSpline<T>(OSegWave<T>(), e_p3, false),
                           {T(0), T(0), T(0.2), T(0.3), T(0.1), T(0)}, e_OIsoKeep);
     ASSERT_TRUE(p.AllocOffset(e.segs, e.isos, false, T(1e-6)));
     EXPECT_NE(p.offsetSeg, p.baseSeg);
     EXPECT_EQ(p.kind, 0);
     EXPECT_EQ(p.offsetSide, -1); // the first distance is 0
-    ExpectIsoOffset(e, p, T(50) * Tol<T>());
+    OSegExpectIsoOffset(e, p, T(50) * OSegTol<T>());
 }
 
 TYPED_TEST(OSegTest, InvertedSamplesGiveNoOffset) {
     using T = TypeParam;
     Engine<T> e;
     // An arc of radius 1: the third sample lies inward beyond the radius.
-    OSeg<T>& r =
-        e.AddEdg(Arc<T>(V3<T>(0, 0, 0), T(1), 0.0, 2.0), {T(0.2), T(0.5), T(1.5)}, e_OIsoKeep);
+    OSeg<T>& r = e.AddEdg(OSegArc<T>(OSegV3<T>(0, 0, 0), T(1), 0.0, 2.0), {T(0.2), T(0.5), T(1.5)},
+                          e_OIsoKeep);
     int const n = e.segs.Length();
     EXPECT_FALSE(r.AllocOffset(e.segs, e.isos, false, T(1e-6)));
     EXPECT_EQ(r.offsetSeg, -1);
@@ -535,16 +537,16 @@ TYPED_TEST(OSegTest, InvertedSamplesGiveNoOffset) {
     EXPECT_EQ(e.segs.Length(), n);
 
     // Every sample inward beyond the radius: nothing to divide at.
-    OSeg<T>& a = e.Add(Arc<T>(V3<T>(0, 0, 0), T(1), 0.0, 2.0), T(1.5));
+    OSeg<T>& a = e.Add(OSegArc<T>(OSegV3<T>(0, 0, 0), T(1), 0.0, 2.0), T(1.5));
     EXPECT_FALSE(a.AllocOffset(e.segs, e.isos, false, T(1e-6)));
     EXPECT_EQ(a.trimParts, 0);
     EXPECT_EQ(a.kind, 1);
 
     // A closed curve whose tight turns invert: mixed flags on a closed run.
-    OSeg<T>& c =
-        e.Add(Spline<T>({V3<T>(3, 0, 0), V3<T>(0, 0.3f, 0), V3<T>(-3, 0, 0), V3<T>(0, -0.3f, 0)},
-                        e_p3, true),
-              T(0.5));
+    OSeg<T>& c = e.Add(OSegSpline<T>({OSegV3<T>(3, 0, 0), OSegV3<T>(0, 0.3f, 0),
+                                      OSegV3<T>(-3, 0, 0), OSegV3<T>(0, -0.3f, 0)},
+                                     e_p3, true),
+                       T(0.5));
     DynamicArray<OIso<T>> const& is = e.isos;
     bool anyValid = false, anyInvalid = false;
     for (int j = 0; j < c.isoIntr.count; ++j)
@@ -559,7 +561,7 @@ TYPED_TEST(OSegTest, InvertedSamplesGiveNoOffset) {
 TYPED_TEST(OSegTest, AllocOffsetRefusesBrokenRecords) {
     using T = TypeParam;
     Engine<T> e;
-    OSeg<T>& r = e.Add(Spline<T>(Wave<T>(), e_p3, false), T(0.1));
+    OSeg<T>& r = e.Add(OSegSpline<T>(OSegWave<T>(), e_p3, false), T(0.1));
     int const n = e.segs.Length();
     OSeg<T> x = r;
     x.baseSeg = 99;
@@ -577,7 +579,7 @@ TYPED_TEST(OSegTest, AllocOffsetRefusesBrokenRecords) {
     EXPECT_EQ(x.offsetSeg, -1);
     EXPECT_EQ(e.segs.Length(), n);
     // A line record with one sample.
-    OSeg<T>& l = e.Add(new LineSegment<T>(V3<T>(0, 0, 0), V3<T>(1, 0, 0)), T(1));
+    OSeg<T>& l = e.Add(new LineSegment<T>(OSegV3<T>(0, 0, 0), OSegV3<T>(1, 0, 0)), T(1));
     l.isoIntr.count = 1;
     EXPECT_FALSE(l.AllocOffset(e.segs, e.isos, false, T(1e-6)));
     EXPECT_EQ(l.offsetSeg, -1);
@@ -586,7 +588,7 @@ TYPED_TEST(OSegTest, AllocOffsetRefusesBrokenRecords) {
 TYPED_TEST(OSegTest, ASingularSystemGivesNoCurveOffset) {
     using T = TypeParam;
     Engine<T> e;
-    OSeg<T>& r = e.Add(Spline<T>(Wave<T>(), e_p3, false), T(0.1));
+    OSeg<T>& r = e.Add(OSegSpline<T>(OSegWave<T>(), e_p3, false), T(0.1));
     // Two samples at one parameter: two equal rows.
     DynamicArray<OIso<T>> twin;
     for (int j = 0; j < r.isoIntr.count; ++j) OIso<T>::AddIso(twin, e.isos[r.isoIntr.start + j], 8);
@@ -616,10 +618,10 @@ TEST(OSegCircle, FullCircleOffsetsToConcentricCircles) {
         for (int q = 0; q < 4; ++q) {
             BaseSegment<double> const& o = e.Off(e.osegs[recs[static_cast<size_t>(q)]]);
             for (int j = 0; j <= 12; ++j)
-                EXPECT_NEAR(Pnt(o, double(j) / 12).Length(), 3.0 - d, 1e-9) << d << " " << q;
+                EXPECT_NEAR(OSegPnt(o, double(j) / 12).Length(), 3.0 - d, 1e-9) << d << " " << q;
             BaseSegment<double> const& next =
                 e.Off(e.osegs[recs[static_cast<size_t>((q + 1) % 4)]]);
-            EXPECT_NEAR(Pnt(o, o.EndT()).Dist(Pnt(next, next.StartT())), 0.0, 1e-9);
+            EXPECT_NEAR(OSegPnt(o, o.EndT()).Dist(OSegPnt(next, next.StartT())), 0.0, 1e-9);
         }
     }
 }

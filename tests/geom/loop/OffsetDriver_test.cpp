@@ -40,7 +40,7 @@ public:
 };
 
 template <class T>
-T Tol() {
+T OffsetDriverTol() {
     return std::is_same_v<T, float> ? T(2e-3) : T(1e-8);
 }
 
@@ -166,7 +166,7 @@ using XY = std::vector<std::pair<double, double>>;
 
 // The start points of the pieces of a closed curve.
 template <class T>
-std::vector<Vec3<T>> Corners(NurbsCurve<T> const& c) {
+std::vector<Vec3<T>> OffsetDriverCorners(NurbsCurve<T> const& c) {
     std::vector<Vec3<T>> out;
     for (int k = 0; k < c.SegCount(); ++k) {
         Vec3<T> p;
@@ -178,7 +178,7 @@ std::vector<Vec3<T>> Corners(NurbsCurve<T> const& c) {
 
 // Whether the corners are want up to a cyclic shift and, when allowed, a reversal.
 template <class T>
-bool SameCorners(std::vector<Vec3<T>> got, XY const& want, T tol) {
+bool OffsetDriverSameCorners(std::vector<Vec3<T>> got, XY const& want, T tol) {
     if (got.size() != want.size()) return false;
     size_t const n = got.size();
     for (int pass = 0; pass < 2; ++pass) {
@@ -216,7 +216,7 @@ int RunPipeline(FlatScene<T>& sc, OLoops<T>& eng, Container<Element<T>>& out, CS
 }
 
 template <class T>
-NurbsCurve<T> const& CurveAt(Container<Element<T>> const& out, int k) {
+NurbsCurve<T> const& OffsetDriverCurveAt(Container<Element<T>> const& out, int k) {
     return *static_cast<NurbsCurve<T> const*>(out[k]);
 }
 
@@ -226,12 +226,12 @@ void ExpectCurves(Container<Element<T>> const& out, std::vector<XY> const& want)
     ASSERT_EQ(out.Length(), static_cast<int>(want.size()));
     std::vector<bool> used(want.size(), false);
     for (int k = 0; k < out.Length(); ++k) {
-        NurbsCurve<T> const& c = CurveAt(out, k);
+        NurbsCurve<T> const& c = OffsetDriverCurveAt(out, k);
         EXPECT_TRUE(c.m_closed) << k;
-        std::vector<Vec3<T>> const got = Corners(c);
+        std::vector<Vec3<T>> const got = OffsetDriverCorners(c);
         bool found = false;
         for (size_t w = 0; w < want.size() && !found; ++w) {
-            if (used[w] || !SameCorners(got, want[w], Tol<T>())) continue;
+            if (used[w] || !OffsetDriverSameCorners(got, want[w], OffsetDriverTol<T>())) continue;
             used[w] = found = true;
         }
         EXPECT_TRUE(found) << "curve " << k << ": " << Dump(got);
@@ -348,13 +348,13 @@ TYPED_TEST(OffsetDriverTest, VaryingDistancesFollowAReversedUse) {
                 OIso<T> const& sb = er.loopData.isos[b.isoIntr.start + j];
                 // Into the surface: to the left of an anticlockwise surface's edges.
                 T const want = T(dist(r)[j]) * (orient == 0 ? T(-1) : T(1));
-                EXPECT_NEAR(sa.dist, want, Tol<T>()) << r << " " << j;
+                EXPECT_NEAR(sa.dist, want, OffsetDriverTol<T>()) << r << " " << j;
                 Vec3<T> const pa = sa.OffsetPnt();
                 Vec3<T> const pb = sb.OffsetPnt();
                 // The element runs the edge forward, so both see the same control points in
                 // the same order; the offset points agree.
-                EXPECT_NEAR(pa.x, pb.x, Tol<T>()) << r << " " << j;
-                EXPECT_NEAR(pa.y, pb.y, Tol<T>()) << r << " " << j;
+                EXPECT_NEAR(pa.x, pb.x, OffsetDriverTol<T>()) << r << " " << j;
+                EXPECT_NEAR(pa.y, pb.y, OffsetDriverTol<T>()) << r << " " << j;
             }
         }
         // Independent check of one record: the outer square's first edge (0,0)-(10,0) moved
@@ -363,10 +363,10 @@ TYPED_TEST(OffsetDriverTest, VaryingDistancesFollowAReversedUse) {
         Vec3<T> const p0 = ef.loopData.isos[r0.isoIntr.start].OffsetPnt();
         Vec3<T> const p1 = ef.loopData.isos[r0.isoIntr.start + 1].OffsetPnt();
         if (orient == 1) {
-            EXPECT_NEAR(p0.x, T(0), Tol<T>());
-            EXPECT_NEAR(p0.y, T(0.5), Tol<T>());
-            EXPECT_NEAR(p1.x, T(10), Tol<T>());
-            EXPECT_NEAR(p1.y, T(1.0), Tol<T>());
+            EXPECT_NEAR(p0.x, T(0), OffsetDriverTol<T>());
+            EXPECT_NEAR(p0.y, T(0.5), OffsetDriverTol<T>());
+            EXPECT_NEAR(p1.x, T(10), OffsetDriverTol<T>());
+            EXPECT_NEAR(p1.y, T(1.0), OffsetDriverTol<T>());
         }
         Container<Element<T>> of;
         Container<Element<T>> orv;
@@ -381,11 +381,12 @@ TYPED_TEST(OffsetDriverTest, VaryingDistancesFollowAReversedUse) {
         ASSERT_EQ(of.Length(), 2);
         ASSERT_EQ(orv.Length(), 2);
         for (int k = 0; k < 2; ++k) {
-            std::vector<Vec3<T>> const a = Corners(CurveAt(of, k));
+            std::vector<Vec3<T>> const a = OffsetDriverCorners(OffsetDriverCurveAt(of, k));
             XY want;
             for (Vec3<T> const& p : a) want.push_back({double(p.x), double(p.y)});
-            EXPECT_TRUE(SameCorners(Corners(CurveAt(orv, k)), want, Tol<T>()))
-                << Dump(a) << " / " << Dump(Corners(CurveAt(orv, k)));
+            EXPECT_TRUE(OffsetDriverSameCorners(OffsetDriverCorners(OffsetDriverCurveAt(orv, k)),
+                                                want, OffsetDriverTol<T>()))
+                << Dump(a) << " / " << Dump(OffsetDriverCorners(OffsetDriverCurveAt(orv, k)));
         }
     }
 }

@@ -17,12 +17,12 @@
 namespace {
 
 template <class T>
-Vec3<T> V(double x, double y, double z = 0) {
+Vec3<T> OffsetLoopJointV(double x, double y, double z = 0) {
     return Vec3<T>(T(x), T(y), T(z));
 }
 
 template <class T>
-T Tol() {
+T OffsetLoopJointTol() {
     return std::is_same_v<T, float> ? T(1e-4) : T(1e-9);
 }
 
@@ -32,7 +32,7 @@ T Near() {
 }
 
 template <class T>
-void ExpectAt(Vec3<T> const& p, double x, double y) {
+void OffsetLoopJointExpectAt(Vec3<T> const& p, double x, double y) {
     EXPECT_NEAR(double(p.x), x, double(Near<T>()) * 10);
     EXPECT_NEAR(double(p.y), y, double(Near<T>()) * 10);
 }
@@ -40,7 +40,7 @@ void ExpectAt(Vec3<T> const& p, double x, double y) {
 // A store with records made by hand: every record gets its own source segment (so that
 // different records have different roots) and the given offset segment.
 template <class T>
-struct Ring {
+struct OffsetLoopJointRing {
     OLoopData<T> data;
     OffsetLoop<T> loop;
     NewPntCnt cnt;
@@ -58,7 +58,8 @@ struct Ring {
     int AddOffset(BaseSegment<T>* off, int side, int kind = e_OSegOffset) {
         int const r = OSeg<T>::AddRightFastEmpty(data.osegs, last);
         OSeg<T>& R = data.osegs[r];
-        R.baseSeg = AddSeg(new LineSegment<T>(V<T>(0, 0), V<T>(1, 0)));
+        R.baseSeg =
+            AddSeg(new LineSegment<T>(OffsetLoopJointV<T>(0, 0), OffsetLoopJointV<T>(1, 0)));
         R.offsetSeg = off != nullptr ? AddSeg(off) : -1;
         R.kind = kind;
         R.offsetSide = side;
@@ -86,9 +87,9 @@ struct Ring {
         }
         return out;
     }
-    void Join(int mode) { loop.ConnectOSeg(cnt, data, mode, Tol<T>()); }
+    void Join(int mode) { loop.ConnectOSeg(cnt, data, mode, OffsetLoopJointTol<T>()); }
     void IntersectTrim() {
-        loop.IntersectOSeg(cnt, data, Tol<T>());
+        loop.IntersectOSeg(cnt, data, OffsetLoopJointTol<T>());
         loop.TrimOSeg(data);
     }
     BaseSegment<T>& Piece(int rec, int k) { return *data.segs[Rec(rec).trimIntr.start + k]; }
@@ -203,15 +204,15 @@ TYPED_TEST(OffsetJointTest, AppendsBeyondReservedRoomStayInBounds) {
 TYPED_TEST(OffsetJointTest, ExtendModesOnALine) {
     using T = TypeParam;
     for (int mode : {0, 1, 2}) {
-        Ring<T> g;
-        int const r = g.Add(V<T>(0, 0), V<T>(4, 0), 1);
+        OffsetLoopJointRing<T> g;
+        int const r = g.Add(OffsetLoopJointV<T>(0, 0), OffsetLoopJointV<T>(4, 0), 1);
         PntPos<T> p;
-        p.AllocCp(V<T>(6, 0));
+        p.AllocCp(OffsetLoopJointV<T>(6, 0));
         p.m_pnt = 40;
         p.m_refresh = 3;
         g.Rec(r).ExtendToRight(g.cnt, g.data.osegs, g.data.segs, p, mode);
         PntPos<T> q;
-        q.AllocCp(V<T>(-2, 0));
+        q.AllocCp(OffsetLoopJointV<T>(-2, 0));
         q.m_pnt = 41;
         q.m_refresh = 3;
         g.Rec(r).ExtendToLeft(g.cnt, g.data.osegs, g.data.segs, q, mode);
@@ -226,20 +227,20 @@ TYPED_TEST(OffsetJointTest, ExtendModesOnALine) {
             EXPECT_EQ(g.Rec(left).kind, e_OSegExtLeft);
             EXPECT_EQ(g.Rec(right).offsetSide, 1);
             EXPECT_EQ(g.Rec(right).baseSeg, g.Rec(r).baseSeg);
-            ExpectAt(g.First(right).CalcCp(), 4, 0);
-            ExpectAt(g.Last(right).CalcCp(), 6, 0);
+            OffsetLoopJointExpectAt(g.First(right).CalcCp(), 4, 0);
+            OffsetLoopJointExpectAt(g.Last(right).CalcCp(), 6, 0);
             EXPECT_EQ(g.Last(right).m_pnt, 40);
             EXPECT_TRUE(g.Last(r).IsSamePnt(g.First(right)));
-            ExpectAt(g.First(left).CalcCp(), -2, 0);
+            OffsetLoopJointExpectAt(g.First(left).CalcCp(), -2, 0);
             EXPECT_EQ(g.First(left).m_pnt, 41);
             EXPECT_TRUE(g.Last(left).IsSamePnt(g.First(r)));
             // The source end is unchanged.
-            ExpectAt(g.Last(r).CalcCp(), 4, 0);
+            OffsetLoopJointExpectAt(g.Last(r).CalcCp(), 4, 0);
             EXPECT_EQ(g.cnt.m_next, 2);
         } else {
             EXPECT_EQ(g.data.osegs.Length(), 1);
-            ExpectAt(g.Last(r).CalcCp(), 6, 0);
-            ExpectAt(g.First(r).CalcCp(), -2, 0);
+            OffsetLoopJointExpectAt(g.Last(r).CalcCp(), 6, 0);
+            OffsetLoopJointExpectAt(g.First(r).CalcCp(), -2, 0);
             EXPECT_EQ(g.Last(r).m_pnt, 40);
             EXPECT_EQ(g.Last(r).m_refresh, 3);
             EXPECT_EQ(g.First(r).m_pnt, 41);
@@ -253,13 +254,14 @@ TYPED_TEST(OffsetJointTest, ExtendModesOnALine) {
 TYPED_TEST(OffsetJointTest, ExtendModesOnACurve) {
     using T = TypeParam;
     for (int mode : {0, 1, 2}) {
-        Ring<T> g;
+        OffsetLoopJointRing<T> g;
         BaseSegment<T>* arc = BaseSegment<T>::CreateEmptySeg(e_SegBSpline);
         ASSERT_NE(arc, nullptr);
-        arc->AllocArcBezier(V<T>(0, 0), V<T>(5, 0), V<T>(5, 5));
+        arc->AllocArcBezier(OffsetLoopJointV<T>(0, 0), OffsetLoopJointV<T>(5, 0),
+                            OffsetLoopJointV<T>(5, 5));
         int const r = g.AddOffset(arc, 1);
         PntPos<T> p;
-        p.AllocCp(V<T>(5, 7));
+        p.AllocCp(OffsetLoopJointV<T>(5, 7));
         p.m_pnt = 9;
         p.m_refresh = 3;
         g.Rec(r).ExtendToRight(g.cnt, g.data.osegs, g.data.segs, p, mode);
@@ -267,15 +269,15 @@ TYPED_TEST(OffsetJointTest, ExtendModesOnACurve) {
             EXPECT_EQ(g.data.osegs.Length(), 1);
             Vec3<T> e;
             g.Off(r).CalcPnt(e, g.Off(r).EndT());
-            ExpectAt(e, 5, 7);
+            OffsetLoopJointExpectAt(e, 5, 7);
         } else {
             // Mode 1 moves only the end of a line: a curve gets an extension record.
             ASSERT_EQ(g.data.osegs.Length(), 2);
             int const x = g.Rec(r).nextOSeg;
             EXPECT_EQ(g.Rec(x).kind, e_OSegExtRight);
             EXPECT_TRUE(g.Off(x).IsLSEG());
-            ExpectAt(g.First(x).CalcCp(), 5, 5);
-            ExpectAt(g.Last(x).CalcCp(), 5, 7);
+            OffsetLoopJointExpectAt(g.First(x).CalcCp(), 5, 5);
+            OffsetLoopJointExpectAt(g.Last(x).CalcCp(), 5, 7);
             EXPECT_TRUE(g.Last(r).IsSamePnt(g.First(x)));
         }
     }
@@ -283,10 +285,10 @@ TYPED_TEST(OffsetJointTest, ExtendModesOnACurve) {
 
 TYPED_TEST(OffsetJointTest, ExtendWithoutOffsetChangesNothing) {
     using T = TypeParam;
-    Ring<T> g;
+    OffsetLoopJointRing<T> g;
     int const r = g.AddOffset(nullptr, 1);
     PntPos<T> p;
-    p.AllocCp(V<T>(1, 1));
+    p.AllocCp(OffsetLoopJointV<T>(1, 1));
     g.Rec(r).ExtendToRight(g.cnt, g.data.osegs, g.data.segs, p, 0);
     g.Rec(r).ExtendToLeft(g.cnt, g.data.osegs, g.data.segs, p, 2);
     EXPECT_EQ(g.data.osegs.Length(), 1);
@@ -300,13 +302,13 @@ TYPED_TEST(OffsetJointTest, ExtendWithoutOffsetChangesNothing) {
 TYPED_TEST(OffsetJointTest, OuterCornerMovesLineEndsInModes1And2) {
     using T = TypeParam;
     for (int mode : {1, 2}) {
-        Ring<T> g;
-        int const a = g.Add(V<T>(0, -1), V<T>(10, -1), 0);
-        int const b = g.Add(V<T>(11, 0), V<T>(11, 10), 0);
+        OffsetLoopJointRing<T> g;
+        int const a = g.Add(OffsetLoopJointV<T>(0, -1), OffsetLoopJointV<T>(10, -1), 0);
+        int const b = g.Add(OffsetLoopJointV<T>(11, 0), OffsetLoopJointV<T>(11, 10), 0);
         g.Join(mode);
         EXPECT_EQ(g.data.osegs.Length(), 2);
-        ExpectAt(g.Last(a).CalcCp(), 11, -1);
-        ExpectAt(g.First(b).CalcCp(), 11, -1);
+        OffsetLoopJointExpectAt(g.Last(a).CalcCp(), 11, -1);
+        OffsetLoopJointExpectAt(g.First(b).CalcCp(), 11, -1);
         EXPECT_TRUE(g.Last(a).IsSamePnt(g.First(b)));
         EXPECT_EQ(g.Last(a).m_pnt, 0);
         EXPECT_EQ(g.Last(a).m_refresh, 3);
@@ -318,7 +320,7 @@ TYPED_TEST(OffsetJointTest, OuterCornerMovesLineEndsInModes1And2) {
         BaseSegment<T>& pa = g.Piece(a, 0);
         BaseSegment<T>& pb = g.Piece(b, 0);
         EXPECT_TRUE(pa.PC(1).IsSamePnt(pb.PC(0)));
-        ExpectAt(pa.PC(1).CalcCp(), 11, -1);
+        OffsetLoopJointExpectAt(pa.PC(1).CalcCp(), 11, -1);
         EXPECT_EQ(g.data.cutEdges.Length(), 2);
         EXPECT_EQ(g.data.cutEdges[0]->tag, 0);
     }
@@ -326,9 +328,9 @@ TYPED_TEST(OffsetJointTest, OuterCornerMovesLineEndsInModes1And2) {
 
 TYPED_TEST(OffsetJointTest, OuterCornerMode0AddsTwoExtensionRecords) {
     using T = TypeParam;
-    Ring<T> g;
-    int const a = g.Add(V<T>(0, -1), V<T>(10, -1), 0);
-    int const b = g.Add(V<T>(11, 0), V<T>(11, 10), 0);
+    OffsetLoopJointRing<T> g;
+    int const a = g.Add(OffsetLoopJointV<T>(0, -1), OffsetLoopJointV<T>(10, -1), 0);
+    int const b = g.Add(OffsetLoopJointV<T>(11, 0), OffsetLoopJointV<T>(11, 10), 0);
     g.Join(0);
     std::vector<int> const w = g.Walk();
     ASSERT_EQ(w.size(), 4u);
@@ -336,13 +338,13 @@ TYPED_TEST(OffsetJointTest, OuterCornerMode0AddsTwoExtensionRecords) {
     EXPECT_EQ(w[3], b);
     EXPECT_EQ(g.Rec(w[1]).kind, e_OSegExtRight);
     EXPECT_EQ(g.Rec(w[2]).kind, e_OSegExtLeft);
-    ExpectAt(g.First(w[1]).CalcCp(), 10, -1);
-    ExpectAt(g.Last(w[1]).CalcCp(), 11, -1);
-    ExpectAt(g.First(w[2]).CalcCp(), 11, -1);
-    ExpectAt(g.Last(w[2]).CalcCp(), 11, 0);
+    OffsetLoopJointExpectAt(g.First(w[1]).CalcCp(), 10, -1);
+    OffsetLoopJointExpectAt(g.Last(w[1]).CalcCp(), 11, -1);
+    OffsetLoopJointExpectAt(g.First(w[2]).CalcCp(), 11, -1);
+    OffsetLoopJointExpectAt(g.Last(w[2]).CalcCp(), 11, 0);
     // The offsets keep their ends; every joint of the chain is one stored point.
-    ExpectAt(g.Last(a).CalcCp(), 10, -1);
-    ExpectAt(g.First(b).CalcCp(), 11, 0);
+    OffsetLoopJointExpectAt(g.Last(a).CalcCp(), 10, -1);
+    OffsetLoopJointExpectAt(g.First(b).CalcCp(), 11, 0);
     for (size_t k = 0; k + 1 < w.size(); ++k)
         EXPECT_TRUE(g.Last(w[k]).IsSamePnt(g.First(w[k + 1]))) << k;
     EXPECT_EQ(g.Last(w[1]).m_pnt, 0); // the corner took the first index
@@ -351,15 +353,15 @@ TYPED_TEST(OffsetJointTest, OuterCornerMode0AddsTwoExtensionRecords) {
 
 TYPED_TEST(OffsetJointTest, ARecordThatIsItsOwnSourceGetsAnExtensionRecord) {
     using T = TypeParam;
-    Ring<T> g;
-    int const a = g.Add(V<T>(0, -1), V<T>(10, -1), -1, e_OSegBase);
-    int const b = g.Add(V<T>(11, 0), V<T>(11, 10), 0);
+    OffsetLoopJointRing<T> g;
+    int const a = g.Add(OffsetLoopJointV<T>(0, -1), OffsetLoopJointV<T>(10, -1), -1, e_OSegBase);
+    int const b = g.Add(OffsetLoopJointV<T>(11, 0), OffsetLoopJointV<T>(11, 10), 0);
     g.Join(2);
     std::vector<int> const w = g.Walk();
     ASSERT_EQ(w.size(), 3u);
     EXPECT_EQ(g.Rec(w[1]).kind, e_OSegExtRight);
-    ExpectAt(g.Last(a).CalcCp(), 10, -1);
-    ExpectAt(g.First(b).CalcCp(), 11, -1);
+    OffsetLoopJointExpectAt(g.Last(a).CalcCp(), 10, -1);
+    OffsetLoopJointExpectAt(g.First(b).CalcCp(), 11, -1);
     EXPECT_TRUE(g.Last(w[1]).IsSamePnt(g.First(b)));
 }
 
@@ -368,9 +370,9 @@ TYPED_TEST(OffsetJointTest, ARecordThatIsItsOwnSourceGetsAnExtensionRecord) {
 TYPED_TEST(OffsetJointTest, InnerCornerIsTrimmedAtTheCrossing) {
     using T = TypeParam;
     for (int mode : {0, 1, 2}) {
-        Ring<T> g;
-        int const a = g.Add(V<T>(0, 1), V<T>(10, 1), 1);
-        int const b = g.Add(V<T>(9, 0), V<T>(9, 10), 1);
+        OffsetLoopJointRing<T> g;
+        int const a = g.Add(OffsetLoopJointV<T>(0, 1), OffsetLoopJointV<T>(10, 1), 1);
+        int const b = g.Add(OffsetLoopJointV<T>(9, 0), OffsetLoopJointV<T>(9, 10), 1);
         g.Join(mode);
         EXPECT_EQ(g.data.osegs.Length(), 2);
         EXPECT_EQ(g.cnt.m_next, 0);
@@ -380,10 +382,10 @@ TYPED_TEST(OffsetJointTest, InnerCornerIsTrimmedAtTheCrossing) {
         ASSERT_EQ(g.Rec(b).trimIntr.count, 1);
         BaseSegment<T>& pa = g.Piece(a, 0);
         BaseSegment<T>& pb = g.Piece(b, 0);
-        ExpectAt(pa.PC(0).CalcCp(), 0, 1);
-        ExpectAt(pa.PC(1).CalcCp(), 9, 1);
-        ExpectAt(pb.PC(0).CalcCp(), 9, 1);
-        ExpectAt(pb.PC(1).CalcCp(), 9, 10);
+        OffsetLoopJointExpectAt(pa.PC(0).CalcCp(), 0, 1);
+        OffsetLoopJointExpectAt(pa.PC(1).CalcCp(), 9, 1);
+        OffsetLoopJointExpectAt(pb.PC(0).CalcCp(), 9, 1);
+        OffsetLoopJointExpectAt(pb.PC(1).CalcCp(), 9, 10);
         EXPECT_TRUE(pa.PC(1).IsSamePnt(pb.PC(0)));
         // The cut sides: A leaves the kept region at the crossing, B enters it.
         ASSERT_EQ(g.data.cutEdges[g.Rec(a).cutEdge]->cuts.Length(), 1);
@@ -394,23 +396,24 @@ TYPED_TEST(OffsetJointTest, InnerCornerIsTrimmedAtTheCrossing) {
 
 TYPED_TEST(OffsetJointTest, CollinearEndsApartAreWeldedAtTheirMidpoint) {
     using T = TypeParam;
-    Ring<T> g;
-    int const a = g.Add(V<T>(0, 0), V<T>(5, 0), 1);
-    int const b = g.Add(V<T>(5.5, 0), V<T>(10, 0), 1);
+    OffsetLoopJointRing<T> g;
+    int const a = g.Add(OffsetLoopJointV<T>(0, 0), OffsetLoopJointV<T>(5, 0), 1);
+    int const b = g.Add(OffsetLoopJointV<T>(5.5, 0), OffsetLoopJointV<T>(10, 0), 1);
     g.Join(1);
     EXPECT_EQ(g.data.osegs.Length(), 2);
-    ExpectAt(g.Last(a).CalcCp(), 5.25, 0);
-    ExpectAt(g.First(b).CalcCp(), 5.25, 0);
+    OffsetLoopJointExpectAt(g.Last(a).CalcCp(), 5.25, 0);
+    OffsetLoopJointExpectAt(g.First(b).CalcCp(), 5.25, 0);
     EXPECT_TRUE(g.Last(a).IsSamePnt(g.First(b)));
     EXPECT_EQ(g.cnt.m_next, 1);
 }
 
 TYPED_TEST(OffsetJointTest, EndsWithinTolAreWeldedWhateverTheTangents) {
     using T = TypeParam;
-    Ring<T> g;
-    T const h = Tol<T>() / T(4);
-    int const a = g.Add(V<T>(0, 0), V<T>(5, 0), 1);
-    int const b = g.AddOffset(new LineSegment<T>(Vec3<T>(T(5) + h, h, T(0)), V<T>(5, 5)), 1);
+    OffsetLoopJointRing<T> g;
+    T const h = OffsetLoopJointTol<T>() / T(4);
+    int const a = g.Add(OffsetLoopJointV<T>(0, 0), OffsetLoopJointV<T>(5, 0), 1);
+    int const b =
+        g.AddOffset(new LineSegment<T>(Vec3<T>(T(5) + h, h, T(0)), OffsetLoopJointV<T>(5, 5)), 1);
     g.Join(1);
     EXPECT_EQ(g.data.osegs.Length(), 2);
     EXPECT_TRUE(g.Last(a).IsSamePnt(g.First(b)));
@@ -423,9 +426,10 @@ TYPED_TEST(OffsetJointTest, ParallelEndsWithASidewaysStepGetAConnectingLine) {
         int kindA, sideA, kindB, sideB, side;
     };
     for (Case const c : {Case{0, 1, 0, 1, 1}, Case{0, 1, 0, 0, -1}, Case{1, -1, 0, 1, -1}}) {
-        Ring<T> g;
-        int const a = g.Add(V<T>(0, 1), V<T>(5, 1), c.sideA, c.kindA);
-        int const b = g.Add(V<T>(5, 2), V<T>(10, 2), c.sideB, c.kindB);
+        OffsetLoopJointRing<T> g;
+        int const a = g.Add(OffsetLoopJointV<T>(0, 1), OffsetLoopJointV<T>(5, 1), c.sideA, c.kindA);
+        int const b =
+            g.Add(OffsetLoopJointV<T>(5, 2), OffsetLoopJointV<T>(10, 2), c.sideB, c.kindB);
         g.Rec(a).parentOSeg = -1;
         g.Join(1);
         std::vector<int> const w = g.Walk();
@@ -435,22 +439,22 @@ TYPED_TEST(OffsetJointTest, ParallelEndsWithASidewaysStepGetAConnectingLine) {
         EXPECT_EQ(g.Rec(x).offsetSide, c.side);
         int const from = c.kindA == 0 ? a : b;
         EXPECT_EQ(g.Rec(x).baseSeg, g.Rec(from).baseSeg);
-        ExpectAt(g.First(x).CalcCp(), 5, 1);
-        ExpectAt(g.Last(x).CalcCp(), 5, 2);
+        OffsetLoopJointExpectAt(g.First(x).CalcCp(), 5, 1);
+        OffsetLoopJointExpectAt(g.Last(x).CalcCp(), 5, 2);
         EXPECT_TRUE(g.Last(a).IsSamePnt(g.First(x)));
         EXPECT_TRUE(g.Last(x).IsSamePnt(g.First(b)));
         // The offsets themselves keep their positions.
-        ExpectAt(g.Last(a).CalcCp(), 5, 1);
-        ExpectAt(g.First(b).CalcCp(), 5, 2);
+        OffsetLoopJointExpectAt(g.Last(a).CalcCp(), 5, 1);
+        OffsetLoopJointExpectAt(g.First(b).CalcCp(), 5, 2);
     }
 }
 
 TYPED_TEST(OffsetJointTest, OneSourceEdgePassedBothWaysIsJoinedAcrossItsEnd) {
     using T = TypeParam;
     for (bool sameId : {true, false}) {
-        Ring<T> g;
-        auto* fwd = new LineSegment<T>(V<T>(0, 1), V<T>(10, 1));
-        auto* back = new LineSegment<T>(V<T>(10, -1), V<T>(0, -1));
+        OffsetLoopJointRing<T> g;
+        auto* fwd = new LineSegment<T>(OffsetLoopJointV<T>(0, 1), OffsetLoopJointV<T>(10, 1));
+        auto* back = new LineSegment<T>(OffsetLoopJointV<T>(10, -1), OffsetLoopJointV<T>(0, -1));
         fwd->m_id = 7;
         back->m_id = sameId ? 7 : 8;
         int const a = g.AddOffset(fwd, 1);
@@ -460,8 +464,8 @@ TYPED_TEST(OffsetJointTest, OneSourceEdgePassedBothWaysIsJoinedAcrossItsEnd) {
             std::vector<int> const w = g.Walk();
             ASSERT_EQ(w.size(), 3u);
             EXPECT_EQ(g.Rec(w[1]).kind, e_OSegConnect);
-            ExpectAt(g.First(w[1]).CalcCp(), 10, 1);
-            ExpectAt(g.Last(w[1]).CalcCp(), 10, -1);
+            OffsetLoopJointExpectAt(g.First(w[1]).CalcCp(), 10, 1);
+            OffsetLoopJointExpectAt(g.Last(w[1]).CalcCp(), 10, -1);
             EXPECT_TRUE(g.Last(a).IsSamePnt(g.First(w[1])));
             EXPECT_TRUE(g.Last(w[1]).IsSamePnt(g.First(b)));
         } else {
@@ -474,12 +478,13 @@ TYPED_TEST(OffsetJointTest, OneSourceEdgePassedBothWaysIsJoinedAcrossItsEnd) {
 
 TYPED_TEST(OffsetJointTest, PiecesOfOneSourceNeverGetAConnectingLine) {
     using T = TypeParam;
-    Ring<T> g;
+    OffsetLoopJointRing<T> g;
     // A root record outside the ring; both ring records were divided from it.
     int const root = OSeg<T>::AddRightFastEmpty(g.data.osegs, -1);
-    g.Rec(root).baseSeg = g.AddSeg(new LineSegment<T>(V<T>(0, 0), V<T>(10, 0)));
-    int const a = g.Add(V<T>(0, 1), V<T>(5, 1), 1);
-    int const b = g.Add(V<T>(5, 2), V<T>(10, 2), 1);
+    g.Rec(root).baseSeg =
+        g.AddSeg(new LineSegment<T>(OffsetLoopJointV<T>(0, 0), OffsetLoopJointV<T>(10, 0)));
+    int const a = g.Add(OffsetLoopJointV<T>(0, 1), OffsetLoopJointV<T>(5, 1), 1);
+    int const b = g.Add(OffsetLoopJointV<T>(5, 2), OffsetLoopJointV<T>(10, 2), 1);
     g.Rec(a).parentOSeg = root;
     g.Rec(b).parentOSeg = root;
     g.Join(1);
@@ -493,18 +498,18 @@ TYPED_TEST(OffsetJointTest, PiecesOfOneSourceNeverGetAConnectingLine) {
 TYPED_TEST(OffsetJointTest, EndTangentHitCropsTheNextOffset) {
     using T = TypeParam;
     for (int mode : {0, 1}) {
-        Ring<T> g;
-        int const a = g.Add(V<T>(0, 0), V<T>(5, 0), 1);
-        int const b = g.Add(V<T>(6, -5), V<T>(6, 5), 1);
+        OffsetLoopJointRing<T> g;
+        int const a = g.Add(OffsetLoopJointV<T>(0, 0), OffsetLoopJointV<T>(5, 0), 1);
+        int const b = g.Add(OffsetLoopJointV<T>(6, -5), OffsetLoopJointV<T>(6, 5), 1);
         g.Join(mode);
-        ExpectAt(g.First(b).CalcCp(), 6, 0);
-        ExpectAt(g.Last(b).CalcCp(), 6, 5);
+        OffsetLoopJointExpectAt(g.First(b).CalcCp(), 6, 0);
+        OffsetLoopJointExpectAt(g.Last(b).CalcCp(), 6, 5);
         EXPECT_EQ(g.First(b).m_pnt, 0);
         EXPECT_EQ(g.First(b).m_refresh, 3);
         std::vector<int> const w = g.Walk();
         if (mode == 1) {
             ASSERT_EQ(w.size(), 2u);
-            ExpectAt(g.Last(a).CalcCp(), 6, 0);
+            OffsetLoopJointExpectAt(g.Last(a).CalcCp(), 6, 0);
             EXPECT_TRUE(g.Last(a).IsSamePnt(g.First(b)));
         } else {
             ASSERT_EQ(w.size(), 3u);
@@ -518,14 +523,14 @@ TYPED_TEST(OffsetJointTest, EndTangentHitCropsTheNextOffset) {
 // B's start tangent followed backwards hits A: A is cropped there and B brought back to it.
 TYPED_TEST(OffsetJointTest, StartTangentHitCropsThePreviousOffset) {
     using T = TypeParam;
-    Ring<T> g;
-    int const a = g.Add(V<T>(5, -5), V<T>(5, 5), 1);
-    int const b = g.Add(V<T>(6, 0), V<T>(10, 0), 1);
+    OffsetLoopJointRing<T> g;
+    int const a = g.Add(OffsetLoopJointV<T>(5, -5), OffsetLoopJointV<T>(5, 5), 1);
+    int const b = g.Add(OffsetLoopJointV<T>(6, 0), OffsetLoopJointV<T>(10, 0), 1);
     g.Join(1);
     EXPECT_EQ(g.data.osegs.Length(), 2);
-    ExpectAt(g.First(a).CalcCp(), 5, -5);
-    ExpectAt(g.Last(a).CalcCp(), 5, 0);
-    ExpectAt(g.First(b).CalcCp(), 5, 0);
+    OffsetLoopJointExpectAt(g.First(a).CalcCp(), 5, -5);
+    OffsetLoopJointExpectAt(g.Last(a).CalcCp(), 5, 0);
+    OffsetLoopJointExpectAt(g.First(b).CalcCp(), 5, 0);
     EXPECT_TRUE(g.Last(a).IsSamePnt(g.First(b)));
 }
 
@@ -535,24 +540,26 @@ TYPED_TEST(OffsetJointTest, StartTangentHitCropsThePreviousOffset) {
 // dropped; B's start tangent followed backwards misses A. The joint stays open.
 TYPED_TEST(OffsetJointTest, HitBeyondARealCrossingIsDropped) {
     using T = TypeParam;
-    Ring<T> g;
-    int const a = g.Add(V<T>(0, 0), V<T>(6, 0), 1);
+    OffsetLoopJointRing<T> g;
+    int const a = g.Add(OffsetLoopJointV<T>(0, 0), OffsetLoopJointV<T>(6, 0), 1);
     BaseSegment<T>* arc = BaseSegment<T>::CreateEmptySeg(e_SegBSpline);
     ASSERT_NE(arc, nullptr);
-    arc->AllocArcBezier(V<T>(4, -1), V<T>(6, 3), V<T>(8, -1));
+    arc->AllocArcBezier(OffsetLoopJointV<T>(4, -1), OffsetLoopJointV<T>(6, 3),
+                        OffsetLoopJointV<T>(8, -1));
     int const b = g.AddOffset(arc, 1);
     g.Join(1);
     EXPECT_EQ(g.data.osegs.Length(), 2);
     EXPECT_EQ(g.cnt.m_next, 0);
-    ExpectAt(g.First(b).CalcCp(), 4, -1);
-    ExpectAt(g.Last(a).CalcCp(), 6, 0);
+    OffsetLoopJointExpectAt(g.First(b).CalcCp(), 4, -1);
+    OffsetLoopJointExpectAt(g.Last(a).CalcCp(), 6, 0);
 
     // Without the crossing (A shortened to end before the arc), the hit at (7,0) is kept:
     // the arc is cropped there and A extended to it.
-    Ring<T> h;
-    int const a2 = h.Add(V<T>(0, 0), V<T>(4.5, 0), 1);
+    OffsetLoopJointRing<T> h;
+    int const a2 = h.Add(OffsetLoopJointV<T>(0, 0), OffsetLoopJointV<T>(4.5, 0), 1);
     BaseSegment<T>* arc2 = BaseSegment<T>::CreateEmptySeg(e_SegBSpline);
-    arc2->AllocArcBezier(V<T>(4, -1), V<T>(6, 3), V<T>(8, -1));
+    arc2->AllocArcBezier(OffsetLoopJointV<T>(4, -1), OffsetLoopJointV<T>(6, 3),
+                         OffsetLoopJointV<T>(8, -1));
     int const b2 = h.AddOffset(arc2, 1);
     h.Join(1);
     // The corner rule does not apply (the tangents meet at A's end, not ahead of it), so the
@@ -570,7 +577,9 @@ TYPED_TEST(OffsetJointTest, TheNearerOfTwoTangentHitsWins) {
     using T = TypeParam;
     auto uturn = [](double endX) {
         DynamicArray<Vec3<T>> pts;
-        for (auto const& q : {V<T>(7, -3), V<T>(0, -3), V<T>(0, 0), V<T>(endX, 0)}) pts.Add(q, 4);
+        for (auto const& q : {OffsetLoopJointV<T>(7, -3), OffsetLoopJointV<T>(0, -3),
+                              OffsetLoopJointV<T>(0, 0), OffsetLoopJointV<T>(endX, 0)})
+            pts.Add(q, 4);
         BaseSegment<T>* s = BaseSegment<T>::CreateEmptySeg(e_SegBSpline);
         s->AllocP(4);
         for (int k = 0; k < 4; ++k) s->PM(k).AllocCp(pts[k]);
@@ -580,22 +589,22 @@ TYPED_TEST(OffsetJointTest, TheNearerOfTwoTangentHitsWins) {
     };
     {
         // A ends at (5.5,0): its hit on B lies 0.5 ahead, B's hit on A about 2.5 behind.
-        Ring<T> g;
+        OffsetLoopJointRing<T> g;
         int const a = g.AddOffset(uturn(5.5), 1);
-        int const b = g.Add(V<T>(6, -0.5), V<T>(6, 3), 1);
+        int const b = g.Add(OffsetLoopJointV<T>(6, -0.5), OffsetLoopJointV<T>(6, 3), 1);
         g.Join(1);
-        ExpectAt(g.First(b).CalcCp(), 6, 0);
+        OffsetLoopJointExpectAt(g.First(b).CalcCp(), 6, 0);
         std::vector<int> const w = g.Walk();
         ASSERT_EQ(w.size(), 3u);
         EXPECT_EQ(g.Rec(w[1]).kind, e_OSegExtRight);
-        ExpectAt(g.Last(a).CalcCp(), 5.5, 0);
+        OffsetLoopJointExpectAt(g.Last(a).CalcCp(), 5.5, 0);
         EXPECT_TRUE(g.Last(w[1]).IsSamePnt(g.First(b)));
     }
     {
         // A ends at (3,0): its hit on B lies 3 ahead, B's hit on A about 1.48 behind.
-        Ring<T> g;
+        OffsetLoopJointRing<T> g;
         int const a = g.AddOffset(uturn(3), 1);
-        int const b = g.Add(V<T>(6, -1.5), V<T>(6, 3), 1);
+        int const b = g.Add(OffsetLoopJointV<T>(6, -1.5), OffsetLoopJointV<T>(6, 3), 1);
         g.Join(1);
         std::vector<int> const w = g.Walk();
         ASSERT_EQ(w.size(), 2u);
@@ -604,7 +613,7 @@ TYPED_TEST(OffsetJointTest, TheNearerOfTwoTangentHitsWins) {
         EXPECT_LT(double(end.y), -2.9);
         EXPECT_GT(double(end.y), -3.0);
         EXPECT_TRUE(g.Last(a).IsSamePnt(g.First(b)));
-        ExpectAt(g.First(b).CalcCp(), double(end.x), double(end.y));
+        OffsetLoopJointExpectAt(g.First(b).CalcCp(), double(end.x), double(end.y));
         Vec3<T> e;
         g.Off(a).CalcPnt(e, g.Off(a).EndT());
         EXPECT_NEAR(double(e.x), 6.0, 1e-3);
@@ -613,12 +622,12 @@ TYPED_TEST(OffsetJointTest, TheNearerOfTwoTangentHitsWins) {
 
 TYPED_TEST(OffsetJointTest, ARecordWithoutOffsetEndsTheWalk) {
     using T = TypeParam;
-    Ring<T> g;
-    int const a = g.Add(V<T>(0, -1), V<T>(10, -1), 0);
-    int const b = g.Add(V<T>(11, 0), V<T>(11, 10), 0);
+    OffsetLoopJointRing<T> g;
+    int const a = g.Add(OffsetLoopJointV<T>(0, -1), OffsetLoopJointV<T>(10, -1), 0);
+    int const b = g.Add(OffsetLoopJointV<T>(11, 0), OffsetLoopJointV<T>(11, 10), 0);
     int const c = g.AddOffset(nullptr, 0);
-    int const d = g.Add(V<T>(0, 20), V<T>(0, 30), 0);
-    int const e = g.Add(V<T>(1, 31), V<T>(10, 31), 0);
+    int const d = g.Add(OffsetLoopJointV<T>(0, 20), OffsetLoopJointV<T>(0, 30), 0);
+    int const e = g.Add(OffsetLoopJointV<T>(1, 31), OffsetLoopJointV<T>(10, 31), 0);
     g.Join(1);
     EXPECT_TRUE(g.Last(a).IsSamePnt(g.First(b)));
     // The joints after the record without offset stay open.
@@ -637,11 +646,11 @@ TYPED_TEST(OffsetJointTest, ARecordWithoutOffsetEndsTheWalk) {
 TYPED_TEST(OffsetJointTest, ClosedSquareOffsetOutwardCloses) {
     using T = TypeParam;
     for (int mode : {0, 1}) {
-        Ring<T> g;
-        g.Add(V<T>(0, -1), V<T>(10, -1), 0);
-        g.Add(V<T>(11, 0), V<T>(11, 10), 0);
-        g.Add(V<T>(10, 11), V<T>(0, 11), 0);
-        g.Add(V<T>(-1, 10), V<T>(-1, 0), 0);
+        OffsetLoopJointRing<T> g;
+        g.Add(OffsetLoopJointV<T>(0, -1), OffsetLoopJointV<T>(10, -1), 0);
+        g.Add(OffsetLoopJointV<T>(11, 0), OffsetLoopJointV<T>(11, 10), 0);
+        g.Add(OffsetLoopJointV<T>(10, 11), OffsetLoopJointV<T>(0, 11), 0);
+        g.Add(OffsetLoopJointV<T>(-1, 10), OffsetLoopJointV<T>(-1, 0), 0);
         g.Close();
         g.Join(mode);
         std::vector<int> const w = g.Walk();
@@ -651,10 +660,10 @@ TYPED_TEST(OffsetJointTest, ClosedSquareOffsetOutwardCloses) {
         g.IntersectTrim();
         for (int r : w) EXPECT_EQ(g.Rec(r).trimIntr.count, 1);
         if (mode == 1) {
-            ExpectAt(g.Last(w[0]).CalcCp(), 11, -1);
-            ExpectAt(g.Last(w[1]).CalcCp(), 11, 11);
-            ExpectAt(g.Last(w[2]).CalcCp(), -1, 11);
-            ExpectAt(g.Last(w[3]).CalcCp(), -1, -1);
+            OffsetLoopJointExpectAt(g.Last(w[0]).CalcCp(), 11, -1);
+            OffsetLoopJointExpectAt(g.Last(w[1]).CalcCp(), 11, 11);
+            OffsetLoopJointExpectAt(g.Last(w[2]).CalcCp(), -1, 11);
+            OffsetLoopJointExpectAt(g.Last(w[3]).CalcCp(), -1, -1);
         }
     }
 }
@@ -664,25 +673,25 @@ TYPED_TEST(OffsetJointTest, ClosedSquareOffsetOutwardCloses) {
 // the loop's side marks; no piece chain closes, so the inverted loop falls away on export.
 TYPED_TEST(OffsetJointTest, InwardPastTheWidthCrossesAndTrims) {
     using T = TypeParam;
-    Ring<T> g;
-    int const bottom = g.Add(V<T>(0, 1.5), V<T>(10, 1.5), 1);
-    int const right = g.Add(V<T>(8.5, 0), V<T>(8.5, 2), 1);
-    int const top = g.Add(V<T>(10, 0.5), V<T>(0, 0.5), 1);
-    int const left = g.Add(V<T>(1.5, 2), V<T>(1.5, 0), 1);
+    OffsetLoopJointRing<T> g;
+    int const bottom = g.Add(OffsetLoopJointV<T>(0, 1.5), OffsetLoopJointV<T>(10, 1.5), 1);
+    int const right = g.Add(OffsetLoopJointV<T>(8.5, 0), OffsetLoopJointV<T>(8.5, 2), 1);
+    int const top = g.Add(OffsetLoopJointV<T>(10, 0.5), OffsetLoopJointV<T>(0, 0.5), 1);
+    int const left = g.Add(OffsetLoopJointV<T>(1.5, 2), OffsetLoopJointV<T>(1.5, 0), 1);
     g.Close();
     g.Join(1);
     EXPECT_EQ(g.data.osegs.Length(), 4);
     g.IntersectTrim();
     EXPECT_EQ(g.cnt.m_next, 4);
     ASSERT_EQ(g.Rec(bottom).trimIntr.count, 1);
-    ExpectAt(g.Piece(bottom, 0).PC(0).CalcCp(), 1.5, 1.5);
-    ExpectAt(g.Piece(bottom, 0).PC(1).CalcCp(), 8.5, 1.5);
+    OffsetLoopJointExpectAt(g.Piece(bottom, 0).PC(0).CalcCp(), 1.5, 1.5);
+    OffsetLoopJointExpectAt(g.Piece(bottom, 0).PC(1).CalcCp(), 8.5, 1.5);
     ASSERT_EQ(g.Rec(top).trimIntr.count, 1);
-    ExpectAt(g.Piece(top, 0).PC(0).CalcCp(), 8.5, 0.5);
-    ExpectAt(g.Piece(top, 0).PC(1).CalcCp(), 1.5, 0.5);
+    OffsetLoopJointExpectAt(g.Piece(top, 0).PC(0).CalcCp(), 8.5, 0.5);
+    OffsetLoopJointExpectAt(g.Piece(top, 0).PC(1).CalcCp(), 1.5, 0.5);
     ASSERT_EQ(g.Rec(right).trimIntr.count, 2);
-    ExpectAt(g.Piece(right, 0).PC(1).CalcCp(), 8.5, 0.5);
-    ExpectAt(g.Piece(right, 1).PC(0).CalcCp(), 8.5, 1.5);
+    OffsetLoopJointExpectAt(g.Piece(right, 0).PC(1).CalcCp(), 8.5, 0.5);
+    OffsetLoopJointExpectAt(g.Piece(right, 1).PC(0).CalcCp(), 8.5, 1.5);
     ASSERT_EQ(g.Rec(left).trimIntr.count, 2);
     EXPECT_TRUE(g.Piece(bottom, 0).PC(1).IsSamePnt(g.Piece(right, 1).PC(0)));
     // The pieces do not chain back to the start: no closed loop remains.
@@ -691,13 +700,13 @@ TYPED_TEST(OffsetJointTest, InwardPastTheWidthCrossesAndTrims) {
 
 TYPED_TEST(OffsetJointTest, ACrossingOnOneEdgeOnlyLeavesTheEdgeUntrimmed) {
     using T = TypeParam;
-    Ring<T> g;
-    int const a = g.Add(V<T>(0, 0), V<T>(10, 0), 1);
-    g.loop.IntersectOSeg(g.cnt, g.data, Tol<T>());
+    OffsetLoopJointRing<T> g;
+    int const a = g.Add(OffsetLoopJointV<T>(0, 0), OffsetLoopJointV<T>(10, 0), 1);
+    g.loop.IntersectOSeg(g.cnt, g.data, OffsetLoopJointTol<T>());
     // A cut whose side was never set: the trim refuses it.
     SegCut<T, Vec3<T>> cut;
     cut.t = T(0.5);
-    cut.pos = V<T>(5, 0);
+    cut.pos = OffsetLoopJointV<T>(5, 0);
     cut.newPnt = 3;
     g.data.cutEdges[g.Rec(a).cutEdge]->AddFootCutThresh(cut, T(0));
     g.loop.TrimOSeg(g.data);
@@ -709,10 +718,10 @@ TYPED_TEST(OffsetJointTest, ACrossingOnOneEdgeOnlyLeavesTheEdgeUntrimmed) {
 // whose indices point outside the arrays.
 TYPED_TEST(OffsetJointTest, DamagedRingsEndCleanly) {
     using T = TypeParam;
-    Ring<T> g;
-    int const a = g.Add(V<T>(0, -1), V<T>(10, -1), 0);
-    int const b = g.Add(V<T>(11, 0), V<T>(11, 10), 0);
-    int const c = g.Add(V<T>(10, 11), V<T>(0, 11), 0);
+    OffsetLoopJointRing<T> g;
+    int const a = g.Add(OffsetLoopJointV<T>(0, -1), OffsetLoopJointV<T>(10, -1), 0);
+    int const b = g.Add(OffsetLoopJointV<T>(11, 0), OffsetLoopJointV<T>(11, 10), 0);
+    int const c = g.Add(OffsetLoopJointV<T>(10, 11), OffsetLoopJointV<T>(0, 11), 0);
     // c loops back to b, never to a.
     g.Rec(c).nextOSeg = b;
     g.Join(0);
@@ -720,8 +729,8 @@ TYPED_TEST(OffsetJointTest, DamagedRingsEndCleanly) {
     EXPECT_LT(g.data.osegs.Length(), 20);
     (void)a;
 
-    Ring<T> h;
-    int const x = h.Add(V<T>(0, 0), V<T>(1, 0), 1);
+    OffsetLoopJointRing<T> h;
+    int const x = h.Add(OffsetLoopJointV<T>(0, 0), OffsetLoopJointV<T>(1, 0), 1);
     h.Rec(x).nextOSeg = 1000;
     h.Rec(x).parentOSeg = -7;
     h.Join(1);

@@ -21,10 +21,10 @@ namespace {
 
 using Seg = BaseSegment<double>;
 using NSeg = NurbsSegment<double>;
-using OSeg = OffsetSegLegacy<double>;
-using V3 = Vec3<double>;
+using OffsetSegLegacyOSeg = OffsetSegLegacy<double>;
+using OffsetSegLegacyV3 = Vec3<double>;
 
-NOffsetParam<double> Param(double dist, int side, double tol = 0.01) {
+NOffsetParam<double> OffsetSegLegacyParam(double dist, int side, double tol = 0.01) {
     NOffsetParam<double> p;
     p.dist = dist;
     p.tol = tol;
@@ -33,31 +33,33 @@ NOffsetParam<double> Param(double dist, int side, double tol = 0.01) {
 }
 
 // The anticlockwise arc of radius r about c from angle a0 to a1 (less than a half turn).
-std::unique_ptr<NSeg> Arc(V3 const& c, double r, double a0, double a1) {
-    V3 const s = c + V3(r * std::cos(a0), r * std::sin(a0), 0);
-    V3 const e = c + V3(r * std::cos(a1), r * std::sin(a1), 0);
+std::unique_ptr<NSeg> OffsetSegLegacyArc(OffsetSegLegacyV3 const& c, double r, double a0,
+                                         double a1) {
+    OffsetSegLegacyV3 const s = c + OffsetSegLegacyV3(r * std::cos(a0), r * std::sin(a0), 0);
+    OffsetSegLegacyV3 const e = c + OffsetSegLegacyV3(r * std::cos(a1), r * std::sin(a1), 0);
     double const h = (a1 - a0) / 2;
     double const m = (a0 + a1) / 2;
-    V3 const corner = c + V3(r / std::cos(h) * std::cos(m), r / std::cos(h) * std::sin(m), 0);
+    OffsetSegLegacyV3 const corner =
+        c + OffsetSegLegacyV3(r / std::cos(h) * std::cos(m), r / std::cos(h) * std::sin(m), 0);
     auto seg = std::make_unique<NSeg>();
     EXPECT_TRUE(seg->AllocArc(s, corner, e, -1, -1, -1));
     return seg;
 }
 
-std::unique_ptr<NSeg> Cubic(std::vector<V3> const& pts, bool closed = false) {
-    DynamicArray<V3> p;
-    for (V3 const& q : pts) p.Add(q, 8);
+std::unique_ptr<NSeg> Cubic(std::vector<OffsetSegLegacyV3> const& pts, bool closed = false) {
+    DynamicArray<OffsetSegLegacyV3> p;
+    for (OffsetSegLegacyV3 const& q : pts) p.Add(q, 8);
     return std::make_unique<NSeg>(p, nullptr, e_p3, closed);
 }
 
 // Distance from p to the segment, by dense sampling refined with a local search.
-double DistToSeg(Seg const& s, V3 const& p) {
+double DistToSeg(Seg const& s, OffsetSegLegacyV3 const& p) {
     int const n = 2000;
     double best = 1e300;
     double bt = s.StartT();
     for (int k = 0; k <= n; ++k) {
         double const t = s.StartT() + (s.EndT() - s.StartT()) * k / n;
-        V3 q;
+        OffsetSegLegacyV3 q;
         s.CalcPnt(q, t);
         double const d = q.Dist(p);
         if (d < best) {
@@ -69,7 +71,7 @@ double DistToSeg(Seg const& s, V3 const& p) {
     for (int it = 0; it < 60; ++it) {
         for (double t : {bt - h, bt + h}) {
             double const tc = std::min(std::max(t, s.StartT()), s.EndT());
-            V3 q;
+            OffsetSegLegacyV3 q;
             s.CalcPnt(q, tc);
             if (q.Dist(p) < best) {
                 best = q.Dist(p);
@@ -82,15 +84,16 @@ double DistToSeg(Seg const& s, V3 const& p) {
 }
 
 // Distance from p to the exact offset curve of the base over [t0, t1] (a dense polyline).
-double DistToOffset(Seg const& base, double t0, double t1, double d, int side, V3 const& p) {
+double DistToOffset(Seg const& base, double t0, double t1, double d, int side,
+                    OffsetSegLegacyV3 const& p) {
     int const n = 4000;
-    V3 prev;
+    OffsetSegLegacyV3 prev;
     base.CalcPerpOffsetCS(prev, t0, d, e_CwAcw(side), nullptr);
     double best = prev.Dist(p);
     for (int k = 1; k <= n; ++k) {
-        V3 q;
+        OffsetSegLegacyV3 q;
         base.CalcPerpOffsetCS(q, t0 + (t1 - t0) * k / n, d, e_CwAcw(side), nullptr);
-        V3 const e = q - prev;
+        OffsetSegLegacyV3 const e = q - prev;
         double const l2 = e.Dot(e);
         double s = l2 > 0 ? (p - prev).Dot(e) / l2 : 0;
         s = std::min(1.0, std::max(0.0, s));
@@ -100,24 +103,24 @@ double DistToOffset(Seg const& base, double t0, double t1, double d, int side, V
     return best;
 }
 
-void ExpectNear(V3 const& a, V3 const& b, double tol) {
+void OffsetSegLegacyExpectNear(OffsetSegLegacyV3 const& a, OffsetSegLegacyV3 const& b, double tol) {
     EXPECT_NEAR(a.x, b.x, tol);
     EXPECT_NEAR(a.y, b.y, tol);
     EXPECT_NEAR(a.z, b.z, tol);
 }
 
-V3 PntAt(Seg const& s, double t) {
-    V3 p;
+OffsetSegLegacyV3 PntAt(Seg const& s, double t) {
+    OffsetSegLegacyV3 p;
     s.CalcPnt(p, t);
     return p;
 }
 
 // A frame turned about Z and moved, so that its XY plane is the world's.
-CSys<double> Turned() {
+CSys<double> OffsetSegLegacyTurned() {
     double const a = 0.7;
-    V3 const i(std::cos(a), std::sin(a), 0);
-    V3 const j(-std::sin(a), std::cos(a), 0);
-    return CSys<double>(i, j, V3(0, 0, 1), V3(3, -2, 1));
+    OffsetSegLegacyV3 const i(std::cos(a), std::sin(a), 0);
+    OffsetSegLegacyV3 const j(-std::sin(a), std::cos(a), 0);
+    return CSys<double>(i, j, OffsetSegLegacyV3(0, 0, 1), OffsetSegLegacyV3(3, -2, 1));
 }
 
 } // namespace
@@ -125,8 +128,8 @@ CSys<double> Turned() {
 // ---- Construction and side tests ---------------------------------------------------------------
 
 TEST(OffsetSegLegacy, ConstructorsLeaveAnEmptyPiece) {
-    LineSegment<double> base(V3(0, 0, 0), V3(1, 0, 0));
-    OSeg a(base);
+    LineSegment<double> base(OffsetSegLegacyV3(0, 0, 0), OffsetSegLegacyV3(1, 0, 0));
+    OffsetSegLegacyOSeg a(base);
     EXPECT_EQ(a.baseSegment, &base);
     EXPECT_EQ(a.legKind, -1);
     EXPECT_EQ(a.Count(), 0);
@@ -138,9 +141,9 @@ TEST(OffsetSegLegacy, ConstructorsLeaveAnEmptyPiece) {
     EXPECT_EQ(a.startCut.Block(), nullptr);
     EXPECT_EQ(a.endCut.Block(), nullptr);
 
-    NOffsetParam<double> p = Param(2.5, 1, 0.5);
+    NOffsetParam<double> p = OffsetSegLegacyParam(2.5, 1, 0.5);
     p.aux = 7.0;
-    OSeg b(base, p);
+    OffsetSegLegacyOSeg b(base, p);
     EXPECT_EQ(b.offsetParam.dist, 2.5);
     EXPECT_EQ(b.offsetParam.tol, 0.5);
     EXPECT_EQ(b.offsetParam.side.m_value, 1);
@@ -149,7 +152,7 @@ TEST(OffsetSegLegacy, ConstructorsLeaveAnEmptyPiece) {
 }
 
 TEST(OffsetSegLegacy, EffectiveSideTable) {
-    LineSegment<double> base(V3(0, 0, 0), V3(1, 0, 0));
+    LineSegment<double> base(OffsetSegLegacyV3(0, 0, 0), OffsetSegLegacyV3(1, 0, 0));
     struct Case {
         double dist;
         int side;
@@ -160,13 +163,13 @@ TEST(OffsetSegLegacy, EffectiveSideTable) {
         {0, 0, -1}, {2, -1, -1}, {-2, -1, -1}, {NAN, 1, -1}, {-3, 5, -1},
     };
     for (Case const& c : cases) {
-        OSeg s(base, Param(c.dist, c.side));
+        OffsetSegLegacyOSeg s(base, OffsetSegLegacyParam(c.dist, c.side));
         EXPECT_EQ(s.CalcEffSide().m_value, c.eff) << c.dist << " " << c.side;
     }
 }
 
 TEST(OffsetSegLegacy, SameSideAndOrientTable) {
-    LineSegment<double> base(V3(0, 0, 0), V3(1, 0, 0));
+    LineSegment<double> base(OffsetSegLegacyV3(0, 0, 0), OffsetSegLegacyV3(1, 0, 0));
     struct Case {
         double da;
         int sa;
@@ -188,25 +191,26 @@ TEST(OffsetSegLegacy, SameSideAndOrientTable) {
         {-1, 0, 0, 1, 1, 0, true, 1},   // both left
     };
     for (Case const& c : cases) {
-        OSeg a(base, Param(c.da, c.sa));
-        OSeg b(base, Param(c.db, c.sb));
+        OffsetSegLegacyOSeg a(base, OffsetSegLegacyParam(c.da, c.sa));
+        OffsetSegLegacyOSeg b(base, OffsetSegLegacyParam(c.db, c.sb));
         a.legKind = c.ka;
         b.legKind = c.kb;
         EXPECT_EQ(a.IsSameOffsetSide(b), c.same);
         EXPECT_EQ(b.IsSameOffsetSide(a), c.same);
-        EXPECT_EQ(OSeg::CheckLeftRightOffsetOrient(a, b).m_value, c.orient);
+        EXPECT_EQ(OffsetSegLegacyOSeg::CheckLeftRightOffsetOrient(a, b).m_value, c.orient);
     }
 }
 
 // ---- Copies ------------------------------------------------------------------------------------
 
 TEST(OffsetSegLegacy, CopyPieceIsDetachedAndInTheFrame) {
-    auto base = Cubic({V3(0, 0, 0), V3(1, 2, 0), V3(3, 2, 1), V3(4, 0, 0)});
+    auto base = Cubic({OffsetSegLegacyV3(0, 0, 0), OffsetSegLegacyV3(1, 2, 0),
+                       OffsetSegLegacyV3(3, 2, 1), OffsetSegLegacyV3(4, 0, 0)});
     base->PM(0).m_pnt = 5; // a stored point that the copy must not keep
     base->m_id = 9;
-    CSys<double> const cs = Turned();
+    CSys<double> const cs = OffsetSegLegacyTurned();
     for (CSys<double> const* frame : {static_cast<CSys<double> const*>(nullptr), &cs}) {
-        OSeg piece(*base);
+        OffsetSegLegacyOSeg piece(*base);
         piece.AllocBaseSegCS(frame);
         EXPECT_EQ(piece.legKind, 1);
         ASSERT_EQ(piece.baseParams.Length(), 2);
@@ -215,9 +219,9 @@ TEST(OffsetSegLegacy, CopyPieceIsDetachedAndInTheFrame) {
         ASSERT_EQ(piece.Count(), base->Count());
         EXPECT_LT(piece.Pnt(0), 0);
         for (double t : {0.0, 0.3, 0.77, 1.0}) {
-            V3 w = PntAt(*base, t);
+            OffsetSegLegacyV3 w = PntAt(*base, t);
             if (frame != nullptr) frame->CalcPntWorldToCs(w, PntAt(*base, t));
-            ExpectNear(PntAt(piece, t), w, 1e-12);
+            OffsetSegLegacyExpectNear(PntAt(piece, t), w, 1e-12);
         }
     }
 }
@@ -225,9 +229,9 @@ TEST(OffsetSegLegacy, CopyPieceIsDetachedAndInTheFrame) {
 // ---- Straight segments -------------------------------------------------------------------------
 
 TEST(OffsetSegLegacy, LineOffsetKeepsDirectionAndLength) {
-    LineSegment<double> base(V3(1, 1, 0), V3(5, 4, 0));
-    V3 const dir = V3(4, 3, 0) * (1.0 / 5.0);
-    V3 const left(-dir.y, dir.x, 0);
+    LineSegment<double> base(OffsetSegLegacyV3(1, 1, 0), OffsetSegLegacyV3(5, 4, 0));
+    OffsetSegLegacyV3 const dir = OffsetSegLegacyV3(4, 3, 0) * (1.0 / 5.0);
+    OffsetSegLegacyV3 const left(-dir.y, dir.x, 0);
     struct Case {
         double dist;
         int side;
@@ -235,10 +239,11 @@ TEST(OffsetSegLegacy, LineOffsetKeepsDirectionAndLength) {
     };
     Case const cases[] = {{2, 1, 2}, {2, 0, -2}, {-2, 1, -2}, {-2, 0, 2}, {0.5, 1, 0.5}};
     for (Case const& c : cases) {
-        OSeg::Chunk pieces;
-        OSeg::OffsetLineSegCS(pieces, base, Param(c.dist, c.side), nullptr, 4);
+        OffsetSegLegacyOSeg::Chunk pieces;
+        OffsetSegLegacyOSeg::OffsetLineSegCS(pieces, base, OffsetSegLegacyParam(c.dist, c.side),
+                                             nullptr, 4);
         ASSERT_EQ(pieces.Length(), 1);
-        OSeg const& p = *pieces[0];
+        OffsetSegLegacyOSeg const& p = *pieces[0];
         EXPECT_EQ(p.legKind, 0);
         EXPECT_EQ(p.baseSegment, &base);
         EXPECT_EQ(p.offsetParam.dist, c.dist);
@@ -246,54 +251,54 @@ TEST(OffsetSegLegacy, LineOffsetKeepsDirectionAndLength) {
         EXPECT_EQ(p.baseParams[0], base.StartT());
         EXPECT_EQ(p.baseParams[1], base.EndT());
         ASSERT_EQ(p.Count(), 2);
-        V3 a;
-        V3 b;
+        OffsetSegLegacyV3 a;
+        OffsetSegLegacyV3 b;
         p.CalcCp(a, 0);
         p.CalcCp(b, 1);
-        ExpectNear(a, V3(1, 1, 0) + left * c.shift, 1e-12);
-        ExpectNear(b, V3(5, 4, 0) + left * c.shift, 1e-12);
+        OffsetSegLegacyExpectNear(a, OffsetSegLegacyV3(1, 1, 0) + left * c.shift, 1e-12);
+        OffsetSegLegacyExpectNear(b, OffsetSegLegacyV3(5, 4, 0) + left * c.shift, 1e-12);
         EXPECT_NEAR(a.Dist(b), 5.0, 1e-12);
     }
 }
 
 TEST(OffsetSegLegacy, LineWithoutXYExtentStillGivesAPiece) {
-    LineSegment<double> base(V3(2, 3, 0), V3(2, 3, 4));
-    OSeg::Chunk pieces;
-    OSeg::OffsetLineSegCS(pieces, base, Param(1, 1), nullptr, 4);
+    LineSegment<double> base(OffsetSegLegacyV3(2, 3, 0), OffsetSegLegacyV3(2, 3, 4));
+    OffsetSegLegacyOSeg::Chunk pieces;
+    OffsetSegLegacyOSeg::OffsetLineSegCS(pieces, base, OffsetSegLegacyParam(1, 1), nullptr, 4);
     ASSERT_EQ(pieces.Length(), 1);
-    V3 a;
+    OffsetSegLegacyV3 a;
     pieces[0]->CalcCp(a, 0);
     // The tangent has no XY part: the perpendicular is zero and the points stay.
-    ExpectNear(a, V3(2, 3, 0), 1e-12);
+    OffsetSegLegacyExpectNear(a, OffsetSegLegacyV3(2, 3, 0), 1e-12);
 }
 
 TEST(OffsetSegLegacy, LineOffsetInAFrame) {
-    CSys<double> const cs = Turned();
-    LineSegment<double> base(V3(0, 0, 1), V3(10, 0, 1));
-    OSeg::Chunk pieces;
-    OSeg::OffsetLineSegCS(pieces, base, Param(1, 1), &cs, 4);
+    CSys<double> const cs = OffsetSegLegacyTurned();
+    LineSegment<double> base(OffsetSegLegacyV3(0, 0, 1), OffsetSegLegacyV3(10, 0, 1));
+    OffsetSegLegacyOSeg::Chunk pieces;
+    OffsetSegLegacyOSeg::OffsetLineSegCS(pieces, base, OffsetSegLegacyParam(1, 1), &cs, 4);
     ASSERT_EQ(pieces.Length(), 1);
     // In the frame: the base's own local coordinates moved to the left by 1.
-    V3 la;
-    V3 lb;
-    cs.CalcPntWorldToCs(la, V3(0, 0, 1));
-    cs.CalcPntWorldToCs(lb, V3(10, 0, 1));
-    V3 const d = (lb - la) * 0.1;
-    V3 const left(-d.y, d.x, 0);
-    V3 a;
-    V3 b;
+    OffsetSegLegacyV3 la;
+    OffsetSegLegacyV3 lb;
+    cs.CalcPntWorldToCs(la, OffsetSegLegacyV3(0, 0, 1));
+    cs.CalcPntWorldToCs(lb, OffsetSegLegacyV3(10, 0, 1));
+    OffsetSegLegacyV3 const d = (lb - la) * 0.1;
+    OffsetSegLegacyV3 const left(-d.y, d.x, 0);
+    OffsetSegLegacyV3 a;
+    OffsetSegLegacyV3 b;
     pieces[0]->CalcCp(a, 0);
     pieces[0]->CalcCp(b, 1);
-    ExpectNear(a, la + left, 1e-12);
-    ExpectNear(b, lb + left, 1e-12);
+    OffsetSegLegacyExpectNear(a, la + left, 1e-12);
+    OffsetSegLegacyExpectNear(b, lb + left, 1e-12);
 }
 
 // ---- Circular arcs -----------------------------------------------------------------------------
 
 TEST(OffsetSegLegacy, ArcRadiusGrowsOrShrinksByTheDistance) {
-    V3 const c(2, -1, 0);
+    OffsetSegLegacyV3 const c(2, -1, 0);
     double const r = 5;
-    auto base = Arc(c, r, 0.2, 1.6);
+    auto base = OffsetSegLegacyArc(c, r, 0.2, 1.6);
     ASSERT_TRUE(base->IsArc(1e-6));
     // The arc runs anticlockwise: its left side (1) faces the centre.
     struct Case {
@@ -303,10 +308,11 @@ TEST(OffsetSegLegacy, ArcRadiusGrowsOrShrinksByTheDistance) {
     };
     Case const cases[] = {{1, 0, 6}, {1, 1, 4}, {-1, 1, 6}, {2.5, 1, 2.5}, {4.9, 1, 0.1}};
     for (Case const& k : cases) {
-        OSeg::Chunk pieces;
-        OSeg::OffsetArcSegCS(pieces, *base, Param(k.dist, k.side), nullptr, 4);
+        OffsetSegLegacyOSeg::Chunk pieces;
+        OffsetSegLegacyOSeg::OffsetArcSegCS(pieces, *base, OffsetSegLegacyParam(k.dist, k.side),
+                                            nullptr, 4);
         ASSERT_EQ(pieces.Length(), 1) << k.dist;
-        OSeg const& p = *pieces[0];
+        OffsetSegLegacyOSeg const& p = *pieces[0];
         EXPECT_EQ(p.legKind, 0);
         ASSERT_EQ(p.Count(), 3);
         EXPECT_EQ(p.Degree(), 2);
@@ -316,23 +322,23 @@ TEST(OffsetSegLegacy, ArcRadiusGrowsOrShrinksByTheDistance) {
             EXPECT_NEAR(PntAt(p, t).Dist(c), k.radius, 1e-9) << k.dist << " " << t;
         }
         // The middle control point scales about the centre; the middle weight stays.
-        V3 m0;
-        V3 m1;
+        OffsetSegLegacyV3 m0;
+        OffsetSegLegacyV3 m1;
         base->CalcCp(m0, 1);
         p.CalcCp(m1, 1);
-        ExpectNear(m1 - c, (m0 - c) * (k.radius / r), 1e-9);
+        OffsetSegLegacyExpectNear(m1 - c, (m0 - c) * (k.radius / r), 1e-9);
         EXPECT_NEAR(p.Weight(1), base->Weight(1), 1e-12);
         // The ends lie on the normals of the base's ends.
-        ExpectNear((PntAt(p, p.StartT()) - c), (PntAt(*base, base->StartT()) - c) * (k.radius / r),
-                   1e-9);
+        OffsetSegLegacyExpectNear((PntAt(p, p.StartT()) - c),
+                                  (PntAt(*base, base->StartT()) - c) * (k.radius / r), 1e-9);
     }
 }
 
 TEST(OffsetSegLegacy, ArcOffsetPastItsCentreGivesNoPiece) {
-    auto base = Arc(V3(0, 0, 0), 3, 0.0, 1.2);
+    auto base = OffsetSegLegacyArc(OffsetSegLegacyV3(0, 0, 0), 3, 0.0, 1.2);
     for (double d : {3.5, 6.0, 20.0}) {
-        OSeg::Chunk pieces;
-        OSeg::OffsetArcSegCS(pieces, *base, Param(d, 1), nullptr, 4);
+        OffsetSegLegacyOSeg::Chunk pieces;
+        OffsetSegLegacyOSeg::OffsetArcSegCS(pieces, *base, OffsetSegLegacyParam(d, 1), nullptr, 4);
         EXPECT_EQ(pieces.Length(), 0) << d;
     }
 }
@@ -340,7 +346,9 @@ TEST(OffsetSegLegacy, ArcOffsetPastItsCentreGivesNoPiece) {
 // ---- General curves ----------------------------------------------------------------------------
 
 TEST(OffsetSegLegacy, CurveApproximationStaysWithinTolerance) {
-    auto base = Cubic({V3(0, 0, 0), V3(2, 3, 0), V3(5, -1, 0), V3(8, 2, 0), V3(10, 0, 0)});
+    auto base =
+        Cubic({OffsetSegLegacyV3(0, 0, 0), OffsetSegLegacyV3(2, 3, 0), OffsetSegLegacyV3(5, -1, 0),
+               OffsetSegLegacyV3(8, 2, 0), OffsetSegLegacyV3(10, 0, 0)});
     struct Case {
         double dist;
         int side;
@@ -348,11 +356,12 @@ TEST(OffsetSegLegacy, CurveApproximationStaysWithinTolerance) {
     };
     Case const cases[] = {{0.5, 1, 0.01}, {0.5, 0, 0.01}, {0.3, 1, 0.001}, {-0.4, 1, 0.005}};
     for (Case const& k : cases) {
-        OSeg::Chunk pieces;
-        OSeg::OffsetCurSegCS(pieces, *base, Param(k.dist, k.side, k.tol), nullptr, 0.001, 4);
+        OffsetSegLegacyOSeg::Chunk pieces;
+        OffsetSegLegacyOSeg::OffsetCurSegCS(
+            pieces, *base, OffsetSegLegacyParam(k.dist, k.side, k.tol), nullptr, 0.001, 4);
         ASSERT_GE(pieces.Length(), 1);
         for (int j = 0; j < pieces.Length(); ++j) {
-            OSeg const& p = *pieces[j];
+            OffsetSegLegacyOSeg const& p = *pieces[j];
             EXPECT_EQ(p.legKind, 0);
             ASSERT_GE(p.baseParams.Length(), 2);
             EXPECT_EQ(p.Degree(), base->Degree());
@@ -363,23 +372,26 @@ TEST(OffsetSegLegacy, CurveApproximationStaysWithinTolerance) {
             }
         }
         // On the asked side: the first piece's start lies at the offset of the base's start.
-        V3 expect;
+        OffsetSegLegacyV3 expect;
         base->CalcPerpOffsetCS(expect, base->StartT(), k.dist, e_CwAcw(k.side), nullptr);
-        ExpectNear(PntAt(*pieces[0], pieces[0]->StartT()), expect, k.tol * 3);
+        OffsetSegLegacyExpectNear(PntAt(*pieces[0], pieces[0]->StartT()), expect, k.tol * 3);
     }
 }
 
 TEST(OffsetSegLegacy, CurveNotNurbsIsOffsetThroughANurbsForm) {
-    DynamicArray<V3> p;
-    for (V3 const& q : {V3(0, 0, 0), V3(2, 3, 0), V3(5, -1, 0), V3(8, 2, 0), V3(10, 0, 0)})
+    DynamicArray<OffsetSegLegacyV3> p;
+    for (OffsetSegLegacyV3 const& q :
+         {OffsetSegLegacyV3(0, 0, 0), OffsetSegLegacyV3(2, 3, 0), OffsetSegLegacyV3(5, -1, 0),
+          OffsetSegLegacyV3(8, 2, 0), OffsetSegLegacyV3(10, 0, 0)})
         p.Add(q, 8);
     BSplineSegment<double> base(p, e_p3, false);
-    OSeg::Chunk pieces;
-    OSeg::OffsetCurSegCS(pieces, base, Param(0.5, 1, 0.01), nullptr, 0.001, 4);
+    OffsetSegLegacyOSeg::Chunk pieces;
+    OffsetSegLegacyOSeg::OffsetCurSegCS(pieces, base, OffsetSegLegacyParam(0.5, 1, 0.01), nullptr,
+                                        0.001, 4);
     ASSERT_GE(pieces.Length(), 1);
     for (int j = 0; j < pieces.Length(); ++j) {
         EXPECT_EQ(pieces[j]->baseSegment, &base);
-        OSeg const& q = *pieces[j];
+        OffsetSegLegacyOSeg const& q = *pieces[j];
         for (int s = 0; s <= 20; ++s) {
             double const t = q.StartT() + (q.EndT() - q.StartT()) * s / 20;
             EXPECT_NEAR(DistToSeg(base, PntAt(q, t)), 0.5, 0.03);
@@ -389,15 +401,18 @@ TEST(OffsetSegLegacy, CurveNotNurbsIsOffsetThroughANurbsForm) {
 
 TEST(OffsetSegLegacy, CurveWithCuspIsSplitIntoValidStretches) {
     // A tight bump: its curvature radius at the top is far below the offset distance inward.
-    auto base = Cubic({V3(0, 0, 0), V3(4, 0, 0), V3(5, 3, 0), V3(6, 0, 0), V3(10, 0, 0)});
-    OSeg::Chunk pieces;
+    auto base =
+        Cubic({OffsetSegLegacyV3(0, 0, 0), OffsetSegLegacyV3(4, 0, 0), OffsetSegLegacyV3(5, 3, 0),
+               OffsetSegLegacyV3(6, 0, 0), OffsetSegLegacyV3(10, 0, 0)});
+    OffsetSegLegacyOSeg::Chunk pieces;
     // Right of travel is below the curve: the bump's inside.
     double const d = 1.5;
-    OSeg::OffsetCurSegCS(pieces, *base, Param(d, 0, 0.01), nullptr, 0.001, 4);
+    OffsetSegLegacyOSeg::OffsetCurSegCS(pieces, *base, OffsetSegLegacyParam(d, 0, 0.01), nullptr,
+                                        0.001, 4);
     ASSERT_GE(pieces.Length(), 2);
     double lastEnd = -1;
     for (int j = 0; j < pieces.Length(); ++j) {
-        OSeg const& p = *pieces[j];
+        OffsetSegLegacyOSeg const& p = *pieces[j];
         ASSERT_GE(p.baseParams.Length(), 2);
         // The stretches follow each other along the base and do not overlap.
         EXPECT_GT(p.baseParams[0], lastEnd);
@@ -418,20 +433,26 @@ TEST(OffsetSegLegacy, CurveWithCuspIsSplitIntoValidStretches) {
 
 TEST(OffsetSegLegacy, CurveInvalidEverywhereGivesNothing) {
     // A small circle-like closed curve offset inwards by far more than its size.
-    auto base = Cubic({V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0)}, true);
+    auto base = Cubic({OffsetSegLegacyV3(0, 0, 0), OffsetSegLegacyV3(1, 0, 0),
+                       OffsetSegLegacyV3(1, 1, 0), OffsetSegLegacyV3(0, 1, 0)},
+                      true);
     ASSERT_TRUE(base->m_closed);
-    OSeg::Chunk pieces;
-    OSeg::OffsetCurSegCS(pieces, *base, Param(50, 1, 0.01), nullptr, 0.001, 4);
+    OffsetSegLegacyOSeg::Chunk pieces;
+    OffsetSegLegacyOSeg::OffsetCurSegCS(pieces, *base, OffsetSegLegacyParam(50, 1, 0.01), nullptr,
+                                        0.001, 4);
     EXPECT_EQ(pieces.Length(), 0);
 }
 
 TEST(OffsetSegLegacy, IsoOffsetOfAClosedSegmentIsWhole) {
-    auto base = Cubic({V3(0, 0, 0), V3(10, 0, 0), V3(10, 10, 0), V3(0, 10, 0)}, true);
+    auto base = Cubic({OffsetSegLegacyV3(0, 0, 0), OffsetSegLegacyV3(10, 0, 0),
+                       OffsetSegLegacyV3(10, 10, 0), OffsetSegLegacyV3(0, 10, 0)},
+                      true);
     ASSERT_TRUE(base->m_closed);
-    OSeg::Chunk pieces;
-    OSeg::OffsetCurSegCS(pieces, *base, Param(0.5, 0, 0.0), nullptr, 0.001, 4);
+    OffsetSegLegacyOSeg::Chunk pieces;
+    OffsetSegLegacyOSeg::OffsetCurSegCS(pieces, *base, OffsetSegLegacyParam(0.5, 0, 0.0), nullptr,
+                                        0.001, 4);
     ASSERT_EQ(pieces.Length(), 1);
-    OSeg const& p = *pieces[0];
+    OffsetSegLegacyOSeg const& p = *pieces[0];
     EXPECT_EQ(p.legKind, 0);
     EXPECT_TRUE(p.m_closed);
     EXPECT_EQ(p.baseParams.Length(), 0); // the whole base, no range
@@ -444,18 +465,21 @@ TEST(OffsetSegLegacy, IsoOffsetOfAClosedSegmentIsWhole) {
 }
 
 TEST(OffsetSegLegacy, IsoOffsetOfAnOpenCurveCoversTheRun) {
-    auto base = Cubic({V3(0, 0, 0), V3(2, 3, 0), V3(5, -1, 0), V3(8, 2, 0), V3(10, 0, 0)});
-    OSeg::Chunk pieces;
-    OSeg::OffsetCurSegCS(pieces, *base, Param(0.3, 1, 0.0), nullptr, 0.001, 4);
+    auto base =
+        Cubic({OffsetSegLegacyV3(0, 0, 0), OffsetSegLegacyV3(2, 3, 0), OffsetSegLegacyV3(5, -1, 0),
+               OffsetSegLegacyV3(8, 2, 0), OffsetSegLegacyV3(10, 0, 0)});
+    OffsetSegLegacyOSeg::Chunk pieces;
+    OffsetSegLegacyOSeg::OffsetCurSegCS(pieces, *base, OffsetSegLegacyParam(0.3, 1, 0.0), nullptr,
+                                        0.001, 4);
     ASSERT_EQ(pieces.Length(), 1);
-    OSeg const& p = *pieces[0];
+    OffsetSegLegacyOSeg const& p = *pieces[0];
     ASSERT_GE(p.Count(), 2);
     ASSERT_GE(p.baseParams.Length(), 2);
     EXPECT_EQ(p.baseParams[0], base->StartT());
     EXPECT_EQ(p.baseParams[p.baseParams.Length() - 1], base->EndT());
-    V3 expect;
+    OffsetSegLegacyV3 expect;
     base->CalcPerpOffsetCS(expect, base->StartT(), 0.3, e_CwAcw(1), nullptr);
-    ExpectNear(PntAt(p, p.StartT()), expect, 1e-6);
+    OffsetSegLegacyExpectNear(PntAt(p, p.StartT()), expect, 1e-6);
     for (int s = 0; s <= 30; ++s) {
         double const t = p.StartT() + (p.EndT() - p.StartT()) * s / 30;
         EXPECT_NEAR(DistToSeg(*base, PntAt(p, t)), 0.3, 0.05);
@@ -463,8 +487,9 @@ TEST(OffsetSegLegacy, IsoOffsetOfAnOpenCurveCoversTheRun) {
 }
 
 TEST(OffsetSegLegacy, IsoRangeWithoutMatchingPieceLeavesThePieceEmpty) {
-    auto base = Cubic({V3(0, 0, 0), V3(2, 3, 0), V3(5, -1, 0), V3(8, 2, 0)});
-    OSeg piece(*base, Param(0.3, 1, 0.0));
+    auto base = Cubic({OffsetSegLegacyV3(0, 0, 0), OffsetSegLegacyV3(2, 3, 0),
+                       OffsetSegLegacyV3(5, -1, 0), OffsetSegLegacyV3(8, 2, 0)});
+    OffsetSegLegacyOSeg piece(*base, OffsetSegLegacyParam(0.3, 1, 0.0));
     SObject<DynamicArray<double>> range;
     range.m_obj = new DynamicArray<double>();
     // Both ends within tol of one point: one cut, no stretch between two.
@@ -478,8 +503,10 @@ TEST(OffsetSegLegacy, IsoRangeWithoutMatchingPieceLeavesThePieceEmpty) {
 }
 
 TEST(OffsetSegLegacy, ApproximationRefinesWhenTheFitMisses) {
-    auto base = Cubic({V3(0, 0, 0), V3(2, 3, 0), V3(5, -1, 0), V3(8, 2, 0), V3(10, 0, 0)});
-    OSeg piece(*base, Param(0.5, 1, 1e-6));
+    auto base =
+        Cubic({OffsetSegLegacyV3(0, 0, 0), OffsetSegLegacyV3(2, 3, 0), OffsetSegLegacyV3(5, -1, 0),
+               OffsetSegLegacyV3(8, 2, 0), OffsetSegLegacyV3(10, 0, 0)});
+    OffsetSegLegacyOSeg piece(*base, OffsetSegLegacyParam(0.5, 1, 1e-6));
     DynamicArray<double> run;
     run.Add(0.0, 2);
     run.Add(1.0, 2);
@@ -499,45 +526,45 @@ TEST(OffsetSegLegacy, ApproximationRefinesWhenTheFitMisses) {
 }
 
 TEST(OffsetSegLegacy, ThresholdErrorTestsInteriorPointsOnly) {
-    LineSegment<double> base(V3(0, 0, 0), V3(10, 0, 0));
-    OSeg piece(base, Param(1, 1, 0.1));
-    piece.AllocOffsetSegLineCS(V3(0, 1, 0), V3(10, 1, 0));
+    LineSegment<double> base(OffsetSegLegacyV3(0, 0, 0), OffsetSegLegacyV3(10, 0, 0));
+    OffsetSegLegacyOSeg piece(base, OffsetSegLegacyParam(1, 1, 0.1));
+    piece.AllocOffsetSegLineCS(OffsetSegLegacyV3(0, 1, 0), OffsetSegLegacyV3(10, 1, 0));
     DynamicArray<double> uk;
-    VectorArray<V3, double> pts;
-    pts.Add(V3(0, 5, 0), 4); // an end: not tested
-    pts.Add(V3(5, 1.05, 0), 4);
+    VectorArray<OffsetSegLegacyV3, double> pts;
+    pts.Add(OffsetSegLegacyV3(0, 5, 0), 4); // an end: not tested
+    pts.Add(OffsetSegLegacyV3(5, 1.05, 0), 4);
     EXPECT_FALSE(piece.IsOffsetThresholdError(pts, uk, 0));
-    pts.Add(V3(9, 9, 0), 4); // the other end: not tested either
+    pts.Add(OffsetSegLegacyV3(9, 9, 0), 4); // the other end: not tested either
     EXPECT_FALSE(piece.IsOffsetThresholdError(pts, uk, 0));
-    pts[1] = V3(5, 1.2, 0); // an interior point beyond the piece's own tolerance
+    pts[1] = OffsetSegLegacyV3(5, 1.2, 0); // an interior point beyond the piece's own tolerance
     EXPECT_TRUE(piece.IsOffsetThresholdError(pts, uk, 100.0));
 }
 
 // ---- Trimming two crossing pieces --------------------------------------------------------------
 
 TEST(OffsetSegLegacy, DivideLeftRightTrimsAtTheCrossing) {
-    LineSegment<double> b1(V3(0, 0, 0), V3(10, 0, 0));
-    LineSegment<double> b2(V3(9, -1, 0), V3(9, 10, 0));
-    OSeg a(b1, Param(1, 1));
-    OSeg b(b2, Param(1, 1));
-    a.AllocOffsetSegLineCS(V3(0, 1, 0), V3(10, 1, 0));
-    b.AllocOffsetSegLineCS(V3(8, -1, 0), V3(8, 10, 0));
+    LineSegment<double> b1(OffsetSegLegacyV3(0, 0, 0), OffsetSegLegacyV3(10, 0, 0));
+    LineSegment<double> b2(OffsetSegLegacyV3(9, -1, 0), OffsetSegLegacyV3(9, 10, 0));
+    OffsetSegLegacyOSeg a(b1, OffsetSegLegacyParam(1, 1));
+    OffsetSegLegacyOSeg b(b2, OffsetSegLegacyParam(1, 1));
+    a.AllocOffsetSegLineCS(OffsetSegLegacyV3(0, 1, 0), OffsetSegLegacyV3(10, 1, 0));
+    b.AllocOffsetSegLineCS(OffsetSegLegacyV3(8, -1, 0), OffsetSegLegacyV3(8, 10, 0));
     a.m_bubble.SetBox(a.m_box, e_PAxisPosZ);
     b.m_bubble.SetBox(b.m_box, e_PAxisPosZ);
     Container<Index> tokens;
     CutSegLeg<double> A(a, e_PAxisPosZ);
     CutSegLeg<double> B(b, e_PAxisPosZ);
     ASSERT_GE(A.IntersectSeg(tokens, B, false, e_PAxisPosZ, 1e-6), 1);
-    ASSERT_TRUE(OSeg::DivideLeftRightOSegCS(A, B, 1e-6));
-    ExpectNear(PntAt(a, a.StartT()), V3(0, 1, 0), 1e-9);
-    ExpectNear(PntAt(a, a.EndT()), V3(8, 1, 0), 1e-9);
-    ExpectNear(PntAt(b, b.StartT()), V3(8, 1, 0), 1e-9);
-    ExpectNear(PntAt(b, b.EndT()), V3(8, 10, 0), 1e-9);
+    ASSERT_TRUE(OffsetSegLegacyOSeg::DivideLeftRightOSegCS(A, B, 1e-6));
+    OffsetSegLegacyExpectNear(PntAt(a, a.StartT()), OffsetSegLegacyV3(0, 1, 0), 1e-9);
+    OffsetSegLegacyExpectNear(PntAt(a, a.EndT()), OffsetSegLegacyV3(8, 1, 0), 1e-9);
+    OffsetSegLegacyExpectNear(PntAt(b, b.StartT()), OffsetSegLegacyV3(8, 1, 0), 1e-9);
+    OffsetSegLegacyExpectNear(PntAt(b, b.EndT()), OffsetSegLegacyV3(8, 10, 0), 1e-9);
 }
 
 TEST(OffsetSegLegacy, DivideLeftRightRefusesConflictsAndWrongTurns) {
-    LineSegment<double> b1(V3(0, 0, 0), V3(10, 0, 0));
-    LineSegment<double> b2(V3(9, -1, 0), V3(9, 10, 0));
+    LineSegment<double> b1(OffsetSegLegacyV3(0, 0, 0), OffsetSegLegacyV3(10, 0, 0));
+    LineSegment<double> b2(OffsetSegLegacyV3(9, -1, 0), OffsetSegLegacyV3(9, 10, 0));
     struct Case {
         int sideA;
         int sideB;
@@ -545,36 +572,39 @@ TEST(OffsetSegLegacy, DivideLeftRightRefusesConflictsAndWrongTurns) {
     // Left against right conflicts; right with right turns the wrong way at this crossing.
     Case const cases[] = {{1, 0}, {0, 0}};
     for (Case const& c : cases) {
-        OSeg a(b1, Param(1, c.sideA));
-        OSeg b(b2, Param(1, c.sideB));
-        a.AllocOffsetSegLineCS(V3(0, 1, 0), V3(10, 1, 0));
-        b.AllocOffsetSegLineCS(V3(8, -1, 0), V3(8, 10, 0));
+        OffsetSegLegacyOSeg a(b1, OffsetSegLegacyParam(1, c.sideA));
+        OffsetSegLegacyOSeg b(b2, OffsetSegLegacyParam(1, c.sideB));
+        a.AllocOffsetSegLineCS(OffsetSegLegacyV3(0, 1, 0), OffsetSegLegacyV3(10, 1, 0));
+        b.AllocOffsetSegLineCS(OffsetSegLegacyV3(8, -1, 0), OffsetSegLegacyV3(8, 10, 0));
         a.m_bubble.SetBox(a.m_box, e_PAxisPosZ);
         b.m_bubble.SetBox(b.m_box, e_PAxisPosZ);
         Container<Index> tokens;
         CutSegLeg<double> A(a, e_PAxisPosZ);
         CutSegLeg<double> B(b, e_PAxisPosZ);
         A.IntersectSeg(tokens, B, false, e_PAxisPosZ, 1e-6);
-        EXPECT_FALSE(OSeg::DivideLeftRightOSegCS(A, B, 1e-6));
-        ExpectNear(PntAt(a, a.EndT()), V3(10, 1, 0), 1e-12);
-        ExpectNear(PntAt(b, b.StartT()), V3(8, -1, 0), 1e-12);
+        EXPECT_FALSE(OffsetSegLegacyOSeg::DivideLeftRightOSegCS(A, B, 1e-6));
+        OffsetSegLegacyExpectNear(PntAt(a, a.EndT()), OffsetSegLegacyV3(10, 1, 0), 1e-12);
+        OffsetSegLegacyExpectNear(PntAt(b, b.StartT()), OffsetSegLegacyV3(8, -1, 0), 1e-12);
     }
     // No cuts at all, and a list over a segment that is no piece.
-    OSeg a(b1, Param(1, 1));
-    a.AllocOffsetSegLineCS(V3(0, 1, 0), V3(10, 1, 0));
+    OffsetSegLegacyOSeg a(b1, OffsetSegLegacyParam(1, 1));
+    a.AllocOffsetSegLineCS(OffsetSegLegacyV3(0, 1, 0), OffsetSegLegacyV3(10, 1, 0));
     CutSegLeg<double> A(a, e_PAxisPosZ);
     CutSegLeg<double> B(b2, e_PAxisPosZ);
-    EXPECT_FALSE(OSeg::DivideLeftRightOSegCS(A, B, 1e-6));
+    EXPECT_FALSE(OffsetSegLegacyOSeg::DivideLeftRightOSegCS(A, B, 1e-6));
 }
 
 TEST(OffsetSegLegacy, UnreachableToleranceStillEnds) {
     // A tolerance no fit can meet: the refinement stops after its rounds and the stretch is
     // still covered by the last fit.
-    auto base = Cubic({V3(0, 0, 0), V3(2, 3, 0), V3(5, -1, 0), V3(8, 2, 0), V3(10, 0, 0)});
-    OSeg::Chunk pieces;
-    OSeg::OffsetCurSegCS(pieces, *base, Param(0.5, 1, 1e-15), nullptr, 0.001, 4);
+    auto base =
+        Cubic({OffsetSegLegacyV3(0, 0, 0), OffsetSegLegacyV3(2, 3, 0), OffsetSegLegacyV3(5, -1, 0),
+               OffsetSegLegacyV3(8, 2, 0), OffsetSegLegacyV3(10, 0, 0)});
+    OffsetSegLegacyOSeg::Chunk pieces;
+    OffsetSegLegacyOSeg::OffsetCurSegCS(pieces, *base, OffsetSegLegacyParam(0.5, 1, 1e-15), nullptr,
+                                        0.001, 4);
     ASSERT_GE(pieces.Length(), 1);
-    OSeg const& p = *pieces[0];
+    OffsetSegLegacyOSeg const& p = *pieces[0];
     EXPECT_EQ(p.baseParams[0], base->StartT());
     EXPECT_EQ(p.baseParams[p.baseParams.Length() - 1], base->EndT());
     for (int s = 0; s <= 20; ++s) {
@@ -584,16 +614,16 @@ TEST(OffsetSegLegacy, UnreachableToleranceStillEnds) {
 }
 
 TEST(OffsetSegLegacy, ArcOffsetInAFrame) {
-    CSys<double> const cs = Turned();
-    V3 const c(4, 1, 1);
-    auto base = Arc(c, 3, -0.5, 0.9);
+    CSys<double> const cs = OffsetSegLegacyTurned();
+    OffsetSegLegacyV3 const c(4, 1, 1);
+    auto base = OffsetSegLegacyArc(c, 3, -0.5, 0.9);
     // Lifted off the frame's plane: the offset keeps the height and works in the frame.
-    OSeg::Chunk pieces;
-    OSeg::OffsetArcSegCS(pieces, *base, Param(0.75, 0), &cs, 4);
+    OffsetSegLegacyOSeg::Chunk pieces;
+    OffsetSegLegacyOSeg::OffsetArcSegCS(pieces, *base, OffsetSegLegacyParam(0.75, 0), &cs, 4);
     ASSERT_EQ(pieces.Length(), 1);
-    V3 lc;
+    OffsetSegLegacyV3 lc;
     cs.CalcPntWorldToCs(lc, c);
-    OSeg const& p = *pieces[0];
+    OffsetSegLegacyOSeg const& p = *pieces[0];
     for (int s = 0; s <= 10; ++s) {
         double const t = p.StartT() + (p.EndT() - p.StartT()) * s / 10;
         EXPECT_NEAR(PntAt(p, t).Dist(lc), 3.75, 1e-9);

@@ -36,7 +36,7 @@ double Dist(Vec3<T> const& a, Vec3<T> const& b) {
 }
 
 template <class T>
-double Eps() {
+double OEdgeEps() {
     return std::is_same_v<T, float> ? 1e-4 : 1e-9;
 }
 
@@ -209,9 +209,9 @@ TYPED_TEST(OEdgeTest, FlatSurfaceCutsAreProjectedMergedAndSorted) {
     EXPECT_TRUE(e->AddCuts_FOSUR(cnt, p2, tol));
     ASSERT_EQ(e->Cuts.Length(), 2);
     // Sorted by parameter, each with its point.
-    EXPECT_NEAR(double(e->Cuts[0].t), 0.3, Eps<T>() * 10);
+    EXPECT_NEAR(double(e->Cuts[0].t), 0.3, OEdgeEps<T>() * 10);
     EXPECT_EQ(e->Cuts[0].newPnt, 101);
-    EXPECT_NEAR(double(e->Cuts[1].t), 0.8, Eps<T>() * 10);
+    EXPECT_NEAR(double(e->Cuts[1].t), 0.8, OEdgeEps<T>() * 10);
     EXPECT_EQ(e->Cuts[1].newPnt, 100);
 
     // Within the tolerance of a cut: p takes the cut's point and the groups merge.
@@ -303,9 +303,9 @@ TYPED_TEST(OEdgeTest, GridCutsAtBothEndsCollapseOrAlign) {
         g.e->UnifyGSurCuts(T(1e-5));
         // e = 6 / (6 + 6) * 10 = 5: every cut at x = 5 with the first start cut's point.
         for (auto const& c : g.cuts) {
-            EXPECT_NEAR(Dist(c->pos, V<T>(5, 0)), 0.0, Eps<T>() * 10);
+            EXPECT_NEAR(Dist(c->pos, V<T>(5, 0)), 0.0, OEdgeEps<T>() * 10);
             EXPECT_EQ(c->newPnt, 1);
-            EXPECT_NEAR(double(c->dist), 5.0, Eps<T>() * 10);
+            EXPECT_NEAR(double(c->dist), 5.0, OEdgeEps<T>() * 10);
         }
         // No own cuts were there: one is added for each end, at the same point and parameter.
         ASSERT_EQ(g.e->Cuts.Length(), 2);
@@ -320,18 +320,18 @@ TYPED_TEST(OEdgeTest, GridCutsAtBothEndsCollapseOrAlign) {
         g.Add(1, 1, 3);
         g.Add(1, 2, 4);
         g.e->UnifyGSurCuts(T(1e-5));
-        EXPECT_NEAR(Dist(g.cuts[0]->pos, V<T>(3, 0)), 0.0, Eps<T>() * 10);
-        EXPECT_NEAR(Dist(g.cuts[1]->pos, V<T>(3, 0)), 0.0, Eps<T>() * 10);
+        EXPECT_NEAR(Dist(g.cuts[0]->pos, V<T>(3, 0)), 0.0, OEdgeEps<T>() * 10);
+        EXPECT_NEAR(Dist(g.cuts[1]->pos, V<T>(3, 0)), 0.0, OEdgeEps<T>() * 10);
         EXPECT_EQ(g.cuts[0]->newPnt, 1);
         EXPECT_EQ(g.cuts[1]->newPnt, 1);
-        EXPECT_NEAR(Dist(g.cuts[2]->pos, V<T>(8, 0)), 0.0, Eps<T>() * 10);
-        EXPECT_NEAR(Dist(g.cuts[3]->pos, V<T>(8, 0)), 0.0, Eps<T>() * 10);
+        EXPECT_NEAR(Dist(g.cuts[2]->pos, V<T>(8, 0)), 0.0, OEdgeEps<T>() * 10);
+        EXPECT_NEAR(Dist(g.cuts[3]->pos, V<T>(8, 0)), 0.0, OEdgeEps<T>() * 10);
         EXPECT_EQ(g.cuts[2]->newPnt, 3);
         EXPECT_EQ(g.cuts[3]->newPnt, 3);
         ASSERT_EQ(g.e->Cuts.Length(), 2);
-        EXPECT_NEAR(Dist(g.e->Cuts[0].pos, V<T>(3, 0)), 0.0, Eps<T>() * 10);
+        EXPECT_NEAR(Dist(g.e->Cuts[0].pos, V<T>(3, 0)), 0.0, OEdgeEps<T>() * 10);
         EXPECT_EQ(g.e->Cuts[0].side, 0);
-        EXPECT_NEAR(Dist(g.e->Cuts[1].pos, V<T>(8, 0)), 0.0, Eps<T>() * 10);
+        EXPECT_NEAR(Dist(g.e->Cuts[1].pos, V<T>(8, 0)), 0.0, OEdgeEps<T>() * 10);
         EXPECT_EQ(g.e->Cuts[1].side, 1);
         EXPECT_EQ(g.e->Cuts[1].newPnt, 3);
     }
@@ -373,12 +373,12 @@ TYPED_TEST(OEdgeTest, GridCutsTakeTheOwnCuts) {
         g.Add(0, 1, 1);
         g.Add(1, 1, 2);
         g.e->UnifyGSurCuts(T(1e-5));
-        EXPECT_NEAR(double(g.cuts[0]->dist), 2.0, Eps<T>() * 10);
+        EXPECT_NEAR(double(g.cuts[0]->dist), 2.0, OEdgeEps<T>() * 10);
         EXPECT_EQ(g.cuts[0]->newPnt, 12);
-        EXPECT_NEAR(Dist(g.cuts[0]->pos, V<T>(2, 0)), 0.0, Eps<T>() * 10);
-        EXPECT_NEAR(double(g.cuts[1]->dist), 3.0, Eps<T>() * 10);
+        EXPECT_NEAR(Dist(g.cuts[0]->pos, V<T>(2, 0)), 0.0, OEdgeEps<T>() * 10);
+        EXPECT_NEAR(double(g.cuts[1]->dist), 3.0, OEdgeEps<T>() * 10);
         EXPECT_EQ(g.cuts[1]->newPnt, 17);
-        EXPECT_NEAR(Dist(g.cuts[1]->pos, V<T>(7, 0)), 0.0, Eps<T>() * 10);
+        EXPECT_NEAR(Dist(g.cuts[1]->pos, V<T>(7, 0)), 0.0, OEdgeEps<T>() * 10);
     }
     {
         // One own cut and one end cut: the end cut moves onto it.
@@ -389,9 +389,9 @@ TYPED_TEST(OEdgeTest, GridCutsTakeTheOwnCuts) {
         a.newPnt = 9;
         g.Add(1, 1, 2);
         g.e->UnifyGSurCuts(T(1e-5));
-        EXPECT_NEAR(double(g.cuts[0]->dist), 4.0, Eps<T>() * 10);
+        EXPECT_NEAR(double(g.cuts[0]->dist), 4.0, OEdgeEps<T>() * 10);
         EXPECT_EQ(g.cuts[0]->newPnt, 9);
-        EXPECT_NEAR(Dist(g.cuts[0]->pos, V<T>(6, 0)), 0.0, Eps<T>() * 10);
+        EXPECT_NEAR(Dist(g.cuts[0]->pos, V<T>(6, 0)), 0.0, OEdgeEps<T>() * 10);
         EXPECT_EQ(g.e->Cuts.Length(), 1);
     }
     {
@@ -401,7 +401,7 @@ TYPED_TEST(OEdgeTest, GridCutsTakeTheOwnCuts) {
         g.Add(0, 2, 2);
         g.Add(0, 3, 3);
         g.e->UnifyGSurCuts(T(1e-5));
-        EXPECT_NEAR(double(g.cuts[0]->dist), 1.0, Eps<T>());
+        EXPECT_NEAR(double(g.cuts[0]->dist), 1.0, OEdgeEps<T>());
         EXPECT_EQ(g.e->Cuts.Length(), 0);
     }
 }
@@ -435,25 +435,25 @@ TYPED_TEST(OEdgeTest, RowUnificationGivesEveryEdgeTheSameCuts) {
 
     for (int k = 0; k < 3; ++k) ASSERT_EQ(edge(k)->Cuts.Length(), 2) << k;
     // Edge 0 takes the middle edge's row parameters 0.4 and 0.75 with new points.
-    EXPECT_NEAR(double(edge(0)->Cuts[0].t), 0.4, Eps<T>());
-    EXPECT_NEAR(double(edge(0)->Cuts[1].t), 0.75, Eps<T>());
+    EXPECT_NEAR(double(edge(0)->Cuts[0].t), 0.4, OEdgeEps<T>());
+    EXPECT_NEAR(double(edge(0)->Cuts[1].t), 0.75, OEdgeEps<T>());
     EXPECT_EQ(edge(0)->Cuts[0].newPnt, 51);
     EXPECT_EQ(edge(0)->Cuts[1].newPnt, 52);
     EXPECT_EQ(edge(0)->Cuts[0].side, -1);
     EXPECT_EQ(edge(0)->Cuts[0].dist, std::numeric_limits<T>::max());
-    EXPECT_NEAR(Dist(edge(0)->Cuts[0].pos, V<T>(4, 0)), 0.0, Eps<T>() * 10);
+    EXPECT_NEAR(Dist(edge(0)->Cuts[0].pos, V<T>(4, 0)), 0.0, OEdgeEps<T>() * 10);
     // Edge 2 keeps its 0.35 (nearest to 0.4) and gets 0.75.
-    EXPECT_NEAR(double(edge(2)->Cuts[0].t), 0.35, Eps<T>());
+    EXPECT_NEAR(double(edge(2)->Cuts[0].t), 0.35, OEdgeEps<T>());
     EXPECT_EQ(edge(2)->Cuts[0].newPnt, 3);
-    EXPECT_NEAR(double(edge(2)->Cuts[1].t), 0.75, Eps<T>());
+    EXPECT_NEAR(double(edge(2)->Cuts[1].t), 0.75, OEdgeEps<T>());
     EXPECT_EQ(edge(2)->Cuts[1].newPnt, 50);
     // The middle edge is unchanged, its cuts still sorted by its own parameter.
-    EXPECT_NEAR(double(edge(1)->Cuts[0].t), 0.25, Eps<T>());
+    EXPECT_NEAR(double(edge(1)->Cuts[0].t), 0.25, OEdgeEps<T>());
     EXPECT_EQ(edge(1)->Cuts[0].newPnt, 1);
     EXPECT_EQ(cnt.m_next, 53);
     // The accumulator ends with the first edge's row parameters.
     ASSERT_EQ(acc.Length(), 2);
-    EXPECT_NEAR(double(acc[0]), 0.4, Eps<T>());
+    EXPECT_NEAR(double(acc[0]), 0.4, OEdgeEps<T>());
     // A row position naming no edge leaves the accumulator alone.
     row.Add(FwdEdgI{9, 0}, 4);
     OEdge<T>::UnifyCutsFnc(cnt, acc, edges, row, 3);
@@ -501,7 +501,7 @@ TYPED_TEST(OEdgeTest, DivisionAndOutputCopies) {
     EXPECT_EQ(iv.count, 1);
     Vec3<T> p;
     out[0]->CalcPnt(p, out[0]->StartT());
-    EXPECT_NEAR(Dist(p, V<T>(10, 0)), 0.0, Eps<T>());
+    EXPECT_NEAR(Dist(p, V<T>(10, 0)), 0.0, OEdgeEps<T>());
 
     for (double t : {0.3, 0.6}) {
         auto& c = e->Cuts.AddEmptyM(4);
@@ -520,15 +520,15 @@ TYPED_TEST(OEdgeTest, DivisionAndOutputCopies) {
     EXPECT_EQ(iv.start, 1);
     EXPECT_EQ(iv.count, 3);
     out[1]->CalcPnt(p, out[1]->EndT());
-    EXPECT_NEAR(Dist(p, V<T>(3, 0)), 0.0, Eps<T>() * 10);
+    EXPECT_NEAR(Dist(p, V<T>(3, 0)), 0.0, OEdgeEps<T>() * 10);
     iv = e->CalcSegOut(out, tri, e_Rev);
     EXPECT_EQ(iv.start, 4);
     EXPECT_EQ(iv.count, 3);
     // Reversed: the last piece first, running backwards from the edge's end.
     out[4]->CalcPnt(p, out[4]->StartT());
-    EXPECT_NEAR(Dist(p, V<T>(10, 0)), 0.0, Eps<T>() * 10);
+    EXPECT_NEAR(Dist(p, V<T>(10, 0)), 0.0, OEdgeEps<T>() * 10);
     out[4]->CalcPnt(p, out[4]->EndT());
-    EXPECT_NEAR(Dist(p, V<T>(6, 0)), 0.0, Eps<T>() * 10);
+    EXPECT_NEAR(Dist(p, V<T>(6, 0)), 0.0, OEdgeEps<T>() * 10);
 }
 
 // Output copies take the side element's texture ranges for unchanged source points.
@@ -590,7 +590,7 @@ TYPED_TEST(OEdgeTest, SetUpFromAnElementEdge) {
     EXPECT_TRUE(e->EdgeSeg.m_obj->IsLength());
     EXPECT_EQ(e->EdgeSeg.m_obj->TpCount(), 2);
     EXPECT_EQ(e->EdgeSeg.m_obj->PC(0).m_refresh, 0);
-    EXPECT_NEAR(double(e->EdgeSeg.m_obj->CalcLength()), 10.0, Eps<T>() * 10);
+    EXPECT_NEAR(double(e->EdgeSeg.m_obj->CalcLength()), 10.0, OEdgeEps<T>() * 10);
     EXPECT_NE(e->m_left_src, nullptr);
     EXPECT_NE(e->m_right_src, nullptr);
     EXPECT_EQ(srcs[0]->m_edgs[0].m_sha, 0);

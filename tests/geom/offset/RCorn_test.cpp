@@ -26,12 +26,12 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 template <class T>
-Vec3<T> V(double x, double y, double z = 0) {
+Vec3<T> RCornV(double x, double y, double z = 0) {
     return Vec3<T>(T(x), T(y), T(z));
 }
 
 template <class T>
-double Dist(Vec3<T> const& a, Vec3<T> const& b) {
+double RCornDist(Vec3<T> const& a, Vec3<T> const& b) {
     double const dx = double(a.x) - double(b.x);
     double const dy = double(a.y) - double(b.y);
     double const dz = double(a.z) - double(b.z);
@@ -40,7 +40,7 @@ double Dist(Vec3<T> const& a, Vec3<T> const& b) {
 
 // Relative tolerance of the number type for geometry of unit size.
 template <class T>
-double Eps() {
+double RCornEps() {
     return std::is_same_v<T, float> ? 2e-4 : 1e-8;
 }
 
@@ -72,9 +72,9 @@ template <class T>
 Corner<T>* StraightCorner(double thetaDeg, double len) {
     double const th = thetaDeg * kPi / 180.0;
     // The outgoing direction: the reversed incoming direction (-x) turned by -theta.
-    Vec3<T> const out = V<T>(-std::cos(th) * len, std::sin(th) * len);
-    return new Corner<T>(new LineSegment<T>(V<T>(-len, 0), V<T>(0, 0)),
-                         new LineSegment<T>(V<T>(0, 0), out));
+    Vec3<T> const out = RCornV<T>(-std::cos(th) * len, std::sin(th) * len);
+    return new Corner<T>(new LineSegment<T>(RCornV<T>(-len, 0), RCornV<T>(0, 0)),
+                         new LineSegment<T>(RCornV<T>(0, 0), out));
 }
 
 template <class T>
@@ -115,12 +115,12 @@ TYPED_TEST(RCornTest, RightAngleCutsOfTheThreeModes) {
         RCorn<T>& c = cn->c;
         c.AllocCuts(ec_RoundMode(k.mode), T(1), T(1e-5));
         ASSERT_TRUE(c.IsValid()) << k.mode;
-        EXPECT_NEAR(Dist(c.CutIn.pos, V<T>(0, 0)), k.g, Eps<T>() * 10);
-        EXPECT_NEAR(Dist(c.CutOut.pos, V<T>(0, 0)), k.g, Eps<T>() * 10);
-        EXPECT_NEAR(double(c.CutIn.t), (10 - k.g) / 10, Eps<T>());
-        EXPECT_NEAR(double(c.CutOut.t), k.g / 10, Eps<T>());
+        EXPECT_NEAR(RCornDist(c.CutIn.pos, RCornV<T>(0, 0)), k.g, RCornEps<T>() * 10);
+        EXPECT_NEAR(RCornDist(c.CutOut.pos, RCornV<T>(0, 0)), k.g, RCornEps<T>() * 10);
+        EXPECT_NEAR(double(c.CutIn.t), (10 - k.g) / 10, RCornEps<T>());
+        EXPECT_NEAR(double(c.CutOut.t), k.g / 10, RCornEps<T>());
         if (k.mode == 1) {
-            EXPECT_NEAR(Dist(c.CutIn.pos, c.CutOut.pos), 1.0, Eps<T>() * 10);
+            EXPECT_NEAR(RCornDist(c.CutIn.pos, c.CutOut.pos), 1.0, RCornEps<T>() * 10);
         }
         // The operations write only parameter and point.
         EXPECT_EQ(c.CutIn.newPnt, -1);
@@ -141,14 +141,14 @@ TYPED_TEST(RCornTest, FilletArcsOfStraightLegsHaveTheRadius) {
         ASSERT_TRUE(c.IsValid()) << deg;
         double const th = deg * kPi / 180.0;
         double const g = r / std::tan(th / 2);
-        EXPECT_NEAR(Dist(c.CutIn.pos, V<T>(0, 0)), g, Eps<T>() * 20) << deg;
-        EXPECT_NEAR(Dist(c.CutOut.pos, V<T>(0, 0)), g, Eps<T>() * 20) << deg;
+        EXPECT_NEAR(RCornDist(c.CutIn.pos, RCornV<T>(0, 0)), g, RCornEps<T>() * 20) << deg;
+        EXPECT_NEAR(RCornDist(c.CutOut.pos, RCornV<T>(0, 0)), g, RCornEps<T>() * 20) << deg;
 
         // The centre: on the bisector of the two legs, r / sin(theta / 2) from the corner.
         Vec3<double> const u(-1, 0, 0);
         Vec3<double> const w(-std::cos(th), std::sin(th), 0);
         Vec3<double> const bis = (u + w).Unit() * (r / std::sin(th / 2));
-        Vec3<T> const centre = V<T>(bis.x, bis.y);
+        Vec3<T> const centre = RCornV<T>(bis.x, bis.y);
 
         for (e_SegType const type : {e_SegNurbs, e_SegBSpline}) {
             std::unique_ptr<BaseSegment<T>> arc(c.CalcRoundSegMode(0, T(0.7), type));
@@ -158,27 +158,27 @@ TYPED_TEST(RCornTest, FilletArcsOfStraightLegsHaveTheRadius) {
             Vec3<T> b;
             arc->CalcPnt(a, arc->StartT());
             arc->CalcPnt(b, arc->EndT());
-            EXPECT_NEAR(Dist(a, c.CutIn.pos), 0.0, Eps<T>() * 20);
-            EXPECT_NEAR(Dist(b, c.CutOut.pos), 0.0, Eps<T>() * 20);
+            EXPECT_NEAR(RCornDist(a, c.CutIn.pos), 0.0, RCornEps<T>() * 20);
+            EXPECT_NEAR(RCornDist(b, c.CutOut.pos), 0.0, RCornEps<T>() * 20);
             // The rational form is the arc itself; the cubic stand-in of the other kinds keeps
             // within a small fraction of the radius, which grows with the sweep (180 - deg).
             double const cubic = deg >= 90 ? 5e-4 : 1.5e-2;
-            double const tolR = type == e_SegNurbs ? Eps<T>() * 50 : cubic * r;
+            double const tolR = type == e_SegNurbs ? RCornEps<T>() * 50 : cubic * r;
             for (int k = 0; k <= 16; ++k) {
                 T const t = arc->StartT() + (arc->EndT() - arc->StartT()) * T(k) / T(16);
                 Vec3<T> p;
                 arc->CalcPnt(p, t);
-                EXPECT_NEAR(Dist(p, centre), r, tolR) << deg << " " << k;
+                EXPECT_NEAR(RCornDist(p, centre), r, tolR) << deg << " " << k;
             }
             // Tangent to the incoming leg at the first cut and to the outgoing one at the second.
             Vec3<T> ta(T(0), T(0), T(0));
             Vec3<T> tb(T(0), T(0), T(0));
             arc->CalcTan(ta, arc->StartT());
             arc->CalcTan(tb, arc->EndT());
-            EXPECT_NEAR(SinBetween(ta, V<T>(1, 0)), 0.0, 1e-3) << deg;
+            EXPECT_NEAR(SinBetween(ta, RCornV<T>(1, 0)), 0.0, 1e-3) << deg;
             EXPECT_GT(double(ta.x), 0.0);
-            EXPECT_NEAR(SinBetween(tb, V<T>(w.x, w.y)), 0.0, 1e-3) << deg;
-            EXPECT_GT(double(tb.Dot(V<T>(w.x, w.y))), 0.0);
+            EXPECT_NEAR(SinBetween(tb, RCornV<T>(w.x, w.y)), 0.0, 1e-3) << deg;
+            EXPECT_GT(double(tb.Dot(RCornV<T>(w.x, w.y))), 0.0);
         }
     }
 }
@@ -196,8 +196,8 @@ TYPED_TEST(RCornTest, StraightLegsTooShortClampAndFoldedLegsFail) {
     }
     {
         // Outgoing leg running straight back along the incoming one: theta 0.
-        Corner<T> cn(new LineSegment<T>(V<T>(-4, 0), V<T>(0, 0)),
-                     new LineSegment<T>(V<T>(0, 0), V<T>(-4, 0)));
+        Corner<T> cn(new LineSegment<T>(RCornV<T>(-4, 0), RCornV<T>(0, 0)),
+                     new LineSegment<T>(RCornV<T>(0, 0), RCornV<T>(-4, 0)));
         for (int mode : {0, 1}) {
             cn.c.AllocCutsMode(mode, T(1), T(1e-5));
             EXPECT_FALSE(cn.c.IsValid()) << mode;
@@ -205,8 +205,8 @@ TYPED_TEST(RCornTest, StraightLegsTooShortClampAndFoldedLegsFail) {
     }
     {
         // A leg of no length.
-        Corner<T> cn(new LineSegment<T>(V<T>(0, 0), V<T>(0, 0)),
-                     new LineSegment<T>(V<T>(0, 0), V<T>(0, 4)));
+        Corner<T> cn(new LineSegment<T>(RCornV<T>(0, 0), RCornV<T>(0, 0)),
+                     new LineSegment<T>(RCornV<T>(0, 0), RCornV<T>(0, 4)));
         cn.c.AllocCutsMode(2, T(1), T(1e-5));
         EXPECT_FALSE(cn.c.IsValid());
     }
@@ -242,13 +242,14 @@ TYPED_TEST(RCornTest, ChamferLinesOfStraightLegsHaveTheWidth) {
         RCorn<T>& c = cn->c;
         c.AllocCuts(ec_RoundMode(1), T(2), T(1e-5));
         ASSERT_TRUE(c.IsValid());
-        EXPECT_NEAR(Dist(c.CutIn.pos, c.CutOut.pos), 2.0, Eps<T>() * 40) << deg;
+        EXPECT_NEAR(RCornDist(c.CutIn.pos, c.CutOut.pos), 2.0, RCornEps<T>() * 40) << deg;
         // Both cuts at the same distance from the corner.
-        EXPECT_NEAR(Dist(c.CutIn.pos, V<T>(0, 0)), Dist(c.CutOut.pos, V<T>(0, 0)), Eps<T>() * 40);
+        EXPECT_NEAR(RCornDist(c.CutIn.pos, RCornV<T>(0, 0)),
+                    RCornDist(c.CutOut.pos, RCornV<T>(0, 0)), RCornEps<T>() * 40);
         std::unique_ptr<BaseSegment<T>> line(c.CalcRoundSegMode(1, T(0.7), e_SegLine));
         ASSERT_NE(line, nullptr);
         EXPECT_TRUE(line->IsLSEG());
-        EXPECT_NEAR(double(line->CalcLength()), 2.0, Eps<T>() * 40);
+        EXPECT_NEAR(double(line->CalcLength()), 2.0, RCornEps<T>() * 40);
     }
 }
 
@@ -258,8 +259,8 @@ TYPED_TEST(RCornTest, BlendCutsAndBeziers) {
     RCorn<T>& c = cn->c;
     c.AllocCuts(ec_RoundMode(2), T(2), T(1e-5));
     ASSERT_TRUE(c.IsValid());
-    EXPECT_NEAR(Dist(c.CutIn.pos, V<T>(-2, 0)), 0.0, Eps<T>() * 10);
-    EXPECT_NEAR(Dist(c.CutOut.pos, V<T>(0, 2)), 0.0, Eps<T>() * 10);
+    EXPECT_NEAR(RCornDist(c.CutIn.pos, RCornV<T>(-2, 0)), 0.0, RCornEps<T>() * 10);
+    EXPECT_NEAR(RCornDist(c.CutOut.pos, RCornV<T>(0, 2)), 0.0, RCornEps<T>() * 10);
 
     // Scale 1 between straight legs: the quadratic Bezier through the corner's control point.
     std::unique_ptr<BaseSegment<T>> q(c.CalcRoundSegMode(2, T(1), e_SegBSpline));
@@ -267,12 +268,12 @@ TYPED_TEST(RCornTest, BlendCutsAndBeziers) {
     ASSERT_EQ(q->Count(), 3);
     Vec3<T> p;
     q->CalcCp(p, 1);
-    EXPECT_NEAR(Dist(p, V<T>(0, 0)), 0.0, Eps<T>());
+    EXPECT_NEAR(RCornDist(p, RCornV<T>(0, 0)), 0.0, RCornEps<T>());
     EXPECT_EQ(q->PC(0).m_pnt, -1);
     EXPECT_EQ(q->PC(1).m_pnt, -1);
     // Its midpoint: (E1 + 2 C + E2) / 4.
     q->CalcPnt(p, (q->StartT() + q->EndT()) / T(2));
-    EXPECT_NEAR(Dist(p, V<T>(-0.5, 0.5)), 0.0, Eps<T>() * 10);
+    EXPECT_NEAR(RCornDist(p, RCornV<T>(-0.5, 0.5)), 0.0, RCornEps<T>() * 10);
 
     // Scale 0.7: a cubic whose inner control points lie on the tangent lines, 0.7 of the way
     // from the cuts to the corner's projection.
@@ -288,10 +289,10 @@ TYPED_TEST(RCornTest, BlendCutsAndBeziers) {
     cu->CalcCp(a, 1);
     cu->CalcCp(b, 2);
     cu->CalcCp(e3, 3);
-    EXPECT_NEAR(Dist(e0, V<T>(-2, 0)), 0.0, Eps<T>() * 10);
-    EXPECT_NEAR(Dist(a, V<T>(-0.6, 0)), 0.0, Eps<T>() * 10);
-    EXPECT_NEAR(Dist(b, V<T>(0, 0.6)), 0.0, Eps<T>() * 10);
-    EXPECT_NEAR(Dist(e3, V<T>(0, 2)), 0.0, Eps<T>() * 10);
+    EXPECT_NEAR(RCornDist(e0, RCornV<T>(-2, 0)), 0.0, RCornEps<T>() * 10);
+    EXPECT_NEAR(RCornDist(a, RCornV<T>(-0.6, 0)), 0.0, RCornEps<T>() * 10);
+    EXPECT_NEAR(RCornDist(b, RCornV<T>(0, 0.6)), 0.0, RCornEps<T>() * 10);
+    EXPECT_NEAR(RCornDist(e3, RCornV<T>(0, 2)), 0.0, RCornEps<T>() * 10);
 
     // Through the option set: its mode and blend scale are used.
     RoundOpt opt;
@@ -303,7 +304,7 @@ TYPED_TEST(RCornTest, BlendCutsAndBeziers) {
     opt.m_mode = 1;
     std::unique_ptr<BaseSegment<T>> chamfer(c.CalcRoundSeg(opt, e_SegLine));
     ASSERT_NE(chamfer, nullptr);
-    EXPECT_NEAR(double(chamfer->CalcLength()), std::sqrt(8.0), Eps<T>() * 10);
+    EXPECT_NEAR(double(chamfer->CalcLength()), std::sqrt(8.0), RCornEps<T>() * 10);
     opt.m_mode = 5;
     EXPECT_EQ(c.CalcRoundSeg(opt, e_SegLine), nullptr);
 }
@@ -314,32 +315,32 @@ TYPED_TEST(RCornTest, RoundSegmentNeedsCutsAndACorner) {
     for (int mode : {0, 1, 2})
         EXPECT_EQ(cn->c.CalcRoundSegMode(mode, T(0.7), e_SegNurbs), nullptr) << mode;
     // Collinear legs (a straight continuation): the tangent rays never meet, no fillet.
-    Corner<T> st(new LineSegment<T>(V<T>(-4, 0), V<T>(0, 0)),
-                 new LineSegment<T>(V<T>(0, 0), V<T>(4, 0)));
+    Corner<T> st(new LineSegment<T>(RCornV<T>(-4, 0), RCornV<T>(0, 0)),
+                 new LineSegment<T>(RCornV<T>(0, 0), RCornV<T>(4, 0)));
     st.c.AllocCuts();
     ASSERT_TRUE(st.c.IsValid());
     EXPECT_EQ(st.c.CalcRoundSegMode(0, T(0.7), e_SegNurbs), nullptr);
     std::unique_ptr<BaseSegment<T>> line(st.c.CalcRoundSegMode(1, T(0.7), e_SegLine));
     ASSERT_NE(line, nullptr);
-    EXPECT_NEAR(double(line->CalcLength()), 8.0, Eps<T>() * 10);
+    EXPECT_NEAR(double(line->CalcLength()), 8.0, RCornEps<T>() * 10);
 }
 
 // AllocCuts() spans both segments; AllocSeg(in, out) puts the corner between the two end
 // control points.
 TYPED_TEST(RCornTest, WholeSpanCutsAndCornerPoint) {
     using T = TypeParam;
-    Corner<T> cn(new LineSegment<T>(V<T>(0, 0), V<T>(4, 0)),
-                 new LineSegment<T>(V<T>(4, 0.5), V<T>(4, 6)));
+    Corner<T> cn(new LineSegment<T>(RCornV<T>(0, 0), RCornV<T>(4, 0)),
+                 new LineSegment<T>(RCornV<T>(4, 0.5), RCornV<T>(4, 6)));
     EXPECT_EQ(cn.segs.Length(), 2);
     EXPECT_EQ(cn.c.SegIn, 0);
     EXPECT_EQ(cn.c.SegOut, 1);
-    EXPECT_NEAR(Dist(cn.c.CornP, V<T>(4, 0.25)), 0.0, Eps<T>());
+    EXPECT_NEAR(RCornDist(cn.c.CornP, RCornV<T>(4, 0.25)), 0.0, RCornEps<T>());
     cn.c.AllocCuts();
     EXPECT_TRUE(cn.c.IsValid());
     EXPECT_EQ(cn.c.CutIn.t, T(0));
     EXPECT_EQ(cn.c.CutOut.t, T(1));
-    EXPECT_NEAR(Dist(cn.c.CutIn.pos, V<T>(0, 0)), 0.0, Eps<T>());
-    EXPECT_NEAR(Dist(cn.c.CutOut.pos, V<T>(4, 6)), 0.0, Eps<T>());
+    EXPECT_NEAR(RCornDist(cn.c.CutIn.pos, RCornV<T>(0, 0)), 0.0, RCornEps<T>());
+    EXPECT_NEAR(RCornDist(cn.c.CutOut.pos, RCornV<T>(4, 6)), 0.0, RCornEps<T>());
     // Indexes outside the store: not valid.
     cn.c.AllocSeg(0, 7);
     EXPECT_FALSE(cn.c.IsValid());
@@ -347,8 +348,8 @@ TYPED_TEST(RCornTest, WholeSpanCutsAndCornerPoint) {
     EXPECT_FALSE(cn.c.IsValid());
     // A record without a store takes no segments (and does not leak them).
     RCorn<T> lone;
-    lone.AllocSeg(new LineSegment<T>(V<T>(0, 0), V<T>(1, 0)),
-                  new LineSegment<T>(V<T>(1, 0), V<T>(1, 1)));
+    lone.AllocSeg(new LineSegment<T>(RCornV<T>(0, 0), RCornV<T>(1, 0)),
+                  new LineSegment<T>(RCornV<T>(1, 0), RCornV<T>(1, 1)));
     EXPECT_EQ(lone.SegIn, -1);
     EXPECT_FALSE(lone.IsValid());
 }
@@ -358,14 +359,14 @@ TYPED_TEST(RCornTest, RoundOptionSetRoundsBetweenTwoRays) {
     using T = TypeParam;
     RoundOpt opt;
     opt.m_mode = 0;
-    BRay<T> const a(V<T>(0, 0), V<T>(1, 0));
-    BRay<T> const b(V<T>(3, 3), V<T>(0, 1));
+    BRay<T> const a(RCornV<T>(0, 0), RCornV<T>(1, 0));
+    BRay<T> const b(RCornV<T>(3, 3), RCornV<T>(0, 1));
     std::unique_ptr<BaseSegment<T>> arc(opt.CalcRoundSeg(a, b, e_SegNurbs));
     ASSERT_NE(arc, nullptr);
     for (int k = 0; k <= 8; ++k) {
         Vec3<T> p;
         arc->CalcPnt(p, arc->StartT() + (arc->EndT() - arc->StartT()) * T(k) / T(8));
-        EXPECT_NEAR(Dist(p, V<T>(0, 3)), 3.0, Eps<T>() * 50) << k;
+        EXPECT_NEAR(RCornDist(p, RCornV<T>(0, 3)), 3.0, RCornEps<T>() * 50) << k;
     }
 }
 
@@ -396,13 +397,16 @@ TYPED_TEST(RCornTest, LimitsAgainstTheNeighbour) {
         Container<BaseSegment<T>> segs;
         segs.m_items = MoveItemToCont(
             segs.m_items, segs.m_count, segs.m_capacity,
-            static_cast<BaseSegment<T>*>(new LineSegment<T>(V<T>(0, 0), V<T>(0, 0.1))), 4);
+            static_cast<BaseSegment<T>*>(new LineSegment<T>(RCornV<T>(0, 0), RCornV<T>(0, 0.1))),
+            4);
         segs.m_items = MoveItemToCont(
             segs.m_items, segs.m_count, segs.m_capacity,
-            static_cast<BaseSegment<T>*>(new LineSegment<T>(V<T>(0, 0.1), V<T>(10, 0.1))), 4);
+            static_cast<BaseSegment<T>*>(new LineSegment<T>(RCornV<T>(0, 0.1), RCornV<T>(10, 0.1))),
+            4);
         segs.m_items = MoveItemToCont(
             segs.m_items, segs.m_count, segs.m_capacity,
-            static_cast<BaseSegment<T>*>(new LineSegment<T>(V<T>(10, 0.1), V<T>(10, 5))), 4);
+            static_cast<BaseSegment<T>*>(new LineSegment<T>(RCornV<T>(10, 0.1), RCornV<T>(10, 5))),
+            4);
         RCorn<T> a(segs);
         RCorn<T> b(segs);
         a.AllocSeg(0, 1);
@@ -414,14 +418,16 @@ TYPED_TEST(RCornTest, LimitsAgainstTheNeighbour) {
             EXPECT_FALSE(IsSetCut(a.LimOut)) << k.lim << " " << k.aOut << " " << k.bIn;
         } else {
             EXPECT_NEAR(double(a.LimOut.t), k.aLim, 1e-6);
-            EXPECT_NEAR(Dist(a.LimOut.pos, V<T>(10 * k.aLim, 0.1)), 0.0, Eps<T>() * 10);
+            EXPECT_NEAR(RCornDist(a.LimOut.pos, RCornV<T>(10 * k.aLim, 0.1)), 0.0,
+                        RCornEps<T>() * 10);
             EXPECT_EQ(&a.EffOut(), &a.LimOut);
         }
         if (k.bLim < 0) {
             EXPECT_FALSE(IsSetCut(b.LimIn)) << k.lim << " " << k.aOut << " " << k.bIn;
         } else {
             EXPECT_NEAR(double(b.LimIn.t), k.bLim, 1e-6);
-            EXPECT_NEAR(Dist(b.LimIn.pos, V<T>(10 * k.bLim, 0.1)), 0.0, Eps<T>() * 10);
+            EXPECT_NEAR(RCornDist(b.LimIn.pos, RCornV<T>(10 * k.bLim, 0.1)), 0.0,
+                        RCornEps<T>() * 10);
         }
         // The cuts themselves stay.
         if (k.aOut >= 0) {
@@ -440,10 +446,10 @@ TYPED_TEST(RCornTest, LimitedRoundRunsBetweenTheLimits) {
     Container<BaseSegment<T>> segs;
     RCorn<T> a(segs);
     RCorn<T> b(segs);
-    a.AllocSeg(new LineSegment<T>(V<T>(0, -5), V<T>(0, 0)),
-               new LineSegment<T>(V<T>(0, 0), V<T>(4, 0)));
-    b.AllocSeg(new LineSegment<T>(V<T>(0, 0), V<T>(4, 0)),
-               new LineSegment<T>(V<T>(4, 0), V<T>(4, 5)));
+    a.AllocSeg(new LineSegment<T>(RCornV<T>(0, -5), RCornV<T>(0, 0)),
+               new LineSegment<T>(RCornV<T>(0, 0), RCornV<T>(4, 0)));
+    b.AllocSeg(new LineSegment<T>(RCornV<T>(0, 0), RCornV<T>(4, 0)),
+               new LineSegment<T>(RCornV<T>(4, 0), RCornV<T>(4, 5)));
     // b uses its own copy of the shared segment here; limits read a's outgoing one.
     a.AllocCutsMode(2, T(3), T(1e-5));
     b.AllocCutsMode(2, T(3), T(1e-5));
@@ -458,7 +464,7 @@ TYPED_TEST(RCornTest, LimitedRoundRunsBetweenTheLimits) {
     ASSERT_NE(ch, nullptr);
     Vec3<T> e;
     ch->CalcPnt(e, ch->EndT());
-    EXPECT_NEAR(Dist(e, V<T>(2, 0)), 0.0, Eps<T>() * 10);
+    EXPECT_NEAR(RCornDist(e, RCornV<T>(2, 0)), 0.0, RCornEps<T>() * 10);
 }
 
 // Curved legs: a line into a circular arc of radius 5 about (5,0), turning left; mirrored it
@@ -467,23 +473,24 @@ TYPED_TEST(RCornTest, FilletOfALineAndAnArcBothTurns) {
     using T = TypeParam;
     for (double const s : {1.0, -1.0}) {
         auto* arc = new NurbsSegment<T>();
-        ASSERT_TRUE(arc->AllocArc(V<T>(10, 0), V<T>(10, 5 * s), V<T>(5, 5 * s), -1, -1, -1));
-        Corner<T> cn(new LineSegment<T>(V<T>(0, 0), V<T>(10, 0)), arc);
+        ASSERT_TRUE(
+            arc->AllocArc(RCornV<T>(10, 0), RCornV<T>(10, 5 * s), RCornV<T>(5, 5 * s), -1, -1, -1));
+        Corner<T> cn(new LineSegment<T>(RCornV<T>(0, 0), RCornV<T>(10, 0)), arc);
         cn.c.AllocCuts(ec_RoundMode(0), T(1), T(1e-5));
         ASSERT_TRUE(cn.c.IsValid()) << s;
         double const cx = 5.0 + std::sqrt(15.0);
-        Vec3<T> const centre = V<T>(cx, s);
+        Vec3<T> const centre = RCornV<T>(cx, s);
         double const tol = std::is_same_v<T, float> ? 2e-3 : 1e-5;
-        EXPECT_NEAR(Dist(cn.c.CutIn.pos, V<T>(cx, 0)), 0.0, tol);
-        EXPECT_NEAR(Dist(cn.c.CutOut.pos, centre), 1.0, tol);
-        EXPECT_NEAR(Dist(cn.c.CutOut.pos, V<T>(5, 0)), 5.0, tol);
+        EXPECT_NEAR(RCornDist(cn.c.CutIn.pos, RCornV<T>(cx, 0)), 0.0, tol);
+        EXPECT_NEAR(RCornDist(cn.c.CutOut.pos, centre), 1.0, tol);
+        EXPECT_NEAR(RCornDist(cn.c.CutOut.pos, RCornV<T>(5, 0)), 5.0, tol);
 
         std::unique_ptr<BaseSegment<T>> f(cn.c.CalcRoundSegMode(0, T(0.7), e_SegNurbs));
         ASSERT_NE(f, nullptr);
         for (int k = 0; k <= 8; ++k) {
             Vec3<T> p;
             f->CalcPnt(p, f->StartT() + (f->EndT() - f->StartT()) * T(k) / T(8));
-            EXPECT_NEAR(Dist(p, centre), 1.0, 5 * tol) << s << " " << k;
+            EXPECT_NEAR(RCornDist(p, centre), 1.0, 5 * tol) << s << " " << k;
         }
         // Tangency at the second cut: the arc's tangent there is perpendicular to the radius.
         Vec3<T> tb(T(0), T(0), T(0));
@@ -514,8 +521,9 @@ TYPED_TEST(RCornTest, FilletOfALineAndAnArcAtManyAngles) {
         Vec3<double> const c =
             s + Vec3<double>(std::cos(a), std::sin(a), 0) * (R * std::tan(sweep / 2));
         auto* arc = new NurbsSegment<T>();
-        ASSERT_TRUE(arc->AllocArc(V<T>(s.x, s.y), V<T>(c.x, c.y), V<T>(e.x, e.y), -1, -1, -1));
-        Corner<T> cn(new LineSegment<T>(V<T>(0, 0), V<T>(10, 0)), arc);
+        ASSERT_TRUE(arc->AllocArc(RCornV<T>(s.x, s.y), RCornV<T>(c.x, c.y), RCornV<T>(e.x, e.y), -1,
+                                  -1, -1));
+        Corner<T> cn(new LineSegment<T>(RCornV<T>(0, 0), RCornV<T>(10, 0)), arc);
         cn.c.AllocCutsMode(0, T(r), T(1e-5));
         // At 150 degrees the arc's centre lies so far below the line that its circle reaches
         // less than r above it: no circle of radius r touches both legs on the inner side.
@@ -525,12 +533,12 @@ TYPED_TEST(RCornTest, FilletOfALineAndAnArcAtManyAngles) {
         }
         ASSERT_TRUE(cn.c.IsValid()) << deg;
         double const tol = std::is_same_v<T, float> ? 3e-3 : 1e-5;
-        Vec3<T> const P = V<T>(cn.c.CutIn.pos.x, r);
+        Vec3<T> const P = RCornV<T>(cn.c.CutIn.pos.x, r);
         EXPECT_NEAR(double(cn.c.CutIn.pos.y), 0.0, tol) << deg;
         EXPECT_LT(double(cn.c.CutIn.pos.x), 10.0 + tol) << deg;
-        EXPECT_NEAR(Dist(P, V<T>(O.x, O.y)), R - r, tol) << deg;
-        EXPECT_NEAR(Dist(cn.c.CutOut.pos, P), r, tol) << deg;
-        EXPECT_NEAR(Dist(cn.c.CutOut.pos, V<T>(O.x, O.y)), R, tol) << deg;
+        EXPECT_NEAR(RCornDist(P, RCornV<T>(O.x, O.y)), R - r, tol) << deg;
+        EXPECT_NEAR(RCornDist(cn.c.CutOut.pos, P), r, tol) << deg;
+        EXPECT_NEAR(RCornDist(cn.c.CutOut.pos, RCornV<T>(O.x, O.y)), R, tol) << deg;
     }
 }
 
@@ -538,8 +546,8 @@ TYPED_TEST(RCornTest, FilletOfALineAndAnArcAtManyAngles) {
 TYPED_TEST(RCornTest, FilletRadiusTooLargeForCurvedLegsFails) {
     using T = TypeParam;
     auto* arc = new NurbsSegment<T>();
-    ASSERT_TRUE(arc->AllocArc(V<T>(10, 0), V<T>(10, 5), V<T>(5, 5), -1, -1, -1));
-    Corner<T> cn(new LineSegment<T>(V<T>(0, 0), V<T>(10, 0)), arc);
+    ASSERT_TRUE(arc->AllocArc(RCornV<T>(10, 0), RCornV<T>(10, 5), RCornV<T>(5, 5), -1, -1, -1));
+    Corner<T> cn(new LineSegment<T>(RCornV<T>(0, 0), RCornV<T>(10, 0)), arc);
     cn.c.AllocCutsMode(0, T(40), T(1e-5));
     EXPECT_FALSE(IsSetCut(cn.c.CutIn));
     EXPECT_FALSE(IsSetCut(cn.c.CutOut));
@@ -554,15 +562,16 @@ TYPED_TEST(RCornTest, ChamferOfCurvedLegsHasTheWidth) {
     for (double const w : {0.5, 1.0, 2.0}) {
         for (double const s : {1.0, -1.0}) {
             auto* arc = new NurbsSegment<T>();
-            ASSERT_TRUE(arc->AllocArc(V<T>(10, 0), V<T>(10, 5 * s), V<T>(5, 5 * s), -1, -1, -1));
-            Corner<T> cn(new LineSegment<T>(V<T>(0, 0), V<T>(10, 0)), arc);
+            ASSERT_TRUE(arc->AllocArc(RCornV<T>(10, 0), RCornV<T>(10, 5 * s), RCornV<T>(5, 5 * s),
+                                      -1, -1, -1));
+            Corner<T> cn(new LineSegment<T>(RCornV<T>(0, 0), RCornV<T>(10, 0)), arc);
             cn.c.AllocCuts(ec_RoundMode(1), T(w), T(1e-5));
             ASSERT_TRUE(cn.c.IsValid()) << w << " " << s;
             double const tol = std::is_same_v<T, float> ? 1e-3 : 1e-7;
-            EXPECT_NEAR(Dist(cn.c.CutIn.pos, cn.c.CutOut.pos), w, tol) << w << " " << s;
+            EXPECT_NEAR(RCornDist(cn.c.CutIn.pos, cn.c.CutOut.pos), w, tol) << w << " " << s;
             // The cuts lie on their legs.
             EXPECT_NEAR(double(cn.c.CutIn.pos.y), 0.0, tol);
-            EXPECT_NEAR(Dist(cn.c.CutOut.pos, V<T>(5, 0)), 5.0, tol * 10);
+            EXPECT_NEAR(RCornDist(cn.c.CutOut.pos, RCornV<T>(5, 0)), 5.0, tol * 10);
         }
     }
 }
@@ -573,8 +582,10 @@ TYPED_TEST(RCornTest, CurvedSearchesOnSplineLegs) {
     using T = TypeParam;
     DynamicArray<Vec3<T>> p1;
     DynamicArray<Vec3<T>> p2;
-    for (auto const& q : {V<T>(-8, 3), V<T>(-5, 1), V<T>(-2, 0.2), V<T>(0, 0)}) p1.Add(q, 4);
-    for (auto const& q : {V<T>(0, 0), V<T>(-2, 1.5), V<T>(-4, 4), V<T>(-5, 8)}) p2.Add(q, 4);
+    for (auto const& q : {RCornV<T>(-8, 3), RCornV<T>(-5, 1), RCornV<T>(-2, 0.2), RCornV<T>(0, 0)})
+        p1.Add(q, 4);
+    for (auto const& q : {RCornV<T>(0, 0), RCornV<T>(-2, 1.5), RCornV<T>(-4, 4), RCornV<T>(-5, 8)})
+        p2.Add(q, 4);
     BSplineSegment<T> const s1(p1, static_cast<e_p>(3), false);
     BSplineSegment<T> const s2(p2, static_cast<e_p>(3), false);
     CSys<T> frame;
@@ -590,7 +601,7 @@ TYPED_TEST(RCornTest, CurvedSearchesOnSplineLegs) {
     {
         SegCut<T, Vec3<T>> c1;
         SegCut<T, Vec3<T>> c2;
-        c1.pos = c2.pos = V<T>(0, 0);
+        c1.pos = c2.pos = RCornV<T>(0, 0);
         rc.CalcFilletCuts(c1, c2, frame, s1, s2, T(0.5));
         ASSERT_TRUE(IsSetCut(c1));
         ASSERT_TRUE(IsSetCut(c2));
@@ -605,22 +616,22 @@ TYPED_TEST(RCornTest, CurvedSearchesOnSplineLegs) {
         Vec3<T> const m1b = c1.pos - n1 * T(0.5);
         Vec3<T> const m2 = c2.pos + n2 * T(0.5);
         Vec3<T> const m2b = c2.pos - n2 * T(0.5);
-        double const best = std::min(std::min(Dist(m1, m2), Dist(m1, m2b)),
-                                     std::min(Dist(m1b, m2), Dist(m1b, m2b)));
+        double const best = std::min(std::min(RCornDist(m1, m2), RCornDist(m1, m2b)),
+                                     std::min(RCornDist(m1b, m2), RCornDist(m1b, m2b)));
         EXPECT_NEAR(best, 0.0, 20 * tol);
     }
     {
         SegCut<T, Vec3<T>> c1;
         SegCut<T, Vec3<T>> c2;
-        c1.pos = c2.pos = V<T>(0, 0);
+        c1.pos = c2.pos = RCornV<T>(0, 0);
         rc.CalcChamferCuts(c1, c2, frame, s1, s2, T(0.6));
         ASSERT_TRUE(IsSetCut(c1));
         ASSERT_TRUE(IsSetCut(c2));
-        EXPECT_NEAR(Dist(c1.pos, c2.pos), 0.6, tol * 10);
+        EXPECT_NEAR(RCornDist(c1.pos, c2.pos), 0.6, tol * 10);
         // Width not positive: nothing.
         SegCut<T, Vec3<T>> d1;
         SegCut<T, Vec3<T>> d2;
-        d1.pos = d2.pos = V<T>(0, 0);
+        d1.pos = d2.pos = RCornV<T>(0, 0);
         rc.CalcChamferCuts(d1, d2, frame, s1, s2, T(0));
         EXPECT_FALSE(IsSetCut(d1));
         EXPECT_FALSE(IsSetCut(d2));
@@ -631,15 +642,15 @@ TYPED_TEST(RCornTest, CurvedSearchesOnSplineLegs) {
 TYPED_TEST(RCornTest, BlendCutsOnCurvedLegsByArcLength) {
     using T = TypeParam;
     auto* arc = new NurbsSegment<T>();
-    ASSERT_TRUE(arc->AllocArc(V<T>(10, 0), V<T>(10, 5), V<T>(5, 5), -1, -1, -1));
-    Corner<T> cn(new LineSegment<T>(V<T>(0, 0), V<T>(10, 0)), arc);
+    ASSERT_TRUE(arc->AllocArc(RCornV<T>(10, 0), RCornV<T>(10, 5), RCornV<T>(5, 5), -1, -1, -1));
+    Corner<T> cn(new LineSegment<T>(RCornV<T>(0, 0), RCornV<T>(10, 0)), arc);
     cn.c.AllocCutsMode(2, T(2), T(1e-6));
     ASSERT_TRUE(cn.c.IsValid());
     double const tol = std::is_same_v<T, float> ? 1e-3 : 1e-6;
-    EXPECT_NEAR(Dist(cn.c.CutIn.pos, V<T>(8, 0)), 0.0, tol);
+    EXPECT_NEAR(RCornDist(cn.c.CutIn.pos, RCornV<T>(8, 0)), 0.0, tol);
     // Arc length 2 along the circle of radius 5 about (5,0) from (10,0): angle 0.4.
-    EXPECT_NEAR(Dist(cn.c.CutOut.pos, V<T>(5 + 5 * std::cos(0.4), 5 * std::sin(0.4))), 0.0,
-                tol * 10);
+    EXPECT_NEAR(RCornDist(cn.c.CutOut.pos, RCornV<T>(5 + 5 * std::cos(0.4), 5 * std::sin(0.4))),
+                0.0, tol * 10);
     std::unique_ptr<BaseSegment<T>> bl(cn.c.CalcRoundSegMode(2, T(0.7), e_SegNurbs));
     ASSERT_NE(bl, nullptr);
     EXPECT_EQ(bl->Count(), 4);
@@ -651,7 +662,7 @@ TYPED_TEST(RCornTest, SegmentsFromModelCornersAreShared) {
     using T = TypeParam;
     Nurbs<T> m;
     DynamicArray<int> ids;
-    for (auto const& p : {V<T>(0, 0), V<T>(6, 0), V<T>(6, 6), V<T>(0, 6)})
+    for (auto const& p : {RCornV<T>(0, 0), RCornV<T>(6, 0), RCornV<T>(6, 6), RCornV<T>(0, 6)})
         ids.Add(m.m_points.AddPoint(p, 8), 8);
     auto* cur = new NurbsCurve<T>(m.m_points, ids, true);
     cur->m_elem_i = 0;
@@ -682,14 +693,14 @@ TYPED_TEST(RCornTest, SegmentsFromModelCornersAreShared) {
         EXPECT_EQ(c.SegOut, n.SegIn) << i;
         EXPECT_EQ(c.EtpOut.m_edg, i);
         EXPECT_EQ(c.EtpIn.m_edg, (i + 3) % 4);
-        EXPECT_NEAR(Dist(c.CornP, m.m_points.m_pnts[ids[i]].m_pos), 0.0, 1e-12);
+        EXPECT_NEAR(RCornDist(c.CornP, m.m_points.m_pnts[ids[i]].m_pos), 0.0, 1e-12);
         // The outgoing segment starts at the corner, the incoming one ends there.
         Vec3<T> s;
         Vec3<T> e;
         c.SegOutC()->CalcPnt(s, c.SegOutC()->StartT());
         c.SegInC()->CalcPnt(e, c.SegInC()->EndT());
-        EXPECT_NEAR(Dist(s, c.CornP), 0.0, 1e-6);
-        EXPECT_NEAR(Dist(e, c.CornP), 0.0, 1e-6);
+        EXPECT_NEAR(RCornDist(s, c.CornP), 0.0, 1e-6);
+        EXPECT_NEAR(RCornDist(e, c.CornP), 0.0, 1e-6);
     }
     // Round them all and limit around the ring: a square of side 6 with fillets of radius 2
     // does not overlap, radius 4 does.
@@ -734,16 +745,16 @@ TYPED_TEST(RCornTest, DrawShowsCutsAndLimits) {
     EXPECT_TRUE(view.m_calls.empty());
     cn->c.AllocCutsMode(2, T(1), T(1e-5));
     cn->c.LimOut.t = T(0.05);
-    cn->c.LimOut.pos = V<T>(0, 0.5);
-    CSys<T> const cs(V<T>(1, 0), V<T>(0, 1), V<T>(0, 0, 1), V<T>(100, 0));
+    cn->c.LimOut.pos = RCornV<T>(0, 0.5);
+    CSys<T> const cs(RCornV<T>(1, 0), RCornV<T>(0, 1), RCornV<T>(0, 0, 1), RCornV<T>(100, 0));
     cn->c.Draw(view, ec_RoundMode(1), &cs);
     auto const pts = view.CallsOf(RecordingViewport<T>::Pnt);
     ASSERT_EQ(pts.size(), 2u);
     EXPECT_EQ(pts[0].size, e_BrushSmall);
     EXPECT_EQ(pts[0].col, e_ColTool);
-    EXPECT_NEAR(Dist(pts[0].a, V<T>(99, 0)), 0.0, 1e-4);
+    EXPECT_NEAR(RCornDist(pts[0].a, RCornV<T>(99, 0)), 0.0, 1e-4);
     EXPECT_EQ(pts[1].size, e_BrushMedium);
-    EXPECT_NEAR(Dist(pts[1].a, V<T>(100, 0.5)), 0.0, 1e-4);
+    EXPECT_NEAR(RCornDist(pts[1].a, RCornV<T>(100, 0.5)), 0.0, 1e-4);
 }
 
 } // namespace

@@ -118,7 +118,7 @@ struct EdgeRoundRun {
 };
 
 template <class T>
-T Tl() {
+T REdgTl() {
     return std::is_same_v<T, float> ? T(2e-3) : T(1e-6);
 }
 
@@ -138,7 +138,7 @@ Vec3<T> Last(BaseSegment<T> const& s) {
 }
 
 template <class T>
-void ExpectNear(Vec3<T> const& a, Vec3<T> const& b, T tol, char const* what) {
+void REdgExpectNear(Vec3<T> const& a, Vec3<T> const& b, T tol, char const* what) {
     EXPECT_NEAR(a.x, b.x, tol) << what;
     EXPECT_NEAR(a.y, b.y, tol) << what;
     EXPECT_NEAR(a.z, b.z, tol) << what;
@@ -271,12 +271,12 @@ TYPED_TEST(REdgTest, IsoSegmentsCrossTheEdgeIntoBothFaces) {
             Vec3<T> const onEdge = j == 0 ? F.A : F.B;
             // The right one ends on the edge coming out of the right face, the left one
             // starts there and runs into the left face; position j is the j-th edge point.
-            ExpectNear(Last(r), onEdge, Tl<T>(), "right iso end");
-            ExpectNear(First(l), onEdge, Tl<T>(), "left iso start");
+            REdgExpectNear(Last(r), onEdge, REdgTl<T>(), "right iso end");
+            REdgExpectNear(First(l), onEdge, REdgTl<T>(), "left iso start");
             Vec3<T> const ur = (First(r) - Last(r)).Unit();
             Vec3<T> const ul = (Last(l) - First(l)).Unit();
-            ExpectNear(ur, F.dR, Tl<T>(), "right iso direction");
-            ExpectNear(ul, F.dL, Tl<T>(), "left iso direction");
+            REdgExpectNear(ur, F.dR, REdgTl<T>(), "right iso direction");
+            REdgExpectNear(ul, F.dL, REdgTl<T>(), "left iso direction");
             // Detached construction lines.
             EXPECT_EQ(r.PC(0).m_pnt, -1);
             EXPECT_EQ(l.PC(l.Count() - 1).m_pnt, -1);
@@ -317,10 +317,12 @@ TYPED_TEST(REdgTest, IsoRoundsGiveTheCutDistances) {
                 EXPECT_EQ(k.CornI, e->RCornIntr.start + j);
                 EXPECT_TRUE(k.IsValid());
                 Vec3<T> const onEdge = j == 0 ? F.A : F.B;
-                ExpectNear(k.CutIn.pos, onEdge + F.dR * g, Tl<T>(), "cut on the right face");
-                ExpectNear(k.CutOut.pos, onEdge + F.dL * g, Tl<T>(), "cut on the left face");
-                EXPECT_NEAR(vals[e->OffsetIntrPos.start + j], g, Tl<T>() * 10);
-                EXPECT_NEAR(vals[e->OffsetIntrNeg.start + j], -g, Tl<T>() * 10);
+                REdgExpectNear(k.CutIn.pos, onEdge + F.dR * g, REdgTl<T>(),
+                               "cut on the right face");
+                REdgExpectNear(k.CutOut.pos, onEdge + F.dL * g, REdgTl<T>(),
+                               "cut on the left face");
+                EXPECT_NEAR(vals[e->OffsetIntrPos.start + j], g, REdgTl<T>() * 10);
+                EXPECT_NEAR(vals[e->OffsetIntrNeg.start + j], -g, REdgTl<T>() * 10);
             }
             // The other edges got no sizes: no iso rounds and no offsets.
             for (int i = 1; i < run.edges.Length(); ++i) {
@@ -428,30 +430,32 @@ TYPED_TEST(REdgTest, FilletRailsRoundsAndPatch) {
             Element<T> const& el = *run.out[rail->Etp.m_elem];
             std::unique_ptr<BaseSegment<T>> own(el.CalcSEtpSeg(rail->Etp));
             ASSERT_NE(own, nullptr);
-            ExpectNear(First(*own), First(*e->RailSeg[rail->SegI]), Tl<T>(), "rail = element edge");
-            ExpectNear(Last(*own), Last(*e->RailSeg[rail->SegI]), Tl<T>(), "rail = element edge");
+            REdgExpectNear(First(*own), First(*e->RailSeg[rail->SegI]), REdgTl<T>(),
+                           "rail = element edge");
+            REdgExpectNear(Last(*own), Last(*e->RailSeg[rail->SegI]), REdgTl<T>(),
+                           "rail = element edge");
         }
         BaseSegment<T> const& sR = *e->RailSeg[R.SegI];
         BaseSegment<T> const& sL = *e->RailSeg[L.SegI];
-        EXPECT_NEAR(LineDist(First(sR), F.A, F.t), g, Tl<T>() * 10);
-        EXPECT_NEAR(LineDist(Last(sR), F.A, F.t), g, Tl<T>() * 10);
-        EXPECT_NEAR(LineDist(First(sL), F.A, F.t), g, Tl<T>() * 10);
-        EXPECT_NEAR((First(sR) - F.A).Dot(F.t), T(0), Tl<T>() * 10);
-        EXPECT_NEAR((Last(sR) - F.A).Dot(F.t), (F.B - F.A).Length(), Tl<T>() * 10);
-        EXPECT_NEAR((First(sL) - F.A).Dot(F.t), T(0), Tl<T>() * 10);
-        EXPECT_NEAR((Last(sL) - F.A).Dot(F.t), (F.B - F.A).Length(), Tl<T>() * 10);
-        EXPECT_NEAR((First(sR) - F.A).Dot(F.dR), g, Tl<T>() * 10);
-        EXPECT_NEAR((First(sL) - F.A).Dot(F.dL), g, Tl<T>() * 10);
+        EXPECT_NEAR(LineDist(First(sR), F.A, F.t), g, REdgTl<T>() * 10);
+        EXPECT_NEAR(LineDist(Last(sR), F.A, F.t), g, REdgTl<T>() * 10);
+        EXPECT_NEAR(LineDist(First(sL), F.A, F.t), g, REdgTl<T>() * 10);
+        EXPECT_NEAR((First(sR) - F.A).Dot(F.t), T(0), REdgTl<T>() * 10);
+        EXPECT_NEAR((Last(sR) - F.A).Dot(F.t), (F.B - F.A).Length(), REdgTl<T>() * 10);
+        EXPECT_NEAR((First(sL) - F.A).Dot(F.t), T(0), REdgTl<T>() * 10);
+        EXPECT_NEAR((Last(sL) - F.A).Dot(F.t), (F.B - F.A).Length(), REdgTl<T>() * 10);
+        EXPECT_NEAR((First(sR) - F.A).Dot(F.dR), g, REdgTl<T>() * 10);
+        EXPECT_NEAR((First(sL) - F.A).Dot(F.dL), g, REdgTl<T>() * 10);
 
         // Projections (a single rail a side: start data in index 0, end data in index 1).
         EXPECT_EQ(R.Flags, 3);
         EXPECT_EQ(L.Flags, 3);
-        ExpectNear(R.EndP[0], First(sR), Tl<T>(), "R start");
-        ExpectNear(R.EndP[1], Last(sR), Tl<T>(), "R end");
-        ExpectNear(R.EdgFoot[0], F.A, Tl<T>() * 10, "R foot at start");
-        ExpectNear(L.EdgFoot[1], F.B, Tl<T>() * 10, "L foot at end");
-        ExpectNear(R.RailFoot[0], First(sR), Tl<T>() * 10, "rail foot across");
-        EXPECT_NEAR(R.RailFootT[0], T(0), Tl<T>());
+        REdgExpectNear(R.EndP[0], First(sR), REdgTl<T>(), "R start");
+        REdgExpectNear(R.EndP[1], Last(sR), REdgTl<T>(), "R end");
+        REdgExpectNear(R.EdgFoot[0], F.A, REdgTl<T>() * 10, "R foot at start");
+        REdgExpectNear(L.EdgFoot[1], F.B, REdgTl<T>() * 10, "L foot at end");
+        REdgExpectNear(R.RailFoot[0], First(sR), REdgTl<T>() * 10, "rail foot across");
+        EXPECT_NEAR(R.RailFootT[0], T(0), REdgTl<T>());
         for (EdgRail<T> const* rail : {&R, &L}) {
             EXPECT_EQ(rail->EndClass[0], 3);
             EXPECT_EQ(rail->EndClass[1], 3);
@@ -467,22 +471,25 @@ TYPED_TEST(REdgTest, FilletRailsRoundsAndPatch) {
         Vec3<T> const axis = F.Axis(r);
         for (int j = 0; j < 2; ++j) {
             BaseSegment<T> const& s = *e->RoundSeg[e->RoundIntr[0].start + j];
-            ExpectNear(First(s), j == 0 ? First(sR) : Last(sR), Tl<T>() * 10, "round start");
-            ExpectNear(Last(s), j == 0 ? First(sL) : Last(sL), Tl<T>() * 10, "round end");
+            REdgExpectNear(First(s), j == 0 ? First(sR) : Last(sR), REdgTl<T>() * 10,
+                           "round start");
+            REdgExpectNear(Last(s), j == 0 ? First(sL) : Last(sL), REdgTl<T>() * 10, "round end");
             for (int q = 0; q <= 8; ++q) {
                 T const t = s.StartT() + (s.EndT() - s.StartT()) * T(q) / T(8);
                 Vec3<T> p;
                 s.CalcPnt(p, t);
-                EXPECT_NEAR(LineDist(p, axis, F.t), r, Tl<T>() * 10) << "q " << q;
-                EXPECT_NEAR((p - F.A).Dot(F.t), j == 0 ? T(0) : (F.B - F.A).Length(), Tl<T>() * 10);
+                EXPECT_NEAR(LineDist(p, axis, F.t), r, REdgTl<T>() * 10) << "q " << q;
+                EXPECT_NEAR((p - F.A).Dot(F.t), j == 0 ? T(0) : (F.B - F.A).Length(),
+                            REdgTl<T>() * 10);
             }
             Vec3<T> t0;
             Vec3<T> t1;
             s.CalcTan(t0, s.StartT());
             s.CalcTan(t1, s.EndT());
-            EXPECT_NEAR(std::abs(t0.Unit().Dot(F.dR)), T(1), Tl<T>())
+            EXPECT_NEAR(std::abs(t0.Unit().Dot(F.dR)), T(1), REdgTl<T>())
                 << "tangent to the right face";
-            EXPECT_NEAR(std::abs(t1.Unit().Dot(F.dL)), T(1), Tl<T>()) << "tangent to the left face";
+            EXPECT_NEAR(std::abs(t1.Unit().Dot(F.dL)), T(1), REdgTl<T>())
+                << "tangent to the left face";
         }
 
         // The patch: one grid surface between the two rails; edge 3 towards the edge's start
@@ -491,10 +498,10 @@ TYPED_TEST(REdgTest, FilletRailsRoundsAndPatch) {
         ASSERT_EQ(e->PatchIntr.count, 1);
         auto const* P = dynamic_cast<GridSurface<T> const*>(run.out[e->PatchIntr.start]);
         ASSERT_NE(P, nullptr);
-        ExpectNear(P->CornPC(e_AcwCorn4(0))->CalcCp(), First(sR), Tl<T>() * 10, "corner 0");
-        ExpectNear(P->CornPC(e_AcwCorn4(1))->CalcCp(), Last(sR), Tl<T>() * 10, "corner 1");
-        ExpectNear(P->CornPC(e_AcwCorn4(2))->CalcCp(), Last(sL), Tl<T>() * 10, "corner 2");
-        ExpectNear(P->CornPC(e_AcwCorn4(3))->CalcCp(), First(sL), Tl<T>() * 10, "corner 3");
+        REdgExpectNear(P->CornPC(e_AcwCorn4(0))->CalcCp(), First(sR), REdgTl<T>() * 10, "corner 0");
+        REdgExpectNear(P->CornPC(e_AcwCorn4(1))->CalcCp(), Last(sR), REdgTl<T>() * 10, "corner 1");
+        REdgExpectNear(P->CornPC(e_AcwCorn4(2))->CalcCp(), Last(sL), REdgTl<T>() * 10, "corner 2");
+        REdgExpectNear(P->CornPC(e_AcwCorn4(3))->CalcCp(), First(sL), REdgTl<T>() * 10, "corner 3");
         // The patch's boundary points are stored points.
         for (int k = 0; k < 4; ++k) EXPECT_GE(P->CornPC(e_AcwCorn4(k))->m_pnt, 0);
         // Across the middle of the edge the patch is the fillet too.
@@ -517,8 +524,8 @@ TYPED_TEST(REdgTest, FilletRailsRoundsAndPatch) {
         EXPECT_EQ(at1->Etp.m_edg, 1);
         ASSERT_NE(at0->Seg, nullptr);
         ASSERT_NE(at1->Seg, nullptr);
-        EXPECT_NEAR((at0->StartPnt() - F.A).Dot(F.t), T(0), Tl<T>() * 10);
-        EXPECT_NEAR((at1->StartPnt() - F.A).Dot(F.t), (F.B - F.A).Length(), Tl<T>() * 10);
+        EXPECT_NEAR((at0->StartPnt() - F.A).Dot(F.t), T(0), REdgTl<T>() * 10);
+        EXPECT_NEAR((at1->StartPnt() - F.A).Dot(F.t), (F.B - F.A).Length(), REdgTl<T>() * 10);
 
         // Drawing: the round segments, dotted.
         RecordingViewport<T> view;
@@ -586,10 +593,10 @@ TYPED_TEST(REdgTest, ChamferRoundSegmentsAreStraight) {
     ASSERT_EQ(e->RoundIntr[0].count, 2);
     for (int j = 0; j < 2; ++j) {
         BaseSegment<T> const& s = *e->RoundSeg[e->RoundIntr[0].start + j];
-        EXPECT_NEAR((Last(s) - First(s)).Length(), w, Tl<T>() * 10);
+        EXPECT_NEAR((Last(s) - First(s)).Length(), w, REdgTl<T>() * 10);
         Vec3<T> m;
         s.CalcPnt(m, s.MidT());
-        EXPECT_NEAR(((First(s) + Last(s)) * T(0.5) - m).Length(), T(0), Tl<T>() * 10);
+        EXPECT_NEAR(((First(s) + Last(s)) * T(0.5) - m).Length(), T(0), REdgTl<T>() * 10);
     }
     EXPECT_TRUE(e->HasPatch());
 }
@@ -685,22 +692,22 @@ void ExpectFloorWallArcs(REdg<T> const& e, T r) {
                 s.CalcPnt(p, s.StartT() + (s.EndT() - s.StartT()) * T(q) / T(4));
                 T const dy = p.y - r;
                 T const dz = p.z - r;
-                EXPECT_NEAR(std::sqrt(dy * dy + dz * dz), r, Tl<T>() * 10) << "q " << q;
+                EXPECT_NEAR(std::sqrt(dy * dy + dz * dz), r, REdgTl<T>() * 10) << "q " << q;
             }
             Vec3<T> t0;
             Vec3<T> t1;
             s.CalcTan(t0, s.StartT());
             s.CalcTan(t1, s.EndT());
             // Tangent to the faces: along y on the floor (z 0), along z on the wall (y 0).
-            for (Vec3<T> const* t : {&t0, &t1}) EXPECT_NEAR(t->x, T(0), Tl<T>() * 10);
+            for (Vec3<T> const* t : {&t0, &t1}) EXPECT_NEAR(t->x, T(0), REdgTl<T>() * 10);
             Vec3<T> const a = First(s);
             Vec3<T> const b = Last(s);
             for (auto const& [p, t] : {std::pair{a, t0}, std::pair{b, t1}}) {
                 if (std::abs(p.z) < T(1e-3)) {
-                    EXPECT_NEAR(std::abs(t.Unit().y), T(1), Tl<T>() * 10);
+                    EXPECT_NEAR(std::abs(t.Unit().y), T(1), REdgTl<T>() * 10);
                 }
                 if (std::abs(p.y) < T(1e-3)) {
-                    EXPECT_NEAR(std::abs(t.Unit().z), T(1), Tl<T>() * 10);
+                    EXPECT_NEAR(std::abs(t.Unit().z), T(1), REdgTl<T>() * 10);
                 }
             }
         }
@@ -731,20 +738,20 @@ TYPED_TEST(REdgTest, FlatAgainstGridSurface) {
     for (int j = 0; j < e->IsoIntrRight.count; ++j) {
         BaseSegment<T> const& a = *e->IsoSeg[e->IsoIntrRight.start + j];
         BaseSegment<T> const& b = *e->IsoSeg[e->IsoIntrLeft.start + j];
-        ExpectNear(Last(a), First(b), Tl<T>(), "iso pair meets on the edge");
-        EXPECT_NEAR(Last(a).y, T(0), Tl<T>());
-        EXPECT_NEAR(Last(a).z, T(0), Tl<T>());
+        REdgExpectNear(Last(a), First(b), REdgTl<T>(), "iso pair meets on the edge");
+        EXPECT_NEAR(Last(a).y, T(0), REdgTl<T>());
+        EXPECT_NEAR(Last(a).z, T(0), REdgTl<T>());
         Vec3<T> const u = (First(a) - Last(a)).Unit();
         Vec3<T> const v = (Last(b) - First(b)).Unit();
-        EXPECT_NEAR(u.Dot(v), T(0), Tl<T>());
-        EXPECT_NEAR(u.x, T(0), Tl<T>());
-        EXPECT_NEAR(v.x, T(0), Tl<T>());
+        EXPECT_NEAR(u.Dot(v), T(0), REdgTl<T>());
+        EXPECT_NEAR(u.x, T(0), REdgTl<T>());
+        EXPECT_NEAR(v.x, T(0), REdgTl<T>());
     }
     run.IsoRounds({r}, opt.Mode());
     ASSERT_TRUE(e->HasIsoRounds());
     for (int j = 0; j < e->RCornIntr.count; ++j) {
-        EXPECT_NEAR(run.op.values[e->OffsetIntrPos.start + j], r, Tl<T>() * 10);
-        EXPECT_NEAR(run.op.values[e->OffsetIntrNeg.start + j], -r, Tl<T>() * 10);
+        EXPECT_NEAR(run.op.values[e->OffsetIntrPos.start + j], r, REdgTl<T>() * 10);
+        EXPECT_NEAR(run.op.values[e->OffsetIntrNeg.start + j], -r, REdgTl<T>() * 10);
     }
     run.Cut(kit.model);
     run.Rails();
@@ -757,12 +764,12 @@ TYPED_TEST(REdgTest, FlatAgainstGridSurface) {
         for (int k = 0; k < side->Length(); ++k) {
             BaseSegment<T> const& s = *e->RailSeg[(*side)[k].SegI];
             for (Vec3<T> const& p : {First(s), Last(s)})
-                EXPECT_NEAR(std::sqrt(p.y * p.y + p.z * p.z), r, Tl<T>() * 10);
-            EXPECT_NEAR(First(s).x, x, Tl<T>() * 10) << "rail " << k;
+                EXPECT_NEAR(std::sqrt(p.y * p.y + p.z * p.z), r, REdgTl<T>() * 10);
+            EXPECT_NEAR(First(s).x, x, REdgTl<T>() * 10) << "rail " << k;
             x = Last(s).x;
             EXPECT_LT(x, First(s).x);
         }
-        EXPECT_NEAR(x, T(0), Tl<T>() * 10);
+        EXPECT_NEAR(x, T(0), REdgTl<T>() * 10);
     }
     run.Rounds(kit.model, opt);
     Interval right;
@@ -778,8 +785,10 @@ TYPED_TEST(REdgTest, FlatAgainstGridSurface) {
             if (!rail.IsFlat) continue;
             std::unique_ptr<BaseSegment<T>> own(run.out[rail.Etp.m_elem]->CalcSEtpSeg(rail.Etp));
             ASSERT_NE(own, nullptr);
-            ExpectNear(First(*own), First(*e->RailSeg[rail.SegI]), Tl<T>(), "flat edge = rail");
-            ExpectNear(Last(*own), Last(*e->RailSeg[rail.SegI]), Tl<T>(), "flat edge = rail");
+            REdgExpectNear(First(*own), First(*e->RailSeg[rail.SegI]), REdgTl<T>(),
+                           "flat edge = rail");
+            REdgExpectNear(Last(*own), Last(*e->RailSeg[rail.SegI]), REdgTl<T>(),
+                           "flat edge = rail");
         }
 }
 
@@ -805,9 +814,9 @@ TYPED_TEST(REdgTest, GridAgainstGridSurface) {
         ASSERT_GE(e->IsoIntrRight.count, 2);
         ASSERT_EQ(e->IsoIntrLeft.count, e->IsoIntrRight.count);
         for (int j = 0; j < e->IsoIntrRight.count; ++j)
-            ExpectNear(Last(*e->IsoSeg[e->IsoIntrRight.start + j]),
-                       First(*e->IsoSeg[e->IsoIntrLeft.start + j]), Tl<T>(),
-                       "iso pair on the edge");
+            REdgExpectNear(Last(*e->IsoSeg[e->IsoIntrRight.start + j]),
+                           First(*e->IsoSeg[e->IsoIntrLeft.start + j]), REdgTl<T>(),
+                           "iso pair on the edge");
         run2.IsoRounds({r}, opt.Mode());
         ASSERT_TRUE(e->HasIsoRounds());
         run2.Cut(k2.model);
@@ -832,8 +841,8 @@ TYPED_TEST(REdgTest, GridAgainstGridSurface) {
                 s.CalcPnt(m, s.MidT());
                 EXPECT_GT(m.y, T(0));
                 EXPECT_GT(m.z, T(0));
-                EXPECT_LT(m.y, r + Tl<T>());
-                EXPECT_LT(m.z, r + Tl<T>());
+                EXPECT_LT(m.y, r + REdgTl<T>());
+                EXPECT_LT(m.z, r + REdgTl<T>());
             }
         EXPECT_TRUE(e->HasPatch());
     }
@@ -931,15 +940,15 @@ TYPED_TEST(REdgTest, RailsProjectionsOnAStraightEdge) {
     EdgRail<T> const& L = e.RailLeft[0];
     EXPECT_EQ(R.Flags, 3);
     EXPECT_EQ(L.Flags, 3);
-    T const tl = Tl<T>();
-    ExpectNear(R.EndP[0], Vec3<T>(1, 2, 0), tl, "R start");
-    ExpectNear(R.EndP[1], Vec3<T>(10, 2, 0), tl, "R end");
-    ExpectNear(L.EndP[0], Vec3<T>(0, 0, 2), tl, "L start");
-    ExpectNear(L.EndP[1], Vec3<T>(9, 0, 2), tl, "L end");
-    ExpectNear(R.EdgFoot[0], Vec3<T>(1, 0, 0), tl, "R foot start");
-    ExpectNear(L.EdgFoot[0], Vec3<T>(0, 0, 0), tl, "L foot start");
-    ExpectNear(R.EdgFoot[1], Vec3<T>(10, 0, 0), tl, "R foot end");
-    ExpectNear(L.EdgFoot[1], Vec3<T>(9, 0, 0), tl, "L foot end");
+    T const tl = REdgTl<T>();
+    REdgExpectNear(R.EndP[0], Vec3<T>(1, 2, 0), tl, "R start");
+    REdgExpectNear(R.EndP[1], Vec3<T>(10, 2, 0), tl, "R end");
+    REdgExpectNear(L.EndP[0], Vec3<T>(0, 0, 2), tl, "L start");
+    REdgExpectNear(L.EndP[1], Vec3<T>(9, 0, 2), tl, "L end");
+    REdgExpectNear(R.EdgFoot[0], Vec3<T>(1, 0, 0), tl, "R foot start");
+    REdgExpectNear(L.EdgFoot[0], Vec3<T>(0, 0, 0), tl, "L foot start");
+    REdgExpectNear(R.EdgFoot[1], Vec3<T>(10, 0, 0), tl, "R foot end");
+    REdgExpectNear(L.EdgFoot[1], Vec3<T>(9, 0, 0), tl, "L foot end");
     // At the start the left rail reaches nearer to the vertex, at the end the right one.
     EXPECT_EQ(R.EndClass[0], 1);
     EXPECT_EQ(L.EndClass[0], 0);
@@ -947,42 +956,42 @@ TYPED_TEST(REdgTest, RailsProjectionsOnAStraightEdge) {
     EXPECT_EQ(L.EndClass[1], 1);
     // Across: the right rail's start line at x 0 (behind its start), the left one's end line
     // at x 10; the parameters are those of the rails' tangent lines (point and derivative).
-    ExpectNear(R.RailFoot[0], Vec3<T>(0, 2, 0), tl, "R rail foot");
+    REdgExpectNear(R.RailFoot[0], Vec3<T>(0, 2, 0), tl, "R rail foot");
     BRay<T> vel;
     e.RailSeg[0]->CalcVel(vel, e.RailSeg[0]->StartT());
-    ExpectNear(vel.origin + vel.direction * R.RailFootT[0], R.RailFoot[0], tl, "R rail foot t");
+    REdgExpectNear(vel.origin + vel.direction * R.RailFootT[0], R.RailFoot[0], tl, "R rail foot t");
     EXPECT_LT(R.RailFootT[0], T(0));
     e.RailSeg[1]->CalcVel(vel, e.RailSeg[1]->EndT());
-    ExpectNear(vel.origin - vel.direction * L.RailFootT[1], L.RailFoot[1], tl, "L rail foot t");
-    ExpectNear(L.RailFoot[0], Vec3<T>(1, 0, 2), tl, "L rail foot");
-    ExpectNear(L.RailFoot[1], Vec3<T>(10, 0, 2), tl, "L rail foot end");
-    ExpectNear(R.RailFoot[1], Vec3<T>(9, 2, 0), tl, "R rail foot end");
+    REdgExpectNear(vel.origin - vel.direction * L.RailFootT[1], L.RailFoot[1], tl, "L rail foot t");
+    REdgExpectNear(L.RailFoot[0], Vec3<T>(1, 0, 2), tl, "L rail foot");
+    REdgExpectNear(L.RailFoot[1], Vec3<T>(10, 0, 2), tl, "L rail foot end");
+    REdgExpectNear(R.RailFoot[1], Vec3<T>(9, 2, 0), tl, "R rail foot end");
 
     // The corner legs at both ends.
     BaseSegment<T> const& E = *e.EdgeSeg.m_obj;
     Vec3<T> p0, corner, p1;
     EdgRail<T>::CalcCorn(p0, corner, p1, R, L, E, e_Fwd);
-    ExpectNear(p0, R.EndP[0], tl, "p0 end point");
-    ExpectNear(p1, L.EndP[0], tl, "p1 end point");
-    ExpectNear(corner, L.EdgFoot[0], tl, "the nearer foot");
+    REdgExpectNear(p0, R.EndP[0], tl, "p0 end point");
+    REdgExpectNear(p1, L.EndP[0], tl, "p1 end point");
+    REdgExpectNear(corner, L.EdgFoot[0], tl, "the nearer foot");
     EdgRail<T> R2 = R;
     R2.CornMode[0] = 1; // the right rail is taken to its rail foot
     EdgRail<T>::CalcCorn(p0, corner, p1, R2, L, E, e_Fwd);
-    ExpectNear(p0, R.RailFoot[0], tl, "p0 rail foot");
+    REdgExpectNear(p0, R.RailFoot[0], tl, "p0 rail foot");
     EdgRail<T> L2 = L;
     L2.CornMode[0] = 1;
     EdgRail<T>::CalcCorn(p0, corner, p1, R, L2, E, e_Fwd);
-    ExpectNear(corner, R.EdgFoot[0], tl, "the nearer rail was shortened");
+    REdgExpectNear(corner, R.EdgFoot[0], tl, "the nearer rail was shortened");
     EdgRail<T>::CalcCorn(p0, corner, p1, R, L, E, e_Rev);
-    ExpectNear(corner, R.EdgFoot[1], tl, "at the end the right rail is nearer");
+    REdgExpectNear(corner, R.EdgFoot[1], tl, "at the end the right rail is nearer");
     R2 = R;
     R2.CornMode[1] = 0;
     EdgRail<T>::CalcCorn(p0, corner, p1, R2, L, E, e_Rev);
-    ExpectNear(corner, Vec3<T>(10, 0, 0), tl, "mode 0: the edge's end point");
+    REdgExpectNear(corner, Vec3<T>(10, 0, 0), tl, "mode 0: the edge's end point");
     R2 = R;
     R2.EndClass[0] = 3;
     EdgRail<T>::CalcCorn(p0, corner, p1, R2, L, E, e_Fwd);
-    ExpectNear(corner, Vec3<T>(T(0.5), 0, 0), tl, "level: the midpoint of both feet");
+    REdgExpectNear(corner, Vec3<T>(T(0.5), 0, 0), tl, "level: the midpoint of both feet");
 
     // Without rails on both sides nothing is projected.
     REdg<T> f(vals, corners);
@@ -1033,9 +1042,9 @@ TYPED_TEST(REdgTest, RailsProjectionsOnACurvedEdge) {
         e.AllocRailsProjections(T(1e-4));
         EdgRail<T> const& R = e.RailRight[0];
         EdgRail<T> const& L = e.RailLeft[0];
-        ExpectNear(R.EndP[0], a + up, tl, "R start");
-        ExpectNear(R.EndP[1], b + up, tl, "R end");
-        ExpectNear(L.EndP[0], a - up, tl, "L start");
+        REdgExpectNear(R.EndP[0], a + up, tl, "R start");
+        REdgExpectNear(R.EndP[1], b + up, tl, "R end");
+        REdgExpectNear(L.EndP[0], a - up, tl, "L start");
         if (flatSides == 0) {
             // Two grid sides: only the end points.
             EXPECT_FALSE(EdgRail<T>::IsSet(R.EdgFoot[0]));
@@ -1044,9 +1053,9 @@ TYPED_TEST(REdgTest, RailsProjectionsOnACurvedEdge) {
             EXPECT_EQ(L.EndClass[1], -1);
             continue;
         }
-        ExpectNear(R.EdgFoot[0], a, tl, "R foot at start");
-        ExpectNear(R.EdgFoot[1], b, tl, "R foot at end");
-        ExpectNear(R.RailFoot[0], a + up, tl, "R rail foot across");
+        REdgExpectNear(R.EdgFoot[0], a, tl, "R foot at start");
+        REdgExpectNear(R.EdgFoot[1], b, tl, "R foot at end");
+        REdgExpectNear(R.RailFoot[0], a + up, tl, "R rail foot across");
         EXPECT_TRUE(EdgRail<T>::IsSet(R.RailFootT[1]));
         EXPECT_EQ(EdgRail<T>::IsSet(L.EdgFoot[0]), flatSides == 2);
         EXPECT_EQ(EdgRail<T>::IsSet(L.RailFoot[1]), flatSides == 2);
@@ -1128,7 +1137,8 @@ TYPED_TEST(REdgTest, EdgePatchesOfNeighbouringPairsAreWelded) {
             p1->CalcPT(b, -1, 0, 3, m - 1 - k);
             bool const same = p0->PC(a).IsSamePnt(p1->PC(b));
             EXPECT_EQ(same, gap == 0) << "point " << k;
-            if (gap == 0) ExpectNear(p0->PC(a).CalcCp(), p1->PC(b).CalcCp(), Tl<T>(), "weld");
+            if (gap == 0)
+                REdgExpectNear(p0->PC(a).CalcCp(), p1->PC(b).CalcCp(), REdgTl<T>(), "weld");
         }
         // The patch sides at the vertex ends: edge 3 of the first, edge 1 of the last.
         std::unique_ptr<ElemEdgRef<T, Element<T>>> s0(e.CalcAcwRoundSeg(out, e_Fwd));
@@ -1137,8 +1147,8 @@ TYPED_TEST(REdgTest, EdgePatchesOfNeighbouringPairsAreWelded) {
         ASSERT_NE(s1, nullptr);
         EXPECT_EQ(s0->Etp.m_elem, 0);
         EXPECT_EQ(s1->Etp.m_elem, 1);
-        EXPECT_NEAR(s0->StartPnt().x, T(0), Tl<T>());
-        EXPECT_NEAR(s1->StartPnt().x, T(gap == 0 ? 2 : 3), Tl<T>());
+        EXPECT_NEAR(s0->StartPnt().x, T(0), REdgTl<T>());
+        EXPECT_NEAR(s1->StartPnt().x, T(gap == 0 ? 2 : 3), REdgTl<T>());
         // The patches span the fillet: their middles lie at radius 2 about the axis.
         for (GridSurface<T>* p : {p0, p1}) {
             Vec3<T> q;

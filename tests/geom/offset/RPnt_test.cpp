@@ -89,7 +89,7 @@ bool LoopJoins(FlatSurface<T> const& f, int l = 0) {
 
 // A driving operation making round records.
 template <class T>
-struct REdgOp {
+struct RPntREdgOp {
     DynamicArray<T> values;
     Container<RCorn<T>> corners;
     REdg<T>* CreateEdg() { return new REdg<T>(values, corners); }
@@ -111,7 +111,7 @@ TYPED_TEST(RPntTest, CubeVerticesListTheirThreeEdgesAnticlockwise) {
     Container<SrcShaElem<T>> srcs;
     Container<ShaEdg<T>> edges;
     DynamicArray<int> idx;
-    REdgOp<T> op;
+    RPntREdgOp<T> op;
     OSur<T>::CreateOSurFromLoops(srcs, edges, idx, kit.model, loops);
     OEdge<T>::CreateOEdgFromLoops(op, edges, srcs, loops);
     ASSERT_EQ(edges.Length(), 12);

@@ -30,7 +30,7 @@ BSplineSegment<T> Arch() {
 }
 
 template <class T>
-T Tol() {
+T BSplineSegRayTol() {
     return std::is_same_v<T, double> ? T(1e-6) : T(1e-3);
 }
 
@@ -44,11 +44,11 @@ TYPED_TEST(BSplineSegRayT, PlaneCrossing) {
     BRay<T> const plane(Vec3<T>(T(1), T(0), T(0)), Vec3<T>(T(1), T(0), T(0)));
     T const maxDist = std::is_same_v<T, double> ? T(1e-10) : T(1e-5);
     ASSERT_TRUE(seg.IteratePlane(cut, plane, maxDist, T(0)));
-    EXPECT_NEAR(cut.pos.x, T(1), Tol<T>());
+    EXPECT_NEAR(cut.pos.x, T(1), BSplineSegRayTol<T>());
     Vec3<T> P;
     seg.CalcPnt(P, cut.t);
-    EXPECT_NEAR(P.x, T(1), Tol<T>());
-    EXPECT_NEAR(P.y, cut.pos.y, Tol<T>());
+    EXPECT_NEAR(P.x, T(1), BSplineSegRayTol<T>());
+    EXPECT_NEAR(P.y, cut.pos.y, BSplineSegRayTol<T>());
     // A plane beyond the arch is not crossed.
     SegCut<T, Vec3<T>> none;
     BRay<T> const away(Vec3<T>(T(9), T(0), T(0)), Vec3<T>(T(1), T(0), T(0)));
@@ -63,15 +63,15 @@ TYPED_TEST(BSplineSegRayT, RayNearestPoint) {
     Range<T> const all(std::numeric_limits<T>::max(), -std::numeric_limits<T>::max());
     SegCut<T, Vec3<T>> cut;
     ASSERT_TRUE(seg.IterateRay(cut, ray, all, T(1), T(0)));
-    EXPECT_NEAR(cut.t, T(0.5), Tol<T>());
-    EXPECT_NEAR(cut.pos.x, T(2), Tol<T>());
-    EXPECT_NEAR(cut.pos.y, T(1.5), Tol<T>());
+    EXPECT_NEAR(cut.t, T(0.5), BSplineSegRayTol<T>());
+    EXPECT_NEAR(cut.pos.x, T(2), BSplineSegRayTol<T>());
+    EXPECT_NEAR(cut.pos.y, T(1.5), BSplineSegRayTol<T>());
     SegCut<T, Vec3<T>> cut2;
     ASSERT_TRUE(seg.IterateRay2d(cut2, ray, all, T(1), T(0)));
-    EXPECT_NEAR(cut2.t, T(0.5), Tol<T>());
+    EXPECT_NEAR(cut2.t, T(0.5), BSplineSegRayTol<T>());
     SegCutLeg<T> leg;
     ASSERT_TRUE(seg.IterateRayLeg(leg, ray, T(1), T(0)));
-    EXPECT_NEAR(leg.t, T(0.5), Tol<T>());
+    EXPECT_NEAR(leg.t, T(0.5), BSplineSegRayTol<T>());
     // Far from the arch within a small bound: nothing.
     BRay<T> const far(Vec3<T>(T(2), T(9), T(-5)), Vec3<T>(T(0), T(0), T(1)));
     SegCut<T, Vec3<T>> none;

@@ -47,7 +47,7 @@ T ShapeTol() {
 
 // The two segments trace the same points at n + 1 even parameters of a's range.
 template <class T>
-void ExpectSameShape(BaseSegment<T> const& a, BaseSegment<T> const& b, int n = 16) {
+void BSplineSegmentExpectSameShape(BaseSegment<T> const& a, BaseSegment<T> const& b, int n = 16) {
     T const t0 = a.StartT();
     T const t1 = a.EndT();
     for (int k = 0; k <= n; ++k) {
@@ -599,7 +599,7 @@ TYPED_TEST(BSplineSegT, InsertKnotsKeepsTheShape) {
         EXPECT_EQ(ins->Count(), seg->Count() + 4);
         EXPECT_EQ(ins->m_closed, seg->m_closed);
         EXPECT_EQ(ins->m_id, seg->m_id);
-        ExpectSameShape(*seg, *ins);
+        BSplineSegmentExpectSameShape(*seg, *ins);
         // Blended points are free; the first keeps its stored point on a clamped curve.
         int freeCount = 0;
         for (int i = 0; i < ins->Count(); ++i) freeCount += ins->Pnt(i) < 0 ? 1 : 0;
@@ -636,7 +636,7 @@ TYPED_TEST(BSplineSegT, RemoveKnotRun) {
     ASSERT_NE(rem, nullptr);
     EXPECT_EQ(rem->Knot()->Count(), 11);
     EXPECT_LT(err, ShapeTol<T>());
-    ExpectSameShape(*seg, *rem);
+    BSplineSegmentExpectSameShape(*seg, *rem);
 
     // The real double knot goes too, whatever the deviation, and reports it.
     err = T(0);
@@ -670,7 +670,7 @@ TYPED_TEST(BSplineSegT, RemoveListedKnotsAndThreshold) {
     list.Add(8, 2);
     std::unique_ptr<BaseSegment<T>> rem(ins->CloneRemoveKnots(list));
     EXPECT_EQ(rem->Knot()->Count(), 11);
-    ExpectSameShape(*seg, *rem);
+    BSplineSegmentExpectSameShape(*seg, *rem);
     EXPECT_EQ(ins->Knot()->Count(), 13);
 }
 
@@ -690,7 +690,7 @@ TYPED_TEST(BSplineSegT, ReduceKnotRemovesOnlyWhatTheToleranceAllows) {
     std::unique_ptr<BaseSegment<T>> red(ins->CloneReduceKnot(recs, edge, ShapeTol<T>()));
     ASSERT_NE(red, nullptr);
     EXPECT_EQ(red->Knot()->Count(), 11);
-    ExpectSameShape(*seg, *red);
+    BSplineSegmentExpectSameShape(*seg, *red);
     ASSERT_EQ(recs.Length(), 2);
     // Tried from the back: knot 8 (0.8) first, then knot 4 (0.15).
     EXPECT_EQ(recs[0].m_knot, 8);
@@ -723,7 +723,7 @@ TYPED_TEST(BSplineSegT, ReduceKnotOnAClosedSegmentRecordsOnlyRemovals) {
     std::unique_ptr<BaseSegment<T>> red(seg->CloneReduceKnot(recs, edge, T(0)));
     // Nothing of this curve can be removed exactly: no record, the same curve.
     EXPECT_EQ(recs.Length(), 0);
-    ExpectSameShape(*seg, *red);
+    BSplineSegmentExpectSameShape(*seg, *red);
     EXPECT_TRUE(red->m_closed);
 }
 
@@ -743,11 +743,11 @@ TYPED_TEST(BSplineSegT, DegreeElevationKeepsShapeAndEndPoints) {
     for (int i = 1; i + 1 < up->Count(); ++i) EXPECT_EQ(up->Pnt(i), -1);
     EXPECT_EQ(up->m_box.min.x, seg.m_box.min.x);
     EXPECT_EQ(up->m_box.max.y, seg.m_box.max.y);
-    ExpectSameShape(seg, *up);
+    BSplineSegmentExpectSameShape(seg, *up);
     // A target at or below the degree: the same segment.
     std::unique_ptr<BaseSegment<T>> same(seg.CloneDegElevate(2));
     EXPECT_EQ(same->Count(), 4);
-    ExpectSameShape(seg, *same);
+    BSplineSegmentExpectSameShape(seg, *same);
 }
 
 // ---- Copying and cloning -----------------------------------------------------------------------
@@ -766,7 +766,7 @@ TYPED_TEST(BSplineSegT, CopyFromEachKind) {
     EXPECT_EQ(seg.Pnt(1), 4);
     EXPECT_EQ(seg.Degree(), 1);
     EXPECT_EQ(seg.m_knot.Count(), 4);
-    ExpectSameShape<T>(line, seg);
+    BSplineSegmentExpectSameShape<T>(line, seg);
 
     seg.Copy(line, true);
     EXPECT_EQ(seg.Pnt(0), -1);
@@ -794,7 +794,7 @@ TYPED_TEST(BSplineSegT, CopyFromEachKind) {
         EXPECT_EQ(np->Pnt(i), -1);
         EXPECT_EQ(np->PC(i).CalcCp(), src->PC(i).CalcCp());
     }
-    ExpectSameShape(*src, *np);
+    BSplineSegmentExpectSameShape(*src, *np);
     std::unique_ptr<BaseSegment<T>> em(src->CloneEmpty());
     EXPECT_EQ(em->Count(), 0);
     EXPECT_TRUE(em->IsBSEG());
@@ -823,7 +823,7 @@ TYPED_TEST(BSplineSegT, WorldAndLocalClones) {
     std::unique_ptr<BaseSegment<T>> back(loc->CloneCsToWorld(cs, e_ClonePFree));
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->Pnt(2), -1);
-    ExpectSameShape(*seg, *back);
+    BSplineSegmentExpectSameShape(*seg, *back);
     Vec3<T> P;
     Vec3<T> Q;
     seg->CalcPnt(Q, T(0.4));

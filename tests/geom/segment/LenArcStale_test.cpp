@@ -29,7 +29,7 @@ NurbsSegment<T> QuarterCircle() {
 }
 
 template <class T>
-T Tol() {
+T LenArcStaleTol() {
     return sizeof(T) == 8 ? T(1e-10) : T(1e-5);
 }
 
@@ -39,7 +39,7 @@ TYPED_TEST(LenArcStaleT, MovedControlPointsLeaveNoOldLength) {
     using T = TypeParam;
     NurbsSegment<T> seg = QuarterCircle<T>();
     T const quarter = T(std::acos(-1.0) / 2);
-    EXPECT_NEAR(seg.AllocLength(Tol<T>()), quarter, sizeof(T) == 8 ? 1e-7 : 1e-4);
+    EXPECT_NEAR(seg.AllocLength(LenArcStaleTol<T>()), quarter, sizeof(T) == 8 ? 1e-7 : 1e-4);
     ASSERT_TRUE(seg.IsLength());
     // Evaluating does not change the shape: the cache stays.
     Vec3<T> p;
@@ -54,19 +54,19 @@ TYPED_TEST(LenArcStaleT, MovedControlPointsLeaveNoOldLength) {
     EXPECT_EQ(seg.CalcLength(T(0.5)), T(0));
     EXPECT_EQ(seg.CalcLengthT(T(1)), T(-1));
 
-    EXPECT_NEAR(seg.AllocLength(Tol<T>()), 2 * quarter, sizeof(T) == 8 ? 1e-7 : 1e-4);
+    EXPECT_NEAR(seg.AllocLength(LenArcStaleTol<T>()), 2 * quarter, sizeof(T) == 8 ? 1e-7 : 1e-4);
     EXPECT_TRUE(seg.IsLength());
 }
 
 TYPED_TEST(LenArcStaleT, WeightAndKnotEditsLeaveNoOldLength) {
     using T = TypeParam;
     NurbsSegment<T> seg = QuarterCircle<T>();
-    seg.AllocLength(Tol<T>());
+    seg.AllocLength(LenArcStaleTol<T>());
     seg.m_cp[1].m_pw = seg.m_cp[1].m_pw * T(1.5); // the weight alone changes
     EXPECT_FALSE(seg.IsLength());
     EXPECT_EQ(seg.CalcLength(), T(0));
 
-    seg.AllocLength(Tol<T>());
+    seg.AllocLength(LenArcStaleTol<T>());
     ASSERT_TRUE(seg.IsLength());
     seg.m_knot[3] = T(2); // stretches the parameter range
     seg.m_knot[4] = T(2);
@@ -79,12 +79,12 @@ TYPED_TEST(LenArcStaleT, BSplineMovesLeaveNoOldLength) {
     DynamicArray<Vec3<T>> pos;
     for (int i = 0; i < 6; ++i) pos.Add(Vec3<T>(T(i), T(i % 2), T(0)), 6);
     BSplineSegment<T> seg(pos, e_p3, false);
-    T const before = seg.AllocLength(Tol<T>());
+    T const before = seg.AllocLength(LenArcStaleTol<T>());
     ASSERT_GT(before, T(0));
     seg.m_cp[2].m_cp.y += T(3);
     EXPECT_FALSE(seg.IsLength());
     EXPECT_EQ(seg.CalcLength(), T(0));
-    T const after = seg.AllocLength(Tol<T>());
+    T const after = seg.AllocLength(LenArcStaleTol<T>());
     EXPECT_GT(after, before);
     EXPECT_EQ(seg.CalcLength(), after);
 }

@@ -40,7 +40,7 @@ Vec3<long double> Quad(NurbsSegment<T> const& s, long double t) {
     return Vec3<long double>(x / w, y / w, z / w);
 }
 
-V3 Cp(BaseSegment<double> const& s, int i) {
+V3 NurbsSegBuildCp(BaseSegment<double> const& s, int i) {
     return s.PC(i).CalcCp();
 }
 
@@ -50,7 +50,7 @@ void ExpectNear3(V3 const& a, V3 const& b, double tol) {
     EXPECT_NEAR(a.z, b.z, tol);
 }
 
-void ExpectDetached(BaseSegment<double> const& s) {
+void NurbsSegBuildExpectDetached(BaseSegment<double> const& s) {
     for (int i = 0; i < s.Count(); ++i) {
         EXPECT_EQ(s.PC(i).m_refresh, -1);
         EXPECT_EQ(s.PC(i).m_pnt, -1);
@@ -209,7 +209,7 @@ TEST(NurbsSegBuild, AllocArcDegenerateInput) {
         EXPECT_FALSE(seg.AllocArc(c.s, c.c, c.e, -1, -1, -1));
         ASSERT_EQ(seg.Count(), 3);
         EXPECT_EQ(seg.Pnt(0), 3);
-        ExpectNear3(Cp(seg, 1), V3(1, 1, 0), 0);
+        ExpectNear3(NurbsSegBuildCp(seg, 1), V3(1, 1, 0), 0);
         EXPECT_EQ(NSeg::CreateArc(c.s, c.c, c.e), nullptr);
     }
     // Three points in a line with the corner between: the straight piece, finite everywhere.
@@ -228,7 +228,7 @@ TEST(NurbsSegBuild, CreateArc) {
     NSeg* s = NSeg::CreateArc(V3(2, 0, 0), V3(2, 2, 0), V3(0, 2, 0));
     ASSERT_NE(s, nullptr);
     ExpectArcPiece(*s, V3(0, 0, 0), 2.0, kPi / 4);
-    ExpectDetached(*s);
+    NurbsSegBuildExpectDetached(*s);
     delete s;
 }
 
@@ -252,16 +252,17 @@ TEST(NurbsSegBuild, ArcCSRadiusSweep) {
         for (int j = 0; j < chain.Length(); ++j) {
             NSeg const& s = N(chain, j);
             ExpectArcPiece(s, V3(0, 0, 0), c.r, std::abs(c.sweep) / c.pieces / 2);
-            ExpectDetached(s);
+            NurbsSegBuildExpectDetached(s);
             EXPECT_EQ(s.m_id, -1);
             double const sw = PieceSweep(s);
             EXPECT_NEAR(sw, c.sweep / c.pieces, 1e-12);
             total += sw;
-            if (j > 0) ExpectNear3(Cp(s, 0), Cp(N(chain, j - 1), 2), 1e-12);
+            if (j > 0)
+                ExpectNear3(NurbsSegBuildCp(s, 0), NurbsSegBuildCp(N(chain, j - 1), 2), 1e-12);
         }
         EXPECT_NEAR(total, c.sweep, 1e-11);
-        ExpectNear3(Cp(N(chain, 0), 0), V3(c.r, 0, 0), 0);
-        ExpectNear3(Cp(N(chain, chain.Length() - 1), 2),
+        ExpectNear3(NurbsSegBuildCp(N(chain, 0), 0), V3(c.r, 0, 0), 0);
+        ExpectNear3(NurbsSegBuildCp(N(chain, chain.Length() - 1), 2),
                     V3(c.r * std::cos(c.sweep), c.r * std::sin(c.sweep), 0), 1e-15 * c.r);
     }
     // The documented cases.
@@ -270,7 +271,7 @@ TEST(NurbsSegBuild, ArcCSRadiusSweep) {
     EXPECT_NEAR(N(a, 0).Weight(1), std::cos(3 * kPi / 8), 1e-15);
     Chain b;
     NSeg::ArcCS(b, 1, -kPi / 2);
-    ExpectNear3(Cp(N(b, 0), 2), V3(0, -1, 0), 1e-16);
+    ExpectNear3(NurbsSegBuildCp(N(b, 0), 2), V3(0, -1, 0), 1e-16);
 }
 
 TEST(NurbsSegBuild, ArcCSRadiusSweepDegenerate) {
@@ -310,17 +311,19 @@ TEST(NurbsSegBuild, ArcCSDirections) {
             ExpectArcPiece(s, V3(0, 0, 0), r, c.sweep / c.pieces / 2);
             total += PieceSweep(s);
             EXPECT_LE(PieceSweep(s), kPi / 2 + 1e-12);
-            if (j > 0) ExpectNear3(Cp(s, 0), Cp(N(chain, j - 1), 2), 1e-12);
+            if (j > 0)
+                ExpectNear3(NurbsSegBuildCp(s, 0), NurbsSegBuildCp(N(chain, j - 1), 2), 1e-12);
         }
         EXPECT_NEAR(total, c.sweep, 1e-11);
-        ExpectNear3(Cp(N(chain, 0), 0), V3(r * std::cos(c.a0), r * std::sin(c.a0), 0), 1e-14);
+        ExpectNear3(NurbsSegBuildCp(N(chain, 0), 0), V3(r * std::cos(c.a0), r * std::sin(c.a0), 0),
+                    1e-14);
     }
     // Radius from the full length; the start in the direction of the XY part.
     Chain z;
     NSeg::ArcCS(z, V3(3, 0, 4), V3(0, 1, 0));
     ASSERT_EQ(z.Length(), 1);
-    ExpectNear3(Cp(N(z, 0), 0), V3(5, 0, 0), 1e-15);
-    ExpectNear3(Cp(N(z, 0), 2), V3(0, 5, 0), 1e-15);
+    ExpectNear3(NurbsSegBuildCp(N(z, 0), 0), V3(5, 0, 0), 1e-15);
+    ExpectNear3(NurbsSegBuildCp(N(z, 0), 2), V3(0, 5, 0), 1e-15);
 }
 
 TEST(NurbsSegBuild, ArcCSDirectionsDegenerate) {
@@ -346,12 +349,13 @@ TEST(NurbsSegBuild, CircleCS) {
         Chain chain;
         NSeg::CircleCS(chain, r);
         ASSERT_EQ(chain.Length(), 4);
-        ExpectNear3(Cp(N(chain, 0), 0), V3(0, -r, 0), 0);
+        ExpectNear3(NurbsSegBuildCp(N(chain, 0), 0), V3(0, -r, 0), 0);
         double total = 0;
         for (int j = 0; j < 4; ++j) {
             ExpectArcPiece(N(chain, j), V3(0, 0, 0), std::abs(r), kPi / 4);
-            ExpectDetached(N(chain, j));
-            ExpectNear3(Cp(N(chain, j), 0), Cp(N(chain, (j + 3) % 4), 2), 0);
+            NurbsSegBuildExpectDetached(N(chain, j));
+            ExpectNear3(NurbsSegBuildCp(N(chain, j), 0), NurbsSegBuildCp(N(chain, (j + 3) % 4), 2),
+                        0);
             total += PieceSweep(N(chain, j));
             // Quarter circles join smoothly.
             ExpectNear3(EndTan(N(chain, j), false), EndTan(N(chain, (j + 3) % 4), true), 1e-12);
@@ -371,8 +375,8 @@ TEST(NurbsSegBuild, EllipseCS) {
     V3 const ends[4] = {V3(0, -1, 0), V3(2, 0, 0), V3(0, 1, 0), V3(-2, 0, 0)};
     for (int j = 0; j < 4; ++j) {
         NSeg const& s = N(chain, j + 1);
-        ExpectNear3(Cp(s, 0), ends[j], 1e-15);
-        ExpectNear3(Cp(s, 2), ends[(j + 1) % 4], 1e-15);
+        ExpectNear3(NurbsSegBuildCp(s, 0), ends[j], 1e-15);
+        ExpectNear3(NurbsSegBuildCp(s, 2), ends[(j + 1) % 4], 1e-15);
         EXPECT_NEAR(s.Weight(1), std::cos(kPi / 4), 1e-15);
         for (int k = 0; k <= 16; ++k) {
             V3 p;
@@ -396,11 +400,11 @@ TEST(NurbsSegBuild, CreateTanLine) {
     NSeg* s = NSeg::CreateTanLine(V3(1, 2, 3), V3(0, 2, 0), 1.5);
     ASSERT_NE(s, nullptr);
     ASSERT_EQ(s->Count(), 2);
-    ExpectNear3(Cp(*s, 0), V3(1, 2, 3), 0);
-    ExpectNear3(Cp(*s, 1), V3(1, 5, 3), 0); // dir is not normalised
+    ExpectNear3(NurbsSegBuildCp(*s, 0), V3(1, 2, 3), 0);
+    ExpectNear3(NurbsSegBuildCp(*s, 1), V3(1, 5, 3), 0); // dir is not normalised
     EXPECT_EQ(s->Weight(0), 1.0);
     EXPECT_EQ(s->Weight(1), 1.0);
-    ExpectDetached(*s);
+    NurbsSegBuildExpectDetached(*s);
     delete s;
 }
 
@@ -412,7 +416,7 @@ void ExpectSmoothChain(Chain const& c, bool closed, double tol) {
     for (int j = closed ? 0 : 1; j < n; ++j) {
         BaseSegment<double> const& a = *c[(j + n - 1) % n];
         BaseSegment<double> const& b = *c[j];
-        ExpectNear3(Cp(a, a.Count() - 1), Cp(b, 0), tol);
+        ExpectNear3(NurbsSegBuildCp(a, a.Count() - 1), NurbsSegBuildCp(b, 0), tol);
         ExpectNear3(EndTan(a, true), EndTan(b, false), 1e-12);
     }
 }
@@ -437,18 +441,18 @@ TEST(NurbsSegBuild, PipeOpenL) {
     ASSERT_TRUE(NSeg::Pipe(c, pts, Vals({0, 2, 0}), false, 1e-6));
     ASSERT_EQ(c.Length(), 3);
     ASSERT_EQ(c[0]->Count(), 2);
-    ExpectNear3(Cp(*c[0], 0), V3(0, 0, 0), 1e-15);
-    ExpectNear3(Cp(*c[0], 1), V3(8, 0, 0), 1e-15);
+    ExpectNear3(NurbsSegBuildCp(*c[0], 0), V3(0, 0, 0), 1e-15);
+    ExpectNear3(NurbsSegBuildCp(*c[0], 1), V3(8, 0, 0), 1e-15);
     NSeg const& arc = N(c, 1);
-    ExpectNear3(Cp(arc, 0), V3(8, 0, 0), 1e-15);
-    ExpectNear3(Cp(arc, 1), V3(10, 0, 0), 1e-15);
-    ExpectNear3(Cp(arc, 2), V3(10, 2, 0), 1e-15);
+    ExpectNear3(NurbsSegBuildCp(arc, 0), V3(8, 0, 0), 1e-15);
+    ExpectNear3(NurbsSegBuildCp(arc, 1), V3(10, 0, 0), 1e-15);
+    ExpectNear3(NurbsSegBuildCp(arc, 2), V3(10, 2, 0), 1e-15);
     ExpectArcPiece(arc, V3(8, 2, 0), 2.0, kPi / 4);
     ASSERT_EQ(c[2]->Count(), 2);
-    ExpectNear3(Cp(*c[2], 0), V3(10, 2, 0), 1e-15);
-    ExpectNear3(Cp(*c[2], 1), V3(10, 10, 0), 1e-15);
+    ExpectNear3(NurbsSegBuildCp(*c[2], 0), V3(10, 2, 0), 1e-15);
+    ExpectNear3(NurbsSegBuildCp(*c[2], 1), V3(10, 10, 0), 1e-15);
     ExpectSmoothChain(c, false, 1e-15);
-    for (int j = 0; j < 3; ++j) ExpectDetached(*c[j]);
+    for (int j = 0; j < 3; ++j) NurbsSegBuildExpectDetached(*c[j]);
 }
 
 TEST(NurbsSegBuild, PipeRadiusTooLarge) {
@@ -457,9 +461,9 @@ TEST(NurbsSegBuild, PipeRadiusTooLarge) {
     ASSERT_TRUE(NSeg::Pipe(c, pts, Vals({0, 20, 0}), false, 1e-6));
     ASSERT_EQ(c.Length(), 1);
     NSeg const& arc = N(c, 0);
-    ExpectNear3(Cp(arc, 0), V3(0, 0, 0), 1e-14);
-    ExpectNear3(Cp(arc, 1), V3(10, 0, 0), 1e-14);
-    ExpectNear3(Cp(arc, 2), V3(10, 10, 0), 1e-14);
+    ExpectNear3(NurbsSegBuildCp(arc, 0), V3(0, 0, 0), 1e-14);
+    ExpectNear3(NurbsSegBuildCp(arc, 1), V3(10, 0, 0), 1e-14);
+    ExpectNear3(NurbsSegBuildCp(arc, 2), V3(10, 10, 0), 1e-14);
     ExpectArcPiece(arc, V3(0, 10, 0), 10.0, kPi / 4);
 }
 
@@ -492,8 +496,10 @@ TEST(NurbsSegBuild, PipeClosedAndSpatial) {
             ++arc;
             V3 const C = cs.pts[corner];
             double const R = cs.radii[corner];
-            V3 const d = ((Cp(a, 0) - C).Unit() + (Cp(a, 2) - C).Unit()).Unit();
-            double const half = std::acos(V3::AngleCos(Cp(a, 0) - C, Cp(a, 2) - C)) / 2;
+            V3 const d =
+                ((NurbsSegBuildCp(a, 0) - C).Unit() + (NurbsSegBuildCp(a, 2) - C).Unit()).Unit();
+            double const half =
+                std::acos(V3::AngleCos(NurbsSegBuildCp(a, 0) - C, NurbsSegBuildCp(a, 2) - C)) / 2;
             V3 const centre = C + d * (R / std::sin(half));
             for (int k = 0; k <= 8; ++k) {
                 V3 p;
@@ -510,8 +516,8 @@ TEST(NurbsSegBuild, PipeZeroRadiusAndEdgeCases) {
     ASSERT_TRUE(
         NSeg::Pipe(a, Pts({V3(0, 0, 0), V3(5, 0, 0), V3(5, 5, 0)}), Vals({0, 0, 0}), false, 1e-6));
     ASSERT_EQ(a.Length(), 2);
-    ExpectNear3(Cp(*a[0], 1), V3(5, 0, 0), 0);
-    ExpectNear3(Cp(*a[1], 0), V3(5, 0, 0), 0);
+    ExpectNear3(NurbsSegBuildCp(*a[0], 1), V3(5, 0, 0), 0);
+    ExpectNear3(NurbsSegBuildCp(*a[1], 0), V3(5, 0, 0), 0);
     // Radii missing for some points count as 0; negative radii too.
     Chain b;
     ASSERT_TRUE(NSeg::Pipe(b, Pts({V3(0, 0, 0), V3(5, 0, 0), V3(5, 5, 0), V3(0, 5, 0)}),
@@ -523,7 +529,8 @@ TEST(NurbsSegBuild, PipeZeroRadiusAndEdgeCases) {
         NSeg::Pipe(f, Pts({V3(0, 0, 0), V3(5, 0, 0), V3(1, 0, 0)}), Vals({0, 1, 0}), false, 1e-6));
     ASSERT_EQ(f.Length(), 2);
     for (int j = 0; j < 2; ++j)
-        for (int i = 0; i < f[j]->Count(); ++i) EXPECT_TRUE(std::isfinite(Cp(*f[j], i).x));
+        for (int i = 0; i < f[j]->Count(); ++i)
+            EXPECT_TRUE(std::isfinite(NurbsSegBuildCp(*f[j], i).x));
     // Straight-on corner: no arc, lines end to end.
     Chain s;
     ASSERT_TRUE(
@@ -542,8 +549,8 @@ TEST(NurbsSegBuild, PipeZeroRadiusAndEdgeCases) {
     ASSERT_TRUE(NSeg::Pipe(z, Pts({V3(0, 0, 0), V3(10, 0, 0), V3(10, 1, 0), V3(0, 1, 0)}),
                            Vals({0, 2, 2, 0}), false, 1e-6));
     ASSERT_EQ(z.Length(), 4); // line, arc, arc, line
-    ExpectNear3(Cp(*z[1], 2), V3(10, 0.5, 0), 1e-14);
-    ExpectNear3(Cp(*z[2], 0), V3(10, 0.5, 0), 1e-14);
+    ExpectNear3(NurbsSegBuildCp(*z[1], 2), V3(10, 0.5, 0), 1e-14);
+    ExpectNear3(NurbsSegBuildCp(*z[2], 0), V3(10, 0.5, 0), 1e-14);
 }
 
 // ---- Point lists
@@ -564,10 +571,10 @@ TEST(NurbsSegBuild, AllocSegAndCurve) {
     std::vector<double> const wexp = {1, 2, 1, 0.5, 1}; // non-positive weights count as 1
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(s.Weight(i), wexp[i]);
-        ExpectNear3(Cp(s, i), pts[i], 1e-15);
+        ExpectNear3(NurbsSegBuildCp(s, i), pts[i], 1e-15);
         EXPECT_DOUBLE_EQ(s.m_cp[i].m_pw.x, pts[i].x * wexp[i]);
     }
-    ExpectDetached(s);
+    NurbsSegBuildExpectDetached(s);
     EXPECT_TRUE(s.m_box.valid);
     ExpectNear3(s.m_box.min, V3(0, -1, 0), 0);
     ExpectNear3(s.m_box.max, V3(6, 3, 2), 0);
@@ -577,7 +584,7 @@ TEST(NurbsSegBuild, AllocSegAndCurve) {
     c.AllocSeg(pts, nullptr, 3, true);
     EXPECT_TRUE(c.m_closed);
     ASSERT_EQ(c.Count(), 8);
-    for (int j = 0; j < 3; ++j) ExpectNear3(Cp(c, 5 + j), pts[j], 0);
+    for (int j = 0; j < 3; ++j) ExpectNear3(NurbsSegBuildCp(c, 5 + j), pts[j], 0);
     EXPECT_DOUBLE_EQ(c.StartT(), 0.0);
     EXPECT_DOUBLE_EQ(c.EndT(), 1.0);
     V3 a, b;
@@ -618,14 +625,14 @@ TEST(NurbsSegBuild, AllocAprox) {
     EXPECT_EQ(s.Degree(), 3);
     EXPECT_FALSE(s.m_closed);
     ASSERT_EQ(params.Length(), 16);
-    ExpectDetached(s);
+    NurbsSegBuildExpectDetached(s);
     for (int k = 0; k <= 15; ++k) {
         V3 p;
         s.CalcPnt(p, params[k]);
         EXPECT_LT(p.Dist(line[k]), 1e-12) << k;
     }
-    ExpectNear3(Cp(s, 0), line[0], 1e-12);
-    ExpectNear3(Cp(s, 5), line[15], 1e-12);
+    ExpectNear3(NurbsSegBuildCp(s, 0), line[0], 1e-12);
+    ExpectNear3(NurbsSegBuildCp(s, 5), line[15], 1e-12);
     ExpectNear3(s.m_box.min, line[0], 0); // the box of the input points
     ExpectNear3(s.m_box.max, line[15], 0);
 
@@ -646,8 +653,8 @@ TEST(NurbsSegBuild, AllocAprox) {
             f.CalcPnt(p, params[k]);
             err[m] = std::max(err[m], p.Dist(pts[k]));
         }
-        ExpectNear3(Cp(f, 0), pts[0], 1e-12);
-        ExpectNear3(Cp(f, ns[m] - 1), pts[40], 1e-12);
+        ExpectNear3(NurbsSegBuildCp(f, 0), pts[0], 1e-12);
+        ExpectNear3(NurbsSegBuildCp(f, ns[m] - 1), pts[40], 1e-12);
     }
     EXPECT_LT(err[0], 1e-2);
     EXPECT_LT(err[1], err[0] / 4);
@@ -681,7 +688,7 @@ TEST(NurbsSegBuild, AllocAprox) {
 namespace {
 
 // The point at normalised parameter u (0 .. 1) of the segment's range.
-V3 At(BaseSegment<double> const& s, double u) {
+V3 NurbsSegBuildAt(BaseSegment<double> const& s, double u) {
     V3 p;
     s.CalcPnt(p, s.StartT() + u * (s.EndT() - s.StartT()));
     return p;
@@ -702,11 +709,11 @@ BSplineSegment<double>* Cubic(std::vector<V3> const& cp, std::vector<double> con
 std::vector<V3> Shape(Chain const& c) {
     std::vector<V3> out;
     for (int j = 0; j < c.Length(); ++j)
-        for (int k = 0; k <= 12; ++k) out.push_back(At(*c[j], k / 12.0));
+        for (int k = 0; k <= 12; ++k) out.push_back(NurbsSegBuildAt(*c[j], k / 12.0));
     return out;
 }
 
-void ExpectSameShape(std::vector<V3> const& a, std::vector<V3> const& b, double tol) {
+void NurbsSegBuildExpectSameShape(std::vector<V3> const& a, std::vector<V3> const& b, double tol) {
     ASSERT_EQ(a.size(), b.size());
     for (size_t i = 0; i < a.size(); ++i) ExpectNear3(a[i], b[i], tol);
 }
@@ -730,7 +737,7 @@ TEST(NurbsSegBuild, CloneNSeg) {
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->Count(), 2);
     EXPECT_EQ(a->m_id, 12);
-    ExpectNear3(Cp(*a, 1), V3(2, 1, 0), 0);
+    ExpectNear3(NurbsSegBuildCp(*a, 1), V3(2, 1, 0), 0);
     delete a;
 
     std::unique_ptr<BSplineSegment<double>> b(
@@ -740,7 +747,8 @@ TEST(NurbsSegBuild, CloneNSeg) {
     NSeg* nb = NSeg::CloneNSeg(*b);
     ASSERT_NE(nb, nullptr);
     EXPECT_EQ(nb->m_id, 3);
-    for (int k = 0; k <= 10; ++k) ExpectNear3(At(*nb, k / 10.0), At(*b, k / 10.0), 1e-14);
+    for (int k = 0; k <= 10; ++k)
+        ExpectNear3(NurbsSegBuildAt(*nb, k / 10.0), NurbsSegBuildAt(*b, k / 10.0), 1e-14);
     for (int i = 0; i < nb->Count(); ++i) EXPECT_EQ(nb->Weight(i), 1.0);
     delete nb;
 
@@ -769,7 +777,7 @@ TEST(NurbsSegBuild, UnifyToBSpline) {
     EXPECT_EQ(c[0]->Degree(), 2);
     EXPECT_EQ(c[1]->Degree(), 2);
     ExpectOneKnotVector(c);
-    ExpectSameShape(before, Shape(c), 1e-12);
+    NurbsSegBuildExpectSameShape(before, Shape(c), 1e-12);
 }
 
 TEST(NurbsSegBuild, UnifyToNurbs) {
@@ -794,7 +802,7 @@ TEST(NurbsSegBuild, UnifyToNurbs) {
     bool has = false;
     for (int i = 0; i < c[0]->Knot()->Length(); ++i) has |= (*c[0]->Knot())[i] == 0.3;
     EXPECT_TRUE(has);
-    ExpectSameShape(before, Shape(c), 1e-12);
+    NurbsSegBuildExpectSameShape(before, Shape(c), 1e-12);
 }
 
 TEST(NurbsSegBuild, UnifyKnots) {
@@ -820,7 +828,7 @@ TEST(NurbsSegBuild, UnifyKnots) {
         ASSERT_EQ(k.Length(), 9);
         for (int i = 0; i < 9; ++i) EXPECT_NEAR(k[i], want[i], 1e-15);
     }
-    ExpectSameShape(before, Shape(c), 1e-12);
+    NurbsSegBuildExpectSameShape(before, Shape(c), 1e-12);
 
     // Knots on other ranges are normalised, near-equal knots snapped, and the union taken.
     Chain d;
@@ -835,5 +843,5 @@ TEST(NurbsSegBuild, UnifyKnots) {
     std::vector<double> const union_ = {0, 0, 0, 0, 0.25, 0.75, 1, 1, 1, 1};
     ASSERT_EQ(u.Length(), 10);
     for (int i = 0; i < 10; ++i) EXPECT_NEAR(u[i], union_[i], 1e-15);
-    ExpectSameShape(before2, Shape(d), 1e-9);
+    NurbsSegBuildExpectSameShape(before2, Shape(d), 1e-9);
 }

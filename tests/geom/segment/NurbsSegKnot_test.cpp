@@ -29,7 +29,7 @@ std::unique_ptr<NurbsSegment<T>> MakeNSeg(CurveCase const& c) {
     return s;
 }
 
-CurveCase const& CaseNamed(char const* name) {
+CurveCase const& NurbsSegKnotCaseNamed(char const* name) {
     for (CurveCase const& c : CurveCases())
         if (std::string(c.name) == name) return c;
     ADD_FAILURE() << "no case " << name;
@@ -39,7 +39,7 @@ CurveCase const& CaseNamed(char const* name) {
 // For comparisons of an edited curve with the reference of the original: the edits add
 // rounding of their own.
 template <class T>
-T ShapeTol(LD scale) {
+T NurbsSegKnotShapeTol(LD scale) {
     return static_cast<T>((std::is_same_v<T, double> ? 1e-10L : 5e-4L) * (1 + scale));
 }
 
@@ -58,7 +58,7 @@ void ExpectOnRef(BaseSegment<T> const& s, RefCurve const& ref, CurveCase const& 
         auto const want = ref.Pnt(static_cast<LD>(static_cast<T>(t)));
         LD const scale = std::fabs(want[0]) + std::fabs(want[1]) + std::fabs(want[2]);
         for (int k = 0; k < 3; ++k)
-            EXPECT_NEAR(got[k], static_cast<T>(want[k]), ShapeTol<T>(scale))
+            EXPECT_NEAR(got[k], static_cast<T>(want[k]), NurbsSegKnotShapeTol<T>(scale))
                 << c.name << ": " << what << " component " << k << " at t = " << t;
     }
 }
@@ -223,7 +223,7 @@ TYPED_TEST(NurbsSegKnotT, RemoveKnotRunOnlyForOneRepeatedValue) {
 
 TYPED_TEST(NurbsSegKnotT, RemoveAnInsertedRunRestoresTheCurve) {
     using T = TypeParam;
-    CurveCase const& c = CaseNamed("rational cubic clamped, uneven spans");
+    CurveCase const& c = NurbsSegKnotCaseNamed("rational cubic clamped, uneven spans");
     auto seg = MakeNSeg<T>(c);
     RefCurve const ref = MakeRefT<T>(c.u, c.p, c.Pw());
     // 2.5 twice: a run of two at indices 6 and 7.
@@ -236,7 +236,7 @@ TYPED_TEST(NurbsSegKnotT, RemoveAnInsertedRunRestoresTheCurve) {
     NurbsSegment<T> const& r = AsN(rem);
     EXPECT_EQ(r.m_knot.Count(), seg->m_knot.Count());
     EXPECT_EQ(r.Count(), seg->Count());
-    EXPECT_LT(err, ShapeTol<T>(10));
+    EXPECT_LT(err, NurbsSegKnotShapeTol<T>(10));
     ExpectOnRef(r, ref, c, "run removed");
     for (int i = 0; i < r.m_knot.Count(); ++i) EXPECT_NEAR(r.m_knot[i], seg->m_knot[i], T(1e-6));
 }
@@ -276,7 +276,7 @@ TYPED_TEST(NurbsSegKnotT, RemoveListedKnotsFromTheBack) {
 
 TYPED_TEST(NurbsSegKnotT, ReduceKnotRemovesExactlyTheRemovableKnots) {
     using T = TypeParam;
-    CurveCase const& c = CaseNamed("rational cubic clamped, uneven spans");
+    CurveCase const& c = NurbsSegKnotCaseNamed("rational cubic clamped, uneven spans");
     auto seg = MakeNSeg<T>(c);
     RefCurve const ref = MakeRefT<T>(c.u, c.p, c.Pw());
     // Knots 0 0 0 0 1 2 4 4 4 4 become 0 0 0 0 0.5 1 2 3 4 4 4 4.
@@ -350,7 +350,7 @@ TYPED_TEST(NurbsSegKnotT, ReduceKnotUndoesInsertionsIntoABezier) {
 
 TYPED_TEST(NurbsSegKnotT, ReduceKnotOnAClosedSegment) {
     using T = TypeParam;
-    CurveCase const& c = CaseNamed("rational closed cubic");
+    CurveCase const& c = NurbsSegKnotCaseNamed("rational closed cubic");
     auto seg = MakeNSeg<T>(c);
     RefCurve const ref = MakeRefT<T>(c.u, c.p, c.Pw());
     T const tol = std::is_same_v<T, double> ? T(1e-9) : T(1e-3);
@@ -372,11 +372,11 @@ TYPED_TEST(NurbsSegKnotT, ReduceKnotOnAClosedSegment) {
 
 TYPED_TEST(NurbsSegKnotT, RemoveKnotThreshold) {
     using T = TypeParam;
-    CurveCase const& c = CaseNamed("rational cubic clamped, uneven spans");
+    CurveCase const& c = NurbsSegKnotCaseNamed("rational cubic clamped, uneven spans");
     auto seg = MakeNSeg<T>(c);
     std::unique_ptr<BaseSegment<T>> ins(seg->CloneInsertKnot(Values<T>({3})));
     // Knot 7 (3) was inserted without changing the shape: removing it costs nothing.
-    EXPECT_LT(ins->CalcRemoveKnotThresh(7), ShapeTol<T>(10));
+    EXPECT_LT(ins->CalcRemoveKnotThresh(7), NurbsSegKnotShapeTol<T>(10));
     // Knot 5 (2) is genuine: its removal moves the curve at the neighbouring knots by the
     // same amount as an actual removal does.
     T const e = ins->CalcRemoveKnotThresh(5);
@@ -393,7 +393,7 @@ TYPED_TEST(NurbsSegKnotT, RemoveKnotThreshold) {
         want = std::max(want, (P - Q).Length());
     }
     EXPECT_GT(e, T(1e-2));
-    EXPECT_NEAR(e, want, ShapeTol<T>(10));
+    EXPECT_NEAR(e, want, NurbsSegKnotShapeTol<T>(10));
     // The source is untouched.
     EXPECT_EQ(ins->Knot()->Count(), 11);
 }
@@ -402,7 +402,7 @@ TYPED_TEST(NurbsSegKnotT, DegreeElevationKeepsShapeAndEnds) {
     using T = TypeParam;
     for (char const* name :
          {"rational quadratic on [2, 5]", "quarter circle", "rational degree 1"}) {
-        CurveCase const& c = CaseNamed(name);
+        CurveCase const& c = NurbsSegKnotCaseNamed(name);
         auto seg = MakeNSeg<T>(c);
         seg->RefreshBox();
         RefCurve const ref = MakeRefT<T>(c.u, c.p, c.Pw());
@@ -428,7 +428,7 @@ TYPED_TEST(NurbsSegKnotT, DegreeElevationKeepsShapeAndEnds) {
 
 TYPED_TEST(NurbsSegKnotT, DegreeElevationRefusesUnclampedEnds) {
     using T = TypeParam;
-    auto seg = MakeNSeg<T>(CaseNamed("closed quadratic"));
+    auto seg = MakeNSeg<T>(NurbsSegKnotCaseNamed("closed quadratic"));
     ASSERT_TRUE(seg->m_closed);
     // The elevation routine works on clamped ends only (it would read past the control points
     // of a periodic vector): no segment rather than a damaged one.
@@ -441,7 +441,7 @@ TYPED_TEST(NurbsSegKnotT, DegreeElevationRefusesUnclampedEnds) {
 
 TYPED_TEST(NurbsSegKnotT, CalcKnotCopiesValuesAndDegree) {
     using T = TypeParam;
-    CurveCase const& c = CaseNamed("rational quadratic on [2, 5]");
+    CurveCase const& c = NurbsSegKnotCaseNamed("rational quadratic on [2, 5]");
     auto seg = MakeNSeg<T>(c);
     BKnot<T> k;
     seg->CalcKnot(k);

@@ -21,31 +21,33 @@ Vec3<T> P(double x, double y, double z = 0.0) {
 }
 
 template <class T>
-std::unique_ptr<NurbsSegment<T>> MakeSeg(std::vector<std::array<double, 3>> const& pts,
-                                         std::vector<double> const& w,
-                                         std::vector<double> const& knots, int p) {
+std::unique_ptr<NurbsSegment<T>>
+NurbsSegOffsetLegMakeSeg(std::vector<std::array<double, 3>> const& pts,
+                         std::vector<double> const& w, std::vector<double> const& knots, int p) {
     return std::make_unique<NurbsSegment<T>>(MakePw<T>(MakeHom(pts, w)), MakeKnot<T>(knots, p), -1,
                                              e_SegIdTag);
 }
 
 // The anticlockwise quarter circle of radius 10 about the origin from (10, 0) to (0, 10).
 template <class T>
-std::unique_ptr<NurbsSegment<T>> QuarterCircle() {
+std::unique_ptr<NurbsSegment<T>> NurbsSegOffsetLegQuarterCircle() {
     double const h = std::sqrt(0.5);
-    return MakeSeg<T>({{10, 0, 0}, {10, 10, 0}, {0, 10, 0}}, {1, h, 1}, {0, 0, 0, 1, 1, 1}, 2);
+    return NurbsSegOffsetLegMakeSeg<T>({{10, 0, 0}, {10, 10, 0}, {0, 10, 0}}, {1, h, 1},
+                                       {0, 0, 0, 1, 1, 1}, 2);
 }
 
 // y = x^2 for x in [-1, 1] (t = (x + 1) / 2); radius of curvature (1 + 4x^2)^1.5 / 2.
 template <class T>
 std::unique_ptr<NurbsSegment<T>> Parabola() {
-    return MakeSeg<T>({{-1, 1, 0}, {0, -1, 0}, {1, 1, 0}}, {}, {0, 0, 0, 1, 1, 1}, 2);
+    return NurbsSegOffsetLegMakeSeg<T>({{-1, 1, 0}, {0, -1, 0}, {1, 1, 0}}, {}, {0, 0, 0, 1, 1, 1},
+                                       2);
 }
 
 // A rational cubic with uneven weights in space.
 template <class T>
 std::unique_ptr<NurbsSegment<T>> Wavy() {
-    return MakeSeg<T>({{0, 0, 0}, {1, 2, 0.5}, {3, -1, 1}, {4, 1, 0.2}, {6, 0, 0}},
-                      {1, 1.5, 0.7, 1.2, 1}, {0, 0, 0, 0, 0.4, 1, 1, 1, 1}, 3);
+    return NurbsSegOffsetLegMakeSeg<T>({{0, 0, 0}, {1, 2, 0.5}, {3, -1, 1}, {4, 1, 0.2}, {6, 0, 0}},
+                                       {1, 1.5, 0.7, 1.2, 1}, {0, 0, 0, 0, 0.4, 1, 1, 1, 1}, 3);
 }
 
 // A tilted frame: its XY plane is not the world's.
@@ -153,7 +155,7 @@ TYPED_TEST(NurbsSegOffsetLegT, DerivativeAndHomogeneousPointInTheFrame) {
 
 TYPED_TEST(NurbsSegOffsetLegT, CircleValidity) {
     using T = TypeParam;
-    auto arc = QuarterCircle<T>();
+    auto arc = NurbsSegOffsetLegQuarterCircle<T>();
     struct Case {
         int side;
         double d;
@@ -183,8 +185,8 @@ TYPED_TEST(NurbsSegOffsetLegT, StraightStretchKeepsTheBaseVelocity) {
     using T = TypeParam;
     // A cubic whose middle control points are collinear with the ends: a straight curve with a
     // varying speed, so the second derivative is parallel to the first and n' is zero.
-    auto s = MakeSeg<T>({{0, 0, 0}, {1, 1, 0}, {1.5, 1.5, 0}, {4, 4, 0}}, {},
-                        {0, 0, 0, 0, 1, 1, 1, 1}, 3);
+    auto s = NurbsSegOffsetLegMakeSeg<T>({{0, 0, 0}, {1, 1, 0}, {1.5, 1.5, 0}, {4, 4, 0}}, {},
+                                         {0, 0, 0, 0, 1, 1, 1, 1}, 3);
     for (double t : {0.2, 0.5, 0.7}) {
         Vec2<T> v, base;
         s->CalcOPntVelocityLeg(v, static_cast<T>(t), T(3), e_CwAcw(1), nullptr);
@@ -295,8 +297,8 @@ TEST(NurbsSegOffsetLeg, NeighboursCloserThanTheBisectionLimit) {
 
 TYPED_TEST(NurbsSegOffsetLegT, RebuildStraightCubic) {
     using T = TypeParam;
-    auto base =
-        MakeSeg<T>({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, {}, {0, 0, 0, 0, 1, 1, 1, 1}, 3);
+    auto base = NurbsSegOffsetLegMakeSeg<T>({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, {},
+                                            {0, 0, 0, 0, 1, 1, 1, 1}, 3);
     for (int k = 0; k < base->Count(); ++k) base->m_cp[k].m_pnt = 10 + k;
     NurbsSegment<T> off;
     DynamicArray<T> unused;

@@ -18,26 +18,26 @@ TYPED_TEST_SUITE(NurbsSegT, RealTypes);
 namespace {
 
 template <class T>
-std::unique_ptr<NurbsSegment<T>> MakeSeg(CurveCase const& c) {
+std::unique_ptr<NurbsSegment<T>> NurbsSegmentMakeSeg(CurveCase const& c) {
     return std::make_unique<NurbsSegment<T>>(MakePw<T>(c.Pw()), MakeKnot<T>(c.u, c.p), 5,
                                              e_SegIdTag);
 }
 
 template <class T>
-DynamicArray<Vec3<T>> Positions(std::vector<std::array<double, 3>> const& p) {
+DynamicArray<Vec3<T>> NurbsSegmentPositions(std::vector<std::array<double, 3>> const& p) {
     DynamicArray<Vec3<T>> a;
     for (auto const& q : p) a.Add(Vec3<T>(T(q[0]), T(q[1]), T(q[2])), 4);
     return a;
 }
 
 template <class T>
-std::unique_ptr<NurbsSegment<T>> QuarterCircle(T w1) {
+std::unique_ptr<NurbsSegment<T>> NurbsSegmentQuarterCircle(T w1) {
     DynamicArray<T> w;
     w.Add(T(1), 3);
     w.Add(w1, 3);
     w.Add(T(1), 3);
-    return std::make_unique<NurbsSegment<T>>(Positions<T>({{1, 0, 0}, {1, 1, 0}, {0, 1, 0}}), &w,
-                                             e_p2, false);
+    return std::make_unique<NurbsSegment<T>>(
+        NurbsSegmentPositions<T>({{1, 0, 0}, {1, 1, 0}, {0, 1, 0}}), &w, e_p2, false);
 }
 
 } // namespace
@@ -49,7 +49,7 @@ TYPED_TEST(NurbsSegT, PointsDoNotDependOnTheOrderOfEvaluation) {
     using T = TypeParam;
     for (CurveCase const& c : CurveCases()) {
         SCOPED_TRACE(c.name);
-        auto seg = MakeSeg<T>(c);
+        auto seg = NurbsSegmentMakeSeg<T>(c);
         ExpectPointsIndependentOfOrder<T>(*seg, c.Params());
     }
 }
@@ -58,7 +58,7 @@ TYPED_TEST(NurbsSegT, EvaluationAgreesWithReferenceOnEveryCase) {
     using T = TypeParam;
     for (CurveCase const& c : CurveCases()) {
         SCOPED_TRACE(c.name);
-        auto seg = MakeSeg<T>(c);
+        auto seg = NurbsSegmentMakeSeg<T>(c);
         EXPECT_EQ(seg->m_closed, c.closed);
         EXPECT_EQ(seg->StartT(), T(c.Start()));
         EXPECT_EQ(seg->EndT(), T(c.End()));
@@ -99,7 +99,7 @@ TYPED_TEST(NurbsSegT, ClampedEndsAreTheEndControlPoints) {
     using T = TypeParam;
     for (CurveCase const& c : CurveCases()) {
         if (c.closed) continue;
-        auto seg = MakeSeg<T>(c);
+        auto seg = NurbsSegmentMakeSeg<T>(c);
         Vec3<T> P;
         seg->CalcPnt(P, seg->StartT());
         Vec3<T> const first = seg->m_cp[0].CalcCp();
@@ -112,7 +112,7 @@ TYPED_TEST(NurbsSegT, ClampedEndsAreTheEndControlPoints) {
 
 TYPED_TEST(NurbsSegT, QuarterCircleLiesOnTheCircle) {
     using T = TypeParam;
-    auto seg = QuarterCircle<T>(static_cast<T>(std::sqrt(0.5)));
+    auto seg = NurbsSegmentQuarterCircle<T>(static_cast<T>(std::sqrt(0.5)));
     for (int k = 0; k <= 16; ++k) {
         Vec3<T> P;
         seg->CalcPnt(P, T(k) / T(16));
@@ -124,14 +124,15 @@ TYPED_TEST(NurbsSegT, QuarterCircleLiesOnTheCircle) {
 
 TYPED_TEST(NurbsSegT, PointListConstructionLowersTheDegreeAndCloses) {
     using T = TypeParam;
-    NurbsSegment<T> three(Positions<T>({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}), nullptr, e_p3, false);
+    NurbsSegment<T> three(NurbsSegmentPositions<T>({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}), nullptr,
+                          e_p3, false);
     EXPECT_EQ(three.Degree(), 2);
     EXPECT_TRUE(three.m_knot.IsEqualKnot(MakeKnot<T>({0, 0, 0, 1, 1, 1}, 2)));
     EXPECT_FALSE(three.m_closed);
     EXPECT_TRUE(three.m_box.valid);
 
-    NurbsSegment<T> four(Positions<T>({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}), nullptr, e_p3,
-                         true);
+    NurbsSegment<T> four(NurbsSegmentPositions<T>({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}),
+                         nullptr, e_p3, true);
     EXPECT_TRUE(four.m_closed);
     ASSERT_EQ(four.Count(), 7);
     EXPECT_EQ(four.m_knot.Count(), 11);
@@ -146,7 +147,7 @@ TYPED_TEST(NurbsSegT, PointListConstructionLowersTheDegreeAndCloses) {
     four.RefreshClosed();
     EXPECT_TRUE(four.m_closed);
 
-    NurbsSegment<T> two(Positions<T>({{0, 0, 0}, {1, 0, 0}}), nullptr, e_p3, true);
+    NurbsSegment<T> two(NurbsSegmentPositions<T>({{0, 0, 0}, {1, 0, 0}}), nullptr, e_p3, true);
     EXPECT_FALSE(two.m_closed);
     EXPECT_EQ(two.Degree(), 1);
     EXPECT_EQ(two.Count(), 2);
@@ -156,7 +157,8 @@ TYPED_TEST(NurbsSegT, WeightListEntriesThatAreNotPositiveCountAsOne) {
     using T = TypeParam;
     DynamicArray<T> w;
     for (T x : {T(0), T(-2), std::numeric_limits<T>::quiet_NaN(), T(2.5)}) w.Add(x, 4);
-    NurbsSegment<T> s(Positions<T>({{1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 2, 1}}), &w, e_p3, false);
+    NurbsSegment<T> s(NurbsSegmentPositions<T>({{1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 2, 1}}), &w,
+                      e_p3, false);
     EXPECT_EQ(s.Weight(0), T(1));
     EXPECT_EQ(s.Weight(1), T(1));
     EXPECT_EQ(s.Weight(2), T(1));
@@ -235,16 +237,17 @@ TYPED_TEST(NurbsSegT, SingularSegmentHasOnePosition) {
 TYPED_TEST(NurbsSegT, ArcTest) {
     using T = TypeParam;
     T const tol = std::is_same_v<T, double> ? T(1e-9) : T(1e-6);
-    EXPECT_TRUE(QuarterCircle<T>(static_cast<T>(0.7071067811865476))->IsArc(tol));
-    EXPECT_FALSE(QuarterCircle<T>(T(1))->IsArc(tol));
-    NurbsSegment<T> four(Positions<T>({{1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}}), nullptr, e_p3,
-                         false);
+    EXPECT_TRUE(NurbsSegmentQuarterCircle<T>(static_cast<T>(0.7071067811865476))->IsArc(tol));
+    EXPECT_FALSE(NurbsSegmentQuarterCircle<T>(T(1))->IsArc(tol));
+    NurbsSegment<T> four(NurbsSegmentPositions<T>({{1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}}),
+                         nullptr, e_p3, false);
     EXPECT_FALSE(four.IsArc(T(10)));
 }
 
 TYPED_TEST(NurbsSegT, FittedBoxFollowsTheCurve) {
     using T = TypeParam;
-    NurbsSegment<T> s(Positions<T>({{0, 0, 0}, {1, 2, 0}, {2, 0, 0}}), nullptr, e_p2, false);
+    NurbsSegment<T> s(NurbsSegmentPositions<T>({{0, 0, 0}, {1, 2, 0}, {2, 0, 0}}), nullptr, e_p2,
+                      false);
     s.RefreshBox();
     EXPECT_EQ(s.m_box.max, Vec3<T>(2, 2, 0));
     s.RefreshBoxFit();
@@ -265,7 +268,7 @@ TYPED_TEST(NurbsSegT, SingularTestComparesEachAxis) {
 
 TYPED_TEST(NurbsSegT, LockedNaNAndEquality) {
     using T = TypeParam;
-    auto s = MakeSeg<T>(CurveCases()[0]);
+    auto s = NurbsSegmentMakeSeg<T>(CurveCases()[0]);
     EXPECT_FALSE(s->IsLocked());
     s->m_cp[0].m_pnt = 3;
     s->m_cp[6].m_pnt = 3;
@@ -288,7 +291,7 @@ TYPED_TEST(NurbsSegT, LockedNaNAndEquality) {
 
 TYPED_TEST(NurbsSegT, CheckSumFollowsEveryValue) {
     using T = TypeParam;
-    auto s = MakeSeg<T>(CurveCases()[1]);
+    auto s = NurbsSegmentMakeSeg<T>(CurveCases()[1]);
     unsigned a = 0;
     s->WangSumF32_Pw(a);
     unsigned b = 0;
@@ -304,7 +307,8 @@ TYPED_TEST(NurbsSegT, CheckSumFollowsEveryValue) {
 
 TYPED_TEST(NurbsSegT, SetKnotNeedsTheSamePointCount) {
     using T = TypeParam;
-    NurbsSegment<T> s(Positions<T>({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}), nullptr, e_p1, false);
+    NurbsSegment<T> s(NurbsSegmentPositions<T>({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}), nullptr, e_p1,
+                      false);
     ASSERT_EQ(s.Degree(), 1);
     EXPECT_FALSE(s.SetKnot(MakeKnot<T>({0, 0, 0.5, 0.7, 1, 1}, 1)));
     EXPECT_EQ(s.Degree(), 1);
@@ -314,7 +318,7 @@ TYPED_TEST(NurbsSegT, SetKnotNeedsTheSamePointCount) {
 
 TYPED_TEST(NurbsSegT, NormalizeAndReverse) {
     using T = TypeParam;
-    auto s = MakeSeg<T>(CurveCases()[3]); // range [2, 5]
+    auto s = NurbsSegmentMakeSeg<T>(CurveCases()[3]); // range [2, 5]
     EXPECT_FALSE(s->IsNormalizedKnot());
     Vec3<T> before;
     s->CalcPnt(before, T(3.5));
@@ -337,7 +341,7 @@ TYPED_TEST(NurbsSegT, NormalizeAndReverse) {
 
 TYPED_TEST(NurbsSegT, ShiftClosedMovesTheStartOnly) {
     using T = TypeParam;
-    auto s = MakeSeg<T>(CurveCases()[4]); // rational closed cubic, 4 distinct points
+    auto s = NurbsSegmentMakeSeg<T>(CurveCases()[4]); // rational closed cubic, 4 distinct points
     ASSERT_TRUE(s->m_closed);
     std::unique_ptr<BaseSegment<T>> o(s->Clone());
     s->ShiftClosed(0);
@@ -366,7 +370,7 @@ TYPED_TEST(NurbsSegT, CloneMoveDetachesAndMoves) {
     using T = TypeParam;
     DynamicArray<T> w;
     for (T x : {T(2), T(1), T(1)}) w.Add(x, 3);
-    NurbsSegment<T> s(Positions<T>({{1, 0, 0}, {2, 1, 0}, {3, 0, 0}}), &w, e_p2, false);
+    NurbsSegment<T> s(NurbsSegmentPositions<T>({{1, 0, 0}, {2, 1, 0}, {3, 0, 0}}), &w, e_p2, false);
     s.m_cp[0].m_pnt = 4;
     std::unique_ptr<BaseSegment<T>> m(s.CloneMove(Vec3<T>(0, 1, 0), T(3)));
     ASSERT_NE(m, nullptr);
@@ -382,7 +386,7 @@ TYPED_TEST(NurbsSegT, CloneMoveDetachesAndMoves) {
 
 TYPED_TEST(NurbsSegT, CoordinateSystemClones) {
     using T = TypeParam;
-    auto s = MakeSeg<T>(CurveCases()[1]);
+    auto s = NurbsSegmentMakeSeg<T>(CurveCases()[1]);
     s->m_cp[0].m_pnt = 2;
     CSys<T> cs;
     cs.i = Vec3<T>(0, 1, 0);
@@ -415,7 +419,7 @@ TYPED_TEST(NurbsSegT, CoordinateSystemClones) {
 
 TYPED_TEST(NurbsSegT, ProjectionClonesLieInThePlane) {
     using T = TypeParam;
-    auto s = MakeSeg<T>(CurveCases()[1]);
+    auto s = NurbsSegmentMakeSeg<T>(CurveCases()[1]);
     CSys<T> cs;
     cs.i = Vec3<T>(1, 0, 0);
     cs.j = Vec3<T>(0, 1, 0);
@@ -439,7 +443,8 @@ TYPED_TEST(NurbsSegT, ProjectionClonesLieInThePlane) {
 
 TYPED_TEST(NurbsSegT, PlanarEditsKeepTheBoxInStep) {
     using T = TypeParam;
-    NurbsSegment<T> s(Positions<T>({{1, 0, 5}, {2, 1, 0}, {3, -1, 1}}), nullptr, e_p2, false);
+    NurbsSegment<T> s(NurbsSegmentPositions<T>({{1, 0, 5}, {2, 1, 0}, {3, -1, 1}}), nullptr, e_p2,
+                      false);
     s.ChangeWeight(0, T(2));
     s.RotateAcw2D(T(3.14159265358979323846 / 2));
     Vec3<T> p;
@@ -474,7 +479,7 @@ TYPED_TEST(NurbsSegT, WeightDragPullsTheCurve) {
     NurbsSegment<T> two(Vec3<T>(0, 0, 0), Vec3<T>(1, 0, 0));
     EXPECT_EQ(two.DragFootPntWght(Vec3<T>(0, 1, 0), T(0.5), e_PAxisPersp), -1);
 
-    auto s = QuarterCircle<T>(T(1));
+    auto s = NurbsSegmentQuarterCircle<T>(T(1));
     Vec3<T> before;
     s->CalcPnt(before, T(0.5));
     // Pull the middle of the curve towards the middle control point (1, 1).
@@ -498,7 +503,7 @@ TYPED_TEST(NurbsSegT, WeightDragPullsTheCurve) {
 
 TYPED_TEST(NurbsSegT, WeightDragMovesJoinedAndOverlapPointsTogether) {
     using T = TypeParam;
-    auto s = MakeSeg<T>(CurveCases()[5]); // closed quadratic, 5 distinct points, free
+    auto s = NurbsSegmentMakeSeg<T>(CurveCases()[5]); // closed quadratic, 5 distinct points, free
     ASSERT_TRUE(s->m_closed);
     Vec3<T> S;
     T const t = T(0.05); // in the span whose middle point is point 1 (overlap point 6)
@@ -510,7 +515,7 @@ TYPED_TEST(NurbsSegT, WeightDragMovesJoinedAndOverlapPointsTogether) {
     EXPECT_EQ(s->Weight(6), s->Weight(1));
     for (int i : {0, 2, 3, 4, 5}) EXPECT_EQ(s->Weight(i), T(1)) << i;
 
-    auto o = MakeSeg<T>(CurveCases()[0]); // open cubic
+    auto o = NurbsSegmentMakeSeg<T>(CurveCases()[0]); // open cubic
     for (int i = 0; i < o->Count(); ++i) o->m_cp[i].m_pnt = i;
     o->m_cp[5].m_pnt = 2; // a second reference to the stored point of point 2
     Vec3<T> P;
@@ -525,7 +530,7 @@ TYPED_TEST(NurbsSegT, WeightDragMovesJoinedAndOverlapPointsTogether) {
 
 TYPED_TEST(NurbsSegT, ResetKeepsTheClosedFlag) {
     using T = TypeParam;
-    auto s = MakeSeg<T>(CurveCases()[4]);
+    auto s = NurbsSegmentMakeSeg<T>(CurveCases()[4]);
     s->AllocLength(T(1e-3));
     s->m_box.valid = true;
     s->Reset();
@@ -542,7 +547,7 @@ TYPED_TEST(NurbsSegT, ResetKeepsTheClosedFlag) {
 
 TYPED_TEST(NurbsSegT, LengthCacheNeverOutlivesAnEdit) {
     using T = TypeParam;
-    auto s = MakeSeg<T>(CurveCases()[1]);
+    auto s = NurbsSegmentMakeSeg<T>(CurveCases()[1]);
     EXPECT_FALSE(s->IsLength());
     T const built = s->AllocLength(T(1e-3));
     EXPECT_TRUE(s->IsLength());
@@ -561,12 +566,12 @@ TYPED_TEST(NurbsSegT, LengthCacheNeverOutlivesAnEdit) {
 
 TYPED_TEST(NurbsSegT, CountsOfOpenAndClosedSegments) {
     using T = TypeParam;
-    auto open = MakeSeg<T>(CurveCases()[0]);
+    auto open = NurbsSegmentMakeSeg<T>(CurveCases()[0]);
     EXPECT_EQ(open->TpCount(), 7);
     EXPECT_EQ(open->IsoSpanCount(), 6);
     EXPECT_EQ(open->LoopCount(true), 7);
     EXPECT_EQ(open->LoopCount(false), 6);
-    auto closed = MakeSeg<T>(CurveCases()[4]);
+    auto closed = NurbsSegmentMakeSeg<T>(CurveCases()[4]);
     EXPECT_EQ(closed->TpCount(), 4);
     EXPECT_EQ(closed->IsoSpanCount(), 4);
     EXPECT_EQ(closed->LoopCount(false), 4);

@@ -24,7 +24,7 @@ TYPED_TEST_SUITE(SegAnalysisT, RealTypes);
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kSegAnalysisPi = 3.14159265358979323846;
 
 template <class T>
 bool IsFloat() {
@@ -64,7 +64,7 @@ std::unique_ptr<BaseSegment<T>> BSpline(std::vector<P3> const& p, int degree) {
 
 // The quarter of the unit circle from (1, 0) to (0, 1), one rational quadratic span on [0, 1].
 template <class T>
-std::unique_ptr<BaseSegment<T>> QuarterCircle() {
+std::unique_ptr<BaseSegment<T>> SegAnalysisQuarterCircle() {
     return Nurbs<T>({{1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {1, std::sqrt(0.5), 1}, 2);
 }
 
@@ -155,7 +155,7 @@ TYPED_TEST(SegAnalysisT, CosAngleMatchesAnalyticCurves) {
     std::vector<Curve> curves;
     curves.push_back({Nurbs<T>(bz, {}, 3), bezTan});
     curves.push_back({BSpline<T>(bz, 3), bezTan});
-    curves.push_back({QuarterCircle<T>(), circTan});
+    curves.push_back({SegAnalysisQuarterCircle<T>(), circTan});
     double const params[][2] = {{0, 0.3}, {0.2, 0.2}, {0.5, 0.9}, {1, 0.1}, {0.7, 0.45}};
     for (size_t c = 0; c < curves.size(); ++c) {
         for (auto const& tt : params) {
@@ -230,9 +230,9 @@ TYPED_TEST(SegAnalysisT, NormalisedDerivatives) {
 
 TYPED_TEST(SegAnalysisT, IterAngleTOnQuarterCircle) {
     using T = TypeParam;
-    std::unique_ptr<BaseSegment<T>> q = QuarterCircle<T>();
+    std::unique_ptr<BaseSegment<T>> q = SegAnalysisQuarterCircle<T>();
     double const tol = IsFloat<T>() ? 1e-3 : 1e-7;
-    for (double angle : {kPi / 8, kPi / 4, kPi / 3, 0.1, 1.5}) {
+    for (double angle : {kSegAnalysisPi / 8, kSegAnalysisPi / 4, kSegAnalysisPi / 3, 0.1, 1.5}) {
         SCOPED_TRACE(angle);
         T t = T(-1);
         ASSERT_TRUE(q->IterAngleT(t, static_cast<T>(angle), T(0), T(1)));
@@ -243,8 +243,8 @@ TYPED_TEST(SegAnalysisT, IterAngleTOnQuarterCircle) {
     // From another start parameter the turn is measured from there.
     T t = T(-1);
     T const a = T(0.25);
-    ASSERT_TRUE(q->IterAngleT(t, static_cast<T>(kPi / 10), a, T(1)));
-    EXPECT_NEAR(PolarAngle(*q, t) - PolarAngle(*q, a), kPi / 10, tol);
+    ASSERT_TRUE(q->IterAngleT(t, static_cast<T>(kSegAnalysisPi / 10), a, T(1)));
+    EXPECT_NEAR(PolarAngle(*q, t) - PolarAngle(*q, a), kSegAnalysisPi / 10, tol);
     // A turn the piece does not reach: false, t unchanged.
     t = T(-1);
     EXPECT_FALSE(q->IterAngleT(t, T(2), T(0), T(1)));
@@ -407,12 +407,13 @@ TYPED_TEST(SegAnalysisT, InflectionsOfOtherDegreesAndShortSegments) {
 
 TYPED_TEST(SegAnalysisT, RefineQuarterCircle) {
     using T = TypeParam;
-    std::unique_ptr<BaseSegment<T>> q = QuarterCircle<T>();
+    std::unique_ptr<BaseSegment<T>> q = SegAnalysisQuarterCircle<T>();
     DynamicArray<T> out;
     EXPECT_TRUE(q->CalcRefineInsert(out, T(0.5), T(123)));
     ASSERT_EQ(out.Length(), 3);
     double const tol = IsFloat<T>() ? 1e-3 : 1e-7;
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(PolarAngle(*q, out[k]), (k + 1) * kPi / 8, tol);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(PolarAngle(*q, out[k]), (k + 1) * kSegAnalysisPi / 8, tol);
     // A limit above the whole turn: nothing, false for an empty list, true with prior content.
     DynamicArray<T> none;
     EXPECT_FALSE(q->CalcRefineInsert(none, T(2), T(0)));
@@ -477,11 +478,13 @@ TYPED_TEST(SegAnalysisT, CpMaxAngle) {
         double angle;
     };
     std::vector<Case> const cases = {
-        {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, 1, kPi / 2}, // equal turns: the first
-        {{{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {2, 2, 0}}, 1, kPi / 4},
-        {{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, -1, 0}}, 2, kPi / 2},
-        {{{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {2, 1, 0}}, 1, kPi}, // zero leg
-        {{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 0, 0}}, 2, kPi}, // reversal
+        {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}},
+         1,
+         kSegAnalysisPi / 2}, // equal turns: the first
+        {{{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {2, 2, 0}}, 1, kSegAnalysisPi / 4},
+        {{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, -1, 0}}, 2, kSegAnalysisPi / 2},
+        {{{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {2, 1, 0}}, 1, kSegAnalysisPi}, // zero leg
+        {{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 0, 0}}, 2, kSegAnalysisPi}, // reversal
         {{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, 1, 0},
     };
     for (size_t c = 0; c < cases.size(); ++c) {
@@ -507,7 +510,7 @@ TYPED_TEST(SegAnalysisT, CpMaxAngle) {
         ASSERT_TRUE(sq.m_closed);
         std::pair<int, T> const r = sq.CalcCpMaxAngle();
         EXPECT_EQ(r.first, 1);
-        EXPECT_NEAR(r.second, kPi / 2, tol);
+        EXPECT_NEAR(r.second, kSegAnalysisPi / 2, tol);
         // A sharper corner at the first point is found there (index TpCount(), its overlap).
         pts[0] = V<T>(1, -3);
         NurbsSegment<T> sharp(pts, nullptr, static_cast<e_p>(degree), true);
@@ -527,19 +530,21 @@ TYPED_TEST(SegAnalysisT, ConnectAngle) {
         double angle;
     };
     Case const cases[] = {
-        {V<T>(1, 0), V<T>(2, 0), 0},   {V<T>(1, 0), V<T>(1, 1), kPi / 2},
-        {V<T>(1, 0), V<T>(0, 0), kPi}, {V<T>(1, 0), V<T>(2, 1), kPi / 4},
-        {V<T>(1, 0), V<T>(1, 0), kPi}, // a zero tangent counts as a reversal
+        {V<T>(1, 0), V<T>(2, 0), 0},
+        {V<T>(1, 0), V<T>(1, 1), kSegAnalysisPi / 2},
+        {V<T>(1, 0), V<T>(0, 0), kSegAnalysisPi},
+        {V<T>(1, 0), V<T>(2, 1), kSegAnalysisPi / 4},
+        {V<T>(1, 0), V<T>(1, 0), kSegAnalysisPi}, // a zero tangent counts as a reversal
     };
     for (Case const& c : cases) {
         LineSegment<T> b(c.from, c.to);
         EXPECT_NEAR(BaseSegment<T>::CalcConnectAngle(a, b), c.angle, tol);
     }
     // Curved pieces: the quarter circle ends going in -x; a line on from there goes straight on.
-    std::unique_ptr<BaseSegment<T>> q = QuarterCircle<T>();
+    std::unique_ptr<BaseSegment<T>> q = SegAnalysisQuarterCircle<T>();
     LineSegment<T> on(V<T>(0, 1), V<T>(-1, 1));
     EXPECT_NEAR(BaseSegment<T>::CalcConnectAngle(*q, on), 0, tol);
-    EXPECT_NEAR(BaseSegment<T>::CalcConnectAngle(on, *q), kPi / 2, tol);
+    EXPECT_NEAR(BaseSegment<T>::CalcConnectAngle(on, *q), kSegAnalysisPi / 2, tol);
 }
 
 // ---- Knots

@@ -25,7 +25,7 @@ Vec3<T> Bez(ArcBezier<T> const& b, T t) {
 }
 
 template <class T>
-void ExpectNear3(Vec3<T> const& a, Vec3<T> const& b, T tol) {
+void SegBuildExpectNear3(Vec3<T> const& a, Vec3<T> const& b, T tol) {
     EXPECT_NEAR(a.x, b.x, tol);
     EXPECT_NEAR(a.y, b.y, tol);
     EXPECT_NEAR(a.z, b.z, tol);
@@ -64,13 +64,13 @@ TYPED_TEST(SegBuildT, ArcBezierFollowsTheCircle) {
                                       (r / T(std::cos(c.sweep / 2)));
         ArcBezier<T> const bz(s, corner, e);
         EXPECT_TRUE(bz.IsValid());
-        ExpectNear3(bz.m_p0, s, T(0));
-        ExpectNear3(bz.m_p3, e, T(0));
+        SegBuildExpectNear3(bz.m_p0, s, T(0));
+        SegBuildExpectNear3(bz.m_p3, e, T(0));
         // Handle length (4/3)·tan(sweep/4)·r along each leg.
         T const k = T(4.0 / 3.0 * std::tan(c.sweep / 4)) * r;
-        ExpectNear3(bz.m_p1, s + (corner - s).Unit() * k, eps * r * 10);
-        ExpectNear3(bz.m_p2, e + (corner - e).Unit() * k, eps * r * 10);
-        ExpectNear3(Bez(bz, T(0.5)), centre + (corner - centre).Unit() * r, eps * r * 10);
+        SegBuildExpectNear3(bz.m_p1, s + (corner - s).Unit() * k, eps * r * 10);
+        SegBuildExpectNear3(bz.m_p2, e + (corner - e).Unit() * k, eps * r * 10);
+        SegBuildExpectNear3(Bez(bz, T(0.5)), centre + (corner - centre).Unit() * r, eps * r * 10);
         for (int j = 0; j <= 20; ++j) {
             T const d = Bez(bz, T(j) / 20).Dist(centre);
             EXPECT_NEAR(d, r, T(c.maxErr) * r + eps * r * 10) << c.sweep << " " << j;
@@ -84,15 +84,15 @@ TYPED_TEST(SegBuildT, ArcBezierDegenerateInput) {
     // Straight on: the cubic of the straight path, handles two thirds of the way to the corner.
     ArcBezier<T> const st(V(0, 0, 0), V(3, 0, 0), V(6, 0, 0));
     EXPECT_TRUE(st.IsValid());
-    ExpectNear3(st.m_p1, V(2, 0, 0), T(1e-6));
-    ExpectNear3(st.m_p2, V(4, 0, 0), T(1e-6));
+    SegBuildExpectNear3(st.m_p1, V(2, 0, 0), T(1e-6));
+    SegBuildExpectNear3(st.m_p2, V(4, 0, 0), T(1e-6));
     // Zero legs: finite, the handle on a zero leg stays at its end.
     ArcBezier<T> const z1(V(1, 1, 0), V(1, 1, 0), V(4, 1, 0));
     EXPECT_TRUE(z1.IsValid());
-    ExpectNear3(z1.m_p1, V(1, 1, 0), T(0));
+    SegBuildExpectNear3(z1.m_p1, V(1, 1, 0), T(0));
     ArcBezier<T> const z2(V(0, 0, 0), V(2, 0, 0), V(2, 0, 0));
     EXPECT_TRUE(z2.IsValid());
-    ExpectNear3(z2.m_p2, V(2, 0, 0), T(0));
+    SegBuildExpectNear3(z2.m_p2, V(2, 0, 0), T(0));
     // All three points the same.
     ArcBezier<T> const z3(V(1, 2, 3), V(1, 2, 3), V(1, 2, 3));
     EXPECT_TRUE(z3.IsValid());
@@ -119,18 +119,18 @@ TYPED_TEST(SegBuildT, AllocArcBezierFillsBothCurvedKinds) {
         for (int i = 0; i < 8; ++i) EXPECT_EQ((*seg->Knot())[i], knots[i]);
         V const want[4] = {bz.m_p0, bz.m_p1, bz.m_p2, bz.m_p3};
         for (int i = 0; i < 4; ++i) {
-            ExpectNear3(seg->PC(i).CalcCp(), want[i], T(0));
+            SegBuildExpectNear3(seg->PC(i).CalcCp(), want[i], T(0));
             EXPECT_EQ(seg->PC(i).m_refresh, -1);
             EXPECT_EQ(seg->PC(i).m_pnt, -1);
             EXPECT_EQ(seg->Weight(i), T(1));
         }
         EXPECT_FALSE(seg->m_closed);
         EXPECT_TRUE(seg->m_box.valid);
-        ExpectNear3(seg->m_box.max, V(1, 1, 0), T(0));
+        SegBuildExpectNear3(seg->m_box.max, V(1, 1, 0), T(0));
         for (int j = 0; j <= 10; ++j) {
             V p;
             seg->CalcPnt(p, T(j) / 10);
-            ExpectNear3(p, Bez(bz, T(j) / 10), T(std::is_same_v<T, float> ? 1e-6 : 1e-14));
+            SegBuildExpectNear3(p, Bez(bz, T(j) / 10), T(std::is_same_v<T, float> ? 1e-6 : 1e-14));
         }
     }
     EXPECT_EQ(n.m_id, 4);
@@ -164,9 +164,9 @@ TEST(SegBuild, AllocIsoBezierFollowsTheRays) {
             EXPECT_EQ(seg.Degree(), 3);
             V p;
             seg.CalcPnt(p, seg.StartT());
-            ExpectNear3(p, c.a.origin, 1e-12);
+            SegBuildExpectNear3(p, c.a.origin, 1e-12);
             seg.CalcPnt(p, seg.EndT());
-            ExpectNear3(p, c.b.origin, 1e-12);
+            SegBuildExpectNear3(p, c.b.origin, 1e-12);
             // The second and the second-to-last control points lie on the lines of the rays, so
             // the end tangents are along the rays.
             V const q1 = seg.PC(1).CalcCp() - c.a.origin;
@@ -190,5 +190,5 @@ TEST(SegBuild, AllocIsoBezierFollowsTheRays) {
     ASSERT_TRUE(u.AllocIsoBezier(BRay<double>(V(1, 1, 1), V(1, 0, 0)), V(1, 1, 1), V(1, 1, 1),
                                  BRay<double>(V(1, 1, 1), V(1, 0, 0))));
     EXPECT_EQ(u.Count(), 2);
-    ExpectNear3(u.PC(1).CalcCp(), V(1, 1, 1), 0.0);
+    SegBuildExpectNear3(u.PC(1).CalcCp(), V(1, 1, 1), 0.0);
 }

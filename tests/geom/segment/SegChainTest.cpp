@@ -22,16 +22,16 @@ TYPED_TEST_SUITE(SegChainT, RealTypes);
 namespace {
 
 template <class T>
-using Chain = Container<BaseSegment<T>>;
+using SegChainChain = Container<BaseSegment<T>>;
 
 template <class T>
-Vec3<T> V(double x, double y, double z = 0) {
+Vec3<T> SegChainV(double x, double y, double z = 0) {
     return Vec3<T>(static_cast<T>(x), static_cast<T>(y), static_cast<T>(z));
 }
 
 // Appends a segment the chain then owns.
 template <class T>
-BaseSegment<T>* Push(Chain<T>& c, BaseSegment<T>* s) {
+BaseSegment<T>* SegChainPush(SegChainChain<T>& c, BaseSegment<T>* s) {
     int const n = c.Length();
     c.ReAllocNull(n + 1);
     c.Replace(s, n);
@@ -45,8 +45,8 @@ LineSegment<T>* Line(Vec3<T> const& a, Vec3<T> const& b, int ia = -1, int ib = -
 
 // An open NURBS segment through free points of the given weights (degree p, clamped uniform).
 template <class T>
-NurbsSegment<T>* Nurbs(std::vector<std::array<double, 3>> const& p, std::vector<double> const& w,
-                       int degree) {
+NurbsSegment<T>* SegChainNurbs(std::vector<std::array<double, 3>> const& p,
+                               std::vector<double> const& w, int degree) {
     int const n = static_cast<int>(p.size());
     std::vector<double> k;
     for (int i = 0; i <= degree; ++i) k.push_back(0);
@@ -59,7 +59,7 @@ NurbsSegment<T>* Nurbs(std::vector<std::array<double, 3>> const& p, std::vector<
 template <class T>
 BSplineSegment<T>* ClosedBSpline(std::vector<std::array<double, 3>> const& p) {
     DynamicArray<Vec3<T>> pts;
-    for (auto const& q : p) pts.Add(V<T>(q[0], q[1], q[2]), 8);
+    for (auto const& q : p) pts.Add(SegChainV<T>(q[0], q[1], q[2]), 8);
     return new BSplineSegment<T>(pts, e_p3, true);
 }
 
@@ -95,10 +95,10 @@ T LargeGap() {
 
 // Three lines (0,0)-(1,0)-(1,1)-(0,0), detached.
 template <class T>
-void Triangle(Chain<T>& c) {
-    Push<T>(c, Line(V<T>(0, 0), V<T>(1, 0)));
-    Push<T>(c, Line(V<T>(1, 0), V<T>(1, 1)));
-    Push<T>(c, Line(V<T>(1, 1), V<T>(0, 0)));
+void Triangle(SegChainChain<T>& c) {
+    SegChainPush<T>(c, Line(SegChainV<T>(0, 0), SegChainV<T>(1, 0)));
+    SegChainPush<T>(c, Line(SegChainV<T>(1, 0), SegChainV<T>(1, 1)));
+    SegChainPush<T>(c, Line(SegChainV<T>(1, 1), SegChainV<T>(0, 0)));
 }
 
 } // namespace
@@ -137,8 +137,8 @@ TYPED_TEST(SegChainT, LockPairTable) {
     for (Case const& c : cases) {
         SCOPED_TRACE(::testing::Message()
                      << c.endPnt << "/" << c.endState << " " << c.startPnt << "/" << c.startState);
-        std::unique_ptr<LineSegment<T>> a(Line(V<T>(0, 0), V<T>(1, 0)));
-        std::unique_ptr<LineSegment<T>> b(Line(V<T>(1.5, 0), V<T>(2, 0)));
+        std::unique_ptr<LineSegment<T>> a(Line(SegChainV<T>(0, 0), SegChainV<T>(1, 0)));
+        std::unique_ptr<LineSegment<T>> b(Line(SegChainV<T>(1.5, 0), SegChainV<T>(2, 0)));
         SetRef(a->PM(1), c.endState, c.endPnt, Interval{7, 2});
         SetRef(b->PM(0), c.startState, c.startPnt, Interval{3, 1});
         PntPos<T> const endBefore = a->m_b;
@@ -166,15 +166,17 @@ TYPED_TEST(SegChainT, LockPairTable) {
 TYPED_TEST(SegChainT, LockAcrossKindsCarriesWeightAndPosition) {
     using T = TypeParam;
     // A weighted NURBS end passes its Euclidean position to a line start.
-    std::unique_ptr<NurbsSegment<T>> n(Nurbs<T>({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}, {1, 2, 4}, 2));
-    std::unique_ptr<LineSegment<T>> l(Line(V<T>(5, 5), V<T>(6, 6)));
+    std::unique_ptr<NurbsSegment<T>> n(
+        SegChainNurbs<T>({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}, {1, 2, 4}, 2));
+    std::unique_ptr<LineSegment<T>> l(Line(SegChainV<T>(5, 5), SegChainV<T>(6, 6)));
     SetRef(n->PM(2), -1, 9);
     EXPECT_TRUE(BaseSegment<T>::Lock(*n, *l));
     EXPECT_EQ(l->m_a.m_pnt, 9);
     EXPECT_NEAR(l->m_a.m_cp.x, 2, 1e-6);
     EXPECT_NEAR(l->m_a.m_cp.y, 0, 1e-6);
     // A line end passes its point to a weighted start: weight 1.
-    std::unique_ptr<NurbsSegment<T>> m(Nurbs<T>({{7, 0, 0}, {8, 1, 0}, {9, 0, 0}}, {3, 2, 1}, 2));
+    std::unique_ptr<NurbsSegment<T>> m(
+        SegChainNurbs<T>({{7, 0, 0}, {8, 1, 0}, {9, 0, 0}}, {3, 2, 1}, 2));
     SetRef(l->PM(1), -1, 3);
     EXPECT_TRUE(BaseSegment<T>::Lock(*l, *m));
     EXPECT_EQ(m->m_cp[0].m_pnt, l->m_b.m_pnt);
@@ -197,13 +199,13 @@ TYPED_TEST(SegChainT, LockSelf) {
         ExpectSameShaP<T>(c->PC(tp + j), c->PC(j));
         EXPECT_EQ(c->PC(tp + j).CalcCp(), c->PC(j).CalcCp());
     }
-    Chain<T> one;
-    Push<T>(one, c.release());
+    SegChainChain<T> one;
+    SegChainPush<T>(one, c.release());
     EXPECT_TRUE(BaseSegment<T>::IsValidShaP(one, false));
 
     // An open segment joins its own end and start like two segments.
     std::unique_ptr<NurbsSegment<T>> o(
-        Nurbs<T>({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {0, 0.5, 0}}, {}, 2));
+        SegChainNurbs<T>({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {0, 0.5, 0}}, {}, 2));
     EXPECT_FALSE(o->IsLocked());
     SetRef(o->PM(3), -1, 4);
     EXPECT_TRUE(BaseSegment<T>::Lock(*o, *o));
@@ -218,15 +220,15 @@ TYPED_TEST(SegChainT, LockSelf) {
 TYPED_TEST(SegChainT, LockChain) {
     using T = TypeParam;
     {
-        Chain<T> c;
+        SegChainChain<T> c;
         Triangle(c);
         EXPECT_EQ(BaseSegment<T>::Lock(c, true), 0); // nothing has a stored point
         EXPECT_FALSE(BaseSegment<T>::IsClosedLocked(c));
     }
-    Chain<T> c;
-    Push<T>(c, Line(V<T>(0, 0), V<T>(1, 0), 0, 1));
-    Push<T>(c, Line(V<T>(1, 0), V<T>(1, 1), -1, 2));
-    Push<T>(c, Line(V<T>(1.1, 1), V<T>(0, 0.1), 7, 3));
+    SegChainChain<T> c;
+    SegChainPush<T>(c, Line(SegChainV<T>(0, 0), SegChainV<T>(1, 0), 0, 1));
+    SegChainPush<T>(c, Line(SegChainV<T>(1, 0), SegChainV<T>(1, 1), -1, 2));
+    SegChainPush<T>(c, Line(SegChainV<T>(1.1, 1), SegChainV<T>(0, 0.1), 7, 3));
     EXPECT_FALSE(BaseSegment<T>::IsConnectedCpLeg(c, false));
     EXPECT_EQ(BaseSegment<T>::Lock(c, true), 3);
     // The closing joint went first: the start of the chain took the last end's point.
@@ -241,7 +243,7 @@ TYPED_TEST(SegChainT, LockChain) {
     EXPECT_TRUE(BaseSegment<T>::IsValidShaP(c, true));
     EXPECT_EQ(BaseSegment<T>::Lock(c, true), 0);
     // Empty chains do nothing.
-    Chain<T> none;
+    SegChainChain<T> none;
     EXPECT_EQ(BaseSegment<T>::Lock(none, false), 0);
 }
 
@@ -250,12 +252,12 @@ TYPED_TEST(SegChainT, LockChain) {
 
 TYPED_TEST(SegChainT, IsLockWithTolerance) {
     using T = TypeParam;
-    std::unique_ptr<LineSegment<T>> a(Line(V<T>(-1, 0), V<T>(0, 0)));
-    std::unique_ptr<LineSegment<T>> b(Line(V<T>(0.0005, 0), V<T>(1, 0)));
+    std::unique_ptr<LineSegment<T>> a(Line(SegChainV<T>(-1, 0), SegChainV<T>(0, 0)));
+    std::unique_ptr<LineSegment<T>> b(Line(SegChainV<T>(0.0005, 0), SegChainV<T>(1, 0)));
     EXPECT_TRUE(BaseSegment<T>::IsLock(*a, *b, T(1e-3)));
     EXPECT_FALSE(BaseSegment<T>::IsLock(*a, *b, T(0.0005))); // strict
     // Each axis on its own.
-    std::unique_ptr<LineSegment<T>> c(Line(V<T>(0, 0, 0.002), V<T>(1, 0)));
+    std::unique_ptr<LineSegment<T>> c(Line(SegChainV<T>(0, 0, 0.002), SegChainV<T>(1, 0)));
     EXPECT_FALSE(BaseSegment<T>::IsLock(*a, *c, T(1e-3)));
     // Joined references need the same index and the same state.
     EXPECT_FALSE(BaseSegment<T>::IsLock(*a, *b));
@@ -269,16 +271,16 @@ TYPED_TEST(SegChainT, IsLockWithTolerance) {
 TYPED_TEST(SegChainT, IsClosedLocked) {
     using T = TypeParam;
     {
-        Chain<T> c;
-        Push<T>(c, ClosedBSpline<T>({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}));
+        SegChainChain<T> c;
+        SegChainPush<T>(c, ClosedBSpline<T>({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}));
         EXPECT_TRUE(BaseSegment<T>::IsClosedLocked(c));
         EXPECT_TRUE(BaseSegment<T>::IsClosedLocked(c, T(1e-6)));
     }
     {
         // One open segment whose ends are not joined, though they coincide.
-        Chain<T> c;
-        BaseSegment<T>* s =
-            Push<T>(c, Nurbs<T>({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {0, 0, 0}}, {}, 2));
+        SegChainChain<T> c;
+        BaseSegment<T>* s = SegChainPush<T>(
+            c, SegChainNurbs<T>({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {0, 0, 0}}, {}, 2));
         EXPECT_FALSE(BaseSegment<T>::IsClosedLocked(c));
         EXPECT_TRUE(BaseSegment<T>::IsClosedLocked(c, T(1e-6)));
         SetRef(s->PM(0), -1, 2);
@@ -286,14 +288,14 @@ TYPED_TEST(SegChainT, IsClosedLocked) {
         EXPECT_TRUE(BaseSegment<T>::IsClosedLocked(c)); // IsLocked
     }
     {
-        Chain<T> c;
-        Push<T>(c, Line(V<T>(0, 0), V<T>(1, 0), 0, 1));
-        Push<T>(c, Line(V<T>(1, 0), V<T>(0, 0), 1, 0));
+        SegChainChain<T> c;
+        SegChainPush<T>(c, Line(SegChainV<T>(0, 0), SegChainV<T>(1, 0), 0, 1));
+        SegChainPush<T>(c, Line(SegChainV<T>(1, 0), SegChainV<T>(0, 0), 1, 0));
         EXPECT_TRUE(BaseSegment<T>::IsClosedLocked(c));
         SetRef(c[0]->PM(0), 0, 0); // another state
         EXPECT_FALSE(BaseSegment<T>::IsClosedLocked(c));
         EXPECT_TRUE(BaseSegment<T>::IsClosedLocked(c, T(1e-6)));
-        c[1]->PM(1).ChangeCp(V<T>(0, 0.01));
+        c[1]->PM(1).ChangeCp(SegChainV<T>(0, 0.01));
         EXPECT_FALSE(BaseSegment<T>::IsClosedLocked(c, T(1e-3)));
     }
 }
@@ -316,16 +318,17 @@ TYPED_TEST(SegChainT, ConnectedTests) {
     };
     for (Case const& k : cases) {
         SCOPED_TRACE(::testing::Message() << k.gap1 << " " << k.gapClose << " " << k.joined);
-        Chain<T> c;
-        Push<T>(c, Line(V<T>(0, 0), V<T>(1, 0), 0, 1));
-        Push<T>(c, Line(Vec3<T>(T(1) + k.gap1, T(0), T(0)), V<T>(1, 1), k.joined ? 1 : 8, 2));
-        Push<T>(c, Line(V<T>(1, 1), Vec3<T>(k.gapClose, T(0), T(0)), 2, 0));
+        SegChainChain<T> c;
+        SegChainPush<T>(c, Line(SegChainV<T>(0, 0), SegChainV<T>(1, 0), 0, 1));
+        SegChainPush<T>(
+            c, Line(Vec3<T>(T(1) + k.gap1, T(0), T(0)), SegChainV<T>(1, 1), k.joined ? 1 : 8, 2));
+        SegChainPush<T>(c, Line(SegChainV<T>(1, 1), Vec3<T>(k.gapClose, T(0), T(0)), 2, 0));
         EXPECT_EQ(BaseSegment<T>::IsConnectedCpLeg(c, true), k.openCp);
         EXPECT_EQ(BaseSegment<T>::IsConnectedCpLeg(c, false), k.closedCp);
         EXPECT_EQ(BaseSegment<T>::IsConnectedPntCpLeg(c, true), k.openPnt);
         EXPECT_EQ(BaseSegment<T>::IsConnectedPntCpLeg(c, false), k.closedPnt);
     }
-    Chain<T> none;
+    SegChainChain<T> none;
     EXPECT_TRUE(BaseSegment<T>::IsConnectedCpLeg(none, false));
     EXPECT_TRUE(BaseSegment<T>::IsConnectedPntCpLeg(none, false));
     EXPECT_TRUE(BaseSegment<T>::IsValidShaP(none, true));
@@ -334,10 +337,10 @@ TYPED_TEST(SegChainT, ConnectedTests) {
 
 TYPED_TEST(SegChainT, IsValidShaP) {
     using T = TypeParam;
-    Chain<T> c;
-    Push<T>(c, Line(V<T>(0, 0), V<T>(1, 0), 0, 1));
-    Push<T>(c, Line(V<T>(1, 0), V<T>(1, 1), 1, 2));
-    Push<T>(c, Line(V<T>(1, 1), V<T>(0, 0), 2, 5));
+    SegChainChain<T> c;
+    SegChainPush<T>(c, Line(SegChainV<T>(0, 0), SegChainV<T>(1, 0), 0, 1));
+    SegChainPush<T>(c, Line(SegChainV<T>(1, 0), SegChainV<T>(1, 1), 1, 2));
+    SegChainPush<T>(c, Line(SegChainV<T>(1, 1), SegChainV<T>(0, 0), 2, 5));
     // The closing joint differs: valid only while it is not tested.
     EXPECT_TRUE(BaseSegment<T>::IsValidShaP(c, false));
     EXPECT_FALSE(BaseSegment<T>::IsValidShaP(c, true));
@@ -347,44 +350,45 @@ TYPED_TEST(SegChainT, IsValidShaP) {
     c[1]->PM(0).m_uv = Interval{4, 1};
     EXPECT_FALSE(BaseSegment<T>::IsValidShaP(c, false));
     c[0]->PM(1).m_uv = Interval{4, 1};
-    c[0]->PM(1).ChangeCp(V<T>(3, 3));
+    c[0]->PM(1).ChangeCp(SegChainV<T>(3, 3));
     EXPECT_TRUE(BaseSegment<T>::IsValidShaP(c, false));
     c[0]->PM(1).m_refresh = 2;
     EXPECT_FALSE(BaseSegment<T>::IsValidShaP(c, false));
 
     // One closed segment: each point against its overlap point.
-    Chain<T> one;
+    SegChainChain<T> one;
     BaseSegment<T>* s =
-        Push<T>(one, ClosedBSpline<T>({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}));
+        SegChainPush<T>(one, ClosedBSpline<T>({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}));
     EXPECT_TRUE(BaseSegment<T>::IsValidShaP(one, false));
     s->PM(s->TpCount() + 2).m_pnt = 11;
     EXPECT_FALSE(BaseSegment<T>::IsValidShaP(one, false));
     // One open segment is always valid.
-    Chain<T> open;
-    Push<T>(open, Line(V<T>(0, 0), V<T>(1, 0), 0, 1));
+    SegChainChain<T> open;
+    SegChainPush<T>(open, Line(SegChainV<T>(0, 0), SegChainV<T>(1, 0), 0, 1));
     EXPECT_TRUE(BaseSegment<T>::IsValidShaP(open, true));
 }
 
 TYPED_TEST(SegChainT, LoopCountSkipsEmptySlots) {
     using T = TypeParam;
-    Chain<T> c;
-    Push<T>(c, Line(V<T>(0, 0), V<T>(1, 0)));
+    SegChainChain<T> c;
+    SegChainPush<T>(c, Line(SegChainV<T>(0, 0), SegChainV<T>(1, 0)));
     c.ReAllocNull(2); // an empty slot
-    Push<T>(c, Nurbs<T>({{1, 0, 0}, {2, 1, 0}, {3, 0, 0}, {4, 1, 0}}, {}, 3));
+    SegChainPush<T>(c, SegChainNurbs<T>({{1, 0, 0}, {2, 1, 0}, {3, 0, 0}, {4, 1, 0}}, {}, 3));
     EXPECT_EQ(BaseSegment<T>::LoopCount(c, true), 1 + 4);
     EXPECT_EQ(BaseSegment<T>::LoopCount(c, false), 1 + 3);
     // A closed last segment counts its distinct points either way.
-    Chain<T> d;
-    Push<T>(d, Line(V<T>(0, 0), V<T>(1, 0)));
-    Push<T>(d, ClosedBSpline<T>({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {-1, 1, 0}}));
+    SegChainChain<T> d;
+    SegChainPush<T>(d, Line(SegChainV<T>(0, 0), SegChainV<T>(1, 0)));
+    SegChainPush<T>(d, ClosedBSpline<T>({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {-1, 1, 0}}));
     EXPECT_EQ(BaseSegment<T>::LoopCount(d, true), 1 + 5);
     EXPECT_EQ(BaseSegment<T>::LoopCount(d, false), 1 + 5);
 }
 
 TYPED_TEST(SegChainT, FindChunk) {
     using T = TypeParam;
-    Chain<T> c;
-    for (int j = 0; j < 6; ++j) Push<T>(c, Line(V<T>(j, 0), V<T>(j + 1, 0), j, j + 1));
+    SegChainChain<T> c;
+    for (int j = 0; j < 6; ++j)
+        SegChainPush<T>(c, Line(SegChainV<T>(j, 0), SegChainV<T>(j + 1, 0), j, j + 1));
     auto start = [&](int j) -> PRef<T> const& { return c[j]->PC(0); };
     auto end = [&](int j) -> PRef<T> const& { return End(*c[j]); };
     struct Case {
@@ -405,11 +409,11 @@ TYPED_TEST(SegChainT, FindChunk) {
     }
     // A reference of another state, or one without a stored point, matches nothing.
     PntPos<T> other;
-    other.AllocCpPnt(V<T>(3, 0), 3);
+    other.AllocCpPnt(SegChainV<T>(3, 0), 3);
     other.m_refresh = 0;
     EXPECT_EQ(BaseSegment<T>::FindChunk(c, Interval{0, 6}, other, end(4)), (Interval{-1, 0}));
     PntPos<T> free;
-    free.AllocCp(V<T>(3, 0));
+    free.AllocCp(SegChainV<T>(3, 0));
     EXPECT_EQ(BaseSegment<T>::FindChunk(c, Interval{0, 6}, free, end(4)), (Interval{-1, 0}));
     // An empty slot within the range ends the walk.
     c.Replace(nullptr, 5);
@@ -424,10 +428,10 @@ TYPED_TEST(SegChainT, FixShaP) {
     using T = TypeParam;
     for (bool closed : {false, true}) {
         SCOPED_TRACE(closed);
-        Chain<T> c;
-        Push<T>(c, Line(V<T>(0, 0), V<T>(1, 0), 0, 1));
-        Push<T>(c, Nurbs<T>({{1.1, 0, 0}, {2, 1, 0}, {1, 1, 0}}, {2, 1, 3}, 2));
-        Push<T>(c, Line(V<T>(1, 1.2), V<T>(0, 0.3), 2, 3));
+        SegChainChain<T> c;
+        SegChainPush<T>(c, Line(SegChainV<T>(0, 0), SegChainV<T>(1, 0), 0, 1));
+        SegChainPush<T>(c, SegChainNurbs<T>({{1.1, 0, 0}, {2, 1, 0}, {1, 1, 0}}, {2, 1, 3}, 2));
+        SegChainPush<T>(c, Line(SegChainV<T>(1, 1.2), SegChainV<T>(0, 0.3), 2, 3));
         SetRef(c[1]->PM(2), 0, 2, Interval{5, 1});
         c[0]->PM(1).m_uv = Interval{2, 1};
         BaseSegment<T>::FixShaP(c, closed);
@@ -440,10 +444,10 @@ TYPED_TEST(SegChainT, FixShaP) {
         EXPECT_TRUE(BaseSegment<T>::IsConnectedCpLeg(c, !closed));
         if (closed) {
             EXPECT_EQ(c[0]->PC(0).m_pnt, 3);
-            EXPECT_EQ(c[0]->PC(0).CalcCp(), V<T>(0, 0.3));
+            EXPECT_EQ(c[0]->PC(0).CalcCp(), SegChainV<T>(0, 0.3));
         } else {
             EXPECT_EQ(c[0]->PC(0).m_pnt, 0);
-            EXPECT_EQ(c[0]->PC(0).CalcCp(), V<T>(0, 0));
+            EXPECT_EQ(c[0]->PC(0).CalcCp(), SegChainV<T>(0, 0));
         }
     }
     // One closed segment: the overlap points are repaired, degree 1 included.
@@ -451,16 +455,16 @@ TYPED_TEST(SegChainT, FixShaP) {
         SCOPED_TRACE(degree);
         DynamicArray<Vec3<T>> pts;
         for (auto const& q : std::vector<std::array<double, 2>>{{0, 0}, {2, 0}, {2, 2}, {0, 2}})
-            pts.Add(V<T>(q[0], q[1]), 4);
-        Chain<T> one;
+            pts.Add(SegChainV<T>(q[0], q[1]), 4);
+        SegChainChain<T> one;
         BaseSegment<T>* s =
-            Push<T>(one, new NurbsSegment<T>(pts, nullptr, static_cast<e_p>(degree), true));
+            SegChainPush<T>(one, new NurbsSegment<T>(pts, nullptr, static_cast<e_p>(degree), true));
         ASSERT_TRUE(s->m_closed);
         ASSERT_EQ(s->Degree(), degree);
         int const tp = s->TpCount();
         for (int j = 0; j < degree; ++j) {
             SetRef(s->PM(tp + j), 2, 40 + j);
-            s->PM(tp + j).ChangeCp(V<T>(9, 9));
+            s->PM(tp + j).ChangeCp(SegChainV<T>(9, 9));
         }
         EXPECT_FALSE(BaseSegment<T>::IsValidShaP(one, true));
         BaseSegment<T>::FixShaP(one, true);
@@ -478,8 +482,8 @@ TYPED_TEST(SegChainT, RefreshNoPntCurSharesJoints) {
     for (Case const k : {Case{false, 4}, Case{true, 3}}) {
         SCOPED_TRACE(k.closed);
         Points<T> store;
-        store.AddPoint(V<T>(-5, -5), 4); // an unrelated point before
-        Chain<T> c;
+        store.AddPoint(SegChainV<T>(-5, -5), 4); // an unrelated point before
+        SegChainChain<T> c;
         Triangle(c);
         BaseSegment<T>::RefreshNoPntCur(store, c, k.closed);
         EXPECT_EQ(store.Length(), 1 + k.points);
@@ -498,10 +502,10 @@ TYPED_TEST(SegChainT, RefreshNoPntCurSharesJoints) {
     {
         // A joint whose earlier side has a point passes it on: no point is made for it.
         Points<T> store;
-        int const p = store.AddPoint(V<T>(1, 0), 4);
-        Chain<T> c;
-        Push<T>(c, Line(V<T>(0, 0), V<T>(1, 0), -1, p));
-        Push<T>(c, Line(V<T>(1, 0), V<T>(2, 0)));
+        int const p = store.AddPoint(SegChainV<T>(1, 0), 4);
+        SegChainChain<T> c;
+        SegChainPush<T>(c, Line(SegChainV<T>(0, 0), SegChainV<T>(1, 0), -1, p));
+        SegChainPush<T>(c, Line(SegChainV<T>(1, 0), SegChainV<T>(2, 0)));
         BaseSegment<T>::RefreshNoPntCur(store, c, false);
         EXPECT_EQ(store.Length(), 3);
         EXPECT_EQ(c[1]->PC(0).m_pnt, p);
@@ -509,9 +513,9 @@ TYPED_TEST(SegChainT, RefreshNoPntCurSharesJoints) {
     {
         // One open segment closed by its owner: its start becomes its end's point.
         Points<T> store;
-        Chain<T> c;
-        BaseSegment<T>* s =
-            Push<T>(c, Nurbs<T>({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {0, 0, 0}}, {}, 2));
+        SegChainChain<T> c;
+        BaseSegment<T>* s = SegChainPush<T>(
+            c, SegChainNurbs<T>({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {0, 0, 0}}, {}, 2));
         BaseSegment<T>::RefreshNoPntCur(store, c, true);
         EXPECT_TRUE(s->IsLocked());
         EXPECT_EQ(s->PC(0).m_pnt, s->PC(3).m_pnt);
@@ -520,9 +524,9 @@ TYPED_TEST(SegChainT, RefreshNoPntCurSharesJoints) {
     {
         // One closed segment: its overlap points share the points they wrap.
         Points<T> store;
-        Chain<T> c;
+        SegChainChain<T> c;
         BaseSegment<T>* s =
-            Push<T>(c, ClosedBSpline<T>({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}));
+            SegChainPush<T>(c, ClosedBSpline<T>({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}));
         BaseSegment<T>::RefreshNoPntCur(store, c, true);
         EXPECT_EQ(store.Length(), 4);
         EXPECT_TRUE(BaseSegment<T>::IsValidShaP(c, true));
@@ -532,11 +536,11 @@ TYPED_TEST(SegChainT, RefreshNoPntCurSharesJoints) {
 
 TYPED_TEST(SegChainT, ChangeCpNewPntConnected) {
     using T = TypeParam;
-    Chain<T> c;
-    Push<T>(c, Line(V<T>(-1, 0), V<T>(0, 0)));
-    Push<T>(c, Line(V<T>(2, 0), V<T>(3, 0)));
-    Push<T>(c, Line(V<T>(3, 1), V<T>(4, 0)));
-    Push<T>(c, Line(V<T>(5, 0), V<T>(-1, 2)));
+    SegChainChain<T> c;
+    SegChainPush<T>(c, Line(SegChainV<T>(-1, 0), SegChainV<T>(0, 0)));
+    SegChainPush<T>(c, Line(SegChainV<T>(2, 0), SegChainV<T>(3, 0)));
+    SegChainPush<T>(c, Line(SegChainV<T>(3, 1), SegChainV<T>(4, 0)));
+    SegChainPush<T>(c, Line(SegChainV<T>(5, 0), SegChainV<T>(-1, 2)));
     // Joint 0-1: one new point (number 7) at two positions: moves.
     SetRef(c[0]->PM(1), 3, 7);
     SetRef(c[1]->PM(0), 3, 7);
@@ -550,14 +554,14 @@ TYPED_TEST(SegChainT, ChangeCpNewPntConnected) {
     SetRef(c[3]->PM(1), 3, 2);
     SetRef(c[0]->PM(0), 3, 2);
     BaseSegment<T>::ChangeCpNewPntConnected(c);
-    EXPECT_EQ(End(*c[0]).CalcCp(), V<T>(1, 0));
-    EXPECT_EQ(c[1]->PC(0).CalcCp(), V<T>(1, 0));
-    EXPECT_EQ(End(*c[1]).CalcCp(), V<T>(3, 0));
-    EXPECT_EQ(c[2]->PC(0).CalcCp(), V<T>(3, 1));
-    EXPECT_EQ(End(*c[2]).CalcCp(), V<T>(4, 0));
-    EXPECT_EQ(c[3]->PC(0).CalcCp(), V<T>(5, 0));
-    EXPECT_EQ(End(*c[3]).CalcCp(), V<T>(-1, 1));
-    EXPECT_EQ(c[0]->PC(0).CalcCp(), V<T>(-1, 1));
+    EXPECT_EQ(End(*c[0]).CalcCp(), SegChainV<T>(1, 0));
+    EXPECT_EQ(c[1]->PC(0).CalcCp(), SegChainV<T>(1, 0));
+    EXPECT_EQ(End(*c[1]).CalcCp(), SegChainV<T>(3, 0));
+    EXPECT_EQ(c[2]->PC(0).CalcCp(), SegChainV<T>(3, 1));
+    EXPECT_EQ(End(*c[2]).CalcCp(), SegChainV<T>(4, 0));
+    EXPECT_EQ(c[3]->PC(0).CalcCp(), SegChainV<T>(5, 0));
+    EXPECT_EQ(End(*c[3]).CalcCp(), SegChainV<T>(-1, 1));
+    EXPECT_EQ(c[0]->PC(0).CalcCp(), SegChainV<T>(-1, 1));
     // The states and numbers stay.
     EXPECT_EQ(c[0]->PC(1).m_refresh, 3);
     EXPECT_EQ(c[0]->PC(1).m_pnt, 7);
@@ -570,9 +574,9 @@ TYPED_TEST(SegChainT, ChangeCpNewPntConnected) {
 TYPED_TEST(SegChainT, AllocNewPntCur) {
     using T = TypeParam;
     {
-        Chain<T> c;
-        Push<T>(c, Line(V<T>(0, 0), V<T>(1, 0)));
-        Push<T>(c, Line(V<T>(1, 0), V<T>(2, 0)));
+        SegChainChain<T> c;
+        SegChainPush<T>(c, Line(SegChainV<T>(0, 0), SegChainV<T>(1, 0)));
+        SegChainPush<T>(c, Line(SegChainV<T>(1, 0), SegChainV<T>(2, 0)));
         NewPntCnt cnt(0);
         BaseSegment<T>::AllocNewPntCur(cnt, c, false);
         EXPECT_EQ(cnt.m_next, 3);
@@ -584,9 +588,9 @@ TYPED_TEST(SegChainT, AllocNewPntCur) {
             }
     }
     {
-        Chain<T> c;
-        Push<T>(c, Line(V<T>(0, 0), V<T>(1, 0)));
-        Push<T>(c, Line(V<T>(1, 0), V<T>(0, 0)));
+        SegChainChain<T> c;
+        SegChainPush<T>(c, Line(SegChainV<T>(0, 0), SegChainV<T>(1, 0)));
+        SegChainPush<T>(c, Line(SegChainV<T>(1, 0), SegChainV<T>(0, 0)));
         NewPntCnt cnt(0);
         BaseSegment<T>::AllocNewPntCur(cnt, c, true);
         EXPECT_EQ(cnt.m_next, 2);
@@ -598,9 +602,9 @@ TYPED_TEST(SegChainT, AllocNewPntCur) {
     }
     {
         // Points that have a stored point keep it; the counter starts where its owner says.
-        Chain<T> c;
-        Push<T>(c, Line(V<T>(0, 0), V<T>(1, 0), 4, -1));
-        Push<T>(c, Nurbs<T>({{1, 0, 0}, {2, 1, 0}, {3, 0, 0}}, {1, 2, 1}, 2));
+        SegChainChain<T> c;
+        SegChainPush<T>(c, Line(SegChainV<T>(0, 0), SegChainV<T>(1, 0), 4, -1));
+        SegChainPush<T>(c, SegChainNurbs<T>({{1, 0, 0}, {2, 1, 0}, {3, 0, 0}}, {1, 2, 1}, 2));
         SetRef(c[1]->PM(1), 0, 6);
         NewPntCnt cnt(10);
         BaseSegment<T>::AllocNewPntCur(cnt, c, false);
@@ -615,22 +619,22 @@ TYPED_TEST(SegChainT, AllocNewPntCur) {
     }
     {
         // One closed segment: its distinct points are numbered, the overlap points follow.
-        Chain<T> c;
+        SegChainChain<T> c;
         BaseSegment<T>* s =
-            Push<T>(c, ClosedBSpline<T>({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}));
-        s->PM(4).ChangeCp(V<T>(7, 7)); // an overlap position is not copied
+            SegChainPush<T>(c, ClosedBSpline<T>({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}));
+        s->PM(4).ChangeCp(SegChainV<T>(7, 7)); // an overlap position is not copied
         NewPntCnt cnt;
         BaseSegment<T>::AllocNewPntCur(cnt, c, true);
         EXPECT_EQ(cnt.m_next, 4);
         for (int j = 0; j < 4; ++j) EXPECT_EQ(s->PC(j).m_pnt, j);
         for (int j = 0; j < 3; ++j) ExpectSameShaP<T>(s->PC(4 + j), s->PC(j));
-        EXPECT_EQ(s->PC(4).CalcCp(), V<T>(7, 7));
+        EXPECT_EQ(s->PC(4).CalcCp(), SegChainV<T>(7, 7));
     }
     {
         // One open segment closed by its owner: the start takes the end's number.
-        Chain<T> c;
-        BaseSegment<T>* s =
-            Push<T>(c, Nurbs<T>({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {0, 0, 0}}, {}, 2));
+        SegChainChain<T> c;
+        BaseSegment<T>* s = SegChainPush<T>(
+            c, SegChainNurbs<T>({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {0, 0, 0}}, {}, 2));
         NewPntCnt cnt;
         BaseSegment<T>::AllocNewPntCur(cnt, c, true);
         EXPECT_EQ(cnt.m_next, 4);
@@ -645,36 +649,36 @@ TYPED_TEST(SegChainT, AllocNewPntCur) {
 TYPED_TEST(SegChainT, ExportChainCp) {
     using T = TypeParam;
     {
-        Chain<T> c;
+        SegChainChain<T> c;
         Triangle(c);
         VectorArray<Vec3<T>, T> closed;
         BaseSegment<T>::ExportChainCp(closed, c, true);
         ASSERT_EQ(closed.Length(), 3);
-        EXPECT_EQ(closed[0], V<T>(0, 0));
-        EXPECT_EQ(closed[1], V<T>(1, 0));
-        EXPECT_EQ(closed[2], V<T>(1, 1));
+        EXPECT_EQ(closed[0], SegChainV<T>(0, 0));
+        EXPECT_EQ(closed[1], SegChainV<T>(1, 0));
+        EXPECT_EQ(closed[2], SegChainV<T>(1, 1));
         VectorArray<Vec3<T>, T> open;
-        open.Add(V<T>(9, 9), 1); // appended after what is there
+        open.Add(SegChainV<T>(9, 9), 1); // appended after what is there
         BaseSegment<T>::ExportChainCp(open, c, false);
         ASSERT_EQ(open.Length(), 5);
-        EXPECT_EQ(open[0], V<T>(9, 9));
-        EXPECT_EQ(open[4], V<T>(0, 0));
+        EXPECT_EQ(open[0], SegChainV<T>(9, 9));
+        EXPECT_EQ(open[4], SegChainV<T>(0, 0));
     }
     {
-        Chain<T> c;
-        Push<T>(c, ClosedBSpline<T>({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}));
+        SegChainChain<T> c;
+        SegChainPush<T>(c, ClosedBSpline<T>({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}));
         for (bool closed : {true, false}) {
             VectorArray<Vec3<T>, T> out;
             BaseSegment<T>::ExportChainCp(out, c, closed);
             ASSERT_EQ(out.Length(), 5);
             EXPECT_EQ(out[4], out[0]);
-            EXPECT_EQ(out[2], V<T>(2, 2));
+            EXPECT_EQ(out[2], SegChainV<T>(2, 2));
         }
     }
     {
         // The member form answers where its points begin, and drops the end when asked.
         std::unique_ptr<NurbsSegment<T>> n(
-            Nurbs<T>({{0, 0, 0}, {1, 2, 0}, {3, 1, 0}}, {1, 4, 2}, 2));
+            SegChainNurbs<T>({{0, 0, 0}, {1, 2, 0}, {3, 1, 0}}, {1, 4, 2}, 2));
         VectorArray<Vec3<T>, T> out;
         EXPECT_EQ(n->ExportChainCp(out, false), 0);
         EXPECT_EQ(n->ExportChainCp(out, true), 3);
@@ -685,13 +689,13 @@ TYPED_TEST(SegChainT, ExportChainCp) {
         std::unique_ptr<BSplineSegment<T>> b(ClosedBSpline<T>({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}}));
         EXPECT_EQ(b->ExportChainCp(out, true), 5);
         EXPECT_EQ(out.Length(), 8);
-        EXPECT_EQ(out[7], V<T>(2, 2));
+        EXPECT_EQ(out[7], SegChainV<T>(2, 2));
     }
 }
 
 TYPED_TEST(SegChainT, ExportIdAndPw) {
     using T = TypeParam;
-    Chain<T> c;
+    SegChainChain<T> c;
     Triangle(c);
     c[0]->m_id = 4;
     c[2]->m_id = 9;
@@ -703,7 +707,7 @@ TYPED_TEST(SegChainT, ExportIdAndPw) {
     EXPECT_EQ(ids[1], -1);
     EXPECT_EQ(ids[2], 9);
 
-    std::unique_ptr<LineSegment<T>> l(Line(V<T>(1, 2, 3), V<T>(4, 5, 6), 7, 8));
+    std::unique_ptr<LineSegment<T>> l(Line(SegChainV<T>(1, 2, 3), SegChainV<T>(4, 5, 6), 7, 8));
     SetRef(l->PM(0), 0, 7, Interval{3, 2});
     ObjectArray<PntPw<T>> pw;
     l->ExportPw(pw);
@@ -716,7 +720,8 @@ TYPED_TEST(SegChainT, ExportIdAndPw) {
         EXPECT_EQ(pw[i].m_uv, (Interval{-1, 0}));
         EXPECT_EQ(pw[i].CalcCp(), l->PC(i).CalcCp());
     }
-    std::unique_ptr<NurbsSegment<T>> n(Nurbs<T>({{0, 0, 0}, {1, 2, 0}, {3, 1, 0}}, {1, 4, 2}, 2));
+    std::unique_ptr<NurbsSegment<T>> n(
+        SegChainNurbs<T>({{0, 0, 0}, {1, 2, 0}, {3, 1, 0}}, {1, 4, 2}, 2));
     n->ExportPw(pw);
     ASSERT_EQ(pw.Length(), 3);
     EXPECT_EQ(pw[1].m_pw, n->m_cp[1].m_pw);

@@ -20,7 +20,7 @@ template <class T>
 using SegPtr = std::unique_ptr<BaseSegment<T>>;
 
 template <class T>
-DynamicArray<T> Params(std::vector<double> const& v) {
+DynamicArray<T> SegDivideDirtyParams(std::vector<double> const& v) {
     DynamicArray<T> a;
     for (double x : v) a.Add(static_cast<T>(x), 4);
     return a;
@@ -52,7 +52,8 @@ TYPED_TEST(SegDivDirtyT, ParametersNumberTheJoints) {
                             : MakeOpenBSpline<T>());
         NewPntCnt cnt(100);
         Container<BaseSegment<T>> out;
-        Interval const iv = seg->CloneDivTDirtyPnt(out, cnt, Params<T>({.2, .5, .9}), 4);
+        Interval const iv =
+            seg->CloneDivTDirtyPnt(out, cnt, SegDivideDirtyParams<T>({.2, .5, .9}), 4);
         EXPECT_EQ(iv.start, 0);
         ASSERT_EQ(iv.count, 4);
         EXPECT_EQ(cnt.m_next, 103);
@@ -163,7 +164,7 @@ TYPED_TEST(SegDivDirtyT, TwoPointSegmentGivesLines) {
     ASSERT_EQ(seg.Count(), 2);
     NewPntCnt cnt(50);
     Container<BaseSegment<T>> out;
-    Interval const iv = seg.CloneDivTDirtyPnt(out, cnt, Params<T>({.25, .5}), 3);
+    Interval const iv = seg.CloneDivTDirtyPnt(out, cnt, SegDivideDirtyParams<T>({.25, .5}), 3);
     ASSERT_EQ(iv.count, 3);
     for (int k = 0; k < 3; ++k) EXPECT_TRUE(out[k]->IsLSEG()) << k;
     ExpectNear(Cp(*out[0], 0), Vec3<T>(0, 0, 0), Tol<T>());
@@ -203,7 +204,7 @@ TYPED_TEST(SegDivDirtyT, BadParametersFail) {
           std::vector<double>{-.1}}) {
         NewPntCnt cnt;
         Container<BaseSegment<T>> out;
-        Interval const iv = seg->CloneDivTDirtyPnt(out, cnt, Params<T>(bad), 2);
+        Interval const iv = seg->CloneDivTDirtyPnt(out, cnt, SegDivideDirtyParams<T>(bad), 2);
         EXPECT_EQ(iv.start, -1);
         EXPECT_EQ(iv.count, 0);
         EXPECT_EQ(out.Length(), 0);
@@ -219,7 +220,7 @@ TYPED_TEST(SegDivDirtyT, LockedAndNegativeNumbers) {
     ASSERT_TRUE(seg->IsLocked());
     NewPntCnt cnt;
     Container<BaseSegment<T>> out;
-    Interval const iv = seg->CloneDivTDirtyPnt(out, cnt, Params<T>({.5}), 2);
+    Interval const iv = seg->CloneDivTDirtyPnt(out, cnt, SegDivideDirtyParams<T>({.5}), 2);
     ASSERT_EQ(iv.count, 2);
     EXPECT_EQ(cnt.m_next, 2);
     ExpectRef(out[1]->PC(out[1]->Count() - 1), 3, 1);
@@ -229,7 +230,7 @@ TYPED_TEST(SegDivDirtyT, LockedAndNegativeNumbers) {
     SegPtr<T> open(MakeOpenNurbs<T>());
     NewPntCnt neg(-5);
     Container<BaseSegment<T>> out2;
-    ASSERT_EQ(open->CloneDivTDirtyPnt(out2, neg, Params<T>({.5}), 2).count, 2);
+    ASSERT_EQ(open->CloneDivTDirtyPnt(out2, neg, SegDivideDirtyParams<T>({.5}), 2).count, 2);
     EXPECT_EQ(out2[0]->PC(out2[0]->Count() - 1).m_pnt, -5);
     EXPECT_EQ(out2[0]->PC(out2[0]->Count() - 1).m_refresh, -1);
     EXPECT_EQ(out2[1]->PC(0).m_pnt, -5);

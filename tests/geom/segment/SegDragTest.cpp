@@ -30,7 +30,7 @@ SegPtr<T> MakeCurve(std::vector<double> const& u, int p,
 }
 
 template <class T>
-Vec3<T> V3(double x, double y, double z) {
+Vec3<T> SegDragV3(double x, double y, double z) {
     return Vec3<T>(static_cast<T>(x), static_cast<T>(y), static_cast<T>(z));
 }
 
@@ -53,7 +53,7 @@ std::vector<Vec3<T>> Cps(BaseSegment<T> const& s) {
 }
 
 template <class T>
-T Eps(double d, double f) {
+T SegDragEps(double d, double f) {
     return static_cast<T>(std::is_same_v<T, double> ? d : f);
 }
 
@@ -75,70 +75,72 @@ SegPtr<T> ClampedCubic() {
 
 TYPED_TEST(SegDragT, EdgeDualDragMovesBothEndsInTheViewPlane) {
     using T = TypeParam;
-    Vec3<T> a = V3<T>(0, 0, 0);
-    Vec3<T> b = V3<T>(2, 0, 0);
-    DragEdgDualPnt(a, b, T(0.25), V3<T>(0.5, 1, 3), e_PAxisPosZ);
+    Vec3<T> a = SegDragV3<T>(0, 0, 0);
+    Vec3<T> b = SegDragV3<T>(2, 0, 0);
+    DragEdgDualPnt(a, b, T(0.25), SegDragV3<T>(0.5, 1, 3), e_PAxisPosZ);
     // The view along z: the z part of the drag is dropped.
-    EXPECT_EQ(a, V3<T>(0, 1, 0));
-    EXPECT_EQ(b, V3<T>(2, 1, 0));
-    DragEdgDualPnt(a, b, T(0.5), V3<T>(1, 1, 3), e_PAxisNegY);
-    EXPECT_EQ(a, V3<T>(0, 1, 3));
-    EXPECT_EQ(b, V3<T>(2, 1, 3));
-    DragEdgDualPnt(a, b, T(1), V3<T>(5, 5, 5), e_PAxisPersp);
-    EXPECT_EQ(a, V3<T>(3, 5, 5));
-    EXPECT_EQ(b, V3<T>(5, 5, 5));
+    EXPECT_EQ(a, SegDragV3<T>(0, 1, 0));
+    EXPECT_EQ(b, SegDragV3<T>(2, 1, 0));
+    DragEdgDualPnt(a, b, T(0.5), SegDragV3<T>(1, 1, 3), e_PAxisNegY);
+    EXPECT_EQ(a, SegDragV3<T>(0, 1, 3));
+    EXPECT_EQ(b, SegDragV3<T>(2, 1, 3));
+    DragEdgDualPnt(a, b, T(1), SegDragV3<T>(5, 5, 5), e_PAxisPersp);
+    EXPECT_EQ(a, SegDragV3<T>(3, 5, 5));
+    EXPECT_EQ(b, SegDragV3<T>(5, 5, 5));
 }
 
 TYPED_TEST(SegDragT, EdgeSingleDragTurnsAboutTheFarEnd) {
     using T = TypeParam;
-    Vec3<T> a = V3<T>(0, 0, 0);
-    Vec3<T> b = V3<T>(2, 0, 0);
-    EXPECT_EQ(DragEdgSinglePnt(a, b, T(0.75), V3<T>(0, 5, 0), e_PAxisNone), 1);
-    EXPECT_EQ(a, V3<T>(0, 0, 0));
-    ExpectClose(b, V3<T>(0, 2, 0), Eps<T>(1e-15, 1e-6), "b turned onto the y axis");
+    Vec3<T> a = SegDragV3<T>(0, 0, 0);
+    Vec3<T> b = SegDragV3<T>(2, 0, 0);
+    EXPECT_EQ(DragEdgSinglePnt(a, b, T(0.75), SegDragV3<T>(0, 5, 0), e_PAxisNone), 1);
+    EXPECT_EQ(a, SegDragV3<T>(0, 0, 0));
+    ExpectClose(b, SegDragV3<T>(0, 2, 0), SegDragEps<T>(1e-15, 1e-6), "b turned onto the y axis");
     // Exactly 0.5 turns a about b.
-    EXPECT_EQ(DragEdgSinglePnt(a, b, T(0.5), V3<T>(0, 2, 4), e_PAxisNone), 0);
-    ExpectClose(a, V3<T>(0, 2, 2), Eps<T>(1e-15, 1e-6), "a turned up");
-    EXPECT_EQ(b, V3<T>(0, 2, 0));
+    EXPECT_EQ(DragEdgSinglePnt(a, b, T(0.5), SegDragV3<T>(0, 2, 4), e_PAxisNone), 0);
+    ExpectClose(a, SegDragV3<T>(0, 2, 2), SegDragEps<T>(1e-15, 1e-6), "a turned up");
+    EXPECT_EQ(b, SegDragV3<T>(0, 2, 0));
     // In the top view the edge keeps the z part of its old direction.
-    Vec3<T> c = V3<T>(0, 0, 0);
-    Vec3<T> d = V3<T>(3, 0, 4); // old unit direction (0.6, 0, 0.8)
-    EXPECT_EQ(DragEdgSinglePnt(c, d, T(1), V3<T>(0, 7, 100), e_PAxisPosZ), 1);
-    Vec3<T> const want = V3<T>(0, 7, 0.8).Unit() * T(5);
-    ExpectClose(d, want, Eps<T>(1e-14, 1e-5), "slope kept");
+    Vec3<T> c = SegDragV3<T>(0, 0, 0);
+    Vec3<T> d = SegDragV3<T>(3, 0, 4); // old unit direction (0.6, 0, 0.8)
+    EXPECT_EQ(DragEdgSinglePnt(c, d, T(1), SegDragV3<T>(0, 7, 100), e_PAxisPosZ), 1);
+    Vec3<T> const want = SegDragV3<T>(0, 7, 0.8).Unit() * T(5);
+    ExpectClose(d, want, SegDragEps<T>(1e-14, 1e-5), "slope kept");
     // A target on the fixed end gives no direction: the moving end lands on the fixed end.
-    Vec3<T> e = V3<T>(1, 1, 1);
-    Vec3<T> f = V3<T>(2, 1, 1);
-    EXPECT_EQ(DragEdgSinglePnt(e, f, T(0.9), V3<T>(1, 1, 1), e_PAxisNone), 1);
-    EXPECT_EQ(e, V3<T>(1, 1, 1));
-    EXPECT_EQ(f, V3<T>(1, 1, 1));
+    Vec3<T> e = SegDragV3<T>(1, 1, 1);
+    Vec3<T> f = SegDragV3<T>(2, 1, 1);
+    EXPECT_EQ(DragEdgSinglePnt(e, f, T(0.9), SegDragV3<T>(1, 1, 1), e_PAxisNone), 1);
+    EXPECT_EQ(e, SegDragV3<T>(1, 1, 1));
+    EXPECT_EQ(f, SegDragV3<T>(1, 1, 1));
 }
 
 TYPED_TEST(SegDragT, TwoPointSegmentDualDrag) {
     using T = TypeParam;
-    LineSegment<T> s(V3<T>(0, 0, 0), V3<T>(2, 0, 0));
-    StaticArray<int, 0, 2> const r = s.DragFootPnt(V3<T>(0.5, 1, 0), T(0.25), e_PAxisPosZ, true);
+    LineSegment<T> s(SegDragV3<T>(0, 0, 0), SegDragV3<T>(2, 0, 0));
+    StaticArray<int, 0, 2> const r =
+        s.DragFootPnt(SegDragV3<T>(0.5, 1, 0), T(0.25), e_PAxisPosZ, true);
     ASSERT_EQ(r.Length(), 2);
     EXPECT_EQ(r[0], 0);
     EXPECT_EQ(r[1], 1);
-    EXPECT_EQ(s.PC(0).CalcCp(), V3<T>(0, 1, 0));
-    EXPECT_EQ(s.PC(1).CalcCp(), V3<T>(2, 1, 0));
-    EXPECT_EQ(PntAt<T>(s, T(0.25)), V3<T>(0.5, 1, 0));
+    EXPECT_EQ(s.PC(0).CalcCp(), SegDragV3<T>(0, 1, 0));
+    EXPECT_EQ(s.PC(1).CalcCp(), SegDragV3<T>(2, 1, 0));
+    EXPECT_EQ(PntAt<T>(s, T(0.25)), SegDragV3<T>(0.5, 1, 0));
 }
 
 TYPED_TEST(SegDragT, TwoPointSegmentSingleDrag) {
     using T = TypeParam;
-    LineSegment<T> s(V3<T>(0, 0, 0), V3<T>(2, 0, 0));
-    StaticArray<int, 0, 2> r = s.DragFootPnt(V3<T>(0.5, 1, 0), T(0.25), e_PAxisPosZ, false);
+    LineSegment<T> s(SegDragV3<T>(0, 0, 0), SegDragV3<T>(2, 0, 0));
+    StaticArray<int, 0, 2> r = s.DragFootPnt(SegDragV3<T>(0.5, 1, 0), T(0.25), e_PAxisPosZ, false);
     ASSERT_EQ(r.Length(), 1);
     EXPECT_EQ(r[0], 0);
     Vec3<T> const a = s.PC(0).CalcCp();
-    EXPECT_EQ(s.PC(1).CalcCp(), V3<T>(2, 0, 0));
-    EXPECT_NEAR((a - V3<T>(2, 0, 0)).Length(), T(2), Eps<T>(1e-14, 1e-6));
+    EXPECT_EQ(s.PC(1).CalcCp(), SegDragV3<T>(2, 0, 0));
+    EXPECT_NEAR((a - SegDragV3<T>(2, 0, 0)).Length(), T(2), SegDragEps<T>(1e-14, 1e-6));
     // A lies on the way from B towards the target.
-    Vec3<T> const want = V3<T>(2, 0, 0) + (V3<T>(0.5, 1, 0) - V3<T>(2, 0, 0)).Unit() * T(2);
-    ExpectClose(a, want, Eps<T>(1e-14, 1e-6), "a");
-    r = s.DragFootPnt(V3<T>(4, 4, 0), T(0.75), e_PAxisPersp, false);
+    Vec3<T> const want =
+        SegDragV3<T>(2, 0, 0) + (SegDragV3<T>(0.5, 1, 0) - SegDragV3<T>(2, 0, 0)).Unit() * T(2);
+    ExpectClose(a, want, SegDragEps<T>(1e-14, 1e-6), "a");
+    r = s.DragFootPnt(SegDragV3<T>(4, 4, 0), T(0.75), e_PAxisPersp, false);
     ASSERT_EQ(r.Length(), 1);
     EXPECT_EQ(r[0], 1);
     EXPECT_EQ(s.PC(0).CalcCp(), a);
@@ -153,12 +155,13 @@ TYPED_TEST(SegDragT, TwoPointCurveOverAnotherRangeFollowsItsOwnParameter) {
                                         MakeKnot<T>({0, 0, 2, 2}, 1), -1, e_SegIdTag));
         ASSERT_EQ(s->Count(), 2);
         T const t = T(1);
-        Vec3<T> const target = PntAt(*s, t) + V3<T>(0.5, -2, 1);
+        Vec3<T> const target = PntAt(*s, t) + SegDragV3<T>(0.5, -2, 1);
         StaticArray<int, 0, 2> const r = s->DragFootPnt(target, t, e_PAxisPersp, true);
         ASSERT_EQ(r.Length(), 2);
-        ExpectClose(PntAt(*s, t), target, Eps<T>(1e-13, 1e-5), "foot");
+        ExpectClose(PntAt(*s, t), target, SegDragEps<T>(1e-13, 1e-5), "foot");
         // Turning about the far end: the middle picks the start to move.
-        StaticArray<int, 0, 2> const q = s->DragFootPnt(V3<T>(9, 9, 9), t, e_PAxisPersp, false);
+        StaticArray<int, 0, 2> const q =
+            s->DragFootPnt(SegDragV3<T>(9, 9, 9), t, e_PAxisPersp, false);
         ASSERT_EQ(q.Length(), 1);
         EXPECT_EQ(q[0], w1 == 1.0 ? 0 : 1) << w1; // the weighted middle lies past the halfway
     }
@@ -169,7 +172,7 @@ TYPED_TEST(SegDragT, TwoPointCurveOverAnotherRangeFollowsItsOwnParameter) {
 
 TYPED_TEST(SegDragT, ClampedCubicAtItsMiddle) {
     using T = TypeParam;
-    Vec3<T> const target = V3<T>(2, 3, -1);
+    Vec3<T> const target = SegDragV3<T>(2, 3, -1);
     {
         SegPtr<T> s = ClampedCubic<T>();
         std::vector<Vec3<T>> const before = Cps(*s);
@@ -179,11 +182,11 @@ TYPED_TEST(SegDragT, ClampedCubicAtItsMiddle) {
         ASSERT_EQ(r.Length(), 1);
         EXPECT_EQ(r[0], 2);
         std::vector<Vec3<T>> const after = Cps(*s);
-        ExpectClose(after[2], before[2] + D / T(0.375), Eps<T>(1e-13, 1e-5), "point 2");
+        ExpectClose(after[2], before[2] + D / T(0.375), SegDragEps<T>(1e-13, 1e-5), "point 2");
         EXPECT_EQ(after[0], before[0]);
         EXPECT_EQ(after[1], before[1]);
         EXPECT_EQ(after[3], before[3]);
-        ExpectClose(PntAt(*s, T(0.5)), target, Eps<T>(1e-13, 1e-5), "foot");
+        ExpectClose(PntAt(*s, T(0.5)), target, SegDragEps<T>(1e-13, 1e-5), "foot");
     }
     {
         SegPtr<T> s = ClampedCubic<T>();
@@ -194,10 +197,11 @@ TYPED_TEST(SegDragT, ClampedCubicAtItsMiddle) {
         EXPECT_EQ(r[1], 2);
         std::vector<Vec3<T>> const after = Cps(*s);
         // Equal shares: c = 0.5 within the single span.
-        ExpectClose(after[1] - before[1], after[2] - before[2], Eps<T>(1e-13, 1e-5), "shares");
+        ExpectClose(after[1] - before[1], after[2] - before[2], SegDragEps<T>(1e-13, 1e-5),
+                    "shares");
         EXPECT_EQ(after[0], before[0]);
         EXPECT_EQ(after[3], before[3]);
-        ExpectClose(PntAt(*s, T(0.5)), target, Eps<T>(1e-13, 1e-5), "foot");
+        ExpectClose(PntAt(*s, T(0.5)), target, SegDragEps<T>(1e-13, 1e-5), "foot");
     }
 }
 
@@ -206,16 +210,17 @@ TYPED_TEST(SegDragT, ChoiceOfPointsFollowsDegreeAndBasis) {
     // A quadratic moves a single point even when asked for two.
     SegPtr<T> q =
         MakeCurve<T>({0, 0, 0, 1, 2, 2, 2}, 2, {{0, 0, 0}, {1, 1, 0}, {2, 0, 1}, {3, 1, 1}});
-    StaticArray<int, 0, 2> r = q->DragFootPnt(V3<T>(1, 3, 0), T(0.4), e_PAxisPersp, true);
+    StaticArray<int, 0, 2> r = q->DragFootPnt(SegDragV3<T>(1, 3, 0), T(0.4), e_PAxisPersp, true);
     ASSERT_EQ(r.Length(), 1);
     EXPECT_EQ(r[0], 1); // span 2, points 0 .. 2, the second of them
-    ExpectClose(PntAt(*q, T(0.4)), V3<T>(1, 3, 0), Eps<T>(1e-13, 1e-5), "quadratic foot");
+    ExpectClose(PntAt(*q, T(0.4)), SegDragV3<T>(1, 3, 0), SegDragEps<T>(1e-13, 1e-5),
+                "quadratic foot");
     // A cubic near its start: R1 > R2, so point s - 3 + 1 moves.
     SegPtr<T> c = ClampedCubic<T>();
-    r = c->DragFootPnt(V3<T>(0, 1, 0), T(0.2), e_PAxisPersp, false);
+    r = c->DragFootPnt(SegDragV3<T>(0, 1, 0), T(0.2), e_PAxisPersp, false);
     ASSERT_EQ(r.Length(), 1);
     EXPECT_EQ(r[0], 1);
-    ExpectClose(PntAt(*c, T(0.2)), V3<T>(0, 1, 0), Eps<T>(1e-13, 1e-5), "cubic foot");
+    ExpectClose(PntAt(*c, T(0.2)), SegDragV3<T>(0, 1, 0), SegDragEps<T>(1e-13, 1e-5), "cubic foot");
 }
 
 TYPED_TEST(SegDragT, FootReachesTheTargetOnEveryCase) {
@@ -227,11 +232,11 @@ TYPED_TEST(SegDragT, FootReachesTheTargetOnEveryCase) {
                     CreateBNSegFnc(MakePw<T>(cc.Pw()), MakeKnot<T>(cc.u, cc.p), -1, e_SegIdTag));
                 T const t = static_cast<T>(cc.Start() + (cc.End() - cc.Start()) * f);
                 std::vector<Vec3<T>> const before = Cps(*s);
-                Vec3<T> const target = PntAt(*s, t) + V3<T>(0.3, -0.7, 0.45);
+                Vec3<T> const target = PntAt(*s, t) + SegDragV3<T>(0.3, -0.7, 0.45);
                 StaticArray<int, 0, 2> const r = s->DragFootPnt(target, t, e_PAxisPosX, dual);
                 ASSERT_GE(r.Length(), 1) << cc.name;
                 EXPECT_EQ(r.Length(), dual && cc.p >= 3 ? 2 : 1) << cc.name;
-                ExpectClose(PntAt(*s, t), target, Eps<T>(1e-12, 2e-5), cc.name);
+                ExpectClose(PntAt(*s, t), target, SegDragEps<T>(1e-12, 2e-5), cc.name);
                 // Only the named points moved, each with its overlap copy on a closed segment.
                 std::vector<Vec3<T>> const after = Cps(*s);
                 int const n = s->TpCount();
@@ -245,7 +250,8 @@ TYPED_TEST(SegDragT, FootReachesTheTargetOnEveryCase) {
                 }
                 if (s->m_closed) {
                     for (int j = 0; j < s->Count() - n; ++j)
-                        ExpectClose(after[j + n], after[j], Eps<T>(1e-14, 1e-6), "overlap copy");
+                        ExpectClose(after[j + n], after[j], SegDragEps<T>(1e-14, 1e-6),
+                                    "overlap copy");
                 }
             }
         }
@@ -271,22 +277,24 @@ TYPED_TEST(SegDragT, PointWithoutInfluenceIsNotMoved) {
     SegPtr<T> s = ClampedCubic<T>();
     std::vector<Vec3<T>> const before = Cps(*s);
     for (bool dual : {false, true}) {
-        StaticArray<int, 0, 2> const r = s->DragFootPnt(V3<T>(5, 5, 5), T(0), e_PAxisPersp, dual);
+        StaticArray<int, 0, 2> const r =
+            s->DragFootPnt(SegDragV3<T>(5, 5, 5), T(0), e_PAxisPersp, dual);
         EXPECT_EQ(r.Length(), 0);
         EXPECT_EQ(Cps(*s), before);
     }
     // A segment without a knot vector it can be evaluated with names nothing either.
     BSplineSegment<T> empty;
-    EXPECT_EQ(empty.DragFootPnt(V3<T>(1, 1, 1), T(0.5), e_PAxisPersp, false).Length(), 0);
+    EXPECT_EQ(empty.DragFootPnt(SegDragV3<T>(1, 1, 1), T(0.5), e_PAxisPersp, false).Length(), 0);
 }
 
 TYPED_TEST(SegDragT, DegreeZeroMovesThePointOfItsSpan) {
     using T = TypeParam;
     SegPtr<T> s = MakeCurve<T>({0, 1, 2, 3}, 0, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
-    StaticArray<int, 0, 2> const r = s->DragFootPnt(V3<T>(1, 5, 0), T(1.5), e_PAxisPersp, false);
+    StaticArray<int, 0, 2> const r =
+        s->DragFootPnt(SegDragV3<T>(1, 5, 0), T(1.5), e_PAxisPersp, false);
     ASSERT_EQ(r.Length(), 1);
     EXPECT_EQ(r[0], 1);
-    EXPECT_EQ(PntAt(*s, T(1.5)), V3<T>(1, 5, 0));
+    EXPECT_EQ(PntAt(*s, T(1.5)), SegDragV3<T>(1, 5, 0));
 }
 
 TYPED_TEST(SegDragT, WeightDragIsOnlyOfferedByTheNurbsKind) {
@@ -294,8 +302,8 @@ TYPED_TEST(SegDragT, WeightDragIsOnlyOfferedByTheNurbsKind) {
     SegPtr<T> s = ClampedCubic<T>();
     ASSERT_TRUE(s->IsBSEG());
     std::vector<Vec3<T>> const before = Cps(*s);
-    EXPECT_EQ(s->DragFootPntWght(V3<T>(3, 3, 3), T(0.5), e_PAxisPersp), -1);
+    EXPECT_EQ(s->DragFootPntWght(SegDragV3<T>(3, 3, 3), T(0.5), e_PAxisPersp), -1);
     EXPECT_EQ(Cps(*s), before);
-    LineSegment<T> line(V3<T>(0, 0, 0), V3<T>(1, 0, 0));
-    EXPECT_EQ(line.DragFootPntWght(V3<T>(3, 3, 3), T(0.5), e_PAxisPersp), -1);
+    LineSegment<T> line(SegDragV3<T>(0, 0, 0), SegDragV3<T>(1, 0, 0));
+    EXPECT_EQ(line.DragFootPntWght(SegDragV3<T>(3, 3, 3), T(0.5), e_PAxisPersp), -1);
 }

@@ -29,35 +29,35 @@ template <class T>
 using SegPtr = std::unique_ptr<BaseSegment<T>>;
 template <class T>
 using Rec = RecordingViewport<T>;
-using P3 = std::array<LD, 3>;
+using SegDrawP3 = std::array<LD, 3>;
 
 template <class T>
-Vec3<T> V3(double x, double y, double z) {
+Vec3<T> SegDrawV3(double x, double y, double z) {
     return Vec3<T>(static_cast<T>(x), static_cast<T>(y), static_cast<T>(z));
 }
 
-P3 Add(P3 const& a, P3 const& b) {
+SegDrawP3 Add(SegDrawP3 const& a, SegDrawP3 const& b) {
     return {a[0] + b[0], a[1] + b[1], a[2] + b[2]};
 }
-P3 Sub(P3 const& a, P3 const& b) {
+SegDrawP3 Sub(SegDrawP3 const& a, SegDrawP3 const& b) {
     return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
 }
-P3 Mul(P3 const& a, LD s) {
+SegDrawP3 Mul(SegDrawP3 const& a, LD s) {
     return {a[0] * s, a[1] * s, a[2] * s};
 }
-LD Len(P3 const& a) {
+LD Len(SegDrawP3 const& a) {
     return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
 }
-P3 UnitRef(P3 const& a) {
+SegDrawP3 UnitRef(SegDrawP3 const& a) {
     LD const l = Len(a);
-    return l > 0 ? Mul(a, 1 / l) : P3{0, 0, 0};
+    return l > 0 ? Mul(a, 1 / l) : SegDrawP3{0, 0, 0};
 }
-P3 FromArr(std::array<double, 3> const& a) {
+SegDrawP3 FromArr(std::array<double, 3> const& a) {
     return {a[0], a[1], a[2]};
 }
 
 template <class T>
-P3 FromVec(Vec3<T> const& v) {
+SegDrawP3 FromVec(Vec3<T> const& v) {
     return {v.x, v.y, v.z};
 }
 
@@ -65,22 +65,24 @@ P3 FromVec(Vec3<T> const& v) {
 // that the dot spacing shows whether it is measured in world units).
 template <class T>
 CSys<T> TurnFrame() {
-    return CSys<T>(V3<T>(0, 1, 0), V3<T>(-1, 0, 0), V3<T>(0, 0, 1), V3<T>(5, -2, 3));
+    return CSys<T>(SegDrawV3<T>(0, 1, 0), SegDrawV3<T>(-1, 0, 0), SegDrawV3<T>(0, 0, 1),
+                   SegDrawV3<T>(5, -2, 3));
 }
 template <class T>
 CSys<T> ScaleFrame() {
-    return CSys<T>(V3<T>(2, 0, 0), V3<T>(0, 2, 0), V3<T>(0, 0, 2), V3<T>(-1, 4, 0.5));
+    return CSys<T>(SegDrawV3<T>(2, 0, 0), SegDrawV3<T>(0, 2, 0), SegDrawV3<T>(0, 0, 2),
+                   SegDrawV3<T>(-1, 4, 0.5));
 }
 
 // Local to world, written out here.
 template <class T>
-P3 World(CSys<T> const* cs, P3 const& p) {
+SegDrawP3 World(CSys<T> const* cs, SegDrawP3 const& p) {
     if (cs == nullptr) return p;
     return Add(FromVec(cs->origin), Add(Mul(FromVec(cs->i), p[0]),
                                         Add(Mul(FromVec(cs->j), p[1]), Mul(FromVec(cs->k), p[2]))));
 }
 template <class T>
-P3 WorldVec(CSys<T> const* cs, P3 const& v) {
+SegDrawP3 WorldVec(CSys<T> const* cs, SegDrawP3 const& v) {
     if (cs == nullptr) return v;
     return Add(Mul(FromVec(cs->i), v[0]),
                Add(Mul(FromVec(cs->j), v[1]), Mul(FromVec(cs->k), v[2])));
@@ -88,21 +90,21 @@ P3 WorldVec(CSys<T> const* cs, P3 const& v) {
 
 // Where a label 20 pixels beside a ray goes in the top view (axis 2, view frame k = +z): the
 // flattened origin moved along k x (flattened direction).
-P3 SideTop(P3 o, P3 d, LD pix, int px) {
+SegDrawP3 SideTop(SegDrawP3 o, SegDrawP3 d, LD pix, int px) {
     o[2] = 0;
     d[2] = 0;
     d = UnitRef(d);
-    P3 const s = UnitRef(P3{-d[1], d[0], 0});
+    SegDrawP3 const s = UnitRef(SegDrawP3{-d[1], d[0], 0});
     return Add(o, Mul(s, px * pix));
 }
 
 template <class T>
-void Near(Vec3<T> const& got, P3 const& want, std::string const& what) {
+void Near(Vec3<T> const& got, SegDrawP3 const& want, std::string const& what) {
     ExpectNear3(got, want, what.c_str(), 0);
 }
 
 template <class T>
-bool Close(Vec3<T> const& got, P3 const& want) {
+bool Close(Vec3<T> const& got, SegDrawP3 const& want) {
     LD const scale = std::fabs(want[0]) + std::fabs(want[1]) + std::fabs(want[2]);
     for (int c = 0; c < 3; ++c)
         if (std::fabs(static_cast<LD>(got[c]) - want[c]) > Tol<T>(scale)) return false;
@@ -117,9 +119,9 @@ SegPtr<T> MakeCase(CurveCase const& c) {
 }
 
 template <class T>
-SegPtr<T> MakeCurve(std::vector<double> const& u, int p,
-                    std::vector<std::array<double, 3>> const& pts,
-                    std::vector<double> const& w = {}) {
+SegPtr<T> SegDrawMakeCurve(std::vector<double> const& u, int p,
+                           std::vector<std::array<double, 3>> const& pts,
+                           std::vector<double> const& w = {}) {
     return SegPtr<T>(CreateBNSegFnc(MakePw<T>(MakeHom(pts, w)), MakeKnot<T>(u, p), -1, e_SegIdTag));
 }
 
@@ -151,7 +153,7 @@ class StepSeg : public BaseSegment<T> {
 public:
     T AllocLength(T t) override { return t; }
     void CalcPnt(Vec3<T>& out, T t) const override {
-        out = t < T(0.5) ? V3<T>(0, 0, 0) : V3<T>(10, 0, 0);
+        out = t < T(0.5) ? SegDrawV3<T>(0, 0, 0) : SegDrawV3<T>(10, 0, 0);
     }
     void CalcNewtonIsoDivT(DynamicArray<T>& out, int, bool) const override { out.Reset(); }
     T CalcLengthRaw() const override { return T(0); }
@@ -181,15 +183,15 @@ struct DotReplay {
     std::vector<typename Rec<T>::Call> const& dots;
     size_t next = 0;
     bool ok = true;
-    std::vector<std::pair<LD, P3>> span; // (parameter, world point) of the current span
+    std::vector<std::pair<LD, SegDrawP3>> span; // (parameter, world point) of the current span
 
     DotReplay(RefCurve const& r, CSys<T> const* c, LD d,
               std::vector<typename Rec<T>::Call> const& recorded)
         : ref(r), cs(c), dmin(d), dots(recorded) {}
 
-    P3 At(T t) const { return World(cs, ref.Pnt(static_cast<LD>(t))); }
+    SegDrawP3 At(T t) const { return World(cs, ref.Pnt(static_cast<LD>(t))); }
 
-    void Expect(P3 const& want, char const* what) {
+    void Expect(SegDrawP3 const& want, char const* what) {
         if (next >= dots.size()) {
             ADD_FAILURE() << what << ": dot " << next << " missing";
             ok = false;
@@ -202,13 +204,13 @@ struct DotReplay {
         ++next;
     }
 
-    void Mid(P3 const& p0, P3 const& p1, T t0, T t1) {
+    void Mid(SegDrawP3 const& p0, SegDrawP3 const& p1, T t0, T t1) {
         if (!ok) return;
         LD const dist = Len(Sub(p0, p1));
         LD const eps = static_cast<LD>(Tol<T>(LD(20)));
         if (dist <= dmin - eps) return;
         T const tm = (t0 + t1) * T(0.5);
-        P3 const pm = At(tm);
+        SegDrawP3 const pm = At(tm);
         if (dist < dmin + eps && !(next < dots.size() && Close(dots[next].a, pm))) return;
         Expect(pm, "midpoint");
         span.push_back({static_cast<LD>(tm), pm});
@@ -219,8 +221,8 @@ struct DotReplay {
     // One span [start, end] (already clamped to the range); checks the spacing promise too.
     void Span(T start, T end) {
         span.clear();
-        P3 const p0 = At(start);
-        P3 const p1 = At(end);
+        SegDrawP3 const p0 = At(start);
+        SegDrawP3 const p1 = At(end);
         Expect(p0, "span start");
         Expect(p1, "span end");
         span.push_back({static_cast<LD>(start), p0});
@@ -271,8 +273,8 @@ TYPED_TEST(SegDrawT, DrawTwoPointSegmentIsOneLineBetweenItsControlPoints) {
     std::array<double, 3> const a{1, 2, 3};
     std::array<double, 3> const b{-4, 0.5, 2};
     std::vector<SegPtr<T>> segs;
-    segs.emplace_back(new LineSegment<T>(V3<T>(1, 2, 3), V3<T>(-4, 0.5, 2)));
-    segs.push_back(MakeCurve<T>({0, 0, 1, 1}, 1, {a, b}));
+    segs.emplace_back(new LineSegment<T>(SegDrawV3<T>(1, 2, 3), SegDrawV3<T>(-4, 0.5, 2)));
+    segs.push_back(SegDrawMakeCurve<T>({0, 0, 1, 1}, 1, {a, b}));
     segs.push_back(MakeTwoPointNurbs<T>(a, b, 2.0, 0.5));
     CSys<T> const turn = TurnFrame<T>();
     for (CSys<T> const* cs : {static_cast<CSys<T> const*>(nullptr), &turn}) {
@@ -299,15 +301,15 @@ TYPED_TEST(SegDrawT, DrawTwoPointSegmentIsOneLineBetweenItsControlPoints) {
 
 TYPED_TEST(SegDrawT, DrawTwoPointLabelBesideTheMidpoint) {
     using T = TypeParam;
-    LineSegment<T> s(V3<T>(1, 2, 3), V3<T>(5, -1, 7));
-    P3 const A{1, 2, 3};
-    P3 const B{5, -1, 7};
-    P3 const mid = Mul(Add(A, B), 0.5);
+    LineSegment<T> s(SegDrawV3<T>(1, 2, 3), SegDrawV3<T>(5, -1, 7));
+    SegDrawP3 const A{1, 2, 3};
+    SegDrawP3 const B{5, -1, 7};
+    SegDrawP3 const mid = Mul(Add(A, B), 0.5);
     CSys<T> const turn = TurnFrame<T>();
     for (CSys<T> const* cs : {static_cast<CSys<T> const*>(nullptr), &turn}) {
-        P3 const wA = World(cs, A);
-        P3 const wB = World(cs, B);
-        P3 const wMid = World(cs, mid);
+        SegDrawP3 const wA = World(cs, A);
+        SegDrawP3 const wB = World(cs, B);
+        SegDrawP3 const wMid = World(cs, mid);
         // Before the first refresh (and in the perspective views) the label sits on the middle.
         Rec<T> v0;
         s.Draw(v0, e_ColLabel, "edge 7", cs);
@@ -325,18 +327,18 @@ TYPED_TEST(SegDrawT, DrawTwoPointLabelBesideTheMidpoint) {
         Near(v2.CallsOf(Rec<T>::Text)[0].a, SideTop(wMid, Sub(wA, wB), 0.25L, 20), "label beside");
     }
     // Both ends at one place: no direction, the label sits on the flattened point.
-    LineSegment<T> dot(V3<T>(2, 2, 2), V3<T>(2, 2, 2));
+    LineSegment<T> dot(SegDrawV3<T>(2, 2, 2), SegDrawV3<T>(2, 2, 2));
     Rec<T> v2;
     v2.m_axis = static_cast<e_PAxis>(2);
     dot.Draw(v2, e_ColTool, "x", nullptr);
     ASSERT_EQ(v2.CallsOf(Rec<T>::Text).size(), 1u);
-    Near(v2.CallsOf(Rec<T>::Text)[0].a, P3{2, 2, 0}, "label of a point");
+    Near(v2.CallsOf(Rec<T>::Text)[0].a, SegDrawP3{2, 2, 0}, "label of a point");
 }
 
 TYPED_TEST(SegDrawT, DrawEmptyLabelIsDrawnNullLabelIsNot) {
     using T = TypeParam;
     std::vector<SegPtr<T>> segs;
-    segs.emplace_back(new LineSegment<T>(V3<T>(0, 0, 0), V3<T>(1, 1, 0)));
+    segs.emplace_back(new LineSegment<T>(SegDrawV3<T>(0, 0, 0), SegDrawV3<T>(1, 1, 0)));
     segs.push_back(MakeCase<T>(CurveCases()[1]));
     for (auto const& s : segs) {
         Rec<T> none;
@@ -356,7 +358,7 @@ TYPED_TEST(SegDrawT, DrawOpenCubicWithFourPointsAndFourDivisionsIsTwelveLines) {
     using T = TypeParam;
     std::vector<std::array<double, 3>> const pts{{0, 0, 0}, {1, 2, 0}, {3, 2, 1}, {4, 0, 0}};
     std::vector<double> const u{0, 0, 0, 0, 1, 1, 1, 1};
-    auto s = MakeCurve<T>(u, 3, pts);
+    auto s = SegDrawMakeCurve<T>(u, 3, pts);
     RefCurve const ref = MakeRefT<T>(u, 3, MakeHom(pts, {}));
     Rec<T> vpt;
     vpt.m_nurbsDiv = 4;
@@ -416,8 +418,8 @@ TYPED_TEST(SegDrawT, DrawCurveLabelBesideTheTangentAtTheMiddle) {
         auto const d = ref.Derivs(mid, 1);
         for (CSys<T> const* cs : {static_cast<CSys<T> const*>(nullptr), &turn}) {
             SCOPED_TRACE(c.name);
-            P3 const o = World(cs, d[0]);
-            P3 const dir = WorldVec(cs, d[1]);
+            SegDrawP3 const o = World(cs, d[0]);
+            SegDrawP3 const dir = WorldVec(cs, d[1]);
             Rec<T> v0;
             s->Draw(v0, e_ColTool, "m", cs);
             ASSERT_EQ(v0.CallsOf(Rec<T>::Text).size(), 1u);
@@ -496,7 +498,7 @@ TYPED_TEST(SegDrawT, DrawCpDrawsEveryControlPointAndTheLegBack) {
             ASSERT_EQ(static_cast<int>(vpt.m_calls.size()), 2 * n - 1);
             size_t k = 0;
             for (int j = 0; j < n; ++j) {
-                P3 const pj = World(cs, FromArr(c.pts[j]));
+                SegDrawP3 const pj = World(cs, FromArr(c.pts[j]));
                 auto const& pnt = vpt.m_calls[k++];
                 EXPECT_EQ(pnt.kind, Rec<T>::Pnt);
                 EXPECT_EQ(pnt.size, e_BrushLarge);
@@ -511,12 +513,12 @@ TYPED_TEST(SegDrawT, DrawCpDrawsEveryControlPointAndTheLegBack) {
             }
         }
     }
-    LineSegment<T> l(V3<T>(1, 0, 0), V3<T>(0, 1, 0));
+    LineSegment<T> l(SegDrawV3<T>(1, 0, 0), SegDrawV3<T>(0, 1, 0));
     Rec<T> vpt;
     l.DrawCp(vpt, e_BrushSmall, e_ColTool, nullptr);
     ASSERT_EQ(vpt.m_calls.size(), 3u);
     EXPECT_EQ(vpt.m_calls[2].kind, Rec<T>::Line);
-    Near(vpt.m_calls[2].a, P3{0, 1, 0}, "line leg");
+    Near(vpt.m_calls[2].a, SegDrawP3{0, 1, 0}, "line leg");
 }
 
 // ---- DrawIso ----------------------------------------------------------------------------------
@@ -524,7 +526,7 @@ TYPED_TEST(SegDrawT, DrawCpDrawsEveryControlPointAndTheLegBack) {
 TYPED_TEST(SegDrawT, DrawIsoOnAnOpenThreePointSegmentDrawsOnePoint) {
     using T = TypeParam;
     std::vector<std::array<double, 3>> const pts{{0, 0, 0}, {2, 4, 2}, {6, 0, -2}};
-    auto s = MakeCurve<T>({0, 0, 0, 1, 1, 1}, 2, pts);
+    auto s = SegDrawMakeCurve<T>({0, 0, 0, 1, 1, 1}, 2, pts);
     Rec<T> vpt;
     s->DrawIso(vpt, e_BrushMedium, e_ColGesture, nullptr);
     ASSERT_EQ(vpt.m_calls.size(), 1u);
@@ -532,7 +534,7 @@ TYPED_TEST(SegDrawT, DrawIsoOnAnOpenThreePointSegmentDrawsOnePoint) {
     EXPECT_EQ(vpt.m_calls[0].size, e_BrushMedium);
     EXPECT_EQ(vpt.m_calls[0].col, e_ColGesture);
     // N(1, 2) = 2t(1 - t) peaks at 1/2, where the point is (P0 + 2 P1 + P2) / 4.
-    Near(vpt.m_calls[0].a, P3{2.5, 2, 0.5}, "iso point 1");
+    Near(vpt.m_calls[0].a, SegDrawP3{2.5, 2, 0.5}, "iso point 1");
 }
 
 TYPED_TEST(SegDrawT, DrawIsoOnAClosedSegmentDrawsItsTopologicalPointsAndTheClosingOne) {
@@ -542,7 +544,8 @@ TYPED_TEST(SegDrawT, DrawIsoOnAClosedSegmentDrawsItsTopologicalPointsAndTheClosi
     std::vector<std::array<double, 3>> const topo{{0, 0, 0}, {6, 0, 1}, {6, 6, 0}, {0, 6, -1}};
     std::vector<std::array<double, 3>> pts = topo;
     for (int j = 0; j < 3; ++j) pts.push_back(topo[j]);
-    auto s = MakeCurve<T>({-0.75, -0.5, -0.25, 0, 0.25, 0.5, 0.75, 1, 1.25, 1.5, 1.75}, 3, pts);
+    auto s =
+        SegDrawMakeCurve<T>({-0.75, -0.5, -0.25, 0, 0.25, 0.5, 0.75, 1, 1.25, 1.5, 1.75}, 3, pts);
     ASSERT_TRUE(s->m_closed);
     ASSERT_EQ(s->TpCount(), 4);
     CSys<T> const turn = TurnFrame<T>();
@@ -551,10 +554,10 @@ TYPED_TEST(SegDrawT, DrawIsoOnAClosedSegmentDrawsItsTopologicalPointsAndTheClosi
         s->DrawIso(vpt, e_BrushSmall, e_ColTool, cs);
         ASSERT_EQ(vpt.m_calls.size(), 5u);
         for (int j = 0; j <= 4; ++j) {
-            P3 const a = FromArr(topo[(j + 3) % 4]);
-            P3 const b = FromArr(topo[j % 4]);
-            P3 const c = FromArr(topo[(j + 1) % 4]);
-            P3 const want = Mul(Add(Add(a, Mul(b, 4)), c), LD(1) / 6);
+            SegDrawP3 const a = FromArr(topo[(j + 3) % 4]);
+            SegDrawP3 const b = FromArr(topo[j % 4]);
+            SegDrawP3 const c = FromArr(topo[(j + 1) % 4]);
+            SegDrawP3 const want = Mul(Add(Add(a, Mul(b, 4)), c), LD(1) / 6);
             EXPECT_EQ(vpt.m_calls[j].kind, Rec<T>::Pnt);
             Near(vpt.m_calls[j].a, World(cs, want), "iso point " + std::to_string(j));
         }
@@ -580,8 +583,8 @@ TYPED_TEST(SegDrawT, DrawIsoDrawsThePointsAtTheNewtonIsoParameters) {
 TYPED_TEST(SegDrawT, DrawIsoAndDrawKnotTNeedThreeControlPoints) {
     using T = TypeParam;
     std::vector<SegPtr<T>> segs;
-    segs.emplace_back(new LineSegment<T>(V3<T>(0, 0, 0), V3<T>(1, 2, 3)));
-    segs.push_back(MakeCurve<T>({0, 0, 1, 1}, 1, {{0, 0, 0}, {1, 2, 3}}));
+    segs.emplace_back(new LineSegment<T>(SegDrawV3<T>(0, 0, 0), SegDrawV3<T>(1, 2, 3)));
+    segs.push_back(SegDrawMakeCurve<T>({0, 0, 1, 1}, 1, {{0, 0, 0}, {1, 2, 3}}));
     segs.push_back(MakeTwoPointNurbs<T>({0, 0, 0}, {1, 2, 3}, 1, 2));
     for (auto const& s : segs) {
         Rec<T> vpt;
@@ -605,10 +608,10 @@ TYPED_TEST(SegDrawT, DrawKnotTDrawsAnAxisCrossSizedInPixels) {
             vpt.m_pixSize = T(0.25);
             s->DrawKnotT(vpt, T(t), 5, e_ColPressed, cs);
             ASSERT_EQ(vpt.m_calls.size(), 3u);
-            P3 const p = World(cs, ref.Pnt(t));
+            SegDrawP3 const p = World(cs, ref.Pnt(t));
             LD const h = 5 * 0.25L;
             for (int ax = 0; ax < 3; ++ax) {
-                P3 d{0, 0, 0};
+                SegDrawP3 d{0, 0, 0};
                 d[ax] = h;
                 auto const& l = vpt.m_calls[ax];
                 EXPECT_EQ(l.kind, Rec<T>::Line);
@@ -628,8 +631,9 @@ TYPED_TEST(SegDrawT, DrawDotsTwoPointSpacedEvenlyWithoutTheEnd) {
     std::array<double, 3> const a{1, 2, 3};
     std::array<double, 3> const b{1 + 3.15, 2 + 4.2, 3};
     std::vector<SegPtr<T>> segs;
-    segs.emplace_back(new LineSegment<T>(V3<T>(a[0], a[1], a[2]), V3<T>(b[0], b[1], b[2])));
-    segs.push_back(MakeCurve<T>({0, 0, 1, 1}, 1, {a, b}));
+    segs.emplace_back(
+        new LineSegment<T>(SegDrawV3<T>(a[0], a[1], a[2]), SegDrawV3<T>(b[0], b[1], b[2])));
+    segs.push_back(SegDrawMakeCurve<T>({0, 0, 1, 1}, 1, {a, b}));
     segs.push_back(MakeTwoPointNurbs<T>(a, b, 0.5, 4));
     struct Case {
         unsigned spacing;
@@ -650,7 +654,7 @@ TYPED_TEST(SegDrawT, DrawDotsTwoPointSpacedEvenlyWithoutTheEnd) {
                 EXPECT_EQ(d.kind, Rec<T>::Pnt);
                 EXPECT_EQ(d.size, e_BrushDot);
                 EXPECT_EQ(d.col, e_ColHelper);
-                P3 const A = FromArr(a);
+                SegDrawP3 const A = FromArr(a);
                 Near(d.a, Add(A, Mul(Sub(FromArr(b), A), LD(j) / k.dots)),
                      "dot " + std::to_string(j));
             }
@@ -663,7 +667,7 @@ TYPED_TEST(SegDrawT, DrawDotsTwoPointWithARangeAndAFrame) {
     std::array<double, 3> const a{0, 0, 0};
     std::array<double, 3> const b{8, 0, 6};
     auto n = MakeTwoPointNurbs<T>(a, b, 1, 3);
-    LineSegment<T> l(V3<T>(0, 0, 0), V3<T>(8, 0, 6));
+    LineSegment<T> l(SegDrawV3<T>(0, 0, 0), SegDrawV3<T>(8, 0, 6));
     RefCurve const ref = MakeRefT<T>({0, 0, 1, 1}, 1, MakeHom({a, b}, {1, 3}));
     Range<T> const r(T(0.2), T(0.8));
     CSys<T> const scale = ScaleFrame<T>();
@@ -675,16 +679,16 @@ TYPED_TEST(SegDrawT, DrawDotsTwoPointWithARangeAndAFrame) {
         l.DrawDots(lv, 1, e_Dashed, e_ColTool, &r, cs);
         int const ln = cs ? 26 : 13;
         ASSERT_EQ(static_cast<int>(lv.m_calls.size()), ln);
-        P3 const A = World(cs, P3{1.6, 0, 1.2});
-        P3 const B = World(cs, P3{6.4, 0, 4.8});
+        SegDrawP3 const A = World(cs, SegDrawP3{1.6, 0, 1.2});
+        SegDrawP3 const B = World(cs, SegDrawP3{6.4, 0, 4.8});
         for (int j = 0; j < ln; ++j)
             Near(lv.m_calls[j].a, Add(A, Mul(Sub(B, A), LD(j) / ln)), "line dot");
         // The weighted segment: its own points at the range ends, evenly between them.
         Rec<T> nv;
         nv.m_pixSize = T(0.5);
         n->DrawDots(nv, 1, e_Dotted, e_ColTool, &r, cs);
-        P3 const NA = World(cs, ref.Pnt(static_cast<LD>(T(0.2))));
-        P3 const NB = World(cs, ref.Pnt(static_cast<LD>(T(0.8))));
+        SegDrawP3 const NA = World(cs, ref.Pnt(static_cast<LD>(T(0.2))));
+        SegDrawP3 const NB = World(cs, ref.Pnt(static_cast<LD>(T(0.8))));
         int const nn = static_cast<int>(std::floor(Len(Sub(NB, NA)) / 0.5L));
         ASSERT_EQ(static_cast<int>(nv.m_calls.size()), nn);
         for (int j = 0; j < nn; ++j)
@@ -744,10 +748,10 @@ TYPED_TEST(SegDrawT, DrawDotsCurveWithARange) {
     ASSERT_GT(vpt.m_calls.size(), 2u);
     Near(vpt.m_calls[0].a, ref.Pnt(static_cast<LD>(T(0.05))), "range start");
     Near(vpt.m_calls[1].a, ref.Pnt(static_cast<LD>(T(0.25))), "range end");
-    P3 lo{1e9, 1e9, 1e9};
-    P3 hi{-1e9, -1e9, -1e9};
+    SegDrawP3 lo{1e9, 1e9, 1e9};
+    SegDrawP3 hi{-1e9, -1e9, -1e9};
     for (int i = 0; i <= 200; ++i) {
-        P3 const p = ref.Pnt(0.05L + 0.2L * i / 200);
+        SegDrawP3 const p = ref.Pnt(0.05L + 0.2L * i / 200);
         for (int a = 0; a < 3; ++a) {
             lo[a] = std::min(lo[a], p[a]);
             hi[a] = std::max(hi[a], p[a]);
@@ -764,7 +768,7 @@ TYPED_TEST(SegDrawT, DrawDotsStyleDoesNotChangeWhatIsDrawn) {
     using T = TypeParam;
     std::vector<SegPtr<T>> segs;
     segs.push_back(MakeCase<T>(CurveCases()[4]));
-    segs.emplace_back(new LineSegment<T>(V3<T>(0, 0, 0), V3<T>(3, 1, 0)));
+    segs.emplace_back(new LineSegment<T>(SegDrawV3<T>(0, 0, 0), SegDrawV3<T>(3, 1, 0)));
     for (auto const& s : segs) {
         Rec<T> want;
         want.m_pixSize = T(0.05);
@@ -784,7 +788,7 @@ TYPED_TEST(SegDrawT, DrawDotsStyleDoesNotChangeWhatIsDrawn) {
 TYPED_TEST(SegDrawT, DrawDotsOnACollapsedCurveDrawsOnlyTheSpanEnds) {
     using T = TypeParam;
     std::array<double, 3> const p{1, -2, 3};
-    auto s = MakeCurve<T>({0, 0, 0, 0, 0.5, 1, 1, 1, 1}, 3, {p, p, p, p, p});
+    auto s = SegDrawMakeCurve<T>({0, 0, 0, 0, 0.5, 1, 1, 1, 1}, 3, {p, p, p, p, p});
     Rec<T> vpt;
     vpt.m_pixSize = T(1e-6);
     s->DrawDots(vpt, 1, e_Dotted, e_ColTool, nullptr, nullptr);
@@ -796,12 +800,12 @@ TYPED_TEST(SegDrawT, DrawDotsOnACollapsedCurveDrawsOnlyTheSpanEnds) {
 
 TYPED_TEST(SegDrawT, DrawDotsMidHalvesDepthFirst) {
     using T = TypeParam;
-    LineSegment<T> l(V3<T>(0, 0, 0), V3<T>(8, 0, 0));
+    LineSegment<T> l(SegDrawV3<T>(0, 0, 0), SegDrawV3<T>(8, 0, 0));
     CSys<T> const turn = TurnFrame<T>();
     for (CSys<T> const* cs : {static_cast<CSys<T> const*>(nullptr), &turn}) {
         Rec<T> vpt;
-        P3 const p0 = World(cs, P3{0, 0, 0});
-        P3 const p1 = World(cs, P3{8, 0, 0});
+        SegDrawP3 const p0 = World(cs, SegDrawP3{0, 0, 0});
+        SegDrawP3 const p1 = World(cs, SegDrawP3{8, 0, 0});
         l.DrawDotsMid(vpt, Vec3<T>(T(p0[0]), T(p0[1]), T(p0[2])),
                       Vec3<T>(T(p1[0]), T(p1[1]), T(p1[2])), e_BrushMedium, e_ColTool, T(1.5), T(0),
                       T(1), cs);
@@ -810,15 +814,15 @@ TYPED_TEST(SegDrawT, DrawDotsMidHalvesDepthFirst) {
         for (size_t i = 0; i < xs.size(); ++i) {
             EXPECT_EQ(vpt.m_calls[i].kind, Rec<T>::Pnt);
             EXPECT_EQ(vpt.m_calls[i].size, e_BrushMedium);
-            Near(vpt.m_calls[i].a, World(cs, P3{xs[i], 0, 0}), "dot " + std::to_string(i));
+            Near(vpt.m_calls[i].a, World(cs, SegDrawP3{xs[i], 0, 0}), "dot " + std::to_string(i));
         }
     }
     // Not farther apart than the distance: nothing.
     Rec<T> vpt;
-    l.DrawDotsMid(vpt, V3<T>(0, 0, 0), V3<T>(8, 0, 0), e_BrushDot, e_ColTool, T(8), T(0), T(1),
-                  nullptr);
-    l.DrawDotsMid(vpt, V3<T>(2, 0, 0), V3<T>(2, 0, 0), e_BrushDot, e_ColTool, T(0.1), T(0.25),
-                  T(0.25), nullptr);
+    l.DrawDotsMid(vpt, SegDrawV3<T>(0, 0, 0), SegDrawV3<T>(8, 0, 0), e_BrushDot, e_ColTool, T(8),
+                  T(0), T(1), nullptr);
+    l.DrawDotsMid(vpt, SegDrawV3<T>(2, 0, 0), SegDrawV3<T>(2, 0, 0), e_BrushDot, e_ColTool, T(0.1),
+                  T(0.25), T(0.25), nullptr);
     EXPECT_TRUE(vpt.m_calls.empty());
 }
 
@@ -828,8 +832,8 @@ TYPED_TEST(SegDrawT, DrawDotsMidEndsAtAJumpOfTheCurve) {
     // ends when the parameter interval can no longer be halved.
     StepSeg<T> s;
     Rec<T> vpt;
-    s.DrawDotsMid(vpt, V3<T>(0, 0, 0), V3<T>(10, 0, 0), e_BrushDot, e_ColTool, T(1), T(0), T(1),
-                  nullptr);
+    s.DrawDotsMid(vpt, SegDrawV3<T>(0, 0, 0), SegDrawV3<T>(10, 0, 0), e_BrushDot, e_ColTool, T(1),
+                  T(0), T(1), nullptr);
     EXPECT_GT(vpt.m_calls.size(), 10u);
     EXPECT_LT(vpt.m_calls.size(), 200u);
     for (auto const& d : vpt.m_calls) EXPECT_TRUE(d.a.x == T(0) || d.a.x == T(10));
@@ -839,7 +843,7 @@ TYPED_TEST(SegDrawT, DotsWithoutAPositiveSpacingDrawNothing) {
     using T = TypeParam;
     std::vector<SegPtr<T>> segs;
     segs.push_back(MakeCase<T>(CurveCases()[0]));
-    segs.emplace_back(new LineSegment<T>(V3<T>(0, 0, 0), V3<T>(3, 1, 0)));
+    segs.emplace_back(new LineSegment<T>(SegDrawV3<T>(0, 0, 0), SegDrawV3<T>(3, 1, 0)));
     T const nan = std::numeric_limits<T>::quiet_NaN();
     T const inf = std::numeric_limits<T>::infinity();
     for (auto const& s : segs) {
@@ -852,8 +856,8 @@ TYPED_TEST(SegDrawT, DotsWithoutAPositiveSpacingDrawNothing) {
         Rec<T> vpt;
         s->DrawDots(vpt, 0, e_Dotted, e_ColTool, nullptr, nullptr);
         for (T d : {T(0), T(-1), nan})
-            s->DrawDotsMid(vpt, V3<T>(0, 0, 0), V3<T>(3, 1, 0), e_BrushDot, e_ColTool, d, T(0),
-                           T(1), nullptr);
+            s->DrawDotsMid(vpt, SegDrawV3<T>(0, 0, 0), SegDrawV3<T>(3, 1, 0), e_BrushDot, e_ColTool,
+                           d, T(0), T(1), nullptr);
         EXPECT_TRUE(vpt.m_calls.empty());
     }
 }
@@ -861,7 +865,7 @@ TYPED_TEST(SegDrawT, DotsWithoutAPositiveSpacingDrawNothing) {
 TYPED_TEST(SegDrawT, DotsAtAVanishingPixelSizeAreBounded) {
     using T = TypeParam;
     std::vector<SegPtr<T>> segs;
-    segs.emplace_back(new LineSegment<T>(V3<T>(0, 0, 0), V3<T>(3, 1, 0)));
+    segs.emplace_back(new LineSegment<T>(SegDrawV3<T>(0, 0, 0), SegDrawV3<T>(3, 1, 0)));
     segs.push_back(MakeCase<T>(CurveCases()[2]));
     for (auto const& s : segs) {
         CountingViewport<T> vpt;

@@ -34,12 +34,12 @@ template <class T>
 using SegPtr = std::unique_ptr<BaseSegment<T>>;
 
 template <class T>
-Vec3<T> V3(double x, double y, double z) {
+Vec3<T> SegEditV3(double x, double y, double z) {
     return Vec3<T>(static_cast<T>(x), static_cast<T>(y), static_cast<T>(z));
 }
 
 template <class T>
-T Eps(double d, double f) {
+T SegEditEps(double d, double f) {
     return static_cast<T>(std::is_same_v<T, double> ? d : f);
 }
 
@@ -51,9 +51,9 @@ BaseSegment<T>* NewCurve(std::vector<double> const& u, int p,
 }
 
 template <class T>
-SegPtr<T> MakeCurve(std::vector<double> const& u, int p,
-                    std::vector<std::array<double, 3>> const& pts,
-                    std::vector<double> const& w = {}) {
+SegPtr<T> SegEditMakeCurve(std::vector<double> const& u, int p,
+                           std::vector<std::array<double, 3>> const& pts,
+                           std::vector<double> const& w = {}) {
     return SegPtr<T>(NewCurve<T>(u, p, pts, w));
 }
 
@@ -73,34 +73,35 @@ BaseSegment<T>* NewQuarter(double cx, double cy, double cz, double r, double a0)
 // A cubic in the plane z = 0 with four control points.
 template <class T>
 SegPtr<T> Cubic4() {
-    return MakeCurve<T>({0, 0, 0, 0, 1, 1, 1, 1}, 3, {{0, 0, 0}, {1, 2, 0}, {3, 2, 0}, {4, 0, 0}});
+    return SegEditMakeCurve<T>({0, 0, 0, 0, 1, 1, 1, 1}, 3,
+                               {{0, 0, 0}, {1, 2, 0}, {3, 2, 0}, {4, 0, 0}});
 }
 
 // A cubic with five control points and two spans.
 template <class T>
 SegPtr<T> Cubic5(std::vector<double> const& w = {}) {
-    return MakeCurve<T>({0, 0, 0, 0, 0.5, 1, 1, 1, 1}, 3,
-                        {{0, 0, 0}, {1, 1, 0}, {2, -1, 0}, {3, 1, 0}, {4, 0, 0}}, w);
+    return SegEditMakeCurve<T>({0, 0, 0, 0, 0.5, 1, 1, 1, 1}, 3,
+                               {{0, 0, 0}, {1, 1, 0}, {2, -1, 0}, {3, 1, 0}, {4, 0, 0}}, w);
 }
 
 template <class T>
-Vec3<T> PntAt(BaseSegment<T> const& s, T t) {
+Vec3<T> SegEditPntAt(BaseSegment<T> const& s, T t) {
     Vec3<T> p;
     s.CalcPnt(p, t);
     return p;
 }
 
 template <class T>
-Vec3<T> Cp(BaseSegment<T> const& s, int i) {
+Vec3<T> SegEditCp(BaseSegment<T> const& s, int i) {
     Vec3<T> p;
     s.CalcCp(p, i);
     return p;
 }
 
 template <class T>
-std::vector<Vec3<T>> Cps(BaseSegment<T> const& s) {
+std::vector<Vec3<T>> SegEditCps(BaseSegment<T> const& s) {
     std::vector<Vec3<T>> v;
-    for (int i = 0; i < s.Count(); ++i) v.push_back(Cp(s, i));
+    for (int i = 0; i < s.Count(); ++i) v.push_back(SegEditCp(s, i));
     return v;
 }
 
@@ -113,13 +114,13 @@ BRay<T> TanAt(BaseSegment<T> const& s, T t) {
 
 // Length by a fine polyline in double, independent of the arc-length cache.
 template <class T>
-double PolyLength(BaseSegment<T> const& s, int n = 4000) {
+double SegEditPolyLength(BaseSegment<T> const& s, int n = 4000) {
     double len = 0;
     double const a = static_cast<double>(s.StartT());
     double const b = static_cast<double>(s.EndT());
-    Vec3<T> prev = PntAt(s, s.StartT());
+    Vec3<T> prev = SegEditPntAt(s, s.StartT());
     for (int k = 1; k <= n; ++k) {
-        Vec3<T> const p = PntAt(s, static_cast<T>(a + (b - a) * k / n));
+        Vec3<T> const p = SegEditPntAt(s, static_cast<T>(a + (b - a) * k / n));
         Vec3<T> const d = p - prev;
         len += std::sqrt(static_cast<double>(d.x) * d.x + static_cast<double>(d.y) * d.y +
                          static_cast<double>(d.z) * d.z);
@@ -148,7 +149,7 @@ void SetRays(DynamicArray<BRay<T>>& rays, std::vector<BRay<T>> const& v) {
 }
 
 template <class T>
-void Push(Container<BaseSegment<T>>& c, BaseSegment<T>* s) {
+void SegEditPush(Container<BaseSegment<T>>& c, BaseSegment<T>* s) {
     c.m_items = MoveItemToCont(c.m_items, c.m_count, c.m_capacity, s, 1);
 }
 
@@ -164,38 +165,38 @@ bool Parallel(Vec3<T> const& a, Vec3<T> const& b, T tol) {
 TYPED_TEST(SegEditT, CloneCropCurLinesAcrossSegments) {
     using T = TypeParam;
     Container<BaseSegment<T>> chain;
-    Push<T>(chain, new LineSegment<T>(V3<T>(0, 0, 0), V3<T>(1, 0, 0)));
-    Push<T>(chain, new LineSegment<T>(V3<T>(1, 0, 0), V3<T>(1, 2, 0)));
-    Push<T>(chain, new LineSegment<T>(V3<T>(1, 2, 0), V3<T>(4, 2, 0)));
+    SegEditPush<T>(chain, new LineSegment<T>(SegEditV3<T>(0, 0, 0), SegEditV3<T>(1, 0, 0)));
+    SegEditPush<T>(chain, new LineSegment<T>(SegEditV3<T>(1, 0, 0), SegEditV3<T>(1, 2, 0)));
+    SegEditPush<T>(chain, new LineSegment<T>(SegEditV3<T>(1, 2, 0), SegEditV3<T>(4, 2, 0)));
     Container<BaseSegment<T>> out;
     ASSERT_TRUE(BaseSegment<T>::CloneCropCur(out, chain, T(0.5), T(4.5), T(0)));
     ASSERT_EQ(out.Length(), 3);
-    T const tol = Eps<T>(1e-12, 1e-5);
+    T const tol = SegEditEps<T>(1e-12, 1e-5);
     EXPECT_NEAR(out[0]->CalcLength(), T(0.5), tol);
     EXPECT_NEAR(out[1]->CalcLength(), T(2), tol);
     EXPECT_NEAR(out[2]->CalcLength(), T(1.5), tol);
-    EXPECT_V3_NEAR(Cp(*out[0], 0), V3<T>(0.5, 0, 0), tol);
-    EXPECT_V3_NEAR(Cp(*out[2], 1), V3<T>(2.5, 2, 0), tol);
+    EXPECT_V3_NEAR(SegEditCp(*out[0], 0), SegEditV3<T>(0.5, 0, 0), tol);
+    EXPECT_V3_NEAR(SegEditCp(*out[2], 1), SegEditV3<T>(2.5, 2, 0), tol);
     // The middle segment is a detached whole copy.
     EXPECT_EQ(out[1]->Pnt(0), -1);
-    EXPECT_V3_NEAR(Cp(*out[1], 1), V3<T>(1, 2, 0), tol);
+    EXPECT_V3_NEAR(SegEditCp(*out[1], 1), SegEditV3<T>(1, 2, 0), tol);
 
     // Both lengths on one segment: one piece.
     Container<BaseSegment<T>> one;
     ASSERT_TRUE(BaseSegment<T>::CloneCropCur(one, chain, T(3.5), T(5.25), T(0)));
     ASSERT_EQ(one.Length(), 1);
     EXPECT_NEAR(one[0]->CalcLength(), T(1.75), tol);
-    EXPECT_V3_NEAR(Cp(*one[0], 0), V3<T>(1.5, 2, 0), tol);
+    EXPECT_V3_NEAR(SegEditCp(*one[0], 0), SegEditV3<T>(1.5, 2, 0), tol);
 }
 
 TYPED_TEST(SegEditT, CloneCropCurCurvedAgainstExactArcAndPolyline) {
     using T = TypeParam;
     // Quarter circle radius 1, a line of length 2, quarter circle radius 2.
     Container<BaseSegment<T>> chain;
-    Push<T>(chain, NewQuarter<T>(0, 0, 0, 1, 0));
-    Push<T>(chain, new LineSegment<T>(V3<T>(0, 1, 0), V3<T>(-2, 1, 0)));
-    Push<T>(chain, NewQuarter<T>(-2, -1, 0, 2, std::numbers::pi / 2));
-    T const ltol = Eps<T>(1e-9, 1e-4);
+    SegEditPush<T>(chain, NewQuarter<T>(0, 0, 0, 1, 0));
+    SegEditPush<T>(chain, new LineSegment<T>(SegEditV3<T>(0, 1, 0), SegEditV3<T>(-2, 1, 0)));
+    SegEditPush<T>(chain, NewQuarter<T>(-2, -1, 0, 2, std::numbers::pi / 2));
+    T const ltol = SegEditEps<T>(1e-9, 1e-4);
     chain[0]->AllocLength(ltol);
     chain[2]->AllocLength(ltol);
     double const pi = std::numbers::pi;
@@ -204,16 +205,17 @@ TYPED_TEST(SegEditT, CloneCropCurCurvedAgainstExactArcAndPolyline) {
     Container<BaseSegment<T>> out;
     ASSERT_TRUE(BaseSegment<T>::CloneCropCur(out, chain, T(L0), T(L1), T(0)));
     ASSERT_EQ(out.Length(), 3);
-    T const tol = Eps<T>(1e-6, 2e-3);
+    T const tol = SegEditEps<T>(1e-6, 2e-3);
     // Piece 0: the arc from angle 0.5 rad; piece 2: the radius-2 arc over 0.375 rad.
-    EXPECT_V3_NEAR(PntAt(*out[0], out[0]->StartT()), V3<T>(std::cos(0.5), std::sin(0.5), 0), tol);
-    EXPECT_V3_NEAR(PntAt(*out[0], out[0]->EndT()), V3<T>(0, 1, 0), tol);
-    EXPECT_V3_NEAR(PntAt(*out[2], out[2]->EndT()),
-                   V3<T>(-2 + 2 * std::cos(pi / 2 + 0.375), -1 + 2 * std::sin(pi / 2 + 0.375), 0),
-                   tol);
+    EXPECT_V3_NEAR(SegEditPntAt(*out[0], out[0]->StartT()),
+                   SegEditV3<T>(std::cos(0.5), std::sin(0.5), 0), tol);
+    EXPECT_V3_NEAR(SegEditPntAt(*out[0], out[0]->EndT()), SegEditV3<T>(0, 1, 0), tol);
+    EXPECT_V3_NEAR(
+        SegEditPntAt(*out[2], out[2]->EndT()),
+        SegEditV3<T>(-2 + 2 * std::cos(pi / 2 + 0.375), -1 + 2 * std::sin(pi / 2 + 0.375), 0), tol);
     double const want[3] = {pi / 2 - 0.5, 2, 0.75};
     for (int k = 0; k < 3; ++k) {
-        EXPECT_NEAR(PolyLength(*out[k]), want[k], static_cast<double>(tol)) << k;
+        EXPECT_NEAR(SegEditPolyLength(*out[k]), want[k], static_cast<double>(tol)) << k;
         out[k]->AllocLength(ltol);
         EXPECT_NEAR(out[k]->CalcLength(), T(want[k]), tol) << k;
     }
@@ -222,7 +224,7 @@ TYPED_TEST(SegEditT, CloneCropCurCurvedAgainstExactArcAndPolyline) {
 TYPED_TEST(SegEditT, CloneCropCurRefusesBadLengths) {
     using T = TypeParam;
     Container<BaseSegment<T>> chain;
-    Push<T>(chain, new LineSegment<T>(V3<T>(0, 0, 0), V3<T>(4, 0, 0)));
+    SegEditPush<T>(chain, new LineSegment<T>(SegEditV3<T>(0, 0, 0), SegEditV3<T>(4, 0, 0)));
     struct Case {
         double l0, l1, m;
     };
@@ -236,7 +238,7 @@ TYPED_TEST(SegEditT, CloneCropCurRefusesBadLengths) {
     }
     // A chain of no length.
     Container<BaseSegment<T>> zero;
-    Push<T>(zero, new LineSegment<T>(V3<T>(1, 1, 1), V3<T>(1, 1, 1)));
+    SegEditPush<T>(zero, new LineSegment<T>(SegEditV3<T>(1, 1, 1), SegEditV3<T>(1, 1, 1)));
     Container<BaseSegment<T>> out;
     EXPECT_FALSE(BaseSegment<T>::CloneCropCur(out, zero, T(0), T(1), T(0)));
     EXPECT_EQ(out.Length(), 0);
@@ -249,23 +251,23 @@ TYPED_TEST(SegEditT, CloneCropCurRefusesBadLengths) {
 
 TYPED_TEST(SegEditT, CloneExtendNoPntOfLine) {
     using T = TypeParam;
-    LineSegment<T> line(V3<T>(0, 0, 0), V3<T>(1, 0, 0));
+    LineSegment<T> line(SegEditV3<T>(0, 0, 0), SegEditV3<T>(1, 0, 0));
     SegPtr<T> fwd(line.CloneExtendNoPnt(T(2), static_cast<e_FwdRev>(0)));
     ASSERT_TRUE(fwd);
     EXPECT_TRUE(fwd->IsLSEG());
-    EXPECT_EQ(Cp(*fwd, 0), V3<T>(1, 0, 0));
-    EXPECT_EQ(Cp(*fwd, 1), V3<T>(3, 0, 0));
+    EXPECT_EQ(SegEditCp(*fwd, 0), SegEditV3<T>(1, 0, 0));
+    EXPECT_EQ(SegEditCp(*fwd, 1), SegEditV3<T>(3, 0, 0));
     SegPtr<T> rev(line.CloneExtendNoPnt(T(2), static_cast<e_FwdRev>(1)));
     ASSERT_TRUE(rev);
-    EXPECT_EQ(Cp(*rev, 0), V3<T>(-2, 0, 0));
-    EXPECT_EQ(Cp(*rev, 1), V3<T>(0, 0, 0));
+    EXPECT_EQ(SegEditCp(*rev, 0), SegEditV3<T>(-2, 0, 0));
+    EXPECT_EQ(SegEditCp(*rev, 1), SegEditV3<T>(0, 0, 0));
     EXPECT_EQ(line.CloneExtendNoPnt(T(2), static_cast<e_FwdRev>(2)), nullptr);
     EXPECT_EQ(line.CloneExtendNoPnt(T(2), static_cast<e_FwdRev>(-1)), nullptr);
 }
 
 TYPED_TEST(SegEditT, ExtensionsOfCurvesAreStraightAndTangent) {
     using T = TypeParam;
-    T const tol = Eps<T>(1e-10, 1e-4);
+    T const tol = SegEditEps<T>(1e-10, 1e-4);
     std::vector<SegPtr<T>> segs;
     segs.push_back(Cubic4<T>());
     segs.push_back(Cubic5<T>({1, 2, 0.5, 1, 1}));
@@ -278,12 +280,12 @@ TYPED_TEST(SegEditT, ExtensionsOfCurvesAreStraightAndTangent) {
             SegPtr<T> c(s->CloneExtendNoPnt(T(1.5), static_cast<e_FwdRev>(side)));
             ASSERT_TRUE(c);
             EXPECT_EQ(c->SegType(), s->SegType());
-            Vec3<T> const a = PntAt(*c, c->StartT());
-            Vec3<T> const b = PntAt(*c, c->EndT());
+            Vec3<T> const a = SegEditPntAt(*c, c->StartT());
+            Vec3<T> const b = SegEditPntAt(*c, c->EndT());
             EXPECT_V3_NEAR(side == 0 ? a : b, r.origin, tol);
             EXPECT_V3_NEAR(side == 0 ? b : a, E, tol);
             // Straight: its middle lies on the chord.
-            EXPECT_V3_NEAR(PntAt(*c, c->MidT()), (a + b) * T(0.5), tol);
+            EXPECT_V3_NEAR(SegEditPntAt(*c, c->MidT()), (a + b) * T(0.5), tol);
             EXPECT_NEAR(c->CalcLengthRaw(), T(1.5), tol * 10);
 
             // The dirty-point form: a tangent extension line.
@@ -299,39 +301,39 @@ TYPED_TEST(SegEditT, ExtensionsOfCurvesAreStraightAndTangent) {
             SegPtr<T> e(s->Clone());
             e->RefreshBox();
             e->Extend(T(1.5), static_cast<e_FwdRev>(side));
-            EXPECT_V3_NEAR(Cp(*e, side == 0 ? e->Count() - 1 : 0), E, tol);
+            EXPECT_V3_NEAR(SegEditCp(*e, side == 0 ? e->Count() - 1 : 0), E, tol);
             EXPECT_TRUE(e->m_box.min.x <= E.x && E.x <= e->m_box.max.x);
             EXPECT_TRUE(e->m_box.min.y <= E.y && E.y <= e->m_box.max.y);
         }
         // Other sides: nothing.
         EXPECT_EQ(s->CloneExtendDirtyPnt(T(1), static_cast<e_FwdRev>(3)), nullptr);
-        std::vector<Vec3<T>> const before = Cps(*s);
+        std::vector<Vec3<T>> const before = SegEditCps(*s);
         s->Extend(T(1), static_cast<e_FwdRev>(3));
-        EXPECT_EQ(Cps(*s), before);
+        EXPECT_EQ(SegEditCps(*s), before);
     }
 }
 
 TYPED_TEST(SegEditT, CloneExtendDirtyPntMarksTheKeptReference) {
     using T = TypeParam;
-    LineSegment<T> line(V3<T>(0, 0, 0), V3<T>(0, 2, 0), 7, 9, 3);
+    LineSegment<T> line(SegEditV3<T>(0, 0, 0), SegEditV3<T>(0, 2, 0), 7, 9, 3);
     std::unique_ptr<LineSegment<T>> fwd(line.CloneExtendDirtyPnt(T(1), static_cast<e_FwdRev>(0)));
     ASSERT_TRUE(fwd);
     EXPECT_EQ(fwd->m_a.m_pnt, 9);
     EXPECT_EQ(fwd->m_a.m_refresh, 0);
-    EXPECT_EQ(fwd->m_a.m_cp, V3<T>(0, 2, 0));
+    EXPECT_EQ(fwd->m_a.m_cp, SegEditV3<T>(0, 2, 0));
     EXPECT_EQ(fwd->m_b.m_pnt, -1);
     EXPECT_EQ(fwd->m_b.m_refresh, -1);
-    EXPECT_EQ(fwd->m_b.m_cp, V3<T>(0, 3, 0));
+    EXPECT_EQ(fwd->m_b.m_cp, SegEditV3<T>(0, 3, 0));
     std::unique_ptr<LineSegment<T>> rev(line.CloneExtendDirtyPnt(T(1), static_cast<e_FwdRev>(1)));
     ASSERT_TRUE(rev);
     EXPECT_EQ(rev->m_a.m_pnt, -1);
-    EXPECT_EQ(rev->m_a.m_cp, V3<T>(0, -1, 0));
+    EXPECT_EQ(rev->m_a.m_cp, SegEditV3<T>(0, -1, 0));
     EXPECT_EQ(rev->m_b.m_pnt, 7);
     EXPECT_EQ(rev->m_b.m_refresh, 0);
     // The source is untouched.
     EXPECT_EQ(line.m_b.m_refresh, -1);
     // A detached end stays detached (state -1).
-    LineSegment<T> free(V3<T>(0, 0, 0), V3<T>(1, 0, 0));
+    LineSegment<T> free(SegEditV3<T>(0, 0, 0), SegEditV3<T>(1, 0, 0));
     std::unique_ptr<LineSegment<T>> f(free.CloneExtendDirtyPnt(T(1), static_cast<e_FwdRev>(0)));
     ASSERT_TRUE(f);
     EXPECT_EQ(f->m_a.m_refresh, -1);
@@ -340,50 +342,52 @@ TYPED_TEST(SegEditT, CloneExtendDirtyPntMarksTheKeptReference) {
 
 TYPED_TEST(SegEditT, ExtendLineInPlaceIsExact) {
     using T = TypeParam;
-    LineSegment<T> line(V3<T>(0, 0, 0), V3<T>(3, 4, 0));
+    LineSegment<T> line(SegEditV3<T>(0, 0, 0), SegEditV3<T>(3, 4, 0));
     line.Extend(T(5), static_cast<e_FwdRev>(0));
-    EXPECT_EQ(line.m_b.m_cp, V3<T>(6, 8, 0));
-    EXPECT_EQ(line.m_box.max, V3<T>(6, 8, 0));
+    EXPECT_EQ(line.m_b.m_cp, SegEditV3<T>(6, 8, 0));
+    EXPECT_EQ(line.m_box.max, SegEditV3<T>(6, 8, 0));
     line.Extend(T(10), static_cast<e_FwdRev>(1));
-    EXPECT_V3_NEAR(line.m_a.m_cp, V3<T>(-6, -8, 0), Eps<T>(1e-12, 1e-5));
-    EXPECT_NEAR(line.CalcLength(), T(20), Eps<T>(1e-12, 1e-5));
+    EXPECT_V3_NEAR(line.m_a.m_cp, SegEditV3<T>(-6, -8, 0), SegEditEps<T>(1e-12, 1e-5));
+    EXPECT_NEAR(line.CalcLength(), T(20), SegEditEps<T>(1e-12, 1e-5));
 }
 
 TYPED_TEST(SegEditT, ExtendChain) {
     using T = TypeParam;
-    T const tol = Eps<T>(1e-10, 1e-4);
+    T const tol = SegEditEps<T>(1e-10, 1e-4);
     // Lines at both ends: extended in place.
     {
         Container<BaseSegment<T>> chain;
-        Push<T>(chain, new LineSegment<T>(V3<T>(0, 0, 0), V3<T>(1, 0, 0), 0, 1, -1));
-        Push<T>(chain, Cubic4<T>().release());
-        chain[1]->MoveCp(V3<T>(1, 0, 0));
-        Push<T>(chain, new LineSegment<T>(V3<T>(5, 0, 0), V3<T>(5, 3, 0), 2, 3, -1));
+        SegEditPush<T>(chain,
+                       new LineSegment<T>(SegEditV3<T>(0, 0, 0), SegEditV3<T>(1, 0, 0), 0, 1, -1));
+        SegEditPush<T>(chain, Cubic4<T>().release());
+        chain[1]->MoveCp(SegEditV3<T>(1, 0, 0));
+        SegEditPush<T>(chain,
+                       new LineSegment<T>(SegEditV3<T>(5, 0, 0), SegEditV3<T>(5, 3, 0), 2, 3, -1));
         Container<BaseSegment<T>> out;
         EXPECT_TRUE(BaseSegment<T>::Extend(out, chain, T(2), T(1)));
         ASSERT_EQ(out.Length(), 3);
-        EXPECT_V3_NEAR(Cp(*out[0], 0), V3<T>(-2, 0, 0), tol);
-        EXPECT_V3_NEAR(Cp(*out[2], 1), V3<T>(5, 4, 0), tol);
+        EXPECT_V3_NEAR(SegEditCp(*out[0], 0), SegEditV3<T>(-2, 0, 0), tol);
+        EXPECT_V3_NEAR(SegEditCp(*out[2], 1), SegEditV3<T>(5, 4, 0), tol);
         EXPECT_EQ(out[0]->Pnt(0), -1); // copies without points
-        EXPECT_EQ(Cps(*out[1]), Cps(*chain[1]));
+        EXPECT_EQ(SegEditCps(*out[1]), SegEditCps(*chain[1]));
     }
     // Curves at both ends: new straight pieces before and after.
     {
         Container<BaseSegment<T>> chain;
-        Push<T>(chain, Cubic4<T>().release());
-        Push<T>(chain, Cubic5<T>().release());
-        chain[1]->MoveCp(V3<T>(4, 0, 0));
+        SegEditPush<T>(chain, Cubic4<T>().release());
+        SegEditPush<T>(chain, Cubic5<T>().release());
+        chain[1]->MoveCp(SegEditV3<T>(4, 0, 0));
         Container<BaseSegment<T>> out;
         EXPECT_TRUE(BaseSegment<T>::Extend(out, chain, T(1), T(2)));
         ASSERT_EQ(out.Length(), 4);
         BRay<T> const rs = TanAt(*chain[0], chain[0]->StartT());
         BRay<T> const re = TanAt(*chain[1], chain[1]->EndT());
-        EXPECT_V3_NEAR(PntAt(*out[0], out[0]->StartT()), rs.origin - rs.direction, tol);
-        EXPECT_V3_NEAR(PntAt(*out[0], out[0]->EndT()), rs.origin, tol);
-        EXPECT_V3_NEAR(PntAt(*out[3], out[3]->StartT()), re.origin, tol);
-        EXPECT_V3_NEAR(PntAt(*out[3], out[3]->EndT()), re.origin + re.direction * T(2), tol);
-        EXPECT_EQ(Cps(*out[1]), Cps(*chain[0]));
-        EXPECT_EQ(Cps(*out[2]), Cps(*chain[1]));
+        EXPECT_V3_NEAR(SegEditPntAt(*out[0], out[0]->StartT()), rs.origin - rs.direction, tol);
+        EXPECT_V3_NEAR(SegEditPntAt(*out[0], out[0]->EndT()), rs.origin, tol);
+        EXPECT_V3_NEAR(SegEditPntAt(*out[3], out[3]->StartT()), re.origin, tol);
+        EXPECT_V3_NEAR(SegEditPntAt(*out[3], out[3]->EndT()), re.origin + re.direction * T(2), tol);
+        EXPECT_EQ(SegEditCps(*out[1]), SegEditCps(*chain[0]));
+        EXPECT_EQ(SegEditCps(*out[2]), SegEditCps(*chain[1]));
     }
     // No segments: nothing.
     Container<BaseSegment<T>> empty;
@@ -396,11 +400,11 @@ TYPED_TEST(SegEditT, ExtendChain) {
 
 TYPED_TEST(SegEditT, CloneDirtyPntReversesAndDirties) {
     using T = TypeParam;
-    T const tol = Eps<T>(1e-12, 1e-5);
+    T const tol = SegEditEps<T>(1e-12, 1e-5);
     std::vector<SegPtr<T>> segs;
     segs.push_back(Cubic5<T>());
     segs.push_back(Cubic5<T>({1, 3, 1, 0.5, 1}));
-    segs.push_back(SegPtr<T>(new LineSegment<T>(V3<T>(1, 2, 3), V3<T>(4, 5, 6))));
+    segs.push_back(SegPtr<T>(new LineSegment<T>(SegEditV3<T>(1, 2, 3), SegEditV3<T>(4, 5, 6))));
     for (auto const& s : segs) {
         s->PM(0).m_pnt = 4; // linked
         s->PM(1).m_pnt = -1;
@@ -418,10 +422,10 @@ TYPED_TEST(SegEditT, CloneDirtyPntReversesAndDirties) {
             T const a = s->StartT();
             T const b = s->EndT();
             T const t = a + (b - a) * static_cast<T>(k) / T(8);
-            EXPECT_V3_NEAR(PntAt(*fwd, t), PntAt(*s, t), tol);
+            EXPECT_V3_NEAR(SegEditPntAt(*fwd, t), SegEditPntAt(*s, t), tol);
             T const tr =
                 rev->StartT() + (rev->EndT() - rev->StartT()) * static_cast<T>(8 - k) / T(8);
-            EXPECT_V3_NEAR(PntAt(*rev, tr), PntAt(*s, t), tol);
+            EXPECT_V3_NEAR(SegEditPntAt(*rev, tr), SegEditPntAt(*s, t), tol);
         }
         EXPECT_EQ(s->CloneDirtyPnt(static_cast<e_FwdRev>(2)), nullptr);
     }
@@ -429,59 +433,60 @@ TYPED_TEST(SegEditT, CloneDirtyPntReversesAndDirties) {
 
 TYPED_TEST(SegEditT, CloneMoveShears) {
     using T = TypeParam;
-    T const tol = Eps<T>(1e-10, 1e-4);
+    T const tol = SegEditEps<T>(1e-10, 1e-4);
     // Control points in z = 0, chord along x from 0 to 4.
     std::vector<SegPtr<T>> segs;
     segs.push_back(Cubic5<T>({1, 2, 1, 0.5, 1}));
     segs.push_back(Cubic5<T>());
-    segs.push_back(SegPtr<T>(new LineSegment<T>(V3<T>(0, 0, 0), V3<T>(4, 1, 0))));
-    Vec3<T> const up = V3<T>(0, 0, 1);
+    segs.push_back(SegPtr<T>(new LineSegment<T>(SegEditV3<T>(0, 0, 0), SegEditV3<T>(4, 1, 0))));
+    Vec3<T> const up = SegEditV3<T>(0, 0, 1);
     for (auto const& s : segs) {
         // Near-zero amounts: an unmoved copy.
         SegPtr<T> same(s->CloneMove(up, T(0), T(3)));
         ASSERT_TRUE(same);
-        EXPECT_EQ(Cps(*same), Cps(*s));
+        EXPECT_EQ(SegEditCps(*same), SegEditCps(*s));
         // Equal amounts lift the whole curve.
         SegPtr<T> lift(s->CloneMove(up, T(1), T(1)));
         ASSERT_TRUE(lift);
-        for (int j = 0; j < s->Count(); ++j) EXPECT_V3_NEAR(Cp(*lift, j), Cp(*s, j) + up, tol);
+        for (int j = 0; j < s->Count(); ++j)
+            EXPECT_V3_NEAR(SegEditCp(*lift, j), SegEditCp(*s, j) + up, tol);
         EXPECT_EQ(lift->PC(0).m_pnt, -1);
         // 1 at the start, 3 at the end: each point rises by 1 + 2 x / 4 (the chord is along x
         // for the curves; for the line its fraction along the chord).
         SegPtr<T> shear(s->CloneMove(up, T(1), T(3)));
         ASSERT_TRUE(shear);
-        Vec3<T> const P0 = Cp(*s, 0);
-        Vec3<T> const d = Cp(*s, s->Count() - 1) - P0;
+        Vec3<T> const P0 = SegEditCp(*s, 0);
+        Vec3<T> const d = SegEditCp(*s, s->Count() - 1) - P0;
         for (int j = 0; j < s->Count(); ++j) {
-            Vec3<T> const P = Cp(*s, j);
+            Vec3<T> const P = SegEditCp(*s, j);
             T const f = (P - P0).Dot(d) / d.Dot(d);
-            EXPECT_V3_NEAR(Cp(*shear, j), P + up * (T(1) + T(2) * f), tol) << j;
+            EXPECT_V3_NEAR(SegEditCp(*shear, j), P + up * (T(1) + T(2) * f), tol) << j;
         }
         // The weights come along.
         for (int j = 0; j < s->Count(); ++j) EXPECT_EQ(shear->Weight(j), s->Weight(j));
     }
     // A direction along the moved chord: a plain copy.
-    LineSegment<T> line(V3<T>(0, 0, 0), V3<T>(1, 0, 0));
+    LineSegment<T> line(SegEditV3<T>(0, 0, 0), SegEditV3<T>(1, 0, 0));
     line.m_a.m_pnt = 2;
-    SegPtr<T> par(static_cast<BaseSegment<T>&>(line).CloneMove(V3<T>(1, 0, 0), T(1), T(1)));
+    SegPtr<T> par(static_cast<BaseSegment<T>&>(line).CloneMove(SegEditV3<T>(1, 0, 0), T(1), T(1)));
     ASSERT_TRUE(par);
-    EXPECT_EQ(Cps(*par), Cps(line));
+    EXPECT_EQ(SegEditCps(*par), SegEditCps(line));
 }
 
 TYPED_TEST(SegEditT, CloneExtrudeFollowsRays) {
     using T = TypeParam;
-    T const tol = Eps<T>(1e-6, 1e-3);
+    T const tol = SegEditEps<T>(1e-6, 1e-3);
     // Two points: a line between the targets.
     {
-        LineSegment<T> line(V3<T>(0, 0, 0), V3<T>(1, 0, 0), 1, 0, -1);
+        LineSegment<T> line(SegEditV3<T>(0, 0, 0), SegEditV3<T>(1, 0, 0), 1, 0, -1);
         DynamicArray<BRay<T>> rays;
-        SetRays<T>(rays, {BRay<T>(V3<T>(5, 0, 0), V3<T>(0, 1, 0)),
-                          BRay<T>(V3<T>(6, 0, 0), V3<T>(0, 0, 1))});
+        SetRays<T>(rays, {BRay<T>(SegEditV3<T>(5, 0, 0), SegEditV3<T>(0, 1, 0)),
+                          BRay<T>(SegEditV3<T>(6, 0, 0), SegEditV3<T>(0, 0, 1))});
         SegPtr<T> e(line.CloneExtrude(rays, T(2)));
         ASSERT_TRUE(e);
         EXPECT_TRUE(e->IsLSEG());
-        EXPECT_EQ(Cp(*e, 0), V3<T>(6, 0, 2));
-        EXPECT_EQ(Cp(*e, 1), V3<T>(5, 2, 0));
+        EXPECT_EQ(SegEditCp(*e, 0), SegEditV3<T>(6, 0, 2));
+        EXPECT_EQ(SegEditCp(*e, 1), SegEditV3<T>(5, 2, 0));
         EXPECT_EQ(e->Pnt(0), -1);
     }
     // A curve whose rays start at its own iso points and go up: the result is the curve
@@ -494,7 +499,8 @@ TYPED_TEST(SegEditT, CloneExtrudeFollowsRays) {
         std::vector<BRay<T>> v(static_cast<size_t>(s->Count()));
         for (int j = 0; j < s->Count(); ++j) {
             s->PM(j).m_pnt = s->Count() - 1 - j; // stored indices in reverse order
-            v[static_cast<size_t>(s->Pnt(j))] = BRay<T>(PntAt(*s, iso[j]), V3<T>(0, 0, 1));
+            v[static_cast<size_t>(s->Pnt(j))] =
+                BRay<T>(SegEditPntAt(*s, iso[j]), SegEditV3<T>(0, 0, 1));
         }
         DynamicArray<BRay<T>> rays;
         SetRays(rays, v);
@@ -502,7 +508,9 @@ TYPED_TEST(SegEditT, CloneExtrudeFollowsRays) {
         ASSERT_TRUE(e);
         EXPECT_EQ(e->SegType(), s->SegType());
         for (int j = 0; j < s->Count(); ++j)
-            EXPECT_V3_NEAR(PntAt(*e, iso[j]), PntAt(*s, iso[j]) + V3<T>(0, 0, 0.5), tol) << j;
+            EXPECT_V3_NEAR(SegEditPntAt(*e, iso[j]),
+                           SegEditPntAt(*s, iso[j]) + SegEditV3<T>(0, 0, 0.5), tol)
+                << j;
         EXPECT_TRUE(e->m_box.valid);
         // A stored index without a ray: none.
         s->PM(2).m_pnt = 40;
@@ -512,11 +520,11 @@ TYPED_TEST(SegEditT, CloneExtrudeFollowsRays) {
 
 TYPED_TEST(SegEditT, CloneExtrudeClosedFollowsEveryIsoPoint) {
     using T = TypeParam;
-    T const tol = Eps<T>(1e-6, 1e-3);
+    T const tol = SegEditEps<T>(1e-6, 1e-3);
     DynamicArray<Vec3<T>> ring;
     for (auto const& p : std::vector<std::array<double, 3>>{
              {3, 0, 0}, {2, 2, 0}, {-1, 2.5, 0}, {-3, 0, 0}, {-1, -2, 0}, {2, -2, 0}})
-        ring.Add(V3<T>(p[0], p[1], p[2]), 8);
+        ring.Add(SegEditV3<T>(p[0], p[1], p[2]), 8);
     NurbsSegment<T> s(ring, nullptr, static_cast<e_p>(3), true);
     ASSERT_TRUE(s.m_closed);
     int const n = s.TpCount();
@@ -527,8 +535,8 @@ TYPED_TEST(SegEditT, CloneExtrudeClosedFollowsEveryIsoPoint) {
     // Each ray leaves its iso point outwards in the plane and upwards.
     std::vector<BRay<T>> v;
     for (int j = 0; j < n; ++j) {
-        Vec3<T> const P = PntAt<T>(s, iso[j]);
-        v.push_back(BRay<T>(P, V3<T>(P.x * 0.1, P.y * 0.1, 1)));
+        Vec3<T> const P = SegEditPntAt<T>(s, iso[j]);
+        v.push_back(BRay<T>(P, SegEditV3<T>(P.x * 0.1, P.y * 0.1, 1)));
     }
     DynamicArray<BRay<T>> rays;
     SetRays(rays, v);
@@ -537,23 +545,24 @@ TYPED_TEST(SegEditT, CloneExtrudeClosedFollowsEveryIsoPoint) {
     EXPECT_TRUE(e->m_closed);
     for (int j = 0; j < n; ++j) {
         BRay<T> const& r = v[static_cast<size_t>(j)];
-        EXPECT_V3_NEAR(PntAt(*e, iso[j]), r.origin + r.direction * T(0.5), tol) << j;
+        EXPECT_V3_NEAR(SegEditPntAt(*e, iso[j]), r.origin + r.direction * T(0.5), tol) << j;
     }
     // The overlap points still repeat the first ones.
-    for (int k = 0; k < e->Degree(); ++k) EXPECT_V3_NEAR(Cp(*e, n + k), Cp(*e, k), tol);
+    for (int k = 0; k < e->Degree(); ++k)
+        EXPECT_V3_NEAR(SegEditCp(*e, n + k), SegEditCp(*e, k), tol);
 }
 
 // ---- Moving control points ---------------------------------------------------------------------
 
 TYPED_TEST(SegEditT, MoveCpMovesCartesianPositions) {
     using T = TypeParam;
-    T const tol = Eps<T>(1e-12, 1e-5);
+    T const tol = SegEditEps<T>(1e-12, 1e-5);
     SegPtr<T> s = Cubic5<T>({1, 2, 0.5, 1, 3});
-    std::vector<Vec3<T>> const before = Cps(*s);
-    Vec3<T> const v = V3<T>(1, -2, 0.5);
+    std::vector<Vec3<T>> const before = SegEditCps(*s);
+    Vec3<T> const v = SegEditV3<T>(1, -2, 0.5);
     s->MoveCp(v);
     for (int j = 0; j < s->Count(); ++j) {
-        EXPECT_V3_NEAR(Cp(*s, j), before[j] + v, tol);
+        EXPECT_V3_NEAR(SegEditCp(*s, j), before[j] + v, tol);
         EXPECT_NEAR(s->Weight(j), static_cast<T>(std::vector<double>{1, 2, 0.5, 1, 3}[j]), tol);
     }
     s->m_box.valid = false;
@@ -565,26 +574,26 @@ TYPED_TEST(SegEditT, MoveCpMovesCartesianPositions) {
 
 TYPED_TEST(SegEditT, MoveKInterpolatesAlongTheChord) {
     using T = TypeParam;
-    T const tol = Eps<T>(1e-12, 1e-5);
-    SegPtr<T> s = MakeCurve<T>({0, 0, 0, 1, 1, 1}, 2, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
-    s->MoveK(V3<T>(0, 0, 1), T(0), T(2));
-    EXPECT_V3_NEAR(Cp(*s, 0), V3<T>(0, 0, 0), tol);
-    EXPECT_V3_NEAR(Cp(*s, 1), V3<T>(1, 0, 1), tol);
-    EXPECT_V3_NEAR(Cp(*s, 2), V3<T>(2, 0, 2), tol);
+    T const tol = SegEditEps<T>(1e-12, 1e-5);
+    SegPtr<T> s = SegEditMakeCurve<T>({0, 0, 0, 1, 1, 1}, 2, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
+    s->MoveK(SegEditV3<T>(0, 0, 1), T(0), T(2));
+    EXPECT_V3_NEAR(SegEditCp(*s, 0), SegEditV3<T>(0, 0, 0), tol);
+    EXPECT_V3_NEAR(SegEditCp(*s, 1), SegEditV3<T>(1, 0, 1), tol);
+    EXPECT_V3_NEAR(SegEditCp(*s, 2), SegEditV3<T>(2, 0, 2), tol);
     // A closed chord: every interior point moves by a.
-    SegPtr<T> c = MakeCurve<T>({0, 0, 0, 0, 0.5, 1, 1, 1, 1}, 3,
-                               {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {1, -1, 0}, {0, 0, 0}});
-    c->MoveK(V3<T>(1, 0, 0), T(3), T(5));
-    EXPECT_V3_NEAR(Cp(*c, 0), V3<T>(3, 0, 0), tol);
-    EXPECT_V3_NEAR(Cp(*c, 1), V3<T>(4, 1, 0), tol);
-    EXPECT_V3_NEAR(Cp(*c, 2), V3<T>(5, 0, 0), tol);
-    EXPECT_V3_NEAR(Cp(*c, 3), V3<T>(4, -1, 0), tol);
-    EXPECT_V3_NEAR(Cp(*c, 4), V3<T>(5, 0, 0), tol);
+    SegPtr<T> c = SegEditMakeCurve<T>({0, 0, 0, 0, 0.5, 1, 1, 1, 1}, 3,
+                                      {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {1, -1, 0}, {0, 0, 0}});
+    c->MoveK(SegEditV3<T>(1, 0, 0), T(3), T(5));
+    EXPECT_V3_NEAR(SegEditCp(*c, 0), SegEditV3<T>(3, 0, 0), tol);
+    EXPECT_V3_NEAR(SegEditCp(*c, 1), SegEditV3<T>(4, 1, 0), tol);
+    EXPECT_V3_NEAR(SegEditCp(*c, 2), SegEditV3<T>(5, 0, 0), tol);
+    EXPECT_V3_NEAR(SegEditCp(*c, 3), SegEditV3<T>(4, -1, 0), tol);
+    EXPECT_V3_NEAR(SegEditCp(*c, 4), SegEditV3<T>(5, 0, 0), tol);
     // Two points (a line).
-    LineSegment<T> line(V3<T>(0, 0, 0), V3<T>(1, 0, 0));
-    line.MoveK(V3<T>(0, 1, 0), T(-1), T(1));
-    EXPECT_EQ(line.m_a.m_cp, V3<T>(0, -1, 0));
-    EXPECT_EQ(line.m_b.m_cp, V3<T>(1, 1, 0));
+    LineSegment<T> line(SegEditV3<T>(0, 0, 0), SegEditV3<T>(1, 0, 0));
+    line.MoveK(SegEditV3<T>(0, 1, 0), T(-1), T(1));
+    EXPECT_EQ(line.m_a.m_cp, SegEditV3<T>(0, -1, 0));
+    EXPECT_EQ(line.m_b.m_cp, SegEditV3<T>(1, 1, 0));
 }
 
 // ---- Frames
@@ -592,14 +601,14 @@ TYPED_TEST(SegEditT, MoveKInterpolatesAlongTheChord) {
 
 TYPED_TEST(SegEditT, TeleportRoundTripAndScale) {
     using T = TypeParam;
-    T const tol = Eps<T>(1e-10, 1e-4);
+    T const tol = SegEditEps<T>(1e-10, 1e-4);
     SegPtr<T> s = Cubic5<T>({1, 2, 1, 0.5, 1});
     s->PM(0).m_pnt = 3;
-    std::vector<Vec3<T>> const orig = Cps(*s);
+    std::vector<Vec3<T>> const orig = SegEditCps(*s);
     CSys<T> src;
-    src.AllocI(V3<T>(1, 2, 3), V3<T>(1, 1, 0), V3<T>(0, 0, 1));
+    src.AllocI(SegEditV3<T>(1, 2, 3), SegEditV3<T>(1, 1, 0), SegEditV3<T>(0, 0, 1));
     CSys<T> dst;
-    dst.AllocI(V3<T>(-4, 0, 2), V3<T>(0, 1, 1), V3<T>(1, 0, 0));
+    dst.AllocI(SegEditV3<T>(-4, 0, 2), SegEditV3<T>(0, 1, 1), SegEditV3<T>(1, 0, 0));
     s->Teleport(dst, src, T(1));
     EXPECT_EQ(s->PC(0).m_pnt, -1);
     EXPECT_TRUE(s->m_box.valid);
@@ -607,64 +616,64 @@ TYPED_TEST(SegEditT, TeleportRoundTripAndScale) {
         Vec3<T> l0;
         Vec3<T> l1;
         src.CalcPntWorldToCs(l0, orig[j]);
-        dst.CalcPntWorldToCs(l1, Cp(*s, j));
+        dst.CalcPntWorldToCs(l1, SegEditCp(*s, j));
         EXPECT_V3_NEAR(l1, l0, tol);
-        EXPECT_TRUE(s->m_box.min.x <= Cp(*s, j).x && Cp(*s, j).x <= s->m_box.max.x);
+        EXPECT_TRUE(s->m_box.min.x <= SegEditCp(*s, j).x && SegEditCp(*s, j).x <= s->m_box.max.x);
     }
     s->Teleport(src, dst, T(1));
-    for (int j = 0; j < s->Count(); ++j) EXPECT_V3_NEAR(Cp(*s, j), orig[j], tol);
+    for (int j = 0; j < s->Count(); ++j) EXPECT_V3_NEAR(SegEditCp(*s, j), orig[j], tol);
     // Divisor 2 halves the local coordinates.
     s->Teleport(src, src, T(2));
     for (int j = 0; j < s->Count(); ++j)
-        EXPECT_V3_NEAR(Cp(*s, j), src.origin + (orig[j] - src.origin) * T(0.5), tol);
+        EXPECT_V3_NEAR(SegEditCp(*s, j), src.origin + (orig[j] - src.origin) * T(0.5), tol);
     // Divisor 0: nothing changes.
-    std::vector<Vec3<T>> const now = Cps(*s);
+    std::vector<Vec3<T>> const now = SegEditCps(*s);
     s->Teleport(dst, src, T(0));
-    EXPECT_EQ(Cps(*s), now);
+    EXPECT_EQ(SegEditCps(*s), now);
 }
 
 TYPED_TEST(SegEditT, Teleport2PntMapsChordOntoChord) {
     using T = TypeParam;
-    T const tol = Eps<T>(1e-10, 1e-4);
+    T const tol = SegEditEps<T>(1e-10, 1e-4);
     SegPtr<T> s = Cubic5<T>(); // chord (0,0,0)-(4,0,0) in z = 0
-    std::vector<Vec3<T>> const orig = Cps(*s);
-    Vec3<T> const ns = V3<T>(1, 1, 0);
-    Vec3<T> const ne = V3<T>(1, 3, 0); // chord turned by 90 degrees, length 2
-    Vec3<T> const k = V3<T>(0, 0, 1);
+    std::vector<Vec3<T>> const orig = SegEditCps(*s);
+    Vec3<T> const ns = SegEditV3<T>(1, 1, 0);
+    Vec3<T> const ne = SegEditV3<T>(1, 3, 0); // chord turned by 90 degrees, length 2
+    Vec3<T> const k = SegEditV3<T>(0, 0, 1);
     s->Teleport2Pnt(ns, ne, k, k);
-    EXPECT_EQ(Cp(*s, 0), ns);
-    EXPECT_EQ(Cp(*s, 4), ne);
+    EXPECT_EQ(SegEditCp(*s, 0), ns);
+    EXPECT_EQ(SegEditCp(*s, 4), ne);
     // Similarity: rotate (x, y) by +90 degrees, scale by 1/2, move to ns.
     for (int j = 0; j < s->Count(); ++j) {
         Vec3<T> const d = orig[j] - orig[0];
-        EXPECT_V3_NEAR(Cp(*s, j), ns + V3<T>(-d.y, d.x, d.z) * T(0.5), tol) << j;
+        EXPECT_V3_NEAR(SegEditCp(*s, j), ns + SegEditV3<T>(-d.y, d.x, d.z) * T(0.5), tol) << j;
     }
     // A chord of no length: unchanged.
-    SegPtr<T> c = MakeCurve<T>({0, 0, 0, 1, 1, 1}, 2, {{0, 0, 0}, {1, 1, 0}, {0, 0, 0}});
-    std::vector<Vec3<T>> const cb = Cps(*c);
+    SegPtr<T> c = SegEditMakeCurve<T>({0, 0, 0, 1, 1, 1}, 2, {{0, 0, 0}, {1, 1, 0}, {0, 0, 0}});
+    std::vector<Vec3<T>> const cb = SegEditCps(*c);
     c->Teleport2Pnt(ns, ne, k, k);
-    EXPECT_EQ(Cps(*c), cb);
+    EXPECT_EQ(SegEditCps(*c), cb);
 }
 
 TYPED_TEST(SegEditT, TransfWorldCsRoundTrip) {
     using T = TypeParam;
-    T const tol = Eps<T>(1e-10, 1e-4);
+    T const tol = SegEditEps<T>(1e-10, 1e-4);
     SegPtr<T> s = Cubic5<T>({1, 2, 1, 0.5, 1});
-    s->MoveK(V3<T>(0, 0, 1), T(0), T(2));
-    std::vector<Vec3<T>> const orig = Cps(*s);
+    s->MoveK(SegEditV3<T>(0, 0, 1), T(0), T(2));
+    std::vector<Vec3<T>> const orig = SegEditCps(*s);
     CSys<T> cs;
-    cs.AllocI(V3<T>(1, -1, 2), V3<T>(1, 2, 0), V3<T>(0, 0, 1));
+    cs.AllocI(SegEditV3<T>(1, -1, 2), SegEditV3<T>(1, 2, 0), SegEditV3<T>(0, 0, 1));
     s->TransfWorldToCs(cs, false);
     for (int j = 0; j < s->Count(); ++j) {
         Vec3<T> l;
         cs.CalcPntWorldToCs(l, orig[j]);
-        EXPECT_V3_NEAR(Cp(*s, j), l, tol);
+        EXPECT_V3_NEAR(SegEditCp(*s, j), l, tol);
     }
     s->TransfCsToWorld(cs);
-    for (int j = 0; j < s->Count(); ++j) EXPECT_V3_NEAR(Cp(*s, j), orig[j], tol);
+    for (int j = 0; j < s->Count(); ++j) EXPECT_V3_NEAR(SegEditCp(*s, j), orig[j], tol);
     EXPECT_TRUE(s->m_box.valid);
     s->TransfWorldToCs(cs, true);
-    for (int j = 0; j < s->Count(); ++j) EXPECT_EQ(Cp(*s, j).z, T(0));
+    for (int j = 0; j < s->Count(); ++j) EXPECT_EQ(SegEditCp(*s, j).z, T(0));
 }
 
 // ---- Two segments
@@ -682,8 +691,8 @@ TYPED_TEST(SegEditT, AlignByStoredPoints) {
         {1, 2, 3, 4, false, false, false}, {-1, -1, -1, -1, false, false, false},
     };
     for (Case const& c : cases) {
-        LineSegment<T> a(V3<T>(0, 0, 0), V3<T>(1, 0, 0), c.a0, c.a1, -1);
-        LineSegment<T> b(V3<T>(5, 0, 0), V3<T>(6, 0, 0), c.b0, c.b1, -1);
+        LineSegment<T> a(SegEditV3<T>(0, 0, 0), SegEditV3<T>(1, 0, 0), c.a0, c.a1, -1);
+        LineSegment<T> b(SegEditV3<T>(5, 0, 0), SegEditV3<T>(6, 0, 0), c.b0, c.b1, -1);
         EXPECT_EQ(BaseSegment<T>::Align(a, b), c.ok);
         EXPECT_EQ(a.m_a.m_pnt, c.revA ? c.a1 : c.a0);
         EXPECT_EQ(b.m_a.m_pnt, c.revB ? c.b1 : c.b0);
@@ -695,59 +704,59 @@ TYPED_TEST(SegEditT, AlignByStoredPoints) {
 
 TYPED_TEST(SegEditT, AlignByPositions) {
     using T = TypeParam;
-    T const tol = Eps<T>(1e-6, 1e-4);
-    Vec3<T> const P = V3<T>(1, 1, 0);
-    Vec3<T> const Pn = P + V3<T>(tol / 2, -tol / 2, 0);
+    T const tol = SegEditEps<T>(1e-6, 1e-4);
+    Vec3<T> const P = SegEditV3<T>(1, 1, 0);
+    Vec3<T> const Pn = P + SegEditV3<T>(tol / 2, -tol / 2, 0);
     // 0: a ends at b's start; 1: both end there; 2: both start there; 3: a starts at b's end.
     for (int which = 0; which < 4; ++which) {
-        LineSegment<T> a(V3<T>(0, 0, 0), P);
-        LineSegment<T> b(Pn, V3<T>(2, 0, 0));
+        LineSegment<T> a(SegEditV3<T>(0, 0, 0), P);
+        LineSegment<T> b(Pn, SegEditV3<T>(2, 0, 0));
         if (which >= 2) a.Reverse();
         if (which == 1 || which == 3) b.Reverse();
         EXPECT_TRUE(BaseSegment<T>::Align(a, b, tol)) << which;
         EXPECT_EQ(a.m_b.m_cp, P) << which;
         EXPECT_EQ(b.m_a.m_cp, Pn) << which;
-        EXPECT_EQ(a.m_a.m_cp, V3<T>(0, 0, 0)) << which;
+        EXPECT_EQ(a.m_a.m_cp, SegEditV3<T>(0, 0, 0)) << which;
     }
     // Apart by exactly tol on one axis: no match.
-    LineSegment<T> a(V3<T>(0, 0, 0), P);
-    LineSegment<T> b(P + V3<T>(0, 0, tol), V3<T>(2, 0, 0));
+    LineSegment<T> a(SegEditV3<T>(0, 0, 0), P);
+    LineSegment<T> b(P + SegEditV3<T>(0, 0, tol), SegEditV3<T>(2, 0, 0));
     EXPECT_FALSE(BaseSegment<T>::Align(a, b, tol));
     EXPECT_EQ(a.m_b.m_cp, P);
 }
 
 TYPED_TEST(SegEditT, AverageCP) {
     using T = TypeParam;
-    T const tol = Eps<T>(1e-12, 1e-5);
+    T const tol = SegEditEps<T>(1e-12, 1e-5);
     SegPtr<T> a = Cubic5<T>();
     SegPtr<T> b = Cubic5<T>();
-    b->MoveCp(V3<T>(0, 0, 2));
+    b->MoveCp(SegEditV3<T>(0, 0, 2));
     a->PM(1).m_pnt = 5;
     ASSERT_TRUE(BaseSegment<T>::AverageCP(*a, *b, T(0.25), T(0.75)));
     for (int j = 0; j < a->Count(); ++j) {
-        EXPECT_NEAR(Cp(*a, j).z, T(1.5), tol);
+        EXPECT_NEAR(SegEditCp(*a, j).z, T(1.5), tol);
         EXPECT_EQ(a->Pnt(j), -1);
     }
     SegPtr<T> c = Cubic4<T>();
     a->PM(1).m_pnt = 5;
-    std::vector<Vec3<T>> const before = Cps(*a);
+    std::vector<Vec3<T>> const before = SegEditCps(*a);
     EXPECT_FALSE(BaseSegment<T>::AverageCP(*a, *c, T(0.5), T(0.5)));
     EXPECT_EQ(a->Pnt(1), -1); // detached even on failure
-    EXPECT_EQ(Cps(*a), before);
+    EXPECT_EQ(SegEditCps(*a), before);
 }
 
 TYPED_TEST(SegEditT, ConnectPosTanGivesSharedJoint) {
     using T = TypeParam;
-    T const tol = Eps<T>(1e-10, 1e-4);
+    T const tol = SegEditEps<T>(1e-10, 1e-4);
     SegPtr<T> a = Cubic5<T>({1, 2, 1, 0.5, 1});
     SegPtr<T> b = Cubic4<T>();
-    b->MoveCp(V3<T>(4.5, 0.5, 0.25));
+    b->MoveCp(SegEditV3<T>(4.5, 0.5, 0.25));
     BRay<T> const ra = TanAt(*a, a->EndT());
     BRay<T> const rb = TanAt(*b, b->StartT());
     Vec3<T> const M = (ra.origin + rb.origin) * T(0.5);
     ASSERT_TRUE(BaseSegment<T>::ConnectPosTan(*a, *b));
-    EXPECT_V3_NEAR(PntAt(*a, a->EndT()), M, tol);
-    EXPECT_V3_NEAR(PntAt(*b, b->StartT()), M, tol);
+    EXPECT_V3_NEAR(SegEditPntAt(*a, a->EndT()), M, tol);
+    EXPECT_V3_NEAR(SegEditPntAt(*b, b->StartT()), M, tol);
     Vec3<T> const ta = TanAt(*a, a->EndT()).direction;
     Vec3<T> const tb = TanAt(*b, b->StartT()).direction;
     EXPECT_TRUE(Parallel(ta, tb, tol));
@@ -755,42 +764,42 @@ TYPED_TEST(SegEditT, ConnectPosTanGivesSharedJoint) {
     EXPECT_TRUE(Parallel(ta, D, tol));
 
     // Three control points: nothing.
-    SegPtr<T> c = MakeCurve<T>({0, 0, 0, 1, 1, 1}, 2, {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}});
-    std::vector<Vec3<T>> const ab = Cps(*a);
-    std::vector<Vec3<T>> const cb = Cps(*c);
+    SegPtr<T> c = SegEditMakeCurve<T>({0, 0, 0, 1, 1, 1}, 2, {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}});
+    std::vector<Vec3<T>> const ab = SegEditCps(*a);
+    std::vector<Vec3<T>> const cb = SegEditCps(*c);
     EXPECT_FALSE(BaseSegment<T>::ConnectPosTan(*a, *c));
     EXPECT_FALSE(BaseSegment<T>::ConnectPosTan(*c, *a));
-    EXPECT_EQ(Cps(*a), ab);
-    EXPECT_EQ(Cps(*c), cb);
+    EXPECT_EQ(SegEditCps(*a), ab);
+    EXPECT_EQ(SegEditCps(*c), cb);
 }
 
 TYPED_TEST(SegEditT, FixEndNormalsMakesTangentsFollowRays) {
     using T = TypeParam;
-    T const tol = Eps<T>(1e-10, 1e-4);
-    BRay<T> const rs4(V3<T>(0, 0, 0), V3<T>(1, 2, 0));
-    BRay<T> const re4(V3<T>(4, 0, 0), V3<T>(1, -2, 0));
+    T const tol = SegEditEps<T>(1e-10, 1e-4);
+    BRay<T> const rs4(SegEditV3<T>(0, 0, 0), SegEditV3<T>(1, 2, 0));
+    BRay<T> const re4(SegEditV3<T>(4, 0, 0), SegEditV3<T>(1, -2, 0));
     SegPtr<T> s = Cubic5<T>({1, 2, 1, 0.5, 1});
-    Vec3<T> const mid = Cp(*s, 2);
+    Vec3<T> const mid = SegEditCp(*s, 2);
     s->FixEndNormals(rs4, re4);
     EXPECT_TRUE(Parallel(TanAt(*s, s->StartT()).direction, rs4.direction, tol));
     EXPECT_TRUE(Parallel(TanAt(*s, s->EndT()).direction, re4.direction, tol));
-    EXPECT_V3_NEAR(Cp(*s, 1), V3<T>(0.6, 1.2, 0), tol);
-    EXPECT_V3_NEAR(Cp(*s, 3), V3<T>(3.4, 1.2, 0), tol);
-    EXPECT_EQ(Cp(*s, 2), mid);
-    BRay<T> const rs(V3<T>(0, 0, 0), V3<T>(1, 1, 0));
-    BRay<T> const re(V3<T>(4, 0, 0), V3<T>(1, -1, 0));
+    EXPECT_V3_NEAR(SegEditCp(*s, 1), SegEditV3<T>(0.6, 1.2, 0), tol);
+    EXPECT_V3_NEAR(SegEditCp(*s, 3), SegEditV3<T>(3.4, 1.2, 0), tol);
+    EXPECT_EQ(SegEditCp(*s, 2), mid);
+    BRay<T> const rs(SegEditV3<T>(0, 0, 0), SegEditV3<T>(1, 1, 0));
+    BRay<T> const re(SegEditV3<T>(4, 0, 0), SegEditV3<T>(1, -1, 0));
     // Three points: the middle one on the crossing of the two rays.
-    SegPtr<T> q = MakeCurve<T>({0, 0, 0, 1, 1, 1}, 2, {{0, 0, 0}, {2, 5, 0}, {4, 0, 0}});
-    BRay<T> const re2(V3<T>(4, 0, 0), V3<T>(-1, 1, 0));
+    SegPtr<T> q = SegEditMakeCurve<T>({0, 0, 0, 1, 1, 1}, 2, {{0, 0, 0}, {2, 5, 0}, {4, 0, 0}});
+    BRay<T> const re2(SegEditV3<T>(4, 0, 0), SegEditV3<T>(-1, 1, 0));
     q->FixEndNormals(rs, re2);
-    EXPECT_V3_NEAR(Cp(*q, 1), V3<T>(2, 2, 0), tol);
+    EXPECT_V3_NEAR(SegEditCp(*q, 1), SegEditV3<T>(2, 2, 0), tol);
     // Parallel rays: the middle point stays.
-    q->FixEndNormals(rs, BRay<T>(V3<T>(4, 0, 0), V3<T>(1, 1, 0)));
-    EXPECT_V3_NEAR(Cp(*q, 1), V3<T>(2, 2, 0), tol);
+    q->FixEndNormals(rs, BRay<T>(SegEditV3<T>(4, 0, 0), SegEditV3<T>(1, 1, 0)));
+    EXPECT_V3_NEAR(SegEditCp(*q, 1), SegEditV3<T>(2, 2, 0), tol);
     // Two points: nothing.
-    LineSegment<T> line(V3<T>(0, 0, 0), V3<T>(1, 0, 0));
+    LineSegment<T> line(SegEditV3<T>(0, 0, 0), SegEditV3<T>(1, 0, 0));
     line.FixEndNormals(rs, re);
-    EXPECT_EQ(line.m_b.m_cp, V3<T>(1, 0, 0));
+    EXPECT_EQ(line.m_b.m_cp, SegEditV3<T>(1, 0, 0));
 }
 
 // ---- Merging onto stored points ----------------------------------------------------------------
@@ -798,11 +807,11 @@ TYPED_TEST(SegEditT, FixEndNormalsMakesTangentsFollowRays) {
 TYPED_TEST(SegEditT, MergeOntoListedStoredPoints) {
     using T = TypeParam;
     Points<T> store;
-    int const p0 = store.AddPoint(V3<T>(0, 0, 0), 8);
-    int const p1 = store.AddPoint(V3<T>(1, 0, 0), 8);
-    int const q1 = store.AddPoint(V3<T>(1.0004, 0, 0), 8);
-    int const far = store.AddPoint(V3<T>(1.01, 0, 0), 8);
-    LineSegment<T> seg(V3<T>(0, 0, 0), V3<T>(1, 0, 0), p0, p1, -1);
+    int const p0 = store.AddPoint(SegEditV3<T>(0, 0, 0), 8);
+    int const p1 = store.AddPoint(SegEditV3<T>(1, 0, 0), 8);
+    int const q1 = store.AddPoint(SegEditV3<T>(1.0004, 0, 0), 8);
+    int const far = store.AddPoint(SegEditV3<T>(1.01, 0, 0), 8);
+    LineSegment<T> seg(SegEditV3<T>(0, 0, 0), SegEditV3<T>(1, 0, 0), p0, p1, -1);
     DynamicArray<int> idx;
     idx.Add(far, 2);
     idx.Add(q1, 2);
@@ -826,11 +835,11 @@ TYPED_TEST(SegEditT, MergeOntoListedStoredPoints) {
 TYPED_TEST(SegEditT, MergeWithOtherSegment) {
     using T = TypeParam;
     Points<T> store;
-    int const a0 = store.AddPoint(V3<T>(0, 0, 0), 8);
-    int const a1 = store.AddPoint(V3<T>(1, 0, 0), 8);
-    int const b0 = store.AddPoint(V3<T>(1, 0.0001, 0), 8);
-    int const b1 = store.AddPoint(V3<T>(3, 0, 0), 8);
-    LineSegment<T> seg(V3<T>(0, 0, 0), V3<T>(1, 0, 0), a0, a1, -1);
+    int const a0 = store.AddPoint(SegEditV3<T>(0, 0, 0), 8);
+    int const a1 = store.AddPoint(SegEditV3<T>(1, 0, 0), 8);
+    int const b0 = store.AddPoint(SegEditV3<T>(1, 0.0001, 0), 8);
+    int const b1 = store.AddPoint(SegEditV3<T>(3, 0, 0), 8);
+    LineSegment<T> seg(SegEditV3<T>(0, 0, 0), SegEditV3<T>(1, 0, 0), a0, a1, -1);
     SegPtr<T> other = Cubic4<T>();
     for (int j = 0; j < 4; ++j) other->PM(j).m_pnt = b1;
     other->PM(0).m_pnt = b0;
@@ -839,11 +848,11 @@ TYPED_TEST(SegEditT, MergeWithOtherSegment) {
     EXPECT_EQ(BaseSegment<T>::Merge(store, seg, *other, T(0.001)), 1);
     EXPECT_EQ(seg.m_b.m_pnt, b0);
     EXPECT_EQ(seg.m_b.m_refresh, 2);
-    EXPECT_EQ(seg.m_b.m_cp, Cp(*other, 0));
+    EXPECT_EQ(seg.m_b.m_cp, SegEditCp(*other, 0));
     EXPECT_EQ(seg.m_a.m_pnt, a0);
 
     // MergeP: reference by reference.
-    LineSegment<T> x(V3<T>(5, 5, 5), V3<T>(6, 6, 6));
+    LineSegment<T> x(SegEditV3<T>(5, 5, 5), SegEditV3<T>(6, 6, 6));
     EXPECT_TRUE(x.MergeP(store, seg));
     EXPECT_EQ(x.m_a.m_pnt, a0);
     EXPECT_EQ(x.m_b.m_pnt, b0);
@@ -855,10 +864,11 @@ TYPED_TEST(SegEditT, MergeWithOtherSegment) {
 TYPED_TEST(SegEditT, MergeSelfP) {
     using T = TypeParam;
     Points<T> store;
-    int const i0 = store.AddPoint(V3<T>(0, 0, 0), 8);
-    int const i1 = store.AddPoint(V3<T>(2, 2, 0), 8);
-    int const i2 = store.AddPoint(V3<T>(0.0001, 0, 0), 8);
-    SegPtr<T> s = MakeCurve<T>({0, 0, 0, 1, 1, 1}, 2, {{0, 0, 0}, {2, 2, 0}, {0.0001, 0, 0}});
+    int const i0 = store.AddPoint(SegEditV3<T>(0, 0, 0), 8);
+    int const i1 = store.AddPoint(SegEditV3<T>(2, 2, 0), 8);
+    int const i2 = store.AddPoint(SegEditV3<T>(0.0001, 0, 0), 8);
+    SegPtr<T> s =
+        SegEditMakeCurve<T>({0, 0, 0, 1, 1, 1}, 2, {{0, 0, 0}, {2, 2, 0}, {0.0001, 0, 0}});
     s->PM(0).m_pnt = i0;
     s->PM(1).m_pnt = i1;
     s->PM(2).m_pnt = i2;
@@ -866,11 +876,11 @@ TYPED_TEST(SegEditT, MergeSelfP) {
     s->RefreshBox();
     EXPECT_EQ(s->MergeSelfP(store, T(0.001)), 1);
     EXPECT_EQ(s->Pnt(2), i0);
-    EXPECT_EQ(Cp(*s, 2), V3<T>(0, 0, 0));
+    EXPECT_EQ(SegEditCp(*s, 2), SegEditV3<T>(0, 0, 0));
     EXPECT_EQ(s->m_box.max.x, T(2));
     EXPECT_EQ(s->m_box.min.x, T(0));
     EXPECT_EQ(s->MergeSelfP(store, T(0.001)), 0);
-    LineSegment<T> one(V3<T>(0, 0, 0), V3<T>(0, 0, 0), i0, i2, -1);
+    LineSegment<T> one(SegEditV3<T>(0, 0, 0), SegEditV3<T>(0, 0, 0), i0, i2, -1);
     EXPECT_EQ(one.MergeSelfP(store, T(0.001)), 1);
     EXPECT_EQ(one.m_b.m_pnt, i0);
 }

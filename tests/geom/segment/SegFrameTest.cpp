@@ -24,15 +24,15 @@
 namespace {
 
 template <class T>
-constexpr bool IsD = std::is_same_v<T, double>;
+constexpr bool SegFrameIsD = std::is_same_v<T, double>;
 
 template <class T>
-T Eps() {
-    return IsD<T> ? T(1e-12) : T(2e-5);
+T SegFrameEps() {
+    return SegFrameIsD<T> ? T(1e-12) : T(2e-5);
 }
 
 template <class T>
-void ExpectVec(Vec3<T> const& got, Vec3<T> const& want, T tol, char const* what) {
+void SegFrameExpectVec(Vec3<T> const& got, Vec3<T> const& want, T tol, char const* what) {
     EXPECT_NEAR(got.x, want.x, tol) << what;
     EXPECT_NEAR(got.y, want.y, tol) << what;
     EXPECT_NEAR(got.z, want.z, tol) << what;
@@ -110,8 +110,8 @@ TYPED_TEST(SegFrameTest, TangentAtNamedPositions) {
         for (Row const& r : rows) {
             BRay<T> ray(Vec3<T>(9, 9, 9), Vec3<T>(9, 9, 9));
             s->CalcTan(ray, static_cast<e_TanPos>(r.pos));
-            ExpectVec(ray.origin, r.origin, Eps<T>(), "origin");
-            ExpectVec(ray.direction, r.dir, Eps<T>(), "direction");
+            SegFrameExpectVec(ray.origin, r.origin, SegFrameEps<T>(), "origin");
+            SegFrameExpectVec(ray.direction, r.dir, SegFrameEps<T>(), "direction");
         }
         for (int bad : {7, -1, 100}) {
             BRay<T> ray(Vec3<T>(9, 8, 7), Vec3<T>(6, 5, 4));
@@ -126,17 +126,18 @@ TYPED_TEST(SegFrameTest, TangentAtNamedPositions) {
     BaseSegment<T> const& b = wave;
     BRay<T> ray;
     b.CalcTan(ray, e_TanMid);
-    ExpectVec(ray.origin, RefPnt(ref, T(2)), Eps<T>() * 10, "mid origin");
-    ExpectVec(ray.direction, RefTan(ref, T(2)), Eps<T>() * 10, "mid direction");
+    SegFrameExpectVec(ray.origin, RefPnt(ref, T(2)), SegFrameEps<T>() * 10, "mid origin");
+    SegFrameExpectVec(ray.direction, RefTan(ref, T(2)), SegFrameEps<T>() * 10, "mid direction");
     b.CalcTan(ray, e_TanEndRev);
-    ExpectVec(ray.origin, RefPnt(ref, T(4)), Eps<T>() * 10, "end origin");
-    ExpectVec(ray.direction, -RefTan(ref, T(4)), Eps<T>() * 10, "end reversed");
+    SegFrameExpectVec(ray.origin, RefPnt(ref, T(4)), SegFrameEps<T>() * 10, "end origin");
+    SegFrameExpectVec(ray.direction, -RefTan(ref, T(4)), SegFrameEps<T>() * 10, "end reversed");
     b.CalcTan(ray, e_TanStartRev);
-    ExpectVec(ray.direction, -RefTan(ref, T(0)), Eps<T>() * 10, "start reversed");
+    SegFrameExpectVec(ray.direction, -RefTan(ref, T(0)), SegFrameEps<T>() * 10, "start reversed");
     // Called on the NURBS kind itself the named position is not taken for a parameter.
     wave.CalcTan(ray, e_TanEndRev);
-    ExpectVec(ray.origin, RefPnt(ref, T(4)), Eps<T>() * 10, "kind: end origin");
-    ExpectVec(ray.direction, -RefTan(ref, T(4)), Eps<T>() * 10, "kind: end reversed");
+    SegFrameExpectVec(ray.origin, RefPnt(ref, T(4)), SegFrameEps<T>() * 10, "kind: end origin");
+    SegFrameExpectVec(ray.direction, -RefTan(ref, T(4)), SegFrameEps<T>() * 10,
+                      "kind: end reversed");
 }
 
 // ---- Perpendiculars and frames
@@ -152,8 +153,9 @@ TYPED_TEST(SegFrameTest, PerpendicularIsTangentCrossNormal) {
         for (int side : {0, 1, -1}) {
             BRay<T> ray;
             wave.CalcPerp(ray, t, n, e_CwAcw(side));
-            ExpectVec(ray.origin, RefPnt(ref, t), Eps<T>() * 10, "origin");
-            ExpectVec(ray.direction, side == 0 ? -want : want, Eps<T>() * 10, "direction");
+            SegFrameExpectVec(ray.origin, RefPnt(ref, t), SegFrameEps<T>() * 10, "origin");
+            SegFrameExpectVec(ray.direction, side == 0 ? -want : want, SegFrameEps<T>() * 10,
+                              "direction");
         }
     }
 }
@@ -167,14 +169,14 @@ TYPED_TEST(SegFrameTest, PerpendicularInTheXYPlane) {
     Vec3<T> tan;
     BRay<T> ray;
     b.CalcPerpTanCS(ray, tan, T(0.5), e_CwAcw(0), nullptr);
-    ExpectVec(ray.origin, Vec3<T>(1, 0, 1), Eps<T>(), "origin");
-    ExpectVec(tan, Vec3<T>(h, 0, h), Eps<T>(), "tangent");
-    ExpectVec(ray.direction, Vec3<T>(0, -h, 0), Eps<T>(), "clockwise, not unit");
+    SegFrameExpectVec(ray.origin, Vec3<T>(1, 0, 1), SegFrameEps<T>(), "origin");
+    SegFrameExpectVec(tan, Vec3<T>(h, 0, h), SegFrameEps<T>(), "tangent");
+    SegFrameExpectVec(ray.direction, Vec3<T>(0, -h, 0), SegFrameEps<T>(), "clockwise, not unit");
     b.CalcPerpTanCS(ray, tan, T(0.5), e_CwAcw(1), nullptr);
-    ExpectVec(ray.direction, Vec3<T>(0, h, 0), Eps<T>(), "anticlockwise");
+    SegFrameExpectVec(ray.direction, Vec3<T>(0, h, 0), SegFrameEps<T>(), "anticlockwise");
     ray.direction = Vec3<T>(5, 6, 7);
     b.CalcPerpTanCS(ray, tan, T(0.5), e_CwAcw(-1), nullptr);
-    ExpectVec(ray.direction, Vec3<T>(5, 6, 7), T(0), "undecided keeps the caller's");
+    SegFrameExpectVec(ray.direction, Vec3<T>(5, 6, 7), T(0), "undecided keeps the caller's");
 
     // In a frame: origin and tangent converted, the perpendicular normalised.
     NurbsSegment<T> const wave = Wave<T>();
@@ -185,36 +187,37 @@ TYPED_TEST(SegFrameTest, PerpendicularInTheXYPlane) {
         Vec3<T> const lp = ToLocal(f, RefPnt(ref, t));
         for (int side : {0, 1}) {
             wave.CalcPerpTanCS(ray, tan, t, e_CwAcw(side), &f);
-            ExpectVec(ray.origin, lp, Eps<T>() * 20, "frame origin");
-            ExpectVec(tan, lt, Eps<T>() * 20, "frame tangent");
+            SegFrameExpectVec(ray.origin, lp, SegFrameEps<T>() * 20, "frame origin");
+            SegFrameExpectVec(tan, lt, SegFrameEps<T>() * 20, "frame tangent");
             Vec3<T> const want =
                 (side == 0 ? Vec3<T>(lt.y, -lt.x, 0) : Vec3<T>(-lt.y, lt.x, 0)).Unit();
-            ExpectVec(ray.direction, want, Eps<T>() * 20, "frame perpendicular");
+            SegFrameExpectVec(ray.direction, want, SegFrameEps<T>() * 20, "frame perpendicular");
             // Offsets: the ray form moves the origin and carries the tangent, the point form
             // gives the same point.
             T const dist = T(1.75);
             BRay<T> off;
             wave.CalcPerpOffsetCS(off, t, dist, e_CwAcw(side), &f);
-            ExpectVec(off.origin, lp + want * dist, Eps<T>() * 50, "offset origin");
-            ExpectVec(off.direction, lt, Eps<T>() * 20, "offset direction");
+            SegFrameExpectVec(off.origin, lp + want * dist, SegFrameEps<T>() * 50, "offset origin");
+            SegFrameExpectVec(off.direction, lt, SegFrameEps<T>() * 20, "offset direction");
             Vec3<T> q;
             wave.CalcPerpOffsetCS(q, t, dist, e_CwAcw(side), &f);
-            ExpectVec(q, off.origin, Eps<T>() * 10, "offset point");
+            SegFrameExpectVec(q, off.origin, SegFrameEps<T>() * 10, "offset point");
         }
         // Without a frame the point form works in world coordinates.
         Vec3<T> q;
         wave.CalcPerpOffsetCS(q, t, T(2), e_CwAcw(1), nullptr);
         Vec3<T> const wt = RefTan(ref, t);
-        ExpectVec(q, RefPnt(ref, t) + Vec3<T>(-wt.y, wt.x, 0) * T(2), Eps<T>() * 50, "world");
+        SegFrameExpectVec(q, RefPnt(ref, t) + Vec3<T>(-wt.y, wt.x, 0) * T(2), SegFrameEps<T>() * 50,
+                          "world");
         // An undecided side moves the point nowhere.
         wave.CalcPerpOffsetCS(q, t, T(2), e_CwAcw(-1), nullptr);
-        ExpectVec(q, RefPnt(ref, t), Eps<T>() * 20, "undecided");
+        SegFrameExpectVec(q, RefPnt(ref, t), SegFrameEps<T>() * 20, "undecided");
         // Points in a frame.
         Vec3<T> p;
         wave.CalcPntCS(p, t, &f);
-        ExpectVec(p, lp, Eps<T>() * 20, "CalcPntCS frame");
+        SegFrameExpectVec(p, lp, SegFrameEps<T>() * 20, "CalcPntCS frame");
         wave.CalcPntCS(p, t, nullptr);
-        ExpectVec(p, RefPnt(ref, t), Eps<T>() * 10, "CalcPntCS world");
+        SegFrameExpectVec(p, RefPnt(ref, t), SegFrameEps<T>() * 10, "CalcPntCS world");
     }
 }
 
@@ -245,7 +248,7 @@ TYPED_TEST(SegFrameTest, LimitAndValidParameters) {
     };
     for (Row const& r : rows) {
         EXPECT_EQ(r.s->CalcLimitT(r.t), r.limit) << double(r.t);
-        EXPECT_NEAR(r.s->CalcValidT(r.t), r.valid, Eps<T>()) << double(r.t);
+        EXPECT_NEAR(r.s->CalcValidT(r.t), r.valid, SegFrameEps<T>()) << double(r.t);
     }
     // An empty NURBS segment has no knot range to read: it clamps to its (zero) range.
     NurbsSegment<T> const empty;
@@ -275,17 +278,17 @@ TYPED_TEST(SegFrameTest, ArcCentreFromStoredPoints) {
         pw[k].m_pnt = idx[k];
     }
     NurbsSegment<T> const arc(pw, MakeKnot<T>({0, 0, 0, 1, 1, 1}, 2), -1, e_SegIdTag);
-    T const tol = IsD<T> ? T(1e-9) : T(1e-4);
+    T const tol = SegFrameIsD<T> ? T(1e-9) : T(1e-4);
     ASSERT_TRUE(arc.IsArc(tol));
     Vec3<T> out(T(0), T(0), T(0));
     arc.CalcCenter(out, store, tol);
-    ExpectVec(out, c, IsD<T> ? T(1e-10) : T(1e-4), "arc centre");
+    SegFrameExpectVec(out, c, SegFrameIsD<T> ? T(1e-10) : T(1e-4), "arc centre");
     // A reference without a stored point: the centre stays unknown.
     NurbsSegment<T> detached(pw, MakeKnot<T>({0, 0, 0, 1, 1, 1}, 2), -1, e_SegIdTag);
     detached.m_cp[1].m_pnt = 77;
     out = Vec3<T>(T(3), T(3), T(3));
     detached.CalcCenter(out, store, tol);
-    ExpectVec(out, Vec3<T>(3, 3, 3), T(0), "unknown centre");
+    SegFrameExpectVec(out, Vec3<T>(3, 3, 3), T(0), "unknown centre");
 }
 
 TYPED_TEST(SegFrameTest, NonArcCentreIsTheBoxCentre) {
@@ -294,13 +297,14 @@ TYPED_TEST(SegFrameTest, NonArcCentreIsTheBoxCentre) {
     LineSegment<T> const line(Vec3<T>(1, 2, 3), Vec3<T>(5, -2, 4));
     Vec3<T> out;
     line.CalcCenter(out, store, T(1e-6));
-    ExpectVec(out, Vec3<T>(3, 0, 3.5), Eps<T>(), "line midpoint");
+    SegFrameExpectVec(out, Vec3<T>(3, 0, 3.5), SegFrameEps<T>(), "line midpoint");
     NurbsSegment<T> wave = Wave<T>();
     wave.RefreshBox();
     wave.CalcCenter(out, store, T(1e-6));
-    ExpectVec(out, (wave.m_box.min + wave.m_box.max) * T(0.5), Eps<T>(), "box centre");
+    SegFrameExpectVec(out, (wave.m_box.min + wave.m_box.max) * T(0.5), SegFrameEps<T>(),
+                      "box centre");
     // The control points are (0..7, -1..3, -1..2).
-    ExpectVec(out, Vec3<T>(3.5, 1, 0.5), Eps<T>(), "box centre value");
+    SegFrameExpectVec(out, Vec3<T>(3.5, 1, 0.5), SegFrameEps<T>(), "box centre value");
 }
 
 // ---- Plane normals of chains
@@ -308,7 +312,7 @@ TYPED_TEST(SegFrameTest, NonArcCentreIsTheBoxCentre) {
 
 // Appends a segment the chain then owns.
 template <class T>
-void Push(Container<BaseSegment<T>>& c, BaseSegment<T>* s) {
+void SegFramePush(Container<BaseSegment<T>>& c, BaseSegment<T>* s) {
     int const n = c.Length();
     c.ReAllocNull(n + 1);
     c.Replace(s, n);
@@ -330,17 +334,17 @@ TYPED_TEST(SegFrameTest, SurfaceNormalOfChains) {
         Vec3<T> const p = f.origin + f.i * T(x) + f.j * T(y);
         return std::array<double, 3>{double(p.x), double(p.y), double(p.z)};
     };
-    T const tol = IsD<T> ? T(1e-12) : T(2e-6);
+    T const tol = SegFrameIsD<T> ? T(1e-12) : T(2e-6);
     // A closed anticlockwise triangle of three lines in the frame's XY plane: normal k.
     {
         Container<BaseSegment<T>> chain;
         auto a = toWorld(0, 0), b = toWorld(3, 0), c = toWorld(0, 2);
-        Push(chain, Poly<T>({a, b}));
-        Push(chain, Poly<T>({b, c}));
-        Push(chain, Poly<T>({c, a}));
+        SegFramePush(chain, Poly<T>({a, b}));
+        SegFramePush(chain, Poly<T>({b, c}));
+        SegFramePush(chain, Poly<T>({c, a}));
         Vec3<T> n;
         ASSERT_TRUE(BaseSegment<T>::CalcSurfNorm(n, chain));
-        ExpectVec(n, f.k, tol, "triangle chain");
+        SegFrameExpectVec(n, f.k, tol, "triangle chain");
     }
     // One closed periodic cubic, anticlockwise in the frame's plane: normal k.
     {
@@ -350,48 +354,48 @@ TYPED_TEST(SegFrameTest, SurfaceNormalOfChains) {
         std::vector<double> u;
         for (int i = 0; i < 13; ++i) u.push_back(i - 3.0);
         Container<BaseSegment<T>> chain;
-        Push(chain, static_cast<BaseSegment<T>*>(new NurbsSegment<T>(
-                        MakePw<T>(MakeHom(pts, {})), MakeKnot<T>(u, 3), -1, e_SegIdTag)));
+        SegFramePush(chain, static_cast<BaseSegment<T>*>(new NurbsSegment<T>(
+                                MakePw<T>(MakeHom(pts, {})), MakeKnot<T>(u, 3), -1, e_SegIdTag)));
         ASSERT_TRUE(chain[0]->m_closed);
         Vec3<T> n;
         ASSERT_TRUE(BaseSegment<T>::CalcSurfNorm(n, chain));
-        ExpectVec(n, f.k, tol * 10, "closed cubic");
+        SegFrameExpectVec(n, f.k, tol * 10, "closed cubic");
     }
     // One open straight segment: no plane, out unchanged.
     {
         Container<BaseSegment<T>> chain;
-        Push(chain, Poly<T>({{0, 0, 0}, {1, 1, 0}, {3, 3, 0}}));
+        SegFramePush(chain, Poly<T>({{0, 0, 0}, {1, 1, 0}, {3, 3, 0}}));
         Vec3<T> n(7, 7, 7);
         EXPECT_FALSE(BaseSegment<T>::CalcSurfNorm(n, chain));
-        ExpectVec(n, Vec3<T>(7, 7, 7), T(0), "straight");
+        SegFrameExpectVec(n, Vec3<T>(7, 7, 7), T(0), "straight");
     }
     // Straight on at the first point (B, P0, A in a line) moves on to the next pair.
     {
         Container<BaseSegment<T>> chain;
-        Push(chain, Poly<T>({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {-1, 0, 0}, {-2, 0, 0}}));
+        SegFramePush(chain, Poly<T>({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {-1, 0, 0}, {-2, 0, 0}}));
         Vec3<T> n;
         ASSERT_TRUE(BaseSegment<T>::CalcSurfNorm(n, chain));
-        ExpectVec(n, Vec3<T>(0, 0, 1), tol, "straight pair skipped");
+        SegFrameExpectVec(n, Vec3<T>(0, 0, 1), tol, "straight pair skipped");
     }
     // Turning back at the first point (B and A on the same side of P0, or B on P0) gives no
     // plane from that pair either; the next pair gives it.
     for (double bx : {2.0, 0.0}) {
         Container<BaseSegment<T>> chain;
-        Push(chain, Poly<T>({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {bx, 0, 0}, {-2, -1, 0}}));
+        SegFramePush(chain, Poly<T>({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {bx, 0, 0}, {-2, -1, 0}}));
         Vec3<T> n;
         ASSERT_TRUE(BaseSegment<T>::CalcSurfNorm(n, chain)) << bx;
         // B = (2, 0, 0): the pair with A = (1, 1, 0) gives -z. B on P0: every pair of that B is
         // skipped, and the next B = (1, 1, 0) with A = (1, 0, 0) gives +z.
-        ExpectVec(n, Vec3<T>(0, 0, bx == 2.0 ? -1 : 1), tol, "reversal skipped");
+        SegFrameExpectVec(n, Vec3<T>(0, 0, bx == 2.0 ? -1 : 1), tol, "reversal skipped");
     }
     // Empty chain and a last segment with fewer than two points.
     {
         Container<BaseSegment<T>> chain;
         Vec3<T> n(1, 2, 3);
         EXPECT_FALSE(BaseSegment<T>::CalcSurfNorm(n, chain));
-        Push(chain, static_cast<BaseSegment<T>*>(new NurbsSegment<T>()));
+        SegFramePush(chain, static_cast<BaseSegment<T>*>(new NurbsSegment<T>()));
         EXPECT_FALSE(BaseSegment<T>::CalcSurfNorm(n, chain));
-        ExpectVec(n, Vec3<T>(1, 2, 3), T(0), "unchanged");
+        SegFrameExpectVec(n, Vec3<T>(1, 2, 3), T(0), "unchanged");
     }
 }
 
@@ -414,10 +418,11 @@ TYPED_TEST(SegFrameTest, EdgeSpotsAtNewtonIsoParameters) {
     ASSERT_EQ(ts.Length(), wave.Count());
     for (int k = 0; k < ts.Length(); ++k) {
         EdgSpot<T> const& s = *spots[k + 1];
-        ExpectVec(s.origin, RefPnt(ref, ts[k]), Eps<T>() * 20, "origin");
-        ExpectVec(s.i, RefTan(ref, ts[k]), Eps<T>() * 20, "tangent");
-        ExpectVec(s.k, norm, T(0), "normal");
-        ExpectVec(s.j, RefTan(ref, ts[k]).Cross(norm).Unit(), Eps<T>() * 20, "side");
+        SegFrameExpectVec(s.origin, RefPnt(ref, ts[k]), SegFrameEps<T>() * 20, "origin");
+        SegFrameExpectVec(s.i, RefTan(ref, ts[k]), SegFrameEps<T>() * 20, "tangent");
+        SegFrameExpectVec(s.k, norm, T(0), "normal");
+        SegFrameExpectVec(s.j, RefTan(ref, ts[k]).Cross(norm).Unit(), SegFrameEps<T>() * 20,
+                          "side");
         EXPECT_FALSE(s.hasEndTan);
         EXPECT_FALSE(s.hasProj);
         EXPECT_EQ(s.t, T(0));
@@ -531,10 +536,10 @@ TYPED_TEST(SegFrameTest, LargestDistanceFromFramePlane) {
     using T = TypeParam;
     NurbsSegment<T> const wave = Wave<T>(); // z values 0, 1, -1, 2, 0, 1
     CSys<T> const unit(Vec3<T>(1, 0, 0), Vec3<T>(0, 1, 0), Vec3<T>(0, 0, 1), Vec3<T>(0, 0, 0.5));
-    EXPECT_NEAR(wave.CalcMaxCpCSysDist(unit), T(1.5), Eps<T>());
+    EXPECT_NEAR(wave.CalcMaxCpCSysDist(unit), T(1.5), SegFrameEps<T>());
     // The distance divides by k . k, not by |k|.
     CSys<T> const twice(Vec3<T>(1, 0, 0), Vec3<T>(0, 1, 0), Vec3<T>(0, 0, 2), Vec3<T>(0, 0, 0.5));
-    EXPECT_NEAR(wave.CalcMaxCpCSysDist(twice), T(0.75), Eps<T>());
+    EXPECT_NEAR(wave.CalcMaxCpCSysDist(twice), T(0.75), SegFrameEps<T>());
     CSys<T> const none;
     EXPECT_EQ(wave.CalcMaxCpCSysDist(none), T(0));
     NurbsSegment<T> const empty;
@@ -547,10 +552,10 @@ TYPED_TEST(SegFrameTest, LargestDistanceFromFramePlane) {
     for (int i = 0; i < 13; ++i) u.push_back(i - 3.0);
     NurbsSegment<T> closed(MakePw<T>(MakeHom(pts, {})), MakeKnot<T>(u, 3), -1, e_SegIdTag);
     ASSERT_EQ(closed.TpCount(), 6);
-    EXPECT_NEAR(closed.CalcMaxCpCSysDist(unit), T(4.5), Eps<T>());
+    EXPECT_NEAR(closed.CalcMaxCpCSysDist(unit), T(4.5), SegFrameEps<T>());
     // Make an overlap copy differ: it is not counted.
     closed.m_cp[7].m_pw.z = T(100);
-    EXPECT_NEAR(closed.CalcMaxCpCSysDist(unit), T(4.5), Eps<T>());
+    EXPECT_NEAR(closed.CalcMaxCpCSysDist(unit), T(4.5), SegFrameEps<T>());
 }
 
 } // namespace

@@ -18,10 +18,11 @@
 namespace {
 
 template <class T>
-constexpr T Big = std::numeric_limits<T>::max();
+constexpr T SegPlaneDistFBig = std::numeric_limits<T>::max();
 
 template <class T>
-void ExpectVecNear(Vec3<T> const& a, Vec3<T> const& b, T tol, std::string const& what) {
+void SegPlaneDistFExpectVecNear(Vec3<T> const& a, Vec3<T> const& b, T tol,
+                                std::string const& what) {
     EXPECT_NEAR(a.x, b.x, tol) << what;
     EXPECT_NEAR(a.y, b.y, tol) << what;
     EXPECT_NEAR(a.z, b.z, tol) << what;
@@ -63,7 +64,7 @@ TYPED_TEST(LineHelperT, PointFootMatchesConstructedGeometry) {
         auto cut = MarkedCut<T>(Vec3<T>(0, 0, 0));
         ASSERT_TRUE((IterateLinePntFnc<T, Vec3<T>, BRay<T>>(cut, P, A, B, T(100)))) << what;
         EXPECT_NEAR(cut.t, T(c.h), tol * 10) << what;
-        ExpectVecNear(cut.pos, Vec3<T>(T(Fd.x), T(Fd.y), T(Fd.z)), tol * 10, what);
+        SegPlaneDistFExpectVecNear(cut.pos, Vec3<T>(T(Fd.x), T(Fd.y), T(Fd.z)), tol * 10, what);
         EXPECT_NEAR(cut.dist, T(c.across.Length()), tol * 10) << what;
         // Nothing else is written.
         EXPECT_EQ(cut.side, 1);
@@ -110,9 +111,10 @@ TYPED_TEST(LineHelperT, PointFootBeyondMaxDistLeavesRecord) {
     // A distance that is not a number is never within maxDist.
     SegCutLeg<T> leg;
     T const nan = std::numeric_limits<T>::quiet_NaN();
-    EXPECT_FALSE((IterateLinePntFnc<T, Vec3<T>, BRay<T>>(leg, Vec3<T>(nan, 0, 0), A, B, Big<T>)));
+    EXPECT_FALSE((IterateLinePntFnc<T, Vec3<T>, BRay<T>>(leg, Vec3<T>(nan, 0, 0), A, B,
+                                                         SegPlaneDistFBig<T>)));
     EXPECT_EQ(leg.pos.m_obj, nullptr);
-    EXPECT_EQ(leg.t, Big<T>);
+    EXPECT_EQ(leg.t, SegPlaneDistFBig<T>);
 }
 
 TEST(LineHelper2D, PointFootInThePlane) {
@@ -136,9 +138,9 @@ TEST(LineHelper2D, PointFootInThePlane) {
 
 template <class T>
 void ExpectReset(SegCut<T, Vec3<T>> const& cut, Vec3<T> const& pos) {
-    EXPECT_EQ(cut.t, Big<T>);
+    EXPECT_EQ(cut.t, SegPlaneDistFBig<T>);
     EXPECT_EQ(cut.side, -1);
-    EXPECT_EQ(cut.dist, Big<T>);
+    EXPECT_EQ(cut.dist, SegPlaneDistFBig<T>);
     EXPECT_EQ(cut.newPnt, -1);
     EXPECT_EQ(cut.pos, pos);
     EXPECT_EQ(cut.hits, 5);
@@ -169,9 +171,9 @@ TYPED_TEST(LineHelperT, PlaneCrossingAgainstGeometry) {
         // Before A, within maxDist.
         {{0, 0, 0}, {0, 4, 0}, {0, -1, 0}, {0, -2, 0}, 1.5, true, -0.25, 1},
         // Parallel to the plane.
-        {{0, 0, 0}, {3, 4, 0}, {0, 0, 0}, {0, 0, 1}, Big<T>, false, 0, 0},
+        {{0, 0, 0}, {3, 4, 0}, {0, 0, 0}, {0, 0, 1}, SegPlaneDistFBig<T>, false, 0, 0},
         // A line of no length counts as parallel.
-        {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {0, 0, 1}, Big<T>, false, 0, 0},
+        {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {0, 0, 1}, SegPlaneDistFBig<T>, false, 0, 0},
     };
     for (size_t k = 0; k < cases.size(); ++k) {
         Case const& c = cases[k];
@@ -188,7 +190,7 @@ TYPED_TEST(LineHelperT, PlaneCrossingAgainstGeometry) {
         }
         EXPECT_NEAR(cut.t, T(c.t), tol) << "case " << k;
         Vec3<double> const X = c.A + (c.B - c.A) * c.t;
-        ExpectVecNear(cut.pos, v(X), tol * 10, "case " + std::to_string(k));
+        SegPlaneDistFExpectVecNear(cut.pos, v(X), tol * 10, "case " + std::to_string(k));
         // The point lies on the plane.
         EXPECT_NEAR((cut.pos - plane.origin).Dot(plane.direction), T(0), tol * 10);
         EXPECT_NEAR(cut.dist, T(c.dist), tol) << "case " << k;
@@ -339,10 +341,11 @@ TYPED_TEST(SegPlaneT, NearestCrossingOfManyPlanes) {
                     // The record's point is the segment's point at its parameter.
                     Vec3<T> at;
                     seg.CalcPnt(at, cut.t);
-                    ExpectVecNear(at, cut.pos, T(Tol<T>(scale)), what);
+                    SegPlaneDistFExpectVecNear(at, cut.pos, T(Tol<T>(scale)), what);
                     if (sure) {
-                        ExpectVecNear(cut.pos, Vec3<T>(T(want->p[0]), T(want->p[1]), T(want->p[2])),
-                                      posTol, what + " nearest crossing");
+                        SegPlaneDistFExpectVecNear(
+                            cut.pos, Vec3<T>(T(want->p[0]), T(want->p[1]), T(want->p[2])), posTol,
+                            what + " nearest crossing");
                     } else {
                         bool match = false;
                         for (RefCross const& x : cr) {
@@ -399,7 +402,8 @@ TYPED_TEST(SegPlaneT, NoCrossingResetsRecord) {
     // A segment without pieces (no knot vector) finds nothing either.
     NurbsSegment<T> const empty;
     cut = MarkedCut<T>(Vec3<T>(1, 2, 3));
-    EXPECT_FALSE((IterateSegPlaneFnc<T, NurbsSegment<T>>(cut, far, empty, Big<T>, T(0))));
+    EXPECT_FALSE(
+        (IterateSegPlaneFnc<T, NurbsSegment<T>>(cut, far, empty, SegPlaneDistFBig<T>, T(0))));
     ExpectReset(cut, Vec3<T>(1, 2, 3));
 }
 
@@ -408,10 +412,10 @@ TYPED_TEST(SegPlaneT, FunctorMeasureAndPreference) {
     NurbsSegment<T> const seg(Vec3<T>(0, 0, -2), Vec3<T>(0, 0, 2));
     // A normal of length 2: the measure is the distance divided by 2.
     BRay<T> const plane(Vec3<T>(1, 1, 0), Vec3<T>(0, 0, 2));
-    T bound = Big<T>;
+    T bound = SegPlaneDistFBig<T>;
     SegPlaneDistF<T, NurbsSegment<T>> a(&seg, &plane, &bound);
     SegPlaneDistF<T, NurbsSegment<T>> b(&seg, &plane, &bound);
-    EXPECT_EQ(a.t, Big<T>);
+    EXPECT_EQ(a.t, SegPlaneDistFBig<T>);
     EXPECT_FALSE(a.valid);
     a.Refresh(T(1)); // (0, 0, 2)
     EXPECT_TRUE(a.valid);

@@ -22,7 +22,7 @@ namespace {
 using ProjRealTypes = ::testing::Types<double, float>;
 
 template <class T>
-constexpr bool IsD = std::is_same_v<T, double>;
+constexpr bool SegPntDistFIsD = std::is_same_v<T, double>;
 
 // A test curve: knots, degree and homogeneous control points (overlap points included for the
 // closed ones), with a name for the messages.
@@ -103,7 +103,7 @@ std::vector<ProjCase> const& Curves() {
 }
 
 template <class T>
-NurbsSegment<T> MakeSeg(ProjCase const& c) {
+NurbsSegment<T> SegPntDistFMakeSeg(ProjCase const& c) {
     return NurbsSegment<T>(MakePw<T>(c.pw), MakeKnot<T>(c.u, c.p), -1, e_SegIdTag);
 }
 
@@ -115,7 +115,7 @@ struct RefFoot {
     LD t;
 };
 
-RefFoot BruteMin(RefCurve const& c, std::function<LD(std::array<LD, 3> const&)> dist) {
+RefFoot SegPntDistFBruteMin(RefCurve const& c, std::function<LD(std::array<LD, 3> const&)> dist) {
     int const K = static_cast<int>(c.u.size());
     LD const t0 = c.u[c.p];
     LD const t1 = c.u[K - c.p - 1];
@@ -177,7 +177,7 @@ std::function<LD(std::array<LD, 3> const&)> PlaneDist(Vec3<T> const& P, int axis
 // Distance tolerance for curves of about unit to ten size.
 template <class T>
 double DistTol() {
-    return IsD<T> ? 1e-9 : 3e-5;
+    return SegPntDistFIsD<T> ? 1e-9 : 3e-5;
 }
 
 // Targets around a curve's control box, fixed by the seed.
@@ -215,12 +215,12 @@ TYPED_TEST(SegPntDistFT, WholeSegmentFindsTheTrueNearestPoint) {
     using T = TypeParam;
     T const big = std::numeric_limits<T>::max();
     for (ProjCase const& c : Curves()) {
-        NurbsSegment<T> seg = MakeSeg<T>(c);
+        NurbsSegment<T> seg = SegPntDistFMakeSeg<T>(c);
         BaseSegment<T> const& base = seg;
         RefCurve const ref = MakeRef(c.u, c.p, c.pw);
         int bad = 0;
         for (Vec3<T> const& P : Targets<T>(c, 30, 17)) {
-            RefFoot const want = BruteMin(ref, SpaceDist(P));
+            RefFoot const want = SegPntDistFBruteMin(ref, SpaceDist(P));
             SegCut<T, Vec3<T>> cut;
             ASSERT_TRUE(base.IteratePnt(cut, P, big, T(0))) << c.name;
             // The answer is a point of the segment at its parameter, at the distance reported.
@@ -273,17 +273,17 @@ TYPED_TEST(SegPntDistFT, LeavingFarSpansOutKeepsTheFoot) {
         cases.push_back({"long wave", u, 3, MakeHom(pts, w)});
     }
     for (ProjCase const& c : cases) {
-        NurbsSegment<T> seg = MakeSeg<T>(c);
+        NurbsSegment<T> seg = SegPntDistFMakeSeg<T>(c);
         RefCurve const ref = MakeRef(c.u, c.p, c.pw);
         T const span = seg.EndT() - seg.StartT();
-        for (T tol : {T(0), IsD<T> ? T(1e-10) : T(1e-5)}) {
+        for (T tol : {T(0), SegPntDistFIsD<T> ? T(1e-10) : T(1e-5)}) {
             for (Vec3<T> const& P : Targets<T>(c, 20, 23)) {
                 SegCut<T, Vec3<T>> got;
                 ASSERT_TRUE(seg.IteratePnt(got, P, big, tol)) << c.name;
                 SegCut<T, Vec3<T>> all;
                 using F = SegPntDistF<T, Vec3<T>, BBubble<T>, SegCut<T, Vec3<T>>, NurbsSegment<T>>;
                 ASSERT_TRUE(SearchSegWhole<F>(all, seg, big, tol, &P)) << c.name;
-                RefFoot const want = BruteMin(ref, SpaceDist(P));
+                RefFoot const want = SegPntDistFBruteMin(ref, SpaceDist(P));
                 double const dtol = DistTol<T>() * (1 + double(want.value)) + double(tol);
                 EXPECT_NEAR(double(got.dist), double(want.value), dtol) << c.name;
                 EXPECT_NEAR(double(got.dist), double(all.dist), dtol) << c.name;
@@ -349,7 +349,7 @@ TYPED_TEST(SegPntDistFT, UniqueFootHasTheRightParameter) {
     // Targets straight off a point of the curve along its normal, nearer than the curvature
     // radius: that point is the unique foot.
     ProjCase const& c = Curves()[4]; // the rational circle of radius 2
-    NurbsSegment<T> seg = MakeSeg<T>(c);
+    NurbsSegment<T> seg = SegPntDistFMakeSeg<T>(c);
     for (double t : {0.0, 0.1, 0.25, 0.3, 0.5, 0.77, 0.999, 1.0}) {
         Vec3<T> on;
         seg.CalcPnt(on, T(t));
@@ -360,7 +360,7 @@ TYPED_TEST(SegPntDistFT, UniqueFootHasTheRightParameter) {
             ASSERT_TRUE(seg.IteratePnt(cut, P, std::numeric_limits<T>::max(), T(0)));
             EXPECT_NEAR(double(cut.dist), s, DistTol<T>() * 10) << t << " " << s;
             Vec3<T> const d = cut.pos - on;
-            EXPECT_LT(double(d.Length()), IsD<T> ? 1e-6 : 2e-3) << t << " " << s;
+            EXPECT_LT(double(d.Length()), SegPntDistFIsD<T> ? 1e-6 : 2e-3) << t << " " << s;
         }
     }
 }
@@ -368,7 +368,7 @@ TYPED_TEST(SegPntDistFT, UniqueFootHasTheRightParameter) {
 TYPED_TEST(SegPntDistFT, TargetOnTheSegmentHasDistanceZero) {
     using T = TypeParam;
     for (ProjCase const& c : Curves()) {
-        NurbsSegment<T> seg = MakeSeg<T>(c);
+        NurbsSegment<T> seg = SegPntDistFMakeSeg<T>(c);
         for (double f : {0.0, 0.13, 0.5, 0.71, 1.0}) {
             T const t = seg.StartT() + T(f) * (seg.EndT() - seg.StartT());
             Vec3<T> P;
@@ -377,7 +377,7 @@ TYPED_TEST(SegPntDistFT, TargetOnTheSegmentHasDistanceZero) {
             ASSERT_TRUE(seg.IteratePnt(cut, P, std::numeric_limits<T>::max(), T(0))) << c.name;
             // In float the answer (the middle sample) may lie a few rounding units of t from the
             // point.
-            EXPECT_LT(double(cut.dist), IsD<T> ? 1e-12 : 1e-5) << c.name << " " << f;
+            EXPECT_LT(double(cut.dist), SegPntDistFIsD<T> ? 1e-12 : 1e-5) << c.name << " " << f;
         }
     }
 }
@@ -385,7 +385,7 @@ TYPED_TEST(SegPntDistFT, TargetOnTheSegmentHasDistanceZero) {
 TYPED_TEST(SegPntDistFT, SegCutRecordFieldsFoundAndNotFound) {
     using T = TypeParam;
     T const big = std::numeric_limits<T>::max();
-    NurbsSegment<T> seg = MakeSeg<T>(Curves()[0]);
+    NurbsSegment<T> seg = SegPntDistFMakeSeg<T>(Curves()[0]);
     Vec3<T> const P(T(3.2), T(4), T(0.5));
     // Found: parameter, position and distance; side, new point and hits are not touched.
     SegCut<T, Vec3<T>> cut;
@@ -420,7 +420,7 @@ TYPED_TEST(SegPntDistFT, SegCutRecordFieldsFoundAndNotFound) {
 TYPED_TEST(SegPntDistFT, SegCutLegWholeSegmentRecord) {
     using T = TypeParam;
     T const big = std::numeric_limits<T>::max();
-    NurbsSegment<T> seg = MakeSeg<T>(Curves()[5]); // the spiral
+    NurbsSegment<T> seg = SegPntDistFMakeSeg<T>(Curves()[5]); // the spiral
     Vec3<T> const P(T(0.1), T(-0.2), T(2));
     SegCutLeg<T> leg(Vec3<T>(T(9), T(9), T(9)), T(0.5));
     Vec3<T>* const old = leg.pos.m_obj;
@@ -465,7 +465,7 @@ TYPED_TEST(SegPntDistFT, ToleranceEndsALoneCandidateEarly) {
     // A single-span quadratic gives two pieces; with a target near one end the other is
     // pruned, and a coarse tolerance stops the search early with a rougher but valid foot.
     ProjCase c{"arch", {0, 0, 0, 1, 1, 1}, 2, MakeHom({{0, 0, 0}, {1, 2, 0}, {2, 0, 0}}, {})};
-    NurbsSegment<T> seg = MakeSeg<T>(c);
+    NurbsSegment<T> seg = SegPntDistFMakeSeg<T>(c);
     Vec3<T> const P(T(-0.5), T(-0.2), T(0));
     SegCut<T, Vec3<T>> fine;
     SegCut<T, Vec3<T>> rough;
@@ -481,7 +481,7 @@ TYPED_TEST(SegPntDistFT, WindowSearchesOnlyItsWindow) {
     using T = TypeParam;
     T const big = std::numeric_limits<T>::max();
     ProjCase const& c = Curves()[0]; // zigzag cubic over [0, 7]
-    NurbsSegment<T> seg = MakeSeg<T>(c);
+    NurbsSegment<T> seg = SegPntDistFMakeSeg<T>(c);
     RefCurve const ref = MakeRef(c.u, c.p, c.pw);
     Vec3<T> const P(T(4.5), T(0.3), T(0));
     struct Win {
@@ -511,7 +511,7 @@ TYPED_TEST(SegPntDistFT, WindowSearchesOnlyItsWindow) {
 TYPED_TEST(SegPntDistFT, WindowEmptyOrBeyondLimitLeavesRecordUntouched) {
     using T = TypeParam;
     T const big = std::numeric_limits<T>::max();
-    NurbsSegment<T> seg = MakeSeg<T>(Curves()[0]);
+    NurbsSegment<T> seg = SegPntDistFMakeSeg<T>(Curves()[0]);
     Vec3<T> const P(T(2), T(5), T(0));
     struct Win {
         double t0, t1, maxDist;
@@ -547,12 +547,12 @@ TYPED_TEST(SegPntDistFT, AxisSearchFindsTheNearestPointInTheViewPlane) {
     T const big = std::numeric_limits<T>::max();
     for (int ci : {0, 1, 4, 5, 6}) {
         ProjCase const& c = Curves()[ci];
-        NurbsSegment<T> seg = MakeSeg<T>(c);
+        NurbsSegment<T> seg = SegPntDistFMakeSeg<T>(c);
         BaseSegment<T> const& base = seg;
         RefCurve const ref = MakeRef(c.u, c.p, c.pw);
         for (int axis = 0; axis <= 7; ++axis) {
             for (Vec3<T> const& P : Targets<T>(c, 6, 100 + axis)) {
-                RefFoot const want = BruteMin(ref, PlaneDist(P, axis));
+                RefFoot const want = SegPntDistFBruteMin(ref, PlaneDist(P, axis));
                 SegCutLeg<T> leg;
                 ASSERT_TRUE(base.IteratePntAxis(leg, P, static_cast<e_PAxis>(axis), big, T(0)))
                     << c.name << " axis " << axis;
@@ -573,7 +573,7 @@ TYPED_TEST(SegPntDistFT, AxisSearchFindsTheNearestPointInTheViewPlane) {
 TYPED_TEST(SegPntDistFT, PerspectiveAxesMeasureInSpace) {
     using T = TypeParam;
     T const big = std::numeric_limits<T>::max();
-    NurbsSegment<T> seg = MakeSeg<T>(Curves()[6]); // the closed cubic
+    NurbsSegment<T> seg = SegPntDistFMakeSeg<T>(Curves()[6]); // the closed cubic
     for (Vec3<T> const& P : Targets<T>(Curves()[6], 10, 5)) {
         SegCut<T, Vec3<T>> space;
         ASSERT_TRUE(seg.IteratePnt(space, P, big, T(0)));
@@ -591,14 +591,14 @@ TYPED_TEST(SegPntDistFT, PerspectiveAxesMeasureInSpace) {
 TYPED_TEST(SegPntDistFT, AxisSearchIgnoresTheDepthCoordinate) {
     using T = TypeParam;
     // Seen along z, the target lies on the curve however far it is in depth.
-    NurbsSegment<T> seg = MakeSeg<T>(Curves()[0]);
+    NurbsSegment<T> seg = SegPntDistFMakeSeg<T>(Curves()[0]);
     Vec3<T> on;
     seg.CalcPnt(on, T(2.3));
     Vec3<T> const P(on.x, on.y, T(50));
     SegCutLeg<T> leg;
     ASSERT_TRUE(seg.IteratePntAxis(leg, P, e_PAxisPosZ, std::numeric_limits<T>::max(), T(0)));
-    EXPECT_LT(double(leg.dist), IsD<T> ? 1e-10 : 1e-5);
-    EXPECT_NEAR(double(leg.t), 2.3, IsD<T> ? 1e-6 : 1e-2);
+    EXPECT_LT(double(leg.dist), SegPntDistFIsD<T> ? 1e-10 : 1e-5);
+    EXPECT_NEAR(double(leg.t), 2.3, SegPntDistFIsD<T> ? 1e-6 : 1e-2);
     // Seen along y the same target is 50 away in z.
     SegCutLeg<T> side;
     ASSERT_TRUE(seg.IteratePntAxis(side, P, e_PAxisPosY, std::numeric_limits<T>::max(), T(0)));
@@ -608,7 +608,7 @@ TYPED_TEST(SegPntDistFT, AxisSearchIgnoresTheDepthCoordinate) {
 TYPED_TEST(SegPntDistFT, AxisWindowAndLimits) {
     using T = TypeParam;
     T const big = std::numeric_limits<T>::max();
-    NurbsSegment<T> seg = MakeSeg<T>(Curves()[0]);
+    NurbsSegment<T> seg = SegPntDistFMakeSeg<T>(Curves()[0]);
     Vec3<T> const P(T(2.2), T(0.4), T(9));
     SegCutLeg<T> whole;
     ASSERT_TRUE(seg.IteratePntAxis(whole, P, e_PAxisNegZ, big, T(0)));
@@ -640,7 +640,7 @@ TYPED_TEST(SegPntDistFT, NotANumberTargetOrLimitFindsNothing) {
     using T = TypeParam;
     T const nan = std::numeric_limits<T>::quiet_NaN();
     T const big = std::numeric_limits<T>::max();
-    NurbsSegment<T> seg = MakeSeg<T>(Curves()[0]);
+    NurbsSegment<T> seg = SegPntDistFMakeSeg<T>(Curves()[0]);
     Vec3<T> const bad(nan, T(0), T(0));
     SegCut<T, Vec3<T>> cut;
     EXPECT_FALSE(seg.IteratePnt(cut, bad, big, T(0)));
@@ -672,7 +672,7 @@ TYPED_TEST(SegPntDistFT, BSplineKindFindsTheTrueNearestPoint) {
         BaseSegment<T> const& base = seg;
         RefCurve const ref = MakeRef(c.u, c.p, c.pw);
         for (Vec3<T> const& P : Targets<T>(c, 20, 29)) {
-            RefFoot const want = BruteMin(ref, SpaceDist(P));
+            RefFoot const want = SegPntDistFBruteMin(ref, SpaceDist(P));
             SegCut<T, Vec3<T>> cut;
             ASSERT_TRUE(base.IteratePnt(cut, P, big, T(0))) << c.name;
             EXPECT_NEAR(double(cut.dist), double(want.value),
@@ -680,7 +680,7 @@ TYPED_TEST(SegPntDistFT, BSplineKindFindsTheTrueNearestPoint) {
                 << c.name;
             SegCutLeg<T> leg;
             ASSERT_TRUE(base.IteratePntAxis(leg, P, e_PAxis(2), big, T(0))) << c.name;
-            RefFoot const flat = BruteMin(ref, PlaneDist(P, 2));
+            RefFoot const flat = SegPntDistFBruteMin(ref, PlaneDist(P, 2));
             EXPECT_NEAR(double(leg.dist), double(flat.value),
                         DistTol<T>() * (1 + double(flat.value)))
                 << c.name;

@@ -19,42 +19,42 @@
 namespace {
 
 template <class T>
-constexpr T Big = std::numeric_limits<T>::max();
+constexpr T SegRayDistFBig = std::numeric_limits<T>::max();
 
 template <class T>
-constexpr bool IsD = std::is_same_v<T, double>;
+constexpr bool SegRayDistFIsD = std::is_same_v<T, double>;
 
 template <class T>
 Range<T> Empty() {
-    return Range<T>(Big<T>, -Big<T>);
+    return Range<T>(SegRayDistFBig<T>, -SegRayDistFBig<T>);
 }
 template <class T>
 Range<T> Front() {
-    return Range<T>(T(0), Big<T>);
+    return Range<T>(T(0), SegRayDistFBig<T>);
 }
 
-using P3 = std::array<LD, 3>;
+using SegRayDistFP3 = std::array<LD, 3>;
 
 template <class T>
-Vec3<T> V(P3 const& p) {
+Vec3<T> SegRayDistFV(SegRayDistFP3 const& p) {
     return Vec3<T>(T(p[0]), T(p[1]), T(p[2]));
 }
 template <class T>
-P3 L(Vec3<T> const& p) {
+SegRayDistFP3 L(Vec3<T> const& p) {
     return {p.x, p.y, p.z};
 }
 
 // The ray as the library sees it, in long double; measured in space (i < 0) or in the view
 // coordinates i and j.
 struct RefRay {
-    P3 o;
-    P3 v;
+    SegRayDistFP3 o;
+    SegRayDistFP3 v;
     int i = -1;
     int j = -1;
 
     bool Space() const { return i < 0; }
     // Foot parameter of p on the ray.
-    LD U(P3 const& p) const {
+    LD U(SegRayDistFP3 const& p) const {
         if (Space()) {
             LD const vv = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
             if (vv == 0) return 0;
@@ -65,16 +65,16 @@ struct RefRay {
         return ((p[i] - o[i]) * v[i] + (p[j] - o[j]) * v[j]) / den;
     }
     // Distance of p from the ray's line.
-    LD Dist(P3 const& p) const {
+    LD Dist(SegRayDistFP3 const& p) const {
         LD const u = U(p);
-        P3 f;
+        SegRayDistFP3 f;
         for (int c = 0; c < 3; ++c) f[c] = o[c] + u * v[c] - p[c];
         if (Space()) return std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
         return std::sqrt(f[i] * f[i] + f[j] * f[j]);
     }
     // Squared distance of p from the origin.
-    LD Near(P3 const& p) const {
-        P3 d;
+    LD Near(SegRayDistFP3 const& p) const {
+        SegRayDistFP3 d;
         for (int c = 0; c < 3; ++c) d[c] = p[c] - o[c];
         if (Space()) return d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
         return d[i] * d[i] + d[j] * d[j];
@@ -93,7 +93,7 @@ RefRay MakeRefRay(BRay<T> const& r, int axis) {
 
 struct RefRayFoot {
     LD t;
-    P3 p;
+    SegRayDistFP3 p;
     LD dist;
     LD u;
 };
@@ -122,7 +122,7 @@ std::vector<RefRayFoot> BruteRayFeet(RefCurve const& c, RefRay const& r, LD maxD
                 lo = a;
         }
         LD const t = (lo + hi) / 2;
-        P3 const p = c.Pnt(t);
+        SegRayDistFP3 const p = c.Pnt(t);
         LD const d = r.Dist(p);
         if (d <= maxDist) out.push_back({t, p, d, r.U(p)});
     }
@@ -148,7 +148,7 @@ RefRayFoot const* Expected(std::vector<RefRayFoot> const& feet, RefRay const& r,
 }
 
 template <class T>
-void ExpectNearP(Vec3<T> const& got, P3 const& want, T tol, std::string const& what) {
+void ExpectNearP(Vec3<T> const& got, SegRayDistFP3 const& want, T tol, std::string const& what) {
     EXPECT_NEAR(got.x, T(want[0]), tol) << what;
     EXPECT_NEAR(got.y, T(want[1]), tol) << what;
     EXPECT_NEAR(got.z, T(want[2]), tol) << what;
@@ -156,11 +156,11 @@ void ExpectNearP(Vec3<T> const& got, P3 const& want, T tol, std::string const& w
 
 // Both curved kinds of one table curve (the B-spline kind only for non-rational curves).
 template <class T>
-struct Kinds {
+struct SegRayDistFKinds {
     NurbsSegment<T> n;
     BSplineSegment<T> b;
     bool rational;
-    explicit Kinds(CurveCase const& cc)
+    explicit SegRayDistFKinds(CurveCase const& cc)
         : n(MakePw<T>(cc.Pw()), MakeKnot<T>(cc.u, cc.p), -1, e_SegIdTag),
           b(MakePw<T>(cc.Pw()), MakeKnot<T>(cc.u, cc.p), -1, e_SegIdTag), rational(cc.Rational()) {}
 };
@@ -168,7 +168,7 @@ struct Kinds {
 // One search by kind (0 NURBS through its entry points, 1 B-spline through the drivers); axis
 // -1 for the search in space.
 template <class T>
-bool Search(Kinds<T> const& k, int kind, SegCut<T, Vec3<T>>& cut, BRay<T> const& ray,
+bool Search(SegRayDistFKinds<T> const& k, int kind, SegCut<T, Vec3<T>>& cut, BRay<T> const& ray,
             Range<T> const& range, int axis, T maxDist) {
     if (kind == 0) {
         if (axis < 0) return k.n.IterateRay(cut, ray, range, maxDist, T(0));
@@ -204,9 +204,9 @@ struct Tally {
 // The dense sampling dominates the run time, so a caller checking several ranges against one ray
 // passes the feet it sampled once (every local minimum, unbounded).
 template <class T>
-void CheckAgainstFeet(Tally& tally, Kinds<T> const& k, RefCurve const& ref, BRay<T> const& ray,
-                      Range<T> const& range, int axis, T maxDist, std::string const& what,
-                      std::vector<RefRayFoot> const& minima) {
+void CheckAgainstFeet(Tally& tally, SegRayDistFKinds<T> const& k, RefCurve const& ref,
+                      BRay<T> const& ray, Range<T> const& range, int axis, T maxDist,
+                      std::string const& what, std::vector<RefRayFoot> const& minima) {
     RefRay const rr = MakeRefRay(ray, axis);
     std::vector<RefRayFoot> feet;
     for (RefRayFoot const& f : minima)
@@ -222,12 +222,12 @@ void CheckAgainstFeet(Tally& tally, Kinds<T> const& k, RefCurve const& ref, BRay
             if (f.dist > 1e-9L) offRounding = true;
         }
     std::vector<LD> const ends = PieceEnds(ref);
-    auto const dist = [&](P3 const& p) { return rr.Dist(p); };
-    bool const sure =
-        IsD<T> && want != nullptr && AloneInPiece(ref, ends, dist, want->t) && !offRounding;
+    auto const dist = [&](SegRayDistFP3 const& p) { return rr.Dist(p); };
+    bool const sure = SegRayDistFIsD<T> && want != nullptr &&
+                      AloneInPiece(ref, ends, dist, want->t) && !offRounding;
     bool anyAlone = false;
     for (RefRayFoot const* f : inRange) anyAlone = anyAlone || AloneInPiece(ref, ends, dist, f->t);
-    T const posTol = IsD<T> ? T(1e-7) : T(2e-3);
+    T const posTol = SegRayDistFIsD<T> ? T(1e-7) : T(2e-3);
     for (int kind = 0; kind < 2; ++kind) {
         if (kind == 1 && k.rational) continue;
         BaseSegment<T> const& seg = kind == 0 ? static_cast<BaseSegment<T> const&>(k.n) : k.b;
@@ -238,7 +238,7 @@ void CheckAgainstFeet(Tally& tally, Kinds<T> const& k, RefCurve const& ref, BRay
         if (!got) {
             ExpectUntouched(cut);
             if (want == nullptr) continue;
-            if (!IsD<T>) {
+            if (!SegRayDistFIsD<T>) {
                 ++tally.missed;
                 continue;
             }
@@ -261,7 +261,7 @@ void CheckAgainstFeet(Tally& tally, Kinds<T> const& k, RefCurve const& ref, BRay
         Vec3<T> at;
         seg.CalcPnt(at, cut.t);
         ExpectNearP(at, L(cut.pos), T(Tol<T>(10)), w + " (point at parameter)");
-        EXPECT_NEAR(cut.dist, T(rr.Dist(L(cut.pos))), IsD<T> ? T(1e-9) : T(1e-4)) << w;
+        EXPECT_NEAR(cut.dist, T(rr.Dist(L(cut.pos))), SegRayDistFIsD<T> ? T(1e-9) : T(1e-4)) << w;
         EXPECT_EQ(cut.side, 1);
         EXPECT_EQ(cut.newPnt, 42);
         EXPECT_EQ(cut.hits, 5);
@@ -269,15 +269,16 @@ void CheckAgainstFeet(Tally& tally, Kinds<T> const& k, RefCurve const& ref, BRay
 }
 
 template <class T>
-void CheckAgainstBrute(Tally& tally, Kinds<T> const& k, RefCurve const& ref, BRay<T> const& ray,
-                       Range<T> const& range, int axis, T maxDist, std::string const& what) {
+void CheckAgainstBrute(Tally& tally, SegRayDistFKinds<T> const& k, RefCurve const& ref,
+                       BRay<T> const& ray, Range<T> const& range, int axis, T maxDist,
+                       std::string const& what) {
     std::vector<RefRayFoot> const minima =
         BruteRayFeet(ref, MakeRefRay(ray, axis), std::numeric_limits<LD>::max());
     CheckAgainstFeet(tally, k, ref, ray, range, axis, maxDist, what, minima);
 }
 
 // The table's quarter circle of radius 1 in the plane z = 0, from (1, 0, 0) to (0, 1, 0).
-CurveCase const& QuarterCircle() {
+CurveCase const& SegRayDistFQuarterCircle() {
     for (CurveCase const& c : CurveCases())
         if (std::string(c.name) == "quarter circle") return c;
     ADD_FAILURE() << "no quarter circle in the table";
@@ -293,18 +294,19 @@ TYPED_TEST_SUITE(SegRayT, RealTypes);
 // the origin), as dense sampling finds it.
 TYPED_TEST(SegRayT, RaysThroughCurvePointsAgainstBruteForce) {
     using T = TypeParam;
-    std::vector<P3> const dirs = {{0, 0, -1}, {1, 0.3, -2}, {-0.2, 1, 0.1}, {3, -4, 0.5}};
-    T const maxDist = IsD<T> ? T(1e-6) : T(1e-3);
+    std::vector<SegRayDistFP3> const dirs = {
+        {0, 0, -1}, {1, 0.3, -2}, {-0.2, 1, 0.1}, {3, -4, 0.5}};
+    T const maxDist = SegRayDistFIsD<T> ? T(1e-6) : T(1e-3);
     Tally tally;
     for (CurveCase const& cc : CurveCases()) {
-        Kinds<T> const k(cc);
+        SegRayDistFKinds<T> const k(cc);
         RefCurve const ref = MakeRefT<T>(cc.u, cc.p, cc.Pw());
         for (double f : {0.11, 0.43, 0.62, 0.87}) {
-            P3 const q = ref.Pnt(cc.Start() + (cc.End() - cc.Start()) * f);
-            for (P3 const& v : dirs) {
-                P3 o;
+            SegRayDistFP3 const q = ref.Pnt(cc.Start() + (cc.End() - cc.Start()) * f);
+            for (SegRayDistFP3 const& v : dirs) {
+                SegRayDistFP3 o;
                 for (int c = 0; c < 3; ++c) o[c] = q[c] - 3 * v[c];
-                BRay<T> const ray(V<T>(o), V<T>(v));
+                BRay<T> const ray(SegRayDistFV<T>(o), SegRayDistFV<T>(v));
                 std::string const what = std::string(cc.name) + " f " + std::to_string(f) +
                                          " dir " + std::to_string(double(v[0]));
                 for (int axis : {-1, 2, 0, 4}) {
@@ -337,19 +339,19 @@ TEST(SegRayDouble, TwoCrossingsNearestOriginWins) {
     using T = double;
     Tally tally;
     for (CurveCase const& cc : CurveCases()) {
-        Kinds<T> const k(cc);
+        SegRayDistFKinds<T> const k(cc);
         RefCurve const ref = MakeRefT<T>(cc.u, cc.p, cc.Pw());
         LD const a = cc.Start() + (cc.End() - cc.Start()) * 0.23;
         LD const b = cc.Start() + (cc.End() - cc.Start()) * 0.71;
-        P3 const q1 = ref.Pnt(a);
-        P3 const q2 = ref.Pnt(b);
-        P3 v;
+        SegRayDistFP3 const q1 = ref.Pnt(a);
+        SegRayDistFP3 const q2 = ref.Pnt(b);
+        SegRayDistFP3 v;
         for (int c = 0; c < 3; ++c) v[c] = q2[c] - q1[c];
         // Origins: before q1, beyond q2, between them nearer q1, between them nearer q2.
         for (LD s : {-0.5L, 1.4L, 0.3L, 0.8L}) {
-            P3 o;
+            SegRayDistFP3 o;
             for (int c = 0; c < 3; ++c) o[c] = q1[c] + s * v[c];
-            BRay<T> const ray(V<T>(o), V<T>(v));
+            BRay<T> const ray(SegRayDistFV<T>(o), SegRayDistFV<T>(v));
             std::string const what = std::string(cc.name) + " s " + std::to_string(double(s));
             int const before = tally.checked;
             std::vector<RefRayFoot> const minima =
@@ -364,10 +366,10 @@ TEST(SegRayDouble, TwoCrossingsNearestOriginWins) {
                 RefRay const rr = MakeRefRay(ray, -1);
                 std::vector<RefRayFoot> const feet = BruteRayFeet(ref, rr, 1e-6L);
                 std::vector<LD> const ends = PieceEnds(ref);
-                auto const dist = [&](P3 const& p) { return rr.Dist(p); };
+                auto const dist = [&](SegRayDistFP3 const& p) { return rr.Dist(p); };
                 if (feet.size() == 2 && AloneInPiece(ref, ends, dist, a) &&
                     AloneInPiece(ref, ends, dist, b)) {
-                    P3 const& want = (s < 0.5L) ? q1 : q2;
+                    SegRayDistFP3 const& want = (s < 0.5L) ? q1 : q2;
                     ExpectNearP(cut.pos, want, 1e-7, what + " by hand");
                 }
             }
@@ -455,8 +457,8 @@ TYPED_TEST(SegRayT, EqualNearnessKeepsLowerPiece) {
 // a larger one.
 TYPED_TEST(SegRayT, MaxDistDecides) {
     using T = TypeParam;
-    CurveCase const& qc = QuarterCircle();
-    Kinds<T> const k(qc);
+    CurveCase const& qc = SegRayDistFQuarterCircle();
+    SegRayDistFKinds<T> const k(qc);
     RefCurve const ref = MakeRefT<T>(qc.u, qc.p, qc.Pw());
     T const c = std::cos(T(0.6));
     T const sn = std::sin(T(0.6));
@@ -467,22 +469,22 @@ TYPED_TEST(SegRayT, MaxDistDecides) {
     SegCutLeg<T> leg;
     EXPECT_FALSE(k.n.IterateRayLeg(leg, ray, T(0.05), T(0)));
     EXPECT_EQ(leg.pos.m_obj, nullptr);
-    EXPECT_EQ(leg.t, Big<T>);
+    EXPECT_EQ(leg.t, SegRayDistFBig<T>);
     Tally tally;
     CheckAgainstBrute(tally, k, ref, ray, Empty<T>(), -1, T(0.5), "wide bound");
     EXPECT_EQ(tally.checked, 1);
     EXPECT_EQ(tally.missed, 0);
     ASSERT_TRUE(k.n.IterateRay(cut, ray, Empty<T>(), T(0.5), T(0)));
-    EXPECT_NEAR(cut.dist, T(0.1), IsD<T> ? T(1e-9) : T(1e-5));
-    EXPECT_NEAR(cut.pos.x, c, IsD<T> ? T(1e-7) : T(1e-3));
-    EXPECT_NEAR(cut.pos.y, sn, IsD<T> ? T(1e-7) : T(1e-3));
+    EXPECT_NEAR(cut.dist, T(0.1), SegRayDistFIsD<T> ? T(1e-9) : T(1e-5));
+    EXPECT_NEAR(cut.pos.x, c, SegRayDistFIsD<T> ? T(1e-7) : T(1e-3));
+    EXPECT_NEAR(cut.pos.y, sn, SegRayDistFIsD<T> ? T(1e-7) : T(1e-3));
 }
 
 // Ranges on the ray: a foot at parameter exactly 0 is in front; one just behind is not.
 TYPED_TEST(SegRayT, RangeBoundsAreInclusive) {
     using T = TypeParam;
-    CurveCase const& qc = QuarterCircle();
-    Kinds<T> const k(qc);
+    CurveCase const& qc = SegRayDistFQuarterCircle();
+    SegRayDistFKinds<T> const k(qc);
     // The origin on the curve's plane z = 0 and a vertical direction: every foot parameter is
     // the point's z over 1, exactly 0.
     BRay<T> const ray(Vec3<T>(T(0.6), T(0.8), T(0)), Vec3<T>(0, 0, 1));
@@ -490,7 +492,7 @@ TYPED_TEST(SegRayT, RangeBoundsAreInclusive) {
     ASSERT_TRUE(k.n.IterateRay(cut, ray, Front<T>(), T(0.01), T(0)));
     EXPECT_EQ(cut.pos.z, T(0));
     cut = MarkedCut<T>();
-    EXPECT_FALSE(k.n.IterateRay(cut, ray, Range<T>(T(1e-3), Big<T>), T(0.01), T(0)));
+    EXPECT_FALSE(k.n.IterateRay(cut, ray, Range<T>(T(1e-3), SegRayDistFBig<T>), T(0.01), T(0)));
     ExpectUntouched(cut);
     EXPECT_TRUE(k.n.IterateRay(cut, ray, Range<T>(T(-1e-3), T(0)), T(0.01), T(0)));
     // A range of one value that is not 0 holds nothing.
@@ -502,28 +504,28 @@ TYPED_TEST(SegRayT, RangeBoundsAreInclusive) {
 // A curve wholly behind the origin: the front range rejects it, an empty range accepts it.
 TYPED_TEST(SegRayT, CurveBehindTheEye) {
     using T = TypeParam;
-    Kinds<T> const k(CurveCases()[0]);
+    SegRayDistFKinds<T> const k(CurveCases()[0]);
     // The curve lies within x in [0, 6]; look along +x from x = 10 towards larger x.
     BRay<T> const ray(Vec3<T>(10, 0, 0), Vec3<T>(1, 0, 0));
     auto cut = MarkedCut<T>();
-    EXPECT_FALSE(k.n.IterateRay(cut, ray, Front<T>(), Big<T>, T(0)));
+    EXPECT_FALSE(k.n.IterateRay(cut, ray, Front<T>(), SegRayDistFBig<T>, T(0)));
     ExpectUntouched(cut);
-    EXPECT_TRUE(k.n.IterateRay(cut, ray, Empty<T>(), Big<T>, T(0)));
+    EXPECT_TRUE(k.n.IterateRay(cut, ray, Empty<T>(), SegRayDistFBig<T>, T(0)));
     EXPECT_LT(cut.pos.x, T(10));
 }
 
 // A direction of no length: the distance is that from the origin, every foot parameter 0.
 TYPED_TEST(SegRayT, ZeroDirectionMeasuresFromOrigin) {
     using T = TypeParam;
-    CurveCase const& qc = QuarterCircle();
-    Kinds<T> const k(qc);
+    CurveCase const& qc = SegRayDistFQuarterCircle();
+    SegRayDistFKinds<T> const k(qc);
     BRay<T> const ray(Vec3<T>(T(2) * std::cos(T(0.9)), T(2) * std::sin(T(0.9)), T(0)),
                       Vec3<T>(0, 0, 0));
     auto cut = MarkedCut<T>();
     ASSERT_TRUE(k.n.IterateRay(cut, ray, Front<T>(), T(1.5), T(0)));
-    EXPECT_NEAR(cut.dist, T(1), IsD<T> ? T(1e-9) : T(1e-5));
-    EXPECT_NEAR(cut.pos.x, std::cos(T(0.9)), IsD<T> ? T(1e-7) : T(1e-3));
-    EXPECT_NEAR(cut.pos.y, std::sin(T(0.9)), IsD<T> ? T(1e-7) : T(1e-3));
+    EXPECT_NEAR(cut.dist, T(1), SegRayDistFIsD<T> ? T(1e-9) : T(1e-5));
+    EXPECT_NEAR(cut.pos.x, std::cos(T(0.9)), SegRayDistFIsD<T> ? T(1e-7) : T(1e-3));
+    EXPECT_NEAR(cut.pos.y, std::sin(T(0.9)), SegRayDistFIsD<T> ? T(1e-7) : T(1e-3));
 }
 
 TYPED_TEST(SegRayT, LegacyRecordTakesCopy) {
@@ -559,13 +561,13 @@ TYPED_TEST(SegRayT, AxisOutsideTheViewsFindsNothing) {
     for (int axis : {-1, 8, 100}) {
         auto cut = MarkedCut<T>();
         EXPECT_FALSE((IterateSegRayAxisFnc<T, NurbsSegment<T>, SegCut<T, Vec3<T>>>(
-            cut, ray, Empty<T>(), z, static_cast<e_PAxis>(axis), Big<T>, T(0))));
+            cut, ray, Empty<T>(), z, static_cast<e_PAxis>(axis), SegRayDistFBig<T>, T(0))));
         ExpectUntouched(cut);
     }
     // Without pieces there is nothing to search.
     NurbsSegment<T> const empty;
     auto cut = MarkedCut<T>();
-    EXPECT_FALSE(empty.IterateRay(cut, ray, Empty<T>(), Big<T>, T(0)));
+    EXPECT_FALSE(empty.IterateRay(cut, ray, Empty<T>(), SegRayDistFBig<T>, T(0)));
     ExpectUntouched(cut);
 }
 
@@ -573,10 +575,10 @@ TYPED_TEST(SegRayT, FunctorValuesAndPreferences) {
     using T = TypeParam;
     NurbsSegment<T> const seg(Vec3<T>(0, 3, 0), Vec3<T>(4, 3, 8));
     BRay<T> const ray(Vec3<T>(0, 0, 0), Vec3<T>(0, 0, 2)); // the z-axis
-    T bound = Big<T>;
+    T bound = SegRayDistFBig<T>;
     SegRayDistF<T, NurbsSegment<T>> a(&seg, &ray, &bound);
     SegRayDistF<T, NurbsSegment<T>> b(&seg, &ray, &bound);
-    EXPECT_EQ(a.t, Big<T>);
+    EXPECT_EQ(a.t, SegRayDistFBig<T>);
     EXPECT_FALSE(a.valid);
     a.Refresh(T(0)); // (0, 3, 0): 3 from the axis
     b.Refresh(T(1)); // (4, 3, 8): 5 from the axis
@@ -590,7 +592,7 @@ TYPED_TEST(SegRayT, FunctorValuesAndPreferences) {
 
     // In the +X view (coordinates z and y) the ray is a point line along z: the distance is
     // measured in z and y from the foot on the ray.
-    T bound2 = Big<T>;
+    T bound2 = SegRayDistFBig<T>;
     SegRayDistAxisF<T, NurbsSegment<T>> ax(&seg, &ray, e_PAxisPosX, &bound2);
     EXPECT_EQ(ax.xi, 2);
     EXPECT_EQ(ax.yi, 1);

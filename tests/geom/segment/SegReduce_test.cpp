@@ -22,18 +22,18 @@ TYPED_TEST_SUITE(SegReduceT, RealTypes);
 
 namespace {
 
-using P3 = std::array<double, 3>;
+using SegReduceP3 = std::array<double, 3>;
 
 template <class T>
-Vec3<T> V(P3 const& p) {
+Vec3<T> SegReduceV(SegReduceP3 const& p) {
     return Vec3<T>(T(p[0]), T(p[1]), T(p[2]));
 }
 
 // Appends a line from a (stored point ia) to b (stored point ib), refresh state 0.
 template <class T>
-LineSegment<T>* AddLine(Container<BaseSegment<T>>& chain, P3 const& a, P3 const& b, int ia,
-                        int ib) {
-    auto* s = new LineSegment<T>(V<T>(a), V<T>(b), ia, ib, -1);
+LineSegment<T>* AddLine(Container<BaseSegment<T>>& chain, SegReduceP3 const& a,
+                        SegReduceP3 const& b, int ia, int ib) {
+    auto* s = new LineSegment<T>(SegReduceV<T>(a), SegReduceV<T>(b), ia, ib, -1);
     s->m_a.m_refresh = 0;
     s->m_b.m_refresh = 0;
     chain.m_items = MoveItemToCont(chain.m_items, chain.m_count, chain.m_capacity,
@@ -44,14 +44,14 @@ LineSegment<T>* AddLine(Container<BaseSegment<T>>& chain, P3 const& a, P3 const&
 // A polyline chain through the points, stored point i at point i; the closing line back to
 // point 0 when closed.
 template <class T>
-void PolyChain(Container<BaseSegment<T>>& chain, std::vector<P3> const& pts, bool closed) {
+void PolyChain(Container<BaseSegment<T>>& chain, std::vector<SegReduceP3> const& pts, bool closed) {
     int const n = static_cast<int>(pts.size());
     for (int i = 1; i < n; ++i) AddLine<T>(chain, pts[i - 1], pts[i], i - 1, i);
     if (closed) AddLine<T>(chain, pts[n - 1], pts[0], n - 1, 0);
 }
 
 template <class T>
-void ExpectAt(Vec3<T> const& got, P3 const& want) {
+void ExpectAt(Vec3<T> const& got, SegReduceP3 const& want) {
     T const tol = std::is_same_v<T, double> ? T(1e-12) : T(1e-5);
     EXPECT_NEAR(got.x, T(want[0]), tol);
     EXPECT_NEAR(got.y, T(want[1]), tol);
@@ -59,7 +59,7 @@ void ExpectAt(Vec3<T> const& got, P3 const& want) {
 }
 
 template <class T>
-Vec3<T> Cp(BaseSegment<T> const& s, int i) {
+Vec3<T> SegReduceCp(BaseSegment<T> const& s, int i) {
     Vec3<T> p;
     s.CalcCp(p, i);
     return p;
@@ -67,8 +67,9 @@ Vec3<T> Cp(BaseSegment<T> const& s, int i) {
 
 // A NURBS segment over the points and knots; stored points first + i, refresh state 0.
 template <class T>
-std::unique_ptr<NurbsSegment<T>> MakeCurve(std::vector<P3> const& pts, std::vector<double> const& u,
-                                           int p, int first, std::vector<double> const& w = {}) {
+std::unique_ptr<NurbsSegment<T>> SegReduceMakeCurve(std::vector<SegReduceP3> const& pts,
+                                                    std::vector<double> const& u, int p, int first,
+                                                    std::vector<double> const& w = {}) {
     auto s = std::make_unique<NurbsSegment<T>>(MakePw<T>(MakeHom(pts, w)), MakeKnot<T>(u, p), -1,
                                                e_SegIdTag);
     for (int i = 0; i < s->Count(); ++i) {
@@ -79,10 +80,10 @@ std::unique_ptr<NurbsSegment<T>> MakeCurve(std::vector<P3> const& pts, std::vect
 }
 
 // The cubic Bezier through 4 control points, evaluated independently.
-inline P3 Bez(std::vector<P3> const& c, double t) {
+inline SegReduceP3 SegReduceBez(std::vector<SegReduceP3> const& c, double t) {
     double const b[4] = {(1 - t) * (1 - t) * (1 - t), 3 * t * (1 - t) * (1 - t),
                          3 * t * t * (1 - t), t * t * t};
-    P3 r{0, 0, 0};
+    SegReduceP3 r{0, 0, 0};
     for (int i = 0; i < 4; ++i)
         for (int k = 0; k < 3; ++k) r[k] += b[i] * c[i][k];
     return r;
@@ -110,8 +111,8 @@ TYPED_TEST(SegReduceT, ReduceLinesMergesAnOpenCollinearRunIntoItsLastSegment) {
     EXPECT_EQ(BaseSegment<T>::ReduceLines(chain, nullptr, false, T(0.01)), 2);
     ASSERT_EQ(chain.Length(), 1);
     EXPECT_EQ(chain[0], third);
-    ExpectAt(Cp(*chain[0], 0), {0, 0, 0});
-    ExpectAt(Cp(*chain[0], 1), {3, 0, 0});
+    ExpectAt(SegReduceCp(*chain[0], 0), {0, 0, 0});
+    ExpectAt(SegReduceCp(*chain[0], 1), {3, 0, 0});
     EXPECT_EQ(chain[0]->Pnt(0), 0);
     // The refresh state of the reaching reference stays as it was.
     EXPECT_EQ(chain[0]->PC(0).m_refresh, 2);
@@ -130,10 +131,10 @@ TYPED_TEST(SegReduceT, ReduceLinesKeepsFlaggedJoints) {
     DynamicArray<bool> keep = Flags<T>(4, {2});
     EXPECT_EQ(BaseSegment<T>::ReduceLines(chain, &keep, false, T(0.01)), 1);
     ASSERT_EQ(chain.Length(), 2);
-    ExpectAt(Cp(*chain[0], 0), {0, 0, 0});
-    ExpectAt(Cp(*chain[0], 1), {2, 0, 0});
-    ExpectAt(Cp(*chain[1], 0), {2, 0, 0});
-    ExpectAt(Cp(*chain[1], 1), {3, 0, 0});
+    ExpectAt(SegReduceCp(*chain[0], 0), {0, 0, 0});
+    ExpectAt(SegReduceCp(*chain[0], 1), {2, 0, 0});
+    ExpectAt(SegReduceCp(*chain[1], 0), {2, 0, 0});
+    ExpectAt(SegReduceCp(*chain[1], 1), {3, 0, 0});
     EXPECT_EQ(chain[0]->Pnt(1), 2);
     EXPECT_EQ(chain[1]->Pnt(0), 2);
     // Only the flagged joint is left, so nothing more qualifies.
@@ -144,7 +145,7 @@ TYPED_TEST(SegReduceT, ReduceLinesOnAClosedChainNeverCrossesACorner) {
     using T = TypeParam;
     // A square with its bottom side split; in the second case the split lies across the
     // chain's wrap (the last and first segments are the collinear pair).
-    std::vector<std::vector<P3>> cases = {
+    std::vector<std::vector<SegReduceP3>> cases = {
         {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}},
         {{1, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {0, 0, 0}},
     };
@@ -156,8 +157,8 @@ TYPED_TEST(SegReduceT, ReduceLinesOnAClosedChainNeverCrossesACorner) {
         ASSERT_EQ(chain.Length(), 4);
         // Every joint is a right-angle corner at one of the square's corners.
         for (int i = 0; i < 4; ++i) {
-            Vec3<T> const a = Cp(*chain[i], 1);
-            Vec3<T> const b = Cp(*chain[(i + 1) % 4], 0);
+            Vec3<T> const a = SegReduceCp(*chain[i], 1);
+            Vec3<T> const b = SegReduceCp(*chain[(i + 1) % 4], 0);
             EXPECT_EQ(a.x, b.x);
             EXPECT_EQ(a.y, b.y);
             EXPECT_TRUE((a.x == T(0) || a.x == T(2)) && (a.y == T(0) || a.y == T(2)));
@@ -177,9 +178,9 @@ TYPED_TEST(SegReduceT, ReduceLinesDropsDegenerateSegmentsAndEmptySlotsUncounted)
         MoveItemToCont<BaseSegment<T>>(chain.m_items, chain.m_count, chain.m_capacity, nullptr, 4);
     EXPECT_EQ(BaseSegment<T>::ReduceLines(chain, nullptr, false, T(0.01)), 1);
     ASSERT_EQ(chain.Length(), 2);
-    ExpectAt(Cp(*chain[0], 0), {0, 0, 0});
-    ExpectAt(Cp(*chain[0], 1), {2, 0, 0});
-    ExpectAt(Cp(*chain[1], 1), {2, 1, 0});
+    ExpectAt(SegReduceCp(*chain[0], 0), {0, 0, 0});
+    ExpectAt(SegReduceCp(*chain[0], 1), {2, 0, 0});
+    ExpectAt(SegReduceCp(*chain[1], 1), {2, 1, 0});
 
     // Only degenerate segments: they go, no merge is counted.
     Container<BaseSegment<T>> dots;
@@ -194,7 +195,7 @@ TYPED_TEST(SegReduceT, ReduceLinesLeavesCurvesAndBendsAlone) {
     Container<BaseSegment<T>> chain;
     AddLine<T>(chain, {0, 0, 0}, {1, 0, 0}, 0, 1);
     // A straight but three-point curve continuing the line: not "straight" for the merge.
-    auto c = MakeCurve<T>({{1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, {0, 0, 0, 1, 1, 1}, 2, 1);
+    auto c = SegReduceMakeCurve<T>({{1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, {0, 0, 0, 1, 1, 1}, 2, 1);
     chain.m_items = MoveItemToCont<BaseSegment<T>>(chain.m_items, chain.m_count, chain.m_capacity,
                                                    c.release(), 4);
     AddLine<T>(chain, {3, 0, 0}, {4, 0.1, 0}, 3, 4); // bends by about 0.1 rad
@@ -248,8 +249,8 @@ TYPED_TEST(SegReduceT, ReduceCornMergesRunsAndFlagsTheLostJoints) {
     BaseSegment<T>::CloneReduceCorn(out, flags, chain, false, T(0.01));
     ASSERT_EQ(out.Length(), 1);
     EXPECT_TRUE(out[0]->IsLSEG());
-    ExpectAt(Cp(*out[0], 0), {0, 0, 0});
-    ExpectAt(Cp(*out[0], 1), {2, 0, 0});
+    ExpectAt(SegReduceCp(*out[0], 0), {0, 0, 0});
+    ExpectAt(SegReduceCp(*out[0], 1), {2, 0, 0});
     EXPECT_EQ(out[0]->Pnt(0), 0);
     EXPECT_EQ(out[0]->Pnt(1), 2);
     EXPECT_EQ(out[0]->PC(1).m_refresh, 0);
@@ -265,7 +266,7 @@ TYPED_TEST(SegReduceT, ReduceCornMergesRunsAndFlagsTheLostJoints) {
     BaseSegment<T>::CloneReduceCorn(out2, flags, chain, false, T(0.01));
     ASSERT_EQ(out2.Length(), 2);
     EXPECT_NE(out2[0], chain[0]);
-    ExpectAt(Cp(*out2[0], 1), {1, 0, 0});
+    ExpectAt(SegReduceCp(*out2[0], 1), {1, 0, 0});
     EXPECT_EQ(static_cast<unsigned>(flags[1]), 2u);
 
     // Nothing from nothing.
@@ -286,11 +287,11 @@ TYPED_TEST(SegReduceT, ReduceCornJoinsTheLastRunInFrontOfTheFirstOnAClosedChain)
     BaseSegment<T>::CloneReduceCorn(out, flags, chain, true, T(0.01));
     ASSERT_EQ(out.Length(), 4);
     // The joined run comes first: from (0,0) (the last segment's start) to (2,0).
-    ExpectAt(Cp(*out[0], 0), {0, 0, 0});
-    ExpectAt(Cp(*out[0], 1), {2, 0, 0});
+    ExpectAt(SegReduceCp(*out[0], 0), {0, 0, 0});
+    ExpectAt(SegReduceCp(*out[0], 1), {2, 0, 0});
     EXPECT_EQ(static_cast<unsigned>(flags[0]), 1u); // the joint at (1,0) disappeared
     for (int i = 1; i < 5; ++i) EXPECT_EQ(static_cast<unsigned>(flags[i]), 0u) << i;
-    ExpectAt(Cp(*out[3], 1), {0, 0, 0});
+    ExpectAt(SegReduceCp(*out[3], 1), {0, 0, 0});
     // Open, the same chain keeps the wrap joint.
     Container<BaseSegment<T>> open;
     for (int i = 0; i < 5; ++i) flags[i] = f_RemPntNone;
@@ -302,8 +303,8 @@ TYPED_TEST(SegReduceT, ReduceCornJoinsTheLastRunInFrontOfTheFirstOnAClosedChain)
 
 TYPED_TEST(SegReduceT, DeletePointsLowersTheDegreeToFit) {
     using T = TypeParam;
-    auto cub = MakeCurve<T>({{0, 0, 0}, {1, 2, 0}, {3, 2, 1}, {4, 0, 0}}, {0, 0, 0, 0, 1, 1, 1, 1},
-                            3, 20, {1, 2, 1, 1});
+    auto cub = SegReduceMakeCurve<T>({{0, 0, 0}, {1, 2, 0}, {3, 2, 1}, {4, 0, 0}},
+                                     {0, 0, 0, 0, 1, 1, 1, 1}, 3, 20, {1, 2, 1, 1});
     DynamicArray<bool> del = Flags<T>(24, {21, 22});
     std::unique_ptr<BaseSegment<T>> two(cub->CloneDelPnt(del));
     ASSERT_NE(two, nullptr);
@@ -348,7 +349,7 @@ TYPED_TEST(SegReduceT, DeletePointsOfClosedAndLockedSegments) {
         {{0, 0, 0}, {3, 0, 0}, {4, 2, 1}, {1, 3, 0}, {-1, 1, 1}, {0, 0, 0}, {3, 0, 0}},
         {},
         true};
-    auto seg = MakeCurve<T>(cq.pts, cq.u, 2, 30);
+    auto seg = SegReduceMakeCurve<T>(cq.pts, cq.u, 2, 30);
     ASSERT_TRUE(seg->m_closed);
     ASSERT_EQ(seg->TpCount(), 5);
     DynamicArray<bool> del = Flags<T>(40, {32});
@@ -376,8 +377,8 @@ TYPED_TEST(SegReduceT, DeletePointsOfClosedAndLockedSegments) {
     EXPECT_EQ(seg->CloneDelPnt(del3), nullptr);
 
     // An open segment locked onto itself (first and last the same stored point) is refused.
-    auto locked =
-        MakeCurve<T>({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {0, 0, 0}}, {0, 0, 0, 0, 1, 1, 1, 1}, 3, 50);
+    auto locked = SegReduceMakeCurve<T>({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {0, 0, 0}},
+                                        {0, 0, 0, 0, 1, 1, 1, 1}, 3, 50);
     locked->m_cp[3].m_pnt = 50;
     ASSERT_TRUE(locked->IsLocked());
     EXPECT_EQ(locked->CloneDelPnt(Flags<T>(60, {51})), nullptr);
@@ -409,7 +410,7 @@ TYPED_TEST(SegReduceT, DeletePointsOfClosedAndLockedSegments) {
 
 TYPED_TEST(SegReduceT, EditEdgRemovesAndStretches) {
     using T = TypeParam;
-    std::vector<P3> const pts = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    std::vector<SegReduceP3> const pts = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
     auto make = [&](Container<BaseSegment<T>>& c, bool closed) { PolyChain<T>(c, pts, closed); };
     RemEdgTopo e;
     {
@@ -421,7 +422,7 @@ TYPED_TEST(SegReduceT, EditEdgRemovesAndStretches) {
         EXPECT_TRUE(BaseSegment<T>::EditEdg(c, false, e));
         EXPECT_EQ(c.Length(), 3);
         EXPECT_EQ(c[1], nullptr);
-        ExpectAt(Cp(*c[2], 0), {1, 1, 0});
+        ExpectAt(SegReduceCp(*c[2], 0), {1, 1, 0});
     }
     {
         // Kind 1 on a middle segment: the next one reaches back over the gap.
@@ -431,7 +432,7 @@ TYPED_TEST(SegReduceT, EditEdgRemovesAndStretches) {
         e.m_mode = 1;
         EXPECT_TRUE(BaseSegment<T>::EditEdg(c, false, e));
         EXPECT_EQ(c[1], nullptr);
-        ExpectAt(Cp(*c[2], 0), {1, 0, 0});
+        ExpectAt(SegReduceCp(*c[2], 0), {1, 0, 0});
         EXPECT_EQ(c[2]->Pnt(0), 1);
         EXPECT_EQ(c[2]->m_box.min.y, T(0));
     }
@@ -443,7 +444,7 @@ TYPED_TEST(SegReduceT, EditEdgRemovesAndStretches) {
         e.m_mode = 1;
         EXPECT_TRUE(BaseSegment<T>::EditEdg(c, false, e));
         EXPECT_EQ(c[2], nullptr);
-        ExpectAt(Cp(*c[0], 0), {0, 0, 0});
+        ExpectAt(SegReduceCp(*c[0], 0), {0, 0, 0});
         EXPECT_EQ(c[0]->Pnt(0), 0);
     }
     {
@@ -454,7 +455,7 @@ TYPED_TEST(SegReduceT, EditEdgRemovesAndStretches) {
         e.m_mode = 1;
         EXPECT_TRUE(BaseSegment<T>::EditEdg(c, true, e));
         EXPECT_EQ(c[3], nullptr);
-        ExpectAt(Cp(*c[0], 0), {0, 1, 0});
+        ExpectAt(SegReduceCp(*c[0], 0), {0, 1, 0});
         EXPECT_EQ(c[0]->Pnt(0), 3);
     }
     {
@@ -464,12 +465,12 @@ TYPED_TEST(SegReduceT, EditEdgRemovesAndStretches) {
         e.m_edg = 1;
         e.m_mode = 2;
         EXPECT_TRUE(BaseSegment<T>::EditEdg(c, false, e));
-        ExpectAt(Cp(*c[0], 1), {1, 1, 0});
+        ExpectAt(SegReduceCp(*c[0], 1), {1, 1, 0});
         EXPECT_EQ(c[0]->Pnt(1), 2);
         e.m_edg = 0;
         EXPECT_TRUE(BaseSegment<T>::EditEdg(c, false, e));
         EXPECT_EQ(c[0], nullptr);
-        ExpectAt(Cp(*c[2], 0), {1, 1, 0});
+        ExpectAt(SegReduceCp(*c[2], 0), {1, 1, 0});
     }
     {
         // Kind 2 on the first segment of a closed chain: the last one reaches forward.
@@ -478,7 +479,7 @@ TYPED_TEST(SegReduceT, EditEdgRemovesAndStretches) {
         e.m_edg = 0;
         e.m_mode = 2;
         EXPECT_TRUE(BaseSegment<T>::EditEdg(c, true, e));
-        ExpectAt(Cp(*c[3], 1), {1, 0, 0});
+        ExpectAt(SegReduceCp(*c[3], 1), {1, 0, 0});
     }
     {
         // Other kinds and edges the chain does not hold change nothing.
@@ -502,8 +503,8 @@ TYPED_TEST(SegReduceT, EditEdgRemovesAndStretches) {
 
 TYPED_TEST(SegReduceT, FreezeIntoLinesThroughTheIsoPoints) {
     using T = TypeParam;
-    std::vector<P3> const c = {{0, 0, 0}, {1, 2, 0}, {3, 2, 1}, {4, 0, 0}};
-    auto cub = MakeCurve<T>(c, {0, 0, 0, 0, 1, 1, 1, 1}, 3, 40);
+    std::vector<SegReduceP3> const c = {{0, 0, 0}, {1, 2, 0}, {3, 2, 1}, {4, 0, 0}};
+    auto cub = SegReduceMakeCurve<T>(c, {0, 0, 0, 0, 1, 1, 1, 1}, 3, 40);
     Container<BaseSegment<T>> out;
     AddLine<T>(out, {9, 9, 9}, {8, 8, 8}, -1, -1); // what was there stays
     cub->FreezeFixed(out, 1);
@@ -514,11 +515,11 @@ TYPED_TEST(SegReduceT, FreezeIntoLinesThroughTheIsoPoints) {
         BaseSegment<T> const& s = *out[1 + j];
         EXPECT_TRUE(s.IsLSEG());
         T const tol = std::is_same_v<T, double> ? T(1e-9) : T(1e-4);
-        P3 const a = Bez(c, ts[j]);
-        P3 const b = Bez(c, ts[j + 1]);
+        SegReduceP3 const a = SegReduceBez(c, ts[j]);
+        SegReduceP3 const b = SegReduceBez(c, ts[j + 1]);
         for (int k = 0; k < 3; ++k) {
-            EXPECT_NEAR(Cp(s, 0)[k], T(a[k]), tol) << j;
-            EXPECT_NEAR(Cp(s, 1)[k], T(b[k]), tol) << j;
+            EXPECT_NEAR(SegReduceCp(s, 0)[k], T(a[k]), tol) << j;
+            EXPECT_NEAR(SegReduceCp(s, 1)[k], T(b[k]), tol) << j;
         }
     }
     EXPECT_EQ(out[1]->Pnt(0), 40);
@@ -548,7 +549,7 @@ TYPED_TEST(SegReduceT, FreezeLinesDegenerateAndClosedSegments) {
     EXPECT_EQ(out[0]->PC(0).m_refresh, 0);
     EXPECT_EQ(out[0]->PC(1).m_refresh, 0);
     // A segment collapsed onto one stored point appends nothing.
-    auto dot = MakeCurve<T>({{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, {0, 0, 0, 1, 1, 1}, 2, 5);
+    auto dot = SegReduceMakeCurve<T>({{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, {0, 0, 0, 1, 1, 1}, 2, 5);
     for (int i = 0; i < 3; ++i) dot->m_cp[i].m_pnt = 5;
     Container<BaseSegment<T>> none;
     dot->FreezeFixed(none, 2);
@@ -558,9 +559,9 @@ TYPED_TEST(SegReduceT, FreezeLinesDegenerateAndClosedSegments) {
     EXPECT_EQ(iv.start, 0);
     EXPECT_EQ(iv.count, 0);
     // A closed segment's pieces stay detached at both ends, and form a closed polyline.
-    auto cl =
-        MakeCurve<T>({{0, 0, 0}, {3, 0, 0}, {4, 2, 1}, {1, 3, 0}, {-1, 1, 1}, {0, 0, 0}, {3, 0, 0}},
-                     {-0.4, -0.2, 0, 0.2, 0.4, 0.6, 0.8, 1, 1.2, 1.4}, 2, 10);
+    auto cl = SegReduceMakeCurve<T>(
+        {{0, 0, 0}, {3, 0, 0}, {4, 2, 1}, {1, 3, 0}, {-1, 1, 1}, {0, 0, 0}, {3, 0, 0}},
+        {-0.4, -0.2, 0, 0.2, 0.4, 0.6, 0.8, 1, 1.2, 1.4}, 2, 10);
     ASSERT_TRUE(cl->m_closed);
     Container<BaseSegment<T>> loop;
     cl->FreezeFixed(loop, 1);
@@ -568,7 +569,7 @@ TYPED_TEST(SegReduceT, FreezeLinesDegenerateAndClosedSegments) {
     EXPECT_EQ(loop[0]->Pnt(0), -1);
     EXPECT_EQ(loop[loop.Length() - 1]->Pnt(1), -1);
     T const tol = std::is_same_v<T, double> ? T(1e-9) : T(1e-4);
-    EXPECT_LT((Cp(*loop[0], 0) - Cp(*loop[loop.Length() - 1], 1)).Length(), tol);
+    EXPECT_LT((SegReduceCp(*loop[0], 0) - SegReduceCp(*loop[loop.Length() - 1], 1)).Length(), tol);
     // Every frozen point lies on the curve: its distance to a dense sampling of an independent
     // evaluation is below the sampling step.
     RefCurve const ref = MakeRef(
@@ -578,7 +579,7 @@ TYPED_TEST(SegReduceT, FreezeLinesDegenerateAndClosedSegments) {
     std::vector<std::array<LD, 3>> dense;
     for (int k = 0; k <= 4000; ++k) dense.push_back(ref.Pnt(LD(k) / 4000));
     for (int i = 0; i < loop.Length(); ++i) {
-        Vec3<T> const p = Cp(*loop[i], 0);
+        Vec3<T> const p = SegReduceCp(*loop[i], 0);
         LD best = 1e30L;
         for (auto const& q : dense) {
             LD const d = std::hypot(std::hypot(p.x - q[0], p.y - q[1]), p.z - q[2]);
@@ -590,8 +591,8 @@ TYPED_TEST(SegReduceT, FreezeLinesDegenerateAndClosedSegments) {
 
 TYPED_TEST(SegReduceT, FreezeIntoPointsOnTheCurve) {
     using T = TypeParam;
-    std::vector<P3> const c = {{0, 0, 0}, {1, 2, 0}, {3, 2, 1}, {4, 0, 0}};
-    auto cub = MakeCurve<T>(c, {0, 0, 0, 0, 1, 1, 1, 1}, 3, 40);
+    std::vector<SegReduceP3> const c = {{0, 0, 0}, {1, 2, 0}, {3, 2, 1}, {4, 0, 0}};
+    auto cub = SegReduceMakeCurve<T>(c, {0, 0, 0, 0, 1, 1, 1, 1}, 3, 40);
     ObjectArray<PntPos<T>> pts;
     pts.AddEmptyM(2); // one point there before
     Interval const iv = cub->FreezeFixed(pts, 2, false);
@@ -601,7 +602,7 @@ TYPED_TEST(SegReduceT, FreezeIntoPointsOnTheCurve) {
     T const tol = std::is_same_v<T, double> ? T(1e-9) : T(1e-4);
     // Iso points 0, 1/3, 2/3, 1, each interval halved.
     for (int j = 0; j < 7; ++j) {
-        P3 const w = Bez(c, j / 6.0);
+        SegReduceP3 const w = SegReduceBez(c, j / 6.0);
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(pts[1 + j].m_cp[k], T(w[k]), tol) << j;
     }
     EXPECT_EQ(pts[1].m_pnt, 40);
@@ -616,7 +617,7 @@ TYPED_TEST(SegReduceT, FreezeIntoPointsOnTheCurve) {
     ASSERT_EQ(iv2.count, 3);
     EXPECT_EQ(open[0].m_pnt, 40);
     EXPECT_EQ(open[2].m_pnt, -1);
-    P3 const w = Bez(c, 2.0 / 3);
+    SegReduceP3 const w = SegReduceBez(c, 2.0 / 3);
     EXPECT_NEAR(open[2].m_cp.x, T(w[0]), tol);
     // A line gives its end references, the last one unless left out.
     LineSegment<T> line(Vec3<T>(0, 0, 0), Vec3<T>(1, 0, 0), 3, -1, -1);

@@ -27,26 +27,26 @@ using SegPtr = std::unique_ptr<BaseSegment<T>>;
 
 // A segment of the case: NURBS when weighted, B-spline otherwise.
 template <class T>
-SegPtr<T> MakeSeg(CurveCase const& c) {
+SegPtr<T> SegSampleMakeSeg(CurveCase const& c) {
     SegPtr<T> s(CreateBNSegFnc(MakePw<T>(c.Pw()), MakeKnot<T>(c.u, c.p), -1, e_SegIdTag));
     EXPECT_NE(s, nullptr) << c.name;
     return s;
 }
 
 template <class T>
-SegPtr<T> MakeCurve(std::vector<double> const& u, int p,
-                    std::vector<std::array<double, 3>> const& pts,
-                    std::vector<double> const& w = {}) {
+SegPtr<T> SegSampleMakeCurve(std::vector<double> const& u, int p,
+                             std::vector<std::array<double, 3>> const& pts,
+                             std::vector<double> const& w = {}) {
     return SegPtr<T>(CreateBNSegFnc(MakePw<T>(MakeHom(pts, w)), MakeKnot<T>(u, p), -1, e_SegIdTag));
 }
 
 template <class T>
-Vec3<T> V3(double x, double y, double z) {
+Vec3<T> SegSampleV3(double x, double y, double z) {
     return Vec3<T>(static_cast<T>(x), static_cast<T>(y), static_cast<T>(z));
 }
 
 template <class T>
-Vec3<T> PntAt(BaseSegment<T> const& s, T t) {
+Vec3<T> SegSamplePntAt(BaseSegment<T> const& s, T t) {
     Vec3<T> p;
     s.CalcPnt(p, t);
     return p;
@@ -90,14 +90,14 @@ LD PeakValue(RefCurve const& r, int i) {
 
 // Appends an item that the container then owns.
 template <class S>
-void Push(Container<S>& c, S* item) {
+void SegSamplePush(Container<S>& c, S* item) {
     int const n = c.Length();
     c.ReAllocNull(n + 1);
     c[n] = item;
 }
 
 template <class T>
-T Eps(double d, double f) {
+T SegSampleEps(double d, double f) {
     return static_cast<T>(std::is_same_v<T, double> ? d : f);
 }
 
@@ -108,7 +108,7 @@ T Eps(double d, double f) {
 TYPED_TEST(SegSampleT, FastIsoIsTheMeanOfTheKnotsAfterThePoint) {
     using T = TypeParam;
     for (CurveCase const& c : CurveCases()) {
-        SegPtr<T> s = MakeSeg<T>(c);
+        SegPtr<T> s = SegSampleMakeSeg<T>(c);
         int const K = static_cast<int>(c.u.size());
         int const S = K - 2 * c.p - 1;
         for (int i = 0; i < s->Count(); ++i) {
@@ -125,7 +125,7 @@ TYPED_TEST(SegSampleT, FastIsoIsTheMeanOfTheKnotsAfterThePoint) {
         EXPECT_EQ(s->Calc5IsoT(s->Count() + 3), T(0));
         EXPECT_EQ(s->CalcNewtonIsoT(-2), T(0));
     }
-    LineSegment<T> line(V3<T>(0, 0, 0), V3<T>(4, 0, 0));
+    LineSegment<T> line(SegSampleV3<T>(0, 0, 0), SegSampleV3<T>(4, 0, 0));
     EXPECT_EQ(line.FastIsoT(0), T(0));
     EXPECT_EQ(line.FastIsoT(1), T(1));
     EXPECT_EQ(line.FastIsoT(5), T(5));
@@ -133,7 +133,7 @@ TYPED_TEST(SegSampleT, FastIsoIsTheMeanOfTheKnotsAfterThePoint) {
 
 TYPED_TEST(SegSampleT, TwoPointSegmentsHaveFixedIsoParameters) {
     using T = TypeParam;
-    SegPtr<T> s = MakeCurve<T>({0, 0, 2, 2}, 1, {{0, 0, 0}, {4, 0, 0}});
+    SegPtr<T> s = SegSampleMakeCurve<T>({0, 0, 2, 2}, 1, {{0, 0, 0}, {4, 0, 0}});
     ASSERT_EQ(s->Count(), 2);
     EXPECT_EQ(s->Calc5IsoT(0), T(0));
     EXPECT_EQ(s->Calc5IsoT(1), T(1));
@@ -146,7 +146,7 @@ TYPED_TEST(SegSampleT, TwoPointSegmentsHaveFixedIsoParameters) {
 TYPED_TEST(SegSampleT, IsoParametersSitAtThePeakOfTheBasisFunction) {
     using T = TypeParam;
     for (CurveCase const& c : CurveCases()) {
-        SegPtr<T> s = MakeSeg<T>(c);
+        SegPtr<T> s = SegSampleMakeSeg<T>(c);
         RefCurve const ref = MakeRefT<T>(c.u, c.p, c.Pw());
         int const n = c.closed ? static_cast<int>(c.u.size()) - 2 * c.p - 1 : s->Count();
         for (int i = 0; i < n; ++i) {
@@ -182,8 +182,8 @@ TYPED_TEST(SegSampleT, IsoParametersSitAtThePeakOfTheBasisFunction) {
 
 TYPED_TEST(SegSampleT, IsoDivisionOfAClampedCubic) {
     using T = TypeParam;
-    SegPtr<T> s =
-        MakeCurve<T>({0, 0, 0, 0, 1, 1, 1, 1}, 3, {{0, 0, 0}, {1, 2, 0}, {3, 2, 1}, {4, 0, 0}});
+    SegPtr<T> s = SegSampleMakeCurve<T>({0, 0, 0, 0, 1, 1, 1, 1}, 3,
+                                        {{0, 0, 0}, {1, 2, 0}, {3, 2, 1}, {4, 0, 0}});
     DynamicArray<SegIsoDivFootPos<T>> out;
     e_IsoRange const all = e_IsoRangeAll;
     s->Calc5IsoDivPoints(out, 7, 3, all, 1);
@@ -196,21 +196,22 @@ TYPED_TEST(SegSampleT, IsoDivisionOfAClampedCubic) {
         for (int k = 0; k < 3; ++k) {
             SegIsoDivFootPos<T> const& f = out[3 * j + k];
             EXPECT_EQ(f.m_seg, 7);
-            EXPECT_NEAR(f.m_t, iso[j] + (iso[j + 1] - iso[j]) * T(k) / T(3), Eps<T>(1e-14, 1e-6));
+            EXPECT_NEAR(f.m_t, iso[j] + (iso[j + 1] - iso[j]) * T(k) / T(3),
+                        SegSampleEps<T>(1e-14, 1e-6));
         }
     RefCurve const ref = MakeRefT<T>({0, 0, 0, 0, 1, 1, 1, 1}, 3,
                                      MakeHom({{0, 0, 0}, {1, 2, 0}, {3, 2, 1}, {4, 0, 0}}, {}));
     for (int i = 0; i < out.Length(); ++i) {
-        EXPECT_EQ(out[i].m_pos, PntAt(*s, out[i].m_t)) << i;
+        EXPECT_EQ(out[i].m_pos, SegSamplePntAt(*s, out[i].m_t)) << i;
         ExpectNear3(out[i].m_pos, ref.Pnt(out[i].m_t), "iso point", out[i].m_t);
     }
     // Positions alone, appended after what the array held, the end left out.
     DynamicArray<Vec3<T>> pos;
-    pos.Add(V3<T>(9, 9, 9), 1);
+    pos.Add(SegSampleV3<T>(9, 9, 9), 1);
     e_IsoRange const noEnd = e_IsoRangeNoEnd;
     s->Calc5IsoDivPoints(pos, 0, 3, noEnd, 4);
     ASSERT_EQ(pos.Length(), 10);
-    EXPECT_EQ(pos[0], V3<T>(9, 9, 9));
+    EXPECT_EQ(pos[0], SegSampleV3<T>(9, 9, 9));
     for (int i = 0; i < 9; ++i) EXPECT_EQ(pos[i + 1], out[i].m_pos);
     // Fewer than one division counts as one: the iso points themselves.
     out.Reset();
@@ -223,7 +224,7 @@ TYPED_TEST(SegSampleT, IsoDivisionEndFollowsTheRangeAndTheClosedFlag) {
     using T = TypeParam;
     e_IsoRange const openEnd = e_IsoRangeOpenEnd;
     for (CurveCase const& c : CurveCases()) {
-        SegPtr<T> s = MakeSeg<T>(c);
+        SegPtr<T> s = SegSampleMakeSeg<T>(c);
         ASSERT_EQ(s->m_closed, c.closed) << c.name;
         DynamicArray<T> want;
         s->Knot()->Calc5IsoT(want, 2, c.closed, e_IsoRangeAll);
@@ -233,7 +234,7 @@ TYPED_TEST(SegSampleT, IsoDivisionEndFollowsTheRangeAndTheClosedFlag) {
         ASSERT_EQ(out.Length(), c.closed ? want.Length() - 1 : want.Length()) << c.name;
         for (int i = 0; i < out.Length(); ++i) {
             EXPECT_EQ(out[i].m_t, want[i]);
-            EXPECT_EQ(out[i].m_pos, PntAt(*s, want[i]));
+            EXPECT_EQ(out[i].m_pos, SegSamplePntAt(*s, want[i]));
         }
         if (!c.closed) {
             EXPECT_EQ(out[out.Length() - 1].m_t, s->EndT());
@@ -244,7 +245,7 @@ TYPED_TEST(SegSampleT, IsoDivisionEndFollowsTheRangeAndTheClosedFlag) {
 TYPED_TEST(SegSampleT, TwoPointIsoDivisionGivesTheControlPoints) {
     using T = TypeParam;
     // A weighted two-point segment: its own parameterisation plays no part.
-    SegPtr<T> s = MakeCurve<T>({0, 0, 2, 2}, 1, {{1, 2, 3}, {5, 2, 0}});
+    SegPtr<T> s = SegSampleMakeCurve<T>({0, 0, 2, 2}, 1, {{1, 2, 3}, {5, 2, 0}});
     for (int r = 0; r < 3; ++r) {
         e_IsoRange const range = static_cast<e_IsoRange>(r);
         DynamicArray<SegIsoDivFootPos<T>> out;
@@ -252,10 +253,10 @@ TYPED_TEST(SegSampleT, TwoPointIsoDivisionGivesTheControlPoints) {
         ASSERT_EQ(out.Length(), r == 1 ? 1 : 2);
         EXPECT_EQ(out[0].m_seg, 4);
         EXPECT_EQ(out[0].m_t, T(0));
-        EXPECT_EQ(out[0].m_pos, V3<T>(1, 2, 3));
+        EXPECT_EQ(out[0].m_pos, SegSampleV3<T>(1, 2, 3));
         if (r != 1) {
             EXPECT_EQ(out[1].m_t, T(1));
-            EXPECT_EQ(out[1].m_pos, V3<T>(5, 2, 0));
+            EXPECT_EQ(out[1].m_pos, SegSampleV3<T>(5, 2, 0));
         }
     }
 }
@@ -263,66 +264,66 @@ TYPED_TEST(SegSampleT, TwoPointIsoDivisionGivesTheControlPoints) {
 TYPED_TEST(SegSampleT, NewtonDivisionPositionsAreTheCurveAtTheNewtonParameters) {
     using T = TypeParam;
     for (CurveCase const& c : CurveCases()) {
-        SegPtr<T> s = MakeSeg<T>(c);
+        SegPtr<T> s = SegSampleMakeSeg<T>(c);
         RefCurve const ref = MakeRefT<T>(c.u, c.p, c.Pw());
         for (bool omit : {false, true}) {
             DynamicArray<T> ts;
             s->CalcNewtonIsoDivT(ts, 3, omit);
             DynamicArray<Vec3<T>> out;
-            out.Add(V3<T>(7, 7, 7), 1); // replaced, not appended to
+            out.Add(SegSampleV3<T>(7, 7, 7), 1); // replaced, not appended to
             s->CalcNewtonDivPos(out, 3, omit);
             ASSERT_EQ(out.Length(), ts.Length()) << c.name;
             for (int i = 0; i < ts.Length(); ++i) {
-                EXPECT_EQ(out[i], PntAt(*s, ts[i]));
+                EXPECT_EQ(out[i], SegSamplePntAt(*s, ts[i]));
                 ExpectNear3(out[i], ref.Pnt(ts[i]), c.name, ts[i]);
             }
         }
     }
-    LineSegment<T> line(V3<T>(0.1, 0.2, 0.3), V3<T>(1.7, -3, 2));
+    LineSegment<T> line(SegSampleV3<T>(0.1, 0.2, 0.3), SegSampleV3<T>(1.7, -3, 2));
     DynamicArray<Vec3<T>> out;
-    out.Add(V3<T>(7, 7, 7), 1);
+    out.Add(SegSampleV3<T>(7, 7, 7), 1);
     line.CalcNewtonDivPos(out, 5, false);
     ASSERT_EQ(out.Length(), 2);
-    EXPECT_EQ(out[0], V3<T>(0.1, 0.2, 0.3));
-    EXPECT_EQ(out[1], V3<T>(1.7, -3, 2));
+    EXPECT_EQ(out[0], SegSampleV3<T>(0.1, 0.2, 0.3));
+    EXPECT_EQ(out[1], SegSampleV3<T>(1.7, -3, 2));
     line.CalcNewtonDivPos(out, 5, true);
     ASSERT_EQ(out.Length(), 1);
-    EXPECT_EQ(out[0], V3<T>(0.1, 0.2, 0.3));
+    EXPECT_EQ(out[0], SegSampleV3<T>(0.1, 0.2, 0.3));
 }
 
 // ---- Span divisions ----------------------------------------------------------------------------
 
 TYPED_TEST(SegSampleT, LinesAreNeverSubdividedBySpanDivision) {
     using T = TypeParam;
-    LineSegment<T> line(V3<T>(0.1, 0.2, 0.3), V3<T>(1.7, -3, 2));
+    LineSegment<T> line(SegSampleV3<T>(0.1, 0.2, 0.3), SegSampleV3<T>(1.7, -3, 2));
     DynamicArray<Vec3<T>> out;
     line.CalcSpanDivPoints(out, 8, false);
     ASSERT_EQ(out.Length(), 2);
-    EXPECT_EQ(out[0], V3<T>(0.1, 0.2, 0.3));
-    EXPECT_EQ(out[1], V3<T>(1.7, -3, 2));
+    EXPECT_EQ(out[0], SegSampleV3<T>(0.1, 0.2, 0.3));
+    EXPECT_EQ(out[1], SegSampleV3<T>(1.7, -3, 2));
     line.CalcSpanDivPoints(out, 8, true);
     ASSERT_EQ(out.Length(), 3);
-    EXPECT_EQ(out[2], V3<T>(0.1, 0.2, 0.3));
+    EXPECT_EQ(out[2], SegSampleV3<T>(0.1, 0.2, 0.3));
     out.Reset();
     line.CalcSpanDivPoints(out, T(0.25), T(0.5), 8);
     ASSERT_EQ(out.Length(), 2);
-    EXPECT_EQ(out[0], PntAt(line, T(0.25)));
-    EXPECT_EQ(out[1], PntAt(line, T(0.5)));
+    EXPECT_EQ(out[0], SegSamplePntAt(line, T(0.25)));
+    EXPECT_EQ(out[1], SegSamplePntAt(line, T(0.5)));
 }
 
 TYPED_TEST(SegSampleT, SpanDivisionMatchesTheKnotsAndTheReferenceCurve) {
     using T = TypeParam;
     for (CurveCase const& c : CurveCases()) {
-        SegPtr<T> s = MakeSeg<T>(c);
+        SegPtr<T> s = SegSampleMakeSeg<T>(c);
         RefCurve const ref = MakeRefT<T>(c.u, c.p, c.Pw());
         for (int n : {1, 3}) {
             for (bool omit : {false, true}) {
                 std::vector<LD> const want = SpanDivRef(ref.u, c.p, n, omit);
                 DynamicArray<Vec3<T>> out;
-                out.Add(V3<T>(9, 9, 9), 1);
+                out.Add(SegSampleV3<T>(9, 9, 9), 1);
                 s->CalcSpanDivPoints(out, n, omit);
                 ASSERT_EQ(out.Length(), static_cast<int>(want.size()) + 1) << c.name;
-                EXPECT_EQ(out[0], V3<T>(9, 9, 9));
+                EXPECT_EQ(out[0], SegSampleV3<T>(9, 9, 9));
                 for (size_t i = 0; i < want.size(); ++i)
                     ExpectNear3(out[static_cast<int>(i) + 1], ref.Pnt(want[i]), c.name, want[i]);
             }
@@ -333,19 +334,19 @@ TYPED_TEST(SegSampleT, SpanDivisionMatchesTheKnotsAndTheReferenceCurve) {
 TYPED_TEST(SegSampleT, SpanDivisionOfAPieceKeepsOnlyTheDivisionsInside) {
     using T = TypeParam;
     CurveCase const& c = CurveCases()[1]; // knots 0 0 0 0 1 2 4 4 4 4
-    SegPtr<T> s = MakeSeg<T>(c);
+    SegPtr<T> s = SegSampleMakeSeg<T>(c);
     DynamicArray<Vec3<T>> out;
     s->CalcSpanDivPoints(out, T(0.6), T(2.75), 2);
     // 0.6, then 1, 1.5, 2, 3 ... of which 1, 1.5, 2 lie inside, then 2.75.
     T const want[] = {T(0.6), T(1), T(1.5), T(2), T(2.75)};
     ASSERT_EQ(out.Length(), 5);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(out[i], PntAt(*s, want[i])) << i;
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(out[i], SegSamplePntAt(*s, want[i])) << i;
     // Both ends inside one division interval: just the two points.
     out.Reset();
     s->CalcSpanDivPoints(out, T(2.1), T(2.9), 2);
     ASSERT_EQ(out.Length(), 2);
-    EXPECT_EQ(out[0], PntAt(*s, T(2.1)));
-    EXPECT_EQ(out[1], PntAt(*s, T(2.9)));
+    EXPECT_EQ(out[0], SegSamplePntAt(*s, T(2.1)));
+    EXPECT_EQ(out[1], SegSamplePntAt(*s, T(2.9)));
 }
 
 // ---- Chains ------------------------------------------------------------------------------------
@@ -355,14 +356,16 @@ namespace {
 // Three open segments joined end to end: a line, a clamped quadratic and a weighted cubic.
 template <class T>
 void MakeChain(Container<BaseSegment<T>>& chain) {
-    Push<BaseSegment<T>>(chain, new LineSegment<T>(V3<T>(0, 0, 0), V3<T>(2, 0, 0)));
-    Push<BaseSegment<T>>(
-        chain, MakeCurve<T>({0, 0, 0, 1, 1, 1}, 2, {{2, 0, 0}, {3, 1, 0}, {4, 0, 0}}).release());
-    Push<BaseSegment<T>>(chain,
-                         MakeCurve<T>({0, 0, 0, 0, 0.5, 1, 1, 1, 1}, 3,
-                                      {{4, 0, 0}, {5, -1, 1}, {6, 0, 2}, {7, 1, 1}, {8, 0, 0}},
-                                      {1, 2, 1, 0.5, 1})
-                             .release());
+    SegSamplePush<BaseSegment<T>>(
+        chain, new LineSegment<T>(SegSampleV3<T>(0, 0, 0), SegSampleV3<T>(2, 0, 0)));
+    SegSamplePush<BaseSegment<T>>(
+        chain,
+        SegSampleMakeCurve<T>({0, 0, 0, 1, 1, 1}, 2, {{2, 0, 0}, {3, 1, 0}, {4, 0, 0}}).release());
+    SegSamplePush<BaseSegment<T>>(
+        chain, SegSampleMakeCurve<T>({0, 0, 0, 0, 0.5, 1, 1, 1, 1}, 3,
+                                     {{4, 0, 0}, {5, -1, 1}, {6, 0, 2}, {7, 1, 1}, {8, 0, 0}},
+                                     {1, 2, 1, 0.5, 1})
+                   .release());
 }
 
 } // namespace
@@ -393,9 +396,9 @@ TYPED_TEST(SegSampleT, ChainSpanDivisionEmitsEachJointAsAsked) {
         {false, false, with[0] + with[1] + with[2]},
         {true, false, with[0] + with[1] + with[2]},
     };
-    Vec3<T> const joint1 = V3<T>(2, 0, 0);
-    Vec3<T> const joint2 = V3<T>(4, 0, 0);
-    Vec3<T> const last = V3<T>(8, 0, 0);
+    Vec3<T> const joint1 = SegSampleV3<T>(2, 0, 0);
+    Vec3<T> const joint2 = SegSampleV3<T>(4, 0, 0);
+    Vec3<T> const last = SegSampleV3<T>(8, 0, 0);
     for (Case const& cs : cases) {
         DynamicArray<Vec3<T>> out;
         BaseSegment<T>::CalcSpanDivPoints(out, chain, n, cs.closed, cs.joinsOnce);
@@ -403,14 +406,15 @@ TYPED_TEST(SegSampleT, ChainSpanDivisionEmitsEachJointAsAsked) {
         int j1 = 0;
         int j2 = 0;
         for (int i = 0; i < out.Length(); ++i) {
-            j1 += (out[i] - joint1).Length() < Eps<T>(1e-12, 1e-5) ? 1 : 0;
-            j2 += (out[i] - joint2).Length() < Eps<T>(1e-12, 1e-5) ? 1 : 0;
+            j1 += (out[i] - joint1).Length() < SegSampleEps<T>(1e-12, 1e-5) ? 1 : 0;
+            j2 += (out[i] - joint2).Length() < SegSampleEps<T>(1e-12, 1e-5) ? 1 : 0;
         }
         EXPECT_EQ(j1, cs.joinsOnce ? 1 : 2);
         EXPECT_EQ(j2, cs.joinsOnce ? 1 : 2);
-        bool const endGiven = (out[out.Length() - 1] - last).Length() < Eps<T>(1e-12, 1e-5);
+        bool const endGiven =
+            (out[out.Length() - 1] - last).Length() < SegSampleEps<T>(1e-12, 1e-5);
         EXPECT_EQ(endGiven, !(cs.closed && cs.joinsOnce));
-        EXPECT_EQ(out[0], V3<T>(0, 0, 0));
+        EXPECT_EQ(out[0], SegSampleV3<T>(0, 0, 0));
     }
     Container<BaseSegment<T>> empty;
     DynamicArray<Vec3<T>> out;
@@ -439,7 +443,7 @@ TYPED_TEST(SegSampleT, ChainIsoDivisionCountsAndNamesTheSegments) {
                 EXPECT_EQ(out[i + 1].m_seg, want[i].m_seg);
                 EXPECT_EQ(out[i + 1].m_t, want[i].m_t);
                 EXPECT_EQ(out[i + 1].m_pos, want[i].m_pos);
-                EXPECT_EQ(out[i + 1].m_pos, PntAt(*chain[want[i].m_seg], want[i].m_t));
+                EXPECT_EQ(out[i + 1].m_pos, SegSamplePntAt(*chain[want[i].m_seg], want[i].m_t));
             }
         }
     // Without divisions (n below 1 counts as 1) and as positions.
@@ -447,9 +451,9 @@ TYPED_TEST(SegSampleT, ChainIsoDivisionCountsAndNamesTheSegments) {
     int const got = BaseSegment<T>::Calc5IsoDivPoints(pos, chain, -3, false, true);
     // Line 1 + quadratic 2 + cubic 5 distinct points.
     EXPECT_EQ(got, 1 + 2 + 5);
-    EXPECT_EQ(pos[0], V3<T>(0, 0, 0));
-    EXPECT_EQ(pos[1], V3<T>(2, 0, 0));
-    EXPECT_EQ(pos[got - 1], PntAt(*chain[2], T(1)));
+    EXPECT_EQ(pos[0], SegSampleV3<T>(0, 0, 0));
+    EXPECT_EQ(pos[1], SegSampleV3<T>(2, 0, 0));
+    EXPECT_EQ(pos[got - 1], SegSamplePntAt(*chain[2], T(1)));
     Container<BaseSegment<T>> empty;
     EXPECT_EQ(BaseSegment<T>::Calc5IsoDivPoints(pos, empty, 2, false, true), 0);
     EXPECT_EQ(pos.Length(), got);
@@ -460,7 +464,7 @@ TYPED_TEST(SegSampleT, ChainIsoDivisionCountsAndNamesTheSegments) {
 TYPED_TEST(SegSampleT, IsoRangesRunBetweenControlPointParameters) {
     using T = TypeParam;
     CurveCase const& c = CurveCases()[1];
-    SegPtr<T> s = MakeSeg<T>(c);
+    SegPtr<T> s = SegSampleMakeSeg<T>(c);
     DynamicArray<Range<T>> fwd;
     fwd.Add(Range<T>(T(-5), T(-4)), 1);
     s->CalcIsoRangesT(fwd, false);
@@ -475,7 +479,7 @@ TYPED_TEST(SegSampleT, IsoRangesRunBetweenControlPointParameters) {
     ASSERT_EQ(rev.Length(), m);
     for (int j = 0; j < m; ++j) EXPECT_EQ(rev[j], fwd[m - 1 - j]);
 
-    LineSegment<T> line(V3<T>(0, 0, 0), V3<T>(1, 1, 1));
+    LineSegment<T> line(SegSampleV3<T>(0, 0, 0), SegSampleV3<T>(1, 1, 1));
     line.CalcIsoRangesT(rev, false);
     ASSERT_EQ(rev.Length(), m + 1);
     EXPECT_EQ(rev[m], Range<T>(T(0), T(1)));
@@ -489,11 +493,11 @@ TYPED_TEST(SegSampleT, IsoRangesRunBetweenControlPointParameters) {
 TYPED_TEST(SegSampleT, FivePointsAreTheCurveAtTheFiveParameters) {
     using T = TypeParam;
     CurveCase const& c = CurveCases()[3];
-    SegPtr<T> s = MakeSeg<T>(c);
+    SegPtr<T> s = SegSampleMakeSeg<T>(c);
     Vec5<T> const t(T(2), T(2.5), T(3.25), T(4), T(5));
     Vec3<T> out[5];
     s->Calc5Pnt(out, t);
-    for (int j = 0; j < 5; ++j) EXPECT_EQ(out[j], PntAt(*s, t[j])) << j;
+    for (int j = 0; j < 5; ++j) EXPECT_EQ(out[j], SegSamplePntAt(*s, t[j])) << j;
 }
 
 // ---- Equal arc length --------------------------------------------------------------------------
@@ -502,8 +506,8 @@ TYPED_TEST(SegSampleT, EqualLengthParametersCutEqualArcs) {
     using T = TypeParam;
     for (int ci : {1, 2, 4}) {
         CurveCase const& c = CurveCases()[ci];
-        SegPtr<T> s = MakeSeg<T>(c);
-        T const tol = Eps<T>(1e-9, 1e-4);
+        SegPtr<T> s = SegSampleMakeSeg<T>(c);
+        T const tol = SegSampleEps<T>(1e-9, 1e-4);
         s->AllocLength(tol);
         T const total = s->CalcLength();
         ASSERT_GT(total, T(0));
@@ -516,29 +520,30 @@ TYPED_TEST(SegSampleT, EqualLengthParametersCutEqualArcs) {
         EXPECT_EQ(out[0], T(-7));
         for (int j = 1; j < 4; ++j) {
             EXPECT_EQ(out[j], s->CalcLengthT(total * T(j) / T(4)));
-            EXPECT_NEAR(s->CalcLength(out[j]), total * T(j) / T(4), total * Eps<T>(1e-7, 1e-3))
+            EXPECT_NEAR(s->CalcLength(out[j]), total * T(j) / T(4),
+                        total * SegSampleEps<T>(1e-7, 1e-3))
                 << c.name << " " << j;
             EXPECT_GT(out[j], j == 1 ? s->StartT() : out[j - 1]);
         }
         EXPECT_LT(out[3], s->EndT());
     }
     // On a quarter circle equal arcs are equal angles: an independent check.
-    SegPtr<T> q = MakeSeg<T>(CurveCases()[2]);
-    q->AllocLength(Eps<T>(1e-9, 1e-4));
+    SegPtr<T> q = SegSampleMakeSeg<T>(CurveCases()[2]);
+    q->AllocLength(SegSampleEps<T>(1e-9, 1e-4));
     DynamicArray<T> out;
     q->CalcSegLengthSubDivT(out, 3);
     ASSERT_EQ(out.Length(), 2);
     for (int j = 0; j < 2; ++j) {
-        Vec3<T> const p = PntAt(*q, out[j]);
+        Vec3<T> const p = SegSamplePntAt(*q, out[j]);
         double const angle = std::atan2(static_cast<double>(p.y), static_cast<double>(p.x));
-        EXPECT_NEAR(angle, (j + 1) * 3.14159265358979323846 / 6, Eps<T>(1e-6, 1e-3)) << j;
+        EXPECT_NEAR(angle, (j + 1) * 3.14159265358979323846 / 6, SegSampleEps<T>(1e-6, 1e-3)) << j;
     }
 }
 
 TYPED_TEST(SegSampleT, EqualLengthCutRecords) {
     using T = TypeParam;
-    SegPtr<T> s = MakeSeg<T>(CurveCases()[1]);
-    s->AllocLength(Eps<T>(1e-9, 1e-4));
+    SegPtr<T> s = SegSampleMakeSeg<T>(CurveCases()[1]);
+    s->AllocLength(SegSampleEps<T>(1e-9, 1e-4));
     T const total = s->CalcLength();
     ObjectArray<SegCut<T, Vec3<T>>> cuts;
     s->CalcSegLengthSubDivCut(cuts, 1);
@@ -551,21 +556,21 @@ TYPED_TEST(SegSampleT, EqualLengthCutRecords) {
     for (int j = 0; j < 4; ++j) {
         T const t = s->CalcLengthT(total / T(5) * T(j + 1));
         EXPECT_EQ(cuts[j].t, t);
-        EXPECT_EQ(cuts[j].pos, PntAt(*s, t));
+        EXPECT_EQ(cuts[j].pos, SegSamplePntAt(*s, t));
         EXPECT_EQ(cuts[j].side, -1);
         EXPECT_EQ(cuts[j].dist, std::numeric_limits<T>::max());
         EXPECT_EQ(cuts[j].newPnt, -1);
         EXPECT_EQ(cuts[j].hits, 1);
         EXPECT_EQ(leg[j]->t, t);
         ASSERT_NE(leg[j]->pos.m_obj, nullptr);
-        EXPECT_EQ(*leg[j]->pos.m_obj, PntAt(*s, t));
+        EXPECT_EQ(*leg[j]->pos.m_obj, SegSamplePntAt(*s, t));
         EXPECT_EQ(leg[j]->dist, std::numeric_limits<T>::max());
     }
 }
 
 TYPED_TEST(SegSampleT, ZeroLengthSegmentIsCutAtEqualParameterSteps) {
     using T = TypeParam;
-    SegPtr<T> s = MakeCurve<T>({2, 2, 3, 3}, 1, {{1, 1, 1}, {1, 1, 1}});
+    SegPtr<T> s = SegSampleMakeCurve<T>({2, 2, 3, 3}, 1, {{1, 1, 1}, {1, 1, 1}});
     ASSERT_EQ(s->CalcLength(), T(0));
     ObjectArray<SegCut<T, Vec3<T>>> cuts;
     s->CalcSegLengthSubDivCut(cuts, 4);
@@ -576,9 +581,9 @@ TYPED_TEST(SegSampleT, ZeroLengthSegmentIsCutAtEqualParameterSteps) {
     ASSERT_EQ(leg.Length(), 3);
     for (int j = 0; j < 3; ++j) {
         EXPECT_EQ(cuts[j].t, want[j]);
-        EXPECT_EQ(cuts[j].pos, V3<T>(1, 1, 1));
+        EXPECT_EQ(cuts[j].pos, SegSampleV3<T>(1, 1, 1));
         EXPECT_EQ(leg[j]->t, want[j]);
-        EXPECT_EQ(*leg[j]->pos.m_obj, V3<T>(1, 1, 1));
+        EXPECT_EQ(*leg[j]->pos.m_obj, SegSampleV3<T>(1, 1, 1));
     }
 }
 
@@ -589,9 +594,12 @@ namespace {
 // Lines of lengths 1, 2 and 3 along the x axis.
 template <class T>
 void MakeLineChain(Container<BaseSegment<T>>& chain) {
-    Push<BaseSegment<T>>(chain, new LineSegment<T>(V3<T>(0, 0, 0), V3<T>(1, 0, 0)));
-    Push<BaseSegment<T>>(chain, new LineSegment<T>(V3<T>(1, 0, 0), V3<T>(3, 0, 0)));
-    Push<BaseSegment<T>>(chain, new LineSegment<T>(V3<T>(3, 0, 0), V3<T>(6, 0, 0)));
+    SegSamplePush<BaseSegment<T>>(
+        chain, new LineSegment<T>(SegSampleV3<T>(0, 0, 0), SegSampleV3<T>(1, 0, 0)));
+    SegSamplePush<BaseSegment<T>>(
+        chain, new LineSegment<T>(SegSampleV3<T>(1, 0, 0), SegSampleV3<T>(3, 0, 0)));
+    SegSamplePush<BaseSegment<T>>(
+        chain, new LineSegment<T>(SegSampleV3<T>(3, 0, 0), SegSampleV3<T>(6, 0, 0)));
 }
 
 } // namespace
@@ -633,7 +641,7 @@ TYPED_TEST(SegSampleT, ArcLengthToSegmentAndParameter) {
         T t = T(-5);
         BaseSegment<T>::CalcLengthSegISegT(chain, seg, t, T(c.len), c.useTable ? &table : nullptr);
         EXPECT_EQ(seg, c.seg) << c.len << " " << c.useTable;
-        EXPECT_NEAR(t, T(c.t), Eps<T>(1e-15, 1e-7)) << c.len << " " << c.useTable;
+        EXPECT_NEAR(t, T(c.t), SegSampleEps<T>(1e-15, 1e-7)) << c.len << " " << c.useTable;
     }
     // Without a table a negative length goes to the first segment as it is.
     int seg = -5;
@@ -659,7 +667,7 @@ TYPED_TEST(SegSampleT, ArcLengthAlongCurvedChainUsesTheCache) {
     MakeChain(chain);
     T total = T(0);
     for (int k = 0; k < 3; ++k) {
-        chain[k]->AllocLength(Eps<T>(1e-9, 1e-4));
+        chain[k]->AllocLength(SegSampleEps<T>(1e-9, 1e-4));
         total += chain[k]->CalcLength();
     }
     T const l0 = chain[0]->CalcLength();
@@ -669,7 +677,8 @@ TYPED_TEST(SegSampleT, ArcLengthAlongCurvedChainUsesTheCache) {
     T t = T(0);
     BaseSegment<T>::CalcLengthSegISegT(chain, seg, t, want, nullptr);
     EXPECT_EQ(seg, 2);
-    EXPECT_NEAR(BaseSegment<T>::CalcLength(chain, seg, t), want, total * Eps<T>(1e-9, 1e-4));
+    EXPECT_NEAR(BaseSegment<T>::CalcLength(chain, seg, t), want,
+                total * SegSampleEps<T>(1e-9, 1e-4));
 }
 
 TYPED_TEST(SegSampleT, ArcLengthAlongLoftSegmentsCountsTheScale) {
@@ -679,10 +688,11 @@ TYPED_TEST(SegSampleT, ArcLengthAlongLoftSegmentsCountsTheScale) {
     double const scales[] = {2, 0.5, 1};
     for (int k = 0; k < 3; ++k) {
         EngrLoftSeg<T>* e = new EngrLoftSeg<T>();
-        e->m_seg.m_obj = new LineSegment<T>(V3<T>(ends[k][0], 0, 0), V3<T>(ends[k][1], 0, 0));
+        e->m_seg.m_obj =
+            new LineSegment<T>(SegSampleV3<T>(ends[k][0], 0, 0), SegSampleV3<T>(ends[k][1], 0, 0));
         e->m_len = e->m_seg.m_obj->CalcLength();
         e->m_scale = T(scales[k]);
-        Push(loft, e);
+        SegSamplePush(loft, e);
     }
     // Lengths along the chain: 2, 1 and 3.
     struct Case {
@@ -695,7 +705,7 @@ TYPED_TEST(SegSampleT, ArcLengthAlongLoftSegmentsCountsTheScale) {
         T t = T(-1);
         BaseSegment<T>::CalcLengthSegISegT(loft, seg, t, T(c.len), nullptr);
         EXPECT_EQ(seg, c.seg) << c.len;
-        EXPECT_NEAR(t, T(c.t), Eps<T>(1e-15, 1e-7)) << c.len;
+        EXPECT_NEAR(t, T(c.t), SegSampleEps<T>(1e-15, 1e-7)) << c.len;
     }
     DynamicArray<T> table;
     for (double v : {0.0, 2.0, 3.0, 6.0}) table.Add(T(v), 4);
@@ -706,7 +716,7 @@ TYPED_TEST(SegSampleT, ArcLengthAlongLoftSegmentsCountsTheScale) {
     EXPECT_EQ(t, T(0));
     BaseSegment<T>::CalcLengthSegISegT(loft, seg, t, T(2.5), &table);
     EXPECT_EQ(seg, 1);
-    EXPECT_NEAR(t, T(0.5), Eps<T>(1e-15, 1e-7));
+    EXPECT_NEAR(t, T(0.5), SegSampleEps<T>(1e-15, 1e-7));
 }
 
 // ---- Segments that cannot be sampled -----------------------------------------------------------

@@ -24,10 +24,10 @@
 namespace {
 
 template <class T>
-constexpr bool IsD = std::is_same_v<T, double>;
+constexpr bool SegTanPerpIsD = std::is_same_v<T, double>;
 
 template <class T>
-constexpr T Big = std::numeric_limits<T>::max();
+constexpr T SegTanPerpBig = std::numeric_limits<T>::max();
 
 struct TpCase {
     std::string name;
@@ -121,7 +121,7 @@ std::vector<TpCase> const& TpCases() {
     return cases;
 }
 
-TpCase const& CaseNamed(std::string const& name) {
+TpCase const& SegTanPerpCaseNamed(std::string const& name) {
     for (TpCase const& c : TpCases())
         if (c.name == name) return c;
     ADD_FAILURE() << "no case " << name;
@@ -129,7 +129,7 @@ TpCase const& CaseNamed(std::string const& name) {
 }
 
 template <class T>
-NurbsSegment<T> MakeSeg(TpCase const& c) {
+NurbsSegment<T> SegTanPerpMakeSeg(TpCase const& c) {
     return NurbsSegment<T>(MakePw<T>(MakeHom(c.pts, c.w)), MakeKnot<T>(c.u, c.p), -1, e_SegIdTag);
 }
 
@@ -287,7 +287,7 @@ LD Residual(RefCurve const& c, Vec3<T> const& P, Mode m, LD t) {
 // single precision resolves the tangent angle only to about 3.5e-4 (acos near 1).
 template <class T>
 LD ResidualTol(Mode m) {
-    if (IsD<T>) return 1.0001e-5L;
+    if (SegTanPerpIsD<T>) return 1.0001e-5L;
     return m.tan ? 2e-3L : 5e-5L;
 }
 
@@ -346,9 +346,9 @@ int CheckWhole(BaseSegment<T> const& seg, RefCurve const& c, bool closed, Vec3<T
             << what << " record " << k << " t " << double(t);
         auto const q = c.Pnt(t);
         for (int d = 0; d < 3; ++d)
-            EXPECT_NEAR(cut.pos[d], static_cast<T>(q[d]), IsD<T> ? 1e-9 : 2e-4) << what;
+            EXPECT_NEAR(cut.pos[d], static_cast<T>(q[d]), SegTanPerpIsD<T> ? 1e-9 : 2e-4) << what;
         EXPECT_EQ(cut.side, -1);
-        EXPECT_EQ(cut.dist, Big<T>);
+        EXPECT_EQ(cut.dist, SegTanPerpBig<T>);
         EXPECT_EQ(cut.newPnt, -1);
         EXPECT_EQ(cut.hits, 1);
         // The stretch it belongs to: the first after the last record's that holds it.
@@ -368,7 +368,7 @@ int CheckWhole(BaseSegment<T> const& seg, RefCurve const& c, bool closed, Vec3<T
             if (closed) d = std::min(d, std::fabs(period - d));
             best = std::min(best, d);
         }
-        EXPECT_LT(best, IsD<T> ? margin * 0.05L : margin) << what << " t " << double(t);
+        EXPECT_LT(best, SegTanPerpIsD<T> ? margin * 0.05L : margin) << what << " t " << double(t);
     }
     // A stretch without a root near it gets no record. One whose measure (|tan| or |cos| of the
     // angle, sampled densely) falls to a single minimum and rises again, that minimum being its
@@ -389,7 +389,7 @@ int CheckWhole(BaseSegment<T> const& seg, RefCurve const& c, bool closed, Vec3<T
         // In single precision the angle near a tangent point is resolved only to about 3.5e-4
         // (acos near 1), so the float search meets the 1e-5 acceptance only where its samples
         // reach the band in which the cosine rounds to 1; completeness is checked in double.
-        bool const resolved = IsD<T> || !m.tan;
+        bool const resolved = SegTanPerpIsD<T> || !m.tan;
         if (resolved && inside == 1 && near == 1 && IsUnimodal(c, P, m, st[j], closed)) {
             EXPECT_EQ(got, 1) << what << " stretch " << j;
         }
@@ -399,7 +399,7 @@ int CheckWhole(BaseSegment<T> const& seg, RefCurve const& c, bool closed, Vec3<T
 
 // Points around a curve's control box, in its plane for the planar curves.
 template <class T>
-std::vector<Vec3<T>> Targets(TpCase const& c, int n, unsigned seed) {
+std::vector<Vec3<T>> SegTanPerpTargets(TpCase const& c, int n, unsigned seed) {
     double lo[3] = {1e30, 1e30, 1e30}, hi[3] = {-1e30, -1e30, -1e30};
     for (auto const& q : c.pts)
         for (int k = 0; k < 3; ++k) {
@@ -431,7 +431,7 @@ TYPED_TEST(SegTanPerpTest, FunctorValuesFollowTheAngle) {
     // The straight piece from (0,0,0) to (4,0,0): tangent +x everywhere.
     NurbsSegment<T> seg(Vec3<T>(0, 0, 0), Vec3<T>(4, 0, 0));
     IterSegTan<T> fresh;
-    EXPECT_EQ(fresh.t, Big<T>);
+    EXPECT_EQ(fresh.t, SegTanPerpBig<T>);
     EXPECT_FALSE(fresh.valid);
     EXPECT_EQ(fresh.seg, nullptr);
     struct Row {
@@ -456,10 +456,10 @@ TYPED_TEST(SegTanPerpTest, FunctorValuesFollowTheAngle) {
         EXPECT_TRUE(fp.valid);
         EXPECT_EQ(ft.t, r.t);
         if (std::fabs(std::cos(a)) > 1e-3)
-            EXPECT_NEAR(ft.value, std::fabs(std::tan(a)), IsD<T> ? 1e-12 : 1e-5);
+            EXPECT_NEAR(ft.value, std::fabs(std::tan(a)), SegTanPerpIsD<T> ? 1e-12 : 1e-5);
         else
             EXPECT_GT(ft.value, T(1e3));
-        EXPECT_NEAR(fp.value, std::fabs(std::cos(a)), IsD<T> ? 1e-12 : 1e-6);
+        EXPECT_NEAR(fp.value, std::fabs(std::cos(a)), SegTanPerpIsD<T> ? 1e-12 : 1e-6);
     }
     // At P itself the angle is undefined (-1): never practically zero.
     IterSegTan<T> ft(&seg, Vec3<T>(2, 0, 0));
@@ -504,11 +504,11 @@ TYPED_TEST(SegTanPerpTest, AxisFunctorsSeeOnlyTheViewPlane) {
 TYPED_TEST(SegTanPerpTest, PerpendicularsInSpaceMatchBruteForce) {
     using T = TypeParam;
     for (TpCase const& c : TpCases()) {
-        NurbsSegment<T> const seg = MakeSeg<T>(c);
+        NurbsSegment<T> const seg = SegTanPerpMakeSeg<T>(c);
         ASSERT_EQ(seg.m_closed, c.closed) << c.name;
         RefCurve const ref = RefOf<T>(c);
         int found = 0;
-        for (Vec3<T> const& P : Targets<T>(c, 12, 7u)) {
+        for (Vec3<T> const& P : SegTanPerpTargets<T>(c, 12, 7u)) {
             for (e_PAxis axis : {e_PAxisNone, e_PAxisPersp}) {
                 std::string const what = c.name + " perp axis " + std::to_string(int(axis)) +
                                          " P (" + std::to_string(P.x) + ", " + std::to_string(P.y) +
@@ -524,10 +524,10 @@ TYPED_TEST(SegTanPerpTest, TangentsOfPlanarCurvesInSpaceMatchBruteForce) {
     using T = TypeParam;
     for (TpCase const& c : TpCases()) {
         if (!c.planar) continue;
-        NurbsSegment<T> const seg = MakeSeg<T>(c);
+        NurbsSegment<T> const seg = SegTanPerpMakeSeg<T>(c);
         RefCurve const ref = RefOf<T>(c);
         int found = 0;
-        for (Vec3<T> const& P : Targets<T>(c, 12, 11u)) {
+        for (Vec3<T> const& P : SegTanPerpTargets<T>(c, 12, 11u)) {
             std::string const what =
                 c.name + " tan P (" + std::to_string(P.x) + ", " + std::to_string(P.y) + ")";
             found += CheckWhole(seg, ref, c.closed, P, Mode{true, -1, -1}, e_PAxisNone, what);
@@ -543,13 +543,13 @@ TYPED_TEST(SegTanPerpTest, ViewPlaneSearchesMatchBruteForce) {
     using T = TypeParam;
     for (TpCase const& c : TpCases()) {
         if (c.planar && c.name != "cubic wave") continue;
-        NurbsSegment<T> const seg = MakeSeg<T>(c);
+        NurbsSegment<T> const seg = SegTanPerpMakeSeg<T>(c);
         RefCurve const ref = RefOf<T>(c);
         for (int axis = 0; axis < 6; ++axis) {
             if (c.planar && axis % 3 != 2) continue; // a planar curve seen edge-on has cusps
             Mode const base{false, s_xpaxis[axis], s_ypaxis[axis]};
             int found = 0;
-            for (Vec3<T> const& P : Targets<T>(c, 8, 100u + axis)) {
+            for (Vec3<T> const& P : SegTanPerpTargets<T>(c, 8, 100u + axis)) {
                 for (bool tan : {false, true}) {
                     Mode m = base;
                     m.tan = tan;
@@ -572,7 +572,7 @@ TYPED_TEST(SegTanPerpTest, BSplineKindUsesTheSameSearches) {
         ASSERT_NE(seg, nullptr);
         ASSERT_TRUE(seg->IsBSEG()) << c.name;
         RefCurve const ref = RefOf<T>(c);
-        for (Vec3<T> const& P : Targets<T>(c, 6, 21u)) {
+        for (Vec3<T> const& P : SegTanPerpTargets<T>(c, 6, 21u)) {
             CheckWhole(*seg, ref, c.closed, P, Mode{false, -1, -1}, e_PAxisNone,
                        c.name + " B-spline perp");
             CheckWhole(*seg, ref, c.closed, P, Mode{true, 0, 1}, e_PAxisPosZ,
@@ -585,8 +585,8 @@ TYPED_TEST(SegTanPerpTest, BSplineKindUsesTheSameSearches) {
 
 TYPED_TEST(SegTanPerpTest, CircleCentreSeesAFootInEveryStretch) {
     using T = TypeParam;
-    TpCase const& circle = CaseNamed("rational circle");
-    NurbsSegment<T> const seg = MakeSeg<T>(circle);
+    TpCase const& circle = SegTanPerpCaseNamed("rational circle");
+    NurbsSegment<T> const seg = SegTanPerpMakeSeg<T>(circle);
     // Every point of a circle is a foot of the perpendicular from its centre: one record per
     // stretch, k - 1 of them for k control points, each on the circle.
     for (e_PAxis axis : {e_PAxisNone, e_PAxisPosZ, e_PAxisNegZ}) {
@@ -594,7 +594,7 @@ TYPED_TEST(SegTanPerpTest, CircleCentreSeesAFootInEveryStretch) {
         EXPECT_TRUE(seg.IteratePerp(cuts, Vec3<T>(0, 0, 0), axis));
         ASSERT_EQ(cuts.Length(), seg.Count() - 1);
         for (int k = 0; k < cuts.Length(); ++k) {
-            EXPECT_NEAR(cuts[k].pos.Length(), T(2), IsD<T> ? 1e-12 : 1e-5);
+            EXPECT_NEAR(cuts[k].pos.Length(), T(2), SegTanPerpIsD<T> ? 1e-12 : 1e-5);
             if (k > 0) {
                 EXPECT_GE(cuts[k].t, cuts[k - 1].t);
             }
@@ -612,8 +612,8 @@ TYPED_TEST(SegTanPerpTest, TwoPointSegmentHasOneStretch) {
     DynamicArray<SegCut<T, Vec3<T>>> cuts;
     EXPECT_TRUE(seg.IteratePerp(cuts, Vec3<T>(0.5, 1, 0), e_PAxisNone));
     ASSERT_EQ(cuts.Length(), 1);
-    EXPECT_NEAR(cuts[0].t, T(0.25), IsD<T> ? 1e-9 : 1e-5);
-    EXPECT_NEAR(cuts[0].pos.x, T(0.5), IsD<T> ? 1e-9 : 1e-5);
+    EXPECT_NEAR(cuts[0].t, T(0.25), SegTanPerpIsD<T> ? 1e-9 : 1e-5);
+    EXPECT_NEAR(cuts[0].pos.x, T(0.5), SegTanPerpIsD<T> ? 1e-9 : 1e-5);
     // From a point on the piece's own line beyond it every point is a tangent point: the one
     // stretch gives one record.
     DynamicArray<SegCut<T, Vec3<T>>> tans;
@@ -623,7 +623,7 @@ TYPED_TEST(SegTanPerpTest, TwoPointSegmentHasOneStretch) {
 
 TYPED_TEST(SegTanPerpTest, WholeSearchAppendsAndNeverEmpties) {
     using T = TypeParam;
-    NurbsSegment<T> const seg = MakeSeg<T>(CaseNamed("cubic wave"));
+    NurbsSegment<T> const seg = SegTanPerpMakeSeg<T>(SegTanPerpCaseNamed("cubic wave"));
     SegCut<T, Vec3<T>> old;
     old.t = T(-7);
     old.pos = Vec3<T>(9, 9, 9);
@@ -648,8 +648,8 @@ TYPED_TEST(SegTanPerpTest, WholeSearchAppendsAndNeverEmpties) {
 
 TYPED_TEST(SegTanPerpTest, WindowSearchTouchesOnlyParameterAndPosition) {
     using T = TypeParam;
-    TpCase const& c = CaseNamed("cubic wave");
-    NurbsSegment<T> const seg = MakeSeg<T>(c);
+    TpCase const& c = SegTanPerpCaseNamed("cubic wave");
+    NurbsSegment<T> const seg = SegTanPerpMakeSeg<T>(c);
     RefCurve const ref = RefOf<T>(c);
     Vec3<T> const P(3, 6, 0);
     std::vector<LD> const roots = BruteRoots(ref, P, Mode{false, -1, -1}, false);
@@ -675,10 +675,10 @@ TYPED_TEST(SegTanPerpTest, WindowSearchTouchesOnlyParameterAndPosition) {
                 continue;
             }
             ASSERT_TRUE(ok) << double(root);
-            EXPECT_NEAR(cut.t, static_cast<T>(root), IsD<T> ? 1e-6 : 1e-3);
+            EXPECT_NEAR(cut.t, static_cast<T>(root), SegTanPerpIsD<T> ? 1e-6 : 1e-3);
             auto const q = ref.Pnt(cut.t);
-            EXPECT_NEAR(cut.pos.x, static_cast<T>(q[0]), IsD<T> ? 1e-9 : 1e-4);
-            EXPECT_NEAR(cut.pos.y, static_cast<T>(q[1]), IsD<T> ? 1e-9 : 1e-4);
+            EXPECT_NEAR(cut.pos.x, static_cast<T>(q[0]), SegTanPerpIsD<T> ? 1e-9 : 1e-4);
+            EXPECT_NEAR(cut.pos.y, static_cast<T>(q[1]), SegTanPerpIsD<T> ? 1e-9 : 1e-4);
             EXPECT_EQ(cut.side, 1);
             EXPECT_EQ(cut.dist, T(3));
             EXPECT_EQ(cut.newPnt, 5);
@@ -711,9 +711,9 @@ TYPED_TEST(SegTanPerpTest, WindowSearchTouchesOnlyParameterAndPosition) {
 
 TYPED_TEST(SegTanPerpTest, AxisValuesChooseSpaceOrViewPlane) {
     using T = TypeParam;
-    TpCase const& c = CaseNamed("space cubic");
+    TpCase const& c = SegTanPerpCaseNamed("space cubic");
     ASSERT_FALSE(c.planar);
-    NurbsSegment<T> const seg = MakeSeg<T>(c);
+    NurbsSegment<T> const seg = SegTanPerpMakeSeg<T>(c);
     RefCurve const ref = RefOf<T>(c);
     // A tangent point seen along +Z is in general none in space.
     int viewFound = 0;
@@ -750,9 +750,9 @@ TYPED_TEST(SegTanPerpTest, AxisValuesChooseSpaceOrViewPlane) {
 TYPED_TEST(SegTanPerpTest, ClosedSegmentSearchesTheSeamOnce) {
     using T = TypeParam;
     for (char const* name : {"closed cubic, uneven knots", "closed quadratic"}) {
-        TpCase const& c = CaseNamed(name);
+        TpCase const& c = SegTanPerpCaseNamed(name);
         ASSERT_TRUE(c.closed);
-        NurbsSegment<T> const seg = MakeSeg<T>(c);
+        NurbsSegment<T> const seg = SegTanPerpMakeSeg<T>(c);
         RefCurve const ref = RefOf<T>(c);
         Range2 const r = RangeOf(ref);
         // A point outside the curve beside its start: the foot near the seam is found once.

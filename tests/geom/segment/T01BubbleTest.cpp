@@ -18,7 +18,7 @@ using BubbleTypes = ::testing::Types<double, float>;
 TYPED_TEST_SUITE(T01BubbleTest, BubbleTypes);
 
 template <class T>
-Vec3<T> V(double x, double y, double z) {
+Vec3<T> T01BubbleV(double x, double y, double z) {
     return Vec3<T>(T(x), T(y), T(z));
 }
 
@@ -60,14 +60,14 @@ void Place(DynamicArray<T01Bubble<T>>& list, T01Bubble<T> const& b) {
 }
 
 template <class T>
-double Tol() {
+double T01BubbleTol() {
     return sizeof(T) == sizeof(double) ? 1e-12 : 1e-5;
 }
 
 TYPED_TEST(T01BubbleTest, BuildsFromEndPointsForEveryAxis) {
     using T = TypeParam;
-    Vec3<T> const a = V<T>(1, -2, 3);
-    Vec3<T> const b = V<T>(4, 2, 15);
+    Vec3<T> const a = T01BubbleV<T>(1, -2, 3);
+    Vec3<T> const b = T01BubbleV<T>(4, 2, 15);
     for (int axis : {-1, 0, 1, 2, 3, 4, 5, 6, 7}) {
         SCOPED_TRACE(axis);
         T01Bubble<T> bub(T(0.25), T(0.75), a, b, static_cast<e_PAxis>(axis));
@@ -75,7 +75,7 @@ TYPED_TEST(T01BubbleTest, BuildsFromEndPointsForEveryAxis) {
         EXPECT_EQ(bub.t1, T(0.75));
         EXPECT_EQ(bub.P0, a);
         EXPECT_EQ(bub.P1, b);
-        ExpectBuiltFrom(bub, axis, Tol<T>());
+        ExpectBuiltFrom(bub, axis, T01BubbleTol<T>());
     }
     // A fresh bubble is unset.
     T01Bubble<T> fresh;
@@ -84,11 +84,11 @@ TYPED_TEST(T01BubbleTest, BuildsFromEndPointsForEveryAxis) {
 
 TYPED_TEST(T01BubbleTest, PerspectiveSevenIsStoredAsSix) {
     using T = TypeParam;
-    T01Bubble<T> b(T(0), T(1), V<T>(0, 0, 0), V<T>(3, 4, 12), e_PAxisPersp);
+    T01Bubble<T> b(T(0), T(1), T01BubbleV<T>(0, 0, 0), T01BubbleV<T>(3, 4, 12), e_PAxisPersp);
     EXPECT_EQ(b.axis, e_PAxisNone);
-    EXPECT_NEAR(double(b.radius), 6.5, Tol<T>());
+    EXPECT_NEAR(double(b.radius), 6.5, T01BubbleTol<T>());
     // Rebuilding keeps it.
-    b.Set(T(0), T(1), V<T>(0, 0, 0), V<T>(3, 4, 12), b.axis);
+    b.Set(T(0), T(1), T01BubbleV<T>(0, 0, 0), T01BubbleV<T>(3, 4, 12), b.axis);
     EXPECT_EQ(b.axis, e_PAxisNone);
 }
 
@@ -97,9 +97,10 @@ TYPED_TEST(T01BubbleTest, PerspectiveSevenIsStoredAsSix) {
 // becomes the smaller of its old value and the two radii.
 TYPED_TEST(T01BubbleTest, DivideBothFormsAgree) {
     using T = TypeParam;
-    Vec3<T> const a = V<T>(0, 0, 0);
-    Vec3<T> const b = V<T>(10, 2, -4);
-    Vec3<T> const p = V<T>(3, 7, 1); // the segment's point at t: off the chord, as on a curve
+    Vec3<T> const a = T01BubbleV<T>(0, 0, 0);
+    Vec3<T> const b = T01BubbleV<T>(10, 2, -4);
+    Vec3<T> const p =
+        T01BubbleV<T>(3, 7, 1); // the segment's point at t: off the chord, as on a curve
     T const t = T(0.375);
     for (int axis : {0, 1, 2, 3, 4, 5, 6, 7}) {
         SCOPED_TRACE(axis);
@@ -119,14 +120,14 @@ TYPED_TEST(T01BubbleTest, DivideBothFormsAgree) {
             EXPECT_EQ(lo->t1, t);
             EXPECT_EQ(lo->P0, a);
             EXPECT_EQ(lo->P1, p);
-            ExpectBuiltFrom(*lo, axis, Tol<T>());
+            ExpectBuiltFrom(*lo, axis, T01BubbleTol<T>());
         }
         for (T01Bubble<T> const* hi : {&upper, up.get()}) {
             EXPECT_EQ(hi->t0, t);
             EXPECT_EQ(hi->t1, T(0.875));
             EXPECT_EQ(hi->P0, p);
             EXPECT_EQ(hi->P1, b);
-            ExpectBuiltFrom(*hi, axis, Tol<T>());
+            ExpectBuiltFrom(*hi, axis, T01BubbleTol<T>());
         }
         // Shared split point.
         EXPECT_EQ(lower.P1, upper.P0);
@@ -142,26 +143,26 @@ TYPED_TEST(T01BubbleTest, DivideBothFormsAgree) {
 
 TYPED_TEST(T01BubbleTest, SizeNeverGrows) {
     using T = TypeParam;
-    T01Bubble<T> lower(T(0), T(1), V<T>(0, 0, 0), V<T>(8, 0, 0), e_PAxisNone);
+    T01Bubble<T> lower(T(0), T(1), T01BubbleV<T>(0, 0, 0), T01BubbleV<T>(8, 0, 0), e_PAxisNone);
     T01Bubble<T> upper;
     T size = T(0.5); // below both new radii (2 and 2)
-    upper.Divide(lower, V<T>(4, 0, 0), T(0.5), size);
+    upper.Divide(lower, T01BubbleV<T>(4, 0, 0), T(0.5), size);
     EXPECT_EQ(size, T(0.5));
     EXPECT_EQ(lower.radius, T(2));
     EXPECT_EQ(upper.radius, T(2));
 
     // Again with the heap form: size 1 stays below the radii 1 and 1? Equal: it stays 1.
     T size2 = T(1);
-    std::unique_ptr<T01Bubble<T>> hi(lower.Divide(V<T>(2, 0, 0), T(0.25), size2));
+    std::unique_ptr<T01Bubble<T>> hi(lower.Divide(T01BubbleV<T>(2, 0, 0), T(0.25), size2));
     EXPECT_EQ(size2, T(1));
     T size3 = T(1);
-    std::unique_ptr<T01Bubble<T>> hi2(hi->Divide(V<T>(2.5, 0, 0), T(0.3), size3));
+    std::unique_ptr<T01Bubble<T>> hi2(hi->Divide(T01BubbleV<T>(2.5, 0, 0), T(0.3), size3));
     EXPECT_EQ(size3, T(0.25)); // [2, 2.5] has radius 0.25
 }
 
 TYPED_TEST(T01BubbleTest, CoincidentEndsGiveZeroRadiusAndZeroSize) {
     using T = TypeParam;
-    Vec3<T> const p = V<T>(5, -1, 2);
+    Vec3<T> const p = T01BubbleV<T>(5, -1, 2);
     for (int axis : {0, 4, 6}) {
         SCOPED_TRACE(axis);
         T01Bubble<T> lower(T(0), T(1), p, p, static_cast<e_PAxis>(axis));
@@ -187,13 +188,13 @@ TYPED_TEST(T01BubbleTest, CoincidentEndsGiveZeroRadiusAndZeroSize) {
 // in z give radius 0.
 TYPED_TEST(T01BubbleTest, OrthographicRadiusIgnoresDepth) {
     using T = TypeParam;
-    T01Bubble<T> b(T(0), T(1), V<T>(1, 1, 0), V<T>(1, 1, 100), e_PAxisPosZ);
+    T01Bubble<T> b(T(0), T(1), T01BubbleV<T>(1, 1, 0), T01BubbleV<T>(1, 1, 100), e_PAxisPosZ);
     EXPECT_EQ(b.radius, T(0));
     T01Bubble<T> up;
     T size = T(10);
-    up.Divide(b, V<T>(4, 5, 50), T(0.5), size);
-    EXPECT_NEAR(double(b.radius), 2.5, Tol<T>()); // (1,1) to (4,5) in x, y
-    EXPECT_NEAR(double(up.radius), 2.5, Tol<T>());
+    up.Divide(b, T01BubbleV<T>(4, 5, 50), T(0.5), size);
+    EXPECT_NEAR(double(b.radius), 2.5, T01BubbleTol<T>()); // (1,1) to (4,5) in x, y
+    EXPECT_NEAR(double(up.radius), 2.5, T01BubbleTol<T>());
     EXPECT_EQ(b.axis, e_PAxisPosZ);
     EXPECT_EQ(up.axis, e_PAxisPosZ);
 }
@@ -201,10 +202,10 @@ TYPED_TEST(T01BubbleTest, OrthographicRadiusIgnoresDepth) {
 // A bubble marked as merged (axis -1) is rebuilt as a perspective bubble when split.
 TYPED_TEST(T01BubbleTest, DivideOfUnsetAxisBuildsPerspective) {
     using T = TypeParam;
-    T01Bubble<T> b(T(0), T(1), V<T>(0, 0, 0), V<T>(0, 0, 4), e_PAxisPosZ);
+    T01Bubble<T> b(T(0), T(1), T01BubbleV<T>(0, 0, 0), T01BubbleV<T>(0, 0, 4), e_PAxisPosZ);
     b.axis = static_cast<e_PAxis>(-1);
     T size = T(100);
-    std::unique_ptr<T01Bubble<T>> up(b.Divide(V<T>(0, 0, 2), T(0.5), size));
+    std::unique_ptr<T01Bubble<T>> up(b.Divide(T01BubbleV<T>(0, 0, 2), T(0.5), size));
     EXPECT_EQ(b.axis, e_PAxisNone);
     EXPECT_EQ(up->axis, e_PAxisNone);
     EXPECT_EQ(size, T(1));
@@ -253,7 +254,8 @@ TYPED_TEST(T01BubbleTest, SortsByStartParameter) {
         for (int k = 0; k < n; ++k) {
             int const key = (k * 17 + 5) % n; // a permutation of 0 .. n-1
             // t1 runs against t0 so that sorting by it would give another order.
-            T01Bubble<T> b(T(key), T(n - key), V<T>(key, 0, 0), V<T>(key, 1, 0), e_PAxisNone);
+            T01Bubble<T> b(T(key), T(n - key), T01BubbleV<T>(key, 0, 0), T01BubbleV<T>(key, 1, 0),
+                           e_PAxisNone);
             Place(list, b);
             owned.AddEmptyM(n) = b;
         }

@@ -20,7 +20,7 @@ TYPED_TEST_SUITE(FlatTopoT, FlatRealTypes);
 namespace {
 
 template <class T>
-T Tol() {
+T FlatSurfaceTopoTol() {
     return std::is_same_v<T, float> ? T(1e-4) : T(1e-9);
 }
 
@@ -374,22 +374,22 @@ TYPED_TEST(FlatTopoT, TangentsUnderEitherOrientation) {
         arc.m_orient = e_CwAcw(o);
         BRay<T> r;
         s->CalcEdgTan(r, arc, t0);
-        ExpectNear(r.origin, atStart.origin, Tol<T>());
-        ExpectNear(r.direction, atStart.direction, Tol<T>());
+        ExpectNear(r.origin, atStart.origin, FlatSurfaceTopoTol<T>());
+        ExpectNear(r.direction, atStart.direction, FlatSurfaceTopoTol<T>());
     }
     // Taken under the other orientation: read reversed.
     arc.m_orient = e_CwAcw(0);
     BRay<T> r;
     s->CalcEdgTan(r, arc, t0);
-    ExpectNear(r.origin, atEnd.origin, Tol<T>());
-    ExpectNear(r.direction, atEnd.direction * T(-1), Tol<T>());
+    ExpectNear(r.origin, atEnd.origin, FlatSurfaceTopoTol<T>());
+    ExpectNear(r.direction, atEnd.direction * T(-1), FlatSurfaceTopoTol<T>());
 
     // The e_TanPos form is the segment's.
     BRay<T> mid;
     s->CalcEdgTan(mid, static_cast<EdgTopo const&>(arc), e_TanMid);
     BRay<T> segMid;
     seg->CalcTan(segMid, e_TanMid);
-    ExpectNear(mid.origin, segMid.origin, Tol<T>());
+    ExpectNear(mid.origin, segMid.origin, FlatSurfaceTopoTol<T>());
 
     // Iso tangent and iso point follow the loop curve's iso parameter.
     PntTopo iso;
@@ -402,13 +402,13 @@ TYPED_TEST(FlatTopoT, TangentsUnderEitherOrientation) {
     EXPECT_TRUE(s->CalcEdgIsoTan(isoTan, iso));
     BRay<T> want;
     seg->CalcTan(want, it);
-    ExpectNear(isoTan.origin, want.origin, Tol<T>());
-    ExpectNear(isoTan.direction, want.direction, Tol<T>());
+    ExpectNear(isoTan.origin, want.origin, FlatSurfaceTopoTol<T>());
+    ExpectNear(isoTan.direction, want.direction, FlatSurfaceTopoTol<T>());
     Vec3<T> ip;
     s->CalcIsoPnt(ip, iso);
     Vec3<T> wantP;
     s->m_loops[1]->CalcIsoPnt(wantP, iso);
-    ExpectNear(ip, wantP, Tol<T>());
+    ExpectNear(ip, wantP, FlatSurfaceTopoTol<T>());
 }
 
 TYPED_TEST(FlatTopoT, EdgeSegmentClones) {
@@ -457,11 +457,11 @@ TYPED_TEST(FlatTopoT, NormalRayAndFlipping) {
     ASSERT_TRUE(s->CalcSurfNorm(n));
     Vec3<T> want;
     ASSERT_TRUE(s->m_loops[0]->CalcSurfNorm(want));
-    ExpectNear(n, want, Tol<T>());
-    EXPECT_NEAR(std::abs(n.z), T(1), Tol<T>());
+    ExpectNear(n, want, FlatSurfaceTopoTol<T>());
+    EXPECT_NEAR(std::abs(n.z), T(1), FlatSurfaceTopoTol<T>());
     ASSERT_TRUE(s->CalcSurfRayI(ray));
-    ExpectNear(ray.origin, Vec3<T>(0, 0, 0), Tol<T>());
-    ExpectNear(ray.direction, Vec3<T>(1, 0, 0), Tol<T>());
+    ExpectNear(ray.origin, Vec3<T>(0, 0, 0), FlatSurfaceTopoTol<T>());
+    ExpectNear(ray.direction, Vec3<T>(1, 0, 0), FlatSurfaceTopoTol<T>());
 
     // Flipping reverses every loop and keeps the orientation; twice restores the loops.
     auto orig = kit.SquareWithRoundHole();
@@ -469,7 +469,7 @@ TYPED_TEST(FlatTopoT, NormalRayAndFlipping) {
     EXPECT_EQ(s->Orient().m_value, 1);
     Vec3<T> flipped;
     ASSERT_TRUE(s->CalcSurfNorm(flipped));
-    ExpectNear(flipped, n * T(-1), Tol<T>());
+    ExpectNear(flipped, n * T(-1), FlatSurfaceTopoTol<T>());
     EXPECT_FALSE(s->IsEqual(*orig));
     PntTopo first;
     EXPECT_EQ(s->Pnt(first), 0); // the reversed square starts on its old end point
@@ -608,8 +608,8 @@ TYPED_TEST(FlatTopoT, LoopPointsIn2D) {
         std::vector<int> const ids = {4, 7, 6, 5};
         for (int k = 0; k < 4; ++k) {
             Vec3<T> const p = kit.store.m_pnts[ids[k]].m_pos;
-            EXPECT_NEAR(b[k].x, p.y - 1, Tol<T>());
-            EXPECT_NEAR(b[k].y, -(p.x - 1), Tol<T>());
+            EXPECT_NEAR(b[k].x, p.y - 1, FlatSurfaceTopoTol<T>());
+            EXPECT_NEAR(b[k].y, -(p.x - 1), FlatSurfaceTopoTol<T>());
         }
     }
     // A loop the surface does not have leaves the buffer empty.

@@ -46,7 +46,7 @@ public:
     bool CalcSurfRayI(BRay<T>&) const override { return false; }
 };
 
-struct Case {
+struct GridSurfaceCropCase {
     char const* name;
     int nu, p;
     bool closedU;
@@ -54,13 +54,13 @@ struct Case {
     bool closedV;
 };
 
-Case const c_cases[] = {
+GridSurfaceCropCase const c_gridSurfaceCropCases[] = {
     {"bicubic_clamped", 7, 3, false, 5, 2, false},
     {"cubic_closedU", 9, 3, true, 5, 2, false},
     {"quad_closedV", 4, 1, false, 8, 2, true},
 };
 
-Surf MakeRef(Case const& c) {
+Surf GridSurfaceCropMakeRef(GridSurfaceCropCase const& c) {
     Surf s;
     s.p = c.p;
     s.q = c.q;
@@ -73,8 +73,9 @@ Surf MakeRef(Case const& c) {
 // A surface of the case; with stored points, every distinct control point names its own
 // stored point (overlap rows repeat the indices of the rows they copy).
 template <class T>
-std::unique_ptr<CropNurbs<T>> Make(Points<T> const& store, Case const& c, bool stored = false) {
-    Surf const ref = MakeRef(c);
+std::unique_ptr<CropNurbs<T>> Make(Points<T> const& store, GridSurfaceCropCase const& c,
+                                   bool stored = false) {
+    Surf const ref = GridSurfaceCropMakeRef(c);
     auto s = std::make_unique<CropNurbs<T>>(store);
     s->m_knot_u = ToKnot<T>(ref.U, ref.p);
     s->m_knot_v = ToKnot<T>(ref.V, ref.q);
@@ -92,7 +93,7 @@ std::unique_ptr<CropNurbs<T>> Make(Points<T> const& store, Case const& c, bool s
 }
 
 template <class T>
-constexpr T Tol() {
+constexpr T GridSurfaceCropTol() {
     return sizeof(T) == 8 ? T(1e-12) : T(3e-4);
 }
 
@@ -147,7 +148,7 @@ TYPED_TEST_SUITE(GridSurfaceCropT, Types);
 TYPED_TEST(GridSurfaceCropT, InsertKinksKeepsShapeAndMakesFullKinks) {
     using T = TypeParam;
     Points<T> store;
-    for (Case const& c : c_cases) {
+    for (GridSurfaceCropCase const& c : c_gridSurfaceCropCases) {
         SCOPED_TRACE(c.name);
         auto s = Make<T>(store, c);
         DynamicArray<T> u, v;
@@ -158,7 +159,7 @@ TYPED_TEST(GridSurfaceCropT, InsertKinksKeepsShapeAndMakesFullKinks) {
         EXPECT_EQ(Multiplicity(k->m_knot_u, T(0.37)), c.p + 1);
         EXPECT_EQ(Multiplicity(k->m_knot_v, T(0.41)), c.q + 1);
         EXPECT_EQ(k->CountU(), k->m_knot_u.Count() - c.p - 1);
-        EXPECT_LT(MaxDev(*k, *s), Tol<T>());
+        EXPECT_LT(MaxDev(*k, *s), GridSurfaceCropTol<T>());
         if (c.closedU) { // the seam moved onto the kink
             EXPECT_EQ(k->m_knot_u[0], T(0.37));
             EXPECT_EQ(k->m_knot_u[c.p], T(0.37));
@@ -169,7 +170,7 @@ TYPED_TEST(GridSurfaceCropT, InsertKinksKeepsShapeAndMakesFullKinks) {
 TYPED_TEST(GridSurfaceCropT, InsertKinksCountsKnotsAlreadyThere) {
     using T = TypeParam;
     Points<T> store;
-    auto s = Make<T>(store, c_cases[0]);
+    auto s = Make<T>(store, c_gridSurfaceCropCases[0]);
     // A double knot at 0.5 in the cubic U direction: two more copies make it a kink.
     DynamicArray<T> two;
     two.Add(T(0.5), 1);
@@ -188,7 +189,7 @@ TYPED_TEST(GridSurfaceCropT, InsertKinksCountsKnotsAlreadyThere) {
     std::unique_ptr<GridSurface<T>> again(k->CloneInsertKinks(u, none));
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->CountU(), k->CountU());
-    EXPECT_LT(MaxDev(*again, *s), Tol<T>());
+    EXPECT_LT(MaxDev(*again, *s), GridSurfaceCropTol<T>());
 }
 
 // ---- Cropping -----------------------------------------------------------------------------------
@@ -196,7 +197,7 @@ TYPED_TEST(GridSurfaceCropT, InsertKinksCountsKnotsAlreadyThere) {
 TYPED_TEST(GridSurfaceCropT, CropWithoutRangesIsAPlainCopy) {
     using T = TypeParam;
     Points<T> store;
-    for (Case const& c : c_cases) {
+    for (GridSurfaceCropCase const& c : c_gridSurfaceCropCases) {
         SCOPED_TRACE(c.name);
         auto s = Make<T>(store, c, true);
         std::unique_ptr<GridSurface<T>> k(s->CloneCrop(nullptr, nullptr));
@@ -212,7 +213,7 @@ TYPED_TEST(GridSurfaceCropT, CropWithoutRangesIsAPlainCopy) {
 TYPED_TEST(GridSurfaceCropT, CropInsideOneSpanOfACubic) {
     using T = TypeParam;
     Points<T> store;
-    auto s = Make<T>(store, c_cases[0]);
+    auto s = Make<T>(store, c_gridSurfaceCropCases[0]);
     // The first inner knot of Clamped(7, 3) lies above 0.15.
     ASSERT_GT(s->m_knot_u[4], T(0.15));
     Range<T> const r(T(0.05), T(0.15));
@@ -224,7 +225,7 @@ TYPED_TEST(GridSurfaceCropT, CropInsideOneSpanOfACubic) {
     for (int j = 4; j < 8; ++j) EXPECT_EQ(k->m_knot_u[j], r.max);
     EXPECT_TRUE(k->m_knot_v.IsEqualKnot(s->m_knot_v));
     EXPECT_EQ(k->CountV(), s->CountV());
-    EXPECT_LT(MaxDev(*k, *s), Tol<T>());
+    EXPECT_LT(MaxDev(*k, *s), GridSurfaceCropTol<T>());
 }
 
 TYPED_TEST(GridSurfaceCropT, CropAgreesWithTheSourceOnItsRanges) {
@@ -240,7 +241,7 @@ TYPED_TEST(GridSurfaceCropT, CropAgreesWithTheSourceOnItsRanges) {
         {T(0), T(0), T(0.3), T(1.0), false, true},
         {T(0.45), T(0.55), T(0.05), T(0.95), true, true},
     };
-    for (Case const& c : c_cases) {
+    for (GridSurfaceCropCase const& c : c_gridSurfaceCropCases) {
         auto s = Make<T>(store, c);
         for (R const& r : ranges) {
             SCOPED_TRACE(::testing::Message()
@@ -264,7 +265,7 @@ TYPED_TEST(GridSurfaceCropT, CropAgreesWithTheSourceOnItsRanges) {
             }
             EXPECT_EQ(k->CountU(), k->m_knot_u.Count() - k->DegU() - 1);
             EXPECT_EQ(k->CountV(), k->m_knot_v.Count() - k->DegV() - 1);
-            EXPECT_LT(MaxDev(*k, *s), Tol<T>());
+            EXPECT_LT(MaxDev(*k, *s), GridSurfaceCropTol<T>());
         }
     }
 }
@@ -272,7 +273,7 @@ TYPED_TEST(GridSurfaceCropT, CropAgreesWithTheSourceOnItsRanges) {
 TYPED_TEST(GridSurfaceCropT, CropAcrossTheSeamOfAClosedDirection) {
     using T = TypeParam;
     Points<T> store;
-    auto s = Make<T>(store, c_cases[1]); // closed in U
+    auto s = Make<T>(store, c_gridSurfaceCropCases[1]); // closed in U
     T const a = s->m_knot_u.StartT();
     T const P = s->m_knot_u.EndT() - a;
     Range<T> const across[] = {
@@ -286,8 +287,9 @@ TYPED_TEST(GridSurfaceCropT, CropAcrossTheSeamOfAClosedDirection) {
         std::unique_ptr<GridSurface<T>> k(s->CloneCrop(&r, nullptr));
         ASSERT_NE(k, nullptr);
         EXPECT_FALSE(k->m_closed_u);
-        EXPECT_NEAR(k->m_knot_u.EndT() - k->m_knot_u.StartT(), r.max - r.min, T(10) * Tol<T>());
-        EXPECT_LT(MaxDev(*k, *s), Tol<T>());
+        EXPECT_NEAR(k->m_knot_u.EndT() - k->m_knot_u.StartT(), r.max - r.min,
+                    T(10) * GridSurfaceCropTol<T>());
+        EXPECT_LT(MaxDev(*k, *s), GridSurfaceCropTol<T>());
     }
     // More than a period cannot be cropped.
     Range<T> const tooLong(a, a + P * T(1.5));
@@ -298,7 +300,7 @@ TYPED_TEST(GridSurfaceCropT, CropAcrossTheSeamOfAClosedDirection) {
 TYPED_TEST(GridSurfaceCropT, CropKinksWithAnEmptyRangeKeepsTheDirection) {
     using T = TypeParam;
     Points<T> store;
-    auto s = Make<T>(store, c_cases[0], true);
+    auto s = Make<T>(store, c_gridSurfaceCropCases[0], true);
     Range<T> const flat(T(0.6), T(0.6));
     Range<T> const reversed(T(0.7), T(0.2));
     Range<T> const nan(std::numeric_limits<T>::quiet_NaN(), T(0.5));
@@ -314,7 +316,7 @@ TYPED_TEST(GridSurfaceCropT, CropKinksWithAnEmptyRangeKeepsTheDirection) {
 TYPED_TEST(GridSurfaceCropT, BadRangesFailCleanly) {
     using T = TypeParam;
     Points<T> store;
-    auto s = Make<T>(store, c_cases[0]);
+    auto s = Make<T>(store, c_gridSurfaceCropCases[0]);
     // Ends that are not kinks.
     Range<T> const inner(T(0.3), T(0.6));
     EXPECT_EQ(std::unique_ptr<GridSurface<T>>(s->CloneCropKinks(&inner, nullptr)), nullptr);
@@ -324,7 +326,7 @@ TYPED_TEST(GridSurfaceCropT, BadRangesFailCleanly) {
     Range<T> const inf(T(0.5), std::numeric_limits<T>::infinity());
     EXPECT_EQ(std::unique_ptr<GridSurface<T>>(s->CloneCrop(nullptr, &inf)), nullptr);
     // A surface whose knots do not fit its grid.
-    auto bad = Make<T>(store, c_cases[0]);
+    auto bad = Make<T>(store, c_gridSurfaceCropCases[0]);
     bad->m_knot_u.ReAlloc(bad->m_knot_u.Count() - 1);
     Range<T> const ok(T(0.2), T(0.4));
     EXPECT_EQ(std::unique_ptr<GridSurface<T>>(bad->CloneCrop(&ok, nullptr)), nullptr);
@@ -340,7 +342,7 @@ TYPED_TEST(GridSurfaceCropT, BadRangesFailCleanly) {
 TYPED_TEST(GridSurfaceCropT, ExplodeWithoutInnerKinksGivesOneCopy) {
     using T = TypeParam;
     Points<T> store;
-    auto s = Make<T>(store, c_cases[0], true);
+    auto s = Make<T>(store, c_gridSurfaceCropCases[0], true);
     ObjectGrid<SObject<GridSurface<T>>> out;
     ASSERT_EQ(s->CloneExplodeKinks(out), 1);
     ASSERT_EQ(out.CountU(), 1);
@@ -352,7 +354,7 @@ TYPED_TEST(GridSurfaceCropT, ExplodeWithoutInnerKinksGivesOneCopy) {
 TYPED_TEST(GridSurfaceCropT, ExplodeWithoutTwoRunsLeavesTheOutputAlone) {
     using T = TypeParam;
     Points<T> store;
-    for (Case const& c : {c_cases[1], c_cases[2]}) {
+    for (GridSurfaceCropCase const& c : {c_gridSurfaceCropCases[1], c_gridSurfaceCropCases[2]}) {
         SCOPED_TRACE(c.name);
         auto s = Make<T>(store, c, true); // closed one way; the other way (clamped) holds two runs
         ObjectGrid<SObject<GridSurface<T>>> out;
@@ -362,7 +364,7 @@ TYPED_TEST(GridSurfaceCropT, ExplodeWithoutTwoRunsLeavesTheOutputAlone) {
         EXPECT_TRUE(out[0][0].m_obj->IsEqual(*s));
     }
     // A surface periodic both ways is not a grid surface; an empty knot vector has no run.
-    auto s = Make<T>(store, c_cases[1]);
+    auto s = Make<T>(store, c_gridSurfaceCropCases[1]);
     s->m_knot_v.Reset();
     ObjectGrid<SObject<GridSurface<T>>> out;
     AllocObjGridFnc(out.m_rows, out.m_count_u, out.m_count_v, out.m_capacity_u, out.m_capacity_v, 2,
@@ -375,7 +377,7 @@ TYPED_TEST(GridSurfaceCropT, ExplodeWithoutTwoRunsLeavesTheOutputAlone) {
 TYPED_TEST(GridSurfaceCropT, ExplodedPiecesJoinAndCoverTheSurface) {
     using T = TypeParam;
     Points<T> store;
-    for (Case const& c : c_cases) {
+    for (GridSurfaceCropCase const& c : c_gridSurfaceCropCases) {
         SCOPED_TRACE(c.name);
         auto s = Make<T>(store, c);
         DynamicArray<T> u, v;
@@ -397,7 +399,7 @@ TYPED_TEST(GridSurfaceCropT, ExplodedPiecesJoinAndCoverTheSurface) {
             for (int b = 0; b < wantV; ++b) {
                 GridSurface<T> const* p = out[a][b].m_obj;
                 ASSERT_NE(p, nullptr);
-                EXPECT_LT(MaxDev(*p, *s), Tol<T>());
+                EXPECT_LT(MaxDev(*p, *s), GridSurfaceCropTol<T>());
                 if (b == 0) lenU += p->m_knot_u.EndT() - p->m_knot_u.StartT();
                 if (a == 0) lenV += p->m_knot_v.EndT() - p->m_knot_v.StartT();
                 // Neighbours meet at one parameter, with equal boundary control points.
@@ -410,7 +412,7 @@ TYPED_TEST(GridSurfaceCropT, ExplodedPiecesJoinAndCoverTheSurface) {
                         Vec3<T> x, y;
                         p->Cp(x, GP{p->CountU() - 1, j});
                         q->Cp(y, GP{0, j});
-                        EXPECT_LT(RelDist(x, y), Tol<T>());
+                        EXPECT_LT(RelDist(x, y), GridSurfaceCropTol<T>());
                     }
                 }
                 if (b + 1 < wantV) {
@@ -421,8 +423,8 @@ TYPED_TEST(GridSurfaceCropT, ExplodedPiecesJoinAndCoverTheSurface) {
             }
         T const fullU = s->m_knot_u.EndT() - s->m_knot_u.StartT();
         T const fullV = s->m_knot_v.EndT() - s->m_knot_v.StartT();
-        EXPECT_NEAR(lenU, fullU, T(10) * Tol<T>());
-        EXPECT_NEAR(lenV, fullV, T(10) * Tol<T>());
+        EXPECT_NEAR(lenU, fullU, T(10) * GridSurfaceCropTol<T>());
+        EXPECT_NEAR(lenV, fullV, T(10) * GridSurfaceCropTol<T>());
     }
 }
 
@@ -432,7 +434,7 @@ TYPED_TEST(GridSurfaceCropT, CloneDelEdgIsAPlainClone) {
     using T = TypeParam;
     Points<T> store;
     Points<T> other;
-    auto s = Make<T>(store, c_cases[0], true);
+    auto s = Make<T>(store, c_gridSurfaceCropCases[0], true);
     DynamicArray<bool> flags(4);
     for (int e = 0; e < 4; ++e) flags[e] = e == 2;
     std::unique_ptr<Element<T>> c(s->GridSurface<T>::CloneDelEdg(other, flags, nullptr));
@@ -461,7 +463,7 @@ struct Division {
 TYPED_TEST(GridSurfaceCropT, DivisionMakesAGridOfPiecesSharingTheCutPoints) {
     using T = TypeParam;
     Points<T> store;
-    auto s = Make<T>(store, c_cases[0], true);
+    auto s = Make<T>(store, c_gridSurfaceCropCases[0], true);
     Division<T> d;
     d.Run(*s, store, {3, 1, 1, 2});
     ASSERT_NE(d.pieces, nullptr);
@@ -476,7 +478,7 @@ TYPED_TEST(GridSurfaceCropT, DivisionMakesAGridOfPiecesSharingTheCutPoints) {
             EXPECT_EQ(p->m_points, &store);
             EXPECT_FALSE(p->m_closed_u);
             EXPECT_FALSE(p->m_closed_v);
-            EXPECT_LT(MaxDev(*p, *s), Tol<T>());
+            EXPECT_LT(MaxDev(*p, *s), GridSurfaceCropTol<T>());
             if (b == 0) lenU += p->m_knot_u.EndT() - p->m_knot_u.StartT();
             for (int i = 0; i < p->CountU(); ++i)
                 for (int j = 0; j < p->CountV(); ++j) {
@@ -506,7 +508,7 @@ TYPED_TEST(GridSurfaceCropT, DivisionMakesAGridOfPiecesSharingTheCutPoints) {
                     EXPECT_TRUE(p->GridPC(i, p->CountV() - 1).IsSamePnt(q->GridPC(i, 0)));
             }
         }
-    EXPECT_NEAR(lenU, T(1), T(10) * Tol<T>());
+    EXPECT_NEAR(lenU, T(1), T(10) * GridSurfaceCropTol<T>());
     // Every number handed out names a point some piece uses.
     EXPECT_EQ(static_cast<int>(numbers.size()), d.cnt.m_next - 100);
     // The corners of the source keep their stored points.
@@ -519,7 +521,7 @@ TYPED_TEST(GridSurfaceCropT, DivisionMakesAGridOfPiecesSharingTheCutPoints) {
 TYPED_TEST(GridSurfaceCropT, DivisionCutsAtEqualLengths) {
     using T = TypeParam;
     Points<T> store;
-    auto s = Make<T>(store, c_cases[0], true);
+    auto s = Make<T>(store, c_gridSurfaceCropCases[0], true);
     Division<T> d;
     d.Run(*s, store, {2, 1, 2, 1});
     ASSERT_NE(d.pieces, nullptr);
@@ -548,7 +550,7 @@ TYPED_TEST(GridSurfaceCropT, DivisionOfClosedSurfaces) {
     Points<T> store;
     // Closed in U: edges 0 and 2 exist, so U can be cut, the seam becoming a cut too; V cuts
     // need edges 1 and 3, which are seams here.
-    auto s = Make<T>(store, c_cases[1], true);
+    auto s = Make<T>(store, c_gridSurfaceCropCases[1], true);
     Division<T> d;
     d.Run(*s, store, {3, 2, 1, 2});
     ASSERT_NE(d.pieces, nullptr);
@@ -559,22 +561,22 @@ TYPED_TEST(GridSurfaceCropT, DivisionOfClosedSurfaces) {
         ASSERT_NE(p, nullptr);
         EXPECT_FALSE(p->m_closed_u);
         EXPECT_EQ(p->CountV(), s->CountV());
-        EXPECT_LT(MaxDev(*p, *s), Tol<T>());
+        EXPECT_LT(MaxDev(*p, *s), GridSurfaceCropTol<T>());
         len += p->m_knot_u.EndT() - p->m_knot_u.StartT();
         GridSurface<T> const* q = d.At((a + 1) % 3);
         for (int j = 0; j < p->CountV(); ++j)
             EXPECT_TRUE(p->GridPC(p->CountU() - 1, j).IsSamePnt(q->GridPC(0, j)))
                 << "piece " << a << " row " << j;
     }
-    EXPECT_NEAR(len, s->m_knot_u.EndT() - s->m_knot_u.StartT(), T(10) * Tol<T>());
+    EXPECT_NEAR(len, s->m_knot_u.EndT() - s->m_knot_u.StartT(), T(10) * GridSurfaceCropTol<T>());
 
     // Closed in V, divided in V only.
-    auto w = Make<T>(store, c_cases[2], true);
+    auto w = Make<T>(store, c_gridSurfaceCropCases[2], true);
     Division<T> e;
     e.Run(*w, store, {1, 2, 1, 1});
     ASSERT_NE(e.pieces, nullptr);
     ASSERT_EQ(e.pieces->Length(), 2);
-    for (int b = 0; b < 2; ++b) EXPECT_LT(MaxDev(*e.At(b), *w), Tol<T>());
+    for (int b = 0; b < 2; ++b) EXPECT_LT(MaxDev(*e.At(b), *w), GridSurfaceCropTol<T>());
 
     // No division: one dirty copy; closed V keeps its overlap partners on one point.
     Division<T> f;
@@ -590,7 +592,7 @@ TYPED_TEST(GridSurfaceCropT, DivisionOfClosedSurfaces) {
 TYPED_TEST(GridSurfaceCropT, DivisionKeepsACollapsedEdgeOnItsPoint) {
     using T = TypeParam;
     Points<T> store;
-    auto s = Make<T>(store, c_cases[0], true);
+    auto s = Make<T>(store, c_gridSurfaceCropCases[0], true);
     // Edge 3 (u = 0) collapses onto one stored point.
     for (int j = 0; j < s->CountV(); ++j) {
         s->m_cp_grid[0][j].m_pnt = 77;
@@ -606,14 +608,14 @@ TYPED_TEST(GridSurfaceCropT, DivisionKeepsACollapsedEdgeOnItsPoint) {
             EXPECT_EQ(p->GridPC(0, j).m_pnt, 77);
             EXPECT_EQ(p->GridPC(0, j).m_refresh, 0);
         }
-        EXPECT_LT(MaxDev(*p, *s), Tol<T>());
+        EXPECT_LT(MaxDev(*p, *s), GridSurfaceCropTol<T>());
     }
 }
 
 TYPED_TEST(GridSurfaceCropT, DivisionRefusesBadCounts) {
     using T = TypeParam;
     Points<T> store;
-    auto s = Make<T>(store, c_cases[0], true);
+    auto s = Make<T>(store, c_gridSurfaceCropCases[0], true);
     for (auto const& counts :
          {std::initializer_list<unsigned>{3, 1, 1}, std::initializer_list<unsigned>{},
           std::initializer_list<unsigned>{0, 1, 1, 1},
@@ -630,7 +632,7 @@ TYPED_TEST(GridSurfaceCropT, DivisionRefusesBadCounts) {
 TYPED_TEST(GridSurfaceCropT, FrozenGridLiesOnTheSurface) {
     using T = TypeParam;
     Points<T> store;
-    for (Case const& c : c_cases)
+    for (GridSurfaceCropCase const& c : c_gridSurfaceCropCases)
         for (int n : {1, 3}) {
             SCOPED_TRACE(::testing::Message() << c.name << " n " << n);
             auto s = Make<T>(store, c, true);
@@ -647,7 +649,7 @@ TYPED_TEST(GridSurfaceCropT, FrozenGridLiesOnTheSurface) {
                 for (int b = 0; b < out.CountV(); ++b) {
                     Vec3<T> p;
                     s->CalcPnt(p, us[a], vs[b]);
-                    EXPECT_LT(RelDist(out[a][b].m_cp, p), Tol<T>());
+                    EXPECT_LT(RelDist(out[a][b].m_cp, p), GridSurfaceCropTol<T>());
                     bool const corner =
                         (a == 0 || a == out.CountU() - 1) && (b == 0 || b == out.CountV() - 1);
                     if (c.closedU || c.closedV || !corner) {
@@ -668,7 +670,7 @@ TYPED_TEST(GridSurfaceCropT, FrozenGridLiesOnTheSurface) {
 TYPED_TEST(GridSurfaceCropT, FrozenGridTakesTheCollapsedEdgePoint) {
     using T = TypeParam;
     Points<T> store;
-    auto s = Make<T>(store, c_cases[0], true);
+    auto s = Make<T>(store, c_gridSurfaceCropCases[0], true);
     for (int i = 0; i < s->CountU(); ++i) {
         s->m_cp_grid[i][0].m_pnt = 55;
         s->m_cp_grid[i][0].m_pw = Vec4<T>(T(2), T(0), T(0), T(2));

@@ -64,7 +64,7 @@ P3 RefCp(Surf const& ref, int i, int j) {
 }
 
 template <class T>
-LD Tol() {
+LD GridSurfaceDrawTol() {
     return sref::Tol<T>() * 100;
 }
 
@@ -73,7 +73,7 @@ template <class T>
 std::pair<int, int> FindCp(Surf const& ref, int nU, int nV, Vec3<T> const& p) {
     for (int i = 0; i < nU; ++i)
         for (int j = 0; j < nV; ++j)
-            if (RelErr(p, RefCp<T>(ref, i, j)) < Tol<T>()) return {i, j};
+            if (RelErr(p, RefCp<T>(ref, i, j)) < GridSurfaceDrawTol<T>()) return {i, j};
     return {-1, -1};
 }
 
@@ -94,7 +94,7 @@ TYPED_TEST(GridSurfaceDrawTyped, ControlNetUsesDistinctPointsAndNeverCrossesTheS
         for (int i = 0; i < nU; ++i)
             for (int j = 0; j < nV; ++j) {
                 auto const& call = pnts[i * nV + j];
-                EXPECT_LT(RelErr(call.a, RefCp<T>(b.ref, i, j)), Tol<T>());
+                EXPECT_LT(RelErr(call.a, RefCp<T>(b.ref, i, j)), GridSurfaceDrawTol<T>());
                 EXPECT_EQ(call.size, e_BrushMedium);
                 EXPECT_EQ(call.col, e_ColTool);
             }
@@ -134,7 +134,8 @@ TYPED_TEST(GridSurfaceDrawTyped, IsoPointsAreSurfacePointsAtTheIsoParameters) {
                 auto const& call = vpt.m_calls[i * nV + j];
                 EXPECT_EQ(call.kind, RecordingViewport<T>::Pnt);
                 EXPECT_EQ(call.size, e_BrushSmall);
-                EXPECT_LT(RelErr(call.a, b.ref.Pnt(b.s.m_iso_u[i], b.s.m_iso_v[j])), Tol<T>());
+                EXPECT_LT(RelErr(call.a, b.ref.Pnt(b.s.m_iso_u[i], b.s.m_iso_v[j])),
+                          GridSurfaceDrawTol<T>());
             }
     }
 }
@@ -200,16 +201,16 @@ TYPED_TEST(GridSurfaceDrawTyped, IsoCurveDrawsNurbsDivLinesPerIntervalAndTheWrap
                             LD const t1 = t[q * (d + 1) + s + 1];
                             P3 const p0 = dir == 0 ? b.ref.Pnt(t0, fix[k]) : b.ref.Pnt(fix[k], t0);
                             P3 const p1 = dir == 0 ? b.ref.Pnt(t1, fix[k]) : b.ref.Pnt(fix[k], t1);
-                            EXPECT_LT(RelErr(call.a, p0), Tol<T>());
-                            EXPECT_LT(RelErr(call.b, p1), Tol<T>());
+                            EXPECT_LT(RelErr(call.a, p0), GridSurfaceDrawTol<T>());
+                            EXPECT_LT(RelErr(call.b, p1), GridSurfaceDrawTol<T>());
                         }
                     // The lines form one chain; on a closed direction it ends where it began.
                     for (std::size_t q = 1; q < vpt.m_calls.size(); ++q)
                         EXPECT_LT((vpt.m_calls[q].a - vpt.m_calls[q - 1].b).Length(),
-                                  T(Tol<T>() * 10));
+                                  T(GridSurfaceDrawTol<T>() * 10));
                     if (closed) {
                         EXPECT_LT((vpt.m_calls.back().b - vpt.m_calls.front().a).Length(),
-                                  T(Tol<T>() * 10));
+                                  T(GridSurfaceDrawTol<T>() * 10));
                     }
                 }
             }
@@ -298,7 +299,7 @@ TYPED_TEST(GridSurfaceDrawTyped, EdgeDrawsTheIsoCurveAtTheFirstOrLastIsoParamete
     ASSERT_EQ(vpt.m_calls.size() + b.s.m_iso_u.m_length - 1, t.size());
     for (std::size_t q = 0; q < vpt.m_calls.size(); ++q)
         EXPECT_LT(RelErr(vpt.m_calls[q].a, b.ref.Pnt(t[q + q / vpt.m_nurbsDiv], b.ref.EndV())),
-                  Tol<T>());
+                  GridSurfaceDrawTol<T>());
 }
 
 TYPED_TEST(GridSurfaceDrawTyped, EdgeLabelStandsTwentyPixelsBesideTheCurveMiddle) {
@@ -317,7 +318,7 @@ TYPED_TEST(GridSurfaceDrawTyped, EdgeLabelStandsTwentyPixelsBesideTheCurveMiddle
         ASSERT_EQ(texts.size(), 1u);
         EXPECT_EQ(texts[0].text, "edge");
         EXPECT_EQ(texts[0].col, e_ColLabel);
-        EXPECT_LT(RelErr(texts[0].a, mid), Tol<T>());
+        EXPECT_LT(RelErr(texts[0].a, mid), GridSurfaceDrawTol<T>());
         // The label comes after the curve.
         EXPECT_EQ(vpt.m_calls.back().kind, RecordingViewport<T>::Text);
     }
@@ -365,8 +366,8 @@ TYPED_TEST(GridSurfaceDrawTyped, NormalWhiskersStandAtTheGrevilleParameters) {
             ASSERT_EQ(call.kind, RecordingViewport<T>::Line);
             LD const u = Greville(b.ref.U, b.ref.p, i);
             LD const v = Greville(b.ref.V, b.ref.q, j);
-            EXPECT_LT(RelErr(call.a, b.ref.Pnt(u, v)), Tol<T>());
-            if (RelErr(call.a, b.ref.Pnt(b.s.m_iso_u[i], b.s.m_iso_v[j])) > Tol<T>())
+            EXPECT_LT(RelErr(call.a, b.ref.Pnt(u, v)), GridSurfaceDrawTol<T>());
+            if (RelErr(call.a, b.ref.Pnt(b.s.m_iso_u[i], b.s.m_iso_v[j])) > GridSurfaceDrawTol<T>())
                 differs = true;
             // 30 pixels long, along the normal (S_v x S_u).
             Vec3<T> const w = call.b - call.a;
@@ -418,12 +419,16 @@ TYPED_TEST(GridSurfaceDrawTyped, ControlLegsRunFromTheEdgeToTheNextGridLineInsid
         EXPECT_EQ(with.m_calls[0].size, e_BrushSmall);
         EXPECT_EQ(with.m_calls[1].kind, RecordingViewport<T>::Pnt);
         EXPECT_EQ(with.m_calls[2].kind, RecordingViewport<T>::Line);
-        EXPECT_LT(RelErr(with.m_calls[0].a, RefCp<T>(b.ref, lc.pu, lc.pv)), Tol<T>());
-        EXPECT_LT(RelErr(with.m_calls[1].a, RefCp<T>(b.ref, lc.qu, lc.qv)), Tol<T>());
-        EXPECT_LT(RelErr(with.m_calls[2].a, RefCp<T>(b.ref, lc.pu, lc.pv)), Tol<T>());
-        EXPECT_LT(RelErr(with.m_calls[2].b, RefCp<T>(b.ref, lc.qu, lc.qv)), Tol<T>());
+        EXPECT_LT(RelErr(with.m_calls[0].a, RefCp<T>(b.ref, lc.pu, lc.pv)),
+                  GridSurfaceDrawTol<T>());
+        EXPECT_LT(RelErr(with.m_calls[1].a, RefCp<T>(b.ref, lc.qu, lc.qv)),
+                  GridSurfaceDrawTol<T>());
+        EXPECT_LT(RelErr(with.m_calls[2].a, RefCp<T>(b.ref, lc.pu, lc.pv)),
+                  GridSurfaceDrawTol<T>());
+        EXPECT_LT(RelErr(with.m_calls[2].b, RefCp<T>(b.ref, lc.qu, lc.qv)),
+                  GridSurfaceDrawTol<T>());
         EXPECT_LT(RelErr(with.m_calls[3 * lc.count - 1].a, RefCp<T>(b.ref, lc.lu, lc.lv)),
-                  Tol<T>());
+                  GridSurfaceDrawTol<T>());
         RecordingViewport<T> without;
         b.s.DrawEdgTan(without, EdgTopo{0, 0, lc.edge}, false, e_ColPressed);
         ASSERT_EQ(static_cast<int>(without.m_calls.size()), lc.count);
@@ -442,13 +447,15 @@ TYPED_TEST(GridSurfaceDrawTyped, ControlLegsOfAClosedDirectionUseTheDistinctRows
     RecordingViewport<T> vpt;
     b.s.DrawEdgTan(vpt, EdgTopo{0, 0, 2}, false, e_ColTool);
     ASSERT_EQ(static_cast<int>(vpt.m_calls.size()), nU);
-    EXPECT_LT(RelErr(vpt.m_calls[0].a, RefCp<T>(b.ref, nU - 1, c_closed_u.nv - 1)), Tol<T>());
-    EXPECT_LT(RelErr(vpt.m_calls[0].b, RefCp<T>(b.ref, nU - 1, c_closed_u.nv - 2)), Tol<T>());
+    EXPECT_LT(RelErr(vpt.m_calls[0].a, RefCp<T>(b.ref, nU - 1, c_closed_u.nv - 1)),
+              GridSurfaceDrawTol<T>());
+    EXPECT_LT(RelErr(vpt.m_calls[0].b, RefCp<T>(b.ref, nU - 1, c_closed_u.nv - 2)),
+              GridSurfaceDrawTol<T>());
 }
 
 // The calls of a viewport as comparable tuples.
 template <class T>
-void ExpectSameCalls(RecordingViewport<T> const& a, RecordingViewport<T> const& b) {
+void GridSurfaceDrawExpectSameCalls(RecordingViewport<T> const& a, RecordingViewport<T> const& b) {
     ASSERT_EQ(a.m_calls.size(), b.m_calls.size());
     for (std::size_t k = 0; k < a.m_calls.size(); ++k) {
         EXPECT_EQ(a.m_calls[k].kind, b.m_calls[k].kind);
@@ -475,7 +482,7 @@ TYPED_TEST(GridSurfaceDrawTyped, BoundaryIsEveryEdgeSegmentDrawnInTurnWithTheFra
                 if (b.s.m_edge_segs[e] != nullptr)
                     b.s.m_edge_segs[e]->Draw(want, e_ColTool, nullptr, cs);
             ASSERT_FALSE(want.m_calls.empty());
-            ExpectSameCalls(got, want);
+            GridSurfaceDrawExpectSameCalls(got, want);
         }
     }
 }
@@ -490,7 +497,7 @@ TYPED_TEST(GridSurfaceDrawTyped, EdgeControlPolygonIsTheEdgeSegmentsOwn) {
         RecordingViewport<T> want;
         b.s.m_edge_segs[e]->DrawCp(want, e_BrushLarge, e_ColGesture, nullptr);
         ASSERT_FALSE(want.m_calls.empty());
-        ExpectSameCalls(got, want);
+        GridSurfaceDrawExpectSameCalls(got, want);
     }
 }
 
@@ -611,7 +618,7 @@ TYPED_TEST(GridSurfaceDrawTyped, KnotMarkTicksTheBoundaryAlongTheKnotsIsoLine) {
         auto const texts = vpt.CallsOf(RecordingViewport<T>::Text);
         ASSERT_EQ(lines.size(), 2u);
         ASSERT_EQ(static_cast<int>(texts.size()), kc.labels);
-        T const tol = T(Tol<T>());
+        T const tol = T(GridSurfaceDrawTol<T>());
         EXPECT_LT((lines[0].a - aO).Length(), tol);
         EXPECT_LT((lines[0].b - (aO + aD * T(0.12))).Length(), tol);
         EXPECT_LT((lines[1].a - bO).Length(), tol);
@@ -662,7 +669,7 @@ TYPED_TEST(GridSurfaceDrawTyped, KnotMarkOnAnEdgePointsAcrossItIntoTheSurface) {
         ASSERT_EQ(vpt.m_calls.size(), 2u);
         Vec3<T> const o = ToVec<T>(b.ref.Pnt(u, v));
         Vec3<T> const d = UnitOf<T>(b.ref.D1(dir, u, v)) * T(sign);
-        T const tol = T(Tol<T>());
+        T const tol = T(GridSurfaceDrawTol<T>());
         EXPECT_EQ(vpt.m_calls[0].kind, RecordingViewport<T>::Line);
         EXPECT_LT((vpt.m_calls[0].a - o).Length(), tol);
         EXPECT_LT((vpt.m_calls[0].b - (o + d * T(0.2))).Length(), tol);
@@ -701,7 +708,7 @@ void ExpectInward(Surf const& ref, int edge, LD t, Vec3<T> const& o, Vec3<T> con
         u = uA, v = vB - (t - vA);
         break;
     }
-    T const tol = T(Tol<T>());
+    T const tol = T(GridSurfaceDrawTol<T>());
     EXPECT_LT((o - ToVec<T>(ref.Pnt(u, v))).Length(), tol);
     EXPECT_NEAR(w.Length(), len, tol * 10);
     Vec3<T> const su = UnitOf<T>(ref.D1(0, u, v));

@@ -7,6 +7,7 @@
 // copies behind the iso curves can be made before the NURBS surface kind can be created on
 // its own.
 
+#include "NurbsSurfaceKit_test.h"
 #include "SurfNRef_test.h"
 #include "base/DynamicGrid.h"
 #include "geom/elem/Points.h"
@@ -77,16 +78,8 @@ inline Surf MakeRef(Case const& c) {
     return s;
 }
 
-// Knots, grid (detached references) and closed flags of a reference surface.
-template <class T>
-void Fill(NurbsSurface<T>& s, Surf const& ref, bool closedU, bool closedV) {
-    s.m_knot_u = ToKnot<T>(ref.U, ref.p);
-    s.m_knot_v = ToKnot<T>(ref.V, ref.q);
-    ToPwGrid(s.m_cp_grid, ref.P);
-    s.m_closed_u = closedU;
-    s.m_closed_v = closedV;
-    s.RefreshBox();
-}
+// Knots, grid (detached references) and closed flags of a reference surface: the kit's own.
+using kit::Fill;
 
 // Distance of two points relative to max(1, |b|).
 template <class T>

@@ -25,11 +25,11 @@ TYPED_TEST_SUITE(GridSurfaceIsoTyped, Reals);
 
 // A test surface built from a case, with its iso lists.
 template <class T>
-struct Built {
+struct GridSurfaceIsoBuilt {
     Surf ref;
     Points<T> store;
     IsoNurbs<T> s{store};
-    explicit Built(Case const& c) : ref(MakeRef(c)) {
+    explicit GridSurfaceIsoBuilt(Case const& c) : ref(MakeRef(c)) {
         Fill(s, ref, c.closedU, c.closedV);
         s.AllocIso(1);
     }
@@ -99,7 +99,7 @@ TYPED_TEST(GridSurfaceIsoTyped, IsoParametersSitWhereTheBasisFunctionsPeak) {
     using T = TypeParam;
     for (Case const& c : c_cases) {
         SCOPED_TRACE(c.name);
-        Built<T> b(c);
+        GridSurfaceIsoBuilt<T> b(c);
         int const dU = c.closedU ? c.nu - c.p : c.nu;
         int const dV = c.closedV ? c.nv - c.q : c.nv;
         ASSERT_EQ(b.s.m_iso_u.Length(), dU);
@@ -145,7 +145,7 @@ TYPED_TEST(GridSurfaceIsoTyped, IsoParametersSitWhereTheBasisFunctionsPeak) {
 
 TYPED_TEST(GridSurfaceIsoTyped, StepsDivideTheIntervals) {
     using T = TypeParam;
-    Built<T> b(c_cases[0]);
+    GridSurfaceIsoBuilt<T> b(c_cases[0]);
     IsoNurbs<T> s(b.store);
     Fill(s, b.ref, false, false);
     s.AllocIso(3);
@@ -189,7 +189,7 @@ TYPED_TEST(GridSurfaceIsoTyped, QuantizeSnapsNearKnotsOnly) {
     EXPECT_EQ(s.m_iso_v[1], T(0.5));
 
     // A closed direction: a parameter that lands on the end of the range becomes its start.
-    Built<T> c(c_cases[1]);
+    GridSurfaceIsoBuilt<T> c(c_cases[1]);
     T const a = c.s.m_knot_u.StartT();
     T const e = c.s.m_knot_u.EndT();
     c.s.m_iso_u.Reset();
@@ -203,7 +203,7 @@ TYPED_TEST(GridSurfaceIsoTyped, IsoPointsAndNormals) {
     using T = TypeParam;
     for (Case const& c : c_cases) {
         SCOPED_TRACE(c.name);
-        Built<T> b(c);
+        GridSurfaceIsoBuilt<T> b(c);
         IsoNurbs<T>& s = b.s;
         int const dU = s.DistinctCountU();
         int const dV = s.DistinctCountV();
@@ -240,7 +240,7 @@ TYPED_TEST(GridSurfaceIsoTyped, IsoPointsAndNormals) {
 
 TYPED_TEST(GridSurfaceIsoTyped, WithoutIsoListsNothingIsRead) {
     using T = TypeParam;
-    Built<T> b(c_cases[0]);
+    GridSurfaceIsoBuilt<T> b(c_cases[0]);
     b.s.m_iso_u.Reset();
     b.s.m_iso_v.Reset();
     PntTopo t;
@@ -268,7 +268,7 @@ TYPED_TEST(GridSurfaceIsoTyped, WithoutIsoListsNothingIsRead) {
 TYPED_TEST(GridSurfaceIsoTyped, EdgeTangentsRunWithTheEdge) {
     using T = TypeParam;
     Case const& c = c_cases[0];
-    Built<T> b(c);
+    GridSurfaceIsoBuilt<T> b(c);
     IsoNurbs<T>& s = b.s;
     for (int e = 0; e < 4; ++e) {
         SCOPED_TRACE(e);
@@ -287,7 +287,7 @@ TYPED_TEST(GridSurfaceIsoTyped, EdgeTangentsRunWithTheEdge) {
         }
     }
     // A seam edge has no tangent: the ray stays as it was.
-    Built<T> closed(c_cases[1]);
+    GridSurfaceIsoBuilt<T> closed(c_cases[1]);
     PntTopo t;
     closed.s.CalcPT(t, 0, 0, 1, 1);
     BRay<T> ray;
@@ -311,7 +311,7 @@ TYPED_TEST(GridSurfaceIsoTyped, EdgeTangentsRunWithTheEdge) {
 TYPED_TEST(GridSurfaceIsoTyped, EdgeTangentOfAnEdgeBeyondThree) {
     using T = TypeParam;
     // Edge 5 is no edge of the grid: nothing is written, and the answer stays true.
-    Built<T> b(c_cases[0]);
+    GridSurfaceIsoBuilt<T> b(c_cases[0]);
     PntTopo t;
     t.m_edg = 5;
     t.m_u = 1;
@@ -348,7 +348,7 @@ TYPED_TEST(GridSurfaceIsoTyped, WithoutAKinkedCopyThereAreNoIsoCurves) {
 
 TYPED_TEST(GridSurfaceIsoTyped, FootRecordsOnTheIsoGrid) {
     using T = TypeParam;
-    Built<T> b(c_cases[1]);
+    GridSurfaceIsoBuilt<T> b(c_cases[1]);
     DynamicArray<SurFoot<T, Vec3<T>>> feet;
     b.s.CalcIsoFP(feet);
     int const nu = b.s.m_iso_u.Length();
@@ -370,7 +370,7 @@ TYPED_TEST(GridSurfaceIsoTyped, ControlPolygonsOfGridLines) {
     using T = TypeParam;
     for (Case const& c : c_cases) {
         SCOPED_TRACE(c.name);
-        Built<T> b(c);
+        GridSurfaceIsoBuilt<T> b(c);
         GridSurface<T> const& g = b.s;
         for (int j = 0; j < g.CountV(); ++j) {
             BaseSegment<T>* seg = g.CalcCpSegU(j);
@@ -405,7 +405,7 @@ TYPED_TEST(GridSurfaceIsoTyped, ControlPolygonsOfGridLines) {
         }
     }
     // Weights other than 1 give a rational segment, all 1 a polynomial one.
-    Built<T> b(c_cases[0]);
+    GridSurfaceIsoBuilt<T> b(c_cases[0]);
     BaseSegment<T>* seg = b.s.CalcCpSegU(1);
     EXPECT_EQ(seg->SegType(), e_SegNurbs);
     delete seg;
@@ -433,7 +433,7 @@ TYPED_TEST(GridSurfaceIsoTyped, IsoCurvesOfAllIsoParametersLieOnTheSurface) {
     using T = TypeParam;
     for (Case const& c : c_cases) {
         SCOPED_TRACE(c.name);
-        Built<T> b(c);
+        GridSurfaceIsoBuilt<T> b(c);
         GridSurface<T> const& g = b.s;
         Container<BaseSegment<T>> segs;
         g.CalcIsoSegU(segs);
@@ -455,7 +455,7 @@ TYPED_TEST(GridSurfaceIsoTyped, IsoCurvesOfAllIsoParametersLieOnTheSurface) {
         EXPECT_EQ(segs.m_count, 2 * g.m_iso_v.Length());
     }
     // Open in V with n'V = 5: the first curve is edge 0 and the last edge 2.
-    Built<T> b(c_cases[0]);
+    GridSurfaceIsoBuilt<T> b(c_cases[0]);
     Container<BaseSegment<T>> segs;
     b.s.CalcIsoSegU(segs);
     ASSERT_EQ(segs.m_count, 5);
@@ -471,7 +471,7 @@ TYPED_TEST(GridSurfaceIsoTyped, IsoCurveAcrossAnEdge) {
     using T = TypeParam;
     for (Case const& c : c_cases) {
         SCOPED_TRACE(c.name);
-        Built<T> b(c);
+        GridSurfaceIsoBuilt<T> b(c);
         GridSurface<T> const& g = b.s;
         int const nu = g.m_iso_u.Length();
         int const nv = g.m_iso_v.Length();
@@ -643,7 +643,7 @@ TYPED_TEST(GridSurfaceIsoTyped, ScratchBuffersArePerThreadAndEmptiedOnReset) {
     EXPECT_EQ(G::IsoBuffM().m_count_u, 2);
     EXPECT_EQ(G::IsoBuffM_Reset().m_count_u, 0);
     EXPECT_EQ(G::IsoBuffM().m_count_v, 0);
-    Built<T> b(c_cases[0]);
+    GridSurfaceIsoBuilt<T> b(c_cases[0]);
     b.s.CalcIsoSegU(G::SegUBuffM_Reset());
     EXPECT_EQ(G::SegUBuffM().m_count, 5);
     EXPECT_EQ(G::SegUBuffM_Reset().m_count, 0);
@@ -664,7 +664,7 @@ TYPED_TEST(GridSurfaceIsoTyped, ScratchBuffersArePerThreadAndEmptiedOnReset) {
 
 TYPED_TEST(GridSurfaceIsoTyped, ImportRebuildsTheIsoLists) {
     using T = TypeParam;
-    Built<T> b(c_cases[1]);
+    GridSurfaceIsoBuilt<T> b(c_cases[1]);
     // Give every control point a stored point so the record can be written.
     Points<T>& store = b.store;
     for (int u = 0; u < b.s.CountU(); ++u)

@@ -37,7 +37,7 @@ TYPED_TEST_SUITE(GridSurfacePatchRoundTyped, Reals);
 // Distances measured against polylines of 2000 pieces (their sag stays below
 // 1e-6).
 template <class T>
-T Tol() {
+T GridSurfacePatchRoundTol() {
     return std::is_same_v<T, float> ? T(5e-4) : T(1e-5);
 }
 
@@ -144,7 +144,7 @@ int MatchingEdge(GridSurface<T> const& s, SegRef<T> const& side) {
     for (int e = 0; e < 4; ++e) {
         std::vector<V3<T>> const few = EdgeSamples(s, e, 24);
         std::vector<V3<T>> const dense = EdgeSamples(s, e, 2000);
-        if (Hausdorff(few, dense, sideFew, sideDense) < Tol<T>()) return e;
+        if (Hausdorff(few, dense, sideFew, sideDense) < GridSurfacePatchRoundTol<T>()) return e;
     }
     return -1;
 }
@@ -153,7 +153,7 @@ int MatchingEdge(GridSurface<T> const& s, SegRef<T> const& side) {
 template <class T>
 bool EdgeIsPoint(GridSurface<T> const& s, int e, V3<T> const& p) {
     for (auto const& q : EdgeSamples(s, e, 24))
-        if ((q - p).Length() > Tol<T>()) return false;
+        if ((q - p).Length() > GridSurfacePatchRoundTol<T>()) return false;
     return true;
 }
 
@@ -205,8 +205,8 @@ TYPED_TEST(GridSurfacePatchRoundTyped, RoundRowsStartAndEndOnTheRays) {
         V3<T> p, q;
         s->CalcPnt(p, s->StartT());
         s->CalcPnt(q, s->EndT());
-        EXPECT_LT((p - a.origin).Length(), Tol<T>());
-        EXPECT_LT((q - b.origin).Length(), Tol<T>());
+        EXPECT_LT((p - a.origin).Length(), GridSurfacePatchRoundTol<T>());
+        EXPECT_LT((q - b.origin).Length(), GridSurfacePatchRoundTol<T>());
     }
     // The chamfer is the straight line between the origins; the rational fillet the quarter
     // circle about the origin of the axes, through the corner's bisector at its middle.
@@ -223,14 +223,15 @@ TYPED_TEST(GridSurfacePatchRoundTyped, RoundRowsStartAndEndOnTheRays) {
         T const f = T(i) / T(8);
         V3<T> p;
         line->CalcPnt(p, line->StartT() + f * (line->EndT() - line->StartT()));
-        EXPECT_LT((p - (a.origin + (b.origin - a.origin) * f)).Length(), Tol<T>());
+        EXPECT_LT((p - (a.origin + (b.origin - a.origin) * f)).Length(),
+                  GridSurfacePatchRoundTol<T>());
         arc->CalcPnt(p, arc->StartT() + f * (arc->EndT() - arc->StartT()));
-        EXPECT_NEAR(p.Length(), T(1), Tol<T>());
-        EXPECT_NEAR(p.z, T(0), Tol<T>());
+        EXPECT_NEAR(p.Length(), T(1), GridSurfacePatchRoundTol<T>());
+        EXPECT_NEAR(p.z, T(0), GridSurfacePatchRoundTol<T>());
     }
     V3<T> m;
     arc->CalcPnt(m, arc->MidT());
-    EXPECT_NEAR(m.x, m.y, Tol<T>());
+    EXPECT_NEAR(m.x, m.y, GridSurfacePatchRoundTol<T>());
     // One ray twice: both legs have no length, there is no corner to round.
     RoundOpt opt;
     opt.m_mode = RoundOpt::c_mode_chamfer;
@@ -272,7 +273,7 @@ TYPED_TEST(GridSurfacePatchRoundTyped, TriPatchClosesACubeCornerOfThreeRoundedEd
         for (int i = 0; i < last.Count(); ++i) {
             V3<T> p;
             last.CalcCp(p, i);
-            EXPECT_LT((p - cc.start[1]).Length(), Tol<T>());
+            EXPECT_LT((p - cc.start[1]).Length(), GridSurfacePatchRoundTol<T>());
         }
     }
 }
@@ -302,7 +303,7 @@ TYPED_TEST(GridSurfacePatchRoundTyped, TriPatchCollapsesTheSharpestCorner) {
         V3<T> p;
         for (int i = 0; i < segU[1]->Count(); ++i) {
             segU[1]->CalcCp(p, i);
-            EXPECT_LT((p - sharp).Length(), Tol<T>()) << shift;
+            EXPECT_LT((p - sharp).Length(), GridSurfacePatchRoundTol<T>()) << shift;
         }
         // The first U row is the side opposite: from A to B, the side ab.
         segU[0]->CalcPnt(p, segU[0]->StartT());
@@ -310,7 +311,7 @@ TYPED_TEST(GridSurfacePatchRoundTyped, TriPatchCollapsesTheSharpestCorner) {
         segU[0]->CalcPnt(q, segU[0]->EndT());
         EXPECT_LT(
             std::min((p - A).Length() + (q - B).Length(), (p - B).Length() + (q - A).Length()),
-            Tol<T>());
+            GridSurfacePatchRoundTol<T>());
         EXPECT_GE(MatchingEdge(*s, q0), 0);
         EXPECT_GE(MatchingEdge(*s, q1), 0);
         EXPECT_GE(MatchingEdge(*s, q2), 0);
@@ -399,13 +400,13 @@ TYPED_TEST(GridSurfacePatchRoundTyped, QuadPatchOfEqualSidesTakesSideZeroAsTheLo
     };
     V3<T> a, b;
     ends(*segV[0], a, b);
-    EXPECT_LT((a - P[1]).Length() + (b - P[0]).Length(), Tol<T>());
+    EXPECT_LT((a - P[1]).Length() + (b - P[0]).Length(), GridSurfacePatchRoundTol<T>());
     ends(*segV[1], a, b);
-    EXPECT_LT((a - P[2]).Length() + (b - P[3]).Length(), Tol<T>());
+    EXPECT_LT((a - P[2]).Length() + (b - P[3]).Length(), GridSurfacePatchRoundTol<T>());
     ends(*segU[0], a, b);
-    EXPECT_LT((a - P[1]).Length() + (b - P[2]).Length(), Tol<T>());
+    EXPECT_LT((a - P[1]).Length() + (b - P[2]).Length(), GridSurfacePatchRoundTol<T>());
     ends(*segU[1], a, b);
-    EXPECT_LT((a - P[0]).Length() + (b - P[3]).Length(), Tol<T>());
+    EXPECT_LT((a - P[0]).Length() + (b - P[3]).Length(), GridSurfacePatchRoundTol<T>());
     // The patch closes against the square's four sides.
     for (AxisRef<T> const* q : {&q0, &q1, &q2, &q3}) EXPECT_GE(MatchingEdge(*s, *q), 0);
 }
@@ -468,7 +469,7 @@ TYPED_TEST(GridSurfacePatchRoundTyped, EdgeStripAndCornerPatchShareTheirSection)
     ASSERT_GE(e, 0);
     std::vector<V3<T>> const a = EdgeSamples(*strip, 1, 24), ad = EdgeSamples(*strip, 1, 2000);
     std::vector<V3<T>> const b = EdgeSamples(*corner, e, 24), bd = EdgeSamples(*corner, e, 2000);
-    EXPECT_LT(Hausdorff(a, ad, b, bd), Tol<T>());
+    EXPECT_LT(Hausdorff(a, ad, b, bd), GridSurfacePatchRoundTol<T>());
 }
 
 TYPED_TEST(GridSurfacePatchRoundTyped, InputsThatDoNotFitGiveNoSurface) {

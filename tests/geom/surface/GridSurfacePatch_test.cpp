@@ -33,7 +33,7 @@ TYPED_TEST_SUITE(GridSurfacePatchTyped, Reals);
 
 // Distances that must vanish: rounding of the solver and of the evaluation only.
 template <class T>
-T Tol() {
+T GridSurfacePatchTol() {
     return std::is_same_v<T, float> ? T(2e-4) : T(1e-9);
 }
 
@@ -161,18 +161,19 @@ struct Strip {
 // Edges 0 and 2 lie on the rails, edges 3 and 1 on the first and the last cross segment, and the
 // line at every rail iso parameter on its cross segment, within innerTol for the inner ones.
 template <class T>
-void ExpectThroughNetwork(GridSurface<T> const& s, Strip<T> const& st, T innerTol = Tol<T>()) {
+void ExpectThroughNetwork(GridSurface<T> const& s, Strip<T> const& st,
+                          T innerTol = GridSurfacePatchTol<T>()) {
     T u0, u1, v0, v1;
     ValidRange(u0, u1, s.m_knot_u);
     ValidRange(v0, v1, s.m_knot_v);
-    EXPECT_LT(DistIsoV(s, v0, *st.a), Tol<T>());
-    EXPECT_LT(DistIsoV(s, v1, *st.b), Tol<T>());
+    EXPECT_LT(DistIsoV(s, v0, *st.a), GridSurfacePatchTol<T>());
+    EXPECT_LT(DistIsoV(s, v1, *st.b), GridSurfacePatchTol<T>());
     int const n = st.cross.Length();
-    EXPECT_LT(DistIsoU(s, u0, *st.cross[0]), Tol<T>());
-    EXPECT_LT(DistIsoU(s, u1, *st.cross[n - 1]), Tol<T>());
+    EXPECT_LT(DistIsoU(s, u0, *st.cross[0]), GridSurfacePatchTol<T>());
+    EXPECT_LT(DistIsoU(s, u1, *st.cross[n - 1]), GridSurfacePatchTol<T>());
     for (int j = 0; j < n; ++j)
         EXPECT_LT(DistIsoU(s, st.a->Calc5IsoT(j), *st.cross[j]),
-                  j == 0 || j == n - 1 ? Tol<T>() : innerTol)
+                  j == 0 || j == n - 1 ? GridSurfacePatchTol<T>() : innerTol)
             << "cross iso " << j;
 }
 
@@ -192,11 +193,12 @@ TYPED_TEST(GridSurfacePatchTyped, FilletStripIsACircularArcAtEveryCrossIso) {
         for (int i = 0; i <= 20; ++i) {
             V3<T> const p = SurfPnt(*s, u, v0 + (v1 - v0) * T(i) / T(20));
             V3<T> const d = p - st.centres[static_cast<size_t>(j)];
-            EXPECT_NEAR(d.Length(), st.r, Tol<T>()) << "cross " << j << " sample " << i;
+            EXPECT_NEAR(d.Length(), st.r, GridSurfacePatchTol<T>())
+                << "cross " << j << " sample " << i;
             // In the plane of the section, on the quarter between the two rails.
-            EXPECT_NEAR(d.y, T(0), Tol<T>());
-            EXPECT_GT(d.x, -Tol<T>());
-            EXPECT_GT(d.z, -Tol<T>());
+            EXPECT_NEAR(d.y, T(0), GridSurfacePatchTol<T>());
+            EXPECT_GT(d.x, -GridSurfacePatchTol<T>());
+            EXPECT_GT(d.z, -GridSurfacePatchTol<T>());
         }
     }
 }
@@ -224,7 +226,7 @@ TYPED_TEST(GridSurfacePatchTyped, TwoPointCrossSegmentsGiveARuledBezierStrip) {
         V3<T> const A = SurfPnt(*s, u, v0);
         V3<T> const B = SurfPnt(*s, u, v1);
         V3<T> const M = SurfPnt(*s, u, (v0 + v1) / T(2));
-        EXPECT_LT((M - (A + B) * T(0.5)).Length(), Tol<T>());
+        EXPECT_LT((M - (A + B) * T(0.5)).Length(), GridSurfacePatchTol<T>());
     }
 }
 
@@ -247,7 +249,7 @@ TYPED_TEST(GridSurfacePatchTyped, PolynomialCrossSegmentsOfThreeAndFourPoints) {
             for (int j = 0; j < st.cross.Length(); ++j) {
                 V3<T> const onRow = SegPnt(*segU[row], segU[row]->Calc5IsoT(j));
                 V3<T> const onCross = SegPnt(*st.cross[j], st.cross[j]->Calc5IsoT(row));
-                EXPECT_LT((onRow - onCross).Length(), Tol<T>());
+                EXPECT_LT((onRow - onCross).Length(), GridSurfacePatchTol<T>());
             }
     }
 }

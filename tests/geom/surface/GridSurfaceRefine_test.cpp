@@ -19,7 +19,7 @@ TYPED_TEST_SUITE(GridSurfaceRefineTyped, Reals);
 template <class T>
 using PwGrid = ObjectGrid<PntPw<T>>;
 template <class T>
-using PosGrid = ObjectGrid<PntPos<T>>;
+using GridSurfaceRefinePosGrid = ObjectGrid<PntPos<T>>;
 
 // A surface state: grid and knots, evaluated through a test NURBS surface.
 template <class T>
@@ -56,8 +56,8 @@ void Eval(Vec3<T>& out, State<T> const& st, T u, T v) {
 
 // The plain grid of a weighted one (weights dropped: positions only) and back.
 template <class T>
-PosGrid<T> ToPos(PwGrid<T> const& g) {
-    PosGrid<T> out;
+GridSurfaceRefinePosGrid<T> ToPos(PwGrid<T> const& g) {
+    GridSurfaceRefinePosGrid<T> out;
     AllocObjGridFnc(out.m_rows, out.m_count_u, out.m_count_v, out.m_capacity_u, out.m_capacity_v,
                     g.m_count_u, g.m_count_v);
     for (int i = 0; i < g.m_count_u; ++i)
@@ -66,7 +66,7 @@ PosGrid<T> ToPos(PwGrid<T> const& g) {
 }
 
 template <class T>
-PwGrid<T> ToPw(PosGrid<T> const& g) {
+PwGrid<T> ToPw(GridSurfaceRefinePosGrid<T> const& g) {
     PwGrid<T> out;
     AllocObjGridFnc(out.m_rows, out.m_count_u, out.m_count_v, out.m_capacity_u, out.m_capacity_v,
                     g.m_count_u, g.m_count_v);
@@ -189,7 +189,7 @@ TYPED_TEST(GridSurfaceRefineTyped, RefineInsertsTheMissingKnots) {
         EXPECT_GE(detached, 2);
     }
     // The same along V on the plain grid.
-    PosGrid<T> pos = ToPos(before.grid);
+    GridSurfaceRefinePosGrid<T> pos = ToPos(before.grid);
     BKnot<T> kv = before.kv;
     std::vector<LD> want;
     for (int i = 0; i < kv.Count(); ++i) {
@@ -249,7 +249,7 @@ TYPED_TEST(GridSurfaceRefineTyped, LowerDegreeIsRaisedFirst) {
         for (int i = 0; i < nu; ++i)
             for (int j = 0; j < 4; ++j) tr.P[j][i] = Unweighted(ref.P)[i][j];
         State<T> const tb = FromRef<T>(tr, false, false);
-        PosGrid<T> pos = ToPos(tb.grid);
+        GridSurfaceRefinePosGrid<T> pos = ToPos(tb.grid);
         BKnot<T> kv = tb.kv;
         G::RefineGridV(pos, kv, target);
         EXPECT_TRUE(SameKnots(kv, r.to));
@@ -361,7 +361,7 @@ TYPED_TEST(GridSurfaceRefineTyped, RemoveKnotsFromTheLastListed) {
     EXPECT_EQ(ends.ku.Count(), inserted.ku.Count());
     EXPECT_EQ(ends.grid.m_count_u, 6);
     // Along V on the plain grid: insert and remove an interior knot.
-    PosGrid<T> pos = ToPos(before.grid);
+    GridSurfaceRefinePosGrid<T> pos = ToPos(before.grid);
     BKnot<T> kv = before.kv;
     DynamicArray<T> vl;
     vl.Add(T(0.55), 1);
@@ -402,8 +402,8 @@ TYPED_TEST(GridSurfaceRefineTyped, DegreeElevation) {
     ExpectSameSurface(before, s);
     // V on a plain grid with an interior knot: each distinct knot's multiplicity grows by one.
     State<T> const b2 = Bezierish<T>();
-    PosGrid<T> pos = ToPos(b2.grid);
-    PosGrid<T> pout;
+    GridSurfaceRefinePosGrid<T> pos = ToPos(b2.grid);
+    GridSurfaceRefinePosGrid<T> pout;
     BKnot<T> kv;
     State<T> plain = b2;
     plain.grid = ToPw(pos);
@@ -418,7 +418,7 @@ TYPED_TEST(GridSurfaceRefineTyped, DegreeElevation) {
     q.V = {0, 0, 0, 0.4L, 1, 1, 1};
     q.P = Grid(4, 4, false, 3, false, 2, false);
     State<T> const qb = FromRef<T>(q, false, false);
-    PosGrid<T> qpos = ToPos(qb.grid);
+    GridSurfaceRefinePosGrid<T> qpos = ToPos(qb.grid);
     ASSERT_TRUE(G::DegElevateGridV(pout, kv, qpos, qb.kv, 3));
     EXPECT_TRUE(SameKnots(kv, {0, 0, 0, 0, 0.4L, 0.4L, 1, 1, 1, 1}));
     EXPECT_EQ(pout.m_count_v, 6);
@@ -464,7 +464,7 @@ TYPED_TEST(GridSurfaceRefineTyped, ClosedShiftRotatesTheRows) {
     for (int i = 0; i < 8; ++i)
         for (int j = 0; j < 4; ++j) tr.P[j][i] = Unweighted(ref.P)[i][j];
     State<T> const tb = FromRef<T>(tr, false, true);
-    PosGrid<T> pos = ToPos(tb.grid);
+    GridSurfaceRefinePosGrid<T> pos = ToPos(tb.grid);
     G::ShiftClosedGridV(pos, 3, 4);
     State<T> ta = tb;
     ta.grid = ToPw(pos);

@@ -46,7 +46,7 @@ public:
 // A surface over its own store: rows along U (a closed direction repeats its first row or
 // column at the end, as the grid reads it), with edge segments and iso lists built.
 template <class T>
-struct Surf {
+struct GridSurfaceSnapSurf {
     Points<T> store;
     SnapNurbs<T> s{store};
 
@@ -72,14 +72,14 @@ struct Surf {
 };
 
 template <class T>
-T Tol() {
+T GridSurfaceSnapTol() {
     return std::is_same_v<T, float> ? T(2e-3) : T(1e-6);
 }
 
 // The plane z = 0 over [0, 2] x [0, 2]: grid point (i, j) at (i, j, 0), degree 2 both ways;
 // S(u, v) = (2u, 2v, 0).
 template <class T>
-void BuildPlane(Surf<T>& f) {
+void BuildPlane(GridSurfaceSnapSurf<T>& f) {
     std::vector<std::vector<Vec3<T>>> pts(3, std::vector<Vec3<T>>(3));
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) pts[i][j] = Vec3<T>(T(i), T(j), T(0));
@@ -89,7 +89,7 @@ void BuildPlane(Surf<T>& f) {
 // A 3 x 3 grid (i, j) -> (i, j, bulge) whose edge e has collapsed onto one stored point at
 // apex (every grid point of that edge names it).
 template <class T>
-void BuildFan(Surf<T>& f, int e, Vec3<T> const& apex, T bulge) {
+void BuildFan(GridSurfaceSnapSurf<T>& f, int e, Vec3<T> const& apex, T bulge) {
     std::vector<std::vector<Vec3<T>>> pts(3, std::vector<Vec3<T>>(3));
     std::vector<std::vector<int>> shared(3, std::vector<int>(3, -1));
     int const id = f.store.AddPoint(apex, 16);
@@ -106,7 +106,7 @@ void BuildFan(Surf<T>& f, int e, Vec3<T> const& apex, T bulge) {
 // A tube closed in U around the z axis: 4 distinct rows (a square control polygon of half
 // width 1) plus the repeat, 3 columns in z from 0 to 2. Degree 3 in U, 2 in V.
 template <class T>
-void BuildTube(Surf<T>& f) {
+void BuildTube(GridSurfaceSnapSurf<T>& f) {
     T const xs[4] = {T(1), T(-1), T(-1), T(1)};
     T const ys[4] = {T(1), T(1), T(-1), T(-1)};
     std::vector<std::vector<Vec3<T>>> pts(5, std::vector<Vec3<T>>(3));
@@ -139,7 +139,7 @@ TYPED_TEST_SUITE(GridSurfaceSnapTyped, Reals);
 
 TYPED_TEST(GridSurfaceSnapTyped, ElemAndEdgePicks) {
     using T = TypeParam;
-    Surf<T> f;
+    GridSurfaceSnapSurf<T> f;
     BuildPlane(f);
     std::unique_ptr<GeomPick<T>> whole(f.s.CalcElemPick(7));
     ASSERT_NE(whole, nullptr);
@@ -225,7 +225,7 @@ TYPED_TEST(GridSurfaceSnapTyped, GridPickPredicatesCopyAndEquality) {
 
 TYPED_TEST(GridSurfaceSnapTyped, OverlapPointsOfClosedDirection) {
     using T = TypeParam;
-    Surf<T> tube;
+    GridSurfaceSnapSurf<T> tube;
     BuildTube(tube);
     ASSERT_TRUE(tube.s.m_closed_u);
     int const nd = tube.s.DistinctCountU();
@@ -238,7 +238,7 @@ TYPED_TEST(GridSurfaceSnapTyped, OverlapPointsOfClosedDirection) {
             p.m_v = v;
             EXPECT_EQ(tube.s.IsPtOverlap(p), u >= nd) << u << "," << v;
         }
-    Surf<T> plane;
+    GridSurfaceSnapSurf<T> plane;
     BuildPlane(plane);
     for (int u = 0; u < 3; ++u)
         for (int v = 0; v < 3; ++v) {
@@ -251,7 +251,7 @@ TYPED_TEST(GridSurfaceSnapTyped, OverlapPointsOfClosedDirection) {
 
 TYPED_TEST(GridSurfaceSnapTyped, SurfaceRayAlongFirstControlLeg) {
     using T = TypeParam;
-    Surf<T> f;
+    GridSurfaceSnapSurf<T> f;
     std::vector<std::vector<Vec3<T>>> pts(3, std::vector<Vec3<T>>(3));
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) pts[i][j] = Vec3<T>(T(1) + T(3) * T(i), T(j), T(i));
@@ -260,12 +260,12 @@ TYPED_TEST(GridSurfaceSnapTyped, SurfaceRayAlongFirstControlLeg) {
     ASSERT_TRUE(f.s.CalcSurfRayI(r));
     EXPECT_EQ(r.origin, Vec3<T>(T(1), T(0), T(0)));
     T const l = std::sqrt(T(10));
-    EXPECT_NEAR(r.direction.x, T(3) / l, Tol<T>());
-    EXPECT_NEAR(r.direction.y, T(0), Tol<T>());
-    EXPECT_NEAR(r.direction.z, T(1) / l, Tol<T>());
+    EXPECT_NEAR(r.direction.x, T(3) / l, GridSurfaceSnapTol<T>());
+    EXPECT_NEAR(r.direction.y, T(0), GridSurfaceSnapTol<T>());
+    EXPECT_NEAR(r.direction.z, T(1) / l, GridSurfaceSnapTol<T>());
 
     // Coincident first control points: no direction.
-    Surf<T> g;
+    GridSurfaceSnapSurf<T> g;
     std::vector<std::vector<int>> shared(3, std::vector<int>(3, -1));
     int const id = g.store.AddPoint(Vec3<T>(T(0), T(0), T(0)), 4);
     shared[0][0] = id;
@@ -279,22 +279,22 @@ TYPED_TEST(GridSurfaceSnapTyped, SurfaceRayAlongFirstControlLeg) {
 
 TYPED_TEST(GridSurfaceSnapTyped, SurfaceNormalIsDvCrossDuAtTheMiddle) {
     using T = TypeParam;
-    Surf<T> f;
+    GridSurfaceSnapSurf<T> f;
     BuildPlane(f);
     Vec3<T> n;
     ASSERT_TRUE(f.s.CalcSurfNorm(n));
     // S(u, v) = (2u, 2v, 0): dS/dv x dS/du points along -z.
-    EXPECT_NEAR(n.x, T(0), Tol<T>());
-    EXPECT_NEAR(n.y, T(0), Tol<T>());
-    EXPECT_NEAR(n.z, T(-1), Tol<T>());
+    EXPECT_NEAR(n.x, T(0), GridSurfaceSnapTol<T>());
+    EXPECT_NEAR(n.y, T(0), GridSurfaceSnapTol<T>());
+    EXPECT_NEAR(n.z, T(-1), GridSurfaceSnapTol<T>());
 
     // A curved surface: the middle normal agrees with the derivative normal there.
-    Surf<T> c;
+    GridSurfaceSnapSurf<T> c;
     BuildFan(c, -1, Vec3<T>(T(0), T(0), T(0)), T(1));
     ASSERT_TRUE(c.s.CalcSurfNorm(n));
     Vec3<T> const ref = DerNormal<T>(c.s, T(0.5), T(0.5));
-    EXPECT_NEAR(n.Dot(ref), T(1), Tol<T>());
-    EXPECT_NEAR(n.Length(), T(1), Tol<T>());
+    EXPECT_NEAR(n.Dot(ref), T(1), GridSurfaceSnapTol<T>());
+    EXPECT_NEAR(n.Length(), T(1), GridSurfaceSnapTol<T>());
 }
 
 // ---- Normal at a collapsed edge ---------------------------------------------------------------
@@ -317,7 +317,7 @@ TYPED_TEST(GridSurfaceSnapTyped, CollapsedEdgeNormalOfEachEdge) {
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.edge);
-        Surf<T> f;
+        GridSurfaceSnapSurf<T> f;
         BuildFan(f, c.edge, c.apex, T(0));
         ASSERT_TRUE(IsPGridEdgSingularFnc(f.s, static_cast<e_AcwEdg4>(c.edge)));
         BRay<T> r;
@@ -327,9 +327,9 @@ TYPED_TEST(GridSurfaceSnapTyped, CollapsedEdgeNormalOfEachEdge) {
         EXPECT_EQ(r.origin, o);
         EXPECT_EQ(r.origin, c.apex);
         // The fan is flat in z = 0 and runs like the plane (x along u, y along v).
-        EXPECT_NEAR(r.direction.x, T(0), Tol<T>());
-        EXPECT_NEAR(r.direction.y, T(0), Tol<T>());
-        EXPECT_NEAR(r.direction.z, T(-1), Tol<T>());
+        EXPECT_NEAR(r.direction.x, T(0), GridSurfaceSnapTol<T>());
+        EXPECT_NEAR(r.direction.y, T(0), GridSurfaceSnapTol<T>());
+        EXPECT_NEAR(r.direction.z, T(-1), GridSurfaceSnapTol<T>());
         // The kind asks the grid first: the same answer through the virtual call.
         BRay<T> k;
         ASSERT_TRUE(f.s.CalcRayNorm(k, c.u, c.v));
@@ -348,7 +348,7 @@ TYPED_TEST(GridSurfaceSnapTyped, CollapsedEdgeNormalAgreesWithNearbyNormalOnACon
     // same side as the derivative normal just inside the surface.
     for (int e = 0; e < 4; ++e) {
         SCOPED_TRACE(e);
-        Surf<T> f;
+        GridSurfaceSnapSurf<T> f;
         Vec3<T> const apex[4] = {Vec3<T>(T(1), T(0), T(1)), Vec3<T>(T(2), T(1), T(1)),
                                  Vec3<T>(T(1), T(2), T(1)), Vec3<T>(T(0), T(1), T(1))};
         BuildFan(f, e, apex[e], T(0.5));
@@ -356,7 +356,7 @@ TYPED_TEST(GridSurfaceSnapTyped, CollapsedEdgeNormalAgreesWithNearbyNormalOnACon
         T const v = e == 0 ? T(0) : (e == 2 ? T(1) : T(0.5));
         BRay<T> r;
         ASSERT_TRUE(f.s.CalcRayNorm(r, u, v));
-        EXPECT_NEAR(r.direction.Length(), T(1), Tol<T>());
+        EXPECT_NEAR(r.direction.Length(), T(1), GridSurfaceSnapTol<T>());
         T const in = T(0.02);
         T const ui = e == 3 ? in : (e == 1 ? T(1) - in : u);
         T const vi = e == 0 ? in : (e == 2 ? T(1) - in : v);
@@ -367,24 +367,24 @@ TYPED_TEST(GridSurfaceSnapTyped, CollapsedEdgeNormalAgreesWithNearbyNormalOnACon
 
 TYPED_TEST(GridSurfaceSnapTyped, CollapsedEdgeNormalNotOnClosedOrUncollapsed) {
     using T = TypeParam;
-    Surf<T> tube;
+    GridSurfaceSnapSurf<T> tube;
     BuildTube(tube);
     BRay<T> r;
     EXPECT_FALSE(
         tube.s.GridSurface<T>::CalcRayNorm(r, tube.s.m_knot_u.StartT(), tube.s.m_knot_v.StartT()));
-    Surf<T> plane;
+    GridSurfaceSnapSurf<T> plane;
     BuildPlane(plane);
     for (T u : {T(0), T(1)})
         for (T v : {T(0), T(0.5), T(1)}) EXPECT_FALSE(plane.s.GridSurface<T>::CalcRayNorm(r, u, v));
     // The derivative normal still answers on the plane's edges.
     ASSERT_TRUE(plane.s.CalcRayNorm(r, T(0), T(0.5)));
-    EXPECT_NEAR(r.direction.z, T(-1), Tol<T>());
+    EXPECT_NEAR(r.direction.z, T(-1), GridSurfaceSnapTol<T>());
 }
 
 TYPED_TEST(GridSurfaceSnapTyped, CollapsedEdgeWithParallelLegsGivesNoGridNormal) {
     using T = TypeParam;
     // All of the net in one line: the legs at the pole are parallel; no plane to answer with.
-    Surf<T> f;
+    GridSurfaceSnapSurf<T> f;
     std::vector<std::vector<Vec3<T>>> pts(3, std::vector<Vec3<T>>(3));
     std::vector<std::vector<int>> shared(3, std::vector<int>(3, -1));
     int const id = f.store.AddPoint(Vec3<T>(T(0), T(0), T(0)), 4);
@@ -400,7 +400,7 @@ TYPED_TEST(GridSurfaceSnapTyped, CollapsedEdgeWithParallelLegsGivesNoGridNormal)
 
 TYPED_TEST(GridSurfaceSnapTyped, UnitTangentsFromTheSurfacePoint) {
     using T = TypeParam;
-    Surf<T> f;
+    GridSurfaceSnapSurf<T> f;
     BuildFan(f, -1, Vec3<T>(T(0), T(0), T(0)), T(1));
     for (T u : {T(0.1), T(0.5), T(0.9)})
         for (T v : {T(0.2), T(0.7)}) {
@@ -409,18 +409,18 @@ TYPED_TEST(GridSurfaceSnapTyped, UnitTangentsFromTheSurfacePoint) {
             ASSERT_TRUE(f.s.CalcDer(du, dv, u, v));
             Vec3<T> p;
             f.s.CalcPnt(p, u, v);
-            EXPECT_LT(ru.origin.Dist(p), Tol<T>());
-            EXPECT_LT(rv.origin.Dist(p), Tol<T>());
-            EXPECT_NEAR(ru.direction.Length(), T(1), Tol<T>());
-            EXPECT_NEAR(rv.direction.Length(), T(1), Tol<T>());
-            EXPECT_NEAR(ru.direction.Dot(du.direction.Unit()), T(1), Tol<T>());
-            EXPECT_NEAR(rv.direction.Dot(dv.direction.Unit()), T(1), Tol<T>());
+            EXPECT_LT(ru.origin.Dist(p), GridSurfaceSnapTol<T>());
+            EXPECT_LT(rv.origin.Dist(p), GridSurfaceSnapTol<T>());
+            EXPECT_NEAR(ru.direction.Length(), T(1), GridSurfaceSnapTol<T>());
+            EXPECT_NEAR(rv.direction.Length(), T(1), GridSurfaceSnapTol<T>());
+            EXPECT_NEAR(ru.direction.Dot(du.direction.Unit()), T(1), GridSurfaceSnapTol<T>());
+            EXPECT_NEAR(rv.direction.Dot(dv.direction.Unit()), T(1), GridSurfaceSnapTol<T>());
         }
 }
 
 TYPED_TEST(GridSurfaceSnapTyped, EdgeParameterToSurfaceParameters) {
     using T = TypeParam;
-    Surf<T> f;
+    GridSurfaceSnapSurf<T> f;
     BuildPlane(f);
     // Ranges [1, 3] in U and [2, 6] in V.
     for (int k = 0; k < f.s.m_knot_u.Count(); ++k) f.s.m_knot_u[k] = T(1) + T(2) * f.s.m_knot_u[k];
@@ -451,7 +451,7 @@ TYPED_TEST(GridSurfaceSnapTyped, EdgeParameterToSurfaceParameters) {
 
 TYPED_TEST(GridSurfaceSnapTyped, EdgeParametersLandOnTheEdgeSegments) {
     using T = TypeParam;
-    Surf<T> f;
+    GridSurfaceSnapSurf<T> f;
     BuildFan(f, -1, Vec3<T>(T(0), T(0), T(0)), T(1));
     for (int e = 0; e < 4; ++e) {
         BaseSegment<T> const* seg = f.s.EdgSeg(EdgTopo{-1, 0, e});
@@ -463,14 +463,14 @@ TYPED_TEST(GridSurfaceSnapTyped, EdgeParametersLandOnTheEdgeSegments) {
             Vec3<T> ps, pe;
             f.s.CalcPnt(ps, u, v);
             seg->CalcPnt(pe, t);
-            EXPECT_LT(ps.Dist(pe), Tol<T>()) << e << " " << k;
+            EXPECT_LT(ps.Dist(pe), GridSurfaceSnapTol<T>()) << e << " " << k;
         }
     }
 }
 
 TYPED_TEST(GridSurfaceSnapTyped, InwardRaysAcrossEachEdge) {
     using T = TypeParam;
-    Surf<T> f;
+    GridSurfaceSnapSurf<T> f;
     BuildPlane(f);
     Vec3<T> const want[4] = {Vec3<T>(T(0), T(1), T(0)), Vec3<T>(T(-1), T(0), T(0)),
                              Vec3<T>(T(0), T(-1), T(0)), Vec3<T>(T(1), T(0), T(0))};
@@ -478,19 +478,19 @@ TYPED_TEST(GridSurfaceSnapTyped, InwardRaysAcrossEachEdge) {
         SCOPED_TRACE(e);
         BRay<T> r;
         ASSERT_TRUE(f.s.CalcEdgTPerpIn(r, EdgTopo{-1, 0, e}, T(0.25)));
-        EXPECT_LT(r.direction.Dist(want[e]), Tol<T>());
+        EXPECT_LT(r.direction.Dist(want[e]), GridSurfaceSnapTol<T>());
         T u = T(0), v = T(0);
         f.s.CalcEdgTtUV(u, v, e, T(0.25));
         Vec3<T> p;
         f.s.CalcPnt(p, u, v);
-        EXPECT_LT(r.origin.Dist(p), Tol<T>());
+        EXPECT_LT(r.origin.Dist(p), GridSurfaceSnapTol<T>());
         // The middle: the point halfway along the edge.
         BRay<T> m;
         ASSERT_TRUE(f.s.CalcEdgMidPerpIn(m, EdgTopo{-1, 0, e}));
-        EXPECT_LT(m.direction.Dist(want[e]), Tol<T>());
+        EXPECT_LT(m.direction.Dist(want[e]), GridSurfaceSnapTol<T>());
         Vec3<T> const mids[4] = {Vec3<T>(T(1), T(0), T(0)), Vec3<T>(T(2), T(1), T(0)),
                                  Vec3<T>(T(1), T(2), T(0)), Vec3<T>(T(0), T(1), T(0))};
-        EXPECT_LT(m.origin.Dist(mids[e]), Tol<T>());
+        EXPECT_LT(m.origin.Dist(mids[e]), GridSurfaceSnapTol<T>());
     }
     BRay<T> r;
     EXPECT_FALSE(f.s.CalcEdgTPerpIn(r, EdgTopo{-1, 0, 4}, T(0.5)));
@@ -500,7 +500,7 @@ TYPED_TEST(GridSurfaceSnapTyped, InwardRaysAcrossEachEdge) {
 
 TYPED_TEST(GridSurfaceSnapTyped, EdgeTangentsAtStartMiddleEnd) {
     using T = TypeParam;
-    Surf<T> f;
+    GridSurfaceSnapSurf<T> f;
     BuildPlane(f);
     // Edge e runs from corner e to corner e + 1.
     Vec3<T> const corner[5] = {Vec3<T>(T(0), T(0), T(0)), Vec3<T>(T(2), T(0), T(0)),
@@ -513,8 +513,9 @@ TYPED_TEST(GridSurfaceSnapTyped, EdgeTangentsAtStartMiddleEnd) {
         for (int k = 0; k < 3; ++k) {
             BRay<T> r;
             f.s.CalcEdgTan(r, EdgTopo{-1, 0, e}, pos[k]);
-            EXPECT_LT(r.origin.Dist(at[k]), Tol<T>()) << e << " " << k;
-            EXPECT_NEAR(r.direction.Unit().Dot(dir), T(1), Tol<T>()) << e << " " << k;
+            EXPECT_LT(r.origin.Dist(at[k]), GridSurfaceSnapTol<T>()) << e << " " << k;
+            EXPECT_NEAR(r.direction.Unit().Dot(dir), T(1), GridSurfaceSnapTol<T>())
+                << e << " " << k;
         }
     }
 }
@@ -523,16 +524,16 @@ TYPED_TEST(GridSurfaceSnapTyped, EdgeTangentsAtStartMiddleEnd) {
 
 TYPED_TEST(GridSurfaceSnapTyped, NearestPointOnPlane) {
     using T = TypeParam;
-    Surf<T> f;
+    GridSurfaceSnapSurf<T> f;
     BuildPlane(f);
     SurFoot<T, Vec3<T>> foot;
     Vec3<T> const p(T(0.7), T(1.3), T(2));
     ASSERT_TRUE(f.s.IteratePnt(foot, p, Range<T>(T(0), T(10))));
-    EXPECT_NEAR(foot.m_dist, T(2), T(10) * Tol<T>());
-    EXPECT_LT(foot.m_pnt.Dist(Vec3<T>(T(0.7), T(1.3), T(0))), T(10) * Tol<T>());
+    EXPECT_NEAR(foot.m_dist, T(2), T(10) * GridSurfaceSnapTol<T>());
+    EXPECT_LT(foot.m_pnt.Dist(Vec3<T>(T(0.7), T(1.3), T(0))), T(10) * GridSurfaceSnapTol<T>());
     Vec3<T> at;
     f.s.CalcPnt(at, foot.m_u, foot.m_v);
-    EXPECT_LT(at.Dist(foot.m_pnt), Tol<T>());
+    EXPECT_LT(at.Dist(foot.m_pnt), GridSurfaceSnapTol<T>());
     // Nothing within a range that ends short of the surface.
     SurFoot<T, Vec3<T>> none;
     EXPECT_FALSE(f.s.IteratePnt(none, p, Range<T>(T(0), T(1.5))));
@@ -541,7 +542,7 @@ TYPED_TEST(GridSurfaceSnapTyped, NearestPointOnPlane) {
 
 TYPED_TEST(GridSurfaceSnapTyped, NearestPointNeedsTwoIsoParametersInU) {
     using T = TypeParam;
-    Surf<T> f;
+    GridSurfaceSnapSurf<T> f;
     BuildPlane(f);
     f.s.m_iso_u.Reset();
     f.s.m_iso_u.Add(T(0.5), 1);
@@ -569,7 +570,7 @@ T SampledDist(GridSurface<T> const& s, Vec3<T> const& p) {
 
 TYPED_TEST(GridSurfaceSnapTyped, NearestPointAllAroundAClosedDirection) {
     using T = TypeParam;
-    Surf<T> f;
+    GridSurfaceSnapSurf<T> f;
     BuildTube(f);
     ASSERT_TRUE(f.s.m_closed_u);
     // Points all around the tube, the seam region included: the foot is as near as the
@@ -583,7 +584,7 @@ TYPED_TEST(GridSurfaceSnapTyped, NearestPointAllAroundAClosedDirection) {
         EXPECT_LE(foot.m_dist, ref + T(1e-3)) << k;
         Vec3<T> at;
         f.s.CalcPnt(at, foot.m_u, foot.m_v);
-        EXPECT_LT(at.Dist(foot.m_pnt), T(10) * Tol<T>()) << k;
+        EXPECT_LT(at.Dist(foot.m_pnt), T(10) * GridSurfaceSnapTol<T>()) << k;
         EXPECT_GE(foot.m_u, f.s.m_knot_u.StartT());
         EXPECT_LE(foot.m_u, f.s.m_knot_u.EndT());
     }
@@ -591,7 +592,7 @@ TYPED_TEST(GridSurfaceSnapTyped, NearestPointAllAroundAClosedDirection) {
 
 TYPED_TEST(GridSurfaceSnapTyped, NearestPointInTheSeamCell) {
     using T = TypeParam;
-    Surf<T> f;
+    GridSurfaceSnapSurf<T> f;
     BuildTube(f);
     // The iso parameters of a closed direction leave out the stretch from the last one round
     // the seam to the first one; a point facing that stretch must still find its foot there.
@@ -618,7 +619,7 @@ TYPED_TEST(GridSurfaceSnapTyped, NearestPointInTheSeamCell) {
 
 TYPED_TEST(GridSurfaceSnapTyped, RayThroughATubeHitsTwiceNearestFirst) {
     using T = TypeParam;
-    Surf<T> f;
+    GridSurfaceSnapSurf<T> f;
     BuildTube(f);
     BRay<T> ray;
     ray.origin = Vec3<T>(T(-5), T(0.1), T(1));
@@ -628,12 +629,12 @@ TYPED_TEST(GridSurfaceSnapTyped, RayThroughATubeHitsTwiceNearestFirst) {
     ASSERT_TRUE(f.s.IterateRay(foot, ray, tol));
     // The nearer side (x < 0); the foot's distance is the ray parameter of the hit.
     EXPECT_LT(foot.m_pnt.x, T(0));
-    EXPECT_NEAR(foot.m_dist, foot.m_pnt.x - ray.origin.x, T(10) * Tol<T>());
-    EXPECT_NEAR(foot.m_pnt.y, T(0.1), T(10) * Tol<T>());
-    EXPECT_NEAR(foot.m_pnt.z, T(1), T(10) * Tol<T>());
+    EXPECT_NEAR(foot.m_dist, foot.m_pnt.x - ray.origin.x, T(10) * GridSurfaceSnapTol<T>());
+    EXPECT_NEAR(foot.m_pnt.y, T(0.1), T(10) * GridSurfaceSnapTol<T>());
+    EXPECT_NEAR(foot.m_pnt.z, T(1), T(10) * GridSurfaceSnapTol<T>());
     Vec3<T> at;
     f.s.CalcPnt(at, foot.m_u, foot.m_v);
-    EXPECT_LT(at.Dist(foot.m_pnt), T(10) * Tol<T>());
+    EXPECT_LT(at.Dist(foot.m_pnt), T(10) * GridSurfaceSnapTol<T>());
 
     // Every hit: both sides, appended after what the array held.
     DynamicArray<SurFoot<T, Vec3<T>>> hits;
@@ -645,7 +646,7 @@ TYPED_TEST(GridSurfaceSnapTyped, RayThroughATubeHitsTwiceNearestFirst) {
     EXPECT_EQ(hits[0].m_u, T(-42));
     bool left = false, right = false;
     for (int k = 1; k < hits.Length(); ++k) {
-        EXPECT_LT(std::abs(hits[k].m_pnt.y - T(0.1)), T(10) * Tol<T>());
+        EXPECT_LT(std::abs(hits[k].m_pnt.y - T(0.1)), T(10) * GridSurfaceSnapTol<T>());
         if (hits[k].m_pnt.x < T(0)) left = true;
         if (hits[k].m_pnt.x > T(0)) right = true;
     }
@@ -659,7 +660,7 @@ TYPED_TEST(GridSurfaceSnapTyped, RayThroughATubeHitsTwiceNearestFirst) {
     ASSERT_TRUE(f.s.IterateRay(foot, inside, tol));
     EXPECT_GT(foot.m_dist, T(0));
     EXPECT_GT(foot.m_pnt.x, T(0));
-    EXPECT_NEAR(foot.m_dist, foot.m_pnt.x - inside.origin.x, T(10) * Tol<T>());
+    EXPECT_NEAR(foot.m_dist, foot.m_pnt.x - inside.origin.x, T(10) * GridSurfaceSnapTol<T>());
     DynamicArray<SurFoot<T, Vec3<T>>> ahead;
     ASSERT_TRUE(f.s.IterateRay(ahead, inside, tol));
     for (int k = 0; k < ahead.Length(); ++k) EXPECT_GT(ahead[k].m_pnt.x, T(0)) << k;
@@ -678,7 +679,7 @@ TYPED_TEST(GridSurfaceSnapTyped, RayThroughATubeHitsTwiceNearestFirst) {
 // ray parameter, which is no hit. Turned round, the same ray hits it at the distance.
 TYPED_TEST(GridSurfaceSnapTyped, RayPointingAwayFromAPatchMissesIt) {
     using T = TypeParam;
-    Surf<T> f;
+    GridSurfaceSnapSurf<T> f;
     BuildPlane(f);
     T const tol = std::is_same_v<T, float> ? T(1e-5) : T(1e-10);
     struct Case {
@@ -709,11 +710,12 @@ TYPED_TEST(GridSurfaceSnapTyped, RayPointingAwayFromAPatchMissesIt) {
             continue;
         }
         ASSERT_TRUE(hit);
-        EXPECT_NEAR(foot.m_dist, c.dist, T(10) * Tol<T>());
-        EXPECT_LT(foot.m_pnt.Dist(Vec3<T>(c.origin.x, c.origin.y, T(0))), T(10) * Tol<T>());
+        EXPECT_NEAR(foot.m_dist, c.dist, T(10) * GridSurfaceSnapTol<T>());
+        EXPECT_LT(foot.m_pnt.Dist(Vec3<T>(c.origin.x, c.origin.y, T(0))),
+                  T(10) * GridSurfaceSnapTol<T>());
         ASSERT_TRUE(any);
         for (int k = 0; k < hits.Length(); ++k)
-            EXPECT_NEAR(hits[k].m_pnt.z, T(0), T(10) * Tol<T>());
+            EXPECT_NEAR(hits[k].m_pnt.z, T(0), T(10) * GridSurfaceSnapTol<T>());
     }
 }
 
@@ -740,7 +742,7 @@ void GiveUv(Points<T>& store, int skip = -1) {
 
 TYPED_TEST(GridSurfaceSnapTyped, InterpolatedUvFollowsTheControlPoints) {
     using T = TypeParam;
-    Surf<T> f;
+    GridSurfaceSnapSurf<T> f;
     BuildPlane(f);
     GiveUv(f.store);
     T const tol = std::is_same_v<T, float> ? T(0.05) : T(1e-3);
@@ -769,7 +771,7 @@ TYPED_TEST(GridSurfaceSnapTyped, InterpolatedUvFollowsTheControlPoints) {
 
 TYPED_TEST(GridSurfaceSnapTyped, InterpolatedUvFailures) {
     using T = TypeParam;
-    Surf<T> f;
+    GridSurfaceSnapSurf<T> f;
     BuildPlane(f);
     // Stored point of control point (1, 1) has no UV: the cell around it fails.
     int const mid = f.s.GridPC(1, 1).m_pnt;
@@ -801,7 +803,7 @@ struct Snaps {
 
 TYPED_TEST(GridSurfaceSnapTyped, SnapPointsBeforeEdgesAndSurface) {
     using T = TypeParam;
-    Surf<T> f;
+    GridSurfaceSnapSurf<T> f;
     BuildPlane(f);
     TestEvent<T> ev;
     ev.m_axis = e_PAxisPosZ;
@@ -822,12 +824,12 @@ TYPED_TEST(GridSurfaceSnapTyped, SnapPointsBeforeEdgesAndSurface) {
     EXPECT_FALSE(g->IsSurfFoot());
     EXPECT_EQ(s.picks[0]->m_pnt, Vec3<T>(T(0), T(0), T(0)));
     EXPECT_EQ(s.picks[0]->m_norm, Vec3<T>(T(0), T(0), T(0)));
-    EXPECT_NEAR(s.picks[0]->m_vptDist, std::sqrt(T(0.0925)), Tol<T>());
+    EXPECT_NEAR(s.picks[0]->m_vptDist, std::sqrt(T(0.0925)), GridSurfaceSnapTol<T>());
 }
 
 TYPED_TEST(GridSurfaceSnapTyped, SnapEveryBoundaryPointWithinThresholdOnly) {
     using T = TypeParam;
-    Surf<T> f;
+    GridSurfaceSnapSurf<T> f;
     BuildPlane(f);
     TestEvent<T> ev;
     ev.m_axis = e_PAxisPosZ;
@@ -863,7 +865,7 @@ TYPED_TEST(GridSurfaceSnapTyped, SnapEveryBoundaryPointWithinThresholdOnly) {
 
 TYPED_TEST(GridSurfaceSnapTyped, SnapEdgeCandidatesInOrthographicView) {
     using T = TypeParam;
-    Surf<T> f;
+    GridSurfaceSnapSurf<T> f;
     BuildPlane(f);
     TestEvent<T> ev;
     ev.m_axis = e_PAxisPosZ;
@@ -888,13 +890,13 @@ TYPED_TEST(GridSurfaceSnapTyped, SnapEdgeCandidatesInOrthographicView) {
     f.s.CalcEdgTtUV(u, v, 0, p->EdgT());
     Vec3<T> at;
     f.s.CalcPnt(at, u, v);
-    EXPECT_LT(at.Dist(s.picks[0]->m_pnt), T(10) * Tol<T>());
-    EXPECT_NEAR(s.picks[0]->m_norm.z, T(-1), Tol<T>());
+    EXPECT_LT(at.Dist(s.picks[0]->m_pnt), T(10) * GridSurfaceSnapTol<T>());
+    EXPECT_NEAR(s.picks[0]->m_norm.z, T(-1), GridSurfaceSnapTol<T>());
 }
 
 TYPED_TEST(GridSurfaceSnapTyped, SnapEdgeCandidatesInPerspectiveView) {
     using T = TypeParam;
-    Surf<T> f;
+    GridSurfaceSnapSurf<T> f;
     BuildPlane(f);
     TestEvent<T> ev;
     ev.m_axis = e_PAxisPersp;
@@ -919,7 +921,7 @@ TYPED_TEST(GridSurfaceSnapTyped, SnapEdgeCandidatesInPerspectiveView) {
 
 TYPED_TEST(GridSurfaceSnapTyped, SnapNoSurfacePointsInOrthographicView) {
     using T = TypeParam;
-    Surf<T> f;
+    GridSurfaceSnapSurf<T> f;
     BuildPlane(f);
     TestEvent<T> ev;
     ev.m_axis = e_PAxisPosZ;
@@ -936,7 +938,7 @@ TYPED_TEST(GridSurfaceSnapTyped, SnapNoSurfacePointsInOrthographicView) {
 
 TYPED_TEST(GridSurfaceSnapTyped, SnapSurfacePointsInPerspectiveView) {
     using T = TypeParam;
-    Surf<T> f;
+    GridSurfaceSnapSurf<T> f;
     BuildPlane(f);
     TestEvent<T> ev;
     ev.m_axis = e_PAxisPersp;
@@ -957,14 +959,14 @@ TYPED_TEST(GridSurfaceSnapTyped, SnapSurfacePointsInPerspectiveView) {
         Vec3<T> at;
         f.s.CalcPnt(at, g->m_footU, g->m_footV);
         EXPECT_LT(at.Dist(Vec3<T>(T(0.7), T(1.3), T(0))), T(1e-2));
-        EXPECT_LT(s.picks[k]->m_pnt.Dist(at), T(10) * Tol<T>());
-        EXPECT_NEAR(s.picks[k]->m_norm.z, T(-1), Tol<T>());
+        EXPECT_LT(s.picks[k]->m_pnt.Dist(at), T(10) * GridSurfaceSnapTol<T>());
+        EXPECT_NEAR(s.picks[k]->m_norm.z, T(-1), GridSurfaceSnapTol<T>());
     }
 }
 
 TYPED_TEST(GridSurfaceSnapTyped, SnapNoEdgeCandidatesOnSeams) {
     using T = TypeParam;
-    Surf<T> f;
+    GridSurfaceSnapSurf<T> f;
     BuildTube(f);
     ASSERT_TRUE(f.s.IsEdgNone(EdgTopo{-1, 0, 1}));
     ASSERT_TRUE(f.s.IsEdgNone(EdgTopo{-1, 0, 3}));
@@ -988,7 +990,7 @@ TYPED_TEST(GridSurfaceSnapTyped, SnapNoEdgeCandidatesOnSeams) {
 
 TYPED_TEST(GridSurfaceSnapTyped, SnapNoEdgeCandidateOnACollapsedEdge) {
     using T = TypeParam;
-    Surf<T> f;
+    GridSurfaceSnapSurf<T> f;
     BuildFan(f, 3, Vec3<T>(T(0), T(1), T(0)), T(0));
     TestEvent<T> ev;
     ev.m_axis = e_PAxisPosZ;

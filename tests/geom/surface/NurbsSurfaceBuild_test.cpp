@@ -42,7 +42,7 @@ T Dist(Vec3<T> const& a, Vec3<T> const& b) {
 }
 
 template <class T>
-Vec3<T> Cross(Vec3<T> const& a, Vec3<T> const& b) {
+Vec3<T> NurbsSurfaceBuildCross(Vec3<T> const& a, Vec3<T> const& b) {
     return Vec3<T>(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
 }
 
@@ -51,7 +51,7 @@ T Dot(Vec3<T> const& a, Vec3<T> const& b) {
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
-struct Case {
+struct NurbsSurfaceBuildCase {
     char const* name;
     int nu, p;
     bool closedU;
@@ -59,13 +59,13 @@ struct Case {
     bool closedV;
 };
 
-Case const c_cases[] = {
+NurbsSurfaceBuildCase const c_nurbsSurfaceBuildCases[] = {
     {"bicubic", 6, 3, false, 5, 2, false},        {"closedU", 8, 3, true, 4, 2, false},
     {"closedV", 4, 1, false, 7, 2, true},         {"bilinear", 2, 1, false, 2, 1, false},
     {"linear_by_quad", 3, 1, false, 4, 2, false},
 };
 
-Surf MakeRef(Case const& c) {
+Surf NurbsSurfaceBuildMakeRef(NurbsSurfaceBuildCase const& c) {
     Surf s;
     s.p = c.p;
     s.q = c.q;
@@ -144,9 +144,9 @@ void IdGrid(DynamicGrid<int>& g, int rows, int cols) {
 
 TYPED_TEST(NurbsSurfaceBuildTyped, DegreeElevationKeepsTheShape) {
     using T = TypeParam;
-    for (Case const& c : c_cases) {
+    for (NurbsSurfaceBuildCase const& c : c_nurbsSurfaceBuildCases) {
         SCOPED_TRACE(c.name);
-        Surf const ref = MakeRef(c);
+        Surf const ref = NurbsSurfaceBuildMakeRef(c);
         Points<T> store;
         KitNurbs<T> orig(store);
         Fill(orig, ref, c.closedU, c.closedV);
@@ -195,11 +195,11 @@ TYPED_TEST(NurbsSurfaceBuildTyped, DegreeElevationKeepsTheShape) {
 
 TYPED_TEST(NurbsSurfaceBuildTyped, KnotInsertionKeepsTheShape) {
     using T = TypeParam;
-    for (Case const& c : c_cases) {
+    for (NurbsSurfaceBuildCase const& c : c_nurbsSurfaceBuildCases) {
         SCOPED_TRACE(c.name);
         if (c.closedU || c.closedV) {
             // A closed direction: an insertion that is accepted keeps the shape.
-            Surf const ref = MakeRef(c);
+            Surf const ref = NurbsSurfaceBuildMakeRef(c);
             Points<T> store;
             KitNurbs<T> orig(store);
             Fill(orig, ref, c.closedU, c.closedV);
@@ -219,7 +219,7 @@ TYPED_TEST(NurbsSurfaceBuildTyped, KnotInsertionKeepsTheShape) {
             }
             continue;
         }
-        Surf const ref = MakeRef(c);
+        Surf const ref = NurbsSurfaceBuildMakeRef(c);
         Points<T> store;
         KitNurbs<T> orig(store);
         Fill(orig, ref, false, false);
@@ -295,9 +295,9 @@ TYPED_TEST(NurbsSurfaceBuildTyped, KnotInsertionKeepsTheShape) {
 
 TYPED_TEST(NurbsSurfaceBuildTyped, FlipNormalTransposesAndReverses) {
     using T = TypeParam;
-    for (Case const& c : c_cases) {
+    for (NurbsSurfaceBuildCase const& c : c_nurbsSurfaceBuildCases) {
         SCOPED_TRACE(c.name);
-        Surf const ref = MakeRef(c);
+        Surf const ref = NurbsSurfaceBuildMakeRef(c);
         Points<T> store;
         KitNurbs<T> orig(store);
         Fill(orig, ref, c.closedU, c.closedV);
@@ -319,8 +319,8 @@ TYPED_TEST(NurbsSurfaceBuildTyped, FlipNormalTransposesAndReverses) {
         T const v = T(0.6) * orig.m_knot_v.EndT() + T(0.4) * orig.m_knot_v.StartT();
         ASSERT_TRUE(orig.CalcDer(du, dv, u, v));
         ASSERT_TRUE(s.CalcDer(fu, fv, v, u));
-        Vec3<T> const n0 = Cross(du.direction, dv.direction);
-        Vec3<T> const n1 = Cross(fu.direction, fv.direction);
+        Vec3<T> const n0 = NurbsSurfaceBuildCross(du.direction, dv.direction);
+        Vec3<T> const n1 = NurbsSurfaceBuildCross(fu.direction, fv.direction);
         EXPECT_LT(Dot(n0, n1), T(0));
         s.FlipNormal();
         EXPECT_TRUE(Same(s, orig));
@@ -331,7 +331,7 @@ TYPED_TEST(NurbsSurfaceBuildTyped, FlipNormalTransposesAndReverses) {
     }
     // The grid form flips every surface it holds and skips empty slots.
     Points<T> store;
-    Surf const ref = MakeRef(c_cases[0]);
+    Surf const ref = NurbsSurfaceBuildMakeRef(c_nurbsSurfaceBuildCases[0]);
     ObjectGrid<SObject<NurbsSurface<T>>> grid;
     AllocObjGridFnc(grid.m_rows, grid.m_count_u, grid.m_count_v, grid.m_capacity_u,
                     grid.m_capacity_v, 1, 2);
@@ -499,7 +499,7 @@ TYPED_TEST(NurbsSurfaceBuildTyped, InterpolationClosedAndRefusedGrids) {
 
     // Too small, indices outside the store, and a singular system (two equal rows of data
     // points): the surface stays as it was, with no NaN control point.
-    Surf const ref = MakeRef(c_cases[0]);
+    Surf const ref = NurbsSurfaceBuildMakeRef(c_nurbsSurfaceBuildCases[0]);
     KitNurbs<T> keep(store);
     Fill(keep, ref, false, false);
     KitNurbs<T> orig(store);
@@ -726,9 +726,9 @@ void ExtrusionRays(DynamicArray<BRay<T>>& rays, NurbsSurface<T> const& src, int 
 
 TYPED_TEST(NurbsSurfaceBuildTyped, ExtrudedFaceFollowsTheRays) {
     using T = TypeParam;
-    for (Case const& c : c_cases) {
+    for (NurbsSurfaceBuildCase const& c : c_nurbsSurfaceBuildCases) {
         SCOPED_TRACE(c.name);
-        Surf const ref = MakeRef(c);
+        Surf const ref = NurbsSurfaceBuildMakeRef(c);
         int const du = c.closedU ? c.nu - c.p : c.nu;
         int const dv = c.closedV ? c.nv - c.q : c.nv;
         Net<T> net;
@@ -768,7 +768,8 @@ TYPED_TEST(NurbsSurfaceBuildTyped, ExtrudedFaceFollowsTheRays) {
 
 TYPED_TEST(NurbsSurfaceBuildTyped, ExtrudedFaceReachesCurvedTargetsAndKeepsEdgeTangents) {
     using T = TypeParam;
-    Surf const ref = MakeRef(c_cases[0]); // 6 x 5, degrees 3 and 2, open
+    Surf const ref =
+        NurbsSurfaceBuildMakeRef(c_nurbsSurfaceBuildCases[0]); // 6 x 5, degrees 3 and 2, open
     Net<T> net;
     MakeNet(net, ref.P, 6, 5, false, false);
     KitNurbs<T> src(net.store);
@@ -822,7 +823,7 @@ TYPED_TEST(NurbsSurfaceBuildTyped, ExtrudedFaceReachesCurvedTargetsAndKeepsEdgeT
 
 TYPED_TEST(NurbsSurfaceBuildTyped, ConnectSurfacesAlongEdges) {
     using T = TypeParam;
-    Surf const ref = MakeRef(c_cases[0]); // 6 x 5
+    Surf const ref = NurbsSurfaceBuildMakeRef(c_nurbsSurfaceBuildCases[0]); // 6 x 5
     Points<T> store;
     KitNurbs<T> A(store);
     KitNurbs<T> B(store);
@@ -879,7 +880,7 @@ TYPED_TEST(NurbsSurfaceBuildTyped, ConnectSurfacesAlongEdges) {
 
 TYPED_TEST(NurbsSurfaceBuildTyped, ConnectSegmentMergeEdgesRefreshAndExport) {
     using T = TypeParam;
-    Surf const ref = MakeRef(c_cases[0]); // 6 x 5
+    Surf const ref = NurbsSurfaceBuildMakeRef(c_nurbsSurfaceBuildCases[0]); // 6 x 5
     Points<T> store;
     KitNurbs<T> s(store);
     Fill(s, ref, false, false);
@@ -921,7 +922,7 @@ TYPED_TEST(NurbsSurfaceBuildTyped, ConnectSegmentMergeEdgesRefreshAndExport) {
         }
     }
     // Closed V: edges 0 and 2 are skipped; an index outside 0-3 does nothing.
-    Surf const cv = MakeRef(c_cases[2]); // 4 x 7, closed V
+    Surf const cv = NurbsSurfaceBuildMakeRef(c_nurbsSurfaceBuildCases[2]); // 4 x 7, closed V
     KitNurbs<T> c(store);
     Fill(c, cv, false, true);
     KitNurbs<T> c0(store);

@@ -23,12 +23,12 @@ using Reals = ::testing::Types<double, float>;
 TYPED_TEST_SUITE(NurbsSurfaceDragTyped, Reals);
 
 template <class T>
-T Tol() {
+T NurbsSurfaceDragTol() {
     return sizeof(T) == 8 ? T(1e-10) : T(2e-4);
 }
 
 template <class T>
-T Dist(Vec3<T> const& a, Vec3<T> const& b) {
+T NurbsSurfaceDragDist(Vec3<T> const& a, Vec3<T> const& b) {
     Vec3<T> const d = a - b;
     return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
 }
@@ -89,9 +89,9 @@ TYPED_TEST(NurbsSurfaceDragTyped, DragControlPointMovesItsStoredPointOnce) {
     EXPECT_EQ(store.m_pnts[idx].m_pos.z, before.z);
     EXPECT_EQ(store.m_pnts[idx].m_status, 1);
     EXPECT_EQ(s.m_cp_grid[1][2].Weight(), w);
-    EXPECT_NEAR(s.m_cp_grid[1][2].m_pw.x, T(10) * w, Tol<T>() * 10);
-    EXPECT_NEAR(s.m_cp_grid[1][2].m_pw.y, T(20) * w, Tol<T>() * 10);
-    EXPECT_NEAR(s.m_cp_grid[1][2].m_pw.z, before.z * w, Tol<T>() * 10);
+    EXPECT_NEAR(s.m_cp_grid[1][2].m_pw.x, T(10) * w, NurbsSurfaceDragTol<T>() * 10);
+    EXPECT_NEAR(s.m_cp_grid[1][2].m_pw.y, T(20) * w, NurbsSurfaceDragTol<T>() * 10);
+    EXPECT_NEAR(s.m_cp_grid[1][2].m_pw.z, before.z * w, NurbsSurfaceDragTol<T>() * 10);
 
     // Modified already in this drag: nothing changes.
     Vec4<T> const pw = s.m_cp_grid[1][2].m_pw;
@@ -265,10 +265,13 @@ TYPED_TEST(NurbsSurfaceDragTyped, FootDragBringsThePointOntoTheTarget) {
                 s.CalcPnt(after, u, v);
                 // Whenever the chosen points have influence at (u, v) the point lands.
                 P3 const exact = now.Pnt(us[iu], vs[iv]);
-                bool const reaches = Dist(ToV<T>(exact), S) > T(0.1);
+                bool const reaches = NurbsSurfaceDragDist(ToV<T>(exact), S) > T(0.1);
                 if (reaches) {
-                    EXPECT_LT(Dist(after, target), Tol<T>() * 100) << u << " " << v;
-                    EXPECT_LT(Dist(ToV<T>(exact), target), Tol<T>() * 100) << u << " " << v;
+                    EXPECT_LT(NurbsSurfaceDragDist(after, target), NurbsSurfaceDragTol<T>() * 100)
+                        << u << " " << v;
+                    EXPECT_LT(NurbsSurfaceDragDist(ToV<T>(exact), target),
+                              NurbsSurfaceDragTol<T>() * 100)
+                        << u << " " << v;
                 }
                 for (int i = 0; i < c.nu; ++i)
                     for (int j = 0; j < c.nv; ++j)
@@ -300,8 +303,10 @@ TYPED_TEST(NurbsSurfaceDragTyped, FootDragLandsAtSpanInteriors) {
                 s.DragFootPnt(moved, target, u, v, false, false);
                 Vec3<T> after;
                 s.CalcPnt(after, u, v);
-                EXPECT_LT(Dist(after, target), Tol<T>() * 100) << a << " " << b;
-                EXPECT_LT(Dist(ToV<T>(RefOf(s, ref).Pnt(ul, vl)), target), Tol<T>() * 100);
+                EXPECT_LT(NurbsSurfaceDragDist(after, target), NurbsSurfaceDragTol<T>() * 100)
+                    << a << " " << b;
+                EXPECT_LT(NurbsSurfaceDragDist(ToV<T>(RefOf(s, ref).Pnt(ul, vl)), target),
+                          NurbsSurfaceDragTol<T>() * 100);
             }
     }
 }
@@ -334,7 +339,7 @@ TYPED_TEST(NurbsSurfaceDragTyped, FootDragRowCountsAndSingleFlags) {
         }
         Vec3<T> after;
         s.CalcPnt(after, u, v);
-        EXPECT_LT(Dist(after, target), Tol<T>() * 100);
+        EXPECT_LT(NurbsSurfaceDragDist(after, target), NurbsSurfaceDragTol<T>() * 100);
     }
 
     // Single flags: one control point listed four times, moved by the whole correction.
@@ -364,7 +369,7 @@ TYPED_TEST(NurbsSurfaceDragTyped, FootDragRowCountsAndSingleFlags) {
     EXPECT_EQ(changed, 1);
     Vec3<T> after;
     s.CalcPnt(after, u, v);
-    EXPECT_LT(Dist(after, target), Tol<T>() * 100);
+    EXPECT_LT(NurbsSurfaceDragDist(after, target), NurbsSurfaceDragTol<T>() * 100);
 }
 
 TYPED_TEST(NurbsSurfaceDragTyped, FootDragWithoutDistanceOrOnBadSurface) {
@@ -453,7 +458,7 @@ TYPED_TEST(NurbsSurfaceDragTyped, ReposSweepsFitGrevilleTargets) {
             for (int b = 0; b < cnt.y; ++b) {
                 Vec3<T> S;
                 s.CalcPnt(S, iu[a].m_t, iv[b].m_t);
-                EXPECT_LT(Dist(S, tg[a][b]), sizeof(T) == 8 ? T(1e-9) : T(1e-3));
+                EXPECT_LT(NurbsSurfaceDragDist(S, tg[a][b]), sizeof(T) == 8 ? T(1e-9) : T(1e-3));
             }
         for (int i = 0; i < s.CountU(); ++i)
             for (int j = 0; j < s.CountV(); ++j) {
@@ -486,11 +491,11 @@ TYPED_TEST(NurbsSurfaceDragTyped, ReposSingleStepDistanceOverlapAndZero) {
     s.CalcPnt(S, iu[1].m_t, iv[2].m_t);
     Vec3<T> const target = S + Vec3<T>(T(0), T(0.3), T(0.4));
     T const d = s.ReposCP(target, iu[1], iv[2], cnt);
-    EXPECT_NEAR(d, T(0.5), Tol<T>() * 10);
+    EXPECT_NEAR(d, T(0.5), NurbsSurfaceDragTol<T>() * 10);
     Vec3<T> const c = s.m_cp_grid[1][2].CalcCp();
     Vec3<T> const c0 = ToV<T>(P3{ref.P[1][2].x / ref.P[1][2].w, ref.P[1][2].y / ref.P[1][2].w,
                                  ref.P[1][2].z / ref.P[1][2].w});
-    EXPECT_GT(Dist(c, c0), T(0.5)); // moved by dist / R, R < 1
+    EXPECT_GT(NurbsSurfaceDragDist(c, c0), T(0.5)); // moved by dist / R, R < 1
     EXPECT_EQ(s.m_cp_grid[6][2].m_pw.y, s.m_cp_grid[1][2].m_pw.y);
     EXPECT_EQ(s.m_cp_grid[6][2].m_pw.z, s.m_cp_grid[1][2].m_pw.z);
     // The rest is untouched.
@@ -514,7 +519,7 @@ TYPED_TEST(NurbsSurfaceDragTyped, ReposSingleStepDistanceOverlapAndZero) {
     s.CalcPnt(S, iu[3].m_t, iv[3].m_t);
     Vec3<T> const before = s.m_cp_grid[3][3].CalcCp();
     EXPECT_EQ(s.ReposCP(S, iu[3], iv[3], cnt), T(0));
-    EXPECT_LT(Dist(s.m_cp_grid[3][3].CalcCp(), before), Tol<T>());
+    EXPECT_LT(NurbsSurfaceDragDist(s.m_cp_grid[3][3].CalcCp(), before), NurbsSurfaceDragTol<T>());
 
     // Bad items (negative index, NaN parameter, counts beyond the grid) change nothing.
     Vec4<T> const keep = s.m_cp_grid[0][0].m_pw;

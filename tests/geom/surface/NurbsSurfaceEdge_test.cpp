@@ -14,7 +14,7 @@ using namespace kit;
 
 namespace {
 
-struct Case {
+struct NurbsSurfaceEdgeCase {
     char const* name;
     int nu, p;
     bool closedU;
@@ -22,13 +22,13 @@ struct Case {
     bool closedV;
 };
 
-Case const c_cases[] = {
+NurbsSurfaceEdgeCase const c_nurbsSurfaceEdgeCases[] = {
     {"bicubic_clamped", 6, 3, false, 5, 2, false},
     {"cubic_closedU", 9, 3, true, 5, 2, false},
     {"quad_closedV", 4, 1, false, 7, 2, true},
 };
 
-Surf MakeRef(Case const& c) {
+Surf NurbsSurfaceEdgeMakeRef(NurbsSurfaceEdgeCase const& c) {
     Surf s;
     s.p = c.p;
     s.q = c.q;
@@ -40,7 +40,7 @@ Surf MakeRef(Case const& c) {
 
 // The curve of a segment's control points and knots, by the reference basis.
 template <class T>
-Vec3<LD> SegPnt(NurbsSegment<T> const& s, LD t) {
+Vec3<LD> NurbsSurfaceEdgeSegPnt(NurbsSegment<T> const& s, LD t) {
     Knots K;
     for (int k = 0; k < s.m_knot.Count(); ++k) K.push_back(s.m_knot[k]);
     int const p = s.m_knot.Degree();
@@ -65,7 +65,7 @@ TYPED_TEST(NurbsSurfaceEdgeTyped, EdgeAndSurfaceParameters) {
     using T = TypeParam;
     Points<T> store;
     KitNurbs<T> s(store);
-    Surf ref = MakeRef(c_cases[0]);
+    Surf ref = NurbsSurfaceEdgeMakeRef(c_nurbsSurfaceEdgeCases[0]);
     // Valid ranges [0, 1] in U; V shifted to [2, 5] to tell the directions apart.
     for (LD& k : ref.V) k = 2 + 3 * k;
     Fill(s, ref, false, false);
@@ -99,9 +99,9 @@ TYPED_TEST(NurbsSurfaceEdgeTyped, EdgeAndSurfaceParameters) {
 
 TYPED_TEST(NurbsSurfaceEdgeTyped, IsoCurvesMatchTheSurface) {
     using T = TypeParam;
-    for (Case const& c : c_cases) {
+    for (NurbsSurfaceEdgeCase const& c : c_nurbsSurfaceEdgeCases) {
         SCOPED_TRACE(c.name);
-        Surf const ref = MakeRef(c);
+        Surf const ref = NurbsSurfaceEdgeMakeRef(c);
         Points<T> store;
         KitNurbs<T> s(store);
         Fill(s, ref, c.closedU, c.closedV);
@@ -117,7 +117,8 @@ TYPED_TEST(NurbsSurfaceEdgeTyped, IsoCurvesMatchTheSurface) {
             ASSERT_EQ(seg.m_cp.Length(), c.nv);
             EXPECT_TRUE(seg.m_knot.IsEqualKnot(s.m_knot_v));
             for (LD v : Params(ref.V, c.q))
-                EXPECT_LT(RelErr(SegPnt(seg, v), ref.Pnt(u, v)), tol) << u << " " << v;
+                EXPECT_LT(RelErr(NurbsSurfaceEdgeSegPnt(seg, v), ref.Pnt(u, v)), tol)
+                    << u << " " << v;
         }
         std::vector<LD> vs = {ref.StartV() + (ref.EndV() - ref.StartV()) * 0.41L, ref.StartV(),
                               ref.EndV()};
@@ -127,7 +128,8 @@ TYPED_TEST(NurbsSurfaceEdgeTyped, IsoCurvesMatchTheSurface) {
             ASSERT_EQ(seg.m_cp.Length(), c.nu);
             EXPECT_TRUE(seg.m_knot.IsEqualKnot(s.m_knot_u));
             for (LD u : Params(ref.U, c.p))
-                EXPECT_LT(RelErr(SegPnt(seg, u), ref.Pnt(u, v)), tol) << u << " " << v;
+                EXPECT_LT(RelErr(NurbsSurfaceEdgeSegPnt(seg, u), ref.Pnt(u, v)), tol)
+                    << u << " " << v;
         }
         for (int i = 0; i < s.CountU(); ++i)
             for (int j = 0; j < s.CountV(); ++j)
@@ -137,7 +139,7 @@ TYPED_TEST(NurbsSurfaceEdgeTyped, IsoCurvesMatchTheSurface) {
 
 TYPED_TEST(NurbsSurfaceEdgeTyped, IsoSegAcrossAnEdge) {
     using T = TypeParam;
-    Surf const ref = MakeRef(c_cases[0]);
+    Surf const ref = NurbsSurfaceEdgeMakeRef(c_nurbsSurfaceEdgeCases[0]);
     Points<T> store;
     KitNurbs<T> s(store);
     Fill(s, ref, false, false);
@@ -162,7 +164,8 @@ TYPED_TEST(NurbsSurfaceEdgeTyped, IsoSegAcrossAnEdge) {
 
 TYPED_TEST(NurbsSurfaceEdgeTyped, IsoParametersAlongEdges) {
     using T = TypeParam;
-    Surf const ref = MakeRef(c_cases[1]); // closed U with 6 distinct rows, open V with 5
+    Surf const ref = NurbsSurfaceEdgeMakeRef(
+        c_nurbsSurfaceEdgeCases[1]); // closed U with 6 distinct rows, open V with 5
     Points<T> store;
     KitNurbs<T> s(store);
     Fill(s, ref, true, false);
@@ -201,7 +204,7 @@ public:
 
 TYPED_TEST(NurbsSurfaceEdgeTyped, FramesAtPointsAndEdges) {
     using T = TypeParam;
-    Surf const ref = MakeRef(c_cases[0]);
+    Surf const ref = NurbsSurfaceEdgeMakeRef(c_nurbsSurfaceEdgeCases[0]);
     Points<T> store;
     KitNurbs<T> s(store);
     Fill(s, ref, false, false);
@@ -302,7 +305,7 @@ TYPED_TEST(NurbsSurfaceEdgeTyped, ControlLegTangents) {
 
 TYPED_TEST(NurbsSurfaceEdgeTyped, EdgeSpots) {
     using T = TypeParam;
-    Surf const ref = MakeRef(c_cases[0]);
+    Surf const ref = NurbsSurfaceEdgeMakeRef(c_nurbsSurfaceEdgeCases[0]);
     Points<T> store;
     KitNurbs<T> s(store);
     Fill(s, ref, false, false);
@@ -325,7 +328,7 @@ TYPED_TEST(NurbsSurfaceEdgeTyped, EdgeSpots) {
     }
     // With a neighbour: the first spot takes edge 0's end tangent, the last edge 2's start.
     KitNurbs<T> other(store);
-    Fill(other, MakeRef(c_cases[2]), false, true);
+    Fill(other, NurbsSurfaceEdgeMakeRef(c_nurbsSurfaceEdgeCases[2]), false, true);
     Container<EdgSpot<T>> with;
     s.CalcEdgSpots(with, 1, &other);
     Vec3<T> a, b;
@@ -346,9 +349,9 @@ TYPED_TEST(NurbsSurfaceEdgeTyped, EdgeSpots) {
 
 TYPED_TEST(NurbsSurfaceEdgeTyped, IsoGridOfPointsAndNormals) {
     using T = TypeParam;
-    for (Case const& c : c_cases) {
+    for (NurbsSurfaceEdgeCase const& c : c_nurbsSurfaceEdgeCases) {
         SCOPED_TRACE(c.name);
-        Surf const ref = MakeRef(c);
+        Surf const ref = NurbsSurfaceEdgeMakeRef(c);
         Points<T> store;
         KitNurbs<T> s(store);
         Fill(s, ref, c.closedU, c.closedV);

@@ -28,7 +28,7 @@ namespace {
 using Bytes = std::vector<unsigned char>;
 
 template <class W>
-Bytes Record(W const& what) {
+Bytes NurbsSurfaceRecord(W const& what) {
     MemBlock stream(64);
     MemBlockW writer(stream);
     EXPECT_TRUE(what.Export(writer));
@@ -42,7 +42,7 @@ Bytes Record(W const& what) {
 
 // Reads bytes into s; the reader's position afterwards in pos.
 template <class E>
-bool ReadInto(E& s, Bytes const& b, double version, unsigned long long* pos = nullptr) {
+bool NurbsSurfaceReadInto(E& s, Bytes const& b, double version, unsigned long long* pos = nullptr) {
     MemBlock stream(7);
     MemBlockW writer(stream);
     if (!b.empty()) writer.WriteNextRaw(b.data(), b.size());
@@ -53,7 +53,7 @@ bool ReadInto(E& s, Bytes const& b, double version, unsigned long long* pos = nu
     return ok;
 }
 
-struct Case {
+struct NurbsSurfaceCase {
     char const* name;
     int nu, p;
     bool closedU;
@@ -61,14 +61,14 @@ struct Case {
     bool closedV;
 };
 
-Case const c_cases[] = {
+NurbsSurfaceCase const c_nurbsSurfaceCases[] = {
     {"bicubic_clamped", 6, 3, false, 5, 2, false},
     {"cubic_closedU", 9, 3, true, 5, 2, false},
     {"quad_closedV", 4, 1, false, 7, 2, true},
     {"bilinear", 2, 1, false, 2, 1, false},
 };
 
-Surf MakeRef(Case const& c) {
+Surf NurbsSurfaceMakeRef(NurbsSurfaceCase const& c) {
     Surf s;
     s.p = c.p;
     s.q = c.q;
@@ -87,9 +87,9 @@ TYPED_TEST_SUITE(NurbsSurfaceTyped, Reals);
 
 TYPED_TEST(NurbsSurfaceTyped, PointDerivativesAndNormalMatchIndependentEvaluation) {
     using T = TypeParam;
-    for (Case const& c : c_cases) {
+    for (NurbsSurfaceCase const& c : c_nurbsSurfaceCases) {
         SCOPED_TRACE(c.name);
-        Surf const ref = MakeRef(c);
+        Surf const ref = NurbsSurfaceMakeRef(c);
         Points<T> store;
         KitNurbs<T> s(store);
         Fill(s, ref, c.closedU, c.closedV);
@@ -154,7 +154,7 @@ TYPED_TEST(NurbsSurfaceTyped, FlatSurfaceNormalIsSvCrossSu) {
 
 TYPED_TEST(NurbsSurfaceTyped, RepositioningThroughTheSurface) {
     using T = TypeParam;
-    Surf const ref = MakeRef(c_cases[0]);
+    Surf const ref = NurbsSurfaceMakeRef(c_nurbsSurfaceCases[0]);
     Points<T> store;
     KitNurbs<T> s(store);
     Fill(s, ref, false, false);
@@ -194,7 +194,7 @@ TYPED_TEST(NurbsSurfaceTyped, RepositioningThroughTheSurface) {
 // the surface moved by a vector converge onto them.
 TYPED_TEST(NurbsSurfaceTyped, IsoPointSweepOverTheGrid) {
     using T = TypeParam;
-    Surf const ref = MakeRef(c_cases[0]);
+    Surf const ref = NurbsSurfaceMakeRef(c_nurbsSurfaceCases[0]);
     Points<T> store;
     KitNurbs<T> s(store);
     Fill(s, ref, false, false);
@@ -225,7 +225,8 @@ TYPED_TEST(NurbsSurfaceTyped, IsoPointSweepOverTheGrid) {
     EXPECT_EQ(s.ReposIsoPnt(DynamicArray<ReposSurfN<T>>(), tol), T(0));
 }
 
-// ---- Record ---------------------------------------------------------------------------------
+// ---- NurbsSurfaceRecord
+// ---------------------------------------------------------------------------------
 
 // A surface of the case built through AllocGrid from a net of stored points with weights.
 template <class T>
@@ -252,7 +253,7 @@ TYPED_TEST(NurbsSurfaceTyped, RecordRoundTrip) {
         s.m_mat = 3;
         s.m_sketch_col = 7;
         s.m_cp_grid[0][0].m_uv = ::Interval{2, 1};
-        Bytes const b = Record(s);
+        Bytes const b = NurbsSurfaceRecord(s);
         // Header, counts, entries, two knot vectors.
         std::size_t const want =
             2 * 4 + 2 * 4 + static_cast<std::size_t>(s.CountU() * s.CountV()) * (12 + sizeof(T)) +
@@ -261,11 +262,11 @@ TYPED_TEST(NurbsSurfaceTyped, RecordRoundTrip) {
 
         KitNurbs<T> back(net.store);
         unsigned long long pos = 0;
-        ASSERT_TRUE(ReadInto(back, b, Nurbs<T>::c_data_ver, &pos));
+        ASSERT_TRUE(NurbsSurfaceReadInto(back, b, Nurbs<T>::c_data_ver, &pos));
         EXPECT_EQ(pos, b.size());
         EXPECT_TRUE(back.IsEqual(s));
         EXPECT_TRUE(s.IsEqual(back));
-        EXPECT_EQ(Record(back), b);
+        EXPECT_EQ(NurbsSurfaceRecord(back), b);
         EXPECT_EQ(back.m_closed_u, r.cu);
         EXPECT_EQ(back.m_closed_v, r.cv);
         EXPECT_EQ(back.m_mat, 3);
@@ -286,7 +287,7 @@ TYPED_TEST(NurbsSurfaceTyped, RecordRoundTrip) {
         Bytes old = b;
         old.erase(old.begin() + 4, old.begin() + 8);
         KitNurbs<T> o(net.store);
-        ASSERT_TRUE(ReadInto(o, old, 2018.0));
+        ASSERT_TRUE(NurbsSurfaceReadInto(o, old, 2018.0));
         EXPECT_EQ(o.m_sketch_col, -1);
         EXPECT_TRUE(o.IsEqual(s));
     }
@@ -321,7 +322,7 @@ TYPED_TEST(NurbsSurfaceTyped, ImportDerivesClosedFlagsAndCachedPositions) {
         return out;
     };
     KitNurbs<T> open(store);
-    ASSERT_TRUE(ReadInto(open, write({0, 0, 0, 0, 1, 1, 1, 1}), 2020.0));
+    ASSERT_TRUE(NurbsSurfaceReadInto(open, write({0, 0, 0, 0, 1, 1, 1, 1}), 2020.0));
     EXPECT_FALSE(open.m_closed_u);
     EXPECT_FALSE(open.m_closed_v);
     PntPw<T> const& e = open.m_cp_grid[0][0];
@@ -332,7 +333,7 @@ TYPED_TEST(NurbsSurfaceTyped, ImportDerivesClosedFlagsAndCachedPositions) {
     EXPECT_TRUE(cp == Vec3<T>(1, 2, 3));
     EXPECT_TRUE(e.CalcCp() == Vec3<T>(1, 2, 3));
     KitNurbs<T> closed(store);
-    ASSERT_TRUE(ReadInto(closed, write({-3, -2, -1, 0, 1, 2, 3, 4}), 2020.0));
+    ASSERT_TRUE(NurbsSurfaceReadInto(closed, write({-3, -2, -1, 0, 1, 2, 3, 4}), 2020.0));
     EXPECT_TRUE(closed.m_closed_u);
     EXPECT_FALSE(closed.m_closed_v);
 }
@@ -345,11 +346,11 @@ TYPED_TEST(NurbsSurfaceTyped, DamagedRecordsFailCleanly) {
     MakeNet(net, P, 4, 3, false, false);
     KitNurbs<T> s(net.store);
     Build(s, net);
-    Bytes const good = Record(s);
+    Bytes const good = NurbsSurfaceRecord(s);
     for (std::size_t n = 0; n < good.size(); ++n) {
         KitNurbs<T> t(net.store);
         Bytes const cut(good.begin(), good.begin() + static_cast<long>(n));
-        EXPECT_FALSE(ReadInto(t, cut, 2020.0)) << n;
+        EXPECT_FALSE(NurbsSurfaceReadInto(t, cut, 2020.0)) << n;
     }
 
     auto patchInt = [&good](std::size_t at, std::int32_t v) {
@@ -407,11 +408,11 @@ TYPED_TEST(NurbsSurfaceTyped, DamagedRecordsFailCleanly) {
     };
     for (Bad const& x : bad) {
         KitNurbs<T> t(net.store);
-        EXPECT_FALSE(ReadInto(t, x.b, 2020.0)) << x.what;
+        EXPECT_FALSE(NurbsSurfaceReadInto(t, x.b, 2020.0)) << x.what;
     }
     // The unchanged record still reads.
     KitNurbs<T> t(net.store);
-    EXPECT_TRUE(ReadInto(t, good, 2020.0));
+    EXPECT_TRUE(NurbsSurfaceReadInto(t, good, 2020.0));
 }
 
 // Through the model reader: points, the element count, the type code 7, the surface record,
@@ -429,13 +430,13 @@ TYPED_TEST(NurbsSurfaceTyped, ModelRecordRoundTrip) {
         s->AllocGrid(net.ids, &net.weights);
         m.m_elems.m_items = MoveItemToCont(m.m_elems.m_items, m.m_elems.m_count,
                                            m.m_elems.m_capacity, static_cast<Element<T>*>(s), 1);
-        Bytes const b = Record(m);
+        Bytes const b = NurbsSurfaceRecord(m);
         Nurbs<T> back;
-        ASSERT_TRUE(ReadInto(back, b, Nurbs<T>::c_data_ver));
+        ASSERT_TRUE(NurbsSurfaceReadInto(back, b, Nurbs<T>::c_data_ver));
         ASSERT_EQ(back.m_elems.Length(), 1);
         ASSERT_EQ(back.m_elems[0]->Type(), e_ElemNurbsSurface);
         EXPECT_TRUE(back.m_elems[0]->IsEqual(*s));
-        EXPECT_EQ(Record(back), b);
+        EXPECT_EQ(NurbsSurfaceRecord(back), b);
         auto const* bs = dynamic_cast<NurbsSurface<T> const*>(back.m_elems[0]);
         ASSERT_NE(bs, nullptr);
         EXPECT_TRUE(bs->m_closed_u);
@@ -443,8 +444,8 @@ TYPED_TEST(NurbsSurfaceTyped, ModelRecordRoundTrip) {
         // Every truncation of the model record fails cleanly.
         for (std::size_t n = 0; n + 1 < b.size(); n += 3) {
             Nurbs<T> cut;
-            EXPECT_FALSE(ReadInto(cut, Bytes(b.begin(), b.begin() + static_cast<long>(n)),
-                                  Nurbs<T>::c_data_ver))
+            EXPECT_FALSE(NurbsSurfaceReadInto(
+                cut, Bytes(b.begin(), b.begin() + static_cast<long>(n)), Nurbs<T>::c_data_ver))
                 << n;
         }
     }
@@ -466,19 +467,19 @@ TYPED_TEST(NurbsSurfaceTyped, ModelRecordWithDamagedBytes) {
         s->AllocGrid(net.ids, &net.weights);
         m.m_elems.m_items = MoveItemToCont(m.m_elems.m_items, m.m_elems.m_count,
                                            m.m_elems.m_capacity, static_cast<Element<T>*>(s), 1);
-        Bytes const good = Record(m);
+        Bytes const good = NurbsSurfaceRecord(m);
         int read = 0;
         for (std::size_t at = 0; at < good.size(); ++at)
             for (unsigned char x : {0x01, 0x80, 0xff}) {
                 Bytes b = good;
                 b[at] = static_cast<unsigned char>(b[at] ^ x);
                 Nurbs<T> back;
-                if (!ReadInto(back, b, Nurbs<T>::c_data_ver)) continue;
+                if (!NurbsSurfaceReadInto(back, b, Nurbs<T>::c_data_ver)) continue;
                 ++read;
-                Bytes const again = Record(back);
+                Bytes const again = NurbsSurfaceRecord(back);
                 Nurbs<T> twice;
-                ASSERT_TRUE(ReadInto(twice, again, Nurbs<T>::c_data_ver)) << at;
-                EXPECT_EQ(Record(twice), again) << at;
+                ASSERT_TRUE(NurbsSurfaceReadInto(twice, again, Nurbs<T>::c_data_ver)) << at;
+                EXPECT_EQ(NurbsSurfaceRecord(twice), again) << at;
             }
         EXPECT_GT(read, 0);
     }
@@ -580,7 +581,7 @@ TYPED_TEST(NurbsSurfaceTyped, RuledSurfaceFromTwoSegments) {
 
 TYPED_TEST(NurbsSurfaceTyped, SubGridAndCopies) {
     using T = TypeParam;
-    Surf const ref = MakeRef(c_cases[0]);
+    Surf const ref = NurbsSurfaceMakeRef(c_nurbsSurfaceCases[0]);
     Points<T> store;
     KitNurbs<T> s(store);
     Fill(s, ref, false, false);
@@ -621,7 +622,7 @@ TYPED_TEST(NurbsSurfaceTyped, BoxAndGridAccess) {
     EXPECT_EQ(s.m_box.min.x, std::numeric_limits<T>::max());
     EXPECT_EQ(s.m_box.max.x, -std::numeric_limits<T>::max());
 
-    Surf const ref = MakeRef(c_cases[1]);
+    Surf const ref = NurbsSurfaceMakeRef(c_nurbsSurfaceCases[1]);
     Fill(s, ref, true, false);
     int const nU = s.CountU();
     int const nV = s.CountV();
@@ -666,7 +667,7 @@ TYPED_TEST(NurbsSurfaceTyped, LegacyRemapCopiesUsedPointsOnce) {
     Points<T> src;
     for (int k = 0; k < 10; ++k) src.AddPoint(Vec3<T>(T(k), T(2 * k), T(0)), 16);
     KitNurbs<T> s(src);
-    Fill(s, MakeRef(c_cases[3]), false, false); // 2 x 2
+    Fill(s, NurbsSurfaceMakeRef(c_nurbsSurfaceCases[3]), false, false); // 2 x 2
     s.m_cp_grid[0][0].m_pnt = 7;
     s.m_cp_grid[1][0].m_pnt = 3;
     s.m_cp_grid[0][1].m_pnt = 7;
@@ -688,7 +689,8 @@ TYPED_TEST(NurbsSurfaceTyped, LegacyRemapCopiesUsedPointsOnce) {
 
 TYPED_TEST(NurbsSurfaceTyped, RefreshNoPntStoresDetachedPointsAndCopiesOverlap) {
     using T = TypeParam;
-    Surf const ref = MakeRef(c_cases[1]); // closed U, degree 3, 6 distinct rows
+    Surf const ref =
+        NurbsSurfaceMakeRef(c_nurbsSurfaceCases[1]); // closed U, degree 3, 6 distinct rows
     Points<T> store;
     KitNurbs<T> s(store);
     Fill(s, ref, true, false);
@@ -705,7 +707,7 @@ TYPED_TEST(NurbsSurfaceTyped, RefreshNoPntStoresDetachedPointsAndCopiesOverlap) 
 }
 
 // Thomas Wang's 32-bit hash of the float bits, folded into acc with a rotation.
-unsigned RefWang(unsigned acc, float f) {
+unsigned NurbsSurfaceRefWang(unsigned acc, float f) {
     std::uint32_t k;
     std::memcpy(&k, &f, 4);
     k = k + ~(k << 15);
@@ -719,7 +721,7 @@ unsigned RefWang(unsigned acc, float f) {
 
 TYPED_TEST(NurbsSurfaceTyped, WangSumFollowsTheEntryAndComponentOrder) {
     using T = TypeParam;
-    Surf const ref = MakeRef(c_cases[0]);
+    Surf const ref = NurbsSurfaceMakeRef(c_nurbsSurfaceCases[0]);
     Points<T> store;
     KitNurbs<T> s(store);
     unsigned acc = 12345u;
@@ -730,7 +732,8 @@ TYPED_TEST(NurbsSurfaceTyped, WangSumFollowsTheEntryAndComponentOrder) {
     for (int u = 0; u < s.CountU(); ++u)
         for (int v = 0; v < s.CountV(); ++v) {
             Vec4<T> const& p = s.m_cp_grid[u][v].m_pw;
-            for (T c : {p.x, p.y, p.z, p.w}) want = RefWang(want, static_cast<float>(c));
+            for (T c : {p.x, p.y, p.z, p.w})
+                want = NurbsSurfaceRefWang(want, static_cast<float>(c));
         }
     unsigned got = 777u;
     s.WangSumF32(got);
@@ -745,7 +748,7 @@ TYPED_TEST(NurbsSurfaceTyped, WangSumFollowsTheEntryAndComponentOrder) {
 
 TYPED_TEST(NurbsSurfaceTyped, RefineKeepsTheShape) {
     using T = TypeParam;
-    Surf const ref = MakeRef(c_cases[0]);
+    Surf const ref = NurbsSurfaceMakeRef(c_nurbsSurfaceCases[0]);
     Points<T> store;
     KitNurbs<T> s(store);
     Fill(s, ref, false, false);
@@ -792,7 +795,7 @@ TYPED_TEST(NurbsSurfaceTyped, RefineKeepsTheShape) {
 // operation of the kind has its answer they give null.
 TYPED_TEST(NurbsSurfaceTyped, KnotClones) {
     using T = TypeParam;
-    Surf const ref = MakeRef(c_cases[0]);
+    Surf const ref = NurbsSurfaceMakeRef(c_nurbsSurfaceCases[0]);
     Points<T> store;
     KitNurbs<T> s(store);
     Fill(s, ref, false, false);
@@ -825,8 +828,8 @@ TYPED_TEST(NurbsSurfaceTyped, KnotClones) {
 
 TYPED_TEST(NurbsSurfaceTyped, ShiftClosedRotatesTheDistinctRows) {
     using T = TypeParam;
-    Case const c{"closed5", 8, 3, true, 4, 2, false};
-    Surf const ref = MakeRef(c);
+    NurbsSurfaceCase const c{"closed5", 8, 3, true, 4, 2, false};
+    Surf const ref = NurbsSurfaceMakeRef(c);
     Points<T> store;
     KitNurbs<T> s(store);
     Fill(s, ref, true, false);

@@ -11,7 +11,7 @@ using namespace sref;
 
 namespace {
 
-struct Case {
+struct SurfNCase {
     char const* name;
     int nu, p;
     bool closedU;
@@ -21,7 +21,7 @@ struct Case {
 };
 
 // nu, nv count the stored rows and columns (a closed direction's p overlap rows included).
-Case const c_cases[] = {
+SurfNCase const c_surfNCases[] = {
     {"bicubic_clamped", 6, 3, false, 5, 2, false, true},
     {"cubic_closedU", 9, 3, true, 5, 2, false, true},
     {"quad_closedV", 4, 1, false, 7, 2, true, true},
@@ -30,7 +30,7 @@ Case const c_cases[] = {
     {"closedU_deg2_linearV", 7, 2, true, 3, 1, false, true},
 };
 
-Surf MakeRef(Case const& c) {
+Surf SurfNMakeRef(SurfNCase const& c) {
     Surf s;
     s.p = c.p;
     s.q = c.q;
@@ -47,9 +47,9 @@ TYPED_TEST_SUITE(SurfNTyped, Reals);
 
 TYPED_TEST(SurfNTyped, PointsMatchIndependentEvaluation) {
     using T = TypeParam;
-    for (Case const& c : c_cases) {
+    for (SurfNCase const& c : c_surfNCases) {
         SCOPED_TRACE(c.name);
-        Surf const ref = MakeRef(c);
+        Surf const ref = SurfNMakeRef(c);
         BKnot<T> const ku = ToKnot<T>(ref.U, c.p);
         BKnot<T> const kv = ToKnot<T>(ref.V, c.q);
         ObjectGrid<PntPw<T>> gw;
@@ -74,9 +74,9 @@ TYPED_TEST(SurfNTyped, PointsMatchIndependentEvaluation) {
 
 TYPED_TEST(SurfNTyped, DerivativesMatchIndependentEvaluation) {
     using T = TypeParam;
-    for (Case const& c : c_cases) {
+    for (SurfNCase const& c : c_surfNCases) {
         SCOPED_TRACE(c.name);
-        Surf const ref = MakeRef(c);
+        Surf const ref = SurfNMakeRef(c);
         Surf plainRef = ref;
         plainRef.P = Unweighted(ref.P);
         BKnot<T> const ku = ToKnot<T>(ref.U, c.p);
@@ -123,8 +123,8 @@ TYPED_TEST(SurfNTyped, DerivativesMatchIndependentEvaluation) {
 
 TYPED_TEST(SurfNTyped, UnitWeightsGiveThePlainResults) {
     using T = TypeParam;
-    Case const c = c_cases[0];
-    Surf ref = MakeRef(c);
+    SurfNCase const c = c_surfNCases[0];
+    Surf ref = SurfNMakeRef(c);
     ref.P = Unweighted(ref.P);
     BKnot<T> const ku = ToKnot<T>(ref.U, c.p);
     BKnot<T> const kv = ToKnot<T>(ref.V, c.q);
@@ -185,8 +185,8 @@ TYPED_TEST(SurfNTyped, BilinearCornersAndMidpoint) {
 TYPED_TEST(SurfNTyped, RationalDerivativesDifferenceQuotientAndTranslation) {
     using T = double; // the difference quotient needs the double width
     (void)sizeof(TypeParam);
-    Case const c = c_cases[1];
-    Surf const ref = MakeRef(c);
+    SurfNCase const c = c_surfNCases[1];
+    Surf const ref = SurfNMakeRef(c);
     BKnot<T> const ku = ToKnot<T>(ref.U, c.p);
     BKnot<T> const kv = ToKnot<T>(ref.V, c.q);
     ObjectGrid<PntPw<T>> g;
@@ -220,8 +220,8 @@ TYPED_TEST(SurfNTyped, RationalDerivativesDifferenceQuotientAndTranslation) {
 // -2 w(1,0) S(1,0) / w(0,0).
 TYPED_TEST(SurfNTyped, SecondDerivativeAboveTheDegree) {
     using T = TypeParam;
-    Case const c = c_cases[2]; // degree 1 in U, rational
-    Surf const ref = MakeRef(c);
+    SurfNCase const c = c_surfNCases[2]; // degree 1 in U, rational
+    Surf const ref = SurfNMakeRef(c);
     BKnot<T> const ku = ToKnot<T>(ref.U, c.p);
     BKnot<T> const kv = ToKnot<T>(ref.V, c.q);
     ObjectGrid<PntPw<T>> gw;
@@ -249,9 +249,9 @@ TYPED_TEST(SurfNTyped, SecondDerivativeAboveTheDegree) {
 
 TYPED_TEST(SurfNTyped, FootPointMoveOnPlainGridIsExact) {
     using T = TypeParam;
-    for (Case const& c : c_cases) {
+    for (SurfNCase const& c : c_surfNCases) {
         SCOPED_TRACE(c.name);
-        Surf const ref = MakeRef(c);
+        Surf const ref = SurfNMakeRef(c);
         BKnot<T> const ku = ToKnot<T>(ref.U, c.p);
         BKnot<T> const kv = ToKnot<T>(ref.V, c.q);
         ObjectGrid<PntPos<T>> g;
@@ -272,8 +272,8 @@ TYPED_TEST(SurfNTyped, FootPointMoveOnPlainGridIsExact) {
 
 TYPED_TEST(SurfNTyped, FootPointMoveOnRationalGridConverges) {
     using T = TypeParam;
-    Case const c = c_cases[0];
-    Surf const ref = MakeRef(c);
+    SurfNCase const c = c_surfNCases[0];
+    Surf const ref = SurfNMakeRef(c);
     BKnot<T> const ku = ToKnot<T>(ref.U, c.p);
     BKnot<T> const kv = ToKnot<T>(ref.V, c.q);
     ObjectGrid<PntPw<T>> g;
@@ -295,8 +295,8 @@ TYPED_TEST(SurfNTyped, FootPointMoveOnRationalGridConverges) {
 
 TYPED_TEST(SurfNTyped, FootPointMoveBelowToleranceChangesNothing) {
     using T = TypeParam;
-    Case const c = c_cases[0];
-    Surf const ref = MakeRef(c);
+    SurfNCase const c = c_surfNCases[0];
+    Surf const ref = SurfNMakeRef(c);
     BKnot<T> const ku = ToKnot<T>(ref.U, c.p);
     BKnot<T> const kv = ToKnot<T>(ref.V, c.q);
     ObjectGrid<PntPw<T>> g;
@@ -313,8 +313,8 @@ TYPED_TEST(SurfNTyped, FootPointMoveBelowToleranceChangesNothing) {
 
 TYPED_TEST(SurfNTyped, IsoPointMoveOfAClampedCorner) {
     using T = TypeParam;
-    Case const c = c_cases[0];
-    Surf const ref = MakeRef(c);
+    SurfNCase const c = c_surfNCases[0];
+    Surf const ref = SurfNMakeRef(c);
     BKnot<T> const ku = ToKnot<T>(ref.U, c.p);
     BKnot<T> const kv = ToKnot<T>(ref.V, c.q);
     ObjectGrid<PntPos<T>> g;
@@ -337,8 +337,8 @@ TYPED_TEST(SurfNTyped, IsoPointMoveOfAClampedCorner) {
 // through the wrap: moving it alone by dist / f brings the surface point onto the target.
 TYPED_TEST(SurfNTyped, IsoPointMoveThroughTheClosedWrap) {
     using T = TypeParam;
-    Case const c = c_cases[1]; // closed U, 6 distinct rows + 3 overlap
-    Surf const ref = MakeRef(c);
+    SurfNCase const c = c_surfNCases[1]; // closed U, 6 distinct rows + 3 overlap
+    Surf const ref = SurfNMakeRef(c);
     BKnot<T> const ku = ToKnot<T>(ref.U, c.p);
     BKnot<T> const kv = ToKnot<T>(ref.V, c.q);
     ObjectGrid<PntPos<T>> g;
@@ -364,8 +364,8 @@ TYPED_TEST(SurfNTyped, IsoPointMoveThroughTheClosedWrap) {
 
 TYPED_TEST(SurfNTyped, IsoPointMoveWithZeroDistanceWritesBackUnchanged) {
     using T = TypeParam;
-    Case const c = c_cases[0];
-    Surf const ref = MakeRef(c);
+    SurfNCase const c = c_surfNCases[0];
+    Surf const ref = SurfNMakeRef(c);
     BKnot<T> const ku = ToKnot<T>(ref.U, c.p);
     BKnot<T> const kv = ToKnot<T>(ref.V, c.q);
     ObjectGrid<PntPw<T>> g;
@@ -385,8 +385,8 @@ TYPED_TEST(SurfNTyped, IsoPointMoveWithZeroDistanceWritesBackUnchanged) {
 
 TYPED_TEST(SurfNTyped, UnusableKnotsOrGridsGiveZerosAndMoveNothing) {
     using T = TypeParam;
-    Case const c = c_cases[0];
-    Surf const ref = MakeRef(c);
+    SurfNCase const c = c_surfNCases[0];
+    Surf const ref = SurfNMakeRef(c);
     BKnot<T> const ku = ToKnot<T>(ref.U, c.p);
     BKnot<T> const kv = ToKnot<T>(ref.V, c.q);
     BKnot<T> const empty;

@@ -28,7 +28,7 @@ using namespace kit;
 
 namespace {
 
-struct Case {
+struct SurfaceFootCase {
     char const* name;
     int nu, p;
     bool closedU;
@@ -36,14 +36,14 @@ struct Case {
     bool closedV;
 };
 
-Case const c_cases[] = {
+SurfaceFootCase const c_surfaceFootCases[] = {
     {"bicubic_clamped", 6, 3, false, 5, 2, false},
     {"cubic_closedU", 9, 3, true, 5, 2, false},
     {"quad_closedV", 4, 1, false, 7, 2, true},
     {"bilinear", 2, 1, false, 2, 1, false},
 };
 
-Surf MakeRef(Case const& c) {
+Surf SurfaceFootMakeRef(SurfaceFootCase const& c) {
     Surf s;
     s.p = c.p;
     s.q = c.q;
@@ -190,7 +190,7 @@ void Params(T& u, T& v, GridSurface<T> const& s, Frac const& f) {
 
 TYPED_TEST(SurfaceFootTyped, PointFunctorEvaluatesMeasuresEdgesAndBoundsWindows) {
     using T = TypeParam;
-    Surf const ref = MakeRef(c_cases[0]);
+    Surf const ref = SurfaceFootMakeRef(c_surfaceFootCases[0]);
     Points<T> store;
     KitNurbs<T> s(store);
     Fill(s, ref, false, false);
@@ -237,7 +237,7 @@ TYPED_TEST(SurfaceFootTyped, PointFunctorEvaluatesMeasuresEdgesAndBoundsWindows)
 
 TYPED_TEST(SurfaceFootTyped, RayFunctorEvaluatesMeasuresEdgesAndBoundsWindows) {
     using T = TypeParam;
-    Surf const ref = MakeRef(c_cases[0]);
+    Surf const ref = SurfaceFootMakeRef(c_surfaceFootCases[0]);
     Points<T> store;
     KitNurbs<T> s(store);
     Fill(s, ref, false, false);
@@ -291,9 +291,9 @@ TYPED_TEST(SurfaceFootTyped, PointOnPlanePatchIsFoundWithItsParameters) {
 
 TYPED_TEST(SurfaceFootTyped, PointSweepFindsTheNearestPointLikeDenseSampling) {
     using T = TypeParam;
-    for (Case const& c : c_cases) {
+    for (SurfaceFootCase const& c : c_surfaceFootCases) {
         SCOPED_TRACE(c.name);
-        Surf const ref = MakeRef(c);
+        Surf const ref = SurfaceFootMakeRef(c);
         Points<T> store;
         KitNurbs<T> s(store);
         Fill(s, ref, c.closedU, c.closedV);
@@ -343,7 +343,7 @@ TYPED_TEST(SurfaceFootTyped, PointSweepFindsTheNearestPointLikeDenseSampling) {
 
 TYPED_TEST(SurfaceFootTyped, PointSearchOutsideTheRangeFailsAtTheFirstTest) {
     using T = TypeParam;
-    Surf const ref = MakeRef(c_cases[0]);
+    Surf const ref = SurfaceFootMakeRef(c_surfaceFootCases[0]);
     Points<T> store;
     KitNurbs<T> s(store);
     Fill(s, ref, false, false);
@@ -371,9 +371,9 @@ TYPED_TEST(SurfaceFootTyped, PointSearchOutsideTheRangeFailsAtTheFirstTest) {
 
 TYPED_TEST(SurfaceFootTyped, RaySweepHitsWhereTheRayPiercesAndMissesAnswerFalse) {
     using T = TypeParam;
-    for (Case const& c : c_cases) {
+    for (SurfaceFootCase const& c : c_surfaceFootCases) {
         SCOPED_TRACE(c.name);
-        Surf const ref = MakeRef(c);
+        Surf const ref = SurfaceFootMakeRef(c);
         Points<T> store;
         KitNurbs<T> s(store);
         Fill(s, ref, c.closedU, c.closedV);
@@ -414,7 +414,7 @@ TYPED_TEST(SurfaceFootTyped, RaySweepHitsWhereTheRayPiercesAndMissesAnswerFalse)
 
 TYPED_TEST(SurfaceFootTyped, SearchesOnDamagedWindowsEnd) {
     using T = TypeParam;
-    Surf const ref = MakeRef(c_cases[1]);
+    Surf const ref = SurfaceFootMakeRef(c_surfaceFootCases[1]);
     Points<T> store;
     KitNurbs<T> s(store);
     Fill(s, ref, true, false);
@@ -446,10 +446,10 @@ TYPED_TEST(SurfaceFootTyped, SearchesOnDamagedWindowsEnd) {
 
 TYPED_TEST(SurfaceFootTyped, IsoRaySearchesFindTheNearestPointOfTheIsoCurve) {
     using T = TypeParam;
-    for (Case const& c : c_cases) {
+    for (SurfaceFootCase const& c : c_surfaceFootCases) {
         if (c.nu == 2 || c.nv == 2) continue; // the straight shortcut is tested below
         SCOPED_TRACE(c.name);
-        Surf const ref = MakeRef(c);
+        Surf const ref = SurfaceFootMakeRef(c);
         Points<T> store;
         KitNurbs<T> s(store);
         Fill(s, ref, c.closedU, c.closedV);
@@ -501,7 +501,7 @@ TYPED_TEST(SurfaceFootTyped, IsoRaySearchesFindTheNearestPointOfTheIsoCurve) {
 
 TYPED_TEST(SurfaceFootTyped, AxisIsoSearchesCountOnlyTheViewPlaneCoordinates) {
     using T = TypeParam;
-    Surf const ref = MakeRef(c_cases[0]);
+    Surf const ref = SurfaceFootMakeRef(c_surfaceFootCases[0]);
     Points<T> store;
     KitNurbs<T> s(store);
     Fill(s, ref, false, false);
@@ -561,7 +561,7 @@ TYPED_TEST(SurfaceFootTyped, AxisIsoSearchesCountOnlyTheViewPlaneCoordinates) {
 TYPED_TEST(SurfaceFootTyped, StraightIsoCurvesTakeTheShortcutClampedToTheInterval) {
     using T = TypeParam;
     // Non-rational bilinear patch: every iso curve is a straight segment linear in its parameter.
-    Surf ref = MakeRef(c_cases[3]);
+    Surf ref = SurfaceFootMakeRef(c_surfaceFootCases[3]);
     ref.P = Unweighted(ref.P);
     Points<T> store;
     KitNurbs<T> s(store);
@@ -626,7 +626,7 @@ TYPED_TEST(SurfaceFootTyped, StraightIsoCurvesTakeTheShortcutClampedToTheInterva
 
 TYPED_TEST(SurfaceFootTyped, DegenerateStraightIsoSegmentGivesTheStartInAxisForm) {
     using T = TypeParam;
-    Surf ref = MakeRef(c_cases[3]);
+    Surf ref = SurfaceFootMakeRef(c_surfaceFootCases[3]);
     ref.P = Unweighted(ref.P);
     ref.P[0][1] = ref.P[0][0]; // the iso curve at u = 0 collapses to one point
     Points<T> store;
@@ -662,7 +662,7 @@ TYPED_TEST(SurfaceFootTyped, ProjectionFractionAndIsoFunctors) {
     Vec3<T> const c(T(1), T(1), T(3));
     EXPECT_EQ(ProjectionPntToLine2PntORTHO(Vec3<T>(T(1), T(1), T(2)), a, c, 0, 1), T(0.5));
 
-    Surf const ref = MakeRef(c_cases[0]);
+    Surf const ref = SurfaceFootMakeRef(c_surfaceFootCases[0]);
     Points<T> store;
     KitNurbs<T> s(store);
     Fill(s, ref, false, false);
@@ -721,7 +721,7 @@ TYPED_TEST(SurfaceFootTyped, ProjectionFractionAndIsoFunctors) {
 // true distance and not a hit.
 TYPED_TEST(SurfaceFootTyped, IsoFunctorsMinimisedMatchDenseSampling) {
     using T = TypeParam;
-    Surf const ref = MakeRef(c_cases[0]);
+    Surf const ref = SurfaceFootMakeRef(c_surfaceFootCases[0]);
     Points<T> store;
     KitNurbs<T> s(store);
     Fill(s, ref, false, false);

@@ -11,7 +11,7 @@ namespace {
 
 using namespace cutkit;
 
-constexpr double kTol = 1e-6;
+constexpr double kCutEdgLegCutTol = 1e-6;
 constexpr double kExact = 1e-9;
 
 double EdgeLength(CutEdgLeg const& c, int k) {
@@ -63,7 +63,7 @@ void ExpectSoundCut(Cut2 const& r) {
         V3 const bs = B.edgPntPos[B.edgStartPnt[k]], be = B.edgPntPos[B.edgEndPnt[k]];
         EXPECT_LT(as.Dist(bs), kExact) << "edge " << k;
         EXPECT_LT(ae.Dist(be), kExact) << "edge " << k;
-        EXPECT_GT(as.Dist(ae), kTol) << "edge " << k;
+        EXPECT_GT(as.Dist(ae), kCutEdgLegCutTol) << "edge " << k;
         EXPECT_TRUE(SegOnSomePolygon(A, as, ae, kExact)) << "edge " << k << " not on A";
         EXPECT_TRUE(SegOnSomePolygon(B, as, ae, kExact)) << "edge " << k << " not on B";
         int const lo = std::min(A.edgStartPnt[k], A.edgEndPnt[k]);
@@ -99,7 +99,7 @@ TEST_P(OverlappingBoxes, CutAlongTheHexagonLoop) {
     Set sa, sb;
     AddBox(sa, V3(0, 0, 0), V3(2, 2, 2), m);
     AddBox(sb, V3(1, 1, 1), V3(3, 3, 3), m);
-    Cut2 r = CutSets(sa, sb, kTol);
+    Cut2 r = CutSets(sa, sb, kCutEdgLegCutTol);
     ExpectSoundCut(r);
     for (CutEdgLeg const* c : {r.a.get(), r.b.get()}) {
         EXPECT_EQ(c->CutEdgCount(), 6);
@@ -141,7 +141,7 @@ TEST(CutPolygons, CutOfBAgainstAIsTheSameLoop) {
     Set sa, sb;
     AddBox(sa, V3(0, 0, 0), V3(2, 2, 2));
     AddBox(sb, V3(1, 1, 1), V3(3, 3, 3));
-    Cut2 r = CutSets(sb, sa, kTol);
+    Cut2 r = CutSets(sb, sa, kCutEdgLegCutTol);
     ExpectSoundCut(r);
     EXPECT_EQ(r.a->CutEdgCount(), 6);
     EXPECT_NEAR(TotalLength(*r.a), 6.0, 1e-9);
@@ -151,7 +151,7 @@ TEST(CutPolygons, TouchingFacesGiveNoCutInsideTheSharedFace) {
     Set sa, sb;
     AddBox(sa, V3(0, 0, 0), V3(1, 1, 1));
     AddBox(sb, V3(1, 0, 0), V3(2, 1, 1));
-    Cut2 r = CutSets(sa, sb, kTol);
+    Cut2 r = CutSets(sa, sb, kCutEdgLegCutTol);
     ExpectSoundCut(r);
     for (int k = 0; k < r.a->CutEdgCount(); ++k) {
         V3 const mid =
@@ -168,7 +168,7 @@ TEST(CutPolygons, CoplanarSharedFacesStillCutTheCrossingFaces) {
     Set sa, sb;
     AddBox(sa, V3(0, 0, 0), V3(2, 2, 2));
     AddBox(sb, V3(1, 1, 0), V3(3, 3, 2));
-    Cut2 r = CutSets(sa, sb, kTol);
+    Cut2 r = CutSets(sa, sb, kCutEdgLegCutTol);
     ExpectSoundCut(r);
     EXPECT_NEAR(LengthOnLine(*r.a, V3(2, 1, 0), V3(0, 0, 1)), 2.0, 1e-9);
     EXPECT_NEAR(LengthOnLine(*r.a, V3(1, 2, 0), V3(0, 0, 1)), 2.0, 1e-9);
@@ -180,7 +180,7 @@ TEST(CutPolygons, BoxWhollyInsideTheOtherIsNotCut) {
         Set sa, sb;
         AddBox(sa, V3(0, 0, 0), V3(3, 3, 3));
         AddBox(sb, V3(1, 1, 1), V3(2, 2, 2));
-        Cut2 r = swap ? CutSets(sb, sa, kTol) : CutSets(sa, sb, kTol);
+        Cut2 r = swap ? CutSets(sb, sa, kCutEdgLegCutTol) : CutSets(sa, sb, kCutEdgLegCutTol);
         EXPECT_EQ(r.a->CutEdgCount(), 0);
         EXPECT_EQ(r.b->CutEdgCount(), 0);
         EXPECT_EQ(r.a->CutPntCount(), r.a->ownPntN);
@@ -192,7 +192,7 @@ TEST(CutPolygons, SeparateBoxesAreNotCut) {
     Set sa, sb;
     AddBox(sa, V3(0, 0, 0), V3(1, 1, 1));
     AddBox(sb, V3(3, 0, 0), V3(4, 1, 1));
-    Cut2 r = CutSets(sa, sb, kTol);
+    Cut2 r = CutSets(sa, sb, kCutEdgLegCutTol);
     EXPECT_EQ(r.a->CutEdgCount(), 0);
     EXPECT_EQ(r.b->CutEdgCount(), 0);
 }
@@ -202,7 +202,7 @@ TEST(CutPolygons, SingleCornerTouchMakesNoCut) {
     sa.Polygon({sa.Point(V3(0, 0, 0)), sa.Point(V3(2, 0, 0)), sa.Point(V3(2, 2, 0)),
                 sa.Point(V3(0, 2, 0))});
     sb.Polygon({sb.Point(V3(1, 1, 0)), sb.Point(V3(3, 1, 1)), sb.Point(V3(1, 3, 1))});
-    Cut2 r = CutSets(sa, sb, kTol);
+    Cut2 r = CutSets(sa, sb, kCutEdgLegCutTol);
     EXPECT_EQ(r.a->CutEdgCount(), 0);
     EXPECT_EQ(r.b->CutEdgCount(), 0);
 }
@@ -213,7 +213,7 @@ TEST(CutPolygons, ChordWhollyInsideBecomesOneEdgeInEach) {
                 sa.Point(V3(0, 4, 0))});
     sb.Polygon({sb.Point(V3(2, 1, -1)), sb.Point(V3(2, 3, -1)), sb.Point(V3(2, 3, 1)),
                 sb.Point(V3(2, 1, 1))});
-    Cut2 r = CutSets(sa, sb, kTol);
+    Cut2 r = CutSets(sa, sb, kCutEdgLegCutTol);
     ExpectSoundCut(r);
     ASSERT_EQ(r.a->CutEdgCount(), 1);
     EXPECT_NEAR(EdgeLength(*r.a, 0), 2.0, 1e-12);
@@ -232,7 +232,7 @@ TEST(CutPolygons, ConcavePolygonGetsOneEdgePerInsidePiece) {
     sa.Polygon(ch);
     sb.Polygon({sb.Point(V3(-1, 2, -1)), sb.Point(V3(4, 2, -1)), sb.Point(V3(4, 2, 1)),
                 sb.Point(V3(-1, 2, 1))});
-    Cut2 r = CutSets(sa, sb, kTol);
+    Cut2 r = CutSets(sa, sb, kCutEdgLegCutTol);
     ExpectSoundCut(r);
     EXPECT_EQ(r.a->CutEdgCount(), 2);
     EXPECT_NEAR(TotalLength(*r.a), 2.0, 1e-12);
@@ -246,7 +246,7 @@ TEST(CutPolygons, SharedEdgeGetsOneSharedPoint) {
     sa.Polygon({p1, p4, p5, p2});
     sb.Polygon({sb.Point(V3(-1, 0.5, -1)), sb.Point(V3(3, 0.5, -1)), sb.Point(V3(3, 0.5, 1)),
                 sb.Point(V3(-1, 0.5, 1))});
-    Cut2 r = CutSets(sa, sb, kTol);
+    Cut2 r = CutSets(sa, sb, kCutEdgLegCutTol);
     ExpectSoundCut(r);
     EXPECT_EQ(r.a->CutEdgCount(), 2);
     EXPECT_EQ(UsedCutPnts(*r.a), 3);
@@ -266,7 +266,7 @@ TEST(CutPolygons, ChordThroughCornersUsesTheCorners) {
                 sa.Point(V3(0, 2, 0))});
     sb.Polygon({sb.Point(V3(-1, -1, -1)), sb.Point(V3(3, 3, -1)), sb.Point(V3(3, 3, 1)),
                 sb.Point(V3(-1, -1, 1))});
-    Cut2 r = CutSets(sa, sb, kTol);
+    Cut2 r = CutSets(sa, sb, kCutEdgLegCutTol);
     ExpectSoundCut(r);
     ASSERT_EQ(r.a->CutEdgCount(), 1);
     EXPECT_EQ(UsedCutPnts(*r.a), 0); // no new point in A
@@ -284,21 +284,21 @@ TEST(CutPolygons, EmptyAndDegenerateObjectsFailCleanly) {
     bad.Polygon({q0, q1});
     bad.Polygon({q0, q1, q2});
     {
-        Cut2 r = CutSets(empty, box, kTol);
+        Cut2 r = CutSets(empty, box, kCutEdgLegCutTol);
         EXPECT_EQ(r.a->CutEdgCount(), 0);
         EXPECT_EQ(r.b->CutEdgCount(), 0);
     }
     {
-        Cut2 r = CutSets(box, empty, kTol);
+        Cut2 r = CutSets(box, empty, kCutEdgLegCutTol);
         EXPECT_EQ(r.a->CutEdgCount(), 0);
     }
     {
-        Cut2 r = CutSets(box, bad, kTol);
+        Cut2 r = CutSets(box, bad, kCutEdgLegCutTol);
         EXPECT_EQ(r.a->CutEdgCount(), r.b->CutEdgCount());
         EXPECT_EQ(r.a->CutEdgCount(), 0);
     }
     {
-        Cut2 r = CutSets(bad, box, kTol);
+        Cut2 r = CutSets(bad, box, kCutEdgLegCutTol);
         EXPECT_EQ(r.a->CutEdgCount(), 0);
     }
     // Bad polygon indices are ignored.
@@ -306,10 +306,10 @@ TEST(CutPolygons, EmptyAndDegenerateObjectsFailCleanly) {
     PNTEDGPARAMPARAM a, b;
     a.pos = V3(0.5, 0.5, 0);
     b.pos = V3(1.5, 0.5, 0);
-    c.cutPolygonWithEdge(-1, c, -1, a, b, kTol);
-    c.cutPolygonWithEdge(99, c, -1, a, b, kTol);
-    c.cutPolygonWithEdge(0, c, 99, a, b, kTol);
-    CutEdgLeg::cutBwithAPolygon3D(99, 0, c, c, kTol);
+    c.cutPolygonWithEdge(-1, c, -1, a, b, kCutEdgLegCutTol);
+    c.cutPolygonWithEdge(99, c, -1, a, b, kCutEdgLegCutTol);
+    c.cutPolygonWithEdge(0, c, 99, a, b, kCutEdgLegCutTol);
+    CutEdgLeg::cutBwithAPolygon3D(99, 0, c, c, kCutEdgLegCutTol);
     EXPECT_EQ(c.CutEdgCount(), 0);
 }
 
@@ -328,7 +328,7 @@ struct FreeSquare {
         PNTEDGPARAMPARAM a, b;
         a.pos = p;
         b.pos = q;
-        c->cutPolygonWithEdge(0, *c, -1, a, b, kTol);
+        c->cutPolygonWithEdge(0, *c, -1, a, b, kCutEdgLegCutTol);
     }
 };
 
@@ -385,7 +385,7 @@ TEST(CutFreeSegments, CutsOnBothSidesOfABridgeShareOnePoint) {
     PNTEDGPARAMPARAM a, b;
     a.pos = V3(-1, 1, 0);
     b.pos = V3(7, 1, 0); // crosses the bridge (0,0)-(2,2) at (1,1)
-    c.cutPolygonWithEdge(0, c, -1, a, b, kTol);
+    c.cutPolygonWithEdge(0, c, -1, a, b, kCutEdgLegCutTol);
     EXPECT_EQ(c.CutEdgCount(), 2);
     EXPECT_EQ(UsedCutPnts(c), 3);
     EXPECT_NEAR(TotalLength(c), 6.0, 1e-12);
@@ -411,7 +411,7 @@ TEST(CutFreeSegments, DiagonalThroughAPinchPointRunsInside) {
     PNTEDGPARAMPARAM a, b;
     a.pos = V3(-1, -1, 0);
     b.pos = V3(5, 5, 0);
-    c.cutPolygonWithEdge(0, c, -1, a, b, kTol);
+    c.cutPolygonWithEdge(0, c, -1, a, b, kCutEdgLegCutTol);
     EXPECT_EQ(UsedCutPnts(c), 0); // corners only
     EXPECT_EQ(c.CutEdgCount(), 2);
     EXPECT_NEAR(TotalLength(c), 4.0 * std::sqrt(2.0), 1e-12);
@@ -421,12 +421,12 @@ TEST(CutFreeSegments, DiagonalThroughAPinchPointRunsInside) {
 
 TEST(CutFreeSegments, FixEdgeCutsLeavesShortListsAlone) {
     DynamicArray<PNTEDGPARAMPARAM> list;
-    CutEdgLeg::fixEdgeCuts(nullptr, list, kTol);
+    CutEdgLeg::fixEdgeCuts(nullptr, list, kCutEdgLegCutTol);
     PNTEDGPARAMPARAM one;
     one.segT = 0.5;
     list.Add(one, 2);
     FreeSquare f;
-    CutEdgLeg::fixEdgeCuts(f.c->m_pols[0], list, kTol);
+    CutEdgLeg::fixEdgeCuts(f.c->m_pols[0], list, kCutEdgLegCutTol);
     EXPECT_EQ(list.Length(), 1);
     EXPECT_EQ(list[0].segT, 0.5);
 }

@@ -11,10 +11,10 @@ namespace {
 
 using namespace cutkit;
 
-constexpr double kTol = 1e-6;
+constexpr double kCutEdgLegPiecesTol = 1e-6;
 
 // One object after cut, split and explode.
-struct Exploded {
+struct CutEdgLegPiecesExploded {
     std::unique_ptr<Polys> split;
     DynamicArray<int> list;
     Container<Polys> pieces;
@@ -22,22 +22,22 @@ struct Exploded {
     Container<DynamicArray<int>> edges;
 };
 
-void SplitAndExplode(CutEdgLeg& c, Exploded& e) {
+void SplitAndExplode(CutEdgLeg& c, CutEdgLegPiecesExploded& e) {
     e.split = std::make_unique<Polys>(*c.m_elems);
-    c.splitPolysUV(e.list, *e.split, false, kTol);
+    c.splitPolysUV(e.list, *e.split, false, kCutEdgLegPiecesTol);
     e.split->m_polTopo.AllocPntPolI();
     c.explodeSplitPolys(e.pieces, e.seeds, e.edges, *e.split);
     for (int p = 0; p < e.pieces.Length(); ++p) e.pieces[p]->m_polTopo.AllocPntPolI();
 }
 
 // Total area of the polygons of a piece.
-double PieceArea(Polys const& p) {
+double CutEdgLegPiecesPieceArea(Polys const& p) {
     double a = 0.0;
     for (int i = 0; i < p.m_pols.Length(); ++i) a += Area(p.m_pnts, p.m_pols[i]->m_polPnt);
     return a;
 }
 
-std::vector<int> Sorted(DynamicArray<int> const& a) {
+std::vector<int> CutEdgLegPiecesSorted(DynamicArray<int> const& a) {
     std::vector<int> v(a.m_buffer, a.m_buffer + a.Length());
     std::sort(v.begin(), v.end());
     return v;
@@ -49,11 +49,11 @@ std::vector<int> Sorted(DynamicArray<int> const& a) {
 struct TwoBoxes {
     Set sa, sb;
     Cut2 r;
-    Exploded ea, eb;
+    CutEdgLegPiecesExploded ea, eb;
     TwoBoxes() {
         AddBox(sa, V3(0, 0, 0), V3(2, 2, 2));
         AddBox(sb, V3(1, 1, 1), V3(3, 3, 3));
-        r = CutSets(sa, sb, kTol);
+        r = CutSets(sa, sb, kCutEdgLegPiecesTol);
         SplitAndExplode(*r.a, ea);
         SplitAndExplode(*r.b, eb);
     }
@@ -61,15 +61,16 @@ struct TwoBoxes {
 
 TEST(BooleanPieces, BoxesFallIntoInsideAndOutsidePieces) {
     TwoBoxes t;
-    for (Exploded* e : {&t.ea, &t.eb}) {
+    for (CutEdgLegPiecesExploded* e : {&t.ea, &t.eb}) {
         ASSERT_EQ(e->pieces.Length(), 2);
         ASSERT_EQ(e->edges.Length(), 2);
-        std::vector<double> areas = {PieceArea(*e->pieces[0]), PieceArea(*e->pieces[1])};
+        std::vector<double> areas = {CutEdgLegPiecesPieceArea(*e->pieces[0]),
+                                     CutEdgLegPiecesPieceArea(*e->pieces[1])};
         std::sort(areas.begin(), areas.end());
         EXPECT_NEAR(areas[0], 3.0, 1e-9);
         EXPECT_NEAR(areas[1], 9.0, 1e-9);
         for (int p = 0; p < 2; ++p) {
-            EXPECT_EQ(Sorted(*e->edges[p]), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+            EXPECT_EQ(CutEdgLegPiecesSorted(*e->edges[p]), (std::vector<int>{0, 1, 2, 3, 4, 5}));
             EXPECT_EQ(e->pieces[p]->m_pnts.Length(), e->split->m_pnts.Length());
             EXPECT_EQ(e->pieces[p]->m_maps.Length(), e->split->m_maps.Length());
         }
@@ -86,8 +87,8 @@ TEST(BooleanPieces, BoxesFallIntoInsideAndOutsidePieces) {
 TEST(BooleanPieces, InsidePieceIsTwoOutsidePieceIsFour) {
     TwoBoxes t;
     struct Side {
-        Exploded* mine;
-        Exploded* other;
+        CutEdgLegPiecesExploded* mine;
+        CutEdgLegPiecesExploded* other;
         CutEdgLeg* x;
         CutEdgLeg* y;
     };
@@ -96,7 +97,7 @@ TEST(BooleanPieces, InsidePieceIsTwoOutsidePieceIsFour) {
         for (int p = 0; p < 2; ++p) {
             int const code = CutEdgLeg::booleanAB(*s.mine->pieces[p], *s.other->split,
                                                   *s.mine->edges[p], *s.x, *s.y);
-            bool const small = PieceArea(*s.mine->pieces[p]) < 5.0;
+            bool const small = CutEdgLegPiecesPieceArea(*s.mine->pieces[p]) < 5.0;
             EXPECT_EQ(code, small ? 2 : 4) << "piece " << p;
         }
     }
@@ -134,7 +135,7 @@ TEST(BooleanPieces, ExportConnectedCollectsUntouchedPolygonsOnce) {
     TwoBoxes t;
     CutEdgLeg& A = *t.r.a;
     // The outside piece's points off the cut reach A's three untouched faces.
-    int outside = PieceArea(*t.ea.pieces[0]) > 5.0 ? 0 : 1;
+    int outside = CutEdgLegPiecesPieceArea(*t.ea.pieces[0]) > 5.0 ? 0 : 1;
     int const n = CutEdgLeg::RowLen(t.ea.seeds, outside);
     ASSERT_GT(n, 0);
     std::vector<int> seeds(CutEdgLeg::Row(t.ea.seeds, outside),
@@ -177,7 +178,7 @@ TEST(BooleanPieces, UnifyRenumbersTheOtherObjectIntoThisOne) {
             PNTEDGPARAMPARAM x, y;
             x.pos = A.edgPntPos[A.edgStartPnt[k]];
             y.pos = A.edgPntPos[A.edgEndPnt[k]];
-            bare.addEdge(0, x, y, kTol);
+            bare.addEdge(0, x, y, kCutEdgLegPiecesTol);
         }
         bare.UnifyPointsAobj_withBobj(B, S);
         EXPECT_EQ(S.m_pols[0]->m_polPnt[0], p0);
@@ -241,15 +242,15 @@ TEST(BooleanPieces, PiecesOfAnOpenSheetThroughABox) {
     sa.Polygon({sa.Point(V3(0, 0, 0)), sa.Point(V3(4, 0, 0)), sa.Point(V3(4, 4, 0)),
                 sa.Point(V3(0, 4, 0))});
     AddBox(sb, V3(1, 1, -1), V3(3, 3, 1));
-    Cut2 r = CutSets(sa, sb, kTol);
+    Cut2 r = CutSets(sa, sb, kCutEdgLegPiecesTol);
     ASSERT_EQ(r.a->CutEdgCount(), 4);
-    Exploded ea, eb;
+    CutEdgLegPiecesExploded ea, eb;
     SplitAndExplode(*r.a, ea);
     SplitAndExplode(*r.b, eb);
     ASSERT_EQ(ea.pieces.Length(), 2);
     for (int p = 0; p < 2; ++p) {
         int const code = CutEdgLeg::booleanAB(*ea.pieces[p], *eb.split, *ea.edges[p], *r.a, *r.b);
-        EXPECT_EQ(code, PieceArea(*ea.pieces[p]) < 5.0 ? 2 : 4);
+        EXPECT_EQ(code, CutEdgLegPiecesPieceArea(*ea.pieces[p]) < 5.0 ? 2 : 4);
     }
     ASSERT_EQ(eb.pieces.Length(), 2);
     for (int p = 0; p < 2; ++p) {
@@ -266,14 +267,14 @@ TEST(BooleanPieces, PiecesOfAnOpenSheetThroughABox) {
 }
 
 // A cut edge from (1,0,0) to (1,2,0) shared by a polygon of X and one of Y in the plane z = 0.
-struct CoplanarPair {
+struct CutEdgLegPiecesCoplanarPair {
     Set sx, sy;
     std::unique_ptr<CutEdgLeg> x, y;
     MemElements e;
     std::unique_ptr<Polys> P, O;
 
     // ySide: +1 Y's polygon lies on the side x > 1, -1 on X's side; yFlip reverses it.
-    CoplanarPair(int ySide, bool yFlip) {
+    CutEdgLegPiecesCoplanarPair(int ySide, bool yFlip) {
         V3 const edge[2] = {V3(1, 0, 0), V3(1, 2, 0)};
         auto fill = [&](Set& s, double side, bool flip) {
             int const a = s.Point(edge[0]), b = s.Point(edge[1]);
@@ -294,8 +295,8 @@ struct CoplanarPair {
         b.pnt = 1;
         b.pos = edge[1];
         PNTEDGPARAMPARAM a2 = a, b2 = b;
-        x->addEdge(0, a, b, kTol);
-        y->addEdge(0, a2, b2, kTol);
+        x->addEdge(0, a, b, kCutEdgLegPiecesTol);
+        y->addEdge(0, a2, b2, kCutEdgLegPiecesTol);
         P = std::make_unique<Polys>(e);
         O = std::make_unique<Polys>(e);
         AppendPointRecords(P->m_pnts, x->m_pnts);
@@ -313,8 +314,8 @@ struct CoplanarPair {
 };
 
 TEST(BooleanPieces, CoplanarPiecesAreThreeOrFive) {
-    EXPECT_EQ(CoplanarPair(-1, false).Code(), 3); // same side, same facing
-    EXPECT_EQ(CoplanarPair(-1, true).Code(), 5);  // same side, opposite facing
+    EXPECT_EQ(CutEdgLegPiecesCoplanarPair(-1, false).Code(), 3); // same side, same facing
+    EXPECT_EQ(CutEdgLegPiecesCoplanarPair(-1, true).Code(), 5);  // same side, opposite facing
 }
 
 TEST(BooleanPieces, SlitThatEndsInsideLeavesOnePiece) {
@@ -326,14 +327,14 @@ TEST(BooleanPieces, SlitThatEndsInsideLeavesOnePiece) {
     PNTEDGPARAMPARAM a, b;
     a.pos = V3(2, -1, 0);
     b.pos = V3(2, 2, 0);
-    c.cutPolygonWithEdge(0, c, -1, a, b, kTol);
+    c.cutPolygonWithEdge(0, c, -1, a, b, kCutEdgLegPiecesTol);
     ASSERT_EQ(c.CutEdgCount(), 1);
-    Exploded e;
+    CutEdgLegPiecesExploded e;
     SplitAndExplode(c, e);
     ASSERT_EQ(e.split->m_pols.Length(), 1);
     EXPECT_NEAR(Area(e.split->m_pnts, e.split->m_pols[0]->m_polPnt), 16.0, 1e-9);
     ASSERT_EQ(e.pieces.Length(), 1);
-    EXPECT_EQ(Sorted(*e.edges[0]), std::vector<int>{0});
+    EXPECT_EQ(CutEdgLegPiecesSorted(*e.edges[0]), std::vector<int>{0});
     // Its four corners are the points off the cut.
     std::set<int> seeds(CutEdgLeg::Row(e.seeds, 0),
                         CutEdgLeg::Row(e.seeds, 0) + CutEdgLeg::RowLen(e.seeds, 0));
@@ -345,17 +346,17 @@ TEST(BooleanPieces, BoxCutThroughItsMiddleByAPlane) {
     AddBox(sa, V3(0, 0, 0), V3(2, 2, 2));
     sb.Polygon({sb.Point(V3(-1, -1, 1)), sb.Point(V3(3, -1, 1)), sb.Point(V3(3, 3, 1)),
                 sb.Point(V3(-1, 3, 1))});
-    Cut2 r = CutSets(sa, sb, kTol);
+    Cut2 r = CutSets(sa, sb, kCutEdgLegPiecesTol);
     ASSERT_EQ(r.a->CutEdgCount(), 4);
-    Exploded ea, eb;
+    CutEdgLegPiecesExploded ea, eb;
     SplitAndExplode(*r.a, ea);
     SplitAndExplode(*r.b, eb);
     // The box: an upper and a lower half, each bounded by all four cut edges.
     ASSERT_EQ(ea.pieces.Length(), 2);
     for (int p = 0; p < 2; ++p) {
         EXPECT_EQ(ea.pieces[p]->m_pols.Length(), 4);
-        EXPECT_NEAR(PieceArea(*ea.pieces[p]), 8.0, 1e-9);
-        EXPECT_EQ(Sorted(*ea.edges[p]), (std::vector<int>{0, 1, 2, 3}));
+        EXPECT_NEAR(CutEdgLegPiecesPieceArea(*ea.pieces[p]), 8.0, 1e-9);
+        EXPECT_EQ(CutEdgLegPiecesSorted(*ea.edges[p]), (std::vector<int>{0, 1, 2, 3}));
         double const z = ea.pieces[p]->m_pols[0]->Pos(0).z + ea.pieces[p]->m_pols[0]->Pos(2).z;
         int const code = CutEdgLeg::booleanAB(*ea.pieces[p], *eb.split, *ea.edges[p], *r.a, *r.b);
         EXPECT_EQ(code, z > 2.0 ? 4 : 2); // above the sheet is the side its normal points to
@@ -363,8 +364,8 @@ TEST(BooleanPieces, BoxCutThroughItsMiddleByAPlane) {
     // The sheet: the part inside the box and the ring outside.
     ASSERT_EQ(eb.pieces.Length(), 2);
     for (int p = 0; p < 2; ++p) {
-        bool const inside = PieceArea(*eb.pieces[p]) < 5.0;
-        EXPECT_NEAR(PieceArea(*eb.pieces[p]), inside ? 4.0 : 12.0, 1e-9);
+        bool const inside = CutEdgLegPiecesPieceArea(*eb.pieces[p]) < 5.0;
+        EXPECT_NEAR(CutEdgLegPiecesPieceArea(*eb.pieces[p]), inside ? 4.0 : 12.0, 1e-9);
         int const code = CutEdgLeg::booleanAB(*eb.pieces[p], *ea.split, *eb.edges[p], *r.b, *r.a);
         EXPECT_EQ(code, inside ? 2 : 4);
     }

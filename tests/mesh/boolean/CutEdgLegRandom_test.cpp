@@ -12,7 +12,7 @@ namespace {
 
 using namespace cutkit;
 
-constexpr double kTol = 1e-6;
+constexpr double kCutEdgLegRandomTol = 1e-6;
 
 // A small deterministic generator (no dependence on the library's random source).
 struct Lcg {
@@ -46,7 +46,7 @@ TEST(CutRandomPlacements, PairedEdgesAndExactCover) {
         Set sa, sb;
         AddBox(sa, V3(-1, -1, -1), V3(1, 1, 1), ma);
         AddBox(sb, V3(-0.7, -0.6, -0.8), V3(0.9, 0.5, 0.6), mb);
-        Cut2 r = CutSets(sa, sb, kTol);
+        Cut2 r = CutSets(sa, sb, kCutEdgLegRandomTol);
         CutEdgLeg& A = *r.a;
         CutEdgLeg& B = *r.b;
         ASSERT_EQ(A.CutEdgCount(), B.CutEdgCount()) << "run " << run;
@@ -64,7 +64,7 @@ TEST(CutRandomPlacements, PairedEdgesAndExactCover) {
             outs[side] = std::make_unique<Polys>(*c->m_elems);
             Polys& out = *outs[side];
             DynamicArray<int> list;
-            c->splitPolysUV(list, out, false, kTol);
+            c->splitPolysUV(list, out, false, kCutEdgLegRandomTol);
             // Per source polygon, the pieces' vector areas add up to its own.
             std::vector<V3> sum(c->m_pols.Length(), V3(0, 0, 0));
             for (int i = 0; i < out.m_pols.Length(); ++i)
@@ -80,7 +80,7 @@ TEST(CutRandomPlacements, PairedEdgesAndExactCover) {
         for (CutEdgLeg* c : {r.a.get(), r.b.get()}) {
             Polys out(*c->m_elems);
             DynamicArray<int> list;
-            c->splitPolysUV(list, out, true, kTol);
+            c->splitPolysUV(list, out, true, kCutEdgLegRandomTol);
             std::vector<V3> sum(c->m_pols.Length(), V3(0, 0, 0));
             for (int i = 0; i < out.m_pols.Length(); ++i)
                 sum[out.m_pols[i]->m_extraI] =
@@ -121,7 +121,7 @@ TEST(CutRandomPlacements, PairedEdgesAndExactCover) {
 
 // An L-shaped prism (concave top and bottom faces), z in [-1, 1], profile the union of
 // [-1,1]x[-1,0] and [-1,0]x[-1,1]. Every chain starts at a convex corner.
-void AddLPrism(Set& s, Motion const& m) {
+void CutEdgLegRandomAddLPrism(Set& s, Motion const& m) {
     Vec2<double> const prof[6] = {{-1, -1}, {1, -1}, {1, 0}, {0, 0}, {0, 1}, {-1, 1}};
     int b[6], t[6];
     for (int k = 0; k < 6; ++k) {
@@ -153,9 +153,9 @@ TEST(CutRandomPlacements, ConcavePrismAgainstBox) {
                         V3(rng.In(-0.8, 0.8), rng.In(-0.8, 0.8), rng.In(-0.8, 0.8))};
         V3 const lo(-0.45, -0.35, -0.5), hi(0.4, 0.5, 0.3);
         Set sa, sb;
-        AddLPrism(sa, ma);
+        CutEdgLegRandomAddLPrism(sa, ma);
         AddBox(sb, lo, hi, mb);
-        Cut2 r = CutSets(sa, sb, kTol);
+        Cut2 r = CutSets(sa, sb, kCutEdgLegRandomTol);
         CutEdgLeg& A = *r.a;
         CutEdgLeg& B = *r.b;
         ASSERT_EQ(A.CutEdgCount(), B.CutEdgCount()) << "run " << run;
@@ -171,7 +171,7 @@ TEST(CutRandomPlacements, ConcavePrismAgainstBox) {
             CutEdgLeg* c = side == 0 ? r.a.get() : r.b.get();
             outs[side] = std::make_unique<Polys>(*c->m_elems);
             DynamicArray<int> list;
-            c->splitPolysUV(list, *outs[side], false, kTol);
+            c->splitPolysUV(list, *outs[side], false, kCutEdgLegRandomTol);
             std::vector<V3> sum(c->m_pols.Length(), V3(0, 0, 0));
             for (int i = 0; i < outs[side]->m_pols.Length(); ++i) {
                 Pol const* q = outs[side]->m_pols[i];

@@ -12,7 +12,7 @@ namespace {
 
 using namespace cutkit;
 
-constexpr double kTol = 1e-6;
+constexpr double kCutEdgLegSplitTol = 1e-6;
 
 // The split of one object into a fresh set over the same host interface.
 struct SplitOut {
@@ -23,7 +23,7 @@ struct SplitOut {
 SplitOut Split(CutEdgLeg& c, bool tidy) {
     SplitOut s;
     s.out = std::make_unique<Polys>(*c.m_elems);
-    c.splitPolysUV(s.list, *s.out, tidy, kTol);
+    c.splitPolysUV(s.list, *s.out, tidy, kCutEdgLegSplitTol);
     return s;
 }
 
@@ -100,7 +100,7 @@ struct Square {
         PNTEDGPARAMPARAM a, b;
         a.pos = p;
         b.pos = q;
-        c->cutPolygonWithEdge(0, *c, -1, a, b, kTol);
+        c->cutPolygonWithEdge(0, *c, -1, a, b, kCutEdgLegSplitTol);
     }
 };
 
@@ -124,7 +124,7 @@ TEST(SplitPolygons, SplitCanBeRepeated) {
     EXPECT_EQ(Areas(*s1.out), Areas(*s2.out));
     // An output that is not empty is refused.
     DynamicArray<int> list;
-    sq.c->splitPolysUV(list, *s1.out, false, kTol);
+    sq.c->splitPolysUV(list, *s1.out, false, kCutEdgLegSplitTol);
     EXPECT_EQ(list.Length(), 0);
     EXPECT_EQ(s1.out->m_pols.Length(), 2);
 }
@@ -156,7 +156,7 @@ TEST(SplitPolygons, CutEdgeAlongTheBoundaryAddsNoChord) {
     b.pos = V3(3, 0, 0);
     b.edg = 0;
     b.edgT = 0.75;
-    ASSERT_EQ(sq.c->addEdge(0, a, b, kTol), 0);
+    ASSERT_EQ(sq.c->addEdge(0, a, b, kCutEdgLegSplitTol), 0);
     SplitOut s = Split(*sq.c, false);
     ASSERT_EQ(s.out->m_pols.Length(), 1);
     EXPECT_EQ(s.out->m_pols[0]->Length(), 6);
@@ -202,7 +202,7 @@ TEST(SplitPolygons, HoledPolygonCutAcrossItsHole) {
     PNTEDGPARAMPARAM a, b;
     a.pos = V3(3, -1, 0);
     b.pos = V3(3, 7, 0);
-    c.cutPolygonWithEdge(0, c, -1, a, b, kTol);
+    c.cutPolygonWithEdge(0, c, -1, a, b, kCutEdgLegSplitTol);
     EXPECT_EQ(c.CutEdgCount(), 2);
     SplitOut s = Split(c, false);
     // The bridge runs through the left half, whose two sides are boundary edges of the graph:
@@ -227,7 +227,7 @@ TEST(SplitPolygons, OverlappingBoxesSplitIntoCornerAndRest) {
         Motion const m{V3(1, -1, 2), 0.4, V3(1, 2, 3)};
         AddBox(sa, V3(0, 0, 0), V3(2, 2, 2), m);
         AddBox(sb, V3(1, 1, 1), V3(3, 3, 3), m);
-        Cut2 r = CutSets(sa, sb, kTol);
+        Cut2 r = CutSets(sa, sb, kCutEdgLegSplitTol);
         for (CutEdgLeg* c : {r.a.get(), r.b.get()}) {
             SplitOut s = Split(*c, tidy);
             EXPECT_EQ(s.list.Length(), 3);

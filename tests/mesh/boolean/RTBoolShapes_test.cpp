@@ -18,7 +18,7 @@
 namespace {
 
 using namespace cutkit;
-constexpr double kTol = 1e-6;
+constexpr double kRTBoolShapesTol = 1e-6;
 double const kPi = std::numbers::pi;
 
 // A prism of n sides about the z axis through (cx, cy), from z0 to z1, faces outward.
@@ -69,7 +69,7 @@ void AddSphere(Set& s, V3 const& c, double r, int nLon, int nLat, Motion const& 
     }
 }
 
-struct Measure {
+struct RTBoolShapesMeasure {
     V3 newell{0.0, 0.0, 0.0};
     double volume = 0.0;
     void AddAll(Polys const& p, std::set<int> const* skip) {
@@ -84,10 +84,12 @@ struct Measure {
     }
 };
 
-using Builder = std::function<void(Set&, Motion const&)>;
+using RTBoolShapesBuilder = std::function<void(Set&, Motion const&)>;
 
 // The object (made by obj, element ids 100 + i) combined with the tool by mode.
-Measure Combine(Builder const& obj, Builder const& tool, Motion const& mo, e_RTBOOL mode) {
+RTBoolShapesMeasure RTBoolShapesCombine(RTBoolShapesBuilder const& obj,
+                                        RTBoolShapesBuilder const& tool, Motion const& mo,
+                                        e_RTBOOL mode) {
     Set o;
     obj(o, mo);
     Set t;
@@ -97,31 +99,31 @@ Measure Combine(Builder const& obj, Builder const& tool, Motion const& mo, e_RTB
     CVolumes vol(result.elems, false, false);
     vol.AddObject(*o.polys, false, 4, nullptr);
     DynamicArray<int> touched;
-    BooleanRT_UV(vol, *result.polys, &touched, *t.polys, nullptr, mode, kTol);
+    BooleanRT_UV(vol, *result.polys, &touched, *t.polys, nullptr, mode, kRTBoolShapesTol);
     std::set<int> gone(touched.m_buffer, touched.m_buffer + touched.Length());
-    Measure m;
+    RTBoolShapesMeasure m;
     m.AddAll(*o.polys, &gone);
     m.AddAll(*result.polys, nullptr);
     return m;
 }
 
-double OwnVolume(Builder const& b) {
+double OwnVolume(RTBoolShapesBuilder const& b) {
     Set s;
     b(s, Identity());
-    Measure m;
+    RTBoolShapesMeasure m;
     m.AddAll(*s.polys, nullptr);
     return m.volume;
 }
 
 struct ShapeCase {
     char const* name;
-    Builder shape;
+    RTBoolShapesBuilder shape;
     double inside; // the part of the shape's volume that lies inside the box
 };
 
 // The box (of volume boxV) combined with the case's shape (of volume shapeV) in the three
 // modes: closed, and of the volume that follows from the volumes.
-void ExpectModes(Builder const& box, double boxV, ShapeCase const& c, double shapeV,
+void ExpectModes(RTBoolShapesBuilder const& box, double boxV, ShapeCase const& c, double shapeV,
                  Motion const& motion, size_t mi) {
     struct Op {
         e_RTBOOL mode;
@@ -130,7 +132,7 @@ void ExpectModes(Builder const& box, double boxV, ShapeCase const& c, double sha
                      {e_RTBoolSub, boxV - c.inside},
                      {e_RTBoolInt, c.inside}};
     for (Op const& op : ops) {
-        Measure const m = Combine(box, c.shape, motion, op.mode);
+        RTBoolShapesMeasure const m = RTBoolShapesCombine(box, c.shape, motion, op.mode);
         EXPECT_LT(m.newell.Length(), 1e-9)
             << c.name << " motion " << mi << " mode " << op.mode << ": not closed";
         EXPECT_NEAR(m.volume, op.expect, 1e-6) << c.name << " motion " << mi << " mode " << op.mode;
@@ -138,22 +140,24 @@ void ExpectModes(Builder const& box, double boxV, ShapeCase const& c, double sha
 }
 
 TEST(RTBoolShapes, BoxWithCylindersAndSpheres) {
-    Builder const box = [](Set& s, Motion const& m) { AddBox(s, V3(0, 0, 0), V3(2, 2, 2), m); };
+    RTBoolShapesBuilder const box = [](Set& s, Motion const& m) {
+        AddBox(s, V3(0, 0, 0), V3(2, 2, 2), m);
+    };
     int const n = 24;
-    Builder const through = [n](Set& s, Motion const& m) {
+    RTBoolShapesBuilder const through = [n](Set& s, Motion const& m) {
         AddPrism(s, 1.0, 1.0, 0.5, -1.0, 3.0, n, m);
     };
-    Builder const enclosedPrism = [n](Set& s, Motion const& m) {
+    RTBoolShapesBuilder const enclosedPrism = [n](Set& s, Motion const& m) {
         AddPrism(s, 1.0, 1.0, 0.5, 0.5, 1.5, n, m);
     };
-    Builder const sphere = [](Set& s, Motion const& m) {
+    RTBoolShapesBuilder const sphere = [](Set& s, Motion const& m) {
         AddSphere(s, V3(1, 1, 1), 0.6, 16, 8, m);
     };
-    Builder const sideways = [n](Set& s, Motion const& m) {
+    RTBoolShapesBuilder const sideways = [n](Set& s, Motion const& m) {
         // A prism standing on the floor half outside the box through its x = 2 face.
         AddPrism(s, 2.0, 1.0, 0.5, -1.0, 3.0, n, m);
     };
-    Builder const halfOut = [](Set& s, Motion const& m) {
+    RTBoolShapesBuilder const halfOut = [](Set& s, Motion const& m) {
         // Its equator ring lies exactly in the box's top face.
         AddSphere(s, V3(1, 1, 2), 0.6, 16, 8, m);
     };
@@ -175,7 +179,7 @@ TEST(RTBoolShapes, BoxWithCylindersAndSpheres) {
             // Add and intersect with the operands swapped: the shape is the object.
             for (e_RTBOOL mode : {e_RTBoolAdd, e_RTBoolInt}) {
                 double const expect = mode == e_RTBoolAdd ? boxV + shapeV - c.inside : c.inside;
-                Measure const m = Combine(c.shape, box, motions[mi], mode);
+                RTBoolShapesMeasure const m = RTBoolShapesCombine(c.shape, box, motions[mi], mode);
                 EXPECT_LT(m.newell.Length(), 1e-9)
                     << c.name << " swapped, motion " << mi << " mode " << mode << ": not closed";
                 EXPECT_NEAR(m.volume, expect, 1e-6)
@@ -219,7 +223,7 @@ void AddGridBox(Set& s, double size, int m, Motion const& mo) {
 // plane crosses four faces' grids.
 TEST(RTBoolShapes, GridBoxWithPrisms) {
     int const grid = 16;
-    Builder const box = [](Set& s, Motion const& m) { AddGridBox(s, 2.0, grid, m); };
+    RTBoolShapesBuilder const box = [](Set& s, Motion const& m) { AddGridBox(s, 2.0, grid, m); };
     int const n = 40;
     std::vector<ShapeCase> const cases = {
         {"prism through the box",

@@ -22,14 +22,14 @@ namespace {
 
 using namespace cutkit;
 
-constexpr double kTol = 1e-6;
+constexpr double kRTBoolTol = 1e-6;
 
-struct Box {
+struct RTBoolBox {
     V3 lo, hi;
     double Volume() const { return (hi.x - lo.x) * (hi.y - lo.y) * (hi.z - lo.z); }
 };
 
-double Overlap(Box const& a, Box const& b) {
+double RTBoolOverlap(RTBoolBox const& a, RTBoolBox const& b) {
     double v = 1.0;
     for (int ax = 0; ax < 3; ++ax) {
         double const lo = std::max(a.lo[ax], b.lo[ax]);
@@ -42,7 +42,7 @@ double Overlap(Box const& a, Box const& b) {
 
 // Sum of the polygons' Newell vectors (zero for a closed surface) and the enclosed volume
 // (sum of p0 . Newell / 6, origin-independent only when the surface is closed).
-struct Measure {
+struct RTBoolMeasure {
     V3 newell{0.0, 0.0, 0.0};
     double volume = 0.0;
     int polygons = 0;
@@ -81,10 +81,10 @@ struct BoolRun {
     Set tool;
     Set resultSet;
     DynamicArray<int> touched;
-    Measure m;
+    RTBoolMeasure m;
 
-    BoolRun(std::vector<Box> const& objects, Box const& t, Motion const& mo, e_RTBOOL mode,
-            bool withTouched = true) {
+    BoolRun(std::vector<RTBoolBox> const& objects, RTBoolBox const& t, Motion const& mo,
+            e_RTBOOL mode, bool withTouched = true) {
         CVolumes vol(resultSet.elems, false, false);
         for (size_t o = 0; o < objects.size(); ++o) {
             objs.push_back(std::make_unique<Set>());
@@ -97,23 +97,23 @@ struct BoolRun {
         AddBox(tool, t.lo, t.hi, mo);
         for (int i = 0; i < tool.polys->m_pols.Length(); ++i) tool.polys->m_pols[i]->m_elemI = -1;
         BooleanRT_UV(vol, *resultSet.polys, withTouched ? &touched : nullptr, *tool.polys, nullptr,
-                     mode, kTol);
+                     mode, kRTBoolTol);
         std::set<int> gone(touched.m_buffer, touched.m_buffer + touched.Length());
         for (auto& s : objs) m.AddAll(*s->polys, &gone);
         m.AddAll(*resultSet.polys, nullptr);
     }
 };
 
-struct Case {
+struct RTBoolCase {
     char const* name;
-    Box obj;
-    Box tool;
+    RTBoolBox obj;
+    RTBoolBox tool;
 };
 
-// Expected volume of the host after the operation on one object. An object the tool does not
+// RTBoolExpected volume of the host after the operation on one object. An object the tool does not
 // meet (boxes apart) is not part of the operation: it stays in the host in every mode.
-double Expected(Box const& o, Box const& t, e_RTBOOL mode) {
-    double const ov = Overlap(o, t);
+double RTBoolExpected(RTBoolBox const& o, RTBoolBox const& t, e_RTBOOL mode) {
+    double const ov = RTBoolOverlap(o, t);
     bool apart = false;
     for (int ax = 0; ax < 3; ++ax)
         apart = apart || o.lo[ax] > t.hi[ax] + 1e-3 || t.lo[ax] > o.hi[ax] + 1e-3;
@@ -130,8 +130,8 @@ double Expected(Box const& o, Box const& t, e_RTBOOL mode) {
     }
 }
 
-std::vector<Case> const& Cases() {
-    static std::vector<Case> const c = {
+std::vector<RTBoolCase> const& RTBoolCases() {
+    static std::vector<RTBoolCase> const c = {
         {"corner", {{0, 0, 0}, {2, 2, 2}}, {{1, 1, 1}, {3, 3, 3}}},
         {"through", {{0, 0, 0}, {2, 2, 2}}, {{0.5, 0.5, -1}, {1.5, 1.5, 3}}},
         {"notch", {{0, 0, 0}, {2, 2, 2}}, {{0.5, 0.5, 1}, {1.5, 1.5, 3}}},
@@ -145,7 +145,7 @@ std::vector<Case> const& Cases() {
     return c;
 }
 
-std::vector<std::pair<std::string, Motion>> const& Motions() {
+std::vector<std::pair<std::string, Motion>> const& RTBoolMotions() {
     static std::vector<std::pair<std::string, Motion>> const m = {
         {"identity", Identity()},
         {"translated", Motion{V3(0, 0, 1), 0.0, V3(10.25, -3.5, 7.0)}},
@@ -154,19 +154,19 @@ std::vector<std::pair<std::string, Motion>> const& Motions() {
     return m;
 }
 
-void CheckRun(Box const& obj, Box const& tool, Motion const& mo, e_RTBOOL mode,
+void CheckRun(RTBoolBox const& obj, RTBoolBox const& tool, Motion const& mo, e_RTBOOL mode,
               std::string const& what) {
     SCOPED_TRACE(what);
     BoolRun r({obj}, tool, mo, mode);
     ExpectIndexesValid(*r.resultSet.polys);
     EXPECT_LT(r.m.newell.Length(), 1e-6) << "not closed";
-    EXPECT_NEAR(r.m.volume, Expected(obj, tool, mode), 1e-6);
+    EXPECT_NEAR(r.m.volume, RTBoolExpected(obj, tool, mode), 1e-6);
 }
 
 TEST(RTBool, BoxesGiveClosedResultsOfTheRightVolume) {
     e_RTBOOL const modes[] = {e_RTBoolAdd, e_RTBoolSub, e_RTBoolInt};
-    for (auto const& c : Cases())
-        for (auto const& mo : Motions())
+    for (auto const& c : RTBoolCases())
+        for (auto const& mo : RTBoolMotions())
             for (e_RTBOOL mode : modes)
                 CheckRun(c.obj, c.tool, mo.second, mode,
                          std::string(c.name) + " " + mo.first + " mode " + std::to_string(mode));
@@ -176,8 +176,8 @@ TEST(RTBool, SwappedOperands) {
     // The tool becomes the object and the object the tool: the union and the intersection
     // keep their volumes, the subtraction gives the other difference.
     e_RTBOOL const modes[] = {e_RTBoolAdd, e_RTBoolSub, e_RTBoolInt};
-    for (auto const& c : Cases())
-        for (auto const& mo : Motions())
+    for (auto const& c : RTBoolCases())
+        for (auto const& mo : RTBoolMotions())
             for (e_RTBOOL mode : modes)
                 CheckRun(c.tool, c.obj, mo.second, mode,
                          std::string("swapped ") + c.name + " " + mo.first + " mode " +
@@ -185,10 +185,10 @@ TEST(RTBool, SwappedOperands) {
 }
 
 TEST(RTBool, ToolAcrossTwoObjects) {
-    Box const a{{0, 0, 0}, {2, 2, 2}};
-    Box const b{{3, 0, 0}, {5, 2, 2}};
-    Box const t{{1, 0.5, 0.5}, {4, 1.5, 1.5}};
-    for (auto const& mo : Motions()) {
+    RTBoolBox const a{{0, 0, 0}, {2, 2, 2}};
+    RTBoolBox const b{{3, 0, 0}, {5, 2, 2}};
+    RTBoolBox const t{{1, 0.5, 0.5}, {4, 1.5, 1.5}};
+    for (auto const& mo : RTBoolMotions()) {
         SCOPED_TRACE(mo.first);
         {
             BoolRun r({a, b}, t, mo.second, e_RTBoolSub);
@@ -221,8 +221,8 @@ TEST(RTBool, SubtractionReportsTheReplacedHostPolygons) {
 }
 
 TEST(RTBool, ToolInsideAnObject) {
-    Box const o{{0, 0, 0}, {2, 2, 2}};
-    Box const t{{0.5, 0.5, 0.5}, {1.5, 1.5, 1.5}};
+    RTBoolBox const o{{0, 0, 0}, {2, 2, 2}};
+    RTBoolBox const t{{0.5, 0.5, 0.5}, {1.5, 1.5, 1.5}};
     {
         // Union: nothing added, nothing reported.
         BoolRun r({o}, t, Identity(), e_RTBoolAdd);
@@ -234,7 +234,7 @@ TEST(RTBool, ToolInsideAnObject) {
         BoolRun r({o}, t, Identity(), e_RTBoolSub);
         EXPECT_EQ(r.touched.Length(), 0);
         EXPECT_EQ(r.resultSet.polys->m_pols.Length(), 6);
-        Measure cav;
+        RTBoolMeasure cav;
         cav.AddAll(*r.resultSet.polys, nullptr);
         EXPECT_NEAR(cav.volume, -1.0, 1e-9);
     }
@@ -259,7 +259,7 @@ TEST(RTBool, ModeOffAndCutOnlyWithEmptySetAddTheToolUnchanged) {
             vol.AddObject(*other.polys, false, 4, nullptr);
         }
         DynamicArray<int> touched;
-        BooleanRT_UV(vol, *res.polys, &touched, *tool.polys, nullptr, mode, kTol);
+        BooleanRT_UV(vol, *res.polys, &touched, *tool.polys, nullptr, mode, kRTBoolTol);
         ASSERT_EQ(res.polys->m_pols.Length(), 6);
         ASSERT_EQ(res.polys->m_pnts.Length(), 9);
         EXPECT_EQ(touched.Length(), 0);
@@ -279,7 +279,7 @@ TEST(RTBool, EmptyToolAndUnknownModeChangeNothing) {
     for (int mode = 0; mode <= 4; ++mode) {
         DynamicArray<int> touched;
         BooleanRT_UV(vol, *res.polys, &touched, *empty.polys, nullptr, static_cast<e_RTBOOL>(mode),
-                     kTol);
+                     kRTBoolTol);
         EXPECT_EQ(res.polys->m_pols.Length(), 0);
         EXPECT_EQ(res.polys->m_pnts.Length(), 0);
         EXPECT_EQ(touched.Length(), 0);
@@ -287,7 +287,7 @@ TEST(RTBool, EmptyToolAndUnknownModeChangeNothing) {
     for (int mode : {-1, 5, 99}) {
         DynamicArray<int> touched;
         BooleanRT_UV(vol, *res.polys, &touched, *tool.polys, nullptr, static_cast<e_RTBOOL>(mode),
-                     kTol);
+                     kRTBoolTol);
         EXPECT_EQ(res.polys->m_pols.Length(), 0);
         EXPECT_EQ(touched.Length(), 0);
     }
@@ -307,7 +307,7 @@ TEST(RTBool, WithoutTouchedKeptHostPolygonsAreAddedAgain) {
                     e_RTBoolSub, false);
     EXPECT_GT(without.resultSet.polys->m_pols.Length(), with.resultSet.polys->m_pols.Length());
     // The result alone is then the whole subtracted object.
-    Measure alone;
+    RTBoolMeasure alone;
     alone.AddAll(*without.resultSet.polys, nullptr);
     EXPECT_LT(alone.newell.Length(), 1e-6);
     EXPECT_NEAR(alone.volume, 7.0, 1e-6);
@@ -320,8 +320,8 @@ TEST(RTBool, SetServesTheNextCall) {
     CVolumes vol(res1.elems, false, false);
     vol.AddObject(*obj.polys, false, 4, nullptr);
     DynamicArray<int> t1, t2;
-    BooleanRT_UV(vol, *res1.polys, &t1, *tool.polys, nullptr, e_RTBoolSub, kTol);
-    BooleanRT_UV(vol, *res2.polys, &t2, *tool.polys, nullptr, e_RTBoolSub, kTol);
+    BooleanRT_UV(vol, *res1.polys, &t1, *tool.polys, nullptr, e_RTBoolSub, kRTBoolTol);
+    BooleanRT_UV(vol, *res2.polys, &t2, *tool.polys, nullptr, e_RTBoolSub, kRTBoolTol);
     EXPECT_EQ(vol.objects.Length(), 1);
     EXPECT_EQ(vol.objects[0]->m_pols.Length(), 6);
     EXPECT_EQ(res1.polys->m_pols.Length(), res2.polys->m_pols.Length());
@@ -340,9 +340,9 @@ TEST(RTBool, ToolGivenInAFrame) {
     CVolumes vol(res.elems, false, false);
     vol.AddObject(*obj.polys, false, 4, nullptr);
     DynamicArray<int> touched;
-    BooleanRT_UV(vol, *res.polys, &touched, *tool.polys, &cs, e_RTBoolSub, kTol);
+    BooleanRT_UV(vol, *res.polys, &touched, *tool.polys, &cs, e_RTBoolSub, kRTBoolTol);
     std::set<int> gone(touched.m_buffer, touched.m_buffer + touched.Length());
-    Measure m;
+    RTBoolMeasure m;
     m.AddAll(*obj.polys, &gone);
     m.AddAll(*res.polys, nullptr);
     EXPECT_LT(m.newell.Length(), 1e-6);
@@ -364,7 +364,7 @@ TEST(RTBool, OpenSheetKeepsOnlyItsOwnPiecesInSubtraction) {
     CVolumes vol(res.elems, false, false);
     vol.AddObject(*sheet.polys, false, 4, nullptr);
     DynamicArray<int> touched;
-    BooleanRT_UV(vol, *res.polys, &touched, *tool.polys, nullptr, e_RTBoolSub, kTol);
+    BooleanRT_UV(vol, *res.polys, &touched, *tool.polys, nullptr, e_RTBoolSub, kRTBoolTol);
     ASSERT_GT(res.polys->m_pols.Length(), 0);
     double area = 0.0;
     for (int i = 0; i < res.polys->m_pols.Length(); ++i) {
@@ -390,7 +390,7 @@ TEST(RTBool, IntersectionAddsNoToolPolygonTwice) {
     vol.AddObject(*big.polys, false, 4, nullptr);
     vol.AddObject(*cutter.polys, false, 4, nullptr);
     DynamicArray<int> touched;
-    BooleanRT_UV(vol, *res.polys, &touched, *tool.polys, nullptr, e_RTBoolInt, kTol);
+    BooleanRT_UV(vol, *res.polys, &touched, *tool.polys, nullptr, e_RTBoolInt, kRTBoolTol);
     ExpectIndexesValid(*res.polys);
     std::set<std::vector<std::tuple<double, double, double>>> seen;
     for (int i = 0; i < res.polys->m_pols.Length(); ++i) {
@@ -429,7 +429,7 @@ TEST(RTBool, OpenAndDegenerateToolsEndCleanly) {
             vol.AddObject(*obj.polys, false, 4, nullptr);
             DynamicArray<int> touched;
             BooleanRT_UV(vol, *res.polys, &touched, *tool.polys, nullptr,
-                         static_cast<e_RTBOOL>(mode), kTol);
+                         static_cast<e_RTBOOL>(mode), kRTBoolTol);
             ExpectIndexesValid(*res.polys);
             for (int k = 0; k < touched.Length(); ++k) {
                 EXPECT_GE(touched[k], 100);

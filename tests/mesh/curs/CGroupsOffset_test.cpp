@@ -108,7 +108,7 @@ TEST(CGroupsOffset, SquareGrowsAndShrinksByTheDistance) {
             // The source is not touched.
             EXPECT_EQ(StorePositions(src).size(), before.size());
             for (size_t i = 0; i < before.size(); ++i)
-                EXPECT_EQ(Dist(StorePositions(src)[i], before[i]), 0.0);
+                EXPECT_EQ(OffDist(StorePositions(src)[i], before[i]), 0.0);
         }
     }
 }
@@ -141,9 +141,9 @@ TEST(CGroupsOffset, SquareWithHoleOffsetsBothLoops) {
 TEST(CGroupsOffset, DividedSquareGrowsOutlineAndShrinksEachRegion) {
     // Two U-shaped halves and the dividing line: one group, outline [0,10]^2, two regions.
     Curs src;
-    src.AddPolyLine(Pts({V3(5, 0, 0), V3(0, 0, 0), V3(0, 10, 0), V3(5, 10, 0)}), false, 1, 4);
-    src.AddPolyLine(Pts({V3(5, 0, 0), V3(10, 0, 0), V3(10, 10, 0), V3(5, 10, 0)}), false, 1, 4);
-    src.AddPolyLine(Pts({V3(5, 0, 0), V3(5, 10, 0)}), false, 1, 4);
+    src.AddPolyLine(OffPts({V3(5, 0, 0), V3(0, 0, 0), V3(0, 10, 0), V3(5, 10, 0)}), false, 1, 4);
+    src.AddPolyLine(OffPts({V3(5, 0, 0), V3(10, 0, 0), V3(10, 10, 0), V3(5, 10, 0)}), false, 1, 4);
+    src.AddPolyLine(OffPts({V3(5, 0, 0), V3(5, 10, 0)}), false, 1, 4);
     CGroups groups(src, c_xy, c_tol);
     ASSERT_EQ(groups.groups.Length(), 1);
     ASSERT_EQ(groups.groups[0]->innerLoops.CurCount(), 2);
@@ -217,7 +217,7 @@ TEST(CGroupsOffset, OneSideOffsetsOnlyTheLoopsItsSignSelects) {
     // way.
     Curs src;
     Rect(src, 0, 0, 10, 10);
-    src.AddPolyLine(Pts({V3(20, 0, 0), V3(30, 0, 0)}), false, 1, 4);
+    src.AddPolyLine(OffPts({V3(20, 0, 0), V3(30, 0, 0)}), false, 1, 4);
     CGroups groups(src, c_xy, c_tol);
     ASSERT_EQ(groups.groups.Length(), 2);
     for (double d : {1.0, -1.0}) {
@@ -269,7 +269,7 @@ TEST(CGroupsOffset, OpenCurveBothSidesWithAndWithoutEndLines) {
     for (bool closeEnds : {false, true}) {
         SCOPED_TRACE(closeEnds);
         Curs src;
-        src.AddPolyLine(Pts({V3(0, 0, 0), V3(10, 0, 0)}), false, 5, 4);
+        src.AddPolyLine(OffPts({V3(0, 0, 0), V3(10, 0, 0)}), false, 5, 4);
         CGroups groups(src, c_xy, c_tol);
         DynamicArray<double> d = Dists(1, -2.0); // both sides use the absolute value
         Curs out;
@@ -324,7 +324,7 @@ TEST(CGroupsOffset, ClosedPolygonBothSidesGivesTwoLoops) {
 
 TEST(CGroupsOffset, AllocOffsetSplitsAtZeroDistances) {
     Curs src;
-    src.AddPolyLine(Pts({V3(0, 0, 0), V3(10, 0, 0), V3(20, 0, 0), V3(30, 0, 0)}), false, 1, 4);
+    src.AddPolyLine(OffPts({V3(0, 0, 0), V3(10, 0, 0), V3(20, 0, 0), V3(30, 0, 0)}), false, 1, 4);
     DynamicArray<double> d(3);
     d[0] = 1.0;
     d[1] = 0.0;
@@ -356,8 +356,8 @@ TEST(CGroupsOffset, AllocOffsetSplitsAtZeroDistances) {
 TEST(CGroupsOffset, ReplacedListsOffsetCurvesAndKeepsTheirUnoffsetSegments) {
     Curs src;
     Rect(src, 0, 0, 10, 10);                                                       // ids 0 .. 3
-    src.AddPolyLine(Pts({V3(20, 0, 0), V3(30, 0, 0)}), false, 7, 4);               // id 4
-    src.AddPolyLine(Pts({V3(40, 0, 0), V3(50, 0, 0), V3(60, 0, 0)}), false, 8, 4); // 5, 6
+    src.AddPolyLine(OffPts({V3(20, 0, 0), V3(30, 0, 0)}), false, 7, 4);            // id 4
+    src.AddPolyLine(OffPts({V3(40, 0, 0), V3(50, 0, 0), V3(60, 0, 0)}), false, 8, 4); // 5, 6
     DynamicArray<double> d(7);
     for (int i = 0; i < 7; ++i) d[i] = 1.0;
     d[1] = 0.0;                                      // the right side of the square stays
@@ -425,7 +425,7 @@ TEST(CGroupsOffset, DegenerateInputOffsetsNothing) {
 
     Curs src;
     Rect(src, 0, 0, 10, 10);
-    src.AddPolyLine(Pts({V3(20, 0, 0), V3(30, 0, 0)}), false, 1, 4);
+    src.AddPolyLine(OffPts({V3(20, 0, 0), V3(30, 0, 0)}), false, 1, 4);
     CGroups groups(src, c_xy, c_tol);
     // Zero distances, distances below the tolerance, a short table and NaN offset nothing.
     DynamicArray<double> zero = Dists(5, 0.0);
@@ -485,7 +485,7 @@ TEST(CGroupsOffset, DegenerateInputOffsetsNothing) {
 TEST(CGroupsOffset, PerspectiveAxisResolvesToTheFlatPlane) {
     // A square in the XZ plane (y = 2) with axis 6 is offset in that plane.
     Curs src;
-    src.AddPolyLine(Pts({V3(0, 2, 0), V3(10, 2, 0), V3(10, 2, 10), V3(0, 2, 10)}), true, 1, 4);
+    src.AddPolyLine(OffPts({V3(0, 2, 0), V3(10, 2, 0), V3(10, 2, 10), V3(0, 2, 10)}), true, 1, 4);
     DynamicArray<double> d = Dists(4, 1.0);
     CGroups groups(src, static_cast<e_PAxis>(-1), c_tol);
     groups.AllocOffset(d, static_cast<e_PAxis>(6), c_tol);

@@ -25,7 +25,7 @@ namespace {
 
 using namespace cursjoin_test;
 
-constexpr double c_tol = 1e-3;
+constexpr double c_cGroupsTol = 1e-3;
 constexpr e_PAxis c_axisOf[3] = {e_PAxisPosZ, e_PAxisPosY, e_PAxisPosX};
 
 // Signed area of a closed curve in the plane (u, v): shoelace over dense samples.
@@ -74,7 +74,7 @@ TEST(CGroups, SquareWithCircularHoleInEveryPlane) {
             set.AddCircle(1.0, -1, 4);
             ToPlane(set, pl);
             e_PAxis const axis = persp == 0 ? c_axisOf[k] : persp == 1 ? e_PAxisNone : e_PAxisPersp;
-            CGroups g(set, axis, c_tol);
+            CGroups g(set, axis, c_cGroupsTol);
             ASSERT_EQ(g.groups.Length(), 2) << k;
             CurGroup const& sq = *g.groups[0];
             CurGroup const& ci = *g.groups[1];
@@ -107,7 +107,7 @@ TEST(CGroups, NestedSquaresAreThreeGroups) {
     Poly(set, {V3(-2, -2, 0), V3(2, -2, 0), V3(2, 2, 0), V3(-2, 2, 0)}, true);
     // The island, drawn clockwise.
     Poly(set, {V3(-1, -1, 0), V3(-1, 1, 0), V3(1, 1, 0), V3(1, -1, 0)}, true);
-    CGroups g(set, e_PAxisPosZ, c_tol);
+    CGroups g(set, e_PAxisPosZ, c_cGroupsTol);
     ASSERT_EQ(g.groups.Length(), 3);
     std::vector<double> outlines;
     std::vector<double> holes;
@@ -158,7 +158,7 @@ TEST(CGroups, TwoRectanglesSharingAnEdgeGiveTwoRegions) {
                 Line(set, 0, 0, 1, 0);
             }
             ToPlane(set, pl);
-            CGroups g(set, c_axisOf[k], c_tol);
+            CGroups g(set, c_axisOf[k], c_cGroupsTol);
             ASSERT_EQ(g.groups.Length(), 1);
             CurGroup const& grp = *g.groups[0];
             ASSERT_EQ(grp.outline.CurCount(), 1);
@@ -197,7 +197,7 @@ TEST(CGroups, TreeOfLinesWalksEverySegmentTwiceWithoutRegion) {
     Line(set, 0, 0, 1, 0);
     Line(set, 0, 0, -1, 0.5);
     Line(set, -1, -1, 0, 0);
-    CGroups g(set, e_PAxisPosZ, c_tol);
+    CGroups g(set, e_PAxisPosZ, c_cGroupsTol);
     ASSERT_EQ(g.groups.Length(), 1);
     CurGroup const& grp = *g.groups[0];
     ASSERT_EQ(grp.outline.CurCount(), 1);
@@ -219,7 +219,7 @@ TEST(CGroups, TJunctionsAndDanglingLines) {
     Line(set, 0, 2, 0, 0);
     Line(set, 1, 2, 1, 1); // the stem
     Line(set, 2, 2, 3, 3); // dangling outside
-    CGroups g(set, e_PAxisPosZ, c_tol);
+    CGroups g(set, e_PAxisPosZ, c_cGroupsTol);
     ASSERT_EQ(g.groups.Length(), 1);
     CurGroup const& grp = *g.groups[0];
     ASSERT_EQ(grp.outline.CurCount(), 1);
@@ -243,7 +243,7 @@ TEST(CGroups, CurvedRegionsShareAnArcEdge) {
     Line(set, -1, 0, 1, 0);
     set.AddArc(V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0), -1, 4);
     set.AddArcSeg(2, V3(0, 1, 0), V3(-1, 1, 0), V3(-1, 0, 0), 4);
-    CGroups g(set, e_PAxisPosZ, c_tol);
+    CGroups g(set, e_PAxisPosZ, c_cGroupsTol);
     ASSERT_EQ(g.groups.Length(), 1);
     CurGroup const& grp = *g.groups[0];
     ASSERT_EQ(grp.outline.CurCount(), 1);
@@ -266,7 +266,7 @@ TEST(CGroups, OpenCurvesMixedIn) {
     // Two lines crossing in their middles only: separate groups.
     Line(set, 20, 0, 22, 2);
     Line(set, 20, 2, 22, 0);
-    CGroups g(set, e_PAxisPosZ, c_tol);
+    CGroups g(set, e_PAxisPosZ, c_cGroupsTol);
     ASSERT_EQ(g.groups.Length(), 5);
     int open = 0;
     int closed = 0;
@@ -298,7 +298,7 @@ TEST(CGroups, TouchingAndOverlappingClosedCurvesStayApart) {
     Poly(set, {V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0)}, true);
     Poly(set, {V3(1, 0, 0), V3(2, 0, 0), V3(2, 1, 0), V3(1, 1, 0)}, true);
     Poly(set, {V3(1.5, 0.5, 0), V3(3, 0.5, 0), V3(3, 2, 0)}, true);
-    CGroups g(set, e_PAxisPosZ, c_tol);
+    CGroups g(set, e_PAxisPosZ, c_cGroupsTol);
     ASSERT_EQ(g.groups.Length(), 3);
     std::vector<double> areas;
     for (int i = 0; i < 3; ++i) {
@@ -319,7 +319,7 @@ TEST(CGroups, SingleClosedOneSegmentCurve) {
                  -1, 4);
     ASSERT_EQ(set.m_curs[0]->SegCount(), 1);
     ASSERT_TRUE(set.m_curs[0]->IsIhClosedLocked());
-    CGroups g(set, e_PAxisPosZ, c_tol);
+    CGroups g(set, e_PAxisPosZ, c_cGroupsTol);
     ASSERT_EQ(g.groups.Length(), 1);
     CurGroup const& grp = *g.groups[0];
     ASSERT_EQ(grp.outline.CurCount(), 1);
@@ -333,20 +333,20 @@ TEST(CGroups, SingleClosedOneSegmentCurve) {
 TEST(CGroups, AxisResolutionAndEmptyInput) {
     Curs set;
     Poly(set, {V3(0, 5, 0), V3(1, 5, 0), V3(1, 5, 1)}, true); // in the plane y = 5
-    CGroups g(set, e_PAxisPersp, c_tol);
+    CGroups g(set, e_PAxisPersp, c_cGroupsTol);
     ASSERT_EQ(g.groups.Length(), 1);
     EXPECT_EQ(g.groups[0]->axis, e_PAxisPosY);
     EXPECT_NEAR(std::abs(Area(*g.groups[0]->innerLoops.m_curs[0], c_planes[1])), 0.5, 1e-9);
 
     Curs empty;
-    CGroups none(empty, e_PAxisNone, c_tol);
+    CGroups none(empty, e_PAxisNone, c_cGroupsTol);
     EXPECT_EQ(none.groups.Length(), 0);
-    CGroups unset(set, static_cast<e_PAxis>(-1), c_tol);
+    CGroups unset(set, static_cast<e_PAxis>(-1), c_cGroupsTol);
     EXPECT_EQ(unset.groups.Length(), 0);
-    CGroups bad(set, static_cast<e_PAxis>(9), c_tol);
+    CGroups bad(set, static_cast<e_PAxis>(9), c_cGroupsTol);
     EXPECT_EQ(bad.groups.Length(), 0);
     // Alloc again appends; earlier groups stay.
-    g.Alloc(e_PAxisPosY, c_tol);
+    g.Alloc(e_PAxisPosY, c_cGroupsTol);
     EXPECT_EQ(g.groups.Length(), 2);
 }
 
@@ -357,7 +357,7 @@ TEST(CGroups, DegenerateCurvesFailCleanly) {
     set.AddEmptyCur(-1, -1, 4); // collapsed onto one point: joined away, an empty group
     set.m_curs[1]->MoveSegBB(new LineSegment<double>(set.m_pnts, p, p), 1);
     Line(set, 0, 0, 1, 0);
-    CGroups g(set, e_PAxisPosZ, c_tol);
+    CGroups g(set, e_PAxisPosZ, c_cGroupsTol);
     ASSERT_EQ(g.groups.Length(), 3);
     int empty = 0;
     for (int i = 0; i < 3; ++i) {
@@ -388,7 +388,7 @@ TEST(CGroups, HoleLoopPicksTraceBackToSourceSegments) {
     Line(set, 1, 1, 0, 1);
     Line(set, 0, 1, 0, 0);
     Line(set, 1, 0, 1, 1); // the shared edge, curve 6
-    CGroups g(set, e_PAxisPosZ, c_tol);
+    CGroups g(set, e_PAxisPosZ, c_cGroupsTol);
     ASSERT_EQ(TotalLoops(g), 2);
     Container<GeomPick<double>> picks;
     CurPick<double> shared(6, 0, -1, c_pick_unset<double>);
@@ -418,7 +418,7 @@ TEST(CGroups, HoleLoopPicksTraceBackToSourceSegments) {
 TEST(CGroups, CopyKeepsResultsOnly) {
     Curs set;
     Poly(set, {V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0)}, true);
-    CGroups g(set, e_PAxisPosZ, c_tol);
+    CGroups g(set, e_PAxisPosZ, c_cGroupsTol);
     ASSERT_EQ(g.groups.Length(), 1);
     CurGroup copy(*g.groups[0]);
     EXPECT_TRUE(copy.allocated);
@@ -462,7 +462,7 @@ TEST(CGroups, QueueGrowsLinearlyOnALargeComb) {
         Line(set, i, 0, i + 1, 0);
         Line(set, i + 1, 0, i + 1, 1);
     }
-    CGroups g(set, e_PAxisPosZ, c_tol);
+    CGroups g(set, e_PAxisPosZ, c_cGroupsTol);
     ASSERT_EQ(g.groups.Length(), 1);
     CurGroup const& grp = *g.groups[0];
     int const n = grp.SegCount();
@@ -483,7 +483,7 @@ TEST(CGroups, GridOfCellsGivesOneLoopPerCell) {
             Line(set, j, i, j + 1, i);
             Line(set, i, j, i, j + 1);
         }
-    CGroups g(set, e_PAxisPosZ, c_tol);
+    CGroups g(set, e_PAxisPosZ, c_cGroupsTol);
     ASSERT_EQ(g.groups.Length(), 1);
     CurGroup const& grp = *g.groups[0];
     ASSERT_EQ(grp.outline.CurCount(), 1);
@@ -509,7 +509,7 @@ TEST(CGroups, MalformedNetworksEnd) {
     }
     Poly(set, {V3(5, 0, 0), V3(6, 0, 0), V3(6, 1, 0), V3(5, 0, 0), V3(4, 1, 0), V3(4, 0, 0)},
          false);
-    CGroups g(set, e_PAxisPosZ, c_tol);
+    CGroups g(set, e_PAxisPosZ, c_cGroupsTol);
     EXPECT_GE(g.groups.Length(), 1);
     for (int i = 0; i < g.groups.Length(); ++i) {
         CurGroup const& grp = *g.groups[i];
@@ -655,7 +655,7 @@ TEST(CGroups, ManyCurvesGroupAsAPlainScanGroupsThem) {
         Curs set;
         build(set, c_planes[k]);
         ASSERT_GT(set.CurCount(), 300);
-        ExpectGroupsAsScanned(set, c_axisOf[k], c_tol, "shuffled drawing");
+        ExpectGroupsAsScanned(set, c_axisOf[k], c_cGroupsTol, "shuffled drawing");
     }
     // Ends that meet only within a looser tolerance; and none that meet with none at all.
     Curs loose;

@@ -35,7 +35,7 @@ void Fill(Points<double>& store, std::initializer_list<V3> pts) {
     for (V3 const& p : pts) store.AddPoint(p, 8);
 }
 
-DynamicArray<int> Ints(std::initializer_list<int> v) {
+DynamicArray<int> CurInts(std::initializer_list<int> v) {
     DynamicArray<int> out;
     for (int i : v) out.Add(i, 8);
     return out;
@@ -54,7 +54,7 @@ std::unique_ptr<Cur> PolyCur(Points<double> const& store, std::initializer_list<
     auto cur = std::make_unique<Cur>(store, sketch, -1);
     std::vector<int> v(idx);
     for (size_t k = 0; k + 1 < v.size(); ++k) {
-        cur->AddCurSeg(Ints({v[k], v[k + 1]}), nullptr, e_p(1), false, 4);
+        cur->AddCurSeg(CurInts({v[k], v[k + 1]}), nullptr, e_p(1), false, 4);
     }
     return cur;
 }
@@ -93,7 +93,7 @@ TEST(Cur, ConstructorFromSegment) {
     }
     // A NURBS segment whose first and last control points are one stored point: locked.
     {
-        DynamicArray<int> idx = Ints({0, 1, 2, 3, 0});
+        DynamicArray<int> idx = CurInts({0, 1, 2, 3, 0});
         auto* seg = new NurbsSegment<double>(store, idx, nullptr, e_p(2), false);
         ASSERT_TRUE(seg->IsLocked());
         Cur cur(store, seg, -1);
@@ -101,7 +101,7 @@ TEST(Cur, ConstructorFromSegment) {
     }
     // A segment that carries its own closed flag (periodic).
     {
-        DynamicArray<int> idx = Ints({0, 1, 2, 3});
+        DynamicArray<int> idx = CurInts({0, 1, 2, 3});
         auto* seg = new NurbsSegment<double>(store, idx, nullptr, e_p(2), true);
         ASSERT_TRUE(seg->m_closed);
         Cur cur(store, seg, -1);
@@ -124,7 +124,7 @@ TEST(Cur, AddCurSegWeightsAndClosing) {
 
     DynamicArray<double> w;
     for (double x : {1.0, 0.0, -2.0, 0.5}) w.Add(x, 4);
-    int const s = cur.AddCurSeg(Ints({0, 1, 2, 3}), &w, e_p(3), false, 2);
+    int const s = cur.AddCurSeg(CurInts({0, 1, 2, 3}), &w, e_p(3), false, 2);
     EXPECT_EQ(s, 0);
     ASSERT_EQ(cur.SegCount(), 1);
     BaseSegment<double> const& seg = *cur.Seg()[0];
@@ -141,7 +141,7 @@ TEST(Cur, AddCurSegWeightsAndClosing) {
     EXPECT_NEAR(cur.m_box.max.y, 1.0, c_eps);
 
     // A line back to the first stored point closes the chain.
-    EXPECT_EQ(cur.AddCurSeg(Ints({3, 0}), nullptr, e_p(1), false, 2), 1);
+    EXPECT_EQ(cur.AddCurSeg(CurInts({3, 0}), nullptr, e_p(1), false, 2), 1);
     EXPECT_TRUE(cur.m_closed);
     // The bookkeeping stays.
     EXPECT_EQ(cur.SketchColor(), 1);
@@ -254,8 +254,8 @@ TEST(Cur, EndPickAndHandlePositions) {
     cur.CalculateEndPick(pick, 3); // no segment: unchanged
     EXPECT_EQ(pick.m_item, 9);
 
-    cur.AddCurSeg(Ints({0, 1}), nullptr, e_p(1), false, 2);
-    cur.AddCurSeg(Ints({1, 2, 3}), nullptr, e_p(2), false, 2);
+    cur.AddCurSeg(CurInts({0, 1}), nullptr, e_p(1), false, 2);
+    cur.AddCurSeg(CurInts({1, 2, 3}), nullptr, e_p(2), false, 2);
     cur.CalculateEndPick(pick, 3);
     EXPECT_EQ(pick.m_item, 3);
     EXPECT_EQ(pick.m_edg, 1);
@@ -327,7 +327,7 @@ TEST(Cur, CutAgainstCurvedCurveAndItself) {
     // A quadratic arc-like segment from (0,0) via (1,2) to (2,0) and a horizontal line y = 0.5.
     Fill(store, {V3(0, 0, 0), V3(1, 2, 0), V3(2, 0, 0), V3(-1, 0.5, 0), V3(3, 0.5, 0)});
     Cur arc(store, -1, -1);
-    arc.AddCurSeg(Ints({0, 1, 2}), nullptr, e_p(2), false, 1);
+    arc.AddCurSeg(CurInts({0, 1, 2}), nullptr, e_p(2), false, 1);
     auto line = PolyCur(store, {3, 4}, -1);
 
     Container<Index> tokens;

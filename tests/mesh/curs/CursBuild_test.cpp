@@ -19,10 +19,10 @@ namespace {
 
 using V3 = Vec3<double>;
 
-constexpr double c_eps = 1e-9;
+constexpr double c_cursBuildEps = 1e-9;
 constexpr double c_pi = std::numbers::pi;
 
-void ExpectNear(V3 const& a, V3 const& b, double tol = c_eps) {
+void CursBuildExpectNear(V3 const& a, V3 const& b, double tol = c_cursBuildEps) {
     EXPECT_NEAR(a.x, b.x, tol);
     EXPECT_NEAR(a.y, b.y, tol);
     EXPECT_NEAR(a.z, b.z, tol);
@@ -100,8 +100,8 @@ TEST(CursBuild, Line) {
     EXPECT_FALSE(cur.m_closed);
 
     int const d = set.AddLine(V3(0, 0, 0), V3(3, 4, 0), -1, 4);
-    for (V3 const& p : Sample(*set.m_curs[d], 8)) EXPECT_NEAR(p.y, p.x * 4 / 3, c_eps);
-    ExpectNear(EndPnt(*set.m_curs[d]), V3(3, 4, 0));
+    for (V3 const& p : Sample(*set.m_curs[d], 8)) EXPECT_NEAR(p.y, p.x * 4 / 3, c_cursBuildEps);
+    CursBuildExpectNear(EndPnt(*set.m_curs[d]), V3(3, 4, 0));
 }
 
 TEST(CursBuild, PolyLine) {
@@ -125,7 +125,7 @@ TEST(CursBuild, PolyLine) {
         EXPECT_EQ(cur.SegCount(), c.segs) << c.n << " " << c.closed;
         EXPECT_EQ(cur.m_closed, c.isClosed) << c.n << " " << c.closed;
         ExpectJointsShared(cur);
-        for (int j = 0; j < c.segs; ++j) ExpectNear(Cp(*cur.Seg()[j], 0), pts[j]);
+        for (int j = 0; j < c.segs; ++j) CursBuildExpectNear(Cp(*cur.Seg()[j], 0), pts[j]);
         if (c.isClosed) {
             EXPECT_EQ(cur.Seg()[c.segs - 1]->Pnt(1), cur.Seg()[0]->Pnt(0));
         }
@@ -145,9 +145,9 @@ TEST(CursBuild, Polygon) {
         EXPECT_TRUE(cur.m_closed);
         ExpectJointsShared(cur);
         EXPECT_EQ(cur.Seg()[2]->Pnt(1), cur.Seg()[0]->Pnt(0));
-        ExpectNear(Cp(*cur.Seg()[0], 0), V3(0, 1, 0));
-        ExpectNear(Cp(*cur.Seg()[1], 0), V3(0, 0, 0));
-        ExpectNear(Cp(*cur.Seg()[2], 0), V3(1, 0, 0));
+        CursBuildExpectNear(Cp(*cur.Seg()[0], 0), V3(0, 1, 0));
+        CursBuildExpectNear(Cp(*cur.Seg()[1], 0), V3(0, 0, 0));
+        CursBuildExpectNear(Cp(*cur.Seg()[2], 0), V3(1, 0, 0));
     }
     EXPECT_EQ(set.m_pnts.Length(), 6);
 
@@ -174,19 +174,19 @@ TEST(CursBuild, NurbsCurveAndContinuation) {
     ASSERT_EQ(s.Count(), 4);
     for (int k = 0; k < 4; ++k) {
         EXPECT_EQ(s.Pnt(k), k);
-        ExpectNear(Cp(s, k), pts[k]);
+        CursBuildExpectNear(Cp(s, k), pts[k]);
         EXPECT_DOUBLE_EQ(s.Weight(k), w[k]);
     }
     // Clamped: the curve runs from the first to the last control point.
-    ExpectNear(StartPnt(cur), V3(0, 0, 0));
-    ExpectNear(EndPnt(cur), V3(4, 0, 0));
+    CursBuildExpectNear(StartPnt(cur), V3(0, 0, 0));
+    CursBuildExpectNear(EndPnt(cur), V3(4, 0, 0));
 
     // On a curve with segments the first position is not used.
     auto more = Pts({V3(99, 99, 99), V3(5, -1, 0), V3(6, 0, 0)});
     EXPECT_EQ(set.AddNCur2Seg(c, more, nullptr, e_p(2), false, 1), 1);
     EXPECT_EQ(set.m_pnts.Length(), 6);
     ExpectJointsShared(cur);
-    ExpectNear(Cp(*cur.Seg()[1], 0), V3(4, 0, 0));
+    CursBuildExpectNear(Cp(*cur.Seg()[1], 0), V3(4, 0, 0));
     for (int k = 0; k < set.m_pnts.Length(); ++k) EXPECT_NE(set.m_pnts.m_pnts[k].m_pos.x, 99.0);
 
     // Nothing to build from: no segment.
@@ -220,8 +220,8 @@ TEST(CursBuild, InterpolatedCurve) {
             EXPECT_LT(best, 2e-3) << "point " << k;
         }
         if (!closed) {
-            ExpectNear(StartPnt(cur), pts[0], 1e-9);
-            ExpectNear(EndPnt(cur), pts[5], 1e-9);
+            CursBuildExpectNear(StartPnt(cur), pts[0], 1e-9);
+            CursBuildExpectNear(EndPnt(cur), pts[5], 1e-9);
         }
     }
     EXPECT_EQ(set.m_pnts.Length(), 0);
@@ -290,8 +290,9 @@ TEST(CursBuild, ArcByRadiusAndAngle) {
         ExpectJointsShared(cur);
         // Three new points for the first piece, two for each further one.
         EXPECT_EQ(set.m_pnts.Length(), 1 + 2 * c.pieces);
-        ExpectNear(StartPnt(cur), V3(c.r, 0, 0), 1e-12);
-        ExpectNear(EndPnt(cur), V3(c.r * std::cos(c.angle), c.r * std::sin(c.angle), 0), 1e-9);
+        CursBuildExpectNear(StartPnt(cur), V3(c.r, 0, 0), 1e-12);
+        CursBuildExpectNear(EndPnt(cur), V3(c.r * std::cos(c.angle), c.r * std::sin(c.angle), 0),
+                            1e-9);
         double const w = std::cos(c.angle / c.pieces / 2);
         for (int j = 0; j < cur.SegCount(); ++j) {
             EXPECT_EQ(cur.Seg()[j]->Count(), 3);
@@ -313,16 +314,16 @@ TEST(CursBuild, ArcByRadiusAndAngle) {
     Curs set;
     int const q = set.AddArc(1, c_pi / 2, -1, 1);
     BaseSegment<double> const& s = *set.m_curs[q]->Seg()[0];
-    ExpectNear(Cp(s, 0), V3(1, 0, 0), 1e-12);
-    ExpectNear(Cp(s, 1), V3(1, 1, 0), 1e-12);
-    ExpectNear(Cp(s, 2), V3(0, 1, 0), 1e-12);
+    CursBuildExpectNear(Cp(s, 0), V3(1, 0, 0), 1e-12);
+    CursBuildExpectNear(Cp(s, 1), V3(1, 1, 0), 1e-12);
+    CursBuildExpectNear(Cp(s, 2), V3(0, 1, 0), 1e-12);
     EXPECT_NEAR(s.Weight(1), 0.7071067811865476, 1e-12);
 
     // A full turn is the circle.
     int const full = set.AddArc(1, -2 * c_pi, -1, 1);
     EXPECT_TRUE(set.m_curs[full]->m_closed);
     EXPECT_EQ(set.m_curs[full]->SegCount(), 4);
-    ExpectNear(Cp(*set.m_curs[full]->Seg()[0], 0), V3(0, -1, 0), 1e-12);
+    CursBuildExpectNear(Cp(*set.m_curs[full]->Seg()[0], 0), V3(0, -1, 0), 1e-12);
 
     // Degenerate input.
     int const n = set.CurCount();
@@ -345,10 +346,10 @@ TEST(CursBuild, Circle) {
     EXPECT_TRUE(cur.m_closed);
     ASSERT_EQ(cur.SegCount(), 4);
     EXPECT_EQ(set.m_pnts.Length(), 9);
-    ExpectNear(Cp(*cur.Seg()[0], 0), V3(0, -2, 0));
-    ExpectNear(Cp(*cur.Seg()[0], 1), V3(2, -2, 0));
-    ExpectNear(Cp(*cur.Seg()[0], 2), V3(2, 0, 0));
-    ExpectNear(Cp(*cur.Seg()[2], 1), V3(-2, 2, 0));
+    CursBuildExpectNear(Cp(*cur.Seg()[0], 0), V3(0, -2, 0));
+    CursBuildExpectNear(Cp(*cur.Seg()[0], 1), V3(2, -2, 0));
+    CursBuildExpectNear(Cp(*cur.Seg()[0], 2), V3(2, 0, 0));
+    CursBuildExpectNear(Cp(*cur.Seg()[2], 1), V3(-2, 2, 0));
     ExpectJointsShared(cur);
     EXPECT_EQ(cur.Seg()[3]->Pnt(2), cur.Seg()[0]->Pnt(0));
     for (int j = 0; j < 4; ++j) {
@@ -377,8 +378,8 @@ TEST(CursBuild, Ellipse) {
     Cur const& cur = *set.m_curs[c];
     EXPECT_TRUE(cur.m_closed);
     ASSERT_EQ(cur.SegCount(), 4);
-    ExpectNear(Cp(*cur.Seg()[0], 0), V3(0, -1, 0));
-    ExpectNear(Cp(*cur.Seg()[1], 0), V3(3, 0, 0));
+    CursBuildExpectNear(Cp(*cur.Seg()[0], 0), V3(0, -1, 0));
+    CursBuildExpectNear(Cp(*cur.Seg()[1], 0), V3(3, 0, 0));
     for (V3 const& p : Sample(cur, 32)) EXPECT_NEAR(p.x * p.x / 9 + p.y * p.y, 1.0, 1e-12);
 
     // The section ignores its two further values.
@@ -386,13 +387,13 @@ TEST(CursBuild, Ellipse) {
     ASSERT_EQ(set.m_curs[s]->SegCount(), 4);
     for (int j = 0; j < 4; ++j)
         for (int k = 0; k < 3; ++k)
-            ExpectNear(Cp(*set.m_curs[s]->Seg()[j], k), Cp(*cur.Seg()[j], k));
+            CursBuildExpectNear(Cp(*set.m_curs[s]->Seg()[j], k), Cp(*cur.Seg()[j], k));
 
     // Zero radii are accepted: a closed curve of degenerate pieces.
     int const z = set.AddEllipse(0, 0, -1, 1);
     EXPECT_TRUE(set.m_curs[z]->m_closed);
     EXPECT_EQ(set.m_curs[z]->SegCount(), 4);
-    for (V3 const& p : Sample(*set.m_curs[z], 4)) ExpectNear(p, V3(0, 0, 0));
+    for (V3 const& p : Sample(*set.m_curs[z], 4)) CursBuildExpectNear(p, V3(0, 0, 0));
 }
 
 TEST(CursBuild, Spiral) {
@@ -408,8 +409,8 @@ TEST(CursBuild, Spiral) {
     // The control points are entered into the store.
     EXPECT_EQ(set.m_pnts.Length(), 13);
     for (int k = 0; k < 13; ++k) EXPECT_GE(s.Pnt(k), 0);
-    ExpectNear(StartPnt(cur), V3(1, 0, 0), 1e-6);
-    ExpectNear(EndPnt(cur), V3(-2, 0, 5), 1e-6);
+    CursBuildExpectNear(StartPnt(cur), V3(1, 0, 0), 1e-6);
+    CursBuildExpectNear(EndPnt(cur), V3(-2, 0, 5), 1e-6);
     // Radius and angle grow with the height: r = 1 + z / 5, angle = pi z / 5.
     for (V3 const& p : Sample(cur, 60)) {
         double const f = p.z / 5;
@@ -422,7 +423,7 @@ TEST(CursBuild, Spiral) {
     int const d = set.AddSpiral(2, 1, -c_pi / 2, -1, -1, 1);
     ASSERT_GE(d, 0);
     EXPECT_EQ(set.m_curs[d]->Seg()[0]->Count(), 9); // f = 1
-    ExpectNear(EndPnt(*set.m_curs[d]), V3(0, -1, -1), 1e-6);
+    CursBuildExpectNear(EndPnt(*set.m_curs[d]), V3(0, -1, -1), 1e-6);
 
     int const n = set.CurCount();
     int const pts = set.m_pnts.Length();
@@ -444,8 +445,8 @@ TEST(CursBuild, ChainDrawnPointByPoint) {
     set.AddLineSeg(c, V3(2, 0, 0), 1);
     ASSERT_EQ(cur.SegCount(), 1);
     EXPECT_FALSE(cur.Seg()[0]->IsSingularPnt());
-    ExpectNear(Cp(*cur.Seg()[0], 0), V3(0, 0, 0));
-    ExpectNear(Cp(*cur.Seg()[0], 1), V3(2, 0, 0));
+    CursBuildExpectNear(Cp(*cur.Seg()[0], 0), V3(0, 0, 0));
+    CursBuildExpectNear(Cp(*cur.Seg()[0], 1), V3(2, 0, 0));
     set.AddLineSeg(c, V3(2, 3, 0), 1);
     EXPECT_EQ(cur.SegCount(), 2);
     ExpectJointsShared(cur);
@@ -482,21 +483,21 @@ TEST(CursBuild, SegmentsFromCurves) {
     // The first point is the line's end; the two others are new points at the source positions.
     EXPECT_EQ(set.m_pnts.Length(), before + 2);
     BaseSegment<double> const& s = *cur.Seg()[1];
-    ExpectNear(Cp(s, 0), V3(5, 5, 0));
-    ExpectNear(Cp(s, 1), V3(2, 2, 0));
-    ExpectNear(Cp(s, 2), V3(2, 0, 0));
-    ExpectNear(set.m_pnts.m_pnts[s.Pnt(2)].m_pos, V3(2, 0, 0));
+    CursBuildExpectNear(Cp(s, 0), V3(5, 5, 0));
+    CursBuildExpectNear(Cp(s, 1), V3(2, 2, 0));
+    CursBuildExpectNear(Cp(s, 2), V3(2, 0, 0));
+    CursBuildExpectNear(set.m_pnts.m_pnts[s.Pnt(2)].m_pos, V3(2, 0, 0));
     EXPECT_NEAR(s.Weight(1), 0.7071067811865476, 1e-12);
     EXPECT_GE(cur.m_box.max.x, 5.0);
     // The source is untouched.
-    ExpectNear(Cp(*other.m_curs[o]->Seg()[0], 0), V3(2, 0, 0));
+    CursBuildExpectNear(Cp(*other.m_curs[o]->Seg()[0], 0), V3(2, 0, 0));
 
     // Onto an empty curve, forward: all points new.
     int const e = set.AddEmptyCur(-1, -1, 1);
     int const n = set.m_pnts.Length();
     EXPECT_EQ(set.AddCurSeg(e, other, o, 0, false, 1), 0);
     EXPECT_EQ(set.m_pnts.Length(), n + 3);
-    ExpectNear(StartPnt(*set.m_curs[e]), V3(2, 0, 0));
+    CursBuildExpectNear(StartPnt(*set.m_curs[e]), V3(2, 0, 0));
     EXPECT_EQ(set.AddCurSeg(e, other, 3, 0, false, 1), -1);
 }
 
@@ -519,7 +520,8 @@ TEST(CursBuild, ClosedSegmentFromAnotherSetKeepsItsSharedPoints) {
     for (int k = 0; k < s.Count(); ++k) {
         for (int m = 0; m < k; ++m)
             EXPECT_EQ(s.Pnt(k) == s.Pnt(m), src.Pnt(k) == src.Pnt(m)) << k << " " << m;
-        ExpectNear(set.m_pnts.m_pnts[s.Pnt(k)].m_pos, other.m_pnts.m_pnts[src.Pnt(k)].m_pos);
+        CursBuildExpectNear(set.m_pnts.m_pnts[s.Pnt(k)].m_pos,
+                            other.m_pnts.m_pnts[src.Pnt(k)].m_pos);
     }
     // Same curve point by point.
     for (double f : {0.0, 0.2, 0.5, 0.9}) {
@@ -527,7 +529,7 @@ TEST(CursBuild, ClosedSegmentFromAnotherSetKeepsItsSharedPoints) {
         double const t = s.StartT() + f * (s.EndT() - s.StartT());
         s.CalcPnt(a, t);
         src.CalcPnt(b, t);
-        ExpectNear(a, b, 1e-12);
+        CursBuildExpectNear(a, b, 1e-12);
     }
 }
 

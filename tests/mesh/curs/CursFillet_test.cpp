@@ -20,8 +20,8 @@ namespace {
 
 using namespace cursjoin_test;
 
-constexpr double c_tol = 1e-6;
-constexpr double c_pi = std::numbers::pi;
+constexpr double c_cursFilletTol = 1e-6;
+constexpr double c_cursFilletPi = std::numbers::pi;
 
 // The expected shape: chains of points, each a dense sample of a line piece or a circle arc.
 struct Shape {
@@ -99,7 +99,7 @@ TEST(CursFillet, SquareFilletsBecomeOneClosedCurveOfLinesAndQuarterArcs) {
     Radii(radii, {{1, 1, 1, 1}});
     Curs out;
     DynamicArray<int> replaced;
-    EXPECT_EQ(set.RoundCorn(out, &replaced, radii, ec_RoundMode(0), c_tol), 0);
+    EXPECT_EQ(set.RoundCorn(out, &replaced, radii, ec_RoundMode(0), c_cursFilletTol), 0);
     ASSERT_EQ(replaced.Length(), 1);
     EXPECT_EQ(replaced[0], 0);
     ASSERT_EQ(out.CurCount(), 1);
@@ -114,12 +114,12 @@ TEST(CursFillet, SquareFilletsBecomeOneClosedCurveOfLinesAndQuarterArcs) {
     shape.Line(V3(10, 1, 0), V3(10, 9, 0));
     shape.Line(V3(9, 10, 0), V3(1, 10, 0));
     shape.Line(V3(0, 9, 0), V3(0, 1, 0));
-    shape.Arc(V3(9, 1, 0), 1, -c_pi / 2, 0);
-    shape.Arc(V3(9, 9, 0), 1, 0, c_pi / 2);
-    shape.Arc(V3(1, 9, 0), 1, c_pi / 2, c_pi);
-    shape.Arc(V3(1, 1, 0), 1, c_pi, 1.5 * c_pi);
+    shape.Arc(V3(9, 1, 0), 1, -c_cursFilletPi / 2, 0);
+    shape.Arc(V3(9, 9, 0), 1, 0, c_cursFilletPi / 2);
+    shape.Arc(V3(1, 9, 0), 1, c_cursFilletPi / 2, c_cursFilletPi);
+    shape.Arc(V3(1, 1, 0), 1, c_cursFilletPi, 1.5 * c_cursFilletPi);
     EXPECT_LT(Gap(out, shape), 1e-4);
-    EXPECT_NEAR(SetLength(out), 32 + 2 * c_pi, 1e-4);
+    EXPECT_NEAR(SetLength(out), 32 + 2 * c_cursFilletPi, 1e-4);
 
     // The source set is not changed.
     ASSERT_EQ(set.CurCount(), 1);
@@ -135,7 +135,7 @@ TEST(CursFillet, SquareChamfersAndBlends) {
         Container<DynamicArray<double>> radii;
         Radii(radii, {{1, 1, 1, 1}});
         Curs out;
-        EXPECT_EQ(set.RoundCorn(out, nullptr, radii, ec_RoundMode(mode), c_tol), 0);
+        EXPECT_EQ(set.RoundCorn(out, nullptr, radii, ec_RoundMode(mode), c_cursFilletTol), 0);
         ASSERT_EQ(out.CurCount(), 1);
         Cur const& c = *out.m_curs[0];
         EXPECT_TRUE(c.m_closed);
@@ -186,13 +186,13 @@ TEST(CursFillet, PerpendicularLinesFilletAndChamfer) {
         Container<DynamicArray<double>> radii;
         Radii(radii, {{r, 99}});
         Curs fil;
-        EXPECT_EQ(set.RoundCorn(fil, nullptr, radii, ec_RoundMode(0), c_tol), 0);
+        EXPECT_EQ(set.RoundCorn(fil, nullptr, radii, ec_RoundMode(0), c_cursFilletTol), 0);
         ASSERT_EQ(fil.CurCount(), 1);
         EXPECT_EQ(fil.m_curs[0]->SegCount(), 3);
         EXPECT_FALSE(fil.m_curs[0]->m_closed);
         Shape arc;
         arc.Line(V3(0, 10, 0), V3(0, r, 0));
-        arc.Arc(V3(r, r, 0), r, c_pi, 1.5 * c_pi);
+        arc.Arc(V3(r, r, 0), r, c_cursFilletPi, 1.5 * c_cursFilletPi);
         arc.Line(V3(r, 0, 0), V3(10, 0, 0));
         EXPECT_LT(Gap(fil, arc), 1e-4);
 
@@ -200,7 +200,7 @@ TEST(CursFillet, PerpendicularLinesFilletAndChamfer) {
         Container<DynamicArray<double>> chamfer;
         Radii(chamfer, {{r * std::sqrt(2.0), 0}});
         Curs ch;
-        EXPECT_EQ(set.RoundCorn(ch, nullptr, chamfer, ec_RoundMode(1), c_tol), 0);
+        EXPECT_EQ(set.RoundCorn(ch, nullptr, chamfer, ec_RoundMode(1), c_cursFilletTol), 0);
         ASSERT_EQ(ch.CurCount(), 1);
         EXPECT_EQ(ch.m_curs[0]->SegCount(), 3);
         Shape cut;
@@ -220,7 +220,7 @@ TEST(CursFillet, CornerThatDoesNotFitStaysSharpAndTheRestIsKept) {
     Radii(radii, {{1, 5, 0.2, 1}});
     Curs out;
     DynamicArray<int> replaced;
-    EXPECT_EQ(set.RoundCorn(out, &replaced, radii, ec_RoundMode(0), c_tol), 1);
+    EXPECT_EQ(set.RoundCorn(out, &replaced, radii, ec_RoundMode(0), c_cursFilletTol), 1);
     EXPECT_EQ(replaced.Length(), 1);
     ASSERT_EQ(out.CurCount(), 1);
     Cur const& c = *out.m_curs[0];
@@ -229,10 +229,10 @@ TEST(CursFillet, CornerThatDoesNotFitStaysSharpAndTheRestIsKept) {
     EXPECT_TRUE(Near(Start(c), E) || Near(End(c), E));
     Shape shape;
     shape.Line(A, V3(9, 0, 0));
-    shape.Arc(V3(9, 1, 0), 1, -c_pi / 2, 0);
+    shape.Arc(V3(9, 1, 0), 1, -c_cursFilletPi / 2, 0);
     shape.Line(V3(10, 1, 0), C);
     shape.Line(C, V3(9.2, 10, 0));
-    shape.Arc(V3(9.2, 10.2, 0), 0.2, 1.5 * c_pi, c_pi);
+    shape.Arc(V3(9.2, 10.2, 0), 0.2, 1.5 * c_cursFilletPi, c_cursFilletPi);
     shape.Line(V3(9, 10.2, 0), E);
     EXPECT_LT(Gap(out, shape), 1e-4);
     EXPECT_NEAR(SetLength(out), shape.Length(), 1e-4);
@@ -252,12 +252,12 @@ TEST(CursFillet, RoundingsMeetingMidLegTurnASquareIntoACircle) {
     Container<DynamicArray<double>> radii;
     Radii(radii, {{1, 1, 1, 1}});
     Curs out;
-    EXPECT_EQ(set.RoundCorn(out, nullptr, radii, ec_RoundMode(0), c_tol), 0);
+    EXPECT_EQ(set.RoundCorn(out, nullptr, radii, ec_RoundMode(0), c_cursFilletTol), 0);
     ASSERT_GE(out.CurCount(), 1);
     Shape circle;
-    circle.Arc(V3(1, 1, 0), 1, 0, 2 * c_pi);
+    circle.Arc(V3(1, 1, 0), 1, 0, 2 * c_cursFilletPi);
     EXPECT_LT(Gap(out, circle), 1e-4);
-    EXPECT_NEAR(SetLength(out), 2 * c_pi, 1e-4);
+    EXPECT_NEAR(SetLength(out), 2 * c_cursFilletPi, 1e-4);
     EXPECT_EQ(out.CurCount(), 1);
     EXPECT_TRUE(out.m_curs[0]->m_closed);
 }
@@ -268,7 +268,7 @@ TEST(CursFillet, SetbackLongerThanALegLeavesTheCornerSharp) {
     Container<DynamicArray<double>> radii;
     Radii(radii, {{4, 0}});
     Curs out;
-    EXPECT_EQ(set.RoundCorn(out, nullptr, radii, ec_RoundMode(0), c_tol), 1);
+    EXPECT_EQ(set.RoundCorn(out, nullptr, radii, ec_RoundMode(0), c_cursFilletTol), 1);
     ASSERT_EQ(out.CurCount(), 1);
     EXPECT_LT(ShapeGap(out, set), 1e-9);
     EXPECT_EQ(out.m_curs[0]->SegCount(), 2);
@@ -281,7 +281,7 @@ TEST(CursFillet, ZeroRadiusAndStraightJointsLeaveTheCurveAsItIs) {
     Container<DynamicArray<double>> radii;
     Radii(radii, {{1, 0, 0}});
     Curs out;
-    EXPECT_EQ(set.RoundCorn(out, nullptr, radii, ec_RoundMode(0), c_tol), 0);
+    EXPECT_EQ(set.RoundCorn(out, nullptr, radii, ec_RoundMode(0), c_cursFilletTol), 0);
     ASSERT_EQ(out.CurCount(), 1);
     EXPECT_EQ(out.m_curs[0]->SegCount(), 3);
     EXPECT_LT(ShapeGap(out, set), 1e-9);
@@ -294,7 +294,7 @@ TEST(CursFillet, SingleLineIsCopiedOrLeftToTheCaller) {
     Container<DynamicArray<double>> radii;
     Radii(radii, {{1}, {0.5, 0.5}});
     Curs copied;
-    EXPECT_EQ(set.RoundCorn(copied, nullptr, radii, ec_RoundMode(0), c_tol), 0);
+    EXPECT_EQ(set.RoundCorn(copied, nullptr, radii, ec_RoundMode(0), c_cursFilletTol), 0);
     ASSERT_EQ(copied.CurCount(), 2);
     EXPECT_EQ(copied.m_curs[0]->SegCount(), 1);
     EXPECT_EQ(copied.m_curs[0]->m_sketch, 5);
@@ -303,7 +303,7 @@ TEST(CursFillet, SingleLineIsCopiedOrLeftToTheCaller) {
 
     Curs only;
     DynamicArray<int> replaced;
-    EXPECT_EQ(set.RoundCorn(only, &replaced, radii, ec_RoundMode(0), c_tol), 0);
+    EXPECT_EQ(set.RoundCorn(only, &replaced, radii, ec_RoundMode(0), c_cursFilletTol), 0);
     ASSERT_EQ(replaced.Length(), 1);
     EXPECT_EQ(replaced[0], 1);
     ASSERT_EQ(only.CurCount(), 1);
@@ -317,7 +317,7 @@ TEST(CursFillet, BadInputFailsCleanly) {
     Curs empty;
     Container<DynamicArray<double>> none;
     Curs out;
-    EXPECT_EQ(empty.RoundCorn(out, nullptr, none, ec_RoundMode(0), c_tol), 0);
+    EXPECT_EQ(empty.RoundCorn(out, nullptr, none, ec_RoundMode(0), c_cursFilletTol), 0);
     EXPECT_EQ(out.CurCount(), 0);
 
     // Missing radius arrays, negative and non-finite radii, an unknown mode: every corner stays
@@ -339,7 +339,8 @@ TEST(CursFillet, BadInputFailsCleanly) {
         Container<DynamicArray<double>> radii;
         Radii(radii, k.radii);
         Curs res;
-        EXPECT_EQ(set.RoundCorn(res, nullptr, radii, ec_RoundMode(k.mode), c_tol), k.failed);
+        EXPECT_EQ(set.RoundCorn(res, nullptr, radii, ec_RoundMode(k.mode), c_cursFilletTol),
+                  k.failed);
         EXPECT_LT(SetLength(res), SetLength(set) + 1e-6);
         EXPECT_GE(res.CurCount(), 2);
     }
@@ -350,8 +351,8 @@ TEST(CursFillet, BadInputFailsCleanly) {
     Container<DynamicArray<double>> r1;
     Radii(r1, {{1, 1}});
     Curs fo;
-    EXPECT_EQ(fold.RoundCorn(fo, nullptr, r1, ec_RoundMode(0), c_tol), 1);
-    EXPECT_EQ(fold.RoundCorn(fo, nullptr, r1, ec_RoundMode(2), c_tol), 1);
+    EXPECT_EQ(fold.RoundCorn(fo, nullptr, r1, ec_RoundMode(0), c_cursFilletTol), 1);
+    EXPECT_EQ(fold.RoundCorn(fo, nullptr, r1, ec_RoundMode(2), c_cursFilletTol), 1);
 }
 
 // ---- RoundCorn at curved segments -----------------------------------------------------------
@@ -376,9 +377,9 @@ TEST(CursFillet, FilletBetweenLineAndArc) {
         double const big0 = std::atan2(Q.y, Q.x - 5);
         Shape shape;
         shape.Line(V3(-10, 0, 0), V3(Q.x, 0, 0));
-        shape.Arc(Q, 1, -c_pi / 2 * side, std::atan2(-Q.y, 5 - Q.x));
+        shape.Arc(Q, 1, -c_cursFilletPi / 2 * side, std::atan2(-Q.y, 5 - Q.x));
         // The big circle from the fillet's foot to (5, ±5).
-        shape.Arc(V3(5, 0, 0), 5, big0, c_pi / 2 * side);
+        shape.Arc(V3(5, 0, 0), 5, big0, c_cursFilletPi / 2 * side);
         EXPECT_LT(Gap(out, shape), 1e-3);
     }
 }
@@ -470,7 +471,7 @@ TEST(CursFillet, FilletBetweenEndsShortOfTheCorner) {
         shape.Line(V3(0, 1, 0), V3(0, d, 0));
         shape.Line(V3(1, 0, 0), V3(d, 0, 0));
         if (k.mode == 0)
-            shape.Arc(V3(0.5, 0.5, 0), 0.5, c_pi, 1.5 * c_pi);
+            shape.Arc(V3(0.5, 0.5, 0), 0.5, c_cursFilletPi, 1.5 * c_cursFilletPi);
         else
             shape.Line(V3(0, d, 0), V3(d, 0, 0));
         EXPECT_LT(Gap(out, shape), 1e-4);
@@ -492,7 +493,7 @@ TEST(CursFillet, FilletPastTheCurveEndsReportsTheCutBack) {
     EXPECT_NEAR(db, -0.3, 1e-9);
     ASSERT_EQ(out.CurCount(), 1);
     Shape arc;
-    arc.Arc(V3(0.5, 0.5, 0), 0.5, c_pi, 1.5 * c_pi);
+    arc.Arc(V3(0.5, 0.5, 0), 0.5, c_cursFilletPi, 1.5 * c_cursFilletPi);
     EXPECT_LT(Gap(out, arc), 1e-4);
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 using namespace cursjoin_test;
 
-constexpr double c_tol = 1e-3;
+constexpr double c_cursJoinTol = 1e-3;
 
 // A copy of a set (own store), for comparing shapes before and after.
 std::unique_ptr<Curs> Copy(Curs& set) {
@@ -24,19 +24,19 @@ std::unique_ptr<Curs> Copy(Curs& set) {
 
 TEST(CursJoin, EmptySetAnswersZero) {
     Curs set;
-    EXPECT_EQ(set.Join(c_tol), 0);
+    EXPECT_EQ(set.Join(c_cursJoinTol), 0);
     EXPECT_EQ(set.CurCount(), 0);
 }
 
 TEST(CursJoin, TwoLinesWithinToleranceChainInEveryPlane) {
     for (Plane const& pl : c_planes) {
         Curs set;
-        double const h = 0.5 * c_tol;
+        double const h = 0.5 * c_cursJoinTol;
         set.AddLine(pl(0, 0), pl(1, 0), -1, 4);
         // The second line starts half a tolerance off B on every axis.
         set.AddLine(pl(1, 0) + V3(h, h, h), pl(1, 2), -1, 4);
         auto before = Copy(set);
-        EXPECT_EQ(set.Join(c_tol), 2);
+        EXPECT_EQ(set.Join(c_cursJoinTol), 2);
         ASSERT_EQ(set.CurCount(), 1);
         Cur const& c = *set.m_curs[0];
         EXPECT_EQ(c.SegCount(), 2);
@@ -46,20 +46,20 @@ TEST(CursJoin, TwoLinesWithinToleranceChainInEveryPlane) {
         bool const rev = Near(Start(c), pl(1, 2)) && Near(End(c), pl(0, 0));
         EXPECT_TRUE(fwd || rev);
         // The weld moves the second line's start by at most the tolerance.
-        EXPECT_LT(ShapeGap(*before, set), c_tol);
+        EXPECT_LT(ShapeGap(*before, set), c_cursJoinTol);
     }
 }
 
 TEST(CursJoin, EndsOutsideToleranceStayApartAndOrderIsKept) {
     Curs set;
     set.AddLine(V3(0, 0, 0), V3(1, 0, 0), -1, 4);
-    set.AddLine(V3(1 + 2 * c_tol, 0, 0), V3(2, 0, 0), -1, 4);
+    set.AddLine(V3(1 + 2 * c_cursJoinTol, 0, 0), V3(2, 0, 0), -1, 4);
     // Within the tolerance on x and y but not on z: the match needs every axis.
     set.AddLine(V3(3, 0, 0), V3(4, 0, 0), -1, 4);
-    set.AddLine(V3(4, 0, 0.5 * c_tol + c_tol), V3(5, 0, 0), -1, 4);
+    set.AddLine(V3(4, 0, 0.5 * c_cursJoinTol + c_cursJoinTol), V3(5, 0, 0), -1, 4);
     Cur* order[4];
     for (int i = 0; i < 4; ++i) order[i] = set.m_curs[i];
-    EXPECT_EQ(set.Join(c_tol), 0);
+    EXPECT_EQ(set.Join(c_cursJoinTol), 0);
     ASSERT_EQ(set.CurCount(), 4);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(set.m_curs[i], order[i]);
 }
@@ -86,7 +86,7 @@ TEST(CursJoin, SquareOfFourLinesBecomesOneClosedCurve) {
         set.AddLine(q[3], q[0], -1, 4);
         set.AddLine(q[2], q[3], -1, 4);
         auto before = Copy(set);
-        EXPECT_EQ(set.Join(c_tol), 4);
+        EXPECT_EQ(set.Join(c_cursJoinTol), 4);
         ASSERT_EQ(set.CurCount(), 1);
         Cur const& c = *set.m_curs[0];
         EXPECT_EQ(c.SegCount(), 4);
@@ -102,7 +102,7 @@ TEST(CursJoin, ThreeLinesAtOnePointAreNotChained) {
     set.AddLine(V3(0, 0, 0), V3(1, 0, 0), -1, 4);
     set.AddLine(V3(0, 0, 0), V3(0, 1, 0), -1, 4);
     set.AddLine(V3(-1, -1, 0), V3(0, 0, 0), -1, 4);
-    set.Join(c_tol);
+    set.Join(c_cursJoinTol);
     ASSERT_EQ(set.CurCount(), 3);
     int common = -2;
     for (int i = 0; i < 3; ++i) {
@@ -121,7 +121,7 @@ TEST(CursJoin, PolylineIsSplitWhereAnotherLineEnds) {
     Poly(set, {V3(0, 0, 0), V3(1, 0, 0), V3(2, 0, 0), V3(3, 0, 0)}, false);
     set.AddLine(V3(1, 1, 0), V3(1, 0, 0), -1, 4);
     auto before = Copy(set);
-    EXPECT_GT(set.Join(c_tol), 0);
+    EXPECT_GT(set.Join(c_cursJoinTol), 0);
     ASSERT_EQ(set.CurCount(), 3);
     std::vector<int> counts;
     for (int i = 0; i < 3; ++i) counts.push_back(set.m_curs[i]->SegCount());
@@ -141,7 +141,7 @@ TEST(CursJoin, OppositeDuplicateKeepsTheEarlierCurve) {
     set.AddLine(V3(0, 0, 0), V3(1, 0, 0), -1, 4);
     set.AddLine(V3(1, 0, 0), V3(0, 0, 0), -1, 4);
     Cur* first = set.m_curs[0];
-    EXPECT_EQ(set.Join(c_tol), 1);
+    EXPECT_EQ(set.Join(c_cursJoinTol), 1);
     ASSERT_EQ(set.CurCount(), 1);
     EXPECT_EQ(set.m_curs[0], first);
     EXPECT_TRUE(Near(Start(*first), V3(0, 0, 0)));
@@ -154,7 +154,7 @@ TEST(CursJoin, CollapsedCurveIsDeleted) {
     set.m_curs[0]->MoveSegBB(new LineSegment<double>(set.m_pnts, p, p), 1);
     set.AddLine(V3(5, 0, 0), V3(6, 0, 0), -1, 4);
     Cur* kept = set.m_curs[1];
-    EXPECT_EQ(set.Join(c_tol), 1);
+    EXPECT_EQ(set.Join(c_cursJoinTol), 1);
     ASSERT_EQ(set.CurCount(), 1);
     EXPECT_EQ(set.m_curs[0], kept);
 }
@@ -164,9 +164,9 @@ TEST(CursJoin, ZeroLengthLineWithinToleranceVanishes) {
     // A line shorter than the tolerance: its ends merge, it collapses and goes; the two lines
     // on either side are welded through its (now single) point and chained.
     set.AddLine(V3(0, 0, 0), V3(1, 0, 0), -1, 4);
-    set.AddLine(V3(1, 0, 0), V3(1 + 0.1 * c_tol, 0, 0), -1, 4);
-    set.AddLine(V3(1 + 0.2 * c_tol, 0, 0), V3(2, 0, 0), -1, 4);
-    EXPECT_EQ(set.Join(c_tol), 3);
+    set.AddLine(V3(1, 0, 0), V3(1 + 0.1 * c_cursJoinTol, 0, 0), -1, 4);
+    set.AddLine(V3(1 + 0.2 * c_cursJoinTol, 0, 0), V3(2, 0, 0), -1, 4);
+    EXPECT_EQ(set.Join(c_cursJoinTol), 3);
     ASSERT_EQ(set.CurCount(), 1);
     EXPECT_EQ(set.m_curs[0]->SegCount(), 2);
     EXPECT_TRUE(Chained(*set.m_curs[0]));
@@ -174,8 +174,10 @@ TEST(CursJoin, ZeroLengthLineWithinToleranceVanishes) {
 
 TEST(CursJoin, NearlyClosedPolylineCloses) {
     Curs set;
-    Poly(set, {V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0.5 * c_tol, 0.5 * c_tol, 0)}, false);
-    EXPECT_EQ(set.Join(c_tol), 1);
+    Poly(set,
+         {V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0.5 * c_cursJoinTol, 0.5 * c_cursJoinTol, 0)},
+         false);
+    EXPECT_EQ(set.Join(c_cursJoinTol), 1);
     ASSERT_EQ(set.CurCount(), 1);
     EXPECT_TRUE(set.m_curs[0]->m_closed);
     EXPECT_TRUE(Chained(*set.m_curs[0]));
@@ -188,10 +190,10 @@ TEST(CursJoin, ChainOfArcsAndLinesKeepsShape) {
     set.AddLine(V3(0, 0, 0), V3(4, 0, 0), -1, 4);
     ASSERT_GE(set.AddArc(V3(5, 1, 0), V3(5, 0, 0), V3(4, 0, 0), -1, 4), 0);
     ASSERT_GE(set.AddArc(V3(5, 1, 0), V3(5, 2, 0), V3(4, 2, 0), -1, 4), 0);
-    set.AddLine(V3(0, 2, 0), V3(4 + 0.3 * c_tol, 2, 0), -1, 4);
+    set.AddLine(V3(0, 2, 0), V3(4 + 0.3 * c_cursJoinTol, 2, 0), -1, 4);
     auto before = Copy(set);
     double const len = SetLength(set);
-    EXPECT_EQ(set.Join(c_tol), 4);
+    EXPECT_EQ(set.Join(c_cursJoinTol), 4);
     ASSERT_EQ(set.CurCount(), 1);
     Cur const& c = *set.m_curs[0];
     EXPECT_EQ(c.SegCount(), 4);
@@ -200,7 +202,7 @@ TEST(CursJoin, ChainOfArcsAndLinesKeepsShape) {
     bool const fwd = Near(Start(c), V3(0, 0, 0)) && Near(End(c), V3(0, 2, 0));
     bool const rev = Near(Start(c), V3(0, 2, 0)) && Near(End(c), V3(0, 0, 0));
     EXPECT_TRUE(fwd || rev);
-    EXPECT_LT(ShapeGap(*before, set), c_tol);
+    EXPECT_LT(ShapeGap(*before, set), c_cursJoinTol);
     EXPECT_NEAR(SetLength(set), len, 1e-3);
 }
 
@@ -215,7 +217,7 @@ TEST(CursJoin, ChainWithBranchAndOpenCurvesMixed) {
     Poly(set, {V3(5, 0, 0), V3(6, 0, 0), V3(6, 1, 0)}, false);
     Poly(set, {V3(6, 1, 0), V3(5, 1, 0)}, false);
     auto before = Copy(set);
-    set.Join(c_tol);
+    set.Join(c_cursJoinTol);
     ASSERT_EQ(set.CurCount(), 4);
     int chained = 0;
     for (int i = 0; i < set.CurCount(); ++i) {
@@ -236,7 +238,7 @@ TEST(CursJoin, ChainKeepsTheFirstCurvesColourAndSource) {
     set.AddLine(V3(2, 0, 0), V3(1, 0, 0), 9, 4);
     set.m_curs[0]->m_srcElem = 7;
     set.m_curs[1]->m_srcElem = 8;
-    EXPECT_EQ(set.Join(c_tol), 2);
+    EXPECT_EQ(set.Join(c_cursJoinTol), 2);
     ASSERT_EQ(set.CurCount(), 1);
     EXPECT_EQ(set.m_curs[0]->m_sketch, 4);
     EXPECT_EQ(set.m_curs[0]->m_srcElem, 7);
@@ -252,10 +254,10 @@ TEST(CursJoin, JoinTwiceChangesNothingMore) {
     set.AddLine(V3(0, 0, 0), V3(1, 0, 0), -1, 4);
     set.AddLine(V3(1, 0, 0), V3(1, 1, 0), -1, 4);
     set.AddLine(V3(1, 1, 0), V3(0, 0, 0), -1, 4);
-    EXPECT_EQ(set.Join(c_tol), 3);
+    EXPECT_EQ(set.Join(c_cursJoinTol), 3);
     ASSERT_EQ(set.CurCount(), 1);
     EXPECT_TRUE(set.m_curs[0]->m_closed);
-    EXPECT_EQ(set.Join(c_tol), 0);
+    EXPECT_EQ(set.Join(c_cursJoinTol), 0);
     EXPECT_EQ(set.CurCount(), 1);
 }
 
@@ -291,11 +293,11 @@ TEST(CursExplode, UnshareGivesOneSegmentCurvesTheirOwnPoints) {
     Curs set;
     set.AddLine(V3(0, 0, 0), V3(1, 0, 0), -1, 4);
     set.AddLine(V3(1, 0, 0), V3(1, 1, 0), -1, 4);
-    set.Join(c_tol);
+    set.Join(c_cursJoinTol);
     set.ExplodeCurs(false); // one two-segment curve -> two pieces
     // Re-weld the pieces, then unshare them.
     ASSERT_EQ(set.CurCount(), 2);
-    set.m_curs[1]->MergeCurPnts(*set.m_curs[0], c_tol);
+    set.m_curs[1]->MergeCurPnts(*set.m_curs[0], c_cursJoinTol);
     ASSERT_EQ(set.m_curs[0]->Seg()[0]->Pnt(1), set.m_curs[1]->Seg()[0]->Pnt(0));
     auto before = Copy(set);
     EXPECT_EQ(set.ExplodeCurs(true), 0);

@@ -37,7 +37,7 @@ double MaxRadiusError(Curs const& set, double radius, bool curvedOnly = false) {
     return worst;
 }
 
-int SegTotal(Curs const& set) {
+int CursLooseEndsSegTotal(Curs const& set) {
     int n = 0;
     for (int c = 0; c < set.m_curs.Length(); ++c)
         if (set.m_curs[c] != nullptr) n += set.m_curs[c]->SegCount();
@@ -122,11 +122,11 @@ TEST(CursLooseEnds, DividedArcPiecesStayOnCircle) {
         int const c = set.AddArc(r, k.angle, -1, 1);
         ASSERT_GE(c, 0);
         ASSERT_NEAR(MaxRadiusError(set, r), 0.0, 1e-12);
-        int const before = SegTotal(set);
+        int const before = CursLooseEndsSegTotal(set);
         set.CutSubdivide(k.parts);
         Curs out;
         set.DivideCutCurs(out, false, k.flag, 1e-10);
-        EXPECT_EQ(SegTotal(out), before * k.parts);
+        EXPECT_EQ(CursLooseEndsSegTotal(out), before * k.parts);
         EXPECT_NEAR(MaxRadiusError(out, r), 0.0, 1e-9) << "divided";
 
         Curs copy;
@@ -134,7 +134,7 @@ TEST(CursLooseEnds, DividedArcPiecesStayOnCircle) {
         EXPECT_NEAR(MaxRadiusError(copy, r), 0.0, 1e-9) << "copied";
 
         out.Join(1e-6);
-        EXPECT_EQ(SegTotal(out), before * k.parts);
+        EXPECT_EQ(CursLooseEndsSegTotal(out), before * k.parts);
         EXPECT_NEAR(MaxRadiusError(out, r), 0.0, 1e-9) << "joined";
     }
 }
@@ -174,7 +174,7 @@ TEST(CursLooseEnds, JoinKeepsDividedArcPieceOnCircle) {
         }
         ASSERT_NEAR(MaxRadiusError(joined, r, true), 0.0, 1e-12);
         EXPECT_GT(joined.Join(1e-6), 0);
-        EXPECT_EQ(SegTotal(joined), 3);
+        EXPECT_EQ(CursLooseEndsSegTotal(joined), 3);
         EXPECT_NEAR(MaxRadiusError(joined, r, true), 0.0, 1e-9);
     }
 }

@@ -15,17 +15,17 @@ namespace cursoffset_test {
 
 using V3 = Vec3<double>;
 
-inline double Dist(V3 const& a, V3 const& b) {
+inline double OffDist(V3 const& a, V3 const& b) {
     return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) +
                      (a.z - b.z) * (a.z - b.z));
 }
 
-inline double DistToSeg(V3 const& p, V3 const& a, V3 const& b) {
+inline double OffDistToSeg(V3 const& p, V3 const& a, V3 const& b) {
     V3 const d = b - a;
     double const dd = d.Dot(d);
     double t = dd > 0 ? (p - a).Dot(d) / dd : 0.0;
     t = std::clamp(t, 0.0, 1.0);
-    return Dist(p, a + d * t);
+    return OffDist(p, a + d * t);
 }
 
 // n + 1 points of every segment of curve c, evenly spaced in parameter.
@@ -57,7 +57,7 @@ inline std::vector<V3> Samples(Curs const& set, int n = 48) {
 inline double DistToRect(V3 const& p, double x0, double y0, double x1, double y1) {
     V3 const c[4] = {V3(x0, y0, 0), V3(x1, y0, 0), V3(x1, y1, 0), V3(x0, y1, 0)};
     double best = std::numeric_limits<double>::max();
-    for (int k = 0; k < 4; ++k) best = std::min(best, DistToSeg(p, c[k], c[(k + 1) % 4]));
+    for (int k = 0; k < 4; ++k) best = std::min(best, OffDistToSeg(p, c[k], c[(k + 1) % 4]));
     return best;
 }
 
@@ -79,7 +79,7 @@ inline double DistToCurs(Curs const& set, V3 const& p, int n = 256) {
             for (int k = 1; k <= n; ++k) {
                 V3 q;
                 s->CalcPnt(q, s->StartT() + (s->EndT() - s->StartT()) * k / n);
-                best = std::min(best, DistToSeg(p, prev, q));
+                best = std::min(best, OffDistToSeg(p, prev, q));
                 prev = q;
             }
         }
@@ -113,7 +113,7 @@ inline std::vector<V3> StorePositions(Curs const& set) {
     return out;
 }
 
-inline VectorArray<V3, double> Pts(std::vector<V3> const& v) {
+inline VectorArray<V3, double> OffPts(std::vector<V3> const& v) {
     VectorArray<V3, double> out;
     for (V3 const& p : v) out.Add(p, 8);
     return out;
@@ -124,7 +124,7 @@ inline VectorArray<V3, double> Pts(std::vector<V3> const& v) {
 inline int Rect(Curs& set, double x0, double y0, double x1, double y1, bool cw = false) {
     std::vector<V3> p = {V3(x0, y0, 0), V3(x1, y0, 0), V3(x1, y1, 0), V3(x0, y1, 0)};
     if (cw) std::reverse(p.begin(), p.end());
-    return set.AddPolyLine(Pts(p), true, 3, 4);
+    return set.AddPolyLine(OffPts(p), true, 3, 4);
 }
 
 } // namespace cursoffset_test

@@ -18,9 +18,9 @@ namespace {
 
 using namespace cursoffset_test;
 
-constexpr e_PAxis c_xy = static_cast<e_PAxis>(2);
+constexpr e_PAxis c_cursOffsetXy = static_cast<e_PAxis>(2);
 
-double Radius(V3 const& p) {
+double CursOffsetRadius(V3 const& p) {
     return std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
 }
 
@@ -49,7 +49,7 @@ double WorstArea(Cur const& c, double r) {
         seg.CalcPnt(a, seg.StartT());
         seg.CalcPnt(b, seg.EndT());
         V3 mid = (a + b) * 0.5;
-        double const len = Radius(mid);
+        double const len = CursOffsetRadius(mid);
         if (len <= 0) continue;
         V3 const m = mid * (r / len);
         V3 const u = a - m;
@@ -80,14 +80,14 @@ TEST(CursOffset, OffsetCursGrowsAndShrinksEveryGroup) {
         Rect(src, 0, 0, 10, 10);
         src.AddCircle(2.0, 1, 4); // about the origin: overlaps the square, its own group
         Curs out;
-        src.OffsetCurs(out, d, 1e-6, 0, false, c_xy, 1e-6);
+        src.OffsetCurs(out, d, 1e-6, 0, false, c_cursOffsetXy, 1e-6);
         ASSERT_EQ(out.CurCount(), 2);
         for (int i = 0; i < 2; ++i) {
             Cur const& c = *out.m_curs[i];
             EXPECT_TRUE(c.m_closed);
             Box2 const b = SampleBox(c);
             if (b.x1 < 5) {
-                for (V3 const& p : Samples(c)) EXPECT_NEAR(Radius(p), 2.0 + d, 1e-5);
+                for (V3 const& p : Samples(c)) EXPECT_NEAR(CursOffsetRadius(p), 2.0 + d, 1e-5);
             } else {
                 for (V3 const& p : Samples(c)) {
                     EXPECT_EQ(InsideRect(p, 0, 0, 10, 10), d < 0);
@@ -107,9 +107,9 @@ TEST(CursOffset, OffsetCursGrowsAndShrinksEveryGroup) {
 
 TEST(CursOffset, OffsetCursBothSidesAndClosedEnds) {
     Curs src;
-    src.AddPolyLine(Pts({V3(0, 0, 0), V3(10, 0, 0), V3(10, 10, 0)}), false, 2, 4);
+    src.AddPolyLine(OffPts({V3(0, 0, 0), V3(10, 0, 0), V3(10, 10, 0)}), false, 2, 4);
     Curs out;
-    src.OffsetCurs(out, 1.0, 1e-6, 1, true, c_xy, 1e-6);
+    src.OffsetCurs(out, 1.0, 1e-6, 1, true, c_cursOffsetXy, 1e-6);
     ASSERT_EQ(out.CurCount(), 4);
     // Every sample lies at distance 1 from the source polyline (or on an end line, within 1).
     for (int i = 0; i < 2; ++i)
@@ -130,18 +130,18 @@ TEST(CursOffset, OffsetCursIgnoresTinyDistancesAndUnknownModes) {
     Rect(src, 0, 0, 10, 10);
     for (double d : {5e-11, -1e-10, 0.0, std::numeric_limits<double>::quiet_NaN()}) {
         Curs out;
-        src.OffsetCurs(out, d, 1e-6, 0, false, c_xy, 1e-6);
+        src.OffsetCurs(out, d, 1e-6, 0, false, c_cursOffsetXy, 1e-6);
         EXPECT_EQ(out.CurCount(), 0) << d;
         EXPECT_EQ(out.m_pnts.Length(), 0) << d;
     }
     for (int mode : {2, -1}) {
         Curs out;
-        src.OffsetCurs(out, 1.0, 1e-6, mode, true, c_xy, 1e-6);
+        src.OffsetCurs(out, 1.0, 1e-6, mode, true, c_cursOffsetXy, 1e-6);
         EXPECT_EQ(out.CurCount(), 0) << mode;
     }
     Curs empty;
     Curs out;
-    empty.OffsetCurs(out, 1.0, 1e-6, 1, true, c_xy, 1e-6);
+    empty.OffsetCurs(out, 1.0, 1e-6, 1, true, c_cursOffsetXy, 1e-6);
     EXPECT_EQ(out.CurCount(), 0);
     src.OffsetCurs(out, 1.0, 1e-6, 0, false, static_cast<e_PAxis>(-1), 1e-6);
     EXPECT_EQ(out.CurCount(), 0);
@@ -155,7 +155,7 @@ TEST(CursOffset, FrozenArcLiesOnTheArcWithinTheTolerance) {
     for (double tol : {0.1, 0.01, 0.001}) {
         SCOPED_TRACE(tol);
         Curs set;
-        set.AddPolyLine(Pts({V3(20, 0, 0), V3(30, 0, 0)}), false, 1, 4);
+        set.AddPolyLine(OffPts({V3(20, 0, 0), V3(30, 0, 0)}), false, 1, 4);
         int const a = set.AddArc(r, std::numbers::pi / 2, 4, 4); // quarter from (r, 0, 0)
         ASSERT_EQ(a, 1);
         set.m_curs[a]->m_srcElem = 9;
@@ -178,7 +178,7 @@ TEST(CursOffset, FrozenArcLiesOnTheArcWithinTheTolerance) {
         for (int s = 0; s < poly.SegCount(); ++s) {
             V3 p;
             poly.Seg()[s]->CalcPnt(p, poly.Seg()[s]->EndT());
-            EXPECT_NEAR(Radius(p), r, 1e-9);
+            EXPECT_NEAR(CursOffsetRadius(p), r, 1e-9);
             double const ang = std::atan2(p.y, p.x);
             EXPECT_GT(ang, last);
             last = ang;
@@ -209,7 +209,7 @@ TEST(CursOffset, FrozenCircleStaysClosedAndPolylinesKeepTheirSegments) {
     EXPECT_TRUE(Connected(circle));
     BaseSegment<double> const& lastSeg = *circle.Seg()[circle.SegCount() - 1];
     EXPECT_EQ(lastSeg.Pnt(1), circle.Seg()[0]->Pnt(0));
-    for (V3 const& p : Samples(circle, 4)) EXPECT_LT(Radius(p), 3.0 + 1e-9);
+    for (V3 const& p : Samples(circle, 4)) EXPECT_LT(CursOffsetRadius(p), 3.0 + 1e-9);
     EXPECT_LT(WorstArea(circle, 3.0), 2e-4);
 
     Cur const& rect = *set.m_curs[1];
@@ -224,7 +224,7 @@ TEST(CursOffset, ZeroToleranceKeepsArcs) {
     for (double tol : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN(), 1e-200}) {
         SCOPED_TRACE(tol);
         Curs set;
-        int const c = set.AddPolyLine(Pts({V3(0, -4, 0), V3(5, 0, 0)}), false, 1, 4);
+        int const c = set.AddPolyLine(OffPts({V3(0, -4, 0), V3(5, 0, 0)}), false, 1, 4);
         set.AddArcSeg(c, V3(5, 0, 0), V3(5, 5, 0), V3(0, 5, 0), 4);
         set.AddArc(5.0, 1.0, 1, 4);
         ASSERT_EQ(set.m_curs[0]->SegCount(), 2);
@@ -242,7 +242,7 @@ TEST(CursOffset, ZeroToleranceKeepsArcs) {
 
 TEST(CursOffset, MixedCurveFreezesWithSharedJoints) {
     Curs set;
-    int const c = set.AddPolyLine(Pts({V3(0, -4, 0), V3(5, 0, 0)}), false, 1, 4);
+    int const c = set.AddPolyLine(OffPts({V3(0, -4, 0), V3(5, 0, 0)}), false, 1, 4);
     set.AddArcSeg(c, V3(5, 0, 0), V3(5, 5, 0), V3(0, 5, 0), 4);
     set.AddLineSeg(c, V3(0, 5, 0), V3(-4, 5, 0), 4);
     set.FreezeCurs(0.01);
@@ -256,7 +256,7 @@ TEST(CursOffset, MixedCurveFreezesWithSharedJoints) {
     for (int s = 1; s + 1 < poly.SegCount(); ++s) {
         V3 p;
         poly.Seg()[s]->CalcPnt(p, poly.Seg()[s]->EndT());
-        EXPECT_NEAR(Radius(p), 5.0, 1e-9);
+        EXPECT_NEAR(CursOffsetRadius(p), 5.0, 1e-9);
     }
 }
 
@@ -319,7 +319,7 @@ TEST(CursOffset, LongParameterRangesEnd) {
     for (int s = 0; s < poly.SegCount(); ++s) {
         V3 p;
         poly.Seg()[s]->CalcPnt(p, poly.Seg()[s]->EndT());
-        EXPECT_NEAR(Radius(p), 5.0, 1e-9);
+        EXPECT_NEAR(CursOffsetRadius(p), 5.0, 1e-9);
     }
     EXPECT_LT(WorstArea(poly, 5.0), 2e-4);
 }
@@ -328,7 +328,7 @@ TEST(CursOffset, LongParameterRangesEnd) {
 
 TEST(CursOffset, FreezeByDivisionsInPlaceAndIntoAnotherSet) {
     Curs set;
-    set.AddPolyLine(Pts({V3(20, 0, 0), V3(30, 0, 0), V3(30, 5, 0)}), false, 1, 4);
+    set.AddPolyLine(OffPts({V3(20, 0, 0), V3(30, 0, 0), V3(30, 5, 0)}), false, 1, 4);
     set.AddArc(5.0, std::numbers::pi, 6, 4);
     set.AddEmptyCur(1, -1, 4);
     set.m_curs[1]->m_srcElem = 3;
@@ -343,7 +343,7 @@ TEST(CursOffset, FreezeByDivisionsInPlaceAndIntoAnotherSet) {
     EXPECT_TRUE(AllLines(*out.m_curs[0]));
     EXPECT_EQ(out.m_curs[0]->m_sketch, 6);
     EXPECT_EQ(out.m_curs[0]->m_srcElem, 3);
-    for (V3 const& p : Samples(*out.m_curs[0], 1)) EXPECT_NEAR(Radius(p), 5.0, 1e-9);
+    for (V3 const& p : Samples(*out.m_curs[0], 1)) EXPECT_NEAR(CursOffsetRadius(p), 5.0, 1e-9);
     EXPECT_EQ(StorePositions(set).size(), before.size());
     EXPECT_FALSE(AllLines(*set.m_curs[1]));
 
@@ -353,7 +353,7 @@ TEST(CursOffset, FreezeByDivisionsInPlaceAndIntoAnotherSet) {
     EXPECT_EQ(set.m_curs[0], line);
     EXPECT_TRUE(AllLines(*set.m_curs[1]));
     EXPECT_EQ(set.m_curs[1]->m_srcElem, 3);
-    for (V3 const& p : Samples(*set.m_curs[1], 1)) EXPECT_NEAR(Radius(p), 5.0, 1e-9);
+    for (V3 const& p : Samples(*set.m_curs[1], 1)) EXPECT_NEAR(CursOffsetRadius(p), 5.0, 1e-9);
     EXPECT_EQ(set.m_curs[2]->SegCount(), 0);
     // Any count, however poor, ends cleanly.
     for (int n : {0, -5, 1}) {

@@ -21,10 +21,10 @@ using namespace curgeom_test;
 namespace {
 
 using EndPair = PairObj<BRay<double>, CurPick<double>>;
-constexpr double kUnset = std::numeric_limits<double>::max();
+constexpr double kCursQueryUnset = std::numeric_limits<double>::max();
 
 // Adds a curve built by the kit to the set; its index.
-int Add(Curs& set, std::unique_ptr<Cur> c) {
+int CursQueryAdd(Curs& set, std::unique_ptr<Cur> c) {
     Append(set.m_curs, c.release());
     return set.m_curs.Length() - 1;
 }
@@ -47,7 +47,7 @@ int AddPeriodic(Curs& set) {
 TEST(CursQueryEnds, LoneLineHasTwoFreeEndsPointingInwards) {
     Curs set;
     Kit k(set.m_pnts);
-    Add(set, k.Poly({V3(1, 1, 0), V3(4, 5, 0)}, false));
+    CursQueryAdd(set, k.Poly({V3(1, 1, 0), V3(4, 5, 0)}, false));
     Container<EndPair> ends;
     set.CalculateUnconnectedEnds(ends, 1e-9);
     ASSERT_EQ(ends.Length(), 2);
@@ -69,10 +69,10 @@ TEST(CursQueryEnds, LoneLineHasTwoFreeEndsPointingInwards) {
 TEST(CursQueryEnds, MeetingLinesAndClosedCurves) {
     Curs set;
     Kit k(set.m_pnts);
-    Add(set, k.Poly({V3(0, 0, 0), V3(4, 0, 0)}, false));
-    Add(set, k.Poly({V3(4, 0, 1e-12), V3(4, 3, 0)}, false)); // meets the first within tol
-    Add(set, k.Poly({V3(10, 0, 0), V3(12, 0, 0), V3(12, 2, 0)}, true));
-    Add(set, k.Circle(1.0, V3(20, 0, 0)));
+    CursQueryAdd(set, k.Poly({V3(0, 0, 0), V3(4, 0, 0)}, false));
+    CursQueryAdd(set, k.Poly({V3(4, 0, 1e-12), V3(4, 3, 0)}, false)); // meets the first within tol
+    CursQueryAdd(set, k.Poly({V3(10, 0, 0), V3(12, 0, 0), V3(12, 2, 0)}, true));
+    CursQueryAdd(set, k.Circle(1.0, V3(20, 0, 0)));
     Container<EndPair> ends;
     set.CalculateUnconnectedEnds(ends, 1e-9);
     ASSERT_EQ(ends.Length(), 2);
@@ -95,8 +95,8 @@ TEST(CursQueryEnds, MeetingLinesAndClosedCurves) {
 TEST(CursQueryHandles, OpenAndClosedCurves) {
     Curs set;
     Kit k(set.m_pnts);
-    Add(set, k.Poly({V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(2, 1, 0)}, false));
-    Add(set, k.Poly({V3(5, 0, 0), V3(6, 0, 0), V3(6, 1, 0), V3(5, 1, 0)}, true));
+    CursQueryAdd(set, k.Poly({V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(2, 1, 0)}, false));
+    CursQueryAdd(set, k.Poly({V3(5, 0, 0), V3(6, 0, 0), V3(6, 1, 0), V3(5, 1, 0)}, true));
     VectorArray<Vec3<double>, double> positions;
     positions.Add(V3(9, 9, 9), 1); // emptied
     DynamicArray2D<int, 1, 1> rows;
@@ -129,14 +129,14 @@ TEST(CursQueryHandles, OpenAndClosedCurves) {
 TEST(CursQueryLoops, DepthInNestedLoops) {
     Curs loops;
     Kit kl(loops.m_pnts);
-    Add(loops, kl.Circle(10.0));
-    Add(loops, kl.Poly({V3(-3, -3, 0), V3(3, -3, 0), V3(3, 3, 0), V3(-3, 3, 0)}, true));
-    Add(loops, kl.Circle(1.0, V3(50, 50, 0)));
+    CursQueryAdd(loops, kl.Circle(10.0));
+    CursQueryAdd(loops, kl.Poly({V3(-3, -3, 0), V3(3, -3, 0), V3(3, 3, 0), V3(-3, 3, 0)}, true));
+    CursQueryAdd(loops, kl.Circle(1.0, V3(50, 50, 0)));
     Curs set;
     Kit k(set.m_pnts);
-    Add(set, k.Poly({V3(0.1, 0.2, 0), V3(0.1 + 1e-7, 0.2, 0)}, false)); // inside both
-    Add(set, k.Poly({V3(6, 0, 0), V3(7, 0, 0)}, false));                // inside the circle
-    Add(set, k.Poly({V3(20, 0, 0), V3(21, 0, 0)}, false));              // inside none
+    CursQueryAdd(set, k.Poly({V3(0.1, 0.2, 0), V3(0.1 + 1e-7, 0.2, 0)}, false)); // inside both
+    CursQueryAdd(set, k.Poly({V3(6, 0, 0), V3(7, 0, 0)}, false));   // inside the circle
+    CursQueryAdd(set, k.Poly({V3(20, 0, 0), V3(21, 0, 0)}, false)); // inside none
     DynamicArray<int> depth;
     set.CalculateInsideLoopCurs(depth, loops, 1e-9, e_PAxisPosZ);
     ASSERT_EQ(depth.Length(), 3);
@@ -166,14 +166,14 @@ TEST(CursQueryLoops, DepthInNestedLoops) {
 TEST(CursQueryShared, EqualCurvesMoveToShared) {
     Curs a;
     Kit ka(a.m_pnts);
-    Add(a, ka.Poly({V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0)}, false));
-    Add(a, ka.Poly({V3(5, 5, 0), V3(6, 5, 0)}, false));
-    Add(a, ka.Circle(2.0, V3(10, 0, 0)));
+    CursQueryAdd(a, ka.Poly({V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0)}, false));
+    CursQueryAdd(a, ka.Poly({V3(5, 5, 0), V3(6, 5, 0)}, false));
+    CursQueryAdd(a, ka.Circle(2.0, V3(10, 0, 0)));
     Curs b;
     Kit kb(b.m_pnts);
-    Add(b, kb.Poly({V3(9, 9, 0), V3(9, 8, 0)}, false));
-    Add(b, kb.Poly({V3(1, 1, 0), V3(1, 0, 0), V3(0, 0, 1e-12)}, false)); // reversed copy
-    Add(b, kb.Poly({V3(5, 5, 0), V3(6, 5.5, 0)}, false));                // differs
+    CursQueryAdd(b, kb.Poly({V3(9, 9, 0), V3(9, 8, 0)}, false));
+    CursQueryAdd(b, kb.Poly({V3(1, 1, 0), V3(1, 0, 0), V3(0, 0, 1e-12)}, false)); // reversed copy
+    CursQueryAdd(b, kb.Poly({V3(5, 5, 0), V3(6, 5.5, 0)}, false));                // differs
     Curs shared;
     a.ExludeEqualCurs(shared, b, 1e-9);
     ASSERT_EQ(shared.m_curs.Length(), 1);
@@ -195,9 +195,9 @@ TEST(CursQueryShared, EqualCurvesMoveToShared) {
 TEST(CursQueryShared, CutAndUncutIndices) {
     Curs set;
     Kit k(set.m_pnts);
-    Add(set, k.Poly({V3(0, 0, 0), V3(4, 4, 0)}, false));
-    Add(set, k.Poly({V3(10, 0, 0), V3(11, 0, 0)}, false));
-    Add(set, k.Poly({V3(0, 4, 0), V3(4, 0, 0)}, false));
+    CursQueryAdd(set, k.Poly({V3(0, 0, 0), V3(4, 4, 0)}, false));
+    CursQueryAdd(set, k.Poly({V3(10, 0, 0), V3(11, 0, 0)}, false));
+    CursQueryAdd(set, k.Poly({V3(0, 4, 0), V3(4, 0, 0)}, false));
     DynamicArray<int> cut;
     DynamicArray<int> uncut;
     set.ExportCutsCurI(cut);
@@ -226,9 +226,9 @@ TEST(CursQueryShared, ExportCursOnPlaneCopiesPointsOnce) {
     auto c0 = std::make_unique<Cur>(set.m_pnts, new LineSegment<double>(set.m_pnts, p, q), -1);
     auto c1 = std::make_unique<Cur>(set.m_pnts, new LineSegment<double>(set.m_pnts, q, r), -1);
     auto c2 = std::make_unique<Cur>(set.m_pnts, new LineSegment<double>(set.m_pnts, r, z), -1);
-    Add(set, std::move(c0));
-    Add(set, std::move(c1));
-    Add(set, std::move(c2));
+    CursQueryAdd(set, std::move(c0));
+    CursQueryAdd(set, std::move(c1));
+    CursQueryAdd(set, std::move(c2));
     CSys<double> const cs(V3(1, 0, 0), V3(0, 1, 0), V3(0, 0, 1), V3(0, 0, 1));
     Curs out;
     set.ExportCursOnCS(out, cs, 0.001);
@@ -244,26 +244,26 @@ TEST(CursQueryShared, ExportCursOnPlaneCopiesPointsOnce) {
 TEST(CursQueryPicks, NearestEndAndTangents) {
     Curs set;
     Kit k(set.m_pnts);
-    Add(set, k.Arc(V3(5, 0, 0), V3(5, 5, 0), V3(0, 5, 0)));
+    CursQueryAdd(set, k.Arc(V3(5, 0, 0), V3(5, 5, 0), V3(0, 5, 0)));
     BaseSegment<double> const& s = *set.m_curs[0]->Seg()[0];
     double const mid = s.MidT();
     EXPECT_EQ(set.CalcNearestEndSegPntI(CurPick<double>(0, 0, -1, std::nextafter(mid, -1.0))), 0);
     EXPECT_EQ(set.CalcNearestEndSegPntI(CurPick<double>(0, 0, -1, mid)), 2);
-    EXPECT_EQ(set.CalcNearestEndSegPntI(CurPick<double>(0, 0, -1, kUnset)), -1);
+    EXPECT_EQ(set.CalcNearestEndSegPntI(CurPick<double>(0, 0, -1, kCursQueryUnset)), -1);
     EXPECT_EQ(set.CalcNearestEndSegPntI(CurPick<double>(3, 0, -1, mid)), -1);
 
     V3 t;
-    EXPECT_FALSE(set.PickSegTanStart(t, CurPick<double>(0, -1, -1, kUnset)));
-    ASSERT_TRUE(set.PickSegTanStart(t, CurPick<double>(0, 0, -1, kUnset)));
+    EXPECT_FALSE(set.PickSegTanStart(t, CurPick<double>(0, -1, -1, kCursQueryUnset)));
+    ASSERT_TRUE(set.PickSegTanStart(t, CurPick<double>(0, 0, -1, kCursQueryUnset)));
     EXPECT_NEAR(Dist(t, V3(0, 1, 0)), 0, 1e-9);
-    ASSERT_TRUE(set.PickSegTanEnd(t, CurPick<double>(0, 0, -1, kUnset)));
+    ASSERT_TRUE(set.PickSegTanEnd(t, CurPick<double>(0, 0, -1, kCursQueryUnset)));
     EXPECT_NEAR(Dist(t, V3(-1, 0, 0)), 0, 1e-9);
 }
 
 TEST(CursQueryPicks, CornerPicksWrapOnClosedCurve) {
     Curs set;
     Kit k(set.m_pnts);
-    Add(set, k.Poly({V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0)}, true));
+    CursQueryAdd(set, k.Poly({V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0)}, true));
     CurPick<double> before;
     CurPick<double> after;
     set.CalcCornPicks(before, after, CurPick<double>(0, 3, 1, 1.0));
@@ -272,14 +272,14 @@ TEST(CursQueryPicks, CornerPicksWrapOnClosedCurve) {
     EXPECT_EQ(after.m_item, 0);
     EXPECT_EQ(after.m_edg, 0);
     EXPECT_EQ(after.m_edgPnt, 0);
-    EXPECT_EQ(after.m_edgT, kUnset);
+    EXPECT_EQ(after.m_edgT, kCursQueryUnset);
 
     set.CalcCornPicks(before, after, CurPick<double>(0, 0, 0, 0.0));
     EXPECT_EQ(after.m_edg, 0);
     EXPECT_EQ(after.m_edgPnt, 0);
     EXPECT_EQ(before.m_edg, 3);
     EXPECT_EQ(before.m_edgPnt, 1);
-    EXPECT_EQ(before.m_edgT, kUnset);
+    EXPECT_EQ(before.m_edgT, kCursQueryUnset);
 
     // A parameter past the middle picks the end.
     set.CalcCornPicks(before, after, CurPick<double>(0, 1, -1, 0.7));
@@ -290,8 +290,8 @@ TEST(CursQueryPicks, CornerPicksWrapOnClosedCurve) {
 TEST(CursQueryPicks, Predicates) {
     Curs set;
     Kit k(set.m_pnts);
-    int const open = Add(set, k.Poly({V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0)}, false));
-    int const circle = Add(set, k.Circle(1.0, V3(5, 0, 0)));
+    int const open = CursQueryAdd(set, k.Poly({V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0)}, false));
+    int const circle = CursQueryAdd(set, k.Circle(1.0, V3(5, 0, 0)));
     int const periodic = AddPeriodic(set);
     ASSERT_TRUE(set.m_curs[circle]->m_closed);
     ASSERT_TRUE(set.m_curs[periodic]->m_closed);
@@ -309,13 +309,13 @@ TEST(CursQueryPicks, Predicates) {
         {"open joint start", CurPick<double>(open, 1, 0, 0.0), true, false, false, false, false,
          true},
         {"open end", CurPick<double>(open, 1, 1, 1.0), false, true, false, true, true, false},
-        {"open no param", CurPick<double>(open, 1, -1, kUnset), false, true, false, false, false,
-         true},
+        {"open no param", CurPick<double>(open, 1, -1, kCursQueryUnset), false, true, false, false,
+         false, true},
         {"open early param", CurPick<double>(open, 1, -1, 0.2), true, false, false, false, false,
          true},
         {"circle start", CurPick<double>(circle, 0, 0, 0.0), true, false, true, false, false, true},
-        {"circle end", CurPick<double>(circle, 3, 2, kUnset), false, true, false, true, false,
-         true},
+        {"circle end", CurPick<double>(circle, 3, 2, kCursQueryUnset), false, true, false, true,
+         false, true},
         {"periodic", CurPick<double>(periodic, 0, 0, 0.0), true, false, true, false, false, false},
         {"bad curve", CurPick<double>(9, 0, 0, 0.0), false, false, true, false, false, false},
         {"bad segment", CurPick<double>(open, 5, 0, 0.0), false, false, false, false, false, false},
@@ -338,7 +338,7 @@ TEST(CursQueryPicks, Predicates) {
 TEST(CursQueryNormalize, Profile1dArcMode0) {
     Curs set;
     Kit k(set.m_pnts);
-    Add(set, k.Arc(V3(5, 5, 0), V3(6, 6, 0), V3(7, 5, 0)));
+    CursQueryAdd(set, k.Arc(V3(5, 5, 0), V3(6, 6, 0), V3(7, 5, 0)));
     V3 size;
     ASSERT_TRUE(set.NormalizeShape1d(size, 0, e_PAxisPosZ));
     EXPECT_NEAR(size.x, 2.0, 1e-3);
@@ -357,7 +357,7 @@ TEST(CursQueryNormalize, Profile1dTurnsEndOntoAxisAndMode1) {
     // A line from (1, 1) to (1, 4) in the XZ plane (axis 1: x then z).
     Curs set;
     Kit k(set.m_pnts);
-    Add(set, k.Poly({V3(1, 7, 1), V3(2, 7, 2), V3(1, 7, 4)}, false));
+    CursQueryAdd(set, k.Poly({V3(1, 7, 1), V3(2, 7, 2), V3(1, 7, 4)}, false));
     V3 size;
     ASSERT_TRUE(set.NormalizeShape1d(size, 0, e_PAxisPosY));
     Cur const& c = *set.m_curs[0];
@@ -371,7 +371,7 @@ TEST(CursQueryNormalize, Profile1dTurnsEndOntoAxisAndMode1) {
 
     Curs box;
     Kit kb(box.m_pnts);
-    Add(box, kb.Poly({V3(2, 3, 0), V3(6, 5, 0), V3(4, 9, 0)}, false));
+    CursQueryAdd(box, kb.Poly({V3(2, 3, 0), V3(6, 5, 0), V3(4, 9, 0)}, false));
     ASSERT_TRUE(box.NormalizeShape1d(size, 1, e_PAxisNone)); // detected: XY
     EXPECT_NEAR(Dist(size, V3(4, 6, 0)), 0, 1e-9);
     EXPECT_NEAR(Dist(kb.Pos(0), V3(0, 0, 0)), 0, 1e-12);
@@ -384,7 +384,7 @@ TEST(CursQueryNormalize, Profile1dRejects) {
         Curs set;
         Kit k(set.m_pnts);
         // An open figure-of-eight: the first and third segments cross.
-        Add(set, k.Poly({V3(0, 0, 0), V3(4, 4, 0), V3(4, 0, 0), V3(0, 4, 0)}, false));
+        CursQueryAdd(set, k.Poly({V3(0, 0, 0), V3(4, 4, 0), V3(4, 0, 0), V3(0, 4, 0)}, false));
         V3 size(7, 7, 7);
         EXPECT_FALSE(set.NormalizeShape1d(size, 0, e_PAxisPosZ));
         EXPECT_NEAR(Dist(k.Pos(1), V3(4, 4, 0)), 0, 0);
@@ -393,15 +393,15 @@ TEST(CursQueryNormalize, Profile1dRejects) {
     {
         Curs set;
         Kit k(set.m_pnts);
-        Add(set, k.Poly({V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0)}, true));
+        CursQueryAdd(set, k.Poly({V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0)}, true));
         V3 size;
         EXPECT_FALSE(set.NormalizeShape1d(size, 0, e_PAxisPosZ));
     }
     {
         Curs set;
         Kit k(set.m_pnts);
-        Add(set, k.Poly({V3(0, 0, 0), V3(1, 0, 0)}, false));
-        Add(set, k.Poly({V3(0, 2, 0), V3(1, 2, 0)}, false));
+        CursQueryAdd(set, k.Poly({V3(0, 0, 0), V3(1, 0, 0)}, false));
+        CursQueryAdd(set, k.Poly({V3(0, 2, 0), V3(1, 2, 0)}, false));
         V3 size;
         EXPECT_FALSE(set.NormalizeShape1d(size, 0, e_PAxisPosZ));
         Curs empty;
@@ -411,7 +411,7 @@ TEST(CursQueryNormalize, Profile1dRejects) {
         // Start and end on one position: no turn, no failure, the end forced onto (1, 0, 0).
         Curs set;
         Kit k(set.m_pnts);
-        Add(set, k.Poly({V3(0, 0, 0), V3(2, 0, 0), V3(2, 2, 0), V3(0, 0, 0)}, false));
+        CursQueryAdd(set, k.Poly({V3(0, 0, 0), V3(2, 0, 0), V3(2, 2, 0), V3(0, 0, 0)}, false));
         ASSERT_FALSE(set.m_curs[0]->m_closed);
         V3 size;
         EXPECT_TRUE(set.NormalizeShape1d(size, 0, e_PAxisPosZ));
@@ -423,7 +423,7 @@ TEST(CursQueryNormalize, Profile1dRejects) {
 TEST(CursQueryNormalize, Outline2dIntoUnitSquare) {
     Curs set;
     Kit k(set.m_pnts);
-    Add(set, k.Poly({V3(2, 3, 0), V3(6, 3, 0), V3(6, 5, 0), V3(2, 5, 0)}, true));
+    CursQueryAdd(set, k.Poly({V3(2, 3, 0), V3(6, 3, 0), V3(6, 5, 0), V3(2, 5, 0)}, true));
     V3 size;
     ASSERT_TRUE(set.NormalizeShape2d(size, 0, e_PAxisPosZ));
     EXPECT_NEAR(Dist(size, V3(4, 2, 0)), 0, 1e-12);
@@ -434,8 +434,8 @@ TEST(CursQueryNormalize, Outline2dIntoUnitSquare) {
     // The same square in the YZ plane with an open curve beside it, axis detected.
     Curs yz;
     Kit ky(yz.m_pnts);
-    Add(yz, ky.Poly({V3(1, 2, 3), V3(1, 2, 7), V3(1, 4, 7), V3(1, 4, 3)}, true));
-    Add(yz, ky.Poly({V3(1, 8, 3), V3(1, 8, 5)}, false));
+    CursQueryAdd(yz, ky.Poly({V3(1, 2, 3), V3(1, 2, 7), V3(1, 4, 7), V3(1, 4, 3)}, true));
+    CursQueryAdd(yz, ky.Poly({V3(1, 8, 3), V3(1, 8, 5)}, false));
     ASSERT_TRUE(yz.NormalizeShape2d(size, 0, e_PAxisPersp));
     // Axis 0 shows z then y: extents 4 (z) and 6 (y).
     EXPECT_NEAR(Dist(size, V3(4, 6, 0)), 0, 1e-12);
@@ -447,7 +447,8 @@ TEST(CursQueryNormalize, Outline2dIntoUnitSquare) {
 TEST(CursQueryNormalize, Outline2dRejectsCrossingLoop) {
     Curs set;
     Kit k(set.m_pnts);
-    Add(set, k.Poly({V3(0, 0, 0), V3(4, 4, 0), V3(4, 0, 0), V3(0, 4, 0)}, true)); // bow tie
+    CursQueryAdd(set,
+                 k.Poly({V3(0, 0, 0), V3(4, 4, 0), V3(4, 0, 0), V3(0, 4, 0)}, true)); // bow tie
     V3 size;
     EXPECT_FALSE(set.NormalizeShape2d(size, 0, e_PAxisPosZ));
 }
@@ -468,7 +469,7 @@ TEST(CursQueryAxis, ThinnestDirection) {
     for (Case const& c : cases) {
         Curs set;
         Kit k(set.m_pnts);
-        Add(set, k.Poly(c.pts, false));
+        CursQueryAdd(set, k.Poly(c.pts, false));
         EXPECT_EQ(set.CheckAxis(), c.axis);
     }
 }

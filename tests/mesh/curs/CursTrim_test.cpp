@@ -17,8 +17,8 @@ using namespace cursjoin_test;
 
 namespace {
 
-double const c_pi = 3.14159265358979323846;
-double const c_tol = 1e-6;
+double const c_cursTrimPi = 3.14159265358979323846;
+double const c_cursTrimTol = 1e-6;
 
 // The pick (segment and parameter) on curve c of set whose point is nearest to target:
 // coarse sampling, then a shrinking local search.
@@ -78,7 +78,7 @@ bool NoCuts(Curs& set) {
 }
 
 // Whether the two curve ends are a and b, in either order.
-bool EndsAre(Cur const& c, V3 const& a, V3 const& b, double tol = c_tol) {
+bool EndsAre(Cur const& c, V3 const& a, V3 const& b, double tol = c_cursTrimTol) {
     return (Near(Start(c), a, tol) && Near(End(c), b, tol)) ||
            (Near(Start(c), b, tol) && Near(End(c), a, tol));
 }
@@ -114,7 +114,7 @@ TEST(CursTrimTrim, LineCrossedByTwoKeepsOnlyTheOtherPieces) {
         set.AddLine(V3(7, -1, 0), V3(7, 1, 0), -1, 1);
         ASSERT_EQ(line, 0);
         Curs out;
-        set.Trim(out, CurPick<double>(0, 0, -1, k.x / 10.0), e_PAxisPosZ, c_tol);
+        set.Trim(out, CurPick<double>(0, 0, -1, k.x / 10.0), e_PAxisPosZ, c_cursTrimTol);
         ASSERT_EQ(out.CurCount(), static_cast<int>(k.kept.size()));
         double expectLen = 0;
         for (auto const& r : k.kept) {
@@ -143,7 +143,7 @@ TEST(CursTrimTrim, WorksInTheViewPlaneOfTheAxis) {
     set.AddLine(pl(0, 0), pl(10, 0), -1, 1);
     set.AddLine(pl(4, -2), pl(4, 2), -1, 1);
     Curs out;
-    set.Trim(out, CurPick<double>(0, 0, -1, 0.8), e_PAxisPosY, c_tol);
+    set.Trim(out, CurPick<double>(0, 0, -1, 0.8), e_PAxisPosY, c_cursTrimTol);
     ASSERT_EQ(out.CurCount(), 1);
     EXPECT_TRUE(EndsAre(*out.m_curs[0], pl(0, 0), pl(4, 0)));
     EXPECT_NEAR(SetLength(out), 4.0, 1e-9);
@@ -160,7 +160,7 @@ TEST(CursTrimTrim, PolylineKeepsTheRestJoined) {
     set.m_curs[0]->Seg()[0]->m_id = 17;
     set.m_curs[0]->Seg()[1]->m_id = 17;
     Curs out;
-    set.Trim(out, CurPick<double>(0, 0, -1, 0.25), e_PAxisPosZ, c_tol);
+    set.Trim(out, CurPick<double>(0, 0, -1, 0.25), e_PAxisPosZ, c_cursTrimTol);
     ASSERT_EQ(out.CurCount(), 1);
     EXPECT_TRUE(EndsAre(*out.m_curs[0], V3(5, 0, 0), V3(10, 10, 0)));
     EXPECT_NEAR(SetLength(out), 15.0, 1e-9);
@@ -170,7 +170,7 @@ TEST(CursTrimTrim, PolylineKeepsTheRestJoined) {
 
     // The middle of the second segment: two pieces stay, one each side.
     Curs out2;
-    set.Trim(out2, PickNear(set, 0, V3(10, 7, 0)), e_PAxisPosZ, c_tol);
+    set.Trim(out2, PickNear(set, 0, V3(10, 7, 0)), e_PAxisPosZ, c_cursTrimTol);
     ASSERT_EQ(out2.CurCount(), 1);
     EXPECT_TRUE(EndsAre(*out2.m_curs[0], V3(0, 0, 0), V3(10, 5, 0)));
     EXPECT_NEAR(SetLength(out2), 15.0, 1e-9);
@@ -185,16 +185,16 @@ TEST(CursTrimTrim, ArcCrossedByTwoLinesKeepsOuterArcs) {
     ASSERT_EQ(arc, 0);
     // The quarter circle of radius 10 about the origin, crossed at 30 and 60 degrees.
     double const r = 10;
-    double const c30 = std::cos(c_pi / 6) * r;
-    double const s30 = std::sin(c_pi / 6) * r;
+    double const c30 = std::cos(c_cursTrimPi / 6) * r;
+    double const s30 = std::sin(c_cursTrimPi / 6) * r;
     set.AddLine(V3(c30, -1, 0), V3(c30, 11, 0), -1, 1); // x = r cos 30
     set.AddLine(V3(-1, c30, 0), V3(11, c30, 0), -1, 1); // y = r sin 60
     Curs out;
-    V3 const top(r * std::cos(c_pi / 4), r * std::sin(c_pi / 4), 0);
-    set.Trim(out, PickNear(set, arc, top), e_PAxisPosZ, c_tol);
+    V3 const top(r * std::cos(c_cursTrimPi / 4), r * std::sin(c_cursTrimPi / 4), 0);
+    set.Trim(out, PickNear(set, arc, top), e_PAxisPosZ, c_cursTrimTol);
     ASSERT_EQ(out.CurCount(), 2);
     for (int i = 0; i < 2; ++i) {
-        EXPECT_NEAR(CurLen(*out.m_curs[i]), r * c_pi / 6, 1e-5);
+        EXPECT_NEAR(CurLen(*out.m_curs[i]), r * c_cursTrimPi / 6, 1e-5);
         V3 const a = Start(*out.m_curs[i]);
         V3 const b = End(*out.m_curs[i]);
         bool const first = EndsAre(*out.m_curs[i], V3(r, 0, 0), V3(c30, s30, 0), 1e-5);
@@ -218,12 +218,12 @@ TEST(CursTrimTrim, ClosedCurveRejoinedAcrossItsSeam) {
     ASSERT_EQ(circle, 0);
     set.AddLine(V3(-10, 0, 0), V3(10, 0, 0), -1, 1);
     Curs out;
-    set.Trim(out, PickNear(set, circle, V3(3, 4, 0)), e_PAxisPosZ, c_tol);
+    set.Trim(out, PickNear(set, circle, V3(3, 4, 0)), e_PAxisPosZ, c_cursTrimTol);
     ASSERT_EQ(out.CurCount(), 1);
     Cur const& half = *out.m_curs[0];
     EXPECT_FALSE(half.m_closed);
     EXPECT_TRUE(EndsAre(half, V3(5, 0, 0), V3(-5, 0, 0), 1e-6));
-    EXPECT_NEAR(CurLen(half), 5 * c_pi, 1e-3);
+    EXPECT_NEAR(CurLen(half), 5 * c_cursTrimPi, 1e-3);
     std::vector<V3> pts;
     SampleCur(half, 32, pts);
     for (V3 const& p : pts) EXPECT_LT(p.y, 1e-6);
@@ -235,7 +235,7 @@ TEST(CursTrimTrim, SelfCrossingBoundsThePiece) {
     Poly(set, {V3(0, 0, 0), V3(10, 0, 0), V3(5, 5, 0), V3(5, -5, 0)}, false);
     double const total = SetLength(set);
     Curs out;
-    set.Trim(out, CurPick<double>(0, 0, -1, 0.2), e_PAxisPosZ, c_tol);
+    set.Trim(out, CurPick<double>(0, 0, -1, 0.2), e_PAxisPosZ, c_cursTrimTol);
     ASSERT_GE(out.CurCount(), 1);
     EXPECT_NEAR(SetLength(out), total - 5.0, 1e-9);
     EXPECT_GT(DistToSet(V3(2, 0, 0), out), 1.0);
@@ -250,7 +250,7 @@ TEST(CursTrimTrim, NothingToTrimAgainstRemovesTheCurve) {
     set.AddLine(V3(0, 0, 0), V3(10, 0, 0), -1, 1);
     set.AddLine(V3(0, 5, 0), V3(10, 5, 0), -1, 1); // parallel, no crossing
     Curs out;
-    set.Trim(out, CurPick<double>(0, 0, -1, 0.5), e_PAxisPosZ, c_tol);
+    set.Trim(out, CurPick<double>(0, 0, -1, 0.5), e_PAxisPosZ, c_cursTrimTol);
     EXPECT_EQ(out.CurCount(), 0);
     EXPECT_EQ(set.CurCount(), 2);
     EXPECT_TRUE(NoCuts(set));
@@ -263,7 +263,7 @@ TEST(CursTrimTrim, EarlierCurvesOfOutUntouched) {
     set.AddLine(V3(5, -1, 0), V3(5, 1, 0), -1, 1);
     Curs out;
     out.AddLine(V3(-4, 0, 0), V3(0, 0, 0), -1, 1); // meets the kept piece end to end
-    set.Trim(out, CurPick<double>(0, 0, -1, 0.75), e_PAxisPosZ, c_tol);
+    set.Trim(out, CurPick<double>(0, 0, -1, 0.75), e_PAxisPosZ, c_cursTrimTol);
     ASSERT_EQ(out.CurCount(), 2);
     EXPECT_TRUE(EndsAre(*out.m_curs[0], V3(-4, 0, 0), V3(0, 0, 0)));
     EXPECT_TRUE(EndsAre(*out.m_curs[1], V3(0, 0, 0), V3(5, 0, 0)));
@@ -285,14 +285,14 @@ TEST(CursTrimTrim, BadPicksChangeNothing) {
         set.AddLine(V3(0, 0, 0), V3(10, 0, 0), -1, 1);
         set.AddLine(V3(5, -1, 0), V3(5, 1, 0), -1, 1);
         Curs out;
-        set.Trim(out, bad[i], e_PAxisPosZ, c_tol);
+        set.Trim(out, bad[i], e_PAxisPosZ, c_cursTrimTol);
         EXPECT_EQ(out.CurCount(), 0);
         EXPECT_EQ(set.CurCount(), 2);
         EXPECT_TRUE(NoCuts(set));
     }
     Curs empty;
     Curs out;
-    empty.Trim(out, CurPick<double>(0, 0, -1, 0.5), e_PAxisPosZ, c_tol);
+    empty.Trim(out, CurPick<double>(0, 0, -1, 0.5), e_PAxisPosZ, c_cursTrimTol);
     EXPECT_EQ(out.CurCount(), 0);
 }
 
@@ -325,7 +325,7 @@ TEST(CursTrimExtend, LineEndToCircle) {
         set.AddCircle(5, -1, 1);
         // moveEnd: a copy of the line whose picked end lies on the circle.
         Curs out;
-        ASSERT_TRUE(set.Extend(out, true, k.pick, c_world, c_tol));
+        ASSERT_TRUE(set.Extend(out, true, k.pick, c_world, c_cursTrimTol));
         ASSERT_EQ(out.CurCount(), 1);
         Cur const& c = *out.m_curs[0];
         EXPECT_TRUE(EndsAre(c, k.fixed, k.landed, 1e-6));
@@ -338,7 +338,7 @@ TEST(CursTrimExtend, LineEndToCircle) {
         EXPECT_TRUE(NoCuts(set));
         // Without moveEnd: only the connecting line.
         Curs link;
-        ASSERT_TRUE(set.Extend(link, false, k.pick, c_world, c_tol));
+        ASSERT_TRUE(set.Extend(link, false, k.pick, c_world, c_cursTrimTol));
         ASSERT_EQ(link.CurCount(), 1);
         EXPECT_TRUE(EndsAre(*link.m_curs[0], k.fixed == p0 ? p1 : p0, k.landed, 1e-6));
         EXPECT_NEAR(SetLength(link), k.landed.Dist(k.fixed == p0 ? p1 : p0), 1e-6);
@@ -358,7 +358,7 @@ TEST(CursTrimExtend, LineEndToNearestLine) {
         set.AddLine(pl(8, -10), pl(8, 10), -1, 1);
         set.AddLine(pl(6, -10), pl(6, 10), -1, 1);
         Curs out;
-        ASSERT_TRUE(set.Extend(out, true, CurPick<double>(0, 0, 1, 1.0), cs, c_tol));
+        ASSERT_TRUE(set.Extend(out, true, CurPick<double>(0, 0, 1, 1.0), cs, c_cursTrimTol));
         ASSERT_EQ(out.CurCount(), 1);
         EXPECT_TRUE(EndsAre(*out.m_curs[0], pl(0, 0), pl(6, 3), 1e-9));
         // The moved point is marked modified.
@@ -367,7 +367,7 @@ TEST(CursTrimExtend, LineEndToNearestLine) {
         EXPECT_EQ(out.m_pnts.m_pnts[endPnt].m_status, Pnt<double>::c_moved);
 
         Curs link;
-        ASSERT_TRUE(set.Extend(link, false, CurPick<double>(0, 0, 1, 1.0), cs, c_tol));
+        ASSERT_TRUE(set.Extend(link, false, CurPick<double>(0, 0, 1, 1.0), cs, c_cursTrimTol));
         ASSERT_EQ(link.CurCount(), 1);
         EXPECT_TRUE(EndsAre(*link.m_curs[0], pl(2, 1), pl(6, 3), 1e-9));
     }
@@ -381,7 +381,7 @@ TEST(CursTrimExtend, ArcEndControlPointMoved) {
     Cur const& arc = *set.m_curs[0];
     int const last = arc.Seg()[0]->Count() - 1;
     Curs out;
-    ASSERT_TRUE(set.Extend(out, true, CurPick<double>(0, 0, last, 1.0), c_world, c_tol));
+    ASSERT_TRUE(set.Extend(out, true, CurPick<double>(0, 0, last, 1.0), c_world, c_cursTrimTol));
     ASSERT_EQ(out.CurCount(), 1);
     EXPECT_TRUE(Near(Start(*out.m_curs[0]), V3(10, 0, 0), 1e-9));
     EXPECT_TRUE(Near(End(*out.m_curs[0]), V3(-3, 10, 0), 1e-6));
@@ -433,7 +433,7 @@ TEST(CursTrimExtend, NothingToExtendTo) {
             for (auto const& l : k.lines) set.AddLine(l.first, l.second, -1, 1);
             double const before = SetLength(set);
             Curs out;
-            EXPECT_FALSE(set.Extend(out, moveEnd, k.pick, c_world, c_tol));
+            EXPECT_FALSE(set.Extend(out, moveEnd, k.pick, c_world, c_cursTrimTol));
             if (!moveEnd) {
                 EXPECT_EQ(out.CurCount(), 0);
             }
@@ -446,7 +446,7 @@ TEST(CursTrimExtend, NothingToExtendTo) {
     }
     Curs empty;
     Curs out;
-    EXPECT_FALSE(empty.Extend(out, true, CurPick<double>(0, 0, 1, 1.0), c_world, c_tol));
+    EXPECT_FALSE(empty.Extend(out, true, CurPick<double>(0, 0, 1, 1.0), c_world, c_cursTrimTol));
 }
 
 // The start of a middle segment of a polyline builds its ray there, but no piece starts at the
@@ -458,14 +458,14 @@ TEST(CursTrimExtend, MiddleSegmentOfPolyline) {
     set.AddLine(V3(2, -3, 0), V3(6, -3, 0), -1, 1);  // below the second segment's start
     CurPick<double> const pick(0, 1, 0, 0.0);        // start of segment 1, at (4, 0)
     Curs out;
-    EXPECT_FALSE(set.Extend(out, true, pick, c_world, c_tol));
+    EXPECT_FALSE(set.Extend(out, true, pick, c_world, c_cursTrimTol));
     Curs link;
-    ASSERT_TRUE(set.Extend(link, false, pick, c_world, c_tol));
+    ASSERT_TRUE(set.Extend(link, false, pick, c_world, c_cursTrimTol));
     ASSERT_EQ(link.CurCount(), 1);
     EXPECT_TRUE(EndsAre(*link.m_curs[0], V3(4, 0, 0), V3(4, -3, 0), 1e-9));
     // The curve's own start extends backwards to x = -2.
     Curs out2;
-    ASSERT_TRUE(set.Extend(out2, true, CurPick<double>(0, 0, 0, 0.0), c_world, c_tol));
+    ASSERT_TRUE(set.Extend(out2, true, CurPick<double>(0, 0, 0, 0.0), c_world, c_cursTrimTol));
     EXPECT_TRUE(EndsAre(*out2.m_curs[0], V3(-2, 0, 0), V3(8, 4, 0), 1e-9));
     EXPECT_TRUE(NoCuts(set));
 }
@@ -476,7 +476,7 @@ TEST(CursTrimExtend, ClosedCurveEndIsNotMoved) {
     Poly(set, {V3(0, 0, 0), V3(4, 0, 0), V3(4, 4, 0)}, true);
     set.AddLine(V3(-3, -6, 0), V3(-3, 6, 0), -1, 1);
     Curs out;
-    EXPECT_FALSE(set.Extend(out, true, CurPick<double>(0, 0, 0, 0.0), c_world, c_tol));
+    EXPECT_FALSE(set.Extend(out, true, CurPick<double>(0, 0, 0, 0.0), c_world, c_cursTrimTol));
     EXPECT_EQ(out.CurCount(), 0);
     EXPECT_TRUE(NoCuts(set));
 }

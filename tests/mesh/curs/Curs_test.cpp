@@ -22,15 +22,15 @@ namespace {
 
 using V3 = Vec3<double>;
 
-constexpr double c_eps = 1e-9;
+constexpr double c_cursEps = 1e-9;
 
-void ExpectNear(V3 const& a, V3 const& b, double tol = c_eps) {
+void CursExpectNear(V3 const& a, V3 const& b, double tol = c_cursEps) {
     EXPECT_NEAR(a.x, b.x, tol);
     EXPECT_NEAR(a.y, b.y, tol);
     EXPECT_NEAR(a.z, b.z, tol);
 }
 
-std::vector<int> SegPnts(BaseSegment<double> const& s) {
+std::vector<int> CursSegPnts(BaseSegment<double> const& s) {
     std::vector<int> out;
     for (int k = 0; k < s.Count(); ++k) out.push_back(s.Pnt(k));
     return out;
@@ -115,7 +115,7 @@ TEST(Curs, AllocCursReadsCurveElements) {
     ASSERT_EQ(a.SegCount(), 2);
     ASSERT_EQ(b.SegCount(), 1);
     EXPECT_EQ(a.Seg()[1]->Pnt(1), b.Seg()[0]->Pnt(0));
-    ExpectNear(set.m_pnts.m_pnts[b.Seg()[0]->Pnt(0)].m_pos, V3(3, 0, 0));
+    CursExpectNear(set.m_pnts.m_pnts[b.Seg()[0]->Pnt(0)].m_pos, V3(3, 0, 0));
     // Every curve refers to the set's store.
     EXPECT_EQ(a.m_points, &set.m_pnts);
 
@@ -174,16 +174,16 @@ TEST(Curs, CopyConstructorCopiesIntoOwnStore) {
         ASSERT_EQ(a.SegCount(), b.SegCount());
         EXPECT_EQ(a.m_closed, b.m_closed);
         for (int j = 0; j < a.SegCount(); ++j) {
-            EXPECT_EQ(SegPnts(*a.Seg()[j]), SegPnts(*b.Seg()[j]));
+            EXPECT_EQ(CursSegPnts(*a.Seg()[j]), CursSegPnts(*b.Seg()[j]));
             auto const pa = SegPos(*a.Seg()[j], outside);
             auto const pb = SegPos(*b.Seg()[j], copy.m_pnts);
-            for (size_t k = 0; k < pa.size(); ++k) ExpectNear(pa[k], pb[k]);
+            for (size_t k = 0; k < pa.size(); ++k) CursExpectNear(pa[k], pb[k]);
         }
     }
     EXPECT_EQ(copy.m_curs[0]->SketchColor(), 3);
     // The copy is independent.
     copy.m_pnts.m_pnts[0].m_pos = V3(-1, -1, -1);
-    ExpectNear(outside.m_pnts[0].m_pos, V3(0, 0, 0));
+    CursExpectNear(outside.m_pnts[0].m_pos, V3(0, 0, 0));
 }
 
 TEST(Curs, AddCursShiftsIndicesByTheFormerPointCount) {
@@ -194,7 +194,7 @@ TEST(Curs, AddCursShiftsIndicesByTheFormerPointCount) {
     Curs a;
     a.AddCurs(a.m_pnts, src);
     ASSERT_EQ(a.CurCount(), 1);
-    EXPECT_EQ(SegPnts(*a.m_curs[0]->Seg()[0]), SegPnts(*src.m_curs[0]->Seg()[0]));
+    EXPECT_EQ(CursSegPnts(*a.m_curs[0]->Seg()[0]), CursSegPnts(*src.m_curs[0]->Seg()[0]));
 
     // Into a set whose store holds 10 points: every index grows by 10.
     Curs b;
@@ -203,11 +203,11 @@ TEST(Curs, AddCursShiftsIndicesByTheFormerPointCount) {
     ASSERT_EQ(b.CurCount(), 1);
     EXPECT_EQ(b.m_pnts.Length(), 13);
     for (int j = 0; j < 2; ++j) {
-        std::vector<int> e = SegPnts(*src.m_curs[0]->Seg()[j]);
+        std::vector<int> e = CursSegPnts(*src.m_curs[0]->Seg()[j]);
         for (int& x : e) x += 10;
-        EXPECT_EQ(SegPnts(*b.m_curs[0]->Seg()[j]), e);
+        EXPECT_EQ(CursSegPnts(*b.m_curs[0]->Seg()[j]), e);
     }
-    ExpectNear(b.m_pnts.m_pnts[b.m_curs[0]->Seg()[1]->Pnt(1)].m_pos, V3(1, 1, 0));
+    CursExpectNear(b.m_pnts.m_pnts[b.m_curs[0]->Seg()[1]->Pnt(1)].m_pos, V3(1, 1, 0));
 
     // An empty source changes nothing, not even the store.
     Curs none;
@@ -241,8 +241,8 @@ TEST(Curs, AddCurExThroughRemapCopiesSharedPointsOnce) {
     Cur const& a = *dst.m_curs[0];
     Cur const& b = *dst.m_curs[1];
     EXPECT_EQ(a.Seg()[0]->Pnt(1), b.Seg()[0]->Pnt(0));
-    ExpectNear(dst.m_pnts.m_pnts[b.Seg()[0]->Pnt(1)].m_pos, V3(1, 1, 0));
-    ExpectNear(dst.m_pnts.m_pnts[a.Seg()[0]->Pnt(0)].m_pos, V3(0, 0, 0));
+    CursExpectNear(dst.m_pnts.m_pnts[b.Seg()[0]->Pnt(1)].m_pos, V3(1, 1, 0));
+    CursExpectNear(dst.m_pnts.m_pnts[a.Seg()[0]->Pnt(0)].m_pos, V3(0, 0, 0));
     EXPECT_EQ(b.SketchColor(), 2);
     EXPECT_EQ(b.m_srcElem, -1); // a copy is made by the program
     EXPECT_EQ(b.m_points, &dst.m_pnts);
@@ -264,8 +264,8 @@ TEST(Curs, AddCurExWithDetachedPoints) {
         EXPECT_GE(cur.Seg()[j]->Pnt(0), 1);
         EXPECT_EQ(cur.Seg()[j]->Pnt(1), cur.Seg()[(j + 1) % 3]->Pnt(0));
     }
-    ExpectNear(dst.m_pnts.m_pnts[cur.Seg()[1]->Pnt(0)].m_pos, V3(2, 0, 0));
-    ExpectNear(dst.m_pnts.m_pnts[cur.Seg()[2]->Pnt(0)].m_pos, V3(2, 2, 0));
+    CursExpectNear(dst.m_pnts.m_pnts[cur.Seg()[1]->Pnt(0)].m_pos, V3(2, 0, 0));
+    CursExpectNear(dst.m_pnts.m_pnts[cur.Seg()[2]->Pnt(0)].m_pos, V3(2, 2, 0));
 }
 
 TEST(Curs, CopyOntoPlane) {
@@ -288,9 +288,9 @@ TEST(Curs, CopyOntoPlane) {
     // a's three points and c's far point; the shared point once.
     EXPECT_EQ(on.m_pnts.Length(), 4);
     EXPECT_EQ(on.m_curs[0]->Seg()[1]->Pnt(1), on.m_curs[1]->Seg()[0]->Pnt(0));
-    ExpectNear(on.m_pnts.m_pnts[on.m_curs[1]->Seg()[0]->Pnt(1)].m_pos, V3(3, 3, 1 - tol / 2));
+    CursExpectNear(on.m_pnts.m_pnts[on.m_curs[1]->Seg()[0]->Pnt(1)].m_pos, V3(3, 3, 1 - tol / 2));
     // No coordinate is transformed.
-    ExpectNear(on.m_pnts.m_pnts[on.m_curs[0]->Seg()[0]->Pnt(0)].m_pos, V3(0, 0, 1));
+    CursExpectNear(on.m_pnts.m_pnts[on.m_curs[0]->Seg()[0]->Pnt(0)].m_pos, V3(0, 0, 1));
 }
 
 TEST(Curs, Numbering) {
@@ -345,37 +345,37 @@ TEST(Curs, BoxTransformsAndRefresh) {
     set.CalcBox(box);
     EXPECT_TRUE(box.valid);
     double const big = std::numeric_limits<double>::max();
-    ExpectNear(box.min, V3(big, big, big), 0);
-    ExpectNear(box.max, V3(-big, -big, -big), 0);
+    CursExpectNear(box.min, V3(big, big, big), 0);
+    CursExpectNear(box.max, V3(-big, -big, -big), 0);
 
     Poly(set, {V3(0, 0, 0), V3(1, 2, 0)});
     Poly(set, {V3(-1, 0, 3), V3(0, 0, 0)});
     set.AddEmptyCur(-1, -1, 1); // no extent
     set.CalcBox(box);
-    ExpectNear(box.min, V3(-1, 0, 0));
-    ExpectNear(box.max, V3(1, 2, 3));
+    CursExpectNear(box.min, V3(-1, 0, 0));
+    CursExpectNear(box.max, V3(1, 2, 3));
 
     // Moving every point moves the segments and the boxes.
     set.TranfsAddCursPoints(V3(10, 0, 0));
-    ExpectNear(set.m_curs[0]->Seg()[0]->PC(1).CalcCp(), V3(11, 2, 0));
+    CursExpectNear(set.m_curs[0]->Seg()[0]->PC(1).CalcCp(), V3(11, 2, 0));
     set.CalcBox(box);
-    ExpectNear(box.min, V3(9, 0, 0));
-    ExpectNear(box.max, V3(11, 2, 3));
+    CursExpectNear(box.min, V3(9, 0, 0));
+    CursExpectNear(box.max, V3(11, 2, 3));
 
     // Into a frame and back.
     CSys<double> cs(V3(0, 1, 0), V3(-1, 0, 0), V3(0, 0, 1), V3(1, 2, 3));
     set.TransfPointsWorldToCs(cs);
     // World (11, 2, 0) - origin = (10, 0, -3): local (i·d, j·d, k·d) = (0, -10, -3).
-    ExpectNear(set.m_curs[0]->Seg()[0]->PC(1).CalcCp(), V3(0, -10, -3));
+    CursExpectNear(set.m_curs[0]->Seg()[0]->PC(1).CalcCp(), V3(0, -10, -3));
     set.TransfPointsCsToWorld(cs);
-    ExpectNear(set.m_curs[0]->Seg()[0]->PC(1).CalcCp(), V3(11, 2, 0));
-    ExpectNear(set.m_curs[1]->m_box.min, V3(9, 0, 0));
+    CursExpectNear(set.m_curs[0]->Seg()[0]->PC(1).CalcCp(), V3(11, 2, 0));
+    CursExpectNear(set.m_curs[1]->m_box.min, V3(9, 0, 0));
 
     // Changing the store and refreshing reloads the segments.
     set.m_pnts.m_pnts[set.m_curs[0]->Seg()[0]->Pnt(0)].m_pos = V3(0, -4, 0);
     set.RefreshP();
-    ExpectNear(set.m_curs[0]->Seg()[0]->PC(0).CalcCp(), V3(0, -4, 0));
-    ExpectNear(set.m_curs[0]->m_box.min, V3(0, -4, 0));
+    CursExpectNear(set.m_curs[0]->Seg()[0]->PC(0).CalcCp(), V3(0, -4, 0));
+    CursExpectNear(set.m_curs[0]->m_box.min, V3(0, -4, 0));
 
     // An empty store is left alone by the frame transforms.
     Curs empty;

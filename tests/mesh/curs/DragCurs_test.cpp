@@ -20,16 +20,16 @@ namespace {
 using V3 = Vec3<double>;
 using Pick = CurPick<double>;
 
-constexpr double c_eps = 1e-9;
+constexpr double c_dragCursEps = 1e-9;
 
-void ExpectNear(V3 const& a, V3 const& b) {
-    EXPECT_NEAR(a.x, b.x, c_eps);
-    EXPECT_NEAR(a.y, b.y, c_eps);
-    EXPECT_NEAR(a.z, b.z, c_eps);
+void DragCursExpectNear(V3 const& a, V3 const& b) {
+    EXPECT_NEAR(a.x, b.x, c_dragCursEps);
+    EXPECT_NEAR(a.y, b.y, c_dragCursEps);
+    EXPECT_NEAR(a.z, b.z, c_dragCursEps);
 }
 
 // Records the removed host elements and the written curves.
-class CurElements : public MemElements {
+class DragCursCurElements : public MemElements {
 public:
     std::vector<int> removedElems;
     void Remove(int elem) override { removedElems.push_back(elem); }
@@ -38,7 +38,7 @@ public:
     }
 };
 
-void AddPick(Container<GeomPick<double>>& picks, Pick const& p) {
+void DragCursAddPick(Container<GeomPick<double>>& picks, Pick const& p) {
     picks.m_items = MoveItemToCont(picks.m_items, picks.m_count, picks.m_capacity,
                                    static_cast<GeomPick<double>*>(new Pick(p)), 4);
 }
@@ -79,7 +79,7 @@ TEST(DragCursTest, ControlPointDragMovesOnlyPickedCurveAndWritesBackInPlace) {
     V3 const srcEnd = CpPos(*src.m_curs[b], 0, 1);
 
     Container<GeomPick<double>> picks;
-    AddPick(picks, Pick(b, 0, 1, c_pick_unset<double>));
+    DragCursAddPick(picks, Pick(b, 0, 1, c_pick_unset<double>));
     Points<double> target;
     V3 const pos(12, 8, 3);
     DragCurs drag(target, src, picks, pos, 1.0, e_PAxisPosZ, false, false);
@@ -90,26 +90,26 @@ TEST(DragCursTest, ControlPointDragMovesOnlyPickedCurveAndWritesBackInPlace) {
     EXPECT_EQ(d->m_src, src.m_curs[b]);
     EXPECT_EQ(d->m_srcElem, -1);
     // Only the two view-plane coordinates follow the drag.
-    ExpectNear(StorePos(target, *d, 0, 1), V3(12, 8, 0));
-    ExpectNear(StorePos(target, *d, 0, 0), V3(0, 5, 0));
+    DragCursExpectNear(StorePos(target, *d, 0, 1), V3(12, 8, 0));
+    DragCursExpectNear(StorePos(target, *d, 0, 0), V3(0, 5, 0));
     EXPECT_EQ(target.m_pnts[d->Seg()[0]->Pnt(1)].m_status, Pnt<double>::c_moved);
     // The sources are untouched.
-    ExpectNear(CpPos(*src.m_curs[b], 0, 1), srcEnd);
-    ExpectNear(src.m_pnts.m_pnts[src.m_curs[b]->Seg()[0]->Pnt(1)].m_pos, srcEnd);
+    DragCursExpectNear(CpPos(*src.m_curs[b], 0, 1), srcEnd);
+    DragCursExpectNear(src.m_pnts.m_pnts[src.m_curs[b]->Seg()[0]->Pnt(1)].m_pos, srcEnd);
     ASSERT_NE(d->MovedPnts(0), nullptr);
     EXPECT_EQ(d->MovedPnts(0)->Length(), 1);
     EXPECT_EQ(d->m_picks.Length(), 1);
 
     // A second drag of the already moved host point is refused and records nothing.
     Container<GeomPick<double>> twice;
-    AddPick(twice, Pick(b, 0, 1, c_pick_unset<double>));
-    AddPick(twice, Pick(b, 0, 1, c_pick_unset<double>));
+    DragCursAddPick(twice, Pick(b, 0, 1, c_pick_unset<double>));
+    DragCursAddPick(twice, Pick(b, 0, 1, c_pick_unset<double>));
     Points<double> target2;
     DragCurs drag2(target2, src, twice, pos, 1.0, e_PAxisPosZ, false, false);
     ASSERT_EQ(drag2.CurCount(), 1);
     EXPECT_EQ(drag2.DragCurAt(0)->m_picks.Length(), 1);
 
-    CurElements elems;
+    DragCursCurElements elems;
     drag.WriteRemove(elems);
     ASSERT_EQ(elems.removedElems.size(), 1u);
     EXPECT_EQ(elems.removedElems[0], 9);
@@ -124,9 +124,9 @@ TEST(DragCursTest, ProgramMadeCurvesKeepTheirOwnCopies) {
     ASSERT_EQ(src.m_curs[b]->m_srcElem, -1);
 
     Container<GeomPick<double>> picks;
-    AddPick(picks, Pick(a, 0, 0, c_pick_unset<double>));
-    AddPick(picks, Pick(b, 0, 1, c_pick_unset<double>));
-    AddPick(picks, Pick(a, 0, 1, c_pick_unset<double>));
+    DragCursAddPick(picks, Pick(a, 0, 0, c_pick_unset<double>));
+    DragCursAddPick(picks, Pick(b, 0, 1, c_pick_unset<double>));
+    DragCursAddPick(picks, Pick(a, 0, 1, c_pick_unset<double>));
     Points<double> target;
     V3 const pos(4, 4, 0);
     DragCurs drag(target, src, picks, pos, 1.0, e_PAxisPosZ, false, false);
@@ -139,14 +139,14 @@ TEST(DragCursTest, ProgramMadeCurvesKeepTheirOwnCopies) {
     EXPECT_EQ(da->m_picks.Length(), 2);
     EXPECT_EQ(db->m_picks.Length(), 1);
     // Each copy has its own points: b's start stays, its end moved; a's both ends moved.
-    ExpectNear(StorePos(target, *db, 0, 0), V3(0, 5, 0));
-    ExpectNear(StorePos(target, *db, 0, 1), pos);
-    ExpectNear(StorePos(target, *da, 0, 0), pos);
-    ExpectNear(StorePos(target, *da, 0, 1), pos);
+    DragCursExpectNear(StorePos(target, *db, 0, 0), V3(0, 5, 0));
+    DragCursExpectNear(StorePos(target, *db, 0, 1), pos);
+    DragCursExpectNear(StorePos(target, *da, 0, 0), pos);
+    DragCursExpectNear(StorePos(target, *da, 0, 1), pos);
     EXPECT_NE(da->Seg()[0]->Pnt(0), db->Seg()[0]->Pnt(0));
 
     // Nothing of the host is removed for program-made curves; both copies are written.
-    CurElements elems;
+    DragCursCurElements elems;
     drag.WriteRemove(elems);
     EXPECT_TRUE(elems.removedElems.empty());
     EXPECT_EQ(elems.writtenCurs, 2);
@@ -159,8 +159,8 @@ TEST(DragCursTest, HostCurvesOfOneElementShareACopy) {
     src.m_curs[0]->m_srcElem = 3;
     src.m_curs[1]->m_srcElem = 3;
     Container<GeomPick<double>> picks;
-    AddPick(picks, Pick(0, 0, 0, c_pick_unset<double>));
-    AddPick(picks, Pick(1, 0, 0, c_pick_unset<double>));
+    DragCursAddPick(picks, Pick(0, 0, 0, c_pick_unset<double>));
+    DragCursAddPick(picks, Pick(1, 0, 0, c_pick_unset<double>));
     Points<double> target;
     DragCurs drag(target, src, picks, V3(1, 1, 0), 1.0, e_PAxisPosZ, false, false);
     EXPECT_EQ(drag.CurCount(), 1);
@@ -170,7 +170,7 @@ TEST(DragCursTest, CurvePointDragOfStraightSegment) {
     Curs src;
     src.AddLine(V3(0, 0, 0), V3(10, 0, 0), 1, 4);
     Container<GeomPick<double>> picks;
-    AddPick(picks, Pick(0, 0, -1, 0.5));
+    DragCursAddPick(picks, Pick(0, 0, -1, 0.5));
     {
         Points<double> target;
         DragCurs drag(target, src, picks, V3(5, 2, 0), 1.0, e_PAxisPosZ, true, false);
@@ -178,8 +178,8 @@ TEST(DragCursTest, CurvePointDragOfStraightSegment) {
         ASSERT_NE(d, nullptr);
         ASSERT_NE(d->MovedPnts(0), nullptr);
         EXPECT_EQ(d->MovedPnts(0)->Length(), 2);
-        ExpectNear(StorePos(target, *d, 0, 0), V3(0, 2, 0));
-        ExpectNear(StorePos(target, *d, 0, 1), V3(10, 2, 0));
+        DragCursExpectNear(StorePos(target, *d, 0, 0), V3(0, 2, 0));
+        DragCursExpectNear(StorePos(target, *d, 0, 1), V3(10, 2, 0));
     }
     {
         Points<double> target;
@@ -189,7 +189,7 @@ TEST(DragCursTest, CurvePointDragOfStraightSegment) {
         EXPECT_EQ(d->MovedPnts(0)->Length(), 1);
     }
     // A second curve-point pick on the same segment is ignored.
-    AddPick(picks, Pick(0, 0, -1, 0.25));
+    DragCursAddPick(picks, Pick(0, 0, -1, 0.25));
     Points<double> target;
     DragCurs drag(target, src, picks, V3(5, 2, 0), 1.0, e_PAxisPosZ, true, false);
     EXPECT_EQ(drag.DragCurAt(0)->m_picks.Length(), 1);
@@ -199,14 +199,14 @@ TEST(DragCursTest, WeightDragSetsUsableWeightsOnly) {
     Curs src;
     ASSERT_EQ(AddCubic(src, 0), 0);
     Container<GeomPick<double>> picks;
-    AddPick(picks, Pick(0, 0, 1, c_pick_unset<double>));
+    DragCursAddPick(picks, Pick(0, 0, 1, c_pick_unset<double>));
     {
         Points<double> target;
         DragCurs drag(target, src, picks, V3(1, 1, 0), 2.5, e_PAxisPosZ, false, true);
         DragCur const* d = drag.DragCurAt(0);
         ASSERT_NE(d, nullptr);
-        EXPECT_NEAR(d->Seg()[0]->Weight(1), 2.5, c_eps);
-        EXPECT_NEAR(src.m_curs[0]->Seg()[0]->Weight(1), 1.0, c_eps);
+        EXPECT_NEAR(d->Seg()[0]->Weight(1), 2.5, c_dragCursEps);
+        EXPECT_NEAR(src.m_curs[0]->Seg()[0]->Weight(1), 1.0, c_dragCursEps);
         ASSERT_NE(d->MovedPnts(0), nullptr);
         EXPECT_EQ(d->m_picks.Length(), 1);
     }
@@ -217,7 +217,7 @@ TEST(DragCursTest, WeightDragSetsUsableWeightsOnly) {
         DragCurs drag(target, src, picks, V3(1, 1, 0), w, e_PAxisPosZ, false, true);
         DragCur const* d = drag.DragCurAt(0);
         ASSERT_NE(d, nullptr);
-        EXPECT_NEAR(d->Seg()[0]->Weight(1), 1.0, c_eps);
+        EXPECT_NEAR(d->Seg()[0]->Weight(1), 1.0, c_dragCursEps);
         EXPECT_EQ(d->MovedPnts(0), nullptr);
         EXPECT_EQ(d->m_picks.Length(), 0);
     }
@@ -227,7 +227,7 @@ TEST(DragCursTest, CurvePointWeightDragOnLineChangesNothing) {
     Curs src;
     src.AddLine(V3(0, 0, 0), V3(10, 0, 0), 1, 4);
     Container<GeomPick<double>> picks;
-    AddPick(picks, Pick(0, 0, -1, 0.5));
+    DragCursAddPick(picks, Pick(0, 0, -1, 0.5));
     Points<double> target;
     DragCurs drag(target, src, picks, V3(5, 2, 0), 2.0, e_PAxisPosZ, false, true);
     DragCur const* d = drag.DragCurAt(0);
@@ -240,10 +240,10 @@ TEST(DragCursTest, BadPicksAreSkipped) {
     Curs src;
     src.AddLine(V3(0, 0, 0), V3(10, 0, 0), 1, 4);
     Container<GeomPick<double>> picks;
-    AddPick(picks, Pick(5, 0, 0, c_pick_unset<double>));
-    AddPick(picks, Pick(-1, 0, 0, c_pick_unset<double>));
-    AddPick(picks, Pick(0, 3, 0, c_pick_unset<double>));
-    AddPick(picks, Pick(0, 0, 7, c_pick_unset<double>));
+    DragCursAddPick(picks, Pick(5, 0, 0, c_pick_unset<double>));
+    DragCursAddPick(picks, Pick(-1, 0, 0, c_pick_unset<double>));
+    DragCursAddPick(picks, Pick(0, 3, 0, c_pick_unset<double>));
+    DragCursAddPick(picks, Pick(0, 0, 7, c_pick_unset<double>));
     Points<double> target;
     DragCurs drag(target, src, picks, V3(5, 2, 0), 1.0, e_PAxisPosZ, false, false);
     ASSERT_EQ(drag.CurCount(), 1);
@@ -265,8 +265,8 @@ TEST(DragCursTest, SharedHostJointMovesOnce) {
         ASSERT_EQ(src.m_curs[i]->AddCurSeg(idx, nullptr, e_p1, false, 2), 0);
     }
     Container<GeomPick<double>> picks;
-    AddPick(picks, Pick(0, 0, 1, c_pick_unset<double>));
-    AddPick(picks, Pick(1, 0, 0, c_pick_unset<double>));
+    DragCursAddPick(picks, Pick(0, 0, 1, c_pick_unset<double>));
+    DragCursAddPick(picks, Pick(1, 0, 0, c_pick_unset<double>));
     Points<double> target;
     DragCurs drag(target, src, picks, V3(6, 1, 0), 1.0, e_PAxisPosZ, false, false);
     ASSERT_EQ(drag.CurCount(), 2);
@@ -274,7 +274,7 @@ TEST(DragCursTest, SharedHostJointMovesOnce) {
     DragCur const* b = drag.DragCurAt(1);
     // The joint is copied once and shared; the second pick finds it moved and records nothing.
     EXPECT_EQ(a->Seg()[0]->Pnt(1), b->Seg()[0]->Pnt(0));
-    ExpectNear(StorePos(target, *b, 0, 0), V3(6, 1, 0));
+    DragCursExpectNear(StorePos(target, *b, 0, 0), V3(6, 1, 0));
     EXPECT_EQ(a->m_picks.Length(), 1);
     EXPECT_EQ(b->m_picks.Length(), 0);
     EXPECT_EQ(b->MovedPnts(0), nullptr);
@@ -287,14 +287,14 @@ TEST(DragCursTest, WeightOverlayAndGuide) {
     // Control-point weight pick: crosses and a dot, no guide.
     {
         Container<GeomPick<double>> picks;
-        AddPick(picks, Pick(0, 0, 1, c_pick_unset<double>));
+        DragCursAddPick(picks, Pick(0, 0, 1, c_pick_unset<double>));
         Points<double> target;
         DragCurs drag(target, src, picks, V3(1, 1, 0), 3.0, e_PAxisPosZ, false, true);
         Rec vpt;
         drag.Draw(vpt);
         std::vector<Rec::Call> const dots = vpt.CallsOf(Rec::Pnt);
         ASSERT_EQ(dots.size(), 1u);
-        ExpectNear(dots[0].a, V3(1, 1, 0));
+        DragCursExpectNear(dots[0].a, V3(1, 1, 0));
         EXPECT_TRUE(vpt.CallsOf(Rec::TextRight).empty());
         // The cross and the spans of the source before the drag.
         EXPECT_FALSE(vpt.CallsOf(Rec::Line).empty());
@@ -302,7 +302,7 @@ TEST(DragCursTest, WeightOverlayAndGuide) {
     // Curve-point weight pick: guide lines, foot point and the new weight as text.
     {
         Container<GeomPick<double>> picks;
-        AddPick(picks, Pick(0, 0, -1, 0.5));
+        DragCursAddPick(picks, Pick(0, 0, -1, 0.5));
         Points<double> target;
         DragCurs drag(target, src, picks, V3(1.5, 2, 0), 1.0, e_PAxisPosZ, false, true);
         DragCur const* d = drag.DragCurAt(0);
@@ -316,7 +316,7 @@ TEST(DragCursTest, WeightOverlayAndGuide) {
         std::vector<Rec::Call> const texts = vpt.CallsOf(Rec::TextRight);
         ASSERT_EQ(texts.size(), 1u);
         EXPECT_EQ(texts[0].px, 30);
-        ExpectNear(texts[0].a, CpPos(*src.m_curs[0], 0, k));
+        DragCursExpectNear(texts[0].a, CpPos(*src.m_curs[0], 0, k));
         char want[64];
         std::snprintf(want, sizeof want, "%.3f", d->Seg()[0]->Weight(k));
         EXPECT_EQ(texts[0].text, want);

@@ -31,8 +31,8 @@ namespace {
 using V3 = Vec3<double>;
 using Picks = Container<GeomPick<double>>;
 using Rec = RecordingViewport<double>;
-constexpr double kUnset = std::numeric_limits<double>::max();
-V3 const kNoFoot(kUnset, kUnset, kUnset);
+constexpr double kDragPolysUnset = std::numeric_limits<double>::max();
+V3 const kNoFoot(kDragPolysUnset, kDragPolysUnset, kDragPolysUnset);
 
 template <class T>
 void Put(Container<T>& c, T* item) {
@@ -46,13 +46,13 @@ void ExpectNear(V3 const& a, V3 const& b, double tol = 1e-12) {
 }
 
 PolPick<double>* Vertex(int pol, int k) {
-    return new PolPick<double>(pol, 0, k, 0, kUnset, kNoFoot);
+    return new PolPick<double>(pol, 0, k, 0, kDragPolysUnset, kNoFoot);
 }
 PolPick<double>* Edge(int pol, int k, double t) {
     return new PolPick<double>(pol, 0, k, -1, t, kNoFoot);
 }
 PolPick<double>* Face(int pol, V3 const& foot) {
-    return new PolPick<double>(pol, -1, -1, -1, kUnset, foot);
+    return new PolPick<double>(pol, -1, -1, -1, kDragPolysUnset, foot);
 }
 
 // A host with the unit square 0-1-2-3 at z = 0 and, beside it, the square 1-4-5-2 sharing the
@@ -225,7 +225,7 @@ TEST(DragPolys, SingleEdgeDragTurnsTheNearerEndAndTheStatusRuleHoldsIt) {
 TEST(DragPolys, EdgePickWithoutParameterDoesNothing) {
     Host h;
     Picks pp, sp;
-    Put<GeomPick<double>>(pp, Edge(0, 0, kUnset));
+    Put<GeomPick<double>>(pp, Edge(0, 0, kDragPolysUnset));
     DragPolys d(h.elems, h.src, pp, sp, V3(9, 9, 9), 1.0, e_PAxisNone, true, false);
     ASSERT_EQ(d.m_pols.Length(), 1);
     EXPECT_EQ(Copy(d, 0).picks.Length(), 0);
@@ -467,8 +467,9 @@ V3 SegCp(FSurf const& f, int ih, int seg, int i) {
 TEST(DragFSurf, ControlPointPickMovesTheStoredPointAndBothSegments) {
     FaceSet s(false);
     Picks pp, sp;
-    Put<GeomPick<double>>(sp, new ESurPick<double>(0, 0, 1, 1, kUnset)); // segment 1's end: 2
-    Put<GeomPick<double>>(sp, new ESurPick<double>(0, 0, 2, 0, kUnset)); // the same point
+    Put<GeomPick<double>>(sp,
+                          new ESurPick<double>(0, 0, 1, 1, kDragPolysUnset)); // segment 1's end: 2
+    Put<GeomPick<double>>(sp, new ESurPick<double>(0, 0, 2, 0, kDragPolysUnset)); // the same point
     DragPolys d(s.elems, s.src, pp, sp, V3(5, 5, 1), 1.0, e_PAxisNone, false, false);
     ASSERT_EQ(d.m_surfs.Length(), 1);
     DragFSurf const& f = FCopy(d);
@@ -516,7 +517,7 @@ TEST(DragFSurf, FaceDragOnlyWhileNothingMoved) {
     EXPECT_EQ(f.picks.Length(), 1);
 
     Picks sp2;
-    Put<GeomPick<double>>(sp2, new ESurPick<double>(0, 0, 0, 0, kUnset));
+    Put<GeomPick<double>>(sp2, new ESurPick<double>(0, 0, 0, 0, kDragPolysUnset));
     Put<GeomPick<double>>(sp2, new FSurPick<double>(0, V3(2, 2, 0)));
     DragPolys e(s.elems, s.src, pp, sp2, V3(3, 2, 1), 1.0, e_PAxisNone, false, false);
     DragFSurf const& g = FCopy(e);
@@ -527,11 +528,11 @@ TEST(DragFSurf, FaceDragOnlyWhileNothingMoved) {
 TEST(DragFSurf, WeightsOfSegmentControlPoints) {
     FaceSet s(true);
     Picks pp, sp;
-    Put<GeomPick<double>>(sp, new ESurPick<double>(0, 0, 0, 1, kUnset));
+    Put<GeomPick<double>>(sp, new ESurPick<double>(0, 0, 0, 1, kDragPolysUnset));
     Put<GeomPick<double>>(sp, new ESurPick<double>(0, 0, 0, -1, 0.5)); // no control point
     DragPolys d(s.elems, s.src, pp, sp, V3(9, 9, 9), 2.5, e_PAxisNone, false, true);
     DragFSurf const& f = FCopy(d);
-    ESurPick<double> const probe(0, 0, 0, 1, kUnset);
+    ESurPick<double> const probe(0, 0, 0, 1, kDragPolysUnset);
     EXPECT_NEAR(f.PickPntWght(probe), 2.5, 1e-12);
     EXPECT_NEAR(s.src.m_surfs[0]->PickPntWght(probe), 1.0, 1e-12);
     EXPECT_EQ(f.moved.Length(), 1);
@@ -541,7 +542,7 @@ TEST(DragFSurf, WeightsOfSegmentControlPoints) {
 
     // A weight that is not a positive number changes nothing.
     Picks sp2;
-    Put<GeomPick<double>>(sp2, new ESurPick<double>(0, 0, 0, 1, kUnset));
+    Put<GeomPick<double>>(sp2, new ESurPick<double>(0, 0, 0, 1, kDragPolysUnset));
     DragPolys e(s.elems, s.src, pp, sp2, V3(9, 9, 9), 0.0, e_PAxisNone, false, true);
     EXPECT_NEAR(FCopy(e).PickPntWght(probe), 1.0, 1e-12);
     EXPECT_EQ(FCopy(e).picks.Length(), 0);
@@ -616,10 +617,11 @@ DragNSurf const& NCopy(DragPolys const& d) {
 }
 
 GSurPick<double>* Cp(int u, int v) {
-    return new GSurPick<double>(0, -1, -1, -1, kUnset, u, v, -1, -1, kUnset, kUnset);
+    return new GSurPick<double>(0, -1, -1, -1, kDragPolysUnset, u, v, -1, -1, kDragPolysUnset,
+                                kDragPolysUnset);
 }
 GSurPick<double>* Foot(double u, double v) {
-    return new GSurPick<double>(0, -1, -1, -1, kUnset, -1, -1, -1, -1, u, v);
+    return new GSurPick<double>(0, -1, -1, -1, kDragPolysUnset, -1, -1, -1, -1, u, v);
 }
 
 } // namespace

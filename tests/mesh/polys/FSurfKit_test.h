@@ -3,6 +3,8 @@
 // Helpers of the flat face tests: faces over a point store in the XY plane, a topology over a
 // set of faces, independent area sums of frozen polygons and of loops.
 
+#include "IntArrayKit_test.h"
+#include "PntListKit_test.h"
 #include "base/Container.h"
 #include "base/DynamicArray.h"
 #include "base/Vec3.h"
@@ -25,21 +27,9 @@ using V3 = Vec3<double>;
 using Seg = BaseSegment<double>;
 using Topo = SurfTopo<double, Surf, BaseSegment<double>>;
 
-inline int AddPts(Points<double>& s, std::vector<V3> const& p) {
-    int const first = s.Length();
-    for (V3 const& q : p) s.AddPoint(q, 16);
-    return first;
-}
-
-inline DynamicArray<int> Arr(std::vector<int> const& v) {
-    DynamicArray<int> a;
-    for (int x : v) a.Add(x, 8);
-    return a;
-}
-
-inline std::vector<int> Vec(DynamicArray<int> const& a) {
-    return std::vector<int>(a.m_buffer, a.m_buffer + a.Length());
-}
+using ::AddPts;
+using ::Arr;
+using ::Vec;
 
 // Segments of stored points: a line chain through idx (closed back to the first).
 inline void LineLoop(Container<Seg>& out, Points<double> const& s, std::vector<int> const& idx) {

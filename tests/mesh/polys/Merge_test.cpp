@@ -13,7 +13,7 @@ namespace {
 
 using M = Merge<double>;
 
-PntPw<double> Ref(Points<double> const& store, int p, double w) {
+PntPw<double> MergeRef(Points<double> const& store, int p, double w) {
     PntPw<double> r;
     Vec3<double> const& q = store.m_pnts[p].m_pos;
     r.m_pnt = p;
@@ -27,8 +27,8 @@ TEST(Merge, PwToPwTakesTheTargetPointAndKeepsTheWeight) {
     Points<double> store;
     int const a = store.AddPoint(Vec3<double>(1, 2, 3), 4);
     int const b = store.AddPoint(Vec3<double>(1 + 0.5e-4, 2 - 0.5e-4, 3 + 0.5e-4), 4);
-    PntPw<double> const ra = Ref(store, a, 1.0);
-    PntPw<double> rb = Ref(store, b, 2.0);
+    PntPw<double> const ra = MergeRef(store, a, 1.0);
+    PntPw<double> rb = MergeRef(store, b, 2.0);
     rb.m_refresh = 2;
     EXPECT_EQ(M::PwToPw(store, ra, rb, 1e-4), 1);
     EXPECT_EQ(rb.m_pnt, a);
@@ -60,7 +60,7 @@ TEST(Merge, CoincidenceIsAStrictPerAxisBoxTest) {
         Points<double> store;
         int const a = store.AddPoint(Vec3<double>(0, 0, 0), 4);
         int const b = store.AddPoint(c.d, 4);
-        PntPw<double> rb = Ref(store, b, 1.0);
+        PntPw<double> rb = MergeRef(store, b, 1.0);
         EXPECT_EQ(M::PntIToPw(store, a, rb, 1e-4), c.merged ? 1 : 0);
         EXPECT_EQ(rb.m_pnt, c.merged ? a : b);
     }
@@ -73,7 +73,7 @@ TEST(Merge, IndexesOutsideTheStoreAreNeverWelded) {
     free.AllocCp(Vec3<double>(0, 0, 0)); // detached: index -1
     EXPECT_EQ(M::PntIToPw(store, a, free, 1.0), 0);
     EXPECT_EQ(free.m_pnt, -1);
-    PntPw<double> ra = Ref(store, a, 1.0);
+    PntPw<double> ra = MergeRef(store, a, 1.0);
     EXPECT_EQ(M::PntIToPw(store, 7, ra, 1.0), 0);
     EXPECT_EQ(M::PntIToPw(store, -1, ra, 1.0), 0);
     EXPECT_EQ(ra.m_pnt, a);
@@ -89,7 +89,8 @@ TEST(Merge, GPwSelfWeldsOntoTheEarliestCell) {
     ObjectGrid<PntPw<double>> g;
     AllocObjGridFnc(g.m_rows, g.m_count_u, g.m_count_v, g.m_capacity_u, g.m_capacity_v, 2, 2);
     for (int u = 0; u < 2; ++u)
-        for (int v = 0; v < 2; ++v) g[u][v] = Ref(store, ids[u][v], u == 1 && v == 1 ? 3.0 : 1.0);
+        for (int v = 0; v < 2; ++v)
+            g[u][v] = MergeRef(store, ids[u][v], u == 1 && v == 1 ? 3.0 : 1.0);
     EXPECT_EQ(M::GPwSelf(store, g, 1e-4), 1);
     EXPECT_EQ(g[1][1].m_pnt, ids[0][0]);
     EXPECT_DOUBLE_EQ(g[1][1].m_pw.w, 3.0);
@@ -103,10 +104,10 @@ TEST(Merge, GPwSelfWeldsOntoTheEarliestCell) {
     int const p1 = s2.AddPoint(Vec3<double>(9, 9, 9), 4);
     int const p2 = s2.AddPoint(Vec3<double>(9, 9, 9), 4);
     int const p3 = s2.AddPoint(Vec3<double>(9, 9, 9), 4);
-    g[0][0] = Ref(s2, p0, 1);
-    g[0][1] = Ref(s2, p1, 1);
-    g[1][0] = Ref(s2, p2, 1);
-    g[1][1] = Ref(s2, p3, 1);
+    g[0][0] = MergeRef(s2, p0, 1);
+    g[0][1] = MergeRef(s2, p1, 1);
+    g[1][0] = MergeRef(s2, p2, 1);
+    g[1][1] = MergeRef(s2, p3, 1);
     EXPECT_EQ(M::GPwSelf(s2, g, 1e-6), 2);
     EXPECT_EQ(g[1][0].m_pnt, p1);
     EXPECT_EQ(g[1][1].m_pnt, p1);
@@ -121,7 +122,7 @@ TEST(Merge, GridToGridListAndSegmentOnlyChangeTheTarget) {
         ObjectGrid<PntPw<double>> g;
         AllocObjGridFnc(g.m_rows, g.m_count_u, g.m_count_v, g.m_capacity_u, g.m_capacity_v, 2, 2);
         for (int u = 0; u < 2; ++u)
-            for (int v = 0; v < 2; ++v) g[u][v] = Ref(store, ids[u][v], 1.0);
+            for (int v = 0; v < 2; ++v) g[u][v] = MergeRef(store, ids[u][v], 1.0);
         return g;
     };
     ObjectGrid<PntPw<double>> a = makeGrid(ia);

@@ -13,7 +13,7 @@ namespace {
 
 using PickList = Container<ItemObj<int, ItemObj<int, ESurPick<double>>>>;
 
-void AddPick(PickList& picks, int pnt, int edge, double t) {
+void NSurfPicksAddPick(PickList& picks, int pnt, int edge, double t) {
     auto* inner = new ItemObj<int, ESurPick<double>>(pnt, new ESurPick<double>(0, 0, edge, -1, t));
     auto* item = new ItemObj<int, ItemObj<int, ESurPick<double>>>(0, inner);
     picks.m_items = MoveItemToCont(picks.m_items, picks.m_count, picks.m_capacity, item, 4);
@@ -34,8 +34,8 @@ TEST(NSurfPicks, PicksOnOppositeEdgesCutIntoTwoPiecesMeetingAtThePickedPoints) {
     int const p0 = store.AddPoint(Vec3<double>(0.25, 0, 0), 4);
     int const p2 = store.AddPoint(Vec3<double>(0.25, 1, 0), 4);
     PickList picks;
-    AddPick(picks, p0, 0, 0.25);
-    AddPick(picks, p2, 2, 0.75); // edge 2 runs backwards: t = 0.75 is u = 0.25
+    NSurfPicksAddPick(picks, p0, 0, 0.25);
+    NSurfPicksAddPick(picks, p2, 2, 0.75); // edge 2 runs backwards: t = 0.75 is u = 0.25
     Container<NurbsSurface<double>> out;
     int const before = store.Length();
     s->IncludePicks(store, out, picks, 1e-6);
@@ -74,10 +74,10 @@ TEST(NSurfPicks, CutsInBothDirectionsShareTheInnerSides) {
     int const p0 = store.AddPoint(e0, 4);
     int const p1 = store.AddPoint(e1, 4);
     PickList picks;
-    AddPick(picks, p0, 0, 0.5);
-    AddPick(picks, p1, 1, 0.4);
-    AddPick(picks, p0, 0, 0.5 + 1e-9); // the same cut again: refused by the tolerance
-    AddPick(picks, p0, 0, 0.0);        // at the edge's start: no cut
+    NSurfPicksAddPick(picks, p0, 0, 0.5);
+    NSurfPicksAddPick(picks, p1, 1, 0.4);
+    NSurfPicksAddPick(picks, p0, 0, 0.5 + 1e-9); // the same cut again: refused by the tolerance
+    NSurfPicksAddPick(picks, p0, 0, 0.0);        // at the edge's start: no cut
     Container<NurbsSurface<double>> out;
     s->IncludePicks(store, out, picks, 1e-6);
     ASSERT_EQ(out.Length(), 4);
@@ -123,8 +123,8 @@ TEST(NSurfPicks, WithoutCutsOneCloneAndPicksWithoutParametersAreIgnored) {
     Points<double> store;
     std::unique_ptr<NSurf> s(nsk::MakeNSurf(store, nsk::AddGridPoints(store, 2, 2)));
     PickList picks;
-    AddPick(picks, 0, 0, c_pick_unset<double>);
-    AddPick(picks, 0, 7, 0.5); // no such edge
+    NSurfPicksAddPick(picks, 0, 0, c_pick_unset<double>);
+    NSurfPicksAddPick(picks, 0, 7, 0.5); // no such edge
     picks.m_items = MoveItemToCont(picks.m_items, picks.m_count, picks.m_capacity,
                                    new ItemObj<int, ItemObj<int, ESurPick<double>>>(0, nullptr), 4);
     Container<NurbsSurface<double>> out;

@@ -13,13 +13,13 @@
 
 namespace {
 
-struct Set {
+struct NSurfTopoSet {
     Points<double> store;
     Container<Surf> surfs;
     std::vector<std::vector<int>> g;
 
     // Two unit squares side by side, sharing the edge at x = 1.
-    Set() {
+    NSurfTopoSet() {
         g = nsk::AddRows(store, 3, 2, 0.0, 0.0, 0.0);
         Add({g[0], g[1]});
         Add({g[1], g[2]});
@@ -31,7 +31,7 @@ struct Set {
 };
 
 TEST(NSurfTopo, FreezeInOnePassSharesTheCommonEdge) {
-    Set set;
+    NSurfTopoSet set;
     SurfTopo<double, Surf, BaseSegment<double>> topo(&set.surfs, &set.store);
     topo.AllocEdges();
     ASSERT_EQ(topo.m_edges.Length(), 7);
@@ -50,7 +50,7 @@ TEST(NSurfTopo, FreezeInOnePassSharesTheCommonEdge) {
 }
 
 TEST(NSurfTopo, ExtrudeSharesFarEdgesThroughTheTopology) {
-    Set set;
+    NSurfTopoSet set;
     SurfTopo<double, Surf, BaseSegment<double>> topo(&set.surfs, &set.store);
     topo.AllocPntSurfI();
     topo.AllocEdges();
@@ -87,7 +87,7 @@ TEST(NSurfTopo, ExtrudeSharesFarEdgesThroughTheTopology) {
 // Without the per-point incidence the topology knows no surface at an edge: no walls are
 // counted, and the far faces still share their common edge.
 TEST(NSurfTopo, ExtrudeWithoutIncidenceSharesFarEdgesOnly) {
-    Set set;
+    NSurfTopoSet set;
     SurfTopo<double, Surf, BaseSegment<double>> topo(&set.surfs, &set.store);
     topo.AllocEdges();
     DynamicArray<BRay<double>> rays;
@@ -105,7 +105,7 @@ TEST(NSurfTopo, ExtrudeWithoutIncidenceSharesFarEdgesOnly) {
 }
 
 TEST(NSurfTopo, MergeEdgByRecord) {
-    Set set;
+    NSurfTopoSet set;
     int const p = set.store.AddPoint(Vec3<double>(0, 0, 0), 1);
     int const q = set.store.AddPoint(Vec3<double>(1, 0, 0), 1);
     NurbsSegment<double> seg(set.store, p, q);

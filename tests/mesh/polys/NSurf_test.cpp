@@ -24,7 +24,7 @@ using Up = std::unique_ptr<NSurf>;
 
 constexpr double c_eps = 1e-9;
 
-void ExpectNear(Vec3<double> const& a, Vec3<double> const& b, double tol = c_eps) {
+void NSurfExpectNear(Vec3<double> const& a, Vec3<double> const& b, double tol = c_eps) {
     EXPECT_NEAR(a.x, b.x, tol);
     EXPECT_NEAR(a.y, b.y, tol);
     EXPECT_NEAR(a.z, b.z, tol);
@@ -109,7 +109,7 @@ TEST(NSurf, ClonesKeepOrDetachPointsAndCopyAttributes) {
         for (int v = 0; v < 2; ++v) {
             int const p = d->Nurbs().m_cp_grid[u][v].m_pnt;
             ASSERT_GE(p, 0);
-            ExpectNear(other.m_pnts[p].m_pos, Vec3<double>(u, v, 0));
+            NSurfExpectNear(other.m_pnts[p].m_pos, Vec3<double>(u, v, 0));
         }
 
     // Copy takes the geometry and the attributes, detached when asked.
@@ -292,7 +292,7 @@ TEST(NSurf, RefineEdgeReplacesTheGridLineAndKeepsTheShape) {
         ASSERT_GE(p, 0);
         Vec3<double> q;
         refined->CalcCp(q, 4 - k);
-        ExpectNear(store.m_pnts[p].m_pos, q);
+        NSurfExpectNear(store.m_pnts[p].m_pos, q);
     }
     EXPECT_EQ(r.m_cp_grid[0][2].m_pnt, ids[0][2]);
     EXPECT_EQ(r.m_cp_grid[4][2].m_pnt, ids[3][2]);
@@ -301,7 +301,7 @@ TEST(NSurf, RefineEdgeReplacesTheGridLineAndKeepsTheShape) {
         for (int j = 0; j < 5; ++j) {
             Vec3<double> after;
             r.CalcPnt(after, i / 4.0, j / 4.0);
-            ExpectNear(after, before[i][j], 1e-9);
+            NSurfExpectNear(after, before[i][j], 1e-9);
         }
 }
 
@@ -378,28 +378,28 @@ TEST(NSurf, EvaluationAtPicksAndEdges) {
     Up s(MakeNSurf(store, AddGridPoints(store, 2, 2, 0.0, 0.0, 2.0, 2.0)));
     Vec3<double> p;
     EXPECT_TRUE(s->CalcPnt(p, FootPick(0.25, 0.5)));
-    ExpectNear(p, Vec3<double>(0.5, 1.0, 0.0));
+    NSurfExpectNear(p, Vec3<double>(0.5, 1.0, 0.0));
     BRay<double> r;
     EXPECT_TRUE(s->CalcPntNorm(r, FootPick(0.25, 0.5)));
-    ExpectNear(r.origin, Vec3<double>(0.5, 1.0, 0.0));
-    ExpectNear(r.direction, Vec3<double>(0, 0, -1));
+    NSurfExpectNear(r.origin, Vec3<double>(0.5, 1.0, 0.0));
+    NSurfExpectNear(r.direction, Vec3<double>(0, 0, -1));
     // No parameters, or another kind: no answer.
     EXPECT_FALSE(s->CalcPnt(p, CpPick(0, 0)));
     EXPECT_FALSE(s->CalcPntNorm(r, PntPick<double>(0)));
     EXPECT_FALSE(s->CalcPnt(p, ESurPick<double>(0, 0, 1, -1, c_pick_unset<double>)));
     // An edge pick with a parameter: edge 2 at t = 0.25 is u = 0.75 at v = 1.
     EXPECT_TRUE(s->CalcPnt(p, ESurPick<double>(0, 0, 2, -1, 0.25)));
-    ExpectNear(p, Vec3<double>(1.5, 2.0, 0.0));
+    NSurfExpectNear(p, Vec3<double>(1.5, 2.0, 0.0));
 
     Vec3<double> n;
     EXPECT_TRUE(s->CalcNorm(n));
-    ExpectNear(n, Vec3<double>(0, 0, -1));
+    NSurfExpectNear(n, Vec3<double>(0, 0, -1));
     Vec3<double> c;
     EXPECT_TRUE(s->_CalcCenter(c));
-    ExpectNear(c, Vec3<double>(1, 1, 0));
+    NSurfExpectNear(c, Vec3<double>(1, 1, 0));
     CSys<double> cs;
     EXPECT_TRUE(s->CalcCSys(cs));
-    ExpectNear(cs.origin, Vec3<double>(0, 0, 0));
+    NSurfExpectNear(cs.origin, Vec3<double>(0, 0, 0));
 
     Vec3<double> const centre(1, 1, 0);
     Vec3<double> const tangents[4] = {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}};
@@ -409,11 +409,11 @@ TEST(NSurf, EvaluationAtPicksAndEdges) {
         ASSERT_TRUE(s->CalcEdgPnt(q, at));
         BRay<double> t;
         ASSERT_TRUE(s->CalcEdgTan(t, at));
-        ExpectNear(t.origin, q);
-        ExpectNear(t.direction, tangents[e]);
+        NSurfExpectNear(t.origin, q);
+        NSurfExpectNear(t.direction, tangents[e]);
         Vec3<double> en;
         ASSERT_TRUE(s->CalcEdgNorm(en, at));
-        ExpectNear(en, Vec3<double>(0, 0, -1));
+        NSurfExpectNear(en, Vec3<double>(0, 0, -1));
         BRay<double> out;
         ASSERT_TRUE(s->CalcEdgPerpOut(out, e_CwAcw(0), at));
         EXPECT_NEAR(out.direction.Length(), 1.0, c_eps);
@@ -561,8 +561,8 @@ TEST(NSurf, IsoPointNormalsPerStoredPoint) {
         EXPECT_EQ(pr.key.m_elem, 5);
         EXPECT_EQ(pr.key.m_border, w.border);
         EXPECT_EQ(pr.key.m_pos, w.pos);
-        ExpectNear(pr.value.origin, Vec3<double>(w.u, w.v, 0));
-        ExpectNear(pr.value.direction, Vec3<double>(0, 0, -1));
+        NSurfExpectNear(pr.value.origin, Vec3<double>(w.u, w.v, 0));
+        NSurfExpectNear(pr.value.direction, Vec3<double>(0, 0, -1));
     }
     // A list container shorter than the store: the points beyond it are skipped.
     Container<Container<Pair<SIEP, BRay<double>>>> shortOut(1);
@@ -576,11 +576,11 @@ TEST(NSurf, BubblesAndBox) {
     EXPECT_TRUE(s->Box().valid);
     BBubble<double> const& b = s->BubbleDEFER(e_PAxisPosZ);
     EXPECT_EQ(b.axis, e_PAxisPosZ);
-    ExpectNear(b.centre, Vec3<double>(1, 1, 0));
+    NSurfExpectNear(b.centre, Vec3<double>(1, 1, 0));
     EXPECT_EQ(&s->Bubble(e_PAxisPosZ), &b);
     BBubble<double> const& eb = s->BubbleDEFER(0, 0, e_PAxisPosZ);
     EXPECT_EQ(eb.axis, e_PAxisPosZ);
-    ExpectNear(eb.centre, Vec3<double>(1, 0, 0));
+    NSurfExpectNear(eb.centre, Vec3<double>(1, 0, 0));
     // A bad edge answers the surface's bubble.
     EXPECT_EQ(&s->BubbleDEFER(0, 7, e_PAxisPosZ), &s->Bubble(e_PAxisPosZ));
 }

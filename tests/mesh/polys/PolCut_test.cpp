@@ -48,7 +48,7 @@ Shape Holed() {
                  {0, 1, 2, 3, 0, 4, 7, 6, 5, 4});
 }
 
-void ExpectNear(V3 const& a, V3 const& b, double tol = 1e-12) {
+void PolCutExpectNear(V3 const& a, V3 const& b, double tol = 1e-12) {
     EXPECT_NEAR(a.x, b.x, tol);
     EXPECT_NEAR(a.y, b.y, tol);
     EXPECT_NEAR(a.z, b.z, tol);
@@ -94,11 +94,11 @@ TEST(PolCut, SegmentAcross) {
     EXPECT_EQ(cuts[0].edg, 3);
     EXPECT_EQ(cuts[0].pnt, -1);
     EXPECT_EQ(cuts[0].polPos, -1);
-    ExpectNear(cuts[0].pos, V3(0, 1, 0));
+    PolCutExpectNear(cuts[0].pos, V3(0, 1, 0));
     EXPECT_NEAR(cuts[0].edgT, 0.5, 1e-12);
     EXPECT_NEAR(cuts[0].segT, 0.25, 1e-12);
     EXPECT_EQ(cuts[1].edg, 1);
-    ExpectNear(cuts[1].pos, V3(2, 1, 0));
+    PolCutExpectNear(cuts[1].pos, V3(2, 1, 0));
     EXPECT_NEAR(cuts[1].edgT, 0.5, 1e-12);
     EXPECT_NEAR(cuts[1].segT, 0.75, 1e-12);
 
@@ -107,8 +107,8 @@ TEST(PolCut, SegmentAcross) {
     ASSERT_TRUE(cw->intersectPolygonEdge(cuts, V3(-1, 1, 0), V3(3, 1, 0), 1e-6));
     ASSERT_EQ(cuts.Length(), 2);
     SortCuts(cuts);
-    ExpectNear(cuts[0].pos, V3(0, 1, 0));
-    ExpectNear(cuts[1].pos, V3(2, 1, 0));
+    PolCutExpectNear(cuts[0].pos, V3(0, 1, 0));
+    PolCutExpectNear(cuts[1].pos, V3(2, 1, 0));
 }
 
 TEST(PolCut, SegmentAlongEdgeBeyondBothEnds) {
@@ -209,8 +209,8 @@ TEST(PolCut, SegmentConcaveAndHoled) {
     ASSERT_TRUE(l->intersectPolygonEdge(cuts, V3(-1, 2, 0), V3(5, 2, 0), 1e-6));
     SortCuts(cuts);
     ASSERT_EQ(cuts.Length(), 2);
-    ExpectNear(cuts[0].pos, V3(0, 2, 0));
-    ExpectNear(cuts[1].pos, V3(1, 2, 0));
+    PolCutExpectNear(cuts[0].pos, V3(0, 2, 0));
+    PolCutExpectNear(cuts[1].pos, V3(1, 2, 0));
     EXPECT_EQ(cuts[1].edg, 3);
 
     Shape h = Holed();
@@ -219,7 +219,7 @@ TEST(PolCut, SegmentConcaveAndHoled) {
     ASSERT_EQ(cuts.Length(), 4);
     double const xs[4] = {0, 2, 4, 6};
     for (int m = 0; m < 4; ++m) {
-        ExpectNear(cuts[m].pos, V3(xs[m], 3, 0));
+        PolCutExpectNear(cuts[m].pos, V3(xs[m], 3, 0));
         EXPECT_NEAR(cuts[m].segT, (xs[m] + 1) / 8, 1e-12);
     }
     EXPECT_EQ(cuts[1].edg, 5); // hole edge 4 -> 7 (2,2)-(2,4)
@@ -247,11 +247,11 @@ TEST(PolCut, PlaneAcrossOppositeEdges) {
     ASSERT_EQ(cuts.Length(), 2);
     EXPECT_EQ(cuts[0].edg, 0);
     EXPECT_EQ(cuts[0].polPos, -1);
-    ExpectNear(cuts[0].pos, V3(1, 0, 0));
+    PolCutExpectNear(cuts[0].pos, V3(1, 0, 0));
     EXPECT_NEAR(cuts[0].edgT, 0.5, 1e-12);
     EXPECT_EQ(cuts[0].segT, 0.0);
     EXPECT_EQ(cuts[1].edg, 2);
-    ExpectNear(cuts[1].pos, V3(1, 2, 0));
+    PolCutExpectNear(cuts[1].pos, V3(1, 2, 0));
     // Signed distance from the first cut along the line k x normal.
     V3 const line = V3(1, 0, 0).Cross(sq->m_pol2d.m_obj->frame.k).Unit();
     EXPECT_NEAR(cuts[1].segT, (V3(1, 2, 0) - V3(1, 0, 0)).Dot(line), 1e-12);
@@ -301,7 +301,7 @@ TEST(PolCut, PlaneAcrossHoledPolygon) {
     double const xs[4] = {0, 2, 4, 6};
     V3 const line = V3(0, 1, 0).Cross(h->m_pol2d.m_obj->frame.k).Unit();
     bool const up = line.x > 0;
-    for (int m = 0; m < 4; ++m) ExpectNear(cuts[m].pos, V3(xs[up ? m : 3 - m], 3, 0));
+    for (int m = 0; m < 4; ++m) PolCutExpectNear(cuts[m].pos, V3(xs[up ? m : 3 - m], 3, 0));
 }
 
 TEST(PolCut, ChordInsideConvex) {
@@ -412,7 +412,7 @@ TEST(PolCut, AddCutRules) {
     ASSERT_EQ(cuts.Length(), 2);
     EXPECT_EQ(cuts[1].polPos, -1);
     EXPECT_EQ(cuts[1].pnt, -1);
-    ExpectNear(cuts[1].pos, V3(0.5, 0, 0));
+    PolCutExpectNear(cuts[1].pos, V3(0.5, 0, 0));
 
     double s = 0, t = 0;
     EXPECT_TRUE(intersectLines2D_inside(s, t, Vec2<double>(0, 0), Vec2<double>(2, 0),

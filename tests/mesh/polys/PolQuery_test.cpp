@@ -15,11 +15,11 @@ using V3 = Vec3<double>;
 using V2 = Vec2<double>;
 
 // A polygon over its own store; positions given in chain order, or points plus a chain.
-struct Shape {
+struct PolQueryShape {
     Points<double> pts;
     std::unique_ptr<Pol> pol;
 
-    Shape(std::initializer_list<V3> pos, std::initializer_list<int> chain = {}) {
+    PolQueryShape(std::initializer_list<V3> pos, std::initializer_list<int> chain = {}) {
         for (V3 const& p : pos) pts.AddPoint(p, 8);
         DynamicArray<int> idx;
         if (chain.size() == 0)
@@ -33,25 +33,26 @@ struct Shape {
     Pol* operator->() { return pol.get(); }
 };
 
-Shape Square() {
-    return Shape({V3(0, 0, 0), V3(2, 0, 0), V3(2, 2, 0), V3(0, 2, 0)});
+PolQueryShape PolQuerySquare() {
+    return PolQueryShape({V3(0, 0, 0), V3(2, 0, 0), V3(2, 2, 0), V3(0, 2, 0)});
 }
 
 // An L: the notch is the square (1, 1)-(4, 4). Starting at the reflex corner (1, 1) when
 // reflexFirst is set, so that the projection's frame comes from a concave corner.
-Shape LShape(bool reflexFirst) {
+PolQueryShape PolQueryLShape(bool reflexFirst) {
     if (reflexFirst)
-        return Shape(
+        return PolQueryShape(
             {V3(1, 1, 0), V3(1, 4, 0), V3(0, 4, 0), V3(0, 0, 0), V3(4, 0, 0), V3(4, 1, 0)});
-    return Shape({V3(0, 0, 0), V3(4, 0, 0), V3(4, 1, 0), V3(1, 1, 0), V3(1, 4, 0), V3(0, 4, 0)});
+    return PolQueryShape(
+        {V3(0, 0, 0), V3(4, 0, 0), V3(4, 1, 0), V3(1, 1, 0), V3(1, 4, 0), V3(0, 4, 0)});
 }
 
 // Outline (0, 0)-(6, 6) with the hole (2, 2)-(4, 4), bridged from outline point 0 to hole
 // point 4; the hole runs opposite to the outline.
-Shape Holed() {
-    return Shape({V3(0, 0, 0), V3(6, 0, 0), V3(6, 6, 0), V3(0, 6, 0), V3(2, 2, 0), V3(4, 2, 0),
-                  V3(4, 4, 0), V3(2, 4, 0)},
-                 {0, 1, 2, 3, 0, 4, 7, 6, 5, 4});
+PolQueryShape PolQueryHoled() {
+    return PolQueryShape({V3(0, 0, 0), V3(6, 0, 0), V3(6, 6, 0), V3(0, 6, 0), V3(2, 2, 0),
+                          V3(4, 2, 0), V3(4, 4, 0), V3(2, 4, 0)},
+                         {0, 1, 2, 3, 0, 4, 7, 6, 5, 4});
 }
 
 // A square of side 2 in a tilted plane: local (x, y) -> origin + x·u + y·v.
@@ -63,12 +64,12 @@ struct Tilted {
     V3 At(double x, double y, double z = 0) const { return o + u * x + v * y + n * z; }
 };
 
-Shape TiltedSquare() {
+PolQueryShape TiltedSquare() {
     Tilted t;
-    return Shape({t.At(0, 0), t.At(2, 0), t.At(2, 2), t.At(0, 2)});
+    return PolQueryShape({t.At(0, 0), t.At(2, 0), t.At(2, 2), t.At(0, 2)});
 }
 
-void ExpectNear(V3 const& a, V3 const& b, double tol = 1e-12) {
+void PolQueryExpectNear(V3 const& a, V3 const& b, double tol = 1e-12) {
     EXPECT_NEAR(a.x, b.x, tol);
     EXPECT_NEAR(a.y, b.y, tol);
     EXPECT_NEAR(a.z, b.z, tol);
@@ -91,7 +92,7 @@ TEST(PolQuery, NearestPoint) {
     bad.Add(1, 2);
     EXPECT_EQ(Pol::CalculateNearestPnt3D(pts, bad, V3(0, 0, 0)), 1);
 
-    Shape sq = Square();
+    PolQueryShape sq = PolQuerySquare();
     V3 p(2.1, 1.9, 0.3);
     EXPECT_EQ(sq->CalcNearestPntI(p), 2);
     Pol none;
@@ -99,7 +100,7 @@ TEST(PolQuery, NearestPoint) {
 }
 
 TEST(PolQuery, NearestEdge) {
-    Shape sq = Square();
+    PolQueryShape sq = PolQuerySquare();
     struct Case {
         V3 p;
         int edge;
@@ -112,22 +113,22 @@ TEST(PolQuery, NearestEdge) {
     V3 p(0, 0, 0);
     EXPECT_EQ(empty.calculateNearestEdgIndex(p), -1);
     // The edges of the concave L: the point in the notch is nearest to the inner edges.
-    Shape l = LShape(false);
+    PolQueryShape l = PolQueryLShape(false);
     V3 q(1.5, 3, 0);
     EXPECT_EQ(l->calculateNearestEdgIndex(q), 3);
 }
 
 TEST(PolQuery, CentreCountsBridgePointsTwice) {
-    Shape sq = Square();
+    PolQueryShape sq = PolQuerySquare();
     V3 c(9, 9, 9);
     sq->CalculatePolCenter(c);
-    ExpectNear(c, V3(1, 1, 0));
+    PolQueryExpectNear(c, V3(1, 1, 0));
 
-    Shape h = Holed();
+    PolQueryShape h = PolQueryHoled();
     V3 sum(0, 0, 0);
     for (int k = 0; k < h->Length(); ++k) sum += h->Pos(k);
     h->CalculatePolCenter(c);
-    ExpectNear(c, sum / double(h->Length()));
+    PolQueryExpectNear(c, sum / double(h->Length()));
     EXPECT_EQ(h->Length(), 10);
 
     Pol empty;
@@ -137,7 +138,7 @@ TEST(PolQuery, CentreCountsBridgePointsTwice) {
 }
 
 TEST(PolQuery, Corner) {
-    Shape sq = Square();
+    PolQueryShape sq = PolQuerySquare();
     V3 out;
     CSys<double> world(V3(1, 0, 0), V3(0, 1, 0), V3(0, 0, 1), V3(0, 0, 0));
     ASSERT_TRUE(sq->CalculatePolCorner(out, world));
@@ -168,22 +169,22 @@ TEST(PolQuery, Corner) {
 }
 
 TEST(PolQuery, PlanarDist) {
-    EXPECT_EQ(Square()->CalcPlanarDist(), 0.0);
+    EXPECT_EQ(PolQuerySquare()->CalcPlanarDist(), 0.0);
     EXPECT_NEAR(TiltedSquare()->CalcPlanarDist(), 0.0, 1e-12);
-    Shape warped({V3(0, 0, 0), V3(2, 0, 0), V3(2, 2, 0.5), V3(0, 2, 0)});
+    PolQueryShape warped({V3(0, 0, 0), V3(2, 0, 0), V3(2, 2, 0.5), V3(0, 2, 0)});
     EXPECT_NEAR(warped->CalcPlanarDist(), 0.5, 1e-12);
     // Entries 2 .. n-2 only: the last point defines the normal.
-    Shape five({V3(0, 0, 0), V3(2, 0, 0), V3(2, 1, -0.25), V3(2, 2, 0.75), V3(0, 2, 0)});
+    PolQueryShape five({V3(0, 0, 0), V3(2, 0, 0), V3(2, 1, -0.25), V3(2, 2, 0.75), V3(0, 2, 0)});
     EXPECT_NEAR(five->CalcPlanarDist(), 0.75, 1e-12);
-    Shape tri({V3(0, 0, 0), V3(2, 0, 0), V3(2, 2, 5)});
+    PolQueryShape tri({V3(0, 0, 0), V3(2, 0, 0), V3(2, 2, 5)});
     EXPECT_EQ(tri->CalcPlanarDist(), 0.0);
     // No normal at the first corner (collinear first, second and last points): 0.
-    Shape flatCorner({V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 3), V3(-1, 0, 0)});
+    PolQueryShape flatCorner({V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 3), V3(-1, 0, 0)});
     EXPECT_EQ(flatCorner->CalcPlanarDist(), 0.0);
 }
 
 TEST(PolQuery, RoundPntToEdgePoints) {
-    Shape sq = Square();
+    PolQueryShape sq = PolQuerySquare();
     int pnt = -7, pos = -7;
     V3 p(2.05, 0.05, 0);
     EXPECT_TRUE(sq->roundPntToEdgePoints(pnt, pos, nullptr, p, 0, 0.1));
@@ -208,22 +209,22 @@ TEST(PolQuery, RoundPntToEdgePoints) {
 }
 
 TEST(PolQuery, EdgeTangentCentreAndParameter) {
-    Shape t = TiltedSquare();
+    PolQueryShape t = TiltedSquare();
     Tilted f;
     V3 tan;
     ASSERT_TRUE(t->CalcEdgTan(tan, 0));
-    ExpectNear(tan, f.u);
+    PolQueryExpectNear(tan, f.u);
     ASSERT_TRUE(t->CalcEdgTan(tan, 3)); // the closing edge
-    ExpectNear(tan, -f.v);
+    PolQueryExpectNear(tan, -f.v);
     V3 c;
     t->CalcEdgCent(1, c);
-    ExpectNear(c, f.At(2, 1));
+    PolQueryExpectNear(c, f.At(2, 1));
     EXPECT_NEAR(t->CalculateEdg_t(0, f.At(0.5, 3, 1)), 0.25, 1e-12);
     EXPECT_EQ(t->CalculateEdg_t(0, f.At(-1, 0)), 0.0);
     EXPECT_EQ(t->CalculateEdg_t(0, f.At(3, 0)), 1.0);
 
     // Two stored points at one place: a zero-length edge.
-    Shape z({V3(0, 0, 0), V3(1, 0, 0), V3(1, 0, 0), V3(0, 1, 0)});
+    PolQueryShape z({V3(0, 0, 0), V3(1, 0, 0), V3(1, 0, 0), V3(0, 1, 0)});
     tan = V3(5, 5, 5);
     EXPECT_FALSE(z->CalcEdgTan(tan, 1));
     EXPECT_TRUE(tan == V3(0, 0, 0));
@@ -234,16 +235,17 @@ TEST(PolQuery, EdgeTangentCentreAndParameter) {
 TEST(PolQuery, PerpendicularPointsOut) {
     // For every edge of every shape, a step along the ray from the edge's middle leaves the
     // polygon and a step against it enters it.
-    Shape shapes[] = {Square(), LShape(false), LShape(true), TiltedSquare(),
-                      Shape({V3(0, 2, 0), V3(2, 2, 0), V3(2, 0, 0), V3(0, 0, 0)})};
+    PolQueryShape shapes[] = {PolQuerySquare(), PolQueryLShape(false), PolQueryLShape(true),
+                              TiltedSquare(),
+                              PolQueryShape({V3(0, 2, 0), V3(2, 2, 0), V3(2, 0, 0), V3(0, 0, 0)})};
     int s = 0;
-    for (Shape& sh : shapes) {
+    for (PolQueryShape& sh : shapes) {
         for (int k = 0; k < sh->Length(); ++k) {
             BRay<double> ray;
             sh->CalcEdgPerpOut(ray, k, 0.5);
             V3 mid;
             sh->CalcEdgCent(k, mid);
-            ExpectNear(ray.origin, mid);
+            PolQueryExpectNear(ray.origin, mid);
             EXPECT_NEAR(ray.direction.Length(), 1.0, 1e-12);
             V3 tan;
             sh->CalcEdgTan(tan, k);
@@ -253,15 +255,15 @@ TEST(PolQuery, PerpendicularPointsOut) {
         }
         ++s;
     }
-    Shape sq = Square();
+    PolQueryShape sq = PolQuerySquare();
     BRay<double> ray;
     sq->CalcEdgPerpOut(ray, 0, 0.25);
-    ExpectNear(ray.origin, V3(0.5, 0, 0));
-    ExpectNear(ray.direction, V3(0, -1, 0));
+    PolQueryExpectNear(ray.origin, V3(0.5, 0, 0));
+    PolQueryExpectNear(ray.direction, V3(0, -1, 0));
 }
 
 TEST(PolQuery, MultiEdgesOfBridges) {
-    Shape h = Holed();
+    PolQueryShape h = PolQueryHoled();
     DynamicArray<int> out;
     h->GetEdgMultiEdg(out, 4); // the bridge 0 -> 4
     ASSERT_EQ(out.Length(), 2);
@@ -276,7 +278,7 @@ TEST(PolQuery, MultiEdgesOfBridges) {
 }
 
 TEST(PolQuery, PlaneDistances) {
-    Shape t = TiltedSquare();
+    PolQueryShape t = TiltedSquare();
     Tilted f;
     double da = -1, db = -1;
     t->CalculatePnt2PolDist(da, db, f.At(7, -3, 0.75), f.At(1, 1, -2.5));
@@ -294,7 +296,7 @@ TEST(PolQuery, PlaneDistances) {
     CSys<double> frame(f.u, f.v, f.n, f.o + f.n * 0.05);
     EXPECT_TRUE(t->IsPolOnCS(frame, 0.06));
     EXPECT_FALSE(t->IsPolOnCS(frame, 0.04));
-    Shape warped({V3(0, 0, 0), V3(2, 0, 0), V3(2, 2, 0.5), V3(0, 2, 0)});
+    PolQueryShape warped({V3(0, 0, 0), V3(2, 0, 0), V3(2, 2, 0.5), V3(0, 2, 0)});
     CSys<double> world(V3(1, 0, 0), V3(0, 1, 0), V3(0, 0, 1), V3(0, 0, 0));
     EXPECT_FALSE(warped->IsPolOnCS(world, 0.4));
     EXPECT_TRUE(warped->IsPolOnCS(world, 0.5));
@@ -303,7 +305,7 @@ TEST(PolQuery, PlaneDistances) {
 }
 
 TEST(PolQuery, EdgeOnLine) {
-    Shape sq = Square();
+    PolQueryShape sq = PolQuerySquare();
     EXPECT_TRUE(sq->IsPolEdgOnLine(0, V3(-5, 0.001, 0), V3(-4, 0.001, 0), 0.01));
     EXPECT_FALSE(sq->IsPolEdgOnLine(0, V3(-5, 0, 0), V3(-4, 0.01, 0), 0.01)); // tilted line
     EXPECT_TRUE(sq->IsPolEdgOnLine(3, V3(0, 7, 0), V3(0, 8, 0), 1e-9));
@@ -328,19 +330,20 @@ TEST(PolQuery, InsideConvexConcaveHoled) {
         {2, V3(3, 1, 0), true},     {2, V3(7, 3, 0), false},
         {3, f.At(1, 1, 0.3), true}, {3, f.At(2.5, 1, 0), false},
     };
-    Shape shapes[] = {Square(), LShape(false), Holed(), TiltedSquare()};
+    PolQueryShape shapes[] = {PolQuerySquare(), PolQueryLShape(false), PolQueryHoled(),
+                              TiltedSquare()};
     for (Case const& c : cases)
         EXPECT_EQ(shapes[c.shape]->IsPntInsidePolygon(c.p, 1e-9), c.in)
             << c.shape << " " << c.p.x << "," << c.p.y;
     // Without a projection: no answer.
-    Shape sq = Square();
+    PolQueryShape sq = PolQuerySquare();
     sq->m_pol2d.ResetObj();
     EXPECT_FALSE(sq->IsPntInsidePolygon(V3(1, 1, 0), 1e-9));
     EXPECT_FALSE(sq->IsPntOnPolygonCS(V3(1, 1, 0), 1e-9));
 }
 
 TEST(PolQuery, PointOnEdge) {
-    Shape sq = Square();
+    PolQueryShape sq = PolQuerySquare();
     int edge = 5;
     double t = 5;
     EXPECT_TRUE(sq->IsPntOnEdgePolygon(V3(1.5, 0.001, 0), edge, t, 0.01));
@@ -359,22 +362,22 @@ TEST(PolQuery, PointOnEdge) {
     EXPECT_EQ(t, -1.0);
     EXPECT_TRUE(sq->IsPntOnEdgePolygon(V3(1, 2.009, 0), 0.01));
     EXPECT_FALSE(sq->IsPntOnEdgePolygon(V3(1, 2.011, 0), 0.01));
-    Shape h = Holed();
+    PolQueryShape h = PolQueryHoled();
     EXPECT_TRUE(h->IsPntOnEdgePolygon(V3(3, 4, 0), edge, t, 1e-9)); // hole edge 7 -> 6
     EXPECT_EQ(edge, 6);
     EXPECT_NEAR(t, 0.5, 1e-12);
 }
 
 TEST(PolQuery, LineThroughPolygon) {
-    Shape sq = Square();
+    PolQueryShape sq = PolQuerySquare();
     V3 hit(9, 9, 9);
     EXPECT_TRUE(sq->IntersectPolygonAxis(hit, V3(1, 1, 5), V3(0, 0, 1), 1e-9));
-    ExpectNear(hit, V3(1, 1, 0));
+    PolQueryExpectNear(hit, V3(1, 1, 0));
     // The line, not a ray: the direction points away from the plane.
     EXPECT_TRUE(sq->IntersectPolygonAxis(hit, V3(0.5, 0.5, 5), V3(0.1, 0.1, 2), 1e-9));
-    ExpectNear(hit, V3(0.25, 0.25, 0));
+    PolQueryExpectNear(hit, V3(0.25, 0.25, 0));
     EXPECT_FALSE(sq->IntersectPolygonAxis(hit, V3(3, 1, 5), V3(0, 0, 1), 1e-9));
-    ExpectNear(hit, V3(3, 1, 0));
+    PolQueryExpectNear(hit, V3(3, 1, 0));
     hit = V3(9, 9, 9);
     // Parallel, and within 0.001 rad of parallel.
     EXPECT_FALSE(sq->IntersectPolygonAxis(hit, V3(1, 1, 5), V3(1, 0, 0), 1e-9));
@@ -382,35 +385,35 @@ TEST(PolQuery, LineThroughPolygon) {
     EXPECT_TRUE(hit == V3(9, 9, 9));
     EXPECT_TRUE(sq->IntersectPolygonAxis(hit, V3(-1, 1, 0.0011), V3(1, 0, -0.0011), 1e-9));
     EXPECT_FALSE(sq->IntersectPolygonAxis(hit, V3(1, 1, 5), V3(0, 0, 0), 1e-9));
-    Shape h = Holed();
+    PolQueryShape h = PolQueryHoled();
     EXPECT_FALSE(h->IntersectPolygonAxis(hit, V3(3, 3, 1), V3(0, 0, 1), 1e-9));
     EXPECT_TRUE(h->IntersectPolygonAxis(hit, V3(1, 3, 1), V3(0, 0, 1), 1e-9));
 }
 
 TEST(PolQuery, SegmentThroughPolygon) {
-    Shape sq = Square();
+    PolQueryShape sq = PolQuerySquare();
     V3 hit;
     EXPECT_TRUE(sq->intersectPolygonAbscissa(hit, V3(1, 1, 2), V3(1, 1, -2), 1e-9));
-    ExpectNear(hit, V3(1, 1, 0));
+    PolQueryExpectNear(hit, V3(1, 1, 0));
     // Ending exactly on the plane meets it; starting on it does not.
     EXPECT_TRUE(sq->intersectPolygonAbscissa(hit, V3(1, 1, 2), V3(1, 1, 0), 1e-9));
     EXPECT_FALSE(sq->intersectPolygonAbscissa(hit, V3(1, 1, 0), V3(1, 1, 2), 1e-9));
     EXPECT_FALSE(sq->intersectPolygonAbscissa(hit, V3(1, 1, 0), V3(1, 1, -2), 1e-9));
     // Short of the plane: the crossing is written, the answer is no.
     EXPECT_FALSE(sq->intersectPolygonAbscissa(hit, V3(1, 1, 2), V3(1, 1, 1), 1e-9));
-    ExpectNear(hit, V3(1, 1, 0));
+    PolQueryExpectNear(hit, V3(1, 1, 0));
     EXPECT_FALSE(sq->intersectPolygonAbscissa(hit, V3(5, 1, 2), V3(5, 1, -1), 1e-9));
     EXPECT_FALSE(sq->intersectPolygonAbscissa(hit, V3(-1, 1, 0), V3(3, 1, 0), 1e-9)); // in plane
     EXPECT_FALSE(sq->intersectPolygonAbscissa(hit, V3(-1, 1, 1), V3(3, 1, 1), 1e-9));
     EXPECT_FALSE(sq->intersectPolygonAbscissa(hit, V3(1, 1, 1), V3(1, 1, 1), 1e-9));
-    Shape t = TiltedSquare();
+    PolQueryShape t = TiltedSquare();
     Tilted f;
     EXPECT_TRUE(t->intersectPolygonAbscissa(hit, f.At(0.5, 1.5, -1), f.At(0.5, 1.5, 3), 1e-9));
-    ExpectNear(hit, f.At(0.5, 1.5, 0));
+    PolQueryExpectNear(hit, f.At(0.5, 1.5, 0));
 }
 
 TEST(PolQuery, OpenSegmentCrossings) {
-    Shape sq = Square();
+    PolQueryShape sq = PolQuerySquare();
     double const tol = 1e-9;
     struct Case {
         V3 a, b;
@@ -432,7 +435,7 @@ TEST(PolQuery, OpenSegmentCrossings) {
         EXPECT_EQ(sq->intersectPolygonOpenEdge(c.a, c.b, tol), c.count) << c.what;
     EXPECT_EQ(sq->intersectPolygonOpenEdge(V3(1, 1, 0), V3(1, 1, 0), tol), 0);
 
-    Shape l = LShape(false);
+    PolQueryShape l = PolQueryLShape(false);
     EXPECT_EQ(l->intersectPolygonOpenEdge(V3(-1, 2, 0), V3(5, 2, 0), tol), 2);
     EXPECT_EQ(l->intersectPolygonOpenEdge(V3(-1, 0.5, 0), V3(5, 0.5, 0), tol), 2);
     EXPECT_EQ(l->intersectPolygonOpenEdge(V3(0.5, 0.5, 0), V3(3, 3, 0), tol), 1);
@@ -440,7 +443,7 @@ TEST(PolQuery, OpenSegmentCrossings) {
     // Through the reflex vertex (1, 1): counted once.
     EXPECT_EQ(l->intersectPolygonOpenEdge(V3(0.5, 0.5, 0), V3(1.5, 1.5, 0), tol), 1);
 
-    Shape h = Holed();
+    PolQueryShape h = PolQueryHoled();
     // Across outline and hole, away from the bridge: 4.
     EXPECT_EQ(h->intersectPolygonOpenEdge(V3(-1, 3, 0), V3(7, 3, 0), tol), 4);
     // Across the bridge (0,0)-(2,2): its two edges are both crossed.
@@ -457,7 +460,7 @@ TEST(PolQuery, OpenSegmentCrossings) {
 
 TEST(PolQuery, DamagedChainAnswersNo) {
     // A chain entry that names no stored point: every query answers without reading it.
-    Shape sq = Square();
+    PolQueryShape sq = PolQuerySquare();
     sq->m_polPnt[2] = 99;
     V3 p(1, 1, 0);
     V3 out(7, 7, 7);

@@ -4,6 +4,7 @@
 // comparison of loops and an independent check of bridged chains.
 
 #include "IntArrayKit_test.h"
+#include "PntListKit_test.h"
 #include "base/Container.h"
 #include "base/DynamicArray.h"
 #include "base/Vec3.h"
@@ -23,12 +24,7 @@ using V3 = Vec3<double>;
 using ::Arr;
 using ::Vec;
 
-// Adds the points (x, y, z) to the store; returns the index of the first.
-inline int AddPts(Points<double>& s, std::vector<V3> const& p) {
-    int const first = s.Length();
-    for (V3 const& q : p) s.AddPoint(q, 16);
-    return first;
-}
+using ::AddPts;
 
 // Whether b is a rotation of a (same cycle read forwards).
 inline bool SameCycle(std::vector<int> const& a, std::vector<int> const& b) {

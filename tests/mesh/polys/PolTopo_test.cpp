@@ -22,12 +22,12 @@ namespace {
 
 // A polygon set over n points laid out on a grid of the given width (positions do not matter
 // to the topology, but keep the polygons plausible).
-struct Set {
+struct PolTopoSet {
     Points<double> pnts;
     Container<Pol> pols;
     PolTopo<double, Pol> topo{&pols, &pnts};
 
-    explicit Set(int n, int width = 16) {
+    explicit PolTopoSet(int n, int width = 16) {
         for (int i = 0; i < n; ++i) pnts.AddPoint(Vec3<double>(i % width, i / width, 0), n);
     }
     int Add(std::vector<int> const& idx) {
@@ -42,7 +42,7 @@ struct Set {
 };
 
 // An nx x ny grid of quads over (nx + 1) x (ny + 1) points, all anticlockwise.
-void AddGrid(Set& s, int nx, int ny) {
+void AddGrid(PolTopoSet& s, int nx, int ny) {
     int const w = nx + 1;
     for (int j = 0; j < ny; ++j)
         for (int i = 0; i < nx; ++i)
@@ -57,7 +57,7 @@ int UseCount(PolTopo<double, Pol> const& t, int p) {
 
 TEST(PolTopo, GridIncidenceAgreesWithEuler) {
     int const n = 10; // 1e2 quads
-    Set s((n + 1) * (n + 1), n + 1);
+    PolTopoSet s((n + 1) * (n + 1), n + 1);
     AddGrid(s, n, n);
     s.topo.AllocPntPolI();
     ASSERT_EQ(s.topo.m_pntPolI.Length(), (n + 1) * (n + 1));
@@ -113,7 +113,7 @@ TEST(PolTopo, GridIncidenceAgreesWithEuler) {
 }
 
 TEST(PolTopo, TwoQuadsOnAnEdge) {
-    Set s(6);
+    PolTopoSet s(6);
     int const a = s.Add({0, 1, 4, 3});
     int const b = s.Add({1, 2, 5, 4});
     s.topo.AllocPntPolI();
@@ -139,7 +139,7 @@ TEST(PolTopo, TwoQuadsOnAnEdge) {
 }
 
 TEST(PolTopo, BridgeEdgeIsNotListedWhenUnique) {
-    Set s(8);
+    PolTopoSet s(8);
     int const p = s.Add({0, 1, 2, 3, 0, 4, 5, 6, 7, 4}); // outline 0..3, hole 4..7, bridge 0-4
     s.topo.AllocPntPolI();
     DynamicArray<SIEP> out;
@@ -156,7 +156,7 @@ TEST(PolTopo, BridgeEdgeIsNotListedWhenUnique) {
 }
 
 TEST(PolTopo, NonManifoldEdgeOfThreeFaces) {
-    Set s(8);
+    PolTopoSet s(8);
     s.Add({0, 1, 2, 3});
     s.Add({1, 0, 4, 5});
     s.Add({0, 1, 6, 7}); // runs 0 -> 1 as the first does
@@ -179,7 +179,7 @@ TEST(PolTopo, NonManifoldEdgeOfThreeFaces) {
 }
 
 TEST(PolTopo, FanNeighboursAndPointUses) {
-    Set s(5);
+    PolTopoSet s(5);
     // Centre 4, rim 0..3; the triangles are added in an order unlike the rim's.
     s.Add({4, 2, 3});
     s.Add({4, 0, 1});
@@ -217,7 +217,7 @@ TEST(PolTopo, FanNeighboursAndPointUses) {
 }
 
 TEST(PolTopo, RemoveAndPartialBuild) {
-    Set s(6);
+    PolTopoSet s(6);
     s.Add({0, 1, 4, 3});
     s.AddNull();
     s.Add({1, 2, 5, 4});
@@ -236,7 +236,7 @@ TEST(PolTopo, RemoveAndPartialBuild) {
     EXPECT_TRUE(s.topo.IsTopoPol(2));
 
     // Building from a list adds only the listed polygons; unknown entries are skipped.
-    Set t(6);
+    PolTopoSet t(6);
     t.Add({0, 1, 4, 3});
     t.AddNull();
     t.Add({1, 2, 5, 4});
@@ -287,7 +287,7 @@ TEST(PolCrack, RepeatsAndSpikes) {
 }
 
 TEST(PolTopo, UnifyTwoTriangles) {
-    Set s(4);
+    PolTopoSet s(4);
     s.Add({0, 1, 2});
     s.Add({0, 2, 3});
     s.topo.AllocPntPolI();
@@ -296,7 +296,7 @@ TEST(PolTopo, UnifyTwoTriangles) {
     s.topo.UnifyPolys(out, both, nullptr);
     EXPECT_TRUE(SameCycle(Vec(out), {0, 1, 2, 3})) << testing::PrintToString(Vec(out));
     // The second triangle run the other way round still joins in the first one's orientation.
-    Set r(4);
+    PolTopoSet r(4);
     r.Add({0, 1, 2});
     r.Add({0, 3, 2});
     r.topo.AllocPntPolI();
@@ -312,7 +312,7 @@ TEST(PolTopo, UnifyLOfThreeQuadsGivesEightPoints) {
     // 6 7 8      The L: quads (0 1 4 3), (1 2 5 4), (3 4 7 6); the corner 8 is not used.
     // 3 4 5
     // 0 1 2
-    Set s(9, 3);
+    PolTopoSet s(9, 3);
     s.Add({0, 1, 4, 3});
     s.Add({1, 2, 5, 4});
     s.Add({3, 4, 7, 6});
@@ -338,7 +338,7 @@ TEST(PolTopo, UnifyLOfThreeQuadsGivesEightPoints) {
 
 TEST(PolTopo, UnifyRingAroundAHole) {
     // A 3 x 3 grid of quads without its centre: a strip closed around a square hole.
-    Set s(16, 4);
+    PolTopoSet s(16, 4);
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i)
             if (i != 1 || j != 1)
@@ -360,7 +360,7 @@ TEST(PolTopo, UnifyRingAroundAHole) {
 }
 
 TEST(PolTopo, DamagedPolygonsFailCleanly) {
-    Set s(4);
+    PolTopoSet s(4);
     s.Add({0, 1, 2, 3});
     int const bad = s.Add({0, 1, 2, 3});
     // Indexes outside the store, as a damaged record may leave them.

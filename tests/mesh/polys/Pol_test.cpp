@@ -699,11 +699,11 @@ TEST(PolEdit, MergePolPointsBB) {
 
 namespace {
 
-using PickItem = ItemObj<int, ItemObj<int, PolPick<double>>>;
+using PolPickItem = ItemObj<int, ItemObj<int, PolPick<double>>>;
 
-void AddPick(Pol::PickList& picks, int edge, int pnt, double t) {
+void PolAddPick(Pol::PickList& picks, int edge, int pnt, double t) {
     auto* pick = new PolPick<double>(0, 0, edge, -1, t, V3(0, 0, 0));
-    auto* item = new PickItem(edge, new ItemObj<int, PolPick<double>>(pnt, pick));
+    auto* item = new PolPickItem(edge, new ItemObj<int, PolPick<double>>(pnt, pick));
     picks.m_items = MoveItemToCont(picks.m_items, picks.m_count, picks.m_capacity, item, 4);
 }
 
@@ -716,14 +716,14 @@ TEST(PolEdit, IncludePicks) {
     p.Alloc2d();
     BBox<double> const box = p.m_box;
     Pol::PickList picks;
-    AddPick(picks, 0, 9, 0.5);
-    AddPick(picks, 2, 10, 0.7);
-    AddPick(picks, 2, 11, 0.3);
-    AddPick(picks, 2, 8, 1.0);                                // at the end: ignored
-    AddPick(picks, 3, 7, 0.0);                                // at the start: ignored
-    AddPick(picks, 3, 6, -1.0);                               // unset: ignored
-    AddPick(picks, 3, 5, std::numeric_limits<double>::max()); // unset: ignored
-    AddPick(picks, 3, 99, 0.5);                               // no such point: ignored
+    PolAddPick(picks, 0, 9, 0.5);
+    PolAddPick(picks, 2, 10, 0.7);
+    PolAddPick(picks, 2, 11, 0.3);
+    PolAddPick(picks, 2, 8, 1.0);                                // at the end: ignored
+    PolAddPick(picks, 3, 7, 0.0);                                // at the start: ignored
+    PolAddPick(picks, 3, 6, -1.0);                               // unset: ignored
+    PolAddPick(picks, 3, 5, std::numeric_limits<double>::max()); // unset: ignored
+    PolAddPick(picks, 3, 99, 0.5);                               // no such point: ignored
     p.IncludePicks(picks);
     EXPECT_EQ(Vec(p.m_polPnt), (std::vector<int>{0, 9, 1, 2, 11, 10, 3}));
     EXPECT_EQ(p.m_pol2d.m_obj, nullptr);

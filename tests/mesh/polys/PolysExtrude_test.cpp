@@ -24,11 +24,11 @@ namespace {
 using V3 = Vec3<double>;
 using Map = UVMap<Polys, Pol, double>;
 
-std::vector<int> Chain(Pol const& p) {
+std::vector<int> PolysExtrudeChain(Pol const& p) {
     return std::vector<int>(p.m_polPnt.m_buffer, p.m_polPnt.m_buffer + p.m_polPnt.Length());
 }
 
-std::vector<int> Vec(DynamicArray<int> const& a) {
+std::vector<int> PolysExtrudeVec(DynamicArray<int> const& a) {
     return std::vector<int>(a.m_buffer, a.m_buffer + a.Length());
 }
 
@@ -39,11 +39,11 @@ std::vector<int> Flipped(std::vector<int> v) {
 }
 
 // A set over elems with points and polygons given by index lists.
-struct Set {
+struct PolysExtrudeSet {
     MemElements elems;
     Polys set{elems};
 
-    Set(std::vector<V3> const& pts, std::vector<std::vector<int>> const& pols) {
+    PolysExtrudeSet(std::vector<V3> const& pts, std::vector<std::vector<int>> const& pols) {
         for (V3 const& p : pts) set.m_pnts.AddPoint(p, 16);
         for (auto const& pol : pols) {
             DynamicArray<int> idx;
@@ -105,7 +105,7 @@ TEST(PolysOffset, CopiesEveryPointAndTheListedPolygons) {
     // Point 4 is used by no polygon; it is copied all the same.
     std::vector<V3> pts = UnitSquare();
     pts.push_back(V3(5, 5, 5));
-    Set s(pts, {{0, 1, 2, 3}, {1, 0, 3}});
+    PolysExtrudeSet s(pts, {{0, 1, 2, 3}, {1, 0, 3}});
     s.set.m_pols[0]->SetElemSketchMat(3, 4, 5, 6);
     s.set.m_maps.AddEmptyMap("uv", 2);
     Map& map = *s.set.m_maps[0];
@@ -125,9 +125,9 @@ TEST(PolysOffset, CopiesEveryPointAndTheListedPolygons) {
         EXPECT_EQ(c.m_status, Pnt<double>::c_new);
         EXPECT_EQ(c.m_tag, -1);
     }
-    ASSERT_EQ(Vec(made), (std::vector<int>{2, 3}));
-    EXPECT_EQ(Chain(*s.set.m_pols[2]), (std::vector<int>{5, 6, 7, 8}));
-    EXPECT_EQ(Chain(*s.set.m_pols[3]), (std::vector<int>{6, 5, 8}));
+    ASSERT_EQ(PolysExtrudeVec(made), (std::vector<int>{2, 3}));
+    EXPECT_EQ(PolysExtrudeChain(*s.set.m_pols[2]), (std::vector<int>{5, 6, 7, 8}));
+    EXPECT_EQ(PolysExtrudeChain(*s.set.m_pols[3]), (std::vector<int>{6, 5, 8}));
     Pol const& c = *s.set.m_pols[2];
     EXPECT_EQ(c.m_elemI, 3);
     EXPECT_EQ(c.m_sketchColor, 4);
@@ -135,17 +135,17 @@ TEST(PolysOffset, CopiesEveryPointAndTheListedPolygons) {
     EXPECT_EQ(c.m_extraI, 6);
     // UV polygons travel with the copies.
     ASSERT_EQ(map.m_uvPol.Length(), 4);
-    EXPECT_EQ(Vec(*map.m_uvPol[2]), Vec(*map.m_uvPol[0]));
+    EXPECT_EQ(PolysExtrudeVec(*map.m_uvPol[2]), PolysExtrudeVec(*map.m_uvPol[0]));
     EXPECT_EQ(map.m_uvPol[3]->Length(), 0);
     // The topology stays built and knows the copies.
     ASSERT_TRUE(s.set.IsPolTopoBuilt());
     DynamicArray<int> at;
     s.set.m_polTopo.PntIncidPolys(5, at);
-    EXPECT_EQ(Vec(at), (std::vector<int>{2, 3}));
+    EXPECT_EQ(PolysExtrudeVec(at), (std::vector<int>{2, 3}));
 }
 
 TEST(PolysOffset, ListedPolygonsOnlyAndTooFewDirections) {
-    Set s(UnitSquare(), {{0, 1, 2}, {0, 2, 3}});
+    PolysExtrudeSet s(UnitSquare(), {{0, 1, 2}, {0, 2, 3}});
     VectorArray<Vec3<double>, double> dirs;
     for (int k = 0; k < 4; ++k) dirs.Add(V3(1, 0, 0), 4);
     DynamicArray<int> list;
@@ -154,8 +154,8 @@ TEST(PolysOffset, ListedPolygonsOnlyAndTooFewDirections) {
     DynamicArray<int> made;
     s.set.OffsetPolysUV(made, &list, 2.0, dirs);
     EXPECT_EQ(s.set.m_pnts.Length(), 8);
-    ASSERT_EQ(Vec(made), (std::vector<int>{2}));
-    EXPECT_EQ(Chain(*s.set.m_pols[2]), (std::vector<int>{4, 6, 7}));
+    ASSERT_EQ(PolysExtrudeVec(made), (std::vector<int>{2}));
+    EXPECT_EQ(PolysExtrudeChain(*s.set.m_pols[2]), (std::vector<int>{4, 6, 7}));
     EXPECT_EQ(s.set.m_pols[2]->Pos(0), V3(2, 0, 0));
 
     // Fewer directions than points: nothing can be numbered n + j, nothing happens.
@@ -171,25 +171,25 @@ TEST(PolysOffset, ListedPolygonsOnlyAndTooFewDirections) {
 // ---- ExtrudePolysUV --------------------------------------------------------------------------
 
 TEST(PolysExtrude, SquareShellPositiveDistance) {
-    Set s(UnitSquare(), {{0, 1, 2, 3}});
-    std::vector<int> const before = Chain(*s.set.m_pols[0]);
+    PolysExtrudeSet s(UnitSquare(), {{0, 1, 2, 3}});
+    std::vector<int> const before = PolysExtrudeChain(*s.set.m_pols[0]);
     V3 const n0 = FirstCornerNormal(*s.set.m_pols[0]);
     DynamicArray<int> caps, sides;
     s.set.ExtrudePolysUV(&caps, &sides, 1.0, nullptr, nullptr, false, nullptr, 0);
     EXPECT_EQ(s.set.m_pnts.Length(), 8);
     ASSERT_EQ(s.set.m_pols.Length(), 6);
-    ASSERT_EQ(Vec(caps), (std::vector<int>{1}));
-    ASSERT_EQ(Vec(sides), (std::vector<int>{2, 3, 4, 5}));
+    ASSERT_EQ(PolysExtrudeVec(caps), (std::vector<int>{1}));
+    ASSERT_EQ(PolysExtrudeVec(sides), (std::vector<int>{2, 3, 4, 5}));
     // The source is flipped, the offset copy is not.
-    EXPECT_EQ(Chain(*s.set.m_pols[0]), Flipped(before));
-    EXPECT_EQ(Chain(*s.set.m_pols[1]), (std::vector<int>{4, 5, 6, 7}));
+    EXPECT_EQ(PolysExtrudeChain(*s.set.m_pols[0]), Flipped(before));
+    EXPECT_EQ(PolysExtrudeChain(*s.set.m_pols[1]), (std::vector<int>{4, 5, 6, 7}));
     // Offset along the point normals, which follow the polygon's normal.
     for (int k = 0; k < 4; ++k)
         EXPECT_EQ(s.set.m_pnts.m_pnts[4 + k].m_pos, s.set.m_pnts.m_pnts[k].m_pos + n0);
     ExpectClosedConsistent(s.set);
     // Every side quad joins a source edge to its offset edge.
-    for (int k : Vec(sides)) {
-        std::vector<int> const q = Chain(*s.set.m_pols[k]);
+    for (int k : PolysExtrudeVec(sides)) {
+        std::vector<int> const q = PolysExtrudeChain(*s.set.m_pols[k]);
         ASSERT_EQ(q.size(), 4u);
         int low = 0;
         for (int i : q) low += i < 4 ? 1 : 0;
@@ -206,20 +206,21 @@ TEST(PolysExtrude, SquareShellPositiveDistance) {
 }
 
 TEST(PolysExtrude, SquareShellNegativeDistanceFlipsTheOffsetCopyOnly) {
-    Set s(UnitSquare(), {{0, 1, 2, 3}});
-    std::vector<int> const before = Chain(*s.set.m_pols[0]);
+    PolysExtrudeSet s(UnitSquare(), {{0, 1, 2, 3}});
+    std::vector<int> const before = PolysExtrudeChain(*s.set.m_pols[0]);
     DynamicArray<int> caps, sides;
     s.set.ExtrudePolysUV(&caps, &sides, -1.0, nullptr, nullptr, false, nullptr, 1);
     ASSERT_EQ(s.set.m_pols.Length(), 6);
-    EXPECT_EQ(Chain(*s.set.m_pols[0]), before);
-    EXPECT_EQ(Chain(*s.set.m_pols[1]), Flipped({4, 5, 6, 7}));
+    EXPECT_EQ(PolysExtrudeChain(*s.set.m_pols[0]), before);
+    EXPECT_EQ(PolysExtrudeChain(*s.set.m_pols[1]), Flipped({4, 5, 6, 7}));
     EXPECT_EQ(sides.Length(), 4);
     ExpectClosedConsistent(s.set);
 }
 
 TEST(PolysExtrude, SharedEdgesGetNoSide) {
-    Set s({V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0), V3(2, 0, 0), V3(2, 1, 0)},
-          {{0, 1, 2, 3}, {1, 4, 5, 2}});
+    PolysExtrudeSet s(
+        {V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0), V3(2, 0, 0), V3(2, 1, 0)},
+        {{0, 1, 2, 3}, {1, 4, 5, 2}});
     DynamicArray<int> caps, sides;
     s.set.ExtrudePolysUV(&caps, &sides, 0.5, nullptr, nullptr, false, nullptr, 0);
     EXPECT_EQ(caps.Length(), 2);
@@ -231,8 +232,9 @@ TEST(PolysExtrude, SharedEdgesGetNoSide) {
 }
 
 TEST(PolysExtrude, GivenDirectionsAndAListedPolygon) {
-    Set s({V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0), V3(2, 0, 0), V3(2, 1, 0)},
-          {{0, 1, 2, 3}, {1, 4, 5, 2}});
+    PolysExtrudeSet s(
+        {V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0), V3(2, 0, 0), V3(2, 1, 0)},
+        {{0, 1, 2, 3}, {1, 4, 5, 2}});
     VectorArray<Vec3<double>, double> dirs;
     for (int k = 0; k < 6; ++k) dirs.Add(V3(0, 0, -2), 6);
     DynamicArray<int> list;
@@ -246,21 +248,21 @@ TEST(PolysExtrude, GivenDirectionsAndAListedPolygon) {
 }
 
 TEST(PolysExtrude, RemoveSourceLeavesEmptySlotsAndFlipsTheSides) {
-    Set s(UnitSquare(), {{0, 1, 2, 3}});
+    PolysExtrudeSet s(UnitSquare(), {{0, 1, 2, 3}});
     DynamicArray<int> caps, sides;
     s.set.ExtrudePolysUV(&caps, &sides, 1.0, nullptr, nullptr, false, nullptr, 0);
     std::vector<std::vector<int>> kept;
-    for (int k : Vec(sides)) kept.push_back(Chain(*s.set.m_pols[k]));
+    for (int k : PolysExtrudeVec(sides)) kept.push_back(PolysExtrudeChain(*s.set.m_pols[k]));
 
-    Set r(UnitSquare(), {{0, 1, 2, 3}});
+    PolysExtrudeSet r(UnitSquare(), {{0, 1, 2, 3}});
     DynamicArray<int> rcaps, rsides;
     r.set.ExtrudePolysUV(&rcaps, &rsides, 1.0, nullptr, nullptr, true, nullptr, 0);
     ASSERT_EQ(r.set.m_pols.Length(), 6);
     EXPECT_EQ(r.set.m_pols[0], nullptr);
-    EXPECT_EQ(Chain(*r.set.m_pols[1]), (std::vector<int>{4, 5, 6, 7}));
+    EXPECT_EQ(PolysExtrudeChain(*r.set.m_pols[1]), (std::vector<int>{4, 5, 6, 7}));
     ASSERT_EQ(rsides.Length(), 4);
     // The same side quads as with the source kept, flipped alike.
-    for (int j = 0; j < 4; ++j) EXPECT_EQ(Chain(*r.set.m_pols[rsides[j]]), kept[j]);
+    for (int j = 0; j < 4; ++j) EXPECT_EQ(PolysExtrudeChain(*r.set.m_pols[rsides[j]]), kept[j]);
     // An open box: every edge runs once; the bottom edges once only.
     auto const e = DirectedEdges(r.set);
     for (auto const& [k, n] : e) EXPECT_EQ(n, 1);
@@ -275,7 +277,7 @@ TEST(PolysExtrude, RemoveSourceLeavesEmptySlotsAndFlipsTheSides) {
 }
 
 TEST(PolysExtrude, DegeneratePolygonsAreOffsetWithoutSides) {
-    Set s({V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0)}, {{0, 1}});
+    PolysExtrudeSet s({V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0)}, {{0, 1}});
     VectorArray<Vec3<double>, double> dirs;
     for (int k = 0; k < 3; ++k) dirs.Add(V3(0, 0, 1), 3);
     DynamicArray<int> caps, sides;
@@ -289,7 +291,7 @@ TEST(PolysExtrude, HoleBridgesGetNoSides) {
     // A 4 x 4 square with a 2 x 2 hole, bridged into one chain.
     std::vector<V3> pts = {V3(0, 0, 0), V3(4, 0, 0), V3(4, 4, 0), V3(0, 4, 0),
                            V3(1, 1, 0), V3(1, 3, 0), V3(3, 3, 0), V3(3, 1, 0)};
-    Set s(pts, {});
+    PolysExtrudeSet s(pts, {});
     Container<DynamicArray<int>> loops;
     loops.AllocNew(2);
     for (int i : {0, 1, 2, 3}) loops[0]->Add(i, 4);
@@ -306,7 +308,7 @@ TEST(PolysExtrude, HoleBridgesGetNoSides) {
 
 TEST(PolysExtrude, SideUvsFromTheGrid) {
     for (int rows : {0, 1}) {
-        Set s(UnitSquare(), {{0, 1, 2, 3}});
+        PolysExtrudeSet s(UnitSquare(), {{0, 1, 2, 3}});
         s.set.m_maps.AddEmptyMap("uv", 1);
         st_UV_OPTIONS opt;
         opt.Active = 1;
@@ -317,13 +319,13 @@ TEST(PolysExtrude, SideUvsFromTheGrid) {
         Map const& map = *s.set.m_maps[0];
         ASSERT_EQ(map.m_uvPol.Length(), 6);
         EXPECT_EQ(map.m_uvPol[0]->Length(), 0);
-        for (int k : Vec(sides)) {
+        for (int k : PolysExtrudeVec(sides)) {
             DynamicArray<int> const& uv = *map.m_uvPol[k];
             ASSERT_EQ(uv.Length(), 4);
             for (int c = 0; c < 4; ++c) EXPECT_GE(uv[c], 0) << "side " << k << " corner " << c;
         }
         // Grid values (row, column): each side spans one step along both directions.
-        for (int k : Vec(sides)) {
+        for (int k : PolysExtrudeVec(sides)) {
             DynamicArray<int> const& uv = *map.m_uvPol[k];
             double lo = 1e9, hi = -1e9;
             for (int c = 0; c < 4; ++c) {
@@ -335,12 +337,12 @@ TEST(PolysExtrude, SideUvsFromTheGrid) {
         }
     }
     // Without options, or inactive ones, the sides keep empty UV entries.
-    Set s(UnitSquare(), {{0, 1, 2, 3}});
+    PolysExtrudeSet s(UnitSquare(), {{0, 1, 2, 3}});
     s.set.m_maps.AddEmptyMap("uv", 1);
     st_UV_OPTIONS off;
     DynamicArray<int> sides;
     s.set.ExtrudePolysUV(nullptr, &sides, 1.0, nullptr, nullptr, false, &off, 0);
-    for (int k : Vec(sides))
+    for (int k : PolysExtrudeVec(sides))
         for (int c = 0; c < 4; ++c) EXPECT_EQ((*s.set.m_maps[0]->m_uvPol[k])[c], -1);
     EXPECT_EQ(off.StretchMode, 0);
 }
@@ -350,12 +352,12 @@ TEST(PolysExtrude, SideUvsFromTheGrid) {
 namespace {
 
 // One flat square face (points 0..3) in a set with its surface topology built.
-struct FaceSet {
+struct PolysExtrudeFaceSet {
     MemElements elems;
     Polys set{elems};
     Polys out{elems};
 
-    FaceSet() {
+    PolysExtrudeFaceSet() {
         fsurf_test::AddPts(set.m_pnts, {V3(0, 0, 0), V3(4, 0, 0), V3(4, 4, 0), V3(0, 4, 0)});
         auto* f = new FSurf(set.m_pnts);
         DynamicArray<int> idx;
@@ -374,7 +376,7 @@ struct FaceSet {
 
 TEST(PolysExtrudeNurbs, TinyThicknessDoesNothing) {
     for (double t : {0.0, 5e-11, -5e-11}) {
-        FaceSet f;
+        PolysExtrudeFaceSet f;
         Remap<double> map(f.out.m_pnts, f.set.m_pnts, e_RemapCopyAll);
         DynamicArray<int> idx;
         f.set.ExtrudeNurbs(f.out, map, idx, Polys::e_ThickOppositeAlways, t);
@@ -396,11 +398,11 @@ TEST(PolysExtrudeNurbs, ModesAndOrientation) {
         {Polys::e_ThickOppositeIfAll, -2.0, 6},
     };
     for (Case const& c : cases) {
-        FaceSet f;
+        PolysExtrudeFaceSet f;
         Remap<double> map(f.out.m_pnts, f.set.m_pnts, e_RemapCopyAll);
         DynamicArray<int> idx;
         f.set.ExtrudeNurbs(f.out, map, idx, c.mode, c.thick);
-        EXPECT_EQ(Vec(idx), (std::vector<int>{0}));
+        EXPECT_EQ(PolysExtrudeVec(idx), (std::vector<int>{0}));
         ASSERT_EQ(f.out.m_surfs.Length(), c.surfs);
         for (int k = 0; k < c.surfs; ++k) EXPECT_EQ(&f.out.m_surfs[k]->Points(), &f.out.m_pnts);
         // The source set is not changed.
@@ -432,7 +434,7 @@ TEST(PolysExtrudeNurbs, ModesAndOrientation) {
 }
 
 TEST(PolysExtrudeNurbs, ListedSurfacesOnlyAndBadEntries) {
-    FaceSet f;
+    PolysExtrudeFaceSet f;
     Remap<double> map(f.out.m_pnts, f.set.m_pnts, e_RemapCopyAll);
     DynamicArray<int> idx;
     idx.Add(3, 2); // no such surface
@@ -442,7 +444,7 @@ TEST(PolysExtrudeNurbs, ListedSurfacesOnlyAndBadEntries) {
 }
 
 TEST(PolysExtrudeNurbs, WithoutTopologyNothingIsExtruded) {
-    FaceSet f;
+    PolysExtrudeFaceSet f;
     f.set.m_surfTopo.Reset();
     Remap<double> map(f.out.m_pnts, f.set.m_pnts, e_RemapCopyAll);
     DynamicArray<int> idx;
@@ -453,8 +455,9 @@ TEST(PolysExtrudeNurbs, WithoutTopologyNothingIsExtruded) {
 TEST(PolysExtrude, ConcavePolygonStartingAtItsReflexCorner) {
     // An L whose first corner is the reflex one: its first-corner normal points down.
     for (double dist : {1.0, -1.0}) {
-        Set s({V3(1, 1, 0), V3(1, 2, 0), V3(0, 2, 0), V3(0, 0, 0), V3(2, 0, 0), V3(2, 1, 0)},
-              {{0, 1, 2, 3, 4, 5}});
+        PolysExtrudeSet s(
+            {V3(1, 1, 0), V3(1, 2, 0), V3(0, 2, 0), V3(0, 0, 0), V3(2, 0, 0), V3(2, 1, 0)},
+            {{0, 1, 2, 3, 4, 5}});
         DynamicArray<int> caps, sides;
         s.set.ExtrudePolysUV(&caps, &sides, dist, nullptr, nullptr, false, nullptr, 0);
         EXPECT_EQ(sides.Length(), 6);

@@ -19,7 +19,7 @@ using V3 = Vec3<double>;
 
 constexpr double c_tol = 1.5873015873015873e-6; // the join command's tolerance
 
-struct Set {
+struct PolysJoinSet {
     MemElements elems;
     Polys polys{elems};
 
@@ -49,7 +49,7 @@ std::vector<V2> Uvs(Polys const& p, int i) {
 }
 
 // A unit cube at x0 with outward faces over 8 points of its own.
-void AddCube(Set& s, double x0) {
+void AddCube(PolysJoinSet& s, double x0) {
     int p[8];
     for (int k = 0; k < 8; ++k) p[k] = s.Pnt(x0 + (k & 1), (k >> 1) & 1, (k >> 2) & 1);
     s.Pol({p[0], p[2], p[3], p[1]}); // z = 0
@@ -67,14 +67,14 @@ bool TopoBuilt(Polys const& p) {
 } // namespace
 
 TEST(PolysJoin, EmptySetChangesNothing) {
-    Set s;
+    PolysJoinSet s;
     EXPECT_EQ(s.polys.Join(c_tol), 0);
     EXPECT_EQ(s.polys.m_pols.Length(), 0);
     EXPECT_EQ(s.polys.m_surfs.Length(), 0);
 }
 
 TEST(PolysJoin, SeparatePolygonsStayUnchanged) {
-    Set s;
+    PolysJoinSet s;
     s.Pol({s.Pnt(0, 0, 0), s.Pnt(1, 0, 0), s.Pnt(0, 1, 0)});
     s.Pol({s.Pnt(5, 0, 0), s.Pnt(6, 0, 0), s.Pnt(5, 1, 0)});
     EXPECT_EQ(s.polys.Join(c_tol), 0);
@@ -83,7 +83,7 @@ TEST(PolysJoin, SeparatePolygonsStayUnchanged) {
 }
 
 TEST(PolysJoin, TwoTrianglesShareTheirCoincidentPoints) {
-    Set s;
+    PolysJoinSet s;
     int a = s.Pnt(0, 0, 0), b = s.Pnt(1, 0, 0), c = s.Pnt(0, 1, 0);
     int b2 = s.Pnt(1, 0, 0), c2 = s.Pnt(0, 1, 0), d = s.Pnt(1, 1, 0);
     s.Pol({a, b, c});
@@ -99,7 +99,7 @@ TEST(PolysJoin, TwoTrianglesShareTheirCoincidentPoints) {
 }
 
 TEST(PolysJoin, TwoCubesSharingAFace) {
-    Set s;
+    PolysJoinSet s;
     AddCube(s, 0);
     AddCube(s, 1);
     s.AddUvs();
@@ -120,7 +120,7 @@ TEST(PolysJoin, TwoCubesSharingAFace) {
 }
 
 TEST(PolysJoin, DuplicateIsDeletedAndLaterUVsStayWithTheirPolygons) {
-    Set s;
+    PolysJoinSet s;
     s.Pol({s.Pnt(0, 0, 0), s.Pnt(1, 0, 0), s.Pnt(1, 1, 0), s.Pnt(0, 1, 0)});
     s.Pol({s.Pnt(0, 0, 0), s.Pnt(1, 0, 0), s.Pnt(1, 1, 0), s.Pnt(0, 1, 0)});
     s.Pol({s.Pnt(5, 0, 0), s.Pnt(6, 0, 0), s.Pnt(5, 1, 0)});
@@ -138,7 +138,7 @@ TEST(PolysJoin, DuplicateIsDeletedAndLaterUVsStayWithTheirPolygons) {
 }
 
 TEST(PolysJoin, PolygonTouchingItselfIsCountedAndKept) {
-    Set s;
+    PolysJoinSet s;
     // Corners 1 and 4 lie at the same place through different stored points.
     int a = s.Pnt(0, 0, 0), b = s.Pnt(2, 0, 0), c = s.Pnt(4, 0, 0), d = s.Pnt(4, 2, 0);
     int b2 = s.Pnt(2, 0, 0), e = s.Pnt(0, 2, 0);
@@ -151,7 +151,7 @@ TEST(PolysJoin, PolygonTouchingItselfIsCountedAndKept) {
 }
 
 TEST(PolysJoin, QuadCollapsingInPairsIsDeleted) {
-    Set s;
+    PolysJoinSet s;
     s.Pol({s.Pnt(0, 0, 0), s.Pnt(0, 0, 0), s.Pnt(1, 0, 0), s.Pnt(1, 0, 0)});
     s.Pol({s.Pnt(5, 0, 0), s.Pnt(6, 0, 0), s.Pnt(5, 1, 0)});
     s.AddUvs();
@@ -162,7 +162,7 @@ TEST(PolysJoin, QuadCollapsingInPairsIsDeleted) {
 }
 
 TEST(PolysJoin, CollinearTriangleIsDeletedWithItsUVs) {
-    Set s;
+    PolysJoinSet s;
     s.Pol({s.Pnt(0, 0, 0), s.Pnt(1, 0, 0), s.Pnt(2, 0, 0)});
     s.Pol({s.Pnt(5, 0, 0), s.Pnt(6, 0, 0), s.Pnt(5, 1, 0)});
     s.AddUvs();
@@ -174,7 +174,7 @@ TEST(PolysJoin, CollinearTriangleIsDeletedWithItsUVs) {
 }
 
 TEST(PolysJoin, DegenerateFirstCornerIsMovedNotDeleted) {
-    Set s;
+    PolysJoinSet s;
     // The first corner lies on the line of its neighbours: the start moves, the polygon stays.
     s.Pol({s.Pnt(1, 0, 0), s.Pnt(2, 0, 0), s.Pnt(2, 2, 0), s.Pnt(0, 2, 0), s.Pnt(0, 0, 0)});
     s.AddUvs();
@@ -198,7 +198,7 @@ TEST(PolysJoin, ToleranceIsAStrictBoxTestPerAxis) {
         {2, 1.5 * c_tol, false}, {2, 2 * c_tol, false},
     };
     for (Case const& c : cases) {
-        Set s;
+        PolysJoinSet s;
         V3 d(0, 0, 0);
         (c.axis == 0 ? d.x : c.axis == 1 ? d.y : d.z) = c.off;
         int a = s.Pnt(0, 0, 0), b = s.Pnt(1, 0, 0), e = s.Pnt(0, 1, 0);
@@ -211,7 +211,7 @@ TEST(PolysJoin, ToleranceIsAStrictBoxTestPerAxis) {
 }
 
 TEST(PolysJoin, ExplodeCopiesOnlyConnectedPolygonsWithOwnPoints) {
-    Set s;
+    PolysJoinSet s;
     s.Pol({s.Pnt(0, 0, 0), s.Pnt(1, 0, 0), s.Pnt(0, 1, 0)});
     s.Pol({s.Pnt(5, 0, 0), s.Pnt(6, 0, 0), s.Pnt(5, 1, 0)});
     int a = s.Pnt(10, 0, 0), b = s.Pnt(11, 0, 0), c = s.Pnt(10, 1, 0), d = s.Pnt(11, 1, 0);
@@ -253,7 +253,7 @@ TEST(PolysJoin, ExplodeCopiesOnlyConnectedPolygonsWithOwnPoints) {
 }
 
 TEST(PolysJoin, ExplodeStripOfTwoIslands) {
-    Set s;
+    PolysJoinSet s;
     // Two islands of two quads each along x; a point used twice in one polygon stays one.
     std::vector<int> row0, row1;
     for (int k = 0; k < 6; ++k) {
@@ -277,7 +277,7 @@ TEST(PolysJoin, ExplodeStripOfTwoIslands) {
 }
 
 TEST(PolysJoin, ExplodeSurfacesTouchingAtACorner) {
-    Set s;
+    PolysJoinSet s;
     auto r0 = nsk::AddRows(s.polys.m_pnts, 2, 2, 0, 0, 0);
     auto r1 = nsk::AddRows(s.polys.m_pnts, 2, 2, 1, 1, 0);
     // The second grid starts at the first one's far corner: make it use that point.
@@ -300,7 +300,7 @@ TEST(PolysJoin, ExplodeSurfacesTouchingAtACorner) {
 }
 
 TEST(PolysJoin, JoinWeldsSurfaceToSurfaceAndPolygon) {
-    Set s;
+    PolysJoinSet s;
     auto r0 = nsk::AddRows(s.polys.m_pnts, 2, 2, 0, 0, 0);
     auto r1 = nsk::AddRows(s.polys.m_pnts, 2, 2, 1, 0, 0); // shares the edge x = 1 by position
     s.polys.m_surfs.ReAllocMem(4);

@@ -19,15 +19,15 @@ namespace {
 
 using V3 = Vec3<double>;
 constexpr double kPi = std::numbers::pi;
-constexpr double kUnset = std::numeric_limits<double>::max();
+constexpr double kPolysMeasureUnset = std::numeric_limits<double>::max();
 
-void ExpectV(V3 const& a, V3 const& b, double tol = 1e-9) {
+void PolysMeasureExpectV(V3 const& a, V3 const& b, double tol = 1e-9) {
     EXPECT_NEAR(a.x, b.x, tol);
     EXPECT_NEAR(a.y, b.y, tol);
     EXPECT_NEAR(a.z, b.z, tol);
 }
 
-struct Set {
+struct PolysMeasureSet {
     MemElements elems;
     Polys s{elems};
     void Pts(std::vector<V3> const& p) {
@@ -44,8 +44,8 @@ struct Set {
 };
 
 // Unit cube, outward faces. Point i = x + 2y + 4z.
-enum { kBottom, kTop, kFront, kBack, kLeft, kRight };
-void MakeCube(Set& t) {
+enum { kPolysMeasureBottom, kPolysMeasureTop, kFront, kBack, kLeft, kRight };
+void MakeCube(PolysMeasureSet& t) {
     for (int i = 0; i < 8; ++i) t.Pts({V3(i & 1, (i >> 1) & 1, (i >> 2) & 1)});
     t.Add({0, 2, 3, 1}); // -z
     t.Add({4, 5, 7, 6}); // +z
@@ -58,8 +58,17 @@ void MakeCube(Set& t) {
 
 // An L-shaped prism: profile (0,0) (2,0) (2,1) (1,1) (1,2) (0,2) anticlockwise, points 0..5 at
 // z = 0 and 6..11 at z = 1; faces top, bottom, then side k over profile edge k -> k+1.
-enum { kLTop, kLBottom, kS0, kS1, kS2, kS3, kS4, kS5 };
-void MakeL(Set& t) {
+enum {
+    kLTop,
+    kLBottom,
+    kPolysMeasureS0,
+    kPolysMeasureS1,
+    kPolysMeasureS2,
+    kPolysMeasureS3,
+    kPolysMeasureS4,
+    kPolysMeasureS5
+};
+void MakeL(PolysMeasureSet& t) {
     std::vector<std::pair<double, double>> const prof = {{0, 0}, {2, 0}, {2, 1},
                                                          {1, 1}, {1, 2}, {0, 2}};
     for (int z = 0; z < 2; ++z)
@@ -71,13 +80,15 @@ void MakeL(Set& t) {
 }
 
 PolPick<double> FacePick(int pol) {
-    return PolPick<double>(pol, -1, -1, -1, kUnset, V3(0.5, 0.5, 0.5));
+    return PolPick<double>(pol, -1, -1, -1, kPolysMeasureUnset, V3(0.5, 0.5, 0.5));
 }
 PolPick<double> EdgePick(int pol, int edg, double t) {
-    return PolPick<double>(pol, 0, edg, -1, t, V3(kUnset, kUnset, kUnset));
+    return PolPick<double>(pol, 0, edg, -1, t,
+                           V3(kPolysMeasureUnset, kPolysMeasureUnset, kPolysMeasureUnset));
 }
 PolPick<double> VertexPick(int pol, int edg, int edgPnt) {
-    return PolPick<double>(pol, 0, edg, edgPnt, kUnset, V3(kUnset, kUnset, kUnset));
+    return PolPick<double>(pol, 0, edg, edgPnt, kPolysMeasureUnset,
+                           V3(kPolysMeasureUnset, kPolysMeasureUnset, kPolysMeasureUnset));
 }
 
 } // namespace
@@ -87,14 +98,14 @@ PolPick<double> VertexPick(int pol, int edg, int edgPnt) {
 TEST(PolysMeasure, EdgeNormalRules) {
     V3 n;
     Polys::EdgeNormal(n, V3(0, 0, 1), V3(0, -1, 0), nullptr);
-    ExpectV(n, V3(0, -1, 1)); // each plane moves by 1
+    PolysMeasureExpectV(n, V3(0, -1, 1)); // each plane moves by 1
     Polys::EdgeNormal(n, V3(0, 0, 1), V3(0, 0, 1), nullptr);
-    ExpectV(n, V3(0, 0, 1));
+    PolysMeasureExpectV(n, V3(0, 0, 1));
     Polys::EdgeNormal(n, V3(0, 0, 2), V3(0, 0, 0), nullptr); // zero vector: a
-    ExpectV(n, V3(0, 0, 2));
+    PolysMeasureExpectV(n, V3(0, 0, 2));
     V3 const limit(1, 0, 0);
     Polys::EdgeNormal(n, V3(0, 0, 1), V3(0, -1, 0), &limit);
-    ExpectV(n, V3(0, -1, 1));
+    PolysMeasureExpectV(n, V3(0, -1, 1));
     // A limit that is not perpendicular to the mitre: n solves all three equations.
     V3 const tilted(1, 1, 0);
     Polys::EdgeNormal(n, V3(0, 0, 1), V3(1, 0, 0), &tilted);
@@ -109,71 +120,71 @@ TEST(PolysMeasure, EdgeNormalRules) {
 }
 
 TEST(PolysMeasure, CubeFaceEdgeAndCornerNormals) {
-    Set t;
+    PolysMeasureSet t;
     MakeCube(t);
     V3 n;
-    ASSERT_TRUE(t.s.objectNormal(n, FacePick(kTop)));
-    ExpectV(n, V3(0, 0, 1));
+    ASSERT_TRUE(t.s.objectNormal(n, FacePick(kPolysMeasureTop)));
+    PolysMeasureExpectV(n, V3(0, 0, 1));
     // Edge 4-5 in the middle: top and front, length sqrt 2.
-    ASSERT_TRUE(t.s.objectNormal(n, EdgePick(kTop, 0, 0.5)));
-    ExpectV(n, V3(0, -1, 1));
+    ASSERT_TRUE(t.s.objectNormal(n, EdgePick(kPolysMeasureTop, 0, 0.5)));
+    PolysMeasureExpectV(n, V3(0, -1, 1));
     EXPECT_NEAR(n.Length(), std::sqrt(2.0), 1e-12);
     // Vertex 7 (1, 1, 1) as the start of top's edge 2, and as the end of right's edge 2
     // (7 -> 5 is edge 2 of {1, 3, 7, 5}; its end is 5, so use edge 1: 3 -> 7).
-    ASSERT_TRUE(t.s.objectNormal(n, VertexPick(kTop, 2, 0)));
-    ExpectV(n, V3(1, 1, 1));
+    ASSERT_TRUE(t.s.objectNormal(n, VertexPick(kPolysMeasureTop, 2, 0)));
+    PolysMeasureExpectV(n, V3(1, 1, 1));
     ASSERT_TRUE(t.s.objectNormal(n, VertexPick(kRight, 1, 1)));
-    ExpectV(n, V3(1, 1, 1));
+    PolysMeasureExpectV(n, V3(1, 1, 1));
     // An exact parameter of 0 or 1 also names a vertex: edge 0 of bottom runs 0 -> 2.
-    ASSERT_TRUE(t.s.objectNormal(n, EdgePick(kBottom, 0, 1.0)));
-    ExpectV(n, V3(-1, 1, -1));
-    ASSERT_TRUE(t.s.objectNormal(n, EdgePick(kBottom, 0, 0.0)));
-    ExpectV(n, V3(-1, -1, -1));
+    ASSERT_TRUE(t.s.objectNormal(n, EdgePick(kPolysMeasureBottom, 0, 1.0)));
+    PolysMeasureExpectV(n, V3(-1, 1, -1));
+    ASSERT_TRUE(t.s.objectNormal(n, EdgePick(kPolysMeasureBottom, 0, 0.0)));
+    PolysMeasureExpectV(n, V3(-1, -1, -1));
     // Through the general pick interface.
     PolPick<double> const front = FacePick(kFront);
     ASSERT_TRUE(t.s.objectNormal(n, static_cast<GeomPick<double> const&>(front)));
-    ExpectV(n, V3(0, -1, 0));
+    PolysMeasureExpectV(n, V3(0, -1, 0));
 }
 
 TEST(PolysMeasure, ObjectNormalReportsFalseWhenNothingWritten) {
-    Set t;
+    PolysMeasureSet t;
     MakeCube(t);
     // A fin on edge 4-5 makes it non-manifold.
     t.Pts({V3(0.5, -1, 2)});
     t.Add({4, 5, 8});
     t.Topo();
     V3 n(7, 8, 9);
-    EXPECT_FALSE(t.s.objectNormal(n, EdgePick(kTop, 0, 0.5)));
-    ExpectV(n, V3(7, 8, 9));
+    EXPECT_FALSE(t.s.objectNormal(n, EdgePick(kPolysMeasureTop, 0, 0.5)));
+    PolysMeasureExpectV(n, V3(7, 8, 9));
     // A bad polygon, a bad edge, a vertex pick naming no end.
     EXPECT_FALSE(t.s.objectNormal(n, FacePick(42)));
-    EXPECT_FALSE(t.s.objectNormal(n, VertexPick(kTop, 9, 0)));
-    PolPick<double> const odd(kTop, 0, 1, 5, kUnset, V3(0, 0, 0));
+    EXPECT_FALSE(t.s.objectNormal(n, VertexPick(kPolysMeasureTop, 9, 0)));
+    PolPick<double> const odd(kPolysMeasureTop, 0, 1, 5, kPolysMeasureUnset, V3(0, 0, 0));
     EXPECT_FALSE(t.s.objectNormal(n, odd));
-    ExpectV(n, V3(7, 8, 9));
+    PolysMeasureExpectV(n, V3(7, 8, 9));
     // Without topology an edge pick finds no polygon.
     t.s.ResetTopo();
-    EXPECT_FALSE(t.s.objectNormal(n, EdgePick(kTop, 1, 0.5)));
-    ExpectV(n, V3(7, 8, 9));
+    EXPECT_FALSE(t.s.objectNormal(n, EdgePick(kPolysMeasureTop, 1, 0.5)));
+    PolysMeasureExpectV(n, V3(7, 8, 9));
 }
 
 TEST(PolysMeasure, CoplanarVertexAndOpenEdgeKeepFaceNormal) {
-    Set t;
+    PolysMeasureSet t;
     t.Pts({V3(0, 0, 0), V3(1, 0, 0), V3(2, 0, 0), V3(0, 1, 0), V3(1, 1, 0), V3(2, 1, 0)});
     t.Add({0, 1, 4, 3});
     t.Add({1, 2, 5, 4});
     t.Topo();
     V3 n;
     ASSERT_TRUE(t.s.objectNormal(n, VertexPick(0, 1, 0))); // point 1, both squares
-    ExpectV(n, V3(0, 0, 1));
+    PolysMeasureExpectV(n, V3(0, 0, 1));
     ASSERT_TRUE(t.s.objectNormal(n, EdgePick(0, 0, 0.5))); // open edge: one polygon
-    ExpectV(n, V3(0, 0, 1));
+    PolysMeasureExpectV(n, V3(0, 0, 1));
     ASSERT_TRUE(t.s.objectNormal(n, EdgePick(0, 1, 0.5))); // shared coplanar edge
-    ExpectV(n, V3(0, 0, 1));
+    PolysMeasureExpectV(n, V3(0, 0, 1));
 }
 
 TEST(PolysMeasure, PointNormalsOfCubeCornersAndUnusedPoint) {
-    Set t;
+    PolysMeasureSet t;
     MakeCube(t);
     t.s.m_pnts.AddPoint(V3(5, 5, 5), 1);
     t.Topo();
@@ -182,101 +193,105 @@ TEST(PolysMeasure, PointNormalsOfCubeCornersAndUnusedPoint) {
     ASSERT_EQ(ns.Length(), 9);
     for (int i = 0; i < 8; ++i) {
         V3 const p = t.s.m_pnts.m_pnts[i].m_pos;
-        ExpectV(ns[i], V3(2 * p.x - 1, 2 * p.y - 1, 2 * p.z - 1));
+        PolysMeasureExpectV(ns[i], V3(2 * p.x - 1, 2 * p.y - 1, 2 * p.z - 1));
     }
-    ExpectV(ns[8], V3(0, 0, 0));
+    PolysMeasureExpectV(ns[8], V3(0, 0, 0));
     V3 n(1, 1, 1);
     t.s.pointNormal(n, 8);
-    ExpectV(n, V3(0, 0, 0));
+    PolysMeasureExpectV(n, V3(0, 0, 0));
     t.s.pointNormal(n, 3);
-    ExpectV(n, V3(1, 1, -1));
+    PolysMeasureExpectV(n, V3(1, 1, -1));
 }
 
 TEST(PolysMeasure, LBlockConcaveEdgeAndCorners) {
-    Set t;
+    PolysMeasureSet t;
     MakeL(t);
     V3 n;
-    ASSERT_TRUE(t.s.objectNormal(n, FacePick(kS2)));
-    ExpectV(n, V3(0, 1, 0));
-    ASSERT_TRUE(t.s.objectNormal(n, FacePick(kS3)));
-    ExpectV(n, V3(1, 0, 0));
+    ASSERT_TRUE(t.s.objectNormal(n, FacePick(kPolysMeasureS2)));
+    PolysMeasureExpectV(n, V3(0, 1, 0));
+    ASSERT_TRUE(t.s.objectNormal(n, FacePick(kPolysMeasureS3)));
+    PolysMeasureExpectV(n, V3(1, 0, 0));
     // The concave vertical edge 3-9: S2 edge 1.
-    ASSERT_TRUE(t.s.objectNormal(n, EdgePick(kS2, 1, 0.5)));
-    ExpectV(n, V3(1, 1, 0));
+    ASSERT_TRUE(t.s.objectNormal(n, EdgePick(kPolysMeasureS2, 1, 0.5)));
+    PolysMeasureExpectV(n, V3(1, 1, 0));
     // Its ends: top corner (1, 1, 1) and bottom corner (1, 1, -1).
-    ASSERT_TRUE(t.s.objectNormal(n, VertexPick(kS2, 1, 1)));
-    ExpectV(n, V3(1, 1, 1));
-    ASSERT_TRUE(t.s.objectNormal(n, VertexPick(kS2, 1, 0)));
-    ExpectV(n, V3(1, 1, -1));
+    ASSERT_TRUE(t.s.objectNormal(n, VertexPick(kPolysMeasureS2, 1, 1)));
+    PolysMeasureExpectV(n, V3(1, 1, 1));
+    ASSERT_TRUE(t.s.objectNormal(n, VertexPick(kPolysMeasureS2, 1, 0)));
+    PolysMeasureExpectV(n, V3(1, 1, -1));
     // A convex corner: (0, 0, 0).
-    ASSERT_TRUE(t.s.objectNormal(n, VertexPick(kS0, 0, 0)));
-    ExpectV(n, V3(-1, -1, -1));
+    ASSERT_TRUE(t.s.objectNormal(n, VertexPick(kPolysMeasureS0, 0, 0)));
+    PolysMeasureExpectV(n, V3(-1, -1, -1));
     EXPECT_TRUE(t.s.IsPolVolumeObj());
 }
 
 TEST(PolysMeasure, PolysNormalsAndEdgeScaleNormal) {
-    Set t;
+    PolysMeasureSet t;
     MakeCube(t);
     VectorArray<V3, double> ns;
     ns.Add(V3(9, 9, 9), 1);
-    DynamicArray<int> list = Arr({kTop, kLeft, kBack});
+    DynamicArray<int> list = Arr({kPolysMeasureTop, kLeft, kBack});
     EXPECT_EQ(t.s.CalculatePolysNormals(ns, list), 3);
-    ExpectV(ns[0], V3(0, 0, 1));
-    ExpectV(ns[1], V3(-1, 0, 0));
-    ExpectV(ns[2], V3(0, 1, 0));
+    PolysMeasureExpectV(ns[0], V3(0, 0, 1));
+    PolysMeasureExpectV(ns[1], V3(-1, 0, 0));
+    PolysMeasureExpectV(ns[2], V3(0, 1, 0));
     V3 n;
-    EXPECT_TRUE(t.s.CalcEdgeScaleNormal(n, kTop, 0, -1)); // top/front mitre
-    ExpectV(n, V3(0, -1, 1));
-    EXPECT_TRUE(t.s.CalcEdgeScaleNormal(n, kTop, 0, kFront)); // in front's plane, toward +z
-    ExpectV(n, V3(0, 0, 1));
-    EXPECT_TRUE(t.s.CalcEdgeScaleNormal(n, kFront, 2, kTop)); // in top's plane, toward -y
-    ExpectV(n, V3(0, -1, 0));
-    Set open;
+    EXPECT_TRUE(t.s.CalcEdgeScaleNormal(n, kPolysMeasureTop, 0, -1)); // top/front mitre
+    PolysMeasureExpectV(n, V3(0, -1, 1));
+    EXPECT_TRUE(
+        t.s.CalcEdgeScaleNormal(n, kPolysMeasureTop, 0, kFront)); // in front's plane, toward +z
+    PolysMeasureExpectV(n, V3(0, 0, 1));
+    EXPECT_TRUE(
+        t.s.CalcEdgeScaleNormal(n, kFront, 2, kPolysMeasureTop)); // in top's plane, toward -y
+    PolysMeasureExpectV(n, V3(0, -1, 0));
+    PolysMeasureSet open;
     open.Pts({V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0)});
     open.Add({0, 1, 2});
     open.Topo();
     EXPECT_TRUE(open.s.CalcEdgeScaleNormal(n, 0, 0, -1));
-    ExpectV(n, V3(0, 0, 1));
+    PolysMeasureExpectV(n, V3(0, 0, 1));
 }
 
 // ---- Angles and areas ---------------------------------------------------------------------------
 
 TEST(PolysMeasure, TwoPolygonsAngle) {
-    Set flat;
+    PolysMeasureSet flat;
     flat.Pts({V3(0, 0, 0), V3(1, 0, 0), V3(0, 1, 0), V3(1, 1, 0)});
     flat.Add({0, 1, 2});
     flat.Add({1, 3, 2});
     flat.Topo();
     EXPECT_NEAR(flat.s.CalculateTwoPolygonsAngle(0, 1, 1, 2), kPi, 1e-12);
 
-    Set cube;
+    PolysMeasureSet cube;
     MakeCube(cube);
-    double const convex = cube.s.CalculateTwoPolygonsAngle(kTop, kFront, 0, 2);
+    double const convex = cube.s.CalculateTwoPolygonsAngle(kPolysMeasureTop, kFront, 0, 2);
     EXPECT_TRUE(std::fabs(convex - kPi / 2) < 1e-12 || std::fabs(convex - 3 * kPi / 2) < 1e-12)
         << convex;
-    Set l;
+    PolysMeasureSet l;
     MakeL(l);
     // A convex edge of the L (2-8, S1 edge 1 / S2 edge 3) measures as the cube's; the
     // concave edge (3-9, S2 edge 1 / S3 edge 3) as its complement.
-    EXPECT_NEAR(l.s.CalculateTwoPolygonsAngle(kS1, kS2, 1, 3), convex, 1e-12);
-    EXPECT_NEAR(l.s.CalculateTwoPolygonsAngle(kS2, kS3, 1, 3), 2 * kPi - convex, 1e-12);
+    EXPECT_NEAR(l.s.CalculateTwoPolygonsAngle(kPolysMeasureS1, kPolysMeasureS2, 1, 3), convex,
+                1e-12);
+    EXPECT_NEAR(l.s.CalculateTwoPolygonsAngle(kPolysMeasureS2, kPolysMeasureS3, 1, 3),
+                2 * kPi - convex, 1e-12);
 }
 
 TEST(PolysMeasure, PolygonAreas) {
-    Set t;
+    PolysMeasureSet t;
     t.Pts({V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0)});
     t.Add({0, 1, 2, 3});
     EXPECT_NEAR(t.s.CalculatePolygonArea(0), 1.0, 1e-12);
     EXPECT_EQ(t.s.m_pols.Length(), 1); // the set is not changed
     EXPECT_EQ(Vec(t.s.m_pols[0]->m_polPnt), (std::vector<int>{0, 1, 2, 3}));
     EXPECT_EQ(t.s.m_pnts.Length(), 4);
-    Set l;
+    PolysMeasureSet l;
     MakeL(l);
     EXPECT_NEAR(l.s.CalculatePolygonArea(kLTop), 3.0, 1e-12);
     EXPECT_NEAR(l.s.CalculatePolygonArea(kLBottom), 3.0, 1e-12);
-    EXPECT_NEAR(l.s.CalculatePolygonArea(kS0), 2.0, 1e-12);
+    EXPECT_NEAR(l.s.CalculatePolygonArea(kPolysMeasureS0), 2.0, 1e-12);
     // Tilted: a square of side 2 in the plane x + z = 0 has area 4.
-    Set tilt;
+    PolysMeasureSet tilt;
     double const h = std::sqrt(2.0);
     tilt.Pts({V3(0, 0, 0), V3(h, 0, -h), V3(h, 2, -h), V3(0, 2, 0)});
     tilt.Add({0, 1, 2, 3});
@@ -304,7 +319,7 @@ TEST(PolysMeasure, AreaOfPolygonWithHoles) {
     };
     for (HoleCase const& c : cases) {
         SCOPED_TRACE(c.name);
-        Set t;
+        PolysMeasureSet t;
         t.Pts({V3(0, 0, 0), V3(10, 0, 0), V3(10, 10, 0), V3(0, 10, 0)});
         Container<DynamicArray<int>> loops;
         loops.ReAllocNull(int(c.holes.size()) + 1);
@@ -332,29 +347,29 @@ TEST(PolysMeasure, AreaOfPolygonWithHoles) {
 // ----------------------------------------------------------------------
 
 TEST(PolysMeasure, ConnectivityOfCubePlusLooseTriangle) {
-    Set t;
+    PolysMeasureSet t;
     MakeCube(t);
     t.Pts({V3(5, 5, 5), V3(6, 5, 5), V3(5, 6, 5)});
     int const loose = t.Add({8, 9, 10});
     t.Topo();
     DynamicArray<PPI> near;
-    EXPECT_EQ(t.s.CalculateConnectedPol(near, kTop), 4);
+    EXPECT_EQ(t.s.CalculateConnectedPol(near, kPolysMeasureTop), 4);
     std::vector<int> got;
     for (int k = 0; k < near.Length(); ++k) got.push_back(near[k].m_pol);
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, (std::vector<int>{kFront, kBack, kLeft, kRight}));
 
     DynamicArray<int> out, rest;
-    t.s.CalculateConnected_slow(out, &rest, kBottom);
+    t.s.CalculateConnected_slow(out, &rest, kPolysMeasureBottom);
     EXPECT_EQ(out.Length(), 6);
-    EXPECT_EQ(out[0], kBottom);
+    EXPECT_EQ(out[0], kPolysMeasureBottom);
     EXPECT_EQ(Vec(rest), (std::vector<int>{loose}));
     DynamicArray<int> none;
     t.s.CalculateConnected_slow(none, nullptr, t.s.m_pols.Length());
     EXPECT_EQ(none.Length(), 0);
 
     Container<DynamicArray<int>> groups;
-    t.s.CalculateConnectedGroups(groups, Arr({loose, kTop, kBottom}));
+    t.s.CalculateConnectedGroups(groups, Arr({loose, kPolysMeasureTop, kPolysMeasureBottom}));
     // Polygons outside the list count as visited: top and bottom share no point.
     ASSERT_EQ(groups.Length(), 3);
     EXPECT_EQ(Vec(*groups[0]), (std::vector<int>{loose}));
@@ -369,7 +384,7 @@ TEST(PolysMeasure, ConnectivityOfCubePlusLooseTriangle) {
     EXPECT_TRUE(iso[1]);
     Container<DynamicArray<int>> half;
     DynamicArray<int>& h = half.AddEmptyM(1);
-    h.Add(kTop, 2);
+    h.Add(kPolysMeasureTop, 2);
     h.Add(kFront, 2);
     t.s.CalculateGroupsOpenLoops(iso, half);
     ASSERT_EQ(iso.Length(), 1);
@@ -377,13 +392,13 @@ TEST(PolysMeasure, ConnectivityOfCubePlusLooseTriangle) {
 }
 
 TEST(PolysMeasure, VolumeOverlapOrientationAndOpenEdges) {
-    Set t;
+    PolysMeasureSet t;
     MakeCube(t);
     EXPECT_TRUE(t.s.IsPolVolumeObj());
     VectorArray<V3, double> st, en;
     EXPECT_EQ(t.s.ExportOpenEdges(st, en), 6);
     EXPECT_EQ(st.Length(), 0);
-    t.s.m_pols.Delete(Arr({kTop}));
+    t.s.m_pols.Delete(Arr({kPolysMeasureTop}));
     t.Topo();
     EXPECT_FALSE(t.s.IsPolVolumeObj());
     EXPECT_EQ(t.s.ExportOpenEdges(st, en), 5);
@@ -392,10 +407,10 @@ TEST(PolysMeasure, VolumeOverlapOrientationAndOpenEdges) {
         EXPECT_EQ(st[k].z, 1.0);
         EXPECT_EQ(en[k].z, 1.0);
     }
-    Set empty;
+    PolysMeasureSet empty;
     EXPECT_TRUE(empty.s.IsPolVolumeObj());
 
-    Set c;
+    PolysMeasureSet c;
     MakeCube(c);
     BBox<double> box;
     box.min = V3(0.2, 0.2, 1.05);
@@ -404,7 +419,7 @@ TEST(PolysMeasure, VolumeOverlapOrientationAndOpenEdges) {
     c.s.CalculateOverlapPolI(hits, box, 0.01);
     EXPECT_EQ(hits.Length(), 0);
     c.s.CalculateOverlapPolI(hits, box, 0.1);
-    EXPECT_EQ(Vec(hits), (std::vector<int>{kTop}));
+    EXPECT_EQ(Vec(hits), (std::vector<int>{kPolysMeasureTop}));
 
     // Orientation: a face tilted 45 degrees toward +z is taken, the top (angle 0) and the
     // sides (exactly perpendicular) are not.
@@ -427,7 +442,7 @@ bool ClosedEdgeByEdge(Polys const& s) {
 
 // A bipyramid of n sides: ring points 0 .. n-1, apexes n (top) and n + 1 (bottom); polygon
 // 2i is the upper triangle over ring edge i, 2i + 1 the lower one.
-void MakeBipyramid(Set& t, int n) {
+void MakeBipyramid(PolysMeasureSet& t, int n) {
     for (int i = 0; i < n; ++i)
         t.Pts({V3(std::cos(2 * kPi * i / n), std::sin(2 * kPi * i / n), 0)});
     t.Pts({V3(0, 0, 1), V3(0, 0, -1)});
@@ -442,51 +457,51 @@ TEST(PolysMeasure, VolumeTestOfFansAndOddUses) {
     int const n = 300;
     struct Case {
         char const* what;
-        std::function<void(Set&)> change;
+        std::function<void(PolysMeasureSet&)> change;
         bool closed;
     } const cases[] = {
-        {"closed", [](Set&) {}, true},
+        {"closed", [](PolysMeasureSet&) {}, true},
         {"one triangle gone",
-         [](Set& t) {
+         [](PolysMeasureSet& t) {
              t.s.m_pols.Delete(Arr({7}));
              t.Topo();
          },
          false},
         {"one triangle doubled: three polygons on its edges",
-         [](Set& t) {
+         [](PolysMeasureSet& t) {
              t.Add({5, 6, n});
              t.Topo();
          },
          true},
         {"one triangle turned over",
-         [](Set& t) {
+         [](PolysMeasureSet& t) {
              t.s.m_pols.Delete(Arr({10}));
              t.Add({6, 5, n});
              t.Topo();
          },
          true},
         {"a corner repeated: the edge from the point to itself",
-         [](Set& t) {
+         [](PolysMeasureSet& t) {
              t.s.m_pols.Delete(Arr({20}));
              t.Add({10, 10, 11, n});
              t.Topo();
          },
          true},
         {"a two-point polygon along a ring edge",
-         [](Set& t) {
+         [](PolysMeasureSet& t) {
              t.Add({0, 1});
              t.Topo();
          },
          true},
         {"a loose triangle",
-         [](Set& t) {
+         [](PolysMeasureSet& t) {
              t.Add({0, n / 2, n});
              t.Topo();
          },
          false},
     };
     for (Case const& c : cases) {
-        Set t;
+        PolysMeasureSet t;
         MakeBipyramid(t, n);
         c.change(t);
         EXPECT_EQ(t.s.IsPolVolumeObj(), c.closed) << c.what;
@@ -495,7 +510,7 @@ TEST(PolysMeasure, VolumeTestOfFansAndOddUses) {
 
     // Uses left behind by an edit name corners that the polygon no longer has.
     for (bool closeIt : {false, true}) {
-        Set t;
+        PolysMeasureSet t;
         MakeBipyramid(t, n);
         t.s.m_pols[0]->m_polPnt.Reset();
         for (int v : closeIt ? std::vector<int>{0, 1, n} : std::vector<int>{0, 1})
@@ -507,7 +522,7 @@ TEST(PolysMeasure, VolumeTestOfFansAndOddUses) {
 TEST(PolysMeasure, CutChordAtBridgeVertexTriesEveryPosition) {
     // A square with a vertex cut at corner 0 and one inside the opposite edge: the chord
     // runs across the interior.
-    Set t;
+    PolysMeasureSet t;
     t.Pts({V3(0, 0, 0), V3(2, 0, 0), V3(2, 2, 0), V3(0, 2, 0)});
     t.Add({0, 1, 2, 3});
     t.Topo();

@@ -28,7 +28,7 @@ using V2 = Vec2<double>;
 using V3 = Vec3<double>;
 using Picks = Container<GeomPick<double>>;
 
-constexpr double c_tol = 1e-6;
+constexpr double c_polysPickTol = 1e-6;
 constexpr double c_big = std::numeric_limits<double>::max();
 
 void Add(Picks& c, GeomPick<double>* p) {
@@ -44,7 +44,7 @@ int PntAt(Points<double> const& s, V3 const& p) {
     return s.FindPntPos(p, 1e-9);
 }
 
-struct Set {
+struct PolysPickSet {
     MemElements elems;
     Polys polys{elems};
     MemElements outElems;
@@ -63,11 +63,13 @@ struct Set {
         polys.m_surfs.m_items = MoveItemToCont(polys.m_surfs.m_items, polys.m_surfs.m_count,
                                                polys.m_surfs.m_capacity, s, 4);
     }
-    void Include(Picks const& picks) { polys.IncludePicks(out, polIdx, surfIdx, picks, c_tol); }
+    void Include(Picks const& picks) {
+        polys.IncludePicks(out, polIdx, surfIdx, picks, c_polysPickTol);
+    }
 };
 
 // Two unit quads side by side sharing the edge (1,0)-(1,1): points 0..5.
-void TwoQuads(Set& s) {
+void TwoQuads(PolysPickSet& s) {
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x) s.Pnt(x, y, 0);
     s.Pol({0, 1, 4, 3}); // edge 1 runs 1 -> 4
@@ -79,7 +81,7 @@ void TwoQuads(Set& s) {
 // -------------------------------------------------------------------------------
 
 TEST(PolysPickIncid, PolygonEdgeSharedByTwoQuadsGivesBothWithReversedParameter) {
-    Set s;
+    PolysPickSet s;
     TwoQuads(s);
     std::unique_ptr<PolPick<double>> pick(PolEdg(0, 1, 0.25));
     Picks out;
@@ -100,7 +102,7 @@ TEST(PolysPickIncid, PolygonEdgeSharedByTwoQuadsGivesBothWithReversedParameter) 
 }
 
 TEST(PolysPickIncid, BadPicksGiveNothing) {
-    Set s;
+    PolysPickSet s;
     TwoQuads(s);
     std::vector<GeomPick<double>*> bad = {
         PolEdg(7, 1, 0.5),                                   // no such polygon
@@ -120,7 +122,7 @@ TEST(PolysPickIncid, BadPicksGiveNothing) {
 
 // Two grids sharing the side x = 1, the second running it the other way.
 TEST(PolysPickIncid, SurfaceEdgeSharedByTwoGridsRunningOppositeWays) {
-    Set s;
+    PolysPickSet s;
     std::vector<std::vector<int>> g(3);
     for (int x = 0; x < 3; ++x)
         for (int y = 0; y < 2; ++y) g[x].push_back(s.Pnt(x, y, 0));
@@ -165,7 +167,7 @@ TEST(PolysPickIncid, SurfaceEdgeSharedByTwoGridsRunningOppositeWays) {
 // ---- Polygons ---------------------------------------------------------------------------------
 
 TEST(PolysPickInclude, PickOnSharedEdgeGoesIntoBothQuadsWithUvs) {
-    Set s;
+    PolysPickSet s;
     TwoQuads(s);
     // Map "uv": corner k of polygon i gets (10 i + k, the corner's y).
     int const m = s.polys.m_maps.AddEmptyMap("uv", s.polys.m_pols.Length());
@@ -229,7 +231,7 @@ TEST(PolysPickInclude, PickOnSharedEdgeGoesIntoBothQuadsWithUvs) {
 }
 
 TEST(PolysPickInclude, SeveralPicksOnOneEdgeInOrderAndCloseOnesBecomeOne) {
-    Set s;
+    PolysPickSet s;
     TwoQuads(s);
     Picks picks;
     Add(picks, PolEdg(0, 0, 0.7));
@@ -261,7 +263,7 @@ TEST(PolysPickInclude, SeveralPicksOnOneEdgeInOrderAndCloseOnesBecomeOne) {
 }
 
 TEST(PolysPickInclude, BadPicksAreIgnored) {
-    Set s;
+    PolysPickSet s;
     TwoQuads(s);
     Picks picks;
     Add(picks, PolEdg(5, 0, 0.5));                                   // no such polygon
@@ -280,7 +282,7 @@ TEST(PolysPickInclude, BadPicksAreIgnored) {
     EXPECT_EQ(s.out.m_pnts.Length(), 0);
 
     // Among bad ones a good pick still goes in.
-    Set t;
+    PolysPickSet t;
     TwoQuads(t);
     Picks mixed;
     Add(mixed, PolEdg(9, 0, 0.5));
@@ -296,7 +298,7 @@ TEST(PolysPickInclude, BadPicksAreIgnored) {
 // ---- Surfaces ---------------------------------------------------------------------------------
 
 TEST(PolysPickInclude, PickOnFlatFaceEdge) {
-    Set s;
+    PolysPickSet s;
     std::vector<int> sq = {s.Pnt(0, 0, 0), s.Pnt(4, 0, 0), s.Pnt(4, 4, 0), s.Pnt(0, 4, 0)};
     auto* f = new FSurf(s.polys.m_pnts);
     DynamicArray<int> a = Arr(sq);
@@ -332,7 +334,7 @@ TEST(PolysPickInclude, PickOnFlatFaceEdge) {
 }
 
 TEST(PolysPickInclude, PickOnGridEdgeSplitsTheGridAcross) {
-    Set s;
+    PolysPickSet s;
     s.AddSurf(nsk::MakeNSurfRows(s.polys.m_pnts, nsk::AddRows(s.polys.m_pnts, 2, 2, 0, 0, 0)));
     s.polys.m_surfs[0]->sketchColor = 5;
     s.Topo();
@@ -369,7 +371,7 @@ TEST(PolysPickInclude, PickOnGridEdgeSplitsTheGridAcross) {
 // Three grids in a row joined at their sides x = 1 and x = 2: a pick on the side x = 1 runs
 // through all three; each becomes two pieces, the neighbours sharing the cut points.
 TEST(PolysPickInclude, SplitRunsAcrossARowOfThreeGrids) {
-    Set s;
+    PolysPickSet s;
     std::vector<std::vector<int>> g(4);
     for (int x = 0; x < 4; ++x)
         for (int y = 0; y < 2; ++y) g[x].push_back(s.Pnt(x, y, 0));
@@ -411,7 +413,7 @@ TEST(PolysPickInclude, SplitRunsAcrossARowOfThreeGrids) {
 
 // Four grids closed into a square tube: the split runs once around and ends where it started.
 TEST(PolysPickInclude, SplitAroundAClosedRingOfGridsEnds) {
-    Set s;
+    PolysPickSet s;
     double const xy[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     std::vector<std::vector<int>> g(4);
     for (int k = 0; k < 4; ++k)
@@ -433,7 +435,7 @@ TEST(PolysPickInclude, SplitAroundAClosedRingOfGridsEnds) {
 
 // Polygons and surfaces picked together each go their own way.
 TEST(PolysPickInclude, PolygonAndSurfacePicksTogether) {
-    Set s;
+    PolysPickSet s;
     TwoQuads(s);
     std::vector<int> sq = {s.Pnt(5, 0, 0), s.Pnt(6, 0, 0), s.Pnt(6, 1, 0), s.Pnt(5, 1, 0)};
     auto* f = new FSurf(s.polys.m_pnts);

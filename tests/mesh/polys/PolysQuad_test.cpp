@@ -23,7 +23,7 @@ namespace {
 using V3 = Vec3<double>;
 using Cell = QuadPolygon<double>;
 
-struct Set {
+struct PolysQuadSet {
     MemElements elems;
     Polys s{elems};
     int Pt(V3 const& p) { return s.m_pnts.AddPoint(p, 16); }
@@ -59,13 +59,13 @@ int CornPnt(Cell const& c, int k) {
     return c.pntI[c.cornI[k]];
 }
 
-bool Near(V3 const& a, V3 const& b) {
+bool PolysQuadNear(V3 const& a, V3 const& b) {
     return std::fabs(a.x - b.x) < 1e-12 && std::fabs(a.y - b.y) < 1e-12 &&
            std::fabs(a.z - b.z) < 1e-12;
 }
 
 TEST(PolysQuadCell, SquareBecomesItsOwnCellStartingAtTheBoxMinimum) {
-    Set t;
+    PolysQuadSet t;
     // The chain starts at (1, 1); the cell must start at the frame's box minimum whatever the
     // chain's start.
     int const p = t.Add({V3(1, 1, 0), V3(0, 1, 0), V3(0, 0, 0), V3(1, 0, 0)});
@@ -88,10 +88,10 @@ TEST(PolysQuadCell, SquareBecomesItsOwnCellStartingAtTheBoxMinimum) {
     for (int k = 0; k < c.pntI.Length(); ++k)
         EXPECT_EQ(c.pntI[k], t.s.m_pols[p]->m_polPnt[c.polPntI[k]]);
     // The cell frame: origin at corner 0, i towards corner 1, k kept, j = i x k.
-    EXPECT_TRUE(Near(cs.origin, t.P(CornPnt(c, 0))));
-    EXPECT_TRUE(Near(cs.i, (t.P(CornPnt(c, 1)) - t.P(CornPnt(c, 0))).Unit()));
-    EXPECT_TRUE(Near(cs.k, V3(0, 0, 1)));
-    EXPECT_TRUE(Near(cs.j, cs.i.Cross(cs.k).Unit()));
+    EXPECT_TRUE(PolysQuadNear(cs.origin, t.P(CornPnt(c, 0))));
+    EXPECT_TRUE(PolysQuadNear(cs.i, (t.P(CornPnt(c, 1)) - t.P(CornPnt(c, 0))).Unit()));
+    EXPECT_TRUE(PolysQuadNear(cs.k, V3(0, 0, 1)));
+    EXPECT_TRUE(PolysQuadNear(cs.j, cs.i.Cross(cs.k).Unit()));
     // Corner 3 lies along j from corner 0.
     XY const c3 = InFrame(cs, t.P(CornPnt(c, 3)));
     EXPECT_NEAR(c3.first, 0.0, 1e-12);
@@ -99,7 +99,7 @@ TEST(PolysQuadCell, SquareBecomesItsOwnCellStartingAtTheBoxMinimum) {
 }
 
 TEST(PolysQuadCell, TriangleHasACollapsedSideOppositeItsShortestEdge) {
-    Set t;
+    PolysQuadSet t;
     // Edges: 0 -> 1 length 4, 1 -> 2 length sqrt(17), 2 -> 0 length 1 (the shortest).
     int const p = t.Add({V3(0, 0, 0), V3(4, 0, 0), V3(0, 1, 0)});
     Cell c;
@@ -118,14 +118,14 @@ TEST(PolysQuadCell, TriangleHasACollapsedSideOppositeItsShortestEdge) {
 }
 
 // A 4 x 2 rectangle whose long sides carry a slightly bulging middle point.
-int Hexagon(Set& t) {
+int Hexagon(PolysQuadSet& t) {
     return t.Add(
         {V3(0, 0, 0), V3(2, -0.1, 0), V3(4, 0, 0), V3(4, 2, 0), V3(2.5, 2.1, 0), V3(0, 2, 0)});
 }
 
 TEST(PolysQuadCell, HexagonCornersBySharpestAnglesAndByBox) {
     for (int mode : {0, 1}) {
-        Set t;
+        PolysQuadSet t;
         int const p = Hexagon(t);
         Cell c;
         CSys<double> cs = TopFrame();
@@ -154,7 +154,7 @@ TEST(PolysQuadCell, HexagonCornersBySharpestAnglesAndByBox) {
 
 TEST(PolysQuadCell, PairPointsAreCornersAndStartTheOppositeSide) {
     for (int mode : {0, 1}) {
-        Set t;
+        PolysQuadSet t;
         int const p = Hexagon(t);
         Pol const& pol = *t.s.m_pols[p];
         // The bulge at (2, -0.1) and the corner (4, 0): a pair whatever their angles.
@@ -171,7 +171,7 @@ TEST(PolysQuadCell, PairPointsAreCornersAndStartTheOppositeSide) {
 }
 
 TEST(PolysQuadCell, FailuresAreResults) {
-    Set t;
+    PolysQuadSet t;
     int const p = t.Add({V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0)});
     int const line = t.Add({V3(5, 0, 0), V3(6, 0, 0)});
     int const stray = t.Pt(V3(9, 9, 0));
@@ -187,7 +187,7 @@ TEST(PolysQuadCell, FailuresAreResults) {
 }
 
 // A 2 x 1 strip of unit squares: polygon 0 left, polygon 1 right.
-struct Strip : Set {
+struct Strip : PolysQuadSet {
     int a, b;
     Strip() {
         for (int j = 0; j <= 1; ++j)

@@ -72,7 +72,7 @@ double Area(FSurf const& f, int ih) {
 }
 
 // Points 0..5: a 2 x 1 strip of unit squares; square A (0,1,4,3), square B (1,2,5,4).
-void TwoSquares(ReduceSet& t, bool selA = true, bool selB = true) {
+void PolysReduceTwoSquares(ReduceSet& t, bool selA = true, bool selB = true) {
     for (V3 const& p :
          {V3(0, 0, 0), V3(1, 0, 0), V3(2, 0, 0), V3(0, 1, 0), V3(1, 1, 0), V3(2, 1, 0)})
         t.AddPt(p);
@@ -84,7 +84,7 @@ void TwoSquares(ReduceSet& t, bool selA = true, bool selB = true) {
 TEST(PolysReduce, TwoCoplanarSquaresMergeIntoOneRectangle) {
     for (bool straighten : {false, true}) {
         ReduceSet t;
-        TwoSquares(t);
+        PolysReduceTwoSquares(t);
         Polys out(t.mem);
         DynamicArray<int> replaced;
         t.s.ReduceNurbs(out, replaced, Arr(t.SelectedAll()), DynamicArray<bool>(), true, straighten,
@@ -112,7 +112,7 @@ TEST(PolysReduce, TwoCoplanarSquaresMergeIntoOneRectangle) {
 
 TEST(PolysReduce, WithoutJoiningEverySquareKeepsItsCorners) {
     ReduceSet t;
-    TwoSquares(t);
+    PolysReduceTwoSquares(t);
     Polys out(t.mem);
     DynamicArray<int> replaced;
     t.s.ReduceNurbs(out, replaced, Arr({0, 1}), DynamicArray<bool>(), false, true, 0.01, 1e-6);
@@ -128,7 +128,7 @@ TEST(PolysReduce, WithoutJoiningEverySquareKeepsItsCorners) {
 
 TEST(PolysReduce, UnselectedNeighbourIsNotJoined) {
     ReduceSet t;
-    TwoSquares(t, true, false);
+    PolysReduceTwoSquares(t, true, false);
     Polys out(t.mem);
     DynamicArray<int> replaced;
     t.s.ReduceNurbs(out, replaced, Arr({0}), DynamicArray<bool>(), true, false, 0.01, 1e-6);
@@ -249,7 +249,7 @@ TEST(PolysReduce, OtherFlatFacesAreCopiedStraightened) {
 
 TEST(PolysReduce, NothingSelectedDoesNothing) {
     ReduceSet t;
-    TwoSquares(t);
+    PolysReduceTwoSquares(t);
     Polys out(t.mem);
     DynamicArray<int> replaced;
     t.s.ReduceNurbs(out, replaced, DynamicArray<int>(), DynamicArray<bool>(), true, true, 0.01,

@@ -19,9 +19,9 @@ using Map = UVMap<Polys, Pol, double>;
 using V2 = Vec2<double>;
 using V3 = Vec3<double>;
 
-constexpr double c_tol = 1.5873015873015873e-6;
+constexpr double c_polysRepairTol = 1.5873015873015873e-6;
 
-struct Set {
+struct PolysRepairSet {
     MemElements elems;
     Polys polys{elems};
 
@@ -90,7 +90,7 @@ TEST(PolysRepair, FixPolygonCrackCases) {
 }
 
 TEST(PolysRepair, FixPolygonCracksUVKeepsUVsInStep) {
-    Set s;
+    PolysRepairSet s;
     int a = s.Pnt(0, 0, 0), b = s.Pnt(1, 0, 0), c = s.Pnt(1, 1, 0), d = s.Pnt(2, 2, 0);
     s.Pol({a, b, b, c});
     s.Pol({a, b, c, d, c});
@@ -112,26 +112,26 @@ TEST(PolysRepair, FixPolygonCracksUVKeepsUVsInStep) {
 }
 
 TEST(PolysRepair, MergePolyPointsUVWeldsInsideOnePolygon) {
-    Set s;
-    double const in = 0.5 * c_tol, out = 1.5 * c_tol;
+    PolysRepairSet s;
+    double const in = 0.5 * c_polysRepairTol, out = 1.5 * c_polysRepairTol;
     int a = s.Pnt(0, 0, 0), a2 = s.Pnt(in, 0, 0), b = s.Pnt(1, 0, 0), c = s.Pnt(1, 1, 0);
     int c2 = s.Pnt(1, 1 + out, 0), d = s.Pnt(0, 1, 0), a3 = s.Pnt(0, 0, in);
     s.Pol({a, a2, b, c, c2, d, a3});
     s.AddUvs();
     // a2 goes (adjacent), c2 stays (outside the tolerance), the closing a3 goes.
-    EXPECT_EQ(s.polys.MergePolyPointsUV(0, c_tol), 2);
+    EXPECT_EQ(s.polys.MergePolyPointsUV(0, c_polysRepairTol), 2);
     EXPECT_EQ(s.Chain(0), (std::vector<int>{a, b, c, c2, d}));
     EXPECT_EQ(s.UvCorners(0), (std::vector<int>{0, 2, 3, 4, 5}));
     // A polygon touching itself is re-pointed, not shortened.
     int e = s.Pnt(3, 0, 0), f = s.Pnt(4, 0, 0), g = s.Pnt(4, 1, 0), e2 = s.Pnt(3, 0, in),
         h = s.Pnt(3, 1, 0);
     int const p = s.Pol({e, f, g, e2, h});
-    EXPECT_EQ(s.polys.MergePolyPointsUV(p, c_tol), 0);
+    EXPECT_EQ(s.polys.MergePolyPointsUV(p, c_polysRepairTol), 0);
     EXPECT_EQ(s.Chain(p), (std::vector<int>{e, f, g, e, h}));
 }
 
 TEST(PolysRepair, FixDegeneratePolyUV) {
-    Set s;
+    PolysRepairSet s;
     // A square whose first corner is a doubled point.
     int a = s.Pnt(0, 0, 0), b = s.Pnt(1, 0, 0), c = s.Pnt(1, 1, 0), d = s.Pnt(0, 1, 0),
         a2 = s.Pnt(0, 0, 0);
@@ -156,7 +156,7 @@ TEST(PolysRepair, FixDegeneratePolyUV) {
 }
 
 TEST(PolysRepair, FixPolygonCrackAngleRemovesGeometricSpikes) {
-    Set s;
+    PolysRepairSet s;
     // A square with a thin spike out of its bottom edge at x = 0.5 (distinct stored points).
     int a = s.Pnt(0, 0, 0), m = s.Pnt(0.5, 0, 0), t = s.Pnt(0.5, -1, 0), m2 = s.Pnt(0.5, 0, 0);
     int b = s.Pnt(1, 0, 0), c = s.Pnt(1, 1, 0), d = s.Pnt(0, 1, 0);
@@ -167,7 +167,7 @@ TEST(PolysRepair, FixPolygonCrackAngleRemovesGeometricSpikes) {
     EXPECT_EQ(s.Chain(0).size(), 5u);
     EXPECT_EQ(s.UvCorners(0).size(), 5u);
     // A corner with a doubled neighbour is no spike: nothing is removed.
-    Set s2;
+    PolysRepairSet s2;
     int p0 = s2.Pnt(0, 0, 0), p1 = s2.Pnt(1, 0, 0), p1b = s2.Pnt(1, 0, 0), p2 = s2.Pnt(1, 1, 0),
         p3 = s2.Pnt(0, 1, 0);
     DynamicArray<int> chain = Arr({p0, p1, p1b, p2, p3}), rem;
@@ -181,7 +181,7 @@ TEST(PolysRepair, FixPolygonCrackAngleRemovesGeometricSpikes) {
 }
 
 TEST(PolysRepair, FixPolysUVClassifies) {
-    Set s;
+    PolysRepairSet s;
     s.Square(0);                                                             // 0 fine
     s.Pol({s.Pnt(3, 0, 0), s.Pnt(4, 0, 0), s.Pnt(4, 0, 0), s.Pnt(4, 1, 0)}); // 1 welded
     s.Pol({s.Pnt(6, 0, 0), s.Pnt(7, 0, 0), s.Pnt(8, 0, 0)});                 // 2 collinear
@@ -193,7 +193,7 @@ TEST(PolysRepair, FixPolysUVClassifies) {
     DynamicArray<int> bad = Arr({42}), fixed = Arr({42});
     Polys::st_FIXPOLYS counts;
     counts.nPnt0 = 9;
-    EXPECT_EQ(s.polys.FixPolysUV(bad, fixed, counts, c_tol), 0);
+    EXPECT_EQ(s.polys.FixPolysUV(bad, fixed, counts, c_polysRepairTol), 0);
     EXPECT_EQ(Vec(bad), (std::vector<int>{2, 3}));
     EXPECT_EQ(Vec(fixed), (std::vector<int>{1, 4}));
     EXPECT_EQ(counts.nRedundantPnt, 3); // polygon 3 loses its closing entry here
@@ -209,7 +209,7 @@ TEST(PolysRepair, FixPolysUVClassifies) {
 }
 
 TEST(PolysRepair, SetPolNullAndShrinkPolNull) {
-    Set s;
+    PolysRepairSet s;
     for (int i = 0; i < 4; ++i) s.Square(2 * i);
     s.AddUvs();
     EXPECT_FALSE(s.polys.ShrinkPolNull());
@@ -226,7 +226,7 @@ TEST(PolysRepair, SetPolNullAndShrinkPolNull) {
 }
 
 TEST(PolysRepair, FixPOlygonsDeletesShortPolygons) {
-    Set s;
+    PolysRepairSet s;
     s.Square(0);
     s.Pol({s.Pnt(5, 0, 0), s.Pnt(6, 0, 0)});
     s.Square(8);
@@ -239,7 +239,7 @@ TEST(PolysRepair, FixPOlygonsDeletesShortPolygons) {
 }
 
 TEST(PolysRepair, CalculateRedundantPol) {
-    Set s;
+    PolysRepairSet s;
     int a = s.Pnt(0, 0, 0), b = s.Pnt(1, 0, 0), c = s.Pnt(1, 1, 0), d = s.Pnt(0, 1, 0);
     s.Pol({a, b, c, d});
     s.Pol({c, d, a, b}); // same cycle, other start
@@ -262,7 +262,7 @@ TEST(PolysRepair, CalculateRedundantPol) {
 namespace {
 
 // Two coplanar unit quads sharing the edge x = 1, in an in-memory set with UVs.
-void TwoQuads(Set& s) {
+void PolysRepairTwoQuads(PolysRepairSet& s) {
     int a = s.Pnt(0, 0, 0), b = s.Pnt(1, 0, 0), c = s.Pnt(1, 1, 0), d = s.Pnt(0, 1, 0);
     int e = s.Pnt(2, 0, 0), f = s.Pnt(2, 1, 0);
     s.Pol({a, b, c, d});
@@ -283,8 +283,8 @@ std::set<std::pair<double, double>> Corners(Polys const& p, int i) {
 } // namespace
 
 TEST(PolysRepair, UnifyPolysTwoQuadsGiveOneHexagon) {
-    Set s;
-    TwoQuads(s);
+    PolysRepairSet s;
+    PolysRepairTwoQuads(s);
     s.polys.m_polTopo.AllocPntPolI();
     MemElements e2;
     Polys out(e2);
@@ -322,8 +322,8 @@ TEST(PolysRepair, UnifyPolysTwoQuadsGiveOneHexagon) {
 }
 
 TEST(PolysRepair, ReducePolysUVInMemoryMergesAndDropsStraightPoints) {
-    Set s;
-    TwoQuads(s);
+    PolysRepairSet s;
+    PolysRepairTwoQuads(s);
     s.polys.ReducePolysUV(true, true, 0.001);
     ASSERT_EQ(s.polys.m_pols.Length(), 1);
     EXPECT_EQ(s.polys.m_pols[0]->Length(), 4);
@@ -335,7 +335,7 @@ TEST(PolysRepair, ReducePolysUVInMemoryMergesAndDropsStraightPoints) {
 }
 
 TEST(PolysRepair, ReducePolysUVKeepsDegenerateStartAndDropsCollinearOnly) {
-    Set s;
+    PolysRepairSet s;
     // A square whose first corner lies on its bottom edge: a normal exists at other corners.
     s.Pol({s.Pnt(1, 0, 0), s.Pnt(2, 0, 0), s.Pnt(2, 2, 0), s.Pnt(0, 2, 0), s.Pnt(0, 0, 0)});
     s.Pol({s.Pnt(5, 0, 0), s.Pnt(6, 0, 0), s.Pnt(7, 0, 0)}); // collinear only

@@ -98,10 +98,10 @@ CSys<double> Identity() {
 }
 
 // The unit square in z = 0 as polygon 0 (points 0..3).
-struct Square {
+struct PolysSnapSquare {
     MemElements e;
     Polys p{e};
-    Square() {
+    PolysSnapSquare() {
         p.m_pnts.AddPoint(V3(0, 0, 0), 8);
         p.m_pnts.AddPoint(V3(1, 0, 0), 8);
         p.m_pnts.AddPoint(V3(1, 1, 0), 8);
@@ -116,7 +116,7 @@ struct Square {
     }
 };
 
-void ExpectNear(V3 const& a, V3 const& b, double tol = 1e-9) {
+void PolysSnapExpectNear(V3 const& a, V3 const& b, double tol = 1e-9) {
     EXPECT_NEAR(a.x, b.x, tol);
     EXPECT_NEAR(a.y, b.y, tol);
     EXPECT_NEAR(a.z, b.z, tol);
@@ -128,7 +128,7 @@ double const c_unset = c_pick_unset<double>;
 } // namespace
 
 TEST(PolysSnap, EdgesOnlyNearACornerOffersBothEdges) {
-    Square s;
+    PolysSnapSquare s;
     SnapEvent ev(0.99, 0.01);
     s.Snap(ev, 0x400);
     ASSERT_EQ(ev.m_cands.size(), 2u);
@@ -140,16 +140,16 @@ TEST(PolysSnap, EdgesOnlyNearACornerOffersBothEdges) {
     EXPECT_EQ(ev.m_cands[0].Pick().m_edgPnt, -1);
     EXPECT_NEAR(ev.m_cands[0].Pick().m_edgT, 0.99, 1e-12);
     EXPECT_EQ(ev.m_cands[0].Pick().m_facePnt.x, c_unset);
-    ExpectNear(ev.m_cands[0].pnt, V3(0.99, 0, 0));
+    PolysSnapExpectNear(ev.m_cands[0].pnt, V3(0.99, 0, 0));
     EXPECT_EQ(ev.m_cands[1].Pick().m_edg, 1);
     EXPECT_NEAR(ev.m_cands[1].Pick().m_edgT, 0.01, 1e-12);
-    ExpectNear(ev.m_cands[1].pnt, V3(1, 0.01, 0));
+    PolysSnapExpectNear(ev.m_cands[1].pnt, V3(1, 0.01, 0));
     // The square faces +z; the ray looks down -z, well away from it: the normal stays.
-    ExpectNear(ev.m_cands[0].norm, V3(0, 0, 1));
+    PolysSnapExpectNear(ev.m_cands[0].norm, V3(0, 0, 1));
 }
 
 TEST(PolysSnap, ACornerPointSuppressesItsEdges) {
-    Square s;
+    PolysSnapSquare s;
     SnapEvent ev(0.99, 0.01);
     s.Snap(ev, 0x400 | 0x800);
     ASSERT_EQ(ev.m_cands.size(), 1u);
@@ -161,11 +161,11 @@ TEST(PolysSnap, ACornerPointSuppressesItsEdges) {
     EXPECT_EQ(pick.m_edgPnt, 0);
     EXPECT_EQ(pick.m_edgT, c_unset);
     EXPECT_EQ(pick.m_facePnt.x, c_unset);
-    ExpectNear(ev.m_cands[0].pnt, V3(1, 0, 0));
+    PolysSnapExpectNear(ev.m_cands[0].pnt, V3(1, 0, 0));
 }
 
 TEST(PolysSnap, FaceOnlyInsideAndAwayFromPointsAndEdges) {
-    Square s;
+    PolysSnapSquare s;
     SnapEvent inside(0.5, 0.4);
     s.Snap(inside, c_all);
     ASSERT_EQ(inside.m_cands.size(), 1u);
@@ -176,8 +176,8 @@ TEST(PolysSnap, FaceOnlyInsideAndAwayFromPointsAndEdges) {
     EXPECT_EQ(pick.m_edg, -1);
     EXPECT_EQ(pick.m_edgPnt, -1);
     EXPECT_EQ(pick.m_edgT, c_unset);
-    ExpectNear(pick.m_facePnt, V3(0.5, 0.4, 0));
-    ExpectNear(inside.m_cands[0].pnt, V3(0.5, 0.4, 0));
+    PolysSnapExpectNear(pick.m_facePnt, V3(0.5, 0.4, 0));
+    PolysSnapExpectNear(inside.m_cands[0].pnt, V3(0.5, 0.4, 0));
 
     SnapEvent nearPnt(0.01, 0.99);
     s.Snap(nearPnt, c_all);
@@ -196,7 +196,7 @@ TEST(PolysSnap, FaceOnlyInsideAndAwayFromPointsAndEdges) {
 }
 
 TEST(PolysSnap, CursorOnTheOutlineOffersNoFace) {
-    Square s;
+    PolysSnapSquare s;
     SnapEvent ev(0.5, 0.0);
     s.Snap(ev, 0x100);
     EXPECT_TRUE(ev.m_cands.empty());
@@ -226,7 +226,7 @@ TEST(PolysSnap, BridgedPolygonOffersEachBridgeEndOnce) {
         p.CalcNearSnap(ev, hnd, wrap, Identity(), static_cast<f_SnapMask>(0x800));
         ASSERT_EQ(ev.m_cands.size(), 1u);
         EXPECT_EQ(ev.m_cands[0].Pick().m_edg, c.pos);
-        ExpectNear(ev.m_cands[0].pnt, c.pnt);
+        PolysSnapExpectNear(ev.m_cands[0].pnt, c.pnt);
     }
 }
 
@@ -240,18 +240,18 @@ TEST(PolysSnap, NormalTurnsTowardsTheViewer) {
     Case const cases[] = {{30, V3(0, 0, -1)}, {60, V3(0, 0, 1)}};
     double const pi = std::acos(-1.0);
     for (Case const& c : cases) {
-        Square s;
+        PolysSnapSquare s;
         SnapEvent ev(0.99, 0.01);
         double const a = c.deg * pi / 180;
         ev.m_ray = BRay<double>(V3(0.99, 0.01, -10), V3(std::sin(a), 0, std::cos(a)));
         s.Snap(ev, 0x800);
         ASSERT_EQ(ev.m_cands.size(), 1u);
-        ExpectNear(ev.m_cands[0].norm, c.norm);
+        PolysSnapExpectNear(ev.m_cands[0].norm, c.norm);
     }
 }
 
 TEST(PolysSnap, NoKindsNoWork) {
-    Square s;
+    PolysSnapSquare s;
     SnapEvent ev(0.5, 0.5);
     s.Snap(ev, 0x8 | 0x1000);
     EXPECT_TRUE(ev.m_cands.empty());
@@ -265,7 +265,7 @@ TEST(PolysSnap, NoKindsNoWork) {
 }
 
 TEST(PolysSnap, OrthographicBubbleTestAndFrame) {
-    Square s;
+    PolysSnapSquare s;
     // A second square far away: its bubble rejects the cursor before any point work.
     int const a = s.p.m_pnts.AddPoint(V3(50, 50, 0), 8);
     s.p.m_pnts.AddPoint(V3(51, 50, 0), 8);
@@ -279,14 +279,14 @@ TEST(PolysSnap, OrthographicBubbleTestAndFrame) {
     EXPECT_EQ(ev.m_bubbleTests, 2);
     ASSERT_EQ(ev.m_cands.size(), 1u);
     EXPECT_EQ(ev.m_cands[0].Pick().m_item, 0);
-    ExpectNear(ev.m_cands[0].pnt, V3(11, 0, 0));
+    PolysSnapExpectNear(ev.m_cands[0].pnt, V3(11, 0, 0));
     SnapEvent far(5, 5, static_cast<e_PAxis>(2));
     s.Snap(far, c_all, frame);
     EXPECT_TRUE(far.m_cands.empty());
 }
 
 TEST(PolysSnap, SnapRadiusFollowsTheOption) {
-    Square s;
+    PolysSnapSquare s;
     SnapEvent ev(0.95, 0.05); // 0.0707 from the corner: inside 8 pixels of 0.01
     s.Snap(ev, 0x800);
     EXPECT_EQ(ev.m_cands.size(), 1u);

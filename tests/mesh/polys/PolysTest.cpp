@@ -25,7 +25,7 @@ namespace {
 
 using Map = UVMap<Polys, Pol, double>;
 
-std::vector<int> Chain(Pol const& p) {
+std::vector<int> PolysChain(Pol const& p) {
     std::vector<int> out;
     for (int k = 0; k < p.m_polPnt.Length(); ++k) out.push_back(p.m_polPnt[k]);
     return out;
@@ -130,8 +130,8 @@ TEST(PolysRead, OneReadSharesPointsBetweenFacesAndSurfaces) {
     ASSERT_EQ(p.m_shpInsts.Length(), 1);
     // Six distinct host points are used by the faces and the grid; the curve is not read.
     EXPECT_EQ(p.m_pnts.Length(), 6);
-    EXPECT_EQ(Chain(*p.m_pols[0]), (std::vector<int>{0, 1, 2, 3}));
-    EXPECT_EQ(Chain(*p.m_pols[1]), (std::vector<int>{1, 4, 2}));
+    EXPECT_EQ(PolysChain(*p.m_pols[0]), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(PolysChain(*p.m_pols[1]), (std::vector<int>{1, 4, 2}));
     std::set<int> grid;
     for (int i : GridPnts(*p.m_surfs[0])) grid.insert(i);
     EXPECT_EQ(grid, (std::set<int>{1, 2, 4, 5}));
@@ -243,7 +243,7 @@ TEST(PolysCopy, AsNewMakesEveryPointNewAndUnties) {
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(copy.m_pols[i]->m_elemI, -1);
         EXPECT_EQ(copy.m_pols[i]->m_points, &copy.m_pnts);
-        EXPECT_EQ(Chain(*copy.m_pols[i]), Chain(*src.m_pols[i]));
+        EXPECT_EQ(PolysChain(*copy.m_pols[i]), PolysChain(*src.m_pols[i]));
     }
     EXPECT_EQ(copy.m_pols[0]->m_matI, 1);
     // Without asNew the point records and elemI stay.
@@ -267,7 +267,7 @@ TEST(PolysCopy, NullPolygonsAreDroppedWithTheirUvPolygons) {
     AddNumberedMap(copy, "old"); // replaced
     copy.Copy(src, false);
     ASSERT_EQ(copy.m_pols.Length(), 2);
-    EXPECT_EQ(Chain(*copy.m_pols[1]), (std::vector<int>{0, 2, 3}));
+    EXPECT_EQ(PolysChain(*copy.m_pols[1]), (std::vector<int>{0, 2, 3}));
     ASSERT_EQ(copy.m_maps.Length(), 2);
     for (int m = 0; m < 2; ++m) {
         Map const& map = *copy.m_maps[m];
@@ -320,7 +320,7 @@ TEST(PolysAdd, AddPolRefusesShortAndDamagedPolygons) {
     for (int i : {0, 1, 2}) tri.Add(i, 3);
     EXPECT_TRUE(p.AddPol(tri, 4));
     ASSERT_EQ(p.m_pols.Length(), 2);
-    EXPECT_EQ(Chain(*p.m_pols[0]), (std::vector<int>{0, 3}));
+    EXPECT_EQ(PolysChain(*p.m_pols[0]), (std::vector<int>{0, 3}));
     EXPECT_TRUE(p.m_pols[1]->m_box.valid);
     EXPECT_EQ(p.m_pnts.Length(), 4);
 }
@@ -334,7 +334,7 @@ TEST(PolysAdd, AddPolCopiesAPolygonOrItsPoints) {
     // Over the same numbering: same indexes, attributes and projection.
     for (int i = 0; i < src.m_pnts.Length(); ++i) p.m_pnts.AddPoint(src.m_pnts.m_pnts[i].m_pos, 8);
     ASSERT_TRUE(p.AddPol(*src.m_pols[0], 4));
-    EXPECT_EQ(Chain(*p.m_pols[0]), Chain(*src.m_pols[0]));
+    EXPECT_EQ(PolysChain(*p.m_pols[0]), PolysChain(*src.m_pols[0]));
     EXPECT_EQ(p.m_pols[0]->m_matI, 1);
     EXPECT_EQ(p.m_pols[0]->m_elemI, 0);
     EXPECT_NE(p.m_pols[0]->m_pol2d.m_obj, nullptr);
@@ -347,7 +347,8 @@ TEST(PolysAdd, AddPolCopiesAPolygonOrItsPoints) {
     int const before = p.m_pnts.Length();
     ASSERT_TRUE(p.AddPol(src.m_pnts, list, 4));
     EXPECT_EQ(p.m_pnts.Length(), before + 4);
-    EXPECT_EQ(Chain(*p.m_pols[1]), (std::vector<int>{before, before + 1, before + 2, before + 3}));
+    EXPECT_EQ(PolysChain(*p.m_pols[1]),
+              (std::vector<int>{before, before + 1, before + 2, before + 3}));
     for (int k = 0; k < 4; ++k) {
         Pnt<double> const& rec = p.m_pnts.m_pnts[before + k];
         EXPECT_EQ(rec.m_status, Pnt<double>::c_new);
@@ -387,8 +388,8 @@ TEST(PolysAdd, AddPolysNurbsUVShiftsAndUnifiesTheMaps) {
     EXPECT_EQ(dst.m_pnts.m_pnts[12].m_status, Pnt<double>::c_elem);
     EXPECT_EQ(dst.m_pnts.m_pnts[12].m_tag, 2);
     ASSERT_EQ(dst.m_pols.Length(), 3);
-    EXPECT_EQ(Chain(*dst.m_pols[1]), (std::vector<int>{10, 11, 12, 13}));
-    EXPECT_EQ(Chain(*dst.m_pols[2]), (std::vector<int>{11, 14, 12}));
+    EXPECT_EQ(PolysChain(*dst.m_pols[1]), (std::vector<int>{10, 11, 12, 13}));
+    EXPECT_EQ(PolysChain(*dst.m_pols[2]), (std::vector<int>{11, 14, 12}));
     ASSERT_EQ(dst.m_surfs.Length(), 1);
     std::set<int> grid;
     for (int i : GridPnts(*dst.m_surfs[0])) grid.insert(i);
@@ -434,7 +435,7 @@ TEST(PolysAdd, AddPolysNurbsUVOntoAnEmptySetAndOntoItself) {
     src.AddPolysNurbsUV(src, true, true, false);
     EXPECT_EQ(src.m_pnts.Length(), 12);
     ASSERT_EQ(src.m_pols.Length(), 4);
-    EXPECT_EQ(Chain(*src.m_pols[3]), (std::vector<int>{7, 10, 8}));
+    EXPECT_EQ(PolysChain(*src.m_pols[3]), (std::vector<int>{7, 10, 8}));
     EXPECT_EQ(src.m_surfs.Length(), 2);
     ASSERT_EQ(src.m_maps[0]->m_uvPol.Length(), 4);
     Map const& a = *src.m_maps[0];
@@ -449,7 +450,7 @@ TEST(PolysAdd, AddPolysEqualPntsUV) {
     Polys dst(src, false, nullptr);
     dst.AddPolysEqualPntsUV(src);
     ASSERT_EQ(dst.m_pols.Length(), 4);
-    EXPECT_EQ(Chain(*dst.m_pols[3]), Chain(*src.m_pols[1]));
+    EXPECT_EQ(PolysChain(*dst.m_pols[3]), PolysChain(*src.m_pols[1]));
     ASSERT_EQ(dst.m_maps[0]->m_uvPol.Length(), 4);
     Map const& a = *dst.m_maps[0];
     EXPECT_EQ(a.m_uv[UvChain(a, 3)[1]], Vec2<double>(1, 1));
@@ -460,8 +461,8 @@ TEST(PolysAdd, AddPolysEqualPntsUV) {
     list.Add(0, 3);
     dst.AddPolysEqualPntsUV(src, list);
     ASSERT_EQ(dst.m_pols.Length(), 6);
-    EXPECT_EQ(Chain(*dst.m_pols[4]), Chain(*src.m_pols[1]));
-    EXPECT_EQ(Chain(*dst.m_pols[5]), Chain(*src.m_pols[0]));
+    EXPECT_EQ(PolysChain(*dst.m_pols[4]), PolysChain(*src.m_pols[1]));
+    EXPECT_EQ(PolysChain(*dst.m_pols[5]), PolysChain(*src.m_pols[0]));
     ASSERT_EQ(a.m_uvPol.Length(), 6);
     EXPECT_EQ(a.m_uv[UvChain(a, 5)[3]], Vec2<double>(0, 3));
 }
@@ -481,7 +482,7 @@ TEST(PolysConvert, ShrinkNullKeepsOrderAndMaps) {
     p.m_pols.Replace(nullptr, 0);
     EXPECT_EQ(p.ShrinkNull(), 2);
     ASSERT_EQ(p.m_pols.Length(), 2);
-    EXPECT_EQ(Chain(*p.m_pols[0]), (std::vector<int>{1, 4, 2}));
+    EXPECT_EQ(PolysChain(*p.m_pols[0]), (std::vector<int>{1, 4, 2}));
     EXPECT_EQ(p.m_surfs.Length(), 1);
     ASSERT_EQ(p.m_maps[0]->m_uvPol.Length(), 2);
     Map const& a = *p.m_maps[0];

@@ -22,12 +22,12 @@ namespace {
 using V3 = Vec3<double>;
 using Map = UVMap<Polys, Pol, double>;
 
-std::vector<int> Chain(Pol const& p) {
+std::vector<int> PolysTransfRemapChain(Pol const& p) {
     return std::vector<int>(p.m_polPnt.m_buffer, p.m_polPnt.m_buffer + p.m_polPnt.Length());
 }
 
 template <class T>
-void Put(Container<T>& c, T* item) {
+void PolysTransfRemapPut(Container<T>& c, T* item) {
     c.m_items = MoveItemToCont(c.m_items, c.m_count, c.m_capacity, item, 4);
 }
 
@@ -95,11 +95,11 @@ TEST(PolysTransfAlign, PolygonsAndFacesTurnToTheDirection) {
     DynamicArray<int> loop = fsurf_test::Arr({0, 3, 2, 1}); // clockwise: facing -z
     face->AllocPolygon(loop);
     face->RefreshBoxRecur();
-    Put<Surf>(p.m_surfs, face);
+    PolysTransfRemapPut<Surf>(p.m_surfs, face);
     ASSERT_LT(LoopArea2(*face->loops[0]), 0);
 
     p.Align(V3(0, 0, 1));
-    EXPECT_EQ(Chain(*p.m_pols[0]), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(PolysTransfRemapChain(*p.m_pols[0]), (std::vector<int>{0, 1, 2, 3}));
     EXPECT_GT(PolArea2(p, *p.m_pols[1]), 0);
     EXPECT_EQ(p.m_pols[1]->m_polPnt[0], 4); // the first corner stays first
     DynamicArray<int> const* uv = map.UVPol(1);
@@ -181,7 +181,7 @@ TEST(PolysTransfRemap, PointsComeOverOnFirstUseAndStayShared) {
     src.RefreshBoxRecur();
     Surf* face = src.Clone(p.m_pnts);
     ASSERT_NE(face, nullptr);
-    Put(p.m_surfs, face);
+    PolysTransfRemapPut(p.m_surfs, face);
 
     std::vector<V3> before;
     for (int j = 0; j < from.Length(); ++j) before.push_back(from.m_pnts[j].m_pos);
@@ -190,8 +190,8 @@ TEST(PolysTransfRemap, PointsComeOverOnFirstUseAndStayShared) {
 
     // 5, 2, 6 from the first polygon, then 3 from the second, then 7 and 1 from the face.
     EXPECT_EQ(p.m_pnts.Length(), 3 + 6);
-    EXPECT_EQ(Chain(*p.m_pols[0]), (std::vector<int>{3, 4, 5}));
-    EXPECT_EQ(Chain(*p.m_pols[1]), (std::vector<int>{4, 5, 6, -1}));
+    EXPECT_EQ(PolysTransfRemapChain(*p.m_pols[0]), (std::vector<int>{3, 4, 5}));
+    EXPECT_EQ(PolysTransfRemapChain(*p.m_pols[1]), (std::vector<int>{4, 5, 6, -1}));
     EXPECT_EQ(p.m_pols[0]->m_pol2d.m_obj, nullptr);
     std::vector<int> const fromIdx = {5, 2, 6, 3, 7, 1};
     for (int k = 0; k < 6; ++k) {
@@ -237,7 +237,7 @@ TEST(PolysTransfRemap, NothingToRemap) {
 TEST(PolysTransfRemap, MaterialsRegisteredAndRangeRenumbered) {
     MemElements e;
     Polys p(e);
-    Put(e.m_materials, new CMaterial("wood", V3(0.5, 0.3, 0.1)));
+    PolysTransfRemapPut(e.m_materials, new CMaterial("wood", V3(0.5, 0.3, 0.1)));
     for (int j = 0; j < 3; ++j) p.m_pnts.AddPoint(V3(j, j % 2, 0), 8);
     int const tri[] = {0, 1, 2};
     std::vector<int> const mat = {0, 1, -1, 0, 7, 1};
@@ -246,8 +246,8 @@ TEST(PolysTransfRemap, MaterialsRegisteredAndRangeRenumbered) {
         p.m_pols[int(i)]->m_matI = mat[i];
     }
     Container<CMaterial> mats;
-    Put(mats, new CMaterial("steel", V3(1, 0, 0)));
-    Put(mats, new CMaterial("wood", V3(0, 1, 0)));
+    PolysTransfRemapPut(mats, new CMaterial("steel", V3(1, 0, 0)));
+    PolysTransfRemapPut(mats, new CMaterial("wood", V3(0, 1, 0)));
 
     // An empty list changes nothing.
     Container<CMaterial> none;

@@ -24,25 +24,25 @@ namespace {
 using Map = UVMap<Polys, Pol, double>;
 using V3 = Vec3<double>;
 
-std::vector<int> Chain(Pol const& p) {
+std::vector<int> PolysTransfChain(Pol const& p) {
     std::vector<int> out;
     for (int k = 0; k < p.m_polPnt.Length(); ++k) out.push_back(p.m_polPnt[k]);
     return out;
 }
 
 template <class T>
-void Put(Container<T>& c, T* item) {
+void PolysTransfPut(Container<T>& c, T* item) {
     c.m_items = MoveItemToCont(c.m_items, c.m_count, c.m_capacity, item, 4);
 }
 
-void ExpectNear(V3 const& a, V3 const& b, double tol = 1e-12) {
+void PolysTransfExpectNear(V3 const& a, V3 const& b, double tol = 1e-12) {
     EXPECT_NEAR(a.x, b.x, tol);
     EXPECT_NEAR(a.y, b.y, tol);
     EXPECT_NEAR(a.z, b.z, tol);
 }
 
 // A frame turned a quarter about z and moved: world = o + x·i + y·j + z·k.
-CSys<double> TurnedFrame() {
+CSys<double> PolysTransfTurnedFrame() {
     CSys<double> cs;
     cs.i = V3(0, 1, 0);
     cs.j = V3(-1, 0, 0);
@@ -51,7 +51,7 @@ CSys<double> TurnedFrame() {
     return cs;
 }
 
-CSys<double> Identity() {
+CSys<double> PolysTransfIdentity() {
     CSys<double> cs;
     cs.i = V3(1, 0, 0);
     cs.j = V3(0, 1, 0);
@@ -113,7 +113,7 @@ V3 End(BaseSegment<double> const& s) {
 }
 
 ShpInst* MakeInst(V3 const& origin) {
-    CSys<double> f = Identity();
+    CSys<double> f = PolysTransfIdentity();
     f.origin = origin;
     return new ShpInst(f, V3(1, 1, 1), nullptr, nullptr, e_LibType3D, "Chairs", "Stool");
 }
@@ -125,43 +125,45 @@ ShpInst* MakeInst(V3 const& origin) {
 TEST(PolysTransf, CsToWorldMovesPointsBoxesAndMarksStatus) {
     Kit k;
     std::vector<V3> const before = k.Positions();
-    Put(k.p.m_shpInsts, MakeInst(V3(5, 5, 0)));
+    PolysTransfPut(k.p.m_shpInsts, MakeInst(V3(5, 5, 0)));
     BBox<double> const instBox = k.p.m_shpInsts[0]->box;
-    CSys<double> const cs = TurnedFrame();
+    CSys<double> const cs = PolysTransfTurnedFrame();
     k.p.TransfCStoWORLD(cs);
     for (int j = 0; j < k.p.m_pnts.Length(); ++j) {
         V3 const& b = before[j];
-        ExpectNear(k.p.m_pnts.m_pnts[j].m_pos, cs.origin + cs.i * b.x + cs.j * b.y + cs.k * b.z);
+        PolysTransfExpectNear(k.p.m_pnts.m_pnts[j].m_pos,
+                              cs.origin + cs.i * b.x + cs.j * b.y + cs.k * b.z);
     }
     // Host points are now moved; the new point stays new.
     for (int j = 0; j < 4; ++j) EXPECT_EQ(k.Status(j), Pnt<double>::c_moved);
     EXPECT_EQ(k.Status(4), Pnt<double>::c_new);
     // The square (0..1 x 0..1) lands on x in [0, 1], y in [2, 3], z = 3.
     BBox<double> const& b = k.p.m_pols[0]->m_box;
-    ExpectNear(b.min, V3(0, 2, 3));
-    ExpectNear(b.max, V3(1, 3, 3));
-    ExpectNear(k.p.m_pols[0]->m_bubble.centre, V3(0.5, 2.5, 3));
+    PolysTransfExpectNear(b.min, V3(0, 2, 3));
+    PolysTransfExpectNear(b.max, V3(1, 3, 3));
+    PolysTransfExpectNear(k.p.m_pols[0]->m_bubble.centre, V3(0.5, 2.5, 3));
     // Instances are not moved.
     EXPECT_TRUE(k.p.m_shpInsts[0]->box.IsBoxEqual(instBox));
-    ExpectNear(k.p.m_shpInsts[0]->cs.origin, V3(5, 5, 0));
+    PolysTransfExpectNear(k.p.m_shpInsts[0]->cs.origin, V3(5, 5, 0));
     // And back again.
     k.p.TransfWORLDtoCS(cs);
-    for (int j = 0; j < k.p.m_pnts.Length(); ++j) ExpectNear(k.p.m_pnts.m_pnts[j].m_pos, before[j]);
-    ExpectNear(k.p.m_pols[0]->m_box.min, V3(0, 0, 0));
-    ExpectNear(k.p.m_pols[0]->m_box.max, V3(1, 1, 0));
+    for (int j = 0; j < k.p.m_pnts.Length(); ++j)
+        PolysTransfExpectNear(k.p.m_pnts.m_pnts[j].m_pos, before[j]);
+    PolysTransfExpectNear(k.p.m_pols[0]->m_box.min, V3(0, 0, 0));
+    PolysTransfExpectNear(k.p.m_pols[0]->m_box.max, V3(1, 1, 0));
 }
 
 TEST(PolysTransf, WorldToCsAndPolysXYAgree) {
     Kit a;
     Kit b;
-    CSys<double> const cs = TurnedFrame();
+    CSys<double> const cs = PolysTransfTurnedFrame();
     a.p.TransfWORLDtoCS(cs);
     b.p.TransfPolysXY(cs);
     for (int j = 0; j < a.p.m_pnts.Length(); ++j) {
-        ExpectNear(a.p.m_pnts.m_pnts[j].m_pos, b.p.m_pnts.m_pnts[j].m_pos);
+        PolysTransfExpectNear(a.p.m_pnts.m_pnts[j].m_pos, b.p.m_pnts.m_pnts[j].m_pos);
         V3 back;
         cs.CalcPntCsToWorld(back, a.p.m_pnts.m_pnts[j].m_pos);
-        ExpectNear(back, Kit().p.m_pnts.m_pnts[j].m_pos);
+        PolysTransfExpectNear(back, Kit().p.m_pnts.m_pnts[j].m_pos);
     }
     EXPECT_EQ(a.Status(0), Pnt<double>::c_moved);
     EXPECT_EQ(a.Status(4), Pnt<double>::c_new);
@@ -170,24 +172,25 @@ TEST(PolysTransf, WorldToCsAndPolysXYAgree) {
 TEST(PolysTransf, SurfacesFollowTheirPoints) {
     MemElements e;
     Polys p(e);
-    Put<Surf>(p.m_surfs, nsk::MakeNSurfRows(p.m_pnts, nsk::AddRows(p.m_pnts, 2, 2, 0, 0, 0)));
-    CSys<double> const cs = TurnedFrame();
+    PolysTransfPut<Surf>(p.m_surfs,
+                         nsk::MakeNSurfRows(p.m_pnts, nsk::AddRows(p.m_pnts, 2, 2, 0, 0, 0)));
+    CSys<double> const cs = PolysTransfTurnedFrame();
     p.TransfCStoWORLD(cs);
     BBox<double> const& box = p.m_surfs[0]->Box();
-    ExpectNear(box.min, V3(0, 2, 3));
-    ExpectNear(box.max, V3(1, 3, 3));
+    PolysTransfExpectNear(box.min, V3(0, 2, 3));
+    PolysTransfExpectNear(box.max, V3(1, 3, 3));
 }
 
 TEST(PolysTransf, AutoMovesInstanceFrames) {
     Kit k;
-    Put(k.p.m_shpInsts, MakeInst(V3(5, 0, 0)));
-    CSys<double> const cs = TurnedFrame();
+    PolysTransfPut(k.p.m_shpInsts, MakeInst(V3(5, 0, 0)));
+    CSys<double> const cs = PolysTransfTurnedFrame();
     k.p.TransfAuto(cs);
     // Origin (5, 0, 0) as a point: (1, 2, 3) + 5·(0, 1, 0); the axes as vectors.
-    ExpectNear(k.p.m_shpInsts[0]->cs.origin, V3(1, 7, 3));
-    ExpectNear(k.p.m_shpInsts[0]->cs.i, V3(0, 1, 0));
-    ExpectNear(k.p.m_shpInsts[0]->cs.j, V3(-1, 0, 0));
-    ExpectNear(k.p.m_pnts.m_pnts[1].m_pos, V3(1, 3, 3));
+    PolysTransfExpectNear(k.p.m_shpInsts[0]->cs.origin, V3(1, 7, 3));
+    PolysTransfExpectNear(k.p.m_shpInsts[0]->cs.i, V3(0, 1, 0));
+    PolysTransfExpectNear(k.p.m_shpInsts[0]->cs.j, V3(-1, 0, 0));
+    PolysTransfExpectNear(k.p.m_pnts.m_pnts[1].m_pos, V3(1, 3, 3));
     EXPECT_EQ(k.Status(1), Pnt<double>::c_moved);
 }
 
@@ -199,16 +202,16 @@ TEST(PolysTransf, RightHandedFrameReversesPolygonsWithUvs) {
     Case const cases[] = {{V3(0, 0, 1), true}, {V3(0, 0, -1), false}};
     for (Case const& c : cases) {
         Kit k;
-        CSys<double> cs = Identity();
+        CSys<double> cs = PolysTransfIdentity();
         cs.k = c.k;
         k.p.TransfRightCStoPlatfCS(cs);
         if (c.reversed) {
-            EXPECT_EQ(Chain(*k.p.m_pols[0]), (std::vector<int>{0, 3, 2, 1}));
-            EXPECT_EQ(Chain(*k.p.m_pols[1]), (std::vector<int>{1, 2, 4}));
+            EXPECT_EQ(PolysTransfChain(*k.p.m_pols[0]), (std::vector<int>{0, 3, 2, 1}));
+            EXPECT_EQ(PolysTransfChain(*k.p.m_pols[1]), (std::vector<int>{1, 2, 4}));
             EXPECT_EQ(k.Uv(0), (std::vector<int>{0, 3, 2, 1}));
             EXPECT_EQ(k.Uv(1), (std::vector<int>{0, 2, 1}));
         } else {
-            EXPECT_EQ(Chain(*k.p.m_pols[0]), (std::vector<int>{0, 1, 2, 3}));
+            EXPECT_EQ(PolysTransfChain(*k.p.m_pols[0]), (std::vector<int>{0, 1, 2, 3}));
             EXPECT_EQ(k.Uv(0), (std::vector<int>{0, 1, 2, 3}));
         }
     }
@@ -217,39 +220,39 @@ TEST(PolysTransf, RightHandedFrameReversesPolygonsWithUvs) {
 TEST(PolysTransf, MoveC4dKeepsNewPointsNew) {
     Kit k;
     Pol* nullSlot = nullptr;
-    Put(k.p.m_pols, nullSlot); // a deleted polygon is skipped
+    PolysTransfPut(k.p.m_pols, nullSlot); // a deleted polygon is skipped
     V3 const v(1, -2, 0.5);
     V3 const c0 = k.p.m_pols[0]->m_bubble.centre;
     k.p.MoveC4d(v);
-    ExpectNear(k.p.m_pnts.m_pnts[2].m_pos, V3(2, -1, 0.5));
+    PolysTransfExpectNear(k.p.m_pnts.m_pnts[2].m_pos, V3(2, -1, 0.5));
     EXPECT_EQ(k.Status(0), Pnt<double>::c_moved);
     EXPECT_EQ(k.Status(4), Pnt<double>::c_new);
-    ExpectNear(k.p.m_pols[0]->m_box.min, V3(1, -2, 0.5));
-    ExpectNear(k.p.m_pols[0]->m_box.max, V3(2, -1, 0.5));
-    ExpectNear(k.p.m_pols[0]->m_bubble.centre, c0 + v);
+    PolysTransfExpectNear(k.p.m_pols[0]->m_box.min, V3(1, -2, 0.5));
+    PolysTransfExpectNear(k.p.m_pols[0]->m_box.max, V3(2, -1, 0.5));
+    PolysTransfExpectNear(k.p.m_pols[0]->m_bubble.centre, c0 + v);
 }
 
 TEST(PolysTransf, MoveRotateScaleTheLastOnly) {
     Kit k;
     k.p.MoveLast(V3(0, 0, 1), 1, 1);
-    ExpectNear(k.p.m_pnts.m_pnts[4].m_pos, V3(2, 0, 1));
-    ExpectNear(k.p.m_pnts.m_pnts[3].m_pos, V3(0, 1, 0));
-    ExpectNear(k.p.m_pols[1]->m_box.min, V3(1, 0, 1)); // moved, not recomputed
-    ExpectNear(k.p.m_pols[0]->m_box.min, V3(0, 0, 0));
+    PolysTransfExpectNear(k.p.m_pnts.m_pnts[4].m_pos, V3(2, 0, 1));
+    PolysTransfExpectNear(k.p.m_pnts.m_pnts[3].m_pos, V3(0, 1, 0));
+    PolysTransfExpectNear(k.p.m_pols[1]->m_box.min, V3(1, 0, 1)); // moved, not recomputed
+    PolysTransfExpectNear(k.p.m_pols[0]->m_box.min, V3(0, 0, 0));
     // Counts beyond the set and below 1 do no harm.
     k.p.MoveLast(V3(1, 0, 0), 0, 0);
     k.p.MoveLast(V3(0, 0, -1), 99, -3);
-    ExpectNear(k.p.m_pnts.m_pnts[4].m_pos, V3(2, 0, 1));
-    ExpectNear(k.p.m_pols[0]->m_box.min, V3(0, 0, -1));
+    PolysTransfExpectNear(k.p.m_pnts.m_pnts[4].m_pos, V3(2, 0, 1));
+    PolysTransfExpectNear(k.p.m_pols[0]->m_box.min, V3(0, 0, -1));
 
     Kit r;
-    r.p.RotateAcwLast(Identity(), std::acos(-1.0) / 2, 1, 2);
-    ExpectNear(r.p.m_pnts.m_pnts[3].m_pos, V3(-1, 0, 0));
-    ExpectNear(r.p.m_pnts.m_pnts[4].m_pos, V3(0, 2, 0));
-    ExpectNear(r.p.m_pnts.m_pnts[2].m_pos, V3(1, 1, 0));
+    r.p.RotateAcwLast(PolysTransfIdentity(), std::acos(-1.0) / 2, 1, 2);
+    PolysTransfExpectNear(r.p.m_pnts.m_pnts[3].m_pos, V3(-1, 0, 0));
+    PolysTransfExpectNear(r.p.m_pnts.m_pnts[4].m_pos, V3(0, 2, 0));
+    PolysTransfExpectNear(r.p.m_pnts.m_pnts[2].m_pos, V3(1, 1, 0));
     EXPECT_EQ(r.Status(3), Pnt<double>::c_moved);
     EXPECT_EQ(r.Status(2), Pnt<double>::c_elem);
-    ExpectNear(r.p.m_pols[1]->m_box.max, V3(1, 2, 0));
+    PolysTransfExpectNear(r.p.m_pols[1]->m_box.max, V3(1, 2, 0));
 }
 
 TEST(PolysTransf, ScaleTypes) {
@@ -269,7 +272,7 @@ TEST(PolysTransf, ScaleTypes) {
         {3, 2.0, 1.0, V3(3, 2, 4)},    // no such type: unchanged
     };
     for (Case const& c : cases) {
-        CSys<double> cs = Identity();
+        CSys<double> cs = PolysTransfIdentity();
         cs.origin = V3(1, 0, 0);
         cs.i = V3(c.iLen, 0, 0);
         MemElements e;
@@ -277,8 +280,8 @@ TEST(PolysTransf, ScaleTypes) {
         p.m_pnts.AddElemPoint(V3(9, 9, 9), 0, 2);
         p.m_pnts.AddElemPoint(V3(3, 2, 4), 1, 2);
         p.ScaleLast(cs, c.f, c.type, 0, 1);
-        ExpectNear(p.m_pnts.m_pnts[1].m_pos, c.expect);
-        ExpectNear(p.m_pnts.m_pnts[0].m_pos, V3(9, 9, 9));
+        PolysTransfExpectNear(p.m_pnts.m_pnts[1].m_pos, c.expect);
+        PolysTransfExpectNear(p.m_pnts.m_pnts[0].m_pos, V3(9, 9, 9));
         EXPECT_EQ(p.m_pnts.m_pnts[1].m_status,
                   c.type == 3 ? Pnt<double>::c_elem : Pnt<double>::c_moved);
     }
@@ -288,7 +291,7 @@ TEST(PolysTransf, FreezeToCsFlattensNearPointsOnly) {
     Kit k;
     k.p.m_pnts.m_pnts[0].m_pos.z = 0.05;
     k.p.m_pnts.m_pnts[1].m_pos.z = -0.2;
-    CSys<double> cs = Identity();
+    CSys<double> cs = PolysTransfIdentity();
     k.p.FreezeToCS(cs, 0.1);
     EXPECT_EQ(k.p.m_pnts.m_pnts[0].m_pos.z, 0.0);
     EXPECT_EQ(k.p.m_pnts.m_pnts[1].m_pos.z, -0.2);
@@ -300,44 +303,44 @@ TEST(PolysTransf, FreezeToCsFlattensNearPointsOnly) {
 TEST(PolysTransf, FlipReversesPolygonsUvsAndMirrorMoves) {
     Kit k;
     k.p.Flip();
-    EXPECT_EQ(Chain(*k.p.m_pols[0]), (std::vector<int>{0, 3, 2, 1}));
+    EXPECT_EQ(PolysTransfChain(*k.p.m_pols[0]), (std::vector<int>{0, 3, 2, 1}));
     EXPECT_EQ(k.Uv(0), (std::vector<int>{0, 3, 2, 1}));
     Kit m;
     // Mirror across the plane x = 0.5 (through (0.5, 0, 0) along y, containing z).
-    m.p.MirrorMove(Identity(), V3(0.5, 0, 0), V3(0.5, 1, 0));
-    ExpectNear(m.p.m_pnts.m_pnts[4].m_pos, V3(-1, 0, 0));
+    m.p.MirrorMove(PolysTransfIdentity(), V3(0.5, 0, 0), V3(0.5, 1, 0));
+    PolysTransfExpectNear(m.p.m_pnts.m_pnts[4].m_pos, V3(-1, 0, 0));
     EXPECT_EQ(m.Status(0), Pnt<double>::c_moved);
-    EXPECT_EQ(Chain(*m.p.m_pols[0]), (std::vector<int>{0, 3, 2, 1}));
-    ExpectNear(m.p.m_pols[1]->m_box.min, V3(-1, 0, 0));
+    EXPECT_EQ(PolysTransfChain(*m.p.m_pols[0]), (std::vector<int>{0, 3, 2, 1}));
+    PolysTransfExpectNear(m.p.m_pols[1]->m_box.min, V3(-1, 0, 0));
 }
 
 // ---- Boxes ----------------------------------------------------------------------------------
 
 TEST(PolysTransf, Boxes) {
     Kit k;
-    Put(k.p.m_shpInsts, MakeInst(V3(5, 5, 0)));
+    PolysTransfPut(k.p.m_shpInsts, MakeInst(V3(5, 5, 0)));
     BBox<double> box;
     k.p.CalcBox(box);
-    ExpectNear(box.min, V3(0, 0, 0));
-    ExpectNear(box.max, V3(6, 6, 1));
+    PolysTransfExpectNear(box.min, V3(0, 0, 0));
+    PolysTransfExpectNear(box.max, V3(6, 6, 1));
     k.p.m_pnts.AddPoint(V3(-3, 0, 0), 2); // a point no polygon uses
     k.p.CalcBoxPrecise(box);
-    ExpectNear(box.min, V3(-3, 0, 0));
-    k.p.CalcBoxCS(box, TurnedFrame());
+    PolysTransfExpectNear(box.min, V3(-3, 0, 0));
+    k.p.CalcBoxCS(box, PolysTransfTurnedFrame());
     // World (x, y, z) in the turned frame: (y - 2, 1 - x, z - 3).
-    ExpectNear(box.min, V3(-2, -5, -3));
-    ExpectNear(box.max, V3(4, 1, -2));
+    PolysTransfExpectNear(box.min, V3(-2, -5, -3));
+    PolysTransfExpectNear(box.max, V3(4, 1, -2));
 
     MemElements e;
     Polys only(e);
-    Put<Surf>(only.m_surfs,
-              nsk::MakeNSurfRows(only.m_pnts, nsk::AddRows(only.m_pnts, 2, 2, 0, 0, 0)));
+    PolysTransfPut<Surf>(only.m_surfs,
+                         nsk::MakeNSurfRows(only.m_pnts, nsk::AddRows(only.m_pnts, 2, 2, 0, 0, 0)));
     BBox<double> empty;
     empty.SetEmpty();
-    only.CalcBoxCS(box, Identity());
+    only.CalcBoxCS(box, PolysTransfIdentity());
     EXPECT_TRUE(box.IsBoxEqual(empty));
     only.CalcBox(box);
-    ExpectNear(box.max, V3(1, 1, 0));
+    PolysTransfExpectNear(box.max, V3(1, 1, 0));
 }
 
 // ---- Picks ----------------------------------------------------------------------------------
@@ -355,20 +358,20 @@ TEST(PolysTransf, PolygonPicks) {
     PolPick<double> pick(0, 0, 3, 0, 0.25, unset);
     std::unique_ptr<BaseSegment<double>> ab(k.p.ClonePickEdgSeg(pick));
     ASSERT_NE(ab, nullptr);
-    ExpectNear(Start(*ab), V3(0, 1, 0));
-    ExpectNear(End(*ab), V3(0, 0, 0));
+    PolysTransfExpectNear(Start(*ab), V3(0, 1, 0));
+    PolysTransfExpectNear(End(*ab), V3(0, 0, 0));
     EXPECT_EQ(k.p.PickPnt(pick), 3);
     V3 pos;
     ASSERT_TRUE(k.p.CalculatePickPos(pos, pick));
-    ExpectNear(pos, V3(0, 0.75, 0));
+    PolysTransfExpectNear(pos, V3(0, 0.75, 0));
 
     k.p.FlipEndSegPntI(pick);
     EXPECT_EQ(pick.m_edgPnt, 1);
     EXPECT_EQ(k.p.PickPnt(pick), 0);
     std::unique_ptr<BaseSegment<double>> ba(k.p.ClonePickEdgSeg(pick));
     ASSERT_NE(ba, nullptr);
-    ExpectNear(Start(*ba), V3(0, 0, 0));
-    ExpectNear(End(*ba), V3(0, 1, 0));
+    PolysTransfExpectNear(Start(*ba), V3(0, 0, 0));
+    PolysTransfExpectNear(End(*ba), V3(0, 1, 0));
     k.p.FlipEndSegPntI(pick);
     EXPECT_EQ(pick.m_edgPnt, 0);
     pick.m_edgPnt = 5;
@@ -386,7 +389,8 @@ TEST(PolysTransf, PolygonPicks) {
 TEST(PolysTransf, SurfaceEdgePicks) {
     MemElements e;
     Polys p(e);
-    Put<Surf>(p.m_surfs, nsk::MakeNSurfRows(p.m_pnts, nsk::AddRows(p.m_pnts, 4, 2, 0, 0, 0)));
+    PolysTransfPut<Surf>(p.m_surfs,
+                         nsk::MakeNSurfRows(p.m_pnts, nsk::AddRows(p.m_pnts, 4, 2, 0, 0, 0)));
     Surf const& s = *p.m_surfs[0];
     // An edge with four control points.
     int edge = -1;
@@ -410,13 +414,13 @@ TEST(PolysTransf, SurfaceEdgePicks) {
 
     std::unique_ptr<BaseSegment<double>> rev(p.ClonePickEdgSeg(pick));
     ASSERT_NE(rev, nullptr);
-    ExpectNear(Start(*rev), End(seg));
-    ExpectNear(End(*rev), Start(seg));
+    PolysTransfExpectNear(Start(*rev), End(seg));
+    PolysTransfExpectNear(End(*rev), Start(seg));
     EXPECT_EQ(p.PickPnt(pick), s.PickPnt(pick));
     pick.m_edgPnt = 0;
     std::unique_ptr<BaseSegment<double>> fwd(p.ClonePickEdgSeg(pick));
     ASSERT_NE(fwd, nullptr);
-    ExpectNear(Start(*fwd), Start(seg));
+    PolysTransfExpectNear(Start(*fwd), Start(seg));
 
     ESurPick<double> bad(0, 0, 99, 0, 0.5);
     EXPECT_EQ(p.ClonePickEdgSeg(bad), nullptr);
@@ -454,7 +458,7 @@ TEST(PolysTransf, ExportPolysUVslowCopiesListedPolygonsWithUvs) {
         EXPECT_EQ(target.m_pnts.m_pnts[j].m_status, k.p.m_pnts.m_pnts[j].m_status);
     }
     ASSERT_EQ(target.m_pols.Length(), 1);
-    EXPECT_EQ(Chain(*target.m_pols[0]), (std::vector<int>{1, 4, 2}));
+    EXPECT_EQ(PolysTransfChain(*target.m_pols[0]), (std::vector<int>{1, 4, 2}));
     ASSERT_EQ(target.m_maps.Length(), 1);
     DynamicArray<int> const* uv = target.m_maps[0]->UVPol(0);
     ASSERT_NE(uv, nullptr);
@@ -471,17 +475,19 @@ TEST(PolysTransf, ExportSurfOnCsTakesWhatLiesInThePlane) {
     int const lifted[] = {a, b, c};
     ASSERT_TRUE(k.p.AddPol(lifted, 3, 4));
     // A flat surface in the plane and one standing across it.
-    Put<Surf>(k.p.m_surfs, nsk::MakeNSurfRows(k.p.m_pnts, nsk::AddRows(k.p.m_pnts, 2, 2, 3, 3, 0)));
-    Put<Surf>(k.p.m_surfs, nsk::MakeNSurfRows(k.p.m_pnts, nsk::AddRows(k.p.m_pnts, 2, 2, 3, 3, 5)));
+    PolysTransfPut<Surf>(k.p.m_surfs,
+                         nsk::MakeNSurfRows(k.p.m_pnts, nsk::AddRows(k.p.m_pnts, 2, 2, 3, 3, 0)));
+    PolysTransfPut<Surf>(k.p.m_surfs,
+                         nsk::MakeNSurfRows(k.p.m_pnts, nsk::AddRows(k.p.m_pnts, 2, 2, 3, 3, 5)));
     MemElements e;
     Polys target(e);
-    k.p.ExportSurfOnCS(target, Identity(), 0.0);
+    k.p.ExportSurfOnCS(target, PolysTransfIdentity(), 0.0);
     EXPECT_EQ(target.m_pnts.Length(), k.p.m_pnts.Length());
     ASSERT_EQ(target.m_pols.Length(), 2);
-    EXPECT_EQ(Chain(*target.m_pols[0]), (std::vector<int>{0, 1, 2, 3}));
-    EXPECT_EQ(Chain(*target.m_pols[1]), (std::vector<int>{1, 4, 2}));
+    EXPECT_EQ(PolysTransfChain(*target.m_pols[0]), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(PolysTransfChain(*target.m_pols[1]), (std::vector<int>{1, 4, 2}));
     ASSERT_EQ(target.m_surfs.Length(), 1);
-    ExpectNear(target.m_surfs[0]->Box().min, V3(3, 3, 0));
+    PolysTransfExpectNear(target.m_surfs[0]->Box().min, V3(3, 3, 0));
     EXPECT_EQ(&target.m_surfs[0]->Points(), &target.m_pnts);
 }
 
@@ -499,7 +505,7 @@ TEST(PolysTransf, ExportSelSurfIListsSurfacesOfSelectedElements) {
     for (int elem : elems) {
         Surf* s = nsk::MakeNSurfRows(p.m_pnts, nsk::AddRows(p.m_pnts, 2, 2, 0, 0, 0));
         s->elemI = elem;
-        Put<Surf>(p.m_surfs, s);
+        PolysTransfPut<Surf>(p.m_surfs, s);
     }
     DynamicArray<int> out;
     out.Add(42, 4); // appended to, not replaced

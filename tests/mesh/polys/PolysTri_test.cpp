@@ -22,7 +22,7 @@ using Map = UVMap<Polys, Pol, double>;
 using V2 = Vec2<double>;
 using V3 = Vec3<double>;
 
-struct Set {
+struct PolysTriSet {
     MemElements elems;
     Polys s{elems};
     int Pts(std::vector<V3> const& p) {
@@ -93,7 +93,7 @@ double Shoelace(std::vector<V3> const& p) {
 }
 
 // Checks that polygons first.. are triangles with positive area whose sum is area.
-void ExpectTriangleCover(Set const& t, int first, double area) {
+void ExpectTriangleCover(PolysTriSet const& t, int first, double area) {
     double sum = 0;
     for (int i = first; i < t.s.m_pols.Length(); ++i) {
         Pol const* p = t.s.m_pols[i];
@@ -111,7 +111,7 @@ void ExpectTriangleCover(Set const& t, int first, double area) {
 // ---- Triangulation and pieces -----------------------------------------------------------------
 
 TEST(PolysTri, TriplePentagonAppendsTrianglesWithAttributesAndUvs) {
-    Set t;
+    PolysTriSet t;
     std::vector<V3> const pts = {V3(0, 0, 0), V3(4, 0, 0), V3(5, 3, 0), V3(2, 5, 0), V3(-1, 3, 0)};
     t.Pts(pts);
     t.Add({0, 1, 2, 3, 4});
@@ -135,7 +135,7 @@ TEST(PolysTri, TriplePentagonAppendsTrianglesWithAttributesAndUvs) {
 }
 
 TEST(PolysTri, TripleLeavesTrianglesAndEmptySlotsAlone) {
-    Set t;
+    PolysTriSet t;
     t.Pts({V3(0, 0, 0), V3(1, 0, 0), V3(0, 1, 0)});
     t.Add({0, 1, 2});
     t.s.m_pols.AddEmpty(4);
@@ -155,7 +155,7 @@ TEST(PolysTri, TripleConcaveLAndClockwiseCoversExactly) {
     std::vector<V3> const L = {V3(0, 0, 0), V3(3, 0, 0), V3(3, 1, 0),
                                V3(1, 1, 0), V3(1, 2, 0), V3(0, 2, 0)};
     for (bool reversed : {false, true}) {
-        Set t;
+        PolysTriSet t;
         t.Pts(L);
         t.Add(reversed ? std::vector<int>{0, 5, 4, 3, 2, 1} : std::vector<int>{0, 1, 2, 3, 4, 5});
         t.MakeUv();
@@ -173,7 +173,7 @@ TEST(PolysTri, TripleConcaveLAndClockwiseCoversExactly) {
 }
 
 TEST(PolysTri, TriplePolygonWithHoleCoversOutlineMinusHole) {
-    Set t;
+    PolysTriSet t;
     t.Pts({V3(0, 0, 0), V3(4, 0, 0), V3(4, 4, 0), V3(0, 4, 0), V3(1, 1, 0), V3(3, 1, 0),
            V3(3, 3, 0), V3(1, 3, 0)});
     t.Add({0, 1, 2, 3});
@@ -208,7 +208,7 @@ TEST(PolysTri, TriplePolygonWithHoleCoversOutlineMinusHole) {
 }
 
 TEST(PolysTri, ConvertHexagonToQuadsGivesQuadsAndTrianglesOnly) {
-    Set t;
+    PolysTriSet t;
     std::vector<V3> pts;
     for (int k = 0; k < 6; ++k)
         pts.push_back(V3(std::cos(k * M_PI / 3), std::sin(k * M_PI / 3), 0));
@@ -235,7 +235,7 @@ TEST(PolysTri, ConvertHexagonToQuadsGivesQuadsAndTrianglesOnly) {
     t.ExpectUvFollows();
 
     // Without a corner limit a convex polygon stays in one piece.
-    Set c;
+    PolysTriSet c;
     c.Pts(pts);
     c.Add({0, 1, 2, 3, 4, 5});
     DynamicArray<int> one;
@@ -247,7 +247,7 @@ TEST(PolysTri, ConvertHexagonToQuadsGivesQuadsAndTrianglesOnly) {
 // ---- Orientation and flips ---------------------------------------------------------------------
 
 TEST(PolysTri, AlignSquareFacingAwayReversesKeepingFirst) {
-    Set t;
+    PolysTriSet t;
     t.Pts({V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0)});
     t.Add({0, 1, 2, 3});
     t.MakeUv();
@@ -263,7 +263,7 @@ TEST(PolysTri, AlignSquareFacingAwayReversesKeepingFirst) {
 }
 
 TEST(PolysTri, AlignRotatesPastDegenerateFirstCorner) {
-    Set t;
+    PolysTriSet t;
     // Corner 0 is straight (on the edge from 3 to 1).
     t.Pts({V3(1, 0, 0), V3(2, 0, 0), V3(2, 1, 0), V3(0, 1, 0), V3(0, 0, 0)});
     t.Add({0, 1, 2, 3, 4});
@@ -272,7 +272,7 @@ TEST(PolysTri, AlignRotatesPastDegenerateFirstCorner) {
     EXPECT_EQ(Vec(t.s.m_pols[0]->m_polPnt), (std::vector<int>{4, 0, 1, 2, 3}));
     t.ExpectUvFollows();
     // No corner gives a normal: unchanged.
-    Set d;
+    PolysTriSet d;
     d.Pts({V3(0, 0, 0), V3(1, 0, 0), V3(2, 0, 0)});
     d.Add({0, 1, 2});
     d.MakeUv();
@@ -282,7 +282,7 @@ TEST(PolysTri, AlignRotatesPastDegenerateFirstCorner) {
 }
 
 TEST(PolysTri, FlipAllTwiceRestoresAndInvalidatesTopology) {
-    Set t;
+    PolysTriSet t;
     t.Pts({V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0), V3(2, 0, 0)});
     t.Add({0, 1, 2, 3});
     t.Add({1, 4, 2});
@@ -300,7 +300,7 @@ TEST(PolysTri, FlipAllTwiceRestoresAndInvalidatesTopology) {
 }
 
 TEST(PolysTri, FlipListedRefreshesTopologyEntries) {
-    Set t;
+    PolysTriSet t;
     t.Pts({V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0), V3(2, 0, 0)});
     t.Add({0, 1, 2, 3});
     t.Add({1, 4, 2});
@@ -324,7 +324,7 @@ TEST(PolysTri, FlipListedRefreshesTopologyEntries) {
 
 TEST(PolysTri, AlignPolysMakesNeighboursAgreeWithSeed) {
     // A strip of three squares; the middle one runs the other way.
-    Set t;
+    PolysTriSet t;
     t.Pts({V3(0, 0, 0), V3(1, 0, 0), V3(2, 0, 0), V3(3, 0, 0), V3(0, 1, 0), V3(1, 1, 0),
            V3(2, 1, 0), V3(3, 1, 0)});
     t.Add({0, 1, 5, 4});
@@ -344,7 +344,7 @@ TEST(PolysTri, AlignPolysMakesNeighboursAgreeWithSeed) {
 // ---------------------------------------------------------------------------------------
 
 TEST(PolysTri, HolesRemoveFilledIslandAndBridgeOnlyOuterNested) {
-    Set t;
+    PolysTriSet t;
     // Outline 0..3 (0..10), hole A 4..7 (2..8), hole B 8..11 (4..6) nested in A, island
     // polygon 12..15 (3..7) lying inside A (so inside one hole: deleted).
     t.Pts({V3(0, 0, 0), V3(10, 0, 0), V3(10, 10, 0), V3(0, 10, 0), V3(2, 2, 0), V3(8, 2, 0),
@@ -381,7 +381,7 @@ TEST(PolysTri, HolesRemoveFilledIslandAndBridgeOnlyOuterNested) {
 
 TEST(PolysTri, OpenEdgesOfQuadGrid) {
     // 2 x 2 quads over a 3 x 3 grid of points.
-    Set t;
+    PolysTriSet t;
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 3; ++x) t.Pts({V3(x, y, 0)});
     t.Add({0, 1, 4, 3});
@@ -457,7 +457,7 @@ TEST(PolysTri, SegmentCrossingCountOfSquare) {
 
 TEST(PolysTri, OpenEdgesWithSurfaces) {
     // Two squares sharing the edge 1-4, and a flat face over each.
-    Set t;
+    PolysTriSet t;
     t.Pts({V3(0, 0, 0), V3(1, 0, 0), V3(2, 0, 0), V3(0, 1, 0), V3(1, 1, 0), V3(2, 1, 0)});
     t.Add({0, 1, 4, 3});
     t.Add({1, 2, 5, 4});

@@ -22,9 +22,9 @@
 namespace {
 
 using V3 = Vec3<double>;
-using Grids = Container<DynamicGrid<int>>;
+using QuadGridGrids = Container<DynamicGrid<int>>;
 
-struct Set {
+struct QuadGridSet {
     MemElements elems;
     Polys s{elems};
     int Pt(V3 const& p) { return s.m_pnts.AddPoint(p, 16); }
@@ -50,7 +50,8 @@ struct Set {
 
 // Every cell of a polygon grid must be a polygon over exactly the four points the point grid
 // puts at its corners, and no polygon may appear twice in all the grids together.
-void ExpectConsistent(Polys const& s, Grids const& pg, Grids const& ng, std::set<int>& seen) {
+void ExpectConsistent(Polys const& s, QuadGridGrids const& pg, QuadGridGrids const& ng,
+                      std::set<int>& seen) {
     ASSERT_EQ(pg.Length(), ng.Length());
     for (int g = 0; g < pg.Length(); ++g) {
         DynamicGrid<int> const& p = *pg[g];
@@ -81,10 +82,10 @@ V3 P(Polys const& s, int i) {
 } // namespace
 
 TEST(QuadGrid, PatchOfFourByThreeIsOneGrid) {
-    Set t;
+    QuadGridSet t;
     t.Patch(4, 3);
     DynamicArray<int> quads;
-    Grids pg, ng;
+    QuadGridGrids pg, ng;
     t.s.CalculateQuadGrids(quads, pg, ng);
     EXPECT_EQ(quads.Length(), 12);
     ASSERT_EQ(pg.Length(), 1);
@@ -115,10 +116,10 @@ TEST(QuadGrid, PatchOfFourByThreeIsOneGrid) {
 }
 
 TEST(QuadGrid, ThreeByTwoGivesGridAndLargerPointGrid) {
-    Set t;
+    QuadGridSet t;
     t.Patch(3, 2);
     DynamicArray<int> quads;
-    Grids pg, ng;
+    QuadGridGrids pg, ng;
     t.s.CalculateQuadGrids(quads, pg, ng);
     ASSERT_EQ(pg.Length(), 1);
     int const u = pg[0]->CountU();
@@ -129,13 +130,13 @@ TEST(QuadGrid, ThreeByTwoGivesGridAndLargerPointGrid) {
 }
 
 TEST(QuadGrid, TriangleBreaksTheGrid) {
-    Set t;
+    QuadGridSet t;
     int const f = t.Patch(4, 3, {{1, 1}});
     int const w = 5;
     // The hole at cell (1, 1) is filled by a triangle over three of its corners.
     int const tri = t.Add({f + 1 * w + 1, f + 1 * w + 2, f + 2 * w + 2});
     DynamicArray<int> quads;
-    Grids pg, ng;
+    QuadGridGrids pg, ng;
     t.s.CalculateQuadGrids(quads, pg, ng);
     EXPECT_EQ(quads.Length(), 11);
     EXPECT_EQ(std::count(quads.m_buffer, quads.m_buffer + quads.Length(), tri), 0);
@@ -147,10 +148,10 @@ TEST(QuadGrid, TriangleBreaksTheGrid) {
 }
 
 TEST(QuadGrid, LOfThreeQuads) {
-    Set t;
+    QuadGridSet t;
     t.Patch(2, 2, {{1, 1}});
     DynamicArray<int> quads;
-    Grids pg, ng;
+    QuadGridGrids pg, ng;
     t.s.CalculateQuadGrids(quads, pg, ng);
     EXPECT_EQ(quads.Length(), 3);
     std::set<int> seen;
@@ -164,7 +165,7 @@ TEST(QuadGrid, LOfThreeQuads) {
 }
 
 TEST(QuadGrid, CylinderBandClosedInOneDirection) {
-    Set t;
+    QuadGridSet t;
     int const n = 8;
     for (int z = 0; z <= 1; ++z)
         for (int i = 0; i < n; ++i) {
@@ -173,7 +174,7 @@ TEST(QuadGrid, CylinderBandClosedInOneDirection) {
         }
     for (int i = 0; i < n; ++i) t.Add({i, (i + 1) % n, n + (i + 1) % n, n + i});
     DynamicArray<int> quads;
-    Grids pg, ng;
+    QuadGridGrids pg, ng;
     t.s.CalculateQuadGrids(quads, pg, ng);
     EXPECT_EQ(quads.Length(), n);
     ASSERT_EQ(pg.Length(), 1);
@@ -195,13 +196,13 @@ TEST(QuadGrid, CylinderBandClosedInOneDirection) {
 }
 
 TEST(QuadGrid, OppositeOrdersEndInSeparateGrids) {
-    Set t;
+    QuadGridSet t;
     for (int j = 0; j <= 1; ++j)
         for (int i = 0; i <= 2; ++i) t.Pt(V3(i, j, 0));
     t.Add({0, 1, 4, 3});
     t.Add({1, 4, 5, 2}); // clockwise: runs the shared edge 1-4 the same way
     DynamicArray<int> quads;
-    Grids pg, ng;
+    QuadGridGrids pg, ng;
     t.s.CalculateQuadGrids(quads, pg, ng);
     EXPECT_EQ(quads.Length(), 2);
     ASSERT_EQ(pg.Length(), 2);
@@ -227,7 +228,7 @@ TEST(QuadGrid, DamagedInputEnds) {
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
-        Set t;
+        QuadGridSet t;
         for (int j = 0; j <= 2; ++j)
             for (int i = 0; i <= 2; ++i) t.Pt(V3(i, j, 0));
         t.Pt(V3(1, 0, 1));
@@ -238,7 +239,7 @@ TEST(QuadGrid, DamagedInputEnds) {
             for (int k = 0; k < 4; ++k) t.s.m_pols[i]->m_polPnt[k] = p[k];
         }
         DynamicArray<int> quads;
-        Grids pg, ng;
+        QuadGridGrids pg, ng;
         t.s.CalculateQuadGrids(quads, pg, ng);
         EXPECT_EQ(quads.Length(), c.quads);
         ASSERT_EQ(pg.Length(), ng.Length());
@@ -250,10 +251,10 @@ TEST(QuadGrid, DamagedInputEnds) {
 }
 
 TEST(QuadGrid, EmptySetAndNonQuads) {
-    Set t;
+    QuadGridSet t;
     DynamicArray<int> quads;
     quads.Add(7, 4); // replaced, not appended to
-    Grids pg, ng;
+    QuadGridGrids pg, ng;
     t.s.CalculateQuadGrids(quads, pg, ng);
     EXPECT_EQ(quads.Length(), 0);
     EXPECT_EQ(pg.Length(), 0);
@@ -267,10 +268,10 @@ TEST(QuadGrid, EmptySetAndNonQuads) {
 }
 
 TEST(QuadGrid, GridsAreAppended) {
-    Set t;
+    QuadGridSet t;
     t.Patch(2, 2);
     DynamicArray<int> quads;
-    Grids pg, ng;
+    QuadGridGrids pg, ng;
     t.s.CalculateQuadGrids(quads, pg, ng);
     t.s.CalculateQuadGrids(quads, pg, ng);
     EXPECT_EQ(quads.Length(), 4);

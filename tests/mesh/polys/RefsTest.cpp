@@ -11,7 +11,7 @@
 
 namespace {
 
-VectorArray<Vec3<double>, double> Square() {
+VectorArray<Vec3<double>, double> RefsSquare() {
     VectorArray<Vec3<double>, double> p;
     p.Add(Vec3<double>(0, 0, 0), 4);
     p.Add(Vec3<double>(1, 0, 0), 4);
@@ -33,7 +33,7 @@ Container<DynamicArray<int>> Lists(std::initializer_list<std::initializer_list<i
 
 TEST(Refs, AddRefsTwiceShiftsTheSecondCopy) {
     MemElements e;
-    VectorArray<Vec3<double>, double> const pos = Square();
+    VectorArray<Vec3<double>, double> const pos = RefsSquare();
     Container<DynamicArray<int>> const lists = Lists({{0, 1, 2, 3}});
     Refs refs(e, pos, lists);
     Interval const second = refs.AddRefs(pos, lists);
@@ -63,13 +63,13 @@ TEST(Refs, AddRefsTwiceShiftsTheSecondCopy) {
 
 TEST(Refs, TransfCStoWORLD) {
     MemElements e;
-    Refs refs(e, Square(), Lists({{0, 1, 2, 3}}));
+    Refs refs(e, RefsSquare(), Lists({{0, 1, 2, 3}}));
     CSys<double> id;
     id.i = {1, 0, 0};
     id.j = {0, 1, 0};
     id.k = {0, 0, 1};
     refs.TransfCStoWORLD(id);
-    VectorArray<Vec3<double>, double> const sq = Square();
+    VectorArray<Vec3<double>, double> const sq = RefsSquare();
     for (int i = 0; i < 4; ++i) EXPECT_EQ(refs.m_refPnts[i], sq[i]);
     CSys<double> cs;
     cs.i = {0, 1, 0};
@@ -83,7 +83,7 @@ TEST(Refs, TransfCStoWORLD) {
 
 TEST(Refs, WriteMakesVerticesElementsAndCopiesMaps) {
     MemElements e;
-    for (int i = 0; i < 4; ++i) e.AddVertex(Square()[i]);
+    for (int i = 0; i < 4; ++i) e.AddVertex(RefsSquare()[i]);
     e.AddPolygon(MemElements::e_Face, {0, 1, 2, 3}, 5, -1, "Roof");
     e.AddUv("uv", 0, 2, {0.5, 0.5});
     e.Load();
@@ -102,7 +102,7 @@ TEST(Refs, WriteMakesVerticesElementsAndCopiesMaps) {
         EXPECT_EQ(p.sketchColor, 5);
         EXPECT_EQ(p.verts, (std::vector<int>{4 + 4 * c, 5 + 4 * c, 6 + 4 * c, 7 + 4 * c}));
         for (int k = 0; k < 4; ++k)
-            EXPECT_EQ(e.verts[4 + 4 * c + k].pos, Square()[k] + Vec3<double>(0, 0, 1));
+            EXPECT_EQ(e.verts[4 + 4 * c + k].pos, RefsSquare()[k] + Vec3<double>(0, 0, 1));
         Vec2<double> uv;
         ASSERT_TRUE(e.FindUv(uv, "uv", 1 + c, 6 + 4 * c));
         EXPECT_EQ(uv, Vec2<double>(0.5, 0.5));
@@ -118,12 +118,12 @@ TEST(Refs, WriteWithoutReferencesCopiesNoMapsAndShortReferencesWriteNothing) {
     e.Load();
     Wrap wrap;
     e.BuildBegin(wrap);
-    Refs vertsOnly(e, Square(), Container<DynamicArray<int>>());
+    Refs vertsOnly(e, RefsSquare(), Container<DynamicArray<int>>());
     vertsOnly.Write();
     EXPECT_EQ(e.verts.size(), 6u);
     EXPECT_EQ(e.oldPntMapCalls, 0);
     // A one-point reference and one that names positions the set does not hold: no element.
-    Refs shortRefs(e, Square(), Lists({{0}, {7, 9}}));
+    Refs shortRefs(e, RefsSquare(), Lists({{0}, {7, 9}}));
     shortRefs.Write();
     EXPECT_EQ(e.pols.size(), 1u);
     EXPECT_EQ(e.oldPntMapCalls, 1);

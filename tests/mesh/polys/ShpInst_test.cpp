@@ -14,7 +14,7 @@ CSys<double> WorldFrame(V3 o = V3(0, 0, 0)) {
 }
 
 // The world frame turned by a about k, at o.
-CSys<double> TurnedFrame(double a, V3 o = V3(0, 0, 0)) {
+CSys<double> ShpInstTurnedFrame(double a, V3 o = V3(0, 0, 0)) {
     return CSys<double>(V3(std::cos(a), std::sin(a), 0), V3(-std::sin(a), std::cos(a), 0),
                         V3(0, 0, 1), o);
 }
@@ -25,7 +25,7 @@ ShpInst Make(CSys<double> const& cs, V3 size, int coll, e_LibType type = e_LibTy
     return s;
 }
 
-void ExpectNear(V3 const& a, V3 const& b, double tol = 1e-12) {
+void ShpInstExpectNear(V3 const& a, V3 const& b, double tol = 1e-12) {
     EXPECT_NEAR(a.x, b.x, tol);
     EXPECT_NEAR(a.y, b.y, tol);
     EXPECT_NEAR(a.z, b.z, tol);
@@ -72,18 +72,18 @@ TEST(ShpInst, FromHostPoints) {
     Vec4<double> const corn(1, 2, 3, 4);
     ShpInst s(pts, idx, 17, &corn, e_LibTypeWindow, "W", "w1");
     EXPECT_EQ(s.elemI, 17);
-    ExpectNear(s.cs.origin, V3(1, 0, 0));
-    ExpectNear(s.cs.i, V3(1, 0, 0));
-    ExpectNear(s.cs.j, V3(0, 1, 0));
-    ExpectNear(s.cs.k, V3(0, 0, 1));
-    ExpectNear(s.size, V3(2, 1, 2));
+    ShpInstExpectNear(s.cs.origin, V3(1, 0, 0));
+    ShpInstExpectNear(s.cs.i, V3(1, 0, 0));
+    ShpInstExpectNear(s.cs.j, V3(0, 1, 0));
+    ShpInstExpectNear(s.cs.k, V3(0, 0, 1));
+    ShpInstExpectNear(s.size, V3(2, 1, 2));
     ASSERT_EQ(s.pivots.Length(), 1);
     EXPECT_TRUE(s.pivots[0] == V3(5, 6, 7));
     EXPECT_TRUE(s.cornAngles == corn);
     EXPECT_EQ(s.libType, e_LibTypeWindow);
     ASSERT_TRUE(s.box.valid);
-    ExpectNear(s.box.min, V3(1, 0, 0));
-    ExpectNear(s.box.max, V3(3, 1, 2));
+    ShpInstExpectNear(s.box.min, V3(1, 0, 0));
+    ShpInstExpectNear(s.box.max, V3(3, 1, 2));
 }
 
 TEST(ShpInst, FromHostPointsDamagedOrDegenerate) {
@@ -110,15 +110,15 @@ TEST(ShpInst, FromHostPointsDamagedOrDegenerate) {
 
     idx.Add(3, 4);
     ShpInst zero(pts, idx, 3, nullptr, e_LibTypeDoor, "d", "p");
-    ExpectNear(zero.size, V3(2, 0, 3));
+    ShpInstExpectNear(zero.size, V3(2, 0, 3));
     EXPECT_TRUE(zero.box.valid);
 }
 
 TEST(ShpInst, CopyAndIsEqual) {
     Pts3 piv;
     piv.Add(V3(1, 1, 1), 1);
-    ShpInst a(TurnedFrame(0.3, V3(1, 2, 3)), V3(1, 2, 3), &piv, nullptr, e_LibTypeElement, "E",
-              "e1");
+    ShpInst a(ShpInstTurnedFrame(0.3, V3(1, 2, 3)), V3(1, 2, 3), &piv, nullptr, e_LibTypeElement,
+              "E", "e1");
     a.collType.IntM() = 2;
     a.collScale = 0.75;
     a.elemI = 5;
@@ -148,7 +148,7 @@ TEST(ShpInst, BoxOfRotatedInstance) {
     double const a = 0.7;
     V3 const o(1, -2, 0.5);
     V3 const s(2, 1, 3);
-    ShpInst inst(TurnedFrame(a, o), s, nullptr, nullptr, e_LibType3D, "", "");
+    ShpInst inst(ShpInstTurnedFrame(a, o), s, nullptr, nullptr, e_LibType3D, "", "");
     // Independent evaluation: the rotated corners of the base rectangle in the XY plane.
     double xs[4], ys[4];
     double const lx[4] = {0, s.x, 0, s.x};
@@ -171,7 +171,7 @@ TEST(ShpInst, TransfCStoWorldRotates45) {
     ShpInst inst(WorldFrame(V3(1, 0, 0)), V3(2, 1, 1), &piv, nullptr, e_LibType3D, "", "");
     BBox<double> const old = inst.box;
     double const a = std::acos(-1.0) / 4;
-    CSys<double> const frame = TurnedFrame(a, V3(0, 0, 5));
+    CSys<double> const frame = ShpInstTurnedFrame(a, V3(0, 0, 5));
     inst.TransfCStoWorld(frame);
     // Every rotated corner of the old box lies in the new box.
     for (int c = 0; c < 8; ++c) {
@@ -182,10 +182,10 @@ TEST(ShpInst, TransfCStoWorldRotates45) {
         EXPECT_TRUE(inst.box.IsPntInside(w, 1e-12)) << c;
     }
     EXPECT_TRUE(inst.box.valid);
-    ExpectNear(inst.cs.origin, V3(std::cos(a), std::sin(a), 5));
-    ExpectNear(inst.cs.i, V3(std::cos(a), std::sin(a), 0));
-    ExpectNear(inst.cs.k, V3(0, 0, 1));
-    ExpectNear(inst.pivots[0], V3(std::cos(a), std::sin(a), 5));
+    ShpInstExpectNear(inst.cs.origin, V3(std::cos(a), std::sin(a), 5));
+    ShpInstExpectNear(inst.cs.i, V3(std::cos(a), std::sin(a), 0));
+    ShpInstExpectNear(inst.cs.k, V3(0, 0, 1));
+    ShpInstExpectNear(inst.pivots[0], V3(std::cos(a), std::sin(a), 5));
 
     // An instance without a box keeps none.
     Pts3 pts;
@@ -224,25 +224,25 @@ TEST(ShpInst, SnapPointsByType) {
     Pts3 out;
     window.CalcSnapPnt(out);
     ASSERT_EQ(out.Length(), 4);
-    ExpectNear(out[0], V3(0, 0, 0));
-    ExpectNear(out[1], V3(0, 0.3, 0));
-    ExpectNear(out[2], V3(2, 0, 0));
-    ExpectNear(out[3], V3(2, 0.3, 0));
+    ShpInstExpectNear(out[0], V3(0, 0, 0));
+    ShpInstExpectNear(out[1], V3(0, 0.3, 0));
+    ShpInstExpectNear(out[2], V3(2, 0, 0));
+    ShpInstExpectNear(out[3], V3(2, 0.3, 0));
 
     V3 const o(3, 4, 5);
-    CSys<double> const turned = TurnedFrame(0.5, o);
+    CSys<double> const turned = ShpInstTurnedFrame(0.5, o);
     ShpInst column(turned, V3(0.4, 0.4, 3), nullptr, nullptr, e_LibTypeColumn, "", "");
     out.Reset();
     column.CalcSnapPnt(out);
     ASSERT_EQ(out.Length(), 1);
-    ExpectNear(out[0], o + turned.i * 0.2);
+    ShpInstExpectNear(out[0], o + turned.i * 0.2);
 
     ShpInst fence(turned, V3(5, 0.1, 1), nullptr, nullptr, e_LibTypeFence, "", "");
     out.Reset();
     fence.CalcSnapPnt(out);
     ASSERT_EQ(out.Length(), 2);
-    ExpectNear(out[0], o);
-    ExpectNear(out[1], o + turned.i * 5.0);
+    ShpInstExpectNear(out[0], o);
+    ShpInstExpectNear(out[1], o + turned.i * 5.0);
 }
 
 TEST(ShpInst, PivotsOrOrigin) {
@@ -267,14 +267,14 @@ TEST(ShpInst, PivotsOrOrigin) {
 }
 
 TEST(ShpInst, Centres) {
-    CSys<double> const f = TurnedFrame(1.1, V3(1, 1, 1));
+    CSys<double> const f = ShpInstTurnedFrame(1.1, V3(1, 1, 1));
     ShpInst s(f, V3(2, 4, 6), nullptr, nullptr, e_LibType3D, "", "");
     V3 down;
     V3 bub;
     s.CalcCylCentDown(down);
     s.CalcBubCent(bub);
-    ExpectNear(down, f.origin + f.i * 1.0 + f.j * 2.0);
-    ExpectNear(bub, f.origin + f.i * 1.0 + f.j * 2.0 + f.k * 3.0);
+    ShpInstExpectNear(down, f.origin + f.i * 1.0 + f.j * 2.0);
+    ShpInstExpectNear(bub, f.origin + f.i * 1.0 + f.j * 2.0 + f.k * 3.0);
 }
 
 TEST(ShpInst, CollisionNoneAndUnknownTypes) {
@@ -318,9 +318,9 @@ TEST(ShpInst, BoxesTouchingSeparatedNestedScaled) {
         {WorldFrame(V3(0.5, 0.5, 0.5)), V3(1, 1, 1), true, "nested"},
         {WorldFrame(V3(-1, -1, -1)), V3(4, 4, 4), true, "enclosing"},
         // A diamond whose left corner (its origin) points at a's side.
-        {TurnedFrame(-q, V3(2.1, 1, 0)), V3(1, 1, 1), false, "rotated, gap"},
-        {TurnedFrame(-q, V3(1.9, 1, 0)), V3(1, 1, 1), true, "rotated, poking in"},
-        {TurnedFrame(q, V3(0, 0, 2.5)), V3(1, 1, 1), false, "rotated, above"},
+        {ShpInstTurnedFrame(-q, V3(2.1, 1, 0)), V3(1, 1, 1), false, "rotated, gap"},
+        {ShpInstTurnedFrame(-q, V3(1.9, 1, 0)), V3(1, 1, 1), true, "rotated, poking in"},
+        {ShpInstTurnedFrame(q, V3(0, 0, 2.5)), V3(1, 1, 1), false, "rotated, above"},
     };
     for (Case const& c : cases) {
         ShpInst b = Make(c.cs, c.size, 2);
@@ -357,7 +357,7 @@ TEST(ShpInst, SphereAgainstBox) {
     }
     // The box's frame is honoured: turned by 45 degrees, its corner reaches sqrt(2) * 2 along x.
     double const q = std::acos(-1.0) / 4;
-    ShpInst diamond = Make(TurnedFrame(q), V3(2, 2, 2), 2);
+    ShpInst diamond = Make(ShpInstTurnedFrame(q), V3(2, 2, 2), 2);
     ShpInst near = Make(WorldFrame(V3(-0.5 + 0.2, 2.0 * std::sqrt(2.0) - 0.1, 1)), V3(1, 0, 0), 1);
     EXPECT_TRUE(near.CalcCollision(diamond));
     ShpInst far = Make(WorldFrame(V3(1.5, 0, 1)), V3(1, 0, 0), 1);
@@ -417,8 +417,8 @@ TEST(ShpInst, CylinderAgainstBox) {
         {WorldFrame(V3(-2, -3, -1)), true, "through"},
         {CSys<double>(V3(0, 1, 0), V3(0, 0, 1), ax, V3(-1, 5, -3)), false, "lying apart"},
         {CSys<double>(V3(0, 1, 0), V3(0, 0, 1), ax, V3(-1, -2, -3)), true, "lying through"},
-        {TurnedFrame(q, V3(12, -2, 0)), false, "turned apart"},
-        {TurnedFrame(q, V3(10, -2, 0)), true, "turned touching"},
+        {ShpInstTurnedFrame(q, V3(12, -2, 0)), false, "turned apart"},
+        {ShpInstTurnedFrame(q, V3(10, -2, 0)), true, "turned touching"},
     };
     for (Case const& c : cases) {
         ShpInst cyl = Make(c.cs, V3(6, 8, 3), 3);
@@ -426,7 +426,8 @@ TEST(ShpInst, CylinderAgainstBox) {
         EXPECT_EQ(cyl.CalcCollision(box), c.hit) << c.what;
     }
     // The box's frame is honoured: a turned box, the cylinder given in world coordinates.
-    ShpInst turnedBox = Make(TurnedFrame(q, V3(2, 0, 0)), V3(2, 2, 2), 2); // covers x 0..2, y 0..2
+    ShpInst turnedBox =
+        Make(ShpInstTurnedFrame(q, V3(2, 0, 0)), V3(2, 2, 2), 2); // covers x 0..2, y 0..2
     ShpInst cyl = Make(WorldFrame(V3(4, -3, 0)), V3(6, 8, 3), 3);
     EXPECT_TRUE(turnedBox.CalcCollision(cyl));
     ShpInst cylApart = Make(WorldFrame(V3(4.01, -3, 0)), V3(6, 8, 3), 3);
@@ -442,9 +443,9 @@ TEST(ShpInst, CollisionSymmetricOnRandomPairs) {
     };
     int hits = 0;
     for (int n = 0; n < 300; ++n) {
-        ShpInst a = Make(TurnedFrame(rnd() * 6, V3(rnd() * 4, rnd() * 4, rnd())),
+        ShpInst a = Make(ShpInstTurnedFrame(rnd() * 6, V3(rnd() * 4, rnd() * 4, rnd())),
                          V3(0.5 + rnd(), 0.5 + rnd(), 0.5 + rnd()), 1 + n % 3);
-        ShpInst b = Make(TurnedFrame(rnd() * 6, V3(rnd() * 4, rnd() * 4, rnd())),
+        ShpInst b = Make(ShpInstTurnedFrame(rnd() * 6, V3(rnd() * 4, rnd() * 4, rnd())),
                          V3(0.5 + rnd(), 0.5 + rnd(), 0.5 + rnd()), 1 + (n / 3) % 3);
         bool const ab = a.CalcCollision(b);
         EXPECT_EQ(ab, b.CalcCollision(a)) << n;

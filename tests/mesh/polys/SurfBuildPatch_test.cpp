@@ -32,7 +32,7 @@ using V3 = Vec3<double>;
 using Seg = BaseSegment<double>;
 using Sides = Edg4<Container<Seg>>;
 
-int Add(Points<double>& s, V3 const& p) {
+int SurfBuildPatchAdd(Points<double>& s, V3 const& p) {
     return s.AddPoint(p, 16);
 }
 
@@ -42,9 +42,9 @@ void Append(Container<Seg>& c, Seg* s) {
 
 // Straight segments over stored points through the positions, appended to side.
 void Lines(Points<double>& s, Container<Seg>& side, std::vector<V3> const& pos) {
-    int prev = Add(s, pos[0]);
+    int prev = SurfBuildPatchAdd(s, pos[0]);
     for (size_t k = 1; k < pos.size(); ++k) {
-        int const next = Add(s, pos[k]);
+        int const next = SurfBuildPatchAdd(s, pos[k]);
         Append(side, new LineSegment<double>(s, prev, next));
         prev = next;
     }
@@ -53,7 +53,7 @@ void Lines(Points<double>& s, Container<Seg>& side, std::vector<V3> const& pos) 
 // A degree-2 NURBS segment over new stored points at the positions.
 NurbsSegment<double>* Curve(Points<double>& s, std::vector<V3> const& pos) {
     DynamicArray<int> ids;
-    for (V3 const& p : pos) ids.Add(Add(s, p), 8);
+    for (V3 const& p : pos) ids.Add(SurfBuildPatchAdd(s, p), 8);
     return new NurbsSegment<double>(s, ids, nullptr, e_p2, false);
 }
 
@@ -63,7 +63,7 @@ double DistToLine(V3 const& p, V3 const& a, V3 const& b) {
     return (v - d * v.Dot(d)).Length();
 }
 
-bool Near(V3 const& a, V3 const& b, double tol = 1e-9) {
+bool SurfBuildPatchNear(V3 const& a, V3 const& b, double tol = 1e-9) {
     return (a - b).Length() < tol;
 }
 
@@ -72,7 +72,7 @@ NurbsSurface<double> const& N(Surf const* s) {
 }
 
 // The four corner control points of a grid surface, in e_AcwCorn4 order.
-std::vector<V3> Corners(NurbsSurface<double> const& f) {
+std::vector<V3> SurfBuildPatchCorners(NurbsSurface<double> const& f) {
     int const u = f.CountU() - 1, v = f.CountV() - 1;
     return {f.m_cp_grid[0][0].CalcCp(), f.m_cp_grid[u][0].CalcCp(), f.m_cp_grid[u][v].CalcCp(),
             f.m_cp_grid[0][v].CalcCp()};
@@ -101,7 +101,7 @@ TEST(SurfBuildPatch, FlatBoundaryGivesOneFlatFace) {
     Lines(s, t[0], {{0, 0, 0}, {2, 0, 0}});
     Lines(s, t[1], {{2, 0, 0}, {2, 1, 0}});
     Lines(s, t[2], {{2, 1, 0}, {0, 0, 0}});
-    int const p = Add(s, {0, 0, 0});
+    int const p = SurfBuildPatchAdd(s, {0, 0, 0});
     Append(t[3], new LineSegment<double>(s, p, p));
     Surf::CreatePatch(out, s, added, t, 1e-6);
     ASSERT_EQ(out.Length(), 2);
@@ -133,12 +133,12 @@ TEST(SurfBuildPatch, TwistedBoundaryGivesAStripOfGridPatches) {
     // Patch i spans x from i to i + 1; its corners are the boundary points there.
     std::vector<double> const topZ = {0, 1, 0, 1}; // z of (x, 1) for x = 0 .. 3
     for (int i = 0; i < 3; ++i) {
-        std::vector<V3> const c = Corners(N(out[i]));
+        std::vector<V3> const c = SurfBuildPatchCorners(N(out[i]));
         std::vector<V3> const want = {V3(i, 0, 0), V3(i + 1, 0, 0), V3(i + 1, 1, topZ[i + 1]),
                                       V3(i, 1, topZ[i])};
         for (V3 const& w : want) {
             bool found = false;
-            for (V3 const& g : c) found = found || Near(g, w);
+            for (V3 const& g : c) found = found || SurfBuildPatchNear(g, w);
             EXPECT_TRUE(found) << "patch " << i << " corner " << w.x << " " << w.y << " " << w.z;
         }
     }
@@ -153,7 +153,9 @@ TEST(SurfBuildPatch, TwistedBoundaryGivesAStripOfGridPatches) {
                 Seg const* seg = f[0][k];
                 if (seg == nullptr) continue;
                 V3 const p0 = seg->PC(0).CalcCp(), p1 = seg->PC(seg->Count() - 1).CalcCp();
-                if (!((Near(p0, a) && Near(p1, b)) || (Near(p0, b) && Near(p1, a)))) continue;
+                if (!((SurfBuildPatchNear(p0, a) && SurfBuildPatchNear(p1, b)) ||
+                      (SurfBuildPatchNear(p0, b) && SurfBuildPatchNear(p1, a))))
+                    continue;
                 ++lines;
                 for (int c = 0; c < seg->Count(); ++c)
                     EXPECT_LT(DistToLine(seg->PC(c).CalcCp(), a, b), 1e-9);
@@ -212,8 +214,8 @@ TEST(SurfBuildPatch, CollapsedLongSideGivesTriangularGridPatches) {
         int const U = f.CountU(), V = f.CountV();
         bool allV0 = true, allV1 = true;
         for (int i = 0; i < U; ++i) {
-            allV0 = allV0 && Near(f.m_cp_grid[i][0].CalcCp(), apex);
-            allV1 = allV1 && Near(f.m_cp_grid[i][V - 1].CalcCp(), apex);
+            allV0 = allV0 && SurfBuildPatchNear(f.m_cp_grid[i][0].CalcCp(), apex);
+            allV1 = allV1 && SurfBuildPatchNear(f.m_cp_grid[i][V - 1].CalcCp(), apex);
         }
         collapsed = allV0 || allV1;
         EXPECT_TRUE(collapsed) << k;
@@ -295,9 +297,11 @@ TEST(SurfBuildLoft, ClosedRailHasNoCapsAndEndsOnTheFirstInstance) {
         int const U = f.CountU(), V = f.CountV();
         bool alongV = true, alongU = true;
         for (int i = 0; i < U; ++i)
-            alongV = alongV && Near(f.m_cp_grid[i][0].CalcCp(), f.m_cp_grid[i][V - 1].CalcCp());
+            alongV = alongV &&
+                     SurfBuildPatchNear(f.m_cp_grid[i][0].CalcCp(), f.m_cp_grid[i][V - 1].CalcCp());
         for (int j = 0; j < V; ++j)
-            alongU = alongU && Near(f.m_cp_grid[0][j].CalcCp(), f.m_cp_grid[U - 1][j].CalcCp());
+            alongU = alongU &&
+                     SurfBuildPatchNear(f.m_cp_grid[0][j].CalcCp(), f.m_cp_grid[U - 1][j].CalcCp());
         EXPECT_TRUE(alongV || alongU) << k;
     }
     EXPECT_GT(ExpectClosed(All(out)), 0);
@@ -389,7 +393,7 @@ void AddEdge(Container<BEdge>& c, TestEdge* e) {
     c.m_items = MoveItemToCont(c.m_items, c.m_count, c.m_capacity, static_cast<BEdge*>(e), 4);
 }
 
-TestEdge const& Edge(Container<BEdge> const& c, int k) {
+TestEdge const& SurfBuildPatchEdge(Container<BEdge> const& c, int k) {
     return static_cast<TestEdge const&>(*c[k]);
 }
 
@@ -398,7 +402,9 @@ bool SameCurve(Seg const& a, Seg const& b) {
     if (a.Count() < 1 || b.Count() < 1) return false;
     V3 const a0 = a.PC(0).CalcCp(), a1 = a.PC(a.Count() - 1).CalcCp();
     V3 const b0 = b.PC(0).CalcCp(), b1 = b.PC(b.Count() - 1).CalcCp();
-    if (!((Near(a0, b0) && Near(a1, b1)) || (Near(a0, b1) && Near(a1, b0)))) return false;
+    if (!((SurfBuildPatchNear(a0, b0) && SurfBuildPatchNear(a1, b1)) ||
+          (SurfBuildPatchNear(a0, b1) && SurfBuildPatchNear(a1, b0))))
+        return false;
     // Sampled along both.
     for (int k = 0; k <= 8; ++k) {
         double const u = k / 8.0;
@@ -406,7 +412,7 @@ bool SameCurve(Seg const& a, Seg const& b) {
         a.CalcPnt(pa, a.StartT() + u * (a.EndT() - a.StartT()));
         b.CalcPnt(pb, b.StartT() + u * (b.EndT() - b.StartT()));
         b.CalcPnt(pr, b.EndT() - u * (b.EndT() - b.StartT()));
-        if (!Near(pa, pb, 1e-7) && !Near(pa, pr, 1e-7)) return false;
+        if (!SurfBuildPatchNear(pa, pb, 1e-7) && !SurfBuildPatchNear(pa, pr, 1e-7)) return false;
     }
     return true;
 }
@@ -415,7 +421,7 @@ TEST(NSurfPatch, FourEdgesFillTheBoundary) {
     Points<double> src, dst;
     std::vector<V3> const c = {{0, 0, 0}, {2, 0, 0}, {2, 2, 1}, {0, 2, 0}};
     std::vector<int> ids;
-    for (V3 const& p : c) ids.push_back(Add(src, p));
+    for (V3 const& p : c) ids.push_back(SurfBuildPatchAdd(src, p));
     Container<BEdge> edges;
     // Edges given in loop order but with the third one running backwards.
     AddEdge(edges, new TestEdge(new LineSegment<double>(src, ids[0], ids[1]), false));
@@ -425,10 +431,10 @@ TEST(NSurfPatch, FourEdgesFillTheBoundary) {
     Remap<double> map(dst, src, e_RemapCopyAll);
     NSurf ns(dst);
     ASSERT_TRUE(ns.Patch(map, edges));
-    std::vector<V3> const got = Corners(ns.Nurbs());
+    std::vector<V3> const got = SurfBuildPatchCorners(ns.Nurbs());
     for (V3 const& w : c) {
         bool found = false;
-        for (V3 const& g : got) found = found || Near(g, w);
+        for (V3 const& g : got) found = found || SurfBuildPatchNear(g, w);
         EXPECT_TRUE(found);
     }
     // The surface's points live in the target store.
@@ -439,8 +445,10 @@ TEST(NSurfPatch, FourEdgesFillTheBoundary) {
             EXPECT_LT(p, dst.Length());
         }
     for (int k = 0; k < 4; ++k) {
-        ASSERT_NE(Edge(edges, k).became, nullptr) << k;
-        EXPECT_TRUE(SameCurve(*Edge(edges, k).became, Edge(edges, k).EdgSeg())) << k;
+        ASSERT_NE(SurfBuildPatchEdge(edges, k).became, nullptr) << k;
+        EXPECT_TRUE(
+            SameCurve(*SurfBuildPatchEdge(edges, k).became, SurfBuildPatchEdge(edges, k).EdgSeg()))
+            << k;
     }
 }
 
@@ -455,8 +463,10 @@ TEST(NSurfPatch, TwoAndThreeEdges) {
         NSurf ns(dst);
         ASSERT_TRUE(ns.Patch(map, edges));
         for (int k = 0; k < 2; ++k) {
-            ASSERT_NE(Edge(edges, k).became, nullptr);
-            EXPECT_TRUE(SameCurve(*Edge(edges, k).became, Edge(edges, k).EdgSeg())) << k;
+            ASSERT_NE(SurfBuildPatchEdge(edges, k).became, nullptr);
+            EXPECT_TRUE(SameCurve(*SurfBuildPatchEdge(edges, k).became,
+                                  SurfBuildPatchEdge(edges, k).EdgSeg()))
+                << k;
         }
     }
     // Three lines of a triangle that is not flat with its curved first side.
@@ -470,8 +480,10 @@ TEST(NSurfPatch, TwoAndThreeEdges) {
         NSurf ns(dst3);
         ASSERT_TRUE(ns.Patch(map, edges));
         for (int k = 0; k < 3; ++k) {
-            ASSERT_NE(Edge(edges, k).became, nullptr);
-            EXPECT_TRUE(SameCurve(*Edge(edges, k).became, Edge(edges, k).EdgSeg())) << k;
+            ASSERT_NE(SurfBuildPatchEdge(edges, k).became, nullptr);
+            EXPECT_TRUE(SameCurve(*SurfBuildPatchEdge(edges, k).became,
+                                  SurfBuildPatchEdge(edges, k).EdgSeg()))
+                << k;
         }
     }
 }

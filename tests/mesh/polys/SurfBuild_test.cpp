@@ -22,7 +22,7 @@ namespace {
 
 using V3 = Vec3<double>;
 
-int Add(Points<double>& s, V3 const& p) {
+int SurfBuildAdd(Points<double>& s, V3 const& p) {
     return s.AddPoint(p, 16);
 }
 
@@ -33,18 +33,18 @@ DynamicArray<int> Idx(std::vector<int> const& v) {
 }
 
 // A NURBS segment through stored points of the given positions, degree 2.
-NurbsSegment<double> Curve(Points<double>& s, std::vector<V3> const& pos) {
+NurbsSegment<double> SurfBuildCurve(Points<double>& s, std::vector<V3> const& pos) {
     std::vector<int> ids;
-    for (V3 const& p : pos) ids.push_back(Add(s, p));
+    for (V3 const& p : pos) ids.push_back(SurfBuildAdd(s, p));
     return NurbsSegment<double>(s, Idx(ids), nullptr, e_p2, false);
 }
 
 TEST(SurfBuildExtrude2Seg, TwoStraightSegmentsGiveAQuadInLoopOrder) {
     Points<double> s;
-    int const a0 = Add(s, {0, 0, 0});
-    int const a1 = Add(s, {2, 0, 0});
-    int const b0 = Add(s, {0, 1, 1});
-    int const b1 = Add(s, {2, 1, 1});
+    int const a0 = SurfBuildAdd(s, {0, 0, 0});
+    int const a1 = SurfBuildAdd(s, {2, 0, 0});
+    int const b0 = SurfBuildAdd(s, {0, 1, 1});
+    int const b1 = SurfBuildAdd(s, {2, 1, 1});
     LineSegment<double> a(s, a0, a1);
     LineSegment<double> b(s, b0, b1);
     Container<Surf> out;
@@ -66,8 +66,8 @@ TEST(SurfBuildExtrude2Seg, TwoStraightSegmentsGiveAQuadInLoopOrder) {
 
 TEST(SurfBuildExtrude2Seg, CurvedSegmentsGiveARuledSurfaceThroughBoth) {
     Points<double> s;
-    NurbsSegment<double> a = Curve(s, {{0, 0, 0}, {1, 0, 2}, {2, 0, 0}, {3, 0, 1}});
-    NurbsSegment<double> b = Curve(s, {{0, 3, 1}, {1, 4, 0}, {2, 3, 3}, {3, 5, 1}});
+    NurbsSegment<double> a = SurfBuildCurve(s, {{0, 0, 0}, {1, 0, 2}, {2, 0, 0}, {3, 0, 1}});
+    NurbsSegment<double> b = SurfBuildCurve(s, {{0, 3, 1}, {1, 4, 0}, {2, 3, 3}, {3, 5, 1}});
     Container<Surf> out;
     int const i = Surf::CreateExtrude2Seg(out, s, a, b);
     ASSERT_EQ(i, 0);
@@ -97,15 +97,15 @@ TEST(SurfBuildExtrude2Seg, CurvedSegmentsGiveARuledSurfaceThroughBoth) {
 
 TEST(SurfBuildExtrude2Seg, SegmentsThatDoNotFitBuildNothing) {
     Points<double> s;
-    NurbsSegment<double> curved = Curve(s, {{0, 0, 0}, {1, 0, 2}, {2, 0, 0}});
-    NurbsSegment<double> more = Curve(s, {{0, 1, 0}, {1, 1, 2}, {2, 1, 0}, {3, 1, 0}});
-    int const l0 = Add(s, {0, 2, 0});
-    int const l1 = Add(s, {2, 2, 0});
+    NurbsSegment<double> curved = SurfBuildCurve(s, {{0, 0, 0}, {1, 0, 2}, {2, 0, 0}});
+    NurbsSegment<double> more = SurfBuildCurve(s, {{0, 1, 0}, {1, 1, 2}, {2, 1, 0}, {3, 1, 0}});
+    int const l0 = SurfBuildAdd(s, {0, 2, 0});
+    int const l1 = SurfBuildAdd(s, {2, 2, 0});
     LineSegment<double> line(s, l0, l1);
     // The same count with other knots: a cubic of four points against the quadratic one.
     std::vector<int> ids;
     for (V3 const& p : std::vector<V3>{{0, 3, 0}, {1, 3, 1}, {2, 3, 1}, {3, 3, 0}})
-        ids.push_back(Add(s, p));
+        ids.push_back(SurfBuildAdd(s, p));
     NurbsSegment<double> cubic(s, Idx(ids), nullptr, e_p3, false);
     ASSERT_EQ(cubic.Count(), more.Count());
     struct Case {
@@ -129,11 +129,11 @@ struct Pair2 {
         for (int u = 0; u < 3; ++u)
             for (int v = 0; v < 3; ++v) {
                 double const z = 0.3 * u * v - 0.2 * (u - 1) * (u - 1);
-                ra[u].push_back(Add(s, {double(u), double(v), z}));
+                ra[u].push_back(SurfBuildAdd(s, {double(u), double(v), z}));
             }
         for (int u = 0; u < 3; ++u)
             for (int v = 0; v < 3; ++v)
-                rb[u].push_back(Add(s, s.m_pnts[ra[u][v]].m_pos + V3(0, 0, 2)));
+                rb[u].push_back(SurfBuildAdd(s, s.m_pnts[ra[u][v]].m_pos + V3(0, 0, 2)));
         a.reset(nsk::MakeNSurfRows(s, ra));
         b.reset(nsk::MakeNSurfRows(s, rb));
         a->matI = 5;
@@ -202,7 +202,7 @@ TEST(SurfBuildBridge, MismatchedSurfacesBuildNothing) {
                                        {1, 3, 0},
                                        {3, 3, 0},
                                        {3, 1, 0}})
-        sq.push_back(Add(s, q));
+        sq.push_back(SurfBuildAdd(s, q));
     FSurf plain(s);
     DynamicArray<int> outline = Idx({sq[0], sq[1], sq[2], sq[3]});
     plain.AllocPolygon(outline);

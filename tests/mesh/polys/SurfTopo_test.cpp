@@ -29,7 +29,7 @@ std::vector<int> LoopStarts(Surf const& s) {
     return r;
 }
 
-bool SameCycle(std::vector<int> const& a, std::vector<int> const& b) {
+bool SurfTopoSameCycle(std::vector<int> const& a, std::vector<int> const& b) {
     if (a.size() != b.size()) return false;
     for (size_t r = 0; r < a.size(); ++r) {
         bool ok = true;
@@ -39,7 +39,7 @@ bool SameCycle(std::vector<int> const& a, std::vector<int> const& b) {
     return a.empty();
 }
 
-struct Set {
+struct SurfTopoSet {
     Points<double> pnts;
     Container<Surf> surfs;
     Topo topo{&surfs, &pnts};
@@ -51,11 +51,11 @@ struct Set {
     // A bilinear quad whose boundary loop runs p0, p1, p2, p3.
     int Quad(int p0, int p1, int p2, int p3) {
         NSurf* s = nsk::MakeNSurfRows(pnts, {{p0, p3}, {p1, p2}});
-        if (!SameCycle(LoopStarts(*s), {p0, p1, p2, p3})) {
+        if (!SurfTopoSameCycle(LoopStarts(*s), {p0, p1, p2, p3})) {
             delete s;
             s = nsk::MakeNSurfRows(pnts, {{p0, p1}, {p3, p2}});
         }
-        EXPECT_TRUE(SameCycle(LoopStarts(*s), {p0, p1, p2, p3}));
+        EXPECT_TRUE(SurfTopoSameCycle(LoopStarts(*s), {p0, p1, p2, p3}));
         surfs.m_items = MoveItemToCont<Surf>(surfs.m_items, surfs.m_count, surfs.m_capacity, s, 8);
         return surfs.Length() - 1;
     }
@@ -79,7 +79,7 @@ struct Set {
 };
 
 // An n x n grid of quads over (n + 1)^2 points, all anticlockwise; returns the first point.
-int AddGrid(Set& s, int n, double x0) {
+int SurfTopoAddGrid(SurfTopoSet& s, int n, double x0) {
     int const first = s.pnts.Length();
     for (int j = 0; j <= n; ++j)
         for (int i = 0; i <= n; ++i) s.Pnt(x0 + i, j, 0);
@@ -93,7 +93,7 @@ int AddGrid(Set& s, int n, double x0) {
 }
 
 // The six faces of the unit cube, outward.
-void AddCube(Set& s) {
+void SurfTopoAddCube(SurfTopoSet& s) {
     for (int z = 0; z < 2; ++z) {
         s.Pnt(0, 0, z);
         s.Pnt(1, 0, z);
@@ -109,7 +109,7 @@ void AddCube(Set& s) {
 }
 
 // A 3 x 3 grid of quads without its centre: a strip closed around a square hole.
-void AddRing(Set& s) {
+void AddRing(SurfTopoSet& s) {
     for (int j = 0; j < 4; ++j)
         for (int i = 0; i < 4; ++i) s.Pnt(i, j, 0);
     for (int j = 0; j < 3; ++j)
@@ -122,7 +122,7 @@ void AddRing(Set& s) {
 
 // One boundary record per topology edge: the one surface edge on an open edge, all -1 on a
 // shared one.
-void BoundaryRecords(Set const& s, Container<SIEO>& recs) {
+void BoundaryRecords(SurfTopoSet const& s, Container<SIEO>& recs) {
     recs.Reset();
     for (int i = 0; i < s.topo.m_edges.Length(); ++i) {
         DynamicArray<SIEO> on;
@@ -144,7 +144,7 @@ int WalkEnd(Topo const& t, IdxItem<e_FwdRev> const& w) {
 }
 
 // Walks from start until it comes back; the visited edges, or fewer when the walk fails.
-std::vector<IdxItem<e_FwdRev>> Walk(Set const& s, IdxItem<e_FwdRev> start,
+std::vector<IdxItem<e_FwdRev>> Walk(SurfTopoSet const& s, IdxItem<e_FwdRev> start,
                                     Container<SIEO> const& recs, DynamicArray<int> const& groups) {
     std::vector<IdxItem<e_FwdRev>> r{start};
     IdxItem<e_FwdRev> cur = start;
@@ -168,8 +168,8 @@ DynamicArray<int> Ints(std::vector<int> const& v) {
 
 TEST(SurfTopo, GridIncidenceAgreesWithEuler) {
     int const n = 10; // 1e2 quad surfaces
-    Set s;
-    AddGrid(s, n, 0);
+    SurfTopoSet s;
+    SurfTopoAddGrid(s, n, 0);
     s.Build();
     int const w = n + 1;
     int const vertices = s.pnts.Length();
@@ -237,8 +237,8 @@ TEST(SurfTopo, GridIncidenceAgreesWithEuler) {
 }
 
 TEST(SurfTopo, CubeIsClosedAndConsistent) {
-    Set s;
-    AddCube(s);
+    SurfTopoSet s;
+    SurfTopoAddCube(s);
     s.Build();
     EXPECT_EQ(s.topo.m_edges.Length(), 12);
     EXPECT_EQ(s.OpenEdges(), 0);
@@ -274,7 +274,7 @@ TEST(SurfTopo, CubeIsClosedAndConsistent) {
 }
 
 TEST(SurfTopo, SharedAndOpenEdges) {
-    Set s;
+    SurfTopoSet s;
     for (int j = 0; j < 2; ++j)
         for (int i = 0; i < 3; ++i) s.Pnt(i, j, 0);
     int const a = s.Quad(0, 1, 4, 3);
@@ -369,7 +369,7 @@ TEST(SurfTopo, SharedAndOpenEdges) {
 }
 
 TEST(SurfTopo, NonManifoldEdgeOfThreeFaces) {
-    Set s;
+    SurfTopoSet s;
     for (int k = 0; k < 8; ++k) s.Pnt(k % 2, k / 2, k % 3);
     int const a = s.Quad(0, 1, 2, 3);
     int const b = s.Quad(1, 0, 4, 5); // consistent with a
@@ -399,7 +399,7 @@ TEST(SurfTopo, NonManifoldEdgeOfThreeFaces) {
 }
 
 TEST(SurfTopo, RingAroundAHoleWalksBothBoundaries) {
-    Set s;
+    SurfTopoSet s;
     AddRing(s);
     s.Build();
     EXPECT_EQ(s.topo.m_edges.Length(), 24);
@@ -442,8 +442,8 @@ TEST(SurfTopo, RingAroundAHoleWalksBothBoundaries) {
 }
 
 TEST(SurfTopo, BoundaryWalkEndsOnDamagedRecords) {
-    Set s;
-    AddCube(s);
+    SurfTopoSet s;
+    SurfTopoAddCube(s);
     s.Build();
     DynamicArray<int> const groups = Ints({0, 0, 0, 0, 0, 0});
     Container<SIEO> recs;
@@ -479,7 +479,7 @@ TEST(SurfTopo, BoundaryWalkEndsOnDamagedRecords) {
 }
 
 TEST(SurfTopo, ConnectivityThroughPoints) {
-    Set s;
+    SurfTopoSet s;
     // Two quads touching in one corner only, and a quad apart.
     int const p = s.Pnt(0, 0, 0);
     int const a = s.Quad(p, s.Pnt(1, 0, 0), s.Pnt(1, 1, 0), s.Pnt(0, 1, 0));

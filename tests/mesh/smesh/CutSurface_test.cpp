@@ -20,7 +20,7 @@ using V3 = Vec3<double>;
 // A curved 4 x 4 (bicubic) NURBS patch over its own store, its knots moved onto
 // [u0, u0 + su] and [v0, v0 + sv] so that edge parameters of edges 2 and 3 differ from the
 // plain mirror t -> 1 - t.
-struct Patch {
+struct CutSurfacePatch {
     Points<double> store;
     std::unique_ptr<NSurf> ns;
     double u0;
@@ -28,7 +28,7 @@ struct Patch {
     double v0;
     double sv;
 
-    explicit Patch(double ua = 2.0, double ul = 3.0, double va = -1.0, double vl = 0.5)
+    explicit CutSurfacePatch(double ua = 2.0, double ul = 3.0, double va = -1.0, double vl = 0.5)
         : u0(ua), su(ul), v0(va), sv(vl) {
         DynamicGrid<int> ids = nsk::AddGridPoints(
             store, 4, 4, 0.0, 0.0, 1.0, 1.0, [](int u, int v) { return 0.3 * u * v - 0.2 * v; });
@@ -56,7 +56,7 @@ SPnt const* Tag(int k) {
 }
 
 TEST(CutSurface, CutsWithinTheMarginOfTheDomainAreDestroyed) {
-    Patch p;
+    CutSurfacePatch p;
     CutSurface<double> cs(&p.S());
     struct Case {
         int edge;
@@ -115,7 +115,7 @@ TEST(CutSurface, WithoutSurfaceNothingIsKept) {
 TEST(CutSurface, DamagedKnotsKeepNoCutAndDivideIntoOneClone) {
     for (int dir = 0; dir < 2; ++dir) {
         SCOPED_TRACE(dir);
-        Patch p;
+        CutSurfacePatch p;
         CutSurface<double> cs(&p.S());
         ASSERT_TRUE(cs.MoveEdgSegUCutUnique(Cut(p.u0 + 0.5 * p.su), 0, 1e-6));
         ASSERT_TRUE(cs.MoveEdgSegUCutUnique(Cut(p.v0 + 0.5 * p.sv), 1, 1e-6));
@@ -139,7 +139,7 @@ TEST(CutSurface, DamagedKnotsKeepNoCutAndDivideIntoOneClone) {
 }
 
 TEST(CutSurface, DuplicatesWithinTolAreDestroyedAndAtExactlyTolKept) {
-    Patch p;
+    CutSurfacePatch p;
     double const ta = p.u0 + 0.4 * p.su;
     double const tb = p.u0 + 0.45 * p.su;
     // The distance the rule measures: both points on edge 0 (v at the start of the domain).
@@ -174,7 +174,7 @@ TEST(CutSurface, DuplicatesWithinTolAreDestroyedAndAtExactlyTolKept) {
 }
 
 TEST(CutSurface, EdgesTwoAndThreeStoreTheMirroredSurfaceParameter) {
-    Patch p;
+    CutSurfacePatch p;
     CutSurface<double> cs(&p.S());
     double const t2 = p.u0 + 0.3 * p.su;
     double const t3 = p.v0 + 0.8 * p.sv;
@@ -195,7 +195,7 @@ TEST(CutSurface, EdgesTwoAndThreeStoreTheMirroredSurfaceParameter) {
 }
 
 TEST(CutSurface, ExportEdgUCutGivesEdgeParametersAndClonedSources) {
-    Patch p;
+    CutSurfacePatch p;
     CutSurface<double> cs(&p.S());
     double const u = p.u0 + 0.6 * p.su;
     double const v = p.v0 + 0.1 * p.sv;
@@ -232,7 +232,7 @@ TEST(CutSurface, ExportEdgUCutGivesEdgeParametersAndClonedSources) {
 }
 
 TEST(CutSurface, DestructorDestroysTheCutsOfBothLists) {
-    Patch p;
+    CutSurfacePatch p;
     SSlave<UniCut<double>> a;
     SSlave<UniCut<double>> b;
     {
@@ -253,7 +253,7 @@ TEST(CutSurface, DestructorDestroysTheCutsOfBothLists) {
 // Every cell must reproduce the original surface over its parameter box: cell (a, b) spans
 // [us[a], us[a + 1]] x [vs[b], vs[b + 1]]; its own parameters are mapped linearly.
 template <class S>
-void ExpectCellsMatch(Patch const& p, ObjectGrid<SObject<S>> const& out,
+void ExpectCellsMatch(CutSurfacePatch const& p, ObjectGrid<SObject<S>> const& out,
                       std::vector<double> const& us, std::vector<double> const& vs) {
     ASSERT_EQ(out.CountU(), static_cast<int>(us.size()) - 1);
     ASSERT_EQ(out.CountV(), static_cast<int>(vs.size()) - 1);
@@ -279,7 +279,7 @@ void ExpectCellsMatch(Patch const& p, ObjectGrid<SObject<S>> const& out,
 }
 
 TEST(CutSurface, WithoutCutsOneCloneOfTheWholeSurface) {
-    Patch p;
+    CutSurfacePatch p;
     CutSurface<double> cs(&p.S());
     ObjectGrid<SObject<NurbsSurface<double>>> out;
     cs.Divide(p.store, out);
@@ -293,7 +293,7 @@ TEST(CutSurface, WithoutCutsOneCloneOfTheWholeSurface) {
 }
 
 TEST(CutSurface, OneUCutAndTwoVCutsGiveATwoByThreeGrid) {
-    Patch p;
+    CutSurfacePatch p;
     CutSurface<double> cs(&p.S());
     double const u = p.u0 + 0.4 * p.su;
     double const va = p.v0 + 0.7 * p.sv;
@@ -343,7 +343,7 @@ TEST(CutSurface, OneUCutAndTwoVCutsGiveATwoByThreeGrid) {
 }
 
 TEST(CutSurface, DividesIntoGridSurfacesToo) {
-    Patch p;
+    CutSurfacePatch p;
     CutSurface<double> cs(&p.S());
     double const v = p.v0 + 0.5 * p.sv;
     ASSERT_TRUE(cs.MoveEdgSegUCutUnique(Cut(v), 1, 1e-6));

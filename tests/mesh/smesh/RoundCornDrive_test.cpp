@@ -16,21 +16,21 @@ namespace {
 using namespace rcornkit;
 
 constexpr double c_R = 0.2;
-constexpr double c_tol = 1e-7;
+constexpr double c_roundCornDriveTol = 1e-7;
 
 // The picks of the edges from the cube's origin to X (0), Y (1) and Z (2) named in which.
-std::vector<ESurPick<double>> CornerPicks(Cube const& c, std::vector<int> const& which) {
-    int const O = Cube::P(0, 0, 0);
-    ESurPick<double> const all[3] = {PickEdge(c.polys, Cube::Front, O, Cube::P(1, 0, 0)),
-                                     PickEdge(c.polys, Cube::Bottom, O, Cube::P(0, 1, 0)),
-                                     PickEdge(c.polys, Cube::Left, O, Cube::P(0, 0, 1))};
+std::vector<ESurPick<double>> CornerPicks(RCornCube const& c, std::vector<int> const& which) {
+    int const O = RCornCube::P(0, 0, 0);
+    ESurPick<double> const all[3] = {PickEdge(c.polys, RCornCube::Front, O, RCornCube::P(1, 0, 0)),
+                                     PickEdge(c.polys, RCornCube::Bottom, O, RCornCube::P(0, 1, 0)),
+                                     PickEdge(c.polys, RCornCube::Left, O, RCornCube::P(0, 0, 1))};
     std::vector<ESurPick<double>> v;
     for (int k : which) v.push_back(all[k]);
     return v;
 }
 
 // Every edge of the cube, each picked once.
-std::vector<ESurPick<double>> AllCubePicks(Cube const& c) {
+std::vector<ESurPick<double>> AllCubePicks(RCornCube const& c) {
     std::vector<ESurPick<double>> v;
     std::set<std::pair<int, int>> seen;
     for (int s = 0; s < c.polys.m_surfs.Length(); ++s) {
@@ -69,7 +69,7 @@ std::vector<V3> CornerPnts(V3 const& o, V3 const& ax, V3 const& ay, V3 const& az
 void ExpectOnePointAt(Points<double> const& store, std::vector<int> const& idx, V3 const& p) {
     int hits = 0;
     for (int i : idx)
-        if (i >= 0 && i < store.Length() && Pos(store, i).Dist(p) < c_tol) ++hits;
+        if (i >= 0 && i < store.Length() && Pos(store, i).Dist(p) < c_roundCornDriveTol) ++hits;
     EXPECT_EQ(hits, 1) << p.x << " " << p.y << " " << p.z;
 }
 
@@ -78,10 +78,10 @@ void ExpectOnePointAt(Points<double> const& store, std::vector<int> const& idx, 
 void CubeCornerCurved(int mode);
 
 TEST(RoundCornDrive, CubeCornerChamferedThreeWaysClosesWithOneTriangle) {
-    Cube cube;
+    RCornCube cube;
     Pipe pipe(cube, CornerPicks(cube, {0, 1, 2}), c_R, 1);
     pipe.Run();
-    int const O = Cube::P(0, 0, 0);
+    int const O = RCornCube::P(0, 0, 0);
     RoundCorn* c = pipe.CornerAt(O);
     ASSERT_NE(c, nullptr);
     SPnt& p = *c->point.GetObj();
@@ -135,10 +135,10 @@ void OneCornerPatch(Pipe& pipe, int O, std::vector<BaseSegment<double> const*>& 
 }
 
 void CubeCornerCurved(int mode) {
-    Cube cube;
+    RCornCube cube;
     Pipe pipe(cube, CornerPicks(cube, {0, 1, 2}), c_R, mode);
     pipe.Run();
-    int const O = Cube::P(0, 0, 0);
+    int const O = RCornCube::P(0, 0, 0);
     std::vector<BaseSegment<double> const*> segs;
     NurbsSurface<double> const* patch = nullptr;
     ASSERT_NO_FATAL_FAILURE(OneCornerPatch(pipe, O, segs, patch));
@@ -153,7 +153,7 @@ void CubeCornerCurved(int mode) {
     EXPECT_EQ(s.m_cp_grid[lu][0].m_pnt, FirstPnt(*segs[0]));
     for (int u = 0; u <= lu; ++u)
         EXPECT_LT(s.m_cp_grid[u][lv].CalcCp().Dist(Pos(pipe.out.m_pnts, FirstPnt(*segs[1]))),
-                  c_tol);
+                  c_roundCornDriveTol);
     std::vector<int> const corners{s.m_cp_grid[0][0].m_pnt, s.m_cp_grid[lu][0].m_pnt,
                                    s.m_cp_grid[lu][lv].m_pnt};
     for (V3 const& q : CornerPnts(V3(0, 0, 0), V3(1, 0, 0), V3(0, 1, 0), V3(0, 0, 1), c_R))
@@ -165,8 +165,8 @@ void CubeCornerCurved(int mode) {
     for (int u = 0; u <= lu; ++u)
         for (int j = 0; j <= lv; ++j) {
             V3 const q = s.m_cp_grid[u][j].CalcCp();
-            EXPECT_GE(std::min({q.x, q.y, q.z}), -c_tol);
-            EXPECT_LE(std::max({q.x, q.y, q.z}), c_R + c_tol);
+            EXPECT_GE(std::min({q.x, q.y, q.z}), -c_roundCornDriveTol);
+            EXPECT_LE(std::max({q.x, q.y, q.z}), c_R + c_roundCornDriveTol);
         }
     V3 mid;
     s.CalcPnt(mid, (s.m_knot_u[0] + s.m_knot_u[s.m_knot_u.Length() - 1]) / 2,
@@ -175,10 +175,10 @@ void CubeCornerCurved(int mode) {
 }
 
 TEST(RoundCornDrive, SmallestRadiusLeadsAtARealCorner) {
-    Cube cube;
+    RCornCube cube;
     Pipe pipe(cube, CornerPicks(cube, {0, 1, 2}), c_R, 0);
     // Radii by ring order around the origin: the second edge gets the smallest.
-    SPnt* p0 = pipe.PntAt(Cube::P(0, 0, 0));
+    SPnt* p0 = pipe.PntAt(RCornCube::P(0, 0, 0));
     ASSERT_NE(p0, nullptr);
     DynamicArray<SEdg*> ring;
     p0->ExportInnerEdgsAcw(ring);
@@ -186,7 +186,7 @@ TEST(RoundCornDrive, SmallestRadiusLeadsAtARealCorner) {
     double const radii[3] = {0.25, 0.15, 0.2};
     for (int k = 0; k < 3; ++k) ring[k]->hnd.m_obj->value = radii[k];
     pipe.Run();
-    RoundCorn* c = pipe.CornerAt(Cube::P(0, 0, 0));
+    RoundCorn* c = pipe.CornerAt(RCornCube::P(0, 0, 0));
     ASSERT_NE(c, nullptr);
     SPnt& p = *c->point.GetObj();
     DynamicArray<SEdg*> ring2;
@@ -205,15 +205,15 @@ TEST(RoundCornDrive, SmallestRadiusLeadsAtARealCorner) {
 }
 
 TEST(RoundCornDrive, EveryCubeEdgeFilletedGivesEightCornerPatches) {
-    Cube cube;
+    RCornCube cube;
     Pipe pipe(cube, AllCubePicks(cube), c_R, 0);
     pipe.Run();
     ASSERT_EQ(pipe.corners.size(), 8u);
     for (int x = 0; x < 2; ++x)
         for (int y = 0; y < 2; ++y)
             for (int z = 0; z < 2; ++z) {
-                SCOPED_TRACE(Cube::P(x, y, z));
-                RoundCorn* c = pipe.CornerAt(Cube::P(x, y, z));
+                SCOPED_TRACE(RCornCube::P(x, y, z));
+                RoundCorn* c = pipe.CornerAt(RCornCube::P(x, y, z));
                 ASSERT_NE(c, nullptr);
                 EXPECT_EQ(c->faces.Length(), 0);
                 ASSERT_EQ(c->patches.Length(), 1);
@@ -242,12 +242,12 @@ TEST(RoundCornDrive, EveryCubeEdgeFilletedGivesEightCornerPatches) {
 // ---- Fewer rounded edges at a cube corner ------------------------------------------------
 
 TEST(RoundCornDrive, TwoChamferedEdgesOfACubeCornerMeetOnTheirOwnBoundaries) {
-    Cube cube;
+    RCornCube cube;
     Pipe pipe(cube, CornerPicks(cube, {0, 1}), c_R, 1);
     pipe.Run();
-    SEdg* ex = pipe.Edge(Cube::P(0, 0, 0), Cube::P(1, 0, 0));
-    SEdg* ey = pipe.Edge(Cube::P(0, 0, 0), Cube::P(0, 1, 0));
-    RoundCorn* c = pipe.CornerAt(Cube::P(0, 0, 0));
+    SEdg* ex = pipe.Edge(RCornCube::P(0, 0, 0), RCornCube::P(1, 0, 0));
+    SEdg* ey = pipe.Edge(RCornCube::P(0, 0, 0), RCornCube::P(0, 1, 0));
+    RoundCorn* c = pipe.CornerAt(RCornCube::P(0, 0, 0));
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->faces.Length(), 0);
     EXPECT_EQ(c->patches.Length(), 0);
@@ -267,24 +267,24 @@ TEST(RoundCornDrive, TwoChamferedEdgesOfACubeCornerMeetOnTheirOwnBoundaries) {
 }
 
 TEST(RoundCornDrive, TwoRoundedEdgesOfACubeCornerAreWelded) {
-    Cube cube;
+    RCornCube cube;
     Pipe pipe(cube, CornerPicks(cube, {0, 1}), c_R, 0);
     pipe.Prepare();
-    SEdg* ex = pipe.Edge(Cube::P(0, 0, 0), Cube::P(1, 0, 0));
-    SEdg* ey = pipe.Edge(Cube::P(0, 0, 0), Cube::P(0, 1, 0));
+    SEdg* ex = pipe.Edge(RCornCube::P(0, 0, 0), RCornCube::P(1, 0, 0));
+    SEdg* ey = pipe.Edge(RCornCube::P(0, 0, 0), RCornCube::P(0, 1, 0));
     ASSERT_NE(ex->roundEdg.m_obj, nullptr);
     ASSERT_NE(ey->roundEdg.m_obj, nullptr);
     RoundEdg& rx = *ex->roundEdg.m_obj;
     RoundEdg& ry = *ey->roundEdg.m_obj;
     ASSERT_GE(rx.patches.Length(), 1);
     ASSERT_GE(ry.patches.Length(), 1);
-    SPnt& p = *pipe.PntAt(Cube::P(0, 0, 0));
+    SPnt& p = *pipe.PntAt(RCornCube::P(0, 0, 0));
     NurbsSurface<double>& px =
         *(rx.IsAtStart(p) ? rx.patches[0] : rx.patches[rx.patches.Length() - 1]);
     NurbsSurface<double>& py =
         *(ry.IsAtStart(p) ? ry.patches[0] : ry.patches[ry.patches.Length() - 1]);
     pipe.Corners();
-    RoundCorn* c = pipe.CornerAt(Cube::P(0, 0, 0));
+    RoundCorn* c = pipe.CornerAt(RCornCube::P(0, 0, 0));
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->faces.Length(), 0);
     EXPECT_EQ(c->patches.Length(), 0);
@@ -303,10 +303,10 @@ TEST(RoundCornDrive, TwoRoundedEdgesOfACubeCornerAreWelded) {
 TEST(RoundCornDrive, OneRoundedEdgeIsClosedAgainstTheFaceAcrossOrByATriangle) {
     for (int mode : {0, 1}) {
         SCOPED_TRACE(mode);
-        Cube cube;
+        RCornCube cube;
         Pipe pipe(cube, CornerPicks(cube, {0}), c_R, mode);
         pipe.Run();
-        SEdg* ex = pipe.Edge(Cube::P(0, 0, 0), Cube::P(1, 0, 0));
+        SEdg* ex = pipe.Edge(RCornCube::P(0, 0, 0), RCornCube::P(1, 0, 0));
         RoundEdg const& r = *ex->roundEdg.m_obj;
         ASSERT_EQ(pipe.corners.size(), 2u);
         // At both ends: the face across the corner from the rounded edge (x = 0 at the origin,
@@ -314,7 +314,7 @@ TEST(RoundCornDrive, OneRoundedEdgeIsClosedAgainstTheFaceAcrossOrByATriangle) {
         // holds the triangle against the corner point.
         for (int x = 0; x < 2; ++x) {
             SCOPED_TRACE(x);
-            int const v = Cube::P(x, 0, 0);
+            int const v = RCornCube::P(x, 0, 0);
             RoundCorn* c = pipe.CornerAt(v);
             ASSERT_NE(c, nullptr);
             SPnt& p = *c->point.GetObj();
@@ -325,7 +325,7 @@ TEST(RoundCornDrive, OneRoundedEdgeIsClosedAgainstTheFaceAcrossOrByATriangle) {
             EXPECT_EQ(c->patches.Length(), 0);
             bool byFace = false;
             SMesh& m = pipe.mesh.mesh;
-            Surf const* across = cube.polys.m_surfs[x == 0 ? Cube::Left : Cube::Right];
+            Surf const* across = cube.polys.m_surfs[x == 0 ? RCornCube::Left : RCornCube::Right];
             for (int k = 0; k < m.spols.Length(); ++k) {
                 if (m.spols[k]->surf != across) continue;
                 auto const* of = dynamic_cast<OFlat const*>(m.spols[k]->opol.m_obj);
@@ -360,13 +360,13 @@ TEST(RoundCornDrive, OneRoundedEdgeIsClosedAgainstTheFaceAcrossOrByATriangle) {
 // ---- NURBS faces -------------------------------------------------------------------------
 
 // The unit cube of six bilinear grid patches, normals (Sv x Su) outward; point numbering as
-// Cube.
+// RCornCube.
 struct NurbsCube : Faces {
     NurbsCube() {
         for (int z = 0; z < 2; ++z)
             for (int y = 0; y < 2; ++y)
                 for (int x = 0; x < 2; ++x) Pnt(V3(x, y, z));
-        auto P = Cube::P;
+        auto P = RCornCube::P;
         Patch({{P(0, 0, 0), P(0, 1, 0)}, {P(1, 0, 0), P(1, 1, 0)}}); // bottom: u x, v y
         Patch({{P(0, 0, 1), P(1, 0, 1)}, {P(0, 1, 1), P(1, 1, 1)}}); // top: u y, v x
         Patch({{P(0, 0, 0), P(1, 0, 0)}, {P(0, 0, 1), P(1, 0, 1)}}); // front: u z, v x
@@ -379,11 +379,11 @@ struct NurbsCube : Faces {
 
 TEST(RoundCornDrive, NurbsCubeCornerFilletedThreeWaysClosesWithOnePatch) {
     NurbsCube cube;
-    int const O = Cube::P(0, 0, 0);
+    int const O = RCornCube::P(0, 0, 0);
     std::vector<ESurPick<double>> const picks{
-        PickEdge(cube.polys, Cube::Front, O, Cube::P(1, 0, 0)),
-        PickEdge(cube.polys, Cube::Bottom, O, Cube::P(0, 1, 0)),
-        PickEdge(cube.polys, Cube::Left, O, Cube::P(0, 0, 1))};
+        PickEdge(cube.polys, RCornCube::Front, O, RCornCube::P(1, 0, 0)),
+        PickEdge(cube.polys, RCornCube::Bottom, O, RCornCube::P(0, 1, 0)),
+        PickEdge(cube.polys, RCornCube::Left, O, RCornCube::P(0, 0, 1))};
     Pipe pipe(cube, picks, c_R, 0);
     pipe.Run();
     std::vector<BaseSegment<double> const*> segs;
@@ -411,9 +411,9 @@ TEST(RoundCornDrive, NurbsCubeEdgeRoundedAloneIsClosedAtBothEnds) {
     for (int mode : {0, 1}) {
         SCOPED_TRACE(mode);
         NurbsCube cube;
-        int const O = Cube::P(0, 0, 0);
-        int const X = Cube::P(1, 0, 0);
-        Pipe pipe(cube, {PickEdge(cube.polys, Cube::Front, O, X)}, c_R, mode);
+        int const O = RCornCube::P(0, 0, 0);
+        int const X = RCornCube::P(1, 0, 0);
+        Pipe pipe(cube, {PickEdge(cube.polys, RCornCube::Front, O, X)}, c_R, mode);
         pipe.Run();
         RoundEdg const& r = *pipe.Edge(O, X)->roundEdg.m_obj;
         ASSERT_EQ(pipe.corners.size(), 2u);

@@ -31,9 +31,9 @@ using opolkit::V3;
 
 // A cube of side 1 at the origin, faces anticlockwise seen from outside. Point (x, y, z), each
 // 0 or 1, is x + 2y + 4z.
-struct Cube : Faces {
+struct RCornCube : Faces {
     enum { Bottom, Top, Front, Back, Left, Right };
-    Cube() {
+    RCornCube() {
         for (int z = 0; z < 2; ++z)
             for (int y = 0; y < 2; ++y)
                 for (int x = 0; x < 2; ++x) Pnt(V3(x, y, z));

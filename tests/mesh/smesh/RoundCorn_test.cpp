@@ -15,23 +15,23 @@ namespace {
 
 using namespace rcornkit;
 
-constexpr double c_tol = 1e-9;
+constexpr double c_roundCornTol = 1e-9;
 constexpr double c_r = 0.2;
 
-// Cube corner at the origin with its three edges.
+// RCornCube corner at the origin with its three edges.
 struct CubeCorner {
-    Cube cube;
-    int O = Cube::P(0, 0, 0);
-    int X = Cube::P(1, 0, 0);
-    int Y = Cube::P(0, 1, 0);
-    int Z = Cube::P(0, 0, 1);
+    RCornCube cube;
+    int O = RCornCube::P(0, 0, 0);
+    int X = RCornCube::P(1, 0, 0);
+    int Y = RCornCube::P(0, 1, 0);
+    int Z = RCornCube::P(0, 0, 1);
     std::unique_ptr<World> w;
 
     // Picks the edges to X (0), Y (1) and Z (2) named in picked.
     explicit CubeCorner(std::vector<int> const& picked = {0, 1, 2}) {
-        ESurPick<double> const all[3] = {PickEdge(cube.polys, Cube::Front, O, X),
-                                         PickEdge(cube.polys, Cube::Bottom, O, Y),
-                                         PickEdge(cube.polys, Cube::Left, O, Z)};
+        ESurPick<double> const all[3] = {PickEdge(cube.polys, RCornCube::Front, O, X),
+                                         PickEdge(cube.polys, RCornCube::Bottom, O, Y),
+                                         PickEdge(cube.polys, RCornCube::Left, O, Z)};
         std::vector<ESurPick<double>> picks;
         for (int k : picked) picks.push_back(all[k]);
         w = std::make_unique<World>(cube, picks, c_r);
@@ -131,7 +131,7 @@ TEST(RoundCorn, CubeCornerThreeFilletsGiveOneThreeSidedPatch) {
     EXPECT_EQ(s.m_cp_grid[lu][lv].m_pnt, FirstPnt(sc));
     Points<double> const& out = c.w->out.m_pnts;
     for (int u = 0; u <= lu; ++u)
-        EXPECT_LT(s.m_cp_grid[u][lv].CalcCp().Dist(Pos(out, FirstPnt(sc))), c_tol);
+        EXPECT_LT(s.m_cp_grid[u][lv].CalcCp().Dist(Pos(out, FirstPnt(sc))), c_roundCornTol);
     // The other two sides are the other two boundaries: their end points are the patch's.
     EXPECT_EQ(FirstPnt(sd), LastPnt(sb));
     EXPECT_EQ(LastPnt(sd), FirstPnt(sc));
@@ -261,7 +261,7 @@ TEST(RoundCorn, OneRoundedOfThreeAsksTheFaceAcrossThenClosesWithATriangle) {
         for (int k = 0; k < c.w->mesh.mesh.spols.Length(); ++k) {
             SPol& pol = *c.w->mesh.mesh.spols[k];
             auto* rec = static_cast<RecOPol*>(pol.opol.m_obj);
-            bool const left = pol.surf == c.cube.polys.m_surfs[Cube::Left];
+            bool const left = pol.surf == c.cube.polys.m_surfs[RCornCube::Left];
             EXPECT_EQ(rec->calls, left ? 1 : 0);
             if (!left) continue;
             EXPECT_EQ(rec->pointIndex, c.O);

@@ -113,7 +113,7 @@ struct RoundRun {
     V3 Out(int i) const { return out.polys.m_pnts.m_pnts[i].m_pos; }
 };
 
-inline V3 At(BSeg const& s, double r) {
+inline V3 REdgAt(BSeg const& s, double r) {
     V3 p;
     s.CalcPnt(p, s.StartT() + r * (s.EndT() - s.StartT()));
     return p;

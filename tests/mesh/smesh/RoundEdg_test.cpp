@@ -14,7 +14,7 @@ namespace {
 
 using namespace redgkit;
 
-constexpr double kR = 0.25;
+constexpr double kRoundEdgR = 0.25;
 
 // The edge from (0,0,0) to (1,0,0) of the unit box, between the front face (y = 0) and the
 // bottom face (z = 0), picked on the front face so that the front face is the forward polygon.
@@ -22,14 +22,15 @@ struct BoxEdge {
     Box box;
     RoundRun run;
     explicit BoxEdge(int mode)
-        : run(box, {PickEdge(box.polys, Box::Front, Box::P(0, 0, 0), Box::P(1, 0, 0))}, kR, mode) {
+        : run(box, {PickEdge(box.polys, Box::Front, Box::P(0, 0, 0), Box::P(1, 0, 0))}, kRoundEdgR,
+              mode) {
         run.All();
     }
     SEdg& E() { return *run.Edge(Box::P(0, 0, 0), Box::P(1, 0, 0)); }
     RoundEdg& R() { return *E().roundEdg.m_obj; }
 };
 
-void ExpectNear(V3 const& a, V3 const& b, double tol, char const* what) {
+void RoundEdgExpectNear(V3 const& a, V3 const& b, double tol, char const* what) {
     EXPECT_NEAR(a.x, b.x, tol) << what;
     EXPECT_NEAR(a.y, b.y, tol) << what;
     EXPECT_NEAR(a.z, b.z, tol) << what;
@@ -49,20 +50,22 @@ TEST(RoundEdgTest, FilletBetweenFlatFacesMakesOneArcPatch) {
     ASSERT_EQ(r.revSpots.Length(), 1);
     BSeg const& fr = *r.fwdRails[0];
     BSeg const& rr = *r.revRails[0];
-    ExpectNear(FirstPos(fr), V3(0, 0, kR), 1e-9, "forward rail start");
-    ExpectNear(LastPos(fr), V3(1, 0, kR), 1e-9, "forward rail end");
-    ExpectNear(FirstPos(rr), V3(0, kR, 0), 1e-9, "reverse rail start (reversed)");
-    ExpectNear(LastPos(rr), V3(1, kR, 0), 1e-9, "reverse rail end (reversed)");
+    RoundEdgExpectNear(FirstPos(fr), V3(0, 0, kRoundEdgR), 1e-9, "forward rail start");
+    RoundEdgExpectNear(LastPos(fr), V3(1, 0, kRoundEdgR), 1e-9, "forward rail end");
+    RoundEdgExpectNear(FirstPos(rr), V3(0, kRoundEdgR, 0), 1e-9, "reverse rail start (reversed)");
+    RoundEdgExpectNear(LastPos(rr), V3(1, kRoundEdgR, 0), 1e-9, "reverse rail end (reversed)");
     // One spot per distinct control point, at the rail's points.
     ASSERT_EQ(r.fwdSpots[0]->Length(), fr.TpCount());
     ASSERT_EQ(r.revSpots[0]->Length(), rr.TpCount());
-    ExpectNear((*r.revSpots[0])[0]->origin, V3(0, kR, 0), 1e-9, "reverse spots reversed");
+    RoundEdgExpectNear((*r.revSpots[0])[0]->origin, V3(0, kRoundEdgR, 0), 1e-9,
+                       "reverse spots reversed");
     // Neighbouring edges are not rounded: no projections; the rail ends follow the face
     // boundary beyond them.
     for (Container<EdgSpot<double>> const* list : {r.fwdSpots[0], r.revSpots[0]})
         for (int k = 0; k < list->Length(); ++k) EXPECT_FALSE((*list)[k]->hasProj);
     EXPECT_TRUE((*r.fwdSpots[0])[0]->hasEndTan);
-    ExpectNear((*r.fwdSpots[0])[0]->endTan, V3(0, 0, -1), 1e-9, "end tangent along the face");
+    RoundEdgExpectNear((*r.fwdSpots[0])[0]->endTan, V3(0, 0, -1), 1e-9,
+                       "end tangent along the face");
 
     // The rails are the face curves' own segments: same stored points as the offset segment
     // of the front face.
@@ -78,7 +81,8 @@ TEST(RoundEdgTest, FilletBetweenFlatFacesMakesOneArcPatch) {
     ASSERT_EQ(r.patches.Length(), 1);
     EXPECT_EQ(r.chamFaces.Length(), 0);
     Patch const& p = *r.patches[0];
-    EXPECT_LT(CylinderDev(p, V3(0, kR, kR), V3(1, 0, 0), kR), 1e-3 * kR);
+    EXPECT_LT(CylinderDev(p, V3(0, kRoundEdgR, kRoundEdgR), V3(1, 0, 0), kRoundEdgR),
+              1e-3 * kRoundEdgR);
     // Its boundary rails are the pulled-back lines, sharing their stored points.
     EXPECT_EQ(EdgePnts(p, e_AcwEdgBottom), SegPnts(rr));
     std::vector<int> top = EdgePnts(p, e_AcwEdgTop);
@@ -91,7 +95,7 @@ TEST(RoundEdgTest, FilletBetweenFlatFacesMakesOneArcPatch) {
             int const id = p.m_cp_grid[i][j].m_pnt;
             ASSERT_GE(id, 0);
             ASSERT_LT(id, b.run.out.polys.m_pnts.Length());
-            ExpectNear(b.run.Out(id), p.m_cp_grid[i][j].CalcCp(), 1e-9, "stored position");
+            RoundEdgExpectNear(b.run.Out(id), p.m_cp_grid[i][j].CalcCp(), 1e-9, "stored position");
         }
     // The four boundary segments exist for the corner step.
     EXPECT_EQ(p.m_edge_segs.Length(), 4);
@@ -131,10 +135,10 @@ TEST(RoundEdgTest, ChamferBetweenFlatFacesMakesOneQuad) {
     int const expect[4] = {rr.Pnt(0), fr.Pnt(0), fr.Pnt(fr.Count() - 1), rr.Pnt(rr.Count() - 1)};
     for (int k = 0; k < 4; ++k) EXPECT_EQ(c.Seg()[k]->Pnt(0), expect[k]) << k;
     EXPECT_EQ(c.Seg()[3]->Pnt(c.Seg()[3]->Count() - 1), expect[0]);
-    // Setback of a chamfer of width kR at a right angle: kR / sqrt(2) on each face.
-    double const d = kR / std::sqrt(2.0);
-    ExpectNear(FirstPos(fr), V3(0, 0, d), 1e-9, "forward rail");
-    ExpectNear(FirstPos(rr), V3(0, d, 0), 1e-9, "reverse rail");
+    // Setback of a chamfer of width kRoundEdgR at a right angle: kRoundEdgR / sqrt(2) on each face.
+    double const d = kRoundEdgR / std::sqrt(2.0);
+    RoundEdgExpectNear(FirstPos(fr), V3(0, 0, d), 1e-9, "forward rail");
+    RoundEdgExpectNear(FirstPos(rr), V3(0, d, 0), 1e-9, "reverse rail");
 }
 
 TEST(RoundEdgTest, BlendBetweenFlatFacesMakesAPatchOnTheRails) {
@@ -142,8 +146,8 @@ TEST(RoundEdgTest, BlendBetweenFlatFacesMakesAPatchOnTheRails) {
     RoundEdg& r = b.R();
     ASSERT_EQ(r.patches.Length(), 1);
     // Blend pulls back by the value itself on both faces.
-    ExpectNear(FirstPos(*r.fwdRails[0]), V3(0, 0, kR), 1e-9, "forward rail");
-    ExpectNear(FirstPos(*r.revRails[0]), V3(0, kR, 0), 1e-9, "reverse rail");
+    RoundEdgExpectNear(FirstPos(*r.fwdRails[0]), V3(0, 0, kRoundEdgR), 1e-9, "forward rail");
+    RoundEdgExpectNear(FirstPos(*r.revRails[0]), V3(0, kRoundEdgR, 0), 1e-9, "reverse rail");
     EXPECT_EQ(EdgePnts(*r.patches[0], e_AcwEdgBottom), SegPnts(*r.revRails[0]));
 }
 
@@ -168,11 +172,11 @@ TEST(RoundEdgTest, EndQueriesFollowTheEdgeEnds) {
 
         BRay<double> ray;
         ASSERT_TRUE(r.CalcAlignTan(ray, s));
-        ExpectNear(ray.origin, V3(0, 0, 0), 1e-12, "start ray");
-        ExpectNear(ray.direction, V3(1, 0, 0), 1e-12, "start ray direction");
+        RoundEdgExpectNear(ray.origin, V3(0, 0, 0), 1e-12, "start ray");
+        RoundEdgExpectNear(ray.direction, V3(1, 0, 0), 1e-12, "start ray direction");
         ASSERT_TRUE(r.CalcAlignTan(ray, t));
-        ExpectNear(ray.origin, V3(1, 0, 0), 1e-12, "end ray");
-        ExpectNear(ray.direction, V3(-1, 0, 0), 1e-12, "end ray points away");
+        RoundEdgExpectNear(ray.origin, V3(1, 0, 0), 1e-12, "end ray");
+        RoundEdgExpectNear(ray.direction, V3(-1, 0, 0), 1e-12, "end ray points away");
         EXPECT_FALSE(r.CalcAlignTan(ray, *away));
 
         EXPECT_TRUE(r.IsNSeg(s));
@@ -188,8 +192,8 @@ TEST(RoundEdgTest, EndQueriesFollowTheEdgeEnds) {
             double const x = g == a ? 0.0 : 1.0;
             EXPECT_NEAR(FirstPos(*g).x, x, 1e-9);
             EXPECT_NEAR(LastPos(*g).x, x, 1e-9);
-            EXPECT_NEAR((FirstPos(*g) - LastPos(*g)).Length(), mode == 0 ? kR * std::sqrt(2.0) : kR,
-                        1e-9);
+            EXPECT_NEAR((FirstPos(*g) - LastPos(*g)).Length(),
+                        mode == 0 ? kRoundEdgR * std::sqrt(2.0) : kRoundEdgR, 1e-9);
         }
         if (mode == 0) {
             EXPECT_EQ(a, r.patches[0]->m_edge_segs[e_AcwEdgLeft]);
@@ -218,8 +222,9 @@ TEST(RoundEdgTest, DrawMovesPatchesAndCopiesChamferLoops) {
         if (mode == 0) {
             ASSERT_TRUE(s->IsNSurf());
             EXPECT_EQ(r.patches[0], nullptr); // moved out
-            EXPECT_LT(CylinderDev(static_cast<NSurf*>(s)->Nurbs(), V3(0, kR, kR), V3(1, 0, 0), kR),
-                      1e-3 * kR);
+            EXPECT_LT(CylinderDev(static_cast<NSurf*>(s)->Nurbs(), V3(0, kRoundEdgR, kRoundEdgR),
+                                  V3(1, 0, 0), kRoundEdgR),
+                      1e-3 * kRoundEdgR);
         } else {
             ASSERT_TRUE(s->IsFSurf());
             EXPECT_EQ(r.chamFaces.Length(), 1); // copied, kept
@@ -233,44 +238,45 @@ TEST(RoundEdgTest, DrawMovesPatchesAndCopiesChamferLoops) {
 
 // Two rounded edges at the box corner (0,0,0): the edge along x (front / bottom) and the edge
 // along y (bottom / left).
-struct Corner {
+struct RoundEdgCorner {
     Box box;
     RoundRun run;
-    explicit Corner(int mode)
+    explicit RoundEdgCorner(int mode)
         : run(box,
               {PickEdge(box.polys, Box::Front, Box::P(0, 0, 0), Box::P(1, 0, 0)),
                PickEdge(box.polys, Box::Bottom, Box::P(0, 0, 0), Box::P(0, 1, 0))},
-              kR, mode) {
+              kRoundEdgR, mode) {
         run.All();
     }
 };
 
 TEST(RoundEdgTest, NeighbouringRoundedEdgeProjectsTheRailEnd) {
-    Corner c(0);
+    RoundEdgCorner c(0);
     RoundEdg* x = c.run.Rounded(Box::P(0, 0, 0), Box::P(1, 0, 0));
     ASSERT_NE(x, nullptr);
     ASSERT_EQ(x->fwdRails.Length(), 1);
     ASSERT_EQ(x->revRails.Length(), 1);
     // On the bottom face both edges are pulled back: the rail of the x edge stops where the
-    // offset of the y edge meets it, at x = kR.
+    // offset of the y edge meets it, at x = kRoundEdgR.
     BSeg const& rr = *x->revRails[0];
-    ExpectNear(FirstPos(rr), V3(kR, kR, 0), 1e-9, "reverse rail starts at the offsets' corner");
-    ExpectNear(LastPos(rr), V3(1, kR, 0), 1e-9, "reverse rail end");
+    RoundEdgExpectNear(FirstPos(rr), V3(kRoundEdgR, kRoundEdgR, 0), 1e-9,
+                       "reverse rail starts at the offsets' corner");
+    RoundEdgExpectNear(LastPos(rr), V3(1, kRoundEdgR, 0), 1e-9, "reverse rail end");
     // Its spot at the corner end is placed along the edge's tangent at the vertex they share
-    // (the start of the x edge): kR from the vertex.
+    // (the start of the x edge): kRoundEdgR from the vertex.
     Container<EdgSpot<double>> const& rs = *x->revSpots[0];
     EXPECT_TRUE(rs[0]->hasProj);
-    EXPECT_NEAR(rs[0]->projT, kR, 1e-9);
+    EXPECT_NEAR(rs[0]->projT, kRoundEdgR, 1e-9);
     EXPECT_FALSE(rs[rs.Length() - 1]->hasProj);
     // The front face's rail ends are not next to another rounded edge.
     Container<EdgSpot<double>> const& fs = *x->fwdSpots[0];
     for (int k = 0; k < fs.Length(); ++k) EXPECT_FALSE(fs[k]->hasProj);
-    ExpectNear(FirstPos(*x->fwdRails[0]), V3(0, 0, kR), 1e-9, "forward rail");
+    RoundEdgExpectNear(FirstPos(*x->fwdRails[0]), V3(0, 0, kRoundEdgR), 1e-9, "forward rail");
     ASSERT_EQ(x->patches.Length(), 1);
 }
 
 TEST(RoundEdgTest, JoinWeldsTheEndPatchesAtTheSharedVertex) {
-    Corner c(0);
+    RoundEdgCorner c(0);
     RoundEdg* x = c.run.Rounded(Box::P(0, 0, 0), Box::P(1, 0, 0));
     RoundEdg* y = c.run.Rounded(Box::P(0, 0, 0), Box::P(0, 1, 0));
     ASSERT_NE(x, nullptr);
@@ -316,7 +322,8 @@ TEST(RoundEdgTest, PairsThatDoNotFitMakeNoPatch) {
 TEST(RoundEdgTest, EdgeWithoutOffsetPolygonsHasNoRails) {
     // The smart mesh exists but nothing was offset or divided: no record, no rails, no patch.
     Box box;
-    RoundRun run(box, {PickEdge(box.polys, Box::Front, Box::P(0, 0, 0), Box::P(1, 0, 0))}, kR, 0);
+    RoundRun run(box, {PickEdge(box.polys, Box::Front, Box::P(0, 0, 0), Box::P(1, 0, 0))},
+                 kRoundEdgR, 0);
     SEdg& e = *run.Edge(Box::P(0, 0, 0), Box::P(1, 0, 0));
     ec_RoundMode const rm(0);
     RoundEdg r(e, run.out.polys.m_pnts, rm, 1e-6, 0);
@@ -365,14 +372,14 @@ struct Disc : Faces {
 TEST(RoundEdgTest, ClosedEdgeWithoutCutsTakesTheClosedFaceCurve) {
     Disc disc;
     ASSERT_TRUE(disc.polys.m_surfs[0]->IsFSurf());
-    RoundRun run(disc, {opolkit::Edge(0, 0)}, kR, 0);
+    RoundRun run(disc, {opolkit::Edge(0, 0)}, kRoundEdgR, 0);
     ASSERT_EQ(run.M().sedgs.Length(), 1);
     SEdg& e = *run.M().sedgs[0];
     SPnt* P = e.startPnt.GetObj();
     ASSERT_NE(P, nullptr);
     ASSERT_TRUE(P->Seg()->m_closed);
     // A border edge has no second face, so the setback is given to the face directly.
-    P->InitializeOffsetParam(kR, nullptr, 0.0);
+    P->InitializeOffsetParam(kRoundEdgR, nullptr, 0.0);
     run.Prepare();
     auto* of = dynamic_cast<OFlat*>(run.OPolOf(0));
     ASSERT_NE(of, nullptr);
@@ -391,10 +398,10 @@ TEST(RoundEdgTest, ClosedEdgeWithoutCutsTakesTheClosedFaceCurve) {
     BSeg const& rail = *r.fwdRails[0];
     EXPECT_NE(&rail, &faceSeg);
     EXPECT_EQ(SegPnts(rail), SegPnts(faceSeg));
-    // The pulled-back rim: every point of the rail lies kR inside the disc's rim.
+    // The pulled-back rim: every point of the rail lies kRoundEdgR inside the disc's rim.
     for (int k = 0; k < 8; ++k) {
-        V3 const q = At(rail, k / 8.0);
-        EXPECT_NEAR(std::hypot(q.x, q.y), 1.0 - kR, 0.02) << k;
+        V3 const q = REdgAt(rail, k / 8.0);
+        EXPECT_NEAR(std::hypot(q.x, q.y), 1.0 - kRoundEdgR, 0.02) << k;
         EXPECT_NEAR(q.z, 0.0, 1e-9);
     }
     // Spots along it carry the plane frame's normal.
@@ -413,16 +420,16 @@ TEST(RoundEdgTest, ClosedEdgeWithoutCutsTakesTheClosedFaceCurve) {
 namespace {
 
 TEST(RoundEdgTest, RailAbsorbsFaceSegmentsUpToTheFartherNeighbourCut) {
-    // The x edge (front / bottom) with radius kR and the y edge (bottom / left) with a larger
-    // radius: on the edge x = y = 0 the left face's offset (z = big) lies beyond the front
-    // face's (z = kR), so the front face's rail takes in the piece between the two cuts and
+    // The x edge (front / bottom) with radius kRoundEdgR and the y edge (bottom / left) with a
+    // larger radius: on the edge x = y = 0 the left face's offset (z = big) lies beyond the front
+    // face's (z = kRoundEdgR), so the front face's rail takes in the piece between the two cuts and
     // starts at the farther one.
     double const big = 0.5;
     Box box;
     RoundRun run(box,
                  {PickEdge(box.polys, Box::Front, Box::P(0, 0, 0), Box::P(1, 0, 0)),
                   PickEdge(box.polys, Box::Bottom, Box::P(0, 0, 0), Box::P(0, 1, 0))},
-                 kR, 0);
+                 kRoundEdgR, 0);
     run.Edge(Box::P(0, 0, 0), Box::P(0, 1, 0))->hnd.m_obj->value = big;
     run.Prepare();
     auto* front = dynamic_cast<OFlat*>(run.OPolOf(Box::Front));
@@ -435,8 +442,8 @@ TEST(RoundEdgTest, RailAbsorbsFaceSegmentsUpToTheFartherNeighbourCut) {
     ASSERT_NE(x, nullptr);
     ASSERT_EQ(x->fwdRails.Length(), 1);
     BSeg const& fr = *x->fwdRails[0];
-    ExpectNear(FirstPos(fr), V3(0, 0, big), 1e-9, "rail starts at the farther cut");
-    ExpectNear(LastPos(fr), V3(1, 0, kR), 1e-9, "rail end unchanged");
+    RoundEdgExpectNear(FirstPos(fr), V3(0, 0, big), 1e-9, "rail starts at the farther cut");
+    RoundEdgExpectNear(LastPos(fr), V3(1, 0, kRoundEdgR), 1e-9, "rail end unchanged");
     // The face curve lost the absorbed piece and holds the changed rail.
     NurbsCurve<double> const& L = *front->faceCurs[0];
     EXPECT_EQ(L.SegCount(), before - 1);
@@ -478,8 +485,8 @@ TEST(RoundEdgTest, ConnectingPiecesNextToTheRailAreTakenIn) {
     };
     for (Case const& c : cases) {
         Box box;
-        RoundRun run(box, {PickEdge(box.polys, Box::Front, Box::P(0, 0, 0), Box::P(1, 0, 0))}, kR,
-                     0);
+        RoundRun run(box, {PickEdge(box.polys, Box::Front, Box::P(0, 0, 0), Box::P(1, 0, 0))},
+                     kRoundEdgR, 0);
         run.Prepare();
         auto* front = dynamic_cast<OFlat*>(run.OPolOf(Box::Front));
         ASSERT_NE(front, nullptr);
@@ -498,8 +505,8 @@ TEST(RoundEdgTest, ConnectingPiecesNextToTheRailAreTakenIn) {
         run.Round();
         RoundEdg& r = *e.roundEdg.m_obj;
         ASSERT_EQ(r.fwdRails.Length(), 1) << c.name;
-        ExpectNear(FirstPos(*r.fwdRails[0]), start, 1e-12, c.name);
-        ExpectNear(LastPos(*r.fwdRails[0]), end, 1e-12, c.name);
+        RoundEdgExpectNear(FirstPos(*r.fwdRails[0]), start, 1e-12, c.name);
+        RoundEdgExpectNear(LastPos(*r.fwdRails[0]), end, 1e-12, c.name);
         EXPECT_EQ(L.SegCount(), n - (c.takeBefore ? 1 : 0) - (c.takeAfter ? 1 : 0)) << c.name;
     }
 }

@@ -22,11 +22,11 @@ double const c_sqrt2 = std::sqrt(2.0);
 // A planar patch whose U rows run from a to a + du (three rows, so U is quadratic with two
 // Greville intervals) and whose V columns run from a to a + dv (linear). Its grid is flipped
 // in V when the normal comes out against want, so that every patch faces out of the block.
-struct Patch {
+struct RoundSurfacePatch {
     Points<double> store;
     std::unique_ptr<NSurf> surf;
 
-    Patch(V3 a, V3 du, V3 dv, V3 want) { Build(a, du, dv, want, false); }
+    RoundSurfacePatch(V3 a, V3 du, V3 dv, V3 want) { Build(a, du, dv, want, false); }
 
     void Build(V3 a, V3 du, V3 dv, V3 want, bool flip) {
         store = Points<double>();
@@ -47,8 +47,8 @@ struct Patch {
 
 // The block x in [0, 2], z in [-2, 0]: its top face as a NURBS patch (U along +x from x = 0,
 // normal +z), so that edge 3 lies at x = 0 and edge 1 at x = 2.
-Patch Top() {
-    return Patch(V3(0, 0, 0), V3(2, 0, 0), V3(0, 1, 0), V3(0, 0, 1));
+RoundSurfacePatch Top() {
+    return RoundSurfacePatch(V3(0, 0, 0), V3(2, 0, 0), V3(0, 1, 0), V3(0, 0, 1));
 }
 
 TEST(RoundSurface, FlatAgainstFlat) {
@@ -69,7 +69,7 @@ TEST(RoundSurface, FlatAgainstFlat) {
 // Chamfer and fillet of the top patch against the side planes x = 0 (edge 3, searched from
 // the start of U) and x = 2 (edge 1, searched from the end).
 TEST(RoundSurface, NurbsAgainstFlat) {
-    Patch top = Top();
+    RoundSurfacePatch top = Top();
     struct Case {
         int edge;
         BRay<double> plane;
@@ -103,8 +103,8 @@ TEST(RoundSurface, NurbsAgainstFlat) {
 }
 
 TEST(RoundSurface, ToleranceAboveTheValueFailsAtOnce) {
-    Patch top = Top();
-    Patch side(V3(0, 0, -2), V3(0, 0, 2), V3(0, 1, 0), V3(-1, 0, 0));
+    RoundSurfacePatch top = Top();
+    RoundSurfacePatch side(V3(0, 0, -2), V3(0, 0, 2), V3(0, 1, 0), V3(-1, 0, 0));
     BRay<double> const plane(V3(0, 0, 0), V3(-1, 0, 0));
     Vec2<double> uv(7, 7);
     Vec2<double> uv2(7, 7);
@@ -122,9 +122,9 @@ TEST(RoundSurface, ToleranceAboveTheValueFailsAtOnce) {
 }
 
 TEST(RoundSurface, NurbsAgainstNurbs) {
-    Patch top = Top();
+    RoundSurfacePatch top = Top();
     // The side x = 0 of the block, facing -x; it meets the top along its edge at z = 0.
-    Patch side(V3(0, 0, -2), V3(0, 0, 2), V3(0, 1, 0), V3(-1, 0, 0));
+    RoundSurfacePatch side(V3(0, 0, -2), V3(0, 0, 2), V3(0, 1, 0), V3(-1, 0, 0));
     double const r = 0.25;
     V3 unused(9, 9, 9);
     Vec2<double> uv;
@@ -149,8 +149,8 @@ TEST(RoundSurface, NurbsAgainstNurbs) {
 // A cross-section that has no solution must not be reported as one: the side patch stands far
 // from the top, so no ball of the radius touches both.
 TEST(RoundSurface, NurbsWithoutSolutionFails) {
-    Patch top = Top();
-    Patch far(V3(10, 0, -2), V3(0, 0, 2), V3(0, 1, 0), V3(1, 0, 0));
+    RoundSurfacePatch top = Top();
+    RoundSurfacePatch far(V3(10, 0, -2), V3(0, 0, 2), V3(0, 1, 0), V3(1, 0, 0));
     V3 unused;
     Vec2<double> uv;
     Vec2<double> uv2;
@@ -167,13 +167,13 @@ TEST(RoundSurface, NurbsWithoutSolutionFails) {
 // fold, in front of both normals: r / tan(a / 2) from the edge on both patches, from either
 // side.
 TEST(RoundSurface, NurbsFilletOnAConcaveFoldTakesTheBallInsideTheFold) {
-    Patch top = Top();
+    RoundSurfacePatch top = Top();
     double const r = 0.2;
     for (double const deg : {90.0, 60.0, 120.0}) {
         double const a = deg * std::numbers::pi / 180.0;
         V3 const w(std::cos(a), 0, std::sin(a));
         V3 const in(std::sin(a), 0, -std::cos(a)); // the wall's normal, into the fold
-        Patch wall(V3(0, 0, 0), w * 2.0, V3(0, 1, 0), in);
+        RoundSurfacePatch wall(V3(0, 0, 0), w * 2.0, V3(0, 1, 0), in);
         BRay<double> n;
         wall.S().CalcRayNorm(n, 0.5, 0.5);
         ASSERT_GT(n.direction.Dot(in), 0.99) << "the wall faces into the fold";
@@ -213,8 +213,8 @@ TEST(RoundSurface, NurbsFilletOnAConcaveFoldTakesTheBallInsideTheFold) {
 // behind the top meets the wall's lower border, the one in front its upper border, each at
 // the radius without touching. No fillet.
 TEST(RoundSurface, NurbsFilletWithoutRoomFails) {
-    Patch top = Top();
-    Patch wall(V3(0, 0, 0), V3(0, 0, 0.05), V3(0, 1, 0), V3(1, 0, 0));
+    RoundSurfacePatch top = Top();
+    RoundSurfacePatch wall(V3(0, 0, 0), V3(0, 0, 0.05), V3(0, 1, 0), V3(1, 0, 0));
     V3 unused;
     Vec2<double> uv;
     for (double const tol : {1e-6, 1e-9}) {
@@ -231,7 +231,7 @@ TEST(RoundSurface, NurbsFilletWithoutRoomFails) {
 // side above, both facing into the fold; the ball in front of the top). The plane's normal
 // is given on the same side as the patches' normals.
 TEST(RoundSurface, FilletAndChamferOnSlantedFolds) {
-    Patch top = Top();
+    RoundSurfacePatch top = Top();
     for (double const sigma : {-1.0, 1.0})
         for (double const deg : {60.0, 120.0, 150.0}) {
             SCOPED_TRACE(std::to_string(deg) + (sigma < 0 ? " convex" : " concave"));
@@ -239,7 +239,7 @@ TEST(RoundSurface, FilletAndChamferOnSlantedFolds) {
             // The side leaves the top's edge 3 (x = 0) at angle a to the top's +x.
             V3 const w(std::cos(a), 0, sigma * std::sin(a));
             V3 const nrm(sigma * std::sin(a), 0, -std::cos(a)); // its normal
-            Patch side(V3(0, 0, 0), w * 2.0, V3(0, 1, 0), nrm);
+            RoundSurfacePatch side(V3(0, 0, 0), w * 2.0, V3(0, 1, 0), nrm);
             BRay<double> const plane(V3(0, 0, 0), nrm);
             double const r = 0.2;
             double const sb = r / std::tan(a / 2);
@@ -280,7 +280,7 @@ TEST(RoundSurface, FilletAndChamferOnSlantedFolds) {
 // patch is the same ball: its centre lies r below the top, r from the side (checked against
 // dense samples of the side's cross-section), and the two solutions agree.
 TEST(RoundSurface, FilletAgainstACurvedSide) {
-    Patch top = Top();
+    RoundSurfacePatch top = Top();
     Points<double> store;
     std::vector<std::vector<int>> rows(3);
     V3 const ctl[3] = {V3(0, 0, 0), V3(0, 0, -1), V3(0.5, 0, -2)};
@@ -322,7 +322,7 @@ TEST(RoundSurface, FilletAgainstACurvedSide) {
 }
 
 TEST(RoundSurface, BlendMeasuresArcLengthFromTheEdge) {
-    Patch top = Top();
+    RoundSurfacePatch top = Top();
     // The iso line across edge 3 runs along x over u in [0, 1], x = 2u.
     double const t3 = RS::CalculateBlend(top.S(), 3, 0.5);
     V3 p;

@@ -88,7 +88,7 @@ struct Fold {
 
 // The setback on both faces of a rounding of value v across a fold of angle a: the ball's
 // tangent distance, half the chord over the sine of half the angle, or the blend's distance.
-double Setback(int mode, double v, double a) {
+double SMeshDriveMixedSetback(int mode, double v, double a) {
     if (mode == kFillet) return v / std::tan(a / 2);
     if (mode == kChamfer) return v / 2 / std::sin(a / 2);
     return v;
@@ -127,14 +127,15 @@ Result Sort(Build& run, Fold const& fold) {
     return r;
 }
 
-struct ModeCase {
+struct SMeshDriveMixedModeCase {
     char const* name;
     int mode;
 };
-ModeCase const kModes[] = {{"fillet", kFillet}, {"chamfer", kChamfer}, {"blend", kBlend}};
+SMeshDriveMixedModeCase const kSMeshDriveMixedModes[] = {
+    {"fillet", kFillet}, {"chamfer", kChamfer}, {"blend", kBlend}};
 
 void CheckRounded(Build& run, Fold const& fold, int mode, double v, double a) {
-    double const s = Setback(mode, v, a);
+    double const s = SMeshDriveMixedSetback(mode, v, a);
     EXPECT_NE(run.mesh.sedgs[0]->roundEdg.m_obj, nullptr);
     ASSERT_EQ(run.out.m_surfs.Length(), 3);
     Result const r = Sort(run, fold);
@@ -189,7 +190,7 @@ TEST(SMeshDriveMixed, FlatFaceAgainstNurbsPatchEveryMode) {
     for (Kind const kind : {FlatIn, FlatOut})
         for (double const deg : {90.0, 60.0, 120.0}) {
             double const a = deg * std::numbers::pi / 180.0;
-            for (ModeCase const& m : kModes) {
+            for (SMeshDriveMixedModeCase const& m : kSMeshDriveMixedModes) {
                 SCOPED_TRACE(std::string(m.name) + " at " + std::to_string(deg) +
                              (kind == FlatIn ? ", flat face facing in" : ", flat face facing out"));
                 Fold fold(a, kind);
@@ -209,7 +210,7 @@ TEST(SMeshDriveMixed, NurbsPatchesOnAConcaveFoldEveryMode) {
     double const v = 0.2;
     for (double const deg : {90.0, 60.0, 120.0}) {
         double const a = deg * std::numbers::pi / 180.0;
-        for (ModeCase const& m : kModes) {
+        for (SMeshDriveMixedModeCase const& m : kSMeshDriveMixedModes) {
             SCOPED_TRACE(std::string(m.name) + " at " + std::to_string(deg));
             Fold fold(a, NurbsIn);
             Fold::Check(fold, NurbsIn);

@@ -12,7 +12,7 @@ using namespace drivekit;
 
 namespace {
 
-constexpr double kEps = 1e-7;
+constexpr double kSMeshDriveOffsetEps = 1e-7;
 
 // Two unit quads side by side, A = [0,1] x [0,1] and B = [1,2] x [0,1], with the edge between
 // them picked through A (A is the edge's forward polygon).
@@ -21,8 +21,8 @@ struct TwoQuads : Grid {
     ESurPick<double> Shared() const { return opolkit::Edge(0, 1); }
 };
 
-// The output faces whose box lies within [x0, x1] across the quads (within kEps), with their
-// total area.
+// The output faces whose box lies within [x0, x1] across the quads (within kSMeshDriveOffsetEps),
+// with their total area.
 struct Tally {
     int count = 0;
     double area = 0.0;
@@ -33,7 +33,7 @@ Tally FacesIn(Polys& out, double x0, double x1) {
         Surf* s = out.m_surfs[k];
         if (s == nullptr) continue;
         BBox<double> const box = BoxOf(*s);
-        if (box.min.x > x0 - kEps && box.max.x < x1 + kEps) {
+        if (box.min.x > x0 - kSMeshDriveOffsetEps && box.max.x < x1 + kSMeshDriveOffsetEps) {
             ++b.count;
             b.area += Area(*s);
         }
@@ -50,16 +50,18 @@ void ExpectTilesTheQuads(Build& run) {
         ASSERT_NE(s, nullptr);
         EXPECT_TRUE(s->IsFSurf());
         BBox<double> const box = BoxOf(*s);
-        EXPECT_NEAR(box.min.z, 0.0, kEps);
-        EXPECT_NEAR(box.max.z, 0.0, kEps);
-        EXPECT_GT(box.min.x, -kEps);
-        EXPECT_LT(box.max.x, 2.0 + kEps);
+        EXPECT_NEAR(box.min.z, 0.0, kSMeshDriveOffsetEps);
+        EXPECT_NEAR(box.max.z, 0.0, kSMeshDriveOffsetEps);
+        EXPECT_GT(box.min.x, -kSMeshDriveOffsetEps);
+        EXPECT_LT(box.max.x, 2.0 + kSMeshDriveOffsetEps);
         total += Area(*s);
     }
     EXPECT_NEAR(total, 2.0, 1e-6);
     for (Open const& o : OpenBoundary(run.Model())) {
-        bool const outline = std::fabs(o.at.x) < kEps || std::fabs(o.at.x - 2.0) < kEps ||
-                             std::fabs(o.at.y) < kEps || std::fabs(o.at.y - 1.0) < kEps;
+        bool const outline = std::fabs(o.at.x) < kSMeshDriveOffsetEps ||
+                             std::fabs(o.at.x - 2.0) < kSMeshDriveOffsetEps ||
+                             std::fabs(o.at.y) < kSMeshDriveOffsetEps ||
+                             std::fabs(o.at.y - 1.0) < kSMeshDriveOffsetEps;
         EXPECT_TRUE(outline) << "open at " << o.at.x << ", " << o.at.y << ", " << o.at.z;
     }
 }
@@ -211,8 +213,10 @@ TEST(SMeshDriveOffset, NeighboursAreDividedAtTheOffsetLine) {
     // The replaced quads' area, no more and no less.
     EXPECT_NEAR(total, static_cast<double>(run.replaced.Length()), 1e-6);
     for (Open const& o : OpenBoundary(run.Model())) {
-        bool const outline = std::fabs(o.at.x) < kEps || std::fabs(o.at.x - 3.0) < kEps ||
-                             std::fabs(o.at.y) < kEps || std::fabs(o.at.y - 3.0) < kEps;
+        bool const outline = std::fabs(o.at.x) < kSMeshDriveOffsetEps ||
+                             std::fabs(o.at.x - 3.0) < kSMeshDriveOffsetEps ||
+                             std::fabs(o.at.y) < kSMeshDriveOffsetEps ||
+                             std::fabs(o.at.y - 3.0) < kSMeshDriveOffsetEps;
         EXPECT_TRUE(outline) << "open at " << o.at.x << ", " << o.at.y;
     }
     EXPECT_EQ(DuplicateUsedPoints(run.out), 0);
@@ -266,8 +270,10 @@ TEST(SMeshDriveOffset, NurbsBandDividedAlongTheOffsetLine) {
     EXPECT_EQ(below, 3);
     EXPECT_NEAR(area, 3.0, 1e-6);
     for (Open const& o : OpenBoundary(run.Model())) {
-        bool const outline = std::fabs(o.at.x) < kEps || std::fabs(o.at.x - 3.0) < kEps ||
-                             std::fabs(o.at.y) < kEps || std::fabs(o.at.y - 1.0) < kEps;
+        bool const outline = std::fabs(o.at.x) < kSMeshDriveOffsetEps ||
+                             std::fabs(o.at.x - 3.0) < kSMeshDriveOffsetEps ||
+                             std::fabs(o.at.y) < kSMeshDriveOffsetEps ||
+                             std::fabs(o.at.y - 1.0) < kSMeshDriveOffsetEps;
         EXPECT_TRUE(outline) << "open at " << o.at.x << ", " << o.at.y;
     }
     EXPECT_EQ(DuplicateUsedPoints(run.out), 0);
@@ -282,8 +288,8 @@ TEST(SMeshDriveOffset, ClosedLoopSidesInSingleMode) {
         // The face left inside the middle quad, [1 + a, 2 - a]^2: returns a (-1 when none).
         for (int k = 0; k < run.out.m_surfs.Length(); ++k) {
             BBox<double> const b = BoxOf(*run.out.m_surfs[k]);
-            if (b.min.x > 1.0 - kEps && b.max.x < 2.0 + kEps && b.min.y > 1.0 - kEps &&
-                b.max.y < 2.0 + kEps &&
+            if (b.min.x > 1.0 - kSMeshDriveOffsetEps && b.max.x < 2.0 + kSMeshDriveOffsetEps &&
+                b.min.y > 1.0 - kSMeshDriveOffsetEps && b.max.y < 2.0 + kSMeshDriveOffsetEps &&
                 std::fabs(Area(*run.out.m_surfs[k]) - (b.max.x - b.min.x) * (b.max.y - b.min.y)) <
                     1e-9 &&
                 std::fabs(b.min.x - 1.0 - (2.0 - b.max.x)) < 1e-9)
@@ -306,8 +312,10 @@ TEST(SMeshDriveOffset, ClosedLoopSidesInSingleMode) {
         EXPECT_NEAR(total, static_cast<double>(run.replaced.Length()), 1e-6);
         moved[c] = centre(run);
         for (Open const& o : OpenBoundary(run.Model())) {
-            bool const outline = std::fabs(o.at.x) < kEps || std::fabs(o.at.x - 3.0) < kEps ||
-                                 std::fabs(o.at.y) < kEps || std::fabs(o.at.y - 3.0) < kEps;
+            bool const outline = std::fabs(o.at.x) < kSMeshDriveOffsetEps ||
+                                 std::fabs(o.at.x - 3.0) < kSMeshDriveOffsetEps ||
+                                 std::fabs(o.at.y) < kSMeshDriveOffsetEps ||
+                                 std::fabs(o.at.y - 3.0) < kSMeshDriveOffsetEps;
             EXPECT_TRUE(outline) << "open at " << o.at.x << ", " << o.at.y;
         }
     }

@@ -15,28 +15,29 @@ using namespace drivekit;
 
 namespace {
 
-constexpr double kEps = 1e-7;
-constexpr int kFillet = 0;
-constexpr int kChamfer = 1;
-constexpr int kBlend = 2;
+constexpr double kSMeshDriveRoundEps = 1e-7;
+constexpr int kSMeshDriveRoundFillet = 0;
+constexpr int kSMeshDriveRoundChamfer = 1;
+constexpr int kSMeshDriveRoundBlend = 2;
 
 // The setback of a rounding of value r on a right-angled cube edge: the fillet's (and the
 // blend's) tangent distance, or half the chamfer's width across the two faces.
-double Setback(int mode, double r) {
-    return mode == kChamfer ? r / std::sqrt(2.0) : r;
+double SMeshDriveRoundSetback(int mode, double r) {
+    return mode == kSMeshDriveRoundChamfer ? r / std::sqrt(2.0) : r;
 }
 
-std::string Where(V3 const& p) {
+std::string SMeshDriveRoundWhere(V3 const& p) {
     return std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z);
 }
 
-void ExpectClosed(Build& run) {
+void SMeshDriveRoundExpectClosed(Build& run) {
     for (Open const& o : OpenBoundary(run.Model()))
-        ADD_FAILURE() << "open boundary at " << Where(o.at);
+        ADD_FAILURE() << "open boundary at " << SMeshDriveRoundWhere(o.at);
 }
 
 // The output surfaces whose boundary box lies inside [lo, hi] (within eps).
-std::vector<Surf*> Inside(Build& run, V3 lo, V3 hi, double eps = kEps) {
+std::vector<Surf*> SMeshDriveRoundInside(Build& run, V3 lo, V3 hi,
+                                         double eps = kSMeshDriveRoundEps) {
     std::vector<Surf*> found;
     for (int k = 0; k < run.out.m_surfs.Length(); ++k) {
         Surf* s = run.out.m_surfs[k];
@@ -58,7 +59,7 @@ Surf* FaceIn(Build& run, int axis, double c) {
         BBox<double> const b = BoxOf(*s);
         double const lo = axis == 0 ? b.min.x : axis == 1 ? b.min.y : b.min.z;
         double const hi = axis == 0 ? b.max.x : axis == 1 ? b.max.y : b.max.z;
-        if (std::fabs(lo - c) < kEps && std::fabs(hi - c) < kEps) {
+        if (std::fabs(lo - c) < kSMeshDriveRoundEps && std::fabs(hi - c) < kSMeshDriveRoundEps) {
             EXPECT_EQ(found, nullptr) << "two faces in plane " << axis << " = " << c;
             found = s;
         }
@@ -76,14 +77,16 @@ int Count(Build& run, bool flat) {
 // The cut-off corner of a cube face next to one rounded edge end: a fillet removes the square
 // of the setback less the quarter disc, a chamfer the triangle.
 double CornerLoss(int mode, double d) {
-    return mode == kChamfer ? d * d / 2.0 : d * d * (1.0 - std::numbers::pi / 4.0);
+    return mode == kSMeshDriveRoundChamfer ? d * d / 2.0 : d * d * (1.0 - std::numbers::pi / 4.0);
 }
 
-struct ModeCase {
+struct SMeshDriveRoundModeCase {
     char const* name;
     int mode;
 };
-ModeCase const kModes[] = {{"fillet", kFillet}, {"chamfer", kChamfer}, {"blend", kBlend}};
+SMeshDriveRoundModeCase const kSMeshDriveRoundModes[] = {{"fillet", kSMeshDriveRoundFillet},
+                                                         {"chamfer", kSMeshDriveRoundChamfer},
+                                                         {"blend", kSMeshDriveRoundBlend}};
 
 } // namespace
 
@@ -92,9 +95,9 @@ ModeCase const kModes[] = {{"fillet", kFillet}, {"chamfer", kChamfer}, {"blend",
 // the strip's ends, and the whole closed.
 TEST(SMeshDriveRound, OneCubeEdge) {
     double const r = 0.2;
-    for (ModeCase const& m : kModes) {
+    for (SMeshDriveRoundModeCase const& m : kSMeshDriveRoundModes) {
         SCOPED_TRACE(m.name);
-        double const d = Setback(m.mode, r);
+        double const d = SMeshDriveRoundSetback(m.mode, r);
         Cube c;
         Build run(c, {{PickEdge(c.polys, Cube::Front, 0, 1), r}});
         ASSERT_EQ(run.mesh.spols.Length(), 6);
@@ -107,7 +110,7 @@ TEST(SMeshDriveRound, OneCubeEdge) {
         // Six faces and one strip: a NURBS patch (fillet, blend) or a flat four-sided face
         // (chamfer).
         EXPECT_EQ(run.out.m_surfs.Length(), 7);
-        EXPECT_EQ(Count(run, false), m.mode == kChamfer ? 0 : 1);
+        EXPECT_EQ(Count(run, false), m.mode == kSMeshDriveRoundChamfer ? 0 : 1);
 
         // The faces at the edge keep only their pulled-back part.
         Surf* bottom = FaceIn(run, 2, 0.0);
@@ -130,10 +133,10 @@ TEST(SMeshDriveRound, OneCubeEdge) {
             EXPECT_NEAR(Area(*far), 1.0, 1e-6);
         }
         // Nothing else lies in the strip that the rounding replaces.
-        std::vector<Surf*> strip = Inside(run, V3(0, 0, 0), V3(1, d, d));
+        std::vector<Surf*> strip = SMeshDriveRoundInside(run, V3(0, 0, 0), V3(1, d, d));
         ASSERT_EQ(strip.size(), 1u);
-        EXPECT_EQ(strip[0]->IsFSurf(), m.mode == kChamfer);
-        ExpectClosed(run);
+        EXPECT_EQ(strip[0]->IsFSurf(), m.mode == kSMeshDriveRoundChamfer);
+        SMeshDriveRoundExpectClosed(run);
         EXPECT_EQ(DuplicateUsedPoints(run.out), 0);
     }
 }
@@ -142,9 +145,9 @@ TEST(SMeshDriveRound, OneCubeEdge) {
 // fillet, a flat triangle for a chamfer), never one per edge.
 TEST(SMeshDriveRound, ThreeEdgesAtOneCorner) {
     double const r = 0.2;
-    for (ModeCase const& m : kModes) {
+    for (SMeshDriveRoundModeCase const& m : kSMeshDriveRoundModes) {
         SCOPED_TRACE(m.name);
-        double const d = Setback(m.mode, r);
+        double const d = SMeshDriveRoundSetback(m.mode, r);
         Cube c;
         Build run(c, {{PickEdge(c.polys, Cube::Front, 0, 1), r},
                       {PickEdge(c.polys, Cube::Left, 0, 2), r},
@@ -155,9 +158,9 @@ TEST(SMeshDriveRound, ThreeEdgesAtOneCorner) {
 
         // Six faces, three strips, one corner piece.
         EXPECT_EQ(run.out.m_surfs.Length(), 10);
-        std::vector<Surf*> corner = Inside(run, V3(0, 0, 0), V3(d, d, d));
+        std::vector<Surf*> corner = SMeshDriveRoundInside(run, V3(0, 0, 0), V3(d, d, d));
         ASSERT_EQ(corner.size(), 1u);
-        if (m.mode == kChamfer) {
+        if (m.mode == kSMeshDriveRoundChamfer) {
             EXPECT_TRUE(corner[0]->IsFSurf());
             EXPECT_EQ(corner[0]->EdgCount(0), 3);
         } else {
@@ -169,7 +172,7 @@ TEST(SMeshDriveRound, ThreeEdgesAtOneCorner) {
             ASSERT_NE(f, nullptr);
             EXPECT_NEAR(Area(*f), (1.0 - d) * (1.0 - d), 1e-3);
         }
-        ExpectClosed(run);
+        SMeshDriveRoundExpectClosed(run);
         EXPECT_EQ(DuplicateUsedPoints(run.out), 0);
         // The corner links of the points went with the corners.
         for (int k = 0; k < run.mesh.spols.Length(); ++k)
@@ -186,7 +189,7 @@ TEST(SMeshDriveRound, ZeroRadiusEdgeIsNotRounded) {
     Build run(
         c, {{PickEdge(c.polys, Cube::Front, 0, 1), r}, {PickEdge(c.polys, Cube::Back, 6, 7), 0.0}});
     ASSERT_EQ(run.mesh.sedgs[1]->selected, true);
-    run.Round(kFillet);
+    run.Round(kSMeshDriveRoundFillet);
     EXPECT_NE(run.mesh.sedgs[0]->roundEdg.m_obj, nullptr);
     EXPECT_EQ(run.mesh.sedgs[1]->roundEdg.m_obj, nullptr);
     // The six faces and the one strip; the top and back faces meet along their old edge.
@@ -199,19 +202,19 @@ TEST(SMeshDriveRound, ZeroRadiusEdgeIsNotRounded) {
     EXPECT_NEAR(Area(*top), 1.0, 1e-6);
     EXPECT_NEAR(Area(*back), 1.0, 1e-6);
     EXPECT_NEAR(BoxOf(*top).max.y, 1.0, 1e-9);
-    ExpectClosed(run);
+    SMeshDriveRoundExpectClosed(run);
 }
 
 TEST(SMeshDriveRound, AllRadiiZeroGiveTheFacesBack) {
     Cube c;
     Build run(c, {{PickEdge(c.polys, Cube::Front, 0, 1), 0.0}});
-    run.Round(kFillet);
+    run.Round(kSMeshDriveRoundFillet);
     EXPECT_EQ(run.mesh.sedgs[0]->roundEdg.m_obj, nullptr);
     EXPECT_EQ(run.out.m_surfs.Length(), 6);
     EXPECT_EQ(Count(run, false), 0);
     for (int k = 0; k < run.out.m_surfs.Length(); ++k)
         EXPECT_NEAR(Area(*run.out.m_surfs[k]), 1.0, 1e-6);
-    ExpectClosed(run);
+    SMeshDriveRoundExpectClosed(run);
 }
 
 TEST(SMeshDriveRound, RailsAreEmptiedWhateverTheyHeld) {
@@ -223,7 +226,7 @@ TEST(SMeshDriveRound, RailsAreEmptiedWhateverTheyHeld) {
         for (int k = 0; k < 3; ++k)
             rails.m_items = MoveItemToCont(rails.m_items, rails.m_count, rails.m_capacity,
                                            new NurbsSegment<double>(V3(0, 0, k), V3(1, 0, k)), 2);
-        run.Round(kFillet, rails);
+        run.Round(kSMeshDriveRoundFillet, rails);
         EXPECT_EQ(rails.Length(), 0);
     }
 }
@@ -246,7 +249,7 @@ TEST(SMeshDriveRound, WithoutSourceSetOnlyEmptiesTheRails) {
 TEST(SMeshDriveRound, FlatFacesLoseTheirSideStrips) {
     Cube c;
     Build run(c, {{PickEdge(c.polys, Cube::Front, 0, 1), 0.2}});
-    run.Round(kChamfer);
+    run.Round(kSMeshDriveRoundChamfer);
     for (int k = 0; k < run.mesh.spols.Length(); ++k) {
         auto* flat = dynamic_cast<OFlat*>(run.mesh.spols[k]->opol.m_obj);
         ASSERT_NE(flat, nullptr);
@@ -258,9 +261,9 @@ TEST(SMeshDriveRound, FlatFacesLoseTheirSideStrips) {
 // each of the eight vertices, all closed.
 TEST(SMeshDriveRound, AllTwelveCubeEdges) {
     double const r = 0.15;
-    for (ModeCase const& m : kModes) {
+    for (SMeshDriveRoundModeCase const& m : kSMeshDriveRoundModes) {
         SCOPED_TRACE(m.name);
-        double const d = Setback(m.mode, r);
+        double const d = SMeshDriveRoundSetback(m.mode, r);
         Cube c;
         Picks picks;
         for (int f = 0; f < 6; ++f)
@@ -276,7 +279,7 @@ TEST(SMeshDriveRound, AllTwelveCubeEdges) {
                 for (int z = 0; z < 2; ++z) {
                     V3 const lo(x == 0 ? 0.0 : 1.0 - d, y == 0 ? 0.0 : 1.0 - d,
                                 z == 0 ? 0.0 : 1.0 - d);
-                    EXPECT_EQ(Inside(run, lo, lo + V3(d, d, d)).size(), 1u)
+                    EXPECT_EQ(SMeshDriveRoundInside(run, lo, lo + V3(d, d, d)).size(), 1u)
                         << "corner " << x << y << z;
                 }
         for (int axis = 0; axis < 3; ++axis)
@@ -285,14 +288,14 @@ TEST(SMeshDriveRound, AllTwelveCubeEdges) {
                 ASSERT_NE(f, nullptr);
                 EXPECT_NEAR(Area(*f), (1.0 - 2.0 * d) * (1.0 - 2.0 * d), 1e-6);
             }
-        ExpectClosed(run);
+        SMeshDriveRoundExpectClosed(run);
         EXPECT_EQ(DuplicateUsedPoints(run.out), 0);
     }
 }
 
 // Four rounded edges meeting at the apex of a square pyramid: one four-sided corner piece.
 TEST(SMeshDriveRound, FourEdgesAtAnApex) {
-    for (ModeCase const& m : kModes) {
+    for (SMeshDriveRoundModeCase const& m : kSMeshDriveRoundModes) {
         SCOPED_TRACE(m.name);
         Faces p;
         p.Pnt(V3(0, 0, 0));
@@ -312,15 +315,15 @@ TEST(SMeshDriveRound, FourEdgesAtAnApex) {
         // Five faces, four strips, one piece at the apex; the base corners are cut by the
         // strips' ends.
         EXPECT_EQ(run.out.m_surfs.Length(), 10);
-        std::vector<Surf*> apex = Inside(run, V3(0.3, 0.3, 0.4), V3(0.7, 0.7, 0.7));
+        std::vector<Surf*> apex = SMeshDriveRoundInside(run, V3(0.3, 0.3, 0.4), V3(0.7, 0.7, 0.7));
         ASSERT_EQ(apex.size(), 1u);
-        if (m.mode == kChamfer) {
+        if (m.mode == kSMeshDriveRoundChamfer) {
             EXPECT_TRUE(apex[0]->IsFSurf());
             EXPECT_EQ(apex[0]->EdgCount(0), 4);
         } else {
             EXPECT_TRUE(apex[0]->IsNSurf());
         }
-        ExpectClosed(run);
+        SMeshDriveRoundExpectClosed(run);
         EXPECT_EQ(DuplicateUsedPoints(run.out), 0);
     }
 }
@@ -332,7 +335,7 @@ TEST(SMeshDriveRound, FourEdgesAtAnApex) {
 // edge, and puts the rounded strip in their place.
 TEST(SMeshDriveRound, FoldedNurbsPatches) {
     double const r = 0.2;
-    for (ModeCase const& m : kModes) {
+    for (SMeshDriveRoundModeCase const& m : kSMeshDriveRoundModes) {
         SCOPED_TRACE(m.name);
         Faces f;
         int const a00 = f.Pnt(V3(0, 0, 0));
@@ -355,18 +358,18 @@ TEST(SMeshDriveRound, FoldedNurbsPatches) {
         // What is left of each patch, and the strip: a patch, or a flat face for a straight
         // chamfer.
         ASSERT_EQ(run.out.m_surfs.Length(), 3);
-        double const d = Setback(m.mode, r);
+        double const d = SMeshDriveRoundSetback(m.mode, r);
         // The NURBS setbacks are solved to the tolerance.
         double const eps = 1e-5;
-        std::vector<Surf*> bottom = Inside(run, V3(0, 0, 0), V3(1.0 - d, 1, 0), eps);
-        std::vector<Surf*> side = Inside(run, V3(1, 0, d), V3(1, 1, 1), eps);
-        std::vector<Surf*> strip = Inside(run, V3(1.0 - d, 0, 0), V3(1, 1, d), eps);
+        std::vector<Surf*> bottom = SMeshDriveRoundInside(run, V3(0, 0, 0), V3(1.0 - d, 1, 0), eps);
+        std::vector<Surf*> side = SMeshDriveRoundInside(run, V3(1, 0, d), V3(1, 1, 1), eps);
+        std::vector<Surf*> strip = SMeshDriveRoundInside(run, V3(1.0 - d, 0, 0), V3(1, 1, d), eps);
         ASSERT_EQ(bottom.size(), 1u);
         ASSERT_EQ(side.size(), 1u);
         ASSERT_EQ(strip.size(), 1u);
         EXPECT_TRUE(bottom[0]->IsNSurf());
         EXPECT_TRUE(side[0]->IsNSurf());
-        EXPECT_EQ(strip[0]->IsFSurf(), m.mode == kChamfer);
+        EXPECT_EQ(strip[0]->IsFSurf(), m.mode == kSMeshDriveRoundChamfer);
         EXPECT_NEAR(BoxOf(*bottom[0]).max.x, 1.0 - d, 1e-5);
         EXPECT_NEAR(BoxOf(*side[0]).min.z, d, 1e-5);
         // Closed along the strip; open only at the sheet's outline (the strip's ends lie on
@@ -374,7 +377,7 @@ TEST(SMeshDriveRound, FoldedNurbsPatches) {
         for (Open const& o : OpenBoundary(run.Model())) {
             bool const outline = std::fabs(o.at.x) < 1e-6 || std::fabs(o.at.y) < 1e-6 ||
                                  std::fabs(o.at.y - 1.0) < 1e-6 || std::fabs(o.at.z - 1.0) < 1e-6;
-            EXPECT_TRUE(outline) << "open at " << Where(o.at);
+            EXPECT_TRUE(outline) << "open at " << SMeshDriveRoundWhere(o.at);
         }
     }
 }
@@ -384,7 +387,9 @@ TEST(SMeshDriveRound, FoldedNurbsPatches) {
 // put a strip between the pulled-back face and the remaining sub-patch.
 TEST(SMeshDriveRound, FlatFaceFoldedAgainstNurbsPatch) {
     double const r = 0.2;
-    for (ModeCase const& m : {ModeCase{"fillet", kFillet}, ModeCase{"blend", kBlend}}) {
+    for (SMeshDriveRoundModeCase const& m :
+         {SMeshDriveRoundModeCase{"fillet", kSMeshDriveRoundFillet},
+          SMeshDriveRoundModeCase{"blend", kSMeshDriveRoundBlend}}) {
         SCOPED_TRACE(m.name);
         Faces f;
         int const a00 = f.Pnt(V3(0, 0, 0));
@@ -403,9 +408,9 @@ TEST(SMeshDriveRound, FlatFaceFoldedAgainstNurbsPatch) {
 
         ASSERT_EQ(run.out.m_surfs.Length(), 3);
         double const eps = 1e-5;
-        std::vector<Surf*> face = Inside(run, V3(0, 0, 0), V3(1.0 - r, 1, 0), eps);
-        std::vector<Surf*> side = Inside(run, V3(1, 0, r), V3(1, 1, 1), eps);
-        std::vector<Surf*> strip = Inside(run, V3(1.0 - r, 0, 0), V3(1, 1, r), eps);
+        std::vector<Surf*> face = SMeshDriveRoundInside(run, V3(0, 0, 0), V3(1.0 - r, 1, 0), eps);
+        std::vector<Surf*> side = SMeshDriveRoundInside(run, V3(1, 0, r), V3(1, 1, 1), eps);
+        std::vector<Surf*> strip = SMeshDriveRoundInside(run, V3(1.0 - r, 0, 0), V3(1, 1, r), eps);
         ASSERT_EQ(face.size(), 1u);
         ASSERT_EQ(side.size(), 1u);
         ASSERT_EQ(strip.size(), 1u);
@@ -416,7 +421,7 @@ TEST(SMeshDriveRound, FlatFaceFoldedAgainstNurbsPatch) {
         for (Open const& o : OpenBoundary(run.Model())) {
             bool const outline = std::fabs(o.at.x) < 1e-6 || std::fabs(o.at.y) < 1e-6 ||
                                  std::fabs(o.at.y - 1.0) < 1e-6 || std::fabs(o.at.z - 1.0) < 1e-6;
-            EXPECT_TRUE(outline) << "open at " << Where(o.at);
+            EXPECT_TRUE(outline) << "open at " << SMeshDriveRoundWhere(o.at);
         }
     }
 }

@@ -21,7 +21,7 @@ namespace {
 using V3 = Vec3<double>;
 
 // A polygon set of flat faces given as loops of stored points, with its topology.
-struct Faces {
+struct SMeshLoopsFaces {
     MemElements elems;
     Polys polys{elems};
 
@@ -46,9 +46,9 @@ struct Faces {
 
 // An n x n grid of unit quads: point (x, y) is y * (n + 1) + x, quad (x, y) is y * n + x with
 // edges 0 bottom, 1 right, 2 top, 3 left.
-struct Grid : Faces {
+struct SMeshLoopsGrid : SMeshLoopsFaces {
     int n;
-    explicit Grid(int n_) : n(n_) {
+    explicit SMeshLoopsGrid(int n_) : n(n_) {
         for (int y = 0; y <= n; ++y)
             for (int x = 0; x <= n; ++x) Pnt(V3(x, y, 0));
         for (int y = 0; y < n; ++y)
@@ -59,14 +59,14 @@ struct Grid : Faces {
     int Q(int x, int y) const { return y * n + x; }
 };
 
-struct Mesh {
+struct SMeshLoopsMesh {
     SMesh mesh;
     Container<HndParam> params;
     DynamicArray<int> replaced;
     Container<DynamicArray<SPnt*>> loops;
     DynamicArray<e_InOut> inOut;
 
-    Mesh(Polys& polys, std::vector<ESurPick<double>> const& picks, double value) {
+    SMeshLoopsMesh(Polys& polys, std::vector<ESurPick<double>> const& picks, double value) {
         mesh.polys = &polys;
         for (auto const& p : picks)
             params.m_items = MoveItemToCont(params.m_items, params.m_count, params.m_capacity,
@@ -84,8 +84,8 @@ ESurPick<double> Edge(int surf, int e) {
 }
 
 TEST(SMeshLoops, OneEdgeGivesTwoSingleLoops) {
-    Grid g(2);
-    Mesh m(g.polys, {Edge(g.Q(0, 0), 1)}, 0.1);
+    SMeshLoopsGrid g(2);
+    SMeshLoopsMesh m(g.polys, {Edge(g.Q(0, 0), 1)}, 0.1);
     m.Loops();
     ASSERT_EQ(m.loops.Length(), 2);
     ASSERT_EQ(m.loops[0]->Length(), 1);
@@ -101,9 +101,9 @@ TEST(SMeshLoops, OneEdgeGivesTwoSingleLoops) {
 }
 
 TEST(SMeshLoops, FaceOutlineGivesTwoClosedLoopsOnOppositeSides) {
-    Grid g(3);
+    SMeshLoopsGrid g(3);
     int const c = g.Q(1, 1);
-    Mesh m(g.polys, {Edge(c, 0), Edge(c, 1), Edge(c, 2), Edge(c, 3)}, 0.1);
+    SMeshLoopsMesh m(g.polys, {Edge(c, 0), Edge(c, 1), Edge(c, 2), Edge(c, 3)}, 0.1);
     m.Loops();
     ASSERT_EQ(m.loops.Length(), 2);
     for (int j = 0; j < 2; ++j) {
@@ -130,9 +130,9 @@ TEST(SMeshLoops, FaceOutlineGivesTwoClosedLoopsOnOppositeSides) {
 // A chain of selected edges between inner vertices is traced out along one side and back
 // along the other, and split at its two dead ends.
 TEST(SMeshLoops, OpenChainSplitsIntoItsTwoSides) {
-    Grid g(4);
+    SMeshLoopsGrid g(4);
     // The line y = 1 from x = 1 to x = 3: bottoms of quads (1,1) and (2,1).
-    Mesh m(g.polys, {Edge(g.Q(1, 1), 0), Edge(g.Q(2, 1), 0)}, 0.1);
+    SMeshLoopsMesh m(g.polys, {Edge(g.Q(1, 1), 0), Edge(g.Q(2, 1), 0)}, 0.1);
     m.Loops();
     ASSERT_EQ(m.loops.Length(), 2);
     EXPECT_EQ(m.loops[0]->Length(), 2);
@@ -147,9 +147,9 @@ TEST(SMeshLoops, OpenChainSplitsIntoItsTwoSides) {
 }
 
 TEST(SMeshLoops, ChainFromTheBorderSplitsToo) {
-    Grid g(3);
+    SMeshLoopsGrid g(3);
     // The line y = 1 from the border x = 0 to the inner vertex (2, 1).
-    Mesh m(g.polys, {Edge(g.Q(0, 1), 0), Edge(g.Q(1, 1), 0)}, 0.1);
+    SMeshLoopsMesh m(g.polys, {Edge(g.Q(0, 1), 0), Edge(g.Q(1, 1), 0)}, 0.1);
     m.Loops();
     ASSERT_EQ(m.loops.Length(), 2);
     EXPECT_EQ(m.loops[0]->Length(), 2);
@@ -159,7 +159,7 @@ TEST(SMeshLoops, ChainFromTheBorderSplitsToo) {
 
 // Two faces meeting at a right angle along the edge x = 0, z = 0: the floor (normal +z) and
 // the wall (normal +x).
-struct Bent : Faces {
+struct Bent : SMeshLoopsFaces {
     Bent() {
         int const a = Pnt(V3(0, 0, 0));
         int const b = Pnt(V3(1, 0, 0));
@@ -181,7 +181,7 @@ TEST(SMeshLoops, FlatFacesOffsetParameters) {
     } const cases[] = {{0, R}, {1, R / std::sqrt(2.0)}, {2, R}, {3, 0.0}};
     for (Case const& c : cases) {
         Bent b;
-        Mesh m(b.polys, {Edge(0, 3)}, R);
+        SMeshLoopsMesh m(b.polys, {Edge(0, 3)}, R);
         SEdg& e = *m.mesh.sedgs[0];
         ec_RoundMode const mode(c.mode);
         e.InitializeOffsetParams(mode, 1e-9);
@@ -194,8 +194,8 @@ TEST(SMeshLoops, FlatFacesOffsetParameters) {
         }
     }
     // Coplanar faces: chamfer and fillet reach nowhere, blend reaches R.
-    Grid g(2);
-    Mesh m(g.polys, {Edge(g.Q(0, 0), 1)}, R);
+    SMeshLoopsGrid g(2);
+    SMeshLoopsMesh m(g.polys, {Edge(g.Q(0, 0), 1)}, R);
     SEdg& e = *m.mesh.sedgs[0];
     ec_RoundMode const mode(1);
     e.InitializeOffsetParams(mode, 1e-9);
@@ -204,7 +204,7 @@ TEST(SMeshLoops, FlatFacesOffsetParameters) {
 
 TEST(SMeshLoops, RoundValueBelowToleranceSetsNothing) {
     Bent b;
-    Mesh m(b.polys, {Edge(0, 3)}, 1e-4);
+    SMeshLoopsMesh m(b.polys, {Edge(0, 3)}, 1e-4);
     SEdg& e = *m.mesh.sedgs[0];
     ec_RoundMode const mode(0);
     e.InitializeOffsetParams(mode, 1e-3);
@@ -218,14 +218,14 @@ TEST(SMeshLoops, RoundValueBelowToleranceSetsNothing) {
 // the patch measure their distance along the iso line across their edge, and the points of
 // edges 1 and 2 count it back from the line's end.
 TEST(SMeshLoops, NurbsPointParameters) {
-    Faces s;
+    SMeshLoopsFaces s;
     for (int y = 0; y <= 1; ++y)
         for (int x = 0; x <= 2; ++x) s.Pnt(V3(x, y, 0));
     s.Face({0, 1, 4, 3});
     s.Add(nsk::MakeNSurfRows(s.polys.m_pnts, {{1, 4}, {2, 5}}));
     s.Topo();
     // Pick the shared side (x = 1) as the flat face's right edge.
-    Mesh m(s.polys, {Edge(0, 1)}, 0.25);
+    SMeshLoopsMesh m(s.polys, {Edge(0, 1)}, 0.25);
     ASSERT_EQ(m.mesh.spols.Length(), 2);
     SPol const* np = nullptr;
     for (int k = 0; k < 2; ++k)

@@ -23,13 +23,13 @@ double const c_pi = std::numbers::pi;
 // An n x m grid of unit quads in the XY plane as flat faces (anticlockwise seen from +z):
 // point (x, y) is y * (n + 1) + x, quad (x, y) is surface y * n + x, and each quad's loop
 // runs (x,y) (x+1,y) (x+1,y+1) (x,y+1), so its edge 1 is the right side, edge 3 the left.
-struct Grid {
+struct SMeshGrid {
     MemElements elems;
     Polys polys{elems};
     int n;
     int m;
 
-    Grid(int nx, int ny, std::vector<int> const& reversed = {}) : n(nx), m(ny) {
+    SMeshGrid(int nx, int ny, std::vector<int> const& reversed = {}) : n(nx), m(ny) {
         for (int y = 0; y <= m; ++y)
             for (int x = 0; x <= n; ++x) polys.m_pnts.AddPoint(V3(x, y, 0), 64);
         for (int y = 0; y < m; ++y)
@@ -58,9 +58,10 @@ struct Built {
     Container<HndParam> params;
     DynamicArray<int> replaced;
 
-    Grid* grid;
+    SMeshGrid* grid;
 
-    Built(Grid& g, std::vector<ESurPick<double>> const& picks, double value = 0.25) : grid(&g) {
+    Built(SMeshGrid& g, std::vector<ESurPick<double>> const& picks, double value = 0.25)
+        : grid(&g) {
         mesh.polys = &g.polys;
         for (auto const& p : picks)
             params.m_items = MoveItemToCont(params.m_items, params.m_count, params.m_capacity,
@@ -104,7 +105,7 @@ ESurPick<double> RightOf(int surf) {
 }
 
 TEST(SMesh, PickedInnerEdgeGathersTheNeighbourhood) {
-    Grid g(3, 3);
+    SMeshGrid g(3, 3);
     Built b(g, {RightOf(0)});
     // Quads 0 and 1 along the edge, and every quad sharing an edge with either.
     EXPECT_EQ(b.Replaced(), (std::vector<int>{0, 1, 2, 3, 4}));
@@ -137,7 +138,7 @@ TEST(SMesh, PickedInnerEdgeGathersTheNeighbourhood) {
 }
 
 TEST(SMesh, RepeatedPickOfOneEdgeKeepsTheFirst) {
-    Grid g(3, 3);
+    SMeshGrid g(3, 3);
     // The same edge as the left edge of quad 1, run the other way.
     Built b(g, {RightOf(0), ESurPick<double>(1, 0, 3, -1, 0.5)});
     int selected = 0;
@@ -148,7 +149,7 @@ TEST(SMesh, RepeatedPickOfOneEdgeKeepsTheFirst) {
 }
 
 TEST(SMesh, UnusablePicksAreSkipped) {
-    Grid g(2, 1);
+    SMeshGrid g(2, 1);
     Built b(g, {ESurPick<double>(0, 0, -1, -1, 0.5), ESurPick<double>(7, 0, 1, -1, 0.5)});
     EXPECT_EQ(b.mesh.sedgs.Length(), 0);
     EXPECT_EQ(b.mesh.spols.Length(), 0);
@@ -158,7 +159,7 @@ TEST(SMesh, UnusablePicksAreSkipped) {
 }
 
 TEST(SMesh, BorderEdgeHasOnePolygonAndAnOpenRing) {
-    Grid g(2, 1);
+    SMeshGrid g(2, 1);
     // The bottom edge of quad 0: (0,0) -> (1,0).
     Built b(g, {ESurPick<double>(0, 0, 0, -1, 0.5)});
     ASSERT_GE(b.mesh.sedgs.Length(), 1);
@@ -182,7 +183,7 @@ TEST(SMesh, BorderEdgeHasOnePolygonAndAnOpenRing) {
 }
 
 TEST(SMesh, InnerVertexRing) {
-    Grid g(2, 2);
+    SMeshGrid g(2, 2);
     // The edge (1,0) -> (1,1) between quads 0 and 1 pulls in all four quads.
     Built b(g, {RightOf(0)});
     ASSERT_EQ(b.mesh.spols.Length(), 4);
@@ -223,7 +224,7 @@ TEST(SMesh, InnerVertexRing) {
 }
 
 TEST(SMesh, CornerAnglesAndLoopNavigation) {
-    Grid g(2, 1);
+    SMeshGrid g(2, 1);
     Built b(g, {RightOf(0)});
     ASSERT_EQ(b.mesh.spols.Length(), 2);
     ASSERT_NE(b.PolOf(0), nullptr);
@@ -260,7 +261,7 @@ TEST(SMesh, CornerAnglesAndLoopNavigation) {
 TEST(SMesh, FlippedNeighbourIsNotLinked) {
     // Quad 1 faces -z: its loop runs the shared edge the same way as quad 0's, so the edge
     // has a forward polygon only.
-    Grid g(2, 1, {1});
+    SMeshGrid g(2, 1, {1});
     Built b(g, {RightOf(0)});
     ASSERT_EQ(b.mesh.spols.Length(), 2);
     SEdg& e = *b.mesh.sedgs[0];
@@ -412,7 +413,7 @@ TEST(SMesh, NurbsPatchesPullInTheirNeighbours) {
 }
 
 TEST(SMesh, LoopStepsFollowSelectedEdges) {
-    Grid g(2, 2);
+    SMeshGrid g(2, 2);
     // The middle line y = 1 as the bottom edges of quads 2 and 3, both running +x.
     Built b(g, {ESurPick<double>(2, 0, 0, -1, 0.5), ESurPick<double>(3, 0, 0, -1, 0.5)});
     ASSERT_GE(b.mesh.sedgs.Length(), 2);

@@ -1,4 +1,4 @@
-// Shared-edge records: unique cuts gathered from both sides of an edge, their order, the
+// ShaEdgLegShared-edge records: unique cuts gathered from both sides of an edge, their order, the
 // chunks of the edge and their export to each polygon; and the unique cut itself.
 #include "OPolKit_test.h"
 
@@ -25,21 +25,21 @@ V3 End(BaseSegment<double> const& s) {
     s.CalcPnt(p, s.EndT());
     return p;
 }
-void ExpectNear(V3 const& a, V3 const& b, char const* what) {
+void ShaEdgLegExpectNear(V3 const& a, V3 const& b, char const* what) {
     EXPECT_NEAR(a.x, b.x, 1e-12) << what;
     EXPECT_NEAR(a.y, b.y, 1e-12) << what;
     EXPECT_NEAR(a.z, b.z, 1e-12) << what;
 }
 
 // A 2 x 1 grid; the shared edge x = 1 with its two points and a record.
-struct Shared {
+struct ShaEdgLegShared {
     Grid g{2, 1};
     Mesh m{g.polys, {Edge(0, 1)}};
     SEdg* e = nullptr;
     SPnt* s = nullptr; // start point (forward polygon)
     SPnt* n = nullptr; // end point (reverse polygon)
     ShaEdgLeg* leg = nullptr;
-    Shared() {
+    ShaEdgLegShared() {
         m.MakeOPols();
         e = m.EdgeOf(g.P(1, 0), g.P(1, 1));
         s = e->startPnt.GetObj();
@@ -51,18 +51,20 @@ struct Shared {
 };
 
 TEST(ShaEdgLeg, SetUp) {
-    Shared sh;
+    ShaEdgLegShared sh;
     ASSERT_NE(sh.e, nullptr);
     ASSERT_NE(sh.s, nullptr);
     ASSERT_NE(sh.n, nullptr);
     ASSERT_NE(sh.leg, nullptr);
     ASSERT_NE(sh.leg->seg.m_obj, nullptr);
-    ExpectNear(Start(*sh.leg->seg.m_obj), At(sh.s, sh.s->Seg()->StartT()), "seg starts at start");
-    ExpectNear(End(*sh.leg->seg.m_obj), At(sh.n, sh.n->Seg()->StartT()), "seg ends at end");
+    ShaEdgLegExpectNear(Start(*sh.leg->seg.m_obj), At(sh.s, sh.s->Seg()->StartT()),
+                        "seg starts at start");
+    ShaEdgLegExpectNear(End(*sh.leg->seg.m_obj), At(sh.n, sh.n->Seg()->StartT()),
+                        "seg ends at end");
 }
 
 TEST(ShaEdgLeg, CutsFromEitherSideLandAtOneNormalisedT) {
-    Shared sh;
+    ShaEdgLegShared sh;
     OPolSrcObj a(sh.s);
     OPolSrcObj b(sh.n);
     // Through the start point: t along the shared segment.
@@ -111,7 +113,7 @@ TEST(ShaEdgLeg, ToleranceMergesAndRefuses) {
         {0.52, true, 2, "equal x and z, y apart by more than tol: distinct"},
         {0.02, true, 3, "just clear of the start"},
     };
-    Shared sh;
+    ShaEdgLegShared sh;
     std::vector<int> fake(8);
     for (int k = 0; k < 6; ++k) {
         OPolSrcObj src(reinterpret_cast<SPnt const*>(&fake[k]));
@@ -131,7 +133,7 @@ TEST(ShaEdgLeg, ToleranceMergesAndRefuses) {
 }
 
 TEST(ShaEdgLeg, BadInputAddsNothing) {
-    Shared sh;
+    ShaEdgLegShared sh;
     OPolSrcObj src(sh.s);
     EXPECT_EQ(sh.leg->AddUniCutT(0.5, src, nullptr, 1e-6).GetObj(), nullptr);
     EXPECT_EQ(sh.leg->AddUniCutT(std::nan(""), src, sh.s, 1e-6).GetObj(), nullptr);
@@ -139,7 +141,7 @@ TEST(ShaEdgLeg, BadInputAddsNothing) {
 }
 
 TEST(ShaEdgLeg, CheckOrder) {
-    Shared sh;
+    ShaEdgLegShared sh;
     int const a = sh.s->StoredPnt();
     int const b = sh.n->StoredPnt();
     EXPECT_EQ(sh.leg->CheckOrder(sh.s), 0);
@@ -167,7 +169,7 @@ TEST(ShaEdgLeg, CheckOrder) {
 
 // Three cuts from three sources, added out of order; split; oriented indexes.
 TEST(ShaEdgLeg, OrientedCutIndexes) {
-    Shared sh;
+    ShaEdgLegShared sh;
     std::vector<int> fake(3);
     double const r[3] = {0.75, 0.25, 0.5};
     for (int k = 0; k < 3; ++k) {
@@ -202,28 +204,29 @@ TEST(ShaEdgLeg, OrientedCutIndexes) {
 }
 
 TEST(ShaEdgLeg, NoCutsGiveOneChunk) {
-    Shared sh;
+    ShaEdgLegShared sh;
     Points<double> target;
     Remap<double> remap(target, sh.g.polys.m_pnts, e_RemapCopyAll);
     sh.leg->SplitToChunkAndRemapPnts(remap, 1e-6);
     ASSERT_EQ(sh.leg->chunks.Length(), 1);
     BaseSegment<double> const& c = *sh.leg->chunks[0];
-    ExpectNear(Start(c), Start(*sh.leg->seg.m_obj), "start");
-    ExpectNear(End(c), End(*sh.leg->seg.m_obj), "end");
+    ShaEdgLegExpectNear(Start(c), Start(*sh.leg->seg.m_obj), "start");
+    ShaEdgLegExpectNear(End(c), End(*sh.leg->seg.m_obj), "end");
     // Its points were copied into the target.
     ASSERT_GE(c.Pnt(0), 0);
     ASSERT_LT(c.Pnt(0), target.Length());
     ASSERT_GE(c.Pnt(c.Count() - 1), 0);
     ASSERT_LT(c.Pnt(c.Count() - 1), target.Length());
-    ExpectNear(target.m_pnts[c.Pnt(0)].m_pos, Start(*sh.leg->seg.m_obj), "copied start");
-    ExpectNear(target.m_pnts[c.Pnt(c.Count() - 1)].m_pos, End(*sh.leg->seg.m_obj), "copied end");
+    ShaEdgLegExpectNear(target.m_pnts[c.Pnt(0)].m_pos, Start(*sh.leg->seg.m_obj), "copied start");
+    ShaEdgLegExpectNear(target.m_pnts[c.Pnt(c.Count() - 1)].m_pos, End(*sh.leg->seg.m_obj),
+                        "copied end");
     // Splitting again replaces the chunks.
     sh.leg->SplitToChunkAndRemapPnts(remap, 1e-6);
     EXPECT_EQ(sh.leg->chunks.Length(), 1);
 }
 
 // Cuts at 0.2, 0.5, 0.8 (given from both sides) split into four chunks covering the segment.
-struct Split : Shared {
+struct Split : ShaEdgLegShared {
     Points<double> target;
     Remap<double> remap{target, g.polys.m_pnts, e_RemapCopyAll};
     std::vector<int> fake = std::vector<int>(3);
@@ -244,19 +247,19 @@ TEST(ShaEdgLeg, ChunksCoverTheSegmentInOrder) {
     ASSERT_EQ(sp.leg->cuts.Length(), 3);
     ASSERT_EQ(sp.leg->chunks.Length(), 4);
     BaseSegment<double> const& seg = *sp.leg->seg.m_obj;
-    ExpectNear(Start(sp.Chunk(0)), Start(seg), "first chunk starts at the start");
-    ExpectNear(End(sp.Chunk(3)), End(seg), "last chunk ends at the end");
+    ShaEdgLegExpectNear(Start(sp.Chunk(0)), Start(seg), "first chunk starts at the start");
+    ShaEdgLegExpectNear(End(sp.Chunk(3)), End(seg), "last chunk ends at the end");
     for (int k = 0; k < 3; ++k) {
         V3 const q = CutPos(*sp.leg, *sp.leg->cuts[k]);
-        ExpectNear(End(sp.Chunk(k)), q, "chunk ends at its cut");
-        ExpectNear(Start(sp.Chunk(k + 1)), q, "next chunk starts there");
+        ShaEdgLegExpectNear(End(sp.Chunk(k)), q, "chunk ends at its cut");
+        ShaEdgLegExpectNear(Start(sp.Chunk(k + 1)), q, "next chunk starts there");
         // The joint is one stored point, in the target, at the cut.
         BaseSegment<double> const& c = sp.Chunk(k);
         int const j = c.Pnt(c.Count() - 1);
         EXPECT_EQ(sp.Chunk(k + 1).Pnt(0), j);
         ASSERT_GE(j, 0);
         ASSERT_LT(j, sp.target.Length());
-        ExpectNear(sp.target.m_pnts[j].m_pos, q, "joint point");
+        ShaEdgLegExpectNear(sp.target.m_pnts[j].m_pos, q, "joint point");
     }
     double const y[4] = {0.0, 0.2, 0.5, 0.8};
     for (int k = 0; k < 4; ++k) EXPECT_NEAR(Start(sp.Chunk(k)).y, y[k], 1e-12);
@@ -266,7 +269,7 @@ TEST(ShaEdgLeg, ChunksCoverTheSegmentInOrder) {
 
 // Two edges meeting at a vertex, split with one remap: the vertex is copied once.
 TEST(ShaEdgLeg, NeighbouringEdgesShareTheirVertexCopy) {
-    Shared sh;
+    ShaEdgLegShared sh;
     Points<double> target;
     Remap<double> remap(target, sh.g.polys.m_pnts, e_RemapCopyAll);
     SEdg* bottom = sh.m.EdgeOf(sh.g.P(0, 0), sh.g.P(1, 0));
@@ -298,18 +301,18 @@ TEST(ShaEdgLeg, ExportAllBaseChunks) {
     ASSERT_EQ(fwd.Length(), 4);
     for (int k = 0; k < 4; ++k) {
         EXPECT_NE(fwd[k], sp.leg->chunks[k]) << "a clone";
-        ExpectNear(Start(*fwd[k]), Start(sp.Chunk(k)), "fwd start");
-        ExpectNear(End(*fwd[k]), End(sp.Chunk(k)), "fwd end");
+        ShaEdgLegExpectNear(Start(*fwd[k]), Start(sp.Chunk(k)), "fwd start");
+        ShaEdgLegExpectNear(End(*fwd[k]), End(sp.Chunk(k)), "fwd end");
     }
     Container<BaseSegment<double>> rev;
     sp.leg->ExportAllBaseChunks(rev, sp.n);
     ASSERT_EQ(rev.Length(), 4);
     for (int k = 0; k < 4; ++k) {
-        ExpectNear(Start(*rev[k]), End(sp.Chunk(3 - k)), "rev start");
-        ExpectNear(End(*rev[k]), Start(sp.Chunk(3 - k)), "rev end");
+        ShaEdgLegExpectNear(Start(*rev[k]), End(sp.Chunk(3 - k)), "rev start");
+        ShaEdgLegExpectNear(End(*rev[k]), Start(sp.Chunk(3 - k)), "rev end");
     }
     // The end point's chunks chain from its own start.
-    ExpectNear(Start(*rev[0]), At(sp.n, sp.n->Seg()->StartT()), "rev from the end point");
+    ShaEdgLegExpectNear(Start(*rev[0]), At(sp.n, sp.n->Seg()->StartT()), "rev from the end point");
     Container<BaseSegment<double>> none;
     SPnt const* other = nullptr;
     for (int i = 0; i < sp.s->pol.GetObj()->pnts[0]->Length(); ++i)
@@ -394,8 +397,8 @@ TEST(ShaEdgLeg, ExportUniCutOrient) {
         ASSERT_NE(a, nullptr);
         ASSERT_NE(b, nullptr);
         V3 const q = CutPos(*sp.leg, *sp.leg->cuts[i]);
-        ExpectNear(At(sp.s, a->t), q, "on the start point's segment");
-        ExpectNear(At(sp.n, b->t), q, "on the end point's segment");
+        ShaEdgLegExpectNear(At(sp.s, a->t), q, "on the start point's segment");
+        ShaEdgLegExpectNear(At(sp.n, b->t), q, "on the end point's segment");
         ASSERT_EQ(a->srcs.Length(), sp.leg->cuts[i]->srcs.Length());
         EXPECT_NE(a->srcs[0], sp.leg->cuts[i]->srcs[0]);
         EXPECT_TRUE(a->srcs[0]->IsEqual(*sp.leg->cuts[i]->srcs[0]));
@@ -409,24 +412,24 @@ TEST(ShaEdgLeg, ExportUniCutOrient) {
 
 // An edge held only by its reverse polygon still runs from its start point to its end point.
 TEST(ShaEdgLeg, OnlyTheReversePolygon) {
-    Shared sh;
+    ShaEdgLegShared sh;
     V3 const start = Start(*sh.leg->seg.m_obj);
     V3 const end = End(*sh.leg->seg.m_obj);
     sh.e->fwdPol = static_cast<SPol const*>(nullptr);
     sh.e->startPnt = static_cast<SPnt const*>(nullptr);
     ShaEdgLeg leg(*sh.e);
     ASSERT_NE(leg.seg.m_obj, nullptr);
-    ExpectNear(Start(*leg.seg.m_obj), start, "start");
-    ExpectNear(End(*leg.seg.m_obj), end, "end");
+    ShaEdgLegExpectNear(Start(*leg.seg.m_obj), start, "start");
+    ShaEdgLegExpectNear(End(*leg.seg.m_obj), end, "end");
     EXPECT_EQ(leg.seg.m_obj->Pnt(0), sh.e->seg.m_obj->Pnt(0));
     OPolSrcObj src(sh.n);
     ASSERT_NE(leg.AddUniCutT(TAt(sh.n, 0.3), src, sh.n, 1e-6).GetObj(), nullptr);
     EXPECT_NEAR(leg.cuts[0]->t, 0.7, 1e-12);
-    ExpectNear(CutPos(leg, *leg.cuts[0]), At(sh.n, TAt(sh.n, 0.3)), "cut position");
+    ShaEdgLegExpectNear(CutPos(leg, *leg.cuts[0]), At(sh.n, TAt(sh.n, 0.3)), "cut position");
 }
 
 TEST(ShaEdgLeg, NoPolygonLeavesItEmpty) {
-    Shared sh;
+    ShaEdgLegShared sh;
     sh.e->fwdPol = static_cast<SPol const*>(nullptr);
     sh.e->revPol = static_cast<SPol const*>(nullptr);
     ShaEdgLeg leg(*sh.e);
