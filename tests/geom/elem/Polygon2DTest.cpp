@@ -16,7 +16,7 @@ using P3 = Vec3<double>;
 using P2 = Vec2<double>;
 using Polygon2DPoly = Polygon2D<Points<double>, double>;
 using Pts2 = VectorArray<Vec2<double>, double>;
-constexpr double pi = std::numbers::pi;
+constexpr double kPolygon2DPi = std::numbers::pi;
 
 // A point store holding the given points, and the list 0 .. n-1 over them.
 struct Polygon2DFixture {
@@ -35,11 +35,11 @@ CSys<double> const kPolygon2DXY(P3(1, 0, 0), P3(0, 1, 0), P3(0, 0, -1), P3(0, 0,
 
 std::vector<P3> const kPolygon2DSquare = {P3(0, 0, 0), P3(1, 0, 0), P3(1, 1, 0), P3(0, 1, 0)};
 
-std::vector<P2> Polygon2DPoints2(Poly const& poly) {
+std::vector<P2> Polygon2DPoints2(Polygon2DPoly const& poly) {
     return std::vector<P2>(poly.points.m_buffer, poly.points.m_buffer + poly.points.m_length);
 }
 
-void ExpectPolygon2DEdgeBoxes(Poly const& poly) {
+void ExpectPolygon2DEdgeBoxes(Polygon2DPoly const& poly) {
     int const n = poly.points.Length();
     ASSERT_EQ(poly.edgeBoxes.Length(), n);
     for (int k = 0; k < n; ++k) {
@@ -54,7 +54,7 @@ void ExpectPolygon2DEdgeBoxes(Poly const& poly) {
 
 TEST(Polygon2D, TooFewIndexesGiveAnEmptyPolygon) {
     Polygon2DFixture f({P3(0, 0, 0), P3(2, 0, 0)});
-    Poly const noFrame(f.pts, f.idx, true, true, false, nullptr, false);
+    Polygon2DPoly const noFrame(f.pts, f.idx, true, true, false, nullptr, false);
     EXPECT_EQ(noFrame.points.Length(), 0);
     EXPECT_EQ(noFrame.edgeBoxes.Length(), 0);
     EXPECT_FALSE(noFrame.box.valid);
@@ -64,7 +64,7 @@ TEST(Polygon2D, TooFewIndexesGiveAnEmptyPolygon) {
     EXPECT_EQ(noFrame.CalculateInnerAngle(0), -1);
 
     // With a frame, two points make a polygon of two edges along the same segment.
-    Poly const two(f.pts, f.idx, false, false, false, &kPolygon2DXY, false);
+    Polygon2DPoly const two(f.pts, f.idx, false, false, false, &kPolygon2DXY, false);
     EXPECT_EQ(Polygon2DPoints2(two), (std::vector<P2>{P2(0, 0), P2(2, 0)}));
     ExpectPolygon2DEdgeBoxes(two);
     EXPECT_TRUE(two.edgeBoxes[0].IsBoxOverlap(two.edgeBoxes[1], 0));
@@ -74,13 +74,13 @@ TEST(Polygon2D, TooFewIndexesGiveAnEmptyPolygon) {
     EXPECT_FALSE(two.IsPntInsidePolygon2D(P2(1, 0), 0.001)) << "two edges cross twice";
 
     Polygon2DFixture one({P3(1, 1, 1)});
-    Poly const single(one.pts, one.idx, false, false, false, &kPolygon2DXY, false);
+    Polygon2DPoly const single(one.pts, one.idx, false, false, false, &kPolygon2DXY, false);
     EXPECT_EQ(single.points.Length(), 0);
 }
 
 TEST(Polygon2D, ProjectsIntoTheFrame) {
     Polygon2DFixture f(kPolygon2DSquare);
-    Poly const sq(f.pts, f.idx, true, true, false, &kPolygon2DXY, false);
+    Polygon2DPoly const sq(f.pts, f.idx, true, true, false, &kPolygon2DXY, false);
     EXPECT_EQ(Polygon2DPoints2(sq), (std::vector<P2>{P2(0, 0), P2(1, 0), P2(1, 1), P2(0, 1)}));
     EXPECT_TRUE(sq.orientRecorded);
     EXPECT_TRUE(sq.acw);
@@ -93,7 +93,7 @@ TEST(Polygon2D, ProjectsIntoTheFrame) {
     // A moved and turned frame: x = (P - o)·i, y = (P - o)·j.
     CSys<double> const turned(P3(0, 1, 0), P3(-1, 0, 0), P3(0, 0, 1), P3(1, 2, 3));
     Polygon2DFixture g({P3(1, 2, 3), P3(4, 2, 3), P3(4, 7, 3)});
-    Poly const tri(g.pts, g.idx, false, false, false, &turned, false);
+    Polygon2DPoly const tri(g.pts, g.idx, false, false, false, &turned, false);
     EXPECT_EQ(Polygon2DPoints2(tri), (std::vector<P2>{P2(0, 0), P2(0, -3), P2(5, -3)}));
     EXPECT_FALSE(tri.orientRecorded);
 }
@@ -101,7 +101,7 @@ TEST(Polygon2D, ProjectsIntoTheFrame) {
 TEST(Polygon2D, WithoutFrameThePlaneComesFromThePoints) {
     // A triangle in a tilted plane: the projection keeps its edge lengths.
     Polygon2DFixture f({P3(1, 0, 0), P3(1, 3, 4), P3(1, -4, 3)});
-    Poly const tri(f.pts, f.idx, true, true, false, nullptr, false);
+    Polygon2DPoly const tri(f.pts, f.idx, true, true, false, nullptr, false);
     ASSERT_EQ(tri.points.Length(), 3);
     for (int k = 0; k < 3; ++k) {
         P3 const a = f.pts.m_pnts[k].m_pos, b = f.pts.m_pnts[(k + 1) % 3].m_pos;
@@ -114,7 +114,7 @@ TEST(Polygon2D, WithoutFrameThePlaneComesFromThePoints) {
 TEST(Polygon2D, OrientWithoutRecordBringsTheWantedOrientation) {
     {
         Polygon2DFixture f(kPolygon2DSquare);
-        Poly const cw(f.pts, f.idx, false, true, true, &kPolygon2DXY, true);
+        Polygon2DPoly const cw(f.pts, f.idx, false, true, true, &kPolygon2DXY, true);
         EXPECT_EQ(f.Indexes(), (std::vector<int>{3, 2, 1, 0}));
         EXPECT_EQ(Polygon2DPoints2(cw), (std::vector<P2>{P2(0, 1), P2(1, 1), P2(1, 0), P2(0, 0)}));
         EXPECT_FALSE(CalcAcwOrient2dFnc<double>(cw.points));
@@ -123,14 +123,14 @@ TEST(Polygon2D, OrientWithoutRecordBringsTheWantedOrientation) {
     }
     {
         Polygon2DFixture f(kPolygon2DSquare);
-        Poly const acw(f.pts, f.idx, false, true, true, &kPolygon2DXY, false);
+        Polygon2DPoly const acw(f.pts, f.idx, false, true, true, &kPolygon2DXY, false);
         EXPECT_EQ(f.Indexes(), (std::vector<int>{0, 1, 2, 3}));
         EXPECT_TRUE(CalcAcwOrient2dFnc<double>(acw.points));
     }
     {
         // A clockwise square brought to anticlockwise.
         Polygon2DFixture f({P3(0, 0, 0), P3(0, 1, 0), P3(1, 1, 0), P3(1, 0, 0)});
-        Poly const acw(f.pts, f.idx, false, true, false, &kPolygon2DXY, false);
+        Polygon2DPoly const acw(f.pts, f.idx, false, true, false, &kPolygon2DXY, false);
         EXPECT_EQ(f.Indexes(), (std::vector<int>{3, 2, 1, 0}));
         EXPECT_TRUE(CalcAcwOrient2dFnc<double>(acw.points));
     }
@@ -140,13 +140,13 @@ TEST(Polygon2D, AlignTurnsTheListToTheFrameNormal) {
     // The square's normal (first, second and last point) is +Z.
     CSys<double> const up(P3(1, 0, 0), P3(0, 1, 0), P3(0, 0, 1), P3(0, 0, 0));
     Polygon2DFixture keep(kPolygon2DSquare);
-    Poly const a(keep.pts, keep.idx, true, true, true, &up, false);
+    Polygon2DPoly const a(keep.pts, keep.idx, true, true, true, &up, false);
     EXPECT_EQ(keep.Indexes(), (std::vector<int>{0, 1, 2, 3}));
     EXPECT_TRUE(a.acw);
 
     // Against the frame's k axis: reversed, the first index kept, then projected clockwise.
     Polygon2DFixture rev(kPolygon2DSquare);
-    Poly const b(rev.pts, rev.idx, true, true, true, &kPolygon2DXY, false);
+    Polygon2DPoly const b(rev.pts, rev.idx, true, true, true, &kPolygon2DXY, false);
     EXPECT_EQ(rev.Indexes(), (std::vector<int>{0, 3, 2, 1}));
     EXPECT_EQ(Polygon2DPoints2(b), (std::vector<P2>{P2(0, 0), P2(0, 1), P2(1, 1), P2(1, 0)}));
     EXPECT_TRUE(b.orientRecorded);
@@ -154,7 +154,7 @@ TEST(Polygon2D, AlignTurnsTheListToTheFrameNormal) {
 
     // Without record, align has no effect.
     Polygon2DFixture none(kPolygon2DSquare);
-    Poly const c(none.pts, none.idx, false, false, true, &kPolygon2DXY, false);
+    Polygon2DPoly const c(none.pts, none.idx, false, false, true, &kPolygon2DXY, false);
     EXPECT_EQ(none.Indexes(), (std::vector<int>{0, 1, 2, 3}));
 }
 
@@ -184,8 +184,8 @@ TEST(Polygon2D, FloatInstanceOverPositions) {
 
 TEST(Polygon2D, CopiesCarryNoIndexList) {
     Polygon2DFixture f(kPolygon2DSquare);
-    Poly sq(f.pts, f.idx, true, true, false, &kPolygon2DXY, false);
-    Poly const copy(sq);
+    Polygon2DPoly sq(f.pts, f.idx, true, true, false, &kPolygon2DXY, false);
+    Polygon2DPoly const copy(sq);
     EXPECT_EQ(copy.indexes, nullptr);
     EXPECT_EQ(Polygon2DPoints2(copy), Polygon2DPoints2(sq));
     EXPECT_TRUE(copy.orientRecorded && copy.acw);
@@ -207,7 +207,7 @@ TEST(Polygon2D, CopiesCarryNoIndexList) {
 TEST(Polygon2D, CrossingsAtASharedVertexCountOnce) {
     // A diamond; vertex 0 is shared by the last edge and the first.
     Polygon2DFixture f({P3(0, -1, 0), P3(1, 0, 0), P3(0, 1, 0), P3(-1, 0, 0)});
-    Poly const d(f.pts, f.idx, false, false, false, &kPolygon2DXY, false);
+    Polygon2DPoly const d(f.pts, f.idx, false, false, false, &kPolygon2DXY, false);
     struct Case {
         P2 p, q;
         int count;
@@ -242,7 +242,7 @@ TEST(Polygon2D, CrossingsAtASharedVertexCountOnce) {
 
 TEST(Polygon2D, InsideTheUnitSquare) {
     Polygon2DFixture f(kPolygon2DSquare);
-    Poly const sq(f.pts, f.idx, true, true, false, &kPolygon2DXY, false);
+    Polygon2DPoly const sq(f.pts, f.idx, true, true, false, &kPolygon2DXY, false);
     struct Case {
         P2 p;
         bool in;
@@ -272,11 +272,11 @@ TEST(Polygon2D, SelfOverlapIsOutsideByParity) {
     // A pentagram: its centre pentagon is covered twice.
     std::vector<P3> star;
     for (int k = 0; k < 5; ++k) {
-        double const a = pi / 2 + k * 4 * pi / 5;
+        double const a = kPolygon2DPi / 2 + k * 4 * kPolygon2DPi / 5;
         star.push_back(P3(std::cos(a), std::sin(a), 0));
     }
     Polygon2DFixture f(star);
-    Poly const s(f.pts, f.idx, false, false, false, &kPolygon2DXY, false);
+    Polygon2DPoly const s(f.pts, f.idx, false, false, false, &kPolygon2DXY, false);
     EXPECT_FALSE(s.IsPntInsidePolygon2D(P2(0, 0), 0.0));
     EXPECT_FALSE(s.IsPntInsidePolygon2D(P2(0, 0), 1e-6));
     EXPECT_EQ(IsPntInPolygonFnc(P2(0, 0), s.points, 1e-6), e_InOutEdgeIn) << "non-zero winding";
@@ -303,7 +303,7 @@ TEST(Polygon2D, InsideMatchesTheWindingTestOnSimplePolygons) {
                 ps.push_back(P3(std::round(U(-8, 8)), std::round(U(-8, 8)), 0));
             } else {
                 double const r = U(0.3, 3);
-                double const a = U(0, 2 * pi);
+                double const a = U(0, 2 * kPolygon2DPi);
                 ps.push_back(P3(c.x + r * std::cos(a), c.y + r * std::sin(a), 0));
             }
         }
@@ -313,12 +313,13 @@ TEST(Polygon2D, InsideMatchesTheWindingTestOnSimplePolygons) {
         bool simple = ps.size() >= 3;
         for (size_t k = 0; simple && k < ps.size(); ++k) {
             double gap = ang(ps[(k + 1) % ps.size()]) - ang(ps[k]);
-            if (gap <= 0) gap += 2 * pi;
-            if (gap >= pi || (k + 1 < ps.size() && ang(ps[k + 1]) == ang(ps[k]))) simple = false;
+            if (gap <= 0) gap += 2 * kPolygon2DPi;
+            if (gap >= kPolygon2DPi || (k + 1 < ps.size() && ang(ps[k + 1]) == ang(ps[k])))
+                simple = false;
         }
         if (!simple) continue;
         Polygon2DFixture f(ps);
-        Poly const poly(f.pts, f.idx, true, true, false, &kPolygon2DXY, false);
+        Polygon2DPoly const poly(f.pts, f.idx, true, true, false, &kPolygon2DXY, false);
         for (int t = 0; t < 150; ++t) {
             P2 const p = lattice ? P2(std::round(U(-9, 9)) + (t % 2) * 0.5, std::round(U(-9, 9)))
                                  : P2(U(-9, 9), U(-9, 9));
@@ -340,43 +341,44 @@ TEST(Polygon2D, InnerAngles) {
     std::vector<P3> const L = {P3(0, 0, 0), P3(2, 0, 0), P3(2, 1, 0),
                                P3(1, 1, 0), P3(1, 2, 0), P3(0, 2, 0)};
     Polygon2DFixture f(L);
-    Poly const acw(f.pts, f.idx, true, true, false, &kPolygon2DXY, false);
+    Polygon2DPoly const acw(f.pts, f.idx, true, true, false, &kPolygon2DXY, false);
     ASSERT_TRUE(acw.acw);
-    EXPECT_NEAR(acw.CalculateInnerAngle(3), 3 * pi / 2, 1e-12);
-    EXPECT_NEAR(acw.CalculateInnerAngle(0), pi / 2, 1e-12);
+    EXPECT_NEAR(acw.CalculateInnerAngle(3), 3 * kPolygon2DPi / 2, 1e-12);
+    EXPECT_NEAR(acw.CalculateInnerAngle(0), kPolygon2DPi / 2, 1e-12);
 
     DynamicArray<double> out(50);
     acw.CalculateInnerAngles(out);
     ASSERT_EQ(out.Length(), 6);
     EXPECT_EQ(out.Capacity(), 6) << "a fresh buffer of exactly n";
-    double const want[] = {pi / 2, pi / 2, pi / 2, 3 * pi / 2, pi / 2, pi / 2};
+    double const want[] = {kPolygon2DPi / 2,     kPolygon2DPi / 2, kPolygon2DPi / 2,
+                           3 * kPolygon2DPi / 2, kPolygon2DPi / 2, kPolygon2DPi / 2};
     for (int k = 0; k < 6; ++k) EXPECT_NEAR(out[k], want[k], 1e-12) << k;
 
-    // The same outline clockwise: the reflex corner is still 3·pi/2.
+    // The same outline clockwise: the reflex corner is still 3·kPolygon2DPi/2.
     std::vector<P3> R(L.rbegin(), L.rend());
     Polygon2DFixture g(R);
-    Poly const cw(g.pts, g.idx, true, true, false, &kPolygon2DXY, false);
+    Polygon2DPoly const cw(g.pts, g.idx, true, true, false, &kPolygon2DXY, false);
     ASSERT_FALSE(cw.acw);
-    EXPECT_NEAR(cw.CalculateInnerAngle(2), 3 * pi / 2, 1e-12); // (1, 1)
-    EXPECT_NEAR(cw.CalculateInnerAngle(5), pi / 2, 1e-12);     // (0, 0)
+    EXPECT_NEAR(cw.CalculateInnerAngle(2), 3 * kPolygon2DPi / 2, 1e-12); // (1, 1)
+    EXPECT_NEAR(cw.CalculateInnerAngle(5), kPolygon2DPi / 2, 1e-12);     // (0, 0)
 
     Polygon2DFixture sq(kPolygon2DSquare);
-    Poly const s(sq.pts, sq.idx, true, true, false, &kPolygon2DXY, false);
+    Polygon2DPoly const s(sq.pts, sq.idx, true, true, false, &kPolygon2DXY, false);
     DynamicArray<double> a4;
     s.CalculateInnerAngles(a4);
     ASSERT_EQ(a4.Length(), 4);
-    for (int k = 0; k < 4; ++k) EXPECT_NEAR(a4[k], pi / 2, 1e-12);
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(a4[k], kPolygon2DPi / 2, 1e-12);
 
-    // A straight vertex is pi either way; a neighbour on the vertex leaves it undefined.
+    // A straight vertex is kPolygon2DPi either way; a neighbour on the vertex leaves it undefined.
     Polygon2DFixture st({P3(0, 0, 0), P3(1, 0, 0), P3(2, 0, 0), P3(2, 0, 0), P3(0, 2, 0)});
-    Poly const t(st.pts, st.idx, true, true, false, &kPolygon2DXY, false);
-    EXPECT_NEAR(t.CalculateInnerAngle(1), pi, 1e-12);
+    Polygon2DPoly const t(st.pts, st.idx, true, true, false, &kPolygon2DXY, false);
+    EXPECT_NEAR(t.CalculateInnerAngle(1), kPolygon2DPi, 1e-12);
     EXPECT_EQ(t.CalculateInnerAngle(2), -1);
     EXPECT_EQ(t.CalculateInnerAngle(3), -1);
 
     // An empty polygon gives no angles.
     Polygon2DFixture two({P3(0, 0, 0), P3(1, 0, 0)});
-    Poly const e(two.pts, two.idx, true, true, false, nullptr, false);
+    Polygon2DPoly const e(two.pts, two.idx, true, true, false, nullptr, false);
     DynamicArray<double> none(3);
     e.CalculateInnerAngles(none);
     EXPECT_EQ(none.Length(), 0);

@@ -323,13 +323,13 @@ TYPED_TEST(SegPntDistFT, RandomSegmentsAgreeWithDenseSampling) {
         at += step(rng);
         for (int i = 0; i <= p; ++i) u.push_back(at);
         ProjCase const pc{"random " + std::to_string(c), u, p, MakeHom(pts, w)};
-        NurbsSegment<T> seg = MakeSeg<T>(pc);
+        NurbsSegment<T> seg = SegPntDistFMakeSeg<T>(pc);
         RefCurve const ref = MakeRef(pc.u, pc.p, pc.pw);
-        for (T tol : {T(0), IsD<T> ? T(1e-10) : T(1e-5)}) {
+        for (T tol : {T(0), SegPntDistFIsD<T> ? T(1e-10) : T(1e-5)}) {
             for (Vec3<T> const& P : Targets<T>(pc, 15, 100 + c)) {
                 SegCut<T, Vec3<T>> got;
                 ASSERT_TRUE(seg.IteratePnt(got, P, big, tol)) << pc.name;
-                RefFoot const want = BruteMin(ref, SpaceDist(P));
+                RefFoot const want = SegPntDistFBruteMin(ref, SpaceDist(P));
                 double const dtol = DistTol<T>() * (1 + double(want.value)) + double(tol);
                 EXPECT_NEAR(double(got.dist), double(want.value), dtol)
                     << pc.name << " target (" << P.x << ", " << P.y << ", " << P.z << ")";
