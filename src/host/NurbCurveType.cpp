@@ -5,6 +5,7 @@
 #include "geom/segment/NurbsSegment.h"
 #include "host/LwGlobal.h"
 #include "host/NurbsPolRead.h"
+#include "host/PolygonTypeServer.h"
 
 #include <cstring>
 
@@ -99,18 +100,9 @@ bool st_NurbCurveInstance2::CheckAndMarkForRefresh(st_LWPolygonTypeAccess* acces
 // ---- Server side --------------------------------------------------------------------------------
 
 int Activate_w_NurbCurveType2(int version, HostGlobalFunc* global, void* local, void*) {
-    if (version != VH_POLYGON_TYPE_VERSION) return VH_ACTIVATE_WRONG_VERSION;
-    if (local) {
-        auto* f = static_cast<st_HostInstanceFuncs*>(local);
-        f->createInstance = NurbCurveCreate;
-        f->destroyInstance = NurbCurveDestroy;
-        f->copyInstance = NurbCurveCopy;
-        f->loadInstance = NurbCurveLoad;
-        f->saveInstance = NurbCurveSave;
-        f->describeInstance = NurbCurveDescribe;
-    }
-    lwGlobalFunc = global;
-    return VH_ACTIVATE_OK;
+    return ActivatePolygonTypeServer(version, global, local,
+                                     {nullptr, NurbCurveCreate, NurbCurveDestroy, NurbCurveCopy,
+                                      NurbCurveLoad, NurbCurveSave, NurbCurveDescribe});
 }
 
 void* NurbCurveCreate(void*, void*, char const**) {
@@ -127,12 +119,11 @@ void* NurbCurveCreate(void*, void*, char const**) {
 }
 
 void NurbCurveDestroy(void* record) {
-    delete static_cast<st_HostPolygonType*>(record);
+    DeletePolygonTypeRecord(record);
 }
 
 char const* NurbCurveCopy(void* to, void* from) {
-    if (to && from) std::memcpy(to, from, sizeof(st_HostPolygonType));
-    return nullptr;
+    return CopyPolygonTypeRecord(to, from);
 }
 
 char const* NurbCurveLoad(void*, st_LWLoadState const*) {

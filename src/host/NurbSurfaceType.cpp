@@ -6,6 +6,7 @@
 #include "geom/surface/NurbsSurface.h"
 #include "host/LwGlobal.h"
 #include "host/NurbsPolRead.h"
+#include "host/PolygonTypeServer.h"
 
 #include <cstring>
 
@@ -119,18 +120,10 @@ bool st_NurbSurfaceInstance::CheckAndMarkForRefresh(st_LWPolygonTypeAccess* acce
 // ---- Server side --------------------------------------------------------------------------------
 
 int Activate_w_NurbSurfaceType(int version, HostGlobalFunc* global, void* local, void*) {
-    if (version != VH_POLYGON_TYPE_VERSION) return VH_ACTIVATE_WRONG_VERSION;
-    if (local) {
-        auto* f = static_cast<st_HostInstanceFuncs*>(local);
-        f->createInstance = NurbSurfaceCreate;
-        f->destroyInstance = NurbSurfaceDestroy;
-        f->copyInstance = NurbSurfaceCopy;
-        f->loadInstance = NurbSurfaceLoad;
-        f->saveInstance = NurbSurfaceSave;
-        f->describeInstance = NurbSurfaceDescribe;
-    }
-    lwGlobalFunc = global;
-    return VH_ACTIVATE_OK;
+    return ActivatePolygonTypeServer(version, global, local,
+                                     {nullptr, NurbSurfaceCreate, NurbSurfaceDestroy,
+                                      NurbSurfaceCopy, NurbSurfaceLoad, NurbSurfaceSave,
+                                      NurbSurfaceDescribe});
 }
 
 void* NurbSurfaceCreate(void*, void*, char const**) {
@@ -147,12 +140,11 @@ void* NurbSurfaceCreate(void*, void*, char const**) {
 }
 
 void NurbSurfaceDestroy(void* record) {
-    delete static_cast<st_HostPolygonType*>(record);
+    DeletePolygonTypeRecord(record);
 }
 
 char const* NurbSurfaceCopy(void* to, void* from) {
-    if (to && from) std::memcpy(to, from, sizeof(st_HostPolygonType));
-    return nullptr;
+    return CopyPolygonTypeRecord(to, from);
 }
 
 char const* NurbSurfaceLoad(void*, st_LWLoadState const*) {

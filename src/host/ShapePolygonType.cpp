@@ -6,6 +6,7 @@
 #include "base/VectorArray.h"
 #include "host/LwElements.h"
 #include "host/LwGlobal.h"
+#include "host/PolygonTypeServer.h"
 #include "library/Shape3D.h"
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/Polys.h"
@@ -225,18 +226,9 @@ void InstancesContainer::RefreshBuffer() {
 // ---- Host entry points ----------------------------------------------------------------------
 
 int Activate_w_InstanceType(int version, HostGlobalFunc* global, void* local, void*) {
-    if (version != VH_POLYGON_TYPE_VERSION) return VH_ACTIVATE_WRONG_VERSION;
-    if (local != nullptr) {
-        auto* funcs = static_cast<st_HostInstanceFuncs*>(local);
-        funcs->createInstance = InstanceCreate;
-        funcs->destroyInstance = InstanceDestroy;
-        funcs->copyInstance = InstanceCopy;
-        funcs->loadInstance = InstanceLoad;
-        funcs->saveInstance = InstanceSave;
-        funcs->describeInstance = InstanceDescribe;
-    }
-    lwGlobalFunc = global;
-    return VH_ACTIVATE_OK;
+    return ActivatePolygonTypeServer(version, global, local,
+                                     {nullptr, InstanceCreate, InstanceDestroy, InstanceCopy,
+                                      InstanceLoad, InstanceSave, InstanceDescribe});
 }
 
 void* InstanceCreate(void*, void*, char const**) {
@@ -253,12 +245,11 @@ void* InstanceCreate(void*, void*, char const**) {
 }
 
 void InstanceDestroy(void* record) {
-    delete static_cast<st_HostPolygonType*>(record);
+    DeletePolygonTypeRecord(record);
 }
 
 char const* InstanceCopy(void* to, void* from) {
-    if (to != nullptr && from != nullptr) std::memcpy(to, from, sizeof(st_HostPolygonType));
-    return nullptr;
+    return CopyPolygonTypeRecord(to, from);
 }
 
 char const* InstanceLoad(void*, st_LWLoadState const*) {

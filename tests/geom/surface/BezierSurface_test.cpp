@@ -89,7 +89,7 @@ bool ReadInto(E& s, Bytes const& b, double version, unsigned long long* pos = nu
     return ok;
 }
 
-struct Case {
+struct BezierCase {
     char const* name;
     int nu, p;
     bool closedU;
@@ -97,14 +97,14 @@ struct Case {
     bool closedV;
 };
 
-Case const c_cases[] = {
+BezierCase const c_bezierCases[] = {
     {"bicubic_clamped", 6, 3, false, 5, 2, false}, {"cubic_closedU", 9, 3, true, 5, 2, false},
     {"quad_closedV", 4, 1, false, 7, 2, true},     {"bilinear", 2, 1, false, 2, 1, false},
     {"cubic_by_linear", 4, 3, false, 3, 1, false},
 };
 
 // The reference surface with every weight 1.
-Surf MakeRef(Case const& c) {
+Surf BezierMakeRef(BezierCase const& c) {
     Surf s;
     s.p = c.p;
     s.q = c.q;
@@ -148,9 +148,9 @@ TYPED_TEST_SUITE(BezierSurfaceTyped, Reals);
 
 TYPED_TEST(BezierSurfaceTyped, PointDerivativesAndNormalMatchIndependentEvaluation) {
     using T = TypeParam;
-    for (Case const& c : c_cases) {
+    for (BezierCase const& c : c_bezierCases) {
         SCOPED_TRACE(c.name);
-        Surf const ref = MakeRef(c);
+        Surf const ref = BezierMakeRef(c);
         Points<T> store;
         KitBezier<T> s(store);
         FillB(s, ref, c.closedU, c.closedV);
@@ -196,9 +196,9 @@ TYPED_TEST(BezierSurfaceTyped, PointDerivativesAndNormalMatchIndependentEvaluati
 // weight 1.
 TYPED_TEST(BezierSurfaceTyped, AgreesWithUnitWeightNurbsSurface) {
     using T = TypeParam;
-    for (Case const& c : c_cases) {
+    for (BezierCase const& c : c_bezierCases) {
         SCOPED_TRACE(c.name);
-        Surf const ref = MakeRef(c);
+        Surf const ref = BezierMakeRef(c);
         Points<T> store;
         KitBezier<T> b(store);
         FillB(b, ref, c.closedU, c.closedV);
@@ -290,7 +290,7 @@ TYPED_TEST(BezierSurfaceTyped, NormalAtCollapsedEdge) {
 
 TYPED_TEST(BezierSurfaceTyped, RepositioningThroughTheSurface) {
     using T = TypeParam;
-    Surf const ref = MakeRef(c_cases[0]);
+    Surf const ref = BezierMakeRef(c_bezierCases[0]);
     Points<T> store;
     KitBezier<T> s(store);
     FillB(s, ref, false, false);
@@ -1047,7 +1047,7 @@ TYPED_TEST(BezierSurfaceTyped, GridAccessCpPwAndWeight) {
     s.RefreshBox();
     EXPECT_TRUE(s.m_box.valid);
     EXPECT_EQ(s.m_box.min.x, std::numeric_limits<T>::max());
-    FillB(s, MakeRef(c_cases[1]), true, false);
+    FillB(s, BezierMakeRef(c_bezierCases[1]), true, false);
     int const nU = s.CountU();
     int const nV = s.CountV();
     s.m_cp_grid[1][2].m_pnt = 0; // names a stored point somewhere else
@@ -1166,7 +1166,7 @@ TYPED_TEST(BezierSurfaceTyped, LegacyRemapAndRefreshNoPnt) {
     Points<T> src;
     for (int k = 0; k < 10; ++k) src.AddPoint(Vec3<T>(T(k), T(2 * k), T(0)), 16);
     KitBezier<T> s(src);
-    FillB(s, MakeRef(c_cases[3]), false, false); // 2 x 2
+    FillB(s, BezierMakeRef(c_bezierCases[3]), false, false); // 2 x 2
     s.m_cp_grid[0][0].m_pnt = 7;
     s.m_cp_grid[1][0].m_pnt = 3;
     s.m_cp_grid[0][1].m_pnt = 7;
@@ -1182,7 +1182,7 @@ TYPED_TEST(BezierSurfaceTyped, LegacyRemapAndRefreshNoPnt) {
     EXPECT_TRUE(dst.m_pnts[s.m_cp_grid[0][0].m_pnt].m_pos == src.m_pnts[7].m_pos);
     EXPECT_EQ(s.m_cp_grid[1][1].m_pnt, -1);
 
-    Surf const ref = MakeRef(c_cases[1]); // closed U, degree 3, 6 distinct rows
+    Surf const ref = BezierMakeRef(c_bezierCases[1]); // closed U, degree 3, 6 distinct rows
     Points<T> store;
     KitBezier<T> c(store);
     FillB(c, ref, true, false);
@@ -1212,7 +1212,7 @@ unsigned RefWang(unsigned acc, float f) {
 
 TYPED_TEST(BezierSurfaceTyped, WangSumOverThreeComponents) {
     using T = TypeParam;
-    Surf const ref = MakeRef(c_cases[0]);
+    Surf const ref = BezierMakeRef(c_bezierCases[0]);
     Points<T> store;
     KitBezier<T> s(store);
     unsigned acc = 12345u;
@@ -1250,7 +1250,7 @@ void ExpectSameShape(BezierSurface<T> const& s, Surf const& ref) {
 
 TYPED_TEST(BezierSurfaceTyped, RefineAndShiftKeepTheShape) {
     using T = TypeParam;
-    Surf const ref = MakeRef(c_cases[0]);
+    Surf const ref = BezierMakeRef(c_bezierCases[0]);
     Points<T> store;
     KitBezier<T> s(store);
     FillB(s, ref, false, false);
@@ -1293,7 +1293,7 @@ TYPED_TEST(BezierSurfaceTyped, RefineAndShiftKeepTheShape) {
     EXPECT_LT((after - before).Length(), sizeof(T) == 8 ? 1e-12 : 1e-5);
 
     // The rotation of a closed direction keeps the shape once the range moves with it.
-    Surf const cref = MakeRef(c_cases[1]);
+    Surf const cref = BezierMakeRef(c_bezierCases[1]);
     KitBezier<T> c(store);
     FillB(c, cref, true, false);
     BKnot<T> const k0 = c.m_knot_u;
@@ -1320,7 +1320,7 @@ TYPED_TEST(BezierSurfaceTyped, RefineAndShiftKeepTheShape) {
 // operation of the kind has its answer they give null.
 TYPED_TEST(BezierSurfaceTyped, KnotClones) {
     using T = TypeParam;
-    Surf const ref = MakeRef(c_cases[0]);
+    Surf const ref = BezierMakeRef(c_bezierCases[0]);
     Points<T> store;
     KitBezier<T> s(store);
     FillB(s, ref, false, false);
