@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <numbers>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -425,6 +427,108 @@ int fixDegeneratePolygons() {
         if (fixDegeneratePoly(c.idx.data(), c.pts.data(), n))
             addFace(c.ids.data(), c.idx.data(), c.Surface(), n);
     }
+    return changed;
+}
+
+int addFaceFix(HostPointId const* ids, int const* idx, Vec3<double> const* pts,
+               st_EDPolygonInfo const* info, int n, Vec3<double> const& normal) {
+    if (n < 3) return 0;
+    // Plain malloc'd copies: the crossing search grows them with realloc as it adds points.
+    auto* pos3d = static_cast<Vec3<double>*>(std::malloc(sizeof(Vec3<double>) * std::size_t(n)));
+    auto* pid = static_cast<HostPointId*>(std::malloc(sizeof(HostPointId) * std::size_t(n)));
+    for (int k = 0; k < n; ++k) {
+        int const src = idx ? idx[k] : k;
+        pos3d[k] = pts[src];
+        pid[k] = ids[src];
+    }
+    Vec3<double>* pos2d = createArrayPos2D(pos3d, n);
+    // A degenerate first corner gives no plane: a search there would make points at NaN.
+    bool planeOk = true;
+    for (int k = 0; k < n; ++k)
+        planeOk = planeOk && std::isfinite(pos2d[k].x) && std::isfinite(pos2d[k].y);
+    int count = n;
+    // The points found on each edge of the original list, with their squared plane distance
+    // from the edge's start, so that several on one edge go in along it.
+    std::vector<std::vector<std::pair<double, int>>> onEdge(static_cast<std::size_t>(n));
+    auto insert = [&](int edge, int start, int r) {
+        auto& list = onEdge[std::size_t(edge)];
+        for (auto const& e : list)
+            if (e.second == r) return; // met again by another edge through the same point
+        Vec3<double> const d = pos2d[r] - pos2d[start];
+        list.push_back({d.x * d.x + d.y * d.y, r});
+    };
+    for (int i = 0; planeOk && i < n; ++i)
+        for (int j = i + 1; j < n; ++j) {
+            int const a[2] = {i, (i + 1) % n};
+            int const b[2] = {j, (j + 1) % n};
+            int const r = intersectEdgesPnt2D3D(pos2d, pos3d, pid, count, a, b);
+            if (r < 0) continue;
+            if (r != a[0] && r != a[1]) insert(i, a[0], r);
+            if (r != b[0] && r != b[1]) insert(j, b[0], r);
+        }
+    std::vector<int> list;
+    int inserted = 0;
+    for (int i = 0; i < n; ++i) {
+        list.push_back(i);
+        auto& on = onEdge[std::size_t(i)];
+        std::sort(on.begin(), on.end());
+        for (auto const& e : on) list.push_back(e.second);
+        inserted += int(on.size());
+    }
+    int const result =
+        addFaceNonIntersectFix(pid, list.data(), pos3d, info, int(list.size()), count, -1, normal);
+    std::free(pos2d);
+    std::free(pos3d);
+    std::free(pid);
+    return (inserted > 0 ? 1 : 0) + result;
+}
+
+namespace {
+
+using SnapshotIndex = std::unordered_map<HostPointId, int>;
+
+SnapshotIndex BuildSnapshotIndex() {
+    SnapshotIndex index;
+    index.reserve(std::size_t(elements.pntCount));
+    for (int k = 0; k < elements.pntCount; ++k) index.emplace(elements.pntID[k], k);
+    return index;
+}
+
+// Positions come from the snapshot: an earlier rebuild has already asked the host to remove the
+// points this polygon shares with it, and the host describes no removed point.
+int RefreshFaceFix(int i, SnapshotIndex const& index) {
+    int const n = elements.polPntCount[i];
+    // Fewer than 3 points cannot be written again: removing them here would only lose them.
+    if (n < 3) return 0;
+    HostPointId const* ids = elements.polPntID[i];
+    st_EDPolygonInfo const* info = editm->describePolygon(editm->editState, elements.polID[i]);
+    std::vector<Vec3<double>> pos(static_cast<std::size_t>(n), Vec3<double>{0, 0, 0});
+    for (int k = 0; k < n; ++k) {
+        auto const it = index.find(ids[k]);
+        if (it != index.end()) {
+            pos[std::size_t(k)] = elements.pntPos[it->second];
+        } else if (st_EDPointInfo const* p = editm->describePoint(editm->editState, ids[k])) {
+            pos[std::size_t(k)] = {p->position[0], p->position[1], p->position[2]};
+        }
+    }
+    Vec3<double> normal{0, 0, 0};
+    checkPolygonNormal(pos[std::size_t(n - 1)], pos[0], pos[1], normal);
+    int const r = addFaceFix(ids, nullptr, pos.data(), info, n, normal);
+    remPoly(i);
+    return r;
+}
+
+} // namespace
+
+int refreshFaceFix(int i) {
+    return RefreshFaceFix(i, BuildSnapshotIndex());
+}
+
+int fixPolygonsSelfIntersect() {
+    SnapshotIndex const index = BuildSnapshotIndex();
+    int changed = 0;
+    for (int p = 0; p < elements.polCount; ++p)
+        if (RefreshFaceFix(p, index) > 0) ++changed;
     return changed;
 }
 
