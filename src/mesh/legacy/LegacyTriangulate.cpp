@@ -329,7 +329,32 @@ int mergePolyPointspntID(HostPointId const* ids, Vec3<double> const* pts, int* i
 
 namespace {
 
-// One snapshot polygon's ids and positions as read from the host, indexed 0 to n-1.
+using SnapshotIndex = std::unordered_map<HostPointId, int>;
+
+SnapshotIndex BuildSnapshotIndex() {
+    SnapshotIndex index;
+    index.reserve(std::size_t(elements.pntCount));
+    for (int k = 0; k < elements.pntCount; ++k) index.emplace(elements.pntID[k], k);
+    return index;
+}
+
+// Positions come from the snapshot: a pass that already rewrote a neighbour has asked the host to
+// remove the points they share, and the host describes no removed point.
+std::vector<Vec3<double>> SnapshotPositions(HostPointId const* ids, int n,
+                                            SnapshotIndex const& index) {
+    std::vector<Vec3<double>> pos(static_cast<std::size_t>(n), Vec3<double>{0, 0, 0});
+    for (int k = 0; k < n; ++k) {
+        auto const it = index.find(ids[k]);
+        if (it != index.end()) {
+            pos[std::size_t(k)] = elements.pntPos[it->second];
+        } else if (st_EDPointInfo const* q = editm->describePoint(editm->editState, ids[k])) {
+            pos[std::size_t(k)] = {q->position[0], q->position[1], q->position[2]};
+        }
+    }
+    return pos;
+}
+
+// One snapshot polygon's ids and positions, indexed 0 to n-1.
 struct PolyCopy {
     std::vector<HostPointId> ids;
     std::vector<Vec3<double>> pts;
@@ -339,12 +364,10 @@ struct PolyCopy {
     Vec3<double> normal{0, 0, 0};
     bool hasNormal = false;
 
-    explicit PolyCopy(int p) {
+    PolyCopy(int p, SnapshotIndex const& index) {
         int const n = elements.polPntCount[p];
         ids.assign(elements.polPntID[p], elements.polPntID[p] + n);
-        Vec3<double>* pos = createArrayPolPntPos3D(ids.data(), n);
-        pts.assign(pos, pos + n);
-        freeArray(pos);
+        pts = SnapshotPositions(ids.data(), n, index);
         plane.assign(static_cast<std::size_t>(n), Vec2<double>{0, 0});
         idx.resize(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i) idx[std::size_t(i)] = i;
@@ -387,10 +410,11 @@ int rem2PntPolygons() {
 }
 
 int mergePolygonsPoints() {
+    SnapshotIndex const index = BuildSnapshotIndex();
     int changed = 0;
     for (int p = 0; p < elements.polCount; ++p) {
         if (elements.polPntCount[p] < 3) continue;
-        PolyCopy c(p);
+        PolyCopy c(p, index);
         int n = int(c.idx.size());
         if (!mergePolyPointspntID(c.ids.data(), c.pts.data(), c.idx.data(), n)) continue;
         remPoly(p);
@@ -402,10 +426,11 @@ int mergePolygonsPoints() {
 }
 
 int fixPolygonsCracks() {
+    SnapshotIndex const index = BuildSnapshotIndex();
     int changed = 0;
     for (int p = 0; p < elements.polCount; ++p) {
         if (elements.polPntCount[p] <= 3) continue;
-        PolyCopy c(p);
+        PolyCopy c(p, index);
         int n = int(c.idx.size());
         if (!fixPolygonCracks(c.ids.data(), c.idx.data(), n)) continue;
         remPoly(p);
@@ -416,10 +441,11 @@ int fixPolygonsCracks() {
 }
 
 int fixDegeneratePolygons() {
+    SnapshotIndex const index = BuildSnapshotIndex();
     int changed = 0;
     for (int p = 0; p < elements.polCount; ++p) {
         if (elements.polPntCount[p] < 3) continue;
-        PolyCopy c(p);
+        PolyCopy c(p, index);
         if (c.hasNormal) continue;
         remPoly(p);
         ++changed;
@@ -485,32 +511,13 @@ int addFaceFix(HostPointId const* ids, int const* idx, Vec3<double> const* pts,
 
 namespace {
 
-using SnapshotIndex = std::unordered_map<HostPointId, int>;
-
-SnapshotIndex BuildSnapshotIndex() {
-    SnapshotIndex index;
-    index.reserve(std::size_t(elements.pntCount));
-    for (int k = 0; k < elements.pntCount; ++k) index.emplace(elements.pntID[k], k);
-    return index;
-}
-
-// Positions come from the snapshot: an earlier rebuild has already asked the host to remove the
-// points this polygon shares with it, and the host describes no removed point.
 int RefreshFaceFix(int i, SnapshotIndex const& index) {
     int const n = elements.polPntCount[i];
     // Fewer than 3 points cannot be written again: removing them here would only lose them.
     if (n < 3) return 0;
     HostPointId const* ids = elements.polPntID[i];
     st_EDPolygonInfo const* info = editm->describePolygon(editm->editState, elements.polID[i]);
-    std::vector<Vec3<double>> pos(static_cast<std::size_t>(n), Vec3<double>{0, 0, 0});
-    for (int k = 0; k < n; ++k) {
-        auto const it = index.find(ids[k]);
-        if (it != index.end()) {
-            pos[std::size_t(k)] = elements.pntPos[it->second];
-        } else if (st_EDPointInfo const* p = editm->describePoint(editm->editState, ids[k])) {
-            pos[std::size_t(k)] = {p->position[0], p->position[1], p->position[2]};
-        }
-    }
+    std::vector<Vec3<double>> const pos = SnapshotPositions(ids, n, index);
     Vec3<double> normal{0, 0, 0};
     checkPolygonNormal(pos[std::size_t(n - 1)], pos[0], pos[1], normal);
     int const r = addFaceFix(ids, nullptr, pos.data(), info, n, normal);
@@ -533,10 +540,11 @@ int fixPolygonsSelfIntersect() {
 }
 
 int tripleNonplanar(double) {
+    SnapshotIndex const index = BuildSnapshotIndex();
     int changed = 0;
     for (int p = 0; p < elements.polCount; ++p) {
         if (elements.polPntCount[p] <= 3) continue;
-        PolyCopy c(p);
+        PolyCopy c(p, index);
         int const n = int(c.idx.size());
         if (isplanar(c.pts.data(), c.idx.data(), n, c_nonplanar)) continue;
         st_MESH* tri = allocmesh(n);
@@ -552,10 +560,11 @@ int tripleNonplanar(double) {
 }
 
 int makeConvex() {
+    SnapshotIndex const index = BuildSnapshotIndex();
     int changed = 0;
     for (int p = 0; p < elements.polCount; ++p) {
         if (elements.polPntCount[p] <= 3) continue;
-        PolyCopy c(p);
+        PolyCopy c(p, index);
         int const n = int(c.idx.size());
         st_MESH* tri = allocmesh(n);
         std::vector<int> list = c.idx;

@@ -164,6 +164,36 @@ TEST(LegacyTriangulate, WholeLayerPasses) {
     EXPECT_EQ(mesh.LivePoint(b.pts[std::size_t(extra)]), nullptr);
 }
 
+TEST(LegacyTriangulate, PassesReadPointsANeighbourRemoved) {
+    // A flat sliver on the L's bottom edge cannot be triangulated and goes first, with its points;
+    // the L, which shares two of them, must still be cut at their true positions.
+    SimMesh mesh;
+    MeshBuilder b(mesh);
+    for (auto const& p : c_L) b.Point({p.x, p.y, p.z});
+    int const m0 = b.Point({0.5, 0, 0}), m1 = b.Point({1.5, 0, 0});
+    b.Face({0, m0, 1, m1});
+    b.Face({0, 1, 2, 3, 4, 5});
+    {
+        LegacyEdit e(mesh);
+        allocElements(0, 0, 0, 0, 0);
+        EXPECT_EQ(makeConvex(), 2);
+        e.Commit();
+    }
+    double area = 0;
+    for (auto const& f : LiveFaces(mesh)) {
+        double nz = 0;
+        for (std::size_t i = 0; i < f.size(); ++i) {
+            auto const &a = f[i], &c = f[(i + 1) % f.size()];
+            nz += a[0] * c[1] - a[1] * c[0];
+        }
+        EXPECT_GT(nz, 0);
+        area += Area(f);
+    }
+    EXPECT_NEAR(area, 3.0, 1e-12);
+    EXPECT_GE(LiveCount(mesh), 2);
+    for (int k = 0; k < 6; ++k) EXPECT_NE(mesh.LivePoint(b.pts[std::size_t(k)]), nullptr);
+}
+
 // ---- Self-intersection pass
 
 int SelfIntersectLivePoints(SimMesh const& m) {
