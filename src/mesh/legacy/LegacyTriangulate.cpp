@@ -462,10 +462,14 @@ int addFaceFix(HostPointId const* ids, int const* idx, Vec3<double> const* pts,
     // Plain malloc'd copies: the crossing search grows them with realloc as it adds points.
     auto* pos3d = static_cast<Vec3<double>*>(std::malloc(sizeof(Vec3<double>) * std::size_t(n)));
     auto* pid = static_cast<HostPointId*>(std::malloc(sizeof(HostPointId) * std::size_t(n)));
+    // The plane is taken at the first corner: a straight one would flatten the polygon onto a
+    // line, where no crossing can be seen, so the copy starts at a corner that has a normal.
+    std::vector<int> order(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) order[std::size_t(k)] = idx ? idx[k] : k;
+    fixDegeneratePoly(order.data(), pts, n);
     for (int k = 0; k < n; ++k) {
-        int const src = idx ? idx[k] : k;
-        pos3d[k] = pts[src];
-        pid[k] = ids[src];
+        pos3d[k] = pts[order[std::size_t(k)]];
+        pid[k] = ids[order[std::size_t(k)]];
     }
     Vec3<double>* pos2d = createArrayPos2D(pos3d, n);
     // A degenerate first corner gives no plane: a search there would make points at NaN.

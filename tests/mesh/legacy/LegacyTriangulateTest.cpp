@@ -317,6 +317,24 @@ INSTANTIATE_TEST_SUITE_P(
                           {2, 0, 0}}),
     [](auto const& info) { return std::string(info.param.name); });
 
+TEST(LegacySelfIntersect, StraightFirstCornerStillFindsTheCrossing) {
+    // The bow-tie again, started at a point in the middle of its left side.
+    SimMesh mesh;
+    MeshBuilder b(mesh);
+    std::vector<Vec3<double>> const pts = {{0, 1, 0}, {0, 0, 0}, {2, 2, 0}, {2, 0, 0}, {0, 2, 0}};
+    for (auto const& p : pts) b.Point({p.x, p.y, p.z});
+    LegacyEdit ed(mesh);
+    EXPECT_EQ(addFaceFix(b.pts.data(), nullptr, pts.data(), nullptr, 5, {0, 0, 1}), 2);
+    ed.Commit();
+    EXPECT_EQ(SelfIntersectLivePoints(mesh), 6);
+    EXPECT_EQ(SelfIntersectPointsAt(mesh, {1, 1, 0}), 1);
+    EXPECT_EQ(LiveCount(mesh), 2);
+    for (auto const& f : LiveFaces(mesh)) {
+        EXPECT_FALSE(SelfIntersectLoopCrosses(f));
+        EXPECT_NEAR(Area(f), 1.0, 1e-12);
+    }
+}
+
 TEST(LegacySelfIntersect, CleanLayerCountsNothingAndKeepsItsShape) {
     SimMesh mesh;
     MeshBuilder b(mesh);
