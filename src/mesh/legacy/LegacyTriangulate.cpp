@@ -472,7 +472,7 @@ int addFaceFix(HostPointId const* ids, int const* idx, Vec3<double> const* pts,
         pid[k] = ids[order[std::size_t(k)]];
     }
     Vec3<double>* pos2d = createArrayPos2D(pos3d, n);
-    // A degenerate first corner gives no plane: a search there would make points at NaN.
+    // Positions that are not finite give no plane: a search there would make points at NaN.
     bool planeOk = true;
     for (int k = 0; k < n; ++k)
         planeOk = planeOk && std::isfinite(pos2d[k].x) && std::isfinite(pos2d[k].y);
