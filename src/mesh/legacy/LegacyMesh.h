@@ -53,6 +53,7 @@ int rem2PntPolygons();
 int mergePolygonsPoints();
 int fixPolygonsCracks();
 int fixDegeneratePolygons();
+int fixPolygonsSelfIntersect();
 int tripleNonplanar(double unused);
 int makeConvex();
 
@@ -61,3 +62,10 @@ void remPoly(int i);
 int checkRepeatedPntInPolygon(HostPointId const* ids, int const* idx, int n);
 // As mergePolyPoints, merging only entries whose ids differ: 1 when one was merged.
 int mergePolyPointspntID(HostPointId const* ids, Vec3<double> const* pts, int* idx, int n);
+// Writes snapshot polygon i again with its crossings cut, then removes the original.
+int refreshFaceFix(int i);
+// Inserts the points where the polygon's edges cross or touch (new host points where two edges
+// cross inside both) and writes it through addFaceNonIntersectFix: 1 for inserted points plus
+// that write's result. A null index list means positions 0 to n-1.
+int addFaceFix(HostPointId const* ids, int const* idx, Vec3<double> const* pts,
+               st_EDPolygonInfo const* info, int n, Vec3<double> const& normal);

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <numbers>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -327,7 +329,32 @@ int mergePolyPointspntID(HostPointId const* ids, Vec3<double> const* pts, int* i
 
 namespace {
 
-// One snapshot polygon's ids and positions as read from the host, indexed 0 to n-1.
+using SnapshotIndex = std::unordered_map<HostPointId, int>;
+
+SnapshotIndex BuildSnapshotIndex() {
+    SnapshotIndex index;
+    index.reserve(std::size_t(elements.pntCount));
+    for (int k = 0; k < elements.pntCount; ++k) index.emplace(elements.pntID[k], k);
+    return index;
+}
+
+// Positions come from the snapshot: a pass that already rewrote a neighbour has asked the host to
+// remove the points they share, and the host describes no removed point.
+std::vector<Vec3<double>> SnapshotPositions(HostPointId const* ids, int n,
+                                            SnapshotIndex const& index) {
+    std::vector<Vec3<double>> pos(static_cast<std::size_t>(n), Vec3<double>{0, 0, 0});
+    for (int k = 0; k < n; ++k) {
+        auto const it = index.find(ids[k]);
+        if (it != index.end()) {
+            pos[std::size_t(k)] = elements.pntPos[it->second];
+        } else if (st_EDPointInfo const* q = editm->describePoint(editm->editState, ids[k])) {
+            pos[std::size_t(k)] = {q->position[0], q->position[1], q->position[2]};
+        }
+    }
+    return pos;
+}
+
+// One snapshot polygon's ids and positions, indexed 0 to n-1.
 struct PolyCopy {
     std::vector<HostPointId> ids;
     std::vector<Vec3<double>> pts;
@@ -337,12 +364,10 @@ struct PolyCopy {
     Vec3<double> normal{0, 0, 0};
     bool hasNormal = false;
 
-    explicit PolyCopy(int p) {
+    PolyCopy(int p, SnapshotIndex const& index) {
         int const n = elements.polPntCount[p];
         ids.assign(elements.polPntID[p], elements.polPntID[p] + n);
-        Vec3<double>* pos = createArrayPolPntPos3D(ids.data(), n);
-        pts.assign(pos, pos + n);
-        freeArray(pos);
+        pts = SnapshotPositions(ids.data(), n, index);
         plane.assign(static_cast<std::size_t>(n), Vec2<double>{0, 0});
         idx.resize(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i) idx[std::size_t(i)] = i;
@@ -385,10 +410,11 @@ int rem2PntPolygons() {
 }
 
 int mergePolygonsPoints() {
+    SnapshotIndex const index = BuildSnapshotIndex();
     int changed = 0;
     for (int p = 0; p < elements.polCount; ++p) {
         if (elements.polPntCount[p] < 3) continue;
-        PolyCopy c(p);
+        PolyCopy c(p, index);
         int n = int(c.idx.size());
         if (!mergePolyPointspntID(c.ids.data(), c.pts.data(), c.idx.data(), n)) continue;
         remPoly(p);
@@ -400,10 +426,11 @@ int mergePolygonsPoints() {
 }
 
 int fixPolygonsCracks() {
+    SnapshotIndex const index = BuildSnapshotIndex();
     int changed = 0;
     for (int p = 0; p < elements.polCount; ++p) {
         if (elements.polPntCount[p] <= 3) continue;
-        PolyCopy c(p);
+        PolyCopy c(p, index);
         int n = int(c.idx.size());
         if (!fixPolygonCracks(c.ids.data(), c.idx.data(), n)) continue;
         remPoly(p);
@@ -414,10 +441,11 @@ int fixPolygonsCracks() {
 }
 
 int fixDegeneratePolygons() {
+    SnapshotIndex const index = BuildSnapshotIndex();
     int changed = 0;
     for (int p = 0; p < elements.polCount; ++p) {
         if (elements.polPntCount[p] < 3) continue;
-        PolyCopy c(p);
+        PolyCopy c(p, index);
         if (c.hasNormal) continue;
         remPoly(p);
         ++changed;
@@ -428,11 +456,99 @@ int fixDegeneratePolygons() {
     return changed;
 }
 
+int addFaceFix(HostPointId const* ids, int const* idx, Vec3<double> const* pts,
+               st_EDPolygonInfo const* info, int n, Vec3<double> const& normal) {
+    if (n < 3) return 0;
+    // Plain malloc'd copies: the crossing search grows them with realloc as it adds points.
+    auto* pos3d = static_cast<Vec3<double>*>(std::malloc(sizeof(Vec3<double>) * std::size_t(n)));
+    auto* pid = static_cast<HostPointId*>(std::malloc(sizeof(HostPointId) * std::size_t(n)));
+    // The plane is taken at the first corner: a straight one would flatten the polygon onto a
+    // line, where no crossing can be seen, so the copy starts at a corner that has a normal.
+    std::vector<int> order(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) order[std::size_t(k)] = idx ? idx[k] : k;
+    fixDegeneratePoly(order.data(), pts, n);
+    for (int k = 0; k < n; ++k) {
+        pos3d[k] = pts[order[std::size_t(k)]];
+        pid[k] = ids[order[std::size_t(k)]];
+    }
+    Vec3<double>* pos2d = createArrayPos2D(pos3d, n);
+    // Positions that are not finite give no plane: a search there would make points at NaN.
+    bool planeOk = true;
+    for (int k = 0; k < n; ++k)
+        planeOk = planeOk && std::isfinite(pos2d[k].x) && std::isfinite(pos2d[k].y);
+    int count = n;
+    // The points found on each edge of the original list, with their squared plane distance
+    // from the edge's start, so that several on one edge go in along it.
+    std::vector<std::vector<std::pair<double, int>>> onEdge(static_cast<std::size_t>(n));
+    auto insert = [&](int edge, int start, int r) {
+        auto& list = onEdge[std::size_t(edge)];
+        for (auto const& e : list)
+            if (e.second == r) return; // met again by another edge through the same point
+        Vec3<double> const d = pos2d[r] - pos2d[start];
+        list.push_back({d.x * d.x + d.y * d.y, r});
+    };
+    for (int i = 0; planeOk && i < n; ++i)
+        for (int j = i + 1; j < n; ++j) {
+            int const a[2] = {i, (i + 1) % n};
+            int const b[2] = {j, (j + 1) % n};
+            int const r = intersectEdgesPnt2D3D(pos2d, pos3d, pid, count, a, b);
+            if (r < 0) continue;
+            if (r != a[0] && r != a[1]) insert(i, a[0], r);
+            if (r != b[0] && r != b[1]) insert(j, b[0], r);
+        }
+    std::vector<int> list;
+    int inserted = 0;
+    for (int i = 0; i < n; ++i) {
+        list.push_back(i);
+        auto& on = onEdge[std::size_t(i)];
+        std::sort(on.begin(), on.end());
+        for (auto const& e : on) list.push_back(e.second);
+        inserted += int(on.size());
+    }
+    int const result =
+        addFaceNonIntersectFix(pid, list.data(), pos3d, info, int(list.size()), count, -1, normal);
+    std::free(pos2d);
+    std::free(pos3d);
+    std::free(pid);
+    return (inserted > 0 ? 1 : 0) + result;
+}
+
+namespace {
+
+int RefreshFaceFix(int i, SnapshotIndex const& index) {
+    int const n = elements.polPntCount[i];
+    // Fewer than 3 points cannot be written again: removing them here would only lose them.
+    if (n < 3) return 0;
+    HostPointId const* ids = elements.polPntID[i];
+    st_EDPolygonInfo const* info = editm->describePolygon(editm->editState, elements.polID[i]);
+    std::vector<Vec3<double>> const pos = SnapshotPositions(ids, n, index);
+    Vec3<double> normal{0, 0, 0};
+    checkPolygonNormal(pos[std::size_t(n - 1)], pos[0], pos[1], normal);
+    int const r = addFaceFix(ids, nullptr, pos.data(), info, n, normal);
+    remPoly(i);
+    return r;
+}
+
+} // namespace
+
+int refreshFaceFix(int i) {
+    return RefreshFaceFix(i, BuildSnapshotIndex());
+}
+
+int fixPolygonsSelfIntersect() {
+    SnapshotIndex const index = BuildSnapshotIndex();
+    int changed = 0;
+    for (int p = 0; p < elements.polCount; ++p)
+        if (RefreshFaceFix(p, index) > 0) ++changed;
+    return changed;
+}
+
 int tripleNonplanar(double) {
+    SnapshotIndex const index = BuildSnapshotIndex();
     int changed = 0;
     for (int p = 0; p < elements.polCount; ++p) {
         if (elements.polPntCount[p] <= 3) continue;
-        PolyCopy c(p);
+        PolyCopy c(p, index);
         int const n = int(c.idx.size());
         if (isplanar(c.pts.data(), c.idx.data(), n, c_nonplanar)) continue;
         st_MESH* tri = allocmesh(n);
@@ -448,10 +564,11 @@ int tripleNonplanar(double) {
 }
 
 int makeConvex() {
+    SnapshotIndex const index = BuildSnapshotIndex();
     int changed = 0;
     for (int p = 0; p < elements.polCount; ++p) {
         if (elements.polPntCount[p] <= 3) continue;
-        PolyCopy c(p);
+        PolyCopy c(p, index);
         int const n = int(c.idx.size());
         st_MESH* tri = allocmesh(n);
         std::vector<int> list = c.idx;
