@@ -12,16 +12,41 @@ function(vemro_sanitize_opt target level)
   endif()
 endfunction()
 
-# Merges the target's sources in batches of the given size when VEMRO_UNITY is on.
+# Merges the target's sources in batches of the given size when VEMRO_UNITY is on. The merged
+# files include their sources by paths relative to the checkout (CMake's own unity files name
+# them by absolute path), so that ccache with CCACHE_BASEDIR reuses them from another clone.
 # GCC warns of a class with a base or member from an anonymous namespace when that namespace is
 # not in the main file; in a unity file every source is an included one, so a test fixture in an
 # anonymous namespace would warn although nothing is shared.
 function(vemro_unity target batch)
-  if(VEMRO_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  if(NOT VEMRO_UNITY)
+    return()
+  endif()
+  get_target_property(_src ${target} SOURCES)
+  list(SORT _src)
+  set(_merged "")
+  set(_text "")
+  set(_count 0)
+  set(_index 0)
+  list(LENGTH _src _total)
+  foreach(_file IN LISTS _src)
+    file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR} ${_file})
+    string(APPEND _text "#include \"${_rel}\"\n")
+    math(EXPR _count "${_count} + 1")
+    math(EXPR _total "${_total} - 1")
+    if(_count EQUAL batch OR _total EQUAL 0)
+      set(_out ${CMAKE_CURRENT_BINARY_DIR}/unity/${target}_${_index}.cpp)
+      file(CONFIGURE OUTPUT ${_out} CONTENT "${_text}" @ONLY)
+      list(APPEND _merged ${_out})
+      set(_text "")
+      set(_count 0)
+      math(EXPR _index "${_index} + 1")
     endif()
+  endforeach()
+  set_property(TARGET ${target} PROPERTY SOURCES ${_merged})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
 endfunction()
 
