@@ -1,7 +1,7 @@
 // The parts of the polygon and surface topology that the polygon set builds: per-point uses of
 // the polygons, the polygons on an edge, and the surface incidences and shared edges.
 
-#include "NSurfKitLite_test.h"
+#include "NSurfKitLite.h"
 
 #include "geom/segment/BaseSegment.h"
 #include "mesh/polys/NSurf.h"

@@ -3,8 +3,8 @@
 // Small helpers of the polygon tests: a point store in the XY plane, index lists, cyclic
 // comparison of loops and an independent check of bridged chains.
 
-#include "IntArrayKit_test.h"
-#include "PntListKit_test.h"
+#include "IntArrayKit.h"
+#include "PntListKit.h"
 #include "base/Container.h"
 #include "base/DynamicArray.h"
 #include "base/Vec3.h"

@@ -3,7 +3,7 @@
 // element source.
 
 #include "../../support/MemElements.h"
-#include "NSurfKitLite_test.h"
+#include "NSurfKitLite.h"
 
 #include "base/CSys.h"
 #include "geom/segment/BaseSegment.h"

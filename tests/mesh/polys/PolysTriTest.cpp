@@ -1,0 +1,489 @@
+#include "IntArrayKit.h"
+#include "base/CSys.h"
+#include "geom/elem/Polygon2D.h"
+#include "geom/segment/BaseSegment.h"
+#include "mesh/polys/Pol.h"
+#include "mesh/polys/Polys.h"
+#include "mesh/polys/Surf.h"
+#include "mesh/polys/UVMap.h"
+
+#include "../../support/MemElements.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using Map = UVMap<Polys, Pol, double>;
+using V2 = Vec2<double>;
+using V3 = Vec3<double>;
+
+struct PolysTriSet {
+    MemElements elems;
+    Polys s{elems};
+    int Pts(std::vector<V3> const& p) {
+        int const first = s.m_pnts.Length();
+        for (V3 const& q : p) s.m_pnts.AddPoint(q, 16);
+        return first;
+    }
+    int Add(std::vector<int> const& idx) {
+        EXPECT_TRUE(s.AddPol(Arr(idx), 4));
+        return s.m_pols.Length() - 1;
+    }
+    V3 P(int i) const { return s.m_pnts.m_pnts[i].m_pos; }
+    // One map "uv" whose value at every corner is the (x, y) of the corner's point, so that
+    // a UV polygon in step with its polygon satisfies UvFollows.
+    void MakeUv() {
+        int const m = s.m_maps.AddEmptyMap("uv", s.m_pols.Length());
+        Map* map = s.m_maps[m];
+        for (int i = 0; i < s.m_pols.Length(); ++i) {
+            Pol const* p = s.m_pols[i];
+            auto* uv = new DynamicArray<int>(p->Length());
+            for (int k = 0; k < p->Length(); ++k) {
+                V3 const q = P(p->m_polPnt[k]);
+                (*uv)[k] = map->m_uv.Length();
+                map->m_uv.Add(V2(q.x, q.y), 16);
+            }
+            map->m_uvPol.Replace(uv, i);
+        }
+    }
+    // Every non-null polygon's UV polygon has one entry per corner with the corner's (x, y).
+    void ExpectUvFollows() const {
+        ASSERT_EQ(s.m_maps.Length(), 1);
+        Map const* map = s.m_maps[0];
+        ASSERT_EQ(map->m_uvPol.Length(), s.m_pols.Length());
+        for (int i = 0; i < s.m_pols.Length(); ++i) {
+            Pol const* p = s.m_pols[i];
+            DynamicArray<int> const* uv = map->m_uvPol[i];
+            if (p == nullptr) {
+                EXPECT_EQ(uv, nullptr) << "polygon " << i;
+                continue;
+            }
+            ASSERT_NE(uv, nullptr) << "polygon " << i;
+            ASSERT_EQ(uv->Length(), p->Length()) << "polygon " << i;
+            for (int k = 0; k < p->Length(); ++k) {
+                ASSERT_GE((*uv)[k], 0);
+                V2 const v = map->m_uv[(*uv)[k]];
+                V3 const q = P(p->m_polPnt[k]);
+                EXPECT_EQ(v.x, q.x) << "polygon " << i << " corner " << k;
+                EXPECT_EQ(v.y, q.y) << "polygon " << i << " corner " << k;
+            }
+        }
+    }
+    // Signed area (along +z) of a triangle polygon.
+    double TriArea(Pol const& p) const {
+        V3 const a = P(p.m_polPnt[0]), b = P(p.m_polPnt[1]), c = P(p.m_polPnt[2]);
+        return 0.5 * (b - a).Cross(c - a).z;
+    }
+};
+
+// Signed shoelace area in XY of a point loop.
+double Shoelace(std::vector<V3> const& p) {
+    double a = 0;
+    for (size_t k = 0; k < p.size(); ++k) {
+        V3 const& u = p[k];
+        V3 const& v = p[(k + 1) % p.size()];
+        a += u.x * v.y - v.x * u.y;
+    }
+    return 0.5 * a;
+}
+
+// Checks that polygons first.. are triangles with positive area whose sum is area.
+void ExpectTriangleCover(PolysTriSet const& t, int first, double area) {
+    double sum = 0;
+    for (int i = first; i < t.s.m_pols.Length(); ++i) {
+        Pol const* p = t.s.m_pols[i];
+        ASSERT_NE(p, nullptr);
+        ASSERT_EQ(p->Length(), 3) << "piece " << i;
+        double const a = t.TriArea(*p);
+        EXPECT_GT(a, 1e-12) << "piece " << i << " inverted or flat";
+        sum += a;
+    }
+    EXPECT_NEAR(sum, area, 1e-9);
+}
+
+} // namespace
+
+// ---- Triangulation and pieces -----------------------------------------------------------------
+
+TEST(PolysTri, TriplePentagonAppendsTrianglesWithAttributesAndUvs) {
+    PolysTriSet t;
+    std::vector<V3> const pts = {V3(0, 0, 0), V3(4, 0, 0), V3(5, 3, 0), V3(2, 5, 0), V3(-1, 3, 0)};
+    t.Pts(pts);
+    t.Add({0, 1, 2, 3, 4});
+    t.s.m_pols[0]->SetElemSketchMat(7, 3, 2, 9);
+    t.MakeUv();
+    t.s.TriplePolygonUV(0, 0.0);
+    ASSERT_EQ(t.s.m_pols.Length(), 4);
+    EXPECT_EQ(t.s.m_pols[0], nullptr);
+    for (int i = 1; i < 4; ++i) {
+        Pol const* p = t.s.m_pols[i];
+        EXPECT_EQ(p->m_elemI, 7);
+        EXPECT_EQ(p->m_sketchColor, 3);
+        EXPECT_EQ(p->m_matI, 2);
+        EXPECT_EQ(p->m_extraI, 9);
+    }
+    ExpectTriangleCover(t, 1, Shoelace(pts));
+    t.ExpectUvFollows();
+    EXPECT_EQ(t.s.ShrinkNull(), 0);
+    EXPECT_EQ(t.s.m_pols.Length(), 3);
+    t.ExpectUvFollows();
+}
+
+TEST(PolysTri, TripleLeavesTrianglesAndEmptySlotsAlone) {
+    PolysTriSet t;
+    t.Pts({V3(0, 0, 0), V3(1, 0, 0), V3(0, 1, 0)});
+    t.Add({0, 1, 2});
+    t.s.m_pols.AddEmpty(4);
+    t.s.m_pols.Replace(nullptr, 1);
+    t.s.TriplePolygonUV(0, 0.0);
+    t.s.TriplePolygonUV(1, 0.0);
+    t.s.TriplePolygonUV(-1, 0.0);
+    t.s.TriplePolygonUV(5, 0.0);
+    ASSERT_EQ(t.s.m_pols.Length(), 2);
+    EXPECT_EQ(Vec(t.s.m_pols[0]->m_polPnt), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(t.s.m_pols[1], nullptr);
+}
+
+TEST(PolysTri, TripleConcaveLAndClockwiseCoversExactly) {
+    // An L-shaped hexagon, given once anticlockwise and once clockwise seen from +z: the
+    // pieces keep the source's facing (the first-corner normal).
+    std::vector<V3> const L = {V3(0, 0, 0), V3(3, 0, 0), V3(3, 1, 0),
+                               V3(1, 1, 0), V3(1, 2, 0), V3(0, 2, 0)};
+    for (bool reversed : {false, true}) {
+        PolysTriSet t;
+        t.Pts(L);
+        t.Add(reversed ? std::vector<int>{0, 5, 4, 3, 2, 1} : std::vector<int>{0, 1, 2, 3, 4, 5});
+        t.MakeUv();
+        t.s.TriplePolygonUV(0, 0.0);
+        ASSERT_EQ(t.s.m_pols.Length(), 5);
+        double sum = 0;
+        for (int i = 1; i < 5; ++i) {
+            double const a = t.TriArea(*t.s.m_pols[i]);
+            EXPECT_GT(reversed ? -a : a, 1e-12) << "piece " << i;
+            sum += std::fabs(a);
+        }
+        EXPECT_NEAR(sum, 4.0, 1e-9);
+        t.ExpectUvFollows();
+    }
+}
+
+TEST(PolysTri, TriplePolygonWithHoleCoversOutlineMinusHole) {
+    PolysTriSet t;
+    t.Pts({V3(0, 0, 0), V3(4, 0, 0), V3(4, 4, 0), V3(0, 4, 0), V3(1, 1, 0), V3(3, 1, 0),
+           V3(3, 3, 0), V3(1, 3, 0)});
+    t.Add({0, 1, 2, 3});
+    t.MakeUv();
+    Container<DynamicArray<int>> holes;
+    holes.m_items = MoveItemToCont(holes.m_items, holes.m_count, holes.m_capacity,
+                                   new DynamicArray<int>(Arr({4, 5, 6, 7})), 4);
+    DynamicArray<int> pols = Arr({0});
+    CSys<double> const cs(V3(1, 0, 0), V3(0, 1, 0), V3(0, 0, 1), V3(0, 0, 0));
+    t.s.AddPolysHoles(pols, holes, false, cs, 1e-9);
+    ASSERT_EQ(t.s.m_pols.Length(), 1);
+    Pol const* p = t.s.m_pols[0];
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->Length(), 10); // 4 + 4 + two bridge repeats
+    // The outline corners keep their UVs; the hole corners have none.
+    Map const* map = t.s.m_maps[0];
+    ASSERT_EQ(map->m_uvPol[0]->Length(), 10);
+    for (int k = 0; k < 10; ++k) {
+        int const v = (*map->m_uvPol[0])[k];
+        int const pnt = p->m_polPnt[k];
+        if (pnt < 4) {
+            ASSERT_GE(v, 0);
+            EXPECT_EQ(map->m_uv[v].x, t.P(pnt).x);
+            EXPECT_EQ(map->m_uv[v].y, t.P(pnt).y);
+        } else {
+            EXPECT_EQ(v, -1);
+        }
+    }
+    t.s.TriplePolygonUV(0, 0.0);
+    EXPECT_EQ(t.s.m_pols[0], nullptr);
+    ExpectTriangleCover(t, 1, 12.0);
+}
+
+TEST(PolysTri, ConvertHexagonToQuadsGivesQuadsAndTrianglesOnly) {
+    PolysTriSet t;
+    std::vector<V3> pts;
+    for (int k = 0; k < 6; ++k)
+        pts.push_back(V3(std::cos(k * M_PI / 3), std::sin(k * M_PI / 3), 0));
+    t.Pts(pts);
+    t.Add({0, 1, 2, 3, 4, 5});
+    t.MakeUv();
+    DynamicArray<int> out;
+    t.s._ConvertPolygonUV(out, 0, 4, 0.0, 0);
+    ASSERT_GE(out.Length(), 2);
+    EXPECT_EQ(t.s.m_pols[0], nullptr);
+    EXPECT_EQ(out.Length(), t.s.m_pols.Length() - 1);
+    double sum = 0;
+    for (int q = 0; q < out.Length(); ++q) {
+        EXPECT_EQ(out[q], q + 1);
+        Pol const* p = t.s.m_pols[out[q]];
+        EXPECT_TRUE(p->Length() == 3 || p->Length() == 4);
+        std::vector<V3> loop;
+        for (int k = 0; k < p->Length(); ++k) loop.push_back(t.P(p->m_polPnt[k]));
+        double const a = Shoelace(loop);
+        EXPECT_GT(a, 0);
+        sum += a;
+    }
+    EXPECT_NEAR(sum, Shoelace(pts), 1e-9);
+    t.ExpectUvFollows();
+
+    // Without a corner limit a convex polygon stays in one piece.
+    PolysTriSet c;
+    c.Pts(pts);
+    c.Add({0, 1, 2, 3, 4, 5});
+    DynamicArray<int> one;
+    c.s._ConvertPolygonUV(one, 0, INT_MAX, 0.0, 0);
+    ASSERT_EQ(one.Length(), 1);
+    EXPECT_EQ(c.s.m_pols[one[0]]->Length(), 6);
+}
+
+// ---- Orientation and flips ---------------------------------------------------------------------
+
+TEST(PolysTri, AlignSquareFacingAwayReversesKeepingFirst) {
+    PolysTriSet t;
+    t.Pts({V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0)});
+    t.Add({0, 1, 2, 3});
+    t.MakeUv();
+    t.s.m_pols[0]->Alloc2d();
+    t.s.AlignPolygonUV(0, V3(0, 0, -1));
+    EXPECT_EQ(Vec(t.s.m_pols[0]->m_polPnt), (std::vector<int>{0, 3, 2, 1}));
+    EXPECT_EQ(Vec(*t.s.m_maps[0]->m_uvPol[0]), (std::vector<int>{0, 3, 2, 1}));
+    EXPECT_EQ(t.s.m_pols[0]->m_pol2d.m_obj, nullptr);
+    t.ExpectUvFollows();
+    // Already facing: nothing changes.
+    t.s.AlignPolygonUV(0, V3(0, 0, -1));
+    EXPECT_EQ(Vec(t.s.m_pols[0]->m_polPnt), (std::vector<int>{0, 3, 2, 1}));
+}
+
+TEST(PolysTri, AlignRotatesPastDegenerateFirstCorner) {
+    PolysTriSet t;
+    // Corner 0 is straight (on the edge from 3 to 1).
+    t.Pts({V3(1, 0, 0), V3(2, 0, 0), V3(2, 1, 0), V3(0, 1, 0), V3(0, 0, 0)});
+    t.Add({0, 1, 2, 3, 4});
+    t.MakeUv();
+    t.s.AlignPolygonUV(0, V3(0, 0, 1));
+    EXPECT_EQ(Vec(t.s.m_pols[0]->m_polPnt), (std::vector<int>{4, 0, 1, 2, 3}));
+    t.ExpectUvFollows();
+    // No corner gives a normal: unchanged.
+    PolysTriSet d;
+    d.Pts({V3(0, 0, 0), V3(1, 0, 0), V3(2, 0, 0)});
+    d.Add({0, 1, 2});
+    d.MakeUv();
+    d.s.AlignPolygonUV(0, V3(0, 0, -1));
+    EXPECT_EQ(Vec(d.s.m_pols[0]->m_polPnt), (std::vector<int>{0, 1, 2}));
+    d.ExpectUvFollows();
+}
+
+TEST(PolysTri, FlipAllTwiceRestoresAndInvalidatesTopology) {
+    PolysTriSet t;
+    t.Pts({V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0), V3(2, 0, 0)});
+    t.Add({0, 1, 2, 3});
+    t.Add({1, 4, 2});
+    t.MakeUv();
+    t.s.m_polTopo.AllocPntPolI();
+    t.s.FlipPolysUV();
+    EXPECT_EQ(Vec(t.s.m_pols[0]->m_polPnt), (std::vector<int>{0, 3, 2, 1}));
+    EXPECT_EQ(Vec(t.s.m_pols[1]->m_polPnt), (std::vector<int>{1, 2, 4}));
+    EXPECT_NE(t.s.m_polTopo.m_pntPolI.Length(), t.s.m_pnts.Length());
+    t.ExpectUvFollows();
+    t.s.FlipPolysUV();
+    EXPECT_EQ(Vec(t.s.m_pols[0]->m_polPnt), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(Vec(t.s.m_pols[1]->m_polPnt), (std::vector<int>{1, 4, 2}));
+    t.ExpectUvFollows();
+}
+
+TEST(PolysTri, FlipListedRefreshesTopologyEntries) {
+    PolysTriSet t;
+    t.Pts({V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0), V3(2, 0, 0)});
+    t.Add({0, 1, 2, 3});
+    t.Add({1, 4, 2});
+    t.MakeUv();
+    t.s.m_polTopo.AllocPntPolI();
+    t.s.FlipPolysUV(Arr({1}));
+    EXPECT_EQ(Vec(t.s.m_pols[1]->m_polPnt), (std::vector<int>{1, 2, 4}));
+    EXPECT_EQ(Vec(t.s.m_pols[0]->m_polPnt), (std::vector<int>{0, 1, 2, 3}));
+    t.ExpectUvFollows();
+    // The incidence names the corners of the flipped chain.
+    DynamicArray<int> at;
+    EXPECT_EQ(t.s.m_polTopo.PntInPolIncid(at, 2, 1), 1);
+    EXPECT_EQ(at[0], 1);
+    t.s.FlipPolygonUV(0);
+    EXPECT_EQ(Vec(t.s.m_pols[0]->m_polPnt), (std::vector<int>{0, 3, 2, 1}));
+    DynamicArray<int> at3;
+    EXPECT_EQ(t.s.m_polTopo.PntInPolIncid(at3, 3, 0), 1);
+    EXPECT_EQ(at3[0], 1);
+    t.ExpectUvFollows();
+}
+
+TEST(PolysTri, AlignPolysMakesNeighboursAgreeWithSeed) {
+    // A strip of three squares; the middle one runs the other way.
+    PolysTriSet t;
+    t.Pts({V3(0, 0, 0), V3(1, 0, 0), V3(2, 0, 0), V3(3, 0, 0), V3(0, 1, 0), V3(1, 1, 0),
+           V3(2, 1, 0), V3(3, 1, 0)});
+    t.Add({0, 1, 5, 4});
+    t.Add({1, 5, 6, 2});
+    t.Add({2, 3, 7, 6});
+    t.MakeUv();
+    t.s.m_polTopo.AllocPntPolI();
+    DynamicArray<int> seeds = Arr({0});
+    t.s.AlignPolysUV(seeds);
+    EXPECT_EQ(Vec(t.s.m_pols[1]->m_polPnt), (std::vector<int>{1, 2, 6, 5}));
+    EXPECT_EQ(Vec(t.s.m_pols[2]->m_polPnt), (std::vector<int>{2, 3, 7, 6}));
+    EXPECT_EQ(Vec(t.s.m_pols[0]->m_polPnt), (std::vector<int>{0, 1, 5, 4}));
+    t.ExpectUvFollows();
+}
+
+// ---- Holes
+// ---------------------------------------------------------------------------------------
+
+TEST(PolysTri, HolesRemoveFilledIslandAndBridgeOnlyOuterNested) {
+    PolysTriSet t;
+    // Outline 0..3 (0..10), hole A 4..7 (2..8), hole B 8..11 (4..6) nested in A, island
+    // polygon 12..15 (3..7) lying inside A (so inside one hole: deleted).
+    t.Pts({V3(0, 0, 0), V3(10, 0, 0), V3(10, 10, 0), V3(0, 10, 0), V3(2, 2, 0), V3(8, 2, 0),
+           V3(8, 8, 0), V3(2, 8, 0), V3(4, 4, 0), V3(6, 4, 0), V3(6, 6, 0), V3(4, 6, 0),
+           V3(3, 3, 0), V3(7, 3, 0), V3(7, 7, 0), V3(3, 7, 0)});
+    t.Add({0, 1, 2, 3});
+    t.Add({12, 13, 14, 15});
+    t.MakeUv();
+    Container<DynamicArray<int>> holes;
+    // The inner loop first: the ordering puts the outer one first.
+    holes.m_items = MoveItemToCont(holes.m_items, holes.m_count, holes.m_capacity,
+                                   new DynamicArray<int>(Arr({8, 9, 10, 11})), 4);
+    holes.m_items = MoveItemToCont(holes.m_items, holes.m_count, holes.m_capacity,
+                                   new DynamicArray<int>(Arr({4, 5, 6, 7})), 4);
+    DynamicArray<int> pols = Arr({0, 1});
+    CSys<double> const cs(V3(1, 0, 0), V3(0, 1, 0), V3(0, 0, 1), V3(0, 0, 0));
+    t.s.AddPolysHoles(pols, holes, true, cs, 1e-9);
+    EXPECT_EQ(t.s.m_pols[1], nullptr);
+    EXPECT_EQ(t.s.m_maps[0]->m_uvPol[1], nullptr);
+    Pol const* p = t.s.m_pols[0];
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->Length(), 10);
+    std::vector<int> const c = Vec(p->m_polPnt);
+    for (int q : {4, 5, 6, 7}) EXPECT_NE(std::find(c.begin(), c.end(), q), c.end());
+    for (int q : {8, 9, 10, 11}) EXPECT_EQ(std::find(c.begin(), c.end(), q), c.end());
+    EXPECT_EQ(Vec(*holes[0]).size(), 4u);
+    EXPECT_EQ(t.s.ShrinkNull(), 0);
+    ASSERT_EQ(t.s.m_pols.Length(), 1);
+    t.s.TriplePolygonUV(0, 0.0);
+    ExpectTriangleCover(t, 1, 100.0 - 36.0);
+}
+
+// ---- Open edges ------------------------------------------------------------------------------
+
+TEST(PolysTri, OpenEdgesOfQuadGrid) {
+    // 2 x 2 quads over a 3 x 3 grid of points.
+    PolysTriSet t;
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x) t.Pts({V3(x, y, 0)});
+    t.Add({0, 1, 4, 3});
+    t.Add({1, 2, 5, 4});
+    t.Add({3, 4, 7, 6});
+    t.Add({4, 5, 8, 7});
+    t.s.m_polTopo.AllocPntPolI();
+    t.s.m_surfTopo.AllocPntSurfI();
+    EXPECT_TRUE(t.s.IsPolEdgOpen(0, 0, false));  // 0-1 border
+    EXPECT_FALSE(t.s.IsPolEdgOpen(0, 1, false)); // 1-4 shared with quad 1
+    EXPECT_FALSE(t.s.IsPolEdgOpen(0, 2, false)); // 4-3 shared with quad 2
+    EXPECT_TRUE(t.s.IsPolEdgOpen(0, 3, false));  // 3-0 border
+    EXPECT_TRUE(t.s.IsPolEdgOpen(0, 0, true));   // no surfaces
+    EXPECT_FALSE(t.s.IsPolEdgOpen(0, 4, false)); // no such edge
+    EXPECT_FALSE(t.s.IsPolEdgOpen(9, 0, false));
+    int open = 0;
+    for (int i = 0; i < 4; ++i)
+        for (int k = 0; k < 4; ++k) open += t.s.IsPolEdgOpen(i, k, false) ? 1 : 0;
+    EXPECT_EQ(open, 8);
+}
+
+// ---- Free helpers ------------------------------------------------------------------------------
+
+TEST(PolysTri, ShortestEdgeOpenClosedAndTies) {
+    Points<double> pts;
+    for (V3 const& q : {V3(0, 0, 0), V3(3, 0, 0), V3(3, 2, 0), V3(0, 2.5, 0)}) pts.AddPoint(q, 8);
+    auto const f = Polys::FindShortestEdgFnc<Points<double>, DynamicArray<int>, V3, double>;
+    // Edges 3, 2, 3.04, 2.5: the shortest is 1.
+    EXPECT_EQ(f(pts, Arr({0, 1, 2, 3}), true), 1);
+    // Open chain over 3, 0, 1, 2: lengths 2.5, 3, 2; the closing edge 2-3 (3.04) is ignored.
+    EXPECT_EQ(f(pts, Arr({3, 0, 1, 2}), false), 2);
+    // Closed, the closing edge 2 -> 3 would be short in this order: 0, 2, 1, 3 -> lengths
+    // 3.6, 2, 3.9, 2.5.
+    EXPECT_EQ(f(pts, Arr({0, 2, 1, 3}), true), 1);
+    // Ties: the first.
+    Points<double> sq;
+    for (V3 const& q : {V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0)}) sq.AddPoint(q, 8);
+    EXPECT_EQ(f(sq, Arr({0, 1, 2, 3}), true), 0);
+    EXPECT_EQ(f(sq, Arr({0, 1}), false), 0); // one edge
+    Points<double> one;
+    one.AddPoint(V3(0, 0, 0), 1);
+    EXPECT_EQ(f(one, Arr({0, 0, 0}), true), -1);
+}
+
+TEST(PolysTri, NearestPoint2D) {
+    VectorArray<V2, double> pts;
+    EXPECT_EQ(Polys::CalculateNearestPnt2D<double>(pts, V2(0, 0)), -1);
+    for (V2 const& q : {V2(5, 5), V2(1, 0), V2(0, 1), V2(-3, 0)}) pts.Add(q, 8);
+    EXPECT_EQ(Polys::CalculateNearestPnt2D<double>(pts, V2(0, 0)), 1); // tie 1 and 2: first
+    EXPECT_EQ(Polys::CalculateNearestPnt2D<double>(pts, V2(4, 4)), 0);
+    EXPECT_EQ(Polys::CalculateNearestPnt2D<double>(pts, V2(-2, 0.5)), 3);
+}
+
+TEST(PolysTri, SegmentCrossingCountOfSquare) {
+    VectorArray<V2, double> pts;
+    for (V2 const& q : {V2(0, 0), V2(2, 0), V2(2, 2), V2(0, 2)}) pts.Add(q, 8);
+    DynamicArray<BBox2D<double>> boxes;
+    for (int j = 0; j < 4; ++j) {
+        BBox2D<double> b;
+        b.Set2Pnt(pts[j], pts[(j + 1) % 4]);
+        boxes.Add(b, 4);
+    }
+    double const tol = 1e-6;
+    EXPECT_EQ(IntersectPolygonOpenEdge2D(pts, boxes, V2(-1, 1), V2(3, 1), tol), 2);
+    // Ending exactly on the right side: that side is not counted.
+    EXPECT_EQ(IntersectPolygonOpenEdge2D(pts, boxes, V2(-1, 1), V2(2, 1), tol), 1);
+    // Inside only.
+    EXPECT_EQ(IntersectPolygonOpenEdge2D(pts, boxes, V2(0.5, 0.5), V2(1.5, 1.5), tol), 0);
+    VectorArray<V2, double> none;
+    DynamicArray<BBox2D<double>> noBoxes;
+    EXPECT_EQ(IntersectPolygonOpenEdge2D(none, noBoxes, V2(-1, 1), V2(3, 1), tol), 0);
+}
+
+TEST(PolysTri, OpenEdgesWithSurfaces) {
+    // Two squares sharing the edge 1-4, and a flat face over each.
+    PolysTriSet t;
+    t.Pts({V3(0, 0, 0), V3(1, 0, 0), V3(2, 0, 0), V3(0, 1, 0), V3(1, 1, 0), V3(2, 1, 0)});
+    t.Add({0, 1, 4, 3});
+    t.Add({1, 2, 5, 4});
+    t.s.PolysToFSurf(nullptr);
+    ASSERT_EQ(t.s.m_surfs.Length(), 2);
+    t.s.ResetTopo();
+    t.s.m_polTopo.AllocPntPolI();
+    t.s.m_surfTopo.AllocPntSurfI();
+    // A polygon border edge runs along a face edge: not open with surfaces.
+    EXPECT_TRUE(t.s.IsPolEdgOpen(0, 0, false));
+    EXPECT_FALSE(t.s.IsPolEdgOpen(0, 0, true));
+    Surf const* sf = t.s.m_surfs[0];
+    ASSERT_EQ(sf->IhCount(), 1);
+    int shared = 0, border = 0;
+    for (int e = 0; e < sf->EdgCount(0); ++e) {
+        BaseSegment<double> const* seg = (*sf)[0][e];
+        ASSERT_NE(seg, nullptr);
+        int const a = seg->Pnt(0), b = seg->Pnt(seg->Count() - 1);
+        bool const isShared = (a == 1 && b == 4) || (a == 4 && b == 1);
+        EXPECT_EQ(t.s.IsSurfEdgOpen(0, 0, e, false), !isShared) << "edge " << e;
+        // Every face edge also runs along a polygon edge.
+        EXPECT_FALSE(t.s.IsSurfEdgOpen(0, 0, e, true)) << "edge " << e;
+        (isShared ? shared : border) += 1;
+    }
+    EXPECT_EQ(shared, 1);
+    EXPECT_EQ(border, 3);
+    EXPECT_FALSE(t.s.IsSurfEdgOpen(0, 1, 0, false));
+    EXPECT_FALSE(t.s.IsSurfEdgOpen(7, 0, 0, false));
+}

@@ -1,2 +1,0 @@
-// The grid surface polygon kit of the polygon set tests, built once into this program too.
-#include "../polys/NSurfKit_test.cpp"
