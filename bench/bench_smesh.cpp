@@ -12,11 +12,11 @@
 #include "cell/EnumICell.h"
 #include "geom/segment/NurbsSegment.h"
 #include "geom/surface/NurbsSurface.h"
+#include "geom/surface/SurPick.h"
 #include "mesh/polys/FSurf.h"
 #include "mesh/polys/NSurf.h"
 #include "mesh/polys/Polys.h"
 #include "mesh/smesh/SMesh.h"
-#include "tool/SurPick.h"
 
 #include <benchmark/benchmark.h>
 

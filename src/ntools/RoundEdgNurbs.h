@@ -28,8 +28,8 @@
 #include "geom/offset/RCorn.h"
 #include "geom/offset/REdg.h"
 #include "geom/offset/RPnt.h"
+#include "geom/offset/RoundOpt.h"
 #include "geom/segment/GrpNewPntCnt.h"
-#include "options/RoundOpt.h"
 
 #include <algorithm>
 #include <memory>

@@ -11,8 +11,8 @@
 #include "base/SMaster.h"
 #include "base/Vec2.h"
 #include "base/Vec3.h"
-#include "snap/SnapMask.h"
-#include "tool/BaseViewport.h"
+#include "geom/elem/BaseViewport.h"
+#include "geom/elem/SnapMask.h"
 
 class Hnd;
 class WrapPick;

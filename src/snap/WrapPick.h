@@ -4,7 +4,7 @@
 // scene wrap it lies on. Header-only least form: the wrap is only handed through.
 
 #include "base/SMaster.h"
-#include "tool/GeomPick.h"
+#include "geom/elem/GeomPick.h"
 
 #include <memory>
 

@@ -6,7 +6,7 @@
 // Header-only: the mesh engines below the tool framework receive these records.
 
 #include "base/SPointer.h"
-#include "tool/GeomPick.h"
+#include "geom/elem/GeomPick.h"
 
 struct HndParam {
     SPointer<GeomPick<double>> pick; // co-owned pick

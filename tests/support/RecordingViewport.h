@@ -8,7 +8,7 @@
 // Pixel positions are the view-frame coordinates divided by the pixel size, y negated (pixels
 // grow downward): pix = ((p - o).i, -(p - o).j) / pixSize for a frame with unit axes.
 
-#include "tool/BaseViewport.h"
+#include "geom/elem/BaseViewport.h"
 
 #include <string>
 #include <vector>

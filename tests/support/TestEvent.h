@@ -8,7 +8,7 @@
 // coordinates of the view, relative to the frame origin, with the signs of the axis tables
 // below) and the frame's (x, y) for any other axis.
 
-#include "tool/Event.h"
+#include "geom/elem/Event.h"
 
 template <class T>
 class TestEvent : public Event<T> {

@@ -7,9 +7,9 @@
 #include "base/ContainerAlgo.h"
 #include "base/Interval.h"
 #include "geom/curve/NurbsCurve.h"
+#include "geom/elem/MergePnts.h"
 #include "geom/segment/LineSegment.h"
 #include "geom/segment/NewPntCnt.h"
-#include "servers/edit/MergePnts.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,11 +7,11 @@
 #include "base/CSys.h"
 #include "geom/curve/BaseCurve.h"
 #include "geom/curve/SegCutLeg.h"
+#include "geom/elem/BaseViewport.h"
+#include "geom/elem/Event.h"
+#include "geom/elem/GeomPick.h"
 #include "geom/knot/BKnot.h"
 #include "geom/segment/SegDraw.h"
-#include "tool/BaseViewport.h"
-#include "tool/Event.h"
-#include "tool/GeomPick.h"
 
 // ---- Click snapping ----------------------------------------------------------------------------
 

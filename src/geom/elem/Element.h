@@ -40,7 +40,7 @@
 #include "geom/elem/PRef.h"
 #include "geom/elem/PntTopo.h"
 #include "geom/elem/ShaPRef.h"
-#include "snap/SnapMask.h"
+#include "geom/elem/SnapMask.h"
 
 class MemBlockR;
 class MemBlockW;

@@ -3,13 +3,13 @@
 #include "base/Line.h"
 #include "base/MemBlock.h"
 #include "base/Range.h"
+#include "geom/elem/BaseViewport.h"
+#include "geom/elem/Event.h"
+#include "geom/elem/MergePnts.h"
 #include "geom/elem/Points.h"
+#include "geom/elem/PolPick.h"
 #include "geom/segment/LineSegment.h"
 #include "geom/segment/NewPntCnt.h"
-#include "mesh/polys/PolPick.h"
-#include "servers/edit/MergePnts.h"
-#include "tool/BaseViewport.h"
-#include "tool/Event.h"
 
 #include <limits>
 

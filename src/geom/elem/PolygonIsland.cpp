@@ -7,18 +7,18 @@
 #include "base/PlanarPolygon.h"
 #include "base/Range.h"
 #include "geom/elem/AlignPolNorm.h"
+#include "geom/elem/BaseViewport.h"
 #include "geom/elem/ConvertPolygon2.h"
+#include "geom/elem/Event.h"
 #include "geom/elem/FlatRemapUv.h"
+#include "geom/elem/MergePnts.h"
 #include "geom/elem/Points.h"
+#include "geom/elem/PolPick.h"
 #include "geom/elem/Quad.h"
 #include "geom/elem/Remap.h"
 #include "geom/elem/ShaEtpI.h"
 #include "geom/elem/Triangle.h"
 #include "geom/segment/LineSegment.h"
-#include "mesh/polys/PolPick.h"
-#include "servers/edit/MergePnts.h"
-#include "tool/BaseViewport.h"
-#include "tool/Event.h"
 
 namespace {
 

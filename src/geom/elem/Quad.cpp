@@ -7,7 +7,11 @@
 #include "base/ObjectGrid.h"
 #include "base/PlanarPolygon.h"
 #include "base/Range.h"
+#include "geom/elem/BaseViewport.h"
+#include "geom/elem/Event.h"
+#include "geom/elem/MergePnts.h"
 #include "geom/elem/Points.h"
+#include "geom/elem/PolPick.h"
 #include "geom/elem/PolygonIsland.h"
 #include "geom/elem/QuadRemapUv.h"
 #include "geom/elem/Remap.h"
@@ -15,10 +19,6 @@
 #include "geom/elem/TriQuadPntFnc.h"
 #include "geom/elem/Triangle.h"
 #include "geom/segment/LineSegment.h"
-#include "mesh/polys/PolPick.h"
-#include "servers/edit/MergePnts.h"
-#include "tool/BaseViewport.h"
-#include "tool/Event.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "geom/elem/Remap.h"
 
 #include "geom/elem/Element.h"
-#include "servers/edit/MergePnts.h"
+#include "geom/elem/MergePnts.h"
 
 namespace {
 

@@ -6,7 +6,10 @@
 #include "base/ObjectArray.h"
 #include "base/PlanarPolygon.h"
 #include "base/Range.h"
+#include "geom/elem/BaseViewport.h"
+#include "geom/elem/Event.h"
 #include "geom/elem/Points.h"
+#include "geom/elem/PolPick.h"
 #include "geom/elem/PolygonIsland.h"
 #include "geom/elem/Quad.h"
 #include "geom/elem/Remap.h"
@@ -15,9 +18,6 @@
 #include "geom/elem/TriRemapUv.h"
 #include "geom/segment/LineSegment.h"
 #include "geom/segment/NewPntCnt.h"
-#include "mesh/polys/PolPick.h"
-#include "tool/BaseViewport.h"
-#include "tool/Event.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "geom/loop/OLoops.h"
 
 #include "cell/EnumICell.h"
+#include "geom/elem/BaseViewport.h"
 #include "geom/loop/Loops.h"
-#include "tool/BaseViewport.h"
 
 template <class T>
 OLoops<T>::OLoops() = default;

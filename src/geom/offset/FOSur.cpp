@@ -2,6 +2,7 @@
 
 #include "base/ContainerAlgo.h"
 #include "geom/curve/NurbsCurve.h"
+#include "geom/elem/BaseViewport.h"
 #include "geom/elem/PRef.h"
 #include "geom/elem/Points.h"
 #include "geom/offset/OEdge.h"
@@ -9,7 +10,6 @@
 #include "geom/segment/GrpNewPntCnt.h"
 #include "geom/segment/LineSegment.h"
 #include "geom/surface/FlatSurface.h"
-#include "tool/BaseViewport.h"
 
 #include <cmath>
 

@@ -4,14 +4,14 @@
 
 #include "base/BRay.h"
 #include "cell/EnumICell.h"
+#include "geom/elem/BaseViewport.h"
 #include "geom/elem/Element.h"
 #include "geom/elem/Nurbs.h"
+#include "geom/offset/RoundOpt.h"
 #include "geom/segment/BSplineSegment.h"
 #include "geom/segment/IterPnt.h"
 #include "geom/segment/IterPntExt.h"
 #include "geom/segment/NurbsSegment.h"
-#include "options/RoundOpt.h"
-#include "tool/BaseViewport.h"
 
 #include <algorithm>
 #include <cmath>

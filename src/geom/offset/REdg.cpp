@@ -5,11 +5,11 @@
 #include "base/ContainerAlgo.h"
 #include "base/DArIntrDAr.h"
 #include "cell/EnumICell.h"
+#include "geom/elem/BaseViewport.h"
 #include "geom/elem/Element.h"
 #include "geom/offset/OSur.h"
 #include "geom/offset/RCorn.h"
 #include "geom/segment/SegDraw.h"
-#include "tool/BaseViewport.h"
 
 #include <limits>
 

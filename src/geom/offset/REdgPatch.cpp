@@ -8,10 +8,10 @@
 #include "geom/offset/EdgRef.h"
 #include "geom/offset/RCorn.h"
 #include "geom/offset/REdg.h"
+#include "geom/offset/RoundOpt.h"
 #include "geom/segment/LineSegment.h"
 #include "geom/surface/FlatSurface.h"
 #include "geom/surface/GridSurface.h"
-#include "options/RoundOpt.h"
 
 #include <cmath>
 

@@ -12,9 +12,9 @@
 #include "geom/offset/OSur.h"
 #include "geom/offset/RCorn.h"
 #include "geom/offset/REdg.h"
+#include "geom/offset/RoundOpt.h"
 #include "geom/segment/LineSegment.h"
 #include "geom/surface/Surface.h"
-#include "options/RoundOpt.h"
 
 #include <memory>
 

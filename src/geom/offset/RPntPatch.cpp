@@ -4,6 +4,7 @@
 
 #include "base/ContainerAlgo.h"
 #include "geom/curve/BaseCurve.h"
+#include "geom/elem/BaseViewport.h"
 #include "geom/elem/Element.h"
 #include "geom/elem/Points.h"
 #include "geom/elem/RemEdgTopo.h"
@@ -12,10 +13,9 @@
 #include "geom/offset/OSur.h"
 #include "geom/offset/REdg.h"
 #include "geom/offset/RPnt.h"
+#include "geom/offset/RoundOpt.h"
 #include "geom/surface/FlatSurface.h"
 #include "geom/surface/GridSurface.h"
-#include "options/RoundOpt.h"
-#include "tool/BaseViewport.h"
 
 #include <memory>
 

@@ -12,9 +12,9 @@
 #include "base/CSys.h"
 #include "base/DynamicArray.h"
 #include "base/Range.h"
+#include "geom/elem/BaseViewport.h"
 #include "geom/knot/BKnot.h"
 #include "geom/segment/BaseSegment.h"
-#include "tool/BaseViewport.h"
 
 #include <cmath>
 

@@ -9,11 +9,11 @@
 #include "base/DynamicArray.h"
 #include "base/Line.h"
 #include "base/LinePlaneNorm.h"
+#include "geom/elem/GeomPick.h"
 #include "geom/elem/Points.h"
 #include "geom/knot/BKnot.h"
 #include "geom/segment/BaseSegment.h"
 #include "mesh/smesh/EdgSpot.h"
-#include "tool/GeomPick.h"
 
 #include <cmath>
 #include <numbers>

@@ -4,14 +4,14 @@
 #include "base/BRay.h"
 #include "base/CSys.h"
 #include "geom/curve/SegCutLeg.h"
+#include "geom/elem/BaseViewport.h"
+#include "geom/elem/Event.h"
 #include "geom/elem/FlatRemapUv.h"
 #include "geom/knot/BKnot.h"
 #include "geom/segment/SegDraw.h"
+#include "geom/surface/FSurPick.h"
 #include "geom/surface/FlatSurface.h"
 #include "geom/surface/SurFoot.h"
-#include "tool/BaseViewport.h"
-#include "tool/Event.h"
-#include "tool/FSurPick.h"
 
 namespace {
 

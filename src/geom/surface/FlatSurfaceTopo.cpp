@@ -12,7 +12,7 @@
 
 #include "geom/surface/FlatSurface.h"
 
-#include "tool/GeomPick.h"
+#include "geom/elem/GeomPick.h"
 
 namespace {
 

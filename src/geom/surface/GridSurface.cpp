@@ -4,10 +4,10 @@
 #include "base/ObjectArray.h"
 #include "base/Range.h"
 #include "geom/elem/GSurRemapUv.h"
+#include "geom/elem/GeomPick.h"
 #include "geom/elem/Points.h"
 #include "geom/segment/BaseSegment.h"
 #include "geom/segment/NewPntCnt.h"
-#include "tool/GeomPick.h"
 
 namespace {
 

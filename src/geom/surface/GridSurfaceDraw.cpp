@@ -2,10 +2,10 @@
 // curves, labelled edges, knot marks and values, normal whiskers and the control legs across
 // an edge.
 
+#include "geom/elem/BaseViewport.h"
 #include "geom/segment/BaseSegment.h"
 #include "geom/segment/SegDraw.h"
 #include "geom/surface/GridSurface.h"
-#include "tool/BaseViewport.h"
 
 #include <algorithm>
 

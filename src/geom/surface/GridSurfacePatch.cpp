@@ -10,11 +10,11 @@
 #include "base/Vec3.h"
 #include "geom/loop/OIso.h"
 #include "geom/offset/EdgRef.h"
+#include "geom/offset/RoundOpt.h"
 #include "geom/segment/BaseSegment.h"
 #include "geom/surface/BezierSurface.h"
 #include "geom/surface/GridSurface.h"
 #include "geom/surface/NurbsSurface.h"
-#include "options/RoundOpt.h"
 
 #include <algorithm>
 #include <cmath>

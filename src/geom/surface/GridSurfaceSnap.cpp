@@ -5,12 +5,12 @@
 #include "base/Range.h"
 #include "base/Vec2.h"
 #include "geom/curve/SegCutLeg.h"
+#include "geom/elem/Event.h"
 #include "geom/elem/Points.h"
 #include "geom/segment/BaseSegment.h"
 #include "geom/surface/GridSurface.h"
 #include "geom/surface/SurFoot.h"
-#include "tool/Event.h"
-#include "tool/SurPick.h"
+#include "geom/surface/SurPick.h"
 
 #include <cmath>
 #include <limits>

@@ -11,8 +11,8 @@
 
 #include "base/Container.h"
 #include "base/DynamicArray.h"
+#include "geom/elem/GeomPick.h"
 #include "mesh/curs/CurGroup.h"
-#include "tool/GeomPick.h"
 
 class CGroups {
 public:

@@ -19,7 +19,7 @@
 #include "geom/curve/CutCurve.h"
 #include "geom/curve/CutSegLeg.h"
 #include "geom/curve/NurbsCurve.h"
-#include "tool/GeomPick.h"
+#include "geom/elem/GeomPick.h"
 
 template <class T>
 class CSys;

@@ -2,11 +2,11 @@
 
 #include "base/DynamicString.h"
 #include "base/StaticArray.h"
+#include "geom/elem/BaseViewport.h"
 #include "geom/elem/Remap.h"
 #include "geom/knot/BKnot.h"
 #include "geom/segment/BaseSegment.h"
 #include "mesh/polys/Elements.h"
-#include "tool/BaseViewport.h"
 
 #include <cmath>
 

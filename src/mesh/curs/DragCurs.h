@@ -18,9 +18,9 @@
 #include "base/Container.h"
 #include "base/DynamicArray.h"
 #include "base/Vec3.h"
+#include "geom/elem/GeomPick.h"
 #include "mesh/curs/Cur.h"
 #include "mesh/curs/Curs.h"
-#include "tool/GeomPick.h"
 
 class Elements;
 template <class T>

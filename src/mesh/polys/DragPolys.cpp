@@ -3,6 +3,7 @@
 #include "base/CSys.h"
 #include "base/StaticArray.h"
 #include "geom/curve/NurbsCurve.h"
+#include "geom/elem/BaseViewport.h"
 #include "geom/elem/Points.h"
 #include "geom/elem/Remap.h"
 #include "geom/knot/BKnot.h"
@@ -11,7 +12,6 @@
 #include "geom/surface/NurbsSurface.h"
 #include "mesh/polys/DragEdg.h"
 #include "mesh/polys/Elements.h"
-#include "tool/BaseViewport.h"
 
 #include <cmath>
 

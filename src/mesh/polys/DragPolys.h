@@ -20,15 +20,15 @@
 #include "base/Container.h"
 #include "base/DynamicArray.h"
 #include "base/Vec3.h"
+#include "geom/elem/PolPick.h"
 #include "geom/knot/KnotInsert.h"
+#include "geom/surface/FSurPick.h"
 #include "geom/surface/SurFoot.h"
+#include "geom/surface/SurPick.h"
 #include "mesh/polys/FSurf.h"
 #include "mesh/polys/NSurf.h"
 #include "mesh/polys/Pol.h"
-#include "mesh/polys/PolPick.h"
 #include "mesh/polys/Polys.h"
-#include "tool/FSurPick.h"
-#include "tool/SurPick.h"
 
 class Elements;
 template <class T>

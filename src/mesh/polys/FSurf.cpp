@@ -10,11 +10,11 @@
 #include "base/VectorArray.h"
 #include "geom/elem/Remap.h"
 #include "geom/segment/BaseSegment.h"
+#include "geom/surface/FSurPick.h"
 #include "geom/surface/NurbsSurface.h"
 #include "mesh/polys/Merge.h"
 #include "mesh/polys/NSurf.h"
 #include "mesh/polys/SurfTopo.h"
-#include "tool/FSurPick.h"
 
 #include <cstdio>
 

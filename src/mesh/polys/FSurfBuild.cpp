@@ -12,10 +12,10 @@
 #include "geom/elem/Remap.h"
 #include "geom/segment/BaseSegment.h"
 #include "geom/segment/LineSegment.h"
+#include "geom/surface/SurPick.h"
 #include "mesh/polys/FSurf.h"
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/SurfTopo.h"
-#include "tool/SurPick.h"
 
 #include <limits>
 

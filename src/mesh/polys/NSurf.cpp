@@ -14,10 +14,10 @@
 #include "geom/knot/KnotInsert.h"
 #include "geom/segment/NurbsSegment.h"
 #include "geom/surface/NurbsSurface.h"
+#include "geom/surface/SurPick.h"
 #include "mesh/polys/GridSetEdg.h"
 #include "mesh/polys/Merge.h"
 #include "mesh/polys/Pol.h"
-#include "tool/SurPick.h"
 
 #include <cmath>
 #include <memory>

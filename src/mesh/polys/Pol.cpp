@@ -8,11 +8,11 @@
 #include "geom/elem/AlignPolNorm.h"
 #include "geom/elem/IhToLwPolFnc.h"
 #include "geom/elem/Points.h"
+#include "geom/elem/PolPick.h"
 #include "geom/elem/TripleLwPolygon.h"
 #include "geom/segment/LineSegment.h"
 #include "mesh/polys/BTopo.h"
 #include "mesh/polys/PolNormal.h"
-#include "mesh/polys/PolPick.h"
 
 #include <cmath>
 #include <limits>

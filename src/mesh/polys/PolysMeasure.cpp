@@ -8,11 +8,11 @@
 #include "mesh/polys/Polys.h"
 
 #include "base/Line.h"
+#include "geom/elem/PolPick.h"
 #include "geom/segment/BaseSegment.h"
 #include "mesh/boolean/PNTEDGPARAMPARAM.h"
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/PolNormal.h"
-#include "mesh/polys/PolPick.h"
 #include "mesh/polys/Surf.h"
 
 #include <algorithm>

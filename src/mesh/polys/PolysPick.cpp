@@ -5,16 +5,16 @@
 #include "base/ContainerAlgo.h"
 #include "base/ItemObj.h"
 #include "base/Sort.h"
+#include "geom/elem/PolPick.h"
 #include "geom/elem/Remap.h"
 #include "geom/segment/BaseSegment.h"
 #include "geom/surface/NurbsSurface.h"
+#include "geom/surface/SurPick.h"
 #include "mesh/polys/FSurf.h"
 #include "mesh/polys/NSurf.h"
 #include "mesh/polys/Pol.h"
-#include "mesh/polys/PolPick.h"
 #include "mesh/polys/Polys.h"
 #include "mesh/polys/Surf.h"
-#include "tool/SurPick.h"
 
 #include <cmath>
 #include <limits>

@@ -3,17 +3,17 @@
 #include "base/CSys.h"
 #include "base/VectorArray.h"
 #include "geom/elem/AlignPolNorm.h"
+#include "geom/elem/BaseViewport.h"
+#include "geom/elem/PolPick.h"
 #include "geom/elem/Remap.h"
 #include "geom/segment/BaseSegment.h"
 #include "geom/segment/LineSegment.h"
+#include "geom/surface/SurPick.h"
 #include "mesh/polys/Elements.h"
 #include "mesh/polys/Pol.h"
-#include "mesh/polys/PolPick.h"
 #include "mesh/polys/Polys.h"
 #include "mesh/polys/ShpInst.h"
 #include "mesh/polys/Surf.h"
-#include "tool/BaseViewport.h"
-#include "tool/SurPick.h"
 
 #include <cmath>
 #include <cstdio>

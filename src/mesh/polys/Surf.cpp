@@ -2,8 +2,8 @@
 
 #include "base/Container.h"
 #include "geom/segment/BaseSegment.h"
+#include "geom/surface/SurPick.h"
 #include "mesh/polys/BTopo.h"
-#include "tool/SurPick.h"
 
 #include <cmath>
 

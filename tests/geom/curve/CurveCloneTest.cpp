@@ -1,8 +1,8 @@
 #include "NurbsCurveKit.h"
 #include "base/CSys.h"
+#include "geom/elem/MergePnts.h"
 #include "geom/elem/RemEdgTopo.h"
 #include "geom/segment/NewPntCnt.h"
-#include "servers/edit/MergePnts.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 #include "TestEvent.h"
 #include "base/CSys.h"
 #include "base/Range.h"
+#include "geom/elem/GeomPick.h"
 #include "geom/elem/RemEdgTopo.h"
 #include "geom/segment/SegDraw.h"
-#include "tool/GeomPick.h"
 
 #include <gtest/gtest.h>
 

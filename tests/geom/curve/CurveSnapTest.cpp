@@ -6,8 +6,8 @@
 #include "RecordingViewport.h"
 #include "TestEvent.h"
 #include "base/CSys.h"
+#include "geom/elem/GeomPick.h"
 #include "geom/segment/SegDraw.h"
-#include "tool/GeomPick.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 
 #include "ElemTestMakers.h"
 #include "base/Container.h"
+#include "geom/elem/BaseViewport.h"
+#include "geom/elem/Event.h"
 #include "geom/elem/Points.h"
+#include "geom/elem/PolPick.h"
 #include "geom/elem/PolygonIsland.h"
 #include "geom/elem/Quad.h"
 #include "geom/segment/BaseSegment.h"
-#include "mesh/polys/PolPick.h"
-#include "tool/BaseViewport.h"
-#include "tool/Event.h"
 
 #include <gtest/gtest.h>
 

@@ -4,13 +4,13 @@
 #include "base/MemBlock.h"
 #include "base/ObjectArray.h"
 #include "geom/elem/FlatRemapUv.h"
+#include "geom/elem/MergePnts.h"
 #include "geom/elem/Points.h"
 #include "geom/elem/Quad.h"
 #include "geom/elem/ShaEtpI.h"
 #include "geom/elem/Triangle.h"
 #include "geom/segment/LineSegment.h"
 #include "geom/segment/NewPntCnt.h"
-#include "servers/edit/MergePnts.h"
 
 #include <gtest/gtest.h>
 

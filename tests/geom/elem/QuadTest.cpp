@@ -3,14 +3,14 @@
 #include "base/Container.h"
 #include "base/MemBlock.h"
 #include "base/ObjectArray.h"
+#include "geom/elem/MergePnts.h"
 #include "geom/elem/Points.h"
+#include "geom/elem/PolPick.h"
 #include "geom/elem/PolygonIsland.h"
 #include "geom/elem/ShaEtpI.h"
 #include "geom/elem/Triangle.h"
 #include "geom/segment/BaseSegment.h"
 #include "geom/segment/NewPntCnt.h"
-#include "mesh/polys/PolPick.h"
-#include "servers/edit/MergePnts.h"
 
 #include <gtest/gtest.h>
 

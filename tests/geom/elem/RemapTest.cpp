@@ -3,8 +3,8 @@
 #include "ElemTestMakers.h"
 #include "base/ObjectGrid.h"
 #include "geom/elem/ElemRemapUv.h"
+#include "geom/elem/MergePnts.h"
 #include "geom/elem/Remap.h"
-#include "servers/edit/MergePnts.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 #include "ElemTestMakers.h"
 #include "base/Container.h"
 #include "geom/elem/Points.h"
+#include "geom/elem/PolPick.h"
 #include "geom/elem/Triangle.h"
 #include "geom/segment/BaseSegment.h"
-#include "mesh/polys/PolPick.h"
 
 #include <gtest/gtest.h>
 

@@ -8,10 +8,10 @@
 #include "cell/EnumICell.h"
 #include "geom/curve/NurbsCurve.h"
 #include "geom/elem/Nurbs.h"
+#include "geom/offset/RoundOpt.h"
 #include "geom/segment/BSplineSegment.h"
 #include "geom/segment/LineSegment.h"
 #include "geom/segment/NurbsSegment.h"
-#include "options/RoundOpt.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 // Fixtures: flat faces of a cube (90 degrees), of triangular prisms (45 and 120 degrees), and a
 // flat floor against a bilinear NURBS wall.
 
+#include "geom/offset/REdg.h"
 #include "../../support/RecordingViewport.h"
 #include "OSurKit.h"
 #include "PipelineKit.h"
@@ -16,12 +17,11 @@
 #include "geom/offset/FOSur.h"
 #include "geom/offset/OSur.h"
 #include "geom/offset/RCorn.h"
-#include "geom/offset/REdg.h"
+#include "geom/offset/RoundOpt.h"
 #include "geom/segment/GrpNewPntCnt.h"
 #include "geom/segment/LineSegment.h"
 #include "geom/surface/GridSurface.h"
 #include "geom/surface/NurbsSurface.h"
-#include "options/RoundOpt.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,6 +2,7 @@
 // corner round inserted into a face, the rail ends joined across an unrounded edge and the
 // corner modes and corner rounds of the vertex-end rails.
 
+#include "geom/offset/RPnt.h"
 #include "../surface/NurbsSurfaceKit.h"
 #include "OSurKit.h"
 #include "base/ContainerAlgo.h"
@@ -14,10 +15,9 @@
 #include "geom/offset/OSur.h"
 #include "geom/offset/RCorn.h"
 #include "geom/offset/REdg.h"
-#include "geom/offset/RPnt.h"
+#include "geom/offset/RoundOpt.h"
 #include "geom/segment/LineSegment.h"
 #include "geom/surface/GridSurface.h"
-#include "options/RoundOpt.h"
 
 #include <gtest/gtest.h>
 

@@ -7,12 +7,12 @@
 #include "base/CSys.h"
 #include "base/Container.h"
 #include "base/CwAcw.h"
+#include "geom/elem/GeomPick.h"
 #include "geom/elem/Points.h"
 #include "geom/segment/BSplineSegment.h"
 #include "geom/segment/LineSegment.h"
 #include "geom/segment/NurbsSegment.h"
 #include "mesh/smesh/EdgSpot.h"
-#include "tool/GeomPick.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 
 #include "geom/elem/FlatRemapUv.h"
 #include "geom/segment/SegDraw.h"
-#include "tool/FSurPick.h"
+#include "geom/surface/FSurPick.h"
 
 #include <cmath>
 #include <memory>

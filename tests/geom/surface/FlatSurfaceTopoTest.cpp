@@ -6,7 +6,7 @@
 #include "FlatSurfaceKit.h"
 
 #include "base/CSys.h"
-#include "tool/GeomPick.h"
+#include "geom/elem/GeomPick.h"
 
 #include <algorithm>
 #include <cmath>

@@ -12,10 +12,10 @@
 #include "base/IntrArr.h"
 #include "geom/elem/Points.h"
 #include "geom/offset/EdgRef.h"
+#include "geom/offset/RoundOpt.h"
 #include "geom/segment/BSplineSegment.h"
 #include "geom/segment/LineSegment.h"
 #include "geom/surface/GridSurface.h"
-#include "options/RoundOpt.h"
 
 #include <gtest/gtest.h>
 

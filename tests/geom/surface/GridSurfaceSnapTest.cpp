@@ -9,7 +9,7 @@
 #include "geom/elem/Points.h"
 #include "geom/segment/BaseSegment.h"
 #include "geom/surface/NurbsSurface.h"
-#include "tool/SurPick.h"
+#include "geom/surface/SurPick.h"
 
 #include <gtest/gtest.h>
 

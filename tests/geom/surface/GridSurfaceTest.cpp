@@ -4,9 +4,9 @@
 
 #include "GridSurfaceDouble.h"
 #include "geom/elem/ElemRemapUv.h"
+#include "geom/elem/GeomPick.h"
 #include "geom/segment/BaseSegment.h"
 #include "geom/segment/NewPntCnt.h"
-#include "tool/GeomPick.h"
 
 #include <memory>
 #include <type_traits>

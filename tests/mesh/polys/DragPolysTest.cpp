@@ -7,19 +7,19 @@
 
 #include "base/Container.h"
 #include "geom/curve/NurbsCurve.h"
+#include "geom/elem/PolPick.h"
 #include "geom/segment/LineSegment.h"
 #include "geom/segment/NurbsSegment.h"
+#include "geom/surface/FSurPick.h"
 #include "geom/surface/NurbsSurface.h"
+#include "geom/surface/SurPick.h"
 #include "mesh/polys/DragEdg.h"
 #include "mesh/polys/DragPolys.h"
 #include "mesh/polys/FSurf.h"
 #include "mesh/polys/NSurf.h"
 #include "mesh/polys/Pol.h"
-#include "mesh/polys/PolPick.h"
 #include "mesh/polys/Polys.h"
 #include "mesh/polys/UVMap.h"
-#include "tool/FSurPick.h"
-#include "tool/SurPick.h"
 
 #include <gtest/gtest.h>
 

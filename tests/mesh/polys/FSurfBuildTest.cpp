@@ -8,8 +8,8 @@
 #include "base/ItemObj.h"
 #include "base/VectorArray.h"
 #include "geom/elem/Remap.h"
+#include "geom/surface/SurPick.h"
 #include "mesh/polys/FSurf.h"
-#include "tool/SurPick.h"
 
 #include <gtest/gtest.h>
 

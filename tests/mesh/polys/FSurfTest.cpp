@@ -7,10 +7,10 @@
 #include "base/CSys.h"
 #include "base/VectorArray.h"
 #include "geom/elem/PRef.h"
+#include "geom/surface/FSurPick.h"
+#include "geom/surface/SurPick.h"
 #include "mesh/polys/FSurf.h"
 #include "mesh/polys/NSurf.h"
-#include "tool/FSurPick.h"
-#include "tool/SurPick.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "NSurfKit.h"
 #include "base/ItemObj.h"
-#include "tool/SurPick.h"
+#include "geom/surface/SurPick.h"
 
 #include <gtest/gtest.h>
 

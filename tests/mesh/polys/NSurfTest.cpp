@@ -6,7 +6,7 @@
 #include "base/HashContainer.h"
 #include "base/VectorArray.h"
 #include "geom/segment/NurbsSegment.h"
-#include "tool/SurPick.h"
+#include "geom/surface/SurPick.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include "base/Container.h"
 #include "base/ItemObj.h"
 #include "geom/elem/Points.h"
+#include "geom/elem/PolPick.h"
 #include "geom/segment/BaseSegment.h"
 #include "mesh/polys/BTopo.h"
-#include "mesh/polys/PolPick.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "IntArrayKit.h"
+#include "geom/elem/PolPick.h"
 #include "mesh/boolean/PNTEDGPARAMPARAM.h"
 #include "mesh/polys/Pol.h"
-#include "mesh/polys/PolPick.h"
 #include "mesh/polys/Polys.h"
 
 #include "../../support/MemElements.h"

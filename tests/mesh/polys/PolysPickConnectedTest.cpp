@@ -4,11 +4,11 @@
 #include "../../support/MemElements.h"
 #include "NSurfKitLite.h"
 
+#include "geom/elem/PolPick.h"
+#include "geom/surface/FSurPick.h"
+#include "geom/surface/SurPick.h"
 #include "mesh/polys/NSurf.h"
-#include "mesh/polys/PolPick.h"
 #include "mesh/polys/Polys.h"
-#include "tool/FSurPick.h"
-#include "tool/SurPick.h"
 
 #include <gtest/gtest.h>
 

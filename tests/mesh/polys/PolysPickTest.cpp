@@ -2,14 +2,14 @@
 
 #include "IntArrayKit.h"
 #include "base/ContainerAlgo.h"
+#include "geom/elem/PolPick.h"
 #include "geom/segment/BaseSegment.h"
+#include "geom/surface/SurPick.h"
 #include "mesh/polys/FSurf.h"
 #include "mesh/polys/NSurf.h"
 #include "mesh/polys/Pol.h"
-#include "mesh/polys/PolPick.h"
 #include "mesh/polys/Polys.h"
 #include "mesh/polys/UVMap.h"
-#include "tool/SurPick.h"
 
 #include "../../support/MemElements.h"
 #include "NSurfKitLite.h"

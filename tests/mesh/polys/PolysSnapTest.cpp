@@ -5,8 +5,8 @@
 #include "../../support/RecordingViewport.h"
 
 #include "base/CSys.h"
+#include "geom/elem/PolPick.h"
 #include "mesh/polys/Pol.h"
-#include "mesh/polys/PolPick.h"
 #include "mesh/polys/Polys.h"
 #include "snap/BEvent.h"
 #include "snap/SnapData.h"

@@ -4,14 +4,14 @@
 #include "NSurfKitLite.h"
 
 #include "base/CSys.h"
+#include "geom/elem/PolPick.h"
 #include "geom/segment/BaseSegment.h"
+#include "geom/surface/SurPick.h"
 #include "mesh/polys/NSurf.h"
 #include "mesh/polys/Pol.h"
-#include "mesh/polys/PolPick.h"
 #include "mesh/polys/Polys.h"
 #include "mesh/polys/ShpInst.h"
 #include "mesh/polys/UVMap.h"
-#include "tool/SurPick.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "NSurfKitLite.h"
 #include "base/Container.h"
 #include "geom/segment/BaseSegment.h"
+#include "geom/surface/SurPick.h"
 #include "mesh/polys/BTopo.h"
-#include "tool/SurPick.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 #include "MemElements.h"
 #include "base/ContainerAlgo.h"
 #include "geom/segment/BaseSegment.h"
+#include "geom/surface/SurPick.h"
 #include "mesh/polys/FSurf.h"
 #include "mesh/polys/Polys.h"
 #include "mesh/smesh/OPol.h"
@@ -15,7 +16,6 @@
 #include "mesh/smesh/ShaEdgLeg.h"
 #include "mesh/smesh/SrcObj.h"
 #include "mesh/smesh/UniCut.h"
-#include "tool/SurPick.h"
 
 #include <vector>
 

@@ -6,9 +6,9 @@
 #include "base/ContainerAlgo.h"
 #include "cell/EnumICell.h"
 #include "geom/segment/BaseSegment.h"
+#include "geom/surface/SurPick.h"
 #include "mesh/polys/FSurf.h"
 #include "mesh/polys/Polys.h"
-#include "tool/SurPick.h"
 
 #include <gtest/gtest.h>
 

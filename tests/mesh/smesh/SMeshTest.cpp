@@ -5,9 +5,9 @@
 #include "MemElements.h"
 #include "base/ContainerAlgo.h"
 #include "geom/segment/BaseSegment.h"
+#include "geom/surface/SurPick.h"
 #include "mesh/polys/FSurf.h"
 #include "mesh/polys/Polys.h"
-#include "tool/SurPick.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 // nothing; whoever makes the pick fills the edge point directly.
 
 #include "base/Vec3.h"
-#include "tool/GeomPick.h"
+#include "geom/elem/GeomPick.h"
 
 template <class T>
 class PolPick : public GeomPick<T> {

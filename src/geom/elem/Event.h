@@ -10,9 +10,9 @@
 #include "base/DynamicArray.h"
 #include "base/Vec2.h"
 #include "base/Vec3.h"
-#include "snap/SnapMask.h"
-#include "tool/BaseViewport.h"
-#include "tool/GeomPick.h"
+#include "geom/elem/BaseViewport.h"
+#include "geom/elem/GeomPick.h"
+#include "geom/elem/SnapMask.h"
 
 template <class T>
 class Event {

@@ -14,7 +14,7 @@
 // Header-only: the geometry libraries create these records in their snap routines.
 
 #include "base/Vec3.h"
-#include "snap/SnapMask.h"
+#include "geom/elem/SnapMask.h"
 
 #include <limits>
 #include <memory>

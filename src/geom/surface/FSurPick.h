@@ -5,7 +5,7 @@
 //
 // Header-only, like the other pick records.
 
-#include "tool/SurPick.h"
+#include "geom/surface/SurPick.h"
 
 template <class T>
 class FSurPick : public ESurPick<T> {

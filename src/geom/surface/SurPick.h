@@ -10,7 +10,7 @@
 // Every surface pick answers the same item and edge equality, so picks of one surface compare
 // equal whatever their kind.
 
-#include "tool/GeomPick.h"
+#include "geom/elem/GeomPick.h"
 
 template <class T>
 class ESurPick : public GeomPick<T> {

@@ -6,9 +6,9 @@
 
 namespace {
 
-using RV = RecordingViewport<double>;
+using BaseViewportRV = RecordingViewport<double>;
 
-void ExpectNear(Vec3<double> const& got, Vec3<double> const& want, double tol = 1e-12) {
+void BaseViewportExpectNear(Vec3<double> const& got, Vec3<double> const& want, double tol = 1e-12) {
     EXPECT_NEAR(got.x, want.x, tol);
     EXPECT_NEAR(got.y, want.y, tol);
     EXPECT_NEAR(got.z, want.z, tol);
@@ -21,7 +21,7 @@ TEST(BaseViewportEdgSidePos, OutsideAxisViewsGivesTheEdgeOrigin) {
     // -1: not refreshed yet; 6 and 7: no principal axis; 8: out of range.
     for (int axis : {-1, 6, 7, 8}) {
         SCOPED_TRACE(axis);
-        RV vp;
+        BaseViewportRV vp;
         vp.m_axis = static_cast<e_PAxis>(axis);
         vp.m_pixSize = 0.5;
         Vec3<double> out(9, 9, 9);
@@ -52,19 +52,19 @@ TEST(BaseViewportEdgSidePos, AxisViewsMoveTheFlattenedOriginSideways) {
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.axis);
-        RV vp;
+        BaseViewportRV vp;
         vp.m_axis = static_cast<e_PAxis>(c.axis);
         vp.m_pixSize = 0.5;
         vp.m_frame.k = c.k;
         Vec3<double> out;
         vp.CalcEdgSidePos(out, BRay<double>(origin, c.dir), 20);
-        ExpectNear(out, c.want);
+        BaseViewportExpectNear(out, c.want);
     }
 }
 
 TEST(BaseViewportEdgSidePos, EdgeSeenEndOnStaysOnItsFlattenedOrigin) {
     // An edge along the view axis flattens to a zero direction: the side vector is zero.
-    RV vp;
+    BaseViewportRV vp;
     vp.m_axis = e_PAxisPosZ;
     vp.m_pixSize = 2;
     Vec3<double> out;
@@ -87,18 +87,18 @@ TEST(BaseViewportEdgSidePos, FloatFormAgreesWithDouble) {
 // ---- Flattening a ray into the view -----------------------------------------------------------
 
 TEST(BaseViewportProjectRay, AxisViewDropsTheAxisCoordinate) {
-    RV vp;
+    BaseViewportRV vp;
     vp.m_axis = e_PAxisPosX;
     BRay<double> out;
     vp.ProjectRayWorldToView(out, BRay<double>(Vec3<double>(4, 2, 3), Vec3<double>(5, 0, 0)));
     EXPECT_EQ(out.origin, Vec3<double>(0, 2, 3));
     EXPECT_EQ(out.direction, Vec3<double>(0, 0, 0)); // along x: nothing left
     vp.ProjectRayWorldToView(out, BRay<double>(Vec3<double>(4, 2, 3), Vec3<double>(5, 3, 4)));
-    ExpectNear(out.direction, Vec3<double>(0, 0.6, 0.8));
+    BaseViewportExpectNear(out.direction, Vec3<double>(0, 0.6, 0.8));
 }
 
 TEST(BaseViewportProjectRay, NoAxisLeavesTheOutputUnchanged) {
-    RV vp; // view axis -1
+    BaseViewportRV vp; // view axis -1
     BRay<double> out(Vec3<double>(7, 7, 7), Vec3<double>(1, 0, 0));
     vp.ProjectRayWorldToView(out, BRay<double>(Vec3<double>(4, 2, 3), Vec3<double>(5, 3, 4)));
     EXPECT_EQ(out.origin, Vec3<double>(7, 7, 7));
@@ -106,19 +106,19 @@ TEST(BaseViewportProjectRay, NoAxisLeavesTheOutputUnchanged) {
 }
 
 TEST(BaseViewportProjectRay, PerspectiveCarriesBothPointsFromTheCamera) {
-    RV vp;
+    BaseViewportRV vp;
     vp.m_axis = static_cast<e_PAxis>(6);
     vp.m_camRay = BRay<double>(Vec3<double>(0, 0, 10), Vec3<double>(0, 0, -1));
     // View plane z = 0. Origin (1, 1, 5) is half way: its image is (2, 2, 0); the end (2, 1, 5)
     // images to (4, 2, 0).
     BRay<double> out;
     vp.ProjectRayWorldToView(out, BRay<double>(Vec3<double>(1, 1, 5), Vec3<double>(1, 0, 0)));
-    ExpectNear(out.origin, Vec3<double>(2, 2, 0));
-    ExpectNear(out.direction, Vec3<double>(1, 0, 0));
+    BaseViewportExpectNear(out.origin, Vec3<double>(2, 2, 0));
+    BaseViewportExpectNear(out.direction, Vec3<double>(1, 0, 0));
 }
 
 TEST(BaseViewportProjectRay, ParallelViewProjectsPerpendicularly) {
-    RV vp;
+    BaseViewportRV vp;
     vp.m_axis = static_cast<e_PAxis>(7);
     double const s = std::sqrt(0.5);
     vp.m_frame = CSys<double>(Vec3<double>(s, -s, 0), Vec3<double>(0, 0, 1), Vec3<double>(s, s, 0),
@@ -126,15 +126,15 @@ TEST(BaseViewportProjectRay, ParallelViewProjectsPerpendicularly) {
     // Plane through (1, 1, 0) with normal (1, 1, 0)/sqrt2: x + y = 2.
     BRay<double> out;
     vp.ProjectRayWorldToView(out, BRay<double>(Vec3<double>(3, 3, 1), Vec3<double>(1, 1, 2)));
-    ExpectNear(out.origin, Vec3<double>(1, 1, 1));
-    ExpectNear(out.direction, Vec3<double>(0, 0, 1));
+    BaseViewportExpectNear(out.origin, Vec3<double>(1, 1, 1));
+    BaseViewportExpectNear(out.direction, Vec3<double>(0, 0, 1));
 }
 
 // ---- Dotted and dashed lines -----------------------------------------------------------------
 
-std::vector<double> DotOffsets(RV const& vp, Vec2<double> const& a) {
+std::vector<double> BaseViewportDotOffsets(BaseViewportRV const& vp, Vec2<double> const& a) {
     std::vector<double> out;
-    for (auto const& c : vp.CallsOf(RV::PntPix)) out.push_back(c.pa.Dist(a));
+    for (auto const& c : vp.CallsOf(BaseViewportRV::PntPix)) out.push_back(c.pa.Dist(a));
     return out;
 }
 
@@ -158,13 +158,13 @@ TEST(BaseViewportDots, DotCountsAndPositions) {
     for (Case const& c : cases) {
         SCOPED_TRACE(c.len);
         SCOPED_TRACE(c.spacing);
-        RV vp;
+        BaseViewportRV vp;
         vp.DRAW_LINE_DOT_PIX(a, a + dir * c.len, c.spacing, e_BrushDot, e_ColHelper);
-        std::vector<double> const got = DotOffsets(vp, a);
+        std::vector<double> const got = BaseViewportDotOffsets(vp, a);
         ASSERT_EQ(got.size(), c.want.size());
         for (size_t k = 0; k < got.size(); ++k) EXPECT_NEAR(got[k], c.want[k], 1e-9);
         for (auto const& call : vp.m_calls) {
-            EXPECT_EQ(call.kind, RV::PntPix);
+            EXPECT_EQ(call.kind, BaseViewportRV::PntPix);
             EXPECT_EQ(call.size, e_BrushDot);
             EXPECT_EQ(call.col, e_ColHelper);
         }
@@ -172,10 +172,10 @@ TEST(BaseViewportDots, DotCountsAndPositions) {
 }
 
 TEST(BaseViewportDashes, DashesAlongTheLine) {
-    RV vp;
+    BaseViewportRV vp;
     Vec2<double> const a(10, 10);
     vp.DRAW_LINE_DASH_PIX(a, Vec2<double>(10, 50), 10, 5, e_ColGuide);
-    auto const calls = vp.CallsOf(RV::LinePix);
+    auto const calls = vp.CallsOf(BaseViewportRV::LinePix);
     ASSERT_EQ(calls.size(), 3u);
     double const want[3][2] = {{0, 5}, {15, 20}, {30, 35}};
     for (int k = 0; k < 3; ++k) {
@@ -186,9 +186,9 @@ TEST(BaseViewportDashes, DashesAlongTheLine) {
 }
 
 TEST(BaseViewportDashes, LastDashIsCutAtTheEnd) {
-    RV vp;
+    BaseViewportRV vp;
     vp.DRAW_LINE_DASH_PIX(Vec2<double>(0, 0), Vec2<double>(17, 0), 10, 5, e_ColTool);
-    auto const calls = vp.CallsOf(RV::LinePix);
+    auto const calls = vp.CallsOf(BaseViewportRV::LinePix);
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[1].pa, Vec2<double>(15, 0));
     EXPECT_EQ(calls[1].pb, Vec2<double>(17, 0));
@@ -209,31 +209,31 @@ TEST(BaseViewportDashes, DegenerateLinesDrawNothing) {
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.len);
-        RV vp;
+        BaseViewportRV vp;
         vp.DRAW_LINE_DASH_PIX(Vec2<double>(0, 0), Vec2<double>(c.len, 0), c.gap, c.dash, e_ColTool);
         EXPECT_TRUE(vp.m_calls.empty());
     }
-    RV vp; // exactly 10000 periods still draws
+    BaseViewportRV vp; // exactly 10000 periods still draws
     vp.DRAW_LINE_DASH_PIX(Vec2<double>(0, 0), Vec2<double>(150000, 0), 10, 5, e_ColTool);
     EXPECT_EQ(vp.m_calls.size(), 10000u);
 }
 
 TEST(BaseViewportDashes, WorldFormsUseThePixelPositions) {
-    RV vp;
+    BaseViewportRV vp;
     vp.m_pixSize = 0.5;
     // World (0,0,0) -> pixel (0,0); world (20,0,0) -> pixel (40,0).
     vp.DRAW_LINE_DASH(Vec3<double>(0, 0, 0), Vec3<double>(20, 0, 3), 10, 5, e_ColTool);
-    EXPECT_EQ(vp.CallsOf(RV::LinePix).size(), 3u);
+    EXPECT_EQ(vp.CallsOf(BaseViewportRV::LinePix).size(), 3u);
     vp.m_calls.clear();
     // World (0,12.5,0) -> pixel (0,-25): 4 dots with spacing 10.
     vp.DRAW_LINE_DOT(Vec3<double>(0, 0, 0), Vec3<double>(0, 12.5, 0), 10, e_BrushSmall, e_ColTool);
-    auto const dots = vp.CallsOf(RV::PntPix);
+    auto const dots = vp.CallsOf(BaseViewportRV::PntPix);
     ASSERT_EQ(dots.size(), 4u);
     EXPECT_NEAR(dots[3].pa.y, -25.0, 1e-12);
 }
 
 TEST(BaseViewportDots, OverlongLinesDrawNothing) {
-    RV vp;
+    BaseViewportRV vp;
     // 10000 steps still draw (10001 dots); more draw nothing.
     vp.DRAW_LINE_DOT_PIX(Vec2<double>(0, 0), Vec2<double>(100004, 0), 10, e_BrushDot, e_ColTool);
     EXPECT_EQ(vp.m_calls.size(), 10001u);
@@ -247,7 +247,7 @@ TEST(BaseViewportDots, OverlongLinesDrawNothing) {
 // ---- Cross and labels ---------------------------------------------------------------------------
 
 TEST(BaseViewportCross, ThreeAxisLinesOfPixelHalfSize) {
-    RV vp;
+    BaseViewportRV vp;
     vp.m_pixSize = 0.25;
     Vec3<double> const p(1, 2, 3);
     vp.DRAW_CROSS(p, 8, e_ColPressed);
@@ -255,7 +255,7 @@ TEST(BaseViewportCross, ThreeAxisLinesOfPixelHalfSize) {
     for (int k = 0; k < 3; ++k) {
         Vec3<double> h(0, 0, 0);
         h[k] = 2.0;
-        EXPECT_EQ(vp.m_calls[k].kind, RV::Line);
+        EXPECT_EQ(vp.m_calls[k].kind, BaseViewportRV::Line);
         EXPECT_EQ(vp.m_calls[k].a, p - h);
         EXPECT_EQ(vp.m_calls[k].b, p + h);
         EXPECT_EQ(vp.m_calls[k].col, e_ColPressed);
@@ -263,23 +263,23 @@ TEST(BaseViewportCross, ThreeAxisLinesOfPixelHalfSize) {
 }
 
 TEST(BaseViewportLabels, KnotValueUsesTheWeightDecimals) {
-    RV vp;
+    BaseViewportRV vp;
     vp.m_wghtDigits = 2;
     vp.m_knotDigits = 5;
     vp.DrawKnotVal(Vec3<double>(1, 1, 1), -0.25, e_ColTool);
     ASSERT_EQ(vp.m_calls.size(), 1u);
-    EXPECT_EQ(vp.m_calls[0].kind, RV::Text);
+    EXPECT_EQ(vp.m_calls[0].kind, BaseViewportRV::Text);
     EXPECT_EQ(vp.m_calls[0].text, "0.25");
     EXPECT_EQ(vp.m_calls[0].a, Vec3<double>(1, 1, 1));
 }
 
 TEST(BaseViewportLabels, WeightUsesTheKnotDecimalsTwentyPixelsRight) {
-    RV vp;
+    BaseViewportRV vp;
     vp.m_wghtDigits = 2;
     vp.m_knotDigits = 3;
     vp.DrawWghtRight(Vec3<double>(0, 0, 0), -1.5, e_ColLabel);
     ASSERT_EQ(vp.m_calls.size(), 1u);
-    EXPECT_EQ(vp.m_calls[0].kind, RV::TextRight);
+    EXPECT_EQ(vp.m_calls[0].kind, BaseViewportRV::TextRight);
     EXPECT_EQ(vp.m_calls[0].text, "1.500");
     EXPECT_EQ(vp.m_calls[0].px, 20);
     EXPECT_EQ(vp.m_calls[0].col, e_ColLabel);

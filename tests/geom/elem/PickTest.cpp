@@ -1,7 +1,7 @@
 #include "RecordingViewport.h"
 #include "TestEvent.h"
-#include "mesh/polys/PolPick.h"
-#include "tool/GeomPick.h"
+#include "geom/elem/GeomPick.h"
+#include "geom/elem/PolPick.h"
 
 #include <gtest/gtest.h>
 
@@ -10,17 +10,17 @@
 
 namespace {
 
-constexpr double c_unset = std::numeric_limits<double>::max();
+constexpr double c_pickUnset = std::numeric_limits<double>::max();
 
 // ---- Pick records
 // ---------------------------------------------------------------------------------
 
 TEST(CurPick, EdgePointEnds) {
-    CurPick<double> const p(5, 2, 3, c_unset);
+    CurPick<double> const p(5, 2, 3, c_pickUnset);
     EXPECT_TRUE(p.IsEdgEndPntI(4));
     EXPECT_FALSE(p.IsEdgEndPntI(3));
     EXPECT_FALSE(p.IsEdgStartPntI());
-    EXPECT_TRUE(CurPick<double>(5, 2, 0, c_unset).IsEdgStartPntI());
+    EXPECT_TRUE(CurPick<double>(5, 2, 0, c_pickUnset).IsEdgStartPntI());
     EXPECT_FALSE(p.IsEdgT());
     EXPECT_TRUE(p.IsCurSegI());
     EXPECT_TRUE(p.IsCurSegPntI());
@@ -58,7 +58,7 @@ TEST(PolPick, EdgePredicatesNeedItemHoleAndEdge) {
         {-1, 0, 2, 1, 0.25, false, false, false},
         {3, 0, -1, 1, 0.25, false, false, false},
         {3, 0, 2, -1, 0.25, true, false, true},
-        {3, 1, 2, 0, c_unset, true, true, false},
+        {3, 1, 2, 0, c_pickUnset, true, true, false},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(testing::Message() << c.item << ' ' << c.ih << ' ' << c.edg << ' ' << c.pnt);
@@ -80,14 +80,14 @@ TEST(PolPick, EdgePredicatesNeedItemHoleAndEdge) {
 }
 
 TEST(PolPick, SettersCopyAndClone) {
-    PolPick<double> p(4, 0, 1, 1, c_unset, Vec3<double>(1, 2, 3));
+    PolPick<double> p(4, 0, 1, 1, c_pickUnset, Vec3<double>(1, 2, 3));
     p.SetEdgPntI(-1); // changes nothing
     EXPECT_TRUE(p.IsPolEdgPntI());
     p.SetEdgT(0.75);
     EXPECT_EQ(p.EdgT(), 0.75);
     PolPick<double> q;
     EXPECT_FALSE(q.IsPolEdgI());
-    EXPECT_EQ(q.m_facePnt.x, c_unset);
+    EXPECT_EQ(q.m_facePnt.x, c_pickUnset);
     q.Copy(p);
     EXPECT_EQ(q.m_facePnt, Vec3<double>(1, 2, 3));
     EXPECT_EQ(q.EdgT(), 0.75);
@@ -99,10 +99,10 @@ TEST(PolPick, SettersCopyAndClone) {
 
 TEST(PickEquality, KindsItemsAndEdges) {
     PolPick<double> const a(2, 0, 1, -1, 0.5, Vec3<double>(0, 0, 0));
-    PolPick<double> const sameEdge(2, 1, 1, 0, c_unset, Vec3<double>(0, 0, 0));
+    PolPick<double> const sameEdge(2, 1, 1, 0, c_pickUnset, Vec3<double>(0, 0, 0));
     PolPick<double> const otherEdge(2, 0, 3, -1, 0.5, Vec3<double>(0, 0, 0));
     PolPick<double> const otherItem(7, 0, 1, -1, 0.5, Vec3<double>(0, 0, 0));
-    CurPick<double> const cur(2, 1, -1, c_unset);
+    CurPick<double> const cur(2, 1, -1, c_pickUnset);
     PntPick<double> const pnt(2);
     PntPick<double> const pnt2(2);
 
@@ -121,14 +121,14 @@ TEST(PickEquality, KindsItemsAndEdges) {
     EXPECT_FALSE(pnt.IsEqualItemEdg(pnt2)); // point picks: never
     EXPECT_EQ(pnt.Ih(), -1);
     EXPECT_EQ(pnt.EdgI(), -1);
-    EXPECT_EQ(pnt.EdgT(), c_unset);
+    EXPECT_EQ(pnt.EdgT(), c_pickUnset);
 }
 
 // ---- Event picks
 // ------------------------------------------------------------------------------------
 
 TEST(GeomEventPick, ValidityObjectIndexAndClone) {
-    GeomEventPick<double> e(new PolPick<double>(-1, -1, -1, -1, c_unset, Vec3<double>(1, 2, 3)),
+    GeomEventPick<double> e(new PolPick<double>(-1, -1, -1, -1, c_pickUnset, Vec3<double>(1, 2, 3)),
                             f_SnapPolygon, Vec3<double>(1, 2, 3), Vec3<double>(0, 0, 1), 2, 3, 4);
     EXPECT_TRUE(e.IsPick());
     EXPECT_FALSE(e.IsPickValid()); // item -1
