@@ -18,10 +18,6 @@ int ActivatePolygonTypeServer(int version, HostGlobalFunc* global, void* local,
     return VH_ACTIVATE_OK;
 }
 
-st_HostPolygonType* NewPolygonTypeRecord(st_HostPolygonType const& filled) {
-    return new st_HostPolygonType(filled);
-}
-
 void DeletePolygonTypeRecord(void* record) {
     delete static_cast<st_HostPolygonType*>(record);
 }

@@ -2,8 +2,8 @@
 
 // What every polygon type server does alike on the host's side: the activation fills the host's
 // instance functions and keeps the host's global accessor, and the instance is the handler
-// record itself, made from a filled copy, copied byte for byte and freed whole. The types differ
-// only in their entry points and their handler callbacks.
+// record itself, copied byte for byte and freed whole. The types differ only in their entry
+// points and their handler callbacks.
 //
 // Host user-interface thread only.
 
@@ -14,7 +14,6 @@
 // VH_ACTIVATE_WRONG_VERSION for another version; else fills local (when given) with funcs.
 int ActivatePolygonTypeServer(int version, HostGlobalFunc* global, void* local,
                               st_HostInstanceFuncs const& funcs);
-st_HostPolygonType* NewPolygonTypeRecord(st_HostPolygonType const& filled);
 void DeletePolygonTypeRecord(void* record);
 // Always succeeds (null); does nothing when either record is missing.
 char const* CopyPolygonTypeRecord(void* to, void* from);
