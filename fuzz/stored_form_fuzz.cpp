@@ -3,6 +3,7 @@
 // same; a failed read leaves no items behind (a string keeps its text or ends empty). The
 // sanitizers watch for leaks, out-of-bounds access and undefined behaviour.
 
+#include "FuzzCheck.h"
 #include "StoredFormFuzz.h"
 
 #include "base/Container.h"
@@ -21,28 +22,8 @@
 namespace {
 
 using String = DynamicString<char>;
-using Bytes = std::vector<unsigned char>;
 
 constexpr double c_version = 2023.0;
-
-void Require(bool condition) {
-    if (!condition) std::abort();
-}
-
-Bytes Flatten(MemBlock const& s) {
-    Bytes out(s.DataSize());
-    MemBlockR r(s);
-    if (!out.empty()) Require(r.ReadNextRaw(out.data(), out.size()));
-    return out;
-}
-
-template <class X>
-Bytes Exported(X const& x) {
-    MemBlock s(1024);
-    MemBlockW w(s);
-    Require(x.Export(w));
-    return Flatten(s);
-}
 
 // Something already in the target, so that stale contents would show after a failed read.
 template <class T>
@@ -71,14 +52,14 @@ void CheckFailed(X const& x) {
 // A successful read must be a fixed point of export and import.
 template <class X>
 void CheckRoundTrip(X const& x) {
-    Bytes const once = Exported(x);
+    FuzzBytes const once = ExportedBytes(x);
     MemBlock s(1024);
     MemBlockW(s).WriteNextRaw(once.data(), once.size());
     MemBlockR r(s);
     X again;
     Require(again.Import(r, c_version));
     Require(r.BytesLeft() == 0);
-    Require(Exported(again) == once);
+    Require(ExportedBytes(again) == once);
 }
 
 template <class X>

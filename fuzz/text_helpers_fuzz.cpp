@@ -8,6 +8,7 @@
 // Input: one selector byte, then the text. The low three bits of the selector choose the helper
 // (TextHelper); the seeds in fuzz/corpus_text are written by hand.
 
+#include "FuzzCheck.h"
 #include "base/Container.h"
 #include "base/DynamicString.h"
 #include "base/Path.h"
@@ -35,10 +36,6 @@ enum TextHelper : unsigned char {
 };
 
 using String = DynamicString<char>;
-
-void Require(bool condition) {
-    if (!condition) std::abort();
-}
 
 // The text up to its first NUL, as the helpers that take C strings see it.
 std::string CText(std::uint8_t const* data, std::size_t size) {

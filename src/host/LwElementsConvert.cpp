@@ -8,6 +8,8 @@
 #include "geom/surface/NurbsSurface.h"
 #include "host/LwGlobal.h"
 #include "host/LwPol.h"
+#include "host/NurbsPolRead.h"
+#include "host/ShapePolygonType.h"
 #include "mesh/curs/Cur.h"
 #include "mesh/polys/FSurf.h"
 #include "mesh/polys/NSurf.h"
@@ -23,39 +25,12 @@
 
 namespace {
 
-// The three NURBS texts of one polygon, read through the view's operation.
-struct NurbsTexts {
-    LWChunkString nurb, knots, weights;
-
-    bool Read(st_MeshEditOp* op, st_GCorePolygon* pol) {
-        MeshEditOpLwPol reader(op);
-        return LwPol::ReadPolTag(nurb, reader, pol, 0, 0, VH_TAG_NURB, VH_TAG_NURB_CHAIN) &&
-               LwPol::ReadPolTag(knots, reader, pol, 0, 0, VH_TAG_NKNT, VH_TAG_NKNT_CHAIN) &&
-               LwPol::ReadPolTag(weights, reader, pol, 0, 0, VH_TAG_NWGT, VH_TAG_NWGT_CHAIN);
-    }
-};
-
 // Legacy curves store a zero weight; a segment needs a positive one.
 constexpr double c_legacyZeroWeight = 0.0001;
 
 // Maps a stored degree code onto 0 to 3; the knot vector then lowers it to fit the points.
 e_p DegreeOfCode(int code) {
     return e_p(((code % 4) + 4) % 4);
-}
-
-// A knot vector the evaluators can walk: finite, non-decreasing, no knot repeated more than
-// p + 1 times (a control point without influence has no iso parameter), a domain of some
-// length.
-bool IsEvaluableKnot(BKnot<double> const& k) {
-    int const p = k.Degree();
-    if (p < 0 || k.Count() < 2 * p + 2) return false;
-    for (int i = 0; i < k.Count(); ++i) {
-        if (!std::isfinite(k[i])) return false;
-        if (i > 0 && k[i] < k[i - 1]) return false;
-    }
-    for (int i = 0; i + p + 1 < k.Count(); ++i)
-        if (!(k[i] < k[i + p + 1])) return false;
-    return k.StartT() < k.EndT();
 }
 
 } // namespace
@@ -65,7 +40,7 @@ bool IsEvaluableKnot(BKnot<double> const& k) {
 // *next on. Null on any unreadable number, too few vertices, a degree not below the point
 // count or knots that cannot be evaluated.
 static NurbsSegment<double>* ReadSegment(LwElements const& view, Points<double>& pnts, int elem,
-                                         DynamicArray<int>& remap, NurbsTexts& t, int& next) {
+                                         DynamicArray<int>& remap, NurbsPolTexts& t, int& next) {
     DynamicArray<int> const& verts = *view.m_elemPnts[elem];
     int m = 0, code = 0;
     if (!t.nurb.ChunkReadInt(m) || !t.knots.ChunkReadInt(code)) return nullptr;
@@ -93,7 +68,7 @@ static NurbsSegment<double>* ReadSegment(LwElements const& view, Points<double>&
 
 // Reads count segments into the curve; false (the curve partly filled) on a failing segment.
 static bool ReadSegments(LwElements const& view, Points<double>& pnts, int elem,
-                         DynamicArray<int>& remap, NurbsTexts& t, int& next, int count,
+                         DynamicArray<int>& remap, NurbsPolTexts& t, int& next, int count,
                          NurbsCurve<double>& into) {
     // Every segment takes a vertex at least: a larger count cannot be read, and it must not
     // size the curve's segment list either.
@@ -110,8 +85,8 @@ static bool ReadSegments(LwElements const& view, Points<double>& pnts, int elem,
 Cur* LwElements::AcquireNCur2(Points<double>& pnts, int elem, DynamicArray<int>& remap) const {
     if (elem < 0 || elem >= ElemCount() || !HasEdit()) return nullptr;
     if (m_elemPnts[elem]->Length() < 2) return nullptr;
-    NurbsTexts t;
-    if (!t.Read(m_op, m_polIds[elem])) return nullptr;
+    NurbsPolTexts t;
+    if (!t.Read(MeshEditOpLwPol(m_op), m_polIds[elem])) return nullptr;
     int count = 0;
     if (!t.nurb.ChunkReadInt(count) || count == 0) return nullptr;
     auto cur = std::make_unique<Cur>(pnts, SketchColor(elem), elem);
@@ -159,14 +134,11 @@ Cur* LwElements::AcquireNCurlegacy(Points<double>& pnts, int elem, DynamicArray<
 
 Surf* LwElements::AcquireSurf(Points<double>& pnts, int elem, DynamicArray<int>& remap) {
     if (elem < 0 || elem >= ElemCount() || !HasEdit()) return nullptr;
-    NurbsTexts t;
-    if (!t.Read(m_op, m_polIds[elem])) return nullptr;
+    NurbsPolTexts t;
+    if (!t.Read(MeshEditOpLwPol(m_op), m_polIds[elem])) return nullptr;
     int const verts = m_elemPnts[elem]->Length();
-    if (char const* chck = m_op->readTag(m_op->editState, m_polIds[elem], VH_TAG_CHCK)) {
-        LWChunkString c(chck);
-        int n = 0;
-        if (!c.ChunkReadInt(n) || n != verts) return nullptr;
-    }
+    if (ReadChck(MeshEditOpLwPol(m_op), m_polIds[elem], verts) == e_ChckState::c_disagrees)
+        return nullptr;
     int kind = 0;
     if (!t.nurb.ChunkReadInt(kind)) return nullptr;
     if (kind != 1) return AcquireNSurf(pnts, elem, remap, t.nurb, t.knots, t.weights);
@@ -242,20 +214,13 @@ Surf* LwElements::AcquireNSurf(Points<double>& pnts, int elem, DynamicArray<int>
 
 Vec4<double> const* LwElements::acquireShpInstCornAngles(int elem) const {
     static Vec4<double> corn_angles;
-    char const* text = TagText(elem, VH_TAG_SCOR);
-    if (!text) return nullptr;
-    double a[4] = {0, 0, 0, 0};
-    if (std::sscanf(text, "%lf %lf %lf %lf", &a[0], &a[1], &a[2], &a[3]) != 4) return nullptr;
-    corn_angles = Vec4<double>(a[0], a[1], a[2], a[3]);
-    return &corn_angles;
+    return ReadShpCornAngles(TagText(elem, VH_TAG_SCOR), corn_angles) ? &corn_angles : nullptr;
 }
 
 e_LibType LwElements::acquireShpInstLibType(int elem) const {
-    char const* text = TagText(elem, VH_TAG_SLIB);
-    int n = 0;
+    e_LibType type = e_LibTypeNone;
     // Without a type the instance cannot name a library shape.
-    if (!text || std::sscanf(text, "%d", &n) != 1) return e_LibTypeNone;
-    return e_LibType(((n % 11) + 11) % 11);
+    return ReadShpLibType(TagText(elem, VH_TAG_SLIB), type) ? type : e_LibTypeNone;
 }
 
 void LwElements::acquireShpCollType(ShpInst& inst, int elem) const {

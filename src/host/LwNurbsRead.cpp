@@ -243,6 +243,8 @@ BaseSegment<double>* LwNurbs::ReadSeg(LwPol const& rec, LwPolEnds const& ends, i
         if (!m_nwgtTxt.ChunkReadDouble(w, nw, ends.nwgt)) return nullptr;
         allOne = w == 1.0;
     }
+    // Where every weight is 1 the scan has read them all: the cursor after them.
+    int const allOneEnd = nw;
 
     // Stored index of the vertex at the running position.
     auto vertexPnt = [&](int v) { return FindPnt(m_vertIds[rec.m_first + vert + v]); };
@@ -276,11 +278,7 @@ BaseSegment<double>* LwNurbs::ReadSeg(LwPol const& rec, LwPolEnds const& ends, i
             if (!allOne) cp.ChangeWeight(w);
         }
         if (allOne) {
-            // The weights were all read by the scan.
-            for (int i = 0; i < n; ++i) {
-                double w = 0.0;
-                m_nwgtTxt.ChunkReadDouble(w, nw, ends.nwgt);
-            }
+            nw = allOneEnd;
             seg = std::make_unique<BSplineSegment<double>>(cps, knot, -1, e_SegIdTag);
         } else {
             seg = std::make_unique<NurbsSegment<double>>(cps, knot, -1, e_SegIdTag);

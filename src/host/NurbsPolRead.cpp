@@ -76,21 +76,13 @@ constexpr float c_knotMergeRel = 1e-6f;
 // non-decreasing, knots closer than c_knotMergeRel of the extent merged, no knot repeated more
 // than p + 1 times, a domain of some length.
 bool MakeEvaluableKnot(BKnot<float>& k) {
-    int const p = k.Degree();
-    if (p < 0 || k.Count() < 2 * p + 2) return false;
-    for (int i = 0; i < k.Count(); ++i) {
-        if (!std::isfinite(k[i])) return false;
-        if (i > 0 && k[i] < k[i - 1]) return false;
-    }
+    if (!IsOrderedKnot(k)) return false;
     float const extent = k[k.Count() - 1] - k[0];
     if (!std::isfinite(extent)) return false;
     for (int i = 1; i < k.Count(); ++i)
         if (k[i] - k[i - 1] < extent * c_knotMergeRel) k[i] = k[i - 1];
-    // Every basis function needs a span to live on: a knot repeated more than p + 1 times
-    // leaves a control point without influence and its iso parameter undefined.
-    for (int i = 0; i + p + 1 < k.Count(); ++i)
-        if (!(k[i] < k[i + p + 1])) return false;
-    return k.StartT() < k.EndT();
+    // Merging keeps the vector ordered; it may leave a knot repeated past p + 1.
+    return HasKnotSpans(k);
 }
 
 // A weight that gives the control point a position.

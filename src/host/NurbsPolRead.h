@@ -19,7 +19,10 @@
 // answers.
 
 #include "base/Vec3.h"
+#include "geom/knot/BKnot.h"
 #include "host/LwPol.h"
+
+#include <cmath>
 
 template <class T>
 class NurbsCurve;
@@ -84,6 +87,38 @@ enum class e_NurbsDegRule : int {
 };
 // The degree, or -1 where the rule refuses it (n below 1 included).
 int NurbsPolDegree(int code, int n, e_NurbsDegRule rule);
+
+// ---- Knot vectors -----------------------------------------------------------------------------
+
+// A knot vector whose numbers can be walked: a degree, at least 2p + 2 knots, all finite and
+// non-decreasing.
+template <class T>
+bool IsOrderedKnot(BKnot<T> const& k) {
+    int const p = k.Degree();
+    if (p < 0 || k.Count() < 2 * p + 2) return false;
+    for (int i = 0; i < k.Count(); ++i) {
+        if (!std::isfinite(k[i])) return false;
+        if (i > 0 && k[i] < k[i - 1]) return false;
+    }
+    return true;
+}
+
+// An ordered knot vector every basis function of which has a span to live on (no knot repeated
+// more than p + 1 times: a control point without influence has no iso parameter), and a domain
+// of some length.
+template <class T>
+bool HasKnotSpans(BKnot<T> const& k) {
+    int const p = k.Degree();
+    for (int i = 0; i + p + 1 < k.Count(); ++i)
+        if (!(k[i] < k[i + p + 1])) return false;
+    return k.StartT() < k.EndT();
+}
+
+// A knot vector the evaluators can walk.
+template <class T>
+bool IsEvaluableKnot(BKnot<T> const& k) {
+    return IsOrderedKnot(k) && HasKnotSpans(k);
+}
 
 // ---- Elements ---------------------------------------------------------------------------------
 

@@ -47,14 +47,6 @@ char const* Tag(st_LWPolygonTypeAccess* a, st_GCorePolygon* pol, HostId id) {
     return a && a->tagText ? a->tagText(a->hostData, pol, id) : nullptr;
 }
 
-// The library type of an "SLIB" text wrapped into 0 to 10; false when there is no number.
-bool ReadLibType(char const* text, e_LibType& out) {
-    int n = 0;
-    if (text == nullptr || std::sscanf(text, "%d", &n) != 1) return false;
-    out = WrapLibType(n);
-    return true;
-}
-
 Vec3<float> PntF(Points<double> const& pts, int q) {
     Vec3<double> const& p = pts.m_pnts[q].m_pos;
     return Vec3<float>(float(p.x), float(p.y), float(p.z));
@@ -132,13 +124,9 @@ LWMesh* InstancesContainer::LoadInstance(st_GCorePolygon* pol, st_LWPolygonTypeA
     char const* part = Tag(access, pol, VH_TAG_PART);
     e_LibType type = e_LibTypeNone;
     // Every instance this system writes carries a type; without one no shape can be named.
-    if (!ReadLibType(Tag(access, pol, VH_TAG_SLIB), type)) return nullptr;
+    if (!ReadShpLibType(Tag(access, pol, VH_TAG_SLIB), type)) return nullptr;
     Vec4<double> corn(0, 0, 0, 0);
-    if (char const* text = Tag(access, pol, VH_TAG_SCOR)) {
-        double c[4] = {0, 0, 0, 0};
-        if (std::sscanf(text, "%lf %lf %lf %lf", &c[0], &c[1], &c[2], &c[3]) == 4)
-            corn = Vec4<double>(c[0], c[1], c[2], c[3]);
-    }
+    ReadShpCornAngles(Tag(access, pol, VH_TAG_SCOR), corn);
     if (dir == nullptr || part == nullptr || g_opt.m_obj == nullptr) return nullptr;
     // Only solid shapes can stand for an instance; scene texts must not leave the library.
     if (LibTypeKind(type) != 2 || !IsLibraryRelativePath(dir) || !IsLibraryRelativePath(part))
@@ -221,6 +209,23 @@ void InstancesContainer::RefreshBuffer() {
         m_meshes.DeleteFast(e);
     }
     for (int e = 0; e < m_used.Length(); ++e) m_used[e] = false;
+}
+
+// ---- Tag texts ------------------------------------------------------------------------------
+
+bool ReadShpLibType(char const* text, e_LibType& out) {
+    int n = 0;
+    if (text == nullptr || std::sscanf(text, "%d", &n) != 1) return false;
+    out = WrapLibType(n);
+    return true;
+}
+
+bool ReadShpCornAngles(char const* text, Vec4<double>& out) {
+    double c[4] = {0, 0, 0, 0};
+    if (text == nullptr || std::sscanf(text, "%lf %lf %lf %lf", &c[0], &c[1], &c[2], &c[3]) != 4)
+        return false;
+    out = Vec4<double>(c[0], c[1], c[2], c[3]);
+    return true;
 }
 
 // ---- Host entry points ----------------------------------------------------------------------

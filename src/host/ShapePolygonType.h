@@ -26,8 +26,10 @@
 #include "base/DynamicArray.h"
 #include "base/DynamicString.h"
 #include "base/Vec3.h"
+#include "base/Vec4.h"
 #include "hostsdk/ModuleDescriptor.h"
 #include "hostsdk/PolygonHandler.h"
+#include "library/LibType.h"
 
 class ShpInst;
 class Shape3D;
@@ -68,6 +70,14 @@ public:
     // then clears the used flags.
     void RefreshBuffer();
 };
+
+// ---- Tag texts ------------------------------------------------------------------------------
+// Shared by the polygon type and the host mesh view, which read the same tags.
+
+// The library type of an "SLIB" text wrapped into 0 to 10; false when there is no number.
+bool ReadShpLibType(char const* text, e_LibType& out);
+// The four corner angles of an "SCOR" text; false (out untouched) unless all four read.
+bool ReadShpCornAngles(char const* text, Vec4<double>& out);
 
 // ---- Host entry points ----------------------------------------------------------------------
 // The cache arrives as the host's opaque instance pointer.
