@@ -41,6 +41,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
 template <class P>
 class BBtree {
@@ -210,13 +211,18 @@ private:
             groupBox[g].SetEmpty();
         }
         int finiteBand = 0;
+        // Whether each band polygon, in band order, can go into a band subtree.
+        std::vector<bool> bandFinite;
         for (int k = 0; k < n; ++k) {
             int const i = (*list)[k];
             BBox<double> const& pb = polys[i]->m_box;
             int const g = pb.max[a] < mid - margin ? 0 : (pb.min[a] > mid + margin ? 1 : 2);
             group[g]->AddFast(i);
             groupBox[g].AddBox(pb);
-            if (g == 2 && IsFiniteLeaf(pb)) ++finiteBand;
+            if (g != 2) continue;
+            bool const finite = IsFiniteLeaf(pb);
+            bandFinite.push_back(finite);
+            if (finite) ++finiteBand;
         }
         list.reset();
 
@@ -251,10 +257,9 @@ private:
             treeBox.SetEmpty();
             for (int k = 0; k < group[2]->Length(); ++k) {
                 int const i = (*group[2])[k];
-                BBox<double> const& pb = polys[i]->m_box;
-                if (IsFiniteLeaf(pb)) {
+                if (bandFinite[std::size_t(k)]) {
                     inTree->AddFast(i);
-                    treeBox.AddBox(pb);
+                    treeBox.AddBox(polys[i]->m_box);
                 } else {
                     rest->AddFast(i);
                 }

@@ -173,28 +173,17 @@ struct SortKernel {
     static void CmpSwapSelect(E& x, E& y) {
         E const a = x;
         E const b = y;
-#if defined(__SSE2__)
-        // The compiler turns a floating-point selection back into a branch. The minimum and
-        // maximum instructions select exactly as the comparator does: min(b, a) is b only when
-        // b < a, max(a, b) is a only when a > b, so on equal keys (-0.0 against +0.0 too) and on
-        // NaN both items stay.
-        if constexpr (std::is_same_v<Ord, SortOrder<double>>) {
-            x = _mm_cvtsd_f64(_mm_min_sd(_mm_set_sd(b), _mm_set_sd(a)));
-            y = _mm_cvtsd_f64(_mm_max_sd(_mm_set_sd(a), _mm_set_sd(b)));
-            return;
-        } else if constexpr (std::is_same_v<Ord, SortOrder<float>>) {
-            x = _mm_cvtss_f32(_mm_min_ss(_mm_set_ss(b), _mm_set_ss(a)));
-            y = _mm_cvtss_f32(_mm_max_ss(_mm_set_ss(a), _mm_set_ss(b)));
-            return;
-        }
-#endif
         bool const swap = Ord::Less(b, a);
         x = swap ? b : a;
         y = swap ? a : b;
     }
 
 #if defined(__SSE2__)
-    // The compare-exchange of CmpSwapSelect on the low lanes of two vector registers.
+    // The compare-exchange on the low lanes of two vector registers, for double and float (the
+    // compiler turns a floating-point selection back into a branch). The minimum and maximum
+    // instructions select exactly as the comparator does: min(b, a) is b only when b < a,
+    // max(a, b) is a only when a > b, so on equal keys (-0.0 against +0.0 too) and on NaN both
+    // items stay.
     static void MinMaxLow(__m128d& x, __m128d& y) {
         __m128d const a = x;
         __m128d const b = y;

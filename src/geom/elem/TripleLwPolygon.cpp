@@ -512,6 +512,7 @@ public:
     // the polygon, so a touching hole is never filled. Returns the two rings through a and b.
     bool SplitAtTouch(Node* ring, Node*& a, Node*& b) {
         double const slack = double(EarSlack<T>());
+        double const eps = AreaSlack(ring);
         Node* v = ring;
         do {
             Vec2<double> const pv = P(v);
@@ -525,7 +526,6 @@ public:
                 // stands on d).
                 double const a1 = Area(v, c, nullptr);
                 double const a2 = Area(d, v->m_prev, onEnd ? nullptr : v);
-                double const eps = AreaSlack(ring);
                 if (a1 < -eps || a2 < -eps) continue;
                 Cut(c, v, false, !onEnd);
                 a = v;

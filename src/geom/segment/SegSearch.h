@@ -75,35 +75,24 @@ void WriteSegNoFoot(SegCutLeg<T>& cut) {
     cut.dist = std::numeric_limits<T>::max();
 }
 
-// The whole-segment search with functor F over the pieces that keep(ts, k) accepts (piece k
-// runs from ts[k] to ts[k + 1]): one candidate of five functors per piece, each built from
-// (&seg, args..., &bound) so that all share one bound, then the many-bracket minimiser; the
-// best foot or the not-found marks go into the record. A run of pieces left out becomes one
-// empty candidate, which the minimiser drops without evaluating it.
-template <class F, class T, class C, class S, class Keep, class... A>
-bool SearchSegWholeKept(C& cut, S const& seg, T maxDist, T tol, Keep keep, A... args) {
+// The whole-segment search with functor F: one candidate of five functors per piece, each built
+// from (&seg, args..., &bound) so that all share one bound, then the many-bracket minimiser; the
+// best foot or the not-found marks go into the record.
+template <class F, class T, class C, class S, class... A>
+bool SearchSegWhole(C& cut, S const& seg, T maxDist, T tol, A... args) {
     auto ref = BaseSegment<T>::KnotTBuffScopeSL();
-    DynamicArray<T>& pieces = ref.GetObj()->m_value;
-    CalcSegPieceT(pieces, seg);
-    int const n = pieces.Length() - 1;
-    DynamicArray<T> ts;
-    DynamicArray<bool> used;
-    for (int k = 0; k < n; ++k) {
-        if (!keep(pieces, k)) continue;
-        if (ts.Length() > 0 && ts[ts.Length() - 1] != pieces[k]) used.Add(false, n);
-        if (ts.Length() == 0 || ts[ts.Length() - 1] != pieces[k]) ts.Add(pieces[k], n + 1);
-        used.Add(true, n);
-        ts.Add(pieces[k + 1], n + 1);
-    }
+    DynamicArray<T>& ts = ref.GetObj()->m_value;
+    CalcSegPieceT(ts, seg);
     T bound = maxDist;
     Container<Container<IterPos<T>>> cands;
-    cands.ReAllocNull(used.Length());
-    for (int m = 0; m < used.Length(); ++m) {
-        if (!used[m]) continue;
-        auto* c = new Container<IterPos<T>>();
-        c->ReAllocNull(5);
-        for (int i = 0; i < 5; ++i) c->Replace(new F(&seg, args..., &bound), i);
-        cands.Replace(c, m);
+    int const n = ts.Length() - 1;
+    if (n > 0) {
+        cands.AllocNew(n);
+        for (int m = 0; m < n; ++m) {
+            Container<IterPos<T>>& c = *cands[m];
+            c.ReAllocNull(5);
+            for (int i = 0; i < 5; ++i) c.Replace(new F(&seg, args..., &bound), i);
+        }
     }
     bool const found = IterPnt<T>::Iterate5PntMin(cands, ts, tol);
     if (found)
@@ -111,11 +100,4 @@ bool SearchSegWholeKept(C& cut, S const& seg, T maxDist, T tol, Keep keep, A... 
     else
         WriteSegNoFoot(cut);
     return found;
-}
-
-// The same over every piece.
-template <class F, class T, class C, class S, class... A>
-bool SearchSegWhole(C& cut, S const& seg, T maxDist, T tol, A... args) {
-    return SearchSegWholeKept<F>(
-        cut, seg, maxDist, tol, [](DynamicArray<T> const&, int) { return true; }, args...);
 }

@@ -18,15 +18,19 @@ void CGroups::Alloc(e_PAxis axis, double tol) {
     int ax = axis;
     if (ax == e_PAxisNone || ax == e_PAxisPersp) ax = curs->CheckAxis();
     if (!IsOrthoPAxis(ax)) return;
-    int const n = curs->CurCount();
+    AddGroups(curs->m_curs, static_cast<e_PAxis>(ax), tol);
+}
+
+void CGroups::AddGroups(Container<Cur>& curves, e_PAxis axis, double tol) {
+    int const n = curves.Length();
     DynamicArray<int> pending(n);
     for (int i = 0; i < n; ++i) pending[i] = i;
-    PendingCurs index(pending, curs->m_curs, tol);
+    PendingCurs index(pending, curves, tol);
     // Every group takes at least one index out of pending.
     while (pending.Length() > 0) {
         int const before = pending.Length();
         auto* g = new CurGroup();
-        g->Alloc(index, static_cast<e_PAxis>(ax), tol);
+        g->Alloc(index, axis, tol);
         groups.m_items =
             MoveItemToCont(groups.m_items, groups.m_count, groups.m_capacity, g, n > 0 ? n : 1);
         if (pending.Length() >= before) break;

@@ -57,4 +57,9 @@ public:
     bool MassOffset(Curs& out, DynamicArray<int>* replaced, OffsetMode mode, bool closeEnds,
                     DynamicArray<double>& dists, double arcTol, double tol);
     // ---- end [offset] ----
+
+private:
+    // Appends the groups of curves (all of them pending at first), one index over them shared by
+    // every group.
+    void AddGroups(Container<Cur>& curves, e_PAxis axis, double tol);
 };

@@ -66,18 +66,7 @@ void CGroups::AllocOffset(DynamicArray<double>& dists, e_PAxis axis, double tol)
         Cur* const c = curs->m_curs[i];
         if (c != nullptr) c->OffsetCurExplode(curs->m_pnts, runs, dists, unused);
     }
-    int const n = runs.Length();
-    DynamicArray<int> pending(n);
-    for (int i = 0; i < n; ++i) pending[i] = i;
-    // Every group takes at least one index out of pending.
-    while (pending.Length() > 0) {
-        int const before = pending.Length();
-        auto* g = new CurGroup();
-        g->Alloc(pending, runs, static_cast<e_PAxis>(ax), tol);
-        groups.m_items =
-            MoveItemToCont(groups.m_items, groups.m_count, groups.m_capacity, g, n > 0 ? n : 1);
-        if (pending.Length() >= before) break;
-    }
+    AddGroups(runs, static_cast<e_PAxis>(ax), tol);
 }
 
 bool CGroups::MassOffset(Curs& out, DynamicArray<int>* replaced, OffsetMode mode, bool closeEnds,

@@ -69,11 +69,6 @@ void CurGroup::Reset() {
 
 // ---- Gathering ----------------------------------------------------------------------------------
 
-void CurGroup::Alloc(DynamicArray<int>& pending, Container<Cur>& curves, e_PAxis ax, double tol) {
-    PendingCurs index(pending, curves, tol);
-    Alloc(index, ax, tol);
-}
-
 void CurGroup::Alloc(PendingCurs& pending, e_PAxis ax, double tol) {
     if (allocated) Reset();
     axis = ax;

@@ -159,11 +159,9 @@ public:
     virtual ~CurGroup();
     CurGroup* Clone() { return new CurGroup(*this); }
 
-    // Takes curves out of pending (indices into curves) to form this group: the first one and
-    // every open curve whose segment ends meet the group's within tol; then finds the loops.
-    // Removes at least one index from a non-empty pending list.
-    void Alloc(DynamicArray<int>& pending, Container<Cur>& curves, e_PAxis axis, double tol);
-    // The same over an index of the pending curves shared by consecutive groups.
+    // Takes curves out of the pending index to form this group: the first one and every open
+    // curve whose segment ends meet the group's within tol; then finds the loops. Removes at
+    // least one curve from a non-empty index, which consecutive groups share.
     void Alloc(PendingCurs& pending, e_PAxis axis, double tol);
     // The second half of Alloc: joins the curves gathered into work and finds the group's
     // open curve or loops for the stored axis; sets allocated.

@@ -555,15 +555,17 @@ bool Polys::IsPolVolumeObj() const {
         Pol const* p = m_pols[i];
         if (p == nullptr) continue;
         int const n = p->Length();
-        for (int k = 0; k < n; ++k) {
-            if (!uses.Usable()) {
+        if (!uses.Usable()) {
+            for (int k = 0; k < n; ++k)
                 if (IsPolEdgOpen(i, k, false)) return false;
-                continue;
-            }
-            // The checks of IsPolEdgOpen before its pairing.
+            continue;
+        }
+        // The checks of IsPolEdgOpen before its pairing.
+        if (n < 2) continue;
+        for (int k = 0; k < n; ++k) {
             int const a = p->m_polPnt[k];
             int const b = p->m_polPnt[(k + 1) % n];
-            if (n < 2 || a < 0 || b < 0 || a >= m_pnts.Length() || b >= m_pnts.Length()) continue;
+            if (a < 0 || b < 0 || a >= m_pnts.Length() || b >= m_pnts.Length()) continue;
             if (uses.IsOneSided(a, b)) return false;
         }
     }
