@@ -27,9 +27,9 @@
 #include "base/DynamicArray2D.h"
 #include "base/Sort.h"
 #include "hostsdk/MeshEditOp.h"
-#include "library/LibType.h"
 #include "mesh/legacy/LegacyArrays.h"
 #include "mesh/polys/Elements.h"
+#include "mesh/polys/LibType.h"
 
 #include <cstdint>
 

@@ -29,7 +29,7 @@
 #include "base/Vec4.h"
 #include "hostsdk/ModuleDescriptor.h"
 #include "hostsdk/PolygonHandler.h"
-#include "library/LibType.h"
+#include "mesh/polys/LibType.h"
 
 class ShpInst;
 class Shape3D;

@@ -20,7 +20,7 @@
 #include "base/DynamicString.h"
 #include "base/Path.h"
 #include "base/Vec3.h"
-#include "library/LibType.h"
+#include "mesh/polys/LibType.h"
 
 #include <cstdio>
 

@@ -4,8 +4,8 @@
 #include "base/StaticArray.h"
 #include "geom/knot/BKnot.h"
 #include "geom/segment/BaseSegment.h"
+#include "geom/segment/DragEdg.h"
 #include "geom/segment/SegN.h"
-#include "mesh/polys/DragEdg.h"
 
 #include <cmath>
 

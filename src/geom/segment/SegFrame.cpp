@@ -13,7 +13,7 @@
 #include "geom/elem/Points.h"
 #include "geom/knot/BKnot.h"
 #include "geom/segment/BaseSegment.h"
-#include "mesh/smesh/EdgSpot.h"
+#include "geom/segment/EdgSpot.h"
 
 #include <cmath>
 #include <numbers>

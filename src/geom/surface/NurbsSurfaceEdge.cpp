@@ -6,10 +6,10 @@
 #include "base/VectorArray.h"
 #include "geom/knot/BasisFuns.h"
 #include "geom/knot/KnotRefine.h"
+#include "geom/segment/EdgSpot.h"
 #include "geom/segment/NurbsSegment.h"
 #include "geom/surface/NurbsSurface.h"
 #include "geom/surface/SurfN.h"
-#include "mesh/smesh/EdgSpot.h"
 
 namespace {
 

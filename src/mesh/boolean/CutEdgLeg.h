@@ -31,7 +31,7 @@
 #include "base/Sort.h"
 #include "base/Vec3.h"
 #include "base/VectorArray.h"
-#include "mesh/boolean/PNTEDGPARAMPARAM.h"
+#include "mesh/polys/PNTEDGPARAMPARAM.h"
 #include "mesh/polys/Polys.h"
 
 template <class P>

@@ -8,9 +8,9 @@
 #include "geom/elem/Remap.h"
 #include "geom/knot/BKnot.h"
 #include "geom/segment/BaseSegment.h"
+#include "geom/segment/DragEdg.h"
 #include "geom/segment/NurbsSegment.h"
 #include "geom/surface/NurbsSurface.h"
-#include "mesh/polys/DragEdg.h"
 #include "mesh/polys/Elements.h"
 
 #include <cmath>

@@ -9,7 +9,7 @@
 
 #include "base/DynamicArray.h"
 #include "base/Vec2.h"
-#include "mesh/boolean/PNTEDGPARAMPARAM.h"
+#include "mesh/polys/PNTEDGPARAMPARAM.h"
 #include "mesh/polys/Pol.h"
 
 // The crossing of the 2-D lines a-b and p-q: s along a-b, t along p-q (both 0 at the first

@@ -10,10 +10,10 @@
 #include "geom/elem/Remap.h"
 #include "geom/segment/BaseSegment.h"
 #include "geom/surface/SurFoot.h"
+#include "mesh/polys/CalculateDistancesFromPntGrid.h"
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/Surf.h"
-#include "objects/CalculateDistancesFromPntGrid.h"
-#include "options/st_UV_OPTIONS.h"
+#include "mesh/polys/st_UV_OPTIONS.h"
 
 #include <cmath>
 #include <new>

@@ -10,7 +10,7 @@
 #include "base/Line.h"
 #include "geom/elem/PolPick.h"
 #include "geom/segment/BaseSegment.h"
-#include "mesh/boolean/PNTEDGPARAMPARAM.h"
+#include "mesh/polys/PNTEDGPARAMPARAM.h"
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/PolNormal.h"
 #include "mesh/polys/Surf.h"

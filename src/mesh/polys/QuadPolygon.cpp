@@ -3,7 +3,7 @@
 #include "base/CSys.h"
 #include "base/Vec3.h"
 #include "geom/elem/Points.h"
-#include "tool/DistPolyLine.h"
+#include "mesh/polys/DistPolyLine.h"
 
 template <class T>
 QuadPolygon<T>::QuadPolygon(QuadPolygon const& src) : polI(src.polI), cornCnt(src.cornCnt) {

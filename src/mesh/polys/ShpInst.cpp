@@ -1,7 +1,7 @@
 #include "mesh/polys/ShpInst.h"
 
 #include "base/BBubble.h"
-#include "mesh/boolean/BCyl.h"
+#include "mesh/polys/BCyl.h"
 
 #include <cmath>
 

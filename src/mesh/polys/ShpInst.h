@@ -23,7 +23,7 @@
 #include "base/Vec4.h"
 #include "base/VectorArray.h"
 #include "cell/EnumICell.h"
-#include "library/LibType.h"
+#include "mesh/polys/LibType.h"
 
 class ShpInst {
 public:

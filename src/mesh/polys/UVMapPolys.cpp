@@ -7,14 +7,14 @@
 #include "base/Container2D.h"
 #include "base/DynamicGrid.h"
 #include "base/PlanarPolygon.h"
-#include "geom/elem/Polygon2D.h"
 #include "base/Vec4.h"
 #include "geom/elem/Points.h"
+#include "geom/elem/Polygon2D.h"
+#include "mesh/polys/PlanarUVCS.h"
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/Polys.h"
 #include "mesh/polys/QuadPolygon.h"
-#include "objects/PlanarUVCS.h"
-#include "options/st_UV_OPTIONS.h"
+#include "mesh/polys/st_UV_OPTIONS.h"
 
 #include <limits>
 

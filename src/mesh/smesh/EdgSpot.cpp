@@ -1,4 +1,4 @@
-#include "mesh/smesh/EdgSpot.h"
+#include "geom/segment/EdgSpot.h"
 
 #include "base/BRay.h"
 

@@ -17,7 +17,7 @@
 
 #include "base/Container.h"
 #include "base/GridBorder.h"
-#include "mesh/smesh/EdgSpot.h"
+#include "geom/segment/EdgSpot.h"
 
 template <class T>
 class BaseSegment;

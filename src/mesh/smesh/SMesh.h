@@ -26,10 +26,10 @@
 #include "geom/elem/PntIhPntI.h"
 #include "geom/elem/PntTopo.h"
 #include "geom/loop/NOffsetParam.h"
+#include "mesh/smesh/HndParam.h"
 #include "mesh/smesh/OPol.h"
 #include "mesh/smesh/RoundEdg.h"
 #include "mesh/smesh/ShaEdgLeg.h"
-#include "tool/HndParam.h"
 
 template <class T>
 class BaseSegment;

@@ -3,9 +3,9 @@
 
 #include "SegRef.h"
 #include "geom/segment/BSplineSegment.h"
+#include "geom/segment/DragEdg.h"
 #include "geom/segment/LineSegment.h"
 #include "geom/segment/NurbsSegment.h"
-#include "mesh/polys/DragEdg.h"
 
 #include <gtest/gtest.h>
 

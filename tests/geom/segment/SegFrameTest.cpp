@@ -10,9 +10,9 @@
 #include "geom/elem/GeomPick.h"
 #include "geom/elem/Points.h"
 #include "geom/segment/BSplineSegment.h"
+#include "geom/segment/EdgSpot.h"
 #include "geom/segment/LineSegment.h"
 #include "geom/segment/NurbsSegment.h"
-#include "mesh/smesh/EdgSpot.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 
 #include "NurbsSurfaceKit.h"
 #include "base/VectorArray.h"
+#include "geom/segment/EdgSpot.h"
 #include "geom/segment/NurbsSegment.h"
-#include "mesh/smesh/EdgSpot.h"
 
 #include <gtest/gtest.h>
 

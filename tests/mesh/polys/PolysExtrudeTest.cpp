@@ -11,7 +11,7 @@
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/Polys.h"
 #include "mesh/polys/UVMap.h"
-#include "options/st_UV_OPTIONS.h"
+#include "mesh/polys/st_UV_OPTIONS.h"
 
 #include <gtest/gtest.h>
 

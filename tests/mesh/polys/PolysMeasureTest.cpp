@@ -1,6 +1,6 @@
 #include "IntArrayKit.h"
 #include "geom/elem/PolPick.h"
-#include "mesh/boolean/PNTEDGPARAMPARAM.h"
+#include "mesh/polys/PNTEDGPARAMPARAM.h"
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/Polys.h"
 

@@ -6,11 +6,11 @@
 
 #include "base/CSys.h"
 #include "geom/elem/PolPick.h"
+#include "mesh/polys/BEvent.h"
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/Polys.h"
-#include "snap/BEvent.h"
-#include "snap/SnapData.h"
-#include "snap/WrapPick.h"
+#include "mesh/polys/SnapData.h"
+#include "mesh/polys/WrapPick.h"
 
 #include <gtest/gtest.h>
 

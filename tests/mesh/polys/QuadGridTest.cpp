@@ -5,10 +5,10 @@
 #include "base/Container2D.h"
 #include "base/DynamicGrid.h"
 #include "geom/elem/Points.h"
+#include "mesh/polys/DistPolyLine.h"
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/Polys.h"
 #include "mesh/polys/QuadPolygon.h"
-#include "tool/DistPolyLine.h"
 
 #include "../../support/MemElements.h"
 

@@ -1,5 +1,5 @@
 // The cylinder collision tests that shape instances use, against brute-force sampling.
-#include "mesh/boolean/BCyl.h"
+#include "mesh/polys/BCyl.h"
 
 #include <gtest/gtest.h>
 

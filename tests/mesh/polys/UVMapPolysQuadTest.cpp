@@ -9,7 +9,7 @@
 #include "mesh/polys/Polys.h"
 #include "mesh/polys/QuadPolygon.h"
 #include "mesh/polys/UVMap.h"
-#include "options/st_UV_OPTIONS.h"
+#include "mesh/polys/st_UV_OPTIONS.h"
 
 #include "../../support/MemElements.h"
 

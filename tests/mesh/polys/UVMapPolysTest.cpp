@@ -1,9 +1,9 @@
 #include "IntArrayKit.h"
+#include "mesh/polys/PlanarUVCS.h"
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/Polys.h"
 #include "mesh/polys/UVMap.h"
-#include "objects/PlanarUVCS.h"
-#include "options/st_UV_OPTIONS.h"
+#include "mesh/polys/st_UV_OPTIONS.h"
 
 #include "../../support/MemElements.h"
 

@@ -1,6 +1,6 @@
 // The corner points of a rounding cross-section between two edge spots.
 
-#include "mesh/smesh/EdgSpot.h"
+#include "geom/segment/EdgSpot.h"
 
 #include <gtest/gtest.h>
 
