@@ -18,8 +18,8 @@
 #include "base/DynamicArray.h"
 #include "base/DynamicString.h"
 #include "base/VectorArray.h"
+#include "cell/PntTopo.h"
 #include "cell/ValueCells.h"
-#include "geom/elem/PntTopo.h"
 
 #include <type_traits>
 

@@ -4,8 +4,8 @@
 
 #include "base/Container.h"
 #include "base/ContainerAlgo.h"
+#include "cell/PntTopo.h"
 #include "geom/curve/NurbsCurve.h"
-#include "geom/elem/PntTopo.h"
 #include "geom/segment/LineSegment.h"
 
 #include <memory>

@@ -6,8 +6,8 @@
 //
 // Compiled once for double and float in LineCutEdg.cpp.
 
+#include "cell/PntTopo.h"
 #include "geom/curve/CutEdg.h"
-#include "geom/elem/PntTopo.h"
 
 template <class T>
 class LineCutEdg : public CutEdg<T> {

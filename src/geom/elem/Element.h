@@ -36,9 +36,9 @@
 #include "base/GridBorder.h"
 #include "base/SMBuff.h"
 #include "base/SObject.h"
+#include "cell/PntTopo.h"
 #include "geom/elem/ElemRemapUv.h"
 #include "geom/elem/PRef.h"
-#include "geom/elem/PntTopo.h"
 #include "geom/elem/ShaPRef.h"
 #include "geom/elem/SnapMask.h"
 

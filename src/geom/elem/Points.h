@@ -30,8 +30,8 @@
 #include "base/Interval.h"
 #include "base/Vec2.h"
 #include "base/Vec3.h"
+#include "cell/PntTopo.h"
 #include "geom/elem/PRef.h"
-#include "geom/elem/PntTopo.h"
 
 #include <cstdint>
 #include <type_traits>

@@ -15,7 +15,7 @@
 // Instanced for double and float (compiled once in ShaEdg.cpp).
 
 #include "base/Interval.h"
-#include "geom/elem/PntTopo.h"
+#include "cell/PntTopo.h"
 #include "geom/elem/SrcShaElem.h"
 
 template <class T>

@@ -20,7 +20,7 @@
 #include "base/DynamicArray.h"
 #include "base/Interval.h"
 #include "base/Sort.h"
-#include "geom/elem/PntTopo.h"
+#include "cell/PntTopo.h"
 
 template <class T>
 class CSys;

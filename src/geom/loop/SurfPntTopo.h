@@ -5,7 +5,7 @@
 // around the point. The loop code builds and reads these lists; the element model only keeps
 // the per-thread scratch list (Pnt<T>::SurfPtM).
 
-#include "geom/elem/PntTopo.h"
+#include "cell/PntTopo.h"
 
 template <class T>
 class Container;

@@ -14,7 +14,7 @@
 
 #include "base/GridBorder.h"
 #include "base/Vec3.h"
-#include "geom/elem/PntTopo.h"
+#include "cell/PntTopo.h"
 
 #include <cstdint>
 #include <limits>

@@ -16,7 +16,7 @@
 #include "base/BRay.h"
 #include "base/GridBorder.h"
 #include "base/Vec3.h"
-#include "geom/elem/PntTopo.h"
+#include "cell/PntTopo.h"
 
 template <class T>
 class BaseSegment;

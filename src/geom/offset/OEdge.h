@@ -24,9 +24,9 @@
 #include "base/ObjectArray.h"
 #include "base/SObject.h"
 #include "base/Vec3.h"
+#include "cell/PntTopo.h"
 #include "geom/curve/SegCut.h"
 #include "geom/elem/FwdEdgI.h"
-#include "geom/elem/PntTopo.h"
 #include "geom/elem/ShaEdg.h"
 #include "geom/segment/BaseSegment.h"
 

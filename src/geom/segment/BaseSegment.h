@@ -42,8 +42,8 @@
 #include "base/Vec2.h"
 #include "base/Vec3.h"
 #include "base/Vec4.h"
+#include "cell/PntTopo.h"
 #include "geom/elem/PRef.h"
-#include "geom/elem/PntTopo.h"
 
 #include <limits>
 #include <utility>

@@ -3,7 +3,7 @@
 // homogeneous control points (w x, w y, w z, w), and returns it; the segment itself is never
 // changed. The knot algorithms themselves live in geom/knot.
 
-#include "geom/elem/PntTopo.h"
+#include "cell/PntTopo.h"
 #include "geom/knot/DegreeElevate.h"
 #include "geom/segment/NurbsSegment.h"
 #include "geom/segment/SegKnotEdit.h"

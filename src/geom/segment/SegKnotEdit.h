@@ -6,7 +6,7 @@
 // works on a clone and returns it; the segment itself is never changed. Included only by the
 // two kinds' sources.
 
-#include "geom/elem/PntTopo.h"
+#include "cell/PntTopo.h"
 #include "geom/knot/KnotInsert.h"
 #include "geom/knot/KnotRemove.h"
 

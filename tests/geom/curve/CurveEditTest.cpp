@@ -5,7 +5,7 @@
 #include "NurbsCurveKit.h"
 
 #include "base/CSys.h"
-#include "geom/elem/PntTopo.h"
+#include "cell/PntTopo.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,5 +1,5 @@
 #include "NurbsCurveKit.h"
-#include "geom/elem/PntTopo.h"
+#include "cell/PntTopo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "geom/segment/NurbsSegment.h"
 
 #include "SegRef.h"
-#include "geom/elem/PntTopo.h"
+#include "cell/PntTopo.h"
 
 #include <gtest/gtest.h>
 

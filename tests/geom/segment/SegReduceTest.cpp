@@ -3,7 +3,7 @@
 #include "SegRef.h"
 #include "base/Container.h"
 #include "base/ContainerAlgo.h"
-#include "geom/elem/PntTopo.h"
+#include "cell/PntTopo.h"
 #include "geom/elem/RemEdgTopo.h"
 #include "geom/segment/BSplineSegment.h"
 #include "geom/segment/LineSegment.h"
