@@ -3,9 +3,13 @@
 #include "base/MemBlock.h"
 #include "cell/RegisterAllCells.h"
 #include "cell/ValueCells.h"
+#include "mesh/polys/Elements.h"
 #include "mesh/polys/PlanarUVCS.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -127,6 +131,95 @@ TEST(PlanarUVFrame, FixVpntMakesVPerpendicularToU) {
     flat.m_v = Vec3<float>(4, 5, 6);
     flat.FixVpnt();
     EXPECT_EQ(flat.m_v, Vec3<float>(4, 5, 6));
+}
+
+} // namespace
+
+namespace {
+
+TEST(MaterialRecord, StreamFormEqualityCopyAndReset) {
+    CMaterial wood("Wood", Vec3<double>(0.5, 0.25, 0.125));
+    MemBlock stream(16);
+    MemBlockW out(stream);
+    ASSERT_TRUE(wood.Export(out));
+    ASSERT_EQ(stream.DataSize(), 36u);
+    unsigned char bytes[36];
+    MemBlockR peek(stream);
+    ASSERT_TRUE(peek.ReadNextRaw(bytes, sizeof bytes));
+    unsigned char const head[12] = {4, 0, 0, 0, 'W', 0, 'o', 0, 'o', 0, 'd', 0};
+    EXPECT_EQ(std::memcmp(bytes, head, sizeof head), 0);
+    double rgb[3];
+    std::memcpy(rgb, bytes + 12, sizeof rgb);
+    EXPECT_EQ(rgb[0], 0.5);
+    EXPECT_EQ(rgb[1], 0.25);
+    EXPECT_EQ(rgb[2], 0.125);
+
+    CMaterial read;
+    MemBlockR in(stream);
+    ASSERT_TRUE(read.Import(in, 2023.0));
+    EXPECT_STREQ(read.m_name.Str(), "Wood");
+    EXPECT_EQ(read.m_color, wood.m_color);
+
+    // The same name with another colour is the same material.
+    EXPECT_TRUE(read.IsEqual(CMaterial("Wood", Vec3<double>(1, 1, 1))));
+    EXPECT_FALSE(read.IsEqual(CMaterial("wood", Vec3<double>(0.5, 0.25, 0.125))));
+
+    CMaterial copy;
+    copy.Copy(wood);
+    EXPECT_STREQ(copy.m_name.Str(), "Wood");
+    EXPECT_EQ(copy.m_color, wood.m_color);
+    copy.Reset();
+    EXPECT_TRUE(copy.m_name.IsEmpty());
+    EXPECT_EQ(copy.m_color, wood.m_color);
+
+    // A name byte above 127 travels sign-extended and comes back unchanged.
+    CMaterial accent("\xE9t\xE9", Vec3<double>(0, 0, 0));
+    MemBlock s2(16);
+    MemBlockW o2(s2);
+    ASSERT_TRUE(accent.Export(o2));
+    MemBlockR p2(s2);
+    unsigned char b2[6];
+    ASSERT_TRUE(p2.ReadNextRaw(b2, sizeof b2));
+    EXPECT_EQ(b2[4], 0xE9);
+    EXPECT_EQ(b2[5], 0xFF);
+    CMaterial back;
+    MemBlockR i2(s2);
+    ASSERT_TRUE(back.Import(i2, 2023.0));
+    EXPECT_STREQ(back.m_name.Str(), "\xE9t\xE9");
+}
+
+TEST(MaterialRecord, DamagedStreamsFail) {
+    struct Case {
+        char const* what;
+        std::vector<unsigned char> bytes;
+    };
+    std::vector<unsigned char> good = {2, 0, 0, 0, 'a', 0, 'b', 0};
+    good.resize(good.size() + 24, 0);
+    std::vector<unsigned char> shortColour(good.begin(), good.end() - 1);
+    Case const cases[] = {
+        {"empty", {}},
+        {"short count", {1, 0}},
+        {"negative count", {0xFF, 0xFF, 0xFF, 0xFF}},
+        {"count beyond the data", {0xFF, 0xFF, 0xFF, 0x7F, 'a', 0}},
+        {"colour cut short", shortColour},
+    };
+    for (Case const& c : cases) {
+        MemBlock stream(8);
+        MemBlockW out(stream);
+        if (!c.bytes.empty()) out.WriteNextRaw(c.bytes.data(), c.bytes.size());
+        CMaterial m("Keep", Vec3<double>(0.7, 0.7, 0.7));
+        MemBlockR in(stream);
+        EXPECT_FALSE(m.Import(in, 2023.0)) << c.what;
+        EXPECT_EQ(m.m_color, Vec3<double>(0.7, 0.7, 0.7)) << c.what;
+    }
+    MemBlock stream(8);
+    MemBlockW out(stream);
+    out.WriteNextRaw(good.data(), good.size());
+    CMaterial m;
+    MemBlockR in(stream);
+    EXPECT_TRUE(m.Import(in, 2023.0));
+    EXPECT_STREQ(m.m_name.Str(), "ab");
+    EXPECT_EQ(m.m_color, Vec3<double>(0, 0, 0));
 }
 
 } // namespace

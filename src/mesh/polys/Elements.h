@@ -56,6 +56,17 @@ public:
 
     // The names are equal byte for byte, an empty name counting as the empty string.
     bool IsEqual(BMaterial const& other) const;
+
+    // Takes name and colour.
+    void Copy(BMaterial const& other);
+    // Empties the name; the colour stays.
+    void Reset() { m_name.Reset(); }
+    // Stored form, little-endian: the name (int32 character count, then one 16-bit unit per
+    // character, the byte sign-extended), then red, green and blue as three float64.
+    bool Export(MemBlockW& out) const;
+    // Reads the stored form; false when the name (a negative count, or more characters than
+    // the bytes left) or the colour cannot be read. A failed colour read leaves the colour.
+    bool Import(MemBlockR& in, double version);
 };
 
 class CMaterial : public BMaterial {
