@@ -4,6 +4,7 @@
 #include "cell/TagPath.h"
 #include "scene/Control.h"
 #include "scene/ControlKinds.h"
+#include "scene/Scene.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -15,6 +16,10 @@ NumPanelOwnerHook* g_num_panel_owner_hook = nullptr;
 // The text limits of the hidden-data paths: a root's text, and the text of a deeper tag.
 constexpr int c_panel_root_text = 128;
 constexpr int c_panel_tag_text = 256;
+
+// The texts of the undo step around a host panel edit.
+constexpr char c_panel_undo_text[] = "FEATURE DISABLED IN RELEASE!";
+constexpr char c_panel_undo_where[] = "NumPanel::ProcessPanelEvent()";
 
 } // namespace
 
@@ -332,8 +337,15 @@ bool NumPanel::ProcessPanelEvent(NumPanelEvent& event) {
     }
 }
 
-void NumPanel::PanelUndo(bool /*begin*/) {
-    // The scene class is not part of this build yet: no panel can have a scene.
+void NumPanel::PanelUndo(bool begin) {
+    SSlave<Scene> const ref = SceneSL();
+    Scene* const scene = ref.GetObj();
+    if (scene == nullptr) return;
+    // One step per host edit: a begin inside an open step or an end without one is ignored.
+    if (begin && !scene->IsUndoActive())
+        scene->UndoBegin(c_panel_undo_text, c_panel_undo_where);
+    else if (!begin && scene->IsUndoActive())
+        scene->UndoEnd(c_panel_undo_text, c_panel_undo_where);
 }
 
 void RegisterPanelCells() {

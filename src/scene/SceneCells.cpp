@@ -3,6 +3,7 @@
 #include "scene/BTool.h"
 #include "scene/Choice.h"
 #include "scene/Materials.h"
+#include "scene/NumPanel.h"
 #include "scene/SceneOpt.h"
 #include "scene/Ucs.h"
 #include "scene/Wrap.h"
@@ -21,4 +22,5 @@ void RegisterSceneCells() {
     RegisterCellClass<WrapGObjBuff>();
     RegisterCellClass<WrapVemroBuff>();
     RegisterCellClass<WrapNurbsBuff>();
+    RegisterPanelCells();
 }
