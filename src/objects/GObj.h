@@ -1,0 +1,134 @@
+#pragma once
+
+// GObj: the working geometry object. Every tool holds one as its working set and every
+// parametric object derives from it. It sits on an element source and sink (Elements), reads
+// the user's curves, polygons, surfaces, shape instances and UV maps from it into its own
+// models, holds them while a tool works, converts between them, and writes the result back
+// through the same interface between BuildBegin and BuildEnd.
+//
+// The geometric operations (extrusions, booleans, slicing, conversions) change the sink in
+// one order: first the removal of the source elements the result replaces, then the writes;
+// new points are written as new.
+
+#include "base/BBox.h"
+#include "base/Container.h"
+#include "base/DynamicArray.h"
+#include "mesh/boolean/CVolumes.h"
+#include "mesh/curs/CGroups.h"
+#include "mesh/curs/Curs.h"
+#include "mesh/polys/Polys.h"
+#include "objects/Obj.h"
+
+class UVOpt;
+struct st_UV_OPTIONS;
+template <class T>
+struct Pnt;
+
+// What a working object reads from its element source.
+enum ObjAllocFlag : int {
+    e_AllocCurs = 0x01,     // the curves
+    e_AllocGroups = 0x02,   // with the curves: the curve groups
+    e_AllocPolys = 0x04,    // polygons, surfaces and shape instances
+    e_AllocVolumes = 0x08,  // the volumes
+    e_AllocUV = 0x10,       // UV maps (polygons), UVs kept (volumes)
+    e_AllocTopo = 0x20,     // with the polygons: point and surface topology
+    e_AllocSelected = 0x40, // only the selected elements, when the source has a selection
+};
+
+class GObj : public Obj {
+    CELL_IDENTITY(Obj, "GObj")
+    static GObj* Create() { return nullptr; }
+
+    // Tag indexes.
+    enum e_Tag : int { e_TagMaterials = 0, e_TagUV = 1 };
+
+    Elements* m_elems;  // the element source and sink; not owned
+    Curs m_curs;        // the curves, over their own store
+    Polys m_polys;      // polygons, surfaces, shape instances, UV maps and topology
+    CGroups m_groups;   // the planar connected groups of the curves
+    CVolumes m_volumes; // the connected polygon objects of the source
+    BBox<double> m_box; // empty at construction
+
+    // Empty models over the source; the tags are created.
+    explicit GObj(Elements& elems);
+    // A working copy on other's source: a copy of its polygons (points made new when asNew);
+    // curves, groups and volumes empty; no tags.
+    GObj(GObj& other, bool asNew);
+    // Volumes, groups, polygons and curves go, in that order.
+    ~GObj() override;
+
+    // ---- Overrides -----------------------------------------------------------------------------
+    void Refresh() override { Choice::Refresh(); }
+    int Mouse() override { return Choice::Mouse(); }
+    void Draw(BaseViewport<double>& vp, CSys<double> const* cs) override;
+    char const* ChoiceName() const override { return "GObj"; }
+    bool CalcOutBoxLocal(BBox<double>& box) override;
+    void Snap(BEvent& ev, SSlave<Hnd> const& hnd, SSlave<Wrap> node, f_SnapMask mask) override;
+    void BuildPrimary() override;
+    bool BuildModifier(Wrap& parent, double tol) override;
+    void ResetGeom() override;
+    void AllocTags() override;
+    void DefaultTags() override;
+
+    // ---- Operations of working objects, in slot order ------------------------------------------
+    // The tool's frame when the object's tool owns it (CSysOwner() == 0); false otherwise.
+    virtual bool CalcObjRCSys(CSys<double>& cs);
+    // The object's tool builds flat geometry.
+    virtual bool Is2d() const;
+    // Writes the object's geometry; the base writes nothing.
+    virtual void Write() {}
+    // Applies the object to a parent node; the base does nothing.
+    virtual void WriteModifier(Wrap& /*parent*/, double /*tol*/) {}
+    // Who owns the object's frame: 0 its tool; anything else: it has none of its own.
+    virtual int CSysOwner() const { return 2; }
+
+    // ---- Reading -------------------------------------------------------------------------------
+    void Alloc(int flags);
+    // The older form: curves, groups (with curves), polygons, UVs, topology (with polygons),
+    // volumes; never filtered by selection.
+    void Alloc(bool curs, bool groups, bool polys, bool uv, bool topo, bool volumes);
+    // Curves, then polygons (all elements, UVs when asked) with full topology.
+    bool AllocObjectTopo(bool uv);
+    // The volumes from all elements (UVs kept when asked), the curves re-read first when asked.
+    bool AllocVolumesUV(bool uv, bool readCurs);
+    // Drops the polygons' links to source elements, makes every polygon point new and empties
+    // the source's input.
+    void ResetInElem();
+    bool IsEmpty() const;
+
+    // ---- Tags and options ----------------------------------------------------------------------
+    // 1 for "UV", 0 for "Materials", -1 otherwise.
+    static int FindTagName(char const* name);
+    // The "UV" tag's cell; null when missing.
+    UVOpt* UVOptM();
+    UVOpt const* UVOptC() const;
+    void UVDefault();
+    // The UV switches as the plain record the extrusions take (defaults without the tag).
+    void ExportUVOptions(st_UV_OPTIONS& out) const;
+
+    // ---- Frames and boxes ----------------------------------------------------------------------
+    // The frame the object is placed in: the legacy frame when its node has a parent, the
+    // node's own frame otherwise, the axis-swap frame without a node.
+    CSys<double> ParentRCSys();
+    // The output box mapped from cs to world; false (an empty box at cs's origin) when the
+    // source has no valid output box.
+    bool CalcOutBoxWorld(BBox<double>& box, CSys<double> const& cs) const;
+
+    // ---- Picks ---------------------------------------------------------------------------------
+    void CalcSelCurSegPics(Container<GeomPick<double>>& out) const;
+    void CalcSelSurfEdgPics(Container<GeomPick<double>>& out) const;
+    bool FlipEndSegPntI(GeomPick<double>& pick) const;
+    bool AlignToEndSegPntI(GeomPick<double>& pick) const;
+    BaseSegment<double> const* PickSeg(GeomPick<double> const& pick) const;
+    bool IsEqualPick(GeomPick<double> const& a, GeomPick<double> const& b) const;
+    bool IsEqualPickEdg(GeomPick<double> const& a, GeomPick<double> const& b) const;
+    // The stored point of a picked curve-segment point or surface control point; -1 otherwise.
+    int PickPnt(GeomPick<double> const& pick) const;
+    Pnt<double> const* PickPntPos(GeomPick<double> const& pick) const;
+
+    void Log(char const* text) const;
+
+private:
+    // The groups of the curves with their thinnest axis.
+    void AllocGroups();
+};
