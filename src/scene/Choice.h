@@ -1,82 +1,85 @@
 #pragma once
 
-// Choice: the base of everything that can take the scene's focus (objects, NURBS tools,
-// utility choices). A choice is a tagged cell whose first tag, "Materials", lists the scene's
-// materials; the scene drives it through its virtual operations without knowing its class.
-//
-// This is the least form the objects build on: the materials tag, the focus, mouse and draw
-// operations with their neutral defaults, and the class identity. A choice is given no scene
-// here, so no choice is ever the focused one and no choice has a core tool.
+// Choice: the base of everything that can take the scene's focus: parametric objects, the
+// cell-registered tools and the utility choices. A choice is a tagged cell whose first tag
+// "Materials" lists the scene's materials; it refers to the scene it works in and offers the
+// operations through which the scene focus drives it without knowing its class: focus begin
+// and end, mouse routing to its core tool, drawing, building, and a small parameter interface
+// for a generic user interface. Abstract: registered without a factory.
 
-#include "base/Container.h"
+#include "base/BBox.h"
+#include "base/CSys.h"
+#include "base/SMaster.h"
 #include "cell/HCell.h"
-#include "mesh/polys/Elements.h"
+#include "geom/elem/BaseViewport.h"
+#include "scene/BTool.h"
 
-template <class T>
-class BaseViewport;
-template <class T>
-class BBox2D;
-template <class T>
-class CSys;
-class BTool;
+class Scene;
 class Wrap;
-
-// The material list of a choice: copies of the scene's materials, rescanned from the scene
-// rather than stored (its stream form is empty).
-class MaterialsCell : public Cell {
-    CELL_IDENTITY(Cell, "MaterialsCell")
-
-    Container<CMaterial> m_cont;
-
-    MaterialsCell() = default;
-    static MaterialsCell* Create() { return new MaterialsCell(); }
-
-    void Copy(Cell const& other) override;
-    bool IsEqual(Cell const& other) const override;
-    // Empties the list.
-    void Reset() { m_cont.Reset(); }
-};
+class MaterialsCell;
+class NumPanel;
+// A user-interface description; no implementation exists in this system, so the parameter
+// operations serve only derived classes that override them.
+class Controls;
 
 class Choice : public HCell {
     CELL_IDENTITY(HCell, "Choice")
     static Choice* Create() { return nullptr; }
 
+    // The class key of the action cell that makes a choice rescan the scene's materials.
+    static constexpr unsigned long long c_rescan_materials_skey = Crc64("Choice_RescanMaterials");
+    static constexpr int c_tag_materials = 0;
+
+    // The scene the choice belongs to; empty until IniScene. Never owned.
+    SSlave<Scene> m_scene;
+
     Choice();
     ~Choice() override;
 
-    // ---- Overrides of the tagged cell ----------------------------------------------------------
+    // ---- Overrides -----------------------------------------------------------------------------
     void Refresh() override;
-    // Tag 0 "Materials" when the choice has no tags yet.
+    SSlave<Cell> Processing(Cell const& cell) override;
     void AllocTags() override;
-    void DefaultTags() override { MaterialsDefault(); }
+    void DefaultTags() override;
 
     // ---- Operations of choices, in slot order --------------------------------------------------
+    virtual void IniScene(SSlave<Scene> scene);
     virtual void BeginFocus() = 0;
     virtual void EndFocus() = 0;
-    virtual bool CalcVptBox(BBox2D<double>& /*box*/, BaseViewport<double> const& /*vp*/) const {
+    virtual bool CalcVptBox(BBox2D<double>& /*out*/, BaseViewport<double> const& /*vp*/) const {
         return false;
     }
     virtual bool IsTool() const { return false; }
     virtual bool IsLinkMe(SSlave<Wrap> const& /*node*/) const { return false; }
-    // Routes the scene's mouse event to the core tool; 0 without tool or scene.
-    virtual int Mouse() { return 0; }
-    // Draws the core tool; nothing without one.
-    virtual void Draw(BaseViewport<double>& /*vp*/, CSys<double> const* /*cs*/) {}
+    // The option cell whose first tag (a bool) switches on the linking of a new object to the
+    // node under the cursor; empty when the choice has none.
+    virtual SSlave<HCell> AutoParentOptSL() const { return SSlave<HCell>(); }
+    // The switch tag for making a new object; empty when the choice has none.
+    virtual SSlave<Tag> NewObjSL() const { return SSlave<Tag>(); }
+    virtual int Mouse();
+    virtual void Draw(BaseViewport<double>& vp, CSys<double> const* cs);
     virtual void Build() = 0;
-    virtual bool EnablingParameter(int /*index*/) { return true; }
-    virtual bool ButtonCallback(int /*button*/) { return false; }
+    virtual void GetDescription(Controls& /*c*/) {}
+    virtual bool EnablingParameter(int /*i*/) { return true; }
+    virtual bool GetParameter(Controls& /*c*/, int /*i*/) { return false; }
+    virtual bool SetParameter(Controls& /*c*/, int /*i*/) { return false; }
+    virtual bool ButtonCallback(int /*i*/) { return false; }
+    virtual bool KeyCallback(e_KeyCode /*key*/) { return false; }
     virtual char const* ChoiceName() const = 0;
     virtual BTool const* ToolC() const { return nullptr; }
     virtual BTool* ToolM() { return nullptr; }
+    virtual NumPanel* PanelM() { return nullptr; }
 
     // ---- Non-virtual operations ----------------------------------------------------------------
-
-    // Whether the choice's core tool is a construction tool (no tool: false).
-    bool IsCsTool() const { return false; }
-    // Whether this choice is the scene focus's choice; a choice without a scene never is.
-    bool IsFocused() const { return false; }
-    // Resets the materials tag's value to its defaults (an empty list).
+    bool IsCsTool() const;
+    bool IsEditTool() const;
+    bool IsFocused() const;
+    void RefreshMaterialsFromScene();
     void MaterialsDefault();
-    // The material list of tag 0; null when the tag is missing.
+    // Marks dirty every live cell linked to the materials tag, dropping links whose cell is
+    // gone; gives the materials cell.
+    Cell* MaterialsDirtSynap();
+
     MaterialsCell* MaterialsM();
+    MaterialsCell const* MaterialsC() const;
 };
