@@ -170,9 +170,9 @@ bool GObj::Is2d() const {
 
 CSys<double> GObj::ParentRCSys() {
     Wrap* node = NodeM();
-    if (node == nullptr) return Wrap::CalcWrapRCSysLeg();
+    if (node == nullptr) return Wrap::AxisSwapCSys();
     SSlave<Wrap> parent;
-    if (node->ParentSL(parent) && parent.GetObj() != nullptr) return Wrap::CalcWrapRCSysLeg();
+    if (node->ParentSL(parent) && parent.GetObj() != nullptr) return Wrap::AxisSwapCSys();
     return node->GetPlatfObjRCSys();
 }
 
@@ -222,7 +222,7 @@ void GObj::Draw(BaseViewport<double>& vp, CSys<double> const* cs) {
 
 void GObj::Snap(BEvent& ev, SSlave<Hnd> const& hnd, SSlave<Wrap> node, f_SnapMask mask) {
     if (node.GetObj() == nullptr) return;
-    m_polys.CalcNearSnap(ev, hnd, node, Wrap::CalcWrapRCSysLeg(), mask);
+    m_polys.CalcNearSnap(ev, hnd, node, Wrap::AxisSwapCSys(), mask);
 }
 
 void GObj::BuildPrimary() {
@@ -250,6 +250,23 @@ bool GObj::BuildModifier(Wrap& parent, double tol) {
     target.BuildEnd();
     target.WriteMat(parent);
     return true;
+}
+
+// ---- The object as the scene reaches it ---------------------------------------------------------
+
+bool GObj::WrapAlloc(Elements& elems, unsigned flags) {
+    // The object reads only its own source.
+    if (&elems != m_elems) return false;
+    Alloc(static_cast<int>(flags));
+    return true;
+}
+
+WrapObj* GObj::WrapNewGObj(Elements& elems) {
+    return new GObj(elems);
+}
+
+void GObj::WrapSnap(BEvent& ev, SSlave<Hnd> const& hnd, SSlave<Wrap> const& node, f_SnapMask mask) {
+    Snap(ev, hnd, node, mask);
 }
 
 void GObj::Log(char const* text) const {

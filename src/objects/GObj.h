@@ -18,6 +18,7 @@
 #include "mesh/curs/Curs.h"
 #include "mesh/polys/Polys.h"
 #include "objects/Obj.h"
+#include "scene/Wrap.h"
 
 class UVOpt;
 struct st_UV_OPTIONS;
@@ -35,7 +36,7 @@ enum ObjAllocFlag : int {
     e_AllocSelected = 0x40, // only the selected elements, when the source has a selection
 };
 
-class GObj : public Obj {
+class GObj : public Obj, public WrapObj {
     CELL_IDENTITY(Obj, "GObj")
     static GObj* Create() { return nullptr; }
 
@@ -69,6 +70,21 @@ class GObj : public Obj {
     void ResetGeom() override;
     void AllocTags() override;
     void DefaultTags() override;
+    bool IsBuild() const override { return Obj::IsBuild(); }
+    bool IsParentModifier() const override { return Obj::IsParentModifier(); }
+
+    // ---- The object as the scene reaches it ----------------------------------------------------
+    Choice* WrapChoiceM() override { return this; }
+    Polys* WrapPolysM() override { return &m_polys; }
+    Elements* WrapElemM() override { return m_elems; }
+    CVolumes* WrapVolumesM() override { return &m_volumes; }
+    // Reads by the flags; only from the object's own source (false for another one).
+    bool WrapAlloc(Elements& elems, unsigned flags) override;
+    WrapObj* WrapNewGObj(Elements& elems) override;
+    void WrapResetGeom() override { ResetGeom(); }
+    bool IsLastModifierLive() const override { return LastModifier() != nullptr; }
+    void WrapSnap(BEvent& ev, SSlave<Hnd> const& hnd, SSlave<Wrap> const& node,
+                  f_SnapMask mask) override;
 
     // ---- Operations of working objects, in slot order ------------------------------------------
     // The tool's frame when the object's tool owns it (CSysOwner() == 0); false otherwise.
@@ -127,6 +143,15 @@ class GObj : public Obj {
     Pnt<double> const* PickPntPos(GeomPick<double> const& pick) const;
 
     void Log(char const* text) const;
+
+    // ---- Extrusion -----------------------------------------------------------------------------
+    // Sweeps the object's polygons and surfaces (extra's appended first, when given) along v
+    // into solids: the sources become bottom caps facing away from v, translated copies the top
+    // caps, open edges get walls (quads for polygons, ruled surfaces for surfaces). With extend
+    // the bottom caps are deleted. Nothing happens when v is shorter than minLen. With uv active
+    // the walls get UVs along the perimeter and the height (uv's stretch mode is set to 1).
+    void ExtrudeUV(Polys* extra, Vec3<double> const& v, int extend, double minLen,
+                   st_UV_OPTIONS* uv);
 
 private:
     // The groups of the curves with their thinnest axis.

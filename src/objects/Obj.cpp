@@ -59,9 +59,9 @@ Obj* Obj::NodeObjM(Wrap& node) {
 
 namespace {
 
-// The object of an object or NURBS node, as a choice; null for other nodes.
+// The object of an object or NURBS node (kinds 5 to 8), as a choice; null for other nodes.
 Choice* ObjNodeChoice(Wrap& node) {
-    if (!node.IsValid() || !node.IsObjOrNurbsKind()) return nullptr;
+    if (!node.IsValid() || node.Kind() < e_WrapGObj || node.Kind() > e_WrapNObj) return nullptr;
     return node.WrapObjM();
 }
 
@@ -112,7 +112,7 @@ void Obj::Build() {
         }
     }
     node = m_node.GetObj();
-    if (IsParentModifier() && node != nullptr && node->IsFocusBuff() && hasParent) {
+    if (IsParentModifier() && node != nullptr && node->FocusBuffM() != nullptr && hasParent) {
         Wrap* p = parent.GetObj();
         if (p != nullptr) {
             Choice* pc = ObjNodeChoice(*p);

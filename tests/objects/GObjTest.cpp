@@ -44,7 +44,7 @@ public:
     GObj* obj;
     Wrap* parent = nullptr;
     explicit GObjTestWrap(GObj* o) : obj(o) {
-        m_kind = c_kindGObj;
+        m_kind = e_WrapGObj;
         o->SetNode(this);
     }
     bool ParentSL(SSlave<Wrap>& out) override {
@@ -52,8 +52,13 @@ public:
         out = *parent;
         return true;
     }
-    Choice* WrapObjM() override { return obj; }
-    Choice const* WrapObjC() const override { return obj; }
+    WrapObj* WrapGObjM() override { return obj; }
+    WrapObj const* WrapGObjC() const override { return obj; }
+    // The node's own frame: the world axes moved to (7, 0, 0).
+    CSys<double> GetPlatfObjRCSys() const override {
+        return CSys<double>(Vec3<double>(1, 0, 0), Vec3<double>(0, 1, 0), Vec3<double>(0, 0, 1),
+                            Vec3<double>(7, 0, 0));
+    }
 };
 
 // A working object that writes its polygons as they stand.
@@ -181,10 +186,12 @@ TEST(GObjFrames, ParentFrameAndBoxes) {
     EXPECT_EQ(swap.i, Vec3<double>(1, 0, 0));
     {
         GObjTestWrap w(&o);
-        EXPECT_EQ(o.ParentRCSys().j, Vec3<double>(0, 1, 0)) << "the node's own frame";
+        EXPECT_EQ(o.ParentRCSys().origin, Vec3<double>(7, 0, 0)) << "the node's own frame";
         GObjTestWrap p(new GObj(mem));
         w.parent = &p;
-        EXPECT_EQ(o.ParentRCSys().j, Vec3<double>(0, 0, 1)) << "the legacy frame under a parent";
+        CSys<double> const under = o.ParentRCSys();
+        EXPECT_EQ(under.origin, Vec3<double>(0, 0, 0)) << "the legacy frame under a parent";
+        EXPECT_EQ(under.j, Vec3<double>(0, 0, 1));
         delete p.obj;
     }
 
@@ -319,7 +326,7 @@ TEST(GObjBuild, ModifierWritesOnlyIntoAnObjectNode) {
     GObjTestWriter cutter(mem);
     EXPECT_TRUE(cutter.BuildModifier(pw, 1e-6));
     EXPECT_EQ(cutter.modifierWrites, 1);
-    pw.m_kind = Wrap::c_kindNObj;
+    pw.m_kind = e_WrapNObj;
     EXPECT_FALSE(cutter.BuildModifier(pw, 1e-6));
     EXPECT_EQ(cutter.modifierWrites, 1);
 }

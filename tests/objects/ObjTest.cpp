@@ -14,7 +14,7 @@
 namespace {
 
 // An object that counts its builds and can cut into its parent.
-class ObjTestObj : public Obj {
+class ObjTestObj : public Obj, public WrapObj {
 public:
     int primary = 0;
     int modifier = 0;
@@ -30,6 +30,14 @@ public:
     }
     bool IsBuild() const override { return builds; }
     bool IsParentModifier() const override { return modifies; }
+    Choice* WrapChoiceM() override { return this; }
+    Polys* WrapPolysM() override { return nullptr; }
+    Elements* WrapElemM() override { return nullptr; }
+    CVolumes* WrapVolumesM() override { return nullptr; }
+    bool WrapAlloc(Elements&, unsigned) override { return false; }
+    WrapObj* WrapNewGObj(Elements&) override { return nullptr; }
+    bool IsLastModifierLive() const override { return LastModifier() != nullptr; }
+    void WrapSnap(BEvent&, SSlave<Hnd> const&, SSlave<Wrap> const&, f_SnapMask) override {}
     void Snap(BEvent&, SSlave<Hnd> const&, SSlave<Wrap>, f_SnapMask) override {}
     void BuildPrimary() override { ++primary; }
     bool BuildModifier(Wrap&, double tol) override {
@@ -55,7 +63,7 @@ public:
     bool valid = true;
 
     explicit ObjTestWrap(ObjTestObj* o) : obj(o) {
-        m_kind = c_kindGObj;
+        m_kind = e_WrapGObj;
         if (o != nullptr) o->SetNode(this);
     }
     void DirtyPlatfData() override { ++dirtyPlatf; }
@@ -69,8 +77,8 @@ public:
         for (Wrap* c : children) out.AddEmptyM(4) = *c;
         return !children.empty();
     }
-    Choice* WrapObjM() override { return obj; }
-    Choice const* WrapObjC() const override { return obj; }
+    WrapObj* WrapGObjM() override { return obj; }
+    WrapObj const* WrapGObjC() const override { return obj; }
 };
 
 TEST(ObjBuild, WithoutIniObjNothingBuilds) {
@@ -231,7 +239,7 @@ TEST(ObjBuild, ModifierDirtiesParentOnlyWhileEdited) {
     EXPECT_FALSE(parent.IsDirty()) << "not being edited: no focus buffer";
     cutter.Dirty();
     cutter.BeginFocus();
-    EXPECT_TRUE(cw.IsFocusBuff());
+    EXPECT_TRUE((cw.FocusBuffM() != nullptr));
     cutter.Build();
     EXPECT_TRUE(parent.IsDirty());
     EXPECT_EQ(cutter.primary, 0);
@@ -245,14 +253,14 @@ TEST(ObjFocus, EndFocusDropsTheNodeBuffersAndTheParentsForAModifier) {
     cw.parent = &pw;
     parent.BeginFocus();
     cutter.BeginFocus();
-    ASSERT_TRUE(pw.IsFocusBuff());
+    ASSERT_TRUE((pw.FocusBuffM() != nullptr));
     cutter.EndFocus();
-    EXPECT_FALSE(cw.IsFocusBuff());
-    EXPECT_TRUE(pw.IsFocusBuff()) << "not a modifier: the parent keeps its buffer";
+    EXPECT_FALSE((cw.FocusBuffM() != nullptr));
+    EXPECT_TRUE((pw.FocusBuffM() != nullptr)) << "not a modifier: the parent keeps its buffer";
     cutter.modifies = true;
     cutter.BeginFocus();
     cutter.EndFocus();
-    EXPECT_FALSE(pw.IsFocusBuff());
+    EXPECT_FALSE((pw.FocusBuffM() != nullptr));
     // Without a node focus calls are harmless.
     ObjTestObj lone;
     lone.BeginFocus();
