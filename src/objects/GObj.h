@@ -153,6 +153,41 @@ class GObj : public Obj, public WrapObj {
     void ExtrudeUV(Polys* extra, Vec3<double> const& v, int extend, double minLen,
                    st_UV_OPTIONS* uv);
 
+    // Appends one ruled NURBS surface per curve segment, swept along v.
+    void ExtrudeOpenCurs_Nurbs(Curs& curs, Vec3<double> const& v);
+    // Appends polygon walls of the curves frozen within freezeErr, and caps for closed curves.
+    void extrudeCurs_Polys(Curs& curs, double freezeErr, Vec3<double> const& v);
+    // Sweeps flat polygons and curves lying on the work plane along its normal across the
+    // whole thickness of target's volumes.
+    void extrudeCursPolysOnUCStoFitVolumes(Polys* polys, Curs* curs, double freezeErr,
+                                           CSys<double> const& ucs, GObj& target, double minLen,
+                                           st_UV_OPTIONS* uv);
+    // The Extrude operation: type 1 NURBS, else polygons. Removes the object's elements from
+    // the sink and writes the swept open curves, the capped closed groups and the extruded
+    // polygons in their place (inside the caller's build).
+    void Extrude(int type, Vec3<double> const& v, double freezeErr, int unused, double minLen,
+                 int extend, char const* uvMap, st_UV_OPTIONS& uv);
+
+    // ---- Conversions (they act only on their arguments) ----------------------------------------
+    // The edges of all polygons and surfaces become curves of out, joined where they meet.
+    static void CONVERT_Polys_Curs(Curs& out, Polys& ps);
+    // Curve groups to polygons with holes, oriented to normal. Open-curve groups and outlines
+    // are hole candidates; with oddRule nested outlines alternate between filled and empty.
+    // segIds, when given, receives per polygon point the ids of the segments meeting there.
+    static void CONVERT_Groups_Polys(Polys& out, CGroups& groups, double freezeTol, bool oddRule,
+                                     Vec3<double> const& normal, double mergeTol,
+                                     DynamicArray<int>* segIds);
+    // Each curve, taken as a poly-line, becomes one polygon (deleted when it collapses).
+    static void CONVERT_PolyLines_Polys(Polys& out, Curs& curs, double mergeTol,
+                                        DynamicArray<int>* segIds);
+    // Closed curve groups to flat trimmed surfaces with holes, oriented to normal.
+    static void CONVERT_Groups_Nurbs(Polys& out, CGroups& groups, bool oddRule,
+                                     Vec3<double> const& normal, double tol);
+    // Each closed curve becomes a flat trimmed surface (the tolerance is not used).
+    static void CONVERT_Curs_Nurbs(Polys& out, Curs& curs, double tol);
+    // Cuts the polygons of the cut structure along the poly-line segments lying in their planes.
+    static void CUT_Polys_PolyLines(CutEdgLeg& cut, BBtree<Pol>& tree, Curs& curs, double tol);
+
 private:
     // The groups of the curves with their thinnest axis.
     void AllocGroups();

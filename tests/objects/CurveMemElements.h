@@ -30,6 +30,7 @@ public:
             seg.Add(idx[k + 1], 2);
             cur->AddCurSeg(seg, nullptr, static_cast<e_p>(1), false, 4);
         }
+        cur->m_closed = n > 2 && src[0] == src[n - 1];
         return cur;
     }
 
