@@ -14,6 +14,7 @@
 #include "base/Container.h"
 #include "base/DynamicArray.h"
 #include "mesh/boolean/CVolumes.h"
+#include "mesh/boolean/RTBool.h"
 #include "mesh/curs/CGroups.h"
 #include "mesh/curs/Curs.h"
 #include "mesh/polys/Polys.h"
@@ -167,6 +168,26 @@ class GObj : public Obj, public WrapObj {
     // polygons in their place (inside the caller's build).
     void Extrude(int type, Vec3<double> const& v, double freezeErr, int unused, double minLen,
                  int extend, char const* uvMap, st_UV_OPTIONS& uv);
+
+    // ---- Booleans ------------------------------------------------------------------------------
+    // The projection axis of a plane: the axis of the largest component of its k axis, ties
+    // going to the later axis.
+    static e_PAxis CalcPlaneAxis(CSys<double> const& plane);
+    // The boolean of the object's curves with the tool curves into result (pieces); cutIdx
+    // receives the object's curves that pieces replace, cutPts the crossings (modes 3 and 4).
+    // Modes 1 and 2 classify the tool's pieces against the closed curves of loops.
+    void RT_CURS_bool(Curs& result, DynamicArray<int>* cutIdx, Curs& loops, Curs& tool,
+                      e_RTBOOL mode, double tol, CSys<double> const& plane,
+                      VectorArray<Vec3<double>, double>* cutPts);
+    // Writes new curves through the boolean with the object's curves (mode 0: unchanged).
+    void AddCurs(Curs& loops, Curs& curs, e_RTBOOL mode, CSys<double> const& plane, double unused,
+                 double tol, VectorArray<Vec3<double>, double>* cutPts);
+    // The boolean of a picked curve with the other curves of the plane; always true.
+    bool BoolCurs(CurPick<double> const& pick, e_RTBOOL mode, double tol, CSys<double> const& plane,
+                  e_PAxis viewAxis);
+    // The boolean of volume vol (as the tool) with the other volumes; with mode 2 and keep the
+    // cutting object is written again as new geometry. An index naming no volume does nothing.
+    void BoolVolumes(int vol, e_RTBOOL mode, int keep, double tol);
 
     // ---- Conversions (they act only on their arguments) ----------------------------------------
     // The edges of all polygons and surfaces become curves of out, joined where they meet.
