@@ -189,6 +189,20 @@ class GObj : public Obj, public WrapObj {
     // cutting object is written again as new geometry. An index naming no volume does nothing.
     void BoolVolumes(int vol, e_RTBOOL mode, int keep, double tol);
 
+    // ---- Slicing, knife and trimming -----------------------------------------------------------
+    // Slices the volumes by the curves frozen into poly-lines; mode 0 nothing, 1 the split
+    // polygons of each volume together, else each connected piece by itself.
+    void SlicePolyLine(Curs& cutters, int mode, double freezeErr, double tol);
+    // Slices the volumes by a polygon set.
+    void SliceWithPolygons(Polys& cutters, double tol);
+    // Cuts the curves and the volumes along the knife line p1-p2 standing on the work plane
+    // and count parallel lines on each side, spacing apart.
+    void Knife(Vec3<double> const& p1, Vec3<double> const& p2, int count, double spacing,
+               Curs& loops, double tol, CSys<double> const& ucs);
+    // Drops the picked piece of a curve between its crossings; false for a pick that is not a
+    // curve pick.
+    bool TrimCurve(CurPick<double> const& pick, CSys<double> const& plane, double tol);
+
     // ---- Conversions (they act only on their arguments) ----------------------------------------
     // The edges of all polygons and surfaces become curves of out, joined where they meet.
     static void CONVERT_Polys_Curs(Curs& out, Polys& ps);
