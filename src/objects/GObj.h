@@ -203,6 +203,14 @@ class GObj : public Obj, public WrapObj {
     // curve pick.
     bool TrimCurve(CurPick<double> const& pick, CSys<double> const& plane, double tol);
 
+    // ---- Legacy write --------------------------------------------------------------------------
+    // Writes the shape into target's sink combined with target's volumes by mode: 0 as new
+    // geometry (through this object's own sink); with extrude the shape is first swept across
+    // the target's volumes along the work-plane normal (mode 1 then slices the target, by the
+    // curves when slice is set). reduce merges coplanar neighbours of the result.
+    void WriteLegacy(e_RTBOOL mode, bool extrude, double freezeErr, int reduce, GObj* target,
+                     CSys<double> const& ucs, bool slice, double tol, st_UV_OPTIONS* uv);
+
     // ---- Conversions (they act only on their arguments) ----------------------------------------
     // The edges of all polygons and surfaces become curves of out, joined where they meet.
     static void CONVERT_Polys_Curs(Curs& out, Polys& ps);
