@@ -25,6 +25,8 @@ class UVOpt;
 struct st_UV_OPTIONS;
 template <class T>
 struct Pnt;
+template <class T>
+struct Range;
 
 // What a working object reads from its element source.
 enum ObjAllocFlag : int {
@@ -210,6 +212,26 @@ class GObj : public Obj, public WrapObj {
     // curves when slice is set). reduce merges coplanar neighbours of the result.
     void WriteLegacy(e_RTBOOL mode, bool extrude, double freezeErr, int reduce, GObj* target,
                      CSys<double> const& ucs, bool slice, double tol, st_UV_OPTIONS* uv);
+
+    // ---- Crosswalks ----------------------------------------------------------------------------
+    // The paint of a crossing from p1 to p2 in one of six patterns (0 solid, 1 standard,
+    // 2 continental, 3 dashed, 4 zebra, 5 ladder), written as curves (geomType 0) or as
+    // polygons of the material "CrossWalk". The side directions used are written back.
+    void buildCrossWalk(int geomType, Vec3<double> const& p1, Vec3<double> const& p2,
+                        Vec3<double>& sideA, Vec3<double>& sideB, int mode, int fit, int align,
+                        double width, double lineWidth, double lineSpace, double zebraOffset,
+                        double sideLen, double sideWidth, double sideSpace, CSys<double>& plane,
+                        int sketch, double tol);
+
+    // ---- Placing a shape with fixed zones ------------------------------------------------------
+    // Scales the shape (box in its local frame) axis by axis to frame's axis lengths, the
+    // fixed zones of each axis by fixedScale and the gaps by what makes up the total, then
+    // places it in frame (axes made unit).
+    void TransfShape3D_DimIntervals(CSys<double>& frame, Vec3<double>& fixedScale,
+                                    DynamicArray<Range<double>>* zones, BBox<double>& box);
+    // x mapped through the interval map (src to dst); 0 when no segment holds it.
+    static double TransfShape3D_DimIntervals_Evaluate(DynamicArray<Range<double>>& src,
+                                                      DynamicArray<Range<double>>& dst, double x);
 
     // ---- Conversions (they act only on their arguments) ----------------------------------------
     // The edges of all polygons and surfaces become curves of out, joined where they meet.

@@ -97,7 +97,9 @@ TEST(GObjWriteLegacy, AddAndSubtractThroughTheVolumeBoolean) {
         SolidCheck check(back);
         EXPECT_TRUE(check.IsClosedOriented()) << c.mode << " reduce " << c.reduce;
         EXPECT_NEAR(std::fabs(check.SignedVolume()), c.volume, 1e-9);
-        if (c.reduce != 0) EXPECT_LT(back.m_pols.Length(), 30) << "coplanar pieces merged";
+        if (c.reduce != 0) {
+            EXPECT_LT(back.m_pols.Length(), 30) << "coplanar pieces merged";
+        }
     }
 }
 
