@@ -213,6 +213,13 @@ class GObj : public Obj, public WrapObj {
     void WriteLegacy(e_RTBOOL mode, bool extrude, double freezeErr, int reduce, GObj* target,
                      CSys<double> const& ucs, bool slice, double tol, st_UV_OPTIONS* uv);
 
+    // ---- Road lines ----------------------------------------------------------------------------
+    // Paints every path: mode 0 one lane line (line1), else two side by side linesSpace apart;
+    // patterns 0 solid, 1 dash, 2 dot, 3 dash-dot; outlines of the paint width are written.
+    void buildRoadLines(Curs& paths, int mode, double offsetErr, double linesSpace, int line1,
+                        int line2, double width, double length, double dashSpace, double dotSpace,
+                        double dashDotSpace, e_PAxis axis, double tol);
+
     // ---- Crosswalks ----------------------------------------------------------------------------
     // The paint of a crossing from p1 to p2 in one of six patterns (0 solid, 1 standard,
     // 2 continental, 3 dashed, 4 zebra, 5 ladder), written as curves (geomType 0) or as

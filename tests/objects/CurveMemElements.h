@@ -6,6 +6,7 @@
 
 #include "../support/MemElements.h"
 
+#include "geom/segment/BaseSegment.h"
 #include "mesh/curs/Cur.h"
 
 class CurveMemElements : public MemElements {
@@ -32,6 +33,22 @@ public:
         }
         cur->m_closed = n > 2 && src[0] == src[n - 1];
         return cur;
+    }
+
+    // The control points of every curve written, one list per curve (WriteCurs also counts).
+    std::vector<std::vector<Vec3<double>>> writtenCurvePts;
+    void WriteCurs(Container<Cur>& curs, Points<double>& pnts, DynamicArray<int>* list) override {
+        MemElements::WriteCurs(curs, pnts, list);
+        int const n = list != nullptr ? list->Length() : curs.Length();
+        for (int j = 0; j < n; ++j) {
+            int const i = list != nullptr ? (*list)[j] : j;
+            if (i < 0 || i >= curs.Length() || curs[i] == nullptr) continue;
+            VectorArray<Vec3<double>, double> chain;
+            BaseSegment<double>::ExportChainCp(chain, curs[i]->Seg(), curs[i]->m_closed);
+            std::vector<Vec3<double>> pts;
+            for (int k = 0; k < chain.Length(); ++k) pts.push_back(chain[k]);
+            writtenCurvePts.push_back(pts);
+        }
     }
 
     // A curve through the given new vertices (closed: back to the first).
