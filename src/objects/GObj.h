@@ -213,6 +213,28 @@ class GObj : public Obj, public WrapObj {
     void WriteLegacy(e_RTBOOL mode, bool extrude, double freezeErr, int reduce, GObj* target,
                      CSys<double> const& ucs, bool slice, double tol, st_UV_OPTIONS* uv);
 
+    // ---- Point edits ---------------------------------------------------------------------------
+    // Inserts a point at pos into the picked curves (at the pick's parameter) and into every
+    // polygon and surface sharing a picked edge; with no picks a lone point is written.
+    void AddPoint(Vec3<double> const& pos, Container<GeomPick<double>> const& picks, double tol);
+    // Scales the input points about p1: type 0 along the line p1-p2, 1 in the plane, 2 in space
+    // (the plane's normal by |factor|); the host points move in place.
+    void Scale(Vec3<double> const& p1, Vec3<double> const& p2, int type, double factor,
+               CSys<double> const& plane);
+    // Random (or, uniform, the maximum) displacement of single points (geomMode 0) or whole
+    // volumes moved, turned and scaled about their pivots (geomMode 1); the same seed gives
+    // the same result. pivots receives the volumes' new pivots.
+    void Jitter(int geomMode, int uniform, Vec3<double>& moveMax, Vec3<double>& moveMin,
+                Vec3<double>& rotMax, Vec3<double>& rotMin, double scaleMax, double scaleMin,
+                int pivot, int scaleRestrict, int axis, int seed, CSys<double> const& plane,
+                VectorArray<Vec3<double>, double>& pivots);
+    // Pulls the points nearer than dist onto the work plane; moved receives their new places.
+    void Magnet(VectorArray<Vec3<double>, double>& moved, double dist, CSys<double> const& plane);
+    // Pulls the points nearer than dist onto the vertical plane through p1-p2; moved receives
+    // their places before the move.
+    void Magnet(VectorArray<Vec3<double>, double>& moved, Vec3<double> const& p1,
+                Vec3<double> const& p2, double dist, CSys<double> const& plane);
+
     // ---- Road lines ----------------------------------------------------------------------------
     // Paints every path: mode 0 one lane line (line1), else two side by side linesSpace apart;
     // patterns 0 solid, 1 dash, 2 dot, 3 dash-dot; outlines of the paint width are written.
