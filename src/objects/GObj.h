@@ -13,6 +13,7 @@
 #include "base/BBox.h"
 #include "base/Container.h"
 #include "base/DynamicArray.h"
+#include "geom/elem/PolPick.h"
 #include "mesh/boolean/CVolumes.h"
 #include "mesh/boolean/RTBool.h"
 #include "mesh/curs/CGroups.h"
@@ -204,6 +205,9 @@ class GObj : public Obj, public WrapObj {
     // Drops the picked piece of a curve between its crossings; false for a pick that is not a
     // curve pick.
     bool TrimCurve(CurPick<double> const& pick, CSys<double> const& plane, double tol);
+    // Drops the picked piece of a polygon object cut by the other polygon objects and writes
+    // the other pieces; materials are refreshed through wrap.
+    void TrimPolygon(Wrap& wrap, PolPick<double> const& pick, double tol);
 
     // ---- Legacy write --------------------------------------------------------------------------
     // Writes the shape into target's sink combined with target's volumes by mode: 0 as new

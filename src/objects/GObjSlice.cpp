@@ -171,3 +171,62 @@ bool GObj::TrimCurve(CurPick<double> const& pick, CSys<double> const& plane, dou
     m_elems->WriteCurs(result.m_curs, result.m_pnts, nullptr);
     return true;
 }
+
+void GObj::TrimPolygon(Wrap& wrap, PolPick<double> const& pick, double tol) {
+    int const picked = pick.m_item;
+    if (picked < 0 || picked >= m_polys.m_pols.Length() || m_polys.m_pols[picked] == nullptr)
+        return;
+    int const e = m_polys.m_pols[picked]->m_elemI;
+    DynamicArray<int> groupA;
+    DynamicArray<int> groupB;
+    m_polys.CalculateConnected_slow(groupA, &groupB, picked);
+    Polys polysA(*m_elems);
+    Polys polysB(*m_elems);
+    m_polys.ExportPolysUVslow(polysA, groupA);
+    m_polys.ExportPolysUVslow(polysB, groupB);
+    CutEdgLeg cutA(polysA, false, nullptr);
+    CutEdgLeg cutB(polysB, false, nullptr);
+    BBtree<Pol> treeB(cutB.m_pols);
+    cutA.CUT_A_B(cutB, treeB, tol);
+
+    Polys split(*m_elems);
+    DynamicArray<int> replaced;
+    cutA.splitPolysUV(replaced, split, true, tol);
+    GObjSliceRemoveSplit(*m_elems, cutA, replaced);
+
+    split.ResetTopo();
+    split.m_polTopo.AllocPntPolI();
+    Container<Polys> pieces;
+    DynamicArray2D<int, 1, 1> seeds;
+    seeds.ReAllocMem(128);
+    Container<DynamicArray<int>> pieceEdges;
+    cutA.explodeSplitPolys(pieces, seeds, pieceEdges, split);
+
+    for (int p = 0; p < pieces.Length(); ++p) {
+        Polys* piece = pieces[p];
+        if (piece == nullptr) continue;
+        DynamicArray<int> sources;
+        int const nSeeds = p < seeds.m_row_count ? seeds.m_row_lengths[p] : 0;
+        if (nSeeds > 0) cutA.ExportConnectedPolys_cumulative(sources, seeds.m_rows[p], nSeeds);
+        // A pick on a polygon the host does not know names no piece to keep apart.
+        bool drop = e == -1;
+        for (int k = 0; !drop && k < sources.Length(); ++k) {
+            int const s = sources[k];
+            drop = s >= 0 && s < cutA.m_pols.Length() && cutA.m_pols[s] != nullptr &&
+                   cutA.m_pols[s]->m_elemI == e;
+        }
+        for (int i = 0; !drop && i < piece->m_pols.Length(); ++i) {
+            Pol* pol = piece->m_pols[i];
+            if (pol == nullptr || pol->m_elemI != e) continue;
+            if (pol->m_pol2d.m_obj == nullptr) pol->Alloc2d();
+            // The picked piece holds the pick: inside its outline and on its plane (the plane
+            // test alone would take every coplanar piece).
+            drop = pol->IsPntInsidePolygon(pick.m_facePnt, tol) &&
+                   pol->IsPntOnPolygonCS(pick.m_facePnt, tol);
+        }
+        if (drop) continue;
+        m_elems->WritePolys(cutA.m_pols, cutA.m_maps, &sources);
+        m_elems->WriteMat(wrap);
+        m_elems->WritePolys(piece->m_pols, piece->m_maps, nullptr);
+    }
+}

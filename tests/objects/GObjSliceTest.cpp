@@ -161,3 +161,46 @@ TEST(GObjTrim, PickedPieceOfACurveGoes) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(GObjTrim, PickedPieceOfAPolygonObjectGoes) {
+    CurveMemElements mem;
+    // A flat 4 x 2 square, and a wall across it at x = 1 (another object).
+    int const a = mem.AddVertex({0, 0, 0});
+    int const b = mem.AddVertex({4, 0, 0});
+    int const c = mem.AddVertex({4, 2, 0});
+    int const d = mem.AddVertex({0, 2, 0});
+    int const floor = mem.AddPolygon(MemElements::e_Face, {a, b, c, d});
+    int const w0 = mem.AddVertex({1, -1, -1});
+    int const w1 = mem.AddVertex({1, 3, -1});
+    int const w2 = mem.AddVertex({1, 3, 1});
+    int const w3 = mem.AddVertex({1, -1, 1});
+    int const wall = mem.AddPolygon(MemElements::e_Face, {w0, w1, w2, w3});
+    mem.Load();
+    GObj o(mem);
+    o.Alloc(e_AllocPolys | e_AllocTopo);
+    ASSERT_EQ(o.m_polys.m_pols.Length(), 2);
+    Wrap node;
+    std::size_t const before = mem.pols.size();
+    mem.BuildBegin(node);
+    o.TrimPolygon(
+        node, PolPick<double>(0, 0, -1, -1, c_pick_unset<double>, Vec3<double>(0.5, 1, 0)), 1e-6);
+    mem.BuildEnd();
+    EXPECT_TRUE(mem.IsConsistent());
+    EXPECT_FALSE(mem.pols[floor].alive) << "the cut polygon is replaced";
+    EXPECT_TRUE(mem.pols[wall].alive);
+    double area = 0.0;
+    for (std::size_t i = before; i < mem.pols.size(); ++i) {
+        if (!mem.pols[i].alive) continue;
+        auto const pos = mem.Positions(static_cast<int>(i));
+        for (auto const& p : pos) EXPECT_GE(p[0], 1.0 - 1e-9) << "the picked side is gone";
+        Vec3<double> s(0, 0, 0);
+        for (std::size_t k = 1; k + 1 < pos.size(); ++k)
+            s = s + (pos[k] - pos[0]).Cross(pos[k + 1] - pos[0]);
+        area += s.Length() / 2;
+    }
+    EXPECT_NEAR(area, 6.0, 1e-9) << "the far side is written";
+}
+
+} // namespace
