@@ -16,11 +16,24 @@ void BoolObjOpt::AllocTags() {
     AddTag("Reduce", new IntCell(1));
 }
 
+namespace {
+
+// The mode cell of the option cell; null when the tag is missing or holds another class.
+ec_BoolMode* BoolObjModeCell(BoolObjOpt& opt, bool dirt) {
+    if (opt.TagCount() <= BoolObjOpt::e_BoolMode) return nullptr;
+    BTag& tag = opt.TagM(BoolObjOpt::e_BoolMode);
+    Cell* c = tag.GetM();
+    if (c == nullptr || c->CellSKey() != ec_BoolMode::c_skey) return nullptr;
+    if (dirt) tag.GetDirt();
+    return static_cast<ec_BoolMode*>(c);
+}
+
+} // namespace
+
 void BoolObjOpt::DefaultTags() {
     if (TagCount() > e_Reduce)
         if (int* v = TagM(e_Reduce).IntDirt()) *v = 1;
-    if (TagCount() > e_BoolMode)
-        if (int* v = TagM(e_BoolMode).IntDirt()) *v = 0;
+    if (ec_BoolMode* mode = BoolObjModeCell(*this, true)) mode->IntM() = 0;
 }
 
 int BoolObjOpt::FindTagName(char const* name) {

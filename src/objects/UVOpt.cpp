@@ -90,7 +90,10 @@ int UVOpt::RealWorld() const {
     return TagCount() > e_RealWorld ? TagC(e_RealWorld).Int() : 0;
 }
 int UVOpt::StretchMode() const {
-    return TagCount() > e_StretchMode ? TagC(e_StretchMode).Int() : 0;
+    if (TagCount() <= e_StretchMode) return 0;
+    Cell const* c = TagC(e_StretchMode).Get();
+    if (c == nullptr || c->CellSKey() != ec_UVStretchMode::c_skey) return 0;
+    return static_cast<ec_UVStretchMode const*>(c)->Int();
 }
 double UVOpt::SizeU() const {
     return UVOptDbl(*this, e_SizeU, 1.0);

@@ -3,6 +3,7 @@
 // parent.
 
 #include "CurveMemElements.h"
+#include "ObjectsRegistry.h"
 #include "SolidCheck.h"
 
 #include "base/CSys.h"
@@ -132,7 +133,8 @@ TEST(GObjWriteLegacy, AddWithExtrusionSlicesTheTarget) {
     }
 }
 
-TEST(BoolObjOptions, DefaultsModesAndLinks) {
+// The mode is an enumeration tag, which the tags recognise through the registry.
+TEST_F(ObjectsRegistry, BoolObjDefaultsModesAndLinks) {
     BoolObjOpt opt;
     EXPECT_EQ(opt.BoolMode(), 0);
     EXPECT_EQ(opt.Reduce(), 1);
@@ -183,7 +185,7 @@ public:
     WrapObj const* WrapGObjC() const override { return obj; }
 };
 
-TEST(BoolObjModifier, SubtractsItselfFromItsParent) {
+TEST_F(ObjectsRegistry, BoolObjSubtractsItselfFromItsParent) {
     CurveMemElements parentMem;
     GObjLegacyHostBox(parentMem, {0, 0, 0}, {1, 1, 1});
     parentMem.Load();

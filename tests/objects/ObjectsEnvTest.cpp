@@ -1,32 +1,17 @@
-// The class registry as the module fills it at start-up, for every test of the object base:
-// tags answer is-a questions about their values (enumerations, tagged cells) through it.
+// The class registry as the module fills it at start-up, for the tests of the object base that
+// ask is-a questions through it (enumeration tags, tagged values): each such test fills it and
+// empties it again, so that the tests do not depend on one another's registrations.
 
-#include "cell/Cell.h"
-#include "cell/RegisterAllCells.h"
+#include "ObjectsRegistry.h"
+
 #include "objects/BoolObj.h"
-#include "objects/ObjectCells.h"
 #include "objects/UVOpt.h"
-#include "scene/SceneCells.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class ObjectsRegistryEnv : public ::testing::Environment {
-public:
-    void SetUp() override {
-        Cell::AllocCellTable();
-        RegisterAllCells();
-        RegisterSceneCells();
-        RegisterObjectCells();
-    }
-    void TearDown() override { Cell::FreeCellTable(); }
-};
-
-::testing::Environment* const g_objectsRegistryEnv =
-    ::testing::AddGlobalTestEnvironment(new ObjectsRegistryEnv());
-
-TEST(ObjectCells, RegisteredWithTheirBases) {
+TEST_F(ObjectsRegistry, RegisteredWithTheirBases) {
     EXPECT_TRUE(Cell::IsSKeyInherited(BoolObj::c_skey, GObj::c_skey));
     EXPECT_TRUE(Cell::IsSKeyInherited(GObj::c_skey, Choice::c_skey));
     EXPECT_TRUE(Cell::IsSKeyInherited(ec_BoolMode::c_skey, EnumICell::c_skey));
