@@ -22,7 +22,9 @@
 #include "objects/Obj.h"
 #include "scene/Wrap.h"
 
+class NumPanel;
 class UVOpt;
+struct s_PanGenHelper;
 struct st_UV_OPTIONS;
 template <class T>
 struct Pnt;
@@ -125,6 +127,10 @@ class GObj : public Obj, public WrapObj {
     void UVDefault();
     // The UV switches as the plain record the extrusions take (defaults without the tag).
     void ExportUVOptions(st_UV_OPTIONS& out) const;
+
+    // The UV group of an object panel: "Make UV Map", "Real-World Size" (enabled with it) and
+    // the "U Size" and "V Size" distances (enabled with both), bound to GObj / UV.
+    static void AddUvPanel(NumPanel& pan, s_PanGenHelper& gen);
 
     // ---- Frames and boxes ----------------------------------------------------------------------
     // The frame the object is placed in: the legacy frame when its node has a parent, the

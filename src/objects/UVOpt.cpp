@@ -1,5 +1,6 @@
 #include "objects/UVOpt.h"
 
+#include "cell/ParamCells.h"
 #include "cell/ValueCells.h"
 #include "mesh/polys/st_UV_OPTIONS.h"
 
@@ -21,8 +22,12 @@ void UVOpt::AllocTags() {
     AddTag("Active", new IntCell(0));
     AddTag("RealWorld", new IntCell(0));
     AddTag("StretchMode", new ec_UVStretchMode(0));
-    AddTag("SizeU", new DblCell(1.0));
-    AddTag("SizeV", new DblCell(1.0));
+    auto* sizeU = new DistCell();
+    sizeU->Ini(1.0);
+    AddTag("SizeU", sizeU);
+    auto* sizeV = new DistCell();
+    sizeV->Ini(1.0);
+    AddTag("SizeV", sizeV);
     AddTag("Ratio", new DblCell(1.0));
 }
 
@@ -40,16 +45,21 @@ void UVOptSetInt(UVOpt& cell, int tag, int value) {
     if (int* v = cell.TagM(tag).IntDirt()) *v = value;
 }
 
+// A number tag: a plain number or a distance.
+bool UVOptIsDbl(Cell const* c) {
+    return c != nullptr && (c->CellSKey() == DblCell::c_skey || c->CellSKey() == DistCell::c_skey);
+}
+
 void UVOptSetDbl(UVOpt& cell, int tag, double value) {
     if (tag >= cell.TagCount()) return;
     Cell* c = cell.TagM(tag).GetDirt();
-    if (c != nullptr && c->CellSKey() == DblCell::c_skey) static_cast<DblCell*>(c)->Ini(value);
+    if (UVOptIsDbl(c)) static_cast<DblCell*>(c)->Ini(value);
 }
 
 double UVOptDbl(UVOpt const& cell, int tag, double fallback) {
     if (tag >= cell.TagCount()) return fallback;
     Cell const* c = cell.TagC(tag).Get();
-    if (c == nullptr || c->CellSKey() != DblCell::c_skey) return fallback;
+    if (!UVOptIsDbl(c)) return fallback;
     return static_cast<DblCell const*>(c)->Val();
 }
 

@@ -164,7 +164,7 @@ TEST(GObjTags, MaterialsThenUV) {
     UVOpt* uv = o.UVOptM();
     ASSERT_NE(uv, nullptr);
     *uv->TagM(UVOpt::e_Active).IntDirt() = 1;
-    static_cast<DblCell*>(uv->TagM(UVOpt::e_SizeU).GetDirt())->Ini(2.5);
+    static_cast<DblCell*>(uv->TagM(UVOpt::e_SizeU).GetDirt())->Ini(2.5); // a distance cell
     st_UV_OPTIONS rec;
     o.ExportUVOptions(rec);
     EXPECT_EQ(rec.Active, 1);
