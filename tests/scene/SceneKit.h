@@ -37,12 +37,10 @@
 
 using V3 = Vec3<double>;
 
-// Registers the cell layer, the kernel and the scene classes once per test program, with the
-// stand-in keys of the object classes the scene recognises by name.
+// Registers the cell layer, the kernel and the scene classes in an emptied registry (other
+// tests of the program free it), with the stand-in keys of the object classes the scene
+// recognises by name.
 inline void SceneKitRegister() {
-    static bool done = false;
-    if (done) return;
-    done = true;
     Cell::AllocCellTable();
     RegisterKernelCells();
     RegisterSceneCells();
