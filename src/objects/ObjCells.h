@@ -44,3 +44,7 @@ class Choice_RescanMaterials : public Cell {
 
 // Registers the cells of this file.
 void RegisterObjCells();
+
+// Lets the numeric panels that working objects hold in their tag "Pan" find the object's
+// scene node and scene.
+void InstallObjPanelOwner();

@@ -7,6 +7,7 @@
 #include "mesh/polys/Pol.h"
 #include "objects/MeshCells.h"
 #include "scene/Materials.h"
+#include "scene/NumPanel.h"
 #include "scene/Wrap.h"
 
 namespace {
@@ -55,7 +56,7 @@ void VemroObj::AllocTags() {
     AddTag("Polys", new PolysCell());
     AddTag("UVMaps", new UVMapsCell());
     // The object's panel cell.
-    AddTag("Pan", new HCell());
+    AddTag("Pan", NumPanel::Create());
 }
 
 void VemroObj::DefaultTags() {
