@@ -5,6 +5,7 @@
 #include "scene/Materials.h"
 #include "scene/NumPanel.h"
 #include "scene/SceneOpt.h"
+#include "scene/ScnCmd.h"
 #include "scene/Ucs.h"
 #include "scene/Wrap.h"
 #include "scene/WrapFocusBuff.h"
@@ -22,5 +23,9 @@ void RegisterSceneCells() {
     RegisterCellClass<WrapGObjBuff>();
     RegisterCellClass<WrapVemroBuff>();
     RegisterCellClass<WrapNurbsBuff>();
+    RegisterCellClass<Cmd>();
+    RegisterCellClass<ScnCmd>();
+    RegisterCellClass<CollapseCmd>();
+    RegisterCellClass<ConvertCmd>();
     RegisterPanelCells();
 }
