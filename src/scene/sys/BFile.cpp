@@ -6,7 +6,7 @@ bool BFile::Open(const char* path, e_RW mode) {
     Close();
     if (path == nullptr || path[0] == '\0') return false;
     if (mode == e_RW_READ)
-        m_file = std::fopen(path, "r");
+        m_file = g_os_sys.OpenFileRecur(path, e_RW_READ);
     else if (mode == e_RW_WRITE)
         m_file = std::fopen(path, "w");
     return m_file != nullptr;

@@ -8,8 +8,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // Built in place and never destroyed: nothing of it may run at unload, when the services it
 // would reach may already be gone.
@@ -48,7 +50,21 @@ bool OsSys::MakeDirRecur(const char* path) {
 
 std::FILE* OsSys::OpenFileRecur(const char* path, e_RW mode) {
     if (path == nullptr || path[0] == '\0') return nullptr;
-    if (mode == e_RW_READ) return std::fopen(path, "rb");
+    if (mode == e_RW_READ) {
+        // Opened without waiting, so that a pipe or a device never blocks the call; only a
+        // regular file is handed out.
+        const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return nullptr;
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+            ::close(fd);
+            return nullptr;
+        }
+        std::FILE* f = ::fdopen(fd, "rb");
+        if (f == nullptr) ::close(fd);
+        return f;
+    }
     if (mode != e_RW_WRITE) return nullptr;
     if (std::FILE* f = std::fopen(path, "wb")) return f;
 

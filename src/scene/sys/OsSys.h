@@ -22,7 +22,8 @@ public:
 
     // Opens the file in binary mode for reading or writing (an existing file is emptied). When
     // opening for writing fails and the path has a folder part, creates that folder chain and
-    // tries once more. Reading never creates anything. Null on failure; the caller closes.
+    // tries once more. Reading never creates anything and opens regular files only (a pipe or
+    // a device could block for ever). Null on failure; the caller closes.
     std::FILE* OpenFileRecur(const char* path, e_RW mode);
 };
 

@@ -224,7 +224,9 @@ public:
     // Opens `program` as a double click would (a program, document or folder). Non-empty
     // `arguments` (blank-separated, double quotes group) go to the started program as its
     // arguments. Every value is one argument of its own; no command interpreter is involved.
-    // True when the opener was started, whatever it then reports.
+    // True when the opener was started, whatever it then reports. With `wait` the call returns
+    // once what it started has ended. Where the system's opener passes no arguments on, a
+    // program given arguments is started directly and a document given arguments is refused.
     static bool Execute(const Path<char>& program, const DynamicString<char>& arguments, bool wait);
     static bool OpenWithDefaultPrg(const DynamicString<char>& target);
     // Opens a folder in the file browser; false when `folder` is not a folder.

@@ -3,6 +3,7 @@
 #include "SysTestKit.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -73,6 +74,9 @@ TEST(BFileTest, WithoutAStreamNothingHappens) {
     EXPECT_LT(none.WriteVEC3Duni(p), 0);
     EXPECT_TRUE(none.Close());
     EXPECT_FALSE(none.Open("/nonexistent-folder-of-vemro/x", e_RW_READ));
+    SysTempFolder tmp;
+    ASSERT_EQ(::mkfifo((tmp / "pipe").c_str(), 0600), 0);
+    EXPECT_FALSE(none.Open((tmp / "pipe").c_str(), e_RW_READ));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -205,6 +206,8 @@ TEST_F(HddGateTest, DamagedFilesFailCleanly) {
     Container<Chunk> chunks;
     EXPECT_FALSE(GateLoad(tmp / "missing.vemro", chunks));
     EXPECT_FALSE(GateLoad(tmp.Path(), chunks)); // a folder is no chunk file
+    ASSERT_EQ(::mkfifo((tmp / "pipe.vemro").c_str(), 0600), 0);
+    EXPECT_FALSE(GateLoad(tmp / "pipe.vemro", chunks)); // and a pipe is not waited on
 }
 
 TEST_F(HddGateTest, TruncatedFileKeepsTheChunksReadBeforeTheFault) {

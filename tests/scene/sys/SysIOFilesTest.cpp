@@ -402,6 +402,8 @@ TEST(SysIOFilesTest, ReadingAPipeDoesNotWaitForAWriter) {
     DynamicString<char> text;
     EXPECT_EQ(SysIO::ReadTextUTF8FileToDACSTR((tmp / "fifo").c_str(), text), e_File_NO_READ);
     EXPECT_FALSE(SysIO::CpyFile((tmp / "fifo").c_str(), (tmp / "x").c_str(), e_FileOvr_OVERWRITE));
+    EXPECT_EQ(SysIO::OpenFileRecur((tmp / "fifo").c_str(), e_RW_READ), nullptr);
+    EXPECT_EQ(SysIO::OpenFileRecur(tmp.Path().c_str(), e_RW_READ), nullptr);
 }
 
 } // namespace
