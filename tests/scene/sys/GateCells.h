@@ -4,6 +4,7 @@
 // carries bytes and can be told to fail its export, and a little-endian byte builder for
 // hand-made chunk files.
 
+#include "base/DynamicString.h"
 #include "base/MemBlock.h"
 #include "cell/Cell.h"
 #include "cell/RegisterAllCells.h"
@@ -20,10 +21,16 @@ class GateTestCell : public Cell {
     double m_version = 2023.0;
     int m_dirtyRecur = 0;
     double m_importedVersion = -1.0;
+    std::string m_iniName; // the proposed preset name; none when empty
 
     static GateTestCell* Create() { return new GateTestCell(); }
 
     double DataVer() const override { return m_version; }
+    bool PopupIniName(DynamicString<char>& name) const override {
+        if (m_iniName.empty()) return false;
+        name.AddString(m_iniName.c_str());
+        return true;
+    }
     void DirtyRecur() override { ++m_dirtyRecur; }
     bool Export(MemBlockW& out) const override {
         if (m_failExport) return false;
@@ -34,9 +41,9 @@ class GateTestCell : public Cell {
         m_importedVersion = version;
         std::string bytes(static_cast<std::size_t>(in.BytesLeft()), '\0');
         if (!bytes.empty() && !in.ReadNextRaw(bytes.data(), bytes.size())) return false;
-        if (bytes == "refuse") return false;
+        // A damaged stream is found only after part of the data was taken.
         m_bytes = bytes;
-        return true;
+        return bytes != "refuse";
     }
 };
 
