@@ -8,6 +8,7 @@
 #include "mesh/polys/Surf.h"
 #include "mesh/polys/st_UV_OPTIONS.h"
 #include "objects/UVOpt.h"
+#include "scene/BTool.h"
 #include "scene/Wrap.h"
 
 #include <cstring>
@@ -157,15 +158,19 @@ bool GObj::IsEmpty() const {
 // ---- Frames and boxes --------------------------------------------------------------------------
 
 // Only the object's tool owns a frame. The tool's frame query belongs to the tool framework,
-// which no choice reaches yet (ToolM() is null for every choice), so no frame is handed out.
+// whose tools the scene knows only in their least form (no frame query yet), so no frame is
+// handed out.
 bool GObj::CalcObjRCSys(CSys<double>& /*cs*/) {
     return false;
 }
 
-// Flat geometry comes only from a construction tool set to no depth; a choice reaches no
-// construction tool yet (IsCsTool() is false), so no working object is flat.
+// Flat geometry comes from a construction tool whose "DepthType" holds 0 (no depth).
 bool GObj::Is2d() const {
-    return false;
+    if (!IsCsTool()) return false;
+    BTool const* tool = ToolC();
+    if (tool == nullptr) return false;
+    int const depth = tool->FindTag("DepthType");
+    return depth >= 0 && tool->TagC(depth).Int() == 0;
 }
 
 CSys<double> GObj::ParentRCSys() {

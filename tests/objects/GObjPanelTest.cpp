@@ -5,8 +5,10 @@
 #include "ObjectsRegistry.h"
 
 #include "cell/TagPath.h"
+#include "cell/ValueCells.h"
 #include "objects/GObj.h"
 #include "objects/UVOpt.h"
+#include "scene/BTool.h"
 #include "scene/NumPanel.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +84,38 @@ TEST_F(ObjectsRegistry, GObjUvPanelControlsAndTheirConditions) {
         EXPECT_EQ(pan.items[3].cond->Condition(pan), c.sizes);
         EXPECT_EQ(pan.items[4].cond->Condition(pan), c.sizes);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A construction tool with a depth setting.
+class GObjFlatTool : public CsTool {
+public:
+    explicit GObjFlatTool(int depth) { AddTag("DepthType", new IntCell(depth)); }
+};
+
+// A working object driven by such a tool.
+class GObjFlatObj : public GObj {
+public:
+    GObjFlatObj(Elements& e, int depth) : GObj(e), tool(depth) {}
+    GObjFlatTool tool;
+    bool IsTool() const override { return true; }
+    BTool const* ToolC() const override { return &tool; }
+    BTool* ToolM() override { return &tool; }
+};
+
+TEST_F(ObjectsRegistry, GObjIsFlatOnlyUnderAConstructionToolWithoutDepth) {
+    CurveMemElements mem;
+    GObjFlatObj flat(mem, 0);
+    GObjFlatObj deep(mem, 1);
+    GObj plain(mem);
+    EXPECT_TRUE(flat.IsCsTool());
+    EXPECT_GE(flat.ToolC()->FindTag("DepthType"), 0);
+    EXPECT_TRUE(flat.Is2d());
+    EXPECT_FALSE(deep.Is2d());
+    EXPECT_FALSE(plain.Is2d());
 }
 
 } // namespace
