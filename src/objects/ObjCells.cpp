@@ -1,6 +1,9 @@
 #include "objects/ObjCells.h"
 
+#include "cell/ParamCells.h"
 #include "cell/ValueCells.h"
+#include "objects/Units.h"
+#include "options/Opt.h"
 
 #include <cstring>
 
@@ -26,7 +29,38 @@ int PortAxisOpt::PortAxis() const {
     return TagCount() > 0 ? TagC(0).Int() : c_port_axis_default;
 }
 
+DistSize1D::~DistSize1D() = default;
+
+void DistSize1D::AllocTags() {
+    if (TagCount() == 0) AddTag("Dist", new DistCell(0.0));
+}
+
+void DistSize1D::DefaultTags() {
+    if (TagCount() < 1) return;
+    Cell* const value = TagM(0).GetDirt();
+    if (value != nullptr && value->CellSKey() == DistCell::c_skey)
+        static_cast<DistCell*>(value)->Ini(0.0);
+}
+
+double DistSize1D::Dist() const {
+    Cell const* const value = TagCount() > 0 ? TagC(0).Get() : nullptr;
+    return value != nullptr && value->IsInherited(DblCell::c_skey)
+               ? static_cast<DblCell const*>(value)->Val()
+               : 0.0;
+}
+
+bool DistSize1D::PopupIniName(DynamicString<char>& name) const {
+    GlobalOpt const* const global = g_opt.m_obj != nullptr ? &g_opt.m_obj->Global() : nullptr;
+    ec_DistUnits const mode(global != nullptr ? global->UnitsSystem() : 0);
+    int const digits = global != nullptr ? global->UnitsDigits() : Units::c_auto_digits;
+    DynamicString<char> text;
+    Units::Printf<1>(text, Dist(), mode, digits);
+    name.AddString(text.Str());
+    return true;
+}
+
 void RegisterObjCells() {
+    RegisterCellClass<DistSize1D>();
     RegisterCellClass<ObjPanel>();
     RegisterCellClass<PortAxisOpt>();
     RegisterCellClass<Choice_RescanMaterials>();

@@ -6,6 +6,7 @@
 //   is read; it has no tags and its stored data is skipped.
 // - PortAxisOpt: the working-axis option, one tag "PortAxis" (IntCell, default 1); floors,
 //   roofs, shingles and the global options hold one.
+// - DistSize1D: one distance with a unit-formatted preset name.
 // - Choice_RescanMaterials: the empty message that makes a choice reload its material list
 //   from the scene when it processes one.
 
@@ -35,6 +36,22 @@ class PortAxisOpt : public HCell {
     // The index of the tag of that name; -1 for none.
     static int FindTagName(char const* name);
     int PortAxis() const;
+};
+
+// A size of one distance, tag "Dist" (DistCell, default 0). Listed among presets, it names
+// itself by the distance in the global output units and precision, e.g. "0.25[m]".
+class DistSize1D : public HCell {
+    CELL_IDENTITY(HCell, "DistSize1D")
+    DistSize1D() { AllocTags(); }
+    ~DistSize1D() override;
+    static DistSize1D* Create() { return new DistSize1D(); }
+
+    void AllocTags() override;
+    void DefaultTags() override;
+    // Appends the formatted distance; always true.
+    bool PopupIniName(DynamicString<char>& name) const override;
+
+    double Dist() const;
 };
 
 class Choice_RescanMaterials : public Cell {

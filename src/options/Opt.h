@@ -18,7 +18,14 @@ public:
     // Tag "PresetPath": the root folder of the shape and preset library; empty when unknown.
     DynamicString<char> m_presetPath;
 
+    // Tag "Units": "System", the unit mode of distance output (an ec_DistUnits value, 0
+    // automatic metric), and "Digits", its precision (-1 automatic, else digits after the point).
+    int m_unitsSystem = 0;
+    int m_unitsDigits = -1;
+
     char const* PresetPath() const { return m_presetPath.Str(); }
+    int UnitsSystem() const { return m_unitsSystem; }
+    int UnitsDigits() const { return m_unitsDigits; }
     void SetPresetPath(char const* path) { m_presetPath.SetString(path ? path : ""); }
 };
 

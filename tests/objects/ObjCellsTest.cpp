@@ -1,10 +1,12 @@
 #include "objects/ObjCells.h"
 
 #include "base/MemBlock.h"
+#include "cell/ParamCells.h"
 #include "cell/RegisterAllCells.h"
 #include "cell/ValueCells.h"
 #include "mesh/polys/Elements.h"
 #include "mesh/polys/PlanarUVCS.h"
+#include "options/Opt.h"
 
 #include <gtest/gtest.h>
 
@@ -220,6 +222,54 @@ TEST(MaterialRecord, DamagedStreamsFail) {
     EXPECT_TRUE(m.Import(in, 2023.0));
     EXPECT_STREQ(m.m_name.Str(), "ab");
     EXPECT_EQ(m.m_color, Vec3<double>(0, 0, 0));
+}
+
+} // namespace
+
+namespace {
+
+class DistSizeTest : public ObjCellsTest {
+protected:
+    void TearDown() override {
+        g_opt.ResetObj();
+        ObjCellsTest::TearDown();
+    }
+};
+
+TEST_F(DistSizeTest, PresetNameIsTheDistanceInTheGlobalUnits) {
+    DistSize1D size;
+    ASSERT_EQ(size.TagCount(), 1);
+    EXPECT_STREQ(size.TagC(0).m_name.Str(), "Dist");
+    EXPECT_EQ(size.TagC(0).Get()->CellSKey(), DistCell::c_skey);
+    EXPECT_EQ(size.Dist(), 0.0);
+    static_cast<DistCell*>(size.TagM(0).GetM())->Ini(0.25);
+
+    g_opt.ResetObj();
+    g_opt.m_obj = new Opt();
+    g_opt.m_obj->Global().m_unitsSystem = 4;
+    g_opt.m_obj->Global().m_unitsDigits = 2;
+    DynamicString<char> name;
+    ASSERT_TRUE(size.PopupIniName(name));
+    EXPECT_STREQ(name.Str(), "0.25[m]");
+
+    // Appended to what the name held; millimetres with no digits.
+    g_opt.m_obj->Global().m_unitsSystem = 7;
+    g_opt.m_obj->Global().m_unitsDigits = 0;
+    DynamicString<char> more("Size ");
+    ASSERT_TRUE(size.PopupIniName(more));
+    EXPECT_STREQ(more.Str(), "Size 250[mm]");
+
+    // A damaged setting still names the preset.
+    g_opt.m_obj->Global().m_unitsSystem = 99;
+    g_opt.m_obj->Global().m_unitsDigits = 1000;
+    DynamicString<char> odd;
+    EXPECT_TRUE(size.PopupIniName(odd));
+    EXPECT_FALSE(odd.IsEmpty());
+
+    size.Refresh();
+    size.DefaultTags();
+    EXPECT_EQ(size.Dist(), 0.0);
+    EXPECT_TRUE(size.IsDirty());
 }
 
 } // namespace
