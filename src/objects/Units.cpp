@@ -111,10 +111,14 @@ void Units::Printf(DynamicString<char>& out, double value, ec_DistUnits mode, in
     int const d = SoundDigits(digits);
     int const precision = d == c_auto_digits ? UnitsAutoDigits(s) : d;
     char const* const sign = value < 0.0 ? "-" : "";
+    // Formatted in a fresh string: the output is cut at the room of its buffer, and out may
+    // bring a larger one.
+    DynamicString<char> text;
     if constexpr (N == 1)
-        out.Printf(c_text_room - 1, "%s%.*f[%s]", sign, precision, s, UnitName(mode));
+        text.Printf(c_text_room - 1, "%s%.*f[%s]", sign, precision, s, UnitName(mode));
     else
-        out.Printf(c_text_room - 1, "%s%.*f[%s%i]", sign, precision, s, UnitName(mode), N);
+        text.Printf(c_text_room - 1, "%s%.*f[%s%i]", sign, precision, s, UnitName(mode), N);
+    out.SetString(text.Str());
 }
 
 void Units::PrintfDist(DynamicString<char>& out, double value, ec_DistUnits mode, int digits) {

@@ -4,6 +4,7 @@
 #include "scene/Choice.h"
 #include "scene/Materials.h"
 #include "scene/SceneOpt.h"
+#include "scene/ScnCmd.h"
 #include "scene/Ucs.h"
 #include "scene/Wrap.h"
 #include "scene/WrapFocusBuff.h"
@@ -21,4 +22,8 @@ void RegisterSceneCells() {
     RegisterCellClass<WrapGObjBuff>();
     RegisterCellClass<WrapVemroBuff>();
     RegisterCellClass<WrapNurbsBuff>();
+    RegisterCellClass<Cmd>();
+    RegisterCellClass<ScnCmd>();
+    RegisterCellClass<CollapseCmd>();
+    RegisterCellClass<ConvertCmd>();
 }

@@ -205,6 +205,13 @@ TEST(Units, OutputReplacesTheOldTextAndStaysWithinItsRoom) {
     EXPECT_EQ(std::strlen(big.Str()), static_cast<size_t>(Units::c_text_room - 1));
     std::string const text = big.Str();
     EXPECT_EQ(text.find_first_not_of("0123456789"), std::string::npos) << text;
+
+    // A string that already has a larger buffer gets no longer text.
+    DynamicString<char> roomy;
+    roomy.ReAllocMem(1000);
+    Units::PrintfVolume(roomy, -1e200, ec_DistUnits(7), 9);
+    EXPECT_EQ(std::strlen(roomy.Str()), static_cast<size_t>(Units::c_text_room - 1));
+    EXPECT_EQ(roomy.Str()[0], '-');
 }
 
 TEST(Units, NonFiniteValuesPrintWithoutFault) {
