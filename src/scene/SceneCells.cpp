@@ -9,6 +9,7 @@
 #include "scene/Ucs.h"
 #include "scene/Wrap.h"
 #include "scene/WrapFocusBuff.h"
+#include "scene/sys/Arguments.h"
 
 void RegisterSceneCells() {
     RegisterCellClass<Choice>();
@@ -27,5 +28,7 @@ void RegisterSceneCells() {
     RegisterCellClass<ScnCmd>();
     RegisterCellClass<CollapseCmd>();
     RegisterCellClass<ConvertCmd>();
+    // One call at startup registers the whole scene layer: its panels and the argument cells.
     RegisterPanelCells();
+    RegisterArgCells();
 }

@@ -1007,48 +1007,19 @@ private:
     }
 };
 
-} // namespace
-
+// The cut of a polygon whose clipping stalled (left: what is left of the ring, null when the
+// rules cut it all) or whose triangles do not cover it; kept out of the clipping loop's
+// function, so that the loop keeps its ear test inline.
 template <class T, class I>
-bool TripleLwPolygon(DynamicArray<Vec3<I>>& triangles, DynamicArray<Vec3<int>>* indexes,
-                     DynamicArray<Vec2<T>> const& positions, DynamicArray<I> const& items,
-                     e_CwAcw orientation) {
+[[gnu::noinline]] bool
+FinishCut(BStack<I>* left, DynamicArray<Vec3<I>>& triangles, DynamicArray<Vec3<int>>* indexes,
+          DynamicArray<Vec2<T>> const& positions, DynamicArray<I> const& items, int turnWanted,
+          EmitTriangle<T, I>& emit, double want, double slack, int firstTriangle, int firstIndex) {
     int const n = items.Length();
-    if (positions.Length() < 3 || n < 3 || positions.Length() < n) return false;
-    // Without an orientation no corner qualifies as an ear.
-    if (orientation.m_value != e_CwAcw::c_acw && orientation.m_value != e_CwAcw::c_cw) return false;
-    int const turnWanted = orientation.m_value;
     bool const acw = turnWanted == e_CwAcw::c_acw;
-    EmitTriangle<T, I> emit{triangles, indexes, positions, n};
-
-    // The cut must cover what the polygon encloses: twice its area, with a slack for rounding
-    // relative to its size.
-    double want = 0, lx = 0, hx = 0, ly = 0, hy = 0;
-    for (int k = 0; k < n; ++k) {
-        Vec2<T> const& a = positions[k];
-        Vec2<T> const& b = positions[k + 1 < n ? k + 1 : 0];
-        want += double(a.x) * b.y - double(a.y) * b.x;
-        lx = k == 0 ? a.x : std::min(lx, double(a.x));
-        hx = k == 0 ? a.x : std::max(hx, double(a.x));
-        ly = k == 0 ? a.y : std::min(ly, double(a.y));
-        hy = k == 0 ? a.y : std::max(hy, double(a.y));
-    }
-    double const size = std::max(hx - lx, hy - ly);
-    double const slack = 1e-9 * std::fabs(want) + 1e-12 * size * size;
     auto const covers = [&](EmitTriangle<T, I> const& e) {
         return e.count > 0 && std::fabs(e.area - want) <= slack;
     };
-    int const firstTriangle = triangles.Length();
-    int const firstIndex = indexes != nullptr ? indexes->Length() : 0;
-
-    BStack<I>* const ring = new BStack<I>(items.m_buffer, n);
-    BStack<I>* left = nullptr;
-    {
-        EarIndex<T, I> ears(ring, positions, items);
-        left = ClipEars<T, I>(ring, n, ears, positions, turnWanted, emit);
-    }
-    if (left == nullptr && covers(emit)) return true;
-
     // The rules stalled: repair what is left and clip the pieces, until each piece is cut up
     // or none of the repairs applies to it.
     RingEars<T, I> plain{positions};
@@ -1106,6 +1077,51 @@ bool TripleLwPolygon(DynamicArray<Vec3<I>>& triangles, DynamicArray<Vec3<int>>* 
         indexes->ReAlloc(firstIndex + added);
     }
     return true;
+}
+
+} // namespace
+
+template <class T, class I>
+bool TripleLwPolygon(DynamicArray<Vec3<I>>& triangles, DynamicArray<Vec3<int>>* indexes,
+                     DynamicArray<Vec2<T>> const& positions, DynamicArray<I> const& items,
+                     e_CwAcw orientation) {
+    int const n = items.Length();
+    if (positions.Length() < 3 || n < 3 || positions.Length() < n) return false;
+    // Without an orientation no corner qualifies as an ear.
+    if (orientation.m_value != e_CwAcw::c_acw && orientation.m_value != e_CwAcw::c_cw) return false;
+    int const turnWanted = orientation.m_value;
+    EmitTriangle<T, I> emit{triangles, indexes, positions, n};
+
+    // The cut must cover what the polygon encloses: twice its area, with a slack for rounding
+    // relative to its size.
+    double want = 0, lx = 0, hx = 0, ly = 0, hy = 0;
+    for (int k = 0; k < n; ++k) {
+        Vec2<T> const& a = positions[k];
+        Vec2<T> const& b = positions[k + 1 < n ? k + 1 : 0];
+        want += double(a.x) * b.y - double(a.y) * b.x;
+        lx = k == 0 ? a.x : std::min(lx, double(a.x));
+        hx = k == 0 ? a.x : std::max(hx, double(a.x));
+        ly = k == 0 ? a.y : std::min(ly, double(a.y));
+        hy = k == 0 ? a.y : std::max(hy, double(a.y));
+    }
+    double const size = std::max(hx - lx, hy - ly);
+    double const slack = 1e-9 * std::fabs(want) + 1e-12 * size * size;
+    auto const covers = [&](EmitTriangle<T, I> const& e) {
+        return e.count > 0 && std::fabs(e.area - want) <= slack;
+    };
+    int const firstTriangle = triangles.Length();
+    int const firstIndex = indexes != nullptr ? indexes->Length() : 0;
+
+    BStack<I>* const ring = new BStack<I>(items.m_buffer, n);
+    BStack<I>* left = nullptr;
+    {
+        EarIndex<T, I> ears(ring, positions, items);
+        left = ClipEars<T, I>(ring, n, ears, positions, turnWanted, emit);
+    }
+    if (left == nullptr && covers(emit)) return true;
+
+    return FinishCut<T, I>(left, triangles, indexes, positions, items, turnWanted, emit, want,
+                           slack, firstTriangle, firstIndex);
 }
 
 #define VEMRO_TRIPLE_LW_POLYGON(T, I)                                                              \
