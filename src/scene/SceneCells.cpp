@@ -10,6 +10,7 @@
 #include "scene/Wrap.h"
 #include "scene/WrapFocusBuff.h"
 #include "scene/sys/Arguments.h"
+#include "scene/sys/VirtualGate.h"
 
 void RegisterSceneCells() {
     RegisterCellClass<Choice>();
@@ -28,7 +29,9 @@ void RegisterSceneCells() {
     RegisterCellClass<ScnCmd>();
     RegisterCellClass<CollapseCmd>();
     RegisterCellClass<ConvertCmd>();
-    // One call at startup registers the whole scene layer: its panels and the argument cells.
+    // One call at startup registers the whole scene layer: its panels, argument cells and file
+    // gates.
     RegisterPanelCells();
     RegisterArgCells();
+    RegisterGateCells();
 }
