@@ -4,9 +4,9 @@
 #include "geom/elem/IhToLwPolFnc.h"
 
 #include "base/Container.h"
-#include "geom/elem/Polygon2D.h"
 #include "geom/elem/AlignPolNorm.h"
 #include "geom/elem/Points.h"
+#include "geom/elem/Polygon2D.h"
 #include "geom/elem/PolygonIsland.h"
 
 #include <algorithm>
@@ -308,6 +308,26 @@ bool EdgeABIntersect(S const& loops, DynamicArray<HConnect<T>> const& list, int 
         if (wid >= 0.0 && (std::fmax(a.x, b.x) < lx || std::fmin(a.x, b.x) > hx ||
                            std::fmax(a.y, b.y) < ly || std::fmin(a.y, b.y) > hy))
             continue;
+        // A bridge from a point the candidate starts or ends at (only a ray's candidate can
+        // share one) meets it there; it touches the candidate only when one runs along the
+        // other from that point.
+        int const pa = L::Pnt(loops, rec.endA.loop, rec.endA.position);
+        int const pb = L::Pnt(loops, rec.endB.loop, rec.endB.position);
+        bool const sharedA = pa == startPnt || pa == endPnt;
+        bool const sharedB = pb == startPnt || pb == endPnt;
+        if (sharedA && sharedB) return true;
+        if (sharedA || sharedB) {
+            bool const fromStart = (sharedA ? pa : pb) == startPnt;
+            Vec2<T> const& other = sharedA ? b : a;
+            Vec2<T> const& own = sharedA ? a : b;
+            Vec2<T> const& far = fromStart ? p1 : p0;
+            Vec2<T> foot;
+            other.ProjEdge(foot, p0, p1);
+            if (other.Dist(foot) <= tol) return true;
+            far.ProjEdge(foot, own, other);
+            if (far.Dist(foot) <= tol) return true;
+            continue;
+        }
         if (Vec2<T>::IntEdges(p0, p1, a, b, tol)) return true;
     }
     if (grid != nullptr && grid->Ready()) return grid->ForEdgesNear(p0, p1, tol, edgeHit);
@@ -679,26 +699,100 @@ struct Bridger {
         ix.used[Flat(j + 1, m)] = 1;
     }
 
-    // Tries the hole's vertices from the rightmost on (the first one nearly always serves).
-    // False when none gives a bridge, or when the ray meets a hole not yet bridged first.
+    // The share of a ray bridge's length at each end that the crossing test leaves out.
+    static constexpr double kRayEndShare = sizeof(T) == sizeof(float) ? 1e-3 : 1e-6;
+
+    // A position seen with the ray turned from +x to direction dir: 0 +x, 1 -x, 2 +y, 3 -y
+    // (turns, so that the loops keep their sense).
+    static Vec2<T> Turned(Vec2<T> const& p, int dir) {
+        switch (dir) {
+        case 1:
+            return Vec2<T>(-p.x, -p.y);
+        case 2:
+            return Vec2<T>(p.y, -p.x);
+        case 3:
+            return Vec2<T>(-p.y, p.x);
+        default:
+            return p;
+        }
+    }
+    Vec2<T> Seen(int l, int k, int dir) const { return Turned(L::Pos(loops, l, k), dir); }
+
+    // Tries the hole's vertices from the rightmost on (the first one nearly always serves),
+    // then, for a hole boxed in on that side (by holes sharing its edges), the rays to -x, +y
+    // and -y the same way. False when none gives a bridge, or when the rays meet holes not yet
+    // bridged first.
     bool RayBridge(int j) {
         int const hl = j + 1;
         int const h = L::VertCount(loops, hl);
         std::vector<int> order(h);
-        for (int k = 0; k < h; ++k) order[k] = k;
-        std::stable_sort(order.begin(), order.end(), [&](int u, int v) {
-            return L::Pos(loops, hl, u).x > L::Pos(loops, hl, v).x;
-        });
-        for (int m : order)
-            if (RayBridgeFrom(j, m)) return true;
-        return false;
+        for (int dir = 0; dir < 4; ++dir) {
+            for (int k = 0; k < h; ++k) order[k] = k;
+            std::stable_sort(order.begin(), order.end(),
+                             [&](int u, int v) { return Seen(hl, u, dir).x > Seen(hl, v, dir).x; });
+            for (int m : order)
+                if (RayBridgeFrom(j, m, dir)) return true;
+        }
+        return NearestFreeBridge(j);
     }
 
-    bool RayBridgeFrom(int j, int m) {
+    // The last resort for a hole whose rays all end at vertices that already carry a bridge
+    // (a hole boxed in by holes that share their corners): the shortest bridge from one of its
+    // vertices to a free place of a connected loop that touches nothing. Such a bridge crosses
+    // no edge, so it runs inside the polygon.
+    bool NearestFreeBridge(int j) {
+        int const hl = j + 1;
+        int const h = L::VertCount(loops, hl);
+        int const loopsN = L::LoopCount(loops);
+        std::vector<int> free;
+        for (int l = 0; l < loopsN; ++l) {
+            if (l == hl || !LoopConnected(l)) continue;
+            for (int k = 0, n = L::VertCount(loops, l); k < n; ++k)
+                if (!ix.used[Flat(l, k)]) free.push_back(Flat(l, k));
+        }
+        if (free.empty() || h <= 0) return false;
+        int const starts =
+            int(std::min<long long>(h, std::max<long long>(1, kFreePairs / free.size())));
+        std::vector<std::pair<double, std::pair<int, int>>> pairs;
+        for (int m = 0; m < starts; ++m) {
+            Vec2<T> const& a = L::Pos(loops, hl, m);
+            int const pm = ix.point[Flat(hl, m)];
+            for (int f : free) {
+                if (ix.point[f] == pm) continue;
+                int const l = LoopOf(f);
+                Vec2<T> const& b = L::Pos(loops, l, f - ix.first[l]);
+                pairs.push_back({(double(b.x) - a.x) * (double(b.x) - a.x) +
+                                     (double(b.y) - a.y) * (double(b.y) - a.y),
+                                 {m, f}});
+            }
+        }
+        std::sort(pairs.begin(), pairs.end());
+        if (pairs.size() > size_t(kFreeTries)) pairs.resize(kFreeTries);
+        for (auto const& [d, mf] : pairs) {
+            auto const [m, f] = mf;
+            int const l = LoopOf(f), k = f - ix.first[l];
+            Vec2<T> const& p0 = L::Pos(loops, hl, m);
+            Vec2<T> const& p1 = L::Pos(loops, l, k);
+            T const len = p0.Dist(p1);
+            Vec2<T> const step = (p1 - p0) * T(kRayEndShare);
+            if (!std::isfinite(double(len)) ||
+                EdgeABIntersect<T, S>(loops, list, L::Pnt(loops, hl, m), L::Pnt(loops, l, k),
+                                      p0 + step, p1 - step, len, tol, &grid))
+                continue;
+            Record(j, f, m, len);
+            return true;
+        }
+        return false;
+    }
+    // Pairs of hole vertex and free place the last resort forms, and tries.
+    static constexpr long long kFreePairs = 4'000'000;
+    static constexpr int kFreeTries = 4096;
+
+    bool RayBridgeFrom(int j, int m, int dir) {
         int const hl = j + 1;
         int const fm = Flat(hl, m);
         int const pm = ix.point[fm];
-        Vec2<T> const M = L::Pos(loops, hl, m);
+        Vec2<T> const M = Seen(hl, m, dir);
         double const mx = M.x, my = M.y;
         int const loopsN = L::LoopCount(loops);
         // The hole touches a connected loop at this point: a bridge of no length.
@@ -720,8 +814,8 @@ struct Bridger {
             for (int k = 0, n = L::VertCount(loops, l); k < n; ++k) {
                 int const k2 = k + 1 < n ? k + 1 : 0;
                 if (ix.point[Flat(l, k)] == pm || ix.point[Flat(l, k2)] == pm) continue;
-                Vec2<T> const& a = L::Pos(loops, l, k);
-                Vec2<T> const& b = L::Pos(loops, l, k2);
+                Vec2<T> const a = Seen(l, k, dir);
+                Vec2<T> const b = Seen(l, k2, dir);
                 double const ay = a.y, by = b.y;
                 if (ay == by || my < std::fmin(ay, by) || my > std::fmax(ay, by)) continue;
                 double const x =
@@ -740,10 +834,10 @@ struct Bridger {
         // connected loops lie in the triangle of the hole's vertex, the hit and that end; then
         // the one of them nearest in angle to the ray. Candidates are tried in that order
         // until one is a free place whose bridge touches nothing.
-        Vec2<T> const& ea = L::Pos(loops, hitLoop, hitA);
-        Vec2<T> const& eb = L::Pos(loops, hitLoop, hitB);
+        Vec2<T> const ea = Seen(hitLoop, hitA, dir);
+        Vec2<T> const eb = Seen(hitLoop, hitB, dir);
         int const pEnd = double(ea.x) >= double(eb.x) ? hitA : hitB;
-        Vec2<T> const& P = L::Pos(loops, hitLoop, pEnd);
+        Vec2<T> const P = Seen(hitLoop, pEnd, dir);
         double const px = P.x, py = P.y;
         auto const inTriangle = [&](double x, double y) {
             // The triangle M, (hitX, my), P, boundary included.
@@ -766,7 +860,7 @@ struct Bridger {
             if (l == hl || !LoopConnected(l)) continue;
             for (int k = 0, n = L::VertCount(loops, l); k < n; ++k) {
                 if (l == hitLoop && k == pEnd) continue;
-                Vec2<T> const& v = L::Pos(loops, l, k);
+                Vec2<T> const v = Seen(l, k, dir);
                 double const x = v.x, y = v.y;
                 if (x < mx || x > std::fmax(hitX, px) || y < lo || y > hi) continue;
                 if (inTriangle(x, y)) offer(Flat(l, k), x, y);
@@ -778,10 +872,14 @@ struct Bridger {
             int const f = c.second;
             if (ix.used[f] || ix.point[f] == pm) continue;
             int const l = LoopOf(f), k = f - ix.first[l];
+            Vec2<T> const& p0 = L::Pos(loops, hl, m);
             Vec2<T> const& p1 = L::Pos(loops, l, k);
-            T const len = M.Dist(p1);
-            if (EdgeABIntersect<T, S>(loops, list, L::Pnt(loops, hl, m), L::Pnt(loops, l, k), M, p1,
-                                      len, tol, &grid))
+            T const len = p0.Dist(p1);
+            // An end may lie on an edge of another loop (holes meeting where one has a vertex
+            // and the other none): only what the bridge meets between its ends counts.
+            Vec2<T> const step = (p1 - p0) * T(kRayEndShare);
+            if (EdgeABIntersect<T, S>(loops, list, L::Pnt(loops, hl, m), L::Pnt(loops, l, k),
+                                      p0 + step, p1 - step, len, tol, &grid))
                 continue;
             Record(j, f, m, len);
             return true;

@@ -93,7 +93,9 @@ struct HConnect {
 // A hole the search leaves without a bridge (every vertex it offers is already a bridge end,
 // or every candidate touches something) gets one from a ray cast from its rightmost vertex to
 // the nearest edge of a connected loop, or of no length where it touches such a loop at a
-// place no bridge uses.
+// place no bridge uses. A hole boxed in on that side casts its rays to the left, up and down,
+// and as a last resort takes the shortest bridge to a free place that touches nothing. A ray
+// bridge may end on another loop's edge and may start or end where another bridge does.
 //
 // True on success. False when some hole gets no bridge even so (a hole without vertices, or
 // one whose ray candidates all touch an edge or a bridge): out then keeps the items appended

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <numbers>
 #include <utility>
 #include <vector>
 
@@ -331,17 +333,26 @@ struct RingEars {
     }
 };
 
-// Appends one triangle to the outputs; both grow by the polygon's item count at a time.
-template <class I>
+// Appends one triangle to the outputs; both grow by the polygon's item count at a time. Keeps
+// the sum of the triangles' areas (twice, signed as the positions run), so that a cut can be
+// checked against the polygon it came from.
+template <class T, class I>
 struct EmitTriangle {
     DynamicArray<Vec3<I>>& triangles;
     DynamicArray<Vec3<int>>* indexes;
+    DynamicArray<Vec2<T>> const& pos;
     int grow;
     int count = 0;
+    double area = 0;
     void operator()(BStack<I> const* p, BStack<I> const* r, BStack<I> const* q) {
         triangles.Add(Vec3<I>(p->m_value, r->m_value, q->m_value), grow);
         if (indexes != nullptr) indexes->Add(Vec3<int>(p->m_index, r->m_index, q->m_index), grow);
         ++count;
+        Vec2<T> const& a = pos[p->m_index];
+        Vec2<T> const& b = pos[r->m_index];
+        Vec2<T> const& c = pos[q->m_index];
+        area +=
+            (double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x);
     }
 };
 
@@ -363,7 +374,7 @@ bool IsSpike(Vec2<T> const& p, Vec2<T> const& r, Vec2<T> const& q, double cross)
 // for n + 1 steps in a row.
 template <class T, class I, class Ears>
 BStack<I>* ClipEars(BStack<I>* cursor, int n, Ears& ears, DynamicArray<Vec2<T>> const& positions,
-                    int turnWanted, EmitTriangle<I>& emit) {
+                    int turnWanted, EmitTriangle<T, I>& emit) {
     bool const acw = turnWanted == e_CwAcw::c_acw;
     int idle = 0;
     while (cursor != nullptr) {
@@ -689,6 +700,313 @@ private:
     }
 };
 
+// The area a ring covers, traced anew. Input that defeats the clipping (holes sharing edges
+// with each other and with the outline, vertices lying on other edges, slits, holes closing
+// pieces of the polygon off) is mostly made of edges walked both ways and of edges that other
+// vertices split. Here edges are split at the vertices lying on them, edges walked both ways
+// cancel, and what remains is traced into loops that keep each corner of covered area to
+// itself: outlines of the covered pieces (touching themselves only where two covered corners
+// meet at a point) and holes, each hole then bridged to the outline around it by a ray from its
+// rightmost vertex. The rings come out as new node rings over the same items and positions.
+template <class T, class I>
+class RingRetrace {
+public:
+    using Node = BStack<I>;
+
+    RingRetrace(DynamicArray<Vec2<T>> const& pos, DynamicArray<I> const& items, bool acw)
+        : m_pos(pos), m_items(items), m_sign(acw ? 1.0 : -1.0) {}
+
+    // False when the edges do not form such loops (edges crossing, area covered twice, a hole
+    // outside every outline) or the work would be too large; rings then holds nothing.
+    bool Build(std::vector<Node*>& rings) {
+        rings.clear();
+        if (!Vertices() || !Edges()) return false;
+        std::vector<std::vector<int>> outlines, holes;
+        if (!Trace(outlines, holes) || outlines.empty()) return false;
+        // Holes go into the smallest outline around them, rightmost holes first.
+        std::vector<std::pair<double, int>> order;
+        for (size_t h = 0; h < holes.size(); ++h) {
+            double x = -std::numeric_limits<double>::infinity();
+            for (int v : holes[h]) x = std::max(x, m_verts[v].p.x);
+            order.push_back({-x, int(h)});
+        }
+        std::sort(order.begin(), order.end());
+        std::vector<double> areas;
+        for (auto const& o : outlines) areas.push_back(LoopArea(o));
+        for (auto const& [key, h] : order) {
+            int best = -1;
+            for (size_t o = 0; o < outlines.size(); ++o)
+                if (Winding(outlines[o], m_verts[holes[h][0]].p) != 0 &&
+                    (best < 0 || areas[o] < areas[best]))
+                    best = int(o);
+            if (best < 0 || !BridgeHole(outlines[best], holes[h])) return false;
+        }
+        for (auto const& o : outlines) rings.push_back(MakeRing(o));
+        return true;
+    }
+
+private:
+    struct Vert {
+        Vec2<double> p;
+        int item; // an occurrence of the point in the item list
+    };
+
+    DynamicArray<Vec2<T>> const& m_pos;
+    DynamicArray<I> const& m_items;
+    double m_sign; // +1 anticlockwise, -1 clockwise
+    std::vector<Vert> m_verts;
+    std::vector<int> m_key; // the vertex of each item
+    std::vector<std::pair<int, int>> m_edges;
+    double m_slack = 0, m_eps = 0;
+
+    // Split tests (edges times vertices) a rebuild may take.
+    static constexpr double kSplitBudget = 4e7;
+
+    // One vertex per point: items of one point, or of one position, share it.
+    bool Vertices() {
+        int const n = m_items.Length();
+        std::map<int, int> byPnt;
+        std::map<std::pair<double, double>, int> byPos;
+        m_key.assign(n, -1);
+        double lx = 0, hx = 0, ly = 0, hy = 0;
+        for (int k = 0; k < n; ++k) {
+            Vec2<double> const p(double(m_pos[k].x), double(m_pos[k].y));
+            if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+            int const pnt = ItemPnt(m_items[k]);
+            int key = -1;
+            if (auto it = byPnt.find(pnt); it != byPnt.end()) key = it->second;
+            if (auto it = byPos.find({p.x, p.y}); key < 0 && it != byPos.end()) key = it->second;
+            if (key < 0) {
+                key = int(m_verts.size());
+                m_verts.push_back({p, k});
+            }
+            byPnt.emplace(pnt, key);
+            byPos.emplace(std::make_pair(p.x, p.y), key);
+            m_key[k] = key;
+            lx = k == 0 ? p.x : std::min(lx, p.x);
+            hx = k == 0 ? p.x : std::max(hx, p.x);
+            ly = k == 0 ? p.y : std::min(ly, p.y);
+            hy = k == 0 ? p.y : std::max(hy, p.y);
+        }
+        double const scale = std::max({hx - lx, hy - ly, 1.0});
+        bool const single = sizeof(T) == sizeof(float);
+        m_slack = (single ? 1e-6 : 1e-10) * scale;
+        m_eps = (single ? 1e-6 : 1e-12) * scale * scale;
+        return true;
+    }
+
+    // The ring's edges split at the vertices on them; pairs walked both ways cancel.
+    bool Edges() {
+        int const n = m_items.Length();
+        std::vector<std::pair<int, int>> raw;
+        for (int k = 0; k < n; ++k) {
+            int const a = m_key[k], b = m_key[(k + 1) % n];
+            if (a != b) raw.push_back({a, b});
+        }
+        if (double(raw.size()) * double(m_verts.size()) > kSplitBudget) return false;
+        std::map<std::pair<int, int>, int> net;
+        std::vector<std::pair<double, int>> on;
+        for (auto const& [a, b] : raw) {
+            Vec2<double> const pa = m_verts[a].p, pb = m_verts[b].p;
+            Vec2<double> const e = pb - pa;
+            double const ee = e.Dot(e);
+            on.clear();
+            double const lx = std::min(pa.x, pb.x) - m_slack, hx = std::max(pa.x, pb.x) + m_slack;
+            double const ly = std::min(pa.y, pb.y) - m_slack, hy = std::max(pa.y, pb.y) + m_slack;
+            for (int v = 0; v < int(m_verts.size()) && ee > 0; ++v) {
+                Vec2<double> const pv = m_verts[v].p;
+                if (v == a || v == b || pv.x < lx || pv.x > hx || pv.y < ly || pv.y > hy) continue;
+                double const t = (pv - pa).Dot(e) / ee;
+                if (t <= 0 || t >= 1) continue;
+                if ((pv - (pa + e * t)).LengthSq() <= m_slack * m_slack) on.push_back({t, v});
+            }
+            std::sort(on.begin(), on.end());
+            int from = a;
+            on.push_back({1.0, b});
+            for (auto const& [t, v] : on) {
+                if (from < v)
+                    ++net[{from, v}];
+                else
+                    --net[{v, from}];
+                from = v;
+            }
+        }
+        m_edges.clear();
+        for (auto const& [e, c] : net)
+            for (int k = 0; k < std::abs(c); ++k)
+                m_edges.push_back(c > 0 ? e : std::make_pair(e.second, e.first));
+        return !m_edges.empty();
+    }
+
+    // Twice the area of a loop of vertices, signed as the polygon runs.
+    double LoopArea(std::vector<int> const& loop) const {
+        double sum = 0;
+        Vec2<double> const o = m_verts[loop[0]].p;
+        for (size_t k = 1; k + 1 < loop.size(); ++k)
+            sum += (m_verts[loop[k]].p - o).Cross(m_verts[loop[k + 1]].p - o);
+        return m_sign * sum;
+    }
+
+    int Winding(std::vector<int> const& loop, Vec2<double> const& p) const {
+        int w = 0;
+        for (size_t i = 0; i < loop.size(); ++i) {
+            Vec2<double> const a = m_verts[loop[i]].p;
+            Vec2<double> const b = m_verts[loop[(i + 1) % loop.size()]].p;
+            double const side = (b - a).Cross(p - a);
+            if (a.y <= p.y) {
+                if (b.y > p.y && side > 0) ++w;
+            } else if (b.y <= p.y && side < 0) {
+                --w;
+            }
+        }
+        return w;
+    }
+
+    // Follows the edges into loops: from each edge on to the edge out of its end that turns
+    // first against the polygon's direction from the way back, which keeps to the corner of
+    // covered area the edge came along.
+    bool Trace(std::vector<std::vector<int>>& outlines, std::vector<std::vector<int>>& holes) {
+        int const m = int(m_edges.size());
+        std::vector<std::vector<int>> out(m_verts.size());
+        for (int e = 0; e < m; ++e) out[m_edges[e].first].push_back(e);
+        std::vector<unsigned char> used(m, 0);
+        for (int e0 = 0; e0 < m; ++e0) {
+            if (used[e0]) continue;
+            std::vector<int> loop;
+            int cur = e0;
+            for (int steps = 0;; ++steps) {
+                if (steps > m) return false;
+                used[cur] = 1;
+                loop.push_back(m_edges[cur].first);
+                int const u = m_edges[cur].first, v = m_edges[cur].second;
+                Vec2<double> const back = m_verts[u].p - m_verts[v].p;
+                int best = -1;
+                double bestTurn = 0;
+                for (int e : out[v]) {
+                    if (used[e] && e != e0) continue;
+                    Vec2<double> const dir = m_verts[m_edges[e].second].p - m_verts[v].p;
+                    double turn = -m_sign * std::atan2(back.Cross(dir), back.Dot(dir));
+                    if (turn <= 0) turn += 2 * std::numbers::pi;
+                    if (best < 0 || turn < bestTurn) {
+                        best = e;
+                        bestTurn = turn;
+                    }
+                }
+                if (best < 0) return false;
+                if (best == e0) break;
+                cur = best;
+            }
+            if (loop.size() < 3) continue;
+            double const area = LoopArea(loop);
+            if (area > m_eps)
+                outlines.push_back(std::move(loop));
+            else if (area < -m_eps)
+                holes.push_back(std::move(loop));
+        }
+        return true;
+    }
+
+    static int Side(Vec2<double> const& a, Vec2<double> const& b, Vec2<double> const& c) {
+        double const s = (b - a).Cross(c - a);
+        return s > 0 ? 1 : (s < 0 ? -1 : 0);
+    }
+
+    // Whether direction dir from the corner prev, at, next points into the covered side.
+    bool LocallyInside(Vec2<double> const& prev, Vec2<double> const& at, Vec2<double> const& next,
+                       Vec2<double> const& dir) const {
+        Vec2<double> const u = next - at;
+        Vec2<double> const v = prev - at;
+        double const turn = m_sign * (at - prev).Cross(next - at);
+        if (turn >= 0) return m_sign * u.Cross(dir) > 0 && m_sign * dir.Cross(v) > 0;
+        return !(m_sign * v.Cross(dir) >= 0 && m_sign * dir.Cross(u) >= 0);
+    }
+
+    // Whether segment a-b crosses an edge of the loop at a point inside both.
+    bool Crosses(std::vector<int> const& loop, Vec2<double> const& a, Vec2<double> const& b) const {
+        for (size_t i = 0; i < loop.size(); ++i) {
+            Vec2<double> const c = m_verts[loop[i]].p;
+            Vec2<double> const d = m_verts[loop[(i + 1) % loop.size()]].p;
+            if (Side(a, b, c) * Side(a, b, d) < 0 && Side(c, d, a) * Side(c, d, b) < 0) return true;
+        }
+        return false;
+    }
+
+    // Splices the hole into the outline over a bridge from its rightmost vertex: to the vertex
+    // the ray to +x sees (the hit edge's farther end, or the outline vertex inside the triangle
+    // of the ray and that end nearest in angle to the ray).
+    bool BridgeHole(std::vector<int>& outline, std::vector<int> const& hole) {
+        int const hn = int(hole.size());
+        int hm = 0;
+        for (int k = 1; k < hn; ++k)
+            if (m_verts[hole[k]].p.x > m_verts[hole[hm]].p.x) hm = k;
+        Vec2<double> const M = m_verts[hole[hm]].p;
+        int const on = int(outline.size());
+        double hitX = std::numeric_limits<double>::infinity();
+        int hit = -1;
+        for (int i = 0; i < on; ++i) {
+            Vec2<double> const a = m_verts[outline[i]].p;
+            Vec2<double> const b = m_verts[outline[(i + 1) % on]].p;
+            if (a.y == b.y || M.y < std::min(a.y, b.y) || M.y > std::max(a.y, b.y)) continue;
+            double const x = a.x + (M.y - a.y) * (b.x - a.x) / (b.y - a.y);
+            if (x < M.x || x >= hitX) continue;
+            hitX = x;
+            hit = i;
+        }
+        if (hit < 0) return false;
+        Vec2<double> const ea = m_verts[outline[hit]].p;
+        Vec2<double> const eb = m_verts[outline[(hit + 1) % on]].p;
+        Vec2<double> const P = ea.x >= eb.x ? ea : eb;
+        Vec2<double> const H(hitX, M.y);
+        // Candidates: every occurrence in the triangle M, I, P (P's own included), nearest in
+        // angle to the ray first, then nearest.
+        std::vector<std::pair<std::pair<double, double>, int>> cands;
+        for (int i = 0; i < on; ++i) {
+            Vec2<double> const q = m_verts[outline[i]].p;
+            int const s1 = Side(M, H, q), s2 = Side(H, P, q), s3 = Side(P, M, q);
+            bool const in = !((s1 < 0 || s2 < 0 || s3 < 0) && (s1 > 0 || s2 > 0 || s3 > 0));
+            if (!in && !(q == P)) continue;
+            Vec2<double> const d = q - M;
+            cands.push_back({{std::atan2(std::fabs(d.y), d.x), d.LengthSq()}, i});
+        }
+        std::sort(cands.begin(), cands.end());
+        for (auto const& c : cands) {
+            int const i = c.second;
+            Vec2<double> const q = m_verts[outline[i]].p;
+            if (q == M) continue;
+            Vec2<double> const prev = m_verts[outline[(i + on - 1) % on]].p;
+            Vec2<double> const next = m_verts[outline[(i + 1) % on]].p;
+            if (!LocallyInside(prev, q, next, M - q)) continue;
+            if (Crosses(outline, M, q) || Crosses(hole, M, q)) continue;
+            std::vector<int> spliced(outline.begin(), outline.begin() + i + 1);
+            for (int k = 0; k <= hn; ++k) spliced.push_back(hole[(hm + k) % hn]);
+            spliced.insert(spliced.end(), outline.begin() + i, outline.end());
+            outline = std::move(spliced);
+            return true;
+        }
+        return false;
+    }
+
+    Node* MakeRing(std::vector<int> const& loop) const {
+        Node* first = nullptr;
+        Node* last = nullptr;
+        for (int v : loop) {
+            int const k = m_verts[v].item;
+            Node* const x = new Node(&m_items[k], 1);
+            x->m_index = k;
+            if (first == nullptr) {
+                first = x;
+            } else {
+                last->m_next = x;
+                x->m_prev = last;
+            }
+            last = x;
+        }
+        last->m_next = first;
+        first->m_prev = last;
+        return first;
+    }
+};
+
 } // namespace
 
 template <class T, class I>
@@ -701,7 +1019,27 @@ bool TripleLwPolygon(DynamicArray<Vec3<I>>& triangles, DynamicArray<Vec3<int>>* 
     if (orientation.m_value != e_CwAcw::c_acw && orientation.m_value != e_CwAcw::c_cw) return false;
     int const turnWanted = orientation.m_value;
     bool const acw = turnWanted == e_CwAcw::c_acw;
-    EmitTriangle<I> emit{triangles, indexes, n};
+    EmitTriangle<T, I> emit{triangles, indexes, positions, n};
+
+    // The cut must cover what the polygon encloses: twice its area, with a slack for rounding
+    // relative to its size.
+    double want = 0, lx = 0, hx = 0, ly = 0, hy = 0;
+    for (int k = 0; k < n; ++k) {
+        Vec2<T> const& a = positions[k];
+        Vec2<T> const& b = positions[k + 1 < n ? k + 1 : 0];
+        want += double(a.x) * b.y - double(a.y) * b.x;
+        lx = k == 0 ? a.x : std::min(lx, double(a.x));
+        hx = k == 0 ? a.x : std::max(hx, double(a.x));
+        ly = k == 0 ? a.y : std::min(ly, double(a.y));
+        hy = k == 0 ? a.y : std::max(hy, double(a.y));
+    }
+    double const size = std::max(hx - lx, hy - ly);
+    double const slack = 1e-9 * std::fabs(want) + 1e-12 * size * size;
+    auto const covers = [&](EmitTriangle<T, I> const& e) {
+        return e.count > 0 && std::fabs(e.area - want) <= slack;
+    };
+    int const firstTriangle = triangles.Length();
+    int const firstIndex = indexes != nullptr ? indexes->Length() : 0;
 
     BStack<I>* const ring = new BStack<I>(items.m_buffer, n);
     BStack<I>* left = nullptr;
@@ -709,36 +1047,65 @@ bool TripleLwPolygon(DynamicArray<Vec3<I>>& triangles, DynamicArray<Vec3<int>>* 
         EarIndex<T, I> ears(ring, positions, items);
         left = ClipEars<T, I>(ring, n, ears, positions, turnWanted, emit);
     }
-    if (left == nullptr) return true;
+    if (left == nullptr && covers(emit)) return true;
 
     // The rules stalled: repair what is left and clip the pieces, until each piece is cut up
     // or none of the repairs applies to it.
     RingEars<T, I> plain{positions};
     RingRepair<T, I> repair(positions, acw);
-    bool whole = true;
-    std::vector<std::pair<BStack<I>*, bool>> work{{left, false}}; // ring, to be clipped first
-    while (!work.empty()) {
-        auto [r, clip] = work.back();
-        work.pop_back();
-        if (clip) r = ClipEars<T, I>(r, repair.Count(r), plain, positions, turnWanted, emit);
-        if (r == nullptr) continue;
-        if (repair.Count(r) < 3 || repair.Empty(r)) {
-            delete r;
-            continue;
+    auto const clipPieces = [&](BStack<I>* first, bool clipFirst, EmitTriangle<T, I>& out) {
+        bool whole = true;
+        std::vector<std::pair<BStack<I>*, bool>> work{{first, clipFirst}}; // ring, to be clipped
+        while (!work.empty()) {
+            auto [r, clip] = work.back();
+            work.pop_back();
+            if (clip) r = ClipEars<T, I>(r, repair.Count(r), plain, positions, turnWanted, out);
+            if (r == nullptr) continue;
+            if (repair.Count(r) < 3 || repair.Empty(r)) {
+                delete r;
+                continue;
+            }
+            BStack<I>* a = nullptr;
+            BStack<I>* b = nullptr;
+            if (repair.DropDegenerate(r)) {
+                if (r != nullptr) work.push_back({r, true});
+            } else if (repair.SplitAtTouch(r, a, b) || repair.SplitAtDiagonal(r, a, b)) {
+                work.push_back({a, true});
+                work.push_back({b, true});
+            } else {
+                delete r;
+                whole = false;
+            }
         }
-        BStack<I>* a = nullptr;
-        BStack<I>* b = nullptr;
-        if (repair.DropDegenerate(r)) {
-            if (r != nullptr) work.push_back({r, true});
-        } else if (repair.SplitAtTouch(r, a, b) || repair.SplitAtDiagonal(r, a, b)) {
-            work.push_back({a, true});
-            work.push_back({b, true});
-        } else {
-            delete r;
-            whole = false;
-        }
+        return whole;
+    };
+    if (left != nullptr && clipPieces(left, false, emit) && covers(emit)) return true;
+
+    // The pieces do not cover the polygon (an ear was cut across touching holes, or a piece
+    // could not be cut): cut again from the area the ring covers, traced anew. That cut
+    // replaces the first one when it covers the polygon; otherwise the first one stays.
+    int const retraced = triangles.Length();
+    int const retracedIndex = indexes != nullptr ? indexes->Length() : 0;
+    EmitTriangle<T, I> again{triangles, indexes, positions, n};
+    std::vector<BStack<I>*> rings;
+    RingRetrace<T, I> retrace(positions, items, acw);
+    bool whole = retrace.Build(rings);
+    for (BStack<I>* r : rings) whole = clipPieces(r, true, again) && whole;
+    if (!whole || !covers(again)) {
+        triangles.ReAlloc(retraced);
+        if (indexes != nullptr) indexes->ReAlloc(retracedIndex);
+        return false;
     }
-    return whole && emit.count > 0;
+    int const added = triangles.Length() - retraced;
+    std::copy(triangles.m_buffer + retraced, triangles.m_buffer + retraced + added,
+              triangles.m_buffer + firstTriangle);
+    triangles.ReAlloc(firstTriangle + added);
+    if (indexes != nullptr) {
+        std::copy(indexes->m_buffer + retracedIndex, indexes->m_buffer + retracedIndex + added,
+                  indexes->m_buffer + firstIndex);
+        indexes->ReAlloc(firstIndex + added);
+    }
+    return true;
 }
 
 #define VEMRO_TRIPLE_LW_POLYGON(T, I)                                                              \

@@ -27,10 +27,16 @@
 // vertex on another edge or at another vertex's point) and then along a diagonal inside it.
 // Each piece is clipped by the same rules, so every triangle still winds with the polygon.
 //
-// True when the whole polygon has been cut into triangles. False when some piece could not be
-// cut (a self-crossing polygon, a wrong orientation, a polygon without area) or nothing was
-// cut: the triangles cut so far stay in the outputs, and the caller should not take them for
-// the polygon. Fewer than 3 items, or fewer positions than items, cut nothing (false).
+// The triangles' areas must add up to the polygon's. When they do not (an ear cut across
+// holes that share edges, or a piece the repairs could not cut), the polygon is cut again from
+// the area it covers: its edges split where vertices lie on them, edges walked both ways (slits,
+// shared edges, bridges) cancelled, the rest traced into outlines and holes and the holes
+// bridged anew; that cut replaces the first one when it covers the polygon.
+//
+// True when the whole polygon has been cut into triangles. False when neither cut covers it (a
+// self-crossing polygon, a wrong orientation, a polygon without area) or nothing was cut: the
+// first cut's triangles stay in the outputs, and the caller should not take them for the
+// polygon. Fewer than 3 items, or fewer positions than items, cut nothing (false).
 template <class T, class I>
 bool TripleLwPolygon(DynamicArray<Vec3<I>>& triangles, DynamicArray<Vec3<int>>* indexes,
                      DynamicArray<Vec2<T>> const& positions, DynamicArray<I> const& items,

@@ -14,4 +14,13 @@ public:
     Vec3<T> m_u{T(0), T(0), T(0)}; // U reference point
     Vec3<T> m_v{T(0), T(0), T(0)}; // V reference point
     int m_polI = -1;               // the polygon to map; -1: none
+
+    // Makes V - origin perpendicular to U - origin by removing from V its component along the
+    // U direction; with U at the origin there is no direction and V stays. Origin and U stay.
+    void FixVpnt() {
+        Vec3<T> const u = m_u - m_origin;
+        T const uu = u.LengthSq();
+        if (uu == T(0)) return;
+        m_v = m_v - u * ((m_v - m_origin).Dot(u) / uu);
+    }
 };

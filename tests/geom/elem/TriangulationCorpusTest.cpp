@@ -172,9 +172,12 @@ void ExpectCovered(Shape const& s) {
         EXPECT_GE(area, -flat) << "triangle " << t << " is inverted";
         sum += area;
         if (area <= flat) continue;
-        // The centroid and three points near the corners, all strictly inside the triangle.
+        // Points near the middle and near the corners, all strictly inside the triangle, by
+        // uneven weights: even ones can fall on a slit running through the triangle from a
+        // corner (covering a slit, which has no width, is no fault), where the winding number is
+        // undecided.
         double const w[4][3] = {
-            {1 / 3.0, 1 / 3.0, 1 / 3.0}, {0.8, 0.1, 0.1}, {0.1, 0.8, 0.1}, {0.1, 0.1, 0.8}};
+            {0.36, 0.31, 0.33}, {0.71, 0.17, 0.12}, {0.11, 0.76, 0.13}, {0.14, 0.09, 0.77}};
         for (auto const& b3 : w) {
             Pt const p{b3[0] * a.first + b3[1] * b.first + b3[2] * c.first,
                        b3[0] * a.second + b3[1] * b.second + b3[2] * c.second};

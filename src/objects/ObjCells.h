@@ -1,0 +1,46 @@
+#pragma once
+
+// Small cells that the objects and the options tree share:
+//
+// - ObjPanel: stands for the obsolete panel tag of stairs and shingles when older stored data
+//   is read; it has no tags and its stored data is skipped.
+// - PortAxisOpt: the working-axis option, one tag "PortAxis" (IntCell, default 1); floors,
+//   roofs, shingles and the global options hold one.
+// - Choice_RescanMaterials: the empty message that makes a choice reload its material list
+//   from the scene when it processes one.
+
+#include "cell/HCell.h"
+
+class ObjPanel : public HCell {
+    CELL_IDENTITY(HCell, "ObjPanel")
+    static ObjPanel* Create() { return new ObjPanel(); }
+    ~ObjPanel() override;
+
+    // The old panel data is ignored: nothing is read and the read succeeds. The caller of a tag
+    // stream skips the record by its stored size.
+    bool Import(MemBlockR& /*in*/, double /*version*/) override { return true; }
+};
+
+class PortAxisOpt : public HCell {
+    CELL_IDENTITY(HCell, "PortAxisOpt")
+    static constexpr int c_port_axis_default = 1;
+
+    PortAxisOpt() { AllocTags(); }
+    ~PortAxisOpt() override;
+    static PortAxisOpt* Create() { return new PortAxisOpt(); }
+
+    void AllocTags() override;
+    void DefaultTags() override;
+
+    // The index of the tag of that name; -1 for none.
+    static int FindTagName(char const* name);
+    int PortAxis() const;
+};
+
+class Choice_RescanMaterials : public Cell {
+    CELL_IDENTITY(Cell, "Choice_RescanMaterials")
+    static Choice_RescanMaterials* Create() { return new Choice_RescanMaterials(); }
+};
+
+// Registers the cells of this file.
+void RegisterObjCells();
