@@ -7,14 +7,16 @@
 //
 // Pixel positions are the view-frame coordinates divided by the pixel size, y negated (pixels
 // grow downward): pix = ((p - o).i, -(p - o).j) / pixSize for a frame with unit axes.
+//
+// Base is the viewport class recorded: BaseViewport<T> or a viewport class derived from it.
 
 #include "geom/elem/BaseViewport.h"
 
 #include <string>
 #include <vector>
 
-template <class T>
-class RecordingViewport : public BaseViewport<T> {
+template <class T, class Base = BaseViewport<T>>
+class RecordingViewport : public Base {
 public:
     enum Kind { Line, LinePix, Pnt, PntPix, Text, TextRight };
 

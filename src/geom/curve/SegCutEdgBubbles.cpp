@@ -30,8 +30,8 @@
 namespace {
 
 constexpr int c_maxBubbleList = 1024; // the subdivision stops when the first list holds more
-constexpr int c_maxRounds = 65;    // refinement rounds of one crossing
-constexpr int c_firstStep = 16;    // growth step of a list's first bubble
+constexpr int c_maxRounds = 65;       // refinement rounds of one crossing
+constexpr int c_firstStep = 16;       // growth step of a list's first bubble
 
 template <class T>
 T BubMapFraction(T u, T t0, T t1) {
@@ -223,13 +223,7 @@ void SegCutEdg<T>::SortBubbles(Bubbles& list) {
         }
     }
     // The merged bubbles go; the others keep their order.
-    int w = 0;
-    for (int r = 0; r < n; ++r) {
-        if (list[r].axis == dropped) continue;
-        if (w != r) list[w] = list[r];
-        ++w;
-    }
-    list.ReAlloc(w);
+    ShrinkArrayNotActive(list);
 }
 
 // ---- Intersection ----------------------------------------------------------------------------

@@ -108,6 +108,9 @@ public:
     void Build(S const& loops) {
         using L = IhLoops<S>;
         m_ready = false;
+        m_bridgeSeg.clear();
+        m_bridgeSet.clear();
+        m_recentBlock.fill(-1);
         int const n = L::LoopCount(loops);
         int edges = 0;
         double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -248,6 +251,22 @@ private:
     DynamicArray<unsigned> m_stamp; // the query that last met edge e
     unsigned m_now = 0;
 
+public:
+    // The current bridge of each record as plain numbers (ax, ay, bx, by), and whether it has
+    // one: the crossing test reads them in one run instead of through the loops.
+    std::vector<std::array<double, 4>> m_bridgeSeg;
+    std::vector<unsigned char> m_bridgeSet;
+    std::array<int, 4> m_recentBlock{-1, -1, -1, -1}; // records whose bridges blocked lately
+    void SetBridge(int j, Vec2<T> const& a, Vec2<T> const& b) {
+        if (size_t(j) >= m_bridgeSeg.size()) {
+            m_bridgeSeg.resize(j + 1);
+            m_bridgeSet.resize(j + 1, 0);
+        }
+        m_bridgeSeg[j] = {double(a.x), double(a.y), double(b.x), double(b.y)};
+        m_bridgeSet[j] = 1;
+    }
+
+private:
     int CellX(double x) const {
         double const f = std::floor((x - m_x0) / m_cell);
         return f < 0 ? 0 : (f >= m_gx ? m_gx - 1 : int(f));
@@ -295,22 +314,13 @@ bool EdgeABIntersect(S const& loops, DynamicArray<HConnect<T>> const& list, int 
         if (p1.Dist(foot) > len) return false;
         return Vec2<T>::IntEdges(p0, p1, es, ee, tol);
     };
-    // Bridges first: they are few, and a candidate they block would otherwise have walked all
-    // its cells. One can only be touched when it comes within 2 tol of the candidate, so those
-    // whose box lies farther from the candidate's box are passed over.
-    double const lx = std::fmin(p0.x, p1.x) - wid, hx = std::fmax(p0.x, p1.x) + wid;
-    double const ly = std::fmin(p0.y, p1.y) - wid, hy = std::fmax(p0.y, p1.y) + wid;
-    for (int i = 0; i < list.Length(); ++i) {
+    // One bridge: one from a point the candidate starts or ends at (only a ray's candidate can
+    // share one) meets it there, and touches it only when one runs along the other from that
+    // point.
+    auto const bridgeHit = [&](int i) {
         HConnect<T> const& rec = list[i];
-        if (!rec.HasBridge()) continue;
         Vec2<T> const& a = L::Pos(loops, rec.endA.loop, rec.endA.position);
         Vec2<T> const& b = L::Pos(loops, rec.endB.loop, rec.endB.position);
-        if (wid >= 0.0 && (std::fmax(a.x, b.x) < lx || std::fmin(a.x, b.x) > hx ||
-                           std::fmax(a.y, b.y) < ly || std::fmin(a.y, b.y) > hy))
-            continue;
-        // A bridge from a point the candidate starts or ends at (only a ray's candidate can
-        // share one) meets it there; it touches the candidate only when one runs along the
-        // other from that point.
         int const pa = L::Pnt(loops, rec.endA.loop, rec.endA.position);
         int const pb = L::Pnt(loops, rec.endB.loop, rec.endB.position);
         bool const sharedA = pa == startPnt || pa == endPnt;
@@ -325,10 +335,58 @@ bool EdgeABIntersect(S const& loops, DynamicArray<HConnect<T>> const& list, int 
             other.ProjEdge(foot, p0, p1);
             if (other.Dist(foot) <= tol) return true;
             far.ProjEdge(foot, own, other);
-            if (far.Dist(foot) <= tol) return true;
-            continue;
+            return far.Dist(foot) <= tol;
         }
-        if (Vec2<T>::IntEdges(p0, p1, a, b, tol)) return true;
+        return Vec2<T>::IntEdges(p0, p1, a, b, tol);
+    };
+    // Bridges first: they are few, and a candidate they block would otherwise have walked all
+    // its cells. One can only be touched when it comes within 2 tol of the candidate, so those
+    // whose box lies farther from the candidate's box, or which lie wholly on one side of the
+    // candidate's line farther than that, are passed over.
+    double const lx = std::fmin(p0.x, p1.x) - wid, hx = std::fmax(p0.x, p1.x) + wid;
+    double const ly = std::fmin(p0.y, p1.y) - wid, hy = std::fmax(p0.y, p1.y) + wid;
+    if (grid != nullptr && grid->Ready()) {
+        // The bridges' ends as plain numbers, kept by the grid as the bridges are made.
+        auto const& seg = grid->m_bridgeSeg;
+        auto const& set = grid->m_bridgeSet;
+        int const count = std::min(int(seg.size()), list.Length());
+        // The bridges that blocked the latest candidates are asked first: the candidates from
+        // one start run to neighbouring holes and are mostly blocked by the same few bridges.
+        for (int& b : grid->m_recentBlock)
+            if (b >= 0 && b < count && set[b] && bridgeHit(b)) {
+                std::swap(b, grid->m_recentBlock[0]);
+                return true;
+            }
+        double const ox = p0.x, oy = p0.y;
+        for (int i = 0; i < count; ++i) {
+            if (!set[i]) continue;
+            auto const& q = seg[i];
+            if (std::max(q[0], q[2]) < lx || std::min(q[0], q[2]) > hx ||
+                std::max(q[1], q[3]) < ly || std::min(q[1], q[3]) > hy)
+                continue;
+            if (cull) {
+                double const s0 = (dx * (q[1] - oy) - dy * (q[0] - ox)) / dl;
+                double const s1 = (dx * (q[3] - oy) - dy * (q[2] - ox)) / dl;
+                if ((s0 > wid && s1 > wid) || (s0 < -wid && s1 < -wid)) continue;
+            }
+            if (bridgeHit(i)) {
+                auto& recent = grid->m_recentBlock;
+                std::move_backward(recent.begin(), recent.end() - 1, recent.end());
+                recent[0] = i;
+                return true;
+            }
+        }
+        return grid->ForEdgesNear(p0, p1, tol, edgeHit);
+    }
+    for (int i = 0; i < list.Length(); ++i) {
+        HConnect<T> const& rec = list[i];
+        if (!rec.HasBridge()) continue;
+        Vec2<T> const& a = L::Pos(loops, rec.endA.loop, rec.endA.position);
+        Vec2<T> const& b = L::Pos(loops, rec.endB.loop, rec.endB.position);
+        if (wid >= 0.0 && (std::fmax(a.x, b.x) < lx || std::fmin(a.x, b.x) > hx ||
+                           std::fmax(a.y, b.y) < ly || std::fmin(a.y, b.y) > hy))
+            continue;
+        if (bridgeHit(i)) return true;
     }
     if (grid != nullptr && grid->Ready()) return grid->ForEdgesNear(p0, p1, tol, edgeHit);
     {
@@ -545,7 +603,8 @@ struct Bridger {
         }
     };
 
-    void SearchTree(int l, int lo, int hi, int depth, Vec2<T> const& p0, Nearest& best) const {
+    void SearchTree(int l, int lo, int hi, int depth, Vec2<T> const& p0, double cap,
+                    Nearest& best) const {
         if (hi <= lo) return;
         int const mid = lo + (hi - lo) / 2;
         // Every vertex of the node lies at least as far as its box. The margin covers the
@@ -555,7 +614,7 @@ struct Bridger {
         double const px = p0.x, py = p0.y;
         double const gx = px < box[0] ? box[0] - px : (px > box[2] ? px - box[2] : 0.0);
         double const gy = py < box[1] ? box[1] - py : (py > box[3] ? py - box[3] : 0.0);
-        double const reach = double(best.dist) * (1.0 + kTreeMargin) + 1e-300;
+        double const reach = std::fmin(double(best.dist), cap) * (1.0 + kTreeMargin) + 1e-300;
         if (gx * gx + gy * gy > reach * reach) return;
         if (hi - lo <= kTreeLeaf) {
             for (int i = lo; i < hi; ++i) best.Offer(p0, L::Pos(loops, l, ix.tree[i]), ix.tree[i]);
@@ -566,18 +625,20 @@ struct Bridger {
         best.Offer(p0, pv, v);
         double const diff = depth % 2 == 0 ? double(p0.x) - pv.x : double(p0.y) - pv.y;
         bool const lowFirst = diff <= 0;
-        SearchTree(l, lowFirst ? lo : mid + 1, lowFirst ? mid : hi, depth + 1, p0, best);
-        SearchTree(l, lowFirst ? mid + 1 : lo, lowFirst ? hi : mid, depth + 1, p0, best);
+        SearchTree(l, lowFirst ? lo : mid + 1, lowFirst ? mid : hi, depth + 1, p0, cap, best);
+        SearchTree(l, lowFirst ? mid + 1 : lo, lowFirst ? hi : mid, depth + 1, p0, cap, best);
     }
     static constexpr double kTreeMargin = sizeof(T) == sizeof(float) ? 1e-4 : 1e-12;
 
-    // The first vertex of hole loop hl nearest to p0 and its distance.
-    Nearest NearestVert(int hl, Vec2<T> const& p0) const {
+    // The first vertex of hole loop hl nearest to p0 and its distance. Where that distance
+    // would not be below cap, the kd-tree search may give up early and answer any vertex at
+    // least as far, or none.
+    Nearest NearestVert(int hl, Vec2<T> const& p0, double cap) const {
         Nearest best;
         int const h = L::VertCount(loops, hl);
         bool const finite = std::isfinite(double(p0.x)) && std::isfinite(double(p0.y));
         if (ix.treeUsable[hl] && finite)
-            SearchTree(hl, Flat(hl, 0), Flat(hl, h), 0, p0, best);
+            SearchTree(hl, Flat(hl, 0), Flat(hl, h), 0, p0, cap, best);
         else
             for (int v = 0; v < h; ++v) best.Offer(p0, L::Pos(loops, hl, v), v);
         return best;
@@ -594,8 +655,12 @@ struct Bridger {
         Rec& rec = list[d];
         int const hl = d + 1;
         if (L::VertCount(loops, hl) <= 0) return false;
-        Nearest const e = NearestVert(hl, p0);
-        if (rec.HasBridge() && !(e.dist < rec.length)) return false;
+        // Only a vertex nearer than the hole's bridge can replace it: the search stops short of
+        // that length.
+        double const cap =
+            rec.HasBridge() ? double(rec.length) : std::numeric_limits<double>::infinity();
+        Nearest const e = NearestVert(hl, p0, cap);
+        if (e.vert < 0 || (rec.HasBridge() && !(e.dist < rec.length))) return false;
         if (Connected(hl, e.vert)) return false;
         if (EdgeABIntersect<T, S>(loops, list, L::Pnt(loops, sl, k), L::Pnt(loops, hl, e.vert), p0,
                                   L::Pos(loops, hl, e.vert), e.dist, tol, &grid))
@@ -605,6 +670,7 @@ struct Bridger {
         rec.endA = IhPntI{sl, k};
         rec.endB = IhPntI{hl, e.vert};
         CountEnds(rec, 1);
+        grid.SetBridge(d, p0, L::Pos(loops, hl, e.vert));
         return true;
     }
 
@@ -695,6 +761,7 @@ struct Bridger {
         rec.endA = IhPntI{la, fa - ix.first[la]};
         rec.endB = IhPntI{j + 1, m};
         CountEnds(rec, 1);
+        grid.SetBridge(j, L::Pos(loops, la, rec.endA.position), L::Pos(loops, j + 1, m));
         ix.used[fa] = 1;
         ix.used[Flat(j + 1, m)] = 1;
     }

@@ -2,6 +2,8 @@
 
 #include "geom/segment/T01Bubble.h"
 
+#include "base/DynamicArray.h"
+
 namespace {
 
 // Lowers size to r when r is below it; a radius that is not a number leaves size alone.
@@ -55,3 +57,21 @@ T01Bubble<T>* T01Bubble<T>::Divide(Vec3<T> const& P, T t, T& size) {
 
 template class T01Bubble<double>;
 template class T01Bubble<float>;
+
+template <class A>
+bool ShrinkArrayNotActive(A& array) {
+    e_PAxis const inactive = static_cast<e_PAxis>(-1);
+    int const n = array.Length();
+    int j = 0;
+    for (int k = 0; k < n; ++k) {
+        if (array[k].axis == inactive) continue;
+        if (j != k) array[j] = array[k];
+        ++j;
+    }
+    // Lowering the count never reallocates: the list keeps its storage.
+    array.ReAlloc(j);
+    return j < n;
+}
+
+template bool ShrinkArrayNotActive(DynamicArray<T01Bubble<double>>&);
+template bool ShrinkArrayNotActive(DynamicArray<T01Bubble<float>>&);

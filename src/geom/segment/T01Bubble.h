@@ -18,6 +18,9 @@
 #include "base/Sort.h"
 
 template <class T>
+class DynamicArray;
+
+template <class T>
 class T01Bubble : public BBubble<T> {
 public:
     T t0 = T(0);                            // start of the parameter range
@@ -57,3 +60,15 @@ struct SortOrder<T01Bubble<T>> {
 
 extern template class T01Bubble<double>;
 extern template class T01Bubble<float>;
+
+// Removes, in one pass, every bubble of the list whose axis is -1 (the merged-away mark; any
+// other value, negative ones included, keeps it). The others close up at the front in their old
+// order, so a sorted list stays sorted. The count drops to the number kept; the storage and the
+// capacity stay for the list's next filling and the slots past the new count are left as they
+// were. Nothing is allocated. True when at least one bubble was removed.
+// A is DynamicArray<T01Bubble<double>> or DynamicArray<T01Bubble<float>>.
+template <class A>
+bool ShrinkArrayNotActive(A& array);
+
+extern template bool ShrinkArrayNotActive(DynamicArray<T01Bubble<double>>&);
+extern template bool ShrinkArrayNotActive(DynamicArray<T01Bubble<float>>&);

@@ -1,9 +1,10 @@
 #pragma once
 
-// BEvent: the scene event as the snap routines of the models see it: the view it happened in,
-// the cursor's viewport position and ray, the projections of world points into the viewport,
-// the pick-bubble tests and the candidate list (AddSnapPnt). Header-only least form: the tool
-// framework implements it; models only call it.
+// BEvent: the scene event as the snap routines of the models and the scene see it: the mouse
+// phase, the view it happened in, the cursor's viewport and pixel positions and ray, the
+// projections of world points into the viewport, the pick-bubble tests, the candidate list
+// (AddSnapPnt, ResetSnap, CalcBestEPick) and the points it marks while snapping. Header-only
+// least form: the tool framework implements it; models and the scene only call it.
 
 #include "base/BBox.h"
 #include "base/BBubble.h"
@@ -12,10 +13,14 @@
 #include "base/Vec2.h"
 #include "base/Vec3.h"
 #include "geom/elem/BaseViewport.h"
+#include "geom/elem/Event.h"
 #include "geom/elem/SnapMask.h"
+
+#include <vector>
 
 class Hnd;
 class WrapPick;
+class WrapEventPick;
 
 class BEvent {
 public:
@@ -51,4 +56,43 @@ public:
     // over whatever the answer; true when the candidate was added to the list.
     virtual bool AddSnapPnt(SSlave<Hnd> const& hnd, f_SnapMask kind, WrapPick* pick,
                             Vec3<double> const& pnt, Vec3<double> const& norm) = 0;
+
+    // ---- The scene's side of the event -----------------------------------------------------
+
+    // The mouse phase: -1 before the first mouse call, 0 press, 1 release, 2 move, 3 hover.
+    virtual int Phase() const { return -1; }
+    // The cursor in pixels of the event's viewport; an event that knows no pixels answers its
+    // viewport position.
+    virtual Vec2<double> EventPix() const { return EventVpt(); }
+    // The event as the geometric elements' snap routines read it; null when it has none.
+    virtual Event<double> const* GeomEventC() const { return nullptr; }
+    // Drops every snap candidate.
+    virtual void ResetSnap() {}
+    // The best candidate, still owned by the event; null when there is none.
+    virtual WrapEventPick const* CalcBestEPick() const { return nullptr; }
+
+    // True when the cursor's viewport position lies in the viewport box of the eight corners
+    // of box, widened by r on every side. An invalid box is never hit.
+    virtual bool IsIntersectInOrtho(BBox<double> const& box, double r) const {
+        if (!box.valid) return false;
+        BBox2D<double> vb;
+        for (int c = 0; c < 8; ++c) {
+            Vec3<double> const p((c & 1) ? box.max.x : box.min.x, (c & 2) ? box.max.y : box.min.y,
+                                 (c & 4) ? box.max.z : box.min.z);
+            Vec2<double> v;
+            CalcPntVpt(v, p);
+            vb.AddPnt(v);
+        }
+        Vec2<double> const& e = EventVpt();
+        return vb.min.x - r <= e.x && e.x <= vb.max.x + r && vb.min.y - r <= e.y &&
+               e.y <= vb.max.y + r;
+    }
+
+    // Draws what the event marks: its marked points as small dots in the guide colour.
+    virtual void Draw(BaseViewport<double>& vp) const {
+        for (Vec3<double> const& p : m_marked) vp.DRAW_PNT(p, e_BrushSmall, e_ColGuide);
+    }
+
+    // Points marked while snapping (a pivot the cursor passed near, for example), drawn by Draw.
+    std::vector<Vec3<double>> m_marked;
 };

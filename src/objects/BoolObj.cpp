@@ -1,0 +1,130 @@
+#include "objects/BoolObj.h"
+
+#include "base/CSys.h"
+#include "cell/ValueCells.h"
+#include "scene/Wrap.h"
+
+#include <cstring>
+
+BoolObjOpt::BoolObjOpt() {
+    BoolObjOpt::AllocTags();
+}
+
+void BoolObjOpt::AllocTags() {
+    if (TagCount() != 0) return;
+    AddTag("BoolMode", new ec_BoolMode(0));
+    AddTag("Reduce", new IntCell(1));
+}
+
+namespace {
+
+// The mode cell of the option cell; null when the tag is missing or holds another class.
+ec_BoolMode* BoolObjModeCell(BoolObjOpt& opt, bool dirt) {
+    if (opt.TagCount() <= BoolObjOpt::e_BoolMode) return nullptr;
+    BTag& tag = opt.TagM(BoolObjOpt::e_BoolMode);
+    Cell* c = tag.GetM();
+    if (c == nullptr || c->CellSKey() != ec_BoolMode::c_skey) return nullptr;
+    if (dirt) tag.GetDirt();
+    return static_cast<ec_BoolMode*>(c);
+}
+
+} // namespace
+
+void BoolObjOpt::DefaultTags() {
+    if (TagCount() > e_Reduce)
+        if (int* v = TagM(e_Reduce).IntDirt()) *v = 1;
+    if (ec_BoolMode* mode = BoolObjModeCell(*this, true)) mode->IntM() = 0;
+}
+
+int BoolObjOpt::FindTagName(char const* name) {
+    if (name == nullptr) return -1;
+    if (std::strcmp(name, "Reduce") == 0) return e_Reduce;
+    if (std::strcmp(name, "BoolMode") == 0) return e_BoolMode;
+    return -1;
+}
+
+int BoolObjOpt::BoolMode() const {
+    return TagCount() > e_BoolMode ? TagC(e_BoolMode).Int() : 0;
+}
+int BoolObjOpt::Reduce() const {
+    return TagCount() > e_Reduce ? TagC(e_Reduce).Int() : 1;
+}
+
+BoolObj::BoolObj(Elements& elems) : GObj(elems) {
+    BoolObj::AllocTags();
+}
+
+void BoolObj::AllocTags() {
+    if (TagCount() < 2) GObj::AllocTags();
+    if (TagCount() == 2) AddTag("BoolOpt", new BoolObjOpt());
+}
+
+void BoolObj::DefaultTags() {
+    BoolOptDefault();
+    UVDefault();
+    MaterialsDefault();
+}
+
+int BoolObj::FindTagName(char const* name) {
+    if (name != nullptr && std::strcmp(name, "BoolOpt") == 0) return c_tagBoolOpt;
+    return GObj::FindTagName(name);
+}
+
+BoolObjOpt* BoolObj::BoolOptM() {
+    if (TagCount() <= c_tagBoolOpt) return nullptr;
+    Cell* c = TagM(c_tagBoolOpt).GetM();
+    return c != nullptr && c->CellSKey() == BoolObjOpt::c_skey ? static_cast<BoolObjOpt*>(c)
+                                                               : nullptr;
+}
+
+BoolObjOpt const* BoolObj::BoolOptC() const {
+    if (TagCount() <= c_tagBoolOpt) return nullptr;
+    Cell const* c = TagC(c_tagBoolOpt).Get();
+    return c != nullptr && c->CellSKey() == BoolObjOpt::c_skey ? static_cast<BoolObjOpt const*>(c)
+                                                               : nullptr;
+}
+
+void BoolObj::BoolOptDefault() {
+    if (BoolObjOpt* opt = BoolOptM()) opt->DefaultTags();
+}
+
+int BoolObj::BoolMode() const {
+    BoolObjOpt const* opt = BoolOptC();
+    return opt != nullptr ? opt->BoolMode() : 0;
+}
+
+e_RTBOOL BoolObj::CalcRTBoolMode() const {
+    // Any stored value lands in 0..4; an unset cell (-1) means the volume boolean's fourth mode.
+    int const m = ((BoolMode() + 5) % 5 + 5) % 5;
+    return static_cast<e_RTBOOL>(m);
+}
+
+bool BoolObj::IsLinkMe(SSlave<Wrap> const& node) const {
+    Wrap const* w = node.GetObj();
+    return w != nullptr && w->IsObjKind();
+}
+
+void BoolObj::WriteModifier(Wrap& parent, double tol) {
+    if (!parent.IsObjKind() || Is2d()) return;
+    WrapObj* po = parent.WrapGObjM();
+    Elements* target = po != nullptr ? po->WrapElemM() : nullptr;
+    if (target == nullptr) return;
+    GObj volumes(*target);
+    volumes.AllocVolumesUV(true, false);
+    GObj cutter(*target);
+    cutter.m_polys.AddPolysNurbsUV(m_polys, true, true, false);
+    if (Wrap* own = NodeM()) {
+        if (cutter.m_polys.m_pols.Length() > 0 || cutter.m_polys.m_surfs.Length() > 0) {
+            cutter.m_polys.TransfCStoWORLD(own->GetPlatfObjRCSys());
+            CSys<double> pcs = parent.GetPlatfObjRCSys();
+            pcs.InvScale();
+            cutter.m_polys.TransfWORLDtoCS(pcs);
+        }
+    }
+    BoolObjOpt const* opt = BoolOptC();
+    int const reduce = opt != nullptr ? opt->Reduce() : 1;
+    CSys<double> const ucs = Wrap::AxisSwapCSys();
+    cutter.WriteLegacy(CalcRTBoolMode(), false, m_freezeErr, reduce, &volumes, ucs, false, tol,
+                       nullptr);
+    GObj::WriteModifier(parent, tol);
+}

@@ -1,0 +1,24 @@
+#include "scene/SceneCells.h"
+
+#include "scene/BTool.h"
+#include "scene/Choice.h"
+#include "scene/Materials.h"
+#include "scene/SceneOpt.h"
+#include "scene/Ucs.h"
+#include "scene/Wrap.h"
+#include "scene/WrapFocusBuff.h"
+
+void RegisterSceneCells() {
+    RegisterCellClass<Choice>();
+    RegisterCellClass<BTool>();
+    RegisterCellClass<CsTool>();
+    RegisterCellClass<EditTool>();
+    RegisterCellClass<Ucs>();
+    RegisterCellClass<SceneOpt>();
+    RegisterCellClass<MaterialsCell>();
+    RegisterCellClass<Wrap>();
+    RegisterCellClass<WrapFocusBuff>();
+    RegisterCellClass<WrapGObjBuff>();
+    RegisterCellClass<WrapVemroBuff>();
+    RegisterCellClass<WrapNurbsBuff>();
+}
