@@ -1,7 +1,11 @@
 #include "objects/BoolObj.h"
 
 #include "base/CSys.h"
+#include "cell/TagPath.h"
 #include "cell/ValueCells.h"
+#include "scene/Buttons.h"
+#include "scene/ItemList.h"
+#include "scene/NumPanel.h"
 #include "scene/Wrap.h"
 
 #include <cstring>
@@ -127,4 +131,59 @@ void BoolObj::WriteModifier(Wrap& parent, double tol) {
     cutter.WriteLegacy(CalcRTBoolMode(), false, m_freezeErr, reduce, &volumes, ucs, false, tol,
                        nullptr);
     GObj::WriteModifier(parent, tol);
+}
+
+void BoolObjOpt::AllocButtons(ButGroup<double>& group) {
+    if (TagCount() <= e_BoolMode) return;
+    struct Item {
+        char const* label;
+        int value;
+        int y;
+    };
+    Item const items[4] = {{"OFF", 0, 3}, {"ADD", 1, 2}, {"SUB", 2, 1}, {"INT", 3, 0}};
+    BTag& tag = TagM(e_BoolMode);
+    for (int b = 0; b < 4; ++b)
+        m_buts[b] = group.AddBut(
+            new ChoiceBut<double>(items[b].label, tag, items[b].value, Vec2<int>(0, items[b].y)));
+}
+
+namespace {
+
+// The path BoolObj / BoolOpt / <tag of BoolObjOpt>.
+void BoolObjPanelPath(TagPath& path, int tag, unsigned long long valueKey, char const* name) {
+    path.AddStep(BoolObj::c_skey, BoolObj::c_tagBoolOpt, BoolObjOpt::c_skey, "BoolOpt");
+    path.AddStep(BoolObjOpt::c_skey, tag, valueKey, name);
+    path.m_name = name;
+    path.SetStringPath("BoolObj", BoolObj::c_skey, "BoolOpt", BoolObjOpt::c_skey, name, valueKey);
+}
+
+void BoolObjPanelModePath(TagPath& p) {
+    BoolObjPanelPath(p, BoolObjOpt::e_BoolMode, ec_BoolMode::c_skey, "BoolMode");
+}
+
+// Enabled while a boolean mode is chosen.
+class BoolObjPanelEnableIf : public PanelCondition {
+public:
+    PanelCondition* Clone() const override { return new BoolObjPanelEnableIf(*this); }
+    bool Condition(NumPanel& panel) override {
+        Cell& c = panel.TagPathToCell(&BoolObjPanelModePath);
+        return c.CellSKey() == ec_BoolMode::c_skey && static_cast<ec_BoolMode&>(c).Int() != 0;
+    }
+};
+
+} // namespace
+
+void BoolObj::AddPanel(NumPanel& pan, s_PanGenHelper& gen) {
+    TagPath group;
+    pan.AddGroup(gen, group, false, "Boolean", true);
+    pan.BeginHGroup(gen);
+    TagPath mode;
+    BoolObjPanelModePath(mode);
+    PanStrItems items({"Off", "Add", "Sub", "Int"});
+    pan.AddEnumControl(gen, mode, ENUM_CONTROL_TEXT, items, "Boolean Mode", ConditionWrapper());
+    TagPath reduce;
+    BoolObjPanelPath(reduce, BoolObjOpt::e_Reduce, IntCell::c_skey, "Reduce");
+    ConditionWrapper withMode(new BoolObjPanelEnableIf());
+    pan.AddBoolControl(gen, reduce, "Reduce", withMode);
+    pan.EndHGroup(gen);
 }

@@ -6,9 +6,15 @@
 // mode off the object builds primary geometry, with any other mode it is a parent modifier
 // that writes itself into its parent through the real-time volume boolean.
 
+#include "base/SMaster.h"
 #include "cell/EnumICell.h"
 #include "cell/HCell.h"
 #include "objects/GObj.h"
+
+template <class T>
+class But;
+template <class T>
+class ButGroup;
 
 // The boolean modes: 0 off, 1 add, 2 subtract, 3 intersect, 4 the volume boolean's fourth
 // mode; the panel offers 0 to 3.
@@ -31,6 +37,12 @@ class BoolObjOpt : public HCell {
     // The mode as stored (-1 in an unset cell).
     int BoolMode() const;
     int Reduce() const;
+
+    // The four mode buttons "OFF", "ADD", "SUB", "INT" bound to BoolMode, added to group and
+    // kept in m_buts in that order.
+    void AllocButtons(ButGroup<double>& group);
+
+    SSlave<But<double>> m_buts[4];
 };
 
 class BoolObj : public GObj {
@@ -56,6 +68,9 @@ class BoolObj : public GObj {
     char const* ChoiceName() const override { return "BoolObj"; }
     // Writes this object into the parent's geometry through the volume boolean.
     void WriteModifier(Wrap& parent, double tol) override;
+
+    // The boolean group of an object panel: the mode and, enabled with a mode, "Reduce".
+    static void AddPanel(NumPanel& pan, s_PanGenHelper& gen);
 
     void BoolOptDefault();
     BoolObjOpt* BoolOptM();

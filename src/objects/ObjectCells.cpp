@@ -2,6 +2,7 @@
 
 #include "objects/BoolObj.h"
 #include "objects/MeshCells.h"
+#include "objects/ObjCells.h"
 #include "objects/UVOpt.h"
 #include "objects/VemroObj.h"
 
@@ -16,4 +17,5 @@ void RegisterObjectCells() {
     RegisterCellClass<VemroObj>();
     RegisterCellClass<PolysCell>();
     RegisterCellClass<UVMapsCell>();
+    RegisterObjCells();
 }

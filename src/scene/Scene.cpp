@@ -301,3 +301,111 @@ bool Scene::CalcObjPick(SSlave<Wrap>& out, BEvent& event) {
     out = nullptr;
     return false;
 }
+
+// ---- Conversions -------------------------------------------------------------------------------
+
+namespace {
+
+bool SceneListHas(Container<SSlave<Wrap>> const& list, Wrap const* w) {
+    for (int j = 0; j < list.Length(); ++j)
+        if (list[j] != nullptr && list[j]->GetObj() == w) return true;
+    return false;
+}
+
+void SceneListAdd(Container<SSlave<Wrap>>& list, SSlave<Wrap> const& ref) {
+    list.m_items = MoveItemToCont<SSlave<Wrap>>(list.m_items, list.m_count, list.m_capacity,
+                                                new SSlave<Wrap>(ref), 8);
+}
+
+// Whether a modifier is kept: it failed itself, or its parent's replacement failed, so the
+// geometry it cuts was not baked into a replacement.
+bool SceneKeepModifier(Wrap* m, Container<SSlave<Wrap>> const& failed) {
+    if (SceneListHas(failed, m)) return true;
+    SSlave<Wrap> parent;
+    return m->ParentSL(parent) && SceneListHas(failed, parent.GetObj());
+}
+
+// Deletes the live nodes of list that are neither kept (failed, or modifiers of failed
+// parents) nor replacements.
+void SceneDeleteReplaced(Scene& scene, Container<SSlave<Wrap>> const& list,
+                         Container<SSlave<Wrap>> const& failed,
+                         Container<SSlave<Wrap>> const& result, bool modifiers) {
+    for (int j = 0; j < list.Length(); ++j) {
+        SSlave<Wrap> ref = list[j] != nullptr ? *list[j] : SSlave<Wrap>();
+        Wrap* w = ref.GetObj();
+        if (w == nullptr || SceneListHas(result, w)) continue;
+        if (modifiers ? SceneKeepModifier(w, failed) : SceneListHas(failed, w)) continue;
+        scene.DeleteNode(ref, true);
+    }
+}
+
+} // namespace
+
+void Scene::ConvertToVemro(Container<SSlave<Wrap>> const& nodes) {
+    Container<SSlave<Wrap>> objs, platf;
+    for (int j = 0; j < nodes.Length(); ++j) {
+        SSlave<Wrap> const ref = nodes[j] != nullptr ? *nodes[j] : SSlave<Wrap>();
+        Wrap* w = ref.GetObj();
+        if (w == nullptr || w->IsObjKind())
+            SceneListAdd(objs, ref);
+        else if (w->Kind() == 1 || w->Kind() == 2)
+            SceneListAdd(platf, ref);
+    }
+    Container<SSlave<Wrap>> build, modif, result, failed;
+    Wrap::CalcIncidBuildModif(build, modif, objs);
+    for (int j = 0; j < build.Length(); ++j) {
+        Wrap* b = build[j]->GetObj();
+        if (b == nullptr) continue;
+        if (b->Kind() == e_WrapVemro) {
+            SceneListAdd(result, *build[j]);
+            continue;
+        }
+        SSlave<Wrap> const r = b->CloneVemroObj();
+        if (r.GetObj() == nullptr) {
+            SceneListAdd(failed, *build[j]);
+            continue;
+        }
+        SceneListAdd(result, r);
+        Wrap::ReconnectLeg(*r.GetObj(), *b);
+    }
+    SceneDeleteReplaced(*this, build, failed, result, false);
+    SceneDeleteReplaced(*this, modif, failed, result, true);
+    for (int j = 0; j < platf.Length(); ++j) {
+        SSlave<Wrap> ref = *platf[j];
+        Wrap* p = ref.GetObj();
+        if (p == nullptr) continue;
+        SSlave<Wrap> const r = p->CloneVemroObj();
+        if (r.GetObj() == nullptr) continue;
+        SceneListAdd(result, r);
+        Wrap::ReconnectLeg(*r.GetObj(), *p);
+        DeleteNode(ref, true);
+    }
+}
+
+void Scene::ConvertToMesh(Container<SSlave<Wrap>> const& nodes) {
+    Container<SSlave<Wrap>> build, modif, result, failed;
+    Wrap::CalcIncidBuildModif(build, modif, nodes);
+    for (int j = 0; j < build.Length(); ++j) {
+        Wrap* b = build[j]->GetObj();
+        if (b == nullptr) continue;
+        SSlave<Wrap> const r = b->ClonePlatfMesh(build.Length());
+        if (r.GetObj() == nullptr) {
+            SceneListAdd(failed, *build[j]);
+            continue;
+        }
+        SceneListAdd(result, r);
+        Wrap::ReconnectLeg(*r.GetObj(), *b);
+    }
+    SceneDeleteReplaced(*this, build, failed, result, false);
+    SceneDeleteReplaced(*this, modif, failed, result, true);
+    bool first = true;
+    for (int j = 0; j < result.Length(); ++j) {
+        Wrap* r = result[j]->GetObj();
+        if (r == nullptr) continue;
+        if (first)
+            r->SelectNodeNew();
+        else
+            r->SelectNodeAdd();
+        first = false;
+    }
+}

@@ -139,4 +139,13 @@ public:
     void CalcBB(Container<SSlave<Wrap>>& out, BEvent const& event, double tol);
     bool CalcPolPick(SObject<WrapEventPick>& out, BEvent& event);
     bool CalcObjPick(SSlave<Wrap>& out, BEvent& event);
+
+    // ---- Conversions ---------------------------------------------------------------------------
+    // Replaces the object nodes among nodes (with their modifier groups) and the platform meshes
+    // by generic mesh objects. A node for which no replacement could be made is kept, and so
+    // are the modifiers that cut into it.
+    void ConvertToVemro(Container<SSlave<Wrap>> const& nodes);
+    // Replaces the object nodes among nodes (with their modifier groups) by platform meshes and
+    // selects the new nodes. Failed replacements keep their nodes as above.
+    void ConvertToMesh(Container<SSlave<Wrap>> const& nodes);
 };

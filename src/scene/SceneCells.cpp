@@ -3,10 +3,13 @@
 #include "scene/BTool.h"
 #include "scene/Choice.h"
 #include "scene/Materials.h"
+#include "scene/NumPanel.h"
 #include "scene/SceneOpt.h"
+#include "scene/ScnCmd.h"
 #include "scene/Ucs.h"
 #include "scene/Wrap.h"
 #include "scene/WrapFocusBuff.h"
+#include "scene/sys/Arguments.h"
 
 void RegisterSceneCells() {
     RegisterCellClass<Choice>();
@@ -21,4 +24,11 @@ void RegisterSceneCells() {
     RegisterCellClass<WrapGObjBuff>();
     RegisterCellClass<WrapVemroBuff>();
     RegisterCellClass<WrapNurbsBuff>();
+    RegisterCellClass<Cmd>();
+    RegisterCellClass<ScnCmd>();
+    RegisterCellClass<CollapseCmd>();
+    RegisterCellClass<ConvertCmd>();
+    // One call at startup registers the whole scene layer: its panels and the argument cells.
+    RegisterPanelCells();
+    RegisterArgCells();
 }

@@ -306,3 +306,111 @@ bool AllWraps::GetSL(SSlave<Wrap>& out, int i) const {
     out = (*m_cont)[i];
     return out.GetObj() != nullptr;
 }
+
+// ---- Conversions -------------------------------------------------------------------------------
+
+namespace {
+
+bool WrapListHas(Container<SSlave<Wrap>> const& list, Wrap const* w) {
+    for (int j = 0; j < list.Length(); ++j)
+        if (list[j] != nullptr && list[j]->GetObj() == w) return true;
+    return false;
+}
+
+void WrapListAdd(Container<SSlave<Wrap>>& list, Wrap* w) {
+    list.m_items = MoveItemToCont<SSlave<Wrap>>(list.m_items, list.m_count, list.m_capacity,
+                                                new SSlave<Wrap>(w), 8);
+}
+
+// The object of a live object node; null for any other node.
+WrapObj const* WrapObjOfNode(Wrap* w) {
+    return w != nullptr && w->IsObjKind() ? w->WrapGObjC() : nullptr;
+}
+
+} // namespace
+
+void Wrap::CalcIncidBuildModif(Container<SSlave<Wrap>>& build, Container<SSlave<Wrap>>& modif,
+                               Container<SSlave<Wrap>> const& nodes) {
+    for (int j = 0; j < nodes.Length(); ++j) {
+        Wrap* n = nodes[j] != nullptr ? nodes[j]->GetObj() : nullptr;
+        WrapObj const* o = WrapObjOfNode(n);
+        if (o == nullptr) continue;
+        if (o->IsBuild()) WrapListAdd(build, n);
+        if (o->IsParentModifier()) WrapListAdd(modif, n);
+    }
+    for (int j = 0; j < modif.Length(); ++j) {
+        Wrap* m = modif[j]->GetObj();
+        SSlave<Wrap> parentRef;
+        if (m == nullptr || !m->ParentSL(parentRef)) continue;
+        Wrap* p = parentRef.GetObj();
+        WrapObj const* po = WrapObjOfNode(p);
+        if (po != nullptr && po->IsBuild() && !WrapListHas(build, p)) WrapListAdd(build, p);
+    }
+    for (int j = 0; j < build.Length(); ++j) {
+        Wrap* p = build[j]->GetObj();
+        Container<SSlave<Wrap>> children;
+        if (p == nullptr || !p->ChildrenSL(children)) continue;
+        for (int k = 0; k < children.Length(); ++k) {
+            Wrap* c = children[k] != nullptr ? children[k]->GetObj() : nullptr;
+            WrapObj const* co = WrapObjOfNode(c);
+            if (co == nullptr || !co->IsParentModifier()) continue;
+            if (co->IsBuild() && !WrapListHas(build, c)) WrapListAdd(build, c);
+            if (!WrapListHas(modif, c)) WrapListAdd(modif, c);
+        }
+    }
+}
+
+void Wrap::ReconnectLeg(Wrap& repl, Wrap& old) {
+    if (!repl.IsValid() || !old.IsValid()) return;
+    SSlave<Wrap> parentRef;
+    if (old.ParentSL(parentRef))
+        if (Wrap* p = parentRef.GetObj()) {
+            CSys<double> const cs = repl.GetPlatfObjRCSys();
+            p->AttachChild(repl);
+            repl.SetPlatfObjRCSys(cs, false);
+        }
+    Container<SSlave<Wrap>> children;
+    old.ChildrenSL(children);
+    for (int k = 0; k < children.Length(); ++k) {
+        Wrap* c = children[k] != nullptr ? children[k]->GetObj() : nullptr;
+        if (c == nullptr) continue;
+        CSys<double> const cs = c->GetPlatfObjRCSys();
+        repl.AttachChild(*c);
+        c->SetPlatfObjRCSys(cs, false);
+    }
+}
+
+SSlave<Wrap> Wrap::CloneVemroObj() {
+    if (m_scene == nullptr) return SSlave<Wrap>();
+    DynamicString<char> name;
+    CalcName(name);
+    SSlave<Wrap> made = m_scene->CreateGObj(&name, Crc64("VemroObj"));
+    Wrap* r = made.GetObj();
+    if (r == nullptr) return SSlave<Wrap>();
+    r->SetPlatfObjRCSys(AxisSwapCSys(), false);
+    WrapObj* o = r->WrapGObjM();
+    if (o != nullptr && o->WrapElemM() != nullptr) ExportPlatfMeshToElemIn(*o->WrapElemM());
+    r->AllocVemroObjMeshFromInElem();
+    return made;
+}
+
+void Wrap::AllocVemroObjMeshFromInElem() {
+    WrapObj* o = WrapGObjM();
+    if (o == nullptr) return;
+    o->WrapResetGeom();
+    if (Elements* e = o->WrapElemM()) o->WrapAlloc(*e, 0x14);
+    o->WrapRefreshTagsFromGeom();
+}
+
+SSlave<Wrap> Wrap::ClonePlatfMesh(int hint) {
+    WrapObj* o = WrapGObjM();
+    if (m_scene == nullptr || o == nullptr || o->WrapElemM() == nullptr) return SSlave<Wrap>();
+    DynamicString<char> name;
+    CalcName(name);
+    SSlave<Wrap> made = m_scene->CreateMeshObj(&name, *o->WrapElemM(), hint);
+    Wrap* r = made.GetObj();
+    if (r == nullptr) return SSlave<Wrap>();
+    r->SetPlatfObjRCSys(AxisSwapCSys(), false);
+    r->CopyMaterials(*this);
+    return made;
+}

@@ -199,6 +199,24 @@ class Wrap : public Cell {
                                double& tol);
     void CalcPivotSnap(BEvent& event, SSlave<Hnd> const& hnd, f_SnapMask mask);
     void DrawStat(BaseViewport<double>& vp);
+
+    // ---- Conversions ---------------------------------------------------------------------------
+    // The build list (object nodes whose objects build primary geometry) and the modifier list
+    // (object nodes whose objects cut into their parent) of nodes, closed over the modifier
+    // relation: a modifier drags in its building parent, a building node its modifier
+    // children. Appends to both lists.
+    static void CalcIncidBuildModif(Container<SSlave<Wrap>>& build, Container<SSlave<Wrap>>& modif,
+                                    Container<SSlave<Wrap>> const& nodes);
+    // Moves old's parent link and children to repl, keeping every node's placement frame;
+    // nothing unless both nodes are valid.
+    static void ReconnectLeg(Wrap& repl, Wrap& old);
+    // A new node holding a generic mesh object made from this node's platform mesh; empty when
+    // the scene makes no node.
+    SSlave<Wrap> CloneVemroObj();
+    // This node's generic mesh object reads the mesh from its elements' input side.
+    void AllocVemroObjMeshFromInElem();
+    // A new platform mesh node made from this node's object; empty when the scene makes none.
+    SSlave<Wrap> ClonePlatfMesh(int hint);
 };
 
 class Wraps {

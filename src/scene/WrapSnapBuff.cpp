@@ -126,7 +126,10 @@ namespace {
 Polys* SnapBuffTopoPolys(WrapObj* obj) {
     Polys* ps = obj != nullptr ? obj->WrapPolysM() : nullptr;
     if (ps == nullptr) return nullptr;
-    if (ps->m_polTopo.m_pntPolI.Length() != ps->m_pnts.Length()) ps->m_polTopo.AllocPntPolI();
+    if (ps->m_polTopo.m_pntPolI.Length() != ps->m_pnts.Length()) {
+        ps->m_polTopo.Reset();
+        ps->m_polTopo.AllocPntPolI();
+    }
     return ps;
 }
 

@@ -9,11 +9,17 @@
 #include "base/CSys.h"
 #include "cell/Tag.h"
 #include "objects/BoolObj.h"
+#include "scene/Buttons.h"
+#include "scene/ItemList.h"
+#include "scene/NumPanel.h"
 #include "scene/Wrap.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -209,6 +215,71 @@ TEST_F(ObjectsRegistry, BoolObjSubtractsItselfFromItsParent) {
     std::size_t const before = parentMem.pols.size();
     EXPECT_FALSE(cutter.BuildModifier(pw, 1e-6));
     EXPECT_EQ(parentMem.pols.size(), before);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ObjectsRegistry, BoolObjButtonsSetTheMode) {
+    BoolObjOpt opt;
+    ButGroup<double> group;
+    opt.AllocButtons(group);
+    ASSERT_EQ(group.m_buts.Length(), 4);
+    char const* const labels[] = {"OFF", "ADD", "SUB", "INT"};
+    int const rows[] = {3, 2, 1, 0};
+    for (int b = 0; b < 4; ++b) {
+        ASSERT_NE(opt.m_buts[b].GetObj(), nullptr);
+        EXPECT_STREQ(opt.m_buts[b].GetObj()->m_name.Str(), labels[b]);
+        EXPECT_EQ(opt.m_buts[b].GetObj()->m_pos.y, rows[b]);
+    }
+    opt.m_buts[2].GetObj()->Press();
+    EXPECT_EQ(opt.BoolMode(), 2);
+    EXPECT_TRUE(opt.m_buts[2].GetObj()->IsOn());
+    EXPECT_FALSE(opt.m_buts[0].GetObj()->IsOn());
+}
+
+// A panel that records the labels and keeps the conditions of the controls added.
+class BoolObjPanelRecorder : public LwNumPanel {
+public:
+    std::vector<std::string> labels;
+    std::vector<std::unique_ptr<PanelCondition>> conds;
+    void Keep(char const* label, ConditionWrapper const& cond) {
+        labels.push_back(label);
+        conds.emplace_back(cond.CloneCondition());
+    }
+    void AddGroup(s_PanGenHelper&, TagPath const&, bool, char const* title, bool) override {
+        labels.push_back(title);
+        conds.emplace_back(nullptr);
+    }
+    void AddEnumControl(s_PanGenHelper&, TagPath const&, e_EnumControlType,
+                        PanStrItems const& items, char const* label,
+                        ConditionWrapper const& cond) override {
+        EXPECT_EQ(items.m_labels.Length(), 4);
+        Keep(label, cond);
+    }
+    void AddBoolControl(s_PanGenHelper&, TagPath const&, char const* label,
+                        ConditionWrapper const& cond) override {
+        Keep(label, cond);
+    }
+};
+
+TEST_F(ObjectsRegistry, BoolObjPanelReduceFollowsTheMode) {
+    CurveMemElements mem;
+    BoolObj o(mem);
+    BoolObjPanelRecorder pan;
+    s_PanGenHelper gen;
+    BoolObj::AddPanel(pan, gen);
+    ASSERT_EQ(pan.labels.size(), 3u);
+    EXPECT_EQ(pan.labels[0], "Boolean");
+    EXPECT_EQ(pan.labels[1], "Boolean Mode");
+    EXPECT_EQ(pan.labels[2], "Reduce");
+    EXPECT_EQ(pan.conds[1], nullptr);
+    ASSERT_NE(pan.conds[2], nullptr);
+    pan.AddTagsRootPath(o, ROOT_PATH_RESOLVE);
+    EXPECT_FALSE(pan.conds[2]->Condition(pan)) << "disabled while the mode is Off";
+    *o.BoolOptM()->TagM(BoolObjOpt::e_BoolMode).IntDirt() = 1;
+    EXPECT_TRUE(pan.conds[2]->Condition(pan));
 }
 
 } // namespace

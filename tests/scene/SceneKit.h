@@ -207,6 +207,9 @@ class KitGObj : public Choice, public WrapObj {
     CVolumes m_vols{m_elems, false, false};
     bool m_build = true;
     bool m_modLive = false;
+    bool m_parentModifier = false;
+    int m_resets = 0;
+    int m_tagRefreshes = 0;
     int m_begins = 0;
     int m_ends = 0;
     int m_snaps = 0;
@@ -231,6 +234,9 @@ class KitGObj : public Choice, public WrapObj {
     WrapObj* WrapNewGObj(Elements&) override { return new KitGObj(); }
     bool IsBuild() const override { return m_build; }
     bool IsLastModifierLive() const override { return m_modLive; }
+    bool IsParentModifier() const override { return m_parentModifier; }
+    void WrapResetGeom() override { ++m_resets; }
+    void WrapRefreshTagsFromGeom() override { ++m_tagRefreshes; }
     void WrapSnap(BEvent& ev, SSlave<Hnd> const& hnd, SSlave<Wrap> const& node,
                   f_SnapMask mask) override {
         ++m_snaps;
@@ -395,6 +401,9 @@ inline BBox<double> SceneKitBox(V3 const& a, V3 const& b) {
 // z = 0 (z = 1 for triangle raised), so that element j's box covers x in [j, j + 0.5].
 inline Nurbs<double>* SceneKitTriangles(int n, int raised = -1) {
     auto* m = new Nurbs<double>();
+    // Room for everything at once: growing by small steps would copy the arrays n times.
+    m->m_points.ReAllocMem(3 * n);
+    m->m_elems.ReAllocMem(n);
     for (int j = 0; j < n; ++j) {
         double const z = j == raised ? 1.0 : 0.0;
         int const a = m->m_points.AddPoint(V3(j, 0, z), 8);

@@ -1,8 +1,8 @@
 // Cut surfaces: unique cuts given on the four edges of a grid surface, kept as surface
 // parameters, exported back as edge parameters, and the division into sub-surfaces.
 
-#include "../polys/NSurfKit.h"
 #include "mesh/smesh/CutSurface.h"
+#include "../polys/NSurfKit.h"
 #include "mesh/smesh/SrcObj.h"
 #include "mesh/smesh/UniCut.h"
 
@@ -51,7 +51,7 @@ UniCut<double>* Cut(double t, SPnt const* tag = nullptr) {
     return new UniCut<double>(t, new OPolSrcObj(tag));
 }
 
-SPnt const* Tag(int k) {
+SPnt const* CutTag(int k) {
     return reinterpret_cast<SPnt const*>(static_cast<std::uintptr_t>(0x1000 + 16 * k));
 }
 
@@ -147,21 +147,21 @@ TEST(CutSurface, DuplicatesWithinTolAreDestroyedAndAtExactlyTolKept) {
     ASSERT_GT(d, 0.0);
     {
         CutSurface<double> cs(&p.S());
-        ASSERT_TRUE(cs.MoveEdgSegUCutUnique(Cut(ta, Tag(1)), 0, d));
+        ASSERT_TRUE(cs.MoveEdgSegUCutUnique(Cut(ta, CutTag(1)), 0, d));
         // At exactly tol: a new cut.
-        EXPECT_TRUE(cs.MoveEdgSegUCutUnique(Cut(tb, Tag(2)), 0, d));
+        EXPECT_TRUE(cs.MoveEdgSegUCutUnique(Cut(tb, CutTag(2)), 0, d));
         EXPECT_EQ(cs.cutsU.Length(), 2);
     }
     {
         CutSurface<double> cs(&p.S());
-        ASSERT_TRUE(cs.MoveEdgSegUCutUnique(Cut(ta, Tag(1)), 0, d));
+        ASSERT_TRUE(cs.MoveEdgSegUCutUnique(Cut(ta, CutTag(1)), 0, d));
         double const tol = std::nextafter(d, std::numeric_limits<double>::infinity());
-        EXPECT_FALSE(cs.MoveEdgSegUCutUnique(Cut(tb, Tag(2)), 0, tol));
+        EXPECT_FALSE(cs.MoveEdgSegUCutUnique(Cut(tb, CutTag(2)), 0, tol));
         ASSERT_EQ(cs.cutsU.Length(), 1);
         // The first cut keeps its parameter and only its own source.
         EXPECT_EQ(cs.cutsU[0]->t, ta);
         ASSERT_EQ(cs.cutsU[0]->srcs.Length(), 1);
-        EXPECT_EQ(static_cast<OPolSrcObj const*>(cs.cutsU[0]->srcs[0])->pnt, Tag(1));
+        EXPECT_EQ(static_cast<OPolSrcObj const*>(cs.cutsU[0]->srcs[0])->pnt, CutTag(1));
     }
     {
         // v cuts are compared with v cuts only: a v cut at the same number is new.
@@ -199,9 +199,9 @@ TEST(CutSurface, ExportEdgUCutGivesEdgeParametersAndClonedSources) {
     CutSurface<double> cs(&p.S());
     double const u = p.u0 + 0.6 * p.su;
     double const v = p.v0 + 0.1 * p.sv;
-    ASSERT_TRUE(cs.MoveEdgSegUCutUnique(Cut(u, Tag(3)), 0, 1e-6));
-    ASSERT_TRUE(cs.MoveEdgSegUCutUnique(Cut(v, Tag(4)), 1, 1e-6));
-    cs.cutsU[0]->AddSrc(new OPolSrcObj(Tag(5)));
+    ASSERT_TRUE(cs.MoveEdgSegUCutUnique(Cut(u, CutTag(3)), 0, 1e-6));
+    ASSERT_TRUE(cs.MoveEdgSegUCutUnique(Cut(v, CutTag(4)), 1, 1e-6));
+    cs.cutsU[0]->AddSrc(new OPolSrcObj(CutTag(5)));
     struct Case {
         int edge;
         double t;

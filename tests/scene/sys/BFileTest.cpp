@@ -1,0 +1,82 @@
+#include "scene/sys/BFile.h"
+
+#include "SysTestKit.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+TEST(BFileTest, NumbersRoundTripWithSixDecimals) {
+    SysTempFolder tmp;
+    const std::string path = tmp / "n.txt";
+    {
+        BFile out;
+        ASSERT_TRUE(out.Open(path.c_str(), e_RW_WRITE));
+        EXPECT_EQ(out.WriteDBLuni(1.5), 9);
+        EXPECT_GT(out.WriteVEC3Duni(Vec3<double>(1.0, -2.25, 3.125)), 0);
+        EXPECT_TRUE(out.Close());
+    }
+    EXPECT_EQ(SysReadFile(path), "1.500000\n1.000000 -2.250000 3.125000\n");
+    BFile in;
+    ASSERT_TRUE(in.Open(path.c_str(), e_RW_READ));
+    double v = 0;
+    EXPECT_TRUE(in.ReadDBLuni(v));
+    EXPECT_EQ(v, 1.5);
+    Vec3<double> p(0, 0, 0);
+    EXPECT_TRUE(in.ReadVEC3Duni(p));
+    EXPECT_EQ(p.x, 1.0);
+    EXPECT_EQ(p.y, -2.25);
+    EXPECT_EQ(p.z, 3.125);
+    EXPECT_FALSE(in.ReadDBLuni(v)); // end of the file
+    EXPECT_FALSE(in.ReadVEC3Duni(p));
+}
+
+TEST(BFileTest, UnparsableLinesAreReportedAndPassed) {
+    SysTempFolder tmp;
+    const std::string path = tmp / "bad.txt";
+    SysWriteFile(path, "abc\n2.5\n1 2\n4 5 6\n" + std::string(5000, '7') + "x\n8");
+    BFile in;
+    ASSERT_TRUE(in.Open(path.c_str(), e_RW_READ));
+    double v = -1;
+    EXPECT_FALSE(in.ReadDBLuni(v));
+    EXPECT_EQ(v, -1);
+    EXPECT_TRUE(in.ReadDBLuni(v));
+    EXPECT_EQ(v, 2.5);
+    Vec3<double> p(9, 9, 9);
+    EXPECT_FALSE(in.ReadVEC3Duni(p)); // only two numbers: the line is used up, p unchanged
+    EXPECT_EQ(p.x, 9);
+    EXPECT_TRUE(in.ReadVEC3Duni(p));
+    EXPECT_EQ(p.z, 6);
+    EXPECT_TRUE(in.ReadDBLuni(v)); // a very long line: its head is read, the rest skipped
+    EXPECT_TRUE(in.ReadDBLuni(v)); // a last line without newline
+    EXPECT_EQ(v, 8);
+    EXPECT_FALSE(in.ReadDBLuni(v));
+
+    // A reading loop over damaged lines always ends.
+    BFile again;
+    ASSERT_TRUE(again.Open(path.c_str(), e_RW_READ));
+    int lines = 0;
+    for (int guard = 0; guard < 100; ++guard) {
+        if (!again.ReadDBLuni(v) && std::feof(again.File())) break;
+        ++lines;
+    }
+    EXPECT_LT(lines, 100);
+}
+
+TEST(BFileTest, WithoutAStreamNothingHappens) {
+    BFile none;
+    double v = 3;
+    Vec3<double> p(1, 2, 3);
+    EXPECT_FALSE(none.ReadDBLuni(v));
+    EXPECT_FALSE(none.ReadVEC3Duni(p));
+    EXPECT_LT(none.WriteDBLuni(1.0), 0);
+    EXPECT_LT(none.WriteVEC3Duni(p), 0);
+    EXPECT_TRUE(none.Close());
+    EXPECT_FALSE(none.Open("/nonexistent-folder-of-vemro/x", e_RW_READ));
+    SysTempFolder tmp;
+    ASSERT_EQ(::mkfifo((tmp / "pipe").c_str(), 0600), 0);
+    EXPECT_FALSE(none.Open((tmp / "pipe").c_str(), e_RW_READ));
+}
+
+} // namespace
