@@ -1,8 +1,9 @@
 // The sort entry points against std::sort on the same doubles: random, reversed (descending),
-// presorted (ascending) and reversed with every value twice (no run of distinct keys to take a
-// shortcut on), the sorting networks alone, and the pointer form. For presorted input a plain
-// linear pass (the is-it-sorted check that a sort with a presorted shortcut needs at least) is
-// timed as well.
+// presorted (ascending), reversed with every value twice (equal neighbours: only identical
+// values may be reversed as a run) and reversed with one item in a thousand exchanged with
+// another (no shortcut applies, smoothsort does all of its work), the sorting networks alone,
+// and the pointer form. For presorted input a plain linear pass (the is-it-sorted check that a
+// sort with a presorted shortcut needs at least) is timed as well.
 //
 // Each benchmark draws its input from a pool of different arrays made before the timed loop
 // and copies the next one into the work buffer every iteration: sorting the same few values
@@ -21,8 +22,15 @@
 
 namespace {
 
-enum SortBenchPattern { c_random = 0, c_reversed = 1, c_presorted = 2, c_reversedPairs = 3 };
-char const* const c_patternNames[] = {"random", "reversed", "presorted", "reversed pairs"};
+enum SortBenchPattern {
+    c_random = 0,
+    c_reversed = 1,
+    c_presorted = 2,
+    c_reversedPairs = 3,
+    c_reversedNoisy = 4
+};
+char const* const c_patternNames[] = {"random", "reversed", "presorted", "reversed pairs",
+                                      "reversed, 0.1% moved"};
 
 // Enough arrays that no branch history survives from one use of an array to the next, within
 // about 32 MB of doubles.
@@ -58,6 +66,11 @@ SortBenchPool MakePool(int pattern, int n) {
         if (pattern == c_reversedPairs) {
             for (std::size_t i = 1; i < v.size(); i += 2) v[i] = v[i - 1];
             std::sort(v.begin(), v.end(), std::greater<double>());
+        }
+        if (pattern == c_reversedNoisy) {
+            std::sort(v.begin(), v.end(), std::greater<double>());
+            std::uniform_int_distribution<std::size_t> at(0, v.size() - 1);
+            for (std::size_t i = 0; i < v.size() / 1000 + 1; ++i) std::swap(v[at(gen)], v[at(gen)]);
         }
     }
     return pool;
@@ -140,7 +153,7 @@ int const c_networkSizes[] = {3, 5, 8, 12, 15};
 void AllPatterns(benchmark::internal::Benchmark* b) {
     b->ArgNames({"pattern", "n"});
     for (int n : c_sizes) b->Args({c_random, n});
-    for (int p : {c_reversed, c_presorted, c_reversedPairs})
+    for (int p : {c_reversed, c_presorted, c_reversedPairs, c_reversedNoisy})
         for (int n : c_orderedSizes) b->Args({p, n});
     for (int n : c_networkSizes)
         if (n != 8) b->Args({c_random, n});
@@ -193,7 +206,7 @@ int main(int argc, char** argv) {
     return RunWithRatios(argc, argv, [](RatioReporter const& times) {
         // CPU time is the steadier measure on a loaded machine; both are shown.
         std::printf("\nratios (below 1: the first is faster)            real      cpu\n");
-        for (int p = c_random; p <= c_reversedPairs; ++p) {
+        for (int p = c_random; p <= c_reversedNoisy; ++p) {
             for (int n : c_sizes) {
                 std::string const what = std::string("SortArray / std::sort, ") +
                                          c_patternNames[p] + ", " + std::to_string(n);

@@ -154,8 +154,15 @@ struct SortKernel {
     // selection instead of by branches, and store them back once.
     static constexpr bool c_scalar = std::is_scalar_v<E>;
     static constexpr bool c_chains = SortOrderChains<Ord>::value;
-    // Trees of this order or larger outgrow the first-level cache (3193 items from 16 on).
-    static constexpr int c_prefetchOrder = 16;
+    // Items compared by their own value, where two equal keys are the same value (floating
+    // point: up to the sign of zero): placing equal items differently changes nothing.
+    static constexpr bool c_identicalEquals = c_chains && std::is_same_v<Ord, SortOrder<E>> &&
+                                              (std::is_arithmetic_v<E> || std::is_pointer_v<E>);
+    // The sift fetches the next level ahead from subtrees of this order on. A subtree that a
+    // long sift reaches has usually not been used for a while and is out of the first-level
+    // cache whatever its size; below 25 items (order 6) it spans a few lines next to its
+    // root, which the level before has already brought in.
+    static constexpr int c_prefetchOrder = 6;
     // The value being sifted: a register copy for scalars, a reference to the one temporary
     // otherwise.
     using Held = std::conditional_t<c_scalar, E, E const&>;
@@ -385,23 +392,52 @@ struct SortKernel {
         mask |= 1;
     }
 
-    // For orders that chain: the number of leading items in ascending order (each less than
-    // or equal to the next). When the whole range is strictly descending it is reversed, which
-    // is the only order a sort can give it, and the result is n.
-    static long long PresortedLead(E* p, long long n) {
-        if (Ord::Less(p[1], p[0])) {
-            long long d = 2;
-            while (d < n && Ord::Less(p[d], p[d - 1])) ++d;
-            if (d < n) return 1;
-            for (long long i = 0, j = n - 1; i < j; ++i, --j) {
-                E t = p[i];
-                p[i] = p[j];
-                p[j] = t;
+    // Whether neighbours a <= b, for a run of 8 at once: no early exit inside a block, so the
+    // compiler can compare a whole block in vector registers.
+    static bool AscendingBlock(E const* p) {
+        bool all = true;
+        for (int i = 0; i < 8; ++i) all &= Ord::LessEq(p[i], p[i + 1]);
+        return all;
+    }
+
+    // Whether b comes before a in a run that may be reversed as a whole: b < a, or, for items
+    // whose equal keys are the same value bit for bit, b equal to a. Reversing such a run
+    // exchanges equal keys only among identical items, so nobody can tell it from the order
+    // smoothsort would give them. -0.0 and +0.0 are equal keys but not the same value.
+    static bool DescendingPair(E const& a, E const& b) {
+        if constexpr (c_identicalEquals) {
+            if constexpr (std::is_floating_point_v<E>) {
+                return Ord::Less(b, a) ||
+                       (Ord::LessEq(b, a) && __builtin_signbit(a) == __builtin_signbit(b));
+            } else {
+                return Ord::LessEq(b, a);
             }
-            return n;
+        } else {
+            return Ord::Less(b, a);
         }
+    }
+
+    // For orders that chain: the number of leading items in ascending order (each less than
+    // or equal to the next). When the whole range is descending in a way that only one order
+    // can be the result of sorting it (see DescendingPair), it is reversed, and the result is
+    // n.
+    static long long PresortedLead(E* p, long long n) {
         long long a = 1;
+        while (a + 8 < n && AscendingBlock(p + a - 1)) a += 8;
         while (a < n && Ord::LessEq(p[a - 1], p[a])) ++a;
+        if (a == n) return n;
+        if (a == 1 || c_identicalEquals) {
+            long long d = 1;
+            while (d < n && DescendingPair(p[d - 1], p[d])) ++d;
+            if (d == n) {
+                for (long long i = 0, j = n - 1; i < j; ++i, --j) {
+                    E t = p[i];
+                    p[i] = p[j];
+                    p[j] = t;
+                }
+                return n;
+            }
+        }
         return a;
     }
 

@@ -501,3 +501,130 @@ TEST(SortEqualKeys, SubRangesMatchReference) {
         }
     }
 }
+
+namespace {
+
+// Descending keys, each repeated `repeat` times, with one change (at position `at` where it
+// has one) that decides whether the range can be reversed as a whole.
+enum class SortPinDescent {
+    Plain,          // descending, equal keys side by side
+    LeadingTie,     // starts with an equal pair, so the ascending lead is two items long
+    LastOutOfPlace, // the last item is larger than the one before it
+    ZerosTouching,  // +0.0 then -0.0: equal keys that are different values
+    OneNaN,         // a NaN
+};
+
+template <class F>
+std::vector<F> SortPinDescending(int n, int repeat, SortPinDescent change, int at = 0) {
+    std::vector<F> v;
+    for (int i = 0; i < n; ++i) v.push_back(F(1000000 - 3 * (i / repeat)));
+    std::size_t const i = static_cast<std::size_t>(at);
+    switch (change) {
+    case SortPinDescent::Plain:
+        break;
+    case SortPinDescent::LeadingTie:
+        v[1] = v[0];
+        break;
+    case SortPinDescent::LastOutOfPlace:
+        v.back() = v[v.size() - 2] + F(1);
+        break;
+    case SortPinDescent::ZerosTouching: {
+        // Shifted so that the pair lands among the keys around zero.
+        F const shift = v[i];
+        for (F& x : v) x -= shift;
+        v[i] = F(0.0);
+        v[i + 1] = F(-0.0);
+        if (i + 2 < v.size()) v[i + 2] = std::min(v[i + 2], F(-1));
+        break;
+    }
+    case SortPinDescent::OneNaN:
+        v[i] = std::numeric_limits<F>::quiet_NaN();
+        break;
+    }
+    return v;
+}
+
+template <class F>
+void SortPinCheckDescending(int n, int repeat, SortPinDescent change, int at) {
+    std::vector<F> v = SortPinDescending<F>(n, repeat, change, at);
+    std::vector<F> ref = v;
+    SortPinReference<F, SortOrder<F>>::Sort(ref.data(), 0, n - 1);
+    SortArray(v.data(), 0, n - 1);
+    ASSERT_EQ(SortPinBits(v), SortPinBits(ref))
+        << "n=" << n << " repeat " << repeat << " change " << int(change) << " at " << at;
+}
+
+} // namespace
+
+TEST(SortEqualKeys, DescendingWithDuplicatesMatchesReference) {
+    // A descending range whose equal keys are identical values can only sort one way, however
+    // equal items are placed; a range with +0.0 beside -0.0, a NaN or one item out of place
+    // has to come out as smoothsort leaves it.
+    SortPinDescent const changes[] = {SortPinDescent::Plain, SortPinDescent::LeadingTie,
+                                      SortPinDescent::LastOutOfPlace, SortPinDescent::ZerosTouching,
+                                      SortPinDescent::OneNaN};
+    for (SortPinDescent change : changes) {
+        for (int n : {16, 17, 18, 100, 1000, 4181}) {
+            for (int repeat : {1, 2, 3, 7}) {
+                for (int at : {0, 1, n / 3, n / 2, n - 3}) {
+                    SortPinCheckDescending<double>(n, repeat, change, at);
+                    SortPinCheckDescending<float>(n, repeat, change, at);
+                }
+                if (change == SortPinDescent::ZerosTouching || change == SortPinDescent::OneNaN)
+                    continue;
+                std::vector<double> const keys = SortPinDescending<double>(n, repeat, change);
+                std::vector<int> iv;
+                for (double k : keys) iv.push_back(static_cast<int>(k));
+                std::vector<int> iRef = iv;
+                SortPinReference<int, SortOrder<int>>::Sort(iRef.data(), 0, n - 1);
+                SortArray(iv.data(), 0, n - 1);
+                ASSERT_EQ(iv, iRef) << "int, n=" << n << " repeat " << repeat;
+                ASSERT_TRUE(std::is_sorted(iv.begin(), iv.end()));
+            }
+        }
+    }
+}
+
+TEST(SortEqualKeys, DescendingObjectsWithEqualKeysMatchReference) {
+    // Items with equal keys that differ otherwise, and pointers to equal keys, must not be
+    // reversed as a run: each keeps the place smoothsort gives it.
+    using Ref = SortPinReference<SortPinItem, SortOrder<SortPinItem>>;
+    using RefP = SortPinReference<double*, SortOrderDeref<double>>;
+    for (int n : {16, 40, 1000}) {
+        for (int repeat : {1, 2, 5}) {
+            std::vector<double> keys = SortPinDescending<double>(n, repeat, SortPinDescent::Plain);
+            std::vector<SortPinItem> items;
+            for (int i = 0; i < n; ++i)
+                items.push_back({static_cast<int>(keys[static_cast<std::size_t>(i)]), i});
+            std::vector<SortPinItem> ref = items;
+            Ref::Sort(ref.data(), 0, n - 1);
+            SortArray(items.data(), 0, n - 1);
+            ASSERT_EQ(items, ref) << "n=" << n << " repeat " << repeat;
+
+            std::vector<double*> ptrs;
+            for (double& k : keys) ptrs.push_back(&k);
+            std::vector<double*> pRef = ptrs;
+            RefP::Sort(pRef.data(), 0, n - 1);
+            SortCont(ptrs.data(), 0, n - 1);
+            ASSERT_EQ(ptrs, pRef) << "pointers, n=" << n << " repeat " << repeat;
+        }
+    }
+}
+
+TEST(SortEqualKeys, LargeRandomDoublesMatchReferenceBitByBit) {
+    // Deep trees, where the sift fetches ahead: few distinct keys, both zeros among them, and
+    // in one round a sprinkling of NaNs.
+    std::mt19937 rng(77);
+    for (int n : {70000, 250000}) {
+        for (bool withNaN : {false, true}) {
+            std::vector<double> v = SortPinFloats<double>(rng, SortPinShape::Random, n, withNaN);
+            std::uniform_int_distribution<int> spread(0, 500);
+            for (double& x : v)
+                if (x > 1.0) x += spread(rng);
+            std::vector<double> ref = v;
+            SortPinReference<double, SortOrder<double>>::Sort(ref.data(), 0, n - 1);
+            SortArray(v.data(), 0, n - 1);
+            ASSERT_EQ(SortPinBits(v), SortPinBits(ref)) << "n=" << n << " NaN " << withNaN;
+        }
+    }
+}
