@@ -3,6 +3,7 @@
 #include "mesh/polys/QuadElem.h"
 #include "scene/Scene.h"
 #include "scene/Wrap.h"
+#include "scene/WrapSnapBuff.h"
 
 template <class T>
 NurbsCache<T>::NurbsCache(NurbsCache const& src)
@@ -81,14 +82,5 @@ WrapNurbsBuff::~WrapNurbsBuff() = default;
 void WrapNurbsBuff::DrawDownStat(BaseViewport<double>& vp) const {
     Nurbs<double> const* model =
         m_downCache.m_obj != nullptr ? m_downCache.m_obj->ModelC() : nullptr;
-    if (model == nullptr) return;
-    for (int j = 0; j < model->m_elems.Length(); ++j) {
-        Element<double> const* e = model->m_elems[j];
-        if (e == nullptr) continue;
-        EdgTopo t;
-        t.m_elem = j;
-        do {
-            e->DrawEdgDots(vp, t, 15, static_cast<e_DashDot>(1), e_ColProfile, m_objCs.m_obj);
-        } while (e->IterElemEdgFwd(t));
-    }
+    DrawNurbsEdgDots(vp, model, 15, e_ColProfile, m_objCs.m_obj);
 }

@@ -94,26 +94,28 @@ void WrapPick::Draw(BaseViewport<double>& vp) const {
     if (WrapSnapBuff* sb = m_wrap.GetObj()->SnapBuffM()) sb->DrawPick(vp, *m_pick);
 }
 
-Pol const* WrapPick::PolC() const {
-    Wrap* w = m_wrap.GetObj();
-    if (w == nullptr || !w->IsObjKind() || !m_pick) return nullptr;
+// The polygon set of the object buffered for snapping on the pick's node; null when the node is
+// gone, holds no object, or the pick is empty.
+static Polys const* WrapPickPolysC(SSlave<Wrap> const& wrap, bool hasPick) {
+    Wrap* w = wrap.GetObj();
+    if (w == nullptr || !w->IsObjKind() || !hasPick) return nullptr;
     auto* sb = dynamic_cast<GObjSnapBuff*>(w->SnapBuffDefer());
     WrapObj const* obj = sb != nullptr ? sb->GObjC() : nullptr;
-    Polys const* ps = obj != nullptr ? obj->WrapPolysC() : nullptr;
+    return obj != nullptr ? obj->WrapPolysC() : nullptr;
+}
+
+Pol const* WrapPick::PolC() const {
+    Polys const* ps = WrapPickPolysC(m_wrap, m_pick != nullptr);
+    if (ps == nullptr) return nullptr;
     int const i = m_pick->ItemI();
-    if (ps == nullptr || i < 0 || i >= ps->m_pols.Length()) return nullptr;
-    return ps->m_pols[i];
+    return i >= 0 && i < ps->m_pols.Length() ? ps->m_pols[i] : nullptr;
 }
 
 Surf const* WrapPick::SurfC() const {
-    Wrap* w = m_wrap.GetObj();
-    if (w == nullptr || !w->IsObjKind() || !m_pick) return nullptr;
-    auto* sb = dynamic_cast<GObjSnapBuff*>(w->SnapBuffDefer());
-    WrapObj const* obj = sb != nullptr ? sb->GObjC() : nullptr;
-    Polys const* ps = obj != nullptr ? obj->WrapPolysC() : nullptr;
+    Polys const* ps = WrapPickPolysC(m_wrap, m_pick != nullptr);
+    if (ps == nullptr) return nullptr;
     int const i = m_pick->ItemI();
-    if (ps == nullptr || i < 0 || i >= ps->m_surfs.Length()) return nullptr;
-    return ps->m_surfs[i];
+    return i >= 0 && i < ps->m_surfs.Length() ? ps->m_surfs[i] : nullptr;
 }
 
 WrapPick* WrapPick::CalcSharedPol(WrapPick const& a, WrapPick const& b) {

@@ -291,8 +291,8 @@ bool NurbsSnapBuff::CalcPolPntPos(VectorArray<Vec3<double>, double>& out,
     return true;
 }
 
-void NurbsSnapBuff::DrawSnapStat(BaseViewport<double>& vp) const {
-    Nurbs<double> const* model = m_snapCopy.m_obj;
+void DrawNurbsEdgDots(BaseViewport<double>& vp, Nurbs<double> const* model, int spacing, e_Col col,
+                      CSys<double> const* cs) {
     if (model == nullptr) return;
     for (int j = 0; j < model->m_elems.Length(); ++j) {
         Element<double> const* e = model->m_elems[j];
@@ -300,9 +300,13 @@ void NurbsSnapBuff::DrawSnapStat(BaseViewport<double>& vp) const {
         EdgTopo t;
         t.m_elem = j;
         do {
-            e->DrawEdgDots(vp, t, 10, static_cast<e_DashDot>(1), e_ColLabel, nullptr);
+            e->DrawEdgDots(vp, t, spacing, static_cast<e_DashDot>(1), col, cs);
         } while (e->IterElemEdgFwd(t));
     }
+}
+
+void NurbsSnapBuff::DrawSnapStat(BaseViewport<double>& vp) const {
+    DrawNurbsEdgDots(vp, m_snapCopy.m_obj, 10, e_ColLabel, nullptr);
 }
 
 void NurbsSnapBuff::Snap(BEvent& event, SSlave<Hnd> const& hnd, f_SnapMask mask) {
