@@ -478,7 +478,7 @@ bool LwElements::drawPolElemMaterial(st_GCorePolygon* pol, int elem) {
 
 void LwElements::drawPolMaterial(st_GCorePolygon* pol, int mat) {
     if (!pol || !HasEdit() || !m_op->setSurface || mat < 0 || mat >= m_materials.Length()) return;
-    m_op->setSurface(m_op->editState, pol, m_materials[mat]->m_name.Str());
+    m_op->setSurface(m_op->editState, pol, m_materials[mat]->Name().Str());
 }
 
 namespace {
@@ -512,7 +512,7 @@ void LwElements::WriteMat(Wrap&) {
     for (int m = 0; m < m_materials.Length(); ++m) {
         CMaterial const* mat = m_materials[m];
         if (!mat) continue;
-        HostSurfaceId s = FindSurface(funcs, mat->m_name.Str());
+        HostSurfaceId s = FindSurface(funcs, mat->Name().Str());
         if (!s) continue;
         double* base = funcs->channelValues(s, "BaseColor");
         if (!base || base == reference) continue;

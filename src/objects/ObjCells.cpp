@@ -2,6 +2,7 @@
 
 #include "cell/ParamCells.h"
 #include "cell/ValueCells.h"
+#include "mesh/polys/Elements.h"
 #include "objects/Units.h"
 #include "options/Opt.h"
 
@@ -64,4 +65,5 @@ void RegisterObjCells() {
     RegisterCellClass<ObjPanel>();
     RegisterCellClass<PortAxisOpt>();
     RegisterCellClass<Choice_RescanMaterials>();
+    RegisterCellClass<BMaterial>();
 }

@@ -5,6 +5,7 @@
 #include "cell/Tag.h"
 #include "scene/ItemList.h"
 #include "scene/NumPanel.h"
+#include "scene/sys/PopupCellManager.h"
 
 #include <cmath>
 #include <cstring>
@@ -324,10 +325,16 @@ int PanComboControl::ItemCount() const {
     }
     case 1:
         return m_labels.Length();
-    default:
-        // The preset popups of cells are not reached from here: a popup offers no items.
-        return 0;
+    default: {
+        PopupCellManager const* const popup = Popup();
+        return popup != nullptr ? popup->PopupCount() : 0;
     }
+    }
+}
+
+PopupCellManager const* PanComboControl::Popup() const {
+    Cell const* const value = m_conn.Value();
+    return value != nullptr && value->IsPopupCell() ? value->PopupManager() : nullptr;
 }
 
 void PanComboControl::CalcPopupNames(Container<DynamicString<char>>& names) {
@@ -342,6 +349,16 @@ void PanComboControl::CalcPopupNames(Container<DynamicString<char>>& names) {
     } else if (m_mode == 1) {
         for (int i = 0; i < m_labels.Length(); ++i)
             append(DynamicString<char>(m_labels[i] != nullptr ? m_labels[i] : ""));
+    } else if (Popup() != nullptr) {
+        // Refreshing the names reads the preset files and changes no option, so the tag is
+        // reached without marking it dirty.
+        PopupCellManager* const popup = const_cast<Cell*>(m_conn.Value())->PopupManagerM();
+        if (popup == nullptr) return;
+        if (popup->PopupCount() == 0) popup->PopupRefreshName();
+        for (int i = 0; i < popup->PopupCount(); ++i) {
+            char const* const name = popup->PopupName(i);
+            append(DynamicString<char>(name != nullptr ? name : ""));
+        }
     }
 }
 
@@ -392,7 +409,12 @@ int PanComboControl::CalcPopupI() {
 
 void PanComboControl::ChangePopupI(int index) {
     Cell const* const value = m_conn.Value();
-    if (value == nullptr || value->IsPopupCell()) return;
+    if (value == nullptr) return;
+    if (value->IsPopupCell()) {
+        if (PopupCellManager* const popup = m_conn.GetDirt<Cell>()->PopupManagerM())
+            popup->ChangePopupI(index);
+        return;
+    }
     if (value->IsInherited(IntCell::c_skey)) {
         m_conn.GetDirt<IntCell>()->ValM() = index;
     } else if (value->IsInherited(EnumICell::c_skey)) {

@@ -166,6 +166,8 @@ private:
     int ItemCount() const;
     // The item list of mode 2, or null.
     class ClassContCell const* Items() const;
+    // The preset popup of the connected cell, or null when it has none.
+    class PopupCellManager const* Popup() const;
 };
 
 class PanIntVec2Control : public LwControl {

@@ -22,7 +22,7 @@ bool MaterialsCell::IsEqual(Cell const& other) const {
         CMaterial const* a = m_mats[j];
         CMaterial const* b = o.m_mats[j];
         if ((a == nullptr) != (b == nullptr)) return false;
-        if (a != nullptr && (a->m_name.Cmp(b->m_name) != 0 || !(a->m_color == b->m_color)))
+        if (a != nullptr && (a->Name().Cmp(b->Name()) != 0 || !(a->m_color == b->m_color)))
             return false;
     }
     return true;
@@ -34,9 +34,7 @@ bool MaterialsCell::Export(MemBlockW& out) const {
     CMaterial const empty;
     for (int j = 0; j < n; ++j) {
         CMaterial const& m = m_mats[j] != nullptr ? *m_mats[j] : empty;
-        if (!m.m_name.Export(out)) return false;
-        for (int a = 0; a < 3; ++a)
-            if (!out.WriteNextRaw(&m.m_color[a], sizeof(double))) return false;
+        if (!m.Export(out)) return false;
     }
     return true;
 }
@@ -50,9 +48,7 @@ bool MaterialsCell::Import(MemBlockR& in, double version) {
     if (n < 0 || static_cast<unsigned long long>(n) > in.BytesLeft() / 28) return false;
     for (int j = 0; j < n; ++j) {
         CMaterial m;
-        if (!m.m_name.Import(in, version)) return false;
-        for (int a = 0; a < 3; ++a)
-            if (!in.ReadNextRaw(&m.m_color[a], sizeof(double))) return false;
+        if (!m.Import(in, version)) return false;
         Add(m);
     }
     return true;
@@ -61,7 +57,7 @@ bool MaterialsCell::Import(MemBlockR& in, double version) {
 DynamicString<char> MaterialsCell::Name(int index) const {
     if (index < 0 || index >= m_mats.Length() || m_mats[index] == nullptr)
         return DynamicString<char>();
-    return m_mats[index]->m_name;
+    return m_mats[index]->Name();
 }
 
 void MaterialsCell::Add(CMaterial const& m) {
@@ -74,6 +70,6 @@ void MaterialsCell::SortByName() {
     std::stable_sort(m_mats.m_items, m_mats.m_items + m_mats.m_count,
                      [](CMaterial const* a, CMaterial const* b) {
                          if (a == nullptr || b == nullptr) return a != nullptr && b == nullptr;
-                         return a->m_name.Cmp(b->m_name) < 0;
+                         return a->Name().Cmp(b->Name()) < 0;
                      });
 }

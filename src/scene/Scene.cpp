@@ -6,6 +6,7 @@
 #include "scene/SceneOpt.h"
 #include "scene/WrapFocusBuff.h"
 #include "scene/WrapSnapBuff.h"
+#include "scene/sys/SysIO.h"
 
 #include <cmath>
 
@@ -222,6 +223,7 @@ Scene::~Scene() {
 }
 
 bool Scene::AllocFocusChoice(SSlave<Choice> c) {
+    if (sys.m_obj != nullptr) sys.m_obj->m_messageShown = false;
     RefreshWraps();
     if (Choice* ch = c.GetObj()) {
         ch->BeginFocus();

@@ -8,6 +8,8 @@
 #include "base/BBox.h"
 #include "geom/elem/BaseViewport.h"
 
+class Pol;
+
 class Viewport : public BaseViewport<double> {
 public:
     // A world box drawn as an object frame with a label.
@@ -16,6 +18,9 @@ public:
     // or centre of the text's box sits on the position).
     virtual void DRAW_TEXT_PIX(Vec2<double> const& /*pix*/, char const* /*text*/, e_Col /*c*/,
                                int /*cage*/) {}
+    // A polygon of the mesh model, its points taken from `cs` to world. The default draws its
+    // outline; a host that can fill polygons draws it filled.
+    virtual void DRAW_POLYGON(Pol const& pol, CSys<double> const& cs, e_Col c);
 
     // The viewport box of the eight corners of a world box (projected through pixels: the
     // box is in pixels, y downward). Invalid for an invalid box.
@@ -33,3 +38,6 @@ public:
         }
     }
 };
+
+// A polygon's edges as lines in any viewport, its points taken from `cs` to world.
+void DrawPolOutline(BaseViewport<double>& vp, Pol const& pol, CSys<double> const& cs, e_Col c);

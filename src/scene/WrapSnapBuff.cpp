@@ -33,15 +33,13 @@ Vec3<double> SnapBuffPntPos(Pol const& pol, int k) {
     return pol.m_points->m_pnts[pol.m_polPnt[k]].m_pos;
 }
 
-// A polygon's edges as lines, its points taken from cs to world.
+// The polygon's outline, its points taken from cs to world: the viewport's polygon where the
+// viewport is the scene's, else its edges as lines.
 void SnapBuffDrawPol(BaseViewport<double>& vp, Pol const& pol, CSys<double> const& cs, e_Col c) {
-    int const n = pol.m_polPnt.Length();
-    for (int k = 0; k < n; ++k) {
-        Vec3<double> a, b;
-        cs.CalcPntCsToWorld(a, SnapBuffPntPos(pol, k));
-        cs.CalcPntCsToWorld(b, SnapBuffPntPos(pol, (k + 1) % n));
-        vp.DRAW_LINE(a, b, c);
-    }
+    if (auto* scene_vp = dynamic_cast<Viewport*>(&vp))
+        scene_vp->DRAW_POLYGON(pol, cs, c);
+    else
+        DrawPolOutline(vp, pol, cs, c);
 }
 
 // The element of a pick in a model; null when there is none.
@@ -187,7 +185,7 @@ void GObjSnapBuff::DrawSnapStat(BaseViewport<double>& vp) const {
     Vec2<double> at((pix.min.x + pix.max.x) * 0.5, pix.min.y);
     for (int j = 0; j < el->m_materials.Length(); ++j) {
         if (CMaterial const* m = el->m_materials[j])
-            scene_vp->DRAW_TEXT_PIX(at, m->m_name.Str(), e_ColLabel, 3);
+            scene_vp->DRAW_TEXT_PIX(at, m->Name().Str(), e_ColLabel, 3);
         at.y += 10.0;
     }
 }

@@ -157,7 +157,7 @@ TEST(Shape3DRead, Version4KeepsEverySection) {
     ASSERT_EQ(elems.m_materials.Length(), 2);
     int const glass = 0;
     int const wood = 1;
-    EXPECT_STREQ(elems.m_materials[wood]->m_name.Str(), "Wood");
+    EXPECT_STREQ(elems.m_materials[wood]->Name().Str(), "Wood");
     EXPECT_DOUBLE_EQ(elems.m_materials[glass]->m_color.x, 0.5);
     EXPECT_EQ(shape.polys.m_pols[0]->m_matI, glass);
     EXPECT_EQ(shape.polys.m_pols[1]->m_matI, wood);
@@ -275,7 +275,7 @@ TEST(Shape3DRead, Version2And1) {
     EXPECT_EQ(old.outline.Length(), 2);
     int const mat = old.polys.m_pols[0]->m_matI;
     ASSERT_GE(mat, 0);
-    EXPECT_STREQ(elems.m_materials[mat]->m_name.Str(), "abc ");
+    EXPECT_STREQ(elems.m_materials[mat]->Name().Str(), "abc ");
 }
 
 // ---- Placement

@@ -72,7 +72,7 @@ TEST(GObjCrossWalk, PolygonsAreFlatUpAndOfTheirMaterial) {
     ASSERT_EQ(r.Written(), 5);
     int const mat = r.mem.m_materials.Length() - 1;
     ASSERT_GE(mat, 0);
-    EXPECT_STREQ(r.mem.m_materials[mat]->m_name.Str(), "CrossWalk");
+    EXPECT_STREQ(r.mem.m_materials[mat]->Name().Str(), "CrossWalk");
     double area = 0.0;
     for (int i = 0; i < static_cast<int>(r.mem.pols.size()); ++i) {
         if (!r.mem.pols[i].written) continue;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cstring>
 #include <vector>
 
@@ -42,7 +44,8 @@ TEST_F(ObjCellsTest, KeysAndFactories) {
     };
     Case const cases[] = {{ObjPanel::c_skey, HCell::c_skey, "ObjPanel"},
                           {PortAxisOpt::c_skey, HCell::c_skey, "PortAxisOpt"},
-                          {Choice_RescanMaterials::c_skey, Cell::c_skey, "Choice_RescanMaterials"}};
+                          {Choice_RescanMaterials::c_skey, Cell::c_skey, "Choice_RescanMaterials"},
+                          {BMaterial::c_skey, StringCell::c_skey, "BMaterial"}};
     for (Case const& c : cases) {
         EXPECT_EQ(c.key, Crc64(c.name));
         Cell* made = Cell::CreateBySKey(c.key);
@@ -159,7 +162,7 @@ TEST(MaterialRecord, StreamFormEqualityCopyAndReset) {
     CMaterial read;
     MemBlockR in(stream);
     ASSERT_TRUE(read.Import(in, 2023.0));
-    EXPECT_STREQ(read.m_name.Str(), "Wood");
+    EXPECT_STREQ(read.Name().Str(), "Wood");
     EXPECT_EQ(read.m_color, wood.m_color);
 
     // The same name with another colour is the same material.
@@ -168,10 +171,10 @@ TEST(MaterialRecord, StreamFormEqualityCopyAndReset) {
 
     CMaterial copy;
     copy.Copy(wood);
-    EXPECT_STREQ(copy.m_name.Str(), "Wood");
+    EXPECT_STREQ(copy.Name().Str(), "Wood");
     EXPECT_EQ(copy.m_color, wood.m_color);
     copy.Reset();
-    EXPECT_TRUE(copy.m_name.IsEmpty());
+    EXPECT_TRUE(copy.Name().IsEmpty());
     EXPECT_EQ(copy.m_color, wood.m_color);
 
     // A name byte above 127 travels sign-extended and comes back unchanged.
@@ -187,7 +190,29 @@ TEST(MaterialRecord, StreamFormEqualityCopyAndReset) {
     CMaterial back;
     MemBlockR i2(s2);
     ASSERT_TRUE(back.Import(i2, 2023.0));
-    EXPECT_STREQ(back.m_name.Str(), "\xE9t\xE9");
+    EXPECT_STREQ(back.Name().Str(), "\xE9t\xE9");
+}
+
+// A material is a text cell: the registry makes a light grey one, a plain text cell copies
+// into its name, and a plain text cell with the same text is another kind, never equal.
+TEST_F(ObjCellsTest, MaterialIsATextCellWithALightGreyDefault) {
+    std::unique_ptr<Cell> made(Cell::CreateBySKey(BMaterial::c_skey));
+    auto* mat = dynamic_cast<BMaterial*>(made.get());
+    ASSERT_NE(mat, nullptr);
+    EXPECT_EQ(mat->m_color, Vec3<double>(0.7, 0.7, 0.7));
+    EXPECT_TRUE(mat->Name().IsEmpty());
+    EXPECT_TRUE(Cell::IsSKeyInherited(BMaterial::c_skey, StringCell::c_skey));
+
+    StringCell text;
+    text.Ini(DynamicString<char>("Brick"));
+    mat->Copy(text);
+    EXPECT_STREQ(mat->Name().Str(), "Brick");
+    EXPECT_EQ(mat->m_color, Vec3<double>(0.7, 0.7, 0.7));
+    EXPECT_FALSE(mat->IsEqual(text));
+    EXPECT_FALSE(text.IsEqual(*mat));
+
+    // The host's record starts with no known colour.
+    EXPECT_EQ(CMaterial().m_color, Vec3<double>(-1, -1, -1));
 }
 
 TEST(MaterialRecord, DamagedStreamsFail) {
@@ -220,7 +245,7 @@ TEST(MaterialRecord, DamagedStreamsFail) {
     CMaterial m;
     MemBlockR in(stream);
     EXPECT_TRUE(m.Import(in, 2023.0));
-    EXPECT_STREQ(m.m_name.Str(), "ab");
+    EXPECT_STREQ(m.Name().Str(), "ab");
     EXPECT_EQ(m.m_color, Vec3<double>(0, 0, 0));
 }
 

@@ -1,4 +1,7 @@
 #include "PanelTestCells.h"
+#include "scene/sys/PopupCellManager.h"
+#include <string>
+#include <vector>
 
 #include <climits>
 #include <cmath>
@@ -281,6 +284,69 @@ TEST_F(ControlTest, ComboOverAnIntegerCorrectsTheStoredIndex) {
     EXPECT_EQ(control.CalcPopupI(), 0);
     control.ChangePopupI(2);
     EXPECT_EQ(obj.Val<DistCell>(PanTestObj::c_width).Val(), 1.0);
+}
+
+namespace {
+
+// A preset list whose names appear only when refreshed, and which remembers the chosen preset.
+class ComboTestPresets : public PopupCellManager {
+public:
+    std::vector<std::string> m_names;
+    int m_refreshes = 0;
+    int m_chosen = -1;
+    void PopupRefreshName() override {
+        ++m_refreshes;
+        m_names = {"Small", "Medium", "Large"};
+    }
+    void ChangePopupI(int item) override { m_chosen = item; }
+    int PopupCount() const override { return static_cast<int>(m_names.size()); }
+    const char* PopupName(int item) const override {
+        return item >= 0 && item < PopupCount() ? m_names[item].c_str() : nullptr;
+    }
+};
+
+class ComboTestPopupSet : public HCell {
+public:
+    ComboTestPresets m_presets;
+    bool IsPopupCell() const override { return true; }
+    PopupCellManager const* PopupManager() const override { return &m_presets; }
+    PopupCellManager* PopupManagerM() override { return &m_presets; }
+};
+
+class ComboTestOwner : public HCell {
+public:
+    ComboTestOwner() { AddTag("Size", new ComboTestPopupSet()); }
+    ComboTestPopupSet& Set() { return static_cast<ComboTestPopupSet&>(*TagM(0).GetM()); }
+};
+
+} // namespace
+
+TEST_F(ControlTest, ComboOverAPresetPopupListsAndChoosesItsPresets) {
+    ComboTestOwner owner;
+    PanComboControl control(-1, TagPath(), "c", ConditionWrapper());
+    EXPECT_EQ(control.m_mode, 0);
+    Container<DynamicString<char>> none;
+    control.CalcPopupNames(none); // nothing connected: no names
+    EXPECT_EQ(none.m_count, 0);
+
+    control.IniExTag(owner, owner.TagM(0));
+    ComboTestPresets& presets = owner.Set().m_presets;
+    Container<DynamicString<char>> names;
+    control.CalcPopupNames(names);
+    EXPECT_EQ(presets.m_refreshes, 1); // an empty popup is refreshed before it is listed
+    ASSERT_EQ(names.m_count, 3);
+    EXPECT_STREQ(names[0]->Str(), "Small");
+    EXPECT_STREQ(names[2]->Str(), "Large");
+    Container<DynamicString<char>> again;
+    control.CalcPopupNames(again);
+    EXPECT_EQ(presets.m_refreshes, 1);
+    EXPECT_EQ(again.m_count, 3);
+
+    // A popup has no current choice; a choice goes to the popup, not into the tag.
+    EXPECT_EQ(control.CalcPopupI(), -1);
+    control.ChangePopupI(1);
+    EXPECT_EQ(presets.m_chosen, 1);
+    EXPECT_TRUE(owner.TagC(0).IsDirty());
 }
 
 TEST_F(ControlTest, ComboOverAStringMatchesLabels) {

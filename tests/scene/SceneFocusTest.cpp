@@ -1,4 +1,5 @@
 #include "SceneKit.h"
+#include "SysTestKit.h"
 
 #include <gtest/gtest.h>
 
@@ -131,7 +132,11 @@ TEST_F(SceneFocus, AllocFocusChoiceWithEmptyReferenceStillEmptiesTheNodes) {
 TEST_F(SceneFocus, FocusIsTakenAndReleasedThroughTheChoice) {
     KitScene s;
     KitPlainChoice c;
+    // A one-time warning shown in the previous tool may appear again in the new focus.
+    SysScriptedServices services;
+    services.Services().m_messageShown = true;
     s.AllocFocusChoice(SSlave<Choice>(c));
+    EXPECT_FALSE(services.Services().m_messageShown);
     EXPECT_EQ(c.m_begins, 1);
     EXPECT_EQ(s.FocusC().FocusedChoiceC(), &c);
     s.ReleaseFocusChoice();

@@ -151,6 +151,12 @@ public:
     void DRAW_TEXT_PIX(Vec2<double> const& pix, char const* text, e_Col c, int cage) override {
         m_texts.push_back(PixText{pix, text != nullptr ? text : "", c, cage});
     }
+    // Records the polygon and draws it as the default does, as lines.
+    void DRAW_POLYGON(Pol const& pol, CSys<double> const& cs, e_Col c) override {
+        m_polygons.push_back(&pol);
+        Viewport::DRAW_POLYGON(pol, cs, c);
+    }
+    std::vector<Pol const*> m_polygons;
 };
 
 // A scene recording its platform calls.

@@ -110,6 +110,30 @@ TEST_F(SnapBuff, PolygonQueriesReadThePickedPolygon) {
     EXPECT_EQ(t.Buff().CalcEdgSeg(pnt), nullptr);
 }
 
+TEST_F(SnapBuff, APolygonPickIsDrawnAsTheViewportsPolygonInTheSwappedFrame) {
+    SnapBuffObjNode t;
+    auto* own = new KitGObj();
+    own->AddPol({V3(0, 0, 0), V3(2, 0, 0), V3(2, 1, 3)});
+    t.Buff().m_ownObj.m_obj = own;
+    SceneViewport& vp = t.s.Vp();
+    vp.m_calls.clear();
+    t.Buff().DrawPick(vp, SnapBuffPolPick(0, -1, -1));
+    ASSERT_EQ(vp.m_polygons.size(), 1u);
+    EXPECT_EQ(vp.m_polygons[0], own->m_polys.m_pols[0]);
+    auto const lines = vp.CallsOf(SceneViewport::Line);
+    ASSERT_EQ(lines.size(), 3u);
+    V3 a, b;
+    Wrap::AxisSwapCSys().CalcPntCsToWorld(a, V3(2, 0, 0));
+    Wrap::AxisSwapCSys().CalcPntCsToWorld(b, V3(2, 1, 3));
+    EXPECT_EQ(lines[1].a, a);
+    EXPECT_EQ(lines[1].b, b);
+    EXPECT_EQ(lines[1].col, e_ColLabel);
+    // Picks of a missing polygon or of another kind draw nothing.
+    t.Buff().DrawPick(vp, SnapBuffPolPick(4, -1, -1));
+    t.Buff().DrawPick(vp, PntPick<double>(0));
+    EXPECT_EQ(vp.m_polygons.size(), 1u);
+}
+
 TEST_F(SnapBuff, IncidenceQueriesFollowTheSharedPointsAndEdges) {
     SnapBuffObjNode t;
     // The point after the last edge's start is point 0, shared by both polygons.

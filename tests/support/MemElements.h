@@ -273,7 +273,7 @@ public:
                 out.from = pol->m_elemI;
             } else if (pol->m_matI >= 0 && pol->m_matI < m_materials.Length() &&
                        m_materials[pol->m_matI] != nullptr) {
-                out.surface = m_materials[pol->m_matI]->m_name.Str();
+                out.surface = m_materials[pol->m_matI]->Name().Str();
             }
             out.matI = pol->m_matI;
             pols.push_back(out);
@@ -289,7 +289,7 @@ public:
             CMaterial const* mat = m_materials[m];
             if (mat == nullptr) continue;
             for (auto& s : hostSurfaces)
-                if (s.first == mat->m_name.Str()) s.second = mat->m_color;
+                if (s.first == mat->Name().Str()) s.second = mat->m_color;
         }
     }
     void WriteUv(Container<Pol> const& src,

@@ -34,8 +34,9 @@ double StepOf(double span, int count, ec_SegFull const& mode) {
 
 } // namespace
 
-bool BMaterial::IsEqual(BMaterial const& other) const {
-    return IsSameName(m_name.Str(), other.m_name.Str());
+bool BMaterial::IsEqual(Cell const& other) const {
+    auto const* mat = dynamic_cast<BMaterial const*>(&other);
+    return mat != nullptr && IsSameName(m_val.Str(), mat->m_val.Str());
 }
 
 // ---- Slots with base behaviour -----------------------------------------------------------------
@@ -150,9 +151,9 @@ int Elements::AddMatNameUniq(char const* name, Vec3<double> const& color, int re
     for (int j = 0; j < m_materials.Length(); ++j) {
         CMaterial* m = m_materials[j];
         if (m == nullptr) continue;
-        bool const unnamed = m->m_name.CharCount() == 0;
+        bool const unnamed = m->Name().CharCount() == 0;
         bool const match =
-            name == nullptr ? unnamed : !unnamed && IsSameName(m->m_name.Str(), name);
+            name == nullptr ? unnamed : !unnamed && IsSameName(m->Name().Str(), name);
         if (match) {
             m->m_color = color;
             return j;
@@ -166,7 +167,7 @@ int Elements::AddMatNameUniq(char const* name, Vec3<double> const& color, int re
 
 int Elements::AddMatRGB(DynamicString<char> const& name, Vec3<double> const& color, int reserve) {
     for (int j = 0; j < m_materials.Length(); ++j)
-        if (m_materials[j] != nullptr && IsSameName(m_materials[j]->m_name.Str(), name.Str()))
+        if (m_materials[j] != nullptr && IsSameName(m_materials[j]->Name().Str(), name.Str()))
             return j;
     m_materials.m_items =
         MoveItemToCont(m_materials.m_items, m_materials.m_count, m_materials.m_capacity,

@@ -23,6 +23,7 @@
 #include "base/DynamicString.h"
 #include "base/Vec3.h"
 #include "base/VectorArray.h"
+#include "cell/ValueCells.h"
 #include "geom/elem/Points.h"
 
 // Opaque host handles of a written vertex and a written polygon.
@@ -43,35 +44,46 @@ class UVMap;
 template <class M, class S, class P>
 class UVMaps;
 
-// A material: a name and a base colour. Two materials are the same material when their names
-// are equal; the colour is not compared.
-class BMaterial {
-public:
-    DynamicString<char> m_name;
-    Vec3<double> m_color{-1.0, -1.0, -1.0};
+// A material: a name (the host surface name, the string of the cell) and a base colour in 0 to
+// 1. Two materials are the same material when their names are equal; the colour is not
+// compared. A new material is light grey until the host tells its colour.
+class BMaterial : public StringCell {
+    CELL_IDENTITY(StringCell, "BMaterial")
+    Vec3<double> m_color{0.7, 0.7, 0.7};
 
     BMaterial() = default;
-    BMaterial(char const* n, Vec3<double> const& c) : m_color(c) { m_name.SetString(n); }
-    virtual ~BMaterial() = default;
+    BMaterial(BMaterial const&) = default;
+    BMaterial(char const* n, Vec3<double> const& c) : m_color(c) { m_val.SetString(n); }
+    BMaterial& operator=(BMaterial const& other) {
+        Copy(other);
+        return *this;
+    }
 
-    // The names are equal byte for byte, an empty name counting as the empty string.
-    bool IsEqual(BMaterial const& other) const;
+    // The registry's factory: the text cell's own would make a plain text cell.
+    static BMaterial* Create() { return new BMaterial(); }
 
-    // Takes name and colour.
-    void Copy(BMaterial const& other);
+    DynamicString<char> const& Name() const { return m_val; }
+
+    // The names are equal byte for byte, an empty name counting as the empty string; another
+    // kind of cell is never equal.
+    bool IsEqual(Cell const& other) const override;
+    // Takes name and colour from a material, the name alone from another text cell.
+    void Copy(Cell const& other) override;
     // Empties the name; the colour stays.
-    void Reset() { m_name.Reset(); }
+    void Reset() override { m_val.Reset(); }
     // Stored form, little-endian: the name (int32 character count, then one 16-bit unit per
     // character, the byte sign-extended), then red, green and blue as three float64.
-    bool Export(MemBlockW& out) const;
+    bool Export(MemBlockW& out) const override;
     // Reads the stored form; false when the name (a negative count, or more characters than
     // the bytes left) or the colour cannot be read. A failed colour read leaves the colour.
-    bool Import(MemBlockR& in, double version);
+    bool Import(MemBlockR& in, double version) override;
 };
 
+// The host's material record: its colour is unknown (-1) until the host reports one.
 class CMaterial : public BMaterial {
 public:
-    using BMaterial::BMaterial;
+    CMaterial() { m_color = Vec3<double>(-1.0, -1.0, -1.0); }
+    CMaterial(char const* n, Vec3<double> const& c) : BMaterial(n, c) {}
     CMaterial* Clone() const { return new CMaterial(*this); }
 };
 

@@ -553,7 +553,7 @@ void Polys::RemapMat(Interval range, Container<CMaterial> const& mats) {
     for (int j = 0; j < n; ++j) {
         CMaterial const* m = mats[j];
         // A missing material keeps its number unmapped (-1 maps to nothing).
-        map.Add(m != nullptr ? m_elems->AddMatRGB(m->m_name, m->m_color, n) : -1, n);
+        map.Add(m != nullptr ? m_elems->AddMatRGB(m->Name(), m->m_color, n) : -1, n);
     }
     int const first = range.start < 0 ? 0 : range.start;
     int end = range.start + range.count;

@@ -245,6 +245,10 @@ public:
     // The environment variable USER (empty when it is not set).
     static void CurrentUserName(DynamicString<char>& out);
 
+    // Set when a one-time warning has been shown; a new focus clears it, so the warning can
+    // appear once more in the new tool.
+    bool m_messageShown = false;
+
 private:
     Web m_web;
 };

@@ -150,8 +150,8 @@ TEST(ElementsMaterials, UnifyMaterialsMapsAndAppendsInOrder) {
     EXPECT_EQ(map[1], 0);
     EXPECT_EQ(map[2], 3);
     ASSERT_EQ(mine.m_materials.Length(), 4);
-    EXPECT_STREQ(mine.m_materials[2]->m_name.Str(), "C");
-    EXPECT_STREQ(mine.m_materials[3]->m_name.Str(), "D");
+    EXPECT_STREQ(mine.m_materials[2]->Name().Str(), "C");
+    EXPECT_STREQ(mine.m_materials[3]->Name().Str(), "D");
     EXPECT_EQ(mine.m_materials[0]->m_color, Vec3<double>(1, 0, 0));
     // Unifying with oneself maps every material onto itself.
     mine.UnifyMaterials(map, mine);
@@ -181,10 +181,10 @@ TEST(ElementsInput, ResetCopyInAndReset) {
     EXPECT_NE(b.m_elemPnts[0], a.m_elemPnts[0]);
     EXPECT_EQ(b.m_pntElems.Length(), 1);
     ASSERT_EQ(b.m_materials.Length(), 1);
-    EXPECT_STREQ(b.m_materials[0]->m_name.Str(), "Other");
+    EXPECT_STREQ(b.m_materials[0]->Name().Str(), "Other");
     b.CopyIn(a, true);
     ASSERT_EQ(b.m_materials.Length(), 1);
-    EXPECT_STREQ(b.m_materials[0]->m_name.Str(), "M");
+    EXPECT_STREQ(b.m_materials[0]->Name().Str(), "M");
     // Copying from itself changes nothing.
     b.CopyIn(b, true);
     EXPECT_EQ(b.InPntCount(), 2);

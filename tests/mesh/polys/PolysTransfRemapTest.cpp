@@ -257,7 +257,7 @@ TEST(PolysTransfRemap, MaterialsRegisteredAndRangeRenumbered) {
 
     p.RemapMat(Interval{1, 10}, mats); // runs past the end: clipped
     ASSERT_EQ(e.m_materials.Length(), 2);
-    EXPECT_EQ(std::string(e.m_materials[1]->m_name.Str()), "steel");
+    EXPECT_EQ(std::string(e.m_materials[1]->Name().Str()), "steel");
     EXPECT_EQ(e.m_materials[0]->m_color.x, 0.5); // an existing name keeps its colour
     // steel -> 1, wood -> 0.
     std::vector<int> const want = {0, 0, -1, 1, 7, 0};
