@@ -3,6 +3,7 @@
 #include "base/CSys.h"
 #include "cell/TagPath.h"
 #include "cell/ValueCells.h"
+#include "objects/ObjCells.h"
 #include "scene/Buttons.h"
 #include "scene/ItemList.h"
 #include "scene/NumPanel.h"
@@ -151,10 +152,8 @@ namespace {
 
 // The path BoolObj / BoolOpt / <tag of BoolObjOpt>.
 void BoolObjPanelPath(TagPath& path, int tag, unsigned long long valueKey, char const* name) {
-    path.AddStep(BoolObj::c_skey, BoolObj::c_tagBoolOpt, BoolObjOpt::c_skey, "BoolOpt");
-    path.AddStep(BoolObjOpt::c_skey, tag, valueKey, name);
-    path.m_name = name;
-    path.SetStringPath("BoolObj", BoolObj::c_skey, "BoolOpt", BoolObjOpt::c_skey, name, valueKey);
+    AddObjSetTagPath(path, "BoolObj", BoolObj::c_skey, BoolObj::c_tagBoolOpt, BoolObjOpt::c_skey,
+                     "BoolOpt", tag, valueKey, name);
 }
 
 void BoolObjPanelModePath(TagPath& p) {

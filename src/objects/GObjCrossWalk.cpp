@@ -31,6 +31,9 @@ struct CrossWalkEdges {
     Vec3<double> OuterP(double x) const { return o1p + ep * x; }
     Vec3<double> InnerM(double x) const { return i1m + em * x; }
     Vec3<double> InnerP(double x) const { return i1p + ep * x; }
+    // A point at x along the minus or plus side, on the outer or the inner edge.
+    Vec3<double> EdgeM(bool inner, double x) const { return inner ? InnerM(x) : OuterM(x); }
+    Vec3<double> EdgeP(bool inner, double x) const { return inner ? InnerP(x) : OuterP(x); }
 };
 
 void CrossWalkQuad(Curs& out, Vec3<double> const& a, Vec3<double> const& b, Vec3<double> const& c,
@@ -102,6 +105,16 @@ void GObj::buildCrossWalk(int geomType, Vec3<double> const& p1, Vec3<double> con
     double const gapFrac = stripes ? lineSpace / period : 0.0;
 
     Curs out;
+    // n stripes across, between the outer edges or between the inner ones.
+    auto stripesAcross = [&](bool inner) {
+        double const pm = (inner ? e.mm : e.lm) / r, pp = (inner ? e.mp : e.lp) / r;
+        for (int j = 0; j < n; ++j) {
+            double const xm = j * pm + gapFrac * pm / 2, xp = j * pp + gapFrac * pp / 2;
+            CrossWalkQuad(out, e.EdgeM(inner, xm), e.EdgeP(inner, xp),
+                          e.EdgeP(inner, xp + stripeFrac * pp),
+                          e.EdgeM(inner, xm + stripeFrac * pm), sketch);
+        }
+    };
     auto sideBars = [&] {
         CrossWalkQuad(out, e.o1m, e.i1m, i2m, o2m, sketch);
         CrossWalkQuad(out, e.i1p, e.o1p, o2p, i2p, sketch);
@@ -114,13 +127,7 @@ void GObj::buildCrossWalk(int geomType, Vec3<double> const& p1, Vec3<double> con
         sideBars();
         break;
     case 2:
-        if (!stripes) break;
-        for (int j = 0; j < n; ++j) {
-            double const pm = e.lm / r, pp = e.lp / r;
-            double const xm = j * pm + gapFrac * pm / 2, xp = j * pp + gapFrac * pp / 2;
-            CrossWalkQuad(out, e.OuterM(xm), e.OuterP(xp), e.OuterP(xp + stripeFrac * pp),
-                          e.OuterM(xm + stripeFrac * pm), sketch);
-        }
+        if (stripes) stripesAcross(false);
         break;
     case 3: {
         double const dashPeriod = sideLen + sideSpace;
@@ -162,13 +169,7 @@ void GObj::buildCrossWalk(int geomType, Vec3<double> const& p1, Vec3<double> con
     }
     case 5:
         sideBars();
-        if (!stripes) break;
-        for (int j = 0; j < n; ++j) {
-            double const pm = e.mm / r, pp = e.mp / r;
-            double const xm = j * pm + gapFrac * pm / 2, xp = j * pp + gapFrac * pp / 2;
-            CrossWalkQuad(out, e.InnerM(xm), e.InnerP(xp), e.InnerP(xp + stripeFrac * pp),
-                          e.InnerM(xm + stripeFrac * pm), sketch);
-        }
+        if (stripes) stripesAcross(true);
         break;
     default:
         break;

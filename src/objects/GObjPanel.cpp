@@ -5,6 +5,7 @@
 #include "cell/TagPath.h"
 #include "cell/ValueCells.h"
 #include "objects/GObj.h"
+#include "objects/ObjCells.h"
 #include "objects/UVOpt.h"
 #include "scene/NumPanel.h"
 
@@ -14,10 +15,8 @@ namespace {
 
 // The path GObj / UV / <tag of UVOpt>.
 void GObjPanelUvPath(TagPath& path, int tag, unsigned long long valueKey, char const* name) {
-    path.AddStep(GObj::c_skey, GObj::e_TagUV, UVOpt::c_skey, "UV");
-    path.AddStep(UVOpt::c_skey, tag, valueKey, name);
-    path.m_name = name;
-    path.SetStringPath("GObj", GObj::c_skey, "UV", UVOpt::c_skey, name, valueKey);
+    AddObjSetTagPath(path, "GObj", GObj::c_skey, GObj::e_TagUV, UVOpt::c_skey, "UV", tag, valueKey,
+                     name);
 }
 
 void GObjPanelActive(TagPath& p) {

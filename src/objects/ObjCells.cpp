@@ -1,6 +1,7 @@
 #include "objects/ObjCells.h"
 
 #include "cell/ParamCells.h"
+#include "cell/TagPath.h"
 #include "cell/ValueCells.h"
 #include "mesh/polys/Elements.h"
 #include "objects/Units.h"
@@ -58,6 +59,15 @@ bool DistSize1D::PopupIniName(DynamicString<char>& name) const {
     Units::Printf<1>(text, Dist(), mode, digits);
     name.AddString(text.Str());
     return true;
+}
+
+void AddObjSetTagPath(TagPath& path, char const* ownerName, unsigned long long ownerKey, int setTag,
+                      unsigned long long setKey, char const* setName, int tag,
+                      unsigned long long valueKey, char const* name) {
+    path.AddStep(ownerKey, setTag, setKey, setName);
+    path.AddStep(setKey, tag, valueKey, name);
+    path.m_name = name;
+    path.SetStringPath(ownerName, ownerKey, setName, setKey, name, valueKey);
 }
 
 void RegisterObjCells() {

@@ -59,6 +59,12 @@ class Choice_RescanMaterials : public Cell {
     static Choice_RescanMaterials* Create() { return new Choice_RescanMaterials(); }
 };
 
+// Appends to a panel control's path the two steps owner / set / tag, where the option set is
+// the owner's member at `setTag`, and takes the tag's name and the text of the three names.
+void AddObjSetTagPath(class TagPath& path, char const* ownerName, unsigned long long ownerKey,
+                      int setTag, unsigned long long setKey, char const* setName, int tag,
+                      unsigned long long valueKey, char const* name);
+
 // Registers the cells of this file.
 void RegisterObjCells();
 

@@ -341,6 +341,29 @@ void SceneDeleteReplaced(Scene& scene, Container<SSlave<Wrap>> const& list,
     }
 }
 
+// Replaces each building node of `nodes` by what `clone` makes of it (given the number of
+// building nodes; a node that answers itself stays as it is), then deletes the replaced nodes
+// and their modifiers. A node whose clone fails stays, with its modifiers.
+template <class Clone>
+void SceneReplaceBuilt(Scene& scene, Container<SSlave<Wrap>> const& nodes,
+                       Container<SSlave<Wrap>>& result, Clone clone) {
+    Container<SSlave<Wrap>> build, modif, failed;
+    Wrap::CalcIncidBuildModif(build, modif, nodes);
+    for (int j = 0; j < build.Length(); ++j) {
+        Wrap* b = build[j]->GetObj();
+        if (b == nullptr) continue;
+        SSlave<Wrap> const r = clone(*b, build.Length());
+        if (r.GetObj() == nullptr) {
+            SceneListAdd(failed, *build[j]);
+            continue;
+        }
+        SceneListAdd(result, r);
+        if (r.GetObj() != b) Wrap::ReconnectLeg(*r.GetObj(), *b);
+    }
+    SceneDeleteReplaced(scene, build, failed, result, false);
+    SceneDeleteReplaced(scene, modif, failed, result, true);
+}
+
 } // namespace
 
 void Scene::ConvertToVemro(Container<SSlave<Wrap>> const& nodes) {
@@ -353,25 +376,10 @@ void Scene::ConvertToVemro(Container<SSlave<Wrap>> const& nodes) {
         else if (w->Kind() == 1 || w->Kind() == 2)
             SceneListAdd(platf, ref);
     }
-    Container<SSlave<Wrap>> build, modif, result, failed;
-    Wrap::CalcIncidBuildModif(build, modif, objs);
-    for (int j = 0; j < build.Length(); ++j) {
-        Wrap* b = build[j]->GetObj();
-        if (b == nullptr) continue;
-        if (b->Kind() == e_WrapVemro) {
-            SceneListAdd(result, *build[j]);
-            continue;
-        }
-        SSlave<Wrap> const r = b->CloneVemroObj();
-        if (r.GetObj() == nullptr) {
-            SceneListAdd(failed, *build[j]);
-            continue;
-        }
-        SceneListAdd(result, r);
-        Wrap::ReconnectLeg(*r.GetObj(), *b);
-    }
-    SceneDeleteReplaced(*this, build, failed, result, false);
-    SceneDeleteReplaced(*this, modif, failed, result, true);
+    Container<SSlave<Wrap>> result;
+    SceneReplaceBuilt(*this, objs, result, [](Wrap& b, int) {
+        return b.Kind() == e_WrapVemro ? SSlave<Wrap>(b) : b.CloneVemroObj();
+    });
     for (int j = 0; j < platf.Length(); ++j) {
         SSlave<Wrap> ref = *platf[j];
         Wrap* p = ref.GetObj();
@@ -385,21 +393,9 @@ void Scene::ConvertToVemro(Container<SSlave<Wrap>> const& nodes) {
 }
 
 void Scene::ConvertToMesh(Container<SSlave<Wrap>> const& nodes) {
-    Container<SSlave<Wrap>> build, modif, result, failed;
-    Wrap::CalcIncidBuildModif(build, modif, nodes);
-    for (int j = 0; j < build.Length(); ++j) {
-        Wrap* b = build[j]->GetObj();
-        if (b == nullptr) continue;
-        SSlave<Wrap> const r = b->ClonePlatfMesh(build.Length());
-        if (r.GetObj() == nullptr) {
-            SceneListAdd(failed, *build[j]);
-            continue;
-        }
-        SceneListAdd(result, r);
-        Wrap::ReconnectLeg(*r.GetObj(), *b);
-    }
-    SceneDeleteReplaced(*this, build, failed, result, false);
-    SceneDeleteReplaced(*this, modif, failed, result, true);
+    Container<SSlave<Wrap>> result;
+    SceneReplaceBuilt(*this, nodes, result,
+                      [](Wrap& b, int builds) { return b.ClonePlatfMesh(builds); });
     bool first = true;
     for (int j = 0; j < result.Length(); ++j) {
         Wrap* r = result[j]->GetObj();
