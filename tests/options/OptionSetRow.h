@@ -26,5 +26,6 @@ struct OptSetRow {
     Cell* (*make)();
     int (*find)(char const*);
     double dataVer;
+    unsigned long long baseKey;
     std::vector<OptTagRow> tags;
 };

@@ -163,7 +163,8 @@ TEST_F(OptionSetsTest, TagsOrderAndInitialValuesFollowTheTables) {
         EXPECT_EQ(byKey->CellSKey(), set->CellSKey());
         EXPECT_EQ(set->CellSKey(), Crc64(row.name));
         EXPECT_STREQ(set->CellName(), row.name);
-        EXPECT_EQ(set->BaseCellSKey(), HCell::c_skey);
+        EXPECT_EQ(set->BaseCellSKey(), row.baseKey);
+        EXPECT_TRUE(set->IsInherited(HCell::c_skey));
         EXPECT_EQ(set->DataVer(), row.dataVer);
         ASSERT_EQ(set->TagCount(), static_cast<int>(row.tags.size()));
         for (int i = 0; i < set->TagCount(); ++i) {
