@@ -4,8 +4,10 @@
 #include "cell/TagPath.h"
 #include "cell/ValueCells.h"
 #include "mesh/polys/Elements.h"
+#include "objects/PopupDistSize1D.h"
 #include "objects/Units.h"
 #include "options/Opt.h"
+#include "options/OptDistFormat.h"
 
 #include <cstring>
 
@@ -70,8 +72,19 @@ void AddObjSetTagPath(TagPath& path, char const* ownerName, unsigned long long o
     path.SetStringPath(ownerName, ownerKey, setName, setKey, name, valueKey);
 }
 
+namespace {
+
+// The options name their size presets with the distance formatter of this layer.
+void ObjCellsPrintfDist(DynamicString<char>& out, double value, int unitsSystem, int digits) {
+    Units::Printf<1>(out, value, ec_DistUnits(unitsSystem), digits);
+}
+
+} // namespace
+
 void RegisterObjCells() {
+    OptSetDistFormatter(&ObjCellsPrintfDist);
     RegisterCellClass<DistSize1D>();
+    RegisterCellClass<PopupDistSize1D>();
     RegisterCellClass<ObjPanel>();
     RegisterCellClass<PortAxisOpt>();
     RegisterCellClass<Choice_RescanMaterials>();

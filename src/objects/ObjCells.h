@@ -65,7 +65,8 @@ void AddObjSetTagPath(class TagPath& path, char const* ownerName, unsigned long 
                       int setTag, unsigned long long setKey, char const* setName, int tag,
                       unsigned long long valueKey, char const* name);
 
-// Registers the cells of this file.
+// Registers the cells of this file and PopupDistSize1D, and installs the distance formatter of
+// the options' preset names.
 void RegisterObjCells();
 
 // Lets the numeric panels that working objects hold in their tag "Pan" find the object's
