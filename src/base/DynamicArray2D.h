@@ -15,9 +15,11 @@
 
 // Fills a plain array with n copies of value and returns the storage pointer to keep. Storage
 // too small for n is released (when there was any) and replaced by new storage of exactly n
-// items, the old items not kept; otherwise it is reused. The count becomes n.
+// items, the old items not kept; otherwise it is reused. The count becomes n; a negative n
+// counts as 0.
 template <class T>
 T* setArray(T* buffer, int& count, int& capacity, T const& value, int n) {
+    if (n < 0) n = 0;
     if (capacity < n) {
         if (capacity != 0) std::free(static_cast<void*>(buffer));
         buffer = raw_array_detail::Resize<T>(nullptr, 0, n);

@@ -108,20 +108,3 @@ bool OldLibFile::IsEqualPresetPath(ShpInst const& inst) const {
     return inst.libType == m_id.type && inst.dir.IsEqual(m_id.folder) &&
            inst.part.IsEqual(m_id.file);
 }
-
-template <class T>
-T* setArray(T* buffer, int& count, int& capacity, T const& value, int n) {
-    if (n < 0) n = 0;
-    if (capacity < n) {
-        if (capacity != 0) delete[] buffer;
-        buffer = new T[std::size_t(n)];
-        capacity = n;
-    }
-    for (int k = 0; k < n; ++k) buffer[k] = value;
-    count = n;
-    return buffer;
-}
-
-template int* setArray<int>(int*, int&, int&, int const&, int);
-template double* setArray<double>(double*, int&, int&, double const&, int);
-template bool* setArray<bool>(bool*, int&, int&, bool const&, int);

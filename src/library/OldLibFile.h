@@ -22,6 +22,7 @@
 // Host user-interface thread only; no locks.
 
 #include "base/BBox.h"
+#include "base/DynamicArray2D.h"
 #include "base/DynamicString.h"
 #include "base/Path.h"
 #include "base/Vec3.h"
@@ -58,15 +59,6 @@ bool IsLibraryRelativePath(char const* name);
 // the stream ends before the first conversion).
 int WFScanf(FILE* f, char const* format, ...) __attribute__((format(scanf, 2, 3)));
 int WFPrintf(FILE* f, char const* format, ...) __attribute__((format(printf, 2, 3)));
-
-// Makes a plain allocated array hold n copies of value and returns the buffer to use: a new one
-// of n elements when capacity is below n (the old one freed unless capacity was 0, capacity
-// becomes n), else the same. count becomes n. A negative n counts as 0.
-template <class T>
-T* setArray(T* buffer, int& count, int& capacity, T const& value, int n);
-extern template int* setArray<int>(int*, int&, int&, int const&, int);
-extern template double* setArray<double>(double*, int&, int&, double const&, int);
-extern template bool* setArray<bool>(bool*, int&, int&, bool const&, int);
 
 struct st_FileIdentifier {
     e_LibType type = e_LibTypeNone;

@@ -445,7 +445,7 @@ bool Shape3D::SaveFile(char const* path) {
         CMaterial const* cm =
             mat < m_elems.m_materials.Length() ? m_elems.m_materials[mat] : nullptr;
         if (cm != nullptr) {
-            out.Str(cm->m_name);
+            out.Str(cm->Name());
             out.Vec3d(cm->m_color);
         } else {
             out.Str(DynamicString<char>("Default"));

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -150,7 +152,7 @@ TEST(LibFileText, AHeaderThatDoesNotMatchReadsAsVersionZero) {
 TEST(LibFileText, SetArrayReusesOrReplacesTheBuffer) {
     int count = 0;
     int capacity = 10;
-    int* const big = new int[10];
+    int* const big = static_cast<int*>(std::malloc(10 * sizeof(int)));
     int* buf = setArray<int>(big, count, capacity, 7, 4);
     EXPECT_EQ(buf, big);
     EXPECT_EQ(count, 4);
@@ -160,7 +162,7 @@ TEST(LibFileText, SetArrayReusesOrReplacesTheBuffer) {
     EXPECT_EQ(capacity, 12);
     EXPECT_EQ(count, 12);
     for (int k = 0; k < 12; ++k) EXPECT_EQ(buf[k], -1);
-    delete[] buf;
+    std::free(buf);
 
     // Capacity 0: the buffer given is not the array's (it may be a fixed one) and is not freed.
     double fixed[2] = {1, 2};
@@ -172,11 +174,14 @@ TEST(LibFileText, SetArrayReusesOrReplacesTheBuffer) {
     EXPECT_EQ(dc, 4);
     EXPECT_EQ(d[3], 0.5);
     EXPECT_EQ(fixed[0], 1);
-    delete[] d;
+    std::free(d);
 
     int bc = 5;
     int bcap = 0;
     bool* none = setArray<bool>(nullptr, bc, bcap, true, 0);
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(bc, 0);
+    none = setArray<bool>(nullptr, bc, bcap, true, -3); // a negative count is an empty array
     EXPECT_EQ(none, nullptr);
     EXPECT_EQ(bc, 0);
 }
