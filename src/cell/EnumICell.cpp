@@ -97,6 +97,7 @@ void RegisterEnumCells() {
     RegisterCellClass<ec_TopoSelMode>();
     RegisterCellClass<ec_UV>();
     RegisterCellClass<ec_UVRectMode>();
+    RegisterCellClass<ec_UVStretchMode>();
     RegisterCellClass<ec_UcsMode>();
     RegisterCellClass<ec_UtilMode>();
     RegisterCellClass<ec_UvMode>();

@@ -141,6 +141,9 @@ ENUM_CELL_CLASS(ec_TerProjMode, 2)
 ENUM_CELL_CLASS(ec_Top, 3)
 ENUM_CELL_CLASS(ec_TopoSelMode, 6)
 ENUM_CELL_CLASS(ec_UVRectMode, 4)
+// The stretch modes of a UV map, interpreted by the mapping code; the legacy option block
+// embeds seven of these cells.
+ENUM_CELL_CLASS(ec_UVStretchMode, 6)
 ENUM_CELL_CLASS(ec_UcsMode, 3)
 ENUM_CELL_CLASS(ec_UtilMode, 2)
 ENUM_CELL_CLASS(ec_UvMode, 2)

@@ -44,13 +44,13 @@ static EnumEntry const c_catalogue[] = {
     {"ec_TRectMode", 3},    {"ec_TVecMode", 5},
     {"ec_TerProjMode", 2},  {"ec_Top", 3},
     {"ec_TopoSelMode", 6},  {"ec_UV", 2},
-    {"ec_UVRectMode", 4},   {"ec_UcsMode", 3},
+    {"ec_UVRectMode", 4},   {"ec_UVStretchMode", 6}, {"ec_UcsMode", 3},
     {"ec_UtilMode", 2},     {"ec_UvMode", 2},
     {"ec_ValAdjust", 2},    {"ec_ValRange", 4},
     {"ec_ValType", 3},      {"ec_WrapExportType", 2},
 };
 
-static_assert(std::size(c_catalogue) == 66);
+static_assert(std::size(c_catalogue) == 67);
 
 static Bytes const c_unset_bytes = {0xFF, 0xFF, 0xFF, 0xFF};
 
