@@ -67,6 +67,7 @@ void RegisterEnumCells() {
     RegisterCellClass<ec_OSide>();
     RegisterCellClass<ec_ParamMapItemType>();
     RegisterCellClass<ec_PntBoolMode>();
+    RegisterCellClass<ec_PolInst>();
     RegisterCellClass<ec_PolysType>();
     RegisterCellClass<ec_PresetPath>();
     RegisterCellClass<ec_ProfEndMode>();

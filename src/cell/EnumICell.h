@@ -113,6 +113,8 @@ ENUM_CELL_CLASS(ec_NetMode, 2)
 ENUM_CELL_CLASS(ec_OSide, 2)
 ENUM_CELL_CLASS(ec_ParamMapItemType, 36)
 ENUM_CELL_CLASS(ec_PntBoolMode, 3)
+// Output of the element tool: polygons or shape instances.
+ENUM_CELL_CLASS(ec_PolInst, 2)
 ENUM_CELL_CLASS(ec_PolysType, 2)
 ENUM_CELL_CLASS(ec_PresetPath, 2)
 ENUM_CELL_CLASS(ec_ProfEndMode, 3)

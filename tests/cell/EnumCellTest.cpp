@@ -29,7 +29,7 @@ static EnumEntry const c_catalogue[] = {
     {"ec_LibType", 11},     {"ec_LineType", 3},
     {"ec_MergeThresh", 2},  {"ec_NetMode", 2},
     {"ec_OSide", 2},        {"ec_ParamMapItemType", 36},
-    {"ec_PntBoolMode", 3},  {"ec_PolysType", 2},
+    {"ec_PntBoolMode", 3},  {"ec_PolInst", 2},  {"ec_PolysType", 2},
     {"ec_PresetPath", 2},   {"ec_ProfEndMode", 3},
     {"ec_ProfHndPlace", 3}, {"ec_ProfPrim", 2},
     {"ec_RadAngMode", 2},   {"ec_RandUvMode", 2},
@@ -50,7 +50,7 @@ static EnumEntry const c_catalogue[] = {
     {"ec_ValType", 3},      {"ec_WrapExportType", 2},
 };
 
-static_assert(std::size(c_catalogue) == 67);
+static_assert(std::size(c_catalogue) == 68);
 
 static Bytes const c_unset_bytes = {0xFF, 0xFF, 0xFF, 0xFF};
 
