@@ -19,6 +19,7 @@
 #include <vector>
 
 class Hnd;
+class Snap;
 class WrapPick;
 class WrapEventPick;
 
@@ -95,4 +96,44 @@ public:
 
     // Points marked while snapping (a pivot the cursor passed near, for example), drawn by Draw.
     std::vector<Vec3<double>> m_marked;
+
+    // ---- What the snapping engines read and write ---------------------------------------------
+
+    // Bits of m_flags.
+    static constexpr int c_flag_shift = 1;
+    static constexpr int c_flag_ctrl = 2; // the host's constrain modifier
+    // The threshold of an event that has no viewport.
+    static constexpr double c_no_view_thresh = 1.5873015873015873e-6;
+
+    // The event's 3-D point: where the cursor is in the scene. Snapping replaces it by the
+    // snapped point.
+    Vec3<double> m_eventPnt{0.0, 0.0, 0.0};
+    // Modifier flags (c_flag_...).
+    int m_flags = 0;
+    // The snapping engine that last snapped this event; not owned, null when none.
+    Snap* m_snap = nullptr;
+
+    bool IsCtrl() const { return (m_flags & c_flag_ctrl) != 0; }
+    // World length of one pixel in the event's view; 1 without a viewport.
+    virtual double PixSize() const {
+        BaseViewport<double> const* vp = VptC();
+        return vp != nullptr ? vp->PixSize() : 1.0;
+    }
+    // The view's pick threshold in world units: a hundredth of a pixel.
+    virtual double ViewThresh() const {
+        BaseViewport<double> const* vp = VptC();
+        return vp != nullptr ? vp->PixSize() * 0.01 : c_no_view_thresh;
+    }
+    // The snap threshold of n pixels carried to the depth of p in a perspective view: the pixel
+    // size times n, scaled by |camera - p| / |camera - event point|. Without a viewport, or
+    // with the event point on the camera, the unscaled threshold.
+    double CalcSnapThreshPersp(double n, Vec3<double> const& p) const {
+        double const flat = PixSize() * n;
+        BaseViewport<double> const* vp = VptC();
+        if (vp == nullptr) return flat;
+        Vec3<double> const& cam = vp->CamRay().origin;
+        double const ref = (m_eventPnt - cam).Length();
+        if (!(ref > 0.0)) return flat;
+        return flat * ((p - cam).Length() / ref);
+    }
 };
