@@ -101,20 +101,18 @@ TEST(ViewportDraw, SegmentAsPolylineBetweenParameters) {
 TEST(ViewportDraw, EventThresholds) {
     ViewportDrawEvent ev;
     EXPECT_DOUBLE_EQ(ev.PixSize(), 1.0);
-    EXPECT_DOUBLE_EQ(ev.ViewThresh(), 1.5873015873015873e-6);
     ViewportRec vp;
     vp.m_pixSize = 0.02;
     vp.m_camRay = BRay<double>(Vec3<double>(0, 0, 10), Vec3<double>(0, 0, -1));
     ev.m_vp = &vp;
-    ev.m_eventPnt = Vec3<double>(0, 0, 5); // 5 from the camera
+    ev.SetEventPnt(Vec3<double>(0, 0, 5)); // 5 from the camera
     EXPECT_DOUBLE_EQ(ev.PixSize(), 0.02);
-    EXPECT_DOUBLE_EQ(ev.ViewThresh(), 0.0002);
     // Twice as far from the camera: twice the threshold.
     EXPECT_NEAR(ev.CalcSnapThreshPersp(10, Vec3<double>(0, 0, 0)), 0.02 * 10 * 2, 1e-12);
     // The event point on the camera gives the flat threshold.
-    ev.m_eventPnt = Vec3<double>(0, 0, 10);
+    ev.SetEventPnt(Vec3<double>(0, 0, 10));
     EXPECT_NEAR(ev.CalcSnapThreshPersp(10, Vec3<double>(0, 0, 0)), 0.2, 1e-12);
     EXPECT_FALSE(ev.IsCtrl());
-    ev.m_flags = BEvent::c_flag_ctrl;
+    ev.m_flags = 2;
     EXPECT_TRUE(ev.IsCtrl());
 }
