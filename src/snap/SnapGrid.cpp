@@ -10,6 +10,7 @@
 #include "mesh/polys/Surf.h"
 #include "objects/GObj.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -56,6 +57,7 @@ bool SnapGrid::CrossLines(Vec3<double>& out, BRay<double> const& a, BRay<double>
 }
 
 Vec3<double> SnapGrid::GridNode(CSys<double> const& cs, Vec3<double> const& p, double step) {
+    if (!IsStep(step)) return p;
     Vec3<double> l;
     cs.CalcPntWorldToCs(l, p);
     l = Vec3<double>(StepRound(l.x, step), StepRound(l.y, step), StepRound(l.z, step));
@@ -65,6 +67,7 @@ Vec3<double> SnapGrid::GridNode(CSys<double> const& cs, Vec3<double> const& p, d
 }
 
 Vec3<double> SnapGrid::GridNodeXY(CSys<double> const& cs, Vec3<double> const& p, double step) {
+    if (!IsStep(step)) return p;
     Vec3<double> l;
     cs.CalcPntWorldToCs(l, p);
     l = Vec3<double>(StepRound(l.x, step), StepRound(l.y, step), l.z);
@@ -178,6 +181,80 @@ bool SnapGrid::ProjGridPos(Vec3<double>& out, BRay<double> const& ray, Vec3<doub
     return true;
 }
 
+namespace {
+
+// Signed distance, in the two cut coordinates, of the segment's point at t from the line
+// through a with unit normal (nu, nv).
+double SnapGridSide(BaseSegment<double> const& seg, double t, Vec3<double> const& a, int u, int v,
+                    double nu, double nv) {
+    Vec3<double> p;
+    seg.CalcPnt(p, t);
+    return (p[u] - a[u]) * nu + (p[v] - a[v]) * nv;
+}
+
+} // namespace
+
+void SnapGrid::CutLineSeg(DynamicArray<Vec3<double>>& onSeg, DynamicArray<Vec3<double>>& onLine,
+                          Vec3<double> const& a, Vec3<double> const& b,
+                          BaseSegment<double> const& seg, int axis, double tol) {
+    int u = 0;
+    int v = 0;
+    CutCoords(u, v, axis);
+    double const du = b[u] - a[u];
+    double const dv = b[v] - a[v];
+    double const len2 = du * du + dv * dv;
+    if (!(len2 > 0.0)) return;
+    double const len = std::sqrt(len2);
+    double const nu = -dv / len;
+    double const nv = du / len;
+    double const t0 = seg.StartT();
+    double const t1 = seg.EndT();
+    if (!(t1 > t0)) return;
+    // Enough samples that a segment crosses a line at most once between two of them.
+    int const n = std::max(32, 16 * std::max(1, seg.Count()));
+    double const dt = (t1 - t0) / n;
+    double lastRoot = -std::numeric_limits<double>::max();
+    auto accept = [&](double t) {
+        if (t - lastRoot < dt * 0.5) return;
+        Vec3<double> p;
+        seg.CalcPnt(p, t);
+        double const s = ((p[u] - a[u]) * du + (p[v] - a[v]) * dv) / len2;
+        double const slack = tol / len;
+        if (s < -slack || s > 1.0 + slack) return;
+        lastRoot = t;
+        onSeg.Add(p, 4);
+        onLine.Add(a + (b - a) * s, 4);
+    };
+    double ta = t0;
+    double fa = SnapGridSide(seg, ta, a, u, v, nu, nv);
+    for (int k = 1; k <= n; ++k) {
+        double const tb = k == n ? t1 : t0 + dt * k;
+        double const fb = SnapGridSide(seg, tb, a, u, v, nu, nv);
+        if (std::fabs(fa) <= tol) {
+            accept(ta);
+        } else if ((fa < 0.0) != (fb < 0.0) && std::fabs(fb) > tol) {
+            // A sign change: bisect down to the precision of the parameter.
+            double lo = ta;
+            double hi = tb;
+            double flo = fa;
+            for (int it = 0; it < 80 && hi - lo > 1e-15 * (1.0 + std::fabs(hi)); ++it) {
+                double const mid = 0.5 * (lo + hi);
+                double const fm = SnapGridSide(seg, mid, a, u, v, nu, nv);
+                if ((fm < 0.0) == (flo < 0.0)) {
+                    lo = mid;
+                    flo = fm;
+                } else {
+                    hi = mid;
+                }
+            }
+            accept(0.5 * (lo + hi));
+        }
+        ta = tb;
+        fa = fb;
+    }
+    if (std::fabs(fa) <= tol) accept(ta);
+}
+
 // ---- Geometry of picks ---------------------------------------------------------------------
 
 namespace {
@@ -223,6 +300,13 @@ void SnapGridAddTan(DynamicArray<Vec3<double>>& out, BaseSegment<double> const& 
     out.Add(d, 4);
 }
 
+void SnapGridAddClone(std::vector<std::unique_ptr<BaseSegment<double>>>& out,
+                      BaseSegment<double> const* seg) {
+    if (seg == nullptr) return;
+    BaseSegment<double>* copy = seg->Clone();
+    if (copy != nullptr) out.emplace_back(copy);
+}
+
 } // namespace
 
 std::unique_ptr<BaseSegment<double>> SnapGrid::PickSegment(GObj const& obj,
@@ -249,6 +333,35 @@ std::unique_ptr<BaseSegment<double>> SnapGrid::PickSegment(GObj const& obj,
         return std::unique_ptr<BaseSegment<double>>(seg->Clone());
     }
     return nullptr;
+}
+
+void SnapGrid::PickElementSegments(std::vector<std::unique_ptr<BaseSegment<double>>>& out,
+                                   GObj const& obj, GeomPick<double> const& pick) {
+    if (pick.IsCurPick()) {
+        Cur const* cur = SnapGridCur(obj, pick.ItemI());
+        if (cur == nullptr) return;
+        for (int s = 0; s < cur->SegCount(); ++s) SnapGridAddClone(out, cur->Seg()[s]);
+        return;
+    }
+    if (pick.IsPolPick()) {
+        Pol const* pol = SnapGridPol(obj, pick.ItemI());
+        if (pol == nullptr) return;
+        int const n = pol->m_polPnt.Length();
+        for (int e = 0; e < n; ++e)
+            out.push_back(std::make_unique<LineSegment<double>>(SnapGridPolPnt(*pol, e),
+                                                                SnapGridPolPnt(*pol, e + 1)));
+        return;
+    }
+    if (pick.IsESurfPick()) {
+        int const i = pick.ItemI();
+        if (i < 0 || i >= obj.m_polys.m_surfs.Length()) return;
+        Surf const* surf = obj.m_polys.m_surfs[i];
+        if (surf == nullptr) return;
+        for (int ih = 0; ih < surf->IhCount(); ++ih) {
+            Container<BaseSegment<double>> const& loop = (*surf)[ih];
+            for (int e = 0; e < loop.Length(); ++e) SnapGridAddClone(out, loop[e]);
+        }
+    }
 }
 
 void SnapGrid::PickDirections(DynamicArray<Vec3<double>>& out, GObj const& obj,

@@ -15,6 +15,7 @@
 #include "base/Vec3.h"
 
 #include <memory>
+#include <vector>
 
 template <class T>
 class BaseSegment;
@@ -92,6 +93,15 @@ public:
     static bool ProjGridPos(Vec3<double>& out, BRay<double> const& ray, Vec3<double> const& g,
                             CSys<double> const& cs, Vec3<double> const& near, int cutAxis);
 
+    // The crossings, seen along the cut axis, of the line piece a-b with a segment: for each,
+    // the point on the segment is appended to onSeg and the matching point of the piece to
+    // onLine. A point of the segment within tol of the piece's line counts (touching). The
+    // segment is sampled and every sign change or touch refined, so a crossing is exact on the
+    // segment whatever its kind.
+    static void CutLineSeg(DynamicArray<Vec3<double>>& onSeg, DynamicArray<Vec3<double>>& onLine,
+                           Vec3<double> const& a, Vec3<double> const& b,
+                           BaseSegment<double> const& seg, int axis, double tol);
+
     // ---- Geometry of picks in a snapping engine's model -----------------------------------
 
     // A copy of the segment a pick lies on: the curve segment, a line over the polygon edge,
@@ -99,6 +109,10 @@ public:
     // one that is not there).
     static std::unique_ptr<BaseSegment<double>> PickSegment(GObj const& obj,
                                                             GeomPick<double> const& pick);
+    // Copies of the segments of the element a pick lies on: every segment of the curve, every
+    // edge of the polygon as a line, every boundary edge of the surface (all loops).
+    static void PickElementSegments(std::vector<std::unique_ptr<BaseSegment<double>>>& out,
+                                    GObj const& obj, GeomPick<double> const& pick);
     // Appends the directions that leave p along the geometry of the pick (see the snap modes):
     // the curve's tangents (both at a segment joint), the unit directions to a polygon edge's
     // ends, or to the neighbours of a polygon vertex. In an axis view the polygon directions

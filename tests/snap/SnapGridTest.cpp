@@ -310,3 +310,68 @@ TEST_F(SnapGridScene, PickDirectionsFollowTheGeometry) {
     ExpectNear3(dirs[0], Vec3<double>(0, 0, 0)); // (5, 3) - (5, 0) flattened along y is zero
     ExpectNear3(dirs[1], Vec3<double>(1, 0, 0));
 }
+
+TEST_F(SnapGridScene, CutLineSegFindsCrossingsOnCurvedAndStraightSegments) {
+    // A half circle of radius 1 about the origin from (1, 0) through (0, 1) to (-1, 0).
+    int const arc = m_obj.m_curs.AddArc(1.0, 3.14159265358979323846, -1, 4);
+    ASSERT_GE(arc, 0);
+    Cur const& cur = *m_obj.m_curs.m_curs[arc];
+    DynamicArray<Vec3<double>> onSeg;
+    DynamicArray<Vec3<double>> onLine;
+    // The piece y = 0.5, lifted to z = 3: seen along z it crosses the arc twice.
+    for (int s = 0; s < cur.SegCount(); ++s)
+        SnapGrid::CutLineSeg(onSeg, onLine, Vec3<double>(-2, 0.5, 3), Vec3<double>(2, 0.5, 3),
+                             *cur.Seg()[s], 2, 1e-9);
+    ASSERT_EQ(onSeg.Length(), 2);
+    double const x = std::sqrt(0.75);
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_NEAR(onSeg[k].y, 0.5, 1e-9);
+        EXPECT_NEAR(std::fabs(onSeg[k].x), x, 1e-9);
+        EXPECT_NEAR(onSeg[k].z, 0.0, 1e-12); // the point on the arc keeps the arc's depth
+        EXPECT_NEAR(onLine[k].z, 3.0, 1e-12);
+        EXPECT_NEAR(onLine[k].x, onSeg[k].x, 1e-9);
+    }
+    // A piece that stops short of the arc finds nothing; seen along y, nothing either.
+    onSeg.Reset();
+    onLine.Reset();
+    for (int s = 0; s < cur.SegCount(); ++s)
+        SnapGrid::CutLineSeg(onSeg, onLine, Vec3<double>(-0.5, 0.5, 0), Vec3<double>(0.5, 0.5, 0),
+                             *cur.Seg()[s], 2, 1e-9);
+    EXPECT_EQ(onSeg.Length(), 0);
+    // A straight edge crossed once, and a touch at its end within the tolerance.
+    LineSegment<double> const edge(Vec3<double>(0, 0, 0), Vec3<double>(4, 0, 0));
+    SnapGrid::CutLineSeg(onSeg, onLine, Vec3<double>(1, -1, 0), Vec3<double>(3, 1, 0), edge, 2,
+                         1e-9);
+    ASSERT_EQ(onSeg.Length(), 1);
+    ExpectNear3(onSeg[0], Vec3<double>(2, 0, 0));
+    onSeg.Reset();
+    onLine.Reset();
+    SnapGrid::CutLineSeg(onSeg, onLine, Vec3<double>(4, 0, 0), Vec3<double>(4, 2, 0), edge, 2,
+                         1e-9);
+    ASSERT_EQ(onSeg.Length(), 1);
+    ExpectNear3(onSeg[0], Vec3<double>(4, 0, 0));
+    // A piece of no length in the cut coordinates gives nothing.
+    onSeg.Reset();
+    onLine.Reset();
+    SnapGrid::CutLineSeg(onSeg, onLine, Vec3<double>(2, 0, 0), Vec3<double>(2, 0, 5), edge, 2,
+                         1e-9);
+    EXPECT_EQ(onSeg.Length(), 0);
+}
+
+TEST_F(SnapGridScene, PickElementSegmentsTakesTheWholeElement) {
+    std::vector<std::unique_ptr<BaseSegment<double>>> segs;
+    SnapGrid::PickElementSegments(segs, m_obj, CurPick<double>(0, 2, -1, 0.5));
+    EXPECT_EQ(segs.size(), 4u);
+    double total = 0.0;
+    for (auto const& s : segs) total += s->CalcLength();
+    EXPECT_NEAR(total, 8.0, 1e-9); // the square's perimeter
+    segs.clear();
+    SnapGrid::PickElementSegments(segs, m_obj, PolPick<double>(0, 0, 1, -1, 0.5, Vec3<double>()));
+    ASSERT_EQ(segs.size(), 3u);
+    total = 0.0;
+    for (auto const& s : segs) total += s->CalcLength();
+    EXPECT_NEAR(total, 4.0 + 5.0 + 3.0, 1e-9);
+    segs.clear();
+    SnapGrid::PickElementSegments(segs, m_obj, PolPick<double>(4, 0, 1, -1, 0.5, Vec3<double>()));
+    EXPECT_TRUE(segs.empty());
+}
