@@ -41,6 +41,8 @@
 
 template <class T>
 class CSys;
+class GObj;
+struct Shape3dSettings;
 
 class Shape3D : public Shape {
     CELL_IDENTITY(Shape, "Shape3D")
@@ -96,6 +98,21 @@ class Shape3D : public Shape {
     void DrawGx(BBox<double>& box, Elements& sink) override;
     void DrawHelpersGx(Viewport& view) override;
     void drawShapeThumb(BThumbDraw& draw, bool selected) override;
+
+    // ---- Capture from the scene --------------------------------------------------------------
+
+    // Captures the shape from obj's polygons (mode 2), from its volumes (mode 1, or mode 0
+    // without an index) or from one volume (mode 0 with an index of 0 or more, which steps on;
+    // an object without volumes then gives all its polygons), measured in the work plane ucs
+    // with the settings of the library type. True on success: outFrame then maps the
+    // normalised frame onto the captured geometry. Without geometry, "No polygons in scene!"
+    // is shown when report is set.
+    bool CreateFromScene(char const* root, GObj* obj, int* volumeIndex, int mode, int subtype,
+                         CSys<double>& outFrame, CSys<double> const& ucs, Shape3dSettings& settings,
+                         bool report);
+    // The closed five-point rectangle at the bottom / top of src's box in frame, in world.
+    static void outlinePolysBottom(Pts3& out, Polys& src, CSys<double> const& frame);
+    static void outlinePolysTop(Pts3& out, Polys& src, CSys<double> const& frame);
 
     // ---- Placement ---------------------------------------------------------------------------
     // Placements that return a pair give (polygons in out before, polygons added; 0 added when
@@ -166,3 +183,5 @@ void LibAppendOwned(Container<T>& c, T* item, int step) {
 
 // The mode in which the nested instances of a placement of the given mode are placed.
 int NestedMode(int mode);
+// The frame with each axis made unit (a zero axis stays zero); the origin stays.
+CSys<double> LibUnitAxes(CSys<double> const& frame);

@@ -207,7 +207,10 @@ bool S3dReadLegacyCurves(S3dReader& in, Shape3D& s) {
             if (k == 0) s.outline.Add(p, curves + 1);
         }
     }
-    if (s.outline.Length() > 2) s.outline.Add(s.outline[0], 1);
+    if (s.outline.Length() > 2) {
+        Vec3<double> const first = s.outline[0];
+        s.outline.Add(first, 1);
+    }
     return true;
 }
 
@@ -290,7 +293,10 @@ bool Shape3D::ReadFile(FILE* f, int version) {
                 if (k == 0) outline.Add(p, segs + 1);
             }
         }
-        if (segs != 0) outline.Add(outline[0], 1);
+        if (segs != 0) {
+            Vec3<double> const first = outline[0];
+            outline.Add(first, 1);
+        }
         int polCount = 0;
         int pntCount = 0;
         if (!in.Labelled(" pol count %d", polCount) || !in.Labelled(" pnt count %d", pntCount) ||

@@ -16,6 +16,10 @@
 #include <locale.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 inline locale_t CommaLocaleGet() {
     static locale_t const loc = [] {
         auto const hasComma = [](locale_t l) {
@@ -41,7 +45,15 @@ inline locale_t CommaLocaleGet() {
             char const* old = std::getenv("LOCPATH");
             std::string const saved = old ? old : "";
             ::setenv("LOCPATH", dir.c_str(), 1);
+            // The C library keeps the search list of a LOCPATH lookup to the end of the
+            // process; that is no leak of ours.
+#if defined(__SANITIZE_ADDRESS__)
+            __lsan_disable();
+#endif
             l = newlocale(LC_ALL_MASK, "de_DE.UTF-8", static_cast<locale_t>(nullptr));
+#if defined(__SANITIZE_ADDRESS__)
+            __lsan_enable();
+#endif
             if (old)
                 ::setenv("LOCPATH", saved.c_str(), 1);
             else

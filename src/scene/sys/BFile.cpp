@@ -120,5 +120,11 @@ int BFile::WriteSTR(std::FILE* f, const DynamicString<char>& value) {
     if (f == nullptr) return -1;
     int const n = value.CharCount();
     if (n == 0) return std::fprintf(f, "0 \n");
-    return std::fprintf(f, "%d %s\n", n, value.Str());
+    // The text goes out byte for byte, as many bytes as the length says (a NUL inside it
+    // included), so that the reader takes exactly it back.
+    int const head = std::fprintf(f, "%d ", n);
+    if (head < 0) return head;
+    if (std::fwrite(value.Str(), 1, std::size_t(n), f) != std::size_t(n)) return -1;
+    if (std::fputc('\n', f) == EOF) return -1;
+    return head + n + 1;
 }

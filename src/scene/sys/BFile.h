@@ -57,7 +57,8 @@ public:
     int WriteDBLuni(double value);
     // Writes "%lf %lf %lf\n" with x, y and z; as above.
     int WriteVEC3Duni(const Vec3<double>& value);
-    // Writes "%d %s\n" with the length and the text, "0 \n" when empty; as above.
+    // Writes the length, one blank, the text's bytes and a line end ("0 \n" when empty); as
+    // above.
     int WriteSTR(const DynamicString<char>& value);
     static int WriteSTR(std::FILE* f, const DynamicString<char>& value);
 
