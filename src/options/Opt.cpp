@@ -3,9 +3,46 @@
 #include "base/MemBlock.h"
 #include "cell/EnumICell.h"
 #include "cell/ValueCells.h"
+#include "options/ArcObjOpt.h"
+#include "options/ArcToolSize.h"
+#include "options/CircObjOpt.h"
+#include "options/CircToolSize.h"
+#include "options/CutUtilOpt.h"
+#include "options/CutUtilShaOpt.h"
+#include "options/DivEdgOpt.h"
+#include "options/ExplodeOpt.h"
+#include "options/ExtrudeOpt.h"
+#include "options/FlatPatchOpt.h"
+#include "options/FreezeOpt.h"
+#include "options/JoinOpt.h"
+#include "options/LineObjOpt.h"
+#include "options/ModifyOpt.h"
+#include "options/OCurOpt.h"
+#include "options/OEdgOpt.h"
 #include "options/OptStatSets.h"
 #include "options/OptTagTable.h"
+#include "options/OptimizeOpt.h"
+#include "options/PatchOpt.h"
+#include "options/PolObjOpt.h"
+#include "options/PopupRectToolSize.h"
+#include "options/PrimOpt.h"
+#include "options/ProfileObjOpt.h"
+#include "options/QuadUVOpt.h"
+#include "options/QuadsPatchOpt.h"
+#include "options/RCornOpt.h"
+#include "options/REdgOpt.h"
+#include "options/RandUVOpt.h"
+#include "options/RectObjOpt.h"
+#include "options/RectUVOpt.h"
+#include "options/RefineOpt.h"
+#include "options/RoadOpt.h"
+#include "options/RoundObjOpt.h"
 #include "options/SnapOpt.h"
+#include "options/SoftOpt.h"
+#include "options/TerPatchOpt.h"
+#include "options/TopologyOpt.h"
+#include "options/UVUtilOpt.h"
+#include "options/VaultOpt.h"
 #include "scene/sys/SysIO.h"
 
 #include <cstring>
@@ -33,6 +70,117 @@ Cell* OptMakeec_TRectMode() {
 }
 Cell* OptMakeec_UtilMode() {
     return new ec_UtilMode();
+}
+Cell* OptMakeArcObjOpt() {
+    return new ArcObjOpt();
+}
+Cell* OptMakeArcToolSize() {
+    return new ArcToolSize();
+}
+Cell* OptMakeCircObjOpt() {
+    return new CircObjOpt();
+}
+Cell* OptMakeCircToolSize() {
+    return new CircToolSize();
+}
+Cell* OptMakeCutUtilOpt() {
+    return new CutUtilOpt();
+}
+Cell* OptMakeCutUtilShaOpt() {
+    return new CutUtilShaOpt();
+}
+Cell* OptMakeDivEdgOpt() {
+    return new DivEdgOpt();
+}
+Cell* OptMakeExplodeOpt() {
+    return new ExplodeOpt();
+}
+Cell* OptMakeExtrudeOpt() {
+    return new ExtrudeOpt();
+}
+Cell* OptMakeFlatPatchOpt() {
+    return new FlatPatchOpt();
+}
+Cell* OptMakeFreezeOpt() {
+    return new FreezeOpt();
+}
+Cell* OptMakeJoinOpt() {
+    return new JoinOpt();
+}
+Cell* OptMakeLineObjOpt() {
+    return new LineObjOpt();
+}
+Cell* OptMakeModifyOpt() {
+    return new ModifyOpt();
+}
+Cell* OptMakeOCurOpt() {
+    return new OCurOpt();
+}
+Cell* OptMakeOEdgOpt() {
+    return new OEdgOpt();
+}
+Cell* OptMakeOptimizeOpt() {
+    return new OptimizeOpt();
+}
+Cell* OptMakePatchOpt() {
+    return new PatchOpt();
+}
+Cell* OptMakePolObjOpt() {
+    return new PolObjOpt();
+}
+Cell* OptMakePopupRectToolSize() {
+    return new PopupRectToolSize();
+}
+Cell* OptMakePrimOpt() {
+    return new PrimOpt();
+}
+Cell* OptMakeProfileObjOpt() {
+    return new ProfileObjOpt();
+}
+Cell* OptMakeQuadUVOpt() {
+    return new QuadUVOpt();
+}
+Cell* OptMakeQuadsPatchOpt() {
+    return new QuadsPatchOpt();
+}
+Cell* OptMakeRCornOpt() {
+    return new RCornOpt();
+}
+Cell* OptMakeREdgOpt() {
+    return new REdgOpt();
+}
+Cell* OptMakeRandUVOpt() {
+    return new RandUVOpt();
+}
+Cell* OptMakeRectObjOpt() {
+    return new RectObjOpt();
+}
+Cell* OptMakeRectUVOpt() {
+    return new RectUVOpt();
+}
+Cell* OptMakeRefineOpt() {
+    return new RefineOpt();
+}
+Cell* OptMakeRoadOpt() {
+    return new RoadOpt();
+}
+Cell* OptMakeRoundObjOpt() {
+    return new RoundObjOpt();
+}
+Cell* OptMakeSoftOpt() {
+    return new SoftOpt();
+}
+Cell* OptMakeTerPatchOpt() {
+    return new TerPatchOpt();
+}
+Cell* OptMakeTopologyOpt() {
+    return new TopologyOpt();
+}
+Cell* OptMakeUVUtilOpt() {
+    return new UVUtilOpt();
+}
+Cell* OptMakeVaultOpt() {
+    return new VaultOpt();
 }
 Cell* OptMakeAutoParentOpt() {
     return new AutoParentOpt();
@@ -65,31 +213,31 @@ constexpr s_OptTagDef c_opt_tags[] = {
     {"SketchColor", e_OptKind::Int, 12.0, nullptr, nullptr, false},
     {"AutoLock", e_OptKind::Int, 1.0, nullptr, nullptr, false},
     {"Fix", e_OptKind::Int, 0.0, nullptr, nullptr, true},
-    {"RectSize", e_OptKind::ByKey, 0.0, nullptr, "PopupRectToolSize", true},
-    {"ArcSize", e_OptKind::ByKey, 0.0, nullptr, "ArcToolSize", true},
-    {"CircSize", e_OptKind::ByKey, 0.0, nullptr, "CircToolSize", true},
-    {"Prim", e_OptKind::ByKey, 0.0, nullptr, "PrimOpt", true},
+    {"RectSize", e_OptKind::Set, 0.0, &OptMakePopupRectToolSize, nullptr, true},
+    {"ArcSize", e_OptKind::Set, 0.0, &OptMakeArcToolSize, nullptr, true},
+    {"CircSize", e_OptKind::Set, 0.0, &OptMakeCircToolSize, nullptr, true},
+    {"Prim", e_OptKind::Set, 0.0, &OptMakePrimOpt, nullptr, true},
     {"BoolOpt", e_OptKind::ByKey, 0.0, nullptr, "BoolObjOpt", true},
     {"PrimUV", e_OptKind::ByKey, 0.0, nullptr, "UVOpt", true},
-    {"Line", e_OptKind::ByKey, 0.0, nullptr, "LineObjOpt", true},
-    {"Rect", e_OptKind::ByKey, 0.0, nullptr, "RectObjOpt", true},
-    {"Arc", e_OptKind::ByKey, 0.0, nullptr, "ArcObjOpt", true},
-    {"Circ", e_OptKind::ByKey, 0.0, nullptr, "CircObjOpt", true},
-    {"Pol", e_OptKind::ByKey, 0.0, nullptr, "PolObjOpt", true},
+    {"Line", e_OptKind::Set, 0.0, &OptMakeLineObjOpt, nullptr, true},
+    {"Rect", e_OptKind::Set, 0.0, &OptMakeRectObjOpt, nullptr, true},
+    {"Arc", e_OptKind::Set, 0.0, &OptMakeArcObjOpt, nullptr, true},
+    {"Circ", e_OptKind::Set, 0.0, &OptMakeCircObjOpt, nullptr, true},
+    {"Pol", e_OptKind::Set, 0.0, &OptMakePolObjOpt, nullptr, true},
     {"Box", e_OptKind::ByKey, 0.0, nullptr, "BoxObjOpt", true},
     {"Cyl", e_OptKind::ByKey, 0.0, nullptr, "CylObjOpt", true},
     {"Sph", e_OptKind::ByKey, 0.0, nullptr, "SphObjOpt", true},
     {"Arcsec", e_OptKind::ByKey, 0.0, nullptr, "ArcsecObjOpt", true},
     {"Pipe", e_OptKind::ByKey, 0.0, nullptr, "PipeObjOpt", true},
     {"PipeRadius", e_OptKind::Dbl, 0.2, nullptr, nullptr, true},
-    {"UtilUV", e_OptKind::ByKey, 0.0, nullptr, "UVUtilOpt", true},
-    {"RectUV", e_OptKind::ByKey, 0.0, nullptr, "RectUVOpt", true},
-    {"QuadUV", e_OptKind::ByKey, 0.0, nullptr, "QuadUVOpt", true},
-    {"RandUV", e_OptKind::ByKey, 0.0, nullptr, "RandUVOpt", true},
+    {"UtilUV", e_OptKind::Set, 0.0, &OptMakeUVUtilOpt, nullptr, true},
+    {"RectUV", e_OptKind::Set, 0.0, &OptMakeRectUVOpt, nullptr, true},
+    {"QuadUV", e_OptKind::Set, 0.0, &OptMakeQuadUVOpt, nullptr, true},
+    {"RandUV", e_OptKind::Set, 0.0, &OptMakeRandUVOpt, nullptr, true},
     {"UtilMode", e_OptKind::Enum, 0.0, &OptMakeec_UtilMode, nullptr, false},
-    {"Modify", e_OptKind::ByKey, 0.0, nullptr, "ModifyOpt", false},
-    {"CutSha", e_OptKind::ByKey, 0.0, nullptr, "CutUtilShaOpt", true},
-    {"Cut", e_OptKind::ByKey, 0.0, nullptr, "CutUtilOpt", true},
+    {"Modify", e_OptKind::Set, 0.0, &OptMakeModifyOpt, nullptr, false},
+    {"CutSha", e_OptKind::Set, 0.0, &OptMakeCutUtilShaOpt, nullptr, true},
+    {"Cut", e_OptKind::Set, 0.0, &OptMakeCutUtilOpt, nullptr, true},
     {"ModifySegFull", e_OptKind::Enum, 0.0, &OptMakeec_SegFull, nullptr, false},
     {"ArrayCloneCountX", e_OptKind::Int, 2.0, nullptr, nullptr, false},
     {"ArrayCloneCountY", e_OptKind::Int, 2.0, nullptr, nullptr, false},
@@ -109,27 +257,27 @@ constexpr s_OptTagDef c_opt_tags[] = {
     {"SurfaceClone", e_OptKind::ByKey, 0.0, nullptr, "SurfaceCloneOpt", true},
     {"LmbSel", e_OptKind::Enum, 0.0, &OptMakee_MouseSelect, nullptr, false},
     {"RmbSel", e_OptKind::Enum, 2.0, &OptMakee_MouseSelect, nullptr, false},
-    {"Join", e_OptKind::ByKey, 0.0, nullptr, "JoinOpt", false},
-    {"Explode", e_OptKind::ByKey, 0.0, nullptr, "ExplodeOpt", false},
-    {"Refine", e_OptKind::ByKey, 0.0, nullptr, "RefineOpt", true},
-    {"DivEdg", e_OptKind::ByKey, 0.0, nullptr, "DivEdgOpt", true},
-    {"ReduceEdg", e_OptKind::ByKey, 0.0, nullptr, "OptimizeOpt", true},
-    {"Freeze", e_OptKind::ByKey, 0.0, nullptr, "FreezeOpt", true},
-    {"Patch", e_OptKind::ByKey, 0.0, nullptr, "PatchOpt", true},
-    {"FlatPatch", e_OptKind::ByKey, 0.0, nullptr, "FlatPatchOpt", true},
-    {"TerPatch", e_OptKind::ByKey, 0.0, nullptr, "TerPatchOpt", true},
-    {"SoftEdg", e_OptKind::ByKey, 0.0, nullptr, "SoftOpt", true},
-    {"QuadPatch", e_OptKind::ByKey, 0.0, nullptr, "QuadsPatchOpt", true},
-    {"OffsetCur", e_OptKind::ByKey, 0.0, nullptr, "OCurOpt", true},
-    {"OffsetEdg", e_OptKind::ByKey, 0.0, nullptr, "OEdgOpt", true},
-    {"RoundCorn", e_OptKind::ByKey, 0.0, nullptr, "RCornOpt", true},
-    {"RoundEdg", e_OptKind::ByKey, 0.0, nullptr, "REdgOpt", true},
-    {"Round", e_OptKind::ByKey, 0.0, nullptr, "RoundObjOpt", true},
-    {"Profile", e_OptKind::ByKey, 0.0, nullptr, "ProfileObjOpt", true},
-    {"Extrude", e_OptKind::ByKey, 0.0, nullptr, "ExtrudeOpt", true},
+    {"Join", e_OptKind::Set, 0.0, &OptMakeJoinOpt, nullptr, false},
+    {"Explode", e_OptKind::Set, 0.0, &OptMakeExplodeOpt, nullptr, false},
+    {"Refine", e_OptKind::Set, 0.0, &OptMakeRefineOpt, nullptr, true},
+    {"DivEdg", e_OptKind::Set, 0.0, &OptMakeDivEdgOpt, nullptr, true},
+    {"ReduceEdg", e_OptKind::Set, 0.0, &OptMakeOptimizeOpt, nullptr, true},
+    {"Freeze", e_OptKind::Set, 0.0, &OptMakeFreezeOpt, nullptr, true},
+    {"Patch", e_OptKind::Set, 0.0, &OptMakePatchOpt, nullptr, true},
+    {"FlatPatch", e_OptKind::Set, 0.0, &OptMakeFlatPatchOpt, nullptr, true},
+    {"TerPatch", e_OptKind::Set, 0.0, &OptMakeTerPatchOpt, nullptr, true},
+    {"SoftEdg", e_OptKind::Set, 0.0, &OptMakeSoftOpt, nullptr, true},
+    {"QuadPatch", e_OptKind::Set, 0.0, &OptMakeQuadsPatchOpt, nullptr, true},
+    {"OffsetCur", e_OptKind::Set, 0.0, &OptMakeOCurOpt, nullptr, true},
+    {"OffsetEdg", e_OptKind::Set, 0.0, &OptMakeOEdgOpt, nullptr, true},
+    {"RoundCorn", e_OptKind::Set, 0.0, &OptMakeRCornOpt, nullptr, true},
+    {"RoundEdg", e_OptKind::Set, 0.0, &OptMakeREdgOpt, nullptr, true},
+    {"Round", e_OptKind::Set, 0.0, &OptMakeRoundObjOpt, nullptr, true},
+    {"Profile", e_OptKind::Set, 0.0, &OptMakeProfileObjOpt, nullptr, true},
+    {"Extrude", e_OptKind::Set, 0.0, &OptMakeExtrudeOpt, nullptr, true},
     {"ProfileAlign", e_OptKind::Int, 0.0, nullptr, nullptr, true},
-    {"Topology", e_OptKind::ByKey, 0.0, nullptr, "TopologyOpt", false},
-    {"Vault", e_OptKind::ByKey, 0.0, nullptr, "VaultOpt", false},
+    {"Topology", e_OptKind::Set, 0.0, &OptMakeTopologyOpt, nullptr, false},
+    {"Vault", e_OptKind::Set, 0.0, &OptMakeVaultOpt, nullptr, false},
     {"Wall", e_OptKind::ByKey, 0.0, nullptr, "WallObjOpt", true},
     {"WallUV", e_OptKind::ByKey, 0.0, nullptr, "UVOpt", true},
     {"Floor", e_OptKind::ByKey, 0.0, nullptr, "FloorObjOpt", true},
@@ -152,7 +300,7 @@ constexpr s_OptTagDef c_opt_tags[] = {
     {"Fence", e_OptKind::ByKey, 0.0, nullptr, "FenceObjOpt", true},
     {"Stairs", e_OptKind::ByKey, 0.0, nullptr, "StairsOpt", true},
     {"Steps", e_OptKind::ByKey, 0.0, nullptr, "StepsOpt", true},
-    {"Road", e_OptKind::ByKey, 0.0, nullptr, "RoadOpt", true},
+    {"Road", e_OptKind::Set, 0.0, &OptMakeRoadOpt, nullptr, true},
     {"FurnitureMode", e_OptKind::Enum, 1.0, &OptMakeec_TRectMode, nullptr, true},
     {"AddLib", e_OptKind::ByKey, 0.0, nullptr, "AddLibView", true},
 };

@@ -44,45 +44,21 @@ bool OptFilesReadTree(char const* path, std::vector<unsigned char>& bytes) {
 void OptFilesLoadBlock(OptLeg& leg, bool& result) {
     Path<char> path;
     std::FILE* const f = OptionsBlockPath(path, false) ? std::fopen(path.Str(), "rb") : nullptr;
-    if (f != nullptr) {
-        unsigned char image[OptLeg::c_size];
-        std::size_t const got = std::fread(image, 1, sizeof(image), f);
-        std::fclose(f);
-        leg.ReadImage(image, got);
-        if (got == OptLeg::c_size) {
-            result = true;
-        } else {
-            if (got < OptLeg::c_off_product_info) leg.ClearHeaderDoubles();
-            leg.DefaultOptions();
-        }
-    } else {
-        leg.ClearHeaderDoubles();
-        leg.DefaultOptions();
+    if (f == nullptr) {
+        OptionsTakeBlock(leg, nullptr, 0);
+        return;
     }
-    // Any other version, NaN and newer ones included, is not interpreted.
-    if (!(leg.DataVersion() == OptLeg::c_data_version)) {
-        leg.SetDataVersion(OptLeg::c_data_version);
-        leg.DefaultOptions();
-    }
-    // Whatever the file held, the block leaves the load with values the tools can divide by.
-    leg.Sanitize();
+    unsigned char image[OptLeg::c_size];
+    std::size_t const got = std::fread(image, 1, sizeof(image), f);
+    std::fclose(f);
+    if (OptionsTakeBlock(leg, image, got)) result = true;
 }
 
 void OptFilesLoadTree(SObject<Opt>& tree, bool& result) {
     Path<char> path;
     std::vector<unsigned char> bytes;
     if (!OptionsTreePath(path) || !OptFilesReadTree(path.Str(), bytes)) return;
-    MemBlock stream(c_optfiles_block);
-    MemBlockW out(stream);
-    if (!out.WriteNextRaw(bytes.data(), bytes.size())) return;
-    MemBlockR in(stream);
-    // Version 0: the stored tags are matched by name and class, so files of other layouts load.
-    if (!tree.m_obj->Import(in, 0.0)) {
-        Opt* const fresh = new Opt();
-        tree.ResetObj();
-        tree.m_obj = fresh;
-    }
-    result = true;
+    if (OptionsTakeTree(tree, bytes.data(), bytes.size())) result = true;
 }
 
 // Writes bytes to path through a temporary file; true when the file now holds exactly them.
@@ -131,6 +107,44 @@ bool OptionsBlockPath(Path<char>& out, bool create) {
 bool OptionsTreePath(Path<char>& out) {
     if (!OptionsBlockPath(out, false)) return false;
     out.AddString("g");
+    return true;
+}
+
+bool OptionsTakeBlock(OptLeg& leg, unsigned char const* data, std::size_t n) {
+    bool whole = false;
+    if (data != nullptr) {
+        leg.ReadImage(data, n);
+        whole = n >= OptLeg::c_size;
+        if (!whole) {
+            if (n < OptLeg::c_off_product_info) leg.ClearHeaderDoubles();
+            leg.DefaultOptions();
+        }
+    } else {
+        leg.ClearHeaderDoubles();
+        leg.DefaultOptions();
+    }
+    // Any other version, NaN and newer ones included, is not interpreted.
+    if (!(leg.DataVersion() == OptLeg::c_data_version)) {
+        leg.SetDataVersion(OptLeg::c_data_version);
+        leg.DefaultOptions();
+    }
+    // Whatever the file held, the block leaves the load with values the tools can divide by.
+    leg.Sanitize();
+    return whole;
+}
+
+bool OptionsTakeTree(SObject<Opt>& tree, unsigned char const* data, std::size_t n) {
+    if (tree.m_obj == nullptr || data == nullptr || n == 0) return false;
+    MemBlock stream(c_optfiles_block);
+    MemBlockW out(stream);
+    if (!out.WriteNextRaw(data, n)) return false;
+    MemBlockR in(stream);
+    // Version 0: the stored tags are matched by name and class, so files of other layouts load.
+    if (!tree.m_obj->Import(in, 0.0)) {
+        Opt* const fresh = new Opt();
+        tree.ResetObj();
+        tree.m_obj = fresh;
+    }
     return true;
 }
 

@@ -22,6 +22,8 @@
 #include "base/Path.h"
 #include "base/SObject.h"
 
+#include <cstddef>
+
 class OptLeg;
 class Opt;
 
@@ -43,6 +45,16 @@ bool OptionsTreePath(Path<char>& out);
 
 // The largest tree file read; a larger one counts as unreadable.
 inline constexpr unsigned long long c_options_tree_max = 64ull << 20;
+
+// What the load does with the bytes of each file, apart from the files (also the entry points of
+// the fuzz tests):
+// - OptionsTakeBlock: the block file's first n bytes (null: no file) into the block, then the
+//   defaults for a short file or another data version, then Sanitize; true when the image was
+//   whole.
+// - OptionsTakeTree: the tree file's bytes imported into the held tree by name and class; a
+//   refused stream replaces the tree by a fresh one. False, with nothing done, for no bytes.
+bool OptionsTakeBlock(OptLeg& leg, unsigned char const* data, std::size_t n);
+bool OptionsTakeTree(SObject<Opt>& tree, unsigned char const* data, std::size_t n);
 
 // Reads both files into the held objects (either holder may be empty: its file is not read),
 // may replace the tree object when its stream is refused, sanitises the block, refreshes the

@@ -3,6 +3,7 @@
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "options/OptStatSets.h"
+#include "options/OptionSetCells.h"
 #include "options/SnapOpt.h"
 
 void RegisterOptionCells() {
@@ -19,4 +20,5 @@ void RegisterOptionCells() {
     RegisterCellClass<AutoParentOpt>();
     RegisterCellClass<NurbsDataOpt>();
     RegisterCellClass<NurbsDataDebugOpt>();
+    RegisterOptionSetCells();
 }

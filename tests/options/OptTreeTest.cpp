@@ -168,10 +168,10 @@ TEST_F(OptTreeTest, OptionFlagIsOnTheTagsToolsLinkTo) {
 
 TEST_F(OptTreeTest, SetsOfUnregisteredClassesArePlaceholdersThatStreamNothing) {
     Opt tree;
-    Cell const* pending = tree.TagValue(Opt::e_Join);
+    Cell const* pending = tree.TagValue(Opt::e_Wall);
     ASSERT_NE(pending, nullptr);
-    EXPECT_EQ(pending->CellSKey(), OptPending::c_skey);
-    EXPECT_EQ(static_cast<OptPending const*>(pending)->m_wanted, Crc64("JoinOpt"));
+    ASSERT_EQ(pending->CellSKey(), OptPending::c_skey);
+    EXPECT_EQ(static_cast<OptPending const*>(pending)->m_wanted, Crc64("WallObjOpt"));
     // A tree whose tags were made by the real class skips the placeholder's record and back.
     RegisterCellClass<OptTreeTestLibOpt>();
     Opt withLib;
@@ -179,6 +179,40 @@ TEST_F(OptTreeTest, SetsOfUnregisteredClassesArePlaceholdersThatStreamNothing) {
     EXPECT_TRUE(OptTreeImport(withLib, OptTreeBytes(tree), 0.0));
     EXPECT_TRUE(OptTreeImport(tree, OptTreeBytes(withLib), 0.0));
     EXPECT_EQ(tree.TagValue(Opt::e_CloneLibOpt)->CellSKey(), OptPending::c_skey);
+}
+
+TEST_F(OptTreeTest, OptionSetsOfThisLayerAreMadeWithoutTheRegistry) {
+    Cell::FreeCellTable(); // no class known by key
+    Opt tree;
+    struct {
+        int index;
+        char const* cls;
+    } const sets[] = {{Opt::e_RectSize, "PopupRectToolSize"},
+                      {Opt::e_ArcSize, "ArcToolSize"},
+                      {Opt::e_Prim, "PrimOpt"},
+                      {Opt::e_Line, "LineObjOpt"},
+                      {Opt::e_RectUV, "RectUVOpt"},
+                      {Opt::e_Modify, "ModifyOpt"},
+                      {Opt::e_Cut, "CutUtilOpt"},
+                      {Opt::e_Join, "JoinOpt"},
+                      {Opt::e_Refine, "RefineOpt"},
+                      {Opt::e_ReduceEdg, "OptimizeOpt"},
+                      {Opt::e_QuadPatch, "QuadsPatchOpt"},
+                      {Opt::e_RoundEdg, "REdgOpt"},
+                      {Opt::e_Profile, "ProfileObjOpt"},
+                      {Opt::e_Extrude, "ExtrudeOpt"},
+                      {Opt::e_Vault, "VaultOpt"},
+                      {Opt::e_Road, "RoadOpt"}};
+    for (auto const& set : sets) {
+        SCOPED_TRACE(set.cls);
+        ASSERT_NE(tree.TagValue(set.index), nullptr);
+        EXPECT_EQ(tree.TagValue(set.index)->CellSKey(), Crc64(set.cls));
+        EXPECT_GT(static_cast<HCell const*>(tree.TagValue(set.index))->TagCount(), 0);
+    }
+    // The sets of higher layers wait for their classes.
+    EXPECT_EQ(tree.TagValue(Opt::e_BoolOpt)->CellSKey(), OptPending::c_skey);
+    EXPECT_EQ(tree.TagValue(Opt::e_AddLib)->CellSKey(), OptPending::c_skey);
+    Cell::AllocCellTable();
 }
 
 TEST_F(OptTreeTest, LibraryChoicesGetTheElementAndShingleTypes) {
