@@ -9,6 +9,7 @@
 #include <dxflib/dl_dxf.h>
 #include <dxflib/dl_writer_ascii.h>
 
+#include <cmath>
 #include <memory>
 #include <string_view>
 
@@ -23,6 +24,17 @@ constexpr char const* c_dxfLineTypes[] = {
 
 constexpr char const* c_dxfBlocks[] = {"*Model_Space", "*Paper_Space", "*Paper_Space0", "myblock1",
                                        "myblock2"};
+
+// dxflib prints reals into a fixed buffer: magnitudes far beyond any drawing overflow it, so
+// elements with such values (or with values that are not numbers) are left out.
+constexpr double c_dxfMaxWritable = 1e100;
+
+bool DxfWritable(double v) {
+    return std::isfinite(v) && std::fabs(v) <= c_dxfMaxWritable;
+}
+bool DxfWritable(Vec3<double> const& p) {
+    return DxfWritable(p.x) && DxfWritable(p.y) && DxfWritable(p.z);
+}
 
 // A layer's colour number: a layer cannot be BYBLOCK, so "none" keeps the number 0 that the
 // import reads back as none.
@@ -100,7 +112,7 @@ int DxfWriter::LayerOf(int elem) const {
 }
 
 bool DxfWriter::Write(char const* path, GObj& obj) {
-    m_faces = m_lines = m_splines = 0;
+    m_faces = m_lines = m_splines = m_skipped = 0;
     if (!path) return false;
     std::vector<DxfOutLayer> const layers =
         m_layers.empty() ? std::vector<DxfOutLayer>{DxfOutLayer{"mainlayer", -1}} : m_layers;
@@ -124,6 +136,10 @@ bool DxfWriter::Write(char const* path, GObj& obj) {
         if (!pol || pol->m_polPnt.Length() != 3) continue;
         Vec3<double> p[3];
         for (int k = 0; k < 3; ++k) p[k] = polys.m_pnts.m_pnts[pol->m_polPnt[k]].m_pos;
+        if (!DxfWritable(p[0]) || !DxfWritable(p[1]) || !DxfWritable(p[2])) {
+            ++m_skipped;
+            continue;
+        }
         DL_Attributes const attr(layers[std::size_t(LayerOf(pol->m_elemI))].m_name,
                                  DxfColorOfSketch(pol->m_sketchColor), -1, "BYLAYER", 1.0);
         dxf->write3dFace(*dw,
@@ -147,12 +163,27 @@ bool DxfWriter::Write(char const* path, GObj& obj) {
                 Vec3<double> b;
                 seg->CalcCp(a, 0);
                 seg->CalcCp(b, 1);
+                if (!DxfWritable(a) || !DxfWritable(b)) {
+                    ++m_skipped;
+                    continue;
+                }
                 dxf->writeLine(*dw, DL_LineData(a.x, a.y, a.z, b.x, b.y, b.z), attr);
                 ++m_lines;
                 continue;
             }
             BKnot<double> knot;
             seg->CalcKnot(knot);
+            bool ok = true;
+            for (int k = 0; ok && k < knot.Count(); ++k) ok = DxfWritable(knot[k]);
+            for (int k = 0; ok && k < n; ++k) {
+                Vec3<double> q;
+                seg->CalcCp(q, k);
+                ok = DxfWritable(q) && DxfWritable(seg->Weight(k));
+            }
+            if (!ok) {
+                ++m_skipped;
+                continue;
+            }
             dxf->writeSpline(*dw, DL_SplineData(seg->Degree(), knot.Count(), n, 0, 4), attr);
             for (int k = 0; k < knot.Count(); ++k) dxf->writeKnot(*dw, DL_KnotData(knot[k]));
             for (int k = 0; k < n; ++k) {

@@ -35,6 +35,9 @@ public:
     int m_faces = 0;
     int m_lines = 0;
     int m_splines = 0;
+    // Faces and segments left out for coordinates, knots or weights that are not numbers or
+    // lie beyond 1e100 (no drawing holds them; the writer could not print them).
+    int m_skipped = 0;
 
 private:
     int LayerOf(int elem) const;

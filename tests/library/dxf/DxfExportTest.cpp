@@ -256,3 +256,24 @@ TEST(DxfExportTest, LayerNamesAreMadeValid) {
     EXPECT_EQ(DxfLayerName("WALLS"), "WALLS");
     EXPECT_EQ(DxfLayerName("a\"b<c>d/e\\f:g;h?i*j|k=l`m\nn"), "a_b_c_d_e_f_g_h_i_j_k_l_m_n");
 }
+
+TEST(DxfExportTest, ValuesBeyondWhatAFileCanHoldAreLeftOut) {
+    MemElements elems;
+    GObj obj(elems);
+    AddPolygon(obj, {{0, 0, 0}, {1e300, 0, 0}, {0, 1, 0}}, 1, 0);
+    AddPolygon(obj, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, 1, 1);
+    AddCurve(obj, new NurbsSegment<double>(Vec3<double>(0, 0, 0), Vec3<double>(-1e200, 0, 0)), 1,
+             2);
+    AddCurve(obj, new NurbsSegment<double>(Vec3<double>(0, 0, 0), Vec3<double>(NAN, 0, 0)), 1, 3);
+    AddCurve(obj, new NurbsSegment<double>(Vec3<double>(0, 0, 0), Vec3<double>(1e99, 0, 0)), 1, 4);
+    DxfWriter w;
+    fs::path const file = TempDxf("huge.dxf");
+    ASSERT_TRUE(w.Write(file.c_str(), obj));
+    EXPECT_EQ(w.m_faces, 1);
+    EXPECT_EQ(w.m_lines, 1);
+    EXPECT_EQ(w.m_skipped, 3);
+    MemElements e2;
+    CdxfBObj rec(e2);
+    ASSERT_TRUE(DxfReadFile(file.c_str(), rec));
+    EXPECT_EQ(rec.m_ents.Length(), 2);
+}
