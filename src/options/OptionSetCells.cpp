@@ -4,6 +4,8 @@
 #include "options/ArcToolSize.h"
 #include "options/CircObjOpt.h"
 #include "options/CircToolSize.h"
+#include "options/CutUtilOpt.h"
+#include "options/CutUtilShaOpt.h"
 #include "options/DivEdgOpt.h"
 #include "options/ExplodeOpt.h"
 #include "options/ExtrudeOpt.h"
@@ -11,8 +13,10 @@
 #include "options/FreezeOpt.h"
 #include "options/JoinOpt.h"
 #include "options/LineObjOpt.h"
+#include "options/ModifyOpt.h"
 #include "options/OCurOpt.h"
 #include "options/OEdgOpt.h"
+#include "options/OptMaterialCell.h"
 #include "options/OptimizeOpt.h"
 #include "options/PatchOpt.h"
 #include "options/PolObjOpt.h"
@@ -20,11 +24,14 @@
 #include "options/PopupUvSize.h"
 #include "options/PrimOpt.h"
 #include "options/ProfileObjOpt.h"
+#include "options/QuadUVOpt.h"
 #include "options/QuadsPatchOpt.h"
 #include "options/RCornOpt.h"
 #include "options/REdgOpt.h"
+#include "options/RandUVOpt.h"
 #include "options/RectObjOpt.h"
 #include "options/RectToolSize.h"
+#include "options/RectUVOpt.h"
 #include "options/RefineOpt.h"
 #include "options/RoadLanesCell.h"
 #include "options/RoadOpt.h"
@@ -33,6 +40,7 @@
 #include "options/SoftOpt.h"
 #include "options/TerPatchOpt.h"
 #include "options/TopologyOpt.h"
+#include "options/UVUtilOpt.h"
 #include "options/VaultOpt.h"
 
 void RegisterOptionSetCells() {
@@ -70,4 +78,12 @@ void RegisterOptionSetCells() {
     RegisterCellClass<ExtrudeOpt>();
     RegisterCellClass<TopologyOpt>();
     RegisterCellClass<VaultOpt>();
+    RegisterCellClass<OptMaterialCell>();
+    RegisterCellClass<UVUtilOpt>();
+    RegisterCellClass<RectUVOpt>();
+    RegisterCellClass<QuadUVOpt>();
+    RegisterCellClass<RandUVOpt>();
+    RegisterCellClass<ModifyOpt>();
+    RegisterCellClass<CutUtilShaOpt>();
+    RegisterCellClass<CutUtilOpt>();
 }

@@ -9,6 +9,8 @@
 #include "options/ArcToolSize.h"
 #include "options/CircObjOpt.h"
 #include "options/CircToolSize.h"
+#include "options/CutUtilOpt.h"
+#include "options/CutUtilShaOpt.h"
 #include "options/DivEdgOpt.h"
 #include "options/ExplodeOpt.h"
 #include "options/ExtrudeOpt.h"
@@ -16,8 +18,10 @@
 #include "options/FreezeOpt.h"
 #include "options/JoinOpt.h"
 #include "options/LineObjOpt.h"
+#include "options/ModifyOpt.h"
 #include "options/OCurOpt.h"
 #include "options/OEdgOpt.h"
+#include "options/OptMaterialCell.h"
 #include "options/OptimizeOpt.h"
 #include "options/PatchOpt.h"
 #include "options/PolObjOpt.h"
@@ -25,11 +29,14 @@
 #include "options/PopupUvSize.h"
 #include "options/PrimOpt.h"
 #include "options/ProfileObjOpt.h"
+#include "options/QuadUVOpt.h"
 #include "options/QuadsPatchOpt.h"
 #include "options/RCornOpt.h"
 #include "options/REdgOpt.h"
+#include "options/RandUVOpt.h"
 #include "options/RectObjOpt.h"
 #include "options/RectToolSize.h"
+#include "options/RectUVOpt.h"
 #include "options/RefineOpt.h"
 #include "options/RoadLanesCell.h"
 #include "options/RoadOpt.h"
@@ -38,6 +45,7 @@
 #include "options/SoftOpt.h"
 #include "options/TerPatchOpt.h"
 #include "options/TopologyOpt.h"
+#include "options/UVUtilOpt.h"
 #include "options/VaultOpt.h"
 
 // clang-format off
@@ -445,6 +453,139 @@ inline std::vector<OptSetRow> const& OptionSetRows() {
               [](HCell& c) { static_cast<VaultOpt&>(c).WriteTestObjDefault(); }},
              {"DrawTestObj", IntCell::c_skey, OptTagKind::Int, 0.0, 0.0, true, false,
               [](HCell& c) { static_cast<VaultOpt&>(c).DrawTestObjDefault(); }},
+     }},
+    {"UVUtilOpt", &CreateCellOf<UVUtilOpt>, &UVUtilOpt::FindTagName, 0.0, HCell::c_skey,
+     {
+             {"UvMapPointer", StringCell::c_skey, OptTagKind::Str, 0.0, 0.0, true, true,
+              [](HCell& c) { static_cast<UVUtilOpt&>(c).UvMapPointerDefault(); }},
+             {"Apply", IntCell::c_skey, OptTagKind::Int, 0.0, 0.0, false, true,
+              [](HCell& c) { static_cast<UVUtilOpt&>(c).ApplyDefault(); }},
+             {"Only", IntCell::c_skey, OptTagKind::Int, 0.0, 0.0, false, true,
+              [](HCell& c) { static_cast<UVUtilOpt&>(c).OnlyDefault(); }},
+             {"ApplyMat", OptMaterialCell::c_skey, OptTagKind::Other, 0.0, 0.0, true, true,
+              [](HCell& c) { static_cast<UVUtilOpt&>(c).ApplyMatDefault(); }},
+             {"OnlyMat", OptMaterialCell::c_skey, OptTagKind::Other, 0.0, 0.0, true, true,
+              [](HCell& c) { static_cast<UVUtilOpt&>(c).OnlyMatDefault(); }},
+             {"UvSize", PopupUvSize::c_skey, OptTagKind::Nested, 0.0, 0.0, false, true,
+              [](HCell& c) { static_cast<UVUtilOpt&>(c).UvSizeDefault(); }},
+             {"ShowDim", BoolCell::c_skey, OptTagKind::Bool, 0.0, 0.0, true, false,
+              [](HCell& c) { static_cast<UVUtilOpt&>(c).ShowDimDefault(); }},
+     }},
+    {"RectUVOpt", &CreateCellOf<RectUVOpt>, &RectUVOpt::FindTagName, 0.0, HCell::c_skey,
+     {
+             {"_UvMode", ec_UVRectMode::c_skey, OptTagKind::Enum, 1.0, 0.0, false, false,
+              [](HCell& c) { static_cast<RectUVOpt&>(c).UvModeDefault(); }},
+             {"DistPerc", DblCell::c_skey, OptTagKind::Dbl, 0.01, 0.0, false, false,
+              [](HCell& c) { static_cast<RectUVOpt&>(c).DistPercDefault(); }},
+             {"Angle", AngleCell::c_skey, OptTagKind::Angle, 0.017453292519943295, 0.0, false, false,
+              [](HCell& c) { static_cast<RectUVOpt&>(c).AngleDefault(); }},
+             {"Back", BoolCell::c_skey, OptTagKind::Bool, 1.0, 0.0, false, false,
+              [](HCell& c) { static_cast<RectUVOpt&>(c).BackDefault(); }},
+             {"Align", BoolCell::c_skey, OptTagKind::Bool, 0.0, 0.0, false, false,
+              [](HCell& c) { static_cast<RectUVOpt&>(c).AlignDefault(); }},
+             {"Linked", IntCell::c_skey, OptTagKind::Int, 0.0, 0.0, false, false,
+              [](HCell& c) { static_cast<RectUVOpt&>(c).LinkedDefault(); }},
+             {"Size", PopupUvSize::c_skey, OptTagKind::Nested, 0.0, 0.0, false, false,
+              [](HCell& c) { static_cast<RectUVOpt&>(c).SizeDefault(); }},
+             {"RectMode", ec_TRectMode::c_skey, OptTagKind::Enum, 1.0, 0.0, false, true,
+              [](HCell& c) { static_cast<RectUVOpt&>(c).RectModeDefault(); }},
+             {"OrientHV", ec_HV::c_skey, OptTagKind::Enum, 0.0, 0.0, false, true,
+              [](HCell& c) { static_cast<RectUVOpt&>(c).OrientHVDefault(); }},
+             {"Fix", IntCell::c_skey, OptTagKind::Int, 0.0, 0.0, false, true,
+              [](HCell& c) { static_cast<RectUVOpt&>(c).FixDefault(); }},
+             {"ShowDim", IntCell::c_skey, OptTagKind::Int, 0.0, 0.0, false, false,
+              [](HCell& c) { static_cast<RectUVOpt&>(c).ShowDimDefault(); }},
+     }},
+    {"QuadUVOpt", &CreateCellOf<QuadUVOpt>, &QuadUVOpt::FindTagName, 0.0, HCell::c_skey,
+     {
+             {"Mode", ec_TQuadMode::c_skey, OptTagKind::Enum, 0.0, 0.0, false, false,
+              [](HCell& c) { static_cast<QuadUVOpt&>(c).ModeDefault(); }},
+             {"QuadTri", IntCell::c_skey, OptTagKind::Int, 0.0, 0.0, false, false,
+              [](HCell& c) { static_cast<QuadUVOpt&>(c).QuadTriDefault(); }},
+             {"OrientHV", ec_HV::c_skey, OptTagKind::Enum, 0.0, 0.0, false, false,
+              [](HCell& c) { static_cast<QuadUVOpt&>(c).OrientHVDefault(); }},
+             {"FlipU", IntCell::c_skey, OptTagKind::Int, 0.0, 0.0, false, false,
+              [](HCell& c) { static_cast<QuadUVOpt&>(c).FlipUDefault(); }},
+             {"FlipV", IntCell::c_skey, OptTagKind::Int, 0.0, 0.0, false, false,
+              [](HCell& c) { static_cast<QuadUVOpt&>(c).FlipVDefault(); }},
+             {"StretchU", IntCell::c_skey, OptTagKind::Int, 0.0, 0.0, false, false,
+              [](HCell& c) { static_cast<QuadUVOpt&>(c).StretchUDefault(); }},
+             {"StretchV", IntCell::c_skey, OptTagKind::Int, 0.0, 0.0, false, false,
+              [](HCell& c) { static_cast<QuadUVOpt&>(c).StretchVDefault(); }},
+     }},
+    {"RandUVOpt", &CreateCellOf<RandUVOpt>, &RandUVOpt::FindTagName, 0.0, HCell::c_skey,
+     {
+             {"PosU", DblCell::c_skey, OptTagKind::Dbl, 0.0, 0.0, false, false,
+              [](HCell& c) { static_cast<RandUVOpt&>(c).PosUDefault(); }},
+             {"PosV", DblCell::c_skey, OptTagKind::Dbl, 0.0, 0.0, false, false,
+              [](HCell& c) { static_cast<RandUVOpt&>(c).PosVDefault(); }},
+             {"Rotate", DblCell::c_skey, OptTagKind::Dbl, 0.0, 0.0, false, false,
+              [](HCell& c) { static_cast<RandUVOpt&>(c).RotateDefault(); }},
+             {"Scale", DblCell::c_skey, OptTagKind::Dbl, 0.0, 0.0, false, false,
+              [](HCell& c) { static_cast<RandUVOpt&>(c).ScaleDefault(); }},
+     }},
+    {"ModifyOpt", &CreateCellOf<ModifyOpt>, &ModifyOpt::FindTagName, 0.0, HCell::c_skey,
+     {
+             {"DragMode", ec_SelMode::c_skey, OptTagKind::Enum, 0.0, 0.0, false, false,
+              [](HCell& c) { static_cast<ModifyOpt&>(c).DragModeDefault(); }},
+             {"DragRefine", ec_DragRefine::c_skey, OptTagKind::Enum, 1.0, 0.0, false, false,
+              [](HCell& c) { static_cast<ModifyOpt&>(c).DragRefineDefault(); }},
+             {"DragCtrl", ec_DragCtrl::c_skey, OptTagKind::Enum, 0.0, 0.0, false, false,
+              [](HCell& c) { static_cast<ModifyOpt&>(c).DragCtrlDefault(); }},
+             {"DragShowDim", IntCell::c_skey, OptTagKind::Int, 0.0, 0.0, false, false,
+              [](HCell& c) { static_cast<ModifyOpt&>(c).DragShowDimDefault(); }},
+             {"MoveShowDist", IntCell::c_skey, OptTagKind::Int, 1.0, 0.0, false, false,
+              [](HCell& c) { static_cast<ModifyOpt&>(c).MoveShowDistDefault(); }},
+             {"RotShowAng", IntCell::c_skey, OptTagKind::Int, 1.0, 0.0, false, false,
+              [](HCell& c) { static_cast<ModifyOpt&>(c).RotShowAngDefault(); }},
+             {"ScaleType", ec_ScaleType::c_skey, OptTagKind::Enum, 0.0, 0.0, false, false,
+              [](HCell& c) { static_cast<ModifyOpt&>(c).ScaleTypeDefault(); }},
+             {"ScaleShowRatio", IntCell::c_skey, OptTagKind::Int, 0.0, 0.0, false, false,
+              [](HCell& c) { static_cast<ModifyOpt&>(c).ScaleShowRatioDefault(); }},
+             {"ScaleShowDist", IntCell::c_skey, OptTagKind::Int, 1.0, 0.0, false, false,
+              [](HCell& c) { static_cast<ModifyOpt&>(c).ScaleShowDistDefault(); }},
+             {"MirrorClone", IntCell::c_skey, OptTagKind::Int, 1.0, 0.0, false, false,
+              [](HCell& c) { static_cast<ModifyOpt&>(c).MirrorCloneDefault(); }},
+     }},
+    {"CutUtilShaOpt", &CreateCellOf<CutUtilShaOpt>, &CutUtilShaOpt::FindTagName, 0.0, HCell::c_skey,
+     {
+             {"CutMode", ec_CutMode::c_skey, OptTagKind::Enum, 0.0, 0.0, false, false,
+              [](HCell& c) { static_cast<CutUtilShaOpt&>(c).CutModeDefault(); }},
+             {"SlcType", ec_2D3D::c_skey, OptTagKind::Enum, 1.0, 0.0, false, false,
+              [](HCell& c) { static_cast<CutUtilShaOpt&>(c).SlcTypeDefault(); }},
+             {"CurDiv", IntCell::c_skey, OptTagKind::Int, 4.0, 0.0, false, false,
+              [](HCell& c) { static_cast<CutUtilShaOpt&>(c).CurDivDefault(); }},
+     }},
+    {"CutUtilOpt", &CreateCellOf<CutUtilOpt>, &CutUtilOpt::FindTagName, 0.0, HCell::c_skey,
+     {
+             {"KnifeBlades", IntCell::c_skey, OptTagKind::Int, 0.0, 0.0, false, false,
+              [](HCell& c) { static_cast<CutUtilOpt&>(c).KnifeBladesDefault(); }},
+             {"KnifeBladeCount", IntCell::c_skey, OptTagKind::Int, 1.0, 0.0, false, false,
+              [](HCell& c) { static_cast<CutUtilOpt&>(c).KnifeBladeCountDefault(); }},
+             {"KnifeBladeDist", DistCell::c_skey, OptTagKind::Dist, 0.1, 0.0, false, false,
+              [](HCell& c) { static_cast<CutUtilOpt&>(c).KnifeBladeDistDefault(); }},
+             {"LineMode", ec_LineType::c_skey, OptTagKind::Enum, 0.0, 0.0, false, false,
+              [](HCell& c) { static_cast<CutUtilOpt&>(c).LineModeDefault(); }},
+             {"RectMode", ec_TRectMode::c_skey, OptTagKind::Enum, 1.0, 0.0, false, false,
+              [](HCell& c) { static_cast<CutUtilOpt&>(c).RectModeDefault(); }},
+             {"CircMode", ec_TCirMode::c_skey, OptTagKind::Enum, 0.0, 0.0, false, false,
+              [](HCell& c) { static_cast<CutUtilOpt&>(c).CircModeDefault(); }},
+             {"ArcMode", ec_TArcMode::c_skey, OptTagKind::Enum, 1.0, 0.0, false, false,
+              [](HCell& c) { static_cast<CutUtilOpt&>(c).ArcModeDefault(); }},
+             {"RectShowDim", BoolCell::c_skey, OptTagKind::Bool, 0.0, 0.0, false, false,
+              [](HCell& c) { static_cast<CutUtilOpt&>(c).RectShowDimDefault(); }},
+             {"LineShowDist", BoolCell::c_skey, OptTagKind::Bool, 0.0, 0.0, false, false,
+              [](HCell& c) { static_cast<CutUtilOpt&>(c).LineShowDistDefault(); }},
+             {"LineShowAng", BoolCell::c_skey, OptTagKind::Bool, 0.0, 0.0, false, false,
+              [](HCell& c) { static_cast<CutUtilOpt&>(c).LineShowAngDefault(); }},
+             {"LineShowWght", BoolCell::c_skey, OptTagKind::Bool, 0.0, 0.0, false, false,
+              [](HCell& c) { static_cast<CutUtilOpt&>(c).LineShowWghtDefault(); }},
+             {"CircShowDim", BoolCell::c_skey, OptTagKind::Bool, 0.0, 0.0, false, false,
+              [](HCell& c) { static_cast<CutUtilOpt&>(c).CircShowDimDefault(); }},
+             {"ArcShowDim", BoolCell::c_skey, OptTagKind::Bool, 0.0, 0.0, false, false,
+              [](HCell& c) { static_cast<CutUtilOpt&>(c).ArcShowDimDefault(); }},
+             {"ArcShowAng", BoolCell::c_skey, OptTagKind::Bool, 0.0, 0.0, false, false,
+              [](HCell& c) { static_cast<CutUtilOpt&>(c).ArcShowAngDefault(); }},
      }},
     {"PopupRectToolSize", &CreateCellOf<PopupRectToolSize>, &PopupRectToolSize::FindTagName, 0.0, RectToolSize::c_skey,
      {

@@ -5,6 +5,7 @@
 
 #include "base/MemBlock.h"
 #include "cell/RegisterAllCells.h"
+#include "options/OptMaterialCell.h"
 #include "options/OptionSetCells.h"
 #include "options/RoadLanesCell.h"
 
@@ -97,6 +98,10 @@ void MutateValue(Cell& c) {
         ASSERT_GT(lanes.Length(), 2);
         lanes[0]->m_count = 4;
         lanes[2]->m_side = 1.5;
+    } else if (key == OptMaterialCell::c_skey) {
+        OptMaterialCell& m = static_cast<OptMaterialCell&>(c);
+        m.m_name.SetString("Brick");
+        m.m_color = Vec3<double>(0.5, 0.25, 0.125);
     } else if (IsNestedSet(c)) {
         HCell& set = static_cast<HCell&>(c);
         for (int i = 0; i < set.TagCount(); ++i) MutateValue(*set.TagM(i).GetM());
