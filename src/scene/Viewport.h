@@ -73,6 +73,8 @@ public:
     // A polygon of the mesh model, its points taken from `cs` to world. The default draws its
     // outline; a host that can fill polygons draws it filled.
     virtual void DRAW_POLYGON(Pol const& pol, CSys<double> const& cs, e_Col c);
+    // The height of the view in pixels; 0 when the host does not tell.
+    virtual int HeightPix() const { return 0; }
 
     // The viewport box of the eight corners of a world box (projected through pixels: the
     // box is in pixels, y downward). Invalid for an invalid box.
