@@ -62,7 +62,7 @@ TEST(Shape3DDraw, ThePreviewFitsTheLargestDimensionToOne) {
     EXPECT_NEAR(box.max.z - box.min.z, 0.25, 1e-12);
     // The sink's materials are the shape's own, so the written indexes stay valid.
     ASSERT_EQ(sink.m_materials.Length(), elems.m_materials.Length());
-    EXPECT_STREQ(sink.m_materials[0]->m_name.Str(), "Wood");
+    EXPECT_STREQ(sink.m_materials[0]->Name().Str(), "Wood");
     ASSERT_EQ(sink.pols.size(), 6u);
     EXPECT_EQ(sink.pols[0].surface, "Wood");
 }
