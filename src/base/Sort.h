@@ -430,15 +430,55 @@ struct SortKernel {
             long long d = 1;
             while (d < n && DescendingPair(p[d - 1], p[d])) ++d;
             if (d == n) {
-                for (long long i = 0, j = n - 1; i < j; ++i, --j) {
-                    E t = p[i];
-                    p[i] = p[j];
-                    p[j] = t;
-                }
+                Reverse(p, n);
                 return n;
             }
         }
+        if (a < c_nearlyLead && NearlyDescending(p, n)) {
+            Reverse(p, n);
+            a = 1;
+            while (a < n && Ord::LessEq(p[a - 1], p[a])) ++a;
+        }
         return a;
+    }
+
+    static void Reverse(E* p, long long n) {
+        for (long long i = 0, j = n - 1; i < j; ++i, --j) {
+            E t = p[i];
+            p[i] = p[j];
+            p[j] = t;
+        }
+    }
+
+    // A range is taken as nearly descending when at most one neighbour pair in this many is
+    // not descending; only ranges whose ascending lead is shorter than c_nearlyLead are
+    // checked.
+    static constexpr long long c_nearlyPairs = 32;
+    static constexpr long long c_nearlyLead = 16;
+
+    // For items whose equal keys are the same value bit for bit: whether the range is nearly
+    // descending, holds no unordered item (NaN) and not both a -0.0 and a +0.0. Every
+    // ascending order of such a range is the same sequence of values, whichever algorithm made
+    // it, so the range may be reversed first: smoothsort then meets a nearly ascending range,
+    // where its sifts stop at once, instead of the nearly descending one, its slowest case.
+    static bool NearlyDescending(E const* p, long long n) {
+        if constexpr (!c_identicalEquals) {
+            return false;
+        } else {
+            long long const allowed = n / c_nearlyPairs;
+            long long ascents = 0;
+            for (long long i = 1; i < n; ++i)
+                if (!DescendingPair(p[i - 1], p[i]) && ++ascents > allowed) return false;
+            if (!AllOrdered(p, n)) return false;
+            if constexpr (std::is_floating_point_v<E>) {
+                bool positive = false;
+                bool negative = false;
+                for (long long i = 0; i < n; ++i)
+                    if (p[i] == E(0)) (__builtin_signbit(p[i]) ? negative : positive) = true;
+                if (positive && negative) return false;
+            }
+            return true;
+        }
     }
 
     // Whether every item is ordered against itself: false only when a NaN is among them.

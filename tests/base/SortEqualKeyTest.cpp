@@ -628,3 +628,63 @@ TEST(SortEqualKeys, LargeRandomDoublesMatchReferenceBitByBit) {
         }
     }
 }
+
+namespace {
+
+// Descending keys, each repeated `repeat` times, with `moves` random pairs exchanged; with
+// zeros, the keys straddle zero and hold a +0.0 and a -0.0 far apart; with a NaN, one item is
+// replaced by it.
+template <class F>
+std::vector<F> SortPinNearlyDescending(std::mt19937& rng, int n, int repeat, int moves, bool zeros,
+                                       bool nan) {
+    std::vector<F> v;
+    for (int i = 0; i < n; ++i) v.push_back(F(3 * (n / 2 - i / repeat)));
+    std::uniform_int_distribution<int> at(0, n - 1);
+    for (int m = 0; m < moves; ++m) std::swap(v[std::size_t(at(rng))], v[std::size_t(at(rng))]);
+    if (zeros) {
+        for (F& x : v)
+            if (x == F(0)) x = F(0.0);
+        v[std::size_t(n / 5)] = F(-0.0);
+    }
+    if (nan) v[std::size_t(at(rng))] = std::numeric_limits<F>::quiet_NaN();
+    return v;
+}
+
+template <class F>
+void SortPinCheckNearlyDescending(std::mt19937& rng, int n, int repeat, int moves, bool zeros,
+                                  bool nan) {
+    std::vector<F> v = SortPinNearlyDescending<F>(rng, n, repeat, moves, zeros, nan);
+    std::vector<F> ref = v;
+    SortPinReference<F, SortOrder<F>>::Sort(ref.data(), 0, n - 1);
+    SortArray(v.data(), 0, n - 1);
+    ASSERT_EQ(SortPinBits(v), SortPinBits(ref)) << "n=" << n << " repeat " << repeat << " moves "
+                                                << moves << " zeros " << zeros << " NaN " << nan;
+}
+
+} // namespace
+
+TEST(SortEqualKeys, NearlyDescendingMatchesReference) {
+    // A nearly descending range of values whose equal keys are identical may be reversed
+    // before it is sorted; one that holds both zeros or a NaN may not, and ranges too far from
+    // descending are sorted as they stand. Every one must come out as smoothsort leaves it.
+    std::mt19937 rng(4242);
+    for (int n : {16, 40, 1000, 5000}) {
+        for (int repeat : {1, 2, 5}) {
+            for (int moves : {1, 2, n / 100 + 1, n / 20, n / 4}) {
+                for (bool zeros : {false, true}) {
+                    for (bool nan : {false, true}) {
+                        SortPinCheckNearlyDescending<double>(rng, n, repeat, moves, zeros, nan);
+                        SortPinCheckNearlyDescending<float>(rng, n, repeat, moves, zeros, nan);
+                    }
+                }
+                std::vector<double> const keys =
+                    SortPinNearlyDescending<double>(rng, n, repeat, moves, false, false);
+                std::vector<int> iv(keys.begin(), keys.end());
+                std::vector<int> iRef = iv;
+                SortPinReference<int, SortOrder<int>>::Sort(iRef.data(), 0, n - 1);
+                SortArray(iv.data(), 0, n - 1);
+                ASSERT_EQ(iv, iRef) << "int, n=" << n << " repeat " << repeat;
+            }
+        }
+    }
+}
