@@ -1,0 +1,289 @@
+// Picks and queries of the engine: curves, polygons, surfaces and objects under the cursor,
+// picks by selection mask with hiding in perspective, the best snap as an event pick, the
+// snapped direction and the grid-rounded length; the flat-surface near test.
+
+#include "SnapKit.h"
+
+#include "geom/segment/BaseSegment.h"
+#include "geom/segment/LineSegment.h"
+#include "geom/surface/SurPick.h"
+#include "mesh/polys/FSurf.h"
+#include "mesh/polys/Surf.h"
+#include "snap/CSnap.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// A unit square face in z = 0, a second one in z = 1 over its left half, and a polyline from
+// (0,3) to (2,3).
+void PickTestScene(CurveMemElements& mem) {
+    int const a = mem.AddVertex({0, 0, 0});
+    int const b = mem.AddVertex({1, 0, 0});
+    int const c = mem.AddVertex({1, 1, 0});
+    int const d = mem.AddVertex({0, 1, 0});
+    mem.AddPolygon(MemElements::e_Face, {a, b, c, d});
+    int const e = mem.AddVertex({0, 0, 1});
+    int const f = mem.AddVertex({0.5, 0, 1});
+    int const g = mem.AddVertex({0.5, 1, 1});
+    int const h = mem.AddVertex({0, 1, 1});
+    mem.AddPolygon(MemElements::e_Face, {e, f, g, h});
+    mem.AddCurve({{0, 3, 0}, {2, 3, 0}}, false);
+    mem.Load();
+}
+
+struct PickEngine {
+    CurveMemElements mem;
+    SNAP_OPTIONS opts = SnapKitOptions();
+    std::unique_ptr<CSnap> snap;
+    SnapEvent ev;
+
+    PickEngine() {
+        PickTestScene(mem);
+        // 2 pixels: a reach of 0.02 on the view plane, 0.2 at depth 10 in perspective.
+        opts.snap_pixels = 2;
+        snap = std::make_unique<CSnap>(mem, opts);
+        snap->Alloc(e_AllocCurs | e_AllocPolys);
+    }
+    SnapRes& Res() { return snap->m_res; }
+};
+
+std::vector<int> SnapTestListSurf(DynamicArray<int> const& a) {
+    std::vector<int> out;
+    for (int k = 0; k < a.Length(); ++k) out.push_back(a[k]);
+    return out;
+}
+
+int PickTestCount(Container<GeomPick<double>> const& c, bool (GeomPick<double>::*is)() const) {
+    int n = 0;
+    for (int k = 0; k < c.Length(); ++k)
+        if ((c[k]->*is)()) ++n;
+    return n;
+}
+
+TEST(CSnapPick, CurveAndPolygonUnderTheCursor) {
+    PickEngine t;
+    t.ev.SetOrtho(2, SV3(0.7, 3.01, 0));
+    EXPECT_TRUE(t.snap->PickCurve(t.ev));
+    EXPECT_NEAR(t.Res().Best()->pos.x, 0.7, 1e-9);
+    EXPECT_STREQ(t.Res().comment, "");
+    t.ev.SetOrtho(2, SV3(0.7, 3.5, 0));
+    EXPECT_FALSE(t.snap->PickCurve(t.ev));
+
+    // Faces are found in perspective only.
+    t.ev.SetOrtho(2, SV3(0.7, 0.5, 0));
+    EXPECT_FALSE(t.snap->PickPolygon(t.ev));
+    t.ev.SetPersp(SV3(0.5, 0.5, 10), SV3(0, 0, -1), SV3(0.7, 0.5, 0));
+    EXPECT_TRUE(t.snap->PickPolygon(t.ev));
+    EXPECT_EQ(t.Res().Best()->pick->ItemI(), 0);
+    // Over both squares the upper one (nearer the camera) is best.
+    t.ev.SetPersp(SV3(0.5, 0.5, 10), SV3(0, 0, -1), SV3(0.25, 0.5, 0));
+    EXPECT_TRUE(t.snap->PickPolygon(t.ev));
+    EXPECT_EQ(t.Res().Best()->pick->ItemI(), 1);
+    EXPECT_NEAR(t.Res().Best()->pos.z, 1.0, 1e-9);
+    EXPECT_EQ(t.Res().cands.size(), 2u);
+}
+
+TEST(CSnapPick, GeomFacesGiveEdgesInAnAxisView) {
+    PickEngine t;
+    Container<GeomPick<double>> out;
+    t.ev.SetOrtho(2, SV3(1.01, 0.5, 0));
+    EXPECT_TRUE(t.snap->PickGeom(out, f_SnapMask(f_SnapPickPolFace), t.ev));
+    ASSERT_EQ(out.Length(), 1);
+    EXPECT_TRUE(out[0]->IsPolEdgI());
+    EXPECT_EQ(out[0]->ItemI(), 0);
+    EXPECT_EQ(out[0]->EdgI(), 1);
+    // Inside the square, away from every edge: nothing.
+    Container<GeomPick<double>> none;
+    t.ev.SetOrtho(2, SV3(0.75, 0.5, 0));
+    EXPECT_FALSE(t.snap->PickGeom(none, f_SnapMask(f_SnapPickPolFace), t.ev));
+    EXPECT_EQ(none.Length(), 0);
+}
+
+TEST(CSnapPick, GeomInPerspectiveLeavesOutWhatIsHidden) {
+    PickEngine t;
+    Container<GeomPick<double>> out;
+    t.ev.SetPersp(SV3(0.5, 0.5, 10), SV3(0, 0, -1), SV3(0.25, 0.5, 0));
+    EXPECT_TRUE(t.snap->PickGeom(out, f_SnapMask(f_SnapPickPolFace), t.ev));
+    EXPECT_EQ(t.Res().cands.size(), 2u) << "both faces are candidates";
+    ASSERT_EQ(out.Length(), 1) << "the lower face lies behind the upper one";
+    EXPECT_EQ(out[0]->ItemI(), 1);
+    EXPECT_FALSE(out[0]->IsPolEdgI());
+    // Where only the lower face lies under the cursor it is picked.
+    Container<GeomPick<double>> low;
+    t.ev.SetPersp(SV3(0.5, 0.5, 10), SV3(0, 0, -1), SV3(0.8, 0.5, 0));
+    EXPECT_TRUE(t.snap->PickGeom(low, f_SnapMask(f_SnapPickPolFace), t.ev));
+    ASSERT_EQ(low.Length(), 1);
+    EXPECT_EQ(low[0]->ItemI(), 0);
+}
+
+TEST(CSnapPick, GeomByMaskKinds) {
+    PickEngine t;
+    Container<GeomPick<double>> out;
+    // On the curve's start point: control points and curve points.
+    t.ev.SetOrtho(2, SV3(0.005, 3.005, 0));
+    EXPECT_TRUE(t.snap->PickGeom(out, f_SnapMask(f_SnapPickCurCp), t.ev));
+    ASSERT_EQ(out.Length(), 1);
+    EXPECT_TRUE(out[0]->IsCurPick());
+    EXPECT_EQ(out[0]->EdgPntI(), 0);
+    Container<GeomPick<double>> pts;
+    EXPECT_TRUE(t.snap->PickGeom(pts, f_SnapMask(f_SnapPickCur), t.ev));
+    ASSERT_EQ(pts.Length(), 1);
+    EXPECT_EQ(pts[0]->EdgPntI(), -1) << "a curve point";
+    // Polygon vertices and edges on the square's corner (1, 1).
+    Container<GeomPick<double>> vert;
+    t.ev.SetOrtho(2, SV3(1.005, 1.005, 0));
+    EXPECT_TRUE(t.snap->PickGeom(vert, f_SnapMask(f_SnapPickPolVert | f_SnapPickPolEdg), t.ev));
+    EXPECT_EQ(vert.Length(), 1) << "the vertex stage ends the polygon's test";
+    EXPECT_EQ(PickTestCount(vert, &GeomPick<double>::IsPolPick), 1);
+    // No bit asked for: nothing.
+    Container<GeomPick<double>> empty;
+    EXPECT_FALSE(t.snap->PickGeom(empty, f_SnapNone, t.ev));
+}
+
+TEST(CSnapPick, BestAsEventPickAndSnappedDirection) {
+    PickEngine t;
+    t.ev.SetPersp(SV3(0.5, 0.5, 10), SV3(0, 0, -1), SV3(0.8, 0.5, 0));
+    ASSERT_TRUE(t.snap->PickPolygon(t.ev));
+    std::unique_ptr<WrapEventPick> ep(t.snap->CloneBestEPick());
+    ASSERT_NE(ep, nullptr);
+    EXPECT_NEAR(ep->m_pnt.x, 0.8, 1e-9);
+    EXPECT_NEAR(std::fabs(ep->m_norm.z), 1.0, 1e-9) << "the face's normal";
+    EXPECT_EQ(ep->m_vptDist, 0.0);
+    ASSERT_NE(ep->GPick(), nullptr);
+    EXPECT_EQ(ep->GPick()->ItemI(), 0);
+    ASSERT_NE(ep->WPickC(), nullptr);
+    EXPECT_TRUE(ep->WPickC()->IsEqualWrap(t.snap->WrapSL()));
+    Vec3<double> dir(7, 7, 7);
+    EXPECT_FALSE(t.snap->GetGeomSnapNorm(dir)) << "a face pick has no direction";
+    EXPECT_EQ(dir.x, 7.0);
+
+    t.ev.SetOrtho(2, SV3(1.5, 3.005, 0));
+    ASSERT_TRUE(t.snap->PickCurve(t.ev));
+    ASSERT_TRUE(t.snap->GetGeomSnapNorm(dir));
+    EXPECT_NEAR(dir.Unit().x, 1.0, 1e-12);
+    std::unique_ptr<WrapEventPick> cp(t.snap->CloneBestEPick());
+    ASSERT_NE(cp, nullptr);
+    EXPECT_EQ(cp->m_norm.Length(), 0.0);
+
+    t.snap->ClearSnapResult();
+    EXPECT_EQ(t.snap->CloneBestEPick(), nullptr);
+}
+
+TEST(CSnapPick, LengthRoundedToTheWorkPlaneGrid) {
+    PickEngine t;
+    t.opts.snap_grid_mode = 2;
+    t.opts.snap_grid_value = 1.0;
+    double out = 0;
+    EXPECT_FALSE(t.snap->SnapLength(out, 2.5)) << "no work plane active";
+    EXPECT_EQ(out, 2.5);
+    t.Res().onWorkplane = true;
+    struct Case {
+        double grid, in, out;
+    } const cases[] = {
+        {1.0, 2.5, 3.0},  {1.0, -2.5, -3.0}, {1.0, 0.4, 0.0},    {1.0, 0.6, 1.0},
+        {1.0, -0.4, 0.0}, {0.25, 1.1, 1.0},  {0.25, 1.13, 1.25}, {1.0, 7.0, 7.0},
+    };
+    for (Case const& c : cases) {
+        t.opts.snap_grid_value = c.grid;
+        EXPECT_TRUE(t.snap->SnapLength(out, c.in)) << c.in;
+        EXPECT_NEAR(out, c.out, 1e-12) << c.in;
+    }
+    t.opts.snap_grid_mode = 1;
+    EXPECT_FALSE(t.snap->SnapLength(out, 2.4));
+    EXPECT_EQ(out, 2.4);
+    // A stored grid step of 0 (or a length beyond the 32-bit multiple) leaves the length.
+    t.opts.snap_grid_mode = 2;
+    t.opts.snap_grid_value = 0.0;
+    EXPECT_FALSE(t.snap->SnapLength(out, 2.4));
+    EXPECT_EQ(out, 2.4);
+    t.opts.snap_grid_value = 1e-6;
+    EXPECT_FALSE(t.snap->SnapLength(out, 1e9));
+    EXPECT_EQ(out, 1e9);
+}
+
+TEST(CSnapPick, FreeSnapObjDropsProjectionsAndGeometry) {
+    PickEngine t;
+    t.opts.snap_proj_count = 3;
+    t.Res().AddUniqueProjPnt(SnapPnt(SV3(1, 1, 1), 0, nullptr), false);
+    t.ev.SetOrtho(2, SV3(0.7, 3.01, 0));
+    ASSERT_TRUE(t.snap->PickCurve(t.ev));
+    t.snap->FreeSnapObj();
+    EXPECT_TRUE(t.Res().projPnts.empty());
+    EXPECT_TRUE(t.Res().cands.empty());
+    EXPECT_TRUE(t.snap->IsEmpty());
+    EXPECT_FALSE(t.snap->PickCurve(t.ev));
+    CSys<double> cs;
+    EXPECT_FALSE(t.snap->CalcObjRCSys(cs)) << "an engine has no frame";
+}
+
+// A flat square surface from (0,0) to (2,2) in z = 0 with a square hole from (0.5,0.5) to
+// (1.5,1.5), added to the engine's surfaces.
+void PickTestFlatSurf(CSnap& snap) {
+    Polys& ps = snap.m_polys;
+    auto loop = [&ps](double lo, double hi, bool reverse) {
+        Container<BaseSegment<double>> segs;
+        SV3 const c[4] = {SV3(lo, lo, 0), SV3(hi, lo, 0), SV3(hi, hi, 0), SV3(lo, hi, 0)};
+        int idx[4];
+        for (int k = 0; k < 4; ++k) idx[k] = ps.m_pnts.AddPoint(c[reverse ? 3 - k : k], 8);
+        for (int k = 0; k < 4; ++k) {
+            BaseSegment<double>* s = new LineSegment<double>(ps.m_pnts, idx[k], idx[(k + 1) % 4]);
+            segs.m_items = MoveItemToCont(segs.m_items, segs.m_count, segs.m_capacity, s, 4);
+        }
+        return segs;
+    };
+    Container<BaseSegment<double>> outer = loop(0, 2, false);
+    FSurf* f = new FSurf(ps.m_pnts, outer);
+    Container<BaseSegment<double>> hole = loop(0.5, 1.5, true);
+    f->AddHole(hole, 1);
+    f->loops[1]->m_closed = true;
+    f->RefreshBoxRecur();
+    ps.m_surfs.m_items = MoveItemToCont(ps.m_surfs.m_items, ps.m_surfs.m_count,
+                                        ps.m_surfs.m_capacity, static_cast<Surf*>(f), 1);
+}
+
+TEST(CSnapSurf, FlatSurfaceEdgesCornersAndInterior) {
+    PickEngine t;
+    PickTestFlatSurf(*t.snap);
+    ASSERT_EQ(t.snap->m_polys.m_surfs.Length(), 1);
+    SnapRes& r = t.Res();
+
+    // A corner of the outline: a control point of two edges.
+    t.ev.SetOrtho(2, SV3(2.005, 2.005, 0));
+    t.snap->AllocBH(t.ev, false, false, true);
+    ASSERT_EQ(t.snap->m_nearSurfs.Length(), 1);
+    ASSERT_EQ(t.snap->m_nearEdgs[0].size(), 2u) << "one edge list per loop";
+    EXPECT_EQ(SnapTestListSurf(t.snap->m_nearEdgs[0][0]), std::vector<int>({1, 2}));
+    EXPECT_EQ(t.snap->m_nearEdgs[0][1].Length(), 0);
+    EXPECT_TRUE(t.snap->IsSurfNear(t.ev, 0, e_SnapStoreIt, e_SnapStoreIt, e_SnapSkip, e_SnapSkip));
+    ASSERT_EQ(r.cands.size(), 2u);
+    EXPECT_EQ(r.Best()->pos.x, 2.0);
+    auto const& cp = static_cast<ESurPick<double> const&>(*r.Best()->pick);
+    EXPECT_EQ(cp.m_ih, 0);
+    EXPECT_NE(cp.m_edgPnt, -1);
+
+    // Beside the hole's edge x = 1.5: an edge snap on loop 1.
+    r.Reset();
+    t.ev.SetOrtho(2, SV3(1.51, 1.0, 0));
+    t.snap->AllocBH(t.ev, false, false, true);
+    ASSERT_EQ(t.snap->m_nearSurfs.Length(), 1);
+    EXPECT_TRUE(t.snap->IsSurfNear(t.ev, 0, e_SnapStoreIt, e_SnapStoreIt, e_SnapSkip, e_SnapSkip));
+    ASSERT_EQ(r.cands.size(), 1u);
+    EXPECT_TRUE(r.IsSurfEdgSnap());
+    EXPECT_EQ(r.Best()->pick->Ih(), 1);
+    EXPECT_NEAR(r.Best()->pos.x, 1.5, 1e-12);
+    EXPECT_NEAR(r.Best()->pos.y, 1.0, 1e-12);
+
+    // The interior is found in perspective only, and never in the hole.
+    EXPECT_FALSE(t.snap->PickSurf(t.ev));
+    t.ev.SetPersp(SV3(1, 1, 10), SV3(0, 0, -1), SV3(0.25, 1.0, 0));
+    EXPECT_TRUE(t.snap->PickSurf(t.ev));
+    EXPECT_TRUE(r.Best()->pick->IsFSurfPick());
+    EXPECT_NEAR(r.Best()->pos.x, 0.25, 1e-9);
+    t.ev.SetPersp(SV3(1, 1, 10), SV3(0, 0, -1), SV3(1.0, 1.0, 0));
+    EXPECT_FALSE(t.snap->PickSurf(t.ev));
+}
+
+} // namespace
