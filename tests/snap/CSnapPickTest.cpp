@@ -4,10 +4,12 @@
 
 #include "SnapKit.h"
 
+#include "../mesh/polys/NSurfKit.h"
 #include "geom/segment/BaseSegment.h"
 #include "geom/segment/LineSegment.h"
 #include "geom/surface/SurPick.h"
 #include "mesh/polys/FSurf.h"
+#include "mesh/polys/NSurf.h"
 #include "mesh/polys/Surf.h"
 #include "snap/CSnap.h"
 
@@ -283,6 +285,79 @@ TEST(CSnapSurf, FlatSurfaceEdgesCornersAndInterior) {
     EXPECT_TRUE(r.Best()->pick->IsFSurfPick());
     EXPECT_NEAR(r.Best()->pos.x, 0.25, 1e-9);
     t.ev.SetPersp(SV3(1, 1, 10), SV3(0, 0, -1), SV3(1.0, 1.0, 0));
+    EXPECT_FALSE(t.snap->PickSurf(t.ev));
+}
+
+// A flat cubic NURBS surface over the 4 x 4 control points (u, v, 0), u and v 0 to 3: its
+// position is (3s, 3t, 0) at the parameters (s, t).
+void PickTestNurbsSurf(CSnap& snap) {
+    Polys& ps = snap.m_polys;
+    DynamicGrid<int> const ids = nsk::AddGridPoints(ps.m_pnts, 4, 4);
+    Surf* s = nsk::MakeNSurf(ps.m_pnts, ids);
+    ps.m_surfs.m_items =
+        MoveItemToCont(ps.m_surfs.m_items, ps.m_surfs.m_count, ps.m_surfs.m_capacity, s, 1);
+}
+
+TEST(CSnapSurf, NurbsControlPointsIsoCurvesAndInterior) {
+    PickEngine t;
+    t.opts.snap_pixels = 10; // a reach of 0.1
+    PickTestNurbsSurf(*t.snap);
+    SnapRes& r = t.Res();
+
+    t.ev.SetOrtho(2, SV3(1.005, 2.01, 0));
+    t.snap->AllocBH(t.ev, false, false, true);
+    ASSERT_EQ(t.snap->m_nearSurfs.Length(), 1);
+    ASSERT_EQ(t.snap->m_nearEdgs[0].size(), 1u);
+    EXPECT_EQ(t.snap->m_nearEdgs[0][0].Length(), 0) << "no boundary edge near the cursor";
+    EXPECT_TRUE(
+        t.snap->IsSurfNear(t.ev, 0, e_SnapStoreIt, e_SnapStoreIt, e_SnapStoreIt, e_SnapStoreIt));
+    ASSERT_EQ(r.cands.size(), 1u) << "the control point stage ends the test";
+    auto const* cp = dynamic_cast<GSurPick<double> const*>(r.Best()->pick.get());
+    ASSERT_NE(cp, nullptr);
+    EXPECT_EQ(cp->m_cpU, 1);
+    EXPECT_EQ(cp->m_cpV, 2);
+    EXPECT_EQ(r.Best()->pos.x, 1.0);
+    EXPECT_EQ(r.Best()->pos.y, 2.0);
+
+    // Between control points on the line x = 1: the iso-U line of control row 1.
+    r.Reset();
+    t.ev.SetOrtho(2, SV3(1.02, 1.5, 0));
+    t.snap->AllocBH(t.ev, false, false, true);
+    ASSERT_EQ(t.snap->m_nearSurfs.Length(), 1);
+    EXPECT_TRUE(
+        t.snap->IsSurfNear(t.ev, 0, e_SnapStoreIt, e_SnapStoreIt, e_SnapStoreIt, e_SnapStoreIt));
+    ASSERT_EQ(r.cands.size(), 1u);
+    auto const* iso = dynamic_cast<GSurPick<double> const*>(r.Best()->pick.get());
+    ASSERT_NE(iso, nullptr);
+    EXPECT_EQ(iso->m_isoU, 1);
+    EXPECT_EQ(iso->m_isoV, -1);
+    EXPECT_NEAR(iso->m_footU, 1.0 / 3.0, 1e-9);
+    EXPECT_NEAR(iso->m_footV, 0.5, 1e-6);
+    EXPECT_NEAR(r.Best()->pos.x, 1.0, 1e-9);
+    EXPECT_NEAR(r.Best()->pos.y, 1.5, 1e-6);
+
+    // On the boundary y = 0 between control points: an edge snap.
+    r.Reset();
+    t.ev.SetOrtho(2, SV3(1.5, -0.03, 0));
+    t.snap->AllocBH(t.ev, false, false, true);
+    ASSERT_EQ(t.snap->m_nearSurfs.Length(), 1);
+    EXPECT_TRUE(
+        t.snap->IsSurfNear(t.ev, 0, e_SnapSkip, e_SnapStoreIt, e_SnapStoreIt, e_SnapStoreIt));
+    EXPECT_TRUE(r.IsSurfEdgSnap());
+    EXPECT_NEAR(r.Best()->pos.x, 1.5, 1e-6);
+    EXPECT_NEAR(r.Best()->pos.y, 0.0, 1e-9);
+
+    // The interior in perspective: the foot's parameters.
+    t.ev.SetPersp(SV3(1.5, 1.5, 10), SV3(0, 0, -1), SV3(1.2, 2.1, 0));
+    EXPECT_TRUE(t.snap->PickSurf(t.ev));
+    auto const* in = dynamic_cast<GSurPick<double> const*>(r.Best()->pick.get());
+    ASSERT_NE(in, nullptr);
+    EXPECT_NEAR(in->m_footU, 0.4, 1e-6);
+    EXPECT_NEAR(in->m_footV, 0.7, 1e-6);
+    EXPECT_NEAR(r.Best()->pos.x, 1.2, 1e-6);
+    EXPECT_NEAR(r.Best()->pos.z, 0.0, 1e-9);
+    // Beside the surface nothing.
+    t.ev.SetPersp(SV3(1.5, 1.5, 10), SV3(0, 0, -1), SV3(4, 2, 0));
     EXPECT_FALSE(t.snap->PickSurf(t.ev));
 }
 
