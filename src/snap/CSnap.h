@@ -60,6 +60,8 @@ class Snap : public GObj {
     virtual bool PickPolygon(BEvent const& event) = 0;
     virtual bool PickGeom(Container<GeomPick<double>>& out, f_SnapMask mask,
                           BEvent const& event) = 0;
+    virtual bool PickGeomAll(Container<GeomPick<double>>& out, f_SnapMask mask,
+                             BEvent const& event) = 0;
     virtual bool SnapLength(double& out, double length) = 0;
     virtual SnapRes const& SnapResult() const = 0;
     virtual SnapRes& SnapResultM() = 0;
@@ -124,6 +126,11 @@ class CSnap : public Snap {
     bool PickSurf(BEvent const& event) override;
     bool PickPolygon(BEvent const& event) override;
     bool PickGeom(Container<GeomPick<double>>& out, f_SnapMask mask, BEvent const& event) override;
+    // The extended selection: segments, segment ends or whole curves, and surface edges (with
+    // the edge chain that continues a picked edge) or whole surfaces (with the strip of
+    // four-sided surfaces across a picked edge); see CSnapPickAll.cpp.
+    bool PickGeomAll(Container<GeomPick<double>>& out, f_SnapMask mask,
+                     BEvent const& event) override;
     bool SnapLength(double& out, double length) override;
     SnapRes const& SnapResult() const override { return m_res; }
     SnapRes& SnapResultM() override { return m_res; }
@@ -140,6 +147,9 @@ class CSnap : public Snap {
     // ==== end of the snap-mode block ===========================================================
 
 private:
+    // The edge chain of PickGeomAll from the surface edge (s, ih, e), appended to out.
+    void GrowEdgChain(Container<GeomPick<double>>& out, std::vector<int>& added, int s, int ih,
+                      int e);
     bool IsSurfNearCp(BEvent const& event, int i, e_SnapStore ctrl);
     bool IsSurfNearEdg(BEvent const& event, int i, e_SnapStore edge);
     bool IsSurfNearIso(BEvent const& event, int i, e_SnapStore iso);
