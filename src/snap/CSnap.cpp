@@ -6,6 +6,7 @@
 #include "base/BBtree.h"
 #include "base/BRay.h"
 #include "base/Line.h"
+#include "base/TrEval.h"
 #include "geom/curve/SegCutLeg.h"
 #include "geom/elem/BaseViewport.h"
 #include "mesh/boolean/CutEdgLeg.h"
@@ -42,6 +43,43 @@ bool CSnapIsPersp(BEvent const& event) {
     int const a = event.PAxis();
     return a < 0 || a > 5;
 }
+
+// The polygon pre-test as a parallel-for task: a large polygon set is tested by all hardware
+// threads, each on its own part; the parts, in order, keep the list ascending.
+class CSnapPolNearTask {
+public:
+    // Up to this many polygons are tested on the calling thread alone.
+    static constexpr int c_serial_max = 19999;
+
+    Container<Pol> const* m_pols;
+    BEvent const* m_event;
+    double m_pix = 0.0;
+    bool m_persp = false;
+    int m_axis = 0;
+    double m_f = 0.0;
+    Vec3<double> m_e;
+    DynamicArray<int>* m_result;
+    std::vector<DynamicArray<int>> m_parts;
+
+    int TrItemCnt() const { return m_pols->Length(); }
+    int TrThreshold() const { return c_serial_max + 1; }
+    void TrPrepare(int workers) { m_parts.assign(size_t(workers), DynamicArray<int>()); }
+    void EvalTR(Interval iv) {
+        DynamicArray<int>& out = g_trI < 0 ? *m_result : m_parts[size_t(g_trI)];
+        Container<Pol> const& pp = *m_pols;
+        for (int p = iv.start; p < iv.start + iv.count; ++p) {
+            Pol const* pol = pp[p];
+            if (pol == nullptr) continue;
+            bool const near = m_persp ? CSnapBubbleNear(*m_event, m_pix, pol->m_bubble)
+                                      : CSnapBoxNear(pol->m_box, m_e, m_axis, m_f);
+            if (near) out.Add(p, 64);
+        }
+    }
+    void EndTR() {
+        if (g_tr_cnt < 2) return;
+        for (DynamicArray<int> const& part : m_parts) m_result->AddArray(part);
+    }
+};
 
 } // namespace
 
@@ -138,15 +176,20 @@ void CSnap::AllocBH(BEvent const& event, bool curs, bool pols, bool surfs) {
     }
 
     if (pols) {
-        Container<Pol>& pp = m_polys.m_pols;
-        for (int p = 0; p < pp.Length(); ++p) {
-            Pol* pol = pp[p];
-            if (pol == nullptr) continue;
-            bool const near = persp ? CSnapBubbleNear(event, pix, pol->m_bubble)
-                                    : CSnapBoxNear(pol->m_box, e, axis, f);
-            if (!near) continue;
+        CSnapPolNearTask task;
+        task.m_pols = &m_polys.m_pols;
+        task.m_event = &event;
+        task.m_pix = pix;
+        task.m_persp = persp;
+        task.m_axis = axis;
+        task.m_f = f;
+        task.m_e = e;
+        task.m_result = &m_nearPols;
+        TrEvalClass(task, -1);
+        // The planar forms are built here, on the calling thread, for the few near ones.
+        for (int k = 0; k < m_nearPols.Length(); ++k) {
+            Pol* pol = m_polys.m_pols[m_nearPols[k]];
             if (pol->m_pol2d.m_obj == nullptr) pol->Alloc2d();
-            m_nearPols.Add(p, 16);
         }
     }
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -98,6 +100,47 @@ TEST(CSnapAllocBH, OrthographicBoxesNearTheCursor) {
     t.snap->AllocBH(t.ev, true, true, true);
     EXPECT_EQ(SnapTestList(t.snap->m_nearPols), std::vector<int>({1}))
         << "the first square's box is flat at z = 0: 2.1 - 0.2 > 0";
+}
+
+TEST(CSnapAllocBH, LargePolygonSetsArePreselectedInOrderByAllThreads) {
+    Engine t(SnapTestScene);
+    Polys& ps = t.snap->m_polys;
+    // A 150 x 150 grid of unit quads in z = 5 beside the scene: 22502 polygons in all.
+    int const n = 150;
+    std::vector<int> ids((n + 1) * (n + 1));
+    for (int x = 0; x <= n; ++x)
+        for (int y = 0; y <= n; ++y)
+            ids[size_t(x * (n + 1) + y)] = ps.m_pnts.AddPoint(SV3(10 + x, y, 5), (n + 1) * (n + 1));
+    for (int x = 0; x < n; ++x)
+        for (int y = 0; y < n; ++y) {
+            int const q[4] = {ids[size_t(x * (n + 1) + y)], ids[size_t((x + 1) * (n + 1) + y)],
+                              ids[size_t((x + 1) * (n + 1) + y + 1)],
+                              ids[size_t(x * (n + 1) + y + 1)]};
+            ps.m_pols.m_items =
+                MoveItemToCont(ps.m_pols.m_items, ps.m_pols.m_count, ps.m_pols.m_capacity,
+                               new Pol(ps.m_pnts, q, 4), n * n);
+        }
+    ASSERT_EQ(ps.m_pols.Length(), n * n + 2);
+    // On the grid point (10 + 70, 40): the four quads around it.
+    t.ev.SetOrtho(2, SV3(80, 40, 0));
+    t.snap->AllocBH(t.ev, false, true, false);
+    int const base = 2;
+    std::vector<int> const want = {base + 69 * n + 39, base + 69 * n + 40, base + 70 * n + 39,
+                                   base + 70 * n + 40};
+    EXPECT_EQ(SnapTestList(t.snap->m_nearPols), want);
+    // In perspective from above the same four (the reach there is 0.5 at depth 5 from 10).
+    t.opts.snap_pixels = 2;
+    t.ev.SetPersp(SV3(80.5, 40.5, 10), SV3(0, 0, -1), SV3(80.5, 40.5, 5));
+    t.snap->AllocBH(t.ev, false, true, false);
+    std::vector<int> const got = SnapTestList(t.snap->m_nearPols);
+    ASSERT_FALSE(got.empty());
+    EXPECT_TRUE(std::is_sorted(got.begin(), got.end()));
+    EXPECT_NE(std::find(got.begin(), got.end(), base + 70 * n + 40), got.end());
+    for (int p : got) {
+        double const cx = ps.m_pols[p]->m_bubble.centre.x;
+        double const cy = ps.m_pols[p]->m_bubble.centre.y;
+        EXPECT_LT(std::hypot(cx - 80.5, cy - 40.5), 2.0) << p;
+    }
 }
 
 TEST(CSnapAllocBH, ZeroPixelsKeepOnlyBoxesHoldingTheCursor) {
