@@ -58,6 +58,7 @@ class Snap : public GObj {
     virtual bool PickCurve(BEvent const& event) = 0;
     virtual bool PickSurf(BEvent const& event) = 0;
     virtual bool PickPolygon(BEvent const& event) = 0;
+    virtual bool PickUcs(Ucs& ucs, BEvent const& event) = 0;
     virtual bool PickGeom(Container<GeomPick<double>>& out, f_SnapMask mask,
                           BEvent const& event) = 0;
     virtual bool PickGeomAll(Container<GeomPick<double>>& out, f_SnapMask mask,
@@ -125,6 +126,9 @@ class CSnap : public Snap {
     bool PickCurve(BEvent const& event) override;
     bool PickSurf(BEvent const& event) override;
     bool PickPolygon(BEvent const& event) override;
+    // Aligns the work plane to the polygon face or surface under the cursor (the automatic work
+    // plane); false, frame unchanged and no pick, when neither lies there.
+    bool PickUcs(Ucs& ucs, BEvent const& event) override;
     bool PickGeom(Container<GeomPick<double>>& out, f_SnapMask mask, BEvent const& event) override;
     // The extended selection: segments, segment ends or whole curves, and surface edges (with
     // the edge chain that continues a picked edge) or whole surfaces (with the strip of

@@ -5,11 +5,14 @@
 #include "snap/CSnap.h"
 
 #include "geom/elem/BaseViewport.h"
+#include "geom/elem/Points.h"
 #include "mesh/boolean/CutEdgLeg.h"
 #include "mesh/polys/BEvent.h"
 #include "mesh/polys/Pol.h"
+#include "mesh/polys/Surf.h"
 #include "mesh/polys/WrapPick.h"
 #include "options/SnapOptions.h"
+#include "scene/Ucs.h"
 #include "snap/PolObjPick.h"
 
 #include <climits>
@@ -30,6 +33,11 @@ bool PickIsPersp(BEvent const& event) {
     BaseViewport<double> const* vp = event.VptC();
     int const a = vp != nullptr ? int(vp->PAxis()) : int(event.PAxis());
     return a == 6 || a == 7;
+}
+
+// The corner of the automatic work plane: the "Corner" of the snap option set.
+int PickUcsCorner() {
+    return 0;
 }
 
 } // namespace
@@ -58,6 +66,56 @@ bool CSnap::PickPolygon(BEvent const& event) {
         IsPolNear(event, i, e_SnapSkip, e_SnapSkip, e_SnapStoreIt);
     m_res.SetSnapComment("");
     return m_res.IsPolSnap();
+}
+
+bool CSnap::PickUcs(Ucs& ucs, BEvent const& event) {
+    ucs.m_pick.ResetObj();
+    ucs.m_pAxis = int(event.PAxis());
+    Container<GeomPick<double>> picks;
+    if (!PickGeom(picks, f_SnapMask(f_SnapPickPolFace | f_SnapPickSurf), event)) return false;
+    SnapPnt const* b = m_res.Best();
+    if (b == nullptr || !b->pick) return false;
+    GeomPick<double> const& pk = *b->pick;
+    BaseViewport<double> const* vp = event.VptC();
+    CSys<double> const view = vp != nullptr
+                                  ? vp->RCSysC()
+                                  : CSys<double>(Vec3<double>(1, 0, 0), Vec3<double>(0, 1, 0),
+                                                 Vec3<double>(0, 0, 1), Vec3<double>(0, 0, 0));
+    Vec3<double> n(0.0, 0.0, 0.0);
+    Vec3<double> o = b->pos;
+    if (pk.IsPolPick() && !pk.IsPolObjPick()) {
+        int const p = pk.ItemI();
+        if (p < 0 || p >= m_polys.m_pols.Length() || m_polys.m_pols[p] == nullptr) return false;
+        Pol const& pol = *m_polys.m_pols[p];
+        if (pol.m_points == nullptr || !CalcSurfNormFnc(*pol.m_points, pol.m_polPnt, n, 0.001))
+            return false;
+        ucs.m_pick.m_obj = new WrapPick(pk, WrapSL());
+        // Without a valid pick on the engine's node the candidate itself is the origin.
+        if (!ucs.CalcPolPickCorner(o, PickUcsCorner(), view)) o = b->pos;
+    } else if (pk.IsESurfPick()) {
+        int const s = pk.ItemI();
+        if (s < 0 || s >= m_polys.m_surfs.Length() || m_polys.m_surfs[s] == nullptr) return false;
+        Surf const& surf = *m_polys.m_surfs[s];
+        if (!surf.CalcNorm(n)) return false;
+        ucs.m_pick.m_obj = new WrapPick(pk, WrapSL());
+        if (surf.IhCount() > 0 && surf.EdgCount(0) > 0 && surf[0][0] != nullptr &&
+            surf[0][0]->Count() > 0)
+            o = surf[0][0]->PC(0).CalcCp();
+    } else {
+        return false;
+    }
+    // The coordinate axis nearest the view's up direction, with its sign.
+    Vec3<double> const& up = view.j;
+    int a = 0;
+    for (int c = 1; c < 3; ++c)
+        if (std::fabs(up[c]) > std::fabs(up[a])) a = c;
+    Vec3<double> r(0.0, 0.0, 0.0);
+    r[a] = up[a] > 0.0 ? 1.0 : -1.0;
+    double const ang = n.Angle(r);
+    if (ang < 0.001 || ang > 3.1405926535897932) r = Vec3<double>(r.z, r.x, r.y);
+    ucs.m_cs.AllocK(o, n, r);
+    ucs.Dirty();
+    return true;
 }
 
 bool CSnap::PickObject(BEvent const& event) {

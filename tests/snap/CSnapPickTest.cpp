@@ -11,6 +11,7 @@
 #include "mesh/polys/FSurf.h"
 #include "mesh/polys/NSurf.h"
 #include "mesh/polys/Surf.h"
+#include "scene/Ucs.h"
 #include "snap/CSnap.h"
 
 #include <gtest/gtest.h>
@@ -221,6 +222,38 @@ TEST(CSnapPick, FreeSnapObjDropsProjectionsAndGeometry) {
     EXPECT_FALSE(t.snap->CalcObjRCSys(cs)) << "an engine has no frame";
 }
 
+TEST(CSnapPick, WorkPlaneAlignedToTheFaceUnderTheCursor) {
+    PickEngine t;
+    Ucs* ucs = Ucs::Create();
+    CSys<double> const before = ucs->m_cs;
+    // Nothing under the cursor: no pick, the frame stays.
+    t.ev.SetPersp(SV3(0.5, 0.5, 10), SV3(0, 0, -1), SV3(3, 3, 0));
+    EXPECT_FALSE(t.snap->PickUcs(*ucs, t.ev));
+    EXPECT_EQ(ucs->m_pick.m_obj, nullptr);
+    EXPECT_TRUE(CSys<double>::IsEqual(ucs->m_cs, before));
+    EXPECT_EQ(ucs->m_pAxis, 6);
+
+    // Over the lower square: its left-down corner as seen in the view, its normal as k, the
+    // reference direction the view's up axis (+y).
+    t.ev.SetPersp(SV3(0.5, 0.5, 10), SV3(0, 0, -1), SV3(0.8, 0.5, 0));
+    ASSERT_TRUE(t.snap->PickUcs(*ucs, t.ev));
+    ASSERT_NE(ucs->m_pick.m_obj, nullptr);
+    ASSERT_NE(ucs->m_pick.m_obj->GPick(), nullptr);
+    EXPECT_EQ(ucs->m_pick.m_obj->GPick()->ItemI(), 0);
+    EXPECT_NEAR(ucs->m_cs.origin.x, 0.0, 1e-12);
+    EXPECT_NEAR(ucs->m_cs.origin.y, 0.0, 1e-12);
+    EXPECT_NEAR(std::fabs(ucs->m_cs.k.Unit().z), 1.0, 1e-12);
+    EXPECT_NEAR(std::fabs(ucs->m_cs.i.x), 1.0, 1e-12) << "i = k x r with r = +y";
+    EXPECT_NEAR(ucs->m_cs.j.y, 1.0, 1e-12) << "j follows the reference direction";
+    // Looking along the face's normal from the side: r along the normal is rotated away.
+    t.ev.SetPersp(SV3(0.5, -10, 0.5), SV3(0, 1, 0), SV3(0.5, 0, 0.5));
+    PickEngine side;
+    Ucs* u2 = Ucs::Create();
+    EXPECT_FALSE(side.snap->PickUcs(*u2, t.ev)) << "the faces are seen edge-on";
+    delete u2;
+    delete ucs;
+}
+
 // A flat square surface from (0,0) to (2,2) in z = 0 with a square hole from (0.5,0.5) to
 // (1.5,1.5), added to the engine's surfaces.
 void PickTestFlatSurf(CSnap& snap) {
@@ -286,6 +319,17 @@ TEST(CSnapSurf, FlatSurfaceEdgesCornersAndInterior) {
     EXPECT_NEAR(r.Best()->pos.x, 0.25, 1e-9);
     t.ev.SetPersp(SV3(1, 1, 10), SV3(0, 0, -1), SV3(1.0, 1.0, 0));
     EXPECT_FALSE(t.snap->PickSurf(t.ev));
+
+    // A work plane on the surface: origin at the start of its first edge.
+    Ucs* ucs = Ucs::Create();
+    t.ev.SetPersp(SV3(1, 1, 10), SV3(0, 0, -1), SV3(1.8, 0.25, 0));
+    ASSERT_TRUE(t.snap->PickUcs(*ucs, t.ev));
+    EXPECT_NEAR(ucs->m_cs.origin.x, 0.0, 1e-12);
+    EXPECT_NEAR(ucs->m_cs.origin.y, 0.0, 1e-12);
+    EXPECT_NEAR(std::fabs(ucs->m_cs.k.Unit().z), 1.0, 1e-12);
+    ASSERT_NE(ucs->m_pick.m_obj, nullptr);
+    EXPECT_TRUE(ucs->m_pick.m_obj->GPick()->IsFSurfPick());
+    delete ucs;
 }
 
 // A flat cubic NURBS surface over the 4 x 4 control points (u, v, 0), u and v 0 to 3: its
