@@ -2,8 +2,10 @@
 
 #include "cell/ParamCells.h"
 #include "cell/ValueCells.h"
+#include "objects/PopupDistSize1D.h"
 #include "objects/Units.h"
 #include "options/Opt.h"
+#include "options/OptDistFormat.h"
 
 #include <cstring>
 
@@ -59,8 +61,19 @@ bool DistSize1D::PopupIniName(DynamicString<char>& name) const {
     return true;
 }
 
+namespace {
+
+// The options name their size presets with the distance formatter of this layer.
+void ObjCellsPrintfDist(DynamicString<char>& out, double value, int unitsSystem, int digits) {
+    Units::Printf<1>(out, value, ec_DistUnits(unitsSystem), digits);
+}
+
+} // namespace
+
 void RegisterObjCells() {
+    OptSetDistFormatter(&ObjCellsPrintfDist);
     RegisterCellClass<DistSize1D>();
+    RegisterCellClass<PopupDistSize1D>();
     RegisterCellClass<ObjPanel>();
     RegisterCellClass<PortAxisOpt>();
     RegisterCellClass<Choice_RescanMaterials>();

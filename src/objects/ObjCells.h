@@ -59,7 +59,8 @@ class Choice_RescanMaterials : public Cell {
     static Choice_RescanMaterials* Create() { return new Choice_RescanMaterials(); }
 };
 
-// Registers the cells of this file.
+// Registers the cells of this file and PopupDistSize1D, and installs the distance formatter of
+// the options' preset names.
 void RegisterObjCells();
 
 // Lets the numeric panels that working objects hold in their tag "Pan" find the object's

@@ -1,0 +1,3 @@
+#include "objects/PopupDistSize1D.h"
+
+PopupDistSize1D::~PopupDistSize1D() = default;

@@ -1,0 +1,76 @@
+#pragma once
+
+// The tag tables of the option sets. An option set is a tagged cell whose tags are fixed: each
+// has a name, a value class and an initial value, in an order that is also the stored order.
+// Every set describes its tags once, in a constant table, and builds, resets and looks up its
+// tags through the routines here, so that the order, the initial values and the resets cannot
+// drift apart.
+//
+// Reset of one tag: the value returns to its initial value and the tag is marked dirty; a tag
+// whose value is a nested option set resets that set's tags instead and is marked dirty; a
+// kept tag (c_optTagKept) is left exactly as it is. A value whose class is not the table's
+// (which no stored data can cause, since reading never replaces a value cell) is not touched.
+//
+// Host user-interface thread only, like the options tree.
+
+class Cell;
+class HCell;
+
+// The kind of value cell a tag owns.
+enum class OptTagKind : unsigned char {
+    Int,    // IntCell; switches hold 0 or 1
+    Dbl,    // DblCell
+    Dist,   // DistCell
+    Angle,  // AngleCell
+    Bool,   // BoolCell
+    Str,    // StringCell, initially empty
+    Vec2D,  // Vec2DCell (value, value2)
+    Enum,   // an enumeration cell made by `make`, holding `value`
+    Nested, // a tagged cell made by `make` with its own initial values; reset runs its resets
+    Other   // a cell made by `make` with its own initial value; reset only marks it dirty
+};
+
+// The tag's reset leaves it as it is: no value step, no dirty mark.
+inline constexpr unsigned c_optTagKept = 1;
+// The tag (and every tag below a tagged value) carries the option flag from its creation on.
+inline constexpr unsigned c_optTagFlag = 2;
+
+struct OptTagDesc {
+    char const* name;
+    OptTagKind kind;
+    // Initial value of the number kinds and of an enumeration; x of a Vec2D.
+    double value;
+    // y of a Vec2D.
+    double value2;
+    // Factory of the enumeration, nested and other kinds.
+    Cell* (*make)();
+    // Class key of the cell that `make` gives.
+    unsigned long long key;
+    unsigned flags;
+};
+
+struct OptTagTable {
+    OptTagDesc const* tags;
+    int count;
+};
+
+// Appends the table's tags from the set's current tag count on, each with a new value cell
+// holding its initial value.
+void OptSetAllocTags(HCell& set, OptTagTable const& table);
+// Resets tag `index` as described above; an index outside the table or the set does nothing.
+void OptSetTagDefault(HCell& set, OptTagTable const& table, int index);
+// Resets every tag, from the last to the first.
+void OptSetDefaultTags(HCell& set, OptTagTable const& table);
+// The index of the tag whose name equals name exactly (case counts); -1 for any other name and
+// for null.
+int OptSetFindTagName(OptTagTable const& table, char const* name);
+
+// Typed reads of a tag's value for the sets' own operations: the integer of an IntCell or an
+// enumeration, the number of a DblCell (or a distance or angle); fallback when the set has no
+// such tag or the value is of another class.
+int OptSetInt(HCell const& set, int index, int fallback);
+double OptSetDbl(HCell const& set, int index, double fallback);
+// Writes through the tag so that the tag and the set are marked dirty; false, nothing written
+// or marked, when the tag is missing or holds another class.
+bool OptSetSetInt(HCell& set, int index, int value);
+bool OptSetSetDbl(HCell& set, int index, double value);

@@ -1,0 +1,3 @@
+#include "options/PopupRectToolSize.h"
+
+PopupRectToolSize::~PopupRectToolSize() = default;

@@ -1,0 +1,3 @@
+#include "options/PopupUvSize.h"
+
+PopupUvSize::~PopupUvSize() = default;
