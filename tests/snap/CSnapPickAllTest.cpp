@@ -1,7 +1,7 @@
 // The extended selection: curve segments and ends under the cursor or of every curve, whole
 // curves, surface edge chains and strips of four-sided surfaces.
 
-#include "SnapKit.h"
+#include "SnapCoreKit.h"
 
 #include "../mesh/polys/NSurfKit.h"
 #include "geom/surface/SurPick.h"
@@ -28,9 +28,9 @@ void PickAllNothing(CurveMemElements& mem) {
 
 struct AllEngine {
     CurveMemElements mem;
-    SNAP_OPTIONS opts = SnapKitOptions();
+    SNAP_OPTIONS opts = SnapCoreOptions();
     std::unique_ptr<CSnap> snap;
-    SnapEvent ev;
+    SnapCoreEvent ev;
 
     explicit AllEngine(void (*scene)(CurveMemElements&)) {
         scene(mem);
@@ -60,15 +60,15 @@ struct AllEngine {
 };
 
 // The surface edges of the picks as point pairs (lowest stored point first), in order.
-std::vector<std::pair<SV3, SV3>> PickAllEdges(CSnap const& snap,
-                                              Container<GeomPick<double>> const& out) {
-    std::vector<std::pair<SV3, SV3>> v;
+std::vector<std::pair<SCV3, SCV3>> PickAllEdges(CSnap const& snap,
+                                                Container<GeomPick<double>> const& out) {
+    std::vector<std::pair<SCV3, SCV3>> v;
     for (int k = 0; k < out.Length(); ++k) {
         GeomPick<double> const& p = *out[k];
         Surf const* s = snap.m_polys.m_surfs[p.ItemI()];
         BaseSegment<double> const* seg = (*s)[p.Ih()][p.EdgI()];
-        SV3 a = seg->PC(0).CalcCp();
-        SV3 b = seg->PC(seg->Count() - 1).CalcCp();
+        SCV3 a = seg->PC(0).CalcCp();
+        SCV3 b = seg->PC(seg->Count() - 1).CalcCp();
         if (b.x < a.x || (b.x == a.x && b.y < a.y)) std::swap(a, b);
         v.emplace_back(a, b);
     }
@@ -78,7 +78,7 @@ std::vector<std::pair<SV3, SV3>> PickAllEdges(CSnap const& snap,
 TEST(CSnapPickAll, SegmentsOfTheCurveUnderTheCursorOrOfAll) {
     AllEngine t(PickAllCurves);
     Container<GeomPick<double>> out;
-    t.ev.SetOrtho(2, SV3(1.01, 0.5, 0));
+    t.ev.SetOrtho(2, SCV3(1.01, 0.5, 0));
     EXPECT_TRUE(t.snap->PickGeomAll(out, f_SnapMask(f_SnapPickCurSeg), t.ev));
     ASSERT_EQ(out.Length(), 2) << "both segments of the first curve, none of the second";
     for (int k = 0; k < 2; ++k) {
@@ -94,7 +94,7 @@ TEST(CSnapPickAll, SegmentsOfTheCurveUnderTheCursorOrOfAll) {
 
     // Nothing under the cursor: every segment of every curve.
     Container<GeomPick<double>> all;
-    t.ev.SetOrtho(2, SV3(3, 3, 0));
+    t.ev.SetOrtho(2, SCV3(3, 3, 0));
     EXPECT_TRUE(t.snap->PickGeomAll(all, f_SnapMask(f_SnapPickCurSeg), t.ev));
     ASSERT_EQ(all.Length(), 3);
     EXPECT_EQ(all[2]->ItemI(), 1);
@@ -110,7 +110,7 @@ TEST(CSnapPickAll, EveryEdgeOnceAndEverySurfaceWithNothingUnderTheCursor) {
     AllEngine t(PickAllNothing);
     t.Grid(2, 1);
     Container<GeomPick<double>> out;
-    t.ev.SetOrtho(2, SV3(9, 9, 0));
+    t.ev.SetOrtho(2, SCV3(9, 9, 0));
     EXPECT_TRUE(t.snap->PickGeomAll(out, f_SnapMask(f_SnapPickSurfEdg), t.ev));
     EXPECT_EQ(out.Length(), 7) << "the shared edge once";
     Container<GeomPick<double>> surfs;
@@ -124,7 +124,7 @@ TEST(CSnapPickAll, InteriorEdgeChainGoesStraightAndStopsAtTheBoundary) {
     t.Grid(2, 2);
     Container<GeomPick<double>> out;
     // On the inner edge x = 1, y 0 to 1.
-    t.ev.SetOrtho(2, SV3(1.005, 0.5, 0));
+    t.ev.SetOrtho(2, SCV3(1.005, 0.5, 0));
     EXPECT_TRUE(t.snap->PickGeomAll(out, f_SnapMask(f_SnapPickSurfEdg), t.ev));
     auto const e = PickAllEdges(*t.snap, out);
     ASSERT_EQ(e.size(), 2u);
@@ -141,7 +141,7 @@ TEST(CSnapPickAll, BoundaryEdgeChainFollowsTheBoundaryAroundCorners) {
     AllEngine t(PickAllNothing);
     t.Grid(2, 2);
     Container<GeomPick<double>> out;
-    t.ev.SetOrtho(2, SV3(0.5, -0.005, 0));
+    t.ev.SetOrtho(2, SCV3(0.5, -0.005, 0));
     EXPECT_TRUE(t.snap->PickGeomAll(out, f_SnapMask(f_SnapPickSurfEdg), t.ev));
     auto const e = PickAllEdges(*t.snap, out);
     ASSERT_EQ(e.size(), 8u);
@@ -161,7 +161,7 @@ TEST(CSnapPickAll, StripAcrossFourSidedSurfacesAndConnectedSurfaces) {
     t.Grid(3, 1);
     Container<GeomPick<double>> out;
     // On the left edge of the first surface: the strip runs across all three.
-    t.ev.SetOrtho(2, SV3(-0.005, 0.5, 0));
+    t.ev.SetOrtho(2, SCV3(-0.005, 0.5, 0));
     EXPECT_TRUE(t.snap->PickGeomAll(out, f_SnapMask(f_SnapPickSurf), t.ev));
     std::vector<int> items;
     for (int k = 0; k < out.Length(); ++k) items.push_back(out[k]->ItemI());
@@ -170,7 +170,7 @@ TEST(CSnapPickAll, StripAcrossFourSidedSurfacesAndConnectedSurfaces) {
     // Inside the middle surface (perspective), away from its edges: every connected surface.
     t.opts.snap_pixels = 2;
     Container<GeomPick<double>> conn;
-    t.ev.SetPersp(SV3(1.5, 0.5, 10), SV3(0, 0, -1), SV3(1.5, 0.5, 0));
+    t.ev.SetPersp(SCV3(1.5, 0.5, 10), SCV3(0, 0, -1), SCV3(1.5, 0.5, 0));
     EXPECT_TRUE(t.snap->PickGeomAll(conn, f_SnapMask(f_SnapPickSurf), t.ev));
     std::set<int> got;
     for (int k = 0; k < conn.Length(); ++k) got.insert(conn[k]->ItemI());
@@ -183,12 +183,12 @@ TEST(CSnapPickAll, StripOverARingStopsAtTheFirstSurface) {
     AllEngine t(PickAllNothing);
     Polys& ps = t.snap->m_polys;
     // Four walls of a unit tube around the z axis, z 0 to 1.
-    SV3 const corner[4] = {SV3(0, 0, 0), SV3(1, 0, 0), SV3(1, 1, 0), SV3(0, 1, 0)};
+    SCV3 const corner[4] = {SCV3(0, 0, 0), SCV3(1, 0, 0), SCV3(1, 1, 0), SCV3(0, 1, 0)};
     int bot[4];
     int top[4];
     for (int k = 0; k < 4; ++k) {
         bot[k] = ps.m_pnts.AddPoint(corner[k], 8);
-        top[k] = ps.m_pnts.AddPoint(corner[k] + SV3(0, 0, 1), 8);
+        top[k] = ps.m_pnts.AddPoint(corner[k] + SCV3(0, 0, 1), 8);
     }
     for (int k = 0; k < 4; ++k) {
         int const n = (k + 1) % 4;
@@ -200,14 +200,14 @@ TEST(CSnapPickAll, StripOverARingStopsAtTheFirstSurface) {
     // Seen from the front (along +y), on the middle of wall 0's bottom edge: its strip goes
     // up across the top edge, which no other wall shares.
     Container<GeomPick<double>> bottom;
-    t.ev.SetOrtho(1, SV3(0.5, -5, -0.005));
+    t.ev.SetOrtho(1, SCV3(0.5, -5, -0.005));
     EXPECT_TRUE(t.snap->PickGeomAll(bottom, f_SnapMask(f_SnapPickSurf), t.ev));
     ASSERT_GE(bottom.Length(), 1);
     EXPECT_EQ(bottom[0]->ItemI(), 0);
     // From the front, beside wall 0's vertical edge shared with wall 1: the walk goes round
     // the ring and stops when it comes back.
     Container<GeomPick<double>> ring;
-    t.ev.SetOrtho(1, SV3(1.003, -5, 0.5));
+    t.ev.SetOrtho(1, SCV3(1.003, -5, 0.5));
     EXPECT_TRUE(t.snap->PickGeomAll(ring, f_SnapMask(f_SnapPickSurf), t.ev));
     ASSERT_GE(ring.Length(), 4);
     EXPECT_EQ(ring[0]->ItemI(), 0);

@@ -2,7 +2,7 @@
 // picks by selection mask with hiding in perspective, the best snap as an event pick, the
 // snapped direction and the grid-rounded length; the flat-surface near test.
 
-#include "SnapKit.h"
+#include "SnapCoreKit.h"
 
 #include "../mesh/polys/NSurfKit.h"
 #include "geom/segment/BaseSegment.h"
@@ -39,9 +39,9 @@ void PickTestScene(CurveMemElements& mem) {
 
 struct PickEngine {
     CurveMemElements mem;
-    SNAP_OPTIONS opts = SnapKitOptions();
+    SNAP_OPTIONS opts = SnapCoreOptions();
     std::unique_ptr<CSnap> snap;
-    SnapEvent ev;
+    SnapCoreEvent ev;
 
     PickEngine() {
         PickTestScene(mem);
@@ -68,21 +68,21 @@ int PickTestCount(Container<GeomPick<double>> const& c, bool (GeomPick<double>::
 
 TEST(CSnapPick, CurveAndPolygonUnderTheCursor) {
     PickEngine t;
-    t.ev.SetOrtho(2, SV3(0.7, 3.01, 0));
+    t.ev.SetOrtho(2, SCV3(0.7, 3.01, 0));
     EXPECT_TRUE(t.snap->PickCurve(t.ev));
     EXPECT_NEAR(t.Res().Best()->pos.x, 0.7, 1e-9);
     EXPECT_STREQ(t.Res().comment, "");
-    t.ev.SetOrtho(2, SV3(0.7, 3.5, 0));
+    t.ev.SetOrtho(2, SCV3(0.7, 3.5, 0));
     EXPECT_FALSE(t.snap->PickCurve(t.ev));
 
     // Faces are found in perspective only.
-    t.ev.SetOrtho(2, SV3(0.7, 0.5, 0));
+    t.ev.SetOrtho(2, SCV3(0.7, 0.5, 0));
     EXPECT_FALSE(t.snap->PickPolygon(t.ev));
-    t.ev.SetPersp(SV3(0.5, 0.5, 10), SV3(0, 0, -1), SV3(0.7, 0.5, 0));
+    t.ev.SetPersp(SCV3(0.5, 0.5, 10), SCV3(0, 0, -1), SCV3(0.7, 0.5, 0));
     EXPECT_TRUE(t.snap->PickPolygon(t.ev));
     EXPECT_EQ(t.Res().Best()->pick->ItemI(), 0);
     // Over both squares the upper one (nearer the camera) is best.
-    t.ev.SetPersp(SV3(0.5, 0.5, 10), SV3(0, 0, -1), SV3(0.25, 0.5, 0));
+    t.ev.SetPersp(SCV3(0.5, 0.5, 10), SCV3(0, 0, -1), SCV3(0.25, 0.5, 0));
     EXPECT_TRUE(t.snap->PickPolygon(t.ev));
     EXPECT_EQ(t.Res().Best()->pick->ItemI(), 1);
     EXPECT_NEAR(t.Res().Best()->pos.z, 1.0, 1e-9);
@@ -92,7 +92,7 @@ TEST(CSnapPick, CurveAndPolygonUnderTheCursor) {
 TEST(CSnapPick, GeomFacesGiveEdgesInAnAxisView) {
     PickEngine t;
     Container<GeomPick<double>> out;
-    t.ev.SetOrtho(2, SV3(1.01, 0.5, 0));
+    t.ev.SetOrtho(2, SCV3(1.01, 0.5, 0));
     EXPECT_TRUE(t.snap->PickGeom(out, f_SnapMask(f_SnapPickPolFace), t.ev));
     ASSERT_EQ(out.Length(), 1);
     EXPECT_TRUE(out[0]->IsPolEdgI());
@@ -100,7 +100,7 @@ TEST(CSnapPick, GeomFacesGiveEdgesInAnAxisView) {
     EXPECT_EQ(out[0]->EdgI(), 1);
     // Inside the square, away from every edge: nothing.
     Container<GeomPick<double>> none;
-    t.ev.SetOrtho(2, SV3(0.75, 0.5, 0));
+    t.ev.SetOrtho(2, SCV3(0.75, 0.5, 0));
     EXPECT_FALSE(t.snap->PickGeom(none, f_SnapMask(f_SnapPickPolFace), t.ev));
     EXPECT_EQ(none.Length(), 0);
 }
@@ -108,7 +108,7 @@ TEST(CSnapPick, GeomFacesGiveEdgesInAnAxisView) {
 TEST(CSnapPick, GeomInPerspectiveLeavesOutWhatIsHidden) {
     PickEngine t;
     Container<GeomPick<double>> out;
-    t.ev.SetPersp(SV3(0.5, 0.5, 10), SV3(0, 0, -1), SV3(0.25, 0.5, 0));
+    t.ev.SetPersp(SCV3(0.5, 0.5, 10), SCV3(0, 0, -1), SCV3(0.25, 0.5, 0));
     EXPECT_TRUE(t.snap->PickGeom(out, f_SnapMask(f_SnapPickPolFace), t.ev));
     EXPECT_EQ(t.Res().cands.size(), 2u) << "both faces are candidates";
     ASSERT_EQ(out.Length(), 1) << "the lower face lies behind the upper one";
@@ -116,7 +116,7 @@ TEST(CSnapPick, GeomInPerspectiveLeavesOutWhatIsHidden) {
     EXPECT_FALSE(out[0]->IsPolEdgI());
     // Where only the lower face lies under the cursor it is picked.
     Container<GeomPick<double>> low;
-    t.ev.SetPersp(SV3(0.5, 0.5, 10), SV3(0, 0, -1), SV3(0.8, 0.5, 0));
+    t.ev.SetPersp(SCV3(0.5, 0.5, 10), SCV3(0, 0, -1), SCV3(0.8, 0.5, 0));
     EXPECT_TRUE(t.snap->PickGeom(low, f_SnapMask(f_SnapPickPolFace), t.ev));
     ASSERT_EQ(low.Length(), 1);
     EXPECT_EQ(low[0]->ItemI(), 0);
@@ -126,7 +126,7 @@ TEST(CSnapPick, GeomByMaskKinds) {
     PickEngine t;
     Container<GeomPick<double>> out;
     // On the curve's start point: control points and curve points.
-    t.ev.SetOrtho(2, SV3(0.005, 3.005, 0));
+    t.ev.SetOrtho(2, SCV3(0.005, 3.005, 0));
     EXPECT_TRUE(t.snap->PickGeom(out, f_SnapMask(f_SnapPickCurCp), t.ev));
     ASSERT_EQ(out.Length(), 1);
     EXPECT_TRUE(out[0]->IsCurPick());
@@ -137,7 +137,7 @@ TEST(CSnapPick, GeomByMaskKinds) {
     EXPECT_EQ(pts[0]->EdgPntI(), -1) << "a curve point";
     // Polygon vertices and edges on the square's corner (1, 1).
     Container<GeomPick<double>> vert;
-    t.ev.SetOrtho(2, SV3(1.005, 1.005, 0));
+    t.ev.SetOrtho(2, SCV3(1.005, 1.005, 0));
     EXPECT_TRUE(t.snap->PickGeom(vert, f_SnapMask(f_SnapPickPolVert | f_SnapPickPolEdg), t.ev));
     EXPECT_EQ(vert.Length(), 1) << "the vertex stage ends the polygon's test";
     EXPECT_EQ(PickTestCount(vert, &GeomPick<double>::IsPolPick), 1);
@@ -148,7 +148,7 @@ TEST(CSnapPick, GeomByMaskKinds) {
 
 TEST(CSnapPick, BestAsEventPickAndSnappedDirection) {
     PickEngine t;
-    t.ev.SetPersp(SV3(0.5, 0.5, 10), SV3(0, 0, -1), SV3(0.8, 0.5, 0));
+    t.ev.SetPersp(SCV3(0.5, 0.5, 10), SCV3(0, 0, -1), SCV3(0.8, 0.5, 0));
     ASSERT_TRUE(t.snap->PickPolygon(t.ev));
     std::unique_ptr<WrapEventPick> ep(t.snap->CloneBestEPick());
     ASSERT_NE(ep, nullptr);
@@ -163,7 +163,7 @@ TEST(CSnapPick, BestAsEventPickAndSnappedDirection) {
     EXPECT_FALSE(t.snap->GetGeomSnapNorm(dir)) << "a face pick has no direction";
     EXPECT_EQ(dir.x, 7.0);
 
-    t.ev.SetOrtho(2, SV3(1.5, 3.005, 0));
+    t.ev.SetOrtho(2, SCV3(1.5, 3.005, 0));
     ASSERT_TRUE(t.snap->PickCurve(t.ev));
     ASSERT_TRUE(t.snap->GetGeomSnapNorm(dir));
     EXPECT_NEAR(dir.Unit().x, 1.0, 1e-12);
@@ -210,8 +210,8 @@ TEST(CSnapPick, LengthRoundedToTheWorkPlaneGrid) {
 TEST(CSnapPick, FreeSnapObjDropsProjectionsAndGeometry) {
     PickEngine t;
     t.opts.snap_proj_count = 3;
-    t.Res().AddUniqueProjPnt(SnapPnt(SV3(1, 1, 1), 0, nullptr), false);
-    t.ev.SetOrtho(2, SV3(0.7, 3.01, 0));
+    t.Res().AddUniqueProjPnt(SnapPnt(SCV3(1, 1, 1), 0, nullptr), false);
+    t.ev.SetOrtho(2, SCV3(0.7, 3.01, 0));
     ASSERT_TRUE(t.snap->PickCurve(t.ev));
     t.snap->FreeSnapObj();
     EXPECT_TRUE(t.Res().projPnts.empty());
@@ -227,7 +227,7 @@ TEST(CSnapPick, WorkPlaneAlignedToTheFaceUnderTheCursor) {
     Ucs* ucs = Ucs::Create();
     CSys<double> const before = ucs->m_cs;
     // Nothing under the cursor: no pick, the frame stays.
-    t.ev.SetPersp(SV3(0.5, 0.5, 10), SV3(0, 0, -1), SV3(3, 3, 0));
+    t.ev.SetPersp(SCV3(0.5, 0.5, 10), SCV3(0, 0, -1), SCV3(3, 3, 0));
     EXPECT_FALSE(t.snap->PickUcs(*ucs, t.ev));
     EXPECT_EQ(ucs->m_pick.m_obj, nullptr);
     EXPECT_TRUE(CSys<double>::IsEqual(ucs->m_cs, before));
@@ -235,7 +235,7 @@ TEST(CSnapPick, WorkPlaneAlignedToTheFaceUnderTheCursor) {
 
     // Over the lower square: its left-down corner as seen in the view, its normal as k, the
     // reference direction the view's up axis (+y).
-    t.ev.SetPersp(SV3(0.5, 0.5, 10), SV3(0, 0, -1), SV3(0.8, 0.5, 0));
+    t.ev.SetPersp(SCV3(0.5, 0.5, 10), SCV3(0, 0, -1), SCV3(0.8, 0.5, 0));
     ASSERT_TRUE(t.snap->PickUcs(*ucs, t.ev));
     ASSERT_NE(ucs->m_pick.m_obj, nullptr);
     ASSERT_NE(ucs->m_pick.m_obj->GPick(), nullptr);
@@ -246,7 +246,7 @@ TEST(CSnapPick, WorkPlaneAlignedToTheFaceUnderTheCursor) {
     EXPECT_NEAR(std::fabs(ucs->m_cs.i.x), 1.0, 1e-12) << "i = k x r with r = +y";
     EXPECT_NEAR(ucs->m_cs.j.y, 1.0, 1e-12) << "j follows the reference direction";
     // Looking along the face's normal from the side: r along the normal is rotated away.
-    t.ev.SetPersp(SV3(0.5, -10, 0.5), SV3(0, 1, 0), SV3(0.5, 0, 0.5));
+    t.ev.SetPersp(SCV3(0.5, -10, 0.5), SCV3(0, 1, 0), SCV3(0.5, 0, 0.5));
     PickEngine side;
     Ucs* u2 = Ucs::Create();
     EXPECT_FALSE(side.snap->PickUcs(*u2, t.ev)) << "the faces are seen edge-on";
@@ -260,7 +260,7 @@ void PickTestFlatSurf(CSnap& snap) {
     Polys& ps = snap.m_polys;
     auto loop = [&ps](double lo, double hi, bool reverse) {
         Container<BaseSegment<double>> segs;
-        SV3 const c[4] = {SV3(lo, lo, 0), SV3(hi, lo, 0), SV3(hi, hi, 0), SV3(lo, hi, 0)};
+        SCV3 const c[4] = {SCV3(lo, lo, 0), SCV3(hi, lo, 0), SCV3(hi, hi, 0), SCV3(lo, hi, 0)};
         int idx[4];
         for (int k = 0; k < 4; ++k) idx[k] = ps.m_pnts.AddPoint(c[reverse ? 3 - k : k], 8);
         for (int k = 0; k < 4; ++k) {
@@ -286,7 +286,7 @@ TEST(CSnapSurf, FlatSurfaceEdgesCornersAndInterior) {
     SnapRes& r = t.Res();
 
     // A corner of the outline: a control point of two edges.
-    t.ev.SetOrtho(2, SV3(2.005, 2.005, 0));
+    t.ev.SetOrtho(2, SCV3(2.005, 2.005, 0));
     t.snap->AllocBH(t.ev, false, false, true);
     ASSERT_EQ(t.snap->m_nearSurfs.Length(), 1);
     ASSERT_EQ(t.snap->m_nearEdgs[0].size(), 2u) << "one edge list per loop";
@@ -301,7 +301,7 @@ TEST(CSnapSurf, FlatSurfaceEdgesCornersAndInterior) {
 
     // Beside the hole's edge x = 1.5: an edge snap on loop 1.
     r.Reset();
-    t.ev.SetOrtho(2, SV3(1.51, 1.0, 0));
+    t.ev.SetOrtho(2, SCV3(1.51, 1.0, 0));
     t.snap->AllocBH(t.ev, false, false, true);
     ASSERT_EQ(t.snap->m_nearSurfs.Length(), 1);
     EXPECT_TRUE(t.snap->IsSurfNear(t.ev, 0, e_SnapStoreIt, e_SnapStoreIt, e_SnapSkip, e_SnapSkip));
@@ -313,16 +313,16 @@ TEST(CSnapSurf, FlatSurfaceEdgesCornersAndInterior) {
 
     // The interior is found in perspective only, and never in the hole.
     EXPECT_FALSE(t.snap->PickSurf(t.ev));
-    t.ev.SetPersp(SV3(1, 1, 10), SV3(0, 0, -1), SV3(0.25, 1.0, 0));
+    t.ev.SetPersp(SCV3(1, 1, 10), SCV3(0, 0, -1), SCV3(0.25, 1.0, 0));
     EXPECT_TRUE(t.snap->PickSurf(t.ev));
     EXPECT_TRUE(r.Best()->pick->IsFSurfPick());
     EXPECT_NEAR(r.Best()->pos.x, 0.25, 1e-9);
-    t.ev.SetPersp(SV3(1, 1, 10), SV3(0, 0, -1), SV3(1.0, 1.0, 0));
+    t.ev.SetPersp(SCV3(1, 1, 10), SCV3(0, 0, -1), SCV3(1.0, 1.0, 0));
     EXPECT_FALSE(t.snap->PickSurf(t.ev));
 
     // A work plane on the surface: origin at the start of its first edge.
     Ucs* ucs = Ucs::Create();
-    t.ev.SetPersp(SV3(1, 1, 10), SV3(0, 0, -1), SV3(1.8, 0.25, 0));
+    t.ev.SetPersp(SCV3(1, 1, 10), SCV3(0, 0, -1), SCV3(1.8, 0.25, 0));
     ASSERT_TRUE(t.snap->PickUcs(*ucs, t.ev));
     EXPECT_NEAR(ucs->m_cs.origin.x, 0.0, 1e-12);
     EXPECT_NEAR(ucs->m_cs.origin.y, 0.0, 1e-12);
@@ -348,7 +348,7 @@ TEST(CSnapSurf, NurbsControlPointsIsoCurvesAndInterior) {
     PickTestNurbsSurf(*t.snap);
     SnapRes& r = t.Res();
 
-    t.ev.SetOrtho(2, SV3(1.005, 2.01, 0));
+    t.ev.SetOrtho(2, SCV3(1.005, 2.01, 0));
     t.snap->AllocBH(t.ev, false, false, true);
     ASSERT_EQ(t.snap->m_nearSurfs.Length(), 1);
     ASSERT_EQ(t.snap->m_nearEdgs[0].size(), 1u);
@@ -365,7 +365,7 @@ TEST(CSnapSurf, NurbsControlPointsIsoCurvesAndInterior) {
 
     // Between control points on the line x = 1: the iso-U line of control row 1.
     r.Reset();
-    t.ev.SetOrtho(2, SV3(1.02, 1.5, 0));
+    t.ev.SetOrtho(2, SCV3(1.02, 1.5, 0));
     t.snap->AllocBH(t.ev, false, false, true);
     ASSERT_EQ(t.snap->m_nearSurfs.Length(), 1);
     EXPECT_TRUE(
@@ -382,7 +382,7 @@ TEST(CSnapSurf, NurbsControlPointsIsoCurvesAndInterior) {
 
     // On the boundary y = 0 between control points: an edge snap.
     r.Reset();
-    t.ev.SetOrtho(2, SV3(1.5, -0.03, 0));
+    t.ev.SetOrtho(2, SCV3(1.5, -0.03, 0));
     t.snap->AllocBH(t.ev, false, false, true);
     ASSERT_EQ(t.snap->m_nearSurfs.Length(), 1);
     EXPECT_TRUE(
@@ -392,7 +392,7 @@ TEST(CSnapSurf, NurbsControlPointsIsoCurvesAndInterior) {
     EXPECT_NEAR(r.Best()->pos.y, 0.0, 1e-9);
 
     // The interior in perspective: the foot's parameters.
-    t.ev.SetPersp(SV3(1.5, 1.5, 10), SV3(0, 0, -1), SV3(1.2, 2.1, 0));
+    t.ev.SetPersp(SCV3(1.5, 1.5, 10), SCV3(0, 0, -1), SCV3(1.2, 2.1, 0));
     EXPECT_TRUE(t.snap->PickSurf(t.ev));
     auto const* in = dynamic_cast<GSurPick<double> const*>(r.Best()->pick.get());
     ASSERT_NE(in, nullptr);
@@ -401,7 +401,7 @@ TEST(CSnapSurf, NurbsControlPointsIsoCurvesAndInterior) {
     EXPECT_NEAR(r.Best()->pos.x, 1.2, 1e-6);
     EXPECT_NEAR(r.Best()->pos.z, 0.0, 1e-9);
     // Beside the surface nothing.
-    t.ev.SetPersp(SV3(1.5, 1.5, 10), SV3(0, 0, -1), SV3(4, 2, 0));
+    t.ev.SetPersp(SCV3(1.5, 1.5, 10), SCV3(0, 0, -1), SCV3(4, 2, 0));
     EXPECT_FALSE(t.snap->PickSurf(t.ev));
 }
 

@@ -2,7 +2,7 @@
 // near tests of curves (control points and nearest points), polygons (vertices, edges, faces)
 // and closed volumes, in axis and perspective views.
 
-#include "SnapKit.h"
+#include "SnapCoreKit.h"
 
 #include "snap/CSnap.h"
 #include "snap/PolObjPick.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr double c_unset = std::numeric_limits<double>::max();
+constexpr double c_csnap_test_unset = std::numeric_limits<double>::max();
 
 // A unit square face in z = 0, an L-shaped polyline (0,3)-(2,3)-(2,5) in z = 0 and a second
 // square face from (5,0) to (6,1) in z = 2.
@@ -48,13 +48,13 @@ void SnapTestCube(CurveMemElements& mem) {
     mem.Load();
 }
 
-struct Engine {
+struct CSnapEngine {
     CurveMemElements mem;
-    SNAP_OPTIONS opts = SnapKitOptions();
+    SNAP_OPTIONS opts = SnapCoreOptions();
     std::unique_ptr<CSnap> snap;
-    SnapEvent ev;
+    SnapCoreEvent ev;
 
-    explicit Engine(void (*scene)(CurveMemElements&)) {
+    explicit CSnapEngine(void (*scene)(CurveMemElements&)) {
         scene(mem);
         snap = std::make_unique<CSnap>(mem, opts);
         snap->Alloc(e_AllocCurs | e_AllocPolys | e_AllocVolumes);
@@ -69,22 +69,22 @@ std::vector<int> SnapTestList(DynamicArray<int> const& a) {
 }
 
 TEST(CSnapAllocBH, OrthographicBoxesNearTheCursor) {
-    Engine t(SnapTestScene);
+    CSnapEngine t(SnapTestScene);
     ASSERT_EQ(t.snap->m_polys.m_pols.Length(), 2);
     ASSERT_EQ(t.snap->m_curs.CurCount(), 1);
     // Beside the first square's right edge: the square only.
-    t.ev.SetOrtho(2, SV3(1.15, 0.5, 0));
+    t.ev.SetOrtho(2, SCV3(1.15, 0.5, 0));
     t.snap->AllocBH(t.ev, true, true, true);
     EXPECT_EQ(SnapTestList(t.snap->m_nearPols), std::vector<int>({0}));
     EXPECT_EQ(t.snap->m_nearCurs.Length(), 0);
     EXPECT_EQ(t.snap->m_nearSegs.size(), 0u);
     // Far right of it: boxes widened by the reach on both sides (0.2) no longer meet.
-    t.ev.SetOrtho(2, SV3(1.21, 0.5, 0));
+    t.ev.SetOrtho(2, SCV3(1.21, 0.5, 0));
     t.snap->AllocBH(t.ev, true, true, true);
     EXPECT_EQ(t.snap->m_nearPols.Length(), 0);
 
     // On the curve's second leg: the curve with its second segment only.
-    t.ev.SetOrtho(2, SV3(2.05, 4, 0));
+    t.ev.SetOrtho(2, SCV3(2.05, 4, 0));
     t.snap->AllocBH(t.ev, true, true, true);
     EXPECT_EQ(SnapTestList(t.snap->m_nearCurs), std::vector<int>({0}));
     ASSERT_EQ(t.snap->m_nearSegs.size(), 1u);
@@ -96,21 +96,22 @@ TEST(CSnapAllocBH, OrthographicBoxesNearTheCursor) {
     EXPECT_EQ(t.snap->m_nearSegs.size(), 0u);
 
     // In a side view (axis 0: z and y) the second square lies at z = 2.
-    t.ev.SetOrtho(0, SV3(9, 0.5, 2.1));
+    t.ev.SetOrtho(0, SCV3(9, 0.5, 2.1));
     t.snap->AllocBH(t.ev, true, true, true);
     EXPECT_EQ(SnapTestList(t.snap->m_nearPols), std::vector<int>({1}))
         << "the first square's box is flat at z = 0: 2.1 - 0.2 > 0";
 }
 
 TEST(CSnapAllocBH, LargePolygonSetsArePreselectedInOrderByAllThreads) {
-    Engine t(SnapTestScene);
+    CSnapEngine t(SnapTestScene);
     Polys& ps = t.snap->m_polys;
     // A 150 x 150 grid of unit quads in z = 5 beside the scene: 22502 polygons in all.
     int const n = 150;
     std::vector<int> ids((n + 1) * (n + 1));
     for (int x = 0; x <= n; ++x)
         for (int y = 0; y <= n; ++y)
-            ids[size_t(x * (n + 1) + y)] = ps.m_pnts.AddPoint(SV3(10 + x, y, 5), (n + 1) * (n + 1));
+            ids[size_t(x * (n + 1) + y)] =
+                ps.m_pnts.AddPoint(SCV3(10 + x, y, 5), (n + 1) * (n + 1));
     for (int x = 0; x < n; ++x)
         for (int y = 0; y < n; ++y) {
             int const q[4] = {ids[size_t(x * (n + 1) + y)], ids[size_t((x + 1) * (n + 1) + y)],
@@ -122,7 +123,7 @@ TEST(CSnapAllocBH, LargePolygonSetsArePreselectedInOrderByAllThreads) {
         }
     ASSERT_EQ(ps.m_pols.Length(), n * n + 2);
     // On the grid point (10 + 70, 40): the four quads around it.
-    t.ev.SetOrtho(2, SV3(80, 40, 0));
+    t.ev.SetOrtho(2, SCV3(80, 40, 0));
     t.snap->AllocBH(t.ev, false, true, false);
     int const base = 2;
     std::vector<int> const want = {base + 69 * n + 39, base + 69 * n + 40, base + 70 * n + 39,
@@ -130,7 +131,7 @@ TEST(CSnapAllocBH, LargePolygonSetsArePreselectedInOrderByAllThreads) {
     EXPECT_EQ(SnapTestList(t.snap->m_nearPols), want);
     // In perspective from above the same four (the reach there is 0.5 at depth 5 from 10).
     t.opts.snap_pixels = 2;
-    t.ev.SetPersp(SV3(80.5, 40.5, 10), SV3(0, 0, -1), SV3(80.5, 40.5, 5));
+    t.ev.SetPersp(SCV3(80.5, 40.5, 10), SCV3(0, 0, -1), SCV3(80.5, 40.5, 5));
     t.snap->AllocBH(t.ev, false, true, false);
     std::vector<int> const got = SnapTestList(t.snap->m_nearPols);
     ASSERT_FALSE(got.empty());
@@ -144,25 +145,25 @@ TEST(CSnapAllocBH, LargePolygonSetsArePreselectedInOrderByAllThreads) {
 }
 
 TEST(CSnapAllocBH, ZeroPixelsKeepOnlyBoxesHoldingTheCursor) {
-    Engine t(SnapTestScene);
+    CSnapEngine t(SnapTestScene);
     t.opts.snap_pixels = 0;
-    t.ev.SetOrtho(2, SV3(1.0000001, 0.5, 0));
+    t.ev.SetOrtho(2, SCV3(1.0000001, 0.5, 0));
     t.snap->AllocBH(t.ev, true, true, true);
     EXPECT_EQ(t.snap->m_nearPols.Length(), 0);
-    t.ev.SetOrtho(2, SV3(1.0, 0.5, 0));
+    t.ev.SetOrtho(2, SCV3(1.0, 0.5, 0));
     t.snap->AllocBH(t.ev, true, true, true);
     EXPECT_EQ(SnapTestList(t.snap->m_nearPols), std::vector<int>({0}));
 }
 
 TEST(CSnapAllocBH, PerspectiveBubblesAndPlanarForms) {
-    Engine t(SnapTestScene);
-    t.ev.SetPersp(SV3(0.5, 0.5, 10), SV3(0, 0, -1), SV3(0.5, 0.5, 0));
+    CSnapEngine t(SnapTestScene);
+    t.ev.SetPersp(SCV3(0.5, 0.5, 10), SCV3(0, 0, -1), SCV3(0.5, 0.5, 0));
     t.snap->AllocBH(t.ev, true, true, true);
     EXPECT_EQ(SnapTestList(t.snap->m_nearPols), std::vector<int>({0}));
     EXPECT_NE(t.snap->m_polys.m_pols[0]->m_pol2d.m_obj, nullptr) << "a near polygon is projected";
     EXPECT_EQ(t.snap->m_nearCurs.Length(), 0);
     // Looking at the curve's corner from above.
-    t.ev.SetPersp(SV3(2, 3, 10), SV3(0, 0, -1), SV3(2, 3, 0));
+    t.ev.SetPersp(SCV3(2, 3, 10), SCV3(0, 0, -1), SCV3(2, 3, 0));
     t.snap->AllocBH(t.ev, true, true, true);
     EXPECT_EQ(SnapTestList(t.snap->m_nearCurs), std::vector<int>({0}));
     ASSERT_EQ(t.snap->m_nearSegs.size(), 1u);
@@ -171,9 +172,9 @@ TEST(CSnapAllocBH, PerspectiveBubblesAndPlanarForms) {
 }
 
 TEST(CSnapCurve, EndControlPointWinsOverTheCurvePoint) {
-    Engine t(SnapTestScene);
+    CSnapEngine t(SnapTestScene);
     // Near the corner (2,3): both segments offer their shared end; no curve point is stored.
-    t.ev.SetOrtho(2, SV3(2.03, 3.02, 0));
+    t.ev.SetOrtho(2, SCV3(2.03, 3.02, 0));
     t.snap->AllocBH(t.ev, true, false, false);
     ASSERT_EQ(t.snap->m_nearCurs.Length(), 1);
     EXPECT_TRUE(t.snap->IsCurveNear(t.ev, 0, e_SnapStoreIt, e_SnapStoreIt));
@@ -197,8 +198,8 @@ TEST(CSnapCurve, EndControlPointWinsOverTheCurvePoint) {
 }
 
 TEST(CSnapCurve, NearestPointInTheViewPlane) {
-    Engine t(SnapTestScene);
-    t.ev.SetOrtho(2, SV3(1.0, 3.05, 7));
+    CSnapEngine t(SnapTestScene);
+    t.ev.SetOrtho(2, SCV3(1.0, 3.05, 7));
     t.snap->AllocBH(t.ev, true, false, false);
     ASSERT_EQ(t.snap->m_nearCurs.Length(), 1);
     EXPECT_TRUE(t.snap->IsCurveNear(t.ev, 0, e_SnapStoreIt, e_SnapStoreIt));
@@ -217,15 +218,15 @@ TEST(CSnapCurve, NearestPointInTheViewPlane) {
     EXPECT_TRUE(t.snap->IsCurveNear(t.ev, 0, e_SnapSkip, e_SnapTest));
     EXPECT_TRUE(r.cands.empty());
     // Out of reach.
-    t.ev.SetOrtho(2, SV3(1.0, 3.11, 7));
+    t.ev.SetOrtho(2, SCV3(1.0, 3.11, 7));
     t.snap->AllocBH(t.ev, true, false, false);
     ASSERT_EQ(t.snap->m_nearCurs.Length(), 1) << "the box, widened twice, still meets";
     EXPECT_FALSE(t.snap->IsCurveNear(t.ev, 0, e_SnapStoreIt, e_SnapStoreIt));
 }
 
 TEST(CSnapCurve, PerspectiveCurvePointUnderTheRay) {
-    Engine t(SnapTestScene);
-    t.ev.SetPersp(SV3(1.5, 1, 10), SV3(0, 0, -1), SV3(1.5, 3, 0));
+    CSnapEngine t(SnapTestScene);
+    t.ev.SetPersp(SCV3(1.5, 1, 10), SCV3(0, 0, -1), SCV3(1.5, 3, 0));
     t.snap->AllocBH(t.ev, true, false, false);
     ASSERT_EQ(t.snap->m_nearCurs.Length(), 1);
     EXPECT_TRUE(t.snap->IsCurveNear(t.ev, 0, e_SnapSkip, e_SnapStoreIt));
@@ -237,9 +238,9 @@ TEST(CSnapCurve, PerspectiveCurvePointUnderTheRay) {
 }
 
 TEST(CSnapPolygon, VerticesThenEdgesInAnAxisView) {
-    Engine t(SnapTestScene);
+    CSnapEngine t(SnapTestScene);
     SnapRes& r = t.Res();
-    t.ev.SetOrtho(2, SV3(1.02, 0.97, 0));
+    t.ev.SetOrtho(2, SCV3(1.02, 0.97, 0));
     t.snap->AllocBH(t.ev, false, true, false);
     ASSERT_EQ(t.snap->m_nearPols.Length(), 1);
     EXPECT_TRUE(t.snap->IsPolNear(t.ev, 0, e_SnapStoreIt, e_SnapStoreIt, e_SnapStoreIt));
@@ -249,10 +250,10 @@ TEST(CSnapPolygon, VerticesThenEdgesInAnAxisView) {
     auto const& v = static_cast<PolPick<double> const&>(*r.Best()->pick);
     EXPECT_EQ(v.m_edg, 2);
     EXPECT_EQ(v.m_edgPnt, 0);
-    EXPECT_EQ(v.m_edgT, c_unset);
+    EXPECT_EQ(v.m_edgT, c_csnap_test_unset);
 
     r.Reset();
-    t.ev.SetOrtho(2, SV3(0.4, -0.05, 3));
+    t.ev.SetOrtho(2, SCV3(0.4, -0.05, 3));
     t.snap->AllocBH(t.ev, false, true, false);
     ASSERT_EQ(t.snap->m_nearPols.Length(), 1);
     EXPECT_TRUE(t.snap->IsPolNear(t.ev, 0, e_SnapStoreIt, e_SnapStoreIt, e_SnapStoreIt));
@@ -265,16 +266,16 @@ TEST(CSnapPolygon, VerticesThenEdgesInAnAxisView) {
 
     // In an axis view a face is never found.
     r.Reset();
-    t.ev.SetOrtho(2, SV3(0.5, 0.5, 3));
+    t.ev.SetOrtho(2, SCV3(0.5, 0.5, 3));
     t.snap->AllocBH(t.ev, false, true, false);
     EXPECT_FALSE(t.snap->IsPolNear(t.ev, 0, e_SnapSkip, e_SnapSkip, e_SnapStoreIt));
     EXPECT_TRUE(r.cands.empty());
 }
 
 TEST(CSnapPolygon, TheLastEdgeRunsBackToTheFirstVertex) {
-    Engine t(SnapTestScene);
+    CSnapEngine t(SnapTestScene);
     SnapRes& r = t.Res();
-    t.ev.SetOrtho(2, SV3(-0.03, 0.25, 0));
+    t.ev.SetOrtho(2, SCV3(-0.03, 0.25, 0));
     t.snap->AllocBH(t.ev, false, true, false);
     ASSERT_EQ(t.snap->m_nearPols.Length(), 1);
     EXPECT_TRUE(t.snap->IsPolNear(t.ev, 0, e_SnapSkip, e_SnapStoreIt, e_SnapSkip));
@@ -288,10 +289,10 @@ TEST(CSnapPolygon, TheLastEdgeRunsBackToTheFirstVertex) {
 }
 
 TEST(CSnapPolygon, PolygonsOfFewerThanTwoVerticesAreNeverNear) {
-    Engine t(SnapTestScene);
+    CSnapEngine t(SnapTestScene);
     Polys& ps = t.snap->m_polys;
-    int const p = ps.m_pnts.AddPoint(SV3(3, 3, 0), 4);
-    int const q = ps.m_pnts.AddPoint(SV3(4, 3, 0), 4);
+    int const p = ps.m_pnts.AddPoint(SCV3(3, 3, 0), 4);
+    int const q = ps.m_pnts.AddPoint(SCV3(4, 3, 0), 4);
     int const one[1] = {p};
     ps.m_pols.m_items = MoveItemToCont(ps.m_pols.m_items, ps.m_pols.m_count, ps.m_pols.m_capacity,
                                        new Pol(ps.m_pnts, one, 1), 1);
@@ -299,7 +300,7 @@ TEST(CSnapPolygon, PolygonsOfFewerThanTwoVerticesAreNeverNear) {
     ps.m_pols.m_items = MoveItemToCont(ps.m_pols.m_items, ps.m_pols.m_count, ps.m_pols.m_capacity,
                                        new Pol(ps.m_pnts, two, 2), 1);
     ASSERT_EQ(ps.m_pols.Length(), 4);
-    t.ev.SetOrtho(2, SV3(3.0, 3.0, 0));
+    t.ev.SetOrtho(2, SCV3(3.0, 3.0, 0));
     t.snap->AllocBH(t.ev, false, true, false);
     SnapRes& r = t.Res();
     bool anyOne = false;
@@ -310,7 +311,7 @@ TEST(CSnapPolygon, PolygonsOfFewerThanTwoVerticesAreNeverNear) {
     EXPECT_FALSE(anyOne);
     // The two-vertex polygon's second edge runs back from (4,3) to (3,3).
     r.Reset();
-    t.ev.SetOrtho(2, SV3(3.5, 3.02, 0));
+    t.ev.SetOrtho(2, SCV3(3.5, 3.02, 0));
     t.snap->AllocBH(t.ev, false, true, false);
     for (int i = 0; i < t.snap->m_nearPols.Length(); ++i) {
         if (t.snap->m_nearPols[i] == 3) {
@@ -324,11 +325,11 @@ TEST(CSnapPolygon, PolygonsOfFewerThanTwoVerticesAreNeverNear) {
 }
 
 TEST(CSnapPolygon, PerspectiveFaceAndEdgeUnderTheRay) {
-    Engine t(SnapTestScene);
+    CSnapEngine t(SnapTestScene);
     SnapRes& r = t.Res();
     // 2 pixels of 0.01 on the view plane one unit in front of the camera: 0.2 on the ground.
     t.opts.snap_pixels = 2;
-    t.ev.SetPersp(SV3(0.5, 0.5, 10), SV3(0, 0, -1), SV3(0.3, 0.6, 0));
+    t.ev.SetPersp(SCV3(0.5, 0.5, 10), SCV3(0, 0, -1), SCV3(0.3, 0.6, 0));
     t.snap->AllocBH(t.ev, false, true, false);
     ASSERT_EQ(SnapTestList(t.snap->m_nearPols), std::vector<int>({0}));
     EXPECT_TRUE(t.snap->IsPolNear(t.ev, 0, e_SnapStoreIt, e_SnapStoreIt, e_SnapStoreIt));
@@ -341,7 +342,7 @@ TEST(CSnapPolygon, PerspectiveFaceAndEdgeUnderTheRay) {
 
     // Beside the edge x = 1, seen from above.
     r.Reset();
-    t.ev.SetPersp(SV3(0.5, 0.5, 10), SV3(0, 0, -1), SV3(1.1, 0.25, 0));
+    t.ev.SetPersp(SCV3(0.5, 0.5, 10), SCV3(0, 0, -1), SCV3(1.1, 0.25, 0));
     t.snap->AllocBH(t.ev, false, true, false);
     ASSERT_EQ(SnapTestList(t.snap->m_nearPols), std::vector<int>({0}));
     EXPECT_TRUE(t.snap->IsPolNear(t.ev, 0, e_SnapSkip, e_SnapStoreIt, e_SnapStoreIt));
@@ -353,9 +354,9 @@ TEST(CSnapPolygon, PerspectiveFaceAndEdgeUnderTheRay) {
 }
 
 TEST(CSnapVolume, PerspectiveHitsTheNearestFaceOfTheObject) {
-    Engine t(SnapTestCube);
+    CSnapEngine t(SnapTestCube);
     ASSERT_EQ(t.snap->m_volumes.objects.Length(), 1);
-    t.ev.SetPersp(SV3(0.5, 0.5, 10), SV3(0, 0, -1), SV3(0.25, 0.5, 1));
+    t.ev.SetPersp(SCV3(0.5, 0.5, 10), SCV3(0, 0, -1), SCV3(0.25, 0.5, 1));
     EXPECT_TRUE(t.snap->PickObject(t.ev));
     SnapRes& r = t.Res();
     ASSERT_NE(r.Best(), nullptr);
@@ -366,14 +367,14 @@ TEST(CSnapVolume, PerspectiveHitsTheNearestFaceOfTheObject) {
     EXPECT_GE(r.cands.size(), 2u) << "the bottom face is hit too";
 
     // Beside the cube nothing is hit.
-    t.ev.SetPersp(SV3(0.5, 0.5, 10), SV3(0, 0, -1), SV3(3, 3, 1));
+    t.ev.SetPersp(SCV3(0.5, 0.5, 10), SCV3(0, 0, -1), SCV3(3, 3, 1));
     EXPECT_FALSE(t.snap->PickObject(t.ev));
     EXPECT_TRUE(r.cands.empty());
 }
 
 TEST(CSnapVolume, OrthographicFindsTheEdgesNearTheCursor) {
-    Engine t(SnapTestCube);
-    t.ev.SetOrtho(2, SV3(1.05, 0.5, 5));
+    CSnapEngine t(SnapTestCube);
+    t.ev.SetOrtho(2, SCV3(1.05, 0.5, 5));
     EXPECT_TRUE(t.snap->PickObject(t.ev));
     SnapRes& r = t.Res();
     ASSERT_NE(r.Best(), nullptr);
@@ -386,8 +387,8 @@ TEST(CSnapVolume, OrthographicFindsTheEdgesNearTheCursor) {
     EXPECT_NEAR(std::fabs(dir.y) + std::fabs(dir.z), 1.0, 1e-12);
     EXPECT_NEAR(dir.x, 0.0, 1e-12);
     // An object that is not closed is no volume.
-    Engine open(SnapTestScene);
-    open.ev.SetOrtho(2, SV3(1.05, 0.5, 5));
+    CSnapEngine open(SnapTestScene);
+    open.ev.SetOrtho(2, SCV3(1.05, 0.5, 5));
     EXPECT_FALSE(open.snap->PickObject(open.ev));
 }
 
