@@ -146,6 +146,9 @@ class CSnap : public Snap {
     WrapEventPick* CloneBestEPick() const;
     // The direction of the snapped curve or polygon edge; false (out unchanged) otherwise.
     bool GetGeomSnapNorm(Vec3<double>& out) const;
+    // The event of the scene's focus; null without a scene.
+    BEvent const* EventC() const;
+    BEvent* EventM();
 
     // ==== Snap modes and the snap-point search (kept in their own block) =======================
     // ==== end of the snap-mode block ===========================================================

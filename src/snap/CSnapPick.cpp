@@ -12,6 +12,7 @@
 #include "mesh/polys/Surf.h"
 #include "mesh/polys/WrapPick.h"
 #include "options/SnapOptions.h"
+#include "scene/Scene.h"
 #include "scene/Ucs.h"
 #include "snap/PolObjPick.h"
 
@@ -243,4 +244,14 @@ bool CSnap::GetGeomSnapNorm(Vec3<double>& out) const {
         return true;
     }
     return false;
+}
+
+BEvent const* CSnap::EventC() const {
+    if (m_wrap.m_obj == nullptr || m_wrap.m_obj->m_scene == nullptr) return nullptr;
+    return m_wrap.m_obj->m_scene->FocusC().EventC();
+}
+
+BEvent* CSnap::EventM() {
+    if (m_wrap.m_obj == nullptr || m_wrap.m_obj->m_scene == nullptr) return nullptr;
+    return m_wrap.m_obj->m_scene->FocusM().EventM();
 }

@@ -4,6 +4,8 @@
 
 #include "SnapCoreKit.h"
 
+#include "../scene/SceneKit.h"
+
 #include "../mesh/polys/NSurfKit.h"
 #include "geom/segment/BaseSegment.h"
 #include "geom/segment/LineSegment.h"
@@ -252,6 +254,26 @@ TEST(CSnapPick, WorkPlaneAlignedToTheFaceUnderTheCursor) {
     EXPECT_FALSE(side.snap->PickUcs(*u2, t.ev)) << "the faces are seen edge-on";
     delete u2;
     delete ucs;
+}
+
+TEST(CSnapPick, TheSceneEventAndTheEngineNode) {
+    KitScene scene;
+    CurveMemElements mem;
+    mem.Load();
+    SNAP_OPTIONS opts = SnapCoreOptions();
+    {
+        CSnap snap(mem, opts, &scene);
+        EXPECT_EQ(snap.EventC(), scene.FocusC().EventC());
+        EXPECT_EQ(snap.EventM(), scene.FocusM().EventM());
+        ASSERT_NE(snap.m_wrap.m_obj, nullptr);
+        EXPECT_EQ(snap.m_wrap.m_obj->m_scene, &scene);
+        EXPECT_TRUE(snap.m_wrap.m_obj->IsValid());
+        EXPECT_EQ(snap.m_wrap.m_obj->WrapGObjC(), static_cast<WrapObj const*>(&snap));
+        EXPECT_EQ(snap.m_wrap.m_obj->Kind(), int(e_WrapGObj));
+    }
+    CSnap alone(mem, opts);
+    EXPECT_EQ(alone.EventC(), nullptr);
+    EXPECT_EQ(alone.EventM(), nullptr);
 }
 
 // A flat square surface from (0,0) to (2,2) in z = 0 with a square hole from (0.5,0.5) to
