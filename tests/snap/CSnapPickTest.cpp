@@ -247,6 +247,14 @@ TEST(CSnapPick, WorkPlaneAlignedToTheFaceUnderTheCursor) {
     EXPECT_NEAR(std::fabs(ucs->m_cs.k.Unit().z), 1.0, 1e-12);
     EXPECT_NEAR(std::fabs(ucs->m_cs.i.x), 1.0, 1e-12) << "i = k x r with r = +y";
     EXPECT_NEAR(ucs->m_cs.j.y, 1.0, 1e-12) << "j follows the reference direction";
+    // The four corners of the picked square as the view shows them.
+    SCV3 const want[4] = {SCV3(0, 0, 0), SCV3(1, 0, 0), SCV3(1, 1, 0), SCV3(0, 1, 0)};
+    for (int c = 0; c < 4; ++c) {
+        SCV3 o(-9, -9, -9);
+        ASSERT_TRUE(ucs->CalcPolPickCorner(o, c, t.ev.m_vp.m_frame)) << c;
+        EXPECT_EQ(o.x, want[c].x) << c;
+        EXPECT_EQ(o.y, want[c].y) << c;
+    }
     // Looking along the face's normal from the side: r along the normal is rotated away.
     t.ev.SetPersp(SCV3(0.5, -10, 0.5), SCV3(0, 1, 0), SCV3(0.5, 0, 0.5));
     PickEngine side;
