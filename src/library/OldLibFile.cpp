@@ -1,5 +1,6 @@
 #include "library/OldLibFile.h"
 
+#include "base/NumericLocale.h"
 #include "mesh/polys/ShpInst.h"
 
 #include <cctype>
@@ -79,6 +80,7 @@ bool IsLibraryRelativePath(char const* name) {
 }
 
 int WFScanf(FILE* f, char const* format, ...) {
+    CNumericScope const c;
     va_list args;
     va_start(args, format);
     int const r = std::vfscanf(f, format, args);
@@ -87,6 +89,7 @@ int WFScanf(FILE* f, char const* format, ...) {
 }
 
 int WFPrintf(FILE* f, char const* format, ...) {
+    CNumericScope const c;
     va_list args;
     va_start(args, format);
     int const r = std::vfprintf(f, format, args);
@@ -105,3 +108,20 @@ bool OldLibFile::IsEqualPresetPath(ShpInst const& inst) const {
     return inst.libType == m_id.type && inst.dir.IsEqual(m_id.folder) &&
            inst.part.IsEqual(m_id.file);
 }
+
+template <class T>
+T* setArray(T* buffer, int& count, int& capacity, T const& value, int n) {
+    if (n < 0) n = 0;
+    if (capacity < n) {
+        if (capacity != 0) delete[] buffer;
+        buffer = new T[std::size_t(n)];
+        capacity = n;
+    }
+    for (int k = 0; k < n; ++k) buffer[k] = value;
+    count = n;
+    return buffer;
+}
+
+template int* setArray<int>(int*, int&, int&, int const&, int);
+template double* setArray<double>(double*, int&, int&, double const&, int);
+template bool* setArray<bool>(bool*, int&, int&, bool const&, int);

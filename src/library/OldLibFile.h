@@ -8,7 +8,12 @@
 //
 // Library text files are line oriented: one value or vector per line, read back with formatted
 // input (WFScanf) and written with formatted output (WFPrintf), always with "." as the decimal
-// point.
+// point whatever the locale of the host process. Strings are written and read by BFile's string
+// lines.
+//
+// Library files are created through FactoryLibFile (or the concrete constructors), loaded once
+// right after construction, and used through the virtual operations; the object the factory
+// returns belongs to the caller.
 //
 // Folder and file names may come from outside the library (the tags of shape-instance polygons,
 // the nested instances of a shape file): IsLibraryRelativePath tells whether a name stays below
@@ -20,13 +25,17 @@
 #include "base/DynamicString.h"
 #include "base/Path.h"
 #include "base/Vec3.h"
+#include "cell/Cell.h"
 #include "mesh/polys/LibType.h"
 
 #include <cstdio>
 
+class BThumbDraw;
+class Curs;
 class Elements;
 class Polys;
 class ShpInst;
+class Viewport;
 
 inline constexpr int c_libTypeCount = 11;
 
@@ -47,8 +56,17 @@ bool IsLibraryRelativePath(char const* name);
 
 // Formatted input and output on a library file stream: vfscanf and vfprintf unchanged (-1 when
 // the stream ends before the first conversion).
-int WFScanf(FILE* f, char const* format, ...);
-int WFPrintf(FILE* f, char const* format, ...);
+int WFScanf(FILE* f, char const* format, ...) __attribute__((format(scanf, 2, 3)));
+int WFPrintf(FILE* f, char const* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Makes a plain allocated array hold n copies of value and returns the buffer to use: a new one
+// of n elements when capacity is below n (the old one freed unless capacity was 0, capacity
+// becomes n), else the same. count becomes n. A negative n counts as 0.
+template <class T>
+T* setArray(T* buffer, int& count, int& capacity, T const& value, int n);
+extern template int* setArray<int>(int*, int&, int&, int const&, int);
+extern template double* setArray<double>(double*, int&, int&, double const&, int);
+extern template bool* setArray<bool>(bool*, int&, int&, bool const&, int);
 
 struct st_FileIdentifier {
     e_LibType type = e_LibTypeNone;
@@ -60,8 +78,9 @@ struct st_FileIdentifier {
     void RenderAbsPath(Path<char>& out, char const* root) const;
 };
 
-class OldLibFile {
-public:
+class OldLibFile : public Cell {
+    CELL_IDENTITY(Cell, "OldLibFile")
+
     bool m_valid = false;         // content complete (a load or a capture finished)
     char const* m_root = nullptr; // root of the last LoadFile; the caller's text, not copied
     st_FileIdentifier m_id;
@@ -70,11 +89,18 @@ public:
     explicit OldLibFile(e_LibType type) { m_id.type = type; }
     OldLibFile(OldLibFile const&) = delete;
     OldLibFile& operator=(OldLibFile const&) = delete;
-    virtual ~OldLibFile() = default;
+    ~OldLibFile() override = default;
 
-    virtual bool IsDirty() const { return m_loadState == 2; }
+    // A new, empty library file of the class the type's kind names; null for a type outside 0 to
+    // 10. Nothing is loaded.
+    static OldLibFile* FactoryLibFile(Elements& elements, e_LibType type);
+
+    bool IsDirty() const override { return m_loadState == 2; }
     // Records root, folder and file and reads the file below root; true on success.
     virtual bool LoadFile(char const* root, char const* folder, char const* file) = 0;
+    // Writes the object as a file at the full path, replacing a file there only once the new
+    // one is complete; true on success. The identity does not change.
+    virtual bool SaveFile(char const* path) = 0;
     virtual bool IsGeometry() const { return false; }
     virtual bool IsPresetValid() const = 0;
     virtual char const* Ext() const = 0;
@@ -84,7 +110,8 @@ public:
 };
 
 class Shape : public OldLibFile {
-public:
+    CELL_IDENTITY(OldLibFile, "Shape")
+
     Elements& m_elems;                 // supplies the materials of the shape's polygons
     Vec3<double> m_dim{1.0, 1.0, 0.0}; // real dimensions of the captured geometry
     BBox<double> m_box;                // bounding box in the shape's own frame
@@ -93,6 +120,13 @@ public:
 
     bool IsGeometry() const override { return true; }
     virtual bool IsSHapeRTBool() const { return true; }
+    // Writes the preview geometry into sink and sets box to its bounding box.
+    virtual void DrawGx(BBox<double>& box, Elements& sink) = 0;
+    // Draws the preview's labels.
+    virtual void DrawHelpersGx(Viewport& view) = 0;
+    virtual void drawShapeThumb(BThumbDraw& draw, bool selected) = 0;
     virtual int getShapeID() const = 0;
+    virtual Curs* CursM() { return nullptr; }
+    virtual Curs* CursMP() { return CursM(); }
     virtual Polys* PolysMP() { return nullptr; }
 };

@@ -55,6 +55,14 @@ int NestedMode(int mode) {
     }
 }
 
+CSys<double> LibUnitAxes(CSys<double> const& frame) {
+    CSys<double> f = frame;
+    f.i.Normalize();
+    f.j.Normalize();
+    f.k.Normalize();
+    return f;
+}
+
 Shape3D::Shape3D(Elements& elems, e_LibType type) : Shape(elems, type), polys(elems) {
     m_dim = Vec3<double>(1.0, 1.0, 1.0);
 }
@@ -264,8 +272,7 @@ void Shape3D::TransfShpInstPivotsCSys(Spans const* srcSpans, Spans const* destSp
         Vec3<double> o = inst.cs.origin;
         TransfPntsSrcDest(srcSpans, destSpans, o);
         frame.CalcPntCsToWorld(inst.cs.origin, o);
-        CSys<double> rot = frame;
-        rot.InvScale();
+        CSys<double> const rot = LibUnitAxes(frame);
         Vec3<double> axes[3] = {inst.cs.i, inst.cs.j, inst.cs.k};
         rot.CalcVectorCsToWorld(inst.cs.i, axes[0]);
         rot.CalcVectorCsToWorld(inst.cs.j, axes[1]);

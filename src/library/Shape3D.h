@@ -18,13 +18,14 @@
 // Nested instances name other library files; they are loaded once per outermost shape into
 // that shape's cache (cacheRef of the nested shapes points to it), also when the load fails.
 //
-// Reading fails cleanly on any damaged file: an unknown version leaves the shape untouched; a
-// truncated or garbled body, a count that the file cannot hold or an index outside its list
-// returns false with the shape emptied and not valid. Folder and file names that would leave
-// the library below the root are refused before anything is opened.
+// Reading is lenient the way the library's text files are: a value that does not convert keeps
+// what it held. It fails cleanly when the input ends early, when a count is more than the rest
+// of the file can hold or when an index lies outside its list: false, the shape emptied and not
+// valid. An unknown version leaves the shape untouched. Folder and file names that would leave
+// the library below the root are refused before anything is opened. UV maps are kept with the
+// geometry; saving writes version 4 through a temporary file.
 //
-// UV maps of the file are read and checked, not kept; the shape cannot be saved yet. Host
-// user-interface thread only: spans, pattern groups and the cache are built lazily inside
+// Host user-interface thread only: spans, pattern groups and the cache are built lazily inside
 // otherwise read-only placements.
 
 #include "base/Container.h"
@@ -40,9 +41,12 @@
 
 template <class T>
 class CSys;
+class GObj;
+struct Shape3dSettings;
 
 class Shape3D : public Shape {
-public:
+    CELL_IDENTITY(Shape, "Shape3D")
+
     using Pts3 = VectorArray<Vec3<double>, double>;
     using Spans = DynamicArray<Range<double>>;
     // The pattern-group lists of fences: polygons and instances of each group.
@@ -81,6 +85,9 @@ public:
     void Reset();
 
     bool LoadFile(char const* root, char const* folder, char const* file) override;
+    // Writes a version 4 file; false when it cannot be made or a write fails (the file at path,
+    // if any, then stays as it was).
+    bool SaveFile(char const* path) override;
     bool IsPresetValid() const override {
         return polys.m_pols.Length() > 0 || polys.m_shpInsts.Length() > 0;
     }
@@ -88,6 +95,24 @@ public:
     bool IsSHapeRTBool() const override { return volumeKind == 0; }
     int getShapeID() const override { return 2; }
     Polys* PolysMP() override { return &polys; }
+    void DrawGx(BBox<double>& box, Elements& sink) override;
+    void DrawHelpersGx(Viewport& view) override;
+    void drawShapeThumb(BThumbDraw& draw, bool selected) override;
+
+    // ---- Capture from the scene --------------------------------------------------------------
+
+    // Captures the shape from obj's polygons (mode 2), from its volumes (mode 1, or mode 0
+    // without an index) or from one volume (mode 0 with an index of 0 or more, which steps on;
+    // an object without volumes then gives all its polygons), measured in the work plane ucs
+    // with the settings of the library type. True on success: outFrame then maps the
+    // normalised frame onto the captured geometry. Without geometry, "No polygons in scene!"
+    // is shown when report is set.
+    bool CreateFromScene(char const* root, GObj* obj, int* volumeIndex, int mode, int subtype,
+                         CSys<double>& outFrame, CSys<double> const& ucs, Shape3dSettings& settings,
+                         bool report);
+    // The closed five-point rectangle at the bottom / top of src's box in frame, in world.
+    static void outlinePolysBottom(Pts3& out, Polys& src, CSys<double> const& frame);
+    static void outlinePolysTop(Pts3& out, Polys& src, CSys<double> const& frame);
 
     // ---- Placement ---------------------------------------------------------------------------
     // Placements that return a pair give (polygons in out before, polygons added; 0 added when
@@ -158,3 +183,5 @@ void LibAppendOwned(Container<T>& c, T* item, int step) {
 
 // The mode in which the nested instances of a placement of the given mode are placed.
 int NestedMode(int mode);
+// The frame with each axis made unit (a zero axis stays zero); the origin stays.
+CSys<double> LibUnitAxes(CSys<double> const& frame);

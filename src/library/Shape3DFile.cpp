@@ -1,4 +1,4 @@
-// Reading the ".s3d" file of a solid library shape (versions 1 to 4).
+// Reading (versions 1 to 4) and writing (version 4) the ".s3d" file of a solid library shape.
 
 #include "library/Shape3D.h"
 
@@ -6,15 +6,20 @@
 #include "mesh/polys/Elements.h"
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/ShpInst.h"
+#include "mesh/polys/UVMap.h"
+#include "scene/sys/AtomicFile.h"
+#include "scene/sys/BFile.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
 
-// Reads the values of one file with the library's formatted input. Every read must convert all
-// its values: a file that ends early or holds text where a number belongs fails, so that a
-// damaged file can neither stall a loop nor feed stale counts into the next section. A count
-// must be one the rest of the file can hold (each entry takes at least two characters).
+// Reads the values of one file with the library's formatted input. A read fails only when the
+// input ends before its first conversion; a value that does not convert keeps what it held.
+// Counts must be ones the rest of the file can hold (each entry takes at least two
+// characters), so a damaged count can neither allocate without bound nor run a loop longer
+// than the input.
 class S3dReader {
 public:
     explicit S3dReader(FILE* f) : m_f(f) {
@@ -25,33 +30,17 @@ public:
         }
     }
 
-    bool Int(int& v) { return WFScanf(m_f, "%d", &v) == 1; }
-    bool Dbl(double& v) { return WFScanf(m_f, "%lf", &v) == 1; }
-    bool Vec3d(Vec3<double>& v) { return WFScanf(m_f, "%lf %lf %lf", &v.x, &v.y, &v.z) == 3; }
-    bool Vec2d(double& a, double& b) { return WFScanf(m_f, "%lf %lf", &a, &b) == 2; }
-    bool Count(int& n) { return Int(n) && n >= 0 && n <= Room(); }
-    // A string: its length, a blank, that many characters; "0 " is the empty string.
-    bool Str(DynamicString<char>& out) {
-        int n = 0;
-        if (!Count(n)) return false;
-        if (n == 0) {
-            out.SetString("");
-            return true;
-        }
-        // The length is followed by white space before the text.
-        if (WFScanf(m_f, " ") < 0) return false;
-        DynamicString<char> text;
-        text.ReAllocMem(n + 1);
-        for (int k = 0; k < n; ++k) {
-            int const c = std::fgetc(m_f);
-            if (c == EOF) return false;
-            text.Add(char(c), n + 1);
-        }
-        out.SetString(text.Str());
-        return true;
+    bool Int(int& v) { return WFScanf(m_f, "%d", &v) != -1; }
+    bool Dbl(double& v) { return WFScanf(m_f, "%lf", &v) != -1; }
+    bool Vec3d(Vec3<double>& v) { return WFScanf(m_f, "%lf %lf %lf", &v.x, &v.y, &v.z) != -1; }
+    bool Vec2d(double& a, double& b) { return WFScanf(m_f, "%lf %lf", &a, &b) != -1; }
+    bool Count(int& n) {
+        n = 0;
+        return Int(n) && n >= 0 && n <= Room();
     }
-    // Labelled lines of version 1: the label must match and the value convert.
-    bool Labelled(char const* format, int& v) { return WFScanf(m_f, format, &v) == 1; }
+    bool Str(DynamicString<char>& out) { return BFile::ReadSTR(m_f, out); }
+    // Labelled lines of version 1: a label that does not match leaves the value as it was.
+    bool Labelled(char const* format, int& v) { return WFScanf(m_f, format, &v) != -1; }
 
 private:
     int Room() const {
@@ -71,8 +60,8 @@ struct S3dFileCloser {
 };
 
 // Polygons with their point lists as read, kept for the sections that follow per vertex.
-bool ReadPolygons(S3dReader& in, Shape3D& s, int polCount, int pntCount,
-                  Container<DynamicArray<int>>& lists) {
+bool S3dReadPolygons(S3dReader& in, Shape3D& s, int polCount, int pntCount,
+                     Container<DynamicArray<int>>& lists) {
     for (int p = 0; p < polCount; ++p) {
         int color = -1;
         int n = 0;
@@ -80,7 +69,7 @@ bool ReadPolygons(S3dReader& in, Shape3D& s, int polCount, int pntCount,
         DynamicArray<int>& idx = lists.AddEmptyM(polCount);
         idx.ReAllocMem(n);
         for (int k = 0; k < n; ++k) {
-            int v = -1;
+            int v = 0;
             if (!in.Int(v) || v < 0 || v >= pntCount) return false;
             idx.Add(v, n);
         }
@@ -90,7 +79,7 @@ bool ReadPolygons(S3dReader& in, Shape3D& s, int polCount, int pntCount,
     return true;
 }
 
-bool ReadInstances(S3dReader& in, Shape3D& s) {
+bool S3dReadInstances(S3dReader& in, Shape3D& s) {
     int count = 0;
     if (!in.Count(count)) return false;
     for (int m = 0; m < count; ++m) {
@@ -118,7 +107,7 @@ bool ReadInstances(S3dReader& in, Shape3D& s) {
 }
 
 // Materials merged by name into the shape's element source; map[j] is file material j there.
-bool ReadMaterials(S3dReader& in, Elements& elems, DynamicArray<int>& map) {
+bool S3dReadMaterials(S3dReader& in, Elements& elems, DynamicArray<int>& map) {
     int count = 0;
     if (!in.Count(count)) return false;
     for (int m = 0; m < count; ++m) {
@@ -130,9 +119,8 @@ bool ReadMaterials(S3dReader& in, Elements& elems, DynamicArray<int>& map) {
     return true;
 }
 
-bool ReadPolMaterials(S3dReader& in, Shape3D& s, int first, DynamicArray<int> const& map,
-                      bool fourth) {
-    for (int p = first; p < s.polys.m_pols.Length(); ++p) {
+bool S3dReadPolMaterials(S3dReader& in, Shape3D& s, DynamicArray<int> const& map, bool fourth) {
+    for (int p = 0; p < s.polys.m_pols.Length(); ++p) {
         int mat = -1;
         int extra = -1;
         if (!in.Int(mat) || mat < -1 || mat >= map.Length()) return false;
@@ -146,29 +134,37 @@ bool ReadPolMaterials(S3dReader& in, Shape3D& s, int first, DynamicArray<int> co
     return true;
 }
 
-// UV maps are checked for their indexes and skipped: nothing placed from a library file uses
-// them yet.
-bool SkipUvMaps(S3dReader& in, Container<DynamicArray<int>> const& lists) {
+// UV maps, one UV polygon per polygon with one coordinate index per vertex (-1: none).
+bool S3dReadUvMaps(S3dReader& in, Shape3D& s, Container<DynamicArray<int>> const& lists) {
     int count = 0;
     if (!in.Count(count)) return false;
     for (int m = 0; m < count; ++m) {
         DynamicString<char> name;
         int coords = 0;
         if (!in.Str(name) || !in.Count(coords)) return false;
+        auto map = std::make_unique<UVMap<Polys, Pol, double>>(name, lists.Length());
+        map->m_uv.ReAllocMem(coords);
         for (int c = 0; c < coords; ++c) {
             double u = 0, v = 0;
             if (!in.Vec2d(u, v)) return false;
+            map->m_uv.Add(Vec2<double>(u, v), coords);
         }
-        for (int p = 0; p < lists.Length(); ++p)
-            for (int k = 0; k < lists[p]->Length(); ++k) {
-                int idx = 0;
+        for (int p = 0; p < lists.Length(); ++p) {
+            int const n = lists[p]->Length();
+            DynamicArray<int>& uvPol = *map->m_uvPol[p];
+            uvPol.ReAllocMem(n);
+            for (int k = 0; k < n; ++k) {
+                int idx = -1;
                 if (!in.Int(idx) || idx < -1 || idx >= coords) return false;
+                uvPol.Add(idx, n);
             }
+        }
+        LibAppendOwned(s.polys.m_maps, map.release(), count);
     }
     return true;
 }
 
-bool ReadIntervals(S3dReader& in, Shape3D& s) {
+bool S3dReadIntervals(S3dReader& in, Shape3D& s) {
     for (auto& list : s.fixedIntervals) {
         int count = 0;
         if (!in.Count(count)) return false;
@@ -181,7 +177,7 @@ bool ReadIntervals(S3dReader& in, Shape3D& s) {
     return true;
 }
 
-bool ReadPoints(S3dReader& in, Shape3D::Pts3& out) {
+bool S3dReadPoints(S3dReader& in, Shape3D::Pts3& out) {
     int count = 0;
     if (!in.Count(count)) return false;
     for (int m = 0; m < count; ++m) {
@@ -194,7 +190,7 @@ bool ReadPoints(S3dReader& in, Shape3D::Pts3& out) {
 
 // Version 2's curve block in place of the pattern range and the outline: the first point of
 // each curve becomes an outline point.
-bool ReadLegacyCurves(S3dReader& in, Shape3D& s) {
+bool S3dReadLegacyCurves(S3dReader& in, Shape3D& s) {
     int flag = 0;
     if (!in.Int(flag)) return false;
     if (flag == 0) return true;
@@ -211,9 +207,43 @@ bool ReadLegacyCurves(S3dReader& in, Shape3D& s) {
             if (k == 0) s.outline.Add(p, curves + 1);
         }
     }
-    if (s.outline.Length() > 2) s.outline.Add(s.outline[0], 1);
+    if (s.outline.Length() > 2) {
+        Vec3<double> const first = s.outline[0];
+        s.outline.Add(first, 1);
+    }
     return true;
 }
+
+int S3dIndexOf(DynamicArray<int> const& a, int v) {
+    for (int k = 0; k < a.Length(); ++k)
+        if (a[k] == v) return k;
+    return -1;
+}
+
+// Writes the lines of one file and remembers whether every write went through.
+class S3dWriter {
+public:
+    explicit S3dWriter(FILE* f) : m_f(f) {}
+
+    void Int(int v) { Check(WFPrintf(m_f, "%d\n", v)); }
+    void Vec3d(Vec3<double> const& v) { Check(WFPrintf(m_f, "%lf %lf %lf\n", v.x, v.y, v.z)); }
+    void Vec2d(double a, double b) { Check(WFPrintf(m_f, "%lf %lf\n", a, b)); }
+    void Str(DynamicString<char> const& s) { Check(BFile::WriteSTR(m_f, s)); }
+    void Text(char const* t) { Check(WFPrintf(m_f, "%s", t)); }
+    void Points(Shape3D::Pts3 const& pts) {
+        Int(pts.Length());
+        for (int q = 0; q < pts.Length(); ++q) Vec3d(pts[q]);
+    }
+    bool Ok() const { return m_ok; }
+
+private:
+    void Check(int r) {
+        if (r < 0) m_ok = false;
+    }
+
+    FILE* m_f;
+    bool m_ok = true;
+};
 
 } // namespace
 
@@ -247,7 +277,7 @@ bool Shape3D::ReadFile(FILE* f, int version) {
         // The labelled first form: dimensions, sketch colour, segments (outline), points with z
         // negated, polygons and materials.
         volumeKind = 2;
-        if (WFScanf(f, " origin dim %lf %lf %lf", &m_dim.x, &m_dim.y, &m_dim.z) != 3) return false;
+        if (WFScanf(f, " origin dim %lf %lf %lf", &m_dim.x, &m_dim.y, &m_dim.z) == -1) return false;
         int ignored = 0;
         int segs = 0;
         if (!in.Labelled(" sketch color %d", ignored) || !in.Labelled(" segcount %d", segs) ||
@@ -263,7 +293,10 @@ bool Shape3D::ReadFile(FILE* f, int version) {
                 if (k == 0) outline.Add(p, segs + 1);
             }
         }
-        if (segs != 0) outline.Add(outline[0], 1);
+        if (segs != 0) {
+            Vec3<double> const first = outline[0];
+            outline.Add(first, 1);
+        }
         int polCount = 0;
         int pntCount = 0;
         if (!in.Labelled(" pol count %d", polCount) || !in.Labelled(" pnt count %d", pntCount) ||
@@ -282,7 +315,7 @@ bool Shape3D::ReadFile(FILE* f, int version) {
                 return false;
             DynamicArray<int> idx;
             for (int k = 0; k < n; ++k) {
-                int v = -1;
+                int v = 0;
                 if (!in.Int(v) || v < 0 || v >= pntCount) return false;
                 idx.Add(v, n);
             }
@@ -323,29 +356,141 @@ bool Shape3D::ReadFile(FILE* f, int version) {
     }
     if (!in.Vec3d(m_dim)) return false;
     if (version >= 3) {
-        double a = 0, b = 0;
+        double a = 0, b = 1;
         if (!in.Vec2d(a, b)) return false;
         patternRange = a <= b ? Range<double>(a, b) : Range<double>(b, a);
-        if (!ReadPoints(in, outline)) return false;
-    } else if (!ReadLegacyCurves(in, *this)) {
+        if (!S3dReadPoints(in, outline)) return false;
+    } else if (!S3dReadLegacyCurves(in, *this)) {
         return false;
     }
     int polCount = 0;
     int pntCount = 0;
     if (!in.Count(polCount) || !in.Count(pntCount)) return false;
+    polys.m_pnts.m_pnts.ReAllocMem(pntCount);
     for (int q = 0; q < pntCount; ++q) {
         Vec3<double> p;
         if (!in.Vec3d(p)) return false;
         polys.m_pnts.AddPoint(p, pntCount);
     }
     Container<DynamicArray<int>> lists;
-    if (!ReadPolygons(in, *this, polCount, pntCount, lists)) return false;
-    if (version >= 3 && !ReadInstances(in, *this)) return false;
+    if (!S3dReadPolygons(in, *this, polCount, pntCount, lists)) return false;
+    if (version >= 3 && !S3dReadInstances(in, *this)) return false;
     DynamicArray<int> map;
-    if (!ReadMaterials(in, m_elems, map)) return false;
-    if (!ReadPolMaterials(in, *this, 0, map, version == 4)) return false;
-    if (!SkipUvMaps(in, lists)) return false;
-    if (!ReadIntervals(in, *this)) return false;
-    if ((version >= 3 || m_id.type == e_LibTypeShingle) && !ReadPoints(in, pivots)) return false;
+    if (!S3dReadMaterials(in, m_elems, map)) return false;
+    if (!S3dReadPolMaterials(in, *this, map, version == 4)) return false;
+    if (!S3dReadUvMaps(in, *this, lists)) return false;
+    if (!S3dReadIntervals(in, *this)) return false;
+    if ((version >= 3 || m_id.type == e_LibTypeShingle) && !S3dReadPoints(in, pivots)) return false;
     return true;
+}
+
+bool Shape3D::SaveFile(char const* path) {
+    if (path == nullptr || *path == '\0') return false;
+    // The new file replaces the old one only once it is complete: a failed write (a full disk,
+    // a lost device) leaves the library's file as it was.
+    AtomicFile file;
+    FILE* f = file.Open(path, false);
+    if (f == nullptr) return false;
+    S3dWriter out(f);
+
+    // The polygons written, in order (a set may hold empty slots after a deletion).
+    DynamicArray<int> pols;
+    for (int p = 0; p < polys.m_pols.Length(); ++p)
+        if (polys.m_pols[p] != nullptr) pols.Add(p, polys.m_pols.Length());
+
+    out.Text("shape library 3D version 4\n");
+    out.Int(volumeKind);
+    out.Int(subType);
+    out.Vec3d(m_dim);
+    out.Vec2d(patternRange.min, patternRange.max);
+    out.Points(outline);
+    out.Int(pols.Length());
+    out.Int(polys.m_pnts.Length());
+    for (int q = 0; q < polys.m_pnts.Length(); ++q) out.Vec3d(polys.m_pnts.m_pnts[q].m_pos);
+    for (int m = 0; m < pols.Length(); ++m) {
+        Pol const& pol = *polys.m_pols[pols[m]];
+        out.Int(pol.m_sketchColor);
+        out.Int(pol.m_polPnt.Length());
+        for (int k = 0; k < pol.m_polPnt.Length(); ++k) out.Int(pol.m_polPnt[k]);
+    }
+
+    int instCount = 0;
+    for (int i = 0; i < polys.m_shpInsts.Length(); ++i)
+        if (polys.m_shpInsts[i] != nullptr) ++instCount;
+    out.Int(instCount);
+    for (int i = 0; i < polys.m_shpInsts.Length(); ++i) {
+        ShpInst const* inst = polys.m_shpInsts[i];
+        if (inst == nullptr) continue;
+        out.Int(int(inst->libType));
+        out.Str(inst->dir);
+        out.Str(inst->part);
+        out.Vec3d(inst->cs.origin);
+        out.Vec3d(inst->cs.i);
+        out.Vec3d(inst->cs.j);
+        out.Vec3d(inst->cs.k);
+        out.Vec3d(inst->size);
+        out.Points(inst->pivots);
+    }
+
+    // The file's material list: the distinct materials the polygons use, in increasing order.
+    DynamicArray<int> used;
+    for (int m = 0; m < pols.Length(); ++m) {
+        int const mat = polys.m_pols[pols[m]]->m_matI;
+        if (mat >= 0 && S3dIndexOf(used, mat) < 0) used.Add(mat, 8);
+    }
+    std::sort(used.m_buffer, used.m_buffer + used.Length());
+    out.Int(used.Length());
+    for (int u = 0; u < used.Length(); ++u) {
+        int const mat = used[u];
+        CMaterial const* cm =
+            mat < m_elems.m_materials.Length() ? m_elems.m_materials[mat] : nullptr;
+        if (cm != nullptr) {
+            out.Str(cm->m_name);
+            out.Vec3d(cm->m_color);
+        } else {
+            out.Str(DynamicString<char>("Default"));
+            out.Vec3d(Vec3<double>(0.7, 0.7, 0.7));
+        }
+    }
+    for (int m = 0; m < pols.Length(); ++m) {
+        Pol const& pol = *polys.m_pols[pols[m]];
+        out.Int(pol.m_matI >= 0 ? S3dIndexOf(used, pol.m_matI) : -1);
+        out.Int(pol.m_extraI);
+    }
+
+    // UV maps: those with values and a UV polygon list for the whole set. The reader takes one
+    // index per polygon vertex, so a polygon without UVs in a map is written as -1 at each of
+    // its vertices.
+    auto const writable = [&](UVMap<Polys, Pol, double> const* map) {
+        return map != nullptr && map->m_uv.Length() > 0 &&
+               map->m_uvPol.Length() == polys.m_pols.Length();
+    };
+    int mapCount = 0;
+    for (int m = 0; m < polys.m_maps.Length(); ++m)
+        if (writable(polys.m_maps[m])) ++mapCount;
+    out.Int(mapCount);
+    for (int m = 0; m < polys.m_maps.Length(); ++m) {
+        UVMap<Polys, Pol, double> const* map = polys.m_maps[m];
+        if (!writable(map)) continue;
+        out.Str(map->m_name);
+        out.Int(map->m_uv.Length());
+        for (int c = 0; c < map->m_uv.Length(); ++c) out.Vec2d(map->m_uv[c].x, map->m_uv[c].y);
+        for (int q = 0; q < pols.Length(); ++q) {
+            int const n = polys.m_pols[pols[q]]->m_polPnt.Length();
+            DynamicArray<int> const* uvPol = map->UVPol(pols[q]);
+            bool const whole = uvPol != nullptr && uvPol->Length() == n;
+            for (int k = 0; k < n; ++k) {
+                int const idx = whole ? (*uvPol)[k] : -1;
+                out.Int(idx >= 0 && idx < map->m_uv.Length() ? idx : -1);
+            }
+        }
+    }
+
+    for (auto const& list : fixedIntervals) {
+        out.Int(list.Length());
+        for (int m = 0; m < list.Length(); ++m) out.Vec2d(list[m].min, list[m].max);
+    }
+    out.Points(pivots);
+    if (!out.Ok()) return false;
+    return file.Commit();
 }

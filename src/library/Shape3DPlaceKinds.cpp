@@ -221,8 +221,7 @@ void Shape3D::_TransfElement1P(Polys& out, Vec3<double> const& point, CSys<doubl
         s.origin = s.origin - (s.i * pv.x + s.j * pv.y + s.k * pv.z);
     }
     if (mode == 1 || mode == 3) {
-        CSys<double> unit = s;
-        unit.InvScale();
+        CSys<double> const unit = LibUnitAxes(s);
         Pts3 pts;
         pts.Add(point, 1);
         AddInstanceRecord(out, unit, m_dim, &pts, nullptr);
@@ -293,8 +292,7 @@ void Shape3D::_TransfElement2P(Polys& out, Vec3<double> const& p1, Vec3<double> 
     f.origin = f.origin - (f.i * m0.x + f.j * m0.y + f.k * m0.z);
 
     if (mode == 1 || mode == 3) {
-        CSys<double> u = f;
-        u.InvScale();
+        CSys<double> const u = LibUnitAxes(f);
         Pts3 pts;
         pts.Add(p1, 2);
         pts.Add(p2, 2);

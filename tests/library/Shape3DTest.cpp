@@ -227,7 +227,6 @@ TEST(Shape3DRead, DamagedFilesAreRefused) {
         {"negative point index", replaceFirst("4\n0\n2\n3\n1\n", "4\n0\n2\n3\n-1\n")},
         {"negative polygon count", replaceFirst("6\n8\n", "-6\n8\n")},
         {"huge polygon count", replaceFirst("6\n8\n", "2000000000\n8\n")},
-        {"text for a number", replaceFirst("6\n8\n", "six\n8\n")},
         {"material index past the list", replaceFirst("0\n-1\n100\n", "0\n3\n100\n")},
     };
     MemElements elems;
@@ -240,6 +239,49 @@ TEST(Shape3DRead, DamagedFilesAreRefused) {
     }
     Shape3D missing(elems, e_LibType3D);
     EXPECT_FALSE(missing.LoadFile(lib.Root().c_str(), "", "none.s3d"));
+}
+
+// A value that does not convert keeps the value it held, and the read goes on: only the end of
+// the input fails a load.
+TEST(Shape3DRead, UnconvertedValuesKeepWhatTheyHeld) {
+    S3dFixtureLibrary lib("lenient");
+    S3dFixtureShape cube = S3dFixtureCube();
+    cube.dim = {2, 3, 4};
+    cube.pivots = {{0.25, 0.5, 0.75}};
+    std::string const good = S3dFixtureText(cube);
+    auto replaceLast = [&](std::string const& from, std::string const& to) {
+        std::string t = good;
+        t.replace(t.rfind(from), from.size(), to);
+        return t;
+    };
+    MemElements elems;
+
+    // A garbled last pivot coordinate: the ones before it convert, the rest keep their start.
+    lib.Write("ShapeLib3D/l.s3d", replaceLast("0.500000 0.750000", "oops 0.750000"));
+    Shape3D a(elems, e_LibType3D);
+    ASSERT_TRUE(a.LoadFile(lib.Root().c_str(), "", "l.s3d"));
+    ASSERT_EQ(a.pivots.Length(), 1);
+    EXPECT_EQ(a.pivots[0].x, 0.25);
+    EXPECT_EQ(a.polys.m_pols.Length(), 6);
+
+    // Text where the polygon count belongs: nothing after it converts, every count stays 0, and
+    // the shape loads empty (not a usable preset).
+    std::string t = good;
+    t.replace(t.find("6\n8\n"), 4, "six\n8\n");
+    lib.Write("ShapeLib3D/six.s3d", t);
+    Shape3D b(elems, e_LibType3D);
+    ASSERT_TRUE(b.LoadFile(lib.Root().c_str(), "", "six.s3d"));
+    Shape3DTestExpectNear(b.m_dim, Vec3<double>(2, 3, 4));
+    EXPECT_EQ(b.polys.m_pols.Length(), 0);
+    EXPECT_EQ(b.polys.m_pnts.Length(), 0);
+    EXPECT_FALSE(b.IsPresetValid());
+
+    // A version line that does not match reads as version 0: refused, the shape untouched.
+    lib.Write("ShapeLib3D/v.s3d", "shape library 3D version x\n" + good.substr(good.find('\n')));
+    Shape3D c(elems, e_LibType3D);
+    c.subType = 5;
+    EXPECT_FALSE(c.LoadFile(lib.Root().c_str(), "", "v.s3d"));
+    EXPECT_EQ(c.subType, 5);
 }
 
 TEST(Shape3DRead, Version2And1) {

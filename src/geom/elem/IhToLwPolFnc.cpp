@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <type_traits>
 #include <utility>
@@ -110,7 +109,9 @@ public:
         m_ready = false;
         m_bridgeSeg.clear();
         m_bridgeSet.clear();
+        m_bridgePnt.clear();
         m_recentBlock.fill(-1);
+        m_recentEdge.fill({-1, -1});
         int const n = L::LoopCount(loops);
         int edges = 0;
         double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -256,13 +257,17 @@ public:
     // one: the crossing test reads them in one run instead of through the loops.
     std::vector<std::array<double, 4>> m_bridgeSeg;
     std::vector<unsigned char> m_bridgeSet;
+    std::vector<std::array<int, 2>> m_bridgePnt;      // the point indexes of its ends
     std::array<int, 4> m_recentBlock{-1, -1, -1, -1}; // records whose bridges blocked lately
-    void SetBridge(int j, Vec2<T> const& a, Vec2<T> const& b) {
+    std::array<std::array<int, 2>, 4> m_recentEdge{}; // (loop, vertex): edges that blocked lately
+    void SetBridge(int j, Vec2<T> const& a, Vec2<T> const& b, int pa, int pb) {
         if (size_t(j) >= m_bridgeSeg.size()) {
             m_bridgeSeg.resize(j + 1);
             m_bridgeSet.resize(j + 1, 0);
+            m_bridgePnt.resize(j + 1);
         }
         m_bridgeSeg[j] = {double(a.x), double(a.y), double(b.x), double(b.y)};
+        m_bridgePnt[j] = {pa, pb};
         m_bridgeSet[j] = 1;
     }
 
@@ -277,74 +282,13 @@ private:
     }
 };
 
-// The crossing test, over the edge grid when given and ready.
-template <class T, class S>
-bool EdgeABIntersect(S const& loops, DynamicArray<HConnect<T>> const& list, int startPnt,
-                     int endPnt, Vec2<T> const& p0, Vec2<T> const& p1, T len, T tol,
-                     BridgeGrid<T>* grid) {
+// The bridges, then the loop edges, of the crossing test (over the grid when ready).
+template <class T, class S, class BH, class EH>
+bool BridgeScan(S const& loops, DynamicArray<HConnect<T>> const& list, BridgeGrid<T>* grid,
+                Vec2<T> const& p0, Vec2<T> const& p1, double dx, double dy, double dl, bool cull,
+                T tol, double wid, double lx, double hx, double ly, double hy, BH const& bridgeHit,
+                EH const& edgeHit) {
     using L = IhLoops<S>;
-    double const wid = grid != nullptr ? grid->Reach(tol) : -1.0;
-    // An edge lying wholly on one side of the candidate's line, farther from it than the
-    // touching distance (with the grid's rounding margin), cannot be touched: most edges met
-    // along a candidate are dismissed by this, before the projections.
-    double const dx = double(p1.x) - p0.x, dy = double(p1.y) - p0.y;
-    double const dl = std::sqrt(dx * dx + dy * dy);
-    bool const cull = wid >= 0.0 && dl > 0.0 && std::isfinite(dl);
-    auto const side = [&](Vec2<T> const& v) {
-        return (dx * (double(v.y) - p0.y) - dy * (double(v.x) - p0.x)) / dl;
-    };
-    // One loop edge: skipped when it has a vertex at either end's point or lies farther than
-    // the candidate's length from either end.
-    auto const edgeHit = [&](int l, int j) {
-        int const h = L::VertCount(loops, l);
-        int const k = j + 1 < h ? j + 1 : 0;
-        int const a = L::Pnt(loops, l, j);
-        int const b = L::Pnt(loops, l, k);
-        if (a == startPnt || a == endPnt || b == startPnt || b == endPnt) return false;
-        Vec2<T> const& es = L::Pos(loops, l, j);
-        Vec2<T> const& ee = L::Pos(loops, l, k);
-        if (cull) {
-            double const s0 = side(es), s1 = side(ee);
-            if ((s0 > wid && s1 > wid) || (s0 < -wid && s1 < -wid)) return false;
-        }
-        Vec2<T> foot;
-        p0.ProjEdge(foot, es, ee);
-        if (p0.Dist(foot) > len) return false;
-        p1.ProjEdge(foot, es, ee);
-        if (p1.Dist(foot) > len) return false;
-        return Vec2<T>::IntEdges(p0, p1, es, ee, tol);
-    };
-    // One bridge: one from a point the candidate starts or ends at (only a ray's candidate can
-    // share one) meets it there, and touches it only when one runs along the other from that
-    // point.
-    auto const bridgeHit = [&](int i) {
-        HConnect<T> const& rec = list[i];
-        Vec2<T> const& a = L::Pos(loops, rec.endA.loop, rec.endA.position);
-        Vec2<T> const& b = L::Pos(loops, rec.endB.loop, rec.endB.position);
-        int const pa = L::Pnt(loops, rec.endA.loop, rec.endA.position);
-        int const pb = L::Pnt(loops, rec.endB.loop, rec.endB.position);
-        bool const sharedA = pa == startPnt || pa == endPnt;
-        bool const sharedB = pb == startPnt || pb == endPnt;
-        if (sharedA && sharedB) return true;
-        if (sharedA || sharedB) {
-            bool const fromStart = (sharedA ? pa : pb) == startPnt;
-            Vec2<T> const& other = sharedA ? b : a;
-            Vec2<T> const& own = sharedA ? a : b;
-            Vec2<T> const& far = fromStart ? p1 : p0;
-            Vec2<T> foot;
-            other.ProjEdge(foot, p0, p1);
-            if (other.Dist(foot) <= tol) return true;
-            far.ProjEdge(foot, own, other);
-            return far.Dist(foot) <= tol;
-        }
-        return Vec2<T>::IntEdges(p0, p1, a, b, tol);
-    };
-    // Bridges first: they are few, and a candidate they block would otherwise have walked all
-    // its cells. One can only be touched when it comes within 2 tol of the candidate, so those
-    // whose box lies farther from the candidate's box, or which lie wholly on one side of the
-    // candidate's line farther than that, are passed over.
-    double const lx = std::fmin(p0.x, p1.x) - wid, hx = std::fmax(p0.x, p1.x) + wid;
-    double const ly = std::fmin(p0.y, p1.y) - wid, hy = std::fmax(p0.y, p1.y) + wid;
     if (grid != nullptr && grid->Ready()) {
         // The bridges' ends as plain numbers, kept by the grid as the bridges are made.
         auto const& seg = grid->m_bridgeSeg;
@@ -398,6 +342,181 @@ bool EdgeABIntersect(S const& loops, DynamicArray<HConnect<T>> const& list, int 
         }
     }
     return false;
+}
+
+// What blocked a candidate bridge: a loop edge (its loop and first vertex) or another bridge
+// (its record), or nothing (all -1). The search keeps one per hole and asks it first next
+// time: the candidates from neighbouring starts to one hole are mostly blocked by the same
+// thing, and the answer of the crossing test does not depend on the order of its tests.
+struct BridgeBlocker {
+    int loop = -1;
+    int vert = -1;
+    int bridge = -1;
+};
+
+// p.Dist(q) <= tol, with the root taken only where the squared distance lies near tol²: the
+// rounded root grows with its argument, so far from there the squares answer alike.
+template <class T>
+inline bool BridgeWithin(Vec2<T> const& p, Vec2<T> const& q, T tol) {
+    T const sq = (p - q).LengthSq();
+    double const t2 = double(tol) * double(tol);
+    if (tol > T(0) && t2 > 1e-200 && t2 < 1e200) {
+        if (double(sq) <= 0.25 * t2) return true;
+        if (double(sq) >= 4.0 * t2) return false;
+    }
+    return std::sqrt(sq) <= tol;
+}
+
+// Vec2<T>::IntEdges, inline: the same arithmetic in the same order, so the same answers.
+template <class T>
+inline bool BridgeIntEdges(Vec2<T> const& a0, Vec2<T> const& a1, Vec2<T> const& b0,
+                           Vec2<T> const& b1, T tol) {
+    Vec2<T> const d0 = a1 - a0, d1 = b1 - b0;
+    T const det = d0.y * d1.x - d0.x * d1.y;
+    double const det_d = det;
+    if (det_d > -1e-10 && det_d < 1e-10) return false;
+    T const t = -(a0.y * d1.x + b0.x * d1.y - d1.y * a0.x - d1.x * b0.y) / det;
+    Vec2<T> const cross = a0 + (a1 - a0) * t;
+    Vec2<T> onA;
+    Vec2<T> onB;
+    cross.ProjEdge(onA, a0, a1);
+    cross.ProjEdge(onB, b0, b1);
+    return BridgeWithin(cross, onA, tol) && BridgeWithin(cross, onB, tol);
+}
+
+// Whether the candidate p0-p1 from point startPnt to point endPnt touches the bridge a-b
+// between points pa and pb. One from a point the candidate starts or ends at (only a ray's
+// candidate can share one) meets it there, and touches it only when one runs along the other
+// from that point.
+template <class T>
+inline bool BridgeTouch(Vec2<T> const& p0, Vec2<T> const& p1, int startPnt, int endPnt,
+                        Vec2<T> const& a, Vec2<T> const& b, int pa, int pb, T tol) {
+    bool const sharedA = pa == startPnt || pa == endPnt;
+    bool const sharedB = pb == startPnt || pb == endPnt;
+    if (sharedA && sharedB) return true;
+    if (sharedA || sharedB) {
+        bool const fromStart = (sharedA ? pa : pb) == startPnt;
+        Vec2<T> const& other = sharedA ? b : a;
+        Vec2<T> const& own = sharedA ? a : b;
+        Vec2<T> const& far = fromStart ? p1 : p0;
+        Vec2<T> foot;
+        other.ProjEdge(foot, p0, p1);
+        if (other.Dist(foot) <= tol) return true;
+        far.ProjEdge(foot, own, other);
+        return far.Dist(foot) <= tol;
+    }
+    return BridgeIntEdges(p0, p1, a, b, tol);
+}
+
+// The crossing test, over the edge grid when given and ready. With a blocker given, it is
+// tested first and, when the candidate is blocked, replaced by what blocked it.
+template <class T, class S>
+bool EdgeABIntersect(S const& loops, DynamicArray<HConnect<T>> const& list, int startPnt,
+                     int endPnt, Vec2<T> const& p0, Vec2<T> const& p1, T len, T tol,
+                     BridgeGrid<T>* grid, BridgeBlocker* blocker = nullptr) {
+    using L = IhLoops<S>;
+    // A bridge that blocked this hole's last candidate, read from the grid's plain copy: most
+    // candidates end here.
+    if (blocker != nullptr && grid != nullptr && grid->Ready()) {
+        int const i = blocker->bridge;
+        if (i >= 0 && size_t(i) < grid->m_bridgeSeg.size() && i < list.Length() &&
+            grid->m_bridgeSet[i] != 0) {
+            auto const& q = grid->m_bridgeSeg[i];
+            auto const& pq = grid->m_bridgePnt[i];
+            if (BridgeTouch(p0, p1, startPnt, endPnt, Vec2<T>(T(q[0]), T(q[1])),
+                            Vec2<T>(T(q[2]), T(q[3])), pq[0], pq[1], tol))
+                return true;
+        }
+    }
+    double const wid = grid != nullptr ? grid->Reach(tol) : -1.0;
+    // An edge lying wholly on one side of the candidate's line, farther from it than the
+    // touching distance (with the grid's rounding margin), cannot be touched: most edges met
+    // along a candidate are dismissed by this, before the projections.
+    double const dx = double(p1.x) - p0.x, dy = double(p1.y) - p0.y;
+    double const dl = std::sqrt(dx * dx + dy * dy);
+    bool const cull = wid >= 0.0 && dl > 0.0 && std::isfinite(dl);
+    auto const side = [&](Vec2<T> const& v) {
+        return (dx * (double(v.y) - p0.y) - dy * (double(v.x) - p0.x)) / dl;
+    };
+    // One loop edge: skipped when it has a vertex at either end's point or lies farther than
+    // the candidate's length from either end.
+    auto const edgeHit = [&](int l, int j) {
+        int const h = L::VertCount(loops, l);
+        int const k = j + 1 < h ? j + 1 : 0;
+        int const a = L::Pnt(loops, l, j);
+        int const b = L::Pnt(loops, l, k);
+        if (a == startPnt || a == endPnt || b == startPnt || b == endPnt) return false;
+        Vec2<T> const& es = L::Pos(loops, l, j);
+        Vec2<T> const& ee = L::Pos(loops, l, k);
+        if (cull) {
+            double const s0 = side(es), s1 = side(ee);
+            if ((s0 > wid && s1 > wid) || (s0 < -wid && s1 < -wid)) return false;
+        }
+        Vec2<T> foot;
+        p0.ProjEdge(foot, es, ee);
+        if (p0.Dist(foot) > len) return false;
+        p1.ProjEdge(foot, es, ee);
+        if (p1.Dist(foot) > len) return false;
+        return BridgeIntEdges(p0, p1, es, ee, tol);
+    };
+    // One bridge: one from a point the candidate starts or ends at (only a ray's candidate can
+    // share one) meets it there, and touches it only when one runs along the other from that
+    // point.
+    auto const bridgeHit = [&](int i) {
+        HConnect<T> const& rec = list[i];
+        return BridgeTouch(p0, p1, startPnt, endPnt,
+                           L::Pos(loops, rec.endA.loop, rec.endA.position),
+                           L::Pos(loops, rec.endB.loop, rec.endB.position),
+                           L::Pnt(loops, rec.endA.loop, rec.endA.position),
+                           L::Pnt(loops, rec.endB.loop, rec.endB.position), tol);
+    };
+    // Bridges first: they are few, and a candidate they block would otherwise have walked all
+    // its cells. One can only be touched when it comes within 2 tol of the candidate, so those
+    // whose box lies farther from the candidate's box, or which lie wholly on one side of the
+    // candidate's line farther than that, are passed over.
+    double const lx = std::fmin(p0.x, p1.x) - wid, hx = std::fmax(p0.x, p1.x) + wid;
+    double const ly = std::fmin(p0.y, p1.y) - wid, hy = std::fmax(p0.y, p1.y) + wid;
+    if (blocker != nullptr) {
+        BridgeBlocker& hint = *blocker;
+        if (!(grid != nullptr && grid->Ready()) && hint.bridge >= 0 &&
+            hint.bridge < list.Length() && list[hint.bridge].HasBridge() && bridgeHit(hint.bridge))
+            return true;
+        if (hint.loop >= 0 && hint.loop < L::LoopCount(loops) && hint.vert >= 0 &&
+            hint.vert < L::VertCount(loops, hint.loop) && edgeHit(hint.loop, hint.vert))
+            return true;
+        // Then the edges that blocked the latest candidates of any hole: those from one start
+        // are mostly blocked by the same edges around it.
+        if (grid != nullptr)
+            for (auto& r : grid->m_recentEdge)
+                if (r[0] >= 0 && r[0] < L::LoopCount(loops) && r[1] >= 0 &&
+                    r[1] < L::VertCount(loops, r[0]) && edgeHit(r[0], r[1])) {
+                    hint = BridgeBlocker{r[0], r[1], -1};
+                    std::swap(r, grid->m_recentEdge[0]);
+                    return true;
+                }
+        hint = BridgeBlocker{};
+        // Whatever blocks from here on is kept as the next hint.
+        auto const keepBridge = [&](int i) {
+            if (!bridgeHit(i)) return false;
+            hint.bridge = i;
+            return true;
+        };
+        auto const keepEdge = [&](int l, int j) {
+            if (!edgeHit(l, j)) return false;
+            hint.loop = l;
+            hint.vert = j;
+            if (grid != nullptr) {
+                auto& recent = grid->m_recentEdge;
+                std::move_backward(recent.begin(), recent.end() - 1, recent.end());
+                recent[0] = {l, j};
+            }
+            return true;
+        };
+        return BridgeScan(loops, list, grid, p0, p1, dx, dy, dl, cull, tol, wid, lx, hx, ly, hy,
+                          keepBridge, keepEdge);
+    }
+    return BridgeScan(loops, list, grid, p0, p1, dx, dy, dl, cull, tol, wid, lx, hx, ly, hy,
+                      bridgeHit, edgeHit);
 }
 
 } // namespace
@@ -510,6 +629,8 @@ struct BridgeIndex {
     DynamicArray<std::pair<T, int>> queue;    // the holes to try: (lower bound, hole)
     DynamicArray<std::pair<int, int>> sorted; // (point index, flat vertex), for numbering
     DynamicArray<unsigned char> used;         // per flat vertex: a bridge ends there (rays)
+    DynamicArray<BridgeBlocker> blocker;      // per hole: what blocked its latest candidate
+    DynamicArray<int> lastNearest; // per loop: the vertex its latest nearest search found
 };
 
 // Holes up to this many vertices are scanned, larger ones searched through their kd-tree.
@@ -551,6 +672,10 @@ struct Bridger {
         }
         ix.ends.ReAlloc(points + 1);
         for (int p = 0; p <= points; ++p) ix.ends[p] = 0;
+        ix.blocker.ReAlloc(n - 1 > 0 ? n - 1 : 0);
+        for (int d = 0; d < n - 1; ++d) ix.blocker[d] = BridgeBlocker{};
+        ix.lastNearest.ReAlloc(n);
+        for (int l = 0; l < n; ++l) ix.lastNearest[l] = -1;
         // The kd-trees of the holes.
         ix.tree.ReAlloc(total);
         ix.box.ReAlloc(total);
@@ -593,14 +718,20 @@ struct Bridger {
     // The nearest vertex found so far: its distance, then its position (the first of equals).
     struct Nearest {
         T dist = std::numeric_limits<T>::infinity();
+        T distSq = std::numeric_limits<T>::infinity();
         int vert = -1;
         void Offer(Vec2<T> const& p0, Vec2<T> const& p, int v) {
-            T const d = std::sqrt((p0 - p).LengthSq());
+            T const sq = (p0 - p).LengthSq();
+            // A square clearly above the best one has a root above it too: no root needed.
+            if (vert >= 0 && double(sq) > double(distSq) * kAboveSq) return;
+            T const d = std::sqrt(sq);
             if (vert < 0 || d < dist || (d == dist && v < vert)) {
                 dist = d;
+                distSq = sq;
                 vert = v;
             }
         }
+        static constexpr double kAboveSq = 1.0 + 8.0 * std::numeric_limits<T>::epsilon();
     };
 
     void SearchTree(int l, int lo, int hi, int depth, Vec2<T> const& p0, double cap,
@@ -637,9 +768,15 @@ struct Bridger {
         Nearest best;
         int const h = L::VertCount(loops, hl);
         bool const finite = std::isfinite(double(p0.x)) && std::isfinite(double(p0.y));
-        if (ix.treeUsable[hl] && finite)
+        if (ix.treeUsable[hl] && finite) {
+            // The hole's nearest vertex to the previous start is mostly near this one too: as
+            // a first answer it prunes the tree from the root on. The search still visits every
+            // node that may hold a vertex as near (an earlier one on a tie).
+            int& seed = ix.lastNearest[hl];
+            if (seed >= 0 && seed < h) best.Offer(p0, L::Pos(loops, hl, seed), seed);
             SearchTree(hl, Flat(hl, 0), Flat(hl, h), 0, p0, cap, best);
-        else
+            if (best.vert >= 0) seed = best.vert;
+        } else
             for (int v = 0; v < h; ++v) best.Offer(p0, L::Pos(loops, hl, v), v);
         return best;
     }
@@ -649,36 +786,52 @@ struct Bridger {
         ix.ends[ix.point[Flat(rec.endB.loop, rec.endB.position)]] += by;
     }
 
-    // Tries hole d from vertex k of loop sl at p0: its nearest vertex only. Records the bridge
-    // and returns true when it is accepted.
-    bool TryHole(int d, int sl, int k, Vec2<T> const& p0) {
-        Rec& rec = list[d];
+    // The candidate from vertex k of loop sl at p0 to hole d, to its nearest vertex only: that
+    // vertex when the bridge would be accepted, else -1. dist receives the bridge's length.
+    int TestHole(int d, int sl, int k, Vec2<T> const& p0, T& dist) {
+        Rec const& rec = list[d];
         int const hl = d + 1;
-        if (L::VertCount(loops, hl) <= 0) return false;
+        if (L::VertCount(loops, hl) <= 0) return -1;
         // Only a vertex nearer than the hole's bridge can replace it: the search stops short of
         // that length.
         double const cap =
             rec.HasBridge() ? double(rec.length) : std::numeric_limits<double>::infinity();
         Nearest const e = NearestVert(hl, p0, cap);
-        if (e.vert < 0 || (rec.HasBridge() && !(e.dist < rec.length))) return false;
-        if (Connected(hl, e.vert)) return false;
+        if (e.vert < 0 || (rec.HasBridge() && !(e.dist < rec.length))) return -1;
+        if (Connected(hl, e.vert)) return -1;
         if (EdgeABIntersect<T, S>(loops, list, L::Pnt(loops, sl, k), L::Pnt(loops, hl, e.vert), p0,
-                                  L::Pos(loops, hl, e.vert), e.dist, tol, &grid))
-            return false;
+                                  L::Pos(loops, hl, e.vert), e.dist, tol, &grid, &ix.blocker[d]))
+            return -1;
+        dist = e.dist;
+        return e.vert;
+    }
+
+    // Records the bridge from vertex k of loop sl at p0 to vertex v of hole d, replacing any
+    // bridge the hole had.
+    void Accept(int d, int sl, int k, Vec2<T> const& p0, int v, T dist) {
+        Rec& rec = list[d];
+        int const hl = d + 1;
         if (rec.HasBridge()) CountEnds(rec, -1);
-        rec.length = e.dist;
+        rec.length = dist;
         rec.endA = IhPntI{sl, k};
-        rec.endB = IhPntI{hl, e.vert};
+        rec.endB = IhPntI{hl, v};
         CountEnds(rec, 1);
-        grid.SetBridge(d, p0, L::Pos(loops, hl, e.vert));
+        grid.SetBridge(d, p0, L::Pos(loops, hl, v), L::Pnt(loops, sl, k), L::Pnt(loops, hl, v));
+    }
+
+    // Tries hole d from vertex k of loop sl at p0 and records the bridge when it is accepted.
+    bool TryHole(int d, int sl, int k, Vec2<T> const& p0) {
+        T dist = T(0);
+        int const v = TestHole(d, sl, k, p0, dist);
+        if (v < 0) return false;
+        Accept(d, sl, k, p0, v, dist);
         return true;
     }
 
     // Tries to start one bridge at vertex k of loop sl (0 the outline, m + 1 an expanded hole
     // m): the untried holes by their bounding circles' lower bound, nearest first (the lowest
     // index on a tie), as FindNearestUncheckedHoleBB picks them one by one, until one is
-    // accepted. The holes and their bounds do not change while one start is searched, so they
-    // are ordered once, in a heap.
+    // accepted.
     void BridgeFrom(int sl, int k) {
         if (Connected(sl, k)) return;
         Vec2<T> const p0 = L::Pos(loops, sl, k);
@@ -703,12 +856,29 @@ struct Bridger {
                 if (TryHole(d, sl, k, p0)) return;
             }
         }
-        auto const later = std::greater<std::pair<T, int>>();
-        std::make_heap(q.m_buffer, q.m_buffer + q.Length(), later);
-        for (int left = q.Length(); left > 0; --left) {
-            std::pop_heap(q.m_buffer, q.m_buffer + left, later);
-            if (TryHole(q[left - 1].second, sl, k, p0)) return;
+        int const count = q.Length();
+        if (count == 0) return;
+        // No bridge changes while one start is searched, so whether a hole accepts its
+        // candidate does not depend on which holes were asked before it: the hole picked one by
+        // one is the accepted one first in (bound, index) order, and that is found without
+        // ordering the holes. The first in that order is asked first (mostly it is the one, or
+        // none is), then each other hole that comes before the best accepted so far.
+        int first = 0;
+        for (int i = 1; i < count; ++i)
+            if (q[i] < q[first]) first = i;
+        if (TryHole(q[first].second, sl, k, p0)) return;
+        int best = -1, bestVert = -1;
+        T bestDist = T(0);
+        for (int i = 0; i < count; ++i) {
+            if (i == first || (best >= 0 && !(q[i] < q[best]))) continue;
+            T dist = T(0);
+            int const v = TestHole(q[i].second, sl, k, p0, dist);
+            if (v < 0) continue;
+            best = i;
+            bestVert = v;
+            bestDist = dist;
         }
+        if (best >= 0) Accept(q[best].second, sl, k, p0, bestVert, bestDist);
     }
 
     // ---- Holes the search leaves without a bridge
@@ -761,7 +931,8 @@ struct Bridger {
         rec.endA = IhPntI{la, fa - ix.first[la]};
         rec.endB = IhPntI{j + 1, m};
         CountEnds(rec, 1);
-        grid.SetBridge(j, L::Pos(loops, la, rec.endA.position), L::Pos(loops, j + 1, m));
+        grid.SetBridge(j, L::Pos(loops, la, rec.endA.position), L::Pos(loops, j + 1, m),
+                       L::Pnt(loops, la, rec.endA.position), L::Pnt(loops, j + 1, m));
         ix.used[fa] = 1;
         ix.used[Flat(j + 1, m)] = 1;
     }

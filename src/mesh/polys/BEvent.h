@@ -19,11 +19,15 @@
 #include <vector>
 
 class Hnd;
+class Snap;
 class WrapPick;
 class WrapEventPick;
 
 class BEvent {
 public:
+    // The snapping engine that last snapped this event; not owned, null when none.
+    Snap* m_snap = nullptr;
+
     BEvent() = default;
     BEvent(BEvent const&) = delete;
     BEvent& operator=(BEvent const&) = delete;

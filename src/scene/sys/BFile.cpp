@@ -1,5 +1,7 @@
 #include "scene/sys/BFile.h"
 
+#include "base/NumericLocale.h"
+
 #include <cstring>
 
 bool BFile::Open(const char* path, e_RW mode) {
@@ -39,6 +41,7 @@ bool BFile::ReadDBLuni(double& value) {
     char line[c_bfile_line_max];
     if (!ReadLine(line)) return false;
     double v = 0.0;
+    CNumericScope const c;
     if (std::sscanf(line, "%lf", &v) != 1) return false;
     value = v;
     return true;
@@ -48,6 +51,7 @@ bool BFile::ReadVEC3Duni(Vec3<double>& value) {
     char line[c_bfile_line_max];
     if (!ReadLine(line)) return false;
     double x = 0.0, y = 0.0, z = 0.0;
+    CNumericScope const c;
     if (std::sscanf(line, "%lf %lf %lf", &x, &y, &z) != 3) return false;
     value.x = x;
     value.y = y;
@@ -57,10 +61,70 @@ bool BFile::ReadVEC3Duni(Vec3<double>& value) {
 
 int BFile::WriteDBLuni(double value) {
     if (m_file == nullptr) return -1;
+    CNumericScope const c;
     return std::fprintf(m_file, "%lf\n", value);
 }
 
 int BFile::WriteVEC3Duni(const Vec3<double>& value) {
     if (m_file == nullptr) return -1;
+    CNumericScope const c;
     return std::fprintf(m_file, "%lf %lf %lf\n", value.x, value.y, value.z);
+}
+
+bool BFile::ReadSTR(DynamicString<char>& value) {
+    return m_file != nullptr && ReadSTR(m_file, value);
+}
+
+bool BFile::ReadSTR(std::FILE* f, DynamicString<char>& value) {
+    if (f == nullptr) return false;
+    int n = -1;
+    {
+        CNumericScope const c;
+        if (std::fscanf(f, "%d", &n) != 1 || n < 0) return false;
+    }
+    // The one blank after the length belongs to the line's form, not to the text, which may
+    // itself begin with a blank.
+    int ch = std::fgetc(f);
+    if (ch == EOF) return n == 0 ? (value.SetString(""), true) : false;
+    if (ch != ' ') std::ungetc(ch, f);
+    // The text grows as it is read, so that a damaged length costs no more memory than the
+    // stream holds.
+    DynamicString<char> text;
+    char chunk[256];
+    int left = n;
+    while (left > 0) {
+        int const want = left < int(sizeof chunk) ? left : int(sizeof chunk);
+        std::size_t const got = std::fread(chunk, 1, std::size_t(want), f);
+        for (std::size_t k = 0; k < got; ++k) text.Add(chunk[k], text.Length() + int(got) + 1);
+        if (int(got) < want) return false;
+        left -= want;
+    }
+    // The rest of the line's white space, up to and including its line end.
+    while ((ch = std::fgetc(f)) != EOF) {
+        if (ch == '\n') break;
+        if (ch != ' ' && ch != '\t' && ch != '\r') {
+            std::ungetc(ch, f);
+            break;
+        }
+    }
+    value = text;
+    return true;
+}
+
+int BFile::WriteSTR(const DynamicString<char>& value) {
+    if (m_file == nullptr) return -1;
+    return WriteSTR(m_file, value);
+}
+
+int BFile::WriteSTR(std::FILE* f, const DynamicString<char>& value) {
+    if (f == nullptr) return -1;
+    int const n = value.CharCount();
+    if (n == 0) return std::fprintf(f, "0 \n");
+    // The text goes out byte for byte, as many bytes as the length says (a NUL inside it
+    // included), so that the reader takes exactly it back.
+    int const head = std::fprintf(f, "%d ", n);
+    if (head < 0) return head;
+    if (std::fwrite(value.Str(), 1, std::size_t(n), f) != std::size_t(n)) return -1;
+    if (std::fputc('\n', f) == EOF) return -1;
+    return head + n + 1;
 }

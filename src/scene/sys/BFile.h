@@ -8,7 +8,14 @@
 // Lines are read whole (up to c_bfile_line_max bytes; the rest of a longer line is skipped), so
 // a line that does not hold its numbers is consumed and reported: a reading loop always moves
 // on and ends.
+//
+// Numbers are written and read with "." as the decimal point whatever the process locale.
+//
+// A string line is its length in bytes, one blank and the text ("0 " for an empty string); the
+// text may hold blanks. The reader takes exactly the bytes the length counts and never more than
+// the stream holds.
 
+#include "base/DynamicString.h"
 #include "base/Vec3.h"
 #include "scene/sys/OsSys.h"
 
@@ -39,10 +46,21 @@ public:
     // does not hold all three (the line is consumed, `value` unchanged).
     bool ReadVEC3Duni(Vec3<double>& value);
 
+    // Reads one string line. False without a file, at the end of the input before the length,
+    // for a length that does not convert or is negative, and when the input ends inside the
+    // text (`value` unchanged in every failure).
+    bool ReadSTR(DynamicString<char>& value);
+    // The same on any stream: the library readers work on plain streams.
+    static bool ReadSTR(std::FILE* f, DynamicString<char>& value);
+
     // Writes "%lf\n"; the characters written, negative on failure.
     int WriteDBLuni(double value);
     // Writes "%lf %lf %lf\n" with x, y and z; as above.
     int WriteVEC3Duni(const Vec3<double>& value);
+    // Writes the length, one blank, the text's bytes and a line end ("0 \n" when empty); as
+    // above.
+    int WriteSTR(const DynamicString<char>& value);
+    static int WriteSTR(std::FILE* f, const DynamicString<char>& value);
 
 private:
     // Reads the next line into `line` (NUL-terminated, newline dropped); false at the end.

@@ -404,9 +404,9 @@ bool ReferenceBridging(DynamicArray<int>& out, Pol2DIHWrap<T, P> const& w, T tol
 }
 
 // A wavy outline around a grid of cells, most holding a hole: a star of 3 to 60 vertices at
-// random radii, or (snapped) a small polygon on whole coordinates, where equal distances to
-// several vertices and equal bounds of several holes are common.
-Shape RandomHoledPolygon(unsigned seed, bool snapped) {
+// random radii (3 to starVerts + 2), or (snapped) a small polygon on whole coordinates, where
+// equal distances to several vertices and equal bounds of several holes are common.
+Shape RandomHoledPolygon(unsigned seed, bool snapped, int starVerts = 58) {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<double> u(0.0, 1.0);
     Shape s;
@@ -450,7 +450,7 @@ Shape RandomHoledPolygon(unsigned seed, bool snapped) {
                 for (int k = 0; k < 8; ++k)
                     if (oct || k % 2 == 1) hole.push_back(add(mx + ox[k], my + oy[k]));
             } else {
-                int const n = 3 + int(u(rng) * 58);
+                int const n = 3 + int(u(rng) * starVerts);
                 double const a0 = u(rng) * 2 * std::numbers::pi;
                 for (int k = 0; k < n; ++k) {
                     double const a = a0 - 2 * std::numbers::pi * k / n;
@@ -484,6 +484,38 @@ TYPED_TEST(IhToLwPolFncTest, IndexedSearchGivesThePlainScansBridges) {
         }
     }
     EXPECT_GE(compared, 140); // nearly every polygon is bridged by the plain rules
+}
+
+// Stars of up to a few hundred vertices, whose nearest vertices the search finds through its
+// trees, starting from the vertex the previous start found; and one call after another on
+// different polygons, so that nothing the search keeps from its last candidates leaks into the
+// next call.
+TYPED_TEST(IhToLwPolFncTest, LargeHolesGetThePlainScansBridgesCallAfterCall) {
+    using F = TypeParam;
+    using T = typename F::Real;
+    T const tol = T(sizeof(T) == 4 ? 1e-5 : 1e-10);
+    std::vector<std::vector<int>> first;
+    int compared = 0;
+    for (int round = 0; round < 2; ++round)
+        for (unsigned seed = 101; seed <= 104; ++seed) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << ", round " << round);
+            Shape const s = RandomHoledPolygon(seed, false, 240);
+            Wrapped<F> w(s);
+            DynamicArray<int> got;
+            bool const done = w.Bridge(got, false);
+            if (round == 1) {
+                EXPECT_EQ(bridge_test::Vec(got), first[seed - 101]);
+                continue;
+            }
+            first.push_back(bridge_test::Vec(got));
+            DynamicArray<int> want;
+            if (!ReferenceBridging<T>(want, w.wrap, tol)) continue;
+            ASSERT_TRUE(done);
+            EXPECT_EQ(bridge_test::Vec(got), bridge_test::Vec(want));
+            bridge_test::ExpectSoundBridging(s, got);
+            ++compared;
+        }
+    EXPECT_GE(compared, 3);
 }
 
 // Square holes of side 2 on a grid of cells inside a square outline, touching each other at

@@ -1,5 +1,6 @@
 #include "scene/sys/BFile.h"
 
+#include "CommaLocale.h"
 #include "SysTestKit.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,88 @@ TEST(BFileTest, WithoutAStreamNothingHappens) {
     SysTempFolder tmp;
     ASSERT_EQ(::mkfifo((tmp / "pipe").c_str(), 0600), 0);
     EXPECT_FALSE(none.Open((tmp / "pipe").c_str(), e_RW_READ));
+}
+
+TEST(BFileTest, StringLinesRoundTripByteForByte) {
+    SysTempFolder tmp;
+    const std::string path = tmp / "s.txt";
+    const char* const texts[] = {"ab", "", " lead", "two words", "trail ", "  "};
+    {
+        BFile out;
+        ASSERT_TRUE(out.Open(path.c_str(), e_RW_WRITE));
+        for (const char* t : texts) EXPECT_GT(out.WriteSTR(DynamicString<char>(t)), 0) << t;
+        EXPECT_TRUE(out.Close());
+    }
+    EXPECT_EQ(SysReadFile(path), "2 ab\n0 \n5  lead\n9 two words\n6 trail \n2   \n");
+    BFile in;
+    ASSERT_TRUE(in.Open(path.c_str(), e_RW_READ));
+    for (const char* t : texts) {
+        DynamicString<char> s("old");
+        ASSERT_TRUE(in.ReadSTR(s)) << t;
+        EXPECT_STREQ(s.Str(), t);
+    }
+    DynamicString<char> s("kept");
+    EXPECT_FALSE(in.ReadSTR(s)); // end of the file
+    EXPECT_STREQ(s.Str(), "kept");
+}
+
+TEST(BFileTest, DamagedStringLinesFailWithoutReadingPastTheInput) {
+    SysTempFolder tmp;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool ok;
+        const char* text;
+    } const cases[] = {
+        {"length past the end", "2000000000 abc", false, "kept"},
+        {"negative length", "-3 abc\n", false, "kept"},
+        {"text cut short", "5 abc", false, "kept"},
+        {"empty input", "", false, "kept"},
+        {"no blank before the end", "0", true, ""},
+        {"exact text, no line end", "3 abc", true, "abc"},
+        {"text holding a line break", "3 a\nb\n", true, "a\nb"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = tmp / "d.txt";
+        SysWriteFile(path, c.bytes);
+        BFile in;
+        ASSERT_TRUE(in.Open(path.c_str(), e_RW_READ));
+        DynamicString<char> s("kept");
+        EXPECT_EQ(in.ReadSTR(s), c.ok) << c.what;
+        EXPECT_STREQ(s.Str(), c.text) << c.what;
+    }
+    DynamicString<char> s;
+    EXPECT_FALSE(BFile::ReadSTR(nullptr, s));
+    EXPECT_LT(BFile::WriteSTR(nullptr, s), 0);
+}
+
+TEST(BFileTest, NumbersKeepThePointUnderACommaLocale) {
+    CommaLocaleScope comma;
+    if (!comma.Active()) GTEST_SKIP() << "no comma-decimal locale on this machine";
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 2.5);
+    ASSERT_STREQ(probe, "2,5");
+    SysTempFolder tmp;
+    const std::string path = tmp / "n.txt";
+    {
+        BFile out;
+        ASSERT_TRUE(out.Open(path.c_str(), e_RW_WRITE));
+        out.WriteDBLuni(1.5);
+        out.WriteVEC3Duni(Vec3<double>(1.0, -2.25, 3.125));
+    }
+    EXPECT_EQ(SysReadFile(path), "1.500000\n1.000000 -2.250000 3.125000\n");
+    BFile in;
+    ASSERT_TRUE(in.Open(path.c_str(), e_RW_READ));
+    double v = 0;
+    ASSERT_TRUE(in.ReadDBLuni(v));
+    EXPECT_EQ(v, 1.5);
+    Vec3<double> p(0, 0, 0);
+    ASSERT_TRUE(in.ReadVEC3Duni(p));
+    EXPECT_EQ(p.y, -2.25);
+    EXPECT_EQ(p.z, 3.125);
+    // The thread's own locale is back after each call.
+    std::snprintf(probe, sizeof probe, "%.1f", 2.5);
+    EXPECT_STREQ(probe, "2,5");
 }
 
 } // namespace
