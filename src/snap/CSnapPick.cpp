@@ -11,6 +11,8 @@
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/Surf.h"
 #include "mesh/polys/WrapPick.h"
+#include "options/Opt.h"
+#include "options/SnapOpt.h"
 #include "options/SnapOptions.h"
 #include "scene/Scene.h"
 #include "scene/Ucs.h"
@@ -36,9 +38,14 @@ bool PickIsPersp(BEvent const& event) {
     return a == 6 || a == 7;
 }
 
-// The corner of the automatic work plane: the "Corner" of the snap option set.
+// The corner of the automatic work plane: the "Corner" of the snap option set in the options
+// tree; left down without a tree or with a value that names no corner.
 int PickUcsCorner() {
-    return 0;
+    if (g_opt.m_obj == nullptr) return 0;
+    SnapOpt const* so = g_opt.m_obj->TagAs<SnapOpt>(Opt::e_SnapData);
+    if (so == nullptr) return 0;
+    int const c = so->IntAt(SnapOpt::e_Corner);
+    return c >= 0 && c <= 3 ? c : 0;
 }
 
 } // namespace

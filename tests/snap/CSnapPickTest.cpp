@@ -7,12 +7,16 @@
 #include "../scene/SceneKit.h"
 
 #include "../mesh/polys/NSurfKit.h"
+#include "cell/RegisterAllCells.h"
 #include "geom/segment/BaseSegment.h"
 #include "geom/segment/LineSegment.h"
 #include "geom/surface/SurPick.h"
 #include "mesh/polys/FSurf.h"
 #include "mesh/polys/NSurf.h"
 #include "mesh/polys/Surf.h"
+#include "options/Opt.h"
+#include "options/OptionCells.h"
+#include "options/SnapOpt.h"
 #include "scene/Ucs.h"
 #include "snap/CSnap.h"
 
@@ -282,6 +286,32 @@ TEST(CSnapPick, TheSceneEventAndTheEngineNode) {
     CSnap alone(mem, opts);
     EXPECT_EQ(alone.EventC(), nullptr);
     EXPECT_EQ(alone.EventM(), nullptr);
+}
+
+TEST(CSnapPick, WorkPlaneCornerFromTheSnapOptionSet) {
+    Cell::AllocCellTable();
+    RegisterAllCells();
+    RegisterOptionCells();
+    g_opt.m_obj = new Opt();
+    SnapOpt* so = g_opt.m_obj->TagAs<SnapOpt>(Opt::e_SnapData);
+    ASSERT_NE(so, nullptr);
+    *so->TagM(SnapOpt::e_Corner).IntDirt() = 2; // right up
+    {
+        PickEngine t;
+        Ucs* ucs = Ucs::Create();
+        t.ev.SetPersp(SCV3(0.5, 0.5, 10), SCV3(0, 0, -1), SCV3(0.8, 0.5, 0));
+        ASSERT_TRUE(t.snap->PickUcs(*ucs, t.ev));
+        EXPECT_EQ(ucs->m_cs.origin.x, 1.0);
+        EXPECT_EQ(ucs->m_cs.origin.y, 1.0);
+        // A stored value that names no corner counts as left down.
+        *so->TagM(SnapOpt::e_Corner).IntDirt() = 7;
+        ASSERT_TRUE(t.snap->PickUcs(*ucs, t.ev));
+        EXPECT_EQ(ucs->m_cs.origin.x, 0.0);
+        EXPECT_EQ(ucs->m_cs.origin.y, 0.0);
+        delete ucs;
+    }
+    g_opt.ResetObj();
+    Cell::FreeCellTable();
 }
 
 // A flat square surface from (0,0) to (2,2) in z = 0 with a square hole from (0.5,0.5) to
