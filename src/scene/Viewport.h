@@ -69,6 +69,8 @@ public:
     // or centre of the text's box sits on the position).
     virtual void DRAW_TEXT_PIX(Vec2<double> const& /*pix*/, char const* /*text*/, e_Col /*c*/,
                                int /*cage*/) {}
+    // The height of the view in pixels; 0 when the host does not tell.
+    virtual int HeightPix() const { return 0; }
 
     // The viewport box of the eight corners of a world box (projected through pixels: the
     // box is in pixels, y downward). Invalid for an invalid box.
