@@ -40,7 +40,7 @@ std::filesystem::path DxfBenchDrawing(int n) {
     for (int l = 0; l < 4; ++l) {
         DxfBenchPair(f, 0, "LAYER");
         DxfBenchPair(f, 2, layers[l]);
-        DxfBenchPair(f, 70, 0);
+        DxfBenchPair(f, 70, 0.0);
         DxfBenchPair(f, 62, double(l + 1));
     }
     DxfBenchPair(f, 0, "ENDTAB");

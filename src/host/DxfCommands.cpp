@@ -9,6 +9,9 @@
 #include "mesh/curs/Cur.h"
 #include "mesh/polys/Pol.h"
 #include "objects/GObj.h"
+#include "options/Opt.h"
+#include "options/OptFiles.h"
+#include "options/OptLeg.h"
 
 #include <algorithm>
 #include <cstring>
@@ -23,6 +26,7 @@ constexpr char const* c_dxfSketchSurfaceNames[c_dxfSketchCount] = {
     "Black", "Dark Blue", "Dark Green", "Dark Red", "Purple", "Brown", "Gray",
     "Blue",  "Green",     "Red",        "Magenta",  "Orange", "White"};
 
+// The folder buffer while the option block is not there (before start-up).
 char g_dxfFolder[c_dxfPathLength] = {0};
 
 // The command record of the running activation; null outside one.
@@ -54,12 +58,13 @@ bool DxfAskFile(HostFileRequestFunc* request, int kind, char const* title, std::
     char name[c_dxfPathLength] = "*.dxf";
     char full[c_dxfPathLength] = {0};
     // The folder text comes from the options file: it may lack its terminating zero.
-    g_dxfFolder[c_dxfPathLength - 1] = 0;
+    char* folder = DxfFolderBuffer();
+    folder[c_dxfPathLength - 1] = 0;
     st_HostFileRequest req{};
     req.kind = kind;
     req.caption = title;
     req.filter = "dxf";
-    req.folderBuffer = g_dxfFolder;
+    req.folderBuffer = folder;
     req.nameBuffer = name;
     req.pathBuffer = full;
     req.bufferSize = c_dxfPathLength;
@@ -88,6 +93,7 @@ int DxfActivateBegin(int version, HostGlobalFunc* global, void* local,
     if (version != VH_COMMAND_VERSION) return VH_ACTIVATE_WRONG_VERSION;
     lwGlobalFunc = global;
     g_dxfCommand = static_cast<st_HostCommand*>(local);
+    LoadOptions(options, g_opt);
     request = global ? reinterpret_cast<HostFileRequestFunc*>(global(VH_GLOBAL_FILE_REQUEST, 0))
                      : nullptr;
     if (!request) return VH_ACTIVATE_NO_SERVICE;
@@ -97,7 +103,8 @@ int DxfActivateBegin(int version, HostGlobalFunc* global, void* local,
 } // namespace
 
 char* DxfFolderBuffer() {
-    return g_dxfFolder;
+    static_assert(OptLeg::c_dxf_folder_size == c_dxfPathLength);
+    return options.m_obj ? options.m_obj->DxfFolder() : g_dxfFolder;
 }
 
 std::string DxfCommandLayerName(std::string const& name) {
@@ -120,6 +127,7 @@ int Activate_w_DXFimport(int version, HostGlobalFunc* global, void* local, void*
     if (begun != VH_ACTIVATE_OK) return begun;
     std::string path;
     if (!DxfAskFile(request, VH_REQUEST_LOAD, "DXF Import", path)) {
+        SaveOptions(options, g_opt);
         g_dxfCommand = nullptr;
         return VH_ACTIVATE_OK;
     }
@@ -164,6 +172,7 @@ int Activate_w_DXFimport(int version, HostGlobalFunc* global, void* local, void*
     if (!rec.m_report.Empty())
         DxfMessage(false, "DXF import: some items were skipped or repaired",
                    rec.m_report.Text().c_str());
+    SaveOptions(options, g_opt);
     g_dxfCommand = nullptr;
     return VH_ACTIVATE_OK;
 }
@@ -174,6 +183,7 @@ int Activate_w_DXFexport(int version, HostGlobalFunc* global, void* local, void*
     if (begun != VH_ACTIVATE_OK) return begun;
     std::string path;
     if (!DxfAskFile(request, VH_REQUEST_SAVE, "DXF Export", path)) {
+        SaveOptions(options, g_opt);
         g_dxfCommand = nullptr;
         return VH_ACTIVATE_OK;
     }
@@ -234,6 +244,7 @@ int Activate_w_DXFexport(int version, HostGlobalFunc* global, void* local, void*
                     " faces or curve segments with coordinates that are not numbers or lie "
                     "beyond 1e100")
                        .c_str());
+    SaveOptions(options, g_opt);
     g_dxfCommand = nullptr;
     return VH_ACTIVATE_OK;
 }

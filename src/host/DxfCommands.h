@@ -26,5 +26,8 @@ int Activate_w_DXFexport(int version, HostGlobalFunc* global, void* local, void*
 // and backslashes become single quotes and slashes, control characters blanks.
 std::string DxfCommandLayerName(std::string const& name);
 
-// The folder buffer both commands hand to the file request (the folder last used), 260 bytes.
+// The folder buffer both commands hand to the file request (the folder last used), 260 bytes:
+// the legacy option block's DXF folder, which the options files keep; a module buffer while
+// there is no option block. Both commands load the options first and save them at the end
+// (also after a cancelled request), not after a file that could not be read or created.
 char* DxfFolderBuffer();

@@ -5,6 +5,8 @@
 
 #include "host/DxfCommands.h"
 
+#include "cell/Cell.h"
+#include "cell/RegisterAllCells.h"
 #include "host/LwGlobal.h"
 #include "host/LwPol.h"
 #include "library/dxf/CdxfBObj.h"
@@ -12,6 +14,7 @@
 #include "mesh/curs/Cur.h"
 #include "mesh/polys/Pol.h"
 #include "objects/GObj.h"
+#include "options/OptLeg.h"
 
 #include "DxfTestKit.h"
 #include "MemElements.h"
@@ -19,11 +22,13 @@
 #include "SimEdit.h"
 #include "SimGlobals.h"
 #include "SimMesh.h"
+#include "SysTestKit.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -387,4 +392,25 @@ for e in doc.modelspace():
               (std::vector<std::string>{F(0), F(0), F(0), F(10), F(0), F(0)}));
     EXPECT_EQ(std::vector<std::string>(walls[1].begin() + 2, walls[1].end()),
               (std::vector<std::string>{F(10), F(0), F(0), F(10), F(5), F(2)}));
+}
+
+TEST(DxfCommandsTest, ChosenFolderIsKeptInTheOptionBlock) {
+    SysTempFolder home;
+    SysEnvGuard env{"HOME", home.Path().c_str()};
+    Cell::AllocCellTable();
+    RegisterAllCells();
+    options.m_obj = new OptLeg();
+    // A folder text without its terminating zero, as a damaged options file could give.
+    std::memset(options.m_obj->DxfFolder(), 'x', OptLeg::c_dxf_folder_size);
+    {
+        Host h;
+        DxfText d;
+        d.Section("ENTITIES").Line("0", 0, 0, 0, 1, 0, 0).EndSec().Eof();
+        fs::path const f = WriteFile("kept.dxf", d.Str());
+        ASSERT_EQ(h.Import(f.string()), 0);
+        EXPECT_EQ(std::string(options.m_obj->DxfFolder()), f.parent_path().string());
+        EXPECT_EQ(DxfFolderBuffer(), options.m_obj->DxfFolder());
+    }
+    options.ResetObj();
+    Cell::FreeCellTable();
 }

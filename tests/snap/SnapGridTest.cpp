@@ -22,9 +22,10 @@
 
 namespace {
 
-constexpr double c_tol = 1e-9;
+constexpr double c_snap_grid_tol = 1e-9;
 
-void ExpectNear3(Vec3<double> const& a, Vec3<double> const& b, double tol = c_tol) {
+void SnapGridExpectNear3(Vec3<double> const& a, Vec3<double> const& b,
+                         double tol = c_snap_grid_tol) {
     EXPECT_NEAR(a.x, b.x, tol);
     EXPECT_NEAR(a.y, b.y, tol);
     EXPECT_NEAR(a.z, b.z, tol);
@@ -67,18 +68,19 @@ TEST(SnapGrid, StepRoundFarFromTheOriginDoesNotOverflow) {
 
 TEST(SnapGrid, GridNodeRoundsAllThreeCoordinatesInThePlane) {
     CSys<double> const cs = GridTestFrame();
-    ExpectNear3(SnapGrid::GridNode(cs, Vec3<double>(0.5, -0.5, 2.4), 1.0), Vec3<double>(1, -1, 2));
+    SnapGridExpectNear3(SnapGrid::GridNode(cs, Vec3<double>(0.5, -0.5, 2.4), 1.0),
+                        Vec3<double>(1, -1, 2));
     // The first two only: the height stays.
-    ExpectNear3(SnapGrid::GridNodeXY(cs, Vec3<double>(0.5, -0.5, 2.4), 1.0),
-                Vec3<double>(1, -1, 2.4));
+    SnapGridExpectNear3(SnapGrid::GridNodeXY(cs, Vec3<double>(0.5, -0.5, 2.4), 1.0),
+                        Vec3<double>(1, -1, 2.4));
     // A moved and turned plane: i = +Y, j = +Z, k = +X, origin (10, 20, 30).
     CSys<double> const turned{Vec3<double>(0, 1, 0), Vec3<double>(0, 0, 1), Vec3<double>(1, 0, 0),
                               Vec3<double>(10, 20, 30)};
-    ExpectNear3(SnapGrid::GridNode(turned, Vec3<double>(10.3, 20.6, 29.2), 0.5),
-                Vec3<double>(10.5, 20.5, 29.0));
+    SnapGridExpectNear3(SnapGrid::GridNode(turned, Vec3<double>(10.3, 20.6, 29.2), 0.5),
+                        Vec3<double>(10.5, 20.5, 29.0));
     // A zero grid value leaves the point where it is.
-    ExpectNear3(SnapGrid::GridNode(cs, Vec3<double>(0.3, 0.7, 0.1), 0.0),
-                Vec3<double>(0.3, 0.7, 0.1));
+    SnapGridExpectNear3(SnapGrid::GridNode(cs, Vec3<double>(0.3, 0.7, 0.1), 0.0),
+                        Vec3<double>(0.3, 0.7, 0.1));
 }
 
 TEST(SnapGrid, CutAxisTable) {
@@ -113,7 +115,7 @@ TEST(SnapGrid, CrossLinesIgnoresTheCutAxis) {
     BRay<double> const b(Vec3<double>(3, -2, 5), Vec3<double>(0, 1, 0));
     Vec3<double> out(0, 0, 0);
     ASSERT_TRUE(SnapGrid::CrossLines(out, a, b, 2, 1e-10));
-    ExpectNear3(out, Vec3<double>(3, 0, 0)); // the point on the first line
+    SnapGridExpectNear3(out, Vec3<double>(3, 0, 0)); // the point on the first line
     // Seen along y the two are parallel.
     EXPECT_FALSE(SnapGrid::CrossLines(out, a, b, 1, 1e-10));
     // A nearly parallel pair within the tolerance is refused.
@@ -130,9 +132,9 @@ TEST(SnapGrid, ViewComparisonAndMoves) {
     EXPECT_TRUE(SnapGrid::IsSameInView(a, a, 6));
     Vec3<double> pos(0, 0, 7);
     SnapGrid::MovePos(pos, Vec3<double>(4, 5, 6), 5);
-    ExpectNear3(pos, Vec3<double>(4, 5, 7));
+    SnapGridExpectNear3(pos, Vec3<double>(4, 5, 7));
     SnapGrid::MovePos(pos, Vec3<double>(4, 5, 6), 7);
-    ExpectNear3(pos, Vec3<double>(4, 5, 6));
+    SnapGridExpectNear3(pos, Vec3<double>(4, 5, 6));
 }
 
 TEST(SnapGrid, RulerParametersOnASegment) {
@@ -170,10 +172,10 @@ TEST(SnapGrid, ProjectionRulerFlattensInAxisViews) {
     BRay<double> const ray(Vec3<double>(0, 0, 5), Vec3<double>(1, 0, 0));
     Vec3<double> out(0, 0, 0);
     ASSERT_TRUE(SnapGrid::ProjRulerPos(out, ray, Vec3<double>(0.26, 3, 7), 2, 0.1));
-    ExpectNear3(out, Vec3<double>(0.3, 0, 5));
+    SnapGridExpectNear3(out, Vec3<double>(0.3, 0, 5));
     // Perspective measures in space.
     ASSERT_TRUE(SnapGrid::ProjRulerPos(out, ray, Vec3<double>(0.44, 3, 7), 6, 0.2));
-    ExpectNear3(out, Vec3<double>(0.4, 0, 5));
+    SnapGridExpectNear3(out, Vec3<double>(0.4, 0, 5));
     // A ray along the view direction vanishes in the view.
     BRay<double> const deep(Vec3<double>(1, 1, 0), Vec3<double>(0, 0, 1));
     EXPECT_FALSE(SnapGrid::ProjRulerPos(out, deep, Vec3<double>(1, 1, 3), 2, 0.1));
@@ -183,28 +185,28 @@ TEST(SnapGrid, ProjectionRulerFlattensInAxisViews) {
 TEST(SnapGrid, ConstraintPointAndItsGrid) {
     BRay<double> const alongX(Vec3<double>(0, 0, 0), Vec3<double>(1, 0, 0));
     BRay<double> const eventRay(Vec3<double>(2, 1, 10), Vec3<double>(0, 0, -1));
-    ExpectNear3(SnapGrid::ConstraintPoint(alongX, eventRay, Vec3<double>(0, 0, 0)),
-                Vec3<double>(2, 0, 0));
+    SnapGridExpectNear3(SnapGrid::ConstraintPoint(alongX, eventRay, Vec3<double>(0, 0, 0)),
+                        Vec3<double>(2, 0, 0));
     // A parallel event ray: the foot of the event point.
     BRay<double> const parallel(Vec3<double>(0, 3, 0), Vec3<double>(1, 0, 0));
-    ExpectNear3(SnapGrid::ConstraintPoint(alongX, parallel, Vec3<double>(4.5, 3, 0)),
-                Vec3<double>(4.5, 0, 0));
+    SnapGridExpectNear3(SnapGrid::ConstraintPoint(alongX, parallel, Vec3<double>(4.5, 3, 0)),
+                        Vec3<double>(4.5, 0, 0));
 
     CSys<double> const cs = GridTestFrame();
     // A ray of slope 1/2; the event point (3, 1.5) has the node (3, 2): the i line y = 2 meets
     // the ray at (4, 2), the j line x = 3 at (3, 1.5), which is nearer.
     BRay<double> const slope(Vec3<double>(0, 0, 0), Vec3<double>(2, 1, 0));
-    ExpectNear3(SnapGrid::ConstraintGridPoint(slope, Vec3<double>(3, 1.5, 0), cs, 1.0, 2),
-                Vec3<double>(3, 1.5, 0));
-    ExpectNear3(SnapGrid::ConstraintGridPoint(slope, Vec3<double>(3.8, 1.9, 0), cs, 1.0, 2),
-                Vec3<double>(4, 2, 0));
+    SnapGridExpectNear3(SnapGrid::ConstraintGridPoint(slope, Vec3<double>(3, 1.5, 0), cs, 1.0, 2),
+                        Vec3<double>(3, 1.5, 0));
+    SnapGridExpectNear3(SnapGrid::ConstraintGridPoint(slope, Vec3<double>(3.8, 1.9, 0), cs, 1.0, 2),
+                        Vec3<double>(4, 2, 0));
     // Along i only the j line is met.
-    ExpectNear3(SnapGrid::ConstraintGridPoint(alongX, Vec3<double>(2.4, 0, 0), cs, 1.0, 2),
-                Vec3<double>(2, 0, 0));
+    SnapGridExpectNear3(SnapGrid::ConstraintGridPoint(alongX, Vec3<double>(2.4, 0, 0), cs, 1.0, 2),
+                        Vec3<double>(2, 0, 0));
     // A ray along the cut axis meets neither: the point stays.
     BRay<double> const deep(Vec3<double>(0.3, 0.3, 0), Vec3<double>(0, 0, 1));
-    ExpectNear3(SnapGrid::ConstraintGridPoint(deep, Vec3<double>(0.3, 0.3, 4), cs, 1.0, 2),
-                Vec3<double>(0.3, 0.3, 4));
+    SnapGridExpectNear3(SnapGrid::ConstraintGridPoint(deep, Vec3<double>(0.3, 0.3, 4), cs, 1.0, 2),
+                        Vec3<double>(0.3, 0.3, 4));
 }
 
 TEST(SnapGrid, ProjectionRayOnTheGrid) {
@@ -214,10 +216,10 @@ TEST(SnapGrid, ProjectionRayOnTheGrid) {
     // Node (2, 2): i line y = 2 at (1.5, 2), j line x = 2 at (2, 2.5).
     ASSERT_TRUE(
         SnapGrid::ProjGridPos(out, ray, Vec3<double>(2, 2, 0), cs, Vec3<double>(1.6, 2.0, 0), 2));
-    ExpectNear3(out, Vec3<double>(1.5, 2, 0));
+    SnapGridExpectNear3(out, Vec3<double>(1.5, 2, 0));
     ASSERT_TRUE(
         SnapGrid::ProjGridPos(out, ray, Vec3<double>(2, 2, 0), cs, Vec3<double>(2.1, 2.6, 0), 2));
-    ExpectNear3(out, Vec3<double>(2, 2.5, 0));
+    SnapGridExpectNear3(out, Vec3<double>(2, 2.5, 0));
     BRay<double> const deep(Vec3<double>(0, 0, 0), Vec3<double>(0, 0, 1));
     EXPECT_FALSE(
         SnapGrid::ProjGridPos(out, deep, Vec3<double>(2, 2, 0), cs, Vec3<double>(0, 0, 0), 2));
@@ -254,7 +256,7 @@ TEST_F(SnapGridScene, PickSegmentResolvesCurvesAndPolygonEdges) {
     ASSERT_NE(seg, nullptr);
     Vec3<double> p;
     seg->CalcPnt(p, seg->StartT());
-    ExpectNear3(p, Vec3<double>(2, 0, 0));
+    SnapGridExpectNear3(p, Vec3<double>(2, 0, 0));
     EXPECT_NEAR(seg->CalcLength(), 2.0, 1e-9);
 
     // Edge 2 of the triangle runs back from the last vertex to the first.
@@ -262,9 +264,9 @@ TEST_F(SnapGridScene, PickSegmentResolvesCurvesAndPolygonEdges) {
     seg = SnapGrid::PickSegment(m_obj, onEdge);
     ASSERT_NE(seg, nullptr);
     seg->CalcPnt(p, seg->StartT());
-    ExpectNear3(p, Vec3<double>(5, 3, 0));
+    SnapGridExpectNear3(p, Vec3<double>(5, 3, 0));
     seg->CalcPnt(p, seg->EndT());
-    ExpectNear3(p, Vec3<double>(5, 0, 0));
+    SnapGridExpectNear3(p, Vec3<double>(5, 0, 0));
 
     // Indexes that name nothing give nothing.
     EXPECT_EQ(SnapGrid::PickSegment(m_obj, CurPick<double>(3, 0, -1, 0.0)), nullptr);
@@ -282,7 +284,7 @@ TEST_F(SnapGridScene, PickDirectionsFollowTheGeometry) {
     SnapGrid::PickDirections(dirs, m_obj, CurPick<double>(0, 0, -1, s0.MidT()),
                              Vec3<double>(1, 0, 0), 6);
     ASSERT_EQ(dirs.Length(), 1);
-    ExpectNear3(dirs[0], Vec3<double>(1, 0, 0));
+    SnapGridExpectNear3(dirs[0], Vec3<double>(1, 0, 0));
 
     // At the start of segment 0 of the closed square: its own start tangent and the end tangent
     // of the last segment (running down -y).
@@ -290,16 +292,16 @@ TEST_F(SnapGridScene, PickDirectionsFollowTheGeometry) {
     SnapGrid::PickDirections(dirs, m_obj, CurPick<double>(0, 0, 0, s0.StartT()),
                              Vec3<double>(0, 0, 0), 6);
     ASSERT_EQ(dirs.Length(), 2);
-    ExpectNear3(dirs[0], Vec3<double>(1, 0, 0));
-    ExpectNear3(dirs[1], Vec3<double>(0, -1, 0));
+    SnapGridExpectNear3(dirs[0], Vec3<double>(1, 0, 0));
+    SnapGridExpectNear3(dirs[1], Vec3<double>(0, -1, 0));
 
     // On a triangle edge: towards both of its ends.
     dirs.Reset();
     SnapGrid::PickDirections(dirs, m_obj, PolPick<double>(0, 0, 0, -1, 0.25, Vec3<double>()),
                              Vec3<double>(6, 0, 0), 6);
     ASSERT_EQ(dirs.Length(), 2);
-    ExpectNear3(dirs[0], Vec3<double>(-1, 0, 0));
-    ExpectNear3(dirs[1], Vec3<double>(1, 0, 0));
+    SnapGridExpectNear3(dirs[0], Vec3<double>(-1, 0, 0));
+    SnapGridExpectNear3(dirs[1], Vec3<double>(1, 0, 0));
 
     // On a vertex: towards its two neighbours; in a side view (along y) the depth is dropped.
     dirs.Reset();
@@ -307,8 +309,9 @@ TEST_F(SnapGridScene, PickDirectionsFollowTheGeometry) {
                              PolPick<double>(0, 0, 0, 0, c_pick_unset<double>, Vec3<double>()),
                              Vec3<double>(5, 0, 0), 1);
     ASSERT_EQ(dirs.Length(), 2);
-    ExpectNear3(dirs[0], Vec3<double>(0, 0, 0)); // (5, 3) - (5, 0) flattened along y is zero
-    ExpectNear3(dirs[1], Vec3<double>(1, 0, 0));
+    SnapGridExpectNear3(dirs[0],
+                        Vec3<double>(0, 0, 0)); // (5, 3) - (5, 0) flattened along y is zero
+    SnapGridExpectNear3(dirs[1], Vec3<double>(1, 0, 0));
 }
 
 TEST_F(SnapGridScene, CutLineSegFindsCrossingsOnCurvedAndStraightSegments) {
@@ -343,13 +346,13 @@ TEST_F(SnapGridScene, CutLineSegFindsCrossingsOnCurvedAndStraightSegments) {
     SnapGrid::CutLineSeg(onSeg, onLine, Vec3<double>(1, -1, 0), Vec3<double>(3, 1, 0), edge, 2,
                          1e-9);
     ASSERT_EQ(onSeg.Length(), 1);
-    ExpectNear3(onSeg[0], Vec3<double>(2, 0, 0));
+    SnapGridExpectNear3(onSeg[0], Vec3<double>(2, 0, 0));
     onSeg.Reset();
     onLine.Reset();
     SnapGrid::CutLineSeg(onSeg, onLine, Vec3<double>(4, 0, 0), Vec3<double>(4, 2, 0), edge, 2,
                          1e-9);
     ASSERT_EQ(onSeg.Length(), 1);
-    ExpectNear3(onSeg[0], Vec3<double>(4, 0, 0));
+    SnapGridExpectNear3(onSeg[0], Vec3<double>(4, 0, 0));
     // A piece of no length in the cut coordinates gives nothing.
     onSeg.Reset();
     onLine.Reset();
