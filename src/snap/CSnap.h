@@ -26,6 +26,7 @@
 
 struct SNAP_OPTIONS;
 class BEvent;
+class Hnd;
 class Ucs;
 class WrapEventPick;
 
@@ -151,6 +152,29 @@ class CSnap : public Snap {
     BEvent* EventM();
 
     // ==== Snap modes and the snap-point search (kept in their own block) =======================
+    // SnapModes.cpp. The search for one mouse event: the result is reset, the angle settings go
+    // to the snap option cell, the event records this engine, the work plane (the given one,
+    // else the handle's own) takes the event point onto it, the work plane, constraint and
+    // projection rays are set up, the near elements pre-selected, and the modes tried in their
+    // fixed order; when none wins, the constraint, angle and grid fall-backs move the event
+    // point. True when the result ends with a best candidate; the event point is the snapped
+    // point.
+    bool SnapPoint(BEvent& event, SSlave<Hnd>& hnd, Ucs* ucs);
+    // The ten modes; each true when the result has a best candidate after it ran.
+    bool SnapToINST(BEvent& event);
+    bool SnapToINT(BEvent& event);
+    bool SnapToENDS(BEvent& event);
+    bool SnapToPERP(BEvent& event);
+    bool SnapToTAN(BEvent& event);
+    bool SnapToCENT(BEvent& event);
+    bool SnapToPOINTS(BEvent& event);
+    bool SnapToPROJ(BEvent& event);
+    bool SnapToAXIS(BEvent& event);
+    bool SnapToNEAR(BEvent& event);
+    // The classic angle settings copied into the snap option cell of the options tree.
+    void CopyAngleToSnapData();
+    // Feet (or tangent points) from pv on the near edges of near surface i, stored and recorded.
+    void SurfEdgeFeet(BEvent const& event, int i, Vec3<double> const& pv, bool tangent);
     // ==== end of the snap-mode block ===========================================================
 
 private:

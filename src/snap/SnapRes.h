@@ -27,6 +27,10 @@
 struct SNAP_OPTIONS;
 class BEvent;
 class Constr;
+class GObj;
+class Viewport;
+template <class T>
+class CSys;
 class Ucs;
 
 // What AddSnapPoint does with a point within reach.
@@ -153,8 +157,39 @@ public:
     // Copies at most 8 characters of text (null: empty).
     void SetSnapComment(char const* text);
 
+    // ==== Grid, ruler, projection and constraint snaps (SnapResGrid.cpp) and the feedback
+    // drawing (SnapDraw.cpp), kept in their own block ============================================
+    // Takes the work plane, its flag and the constraint; the pivot and the constraint ray are
+    // made anew from the constraint.
+    void InitializeWorkplane(BEvent const& event, Ucs const* workUcs, bool isOnWorkplane,
+                             Constr const* constraint);
+    // p moved to the nearest node of the work-plane grid; false (p unchanged) without a plane.
+    bool CalculateGridEvent(Vec3<double>& p) const;
+    // The projection rays of the stored projection points that pass near the cursor.
+    void CalculateProjRays(BEvent const& event, GObj const& obj);
+    // The best NEAR candidate moved onto the constraint ray or the grid; false when neither
+    // gives a point.
+    bool SetNearConstGridSnap(GObj const& obj, BEvent const& event);
+    // Every candidate on an edge moved to its ruler position.
+    void SetNearRulerSnap(GObj const& obj, BEvent const& event);
+    // The best candidate moved to the ruler position on a projection ray.
+    bool SetProjRulerSnap(BRay<double> const& ray, BEvent const& event);
+    // The best candidate moved to where the projection ray meets the constraint or the grid.
+    bool SetProjConstGridSnap(BRay<double> const& ray, BEvent const& event);
+    // The event point moved onto the constraint ray (and its grid crossing).
+    void CalculateConstraintEvent(BEvent& event) const;
+    // Whether the engine rounds to the work-plane grid: a work plane, grid mode 2 and a grid
+    // value that is a positive number (0 is off).
+    bool IsGridOn() const;
+    // Paints what the result knows into a viewport; obj resolves the picks.
+    void Draw(Viewport& vp, GObj const& obj) const;
+    // ==== end of the grid and drawing block ======================================================
+
 private:
     // The pick holder of a stored candidate; null for an index naming none.
     SnapPnt* CandM(int index);
+    CSys<double> const* WorkFrame() const;
+    int CutAxis(BEvent const& event) const;
+    void DrawRuler(Viewport& vp, GObj const& obj, SnapPnt const& b) const;
     bool SetPick(int index, GeomPick<double>* pick);
 };
