@@ -98,3 +98,4 @@ void BM_S3dRead(benchmark::State& state) {
 
 // 1e4, 1e5 and 1e6 points.
 BENCHMARK(BM_S3dRead)->Arg(100)->Arg(317)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -162,7 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     if (size < 1) return 0;
     NurbsPolInput const in = Parse(data, size);
     if (options.m_obj == nullptr) options.m_obj = new OptLeg;
-    options.m_obj->nurbsDiv = in.div;
+    options.m_obj->SetNurbsDiv(in.div);
 
     SimMesh mesh;
     std::vector<HostPointId> pts;

@@ -46,6 +46,7 @@ typedef struct st_HostStateQuery {
     char const* (*currentObject)(void);                          /* 5 null without one */
     int (*editMode)(int setting);                                /* 6 */
     char const* (*selectedMap)(int kind, HostId* type);          /* 7 */
+    char const* (*layerName)(int layer); /* 8 zero-based layer; null when it has no name */
 } st_HostStateQuery;
 
 /* "Surface Functions 3". surfacesNamed and surfacesOfObject answer null-ended arrays.

@@ -118,8 +118,18 @@ char const* SelectedMap(int which, HostId* type) {
     g->text = g->Mesh().Current().currentUvMap;
     return g->text.c_str();
 }
-st_HostStateQuery g_stateQuery = {LayerCount,   LayerBits,     CurrentSurface, BoundingBox,
-                                  LayerNumbers, CurrentObject, EditMode,       SelectedMap};
+char const* LayerName(int layer) {
+    SimGlobals* g = G("stateQuery.layerName");
+    if (!g) return nullptr;
+    auto const& names = g->Mesh().Current().layerNames;
+    auto it = names.find(layer);
+    if (it == names.end()) return nullptr;
+    g->text = it->second;
+    return g->text.c_str();
+}
+st_HostStateQuery g_stateQuery = {LayerCount,  LayerBits,    CurrentSurface,
+                                  BoundingBox, LayerNumbers, CurrentObject,
+                                  EditMode,    SelectedMap,  LayerName};
 
 // Surface functions.
 HostSurfaceId CreateSurface(char const* obj, char const* name) {

@@ -71,6 +71,7 @@ struct SimObject {
     std::vector<std::unique_ptr<SimSurface>> surfaces;
     std::string currentSurface = "Default";
     std::string currentUvMap;
+    std::map<int, std::string> layerNames; // by zero-based layer; unnamed layers absent
 
     int PrimaryLayer() const { return foreground.empty() ? 0 : foreground.front(); }
 };

@@ -67,6 +67,7 @@ void RegisterEnumCells() {
     RegisterCellClass<ec_OSide>();
     RegisterCellClass<ec_ParamMapItemType>();
     RegisterCellClass<ec_PntBoolMode>();
+    RegisterCellClass<ec_PolInst>();
     RegisterCellClass<ec_PolysType>();
     RegisterCellClass<ec_PresetPath>();
     RegisterCellClass<ec_ProfEndMode>();
@@ -97,6 +98,7 @@ void RegisterEnumCells() {
     RegisterCellClass<ec_TopoSelMode>();
     RegisterCellClass<ec_UV>();
     RegisterCellClass<ec_UVRectMode>();
+    RegisterCellClass<ec_UVStretchMode>();
     RegisterCellClass<ec_UcsMode>();
     RegisterCellClass<ec_UtilMode>();
     RegisterCellClass<ec_UvMode>();

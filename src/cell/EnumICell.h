@@ -113,6 +113,8 @@ ENUM_CELL_CLASS(ec_NetMode, 2)
 ENUM_CELL_CLASS(ec_OSide, 2)
 ENUM_CELL_CLASS(ec_ParamMapItemType, 36)
 ENUM_CELL_CLASS(ec_PntBoolMode, 3)
+// Output of the element tool: polygons or shape instances.
+ENUM_CELL_CLASS(ec_PolInst, 2)
 ENUM_CELL_CLASS(ec_PolysType, 2)
 ENUM_CELL_CLASS(ec_PresetPath, 2)
 ENUM_CELL_CLASS(ec_ProfEndMode, 3)
@@ -141,6 +143,9 @@ ENUM_CELL_CLASS(ec_TerProjMode, 2)
 ENUM_CELL_CLASS(ec_Top, 3)
 ENUM_CELL_CLASS(ec_TopoSelMode, 6)
 ENUM_CELL_CLASS(ec_UVRectMode, 4)
+// The stretch modes of a UV map, interpreted by the mapping code; the legacy option block
+// embeds seven of these cells.
+ENUM_CELL_CLASS(ec_UVStretchMode, 6)
 ENUM_CELL_CLASS(ec_UcsMode, 3)
 ENUM_CELL_CLASS(ec_UtilMode, 2)
 ENUM_CELL_CLASS(ec_UvMode, 2)

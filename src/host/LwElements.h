@@ -53,6 +53,7 @@ public:
     DynamicArray<st_GCorePolygon*> m_polIds;           // per element
     DynamicArray2D<st_GCoreVertex*, 1, 1> m_polPntIds; // per element: its host point ids
     DynamicArray<int> m_polTypes;                      // per element: its type id
+    DynamicArray<int> m_polLayers;                     // per element: its zero-based layer
     DynamicArray<st_GCoreVertex*> m_outPntIds;         // written point ids of this build
     DynamicArray<st_GCorePolygon*> m_outPolIds;        // written polygon ids of this build
     int m_selMode = 0;

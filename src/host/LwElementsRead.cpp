@@ -31,6 +31,7 @@ void LwElements::ResetIn() {
     for (int r = 0; r < m_polPntIds.m_row_capacity; ++r) m_polPntIds.m_row_lengths[r] = 0;
     m_polPntIds.m_row_count = 0;
     m_polTypes.Reset();
+    m_polLayers.Reset();
     m_polSurf.Reset();
     m_pntUsers.Reset();
     m_removedElem.Reset();
@@ -71,6 +72,7 @@ void LwElements::StorePolygon(st_EDPolygonInfo const* info) {
     m_polPntIds.m_row_lengths[row] = n;
     m_polIds.Add(info->id, Step(m_polIds));
     m_polTypes.Add(int(info->typeId), Step(m_polTypes));
+    m_polLayers.Add(info->layerIndex, Step(m_polLayers));
     m_polSurf.Add(info->surfaceName, Step(m_polSurf));
 }
 

@@ -14,7 +14,7 @@
 
 int NurbsDisplayDiv() {
     if (options.m_obj == nullptr) return c_nurbsDisplayDivDefault;
-    return options.m_obj->nurbsDiv < 1 ? 1 : options.m_obj->nurbsDiv;
+    return options.m_obj->NurbsDiv();
 }
 
 // ---- Polygon access ---------------------------------------------------------------------------

@@ -43,7 +43,7 @@ void VertexPos(st_LWPolygonTypeAccess* a, st_GCorePolygon* pol, int i, float out
     a->pointPosition(a->hostData, a->vertexPoint(a->hostData, pol, i), out);
 }
 
-char const* Tag(st_LWPolygonTypeAccess* a, st_GCorePolygon* pol, HostId id) {
+char const* ShapePolTag(st_LWPolygonTypeAccess* a, st_GCorePolygon* pol, HostId id) {
     return a && a->tagText ? a->tagText(a->hostData, pol, id) : nullptr;
 }
 
@@ -91,7 +91,7 @@ bool InstancesContainer::CheckMeshValidity(st_GCorePolygon* pol, st_LWPolygonTyp
             if (!(p[c] == mesh->frameCheck[3 * v + c])) return false;
     }
     // A "PART" tag that has gone no longer names the shape that was built.
-    char const* part = Tag(access, pol, VH_TAG_PART);
+    char const* part = ShapePolTag(access, pol, VH_TAG_PART);
     return part != nullptr && std::strcmp(part, mesh->partName.Str()) == 0;
 }
 
@@ -120,13 +120,13 @@ LWMesh* InstancesContainer::LoadInstance(st_GCorePolygon* pol, st_LWPolygonTypeA
         if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) return nullptr;
         pivots.Add(Vec3<double>(p[0], p[1], p[2]), n - 4);
     }
-    char const* dir = Tag(access, pol, VH_TAG_SDIR);
-    char const* part = Tag(access, pol, VH_TAG_PART);
+    char const* dir = ShapePolTag(access, pol, VH_TAG_SDIR);
+    char const* part = ShapePolTag(access, pol, VH_TAG_PART);
     e_LibType type = e_LibTypeNone;
     // Every instance this system writes carries a type; without one no shape can be named.
-    if (!ReadShpLibType(Tag(access, pol, VH_TAG_SLIB), type)) return nullptr;
+    if (!ReadShpLibType(ShapePolTag(access, pol, VH_TAG_SLIB), type)) return nullptr;
     Vec4<double> corn(0, 0, 0, 0);
-    ReadShpCornAngles(Tag(access, pol, VH_TAG_SCOR), corn);
+    ReadShpCornAngles(ShapePolTag(access, pol, VH_TAG_SCOR), corn);
     if (dir == nullptr || part == nullptr || g_opt.m_obj == nullptr) return nullptr;
     // Only solid shapes can stand for an instance; scene texts must not leave the library.
     if (LibTypeKind(type) != 2 || !IsLibraryRelativePath(dir) || !IsLibraryRelativePath(part))

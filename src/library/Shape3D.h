@@ -97,7 +97,15 @@ class Shape3D : public Shape {
     Polys* PolysMP() override { return &polys; }
     void DrawGx(BBox<double>& box, Elements& sink) override;
     void DrawHelpersGx(Viewport& view) override;
-    void drawShapeThumb(BThumbDraw& draw, bool selected) override;
+    void drawShapeThumb(BThumbDraw& draw, bool label) override;
+    // The capture preview over the scene; frame maps the normalised frame onto the scene (the
+    // output frame of CreateFromScene).
+    void drawShapeViewport(Viewport* view, CSys<double>& frame);
+    // For library types below 8: x = 0, y = 1; else both unchanged.
+    void thumbXY(int& x, int& y) const;
+    // No polygon has an open edge (builds the point incidence when missing).
+    bool isShapeVolume();
+    bool isShapeSingleObject() const;
 
     // ---- Capture from the scene --------------------------------------------------------------
 

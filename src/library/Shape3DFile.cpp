@@ -59,14 +59,19 @@ struct S3dFileCloser {
     void operator()(FILE* f) const { std::fclose(f); }
 };
 
-// Polygons with their point lists as read, kept for the sections that follow per vertex.
+// Polygons, with the vertex count of each as read, kept for the sections that follow per
+// vertex.
 bool S3dReadPolygons(S3dReader& in, Shape3D& s, int polCount, int pntCount,
-                     Container<DynamicArray<int>>& lists) {
+                     DynamicArray<int>& counts) {
+    counts.ReAllocMem(polCount);
+    s.polys.m_pols.ReAllocMem(polCount);
+    DynamicArray<int> idx;
     for (int p = 0; p < polCount; ++p) {
         int color = -1;
         int n = 0;
         if (!in.Int(color) || !in.Count(n)) return false;
-        DynamicArray<int>& idx = lists.AddEmptyM(polCount);
+        counts.Add(n, polCount);
+        idx.Reset();
         idx.ReAllocMem(n);
         for (int k = 0; k < n; ++k) {
             int v = 0;
@@ -135,22 +140,22 @@ bool S3dReadPolMaterials(S3dReader& in, Shape3D& s, DynamicArray<int> const& map
 }
 
 // UV maps, one UV polygon per polygon with one coordinate index per vertex (-1: none).
-bool S3dReadUvMaps(S3dReader& in, Shape3D& s, Container<DynamicArray<int>> const& lists) {
+bool S3dReadUvMaps(S3dReader& in, Shape3D& s, DynamicArray<int> const& counts) {
     int count = 0;
     if (!in.Count(count)) return false;
     for (int m = 0; m < count; ++m) {
         DynamicString<char> name;
         int coords = 0;
         if (!in.Str(name) || !in.Count(coords)) return false;
-        auto map = std::make_unique<UVMap<Polys, Pol, double>>(name, lists.Length());
+        auto map = std::make_unique<UVMap<Polys, Pol, double>>(name, counts.Length());
         map->m_uv.ReAllocMem(coords);
         for (int c = 0; c < coords; ++c) {
             double u = 0, v = 0;
             if (!in.Vec2d(u, v)) return false;
             map->m_uv.Add(Vec2<double>(u, v), coords);
         }
-        for (int p = 0; p < lists.Length(); ++p) {
-            int const n = lists[p]->Length();
+        for (int p = 0; p < counts.Length(); ++p) {
+            int const n = counts[p];
             DynamicArray<int>& uvPol = *map->m_uvPol[p];
             uvPol.ReAllocMem(n);
             for (int k = 0; k < n; ++k) {
@@ -372,13 +377,13 @@ bool Shape3D::ReadFile(FILE* f, int version) {
         if (!in.Vec3d(p)) return false;
         polys.m_pnts.AddPoint(p, pntCount);
     }
-    Container<DynamicArray<int>> lists;
-    if (!S3dReadPolygons(in, *this, polCount, pntCount, lists)) return false;
+    DynamicArray<int> counts;
+    if (!S3dReadPolygons(in, *this, polCount, pntCount, counts)) return false;
     if (version >= 3 && !S3dReadInstances(in, *this)) return false;
     DynamicArray<int> map;
     if (!S3dReadMaterials(in, m_elems, map)) return false;
     if (!S3dReadPolMaterials(in, *this, map, version == 4)) return false;
-    if (!S3dReadUvMaps(in, *this, lists)) return false;
+    if (!S3dReadUvMaps(in, *this, counts)) return false;
     if (!S3dReadIntervals(in, *this)) return false;
     if ((version >= 3 || m_id.type == e_LibTypeShingle) && !S3dReadPoints(in, pivots)) return false;
     return true;

@@ -10,7 +10,6 @@ void RegisterObjectCells() {
     RegisterCellClass<Obj>();
     RegisterCellClass<GObj>();
     RegisterCellClass<UVOpt>();
-    RegisterCellClass<ec_UVStretchMode>();
     RegisterCellClass<BoolObjOpt>();
     RegisterCellClass<ec_BoolMode>();
     RegisterCellClass<BoolObj>();

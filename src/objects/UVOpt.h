@@ -9,9 +9,6 @@
 
 struct st_UV_OPTIONS;
 
-// The stretch modes of a UV map, interpreted by the mapping code.
-ENUM_CELL_CLASS(ec_UVStretchMode, 6)
-
 class UVOpt : public HCell {
     CELL_IDENTITY(HCell, "UVOpt")
     static UVOpt* Create() { return new UVOpt(); }

@@ -29,7 +29,7 @@ static EnumEntry const c_catalogue[] = {
     {"ec_LibType", 11},     {"ec_LineType", 3},
     {"ec_MergeThresh", 2},  {"ec_NetMode", 2},
     {"ec_OSide", 2},        {"ec_ParamMapItemType", 36},
-    {"ec_PntBoolMode", 3},  {"ec_PolysType", 2},
+    {"ec_PntBoolMode", 3},  {"ec_PolInst", 2},  {"ec_PolysType", 2},
     {"ec_PresetPath", 2},   {"ec_ProfEndMode", 3},
     {"ec_ProfHndPlace", 3}, {"ec_ProfPrim", 2},
     {"ec_RadAngMode", 2},   {"ec_RandUvMode", 2},
@@ -44,13 +44,13 @@ static EnumEntry const c_catalogue[] = {
     {"ec_TRectMode", 3},    {"ec_TVecMode", 5},
     {"ec_TerProjMode", 2},  {"ec_Top", 3},
     {"ec_TopoSelMode", 6},  {"ec_UV", 2},
-    {"ec_UVRectMode", 4},   {"ec_UcsMode", 3},
+    {"ec_UVRectMode", 4},   {"ec_UVStretchMode", 6}, {"ec_UcsMode", 3},
     {"ec_UtilMode", 2},     {"ec_UvMode", 2},
     {"ec_ValAdjust", 2},    {"ec_ValRange", 4},
     {"ec_ValType", 3},      {"ec_WrapExportType", 2},
 };
 
-static_assert(std::size(c_catalogue) == 66);
+static_assert(std::size(c_catalogue) == 68);
 
 static Bytes const c_unset_bytes = {0xFF, 0xFF, 0xFF, 0xFF};
 

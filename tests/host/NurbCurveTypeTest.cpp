@@ -174,7 +174,7 @@ TEST(NurbCurveType, DivisionSetsThePointCountAndBelowOneCountsAsOne) {
     std::vector<std::size_t> counts;
     for (int div : {1, 0, -5, 2, 8}) {
         if (options.m_obj == nullptr) options.m_obj = new OptLeg;
-        options.m_obj->nurbsDiv = div;
+        options.m_obj->SetNurbsDiv(div);
         // A new polygon each time: the cache holds the polyline of the division it was built at.
         counts.push_back(h.Redraw(h.Curve({CurveTypeCubic(0.5)})).strokes.size());
     }

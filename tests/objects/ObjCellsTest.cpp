@@ -246,22 +246,22 @@ TEST_F(DistSizeTest, PresetNameIsTheDistanceInTheGlobalUnits) {
 
     g_opt.ResetObj();
     g_opt.m_obj = new Opt();
-    g_opt.m_obj->Global().m_unitsSystem = 4;
-    g_opt.m_obj->Global().m_unitsDigits = 2;
+    g_opt.m_obj->Global().SetUnitsSystem(4);
+    g_opt.m_obj->Global().SetUnitsDigits(2);
     DynamicString<char> name;
     ASSERT_TRUE(size.PopupIniName(name));
     EXPECT_STREQ(name.Str(), "0.25[m]");
 
     // Appended to what the name held; millimetres with no digits.
-    g_opt.m_obj->Global().m_unitsSystem = 7;
-    g_opt.m_obj->Global().m_unitsDigits = 0;
+    g_opt.m_obj->Global().SetUnitsSystem(7);
+    g_opt.m_obj->Global().SetUnitsDigits(0);
     DynamicString<char> more("Size ");
     ASSERT_TRUE(size.PopupIniName(more));
     EXPECT_STREQ(more.Str(), "Size 250[mm]");
 
     // A damaged setting still names the preset.
-    g_opt.m_obj->Global().m_unitsSystem = 99;
-    g_opt.m_obj->Global().m_unitsDigits = 1000;
+    g_opt.m_obj->Global().SetUnitsSystem(99);
+    g_opt.m_obj->Global().SetUnitsDigits(1000);
     DynamicString<char> odd;
     EXPECT_TRUE(size.PopupIniName(odd));
     EXPECT_FALSE(odd.IsEmpty());

@@ -25,8 +25,8 @@ protected:
         RegisterOptionSetCells();
         RegisterObjCells();
         g_opt.m_obj = new Opt();
-        g_opt.m_obj->Global().m_unitsSystem = 7; // millimetres
-        g_opt.m_obj->Global().m_unitsDigits = 1;
+        g_opt.m_obj->Global().SetUnitsSystem(7); // millimetres
+        g_opt.m_obj->Global().SetUnitsDigits(1);
     }
     void TearDown() override {
         OptSetDistFormatter(nullptr);

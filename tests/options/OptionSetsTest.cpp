@@ -17,7 +17,7 @@
 
 namespace {
 
-using OptBytes = std::vector<unsigned char>;
+using OptSetsBytes = std::vector<unsigned char>;
 
 class OptionSetsTest : public ::testing::Test {
 protected:
@@ -29,21 +29,21 @@ protected:
     void TearDown() override { Cell::FreeCellTable(); }
 };
 
-std::unique_ptr<HCell> MakeSet(OptSetRow const& row) {
+std::unique_ptr<HCell> OptSetsMake(OptSetRow const& row) {
     return std::unique_ptr<HCell>(static_cast<HCell*>(row.make()));
 }
 
-OptBytes ExportSet(HCell const& set) {
+OptSetsBytes OptSetsExport(HCell const& set) {
     MemBlock stream(7); // small blocks, so that values cross block boundaries
     MemBlockW out(stream);
     EXPECT_TRUE(set.Export(out));
-    OptBytes bytes(stream.DataSize());
+    OptSetsBytes bytes(stream.DataSize());
     MemBlockR in(stream);
     if (!bytes.empty()) in.ReadNextRaw(bytes.data(), bytes.size());
     return bytes;
 }
 
-bool ImportSet(HCell& set, OptBytes const& bytes, double version = c_cell_data_version) {
+bool OptSetsImport(HCell& set, OptSetsBytes const& bytes, double version = c_cell_data_version) {
     MemBlock stream(7);
     MemBlockW out(stream);
     out.WriteNextRaw(bytes.data(), bytes.size());
@@ -51,30 +51,30 @@ bool ImportSet(HCell& set, OptBytes const& bytes, double version = c_cell_data_v
     return set.Import(in, version);
 }
 
-bool IsNestedSet(Cell const& c) {
+bool OptSetsIsNested(Cell const& c) {
     return c.IsInherited(HCell::c_skey);
 }
 
 // Equal values: enumerations by their value (their IsEqual compares classes only), nested sets
 // tag by tag, everything else by its own IsEqual.
-bool SameValue(Cell const* a, Cell const* b) {
+bool OptSetsSame(Cell const* a, Cell const* b) {
     if (a == nullptr || b == nullptr) return a == b;
     if (a->CellSKey() != b->CellSKey()) return false;
     if (a->IsInherited(EnumICell::c_skey))
         return static_cast<EnumICell const*>(a)->Int() == static_cast<EnumICell const*>(b)->Int();
-    if (IsNestedSet(*a)) {
+    if (OptSetsIsNested(*a)) {
         HCell const& x = static_cast<HCell const&>(*a);
         HCell const& y = static_cast<HCell const&>(*b);
         if (x.TagCount() != y.TagCount()) return false;
         for (int i = 0; i < x.TagCount(); ++i)
-            if (!SameValue(x.TagC(i).Get(), y.TagC(i).Get())) return false;
+            if (!OptSetsSame(x.TagC(i).Get(), y.TagC(i).Get())) return false;
         return true;
     }
     return a->IsEqual(*b);
 }
 
 // Changes a value to something other than any initial value, the same way every time.
-void MutateValue(Cell& c) {
+void OptSetsMutateValue(Cell& c) {
     unsigned long long const key = c.CellSKey();
     if (key == IntCell::c_skey) {
         IntCell& v = static_cast<IntCell&>(c);
@@ -102,21 +102,21 @@ void MutateValue(Cell& c) {
         OptMaterialCell& m = static_cast<OptMaterialCell&>(c);
         m.m_name.SetString("Brick");
         m.m_color = Vec3<double>(0.5, 0.25, 0.125);
-    } else if (IsNestedSet(c)) {
+    } else if (OptSetsIsNested(c)) {
         HCell& set = static_cast<HCell&>(c);
-        for (int i = 0; i < set.TagCount(); ++i) MutateValue(*set.TagM(i).GetM());
+        for (int i = 0; i < set.TagCount(); ++i) OptSetsMutateValue(*set.TagM(i).GetM());
     } else {
         // A value class that the table does not know: the test is out of date.
         ADD_FAILURE() << "no mutation for " << c.CellName();
     }
 }
 
-void MutateSet(HCell& set) {
-    for (int i = 0; i < set.TagCount(); ++i) MutateValue(*set.TagM(i).GetM());
+void OptSetsMutate(HCell& set) {
+    for (int i = 0; i < set.TagCount(); ++i) OptSetsMutateValue(*set.TagM(i).GetM());
 }
 
 // The tag's value holds the table's initial value.
-void ExpectInitial(OptTagRow const& t, Cell const* v, char const* set) {
+void OptSetsExpectInitial(OptTagRow const& t, Cell const* v, char const* set) {
     ASSERT_NE(v, nullptr) << set << "." << t.name;
     EXPECT_EQ(v->CellSKey(), t.key) << set << "." << t.name;
     switch (t.kind) {
@@ -152,7 +152,7 @@ void ExpectInitial(OptTagRow const& t, Cell const* v, char const* set) {
         // Cells with their own initial values: equal to a new one of their class.
         std::unique_ptr<Cell> fresh(Cell::CreateBySKey(t.key));
         ASSERT_NE(fresh, nullptr) << set << "." << t.name;
-        EXPECT_TRUE(SameValue(v, fresh.get())) << set << "." << t.name;
+        EXPECT_TRUE(OptSetsSame(v, fresh.get())) << set << "." << t.name;
         break;
     }
     }
@@ -164,7 +164,7 @@ TEST_F(OptionSetsTest, TagsOrderAndInitialValuesFollowTheTables) {
         // The registry makes the set by the key of its class name.
         std::unique_ptr<Cell> byKey(Cell::CreateBySKey(Crc64(row.name)));
         ASSERT_NE(byKey, nullptr);
-        std::unique_ptr<HCell> set = MakeSet(row);
+        std::unique_ptr<HCell> set = OptSetsMake(row);
         EXPECT_EQ(byKey->CellSKey(), set->CellSKey());
         EXPECT_EQ(set->CellSKey(), Crc64(row.name));
         EXPECT_STREQ(set->CellName(), row.name);
@@ -177,7 +177,7 @@ TEST_F(OptionSetsTest, TagsOrderAndInitialValuesFollowTheTables) {
             BTag const& tag = set->TagC(i);
             ASSERT_TRUE(tag.IsTag());
             EXPECT_STREQ(tag.m_name.Str(), t.name);
-            ExpectInitial(t, tag.Get(), row.name);
+            OptSetsExpectInitial(t, tag.Get(), row.name);
             EXPECT_EQ(static_cast<Tag const&>(tag).IsOptTag(), t.optFlag) << t.name;
             // The option flag reaches the tags of a flagged nested set.
             if (t.optFlag && t.kind == OptTagKind::Nested) {
@@ -198,23 +198,23 @@ TEST_F(OptionSetsTest, TagsOrderAndInitialValuesFollowTheTables) {
 TEST_F(OptionSetsTest, EachTagResetTouchesOnlyItsOwnTag) {
     for (OptSetRow const& row : OptionSetRows()) {
         SCOPED_TRACE(row.name);
-        std::unique_ptr<HCell> fresh = MakeSet(row);
-        std::unique_ptr<HCell> changed = MakeSet(row);
-        MutateSet(*changed);
+        std::unique_ptr<HCell> fresh = OptSetsMake(row);
+        std::unique_ptr<HCell> changed = OptSetsMake(row);
+        OptSetsMutate(*changed);
         for (int i = 0; i < static_cast<int>(row.tags.size()); ++i) {
             OptTagRow const& t = row.tags[i];
             SCOPED_TRACE(t.name);
-            std::unique_ptr<HCell> set = MakeSet(row);
-            MutateSet(*set);
+            std::unique_ptr<HCell> set = OptSetsMake(row);
+            OptSetsMutate(*set);
             set->Refresh();
             ASSERT_FALSE(set->TagC(i).IsDirty());
             t.reset(*set);
             for (int j = 0; j < set->TagCount(); ++j) {
                 Cell const* now = set->TagC(j).Get();
                 if (j == i && !t.kept)
-                    EXPECT_TRUE(SameValue(now, fresh->TagC(j).Get())) << "tag " << j;
+                    EXPECT_TRUE(OptSetsSame(now, fresh->TagC(j).Get())) << "tag " << j;
                 else
-                    EXPECT_TRUE(SameValue(now, changed->TagC(j).Get())) << "tag " << j;
+                    EXPECT_TRUE(OptSetsSame(now, changed->TagC(j).Get())) << "tag " << j;
             }
             // A reset marks its tag and the set; a kept tag is left alone entirely.
             EXPECT_EQ(set->TagC(i).IsDirty(), !t.kept);
@@ -226,17 +226,17 @@ TEST_F(OptionSetsTest, EachTagResetTouchesOnlyItsOwnTag) {
 TEST_F(OptionSetsTest, DefaultTagsResetsEveryTagButTheKeptOnes) {
     for (OptSetRow const& row : OptionSetRows()) {
         SCOPED_TRACE(row.name);
-        std::unique_ptr<HCell> fresh = MakeSet(row);
-        std::unique_ptr<HCell> changed = MakeSet(row);
-        MutateSet(*changed);
-        std::unique_ptr<HCell> set = MakeSet(row);
-        MutateSet(*set);
+        std::unique_ptr<HCell> fresh = OptSetsMake(row);
+        std::unique_ptr<HCell> changed = OptSetsMake(row);
+        OptSetsMutate(*changed);
+        std::unique_ptr<HCell> set = OptSetsMake(row);
+        OptSetsMutate(*set);
         set->DefaultTags();
         for (int i = 0; i < set->TagCount(); ++i) {
             OptTagRow const& t = row.tags[i];
             Cell const* expect = t.kept ? changed->TagC(i).Get() : fresh->TagC(i).Get();
-            EXPECT_TRUE(SameValue(set->TagC(i).Get(), expect)) << t.name;
-            if (!t.kept) ExpectInitial(t, set->TagC(i).Get(), row.name);
+            EXPECT_TRUE(OptSetsSame(set->TagC(i).Get(), expect)) << t.name;
+            if (!t.kept) OptSetsExpectInitial(t, set->TagC(i).Get(), row.name);
         }
     }
 }
@@ -244,50 +244,51 @@ TEST_F(OptionSetsTest, DefaultTagsResetsEveryTagButTheKeptOnes) {
 TEST_F(OptionSetsTest, StoredSetsReadBackEqual) {
     for (OptSetRow const& row : OptionSetRows()) {
         SCOPED_TRACE(row.name);
-        std::unique_ptr<HCell> stored = MakeSet(row);
-        MutateSet(*stored);
-        OptBytes const bytes = ExportSet(*stored);
+        std::unique_ptr<HCell> stored = OptSetsMake(row);
+        OptSetsMutate(*stored);
+        OptSetsBytes const bytes = OptSetsExport(*stored);
         // Into a new set, and into one made without tags, as the cell reader makes them.
-        std::unique_ptr<HCell> read = MakeSet(row);
-        ASSERT_TRUE(ImportSet(*read, bytes));
+        std::unique_ptr<HCell> read = OptSetsMake(row);
+        ASSERT_TRUE(OptSetsImport(*read, bytes));
         for (int i = 0; i < read->TagCount(); ++i)
-            EXPECT_TRUE(SameValue(read->TagC(i).Get(), stored->TagC(i).Get())) << row.tags[i].name;
-        EXPECT_EQ(ExportSet(*read), bytes);
+            EXPECT_TRUE(OptSetsSame(read->TagC(i).Get(), stored->TagC(i).Get()))
+                << row.tags[i].name;
+        EXPECT_EQ(OptSetsExport(*read), bytes);
         // Written again, byte for byte the same.
-        EXPECT_EQ(ExportSet(*stored), bytes);
+        EXPECT_EQ(OptSetsExport(*stored), bytes);
     }
 }
 
 TEST_F(OptionSetsTest, DamagedStreamsFailAndLeaveTheTagList) {
     for (OptSetRow const& row : OptionSetRows()) {
         SCOPED_TRACE(row.name);
-        std::unique_ptr<HCell> stored = MakeSet(row);
-        MutateSet(*stored);
-        OptBytes const bytes = ExportSet(*stored);
+        std::unique_ptr<HCell> stored = OptSetsMake(row);
+        OptSetsMutate(*stored);
+        OptSetsBytes const bytes = OptSetsExport(*stored);
         // Every cut short stream fails, whatever it held; the tag list never changes.
         for (size_t n = 0; n < bytes.size(); ++n) {
-            std::unique_ptr<HCell> read = MakeSet(row);
-            EXPECT_FALSE(ImportSet(*read, OptBytes(bytes.begin(), bytes.begin() + n)))
+            std::unique_ptr<HCell> read = OptSetsMake(row);
+            EXPECT_FALSE(OptSetsImport(*read, OptSetsBytes(bytes.begin(), bytes.begin() + n)))
                 << "cut at " << n;
             EXPECT_EQ(read->TagCount(), static_cast<int>(row.tags.size()));
         }
         // A tag count that does not match the table is refused at the current version, and the
         // set keeps its values.
         for (int delta : {-1, 1, 1000000}) {
-            OptBytes bad = bytes;
+            OptSetsBytes bad = bytes;
             int count = 0;
             std::memcpy(&count, bad.data(), sizeof(count));
             count += delta;
             std::memcpy(bad.data(), &count, sizeof(count));
-            std::unique_ptr<HCell> read = MakeSet(row);
-            std::unique_ptr<HCell> fresh = MakeSet(row);
-            EXPECT_FALSE(ImportSet(*read, bad)) << "count " << count;
+            std::unique_ptr<HCell> read = OptSetsMake(row);
+            std::unique_ptr<HCell> fresh = OptSetsMake(row);
+            EXPECT_FALSE(OptSetsImport(*read, bad)) << "count " << count;
             for (int i = 0; i < read->TagCount(); ++i)
-                EXPECT_TRUE(SameValue(read->TagC(i).Get(), fresh->TagC(i).Get()));
+                EXPECT_TRUE(OptSetsSame(read->TagC(i).Get(), fresh->TagC(i).Get()));
         }
         // Data of a newer version is not understood.
-        std::unique_ptr<HCell> read = MakeSet(row);
-        EXPECT_FALSE(ImportSet(*read, bytes, c_cell_data_version + 1.0));
+        std::unique_ptr<HCell> read = OptSetsMake(row);
+        EXPECT_FALSE(OptSetsImport(*read, bytes, c_cell_data_version + 1.0));
     }
 }
 

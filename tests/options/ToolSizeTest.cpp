@@ -113,8 +113,8 @@ TEST_F(ToolSizeTest, ProposedNameIsTheSizeInTheGlobalUnits) {
     EXPECT_TRUE(rect.PopupIniName(plain));
     EXPECT_STREQ(plain.Str(), "2.5 x 0.75");
 
-    g_opt.m_obj->Global().m_unitsSystem = 4;
-    g_opt.m_obj->Global().m_unitsDigits = 2;
+    g_opt.m_obj->Global().SetUnitsSystem(4);
+    g_opt.m_obj->Global().SetUnitsDigits(2);
     s_toolSizeCalls.clear();
     OptSetDistFormatter(&ToolSizeFormat);
     DynamicString<char> name;

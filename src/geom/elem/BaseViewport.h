@@ -102,6 +102,16 @@ public:
     // Three lines through p along the world axes, each from p - px pixels to p + px pixels.
     void DRAW_CROSS(Vec3<T> const& p, unsigned px, e_Col c);
 
+    // The view looks straight down cs's z axis: its viewing direction is -k (within about
+    // 1e-4 radians).
+    bool IsUcsTop(CSys<T> const& cs) const {
+        Vec3<T> d = CamRay().direction;
+        Vec3<T> z = cs.k;
+        if (!d.Normalize() || !z.Normalize()) return false;
+        T const tol = sizeof(T) < sizeof(double) ? T(1e-6) : T(5e-9);
+        return d.Dot(z) < T(-1) + tol;
+    }
+
     // The absolute value of a knot value, with the weight decimals, at p.
     void DrawKnotVal(Vec3<T> const& p, double v, e_Col c);
     // The same behind a plus sign.

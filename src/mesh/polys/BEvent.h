@@ -19,11 +19,15 @@
 #include <vector>
 
 class Hnd;
+class Snap;
 class WrapPick;
 class WrapEventPick;
 
 class BEvent {
 public:
+    // The snapping engine that last snapped this event; not owned, null when none.
+    Snap* m_snap = nullptr;
+
     BEvent() = default;
     BEvent(BEvent const&) = delete;
     BEvent& operator=(BEvent const&) = delete;
@@ -93,6 +97,40 @@ public:
         for (Vec3<double> const& p : m_marked) vp.DRAW_PNT(p, e_BrushSmall, e_ColGuide);
     }
 
+    // ---- What the snapping engine reads and writes --------------------------------------------
+
+    // World length of one pixel: the viewport's; 1 without a viewport.
+    virtual double PixSize() const {
+        BaseViewport<double> const* v = VptC();
+        return v != nullptr ? v->PixSize() : 1.0;
+    }
+    // The view-dependent distance within which a point counts as lying on the work plane: the
+    // viewport's snap size; 8 pixels without a viewport.
+    virtual double ViewThresh() const {
+        BaseViewport<double> const* v = VptC();
+        return v != nullptr ? v->SnapSize() : PixSize() * 8.0;
+    }
+    // The event's 3-D point: read by the snapping, replaced by the snapped point.
+    Vec3<double> const& EventPnt() const { return m_eventPnt; }
+    void SetEventPnt(Vec3<double> const& p) { m_eventPnt = p; }
+    // The host's constrain modifier (Ctrl) was held: flag value 2.
+    bool IsCtrl() const { return (m_flags & 2) != 0; }
+
+    // The snap distance of n pixels carried to the depth of p in a perspective view: the pixel
+    // size times n, scaled by p's distance from the camera over the event point's. Without a
+    // viewport, or with the event point on the camera, the unscaled distance.
+    double CalcSnapThreshPersp(double n, Vec3<double> const& p) const {
+        double const base = PixSize() * n;
+        BaseViewport<double> const* v = VptC();
+        if (v == nullptr) return base;
+        Vec3<double> const& cam = v->CamRay().origin;
+        double const d0 = m_eventPnt.Dist(cam);
+        if (!(d0 > 0.0)) return base;
+        return base * (p.Dist(cam) / d0);
+    }
+
     // Points marked while snapping (a pivot the cursor passed near, for example), drawn by Draw.
     std::vector<Vec3<double>> m_marked;
+    Vec3<double> m_eventPnt{0.0, 0.0, 0.0}; // the event's 3-D point (see EventPnt)
+    int m_flags = 0;                        // 2: constrain modifier held
 };

@@ -1,0 +1,205 @@
+#include "library/dxf/DxfExport.h"
+
+#include "geom/segment/BaseSegment.h"
+#include "library/dxf/DxfColor.h"
+#include "mesh/curs/Cur.h"
+#include "mesh/polys/Pol.h"
+#include "objects/GObj.h"
+
+#include <dxflib/dl_dxf.h>
+#include <dxflib/dl_writer_ascii.h>
+
+#include <cmath>
+#include <memory>
+#include <string_view>
+
+namespace {
+
+constexpr char const* c_dxfLineTypes[] = {
+    "BYBLOCK",        "BYLAYER",        "CONTINUOUS", "ACAD_ISO02W100", "ACAD_ISO03W100",
+    "ACAD_ISO04W100", "ACAD_ISO05W100", "BORDER",     "BORDER2",        "BORDERX2",
+    "CENTER",         "CENTER2",        "CENTERX2",   "DASHDOT",        "DASHDOT2",
+    "DASHDOTX2",      "DASHED",         "DASHED2",    "DASHEDX2",       "DIVIDE",
+    "DIVIDE2",        "DIVIDEX2",       "DOT",        "DOT2",           "DOTX2"};
+
+constexpr char const* c_dxfBlocks[] = {"*Model_Space", "*Paper_Space", "*Paper_Space0", "myblock1",
+                                       "myblock2"};
+
+// dxflib prints reals into a fixed buffer: magnitudes far beyond any drawing overflow it, so
+// elements with such values (or with values that are not numbers) are left out.
+constexpr double c_dxfMaxWritable = 1e100;
+
+bool DxfWritable(double v) {
+    return std::isfinite(v) && std::fabs(v) <= c_dxfMaxWritable;
+}
+bool DxfWritable(Vec3<double> const& p) {
+    return DxfWritable(p.x) && DxfWritable(p.y) && DxfWritable(p.z);
+}
+
+// A layer's colour number: a layer cannot be BYBLOCK, so "none" keeps the number 0 that the
+// import reads back as none.
+int DxfLayerColor(int sketch) {
+    return DxfColorOfSketch(sketch);
+}
+
+void DxfWriteTables(DL_Dxf& dxf, DL_WriterA& dw, std::vector<DxfOutLayer> const& layers) {
+    dw.sectionTables();
+    dxf.writeVPort(dw);
+
+    int const nTypes = int(sizeof(c_dxfLineTypes) / sizeof(c_dxfLineTypes[0]));
+    dw.table("LTYPE", nTypes, 5);
+    for (char const* name : c_dxfLineTypes)
+        dxf.writeLinetype(dw, DL_LinetypeData(name, "", 0, 0, 0));
+    dw.tableEnd();
+
+    bool hasZero = false;
+    for (DxfOutLayer const& l : layers) hasZero |= l.m_name == "0";
+    dw.table("LAYER", int(layers.size()) + (hasZero ? 0 : 1), 2);
+    if (!hasZero)
+        dxf.writeLayer(dw, DL_LayerData("0", 0), DL_Attributes("", 250, 100, "CONTINUOUS", 1.0));
+    for (DxfOutLayer const& l : layers)
+        dxf.writeLayer(dw, DL_LayerData(l.m_name, 0),
+                       DL_Attributes("", DxfLayerColor(l.m_sketch), 100, "CONTINUOUS", 1.0));
+    dw.tableEnd();
+
+    // dxflib writes the style entry alone: without its table the section is broken.
+    dw.tableStyle(1);
+    dxf.writeStyle(dw, DL_StyleData("Standard", 0, 0.0, 1.0, 0.0, 0, 2.5, "txt", ""));
+    dw.tableEnd();
+    dxf.writeView(dw);
+    dxf.writeUcs(dw);
+
+    dw.table("APPID", 1, 9);
+    dw.tableAppidEntry(0x12);
+    dw.dxfString(2, "ACAD");
+    dw.dxfInt(70, 0);
+    dw.tableEnd();
+
+    dxf.writeDimStyle(dw, 1.0, 1.0, 1.0, 1.0, 1.0);
+    dxf.writeBlockRecord(dw);
+    dxf.writeBlockRecord(dw, "myblock1");
+    dxf.writeBlockRecord(dw, "myblock2");
+    dw.tableEnd();
+    dw.sectionEnd();
+}
+
+void DxfWriteBlocks(DL_Dxf& dxf, DL_WriterA& dw) {
+    dw.sectionBlocks();
+    for (char const* name : c_dxfBlocks) {
+        dxf.writeBlock(dw, DL_BlockData(name, 0, 0.0, 0.0, 0.0));
+        dxf.writeEndBlock(dw, name);
+    }
+    dw.sectionEnd();
+}
+
+} // namespace
+
+std::string DxfLayerName(std::string const& text) {
+    if (text.empty()) return "mainlayer";
+    std::string out = text;
+    for (char& c : out) {
+        unsigned char const u = static_cast<unsigned char>(c);
+        if (u < 32 || u == 127 || std::string_view("<>/\\\":;?*|=`").find(c) != std::string::npos)
+            c = '_';
+    }
+    return out;
+}
+
+int DxfWriter::LayerOf(int elem) const {
+    if (m_layers.empty() || !m_layerOf) return 0;
+    int const l = m_layerOf(elem);
+    return l >= 0 && l < int(m_layers.size()) ? l : 0;
+}
+
+bool DxfWriter::Write(char const* path, GObj& obj) {
+    m_faces = m_lines = m_splines = m_skipped = 0;
+    if (!path) return false;
+    std::vector<DxfOutLayer> const layers =
+        m_layers.empty() ? std::vector<DxfOutLayer>{DxfOutLayer{"mainlayer", -1}} : m_layers;
+    auto dxf = std::make_unique<DL_Dxf>();
+    std::unique_ptr<DL_WriterA> dw(dxf->out(path, DL_Codes::AC1015));
+    if (!dw || dw->openFailed()) return false;
+
+    dxf->writeHeader(*dw);
+    dw->sectionEnd();
+    DxfWriteTables(*dxf, *dw, layers);
+    DxfWriteBlocks(*dxf, *dw);
+
+    dw->sectionEntities();
+    Polys& polys = obj.m_polys;
+    int const before = polys.m_pols.Length();
+    for (int i = 0; i < before; ++i)
+        if (polys.m_pols[i] && polys.m_pols[i]->m_polPnt.Length() > 3)
+            polys.TriplePolygonUV(i, 1e-10);
+    for (int i = 0; i < polys.m_pols.Length(); ++i) {
+        Pol const* pol = polys.m_pols[i];
+        if (!pol || pol->m_polPnt.Length() != 3) continue;
+        Vec3<double> p[3];
+        for (int k = 0; k < 3; ++k) p[k] = polys.m_pnts.m_pnts[pol->m_polPnt[k]].m_pos;
+        if (!DxfWritable(p[0]) || !DxfWritable(p[1]) || !DxfWritable(p[2])) {
+            ++m_skipped;
+            continue;
+        }
+        DL_Attributes const attr(layers[std::size_t(LayerOf(pol->m_elemI))].m_name,
+                                 DxfColorOfSketch(pol->m_sketchColor), -1, "BYLAYER", 1.0);
+        dxf->write3dFace(*dw,
+                         DL_3dFaceData(p[0].x, p[0].y, p[0].z, p[1].x, p[1].y, p[1].z, p[2].x,
+                                       p[2].y, p[2].z, p[2].x, p[2].y, p[2].z, 0.0),
+                         attr);
+        ++m_faces;
+    }
+    Container<Cur> const& curs = obj.m_curs.m_curs;
+    for (int c = 0; c < curs.Length(); ++c) {
+        Cur const* cur = curs[c];
+        if (!cur) continue;
+        DL_Attributes const attr(layers[std::size_t(LayerOf(cur->m_srcElem))].m_name,
+                                 DxfColorOfSketch(cur->m_sketch), -1, "BYLAYER", 1.0);
+        for (int s = 0; s < cur->SegCount(); ++s) {
+            BaseSegment<double> const* seg = cur->Seg()[s];
+            if (!seg || seg->Count() < 1) continue;
+            int const n = seg->Count();
+            if (n == 2) {
+                Vec3<double> a;
+                Vec3<double> b;
+                seg->CalcCp(a, 0);
+                seg->CalcCp(b, 1);
+                if (!DxfWritable(a) || !DxfWritable(b)) {
+                    ++m_skipped;
+                    continue;
+                }
+                dxf->writeLine(*dw, DL_LineData(a.x, a.y, a.z, b.x, b.y, b.z), attr);
+                ++m_lines;
+                continue;
+            }
+            BKnot<double> knot;
+            seg->CalcKnot(knot);
+            bool ok = true;
+            for (int k = 0; ok && k < knot.Count(); ++k) ok = DxfWritable(knot[k]);
+            for (int k = 0; ok && k < n; ++k) {
+                Vec3<double> q;
+                seg->CalcCp(q, k);
+                ok = DxfWritable(q) && DxfWritable(seg->Weight(k));
+            }
+            if (!ok) {
+                ++m_skipped;
+                continue;
+            }
+            dxf->writeSpline(*dw, DL_SplineData(seg->Degree(), knot.Count(), n, 0, 4), attr);
+            for (int k = 0; k < knot.Count(); ++k) dxf->writeKnot(*dw, DL_KnotData(knot[k]));
+            for (int k = 0; k < n; ++k) {
+                Vec3<double> q;
+                seg->CalcCp(q, k);
+                dxf->writeControlPoint(*dw, DL_ControlPointData(q.x, q.y, q.z, seg->Weight(k)));
+                // dxflib leaves the weight out: arcs and circles would come back deformed.
+                dw->dxfReal(41, seg->Weight(k));
+            }
+            ++m_splines;
+        }
+    }
+    dw->sectionEnd();
+    dxf->writeObjects(*dw);
+    dxf->writeObjectsEnd(*dw);
+    dw->dxfEOF();
+    dw->close();
+    return true;
+}

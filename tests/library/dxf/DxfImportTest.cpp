@@ -1,0 +1,543 @@
+// The DXF import without the host: what the receiver collects from small drawings written by
+// hand, and what the build makes of it (curves, polygons, layers, sketch colours, block
+// expansion), including the damaged and unusual drawings it must survive and report.
+
+#include "library/dxf/DxfImport.h"
+#include "library/dxf/CdxfBObj.h"
+#include "library/dxf/DxfColor.h"
+
+#include "DxfTestKit.h"
+#include "MemElements.h"
+
+#include "geom/segment/NurbsSegment.h"
+#include "mesh/curs/Cur.h"
+#include "mesh/polys/Pol.h"
+#include "objects/GObj.h"
+
+#include <dxflib/dl_codes.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <sstream>
+
+namespace {
+
+constexpr double kTol = 1e-9;
+
+struct Imported {
+    MemElements elems;
+    CdxfBObj rec{elems};
+    Container<GObj> groups;
+    bool ok = false;
+
+    explicit Imported(std::string const& text, long long limit = c_dxfMaxBuiltEntities) {
+        std::istringstream in(text);
+        ok = DxfReadStream(in, rec);
+        DxfBuildGroups(rec, elems, groups, limit);
+    }
+    int Curves(int g) const { return groups[g]->m_curs.CurCount(); }
+    Cur const& Curve(int g, int c) const { return *groups[g]->m_curs.m_curs[c]; }
+    int Polygons(int g) const { return groups[g]->m_polys.m_pols.Length(); }
+};
+
+Vec3<double> At(BaseSegment<double> const& s, double t) {
+    Vec3<double> p;
+    s.CalcPnt(p, t);
+    return p;
+}
+Vec3<double> Start(BaseSegment<double> const& s) {
+    return At(s, s.StartT());
+}
+Vec3<double> End(BaseSegment<double> const& s) {
+    return At(s, s.EndT());
+}
+
+void ExpectNear(Vec3<double> const& a, Vec3<double> const& b, double tol = kTol) {
+    EXPECT_NEAR(a.x, b.x, tol);
+    EXPECT_NEAR(a.y, b.y, tol);
+    EXPECT_NEAR(a.z, b.z, tol);
+}
+
+// Every sample of the segment lies at distance r from c.
+void ExpectOnCircle(BaseSegment<double> const& s, Vec3<double> const& c, double r) {
+    for (int k = 0; k <= 8; ++k) {
+        double const t = s.StartT() + (s.EndT() - s.StartT()) * k / 8.0;
+        EXPECT_NEAR((At(s, t) - c).Length(), r, 1e-9);
+    }
+}
+
+std::string TwoLayers(DxfText& body) {
+    DxfText d;
+    d.Layers({{"0", 7}, {"WALLS", 1}}).Section("ENTITIES");
+    return d.Str() + body.Str() + DxfText().EndSec().Eof().Str();
+}
+
+} // namespace
+
+TEST(DxfColorTest, FixedNumbersAndNearestDisplayColour) {
+    struct Case {
+        int dxf;
+        int sketch;
+    };
+    for (Case c : {Case{1, 3}, Case{-1, 3}, Case{0, 13}, Case{9, 6}, Case{2, 11}, Case{131, 4},
+                   Case{221, 10}, Case{252, 6}, Case{250, 0}, Case{7, 12}})
+        EXPECT_EQ(CdxfBObj::CalcSketchColor(c.dxf, -1), c.sketch) << "colour " << c.dxf;
+    // Beyond the table: the caller's answer, never a read outside dxflib's colours.
+    EXPECT_EQ(CdxfBObj::CalcSketchColor(256, -1), -1);
+    EXPECT_EQ(CdxfBObj::CalcSketchColor(-300, 13), 13);
+    EXPECT_EQ(CdxfBObj::CalcSketchColor(INT32_MIN, -1), -1);
+    // The export's numbers are the inverse of the fixed part: every sketch colour comes back.
+    for (int s = 0; s <= 13; ++s) EXPECT_EQ(CdxfBObj::CalcSketchColor(sketchCOLORdxf[s], -1), s);
+    EXPECT_EQ(DxfColorOfSketch(-1), 0);
+    EXPECT_EQ(DxfColorOfSketch(99), 0);
+    // Nearest by the sum of absolute differences, checked against a direct search.
+    for (int n = 10; n < 250; n += 7) {
+        int best = 0;
+        double bestD = 1e9;
+        for (int s = 0; s < 13; ++s) {
+            double d = 0;
+            for (int k = 0; k < 3; ++k) d += std::fabs(dxfColors[n][k] - sketchCOLOR_RGB[s][k]);
+            if (d < bestD) bestD = d, best = s;
+        }
+        int const got = CdxfBObj::CalcSketchColor(n, -1);
+        bool const fixed = n == 15 || n == 23 || n == 121 || n == 131 || n == 163 || n == 221;
+        if (!fixed) {
+            EXPECT_EQ(got, best) << "colour " << n;
+        }
+    }
+}
+
+TEST(DxfColorTest, ArbitraryAxisRule) {
+    CSys<double> cs;
+    Vec3<double> n(0.01, 0.01, 1);
+    CdxfBObj::CalcOCS(cs, n);
+    Vec3<double> nn = Vec3<double>(0.01, 0.01, 1);
+    nn.Normalize();
+    Vec3<double> x(nn.z, 0, -nn.x); // (0, 1, 0) x N
+    x.Normalize();
+    ExpectNear(cs.i, x);
+    ExpectNear(cs.k, nn);
+    EXPECT_NEAR(cs.i.Dot(cs.j), 0, kTol);
+
+    Vec3<double> m(0.02, 0, 1);
+    CdxfBObj::CalcOCS(cs, m);
+    ExpectNear(cs.i, Vec3<double>(0, 1, 0)); // (0, 0, 1) x N, normalised
+    // The standard axes for the default extrusion; a zero extrusion counts as the default.
+    Vec3<double> z(0, 0, 0);
+    CdxfBObj::CalcOCS(cs, z);
+    ExpectNear(cs.i, Vec3<double>(1, 0, 0));
+    ExpectNear(cs.j, Vec3<double>(0, 1, 0));
+    ExpectNear(cs.k, Vec3<double>(0, 0, 1));
+}
+
+TEST(DxfImportTest, LayersInFileOrderAndUnknownLayerGoesFirst) {
+    DxfText b;
+    b.Line("WALLS", 0, 0, 0, 1, 0, 0).Line("NOPE", 0, 0, 0, 0, 1, 0).Line("0", 0, 0, 0, 0, 0, 1);
+    Imported im(TwoLayers(b));
+    ASSERT_TRUE(im.ok);
+    ASSERT_EQ(im.rec.m_lyrs.Length(), 2);
+    EXPECT_EQ(im.rec.m_lyrs[0]->m_name, "0");
+    EXPECT_EQ(im.rec.m_lyrs[1]->m_name, "WALLS");
+    EXPECT_EQ(im.rec.m_lyrs[0]->m_sketch, 12);
+    EXPECT_EQ(im.rec.m_lyrs[1]->m_sketch, 3);
+    ASSERT_EQ(im.groups.Length(), 2);
+    EXPECT_EQ(im.Curves(0), 2);
+    ASSERT_EQ(im.Curves(1), 1);
+    EXPECT_EQ(im.Curve(1, 0).m_sketch, 3);
+    EXPECT_EQ(im.Curve(0, 0).m_sketch, 12);
+    ExpectNear(End(*im.Curve(1, 0).Seg()[0]), Vec3<double>(1, 0, 0));
+    ExpectNear(End(*im.Curve(0, 0).Seg()[0]), Vec3<double>(0, 1, 0));
+}
+
+TEST(DxfImportTest, ArcsSplitIntoQuarterPiecesOnTheirCircle) {
+    struct Case {
+        double a1, a2;
+        int pieces;
+    };
+    for (Case c : {Case{0, 90, 1}, Case{0, 270, 3}, Case{10, 10, 4}, Case{350, 10, 1}}) {
+        DxfText b;
+        b.Arc("0", 5, 6, 2, c.a1, c.a2);
+        Imported im(TwoLayers(b));
+        ASSERT_EQ(im.Curves(0), 1);
+        Cur const& cur = im.Curve(0, 0);
+        ASSERT_EQ(cur.SegCount(), c.pieces) << c.a1 << " to " << c.a2;
+        double const r1 = c.a1 * std::numbers::pi / 180, r2 = c.a2 * std::numbers::pi / 180;
+        ExpectNear(Start(*cur.Seg()[0]),
+                   Vec3<double>(5 + 2 * std::cos(r1), 6 + 2 * std::sin(r1), 0));
+        ExpectNear(End(*cur.Seg()[c.pieces - 1]),
+                   Vec3<double>(5 + 2 * std::cos(r2), 6 + 2 * std::sin(r2), 0));
+        for (int s = 0; s < c.pieces; ++s) ExpectOnCircle(*cur.Seg()[s], Vec3<double>(5, 6, 0), 2);
+    }
+}
+
+TEST(DxfImportTest, CircleStartsBelowTheCentreAndDegenerateOnesAreReported) {
+    DxfText b;
+    b.Circle("0", 1, 1, 3).Circle("0", 1, 1, 0).Arc("0", 0, 0, -1, 0, 90);
+    Imported im(TwoLayers(b));
+    ASSERT_EQ(im.Curves(0), 1);
+    Cur const& c = im.Curve(0, 0);
+    ASSERT_EQ(c.SegCount(), 4);
+    ExpectNear(Start(*c.Seg()[0]), Vec3<double>(1, -2, 0));
+    for (int s = 0; s < 4; ++s) ExpectOnCircle(*c.Seg()[s], Vec3<double>(1, 1, 0), 3);
+    EXPECT_EQ(im.rec.m_report.Count("CIRCLE without a usable radius skipped"), 1);
+    EXPECT_EQ(im.rec.m_report.Count("ARC without a usable radius skipped"), 1);
+}
+
+TEST(DxfImportTest, ArcWithTiltedExtrusionHasItsCentreInObjectCoordinates) {
+    DxfText b;
+    // Extrusion (0, 0, -1): the object X axis is world -X, so object centre (2, 0) is world
+    // (-2, 0).
+    b.G(0, "CIRCLE")
+        .G(8, "0")
+        .G(10, 2.0)
+        .G(20, 0.0)
+        .G(30, 0.0)
+        .G(40, 1.0)
+        .G(210, 0.0)
+        .G(220, 0.0)
+        .G(230, -1.0);
+    Imported im(TwoLayers(b));
+    ASSERT_EQ(im.Curves(0), 1);
+    for (int s = 0; s < 4; ++s) ExpectOnCircle(*im.Curve(0, 0).Seg()[s], Vec3<double>(-2, 0, 0), 1);
+}
+
+TEST(DxfImportTest, EllipsesAndEllipticalArcs) {
+    DxfText b;
+    auto ellipse = [&](double a1, double a2) {
+        b.G(0, "ELLIPSE")
+            .G(8, "0")
+            .G(10, 1.0)
+            .G(20, 2.0)
+            .G(30, 0.0)
+            .G(11, 0.0)
+            .G(21, 4.0)
+            .G(31, 0.0)
+            .G(40, 0.5)
+            .G(41, a1)
+            .G(42, a2);
+    };
+    ellipse(0, 2 * std::numbers::pi);
+    ellipse(0, std::numbers::pi / 2);
+    Imported im(TwoLayers(b));
+    ASSERT_EQ(im.Curves(0), 2);
+    // Major axis 4 along +Y, minor 2 along -X: (x - 1)^2 / 4 + (y - 2)^2 / 16 = 1.
+    for (int c = 0; c < 2; ++c) {
+        Cur const& cur = im.Curve(0, c);
+        for (int s = 0; s < cur.SegCount(); ++s)
+            for (int k = 0; k <= 4; ++k) {
+                BaseSegment<double> const& seg = *cur.Seg()[s];
+                Vec3<double> p = At(seg, seg.StartT() + (seg.EndT() - seg.StartT()) * k / 4);
+                EXPECT_NEAR((p.x - 1) * (p.x - 1) / 4 + (p.y - 2) * (p.y - 2) / 16, 1, 1e-9);
+            }
+    }
+    EXPECT_EQ(im.Curve(0, 0).SegCount(), 4);
+    Cur const& arc = im.Curve(0, 1);
+    ASSERT_EQ(arc.SegCount(), 1);
+    ExpectNear(Start(*arc.Seg()[0]), Vec3<double>(1, 6, 0));
+    ExpectNear(End(*arc.Seg()[0]), Vec3<double>(-1, 2, 0));
+}
+
+TEST(DxfImportTest, FacesAreTrianglesOrQuadrilaterals) {
+    DxfText b;
+    auto face = [&](double z4) {
+        b.G(0, "3DFACE")
+            .G(8, "0")
+            .G(10, 0.0)
+            .G(20, 0.0)
+            .G(30, 0.0)
+            .G(11, 1.0)
+            .G(21, 0.0)
+            .G(31, 0.0)
+            .G(12, 1.0)
+            .G(22, 1.0)
+            .G(32, 0.0)
+            .G(13, 1.0)
+            .G(23, 1.0)
+            .G(33, z4);
+    };
+    face(0.0);
+    face(1e-6);
+    Imported im(TwoLayers(b));
+    ASSERT_EQ(im.Polygons(0), 2);
+    EXPECT_EQ(im.groups[0]->m_polys.m_pols[0]->m_polPnt.Length(), 3);
+    EXPECT_EQ(im.groups[0]->m_polys.m_pols[1]->m_polPnt.Length(), 4);
+    EXPECT_EQ(im.groups[0]->m_polys.m_pols[0]->m_sketchColor, 12);
+}
+
+TEST(DxfImportTest, ClosedPolylineGetsItsClosingPiece) {
+    DxfText b;
+    b.LwPoly("0", 1, {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}});
+    Imported im(TwoLayers(b));
+    ASSERT_EQ(im.Curves(0), 1);
+    Cur const& c = im.Curve(0, 0);
+    ASSERT_EQ(c.SegCount(), 3);
+    Vec3<double> const pts[] = {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}};
+    for (int s = 0; s < 3; ++s) {
+        EXPECT_EQ(c.Seg()[s]->Count(), 2);
+        ExpectNear(Start(*c.Seg()[s]), pts[s]);
+        ExpectNear(End(*c.Seg()[s]), pts[(s + 1) % 3]);
+    }
+}
+
+TEST(DxfImportTest, BulgesBecomeArcs) {
+    DxfText b;
+    // A half circle below the chord (bulge 1, anticlockwise), back along a straight piece,
+    // then a closed outline whose closing piece carries the last vertex's bulge (-1: clockwise).
+    b.LwPoly("0", 0, {{0, 0, 1}, {2, 0, 0}, {2, 5, 0}});
+    b.LwPoly("0", 1, {{0, 0, 0}, {2, 0, -1}});
+    Imported im(TwoLayers(b));
+    ASSERT_EQ(im.Curves(0), 2);
+    Cur const& c = im.Curve(0, 0);
+    ASSERT_EQ(c.SegCount(), 3); // two quarter arcs, one line
+    ExpectNear(Start(*c.Seg()[0]), Vec3<double>(0, 0, 0));
+    ExpectNear(End(*c.Seg()[0]), Vec3<double>(1, -1, 0));
+    ExpectNear(End(*c.Seg()[1]), Vec3<double>(2, 0, 0));
+    ExpectOnCircle(*c.Seg()[0], Vec3<double>(1, 0, 0), 1);
+    ExpectNear(End(*c.Seg()[2]), Vec3<double>(2, 5, 0));
+
+    Cur const& closed = im.Curve(0, 1);
+    ASSERT_EQ(closed.SegCount(), 3); // the line and the two quarters of the closing arc
+    ExpectNear(End(*closed.Seg()[2]), Vec3<double>(0, 0, 0));
+    // Clockwise from (2, 0) to (0, 0): through (1, -1), left of the direction of travel.
+    ExpectNear(End(*closed.Seg()[1]), Vec3<double>(1, -1, 0));
+    // A small bulge: the arc's sagitta is b times half the chord.
+    DxfText s;
+    s.LwPoly("0", 0, {{0, 0, 0.25}, {4, 0, 0}});
+    Imported small(TwoLayers(s));
+    ASSERT_EQ(small.Curves(0), 1);
+    Cur const& sc = small.Curve(0, 0);
+    ASSERT_EQ(sc.SegCount(), 1);
+    BaseSegment<double> const& arc = *sc.Seg()[0];
+    Vec3<double> const mid = At(arc, 0.5 * (arc.StartT() + arc.EndT()));
+    EXPECT_NEAR(mid.x, 2, 1e-9);
+    EXPECT_NEAR(mid.y, -0.5, 1e-9);
+}
+
+TEST(DxfImportTest, PolylineKinds) {
+    auto poly = [](int flags) {
+        DxfText b;
+        b.G(0, "POLYLINE").G(8, "0").G(66, 1).G(70, flags);
+        for (auto [x, y] : {std::pair{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}})
+            b.G(0, "VERTEX").G(8, "0").G(10, x).G(20, y).G(30, 0.0);
+        b.G(0, "SEQEND");
+        return b;
+    };
+    struct Case {
+        int flags;
+        int segs; // -1: not imported
+    };
+    for (Case c : {Case{0, 2}, Case{1, 3}, Case{8, 2}, Case{9, 3}, Case{128, 2}, Case{129, 3},
+                   Case{2, -1}, Case{4, -1}, Case{16, -1}}) {
+        DxfText b = poly(c.flags);
+        b.Line("0", 5, 5, 5, 6, 6, 6);
+        Imported im(TwoLayers(b));
+        if (c.segs < 0) {
+            // Not imported, reported, and its vertices change nothing else: the line stays.
+            ASSERT_EQ(im.Curves(0), 1) << c.flags;
+            EXPECT_EQ(im.Curve(0, 0).SegCount(), 1);
+            ExpectNear(Start(*im.Curve(0, 0).Seg()[0]), Vec3<double>(5, 5, 5));
+            EXPECT_EQ(
+                im.rec.m_report.Count("POLYLINE of kind " + std::to_string(c.flags) + " skipped"),
+                1);
+        } else {
+            ASSERT_EQ(im.Curves(0), 2) << c.flags;
+            EXPECT_EQ(im.Curve(0, 0).SegCount(), c.segs) << c.flags;
+        }
+    }
+}
+
+TEST(DxfImportTest, SplineKeepsItsKnotsAndDegree) {
+    DxfText b;
+    double const knots[] = {0, 0, 0, 0, 0.2, 0.7, 1, 1, 1, 1};
+    b.G(0, "SPLINE").G(8, "0").G(70, 8).G(71, 3).G(72, 10).G(73, 6).G(74, 0);
+    for (double k : knots) b.G(40, k);
+    for (int i = 0; i < 6; ++i)
+        b.G(10, double(i)).G(20, double(i % 2)).G(30, 0.0).G(41, i == 2 ? 2.0 : 1.0);
+    Imported im(TwoLayers(b));
+    ASSERT_EQ(im.Curves(0), 1);
+    auto const& seg = *im.Curve(0, 0).Seg()[0];
+    EXPECT_EQ(seg.Degree(), 3);
+    EXPECT_EQ(seg.Count(), 6);
+    BKnot<double> kv;
+    seg.CalcKnot(kv);
+    ASSERT_EQ(kv.Count(), 10);
+    for (int k = 0; k < 10; ++k) EXPECT_DOUBLE_EQ(kv[k], knots[k]);
+    EXPECT_DOUBLE_EQ(seg.Weight(2), 2.0);
+    ExpectNear(End(seg), Vec3<double>(5, 1, 0));
+    EXPECT_TRUE(im.rec.m_report.Empty()) << im.rec.m_report.Text();
+}
+
+TEST(DxfImportTest, DamagedSplinesAreRepairedOrSkippedAndReported) {
+    DxfText b;
+    // Too few knots: the default vector.
+    b.G(0, "SPLINE").G(8, "0").G(70, 8).G(71, 3).G(72, 3).G(73, 6).G(74, 0);
+    for (double k : {0.0, 0.5, 1.0}) b.G(40, k);
+    for (int i = 0; i < 6; ++i) b.G(10, double(i)).G(20, 0.0).G(30, 0.0);
+    // Degree 5 (beyond the kernel) and degree 0: skipped, not wrapped into another degree.
+    b.G(0, "SPLINE").G(8, "0").G(70, 8).G(71, 5).G(72, 0).G(73, 6).G(74, 0);
+    for (int i = 0; i < 6; ++i) b.G(10, double(i)).G(20, 0.0).G(30, 0.0);
+    b.G(0, "SPLINE").G(8, "0").G(70, 8).G(71, 0).G(72, 0).G(73, 2).G(74, 0);
+    for (int i = 0; i < 2; ++i) b.G(10, double(i)).G(20, 0.0).G(30, 0.0);
+    // Decreasing knots.
+    b.G(0, "SPLINE").G(8, "0").G(70, 8).G(71, 1).G(72, 4).G(73, 2).G(74, 0);
+    for (double k : {0.0, 1.0, 0.0, 1.0}) b.G(40, k);
+    for (int i = 0; i < 2; ++i) b.G(10, double(i)).G(20, 0.0).G(30, 0.0);
+    // Neither control nor fit points.
+    b.G(0, "SPLINE").G(8, "0").G(70, 8).G(71, 3).G(72, 0).G(73, 0).G(74, 0);
+    Imported im(TwoLayers(b));
+    ASSERT_EQ(im.Curves(0), 2);
+    BKnot<double> kv;
+    im.Curve(0, 0).Seg()[0]->CalcKnot(kv);
+    EXPECT_EQ(kv.Count(), 10);
+    EXPECT_EQ(im.Curve(0, 0).Seg()[0]->Degree(), 3);
+    EXPECT_EQ(im.rec.m_report.Count("SPLINE knots unusable: default knots given"), 2);
+    EXPECT_EQ(im.rec.m_report.Count("SPLINE of degree 5 skipped (1 to 3 supported)"), 1);
+    EXPECT_EQ(im.rec.m_report.Count("SPLINE of degree 0 skipped (1 to 3 supported)"), 1);
+    EXPECT_EQ(im.rec.m_report.Count("SPLINE without control or fit points skipped"), 1);
+}
+
+TEST(DxfImportTest, FitPointSplinePassesThroughItsPoints) {
+    DxfText b;
+    Vec3<double> const fit[] = {{0, 0, 0}, {1, 2, 0}, {3, 3, 1}, {6, 1, 0}};
+    b.G(0, "SPLINE").G(8, "0").G(70, 8).G(71, 3).G(72, 0).G(73, 0).G(74, 4);
+    for (auto const& p : fit) b.G(11, p.x).G(21, p.y).G(31, p.z);
+    Imported im(TwoLayers(b));
+    ASSERT_EQ(im.Curves(0), 1);
+    Cur const& c = im.Curve(0, 0);
+    ASSERT_GE(c.SegCount(), 1);
+    // Every fit point lies on the curve: the nearest of many samples comes close.
+    for (auto const& p : fit) {
+        double best = 1e9;
+        for (int s = 0; s < c.SegCount(); ++s) {
+            BaseSegment<double> const& seg = *c.Seg()[s];
+            for (int k = 0; k <= 4000; ++k)
+                best = std::min(
+                    best, (At(seg, seg.StartT() + (seg.EndT() - seg.StartT()) * k / 4000.0) - p)
+                              .Length());
+        }
+        EXPECT_LT(best, 1e-2);
+    }
+    ExpectNear(Start(*c.Seg()[0]), fit[0], 1e-9);
+    ExpectNear(End(*c.Seg()[c.SegCount() - 1]), fit[3], 1e-9);
+}
+
+namespace {
+
+std::string BlockDrawing(std::string const& blocks, std::string const& ents) {
+    DxfText d;
+    d.Layers({{"0", 7}, {"A", 3}});
+    return d.Str() + DxfText().Section("BLOCKS").Str() + blocks + DxfText().EndSec().Str() +
+           DxfText().Section("ENTITIES").Str() + ents + DxfText().EndSec().Eof().Str();
+}
+
+std::string Block(char const* name, std::string const& body) {
+    DxfText d;
+    d.G(0, "BLOCK").G(8, "0").G(2, name).G(70, 0).G(10, 0.0).G(20, 0.0).G(30, 0.0).G(3, name);
+    return d.Str() + body + DxfText().G(0, "ENDBLK").G(8, "0").Str();
+}
+
+std::string Insert(char const* name, double x, double y, double scale, double angle,
+                   char const* layer = "0") {
+    DxfText d;
+    d.G(0, "INSERT")
+        .G(8, layer)
+        .G(2, name)
+        .G(10, x)
+        .G(20, y)
+        .G(30, 0.0)
+        .G(41, scale)
+        .G(42, scale)
+        .G(43, scale)
+        .G(50, angle);
+    return d.Str();
+}
+
+} // namespace
+
+TEST(DxfImportTest, InsertsPlaceBlocksAndNestInnerFirst) {
+    DxfText line;
+    line.Line("A", 0, 0, 0, 1, 0, 0);
+    std::string const blocks = Block("B", line.Str()) + Block("OUTER", Insert("B", 0, 1, 1, 0));
+    Imported im(BlockDrawing(blocks, Insert("B", 10, 0, 2, 90) + Insert("OUTER", 0, 0, 3, 0)));
+    ASSERT_EQ(im.Curves(1), 2); // the block's line is on layer A wherever it is inserted
+    EXPECT_EQ(im.Curves(0), 0);
+    ExpectNear(Start(*im.Curve(1, 0).Seg()[0]), Vec3<double>(10, 0, 0));
+    ExpectNear(End(*im.Curve(1, 0).Seg()[0]), Vec3<double>(10, 2, 0));
+    // OUTER (scale 3) holds B moved by (0, 1): the inner move is scaled too.
+    ExpectNear(Start(*im.Curve(1, 1).Seg()[0]), Vec3<double>(0, 3, 0));
+    ExpectNear(End(*im.Curve(1, 1).Seg()[0]), Vec3<double>(3, 3, 0));
+    // The insert's layer colour is taken: the INSERT is on layer 0 (white).
+    EXPECT_EQ(im.Curve(1, 0).m_sketch, 12);
+}
+
+TEST(DxfImportTest, SelfReferencingBlocksStopAndAreReported) {
+    DxfText line;
+    line.Line("0", 0, 0, 0, 1, 0, 0);
+    std::string const blocks = Block("SELF", line.Str() + Insert("SELF", 1, 0, 1, 0)) +
+                               Block("P", Insert("Q", 0, 0, 1, 0)) +
+                               Block("Q", line.Str() + Insert("P", 0, 0, 1, 0));
+    Imported im(BlockDrawing(blocks, Insert("SELF", 0, 0, 1, 0) + Insert("P", 0, 5, 1, 0) +
+                                         Insert("MISSING", 0, 0, 1, 0)));
+    EXPECT_EQ(im.Curves(0), 2); // one line from SELF, one from Q inside P
+    EXPECT_EQ(im.rec.m_report.Count("block \"SELF\" inserts itself: inner copy skipped"), 1);
+    EXPECT_EQ(im.rec.m_report.Count("block \"P\" inserts itself: inner copy skipped"), 1);
+    EXPECT_EQ(im.rec.m_report.Count("INSERT of an undefined block \"MISSING\""), 1);
+}
+
+TEST(DxfImportTest, ExponentialBlockNestingIsCutOff) {
+    // Each level inserts the one below ten times: 10^9 lines if expanded whole.
+    DxfText line;
+    line.Line("0", 0, 0, 0, 1, 0, 0);
+    std::string blocks = Block("L0", line.Str());
+    for (int l = 1; l <= 9; ++l) {
+        std::string body;
+        for (int k = 0; k < 10; ++k)
+            body += Insert(("L" + std::to_string(l - 1)).c_str(), k, 0, 1, 0);
+        blocks += Block(("L" + std::to_string(l)).c_str(), body);
+    }
+    Imported im(BlockDrawing(blocks, Insert("L9", 0, 0, 1, 0)), 20000);
+    EXPECT_LE(im.Curves(0), 20000);
+    EXPECT_GT(im.Curves(0), 5000); // the count includes the inserts walked
+    EXPECT_GT(im.Curves(0), 0);
+    EXPECT_EQ(im.rec.m_report.Count("block expansion stopped: the drawing would be too large"), 1);
+}
+
+TEST(DxfImportTest, DrawingWithoutLayersGetsLayerZero) {
+    DxfText d;
+    d.Section("ENTITIES").Line("WHATEVER", 0, 0, 0, 1, 1, 1).EndSec().Eof();
+    Imported im(d.Str());
+    ASSERT_EQ(im.rec.m_lyrs.Length(), 1);
+    EXPECT_EQ(im.rec.m_lyrs[0]->m_name, "0");
+    ASSERT_EQ(im.groups.Length(), 1);
+    EXPECT_EQ(im.Curves(0), 1);
+    EXPECT_EQ(im.Curve(0, 0).m_sketch, 13);
+    EXPECT_EQ(
+        im.rec.m_report.Count("the drawing defines no layers: everything goes to layer \"0\""), 1);
+}
+
+TEST(DxfImportTest, LayerColoursOutOfRangeAndUnimportedKindsAreReported) {
+    DxfText d;
+    d.Layers({{"0", 7}, {"BAD", 300}}).Section("ENTITIES");
+    d.G(0, "POINT").G(8, "0").G(10, 1.0).G(20, 1.0).G(30, 0.0);
+    d.G(0, "TEXT").G(8, "0").G(10, 1.0).G(20, 1.0).G(30, 0.0).G(40, 1.0).G(1, "hello");
+    d.Line("BAD", 0, 0, 0, 1, 0, 0).EndSec().Eof();
+    Imported im(d.Str());
+    ASSERT_EQ(im.rec.m_lyrs.Length(), 2);
+    EXPECT_EQ(im.rec.m_lyrs[1]->m_sketch, -1);
+    ASSERT_EQ(im.Curves(1), 1);
+    EXPECT_EQ(im.Curve(1, 0).m_sketch, -1);
+    EXPECT_EQ(im.rec.m_report.Count("POINT not imported"), 1);
+    EXPECT_EQ(im.rec.m_report.Count("TEXT not imported"), 1);
+    EXPECT_EQ(
+        im.rec.m_report.Count("layer \"BAD\": colour 300 is not a colour number; no sketch colour"),
+        1);
+    EXPECT_NE(im.rec.m_report.Text().find("TEXT not imported"), std::string::npos);
+}
+
+TEST(DxfImportTest, UnreadableFileFails) {
+    MemElements elems;
+    CdxfBObj rec(elems);
+    EXPECT_FALSE(DxfReadFile("/nonexistent/folder/x.dxf", rec));
+    EXPECT_FALSE(DxfReadFile(nullptr, rec));
+}
