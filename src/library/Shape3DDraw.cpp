@@ -67,10 +67,6 @@ void Shape3D::DrawGx(BBox<double>& box, Elements& sink) {
     for (int q = 0; q < outline.Length(); ++q) box.AddPnt(DrawMul(outline[q], m_dim) * s);
 }
 
-void Shape3D::DrawHelpersGx(Viewport& /*view*/) {}
-
-void Shape3D::drawShapeThumb(BThumbDraw& /*draw*/, bool /*label*/) {}
-
 void Shape3D::drawShapeViewport(Viewport* view, CSys<double>& frame) {
     if (view == nullptr || !IsPresetValid()) return;
     auto world = [&](Vec3<double> const& p) {

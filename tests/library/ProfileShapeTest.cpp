@@ -1,7 +1,9 @@
 #include "library/ProfileShape.h"
 
+#include "library/ParamPreset.h"
 #include "objects/GObj.h"
 
+#include "CommaLocale.h"
 #include "LibStoreKit.h"
 
 #include <gtest/gtest.h>
@@ -462,4 +464,34 @@ TEST(ProfileShapeCapture, ViewportPreviewShowsWhatWouldBeCaptured) {
     GObj empty(mem);
     s.drawShapeViewport(&none, 0, &empty, &cursor);
     EXPECT_TRUE(none.m_calls.empty());
+}
+
+TEST(ProfileShapeFile, ACommaDecimalLocaleChangesNothing) {
+    LibRoot lib;
+    std::string const text = "shape library 1D version 2\n1\n4.500000 1.250000 0.000000\n-1\n1\n"
+                             "2\n0.500000 0.000000 0.000000 1.000000\n"
+                             "1.000000 0.750000 0.000000 0.250000\n";
+    lib.Put(c_pf1D, "F", "c.s1d", text);
+    CommaLocaleScope comma;
+    if (!comma.Active()) GTEST_SKIP() << "no comma-decimal locale on this machine";
+    MemElements mem;
+    Shape1D s(mem, e_LibType(0));
+    std::string const root = lib.Root();
+    ASSERT_TRUE(s.LoadFile(root.c_str(), "F", "c.s1d"));
+    EXPECT_EQ(s.m_dim, Vec3<double>(4.5, 1.25, 0));
+    double w = 0;
+    EXPECT_EQ(ProfileTestCp(s, 0, 0, 1, &w), Vec3<double>(1, 0.75, 0));
+    EXPECT_EQ(w, 0.25);
+    std::string const out = lib.tmp / "back.s1d";
+    ASSERT_TRUE(s.SaveFile(out.c_str()));
+    EXPECT_EQ(SysReadFile(out), text);
+
+    ShinglesPreset p;
+    p.m_values[2] = 0.375;
+    std::string const psr = lib.Folder("/ShingleRoof", "F") + "/c.psr";
+    ASSERT_TRUE(p.SaveFile(psr.c_str()));
+    EXPECT_NE(SysReadFile(psr).find("0.375000\n"), std::string::npos);
+    ShinglesPreset q;
+    ASSERT_TRUE(q.LoadFile(root.c_str(), "F", "c.psr"));
+    EXPECT_EQ(q.m_values[2], 0.375);
 }
