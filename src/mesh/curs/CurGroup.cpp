@@ -74,15 +74,18 @@ void CurGroup::Alloc(PendingCurs& pending, e_PAxis ax, double tol) {
     axis = ax;
     if (pending.Count() > 0 && pending.CurveCount() > 0) {
         if (pending.IsValidAt(0)) {
-            int const growth = pending.Count();
-            work.AddCurEx(work.m_pnts, *pending.CurveAt(0), growth);
+            // The working list grows with the group (doubling), not by the pending count: most
+            // groups are a few curves, and room for every pending curve in each of them makes
+            // the gathering quadratic in memory.
+            auto const growth = [this] { return std::max(16, work.CurCount()); };
+            work.AddCurEx(work.m_pnts, *pending.CurveAt(0), growth());
             pending.Take(0);
             box = work.m_curs[0]->m_box;
             pending.StartGroup();
             pending.Reach(*work.m_curs[0], box);
             // Each curve taken leaves the pending list, so the gathering ends.
             for (int j = pending.First(); j >= 0; j = pending.First()) {
-                int const w = work.AddCurEx(work.m_pnts, *pending.CurveAt(j), growth);
+                int const w = work.AddCurEx(work.m_pnts, *pending.CurveAt(j), growth());
                 pending.Take(j);
                 box.AddBox(work.m_curs[w]->m_box);
                 pending.Reach(*work.m_curs[w], box);
