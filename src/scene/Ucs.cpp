@@ -1,13 +1,39 @@
 #include "scene/Ucs.h"
 
 #include "base/MemBlock.h"
+#include "geom/elem/Points.h"
 #include "mesh/polys/BEvent.h"
+#include "mesh/polys/Pol.h"
+#include "mesh/polys/WrapPick.h"
 
 Ucs::Ucs() {
     m_cs.AllocRCSysInLeft(1);
 }
 
 Ucs::~Ucs() = default;
+
+bool Ucs::CalcPolPickCorner(Vec3<double>& out, int corner, CSys<double> const& view) const {
+    if (m_pick.m_obj == nullptr) return false;
+    Pol const* pol = m_pick.m_obj->PolC();
+    if (pol == nullptr || pol->m_points == nullptr) return false;
+    double const sx = (corner == 1 || corner == 2) ? 1.0 : -1.0;
+    double const sy = (corner == 2 || corner == 3) ? 1.0 : -1.0;
+    auto const& pts = pol->m_points->m_pnts;
+    bool found = false;
+    double best = 0.0;
+    for (int k = 0; k < pol->m_polPnt.Length(); ++k) {
+        int const i = pol->m_polPnt[k];
+        if (i < 0 || i >= pts.Length()) continue;
+        Vec3<double> const d = pts[i].m_pos - view.origin;
+        double const score = sx * d.Dot(view.i) + sy * d.Dot(view.j);
+        if (!found || score > best) {
+            best = score;
+            out = pts[i].m_pos;
+            found = true;
+        }
+    }
+    return found;
+}
 
 void Ucs::Copy(Cell const& other) {
     if (&other == this || other.CellSKey() != c_skey) return;

@@ -6,16 +6,21 @@
 // from the geometry under the cursor belongs to the snapping engine.
 
 #include "base/CSys.h"
+#include "base/SObject.h"
 #include "cell/HCell.h"
 #include "geom/elem/BaseViewport.h"
 
 class BEvent;
+class WrapPick;
 
 class Ucs : public HCell {
     CELL_IDENTITY(HCell, "Ucs")
 
     int m_pAxis = -1;
     CSys<double> m_cs;
+    // The geometry an automatic plane was aligned to; owned, may be empty. Not copied, stored
+    // or compared: it belongs to the snapping engine's current geometry.
+    SObject<WrapPick> m_pick;
 
     Ucs();
     ~Ucs() override;
@@ -32,6 +37,11 @@ class Ucs : public HCell {
         m_cs = cs;
         Dirty();
     }
+
+    // The corner of the picked polygon chosen by corner (0 left down, 1 right down, 2 right
+    // up, 3 left up) as seen in the view frame: the vertex farthest that way (the first of
+    // equals). False, out unchanged, without a valid polygon pick.
+    bool CalcPolPickCorner(Vec3<double>& out, int corner, CSys<double> const& view) const;
 
     // The plane's two in-plane axes from its origin, 40 pixels long, and the origin as a
     // point, in colour c. A plane without axis draws nothing.
