@@ -41,12 +41,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Host {
+struct DxfHost {
     SimMesh mesh;
     SimGlobals globals{mesh};
     SimCommand command{mesh};
-    Host() { globals.Install(); }
-    ~Host() { lwGlobalFunc = nullptr; }
+    DxfHost() { globals.Install(); }
+    ~DxfHost() { lwGlobalFunc = nullptr; }
 
     int Import(std::optional<std::string> path) {
         globals.fileAnswers.push_back(std::move(path));
@@ -182,7 +182,7 @@ TEST(DxfCommandsTest, VersionFileRequestAndCancel) {
         EXPECT_EQ(Activate_w_DXFimport(3, &SimGlobals::Access, cmd.Local(), nullptr), 2);
         EXPECT_EQ(Activate_w_DXFexport(3, &SimGlobals::Access, cmd.Local(), nullptr), 2);
     }
-    Host h;
+    DxfHost h;
     EXPECT_EQ(h.Import(std::nullopt), 0);
     EXPECT_EQ(h.Export(std::nullopt), 0);
     EXPECT_TRUE(h.command.commands.empty());
@@ -192,7 +192,7 @@ TEST(DxfCommandsTest, VersionFileRequestAndCancel) {
 }
 
 TEST(DxfCommandsTest, ImportMakesOneNamedLayerPerDxfLayer) {
-    Host h;
+    DxfHost h;
     DxfText b;
     b.Layers({{"0", 7}, {"WALLS", 1}}).Section("ENTITIES");
     b.Line("WALLS", 0, 0, 0, 1, 0, 0).Line("0", 0, 0, 0, 0, 1, 0).Circle("WALLS", 0, 0, 1);
@@ -223,7 +223,7 @@ TEST(DxfCommandsTest, ImportMakesOneNamedLayerPerDxfLayer) {
 }
 
 TEST(DxfCommandsTest, UnreadableFileShowsTheFailure) {
-    Host h;
+    DxfHost h;
     ASSERT_EQ(h.Import(std::string("/nonexistent/none.dxf")), 0);
     ASSERT_EQ(h.globals.messages.size(), 1u);
     EXPECT_EQ(h.globals.messages[0].kind, SimMessage::Kind::Error);
@@ -237,7 +237,7 @@ TEST(DxfCommandsTest, UnreadableFileShowsTheFailure) {
 }
 
 TEST(DxfCommandsTest, MalformedDrawingImportsWhatItCanAndSaysWhatItSkipped) {
-    Host h;
+    DxfHost h;
     DxfText d;
     d.Layers({{"We\"ird", 300}, {"ok", 3}});
     d.Section("BLOCKS");
@@ -289,7 +289,7 @@ TEST(DxfCommandsTest, RoundTripThroughTheHostKeepsLayersColoursAndGeometry) {
     Read const original(src);
     ASSERT_TRUE(original.rec.m_report.Empty()) << original.rec.m_report.Text();
 
-    Host h;
+    DxfHost h;
     ASSERT_EQ(h.Import(src.string()), 0);
     EXPECT_TRUE(h.globals.messages.empty());
     fs::path const out = Temp("full_out.dxf");
@@ -403,7 +403,7 @@ TEST(DxfCommandsTest, ChosenFolderIsKeptInTheOptionBlock) {
     // A folder text without its terminating zero, as a damaged options file could give.
     std::memset(options.m_obj->DxfFolder(), 'x', OptLeg::c_dxf_folder_size);
     {
-        Host h;
+        DxfHost h;
         DxfText d;
         d.Section("ENTITIES").Line("0", 0, 0, 0, 1, 0, 0).EndSec().Eof();
         fs::path const f = WriteFile("kept.dxf", d.Str());
