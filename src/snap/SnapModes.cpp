@@ -250,27 +250,32 @@ bool CSnap::SnapToINT(BEvent& event) {
     return SnapModesHasBest(m_res);
 }
 
+// Calls f(curve index, segment index, segment) for each near segment of the near curves.
+template <class F>
+void SnapModesEachNearSeg(CSnap const& snap, F&& f) {
+    for (int i = 0; i < snap.m_nearCurs.Length() && size_t(i) < snap.m_nearSegs.size(); ++i) {
+        int const c = snap.m_nearCurs[i];
+        Cur const* cur = snap.m_curs.m_curs[c];
+        if (cur == nullptr) continue;
+        DynamicArray<int> const& segs = snap.m_nearSegs[size_t(i)];
+        for (int n = 0; n < segs.Length(); ++n)
+            if (BaseSegment<double> const* seg = cur->Seg()[segs[n]]) f(c, segs[n], *seg);
+    }
+}
+
 bool CSnap::SnapToENDS(BEvent& event) {
     if (m_res.constrRay != nullptr) return false;
-    for (int i = 0; i < m_nearCurs.Length() && size_t(i) < m_nearSegs.size(); ++i) {
-        int const c = m_nearCurs[i];
-        Cur const* cur = m_curs.m_curs[c];
-        if (cur == nullptr) continue;
-        DynamicArray<int> const& segs = m_nearSegs[size_t(i)];
-        for (int n = 0; n < segs.Length(); ++n) {
-            int const s = segs[n];
-            BaseSegment<double> const* seg = cur->Seg()[s];
-            if (seg == nullptr || seg->m_closed || seg->Count() < 1) continue;
-            int const last = seg->Count() - 1;
-            Vec3<double> p;
-            seg->CalcCp(p, 0);
-            m_res.SetGeomSnapCur(m_res.AddSnapPoint(event, p, e_SnapStoreIt, nullptr), c, s, 0,
-                                 seg->StartT());
-            seg->CalcCp(p, last);
-            m_res.SetGeomSnapCur(m_res.AddSnapPoint(event, p, e_SnapStoreIt, nullptr), c, s, last,
-                                 seg->EndT());
-        }
-    }
+    SnapModesEachNearSeg(*this, [&](int c, int s, BaseSegment<double> const& seg) {
+        if (seg.m_closed || seg.Count() < 1) return;
+        int const last = seg.Count() - 1;
+        Vec3<double> p;
+        seg.CalcCp(p, 0);
+        m_res.SetGeomSnapCur(m_res.AddSnapPoint(event, p, e_SnapStoreIt, nullptr), c, s, 0,
+                             seg.StartT());
+        seg.CalcCp(p, last);
+        m_res.SetGeomSnapCur(m_res.AddSnapPoint(event, p, e_SnapStoreIt, nullptr), c, s, last,
+                             seg.EndT());
+    });
     if (!SnapModesHasBest(m_res)) {
         for (int i = 0; i < m_nearPols.Length(); ++i) {
             int const pi = m_nearPols[i];
@@ -316,21 +321,13 @@ bool CSnap::SnapToPERP(BEvent& event) {
     int const pAxis = event.PAxis();
     bool const persp = !IsOrthoPAxis(pAxis);
     DynamicArray<SegCut<double, Vec3<double>>> feet;
-    for (int i = 0; i < m_nearCurs.Length() && size_t(i) < m_nearSegs.size(); ++i) {
-        int const c = m_nearCurs[i];
-        Cur const* cur = m_curs.m_curs[c];
-        if (cur == nullptr) continue;
-        DynamicArray<int> const& segs = m_nearSegs[size_t(i)];
-        for (int n = 0; n < segs.Length(); ++n) {
-            BaseSegment<double> const* seg = cur->Seg()[segs[n]];
-            if (seg == nullptr) continue;
-            feet.Reset();
-            seg->IteratePerp(feet, pv, static_cast<e_PAxis>(pAxis));
-            for (int k = 0; k < feet.Length(); ++k)
-                m_res.SetGeomSnapCur(m_res.AddSnapPoint(event, feet[k].pos, e_SnapStoreIt, nullptr),
-                                     c, segs[n], -1, feet[k].t);
-        }
-    }
+    SnapModesEachNearSeg(*this, [&](int c, int s, BaseSegment<double> const& seg) {
+        feet.Reset();
+        seg.IteratePerp(feet, pv, static_cast<e_PAxis>(pAxis));
+        for (int k = 0; k < feet.Length(); ++k)
+            m_res.SetGeomSnapCur(m_res.AddSnapPoint(event, feet[k].pos, e_SnapStoreIt, nullptr), c,
+                                 s, -1, feet[k].t);
+    });
     if (!SnapModesHasBest(m_res)) {
         for (int i = 0; i < m_nearPols.Length(); ++i) {
             int const pi = m_nearPols[i];
@@ -416,21 +413,13 @@ bool CSnap::SnapToTAN(BEvent& event) {
     if (m_res.constrRay != nullptr || m_res.pivot == nullptr) return false;
     Vec3<double> const pv = *m_res.pivot;
     DynamicArray<SegCut<double, Vec3<double>>> pts;
-    for (int i = 0; i < m_nearCurs.Length() && size_t(i) < m_nearSegs.size(); ++i) {
-        int const c = m_nearCurs[i];
-        Cur const* cur = m_curs.m_curs[c];
-        if (cur == nullptr) continue;
-        DynamicArray<int> const& segs = m_nearSegs[size_t(i)];
-        for (int n = 0; n < segs.Length(); ++n) {
-            BaseSegment<double> const* seg = cur->Seg()[segs[n]];
-            if (seg == nullptr) continue;
-            pts.Reset();
-            seg->IterateTan(pts, pv, event.PAxis());
-            for (int k = 0; k < pts.Length(); ++k)
-                m_res.SetGeomSnapCur(m_res.AddSnapPoint(event, pts[k].pos, e_SnapStoreIt, nullptr),
-                                     c, segs[n], -1, pts[k].t);
-        }
-    }
+    SnapModesEachNearSeg(*this, [&](int c, int s, BaseSegment<double> const& seg) {
+        pts.Reset();
+        seg.IterateTan(pts, pv, event.PAxis());
+        for (int k = 0; k < pts.Length(); ++k)
+            m_res.SetGeomSnapCur(m_res.AddSnapPoint(event, pts[k].pos, e_SnapStoreIt, nullptr), c,
+                                 s, -1, pts[k].t);
+    });
     for (int i = 0; i < m_nearSurfs.Length(); ++i) {
         if (!IsSurfNear(event, i, e_SnapSkip, e_SnapTest, e_SnapSkip, e_SnapSkip)) continue;
         SurfEdgeFeet(event, i, pv, true);
