@@ -4,7 +4,7 @@
 
 #include "base/VectorArray.h"
 #include "mesh/curs/Curs.h"
-#include "mesh/polys/Elements.h"
+#include "mesh/polys/SinkElements.h"
 #include "objects/GObj.h"
 
 #include <benchmark/benchmark.h>
@@ -12,40 +12,6 @@
 #include <cmath>
 
 namespace {
-
-// A sink that reads and writes nothing: the extrusions only fill the object's own models.
-class BenchGObjSink : public Elements {
-public:
-    void BuildBegin(Wrap&) override {}
-    void BuildEnd() override {}
-    void WriteCurs(Container<Cur>&, Points<double>&, DynamicArray<int>*) override {}
-    void WritePolys(Container<Pol>&, UVMaps<UVMap<Polys, Pol, double>, Polys, Pol> const&,
-                    DynamicArray<int> const*) override {}
-    void WriteMat(Wrap&) override {}
-    void WriteUv(Container<Pol> const&, UVMaps<UVMap<Polys, Pol, double>, Polys, Pol> const&,
-                 DynamicArray<int> const*) override {}
-    void ReadUv(Polys&) override {}
-    void Remove(int) override {}
-    void Remove(DynamicArray<int>&) override {}
-    void RemoveAll() override {}
-    BBox<double> const* OutBox() const override { return nullptr; }
-    int SketchColor(int) const override { return -1; }
-    int MatI(int) const override { return -1; }
-    void WriteShpInst(ShpInst&) override {}
-    ShpInst* acquireShpInst(int) override { return nullptr; }
-    void drawSketchColor(st_GCorePolygon*, int) override {}
-    bool IsPntSel(int) const override { return false; }
-    bool IsElemSel(int) const override { return false; }
-    bool IsElemSel() const override { return false; }
-    bool IsLWCurve(int) const override { return false; }
-    bool IsNurbsCurve(int) const override { return false; }
-    bool IsNurbsCurve2(int) const override { return false; }
-    bool IsFace(int) const override { return false; }
-    bool IsPatch(int) const override { return false; }
-    bool IsNurbsSurface(int) const override { return false; }
-    bool IsShpInst(int) const override { return false; }
-    bool IsOutBoxValid() const override { return false; }
-};
 
 void BenchGObjCurves(Curs& set, int count, bool closed) {
     int const perRow = 40;
@@ -65,7 +31,7 @@ void BenchGObjCurves(Curs& set, int count, bool closed) {
 }
 
 void BM_GObjExtrudeCursPolys(benchmark::State& state) {
-    BenchGObjSink sink;
+    SinkElements sink;
     Curs curves;
     BenchGObjCurves(curves, static_cast<int>(state.range(0)), true);
     for (auto _ : state) {
@@ -78,7 +44,7 @@ void BM_GObjExtrudeCursPolys(benchmark::State& state) {
 BENCHMARK(BM_GObjExtrudeCursPolys)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_GObjExtrudeOpenCursNurbs(benchmark::State& state) {
-    BenchGObjSink sink;
+    SinkElements sink;
     Curs curves;
     BenchGObjCurves(curves, static_cast<int>(state.range(0)), false);
     for (auto _ : state) {

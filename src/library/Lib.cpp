@@ -3,11 +3,11 @@
 #include "base/ContainerAlgo.h"
 #include "base/Sort.h"
 #include "cell/ValueCells.h"
-#include "library/LibSinkElements.h"
 #include "library/LibView.h"
 #include "library/OldLibFile.h"
 #include "library/ParamPreset.h"
 #include "library/Shape3D.h"
+#include "mesh/polys/SinkElements.h"
 #include "scene/sys/SysIO.h"
 
 #include <cstring>
@@ -182,8 +182,8 @@ OldLibFile* LibFile::ShapeDeferMP(char const* root, Path<char> const& folder,
                                   Path<char> const& file) {
     if (fileElements.m_obj == nullptr)
         fileElements.m_obj =
-            s_libElementsFactory != nullptr ? s_libElementsFactory() : new LibSinkElements();
-    if (fileElements.m_obj == nullptr) fileElements.m_obj = new LibSinkElements();
+            s_libElementsFactory != nullptr ? s_libElementsFactory() : new SinkElements();
+    if (fileElements.m_obj == nullptr) fileElements.m_obj = new SinkElements();
     if (fileShape.m_obj != nullptr) return fileShape.m_obj;
     fileElements.m_obj->Reset(true);
     OldLibFile* f = OldLibFile::FactoryLibFile(*fileElements.m_obj, WrapLibType(itemType.Int()));

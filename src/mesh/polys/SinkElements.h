@@ -1,12 +1,12 @@
 #pragma once
 
-// LibSinkElements: a geometry sink that keeps nothing but its material list. Library objects
-// that never write to a host (the library tree's files before a host layer installs its own
-// sink) are given one.
+// SinkElements: a geometry sink that keeps nothing but its material list, for objects that
+// never write to a host (the library tree's files before a host layer installs its own sink,
+// benchmarks that only fill an object's own models).
 
 #include "mesh/polys/Elements.h"
 
-class LibSinkElements : public Elements {
+class SinkElements : public Elements {
 public:
     void BuildBegin(Wrap&) override {}
     void BuildEnd() override {}
