@@ -211,7 +211,7 @@ void Focus::Draw(Viewport& vp, Scene& scene) {
     if (hint.CharCount() == 0) return;
     Vec2<double> const at = ev->EventPix() - Vec2<double>(0.0, 30.0);
     e_Col const c = CalcHoverParent(scene).GetObj() != nullptr ? e_ColLabel : e_ColGuide;
-    vp.DRAW_TEXT_PIX(at, hint.Str(), c, 8);
+    vp.DRAW_TEXT_PIX(at, hint.Str(), c, e_Cage9Centre);
 }
 
 // ---- Scene -------------------------------------------------------------------------------------

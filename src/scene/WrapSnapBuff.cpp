@@ -185,7 +185,7 @@ void GObjSnapBuff::DrawSnapStat(BaseViewport<double>& vp) const {
     Vec2<double> at((pix.min.x + pix.max.x) * 0.5, pix.min.y);
     for (int j = 0; j < el->m_materials.Length(); ++j) {
         if (CMaterial const* m = el->m_materials[j])
-            scene_vp->DRAW_TEXT_PIX(at, m->Name().Str(), e_ColLabel, 3);
+            scene_vp->DRAW_TEXT_PIX(at, m->Name().Str(), e_ColLabel, e_Cage9MinMax);
         at.y += 10.0;
     }
 }

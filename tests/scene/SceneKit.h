@@ -148,7 +148,7 @@ public:
     void DRAW_OBJ_FRAME(BBox<double> const& box, char const* label, e_Col c) override {
         m_frames.push_back(Frame{box, label != nullptr ? label : "", c});
     }
-    void DRAW_TEXT_PIX(Vec2<double> const& pix, char const* text, e_Col c, int cage) override {
+    void DRAW_TEXT_PIX(Vec2<double> const& pix, char const* text, e_Col c, e_Cage9 cage) override {
         m_texts.push_back(PixText{pix, text != nullptr ? text : "", c, cage});
     }
     // Records the polygon and draws it as the default does, as lines.

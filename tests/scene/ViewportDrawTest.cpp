@@ -55,9 +55,11 @@ TEST(ViewportDraw, AxisLinesReachAThousandPixels) {
     vp.m_pixSize = 0.01; // 1000 pixels are 10 units
     vp.DRAW_AXIS(Vec3<double>(0, 0, 0), Vec3<double>(2, 0, 0), e_ColHelper);
     vp.DRAW_HAXIS(Vec3<double>(1, 1, 0), Vec3<double>(1, 2, 0), e_ColTool);
-    // Coincident points have no direction: nothing.
+    // Coincident points have no direction: a point-long line.
     vp.DRAW_AXIS(Vec3<double>(1, 1, 1), Vec3<double>(1, 1, 1), e_ColTool);
-    ASSERT_EQ(vp.m_calls.size(), 2u);
+    ASSERT_EQ(vp.m_calls.size(), 3u);
+    ViewportDrawExpectVec(vp.m_calls[2].a, Vec3<double>(1, 1, 1));
+    ViewportDrawExpectVec(vp.m_calls[2].b, Vec3<double>(1, 1, 1));
     ViewportDrawExpectVec(vp.m_calls[0].a, Vec3<double>(-10, 0, 0));
     ViewportDrawExpectVec(vp.m_calls[0].b, Vec3<double>(12, 0, 0));
     EXPECT_EQ(vp.m_calls[0].col, e_ColHelper);
@@ -78,11 +80,20 @@ TEST(ViewportDraw, CrossInAFrameAndTextAbove) {
     ViewportDrawExpectVec(vp.m_calls[1].a, Vec3<double>(1, -1, 1));
     ViewportDrawExpectVec(vp.m_calls[1].b, Vec3<double>(1, 3, 1));
     vp.m_calls.clear();
-    // The frame's j is up: 10 pixels of 0.5 are 5 units.
+    // A host places the raised text itself; the viewport's own form moves the pixel position
+    // 10 pixels up.
     vp.DRAW_TEXT_UP(Vec3<double>(1, 1, 1), 10, "end", e_ColTool);
     ASSERT_EQ(vp.m_calls.size(), 1u);
+    EXPECT_EQ(vp.m_calls[0].kind, ViewportDrawRec::TextUp);
     EXPECT_EQ(vp.m_calls[0].text, "end");
-    ViewportDrawExpectVec(vp.m_calls[0].a, Vec3<double>(1, 6, 1));
+    EXPECT_EQ(vp.m_calls[0].px, 10);
+    ViewportDrawExpectVec(vp.m_calls[0].a, Vec3<double>(1, 1, 1));
+    vp.m_calls.clear();
+    vp.m_hostTexts = false;
+    vp.DRAW_TEXT_UP(Vec3<double>(1, 1, 1), 10, "end", e_ColTool);
+    ASSERT_EQ(vp.m_calls.size(), 1u);
+    EXPECT_EQ(vp.m_calls[0].kind, ViewportDrawRec::TextPix);
+    EXPECT_EQ(vp.m_calls[0].pa, Vec2<double>(2, -12));
 }
 
 TEST(ViewportDraw, SegmentAsPolylineBetweenParameters) {
