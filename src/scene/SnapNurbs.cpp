@@ -121,7 +121,7 @@ void EventSnapNurbs<T>::EndTR() {
 
 template <class T>
 SnapNurbs<T>::SnapNurbs(Nurbs<T> const& model, BEvent const& event, f_SnapMask mask, bool storePnts,
-                        double pix)
+                        double pix, int workers)
     : m_model(&model), m_event(&event), m_mask(mask), m_thresh(T(0)) {
     m_geomEvent = event.GeomEventC();
     if (m_geomEvent == nullptr) return;
