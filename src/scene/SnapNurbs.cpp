@@ -4,6 +4,7 @@
 #include "geom/elem/Element.h"
 #include "geom/elem/Event.h"
 #include "geom/elem/Nurbs.h"
+#include "geom/elem/PointsSnap.h"
 #include "geom/elem/PolPick.h"
 #include "geom/surface/SurPick.h"
 #include "mesh/polys/BEvent.h"
@@ -134,7 +135,7 @@ SnapNurbs<T>::SnapNurbs(Nurbs<T> const& model, BEvent const& event, f_SnapMask m
         TrEvalClass(task, workers);
     }
     if (storePnts && (static_cast<unsigned>(mask) & c_snapNurbsPntKinds) != 0)
-        model.m_points.CalcSnapPntNoElem(m_cands, *m_geomEvent);
+        CalcSnapPntNoElem(model.m_points, m_cands, *m_geomEvent);
 }
 
 template <class T>

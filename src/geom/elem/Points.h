@@ -44,10 +44,6 @@ struct SurfPntTopo;
 template <class T>
 class Container;
 template <class T>
-class Event;
-template <class T>
-class EventPick;
-template <class T>
 class DynamicGrid;
 template <class T>
 class ObjectArray;
@@ -244,14 +240,6 @@ public:
     // repeated references become whole copies of the ones they repeat.
     template <class P>
     void RefreshNoPnt(ObjectGrid<P>& grid, int ru, int rv);
-
-    // ---- Snapping ----------------------------------------------------------------------------
-
-    // Appends a candidate of kind 0x10000 (a point pick, zero normal) for every stored point
-    // that the event selects: by its mouse-select mode, inside the gesture rectangle (1), inside
-    // the lasso (2), or else within the viewport's snap size of the cursor (eight pixels without
-    // a viewport). Points are visited in store order, whether elements use them or not.
-    void CalcSnapPntNoElem(Container<EventPick<T>>& out, Event<T> const& event) const;
 
     // ---- Validation and record -------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 // Snapping on the bare points of a store: the points a click, a rectangle or a lasso selects,
 // whatever elements use them.
 
+#include "geom/elem/PointsSnap.h"
 #include "base/Container.h"
 #include "base/PlanarPolygon.h"
 #include "geom/elem/Event.h"
@@ -8,8 +9,9 @@
 #include "geom/elem/Points.h"
 
 template <class T>
-void Points<T>::CalcSnapPntNoElem(Container<EventPick<T>>& out, Event<T> const& event) const {
-    int const n = Length();
+void CalcSnapPntNoElem(Points<T> const& store, Container<EventPick<T>>& out,
+                       Event<T> const& event) {
+    int const n = store.Length();
     if (n <= 0) return;
     int const mode = event.MouseSelectMode();
     BBox2D<T> const& box = event.EventBoxVpt();
@@ -24,7 +26,7 @@ void Points<T>::CalcSnapPntNoElem(Container<EventPick<T>>& out, Event<T> const& 
     Vec2<T> const& at = event.EventVpt();
     Vec3<T> const none(T(0), T(0), T(0));
     for (int j = 0; j < n; ++j) {
-        Vec3<T> const& p = m_pnts[j].m_pos;
+        Vec3<T> const& p = store.m_pnts[j].m_pos;
         Vec2<T> v;
         event.CalcPntVpt(v, p);
         bool hit = false;
@@ -40,7 +42,7 @@ void Points<T>::CalcSnapPntNoElem(Container<EventPick<T>>& out, Event<T> const& 
     }
 }
 
-template void Points<double>::CalcSnapPntNoElem(Container<EventPick<double>>&,
-                                                Event<double> const&) const;
-template void Points<float>::CalcSnapPntNoElem(Container<EventPick<float>>&,
-                                               Event<float> const&) const;
+template void CalcSnapPntNoElem(Points<double> const&, Container<EventPick<double>>&,
+                                Event<double> const&);
+template void CalcSnapPntNoElem(Points<float> const&, Container<EventPick<float>>&,
+                                Event<float> const&);
