@@ -3,6 +3,7 @@
 #include "base/BBubble.h"
 #include "base/DynamicArray.h"
 #include "geom/elem/GeomPick.h"
+#include "geom/elem/Points.h"
 #include "geom/segment/BaseSegment.h"
 #include "mesh/curs/Cur.h"
 #include "mesh/curs/Curs.h"
