@@ -4,6 +4,7 @@
 #include "scene/Choice.h"
 #include "scene/Materials.h"
 #include "scene/NumPanel.h"
+#include "scene/HVal.h"
 #include "scene/SceneOpt.h"
 #include "scene/ScnCmd.h"
 #include "scene/Ucs.h"
@@ -18,6 +19,7 @@ void RegisterSceneCells() {
     RegisterCellClass<CsTool>();
     RegisterCellClass<EditTool>();
     RegisterCellClass<Ucs>();
+    RegisterCellClass<ValType>();
     RegisterCellClass<SceneOpt>();
     RegisterCellClass<MaterialsCell>();
     RegisterCellClass<Wrap>();
