@@ -45,10 +45,14 @@ Cell* NurbsDataMakeDebug() {
 }
 
 constexpr s_OptTagDef c_nurbsdata_tags[] = {
-    {"New", e_OptKind::Bool, 0.0},        {"NurbsDiv", e_OptKind::Int, 8.0},
-    {"AutoAxis", e_OptKind::Int, 1.0},    {"Axis", e_OptKind::Int, 1.0},
-    {"AutoFlatten", e_OptKind::Int, 1.0}, {"NGon", e_OptKind::Int, 1.0},
-    {"NGonHoles", e_OptKind::Int, 1.0},   {"Stat", e_OptKind::Set, 0.0, &NurbsDataMakeDebug},
+    {"New", e_OptKind::Bool, 0.0, nullptr, nullptr, false, true},
+    {"NurbsDiv", e_OptKind::Int, 8.0},
+    {"AutoAxis", e_OptKind::Int, 1.0},
+    {"Axis", e_OptKind::Int, 1.0},
+    {"AutoFlatten", e_OptKind::Int, 1.0},
+    {"NGon", e_OptKind::Int, 1.0},
+    {"NGonHoles", e_OptKind::Int, 1.0},
+    {"Stat", e_OptKind::Set, 0.0, &NurbsDataMakeDebug},
 };
 static_assert(std::size(c_nurbsdata_tags) == NurbsDataOpt::e_TagCount);
 

@@ -8,7 +8,8 @@
 //   (BoolCell false), whether a new object is linked to the object under the cursor.
 // - NurbsDataOpt (tag "NurbsObj"): the NURBS creation data, "New" (BoolCell false), "NurbsDiv"
 //   8, "AutoAxis" 1, "Axis" 1, "AutoFlatten" 1, "NGon" 1, "NGonHoles" 1 and its nested
-//   debugging values "Stat" (NurbsDataDebugOpt, 17 tags).
+//   debugging values "Stat" (NurbsDataDebugOpt, 17 tags). A reset keeps "New": it is the
+//   NURBS tools' choice between a new object and the current one, not a setting with a default.
 
 #include "cell/HCell.h"
 

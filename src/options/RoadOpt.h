@@ -41,8 +41,11 @@ class RoadOpt : public HCell {
     double DataVer() const override { return 2020.0; }
     // Appends the tags that the set does not hold yet, in table order.
     void AllocTags() override;
-    // Resets the tags from the last to the first.
+    // Resets the tags from the last to the first; the lane table is kept.
     void DefaultTags() override;
+    // As HCell::Import; then a lane table that a damaged or foreign stream left short or with
+    // empty slots gets default lanes in them, so there is one lane per sketch colour again.
+    bool Import(MemBlockR& in, double version) override;
 
     // One reset per tag.
     void AxisDefault();
