@@ -119,3 +119,35 @@ bool NurbsDataOpt::New() const {
 int NurbsDataOpt::NurbsDiv() const {
     return TagCount() > e_NurbsDiv ? TagC(e_NurbsDiv).Int() : 8;
 }
+
+void StatOpt::TagDefault(int i) {
+    if (i >= 0 && i < e_TagCount) OptDefaultTag(*this, c_stat_tags[i], i);
+}
+
+int StatOpt::StatTagFind(char const* name) {
+    return OptFindTagName(c_stat_tags, e_TagCount, name);
+}
+
+void AutoParentOpt::TagDefault(int i) {
+    if (i >= 0 && i < e_TagCount) OptDefaultTag(*this, c_autoparent_tags[i], i);
+}
+
+int AutoParentOpt::StatTagFind(char const* name) {
+    return OptFindTagName(c_autoparent_tags, e_TagCount, name);
+}
+
+void NurbsDataDebugOpt::TagDefault(int i) {
+    if (i >= 0 && i < e_TagCount) OptDefaultTag(*this, c_nurbsdebug_tags[i], i);
+}
+
+int NurbsDataDebugOpt::StatTagFind(char const* name) {
+    return OptFindTagName(c_nurbsdebug_tags, e_TagCount, name);
+}
+
+void NurbsDataOpt::TagDefault(int i) {
+    if (i >= 0 && i < e_TagCount) OptDefaultTag(*this, c_nurbsdata_tags[i], i);
+}
+
+int NurbsDataOpt::StatTagFind(char const* name) {
+    return OptFindTagName(c_nurbsdata_tags, e_TagCount, name);
+}

@@ -21,7 +21,12 @@ class StatOpt : public HCell {
     StatOpt();
     ~StatOpt() override;
     void AllocTags() override;
+    // The tags' resets, from the last to the first.
     void DefaultTags() override;
+    // The reset of tag i alone.
+    void TagDefault(int i);
+    // The index of the tag called name exactly; -1 for any other name and for null.
+    static int StatTagFind(char const* name);
 
     bool DrawSnapBuff() const;
     bool DrawDownBuff() const;
@@ -35,7 +40,14 @@ class AutoParentOpt : public HCell {
     AutoParentOpt();
     ~AutoParentOpt() override;
     void AllocTags() override;
+    // The tags' resets, from the last to the first.
     void DefaultTags() override;
+    // The reset of tag i alone.
+    void TagDefault(int i);
+    // The index of the tag called name exactly; -1 for any other name and for null.
+    static int StatTagFind(char const* name);
+
+    void LinkDefault() { TagDefault(e_Link); }
 
     bool Link() const;
     void SetLink(bool on);
@@ -49,7 +61,12 @@ class NurbsDataDebugOpt : public HCell {
     NurbsDataDebugOpt();
     ~NurbsDataDebugOpt() override;
     void AllocTags() override;
+    // The tags' resets, from the last to the first.
     void DefaultTags() override;
+    // The reset of tag i alone.
+    void TagDefault(int i);
+    // The index of the tag called name exactly; -1 for any other name and for null.
+    static int StatTagFind(char const* name);
 };
 
 class NurbsDataOpt : public HCell {
@@ -70,7 +87,12 @@ class NurbsDataOpt : public HCell {
     NurbsDataOpt();
     ~NurbsDataOpt() override;
     void AllocTags() override;
+    // The tags' resets, from the last to the first.
     void DefaultTags() override;
+    // The reset of tag i alone.
+    void TagDefault(int i);
+    // The index of the tag called name exactly; -1 for any other name and for null.
+    static int StatTagFind(char const* name);
 
     bool New() const;
     int NurbsDiv() const;

@@ -266,3 +266,34 @@ TEST_F(OptResetRulesTest, ARoadSetReadFromAShortLaneTableHasALanePerColourAgain)
         EXPECT_EQ(target.LanesC()->Val()[i]->m_side, 0.2);
     }
 }
+
+TEST_F(OptResetRulesTest, RootResetRestoresStatisticsAndNurbsDataButKeepsNewAndTheVault) {
+    Opt tree;
+    StatOpt* stat = tree.TagAs<StatOpt>(Opt::e_Stat);
+    NurbsDataOpt* nurbs = tree.TagAs<NurbsDataOpt>(Opt::e_NurbsObj);
+    VaultOpt* vault = tree.TagAs<VaultOpt>(Opt::e_Vault);
+    ASSERT_TRUE(stat && nurbs && vault);
+    for (int i = 0; i < StatOpt::e_TagCount; ++i) OptSetTagNumber(stat->TagM(i), 1);
+    for (int i = 0; i < NurbsDataOpt::e_Stat; ++i) OptSetTagNumber(nurbs->TagM(i), 5);
+    HCell* debug = static_cast<HCell*>(nurbs->TagM(NurbsDataOpt::e_Stat).GetM());
+    for (int i = 0; i < debug->TagCount(); ++i) OptSetTagNumber(debug->TagM(i), 3);
+    for (int i = 1; i < VaultOpt::c_tagCount; ++i) OptSetTagNumber(vault->TagM(i), 1);
+    tree.DefaultTags();
+    for (int i = 0; i < StatOpt::e_TagCount; ++i) EXPECT_EQ(OptTagNumber(stat->TagC(i)), 0) << i;
+    EXPECT_EQ(OptTagNumber(nurbs->TagC(NurbsDataOpt::e_New)), 1);
+    double const nurbsReset[] = {8, 1, 1, 1, 1, 1};
+    for (int i = 1; i < NurbsDataOpt::e_Stat; ++i)
+        EXPECT_EQ(OptTagNumber(nurbs->TagC(i)), nurbsReset[i - 1]) << i;
+    double const debugReset[] = {
+        0, 0, 0, 64, 0, 0, 500, 100, 100, 100, 100, 100, 100, 0, 100, 0, 0.08726646259971647};
+    ASSERT_EQ(debug->TagCount(), 17);
+    for (int i = 0; i < 17; ++i) EXPECT_EQ(OptTagNumber(debug->TagC(i)), debugReset[i]) << i;
+    for (int i = 1; i < VaultOpt::c_tagCount; ++i) EXPECT_EQ(OptTagNumber(vault->TagC(i)), 1) << i;
+    EXPECT_EQ(StatOpt::StatTagFind("LogWrap"), 12);
+    EXPECT_EQ(StatOpt::StatTagFind("FocusChoice"), 0);
+    EXPECT_EQ(NurbsDataOpt::StatTagFind("Stat"), 7);
+    EXPECT_EQ(NurbsDataDebugOpt::StatTagFind("AdaptAngle"), 16);
+    EXPECT_EQ(AutoParentOpt::StatTagFind("Link"), 0);
+    EXPECT_EQ(VaultOpt::StatTagFind("DrawTestObj"), 4);
+    EXPECT_EQ(VaultOpt::StatTagFind("Nope"), -1);
+}
