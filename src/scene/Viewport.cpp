@@ -1,6 +1,7 @@
 #include "scene/Viewport.h"
 
 #include "base/DynamicArray.h"
+#include "geom/elem/Points.h"
 #include "geom/segment/BaseSegment.h"
 #include "mesh/polys/Pol.h"
 
