@@ -4,6 +4,7 @@
 #include "cell/TagPath.h"
 #include "cell/ValueCells.h"
 #include "objects/ObjCells.h"
+#include "options/Opt.h"
 #include "scene/Buttons.h"
 #include "scene/ItemList.h"
 #include "scene/NumPanel.h"
@@ -185,4 +186,26 @@ void BoolObj::AddPanel(NumPanel& pan, s_PanGenHelper& gen) {
     ConditionWrapper withMode(new BoolObjPanelEnableIf());
     pan.AddBoolControl(gen, reduce, "Reduce", withMode);
     pan.EndHGroup(gen);
+}
+
+void BoolObj::IniObj() {
+    GObj::IniObj();
+    Opt* const tree = g_opt.m_obj;
+    if (tree == nullptr) return;
+    // A tree made before the boolean set was registered holds a placeholder there: nothing to
+    // follow, and the object keeps its own settings.
+    if (TagCount() > c_tagBoolOpt && tree->TagAs<BoolObjOpt>(Opt::e_BoolOpt) != nullptr) {
+        BTag& mine = TagM(c_tagBoolOpt);
+        BTag& theirs = tree->TagM(Opt::e_BoolOpt);
+        if (mine.IsTag() && theirs.IsTag())
+            static_cast<Tag&>(mine).ConnectOptRecur(static_cast<Tag&>(theirs));
+    }
+    SSlave<HCell> const auto_parent = AutoParentOptSL();
+    NumPanel* const pan = PanelM();
+    if (HCell* const root = auto_parent.GetObj(); root != nullptr && pan != nullptr)
+        pan->AddTagsRootPath(*root, ROOT_PATH_FULL);
+}
+
+SSlave<HCell> BoolObj::AutoParentOptSL() const {
+    return GObjTreeAutoParent(Opt::e_BoolAutoParent);
 }

@@ -59,6 +59,12 @@ class BoolObj : public GObj {
     // 2 for "BoolOpt", else the working object's answer.
     static int FindTagName(char const* name);
 
+    // Enables building, links "BoolOpt" both ways with the options tree's "BoolOpt" and gives
+    // the object's panel the tree's "BoolAutoParent" set as a root.
+    void IniObj() override;
+    // The options tree's "BoolAutoParent" set.
+    SSlave<HCell> AutoParentOptSL() const override;
+
     bool IsBuild() const override { return BoolMode() == 0; }
     bool IsParentModifier() const override { return BoolMode() != 0; }
     // Follows an object node only (kinds 5 and 6).

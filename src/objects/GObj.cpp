@@ -8,6 +8,8 @@
 #include "mesh/polys/Surf.h"
 #include "mesh/polys/st_UV_OPTIONS.h"
 #include "objects/UVOpt.h"
+#include "options/Opt.h"
+#include "options/OptStatSets.h"
 #include "scene/BTool.h"
 #include "scene/Wrap.h"
 
@@ -277,4 +279,14 @@ void GObj::WrapSnap(BEvent& ev, SSlave<Hnd> const& hnd, SSlave<Wrap> const& node
 void GObj::Log(char const* text) const {
     m_curs.Log(text);
     m_polys.Log(text);
+}
+
+SSlave<HCell> GObjTreeAutoParent(int tag) {
+    Opt* const tree = g_opt.m_obj;
+    AutoParentOpt* const opt = tree != nullptr ? tree->TagAs<AutoParentOpt>(tag) : nullptr;
+    return opt != nullptr ? SSlave<HCell>(opt) : SSlave<HCell>();
+}
+
+SSlave<HCell> GObj::AutoParentOptSL() const {
+    return GObjTreeAutoParent(Opt::e_PickAutoParent);
 }

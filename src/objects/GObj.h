@@ -69,6 +69,9 @@ class GObj : public Obj, public WrapObj {
     int Mouse() override { return Choice::Mouse(); }
     void Draw(BaseViewport<double>& vp, CSys<double> const* cs) override;
     char const* ChoiceName() const override { return "GObj"; }
+    // The options tree's "PickAutoParent" set: whether a new object links to the node under
+    // the cursor. Empty before the tree exists.
+    SSlave<HCell> AutoParentOptSL() const override;
     bool CalcOutBoxLocal(BBox<double>& box) override;
     void Snap(BEvent& ev, SSlave<Hnd> const& hnd, SSlave<Wrap> node, f_SnapMask mask) override;
     void BuildPrimary() override;
@@ -296,3 +299,7 @@ private:
     // The groups of the curves with their thinnest axis.
     void AllocGroups();
 };
+
+// The auto-parent set at the options tree's tag `tag` (an Opt tag index); empty when the tree
+// does not exist or the tag holds no auto-parent set.
+SSlave<HCell> GObjTreeAutoParent(int tag);

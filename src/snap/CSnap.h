@@ -64,6 +64,9 @@ class Snap : public GObj {
                           BEvent const& event) = 0;
     virtual bool PickGeomAll(Container<GeomPick<double>>& out, f_SnapMask mask,
                              BEvent const& event) = 0;
+    // Snaps the event point for the handle (may be empty) on the work plane (null: the
+    // handle's own); true when a candidate won. The event point is the snapped point.
+    virtual bool SnapPoint(BEvent& event, SSlave<Hnd>& hnd, Ucs* ucs) = 0;
     virtual bool SnapLength(double& out, double length) = 0;
     virtual SnapRes const& SnapResult() const = 0;
     virtual SnapRes& SnapResultM() = 0;
@@ -159,7 +162,7 @@ class CSnap : public Snap {
     // fixed order; when none wins, the constraint, angle and grid fall-backs move the event
     // point. True when the result ends with a best candidate; the event point is the snapped
     // point.
-    bool SnapPoint(BEvent& event, SSlave<Hnd>& hnd, Ucs* ucs);
+    bool SnapPoint(BEvent& event, SSlave<Hnd>& hnd, Ucs* ucs) override;
     // The ten modes; each true when the result has a best candidate after it ran.
     bool SnapToINST(BEvent& event);
     bool SnapToINT(BEvent& event);

@@ -131,7 +131,11 @@ struct SnapModesEngine {
             ev.SetOrtho(2, p);
     }
 
-    bool Run(bool withUcs) { return snap->SnapPoint(ev, hndRef, withUcs ? &ucs : nullptr); }
+    // Through the abstract engine, as tools call it.
+    bool Run(bool withUcs) {
+        Snap& engine = *snap;
+        return engine.SnapPoint(ev, hndRef, withUcs ? &ucs : nullptr);
+    }
 };
 
 struct SnapModesRow {
