@@ -12,6 +12,7 @@
 #include "mesh/polys/QuadElem.h"
 #include "mesh/polys/WrapPick.h"
 #include "scene/SceneOpt.h"
+#include "scene/SnapNurbs.h"
 #include "scene/Viewport.h"
 #include "scene/Wrap.h"
 #include "scene/WrapFocusBuff.h"
@@ -316,8 +317,8 @@ void NurbsSnapBuff::Snap(BEvent& event, SSlave<Hnd> const& hnd, f_SnapMask mask)
         for (int j = 0; j < copy->m_elems.Length(); ++j)
             if (Element<double>* e = copy->m_elems[j]) e->RefreshBubble(static_cast<e_PAxis>(6));
     m_wrap->CalcPivotSnap(event, hnd, mask);
-    Container<EventPick<double>> cands;
-    SnapNurbs(cands, *copy, event, mask, true, SceneOpt::Cur().SnapPix());
+    SnapNurbs<double> const found(*copy, event, mask, true, SceneOpt::Cur().SnapPix());
+    Container<EventPick<double>> const& cands = found.m_cands;
     SSlave<Wrap> const node(*m_wrap);
     for (int j = 0; j < cands.Length(); ++j) {
         EventPick<double> const* c = cands[j];
@@ -373,22 +374,3 @@ void BBSnapNurbs<T>::Run(int workers) {
 }
 
 template class BBSnapNurbs<double>;
-
-void SnapNurbs(Container<EventPick<double>>& out, Nurbs<double> const& model, BEvent const& event,
-               f_SnapMask mask, bool preTest, double snapPix) {
-    Event<double> const* ge = event.GeomEventC();
-    if (ge == nullptr) return;
-    double const thresh = snapPix * ge->PixSize();
-    DynamicArray<int> hits;
-    if (preTest) {
-        BBSnapNurbs<double> task(model.m_elems, event, thresh);
-        task.Run();
-        hits = task.m_result;
-    } else {
-        for (int j = 0; j < model.m_elems.Length(); ++j) hits.Add(j, 64);
-    }
-    for (int k = 0; k < hits.Length(); ++k) {
-        Element<double> const* e = model.m_elems[hits[k]];
-        if (e != nullptr) e->CalcSnap(out, *ge, mask, hits[k], thresh);
-    }
-}

@@ -146,11 +146,6 @@ public:
 
 extern template class BBSnapNurbs<double>;
 
-// The NURBS snap candidates of a model for an event: the elements the pre-test finds, each
-// asked for its candidates within snapPix pixels; appended to out (the caller owns them).
-void SnapNurbs(Container<EventPick<double>>& out, Nurbs<double> const& model, BEvent const& event,
-               f_SnapMask mask, bool preTest, double snapPix);
-
 // Draws every edge of every element of model (null draws nothing) as dots spacing pixels apart,
 // in col, through the frame cs (null: world), as the buffer statistics show a NURBS copy.
 void DrawNurbsEdgDots(BaseViewport<double>& vp, Nurbs<double> const* model, int spacing, e_Col col,
