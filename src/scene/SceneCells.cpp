@@ -2,8 +2,10 @@
 
 #include "scene/BTool.h"
 #include "scene/Choice.h"
+#include "scene/HVal.h"
 #include "scene/Materials.h"
 #include "scene/NumPanel.h"
+#include "scene/ResetOptCmd.h"
 #include "scene/SceneOpt.h"
 #include "scene/ScnCmd.h"
 #include "scene/Ucs.h"
@@ -18,6 +20,7 @@ void RegisterSceneCells() {
     RegisterCellClass<CsTool>();
     RegisterCellClass<EditTool>();
     RegisterCellClass<Ucs>();
+    RegisterCellClass<ValType>();
     RegisterCellClass<SceneOpt>();
     RegisterCellClass<MaterialsCell>();
     RegisterCellClass<Wrap>();
@@ -29,6 +32,7 @@ void RegisterSceneCells() {
     RegisterCellClass<ScnCmd>();
     RegisterCellClass<CollapseCmd>();
     RegisterCellClass<ConvertCmd>();
+    RegisterCellClass<ResetOptCmd>();
     // One call at startup registers the whole scene layer: its panels, argument cells and file
     // gates.
     RegisterPanelCells();
