@@ -14,6 +14,7 @@
 #include "options/Opt.h"
 #include "options/OptDistFormat.h"
 #include "options/SnapOpt.h"
+#include "scene/Hnd.h"
 #include "scene/Ucs.h"
 
 #include <algorithm>
@@ -78,7 +79,7 @@ double Viewport::GridUnit() {
 e_Alignment Viewport::CalcAlignment(CSys<double> const& cs) const {
     if (IsUcsTop(cs)) return e_AlignTop;
     if (IsUcsSide(cs)) return e_AlignSide;
-    return e_AlignOther;
+    return e_AlignFree;
 }
 
 Vec2<double> Viewport::CalcVptLimit(Vec2<double> const& v, double d) const {

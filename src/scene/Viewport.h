@@ -25,8 +25,8 @@ class ShpInst;
 class Surf;
 class Ucs;
 
-// How a viewport looks at a work plane.
-enum e_Alignment : int { e_AlignSide = 0, e_AlignTop = 1, e_AlignOther = 2 };
+// How a viewport looks at a work plane (its values are with the handles, scene/Hnd.h).
+enum e_Alignment : int;
 
 class Viewport : public BaseViewport<double> {
 public:
