@@ -389,9 +389,10 @@ TEST_F(HndOptTest, ValueLabelsByType) {
         SetSnapInt(SnapOpt::e_DeltaAnglePrec, 0);
         h.DrawValue(vp);
         EXPECT_EQ(HndOnlyText(vp), "45 deg");
-        // Drawn 10 pixels above the handle (pixel size 0.25, the top view's j axis).
-        EXPECT_EQ(vp.m_calls[0].kind, HndRecVp::Text);
-        EXPECT_NEAR((vp.m_calls[0].a - vp.RCSysC().j * 2.5).Length(), 0.0, 1e-12);
+        // Drawn 10 pixels above the handle (the recorder keeps the raised text as a host does).
+        EXPECT_EQ(vp.m_calls[0].kind, HndRecVp::TextUp);
+        EXPECT_EQ(vp.m_calls[0].px, 10);
+        EXPECT_NEAR(vp.m_calls[0].a.Length(), 0.0, 1e-12);
         // A precision the options could hold but no double can show is bounded.
         vp.m_calls.clear();
         SetSnapInt(SnapOpt::e_DeltaAnglePrec, 100000);
