@@ -79,7 +79,7 @@ double Viewport::GridUnit() {
 e_Alignment Viewport::CalcAlignment(CSys<double> const& cs) const {
     if (IsUcsTop(cs)) return e_AlignTop;
     if (IsUcsSide(cs)) return e_AlignSide;
-    return e_AlignFree;
+    return e_AlignOther;
 }
 
 Vec2<double> Viewport::CalcVptLimit(Vec2<double> const& v, double d) const {

@@ -94,9 +94,9 @@ TEST(ViewportState, AlignmentToAWorkPlane) {
         e_Alignment want;
     };
     Case const cases[] = {
-        {2, flat, e_AlignTop},  {5, flat, e_AlignTop},    {1, flat, e_AlignSide},
-        {1, wall, e_AlignTop},  {2, tilted, e_AlignFree}, {6, flat, e_AlignFree},
-        {7, wall, e_AlignFree},
+        {2, flat, e_AlignTop},   {5, flat, e_AlignTop},     {1, flat, e_AlignSide},
+        {1, wall, e_AlignTop},   {2, tilted, e_AlignOther}, {6, flat, e_AlignOther},
+        {7, wall, e_AlignOther},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.axis);
