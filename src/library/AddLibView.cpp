@@ -42,11 +42,11 @@ AddLibView::~AddLibView() = default;
 
 void AddLibView::AllocTags() {
     LibView::AllocTags();
-    if (TagCount() > e_ShapeTypeList) return;
-    AddTag("ShapeTypeList", new StringContCell());
-    AddTag("ShapeTypeI", new IntCell(0));
-    AddTag("LibI", new ec_AddLibType(0));
-    for (int i = 0; i < c_libCount; ++i)
+    // Only the tags still missing: a view that holds some of its own gets no second copy.
+    if (TagCount() == e_ShapeTypeList) AddTag("ShapeTypeList", new StringContCell());
+    if (TagCount() == e_ShapeTypeI) AddTag("ShapeTypeI", new IntCell(0));
+    if (TagCount() == e_LibI) AddTag("LibI", new ec_AddLibType(0));
+    for (int i = TagCount() - e_WinOpt; i >= 0 && i < c_libCount; ++i)
         AddTag(c_addLibOptNames[i], new LibOpt(c_addLibTypes[i], "", ""));
 }
 

@@ -140,11 +140,11 @@ LibView::LibView() {
 LibView::~LibView() = default;
 
 void LibView::AllocTags() {
-    if (TagCount() > e_OptI) return;
-    AddTag("OptI", new IntCell(0));
-    AddTag("SubType", new IntCell(-1));
-    AddTag("SubType2", new IntCell(-1));
-    AddExTag("Pointer");
+    // Only the tags still missing, in order.
+    if (TagCount() == e_OptI) AddTag("OptI", new IntCell(0));
+    if (TagCount() == e_SubType) AddTag("SubType", new IntCell(-1));
+    if (TagCount() == e_SubType2) AddTag("SubType2", new IntCell(-1));
+    if (TagCount() == e_Pointer) AddExTag("Pointer");
 }
 
 void LibView::DefaultTags() {

@@ -12,7 +12,7 @@ OptTagDesc const c_cutUtilOptTags[] = {
     {"LineMode", OptTagKind::Enum, 0.0, 0.0, &CreateCellOf<ec_LineType>, ec_LineType::c_skey, 0},
     {"RectMode", OptTagKind::Enum, 1.0, 0.0, &CreateCellOf<ec_TRectMode>, ec_TRectMode::c_skey, 0},
     {"CircMode", OptTagKind::Enum, 0.0, 0.0, &CreateCellOf<ec_TCirMode>, ec_TCirMode::c_skey, 0},
-    {"ArcMode", OptTagKind::Enum, 1.0, 0.0, &CreateCellOf<ec_TArcMode>, ec_TArcMode::c_skey, 0},
+    {"ArcMode", OptTagKind::Enum, 1.0, 0.0, &CreateCellOf<ec_TArcMode>, ec_TArcMode::c_skey, c_optTagOwnReset, 0.0},
     {"RectShowDim", OptTagKind::Bool, 0.0, 0.0, nullptr, 0, 0},
     {"LineShowDist", OptTagKind::Bool, 0.0, 0.0, nullptr, 0, 0},
     {"LineShowAng", OptTagKind::Bool, 0.0, 0.0, nullptr, 0, 0},

@@ -29,6 +29,8 @@ class FlatPatchOpt : public HCell {
 
     // The index of the tag of exactly that name; -1 for any other name.
     static int FindTagName(char const* name);
+    // The same lookup under the name the panels use for their static tag paths.
+    static int StatTagFind(char const* name) { return FindTagName(name); }
     // The tag table: names, value classes and initial values in stored order.
     static OptTagTable const& Table();
 };

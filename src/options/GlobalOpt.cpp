@@ -5,6 +5,8 @@
 #include "cell/ValueCells.h"
 #include "scene/sys/SysIO.h"
 
+#include <cstring>
+
 namespace {
 
 GlobalOpt::LibRebuildHook s_global_lib_rebuild = nullptr;
@@ -26,20 +28,59 @@ Cell* GlobalOptMakePortAxis() {
 
 // ---- UnitsData ---------------------------------------------------------------------------------
 
+namespace {
+constexpr char const* c_units_names[UnitsData::e_TagCount] = {"System", "Digits", "KnotDigits"};
+constexpr char const* c_buttons_names[ButtonsOpt::e_TagCount] = {"ButEnabled", "ButSizePix",
+                                                                 "ButGapPix"};
+constexpr char const* c_global_names[GlobalOpt::e_TagCount] = {"PresetPathType", "PresetPath",
+                                                               "Units", "PickPortAxis", "Buttons"};
+
+int GlobalOptFind(char const* const* names, int count, char const* name) {
+    if (name == nullptr) return -1;
+    for (int i = count - 1; i >= 0; --i)
+        if (std::strcmp(names[i], name) == 0) return i;
+    return -1;
+}
+
+// The nested set of tag i reset by its own resets; the tag itself is not marked.
+void GlobalOptResetNested(HCell& owner, int i) {
+    if (i >= owner.TagCount() || !owner.TagM(i).IsTag()) return;
+    Cell* const value = owner.TagM(i).GetM();
+    if (value != nullptr && value->IsInherited(HCell::c_skey))
+        static_cast<HCell*>(value)->DefaultTags();
+}
+} // namespace
+
 UnitsData::UnitsData() {
     AllocTags();
 }
 UnitsData::~UnitsData() = default;
 
 void UnitsData::AllocTags() {
-    if (TagCount() == 0) AddTag("System", new ec_DistUnits(0));
-    if (TagCount() == 1) AddTag("Digits", new IntCell(c_units_digits));
-    if (TagCount() == 2) AddTag("KnotDigits", new IntCell(c_units_digits));
+    if (TagCount() == e_System) AddTag(c_units_names[e_System], new ec_DistUnits(0));
+    if (TagCount() == e_Digits) AddTag(c_units_names[e_Digits], new IntCell(c_units_digits));
+    if (TagCount() == e_KnotDigits)
+        AddTag(c_units_names[e_KnotDigits], new IntCell(c_units_digits));
+}
+
+void UnitsData::SystemDefault() {
+    if (TagCount() > e_System) GlobalOptSetInt(TagM(e_System), 0);
+}
+void UnitsData::DigitsDefault() {
+    if (TagCount() > e_Digits) GlobalOptSetInt(TagM(e_Digits), c_units_digits);
+}
+void UnitsData::KnotDigitsDefault() {
+    if (TagCount() > e_KnotDigits) GlobalOptSetInt(TagM(e_KnotDigits), c_units_digits);
 }
 
 void UnitsData::DefaultTags() {
-    int const defaults[e_TagCount] = {0, c_units_digits, c_units_digits};
-    for (int i = 0; i < TagCount() && i < e_TagCount; ++i) GlobalOptSetInt(TagM(i), defaults[i]);
+    KnotDigitsDefault();
+    DigitsDefault();
+    SystemDefault();
+}
+
+int UnitsData::StatTagFind(char const* name) {
+    return GlobalOptFind(c_units_names, e_TagCount, name);
 }
 
 // ---- ButtonsOpt --------------------------------------------------------------------------------
@@ -50,14 +91,28 @@ ButtonsOpt::ButtonsOpt() {
 ButtonsOpt::~ButtonsOpt() = default;
 
 void ButtonsOpt::AllocTags() {
-    static constexpr char const* c_names[e_TagCount] = {"ButEnabled", "ButSizePix", "ButGapPix"};
     for (int i = TagCount(); i < e_TagCount; ++i)
-        AddTag(c_names[i], new IntCell(c_buttons_defaults[i]));
+        AddTag(c_buttons_names[i], new IntCell(c_buttons_defaults[i]));
+}
+
+void ButtonsOpt::ButEnabledDefault() {
+    if (TagCount() > e_ButEnabled) GlobalOptSetInt(TagM(e_ButEnabled), c_buttons_defaults[0]);
+}
+void ButtonsOpt::ButSizePixDefault() {
+    if (TagCount() > e_ButSizePix) GlobalOptSetInt(TagM(e_ButSizePix), c_buttons_defaults[1]);
+}
+void ButtonsOpt::ButGapPixDefault() {
+    if (TagCount() > e_ButGapPix) GlobalOptSetInt(TagM(e_ButGapPix), c_buttons_defaults[2]);
 }
 
 void ButtonsOpt::DefaultTags() {
-    for (int i = 0; i < TagCount() && i < e_TagCount; ++i)
-        GlobalOptSetInt(TagM(i), c_buttons_defaults[i]);
+    ButGapPixDefault();
+    ButSizePixDefault();
+    ButEnabledDefault();
+}
+
+int ButtonsOpt::StatTagFind(char const* name) {
+    return GlobalOptFind(c_buttons_names, e_TagCount, name);
 }
 
 // ---- GlobalOpt ---------------------------------------------------------------------------------
@@ -68,24 +123,42 @@ GlobalOpt::GlobalOpt() {
 GlobalOpt::~GlobalOpt() = default;
 
 void GlobalOpt::AllocTags() {
-    if (TagCount() == e_PresetPathType) AddTag("PresetPathType", new ec_PresetPath(0));
-    if (TagCount() == e_PresetPath) AddTag("PresetPath", new StringCell());
-    if (TagCount() == e_Units) AddTag("Units", new UnitsData());
-    if (TagCount() == e_PickPortAxis) AddTag("PickPortAxis", GlobalOptMakePortAxis());
-    if (TagCount() == e_Buttons) AddTag("Buttons", new ButtonsOpt());
+    if (TagCount() == e_PresetPathType)
+        AddTag(c_global_names[e_PresetPathType], new ec_PresetPath(0));
+    if (TagCount() == e_PresetPath) AddTag(c_global_names[e_PresetPath], new StringCell());
+    if (TagCount() == e_Units) AddTag(c_global_names[e_Units], new UnitsData());
+    if (TagCount() == e_PickPortAxis)
+        AddTag(c_global_names[e_PickPortAxis], GlobalOptMakePortAxis()).SetOptFlagRecur();
+    if (TagCount() == e_Buttons) AddTag(c_global_names[e_Buttons], new ButtonsOpt());
+}
+
+void GlobalOpt::PresetPathTypeDefault() {
+    if (TagCount() > e_PresetPathType) GlobalOptSetInt(TagM(e_PresetPathType), 0);
+}
+void GlobalOpt::PresetPathDefault() {
+    // The folder is kept: with path type 0 the next refresh recomputes it, and a user's folder
+    // is not thrown away by a reset.
+}
+void GlobalOpt::UnitsDefault() {
+    GlobalOptResetNested(*this, e_Units);
+}
+void GlobalOpt::PickPortAxisDefault() {
+    GlobalOptResetNested(*this, e_PickPortAxis);
+}
+void GlobalOpt::ButtonsDefault() {
+    GlobalOptResetNested(*this, e_Buttons);
 }
 
 void GlobalOpt::DefaultTags() {
-    if (TagCount() < e_TagCount) return;
-    GlobalOptSetInt(TagM(e_PresetPathType), 0);
-    if (Cell* const path = TagM(e_PresetPath).GetDirt();
-        path != nullptr && path->CellSKey() == StringCell::c_skey)
-        static_cast<StringCell*>(path)->Reset();
-    for (int i : {e_Units, e_PickPortAxis, e_Buttons}) {
-        Cell* const set = TagM(i).GetDirt();
-        if (set != nullptr && set->IsInherited(HCell::c_skey))
-            static_cast<HCell*>(set)->DefaultTags();
-    }
+    ButtonsDefault();
+    PickPortAxisDefault();
+    UnitsDefault();
+    PresetPathDefault();
+    PresetPathTypeDefault();
+}
+
+int GlobalOpt::StatTagFind(char const* name) {
+    return GlobalOptFind(c_global_names, e_TagCount, name);
 }
 
 void GlobalOpt::Refresh() {
@@ -173,20 +246,32 @@ void GlobalOpt::SetUserPresetPath() {
     Path<char> folder(PresetPath(), false);
     if (!io->SelectFolderDialog(folder, "Shape Library Directory")) return;
     if (TagCount() > e_PresetPathType) GlobalOptSetInt(TagM(e_PresetPathType), 1);
-    if (!DynamicString<char>(PresetPath()).IsEqual(folder)) SetPresetPath(folder.Str());
-    RebuildLibrary();
+    // The same folder again keeps the library tree that is already built over it.
+    if (!DynamicString<char>(PresetPath()).IsEqual(folder)) {
+        SetPresetPath(folder.Str());
+        RebuildLibrary();
+    }
     io->MessageInfo("Shape Library Directory updated!\nRestart the tool to take effect!", nullptr);
 }
 
 void GlobalOpt::RefreshPluginPresetPath() {
     if (PresetPathType() != 0) return;
-    DynamicString<char> path;
     SysIO* const io = SysIOAccess();
     Path<char> dir;
-    if (io != nullptr && io->PathToCurrentDLLDir(dir)) {
-        path.SetString(dir.Str());
-        path.AddString("/Presets");
+    if (io == nullptr || !io->PathToCurrentDLLDir(dir)) {
+        // No module folder: the path is emptied where it stands, unmarked, and the library is
+        // left alone; it asks the user for a folder when it cannot make its own.
+        if (TagCount() > e_PresetPath && TagM(e_PresetPath).IsTag()) {
+            Cell* const value = TagM(e_PresetPath).GetM();
+            if (value != nullptr && value->CellSKey() == StringCell::c_skey)
+                static_cast<StringCell*>(value)->Reset();
+        }
+        return;
     }
+    DynamicString<char> path(dir.Str());
+    std::size_t const len = std::strlen(path.Str());
+    if (len > 0 && path.Str()[len - 1] != '/') path.AddString("/");
+    path.AddString("Presets");
     if (DynamicString<char>(PresetPath()).IsEqual(path)) return;
     SetPresetPath(path.Str());
     RebuildLibrary();

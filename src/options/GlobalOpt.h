@@ -5,7 +5,7 @@
 //   "PresetPathType" ec_PresetPath 0   0: the preset folder next to the module; 1: the user's
 //   "PresetPath"     StringCell ""    root folder of the shape library and presets
 //   "Units"          UnitsData        "System" ec_DistUnits 0, "Digits" 2, "KnotDigits" 2
-//   "PickPortAxis"   PortAxisOpt      working-axis setting (one tag "PortAxis", 1)
+//   "PickPortAxis"   PortAxisOpt      working-axis setting (one tag "PortAxis", 1); option tag
 //   "Buttons"        ButtonsOpt       "ButEnabled" 1, "ButSizePix" 34, "ButGapPix" 2
 //
 // The working-axis set belongs to the object layer above; it is made by class key, and a tree
@@ -25,8 +25,15 @@ class UnitsData : public HCell {
 
     UnitsData();
     ~UnitsData() override;
+    // Creates the tags the set does not hold yet, in order.
     void AllocTags() override;
+    // The tags' resets from the last to the first: "System" 0, both digit counts 2.
     void DefaultTags() override;
+    void SystemDefault();
+    void DigitsDefault();
+    void KnotDigitsDefault();
+    // The index of the tag called name exactly; -1 for any other name and for null.
+    static int StatTagFind(char const* name);
 };
 
 class ButtonsOpt : public HCell {
@@ -37,7 +44,12 @@ class ButtonsOpt : public HCell {
     ButtonsOpt();
     ~ButtonsOpt() override;
     void AllocTags() override;
+    // The tags' resets from the last to the first: 1, 34 and 2.
     void DefaultTags() override;
+    void ButEnabledDefault();
+    void ButSizePixDefault();
+    void ButGapPixDefault();
+    static int StatTagFind(char const* name);
 };
 
 // A tag value standing for an option set whose class is not registered (yet): it reads and
@@ -69,14 +81,23 @@ class GlobalOpt : public HCell {
     // RefreshPluginPresetPath, then the generic refresh when dirty.
     void Refresh() override;
     void AllocTags() override;
+    // The tags' resets from the last to the first: the path type 0, the units, the working
+    // axis and the buttons by their own resets; "PresetPath" is kept.
     void DefaultTags() override;
+    void PresetPathTypeDefault();
+    void PresetPathDefault();
+    void UnitsDefault();
+    void PickPortAxisDefault();
+    void ButtonsDefault();
+    static int StatTagFind(char const* name);
 
     // Asks for a folder titled "Shape Library Directory"; on OK makes the path the user's,
-    // stores a changed path, rebuilds the library tree and tells the user to restart the tool.
-    // Nothing on cancel or without services.
+    // stores a changed path and rebuilds the library tree over it (the same folder keeps the
+    // tree), and tells the user to restart the tool. Nothing on cancel or without services.
     void SetUserPresetPath();
-    // With path type 0: the module's folder + "/Presets" (empty when the platform does not tell
-    // the folder); a change rebuilds the library tree.
+    // With path type 0: the module's folder, a "/" unless it ends in one, and "Presets"; a
+    // change is stored (marked) and rebuilds the library tree. Without a module folder the path
+    // is emptied in place, unmarked, and the tree is left alone.
     void RefreshPluginPresetPath();
 
     // ---- Readers -------------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "options/ModifyOpt.h"
 #include "options/OCurOpt.h"
 #include "options/OEdgOpt.h"
+#include "options/OptSetTags.h"
 #include "options/OptStatSets.h"
 #include "options/OptTagTable.h"
 #include "options/OptimizeOpt.h"
@@ -243,7 +244,7 @@ constexpr s_OptTagDef c_opt_tags[] = {
     {"ArrayCloneCountY", e_OptKind::Int, 2.0, nullptr, nullptr, false},
     {"ArrayCloneCountZ", e_OptKind::Int, 0.0, nullptr, nullptr, false},
     {"ArrayCloneShowDist", e_OptKind::Int, 0.0, nullptr, nullptr, false},
-    {"CloneBoolean", e_OptKind::Int, 0.0, nullptr, nullptr, true},
+    {"CloneBoolean", e_OptKind::Int, 0.0, nullptr, nullptr, true, true},
     {"CloneSrc", e_OptKind::ByKey, 0.0, nullptr, "CloneSrcOpt", true},
     {"CloneLibOpt", e_OptKind::ByKey, 0.0, nullptr, "LibOpt", true},
     {"CloneRail", e_OptKind::ByKey, 0.0, nullptr, "CloneRailOpt", true},
@@ -333,12 +334,29 @@ void Opt::SetLibTypes() {
 }
 
 void Opt::DefaultTags() {
-    OptDefaultTags(*this, c_opt_tags, c_tag_count);
-    SetLibTypes();
+    for (int i = c_tag_count - 1; i >= 0; --i) TagDefault(i);
+}
+
+void Opt::TagDefault(int i) {
+    if (i < 0 || i >= c_tag_count) return;
+    OptDefaultTag(*this, c_opt_tags[i], i);
+    // The two library choices get their library type back after their own reset, whatever
+    // that does; their folder and file are the user's and stay.
+    if (i == e_ElementLOpt || i == e_ShinglesLibOpt) {
+        OptSetLibType(TagValue(i), i == e_ElementLOpt ? c_element_lib_type : c_shingles_lib_type);
+        TagM(i).Dirty();
+    }
+}
+
+int Opt::StatTagFind(char const* name) {
+    return OptFindTagName(c_opt_tags, c_tag_count, name);
 }
 
 bool Opt::Import(MemBlockR& in, double version) {
     if (!HCell::Import(in, version)) return false;
+    // A damaged or foreign stream may hold any number in an enumeration; readers index tables
+    // with them.
+    OptMendEnums(*this);
     m_loaded = true;
     return true;
 }
@@ -364,21 +382,20 @@ double Opt::Number(int i) const {
 
 void Opt::FreezeErrFix(double size) {
     if (TagCount() <= e_FreezeErr) return;
-    double const low = size / 10.0;
-    if (Number(e_FreezeErr) < low) OptSetTagNumber(TagM(e_FreezeErr), low);
+    Cell* const value = TagM(e_FreezeErr).GetM();
+    if (value == nullptr || !value->IsInherited(DblCell::c_skey)) return;
+    double const low = 0.1 * size;
+    DblCell& err = *static_cast<DblCell*>(value);
+    if (low > err.Val()) err.Ini(low);
 }
 
 void Opt::SetDefaultOpt() {
-    Opt fresh;
-    MemBlock stream(1024);
-    MemBlockW out(stream);
-    if (!fresh.Export(out)) return;
-    MemBlockR in(stream);
-    // Both trees have the same layout: the current data version matches the tags by position.
-    // The loaded flag says whether stored options were ever taken; a reset is not one.
-    bool const loaded = m_loaded;
-    HCell::Import(in, c_cell_data_version);
-    m_loaded = loaded;
+    // The declared resets: every value returns to its default except those the sets keep on
+    // purpose (the preset folder, the recording settings, the road lanes, the clone boolean,
+    // the topology switches, the UV surfaces), and every cell stays in place, so tools' links,
+    // panels and the library tree keep their references.
+    DefaultTags();
+    OptMendEnums(*this);
     Dirty();
     Global().RefreshPluginPresetPath();
     if (SysIO* const io = SysIOAccess()) io->MessageInfo("Default options loaded!", nullptr);

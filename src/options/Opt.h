@@ -145,19 +145,27 @@ class Opt : public GCell {
     // Answers Opt_SetPresetPathUser (the user picks the library folder) and Opt_SetDefault
     // (SetDefaultOpt); every other cell is ignored. Always an empty reference.
     SSlave<Cell> Processing(Cell const& cell) override;
-    // As HCell::Import; a successful import sets the loaded flag, which is never cleared.
+    // As HCell::Import, then every enumeration beneath brought into its range (OptMendEnums); a
+    // successful import sets the loaded flag, which is never cleared.
     bool Import(MemBlockR& in, double version) override;
     void AllocTags() override;
-    // Single options back to their initial values, option sets to their own defaults.
+    // Every tag's reset, from the last to the first: single options back to their reset values
+    // ("CloneBoolean" keeps its value), option sets to their own defaults, the two library
+    // choices to their library types with folder and file kept.
     void DefaultTags() override;
+    // The reset of tag i alone.
+    void TagDefault(int i);
+    // The index of the tag called name exactly; -1 for any other name and for null.
+    static int StatTagFind(char const* name);
 
-    // Resets the whole tree to its defaults by reading a fresh tree's stream into this one, so
-    // every cell object stays in place (tools' links, panels and the library tree keep their
-    // references); then puts the module's preset folder back (path type 0) and shows "Default
-    // options loaded!". Nothing changes when the fresh tree cannot be written.
+    // Restores the defaults in place through the declared resets (DefaultTags), so every cell
+    // object stays (tools' links, panels and the library tree keep their references) and the
+    // values the sets keep on purpose survive; then refreshes the module's preset folder and
+    // shows "Default options loaded!".
     void SetDefaultOpt();
 
-    // Raises "FreezeErr" to a tenth of size when it is smaller.
+    // Raises "FreezeErr" to a tenth of size when it is smaller; never lowers it, and marks
+    // nothing dirty.
     void FreezeErrFix(double size);
 
     bool IsLoaded() const { return m_loaded; }

@@ -72,17 +72,20 @@ public:
     static constexpr std::size_t c_uv_cell_size = 16;
     static constexpr std::size_t c_uv_cell_value = 8; // the int32 value within a slot
 
-    // Zeroed header, empty DXF folder, the embedded cells made (value -1), then DefaultOptions.
+    // All bytes 0, snapping on, every library record with type and primitive -1 and 256 in its
+    // last field, the offset tool's mode -1, the embedded cells made (value -1), an empty DXF
+    // folder; then DefaultOptions.
     OptLeg();
     OptLeg(OptLeg const& other);
     OptLeg& operator=(OptLeg const& other);
     virtual ~OptLeg();
 
-    // Resets the block's settings to their defaults: "Product Info" 0 and "Locale Info" 1033,
-    // the tools' settings from 304 on (the snap record, the library descriptors, the NURBS
-    // division, the embedded cells' values 0, every other setting byte 0). The header doubles,
-    // the reserved bytes at 24 and the DXF folder text stay as they are; so do the snap
-    // record's padding bytes.
+    // Writes the defaults of every setting from offset 32 on: "Product Info" 0, "Locale Info"
+    // 1033, each tool's fields, the snap record, the library records (the primitive pages only
+    // their set fields) and the UV records with their cells' values 0. The header's first 32
+    // bytes, the DXF folder text, the reserved bytes, the constructor-only fields (each library
+    // record's last int32, the record at 2452) and the primitive pages' unset fields keep
+    // their bytes.
     void DefaultOptions();
 
     // Stores the host's current "Product Info" and "Locale Info" when a host accessor is
@@ -156,6 +159,12 @@ public:
     static constexpr std::size_t c_lib_offsets[] = {
         c_off_lib_1d,        c_off_lib_2d,    c_off_lib_3d,    c_off_lib_elem,
         c_off_lib_furniture, c_off_lib_fence, c_off_lib_column};
+    // Every library record of the block, the one at 2452 that nothing reads included.
+    static constexpr std::size_t c_lib_record_offsets[] = {
+        556,  588,  620,  704,  736,  768,  800,  880,  912,  944,  980,  1012,
+        1044, 1076, 1108, 1140, 1172, 1428, 1460, 1492, 1524, 2008, 2116, 2148,
+        2180, 2212, 2244, 2276, 2368, 2400, 2452, 2504, 2560, 2592};
+    static constexpr std::size_t c_lib_unread_offset = 2452;
 
 private:
     alignas(8) unsigned char m_img[c_size];

@@ -60,32 +60,31 @@ unsigned long long OptTagKey(OptTagDesc const& d) {
     }
 }
 
-// Stores the initial value into value, a cell of the tag's own class.
-void OptTagStoreInitial(OptTagDesc const& d, Cell& value) {
+// Stores the row's reset value into value, a scalar cell of the tag's own class.
+void OptTagStoreReset(OptTagDesc const& d, Cell& value) {
+    double const v = (d.flags & c_optTagOwnReset) != 0 ? d.reset : d.value;
     switch (d.kind) {
     case OptTagKind::Int:
-        static_cast<IntCell&>(value).Ini(static_cast<int>(d.value));
+        static_cast<IntCell&>(value).Ini(static_cast<int>(v));
         break;
     case OptTagKind::Dbl:
     case OptTagKind::Dist:
     case OptTagKind::Angle:
-        static_cast<DblCell&>(value).Ini(d.value);
+        static_cast<DblCell&>(value).Ini(v);
         break;
     case OptTagKind::Bool:
-        static_cast<BoolCell&>(value).Ini(d.value != 0.0);
+        static_cast<BoolCell&>(value).Ini(v != 0.0);
         break;
     case OptTagKind::Str:
         static_cast<StringCell&>(value).Reset();
         break;
     case OptTagKind::Vec2D:
-        static_cast<Vec2DCell&>(value).Ini(Vec2<double>(d.value, d.value2));
+        static_cast<Vec2DCell&>(value).Ini(Vec2<double>(v, d.value2));
         break;
     case OptTagKind::Enum:
-        static_cast<EnumICell&>(value).IntM() = static_cast<int>(d.value);
+        static_cast<EnumICell&>(value).IntM() = static_cast<int>(v);
         break;
     case OptTagKind::Nested:
-        static_cast<HCell&>(value).DefaultTags();
-        break;
     case OptTagKind::Other:
         break;
     }
@@ -110,11 +109,18 @@ void OptSetAllocTags(HCell& set, OptTagTable const& table) {
 void OptSetTagDefault(HCell& set, OptTagTable const& table, int index) {
     if (index < 0 || index >= table.count || index >= set.TagCount()) return;
     OptTagDesc const& d = table.tags[index];
-    if ((d.flags & c_optTagKept) != 0) return;
     BTag& tag = set.TagM(index);
-    Cell* const value = tag.IsTag() ? tag.GetDirt() : nullptr;
+    if (!tag.IsTag()) return;
+    Cell* const value = tag.GetM();
     if (value == nullptr || value->CellSKey() != OptTagKey(d)) return;
-    OptTagStoreInitial(d, *value);
+    if (d.kind == OptTagKind::Nested) {
+        // The nested set's own resets mark what they change, and its dirt rises from there.
+        if (value->IsInherited(HCell::c_skey)) static_cast<HCell*>(value)->DefaultTags();
+        return;
+    }
+    if ((d.flags & c_optTagKept) != 0) return;
+    OptTagStoreReset(d, *value);
+    tag.Dirty();
 }
 
 void OptSetDefaultTags(HCell& set, OptTagTable const& table) {
@@ -162,4 +168,47 @@ bool OptSetSetDbl(HCell& set, int index, double value) {
     if (key != DblCell::c_skey && key != DistCell::c_skey && key != AngleCell::c_skey) return false;
     static_cast<DblCell*>(tag.GetDirt())->Ini(value);
     return true;
+}
+
+int OptMendEnums(HCell& cell) {
+    int mended = 0;
+    // Made only when a value needs it: the owner's class with its initial values.
+    Cell* fresh = nullptr;
+    bool triedFresh = false;
+    for (int i = 0; i < cell.TagCount(); ++i) {
+        BTag& tag = cell.TagM(i);
+        if (!tag.IsTag()) continue;
+        Cell* const value = tag.GetM();
+        if (value == nullptr) continue;
+        if (value->IsInherited(HCell::c_skey)) {
+            mended += OptMendEnums(*static_cast<HCell*>(value));
+            continue;
+        }
+        if (!value->IsInherited(EnumICell::c_skey)) continue;
+        EnumICell& e = *static_cast<EnumICell*>(value);
+        if (e.Int() >= 0 && e.Int() < e.Cnt()) continue;
+        if (!triedFresh) {
+            triedFresh = true;
+            fresh = Cell::CreateBySKey(cell.CellSKey());
+            if (fresh != nullptr && !fresh->IsInherited(HCell::c_skey)) {
+                delete fresh;
+                fresh = nullptr;
+            }
+        }
+        int repl = 0;
+        if (fresh != nullptr && i < static_cast<HCell*>(fresh)->TagCount()) {
+            BTag const& ft = static_cast<HCell*>(fresh)->TagC(i);
+            Cell const* const fv = ft.IsTag() ? ft.Get() : nullptr;
+            if (fv != nullptr && fv->CellSKey() == value->CellSKey() &&
+                ft.m_name.IsEqual(tag.m_name)) {
+                int const v = static_cast<EnumICell const*>(fv)->Int();
+                if (v >= 0 && v < e.Cnt()) repl = v;
+            }
+        }
+        e.IntM() = repl;
+        tag.Dirty();
+        ++mended;
+    }
+    delete fresh;
+    return mended;
 }

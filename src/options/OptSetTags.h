@@ -6,10 +6,12 @@
 // tags through the routines here, so that the order, the initial values and the resets cannot
 // drift apart.
 //
-// Reset of one tag: the value returns to its initial value and the tag is marked dirty; a tag
-// whose value is a nested option set resets that set's tags instead and is marked dirty; a
-// kept tag (c_optTagKept) is left exactly as it is. A value whose class is not the table's
-// (which no stored data can cause, since reading never replaces a value cell) is not touched.
+// Reset of one tag: a scalar gets its reset value (the initial value unless the row declares
+// its own, c_optTagOwnReset) and the tag is marked dirty; a kept scalar (c_optTagKept) is left
+// exactly as it is, value and dirty mark. A nested option set is reset by its own resets,
+// recursively, whether or not the tag is kept: what it keeps is its own rows' business. A
+// value whose class is not the table's (which no stored data can cause, since reading never
+// replaces a value cell) is not touched.
 //
 // Host user-interface thread only, like the options tree.
 
@@ -34,6 +36,8 @@ enum class OptTagKind : unsigned char {
 inline constexpr unsigned c_optTagKept = 1;
 // The tag (and every tag below a tagged value) carries the option flag from its creation on.
 inline constexpr unsigned c_optTagFlag = 2;
+// The reset writes the row's `reset` rather than its initial value.
+inline constexpr unsigned c_optTagOwnReset = 4;
 
 struct OptTagDesc {
     char const* name;
@@ -47,6 +51,8 @@ struct OptTagDesc {
     // Class key of the cell that `make` gives.
     unsigned long long key;
     unsigned flags;
+    // The value the reset writes when the row has c_optTagOwnReset.
+    double reset = 0.0;
 };
 
 struct OptTagTable {
@@ -55,7 +61,9 @@ struct OptTagTable {
 };
 
 // Appends the table's tags from the set's current tag count on, each with a new value cell
-// holding its initial value.
+// holding its initial value: a set that already holds some of them (a derived class's set
+// holding its base's tags, a set read part-way) gets only the missing ones, never a second
+// tag of a name it has.
 void OptSetAllocTags(HCell& set, OptTagTable const& table);
 // Resets tag `index` as described above; an index outside the table or the set does nothing.
 void OptSetTagDefault(HCell& set, OptTagTable const& table, int index);
@@ -64,6 +72,12 @@ void OptSetDefaultTags(HCell& set, OptTagTable const& table);
 // The index of the tag whose name equals name exactly (case counts); -1 for any other name and
 // for null.
 int OptSetFindTagName(OptTagTable const& table, char const* name);
+
+// Brings every enumeration value beneath cell (its tags' values and, recursively, the tags of
+// nested tagged cells) into its range 0 to Cnt - 1: a value outside it, which only a damaged or
+// foreign stored stream can leave, takes the value of the same tag of a freshly made cell of
+// the owner's class, or 0 when there is none. Returns the number of values mended.
+int OptMendEnums(HCell& cell);
 
 // Typed reads of a tag's value for the sets' own operations: the integer of an IntCell or an
 // enumeration, the number of a DblCell (or a distance or angle); fallback when the set has no

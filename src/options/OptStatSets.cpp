@@ -45,10 +45,14 @@ Cell* NurbsDataMakeDebug() {
 }
 
 constexpr s_OptTagDef c_nurbsdata_tags[] = {
-    {"New", e_OptKind::Bool, 0.0},        {"NurbsDiv", e_OptKind::Int, 8.0},
-    {"AutoAxis", e_OptKind::Int, 1.0},    {"Axis", e_OptKind::Int, 1.0},
-    {"AutoFlatten", e_OptKind::Int, 1.0}, {"NGon", e_OptKind::Int, 1.0},
-    {"NGonHoles", e_OptKind::Int, 1.0},   {"Stat", e_OptKind::Set, 0.0, &NurbsDataMakeDebug},
+    {"New", e_OptKind::Bool, 0.0, nullptr, nullptr, false, true},
+    {"NurbsDiv", e_OptKind::Int, 8.0},
+    {"AutoAxis", e_OptKind::Int, 1.0},
+    {"Axis", e_OptKind::Int, 1.0},
+    {"AutoFlatten", e_OptKind::Int, 1.0},
+    {"NGon", e_OptKind::Int, 1.0},
+    {"NGonHoles", e_OptKind::Int, 1.0},
+    {"Stat", e_OptKind::Set, 0.0, &NurbsDataMakeDebug},
 };
 static_assert(std::size(c_nurbsdata_tags) == NurbsDataOpt::e_TagCount);
 
@@ -114,4 +118,36 @@ bool NurbsDataOpt::New() const {
 }
 int NurbsDataOpt::NurbsDiv() const {
     return TagCount() > e_NurbsDiv ? TagC(e_NurbsDiv).Int() : 8;
+}
+
+void StatOpt::TagDefault(int i) {
+    if (i >= 0 && i < e_TagCount) OptDefaultTag(*this, c_stat_tags[i], i);
+}
+
+int StatOpt::StatTagFind(char const* name) {
+    return OptFindTagName(c_stat_tags, e_TagCount, name);
+}
+
+void AutoParentOpt::TagDefault(int i) {
+    if (i >= 0 && i < e_TagCount) OptDefaultTag(*this, c_autoparent_tags[i], i);
+}
+
+int AutoParentOpt::StatTagFind(char const* name) {
+    return OptFindTagName(c_autoparent_tags, e_TagCount, name);
+}
+
+void NurbsDataDebugOpt::TagDefault(int i) {
+    if (i >= 0 && i < e_TagCount) OptDefaultTag(*this, c_nurbsdebug_tags[i], i);
+}
+
+int NurbsDataDebugOpt::StatTagFind(char const* name) {
+    return OptFindTagName(c_nurbsdebug_tags, e_TagCount, name);
+}
+
+void NurbsDataOpt::TagDefault(int i) {
+    if (i >= 0 && i < e_TagCount) OptDefaultTag(*this, c_nurbsdata_tags[i], i);
+}
+
+int NurbsDataOpt::StatTagFind(char const* name) {
+    return OptFindTagName(c_nurbsdata_tags, e_TagCount, name);
 }

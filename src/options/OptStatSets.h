@@ -8,7 +8,8 @@
 //   (BoolCell false), whether a new object is linked to the object under the cursor.
 // - NurbsDataOpt (tag "NurbsObj"): the NURBS creation data, "New" (BoolCell false), "NurbsDiv"
 //   8, "AutoAxis" 1, "Axis" 1, "AutoFlatten" 1, "NGon" 1, "NGonHoles" 1 and its nested
-//   debugging values "Stat" (NurbsDataDebugOpt, 17 tags).
+//   debugging values "Stat" (NurbsDataDebugOpt, 17 tags). A reset keeps "New": it is the
+//   NURBS tools' choice between a new object and the current one, not a setting with a default.
 
 #include "cell/HCell.h"
 
@@ -20,7 +21,12 @@ class StatOpt : public HCell {
     StatOpt();
     ~StatOpt() override;
     void AllocTags() override;
+    // The tags' resets, from the last to the first.
     void DefaultTags() override;
+    // The reset of tag i alone.
+    void TagDefault(int i);
+    // The index of the tag called name exactly; -1 for any other name and for null.
+    static int StatTagFind(char const* name);
 
     bool DrawSnapBuff() const;
     bool DrawDownBuff() const;
@@ -34,7 +40,14 @@ class AutoParentOpt : public HCell {
     AutoParentOpt();
     ~AutoParentOpt() override;
     void AllocTags() override;
+    // The tags' resets, from the last to the first.
     void DefaultTags() override;
+    // The reset of tag i alone.
+    void TagDefault(int i);
+    // The index of the tag called name exactly; -1 for any other name and for null.
+    static int StatTagFind(char const* name);
+
+    void LinkDefault() { TagDefault(e_Link); }
 
     bool Link() const;
     void SetLink(bool on);
@@ -48,7 +61,12 @@ class NurbsDataDebugOpt : public HCell {
     NurbsDataDebugOpt();
     ~NurbsDataDebugOpt() override;
     void AllocTags() override;
+    // The tags' resets, from the last to the first.
     void DefaultTags() override;
+    // The reset of tag i alone.
+    void TagDefault(int i);
+    // The index of the tag called name exactly; -1 for any other name and for null.
+    static int StatTagFind(char const* name);
 };
 
 class NurbsDataOpt : public HCell {
@@ -69,7 +87,12 @@ class NurbsDataOpt : public HCell {
     NurbsDataOpt();
     ~NurbsDataOpt() override;
     void AllocTags() override;
+    // The tags' resets, from the last to the first.
     void DefaultTags() override;
+    // The reset of tag i alone.
+    void TagDefault(int i);
+    // The index of the tag called name exactly; -1 for any other name and for null.
+    static int StatTagFind(char const* name);
 
     bool New() const;
     int NurbsDiv() const;

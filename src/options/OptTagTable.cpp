@@ -5,6 +5,8 @@
 #include "cell/ValueCells.h"
 #include "options/GlobalOpt.h"
 
+#include <cstring>
+
 Cell* OptMakeTagValue(s_OptTagDef const& def) {
     switch (def.kind) {
     case e_OptKind::Int:
@@ -74,31 +76,42 @@ double OptTagNumber(BTag const& tag) {
     return 0.0;
 }
 
+void OptDefaultTag(HCell& cell, s_OptTagDef const& def, int index) {
+    if (index < 0 || index >= cell.TagCount()) return;
+    BTag& tag = cell.TagM(index);
+    if (!tag.IsTag()) return;
+    Cell* const v = tag.GetM();
+    if (v == nullptr) return;
+    // A nested set is reset by its own resets, which mark what they change.
+    if (v->IsInherited(HCell::c_skey)) {
+        if (def.kind == e_OptKind::Set || def.kind == e_OptKind::ByKey)
+            static_cast<HCell*>(v)->DefaultTags();
+        return;
+    }
+    if (def.noReset) return;
+    switch (def.kind) {
+    case e_OptKind::Str:
+        if (v->CellSKey() == StringCell::c_skey) static_cast<StringCell*>(tag.GetDirt())->Reset();
+        break;
+    case e_OptKind::Set:
+        break;
+    case e_OptKind::ByKey:
+        if (v->IsInherited(EnumICell::c_skey)) OptSetTagNumber(tag, def.value);
+        break;
+    default:
+        OptSetTagNumber(tag, def.value);
+        break;
+    }
+}
+
 void OptDefaultTags(HCell& cell, s_OptTagDef const* defs, int count) {
     int const n = cell.TagCount() < count ? cell.TagCount() : count;
-    for (int i = 0; i < n; ++i) {
-        s_OptTagDef const& def = defs[i];
-        if (def.noReset) continue;
-        BTag& tag = cell.TagM(i);
-        switch (def.kind) {
-        case e_OptKind::Str: {
-            Cell* const v = tag.GetM();
-            if (v != nullptr && v->CellSKey() == StringCell::c_skey)
-                static_cast<StringCell*>(tag.GetDirt())->Reset();
-            break;
-        }
-        case e_OptKind::Set:
-        case e_OptKind::ByKey: {
-            Cell* const v = tag.GetM();
-            if (v != nullptr && v->IsInherited(HCell::c_skey))
-                static_cast<HCell*>(tag.GetDirt())->DefaultTags();
-            else if (v != nullptr && v->IsInherited(EnumICell::c_skey))
-                OptSetTagNumber(tag, def.value);
-            break;
-        }
-        default:
-            OptSetTagNumber(tag, def.value);
-            break;
-        }
-    }
+    for (int i = n - 1; i >= 0; --i) OptDefaultTag(cell, defs[i], i);
+}
+
+int OptFindTagName(s_OptTagDef const* defs, int count, char const* name) {
+    if (name == nullptr) return -1;
+    for (int i = count - 1; i >= 0; --i)
+        if (std::strcmp(defs[i].name, name) == 0) return i;
+    return -1;
 }

@@ -41,9 +41,14 @@ Cell* OptMakeTagValue(s_OptTagDef const& def);
 // Creates the rows from the cell's current tag count on (a cell holding all of them gets none).
 void OptAllocTags(HCell& cell, s_OptTagDef const* defs, int count);
 
-// Sets every tag back to its row's initial value and marks it dirty; a nested tagged cell runs
-// its own DefaultTags. A tag whose value is not of the row's kind is left.
+// Resets tag index by its row: a scalar gets the row's initial value and is marked dirty, unless
+// the row keeps it (noReset: value and mark stay); a nested tagged cell runs its own
+// DefaultTags, kept row or not. A tag whose value is not of the row's kind is left.
+void OptDefaultTag(HCell& cell, s_OptTagDef const& def, int index);
+// Resets every tag as OptDefaultTag, from the last to the first.
 void OptDefaultTags(HCell& cell, s_OptTagDef const* defs, int count);
+// The index of the row called name exactly; -1 for any other name and for null.
+int OptFindTagName(s_OptTagDef const* defs, int count, char const* name);
 
 // Sets a number into the value of a tag (an integer, enumeration, bool or double cell),
 // marking it dirty; false for any other value.

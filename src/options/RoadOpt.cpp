@@ -74,6 +74,18 @@ void RoadOpt::ShowDimDefault() {
     OptSetTagDefault(*this, c_roadOptTable, e_ShowDim);
 }
 
+bool RoadOpt::Import(MemBlockR& in, double version) {
+    bool const ok = HCell::Import(in, version);
+    if (RoadLanesCell* const lanes = LanesM()) {
+        Container<RoadLane>& entries = lanes->ValM();
+        for (int i = 0; i < entries.Length() && i < RoadLanesCell::c_lane_count; ++i)
+            if (entries[i] == nullptr) entries.Replace(new RoadLane(), i);
+        while (entries.Length() < RoadLanesCell::c_lane_count)
+            entries.AddEmpty(RoadLanesCell::c_lane_count);
+    }
+    return ok;
+}
+
 RoadLanesCell* RoadOpt::LanesM() {
     if (TagCount() <= e_RoadLanes) return nullptr;
     Cell* const c = TagM(e_RoadLanes).GetM();

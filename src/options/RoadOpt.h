@@ -41,8 +41,11 @@ class RoadOpt : public HCell {
     double DataVer() const override { return 2020.0; }
     // Appends the tags that the set does not hold yet, in table order.
     void AllocTags() override;
-    // Resets the tags from the last to the first.
+    // Resets the tags from the last to the first; the lane table is kept.
     void DefaultTags() override;
+    // As HCell::Import; then a lane table that a damaged or foreign stream left short or with
+    // empty slots gets default lanes in them, so there is one lane per sketch colour again.
+    bool Import(MemBlockR& in, double version) override;
 
     // One reset per tag.
     void AxisDefault();
@@ -57,6 +60,8 @@ class RoadOpt : public HCell {
 
     // The index of the tag of exactly that name; -1 for any other name.
     static int FindTagName(char const* name);
+    // The same lookup under the name the panels use for their static tag paths.
+    static int StatTagFind(char const* name) { return FindTagName(name); }
     // The tag table: names, value classes and initial values in stored order.
     static OptTagTable const& Table();
 

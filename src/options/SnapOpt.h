@@ -72,6 +72,8 @@ class SnapOpt : public HCell {
 
     // The index of the tag of that name; -1 for none.
     static int FindTagName(char const* name);
+    // The same lookup under the name the panels use for their static tag paths.
+    static int StatTagFind(char const* name) { return FindTagName(name); }
 
     // "AngleMode" dirty sets "AngleVal" from the preset (90, 45, 30, 10 degrees; "user" leaves
     // it); otherwise a dirty "AngleVal" turns "AngleMode" into "user". Both tags are refreshed.

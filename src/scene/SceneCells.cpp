@@ -4,6 +4,7 @@
 #include "scene/Choice.h"
 #include "scene/Materials.h"
 #include "scene/NumPanel.h"
+#include "scene/ResetOptCmd.h"
 #include "scene/SceneOpt.h"
 #include "scene/ScnCmd.h"
 #include "scene/Ucs.h"
@@ -29,6 +30,7 @@ void RegisterSceneCells() {
     RegisterCellClass<ScnCmd>();
     RegisterCellClass<CollapseCmd>();
     RegisterCellClass<ConvertCmd>();
+    RegisterCellClass<ResetOptCmd>();
     // One call at startup registers the whole scene layer: its panels, argument cells and file
     // gates.
     RegisterPanelCells();

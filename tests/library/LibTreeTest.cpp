@@ -369,6 +369,15 @@ TEST(AddLibViewOptions, LibraryChoiceAndShapeTypes) {
     EXPECT_EQ(v.Option(), v.LibOption(0)) << "a value outside the libraries keeps the pointer";
 }
 
+TEST(AddLibViewOptions, CreatingTagsAgainAddsNoSecondCopy) {
+    LibCellRegistry cells;
+    AddLibView v;
+    v.AllocTags();
+    v.LibView::AllocTags();
+    ASSERT_EQ(v.TagCount(), AddLibView::e_TagCount);
+    EXPECT_STREQ(v.TagC(AddLibView::e_TagCount - 1).m_name.Str(), "ElemOpt");
+}
+
 TEST(AddLibViewOptions, MadeByClassKey) {
     LibCellRegistry cells;
     std::unique_ptr<Cell> c(Cell::CreateBySKey(AddLibView::c_skey));

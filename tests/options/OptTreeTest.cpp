@@ -3,6 +3,7 @@
 #include "cell/ParamCells.h"
 #include "cell/RegisterAllCells.h"
 #include "cell/ValueCells.h"
+#include "options/CutUtilOpt.h"
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "options/OptStatSets.h"
@@ -246,7 +247,11 @@ TEST_F(OptTreeTest, ResetBringsEveryValueBackAndKeepsTheCells) {
 
     tree.SetDefaultOpt();
     for (int i = 0; i < tree.TagCount(); ++i) EXPECT_EQ(tree.TagValue(i), cells[i]) << i;
-    EXPECT_EQ(OptTreeBytes(tree), OptTreeBytes(fresh));
+    // The cut options' arc mode is the one value whose reset differs from its initial value.
+    Opt resetFresh;
+    OptSetTagNumber(resetFresh.TagAs<CutUtilOpt>(Opt::e_Cut)->TagM(CutUtilOpt::e_ArcMode), 0);
+    EXPECT_EQ(OptTreeBytes(tree), OptTreeBytes(resetFresh));
+    EXPECT_NE(OptTreeBytes(tree), OptTreeBytes(fresh));
     EXPECT_EQ(tree.Number(Opt::e_SketchColor), 12);
     EXPECT_EQ(snap->IntAt(SnapOpt::e_SnapPix), 8);
     EXPECT_STREQ(tree.Global().PresetPath(), ""); // no module folder known
@@ -372,11 +377,23 @@ TEST_F(OptTreeTest, PluginPresetPathFollowsTheModuleFolderAndRebuildsTheLibrary)
     EXPECT_STREQ(g.PresetPath(), "/mine");
     EXPECT_EQ(s_opt_tree_rebuilds, 1);
 
-    // No module folder: the path is cleared.
+    // No module folder: the path is emptied where it stands, unmarked, and the library is
+    // left alone (it asks the user when it cannot make its folders).
     OptSetTagNumber(g.TagM(GlobalOpt::e_PresetPathType), 0);
     services.Services().dllDirKnown = false;
     g.Refresh();
     EXPECT_STREQ(g.PresetPath(), "");
+    EXPECT_FALSE(g.TagC(GlobalOpt::e_PresetPath).IsDirty());
+    EXPECT_EQ(s_opt_tree_rebuilds, 1);
+
+    // A folder with a trailing slash gets none added: both spellings give one path.
+    services.Services().dllDirKnown = true;
+    services.Services().dllDir = "/opt/module/";
+    g.Refresh();
+    EXPECT_STREQ(g.PresetPath(), "/opt/module/Presets");
+    EXPECT_EQ(s_opt_tree_rebuilds, 2);
+    services.Services().dllDir = "/opt/module";
+    g.Refresh();
     EXPECT_EQ(s_opt_tree_rebuilds, 2);
     GlobalOpt::SetLibRebuildHook(nullptr);
 }
@@ -404,6 +421,13 @@ TEST_F(OptTreeTest, UserPresetPathIsAskedForAndAnnounced) {
     EXPECT_EQ(s_opt_tree_rebuilds, 1);
     ASSERT_EQ(io.messages.size(), 1u);
     EXPECT_EQ(io.messages[0], "Shape Library Directory updated!\nRestart the tool to take effect!");
+
+    // The same folder again: still the user's, the library tree kept, the message shown.
+    OptSetTagNumber(tree.Global().TagM(GlobalOpt::e_PresetPathType), 0);
+    tree.Processing(Opt_SetPresetPathUser());
+    EXPECT_EQ(tree.Global().PresetPathType(), 1);
+    EXPECT_EQ(s_opt_tree_rebuilds, 1);
+    EXPECT_EQ(io.messages.size(), 2u);
 
     GlobalOpt::SetLibRebuildHook(nullptr);
     sys.m_obj = saved;
@@ -436,7 +460,7 @@ TEST_F(OptTreeTest, NurbsDataSetHoldsItsTagsAndNestedDebugValues) {
     OptSetTagNumber(static_cast<HCell*>(n->TagM(7).GetM())->TagM(6), 1.0);
     n->DefaultTags();
     EXPECT_EQ(n->NurbsDiv(), 8);
-    EXPECT_FALSE(n->New());
+    EXPECT_TRUE(n->New()); // the reset keeps the tools' new-object choice
     EXPECT_EQ(OptTagNumber(dbg->TagC(6)), 500.0);
 }
 

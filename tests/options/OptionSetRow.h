@@ -19,6 +19,9 @@ struct OptTagRow {
     bool kept;
     bool optFlag;
     void (*reset)(HCell&);
+    // The reset writes resetValue rather than the initial value.
+    bool ownReset = false;
+    double resetValue = 0.0;
 };
 
 struct OptSetRow {

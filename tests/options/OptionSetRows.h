@@ -354,7 +354,7 @@ inline std::vector<OptSetRow> const& OptionSetRows() {
              {"ShowIso", IntCell::c_skey, OptTagKind::Int, 1.0, 0.0, false, false,
               [](HCell& c) { static_cast<OEdgOpt&>(c).ShowIsoDefault(); }},
      }},
-    {"RoundOptCell", &CreateCellOf<RoundOptCell>, &RoundOptCell::FindTagName, 0.0, HCell::c_skey,
+    {"RoundOpt", &CreateCellOf<RoundOptCell>, &RoundOptCell::FindTagName, 0.0, HCell::c_skey,
      {
              {"Mode", ec_RoundMode::c_skey, OptTagKind::Enum, 2.0, 0.0, false, false,
               [](HCell& c) { static_cast<RoundOptCell&>(c).ModeDefault(); }},
@@ -571,7 +571,7 @@ inline std::vector<OptSetRow> const& OptionSetRows() {
              {"CircMode", ec_TCirMode::c_skey, OptTagKind::Enum, 0.0, 0.0, false, false,
               [](HCell& c) { static_cast<CutUtilOpt&>(c).CircModeDefault(); }},
              {"ArcMode", ec_TArcMode::c_skey, OptTagKind::Enum, 1.0, 0.0, false, false,
-              [](HCell& c) { static_cast<CutUtilOpt&>(c).ArcModeDefault(); }},
+              [](HCell& c) { static_cast<CutUtilOpt&>(c).ArcModeDefault(); }, true, 0.0},
              {"RectShowDim", BoolCell::c_skey, OptTagKind::Bool, 0.0, 0.0, false, false,
               [](HCell& c) { static_cast<CutUtilOpt&>(c).RectShowDimDefault(); }},
              {"LineShowDist", BoolCell::c_skey, OptTagKind::Bool, 0.0, 0.0, false, false,

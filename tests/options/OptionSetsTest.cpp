@@ -211,7 +211,10 @@ TEST_F(OptionSetsTest, EachTagResetTouchesOnlyItsOwnTag) {
             t.reset(*set);
             for (int j = 0; j < set->TagCount(); ++j) {
                 Cell const* now = set->TagC(j).Get();
-                if (j == i && !t.kept)
+                if (j == i && t.ownReset)
+                    EXPECT_EQ(static_cast<EnumICell const*>(now)->Int(),
+                              static_cast<int>(t.resetValue));
+                else if (j == i && !t.kept)
                     EXPECT_TRUE(OptSetsSame(now, fresh->TagC(j).Get())) << "tag " << j;
                 else
                     EXPECT_TRUE(OptSetsSame(now, changed->TagC(j).Get())) << "tag " << j;
@@ -234,6 +237,12 @@ TEST_F(OptionSetsTest, DefaultTagsResetsEveryTagButTheKeptOnes) {
         set->DefaultTags();
         for (int i = 0; i < set->TagCount(); ++i) {
             OptTagRow const& t = row.tags[i];
+            if (t.ownReset) {
+                EXPECT_EQ(static_cast<EnumICell const*>(set->TagC(i).Get())->Int(),
+                          static_cast<int>(t.resetValue))
+                    << t.name;
+                continue;
+            }
             Cell const* expect = t.kept ? changed->TagC(i).Get() : fresh->TagC(i).Get();
             EXPECT_TRUE(OptSetsSame(set->TagC(i).Get(), expect)) << t.name;
             if (!t.kept) OptSetsExpectInitial(t, set->TagC(i).Get(), row.name);
