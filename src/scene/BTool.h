@@ -51,6 +51,13 @@ class CsTool : public BTool {
     // The work plane of tag "WorkUcs"; null when the tag does not hold one.
     Ucs const* WorkUcsC() const;
     Ucs* WorkUcsM();
+
+    // ---- Work-plane hooks (least form, added with the work plane's placement) -----------------
+    // The work plane's origin moved by move, in plane coordinates: a tool keeping plane
+    // coordinates subtracts it, so that what it has built stays where it is in the world.
+    virtual void WorkUcsOriginModif(Vec2<double> const& /*move*/) {}
+    // ---- End of work-plane hooks
+    // -----------------------------------------------------------------
 };
 
 class EditTool : public BTool {
