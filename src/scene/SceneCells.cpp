@@ -2,6 +2,7 @@
 
 #include "scene/BTool.h"
 #include "scene/Choice.h"
+#include "scene/HVal.h"
 #include "scene/Materials.h"
 #include "scene/NumPanel.h"
 #include "scene/ResetOptCmd.h"
@@ -19,6 +20,7 @@ void RegisterSceneCells() {
     RegisterCellClass<CsTool>();
     RegisterCellClass<EditTool>();
     RegisterCellClass<Ucs>();
+    RegisterCellClass<ValType>();
     RegisterCellClass<SceneOpt>();
     RegisterCellClass<MaterialsCell>();
     RegisterCellClass<Wrap>();

@@ -129,6 +129,14 @@ public:
         return base * (p.Dist(cam) / d0);
     }
 
+    // ---- Least forms the handles read (hnd); the event's own build replaces them ------------
+    // The viewport position of the last press.
+    virtual Vec2<double> const& DownVpt() const { return m_downVpt; }
+    // The point tools consume: the event point, as the snapping left it.
+    virtual Vec3<double> CalcSnapOut() const { return m_eventPnt; }
+    Vec2<double> m_downVpt{0.0, 0.0};
+    // ---- End of the handles' least forms -------------------------------------------------------
+
     // Points marked while snapping (a pivot the cursor passed near, for example), drawn by Draw.
     std::vector<Vec3<double>> m_marked;
     Vec3<double> m_eventPnt{0.0, 0.0, 0.0}; // the event's 3-D point (see EventPnt)
