@@ -4,7 +4,6 @@
 #include "cell/Tag.h"
 #include "mesh/polys/BEvent.h"
 #include "options/OptDistFormat.h"
-#include "scene/BTool.h"
 #include "scene/Viewport.h"
 
 #include <algorithm>
@@ -48,19 +47,19 @@ SSlave<Hnd> HndRef(Hnd* h) {
 } // namespace
 
 e_Alignment CalcHndAlignment(BaseViewport<double> const* vp, CSys<double> const& cs) {
-    if (vp == nullptr) return e_AlignFree;
+    if (vp == nullptr) return e_AlignOther;
     int const axis = vp->PAxis();
-    if (axis == 6 || axis == 7) return e_AlignFree;
+    if (axis == 6 || axis == 7) return e_AlignOther;
     // A view axis not yet set (-1) reads as Z, like any value taken modulo 3.
     int const w = ((axis % 3) + 3) % 3;
     Vec3<double> k = cs.k;
-    if (!k.Normalize()) return e_AlignFree;
+    if (!k.Normalize()) return e_AlignOther;
     double const angle = std::acos(std::clamp(k[w], -1.0, 1.0));
     double const pi = std::numbers::pi;
     if (angle < c_hnd_align_tol || angle > pi - c_hnd_align_tol) return e_AlignTop;
     if (angle > pi / 2.0 - c_hnd_align_tol && angle < pi / 2.0 + c_hnd_align_tol)
         return e_AlignSide;
-    return e_AlignFree;
+    return e_AlignOther;
 }
 
 // ---- Hnd ---------------------------------------------------------------------------------------
@@ -159,15 +158,8 @@ void Hnd::DrawValue(BaseViewport<double>& vp) const {
 // ---- Finding handles ---------------------------------------------------------------------------
 
 Vec3<double> Hnd::ProjectRayToUcs(Ucs const& ucs, BRay<double> const& ray, e_PAxis axis) {
-    CSys<double> const& cs = ucs.m_cs;
-    if (axis != 6 && axis != 7 && axis == ucs.m_pAxis && axis >= 0 && axis <= 5) {
-        Vec3<double> p = ray.origin;
-        int const w = axis % 3;
-        p[w] = cs.origin[w];
-        return p;
-    }
-    Vec3<double> out;
-    cs.IntersectEventCSys(out, ray);
+    Vec3<double> out = ray.origin;
+    ucs.ProjectEventToCSys(out, ray, axis);
     return out;
 }
 
@@ -240,6 +232,58 @@ SSlave<Hnd> Hnd::CalcSnapHnd(Container<SSlave<Hnd>> const& hnds, BEvent const& e
 }
 
 // ---- CsHnd -------------------------------------------------------------------------------------
+
+namespace {
+
+// Below this distance the cursor ray already meets the work plane at the snapped point.
+constexpr double c_cshnd_on_plane = 1e-10;
+
+} // namespace
+
+void CsHnd::Draw(BaseViewport<double>& vp) {
+    CSys<double> frame;
+    if (m_owner == nullptr || !m_owner->IsToolCSysObj() || !m_owner->CalcToolRCSys(frame)) return;
+    if (!m_enabled || CalcHndAlignment(&vp, frame) == e_AlignSide) return;
+    double const s = vp.PixSize();
+    Vec3<double> const i = frame.i.Unit() * s;
+    Vec3<double> const j = frame.j.Unit() * s;
+    Vec3<double> const& p = m_pos;
+    if ((m_flags & f_Cross) != 0) {
+        vp.DRAW_LINE(p - i * 8.0, p + i * 8.0, e_ColTool);
+        vp.DRAW_LINE(p - j * 8.0, p + j * 8.0, e_ColTool);
+    } else if ((m_flags & f_DoubleBarI) != 0) {
+        vp.DRAW_LINE(p - i * 8.0 + j * 1.5, p + i * 8.0 + j * 1.5, e_ColTool);
+        vp.DRAW_LINE(p - i * 8.0 - j * 1.5, p + i * 8.0 - j * 1.5, e_ColTool);
+    } else if ((m_flags & f_DoubleBarJ) != 0) {
+        vp.DRAW_LINE(p - j * 8.0 + i * 1.5, p + j * 8.0 + i * 1.5, e_ColTool);
+        vp.DRAW_LINE(p - j * 8.0 - i * 1.5, p + j * 8.0 - i * 1.5, e_ColTool);
+    } else if ((m_flags & f_BarJ) != 0) {
+        vp.DRAW_LINE(p - j * 6.0, p + j * 6.0, e_ColTool);
+    } else {
+        vp.DRAW_PNT(p, e_BrushMedium, e_ColTool);
+    }
+}
+
+void CsHnd::MoveHnd(BEvent const& ev) {
+    Vec3<double> const s = ev.CalcSnapOut();
+    Vec3<double> const d = s - m_pos;
+    Hnd::MoveHnd(ev);
+    if (Ucs const* const ucs = WorkUcs()) {
+        Vec3<double> const on =
+            ProjectRayToUcs(*ucs, BRay<double>(s, ev.EventRay().direction), ev.PAxis());
+        if (on.Dist(s) > c_cshnd_on_plane) m_pos = on;
+    }
+    if (!IsPivot() || m_owner == nullptr) return;
+    Container<SSlave<Hnd>> const& hnds = m_owner->OwnerHnds();
+    for (int k = 0; k < hnds.Length(); ++k) {
+        Hnd* const h = hnds[k] != nullptr ? hnds[k]->GetObj() : nullptr;
+        if (h != nullptr && h != this) h->m_pos = h->m_pos + d;
+    }
+    for (int k = 0; k < hnds.Length(); ++k) {
+        Hnd* const h = hnds[k] != nullptr ? hnds[k]->GetObj() : nullptr;
+        if (h != nullptr && h->IsCsHnd() && h->IsPivot()) m_owner->ToolCSysOriginModif(h->m_pos);
+    }
+}
 
 Ucs* CsHnd::WorkUcs() const {
     if (m_owner != nullptr) return m_owner->WorkUcsM();

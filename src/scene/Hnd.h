@@ -34,12 +34,12 @@
 #include <memory>
 
 class BEvent;
-class CsTool;
+class Hnd;
 class Tag;
 
 // How a viewport looks at a work plane: 0 along the plane (side view), 1 onto it (top view),
 // 2 any other view, perspective views included.
-enum e_Alignment : int { e_AlignSide = 0, e_AlignTop = 1, e_AlignFree = 2 };
+enum e_Alignment : int { e_AlignSide = 0, e_AlignTop = 1, e_AlignOther = 2 };
 
 // The alignment of a viewport to a frame: in an axis view (0 to 5), 1 when the frame's normal
 // lies within 0.001 rad of the view axis (either way), 0 when it lies within 0.001 rad of a
@@ -170,8 +170,41 @@ public:
     std::unique_ptr<Constr> m_constr;          // the drag's constraint; owned
 };
 
+// What the handles of a construction tool need of their tool: its frame, its work plane, its
+// pivot handle, its depth tag, its box on the work plane and its handle list. The construction
+// tool implements it; the handle kinds only call through it, so they need nothing of the tool's
+// own classes.
+class CsHndOwner {
+public:
+    CsHndOwner() = default;
+    CsHndOwner(CsHndOwner const&) = delete;
+    CsHndOwner& operator=(CsHndOwner const&) = delete;
+    virtual ~CsHndOwner() = default;
+
+    // The tool frame (i, j, normal axes and origin); false when the tool has none yet.
+    virtual bool CalcToolRCSys(CSys<double>& out) = 0;
+    // Whether the tool holds its frame object (it has one once placed).
+    virtual bool IsToolCSysObj() const = 0;
+    // The pivot handle; null when the tool has none.
+    virtual Hnd* PivotHnd() const = 0;
+    bool IsPivotHnd() const { return PivotHnd() != nullptr; }
+    // Moves the tool frame's origin to p and marks the frame dirty; nothing without a frame.
+    virtual void ToolCSysOriginModif(Vec3<double> const& p) = 0;
+    // The tool's work plane; null when it has none.
+    virtual Ucs* WorkUcsM() = 0;
+    // The tag of the tool's depth value; null when it has none.
+    virtual Tag* DepthTag() = 0;
+    // Marks the tool's frame tag dirty after the work plane was lifted.
+    virtual void DirtyToolRayCs() = 0;
+    // The tool's box on the work plane, in work-plane coordinates.
+    virtual BBox2D<double> ToolBox2D() const = 0;
+    // The tool's handle list (references; empty entries allowed).
+    virtual Container<SSlave<Hnd>> const& OwnerHnds() const = 0;
+};
+
 // The point handle of a construction tool: drawn in the tool's frame and kept on its work
-// plane. Its flags choose the shape and the behaviour (set by the creating tool).
+// plane. Its flags choose the shape and the behaviour (set by the creating tool). Dragging the
+// tool's pivot drags every other handle of the tool along and moves the tool's origin onto it.
 class CsHnd : public Hnd {
 public:
     enum f_Flag : int {
@@ -185,7 +218,7 @@ public:
 
     CsHnd() = default;
     explicit CsHnd(Vec3<double> const& pos, int priority = 0) : Hnd(pos, priority) {}
-    CsHnd(Vec3<double> const& pos, CsTool* owner, int flags, int priority = 0)
+    CsHnd(Vec3<double> const& pos, CsHndOwner* owner, int flags, int priority = 0)
         : Hnd(pos, priority), m_owner(owner), m_flags(flags) {}
 
     bool IsCsHnd() const override { return true; }
@@ -194,18 +227,25 @@ public:
     bool IsPivot() const override { return (m_flags & f_Pivot) != 0; }
     bool CanBePivot() const override { return true; }
     bool CanBeMoveByPivot() const override { return true; }
+    // The shape of the first flag set among cross, double bar along i, double bar along j and
+    // bar (a point without any), in the tool frame, colour 2; nothing without a tool frame,
+    // when disabled or in a side view of the frame.
+    void Draw(BaseViewport<double>& vp) override;
+    // The base move, then onto the work plane along the cursor ray; a pivot drags the tool's
+    // other handles by the same displacement and moves the tool's origin onto itself.
+    void MoveHnd(BEvent const& ev) override;
     // The owner tool's work plane; a handle without owner answers the plane set on it. Null
     // when it has none or the plane is gone.
     Ucs* WorkUcs() const override;
     void SetWorkUcs(Ucs* ucs) { m_ucs = ucs; }
 
-    CsTool* Owner() const { return m_owner; }
-    void SetOwner(CsTool* owner) { m_owner = owner; }
+    CsHndOwner* Owner() const { return m_owner; }
+    void SetOwner(CsHndOwner* owner) { m_owner = owner; }
     int Flags() const { return m_flags; }
     void SetFlags(int flags) { m_flags = flags; }
 
 protected:
-    CsTool* m_owner = nullptr; // not owned
+    CsHndOwner* m_owner = nullptr; // not owned
     int m_flags = 0;
 
 private:

@@ -62,7 +62,7 @@ TEST(Hnd, OverlappingHandlesGoToTheHigherPriorityInEveryView) {
             HndEvent ev;
             HndAim(ev, view, HV3(1.05, 1, 0));
             Ucs ucs;
-            EXPECT_EQ(Hnd::CalcSnapToHnd(list, ev, e_AlignFree).GetObj(), &high);
+            EXPECT_EQ(Hnd::CalcSnapToHnd(list, ev, e_AlignOther).GetObj(), &high);
             EXPECT_EQ(Hnd::CalcSnapHnd(list, ev, HndTopUcs(ucs)).GetObj(), &high);
         }
     }
@@ -91,11 +91,11 @@ TEST(Hnd, AxisViewGripIsAClosedSquarePerspectiveGripAnOpenDisc) {
     // over the origin.
     ev.SetPersp(HV3(0, 0, 10), HV3(0, 0, -1), HV3(0, 0, 0));
     edge.m_pos = HV3(g, 0, 0);
-    EXPECT_EQ(Hnd::CalcSnapToHnd(list, ev, e_AlignFree).GetObj(), nullptr);
+    EXPECT_EQ(Hnd::CalcSnapToHnd(list, ev, e_AlignOther).GetObj(), nullptr);
     edge.m_pos = HV3(std::nextafter(g, 0.0), 0, 0);
-    EXPECT_EQ(Hnd::CalcSnapToHnd(list, ev, e_AlignFree).GetObj(), &edge);
+    EXPECT_EQ(Hnd::CalcSnapToHnd(list, ev, e_AlignOther).GetObj(), &edge);
     edge.m_pos = HV3(0, 3.0, 0);
-    EXPECT_EQ(Hnd::CalcSnapToHnd(list, ev, e_AlignFree).GetObj(), &edge);
+    EXPECT_EQ(Hnd::CalcSnapToHnd(list, ev, e_AlignOther).GetObj(), &edge);
 }
 
 TEST(Hnd, DisabledAndDeletedHandlesAreNeverFound) {
@@ -141,7 +141,7 @@ TEST(Hnd, FarCursorTakesTheNearestHandleThatIsNotGripOnly) {
         e_Alignment const al = CalcHndAlignment(ev.VptC(), ucs.m_cs);
         EXPECT_EQ(al, view == e_HndTop    ? e_AlignTop
                       : view == e_HndSide ? e_AlignSide
-                                          : e_AlignFree);
+                                          : e_AlignOther);
         // In a side view the distance is the height above the work plane: the lower handle.
         Hnd* const want = view == e_HndSide ? static_cast<Hnd*>(&nearH) : &nearH;
         EXPECT_EQ(Hnd::CalcSnapHnd(list, ev, ucs).GetObj(), want);
@@ -205,9 +205,9 @@ TEST(Hnd, WorkPlaneHandlesMeasureOnTheWorkPlane) {
     HndListAdd(list, &onRay);
     HndListAdd(list, &onPlane);
     // onRay lies 0.4 from the ray, onPlane 0.5 from the ray's crossing with the plane.
-    EXPECT_EQ(Hnd::CalcSnapToNearest(list, ev, e_AlignFree, ucs).GetObj(), &onRay);
+    EXPECT_EQ(Hnd::CalcSnapToNearest(list, ev, e_AlignOther, ucs).GetObj(), &onRay);
     onPlane.m_pos.x = 0.3;
-    EXPECT_EQ(Hnd::CalcSnapToNearest(list, ev, e_AlignFree, ucs).GetObj(), &onPlane);
+    EXPECT_EQ(Hnd::CalcSnapToNearest(list, ev, e_AlignOther, ucs).GetObj(), &onPlane);
     // In a side view of the plane construction-system handles are disabled.
     EXPECT_TRUE(onPlane.IsDisabledVpt(e_AlignSide));
     EXPECT_FALSE(onPlane.IsDisabledVpt(e_AlignTop));
@@ -228,10 +228,10 @@ TEST(Hnd, AlignmentFollowsTheAngleBetweenViewAxisAndPlaneNormal) {
     EXPECT_EQ(CalcHndAlignment(ev.VptC(), cs), e_AlignSide);
     cs.k = HV3(std::sin(0.0011), 0, std::cos(0.0011));
     ev.SetOrtho(2, HV3(0, 0, 0));
-    EXPECT_EQ(CalcHndAlignment(ev.VptC(), cs), e_AlignFree);
+    EXPECT_EQ(CalcHndAlignment(ev.VptC(), cs), e_AlignOther);
     ev.SetPersp(HV3(0, 0, 10), HV3(0, 0, -1), HV3(0, 0, 0));
-    EXPECT_EQ(CalcHndAlignment(ev.VptC(), CSys<double>()), e_AlignFree);
-    EXPECT_EQ(CalcHndAlignment(nullptr, cs), e_AlignFree);
+    EXPECT_EQ(CalcHndAlignment(ev.VptC(), CSys<double>()), e_AlignOther);
+    EXPECT_EQ(CalcHndAlignment(nullptr, cs), e_AlignOther);
 }
 
 // ---- Press and drag
