@@ -33,4 +33,8 @@ class ExtrudeOpt : public HCell {
     static int StatTagFind(char const* name) { return FindTagName(name); }
     // The tag table: names, value classes and initial values in stored order.
     static OptTagTable const& Table();
+
+    // The thickness choice (0 "auto", 1 "yes", 2 "no") as an index safe to look up with; "yes"
+    // for a stored value outside that range.
+    int ThicknessChoice() const { return OptSetIndex(*this, e_Thickness, 3, 1); }
 };

@@ -33,4 +33,8 @@ class FlatPatchOpt : public HCell {
     static int StatTagFind(char const* name) { return FindTagName(name); }
     // The tag table: names, value classes and initial values in stored order.
     static OptTagTable const& Table();
+
+    // The ground viewport (0 to 5: "Right", "Top", "Front", "Left", "Bottom", "Back") as an
+    // index safe to look up with; "Top" for a stored value outside that range.
+    int GroundAxis() const { return OptSetIndex(*this, e_Axis, 6, 1); }
 };

@@ -61,4 +61,8 @@ class OCurOpt : public HCell {
     // Whether the base curves are removed: "DeleteDouble" when "Side" is not 0, else
     // "DeleteSingle".
     bool IsDelete() const;
+
+    // The ground viewport (0 to 5: "Right", "Top", "Front", "Left", "Bottom", "Back") as an
+    // index safe to look up with; "Top" for a stored value outside that range.
+    int GroundAxis() const { return OptSetIndex(*this, e_Axis, 6, 1); }
 };

@@ -142,6 +142,11 @@ int OptSetInt(HCell const& set, int index, int fallback) {
     return fallback;
 }
 
+int OptSetIndex(HCell const& set, int index, int count, int fallback) {
+    int const v = OptSetInt(set, index, fallback);
+    return v >= 0 && v < count ? v : fallback;
+}
+
 double OptSetDbl(HCell const& set, int index, double fallback) {
     Cell const* const value = OptSetValue(set, index);
     if (value == nullptr) return fallback;

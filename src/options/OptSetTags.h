@@ -84,6 +84,9 @@ int OptMendEnums(HCell& cell);
 // such tag or the value is of another class.
 int OptSetInt(HCell const& set, int index, int fallback);
 double OptSetDbl(HCell const& set, int index, double fallback);
+// The integer of tag index used as an index into a table of count entries: the stored value
+// when it lies in 0 to count - 1, otherwise fallback (a stored file may hold any number).
+int OptSetIndex(HCell const& set, int index, int count, int fallback);
 // Writes through the tag so that the tag and the set are marked dirty; false, nothing written
 // or marked, when the tag is missing or holds another class.
 bool OptSetSetInt(HCell& set, int index, int value);

@@ -80,4 +80,8 @@ class RoadOpt : public HCell {
     // The lane entries; null when the tag is missing or holds another class.
     RoadLanesCell* LanesM();
     RoadLanesCell const* LanesC() const;
+
+    // The ground viewport (0 to 5: "Right", "Top", "Front", "Left", "Bottom", "Back") as an
+    // index safe to look up with; "Top" for a stored value outside that range.
+    int GroundAxis() const { return OptSetIndex(*this, e_Axis, 6, 1); }
 };

@@ -5,8 +5,11 @@
 #include "cell/RegisterAllCells.h"
 #include "cell/ValueCells.h"
 #include "options/CutUtilOpt.h"
+#include "options/ExtrudeOpt.h"
+#include "options/FlatPatchOpt.h"
 #include "options/GlobalOpt.h"
 #include "options/JoinOpt.h"
+#include "options/OCurOpt.h"
 #include "options/Opt.h"
 #include "options/OptSetTags.h"
 #include "options/OptStatSets.h"
@@ -296,4 +299,28 @@ TEST_F(OptResetRulesTest, RootResetRestoresStatisticsAndNurbsDataButKeepsNewAndT
     EXPECT_EQ(AutoParentOpt::StatTagFind("Link"), 0);
     EXPECT_EQ(VaultOpt::StatTagFind("DrawTestObj"), 4);
     EXPECT_EQ(VaultOpt::StatTagFind("Nope"), -1);
+}
+
+TEST_F(OptResetRulesTest, StoredIndicesOutsideTheirTablesReadAsTheDefault) {
+    struct {
+        int stored;
+        int axis;
+        int thickness;
+    } const cases[] = {{0, 0, 0},  {2, 2, 2},  {5, 5, 1},      {6, 1, 1},
+                       {-1, 1, 1}, {31, 1, 1}, {1 << 30, 1, 1}};
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.stored);
+        FlatPatchOpt flat;
+        OCurOpt ocur;
+        RoadOpt road;
+        ExtrudeOpt extrude;
+        OptSetSetInt(flat, FlatPatchOpt::e_Axis, c.stored);
+        OptSetSetInt(ocur, OCurOpt::e_Axis, c.stored);
+        OptSetSetInt(road, RoadOpt::e_Axis, c.stored);
+        OptSetSetInt(extrude, ExtrudeOpt::e_Thickness, c.stored);
+        EXPECT_EQ(flat.GroundAxis(), c.axis);
+        EXPECT_EQ(ocur.GroundAxis(), c.axis);
+        EXPECT_EQ(road.GroundAxis(), c.axis);
+        EXPECT_EQ(extrude.ThicknessChoice(), c.thickness);
+    }
 }
