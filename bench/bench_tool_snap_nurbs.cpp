@@ -143,7 +143,12 @@ void BM_SnapNurbs(benchmark::State& state) {
     int const workers = state.range(2) == 1 ? 1 : -1;
     Nurbs<double> const& m = BenchSnapNurbsModel::Get(n, pile);
     BenchSnapNurbsEvent ev(BenchSnapNurbsAt(n, pile));
-    if (workers == 1) {
+    // Compared once per model, not at every calibration run of the benchmark library.
+    static int checkedN = 0;
+    static bool checkedPile = false;
+    if (workers == 1 && (checkedN != n || checkedPile != pile)) {
+        checkedN = n;
+        checkedPile = pile;
         SnapNurbs<double> const one(m, ev, f_SnapPolygon, false, 8, 1);
         SnapNurbs<double> const all(m, ev, f_SnapPolygon, false, 8, -1);
         std::printf("%s %d: %d candidates with 1 thread, %d with all threads: %s\n",
@@ -166,7 +171,7 @@ void BM_SnapNurbs(benchmark::State& state) {
 } // namespace
 
 // Arguments: element count, layout (1 pile, 0 field), threads (1, or 0 for the routine's
-// choice); the threads vary fastest, so that each model is built once.
+// choice).
 BENCHMARK(BM_SnapNurbs)
     ->ArgsProduct({{10000, 100000, 1000000}, {1, 0}, {1, 0}})
     ->Unit(benchmark::kMillisecond)

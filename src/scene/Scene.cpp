@@ -105,6 +105,8 @@ bool Focus::IsChoiceSKeyInherited(unsigned long long key) const {
 int Focus::Mouse(Scene& scene) {
     m_lastMouse = 0;
     if (m_key == 0) return 0;
+    // The work plane follows the geometry under the cursor before the click.
+    if (BEvent* hover = m_event.m_obj) Ucs::HoverPlace(*hover, scene);
     if (Choice* c = m_focused.GetObj()) {
         m_lastMouse = c->Mouse();
         return m_lastMouse;

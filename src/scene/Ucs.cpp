@@ -14,6 +14,7 @@
 #include "options/OptSetTags.h"
 #include "options/SnapOpt.h"
 #include "scene/BTool.h"
+#include "scene/Choice.h"
 #include "scene/Scene.h"
 #include "scene/SceneOpt.h"
 #include "scene/Wrap.h"
@@ -366,6 +367,19 @@ BBox2D<double> Ucs::CalcAreaBoxCS() const {
         }
     }
     return box;
+}
+
+bool Ucs::HoverPlace(BEvent& event, Scene& scene) {
+    if (event.Phase() != 3) return false;
+    SnapOpt const* so = UcsSnapOpt();
+    if (so == nullptr || so->IntAt(SnapOpt::e_Hover) == 0 || Mode() != e_ModeAuto) return false;
+    Focus const& focus = scene.FocusC();
+    Choice const* tool = focus.FocusedChoiceC();
+    if (tool == nullptr) tool = focus.KeyChoiceM();
+    if (tool == nullptr || !tool->IsCsTool()) return false;
+    Ucs hover;
+    hover.AllocAuto(event, scene, so->IntAt(SnapOpt::e_Corner));
+    return true;
 }
 
 // ---- Drawing -----------------------------------------------------------------------------------

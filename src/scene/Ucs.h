@@ -153,6 +153,15 @@ class Ucs : public HCell {
     // groups, ownCorner binds the corner control to this plane's "Corner" (path "Ucs",
     // "Corner") instead of the snap options'.
     static void AddSnapPanel(NumPanel& panel, s_PanGenHelper& help, bool group, bool ownCorner);
+    // The most ruler divisions the panel offers and the snap searches measure: each division is
+    // measured on every near edge at every mouse move.
+    static constexpr int c_rulDivMax = 1000;
+    // The snap options' "RulDiv", held to 1 to c_rulDivMax (2 without an options tree).
+    static int RulDiv();
+    // The hover update: for a hover event, with the snap options' "Hover" on, the automatic
+    // mode and a construction tool focused or about to be made, places a temporary plane with
+    // the snap options' corner, which copies itself into the focus plane. True when it did.
+    static bool HoverPlace(BEvent& event, Scene& scene);
 
     // The plane's two in-plane axes from its origin, 40 pixels long, and the origin as a
     // point, in colour c. A plane without axis draws nothing.

@@ -110,7 +110,7 @@ bool CSnap::SnapPoint(BEvent& event, SSlave<Hnd>& hnd, Ucs* ucs) {
     } else if (constr != nullptr && work != nullptr &&
                (event.IsCtrl() || (o.snap != 0 && o.snap_angle != 0))) {
         Vec3<double> p;
-        if (constr->CalcPoint(p, event.EventRay(), event.IsCtrl(), work->m_cs))
+        if (constr->CalcPoint(p, event.EventRay(), event.IsCtrl(), &work->m_cs))
             event.SetEventPnt(p);
     } else if (work != nullptr && o.snap_grid_mode == 2) {
         Vec3<double> p = event.EventPnt();

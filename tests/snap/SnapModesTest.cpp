@@ -22,8 +22,10 @@ namespace {
 // A pivot without a ray: the perpendicular and tangent modes measure from it.
 class SnapModesPivot : public Constr {
 public:
-    explicit SnapModesPivot(Vec3<double> const& p) { m_pivot = p; }
+    Vec3<double> m_at;
+    explicit SnapModesPivot(Vec3<double> const& p) : m_at(p) {}
     bool IsPivot() const override { return true; }
+    Vec3<double> Pivot() const override { return m_at; }
 };
 
 // A constraint to a ray; its point is the ray's point nearest the event ray.
@@ -41,7 +43,7 @@ public:
 class SnapModesAngle : public Constr {
 public:
     bool CalcPoint(Vec3<double>& out, BRay<double> const&, bool,
-                   CSys<double> const&) const override {
+                   CSys<double> const*) const override {
         out = Vec3<double>(7, 7, 0);
         return true;
     }
