@@ -97,7 +97,7 @@ public:
     // equal to the length. The caller owns it.
     DynamicArray* Clone() const { return new DynamicArray(*this); }
 
-    // ---- Appending (the value passed in is never an element of this array) -------------------
+    // ---- Appending (the value may be an element of this array) ---------------------------------
 
     // Appends v, growing by step when full (a first allocation makes room for exactly step).
     // Returns the new element's index.

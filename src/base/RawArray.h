@@ -83,11 +83,18 @@ int AddEmptyItemToArray(T*& buffer, int& length, int& capacity, int step) {
 }
 
 // As AddEmptyItemToArray, then assigns value into the raw slot (no constructor runs).
+// value may be an element of the same array (a.Add(a[0])): growth moves the block, so the
+// value is copied out first whenever the array is about to grow.
 template <class T>
 int AddItemToArray(T*& buffer, int& length, int& capacity, T const& value, int step) {
-    int const i = AddEmptyItemToArray(buffer, length, capacity, step);
-    buffer[i] = value;
-    return i;
+    if (length == capacity) {
+        T const kept = value;
+        int const i = AddEmptyItemToArray(buffer, length, capacity, step);
+        buffer[i] = kept;
+        return i;
+    }
+    buffer[length] = value;
+    return length++;
 }
 
 // Returning form of AddItemToArray.
@@ -99,22 +106,32 @@ T* addItemRefToArray(T* buffer, int& length, int& capacity, T const& value, int 
 
 // As AddEmptyItemToArray, then constructs a default T in the slot and assigns value to it:
 // for element types whose assignment needs a live object on the left.
+// As AddItemToArray, value may be an element of the same array.
 template <class T>
 int AddItemToObjArray(T*& buffer, int& length, int& capacity, T const& value, int step) {
-    int const i = AddEmptyItemToArray(buffer, length, capacity, step);
-    ::new (static_cast<void*>(buffer + i)) T();
-    buffer[i] = value;
-    return i;
+    if (length == capacity) {
+        T const kept = value;
+        int const i = AddEmptyItemToArray(buffer, length, capacity, step);
+        ::new (static_cast<void*>(buffer + i)) T();
+        buffer[i] = kept;
+        return i;
+    }
+    ::new (static_cast<void*>(buffer + length)) T();
+    buffer[length] = value;
+    return length++;
 }
 
 // Inserts value at index i; the elements from i on move one place toward the end.
 // A full array grows by step; a step below 1 on a full array grows by exactly one element
 // rather than writing past the block.
+// value may be an element of the same array: both growth and the shift would change it under
+// the reference, so it is copied out first.
 template <class T>
 T* InsertItemToArray(T* buffer, int& length, int& capacity, int i, T const& value, int step) {
+    T const kept = value;
     raw_array_detail::GrowStep(buffer, length, capacity, step);
     for (int k = length; k > i; --k) buffer[k] = buffer[k - 1];
-    buffer[i] = value;
+    buffer[i] = kept;
     ++length;
     return buffer;
 }

@@ -142,6 +142,34 @@ TEST(RawArray, InsertItemToArray) {
     EXPECT_EQ(room.cap, 2);
 }
 
+// Appending or inserting an element of the array itself: growth moves the block (and an insert
+// shifts the elements) under the caller's reference, so the value must be taken first. Growth by
+// a step of 1 on a full array forces the move every time; ASan sees a read of the freed block.
+TEST(RawArray, AppendingItsOwnElementSurvivesTheMove) {
+    DynamicArray<int> ints;
+    Raw<int> raw{5, 6, 7};
+    for (int k = 0; k < 40; ++k) ints.Add(k, 1);
+    for (int k = 0; k < 40; ++k) {
+        ints.Add(ints[k], 1);
+        AddItemToArray(raw.buf, raw.len, raw.cap, raw.buf[0], 1);
+    }
+    for (int k = 0; k < 40; ++k) EXPECT_EQ(ints[40 + k], k);
+    for (int k = 3; k < raw.len; ++k) EXPECT_EQ(raw.buf[k], 5);
+
+    Raw<Live> lives;
+    AddItemToObjArray(lives.buf, lives.len, lives.cap, Live(3), 1);
+    for (int k = 0; k < 20; ++k)
+        AddItemToObjArray(lives.buf, lives.len, lives.cap, lives.buf[k], 1);
+    for (int k = 0; k < lives.len; ++k) EXPECT_EQ(lives.buf[k].value, 3);
+
+    // Inserting the last element at the front: the shift overwrites it before it is read.
+    Raw<int> ins{1, 2, 3};
+    ins.buf = InsertItemToArray(ins.buf, ins.len, ins.cap, 0, ins.buf[2], 1);
+    EXPECT_EQ(ins.Values(), (VI{3, 1, 2, 3}));
+    ins.buf = InsertItemToArray(ins.buf, ins.len, ins.cap, 0, ins.buf[3], 4);
+    EXPECT_EQ(ins.Values(), (VI{3, 3, 1, 2, 3}));
+}
+
 // ---- Appending several elements -----------------------------------------------------------------
 
 TEST(RawArray, GrowthPoliciesOfMultiAppends) {
