@@ -1,5 +1,6 @@
 // What the stand-in host's two panel services share: a control's value as the host keeps it,
-// reading a user's entry from text, and finding a control by its label.
+// reading a user's entry from text, finding a control by its label, and counting the calls into
+// the module.
 //
 // A script or test names controls by label. Labels repeat in some panels (two "Delete"
 // buttons, two "Value" fields), so "Label#2" names the second control of that label; a bare
@@ -11,7 +12,9 @@
 // refused with a message saying why; nothing here throws.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,3 +48,58 @@ SimValueKind PanelValueKind(SimPanelValue const& value);
 
 // Index of the control that the name picks among the labels, or -1 with the reason.
 int FindPanelLabel(std::vector<std::string> const& labels, std::string_view name, std::string* why);
+
+// Counts a host-to-module call on a panel service (Enter, Leave), so that a panel the module
+// destroys inside the call is freed only when the outermost call has returned.
+template <class Service>
+struct SimCallScope {
+    explicit SimCallScope(Service& s) : service(s) { s.Enter(); }
+    ~SimCallScope() { service.Leave(); }
+    SimCallScope(SimCallScope const&) = delete;
+    SimCallScope& operator=(SimCallScope const&) = delete;
+    Service& service;
+};
+
+// The panels a service made: the live ones and, while a call into the module runs, those the
+// module destroyed during it, freed when the outermost call has returned (Enter, Leave). Panel
+// answers Id() and IsAlive().
+template <class Panel, class PanelId>
+class SimPanelList {
+public:
+    // The live panel of the id, or null for an id this host did not make or has destroyed.
+    Panel* Find(PanelId id) {
+        for (auto const& p : m_panels)
+            if (p->Id() == id && p->IsAlive()) return p.get();
+        return nullptr;
+    }
+    std::vector<Panel*> Panels() { // live panels in creation order
+        std::vector<Panel*> out;
+        for (auto const& p : m_panels)
+            if (p->IsAlive()) out.push_back(p.get());
+        return out;
+    }
+    Panel* Newest() {
+        for (auto it = m_panels.rbegin(); it != m_panels.rend(); ++it)
+            if ((*it)->IsAlive()) return it->get();
+        return nullptr;
+    }
+    void Enter() { ++m_depth; }
+    void Leave() {
+        if (--m_depth > 0) return;
+        std::erase_if(m_panels, [](auto const& p) { return !p->IsAlive(); });
+    }
+
+protected:
+    PanelId Adopt(std::unique_ptr<Panel> p) {
+        m_panels.push_back(std::move(p));
+        return m_panels.back()->Id();
+    }
+    // Frees a panel marked dead, at once unless a call into the module is running.
+    void Release(Panel& p) {
+        if (m_depth == 0) std::erase_if(m_panels, [&](auto const& q) { return q.get() == &p; });
+    }
+    std::vector<std::unique_ptr<Panel>> m_panels;
+
+private:
+    int m_depth = 0;
+};

@@ -416,17 +416,21 @@ bool SimXPanel::EnterText(std::string_view controlName, std::string_view text, s
     return Enter(c->id, *v, why);
 }
 
+bool SimXPanel::Reachable(SimXControl const* c, bool served, char const* function,
+                          std::string* why) const {
+    std::string const problem = m_dead   ? "the panel is closed"
+                                : !c     ? "no such control"
+                                : served ? ""
+                                         : "\"" + c->label + "\" has no " + function;
+    if (problem.empty()) return true;
+    if (why) *why = Name() + ": " + problem;
+    return false;
+}
+
 bool SimXPanel::Press(unsigned long id, std::string* why) {
     SimXCallScope scope(m_owner);
     SimXControl const* c = Control(id);
-    if (m_dead || !c || !c->button) {
-        if (why)
-            *why = Name() + ": " +
-                   (m_dead ? std::string("the panel is closed")
-                    : !c   ? "no such control"
-                           : "\"" + c->label + "\" has no button function");
-        return false;
-    }
+    if (!Reachable(c, c && c->button, "button function", why)) return false;
     c->button(Id(), int(id));
     return true;
 }
@@ -434,15 +438,10 @@ bool SimXPanel::Press(unsigned long id, std::string* why) {
 bool SimXPanel::Draw(unsigned long id, int width, int height, std::string* why) {
     SimXCallScope scope(m_owner);
     SimXControl* c = MutableControl(id);
+    if (!Reachable(c, c && c->draw, "draw function", why)) return false;
     constexpr int kMaxArea = 4096; // pixels a side; larger is a caller's mistake
-    if (m_dead || !c || !c->draw || width <= 0 || height <= 0 || width > kMaxArea ||
-        height > kMaxArea) {
-        if (why)
-            *why = Name() + ": " +
-                   (m_dead     ? std::string("the panel is closed")
-                    : !c       ? "no such control"
-                    : !c->draw ? "\"" + c->label + "\" has no draw function"
-                               : "a draw area is 1 to 4096 pixels a side");
+    if (width <= 0 || height <= 0 || width > kMaxArea || height > kMaxArea) {
+        if (why) *why = Name() + ": a draw area is 1 to 4096 pixels a side";
         return false;
     }
     c->drawing.clear();
@@ -457,13 +456,9 @@ bool SimXPanel::Draw(unsigned long id, int width, int height, std::string* why) 
 bool SimXPanel::ClickArea(unsigned long id, int x, int y, int clickCount, std::string* why) {
     SimXCallScope scope(m_owner);
     SimXControl* c = MutableControl(id);
-    if (m_dead || !c || !c->click || clickCount < 1) {
-        if (why)
-            *why = Name() + ": " +
-                   (m_dead      ? std::string("the panel is closed")
-                    : !c        ? "no such control"
-                    : !c->click ? "\"" + c->label + "\" has no click function"
-                                : "a click counts at least 1");
+    if (!Reachable(c, c && c->click, "click function", why)) return false;
+    if (clickCount < 1) {
+        if (why) *why = Name() + ": a click counts at least 1";
         return false;
     }
     g_openAreas.push_back(c);
@@ -514,30 +509,6 @@ void SimXPanels::Note(std::string message) {
     notes.push_back(std::move(message));
 }
 
-void SimXPanels::Leave() {
-    if (--m_depth > 0) return;
-    std::erase_if(m_panels, [](auto const& p) { return p->m_dead; });
-}
-
-SimXPanel* SimXPanels::Find(XPanelId id) {
-    for (auto const& p : m_panels)
-        if (p->Id() == id && !p->m_dead) return p.get();
-    return nullptr;
-}
-
-std::vector<SimXPanel*> SimXPanels::Panels() {
-    std::vector<SimXPanel*> out;
-    for (auto const& p : m_panels)
-        if (!p->m_dead) out.push_back(p.get());
-    return out;
-}
-
-SimXPanel* SimXPanels::Newest() {
-    for (auto it = m_panels.rbegin(); it != m_panels.rend(); ++it)
-        if (!(*it)->m_dead) return it->get();
-    return nullptr;
-}
-
 SimXPanel* SimXPanels::Show(XPanelId id, void* instance) {
     SimXPanel* p = Find(id);
     if (!p) {
@@ -562,7 +533,7 @@ void SimXPanels::Destroy(XPanelId id) {
 void SimXPanels::DestroyPanel(SimXPanel& p) {
     p.m_dead = true;
     if (m_shown == &p) m_shown = nullptr;
-    if (m_depth == 0) std::erase_if(m_panels, [&](auto const& q) { return q.get() == &p; });
+    Release(p);
 }
 
 XPanelId SimXPanels::Create(int kind, st_XPanelControl const* controls) {
@@ -607,8 +578,7 @@ XPanelId SimXPanels::Create(int kind, st_XPanelControl const* controls) {
     if (!ok) return nullptr;
     p->m_number = ++m_created;
     if (p->m_controls.empty()) Note(p->Name() + " has no controls");
-    m_panels.push_back(std::move(p));
-    return m_panels.back()->Id();
+    return Adopt(std::move(p));
 }
 
 void SimXPanels::Describe(SimXPanel& p, st_XPanelData const* data, XPanelGetFunc* get,

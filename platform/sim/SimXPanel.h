@@ -144,6 +144,8 @@ private:
     int CallSet(SimXControl& c, void* value);
     SimEntryRules RulesFor(SimXControl const& c);
     bool Usable(SimXControl const* c, std::string* why) const;
+    // Whether a user can reach the control's function (served: the function is there).
+    bool Reachable(SimXControl const* c, bool served, char const* function, std::string* why) const;
 
     SimXPanels& m_owner;
     int m_kind;
@@ -173,7 +175,7 @@ struct SimXPanelAnswer {
     bool confirm = true;
 };
 
-class SimXPanels {
+class SimXPanels : public SimPanelList<SimXPanel, XPanelId> {
 public:
     static constexpr int kMaxTableEntries = 4096;
     static constexpr int kMaxHintWords = 65536;
@@ -188,11 +190,6 @@ public:
     void Install(SimGlobals* globals = nullptr);
     static SimXPanels* Installed();
     static st_XPanelFuncs* Funcs();
-
-    // The live panel of the id, or null for an id this host did not make or has destroyed.
-    SimXPanel* Find(XPanelId id);
-    std::vector<SimXPanel*> Panels(); // live panels in creation order
-    SimXPanel* Newest();
 
     // The tool driver: the panel a tool's panel callback answered, shown for the instance (its
     // values read at once). Null, with an error kept, for an id the host does not know.
@@ -209,8 +206,6 @@ public:
     void Error(std::string message);
     void Note(std::string message);
     SimCallLog* Log() { return m_log; }
-    void Enter() { ++m_depth; }
-    void Leave();
     XPanelId Create(int kind, st_XPanelControl const* controls);
     void Describe(SimXPanel& p, st_XPanelData const* data, XPanelGetFunc* get, XPanelSetFunc* set);
     void Hint(SimXPanel& p, unsigned long id, void* const* hints);
@@ -223,17 +218,8 @@ public:
 
 private:
     SimCallLog* m_log;
-    std::vector<std::unique_ptr<SimXPanel>> m_panels; // live and, while a callback runs, dead
     SimXPanel* m_shown = nullptr;
-    int m_depth = 0;
     int m_created = 0;
 };
 
-// Keeps a host-to-module call counted, so that a panel destroyed inside it lives until it ends.
-struct SimXCallScope {
-    explicit SimXCallScope(SimXPanels& s) : service(s) { s.Enter(); }
-    ~SimXCallScope() { service.Leave(); }
-    SimXCallScope(SimXCallScope const&) = delete;
-    SimXCallScope& operator=(SimXCallScope const&) = delete;
-    SimXPanels& service;
-};
+using SimXCallScope = SimCallScope<SimXPanels>;
