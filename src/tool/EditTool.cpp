@@ -89,6 +89,7 @@ EditTool::~EditTool() {
 
 void EditTool::IniExSceneObj(Snap& snap) {
     m_sceneObj = SSlave<Cell>(static_cast<Cell&>(snap));
+    ZonesRemoved();
     m_zones.Reset();
     EditAddList(m_zones);
     ResetEmptyHnds();
@@ -299,6 +300,7 @@ int EditTool::ResetEmptyHnds() {
 }
 
 void EditTool::CleanUpPickHnd() {
+    ZonesRemoved();
     for (int i = 0; i < m_zones.Length(); ++i)
         if (m_zones[i] != nullptr) EditCompact(*m_zones[i]);
     ResetEmptyHnds();
@@ -314,6 +316,7 @@ int EditTool::AddZone(int obj, Zone* z) {
 }
 
 void EditTool::ResetZones() {
+    ZonesRemoved();
     for (int i = 0; i < m_zones.Length(); ++i)
         if (m_zones[i] != nullptr) m_zones[i]->Reset();
     ResetEmptyHnds();
@@ -342,6 +345,7 @@ void EditTool::RegisterAllHnds() {
 void EditTool::Reset() {
     ResetZones();
     m_savedZones.Reset();
+    m_gestureSaved = false;
     ResetEmptyHnds();
 }
 
@@ -439,7 +443,13 @@ int EditTool::MouseDown(BEvent& ev, Scene& scene) {
         }
     }
     if (!EditIsShift(ev)) {
-        if (EditSelectMode(ev) != 0) CloneZoneLists(m_savedZones, m_zones);
+        // A gesture keeps the selection it starts from; a click keeps nothing, so that a later
+        // move never goes back to an older gesture's selection.
+        m_gestureSaved = EditSelectMode(ev) != 0;
+        if (m_gestureSaved)
+            CloneZoneLists(m_savedZones, m_zones);
+        else
+            m_savedZones.Reset();
         ProcessingMouse(ev);
     } else {
         EditEachZone(m_zones, [](Zone& z) { z.DownZone(); });
@@ -459,8 +469,9 @@ int EditTool::MouseMove(BEvent& ev, Scene& scene) {
         }
     }
     if (!shift) {
-        if (EditSelectMode(ev) != 0) {
+        if (m_gestureSaved && EditSelectMode(ev) != 0) {
             // The gesture starts again from the selection at the press.
+            ZonesRemoved();
             CloneZoneLists(m_zones, m_savedZones);
             ResetEmptyHnds();
             RegisterAllHnds();
@@ -480,6 +491,8 @@ int EditTool::MouseUp(BEvent& ev, Scene& scene) {
     int const r = BTool::MouseUp(ev, scene);
     m_pickMode = e_PickIdle;
     m_event = nullptr;
+    m_gestureSaved = false;
+    m_savedZones.Reset();
     return r;
 }
 
@@ -573,7 +586,20 @@ void EditTool::ProcessingPicksToZones(Container<GeomPick<double>> const& picks,
     for (int i = 0; i < ranges.m_length; ++i) {
         Interval const& iv = ranges.m_buffer[i];
         if (!usable(iv)) continue;
-        selected += Zone::CalcPicksZoneI(pickZone, picks, iv, *m_zones[i]);
+        Container<Zone> const& zones = *m_zones[i];
+        ZoneIndex idx;
+        if (!idx.Build(zones)) {
+            selected += Zone::CalcPicksZoneI(pickZone, picks, iv, zones);
+            continue;
+        }
+        for (int p = iv.start; p < iv.start + iv.count; ++p) {
+            if (picks[p] == nullptr) continue;
+            int zone = -1;
+            if (Zone::CalcPickZoneI(zone, *picks[p], zones, &idx.Candidates(picks[p]->ItemI()))) {
+                pickZone[p] = zone;
+                ++selected;
+            }
+        }
     }
     if (EditZoneMode())
         m_pickMode = e_PickEdit;
@@ -605,19 +631,34 @@ bool EditTool::AddPicksToZones(int obj, DynamicArray<int>& pickZone,
                                Container<GeomPick<double>> const& picks, Interval const& range) {
     while (m_zones.Length() <= obj) EditAddList(m_zones);
     bool taken = false;
+    ZoneIndex idx;
+    idx.Build(*m_zones[obj]);
+    unsigned stamp = m_zoneStamp;
     for (int p = range.start; p < range.start + range.count; ++p) {
         if (pickZone[p] != -1 || picks[p] == nullptr) continue;
         GeomPick<double> const& pick = *picks[p];
+        Container<Zone> const& zones = *m_zones[obj];
         e_Bool flag = -1;
         bool skip = false;
-        Container<Zone> const& zones = *m_zones[obj];
-        for (int z = 0; z < zones.Length() && !skip; ++z) {
-            if (zones[z] == nullptr) continue;
-            int const u = zones[z]->CalcPickUsability(pick, flag);
+        std::vector<int> const* cand = idx.IsValid() ? &idx.Candidates(pick.ItemI()) : nullptr;
+        int const n = cand != nullptr ? static_cast<int>(cand->size()) : zones.Length();
+        for (int c = 0; c < n && !skip; ++c) {
+            Zone const* z = zones[cand != nullptr ? (*cand)[c] : c];
+            if (z == nullptr) continue;
+            int const u = z->CalcPickUsability(pick, flag);
             skip = u == e_PickUseHeld || u == e_PickUseBlocked;
         }
         if (skip) continue;
+        int const before = zones.Length();
         int const z = AddPickToZones(obj, pick, flag, picks.Length());
+        Container<Zone> const& after = *m_zones[obj];
+        if (stamp != m_zoneStamp) {
+            idx.Build(after);
+            stamp = m_zoneStamp;
+        } else {
+            for (int k = before; k < after.Length(); ++k) idx.AddZone(after, k);
+            idx.AddZone(after, z);
+        }
         if (z != -1) {
             pickZone[p] = z;
             taken = true;
@@ -633,10 +674,15 @@ bool EditTool::RemPicksFromZones(int obj, DynamicArray<int>& pickZone,
                                  Container<GeomPick<double>> const& picks, Interval const& range) {
     if (obj >= m_zones.Length()) return false;
     Container<Zone>& zones = *m_zones[obj];
+    ZoneIndex idx;
+    idx.Build(zones);
     bool changed = false;
     for (int p = range.start; p < range.start + range.count; ++p) {
         if (pickZone[p] == -1 || picks[p] == nullptr) continue;
-        for (int z = 0; z < zones.Length(); ++z) {
+        std::vector<int> const* cand = idx.IsValid() ? &idx.Candidates(picks[p]->ItemI()) : nullptr;
+        int const n = cand != nullptr ? static_cast<int>(cand->size()) : zones.Length();
+        for (int c = 0; c < n; ++c) {
+            int const z = cand != nullptr ? (*cand)[c] : c;
             if (zones[z] == nullptr) continue;
             int const r = zones[z]->RemPick(*picks[p]);
             if (r < 0) continue;
@@ -649,6 +695,7 @@ bool EditTool::RemPicksFromZones(int obj, DynamicArray<int>& pickZone,
     }
     if (!changed) return false;
     Dirty();
+    ZonesRemoved();
     EditCompact(zones);
     ResetEmptyHnds();
     if (m_hnd.GetObj() == nullptr) m_hnd = SSlave<Hnd>();

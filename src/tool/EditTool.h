@@ -204,6 +204,9 @@ class EditTool : public BTool {
     int ExTagInt(int tag, int unbound) const;
     // Appends a zone to list obj and registers its handles; answers its index.
     int AddZone(int obj, Zone* z);
+    // Every removal or replacement of zones in a list must call it (the pick distribution
+    // keeps an index of the zones by item while it runs).
+    void ZonesRemoved() { ++m_zoneStamp; }
     // The number of picks in the lists that the tool's external wraps hold.
     Wraps* ExWrapsM() const { return m_exWraps.GetObj(); }
     void IniExWraps(SSlave<Wraps> const& w) { m_exWraps = w; }
@@ -227,6 +230,8 @@ class EditTool : public BTool {
     BEvent* m_event = nullptr; // the event of the last mouse call; not owned
     unsigned m_sketchMask = 0;
     unsigned m_sketchIndex = 0;
+    bool m_gestureSaved = false; // the saved lists hold the selection at this gesture's press
+    unsigned m_zoneStamp = 0;    // counts removals and replacements of zones
 
 protected:
     // The first handle found under the cursor, among the tool's handles.

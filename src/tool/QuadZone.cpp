@@ -260,3 +260,9 @@ void QuadZone::Draw(BaseViewport<double>& vpt, f_DrawZoneFlag, int) const {
                 m->m_elems[e]->Draw(vpt, e_ColTool, nullptr);
         }
 }
+
+bool QuadZone::ExportItemKeys(DynamicArray<int>& out) const {
+    for (int u = 0; u < m_grid.CountU(); ++u)
+        for (int v = 0; v < m_grid.CountV(); ++v) out.Add(m_grid[u][v].m_down.m_elem, 16);
+    return true;
+}

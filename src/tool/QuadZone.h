@@ -65,6 +65,7 @@ class QuadZone : public Zone {
     bool ExportPicks(Container<GeomPick<double>>& out) const override;
     bool ExportCP(VectorArray<Vec3<double>, double>& out) const override;
     void Draw(BaseViewport<double>& vpt, f_DrawZoneFlag flags, int index) const override;
+    bool ExportItemKeys(DynamicArray<int>& out) const override;
 
     // The down edge of a picked element: edge 0 in axis views; in perspective and isometric
     // views the edge whose higher end lies lowest on the screen.

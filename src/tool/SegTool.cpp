@@ -144,6 +144,7 @@ int SurfToolJoinPick(EditTool& tool, int obj, GeomPick<double> const& pick) {
             delete zones.m_items[j];
             for (int n = j + 1; n < zones.m_count; ++n) zones.m_items[n - 1] = zones.m_items[n];
             --zones.m_count;
+            tool.ZonesRemoved();
             tool.ResetEmptyHnds();
             tool.DirtyZonesBox();
             return k > j ? k - 1 : k;

@@ -15,6 +15,7 @@
 #include "tool/EditTool.h"
 #include "tool/RayHnd.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 
@@ -218,33 +219,74 @@ Nurbs<double> const* Zone::SnapNurbsC() const {
     return m_tool->ObjModelC(m_listI);
 }
 
+bool Zone::CalcPickZoneI(int& zone, GeomPick<double> const& pick, Container<Zone> const& zones,
+                         std::vector<int> const* cand) {
+    enum { Undecided, Inside, Outside } state = Undecided;
+    zone = -1;
+    e_Bool flag = -1;
+    int const n = cand != nullptr ? static_cast<int>(cand->size()) : zones.Length();
+    for (int c = 0; c < n; ++c) {
+        int const z = cand != nullptr ? (*cand)[c] : c;
+        if (zones[z] == nullptr) continue;
+        int const u = zones[z]->CalcPickUsability(pick, flag);
+        if (u == e_PickUseHeld && state == Undecided) {
+            state = Inside;
+            zone = z;
+        } else if (u == e_PickUseFree && state == Undecided) {
+            state = Outside;
+        } else if (u == e_PickUseBlocked) {
+            // Counts as selected at once, with the zone found so far.
+            return true;
+        }
+    }
+    return state == Inside;
+}
+
 int Zone::CalcPicksZoneI(DynamicArray<int>& pickZone, Container<GeomPick<double>> const& picks,
                          Interval const& range, Container<Zone> const& zones) {
     int count = 0;
     for (int p = range.start; p < range.start + range.count; ++p) {
         if (picks[p] == nullptr) continue;
-        enum { Undecided, Inside, Outside } state = Undecided;
         int zone = -1;
-        e_Bool flag = -1;
-        bool blocked = false;
-        for (int z = 0; z < zones.Length() && !blocked; ++z) {
-            if (zones[z] == nullptr) continue;
-            int const u = zones[z]->CalcPickUsability(*picks[p], flag);
-            if (u == e_PickUseHeld && state == Undecided) {
-                state = Inside;
-                zone = z;
-            } else if (u == e_PickUseFree && state == Undecided) {
-                state = Outside;
-            } else if (u == e_PickUseBlocked) {
-                blocked = true;
-            }
-        }
-        if (blocked || state == Inside) {
+        if (CalcPickZoneI(zone, *picks[p], zones, nullptr)) {
             pickZone[p] = zone;
             ++count;
         }
     }
     return count;
+}
+
+// ---- ZoneIndex ---------------------------------------------------------------------------------
+
+bool ZoneIndex::Build(Container<Zone> const& zones) {
+    m_map.clear();
+    m_valid = true;
+    for (int z = 0; z < zones.Length() && m_valid; ++z) AddZone(zones, z);
+    if (!m_valid) m_map.clear();
+    return m_valid;
+}
+
+void ZoneIndex::AddZone(Container<Zone> const& zones, int z) {
+    if (!m_valid || z < 0 || z >= zones.Length() || zones[z] == nullptr) return;
+    m_items.Reset();
+    if (!zones[z]->ExportItemKeys(m_items)) {
+        Invalidate();
+        return;
+    }
+    for (int k = 0; k < m_items.Length(); ++k) {
+        std::vector<int>& v = m_map[m_items[k]];
+        if (std::find(v.begin(), v.end(), z) == v.end()) v.push_back(z);
+    }
+}
+
+std::vector<int> const& ZoneIndex::Candidates(int item) {
+    m_cand.clear();
+    auto it = m_map.find(item);
+    if (it != m_map.end()) {
+        m_cand = it->second;
+        std::sort(m_cand.begin(), m_cand.end());
+    }
+    return m_cand;
 }
 
 // ---- SegZone -----------------------------------------------------------------------------------
@@ -283,6 +325,14 @@ int SegZone::CalcPickUsability(GeomPick<double> const& p, e_Bool& /*flag*/) cons
     else
         same = m_pick->IsEqualItemEdg(p);
     return same ? e_PickUseHeld : e_PickUseNone;
+}
+
+bool SegZone::ExportItemKeys(DynamicArray<int>& out) const {
+    if (m_pick == nullptr) return true;
+    // On a scene object two surface picks may name one shared edge from either surface.
+    if (GObjC() != nullptr && m_pick->IsESurfPick()) return false;
+    out.Add(m_pick->ItemI(), 4);
+    return true;
 }
 
 void SegZone::ReversePicks() {
@@ -555,6 +605,11 @@ int SurfZone::CalcPickUsability(GeomPick<double> const& p, e_Bool& /*flag*/) con
     for (int j = 0; j < m_picks.Length(); ++j)
         if (m_picks[j]->IsEqualItem(p)) return e_PickUseHeld;
     return e_PickUseNone;
+}
+
+bool SurfZone::ExportItemKeys(DynamicArray<int>& out) const {
+    for (int j = 0; j < m_picks.Length(); ++j) out.Add(m_picks[j]->ItemI(), 16);
+    return true;
 }
 
 bool SurfZone::AddZone(SurfZone& other) {

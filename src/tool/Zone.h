@@ -36,6 +36,8 @@
 #include "scene/Hnd.h"
 
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 class BEvent;
 class EditTool;
@@ -93,6 +95,10 @@ class Zone : public HCell {
     virtual bool ExportCP(VectorArray<Vec3<double>, double>& out) const = 0;
     virtual bool IsSel() const { return false; }
     virtual void Draw(BaseViewport<double>& vpt, f_DrawZoneFlag flags, int index) const = 0;
+    // Appends the item indexes of the zone's picks and answers true when the zone is
+    // item-local: it answers usability 2 and RemPick -1 for every pick whose item is none of
+    // them. False (the default) when it may concern picks of other items.
+    virtual bool ExportItemKeys(DynamicArray<int>& /*out*/) const { return false; }
 
     // ---- Helpers -------------------------------------------------------------------------------
 
@@ -128,6 +134,10 @@ class Zone : public HCell {
     // answers how many count as selected and writes the zone index of each into pickZone.
     static int CalcPicksZoneI(DynamicArray<int>& pickZone, Container<GeomPick<double>> const& picks,
                               Interval const& range, Container<Zone> const& zones);
+    // The same for one pick, asking only the zones of the list given in ascending order (all
+    // zones when cand is null): whether it counts as selected, and the zone found.
+    static bool CalcPickZoneI(int& zone, GeomPick<double> const& pick, Container<Zone> const& zones,
+                              std::vector<int> const* cand);
 
     int m_listI;                   // the zone list (object) of the tool holding the zone
     EditTool* m_tool;              // the owning tool; not owned
@@ -137,6 +147,30 @@ class Zone : public HCell {
 protected:
     // The copy of the base part: list index, tool, tag values; handles are made by the kind.
     void CopyZoneBase(Zone const& src);
+};
+
+// Which zones of a list hold picks of an item, so that a pick is put only to the zones that
+// can concern it. Valid only while every zone of the list is item-local (Zone::ExportItemKeys);
+// the answers are then those of asking every zone, since the others answer "not concerned".
+class ZoneIndex {
+public:
+    // Indexes the list; false (and no index) when some zone is not item-local.
+    bool Build(Container<Zone> const& zones);
+    bool IsValid() const { return m_valid; }
+    void Invalidate() {
+        m_valid = false;
+        m_map.clear();
+    }
+    // Adds zone z's items; the index becomes invalid when the zone is not item-local.
+    void AddZone(Container<Zone> const& zones, int z);
+    // The zones that hold picks of item, ascending.
+    std::vector<int> const& Candidates(int item);
+
+private:
+    bool m_valid = false;
+    std::unordered_map<int, std::vector<int>> m_map;
+    std::vector<int> m_cand;
+    DynamicArray<int> m_items;
 };
 
 // One curve segment or edge.
@@ -159,6 +193,7 @@ class SegZone : public Zone {
     bool ExportCP(VectorArray<Vec3<double>, double>& out) const override;
     void Draw(BaseViewport<double>& vpt, f_DrawZoneFlag flags, int index) const override;
 
+    bool ExportItemKeys(DynamicArray<int>& out) const override;
     // The control point of the picked segment at the pick's end-point index; false when it
     // has none.
     bool CalcEndCp(Vec3<double>& cp) const;
@@ -252,6 +287,7 @@ class SurfZone : public Zone {
     bool ExportCP(VectorArray<Vec3<double>, double>& out) const override;
     void Draw(BaseViewport<double>& vpt, f_DrawZoneFlag flags, int index) const override;
 
+    bool ExportItemKeys(DynamicArray<int>& out) const override;
     // When some pick of this zone is connected to some pick of other, other's picks move
     // here (other is left empty) and the answer is true.
     bool AddZone(SurfZone& other);
