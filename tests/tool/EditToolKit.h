@@ -4,9 +4,7 @@
 // (rectangle or lasso), modifier keys, phase and view axis the test sets; a NURBS model of a
 // grid of unit quads; a recording scene viewport; the registry set up for the tool cells.
 
-#include "RecordingViewport.h"
-#include "TestEvent.h"
-#include "base/BBubble.h"
+#include "../scene/SceneKit.h"
 #include "cell/RegisterAllCells.h"
 #include "geom/curve/NurbsCurve.h"
 #include "geom/elem/Nurbs.h"
@@ -24,20 +22,18 @@
 
 using EV3 = Vec3<double>;
 
-class EditEvent : public BEvent {
+// The scene kit's event looking down -Z (view axis 5), at the press phase, whose gestures
+// meet every element whose box overlaps the gesture's box.
+class EditEvent : public SceneEvent {
 public:
-    TestEvent<double> m_geom;
-    int m_phase = 0;
-
     EditEvent() {
-        m_geom.m_axis = static_cast<e_PAxis>(5);
-        m_geom.m_pixSize = 0.01;
+        SetAxis(5);
+        m_phase = 0;
     }
     // A click at (x, y): no gesture.
     void Click(double x, double y) {
         m_geom.m_mode = 0;
-        m_geom.m_vpt = Vec2<double>(x, y);
-        m_geom.m_ray = BRay<double>(EV3(x, y, 10), EV3(0, 0, -1));
+        SetCursor(x, y);
         m_eventPnt = EV3(x, y, 0);
     }
     // A rectangle gesture from a to b (mode 1), the cursor at b.
@@ -64,30 +60,6 @@ public:
     }
     void SetKeys(bool shift, bool ctrl) { m_flags = (shift ? 1 : 0) | (ctrl ? 2 : 0); }
 
-    e_PAxis PAxis() const override { return m_geom.m_axis; }
-    BaseViewport<double> const* VptC() const override { return m_geom.m_view; }
-    Vec2<double> const& EventVpt() const override { return m_geom.m_vpt; }
-    BRay<double> const& EventRay() const override { return m_geom.m_ray; }
-    void CalcPerspPntVpt(Vec2<double>& out, EV3 const& p) const override { CalcPntVpt(out, p); }
-    void CalcIsoPntVpt(Vec2<double>& out, EV3 const& p) const override { CalcPntVpt(out, p); }
-    void CalcOrthoPntVpt(Vec2<double>& out, EV3 const& p, e_PAxis) const override {
-        CalcPntVpt(out, p);
-    }
-    void CalcPntVpt(Vec2<double>& out, EV3 const& p) const override {
-        out = Vec2<double>(p.x, p.y);
-    }
-    bool IsIntersectBox2D(BBox2D<double> const& box, double r) const override {
-        Vec2<double> const& e = m_geom.m_vpt;
-        return box.min.x - r <= e.x && e.x <= box.max.x + r && box.min.y - r <= e.y &&
-               e.y <= box.max.y + r;
-    }
-    bool IsIntersectInPersp(BBubble<double> const& b, BBox<double> const*,
-                            double r) const override {
-        double const dx = b.centre.x - m_geom.m_vpt.x;
-        double const dy = b.centre.y - m_geom.m_vpt.y;
-        return std::sqrt(dx * dx + dy * dy) <= b.radius + r;
-    }
-    // Gestures meet every element whose box overlaps the gesture's box.
     bool IsIntersectInOrtho(BBox<double> const& box, double r) const override {
         if (m_geom.m_mode == 0) return BEvent::IsIntersectInOrtho(box, r);
         BBox2D<double> const& g = m_geom.m_box;
@@ -95,11 +67,6 @@ public:
         return g.min.x <= box.max.x && box.min.x <= g.max.x && g.min.y <= box.max.y &&
                box.min.y <= g.max.y;
     }
-    bool AddSnapPnt(SSlave<Hnd> const&, f_SnapMask, WrapPick*, EV3 const&, EV3 const&) override {
-        return false;
-    }
-    int Phase() const override { return m_phase; }
-    Event<double> const* GeomEventC() const override { return &m_geom; }
 };
 
 using EditVp = RecordingViewport<double, Viewport>;

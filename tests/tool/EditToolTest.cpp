@@ -4,7 +4,6 @@
 
 #include "EditToolKit.h"
 
-#include "../scene/SceneKit.h"
 #include "cell/Tag.h"
 #include "cell/ValueCells.h"
 #include "scene/HVal.h"
