@@ -218,5 +218,3 @@ SSlave<Tag> CsTool::WorkUcsTagSL() {
     if (TagCount() <= c_tag_work_ucs || !TagM(c_tag_work_ucs).IsTag()) return SSlave<Tag>();
     return SSlave<Tag>(static_cast<Tag&>(TagM(c_tag_work_ucs)));
 }
-
-EditTool::~EditTool() = default;

@@ -13,7 +13,7 @@
 // works on, and a length threshold derived from the handles' extent.
 //
 // CsTool is the base of the construction tools, whose fourth tag "WorkUcs" holds the work
-// plane they build in; EditTool the base of the edit tools (least forms here).
+// plane they build in (least form here); the edit-tool base lives with the tool framework.
 //
 // Host user-interface thread only; nothing is locked.
 
@@ -196,16 +196,8 @@ class CsTool : public BTool {
     // -----------------------------------------------------------------
 };
 
-class EditTool : public BTool {
-    CELL_IDENTITY(BTool, "EditTool")
-    static EditTool* Create() { return new EditTool(); }
-
-    EditTool() = default;
-    ~EditTool() override;
-
-    bool CalcToolRCSys(CSys<double>& /*out*/) override { return false; }
-    bool IsPhased() const override { return false; }
-};
+// The class key of the edit-tool base (its class lives with the tool framework above).
+inline constexpr unsigned long long c_edit_tool_skey = Crc64("EditTool");
 
 // The tag "Buttons" of the global options; empty without an options tree.
 SSlave<Tag> GlobalButtonsTagSL();

@@ -19,7 +19,6 @@ void RegisterSceneCells() {
     RegisterCellClass<Tool>();
     RegisterCellClass<BTool>();
     RegisterCellClass<CsTool>();
-    RegisterCellClass<EditTool>();
     RegisterCellClass<Ucs>();
     RegisterCellClass<ValType>();
     RegisterCellClass<SceneOpt>();

@@ -171,7 +171,8 @@ class Ucs : public HCell {
     // indexes, and the ruler ("UcsRul") measuring the snapped point from the origin along both
     // axes. A plane without view axis draws nothing.
     void Draw(Viewport& vp, BEvent const& event, e_Col c) const;
-    // The grid indexes the grid marks; the event keeps them once it snaps to the grid.
+    // The grid indexes (column, row) the grid marks: the event's, (0, 0) without a grid
+    // candidate.
     static Vec2<int> GridMark(BEvent const& event);
     // The angle band (radians) in which an orthographic view looks along a plane made for
     // another view: no grid is drawn there.

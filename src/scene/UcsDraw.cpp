@@ -32,8 +32,8 @@ double UcsDrawAngle(Vec3<double> const& a, Vec3<double> const& b) {
 
 } // namespace
 
-Vec2<int> Ucs::GridMark(BEvent const& /*event*/) {
-    return Vec2<int>(0, 0);
+Vec2<int> Ucs::GridMark(BEvent const& event) {
+    return Vec2<int>(event.m_gridI[0], event.m_gridI[1]);
 }
 
 void Ucs::Draw(Viewport& vp, BEvent const& event, e_Col c) const {

@@ -182,7 +182,7 @@ int DragTool::MouseDown(BEvent& event, Scene& scene) {
         h.SetConstr(c);
     }
     h.DownHnd();
-    m_shiftDown = (event.m_flags & 1) != 0;
+    m_shiftDown = event.IsShift();
     return MouseFirstClick;
 }
 

@@ -79,9 +79,8 @@ protected:
     void PressAt(SCV3 const& p) {
         ev.SetOrtho(2, p);
         ev.m_downVpt = ev.m_vpt;
-        ev.m_flags = c_ctrl;
+        ev.m_flags = BEvent::f_Ctrl;
     }
-    static constexpr int c_ctrl = 2;
     static SCV3 Pos(BTool const& t) { return t.m_hnd.GetObj()->m_pos; }
 };
 
