@@ -44,11 +44,15 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     }
     ScriptFuzzRequire(r.steps.size() <= c_simScriptMaxSteps);
     int last = 0;
+    bool inModal = false;
     for (SimStep const& s : r.steps) {
         ScriptFuzzRequire(s.line > last && s.line <= lines);
         last = s.line;
         ScriptFuzzRequire(ScriptFuzzPosOk(s.from) && ScriptFuzzPosOk(s.to));
         ScriptFuzzRequire(ScriptFuzzLayersOk(s.layers) && ScriptFuzzLayersOk(s.background));
+        if (inModal)
+            ScriptFuzzRequire(s.kind == SimStepKind::Set || s.kind == SimStepKind::Button ||
+                              s.kind == SimStepKind::End);
         switch (s.kind) {
         case SimStepKind::Save:
             ScriptFuzzRequire(SimIsPlainFileName(s.text));
@@ -62,10 +66,21 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
             break;
         case SimStepKind::Set:
             ScriptFuzzRequire(!s.values.empty() && (!s.valueIsText || s.values.size() == 1));
+            ScriptFuzzRequire(s.modal == inModal);
+            break;
+        case SimStepKind::Button:
+            ScriptFuzzRequire(!s.text.empty() && s.modal == inModal);
+            break;
+        case SimStepKind::Modal:
+            ScriptFuzzRequire(!inModal);
+            inModal = true;
+            break;
+        case SimStepKind::End:
+            ScriptFuzzRequire(inModal);
+            inModal = false;
             break;
         case SimStepKind::Load:
         case SimStepKind::Activate:
-        case SimStepKind::Button:
         case SimStepKind::Command:
             ScriptFuzzRequire(!s.text.empty());
             break;
@@ -73,5 +88,6 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
             break;
         }
     }
+    ScriptFuzzRequire(!inModal);
     return 0;
 }

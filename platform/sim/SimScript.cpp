@@ -141,11 +141,11 @@ bool ScriptEnd(ScriptLine& l) {
     return true;
 }
 
-constexpr std::array<std::pair<std::string_view, SimViewName>, 4> c_scriptViews{{
-    {"top", SimViewName::Top},
-    {"front", SimViewName::Front},
-    {"right", SimViewName::Right},
-    {"perspective", SimViewName::Perspective},
+constexpr std::array<std::pair<std::string_view, SimViewKind>, 4> c_scriptViews{{
+    {"top", SimViewKind::Top},
+    {"front", SimViewKind::Front},
+    {"right", SimViewKind::Right},
+    {"perspective", SimViewKind::Perspective},
 }};
 
 constexpr std::array<std::pair<std::string_view, unsigned>, 7> c_scriptModifiers{{
@@ -158,28 +158,22 @@ constexpr std::array<std::pair<std::string_view, unsigned>, 7> c_scriptModifiers
     {"alternate", c_simModAlternate},
 }};
 
-constexpr std::array<std::pair<std::string_view, SimKey>, 2> c_scriptKeys{{
+constexpr std::array<std::pair<std::string_view, SimKey>, 3> c_scriptKeys{{
     {"enter", SimKey::Enter},
     {"escape", SimKey::Escape},
+    {"space", SimKey::Space},
 }};
 
-constexpr std::array<std::pair<std::string_view, SimStepKind>, 17> c_scriptKinds{{
-    {"new", SimStepKind::New},
-    {"load", SimStepKind::Load},
-    {"layers", SimStepKind::Layers},
-    {"activate", SimStepKind::Activate},
-    {"set", SimStepKind::Set},
-    {"button", SimStepKind::Button},
-    {"answer", SimStepKind::Answer},
-    {"down", SimStepKind::Down},
-    {"move", SimStepKind::Move},
-    {"up", SimStepKind::Up},
-    {"click", SimStepKind::Click},
-    {"drag", SimStepKind::Drag},
-    {"key", SimStepKind::Key},
-    {"accept", SimStepKind::Accept},
-    {"cancel", SimStepKind::Cancel},
-    {"command", SimStepKind::Command},
+constexpr std::array<std::pair<std::string_view, SimStepKind>, 19> c_scriptKinds{{
+    {"new", SimStepKind::New},       {"load", SimStepKind::Load},
+    {"layers", SimStepKind::Layers}, {"activate", SimStepKind::Activate},
+    {"set", SimStepKind::Set},       {"button", SimStepKind::Button},
+    {"modal", SimStepKind::Modal},   {"end", SimStepKind::End},
+    {"answer", SimStepKind::Answer}, {"down", SimStepKind::Down},
+    {"move", SimStepKind::Move},     {"up", SimStepKind::Up},
+    {"click", SimStepKind::Click},   {"drag", SimStepKind::Drag},
+    {"key", SimStepKind::Key},       {"accept", SimStepKind::Accept},
+    {"cancel", SimStepKind::Cancel}, {"command", SimStepKind::Command},
     {"save", SimStepKind::Save},
 }};
 
@@ -363,6 +357,23 @@ bool ScriptStep(ScriptLine& l, SimStep& s) {
             return l.Fail("output name " + ScriptQuote(s.text) +
                           " must be a plain file name (no \"..\", no slash, not absolute)");
         return ScriptEnd(l);
+    case SimStepKind::Modal:
+        if (ScriptWord const* w = l.Peek()) {
+            s.text.assign(w->text);
+            ++l.next;
+        }
+        return ScriptEnd(l);
+    case SimStepKind::End: {
+        ScriptWord const* w = l.Peek();
+        if (ScriptIsKeyword(w, "ok"))
+            s.answer = SimAnswer::Ok;
+        else if (ScriptIsKeyword(w, "cancel"))
+            s.answer = SimAnswer::Cancel;
+        else
+            return l.Fail("end needs ok or cancel");
+        ++l.next;
+        return ScriptEnd(l);
+    }
     case SimStepKind::Layers:
         return ScriptLayers(l, s);
     case SimStepKind::Set:
@@ -377,9 +388,9 @@ bool ScriptStep(ScriptLine& l, SimStep& s) {
         return ScriptMouse(l, s);
     case SimStepKind::Key: {
         ScriptWord const* w = l.Peek();
-        if (!w) return l.Fail("missing key (enter or escape)");
+        if (!w) return l.Fail("missing key (enter, escape or space)");
         if (!ScriptLookup(c_scriptKeys, w, s.key))
-            return l.Fail("unknown key " + ScriptQuote(w->text) + " (enter or escape)");
+            return l.Fail("unknown key " + ScriptQuote(w->text) + " (enter, escape or space)");
         ++l.next;
         return ScriptEnd(l);
     }
@@ -403,6 +414,7 @@ SimScript ScriptFailure(int line, std::string const& message) {
 SimScript SimReadScript(std::string_view text) {
     SimScript out;
     int line = 0;
+    int modalLine = 0; // the line of the open modal block, 0 outside one
     std::size_t pos = 0;
     while (pos < text.size()) {
         ++line;
@@ -432,13 +444,29 @@ SimScript SimReadScript(std::string_view text) {
         SimStep s;
         s.line = line;
         if (!ScriptStep(l, s)) return ScriptFailure(line, l.error);
+        if (modalLine != 0) {
+            if (s.kind == SimStepKind::End) {
+                modalLine = 0;
+            } else if (s.kind == SimStepKind::Set || s.kind == SimStepKind::Button) {
+                s.modal = true;
+            } else {
+                return ScriptFailure(line, "only set, button and end may stand in the modal "
+                                           "block of line " +
+                                               std::to_string(modalLine));
+            }
+        } else if (s.kind == SimStepKind::Modal) {
+            modalLine = line;
+        } else if (s.kind == SimStepKind::End) {
+            return ScriptFailure(line, "end without modal");
+        }
         out.steps.push_back(std::move(s));
     }
+    if (modalLine != 0) return ScriptFailure(modalLine, "the modal block has no end");
     out.ok = true;
     return out;
 }
 
-char const* SimViewNameText(SimViewName v) {
+char const* SimViewKindText(SimViewKind v) {
     for (auto const& [name, value] : c_scriptViews)
         if (value == v) return name.data();
     return "?";

@@ -12,15 +12,20 @@
 //                                        a relative path is taken from the script's folder
 //   layers 1 2 [background 3 4]          the foreground (and background) layers, one-based
 //   activate NAME                        start a server (tool or command) by its name
-//   set "control" VALUE...               a panel value by control label: numbers or one text
-//   button "control"                     click a panel button by its label
-//   answer ok|cancel|yes|no              queue the answer of the next modal question or panel
+//   set "control" VALUE...               a value of the shown panel by control label: numbers
+//                                        or one text
+//   button "control"                     press a button of the shown panel by its label
+//   modal ["title"]                      begin the answer to the next modal panel (of that
+//     set ... / button ...               title): what the user enters and presses in it,
+//   end ok|cancel                        and whether the user then confirms or cancels it
+//   answer ok|cancel|yes|no              queue the answer of the next modal question
 //   answer file "path" | answer file cancel   queue the answer of the next file request
 //   down|move|up VIEW POSITION [MODS]    one mouse call in a view
 //   click VIEW POSITION [MODS]           down and up at one place
 //   drag VIEW POSITION to POSITION [steps N] [MODS]   down, N moves (default 8) and up
-//   key KEY                              a key the host acts on: enter, escape
-//   accept | cancel                      end the active tool keeping or dropping its result
+//   key KEY                              a key the host passes to the tool: enter (activate),
+//                                        escape (reset), space (drop)
+//   accept | cancel                      keep or drop the active tool's result
 //   command TEXT                         run a host command: TEXT is the rest of the line as
 //                                        written (quotes included: command SETALAYER "1 2")
 //   save NAME                            write NAME.obj, NAME.txt and NAME-VIEW.svg to the
@@ -35,11 +40,16 @@
 // (a plain file name: no "..", no slash, backslash or colon, not empty). Names of
 // servers and controls are checked by the runner, which reports the step's line as well.
 //
+// A modal block holds only set and button lines and its end; an `end` outside a block, or a
+// block still open at the end of the script, is an error (the latter names the block's line).
+//
 // Failure: the first malformed line stops the reader; the result names the line (from 1) and
 // what is wrong, and holds no steps. Input is never trusted: a line longer than
 // c_simScriptMaxLine, more than c_simScriptMaxSteps steps or a NUL or other control character
 // is an error, so reading is linear in the input and allocates at most what the input holds.
 #pragma once
+
+#include "SimView.h"
 
 #include <cstdint>
 #include <string>
@@ -63,6 +73,8 @@ enum class SimStepKind : std::uint8_t {
     Activate,
     Set,
     Button,
+    Modal,
+    End,
     Answer,
     Down,
     Move,
@@ -76,8 +88,6 @@ enum class SimStepKind : std::uint8_t {
     Save
 };
 
-enum class SimViewName : std::uint8_t { Top, Front, Right, Perspective };
-
 // Modifier bits of a mouse step.
 enum SimModifier : unsigned {
     c_simModShift = 1,
@@ -89,7 +99,7 @@ enum SimModifier : unsigned {
     c_simModAlternate = 64
 };
 
-enum class SimKey : std::uint8_t { Enter, Escape };
+enum class SimKey : std::uint8_t { Enter, Escape, Space };
 
 enum class SimAnswer : std::uint8_t { Ok, Cancel, Yes, No, File, FileCancel };
 
@@ -103,21 +113,22 @@ struct SimScriptPos {
 struct SimStep {
     SimStepKind kind = SimStepKind::New;
     int line = 0;
-    // Load: path; Activate: server name; Set, Button: control label; Answer File: path;
-    // Command: command text; Save: output name.
+    // Load: path; Activate: server name; Set, Button: control label; Modal: panel title
+    // (empty: any); Answer File: path; Command: command text; Save: output name.
     std::string text;
     // Set: the value words as written (numbers), or one text when valueIsText.
     std::vector<std::string> values;
     bool valueIsText = false;
+    bool modal = false;          // Set, Button: inside a modal block
     std::vector<int> layers;     // Layers: foreground, one-based
     std::vector<int> background; // Layers: background, one-based
-    SimViewName view = SimViewName::Top;
+    SimViewKind view = SimViewKind::Top;
     SimScriptPos from;
     SimScriptPos to; // Drag only
     int moves = 0;   // Drag only
     unsigned modifiers = 0;
     SimKey key = SimKey::Enter;
-    SimAnswer answer = SimAnswer::Ok;
+    SimAnswer answer = SimAnswer::Ok; // Answer; End: Ok or Cancel
 
     bool operator==(SimStep const&) const = default;
 };
@@ -132,7 +143,7 @@ struct SimScript {
 SimScript SimReadScript(std::string_view text);
 
 // Names as the script writes them, for messages and file names ("top", "front", ...).
-char const* SimViewNameText(SimViewName v);
+char const* SimViewKindText(SimViewKind v);
 char const* SimStepKindText(SimStepKind k);
 
 // Whether a name may name a file in the output folder: not empty, no "..", no slash,

@@ -67,7 +67,7 @@ TEST(SimScript, SkipsBlankAndCommentLinesAndCountsThem) {
 TEST(SimScript, KeywordsAndNamesAreCaseInsensitiveButArgumentsAreKept) {
     SimStep const s = OneStep("CLICK Top 3 4 SHIFT Alt");
     EXPECT_EQ(s.kind, SimStepKind::Click);
-    EXPECT_EQ(s.view, SimViewName::Top);
+    EXPECT_EQ(s.view, SimViewKind::Top);
     EXPECT_EQ(s.modifiers, unsigned(c_simModShift | c_simModAlt));
     EXPECT_EQ(OneStep("Activate MENU_Mixed_Case").text, "MENU_Mixed_Case");
     EXPECT_EQ(OneStep("set \"Snap Threshold [pix]\" 12").text, "Snap Threshold [pix]");
@@ -84,7 +84,7 @@ TEST(SimScript, PixelAndWorldPositions) {
     EXPECT_DOUBLE_EQ(w.from.v[0], 1);
     EXPECT_DOUBLE_EQ(w.from.v[1], -2.5);
     EXPECT_DOUBLE_EQ(w.from.v[2], 0.03);
-    EXPECT_EQ(w.view, SimViewName::Right);
+    EXPECT_EQ(w.view, SimViewKind::Right);
     EXPECT_EQ(w.modifiers, unsigned(c_simModConstrainX));
 }
 
@@ -137,6 +137,31 @@ TEST(SimScript, AnswersAndKeys) {
     EXPECT_EQ(f.text, "in/x.dxf");
     EXPECT_EQ(OneStep("key Escape").key, SimKey::Escape);
     EXPECT_EQ(OneStep("key enter").key, SimKey::Enter);
+    EXPECT_EQ(OneStep("key SPACE").key, SimKey::Space);
+}
+
+TEST(SimScript, ModalBlocksMarkTheirPanelSteps) {
+    SimScript const r = ReadOk("set Size 2\n"
+                               "modal \"VEMRO Options\"\n"
+                               "  set \"Snap Threshold [pix]\" 45\n"
+                               "  button \"Default Settings\"\n"
+                               "end ok\n"
+                               "modal\n"
+                               "end CANCEL\n"
+                               "button Apply\n");
+    ASSERT_EQ(r.steps.size(), 8u);
+    EXPECT_FALSE(r.steps[0].modal);
+    EXPECT_EQ(r.steps[1].kind, SimStepKind::Modal);
+    EXPECT_EQ(r.steps[1].text, "VEMRO Options");
+    EXPECT_TRUE(r.steps[2].modal);
+    EXPECT_EQ(r.steps[2].values, (std::vector<std::string>{"45"}));
+    EXPECT_TRUE(r.steps[3].modal);
+    EXPECT_EQ(r.steps[3].kind, SimStepKind::Button);
+    EXPECT_EQ(r.steps[4].kind, SimStepKind::End);
+    EXPECT_EQ(r.steps[4].answer, SimAnswer::Ok);
+    EXPECT_EQ(r.steps[5].text, "");
+    EXPECT_EQ(r.steps[6].answer, SimAnswer::Cancel);
+    EXPECT_FALSE(r.steps[7].modal);
 }
 
 TEST(SimScript, CommandTakesTheRestOfTheLineAsWritten) {
@@ -217,7 +242,14 @@ TEST(SimScript, MalformedLinesNameTheLine) {
         {"drag top 1 2 to 3 4 steps 1001", 1, "from 1 to 1000"},
         {"drag top 1 2 to 3 4 steps 99999999999999999999", 1, "from 1 to 1000"},
         {"key", 1, "missing key"},
-        {"key space", 1, "unknown key \"space\""},
+        {"key tab", 1, "unknown key \"tab\""},
+        {"end ok", 1, "end without modal"},
+        {"modal\nset a 1\nend maybe", 3, "end needs ok or cancel"},
+        {"modal\nset a 1\nend", 3, "end needs ok or cancel"},
+        {"modal \"T\" x", 1, "unexpected \"x\""},
+        {"new\nmodal \"Options\"\nset a 1\n", 2, "has no end"},
+        {"modal\nclick top 1 2\nend ok", 2, "modal block of line 1"},
+        {"modal\nmodal\nend ok", 2, "modal block of line 1"},
         {"command", 1, "missing command text"},
         {"command    ", 1, "missing command text"},
         {"save", 1, "missing output name"},
