@@ -485,3 +485,30 @@ TEST_F(EditZones, SharedSurfaceEdgeIsOneZoneFromEitherSurface) {
     ASSERT_EQ(keys.Length(), 1);
     EXPECT_EQ(keys[0], 1);
 }
+
+TEST_F(EditZones, EdgeValueZoneStartsAtHalfTheEdgeAndClones) {
+    EditEngine e;
+    SegTool tool(*e.snap);
+    Tag& type = static_cast<Tag&>(tool.TagM(SegTool::c_tag_dist_val_type));
+    ESurPick<double> const edge(0, 0, 0, -1, 0.5);
+    EdgValZone z(tool, 0, edge, type);
+    BaseSegment<double> const* seg = e.snap->PickSeg(edge);
+    ASSERT_NE(seg, nullptr);
+    EXPECT_DOUBLE_EQ(z.RayVal(), 0.5 * seg->CalcLengthRaw());
+    ASSERT_EQ(z.m_hnds.Length(), 1);
+    EXPECT_TRUE(z.m_hnds[0]->GetObj()->IsRayHnd());
+    VectorArray<Vec3<double>, double> cps;
+    EXPECT_FALSE(z.ExportCP(cps)) << "an edge-value zone exports no control points";
+    e_Bool flag = -1;
+    EXPECT_EQ(z.CalcPickUsability(edge, flag), e_PickUseHeld);
+    EXPECT_EQ(z.RemPick(ESurPick<double>(2, 0, 0, -1, 0.5)), -1);
+    z.SetValues(0.25);
+    std::unique_ptr<Zone> c(z.Clone());
+    ASSERT_NE(c, nullptr);
+    auto const& c2 = static_cast<EdgValZone const&>(*c);
+    EXPECT_DOUBLE_EQ(c2.RayVal(), 0.25);
+    ASSERT_EQ(c2.m_hnds.Length(), 1);
+    // The copy's handle sits where the original's does, at the copied value along the ray.
+    EXPECT_NEAR(c2.m_hnds[0]->GetObj()->m_pos.Dist(z.m_hnds[0]->GetObj()->m_pos), 0.0, 1e-12);
+    EXPECT_EQ(z.RemPick(edge), 0);
+}
