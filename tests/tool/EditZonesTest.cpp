@@ -437,7 +437,7 @@ TEST_F(EditZones, QuadDownEdgeFollowsTheScreenInPerspective) {
         QuadSurfTool tool(*m);
         FlippedEvent ev;
         ev.m_geom.m_axis = static_cast<e_PAxis>(axis);
-        tool.m_event = &ev;
+        tool.m_event = SSlave<BEvent>(ev);
         e_Bool flag = -1;
         ASSERT_EQ(tool.AddPickToZones(0, EditPolPick(0), flag, 1), 0);
         auto const& z = static_cast<QuadZone const&>(*tool.ZonesC(0)[0]);
@@ -448,7 +448,7 @@ TEST_F(EditZones, QuadDownEdgeFollowsTheScreenInPerspective) {
         ASSERT_EQ(z.m_grid.CountV(), 2);
         EXPECT_EQ(z.m_grid[0][0].m_down.m_elem, axis == 5 ? 0 : 1) << axis;
         EXPECT_EQ(z.m_grid[0][1].m_down.m_elem, axis == 5 ? 1 : 0) << axis;
-        tool.m_event = nullptr;
+        tool.m_event = SSlave<BEvent>();
     }
 }
 
