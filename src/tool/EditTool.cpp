@@ -1,5 +1,7 @@
 #include "tool/EditTool.h"
 
+#include "tool/RoundTool.h"
+
 #include "cell/Tag.h"
 #include "cell/ValueCells.h"
 #include "geom/elem/Element.h"
@@ -781,4 +783,5 @@ void RegisterEditToolCells() {
     RegisterCellClass<EdgValZone>();
     RegisterCellClass<SurfZone>();
     RegisterSegToolCells();
+    RegisterRoundToolCells();
 }
