@@ -1,5 +1,6 @@
 #include "tool/EditTool.h"
 
+#include "tool/ProfileTool.h"
 #include "tool/RoundTool.h"
 
 #include "cell/Tag.h"
@@ -288,17 +289,7 @@ double* EditTool::ValueP() {
 // ---- Handles and lists -------------------------------------------------------------------------
 
 int EditTool::ResetEmptyHnds() {
-    int kept = 0;
-    for (int j = 0; j < m_hnds.m_count; ++j) {
-        SSlave<Hnd>* r = m_hnds.m_items[j];
-        if (r == nullptr || r->GetObj() == nullptr) {
-            delete r;
-            continue;
-        }
-        m_hnds.m_items[kept++] = r;
-    }
-    m_hnds.m_count = kept;
-    return kept;
+    return ZoneDropDeadHnds(m_hnds);
 }
 
 void EditTool::CleanUpPickHnd() {
@@ -784,4 +775,5 @@ void RegisterEditToolCells() {
     RegisterCellClass<SurfZone>();
     RegisterSegToolCells();
     RegisterRoundToolCells();
+    RegisterProfileToolCells();
 }

@@ -78,6 +78,20 @@ double ZoneDblVal(HCell const& z, int tag) {
                                                             : 0.0;
 }
 
+int ZoneDropDeadHnds(Container<SSlave<Hnd>>& hnds) {
+    int kept = 0;
+    for (int j = 0; j < hnds.m_count; ++j) {
+        SSlave<Hnd>* r = hnds.m_items[j];
+        if (r == nullptr || r->GetObj() == nullptr) {
+            delete r;
+            continue;
+        }
+        hnds.m_items[kept++] = r;
+    }
+    hnds.m_count = kept;
+    return kept;
+}
+
 BaseSegment<double>* ZoneModelEdgSeg(Nurbs<double> const& model, GeomPick<double> const& pick) {
     Element<double> const* e = ZoneElem(model, pick.ItemI());
     if (e == nullptr || !pick.IsEdgI()) return nullptr;
