@@ -330,3 +330,25 @@ TEST_F(ProfileToolT, SurfaceRailIsTurnedForTheAxis) {
         EXPECT_NEAR(std::abs(dir(z, -1).x), 2.0, 1e-12);
     }
 }
+
+TEST_F(ProfileToolT, RailOutlivesTheModelsCurves) {
+    EdgeModel m = ProfModel();
+    ProfileTool tool(m.Obj());
+    ProfSetTag(tool, ProfileTool::e_TagPlacement, 1);
+    ProfPickCurve(tool, m, 0, {0, 1, 2});
+    ProfileZone& z = ProfZone(tool, 0);
+    // The curves are read again from the host (as the legacy build does): the old segments go.
+    m.snap->m_curs.m_curs.Reset();
+    Container<BaseSegment<double>> segs;
+    ASSERT_TRUE(z.ExportRailNSeg(segs, -1));
+    ASSERT_EQ(segs.Length(), 3);
+    EV3 end;
+    segs[2]->CalcPnt(end, segs[2]->EndT());
+    EXPECT_LT(end.Dist(EV3(2, 1, 0)), 1e-12);
+    z.RefreshPlacement();
+    EXPECT_EQ(ProfEnabledCount(z), 5);
+    EditVp vp;
+    vp.m_axis = static_cast<e_PAxis>(5);
+    z.Draw(vp, 0, 0);
+    EXPECT_EQ(vp.Count(EditVp::Line, e_ColTool), 0) << "nothing left to draw the picks on";
+}
