@@ -7,6 +7,7 @@
 #include "cell/Tag.h"
 #include "mesh/curs/Cur.h"
 #include "mesh/curs/Curs.h"
+#include "options/ProfileObjOpt.h"
 #include "scene/HVal.h"
 #include "tool/ProfileTool.h"
 
@@ -351,4 +352,15 @@ TEST_F(ProfileToolT, RailOutlivesTheModelsCurves) {
     vp.m_axis = static_cast<e_PAxis>(5);
     z.Draw(vp, 0, 0);
     EXPECT_EQ(vp.Count(EditVp::Line, e_ColTool), 0) << "nothing left to draw the picks on";
+}
+
+TEST_F(ProfileToolT, LegacyServerFormFollowsTheOptionsPlacement) {
+    EdgeModel m = ProfModel();
+    ProfileObjOpt opt;
+    *opt.TagM(ProfileObjOpt::e_Placement).IntDirt() = 2;
+    ProfileTool tool(m.Obj(), static_cast<Tag&>(opt.TagM(ProfileObjOpt::e_Placement)),
+                     static_cast<Tag&>(opt.TagM(ProfileObjOpt::e_EndMode)));
+    EXPECT_EQ(tool.Placement(), 2) << "the tool takes the option's value";
+    ProfPickCurve(tool, m, 0, {0, 1});
+    EXPECT_EQ(ProfEnabledCount(ProfZone(tool, 0)), 2) << "rail ends only";
 }

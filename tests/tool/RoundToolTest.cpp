@@ -420,3 +420,19 @@ TEST_F(RoundToolT, ZonesDrawTheirPickedEnds) {
     RoundZoneAt(tool, 1).Draw(edge, 0, 1);
     EXPECT_GE(edge.Count(EditVp::Line, e_ColTool), 1) << "the shared edge";
 }
+
+TEST_F(RoundToolT, DataFollowsTheConnectedRoundOptions) {
+    EdgeModel m = RoundModel();
+    RoundTool tool(m.Obj());
+    HCell root;
+    Tag& round = root.AddTag("Round", new RoundObjOpt());
+    auto* opt = static_cast<RoundObjOpt*>(round.GetM());
+    static_cast<DblCell*>(opt->TagM(RoundObjOpt::e_AngleThresh).GetDirt())->ValM() = 2.0;
+    *opt->TagM(RoundObjOpt::e_Mode).IntDirt() = e_RoundChamfer;
+    static_cast<Tag&>(tool.TagM(RoundTool::e_TagData)).ConnectOptRecur(round);
+    EXPECT_DOUBLE_EQ(tool.AngleThresh(), 2.0);
+    EXPECT_EQ(tool.Mode(), e_RoundChamfer);
+    // With the options' threshold of 2 radians a right-angled corner is refused.
+    EditFeed(tool, {new CurPick<double>(m.SegPick(0, 0, 0.9))});
+    EXPECT_EQ(tool.ZonesC(0).Length(), 0);
+}
