@@ -486,4 +486,5 @@ bool ProfileZone::ExportRadAng(VectorArray<Vec2<double>, double>& ra) const {
 
 void RegisterProfileToolCells() {
     RegisterCellClass<ProfileTool>();
+    RegisterCellClass<ProfileZone>();
 }

@@ -455,4 +455,5 @@ void RoundRayHnd::MoveHnd(BEvent const& ev) {
 
 void RegisterRoundToolCells() {
     RegisterCellClass<RoundTool>();
+    RegisterCellClass<RoundZone>();
 }

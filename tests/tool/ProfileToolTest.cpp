@@ -10,6 +10,7 @@
 #include "options/ProfileObjOpt.h"
 #include "scene/HVal.h"
 #include "tool/ProfileTool.h"
+#include "tool/RoundTool.h"
 
 #include <gtest/gtest.h>
 
@@ -363,4 +364,14 @@ TEST_F(ProfileToolT, LegacyServerFormFollowsTheOptionsPlacement) {
     EXPECT_EQ(tool.Placement(), 2) << "the tool takes the option's value";
     ProfPickCurve(tool, m, 0, {0, 1});
     EXPECT_EQ(ProfEnabledCount(ProfZone(tool, 0)), 2) << "rail ends only";
+}
+
+TEST_F(ProfileToolT, RegistryMakesTheTools) {
+    std::unique_ptr<Cell> p(Cell::CreateBySKey(ProfileTool::c_skey));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->CellSKey(), ProfileTool::c_skey);
+    EXPECT_EQ(static_cast<ProfileTool&>(*p).TagCount(), 10);
+    std::unique_ptr<Cell> r(Cell::CreateBySKey(RoundTool::c_skey));
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(static_cast<RoundTool&>(*r).TagCount(), 9);
 }
