@@ -90,10 +90,10 @@ RoundTool::~RoundTool() = default;
 
 void RoundTool::AllocTags() {
     if (TagCount() <= 5) EditTool::AllocTags();
-    if (TagCount() != e_TagCount) return;
-    AddTag("Data", new RoundObjOpt());
-    AddTag("RoundValType", new ValType());
-    AddTag("RayValType", new ValType());
+    // From the first missing one, so that a part-filled tool gets no doubles.
+    if (TagCount() == e_TagData) AddTag("Data", new RoundObjOpt());
+    if (TagCount() == e_TagRoundValType) AddTag("RoundValType", new ValType());
+    if (TagCount() == e_TagRayValType) AddTag("RayValType", new ValType());
 }
 
 void RoundTool::DefaultTags() {
