@@ -23,5 +23,3 @@ Ucs const* CsTool::WorkUcsC() const {
 Ucs* CsTool::WorkUcsM() {
     return const_cast<Ucs*>(static_cast<CsTool const*>(this)->WorkUcsC());
 }
-
-EditTool::~EditTool() = default;

@@ -60,10 +60,5 @@ class CsTool : public BTool {
     // -----------------------------------------------------------------
 };
 
-class EditTool : public BTool {
-    CELL_IDENTITY(BTool, "EditTool")
-    static EditTool* Create() { return new EditTool(); }
-
-    EditTool() = default;
-    ~EditTool() override;
-};
+// The class key of the edit-tool base (its class lives with the tool framework above).
+inline constexpr unsigned long long c_edit_tool_skey = Crc64("EditTool");

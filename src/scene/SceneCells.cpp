@@ -18,7 +18,6 @@ void RegisterSceneCells() {
     RegisterCellClass<Choice>();
     RegisterCellClass<BTool>();
     RegisterCellClass<CsTool>();
-    RegisterCellClass<EditTool>();
     RegisterCellClass<Ucs>();
     RegisterCellClass<ValType>();
     RegisterCellClass<SceneOpt>();

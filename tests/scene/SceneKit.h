@@ -307,8 +307,14 @@ class KitTool : public CsTool {
     }
 };
 
-class KitEditTool : public EditTool {
-    CELL_IDENTITY(EditTool, "KitEditTool")
+// Stands for the edit-tool base (which the tool framework above the scene defines): the scene
+// recognises edit tools by that class key alone.
+struct KitEditToolKey {
+    static constexpr unsigned long long c_skey = c_edit_tool_skey;
+};
+
+class KitEditTool : public BTool {
+    CELL_IDENTITY(KitEditToolKey, "KitEditTool")
     static KitEditTool* Create() { return new KitEditTool(); }
 };
 
