@@ -1,5 +1,7 @@
 #include "SimModule.h"
 
+#include "SimCallLog.h"
+
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -97,8 +99,10 @@ bool SimModule::CheckDescriptor(st_HostModuleDescriptor const* d, std::string co
 bool SimModule::Load(st_HostModuleDescriptor const* d, std::string const& origin) {
     if (!CheckDescriptor(d, origin)) return false;
     // The table is read after start-up: a module may fill it there.
+    if (m_log) m_log->Add("module.startUp");
     void* data = d->startUp();
     if (!ReadTable(d->serverTable, origin)) {
+        if (m_log) m_log->Add("module.shutDown");
         d->shutDown(data);
         m_servers.clear();
         return false;
@@ -166,7 +170,10 @@ bool SimModule::ReadTags(st_HostServer const& r, SimServerInfo& info, std::strin
 }
 
 void SimModule::Unload() {
-    if (m_descriptor) m_descriptor->shutDown(m_serverData);
+    if (m_descriptor) {
+        if (m_log) m_log->Add("module.shutDown");
+        m_descriptor->shutDown(m_serverData);
+    }
     m_descriptor = nullptr;
     m_serverData = nullptr;
     m_servers.clear();
@@ -207,5 +214,6 @@ int SimModule::ActivateWithVersion(std::string_view name, int version, void* loc
         m_error = "the module has no server \"" + std::string(name) + "\"";
         return -1;
     }
+    if (m_log) m_log->Add("module.activate " + s->name, version);
     return s->activate(version, global, local, m_serverData);
 }

@@ -22,7 +22,9 @@
 // Activate hands a server the interface version of its class (tools 4, commands 3, polygon
 // handlers 5), the accessor, the local record and the start-up's server data. Unload calls the
 // shutdown function once with that server data and closes the library; everything the module
-// handed out (handler records, tool instances) must be released before. Single-threaded.
+// handed out (handler records, tool instances) must be released before. With a call log set,
+// the start-up, every activation (server name and version) and the shutdown are logged as
+// "module.startUp", "module.activate <name> <version>" and "module.shutDown". Single-threaded.
 #pragma once
 
 #include "hostsdk/ModuleDescriptor.h"
@@ -31,6 +33,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+class SimCallLog;
 
 struct SimServerInfo {
     std::string serverClass; // VH_CLASS_*
@@ -48,7 +52,7 @@ public:
     static constexpr int c_maxServers = 4096; // far above any real table
     static constexpr int c_maxTags = 64;      // a tag list holds a handful of entries
 
-    SimModule() = default;
+    explicit SimModule(SimCallLog* log = nullptr) : m_log(log) {}
     ~SimModule();
     SimModule(SimModule const&) = delete;
     SimModule& operator=(SimModule const&) = delete;
@@ -87,6 +91,7 @@ private:
     bool Fail(std::string message);
     void Close();
 
+    SimCallLog* m_log;
     void* m_library = nullptr; // dlopen handle of an opened module
     st_HostModuleDescriptor const* m_descriptor = nullptr;
     void* m_serverData = nullptr;

@@ -8,7 +8,8 @@
 //
 // Entries are read as a user types them into a host field: integers, decimals, "50%" for a
 // percent (the value 0.5), "30deg" for an angle (kept in radians), three blank-separated
-// numbers for a triple, and the entry text or the index for a choice. Anything else is
+// numbers for a triple, and the entry text or the index for a choice (an entry text is read
+// first, so in the list "1", "0.1" the text "1" is the first entry). Anything else is
 // refused with a message saying why; nothing here throws.
 #pragma once
 

@@ -399,6 +399,7 @@ bool SimXPanel::Enter(unsigned long id, SimPanelValue value, std::string* why, i
         SimXCallScope inner(m_owner);
         m_change(Id(), id, id, event);
     }
+    m_owner.UserActed(*this);
     return true;
 }
 
@@ -432,6 +433,7 @@ bool SimXPanel::Press(unsigned long id, std::string* why) {
     SimXControl const* c = Control(id);
     if (!Reachable(c, c && c->button, "button function", why)) return false;
     c->button(Id(), int(id));
+    m_owner.UserActed(*this);
     return true;
 }
 
@@ -464,6 +466,7 @@ bool SimXPanel::ClickArea(unsigned long id, int x, int y, int clickCount, std::s
     g_openAreas.push_back(c);
     c->click(Id(), id, x, y, XpArea(c), clickCount);
     g_openAreas.pop_back();
+    m_owner.UserActed(*this);
     return true;
 }
 
@@ -802,7 +805,18 @@ void SimXPanels::WriteValue(SimXPanel& p, unsigned long cid, void* value) {
         c->value = std::monostate();
 }
 
+void SimXPanels::UserActed(SimXPanel& p) {
+    if (afterUserAction && m_posting == 0 && p.IsAlive()) afterUserAction(p);
+}
+
 int SimXPanels::Post(SimXPanel& p) {
+    ++m_posting;
+    int const r = AnswerPost(p);
+    --m_posting;
+    return r;
+}
+
+int SimXPanels::AnswerPost(SimXPanel& p) {
     postedTitles.push_back(p.Title());
     if (answers.empty()) {
         Error("post " + p.Name() + ": no answer is queued for the modal panel; cancelled");

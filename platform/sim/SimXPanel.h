@@ -38,6 +38,7 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -201,6 +202,10 @@ public:
     std::vector<std::string> errors;
     std::vector<std::string> notes;
     std::vector<std::string> postedTitles; // every modal post, answered or not
+    // The host's reaction to a user's entry, press or click on a panel that is not posted
+    // modally: the tool driver settles the tool (test, build, redraw). The steps of a modal
+    // answer do not call it: the module is waiting in post and acts on the result itself.
+    std::function<void(SimXPanel&)> afterUserAction;
 
     // Used by the host functions.
     void Error(std::string message);
@@ -210,6 +215,7 @@ public:
     void Describe(SimXPanel& p, st_XPanelData const* data, XPanelGetFunc* get, XPanelSetFunc* set);
     void Hint(SimXPanel& p, unsigned long id, void* const* hints);
     int Post(SimXPanel& p);
+    void UserActed(SimXPanel& p);
     void DestroyPanel(SimXPanel& p);
     void* GetData(SimXPanel& p, unsigned long controlId);
     void SetData(SimXPanel& p, unsigned long controlId, void* data);
@@ -220,6 +226,8 @@ private:
     SimCallLog* m_log;
     SimXPanel* m_shown = nullptr;
     int m_created = 0;
+    int m_posting = 0; // modal posts under way
+    int AnswerPost(SimXPanel& p);
 };
 
 using SimXCallScope = SimCallScope<SimXPanels>;

@@ -259,11 +259,19 @@ int Zone::CalcPicksZoneI(DynamicArray<int>& pickZone, Container<GeomPick<double>
 // ---- ZoneIndex ---------------------------------------------------------------------------------
 
 bool ZoneIndex::Build(Container<Zone> const& zones) {
-    m_map.clear();
+    m_head.clear();
+    m_next.clear();
+    m_zone.clear();
     m_valid = true;
     for (int z = 0; z < zones.Length() && m_valid; ++z) AddZone(zones, z);
-    if (!m_valid) m_map.clear();
     return m_valid;
+}
+
+void ZoneIndex::Invalidate() {
+    m_valid = false;
+    m_head.clear();
+    m_next.clear();
+    m_zone.clear();
 }
 
 void ZoneIndex::AddZone(Container<Zone> const& zones, int z) {
@@ -274,17 +282,33 @@ void ZoneIndex::AddZone(Container<Zone> const& zones, int z) {
         return;
     }
     for (int k = 0; k < m_items.Length(); ++k) {
-        std::vector<int>& v = m_map[m_items[k]];
-        if (std::find(v.begin(), v.end(), z) == v.end()) v.push_back(z);
+        int const item = m_items[k];
+        if (item < 0 || item > c_item_max) {
+            Invalidate();
+            return;
+        }
+        if (item >= static_cast<int>(m_head.size())) {
+            std::size_t const want =
+                std::max<std::size_t>(static_cast<std::size_t>(item) + 1, m_head.size() * 2);
+            m_head.resize(want, -1);
+        }
+        // A zone indexed again (it grew) adds only its new items.
+        bool known = false;
+        for (int e = m_head[item]; e != -1 && !known; e = m_next[e]) known = m_zone[e] == z;
+        if (known) continue;
+        m_next.push_back(m_head[item]);
+        m_zone.push_back(z);
+        m_head[item] = static_cast<int>(m_zone.size()) - 1;
     }
 }
 
 std::vector<int> const& ZoneIndex::Candidates(int item) {
     m_cand.clear();
-    auto it = m_map.find(item);
-    if (it != m_map.end()) {
-        m_cand = it->second;
+    if (item < 0 || item >= static_cast<int>(m_head.size())) return m_cand;
+    for (int e = m_head[item]; e != -1; e = m_next[e]) m_cand.push_back(m_zone[e]);
+    if (m_cand.size() > 1) {
         std::sort(m_cand.begin(), m_cand.end());
+        m_cand.erase(std::unique(m_cand.begin(), m_cand.end()), m_cand.end());
     }
     return m_cand;
 }
@@ -312,19 +336,21 @@ BaseSegment<double> const* SegZone::PickSegC() const {
     return nullptr;
 }
 
+bool SegZone::IsSameEdg(GeomPick<double> const& p) const {
+    if (m_pick == nullptr) return false;
+    if (GObj const* g = GObjC())
+        return g->IsEqualPickEdg(p, *m_pick) || (p.IsPolPick() && m_pick->IsEqualItemEdg(p));
+    return m_pick->IsEqualItemEdg(p);
+}
+
 int SegZone::RemPick(GeomPick<double> const& p) {
-    if (m_pick == nullptr || !m_pick->IsEqualItemEdg(p)) return -1;
-    return 0;
+    // The same test as the usability's, so that a shared surface edge picked from the other
+    // surface is removed as it counts as selected.
+    return IsSameEdg(p) ? 0 : -1;
 }
 
 int SegZone::CalcPickUsability(GeomPick<double> const& p, e_Bool& /*flag*/) const {
-    if (m_pick == nullptr) return e_PickUseNone;
-    bool same;
-    if (GObj const* g = GObjC())
-        same = g->IsEqualPickEdg(p, *m_pick) || (p.IsPolPick() && m_pick->IsEqualItemEdg(p));
-    else
-        same = m_pick->IsEqualItemEdg(p);
-    return same ? e_PickUseHeld : e_PickUseNone;
+    return IsSameEdg(p) ? e_PickUseHeld : e_PickUseNone;
 }
 
 bool SegZone::ExportItemKeys(DynamicArray<int>& out) const {

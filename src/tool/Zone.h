@@ -36,7 +36,6 @@
 #include "scene/Hnd.h"
 
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 class BEvent;
@@ -154,21 +153,25 @@ protected:
 // the answers are then those of asking every zone, since the others answer "not concerned".
 class ZoneIndex {
 public:
+    // Items are element indexes: a table by item serves them directly. Beyond this item (or
+    // below 0) the index gives up and the zones are all asked.
+    static constexpr int c_item_max = 1 << 24;
+
     // Indexes the list; false (and no index) when some zone is not item-local.
     bool Build(Container<Zone> const& zones);
     bool IsValid() const { return m_valid; }
-    void Invalidate() {
-        m_valid = false;
-        m_map.clear();
-    }
-    // Adds zone z's items; the index becomes invalid when the zone is not item-local.
+    void Invalidate();
+    // Adds zone z's items that it does not list for z yet (a zone that grew is added again);
+    // the index becomes invalid when the zone is not item-local.
     void AddZone(Container<Zone> const& zones, int z);
-    // The zones that hold picks of item, ascending.
+    // The zones that hold picks of item, ascending, each once.
     std::vector<int> const& Candidates(int item);
 
 private:
     bool m_valid = false;
-    std::unordered_map<int, std::vector<int>> m_map;
+    std::vector<int> m_head; // per item: its last entry, -1 for none
+    std::vector<int> m_next; // per entry: the item's previous entry, -1 for none
+    std::vector<int> m_zone; // per entry: the zone
     std::vector<int> m_cand;
     DynamicArray<int> m_items;
 };
@@ -182,7 +185,7 @@ class SegZone : public Zone {
     ~SegZone() override;
 
     Zone* Clone() const override;
-    // 0 when the zone's pick is on the same edge as p; else -1 (the zone does not hold p).
+    // 0 when p names the zone's edge; else -1 (the zone does not hold p).
     int RemPick(GeomPick<double> const& p) override;
     // 0 when p names the zone's edge; else 2.
     int CalcPickUsability(GeomPick<double> const& p, e_Bool& flag) const override;
@@ -205,6 +208,8 @@ class SegZone : public Zone {
     std::unique_ptr<GeomPick<double>> m_pick;
 
 protected:
+    // p names the zone's edge: on a scene object also from the other surface of a shared edge.
+    bool IsSameEdg(GeomPick<double> const& p) const;
     mutable std::unique_ptr<BaseSegment<double>> m_modelSeg; // a model edge's segment, cached
 };
 
@@ -314,8 +319,10 @@ private:
 BaseSegment<double>* ZoneModelEdgSeg(Nurbs<double> const& model, GeomPick<double> const& pick);
 // Draws a segment as DRAW_NSEG does on a scene viewport, else through the segment's own draw.
 void ZoneDrawSeg(BaseViewport<double>& vpt, BaseSegment<double> const& seg, e_Col c);
-// Appends item to c (growth step 4).
+// Appends item to c; the capacity grows geometrically, so that a select-all over a large model
+// does not copy the list once per few zones.
 template <class T>
 void ZoneContAdd(Container<T>& c, T* item) {
-    c.m_items = MoveItemToCont(c.m_items, c.m_count, c.m_capacity, item, 4);
+    int const step = c.Length() < 16 ? 4 : c.Length() / 2;
+    c.m_items = MoveItemToCont(c.m_items, c.m_count, c.m_capacity, item, step);
 }

@@ -2,6 +2,7 @@
 // name and the start-up/shutdown pairing, with the test module opened as a library and linked in.
 
 #include "SimModule.h"
+#include "SimCallLog.h"
 #include "SimCommand.h"
 #include "SimGlobals.h"
 #include "SimPolygonHandlers.h"
@@ -91,12 +92,16 @@ TEST(SimModule, ActivatesWithTheVersionOfTheClass) {
     TestModule m({Tool("MENU_A"),
                   {VH_CLASS_COMMAND, "MENU_C", LoaderActivate, g_toolTags},
                   {VH_CLASS_POLYGON_TYPE, "MENU_P", LoaderActivate, g_nullEndTags}});
-    SimModule loader;
+    SimCallLog log;
+    SimModule loader(&log);
     ASSERT_TRUE(loader.Attach(&m.descriptor));
     // The test activation answers the version it was given.
     EXPECT_EQ(loader.Activate("MENU_A", nullptr, nullptr), VH_TOOL_VERSION);
     EXPECT_EQ(loader.Activate("MENU_C", nullptr, nullptr), VH_COMMAND_VERSION);
     EXPECT_EQ(loader.Activate("MENU_P", nullptr, nullptr), VH_POLYGON_TYPE_VERSION);
+    EXPECT_EQ(log.Matching("module.activate"),
+              (std::vector<std::string>{"module.activate MENU_A 4", "module.activate MENU_C 3",
+                                        "module.activate MENU_P 5"}));
     EXPECT_EQ(loader.Activate("MENU_none", nullptr, nullptr), -1);
     EXPECT_NE(loader.Error().find("no server \"MENU_none\""), std::string::npos);
     loader.Unload();
@@ -107,8 +112,9 @@ TEST(SimModule, ActivatesWithTheVersionOfTheClass) {
 TEST(SimModule, StartsOnceAndShutsDownOnce) {
     TestModule m({Tool("MENU_A")});
     int const starts = g_loaderStartups, stops = g_loaderShutdowns;
+    SimCallLog log;
     {
-        SimModule loader;
+        SimModule loader(&log);
         ASSERT_TRUE(loader.Attach(&m.descriptor));
         EXPECT_EQ(g_loaderStartups, starts + 1);
         EXPECT_EQ(loader.ServerData(), &g_loaderStartups);
@@ -119,6 +125,8 @@ TEST(SimModule, StartsOnceAndShutsDownOnce) {
     }
     EXPECT_EQ(g_loaderStartups, starts + 2);
     EXPECT_EQ(g_loaderShutdowns, stops + 2) << "the destructor unloads";
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"module.startUp", "module.shutDown",
+                                                   "module.startUp", "module.shutDown"}));
 }
 
 // Descriptors refused before any module code runs.

@@ -33,6 +33,7 @@ struct XpTool {
 };
 
 st_XPanelFuncs* g_funcs = nullptr; // the table the "module" fetched
+XPanelId MakeFormPanel();          // the options command's form panel, below
 
 enum : unsigned long {
     kMode = 0x8000,
@@ -304,6 +305,27 @@ TEST_F(SimXPanelTest, ButtonsFindTheirDataAndRepeatedLabelsAreNumbered) {
     EXPECT_EQ(second->id, kDelete2);
     EXPECT_EQ(p->ControlNamed("Delete#3", &why2), nullptr);
     EXPECT_NE(why2.find("2 controls have the label"), std::string::npos) << why2;
+}
+
+TEST_F(SimXPanelTest, TheDriverHearsOfUserActionsOutsideModalPosts) {
+    std::vector<unsigned long> heard;
+    panels.afterUserAction = [&](SimXPanel& p) { heard.push_back(p.Kind()); };
+    SimXPanel* p = panels.Show(MakeToolPanel(), &tool);
+    ASSERT_NE(p, nullptr);
+    std::string why;
+    ASSERT_TRUE(p->EnterText("Radius", "2", &why)) << why;
+    ASSERT_TRUE(p->Press(kClose, &why)) << why;
+    ASSERT_TRUE(p->ClickArea(kThumb, 1, 1, 2, &why)) << why;
+    EXPECT_FALSE(p->EnterText("Radius", "x", &why));
+    EXPECT_EQ(heard.size(), 3u) << "one per action taken, none for a refused one";
+
+    XPanelId form = MakeFormPanel();
+    panels.answers.push_back(
+        {"", {{SimXPanelAnswer::Step::Action::Enter, "Snap Threshold [pix]", "5"}}, true});
+    EXPECT_EQ(g_funcs->post(form), 1);
+    EXPECT_EQ(heard.size(), 3u) << "a modal answer's steps are not user actions on the tool";
+    ASSERT_TRUE(panels.Find(form)->EnterText("Snap Threshold [pix]", "6", &why)) << why;
+    EXPECT_EQ(heard.size(), 4u);
 }
 
 TEST_F(SimXPanelTest, DrawAreaCallsAreRecordedAndClicksReachTheTool) {

@@ -451,3 +451,37 @@ TEST_F(EditZones, QuadDownEdgeFollowsTheScreenInPerspective) {
         tool.m_event = nullptr;
     }
 }
+
+TEST_F(EditZones, SharedSurfaceEdgeIsOneZoneFromEitherSurface) {
+    // Surfaces 0 and 1 share the edge x = 1. A segment zone on a scene object names that edge
+    // from either side, so the zones cannot be looked up by item: the tool asks them all.
+    EditEngine e;
+    auto sharedEdge = [&e](int surf) {
+        Surf const& s = *e.snap->m_polys.m_surfs[surf];
+        for (int k = 0; k < s.EdgCount(0); ++k) {
+            BaseSegment<double> const& seg = *s[0][k];
+            if (seg.PC(0).CalcCp().x == 1.0 && seg.PC(seg.Count() - 1).CalcCp().x == 1.0) return k;
+        }
+        return -1;
+    };
+    int const e0 = sharedEdge(0);
+    int const e1 = sharedEdge(1);
+    ASSERT_GE(e0, 0);
+    ASSERT_GE(e1, 0);
+    SegTool tool(*e.snap);
+    EditFeed(tool, {new ESurPick<double>(0, 0, e0, -1, 0.5)});
+    ASSERT_EQ(tool.ZonesC(0).Length(), 1);
+    DynamicArray<int> keys;
+    EXPECT_FALSE(tool.ZonesC(0)[0]->ExportItemKeys(keys));
+    // The same edge picked on surface 1 lies in the zone: the gesture removes it.
+    EditFeed(tool, {new ESurPick<double>(1, 0, e1, -1, 0.5)});
+    EXPECT_EQ(tool.PickMode(), EditTool::e_PickRemove);
+    EXPECT_EQ(tool.ZonesC(0).Length(), 0) << "removed like any selected pick";
+    // Curve zones are looked up by their curve.
+    EditFeed(tool, {new CurPick<double>(1, 0, -1, 0.5)});
+    ASSERT_EQ(tool.ZonesC(0).Length(), 1);
+    keys.Reset();
+    EXPECT_TRUE(tool.ZonesC(0)[0]->ExportItemKeys(keys));
+    ASSERT_EQ(keys.Length(), 1);
+    EXPECT_EQ(keys[0], 1);
+}
