@@ -1,5 +1,8 @@
 #include "tool/EditTool.h"
 
+#include "tool/ProfileTool.h"
+#include "tool/RoundTool.h"
+
 #include "cell/Tag.h"
 #include "cell/ValueCells.h"
 #include "geom/elem/Element.h"
@@ -281,17 +284,7 @@ double* EditTool::ValueP() {
 // ---- Handles and lists -------------------------------------------------------------------------
 
 int EditTool::ResetEmptyHnds() {
-    int kept = 0;
-    for (int j = 0; j < m_hnds.m_count; ++j) {
-        SSlave<Hnd>* r = m_hnds.m_items[j];
-        if (r == nullptr || r->GetObj() == nullptr) {
-            delete r;
-            continue;
-        }
-        m_hnds.m_items[kept++] = r;
-    }
-    m_hnds.m_count = kept;
-    return kept;
+    return ZoneDropDeadHnds(m_hnds);
 }
 
 void EditTool::CleanUpPickHnd() {
@@ -777,4 +770,6 @@ void RegisterEditToolCells() {
     RegisterCellClass<EdgValZone>();
     RegisterCellClass<SurfZone>();
     RegisterSegToolCells();
+    RegisterRoundToolCells();
+    RegisterProfileToolCells();
 }

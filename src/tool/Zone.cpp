@@ -21,19 +21,6 @@
 
 namespace {
 
-DblCell* ZoneDblTag(HCell& z, int tag) {
-    if (tag >= z.TagCount()) return nullptr;
-    Cell* c = z.TagM(tag).GetM();
-    return c != nullptr && c->CellSKey() == DblCell::c_skey ? static_cast<DblCell*>(c) : nullptr;
-}
-
-double ZoneDblVal(HCell const& z, int tag) {
-    if (tag >= z.TagCount()) return 0.0;
-    Cell const* c = z.TagC(tag).Get();
-    return c != nullptr && c->CellSKey() == DblCell::c_skey ? static_cast<DblCell const*>(c)->Val()
-                                                            : 0.0;
-}
-
 Tag& ZoneTag(HCell& z, int tag) {
     return static_cast<Tag&>(z.TagM(tag));
 }
@@ -77,6 +64,33 @@ bool ZonePolsConnected(Pol const& a, Pol const& b) {
 }
 
 } // namespace
+
+DblCell* ZoneDblTag(HCell& z, int tag) {
+    if (tag >= z.TagCount()) return nullptr;
+    Cell* c = z.TagM(tag).GetM();
+    return c != nullptr && c->CellSKey() == DblCell::c_skey ? static_cast<DblCell*>(c) : nullptr;
+}
+
+double ZoneDblVal(HCell const& z, int tag) {
+    if (tag >= z.TagCount()) return 0.0;
+    Cell const* c = z.TagC(tag).Get();
+    return c != nullptr && c->CellSKey() == DblCell::c_skey ? static_cast<DblCell const*>(c)->Val()
+                                                            : 0.0;
+}
+
+int ZoneDropDeadHnds(Container<SSlave<Hnd>>& hnds) {
+    int kept = 0;
+    for (int j = 0; j < hnds.m_count; ++j) {
+        SSlave<Hnd>* r = hnds.m_items[j];
+        if (r == nullptr || r->GetObj() == nullptr) {
+            delete r;
+            continue;
+        }
+        hnds.m_items[kept++] = r;
+    }
+    hnds.m_count = kept;
+    return kept;
+}
 
 BaseSegment<double>* ZoneModelEdgSeg(Nurbs<double> const& model, GeomPick<double> const& pick) {
     Element<double> const* e = ZoneElem(model, pick.ItemI());

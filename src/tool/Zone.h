@@ -39,6 +39,7 @@
 #include <vector>
 
 class BEvent;
+class DblCell;
 class EditTool;
 class GObj;
 class Tag;
@@ -318,6 +319,13 @@ private:
     void MakeHnd();
 };
 
+// The number cell of tag `tag` of a zone or tool (null, or 0, when the tag is missing or holds
+// no plain number).
+DblCell* ZoneDblTag(HCell& z, int tag);
+double ZoneDblVal(HCell const& z, int tag);
+// Deletes the empty references of a handle list (their handles are gone), keeping the order of
+// the others; answers how many are kept.
+int ZoneDropDeadHnds(Container<SSlave<Hnd>>& hnds);
 // The segment of a model edge pick, made by the element (caller owns it); null when the pick
 // names nothing.
 BaseSegment<double>* ZoneModelEdgSeg(Nurbs<double> const& model, GeomPick<double> const& pick);

@@ -33,17 +33,6 @@ PolPick<double> EditPolPick(int i) {
     return PolPick<double>(i, -1, -1, -1, c_pick_unset<double>, c_unset);
 }
 
-// Hands picks to a tool as one gesture of object 0 that starts now.
-void EditFeed(EditTool& tool, std::vector<GeomPick<double>*> const& picks) {
-    Container<GeomPick<double>> c;
-    for (GeomPick<double>* p : picks) ZoneContAdd(c, p);
-    ObjectArray<Interval> ranges;
-    ranges.Alloc(1);
-    ranges.m_buffer[0] = Interval{0, c.Length()};
-    tool.SetPickMode(EditTool::e_PickUndecided);
-    tool.ProcessingPicksToZones(c, ranges, 0, true);
-}
-
 // A snapping engine over curves: curve 0 (0,0)-(1,0)-(1,1), curve 1 (5,0)-(6,0); and a 2 x 1
 // grid of four-sided surfaces with their topology.
 struct EditEngine {
