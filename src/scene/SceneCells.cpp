@@ -16,6 +16,7 @@
 
 void RegisterSceneCells() {
     RegisterCellClass<Choice>();
+    RegisterCellClass<Tool>();
     RegisterCellClass<BTool>();
     RegisterCellClass<CsTool>();
     RegisterCellClass<Ucs>();

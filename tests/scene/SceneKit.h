@@ -316,6 +316,8 @@ struct KitEditToolKey {
 class KitEditTool : public BTool {
     CELL_IDENTITY(KitEditToolKey, "KitEditTool")
     static KitEditTool* Create() { return new KitEditTool(); }
+    bool CalcToolRCSys(CSys<double>&) override { return false; }
+    bool IsPhased() const override { return false; }
 };
 
 // A choice holding a core tool; the key choice of a construction tool when made by key.
