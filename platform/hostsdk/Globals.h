@@ -112,56 +112,7 @@ typedef struct st_HostFileRequest {
 
 typedef int HostFileRequestFunc(int version, st_HostFileRequest*);
 
-/* "LWXPanel": form panels whose values are read and written through the tool's get and set
- * functions. Hints are flat arrays of machine words ended by 0. */
-typedef struct st_HostForm* HostFormId;
-typedef void* HostFormGetFunc(void* instance, unsigned long controlId);
-typedef int HostFormSetFunc(void* instance, unsigned long controlId, void* value);
-
-typedef struct st_HostFormControl {
-    unsigned long id;
-    char const* label;
-    char const* kind;
-} st_HostFormControl;
-
-typedef struct st_HostFormData {
-    unsigned long id;
-    char const* label;
-    char const* kind;
-} st_HostFormData;
-
-typedef struct st_HostForms {
-    int version;
-    HostFormId (*createForm)(int kind, st_HostFormControl*);
-    void (*describeData)(HostFormId, st_HostFormData*, HostFormGetFunc*, HostFormSetFunc*);
-    void (*applyHints)(HostFormId, unsigned long id, void* hints);
-    void (*bindInstance)(HostFormId, void* instance);
-    void* (*readData)(HostFormId, unsigned long id);
-    void (*writeData)(HostFormId, unsigned long id, void* data);
-    void* (*readControl)(HostFormId, unsigned long id);
-    void (*writeControl)(HostFormId, unsigned long id, void* value);
-    void (*refresh)(HostFormId);
-    int (*showModal)(HostFormId);
-    int (*showFloating)(HostFormId);
-    void (*destroyForm)(HostFormId);
-} st_HostForms;
-
-/* "LWPanelServices": the classic panels. */
-typedef struct st_HostPanel* HostPanelId;
-typedef struct st_HostControl* HostControlId;
-
-typedef struct st_HostPanels {
-    HostPanelId (*createPanel)(char const* title, void* reserved);
-    HostControlId (*addControl)(HostPanelId, char const* kind, void* description,
-                                char const* label);
-    void (*setHandler)(HostControlId, void (*handler)(HostControlId, void*), void*);
-    int (*openPanel)(HostPanelId, int flags);
-    int (*processInput)(HostPanelId, int flags);
-    void (*redraw)(HostPanelId, int mode);
-    void (*closePanel)(HostPanelId);
-    void (*destroyPanel)(HostPanelId);
-    void* userData;
-} st_HostPanels;
+/* "LWXPanel" answers the table of XPanel.h, "LWPanelServices" that of ClassicPanel.h. */
 
 #ifdef __cplusplus
 }

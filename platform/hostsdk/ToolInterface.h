@@ -5,7 +5,21 @@
  * The module relies on the numbers below, on the raw and snapped positions leading the tool
  * event and on the wire-draw access's fields in the order given; the order of the other
  * members and all names besides st_LWToolEvent, st_LWWireDrawAccess and the callback names
- * are this stand-in's own. */
+ * are this stand-in's own.
+ *
+ * The view geometry of an event, as this host gives it (the module derives its view frame from
+ * it: i = screenX normalised, j = -screenY normalised, k = j x i, and its projection axis from
+ * viewVector):
+ *   - screenX and screenY are the world vectors of one pixel to the right and one pixel down
+ *     (pixel rows grow downwards), so their length is the view's pixel size;
+ *   - viewVector is the unit vector from the scene towards the viewer (k above);
+ *   - direction is the unit direction of the cursor ray from the eye into the scene: the
+ *     negated view vector in an orthographic view, from the camera through the cursor in the
+ *     perspective view;
+ *   - rawPosition is the cursor on the view's plane through its centre (the perspective view's
+ *     target plane); snappedPosition is the same moved to the view's grid.
+ * The host's tool protocol (after each callback test and dirty are asked; test codes below,
+ * dirty bits VH_REDRAW_*) is described with the stand-in host's tool driver. */
 #ifndef VEMRO_HOSTSDK_TOOLINTERFACE_H
 #define VEMRO_HOSTSDK_TOOLINTERFACE_H
 
@@ -17,12 +31,20 @@ extern "C" {
 
 /* Tool-event flags. */
 #define VH_EVENT_CONSTRAIN 1
+#define VH_EVENT_CONSTRAIN_X 2
+#define VH_EVENT_CONSTRAIN_Y 4
 #define VH_EVENT_ALT_BUTTON 8
+
+/* Modifier keys held during the event (st_LWToolEvent::modifiers). */
+#define VH_KEY_SHIFT 1
+#define VH_KEY_CONTROL 2
+#define VH_KEY_ALT 4
 
 /* Test codes a tool answers. */
 #define VH_TEST_NONE 0
-#define VH_TEST_REBUILD 1
-#define VH_TEST_KEEP_AND_NEW 4 /* keep the edit and start a new one */
+#define VH_TEST_REBUILD 1      /* undo the last build and build again */
+#define VH_TEST_ACCEPT 2       /* keep the edit; the next build starts a new one */
+#define VH_TEST_KEEP_AND_NEW 4 /* keep the edit and build again into a new one */
 
 /* Event codes of the event callback. */
 #define VH_TOOL_DROP 0
@@ -45,6 +67,7 @@ typedef struct st_LWToolEvent {
     int axisIndex;        /* -1 perspective; 0, 1, 2 orthographic along X, Y, Z */
     int flags;            /* VH_EVENT_* */
     int pixelDx, pixelDy; /* pixel motion since the press */
+    int modifiers;        /* VH_KEY_* */
 } st_LWToolEvent;
 
 typedef struct st_LWWireDrawAccess {

@@ -374,39 +374,60 @@ HostResult WritePolygonMapValue(HostEditState s, HostPointId id, HostPolygonId p
 
 } // namespace
 
+namespace {
+
+// The host functions of every operation.
+void FillOp(st_MeshEditOp& op) {
+    op.done = Done;
+    op.countPoints = CountPoints;
+    op.countPolygons = CountPolygons;
+    op.pointScan = PointScan;
+    op.polygonScan = PolygonScan;
+    op.pointIdScan = PointIdScan;
+    op.polygonIdScan = PolygonIdScan;
+    op.describePoint = DescribePoint;
+    op.describePolygon = DescribePolygon;
+    op.polygonNormal = PolygonNormal;
+    op.newPoint = NewPoint;
+    op.newFace = NewFace;
+    op.newCurve = NewCurve;
+    op.newPolygon = NewPolygonOfType;
+    op.removePoint = RemovePoint;
+    op.removePolygon = RemovePolygon;
+    op.movePoint = MovePoint;
+    op.setSurface = SetSurface;
+    op.selectPoint = SelectPoint;
+    op.selectPolygon = SelectPolygon;
+    op.isPolygonSelected = IsPolygonSelected;
+    op.readTag = ReadTag;
+    op.writeTag = WriteTag;
+    op.chooseMap = ChooseMap;
+    op.chooseMapByHandle = ChooseMapByHandle;
+    op.readMapValue = ReadMapValue;
+    op.readPolygonMapValue = ReadPolygonMapValue;
+    op.writeMapValue = WriteMapValue;
+    op.writePolygonMapValue = WritePolygonMapValue;
+}
+
+// Commit order across all edits of the process: the undo takes back the latest first.
+std::uint64_t g_commitSerial = 0;
+
+} // namespace
+
+st_MeshEditOp* SimEdit::NullOp() {
+    static st_MeshEditOp op = [] {
+        st_MeshEditOp o{};
+        FillOp(o);
+        return o;
+    }();
+    return &op;
+}
+
 SimEdit::SimEdit(SimMesh& mesh, SimCallLog* log)
     : m_mesh(mesh), m_log(log), m_object(mesh.CurrentObject()) {
+    FillOp(m_op);
     m_op.editState = reinterpret_cast<HostEditState>(this);
     m_op.primaryLayer = mesh.Object(m_object).PrimaryLayer();
-    m_op.done = Done;
-    m_op.countPoints = CountPoints;
-    m_op.countPolygons = CountPolygons;
-    m_op.pointScan = PointScan;
-    m_op.polygonScan = PolygonScan;
-    m_op.pointIdScan = PointIdScan;
-    m_op.polygonIdScan = PolygonIdScan;
-    m_op.describePoint = DescribePoint;
-    m_op.describePolygon = DescribePolygon;
-    m_op.polygonNormal = PolygonNormal;
-    m_op.newPoint = NewPoint;
-    m_op.newFace = NewFace;
-    m_op.newCurve = NewCurve;
-    m_op.newPolygon = NewPolygonOfType;
-    m_op.removePoint = RemovePoint;
-    m_op.removePolygon = RemovePolygon;
-    m_op.movePoint = MovePoint;
-    m_op.setSurface = SetSurface;
-    m_op.selectPoint = SelectPoint;
-    m_op.selectPolygon = SelectPolygon;
-    m_op.isPolygonSelected = IsPolygonSelected;
-    m_op.readTag = ReadTag;
-    m_op.writeTag = WriteTag;
-    m_op.chooseMap = ChooseMap;
-    m_op.chooseMapByHandle = ChooseMapByHandle;
-    m_op.readMapValue = ReadMapValue;
-    m_op.readPolygonMapValue = ReadPolygonMapValue;
-    m_op.writeMapValue = WriteMapValue;
-    m_op.writePolygonMapValue = WritePolygonMapValue;
 }
 
 SimEdit::~SimEdit() {
@@ -503,11 +524,19 @@ void SimEdit::Commit() {
         if (p->state == SimItemState::Detached)
             m_mesh.SetState(*p, p->users > 0 ? SimItemState::Alive : SimItemState::Gone);
     }
-    m_journal.clear();
-    m_positions.clear();
-    m_texts.clear();
-    m_values.clear();
+    // The journal stays for TakeBack; setting the detached points right above needs no entry,
+    // since taking back restores each item's state from before the edit.
     m_done = true;
+    m_committed = true;
+    m_changed = !m_journal.empty();
+    m_commitSerial = ++g_commitSerial;
+}
+
+bool SimEdit::TakeBack() {
+    if (!m_committed || m_takenBack) return false;
+    Undo();
+    m_takenBack = true;
+    return true;
 }
 
 void SimEdit::Revert() {

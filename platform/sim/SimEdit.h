@@ -6,6 +6,8 @@
 // removed items come back under their old handles and items the previous build made stay dead.
 // done (from the module) or Commit/Revert (from the driver) end the operation; afterwards every
 // call answers VH_ERR_NO_EDIT or null, and the driver hands the next build a fresh SimEdit.
+// A committed edit keeps its journal, so that the host's undo can take it back (TakeBack) as
+// long as the edits committed after it were taken back first (SimHistory sees to the order).
 //
 // Removing a point that polygons may still use: the point is detached at once (no scan lists
 // it, its info answers null), revived if a later polygon of the same edit names it, and at
@@ -40,11 +42,22 @@ public:
     void BeginBuild();
     void Commit();
     void Revert();
+    // Takes back a committed edit once; false for any other.
+    bool TakeBack();
+
+    // The operation the host answers when it opens no edit: its edit state is null, so every
+    // call answers VH_ERR_NO_EDIT or null.
+    static st_MeshEditOp* NullOp();
 
     bool IsDone() const { return m_done; }
     HostResult DoneError() const { return m_doneError; }
     int DoneSelection() const { return m_doneSelection; }
     std::size_t JournalSize() const { return m_journal.size(); }
+    bool IsCommitted() const { return m_committed; }
+    bool Changed() const { return m_changed; } // whether the committed edit changed anything
+    bool IsTakenBack() const { return m_takenBack; }
+    std::uint64_t CommitSerial() const { return m_commitSerial; } // later commits are larger
+    int selectionMode = 0; // the selection mode a command's editBegin asked for
 
     // Used by the host functions of the operation.
     enum class Kind : std::uint8_t {
@@ -88,6 +101,10 @@ private:
     std::vector<std::optional<std::string>> m_texts;
     std::vector<std::optional<std::vector<float>>> m_values;
     bool m_done = false;
+    bool m_committed = false;
+    bool m_changed = false;
+    bool m_takenBack = false;
+    std::uint64_t m_commitSerial = 0;
     HostResult m_doneError = VH_OK;
     int m_doneSelection = 0;
 };

@@ -369,6 +369,8 @@ void* SimGlobals::Access(char const* name, int) {
     if (n == VH_GLOBAL_PRODUCT_INFO) return value(g->productInfo);
     if (n == VH_GLOBAL_SYSTEM_ID) return value(g->systemId);
     if (n == VH_GLOBAL_LOCALE) return value(g->locale);
+    if (n == VH_GLOBAL_FORM_PANELS) return g->formPanels;
+    if (n == VH_GLOBAL_CLASSIC_PANELS) return g->classicPanels;
     return nullptr;
 }
 

@@ -5,8 +5,9 @@
 // set: "System ID", "Product Info" (build number in bits 4 to 15), "Locale Info" (1033 by
 // default). Every message is kept in `messages`; OK/Cancel questions and file requests take
 // their answers from scripted queues, and an empty queue answers Cancel. "LWXPanel" and
-// "LWPanelServices" answer null for now: the host refuses panels, and tools work without one.
-// Every lookup and call is logged.
+// "LWPanelServices" answer the tables of the panel services installed with these globals
+// (SimXPanels, SimClassicPanels); without them they answer null: the host refuses panels, and
+// tools work without one. Every lookup and call is logged.
 #pragma once
 
 #include "SimMesh.h"
@@ -48,6 +49,8 @@ public:
     std::vector<SimMessage> messages;
     std::deque<int> okCancelAnswers;                    // 1 OK, 0 Cancel
     std::deque<std::optional<std::string>> fileAnswers; // a path, or nullopt for Cancel
+    void* formPanels = nullptr;                         // "LWXPanel": set by SimXPanels
+    void* classicPanels = nullptr; // "LWPanelServices": set by SimClassicPanels
 
     // The per-user settings folder: $HOME/.vemro (tests point HOME at a temporary folder).
     static std::filesystem::path UserSettingsFolder();

@@ -52,15 +52,21 @@ bool intersectStraightLinesNormAxis(Vec3<double>& out, Vec3<double> const& p, Ve
 
 bool MinDistLineLine(double& s, double& t, Vec3<double> const& p, Vec3<double> const& d,
                      Vec3<double> const& q, Vec3<double> const& e) {
-    double const g = d.Dot(e);
-    if (g == 0.0) return false;
+    // The closest pair solves (p + s·d - q - t·e) · d = 0 and (...) · e = 0; the system is
+    // singular only for parallel (or zero) directions, perpendicular ones included in the rest.
     double const dd = d.Dot(d);
     double const ee = e.Dot(e);
-    double const den = ee * dd - g * g;
-    if (den == 0.0) return false;
-    Vec3<double> const w = q - p;
-    t = (w.Dot(d) * g - dd * e.Dot(w)) / den;
-    s = (ee * t + e.Dot(w)) / g;
+    double const de = d.Dot(e);
+    double const den = dd * ee - de * de;
+    if (!(den > 0.0) || !std::isfinite(den)) return false;
+    Vec3<double> const w = p - q;
+    double const dw = d.Dot(w);
+    double const ew = e.Dot(w);
+    double const ss = (de * ew - ee * dw) / den;
+    double const tt = (dd * ew - de * dw) / den;
+    if (!std::isfinite(ss) || !std::isfinite(tt)) return false;
+    s = ss;
+    t = tt;
     return true;
 }
 

@@ -73,9 +73,9 @@ template <class Tag>
 bool intersectStraightLinesNormAxis(Vec3<double>& out, Vec3<double> const& p, Vec3<double> const& d,
                                     Vec3<double> const& q, Vec3<double> const& e, e_PAxis axis);
 
-// The parameters s on p + s·d and t on q + t·e of the closest points of the two lines. False
-// (outputs unchanged) when d · e is exactly 0 (also for perpendicular lines, whose parameters
-// this formula cannot give) or the lines are exactly parallel.
+// The parameters s on p + s·d and t on q + t·e of the closest points of the two lines,
+// perpendicular directions included. False (outputs unchanged) when the lines are parallel (or a
+// direction is zero), where no single pair is closest.
 bool MinDistLineLine(double& s, double& t, Vec3<double> const& p, Vec3<double> const& d,
                      Vec3<double> const& q, Vec3<double> const& e);
 

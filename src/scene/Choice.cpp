@@ -103,7 +103,7 @@ bool Choice::IsCsTool() const {
 bool Choice::IsEditTool() const {
     if (!IsTool()) return false;
     BTool const* t = ToolC();
-    return t != nullptr && Cell::IsSKeyInherited(t->CellSKey(), EditTool::c_skey);
+    return t != nullptr && Cell::IsSKeyInherited(t->CellSKey(), c_edit_tool_skey);
 }
 
 bool Choice::IsFocused() const {

@@ -44,6 +44,18 @@ SSlave<Hnd> HndRef(Hnd* h) {
     return h != nullptr ? SSlave<Hnd>(*h) : SSlave<Hnd>();
 }
 
+// The work plane of a coordinate-system handle, for the event's candidate filter in perspective.
+CSys<double> const* HndCsPlane(Hnd const& hnd, bool& isCs) {
+    isCs = hnd.IsCsHnd();
+    if (!isCs) return nullptr;
+    Ucs const* ucs = hnd.WorkUcs();
+    return ucs != nullptr ? &ucs->m_cs : nullptr;
+}
+
+// Installed with the handles: the event asks about a handle only while one exists, and the
+// handles' class lives in this file.
+[[maybe_unused]] bool const g_hnd_cs_plane_installed = (BEvent::s_csHndPlane = &HndCsPlane, true);
+
 } // namespace
 
 e_Alignment CalcHndAlignment(BaseViewport<double> const* vp, CSys<double> const& cs) {

@@ -12,8 +12,7 @@
 
 // ---- Focus -------------------------------------------------------------------------------------
 
-Focus::Focus(BEvent* event, Viewport* vpt)
-    : m_buttons(SSlave<BTool>(), SSlave<Cell>(SceneOpt::Cur().TagM(SceneOpt::c_tag_buttons))) {
+Focus::Focus(BEvent* event, Viewport* vpt) : m_buttons(SSlave<BTool>(), GlobalButtonsTagSL()) {
     m_event.m_obj = event;
     m_vpt.m_obj = vpt;
     CSys<double> cs;
@@ -124,13 +123,15 @@ int Focus::Mouse(Scene& scene) {
 int Focus::MouseBut() {
     BEvent* ev = m_event.m_obj;
     if (ev == nullptr) return 0;
+    // The scene option hides the focus's buttons: nothing can be pressed or hovered then.
+    bool const shown = SceneOpt::Cur().ButtonsOn();
     switch (ev->Phase()) {
     case 0:
-        return m_buttons.MouseDown(*ev);
+        return shown ? m_buttons.MouseDown(*ev) : 0;
     case 3:
-        return m_buttons.MouseHover(*ev);
+        return shown ? m_buttons.MouseHover(*ev) : 0;
     case 1:
-        if (m_buttons.m_held) {
+        if (m_buttons.IsPressed()) {
             m_buttons.Up();
             return 2;
         }
@@ -182,7 +183,7 @@ void Focus::Draw(Viewport& vp, Scene& scene) {
 
     if (focused != nullptr) focused->Draw(vp, nullptr);
 
-    if (ev->PAxis() == vp.PAxis()) {
+    if (ev->PAxis() == vp.PAxis() && SceneOpt::Cur().ButtonsOn()) {
         bool const enable = m_key != 0 && focused == nullptr;
         for (int g = 0; g < m_buttons.GroupCount(); ++g) m_buttons.GroupM(g).m_enabled = enable;
         m_buttons.Draw(vp);

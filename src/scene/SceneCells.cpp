@@ -16,9 +16,9 @@
 
 void RegisterSceneCells() {
     RegisterCellClass<Choice>();
+    RegisterCellClass<Tool>();
     RegisterCellClass<BTool>();
     RegisterCellClass<CsTool>();
-    RegisterCellClass<EditTool>();
     RegisterCellClass<Ucs>();
     RegisterCellClass<ValType>();
     RegisterCellClass<SceneOpt>();

@@ -381,13 +381,3 @@ bool Ucs::HoverPlace(BEvent& event, Scene& scene) {
     hover.AllocAuto(event, scene, so->IntAt(SnapOpt::e_Corner));
     return true;
 }
-
-// ---- Drawing -----------------------------------------------------------------------------------
-
-void Ucs::Draw(BaseViewport<double>& vp, BEvent const& /*event*/, e_Col c) const {
-    if (m_pAxis == c_axisNone) return;
-    double const len = 40.0 * vp.PixSize();
-    vp.DRAW_LINE(m_cs.origin, m_cs.origin + m_cs.i.Unit() * len, c);
-    vp.DRAW_LINE(m_cs.origin, m_cs.origin + m_cs.j.Unit() * len, c);
-    vp.DRAW_PNT(m_cs.origin, e_BrushSmall, c);
-}

@@ -28,6 +28,7 @@ class BEvent;
 class CsTool;
 class NumPanel;
 class Scene;
+class Viewport;
 class WrapPick;
 class Pol;
 struct s_PanGenHelper;
@@ -163,7 +164,23 @@ class Ucs : public HCell {
     // the snap options' corner, which copies itself into the focus plane. True when it did.
     static bool HoverPlace(BEvent& event, Scene& scene);
 
-    // The plane's two in-plane axes from its origin, 40 pixels long, and the origin as a
-    // point, in colour c. A plane without axis draws nothing.
-    void Draw(BaseViewport<double>& vp, BEvent const& event, e_Col c) const;
+    // ---- Drawing (UcsDraw.cpp) -----------------------------------------------------------------
+    // The work plane in colour c for the event: the highlighted polygon it was aligned to (with
+    // "UcsPol"), its axes (labelled screen-box axes, or the frame's axes 50 pixels long; edge-on
+    // two plain axis lines), the snapping grid ("Grid" and "ShowGrid") around the event's grid
+    // indexes, and the ruler ("UcsRul") measuring the snapped point from the origin along both
+    // axes. A plane without view axis draws nothing.
+    void Draw(Viewport& vp, BEvent const& event, e_Col c) const;
+    // The grid indexes (column, row) the grid marks: the event's, (0, 0) without a grid
+    // candidate.
+    static Vec2<int> GridMark(BEvent const& event);
+    // The angle band (radians) in which an orthographic view looks along a plane made for
+    // another view: no grid is drawn there.
+    static constexpr double c_grid_side_lo = 1.5697963267948967;
+    static constexpr double c_grid_side_hi = 1.5717963267948964;
+    // Ruler: the crosses' size and the labels' distance from the axes, in pixels.
+    static constexpr int c_rul_cross_pix = 10;
+    static constexpr double c_rul_label_pix = 40.0;
+    // A point closer to the plane than this (relative to |k|^2) lies in it.
+    static constexpr double c_rul_plane_tol = 1e-10;
 };

@@ -47,6 +47,7 @@ void WrapPickBind(WrapPick& pick, SSlave<Wrap> const& wrap) {
 // Installed with the first node, before any pick can name one.
 void WrapInstallPickBind() {
     WrapPick::s_bind = &WrapPickBind;
+    WrapPick::s_validSnap = [](WrapPick const& pick) { return pick.IsValidSnap(); };
 }
 
 } // namespace

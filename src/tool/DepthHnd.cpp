@@ -33,20 +33,12 @@ DepthHnd::DepthHnd(Vec3<double> const& pos, CsHndOwner& tool) : Hnd(pos, 1), m_o
 
 bool DepthHnd::ClosestLineLine(double& s, double& t, Vec3<double> const& p, Vec3<double> const& d,
                                Vec3<double> const& q, Vec3<double> const& e) {
+    // Nearly parallel lines have no closest pair worth dragging to.
     double const a = d.Dot(d);
     double const b = d.Dot(e);
     double const c = e.Dot(e);
-    double const den = a * c - b * b;
-    if (!(a > 0.0) || !(c > 0.0) || !(den > c_depth_parallel_rel * a * c)) return false;
-    Vec3<double> const w = p - q;
-    double const dw = d.Dot(w);
-    double const ew = e.Dot(w);
-    double const ss = (b * ew - c * dw) / den;
-    double const tt = (a * ew - b * dw) / den;
-    if (!std::isfinite(ss) || !std::isfinite(tt)) return false;
-    s = ss;
-    t = tt;
-    return true;
+    if (!(a > 0.0) || !(c > 0.0) || !(a * c - b * b > c_depth_parallel_rel * a * c)) return false;
+    return MinDistLineLine(s, t, p, d, q, e);
 }
 
 void DepthHnd::RefreshPos() {

@@ -146,10 +146,15 @@ TEST(Line, MinDistLineLine) {
     EXPECT_TRUE(MinDistLineLine(s, t, P(1, 0, 0), P(2, 0, 0), P(4, 1, 2), P(1, 1, 0)));
     EXPECT_NEAR(s, 1, 1e-12);
     EXPECT_NEAR(t, -1, 1e-12);
-    // Perpendicular skew lines and parallel lines: false, outputs unchanged.
+    // Perpendicular skew lines: the pair (3, 0, 0) and (3, 0, 1), one unit apart.
+    EXPECT_TRUE(MinDistLineLine(s, t, P(0, 0, 0), P(1, 0, 0), P(3, 2, 1), P(0, 2, 0)));
+    EXPECT_NEAR(s, 3, 1e-12);
+    EXPECT_NEAR(t, -1, 1e-12);
+    EXPECT_NEAR((P(0, 0, 0) + P(1, 0, 0) * s).Dist(P(3, 2, 1) + P(0, 2, 0) * t), 1, 1e-12);
+    // Parallel lines and a zero direction: false, outputs unchanged.
     s = t = -5;
-    EXPECT_FALSE(MinDistLineLine(s, t, P(0, 0, 0), P(1, 0, 0), P(0, 0, 1), P(0, 1, 0)));
     EXPECT_FALSE(MinDistLineLine(s, t, P(0, 0, 0), P(1, 2, 3), P(0, 0, 1), P(2, 4, 6)));
+    EXPECT_FALSE(MinDistLineLine(s, t, P(0, 0, 0), P(0, 0, 0), P(0, 0, 1), P(2, 4, 6)));
     EXPECT_EQ(s, -5);
     EXPECT_EQ(t, -5);
 }

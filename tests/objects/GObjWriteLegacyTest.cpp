@@ -225,18 +225,18 @@ TEST_F(ObjectsRegistry, BoolObjButtonsSetTheMode) {
     BoolObjOpt opt;
     ButGroup<double> group;
     opt.AllocButtons(group);
-    ASSERT_EQ(group.m_buts.Length(), 4);
+    ASSERT_EQ(group.Length(), 4);
     char const* const labels[] = {"OFF", "ADD", "SUB", "INT"};
     int const rows[] = {3, 2, 1, 0};
     for (int b = 0; b < 4; ++b) {
         ASSERT_NE(opt.m_buts[b].GetObj(), nullptr);
         EXPECT_STREQ(opt.m_buts[b].GetObj()->m_name.Str(), labels[b]);
-        EXPECT_EQ(opt.m_buts[b].GetObj()->m_pos.y, rows[b]);
+        EXPECT_EQ(opt.m_buts[b].GetObj()->m_cellBox.min.y, rows[b]);
     }
-    opt.m_buts[2].GetObj()->Press();
+    opt.m_buts[2].GetObj()->Act();
     EXPECT_EQ(opt.BoolMode(), 2);
-    EXPECT_TRUE(opt.m_buts[2].GetObj()->IsOn());
-    EXPECT_FALSE(opt.m_buts[0].GetObj()->IsOn());
+    EXPECT_TRUE(opt.m_buts[2].GetObj()->CalcState());
+    EXPECT_FALSE(opt.m_buts[0].GetObj()->CalcState());
 }
 
 // A panel that records the labels and keeps the conditions of the controls added.

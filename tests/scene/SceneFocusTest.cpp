@@ -27,6 +27,25 @@ struct SceneFocusObjNode {
     }
 };
 
+// The centre of a focus button in the view plane, where the layout puts it in the scene's
+// viewport; the viewport gets a box first, so that the viewport-anchored groups show.
+Vec2<double> SceneFocusButCentre(KitScene& s, ButGroup<double>& g, But<double> const& b) {
+    s.Vp().SetBox(Vec2<double>(-5, -4), Vec2<double>(5, 4));
+    Buttons<BTool>& buts = s.FocusM().m_buttons;
+    ButSize<double> const size = buts.CalcSize(s.Vp().PixSize());
+    BBox2D<double> gb, bb;
+    EXPECT_TRUE(g.CalcVptBox(gb, s.Vp(), buts.m_tool, size));
+    EXPECT_TRUE(b.CalcBox(bb, gb, size));
+    return bb.CalcCagePnt(e_Cage9Centre);
+}
+
+// Presses at a view-plane point.
+void SceneFocusPress(KitScene& s, Vec2<double> const& at) {
+    s.Ev().m_phase = 0;
+    s.Ev().SetCursor(at.x, at.y);
+    s.Ev().m_downVpt = at;
+}
+
 } // namespace
 
 TEST_F(SceneFocus, FocusStartsWithTheLeftViewPlaneAndNoKey) {
@@ -66,28 +85,26 @@ TEST_F(SceneFocus, ButtonsTakePressesAndAReleaseOfAHeldButtonAnswersTwo) {
     ASSERT_EQ(f.m_buttons.GroupCount(), 3);
     // A construction tool gets the three work-plane mode buttons in the third group.
     ButGroup<double>& g = f.m_buttons.GroupM(2);
-    ASSERT_EQ(g.m_buts.Length(), 3);
-    EXPECT_STREQ(g.m_buts[0]->m_name.Str(), "Off");
-    EXPECT_STREQ(g.m_buts[2]->m_name.Str(), "Fix");
+    ASSERT_EQ(g.Length(), 3);
+    EXPECT_STREQ(g[0]->m_name.Str(), "Off");
+    EXPECT_STREQ(g[2]->m_name.Str(), "Fix");
 
     s.Ev().m_phase = 1;
     EXPECT_EQ(f.Mouse(s), 0); // nothing held
-    // Press "Fix": the middle of its cell (grid (2, 0) of group 2).
-    s.Ev().m_phase = 0;
-    s.Ev().m_pix =
-        Vec2<double>(c_but_margin + 2 * c_but_w + 5, c_but_margin + 2 * c_group_step + 5);
+    // Press "Fix" (grid (2, 0) of the bottom group) in its middle.
+    Vec2<double> const fix = SceneFocusButCentre(s, g, *g[2]);
+    SceneFocusPress(s, fix);
     EXPECT_EQ(f.Mouse(s), 1);
     EXPECT_EQ(SceneOpt::Cur().UcsMode(), 2);
     s.Ev().m_phase = 1;
     EXPECT_EQ(f.Mouse(s), 2);
     EXPECT_EQ(f.Mouse(s), 0);
     // A press beside every button takes nothing.
-    s.Ev().m_phase = 0;
-    s.Ev().m_pix = Vec2<double>(500, 500);
+    SceneFocusPress(s, Vec2<double>(500, 500));
     EXPECT_EQ(f.Mouse(s), 0);
     // With the buttons switched off nothing is hit.
     SceneOpt::Cur().SetButtons(false);
-    s.Ev().m_pix = Vec2<double>(c_but_margin + 5, c_but_margin + 2 * c_group_step + 5);
+    SceneFocusPress(s, SceneFocusButCentre(s, g, *g[0]));
     EXPECT_EQ(f.Mouse(s), 0);
     EXPECT_EQ(SceneOpt::Cur().UcsMode(), 2);
 }
@@ -109,12 +126,11 @@ TEST_F(SceneFocus, AutoParentKeyGetsALinkSwitch) {
     But<double>* link = f.m_linkBut.GetObj();
     ASSERT_NE(link, nullptr);
     EXPECT_STREQ(link->m_name.Str(), "LINK");
-    EXPECT_EQ(link->m_pos, Vec2<int>(0, 4));
-    EXPECT_FALSE(link->IsOn());
-    s.Ev().m_phase = 0;
-    s.Ev().m_pix = Vec2<double>(c_but_margin + 1, c_but_margin + 4 * c_but_h + 1);
+    EXPECT_EQ(link->m_cellBox.min, Vec2<int>(0, 4));
+    EXPECT_FALSE(link->CalcState());
+    SceneFocusPress(s, SceneFocusButCentre(s, f.m_buttons.GroupM(0), *link));
     EXPECT_EQ(f.Mouse(s), 1);
-    EXPECT_TRUE(link->IsOn());
+    EXPECT_TRUE(link->CalcState());
     // Making the buttons again drops the old ones: the reference reads empty.
     f.AllocFocusKey(KitPlainChoice::c_skey);
     EXPECT_EQ(f.m_linkBut.GetObj(), nullptr);

@@ -307,9 +307,17 @@ class KitTool : public CsTool {
     }
 };
 
-class KitEditTool : public EditTool {
-    CELL_IDENTITY(EditTool, "KitEditTool")
+// Stands for the edit-tool base (which the tool framework above the scene defines): the scene
+// recognises edit tools by that class key alone.
+struct KitEditToolKey {
+    static constexpr unsigned long long c_skey = c_edit_tool_skey;
+};
+
+class KitEditTool : public BTool {
+    CELL_IDENTITY(KitEditToolKey, "KitEditTool")
     static KitEditTool* Create() { return new KitEditTool(); }
+    bool CalcToolRCSys(CSys<double>&) override { return false; }
+    bool IsPhased() const override { return false; }
 };
 
 // A choice holding a core tool; the key choice of a construction tool when made by key.

@@ -115,17 +115,18 @@ TEST(ViewportDraw, SegmentAsPolylineBetweenParameters) {
 
 TEST(ViewportDraw, EventThresholds) {
     ViewportDrawEvent ev;
-    EXPECT_DOUBLE_EQ(ev.PixSize(), 1.0);
+    // Without a viewport the event's fixed pixel size.
+    EXPECT_DOUBLE_EQ(ev.PixSize(), 1.0 / 6300.0);
     ViewportDrawRec vp;
     vp.m_pixSize = 0.02;
     vp.m_camRay = BRay<double>(Vec3<double>(0, 0, 10), Vec3<double>(0, 0, -1));
     ev.m_vp = &vp;
-    ev.SetEventPnt(Vec3<double>(0, 0, 5)); // 5 from the camera
+    ev.m_ray.origin = Vec3<double>(0, 0, 5); // 5 from the camera
     EXPECT_DOUBLE_EQ(ev.PixSize(), 0.02);
     // Twice as far from the camera: twice the threshold.
     EXPECT_NEAR(ev.CalcSnapThreshPersp(10, Vec3<double>(0, 0, 0)), 0.02 * 10 * 2, 1e-12);
-    // The event point on the camera gives the flat threshold.
-    ev.SetEventPnt(Vec3<double>(0, 0, 10));
+    // The cursor on the camera gives the flat threshold.
+    ev.m_ray.origin = Vec3<double>(0, 0, 10);
     EXPECT_NEAR(ev.CalcSnapThreshPersp(10, Vec3<double>(0, 0, 0)), 0.2, 1e-12);
     EXPECT_FALSE(ev.IsCtrl());
     ev.m_flags = 2;

@@ -117,6 +117,33 @@ public:
     T EdgT() const override { return c_pick_unset<T>; }
 };
 
+// A control point of the point store taken as a point of a curve, and as a point of a surface.
+// Each equals only its own kind from its side, while a plain point pick takes either as the same
+// point.
+template <class T>
+class PntCurPick : public PntPick<T> {
+public:
+    using PntPick<T>::PntPick;
+    GeomPick<T>* Clone() const override { return new PntCurPick(*this); }
+    bool IsPntCurPick() const override { return true; }
+    bool IsEqualType(GeomPick<T> const& other) const override { return other.IsPntCurPick(); }
+    bool IsEqualItem(GeomPick<T> const& other) const override {
+        return other.IsPntCurPick() && other.ItemI() == this->m_item;
+    }
+};
+
+template <class T>
+class PntSurPick : public PntPick<T> {
+public:
+    using PntPick<T>::PntPick;
+    GeomPick<T>* Clone() const override { return new PntSurPick(*this); }
+    bool IsPntSurfPick() const override { return true; }
+    bool IsEqualType(GeomPick<T> const& other) const override { return other.IsPntSurfPick(); }
+    bool IsEqualItem(GeomPick<T> const& other) const override {
+        return other.IsPntSurfPick() && other.ItemI() == this->m_item;
+    }
+};
+
 // A pick on a curve: the curve element, its segment (edge), a point of the segment and a
 // parameter on it.
 template <class T>

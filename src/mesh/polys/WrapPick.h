@@ -33,6 +33,10 @@ public:
     // so that picks made by the mesh keep their node only when it is usable and carry the
     // check value of what they picked.
     static inline void (*s_bind)(WrapPick& pick, SSlave<Wrap> const& wrap) = nullptr;
+    // IsValidSnap as the scene library answers it, installed with s_bind, so that candidates
+    // made in this layer can tell their validity without linking the scene (a pick whose node
+    // was never made is not valid).
+    static inline bool (*s_validSnap)(WrapPick const& pick) = nullptr;
 
     WrapPick(GeomPick<double> const& pick, SSlave<Wrap> const& wrap) : m_pick(pick.Clone()) {
         if (s_bind != nullptr)
@@ -98,9 +102,15 @@ public:
 
     WrapEventPick* Clone() const override { return new WrapEventPick(*this); }
     bool IsPick() const override { return m_wpick.m_obj != nullptr; }
-    bool IsPickValid() const override { return IsPick() && m_wpick.m_obj->IsValidSnap(); }
+    bool IsPickValid() const override {
+        return IsPick() && WrapPick::s_validSnap != nullptr &&
+               WrapPick::s_validSnap(*m_wpick.m_obj);
+    }
     GeomPick<double> const* GPick() const override {
         return m_wpick.m_obj != nullptr ? m_wpick.m_obj->GPick() : nullptr;
     }
     WrapPick const* WPickC() const { return m_wpick.m_obj; }
+    // The candidate's label ("int", "perp", "tan", "rul", "pivot", "cent", "pnt", "edg", "pol" by
+    // the first kind bit that matches) 6 pixels above its point; nothing for other kinds.
+    void Draw(BaseViewport<double>& vp) const override;
 };

@@ -124,6 +124,35 @@ TEST(PickEquality, KindsItemsAndEdges) {
     EXPECT_EQ(pnt.EdgT(), c_pickUnset);
 }
 
+TEST(PickEquality, PointPicksOfCurvesAndSurfaces) {
+    PntPick<double> const plain(4);
+    PntCurPick<double> const cur(4);
+    PntSurPick<double> const sur(4);
+    // A curve's control point equals only a curve's control point from its side; a plain point
+    // pick takes it as the same point.
+    EXPECT_FALSE(cur.IsEqualItem(plain));
+    EXPECT_TRUE(plain.IsEqualItem(cur));
+    EXPECT_TRUE(cur.IsEqualItem(PntCurPick<double>(4)));
+    EXPECT_FALSE(cur.IsEqualItem(PntCurPick<double>(5)));
+    EXPECT_FALSE(cur.IsEqualItem(sur));
+    EXPECT_FALSE(sur.IsEqualItem(cur));
+    EXPECT_TRUE(sur.IsEqualItem(PntSurPick<double>(4)));
+    EXPECT_TRUE(plain.IsEqualType(sur));
+    EXPECT_FALSE(sur.IsEqualType(plain));
+    EXPECT_FALSE(cur.IsEqualItemEdg(PntCurPick<double>(4)));
+    // Each kind answers its own tests, keeps the point kind's answers and clones to its kind.
+    EXPECT_TRUE(cur.IsPntPick() && cur.IsPntCurPick() && !cur.IsPntSurfPick());
+    EXPECT_TRUE(sur.IsPntPick() && sur.IsPntSurfPick() && !sur.IsPntCurPick());
+    std::unique_ptr<GeomPick<double>> const c(cur.Clone());
+    EXPECT_TRUE(c->IsPntCurPick());
+    EXPECT_EQ(c->ItemI(), 4);
+    EXPECT_EQ(c->EdgT(), c_pickUnset);
+    EXPECT_FALSE(c->IsEdgT());
+    std::unique_ptr<GeomPick<float>> const f(PntSurPick<float>(2).Clone());
+    EXPECT_TRUE(f->IsPntSurfPick());
+    EXPECT_EQ(f->EdgT(), std::numeric_limits<float>::max());
+}
+
 // ---- Event picks
 // ------------------------------------------------------------------------------------
 
