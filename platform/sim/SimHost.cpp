@@ -1,0 +1,524 @@
+#include "SimHost.h"
+
+#include "SimClassicPanel.h"
+#include "SimCommand.h"
+#include "SimDumpSvg.h"
+#include "SimGlobals.h"
+#include "SimHistory.h"
+#include "SimMeshText.h"
+#include "SimModule.h"
+#include "SimPolygonHandlers.h"
+#include "SimTool.h"
+#include "SimView.h"
+#include "SimXPanel.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <map>
+#include <ostream>
+#include <sstream>
+
+struct SimHost::Parts {
+    explicit Parts(SimCallLog& log)
+        : globals(mesh, &log), history(mesh, &log), command(mesh, history, &log),
+          handlers(std::make_unique<SimPolygonHandlers>(mesh, &log)), xpanels(&log), classic(&log),
+          tool(history, views, &log) {}
+
+    SimMesh mesh;
+    SimGlobals globals;
+    SimHistory history;
+    SimCommand command;
+    SimModule module;
+    std::unique_ptr<SimPolygonHandlers> handlers; // released before the module is unloaded
+    SimXPanels xpanels;
+    SimClassicPanels classic;
+    SimViews views;
+    SimTool tool;
+    // A modal panel answer the script is putting together (between `modal` and `end`).
+    SimXPanelAnswer pending;
+};
+
+namespace {
+
+int HostModifierFlags(unsigned modifiers) {
+    int flags = 0;
+    if (modifiers & c_simModConstrain) flags |= VH_EVENT_CONSTRAIN;
+    if (modifiers & c_simModConstrainX) flags |= VH_EVENT_CONSTRAIN_X;
+    if (modifiers & c_simModConstrainY) flags |= VH_EVENT_CONSTRAIN_Y;
+    if (modifiers & c_simModAlternate) flags |= VH_EVENT_ALT_BUTTON;
+    return flags;
+}
+
+int HostModifierKeys(unsigned modifiers) {
+    int keys = 0;
+    if (modifiers & c_simModShift) keys |= VH_KEY_SHIFT;
+    if (modifiers & c_simModCtrl) keys |= VH_KEY_CONTROL;
+    if (modifiers & c_simModAlt) keys |= VH_KEY_ALT;
+    return keys;
+}
+
+int HostEventCode(SimKey key) {
+    switch (key) {
+    case SimKey::Enter:
+        return VH_TOOL_ACTIVATE;
+    case SimKey::Escape:
+        return VH_TOOL_RESET;
+    case SimKey::Space:
+        return VH_TOOL_DROP;
+    }
+    return VH_TOOL_RESET;
+}
+
+char const* HostMessageKind(SimMessage::Kind k) {
+    switch (k) {
+    case SimMessage::Kind::Info:
+        return "info";
+    case SimMessage::Kind::Error:
+        return "error";
+    case SimMessage::Kind::Warning:
+        return "warning";
+    case SimMessage::Kind::OkCancel:
+        return "ok/cancel";
+    case SimMessage::Kind::YesNo:
+        return "yes/no";
+    }
+    return "message";
+}
+
+std::string HostJoin(std::vector<std::string> const& words) {
+    std::string out;
+    for (std::string const& w : words) {
+        if (!out.empty()) out += ' ';
+        out += w;
+    }
+    return out;
+}
+
+// Two answer queues fed with the same script answers, one per panel service: a script does not
+// know which service a module posts with. After a step, an answer one service took is dropped
+// from the other as well.
+template <class A, class B>
+void HostKeepAnswersInStep(std::deque<A>& a, std::deque<B>& b) {
+    while (a.size() > b.size()) a.pop_front();
+    while (b.size() > a.size()) b.pop_front();
+}
+
+} // namespace
+
+SimHost::SimHost(SimHostSettings settings)
+    : m_settings(std::move(settings)), m_parts(std::make_unique<Parts>(m_log)) {
+    Parts& p = *m_parts;
+    p.globals.Install();
+    p.xpanels.Install(&p.globals);
+    p.classic.Install(&p.globals);
+    p.command.outputFolder = m_settings.outDir;
+    // The host starts with one empty object, as a modeller opens with an empty scene.
+    if (p.mesh.ObjectCount() == 0) p.mesh.SetCurrentObject(p.mesh.AddObject("Unnamed"));
+}
+
+SimHost::~SimHost() {
+    Parts& p = *m_parts;
+    p.tool.Drop();
+    FlushTrace();
+    // The polygon handlers are the module's: they go before the module is unloaded.
+    p.handlers.reset();
+    p.module.Unload();
+    FlushTrace();
+}
+
+SimMesh& SimHost::Mesh() {
+    return m_parts->mesh;
+}
+
+bool SimHost::Started() {
+    Parts& p = *m_parts;
+    if (!p.module.IsLoaded()) {
+        m_error = p.module.Error();
+        return false;
+    }
+    p.handlers->ActivateAll(p.module.Descriptor()->serverTable, &SimGlobals::Access);
+    FlushTrace();
+    return true;
+}
+
+bool SimHost::Load(std::string const& modulePath) {
+    m_parts->module.Open(modulePath);
+    return Started();
+}
+
+bool SimHost::Attach(st_HostModuleDescriptor const* descriptor) {
+    m_parts->module.Attach(descriptor);
+    return Started();
+}
+
+void SimHost::ListServers(std::ostream& out) const {
+    std::map<std::string, std::vector<SimServerInfo const*>> groups;
+    for (SimServerInfo const& s : m_parts->module.Servers()) groups[s.group].push_back(&s);
+    for (auto const& [group, servers] : groups) {
+        out << (group.empty() ? "(no group)" : group) << "\n";
+        for (SimServerInfo const* s : servers)
+            out << "  " << s->name << "  " << s->serverClass << "  \"" << s->userName << "\"\n";
+    }
+}
+
+void SimHost::FlushTrace() {
+    if (m_settings.trace)
+        for (; m_traced < m_log.calls.size(); ++m_traced)
+            *m_settings.trace << m_log.calls[m_traced] << "\n";
+    else
+        m_traced = m_log.calls.size();
+}
+
+bool SimHost::Fail(SimStep const& s, std::string const& message) {
+    m_error = "line " + std::to_string(s.line) + ": " + message;
+    return false;
+}
+
+bool SimHost::Run(SimScript const& script) {
+    if (!m_parts->module.IsLoaded()) {
+        m_error = "no module is loaded";
+        return false;
+    }
+    if (!script.ok) {
+        m_error = script.message;
+        return false;
+    }
+    // The module's SAVE writes into the output folder too, so it exists before the first step.
+    std::error_code ec;
+    std::filesystem::create_directories(m_settings.outDir, ec);
+    if (ec) {
+        m_error = "cannot make the output folder " + m_settings.outDir.string();
+        return false;
+    }
+    for (SimStep const& s : script.steps) {
+        if (m_settings.trace)
+            *m_settings.trace << "# line " << s.line << ": " << SimStepKindText(s.kind) << "\n";
+        bool const ok = Step(s);
+        Parts& p = *m_parts;
+        HostKeepAnswersInStep(p.xpanels.answers, p.classic.answers);
+        ShowReports(s);
+        FlushTrace();
+        if (!ok) return false;
+    }
+    return true;
+}
+
+void SimHost::ShowReports(SimStep const& s) {
+    Parts& p = *m_parts;
+    auto show = [&](char const* what, std::vector<std::string> const& list, std::size_t& shown) {
+        for (; shown < list.size(); ++shown) {
+            m_reports.push_back("line " + std::to_string(s.line) + ": " + what + list[shown]);
+            if (m_settings.messages) *m_settings.messages << m_reports.back() << "\n";
+        }
+    };
+    std::vector<std::string> messages;
+    for (SimMessage const& m : p.globals.messages)
+        messages.push_back(std::string(HostMessageKind(m.kind)) + ": " +
+                           (m.title.empty() ? "" : m.title + ": ") + m.text +
+                           (m.second.empty() ? "" : " / " + m.second));
+    show("", messages, m_shown.messages);
+    show("tool: ", p.tool.reports, m_shown.tool);
+    show("command: ", p.command.messages, m_shown.command);
+    show("panel: ", p.xpanels.errors, m_shown.xpanel);
+    show("panel: ", p.classic.errors, m_shown.classic);
+}
+
+bool SimHost::Step(SimStep const& s) {
+    Parts& p = *m_parts;
+    switch (s.kind) {
+    case SimStepKind::New:
+        p.tool.Drop();
+        p.mesh.SetCurrentObject(p.mesh.AddObject("Unnamed"));
+        return true;
+    case SimStepKind::Load:
+        return DoLoad(s);
+    case SimStepKind::Layers:
+        return DoLayers(s);
+    case SimStepKind::Activate:
+        return DoActivate(s);
+    case SimStepKind::Set:
+    case SimStepKind::Button:
+    case SimStepKind::Modal:
+    case SimStepKind::End:
+        return DoPanel(s);
+    case SimStepKind::Answer:
+        return DoAnswer(s);
+    case SimStepKind::Down:
+    case SimStepKind::Move:
+    case SimStepKind::Up:
+    case SimStepKind::Click:
+    case SimStepKind::Drag:
+        return DoMouse(s);
+    case SimStepKind::Key:
+        if (!p.tool.IsActive()) return Fail(s, "no tool is active");
+        p.tool.Event(HostEventCode(s.key));
+        return true;
+    case SimStepKind::Accept:
+    case SimStepKind::Cancel:
+        if (!p.tool.IsActive()) return Fail(s, "no tool is active");
+        if (s.kind == SimStepKind::Accept)
+            p.tool.Accept();
+        else
+            p.tool.Cancel();
+        return true;
+    case SimStepKind::Command:
+        return DoCommand(s);
+    case SimStepKind::Save:
+        return DoSave(s);
+    }
+    return Fail(s, "unknown step");
+}
+
+bool SimHost::DoLoad(SimStep const& s) {
+    Parts& p = *m_parts;
+    std::filesystem::path path(s.text);
+    if (path.is_relative()) path = m_settings.scriptDir / path;
+    std::string text, why;
+    if (!SimReadFile(path, c_simHostMaxLoadBytes, text, why))
+        return Fail(s, "cannot load " + path.string() + ": " + why);
+    std::string ext = path.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    p.tool.Drop();
+    SimLoadResult const r = ext == ".obj" ? SimLoadObj(p.mesh, text) : SimLoadText(p.mesh, text);
+    if (!r.ok)
+        return Fail(s, "cannot load " + path.string() + ": line " + std::to_string(r.line) + ": " +
+                           r.message);
+    p.mesh.SetCurrentObject(r.object);
+    return true;
+}
+
+bool SimHost::DoLayers(SimStep const& s) {
+    SimObject& o = m_parts->mesh.Current();
+    auto zeroBased = [](std::vector<int> const& layers) {
+        std::vector<int> out;
+        for (int l : layers) out.push_back(l - 1);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    o.foreground = zeroBased(s.layers);
+    o.background = zeroBased(s.background);
+    return true;
+}
+
+bool SimHost::DoActivate(SimStep const& s) {
+    Parts& p = *m_parts;
+    SimServerInfo const* server = p.module.Find(s.text);
+    if (!server) {
+        // The short name: the part after the module's prefix ("MENU_VEMRO2023_PointTool").
+        std::string const tail = "_" + s.text;
+        for (SimServerInfo const& info : p.module.Servers()) {
+            if (info.name.size() <= tail.size() ||
+                info.name.compare(info.name.size() - tail.size(), tail.size(), tail) != 0)
+                continue;
+            if (server) return Fail(s, "the server name \"" + s.text + "\" is ambiguous");
+            server = &info;
+        }
+    }
+    if (!server) return Fail(s, "the module has no server \"" + s.text + "\"");
+    if (server->serverClass == VH_CLASS_TOOL) {
+        int const r = p.tool.Activate(server->activate, &SimGlobals::Access);
+        if (r != VH_ACTIVATE_OK || !p.tool.IsActive())
+            return Fail(s, "the tool " + server->name + " did not start (result " +
+                               std::to_string(r) + ")");
+        if (p.tool.PanelId())
+            p.xpanels.Show(static_cast<XPanelId>(p.tool.PanelId()), p.tool.Record().instance);
+        return true;
+    }
+    if (server->serverClass == VH_CLASS_COMMAND) {
+        p.tool.Drop();
+        int const r = p.module.Activate(server->name, p.command.Local(), &SimGlobals::Access);
+        if (r != VH_ACTIVATE_OK)
+            return Fail(s, "the command " + server->name + " failed (result " + std::to_string(r) +
+                               ")");
+        return true;
+    }
+    return Fail(s, "the server " + server->name + " is a " + server->serverClass +
+                       ", which the host starts by itself");
+}
+
+bool SimHost::DoPanel(SimStep const& s) {
+    Parts& p = *m_parts;
+    using Step = SimXPanelAnswer::Step;
+    if (s.kind == SimStepKind::Modal) {
+        p.pending = SimXPanelAnswer{};
+        p.pending.title = s.text;
+        return true;
+    }
+    if (s.kind == SimStepKind::End) {
+        p.pending.confirm = s.answer == SimAnswer::Ok;
+        SimClassicAnswer classic;
+        classic.title = p.pending.title;
+        classic.confirm = p.pending.confirm;
+        for (Step const& st : p.pending.steps)
+            classic.steps.push_back({st.action == Step::Action::Press
+                                         ? SimClassicAnswer::Step::Action::Press
+                                         : SimClassicAnswer::Step::Action::Enter,
+                                     st.control, st.text});
+        p.xpanels.answers.push_back(std::move(p.pending));
+        p.classic.answers.push_back(std::move(classic));
+        p.pending = SimXPanelAnswer{};
+        return true;
+    }
+    std::string const text = s.valueIsText ? s.values.front() : HostJoin(s.values);
+    if (s.modal) {
+        p.pending.steps.push_back(
+            {s.kind == SimStepKind::Button ? Step::Action::Press : Step::Action::Enter, s.text,
+             text});
+        return true;
+    }
+    SimXPanel* panel = p.xpanels.Shown();
+    if (!panel) return Fail(s, "no panel is shown");
+    std::string why;
+    bool ok = false;
+    if (s.kind == SimStepKind::Set) {
+        ok = panel->EnterText(s.text, text, &why);
+    } else if (SimXControl const* c = panel->ControlNamed(s.text, &why)) {
+        ok = panel->Press(c->id, &why);
+    }
+    if (!ok) return Fail(s, "panel " + panel->Name() + ": " + why);
+    if (p.tool.IsActive()) p.tool.Settle("panel");
+    return true;
+}
+
+bool SimHost::DoAnswer(SimStep const& s) {
+    SimGlobals& g = m_parts->globals;
+    switch (s.answer) {
+    case SimAnswer::Ok:
+    case SimAnswer::Yes:
+        g.okCancelAnswers.push_back(1);
+        break;
+    case SimAnswer::Cancel:
+    case SimAnswer::No:
+        g.okCancelAnswers.push_back(0);
+        break;
+    case SimAnswer::File: {
+        std::filesystem::path path(s.text);
+        if (path.is_relative()) path = m_settings.scriptDir / path;
+        g.fileAnswers.push_back(path.string());
+        break;
+    }
+    case SimAnswer::FileCancel:
+        g.fileAnswers.push_back(std::nullopt);
+        break;
+    }
+    return true;
+}
+
+bool SimHost::DoMouse(SimStep const& s) {
+    Parts& p = *m_parts;
+    if (!p.tool.IsActive()) return Fail(s, "no tool is active");
+    SimView& view = p.views.Get(s.view);
+    auto pixel = [&](SimScriptPos const& pos, double& x, double& y) {
+        if (!pos.world) {
+            x = pos.v[0];
+            y = pos.v[1];
+            return true;
+        }
+        return view.WorldToPixel({pos.v[0], pos.v[1], pos.v[2]}, x, y);
+    };
+    double x = 0, y = 0;
+    if (!pixel(s.from, x, y)) return Fail(s, "the position is behind the camera");
+    int const flags = HostModifierFlags(s.modifiers);
+    int const keys = HostModifierKeys(s.modifiers);
+    bool const pressed = p.tool.IsPressed();
+    switch (s.kind) {
+    case SimStepKind::Down:
+        if (pressed) return Fail(s, "the mouse button is already down");
+        p.tool.Down(view, x, y, flags, keys);
+        return true;
+    case SimStepKind::Move:
+        if (pressed)
+            p.tool.Drag(x, y, flags, keys);
+        else
+            p.tool.Move(view, x, y, flags, keys);
+        return true;
+    case SimStepKind::Up:
+        if (!pressed) return Fail(s, "the mouse button is not down");
+        p.tool.Up(x, y, flags, keys);
+        return true;
+    case SimStepKind::Click:
+        if (pressed) return Fail(s, "the mouse button is already down");
+        p.tool.Down(view, x, y, flags, keys);
+        p.tool.Up(x, y, flags, keys);
+        return true;
+    case SimStepKind::Drag: {
+        if (pressed) return Fail(s, "the mouse button is already down");
+        double x1 = 0, y1 = 0;
+        if (!pixel(s.to, x1, y1)) return Fail(s, "the end position is behind the camera");
+        p.tool.Down(view, x, y, flags, keys);
+        for (int i = 1; i <= s.moves; ++i) {
+            double const t = double(i) / s.moves;
+            p.tool.Drag(x + t * (x1 - x), y + t * (y1 - y), flags, keys);
+        }
+        p.tool.Up(x1, y1, flags, keys);
+        return true;
+    }
+    default:
+        return Fail(s, "not a mouse step");
+    }
+}
+
+bool SimHost::DoCommand(SimStep const& s) {
+    Parts& p = *m_parts;
+    if (p.command.Run(s.text.c_str()) != 0)
+        return Fail(s, "the host refused the command: " +
+                           (p.command.messages.empty() ? s.text : p.command.messages.back()));
+    return true;
+}
+
+bool SimHost::WriteFile(SimStep const& s, std::string const& name, std::string const& content) {
+    if (!SimIsPlainFileName(name)) return Fail(s, "\"" + name + "\" is not a plain file name");
+    std::error_code ec;
+    std::filesystem::path const path = m_settings.outDir / name;
+    // A folder or a symbolic link of that name is not written through.
+    if (std::filesystem::is_symlink(path, ec) || std::filesystem::is_directory(path, ec))
+        return Fail(s, "cannot write " + path.string() + ": it is a folder or a link");
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+    out.close();
+    if (!out) return Fail(s, "cannot write " + path.string());
+    m_written.push_back(path);
+    return true;
+}
+
+bool SimHost::DoSave(SimStep const& s) {
+    Parts& p = *m_parts;
+    int const object = p.mesh.CurrentObject();
+    if (!WriteFile(s, s.text + ".obj", SimDumpObj(p.mesh, object)) ||
+        !WriteFile(s, s.text + ".txt", SimDumpText(p.mesh, object)))
+        return false;
+    for (SimView const& v : p.views.All())
+        if (!WriteFile(s, s.text + "-" + SimViewKindText(v.Kind()) + ".svg",
+                       SimDumpSvg(p.mesh, object, v, p.handlers.get())))
+            return false;
+    return true;
+}
+
+bool SimReadFile(std::filesystem::path const& path, std::uintmax_t maxBytes, std::string& text,
+                 std::string& why) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        why = "no such file";
+        return false;
+    }
+    std::uintmax_t const size = std::filesystem::file_size(path, ec);
+    if (ec) {
+        why = ec.message();
+        return false;
+    }
+    if (size > maxBytes) {
+        why = "larger than " + std::to_string(maxBytes >> 20) + " MiB";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    if (!in.good() && !in.eof()) {
+        why = "cannot read it";
+        return false;
+    }
+    text = all.str();
+    return true;
+}
