@@ -1,7 +1,16 @@
 #include "tool/ProfileHPick.h"
 
+#include "cell/ParamCells.h"
+#include "cell/Tag.h"
+#include "cell/ValueCells.h"
 #include "geom/elem/PRef.h"
+#include "geom/elem/Points.h"
 #include "geom/segment/BaseSegment.h"
+#include "objects/GObj.h"
+#include "scene/HVal.h"
+#include "scene/Hnd.h"
+#include "tool/EditTool.h"
+#include "tool/Zone.h"
 
 #include <cmath>
 
@@ -48,6 +57,18 @@ PosHPick* ProfileHPickPos(SSlave<Cell> const& ref) {
 
 bool ProfileHPickIsSurfPnt(PosHPick const* p) {
     return p != nullptr && p->PickC().IsPntSurfPick();
+}
+
+// The number of tag `tag` (a plain, distance or angle number cell); 0 when there is none.
+double ProfileHPickNum(HCell const& c, int tag) {
+    if (tag >= c.TagCount()) return 0.0;
+    auto const* v = dynamic_cast<DblCell const*>(c.TagC(tag).Get());
+    return v != nullptr ? v->Val() : 0.0;
+}
+
+void ProfileHPickSetNum(HCell& c, int tag, double x) {
+    if (tag >= c.TagCount()) return;
+    if (auto* v = dynamic_cast<DblCell*>(c.TagM(tag).GetDirt())) v->ValM() = x;
 }
 
 template <class P>
@@ -226,4 +247,81 @@ bool ChainHPick::ExportRailNSeg(Container<BaseSegment<double>>& segs,
         ProfileHPickAppend(segs, copy.release());
     }
     return segs.Length() > 0;
+}
+
+// ---- ProfileHPick ------------------------------------------------------------------------------
+
+ProfileHPick::ProfileHPick(Zone& zone, Tag& valType)
+    : PosHPick(PntPick<double>(-1), Vec3<double>(0.0, 0.0, 0.0)), m_zone(&zone),
+      m_valType(valType) {
+    AllocTags();
+}
+
+std::unique_ptr<ProfileHPick> ProfileHPick::Proto(Zone& zone, Tag& valType) {
+    return std::unique_ptr<ProfileHPick>(new ProfileHPick(zone, valType));
+}
+
+ProfileHPick::ProfileHPick(Zone& zone, GeomPick<double> const& pick, Vec3<double> const& pos,
+                           Tag& valType, bool inTool)
+    : PosHPick(pick, pos), m_zone(&zone), m_valType(valType) {
+    AllocTags();
+    // The handle sits on the stored point: for a closed segment its first control point, even
+    // though the rail point lies at the segment's start.
+    Vec3<double> at = pos;
+    if (GObj const* g = zone.GObjC())
+        if (Pnt<double> const* p = g->PickPntPos(pick)) at = p->m_pos;
+    auto const* vt = dynamic_cast<ValType const*>(valType.Get());
+    int const type = vt != nullptr ? vt->Type() : -1;
+    int tag = -1;
+    if (type == ValType::e_KindDist) tag = e_TagRadius;
+    if (type == ValType::e_KindAngle) tag = e_TagAngle;
+    if (tag < 0) return;
+    m_hnd = std::make_unique<Hnd>(at, static_cast<Tag&>(TagM(tag)), valType);
+    m_hnd->m_down = at;
+    ZoneContAdd(zone.m_hnds, new SSlave<Hnd>(*m_hnd));
+    if (inTool && zone.m_tool != nullptr) ZoneContAdd(zone.m_tool->m_hnds, new SSlave<Hnd>(*m_hnd));
+}
+
+ProfileHPick::~ProfileHPick() = default;
+
+PosHPick* ProfileHPick::CloneRef(GeomPick<double> const& pick, Vec3<double> const& pos) const {
+    Tag* t = m_valType.GetObj();
+    if (t == nullptr) return new PosHPick(pick, pos);
+    return new ProfileHPick(*m_zone, pick, pos, *t);
+}
+
+void ProfileHPick::CopyTagValues(PosHPick const& other) {
+    auto const* o = dynamic_cast<ProfileHPick const*>(&other);
+    if (o == nullptr) return;
+    ProfileHPickSetNum(*this, e_TagRadius, o->Radius());
+    ProfileHPickSetNum(*this, e_TagAngle, o->Angle());
+}
+
+void ProfileHPick::Refresh() {
+    if (m_hnd != nullptr && m_hnd->m_val.m_type.GetObj() != nullptr) {
+        int const type = m_hnd->m_val.Kind();
+        if (type == ValType::e_KindAngle)
+            m_hnd->m_val.SetValSL(SSlave<Tag>(static_cast<Tag&>(TagM(e_TagAngle))));
+        else if (type == ValType::e_KindDist)
+            m_hnd->m_val.SetValSL(SSlave<Tag>(static_cast<Tag&>(TagM(e_TagRadius))));
+    }
+    PosHPick::Refresh();
+}
+
+void ProfileHPick::AllocTags() {
+    if (TagCount() == 0) AddTag("Radius", new DistCell(0.0));
+    if (TagCount() == 1) AddTag("Angle", new DblCell(0.0));
+}
+
+void ProfileHPick::DefaultTags() {
+    ProfileHPickSetNum(*this, e_TagAngle, 0.0);
+    ProfileHPickSetNum(*this, e_TagRadius, 0.0);
+}
+
+double ProfileHPick::Radius() const {
+    return ProfileHPickNum(*this, e_TagRadius);
+}
+
+double ProfileHPick::Angle() const {
+    return ProfileHPickNum(*this, e_TagAngle);
 }

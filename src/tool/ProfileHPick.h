@@ -16,6 +16,11 @@
 // segments are rebuilt whenever the mesh is read again (as the legacy build does between the
 // picks and the export), and a chain must stay safe to export after that.
 //
+// ProfileHPick is the rail point of the profile edit tool: it carries the size ("Radius") and
+// the angle ("Angle") of the profile at that point and owns the handle through which the user
+// edits one of them; the handle is listed in the zone's and the tool's handle lists, and those
+// entries turn empty when the pick is deleted.
+//
 // None of these cells is made through the class registry.
 
 #include "base/Container.h"
@@ -28,6 +33,9 @@
 
 template <class T>
 class BaseSegment;
+class Hnd;
+class Tag;
+class Zone;
 
 class HPick : public HCell {
     CELL_IDENTITY(HCell, "HPick")
@@ -96,4 +104,42 @@ private:
     std::unique_ptr<BaseSegment<double>> m_seg;
     SSlave<Cell> m_start;
     SSlave<Cell> m_end;
+};
+
+class ProfileHPick : public PosHPick {
+    CELL_IDENTITY(PosHPick, "ProfileHPick")
+
+    enum e_Tag : int { e_TagRadius = 0, e_TagAngle, e_TagCount };
+
+    // A rail point of zone at pos on the stored point that pick names, its handle made by the
+    // "Type" of the value type held by valType (1 size, 2 angle, otherwise none) at the stored
+    // point's position and listed in the zone and, when inTool, in the zone's tool.
+    ProfileHPick(Zone& zone, GeomPick<double> const& pick, Vec3<double> const& pos, Tag& valType,
+                 bool inTool = true);
+    ~ProfileHPick() override;
+
+    // A point without handle that only serves as the pattern of the points a zone makes.
+    static std::unique_ptr<ProfileHPick> Proto(Zone& zone, Tag& valType);
+
+    PosHPick* CloneRef(GeomPick<double> const& pick, Vec3<double> const& pos) const override;
+    // "Radius" and "Angle" := other's, when other is a profile pick.
+    void CopyTagValues(PosHPick const& other) override;
+    // Rebinds the handle to "Angle" (type 2) or "Radius" (type 1), then the cell refresh.
+    void Refresh() override;
+    void AllocTags() override;
+    // "Angle" := 0, then "Radius" := 0, both marked dirty.
+    void DefaultTags() override;
+
+    double Radius() const;
+    double Angle() const;
+    Hnd* HndM() const { return m_hnd.get(); }
+    Zone* ZoneM() const { return m_zone; }
+    Tag* ValTypeM() const { return m_valType.GetObj(); }
+
+private:
+    ProfileHPick(Zone& zone, Tag& valType);
+
+    Zone* m_zone;          // the owning zone; not owned
+    SSlave<Tag> m_valType; // the tool's value-type tag; not owned
+    std::unique_ptr<Hnd> m_hnd;
 };

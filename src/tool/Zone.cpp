@@ -21,19 +21,6 @@
 
 namespace {
 
-DblCell* ZoneDblTag(HCell& z, int tag) {
-    if (tag >= z.TagCount()) return nullptr;
-    Cell* c = z.TagM(tag).GetM();
-    return c != nullptr && c->CellSKey() == DblCell::c_skey ? static_cast<DblCell*>(c) : nullptr;
-}
-
-double ZoneDblVal(HCell const& z, int tag) {
-    if (tag >= z.TagCount()) return 0.0;
-    Cell const* c = z.TagC(tag).Get();
-    return c != nullptr && c->CellSKey() == DblCell::c_skey ? static_cast<DblCell const*>(c)->Val()
-                                                            : 0.0;
-}
-
 Tag& ZoneTag(HCell& z, int tag) {
     return static_cast<Tag&>(z.TagM(tag));
 }
@@ -77,6 +64,33 @@ bool ZonePolsConnected(Pol const& a, Pol const& b) {
 }
 
 } // namespace
+
+DblCell* ZoneDblTag(HCell& z, int tag) {
+    if (tag >= z.TagCount()) return nullptr;
+    Cell* c = z.TagM(tag).GetM();
+    return c != nullptr && c->CellSKey() == DblCell::c_skey ? static_cast<DblCell*>(c) : nullptr;
+}
+
+double ZoneDblVal(HCell const& z, int tag) {
+    if (tag >= z.TagCount()) return 0.0;
+    Cell const* c = z.TagC(tag).Get();
+    return c != nullptr && c->CellSKey() == DblCell::c_skey ? static_cast<DblCell const*>(c)->Val()
+                                                            : 0.0;
+}
+
+int ZoneDropDeadHnds(Container<SSlave<Hnd>>& hnds) {
+    int kept = 0;
+    for (int j = 0; j < hnds.m_count; ++j) {
+        SSlave<Hnd>* r = hnds.m_items[j];
+        if (r == nullptr || r->GetObj() == nullptr) {
+            delete r;
+            continue;
+        }
+        hnds.m_items[kept++] = r;
+    }
+    hnds.m_count = kept;
+    return kept;
+}
 
 BaseSegment<double>* ZoneModelEdgSeg(Nurbs<double> const& model, GeomPick<double> const& pick) {
     Element<double> const* e = ZoneElem(model, pick.ItemI());
@@ -135,6 +149,7 @@ void Zone::Refresh() {
 void Zone::SetValues(double v) {
     for (int j = 0; j < m_hnds.Length(); ++j)
         if (Hnd* h = m_hnds[j]->GetObj()) h->m_val.SetValLimitDirt(v);
+    RefreshHndPos();
 }
 
 bool Zone::AdjustValue(BEvent& ev) {
@@ -152,6 +167,7 @@ void Zone::DownZone() {
 void Zone::AddValues(double d) {
     for (int j = 0; j < m_hnds.Length(); ++j)
         if (Hnd* h = m_hnds[j]->GetObj()) h->m_val.SetValLimitDirt(h->m_val.Val() + d);
+    RefreshHndPos();
 }
 
 bool Zone::IsTouched() const {
@@ -498,9 +514,13 @@ Zone* EdgValZone::Clone() const {
     if (type == nullptr) return nullptr;
     auto* z = new EdgValZone(*m_tool, m_listI, *m_pick, *type);
     z->CopyZoneBase(*this);
-    for (int j = 0; j < z->m_ownHnds.Length(); ++j)
-        static_cast<RayHnd*>(z->m_ownHnds[j])->RefreshPosFromVal();
+    z->RefreshHndPos();
     return z;
+}
+
+void EdgValZone::RefreshHndPos() {
+    for (int j = 0; j < m_ownHnds.Length(); ++j)
+        static_cast<RayHnd*>(m_ownHnds[j])->RefreshPosFromVal();
 }
 
 void EdgValZone::AllocTags() {

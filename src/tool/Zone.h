@@ -39,6 +39,7 @@
 #include <vector>
 
 class BEvent;
+class DblCell;
 class EditTool;
 class GObj;
 class Tag;
@@ -98,6 +99,9 @@ class Zone : public HCell {
     // item-local: it answers usability 2 and RemPick -1 for every pick whose item is none of
     // them. False (the default) when it may concern picks of other items.
     virtual bool ExportItemKeys(DynamicArray<int>& /*out*/) const { return false; }
+    // Brings handles whose position follows their value (ray handles) to the value; called
+    // after SetValues and AddValues.
+    virtual void RefreshHndPos() {}
 
     // ---- Helpers -------------------------------------------------------------------------------
 
@@ -247,6 +251,7 @@ class EdgValZone : public Zone {
     void AllocTags() override;
     // "RayVal" keeps its value.
     void DefaultTags() override {}
+    void RefreshHndPos() override;
     int RemPick(GeomPick<double> const& p) override;
     int CalcPickUsability(GeomPick<double> const& p, e_Bool& flag) const override;
     void ReversePicks() override;
@@ -314,6 +319,13 @@ private:
     void MakeHnd();
 };
 
+// The number cell of tag `tag` of a zone or tool (null, or 0, when the tag is missing or holds
+// no plain number).
+DblCell* ZoneDblTag(HCell& z, int tag);
+double ZoneDblVal(HCell const& z, int tag);
+// Deletes the empty references of a handle list (their handles are gone), keeping the order of
+// the others; answers how many are kept.
+int ZoneDropDeadHnds(Container<SSlave<Hnd>>& hnds);
 // The segment of a model edge pick, made by the element (caller owns it); null when the pick
 // names nothing.
 BaseSegment<double>* ZoneModelEdgSeg(Nurbs<double> const& model, GeomPick<double> const& pick);

@@ -118,6 +118,17 @@ inline std::unique_ptr<Nurbs<double>> EditCurveRow(int n) {
     return m;
 }
 
+// Hands picks to a tool as one gesture of object 0 that starts now.
+inline void EditFeed(EditTool& tool, std::vector<GeomPick<double>*> const& picks) {
+    Container<GeomPick<double>> c;
+    for (GeomPick<double>* p : picks) ZoneContAdd(c, p);
+    ObjectArray<Interval> ranges;
+    ranges.Alloc(1);
+    ranges.m_buffer[0] = Interval{0, c.Length()};
+    tool.SetPickMode(EditTool::e_PickUndecided);
+    tool.ProcessingPicksToZones(c, ranges, 0, true);
+}
+
 inline void EditKitRegister() {
     Cell::AllocCellTable();
     RegisterAllCells();
