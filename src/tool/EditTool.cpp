@@ -20,11 +20,6 @@
 
 namespace {
 
-// The modifier bits of a scene event: bit 0 Shift, bit 1 the constraint key (Ctrl).
-bool EditIsShift(BEvent const& ev) {
-    return (ev.m_flags & 1) != 0;
-}
-
 int EditSelectMode(BEvent const& ev) {
     Event<double> const* g = ev.GeomEventC();
     return g != nullptr ? g->MouseSelectMode() : 0;
@@ -85,7 +80,7 @@ EditTool::EditTool(Nurbs<double>& model) : m_model(model) {
 }
 
 EditTool::~EditTool() {
-    m_event = nullptr;
+    m_event = SSlave<BEvent>();
     m_savedZones.Reset();
     m_zones.Reset();
 }
@@ -415,7 +410,7 @@ SSlave<Hnd> EditTool::FindHndUnderCursor(BEvent const& ev) const {
 int EditTool::MouseHover(BEvent& ev) {
     int const r = BTool::MouseHover(ev);
     if (r != 0) return r;
-    m_event = &ev;
+    m_event = SSlave<BEvent>(ev);
     m_pickMode = e_PickUndecided;
     ProcessingMouse(ev);
     return e_EditMouseNone;
@@ -425,9 +420,9 @@ int EditTool::MouseDown(BEvent& ev, Scene& scene) {
     int const r = BTool::MouseDown(ev, scene);
     if (r != 0) return r;
     m_pickMode = e_PickUndecided;
-    m_event = &ev;
+    m_event = SSlave<BEvent>(ev);
     m_hnd = SSlave<Hnd>();
-    if ((ev.m_flags & 3) == 0) {
+    if (!ev.IsShift() && !ev.IsCtrl()) {
         SSlave<Hnd> h = FindHndUnderCursor(ev);
         if (Hnd* hp = h.GetObj()) {
             m_hnd = h;
@@ -435,7 +430,7 @@ int EditTool::MouseDown(BEvent& ev, Scene& scene) {
             if (m_hnd.GetObj() == hp) return e_EditMouseFirstClick;
         }
     }
-    if (!EditIsShift(ev)) {
+    if (!ev.IsShift()) {
         // A gesture keeps the selection it starts from; a click keeps nothing, so that a later
         // move never goes back to an older gesture's selection.
         m_gestureSaved = EditSelectMode(ev) != 0;
@@ -453,8 +448,8 @@ int EditTool::MouseDown(BEvent& ev, Scene& scene) {
 int EditTool::MouseMove(BEvent& ev, Scene& scene) {
     int const r = BTool::MouseMove(ev, scene);
     if (r != 0) return r;
-    m_event = &ev;
-    bool const shift = EditIsShift(ev);
+    m_event = SSlave<BEvent>(ev);
+    bool const shift = ev.IsShift();
     if (Hnd* h = m_hnd.GetObj()) {
         if (h->m_val.IsValAdjust(shift ? 1 : 0)) {
             if (h->AdjustValue(ev)) Dirty();
@@ -483,7 +478,7 @@ int EditTool::MouseMove(BEvent& ev, Scene& scene) {
 int EditTool::MouseUp(BEvent& ev, Scene& scene) {
     int const r = BTool::MouseUp(ev, scene);
     m_pickMode = e_PickIdle;
-    m_event = nullptr;
+    m_event = SSlave<BEvent>();
     m_gestureSaved = false;
     m_savedZones.Reset();
     return r;
@@ -698,7 +693,8 @@ bool EditTool::RemPicksFromZones(int obj, DynamicArray<int>& pickZone,
 
 bool EditTool::EditPicksInZones(int obj, DynamicArray<int>& pickZone,
                                 Container<GeomPick<double>> const& picks, Interval const& range) {
-    int const phase = m_event != nullptr ? m_event->Phase() : -1;
+    BEvent const* ev = m_event.GetObj();
+    int const phase = ev != nullptr ? ev->Phase() : -1;
     bool changed = false;
     for (int p = range.start; p < range.start + range.count; ++p) {
         int const z = pickZone[p];
@@ -730,11 +726,11 @@ void EditTool::Draw(BaseViewport<double>& vpt, bool showHnd, bool showHndVal, bo
                     if (Hnd const* hp = z->m_hnds[h]->GetObj()) hp->DrawValue(vpt);
         }
     }
-    if (m_event != nullptr) {
-        BEvent const& ev = *m_event;
+    if (BEvent const* evp = m_event.GetObj()) {
+        BEvent const& ev = *evp;
         if (Hnd const* a = m_hnd.GetObj()) {
             vpt.DRAW_PNT(a->m_pos, e_BrushLarge, e_ColTool);
-        } else if (EditIsShift(ev)) {
+        } else if (ev.IsShift()) {
             EditEachZone(m_zones, [&vpt](Zone& z) {
                 for (int h = 0; h < z.m_hnds.Length(); ++h)
                     if (Hnd const* hp = z.m_hnds[h]->GetObj())

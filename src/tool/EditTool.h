@@ -198,7 +198,7 @@ class EditTool : public BTool {
     Container<Zone> const& ZonesC(int obj) const { return *m_zones[obj]; }
     int PickMode() const { return m_pickMode; }
     void SetPickMode(int m) { m_pickMode = m; }
-    BEvent const* EventC() const { return m_event; }
+    BEvent const* EventC() const { return m_event.GetObj(); }
     // The bound value of an external tag, and whether it is bound.
     bool IsExTagBound(int tag) const;
     int ExTagInt(int tag, int unbound) const;
@@ -227,7 +227,7 @@ class EditTool : public BTool {
     Container<Container<Zone>> m_savedZones; // the lists at the press of a gesture; owned
     BBox<double> m_zoneBox;                  // valid flag is the cache flag
     int m_pickMode = e_PickIdle;
-    BEvent* m_event = nullptr; // the event of the last mouse call; not owned
+    SSlave<BEvent> m_event; // the event of the last mouse call
     unsigned m_sketchMask = 0;
     unsigned m_sketchIndex = 0;
     bool m_gestureSaved = false; // the saved lists hold the selection at this gesture's press

@@ -415,3 +415,90 @@ TEST_F(EditToolTest, ShiftPressAndDragMoveAllHandlesTogether) {
     EXPECT_EQ(vp.Count(EditVp::TextUp), 0);
     EXPECT_EQ(vp.Markers(EditVp::Pnt, e_BrushLarge).size(), 2u);
 }
+
+namespace {
+
+// A zone that counts the selection commands it receives.
+class EditCountZone : public SegZone {
+public:
+    int m_grow = 0, m_shrink = 0, m_connect = 0;
+    EditCountZone(EditTool& t, GeomPick<double> const& p) : SegZone(t, 0, p) {}
+    void Grow() override { ++m_grow; }
+    void Shrink() override { ++m_shrink; }
+    void Connect() override { ++m_connect; }
+    bool IsSel() const override { return m_grow > 0; }
+};
+
+// An object set without objects.
+class EditNoWraps : public Wraps {
+public:
+    int Count() const override { return 0; }
+    Wrap const* GetC(int) const override { return nullptr; }
+    Wrap* GetM(int) override { return nullptr; }
+    bool GetSL(SSlave<Wrap>&, int) const override { return false; }
+    Wraps const* SelWrapsC() const override { return nullptr; }
+};
+
+} // namespace
+
+TEST_F(EditToolTest, GrowShrinkAndConnectReachEveryZoneOnlyWithExternalWraps) {
+    auto m = EditCurveRow(2);
+    EditSegPickTool tool(*m);
+    auto* a = new EditCountZone(tool, CurPick<double>(0, 0, 0, 0.5));
+    auto* b = new EditCountZone(tool, CurPick<double>(1, 0, 0, 0.5));
+    tool.AddZone(0, a);
+    tool.AddZone(0, b);
+    EditTool_Sel_Grow grow;
+    EditTool_Sel_Shrink shrink;
+    EditTool_Sel_Connect con;
+    EditTool_IsSel q;
+    tool.Processing(grow);
+    EXPECT_EQ(a->m_grow + b->m_grow, 0) << "no external wraps: nothing";
+    EXPECT_EQ(tool.Processing(q).GetObj(), nullptr);
+    EditNoWraps wraps;
+    tool.IniExWraps(SSlave<Wraps>(wraps));
+    tool.Refresh();
+    ASSERT_FALSE(tool.IsDirty());
+    tool.Processing(grow);
+    tool.Processing(shrink);
+    tool.Processing(shrink);
+    tool.Processing(con);
+    for (EditCountZone const* z : {a, b}) {
+        EXPECT_EQ(z->m_grow, 1);
+        EXPECT_EQ(z->m_shrink, 2);
+        EXPECT_EQ(z->m_connect, 1);
+    }
+    EXPECT_TRUE(tool.IsDirty());
+    // The query answers the tool itself once a zone is selected.
+    EXPECT_EQ(tool.Processing(q).GetObj(), static_cast<Cell*>(&tool));
+    // Select-all reads the model first: both curves are held, so it clears them.
+    tool.ProcessingAll();
+    EXPECT_EQ(tool.ZonesC(0).Length(), 0);
+    // Without a model it goes to the wraps: none holds a NURBS object, nothing is picked, the
+    // tool is marked.
+    EditTool bare;
+    bare.IniExWraps(SSlave<Wraps>(wraps));
+    bare.Refresh();
+    bare.ProcessingAll();
+    EXPECT_TRUE(bare.IsDirty());
+    EXPECT_EQ(EditSelected(bare), std::vector<int>{});
+}
+
+TEST_F(EditToolTest, HoverShowsWhatAClickWouldDoWithoutDoingIt) {
+    auto m = EditQuadGrid(2, 1);
+    auto tool = EditOnePerPick(*m);
+    KitScene scene;
+    EditEvent ev;
+    ev.m_phase = 3;
+    ev.Click(0.5, 0.5);
+    EXPECT_EQ(tool->MouseHover(ev), e_EditMouseNone);
+    EXPECT_TRUE(EditSelected(*tool).empty());
+    EXPECT_EQ(EditLabels(*tool, ev), (std::vector<std::string>{" +"}));
+    ev.m_phase = 0;
+    tool->MouseDown(ev, scene);
+    tool->MouseUp(ev, scene);
+    ev.m_phase = 3;
+    tool->MouseHover(ev);
+    EXPECT_EQ(EditSelected(*tool), (std::vector<int>{0}));
+    EXPECT_EQ(EditLabels(*tool, ev), (std::vector<std::string>{" -"}));
+}
