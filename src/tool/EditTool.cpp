@@ -20,11 +20,6 @@
 
 namespace {
 
-// The modifier bits of a scene event: bit 0 Shift, bit 1 the constraint key (Ctrl).
-bool EditIsShift(BEvent const& ev) {
-    return (ev.m_flags & 1) != 0;
-}
-
 int EditSelectMode(BEvent const& ev) {
     Event<double> const* g = ev.GeomEventC();
     return g != nullptr ? g->MouseSelectMode() : 0;
@@ -85,7 +80,7 @@ EditTool::EditTool(Nurbs<double>& model) : m_model(model) {
 }
 
 EditTool::~EditTool() {
-    m_event = nullptr;
+    m_event = SSlave<BEvent>();
     m_savedZones.Reset();
     m_zones.Reset();
 }
@@ -288,10 +283,6 @@ double* EditTool::ValueP() {
 
 // ---- Handles and lists -------------------------------------------------------------------------
 
-int EditTool::ResetEmptyHnds() {
-    return ZoneDropDeadHnds(m_hnds);
-}
-
 void EditTool::CleanUpPickHnd() {
     ZonesRemoved();
     for (int i = 0; i < m_zones.Length(); ++i)
@@ -339,7 +330,7 @@ void EditTool::Reset() {
     ResetZones();
     m_savedZones.Reset();
     m_gestureSaved = false;
-    ResetEmptyHnds();
+    BTool::Reset();
 }
 
 void EditTool::Refresh() {
@@ -399,10 +390,10 @@ bool EditTool::CalcToolRCSys(CSys<double>& cs) {
     return g != nullptr && g->CalcObjRCSys(cs);
 }
 
-int EditTool::MouseSelect(int button) const {
+int EditTool::MouseSelect(e_Mouse const& button) {
     if (g_opt.m_obj == nullptr) return 0;
-    if (button == 0) return static_cast<int>(g_opt.m_obj->Number(Opt::e_LmbSel));
-    if (button == 1) return static_cast<int>(g_opt.m_obj->Number(Opt::e_RmbSel));
+    if (button == e_MouseLeft) return static_cast<int>(g_opt.m_obj->Number(Opt::e_LmbSel));
+    if (button == e_MouseRight) return static_cast<int>(g_opt.m_obj->Number(Opt::e_RmbSel));
     return 0;
 }
 
@@ -415,27 +406,27 @@ SSlave<Hnd> EditTool::FindHndUnderCursor(BEvent const& ev) const {
 int EditTool::MouseHover(BEvent& ev) {
     int const r = BTool::MouseHover(ev);
     if (r != 0) return r;
-    m_event = &ev;
+    m_event = SSlave<BEvent>(ev);
     m_pickMode = e_PickUndecided;
     ProcessingMouse(ev);
-    return e_EditMouseNone;
+    return MouseNone;
 }
 
 int EditTool::MouseDown(BEvent& ev, Scene& scene) {
     int const r = BTool::MouseDown(ev, scene);
     if (r != 0) return r;
     m_pickMode = e_PickUndecided;
-    m_event = &ev;
+    m_event = SSlave<BEvent>(ev);
     m_hnd = SSlave<Hnd>();
-    if ((ev.m_flags & 3) == 0) {
+    if (!ev.IsShift() && !ev.IsCtrl()) {
         SSlave<Hnd> h = FindHndUnderCursor(ev);
         if (Hnd* hp = h.GetObj()) {
             m_hnd = h;
             hp->DownHnd();
-            if (m_hnd.GetObj() == hp) return e_EditMouseFirstClick;
+            if (m_hnd.GetObj() == hp) return MouseFirstClick;
         }
     }
-    if (!EditIsShift(ev)) {
+    if (!ev.IsShift()) {
         // A gesture keeps the selection it starts from; a click keeps nothing, so that a later
         // move never goes back to an older gesture's selection.
         m_gestureSaved = EditSelectMode(ev) != 0;
@@ -447,18 +438,18 @@ int EditTool::MouseDown(BEvent& ev, Scene& scene) {
     } else {
         EditEachZone(m_zones, [](Zone& z) { z.DownZone(); });
     }
-    return e_EditMouseFirstClick;
+    return MouseFirstClick;
 }
 
 int EditTool::MouseMove(BEvent& ev, Scene& scene) {
     int const r = BTool::MouseMove(ev, scene);
     if (r != 0) return r;
-    m_event = &ev;
-    bool const shift = EditIsShift(ev);
+    m_event = SSlave<BEvent>(ev);
+    bool const shift = ev.IsShift();
     if (Hnd* h = m_hnd.GetObj()) {
         if (h->m_val.IsValAdjust(shift ? 1 : 0)) {
             if (h->AdjustValue(ev)) Dirty();
-            return e_EditMouseDrag;
+            return MouseDrag;
         }
     }
     if (!shift) {
@@ -472,18 +463,18 @@ int EditTool::MouseMove(BEvent& ev, Scene& scene) {
             Dirty();
         }
         ProcessingMouse(ev);
-        return e_EditMouseDrag;
+        return MouseDrag;
     }
     bool changed = false;
     EditEachZone(m_zones, [&](Zone& z) { changed = z.AdjustValue(ev) || changed; });
     if (changed) Dirty();
-    return e_EditMouseDrag;
+    return MouseDrag;
 }
 
 int EditTool::MouseUp(BEvent& ev, Scene& scene) {
     int const r = BTool::MouseUp(ev, scene);
     m_pickMode = e_PickIdle;
-    m_event = nullptr;
+    m_event = SSlave<BEvent>();
     m_gestureSaved = false;
     m_savedZones.Reset();
     return r;
@@ -698,7 +689,8 @@ bool EditTool::RemPicksFromZones(int obj, DynamicArray<int>& pickZone,
 
 bool EditTool::EditPicksInZones(int obj, DynamicArray<int>& pickZone,
                                 Container<GeomPick<double>> const& picks, Interval const& range) {
-    int const phase = m_event != nullptr ? m_event->Phase() : -1;
+    BEvent const* ev = m_event.GetObj();
+    int const phase = ev != nullptr ? ev->Phase() : -1;
     bool changed = false;
     for (int p = range.start; p < range.start + range.count; ++p) {
         int const z = pickZone[p];
@@ -730,11 +722,11 @@ void EditTool::Draw(BaseViewport<double>& vpt, bool showHnd, bool showHndVal, bo
                     if (Hnd const* hp = z->m_hnds[h]->GetObj()) hp->DrawValue(vpt);
         }
     }
-    if (m_event != nullptr) {
-        BEvent const& ev = *m_event;
+    if (BEvent const* evp = m_event.GetObj()) {
+        BEvent const& ev = *evp;
         if (Hnd const* a = m_hnd.GetObj()) {
             vpt.DRAW_PNT(a->m_pos, e_BrushLarge, e_ColTool);
-        } else if (EditIsShift(ev)) {
+        } else if (ev.IsShift()) {
             EditEachZone(m_zones, [&vpt](Zone& z) {
                 for (int h = 0; h < z.m_hnds.Length(); ++h)
                     if (Hnd const* hp = z.m_hnds[h]->GetObj())
@@ -750,12 +742,24 @@ void EditTool::Draw(BaseViewport<double>& vpt, bool showHnd, bool showHndVal, bo
             if (label != nullptr) vpt.DRAW_TEXT_UP(ev.CalcSnapOut(), 8, label, e_ColTool);
         }
     }
-    // The handles, as the tool base draws them.
-    (void)drawButtons;
-    if (showHnd) {
-        for (int j = 0; j < m_hnds.Length(); ++j)
-            if (Hnd* h = m_hnds[j]->GetObj()) h->Draw(vpt);
-    }
+    BTool::Draw(vpt, showHnd, showHndVal, drawButtons);
+}
+
+void EditTool::AllocSelBut() {
+    ButGroup<double>* grp = m_scrButs.m_bottom.GetObj();
+    if (grp == nullptr) return;
+    struct SelBut {
+        char const* label;
+        unsigned long long key;
+    };
+    static SelBut const buts[] = {
+        {"All", EditTool_Sel_All::c_skey},     {"Inv", EditTool_Sel_Inv::c_skey},
+        {"Con", EditTool_Sel_Connect::c_skey}, {"+", EditTool_Sel_Grow::c_skey},
+        {"-", EditTool_Sel_Shrink::c_skey},
+    };
+    for (int k = 0; k < 5; ++k)
+        grp->AddBut(new MsgBut<double>(buts[k].label, SSlave<Cell>(static_cast<Cell&>(*this)),
+                                       buts[k].key, Vec2<int>(k, 0), Vec2<int>(1, 1)));
 }
 
 // ---- Registration ------------------------------------------------------------------------------

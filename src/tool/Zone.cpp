@@ -149,6 +149,7 @@ void Zone::Refresh() {
 void Zone::SetValues(double v) {
     for (int j = 0; j < m_hnds.Length(); ++j)
         if (Hnd* h = m_hnds[j]->GetObj()) h->m_val.SetValLimitDirt(v);
+    RefreshHndPos();
 }
 
 bool Zone::AdjustValue(BEvent& ev) {
@@ -166,6 +167,7 @@ void Zone::DownZone() {
 void Zone::AddValues(double d) {
     for (int j = 0; j < m_hnds.Length(); ++j)
         if (Hnd* h = m_hnds[j]->GetObj()) h->m_val.SetValLimitDirt(h->m_val.Val() + d);
+    RefreshHndPos();
 }
 
 bool Zone::IsTouched() const {
@@ -512,9 +514,13 @@ Zone* EdgValZone::Clone() const {
     if (type == nullptr) return nullptr;
     auto* z = new EdgValZone(*m_tool, m_listI, *m_pick, *type);
     z->CopyZoneBase(*this);
-    for (int j = 0; j < z->m_ownHnds.Length(); ++j)
-        static_cast<RayHnd*>(z->m_ownHnds[j])->RefreshPosFromVal();
+    z->RefreshHndPos();
     return z;
+}
+
+void EdgValZone::RefreshHndPos() {
+    for (int j = 0; j < m_ownHnds.Length(); ++j)
+        static_cast<RayHnd*>(m_ownHnds[j])->RefreshPosFromVal();
 }
 
 void EdgValZone::AllocTags() {

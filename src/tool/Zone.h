@@ -99,6 +99,9 @@ class Zone : public HCell {
     // item-local: it answers usability 2 and RemPick -1 for every pick whose item is none of
     // them. False (the default) when it may concern picks of other items.
     virtual bool ExportItemKeys(DynamicArray<int>& /*out*/) const { return false; }
+    // Brings handles whose position follows their value (ray handles) to the value; called
+    // after SetValues and AddValues.
+    virtual void RefreshHndPos() {}
 
     // ---- Helpers -------------------------------------------------------------------------------
 
@@ -248,6 +251,7 @@ class EdgValZone : public Zone {
     void AllocTags() override;
     // "RayVal" keeps its value.
     void DefaultTags() override {}
+    void RefreshHndPos() override;
     int RemPick(GeomPick<double> const& p) override;
     int CalcPickUsability(GeomPick<double> const& p, e_Bool& flag) const override;
     void ReversePicks() override;

@@ -2,6 +2,7 @@
 // ruler that measures the snapped point from the origin along both axes.
 
 #include "HndKit.h"
+#include "OptTreeKit.h"
 #include "cell/RegisterAllCells.h"
 #include "cell/Tag.h"
 #include "options/Opt.h"
@@ -24,13 +25,7 @@ protected:
     Ucs ucs;
 
     void SetUp() override {
-        Cell::AllocCellTable();
-        RegisterAllCells();
-        RegisterGateCells();
-        RegisterOptionSetCells();
-        RegisterSceneCells();
-        g_opt.m_obj = new Opt();
-        options.m_obj = new OptLeg();
+        OptTreeUp();
         Set(SnapOpt::e_Grid, 0);
         Set(SnapOpt::e_ShowGrid, 0);
         Set(SnapOpt::e_UcsRul, 0);
@@ -39,11 +34,7 @@ protected:
         top.origin = HV3(1, 1, 0);
         ucs.Set(2, top);
     }
-    void TearDown() override {
-        options.ResetObj();
-        g_opt.ResetObj();
-        Cell::FreeCellTable();
-    }
+    void TearDown() override { OptTreeDown(); }
     void Set(int tag, int v) {
         SnapOpt* so = g_opt.m_obj->TagAs<SnapOpt>(Opt::e_SnapData);
         ASSERT_NE(so, nullptr);

@@ -412,3 +412,36 @@ TEST_F(BEventSearch, CrossingEdgesGiveTheirIntersection) {
     k.m_ev.AllocSnapOut();
     EXPECT_EQ(unsigned(k.m_ev.ChosenPick()->m_kind), 0x400000u);
 }
+
+TEST_F(BEventSearch, APivotRayInAnAxisViewTurnsInTheViewAboutThePivot) {
+    for (int axis : {2, 1, 0}) {
+        EvKit k(axis, 0.1);
+        CSys<double> const& f = k.m_vp.m_frame;
+        Hnd pivot(f.i * 1.0 + f.j * 1.0);
+        Hnd h(f.i * 2.0 + f.j * 1.5);
+        h.SetConstr(new PivConstr(SSlave<Hnd>(&pivot)));
+        k.m_ev.m_flags = BEvent::f_Ctrl;
+        // The cursor 2 along the view's i axis and 0.2 up from the pivot: the direction snaps to
+        // the view's i axis (45-degree steps), the point lies on that ray under the cursor.
+        k.Place(f.i * 3.0 + f.j * 1.2);
+        k.m_ev.AllocSnapConstrain(SSlave<Hnd>(&h), m_ucs);
+        ASSERT_NE(k.m_ev.m_snapCs, nullptr) << axis;
+        EXPECT_NEAR(k.m_ev.m_snapCs->origin.Dist(pivot.m_pos), 0.0, 1e-12);
+        EXPECT_NEAR(std::fabs(k.m_ev.m_snapCs->k.Dot(f.k)), 1.0, 1e-12);
+        auto const c = BesOfKind(k.m_ev, 0x800000);
+        ASSERT_EQ(c.size(), 1u) << axis;
+        EXPECT_NEAR(c[0]->m_pnt.Dist(f.i * 3.0 + f.j * 1.0), 0.0, 1e-9) << axis;
+        ASSERT_NE(k.m_ev.m_snapRay[0], nullptr);
+        EXPECT_NEAR(k.m_ev.m_snapRay[0]->Dist(pivot.m_pos), 0.0, 1e-12);
+    }
+    // In perspective a pivot without picks has no frame to turn in: nothing is offered.
+    EvKit p(6, 0.01);
+    Hnd pivot(EV3(1, 1, 0));
+    Hnd h(EV3(2, 1.5, 0));
+    h.SetConstr(new PivConstr(SSlave<Hnd>(&pivot)));
+    p.m_ev.m_flags = BEvent::f_Ctrl;
+    p.Place(EV3(3, 1.2, 0));
+    p.m_ev.AllocSnapConstrain(SSlave<Hnd>(&h), m_ucs);
+    EXPECT_EQ(p.m_ev.m_snapCs, nullptr);
+    EXPECT_EQ(p.m_ev.CandCount(), 0);
+}

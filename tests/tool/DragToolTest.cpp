@@ -3,12 +3,16 @@
 // places and moves the snapped point; both offer presses to their buttons first and let them
 // go on the release; a release ends the drag.
 
+#include "../scene/OptTreeKit.h"
 #include "../scene/SceneKit.h"
 #include "../snap/SnapCoreKit.h"
+
+#include "../mesh/polys/NSurfKit.h"
 
 #include "cell/RegisterAllCells.h"
 #include "cell/Tag.h"
 #include "cell/ValueCells.h"
+#include "mesh/polys/NSurf.h"
 #include "options/ModifyOpt.h"
 #include "options/Opt.h"
 #include "options/OptLeg.h"
@@ -48,15 +52,10 @@ protected:
     std::unique_ptr<KitScene> scene;
 
     void SetUp() override {
-        Cell::AllocCellTable();
-        RegisterAllCells();
-        RegisterGateCells();
-        RegisterOptionSetCells();
-        RegisterSceneCells();
-        RegisterConstrCells();
-        RegisterToolCells();
-        g_opt.m_obj = new Opt();
-        options.m_obj = new OptLeg();
+        OptTreeUp(+[] {
+            RegisterConstrCells();
+            RegisterToolCells();
+        });
         DragTestScene(mem);
         opts.snap_pixels = 2;
         snap = std::make_unique<CSnap>(mem, opts);
@@ -66,9 +65,7 @@ protected:
     void TearDown() override {
         scene.reset();
         snap.reset();
-        options.ResetObj();
-        g_opt.ResetObj();
-        Cell::FreeCellTable();
+        OptTreeDown();
     }
     void SetDragCtrl(int v) {
         ModifyOpt* m = g_opt.m_obj->TagAs<ModifyOpt>(Opt::e_Modify);
@@ -124,29 +121,85 @@ TEST_F(DragToolTest, AWorldAxisHoldsTheDragInTopAndPerspectiveViews) {
     EXPECT_EQ(tool.m_nurbPicks.Length(), 0);
 }
 
-TEST_F(DragToolTest, PerpendicularOfAPickedEdgeAndTangentOfAPickedCurve) {
+TEST_F(DragToolTest, PickedElementsGiveTheDragItsStartAndDirection) {
     struct Case {
+        char const* what;
         int ctrl;
         SCV3 press;  // on the element
         SCV3 origin; // the drag's start point
         SCV3 cursor; // where the pointer goes
         SCV3 moved;  // where the handle ends up
     };
-    // The square's bottom edge pulled out along -Y; the polyline slid along itself.
     Case const cases[] = {
-        {e_DragPerp, SCV3(0.75, 0.001, 0), SCV3(0.75, 0, 0), SCV3(0.9, -2, 0), SCV3(0.75, -2, 0)},
-        {e_DragTan, SCV3(0.7, 3.001, 0), SCV3(0.7, 3, 0), SCV3(1.5, 4, 0), SCV3(1.5, 3, 0)},
+        // The square's bottom edge pulled out along -Y; the polyline slid along itself.
+        {"edge perpendicular", e_DragPerp, SCV3(0.75, 0.001, 0), SCV3(0.75, 0, 0), SCV3(0.9, -2, 0),
+         SCV3(0.75, -2, 0)},
+        {"curve tangent", e_DragTan, SCV3(0.7, 3.001, 0), SCV3(0.7, 3, 0), SCV3(1.5, 4, 0),
+         SCV3(1.5, 3, 0)},
+        // The polyline's first control point along the start tangent, its last along the
+        // perpendicular in the view plane; a world axis keeps its direction.
+        {"first point tangent", e_DragTan, SCV3(0.001, 3.001, 0), SCV3(0, 3, 0), SCV3(-1.5, 4, 0),
+         SCV3(-1.5, 3, 0)},
+        {"last point perpendicular", e_DragPerp, SCV3(1.999, 3.001, 0), SCV3(2, 3, 0),
+         SCV3(2.5, 5, 0), SCV3(2, 5, 0)},
+        {"last point along X", e_DragX, SCV3(1.999, 3.001, 0), SCV3(2, 3, 0), SCV3(4, 7, 0),
+         SCV3(4, 3, 0)},
     };
     for (Case const& c : cases) {
-        SCOPED_TRACE(c.ctrl);
+        SCOPED_TRACE(c.what);
         SetDragCtrl(c.ctrl);
         DragTool tool(*snap);
         PressAt(c.press);
         ASSERT_EQ(tool.MouseDown(ev, *scene), MouseFirstClick);
         EXPECT_LT(Pos(tool).Dist(c.origin), 1e-9);
+        ASSERT_EQ(tool.m_curPicks.Length(), 1);
+        ASSERT_EQ(tool.m_polPicks.Length(), 1);
+        EXPECT_GT(tool.m_curPicks[0]->Length() + tool.m_polPicks[0]->Length(), 0);
         ev.SetOrtho(2, c.cursor);
         tool.MouseMove(ev, *scene);
         EXPECT_LT(Pos(tool).Dist(c.moved), 1e-9);
+        tool.MouseUp(ev, *scene);
+    }
+}
+
+TEST_F(DragToolTest, AShiftDragOnANurbsControlPointChangesItsWeightInstead) {
+    // A flat cubic surface over the 4 x 4 control points (10 + u, 10 + v, 0).
+    Polys& ps = snap->m_polys;
+    DynamicGrid<int> const ids = nsk::AddGridPoints(ps.m_pnts, 4, 4, 10.0, 10.0);
+    Surf* s = nsk::MakeNSurf(ps.m_pnts, ids);
+    ps.m_surfs.m_items =
+        MoveItemToCont(ps.m_surfs.m_items, ps.m_surfs.m_count, ps.m_surfs.m_capacity, s, 1);
+    SetDragCtrl(e_DragX);
+    for (bool shift : {false, true}) {
+        SCOPED_TRACE(shift);
+        DragTool tool(*snap);
+        PressAt(SCV3(11.005, 12.005, 0));
+        if (shift) ev.m_flags |= BEvent::f_Shift;
+        ASSERT_EQ(tool.MouseDown(ev, *scene), MouseFirstClick);
+        EXPECT_LT(Pos(tool).Dist(SCV3(11, 12, 0)), 1e-12);
+        // The picked control point's weight is the value to adjust, only with Shift.
+        auto const* vt = static_cast<ValType const*>(tool.TagC(DragTool::e_DragValType).Get());
+        EXPECT_EQ(vt->Type(), ValType::e_KindWeight);
+        EXPECT_EQ(vt->Adjust(), ValType::e_AdjShift);
+        EXPECT_EQ(vt->Range(), ValType::e_RngPositive);
+        auto const* val = static_cast<DblCell const*>(tool.TagC(DragTool::e_DragVal).Get());
+        EXPECT_DOUBLE_EQ(val->Val(), 1.0);
+        ev.SetOrtho(2, SCV3(11.5, 12.3, 0));
+        tool.MouseMove(ev, *scene);
+        if (shift) {
+            // The point stays; the weight follows the drag.
+            EXPECT_LT(Pos(tool).Dist(SCV3(11, 12, 0)), 1e-12);
+            EXPECT_NE(val->Val(), 1.0);
+            EXPECT_GE(val->Val(), 0.0);
+        } else {
+            // The point goes along X; the weight stays.
+            EXPECT_LT(Pos(tool).Dist(SCV3(11.5, 12, 0)), 1e-9);
+            EXPECT_DOUBLE_EQ(val->Val(), 1.0);
+        }
+        // The value label shows while the weight is being adjusted.
+        RecordingViewport<double> vp;
+        tool.DrawHelpers(vp, shift, 0);
+        EXPECT_EQ(vp.Texts().size(), shift ? 1u : 0u);
     }
 }
 

@@ -6,6 +6,9 @@
 
 #include "cell/Tag.h"
 #include "cell/ValueCells.h"
+#include "options/Opt.h"
+#include "options/OptionSetCells.h"
+#include "scene/Buttons.h"
 #include "scene/HVal.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +62,7 @@ TEST_F(EditToolTest, ClickAddsAnElementAndASecondClickRemovesIt) {
     KitScene scene;
     EditEvent ev;
     ev.Click(1.5, 0.5);
-    EXPECT_EQ(tool->MouseDown(ev, scene), e_EditMouseFirstClick);
+    EXPECT_EQ(tool->MouseDown(ev, scene), MouseFirstClick);
     EXPECT_EQ(EditSelected(*tool), (std::vector<int>{1}));
     EXPECT_EQ(tool->PickMode(), EditTool::e_PickAdd);
     EXPECT_EQ(EditLabels(*tool, ev), (std::vector<std::string>{" +"}));
@@ -128,7 +131,7 @@ TEST_F(EditToolTest, DragDecidesByItsFirstPicks) {
         tool->MouseDown(ev, scene);
         for (double x : {0.5, 1.5, 2.5, 3.5}) {
             ev.Click(x, 0.5);
-            EXPECT_EQ(tool->MouseMove(ev, scene), e_EditMouseDrag);
+            EXPECT_EQ(tool->MouseMove(ev, scene), MouseDrag);
         }
         EXPECT_EQ(EditSelected(*tool), c.after) << c.startX;
         EXPECT_EQ(tool->PickMode(), c.mode);
@@ -406,7 +409,7 @@ TEST_F(EditToolTest, ShiftPressAndDragMoveAllHandlesTogether) {
     EditEvent ev;
     ev.Click(5.0, 5.0);
     ev.SetKeys(true, false);
-    EXPECT_EQ(tool.MouseDown(ev, scene), e_EditMouseFirstClick);
+    EXPECT_EQ(tool.MouseDown(ev, scene), MouseFirstClick);
     EXPECT_EQ(EditSelected(tool), (std::vector<int>{0, 1})) << "Shift does not pick";
     // Shift held: a point marker at every handle, no label.
     EditVp vp;
@@ -414,4 +417,131 @@ TEST_F(EditToolTest, ShiftPressAndDragMoveAllHandlesTogether) {
     tool.Draw(vp, true, true, true);
     EXPECT_EQ(vp.Count(EditVp::TextUp), 0);
     EXPECT_EQ(vp.Markers(EditVp::Pnt, e_BrushLarge).size(), 2u);
+}
+
+namespace {
+
+// A zone that counts the selection commands it receives.
+class EditCountZone : public SegZone {
+public:
+    int m_grow = 0, m_shrink = 0, m_connect = 0;
+    EditCountZone(EditTool& t, GeomPick<double> const& p) : SegZone(t, 0, p) {}
+    void Grow() override { ++m_grow; }
+    void Shrink() override { ++m_shrink; }
+    void Connect() override { ++m_connect; }
+    bool IsSel() const override { return m_grow > 0; }
+};
+
+// An object set without objects.
+class EditNoWraps : public Wraps {
+public:
+    int Count() const override { return 0; }
+    Wrap const* GetC(int) const override { return nullptr; }
+    Wrap* GetM(int) override { return nullptr; }
+    bool GetSL(SSlave<Wrap>&, int) const override { return false; }
+    Wraps const* SelWrapsC() const override { return nullptr; }
+};
+
+} // namespace
+
+TEST_F(EditToolTest, GrowShrinkAndConnectReachEveryZoneOnlyWithExternalWraps) {
+    auto m = EditCurveRow(2);
+    EditSegPickTool tool(*m);
+    auto* a = new EditCountZone(tool, CurPick<double>(0, 0, 0, 0.5));
+    auto* b = new EditCountZone(tool, CurPick<double>(1, 0, 0, 0.5));
+    tool.AddZone(0, a);
+    tool.AddZone(0, b);
+    EditTool_Sel_Grow grow;
+    EditTool_Sel_Shrink shrink;
+    EditTool_Sel_Connect con;
+    EditTool_IsSel q;
+    tool.Processing(grow);
+    EXPECT_EQ(a->m_grow + b->m_grow, 0) << "no external wraps: nothing";
+    EXPECT_EQ(tool.Processing(q).GetObj(), nullptr);
+    EditNoWraps wraps;
+    tool.IniExWraps(SSlave<Wraps>(wraps));
+    tool.Refresh();
+    ASSERT_FALSE(tool.IsDirty());
+    tool.Processing(grow);
+    tool.Processing(shrink);
+    tool.Processing(shrink);
+    tool.Processing(con);
+    for (EditCountZone const* z : {a, b}) {
+        EXPECT_EQ(z->m_grow, 1);
+        EXPECT_EQ(z->m_shrink, 2);
+        EXPECT_EQ(z->m_connect, 1);
+    }
+    EXPECT_TRUE(tool.IsDirty());
+    // The query answers the tool itself once a zone is selected.
+    EXPECT_EQ(tool.Processing(q).GetObj(), static_cast<Cell*>(&tool));
+    // Select-all reads the model first: both curves are held, so it clears them.
+    tool.ProcessingAll();
+    EXPECT_EQ(tool.ZonesC(0).Length(), 0);
+    // Without a model it goes to the wraps: none holds a NURBS object, nothing is picked, the
+    // tool is marked.
+    EditTool bare;
+    bare.IniExWraps(SSlave<Wraps>(wraps));
+    bare.Refresh();
+    bare.ProcessingAll();
+    EXPECT_TRUE(bare.IsDirty());
+    EXPECT_EQ(EditSelected(bare), std::vector<int>{});
+}
+
+TEST_F(EditToolTest, HoverShowsWhatAClickWouldDoWithoutDoingIt) {
+    auto m = EditQuadGrid(2, 1);
+    auto tool = EditOnePerPick(*m);
+    KitScene scene;
+    EditEvent ev;
+    ev.m_phase = 3;
+    ev.Click(0.5, 0.5);
+    EXPECT_EQ(tool->MouseHover(ev), MouseNone);
+    EXPECT_TRUE(EditSelected(*tool).empty());
+    EXPECT_EQ(EditLabels(*tool, ev), (std::vector<std::string>{" +"}));
+    ev.m_phase = 0;
+    tool->MouseDown(ev, scene);
+    tool->MouseUp(ev, scene);
+    ev.m_phase = 3;
+    tool->MouseHover(ev);
+    EXPECT_EQ(EditSelected(*tool), (std::vector<int>{0}));
+    EXPECT_EQ(EditLabels(*tool, ev), (std::vector<std::string>{" -"}));
+}
+
+TEST_F(EditToolTest, SelectionButtonsSendTheirCommands) {
+    auto m = EditQuadGrid(3, 1);
+    auto tool = EditOnePerPick(*m);
+    tool->AllocSelBut();
+    ButGroup<double>* grp = tool->m_scrButs.m_bottom.GetObj();
+    ASSERT_NE(grp, nullptr);
+    ASSERT_EQ(grp->Length(), 5);
+    std::vector<std::string> const labels = {"All", "Inv", "Con", "+", "-"};
+    for (int k = 0; k < 5; ++k) {
+        But<double>* b = (*grp)[k];
+        EXPECT_EQ(std::string(b->Name()), labels[k]);
+        // One cell each, side by side from (0, 0).
+        EXPECT_EQ(b->m_cellBox.min, Vec2<int>(k, 0));
+        EXPECT_EQ(b->m_cellBox.max, Vec2<int>(k + 1, 1));
+    }
+    // "All" selects everything through the tool's command handler, twice clears.
+    (*grp)[0]->Act();
+    EXPECT_EQ(EditSelected(*tool), (std::vector<int>{0, 1, 2}));
+    (*grp)[0]->Act();
+    EXPECT_TRUE(EditSelected(*tool).empty());
+    // "+" on a tool without external wraps changes nothing.
+    (*grp)[0]->Act();
+    (*grp)[3]->Act();
+    EXPECT_EQ(EditSelected(*tool), (std::vector<int>{0, 1, 2}));
+}
+
+TEST_F(EditToolTest, MouseSelectReadsTheOptions) {
+    auto m = EditQuadGrid(1, 1);
+    EditTool tool(*m);
+    EXPECT_EQ(tool.MouseSelect(e_MouseLeft), 0) << "no options: a plain click";
+    RegisterOptionSetCells();
+    g_opt.m_obj = new Opt();
+    *g_opt.m_obj->TagM(Opt::e_LmbSel).IntDirt() = 1;
+    *g_opt.m_obj->TagM(Opt::e_RmbSel).IntDirt() = 2;
+    EXPECT_EQ(tool.MouseSelect(e_MouseLeft), 1);
+    EXPECT_EQ(tool.MouseSelect(e_MouseRight), 2);
+    EXPECT_EQ(tool.MouseSelect(static_cast<e_Mouse>(7)), 0);
+    g_opt.ResetObj();
 }

@@ -426,7 +426,7 @@ TEST_F(EditZones, QuadDownEdgeFollowsTheScreenInPerspective) {
         QuadSurfTool tool(*m);
         FlippedEvent ev;
         ev.m_geom.m_axis = static_cast<e_PAxis>(axis);
-        tool.m_event = &ev;
+        tool.m_event = SSlave<BEvent>(ev);
         e_Bool flag = -1;
         ASSERT_EQ(tool.AddPickToZones(0, EditPolPick(0), flag, 1), 0);
         auto const& z = static_cast<QuadZone const&>(*tool.ZonesC(0)[0]);
@@ -437,7 +437,7 @@ TEST_F(EditZones, QuadDownEdgeFollowsTheScreenInPerspective) {
         ASSERT_EQ(z.m_grid.CountV(), 2);
         EXPECT_EQ(z.m_grid[0][0].m_down.m_elem, axis == 5 ? 0 : 1) << axis;
         EXPECT_EQ(z.m_grid[0][1].m_down.m_elem, axis == 5 ? 1 : 0) << axis;
-        tool.m_event = nullptr;
+        tool.m_event = SSlave<BEvent>();
     }
 }
 
@@ -473,4 +473,31 @@ TEST_F(EditZones, SharedSurfaceEdgeIsOneZoneFromEitherSurface) {
     EXPECT_TRUE(tool.ZonesC(0)[0]->ExportItemKeys(keys));
     ASSERT_EQ(keys.Length(), 1);
     EXPECT_EQ(keys[0], 1);
+}
+
+TEST_F(EditZones, EdgeValueZoneStartsAtHalfTheEdgeAndClones) {
+    EditEngine e;
+    SegTool tool(*e.snap);
+    Tag& type = static_cast<Tag&>(tool.TagM(SegTool::c_tag_dist_val_type));
+    ESurPick<double> const edge(0, 0, 0, -1, 0.5);
+    EdgValZone z(tool, 0, edge, type);
+    BaseSegment<double> const* seg = e.snap->PickSeg(edge);
+    ASSERT_NE(seg, nullptr);
+    EXPECT_DOUBLE_EQ(z.RayVal(), 0.5 * seg->CalcLengthRaw());
+    ASSERT_EQ(z.m_hnds.Length(), 1);
+    EXPECT_TRUE(z.m_hnds[0]->GetObj()->IsRayHnd());
+    VectorArray<Vec3<double>, double> cps;
+    EXPECT_FALSE(z.ExportCP(cps)) << "an edge-value zone exports no control points";
+    e_Bool flag = -1;
+    EXPECT_EQ(z.CalcPickUsability(edge, flag), e_PickUseHeld);
+    EXPECT_EQ(z.RemPick(ESurPick<double>(2, 0, 0, -1, 0.5)), -1);
+    z.SetValues(0.25);
+    std::unique_ptr<Zone> c(z.Clone());
+    ASSERT_NE(c, nullptr);
+    auto const& c2 = static_cast<EdgValZone const&>(*c);
+    EXPECT_DOUBLE_EQ(c2.RayVal(), 0.25);
+    ASSERT_EQ(c2.m_hnds.Length(), 1);
+    // The copy's handle sits where the original's does, at the copied value along the ray.
+    EXPECT_NEAR(c2.m_hnds[0]->GetObj()->m_pos.Dist(z.m_hnds[0]->GetObj()->m_pos), 0.0, 1e-12);
+    EXPECT_EQ(z.RemPick(edge), 0);
 }
