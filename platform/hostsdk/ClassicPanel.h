@@ -4,8 +4,9 @@
  * A module creates a titled panel, adds controls one after the other (each from a
  * st_ClassicControlDesc), places some of them, gives each an event function, and opens the
  * panel. The host calls a control's event function when the user changed its value or pressed
- * it; the function reads the value with getInt or getFloat. Controls added without a place
- * follow one below the other, 21 pixels apart, at x 4: "below a control" is its y plus 21.
+ * it; the function reads the value with getInt or getFloat. A control is added
+ * at x 4 below the lowest control so far (21 pixels below its y, more below a taller one);
+ * "below a control" is its y plus 21.
  *
  * Values: choices and pop-ups hold the index of their entry, toggles 0 or 1, sliders an integer
  * within their range; float fields a double, angle fields an angle in radians from 0 to 2 pi.

@@ -19,8 +19,8 @@
  * "iPopChoice", "iBoolean", "vButton" and "dThumbnail"; double for "float", "distance", "angle"
  * (radians) and "percent" (a fraction, 0.5 is 50%); three doubles for "distance3" and "color"
  * (red, green, blue from 0 to 1); a terminated text for "string", "sFileName" and "sInfo". A
- * null value shows the control empty. Pointers that the host answers stay valid until the next
- * call on the same panel.
+ * null value shows the control empty. A value handed to set is valid during that call only;
+ * pointers that the host answers stay valid until the next call on the same panel.
  *
  * set answers VH_XPSET_REFRESH when it took a value (the host reads every value again),
  * VH_XPSET_IGNORED for an id it does not serve.

@@ -346,9 +346,11 @@ ClassicControlId SimClassicPanels::Add(SimClassicPanel& p, st_ClassicControlDesc
     c->height = d->height;
     c->minimum = d->minimum;
     c->maximum = d->maximum;
+    // Below the lowest control so far, wherever the module placed the others.
     c->x = kLeft;
-    c->y = p.m_nextY;
-    p.m_nextY += std::max(kRowStep, c->height + 2);
+    c->y = kTop;
+    for (auto const& q : p.m_controls)
+        c->y = std::max(c->y, q->y + std::max(kRowStep, q->height + 2));
     if (CpIsInt(c->kind)) c->value = c->kind == VH_CCTL_SLIDER ? c->minimum : 0;
     if (CpIsFloat(c->kind)) c->value = 0.0;
     c->panel = &p;

@@ -87,7 +87,6 @@ private:
     ClassicCloseFunc* m_close = nullptr;
     void* m_closeData = nullptr;
     int m_flags = 0;
-    int m_nextY = 4;
     bool m_open = false;
     bool m_dead = false;
 };
@@ -108,6 +107,7 @@ public:
     static constexpr int kMaxItems = 1024;
     static constexpr int kRowStep = 21; // pixels from one control to the next below it
     static constexpr int kLeft = 4;
+    static constexpr int kTop = 4;
 
     explicit SimClassicPanels(SimCallLog* log = nullptr);
     ~SimClassicPanels();

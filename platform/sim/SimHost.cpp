@@ -123,6 +123,7 @@ SimHost::~SimHost() {
     FlushTrace();
     // The polygon handlers are the module's: they go before the module is unloaded.
     p.handlers.reset();
+    if (p.module.IsLoaded()) m_log.Add("module.unload");
     p.module.Unload();
     FlushTrace();
 }
@@ -143,11 +144,14 @@ bool SimHost::Started() {
 }
 
 bool SimHost::Load(std::string const& modulePath) {
+    // The loader's own calls (start-up, the server table) are not logged one by one.
+    m_log.Add("module.open " + modulePath);
     m_parts->module.Open(modulePath);
     return Started();
 }
 
 bool SimHost::Attach(st_HostModuleDescriptor const* descriptor) {
+    m_log.Add("module.attach");
     m_parts->module.Attach(descriptor);
     return Started();
 }

@@ -5,6 +5,7 @@
 #include "cell/ValueCells.h"
 #include "objects/ObjCells.h"
 #include "options/Opt.h"
+#include "scene/BTool.h"
 #include "scene/Buttons.h"
 #include "scene/ItemList.h"
 #include "scene/NumPanel.h"
@@ -204,6 +205,13 @@ void BoolObj::IniObj() {
     NumPanel* const pan = PanelM();
     if (HCell* const root = auto_parent.GetObj(); root != nullptr && pan != nullptr)
         pan->AddTagsRootPath(*root, ROOT_PATH_FULL);
+    // The mode buttons hang in the tool's corner group: the right group's cells hold the
+    // clipboard buttons and the bottom group the selection buttons.
+    BTool* const tool = ToolM();
+    BoolObjOpt* const opt = BoolOptM();
+    if (tool != nullptr && opt != nullptr)
+        if (ButGroup<double>* const corner = tool->ButScrM().m_corner.GetObj())
+            opt->AllocButtons(*corner);
 }
 
 SSlave<HCell> BoolObj::AutoParentOptSL() const {

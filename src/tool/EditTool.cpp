@@ -283,10 +283,6 @@ double* EditTool::ValueP() {
 
 // ---- Handles and lists -------------------------------------------------------------------------
 
-int EditTool::ResetEmptyHnds() {
-    return ZoneDropDeadHnds(m_hnds);
-}
-
 void EditTool::CleanUpPickHnd() {
     ZonesRemoved();
     for (int i = 0; i < m_zones.Length(); ++i)
@@ -334,7 +330,7 @@ void EditTool::Reset() {
     ResetZones();
     m_savedZones.Reset();
     m_gestureSaved = false;
-    ResetEmptyHnds();
+    BTool::Reset();
 }
 
 void EditTool::Refresh() {
@@ -394,10 +390,10 @@ bool EditTool::CalcToolRCSys(CSys<double>& cs) {
     return g != nullptr && g->CalcObjRCSys(cs);
 }
 
-int EditTool::MouseSelect(int button) const {
+int EditTool::MouseSelect(e_Mouse const& button) {
     if (g_opt.m_obj == nullptr) return 0;
-    if (button == 0) return static_cast<int>(g_opt.m_obj->Number(Opt::e_LmbSel));
-    if (button == 1) return static_cast<int>(g_opt.m_obj->Number(Opt::e_RmbSel));
+    if (button == e_MouseLeft) return static_cast<int>(g_opt.m_obj->Number(Opt::e_LmbSel));
+    if (button == e_MouseRight) return static_cast<int>(g_opt.m_obj->Number(Opt::e_RmbSel));
     return 0;
 }
 
@@ -413,7 +409,7 @@ int EditTool::MouseHover(BEvent& ev) {
     m_event = SSlave<BEvent>(ev);
     m_pickMode = e_PickUndecided;
     ProcessingMouse(ev);
-    return e_EditMouseNone;
+    return MouseNone;
 }
 
 int EditTool::MouseDown(BEvent& ev, Scene& scene) {
@@ -427,7 +423,7 @@ int EditTool::MouseDown(BEvent& ev, Scene& scene) {
         if (Hnd* hp = h.GetObj()) {
             m_hnd = h;
             hp->DownHnd();
-            if (m_hnd.GetObj() == hp) return e_EditMouseFirstClick;
+            if (m_hnd.GetObj() == hp) return MouseFirstClick;
         }
     }
     if (!ev.IsShift()) {
@@ -442,7 +438,7 @@ int EditTool::MouseDown(BEvent& ev, Scene& scene) {
     } else {
         EditEachZone(m_zones, [](Zone& z) { z.DownZone(); });
     }
-    return e_EditMouseFirstClick;
+    return MouseFirstClick;
 }
 
 int EditTool::MouseMove(BEvent& ev, Scene& scene) {
@@ -453,7 +449,7 @@ int EditTool::MouseMove(BEvent& ev, Scene& scene) {
     if (Hnd* h = m_hnd.GetObj()) {
         if (h->m_val.IsValAdjust(shift ? 1 : 0)) {
             if (h->AdjustValue(ev)) Dirty();
-            return e_EditMouseDrag;
+            return MouseDrag;
         }
     }
     if (!shift) {
@@ -467,12 +463,12 @@ int EditTool::MouseMove(BEvent& ev, Scene& scene) {
             Dirty();
         }
         ProcessingMouse(ev);
-        return e_EditMouseDrag;
+        return MouseDrag;
     }
     bool changed = false;
     EditEachZone(m_zones, [&](Zone& z) { changed = z.AdjustValue(ev) || changed; });
     if (changed) Dirty();
-    return e_EditMouseDrag;
+    return MouseDrag;
 }
 
 int EditTool::MouseUp(BEvent& ev, Scene& scene) {
@@ -746,12 +742,24 @@ void EditTool::Draw(BaseViewport<double>& vpt, bool showHnd, bool showHndVal, bo
             if (label != nullptr) vpt.DRAW_TEXT_UP(ev.CalcSnapOut(), 8, label, e_ColTool);
         }
     }
-    // The handles, as the tool base draws them.
-    (void)drawButtons;
-    if (showHnd) {
-        for (int j = 0; j < m_hnds.Length(); ++j)
-            if (Hnd* h = m_hnds[j]->GetObj()) h->Draw(vpt);
-    }
+    BTool::Draw(vpt, showHnd, showHndVal, drawButtons);
+}
+
+void EditTool::AllocSelBut() {
+    ButGroup<double>* grp = m_scrButs.m_bottom.GetObj();
+    if (grp == nullptr) return;
+    struct SelBut {
+        char const* label;
+        unsigned long long key;
+    };
+    static SelBut const buts[] = {
+        {"All", EditTool_Sel_All::c_skey},     {"Inv", EditTool_Sel_Inv::c_skey},
+        {"Con", EditTool_Sel_Connect::c_skey}, {"+", EditTool_Sel_Grow::c_skey},
+        {"-", EditTool_Sel_Shrink::c_skey},
+    };
+    for (int k = 0; k < 5; ++k)
+        grp->AddBut(new MsgBut<double>(buts[k].label, SSlave<Cell>(static_cast<Cell&>(*this)),
+                                       buts[k].key, Vec2<int>(k, 0), Vec2<int>(1, 1)));
 }
 
 // ---- Registration ------------------------------------------------------------------------------

@@ -35,16 +35,6 @@ class Wraps;
 template <class T>
 class Nurbs;
 
-// The results of the tool mouse operations.
-enum e_EditMouse : int {
-    e_EditMouseNone = 0,
-    e_EditMouseButDown = 1,
-    e_EditMouseButUp = 2,
-    e_EditMouseButHeld = 3,
-    e_EditMouseFirstClick = 6,
-    e_EditMouseDrag = 8,
-};
-
 class EditTool : public BTool {
     CELL_IDENTITY(BTool, "EditTool")
     static EditTool* Create() { return new EditTool(); }
@@ -115,13 +105,17 @@ class EditTool : public BTool {
 
     // ---- Tool operations -----------------------------------------------------------------------
 
-    virtual void Reset();
-    virtual bool CalcVptBoxDefer(BBox2D<double>& out, BaseViewport<double> const& vpt);
+    // Empties every zone list and the saved lists, then the tool base's reset.
+    void Reset() override;
+    // False in perspective and isometric views; else the 2-D box of the zone box's corners.
+    bool CalcVptBoxDefer(BBox2D<double>& out, BaseViewport<double> const& vpt) override;
+    // The zones, the handle values of touched zones, the active handle or the Shift markers or
+    // the pick-mode label; then the tool base draws the buttons and the handles.
     void Draw(BaseViewport<double>& vpt, bool showHnd, bool showHndVal, bool drawButtons) override;
     // The mouse-select mode of a button: the options' "LmbSel" for 0, "RmbSel" for 1, else 0.
-    virtual int MouseSelect(int button) const;
-    virtual bool CalcToolRCSys(CSys<double>& cs);
-    virtual bool IsPhased() const { return m_zones.Length() > 0; }
+    int MouseSelect(e_Mouse const& button) override;
+    bool CalcToolRCSys(CSys<double>& cs) override;
+    bool IsPhased() const override { return m_zones.Length() > 0; }
     int MouseHover(BEvent& ev) override;
     int MouseDown(BEvent& ev, Scene& scene) override;
     int MouseUp(BEvent& ev, Scene& scene) override;
@@ -129,7 +123,8 @@ class EditTool : public BTool {
 
     // ---- Operations of edit tools, in slot order -----------------------------------------------
 
-    virtual void AllocSelBut() {}
+    // The five selection buttons "All", "Inv", "Con", "+" and "-" in the bottom group.
+    virtual void AllocSelBut();
     virtual void AllZones() { ProcessingAll(); }
     virtual void InvertZones() {}
     virtual bool EditPicksInZones(int obj, DynamicArray<int>& pickZone,
@@ -207,19 +202,8 @@ class EditTool : public BTool {
     // Every removal or replacement of zones in a list must call it (the pick distribution
     // keeps an index of the zones by item while it runs).
     void ZonesRemoved() { ++m_zoneStamp; }
-    // The number of picks in the lists that the tool's external wraps hold.
+    // The tool's external wraps; null when not set.
     Wraps* ExWrapsM() const { return m_exWraps.GetObj(); }
-    void IniExWraps(SSlave<Wraps> const& w) { m_exWraps = w; }
-
-    // ---- What the tool base carries
-    // -------------------------------------------------------------- The handle list (references;
-    // the owners hold the handles), the handle being dragged and the external object set.
-    Container<SSlave<Hnd>> m_hnds;
-    SSlave<Hnd> m_hnd;
-    SSlave<Wraps> m_exWraps;
-    // Removes dead references from the handle list; answers the number kept.
-    int ResetEmptyHnds();
-    // ---- End of what the tool base carries ------------------------------------------------------
 
     SSlave<Nurbs<double>> m_model;           // the model picked in; empty on a scene object
     SSlave<Cell> m_sceneObj;                 // the snapping engine (a GObj); empty on a model

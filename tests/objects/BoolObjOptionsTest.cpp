@@ -8,6 +8,8 @@
 #include "objects/BoolObj.h"
 #include "options/Opt.h"
 #include "options/OptStatSets.h"
+#include "scene/BTool.h"
+#include "scene/Buttons.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +83,49 @@ TEST_F(BoolObjOptions, WithoutATreeTheObjectKeepsItsOwnSettings) {
     EXPECT_TRUE(o.IsBuildEnabled());
     EXPECT_EQ(o.BoolMode(), 0);
     EXPECT_EQ(TagOf(*o.BoolOptM(), BoolObjOpt::e_BoolMode).LinkCount(), 0);
+}
+
+// A tool of the least kind, and a boolean object that answers it as its tool.
+class BoolObjTestTool : public BTool {
+    CELL_IDENTITY(BTool, "BoolObjTestTool")
+    static BoolObjTestTool* Create() { return nullptr; }
+    bool CalcToolRCSys(CSys<double>&) override { return false; }
+    bool IsPhased() const override { return false; }
+};
+
+class BoolObjWithTool : public BoolObj {
+public:
+    using BoolObj::BoolObj;
+    BTool* tool = nullptr;
+    BTool* ToolM() override { return tool; }
+};
+
+TEST_F(BoolObjOptions, InitialisationPutsTheModeButtonsIntoTheToolsCornerGroup) {
+    *TreeBoolOpt().TagM(BoolObjOpt::e_BoolMode).IntDirt() = 2;
+    CurveMemElements mem;
+    BoolObjTestTool tool;
+    BoolObjWithTool o(mem);
+    o.tool = &tool;
+    o.IniObj();
+
+    ButGroup<double>* const corner = tool.ButScrM().m_corner.GetObj();
+    ASSERT_NE(corner, nullptr);
+    ASSERT_EQ(corner->Length(), 4);
+    char const* const labels[4] = {"OFF", "ADD", "SUB", "INT"};
+    for (int b = 0; b < 4; ++b) {
+        But<double>* const but = o.BoolOptM()->m_buts[b].GetObj();
+        ASSERT_NE(but, nullptr) << b;
+        EXPECT_STREQ(but->Name(), labels[b]);
+        EXPECT_EQ(but->m_cellBox.min, Vec2<int>(0, 3 - b)) << "OFF on top, INT at the bottom";
+    }
+    // The buttons act on the object's own mode, which follows the stored one.
+    EXPECT_TRUE(o.BoolOptM()->m_buts[2].GetObj()->CalcState());
+    EXPECT_FALSE(o.BoolOptM()->m_buts[0].GetObj()->CalcState());
+    EXPECT_EQ(tool.ButScrM().m_right.GetObj()->Length(), 0) << "the other groups stay as made";
+
+    BoolObjWithTool alone(mem);
+    alone.IniObj();
+    EXPECT_EQ(alone.BoolOptM()->m_buts[0].GetObj(), nullptr) << "no tool, no buttons";
 }
 
 } // namespace

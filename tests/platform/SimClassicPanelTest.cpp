@@ -140,6 +140,8 @@ TEST_F(SimClassicPanelTest, ControlsAreRecordedInOrderWithTheirPlaces) {
     EXPECT_EQ(c[1]->y, c[0]->y);
     EXPECT_EQ(c[2]->kind, VH_CCTL_CANVAS);
     EXPECT_EQ(c[2]->width, 149);
+    EXPECT_EQ(c[2]->y, c[0]->y + SimClassicPanels::kRowStep)
+        << "the separator right below the row that BG LAYERS was moved into";
     EXPECT_EQ(c[3]->y - c[2]->y, SimClassicPanels::kRowStep) << "unplaced controls flow down";
     EXPECT_EQ(c[6]->y, c[5]->y + 21) << "division below RULER SNAP";
     EXPECT_EQ(c[7]->items, (std::vector<std::string>{"na", "90", "45"}));

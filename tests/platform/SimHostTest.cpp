@@ -323,6 +323,7 @@ TEST(SimHostProgram, RunsTheExampleWithTheBuiltPlugin) {
     ASSERT_EQ(status, 0) << output;
     EXPECT_NE(output.find("wrote " + (out / "add-quad.obj").string()), std::string::npos) << output;
     EXPECT_NE(output.find("add-quad-top.svg"), std::string::npos) << output;
+    EXPECT_EQ(output.find("tool.activate"), std::string::npos) << "no trace without --trace";
     SimMesh mesh;
     SimLoadResult const r = SimLoadObj(mesh, HostReadAll(out / "add-quad.obj"));
     ASSERT_TRUE(r.ok) << r.message;
@@ -344,6 +345,20 @@ TEST(SimHostProgram, ReportsErrorsWithTheLineAndAnExitStatus) {
                              output),
               1);
     EXPECT_NE(output.find("late.sim: line 2: no tool is active"), std::string::npos) << output;
+    // The trace: the module's load first, each step's calls under it, the unload last.
+    ASSERT_EQ(HostRunProgram(module + "--trace --out \"" + dir.string() + "\" \"" +
+                                 VEMRO_EXAMPLES_DIR + "/add-quad.sim\"",
+                             output),
+              0)
+        << output;
+    std::size_t const open = output.find("module.open ");
+    std::size_t const activate = output.find("# line 6: activate\ntool.activate\n");
+    std::size_t const unload = output.find("module.unload\n");
+    EXPECT_EQ(open, 0u) << output;
+    EXPECT_LT(open, activate);
+    EXPECT_NE(activate, std::string::npos) << output;
+    EXPECT_LT(activate, unload);
+    EXPECT_NE(unload, std::string::npos) << output;
     EXPECT_EQ(HostRunProgram(module + "--list", output), 0);
     EXPECT_NE(output.find("MENU_SimTest_QuadTool"), std::string::npos) << output;
     EXPECT_EQ(HostRunProgram(

@@ -6,6 +6,9 @@
 
 #include "cell/Tag.h"
 #include "cell/ValueCells.h"
+#include "options/Opt.h"
+#include "options/OptionSetCells.h"
+#include "scene/Buttons.h"
 #include "scene/HVal.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +62,7 @@ TEST_F(EditToolTest, ClickAddsAnElementAndASecondClickRemovesIt) {
     KitScene scene;
     EditEvent ev;
     ev.Click(1.5, 0.5);
-    EXPECT_EQ(tool->MouseDown(ev, scene), e_EditMouseFirstClick);
+    EXPECT_EQ(tool->MouseDown(ev, scene), MouseFirstClick);
     EXPECT_EQ(EditSelected(*tool), (std::vector<int>{1}));
     EXPECT_EQ(tool->PickMode(), EditTool::e_PickAdd);
     EXPECT_EQ(EditLabels(*tool, ev), (std::vector<std::string>{" +"}));
@@ -128,7 +131,7 @@ TEST_F(EditToolTest, DragDecidesByItsFirstPicks) {
         tool->MouseDown(ev, scene);
         for (double x : {0.5, 1.5, 2.5, 3.5}) {
             ev.Click(x, 0.5);
-            EXPECT_EQ(tool->MouseMove(ev, scene), e_EditMouseDrag);
+            EXPECT_EQ(tool->MouseMove(ev, scene), MouseDrag);
         }
         EXPECT_EQ(EditSelected(*tool), c.after) << c.startX;
         EXPECT_EQ(tool->PickMode(), c.mode);
@@ -406,7 +409,7 @@ TEST_F(EditToolTest, ShiftPressAndDragMoveAllHandlesTogether) {
     EditEvent ev;
     ev.Click(5.0, 5.0);
     ev.SetKeys(true, false);
-    EXPECT_EQ(tool.MouseDown(ev, scene), e_EditMouseFirstClick);
+    EXPECT_EQ(tool.MouseDown(ev, scene), MouseFirstClick);
     EXPECT_EQ(EditSelected(tool), (std::vector<int>{0, 1})) << "Shift does not pick";
     // Shift held: a point marker at every handle, no label.
     EditVp vp;
@@ -491,7 +494,7 @@ TEST_F(EditToolTest, HoverShowsWhatAClickWouldDoWithoutDoingIt) {
     EditEvent ev;
     ev.m_phase = 3;
     ev.Click(0.5, 0.5);
-    EXPECT_EQ(tool->MouseHover(ev), e_EditMouseNone);
+    EXPECT_EQ(tool->MouseHover(ev), MouseNone);
     EXPECT_TRUE(EditSelected(*tool).empty());
     EXPECT_EQ(EditLabels(*tool, ev), (std::vector<std::string>{" +"}));
     ev.m_phase = 0;
@@ -501,4 +504,44 @@ TEST_F(EditToolTest, HoverShowsWhatAClickWouldDoWithoutDoingIt) {
     tool->MouseHover(ev);
     EXPECT_EQ(EditSelected(*tool), (std::vector<int>{0}));
     EXPECT_EQ(EditLabels(*tool, ev), (std::vector<std::string>{" -"}));
+}
+
+TEST_F(EditToolTest, SelectionButtonsSendTheirCommands) {
+    auto m = EditQuadGrid(3, 1);
+    auto tool = EditOnePerPick(*m);
+    tool->AllocSelBut();
+    ButGroup<double>* grp = tool->m_scrButs.m_bottom.GetObj();
+    ASSERT_NE(grp, nullptr);
+    ASSERT_EQ(grp->Length(), 5);
+    std::vector<std::string> const labels = {"All", "Inv", "Con", "+", "-"};
+    for (int k = 0; k < 5; ++k) {
+        But<double>* b = (*grp)[k];
+        EXPECT_EQ(std::string(b->Name()), labels[k]);
+        // One cell each, side by side from (0, 0).
+        EXPECT_EQ(b->m_cellBox.min, Vec2<int>(k, 0));
+        EXPECT_EQ(b->m_cellBox.max, Vec2<int>(k + 1, 1));
+    }
+    // "All" selects everything through the tool's command handler, twice clears.
+    (*grp)[0]->Act();
+    EXPECT_EQ(EditSelected(*tool), (std::vector<int>{0, 1, 2}));
+    (*grp)[0]->Act();
+    EXPECT_TRUE(EditSelected(*tool).empty());
+    // "+" on a tool without external wraps changes nothing.
+    (*grp)[0]->Act();
+    (*grp)[3]->Act();
+    EXPECT_EQ(EditSelected(*tool), (std::vector<int>{0, 1, 2}));
+}
+
+TEST_F(EditToolTest, MouseSelectReadsTheOptions) {
+    auto m = EditQuadGrid(1, 1);
+    EditTool tool(*m);
+    EXPECT_EQ(tool.MouseSelect(e_MouseLeft), 0) << "no options: a plain click";
+    RegisterOptionSetCells();
+    g_opt.m_obj = new Opt();
+    *g_opt.m_obj->TagM(Opt::e_LmbSel).IntDirt() = 1;
+    *g_opt.m_obj->TagM(Opt::e_RmbSel).IntDirt() = 2;
+    EXPECT_EQ(tool.MouseSelect(e_MouseLeft), 1);
+    EXPECT_EQ(tool.MouseSelect(e_MouseRight), 2);
+    EXPECT_EQ(tool.MouseSelect(static_cast<e_Mouse>(7)), 0);
+    g_opt.ResetObj();
 }

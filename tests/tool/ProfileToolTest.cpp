@@ -278,6 +278,53 @@ TEST_F(ProfileToolT, LegacyRailsAreCurvesWithPointsSizesAndAngles) {
     }
 }
 
+TEST_F(ProfileToolT, LegacyRailsOfSurfaceEdgesAndClosedCurvesUseTheirOwnStore) {
+    struct Case {
+        char const* what;
+        bool surf;
+        std::vector<int> picks;
+        bool closed;
+        std::vector<EV3> pts;
+    };
+    Case const cases[] = {
+        {"strip edges", true, {0, 1, 2}, false, {{0, 10, 0}, {1, 10, 0}, {2, 10, 0}, {3, 10, 0}}},
+        {"closed square", false, {0, 1, 2, 3}, true, {{5, 0, 0}, {6, 0, 0}, {6, 1, 0}, {5, 1, 0}}},
+    };
+    for (Case const& c : cases) {
+        EdgeModel m = ProfModel();
+        ProfileTool tool(m.Obj());
+        if (c.surf)
+            ProfPickStrip(tool, m, c.picks);
+        else
+            ProfPickCurve(tool, m, 1, c.picks);
+        tool.SetValues(0.5);
+        Points<double> store;
+        Curs curs(store);
+        VectorArray<Vec3<double>, double> pnts;
+        DynamicArray<double> sizes, angles;
+        Container<DynamicArray<int>> rails;
+        ASSERT_TRUE(tool.ExportRailsLegacy(curs, pnts, sizes, angles, rails)) << c.what;
+        ASSERT_EQ(curs.CurCount(), 1) << c.what;
+        Cur const& cur = *curs.m_curs[0];
+        int const n = static_cast<int>(c.picks.size());
+        ASSERT_EQ(cur.SegCount(), n) << c.what;
+        EXPECT_EQ(cur.m_closed, c.closed) << c.what;
+        // Every segment refers to points of the new curve set's store, at the rail's corners.
+        for (int k = 0; k < n; ++k) {
+            BaseSegment<double> const& s = *cur.Seg()[k];
+            int const a = s.Pnt(0);
+            ASSERT_GE(a, 0) << c.what;
+            ASSERT_LT(a, store.Length()) << c.what;
+            EXPECT_LT(store.m_pnts[a].m_pos.Dist(s.PC(0).CalcCp()), 1e-12) << c.what;
+        }
+        ASSERT_EQ(pnts.Length(), static_cast<int>(c.pts.size())) << c.what;
+        for (int k = 0; k < pnts.Length(); ++k) {
+            EXPECT_LT(pnts[k].Dist(c.pts[k]), 1e-12) << c.what << " " << k;
+            EXPECT_DOUBLE_EQ(sizes[k], 0.5) << c.what;
+        }
+    }
+}
+
 TEST_F(ProfileToolT, CloneCopiesTheRailWithItsValues) {
     EdgeModel m = ProfModel();
     ProfileTool tool(m.Obj());
