@@ -110,6 +110,10 @@ void SnapOpt::DefaultTags() {
     }
 }
 
+char const* SnapOpt::TagName(int i) {
+    return i >= 0 && i < e_TagCount ? c_snapopt_names[i] : nullptr;
+}
+
 int SnapOpt::FindTagName(char const* name) {
     if (name == nullptr) return -1;
     for (int i = e_TagCount - 1; i >= 0; --i)

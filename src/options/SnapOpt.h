@@ -72,6 +72,8 @@ class SnapOpt : public HCell {
 
     // The index of the tag of that name; -1 for none.
     static int FindTagName(char const* name);
+    // The name of tag i; null outside 0 .. e_TagCount - 1.
+    static char const* TagName(int i);
     // The same lookup under the name the panels use for their static tag paths.
     static int StatTagFind(char const* name) { return FindTagName(name); }
 

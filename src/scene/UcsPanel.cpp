@@ -35,8 +35,9 @@ unsigned long long UcsPanelValueKey(int tag) {
     }
 }
 
-// The path Opt / SnapData / <tag>.
-void UcsPanelSnapPath(TagPath& path, int tag, char const* name) {
+// The path Opt / SnapData / <tag>, named by the tag's own name.
+void UcsPanelSnapPath(TagPath& path, int tag) {
+    char const* const name = SnapOpt::TagName(tag);
     unsigned long long const key = UcsPanelValueKey(tag);
     path.AddStep(Opt::c_skey, Opt::e_SnapData, SnapOpt::c_skey, "SnapData");
     path.AddStep(SnapOpt::c_skey, tag, key, name);
@@ -53,35 +54,8 @@ void UcsPanelOwnCornerPath(TagPath& path) {
 
 // The integer of a snap option as the panel reaches it; 0 when it cannot be reached.
 int UcsPanelInt(NumPanel& panel, int tag) {
-    static char const* const names[SnapOpt::e_TagCount] = {"SnapPix",
-                                                           "GripPix",
-                                                           "SelPix",
-                                                           "DeltaSens",
-                                                           "DeltaWeightPrec",
-                                                           "DeltaAnglePrec",
-                                                           "Hover",
-                                                           "Mode",
-                                                           "Corner",
-                                                           "UcsRul",
-                                                           "Grid",
-                                                           "GridUnit",
-                                                           "ShowGrid",
-                                                           "AngleCtrl",
-                                                           "AngleVal",
-                                                           "AngleMode",
-                                                           "Surf",
-                                                           "Edg",
-                                                           "Pnt",
-                                                           "Perp",
-                                                           "Tan",
-                                                           "Int",
-                                                           "Pivot",
-                                                           "Cent",
-                                                           "Rul",
-                                                           "RulDiv",
-                                                           "OGLButt"};
     TagPath path;
-    UcsPanelSnapPath(path, tag, names[tag]);
+    UcsPanelSnapPath(path, tag);
     Cell& c = panel.TagPathToCell(path);
     if (c.CellSKey() == IntCell::c_skey) return static_cast<IntCell&>(c).Val();
     if (c.IsInherited(EnumICell::c_skey)) return static_cast<EnumICell&>(c).Int();
@@ -131,10 +105,10 @@ private:
 };
 
 // A check box for a snap option, enabled as when says (always without it).
-void UcsPanelBool(NumPanel& pan, s_PanGenHelper& gen, int tag, char const* name, char const* label,
+void UcsPanelBool(NumPanel& pan, s_PanGenHelper& gen, int tag, char const* label,
                   UcsPanelEnableIf* when) {
     TagPath path;
-    UcsPanelSnapPath(path, tag, name);
+    UcsPanelSnapPath(path, tag);
     ConditionWrapper cond(when);
     pan.AddBoolControl(gen, path, label, cond);
 }
@@ -157,78 +131,75 @@ void Ucs::AddSnapPanel(NumPanel& pan, s_PanGenHelper& gen, bool group, bool ownC
     pan.BeginHGroup(gen);
     {
         TagPath mode;
-        UcsPanelSnapPath(mode, SnapOpt::e_Mode, "Mode");
+        UcsPanelSnapPath(mode, SnapOpt::e_Mode);
         PanStrItems items({"Off", "Auto<A>", "Fix<F>"});
         pan.AddEnumControl(gen, mode, ENUM_CONTROL_TEXT, items, "", ConditionWrapper());
     }
-    UcsPanelBool(pan, gen, SnapOpt::e_Hover, "Hover", "Hover Ucs",
-                 new UcsPanelEnableIf(e_WhenModeAuto));
+    UcsPanelBool(pan, gen, SnapOpt::e_Hover, "Hover Ucs", new UcsPanelEnableIf(e_WhenModeAuto));
     {
         TagPath corner;
         if (ownCorner)
             UcsPanelOwnCornerPath(corner);
         else
-            UcsPanelSnapPath(corner, SnapOpt::e_Corner, "Corner");
+            UcsPanelSnapPath(corner, SnapOpt::e_Corner);
         PanStrItems items({"left down", "right down", "right up", "left up"});
         ConditionWrapper cond(new UcsPanelEnableIf(e_WhenModeAuto));
         pan.AddEnumControl(gen, corner, ENUM_CONTROL_TEXT, items, "Auto Corner", cond);
     }
-    UcsPanelBool(pan, gen, SnapOpt::e_UcsRul, "UcsRul", "Show Ruler",
-                 new UcsPanelEnableIf(e_WhenModeOn));
+    UcsPanelBool(pan, gen, SnapOpt::e_UcsRul, "Show Ruler", new UcsPanelEnableIf(e_WhenModeOn));
     pan.EndHGroup(gen);
 
     TagPath snapGroup;
     pan.AddGroup(gen, snapGroup, group, "Snapping", true);
     pan.BeginHGroup(gen);
-    UcsPanelBool(pan, gen, SnapOpt::e_Grid, "Grid", "Grid", new UcsPanelEnableIf(e_WhenModeOn));
+    UcsPanelBool(pan, gen, SnapOpt::e_Grid, "Grid", new UcsPanelEnableIf(e_WhenModeOn));
     {
         TagPath unit;
-        UcsPanelSnapPath(unit, SnapOpt::e_GridUnit, "GridUnit");
+        UcsPanelSnapPath(unit, SnapOpt::e_GridUnit);
         DblParamCell range(0.2, 0.0, big);
         ConditionWrapper cond(new UcsPanelEnableIf(e_WhenGrid));
         pan.AddDblControl(gen, unit, UNIT_DIST, range, "", cond);
     }
-    UcsPanelBool(pan, gen, SnapOpt::e_ShowGrid, "ShowGrid", "Show Grid",
-                 new UcsPanelEnableIf(e_WhenModeOn));
+    UcsPanelBool(pan, gen, SnapOpt::e_ShowGrid, "Show Grid", new UcsPanelEnableIf(e_WhenModeOn));
     pan.EndHGroup(gen);
 
     pan.BeginHGroup(gen);
-    UcsPanelBool(pan, gen, SnapOpt::e_AngleCtrl, "AngleCtrl", "Angle <ctrl>", nullptr);
+    UcsPanelBool(pan, gen, SnapOpt::e_AngleCtrl, "Angle <ctrl>", nullptr);
     {
         TagPath angle;
-        UcsPanelSnapPath(angle, SnapOpt::e_AngleVal, "AngleVal");
+        UcsPanelSnapPath(angle, SnapOpt::e_AngleVal);
         DblParamCell range(pi / 4.0, 0.0, pi);
         pan.AddDblControl(gen, angle, UNIT_ANGLE, range, "", ConditionWrapper());
     }
     pan.EndHGroup(gen);
     {
         TagPath angle;
-        UcsPanelSnapPath(angle, SnapOpt::e_AngleVal, "AngleVal");
+        UcsPanelSnapPath(angle, SnapOpt::e_AngleVal);
         PanStrItems items({"90", "45", "30", "10"});
         pan.AddEnumControl(gen, angle, ENUM_CONTROL_ANGLE, items, "", ConditionWrapper());
     }
 
     pan.BeginHGroup(gen);
-    UcsPanelBool(pan, gen, SnapOpt::e_Surf, "Surf", "Surf", nullptr);
-    UcsPanelBool(pan, gen, SnapOpt::e_Edg, "Edg", "Edg", nullptr);
-    UcsPanelBool(pan, gen, SnapOpt::e_Pnt, "Pnt", "Pnt", nullptr);
+    UcsPanelBool(pan, gen, SnapOpt::e_Surf, "Surf", nullptr);
+    UcsPanelBool(pan, gen, SnapOpt::e_Edg, "Edg", nullptr);
+    UcsPanelBool(pan, gen, SnapOpt::e_Pnt, "Pnt", nullptr);
     pan.EndHGroup(gen);
 
     pan.BeginHGroup(gen);
-    UcsPanelBool(pan, gen, SnapOpt::e_Perp, "Perp", "Perp", new UcsPanelEnableIf(e_WhenEdgOrSurf));
-    UcsPanelBool(pan, gen, SnapOpt::e_Tan, "Tan", "Tan", new UcsPanelEnableIf(e_WhenNever));
-    UcsPanelBool(pan, gen, SnapOpt::e_Int, "Int", "Int", new UcsPanelEnableIf(e_WhenEdgOrSurf));
+    UcsPanelBool(pan, gen, SnapOpt::e_Perp, "Perp", new UcsPanelEnableIf(e_WhenEdgOrSurf));
+    UcsPanelBool(pan, gen, SnapOpt::e_Tan, "Tan", new UcsPanelEnableIf(e_WhenNever));
+    UcsPanelBool(pan, gen, SnapOpt::e_Int, "Int", new UcsPanelEnableIf(e_WhenEdgOrSurf));
     pan.EndHGroup(gen);
 
     pan.BeginHGroup(gen);
-    UcsPanelBool(pan, gen, SnapOpt::e_Pivot, "Pivot", "Pivot", nullptr);
-    UcsPanelBool(pan, gen, SnapOpt::e_Cent, "Cent", "Cent", new UcsPanelEnableIf(e_WhenEdgOrSurf));
-    UcsPanelBool(pan, gen, SnapOpt::e_Rul, "Rul", "Rul", new UcsPanelEnableIf(e_WhenEdg));
+    UcsPanelBool(pan, gen, SnapOpt::e_Pivot, "Pivot", nullptr);
+    UcsPanelBool(pan, gen, SnapOpt::e_Cent, "Cent", new UcsPanelEnableIf(e_WhenEdgOrSurf));
+    UcsPanelBool(pan, gen, SnapOpt::e_Rul, "Rul", new UcsPanelEnableIf(e_WhenEdg));
     pan.EndHGroup(gen);
 
     {
         TagPath div;
-        UcsPanelSnapPath(div, SnapOpt::e_RulDiv, "RulDiv");
+        UcsPanelSnapPath(div, SnapOpt::e_RulDiv);
         // Each division is measured on every near edge at every move: the count is bounded.
         IntParamCell range(2, 1, c_rulDivMax);
         ConditionWrapper cond(new UcsPanelEnableIf(e_WhenRul));
