@@ -69,21 +69,27 @@ void BenchPerspective(BenchGridViewport& vp) {
     vp.m_box.Set2Pnt(Vec2<double>(-100, -50), Vec2<double>(100, 50));
 }
 
-void BM_UcsGrid202(benchmark::State& state) {
-    BenchGridOptions();
-    BenchGridViewport vp;
-    BenchPerspective(vp);
-    Ucs ucs;
-    ucs.m_cs = BenchGridTop(Vec3<double>(0, 0, 0));
+// Draws the grid once per iteration and checks that it had 202 by 202 nodes.
+template <class Draw>
+void BenchGridRun(benchmark::State& state, BenchGridViewport& vp, Draw const& draw) {
     for (auto _ : state) {
         vp.m_lines = vp.m_pnts = 0;
-        vp.DRAW_UCS_GRID(ucs, Vec2<int>(3, -7));
+        draw();
         benchmark::DoNotOptimize(vp.m_sum);
     }
     if (vp.m_pnts + vp.m_lines != 202L * 202L + 1)
         state.SkipWithError("the grid is not 202 by 202 nodes");
     state.counters["nodes"] = double(vp.m_pnts + vp.m_lines - 1);
     state.SetItemsProcessed(state.iterations() * 202 * 202);
+}
+
+void BM_UcsGrid202(benchmark::State& state) {
+    BenchGridOptions();
+    BenchGridViewport vp;
+    BenchPerspective(vp);
+    Ucs ucs;
+    ucs.m_cs = BenchGridTop(Vec3<double>(0, 0, 0));
+    BenchGridRun(state, vp, [&] { vp.DRAW_UCS_GRID(ucs, Vec2<int>(3, -7)); });
 }
 BENCHMARK(BM_UcsGrid202)->Unit(benchmark::kMicrosecond);
 
@@ -97,15 +103,7 @@ void BM_OrthoGrid202(benchmark::State& state) {
     vp.m_box.Set2Pnt(Vec2<double>(-25.0, -25.0), Vec2<double>(25.25, 25.25));
     Ucs ucs;
     ucs.m_cs = BenchGridTop(Vec3<double>(0, 0, 0));
-    for (auto _ : state) {
-        vp.m_lines = vp.m_pnts = 0;
-        vp.DRAW_ORTHO_GRID(ucs, Vec2<int>(3, -7));
-        benchmark::DoNotOptimize(vp.m_sum);
-    }
-    if (vp.m_pnts + vp.m_lines != 202L * 202L + 1)
-        state.SkipWithError("the grid is not 202 by 202 nodes");
-    state.counters["nodes"] = double(vp.m_pnts + vp.m_lines - 1);
-    state.SetItemsProcessed(state.iterations() * 202 * 202);
+    BenchGridRun(state, vp, [&] { vp.DRAW_ORTHO_GRID(ucs, Vec2<int>(3, -7)); });
 }
 BENCHMARK(BM_OrthoGrid202)->Unit(benchmark::kMicrosecond);
 
