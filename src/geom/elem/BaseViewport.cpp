@@ -22,6 +22,28 @@ double BaseViewportAxisAngle(CSys<T> const& cs, int axis) {
     return std::atan2(k.Cross(e).Length(), k.Dot(e));
 }
 
+// Corner k (0 .. 7) of a box: bit 0 picks the maximum x, bit 1 y, bit 2 z.
+template <class T>
+Vec3<T> BaseViewportBoxCorner(BBox<T> const& b, int k) {
+    return Vec3<T>((k & 1) ? b.max.x : b.min.x, (k & 2) ? b.max.y : b.min.y,
+                   (k & 4) ? b.max.z : b.min.z);
+}
+
+// The 2-D box of a box's eight corners as project maps them; invalid for an invalid box.
+template <class T, class Project>
+BBox2D<T> BaseViewportBoxOfCorners(BBox<T> const& b, Project const& project) {
+    BBox2D<T> out;
+    if (!b.valid) return out;
+    for (int k = 0; k < 8; ++k) {
+        Vec2<T> const v = project(BaseViewportBoxCorner(b, k));
+        if (k == 0)
+            out.Set2Pnt(v, v);
+        else
+            out.AddPnt(v);
+    }
+    return out;
+}
+
 } // namespace
 
 template <class T>
@@ -128,36 +150,17 @@ Vec2<T> BaseViewport<T>::CalcPntVptToPix(Vec2<T> const& v) const {
 
 template <class T>
 BBox2D<T> BaseViewport<T>::CalcBoxVpt(BBox<T> const& b) const {
-    BBox2D<T> out;
-    if (!b.valid) return out;
     CSys<T> const& cs = RCSysC();
-    for (int k = 0; k < 8; ++k) {
-        Vec3<T> const p((k & 1) ? b.max.x : b.min.x, (k & 2) ? b.max.y : b.min.y,
-                        (k & 4) ? b.max.z : b.min.z);
+    return BaseViewportBoxOfCorners(b, [&cs](Vec3<T> const& p) {
         Vec2<T> v;
         cs.CalcPntWorldToCs(v, p);
-        if (k == 0)
-            out.Set2Pnt(v, v);
-        else
-            out.AddPnt(v);
-    }
-    return out;
+        return v;
+    });
 }
 
 template <class T>
 BBox2D<T> BaseViewport<T>::CalcBoxPix(BBox<T> const& b) const {
-    BBox2D<T> out;
-    if (!b.valid) return out;
-    for (int k = 0; k < 8; ++k) {
-        Vec3<T> const p((k & 1) ? b.max.x : b.min.x, (k & 2) ? b.max.y : b.min.y,
-                        (k & 4) ? b.max.z : b.min.z);
-        Vec2<T> const v = CalcPntWorldToPix(p);
-        if (k == 0)
-            out.Set2Pnt(v, v);
-        else
-            out.AddPnt(v);
-    }
-    return out;
+    return BaseViewportBoxOfCorners(b, [this](Vec3<T> const& p) { return CalcPntWorldToPix(p); });
 }
 
 template <class T>
@@ -318,9 +321,7 @@ template <class T>
 void BaseViewport<T>::DRAW_CSYS_BOXCS(CSys<T> const& cs, BBox<T> const& b, e_Col c) {
     Vec3<T> corners[8];
     for (int k = 0; k < 8; ++k) {
-        Vec3<T> const p((k & 1) ? b.max.x : b.min.x, (k & 2) ? b.max.y : b.min.y,
-                        (k & 4) ? b.max.z : b.min.z);
-        cs.CalcPntCsToWorld(corners[k], p);
+        cs.CalcPntCsToWorld(corners[k], BaseViewportBoxCorner(b, k));
         DRAW_PNT(corners[k], e_BrushSmall, c);
     }
     // The min-z face, around: 0 (min, min), 1 (max, min), 3 (max, max), 2 (min, max).
