@@ -108,7 +108,8 @@ void RectTool::IniModeSize(Tag& option, bool buttons) {
     static_cast<Tag&>(TagM(e_Mode)).ConnectOptRecur(option);
     if (!buttons) return;
     ButGroup<double>* g = m_scrButs.m_bottom.GetObj();
-    if (g == nullptr) g = &m_scrButs.AddGrpM(e_ButGrpVpt, e_Cage9MidMinY, e_Cage9MidMinY, Vec2<int>(0, 0));
+    if (g == nullptr)
+        g = &m_scrButs.AddGrpM(e_ButGrpVpt, e_Cage9MidMinY, e_Cage9MidMinY, Vec2<int>(0, 0));
     BTag& mode = TagM(e_Mode);
     g->AddBut(new ChoiceBut<double>("Cent", mode, e_ModeCent, Vec2<int>(1, 1)));
     g->AddBut(new ChoiceBut<double>("Corn", mode, e_ModeCorn, Vec2<int>(2, 1)));
@@ -135,7 +136,8 @@ RectToolSize* RectTool::SizeDirtSynap() {
 
 void RectTool::ChangeMode(int m) {
     if (m != Mode()) {
-        if (int* v = TagM(e_Mode).IntDirt()) *v = ((m % c_mode_count) + c_mode_count) % c_mode_count;
+        if (int* v = TagM(e_Mode).IntDirt())
+            *v = ((m % c_mode_count) + c_mode_count) % c_mode_count;
     }
     Refresh();
 }
@@ -408,14 +410,14 @@ void RectTool::RefreshY() {
 
 void RectTool::RefreshTypedSide(Hnd& piv, CSys<double> const& f) {
     int const mode = Mode();
-    Hnd const* const a = m_anchorCorn >= 0 && m_anchorCorn < 4 ? m_hnd9[m_anchorCorn].m_obj : nullptr;
+    Hnd const* const a =
+        m_anchorCorn >= 0 && m_anchorCorn < 4 ? m_hnd9[m_anchorCorn].m_obj : nullptr;
     if ((mode == e_ModeCorn || mode == e_ModeRot) && a != nullptr) {
         // The anchor corner stays; the centre lies on the rectangle's side of it.
         Vec3<double> const d = piv.m_pos - a->m_pos;
         double const sx = RectToolSideSign(d, f.i);
         double const sy = RectToolSideSign(d, f.j);
-        Vec3<double> const p =
-            a->m_pos + f.i * (SizeX() * sx / 2.0) + f.j * (SizeY() * sy / 2.0);
+        Vec3<double> const p = a->m_pos + f.i * (SizeX() * sx / 2.0) + f.j * (SizeY() * sy / 2.0);
         piv.m_pos = p;
         ToolCSysOriginModif(p);
     }
@@ -597,10 +599,14 @@ void RectTool::ChangeActiveCentCorn(int h, CSys<double> const& f) {
 
     // Side signs from the opposite side's position before this drag.
     double sx = SignX(), sy = SignY();
-    if (h == e_Corn1 || h == e_Edg1 || h == e_Corn2) sx = (hp - pos(e_Edg3)).Dot(i) > 0.0 ? 1.0 : -1.0;
-    if (h == e_Corn0 || h == e_Edg3 || h == e_Corn3) sx = (hp - pos(e_Edg1)).Dot(i) < 0.0 ? 1.0 : -1.0;
-    if (h == e_Corn0 || h == e_Edg0 || h == e_Corn1) sy = (hp - pos(e_Edg2)).Dot(j) < 0.0 ? 1.0 : -1.0;
-    if (h == e_Corn3 || h == e_Edg2 || h == e_Corn2) sy = (hp - pos(e_Edg0)).Dot(j) > 0.0 ? 1.0 : -1.0;
+    if (h == e_Corn1 || h == e_Edg1 || h == e_Corn2)
+        sx = (hp - pos(e_Edg3)).Dot(i) > 0.0 ? 1.0 : -1.0;
+    if (h == e_Corn0 || h == e_Edg3 || h == e_Corn3)
+        sx = (hp - pos(e_Edg1)).Dot(i) < 0.0 ? 1.0 : -1.0;
+    if (h == e_Corn0 || h == e_Edg0 || h == e_Corn1)
+        sy = (hp - pos(e_Edg2)).Dot(j) < 0.0 ? 1.0 : -1.0;
+    if (h == e_Corn3 || h == e_Edg2 || h == e_Corn2)
+        sy = (hp - pos(e_Edg0)).Dot(j) > 0.0 ? 1.0 : -1.0;
     if (sx != SignX()) SetSizeVal(RectToolSize::e_SignX, sx, true);
     if (sy != SignY()) SetSizeVal(RectToolSize::e_SignY, sy, true);
 
@@ -627,18 +633,40 @@ void RectTool::ChangeActiveCentCorn(int h, CSys<double> const& f) {
         }
     } else {
         // The anchor: the corner opposite a dragged corner; for an edge, the corner of the
-        // opposite side nearest to the previous anchor.
+        // opposite side that lies on the same side as the previous anchor. Every move of a
+        // drag comes here, so the rule must give the same corner when applied again: an
+        // anchor already on the opposite side stays (corner 2 stays 2 for edge 0, where a
+        // rule keyed to corner 1 alone would flip it to 3 at the next move).
         int const prev = m_anchorCorn;
+        bool const prevRight = prev == 1 || prev == 2;
+        bool const prevUp = prev == 2 || prev == 3;
         switch (h) {
-        case e_Corn0: m_anchorCorn = 2; break;
-        case e_Corn1: m_anchorCorn = 3; break;
-        case e_Corn2: m_anchorCorn = 0; break;
-        case e_Corn3: m_anchorCorn = 1; break;
-        case e_Edg0: m_anchorCorn = prev == 1 ? 2 : 3; break;
-        case e_Edg1: m_anchorCorn = prev == 2 ? 3 : 0; break;
-        case e_Edg2: m_anchorCorn = prev == 2 ? 1 : 0; break;
-        case e_Edg3: m_anchorCorn = prev == 3 ? 2 : 1; break;
-        default: break;
+        case e_Corn0:
+            m_anchorCorn = 2;
+            break;
+        case e_Corn1:
+            m_anchorCorn = 3;
+            break;
+        case e_Corn2:
+            m_anchorCorn = 0;
+            break;
+        case e_Corn3:
+            m_anchorCorn = 1;
+            break;
+        case e_Edg0:
+            m_anchorCorn = prevRight ? 2 : 3;
+            break;
+        case e_Edg1:
+            m_anchorCorn = prevUp ? 3 : 0;
+            break;
+        case e_Edg2:
+            m_anchorCorn = prevRight ? 1 : 0;
+            break;
+        case e_Edg3:
+            m_anchorCorn = prevUp ? 2 : 1;
+            break;
+        default:
+            break;
         }
         Vec3<double> const a = m_anchorCorn >= 0 ? pos(m_anchorCorn) : p;
         switch (h) {
@@ -856,7 +884,8 @@ void RectTool::DrawHelpers(BaseViewport<double>& vp, bool dims) {
                 sv->DRAW_DISTANCE(c1->m_pos, c2->m_pos, &e3->m_pos);
         }
         Hnd const* const depth = m_depthHnd.m_obj;
-        if (depth != nullptr && piv != nullptr) sv->DRAW_DISTANCE(piv->m_pos, depth->m_pos, nullptr);
+        if (depth != nullptr && piv != nullptr)
+            sv->DRAW_DISTANCE(piv->m_pos, depth->m_pos, nullptr);
     }
 
     // 3. The orientation arrows, pointing away from the two sides the shape's X runs between.

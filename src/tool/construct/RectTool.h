@@ -63,9 +63,9 @@ class RectTool : public CsTool {
     // Handle flags (CsHnd::f_Flag): plain point, double bars along i and j, pivot cross.
     static constexpr int c_flags_pivot = CsHnd::f_Pivot | CsHnd::f_Cross;
 
-    SSlave<UcsBut> m_butHorz;        // "%-": null until first made
-    SSlave<UcsBut> m_butVert;        // "%|"
-    int m_anchorCorn = -1;           // the corner a typed size keeps in place: 0 to 3, -1 none
+    SSlave<UcsBut> m_butHorz;          // "%-": null until first made
+    SSlave<UcsBut> m_butVert;          // "%|"
+    int m_anchorCorn = -1;             // the corner a typed size keeps in place: 0 to 3, -1 none
     SObject<Hnd> m_hnd9[c_slot_count]; // corners 0 to 3, edges 0 to 3, pivot; owned
 
     RectTool();
@@ -128,7 +128,9 @@ class RectTool : public CsTool {
     // Deletes the nine handles (anchor corner -1) and drops their entries from the handle list.
     void ResetRectHnd();
     // The handle of a slot; null when that slot is empty.
-    Hnd* SlotHnd(int slot) const { return slot >= 0 && slot < c_slot_count ? m_hnd9[slot].m_obj : nullptr; }
+    Hnd* SlotHnd(int slot) const {
+        return slot >= 0 && slot < c_slot_count ? m_hnd9[slot].m_obj : nullptr;
+    }
     // The edge on the tool's -X, +X, +Y and -Y side of the centre whatever the signs; an empty
     // reference when that slot is empty.
     SSlave<Hnd> LeftEdgHndSL() const;
@@ -150,9 +152,10 @@ class RectTool : public CsTool {
     // Derives the rectangle from the active handle's position after a drag.
     void ChangeActiveHnd();
 
-    // ---- Outputs ---------------------------------------------------------------------------------
-    // The four corner points in world coordinates (modes 0 and 1: corners 0, 1, 2, 3; mode 2:
-    // the base and the base moved by the height); false, out untouched, without a rectangle.
+    // ---- Outputs
+    // --------------------------------------------------------------------------------- The four
+    // corner points in world coordinates (modes 0 and 1: corners 0, 1, 2, 3; mode 2: the base and
+    // the base moved by the height); false, out untouched, without a rectangle.
     bool CalcRectangle(VectorArray<Vec3<double>, double>& out);
     // The frame that maps the unit square onto the rectangle (turned by 90 degrees when
     // "OrientHV" is 1); k scaled by the depth, or by the library shape's height; out untouched
@@ -165,9 +168,9 @@ class RectTool : public CsTool {
     // untouched, without a rectangle.
     bool CalcUvCSys(PlanarUVCS<double>& uv, st_UV_OPTIONS const& opt, CSys<double> const* target);
 
-    // ---- Drawing ---------------------------------------------------------------------------------
-    // The closed outline, dashed (5 on, 5 off) or solid, in colour c; nothing without a
-    // rectangle.
+    // ---- Drawing
+    // --------------------------------------------------------------------------------- The closed
+    // outline, dashed (5 on, 5 off) or solid, in colour c; nothing without a rectangle.
     void DrawRect(BaseViewport<double>& vp, e_Col c, bool dashed);
     // The anchor marker, the dimensions (when dims), the orientation arrows and the step count.
     void DrawHelpers(BaseViewport<double>& vp, bool dims);

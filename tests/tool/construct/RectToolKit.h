@@ -30,9 +30,13 @@ protected:
     std::unique_ptr<CSnap> m_snap;
     SnapCoreEvent m_ev;
     bool (*m_savedPick)(Ucs&, BEvent const&, Scene&) = nullptr;
-    // In perspective the camera stands this high above the point under the pointer.
+    // In perspective the camera stands this far above the ground plane (y = 0, the work plane
+    // of a perspective view) and to the side of the point under the pointer.
     static constexpr double c_cam_height = 10.0;
     bool m_persp = false;
+    // The work plane's axes after the first press at the world origin: a point (a, b) of the
+    // drawing is a i + b j in the world.
+    CSys<double> m_plane;
 
     void SetUp() override {
         OptTreeUp(+[] {
@@ -65,7 +69,9 @@ protected:
     // The options tree's rectangle size, which the tool is bound to.
     static Tag& SizeTag() { return static_cast<Tag&>(g_opt.m_obj->TagM(Opt::e_RectSize)); }
     static RectToolSize& Size() { return *static_cast<RectToolSize*>(SizeTag().GetM()); }
-    static double SizeVal(int e) { return static_cast<DblCell const*>(Size().TagC(e).Get())->Val(); }
+    static double SizeVal(int e) {
+        return static_cast<DblCell const*>(Size().TagC(e).Get())->Val();
+    }
     // A panel typing a value: the listeners are told, the value is written with its mark.
     static void Type(RectTool& tool, int e, double v) {
         RectToolSize* s = tool.SizeDirtSynap();
@@ -85,7 +91,7 @@ protected:
     // to the side of p (the pick ray then meets the plane z = 0 at p).
     void Over(SCV3 const& p) {
         if (m_persp)
-            m_ev.SetPersp(SCV3(p.x + 3.0, p.y - 2.0, c_cam_height), SCV3(-0.3, 0.2, -1), p);
+            m_ev.SetPersp(SCV3(p.x + 3.0, c_cam_height, p.z - 2.0), SCV3(-0.3, -1, 0.2), p);
         else
             m_ev.SetOrtho(2, p);
     }
@@ -106,6 +112,19 @@ protected:
     void Release(RectTool& tool) {
         tool.MouseUp(m_ev, *m_scene);
         tool.Refresh();
+    }
+    // The world point of the drawing's plane coordinates (a, b).
+    SCV3 W(double a, double b) const { return m_plane.origin + m_plane.i * a + m_plane.j * b; }
+    // The plane coordinates of a world point.
+    Vec2<double> InPlane(SCV3 const& p) const {
+        SCV3 const d = p - m_plane.origin;
+        return Vec2<double>(d.Dot(m_plane.i), d.Dot(m_plane.j));
+    }
+    // The first press of a rectangle, at the world origin; it fixes the plane's axes.
+    int Start(RectTool& tool, int flags = 0) {
+        int const r = Press(tool, SCV3(0, 0, 0), flags);
+        tool.CalcToolRCSys(m_plane);
+        return r;
     }
     // A press, a drag to q and a release.
     void Stroke(RectTool& tool, SCV3 const& p, SCV3 const& q) {
