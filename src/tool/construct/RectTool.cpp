@@ -217,21 +217,22 @@ void RectTool::ResetRectHnd() {
     ResetEmptyHnds();
 }
 
-SSlave<Hnd> RectTool::LeftEdgHndSL() const {
-    Hnd* const h = SlotHnd(SignX() > 0.0 ? e_Edg3 : e_Edg1);
+SSlave<Hnd> RectTool::SlotHndSL(int slot) const {
+    Hnd* const h = SlotHnd(slot);
     return h != nullptr ? SSlave<Hnd>(*h) : SSlave<Hnd>();
+}
+
+SSlave<Hnd> RectTool::LeftEdgHndSL() const {
+    return SlotHndSL(SignX() > 0.0 ? e_Edg3 : e_Edg1);
 }
 SSlave<Hnd> RectTool::RightEdgHndSL() const {
-    Hnd* const h = SlotHnd(SignX() > 0.0 ? e_Edg1 : e_Edg3);
-    return h != nullptr ? SSlave<Hnd>(*h) : SSlave<Hnd>();
+    return SlotHndSL(SignX() > 0.0 ? e_Edg1 : e_Edg3);
 }
 SSlave<Hnd> RectTool::UpEdgHndSL() const {
-    Hnd* const h = SlotHnd(SignY() > 0.0 ? e_Edg2 : e_Edg0);
-    return h != nullptr ? SSlave<Hnd>(*h) : SSlave<Hnd>();
+    return SlotHndSL(SignY() > 0.0 ? e_Edg2 : e_Edg0);
 }
 SSlave<Hnd> RectTool::DownEdgHndSL() const {
-    Hnd* const h = SlotHnd(SignY() > 0.0 ? e_Edg0 : e_Edg2);
-    return h != nullptr ? SSlave<Hnd>(*h) : SSlave<Hnd>();
+    return SlotHndSL(SignY() > 0.0 ? e_Edg0 : e_Edg2);
 }
 
 void RectTool::AddRectHnd(int slot, Vec3<double> const& pos, int id, int flags) {
@@ -383,28 +384,24 @@ void RectTool::RefreshMode() {
 }
 
 void RectTool::RefreshX() {
-    RectToolSize* const s = SizeM();
-    if (s == nullptr) return;
-    BTag& x = s->TagM(RectToolSize::e_X);
-    if (!x.IsDirty()) return;
-    x.Refresh();
-    Hnd* const piv = PivotHnd();
-    CSys<double> f;
-    if (piv == nullptr || !RectFrame(f)) return;
-    RefreshTypedSide(*piv, f);
+    RefreshSizeTag(RectToolSize::e_X);
 }
 
 void RectTool::RefreshY() {
+    RefreshSizeTag(RectToolSize::e_Y);
+}
+
+void RectTool::RefreshSizeTag(int index) {
     RectToolSize* const s = SizeM();
     if (s == nullptr) return;
-    BTag& y = s->TagM(RectToolSize::e_Y);
-    if (!y.IsDirty()) return;
-    y.Refresh();
+    BTag& t = s->TagM(index);
+    if (!t.IsDirty()) return;
+    t.Refresh();
     Hnd* const piv = PivotHnd();
     CSys<double> f;
     if (piv == nullptr || !RectFrame(f)) return;
     // A height of exactly 0 is taken as "not typed yet": handles and centre stay.
-    if (SizeY() == 0.0) return;
+    if (index == RectToolSize::e_Y && SizeY() == 0.0) return;
     RefreshTypedSide(*piv, f);
 }
 
@@ -681,35 +678,35 @@ void RectTool::ChangeActiveCentCorn(int h, CSys<double> const& f) {
             break;
         }
         case e_Edg0:
-        case e_Edg2: {
-            int const other = h == e_Edg0 ? e_Edg2 : e_Edg0;
-            double const dir = h == e_Edg0 ? -1.0 : 1.0;
-            double y = RectToolLineDist(hp, a, i);
-            if (IsStepRound(1)) {
-                y = RectToolRoundStep(y, step);
-                hnd->m_pos = pos(other) + j * (dir * sy * y);
-            }
-            SetSizeVal(RectToolSize::e_Y, y, true);
-            Vec3<double> const q = RectToolFootPnt(hnd->m_pos, p, j);
-            pos(other) = h == e_Edg0 ? RectToolMid(pos(e_Corn3), pos(e_Corn2))
-                                     : RectToolMid(pos(e_Corn0), pos(e_Corn1));
-            p = RectToolMid(pos(other), q);
-            break;
-        }
         case e_Edg1:
+        case e_Edg2:
         case e_Edg3: {
-            int const other = h == e_Edg3 ? e_Edg1 : e_Edg3;
-            double const dir = h == e_Edg3 ? -1.0 : 1.0;
-            double x = RectToolLineDist(hp, a, j);
-            if (IsStepRound(0)) {
-                x = RectToolRoundStep(x, step);
-                hnd->m_pos = pos(other) + i * (dir * sx * x);
+            // The dragged side's length is its distance from the anchor's side; the opposite
+            // side is re-placed between its corners and the centre goes midway.
+            struct Rule {
+                int other;  // the opposite edge
+                double dir; // the dragged edge lies at +-(signed length) from the opposite one
+                bool xSide; // an X side (edges 1 and 3) or a Y side
+                int ca, cb; // the corners of the opposite side
+            };
+            static constexpr Rule c_rules[4] = {
+                {e_Edg2, -1.0, false, e_Corn3, e_Corn2},
+                {e_Edg3, 1.0, true, e_Corn0, e_Corn3},
+                {e_Edg0, 1.0, false, e_Corn0, e_Corn1},
+                {e_Edg1, -1.0, true, e_Corn1, e_Corn2},
+            };
+            Rule const& r = c_rules[h - e_Edg0];
+            Vec3<double> const& along = r.xSide ? i : j;
+            Vec3<double> const& across = r.xSide ? j : i;
+            double len = RectToolLineDist(hp, a, across);
+            if (IsStepRound(r.xSide ? 0 : 1)) {
+                len = RectToolRoundStep(len, step);
+                hnd->m_pos = pos(r.other) + along * (r.dir * (r.xSide ? sx : sy) * len);
             }
-            SetSizeVal(RectToolSize::e_X, x, true);
-            Vec3<double> const q = RectToolFootPnt(hnd->m_pos, p, i);
-            pos(other) = h == e_Edg3 ? RectToolMid(pos(e_Corn1), pos(e_Corn2))
-                                     : RectToolMid(pos(e_Corn0), pos(e_Corn3));
-            p = RectToolMid(pos(other), q);
+            SetSizeVal(r.xSide ? RectToolSize::e_X : RectToolSize::e_Y, len, true);
+            Vec3<double> const q = RectToolFootPnt(hnd->m_pos, p, along);
+            pos(r.other) = RectToolMid(pos(r.ca), pos(r.cb));
+            p = RectToolMid(pos(r.other), q);
             break;
         }
         default:

@@ -131,6 +131,8 @@ class RectTool : public CsTool {
     Hnd* SlotHnd(int slot) const {
         return slot >= 0 && slot < c_slot_count ? m_hnd9[slot].m_obj : nullptr;
     }
+    // A new reference to the handle of a slot; empty when that slot is empty.
+    SSlave<Hnd> SlotHndSL(int slot) const;
     // The edge on the tool's -X, +X, +Y and -Y side of the centre whatever the signs; an empty
     // reference when that slot is empty.
     SSlave<Hnd> LeftEdgHndSL() const;
@@ -190,6 +192,8 @@ private:
     void AllocRectHnds(CSys<double> const& frame);
     // The corner points of CalcRectangle; false without a rectangle.
     bool RectPoints(Vec3<double> (&p)[4]);
+    // RefreshX or RefreshY by the size cell's tag index.
+    void RefreshSizeTag(int index);
     // The common part of RefreshX and RefreshY: keeps the anchor corner (modes 1 and 2) or the
     // centre in place and re-places the handles.
     void RefreshTypedSide(Hnd& piv, CSys<double> const& f);

@@ -22,6 +22,28 @@
 
 #include <memory>
 
+inline void RectExpectPnt(SCV3 const& v, SCV3 const& w, double tol = 1e-9) {
+    EXPECT_NEAR(v.x, w.x, tol);
+    EXPECT_NEAR(v.y, w.y, tol);
+    EXPECT_NEAR(v.z, w.z, tol);
+}
+
+// The four corner points of CalcRectangle form a rectangle of sides x and y (in that order
+// from the first point) lying in the plane through o with normal n.
+inline void RectExpectRectangle(VectorArray<Vec3<double>, double> const& p, double x, double y,
+                                SCV3 const& o, SCV3 const& n) {
+    ASSERT_EQ(p.Length(), 4);
+    EXPECT_NEAR(p[0].Dist(p[1]), x, 1e-9);
+    EXPECT_NEAR(p[1].Dist(p[2]), y, 1e-9);
+    EXPECT_NEAR(p[2].Dist(p[3]), x, 1e-9);
+    EXPECT_NEAR(p[3].Dist(p[0]), y, 1e-9);
+    // Right angles and a closed outline: the diagonals are equal and share their midpoint.
+    EXPECT_NEAR(p[0].Dist(p[2]), p[1].Dist(p[3]), 1e-9);
+    RectExpectPnt((p[0] + p[2]) * 0.5, (p[1] + p[3]) * 0.5);
+    SCV3 const nu = n.Unit();
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR((p[k] - o).Dot(nu), 0.0, 1e-9);
+}
+
 class RectToolFixture : public ::testing::Test {
 protected:
     CurveMemElements m_mem;
@@ -126,6 +148,12 @@ protected:
         tool.CalcToolRCSys(m_plane);
         return r;
     }
+    // The first press, then a width and a height typed.
+    void StartTyped(RectTool& tool, double x, double y) {
+        Start(tool);
+        Type(tool, RectToolSize::e_X, x);
+        Type(tool, RectToolSize::e_Y, y);
+    }
     // A press, a drag to q and a release.
     void Stroke(RectTool& tool, SCV3 const& p, SCV3 const& q) {
         Press(tool, p);
@@ -133,6 +161,15 @@ protected:
         Release(tool);
     }
 
+    // The tool's corner points, checked to form an x by y rectangle on the plane of the first
+    // press; empty when the tool has no rectangle (a failure).
+    VectorArray<Vec3<double>, double> ExpectToolRectangle(RectTool& t, double x, double y) {
+        VectorArray<Vec3<double>, double> pts;
+        bool const ok = t.CalcRectangle(pts);
+        EXPECT_TRUE(ok);
+        if (ok) RectExpectRectangle(pts, x, y, m_plane.origin, m_plane.k);
+        return pts;
+    }
     static SCV3 Pos(RectTool const& t, int slot) {
         Hnd const* h = t.SlotHnd(slot);
         return h != nullptr ? h->m_pos : SCV3(NAN, NAN, NAN);
@@ -143,9 +180,3 @@ protected:
         return f.origin;
     }
 };
-
-inline void RectExpectPnt(SCV3 const& v, SCV3 const& w, double tol = 1e-9) {
-    EXPECT_NEAR(v.x, w.x, tol);
-    EXPECT_NEAR(v.y, w.y, tol);
-    EXPECT_NEAR(v.z, w.z, tol);
-}

@@ -26,22 +26,6 @@ constexpr RectView c_rect_views[] = {{"top", false}, {"perspective", true}};
 
 using RT = RectTool;
 
-// The four corner points of CalcRectangle form a rectangle of sides x and y (in that order
-// from the first point) lying in the plane through o with normal n.
-void RectExpectRectangle(VectorArray<Vec3<double>, double> const& p, double x, double y,
-                         SCV3 const& o, SCV3 const& n) {
-    ASSERT_EQ(p.Length(), 4);
-    EXPECT_NEAR(p[0].Dist(p[1]), x, 1e-9);
-    EXPECT_NEAR(p[1].Dist(p[2]), y, 1e-9);
-    EXPECT_NEAR(p[2].Dist(p[3]), x, 1e-9);
-    EXPECT_NEAR(p[3].Dist(p[0]), y, 1e-9);
-    // Right angles and a closed outline: the diagonals are equal and share their midpoint.
-    EXPECT_NEAR(p[0].Dist(p[2]), p[1].Dist(p[3]), 1e-9);
-    RectExpectPnt((p[0] + p[2]) * 0.5, (p[1] + p[3]) * 0.5);
-    SCV3 const nu = n.Unit();
-    for (int k = 0; k < 4; ++k) EXPECT_NEAR((p[k] - o).Dot(nu), 0.0, 1e-9);
-}
-
 } // namespace
 
 class RectToolViews : public RectToolFixture, public ::testing::WithParamInterface<RectView> {
@@ -168,16 +152,12 @@ TEST_P(RectToolViews, TypedSizesPlaceTheNineHandlesOfTheCornerMode) {
         ASSERT_NE(k2, nullptr);
         EXPECT_EQ(k2->PivotHnd().GetObj(), t->SlotHnd(opposite[c]));
     }
-    VectorArray<Vec3<double>, double> pts;
-    ASSERT_TRUE(t->CalcRectangle(pts));
-    RectExpectRectangle(pts, 2.0, 1.0, m_plane.origin, m_plane.k);
+    ExpectToolRectangle(*t, 2.0, 1.0);
 }
 
 TEST_P(RectToolViews, TheRotatedModeHasSevenHandlesAndItsBaseCornerWinsEveryPick) {
     auto t = NewTool(RT::e_ModeRot);
-    Start(*t);
-    Type(*t, RectToolSize::e_X, 2.0);
-    Type(*t, RectToolSize::e_Y, 1.0);
+    StartTyped(*t, 2.0, 1.0);
     RectExpectPnt(Pos(*t, RT::e_Corn0), W(-1, -0.5));
     RectExpectPnt(Pos(*t, RT::e_Corn1), W(1, -0.5));
     RectExpectPnt(Pos(*t, RT::e_Edg2), W(0, 0.5));
@@ -198,16 +178,12 @@ TEST_P(RectToolViews, TheRotatedModeHasSevenHandlesAndItsBaseCornerWinsEveryPick
     int const index = t->Handle(m_ev, pos, 0);
     EXPECT_GT(index, 0);
     EXPECT_EQ(index, INT_MAX);
-    VectorArray<Vec3<double>, double> pts;
-    ASSERT_TRUE(t->CalcRectangle(pts));
-    RectExpectRectangle(pts, 2.0, 1.0, m_plane.origin, m_plane.k);
+    ExpectToolRectangle(*t, 2.0, 1.0);
 }
 
 TEST_P(RectToolViews, ModeChangesRebuildTheHandlesAroundTheSameRectangle) {
     auto t = NewTool(RT::e_ModeCorn);
-    Start(*t);
-    Type(*t, RectToolSize::e_X, 2.0);
-    Type(*t, RectToolSize::e_Y, 1.0);
+    StartTyped(*t, 2.0, 1.0);
     t->ChangeMode(RT::e_ModeRot);
     EXPECT_EQ(t->m_anchorCorn, -1);
     EXPECT_EQ(t->SlotHnd(RT::e_Corn2), nullptr);
@@ -280,9 +256,7 @@ TEST_P(RectToolViews, CornerModeSpansThePressAndThePointerAcrossBothSides) {
     RectExpectPnt(Pos(*t, RT::e_Corn1), W(-3, 2));
     RectExpectPnt(Pos(*t, RT::e_Pivot), W(-1.5, 1));
     Release(*t);
-    VectorArray<Vec3<double>, double> pts;
-    ASSERT_TRUE(t->CalcRectangle(pts));
-    RectExpectRectangle(pts, 3.0, 2.0, m_plane.origin, m_plane.k);
+    ExpectToolRectangle(*t, 3.0, 2.0);
     // The edges sit in the middle of their sides.
     RectExpectPnt(Pos(*t, RT::e_Edg0), (Pos(*t, RT::e_Corn0) + Pos(*t, RT::e_Corn1)) * 0.5);
     RectExpectPnt(Pos(*t, RT::e_Edg1), (Pos(*t, RT::e_Corn1) + Pos(*t, RT::e_Corn2)) * 0.5);
@@ -366,9 +340,8 @@ TEST_P(RectToolViews, CentreModeGrowsSymmetricallyAboutTheFirstPress) {
     EXPECT_NEAR(t->SizeY(), 6.0, 1e-9);
     EXPECT_NEAR(t->SizeX(), 6.0, 1e-9);
     RectExpectPnt(Pos(*t, RT::e_Pivot), W(0, 0));
-    VectorArray<Vec3<double>, double> pts;
-    ASSERT_TRUE(t->CalcRectangle(pts));
-    RectExpectRectangle(pts, 6.0, 6.0, m_plane.origin, m_plane.k);
+    auto const pts = ExpectToolRectangle(*t, 6.0, 6.0);
+    ASSERT_EQ(pts.Length(), 4);
     RectExpectPnt((pts[0] + pts[2]) * 0.5, W(0, 0));
 }
 
@@ -458,9 +431,7 @@ TEST_P(RectToolViews, ATypedSizeKeepsTheAnchorCornerOrTheCentre) {
     EXPECT_NEAR(moved.Length(), 1.0, 1e-9);
     // ... along the side from corner 3 towards the old centre.
     EXPECT_NEAR(moved.Unit().Dot(m_plane.i), 1.0, 1e-9);
-    VectorArray<Vec3<double>, double> pts;
-    ASSERT_TRUE(t->CalcRectangle(pts));
-    RectExpectRectangle(pts, 4.0, 1.0, m_plane.origin, m_plane.k);
+    ExpectToolRectangle(*t, 4.0, 1.0);
     // A typed height of 0 changes nothing; a width of 0 collapses onto the anchor's line.
     SCV3 const c1 = Pos(*t, RT::e_Corn1);
     Type(*t, RectToolSize::e_Y, 0.0);
@@ -468,7 +439,8 @@ TEST_P(RectToolViews, ATypedSizeKeepsTheAnchorCornerOrTheCentre) {
     Type(*t, RectToolSize::e_X, 0.0);
     RectExpectPnt(Pos(*t, RT::e_Corn3), c3);
     EXPECT_NEAR(InPlane(Pos(*t, RT::e_Corn1)).x, InPlane(c3).x, 1e-9);
-    EXPECT_FALSE(t->CalcRectangle(pts));
+    VectorArray<Vec3<double>, double> none;
+    EXPECT_FALSE(t->CalcRectangle(none));
 
     // Centre mode keeps the centre.
     auto u = NewTool(RT::e_ModeCent);
