@@ -89,14 +89,16 @@ int QuadGridExpand(Container2D<QuadCell>& grid, Polys& polys, int side, int run,
     std::vector<QuadCell*> byPol(std::max(polys.m_pols.Length(), 0), nullptr);
     for (int u = 0; u < grid.m_count_u; ++u)
         for (int v = 0; v < grid.m_count_v; ++v) QuadIndexCell(byPol, grid.m_items[u][v]);
-    int count = 0;
+    // Accepted rows wait here, nearest first, and enter the table together at the end: one
+    // table rebuild per call instead of one per row.
+    std::vector<std::vector<QuadCell*>> rows;
+    int const n = (b == 0 || b == 2) ? grid.m_count_u : grid.m_count_v;
     bool ok = true;
     do {
-        int const n = (b == 0 || b == 2) ? grid.m_count_u : grid.m_count_v;
         std::vector<QuadCell*> fresh(n);
         for (int j = 0; j < n; ++j) fresh[j] = new QuadCell();
         for (int j = 0; j < n; ++j) {
-            QuadCell const* bc = QuadBoundary(grid, b, j);
+            QuadCell const* bc = rows.empty() ? QuadBoundary(grid, b, j) : rows.back()[j];
             if (bc == nullptr || !QuadAdjacent(polys, *fresh[j], *bc, b, mode, byPol)) ok = false;
         }
         if (ok) {
@@ -108,29 +110,37 @@ int QuadGridExpand(Container2D<QuadCell>& grid, Polys& polys, int side, int run,
         }
         if (ok && apply) {
             for (QuadCell* c : fresh) QuadIndexCell(byPol, c);
-            int& U = grid.m_count_u;
-            int& V = grid.m_count_v;
-            switch (b) {
-            case 0:
-                grid.m_items = InsertContainer2D_V_row(grid.m_items, U, V, fresh.data(), 0);
-                break;
-            case 1:
-                grid.m_items = InsertContainer2D_U_column(grid.m_items, U, V, fresh.data(), U);
-                break;
-            case 2:
-                grid.m_items = InsertContainer2D_V_row(grid.m_items, U, V, fresh.data(), V);
-                break;
-            default:
-                grid.m_items = InsertContainer2D_U_column(grid.m_items, U, V, fresh.data(), 0);
-                break;
-            }
+            rows.push_back(std::move(fresh));
+        } else {
+            for (QuadCell* c : fresh) delete c;
+            if (ok) return 1; // a trial: one row could be added
         }
-        // Inserted cells were nulled by the insertion; the rest is discarded.
-        for (QuadCell* c : fresh) delete c;
-        if (ok) ++count;
         // A trial never changes the grid, so only an applied run may go on.
     } while (run != 0 && apply && ok);
-    return count;
+    int const k = int(rows.size());
+    if (k == 0) return 0;
+    // The table with the k rows: across side 0 and 3 they come first, the farthest at index 0.
+    int const U = grid.m_count_u, V = grid.m_count_v;
+    bool const alongV = b == 0 || b == 2;
+    int nU = 0, nV = 0;
+    QuadCell*** t = AllocRAWContainer2D<QuadCell>(nU, nV, alongV ? U : U + k, alongV ? V + k : V);
+    for (int u = 0; u < nU; ++u)
+        for (int v = 0; v < nV; ++v) {
+            int const w = alongV ? v : u; // the index across the grown side
+            int const old = alongV ? V : U;
+            QuadCell* c = nullptr;
+            if (b == 0 || b == 3)
+                c = w < k ? rows[k - 1 - w][alongV ? u : v]
+                          : grid.m_items[alongV ? u : u - k][alongV ? v - k : v];
+            else
+                c = w < old ? grid.m_items[u][v] : rows[w - old][alongV ? u : v];
+            t[u][v] = c;
+        }
+    FreeRAWContainer2D(grid.m_items, U);
+    grid.m_items = t;
+    grid.m_count_u = nU;
+    grid.m_count_v = nV;
+    return k;
 }
 
 // ---- QuadTool
