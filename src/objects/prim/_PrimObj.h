@@ -75,4 +75,17 @@ class _PrimObj : public GObj {
     void AllocBoxPolys(int prim, double sizeX, double sizeY, double sizeZ, int sketch,
                        char const* uvName, st_UV_OPTIONS& uv);
     void AllocBoxNurbs(int prim, double sizeX, double sizeY, double sizeZ, int sketch);
+
+    // ---- Cylinder, cone and tube -------------------------------------------------------------
+    // prim 0 cylinder, 1 cone, 2 tube; mode 3 is the ellipse with Y semi-axis radii[0], modes
+    // 0 to 2 the circle of radius; the height runs along +Z for a positive length; the tube's
+    // second ring is offset from the first (negative: inside); sides = segments per quarter.
+    // A radius below 1e-5 builds nothing; flat becomes |length| < 1e-5.
+    void AllocCylinder(int form, int prim, int mode, double radius, double const* radii,
+                       double length, double offset, int sides, int sketch, char const* uvName,
+                       st_UV_OPTIONS& uv);
+    void AllocCylinderPolys(int prim, int mode, double radius, double const* radii, double length,
+                            double offset, int sides, char const* uvName, st_UV_OPTIONS& uv);
+    void AllocCylinderNurbs(int prim, int mode, double radius, double const* radii, double length,
+                            double offset);
 };

@@ -6,10 +6,16 @@
 #include "../SolidCheck.h"
 #include "MemElements.h"
 
+#include "base/Container.h"
+#include "geom/segment/BaseSegment.h"
+#include "mesh/polys/NSurf.h"
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/Polys.h"
+#include "mesh/polys/Surf.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <vector>
 
 // The area of all faces of a check (each face planar).
@@ -56,4 +62,31 @@ inline bool PrimUVAt(Polys const& ps, int pol, int pnt, Vec2<double>& out) {
     for (int k = 0; k < p->m_polPnt.Length(); ++k)
         if (p->m_polPnt[k] == pnt) return PrimUV(ps, 0, pol, k, out);
     return false;
+}
+
+// The boundary edges of the surface polygons (collapsed ones left out), compared by the
+// positions of their control points: every edge is met by exactly one other run the other way.
+// A flat trimmed face runs its outline anticlockwise about its normal, a NURBS grid (normal
+// Sv x Su) clockwise: the grids' runs are reversed so that both turn the same way.
+inline bool PrimSurfEdgesClosed(Polys const& ps) {
+    std::map<std::vector<long long>, int> runs;
+    for (int s = 0; s < ps.m_surfs.Length(); ++s) {
+        if (ps.m_surfs[s] == nullptr) continue;
+        Container<BaseSegment<double>> edges;
+        ps.m_surfs[s]->ExportEdges(edges, false);
+        for (int e = 0; e < edges.Length(); ++e) {
+            std::vector<long long> key;
+            for (int k = 0; k < edges[e]->Count(); ++k)
+                key.push_back(SolidCheck::Key(ps.m_pnts.m_pnts[edges[e]->Pnt(k)].m_pos));
+            if (dynamic_cast<NSurf const*>(ps.m_surfs[s]) != nullptr)
+                std::reverse(key.begin(), key.end());
+            ++runs[key];
+        }
+    }
+    for (auto const& [key, count] : runs) {
+        std::vector<long long> back(key.rbegin(), key.rend());
+        auto it = runs.find(back);
+        if (count != 1 || it == runs.end() || it->second != 1) return false;
+    }
+    return !runs.empty();
 }
