@@ -2,6 +2,7 @@
 #include "host/LwScene.h"
 #include "host/LwSnapPanel.h"
 #include "host/LwSysIO.h"
+#include "host/WebCmds.h"
 #include "host/module/ServerTable.h"
 
 #include "cell/Cell.h"
@@ -30,8 +31,6 @@
 #else
 #define VEMRO_MACHINE_WORD VH_MACHINE_LINUX
 #endif
-
-void* localm = nullptr;
 
 extern "C" {
 __attribute__((visibility("default")))
@@ -63,6 +62,7 @@ void RegisterModuleCells() {
     RegisterToolCells();
     RegisterEditToolCells();
     RegisterConstrCells();
+    RegisterWebCmdCells();
 }
 
 void* Startup() {

@@ -1,10 +1,12 @@
 #include "host/module/ServerTable.h"
 
 #include "host/DxfCommands.h"
+#include "host/LwOptionsCmd.h"
 #include "host/LwSnapPanel.h"
 #include "host/NurbCurveType.h"
 #include "host/NurbSurfaceType.h"
 #include "host/ShapePolygonType.h"
+#include "host/WebCmds.h"
 
 #include <cstring>
 #include <utility>
@@ -186,9 +188,11 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
 
     VEMRO_TOOL("CapHoleTool", "Cap Hole Tool 2", "FixAnalyze", c_pol),
 
-    VEMRO_COMMAND("VEMROForum", "VEMRO Forum", "Forum", nullptr),
-    VEMRO_COMMAND("VEMROOptions", "VEMRO Options", "Options", nullptr),
-    VEMRO_COMMAND("VEMROSupport", "VEMRO Support", "Support", nullptr),
+    VEMRO_COMMAND_BY("VEMROForum", "VEMRO Forum", "Forum", nullptr, &Activate_w_VEMROForum),
+    VEMRO_COMMAND_BY("VEMROOptions", "VEMRO Options", "Options", nullptr,
+                     &Activate_w_VEMROOptions),
+    VEMRO_COMMAND_BY("VEMROSupport", "VEMRO Support", "Support", nullptr,
+                     &Activate_w_VEMROSupport),
     VEMRO_COMMAND_BY("SNAP", "Snap Panel", "Options", nullptr, &Activate_w_SNAP),
     VEMRO_COMMAND_BY("DXFexport", "DXF export", "Options", c_pol, &Activate_w_DXFexport),
     VEMRO_COMMAND_BY("DXFimport", "DXF import", "Options", nullptr, &Activate_w_DXFimport),

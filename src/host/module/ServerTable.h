@@ -60,9 +60,6 @@ int ActivateNotAvailable(int index, int version, HostGlobalFunc* global, void* l
 // The table the host reads: c_server_count records and the all-null end record.
 extern std::array<st_HostServer, c_server_count + 1> ServerDesc;
 
-// The local record of the last command activation that kept it.
-extern void* localm;
-
 extern "C" {
 // The module descriptor the host resolves by name.
 extern st_HostModuleDescriptor _mod_descrip;

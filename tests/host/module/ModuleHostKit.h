@@ -5,6 +5,7 @@
 // the host's loader, which unloads (shuts it down) at the end.
 
 #include "host/LwGlobal.h"
+#include "host/WebCmds.h"
 #include "host/module/ServerTable.h"
 
 #include "SimCommand.h"
@@ -14,6 +15,16 @@
 #include "SysTestKit.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// The web pages the module asked to open; no browser is started in a test.
+inline std::vector<std::string> g_module_web_pages;
+inline bool ModuleRecordWebPage(char const* address) {
+    g_module_web_pages.emplace_back(address != nullptr ? address : "");
+    return true;
+}
 
 struct ModuleHost {
     SysTempFolder home;
@@ -25,6 +36,8 @@ struct ModuleHost {
 
     explicit ModuleHost(bool attach = true) {
         globals.Install();
+        g_module_web_pages.clear();
+        SetWebPageOpener(&ModuleRecordWebPage);
         if (attach) {
             EXPECT_TRUE(module.Attach(&_mod_descrip)) << module.Error();
         }
@@ -32,6 +45,7 @@ struct ModuleHost {
     ~ModuleHost() {
         module.Unload();
         lwGlobalFunc = nullptr;
+        SetWebPageOpener(nullptr);
     }
 
     // Messages whose text holds part.
