@@ -88,4 +88,15 @@ class _PrimObj : public GObj {
                             double offset, int sides, char const* uvName, st_UV_OPTIONS& uv);
     void AllocCylinderNurbs(int prim, int mode, double radius, double const* radii, double length,
                             double offset);
+
+    // ---- Sphere and ellipsoid ----------------------------------------------------------------
+    // X semi-axis radius; Y radius, or |radii[0]| in mode 3; Z |zRadius| when not 0, else as Y
+    // in mode 3 and |radius| otherwise; sides = bands per quarter meridian. A radius below 1e-5
+    // builds nothing; a sphere is never flat. The NURBS form scales the whole point store, so
+    // it is built into a fresh object.
+    void AllocSphere(int form, int mode, double radius, double const* radii, double zRadius,
+                     int sides, int sketch, char const* uvName, st_UV_OPTIONS& uv);
+    void AllocSpherePolys(int mode, double radius, double const* radii, double zRadius, int sides,
+                          char const* uvName, st_UV_OPTIONS& uv);
+    void AllocSphereNurbs(int mode, double radius, double const* radii, double zRadius, int sides);
 };
