@@ -10,10 +10,11 @@
 //
 // Builders work in their own frame: the base in the plane Z = 0 centred on the origin, the
 // height along Z. They append to the object's sets without clearing them; callers build into a
-// fresh object. In the builder's frame the right-hand normals of a solid's faces point inward:
-// the caller's move into its left-handed tool frame (i x j = -k) mirrors them, so that in the
-// world they point out, as the volume boolean expects. The wall, window-and-door, roof and
-// stair builders derive from it.
+// fresh object. In the world the volume boolean expects a solid's faces to turn their
+// right-hand normals out of it. The box and sphere builders make them point inward in their own
+// frame, for callers that move the result into a left-handed tool frame (i x j = -k), which
+// mirrors it; the cylinder, arc-section and pipe builders make them point outward. The wall,
+// window-and-door, roof and stair builders derive from it.
 //
 // Runs on the host's user-interface thread; nothing is shared between builds. Bad sizes build
 // nothing (the polygon set shows the result); no error is reported.
