@@ -100,4 +100,14 @@ class _PrimObj : public GObj {
     void AllocSpherePolys(int mode, double radius, double const* radii, double zRadius, int sides,
                           char const* uvName, st_UV_OPTIONS& uv);
     void AllocSphereNurbs(int mode, double radius, double const* radii, double zRadius, int sides);
+
+    // ---- Arc section -------------------------------------------------------------------------
+    // Radius r, signed sweep a from +X, radial width c (0: a pie), signed depth d, s segments
+    // per quarter turn. A radius or |a| below 1e-5 builds nothing; flat becomes |d| < 1e-5. A
+    // flat NURBS section keeps its outline curves for Draw.
+    void AllocArcSection(int form, double r, double a, double c, double d, int s, int sketch,
+                         char const* uvName, st_UV_OPTIONS& uv);
+    void AllocArcSectionPolys(double r, double a, double c, double d, int s, char const* uvName,
+                              st_UV_OPTIONS& uv);
+    void AllocArcSectionNurbs(double r, double a, double c, double d, int s);
 };
