@@ -116,11 +116,7 @@ void PrimArcPolys(Polys& ps, double r, double a, double c, double d, int s, char
         ArcFace(ps, start, e_PrimFaceStart, aNeg, dNeg, faceGrow);
         ArcFace(ps, end, e_PrimFaceEnd, band ? aNeg : aPos, dNeg, faceGrow);
     }
-    ps.ResetTopo();
-    ps.m_polTopo.AllocPntPolI();
-    if (uv.Active != 0) {
-        int const map = PrimAddUVMap(ps, uvName);
-        uv.StretchMode = 2;
+    if (int const map = PrimBeginUV(ps, uvName, uv, 2); map >= 0) {
         if (solid) {
             DynamicGrid<int> g;
             PrimGrid(g, m, 2);

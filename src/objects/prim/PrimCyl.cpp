@@ -155,11 +155,7 @@ void PrimCylPolys(Polys& ps, int prim, int mode, double radius, double const* ra
             top = PrimAddPol(ps, t, e_PrimFaceFlat, grow);
         }
     }
-    ps.ResetTopo();
-    ps.m_polTopo.AllocPntPolI();
-    if (uv.Active != 0) {
-        int const map = PrimAddUVMap(ps, uvName);
-        uv.StretchMode = 2;
+    if (int const map = PrimBeginUV(ps, uvName, uv, 2); map >= 0) {
         for (int cap : {base, top})
             PrimMapPlanar(ps, map, cap, Vec3<double>(-A, -B, 0), Vec3<double>(A, -B, 0),
                           Vec3<double>(-A, B, 0), uv);

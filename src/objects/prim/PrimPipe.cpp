@@ -84,11 +84,8 @@ void PrimPipePolys(Polys& ps, int shape, double size, int sides, int railMode, i
     DynamicArray<PlanarUVCS<double>> caps;
     frames.ExtrudeShapePnts(ps, grid, caps, profile, true, Vec2<double>(0.5, 0.5), true,
                             shape != e_PipeShapeSquare);
-    ps.ResetTopo();
-    ps.m_polTopo.AllocPntPolI();
-    if (uv.Active == 0) return;
-    int const map = PrimAddUVMap(ps, uvName);
-    uv.StretchMode = 2;
+    int const map = PrimBeginUV(ps, uvName, uv, 2);
+    if (map < 0) return;
     PrimMapGrid(ps, map, grid, uv);
     for (int c = 0; c < caps.Length(); ++c)
         if (caps[c].m_polI >= 0) ps.m_maps[map]->MapPlanar(caps[c], ps, uv);

@@ -61,11 +61,8 @@ void PrimSpherePolys(Polys& ps, int mode, double radius, double const* radii, do
                 PrimAddPol(ps, q, 4, e_PrimFaceFlat, grow);
             }
         }
-    ps.ResetTopo();
-    ps.m_polTopo.AllocPntPolI();
-    if (uv.Active == 0) return;
-    int const map = PrimAddUVMap(ps, uvName);
-    uv.StretchMode = 2;
+    int const map = PrimBeginUV(ps, uvName, uv, 2);
+    if (map < 0) return;
     PrimMapGrid(ps, map, g, uv);
 }
 
