@@ -19,7 +19,7 @@ constexpr double c_netpnt_radius_default = 0.0;
 // The "Pos" or "Norm" vector cell of a point; the tags are made by the constructor.
 Vec3DCell* NetPntVecCell(Cell* c) {
     return c != nullptr && c->CellSKey() == Vec3DCell::c_skey ? static_cast<Vec3DCell*>(c)
-                                                               : nullptr;
+                                                              : nullptr;
 }
 
 DblCell* NetPntDblCell(Cell* c) {

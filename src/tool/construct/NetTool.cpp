@@ -261,8 +261,10 @@ DblCell* NetTool::RadiusDirtSynap() {
 // ---- Messages ----------------------------------------------------------------------------------
 
 SSlave<Cell> NetTool::Processing(Cell const& message) {
-    if (message.CellSKey() == NetTool_DeleteLast::c_skey) DeletePnt();
-    else if (message.CellSKey() == NetTool_Close::c_skey) Close();
+    if (message.CellSKey() == NetTool_DeleteLast::c_skey)
+        DeletePnt();
+    else if (message.CellSKey() == NetTool_Close::c_skey)
+        Close();
     return SSlave<Cell>();
 }
 
@@ -278,8 +280,10 @@ void NetTool::Refresh() {
     if (IsDirty() && IsPhased()) {
         ValType* const vt = static_cast<ValType*>(TagM(e_ToolValType).GetM());
         // A curve through control points edits the weights; no other line type has point values.
-        if (LineTypeVal() == e_LineCurve) vt->Set(ValType::e_KindWeight, ValType::e_AdjShift, 1);
-        else vt->Set(-1, -1, -1);
+        if (LineTypeVal() == e_LineCurve)
+            vt->Set(ValType::e_KindWeight, ValType::e_AdjShift, 1);
+        else
+            vt->Set(-1, -1, -1);
         if (TagM(e_ToolValType).IsDirty() || TagM(e_Points).IsDirty()) {
             ConnectPnts();
             TagM(e_Points).Refresh();

@@ -93,15 +93,15 @@ class NetTool : public CsTool {
     // The tangent handles stand this fraction of the end segment's length from the end point.
     static constexpr double c_tangent_reach = 0.3;
 
-    SSlave<UcsBut> m_butLock;      // "LCK"
-    SSlave<UcsBut> m_butStart;     // "start"
-    SSlave<UcsBut> m_butEnd;       // "end"
-    SSlave<UcsBut> m_butTan;       // "TAN"
-    Container<Hnd> m_tangentHnds;  // empty, or the four tangent handles while tangents are on
-    SObject<Hnd> m_widthHnd;       // the width handle once "Width" and "Side" are bound
-    SObject<BKnot<double>> m_pickKnot;           // knots of a curve taken over by FirstMousePick
-    SObject<NurbsCurve<double>> m_previewCur;    // the chain as the last refresh saw it
-    SObject<IdT<Vec3<double>>> m_newPnt;         // the insertion marker; empty when none
+    SSlave<UcsBut> m_butLock;          // "LCK"
+    SSlave<UcsBut> m_butStart;         // "start"
+    SSlave<UcsBut> m_butEnd;           // "end"
+    SSlave<UcsBut> m_butTan;           // "TAN"
+    Container<Hnd> m_tangentHnds;      // empty, or the four tangent handles while tangents are on
+    SObject<Hnd> m_widthHnd;           // the width handle once "Width" and "Side" are bound
+    SObject<BKnot<double>> m_pickKnot; // knots of a curve taken over by FirstMousePick
+    SObject<NurbsCurve<double>> m_previewCur; // the chain as the last refresh saw it
+    SObject<IdT<Vec3<double>>> m_newPnt;      // the insertion marker; empty when none
 
     NetTool();
     ~NetTool() override;

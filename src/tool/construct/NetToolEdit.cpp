@@ -64,7 +64,8 @@ void NetTool::NextMouseClick(BEvent& event, Scene& scene) {
     int const n = PntCount();
     int const axis = static_cast<int>(event.PAxis());
     // In an orthographic view a free chain keeps the previous point's depth.
-    if (Mode() == e_ModeFree && axis >= 0 && axis <= 5 && n > 0) p[axis % 3] = HndPos(n - 1)[axis % 3];
+    if (Mode() == e_ModeFree && axis >= 0 && axis <= 5 && n > 0)
+        p[axis % 3] = HndPos(n - 1)[axis % 3];
     RefreshNewPnt(true, event);
     int const i = AddPnt(p);
     m_hnd = SSlave<Hnd>(PntHnd(i));
@@ -168,7 +169,8 @@ void NetTool::DeletePnt() {
     int const b = (n + a - 1) % n;
     auto chain = [this](int i) {
         if (Hnd* const h = PntHnd(i))
-            h->SetConstr(new ChainUcsConstr(SSlave<Hnd>(PntHnd(i - 1)), SSlave<Hnd>(PntHnd(i + 1))));
+            h->SetConstr(
+                new ChainUcsConstr(SSlave<Hnd>(PntHnd(i - 1)), SSlave<Hnd>(PntHnd(i + 1))));
     };
     if (b > 0 && b < n - 1) chain(b);
     if (a > 0 && a < n - 1) chain(a);
@@ -193,8 +195,10 @@ void NetTool::Close() {
 }
 
 void NetTool::LockUnLock() {
-    if (IsLocked()) SetIntDirt(e_Locked, 0);
-    else if (IsLockable()) SetIntDirt(e_Locked, 1);
+    if (IsLocked())
+        SetIntDirt(e_Locked, 0);
+    else if (IsLockable())
+        SetIntDirt(e_Locked, 1);
 }
 
 // ---- Hover and the insertion marker ------------------------------------------------------------
@@ -253,8 +257,10 @@ int NetTool::MouseMove(BEvent& event, Scene& scene) {
         double const grip = vp != nullptr ? vp->GripSize() : event.PixSize() * Hnd::c_grip_pix;
         Vec3<double> const d = HndPos(n - 1) - HndPos(0);
         if (std::abs(d.x) < grip && std::abs(d.y) < grip && std::abs(d.z) < grip) {
-            if (active == PntHnd(0)) ChangePos(HndPos(n - 1));
-            else if (active == PntHnd(n - 1)) ChangePos(HndPos(0));
+            if (active == PntHnd(0))
+                ChangePos(HndPos(n - 1));
+            else if (active == PntHnd(n - 1))
+                ChangePos(HndPos(0));
         }
     }
     // The width handle writes "Width" and "Side".
@@ -268,7 +274,8 @@ int NetTool::MouseMove(BEvent& event, Scene& scene) {
         BTag& widthTag = TagM(e_Width);
         if (DblCell* c = dynamic_cast<DblCell*>(widthTag.GetDirt())) {
             c->ValM() = w;
-            if (IntTag(e_Side) == e_SideCentre) c->ValM() = 2.0 * w;
+            if (IntTag(e_Side) == e_SideCentre)
+                c->ValM() = 2.0 * w;
             else {
                 double const jj = f.j.Dot(f.j);
                 int const side = jj > 0.0 && rel.Dot(f.j) / jj < 0.0 ? e_SideRight : e_SideLeft;
@@ -380,7 +387,7 @@ bool NetTool::IsSnapStepPossible() {
     if (!TagC(e_Side).IsData()) return true;
     Vec3<double> const a = HndPos(n - 2) - HndPos(n - 3);
     Vec3<double> const b = HndPos(n - 1) - HndPos(n - 2);
-    int const turn = static_cast<int>(f.CalcAcwWorld(a, b));
+    int const turn = f.CalcAcwWorld(a, b).m_value;
     bool const platform = TagC(e_Platform).IsData() && TagC(e_Platform).Int() != 0;
     int const side = TagC(e_Side).Int();
     if (platform && side == e_SideLeft && turn != 1) return true;

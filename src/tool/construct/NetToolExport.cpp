@@ -207,16 +207,21 @@ void NetTool::DrawCurve(BaseViewport<double>& vp, int lineType, e_p degree, bool
     Points<double> const store;
     std::unique_ptr<NurbsCurve<double>> cur;
     switch (lineType) {
-    case e_LinePoly: cur.reset(NurbsCurve<double>::CreateLine(store, pos, IsLocked())); break;
+    case e_LinePoly:
+        cur.reset(NurbsCurve<double>::CreateLine(store, pos, IsLocked()));
+        break;
     case e_LineCurve:
         cur.reset(NurbsCurve<double>::CreateCurve(store, pos, &vals, degree, IsLocked()));
         break;
     case e_LineSpline:
         cur.reset(NurbsCurve<double>::CreateSpl(store, pos, IsLocked(), smooth));
         break;
-    default: return;
+    default:
+        return;
     }
     if (!cur) return;
-    if (dotted) cur->DrawDots(vp, 5, static_cast<e_DashDot>(0), col);
-    else cur->Draw(vp, col, nullptr);
+    if (dotted)
+        cur->DrawDots(vp, 5, static_cast<e_DashDot>(0), col);
+    else
+        cur->Draw(vp, col, nullptr);
 }

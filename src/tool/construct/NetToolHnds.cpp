@@ -38,7 +38,7 @@ int NetTool::AutoLockOpt() {
 int NetTool::SnapCornerOpt() {
     SnapOpt const* const so =
         g_opt.m_obj != nullptr ? g_opt.m_obj->TagAs<SnapOpt>(Opt::e_SnapData) : nullptr;
-    return so != nullptr ? so->IntAt(SnapOpt::FindTagName("Corner")) : 0;
+    return so != nullptr ? so->IntAt(SnapOpt::e_Corner) : 0;
 }
 
 void NetTool::RefreshLockHndsContr() {
@@ -95,10 +95,17 @@ void NetTool::RefreshWidthHnd() {
     Vec3<double> const mid = (h0 + h1) * 0.5;
     double const w = WidthVal();
     switch (IntTag(e_Side)) {
-    case e_SideLeft: h->m_pos = mid + f.j * w; break;
-    case e_SideRight: h->m_pos = mid - f.j * w; break;
-    case e_SideCentre: h->m_pos = mid + f.j * (w / 2.0); break;
-    default: break;
+    case e_SideLeft:
+        h->m_pos = mid + f.j * w;
+        break;
+    case e_SideRight:
+        h->m_pos = mid - f.j * w;
+        break;
+    case e_SideCentre:
+        h->m_pos = mid + f.j * (w / 2.0);
+        break;
+    default:
+        break;
     }
 }
 
@@ -116,9 +123,9 @@ void NetTool::RefreshTangentHnds() {
             if (m_tangentHnds.Length() == 0) {
                 for (int t = 0; t < 4; ++t) {
                     CsHnd* const h = new CsHnd(Vec3<double>(0, 0, 0), this, 0, 0);
-                    m_tangentHnds.m_items = MoveItemToCont<Hnd>(
-                        m_tangentHnds.m_items, m_tangentHnds.m_count, m_tangentHnds.m_capacity, h,
-                        4);
+                    m_tangentHnds.m_items =
+                        MoveItemToCont<Hnd>(m_tangentHnds.m_items, m_tangentHnds.m_count,
+                                            m_tangentHnds.m_capacity, h, 4);
                     AddHnd(*h);
                     h->SetConstr(new PivConstr(SSlave<Hnd>(PntHnd(t < 2 ? 0 : n - 1))));
                 }

@@ -44,9 +44,12 @@ public:
         if (!c.IsInherited(NetTool::c_skey)) return false;
         NetTool const& tool = static_cast<NetTool const&>(c);
         switch (m_need) {
-        case e_NeedLockable: return tool.IsLockable() || tool.IsLocked();
-        case e_NeedTwoPnts: return tool.IsPhased() && tool.PntCount() >= 2;
-        case e_NeedThreePnts: return tool.IsPhased() && tool.PntCount() >= 3;
+        case e_NeedLockable:
+            return tool.IsLockable() || tool.IsLocked();
+        case e_NeedTwoPnts:
+            return tool.IsPhased() && tool.PntCount() >= 2;
+        case e_NeedThreePnts:
+            return tool.IsPhased() && tool.PntCount() >= 3;
         }
         return false;
     }
