@@ -299,7 +299,11 @@ void NetTool::Refresh() {
         RefreshTangentHnds();
         RefreshAddCur();
     }
+    bool const phased = IsPhased();
     CsTool::Refresh();
+    // The base makes the origin handle, enabled, in its own refresh: a free chain without a
+    // user work plane must not offer it from its first refresh on.
+    if (phased) RefreshOrigin(Mode() == e_ModeWorkPlane || IsUcsInUse());
 }
 
 void NetTool::ResetHandles() {

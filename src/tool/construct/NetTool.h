@@ -247,6 +247,9 @@ private:
                       CSys<double> const* frame) const;
     void SetIntDirt(int i, int v);
     void ConnectPnts();
+    // The span of the chain (between kept point j and the next) that the parameter t of the
+    // preview spline lies in; -1 without a span.
+    int SplineSpanOf(NurbsCurve<double> const& cur, DynamicArray<int> const& kept, double t) const;
 };
 
 // Registers NetPnt, ContNetPnt, the two chain messages and NetTool.

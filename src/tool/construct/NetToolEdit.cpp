@@ -222,19 +222,43 @@ void NetTool::RefreshNewPnt(bool active, BEvent const& event) {
     GeomPick<double> const* const gp = pick.GPick();
     if (gp == nullptr) return;
     int const n = PntCount();
-    int k = gp->EdgI() + 1;
-    if (LineTypeVal() == e_LineSpline) {
-        k = 1;
-        BaseSegment<double> const* const seg = cur->SegCount() > 0 ? cur->Seg()[0] : nullptr;
-        BKnot<double> const* const knot = seg != nullptr ? seg->Knot() : nullptr;
-        if (knot != nullptr && knot->Length() > 0) {
-            int const m = knot->FindBinTreeSpan(gp->EdgT());
-            k = m + 1;
-            if (SmoothEndsVal() && !seg->IsLocked() && !seg->m_closed && seg->Degree() == 3) k = m;
-        }
-    }
+    // The chain points that made the preview curve (a point on its predecessor adds none).
+    DynamicArray<int> kept;
+    for (int i = 0; i < n; ++i)
+        if (i == 0 || !(HndPos(i) == HndPos(kept[kept.Length() - 1]))) kept.Add(i, n);
+    int span = gp->EdgI();
+    if (LineTypeVal() == e_LineSpline) span = SplineSpanOf(*cur, kept, gp->EdgT());
+    if (span < 0 || span >= kept.Length()) return;
+    // The new point goes right after the first point of the hovered span.
+    int const k = kept[span] + 1;
     if (k < 0 || k > n) return;
     m_newPnt.m_obj = new IdT<Vec3<double>>{k, pick.m_pnt};
+}
+
+int NetTool::SplineSpanOf(NurbsCurve<double> const& cur, DynamicArray<int> const& kept,
+                          double t) const {
+    BaseSegment<double> const* const seg = cur.SegCount() > 0 ? cur.Seg()[0] : nullptr;
+    int const m = kept.Length();
+    if (seg == nullptr || m < 2) return -1;
+    // The spline passes through the chain points at their chord-length parameters, so the
+    // span is where the picked parameter falls among the points' shares of the chain length
+    // (the closing chord of a locked chain included).
+    double const t0 = seg->StartT();
+    double const t1 = seg->EndT();
+    if (!(t1 > t0)) return 0;
+    double const u = (t - t0) / (t1 - t0);
+    bool const closed = IsLocked();
+    double total = 0.0;
+    for (int j = 1; j < m; ++j) total += (HndPos(kept[j]) - HndPos(kept[j - 1])).Length();
+    if (closed) total += (HndPos(kept[0]) - HndPos(kept[m - 1])).Length();
+    if (!(total > 0.0)) return 0;
+    double run = 0.0;
+    int const spans = closed ? m : m - 1;
+    for (int j = 0; j < spans; ++j) {
+        run += (HndPos(kept[(j + 1) % m]) - HndPos(kept[j])).Length();
+        if (u < run / total) return j;
+    }
+    return spans - 1;
 }
 
 // ---- Drag --------------------------------------------------------------------------------------
