@@ -37,13 +37,20 @@ protected:
     SnapCoreEvent m_ev;
     bool (*m_savedPick)(Ucs&, BEvent const&, Scene&) = nullptr;
 
-    void SetUp() override {
+    // The registry and the options come first, so that tools that are members of a derived
+    // fixture are made with their cell classes known (a tool connects its tagged values to
+    // their tags through the registry).
+    NetToolFixture() {
         OptTreeUp(+[] {
             RegisterConstrCells();
             RegisterToolCells();
             RegisterCsToolCells();
             RegisterNetToolCells();
         });
+    }
+    ~NetToolFixture() override { OptTreeDown(); }
+
+    void SetUp() override {
         SetUcsMode(Ucs::e_ModeOff);
         SetAutoLock(0);
         SetGlobalLineType(0);
@@ -61,7 +68,6 @@ protected:
         m_snap.reset();
         m_scene.reset();
         Ucs::s_pickUcs = m_savedPick;
-        OptTreeDown();
     }
 
     static SnapOpt* Snap() { return g_opt.m_obj->TagAs<SnapOpt>(Opt::e_SnapData); }
