@@ -14,19 +14,10 @@
 
 namespace {
 
-class NetToolEditTest : public NetToolFixture {
+class NetToolEditTest : public NetChainFixture {
 protected:
-    NetTool m_tool;
     HCell m_opt; // option tags a server would bind: step, step distance, offset, side, platform
 
-    void SetUp() override {
-        NetToolFixture::SetUp();
-        m_tool.IniMode(NetTool::e_ModeFree);
-    }
-    void TearDown() override {
-        m_tool.Reset();
-        NetToolFixture::TearDown();
-    }
     Tag& OptTag(char const* name, Cell* value) { return m_opt.AddTag(name, value); }
     void BindSteps(double step, double offset) {
         Tag& on = OptTag("Step", new IntCell(1));
@@ -84,15 +75,9 @@ TEST_F(NetToolEditTest, NextClicksAddPointsAndAClickOnAHandleAddsNone) {
 
 TEST_F(NetToolEditTest, AChainClickedInPerspectiveLiesOnTheGroundPlane) {
     std::vector<NV3> const pts = {NV3(1, 0, 1), NV3(4, 0, 1), NV3(4, 0, -2)};
-    for (NV3 const& p : pts) {
-        m_ev.SetPersp(p + NV3(0.3, 10, -0.2), NV3(-0.03, -1, 0.02), p);
-        // The host hands over the point under the cursor on its construction plane.
-        m_ev.SetEventPnt(p);
-        m_ev.m_downVpt = m_ev.m_vpt;
-        m_ev.m_phase = BEvent::e_PhaseDown;
-        m_tool.MouseDown(m_ev, *m_scene);
-        m_tool.Refresh();
-    }
+    EXPECT_EQ(ClickGround(m_tool, pts[0]), MouseFirstClick);
+    EXPECT_EQ(ClickGround(m_tool, pts[1]), MouseNextClick);
+    EXPECT_EQ(ClickGround(m_tool, pts[2]), MouseNextClick);
     ASSERT_EQ(m_tool.PntCount(), 3);
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(NetNear(m_tool.HndPos(i), pts[i], 1e-9)) << i;
     EXPECT_NEAR(m_tool.DistanceLast(), 3.0, 1e-9);
@@ -116,12 +101,7 @@ TEST_F(NetToolEditTest, AFreeChainKeepsThePreviousDepthInAnAxisViewAndAWorkPlane
     for (Case const& c : cases) {
         NetTool tool;
         tool.IniMode(c.mode);
-        NV3 const g(2, 0, 5);
-        m_ev.SetPersp(g + NV3(0.3, 10, -0.2), NV3(-0.03, -1, 0.02), g);
-        m_ev.SetEventPnt(g);
-        m_ev.m_phase = BEvent::e_PhaseDown;
-        tool.MouseDown(m_ev, *m_scene);
-        tool.Refresh();
+        ClickGround(tool, NV3(2, 0, 5));
         EXPECT_EQ(ClickOrtho(tool, 1, NV3(6, 7, 3)), MouseNextClick);
         ASSERT_EQ(tool.PntCount(), 2) << c.mode;
         EXPECT_TRUE(NetNear(tool.HndPos(1), NV3(6, c.y, 3))) << c.mode;

@@ -90,18 +90,8 @@ public:
     }
 };
 
-class NetToolExportTest : public NetToolFixture {
+class NetToolExportTest : public NetChainFixture {
 protected:
-    NetTool m_tool;
-
-    void SetUp() override {
-        NetToolFixture::SetUp();
-        m_tool.IniMode(NetTool::e_ModeFree);
-    }
-    void TearDown() override {
-        m_tool.Reset();
-        NetToolFixture::TearDown();
-    }
 };
 
 } // namespace

@@ -12,19 +12,10 @@
 
 namespace {
 
-class NetToolHndsTest : public NetToolFixture {
+class NetToolHndsTest : public NetChainFixture {
 protected:
-    NetTool m_tool;
     HCell m_opt;
 
-    void SetUp() override {
-        NetToolFixture::SetUp();
-        m_tool.IniMode(NetTool::e_ModeFree);
-    }
-    void TearDown() override {
-        m_tool.Reset();
-        NetToolFixture::TearDown();
-    }
     // Hnd i's constraint as a chain constraint between the handles of points a and b.
     ::testing::AssertionResult ChainBetween(int i, int a, int b) {
         Constr const* c = m_tool.PntHnd(i)->ConstrC();
@@ -146,13 +137,8 @@ TEST_F(NetToolHndsTest, TheWidthHandleStandsBesideTheFirstSegmentBySide) {
 TEST_F(NetToolHndsTest, TangentHandlesStandAcrossTheEndsAndMirrorWhenDragged) {
     m_tool.IniTangent();
     // A straight chain on the ground plane, drawn in perspective.
-    for (NV3 const& p : {NV3(0, 0, 0), NV3(10, 0, 0)}) {
-        m_ev.SetPersp(p + NV3(0.3, 10, -0.2), NV3(-0.03, -1, 0.02), p);
-        m_ev.SetEventPnt(p);
-        m_ev.m_phase = BEvent::e_PhaseDown;
-        m_tool.MouseDown(m_ev, *m_scene);
-        m_tool.Refresh();
-    }
+    ClickGround(m_tool, NV3(0, 0, 0));
+    ClickGround(m_tool, NV3(10, 0, 0));
     ASSERT_EQ(m_tool.PntCount(), 2);
     *m_tool.TagM(NetTool::e_Tangent).IntDirt() = 1;
     m_tool.Refresh();

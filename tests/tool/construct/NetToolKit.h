@@ -79,9 +79,8 @@ protected:
         *LineOpt()->TagM(LineObjOpt::e_SmoothEnds).IntDirt() = on;
     }
 
-    // A press over p in an axis view (0 to 5), then the release, each followed by the refresh.
-    int ClickOrtho(NetTool& tool, int axis, NV3 const& p, int flags = 0) {
-        m_ev.SetOrtho(axis, p);
+    // The press at the event as it is placed, then the release, each followed by the refresh.
+    int PressRelease(NetTool& tool, int flags = 0) {
         m_ev.m_downVpt = m_ev.m_vpt;
         m_ev.m_flags = flags;
         m_ev.m_phase = BEvent::e_PhaseDown;
@@ -92,20 +91,17 @@ protected:
         tool.Refresh();
         return r;
     }
-    // A press in a perspective view looking down steeply onto target.
-    int ClickPersp(NetTool& tool, NV3 const& target) {
-        PlacePersp(target);
-        m_ev.m_downVpt = m_ev.m_vpt;
-        m_ev.m_phase = BEvent::e_PhaseDown;
-        int const r = tool.MouseDown(m_ev, *m_scene);
-        tool.Refresh();
-        m_ev.m_phase = BEvent::e_PhaseUp;
-        tool.MouseUp(m_ev, *m_scene);
-        tool.Refresh();
-        return r;
+    // A click over p in an axis view (0 to 5).
+    int ClickOrtho(NetTool& tool, int axis, NV3 const& p, int flags = 0) {
+        m_ev.SetOrtho(axis, p);
+        return PressRelease(tool, flags);
     }
-    void PlacePersp(NV3 const& target) {
-        m_ev.SetPersp(NV3(target.x + 0.3, target.y - 0.2, 10), NV3(-0.03, 0.02, -1), target);
+    // A click in a perspective view looking steeply down onto the ground plane (y = 0) at p; the
+    // host hands over p as the point under the cursor on its construction plane.
+    int ClickGround(NetTool& tool, NV3 const& p) {
+        m_ev.SetPersp(p + NV3(0.3, 10, -0.2), NV3(-0.03, -1, 0.02), p);
+        m_ev.SetEventPnt(p);
+        return PressRelease(tool);
     }
     // A press on p, a drag to q and the release, in an axis view.
     void DragOrtho(NetTool& tool, int axis, NV3 const& p, NV3 const& q) {
@@ -136,6 +132,21 @@ protected:
         std::vector<NV3> out;
         for (int i = 0; i < tool.PntCount(); ++i) out.push_back(tool.HndPos(i));
         return out;
+    }
+};
+
+// The fixture with one free chain tool, made after the registry and reset at the end.
+class NetChainFixture : public NetToolFixture {
+protected:
+    NetTool m_tool;
+
+    void SetUp() override {
+        NetToolFixture::SetUp();
+        m_tool.IniMode(NetTool::e_ModeFree);
+    }
+    void TearDown() override {
+        m_tool.Reset();
+        NetToolFixture::TearDown();
     }
 };
 
