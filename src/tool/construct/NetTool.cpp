@@ -80,8 +80,14 @@ void NetTool::DefaultTags() {
     if (Cell* c = TagM(e_ToolValType).GetDirt()) static_cast<ValType*>(c)->DefaultTags();
     // The container keeps its points: its own defaults are none.
     TagM(e_Points).Dirty();
-    if (DblCell* c = static_cast<DblCell*>(TagM(e_Angle).GetDirt())) c->ValM() = 0.0;
-    if (DblCell* c = static_cast<DblCell*>(TagM(e_Dist).GetDirt())) c->ValM() = 0.0;
+    // The typed length and angle act on the last segment at the next refresh: on a chain that
+    // has them, their defaults are the chain's own measures, so that restoring the defaults
+    // does not fold the last segment away.
+    int const n = PntCount();
+    double const angle = IsPhased() && n >= 3 ? AngleLast() : 0.0;
+    double const dist = IsPhased() && n >= 2 ? DistanceLast() : 0.0;
+    if (DblCell* c = static_cast<DblCell*>(TagM(e_Angle).GetDirt())) c->ValM() = angle;
+    if (DblCell* c = static_cast<DblCell*>(TagM(e_Dist).GetDirt())) c->ValM() = dist;
     SetIntDirt(e_Tangent, 0);
     SetIntDirt(e_End, 1);
     SetIntDirt(e_Start, 1);

@@ -75,7 +75,7 @@ bool NetTool::FirstMousePick(Scene& scene, BTag& lineType) {
     if (IsPhased()) return false;
     BEvent* const event = scene.m_focus.EventM();
     CSnap* const snap = scene.m_snap.GetObj();
-    if (event == nullptr || snap == nullptr || event->m_phase != BEvent::e_PhaseDown) return false;
+    if (event == nullptr || snap == nullptr || event->Phase() != BEvent::e_PhaseDown) return false;
     if (!snap->PickCurve(*event) || !snap->SnapResult().IsCurSnap()) return false;
     SnapPnt const* const best = snap->SnapResult().Best();
     BaseSegment<double> const* const picked =
@@ -110,6 +110,10 @@ bool NetTool::FirstMousePick(Scene& scene, BTag& lineType) {
         seg->CalcKnot(*m_pickKnot.m_obj);
     }
     if (seg->m_closed) *TagM(e_Locked).IntDirt() = 1;
+    // "Dist" and "Angle" still hold no typed value: left dirty, the next refresh would move
+    // the taken-over curve's last point by them.
+    TagM(e_Dist).Refresh();
+    TagM(e_Angle).Refresh();
     return true;
 }
 

@@ -57,11 +57,22 @@ void NetTool::RefreshLockHndsContr() {
         for (int i = 0; i < n; ++i) {
             Hnd* const h = PntHnd(i);
             if (h == nullptr) continue;
+            // A constraint that already ties the handle to the same neighbours stays: the
+            // same constraint made anew would only cost an allocation per point and refresh.
+            Constr const* const old = h->ConstrC();
             if (locked || (i > 0 && i < n - 1)) {
-                h->SetConstr(new ChainUcsConstr(SSlave<Hnd>(PntHnd((i - 1 + n) % n)),
-                                                SSlave<Hnd>(PntHnd((i + 1) % n))));
+                Hnd* const prev = PntHnd((i - 1 + n) % n);
+                Hnd* const next = PntHnd((i + 1) % n);
+                if (old != nullptr && old->CellSKey() == ChainUcsConstr::c_skey &&
+                    old->Prev().GetObj() == prev && old->Next().GetObj() == next)
+                    continue;
+                h->SetConstr(new ChainUcsConstr(SSlave<Hnd>(prev), SSlave<Hnd>(next)));
             } else {
-                h->SetConstr(new PivConstr(SSlave<Hnd>(PntHnd(i == 0 ? 1 : n - 2))));
+                Hnd* const pivot = PntHnd(i == 0 ? 1 : n - 2);
+                if (old != nullptr && old->CellSKey() == PivConstr::c_skey &&
+                    old->PivotHnd().GetObj() == pivot)
+                    continue;
+                h->SetConstr(new PivConstr(SSlave<Hnd>(pivot)));
             }
         }
     }

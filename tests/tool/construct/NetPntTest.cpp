@@ -240,8 +240,13 @@ TEST_F(NetPntTest, DefaultsLeaveThePointsAndIniModeEndsWithAReset) {
     ChainTop(tool, {NV3(2, 2, 0), NV3(5, 2, 0)});
     ASSERT_EQ(tool.PntCount(), 2);
     *tool.TagM(NetTool::e_Tangent).IntM() = 1;
+    ClickOrtho(tool, 2, NV3(5, 7, 0));
     tool.DefaultTags();
-    EXPECT_EQ(tool.PntCount(), 2);
+    EXPECT_EQ(tool.PntCount(), 3);
+    // The restored length and angle do not fold the chain at the next refresh.
+    tool.Refresh();
+    EXPECT_TRUE(NetNear(tool.HndPos(2), NV3(5, 7, 0), 1e-9));
+    EXPECT_TRUE(NetNear(tool.HndPos(1), NV3(5, 2, 0), 1e-9));
     EXPECT_EQ(tool.TagC(NetTool::e_Tangent).Int(), 0);
     tool.IniMode(NetTool::e_ModeWorkPlane);
     EXPECT_EQ(tool.PntCount(), 0);

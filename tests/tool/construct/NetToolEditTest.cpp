@@ -398,3 +398,40 @@ TEST_F(NetToolEditTest, DraggingTheWidthHandleWritesWidthAndSide) {
     EXPECT_NEAR(static_cast<DistCell const*>(width.Get())->Val(), 1.5, 1e-9);
     EXPECT_EQ(side.Int(), 2);
 }
+
+TEST_F(NetToolEditTest, APressOnACurveTakesItOverAsTheChain) {
+    // The scene's curve runs from (20, 20) over (22, 21) to (24, 20).
+    HCell owner;
+    Tag& lineType = owner.AddTag("LineType", new IntCell(0));
+    SceneEvent& ev = m_scene->Ev();
+    ev.SetCursor(20, 20);
+    ev.SetEventPnt(NV3(20, 20, 0));
+    // Not a press: nothing.
+    ev.m_phase = BEvent::e_PhaseDrag;
+    EXPECT_FALSE(m_tool.FirstMousePick(*m_scene, lineType));
+    ev.m_phase = BEvent::e_PhaseDown;
+    // Away from the curve: nothing.
+    ev.SetCursor(10, 10);
+    ev.SetEventPnt(NV3(10, 10, 0));
+    EXPECT_FALSE(m_tool.FirstMousePick(*m_scene, lineType));
+    EXPECT_FALSE(m_tool.IsPhased());
+    ev.SetCursor(20, 20);
+    ev.SetEventPnt(NV3(20, 20, 0));
+    ASSERT_TRUE(m_tool.FirstMousePick(*m_scene, lineType));
+    m_tool.Refresh();
+    EXPECT_TRUE(m_tool.IsPhased());
+    // The scene's curve is a polyline: the picked piece is its first line, taken over as a
+    // two-point polyline without knots.
+    EXPECT_EQ(lineType.Int(), NetTool::e_LinePoly);
+    ASSERT_EQ(m_tool.PntCount(), 2);
+    EXPECT_TRUE(NetNear(m_tool.HndPos(0), NV3(20, 20, 0), 1e-9));
+    EXPECT_TRUE(NetNear(m_tool.HndPos(1), NV3(22, 21, 0), 1e-9));
+    EXPECT_EQ(m_tool.m_pickKnot.m_obj, nullptr);
+    // The tool frame starts at the first point, along the work plane's X axis.
+    CSys<double> f;
+    ASSERT_TRUE(m_tool.CalcToolRCSys(f));
+    EXPECT_TRUE(NetNear(f.origin, NV3(20, 20, 0), 1e-9));
+    EXPECT_EQ(m_tool.TagC(NetTool::e_Locked).Int(), 0);
+    // A phased tool takes nothing over.
+    EXPECT_FALSE(m_tool.FirstMousePick(*m_scene, lineType));
+}
