@@ -10,6 +10,8 @@
 #include "scene/Ucs.h"
 #include "scene/Wrap.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 SSlave<Tag> GlobalButtonsTagSL() {
@@ -182,7 +184,11 @@ int BTool::Handle(BEvent& event, Vec3<double>& pos, int /*i*/) {
     Hnd const* a = m_hnd.GetObj();
     if (a == nullptr) return 0;
     pos = event.EventRay().origin;
-    return a->m_priority + 1;
+    // The host takes priority + 1 as the handle's index: computed wide and held to 1 ..
+    // INT_MAX, so the largest priority (2147483647, which tools give the handle that must win)
+    // never wraps to a negative index, and an index is never 0 (no handle) while one is active.
+    long long const index = static_cast<long long>(a->m_priority) + 1;
+    return static_cast<int>(std::clamp<long long>(index, 1, INT_MAX));
 }
 
 // ---- UcsTool ------------------------------------------------------------------------------------
