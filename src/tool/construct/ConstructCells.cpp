@@ -1,6 +1,7 @@
 #include "tool/construct/ConstructCells.h"
 
 #include "tool/construct/AngleTool.h"
+#include "tool/construct/ArrayTool.h"
 #include "tool/construct/CsTool.h"
 #include "tool/construct/VectorTool.h"
 
@@ -8,4 +9,5 @@ void RegisterConstructToolCells() {
     RegisterCsToolCells();
     RegisterVectorToolCells();
     RegisterAngleToolCells();
+    RegisterArrayToolCells();
 }
