@@ -1,0 +1,119 @@
+// The arc tool's outward descriptions: the controls it offers a numeric panel (mode, radius,
+// sweep, and optionally the depth) and the legacy rows through which the size values stored by
+// older data (up to version 5.2036) reach its current "Size" tags.
+
+#include "cell/EnumICell.h"
+#include "cell/LegacyTag.h"
+#include "cell/ParamCells.h"
+#include "cell/TagPath.h"
+#include "cell/ValueCells.h"
+#include "options/ArcToolSize.h"
+#include "scene/ItemList.h"
+#include "scene/NumPanel.h"
+#include "tool/construct/ArcCircTags.h"
+#include "tool/construct/ArcTool.h"
+
+#include <limits>
+
+namespace {
+
+// Data of this version or older stored the arc's size under the old names.
+constexpr double c_arcpanel_legacy_ver = 5.2036;
+constexpr double c_arcpanel_target_ver = 5.2038;
+
+// The rows after the base's "But2d".
+constexpr s_LegacyPathStep c_arcpanel_radius[] = {{ArcTool::c_skey, "Size"},
+                                                  {ArcToolSize::c_skey, "Radius"}};
+constexpr s_LegacyPathStep c_arcpanel_angle[] = {{ArcTool::c_skey, "Size"},
+                                                 {ArcToolSize::c_skey, "Angle"}};
+constexpr s_LegacyPathStep c_arcpanel_spiral[] = {{ArcTool::c_skey, "Size"},
+                                                  {ArcToolSize::c_skey, "Spiral"}};
+constexpr s_LegacyPathStep c_arcpanel_radius_end[] = {{ArcTool::c_skey, "Size"},
+                                                      {ArcToolSize::c_skey, "RadiusEnd"}};
+
+constexpr s_LegacyTagDesc c_arcpanel_rows[] = {
+    {"Radius", DistCell::c_skey, c_arcpanel_legacy_ver, c_arcpanel_target_ver, c_arcpanel_radius, 2},
+    {"Angle", DblCell::c_skey, c_arcpanel_legacy_ver, c_arcpanel_target_ver, c_arcpanel_angle, 2},
+    {"Spiral", IntCell::c_skey, c_arcpanel_legacy_ver, c_arcpanel_target_ver, c_arcpanel_spiral, 2},
+    {"RadiusEnd", DblCell::c_skey, c_arcpanel_legacy_ver, c_arcpanel_target_ver,
+     c_arcpanel_radius_end, 2},
+};
+
+// The base's one row ("But2d") comes first.
+constexpr int c_arcpanel_base_rows = 1;
+constexpr LegacyTagTable c_arcpanel_table(nullptr, c_arcpanel_rows);
+
+void ArcPanelModePath(TagPath& p) {
+    p.AddStep(ArcTool::c_skey, ArcTool::e_TagMode, ec_TArcMode::c_skey, "Mode");
+    p.m_name = "Mode";
+    p.SetStringPath("ArcTool", ArcTool::c_skey, "Mode", ec_TArcMode::c_skey);
+}
+
+void ArcPanelSizePath(TagPath& p, int tag, unsigned long long key, char const* name) {
+    p.AddStep(ArcTool::c_skey, ArcTool::e_TagSize, ArcToolSize::c_skey, "Size");
+    p.AddStep(ArcToolSize::c_skey, tag, key, name);
+    p.m_name = name;
+    p.SetStringPath("ArcTool", ArcTool::c_skey, "Size", ArcToolSize::c_skey, name, key);
+}
+
+void ArcPanelDepthPath(TagPath& p) {
+    p.AddStep(ArcTool::c_skey, CsTool::e_Depth, DistCell::c_skey, "Depth");
+    p.m_name = "Depth";
+    p.SetStringPath("ArcTool", ArcTool::c_skey, "Depth", DistCell::c_skey);
+}
+
+} // namespace
+
+void ArcTool::AllocLegacyTag(int index, SObject<LegacyTag>& out) {
+    CsTool::AllocLegacyTag(index, out);
+    ArcCircLegacyAlloc(c_arcpanel_table, c_arcpanel_base_rows, *this, index, out);
+}
+
+int ArcTool::LegacyTagFindByVerName(double version, char const* name, double limit) const {
+    return ArcCircLegacyFind(c_arcpanel_table, c_arcpanel_base_rows,
+                             CsTool::LegacyTagFindByVerName(version, name, limit), version, name,
+                             nullptr, limit);
+}
+
+int ArcTool::LegacyTagFindByVerNameKey(double version, char const* name, unsigned long long key,
+                                       double limit) const {
+    return ArcCircLegacyFind(c_arcpanel_table, c_arcpanel_base_rows,
+                             CsTool::LegacyTagFindByVerNameKey(version, name, key, limit), version,
+                             name, &key, limit);
+}
+
+void ArcTool::AddArcPanel(NumPanel& pan, s_PanGenHelper& gen, bool depth) {
+    double const big = std::numeric_limits<double>::max();
+    TagPath group;
+    pan.AddGroup(gen, group, false, "Tool", true);
+    {
+        TagPath mode;
+        ArcPanelModePath(mode);
+        PanStrItems items({"3 point", "Tangent", "Angle"});
+        pan.AddEnumControl(gen, mode, ENUM_CONTROL_TEXT, items, "", ConditionWrapper());
+    }
+    {
+        TagPath radius;
+        ArcPanelSizePath(radius, ArcToolSize::e_Radius, DistCell::c_skey, "Radius");
+        DblParamCell range(0.0, 0.0, big);
+        pan.AddDblControl(gen, radius, UNIT_DIST, range, "Radius", ConditionWrapper());
+    }
+    {
+        TagPath angle;
+        ArcPanelSizePath(angle, ArcToolSize::e_Angle, DblCell::c_skey, "Angle");
+        DblParamCell range(0.0, -big, big);
+        pan.AddDblControl(gen, angle, UNIT_ANGLE, range, "Angle", ConditionWrapper());
+    }
+    if (!depth) return;
+    {
+        TagPath type;
+        ArcCircDepthTypePath(type);
+        PanStrItems items({"2D", "3D"});
+        pan.AddEnumControl(gen, type, ENUM_CONTROL_TEXT, items, "", ConditionWrapper());
+    }
+    TagPath depthPath;
+    ArcPanelDepthPath(depthPath);
+    DblParamCell range(0.0, 0.0, big);
+    ConditionWrapper when3D(ArcCircIntIs(&ArcCircDepthTypePath, 1));
+    pan.AddDblControl(gen, depthPath, UNIT_DIST, range, "Depth", when3D);
+}

@@ -1,0 +1,123 @@
+// The circle tool's outward descriptions: the controls it offers a numeric panel (mode, the two
+// radii, and optionally the depth) and the legacy rows through which the radii and the depth
+// stored by older data reach its current tags.
+
+#include "cell/EnumICell.h"
+#include "cell/LegacyTag.h"
+#include "cell/ParamCells.h"
+#include "cell/TagPath.h"
+#include "cell/ValueCells.h"
+#include "options/CircToolSize.h"
+#include "scene/ItemList.h"
+#include "scene/NumPanel.h"
+#include "tool/construct/ArcCircTags.h"
+#include "tool/construct/CircTool.h"
+
+#include <limits>
+
+namespace {
+
+// Data of this version or older stored the radii under their own names.
+constexpr double c_circpanel_radius_ver = 5.2036;
+constexpr double c_circpanel_radius_target = 5.2038;
+// Data of this version or older stored the depth as "SizeZ".
+constexpr double c_circpanel_sizez_ver = 5.5103;
+constexpr double c_circpanel_sizez_target = 2018.1;
+
+constexpr s_LegacyPathStep c_circpanel_radius_a[] = {{CircTool::c_skey, "Size"},
+                                                     {CircToolSize::c_skey, "RadiusA"}};
+constexpr s_LegacyPathStep c_circpanel_radius_b[] = {{CircTool::c_skey, "Size"},
+                                                     {CircToolSize::c_skey, "RadiusB"}};
+// The old third radius went to "SizeZ", itself the name of the depth's later legacy row.
+constexpr s_LegacyPathStep c_circpanel_radius_c[] = {{CircTool::c_skey, "SizeZ"}};
+constexpr s_LegacyPathStep c_circpanel_size_z[] = {{CsTool::c_skey, "Depth"}};
+
+constexpr s_LegacyTagDesc c_circpanel_rows[] = {
+    {"RadiusA", DistCell::c_skey, c_circpanel_radius_ver, c_circpanel_radius_target,
+     c_circpanel_radius_a, 2},
+    {"RadiusB", DistCell::c_skey, c_circpanel_radius_ver, c_circpanel_radius_target,
+     c_circpanel_radius_b, 2},
+    {"RadiusC", DistCell::c_skey, c_circpanel_radius_ver, c_circpanel_radius_target,
+     c_circpanel_radius_c, 1},
+    {"SizeZ", DistCell::c_skey, c_circpanel_sizez_ver, c_circpanel_sizez_target,
+     c_circpanel_size_z, 1},
+};
+
+constexpr int c_circpanel_base_rows = 1;
+constexpr LegacyTagTable c_circpanel_table(nullptr, c_circpanel_rows);
+
+void CircPanelModePath(TagPath& p) {
+    p.AddStep(CircTool::c_skey, CircTool::e_TagMode, ec_TCirMode::c_skey, "Mode");
+    p.m_name = "Mode";
+    p.SetStringPath("CircTool", CircTool::c_skey, "Mode", ec_TCirMode::c_skey);
+}
+
+void CircPanelRadiusPath(TagPath& p, int tag, char const* name) {
+    p.AddStep(CircTool::c_skey, CircTool::e_TagSize, CircToolSize::c_skey, "Size");
+    p.AddStep(CircToolSize::c_skey, tag, DistCell::c_skey, name);
+    p.m_name = name;
+    p.SetStringPath("CircTool", CircTool::c_skey, "Size", CircToolSize::c_skey, name,
+                    DistCell::c_skey);
+}
+
+void CircPanelDepthPath(TagPath& p) {
+    p.AddStep(CsTool::c_skey, CsTool::e_Depth, DistCell::c_skey, "Depth");
+    p.m_name = "Depth";
+    p.SetStringPath("CsTool", CsTool::c_skey, "Depth", DistCell::c_skey);
+}
+
+} // namespace
+
+void CircTool::AllocLegacyTag(int index, SObject<LegacyTag>& out) {
+    CsTool::AllocLegacyTag(index, out);
+    ArcCircLegacyAlloc(c_circpanel_table, c_circpanel_base_rows, *this, index, out);
+}
+
+int CircTool::LegacyTagFindByVerName(double version, char const* name, double limit) const {
+    return ArcCircLegacyFind(c_circpanel_table, c_circpanel_base_rows,
+                             CsTool::LegacyTagFindByVerName(version, name, limit), version, name,
+                             nullptr, limit);
+}
+
+int CircTool::LegacyTagFindByVerNameKey(double version, char const* name, unsigned long long key,
+                                        double limit) const {
+    return ArcCircLegacyFind(c_circpanel_table, c_circpanel_base_rows,
+                             CsTool::LegacyTagFindByVerNameKey(version, name, key, limit), version,
+                             name, &key, limit);
+}
+
+void CircTool::AddCircPanel(NumPanel& pan, s_PanGenHelper& gen, bool depth) {
+    double const big = std::numeric_limits<double>::max();
+    TagPath group;
+    pan.AddGroup(gen, group, false, "Tool", true);
+    {
+        TagPath mode;
+        CircPanelModePath(mode);
+        PanStrItems items({"Radius", "Diameter", "3 points", "Elliptic"});
+        pan.AddEnumControl(gen, mode, ENUM_CONTROL_TEXT, items, "", ConditionWrapper());
+    }
+    DblParamCell radiusRange(0.0, 0.0, big);
+    {
+        TagPath a;
+        CircPanelRadiusPath(a, CircToolSize::e_RadiusA, "RadiusA");
+        pan.AddDblControl(gen, a, UNIT_DIST, radiusRange, "Radius A", ConditionWrapper());
+    }
+    {
+        TagPath b;
+        CircPanelRadiusPath(b, CircToolSize::e_RadiusB, "RadiusB");
+        ConditionWrapper whenElliptic(ArcCircIntIs(&CircPanelModePath, e_ModeElps));
+        pan.AddDblControl(gen, b, UNIT_DIST, radiusRange, "Radius B", whenElliptic);
+    }
+    if (!depth) return;
+    {
+        TagPath type;
+        ArcCircDepthTypePath(type);
+        PanStrItems items({"2D", "3D"});
+        pan.AddEnumControl(gen, type, ENUM_CONTROL_TEXT, items, "", ConditionWrapper());
+    }
+    TagPath depthPath;
+    CircPanelDepthPath(depthPath);
+    DblParamCell range(0.0, -big, big);
+    ConditionWrapper when3D(ArcCircIntIs(&ArcCircDepthTypePath, 1));
+    pan.AddDblControl(gen, depthPath, UNIT_DIST, range, "Depth", when3D);
+}
