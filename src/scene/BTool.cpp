@@ -185,36 +185,36 @@ int BTool::Handle(BEvent& event, Vec3<double>& pos, int /*i*/) {
     return a->m_priority + 1;
 }
 
-// ---- CsTool ------------------------------------------------------------------------------------
+// ---- UcsTool ------------------------------------------------------------------------------------
 
-CsTool::CsTool() {
-    CsTool::AllocTags();
+UcsTool::UcsTool() {
+    UcsTool::AllocTags();
 }
 
-CsTool::~CsTool() = default;
+UcsTool::~UcsTool() = default;
 
-void CsTool::AllocTags() {
+void UcsTool::AllocTags() {
     if (TagCount() == 0) BTool::AllocTags();
     if (TagCount() == 1) AddTag("Phase", new IntCell());
-    if (TagCount() == 2) AddTag("Def", new BoolCell());
+    if (TagCount() == 2) AddTag("Def", new IntCell());
     if (TagCount() == 3) AddTag("WorkUcs", new Ucs());
 }
 
-bool CsTool::IsPhased() const {
+bool UcsTool::IsPhased() const {
     return TagCount() > 1 && TagC(1).Int() > 0;
 }
 
-Ucs const* CsTool::WorkUcsC() const {
+Ucs const* UcsTool::WorkUcsC() const {
     if (TagCount() <= c_tag_work_ucs) return nullptr;
     Cell const* v = TagC(c_tag_work_ucs).Get();
     return v != nullptr && v->CellSKey() == Ucs::c_skey ? static_cast<Ucs const*>(v) : nullptr;
 }
 
-Ucs* CsTool::WorkUcsM() {
-    return const_cast<Ucs*>(static_cast<CsTool const*>(this)->WorkUcsC());
+Ucs* UcsTool::WorkUcsM() {
+    return const_cast<Ucs*>(static_cast<UcsTool const*>(this)->WorkUcsC());
 }
 
-SSlave<Tag> CsTool::WorkUcsTagSL() {
+SSlave<Tag> UcsTool::WorkUcsTagSL() {
     if (TagCount() <= c_tag_work_ucs || !TagM(c_tag_work_ucs).IsTag()) return SSlave<Tag>();
     return SSlave<Tag>(static_cast<Tag&>(TagM(c_tag_work_ucs)));
 }
