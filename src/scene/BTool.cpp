@@ -10,6 +10,7 @@
 #include "scene/Ucs.h"
 #include "scene/Wrap.h"
 
+#include <climits>
 #include <cmath>
 
 SSlave<Tag> GlobalButtonsTagSL() {
@@ -182,7 +183,10 @@ int BTool::Handle(BEvent& event, Vec3<double>& pos, int /*i*/) {
     Hnd const* a = m_hnd.GetObj();
     if (a == nullptr) return 0;
     pos = event.EventRay().origin;
-    return a->m_priority + 1;
+    // Handles that must win every pick carry the largest int as priority; the host index then
+    // stays there instead of wrapping to a negative index. A negative priority reports 0.
+    if (a->m_priority < 0) return 0;
+    return a->m_priority == INT_MAX ? INT_MAX : a->m_priority + 1;
 }
 
 // ---- UcsTool ------------------------------------------------------------------------------------

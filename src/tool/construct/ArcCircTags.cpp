@@ -1,7 +1,6 @@
 #include "tool/construct/ArcCircTags.h"
 
 #include "cell/EnumICell.h"
-#include "cell/LegacyTag.h"
 #include "cell/ParamCells.h"
 #include "cell/ValueCells.h"
 #include "geom/segment/BaseSegment.h"
@@ -44,18 +43,6 @@ void ArcCircSetLinked(BTag& tag, double v) {
 
 void ArcCircSetQuiet(BTag& tag, double v) {
     if (DblCell* c = ArcCircDblCell(tag.GetM())) c->ValM() = v;
-}
-
-int ArcCircLegacyFind(LegacyTagTable const& own, int baseCount, int baseAnswer, double version,
-                      char const* name, unsigned long long const* key, double limit) {
-    int const mine = key != nullptr ? own.FindByVerNameKey(version, name, *key, limit)
-                                    : own.FindByVerName(version, name, limit);
-    return mine >= 0 ? mine + baseCount : baseAnswer;
-}
-
-void ArcCircLegacyAlloc(LegacyTagTable const& own, int baseCount, HCell& owner, int index,
-                        SObject<LegacyTag>& out) {
-    if (index >= baseCount) own.Alloc(owner, index - baseCount, out);
 }
 
 void ArcCircDrawSegs(BaseViewport<double>& vp, Container<BaseSegment<double>>& segs,

@@ -14,8 +14,6 @@
 #include "geom/elem/BaseViewport.h"
 #include "scene/PanelTypes.h"
 
-class LegacyTag;
-class LegacyTagTable;
 template <class T>
 class BaseSegment;
 
@@ -40,15 +38,6 @@ void ArcCircSetDirt(BTag& tag, double v);
 void ArcCircSetLinked(BTag& tag, double v);
 // Writes the number quietly.
 void ArcCircSetQuiet(BTag& tag, double v);
-
-// The legacy lookup of a tool whose own legacy rows follow the base's: the base's answer for its
-// own names, else the row of `own` shifted past the base's `baseCount` rows. key null: any
-// value class.
-int ArcCircLegacyFind(LegacyTagTable const& own, int baseCount, int baseAnswer, double version,
-                      char const* name, unsigned long long const* key, double limit);
-// Builds own row index - baseCount (nothing for an index that is not one of them).
-void ArcCircLegacyAlloc(LegacyTagTable const& own, int baseCount, HCell& owner, int index,
-                        SObject<LegacyTag>& out);
 
 // Takes each segment from the tool frame to world and draws it: as lines, or dotted with a dot
 // every 5 pixels.

@@ -57,11 +57,9 @@ class ArcTool : public CsTool {
     void DefaultTags() override;
     // Mode, radius and sweep refreshes when dirty and phased; then the base's refresh.
     void Refresh() override;
-    // The base's row 0 ("But2d") and the arc's older size names 1 to 4.
-    void AllocLegacyTag(int index, SObject<LegacyTag>& out) override;
-    int LegacyTagFindByVerName(double version, char const* name, double limit) const override;
-    int LegacyTagFindByVerNameKey(double version, char const* name, unsigned long long key,
-                                  double limit) const override;
+    // The legacy rows: the base's "But2d" (0), then the arc's older size names (1 to 4).
+    static LegacyTagTable const s_legacyArcTool;
+    LEGACY_TAG_TABLE(s_legacyArcTool)
     // 15 "Mode", 16 "Size"; other names as the base.
     static int StatTagFind(char const* name);
 

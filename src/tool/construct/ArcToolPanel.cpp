@@ -39,10 +39,6 @@ constexpr s_LegacyTagDesc c_arcpanel_rows[] = {
      c_arcpanel_radius_end, 2},
 };
 
-// The base's one row ("But2d") comes first.
-constexpr int c_arcpanel_base_rows = 1;
-constexpr LegacyTagTable c_arcpanel_table(nullptr, c_arcpanel_rows);
-
 void ArcPanelModePath(TagPath& p) {
     p.AddStep(ArcTool::c_skey, ArcTool::e_TagMode, ec_TArcMode::c_skey, "Mode");
     p.m_name = "Mode";
@@ -64,23 +60,8 @@ void ArcPanelDepthPath(TagPath& p) {
 
 } // namespace
 
-void ArcTool::AllocLegacyTag(int index, SObject<LegacyTag>& out) {
-    CsTool::AllocLegacyTag(index, out);
-    ArcCircLegacyAlloc(c_arcpanel_table, c_arcpanel_base_rows, *this, index, out);
-}
-
-int ArcTool::LegacyTagFindByVerName(double version, char const* name, double limit) const {
-    return ArcCircLegacyFind(c_arcpanel_table, c_arcpanel_base_rows,
-                             CsTool::LegacyTagFindByVerName(version, name, limit), version, name,
-                             nullptr, limit);
-}
-
-int ArcTool::LegacyTagFindByVerNameKey(double version, char const* name, unsigned long long key,
-                                       double limit) const {
-    return ArcCircLegacyFind(c_arcpanel_table, c_arcpanel_base_rows,
-                             CsTool::LegacyTagFindByVerNameKey(version, name, key, limit), version,
-                             name, &key, limit);
-}
+// The rows continue the base's "But2d".
+LegacyTagTable const ArcTool::s_legacyArcTool{&CsTool::s_legacy, c_arcpanel_rows};
 
 void ArcTool::AddArcPanel(NumPanel& pan, s_PanGenHelper& gen, bool depth) {
     double const big = std::numeric_limits<double>::max();

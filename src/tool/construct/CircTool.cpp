@@ -15,7 +15,6 @@
 #include "tool/construct/ArcCircTags.h"
 #include "tool/construct/ArcGeom.h"
 
-#include <climits>
 #include <cmath>
 
 // ---- Construction and tags ---------------------------------------------------------------------
@@ -94,10 +93,6 @@ double* CircTool::RadiusC_MP() {
     if (!IsPhased() || DepthType() != 1 || Depth() == 0.0) return nullptr;
     Cell* c = TagM(e_Depth).GetM();
     return c != nullptr ? &static_cast<DblCell*>(c)->ValM() : nullptr;
-}
-
-int CircTool::HostHndIndex(int id) {
-    return id < 0 ? 0 : id == INT_MAX ? INT_MAX : id + 1;
 }
 
 // ---- Set-up ------------------------------------------------------------------------------------

@@ -44,8 +44,8 @@ class CircTool : public CsTool {
         c_slotCount
     };
 
-    // The id that wins the pick among coinciding handles: the largest 32-bit value. The host is
-    // told the id + 1 as the handle's index, which for this id is clamped, never negative.
+    // The id that wins the pick among coinciding handles: the largest 32-bit value (the host
+    // index reported for it stays at that value, BTool::Handle).
     static constexpr int c_top_id = 2147483647;
     // The second-radius point's marker flag.
     static constexpr int c_flag_marker = 0x4;
@@ -63,11 +63,10 @@ class CircTool : public CsTool {
     void DefaultTags() override;
     // Mode and radius refreshes when dirty and phased, a moved frame taken up; the base's refresh.
     void Refresh() override;
-    // The base's row 0 ("But2d") and the circle's older size names 1 to 4.
-    void AllocLegacyTag(int index, SObject<LegacyTag>& out) override;
-    int LegacyTagFindByVerName(double version, char const* name, double limit) const override;
-    int LegacyTagFindByVerNameKey(double version, char const* name, unsigned long long key,
-                                  double limit) const override;
+    // The legacy rows: the base's "But2d" (0), then the circle's older radius and depth names
+    // (1 to 4).
+    static LegacyTagTable const s_legacyCircTool;
+    LEGACY_TAG_TABLE(s_legacyCircTool)
     // 15 "Mode", 16 "Size"; other names as the base.
     static int StatTagFind(char const* name);
 
@@ -99,8 +98,6 @@ class CircTool : public CsTool {
     double* RadiusA_MP();
     double* RadiusB_MP();
     double* RadiusC_MP();
-    // The index the host is given for a handle id: id + 1, never past the largest int.
-    static int HostHndIndex(int id);
 
     // ---- Refreshes -----------------------------------------------------------------------------
     void RefreshMode();

@@ -43,9 +43,6 @@ constexpr s_LegacyTagDesc c_circpanel_rows[] = {
      c_circpanel_size_z, 1},
 };
 
-constexpr int c_circpanel_base_rows = 1;
-constexpr LegacyTagTable c_circpanel_table(nullptr, c_circpanel_rows);
-
 void CircPanelModePath(TagPath& p) {
     p.AddStep(CircTool::c_skey, CircTool::e_TagMode, ec_TCirMode::c_skey, "Mode");
     p.m_name = "Mode";
@@ -68,23 +65,8 @@ void CircPanelDepthPath(TagPath& p) {
 
 } // namespace
 
-void CircTool::AllocLegacyTag(int index, SObject<LegacyTag>& out) {
-    CsTool::AllocLegacyTag(index, out);
-    ArcCircLegacyAlloc(c_circpanel_table, c_circpanel_base_rows, *this, index, out);
-}
-
-int CircTool::LegacyTagFindByVerName(double version, char const* name, double limit) const {
-    return ArcCircLegacyFind(c_circpanel_table, c_circpanel_base_rows,
-                             CsTool::LegacyTagFindByVerName(version, name, limit), version, name,
-                             nullptr, limit);
-}
-
-int CircTool::LegacyTagFindByVerNameKey(double version, char const* name, unsigned long long key,
-                                        double limit) const {
-    return ArcCircLegacyFind(c_circpanel_table, c_circpanel_base_rows,
-                             CsTool::LegacyTagFindByVerNameKey(version, name, key, limit), version,
-                             name, &key, limit);
-}
+// The rows continue the base's "But2d".
+LegacyTagTable const CircTool::s_legacyCircTool{&CsTool::s_legacy, c_circpanel_rows};
 
 void CircTool::AddCircPanel(NumPanel& pan, s_PanGenHelper& gen, bool depth) {
     double const big = std::numeric_limits<double>::max();

@@ -13,27 +13,27 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kTol = 1e-9;
+constexpr double kGeomPi = std::numbers::pi;
+constexpr double kGeomTol = 1e-9;
 
-CSys<double> XYFrame(Vec3<double> const& o = Vec3<double>(0, 0, 0)) {
+CSys<double> GeomXYFrame(Vec3<double> const& o = Vec3<double>(0, 0, 0)) {
     return CSys<double>(Vec3<double>(1, 0, 0), Vec3<double>(0, 1, 0), Vec3<double>(0, 0, 1), o);
 }
 
 // A frame turned away from every world axis, moved off the origin.
-CSys<double> TiltedFrame() {
+CSys<double> GeomTiltedFrame() {
     CSys<double> f;
     f.AllocIRight(Vec3<double>(3, -2, 5), Vec3<double>(1, 2, 0.5), Vec3<double>(-0.3, 1, 2));
     return f;
 }
 
-Vec3<double> ToWorld(CSys<double> const& f, double x, double y) {
+Vec3<double> GeomToWorld(CSys<double> const& f, double x, double y) {
     Vec3<double> out;
     f.CalcPntCsToWorld(out, Vec3<double>(x, y, 0));
     return out;
 }
 
-void ExpectNear(Vec3<double> const& v, Vec3<double> const& w, double tol = kTol) {
+void GeomExpectNear(Vec3<double> const& v, Vec3<double> const& w, double tol = kGeomTol) {
     EXPECT_NEAR(v.x, w.x, tol);
     EXPECT_NEAR(v.y, w.y, tol);
     EXPECT_NEAR(v.z, w.z, tol);
@@ -41,7 +41,7 @@ void ExpectNear(Vec3<double> const& v, Vec3<double> const& w, double tol = kTol)
 
 // Whether the arc about c from a with the signed sweep passes p (p on its circle): the
 // in-plane angle from a to p, taken the sweep's way, lies within the sweep.
-bool ArcPasses(CSys<double> const& f, Vec3<double> const& c, Vec3<double> const& a,
+bool GeomArcPasses(CSys<double> const& f, Vec3<double> const& c, Vec3<double> const& a,
                Vec3<double> const& p, double sweep) {
     Vec2<double> la, lp;
     f.CalcPntWorldToCs(la, a);
@@ -52,10 +52,10 @@ bool ArcPasses(CSys<double> const& f, Vec3<double> const& c, Vec3<double> const&
     double const ap = std::atan2(lp.y - lc.y, lp.x - lc.x);
     double d = ap - aa;
     if (sweep > 0) {
-        while (d <= 0) d += 2 * kPi;
+        while (d <= 0) d += 2 * kGeomPi;
         return d < sweep;
     }
-    while (d >= 0) d -= 2 * kPi;
+    while (d >= 0) d -= 2 * kGeomPi;
     return d > sweep;
 }
 
@@ -65,18 +65,18 @@ TEST(ArcGeomIsosceles, CompletionsMeetTheirLinesAsFarFromBothBaseEnds) {
     Vec3<double> X(9, 9, 9);
     ASSERT_TRUE(completeIsoscelesTriangleC_AC(Vec3<double>(0, 0, 0), Vec3<double>(1, 0, 0),
                                               Vec3<double>(2, 2, 0), X));
-    ExpectNear(X, Vec3<double>(2, 0, 0));
+    GeomExpectNear(X, Vec3<double>(2, 0, 0));
     Vec3<double> Y(9, 9, 9);
     ASSERT_TRUE(completeIsoscelesTriangleC_CA(Vec3<double>(0, 0, 0), Vec3<double>(-1, 0, 0),
                                               Vec3<double>(2, 2, 0), Y));
-    ExpectNear(Y, Vec3<double>(2, 0, 0));
+    GeomExpectNear(Y, Vec3<double>(2, 0, 0));
 
     // An obtuse angle at A puts the apex on the opposite ray, still equidistant.
     Vec3<double> const A(1, 1, 0), B(3, 1, 0), C(-1, 2, 0);
     ASSERT_TRUE(completeIsoscelesTriangleC_AC(A, B, C, X));
-    EXPECT_NEAR(X.Dist(A), X.Dist(C), kTol);
+    EXPECT_NEAR(X.Dist(A), X.Dist(C), kGeomTol);
     EXPECT_LT(X.x, A.x);
-    EXPECT_NEAR(X.y, 1.0, kTol);
+    EXPECT_NEAR(X.y, 1.0, kGeomTol);
 }
 
 TEST(ArcGeomIsosceles, RefusedInputLeavesTheApexUntouched) {
@@ -91,9 +91,9 @@ TEST(ArcGeomIsosceles, RefusedInputLeavesTheApexUntouched) {
     for (Case const& c : cases) {
         Vec3<double> X(7, 8, 9);
         EXPECT_FALSE(completeIsoscelesTriangleC_AC(c.A, c.B, c.C, X));
-        ExpectNear(X, Vec3<double>(7, 8, 9), 0);
+        GeomExpectNear(X, Vec3<double>(7, 8, 9), 0);
         EXPECT_FALSE(completeIsoscelesTriangleC_CA(c.A, c.B, c.C, X));
-        ExpectNear(X, Vec3<double>(7, 8, 9), 0);
+        GeomExpectNear(X, Vec3<double>(7, 8, 9), 0);
     }
 }
 
@@ -103,35 +103,35 @@ TEST(ArcGeomSweep, SignedSweepThroughThreePoints) {
         double a, m, b; // in-plane angles of start, through point and end about the centre
         double expect;
     } const cases[] = {
-        {"half turn over +Y", 0, kPi / 2, kPi, kPi},
-        {"half turn over -Y", 0, -kPi / 2, kPi, -kPi},
-        {"quarter anticlockwise", 0, kPi / 4, kPi / 2, kPi / 2},
-        {"quarter clockwise", 0, -kPi / 4, -kPi / 2, -kPi / 2},
-        {"past a half turn anticlockwise", 0, kPi / 2, -kPi / 2, 1.5 * kPi},
-        {"past a half turn clockwise", 0, -kPi / 2, kPi / 2, -1.5 * kPi},
-        {"long way round anticlockwise", 0.3, 2.0, 0.1, 2 * kPi - 0.2},
-        {"full turn anticlockwise", 0, 1.0, 0, 2 * kPi},
-        {"full turn clockwise", 0, -1.0, 0, -2 * kPi},
+        {"half turn over +Y", 0, kGeomPi / 2, kGeomPi, kGeomPi},
+        {"half turn over -Y", 0, -kGeomPi / 2, kGeomPi, -kGeomPi},
+        {"quarter anticlockwise", 0, kGeomPi / 4, kGeomPi / 2, kGeomPi / 2},
+        {"quarter clockwise", 0, -kGeomPi / 4, -kGeomPi / 2, -kGeomPi / 2},
+        {"past a half turn anticlockwise", 0, kGeomPi / 2, -kGeomPi / 2, 1.5 * kGeomPi},
+        {"past a half turn clockwise", 0, -kGeomPi / 2, kGeomPi / 2, -1.5 * kGeomPi},
+        {"long way round anticlockwise", 0.3, 2.0, 0.1, 2 * kGeomPi - 0.2},
+        {"full turn anticlockwise", 0, 1.0, 0, 2 * kGeomPi},
+        {"full turn clockwise", 0, -1.0, 0, -2 * kGeomPi},
         // The through point straight opposite the start: the arc passes the half turn.
-        {"opposite the start, end clockwise of it", 0, kPi, -kPi / 2, 1.5 * kPi},
-        {"opposite the start, end anticlockwise of it", 0, kPi, kPi / 2, -1.5 * kPi},
-        {"opposite the start, end just short of it", 0, kPi, -3.0, 2 * kPi - 3.0},
+        {"opposite the start, end clockwise of it", 0, kGeomPi, -kGeomPi / 2, 1.5 * kGeomPi},
+        {"opposite the start, end anticlockwise of it", 0, kGeomPi, kGeomPi / 2, -1.5 * kGeomPi},
+        {"opposite the start, end just short of it", 0, kGeomPi, -3.0, 2 * kGeomPi - 3.0},
     };
-    CSys<double> const frames[] = {XYFrame(), TiltedFrame()};
+    CSys<double> const frames[] = {GeomXYFrame(), GeomTiltedFrame()};
     double const radii[] = {1.0, 2.5};
     for (CSys<double> const& f : frames)
         for (double r : radii) {
-            Vec3<double> const C = ToWorld(f, 0.4, -0.7);
+            Vec3<double> const C = GeomToWorld(f, 0.4, -0.7);
             for (Case const& c : cases) {
                 SCOPED_TRACE(c.name);
                 auto at = [&](double t) {
-                    return ToWorld(f, 0.4 + r * std::cos(t), -0.7 + r * std::sin(t));
+                    return GeomToWorld(f, 0.4 + r * std::cos(t), -0.7 + r * std::sin(t));
                 };
                 Vec3<double> const A = at(c.a), M = at(c.m), B = at(c.b);
                 double const sweep = ArcSweepFrom3Pnt(f, C, A, M, B);
                 EXPECT_NEAR(sweep, c.expect, 1e-9);
-                if (std::fabs(sweep) < 2 * kPi - 1e-9) {
-                    EXPECT_TRUE(ArcPasses(f, C, A, M, sweep));
+                if (std::fabs(sweep) < 2 * kGeomPi - 1e-9) {
+                    EXPECT_TRUE(GeomArcPasses(f, C, A, M, sweep));
                 }
             }
         }
@@ -140,13 +140,13 @@ TEST(ArcGeomSweep, SignedSweepThroughThreePoints) {
 TEST(ArcGeomSweep, OppositeThroughPointFromTheReport) {
     // The centre at the origin, start +X, the through point -X and the end -Y: the arc runs
     // anticlockwise over the half turn to three quarters of a turn.
-    double const s = ArcSweepFrom3Pnt(XYFrame(), Vec3<double>(0, 0, 0), Vec3<double>(1, 0, 0),
+    double const s = ArcSweepFrom3Pnt(GeomXYFrame(), Vec3<double>(0, 0, 0), Vec3<double>(1, 0, 0),
                                       Vec3<double>(-1, 0, 0), Vec3<double>(0, -1, 0));
-    EXPECT_NEAR(s, 1.5 * kPi, 1e-12);
+    EXPECT_NEAR(s, 1.5 * kGeomPi, 1e-12);
 }
 
 TEST(ArcGeomSweep, UndecidedInputGivesNoSweep) {
-    CSys<double> const f = XYFrame();
+    CSys<double> const f = GeomXYFrame();
     Vec3<double> const C(0, 0, 0), A(1, 0, 0), B(0, 1, 0);
     EXPECT_EQ(ArcSweepFrom3Pnt(f, C, A, Vec3<double>(1, 4e-6, 0), B), 0.0);     // M at the start
     EXPECT_EQ(ArcSweepFrom3Pnt(f, C, A, Vec3<double>(0, 1 - 4e-6, 0), B), 0.0); // M at the end
@@ -156,14 +156,14 @@ TEST(ArcGeomSweep, UndecidedInputGivesNoSweep) {
 }
 
 TEST(ArcGeomCentre, ThreePointCentreIsEquidistantAndOnThePlane) {
-    CSys<double> const f = XYFrame();
+    CSys<double> const f = GeomXYFrame();
     Vec3<double> c(5, 5, 5);
     ASSERT_TRUE(
         ArcCentre3Pnt(c, f, Vec3<double>(1, 0, 0), Vec3<double>(0, 1, 0), Vec3<double>(-1, 0, 0)));
-    ExpectNear(c, Vec3<double>(0, 0, 0));
+    GeomExpectNear(c, Vec3<double>(0, 0, 0));
 
-    CSys<double> const t = TiltedFrame();
-    Vec3<double> const s = ToWorld(t, 4, 1), m = ToWorld(t, -1, 3), e = ToWorld(t, -2, -2.5);
+    CSys<double> const t = GeomTiltedFrame();
+    Vec3<double> const s = GeomToWorld(t, 4, 1), m = GeomToWorld(t, -1, 3), e = GeomToWorld(t, -2, -2.5);
     ASSERT_TRUE(ArcCentre3Pnt(c, t, s, m, e));
     EXPECT_NEAR(c.Dist(s), c.Dist(m), 1e-9);
     EXPECT_NEAR(c.Dist(s), c.Dist(e), 1e-9);
@@ -171,7 +171,7 @@ TEST(ArcGeomCentre, ThreePointCentreIsEquidistantAndOnThePlane) {
 }
 
 TEST(ArcGeomCentre, ThreePointCentreRefusesCoincidentOrCollinearPoints) {
-    CSys<double> const f = XYFrame();
+    CSys<double> const f = GeomXYFrame();
     struct Case {
         char const* name;
         Vec3<double> s, m, e;
@@ -185,7 +185,7 @@ TEST(ArcGeomCentre, ThreePointCentreRefusesCoincidentOrCollinearPoints) {
         SCOPED_TRACE(c.name);
         Vec3<double> out(7, 7, 7);
         EXPECT_FALSE(ArcCentre3Pnt(out, f, c.s, c.m, c.e));
-        ExpectNear(out, Vec3<double>(7, 7, 7), 0);
+        GeomExpectNear(out, Vec3<double>(7, 7, 7), 0);
     }
 }
 
@@ -196,20 +196,20 @@ TEST(ArcGeomCentre, CircumcentreAgreesWithTheThreePointCentre) {
     EXPECT_NEAR(c.Dist(p1), c.Dist(p2), 1e-12);
     EXPECT_NEAR(c.Dist(p1), c.Dist(p3), 1e-12);
     Vec3<double> d;
-    ASSERT_TRUE(ArcCentre3Pnt(d, XYFrame(), p1, p2, p3));
-    ExpectNear(c, d, 1e-12);
+    ASSERT_TRUE(ArcCentre3Pnt(d, GeomXYFrame(), p1, p2, p3));
+    GeomExpectNear(c, d, 1e-12);
 }
 
 TEST(ArcGeomCentre, TangentCentreTouchesBothLines) {
-    CSys<double> const f = XYFrame();
+    CSys<double> const f = GeomXYFrame();
     Vec3<double> c;
     Vec3<double> const s(1, 0, 0), e(0, 1, 0), X(1, 1, 0);
     ASSERT_TRUE(ArcCentreTangent(c, f, s, e, Vec3<double>(1, 0.5, 0), Vec3<double>(0.5, 1, 0), X));
-    ExpectNear(c, Vec3<double>(0, 0, 0));
+    GeomExpectNear(c, Vec3<double>(0, 0, 0));
 
     // A general corner: the centre lies on both end normals, equally far from start and end.
-    CSys<double> const t = TiltedFrame();
-    Vec3<double> const S = ToWorld(t, 0, 0), E = ToWorld(t, 8, 4), K = ToWorld(t, 3, 4);
+    CSys<double> const t = GeomTiltedFrame();
+    Vec3<double> const S = GeomToWorld(t, 0, 0), E = GeomToWorld(t, 8, 4), K = GeomToWorld(t, 3, 4);
     ASSERT_TRUE(ArcCentreTangent(c, t, S, E, K, K, K));
     EXPECT_NEAR((c - S).Dot(K - S), 0.0, 1e-9);
     EXPECT_NEAR((c - E).Dot(K - E), 0.0, 1e-9);
@@ -217,43 +217,43 @@ TEST(ArcGeomCentre, TangentCentreTouchesBothLines) {
 }
 
 TEST(ArcGeomCentre, TangentCentreOfParallelTangentsIsTheMidpoint) {
-    CSys<double> const f = XYFrame();
+    CSys<double> const f = GeomXYFrame();
     Vec3<double> c;
     Vec3<double> const s(2, 0, 0), e(-2, 0, 0);
     ASSERT_TRUE(ArcCentreTangent(c, f, s, e, Vec3<double>(2, 1, 0), Vec3<double>(-2, 1, 0),
                                  Vec3<double>(0, 1e9, 0)));
-    ExpectNear(c, Vec3<double>(0, 0, 0));
+    GeomExpectNear(c, Vec3<double>(0, 0, 0));
 }
 
 TEST(ArcGeomCentre, TangentCentreRefusesDegenerateCorners) {
-    CSys<double> const f = XYFrame();
+    CSys<double> const f = GeomXYFrame();
     Vec3<double> c(7, 7, 7);
     Vec3<double> const s(1, 0, 0), e(0, 1, 0);
     EXPECT_FALSE(ArcCentreTangent(c, f, s, Vec3<double>(1, 5e-6, 0), Vec3<double>(1, 1, 0),
                                   Vec3<double>(1, 1, 0), Vec3<double>(1, 1, 0)));
     // The corner on the end point: no normal plane of the end tangent exists.
     EXPECT_FALSE(ArcCentreTangent(c, f, s, e, Vec3<double>(0.5, 1, 0), Vec3<double>(2, 3, 0), e));
-    ExpectNear(c, Vec3<double>(7, 7, 7), 0);
+    GeomExpectNear(c, Vec3<double>(7, 7, 7), 0);
 }
 
 TEST(ArcGeomTangents, FromTheSweep) {
-    CSys<double> const f = XYFrame();
+    CSys<double> const f = GeomXYFrame();
     s_ArcTangents t;
     Vec3<double> const s(1, 0, 0), e(0, 1, 0);
-    ArcTangentsFromSweep(t, f, s, e, kPi / 2);
+    ArcTangentsFromSweep(t, f, s, e, kGeomPi / 2);
     double const L = std::sqrt(2.0) / 3.0;
-    ExpectNear(t.startAhead, Vec3<double>(1, L, 0));
-    ExpectNear(t.startBehind, Vec3<double>(1, -L, 0));
-    ExpectNear(t.endBehind, Vec3<double>(L, 1, 0));
-    ExpectNear(t.endAhead, Vec3<double>(-L, 1, 0));
+    GeomExpectNear(t.startAhead, Vec3<double>(1, L, 0));
+    GeomExpectNear(t.startBehind, Vec3<double>(1, -L, 0));
+    GeomExpectNear(t.endBehind, Vec3<double>(L, 1, 0));
+    GeomExpectNear(t.endAhead, Vec3<double>(-L, 1, 0));
 
     // A clockwise sweep runs the other way at both ends: the end direction is j turned back
     // by a quarter, +X, and the ahead handles point against it.
-    ArcTangentsFromSweep(t, f, s, e, -kPi / 2);
-    ExpectNear(t.startAhead, Vec3<double>(1, -L, 0));
-    ExpectNear(t.startBehind, Vec3<double>(1, L, 0));
-    ExpectNear(t.endAhead, Vec3<double>(-L, 1, 0));
-    ExpectNear(t.endBehind, Vec3<double>(L, 1, 0));
+    ArcTangentsFromSweep(t, f, s, e, -kGeomPi / 2);
+    GeomExpectNear(t.startAhead, Vec3<double>(1, -L, 0));
+    GeomExpectNear(t.startBehind, Vec3<double>(1, L, 0));
+    GeomExpectNear(t.endAhead, Vec3<double>(-L, 1, 0));
+    GeomExpectNear(t.endBehind, Vec3<double>(L, 1, 0));
 }
 
 TEST(ArcGeomTangents, FromTheCornerAndTheMiddleDirection) {
@@ -263,12 +263,12 @@ TEST(ArcGeomTangents, FromTheCornerAndTheMiddleDirection) {
     t.startAhead = Vec3<double>(1, 0.2, 0); // the run leaves the start towards the corner
     Vec3<double> const d = ArcTangentsFromCorner(t, all, s, e, X);
     double const L = std::sqrt(2.0) / 3.0;
-    ExpectNear(t.startAhead, Vec3<double>(1, L, 0));
-    ExpectNear(t.startBehind, Vec3<double>(1, -L, 0));
-    ExpectNear(t.endBehind, Vec3<double>(L, 1, 0));
-    ExpectNear(t.endAhead, Vec3<double>(-L, 1, 0));
+    GeomExpectNear(t.startAhead, Vec3<double>(1, L, 0));
+    GeomExpectNear(t.startBehind, Vec3<double>(1, -L, 0));
+    GeomExpectNear(t.endBehind, Vec3<double>(L, 1, 0));
+    GeomExpectNear(t.endAhead, Vec3<double>(-L, 1, 0));
     // From the chord towards the arc's middle, which lies on the corner's side of the chord.
-    ExpectNear(d, Vec3<double>(1, 1, 0));
+    GeomExpectNear(d, Vec3<double>(1, 1, 0));
 
     // A corner behind the run turns the handles over; the dragged handle stays.
     s_ArcTangents u;
@@ -276,7 +276,7 @@ TEST(ArcGeomTangents, FromTheCornerAndTheMiddleDirection) {
     u.endAhead = Vec3<double>(4, 4, 4);
     bool const notEndAhead[4] = {true, true, false, true};
     ArcTangentsFromCorner(u, notEndAhead, s, e, X);
-    ExpectNear(u.startAhead, Vec3<double>(1, -L, 0));
-    ExpectNear(u.endBehind, Vec3<double>(-L, 1, 0));
-    ExpectNear(u.endAhead, Vec3<double>(4, 4, 4), 0);
+    GeomExpectNear(u.startAhead, Vec3<double>(1, -L, 0));
+    GeomExpectNear(u.endBehind, Vec3<double>(-L, 1, 0));
+    GeomExpectNear(u.endAhead, Vec3<double>(4, 4, 4), 0);
 }
