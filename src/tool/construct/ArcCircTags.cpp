@@ -2,9 +2,9 @@
 
 #include "cell/EnumICell.h"
 #include "cell/ParamCells.h"
+#include "cell/TagPath.h"
 #include "cell/ValueCells.h"
 #include "geom/segment/BaseSegment.h"
-#include "cell/TagPath.h"
 #include "scene/NumPanel.h"
 #include "tool/construct/CsTool.h"
 

@@ -31,10 +31,10 @@ constexpr int c_arctool_ids[ArcTool::c_modeCount][ArcTool::c_slotCount] = {
 // Creation order of the slots by mode.
 constexpr int c_arctool_order_3pnt[] = {ArcTool::e_SlotCentre, ArcTool::e_SlotStart,
                                         ArcTool::e_SlotEnd, ArcTool::e_SlotMiddle};
-constexpr int c_arctool_order_tan[] = {
-    ArcTool::e_SlotCentre,     ArcTool::e_SlotStart,     ArcTool::e_SlotEnd,
-    ArcTool::e_SlotStartBehind, ArcTool::e_SlotStartAhead, ArcTool::e_SlotEndBehind,
-    ArcTool::e_SlotEndAhead};
+constexpr int c_arctool_order_tan[] = {ArcTool::e_SlotCentre,     ArcTool::e_SlotStart,
+                                       ArcTool::e_SlotEnd,        ArcTool::e_SlotStartBehind,
+                                       ArcTool::e_SlotStartAhead, ArcTool::e_SlotEndBehind,
+                                       ArcTool::e_SlotEndAhead};
 
 // Pixel spacing of the dotted preview and the outward push of the step label.
 constexpr int c_arctool_label_pix = 14;
@@ -200,7 +200,8 @@ void ArcTool::RefreshMode() {
     int const count = m == e_ModeTan ? 7 : 4;
     for (int n = 0; n < count; ++n) {
         int const s = order[n];
-        MakeHnd(s, cs.origin, c_arctool_ids[m][s], s == e_SlotCentre ? CsHnd::f_Pivot | CsHnd::f_Cross : 0);
+        MakeHnd(s, cs.origin, c_arctool_ids[m][s],
+                s == e_SlotCentre ? CsHnd::f_Pivot | CsHnd::f_Cross : 0);
     }
     auto pivotOn = [this](int s, int pivot) {
         Slot(s)->SetConstr(new PivConstr(SSlave<Hnd>(Slot(pivot))));
@@ -300,7 +301,8 @@ void ArcTool::CenterFromHandles(Vec3<double> const& X) {
         found = ArcCentreTangent(c, work, SlotPos(e_SlotStart), SlotPos(e_SlotEnd),
                                  SlotPos(e_SlotStartAhead), SlotPos(e_SlotEndBehind), X);
     } else {
-        found = ArcCentre3Pnt(c, cs, SlotPos(e_SlotStart), SlotPos(e_SlotMiddle), SlotPos(e_SlotEnd));
+        found =
+            ArcCentre3Pnt(c, cs, SlotPos(e_SlotStart), SlotPos(e_SlotMiddle), SlotPos(e_SlotEnd));
     }
     if (!found) {
         centre->Disable();
@@ -332,8 +334,10 @@ void ArcTool::RefreshTangents(SObject<Hnd> const& dragged, Vec3<double> const& X
     t.endBehind = SlotPos(e_SlotEndBehind);
     int const slots[4] = {e_SlotStartBehind, e_SlotStartAhead, e_SlotEndAhead, e_SlotEndBehind};
     bool place[4];
-    for (int n = 0; n < 4; ++n) place[n] = dragged.m_obj == nullptr || Slot(slots[n]) != dragged.m_obj;
-    Vec3<double> const d = ArcTangentsFromCorner(t, place, SlotPos(e_SlotStart), SlotPos(e_SlotEnd), X);
+    for (int n = 0; n < 4; ++n)
+        place[n] = dragged.m_obj == nullptr || Slot(slots[n]) != dragged.m_obj;
+    Vec3<double> const d =
+        ArcTangentsFromCorner(t, place, SlotPos(e_SlotStart), SlotPos(e_SlotEnd), X);
     SetSlotPos(e_SlotStartBehind, t.startBehind);
     SetSlotPos(e_SlotStartAhead, t.startAhead);
     SetSlotPos(e_SlotEndAhead, t.endAhead);
@@ -392,7 +396,7 @@ void ArcTool::NextMouseClick(BEvent& event, Scene& scene) {
         if (!ArcGeomCoincide(SlotPos(e_SlotStart), SlotPos(e_SlotEnd))) {
             Vec3<double> const start = SlotPos(e_SlotStart);
             putActive(start.Dist(P) <= start.Dist(SlotPos(e_SlotEnd)) ? e_SlotEndBehind
-                                                                        : e_SlotEndAhead);
+                                                                      : e_SlotEndAhead);
         } else {
             putActive(e_SlotEnd);
         }
@@ -431,14 +435,15 @@ void ArcTool::ChangeActiveHnd() {
             (active == e_SlotStart || active == e_SlotEnd || active == e_SlotMiddle)) {
             CenterFromHandles(Vec3<double>(0.0, 0.0, 0.0));
             Vec3<double> const c = SlotPos(e_SlotCentre);
-            ArcCircSetLinked(SizeTag(ArcToolSize::e_Angle),
-                            AngleFrom3Pnt(c, SlotPos(e_SlotStart), SlotPos(e_SlotMiddle),
-                                          SlotPos(e_SlotEnd)));
+            ArcCircSetLinked(
+                SizeTag(ArcToolSize::e_Angle),
+                AngleFrom3Pnt(c, SlotPos(e_SlotStart), SlotPos(e_SlotMiddle), SlotPos(e_SlotEnd)));
             ArcCircSetLinked(SizeTag(ArcToolSize::e_Radius), c.Dist(SlotPos(e_SlotStart)));
         }
         break;
     case e_ModeTan:
-        if (phase == 2 && active != e_SlotCentre && active != e_SlotMiddle) ChangeTangentHnd(active);
+        if (phase == 2 && active != e_SlotCentre && active != e_SlotMiddle)
+            ChangeTangentHnd(active);
         break;
     case e_ModeAngle:
         ChangeAngleHnd(active);
@@ -510,7 +515,7 @@ void ArcTool::ChangeAngleHnd(int active) {
         // On the centre the end gives no direction: the sweep stays.
         if (local.Length() > c_zero_len)
             ArcCircSetDirt(SizeTag(ArcToolSize::e_Angle),
-                          cs.AngleAcwPntWorld(SlotPos(e_SlotEnd), Angle()));
+                           cs.AngleAcwPntWorld(SlotPos(e_SlotEnd), Angle()));
     }
 }
 

@@ -32,7 +32,8 @@ constexpr s_LegacyPathStep c_arcpanel_radius_end[] = {{ArcTool::c_skey, "Size"},
                                                       {ArcToolSize::c_skey, "RadiusEnd"}};
 
 constexpr s_LegacyTagDesc c_arcpanel_rows[] = {
-    {"Radius", DistCell::c_skey, c_arcpanel_legacy_ver, c_arcpanel_target_ver, c_arcpanel_radius, 2},
+    {"Radius", DistCell::c_skey, c_arcpanel_legacy_ver, c_arcpanel_target_ver, c_arcpanel_radius,
+     2},
     {"Angle", DblCell::c_skey, c_arcpanel_legacy_ver, c_arcpanel_target_ver, c_arcpanel_angle, 2},
     {"Spiral", IntCell::c_skey, c_arcpanel_legacy_ver, c_arcpanel_target_ver, c_arcpanel_spiral, 2},
     {"RadiusEnd", DblCell::c_skey, c_arcpanel_legacy_ver, c_arcpanel_target_ver,

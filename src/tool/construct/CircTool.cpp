@@ -23,8 +23,7 @@ CircTool::CircTool() {
     AllocTags();
     if (g_opt.m_obj != nullptr && Opt::e_CircSize < g_opt.m_obj->TagCount()) {
         BTag& opt = g_opt.m_obj->TagM(Opt::e_CircSize);
-        if (opt.IsTag())
-            static_cast<Tag&>(TagM(e_TagSize)).ConnectOptRecur(static_cast<Tag&>(opt));
+        if (opt.IsTag()) static_cast<Tag&>(TagM(e_TagSize)).ConnectOptRecur(static_cast<Tag&>(opt));
     }
 }
 
@@ -183,7 +182,8 @@ void CircTool::Refresh() {
         if (ray.IsDirty()) {
             ray.Refresh();
             CSys<double> cs;
-            if (Slot(e_SlotCentre) != nullptr && CalcToolRCSys(cs)) PutSlot(e_SlotCentre, cs.origin);
+            if (Slot(e_SlotCentre) != nullptr && CalcToolRCSys(cs))
+                PutSlot(e_SlotCentre, cs.origin);
             SizeTag(CircToolSize::e_RadiusA).Dirty();
             RefreshRadiusA();
             SizeTag(CircToolSize::e_RadiusB).Dirty();
@@ -426,8 +426,8 @@ void CircTool::ChangeActiveHnd() {
             ToolCSysINormModif((SlotPos(e_SlotRadA) - C).Unit());
         } else if (active == e_SlotRadB) {
             double const jj = cs.j.Dot(cs.j);
-            double const b = jj != 0.0 ? std::fabs((SlotPos(e_SlotRadB) - cs.origin).Dot(cs.j)) / jj
-                                       : 0.0;
+            double const b =
+                jj != 0.0 ? std::fabs((SlotPos(e_SlotRadB) - cs.origin).Dot(cs.j)) / jj : 0.0;
             ArcCircSetDirt(SizeTag(CircToolSize::e_RadiusB), b);
         }
         break;

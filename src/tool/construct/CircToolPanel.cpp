@@ -39,8 +39,8 @@ constexpr s_LegacyTagDesc c_circpanel_rows[] = {
      c_circpanel_radius_b, 2},
     {"RadiusC", DistCell::c_skey, c_circpanel_radius_ver, c_circpanel_radius_target,
      c_circpanel_radius_c, 1},
-    {"SizeZ", DistCell::c_skey, c_circpanel_sizez_ver, c_circpanel_sizez_target,
-     c_circpanel_size_z, 1},
+    {"SizeZ", DistCell::c_skey, c_circpanel_sizez_ver, c_circpanel_sizez_target, c_circpanel_size_z,
+     1},
 };
 
 void CircPanelModePath(TagPath& p) {

@@ -42,7 +42,7 @@ void GeomExpectNear(Vec3<double> const& v, Vec3<double> const& w, double tol = k
 // Whether the arc about c from a with the signed sweep passes p (p on its circle): the
 // in-plane angle from a to p, taken the sweep's way, lies within the sweep.
 bool GeomArcPasses(CSys<double> const& f, Vec3<double> const& c, Vec3<double> const& a,
-               Vec3<double> const& p, double sweep) {
+                   Vec3<double> const& p, double sweep) {
     Vec2<double> la, lp;
     f.CalcPntWorldToCs(la, a);
     f.CalcPntWorldToCs(lp, p);
@@ -163,7 +163,8 @@ TEST(ArcGeomCentre, ThreePointCentreIsEquidistantAndOnThePlane) {
     GeomExpectNear(c, Vec3<double>(0, 0, 0));
 
     CSys<double> const t = GeomTiltedFrame();
-    Vec3<double> const s = GeomToWorld(t, 4, 1), m = GeomToWorld(t, -1, 3), e = GeomToWorld(t, -2, -2.5);
+    Vec3<double> const s = GeomToWorld(t, 4, 1), m = GeomToWorld(t, -1, 3),
+                       e = GeomToWorld(t, -2, -2.5);
     ASSERT_TRUE(ArcCentre3Pnt(c, t, s, m, e));
     EXPECT_NEAR(c.Dist(s), c.Dist(m), 1e-9);
     EXPECT_NEAR(c.Dist(s), c.Dist(e), 1e-9);

@@ -343,8 +343,11 @@ TEST_F(ArcCircFixture, ArcValidityAndTheFixedFirstClick) {
     struct Case {
         double r, a;
         bool valid;
-    } const cases[] = {{1e-4, 1e-4, true}, {1e-6, 1.0, false}, {1.0, 1e-6, false},
-                       {1.0, -1e-6, false}, {1.0, -1e-4, true}};
+    } const cases[] = {{1e-4, 1e-4, true},
+                       {1e-6, 1.0, false},
+                       {1.0, 1e-6, false},
+                       {1.0, -1e-6, false},
+                       {1.0, -1e-4, true}};
     for (Case const& c : cases) {
         ArcSetSize(tool, c.r, c.a);
         EXPECT_EQ(tool.IsValidArc(), c.valid) << c.r << " " << c.a;
@@ -400,8 +403,8 @@ TEST_F(ArcCircFixture, ArcGuidesByModeAndView) {
     };
     EXPECT_TRUE(hasLine(ArcSlot(tool, ArcTool::e_SlotStartBehind),
                         ArcSlot(tool, ArcTool::e_SlotStartAhead)));
-    EXPECT_TRUE(hasLine(ArcSlot(tool, ArcTool::e_SlotEndAhead),
-                        ArcSlot(tool, ArcTool::e_SlotEndBehind)));
+    EXPECT_TRUE(
+        hasLine(ArcSlot(tool, ArcTool::e_SlotEndAhead), ArcSlot(tool, ArcTool::e_SlotEndBehind)));
     EXPECT_TRUE(hasLine(ArcSlot(tool, ArcTool::e_SlotCentre), ArcSlot(tool, ArcTool::e_SlotEnd)));
 
     // Edge-on (looking along the plane): only the depth distance.
@@ -444,7 +447,7 @@ TEST_F(ArcCircFixture, ArcOlderTagNames) {
         double version;
         char const* name;
         int index;
-    } const cases[] = {{5.2, "Radius", 1},   {2023, "Radius", -1}, {5.2036, "Angle", 2},
+    } const cases[] = {{5.2, "Radius", 1},   {2023, "Radius", -1},  {5.2036, "Angle", 2},
                        {5.0, "Spiral", 3},   {5.1, "RadiusEnd", 4}, {5.1, "But2d", 0},
                        {5.1, "Nothing", -1}, {-1.0, "Radius", -1}};
     for (Case const& c : cases)
