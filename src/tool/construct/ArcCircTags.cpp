@@ -5,10 +5,13 @@
 #include "cell/TagPath.h"
 #include "cell/ValueCells.h"
 #include "geom/segment/BaseSegment.h"
+#include "options/Opt.h"
+#include "scene/ItemList.h"
 #include "scene/NumPanel.h"
 #include "tool/construct/CsTool.h"
 
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -25,6 +28,19 @@ constexpr unsigned c_arccirc_dot_pix = 5;
 
 bool ArcCircSameName(char const* a, char const* b) {
     return a != nullptr && b != nullptr && std::strcmp(a, b) == 0;
+}
+
+void ArcCircLinkOpt(HCell& tool, int tag, int optTag) {
+    if (g_opt.m_obj == nullptr || optTag >= g_opt.m_obj->TagCount() || tag >= tool.TagCount())
+        return;
+    BTag& opt = g_opt.m_obj->TagM(optTag);
+    BTag& mine = tool.TagM(tag);
+    if (opt.IsTag() && mine.IsTag())
+        static_cast<Tag&>(mine).ConnectOptRecur(static_cast<Tag&>(opt));
+}
+
+double ArcCircSizeDbl(HCell const* set, int i) {
+    return set != nullptr && i < set->TagCount() ? ArcCircDbl(set->TagC(i)) : 0.0;
 }
 
 double ArcCircDbl(BTag const& tag) {
@@ -86,8 +102,44 @@ int ArcCircPanelInt(NumPanel& panel, void (*build)(TagPath&)) {
     return 0;
 }
 
+void ArcCircPath(TagPath& p, char const* cls, unsigned long long clsKey, int tag,
+                 unsigned long long valueKey, char const* name) {
+    p.AddStep(clsKey, tag, valueKey, name);
+    p.m_name = name;
+    p.SetStringPath(cls, clsKey, name, valueKey);
+}
+
+void ArcCircSizePath(TagPath& p, char const* cls, unsigned long long clsKey, int sizeTag,
+                     unsigned long long setKey, int tag, unsigned long long valueKey,
+                     char const* name) {
+    p.AddStep(clsKey, sizeTag, setKey, "Size");
+    p.AddStep(setKey, tag, valueKey, name);
+    p.m_name = name;
+    p.SetStringPath(cls, clsKey, "Size", setKey, name, valueKey);
+}
+
 void ArcCircDepthTypePath(TagPath& p) {
-    p.AddStep(CsTool::c_skey, CsTool::e_DepthType, ec_2D3D::c_skey, "DepthType");
-    p.m_name = "DepthType";
-    p.SetStringPath("CsTool", CsTool::c_skey, "DepthType", ec_2D3D::c_skey);
+    ArcCircPath(p, "CsTool", CsTool::c_skey, CsTool::e_DepthType, ec_2D3D::c_skey, "DepthType");
+}
+
+void ArcCircAddModeRows(NumPanel& pan, s_PanGenHelper& gen, void (*modePath)(TagPath&),
+                        PanStrItems const& items) {
+    TagPath group;
+    pan.AddGroup(gen, group, false, "Tool", true);
+    TagPath mode;
+    modePath(mode);
+    pan.AddEnumControl(gen, mode, ENUM_CONTROL_TEXT, items, "", ConditionWrapper());
+}
+
+void ArcCircAddDepthRows(NumPanel& pan, s_PanGenHelper& gen, void (*depthPath)(TagPath&),
+                         double min) {
+    TagPath type;
+    ArcCircDepthTypePath(type);
+    PanStrItems items({"2D", "3D"});
+    pan.AddEnumControl(gen, type, ENUM_CONTROL_TEXT, items, "", ConditionWrapper());
+    TagPath depth;
+    depthPath(depth);
+    DblParamCell range(0.0, min, std::numeric_limits<double>::max());
+    ConditionWrapper when3D(ArcCircIntIs(&ArcCircDepthTypePath, 1));
+    pan.AddDblControl(gen, depth, UNIT_DIST, range, "Depth", when3D);
 }

@@ -50,59 +50,19 @@ void RegisterArcCircToolCells() {
 
 ArcTool::ArcTool() {
     AllocTags();
-    if (g_opt.m_obj != nullptr && Opt::e_ArcSize < g_opt.m_obj->TagCount()) {
-        BTag& opt = g_opt.m_obj->TagM(Opt::e_ArcSize);
-        if (opt.IsTag()) static_cast<Tag&>(TagM(e_TagSize)).ConnectOptRecur(static_cast<Tag&>(opt));
-    }
+    ArcCircLinkOpt(*this, e_TagSize, Opt::e_ArcSize);
 }
 
 ArcTool::~ArcTool() {
-    ResetArcHnds();
-}
-
-void ArcTool::AllocTags() {
-    if (TagCount() < CsTool::e_TagCount) CsTool::AllocTags();
-    if (TagCount() == e_TagMode) AddTag("Mode", new ec_TArcMode(e_Mode3Pnt));
-    if (TagCount() == e_TagSize) AddTag("Size", new ArcToolSize());
-}
-
-void ArcTool::DefaultTags() {
-    if (ArcToolSize* s = SizeM()) s->DefaultTags();
-    if (e_TagMode < TagCount())
-        if (int* m = TagM(e_TagMode).IntDirt()) *m = e_Mode3Pnt;
-    CsTool::DefaultTags();
-}
-
-int ArcTool::StatTagFind(char const* name) {
-    if (ArcCircSameName(name, "Size")) return e_TagSize;
-    if (ArcCircSameName(name, "Mode")) return e_TagMode;
-    return CsTool::StatTagFind(name);
-}
-
-int ArcTool::Mode() const {
-    return e_TagMode < TagCount() ? TagC(e_TagMode).Int() : -1;
-}
-
-ArcToolSize* ArcTool::SizeM() {
-    return ArcCircTagValue<ArcToolSize>(*this, e_TagSize);
-}
-
-ArcToolSize const* ArcTool::SizeC() const {
-    return ArcCircTagValue<ArcToolSize>(const_cast<ArcTool&>(*this), e_TagSize);
-}
-
-Tag& ArcTool::SizeTag(int sizeTag) {
-    return static_cast<Tag&>(SizeM()->TagM(sizeTag));
+    m_slot.Reset(*this);
 }
 
 double ArcTool::Radius() const {
-    ArcToolSize const* s = SizeC();
-    return s != nullptr ? ArcCircDbl(s->TagC(ArcToolSize::e_Radius)) : 0.0;
+    return ArcCircSizeDbl(SizeC(), ArcToolSize::e_Radius);
 }
 
 double ArcTool::Angle() const {
-    ArcToolSize const* s = SizeC();
-    return s != nullptr ? ArcCircDbl(s->TagC(ArcToolSize::e_Angle)) : 0.0;
+    return ArcCircSizeDbl(SizeC(), ArcToolSize::e_Angle);
 }
 
 bool ArcTool::IsValidArc() const {
@@ -135,42 +95,8 @@ void ArcTool::ChangeMode(int m) {
 
 // ---- Handles -----------------------------------------------------------------------------------
 
-Vec3<double> ArcTool::SlotPos(int s) const {
-    Hnd const* h = Slot(s);
-    return h != nullptr ? h->m_pos : Vec3<double>(0.0, 0.0, 0.0);
-}
-
-void ArcTool::SetSlotPos(int s, Vec3<double> const& p) {
-    if (Hnd* h = Slot(s)) h->m_pos = p;
-}
-
-void ArcTool::ResetArcHnds() {
-    for (SObject<Hnd>& h : m_slot) h.ResetObj();
-    ResetEmptyHnds();
-}
-
-void ArcTool::MakeHnd(int s, Vec3<double> const& p, int id, int flags) {
-    auto* h = new CsHnd(p, this, flags, id);
-    h->m_down = p;
-    m_slot[s].ResetObj();
-    m_slot[s].m_obj = h;
-    AddHnd(*h);
-}
-
-int ArcTool::ActiveSlot() const {
-    Hnd const* a = m_hnd.GetObj();
-    if (a == nullptr) return -1;
-    for (int s = 0; s < c_slotCount; ++s)
-        if (Slot(s) == a) return s;
-    return -1;
-}
-
-void ArcTool::SetActiveSlot(int s) {
-    if (Hnd* h = Slot(s)) m_hnd = SSlave<Hnd>(h);
-}
-
 void ArcTool::Reset() {
-    ResetArcHnds();
+    m_slot.Reset(*this);
     CsTool::Reset();
 }
 
@@ -189,7 +115,7 @@ void ArcTool::RefreshMode() {
     BTag& mode = TagM(e_TagMode);
     if (!mode.IsDirty()) return;
     mode.Refresh();
-    ResetArcHnds();
+    m_slot.Reset(*this);
     if (Phase() < 1) *TagM(e_Phase).IntM() = 1;
     CSys<double> cs;
     if (!CalcToolRCSys(cs)) return;
@@ -200,27 +126,24 @@ void ArcTool::RefreshMode() {
     int const count = m == e_ModeTan ? 7 : 4;
     for (int n = 0; n < count; ++n) {
         int const s = order[n];
-        MakeHnd(s, cs.origin, c_arctool_ids[m][s],
-                s == e_SlotCentre ? CsHnd::f_Pivot | CsHnd::f_Cross : 0);
+        m_slot.Make(*this, s, cs.origin, c_arctool_ids[m][s],
+                    s == e_SlotCentre ? CsHnd::f_Pivot | CsHnd::f_Cross : 0);
     }
-    auto pivotOn = [this](int s, int pivot) {
-        Slot(s)->SetConstr(new PivConstr(SSlave<Hnd>(Slot(pivot))));
-    };
     if (m == e_ModeAngle) {
-        pivotOn(e_SlotStart, e_SlotCentre);
-        pivotOn(e_SlotEnd, e_SlotCentre);
-        pivotOn(e_SlotMiddle, e_SlotCentre);
-        SetActiveSlot(e_SlotStart);
+        m_slot.Pivot(e_SlotStart, e_SlotCentre);
+        m_slot.Pivot(e_SlotEnd, e_SlotCentre);
+        m_slot.Pivot(e_SlotMiddle, e_SlotCentre);
+        m_slot.SetActive(*this, e_SlotStart);
     } else {
-        pivotOn(e_SlotStart, e_SlotEnd);
-        pivotOn(e_SlotEnd, e_SlotStart);
+        m_slot.Pivot(e_SlotStart, e_SlotEnd);
+        m_slot.Pivot(e_SlotEnd, e_SlotStart);
         if (m == e_ModeTan) {
-            pivotOn(e_SlotStartBehind, e_SlotStart);
-            pivotOn(e_SlotStartAhead, e_SlotStart);
-            pivotOn(e_SlotEndBehind, e_SlotEnd);
-            pivotOn(e_SlotEndAhead, e_SlotEnd);
+            m_slot.Pivot(e_SlotStartBehind, e_SlotStart);
+            m_slot.Pivot(e_SlotStartAhead, e_SlotStart);
+            m_slot.Pivot(e_SlotEndBehind, e_SlotEnd);
+            m_slot.Pivot(e_SlotEndAhead, e_SlotEnd);
         }
-        SetActiveSlot(e_SlotEnd);
+        m_slot.SetActive(*this, e_SlotEnd);
     }
     SizeTag(ArcToolSize::e_Radius).Dirty();
     SizeTag(ArcToolSize::e_Angle).Dirty();
@@ -236,13 +159,14 @@ void ArcTool::RefreshRadius() {
     double const R = Radius();
     double const A = Angle();
     Vec3<double> const start = cs.origin + cs.i.Unit() * R;
-    SetSlotPos(e_SlotStart, start);
-    Vec3<double> const centre = Slot(e_SlotCentre) != nullptr ? SlotPos(e_SlotCentre) : cs.origin;
+    m_slot.SetPos(e_SlotStart, start);
+    Vec3<double> const centre =
+        m_slot.Get(e_SlotCentre) != nullptr ? m_slot.Pos(e_SlotCentre) : cs.origin;
     auto onCircle = [&](int s, double a) {
-        if (Slot(s) == nullptr) return;
+        if (m_slot.Get(s) == nullptr) return;
         Vec3<double> p = start;
         cs.RotatePntACW(p, a);
-        SetSlotPos(s, centre + (p - centre).Unit() * R);
+        m_slot.SetPos(s, centre + (p - centre).Unit() * R);
     };
     onCircle(e_SlotMiddle, A / 2.0);
     onCircle(e_SlotEnd, A);
@@ -257,12 +181,12 @@ void ArcTool::RefreshAngle() {
     CSys<double> cs;
     if (!CalcToolRCSys(cs)) return;
     double const A = Angle();
-    Vec3<double> const start = SlotPos(e_SlotStart);
+    Vec3<double> const start = m_slot.Pos(e_SlotStart);
     auto turned = [&](int s, double a) {
-        if (Slot(s) == nullptr) return;
+        if (m_slot.Get(s) == nullptr) return;
         Vec3<double> p = start;
         cs.RotatePntACW(p, a);
-        SetSlotPos(s, p);
+        m_slot.SetPos(s, p);
     };
     switch (Mode()) {
     case e_ModeTan:
@@ -291,18 +215,18 @@ double ArcTool::AngleFrom3Pnt(Vec3<double> const& C, Vec3<double> const& A, Vec3
 void ArcTool::CenterFromHandles(Vec3<double> const& X) {
     CSys<double> cs;
     if (!CalcToolRCSys(cs)) return;
-    Hnd* centre = Slot(e_SlotCentre);
+    Hnd* centre = m_slot.Get(e_SlotCentre);
     if (centre == nullptr) return;
     Vec3<double> c;
     bool found = false;
     if (Mode() == e_ModeTan) {
         Ucs const* ucs = WorkUcsM();
         CSys<double> const work = ucs != nullptr ? ucs->m_cs : cs;
-        found = ArcCentreTangent(c, work, SlotPos(e_SlotStart), SlotPos(e_SlotEnd),
-                                 SlotPos(e_SlotStartAhead), SlotPos(e_SlotEndBehind), X);
+        found = ArcCentreTangent(c, work, m_slot.Pos(e_SlotStart), m_slot.Pos(e_SlotEnd),
+                                 m_slot.Pos(e_SlotStartAhead), m_slot.Pos(e_SlotEndBehind), X);
     } else {
-        found =
-            ArcCentre3Pnt(c, cs, SlotPos(e_SlotStart), SlotPos(e_SlotMiddle), SlotPos(e_SlotEnd));
+        found = ArcCentre3Pnt(c, cs, m_slot.Pos(e_SlotStart), m_slot.Pos(e_SlotMiddle),
+                              m_slot.Pos(e_SlotEnd));
     }
     if (!found) {
         centre->Disable();
@@ -316,11 +240,11 @@ void ArcTool::RefreshTangents() {
     CSys<double> cs;
     if (!CalcToolRCSys(cs)) return;
     s_ArcTangents t;
-    ArcTangentsFromSweep(t, cs, SlotPos(e_SlotStart), SlotPos(e_SlotEnd), Angle());
-    SetSlotPos(e_SlotStartBehind, t.startBehind);
-    SetSlotPos(e_SlotStartAhead, t.startAhead);
-    SetSlotPos(e_SlotEndAhead, t.endAhead);
-    SetSlotPos(e_SlotEndBehind, t.endBehind);
+    ArcTangentsFromSweep(t, cs, m_slot.Pos(e_SlotStart), m_slot.Pos(e_SlotEnd), Angle());
+    m_slot.SetPos(e_SlotStartBehind, t.startBehind);
+    m_slot.SetPos(e_SlotStartAhead, t.startAhead);
+    m_slot.SetPos(e_SlotEndAhead, t.endAhead);
+    m_slot.SetPos(e_SlotEndBehind, t.endBehind);
 }
 
 void ArcTool::RefreshTangents(SObject<Hnd> const& dragged, Vec3<double> const& X,
@@ -328,20 +252,20 @@ void ArcTool::RefreshTangents(SObject<Hnd> const& dragged, Vec3<double> const& X
     CSys<double> cs;
     if (!CalcToolRCSys(cs)) return;
     s_ArcTangents t;
-    t.startBehind = SlotPos(e_SlotStartBehind);
-    t.startAhead = SlotPos(e_SlotStartAhead);
-    t.endAhead = SlotPos(e_SlotEndAhead);
-    t.endBehind = SlotPos(e_SlotEndBehind);
+    t.startBehind = m_slot.Pos(e_SlotStartBehind);
+    t.startAhead = m_slot.Pos(e_SlotStartAhead);
+    t.endAhead = m_slot.Pos(e_SlotEndAhead);
+    t.endBehind = m_slot.Pos(e_SlotEndBehind);
     int const slots[4] = {e_SlotStartBehind, e_SlotStartAhead, e_SlotEndAhead, e_SlotEndBehind};
     bool place[4];
     for (int n = 0; n < 4; ++n)
-        place[n] = dragged.m_obj == nullptr || Slot(slots[n]) != dragged.m_obj;
+        place[n] = dragged.m_obj == nullptr || m_slot.Get(slots[n]) != dragged.m_obj;
     Vec3<double> const d =
-        ArcTangentsFromCorner(t, place, SlotPos(e_SlotStart), SlotPos(e_SlotEnd), X);
-    SetSlotPos(e_SlotStartBehind, t.startBehind);
-    SetSlotPos(e_SlotStartAhead, t.startAhead);
-    SetSlotPos(e_SlotEndAhead, t.endAhead);
-    SetSlotPos(e_SlotEndBehind, t.endBehind);
+        ArcTangentsFromCorner(t, place, m_slot.Pos(e_SlotStart), m_slot.Pos(e_SlotEnd), X);
+    m_slot.SetPos(e_SlotStartBehind, t.startBehind);
+    m_slot.SetPos(e_SlotStartAhead, t.startAhead);
+    m_slot.SetPos(e_SlotEndAhead, t.endAhead);
+    m_slot.SetPos(e_SlotEndBehind, t.endBehind);
     if (middleOut != nullptr) *middleOut = d;
 }
 
@@ -357,55 +281,55 @@ void ArcTool::FirstMouseClick(BEvent& event, Scene& scene) {
     CsTool::FirstMouseClick(event, scene);
     TagM(e_TagMode).Dirty();
     RefreshMode();
-    if (IsFix()) SetActiveSlot(e_SlotCentre);
+    if (IsFix()) m_slot.SetActive(*this, e_SlotCentre);
 }
 
 void ArcTool::NextMouseClick(BEvent& event, Scene& scene) {
     CsTool::NextMouseClick(event, scene);
     Vec3<double> const P = event.CalcSnapOut();
     auto putActive = [&](int s) {
-        if (Hnd* h = Slot(s)) {
+        if (Hnd* h = m_slot.Get(s)) {
             h->m_pos = P;
             h->m_down = P;
-            SetActiveSlot(s);
+            m_slot.SetActive(*this, s);
         }
     };
     switch (Mode()) {
     case e_Mode3Pnt: {
-        if (Slot(e_SlotStart) == nullptr || Slot(e_SlotEnd) == nullptr ||
-            Slot(e_SlotMiddle) == nullptr)
+        if (m_slot.Get(e_SlotStart) == nullptr || m_slot.Get(e_SlotEnd) == nullptr ||
+            m_slot.Get(e_SlotMiddle) == nullptr)
             break;
-        bool const se = ArcGeomCoincide(SlotPos(e_SlotStart), SlotPos(e_SlotEnd));
-        bool const sm = ArcGeomCoincide(SlotPos(e_SlotStart), SlotPos(e_SlotMiddle));
+        bool const se = ArcGeomCoincide(m_slot.Pos(e_SlotStart), m_slot.Pos(e_SlotEnd));
+        bool const sm = ArcGeomCoincide(m_slot.Pos(e_SlotStart), m_slot.Pos(e_SlotMiddle));
         if (!se && !sm) break;
         int const active = se ? e_SlotEnd : e_SlotMiddle;
         *TagM(e_Phase).IntM() = se && sm ? 1 : 2;
         putActive(active);
-        Vec3<double> const start = SlotPos(e_SlotStart);
-        if (SlotPos(e_SlotMiddle).Dist(start) > SlotPos(e_SlotEnd).Dist(start)) {
-            Hnd& e = *Slot(e_SlotEnd);
-            Hnd& m = *Slot(e_SlotMiddle);
+        Vec3<double> const start = m_slot.Pos(e_SlotStart);
+        if (m_slot.Pos(e_SlotMiddle).Dist(start) > m_slot.Pos(e_SlotEnd).Dist(start)) {
+            Hnd& e = *m_slot.Get(e_SlotEnd);
+            Hnd& m = *m_slot.Get(e_SlotMiddle);
             std::swap(e.m_pos, m.m_pos);
             std::swap(e.m_down, m.m_down);
-            SetActiveSlot(active == e_SlotEnd ? e_SlotMiddle : e_SlotEnd);
+            m_slot.SetActive(*this, active == e_SlotEnd ? e_SlotMiddle : e_SlotEnd);
         }
         break;
     }
     case e_ModeTan:
-        if (Phase() != 1 || Slot(e_SlotStart) == nullptr) break;
-        if (!ArcGeomCoincide(SlotPos(e_SlotStart), SlotPos(e_SlotEnd))) {
-            Vec3<double> const start = SlotPos(e_SlotStart);
-            putActive(start.Dist(P) <= start.Dist(SlotPos(e_SlotEnd)) ? e_SlotEndBehind
-                                                                      : e_SlotEndAhead);
+        if (Phase() != 1 || m_slot.Get(e_SlotStart) == nullptr) break;
+        if (!ArcGeomCoincide(m_slot.Pos(e_SlotStart), m_slot.Pos(e_SlotEnd))) {
+            Vec3<double> const start = m_slot.Pos(e_SlotStart);
+            putActive(start.Dist(P) <= start.Dist(m_slot.Pos(e_SlotEnd)) ? e_SlotEndBehind
+                                                                         : e_SlotEndAhead);
         } else {
             putActive(e_SlotEnd);
         }
         *TagM(e_Phase).IntM() = Phase() + 1;
         break;
     case e_ModeAngle:
-        if (Phase() != 1 || Slot(e_SlotStart) == nullptr) break;
-        if (ArcGeomCoincide(SlotPos(e_SlotStart), SlotPos(e_SlotEnd)) &&
-            ArcGeomCoincide(SlotPos(e_SlotCentre), SlotPos(e_SlotEnd))) {
+        if (Phase() != 1 || m_slot.Get(e_SlotStart) == nullptr) break;
+        if (ArcGeomCoincide(m_slot.Pos(e_SlotStart), m_slot.Pos(e_SlotEnd)) &&
+            ArcGeomCoincide(m_slot.Pos(e_SlotCentre), m_slot.Pos(e_SlotEnd))) {
             putActive(e_SlotEnd);
             putActive(e_SlotStart);
         } else {
@@ -426,7 +350,7 @@ int ArcTool::MouseMove(BEvent& event, Scene& scene) {
 }
 
 void ArcTool::ChangeActiveHnd() {
-    int const active = ActiveSlot();
+    int const active = m_slot.Active(*this);
     if (active < 0) return;
     int const phase = Phase();
     switch (Mode()) {
@@ -434,11 +358,11 @@ void ArcTool::ChangeActiveHnd() {
         if (phase == 2 &&
             (active == e_SlotStart || active == e_SlotEnd || active == e_SlotMiddle)) {
             CenterFromHandles(Vec3<double>(0.0, 0.0, 0.0));
-            Vec3<double> const c = SlotPos(e_SlotCentre);
-            ArcCircSetLinked(
-                SizeTag(ArcToolSize::e_Angle),
-                AngleFrom3Pnt(c, SlotPos(e_SlotStart), SlotPos(e_SlotMiddle), SlotPos(e_SlotEnd)));
-            ArcCircSetLinked(SizeTag(ArcToolSize::e_Radius), c.Dist(SlotPos(e_SlotStart)));
+            Vec3<double> const c = m_slot.Pos(e_SlotCentre);
+            ArcCircSetLinked(SizeTag(ArcToolSize::e_Angle),
+                             AngleFrom3Pnt(c, m_slot.Pos(e_SlotStart), m_slot.Pos(e_SlotMiddle),
+                                           m_slot.Pos(e_SlotEnd)));
+            ArcCircSetLinked(SizeTag(ArcToolSize::e_Radius), c.Dist(m_slot.Pos(e_SlotStart)));
         }
         break;
     case e_ModeTan:
@@ -451,32 +375,32 @@ void ArcTool::ChangeActiveHnd() {
     default:
         break;
     }
-    if (Slot(e_SlotCentre) != nullptr && Slot(e_SlotStart) != nullptr)
-        ToolCSysOriginIPntModif(SlotPos(e_SlotCentre), SlotPos(e_SlotStart));
+    if (m_slot.Get(e_SlotCentre) != nullptr && m_slot.Get(e_SlotStart) != nullptr)
+        ToolCSysOriginIPntModif(m_slot.Pos(e_SlotCentre), m_slot.Pos(e_SlotStart));
 }
 
 void ArcTool::ChangeTangentHnd(int active) {
-    Vec3<double> const S = SlotPos(e_SlotStart), E = SlotPos(e_SlotEnd);
+    Vec3<double> const S = m_slot.Pos(e_SlotStart), E = m_slot.Pos(e_SlotEnd);
     Vec3<double> X;
     bool corner = false;
     switch (active) {
     case e_SlotStart:
-        corner = completeIsoscelesTriangleC_AC(E, SlotPos(e_SlotEndBehind), S, X);
+        corner = completeIsoscelesTriangleC_AC(E, m_slot.Pos(e_SlotEndBehind), S, X);
         break;
     case e_SlotEnd:
-        corner = completeIsoscelesTriangleC_AC(S, SlotPos(e_SlotStartAhead), E, X);
+        corner = completeIsoscelesTriangleC_AC(S, m_slot.Pos(e_SlotStartAhead), E, X);
         break;
     case e_SlotStartBehind:
-        corner = completeIsoscelesTriangleC_CA(S, SlotPos(e_SlotStartBehind), E, X);
+        corner = completeIsoscelesTriangleC_CA(S, m_slot.Pos(e_SlotStartBehind), E, X);
         break;
     case e_SlotStartAhead:
-        corner = completeIsoscelesTriangleC_AC(S, SlotPos(e_SlotStartAhead), E, X);
+        corner = completeIsoscelesTriangleC_AC(S, m_slot.Pos(e_SlotStartAhead), E, X);
         break;
     case e_SlotEndBehind:
-        corner = completeIsoscelesTriangleC_AC(E, SlotPos(e_SlotEndBehind), S, X);
+        corner = completeIsoscelesTriangleC_AC(E, m_slot.Pos(e_SlotEndBehind), S, X);
         break;
     case e_SlotEndAhead:
-        corner = completeIsoscelesTriangleC_CA(E, SlotPos(e_SlotEndAhead), S, X);
+        corner = completeIsoscelesTriangleC_CA(E, m_slot.Pos(e_SlotEndAhead), S, X);
         break;
     default:
         break;
@@ -487,7 +411,7 @@ void ArcTool::ChangeTangentHnd(int active) {
     Vec3<double> d;
     RefreshTangents(m_slot[active], X, &d);
     CenterFromHandles(X);
-    Vec3<double> const c = SlotPos(e_SlotCentre);
+    Vec3<double> const c = m_slot.Pos(e_SlotCentre);
     double const R = c.Dist(S);
     ArcCircSetQuiet(SizeTag(ArcToolSize::e_Radius), R);
     if (R == 0.0) return;
@@ -496,14 +420,14 @@ void ArcTool::ChangeTangentHnd(int active) {
 }
 
 void ArcTool::ChangeAngleHnd(int active) {
-    Vec3<double> const c = SlotPos(e_SlotCentre);
+    Vec3<double> const c = m_slot.Pos(e_SlotCentre);
     if (active == e_SlotStart) {
         Tag& radius = SizeTag(ArcToolSize::e_Radius);
-        if (Phase() == 1) ArcCircSetQuiet(radius, c.Dist(SlotPos(e_SlotStart)));
+        if (Phase() == 1) ArcCircSetQuiet(radius, c.Dist(m_slot.Pos(e_SlotStart)));
         radius.GetDirt();
     }
     if (active == e_SlotMiddle) {
-        double r = c.Dist(SlotPos(e_SlotMiddle));
+        double r = c.Dist(m_slot.Pos(e_SlotMiddle));
         // A step of 0 (or none) leaves the radius as dragged; the rounding never overflows.
         if (StepOn() != 0) r = HVal::RoundToStep(r, StepDist());
         ArcCircSetDirt(SizeTag(ArcToolSize::e_Radius), r);
@@ -511,11 +435,11 @@ void ArcTool::ChangeAngleHnd(int active) {
     CSys<double> cs;
     if (active == e_SlotEnd && CalcToolRCSys(cs)) {
         Vec2<double> local;
-        cs.CalcPntWorldToCs(local, SlotPos(e_SlotEnd));
+        cs.CalcPntWorldToCs(local, m_slot.Pos(e_SlotEnd));
         // On the centre the end gives no direction: the sweep stays.
         if (local.Length() > c_zero_len)
             ArcCircSetDirt(SizeTag(ArcToolSize::e_Angle),
-                           cs.AngleAcwPntWorld(SlotPos(e_SlotEnd), Angle()));
+                           cs.AngleAcwPntWorld(m_slot.Pos(e_SlotEnd), Angle()));
     }
 }
 
@@ -538,19 +462,19 @@ void ArcTool::DrawHelpers(BaseViewport<double>& vp, bool showDist, bool showAngl
     Ucs const* ucs = WorkUcsM();
     CSys<double> const work = ucs != nullptr ? ucs->m_cs : cs;
     int const m = Mode();
-    Hnd const* centre = Slot(e_SlotCentre);
-    Hnd const* start = Slot(e_SlotStart);
-    Hnd const* end = Slot(e_SlotEnd);
+    Hnd const* centre = m_slot.Get(e_SlotCentre);
+    Hnd const* start = m_slot.Get(e_SlotStart);
+    Hnd const* end = m_slot.Get(e_SlotEnd);
     if (!vp.IsUcsSide(work)) {
-        if (m == e_ModeTan && Slot(e_SlotStartBehind) && Slot(e_SlotStartAhead) &&
-            Slot(e_SlotEndAhead) && Slot(e_SlotEndBehind)) {
-            vp.DRAW_LINE(SlotPos(e_SlotStartBehind), SlotPos(e_SlotStartAhead), e_ColHelper);
-            vp.DRAW_LINE(SlotPos(e_SlotEndAhead), SlotPos(e_SlotEndBehind), e_ColHelper);
+        if (m == e_ModeTan && m_slot.Get(e_SlotStartBehind) && m_slot.Get(e_SlotStartAhead) &&
+            m_slot.Get(e_SlotEndAhead) && m_slot.Get(e_SlotEndBehind)) {
+            vp.DRAW_LINE(m_slot.Pos(e_SlotStartBehind), m_slot.Pos(e_SlotStartAhead), e_ColHelper);
+            vp.DRAW_LINE(m_slot.Pos(e_SlotEndAhead), m_slot.Pos(e_SlotEndBehind), e_ColHelper);
         }
         if (m == e_ModeAngle && centre && start && end) {
             vp.DRAW_LINE(centre->m_pos, start->m_pos, e_ColTool);
             vp.DRAW_LINE(centre->m_pos, end->m_pos, e_ColHelper);
-            Hnd const* middle = Slot(e_SlotMiddle);
+            Hnd const* middle = m_slot.Get(e_SlotMiddle);
             double const step = StepDist();
             if (StepOn() != 0 && middle != nullptr && view != nullptr && step > 0.0) {
                 double const q = Radius() / step + 0.5;

@@ -15,18 +15,19 @@
 // The geometry of the handle updates is in ArcGeom.h. Host user-interface thread only.
 
 #include "base/SObject.h"
+#include "cell/EnumICell.h"
+#include "options/ArcToolSize.h"
+#include "tool/construct/ArcCircTags.h"
 #include "tool/construct/ArcGeom.h"
 #include "tool/construct/CsTool.h"
 
-class ArcToolSize;
 class NumPanel;
 struct s_PanGenHelper;
 
-class ArcTool : public CsTool {
+class ArcTool : public ArcCircModeSize<ArcToolSize, ec_TArcMode> {
     CELL_IDENTITY(CsTool, "ArcTool")
     static ArcTool* Create() { return new ArcTool(); }
 
-    enum e_Tag : int { e_TagMode = CsTool::e_TagCount, e_TagSize, e_TagEnd };
     enum e_Mode : int { e_Mode3Pnt = 0, e_ModeTan = 1, e_ModeAngle = 2, c_modeCount = 3 };
     // The handle slots; each holds its handle while the current mode uses it.
     enum e_Slot : int {
@@ -44,32 +45,26 @@ class ArcTool : public CsTool {
     // A radius or sweep at or below this (single-precision 1e-5) makes no arc.
     static constexpr double c_min_size = 9.999999747378752e-6;
 
-    SObject<Hnd> m_slot[c_slotCount];
+    ArcCircSlots<c_slotCount> m_slot;
 
     // The base, the tags, and "Size" linked both ways with the options' "ArcSize".
     ArcTool();
     ~ArcTool() override;
 
     // ---- Cell operations -----------------------------------------------------------------------
-    // Creates the tags that are missing: the base's first, then "Mode" and "Size".
-    void AllocTags() override;
-    // "Size", "Mode", then the base's defaults.
-    void DefaultTags() override;
     // Mode, radius and sweep refreshes when dirty and phased; then the base's refresh.
     void Refresh() override;
     // The legacy rows: the base's "But2d" (0), then the arc's older size names (1 to 4).
     static LegacyTagTable const s_legacyArcTool;
     LEGACY_TAG_TABLE(s_legacyArcTool)
-    // 15 "Mode", 16 "Size"; other names as the base.
-    static int StatTagFind(char const* name);
 
     // ---- Tool operations -----------------------------------------------------------------------
     // Deletes the handles, then the base reset.
     void Reset() override;
     // The base's drag, then the arc update from the moved handle; 8.
     int MouseMove(BEvent& event, Scene& scene) override;
-    bool IsPivotHnd() const override { return m_slot[e_SlotCentre].m_obj != nullptr; }
-    Hnd* PivotHnd() const override { return m_slot[e_SlotCentre].m_obj; }
+    bool IsPivotHnd() const override { return m_slot.Get(e_SlotCentre) != nullptr; }
+    Hnd* PivotHnd() const override { return m_slot.Get(e_SlotCentre); }
     void FirstMouseClick(BEvent& event, Scene& scene) override;
     void NextMouseClick(BEvent& event, Scene& scene) override;
 
@@ -83,11 +78,8 @@ class ArcTool : public CsTool {
     // ---- Result --------------------------------------------------------------------------------
     // Phased, with a radius and a sweep magnitude above 1e-5.
     bool IsValidArc() const;
-    int Mode() const;
     double Radius() const;
     double Angle() const;
-    ArcToolSize* SizeM();
-    ArcToolSize const* SizeC() const;
 
     // ---- Refreshes -----------------------------------------------------------------------------
     void RefreshMode();
@@ -121,16 +113,6 @@ class ArcTool : public CsTool {
     static void AddArcPanel(NumPanel& pan, s_PanGenHelper& gen, bool depth);
 
 private:
-    Hnd* Slot(int s) const { return m_slot[s].m_obj; }
-    Vec3<double> SlotPos(int s) const;
-    void SetSlotPos(int s, Vec3<double> const& p);
-    void ResetArcHnds();
-    // A handle of this tool in slot s at p.
-    void MakeHnd(int s, Vec3<double> const& p, int id, int flags);
-    // The slot holding the active handle; -1 when none or not one of the slots.
-    int ActiveSlot() const;
-    void SetActiveSlot(int s);
-    Tag& SizeTag(int sizeTag);
     void ChangeTangentHnd(int active);
     void ChangeAngleHnd(int active);
 };

@@ -41,22 +41,17 @@ constexpr s_LegacyTagDesc c_arcpanel_rows[] = {
 };
 
 void ArcPanelModePath(TagPath& p) {
-    p.AddStep(ArcTool::c_skey, ArcTool::e_TagMode, ec_TArcMode::c_skey, "Mode");
-    p.m_name = "Mode";
-    p.SetStringPath("ArcTool", ArcTool::c_skey, "Mode", ec_TArcMode::c_skey);
+    ArcCircPath(p, "ArcTool", ArcTool::c_skey, ArcTool::e_TagMode, ec_TArcMode::c_skey, "Mode");
 }
 
 void ArcPanelSizePath(TagPath& p, int tag, unsigned long long key, char const* name) {
-    p.AddStep(ArcTool::c_skey, ArcTool::e_TagSize, ArcToolSize::c_skey, "Size");
-    p.AddStep(ArcToolSize::c_skey, tag, key, name);
-    p.m_name = name;
-    p.SetStringPath("ArcTool", ArcTool::c_skey, "Size", ArcToolSize::c_skey, name, key);
+    ArcCircSizePath(p, "ArcTool", ArcTool::c_skey, ArcTool::e_TagSize, ArcToolSize::c_skey, tag,
+                    key, name);
 }
 
+// The arc reaches the base's depth through its own class.
 void ArcPanelDepthPath(TagPath& p) {
-    p.AddStep(ArcTool::c_skey, CsTool::e_Depth, DistCell::c_skey, "Depth");
-    p.m_name = "Depth";
-    p.SetStringPath("ArcTool", ArcTool::c_skey, "Depth", DistCell::c_skey);
+    ArcCircPath(p, "ArcTool", ArcTool::c_skey, CsTool::e_Depth, DistCell::c_skey, "Depth");
 }
 
 } // namespace
@@ -66,14 +61,7 @@ LegacyTagTable const ArcTool::s_legacyArcTool{&CsTool::s_legacy, c_arcpanel_rows
 
 void ArcTool::AddArcPanel(NumPanel& pan, s_PanGenHelper& gen, bool depth) {
     double const big = std::numeric_limits<double>::max();
-    TagPath group;
-    pan.AddGroup(gen, group, false, "Tool", true);
-    {
-        TagPath mode;
-        ArcPanelModePath(mode);
-        PanStrItems items({"3 point", "Tangent", "Angle"});
-        pan.AddEnumControl(gen, mode, ENUM_CONTROL_TEXT, items, "", ConditionWrapper());
-    }
+    ArcCircAddModeRows(pan, gen, &ArcPanelModePath, PanStrItems({"3 point", "Tangent", "Angle"}));
     {
         TagPath radius;
         ArcPanelSizePath(radius, ArcToolSize::e_Radius, DistCell::c_skey, "Radius");
@@ -86,16 +74,5 @@ void ArcTool::AddArcPanel(NumPanel& pan, s_PanGenHelper& gen, bool depth) {
         DblParamCell range(0.0, -big, big);
         pan.AddDblControl(gen, angle, UNIT_ANGLE, range, "Angle", ConditionWrapper());
     }
-    if (!depth) return;
-    {
-        TagPath type;
-        ArcCircDepthTypePath(type);
-        PanStrItems items({"2D", "3D"});
-        pan.AddEnumControl(gen, type, ENUM_CONTROL_TEXT, items, "", ConditionWrapper());
-    }
-    TagPath depthPath;
-    ArcPanelDepthPath(depthPath);
-    DblParamCell range(0.0, 0.0, big);
-    ConditionWrapper when3D(ArcCircIntIs(&ArcCircDepthTypePath, 1));
-    pan.AddDblControl(gen, depthPath, UNIT_DIST, range, "Depth", when3D);
+    if (depth) ArcCircAddDepthRows(pan, gen, &ArcPanelDepthPath, 0.0);
 }

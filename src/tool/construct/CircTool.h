@@ -15,17 +15,18 @@
 // Host user-interface thread only.
 
 #include "base/SObject.h"
+#include "cell/EnumICell.h"
+#include "options/CircToolSize.h"
+#include "tool/construct/ArcCircTags.h"
 #include "tool/construct/CsTool.h"
 
-class CircToolSize;
 class NumPanel;
 struct s_PanGenHelper;
 
-class CircTool : public CsTool {
+class CircTool : public ArcCircModeSize<CircToolSize, ec_TCirMode> {
     CELL_IDENTITY(CsTool, "CircTool")
     static CircTool* Create() { return new CircTool(); }
 
-    enum e_Tag : int { e_TagMode = CsTool::e_TagCount, e_TagSize, e_TagEnd };
     enum e_Mode : int {
         e_ModeRadius = 0,
         e_ModeDiam = 1,
@@ -50,32 +51,26 @@ class CircTool : public CsTool {
     // The second-radius point's marker flag.
     static constexpr int c_flag_marker = 0x4;
 
-    SObject<Hnd> m_slot[c_slotCount];
+    ArcCircSlots<c_slotCount> m_slot;
 
     // The base, the tags, and "Size" linked both ways with the options' "CircSize".
     CircTool();
     ~CircTool() override;
 
     // ---- Cell operations -----------------------------------------------------------------------
-    // Creates the tags that are missing: the base's first, then "Mode" and "Size".
-    void AllocTags() override;
-    // "Size", "Mode" (marked dirty), then the base's defaults.
-    void DefaultTags() override;
     // Mode and radius refreshes when dirty and phased, a moved frame taken up; the base's refresh.
     void Refresh() override;
     // The legacy rows: the base's "But2d" (0), then the circle's older radius and depth names
     // (1 to 4).
     static LegacyTagTable const s_legacyCircTool;
     LEGACY_TAG_TABLE(s_legacyCircTool)
-    // 15 "Mode", 16 "Size"; other names as the base.
-    static int StatTagFind(char const* name);
 
     // ---- Tool operations -----------------------------------------------------------------------
     void Reset() override;
     // The base's drag; unless a screen button holds the pointer, the shape update; 8.
     int MouseMove(BEvent& event, Scene& scene) override;
-    bool IsPivotHnd() const override { return m_slot[e_SlotCentre].m_obj != nullptr; }
-    Hnd* PivotHnd() const override { return m_slot[e_SlotCentre].m_obj; }
+    bool IsPivotHnd() const override { return m_slot.Get(e_SlotCentre) != nullptr; }
+    Hnd* PivotHnd() const override { return m_slot.Get(e_SlotCentre); }
     void FirstMouseClick(BEvent& event, Scene& scene) override;
     void NextMouseClick(BEvent& event, Scene& scene) override;
 
@@ -88,11 +83,8 @@ class CircTool : public CsTool {
     void ChangeMode(int m);
 
     // ---- Result --------------------------------------------------------------------------------
-    int Mode() const;
     double RadiusA() const;
     double RadiusB() const;
-    CircToolSize* SizeM();
-    CircToolSize const* SizeC() const;
     // The values for the host panels, null where they do not apply: "RadiusA" while phased,
     // "RadiusB" while phased and elliptic, the depth while phased, 3D and not 0.
     double* RadiusA_MP();
@@ -119,16 +111,6 @@ class CircTool : public CsTool {
     static void AddCircPanel(NumPanel& pan, s_PanGenHelper& gen, bool depth);
 
 private:
-    Hnd* Slot(int s) const { return m_slot[s].m_obj; }
-    Vec3<double> SlotPos(int s) const;
-    // Position and grab position.
-    void PutSlot(int s, Vec3<double> const& p);
-    void ResetCircHnds();
-    void MakeHnd(int s, Vec3<double> const& p, int id, int flags);
-    int ActiveSlot() const;
-    void SetActiveSlot(int s);
-    bool Coincide(int a, int b) const;
-    Tag& SizeTag(int sizeTag);
     // The centre moved to c, and the tool origin with it.
     void MoveCentre(Vec3<double> const& c);
 };

@@ -44,23 +44,16 @@ constexpr s_LegacyTagDesc c_circpanel_rows[] = {
 };
 
 void CircPanelModePath(TagPath& p) {
-    p.AddStep(CircTool::c_skey, CircTool::e_TagMode, ec_TCirMode::c_skey, "Mode");
-    p.m_name = "Mode";
-    p.SetStringPath("CircTool", CircTool::c_skey, "Mode", ec_TCirMode::c_skey);
+    ArcCircPath(p, "CircTool", CircTool::c_skey, CircTool::e_TagMode, ec_TCirMode::c_skey, "Mode");
 }
 
 void CircPanelRadiusPath(TagPath& p, int tag, char const* name) {
-    p.AddStep(CircTool::c_skey, CircTool::e_TagSize, CircToolSize::c_skey, "Size");
-    p.AddStep(CircToolSize::c_skey, tag, DistCell::c_skey, name);
-    p.m_name = name;
-    p.SetStringPath("CircTool", CircTool::c_skey, "Size", CircToolSize::c_skey, name,
-                    DistCell::c_skey);
+    ArcCircSizePath(p, "CircTool", CircTool::c_skey, CircTool::e_TagSize, CircToolSize::c_skey, tag,
+                    DistCell::c_skey, name);
 }
 
 void CircPanelDepthPath(TagPath& p) {
-    p.AddStep(CsTool::c_skey, CsTool::e_Depth, DistCell::c_skey, "Depth");
-    p.m_name = "Depth";
-    p.SetStringPath("CsTool", CsTool::c_skey, "Depth", DistCell::c_skey);
+    ArcCircPath(p, "CsTool", CsTool::c_skey, CsTool::e_Depth, DistCell::c_skey, "Depth");
 }
 
 } // namespace
@@ -70,14 +63,8 @@ LegacyTagTable const CircTool::s_legacyCircTool{&CsTool::s_legacy, c_circpanel_r
 
 void CircTool::AddCircPanel(NumPanel& pan, s_PanGenHelper& gen, bool depth) {
     double const big = std::numeric_limits<double>::max();
-    TagPath group;
-    pan.AddGroup(gen, group, false, "Tool", true);
-    {
-        TagPath mode;
-        CircPanelModePath(mode);
-        PanStrItems items({"Radius", "Diameter", "3 points", "Elliptic"});
-        pan.AddEnumControl(gen, mode, ENUM_CONTROL_TEXT, items, "", ConditionWrapper());
-    }
+    ArcCircAddModeRows(pan, gen, &CircPanelModePath,
+                       PanStrItems({"Radius", "Diameter", "3 points", "Elliptic"}));
     DblParamCell radiusRange(0.0, 0.0, big);
     {
         TagPath a;
@@ -90,16 +77,5 @@ void CircTool::AddCircPanel(NumPanel& pan, s_PanGenHelper& gen, bool depth) {
         ConditionWrapper whenElliptic(ArcCircIntIs(&CircPanelModePath, e_ModeElps));
         pan.AddDblControl(gen, b, UNIT_DIST, radiusRange, "Radius B", whenElliptic);
     }
-    if (!depth) return;
-    {
-        TagPath type;
-        ArcCircDepthTypePath(type);
-        PanStrItems items({"2D", "3D"});
-        pan.AddEnumControl(gen, type, ENUM_CONTROL_TEXT, items, "", ConditionWrapper());
-    }
-    TagPath depthPath;
-    CircPanelDepthPath(depthPath);
-    DblParamCell range(0.0, -big, big);
-    ConditionWrapper when3D(ArcCircIntIs(&ArcCircDepthTypePath, 1));
-    pan.AddDblControl(gen, depthPath, UNIT_DIST, range, "Depth", when3D);
+    if (depth) ArcCircAddDepthRows(pan, gen, &CircPanelDepthPath, -big);
 }
