@@ -10,6 +10,7 @@
 #include "scene/Ucs.h"
 #include "scene/Wrap.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -183,10 +184,11 @@ int BTool::Handle(BEvent& event, Vec3<double>& pos, int /*i*/) {
     Hnd const* a = m_hnd.GetObj();
     if (a == nullptr) return 0;
     pos = event.EventRay().origin;
-    // Handles that must win every pick carry the largest int as priority; the host index then
-    // stays there instead of wrapping to a negative index. A negative priority reports 0.
-    if (a->m_priority < 0) return 0;
-    return a->m_priority == INT_MAX ? INT_MAX : a->m_priority + 1;
+    // The host takes priority + 1 as the handle's index: computed wide and held to 1 ..
+    // INT_MAX, so the largest priority (2147483647, which tools give the handle that must win)
+    // never wraps to a negative index, and an index is never 0 (no handle) while one is active.
+    long long const index = static_cast<long long>(a->m_priority) + 1;
+    return static_cast<int>(std::clamp<long long>(index, 1, INT_MAX));
 }
 
 // ---- UcsTool ------------------------------------------------------------------------------------

@@ -154,7 +154,8 @@ class BTool : public Tool {
     int ResetEmptyHnds();
     // The host handle protocol: the handle count (the list's length while a handle is active
     // and no tool button is pressed, else 1) and a handle's position (the event ray's origin
-    // while a handle is active, answering its priority + 1; else 0, pos untouched).
+    // while a handle is active, answering its priority + 1 held to 1 .. INT_MAX; else 0, pos
+    // untouched).
     int HndCount() const;
     int Handle(BEvent& event, Vec3<double>& pos, int i);
     // Appends a reference to a handle (the list grows by 16 entries at a time).
