@@ -1,27 +1,18 @@
 #pragma once
 
-// The arc and circle tools under test: the options tree with the work plane in its automatic
-// mode, a snapping engine over a unit square face in z = 0 that the scene serves to the tools,
-// and presses, drags and releases in an orthographic view looking down -z, whose automatic work
-// plane is z = 0, and in a perspective view looking down onto the ground plane y = 0 from above
-// and aside. Tests give points as plane coordinates (u, v), which At turns into the world point
-// of the current view's plane, and click away from the square so that nothing snaps elsewhere.
+// The arc and circle tools under test, in the construction tools' fixture (the options tree with
+// the work plane in its automatic mode, a snapping engine over a unit square face in z = 0 that
+// the scene serves to the tools), with presses, drags and releases in an orthographic view
+// looking down -z, whose automatic work plane is z = 0, and in a perspective view looking down
+// onto the ground plane y = 0 from above and aside. Tests give points as plane coordinates (u, v),
+// which At turns into the world point of the current view's plane, and click away from the square
+// so that nothing snaps elsewhere.
 
-#include "../../scene/OptTreeKit.h"
-#include "../../scene/SceneKit.h"
-#include "../../snap/SnapCoreKit.h"
-
+#include "CsToolKit.h"
 #include "RecordingViewport.h"
 
-#include "options/Opt.h"
-#include "options/SnapOpt.h"
-#include "snap/CSnap.h"
-#include "tool/ConstrKinds.h"
-#include "tool/PointTool.h"
-#include "tool/UcsSnapPick.h"
 #include "tool/construct/ArcTool.h"
 #include "tool/construct/CircTool.h"
-#include "tool/construct/CsTool.h"
 
 #include <gtest/gtest.h>
 
@@ -55,46 +46,14 @@ public:
 // The view a gesture is made in.
 enum class ArcCircView { Top, Persp };
 
-class ArcCircFixture : public ::testing::Test {
+class ArcCircFixture : public CsToolFixture {
 protected:
-    CurveMemElements m_mem;
-    SNAP_OPTIONS m_opts = SnapCoreOptions();
-    std::unique_ptr<KitScene> m_scene;
-    std::unique_ptr<CSnap> m_snap;
-    SnapCoreEvent m_ev;
-    bool (*m_savedPick)(Ucs&, BEvent const&, Scene&) = nullptr;
     ArcCircView m_view = ArcCircView::Top;
 
     void SetUp() override {
-        OptTreeUp(+[] {
-            RegisterConstrCells();
-            RegisterToolCells();
-            RegisterCsToolCells();
-            RegisterArcCircToolCells();
-        });
-        *Snap()->TagM(SnapOpt::e_Mode).IntDirt() = Ucs::e_ModeAuto;
-        m_savedPick = Ucs::s_pickUcs;
-        InstallUcsSnapPick();
-        int const a = m_mem.AddVertex({0, 0, 0});
-        int const b = m_mem.AddVertex({1, 0, 0});
-        int const c = m_mem.AddVertex({1, 1, 0});
-        int const d = m_mem.AddVertex({0, 1, 0});
-        m_mem.AddPolygon(MemElements::e_Face, {a, b, c, d});
-        m_mem.Load();
-        m_opts.snap_pixels = 2;
-        m_scene = std::make_unique<KitScene>();
-        m_snap = std::make_unique<CSnap>(m_mem, m_opts, m_scene.get());
-        m_snap->Alloc(e_AllocCurs | e_AllocPolys);
-        m_scene->m_snap = SSlave<CSnap>(m_snap.get());
+        CsToolFixture::SetUp();
+        RegisterArcCircToolCells();
     }
-    void TearDown() override {
-        m_snap.reset();
-        m_scene.reset();
-        Ucs::s_pickUcs = m_savedPick;
-        OptTreeDown();
-    }
-
-    static SnapOpt* Snap() { return g_opt.m_obj->TagAs<SnapOpt>(Opt::e_SnapData); }
 
     // The world point of the plane coordinates (u, v) in the current view's work plane.
     SCV3 At(double u, double v) const {
@@ -146,9 +105,7 @@ protected:
 
 // Whether two points lie within tol of each other.
 inline ::testing::AssertionResult ArcCircNear(SCV3 const& a, SCV3 const& b, double tol = 1e-7) {
-    if (a.Dist(b) <= tol) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs ("
-                                         << b.x << ", " << b.y << ", " << b.z << ")";
+    return CsNear(a, b, tol);
 }
 
 // The two views, for tests run in both.
