@@ -12,6 +12,11 @@
 // and the tangent at the end, with editable tangent handles at both ends) and angle (centre,
 // start, end direction; the sweep may exceed a full turn).
 //
+// Where the handles give no centre (coinciding handles, three handles on one line, a tangent
+// corner on an end point) the centre handle is disabled and keeps its place; where the tangent
+// handles give no corner (a handle on its end point, parallel tangents) the tangents and the
+// centre stay as they were. A step distance of 0 rounds nothing.
+//
 // The geometry of the handle updates is in ArcGeom.h. Host user-interface thread only.
 
 #include "base/SObject.h"

@@ -12,6 +12,8 @@
 // Four modes ("Mode"): radius (centre, a point on the circle), diameter (its two ends), three
 // points on the circle, and elliptic (centre, end of the first radius, second radius along Y).
 //
+// Three points on one line have no circle through them: the centre then stays where it was.
+//
 // Host user-interface thread only.
 
 #include "base/SObject.h"

@@ -6,12 +6,14 @@
 
 #include "ArcCircKit.h"
 
+#include "cell/EnumICell.h"
 #include "cell/LegacyTag.h"
 #include "cell/ValueCells.h"
 #include "options/CircToolSize.h"
 #include "tool/construct/ArcCircTags.h"
 
 #include <climits>
+#include <string>
 #include <cmath>
 #include <vector>
 
@@ -296,5 +298,74 @@ TEST_F(ArcCircFixture, CircTagsAndOlderNames) {
         tool.AllocLegacyTag(i, out);
         ASSERT_NE(out.m_obj, nullptr) << i;
         EXPECT_STREQ(out.m_obj->m_name.Str(), names[i]);
+    }
+}
+
+TEST_F(ArcCircFixture, ModeButtonsAndTheLinkedModeOption) {
+    // Each tool's mode buttons go to the bottom screen group, bound to "Mode"; the mode follows
+    // the option tag it is linked with.
+    HCell options;
+    Tag& arcMode = options.AddTag("ArcMode", new ec_TArcMode(2));
+    Tag& circMode = options.AddTag("CircMode", new ec_TCirMode(1));
+    struct Case {
+        char const* tool;
+        std::vector<std::string> names;
+    };
+    ArcTool arc;
+    arc.IniMode(arcMode, true, true);
+    EXPECT_EQ(arc.Mode(), ArcTool::e_ModeAngle) << "the tool takes the option's value";
+    CircTool circ;
+    circ.IniMode(circMode, true);
+    EXPECT_EQ(circ.Mode(), CircTool::e_ModeDiam);
+    Case const cases[] = {{"arc", {"3pnt", "tan", "angle", "Spiral"}},
+                          {"circle", {"Rad", "Diam", "3pnt", "Elps"}}};
+    ButGroup<double>* groups[] = {arc.m_scrButs.m_bottom.GetObj(),
+                                  circ.m_scrButs.m_bottom.GetObj()};
+    for (int n = 0; n < 2; ++n) {
+        SCOPED_TRACE(cases[n].tool);
+        ASSERT_NE(groups[n], nullptr);
+        ASSERT_EQ(groups[n]->Length(), static_cast<int>(cases[n].names.size()));
+        for (int b = 0; b < groups[n]->Length(); ++b)
+            EXPECT_STREQ((*groups[n])[b]->m_name.Str(), cases[n].names[b].c_str());
+    }
+    // Without the button flag no buttons are made; the arc's spiral switch needs both flags.
+    ArcTool plain;
+    plain.IniMode(arcMode, false, true);
+    EXPECT_EQ(plain.m_scrButs.m_bottom.GetObj()->Length(), 0);
+    ArcTool noSpiral;
+    noSpiral.IniMode(arcMode, true, false);
+    EXPECT_EQ(noSpiral.m_scrButs.m_bottom.GetObj()->Length(), 3);
+}
+
+TEST_P(ArcCircViews, ArcAndCircleDottedPreviews) {
+    ArcTool arc;
+    Press(arc, At(10, 10));
+    Drag(arc, At(12, 10));
+    Release(arc);
+    Press(arc, At(12, 10));
+    Drag(arc, At(11, 11));
+    Release(arc);
+    CircTool circ;
+    Press(circ, At(10, 10));
+    Drag(circ, At(12, 10));
+    Release(circ);
+    // Dotted: only dots, on the circle of the shape, none of them a line.
+    for (int n = 0; n < 2; ++n) {
+        ArcCircViewport vp;
+        SCV3 centre;
+        double r = 0;
+        if (n == 0) {
+            arc.DrawArc(vp, e_ColHelper, true);
+            centre = At(11, 10);
+            r = 1;
+        } else {
+            circ.DrawCirc(vp, e_ColHelper, true);
+            centre = At(10, 10);
+            r = 2;
+        }
+        EXPECT_EQ(vp.Count(ArcCircViewport::Line), 0);
+        std::vector<ArcCircViewport::Call> const dots = vp.CallsOf(ArcCircViewport::Pnt);
+        EXPECT_GT(dots.size(), 8u);
+        for (auto const& d : dots) EXPECT_NEAR(d.a.Dist(centre), r, 1e-6);
     }
 }
