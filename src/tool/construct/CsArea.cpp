@@ -40,14 +40,11 @@ Hnd* CsArea::AnchorHnd() {
 }
 
 CsTool* CsArea::ToolM() const {
-    Cell const* tag = Parent();
-    Cell const* owner = tag != nullptr ? tag->Parent() : nullptr;
-    return dynamic_cast<CsTool*>(const_cast<Cell*>(owner));
+    return CsTool::ModuleOwner(*this);
 }
 
 Tag* CsArea::Target(int index) const {
-    BTag const& t = TagC(index);
-    return t.IsExTag() ? static_cast<ExTag const&>(t).m_target.GetObj() : nullptr;
+    return CsTool::ExTagTarget(TagC(index));
 }
 
 bool CsArea::IsTargetOn(int index) const {
@@ -56,15 +53,11 @@ bool CsArea::IsTargetOn(int index) const {
 }
 
 void CsArea::SetPol(Tag& tag) {
-    auto& ex = static_cast<ExTag&>(TagM(e_Pol));
-    if (ex.m_target.GetObj() != nullptr) ex.ReleaseTag();
-    ex.SetTag(tag);
+    CsTool::BindExTag(TagM(e_Pol), tag);
 }
 
 void CsArea::SetObj(Tag& tag) {
-    auto& ex = static_cast<ExTag&>(TagM(e_Obj));
-    if (ex.m_target.GetObj() != nullptr) ex.ReleaseTag();
-    ex.SetTag(tag);
+    CsTool::BindExTag(TagM(e_Obj), tag);
 }
 
 bool CsArea::IsPick() const {

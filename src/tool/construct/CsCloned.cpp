@@ -22,9 +22,7 @@ void CsCloned::DefaultTags() {
 }
 
 CsTool* CsCloned::ToolM() const {
-    Cell const* tag = Parent();
-    Cell const* owner = tag != nullptr ? tag->Parent() : nullptr;
-    return dynamic_cast<CsTool*>(const_cast<Cell*>(owner));
+    return CsTool::ModuleOwner(*this);
 }
 
 void CsCloned::Refresh() {

@@ -143,9 +143,26 @@ CsCloned const* CsTool::CloneC() const {
     return const_cast<CsTool*>(this)->CloneM();
 }
 
+Tag* CsTool::ExTagTarget(BTag const& ex) {
+    return ex.IsExTag() ? static_cast<ExTag const&>(ex).m_target.GetObj() : nullptr;
+}
+
 Tag* CsTool::ExTagTarget(int index) const {
-    if (index < 0 || index >= TagCount() || !TagC(index).IsExTag()) return nullptr;
-    return static_cast<ExTag const&>(TagC(index)).m_target.GetObj();
+    if (index < 0 || index >= TagCount()) return nullptr;
+    return ExTagTarget(TagC(index));
+}
+
+void CsTool::BindExTag(BTag& ex, Tag& target) {
+    if (!ex.IsExTag()) return;
+    auto& e = static_cast<ExTag&>(ex);
+    if (e.m_target.GetObj() != nullptr) e.ReleaseTag();
+    e.SetTag(target);
+}
+
+CsTool* CsTool::ModuleOwner(Cell const& module) {
+    Cell const* tag = module.Parent();
+    Cell const* owner = tag != nullptr ? tag->Parent() : nullptr;
+    return dynamic_cast<CsTool*>(const_cast<Cell*>(owner));
 }
 
 int CsTool::StepOn() const {
@@ -301,24 +318,33 @@ void CsTool::ReconstructUcs(CSys<double> const& frame) {
     DirtyToolCsys();
 }
 
-double* CsTool::ConvHndPosUCStoLW(double const* p) const {
+namespace {
+
+// One position of three doubles through the work plane's frame (none: unchanged) into buf.
+double* CsToolConvPos(double* buf, double const* p, Ucs const* w, bool toWorld) {
     if (p == nullptr) return nullptr;
-    Vec3<double> out(p[0], p[1], p[2]);
-    if (Ucs const* w = WorkUcsC()) w->m_cs.CalcPntCsToWorld(out, Vec3<double>(p[0], p[1], p[2]));
-    s_csToolConvUcsToLw[0] = out.x;
-    s_csToolConvUcsToLw[1] = out.y;
-    s_csToolConvUcsToLw[2] = out.z;
-    return s_csToolConvUcsToLw;
+    Vec3<double> const in(p[0], p[1], p[2]);
+    Vec3<double> out = in;
+    if (w != nullptr) {
+        if (toWorld)
+            w->m_cs.CalcPntCsToWorld(out, in);
+        else
+            w->m_cs.CalcPntWorldToCs(out, in);
+    }
+    buf[0] = out.x;
+    buf[1] = out.y;
+    buf[2] = out.z;
+    return buf;
+}
+
+} // namespace
+
+double* CsTool::ConvHndPosUCStoLW(double const* p) const {
+    return CsToolConvPos(s_csToolConvUcsToLw, p, WorkUcsC(), true);
 }
 
 double* CsTool::ConvHndPosLWtoUCS(double const* p) const {
-    if (p == nullptr) return nullptr;
-    Vec3<double> out(p[0], p[1], p[2]);
-    if (Ucs const* w = WorkUcsC()) w->m_cs.CalcPntWorldToCs(out, Vec3<double>(p[0], p[1], p[2]));
-    s_csToolConvLwToUcs[0] = out.x;
-    s_csToolConvLwToUcs[1] = out.y;
-    s_csToolConvLwToUcs[2] = out.z;
-    return s_csToolConvLwToUcs;
+    return CsToolConvPos(s_csToolConvLwToUcs, p, WorkUcsC(), false);
 }
 
 // ---- State and handles -------------------------------------------------------------------------
@@ -335,10 +361,7 @@ void CsTool::SetDepthHndActive() {
 // ---- Buttons and bindings ----------------------------------------------------------------------
 
 void CsTool::BindExTag(int index, Tag& target) {
-    if (index < 0 || index >= TagCount() || !TagM(index).IsExTag()) return;
-    auto& ex = static_cast<ExTag&>(TagM(index));
-    if (ex.m_target.GetObj() != nullptr) ex.ReleaseTag();
-    ex.SetTag(target);
+    if (index >= 0 && index < TagCount()) BindExTag(TagM(index), target);
 }
 
 void CsTool::IniFix(Tag& option) {

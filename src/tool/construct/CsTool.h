@@ -231,8 +231,21 @@ protected:
     void RefreshButBox();
     // Binds an external tag of the tool to target (releasing an old binding first).
     void BindExTag(int index, Tag& target);
-    // The tag that an external tag refers to; null when unbound.
+    // The tag that an external tag of the tool refers to; null when unbound.
     Tag* ExTagTarget(int index) const;
+
+public:
+    // ---- Helpers shared with the modules -------------------------------------------------------
+    // Binds the external tag ex to target, releasing an earlier binding first; nothing when ex
+    // is not an external tag.
+    static void BindExTag(BTag& ex, Tag& target);
+    // The tag that the external tag ex refers to; null when unbound or not an external tag.
+    static Tag* ExTagTarget(BTag const& ex);
+    // The construction tool whose tag holds module (the module's parent is the tag, the tag's
+    // owner the tool); null when there is none.
+    static CsTool* ModuleOwner(Cell const& module);
+
+protected:
     // Remembers the event of a mouse call for drawing.
     void KeepEvent(BEvent& event);
 
