@@ -13,8 +13,8 @@
 #include "tool/construct/ArcCircTags.h"
 
 #include <climits>
-#include <string>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -349,9 +349,11 @@ TEST_P(ArcCircViews, ArcAndCircleDottedPreviews) {
     Press(circ, At(10, 10));
     Drag(circ, At(12, 10));
     Release(circ);
-    // Dotted: only dots, on the circle of the shape, none of them a line.
+    // Dotted: only dots, on the circle of the shape, none of them a line; at a hundredth of a
+    // unit per pixel dots 5 pixels apart are many.
     for (int n = 0; n < 2; ++n) {
         ArcCircViewport vp;
+        vp.m_pixSize = 0.01;
         SCV3 centre;
         double r = 0;
         if (n == 0) {
@@ -365,7 +367,7 @@ TEST_P(ArcCircViews, ArcAndCircleDottedPreviews) {
         }
         EXPECT_EQ(vp.Count(ArcCircViewport::Line), 0);
         std::vector<ArcCircViewport::Call> const dots = vp.CallsOf(ArcCircViewport::Pnt);
-        EXPECT_GT(dots.size(), 8u);
+        EXPECT_GT(dots.size(), 50u);
         for (auto const& d : dots) EXPECT_NEAR(d.a.Dist(centre), r, 1e-6);
     }
 }
