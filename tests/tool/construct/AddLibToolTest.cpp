@@ -422,13 +422,7 @@ TEST_F(AddLibToolTest, TheButtonBoxFramesTheLayerInTheWorkPlane) {
 
 TEST_F(AddLibToolTest, GuidesFollowThePickInProgress) {
     using Rec = RecordingViewport<double, Viewport>;
-    auto view = [] {
-        auto vp = std::make_unique<Rec>();
-        vp->m_axis = static_cast<e_PAxis>(2);
-        vp->m_pixSize = 0.01;
-        vp->m_frame.AllocRCSysInLeft(2);
-        return vp;
-    };
+    auto view = [] { return CsAxisView(); };
     {
         auto vp = view();
         m_tool.ChangeMode(3);

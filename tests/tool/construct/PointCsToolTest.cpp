@@ -95,10 +95,8 @@ TEST_F(PointCsToolTest, WithoutADirectionOnlyTheOriginAndNoLine) {
         PointCsTool t(dir ? e_PointCsDir : e_PointCsNone);
         PressOrtho(t, 2, SCV3(1, 1, 0));
         EXPECT_EQ(t.m_dirHnd.m_obj != nullptr, dir);
-        Rec vp;
-        vp.m_axis = static_cast<e_PAxis>(2);
-        vp.m_pixSize = 0.01;
-        vp.m_frame.AllocRCSysInLeft(2);
+        auto const vpOwn = CsAxisView(2);
+        Rec& vp = *vpOwn;
         // Handles are drawn even when the caller asks for none.
         t.Draw(vp, false, false, false);
         auto const lines = vp.CallsOf(Rec::Line);
