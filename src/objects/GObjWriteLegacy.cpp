@@ -56,6 +56,8 @@ void GObj::WriteLegacy(e_RTBOOL mode, bool extrude, double freezeErr, int reduce
         // Adjacent coplanar polygons merged, their UVs and materials kept.
         result.ReducePolysUV(true, true, 0.001);
         out.WritePolys(result.m_pols, result.m_maps, nullptr);
+        // Merging touches plain polygons only; the surfaces are written as they are.
+        out.WriteSurfaces(result.m_surfs, result.m_pnts);
         return;
     }
     out.WritePolys(result.m_pols, result.m_maps, nullptr);

@@ -17,6 +17,15 @@ PresetPopupCellManager::PresetPathSource s_preset_path_source = nullptr;
 constexpr const char* c_preset_mask = "*.vemro";
 constexpr const char* c_preset_extension = ".vemro";
 
+// What the user is told when a preset cannot be saved; the detail names the name or the file.
+constexpr const char* c_bad_name_message = "Invalid preset name!";
+constexpr const char* c_no_folder_message = "No preset folder is set!";
+constexpr const char* c_write_failed_message = "Cannot write the preset file!";
+
+void PresetSaveFailed(SysIO& services, const char* text, const char* detail) {
+    services.MessageError(text, detail != nullptr ? detail : "");
+}
+
 } // namespace
 
 void PresetPopupCellManager::SetPresetPathSource(PresetPathSource source) {
@@ -99,7 +108,8 @@ bool PresetPopupCellManager::IsSafePresetName(const char* name) {
     if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return false;
     for (const char* p = name; *p != '\0'; ++p) {
         const unsigned char c = static_cast<unsigned char>(*p);
-        if (c == '/' || c == '\\' || c < 0x20 || c == 0x7F) return false;
+        // A drive colon would make the name a path of its own on Windows.
+        if (c == '/' || c == '\\' || c == ':' || c < 0x20 || c == 0x7F) return false;
     }
     return true;
 }
@@ -113,23 +123,35 @@ bool PresetPopupCellManager::SavePreset() {
     if (typed == nullptr) return false;
     DynamicString<char> name;
     name.SetString(typed); // the dialog's text may not outlive the next call to the services
-    if (!IsSafePresetName(name.Str())) return false;
+    if (!IsSafePresetName(name.Str())) {
+        PresetSaveFailed(*services, c_bad_name_message, name.Str());
+        return false;
+    }
 
     Path<char> file;
-    if (!CalcLibDirPath(file)) return false;
+    if (!CalcLibDirPath(file)) {
+        PresetSaveFailed(*services, c_no_folder_message, m_folder.Str());
+        return false;
+    }
     JoinOnce(file, name.Str());
     file.AddString(c_preset_extension);
 
     Container<Chunk> chunks;
     std::unique_ptr<Chunk> chunk(new Chunk(m_owner.CellSKey(), c_preset_version, 0, 0));
     MemBlockW writer(chunk->m_payload);
-    if (!m_owner.Export(writer)) return false;
+    if (!m_owner.Export(writer)) {
+        PresetSaveFailed(*services, c_write_failed_message, file.Str());
+        return false;
+    }
     chunks.m_items =
         MoveItemToCont(chunks.m_items, chunks.m_count, chunks.m_capacity, chunk.get(), 1);
     chunk.release();
 
     HddGate gate(file);
-    if (!gate.SaveChunks(chunks)) return false;
+    if (!gate.SaveChunks(chunks)) {
+        PresetSaveFailed(*services, c_write_failed_message, file.Str());
+        return false;
+    }
     PopupRefreshName();
     return true;
 }

@@ -145,12 +145,44 @@ TEST_F(PresetPopupTest, OnlyPresetFilesAreListed) {
 
 TEST_F(PresetPopupTest, NamesThatLeaveTheFolderAreRefused) {
     popup.PopupRefreshName();
-    const char* const names[] = {"../escape", "a/b", "a\\b", ".", "..", "", "tab\there"};
-    for (const char* n : names) EXPECT_FALSE(SaveAs(n)) << n;
-    EXPECT_FALSE(SaveAs(nullptr)); // cancelled
+    const char* const names[] = {"../escape", "a/b",       "a\\b", ".",      "..",
+                                 "",          "tab\there", "/abs", "C:drive"};
+    auto& messages = services.Services().messages;
+    for (const char* n : names) {
+        messages.clear();
+        EXPECT_FALSE(SaveAs(n)) << n;
+        // The user learns why nothing was saved.
+        ASSERT_EQ(messages.size(), 1u) << n;
+        EXPECT_EQ(messages[0], "Invalid preset name!");
+    }
+    messages.clear();
+    EXPECT_FALSE(SaveAs(nullptr)); // cancelled: nothing to tell
+    EXPECT_TRUE(messages.empty());
     EXPECT_FALSE(SysExists(tmp / "escape.vemro"));
+    EXPECT_FALSE(SysExists(tmp / "abs.vemro"));
     EXPECT_FALSE(SysExists(tmp / "Window"));
     EXPECT_EQ(popup.PopupCount(), 2);
+}
+
+TEST_F(PresetPopupTest, AFailedWriteIsReportedAndKeepsTheItems) {
+    popup.PopupRefreshName();
+    ASSERT_TRUE(SaveAs("kept"));
+    ASSERT_EQ(popup.PopupCount(), 3);
+    // A folder in the way of the file: the gate cannot write it.
+    fs::create_directories(tmp / "Window/blocked.vemro");
+    auto& messages = services.Services().messages;
+    messages.clear();
+    EXPECT_FALSE(SaveAs("blocked"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Cannot write the preset file!");
+    EXPECT_EQ(popup.PopupCount(), 3);
+
+    // Without a preset folder the save is refused with its own message.
+    s_preset_test_root.clear();
+    messages.clear();
+    EXPECT_FALSE(SaveAs("other"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "No preset folder is set!");
 }
 
 TEST_F(PresetPopupTest, WithoutPresetPathItemsStayAndSavingFails) {

@@ -1,0 +1,385 @@
+#include "objects/railing/RailingObj.h"
+
+#include "base/CwAcw.h"
+#include "geom/elem/PRef.h"
+#include "geom/loop/NOffsetParam.h"
+#include "geom/loop/OffsetSegLegacy.h"
+#include "geom/segment/LineSegment.h"
+#include "geom/segment/NurbsSegment.h"
+#include "mesh/curs/Cur.h"
+#include "mesh/polys/Elements.h"
+#include "mesh/polys/Surf.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+using RailChain = Container<BaseSegment<double>>;
+
+// Consecutive rail lines within this angle become one.
+constexpr double c_railMergeAngle = 0.017453292519943295; // 1 degree
+// Arc-length tables are built to this accuracy.
+constexpr double c_railLengthTol = 1e-10;
+// The tag number of the object's tags in the system's tag numbering.
+constexpr int c_railingObjTagNumber = 1234;
+
+// The builder's own materials, used when the option set names none.
+constexpr char const* c_railMatName = "Rail";
+constexpr char const* c_fillMatName = "Fill";
+Vec3<double> const c_railMatColor(0.27734375, 0.27734375, 0.25390625);
+Vec3<double> const c_fillMatColor(0.7843137254901961, 0.8823529411764706, 1.0);
+
+template <class T>
+void RailAppend(Container<T>& c, T* item) {
+    c.m_items = MoveItemToCont(c.m_items, c.m_count, c.m_capacity, item, 8);
+}
+
+double RailChainLength(RailChain const& chain) {
+    double l = 0.0;
+    for (int i = 0; i < chain.Length(); ++i) l += chain[i]->CalcLength();
+    return l;
+}
+
+Vec3<double> RailFirstCp(BaseSegment<double> const& seg) {
+    Vec3<double> p;
+    seg.CalcCp(p, 0);
+    return p;
+}
+
+Vec3<double> RailLastCp(BaseSegment<double> const& seg) {
+    Vec3<double> p;
+    seg.CalcCp(p, seg.Count() - 1);
+    return p;
+}
+
+// The height along z of a point above another, in units of z; 0 for a zero z.
+double RailHeightAlong(Vec3<double> const& from, Vec3<double> const& to, Vec3<double> const& z) {
+    double const zz = z.Dot(z);
+    return zz == 0.0 ? 0.0 : (from - to).Dot(z) / zz;
+}
+
+// A copy of the path for a rail: prolonged by extend at both ends of an open path, or cropped
+// by -extend when it is negative; a plain copy for a closed path or no extension.
+void RailExtendedCopy(RailChain& out, RailChain const& path, bool closed, double extend,
+                      double tol) {
+    if (!closed && extend > 0.0) {
+        BaseSegment<double>::Extend(out, path, extend, extend);
+    } else if (!closed && extend < 0.0) {
+        BaseSegment<double>::CloneCropCur(out, path, -extend, RailChainLength(path) + extend, tol);
+    } else {
+        for (int i = 0; i < path.Length(); ++i) RailAppend(out, path[i]->CloneNoPnt());
+    }
+}
+
+// Each result a new rail path where its source index jumps by more than one.
+void RailSplitRuns(Container<RailChain>& railPaths, RailChain& pieces) {
+    int prevId = 0;
+    RailChain* current = nullptr;
+    for (int i = 0; i < pieces.Length(); ++i) {
+        BaseSegment<double>* piece = pieces.m_items[i];
+        if (piece == nullptr) continue;
+        if (current == nullptr || piece->m_id > prevId + 1) current = &railPaths.AddEmptyM(4);
+        prevId = piece->m_id;
+        pieces.m_items[i] = nullptr;
+        RailAppend(*current, piece);
+    }
+}
+
+} // namespace
+
+RailingObj::RailingObj(Elements& elems) : GObj(elems) {
+    RailingObj::AllocTags();
+}
+
+RailingObj::~RailingObj() = default;
+
+void RailingObj::AllocTags() {
+    if (TagCount() < 2) GObj::AllocTags();
+    if (TagCount() == 2) AddTag("Railing", new PopupRailingObjOpt());
+}
+
+void RailingObj::DefaultTags() {
+    if (PopupRailingObjOpt* railing = RailingM()) {
+        railing->DefaultTags();
+        TagM(e_TagRailing).Dirty();
+    }
+    UVDefault();
+    MaterialsDefault();
+}
+
+PopupRailingObjOpt* RailingObj::RailingM() {
+    if (TagCount() <= e_TagRailing) return nullptr;
+    Cell* c = TagM(e_TagRailing).GetM();
+    return c != nullptr && c->CellSKey() == PopupRailingObjOpt::c_skey
+               ? static_cast<PopupRailingObjOpt*>(c)
+               : nullptr;
+}
+
+int RailingObj::StatTagFind1234(char const* name, int& number) {
+    number = c_railingObjTagNumber;
+    if (name != nullptr && std::strcmp(name, "Railing") == 0) return e_TagRailing;
+    return GObj::FindTagName(name);
+}
+
+void RailingObj::Write() {
+    if (m_elems != nullptr) {
+        m_elems->WritePolys(m_polys.m_pols, m_polys.m_maps, nullptr);
+        m_elems->WriteSurfaces(m_polys.m_surfs, m_polys.m_pnts);
+    }
+    GObj::Write();
+}
+
+// ---- Materials ---------------------------------------------------------------------------------
+
+void RailingObj::AllocMaterials(RailingOpt const& opt, int& railMat, int& fillMat) {
+    railMat = -1;
+    fillMat = -1;
+    if (m_elems == nullptr) return;
+    auto pick = [&](int tag, char const* name, Vec3<double> const& color) {
+        Cell const* c = opt.TagCount() > tag ? opt.TagC(tag).Get() : nullptr;
+        if (c != nullptr && c->CellSKey() == BMaterial::c_skey) {
+            auto const& m = static_cast<BMaterial const&>(*c);
+            if (!m.Name().IsEmpty()) {
+                CMaterial named(m.Name().Str(), m.m_color);
+                return m_elems->AddMatUniq(named, 4);
+            }
+        }
+        return m_elems->AddMatNameUniq(name, color, 4);
+    };
+    railMat = pick(RailingOpt::e_RailMat, c_railMatName, c_railMatColor);
+    fillMat = pick(RailingOpt::e_FillMat, c_fillMatName, c_fillMatColor);
+}
+
+void RailingObj::SetSurfMaterial(RailRange const& range, int mat) {
+    for (int i = range.first; i < range.first + range.count; ++i)
+        if (Surf* s = m_polys.m_surfs.m_items[i]) s->matI = mat;
+}
+
+// ---- Entry -------------------------------------------------------------------------------------
+
+void RailingObj::AllocRailing(Container<RailChain> const& paths, RailingOpt const& opt,
+                              CSys<double> const& frame, double tol) {
+    Vec3<double> const z = frame.k;
+    double const offset = opt.Dbl(RailingOpt::e_Offset);
+    for (int p = 0; p < paths.Length(); ++p) {
+        if (paths[p] == nullptr) continue;
+        RailChain const& path = *paths[p];
+
+        // The path in plan, for the drop test and the offset; ids keep the source positions.
+        RailChain flat;
+        bool dropped = false;
+        for (int i = 0; i < path.Length(); ++i) {
+            if (path[i] == nullptr) continue;
+            std::unique_ptr<BaseSegment<double>> copy(path[i]->CloneWorldToCs(frame, e_ClonePFree));
+            if (copy == nullptr) continue;
+            copy->Flatten2D();
+            copy->m_id = i;
+            if ((RailLastCp(*copy) - RailFirstCp(*copy)).Length() < tol) {
+                dropped = true;
+                continue;
+            }
+            RailAppend(flat, copy.release());
+        }
+        if (flat.Length() == 0) continue;
+
+        Container<RailChain> railPaths;
+        if (offset != 0.0) {
+            bool const closed = BaseSegment<double>::IsClosedLocked(flat, tol);
+            NOffsetParam<double> param;
+            param.dist = offset;
+            param.side = e_CwAcw(e_CwAcw::c_cw);
+            RailChain shifted;
+            OffsetSegLegacy<double>::OffsetLegacy(true, shifted, flat, param, closed, nullptr, tol);
+            // Back to the world at the heights of the source segments.
+            RailChain pieces;
+            for (int i = 0; i < shifted.Length(); ++i) {
+                BaseSegment<double> const* s = shifted[i];
+                if (s == nullptr || s->m_id < 0 || s->m_id >= path.Length()) continue;
+                BaseSegment<double>* w = s->CloneCsToWorld(frame, e_ClonePFree);
+                if (w == nullptr) continue;
+                BaseSegment<double> const& src = *path[s->m_id];
+                double const a = RailHeightAlong(RailFirstCp(src), RailFirstCp(*w), z);
+                double const b = RailHeightAlong(RailLastCp(src), RailLastCp(*w), z);
+                w->MoveK(z, a, b);
+                w->RefreshBox();
+                w->m_id = s->m_id;
+                RailAppend(pieces, w);
+            }
+            RailSplitRuns(railPaths, pieces);
+        } else if (!dropped) {
+            RailChain& whole = railPaths.AddEmptyM(1);
+            for (int i = 0; i < path.Length(); ++i)
+                if (path[i] != nullptr) RailAppend(whole, path[i]->CloneNoPnt());
+        } else {
+            RailChain pieces;
+            for (int i = 0; i < flat.Length(); ++i) {
+                BaseSegment<double>* w = path[flat[i]->m_id]->CloneNoPnt();
+                w->m_id = flat[i]->m_id;
+                RailAppend(pieces, w);
+            }
+            RailSplitRuns(railPaths, pieces);
+        }
+
+        int railMat = -1;
+        int fillMat = -1;
+        AllocMaterials(opt, railMat, fillMat);
+
+        for (int r = 0; r < railPaths.Length(); ++r) {
+            RailChain const& rail = *railPaths[r];
+            if (rail.Length() == 0) continue;
+            for (int i = 0; i < rail.Length(); ++i) rail[i]->AllocLength(c_railLengthTol);
+            DynamicArray<double> subRailHeights;
+            DynamicArray<double> postPositions;
+            Container<DynamicArray<double>> subPostPositions;
+            if (opt.Int(RailingOpt::e_RailProfile) != 0)
+                SetSurfMaterial(AllocRail(rail, opt, frame, tol), railMat);
+            if (opt.Int(RailingOpt::e_SubRailProfile) != 0)
+                SetSurfMaterial(AllocSubRail(subRailHeights, rail, opt, frame, tol), railMat);
+            if (opt.Int(RailingOpt::e_Post) != 0)
+                SetSurfMaterial(AllocPost(postPositions, rail, opt, frame, tol), railMat);
+            if (opt.Int(RailingOpt::e_SubPost) != 0)
+                SetSurfMaterial(AllocSubPost(subPostPositions, rail, opt, frame, tol), railMat);
+            if (opt.IsOn(RailingOpt::e_Fill))
+                SetSurfMaterial(AllocFill(rail, opt, frame, subRailHeights, postPositions,
+                                          subPostPositions, tol),
+                                fillMat);
+        }
+    }
+}
+
+// ---- Rails -------------------------------------------------------------------------------------
+
+RailRange RailingObj::AllocRail(RailChain const& path, RailingOpt const& opt,
+                                CSys<double> const& frame, double tol) {
+    RailRange range{m_polys.m_surfs.Length(), 0};
+    bool const closed = BaseSegment<double>::IsClosedLocked(path, tol);
+    RailChain rail;
+    RailExtendedCopy(rail, path, closed, opt.Dbl(RailingOpt::e_RailExtend), tol);
+    Vec3<double> const lift = frame.k * opt.Dbl(RailingOpt::e_High);
+    for (int i = 0; i < rail.Length(); ++i) rail[i]->MoveCpBB(lift);
+    BaseSegment<double>::ReduceLines(rail, nullptr, closed, c_railMergeAngle);
+    AddProfile(rail, closed, 0, frame.k, frame.i, opt.Int(RailingOpt::e_RailProfile),
+               opt.Dbl(RailingOpt::e_RailSize));
+    range.count = m_polys.m_surfs.Length() - range.first;
+    return range;
+}
+
+RailRange RailingObj::AllocSubRail(DynamicArray<double>& heights, RailChain const& path,
+                                   RailingOpt const& opt, CSys<double> const& frame, double tol) {
+    RailRange range{m_polys.m_surfs.Length(), 0};
+    int const n = std::min(opt.Int(RailingOpt::e_SubRailCount), c_maxSubRails);
+    if (n <= 0) return range;
+    double const lo = opt.Dbl(RailingOpt::e_Low) + opt.Dbl(RailingOpt::e_SubRailLowDrift);
+    double const hi = opt.Dbl(RailingOpt::e_High) + opt.Dbl(RailingOpt::e_SubRailHighDrift);
+    double const step = (hi - lo) / n;
+    bool const closed = BaseSegment<double>::IsClosedLocked(path, tol);
+    for (int i = 0; i < n; ++i) {
+        double const h = lo + i * step;
+        heights.Add(h, n);
+        RailChain rail;
+        RailExtendedCopy(rail, path, closed, opt.Dbl(RailingOpt::e_SubRailExtend), tol);
+        for (int s = 0; s < rail.Length(); ++s) rail[s]->MoveCpBB(frame.k * h);
+        BaseSegment<double>::ReduceLines(rail, nullptr, closed, c_railMergeAngle);
+        AddProfile(rail, closed, 0, frame.k, frame.i, opt.Int(RailingOpt::e_SubRailProfile),
+                   opt.Dbl(RailingOpt::e_SubRailSize));
+    }
+    range.count = m_polys.m_surfs.Length() - range.first;
+    return range;
+}
+
+// ---- Posts -------------------------------------------------------------------------------------
+
+void RailingObj::AddPostSolids(DynamicArray<RailPostPivot> const& pivots, bool lShape,
+                               bool useLegDir, double offset, double low, double high,
+                               Vec3<double> const& up, int profile, double size) {
+    Vec3<double> const none(0.0, 0.0, 0.0);
+    for (int k = 0; k < pivots.Length(); ++k) {
+        RailPostPivot const& pv = pivots[k];
+        Vec3<double> const a = pv.stepPos + up * low;
+        Vec3<double> const b = pv.pos + up * high;
+        RailChain post;
+        if (lShape && offset != 0.0) {
+            Vec3<double> const foot = useLegDir ? pv.legDir : pv.perp;
+            RailAppend(post, static_cast<BaseSegment<double>*>(
+                                 new LineSegment<double>(a - foot * offset, a)));
+        }
+        RailAppend(post, static_cast<BaseSegment<double>*>(new LineSegment<double>(a, b)));
+        AddProfile(post, false, 1, pv.perp, none, profile, size);
+    }
+}
+
+RailRange RailingObj::AllocPost(DynamicArray<double>& positions, RailChain const& path,
+                                RailingOpt const& opt, CSys<double> const& frame, double tol) {
+    RailRange range{m_polys.m_surfs.Length(), 0};
+    bool const closed = BaseSegment<double>::IsClosedLocked(path, tol);
+    DynamicArray<RailPostPivot> pivots;
+    switch (opt.Int(RailingOpt::e_PostPlace)) {
+    case 0:
+        CalcPostSeg(positions, pivots, opt, frame.k, path, closed);
+        break;
+    case 1:
+        CalcPostCorn(positions, pivots, opt, frame.k, path, closed);
+        break;
+    case 2:
+        CalcPostRail(positions, pivots, opt, frame.k, path, closed);
+        break;
+    default:
+        break;
+    }
+    AddPostSolids(pivots, opt.IsOn(RailingOpt::e_PostLShape), true, opt.Dbl(RailingOpt::e_Offset),
+                  opt.Dbl(RailingOpt::e_Low), opt.Dbl(RailingOpt::e_High), frame.k,
+                  opt.Int(RailingOpt::e_Post), opt.Dbl(RailingOpt::e_PostSize));
+    range.count = m_polys.m_surfs.Length() - range.first;
+    return range;
+}
+
+RailRange RailingObj::AllocSubPost(Container<DynamicArray<double>>& positions,
+                                   RailChain const& path, RailingOpt const& opt,
+                                   CSys<double> const& frame, double /*unused*/) {
+    RailRange range{m_polys.m_surfs.Length(), 0};
+    int const place = opt.Int(RailingOpt::e_SubPostPlace);
+    if (place < 0 || place > 5) return range;
+    DynamicArray<RailPostPivot> pivots;
+    CalcSubPost(positions, pivots, opt, frame.k, path);
+    AddPostSolids(pivots, opt.IsOn(RailingOpt::e_SubPostLShape), false,
+                  opt.Dbl(RailingOpt::e_Offset),
+                  opt.Dbl(RailingOpt::e_Low) + opt.Dbl(RailingOpt::e_SubPostLowDrift),
+                  opt.Dbl(RailingOpt::e_High) + opt.Dbl(RailingOpt::e_SubPostHighDrift), frame.k,
+                  opt.Int(RailingOpt::e_SubPost), opt.Dbl(RailingOpt::e_SubPostSize));
+    range.count = m_polys.m_surfs.Length() - range.first;
+    return range;
+}
+
+// ---- Cross-section sweep -----------------------------------------------------------------------
+
+void RailingObj::AddProfile(RailChain const& path, bool closed, int spans, Vec3<double> const& up,
+                            Vec3<double> const& side, int profile, double size) {
+    if (path.Length() == 0) return;
+    if (profile == 1) {
+        Cur* cur = new Cur(m_curs.m_pnts, -1, -1);
+        for (int i = 0; i < path.Length(); ++i) cur->MoveSegBB(path[i]->Clone(), path.Length());
+        cur->m_closed = closed;
+        BaseSegment<double>::RefreshNoPntCur(m_curs.m_pnts, cur->SegM(), closed);
+        RailAppend(m_curs.m_curs, cur);
+        return;
+    }
+    RailChain section;
+    if (profile == 2)
+        LineSegment<double>::RectCS(section, size);
+    else if (profile == 3)
+        NurbsSegment<double>::CircleCS(section, size / 2.0);
+    else
+        return;
+    if (section.Length() == 0) return;
+    Container<DynamicArray<CSys<double>>> frames;
+    NurbsSegment<double>::CreateRail_legacy(frames, path, closed, up, side, false, spans);
+    VectorArray<Vec2<double>, double> noScales;
+    Surf::CreateRailLoft(m_polys.m_surfs, m_polys.m_pnts, frames, noScales, closed, section, true,
+                         1.0, Vec2<double>(0.0, 0.0));
+}
+
+void RegisterRailingObjCells() {
+    RegisterCellClass<RailingObj>();
+}

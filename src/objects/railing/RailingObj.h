@@ -1,0 +1,140 @@
+#pragma once
+
+// RailingObj: the object that owns a railing's geometry, and the railing builder.
+//
+// Callers (the railing and edge-to-railing tool servers, the stair builder, the line and stair
+// railing objects) make one over an element sink, call AllocRailing once with the option set
+// of their choice, a frame whose Z axis is up and a tolerance, and read or write the result:
+// NURBS surfaces and flat faces in the polygon set's surface list (each with a material index)
+// and, for the "Curve" cross-section, curves in the curve set. Nothing is kept between calls;
+// every call appends.
+//
+// The builder steps, per rail path: the top rail (swept at "High"), the sub-rails (evenly between
+// "Low" + drift and "High" + drift), the posts and sub-posts (placed along the path, see
+// CalcPostSeg and CalcSubPost) and the filling panels between posts, sub-posts or sub-rails.
+//
+// Counts and spacings come from stored options, which may hold anything: the builder bounds
+// them (c_maxSubRails, c_maxSubPostsPerRange) so that a damaged or hostile options file cannot
+// make a build run away; the option set itself stores whatever it is given.
+//
+// The materials are taken from the option set passed in (a tool server's global set carries
+// the user's materials); the object's own set only stores them. User-interface thread only.
+
+#include "base/CSys.h"
+#include "base/Container.h"
+#include "base/DynamicArray.h"
+#include "base/Vec3.h"
+#include "geom/segment/BaseSegment.h"
+#include "objects/GObj.h"
+#include "objects/railing/RailingOpt.h"
+
+// One post on a rail path.
+struct RailPostPivot {
+    Vec3<double> pos;     // the point of the post on the rail path
+    Vec3<double> legDir;  // direction of an L-shaped foot: perp, or the mitre at a joint
+    Vec3<double> perp;    // unit up x tangent at pos
+    Vec3<double> stepPos; // the foot point: pos, or lowered to the lower end of its segment
+
+    // Fills the four fields at parameter u of the segment; step lowers the foot.
+    void SetPost(BaseSegment<double> const& seg, double u, Vec3<double> const& up, bool step);
+    // pos lowered along up to the height of the lower end of the segment.
+    void CalcStepPos(Vec3<double>& out, Vec3<double> const& up,
+                     BaseSegment<double> const& seg) const;
+};
+
+// A run of surfaces appended by one step: first index and count.
+struct RailRange {
+    int first = 0;
+    int count = 0;
+};
+
+class RailingObj : public GObj {
+    CELL_IDENTITY(GObj, "RailingObj")
+    // Never made from its class key.
+    static RailingObj* Create() { return nullptr; }
+
+    enum e_Tag : int { e_TagRailing = 2 };
+
+    // The most sub-rails one railing builds, and the most sub-posts in one range.
+    static constexpr int c_maxSubRails = 1000;
+    static constexpr int c_maxSubPostsPerRange = 10000;
+
+    explicit RailingObj(Elements& elems);
+    ~RailingObj() override;
+
+    char const* ChoiceName() const override { return "RailingObj"; }
+    void AllocTags() override;
+    void DefaultTags() override;
+    // Writes the polygons with their UV maps, then the surfaces; curves are not written.
+    void Write() override;
+
+    // The object's own railing option set; null only for a damaged object.
+    PopupRailingObjOpt* RailingM();
+    // "Railing" 2, "Materials" 0, "UV" 1, anything else -1; number is set to 1234.
+    static int StatTagFind1234(char const* name, int& number);
+
+    // ---- The builder ---------------------------------------------------------------------------
+    void AllocRailing(Container<Container<BaseSegment<double>>> const& paths, RailingOpt const& opt,
+                      CSys<double> const& frame, double tol);
+    RailRange AllocRail(Container<BaseSegment<double>> const& path, RailingOpt const& opt,
+                        CSys<double> const& frame, double tol);
+    RailRange AllocSubRail(DynamicArray<double>& heights,
+                           Container<BaseSegment<double>> const& path, RailingOpt const& opt,
+                           CSys<double> const& frame, double tol);
+    RailRange AllocPost(DynamicArray<double>& positions, Container<BaseSegment<double>> const& path,
+                        RailingOpt const& opt, CSys<double> const& frame, double tol);
+    RailRange AllocSubPost(Container<DynamicArray<double>>& positions,
+                           Container<BaseSegment<double>> const& path, RailingOpt const& opt,
+                           CSys<double> const& frame, double unused);
+    RailRange AllocFill(Container<BaseSegment<double>> const& path, RailingOpt const& opt,
+                        CSys<double> const& frame, DynamicArray<double>& subRailHeights,
+                        DynamicArray<double>& postPositions,
+                        Container<DynamicArray<double>>& subPostPositions, double tol);
+    // One panel along span between heights low and high: a sheet, or with a thickness a slab
+    // closed by its side faces.
+    void AddFilling(Container<BaseSegment<double>> const& span, bool closed, double thickness,
+                    double low, double high, CSys<double> frame, double tol);
+    // Sweeps the cross-section (1 a curve, 2 a square, 3 a circle of the given size) along path.
+    void AddProfile(Container<BaseSegment<double>> const& path, bool closed, int spans,
+                    Vec3<double> const& up, Vec3<double> const& side, int profile, double size);
+
+    // ---- Post placement ------------------------------------------------------------------------
+    // Posts at every segment end ("Segment Ends"), at the corners only ("Corner Ends") or at
+    // the two ends of an open path ("Rail Ends"). Positions are arc lengths from the path's
+    // start; the path's segments need their length tables.
+    void CalcPostSeg(DynamicArray<double>& positions, DynamicArray<RailPostPivot>& pivots,
+                     RailingOpt const& opt, Vec3<double> const& up,
+                     Container<BaseSegment<double>> const& path, bool closed) const;
+    void CalcPostCorn(DynamicArray<double>& positions, DynamicArray<RailPostPivot>& pivots,
+                      RailingOpt const& opt, Vec3<double> const& up,
+                      Container<BaseSegment<double>> const& path, bool closed) const;
+    void CalcPostRail(DynamicArray<double>& positions, DynamicArray<RailPostPivot>& pivots,
+                      RailingOpt const& opt, Vec3<double> const& up,
+                      Container<BaseSegment<double>> const& path, bool closed) const;
+    // Sub-posts range by range ("SubPostPlace"), each range getting one position array.
+    void CalcSubPost(Container<DynamicArray<double>>& positions,
+                     DynamicArray<RailPostPivot>& pivots, RailingOpt const& opt,
+                     Vec3<double> const& up, Container<BaseSegment<double>> const& path) const;
+
+private:
+    // Segment ends or, with corners, only the joints that turn by more than 1 degree.
+    void CalcPostJoints(DynamicArray<double>& positions, DynamicArray<RailPostPivot>& pivots,
+                        RailingOpt const& opt, Vec3<double> const& up,
+                        Container<BaseSegment<double>> const& path, bool closed,
+                        bool cornersOnly) const;
+    // The sub-posts of one range [first, last]; false when placement must stop.
+    bool CalcSubPostRange(Container<DynamicArray<double>>& positions,
+                          DynamicArray<RailPostPivot>& pivots, RailingOpt const& opt,
+                          Vec3<double> const& up, Container<BaseSegment<double>> const& path,
+                          int first, int last) const;
+    // A vertical member along pivots: bottom at stepPos + low, top at pos + high.
+    void AddPostSolids(DynamicArray<RailPostPivot> const& pivots, bool lShape, bool useLegDir,
+                       double offset, double low, double high, Vec3<double> const& up, int profile,
+                       double size);
+    // Material indices of the rail and the filling, registered with the sink.
+    void AllocMaterials(RailingOpt const& opt, int& railMat, int& fillMat);
+    void SetSurfMaterial(RailRange const& range, int mat);
+};
+
+// Registers RailingObj (whose factory makes nothing).
+void RegisterRailingObjCells();
