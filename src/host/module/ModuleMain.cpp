@@ -20,6 +20,7 @@
 #include "tool/ConstrKinds.h"
 #include "tool/EditTool.h"
 #include "tool/PointTool.h"
+#include "tool/construct/ConstructCells.h"
 #include "tool/construct/CsTool.h"
 
 #include <cstdint>
@@ -65,6 +66,7 @@ void RegisterModuleCells() {
     RegisterToolCells();
     RegisterEditToolCells();
     RegisterConstrCells();
+    RegisterConstructToolCells();
     RegisterCsToolCells();
     RegisterWebCmdCells();
 }
