@@ -10,6 +10,7 @@
 #include "library/LibStoreCells.h"
 #include "objects/ObjectCells.h"
 #include "objects/arch/WindowOpt.h"
+#include "objects/prim/PrimOpt.h"
 #include "objects/railing/RailingOpt.h"
 #include "options/Opt.h"
 #include "options/OptFiles.h"
@@ -57,6 +58,7 @@ void RegisterModuleCells() {
     RegisterObjectCells();
     RegisterWindowOptCells();
     RegisterRailingOptCells();
+    RegisterPrimCells();
     RegisterSceneCells();
     RegisterLibraryStoreCells();
     RegisterToolCells();
