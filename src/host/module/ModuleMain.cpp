@@ -11,6 +11,7 @@
 #include "objects/ObjectCells.h"
 #include "objects/arch/WindowOpt.h"
 #include "objects/prim/PrimOpt.h"
+#include "objects/railing/RailingObj.h"
 #include "objects/railing/RailingOpt.h"
 #include "options/Opt.h"
 #include "options/OptFiles.h"
@@ -20,6 +21,7 @@
 #include "tool/ConstrKinds.h"
 #include "tool/EditTool.h"
 #include "tool/PointTool.h"
+#include "tool/construct/CsTool.h"
 
 #include <cstdint>
 #include <cstring>
@@ -59,11 +61,13 @@ void RegisterModuleCells() {
     RegisterWindowOptCells();
     RegisterRailingOptCells();
     RegisterPrimCells();
+    RegisterRailingObjCells();
     RegisterSceneCells();
     RegisterLibraryStoreCells();
     RegisterToolCells();
     RegisterEditToolCells();
     RegisterConstrCells();
+    RegisterCsToolCells();
     RegisterWebCmdCells();
 }
 
