@@ -19,6 +19,7 @@
 #include "tool/ConstrKinds.h"
 #include "tool/EditTool.h"
 #include "tool/PointTool.h"
+#include "tool/construct/NetTool.h"
 
 #include <cstdint>
 #include <cstring>
@@ -63,6 +64,7 @@ void RegisterModuleCells() {
     RegisterEditToolCells();
     RegisterConstrCells();
     RegisterWebCmdCells();
+    RegisterNetToolCells();
 }
 
 void* Startup() {
