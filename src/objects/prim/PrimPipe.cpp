@@ -4,7 +4,6 @@
 
 #include "base/CSys.h"
 #include "base/Container.h"
-#include "cell/EnumICell.h"
 #include "geom/knot/BKnot.h"
 #include "geom/segment/LineSegment.h"
 #include "geom/segment/NurbsSegment.h"
@@ -49,20 +48,21 @@ bool PipeRail(Curs& rail, int railMode, VectorArray<Vec3<double>, double> const&
         return rail.AddNCur2(pts, &w, static_cast<e_p>(3), closed, -1, 1) >= 0;
     }
     if (railMode != e_PipePrimRound) return false;
-    Curs chain;
-    int const c = chain.AddPolyLine(pts, false, -1, 1);
-    if (c < 0) return false;
-    if (closed) chain.m_curs[c]->CloseCurve();
-    int const n = pts.Length();
-    int const segs = chain.m_curs[c]->SegCount();
-    // The corner at the end of segment j is chain point j + 1 (point 0 for the closing one).
-    Container<DynamicArray<double>> radii;
-    DynamicArray<double>& r = radii.AddEmptyM(1);
-    for (int j = 0; j < segs; ++j)
-        r.Add(values.Length() > (j + 1) % n ? values[(j + 1) % n] : 0.0, segs);
-    ec_RoundMode fillet(0);
-    chain.RoundCorn(rail, nullptr, radii, fillet, tol);
-    return rail.CurCount() > 0;
+    // Lines and fillet arcs built in one pass over the chain: rounding a poly-line curve set
+    // corner by corner costs a topology update per corner, far too slow for long rails.
+    Container<BaseSegment<double>> segs;
+    if (!NurbsSegment<double>::Pipe(segs, pts, values, closed, tol)) return false;
+    auto* cur = new Cur(rail.m_pnts, -1, -1);
+    for (int k = 0; k < segs.Length(); ++k) {
+        Container<BaseSegment<double>>& to = cur->SegM();
+        to.m_items = MoveItemToCont(to.m_items, to.m_count, to.m_capacity, segs[k], segs.Length());
+        segs[k] = nullptr;
+    }
+    cur->m_closed = closed;
+    BaseSegment<double>::RefreshNoPntCur(rail.m_pnts, cur->SegM(), closed);
+    rail.m_curs.m_items =
+        MoveItemToCont(rail.m_curs.m_items, rail.m_curs.m_count, rail.m_curs.m_capacity, cur, 1);
+    return cur->SegCount() > 0;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "objects/prim/PrimSph.h"
 
 #include "mesh/polys/Polys.h"
+#include "mesh/polys/Surf.h"
 #include "mesh/polys/st_UV_OPTIONS.h"
 #include "objects/prim/PrimBuild.h"
 #include "objects/prim/PrimCyl.h"
