@@ -11,6 +11,8 @@
 #include "options/RectToolSize.h"
 #include "tests/objects/SolidCheck.h"
 
+#include "ArchRegistry.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,17 +23,7 @@ namespace {
 using V3 = Vec3<double>;
 constexpr double c_depthTol = 1e-6;
 
-class WallDepthEdgeTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Cell::AllocCellTable();
-        RegisterAllCells();
-        RegisterOptionSetCells();
-        RegisterObjectCells();
-        RegisterWindowOptCells();
-    }
-    void TearDown() override { Cell::FreeCellTable(); }
-};
+class WallDepthEdgeTest : public ArchRegistry {};
 
 // A wall as a prism: an outline in the XZ plane (front edge first, running +x, then down the
 // right end) extruded from y0 to y1, faces outward, element ids 100 and up.

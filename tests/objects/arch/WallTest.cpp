@@ -7,6 +7,8 @@
 #include "scene/SceneCells.h"
 #include "tests/objects/SolidCheck.h"
 
+#include "ArchRegistry.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,16 +26,8 @@ constexpr int c_wallLeft = 0;
 constexpr int c_wallRight = 1;
 constexpr int c_wallCentre = 2;
 
-class WallTest : public ::testing::Test {
+class WallTest : public ArchRegistry {
 protected:
-    void SetUp() override {
-        Cell::AllocCellTable();
-        RegisterAllCells();
-        RegisterSceneCells();
-        RegisterObjectCells();
-    }
-    void TearDown() override { Cell::FreeCellTable(); }
-
     CSys<double> const plane{V3(1, 0, 0), V3(0, 1, 0), V3(0, 0, 1), V3(0, 0, 0)};
 
     struct Built {
