@@ -10,6 +10,8 @@
 #include "scene/Ucs.h"
 #include "scene/Wrap.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 SSlave<Tag> GlobalButtonsTagSL() {
@@ -182,39 +184,43 @@ int BTool::Handle(BEvent& event, Vec3<double>& pos, int /*i*/) {
     Hnd const* a = m_hnd.GetObj();
     if (a == nullptr) return 0;
     pos = event.EventRay().origin;
-    return a->m_priority + 1;
+    // The host takes priority + 1 as the handle's index: computed wide and held to 1 ..
+    // INT_MAX, so the largest priority (2147483647, which tools give the handle that must win)
+    // never wraps to a negative index, and an index is never 0 (no handle) while one is active.
+    long long const index = static_cast<long long>(a->m_priority) + 1;
+    return static_cast<int>(std::clamp<long long>(index, 1, INT_MAX));
 }
 
-// ---- CsTool ------------------------------------------------------------------------------------
+// ---- UcsTool ------------------------------------------------------------------------------------
 
-CsTool::CsTool() {
-    CsTool::AllocTags();
+UcsTool::UcsTool() {
+    UcsTool::AllocTags();
 }
 
-CsTool::~CsTool() = default;
+UcsTool::~UcsTool() = default;
 
-void CsTool::AllocTags() {
+void UcsTool::AllocTags() {
     if (TagCount() == 0) BTool::AllocTags();
     if (TagCount() == 1) AddTag("Phase", new IntCell());
-    if (TagCount() == 2) AddTag("Def", new BoolCell());
+    if (TagCount() == 2) AddTag("Def", new IntCell());
     if (TagCount() == 3) AddTag("WorkUcs", new Ucs());
 }
 
-bool CsTool::IsPhased() const {
+bool UcsTool::IsPhased() const {
     return TagCount() > 1 && TagC(1).Int() > 0;
 }
 
-Ucs const* CsTool::WorkUcsC() const {
+Ucs const* UcsTool::WorkUcsC() const {
     if (TagCount() <= c_tag_work_ucs) return nullptr;
     Cell const* v = TagC(c_tag_work_ucs).Get();
     return v != nullptr && v->CellSKey() == Ucs::c_skey ? static_cast<Ucs const*>(v) : nullptr;
 }
 
-Ucs* CsTool::WorkUcsM() {
-    return const_cast<Ucs*>(static_cast<CsTool const*>(this)->WorkUcsC());
+Ucs* UcsTool::WorkUcsM() {
+    return const_cast<Ucs*>(static_cast<UcsTool const*>(this)->WorkUcsC());
 }
 
-SSlave<Tag> CsTool::WorkUcsTagSL() {
+SSlave<Tag> UcsTool::WorkUcsTagSL() {
     if (TagCount() <= c_tag_work_ucs || !TagM(c_tag_work_ucs).IsTag()) return SSlave<Tag>();
     return SSlave<Tag>(static_cast<Tag&>(TagM(c_tag_work_ucs)));
 }

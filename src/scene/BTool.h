@@ -12,8 +12,11 @@
 // one handle being placed or dragged, the cage lines drawn as a guide, the object set the tool
 // works on, and a length threshold derived from the handles' extent.
 //
-// CsTool is the base of the construction tools, whose fourth tag "WorkUcs" holds the work
-// plane they build in (least form here); the edit-tool base lives with the tool framework.
+// UcsTool is what the scene core needs of a construction tool: the work plane held by its
+// fourth tag "WorkUcs" and the hook that keeps the tool in place when the plane's origin moves.
+// It carries the construction tools' cell identity ("CsTool"); the construction tool base
+// CsTool (tool/construct), which places handles, snaps and draws, derives from it without an
+// identity of its own. The edit-tool base lives with the tool framework.
 //
 // Host user-interface thread only; nothing is locked.
 
@@ -151,7 +154,8 @@ class BTool : public Tool {
     int ResetEmptyHnds();
     // The host handle protocol: the handle count (the list's length while a handle is active
     // and no tool button is pressed, else 1) and a handle's position (the event ray's origin
-    // while a handle is active, answering its priority + 1; else 0, pos untouched).
+    // while a handle is active, answering its priority + 1 held to 1 .. INT_MAX; else 0, pos
+    // untouched).
     int HndCount() const;
     int Handle(BEvent& event, Vec3<double>& pos, int i);
     // Appends a reference to a handle (the list grows by 16 entries at a time).
@@ -168,14 +172,14 @@ protected:
 };
 
 // Tags: 0 "Fix", 1 "Phase", 2 "Def", 3 "WorkUcs" (a Ucs).
-class CsTool : public BTool {
+class UcsTool : public BTool {
     CELL_IDENTITY(BTool, "CsTool")
-    static CsTool* Create() { return new CsTool(); }
+    static UcsTool* Create() { return new UcsTool(); }
 
     static constexpr int c_tag_work_ucs = 3;
 
-    CsTool();
-    ~CsTool() override;
+    UcsTool();
+    ~UcsTool() override;
 
     // Creates the tags that are missing, the base's first.
     void AllocTags() override;

@@ -97,7 +97,7 @@ void Choice::Draw(BaseViewport<double>& vp, CSys<double> const* /*cs*/) {
 bool Choice::IsCsTool() const {
     if (!IsTool()) return false;
     BTool const* t = ToolC();
-    return t != nullptr && Cell::IsSKeyInherited(t->CellSKey(), CsTool::c_skey);
+    return t != nullptr && Cell::IsSKeyInherited(t->CellSKey(), UcsTool::c_skey);
 }
 
 bool Choice::IsEditTool() const {

@@ -66,7 +66,7 @@ void Focus::AllocFocusChoice(SSlave<Choice> c) {
 void Focus::ReleaseFocusChoice() {
     Choice* c = m_focused.GetObj();
     if (c != nullptr && c->IsCsTool()) {
-        auto const* tool = static_cast<CsTool const*>(c->ToolC());
+        auto const* tool = static_cast<UcsTool const*>(c->ToolC());
         if (Ucs const* work = tool->WorkUcsC()) m_ucs.Copy(*work);
     }
     m_focused = nullptr;
@@ -153,7 +153,7 @@ void Focus::Draw(Viewport& vp, Scene& scene) {
         Ucs const* plane = nullptr;
         if (focused != nullptr) {
             if (focused->IsCsTool())
-                plane = static_cast<CsTool const*>(focused->ToolC())->WorkUcsC();
+                plane = static_cast<UcsTool const*>(focused->ToolC())->WorkUcsC();
         } else if (kc != nullptr && kc->IsCsTool()) {
             plane = &m_ucs;
         }

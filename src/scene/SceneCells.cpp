@@ -18,7 +18,7 @@ void RegisterSceneCells() {
     RegisterCellClass<Choice>();
     RegisterCellClass<Tool>();
     RegisterCellClass<BTool>();
-    RegisterCellClass<CsTool>();
+    RegisterCellClass<UcsTool>();
     RegisterCellClass<Ucs>();
     RegisterCellClass<ValType>();
     RegisterCellClass<SceneOpt>();

@@ -318,7 +318,7 @@ bool Ucs::CalcPolPickCorner(Vec3<double>& out, int corner, CSys<double> const& v
     return true;
 }
 
-void Ucs::RefreshCorn(CsTool& tool) {
+void Ucs::RefreshCorn(UcsTool& tool) {
     BTag& tag = TagM(e_Corner);
     if (!tag.IsDirty()) return;
     tag.Refresh();

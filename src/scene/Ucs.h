@@ -25,7 +25,7 @@
 #include "geom/elem/BaseViewport.h"
 
 class BEvent;
-class CsTool;
+class UcsTool;
 class NumPanel;
 class Scene;
 class Viewport;
@@ -146,7 +146,7 @@ class Ucs : public HCell {
     bool CalcPolPickCorner(Vec3<double>& out, int corner, CSys<double> const& view) const;
     // Applies a changed "Corner": moves the origin to that corner of the picked polygon and
     // reports the plane-coordinate move to the tool once.
-    void RefreshCorn(CsTool& tool);
+    void RefreshCorn(UcsTool& tool);
     // The box in plane coordinates of the picked polygon's or surface's points; invalid
     // without such a pick.
     BBox2D<double> CalcAreaBoxCS() const;

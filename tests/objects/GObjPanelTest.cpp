@@ -91,7 +91,7 @@ TEST_F(ObjectsRegistry, GObjUvPanelControlsAndTheirConditions) {
 namespace {
 
 // A construction tool with a depth setting.
-class GObjFlatTool : public CsTool {
+class GObjFlatTool : public UcsTool {
 public:
     explicit GObjFlatTool(int depth) { AddTag("DepthType", new IntCell(depth)); }
 };

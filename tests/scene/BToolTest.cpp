@@ -53,10 +53,10 @@ TEST_F(BToolTest, FixIsTheOnlyTagAndResetsToZero) {
     // A second AllocTags adds nothing; a construction tool appends its own after "Fix".
     t.AllocTags();
     EXPECT_EQ(t.TagCount(), 1);
-    CsTool cs;
+    UcsTool cs;
     ASSERT_EQ(cs.TagCount(), 4);
     EXPECT_EQ(cs.FindTag("Fix"), 0);
-    EXPECT_EQ(cs.FindTag("WorkUcs"), CsTool::c_tag_work_ucs);
+    EXPECT_EQ(cs.FindTag("WorkUcs"), UcsTool::c_tag_work_ucs);
     EXPECT_NE(cs.WorkUcsC(), nullptr);
 }
 
@@ -208,7 +208,7 @@ TEST_F(BToolTest, DrawShowsOnlyButtonsUntilPhasedThenCageAndHandles) {
 }
 
 TEST_F(BToolTest, ToolButtonsLieInTheWorkPlaneAndTheFirstHitIsRemembered) {
-    CsTool cs;
+    UcsTool cs;
     Ucs* ucs = cs.WorkUcsM();
     ASSERT_NE(ucs, nullptr);
     CSys<double> top;

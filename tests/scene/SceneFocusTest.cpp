@@ -168,7 +168,7 @@ TEST_F(SceneFocus, ReleasingAConstructionToolKeepsItsWorkPlane) {
     CSys<double> plane;
     plane.AllocRCSysInLeft(2);
     plane.origin = V3(3, 4, 5);
-    static_cast<CsTool&>(*c.m_tool.m_obj).WorkUcsM()->Set(2, plane);
+    static_cast<UcsTool&>(*c.m_tool.m_obj).WorkUcsM()->Set(2, plane);
     s.AllocFocusChoice(SSlave<Choice>(c));
     s.ReleaseFocusChoice();
     EXPECT_EQ(s.FocusC().m_ucs.m_pAxis, 2);
@@ -186,7 +186,7 @@ TEST_F(SceneFocus, WorkPlaneDrawsOnlyInAutomaticOrFixedMode) {
     KitToolChoice c;
     CSys<double> plane;
     plane.AllocRCSysInLeft(2);
-    static_cast<CsTool&>(*c.m_tool.m_obj).WorkUcsM()->Set(2, plane);
+    static_cast<UcsTool&>(*c.m_tool.m_obj).WorkUcsM()->Set(2, plane);
     s.FocusM().AllocFocusKey(KitToolChoice::c_skey);
     s.AllocFocusChoice(SSlave<Choice>(c));
     s.Ev().m_phase = 2;

@@ -281,8 +281,8 @@ class KitPlainChoice : public Choice {
 };
 
 // A core tool that records the mouse calls it gets and answers fixed results.
-class KitTool : public CsTool {
-    CELL_IDENTITY(CsTool, "KitTool")
+class KitTool : public UcsTool {
+    CELL_IDENTITY(UcsTool, "KitTool")
     static KitTool* Create() { return new KitTool(); }
     std::vector<std::string> m_calls;
     bool m_sceneSeen = false;

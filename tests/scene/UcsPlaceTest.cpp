@@ -83,7 +83,7 @@ struct UcsPlacePolygon {
 };
 
 // A construction tool that records the origin moves reported to it.
-class UcsPlaceTool : public CsTool {
+class UcsPlaceTool : public UcsTool {
 public:
     std::vector<Vec2<double>> m_moves;
     void WorkUcsOriginModif(Vec2<double> const& move) override { m_moves.push_back(move); }
