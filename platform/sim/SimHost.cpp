@@ -161,8 +161,12 @@ void SimHost::ListServers(std::ostream& out) const {
     for (SimServerInfo const& s : m_parts->module.Servers()) groups[s.group].push_back(&s);
     for (auto const& [group, servers] : groups) {
         out << (group.empty() ? "(no group)" : group) << "\n";
-        for (SimServerInfo const* s : servers)
-            out << "  " << s->name << "  " << s->serverClass << "  \"" << s->userName << "\"\n";
+        for (SimServerInfo const* s : servers) {
+            out << "  " << s->name << "  " << s->serverClass << "  \"" << s->userName << "\"";
+            if (!s->buttonName.empty()) out << "  button \"" << s->buttonName << "\"";
+            if (s->hasEnable) out << "  enable \"" << s->enable << "\"";
+            out << "\n";
+        }
     }
 }
 

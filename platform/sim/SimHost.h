@@ -71,7 +71,8 @@ public:
     // Takes a descriptor linked into the program (tests).
     bool Attach(struct st_HostModuleDescriptor const* descriptor);
 
-    // The module's servers by command group, groups in name order, servers in table order.
+    // The module's servers by command group, groups in name order, servers in table order: name,
+    // class, user name, then the button name and the enable condition where the list has them.
     void ListServers(std::ostream& out) const;
 
     bool Run(SimScript const& script);

@@ -1,3 +1,4 @@
 #include "host/LwGlobal.h"
 
 HostGlobalFunc* lwGlobalFunc = nullptr;
+void* localm = nullptr;

@@ -10,6 +10,9 @@
 
 extern HostGlobalFunc* lwGlobalFunc;
 
+// The local record of the last command activation that kept it; null before.
+extern void* localm;
+
 // The global of that name as its function table; null without an accessor or an answer.
 template <class T>
 T* LwGlobal(char const* name) {

@@ -291,7 +291,8 @@ TEST(SimHost, ListsServersByGroup) {
     std::string const s = out.str();
     std::size_t const commands = s.find("SimTest_Commands\n");
     std::size_t const draw = s.find("SimTest_Draw\n");
-    std::size_t const quad = s.find("  MENU_SimTest_QuadTool  MeshEditTool  \"Quad\"\n");
+    std::size_t const quad =
+        s.find("  MENU_SimTest_QuadTool  MeshEditTool  \"Quad\"  button \"Quad\"\n");
     std::size_t const newSave = s.find("  MENU_SimTest_NewSave  CommandSequence");
     ASSERT_NE(commands, std::string::npos) << s;
     ASSERT_NE(draw, std::string::npos) << s;
@@ -299,6 +300,9 @@ TEST(SimHost, ListsServersByGroup) {
     EXPECT_LT(newSave, draw); // groups in name order
     EXPECT_LT(draw, quad);
     EXPECT_NE(s.find("(no group)\n  MENU_SimTest_SimTestType"), std::string::npos) << s;
+    // The button name and an enable condition (even an empty one) are listed as well.
+    EXPECT_NE(s.find("  MENU_SimTest_NewSave  CommandSequence  \"New Save\""), std::string::npos);
+    EXPECT_NE(s.find("enable \"\"\n"), std::string::npos) << s;
     fs::remove_all(f.out);
 }
 

@@ -77,11 +77,8 @@ void PrimBoxPolys(Polys& ps, int prim, double sizeX, double sizeY, double d, cha
         for (auto const& f : c_primPyrFaces) PrimBoxAddFace(ps, f, 3, base, d < 0);
         PrimBoxCapGrid(bottom, {0, 2, 1, 3}, base, sizeX, sizeY);
     }
-    ps.ResetTopo();
-    ps.m_polTopo.AllocPntPolI();
-    if (uv.Active == 0) return;
-    int const map = PrimAddUVMap(ps, uvName);
-    uv.StretchMode = 1;
+    int const map = PrimBeginUV(ps, uvName, uv, 1);
+    if (map < 0) return;
     PrimMapGrid(ps, map, top, uv);
     PrimMapGrid(ps, map, bottom, uv);
     PrimMapGrid(ps, map, band, uv);

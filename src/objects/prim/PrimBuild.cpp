@@ -27,7 +27,11 @@ int PrimAddPol(Polys& ps, DynamicArray<int> const& idx, int face, int grow) {
     return PrimAddPol(ps, idx.m_buffer, idx.Length(), face, grow);
 }
 
-int PrimAddUVMap(Polys& ps, char const* uvName) {
+int PrimBeginUV(Polys& ps, char const* uvName, st_UV_OPTIONS& uv, int stretch) {
+    ps.ResetTopo();
+    ps.m_polTopo.AllocPntPolI();
+    if (uv.Active == 0) return -1;
+    uv.StretchMode = stretch;
     int const m = ps.m_maps.AddEmptyMap(uvName != nullptr ? uvName : "1", 0);
     ps.m_maps[m]->AddEmptyUVPolys(ps);
     return m;

@@ -26,9 +26,10 @@ void PrimGrid(DynamicGrid<int>& g, int nU, int nV);
 // or -1 when fewer than 2 points were given.
 int PrimAddPol(Polys& ps, int const* idx, int n, int face, int grow);
 int PrimAddPol(Polys& ps, DynamicArray<int> const& idx, int face, int grow);
-// The builder's UV map: a map named uvName (null: "1") with one empty UV polygon per polygon
-// of the set; returns its index.
-int PrimAddUVMap(Polys& ps, char const* uvName);
+// The end of every polygon builder: the point-to-polygon incidence rebuilt, then, when
+// uv.Active, the builder's UV map (named uvName, null: "1") with one empty UV polygon per
+// polygon and uv.StretchMode set to stretch. The map's index, or -1 without UVs.
+int PrimBeginUV(Polys& ps, char const* uvName, st_UV_OPTIONS& uv, int stretch);
 // Maps a grid of points (rows along the first index) by its cumulative point distances;
 // nothing for an empty grid. Needs the point-to-polygon incidence of the set.
 void PrimMapGrid(Polys& ps, int map, DynamicGrid<int> const& grid, st_UV_OPTIONS const& uv);

@@ -155,11 +155,7 @@ void PrimCylPolys(Polys& ps, int prim, int mode, double radius, double const* ra
             top = PrimAddPol(ps, t, e_PrimFaceFlat, grow);
         }
     }
-    ps.ResetTopo();
-    ps.m_polTopo.AllocPntPolI();
-    if (uv.Active != 0) {
-        int const map = PrimAddUVMap(ps, uvName);
-        uv.StretchMode = 2;
+    if (int const map = PrimBeginUV(ps, uvName, uv, 2); map >= 0) {
         for (int cap : {base, top})
             PrimMapPlanar(ps, map, cap, Vec3<double>(-A, -B, 0), Vec3<double>(A, -B, 0),
                           Vec3<double>(-A, B, 0), uv);
@@ -243,14 +239,8 @@ void _PrimObj::AllocCylinder(int form, int prim, int mode, double radius, double
 void _PrimObj::AllocCylinderPolys(int prim, int mode, double radius, double const* radii,
                                   double length, double offset, int sides, char const* uvName,
                                   st_UV_OPTIONS& uv) {
-    int const first = m_polys.m_pols.Length();
     PrimCylPolys(m_polys, prim, mode, radius, radii, length, offset, sides, uvName, uv,
                  e_PrimCylLegacy);
-    // Turned once more, so that the faces run as those of the other legacy builders and come
-    // out facing outward after the caller's move into its left-handed tool frame.
-    DynamicArray<int> made;
-    for (int i = first; i < m_polys.m_pols.Length(); ++i) made.Add(i, 16);
-    m_polys.FlipPolysUV(made);
 }
 
 void _PrimObj::AllocCylinderNurbs(int prim, int mode, double radius, double const* radii,

@@ -10,10 +10,11 @@
 //
 // Builders work in their own frame: the base in the plane Z = 0 centred on the origin, the
 // height along Z. They append to the object's sets without clearing them; callers build into a
-// fresh object. In the builder's frame the right-hand normals of a solid's faces point inward:
-// the caller's move into its left-handed tool frame (i x j = -k) mirrors them, so that in the
-// world they point out, as the volume boolean expects. The wall, window-and-door, roof and
-// stair builders derive from it.
+// fresh object. In the world the volume boolean expects a solid's faces to turn their
+// right-hand normals out of it. The box and sphere builders make them point inward in their own
+// frame, for callers that move the result into a left-handed tool frame (i x j = -k), which
+// mirrors it; the cylinder, arc-section and pipe builders make them point outward. The wall,
+// window-and-door, roof and stair builders derive from it.
 //
 // Runs on the host's user-interface thread; nothing is shared between builds. Bad sizes build
 // nothing (the polygon set shows the result); no error is reported.
@@ -88,4 +89,42 @@ class _PrimObj : public GObj {
                             double offset, int sides, char const* uvName, st_UV_OPTIONS& uv);
     void AllocCylinderNurbs(int prim, int mode, double radius, double const* radii, double length,
                             double offset);
+
+    // ---- Sphere and ellipsoid ----------------------------------------------------------------
+    // X semi-axis radius; Y radius, or |radii[0]| in mode 3; Z |zRadius| when not 0, else as Y
+    // in mode 3 and |radius| otherwise; sides = bands per quarter meridian. A radius below 1e-5
+    // builds nothing; a sphere is never flat. The NURBS form scales the whole point store, so
+    // it is built into a fresh object.
+    void AllocSphere(int form, int mode, double radius, double const* radii, double zRadius,
+                     int sides, int sketch, char const* uvName, st_UV_OPTIONS& uv);
+    void AllocSpherePolys(int mode, double radius, double const* radii, double zRadius, int sides,
+                          char const* uvName, st_UV_OPTIONS& uv);
+    void AllocSphereNurbs(int mode, double radius, double const* radii, double zRadius, int sides);
+
+    // ---- Arc section -------------------------------------------------------------------------
+    // Radius r, signed sweep a from +X, radial width c (0: a pie), signed depth d, s segments
+    // per quarter turn. A radius or |a| below 1e-5 builds nothing; flat becomes |d| < 1e-5. A
+    // flat NURBS section keeps its outline curves for Draw.
+    void AllocArcSection(int form, double r, double a, double c, double d, int s, int sketch,
+                         char const* uvName, st_UV_OPTIONS& uv);
+    void AllocArcSectionPolys(double r, double a, double c, double d, int s, char const* uvName,
+                              st_UV_OPTIONS& uv);
+    void AllocArcSectionNurbs(double r, double a, double c, double d, int s);
+
+    // ---- Pipe --------------------------------------------------------------------------------
+    // A square (shape 0, side size) or circular (shape 1, diameter size, sides per quarter)
+    // profile swept along the chain pts: rail mode 0 straight lines, 1 a cubic NURBS curve
+    // (values: weights), 2 lines with rounded corners (values: corner radii, rounded within
+    // tol); railDiv subdivisions per curved span. The normal is not used. A size below 1e-5 or
+    // fewer than 2 points build nothing; a pipe is never flat.
+    void AllocPipe(int form, int shape, double size, int sides, int railMode, int railDiv,
+                   VectorArray<Vec3<double>, double>& pts, DynamicArray<double>& values,
+                   Vec3<double> const& normal, bool closed, int sketch, char const* uvName,
+                   st_UV_OPTIONS& uv, double tol);
+    void AllocPipePolys(int shape, double size, int sides, int railMode, int railDiv,
+                        VectorArray<Vec3<double>, double>& pts, DynamicArray<double>& values,
+                        bool closed, char const* uvName, st_UV_OPTIONS& uv, double tol);
+    void AllocPipeNurbs(int shape, double size, int railMode, int railDiv,
+                        VectorArray<Vec3<double>, double> const& pts, DynamicArray<double>& values,
+                        Vec3<double> const& normal, bool closed, double tol);
 };

@@ -16,6 +16,9 @@
 #include "tool/construct/CsArea.h"
 #include "tool/construct/CsCloned.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -157,6 +160,36 @@ void CsTool::BindExTag(BTag& ex, Tag& target) {
     auto& e = static_cast<ExTag&>(ex);
     if (e.m_target.GetObj() != nullptr) e.ReleaseTag();
     e.SetTag(target);
+}
+
+namespace {
+
+// Whether a step length rounds anything.
+bool CsToolIsStep(double step) {
+    return std::isfinite(step) && step > 0.0;
+}
+
+// The whole number of steps nearest to len / step, halves away from zero.
+double CsToolSteps(double len, double step) {
+    double const h = step / 2.0;
+    double k = len > 0.0 ? std::floor((len + h) / step) : std::ceil((len - h) / step);
+    double const q = k * step;
+    if (len - q > h) k += 1.0;
+    if (len - q < -h) k -= 1.0;
+    return k;
+}
+
+} // namespace
+
+double CsTool::StepRound(double len, double step) {
+    if (!CsToolIsStep(step) || !std::isfinite(len)) return len;
+    return CsToolSteps(len, step) * step;
+}
+
+int CsTool::StepCount(double len, double step) {
+    if (!CsToolIsStep(step) || !std::isfinite(len)) return 0;
+    double const k = CsToolSteps(len, step);
+    return static_cast<int>(std::clamp(k, double(INT_MIN), double(INT_MAX)));
 }
 
 CsTool* CsTool::ModuleOwner(Cell const& module) {

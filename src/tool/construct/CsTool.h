@@ -241,6 +241,13 @@ public:
     static void BindExTag(BTag& ex, Tag& target);
     // The tag that the external tag ex refers to; null when unbound or not an external tag.
     static Tag* ExTagTarget(BTag const& ex);
+    // Step rounding of a length: len to the nearest whole multiple of step, halves away from
+    // zero. The count is kept in a double, so that a length of more than 2^31 steps rounds
+    // without wrapping; a step that is 0, negative or not finite rounds nothing (len back).
+    static double StepRound(double len, double step);
+    // The number of whole steps StepRound gives, held to the 32-bit range (for labels); 0 when
+    // the step rounds nothing.
+    static int StepCount(double len, double step);
     // The construction tool whose tag holds module (the module's parent is the tag, the tag's
     // owner the tool); null when there is none.
     static CsTool* ModuleOwner(Cell const& module);

@@ -35,8 +35,8 @@ double PrimRingPerimeter(std::vector<Vec3<double>> const& r) {
     return p;
 }
 
-// Cylinders, cones and tubes of both height signs, circular and elliptic: closed, facing as
-// the box does, with the volume and area of their polygon form.
+// Cylinders, cones and tubes of both height signs, circular and elliptic: closed, facing out
+// of the solid by the right-hand rule, with the volume and area of their polygon form.
 TEST(PrimCyl, SolidsAreClosedWithExactVolumeAndArea) {
     struct Case {
         int prim, mode;
@@ -81,7 +81,7 @@ TEST(PrimCyl, SolidsAreClosedWithExactVolumeAndArea) {
         SolidCheck s(o.m_polys);
         EXPECT_TRUE(s.IsClosedOriented())
             << c.prim << " len " << c.length << " off " << c.offset << " sides " << c.sides;
-        EXPECT_NEAR(s.SignedVolume(), -std::fabs(vol), 1e-9 * (1 + std::fabs(vol)))
+        EXPECT_NEAR(s.SignedVolume(), std::fabs(vol), 1e-9 * (1 + std::fabs(vol)))
             << c.prim << " len " << c.length << " off " << c.offset;
         EXPECT_NEAR(PrimArea(s), area, 1e-9 * (1 + area));
         int const pnts = c.prim == 1 ? n + 1 : ring2 ? 4 * n : 2 * n;

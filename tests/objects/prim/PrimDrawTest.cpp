@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <numbers>
 
 namespace {
 
@@ -228,6 +230,125 @@ TEST(PrimDraw, NurbsSurfacesAreKeptInEveryMode) {
             EXPECT_EQ(s.prim.m_polys.m_surfs.Length(), 6) << "the primitive keeps them";
             EXPECT_TRUE(s.mem.IsConsistent());
         }
+}
+
+// Every builder's solid against a target box [0, 2] x [0, 2] x [0, 1] in every mode. Each
+// shape stands or lies half inside the box, or wholly inside it; the result is one closed,
+// consistently oriented mesh whose volume follows from the box's and the shape's own polygon
+// volume. The box and sphere builders face inward in their frame and are moved through a
+// left-handed frame, the others through a right-handed one.
+TEST(PrimDraw, EveryShapeThroughEveryMode) {
+    struct Shape {
+        char const* name;
+        std::function<void(_PrimObj&)> build;
+        bool leftFrame;
+        Vec3<double> at;
+        double inside; // the part of the shape's volume inside the box
+    };
+    double const pi = std::numbers::pi;
+    auto ngon = [pi](double r, int n) { return n / 2.0 * r * r * std::sin(2 * pi / n); };
+    std::vector<Shape> shapes = {
+        {"box",
+         [](_PrimObj& o) {
+             st_UV_OPTIONS uv;
+             o.AllocBox(0, 0, 0.5, 0.5, 1, -1, nullptr, uv);
+         },
+         true,
+         {1, 1, 0.5},
+         0.125},
+        {"pyramid",
+         [](_PrimObj& o) {
+             st_UV_OPTIONS uv;
+             o.AllocBox(0, 1, 0.6, 0.6, 0.5, -1, nullptr, uv);
+         },
+         true,
+         {1, 1, 0.25},
+         0.06},
+        {"cylinder",
+         [](_PrimObj& o) {
+             st_UV_OPTIONS uv;
+             o.AllocCylinder(0, 0, 0, 0.4, nullptr, 1, 0, 3, -1, nullptr, uv);
+         },
+         false,
+         {1, 1, 0.5},
+         ngon(0.4, 12) * 0.5},
+        {"tube",
+         [](_PrimObj& o) {
+             st_UV_OPTIONS uv;
+             o.AllocCylinder(0, 2, 0, 0.5, nullptr, 1, -0.2, 3, -1, nullptr, uv);
+         },
+         false,
+         {1, 1, 0.5},
+         (ngon(0.5, 12) - ngon(0.3, 12)) * 0.5},
+        {"sphere",
+         [](_PrimObj& o) {
+             st_UV_OPTIONS uv;
+             o.AllocSphere(0, 0, 0.3, nullptr, 0, 3, -1, nullptr, uv);
+         },
+         true,
+         {1, 1, 0.5},
+         -1},
+        {"arc section",
+         [](_PrimObj& o) {
+             st_UV_OPTIONS uv;
+             o.AllocArcSection(0, 0.5, 2, 0.25, 1, 2, -1, nullptr, uv);
+         },
+         false,
+         {1, 1, 0.5},
+         -2},
+        {"pipe",
+         [](_PrimObj& o) {
+             st_UV_OPTIONS uv;
+             VectorArray<Vec3<double>, double> pts;
+             pts.Add(Vec3<double>(0, 0, 0), 2);
+             pts.Add(Vec3<double>(2, 0, 0), 2);
+             DynamicArray<double> values;
+             o.AllocPipe(0, 1, 0.4, 2, 0, 1, pts, values, Vec3<double>(0, 0, 1), false, -1, nullptr,
+                         uv, 1e-6);
+         },
+         false,
+         {1.2, 1, 0.5},
+         ngon(0.2, 8) * 0.8},
+    };
+    for (Shape const& sh : shapes) {
+        // The shape alone, placed, for its own volume.
+        MemElements alone;
+        _PrimObj probe(alone);
+        sh.build(probe);
+        CSys<double> const frame = sh.leftFrame
+                                       ? PrimPlane(sh.at)
+                                       : CSys<double>(Vec3<double>(1, 0, 0), Vec3<double>(0, 1, 0),
+                                                      Vec3<double>(0, 0, 1), sh.at);
+        probe.m_polys.TransfCStoWORLD(frame);
+        double const own = SolidCheck(probe.m_polys).SignedVolume();
+        ASSERT_GT(own, 0) << sh.name << " faces out once placed";
+        // Wholly inside (sphere) or half out (the rest); the arc section's inside part is the
+        // lower half of its depth.
+        double const inside = sh.inside == -1 ? own : sh.inside == -2 ? own / 2 : sh.inside;
+        for (e_RTBOOL mode : {e_RTBoolAdd, e_RTBoolSub, e_RTBoolInt}) {
+            CurveMemElements mem;
+            PrimHostBox(mem, {0, 0, 0}, {2, 2, 1});
+            mem.Load();
+            GObj target(mem);
+            target.AllocVolumesUV(false, false);
+            _PrimObj prim(mem);
+            sh.build(prim);
+            prim.m_polys.TransfCStoWORLD(frame);
+            Wrap node;
+            mem.BuildBegin(node);
+            prim.Draw(true, mode, 0.01, 0, &target, frame, false, 1e-6, nullptr);
+            mem.BuildEnd();
+            EXPECT_TRUE(mem.IsConsistent());
+            Polys back(mem);
+            PrimReadBack(mem, back);
+            SolidCheck r(back);
+            double const want = mode == e_RTBoolAdd   ? 4 + own - inside
+                                : mode == e_RTBoolSub ? 4 - inside
+                                                      : inside;
+            EXPECT_TRUE(r.IsClosedOriented()) << sh.name << " mode " << mode;
+            EXPECT_NEAR(r.SignedVolume(), want, 1e-9) << sh.name << " mode " << mode;
+        }
+    }
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "tool/ConstrKinds.h"
 #include "tool/PointTool.h"
 #include "tool/UcsSnapPick.h"
+#include "tool/construct/ConstructCells.h"
 #include "tool/construct/CsArea.h"
 #include "tool/construct/CsCloned.h"
 #include "tool/construct/CsTool.h"
@@ -80,7 +81,7 @@ protected:
         OptTreeUp(+[] {
             RegisterConstrCells();
             RegisterToolCells();
-            RegisterCsToolCells();
+            RegisterConstructToolCells();
         });
         SetUcsMode(Ucs::e_ModeAuto);
         m_savedPick = Ucs::s_pickUcs;

@@ -1,0 +1,109 @@
+#include "host/LwGlobal.h"
+#include "host/LwScene.h"
+#include "host/LwSnapPanel.h"
+#include "host/LwSysIO.h"
+#include "host/WebCmds.h"
+#include "host/module/ServerTable.h"
+
+#include "cell/Cell.h"
+#include "geom/elem/Nurbs.h"
+#include "library/LibStoreCells.h"
+#include "objects/ObjectCells.h"
+#include "objects/arch/WindowOpt.h"
+#include "objects/railing/RailingOpt.h"
+#include "options/Opt.h"
+#include "options/OptFiles.h"
+#include "options/OptLeg.h"
+#include "options/OptionCells.h"
+#include "scene/SceneCells.h"
+#include "tool/ConstrKinds.h"
+#include "tool/EditTool.h"
+#include "tool/PointTool.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#if defined(__APPLE__)
+#define VEMRO_MACHINE_WORD VH_MACHINE_MACOS
+#elif defined(_WIN32)
+#define VEMRO_MACHINE_WORD VH_MACHINE_WINDOWS
+#else
+#define VEMRO_MACHINE_WORD VH_MACHINE_LINUX
+#endif
+
+extern "C" {
+__attribute__((visibility("default")))
+st_HostModuleDescriptor _mod_descrip = {VH_MODULE_SYNC, VH_MODULE_VERSION, VEMRO_MACHINE_WORD, 0,
+                                        &Startup,       &Shutdown,         ServerDesc.data()};
+}
+
+namespace {
+
+// The server data start-up hands the host; nothing reads it back.
+constexpr std::uintptr_t c_server_data = 4;
+
+// A scene being replaced takes the scene-level wrap with it: the wrap points at its scene.
+void ReleaseSceneWrap() {
+    lw_wrap.ResetObj();
+}
+
+} // namespace
+
+void RegisterModuleCells() {
+    Cell::AllocCellTable();
+    RegisterKernelCells(); // the cell layer's classes and the NURBS model's
+    RegisterOptionCells();
+    RegisterObjectCells();
+    RegisterWindowOptCells();
+    RegisterRailingOptCells();
+    RegisterSceneCells();
+    RegisterLibraryStoreCells();
+    RegisterToolCells();
+    RegisterEditToolCells();
+    RegisterConstrCells();
+    RegisterWebCmdCells();
+}
+
+void* Startup() {
+    InstallLwSysIO();
+    RegisterModuleCells();
+    options.ResetObj();
+    options.m_obj = new OptLeg();
+    g_opt.ResetObj();
+    g_opt.m_obj = new Opt();
+    if (lw_scene.m_obj != nullptr) ReleaseSceneWrap();
+    lw_scene.ResetObj();
+    lw_scene.m_obj = new LwScene();
+    if (lw_wrap.m_obj == nullptr) lw_wrap.m_obj = new LwWrap(*lw_scene.m_obj);
+    if (sys.m_obj == nullptr) sys.m_obj = new LwSysIO();
+    return reinterpret_cast<void*>(c_server_data);
+}
+
+void Shutdown(void* /*serverData*/) {
+    // The snap panel's model holds the option stores: it goes before them.
+    SnapPanelRelease();
+    Cell::FreeCellTable();
+    options.ResetObj();
+    g_opt.ResetObj();
+    ReleaseSceneWrap();
+    lw_scene.ResetObj();
+}
+
+int ActivateNotAvailable(int index, int version, HostGlobalFunc* global, void* local) {
+    if (index < 0 || index >= c_server_count) return c_not_available;
+    ServerSpec const& s = c_server_specs[index];
+    bool const rightVersion = version == ServerClassVersion(s.serverClass);
+    if (s.rule == e_VersionFirst && !rightVersion) return VH_ACTIVATE_WRONG_VERSION;
+    lwGlobalFunc = global;
+    if (s.rule == e_VersionAdapter) {
+        LoadOptions(options, g_opt);
+        if (!rightVersion) return VH_ACTIVATE_WRONG_VERSION;
+    }
+    if (std::strcmp(s.serverClass, VH_CLASS_COMMAND) == 0) localm = local;
+    if (SysIO* io = SysIOAccess()) {
+        std::string const text = std::string(s.userName) + " is not available yet.";
+        io->MessageError(text.c_str(), nullptr);
+    }
+    return c_not_available;
+}

@@ -1,0 +1,285 @@
+#include "host/module/ServerTable.h"
+
+#include "host/DxfCommands.h"
+#include "host/LwOptionsCmd.h"
+#include "host/LwSnapPanel.h"
+#include "host/NurbCurveType.h"
+#include "host/NurbSurfaceType.h"
+#include "host/ShapePolygonType.h"
+#include "host/WebCmds.h"
+
+#include <cstring>
+#include <utility>
+
+// The rows of the table. A server's full name and command group carry the fixed prefixes.
+#define VEMRO_SERVER(cls, tail, user, group, button, enable, activate, rule, available)            \
+    ServerSpec {                                                                                   \
+        cls, "MENU_VEMRO2023_" tail, user, group, button, enable, activate, rule, available        \
+    }
+#define VEMRO_TOOL(tail, user, group, enable)                                                      \
+    VEMRO_SERVER(VH_CLASS_TOOL, tail, user, "VEMRO2020_" group, nullptr, enable, nullptr,          \
+                 e_VersionFirst, false)
+// A tool built on the tool adapter.
+#define VEMRO_ADAPTER(tail, user, group, enable)                                                   \
+    VEMRO_SERVER(VH_CLASS_TOOL, tail, user, "VEMRO2020_" group, nullptr, enable, nullptr,          \
+                 e_VersionAdapter, false)
+#define VEMRO_COMMAND(tail, user, group, enable)                                                   \
+    VEMRO_SERVER(VH_CLASS_COMMAND, tail, user, "VEMRO2020_" group, nullptr, enable, nullptr,       \
+                 e_VersionFirst, false)
+// A command that does its work through the given activation.
+#define VEMRO_COMMAND_BY(tail, user, group, enable, activate)                                      \
+    VEMRO_SERVER(VH_CLASS_COMMAND, tail, user, "VEMRO2020_" group, nullptr, enable, activate,      \
+                 e_VersionFirst, true)
+#define VEMRO_POLYGON_TYPE(tail, user, activate)                                                   \
+    VEMRO_SERVER(VH_CLASS_POLYGON_TYPE, tail, user, nullptr, nullptr, nullptr, activate,           \
+                 e_VersionFirst, true)
+
+namespace {
+constexpr char const* c_pol = "pol";
+} // namespace
+
+// clang-format off
+constexpr ServerSpec c_server_specs[c_server_count] = {
+    VEMRO_TOOL("PointTool", "Point", "Primitives", nullptr),
+    VEMRO_TOOL("LineTool", "Line", "Primitives", nullptr),
+    VEMRO_TOOL("RectangleTool", "Rectangle", "Primitives", nullptr),
+    VEMRO_TOOL("ArcTool", "Arc", "Primitives", nullptr),
+    VEMRO_TOOL("CircleTool", "Circle", "Primitives", nullptr),
+    VEMRO_TOOL("PolygonTool", "Polygon", "Primitives", nullptr),
+    VEMRO_TOOL("BoxTool", "Box", "Primitives", nullptr),
+    VEMRO_TOOL("ArcSectionTool", "Arc Section", "Primitives", nullptr),
+    VEMRO_TOOL("CylinderTool", "Cylinder", "Primitives", nullptr),
+    VEMRO_TOOL("SphereTool", "Sphere", "Primitives", nullptr),
+    VEMRO_TOOL("PipeTool", "Pipe", "Primitives", nullptr),
+
+    VEMRO_TOOL("RectangleUVTool", "Rectangle UV", "UVMap", c_pol),
+    VEMRO_ADAPTER("QuadUv", "Quad UV TR", "UVMap", c_pol),
+    VEMRO_TOOL("QuadUVTool", "Quad UV Legacy", "UVMap", c_pol),
+
+    VEMRO_TOOL("WallTool", "Wall", "Walls", nullptr),
+    VEMRO_TOOL("FloorTool", "Floor", "Walls", nullptr),
+
+    VEMRO_TOOL("WindowTool", "Window", "Windows", nullptr),
+    VEMRO_TOOL("WinDoorTool", "WinDoor", "Windows", nullptr),
+    VEMRO_TOOL("ElementTool", "Element", "Windows", nullptr),
+
+    VEMRO_TOOL("AutoRoof", "Auto Roof", "Roofing", nullptr),
+    VEMRO_TOOL("RoofLineTool", "Line Roof", "Roofing", nullptr),
+    VEMRO_TOOL("RoofRectangleTool", "Rect Roof", "Roofing", nullptr),
+    VEMRO_TOOL("RoofCircleTool", "NGon Roof", "Roofing", nullptr),
+    VEMRO_TOOL("ExtendRoof", "Extend Roof", "Roofing", nullptr),
+    VEMRO_TOOL("ShinglesTool", "Shingles", "Roofing", nullptr),
+
+    VEMRO_TOOL("FenceTool", "Fence", "Railing", nullptr),
+    VEMRO_TOOL("Railing", "Railing", "Railing", nullptr),
+    VEMRO_TOOL("EdgToRailing", "Edge To Railing", "Railing", nullptr),
+
+    VEMRO_TOOL("LineStairTool", "Line Stair", "Stair", nullptr),
+    VEMRO_TOOL("RectangleStairTool", "Rect Stair", "Stair", nullptr),
+    VEMRO_TOOL("SpiralStairTool", "Spiral Stair", "Stair", nullptr),
+    VEMRO_TOOL("ArcStairTool", "Arc Stair", "Stair", nullptr),
+    VEMRO_TOOL("EdgToStair", "Edge To Stair", "Stair", nullptr),
+
+    VEMRO_TOOL("lib1d", "add to LIB1D", "ShapeLibrary", c_pol),
+    VEMRO_TOOL("lib2d", "add to LIB2D", "ShapeLibrary", c_pol),
+    VEMRO_TOOL("lib3d", "add to LIB3D", "ShapeLibrary", c_pol),
+    VEMRO_TOOL("ArchLib", "add to ArchViz", "ShapeLibrary", c_pol),
+    VEMRO_TOOL("InstManager", "Instance Manager", "ShapeLibrary", c_pol),
+    VEMRO_COMMAND("FreezeInst", "Freeze Instance", "ShapeLibrary", c_pol),
+    VEMRO_COMMAND("ExportInstData", "Instance Data", "ShapeLibrary", nullptr),
+    VEMRO_COMMAND("ExportInstLwo", "Instance Lwo", "ShapeLibrary", nullptr),
+
+    VEMRO_COMMAND("Flip", "Flip", "EditCmd", c_pol),
+    VEMRO_COMMAND("ConectCurve", "Connect Curves", "EditCmd", c_pol),
+
+    VEMRO_ADAPTER("Join", "Join", "Connect", c_pol),
+    VEMRO_ADAPTER("EdgeJoin", "Join Edge", "Connect", c_pol),
+    VEMRO_ADAPTER("Explode", "Explode", "Connect", c_pol),
+    VEMRO_ADAPTER("EdgeExplode", "Explode Edge", "Connect", c_pol),
+    VEMRO_COMMAND("Join Cmd", "Join Cmd", "Connect", c_pol),
+    VEMRO_COMMAND("Explode Cmd", "Explode Cmd", "Connect", c_pol),
+
+    VEMRO_ADAPTER("Refine", "Refine", "Detail", c_pol),
+    VEMRO_ADAPTER("Refine Edge", "Refine Edge", "Detail", c_pol),
+    VEMRO_ADAPTER("Minimize", "Minimize", "Detail", c_pol),
+    // The host shows this button name with its trailing blank.
+    VEMRO_SERVER(VH_CLASS_TOOL, "Minimize Edge", "Minimize Edge", "VEMRO2020_Detail",
+                 "Minimize Edge ", c_pol, nullptr, e_VersionAdapter, false),
+    VEMRO_ADAPTER("Divide", "Divide", "Detail", c_pol),
+    VEMRO_ADAPTER("DivideEdge", "Divide Edge", "Detail", c_pol),
+
+    VEMRO_ADAPTER("FreezeNurbs", "Freeze Nurbs", "Connect", c_pol),
+
+    VEMRO_ADAPTER("Patch", "Patch", "Patch", nullptr),
+    VEMRO_ADAPTER("Flat Patch", "Flat Patch", "Patch", nullptr),
+    VEMRO_ADAPTER("Terrain Patch", "Terrain Patch", "Patch", nullptr),
+    VEMRO_ADAPTER("Quads Patch", "Quads Patch", "Patch", c_pol),
+    VEMRO_COMMAND("Quad To Patch", "Quad To Patch Cmd", "Patch", c_pol),
+    VEMRO_COMMAND("Patch To Quad", "Patch To Quad Cmd", "Patch", c_pol),
+    VEMRO_ADAPTER("Edge Tangents", "Soft Edge", "Patch", c_pol),
+
+    VEMRO_ADAPTER("Offset TR", "Offset Curve", "Smart", nullptr),
+    VEMRO_ADAPTER("Offset Edge TR", "Offset Edge", "Smart", nullptr),
+    VEMRO_ADAPTER("Round Corner TR", "Round Corner", "Smart", c_pol),
+    VEMRO_ADAPTER("Round Edge TR", "Round Edge", "Smart", nullptr),
+
+    VEMRO_TOOL("Offset legacy", "Offset Legacy", "Edit", c_pol),
+    VEMRO_TOOL("Extrude", "Extrude", "Edit", c_pol),
+    VEMRO_TOOL("RoundTool", "Round Legacy", "Edit", c_pol),
+    VEMRO_TOOL("ProfileTool", "Profile", "Edit", c_pol),
+
+    VEMRO_TOOL("EngraverTool", "Engraver", "Detail", c_pol),
+
+    VEMRO_TOOL("BoolTool", "Bool", "Edit", c_pol),
+    VEMRO_TOOL("ExtendTool", "Extend", "Edit", c_pol),
+    VEMRO_TOOL("ExtrudeTool", "Extrude Tool", "Edit", c_pol),
+    VEMRO_TOOL("KnifeTool", "Knife Tool", "Edit", c_pol),
+    VEMRO_TOOL("TrimTool", "Trim", "Edit", c_pol),
+    VEMRO_TOOL("CurDivide", "Divide", "Edit", c_pol),
+    VEMRO_TOOL("Material", "Material Picker", "Edit", c_pol),
+
+    VEMRO_TOOL("JitterTool", "Jitter Tool", "Random", nullptr),
+    VEMRO_TOOL("UvRandom", "Uv Random", "Random", nullptr),
+    VEMRO_COMMAND("SelectRandom", "Select Random", "Random", nullptr),
+    VEMRO_COMMAND("SurfaceRandom", "Surface Random", "Random", c_pol),
+
+    VEMRO_ADAPTER("Road TR", "Road TR", "Infrastructure", nullptr),
+    VEMRO_TOOL("CrossWalk", "CrossWalk", "Infrastructure", nullptr),
+    VEMRO_TOOL("RoadLines", "Road Lines", "Infrastructure", c_pol),
+
+    VEMRO_TOOL("FurnitureTool", "Furniture", "Elements", nullptr),
+
+    VEMRO_TOOL("UCSface", "UCS face", "UCS", nullptr),
+
+    VEMRO_TOOL("LineMagnetTool", "Line Magnet", "FixAnalyze", c_pol),
+    VEMRO_TOOL("UCSMagnetTool", "UCS Magnet", "FixAnalyze", c_pol),
+
+    VEMRO_COMMAND("UCS3pnt", "UCS 3pnt", "UCS", nullptr),
+    VEMRO_COMMAND("UCSoff", "UCS off", "UCS", nullptr),
+    VEMRO_COMMAND("UCSauto", "UCS auto", "UCS", nullptr),
+
+    VEMRO_TOOL("MoveTool", "Move snap", "Modify", nullptr),
+    VEMRO_TOOL("Drag", "Drag & Weight", "Modify", nullptr),
+    VEMRO_TOOL("RotTool", "Rotate snap", "Modify", nullptr),
+    VEMRO_TOOL("ScaleTool", "Scale snap", "Modify", nullptr),
+    VEMRO_TOOL("MirrorTool", "Mirror snap", "Modify", c_pol),
+
+    VEMRO_TOOL("VectorClone", "Vector Clone", "Clone", nullptr),
+    VEMRO_TOOL("RadialClone", "Radial Clone", "Clone", nullptr),
+    VEMRO_TOOL("ArrayClone", "Array Clone", "Clone", nullptr),
+    VEMRO_TOOL("CloneToPoint", "Clone To Point", "Clone", nullptr),
+    VEMRO_TOOL("CloneToLine", "Clone To Line", "Clone", nullptr),
+    VEMRO_TOOL("CloneToArray", "Clone To Array", "Clone", nullptr),
+    VEMRO_TOOL("CloneToRadial", "Clone To Radial", "Clone", nullptr),
+    VEMRO_TOOL("CloneToSurface", "Clone To Surface", "Clone", nullptr),
+
+    VEMRO_TOOL("CursToSurfTool", "Curvs To Surf", "Convert", c_pol),
+    VEMRO_COMMAND("SurfaceToEdges", "Surf To Curvs", "Convert", c_pol),
+    VEMRO_TOOL("QuadNurbsTool", "Quad To Nurbs", "Convert", c_pol),
+    VEMRO_TOOL("FreezeNurbsTool", "Freeze Nurbs Legacy", "Convert", c_pol),
+    VEMRO_TOOL("CurveConvert", "Convert Curvs", "Convert", c_pol),
+    VEMRO_COMMAND("MakeTriple", "Make Triple", "Convert", c_pol),
+    VEMRO_COMMAND("MakeQuad", "Make Quad", "Convert", c_pol),
+    VEMRO_COMMAND("MakeConvex", "Make Convex", "Convert", c_pol),
+
+    VEMRO_COMMAND("FixPolygons", "Fix Polygons", "FixAnalyze", c_pol),
+
+    VEMRO_TOOL("AnalyzeTool", "Analyze", "Analyze", c_pol),
+
+    VEMRO_TOOL("CapHoleTool", "Cap Hole Tool 2", "FixAnalyze", c_pol),
+
+    VEMRO_COMMAND_BY("VEMROForum", "VEMRO Forum", "Forum", nullptr, &Activate_w_VEMROForum),
+    VEMRO_COMMAND_BY("VEMROOptions", "VEMRO Options", "Options", nullptr,
+                     &Activate_w_VEMROOptions),
+    VEMRO_COMMAND_BY("VEMROSupport", "VEMRO Support", "Support", nullptr,
+                     &Activate_w_VEMROSupport),
+    VEMRO_COMMAND_BY("SNAP", "Snap Panel", "Options", nullptr, &Activate_w_SNAP),
+    VEMRO_COMMAND_BY("DXFexport", "DXF export", "Options", c_pol, &Activate_w_DXFexport),
+    VEMRO_COMMAND_BY("DXFimport", "DXF import", "Options", nullptr, &Activate_w_DXFimport),
+
+    VEMRO_TOOL("DistanceTool", "Distance", "Dimensions", nullptr),
+    VEMRO_TOOL("AngleTool", "Angle", "Dimensions", nullptr),
+    VEMRO_TOOL("AreaTool", "Area", "Dimensions", nullptr),
+    VEMRO_TOOL("VolumeTool", "Volume", "Dimensions", nullptr),
+    VEMRO_COMMAND("AreaVolume", "AreaVolume", "Dimensions", c_pol),
+    VEMRO_COMMAND("Length", "Length", "Dimensions", c_pol),
+
+    VEMRO_ADAPTER("Topology TR", "Topology TR", "Analyze", c_pol),
+    VEMRO_COMMAND("Log Scene", "Log Scene", "Analyze", c_pol),
+    // The developer command: an empty enable condition, and no version test.
+    VEMRO_SERVER(VH_CLASS_COMMAND, "Test", "Test", "VEMRO2020_Analyze", nullptr, "", nullptr,
+                 e_VersionNone, false),
+
+    VEMRO_POLYGON_TYPE("InstanceType", "InstanceType", &Activate_w_InstanceType),
+    VEMRO_POLYGON_TYPE("NurbCurveType2", "NurbCurveType2", &Activate_w_NurbCurveType2),
+    VEMRO_POLYGON_TYPE("NurbSurfaceType", "NurbSurfaceType", &Activate_w_NurbSurfaceType),
+
+    VEMRO_COMMAND("Load Nurbs To Lyr", "Load Nurbs To Layer", "IO", nullptr),
+    VEMRO_COMMAND("Save Nurbs Sel", "Save Nurbs Sel", "IO", c_pol),
+};
+// clang-format on
+
+#undef VEMRO_POLYGON_TYPE
+#undef VEMRO_COMMAND_BY
+#undef VEMRO_COMMAND
+#undef VEMRO_ADAPTER
+#undef VEMRO_TOOL
+#undef VEMRO_SERVER
+
+namespace {
+
+// Tag ids of the lists, and the most entries a list holds (user name, group, button, enable,
+// end).
+constexpr int c_tag_max = 5;
+using ServerTagList = std::array<st_HostServerTag, c_tag_max>;
+
+constexpr ServerTagList MakeServerTags(ServerSpec const& s) {
+    ServerTagList t{};
+    int n = 0;
+    t[n++] = {s.userName, VH_SERVER_USER_NAME};
+    if (s.group == nullptr) { // a polygon type: the user name, then a null text
+        t[n] = {nullptr, 0};
+        return t;
+    }
+    t[n++] = {s.group, VH_SERVER_GROUP};
+    t[n++] = {s.button != nullptr ? s.button : s.userName, VH_SERVER_BUTTON_NAME};
+    if (s.enable != nullptr) t[n++] = {s.enable, VH_SERVER_ENABLE};
+    t[n] = {"", 0};
+    return t;
+}
+
+template <std::size_t... I>
+constexpr std::array<ServerTagList, c_server_count> MakeAllServerTags(std::index_sequence<I...>) {
+    return {MakeServerTags(c_server_specs[I])...};
+}
+
+constinit std::array<ServerTagList, c_server_count> s_server_tags =
+    MakeAllServerTags(std::make_index_sequence<c_server_count>());
+
+// The activation of a server that is not available yet, one per table row.
+template <int I>
+int ServerNotAvailable(int version, HostGlobalFunc* global, void* local, void* /*data*/) {
+    return ActivateNotAvailable(I, version, global, local);
+}
+
+template <std::size_t... I>
+constexpr std::array<st_HostServer, c_server_count + 1> MakeServerDesc(std::index_sequence<I...>) {
+    return {st_HostServer{c_server_specs[I].serverClass, c_server_specs[I].name,
+                          c_server_specs[I].available ? c_server_specs[I].activate
+                                                      : &ServerNotAvailable<int(I)>,
+                          s_server_tags[I].data()}...,
+            st_HostServer{nullptr, nullptr, nullptr, nullptr}};
+}
+
+} // namespace
+
+constinit std::array<st_HostServer, c_server_count + 1> ServerDesc =
+    MakeServerDesc(std::make_index_sequence<c_server_count>());
+
+int ServerClassVersion(char const* serverClass) {
+    if (serverClass == nullptr) return 0;
+    if (std::strcmp(serverClass, VH_CLASS_TOOL) == 0) return VH_TOOL_VERSION;
+    if (std::strcmp(serverClass, VH_CLASS_COMMAND) == 0) return VH_COMMAND_VERSION;
+    if (std::strcmp(serverClass, VH_CLASS_POLYGON_TYPE) == 0) return VH_POLYGON_TYPE_VERSION;
+    return 0;
+}

@@ -1,0 +1,148 @@
+// The pipe builder: profiles swept along poly-line, curve and rounded rails.
+
+#include "objects/prim/PrimPipe.h"
+
+#include "base/CSys.h"
+#include "base/Container.h"
+#include "geom/knot/BKnot.h"
+#include "geom/segment/LineSegment.h"
+#include "geom/segment/NurbsSegment.h"
+#include "mesh/curs/Cur.h"
+#include "mesh/curs/Curs.h"
+#include "mesh/polys/Polys.h"
+#include "mesh/polys/Surf.h"
+#include "mesh/polys/st_UV_OPTIONS.h"
+#include "objects/prim/CRail.h"
+#include "objects/prim/PrimBuild.h"
+#include "objects/prim/PrimCyl.h"
+#include "objects/prim/_PrimObj.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// The profile in the unit square, pivot (0.5, 0.5), anticlockwise.
+void PipeProfile(VectorArray<Vec2<double>, double>& out, int shape, int sides) {
+    if (shape == e_PipeShapeSquare) {
+        for (Vec2<double> p :
+             {Vec2<double>(0, 0), Vec2<double>(1, 0), Vec2<double>(1, 1), Vec2<double>(0, 1)})
+            out.Add(p, 4);
+    } else if (shape == e_PipeShapeCircle && sides > 0) {
+        int const n = 4 * std::min(sides, c_primMaxSides);
+        for (int j = 0; j < n; ++j) {
+            double const t = j * std::numbers::pi / (2 * (n / 4));
+            out.Add(Vec2<double>(0.5 * std::cos(t) + 0.5, 0.5 * std::sin(t) + 0.5), n);
+        }
+    }
+}
+
+// The rail as one curve of rail (false when none could be made).
+bool PipeRail(Curs& rail, int railMode, VectorArray<Vec3<double>, double> const& pts,
+              DynamicArray<double> const& values, bool closed, double tol) {
+    if (railMode == e_PipePrimLine) return rail.AddPolyLine(pts, closed, -1, 1) >= 0;
+    if (railMode == e_PipePrimCurve) {
+        DynamicArray<double> w(values);
+        while (w.Length() < pts.Length()) w.Add(1.0, pts.Length());
+        return rail.AddNCur2(pts, &w, static_cast<e_p>(3), closed, -1, 1) >= 0;
+    }
+    if (railMode != e_PipePrimRound) return false;
+    // Lines and fillet arcs built in one pass over the chain: rounding a poly-line curve set
+    // corner by corner costs a topology update per corner, far too slow for long rails.
+    Container<BaseSegment<double>> segs;
+    if (!NurbsSegment<double>::Pipe(segs, pts, values, closed, tol)) return false;
+    auto* cur = new Cur(rail.m_pnts, -1, -1);
+    for (int k = 0; k < segs.Length(); ++k) {
+        Container<BaseSegment<double>>& to = cur->SegM();
+        to.m_items = MoveItemToCont(to.m_items, to.m_count, to.m_capacity, segs[k], segs.Length());
+        segs[k] = nullptr;
+    }
+    cur->m_closed = closed;
+    BaseSegment<double>::RefreshNoPntCur(rail.m_pnts, cur->SegM(), closed);
+    rail.m_curs.m_items =
+        MoveItemToCont(rail.m_curs.m_items, rail.m_curs.m_count, rail.m_curs.m_capacity, cur, 1);
+    return cur->SegCount() > 0;
+}
+
+} // namespace
+
+void PrimPipePolys(Polys& ps, int shape, double size, int sides, int railMode, int railDiv,
+                   VectorArray<Vec3<double>, double> const& pts, DynamicArray<double> const& values,
+                   bool closed, char const* uvName, st_UV_OPTIONS& uv, double tol) {
+    VectorArray<Vec2<double>, double> profile;
+    PipeProfile(profile, shape, sides);
+    Curs rail;
+    if (!PipeRail(rail, railMode, pts, values, closed, tol)) return;
+    if (railMode != e_PipePrimLine) rail.FreezeCurs(std::clamp(railDiv, 1, c_primMaxRailDiv));
+    Cur const* first = rail.m_curs[0];
+    if (first == nullptr || profile.Length() == 0) return;
+    CRail frames;
+    frames.AllocCoordSys(*first, e_PAxisPosY, false);
+    frames.SetDimAll(Vec2<double>(size, size));
+    DynamicGrid<int> grid;
+    DynamicArray<PlanarUVCS<double>> caps;
+    frames.ExtrudeShapePnts(ps, grid, caps, profile, true, Vec2<double>(0.5, 0.5), true,
+                            shape != e_PipeShapeSquare);
+    int const map = PrimBeginUV(ps, uvName, uv, 2);
+    if (map < 0) return;
+    PrimMapGrid(ps, map, grid, uv);
+    for (int c = 0; c < caps.Length(); ++c)
+        if (caps[c].m_polI >= 0) ps.m_maps[map]->MapPlanar(caps[c], ps, uv);
+}
+
+void PrimPipeNurbs(Polys& ps, int shape, double size, int railMode, int railDiv,
+                   VectorArray<Vec3<double>, double> const& pts, DynamicArray<double> const& values,
+                   bool closed, double tol) {
+    Container<BaseSegment<double>> profile;
+    if (shape == e_PipeShapeSquare)
+        LineSegment<double>::RectCS(profile, size);
+    else if (shape == e_PipeShapeCircle)
+        NurbsSegment<double>::CircleCS(profile, size / 2);
+    if (profile.Length() == 0) return;
+    Container<BaseSegment<double>> rail;
+    if (railMode == e_PipePrimLine) {
+        LineSegment<double>::PolyLine(rail, pts, closed);
+    } else if (railMode == e_PipePrimCurve) {
+        DynamicArray<double> w(values);
+        while (w.Length() < pts.Length()) w.Add(1.0, pts.Length());
+        NurbsSegment<double>::Curve(rail, pts, w, 3, closed);
+    } else if (railMode == e_PipePrimRound) {
+        NurbsSegment<double>::Pipe(rail, pts, values, closed, tol);
+    }
+    if (rail.Length() == 0) return;
+    Container<DynamicArray<CSys<double>>> frames;
+    NurbsSegment<double>::CreateRail_legacy(frames, rail, closed, Vec3<double>(0, 1, 0),
+                                            Vec3<double>(1, 0, 0), false,
+                                            std::clamp(railDiv, 1, c_primMaxRailDiv));
+    VectorArray<Vec2<double>, double> noScale;
+    Surf::CreateRailLoft(ps.m_surfs, ps.m_pnts, frames, noScale, closed, profile, true, 1.0,
+                         Vec2<double>(0, 0));
+}
+
+void _PrimObj::AllocPipe(int form, int shape, double size, int sides, int railMode, int railDiv,
+                         VectorArray<Vec3<double>, double>& pts, DynamicArray<double>& values,
+                         Vec3<double> const& normal, bool closed, int sketch, char const* uvName,
+                         st_UV_OPTIONS& uv, double tol) {
+    if (size < c_primSizeTol || pts.Length() < 2) return;
+    flat = false;
+    if (form == e_PolysTypeNurbs)
+        AllocPipeNurbs(shape, size, railMode, railDiv, pts, values, normal, closed, tol);
+    else if (form == e_PolysTypePolygons)
+        AllocPipePolys(shape, size, sides, railMode, railDiv, pts, values, closed, uvName, uv, tol);
+    m_polys.SetSketchColor(sketch);
+}
+
+void _PrimObj::AllocPipePolys(int shape, double size, int sides, int railMode, int railDiv,
+                              VectorArray<Vec3<double>, double>& pts, DynamicArray<double>& values,
+                              bool closed, char const* uvName, st_UV_OPTIONS& uv, double tol) {
+    PrimPipePolys(m_polys, shape, size, sides, railMode, railDiv, pts, values, closed, uvName, uv,
+                  tol);
+}
+
+void _PrimObj::AllocPipeNurbs(int shape, double size, int railMode, int railDiv,
+                              VectorArray<Vec3<double>, double> const& pts,
+                              DynamicArray<double>& values, Vec3<double> const& /*normal*/,
+                              bool closed, double tol) {
+    PrimPipeNurbs(m_polys, shape, size, railMode, railDiv, pts, values, closed, tol);
+}

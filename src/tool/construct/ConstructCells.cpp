@@ -1,0 +1,13 @@
+#include "tool/construct/ConstructCells.h"
+
+#include "tool/construct/AngleTool.h"
+#include "tool/construct/ArrayTool.h"
+#include "tool/construct/CsTool.h"
+#include "tool/construct/VectorTool.h"
+
+void RegisterConstructToolCells() {
+    RegisterCsToolCells();
+    RegisterVectorToolCells();
+    RegisterAngleToolCells();
+    RegisterArrayToolCells();
+}

@@ -1,0 +1,165 @@
+// Start-up, shutdown and the activation rule, through the stand-in host's loader.
+
+#include "ModuleHostKit.h"
+
+#include "base/HashContainer.h"
+#include "cell/Cell.h"
+#include "host/LwEvent.h"
+#include "host/LwScene.h"
+#include "host/LwSysIO.h"
+#include "host/LwViewport.h"
+#include "options/Opt.h"
+#include "options/OptFiles.h"
+#include "options/OptLeg.h"
+#include "options/SnapOpt.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The local record a server of that class gets from the host; polygon types get none.
+void* ModuleLocal(ModuleHost& host, std::string const& cls) {
+    return cls == VH_CLASS_COMMAND ? static_cast<void*>(host.command.Local()) : nullptr;
+}
+
+bool ModuleIsAdapter(std::string const& name) {
+    for (ServerSpec const& s : c_server_specs)
+        if (name == s.name) return s.rule == e_VersionAdapter;
+    return false;
+}
+
+} // namespace
+
+TEST(ModuleStartup, MakesTheModuleWideObjects) {
+    ModuleHost host;
+    ASSERT_NE(options.m_obj, nullptr);
+    ASSERT_NE(g_opt.m_obj, nullptr);
+    ASSERT_NE(lw_scene.m_obj, nullptr);
+    ASSERT_NE(lw_wrap.m_obj, nullptr);
+    ASSERT_NE(dynamic_cast<LwSysIO*>(sys.m_obj), nullptr);
+    EXPECT_EQ(host.module.ServerData(), reinterpret_cast<void*>(4));
+    // The scene's focus owns the host event (no press yet) and the host viewport.
+    auto* event = dynamic_cast<LwEvent*>(lw_scene.m_obj->FocusM().EventM());
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(int(event->PAxis()), -1);
+    EXPECT_NE(dynamic_cast<LwViewport*>(lw_scene.m_obj->FocusM().VptM()), nullptr);
+    EXPECT_EQ(lw_wrap.m_obj->m_scene, lw_scene.m_obj);
+    // The registry knows the classes of every layer: a cell of the options, the objects and
+    // the tool framework is made by key.
+    EXPECT_GT(Cell::s_cell_table.m_count, 0);
+    for (unsigned long long key : {SnapOpt::c_skey, Opt::c_skey}) {
+        Cell* c = Cell::CreateBySKey(key);
+        EXPECT_NE(c, nullptr) << key;
+        delete c;
+    }
+}
+
+TEST(ModuleStartup, ShutdownReleasesAndAStartAgainMakesFreshObjects) {
+    ModuleHost host;
+    SysIO* const services = sys.m_obj;
+    host.module.Unload();
+    EXPECT_EQ(options.m_obj, nullptr);
+    EXPECT_EQ(g_opt.m_obj, nullptr);
+    EXPECT_EQ(lw_scene.m_obj, nullptr);
+    // The scene-level wrap points at its scene: it goes with it.
+    EXPECT_EQ(lw_wrap.m_obj, nullptr);
+    EXPECT_EQ(sys.m_obj, services); // the services object stays until the module is unloaded
+    EXPECT_EQ(Cell::s_cell_table.m_count, 0);
+
+    ASSERT_TRUE(host.module.Attach(&_mod_descrip)) << host.module.Error();
+    ASSERT_NE(lw_scene.m_obj, nullptr);
+    ASSERT_NE(lw_wrap.m_obj, nullptr);
+    EXPECT_EQ(lw_wrap.m_obj->m_scene, lw_scene.m_obj);
+    EXPECT_EQ(sys.m_obj, services);
+    EXPECT_GT(Cell::s_cell_table.m_count, 0);
+    // The second start works like the first: a server activates.
+    EXPECT_EQ(host.module.Activate("MENU_VEMRO2023_PointTool", nullptr, &SimGlobals::Access),
+              c_not_available);
+}
+
+TEST(ModuleStartup, AStartOverARunningModuleKeepsTheServicesAndRemakesTheRest) {
+    ModuleHost host;
+    SysIO* const services = sys.m_obj;
+    OptLeg* const oldBlock = options.m_obj;
+    Startup();
+    EXPECT_EQ(sys.m_obj, services);
+    EXPECT_NE(options.m_obj, nullptr);
+    EXPECT_NE(options.m_obj, oldBlock);
+    ASSERT_NE(lw_wrap.m_obj, nullptr);
+    // Never a wrap on a scene that is gone.
+    EXPECT_EQ(lw_wrap.m_obj->m_scene, lw_scene.m_obj);
+}
+
+TEST(ModuleActivation, EveryServerTakesItsOwnVersion) {
+    ModuleHost host;
+    for (SimServerInfo const& s : host.module.Servers()) {
+        SCOPED_TRACE(s.name);
+        host.globals.messages.clear();
+        int const r =
+            host.module.Activate(s.name, ModuleLocal(host, s.serverClass), &SimGlobals::Access);
+        EXPECT_EQ(lwGlobalFunc, &SimGlobals::Access);
+        ServerSpec const* spec = nullptr;
+        for (ServerSpec const& c : c_server_specs)
+            if (s.name == c.name) spec = &c;
+        ASSERT_NE(spec, nullptr);
+        if (spec->available) {
+            EXPECT_EQ(r, VH_ACTIVATE_OK);
+        } else {
+            EXPECT_EQ(r, c_not_available);
+            EXPECT_EQ(host.MessagesWith(s.userName + " is not available yet."), 1);
+        }
+    }
+}
+
+TEST(ModuleActivation, AnotherVersionIsRefusedWithOne) {
+    ModuleHost host;
+    int checked = 0;
+    for (SimServerInfo const& s : host.module.Servers()) {
+        if (s.name == "MENU_VEMRO2023_Test") continue;
+        int const own = SimModule::InterfaceVersion(s.serverClass);
+        for (int version : {0, 3, 4, 5, 6, -1}) {
+            if (version == own) continue;
+            SCOPED_TRACE(s.name + " version " + std::to_string(version));
+            lwGlobalFunc = nullptr;
+            host.globals.messages.clear();
+            EXPECT_EQ(host.module.ActivateWithVersion(
+                          s.name, version, ModuleLocal(host, s.serverClass), &SimGlobals::Access),
+                      VH_ACTIVATE_WRONG_VERSION);
+            EXPECT_TRUE(host.globals.messages.empty());
+            // Only the adapter tools store the accessor before they refuse.
+            EXPECT_EQ(lwGlobalFunc != nullptr, ModuleIsAdapter(s.name));
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 136 * 5);
+}
+
+TEST(ModuleActivation, TestCommandMakesNoVersionTest) {
+    ModuleHost host;
+    for (int version : {0, 3, 4, 99}) {
+        host.globals.messages.clear();
+        EXPECT_EQ(host.module.ActivateWithVersion("MENU_VEMRO2023_Test", version,
+                                                  host.command.Local(), &SimGlobals::Access),
+                  c_not_available);
+        EXPECT_EQ(host.MessagesWith("Test is not available yet."), 1);
+    }
+}
+
+TEST(ModuleActivation, AdapterToolLoadsTheOptionsBeforeRefusingAVersion) {
+    ModuleHost host;
+    lwGlobalFunc = &SimGlobals::Access;
+    SnapOpt* snap = g_opt.m_obj->TagAs<SnapOpt>(Opt::e_SnapData);
+    ASSERT_NE(snap, nullptr);
+    int const saved = snap->IntAt(SnapOpt::e_SnapPix) + 7;
+    *snap->TagM(SnapOpt::e_SnapPix).IntM() = saved;
+    ASSERT_TRUE(SaveOptions(options, g_opt));
+    *g_opt.m_obj->TagAs<SnapOpt>(Opt::e_SnapData)->TagM(SnapOpt::e_SnapPix).IntM() = 1;
+    lwGlobalFunc = nullptr;
+
+    EXPECT_EQ(
+        host.module.ActivateWithVersion("MENU_VEMRO2023_EdgeJoin", 3, nullptr, &SimGlobals::Access),
+        VH_ACTIVATE_WRONG_VERSION);
+    EXPECT_EQ(lwGlobalFunc, &SimGlobals::Access);
+    EXPECT_EQ(g_opt.m_obj->TagAs<SnapOpt>(Opt::e_SnapData)->IntAt(SnapOpt::e_SnapPix), saved);
+}
