@@ -9,6 +9,8 @@
 #include "hostsdk/ModuleDescriptor.h"
 
 extern HostGlobalFunc* lwGlobalFunc;
+// The same accessor under the name the module's servers use.
+inline HostGlobalFunc*& globalm = lwGlobalFunc;
 
 // The local record of the last command activation that kept it; null before.
 extern void* localm;

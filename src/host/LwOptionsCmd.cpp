@@ -12,8 +12,10 @@
 #include "scene/sys/SysIO.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 st_XPanelFuncs* xpanfoptions = nullptr;
 XPanelId paneloptions = nullptr;
@@ -40,37 +42,43 @@ OptCmdRange const* OptCmdRangeOf(unsigned long id) {
     return nullptr;
 }
 
-st_XPanelControl const c_optcmd_controls[] = {
-    {e_OptAbout, "about", "vButton"},
-    {e_OptHelp, "online help", "vButton"},
-    {e_OptVersion, "", "sInfo"},
-    {e_OptPresetPath, "preset path", "sFileName"},
-    {e_OptUnits, "Dimension Unit", "iChoice"},
-    {e_OptDigits, "Distance Precision [digit]", "integer"},
-    {e_OptKnotDigits, "Knot Precision [digit]", "integer"},
-    {e_OptWeightStep, "Mouse Weight Step", "iChoice"},
-    {e_OptAngleStep, "Mouse Angle Step", "iChoice"},
-    {e_OptSnapPix, "Snap Threshold [pix]", "integer"},
-    {e_OptNurbsDiv, "Nurbs Divisions", "integer"},
-    {e_OptDefaults, "Default Settings", "vButton"},
-    {0, nullptr, nullptr},
+// The panel's controls: id, label, control class, and the data type of its value.
+struct OptCmdControl {
+    unsigned long id;
+    char const* label;
+    char const* controlClass;
+    char const* dataType;
 };
+constexpr OptCmdControl c_optcmd_table[] = {
+    {e_OptAbout, "about", "vButton", "integer"},
+    {e_OptHelp, "online help", "vButton", "integer"},
+    {e_OptVersion, "", "sInfo", "sInfo"},
+    {e_OptPresetPath, "preset path", "sFileName", "string"},
+    {e_OptUnits, "Dimension Unit", "iChoice", "integer"},
+    {e_OptDigits, "Distance Precision [digit]", "integer", "integer"},
+    {e_OptKnotDigits, "Knot Precision [digit]", "integer", "integer"},
+    {e_OptWeightStep, "Mouse Weight Step", "iChoice", "integer"},
+    {e_OptAngleStep, "Mouse Angle Step", "iChoice", "integer"},
+    {e_OptSnapPix, "Snap Threshold [pix]", "integer", "integer"},
+    {e_OptNurbsDiv, "Nurbs Divisions", "integer", "integer"},
+    {e_OptDefaults, "Default Settings", "vButton", "integer"},
+};
+constexpr std::size_t c_optcmd_count = std::size(c_optcmd_table);
 
-st_XPanelData const c_optcmd_data[] = {
-    {e_OptAbout, "about", "integer"},
-    {e_OptHelp, "online help", "integer"},
-    {e_OptVersion, "", "sInfo"},
-    {e_OptPresetPath, "preset path", "string"},
-    {e_OptUnits, "Dimension Unit", "integer"},
-    {e_OptDigits, "Distance Precision [digit]", "integer"},
-    {e_OptKnotDigits, "Knot Precision [digit]", "integer"},
-    {e_OptWeightStep, "Mouse Weight Step", "integer"},
-    {e_OptAngleStep, "Mouse Angle Step", "integer"},
-    {e_OptSnapPix, "Snap Threshold [pix]", "integer"},
-    {e_OptNurbsDiv, "Nurbs Divisions", "integer"},
-    {e_OptDefaults, "Default Settings", "integer"},
-    {0, nullptr, nullptr},
-};
+// The host's control table and data description of the panel, each ended by an id of 0.
+template <class Entry, class Make>
+constexpr std::array<Entry, c_optcmd_count + 1> OptCmdEntries(Make make) {
+    std::array<Entry, c_optcmd_count + 1> out{};
+    for (std::size_t i = 0; i < c_optcmd_count; ++i) out[i] = make(c_optcmd_table[i]);
+    out[c_optcmd_count] = Entry{0, nullptr, nullptr};
+    return out;
+}
+constexpr auto c_optcmd_controls = OptCmdEntries<st_XPanelControl>([](OptCmdControl const& c) {
+    return st_XPanelControl{c.id, c.label, c.controlClass};
+});
+constexpr auto c_optcmd_data = OptCmdEntries<st_XPanelData>([](OptCmdControl const& c) {
+    return st_XPanelData{c.id, c.label, c.dataType};
+});
 
 char const* const c_optcmd_units[] = {"SI", "English", nullptr};
 char const* const c_optcmd_weights[] = {"1", "0.1", "0.01", "0.001", nullptr};
@@ -213,10 +221,10 @@ void BtnDefaultFunc(XPanelId /*panel*/, int /*controlId*/) {
 int Paneloptions() {
     xpanfoptions = LwGlobal<st_XPanelFuncs>(VH_GLOBAL_FORM_PANELS);
     if (xpanfoptions == nullptr || xpanfoptions->create == nullptr) return 0;
-    paneloptions = xpanfoptions->create(VH_XPANEL_FORM, c_optcmd_controls);
+    paneloptions = xpanfoptions->create(VH_XPANEL_FORM, c_optcmd_controls.data());
     if (paneloptions == nullptr) return 0;
     if (xpanfoptions->describe)
-        xpanfoptions->describe(paneloptions, c_optcmd_data, nullptr, nullptr);
+        xpanfoptions->describe(paneloptions, c_optcmd_data.data(), nullptr, nullptr);
     void* const hints[] = {
         OptCmdWord(VH_XPHINT_FILE_REQUEST),
         OptCmdWord(e_OptPresetPath),

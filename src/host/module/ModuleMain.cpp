@@ -10,6 +10,7 @@
 #include "library/LibStoreCells.h"
 #include "objects/ObjectCells.h"
 #include "objects/arch/WindowOpt.h"
+#include "objects/railing/RailingObj.h"
 #include "objects/railing/RailingOpt.h"
 #include "options/Opt.h"
 #include "options/OptFiles.h"
@@ -19,6 +20,7 @@
 #include "tool/ConstrKinds.h"
 #include "tool/EditTool.h"
 #include "tool/PointTool.h"
+#include "tool/construct/CsTool.h"
 
 #include <cstdint>
 #include <cstring>
@@ -57,11 +59,13 @@ void RegisterModuleCells() {
     RegisterObjectCells();
     RegisterWindowOptCells();
     RegisterRailingOptCells();
+    RegisterRailingObjCells();
     RegisterSceneCells();
     RegisterLibraryStoreCells();
     RegisterToolCells();
     RegisterEditToolCells();
     RegisterConstrCells();
+    RegisterCsToolCells();
     RegisterWebCmdCells();
 }
 

@@ -100,7 +100,7 @@ TEST(LwPlugin, WrongVersionIsRefusedAfterTheRecordIsFilled) {
     lwGlobalFunc = nullptr;
     EXPECT_EQ(TestEditHost::Activate(3, &SimGlobals::Access, &record, nullptr),
               VH_ACTIVATE_WRONG_VERSION);
-    EXPECT_EQ(lwGlobalFunc, &SimGlobals::Access);
+    EXPECT_EQ(globalm, &SimGlobals::Access);
     EXPECT_EQ(h.plugin.m_global, &SimGlobals::Access);
     EXPECT_EQ(record.instance, &h.plugin);
     ASSERT_NE(record.callbacks, nullptr);

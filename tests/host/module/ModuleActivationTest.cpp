@@ -12,6 +12,9 @@
 #include "options/OptFiles.h"
 #include "options/OptLeg.h"
 #include "options/SnapOpt.h"
+#include "tool/EditTool.h"
+#include "tool/construct/CsArea.h"
+#include "tool/construct/CsCloned.h"
 
 #include <string>
 #include <vector>
@@ -48,7 +51,8 @@ TEST(ModuleStartup, MakesTheModuleWideObjects) {
     // The registry knows the classes of every layer: a cell of the options, the objects and
     // the tool framework is made by key.
     EXPECT_GT(Cell::s_cell_table.m_count, 0);
-    for (unsigned long long key : {SnapOpt::c_skey, Opt::c_skey}) {
+    for (unsigned long long key : {SnapOpt::c_skey, Opt::c_skey, EditTool::c_skey, CsArea::c_skey,
+                                   CsCloned::c_skey, WebForumCmd::c_skey}) {
         Cell* c = Cell::CreateBySKey(key);
         EXPECT_NE(c, nullptr) << key;
         delete c;

@@ -1,0 +1,155 @@
+// Writing the faces of a finished roof skeleton as flat faces, and the roof build over the
+// flat footprint faces of a polygon set.
+
+#include "objects/roof/AutoRoofModules.h"
+
+#include "geom/curve/NurbsCurve.h"
+#include "geom/segment/LineSegment.h"
+#include "mesh/polys/FSurf.h"
+#include "mesh/polys/Polys.h"
+
+#include <algorithm>
+
+namespace {
+
+// Appends the straight segment between two skeleton points; false when either is missing or
+// has no stored point.
+bool AppendRoofLine(NurbsCurve<double>& loop, Points<double> const& store, RoofPnt const* a,
+                    RoofPnt const* b) {
+    if (a == nullptr || b == nullptr) return false;
+    if (a->pntI < 0 || b->pntI < 0 || a->pntI >= store.Length() || b->pntI >= store.Length())
+        return false;
+    loop.MoveSegBB(new LineSegment<double>(store, a->pntI, b->pntI), 8);
+    return true;
+}
+
+} // namespace
+
+void RoofSurf::ExportSurface(Polys& polys, Vec3<double> const& up) {
+    if (exported) return;
+    // The first face of the merged group (each face visited once, so a ring of links ends).
+    RoofSurf* first = this;
+    std::vector<RoofSurf const*> seen{this};
+    for (RoofSurf* b = BackSurf(); b != nullptr; b = b->BackSurf()) {
+        if (std::find(seen.begin(), seen.end(), b) != seen.end()) break;
+        seen.push_back(b);
+        first = b;
+    }
+    auto* face = new FSurf(polys.m_pnts);
+    NurbsCurve<double>* loop = face->AddEmptyCurM(1);
+    Points<double> const& store = polys.m_pnts;
+    // Down the left side to the edge's start, along the edge, up the right side; a linked
+    // face continues where the previous one's right side ended. Setting the exported flag
+    // before moving on ends the walk at a face already written.
+    for (RoofSurf* f = first; f != nullptr && !f->exported; f = f->FwdSurf()) {
+        for (size_t k = f->left.size(); k-- > 0;) {
+            RoofSlope const* s = f->left[k].GetObj();
+            if (s == nullptr) continue;
+            if (!AppendRoofLine(*loop, store, s->End(), s->Start())) {
+                delete face;
+                return;
+            }
+        }
+        if (f->edge.m_obj != nullptr)
+            if (BaseSegment<double>* copy = f->edge.m_obj->Clone(); copy != nullptr)
+                loop->MoveSegBB(copy, 8);
+        for (auto const& ref : f->right) {
+            RoofSlope const* s = ref.GetObj();
+            if (s == nullptr) continue;
+            if (!AppendRoofLine(*loop, store, s->Start(), s->End())) {
+                delete face;
+                return;
+            }
+        }
+        f->exported = true;
+    }
+    if (loop->SegCount() == 0) {
+        delete face;
+        return;
+    }
+    loop->RefreshClosed();
+    face->AlignSurf(up);
+    polys.m_surfs.m_items = MoveItemToCont(polys.m_surfs.m_items, polys.m_surfs.m_count,
+                                           polys.m_surfs.m_capacity, static_cast<Surf*>(face), 8);
+}
+
+namespace {
+
+// The orientation of a loop seen in the work plane's local (x, y) coordinates, from the
+// signed area of points sampled along its segments (curved edges included): 1 anticlockwise,
+// 0 clockwise, -1 undecided. The roof's inward normals are defined in this frame.
+e_CwAcw RoofLoopOrient(Container<BaseSegment<double>> const& edges, CSys<double> const& cs) {
+    constexpr int kSamples = 4; // per segment: enough to see a curved edge's bulge
+    std::vector<Vec2<double>> pts;
+    for (int e = 0; e < edges.Length(); ++e) {
+        BaseSegment<double> const* s = edges[e];
+        if (s == nullptr) return e_CwAcw(-1);
+        double const t0 = s->StartT();
+        double const t1 = s->EndT();
+        for (int k = 0; k < kSamples; ++k) {
+            Vec3<double> p;
+            s->CalcPnt(p, t0 + (t1 - t0) * k / kSamples);
+            Vec2<double> l;
+            cs.CalcPntWorldToCs(l, p);
+            pts.push_back(l);
+        }
+    }
+    double area2 = 0.0;
+    for (size_t k = 0; k < pts.size(); ++k) area2 += pts[k].Cross(pts[(k + 1) % pts.size()]);
+    if (area2 > 0.0) return e_CwAcw(1);
+    if (area2 < 0.0) return e_CwAcw(0);
+    return e_CwAcw(-1);
+}
+
+// The roof over the outer loop of one footprint face; returns the elimination steps run.
+int RoofOverFootprint(Polys& polys, FSurf& foot, double angle, int maxIter, double tol,
+                      CSys<double> const& cs) {
+    Vec3<double> const up = cs.k;
+    foot.AlignSurf(up);
+    if (foot.loops.Length() == 0 || foot.loops[0] == nullptr) return 0;
+    Container<BaseSegment<double>> const& edges = foot[0];
+    int const n = edges.Length();
+    e_CwAcw const o = RoofLoopOrient(edges, cs);
+    Container<RoofSurf> faces;
+    Container<RoofSlope> slopes;
+    Container<RoofPnt> pnts;
+    if (n >= 3 && o.m_value != e_CwAcw::c_undecided) {
+        faces.ReAllocMem(n);
+        for (int c = 0; c < n; ++c) {
+            int const j = o.m_value == e_CwAcw::c_acw ? c : n - 1 - c;
+            faces.m_items = MoveItemToCont(faces.m_items, faces.m_count, faces.m_capacity,
+                                           new RoofSurf(j, *edges[j], angle, o, up), n);
+        }
+    }
+    // Faces down: the footprint stays as the roof's bottom (the faces hold copies of its
+    // edges, taken before the turn).
+    foot.AlignSurf(-up);
+    if (faces.m_count == 0) return 0;
+    slopes.ReAllocMem(2 * n);
+    for (int j = 0; j < n; ++j)
+        slopes.m_items =
+            MoveItemToCont(slopes.m_items, slopes.m_count, slopes.m_capacity,
+                           new RoofSlope(j, pnts, *faces[j], *faces[(j + 1) % n], cs), 64);
+    int steps = 0;
+    while (steps < maxIter && RoofSlope::Eliminate(slopes, pnts, cs, tol)) ++steps;
+    for (int k = 0; k < pnts.m_count; ++k)
+        if (RoofPnt* p = pnts[k]; p != nullptr && p->pntI < 0)
+            p->pntI = polys.m_pnts.AddPoint(p->pos, 64);
+    for (int k = 0; k < faces.m_count; ++k)
+        if (faces[k] != nullptr) faces[k]->ExportSurface(polys, up);
+    return steps;
+}
+
+} // namespace
+
+int AllocAutoRoofPolys(Polys& polys, double angle, int maxIter, double tol,
+                       CSys<double> const& cs) {
+    int steps = 0;
+    int const before = polys.m_surfs.Length();
+    for (int k = 0; k < before; ++k) {
+        Surf* s = polys.m_surfs[k];
+        if (s == nullptr || !s->IsFSurf()) continue;
+        steps += RoofOverFootprint(polys, *static_cast<FSurf*>(s), angle, maxIter, tol, cs);
+    }
+    return steps;
+}
