@@ -22,6 +22,7 @@
 #include "tool/EditTool.h"
 #include "tool/PointTool.h"
 #include "tool/construct/CsTool.h"
+#include "tool/construct/NetTool.h"
 
 #include <cstdint>
 #include <cstring>
@@ -69,6 +70,7 @@ void RegisterModuleCells() {
     RegisterConstrCells();
     RegisterCsToolCells();
     RegisterWebCmdCells();
+    RegisterNetToolCells();
 }
 
 void* Startup() {

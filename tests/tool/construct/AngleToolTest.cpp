@@ -19,14 +19,7 @@ constexpr double c_angle_pi = std::numbers::pi;
 class AngleToolTest : public CsToolFixture {
 protected:
     // A press in the view (0 top, 1 perspective) over the point p of the plane z = 0.
-    void Press(AngleTool& t, int view, SCV3 const& p) {
-        if (view == 0)
-            PressOrtho(t, 2, p);
-        else
-            PressPersp(t, p);
-        t.MouseUp(m_ev, *m_scene);
-        t.Refresh();
-    }
+    void Press(AngleTool& t, int view, SCV3 const& p) { Click(t, view, p); }
     void Drag(AngleTool& t, SCV3 const& p) { DragOrtho(t, 2, p); }
     static SCV3 Pos(AngleTool const& t, int slot) { return t.SlotM(slot)->m_pos; }
     static void SetDbl(AngleTool& t, int tag, double v) {
@@ -190,10 +183,8 @@ TEST_F(AngleToolTest, StepSnappingRoundsTheArcOnTheMiddleRadius) {
         EXPECT_TRUE(std::isfinite(t.Angle()));
         ExpectSecondArm(t);
         using Rec = RecordingViewport<double, Viewport>;
-        Rec vp;
-        vp.m_axis = static_cast<e_PAxis>(2);
-        vp.m_pixSize = 0.01;
-        vp.m_frame.AllocRCSysInLeft(2);
+        auto const vpOwn = CsAxisView(2);
+        Rec& vp = *vpOwn;
         t.DrawHelpers(vp, false, false);
         // The count carries the sweep's sign.
         std::string label = c.label;
@@ -321,10 +312,8 @@ TEST_F(AngleToolTest, GuidesShowArmsDimensionsAndInAnEdgeOnViewOnlyLabelAndDepth
     Press(t, 0, SCV3(2, 0, 0));
     Press(t, 0, SCV3(0, 2, 0));
     ASSERT_NE(t.m_depthHnd.m_obj, nullptr);
-    Rec top;
-    top.m_axis = static_cast<e_PAxis>(2);
-    top.m_pixSize = 0.01;
-    top.m_frame.AllocRCSysInLeft(2);
+    auto const topOwn = CsAxisView(2);
+    Rec& top = *topOwn;
     t.DrawHelpers(top, true, true);
     auto const lines = top.CallsOf(Rec::Line);
     ASSERT_GE(lines.size(), 2u);
@@ -333,10 +322,8 @@ TEST_F(AngleToolTest, GuidesShowArmsDimensionsAndInAnEdgeOnViewOnlyLabelAndDepth
     EXPECT_EQ(lines[0].col, e_ColTool);
     EXPECT_EQ(lines[1].col, e_ColHelper);
     // A front view looks along the plane z = 0: no arms, still the label and the depth.
-    Rec side;
-    side.m_axis = static_cast<e_PAxis>(1);
-    side.m_pixSize = 0.01;
-    side.m_frame.AllocRCSysInLeft(1);
+    auto const sideOwn = CsAxisView(1);
+    Rec& side = *sideOwn;
     t.DrawHelpers(side, true, true);
     bool label = false;
     for (auto const& c : side.m_calls) label = label || c.text.rfind("s ", 0) == 0;

@@ -14,14 +14,6 @@ namespace {
 
 class ArrayToolTest : public CsToolFixture {
 protected:
-    void Click(ArrayTool& t, int view, SCV3 const& p) {
-        if (view == 0)
-            PressOrtho(t, 2, p);
-        else
-            PressPersp(t, p);
-        t.MouseUp(m_ev, *m_scene);
-        t.Refresh();
-    }
     void DragHnd(ArrayTool& t, SObject<Hnd> const& h, SCV3 const& to) {
         t.m_hnd = SSlave<Hnd>(*h.m_obj);
         DragOrtho(t, 2, to);
@@ -161,10 +153,8 @@ TEST_F(ArrayToolTest, WithoutSizeHandlesOnlyTheFrameIsPlacedAndItsAxesDrawn) {
     CSys<double> cs;
     ASSERT_TRUE(t.CalcToolRCSys(cs));
     EXPECT_TRUE(CsNear(cs.origin, SCV3(3, 4, 0), 1e-9));
-    Rec vp;
-    vp.m_axis = static_cast<e_PAxis>(2);
-    vp.m_pixSize = 0.01;
-    vp.m_frame.AllocRCSysInLeft(2);
+    auto const vpOwn = CsAxisView(2);
+    Rec& vp = *vpOwn;
     t.DrawHelpers(vp, true);
     EXPECT_GE(vp.Count(Rec::Line) + vp.Count(Rec::LinePix), 2);
     // With sizes: the two segments from the origin and the labels.
@@ -173,10 +163,8 @@ TEST_F(ArrayToolTest, WithoutSizeHandlesOnlyTheFrameIsPlacedAndItsAxesDrawn) {
     ASSERT_TRUE(s.CalcToolRCSys(cs));
     DragHnd(s, s.m_hndSizeX, cs.i * 2.0);
     DragHnd(s, s.m_hndSizeY, cs.j * 3.0);
-    Rec vp2;
-    vp2.m_axis = static_cast<e_PAxis>(2);
-    vp2.m_pixSize = 0.01;
-    vp2.m_frame.AllocRCSysInLeft(2);
+    auto const vp2Own = CsAxisView(2);
+    Rec& vp2 = *vp2Own;
     s.DrawHelpers(vp2, true);
     auto const lines = vp2.CallsOf(Rec::Line);
     ASSERT_GE(lines.size(), 2u);

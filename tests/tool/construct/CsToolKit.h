@@ -10,10 +10,13 @@
 #include "../../scene/SceneKit.h"
 #include "../../snap/SnapCoreKit.h"
 
+#include "RecordingViewport.h"
+
 #include "cell/ValueCells.h"
 #include "options/Opt.h"
 #include "options/SnapOpt.h"
 #include "scene/Hnd.h"
+#include "scene/Viewport.h"
 #include "snap/CSnap.h"
 #include "tool/ConstrKinds.h"
 #include "tool/PointTool.h"
@@ -126,12 +129,31 @@ protected:
         tool.Refresh();
         return r;
     }
+    // A click (press and release) in the top view (0) or the perspective view (1) over p.
+    void Click(CsTool& tool, int view, SCV3 const& p) {
+        if (view == 0)
+            PressOrtho(tool, 2, p);
+        else
+            PressPersp(tool, p);
+        tool.MouseUp(m_ev, *m_scene);
+        tool.Refresh();
+    }
     void DragOrtho(CsTool& tool, int axis, SCV3 const& p) {
         m_ev.SetOrtho(axis, p);
         tool.MouseMove(m_ev, *m_scene);
         tool.Refresh();
     }
 };
+
+// A recording scene viewport of an axis view (0 to 5) at a pixel size of 0.01.
+using CsRecVp = RecordingViewport<double, Viewport>;
+inline std::unique_ptr<CsRecVp> CsAxisView(int axis = 2) {
+    auto vp = std::make_unique<CsRecVp>();
+    vp->m_axis = static_cast<e_PAxis>(axis);
+    vp->m_pixSize = 0.01;
+    vp->m_frame.AllocRCSysInLeft(axis);
+    return vp;
+}
 
 // Every coordinate within tol.
 inline ::testing::AssertionResult CsNear(SCV3 const& a, SCV3 const& b, double tol = 1e-9) {

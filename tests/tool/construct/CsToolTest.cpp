@@ -517,28 +517,22 @@ TEST_F(CsToolBase, TheHostHandleIndexNeverOverflows) {
 
 TEST_F(CsToolBase, TheWorkPlaneIsDrawnOnlyForAPhasedTool) {
     using Rec = RecordingViewport<double, Viewport>;
-    Rec vp;
-    vp.m_axis = static_cast<e_PAxis>(2);
-    vp.m_pixSize = 0.01;
-    vp.m_frame.AllocRCSysInLeft(2);
+    auto const vpOwn = CsAxisView(2);
+    Rec& vp = *vpOwn;
     CsKitTool tool;
     tool.Draw(vp, true, false, false);
     size_t const idle = vp.m_calls.size();
     PressOrtho(tool, 2, SCV3(1, 1, 0));
-    Rec vp2;
-    vp2.m_axis = static_cast<e_PAxis>(2);
-    vp2.m_pixSize = 0.01;
-    vp2.m_frame.AllocRCSysInLeft(2);
+    auto const vp2Own = CsAxisView(2);
+    Rec& vp2 = *vp2Own;
     tool.Draw(vp2, true, false, false);
     // The handles and the work plane's axes are drawn now.
     EXPECT_GT(vp2.m_calls.size(), idle);
     EXPECT_GT(vp2.Count(Rec::Line), 0);
     // With the work plane off, only the handles.
     SetUcsMode(Ucs::e_ModeOff);
-    Rec vp3;
-    vp3.m_axis = static_cast<e_PAxis>(2);
-    vp3.m_pixSize = 0.01;
-    vp3.m_frame.AllocRCSysInLeft(2);
+    auto const vp3Own = CsAxisView(2);
+    Rec& vp3 = *vp3Own;
     tool.Draw(vp3, true, false, false);
     EXPECT_LT(vp3.Count(Rec::Line), vp2.Count(Rec::Line));
 }

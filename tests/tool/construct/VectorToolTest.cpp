@@ -274,13 +274,7 @@ TEST_F(VectorToolTest, ChangeModeRemakesTheHandlesAtTheToolOrigin) {
 
 TEST_F(VectorToolTest, GuidesAreTheArrowTheLineAndTheScaleFoot) {
     using Rec = RecordingViewport<double, Viewport>;
-    auto view = [] {
-        auto vp = std::make_unique<Rec>();
-        vp->m_axis = static_cast<e_PAxis>(2);
-        vp->m_pixSize = 0.01;
-        vp->m_frame.AllocRCSysInLeft(2);
-        return vp;
-    };
+    auto view = [] { return CsAxisView(); };
     {
         VectorTool t;
         auto vp = view();
