@@ -10,6 +10,7 @@
 #include "library/LibStoreCells.h"
 #include "objects/ObjectCells.h"
 #include "objects/arch/WindowOpt.h"
+#include "objects/prim/PrimOpt.h"
 #include "objects/railing/RailingObj.h"
 #include "objects/railing/RailingOpt.h"
 #include "options/Opt.h"
@@ -21,6 +22,7 @@
 #include "tool/EditTool.h"
 #include "tool/PointTool.h"
 #include "tool/construct/CsTool.h"
+#include "tool/construct/NetTool.h"
 
 #include <cstdint>
 #include <cstring>
@@ -59,6 +61,7 @@ void RegisterModuleCells() {
     RegisterObjectCells();
     RegisterWindowOptCells();
     RegisterRailingOptCells();
+    RegisterPrimCells();
     RegisterRailingObjCells();
     RegisterSceneCells();
     RegisterLibraryStoreCells();
@@ -67,6 +70,7 @@ void RegisterModuleCells() {
     RegisterConstrCells();
     RegisterCsToolCells();
     RegisterWebCmdCells();
+    RegisterNetToolCells();
 }
 
 void* Startup() {
