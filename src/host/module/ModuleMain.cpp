@@ -10,6 +10,7 @@
 #include "library/LibStoreCells.h"
 #include "objects/ObjectCells.h"
 #include "objects/arch/WindowOpt.h"
+#include "objects/prim/PrimOpt.h"
 #include "objects/railing/RailingObj.h"
 #include "objects/railing/RailingOpt.h"
 #include "options/Opt.h"
@@ -22,6 +23,7 @@
 #include "tool/PointTool.h"
 #include "tool/construct/ConstructCells.h"
 #include "tool/construct/CsTool.h"
+#include "tool/construct/NetTool.h"
 
 #include <cstdint>
 #include <cstring>
@@ -60,6 +62,7 @@ void RegisterModuleCells() {
     RegisterObjectCells();
     RegisterWindowOptCells();
     RegisterRailingOptCells();
+    RegisterPrimCells();
     RegisterRailingObjCells();
     RegisterSceneCells();
     RegisterLibraryStoreCells();
@@ -69,6 +72,7 @@ void RegisterModuleCells() {
     RegisterConstructToolCells();
     RegisterCsToolCells();
     RegisterWebCmdCells();
+    RegisterNetToolCells();
 }
 
 void* Startup() {

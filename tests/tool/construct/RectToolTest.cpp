@@ -1023,3 +1023,71 @@ TEST_F(RectCornTest, OlderLayoutsMapLeftAndRightOntoTheCornerTags) {
     c.AllocLegacyTag(2, none);
     EXPECT_EQ(none.m_obj, nullptr);
 }
+
+TEST_F(RectToolStep, RotatedModeRoundingMovesTheDraggedSideOutwardsWhateverTheSigns) {
+    // A rounded side of a mirrored rectangle must still stand where the pointer took it: the
+    // opposite side stays, the dragged one moves out by the rounded length.
+    struct Case {
+        int orient, edge,
+            fixed;   // the stepped side, the dragged edge, the corner or edge that stays
+        double x, y; // sizes after dragging 0.3 outwards from 2 x 1
+    };
+    Case const cases[] = {
+        {0, RT::e_Edg3, RT::e_Corn1, 2.5, 1.0},
+        {0, RT::e_Edg1, RT::e_Corn0, 2.5, 1.0},
+        {1, RT::e_Edg0, RT::e_Edg2, 2.0, 1.5},
+    };
+    for (double sx : {1.0, -1.0})
+        for (double sy : {1.0, -1.0})
+            for (Case const& c : cases) {
+                SCOPED_TRACE(testing::Message()
+                             << "signs " << sx << " " << sy << " edge " << c.edge);
+                auto t = StepTool(RT::e_ModeRot, c.orient, 0.5);
+                Start(*t);
+                Drag(*t, W(2, 0));
+                Release(*t);
+                Press(*t, W(2, 0)); // the upper side takes the pointer
+                Drag(*t, W(1, 1));
+                Release(*t);
+                Type(*t, RectToolSize::e_SignX, sx);
+                Type(*t, RectToolSize::e_SignY, sy);
+                Type(*t, RectToolSize::e_X, 2.0);
+                Type(*t, RectToolSize::e_Y, 1.0);
+                SCV3 const start = Pos(*t, c.edge);
+                SCV3 const out = (start - Pos(*t, RT::e_Pivot)).Unit();
+                SCV3 const stays = Pos(*t, c.fixed);
+                Press(*t, start);
+                ASSERT_EQ(t->m_hnd.GetObj(), t->SlotHnd(c.edge));
+                Drag(*t, start + out * 0.3);
+                Release(*t);
+                EXPECT_NEAR(t->SizeX(), c.x, 1e-9);
+                EXPECT_NEAR(t->SizeY(), c.y, 1e-9);
+                ExpectToolRectangle(*t, c.x, c.y);
+                RectExpectPnt(Pos(*t, c.fixed), stays);
+                // The dragged side went out, away from the one that stayed.
+                EXPECT_GT((Pos(*t, c.edge) - stays).Dot(out), 0.0);
+            }
+}
+
+TEST_P(RectToolViews, AViewAlongThePlaneWritesNoSideLengths) {
+    auto t = NewTool(RT::e_ModeCorn);
+    Start(*t);
+    Drag(*t, W(2, 1));
+    Release(*t);
+    RecordingViewport<double, Viewport> vp;
+    vp.m_pixSize = 0.01;
+    // Looking along the plane's i axis: a side view of the drawing.
+    int const axis = std::fabs(m_plane.i.x) > 0.5 ? 0 : 2;
+    vp.m_axis = static_cast<e_PAxis>(axis);
+    vp.m_frame.AllocRCSysInLeft(axis);
+    ASSERT_TRUE(vp.IsUcsSide(t->WorkUcsC()->m_cs));
+    t->DrawHelpers(vp, true);
+    EXPECT_TRUE(vp.Texts().empty());
+    // The same drawing from above the plane writes both.
+    RecordingViewport<double, Viewport> top;
+    top.m_pixSize = 0.01;
+    top.m_axis = m_ev.PAxis();
+    top.m_frame = m_ev.m_vp.m_frame;
+    t->DrawHelpers(top, true);
+    EXPECT_EQ(top.Texts().size(), 2u);
+}
