@@ -1,6 +1,7 @@
 #include "objects/railing/RailingObj.h"
 
 #include "base/CwAcw.h"
+#include "geom/elem/BaseViewport.h"
 #include "geom/elem/PRef.h"
 #include "geom/loop/NOffsetParam.h"
 #include "geom/loop/OffsetSegLegacy.h"
@@ -9,6 +10,7 @@
 #include "mesh/curs/Cur.h"
 #include "mesh/polys/Elements.h"
 #include "mesh/polys/Surf.h"
+#include "options/Opt.h"
 
 #include <algorithm>
 #include <cstring>
@@ -121,6 +123,56 @@ int RailingObj::StatTagFind1234(char const* name, int& number) {
     number = c_railingObjTagNumber;
     if (name != nullptr && std::strcmp(name, "Railing") == 0) return e_TagRailing;
     return GObj::FindTagName(name);
+}
+
+void RailingObj::IniObj() {
+    GObj::IniObj();
+    RefreshMaterialsFromScene();
+    PopupRailingObjOpt* const mine = RailingM();
+    Opt* const tree = g_opt.m_obj;
+    if (mine == nullptr || tree == nullptr || tree->TagCount() <= Opt::e_Railing) return;
+    BTag& globalTag = tree->TagM(Opt::e_Railing);
+    if (!globalTag.IsTag() || globalTag.GetM() == nullptr ||
+        !globalTag.GetM()->IsInherited(HCell::c_skey))
+        return;
+    HCell& global = static_cast<HCell&>(*globalTag.GetM());
+    for (int i = 0; i < mine->TagCount(); ++i) {
+        BTag& tag = mine->TagM(i);
+        int const match = global.FindTag(tag.m_name.Str());
+        if (match < 0 || !tag.IsTag()) continue;
+        BTag& theirs = global.TagM(match);
+        // The first tag of the name decides, whether or not its value class agrees.
+        if (!theirs.IsTag() || tag.Get() == nullptr || theirs.Get() == nullptr ||
+            tag.Get()->CellSKey() != theirs.Get()->CellSKey())
+            continue;
+        static_cast<Tag&>(tag).ConnectOptRecur(static_cast<Tag&>(theirs));
+    }
+}
+
+void RailingObj::Refresh() {
+    if (IsDirty()) GObj::Refresh();
+}
+
+void RailingObj::Draw(BaseViewport<double>& vp, CSys<double> const* cs) {
+    GObj::Draw(vp, cs);
+    CSys<double> frame;
+    if (!CalcObjRCSys(frame)) return;
+    int const div = vp.NurbsDiv() < 1 ? 1 : vp.NurbsDiv();
+    for (int c = 0; c < m_curs.CurCount(); ++c) {
+        Cur const* cur = m_curs.m_curs[c];
+        if (cur == nullptr) continue;
+        DynamicArray<Vec3<double>> pts;
+        for (int k = 0; k < cur->Seg().Length(); ++k)
+            if (cur->Seg()[k] != nullptr) cur->Seg()[k]->CalcSpanDivPoints(pts, div, false);
+        if (cur->m_closed && pts.Length() > 1) pts.Add(pts[0], 1);
+        for (int k = 0; k + 1 < pts.Length(); ++k) {
+            Vec3<double> a;
+            Vec3<double> b;
+            frame.CalcPntCsToWorld(a, pts[k]);
+            frame.CalcPntCsToWorld(b, pts[k + 1]);
+            vp.DRAW_LINE(a, b, static_cast<e_Col>(2));
+        }
+    }
 }
 
 void RailingObj::Write() {

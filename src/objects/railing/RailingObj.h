@@ -63,6 +63,13 @@ class RailingObj : public GObj {
     ~RailingObj() override;
 
     char const* ChoiceName() const override { return "RailingObj"; }
+    // The base initialisation, the scene's materials, then the object's railing set bound tag
+    // by tag to the global railing options (same name and value class).
+    void IniObj() override;
+    // The base refresh when dirty; the geometry is built only by AllocRailing.
+    void Refresh() override;
+    // The base drawing, then every curve in the object's frame, when it has one.
+    void Draw(BaseViewport<double>& vp, CSys<double> const* cs) override;
     void AllocTags() override;
     void DefaultTags() override;
     // Writes the polygons with their UV maps, then the surfaces; curves are not written.

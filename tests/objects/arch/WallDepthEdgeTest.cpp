@@ -11,6 +11,8 @@
 #include "options/RectToolSize.h"
 #include "tests/objects/SolidCheck.h"
 
+#include "ArchRegistry.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,19 +21,9 @@
 namespace {
 
 using V3 = Vec3<double>;
-constexpr double c_tol = 1e-6;
+constexpr double c_depthTol = 1e-6;
 
-class WallDepthEdgeTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Cell::AllocCellTable();
-        RegisterAllCells();
-        RegisterOptionSetCells();
-        RegisterObjectCells();
-        RegisterWindowOptCells();
-    }
-    void TearDown() override { Cell::FreeCellTable(); }
-};
+class WallDepthEdgeTest : public ArchRegistry {};
 
 // A wall as a prism: an outline in the XZ plane (front edge first, running +x, then down the
 // right end) extruded from y0 to y1, faces outward, element ids 100 and up.
@@ -59,11 +51,11 @@ void AddPrism(Polys& polys, std::vector<std::pair<double, double>> const& xz, do
     add(bottom);
 }
 
-struct Wall {
+struct DepthWall {
     MemElements host;
     Polys polys{host};
     CVolumes volumes{host, false, false};
-    explicit Wall(std::vector<std::pair<double, double>> const& xz) {
+    explicit DepthWall(std::vector<std::pair<double, double>> const& xz) {
         AddPrism(polys, xz, 0.0, 3.0);
         polys.m_polTopo.AllocPntPolI();
         volumes.AddObject(polys, false, 2, nullptr);
@@ -105,9 +97,9 @@ TEST_F(WallDepthEdgeTest, DepthAndFacesByDrillMode) {
         {"off any face, user depth", V3(10, 1.5, 0.0), 2, 0.3, 0.3, false},
     };
     for (Case const& c : cases) {
-        Wall wall(Straight(-3, 3));
+        DepthWall wall(Straight(-3, 3));
         Measure m(c.mode, c.drill);
-        WallDepthEdge d(wall.volumes, WindowFrame(c.origin), m.opt, m.size, c_tol);
+        WallDepthEdge d(wall.volumes, WindowFrame(c.origin), m.opt, m.size, c_depthTol);
         EXPECT_NEAR(d.depth, c.depth, 1e-9) << c.name;
         EXPECT_FALSE(d.leftEdge) << c.name;
         EXPECT_FALSE(d.rightEdge) << c.name;
@@ -132,9 +124,9 @@ void OpeningBox(Polys& polys) {
 }
 
 TEST_F(WallDepthEdgeTest, AnEdgeAtAWallEndKeepsASquareOpening) {
-    Wall wall(Straight(-0.5, 3));
+    DepthWall wall(Straight(-0.5, 3));
     Measure m(1, 0.0);
-    WallDepthEdge d(wall.volumes, WindowFrame(V3(0, 1.5, 0)), m.opt, m.size, c_tol);
+    WallDepthEdge d(wall.volumes, WindowFrame(V3(0, 1.5, 0)), m.opt, m.size, c_depthTol);
     ASSERT_TRUE(d.leftEdge);
     EXPECT_FALSE(d.rightEdge);
     // The normal lies in the end face's plane.
@@ -156,9 +148,9 @@ TEST_F(WallDepthEdgeTest, AnEdgeAtAWallEndKeepsASquareOpening) {
 
 TEST_F(WallDepthEdgeTest, AnOutsideCornerMitresTheOpening) {
     // The wall runs along x and turns back at x = 0.5, its outer corner there.
-    Wall wall({{-2, 0}, {0.5, 0}, {0.5, -3}, {0.3, -3}, {0.3, -0.2}, {-2, -0.2}});
+    DepthWall wall({{-2, 0}, {0.5, 0}, {0.5, -3}, {0.3, -3}, {0.3, -0.2}, {-2, -0.2}});
     Measure m(1, 0.0);
-    WallDepthEdge d(wall.volumes, WindowFrame(V3(0, 1.5, 0)), m.opt, m.size, c_tol);
+    WallDepthEdge d(wall.volumes, WindowFrame(V3(0, 1.5, 0)), m.opt, m.size, c_depthTol);
     EXPECT_NEAR(d.depth, 0.2, 1e-9);
     EXPECT_FALSE(d.leftEdge);
     ASSERT_TRUE(d.rightEdge);
@@ -192,7 +184,7 @@ TEST_F(WallDepthEdgeTest, AnEdgeParallelToTheWindowPlaneLeavesTheSide) {
     MemElements none;
     CVolumes empty(none, false, false);
     Measure m(1, 0.0);
-    WallDepthEdge d(empty, WindowFrame(V3(0, 0, 0)), m.opt, m.size, c_tol);
+    WallDepthEdge d(empty, WindowFrame(V3(0, 0, 0)), m.opt, m.size, c_depthTol);
     d.rightEdge = true;
     d.rightNormal = V3(1, 0, 0); // no component along the window normal
     MemElements host;

@@ -13,6 +13,8 @@
 
 #include "MemElements.h"
 
+#include "ArchRegistry.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,17 +25,8 @@ namespace {
 using Chain = WindowShape::Chain;
 constexpr double c_pi = 3.141592653589793;
 
-class WindowShapeTest : public ::testing::Test {
+class WindowShapeTest : public ArchRegistry {
 protected:
-    void SetUp() override {
-        Cell::AllocCellTable();
-        RegisterAllCells();
-        RegisterOptionSetCells();
-        RegisterObjectCells();
-        RegisterWindowOptCells();
-    }
-    void TearDown() override { Cell::FreeCellTable(); }
-
     static void Shape(WindowShapeOpt& s, int top, int rows, int cols, double slope) {
         OptSetSetInt(s, WindowShapeOpt::e_TopType, top);
         OptSetSetInt(s, WindowShapeOpt::e_HCount, rows);

@@ -4,6 +4,8 @@
 #include "base/BBox.h"
 #include "mesh/polys/Elements.h"
 #include "mesh/polys/Surf.h"
+#include "options/Opt.h"
+#include "options/OptSetTags.h"
 
 #include <cmath>
 #include <string>
@@ -327,6 +329,39 @@ TEST_F(RailingBuildTest, ObjectTagsAndLookup) {
         EXPECT_EQ(RailingObj::StatTagFind1234(c.name, n), c.index);
         EXPECT_EQ(n, 1234);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RailingBuildTest, IniObjBindsTheRailingSetToTheGlobalOptions) {
+    g_opt.m_obj = new Opt();
+    HCell& global = static_cast<HCell&>(*g_opt.m_obj->TagM(Opt::e_Railing).GetM());
+    ASSERT_EQ(global.CellSKey(), PopupRailingObjOpt::c_skey);
+    OptSetSetDbl(global, RailingOpt::e_High, 1.2);
+    OptSetSetInt(global, RailingOpt::e_Post, 3);
+    MemElements sink;
+    RailingObj obj(sink);
+    obj.IniObj();
+    RailingOpt const& mine = *obj.RailingM();
+    EXPECT_DOUBLE_EQ(mine.Dbl(RailingOpt::e_High), 1.2);
+    EXPECT_EQ(mine.Int(RailingOpt::e_Post), 3);
+    // Every one of the 39 tags is linked.
+    for (int i = 0; i < mine.TagCount(); ++i) EXPECT_GT(mine.TagC(i).LinkCount(), 0) << i;
+    g_opt.ResetObj();
+}
+
+TEST_F(RailingBuildTest, ACurveRailIsDrawnButNeverWritten) {
+    MemElements sink;
+    RailingObj obj(sink);
+    PopupRailingObjOpt opt;
+    RailTestSetN(opt, RailingOpt::e_RailProfile, 1);
+    Build(obj, opt, {{0, 0, 0}, {2, 0, 0}}, false, frame);
+    ASSERT_EQ(obj.m_curs.CurCount(), 1);
+    obj.Write();
+    EXPECT_EQ(sink.writtenCurs, 0);
+    EXPECT_TRUE(sink.writtenSurfs.empty());
 }
 
 } // namespace

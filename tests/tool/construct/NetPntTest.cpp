@@ -330,3 +330,55 @@ TEST_F(NetPntTest, OnlyAFreeChainWithoutAUserWorkPlaneIsOnObjects) {
         EXPECT_EQ(tool.IsOnObject(), c.onObject) << c.mode << " " << c.ucsMode;
     }
 }
+
+TEST_F(NetPntTest, TheToolRadiusAndThePointRadiiFollowEachOther) {
+    NetTool tool;
+    tool.IniMode(NetTool::e_ModeFree);
+    ChainTop(tool, {NV3(2, 2, 0), NV3(5, 2, 0), NV3(5, 6, 0)});
+    // A changed tool radius is written into every point at the next refresh.
+    static_cast<DblCell*>(tool.RadiusTag().GetDirt())->ValM() = 0.75;
+    tool.Refresh();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(tool.PntP(i)->Radius(), 0.75) << i;
+    // The radius edited last on a point becomes the tool's, and new points take it.
+    static_cast<DblCell*>(tool.PntP(1)->TagM(NetPnt::e_Radius).GetDirt())->ValM() = 1.5;
+    tool.Refresh();
+    EXPECT_EQ(tool.RadiusVal(), 1.5);
+    EXPECT_EQ(tool.PntP(0)->Radius(), 0.75);
+    ClickOrtho(tool, 2, NV3(8, 6, 0));
+    EXPECT_EQ(tool.PntP(3)->Radius(), 1.5);
+}
+
+TEST_F(NetPntTest, AMovedWorkPlaneOriginShiftsTheTransferPositionsOnly) {
+    NetTool tool;
+    tool.IniMode(NetTool::e_ModeFree);
+    ChainTop(tool, {NV3(2, 2, 0), NV3(5, 2, 0)});
+    tool.PntP(0)->m_point = NV3(1, 1, 1);
+    tool.PntP(1)->m_point = NV3(4, 1, 1);
+    NV3 const pos0 = tool.PntP(0)->Pos();
+    tool.WorkUcsOriginModif(Vec2<double>(0.5, -2.0));
+    EXPECT_TRUE(NetNear(tool.PntP(0)->m_point, NV3(0.5, 3, 1)));
+    EXPECT_TRUE(NetNear(tool.PntP(1)->m_point, NV3(3.5, 3, 1)));
+    EXPECT_TRUE(NetNear(tool.PntP(0)->Pos(), pos0, 0.0));
+    EXPECT_TRUE(tool.PntP(0)->IsDirty());
+}
+
+TEST_F(NetPntTest, TheSideButtonsSetTheBoundSide) {
+    NetTool tool;
+    tool.IniMode(NetTool::e_ModeFree);
+    HCell owner;
+    Tag& side = owner.AddTag("Side", new IntCell(0));
+    int const before = tool.m_toolButs.m_buts.Length();
+    tool.IniLeftCentRight(side);
+    ASSERT_EQ(tool.m_toolButs.m_buts.Length(), before + 3);
+    struct Case {
+        char const* label;
+        int value;
+    } const cases[] = {{"left", 0}, {"cent", 2}, {"right", 1}};
+    for (int k = 0; k < 3; ++k) {
+        UcsBut const* b = tool.m_toolButs.m_buts[before + k];
+        EXPECT_STREQ(b->m_label.Str(), cases[k].label);
+        EXPECT_EQ(b->m_type, e_ButValue);
+        EXPECT_EQ(b->m_value, cases[k].value);
+        EXPECT_EQ(b->m_tag.GetObj(), &side);
+    }
+}

@@ -1,0 +1,236 @@
+#include "objects/arch/Wall.h"
+
+#include "base/BRay.h"
+#include "base/CwAcw.h"
+#include "mesh/curs/CGroups.h"
+#include "mesh/curs/Cur.h"
+#include "mesh/curs/CurGroup.h"
+#include "mesh/curs/Curs.h"
+#include "mesh/polys/Elements.h"
+#include "mesh/polys/Pol.h"
+#include "mesh/polys/Polys.h"
+#include "mesh/polys/st_UV_OPTIONS.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int c_wallSideLeft = 0;
+constexpr int c_wallSideRight = 1;
+Vec3<double> const c_wallLeftColor(1.0, 0.0, 0.0);
+Vec3<double> const c_wallRightColor(0.0, 1.0, 0.0);
+
+// The world axis most aligned with the normal; ties go to the later axis.
+e_PAxis WallProjectionAxis(Vec3<double> const& n) {
+    double const ax = std::fabs(n.x);
+    double const ay = std::fabs(n.y);
+    double const az = std::fabs(n.z);
+    if (ax > ay && ax > az) return e_PAxisPosX;
+    if (ay > az) return e_PAxisPosY;
+    return e_PAxisPosZ;
+}
+
+// The area a closed curve's control polygon encloses, seen along the axis.
+double WallLoopArea(Cur const& cur, e_PAxis axis) {
+    int const u = axis == e_PAxisPosX ? 1 : 0;
+    int const v = axis == e_PAxisPosZ ? 1 : 2;
+    double a = 0.0;
+    Container<BaseSegment<double>> const& segs = cur.Seg();
+    for (int i = 0; i < segs.Length(); ++i) {
+        Vec3<double> p;
+        Vec3<double> q;
+        segs[i]->CalcCp(p, 0);
+        segs[i]->CalcCp(q, segs[i]->Count() - 1);
+        a += p[u] * q[v] - q[u] * p[v];
+    }
+    return std::fabs(a) / 2.0;
+}
+
+void WallMarkCurve(Cur& cur, int id) {
+    Container<BaseSegment<double>>& segs = cur.SegM();
+    for (int i = 0; i < segs.Length(); ++i)
+        if (segs.m_items[i] != nullptr) segs.m_items[i]->m_id = id;
+}
+
+// Copies of every curve of src, marked with id, appended to out.
+void WallAddFace(Curs& out, Curs& src, int id) {
+    src.SetId(id);
+    out.AddCurs(out.m_pnts, src);
+}
+
+// The path offset by dist into a set of its own.
+void WallOffset(Curs& out, Curs& path, double dist, e_PAxis axis, double tol) {
+    path.OffsetCurs(out, dist, 1.0, 0, false, axis, tol);
+}
+
+// Corners turning back by more than this are exact reversals.
+constexpr double c_wallReversed = 3.141592653589793 - 1e-9;
+
+// The indices of the path points at which the path turns exactly back on itself.
+void WallFindReversals(DynamicArray<int>& out, VectorArray<Vec3<double>, double> const& path) {
+    for (int i = 1; i + 1 < path.Length(); ++i) {
+        double const a = (path[i] - path[i - 1]).Angle(path[i + 1] - path[i]);
+        if (a > c_wallReversed) out.Add(i, 4);
+    }
+}
+
+} // namespace
+
+void Wall::AllocWallUV(VectorArray<Vec3<double>, double>& path,
+                       VectorArray<Vec3<double>, double>& endDirections, int side, double width,
+                       double height, int sketchColor, char const* leftSurface,
+                       char const* rightSurface, CSys<double> const& workPlane, double tol,
+                       char const* uvMapName, st_UV_OPTIONS& uvOptions) {
+    Vec3<double> const up = workPlane.k;
+    Vec3<double> const extrusion = up * height;
+    // A height the extrusion cannot make within the tolerance leaves the flat outline.
+    bool const extrude = height != 0.0 && extrusion.Length() >= tol;
+    flat = std::fabs(height) < c_primSizeTol || !extrude;
+    if (path.Length() < 2) return;
+
+    // A centred wall that turns exactly back on itself has no outline: its two faces cross
+    // each other at the turn. Each run between such turns becomes a wall of its own.
+    if (side != c_wallSideLeft && side != c_wallSideRight) {
+        DynamicArray<int> turns;
+        WallFindReversals(turns, path);
+        if (turns.Length() > 0) {
+            AllocWallRuns(path, endDirections, turns, side, width, height, sketchColor, leftSurface,
+                          rightSurface, workPlane, tol, uvMapName, uvOptions);
+            return;
+        }
+    }
+
+    e_PAxis const axis = WallProjectionAxis(up);
+    double const s = workPlane.CalcAcwWorld(path) == e_CwAcw::c_acw ? 1.0 : -1.0;
+
+    // The path as one curve, closed when its last point repeats its first.
+    Curs p;
+    int const pc = p.AddPolyLine(path, false, sketchColor, 1);
+    if (pc < 0) return;
+    p.m_curs.m_items[pc]->MergeCurPnts(tol);
+    p.m_curs.m_items[pc]->RefreshClosed();
+
+    // The two side faces, left face first.
+    Curs r;
+    double const w = width;
+    if (side == c_wallSideLeft || side == c_wallSideRight) {
+        Curs offset;
+        WallOffset(offset, p, side == c_wallSideLeft ? -s * w : s * w, axis, tol);
+        WallAddFace(r, p, side == c_wallSideLeft ? c_rightFace : c_leftFace);
+        WallAddFace(r, offset, side == c_wallSideLeft ? c_leftFace : c_rightFace);
+    } else {
+        Curs left;
+        Curs right;
+        WallOffset(left, p, -s * w / 2, axis, tol);
+        WallOffset(right, p, s * w / 2, axis, tol);
+        WallAddFace(r, left, c_leftFace);
+        WallAddFace(r, right, c_rightFace);
+    }
+    r.ReduceLines(0.001);
+
+    // End cuts along the given directions.
+    if (endDirections.Length() == 2 && r.CurCount() >= 2 && !r.m_curs[0]->m_closed &&
+        !r.m_curs[1]->m_closed) {
+        BRay<double> const startLine(path[0], endDirections[0]);
+        BRay<double> const endLine(path[path.Length() - 1], endDirections[1]);
+        for (int c = 0; c < 2; ++c) {
+            r.m_curs.m_items[c]->ExtendCurve(r.m_pnts, startLine, true, false, axis);
+            r.m_curs.m_items[c]->ExtendCurve(r.m_pnts, endLine, false, true, axis);
+        }
+    }
+
+    // Square ends for an open path, then one outline (open path) or two loops (closed path).
+    if (r.CurCount() >= 2) r.Connect2Curs(0, 1, sketchColor, axis);
+    r.Join(tol);
+
+    Polys t(*m_elems);
+    DynamicArray<int> flags;
+    if (r.CurCount() == 1) {
+        GObj::CONVERT_PolyLines_Polys(t, r, tol, &flags);
+    } else if (r.CurCount() == 2) {
+        CGroups groups(r, axis, tol);
+        if (leftSurface != nullptr || rightSurface != nullptr) {
+            // The loops are told apart by what they enclose: the outer loop encloses the most.
+            // The grouping keeps its own copies of the loops, which are the ones converted.
+            double const outerArea =
+                std::max(WallLoopArea(*r.m_curs[0], axis), WallLoopArea(*r.m_curs[1], axis));
+            int const innerId = s > 0 ? c_leftFace : c_rightFace;
+            int const outerId = s > 0 ? c_rightFace : c_leftFace;
+            for (int g = 0; g < groups.groups.Length(); ++g) {
+                CurGroup* group = groups.groups.m_items[g];
+                if (group == nullptr) continue;
+                for (Curs* loops : {&group->outline, &group->innerLoops})
+                    for (int c = 0; c < loops->CurCount(); ++c) {
+                        Cur& cur = *loops->m_curs.m_items[c];
+                        bool const inner = WallLoopArea(cur, axis) < outerArea * (1.0 - 1e-9);
+                        WallMarkCurve(cur, inner ? innerId : outerId);
+                    }
+            }
+        }
+        // Nested loops alternate between filled and empty: the ring keeps its hole.
+        GObj::CONVERT_Groups_Polys(t, groups, 1.0, true, up, tol, &flags);
+    }
+
+    if (extrude) {
+        if (uvOptions.Active != 0) {
+            int const map = t.m_maps.AddEmptyMap(uvMapName != nullptr ? uvMapName : "1", 0);
+            t.m_maps.m_items[map]->AddEmptyUVPolys(t);
+        }
+        ExtrudeUV(&t, extrusion, 0, tol, &uvOptions);
+    } else {
+        m_polys.AddPolysNurbsUV(t, true, false, false);
+    }
+
+    if (leftSurface == nullptr && rightSurface == nullptr) return;
+    int const leftMat =
+        leftSurface != nullptr
+            ? m_elems->AddMatRGBunique(DynamicString<char>(leftSurface), c_wallLeftColor, 4)
+            : -1;
+    int const rightMat =
+        rightSurface != nullptr
+            ? m_elems->AddMatRGBunique(DynamicString<char>(rightSurface), c_wallRightColor, 4)
+            : -1;
+    for (int i = 0; i < m_polys.m_pols.Length(); ++i) {
+        Pol* pol = m_polys.m_pols.m_items[i];
+        if (pol == nullptr) continue;
+        int mark = 0;
+        for (int k = 0; k < pol->m_polPnt.Length(); ++k) {
+            int const pnt = pol->m_polPnt[k];
+            if (pnt >= 0 && pnt < flags.Length()) mark |= flags[pnt];
+        }
+        if (mark == c_leftFace && leftSurface != nullptr)
+            pol->m_matI = leftMat;
+        else if (mark == c_rightFace && rightSurface != nullptr)
+            pol->m_matI = rightMat;
+    }
+}
+
+void Wall::AllocWallRuns(VectorArray<Vec3<double>, double> const& path,
+                         VectorArray<Vec3<double>, double> const& endDirections,
+                         DynamicArray<int> const& turns, int side, double width, double height,
+                         int sketchColor, char const* leftSurface, char const* rightSurface,
+                         CSys<double> const& workPlane, double tol, char const* uvMapName,
+                         st_UV_OPTIONS& uvOptions) {
+    int first = 0;
+    for (int r = 0; r <= turns.Length(); ++r) {
+        int const last = r < turns.Length() ? turns[r] : path.Length() - 1;
+        VectorArray<Vec3<double>, double> run;
+        for (int i = first; i <= last; ++i) run.Add(path[i], last - first + 1);
+        // Square ends at the turns; the path's own end directions at its ends.
+        VectorArray<Vec3<double>, double> ends;
+        if (endDirections.Length() == 2) {
+            Vec3<double> const startAcross = workPlane.k.Cross(run[1] - run[0]);
+            Vec3<double> const endAcross =
+                workPlane.k.Cross(run[run.Length() - 1] - run[run.Length() - 2]);
+            ends.Add(r == 0 ? endDirections[0] : startAcross, 2);
+            ends.Add(r == turns.Length() ? endDirections[1] : endAcross, 2);
+        }
+        Wall part(*m_elems);
+        part.AllocWallUV(run, ends, side, width, height, sketchColor, leftSurface, rightSurface,
+                         workPlane, tol, uvMapName, uvOptions);
+        m_polys.AddPolysNurbsUV(part.m_polys, true, true, false);
+        flat = part.flat;
+        first = last;
+    }
+}
