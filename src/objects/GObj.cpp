@@ -166,6 +166,11 @@ bool GObj::CalcObjRCSys(CSys<double>& /*cs*/) {
     return false;
 }
 
+bool GObj::SyncPlatfRCSys(CSys<double> const& frame, e_SyncNodeCSys mode) {
+    if (CSysOwner() != 0 || !IsCsTool()) return false;
+    return static_cast<UcsTool*>(ToolM())->SyncPlatfRCSys(frame, mode);
+}
+
 // Flat geometry comes from a construction tool whose "DepthType" holds 0 (no depth).
 bool GObj::Is2d() const {
     if (!IsCsTool()) return false;

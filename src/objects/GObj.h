@@ -106,6 +106,9 @@ class GObj : public Obj, public WrapObj {
     virtual void WriteModifier(Wrap& /*parent*/, double /*tol*/) {}
     // Who owns the object's frame: 0 its tool; anything else: it has none of its own.
     virtual int CSysOwner() const { return 2; }
+    // Hands a host node's frame to the object's construction tool when the tool owns the
+    // frame; false otherwise or when the tool takes nothing.
+    bool SyncPlatfRCSys(CSys<double> const& frame, e_SyncNodeCSys mode);
 
     // ---- Reading -------------------------------------------------------------------------------
     void Alloc(int flags);

@@ -172,6 +172,14 @@ protected:
 };
 
 // Tags: 0 "Fix", 1 "Phase", 2 "Def", 3 "WorkUcs" (a Ucs).
+// How a construction tool takes a host node's frame into its work plane.
+enum e_SyncNodeCSys : int {
+    e_SyncNodeSet = 0,     // the plane takes the frame, the tool is re-anchored on it
+    e_SyncNodeKeep = 1,    // a set plane only re-anchors the tool; an unset one as 0
+    e_SyncNodeIfUnset = 2, // only an unset plane takes the frame (no re-anchoring)
+    e_SyncNodeReset = 3,   // as 0
+};
+
 class UcsTool : public BTool {
     CELL_IDENTITY(BTool, "CsTool")
     static UcsTool* Create() { return new UcsTool(); }
@@ -196,6 +204,11 @@ class UcsTool : public BTool {
     // The work plane's origin moved by move, in plane coordinates: a tool keeping plane
     // coordinates subtracts it, so that what it has built stays where it is in the world.
     virtual void WorkUcsOriginModif(Vec2<double> const& /*move*/) {}
+    // Takes a host node's frame into the work plane; this least form has no tool frame to
+    // re-anchor and takes nothing.
+    virtual bool SyncPlatfRCSys(CSys<double> const& /*frame*/, e_SyncNodeCSys /*mode*/) {
+        return false;
+    }
     // ---- End of work-plane hooks
     // -----------------------------------------------------------------
 };

@@ -35,14 +35,6 @@ class DistCell;
 class Scene;
 class Shape3D;
 
-// How SyncPlatfRCSys takes a host node's frame into the work plane.
-enum e_SyncNodeCSys : int {
-    e_SyncNodeSet = 0,     // the plane takes the frame, the tool is re-anchored on it
-    e_SyncNodeKeep = 1,    // a set plane only re-anchors the tool; an unset one as 0
-    e_SyncNodeIfUnset = 2, // only an unset plane takes the frame (no re-anchoring)
-    e_SyncNodeReset = 3,   // as 0
-};
-
 class CsTool : public UcsTool, public CsHndOwner {
 public:
     // CsTool has the cell identity of UcsTool ("CsTool", base BTool).
@@ -153,7 +145,7 @@ public:
     // Origin to p, X axis towards q (laid into the plane).
     void ToolCSysOriginIPntModif(Vec3<double> const& p, Vec3<double> const& q);
     // Takes a host node's frame into the work plane; see e_SyncNodeCSys.
-    bool SyncPlatfRCSys(CSys<double> const& frame, e_SyncNodeCSys mode);
+    bool SyncPlatfRCSys(CSys<double> const& frame, e_SyncNodeCSys mode) override;
     // Puts the tool origin onto the frame's origin and snaps an axis-like plane to its axis.
     void ReconstructUcs(CSys<double> const& frame);
     // Work-plane position (three doubles) to world and back; module-wide result buffer, null

@@ -5,8 +5,10 @@
 
 #include "CsToolKit.h"
 
+#include "MemElements.h"
 #include "SysTestKit.h"
 #include "library/BShapeLibrary.h"
+#include "objects/GObj.h"
 
 #include "cell/EnumICell.h"
 #include "cell/LegacyTag.h"
@@ -599,4 +601,38 @@ TEST_F(CsToolBase, TheDefButtonReactsOnceAPresetIsCurrent) {
     tool.Refresh();
     EXPECT_NE(tool.ShapeMP(), nullptr);
     EXPECT_TRUE(tool.m_butDef.GetObj()->m_shown);
+}
+
+namespace {
+
+// A working object whose construction tool owns its frame (or not, by owner).
+class CsSyncObj : public GObj {
+public:
+    CsSyncObj(Elements& e, int owner) : GObj(e), m_owner(owner) {}
+    CsKitTool tool;
+    int m_owner;
+    bool IsTool() const override { return true; }
+    BTool const* ToolC() const override { return &tool; }
+    BTool* ToolM() override { return &tool; }
+    int CSysOwner() const override { return m_owner; }
+};
+
+} // namespace
+
+TEST_F(CsToolBase, AWorkingObjectHandsTheHostFrameOnlyToAToolThatOwnsItsFrame) {
+    CSys<double> const frame(SCV3(0, 0, 1), SCV3(0, 1, 0), SCV3(-1, 0, 0), SCV3(4, 5, 6));
+    MemElements mem;
+    CsSyncObj owned(mem, 0);
+    owned.tool.ToolRayM() = BRay<double>(SCV3(1, 2, 0), SCV3(1, 0, 0));
+    EXPECT_TRUE(owned.SyncPlatfRCSys(frame, e_SyncNodeSet));
+    CSys<double> cs;
+    ASSERT_TRUE(owned.tool.CalcToolRCSys(cs));
+    EXPECT_TRUE(CsNear(cs.origin, frame.origin));
+    EXPECT_TRUE(CsNear(cs.i, frame.i, 1e-12));
+
+    CsSyncObj foreign(mem, 2);
+    EXPECT_FALSE(foreign.SyncPlatfRCSys(frame, e_SyncNodeSet));
+    // The tool of an object that does not own its frame keeps an unplaced work plane.
+    EXPECT_FALSE(foreign.tool.IsWorkUcs());
+    EXPECT_TRUE(owned.tool.IsWorkUcs());
 }
