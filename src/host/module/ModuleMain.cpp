@@ -9,6 +9,7 @@
 #include "geom/elem/Nurbs.h"
 #include "library/LibStoreCells.h"
 #include "objects/ObjectCells.h"
+#include "objects/arch/WallObj.h"
 #include "objects/arch/WindowOpt.h"
 #include "objects/railing/RailingObj.h"
 #include "objects/railing/RailingOpt.h"
@@ -59,6 +60,7 @@ void RegisterModuleCells() {
     RegisterOptionCells();
     RegisterObjectCells();
     RegisterWindowOptCells();
+    RegisterWallObjCells();
     RegisterRailingOptCells();
     RegisterRailingObjCells();
     RegisterSceneCells();
