@@ -11,6 +11,7 @@
 #include "objects/ObjectCells.h"
 #include "objects/arch/WallObj.h"
 #include "objects/arch/WindowOpt.h"
+#include "objects/prim/PrimOpt.h"
 #include "objects/railing/RailingObj.h"
 #include "objects/railing/RailingOpt.h"
 #include "options/Opt.h"
@@ -21,6 +22,7 @@
 #include "tool/ConstrKinds.h"
 #include "tool/EditTool.h"
 #include "tool/PointTool.h"
+#include "tool/construct/ConstructCells.h"
 #include "tool/construct/CsTool.h"
 #include "tool/construct/NetTool.h"
 
@@ -62,12 +64,14 @@ void RegisterModuleCells() {
     RegisterWindowOptCells();
     RegisterWallObjCells();
     RegisterRailingOptCells();
+    RegisterPrimCells();
     RegisterRailingObjCells();
     RegisterSceneCells();
     RegisterLibraryStoreCells();
     RegisterToolCells();
     RegisterEditToolCells();
     RegisterConstrCells();
+    RegisterConstructToolCells();
     RegisterCsToolCells();
     RegisterWebCmdCells();
     RegisterNetToolCells();
