@@ -1,0 +1,58 @@
+// The automatic roof over footprints of 4, 50, 500 and 2 000 corners: the whole build (faces,
+// outline slopes, elimination, export of the faces). Two families: regular polygons (convex)
+// and random orthogonal polygons. A 50-corner roof must rebuild within one 16 ms frame.
+// Counters: the elimination steps, and whether the roof came out closed (1) or not (0).
+
+#include "RoofKit.h"
+
+#include <benchmark/benchmark.h>
+
+#include <numbers>
+
+namespace {
+
+using namespace roofkit;
+
+// A random orthogonal footprint of about n corners that the elimination settles on.
+Loop OrthoFootprint(int n) {
+    if (n <= 4) return Rect(2, 1);
+    return RandomOrthogonal(n * 10 / 18, 3);
+}
+
+void RunRoof(benchmark::State& state, Loop const& outline) {
+    int steps = 0;
+    bool closed = false;
+    double const tol = ScaleOf(outline) / 10000.0;
+    for (auto _ : state) {
+        RoofRun run;
+        run.AddFootprint(outline);
+        run.Build(std::numbers::pi / 4.0, 20 * static_cast<int>(outline.size()) + 100, tol);
+        state.PauseTiming();
+        steps = run.steps;
+        run.polys.FSurfToPolys();
+        closed = IsClosedSurface(Faces(run));
+        state.ResumeTiming();
+    }
+    state.counters["corners"] = static_cast<double>(outline.size());
+    state.counters["steps"] = steps;
+    state.counters["closed"] = closed ? 1 : 0;
+}
+
+void BM_AutoRoofConvex(benchmark::State& state) {
+    RunRoof(state, RegularPolygon(static_cast<int>(state.range(0)), 10.0));
+}
+BENCHMARK(BM_AutoRoofConvex)->Arg(4)->Arg(50)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void BM_AutoRoofOrthogonal(benchmark::State& state) {
+    RunRoof(state, OrthoFootprint(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_AutoRoofOrthogonal)
+    ->Arg(4)
+    ->Arg(50)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
