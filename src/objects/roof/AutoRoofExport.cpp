@@ -66,10 +66,12 @@ bool OrderRoofChain(std::vector<RoofSlope const*>& out,
 
 void RoofSurf::ExportSurface(Polys& polys, Vec3<double> const& up) {
     if (exported) return;
-    // The first face of the merged group (each face visited once, so a ring of links ends).
+    // The first face of the merged group (each face visited once, so a ring of links ends). A
+    // link counts only when both faces hold it: a face whose link was replaced by a later one
+    // (the older connection's point still alive) is not part of the group any more.
     RoofSurf* first = this;
     std::vector<RoofSurf const*> seen{this};
-    for (RoofSurf* b = BackSurf(); b != nullptr; b = b->BackSurf()) {
+    for (RoofSurf* b = BackSurf(); b != nullptr && b->FwdSurf() == first; b = b->BackSurf()) {
         if (std::find(seen.begin(), seen.end(), b) != seen.end()) break;
         seen.push_back(b);
         first = b;
@@ -81,7 +83,11 @@ void RoofSurf::ExportSurface(Polys& polys, Vec3<double> const& up) {
     // face continues where the previous one's right side ended. Setting the exported flag
     // before moving on ends the walk at a face already written.
     std::vector<RoofSlope const*> side;
-    for (RoofSurf* f = first; f != nullptr && !f->exported; f = f->FwdSurf()) {
+    auto next = [](RoofSurf const* f) {
+        RoofSurf* n = f->FwdSurf();
+        return n != nullptr && n->BackSurf() == f ? n : nullptr;
+    };
+    for (RoofSurf* f = first; f != nullptr && !f->exported; f = next(f)) {
         bool ok = OrderRoofChain(side, f->left);
         for (size_t k = side.size(); ok && k-- > 0;)
             ok = AppendRoofLine(*loop, store, side[k]->End(), side[k]->Start());
