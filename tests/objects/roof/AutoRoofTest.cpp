@@ -177,10 +177,6 @@ TEST(AutoRoof, StartVertexDirectionAndSlopeDoNotChangeTheRoof) {
 // ends with an open or wrong skeleton: kept here so that a better event order can be
 // checked against them.
 TEST(AutoRoof, DISABLED_ScanOrderEliminationReachesTheSkeletonEverywhere) {
-    auto shifted = [](Loop l) {
-        std::rotate(l.begin(), l.begin() + 1, l.end());
-        return l;
-    };
     BuildAndCheckRoof(RandomOrthogonal(100, 4), Oracle::Ortho, kQuarterPi, 10, "random 100");
     BuildAndCheckRoof(RandomOrthogonal(100, 6), Oracle::Ortho, kQuarterPi, 10, "random 100 b");
 }
