@@ -8,14 +8,9 @@
 
 namespace {
 
-// A material made new for each set: no name, no colour.
+// A material made new for each set: no name, no colour (CMaterial has no factory of its own).
 Cell* MakeRoofMaterial() {
     return new CMaterial();
-}
-
-template <class C>
-Cell* MakeRoofCell() {
-    return C::Create();
 }
 
 constexpr double kRoofSlope = std::numbers::pi / 4.0; // 45 degrees
@@ -28,7 +23,7 @@ constexpr OptTagKind c_roofEnum = OptTagKind::Enum;
 OptTagDesc const c_roofTags[] = {
     {"CustMat", c_roofInt, 0, 0, nullptr, 0, 0},
     {"RoofMat", OptTagKind::Other, 0, 0, &MakeRoofMaterial, BMaterial::c_skey, c_optTagKept},
-    {"Type", c_roofEnum, 0, 0, &MakeRoofCell<ec_RoofType>, ec_RoofType::c_skey, 0},
+    {"Type", c_roofEnum, 0, 0, &CreateCellOf<ec_RoofType>, ec_RoofType::c_skey, 0},
     {"SideSlope", c_roofDbl, kRoofSlope, 0, nullptr, 0, 0},
     {"CustFrontBack", c_roofInt, 0, 0, nullptr, 0, 0},
     {"FrontSlope", c_roofDbl, kRoofSlope, 0, nullptr, 0, 0},
@@ -42,26 +37,26 @@ OptTagDesc const c_roofTags[] = {
 };
 
 OptTagDesc const c_lineRoofTags[] = {
-    {"Side", c_roofEnum, 2, 0, &MakeRoofCell<ec_LRC>, ec_LRC::c_skey, 0},
+    {"Side", c_roofEnum, 2, 0, &CreateCellOf<ec_LRC>, ec_LRC::c_skey, 0},
     {"Width", c_roofDist, 1.0, 0, nullptr, 0, 0},
 };
 
 OptTagDesc const c_rectRoofTags[] = {
-    {"Mode", c_roofEnum, 1, 0, &MakeRoofCell<ec_TRectMode>, ec_TRectMode::c_skey, c_optTagFlag},
-    {"Size", OptTagKind::Nested, 0, 0, &MakeRoofCell<PopupRectToolSize>, PopupRectToolSize::c_skey, 0},
-    {"OrientHV", c_roofEnum, 0, 0, &MakeRoofCell<ec_HV>, ec_HV::c_skey, c_optTagFlag},
+    {"Mode", c_roofEnum, 1, 0, &CreateCellOf<ec_TRectMode>, ec_TRectMode::c_skey, c_optTagFlag},
+    {"Size", OptTagKind::Nested, 0, 0, &CreateCellOf<PopupRectToolSize>, PopupRectToolSize::c_skey, 0},
+    {"OrientHV", c_roofEnum, 0, 0, &CreateCellOf<ec_HV>, ec_HV::c_skey, c_optTagFlag},
 };
 
 OptTagDesc const c_ngonRoofTags[] = {
-    {"Mode", c_roofEnum, 0, 0, &MakeRoofCell<ec_TCirMode>, ec_TCirMode::c_skey, c_optTagFlag},
-    {"TipEdge", c_roofEnum, 0, 0, &MakeRoofCell<ec_RoofTipEdge>, ec_RoofTipEdge::c_skey, 0},
+    {"Mode", c_roofEnum, 0, 0, &CreateCellOf<ec_TCirMode>, ec_TCirMode::c_skey, c_optTagFlag},
+    {"TipEdge", c_roofEnum, 0, 0, &CreateCellOf<ec_RoofTipEdge>, ec_RoofTipEdge::c_skey, 0},
     {"Sides", c_roofInt, 8, 0, nullptr, 0, 0},
 };
 
 OptTagDesc const c_extendRoofTags[] = {
     {"CustMat", c_roofInt, 0, 0, nullptr, 0, 0},
     {"RoofMat", OptTagKind::Other, 0, 0, &MakeRoofMaterial, BMaterial::c_skey, c_optTagKept},
-    {"ObjPortAxis", OptTagKind::Nested, 0, 0, &MakeRoofCell<PortAxisOpt>, PortAxisOpt::c_skey, 0},
+    {"ObjPortAxis", OptTagKind::Nested, 0, 0, &CreateCellOf<PortAxisOpt>, PortAxisOpt::c_skey, 0},
     {"Extend", c_roofDist, 0.5, 0, nullptr, 0, 0},
     {"Thickness", c_roofDist, 0.1, 0, nullptr, 0, 0},
     {"Reduce", c_roofInt, 1, 0, nullptr, 0, 0},
