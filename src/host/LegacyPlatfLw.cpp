@@ -4,6 +4,8 @@
 #include "host/LwGlobal.h"
 #include "host/LwScene.h"
 #include "hostsdk/Globals.h"
+#include "library/CShapeLibrary.h"
+#include "library/ParamPreset.h"
 
 #include <cmath>
 #include <cstring>
@@ -252,4 +254,87 @@ int isSnapHREGION(st_HREGION const* regions, int count, st_LWToolEvent const& ev
         }
     }
     return found;
+}
+
+// ---- Tool-list popup
+// -----------------------------------------------------------------------------
+
+namespace {
+
+ParamPreset* LegacyToolListPreset() {
+    return glv.presetOwner != nullptr ? glv.presetOwner->CurrentPreset() : nullptr;
+}
+
+void LegacyToolListShow(LibPanelHost& panel, ParamPreset& preset) {
+    preset.FixListIndex();
+    int const index = preset.ListIndex();
+    panel.SetValue(c_tool_list_popup_id, &index);
+    panel.RefreshView();
+}
+
+// The library's current file into the tool list: appended, or in place of the current entry.
+void LegacyToolListTake(LibPanelHost& panel, bool replace) {
+    ParamPreset* preset = LegacyToolListPreset();
+    CShapeLibrary* lib = glv.thumbLib;
+    if (preset == nullptr || lib == nullptr) return;
+    {
+        ShapeLibraryLock lock(*lib);
+        int const s = lib->FileIndex();
+        if (s >= 0 && s < lib->files.Length() && lib->files[s] != nullptr) {
+            auto const type = static_cast<e_LibType>(lib->CurLibType());
+            if (replace)
+                preset->_ReplaceListFile_unsafe(*lib->files[s], type, false);
+            else
+                preset->_AddListFile_unsafe(*lib->files[s], type, false);
+        }
+    }
+    LegacyToolListShow(panel, *preset);
+}
+
+void LegacyToolListTakeFrom(LibPanelHost& panel, int libIndex) {
+    if (glv.thumbLib != nullptr) glv.thumbLib->ChangeLibIndex_LOCK(libIndex, true);
+    LegacyToolListTake(panel, false);
+}
+
+} // namespace
+
+int PopCnt_ToolList(void* /*data*/) {
+    ParamPreset const* preset = LegacyToolListPreset();
+    return preset != nullptr ? preset->m_list.Length() : 0;
+}
+
+char const* PopFnc_ToolList(void* /*data*/, int index) {
+    ParamPreset const* preset = LegacyToolListPreset();
+    if (preset == nullptr || index < 0 || index >= preset->m_list.Length()) return nullptr;
+    PFile const* entry = preset->m_list[index];
+    if (entry == nullptr || entry->m_file.Length() == 0) return nullptr;
+    return entry->m_file.Str();
+}
+
+void Btn_ToolList_Add(LibPanelHost& panel) {
+    LegacyToolListTake(panel, false);
+}
+
+void Btn_ToolList_AddFence(LibPanelHost& panel) {
+    LegacyToolListTakeFrom(panel, 0);
+}
+
+void Btn_ToolList_AddColumn(LibPanelHost& panel) {
+    LegacyToolListTakeFrom(panel, 1);
+}
+
+void Btn_ToolList_Replace(LibPanelHost& panel) {
+    LegacyToolListTake(panel, true);
+}
+
+void Btn_ToolList_Remove(LibPanelHost& panel) {
+    ParamPreset* preset = LegacyToolListPreset();
+    if (preset == nullptr) return;
+    int const i = preset->ListIndex();
+    if (i >= 0 && i < preset->m_list.Length()) {
+        DynamicArray<int> gone;
+        gone.Add(i, 1);
+        preset->m_list.Delete(gone);
+    }
+    LegacyToolListShow(panel, *preset);
 }

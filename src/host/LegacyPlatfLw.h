@@ -39,6 +39,28 @@ int* get_surfindex(char const* name);
 // Gives the current object's surfaces named after a sketch colour that colour.
 void setSketchSurfacesColor();
 
+// ---- Tool-list popup of the shingles panel ---------------------------------------------------
+// The tool list is that of the preset the panel edits (glv.presetOwner); new entries come from
+// the file chosen in the panel's library (glv.thumbLib). After a change the popup (control
+// c_tool_list_popup_id) shows the preset's list index and the panel is refreshed.
+
+class LibPanelHost;
+inline constexpr int c_tool_list_popup_id = 0x8640;
+
+// The number of tool-list entries; 0 without a preset.
+int PopCnt_ToolList(void* data);
+// The file name of entry index; null outside the list or for an entry without a name.
+char const* PopFnc_ToolList(void* data, int index);
+// Appends the library's current file (when there is one) to the tool list.
+void Btn_ToolList_Add(LibPanelHost& panel);
+// The same after switching the library to its first (fences) or second (columns) library.
+void Btn_ToolList_AddFence(LibPanelHost& panel);
+void Btn_ToolList_AddColumn(LibPanelHost& panel);
+// Replaces the current tool-list entry by the library's current file.
+void Btn_ToolList_Replace(LibPanelHost& panel);
+// Removes the current tool-list entry; the others keep their order.
+void Btn_ToolList_Remove(LibPanelHost& panel);
+
 // 1 when the point lies inside the polygon of n vertices (x and y only), else 0. A point equal
 // to a vertex is outside.
 int isPntInsidePoly2DLite(Vec3<double> const& p, Vec3<double> const* c, int n);

@@ -10,6 +10,7 @@
 #include "library/LibStoreCells.h"
 #include "objects/ObjectCells.h"
 #include "objects/arch/WindowOpt.h"
+#include "objects/prim/PrimOpt.h"
 #include "objects/railing/RailingObj.h"
 #include "objects/railing/RailingOpt.h"
 #include "options/Opt.h"
@@ -20,6 +21,7 @@
 #include "tool/ConstrKinds.h"
 #include "tool/EditTool.h"
 #include "tool/PointTool.h"
+#include "tool/construct/ConstructCells.h"
 #include "tool/construct/CsTool.h"
 #include "tool/construct/NetTool.h"
 
@@ -60,12 +62,14 @@ void RegisterModuleCells() {
     RegisterObjectCells();
     RegisterWindowOptCells();
     RegisterRailingOptCells();
+    RegisterPrimCells();
     RegisterRailingObjCells();
     RegisterSceneCells();
     RegisterLibraryStoreCells();
     RegisterToolCells();
     RegisterEditToolCells();
     RegisterConstrCells();
+    RegisterConstructToolCells();
     RegisterCsToolCells();
     RegisterWebCmdCells();
     RegisterNetToolCells();

@@ -8,10 +8,13 @@
 #include "host/LwEvent.h"
 #include "host/LwScene.h"
 #include "host/LwViewport.h"
+#include "library/CShapeLibrary.h"
+#include "library/ParamPreset.h"
 
 #include "SimView.h"
 
 #include <cmath>
+#include <cstdio>
 #include <random>
 #include <vector>
 
@@ -189,4 +192,95 @@ TEST(LegacyPlatfLw, RegionPickInPerspectiveProjectsThroughTheCamera) {
     for (Vec3<double> const& p : far) side.push_back(p + u * 10.0);
     st_HREGION const regions[] = {{side.data(), 4}, {far.data(), 4}};
     EXPECT_EQ(isSnapHREGION(regions, 2, ev), 1);
+}
+
+namespace {
+
+struct ToolListOwner : LibPresetOwner {
+    ShinglesPreset preset;
+    ParamPreset* CurrentPreset() override { return &preset; }
+};
+
+struct ToolListPanel : LibPanelHost {
+    std::vector<std::pair<int, int>> values;
+    int refreshes = 0;
+    void SetValue(int id, void const* v) override {
+        values.emplace_back(id, v != nullptr ? *static_cast<int const*>(v) : -99);
+    }
+    void RefreshView() override { ++refreshes; }
+    void FlashEmptyPanel() override {}
+};
+
+// A library whose current folder "Shingles" lists three files, without touching the disk.
+struct ToolListFixture {
+    ToolListOwner owner;
+    ToolListPanel panel;
+    CShapeLibrary lib;
+    st_LIB_OPTIONS desc{};
+    ToolListFixture() {
+        for (char const* name : {"s00.s1d", "s01.s1d", "s02.s1d"}) {
+            WFILE& f = lib.files.AddEmptyM(4);
+            std::snprintf(f.path, sizeof f.path, "/lib/ShapeLib1D/Shingles/%s", name);
+            std::snprintf(f.name, sizeof f.name, "%s", name);
+        }
+        desc.libType = 0;
+        lib.current = &desc;
+        glv.thumbLib = &lib;
+        glv.presetOwner = &owner;
+    }
+    ~ToolListFixture() { glv = LibPanelGlobals{}; }
+    std::vector<std::string> Names() {
+        std::vector<std::string> out;
+        for (int i = 0; i < PopCnt_ToolList(nullptr); ++i)
+            out.emplace_back(PopFnc_ToolList(nullptr, i) ? PopFnc_ToolList(nullptr, i) : "");
+        return out;
+    }
+};
+
+} // namespace
+
+TEST(LegacyPlatfLw, ToolListAddsReplacesAndRemovesLibraryFiles) {
+    ToolListFixture f;
+    EXPECT_EQ(PopCnt_ToolList(nullptr), 0);
+    f.desc.fileIndex = 1;
+    Btn_ToolList_Add(f.panel);
+    f.desc.fileIndex = 2;
+    Btn_ToolList_Add(f.panel);
+    EXPECT_EQ(f.Names(), (std::vector<std::string>{"s01.s1d", "s02.s1d"}));
+    EXPECT_EQ(f.owner.preset.m_list[0]->m_folder.Str(), std::string("Shingles"));
+    ASSERT_EQ(f.panel.values.size(), 2u);
+    EXPECT_EQ(f.panel.values[1], (std::pair<int, int>{c_tool_list_popup_id, 1}));
+    EXPECT_EQ(f.panel.refreshes, 2);
+
+    f.desc.fileIndex = 0; // replaces the current entry, the second
+    Btn_ToolList_Replace(f.panel);
+    EXPECT_EQ(f.Names(), (std::vector<std::string>{"s01.s1d", "s00.s1d"}));
+    f.owner.preset.SetListIndex(0);
+    Btn_ToolList_Remove(f.panel); // the others keep their order
+    EXPECT_EQ(f.Names(), (std::vector<std::string>{"s00.s1d"}));
+    EXPECT_EQ(f.panel.values.back().second, 0);
+
+    // No current file in the library: nothing is added, the popup is still refreshed.
+    f.desc.fileIndex = 3;
+    Btn_ToolList_Add(f.panel);
+    f.desc.fileIndex = -1;
+    Btn_ToolList_Add(f.panel);
+    EXPECT_EQ(f.Names(), (std::vector<std::string>{"s00.s1d"}));
+    EXPECT_EQ(f.panel.refreshes, 6);
+    EXPECT_EQ(PopFnc_ToolList(nullptr, 1), nullptr);
+    EXPECT_EQ(PopFnc_ToolList(nullptr, -1), nullptr);
+    // Removing the last entry leaves an empty list with no current entry.
+    Btn_ToolList_Remove(f.panel);
+    EXPECT_EQ(PopCnt_ToolList(nullptr), 0);
+    EXPECT_EQ(f.panel.values.back().second, -1);
+}
+
+TEST(LegacyPlatfLw, ToolListWithoutAPresetDoesNothing) {
+    ToolListPanel panel;
+    glv = LibPanelGlobals{};
+    EXPECT_EQ(PopCnt_ToolList(nullptr), 0);
+    EXPECT_EQ(PopFnc_ToolList(nullptr, 0), nullptr);
+    Btn_ToolList_Add(panel);
+    Btn_ToolList_Remove(panel);
+    EXPECT_TRUE(panel.values.empty());
 }

@@ -4,6 +4,7 @@
 #include "PrimCheck.h"
 
 #include "mesh/polys/st_UV_OPTIONS.h"
+#include "objects/prim/PrimCyl.h"
 #include "objects/prim/PrimSph.h"
 #include "objects/prim/_PrimObj.h"
 
