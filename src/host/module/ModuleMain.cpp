@@ -23,7 +23,6 @@
 #include "tool/EditTool.h"
 #include "tool/PointTool.h"
 #include "tool/construct/ConstructCells.h"
-#include "tool/construct/CsTool.h"
 #include "tool/construct/NetTool.h"
 
 #include <cstdint>
@@ -71,8 +70,7 @@ void RegisterModuleCells() {
     RegisterToolCells();
     RegisterEditToolCells();
     RegisterConstrCells();
-    RegisterConstructToolCells();
-    RegisterCsToolCells();
+    RegisterConstructToolCells(); // the base's modules and every construction tool
     RegisterWebCmdCells();
     RegisterNetToolCells();
 }
