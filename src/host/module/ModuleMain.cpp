@@ -14,6 +14,7 @@
 #include "objects/prim/PrimOpt.h"
 #include "objects/railing/RailingObj.h"
 #include "objects/railing/RailingOpt.h"
+#include "objects/roof/RoofOpt.h"
 #include "options/Opt.h"
 #include "options/OptFiles.h"
 #include "options/OptLeg.h"
@@ -23,7 +24,6 @@
 #include "tool/EditTool.h"
 #include "tool/PointTool.h"
 #include "tool/construct/ConstructCells.h"
-#include "tool/construct/CsTool.h"
 #include "tool/construct/NetTool.h"
 
 #include <cstdint>
@@ -64,6 +64,7 @@ void RegisterModuleCells() {
     RegisterWindowOptCells();
     RegisterWallObjCells();
     RegisterRailingOptCells();
+    RegisterRoofOptCells();
     RegisterPrimCells();
     RegisterRailingObjCells();
     RegisterSceneCells();
@@ -71,8 +72,7 @@ void RegisterModuleCells() {
     RegisterToolCells();
     RegisterEditToolCells();
     RegisterConstrCells();
-    RegisterConstructToolCells();
-    RegisterCsToolCells();
+    RegisterConstructToolCells(); // the base's modules and every construction tool
     RegisterWebCmdCells();
     RegisterNetToolCells();
 }
