@@ -154,10 +154,9 @@ class RectTool : public CsTool {
     // Derives the rectangle from the active handle's position after a drag.
     void ChangeActiveHnd();
 
-    // ---- Outputs
-    // --------------------------------------------------------------------------------- The four
-    // corner points in world coordinates (modes 0 and 1: corners 0, 1, 2, 3; mode 2: the base and
-    // the base moved by the height); false, out untouched, without a rectangle.
+    // ---- Outputs ------------------------------------------------------------------------------
+    // The four corner points in world coordinates (modes 0 and 1: corners 0, 1, 2, 3; mode 2:
+    // the base and the base moved by the height); false, out untouched, without a rectangle.
     bool CalcRectangle(VectorArray<Vec3<double>, double>& out);
     // The frame that maps the unit square onto the rectangle (turned by 90 degrees when
     // "OrientHV" is 1); k scaled by the depth, or by the library shape's height; out untouched
@@ -170,9 +169,9 @@ class RectTool : public CsTool {
     // untouched, without a rectangle.
     bool CalcUvCSys(PlanarUVCS<double>& uv, st_UV_OPTIONS const& opt, CSys<double> const* target);
 
-    // ---- Drawing
-    // --------------------------------------------------------------------------------- The closed
-    // outline, dashed (5 on, 5 off) or solid, in colour c; nothing without a rectangle.
+    // ---- Drawing ------------------------------------------------------------------------------
+    // The closed outline, dashed (5 on, 5 off) or solid, in colour c; nothing without a
+    // rectangle.
     void DrawRect(BaseViewport<double>& vp, e_Col c, bool dashed);
     // The anchor marker, the dimensions (when dims), the orientation arrows and the step count.
     void DrawHelpers(BaseViewport<double>& vp, bool dims);
