@@ -37,25 +37,31 @@ bool BFile::ReadLine(char (&line)[c_bfile_line_max]) {
     return true;
 }
 
-bool BFile::ReadDBLuni(double& value) {
+bool BFile::ReadNumbers(double* out, int n) {
     char line[c_bfile_line_max];
     if (!ReadLine(line)) return false;
-    double v = 0.0;
+    double v[3] = {0.0, 0.0, 0.0};
     CNumericScope const c;
-    if (std::sscanf(line, "%lf", &v) != 1) return false;
-    value = v;
+    if (std::sscanf(line, "%lf %lf %lf", &v[0], &v[1], &v[2]) < n) return false;
+    for (int i = 0; i < n; ++i) out[i] = v[i];
     return true;
 }
 
+bool BFile::ReadDBLuni(double& value) {
+    return ReadNumbers(&value, 1);
+}
+
 bool BFile::ReadVEC3Duni(Vec3<double>& value) {
-    char line[c_bfile_line_max];
-    if (!ReadLine(line)) return false;
-    double x = 0.0, y = 0.0, z = 0.0;
-    CNumericScope const c;
-    if (std::sscanf(line, "%lf %lf %lf", &x, &y, &z) != 3) return false;
-    value.x = x;
-    value.y = y;
-    value.z = z;
+    double v[3];
+    if (!ReadNumbers(v, 3)) return false;
+    value = Vec3<double>(v[0], v[1], v[2]);
+    return true;
+}
+
+bool BFile::ReadVEC2D(Vec2<double>& value) {
+    double v[2];
+    if (!ReadNumbers(v, 2)) return false;
+    value = Vec2<double>(v[0], v[1]);
     return true;
 }
 

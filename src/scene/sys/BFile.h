@@ -16,6 +16,7 @@
 // the stream holds.
 
 #include "base/DynamicString.h"
+#include "base/Vec2.h"
 #include "base/Vec3.h"
 #include "scene/sys/OsSys.h"
 
@@ -45,6 +46,8 @@ public:
     // Reads one line holding three numbers. False at the end of the file, and for a line that
     // does not hold all three (the line is consumed, `value` unchanged).
     bool ReadVEC3Duni(Vec3<double>& value);
+    // Reads one line holding two numbers; as above.
+    bool ReadVEC2D(Vec2<double>& value);
 
     // Reads one string line. False without a file, at the end of the input before the length,
     // for a length that does not convert or is negative, and when the input ends inside the
@@ -65,6 +68,9 @@ public:
 private:
     // Reads the next line into `line` (NUL-terminated, newline dropped); false at the end.
     bool ReadLine(char (&line)[c_bfile_line_max]);
+    // Reads the next line and parses n numbers separated by blanks into out (left unchanged
+    // unless all n parse); false at the end or when they do not.
+    bool ReadNumbers(double* out, int n);
 
     std::FILE* m_file = nullptr;
 };

@@ -65,6 +65,27 @@ TEST(BFileTest, UnparsableLinesAreReportedAndPassed) {
     EXPECT_LT(lines, 100);
 }
 
+TEST(BFileTest, PlaneVectorsReadTwoNumbersALine) {
+    SysTempFolder tmp;
+    const std::string path = tmp / "vec2.txt";
+    SysWriteFile(path, "1.5 -2\n7\nx y\n3 4 5\n");
+    BFile in;
+    ASSERT_TRUE(in.Open(path.c_str(), e_RW_READ));
+    Vec2<double> p(9, 9);
+    EXPECT_TRUE(in.ReadVEC2D(p));
+    EXPECT_EQ(p.x, 1.5);
+    EXPECT_EQ(p.y, -2.0);
+    p = Vec2<double>(9, 9);
+    EXPECT_FALSE(in.ReadVEC2D(p)); // one number: the line is used up, p unchanged
+    EXPECT_FALSE(in.ReadVEC2D(p)); // no numbers
+    EXPECT_EQ(p.x, 9);
+    EXPECT_EQ(p.y, 9);
+    EXPECT_TRUE(in.ReadVEC2D(p)); // a third number is left alone
+    EXPECT_EQ(p.x, 3);
+    EXPECT_EQ(p.y, 4);
+    EXPECT_FALSE(in.ReadVEC2D(p)); // end of the file
+}
+
 TEST(BFileTest, WithoutAStreamNothingHappens) {
     BFile none;
     double v = 3;
