@@ -10,6 +10,7 @@
 #include "library/LibStoreCells.h"
 #include "objects/ObjectCells.h"
 #include "objects/arch/WindowOpt.h"
+#include "objects/clone/CloneOpt.h"
 #include "objects/prim/PrimOpt.h"
 #include "objects/railing/RailingObj.h"
 #include "objects/railing/RailingOpt.h"
@@ -62,6 +63,7 @@ void RegisterModuleCells() {
     RegisterWindowOptCells();
     RegisterRailingOptCells();
     RegisterPrimCells();
+    RegisterCloneOptCells();
     RegisterRailingObjCells();
     RegisterSceneCells();
     RegisterLibraryStoreCells();
