@@ -22,6 +22,7 @@
 #include "tool/ConstrKinds.h"
 #include "tool/EditTool.h"
 #include "tool/PointTool.h"
+#include "tool/construct/ConstructCells.h"
 #include "tool/construct/CsTool.h"
 #include "tool/construct/NetTool.h"
 
@@ -70,6 +71,7 @@ void RegisterModuleCells() {
     RegisterToolCells();
     RegisterEditToolCells();
     RegisterConstrCells();
+    RegisterConstructToolCells();
     RegisterCsToolCells();
     RegisterWebCmdCells();
     RegisterNetToolCells();
