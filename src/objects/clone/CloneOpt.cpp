@@ -3,6 +3,7 @@
 #include "cell/ParamCells.h"
 #include "cell/Tag.h"
 #include "cell/ValueCells.h"
+#include "objects/clone/ArrayClone.h"
 
 namespace {
 
@@ -248,4 +249,5 @@ void RegisterCloneOptCells() {
     RegisterCellClass<CloneRailOpt>();
     RegisterCellClass<CloneRandOpt>();
     RegisterCellClass<CloneCollOpt>();
+    RegisterCellClass<ArrayCloneOpt>();
 }

@@ -159,5 +159,5 @@ class CloneCollOpt : public HCell {
     static int FindTagName(char const* name);
 };
 
-// Registers the six clone enumerations and the four option sets.
+// Registers the six clone enumerations, the four shared option sets and the array clone's.
 void RegisterCloneOptCells();
