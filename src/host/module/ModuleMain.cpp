@@ -9,11 +9,13 @@
 #include "geom/elem/Nurbs.h"
 #include "library/LibStoreCells.h"
 #include "objects/ObjectCells.h"
+#include "objects/arch/WallObj.h"
 #include "objects/arch/WindowOpt.h"
 #include "objects/clone/CloneOpt.h"
 #include "objects/prim/PrimOpt.h"
 #include "objects/railing/RailingObj.h"
 #include "objects/railing/RailingOpt.h"
+#include "objects/roof/RoofOpt.h"
 #include "options/Opt.h"
 #include "options/OptFiles.h"
 #include "options/OptLeg.h"
@@ -23,7 +25,6 @@
 #include "tool/EditTool.h"
 #include "tool/PointTool.h"
 #include "tool/construct/ConstructCells.h"
-#include "tool/construct/CsTool.h"
 #include "tool/construct/NetTool.h"
 
 #include <cstdint>
@@ -62,7 +63,9 @@ void RegisterModuleCells() {
     RegisterOptionCells();
     RegisterObjectCells();
     RegisterWindowOptCells();
+    RegisterWallObjCells();
     RegisterRailingOptCells();
+    RegisterRoofOptCells();
     RegisterPrimCells();
     RegisterCloneOptCells();
     RegisterRailingObjCells();
@@ -71,8 +74,7 @@ void RegisterModuleCells() {
     RegisterToolCells();
     RegisterEditToolCells();
     RegisterConstrCells();
-    RegisterConstructToolCells();
-    RegisterCsToolCells();
+    RegisterConstructToolCells(); // the base's modules and every construction tool
     RegisterWebCmdCells();
     RegisterNetToolCells();
 }
