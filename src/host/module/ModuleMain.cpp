@@ -11,6 +11,7 @@
 #include "objects/ObjectCells.h"
 #include "objects/arch/WallObj.h"
 #include "objects/arch/WindowOpt.h"
+#include "objects/clone/CloneOpt.h"
 #include "objects/prim/PrimOpt.h"
 #include "objects/railing/RailingObj.h"
 #include "objects/railing/RailingOpt.h"
@@ -66,6 +67,7 @@ void RegisterModuleCells() {
     RegisterRailingOptCells();
     RegisterRoofOptCells();
     RegisterPrimCells();
+    RegisterCloneOptCells();
     RegisterRailingObjCells();
     RegisterSceneCells();
     RegisterLibraryStoreCells();
