@@ -12,6 +12,7 @@
 #include "objects/arch/WallObj.h"
 #include "objects/arch/WindowOpt.h"
 #include "objects/prim/PrimOpt.h"
+#include "objects/railing/LineRailingObj.h"
 #include "objects/railing/RailingObj.h"
 #include "objects/railing/RailingOpt.h"
 #include "objects/roof/RoofOpt.h"
@@ -67,6 +68,7 @@ void RegisterModuleCells() {
     RegisterRoofOptCells();
     RegisterPrimCells();
     RegisterRailingObjCells();
+    RegisterLineRailingObjCells();
     RegisterSceneCells();
     RegisterLibraryStoreCells();
     RegisterToolCells();
