@@ -192,13 +192,7 @@ void LineRailingObj::Draw(BaseViewport<double>& vp, CSys<double> const* cs) {
         DynamicArray<Vec3<double>> pts;
         for (int k = 0; k < m_path.Length(); ++k)
             if (m_path[k] != nullptr) m_path[k]->CalcSpanDivPoints(pts, div, false);
-        for (int k = 0; k + 1 < pts.Length(); ++k) {
-            Vec3<double> a;
-            Vec3<double> b;
-            frame.CalcPntCsToWorld(a, pts[k]);
-            frame.CalcPntCsToWorld(b, pts[k + 1]);
-            vp.DRAW_LINE(a, b, static_cast<e_Col>(7));
-        }
+        DrawPolyLine(vp, frame, pts, 7);
     }
     Scene* scene = m_scene.GetObj();
     NetTool* t = NetM();
