@@ -11,6 +11,7 @@
 #include "objects/ObjectCells.h"
 #include "objects/arch/WallObj.h"
 #include "objects/arch/WindowOpt.h"
+#include "objects/clone/CloneOpt.h"
 #include "objects/prim/PrimOpt.h"
 #include "objects/railing/LineRailingObj.h"
 #include "objects/railing/RailingObj.h"
@@ -67,6 +68,7 @@ void RegisterModuleCells() {
     RegisterRailingOptCells();
     RegisterRoofOptCells();
     RegisterPrimCells();
+    RegisterCloneOptCells();
     RegisterRailingObjCells();
     RegisterLineRailingObjCells();
     RegisterSceneCells();
