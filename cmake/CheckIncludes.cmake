@@ -1,8 +1,12 @@
 # Fails when a source file of DIR includes a project header outside the folders it builds on.
 # Run as a test: cmake -DDIR=<folder> -DALLOWED=<folder;folder...> -P CheckIncludes.cmake
-# ALLOWED lists the include prefixes (src/-relative folders) the subsystem may name.
+# ALLOWED lists the include prefixes (src/-relative folders) the subsystem may name; SKIP, when
+# given, the sub-folders of DIR that sit higher and are checked by a test of their own.
 
 file(GLOB_RECURSE _files ${DIR}/*.h ${DIR}/*.cpp)
+foreach(_s IN LISTS SKIP)
+  list(FILTER _files EXCLUDE REGEX "^${DIR}/${_s}/")
+endforeach()
 set(_bad "")
 foreach(_f IN LISTS _files)
   file(STRINGS ${_f} _lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")

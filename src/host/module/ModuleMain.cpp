@@ -10,6 +10,7 @@
 #include "library/LibStoreCells.h"
 #include "objects/ObjectCells.h"
 #include "objects/arch/WindowOpt.h"
+#include "objects/prim/PrimObjs.h"
 #include "objects/prim/PrimOpt.h"
 #include "objects/railing/RailingObj.h"
 #include "objects/railing/RailingOpt.h"
@@ -62,6 +63,7 @@ void RegisterModuleCells() {
     RegisterWindowOptCells();
     RegisterRailingOptCells();
     RegisterPrimCells();
+    RegisterPrimObjCells();
     RegisterRailingObjCells();
     RegisterSceneCells();
     RegisterLibraryStoreCells();
