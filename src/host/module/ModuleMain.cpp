@@ -22,7 +22,7 @@
 #include "tool/ConstrKinds.h"
 #include "tool/EditTool.h"
 #include "tool/PointTool.h"
-#include "tool/construct/CsTool.h"
+#include "tool/construct/ConstructCells.h"
 #include "tool/construct/NetTool.h"
 
 #include <cstdint>
@@ -70,7 +70,7 @@ void RegisterModuleCells() {
     RegisterToolCells();
     RegisterEditToolCells();
     RegisterConstrCells();
-    RegisterCsToolCells();
+    RegisterConstructToolCells(); // the base's modules and every construction tool
     RegisterWebCmdCells();
     RegisterNetToolCells();
 }

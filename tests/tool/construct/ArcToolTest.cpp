@@ -469,3 +469,48 @@ TEST_F(ArcCircFixture, ArcOlderTagNames) {
 
 INSTANTIATE_TEST_SUITE_P(Views, ArcCircViews,
                          ::testing::Values(ArcCircView::Top, ArcCircView::Persp));
+
+TEST_P(ArcCircViews, ArcTangentHandlesStayEditable) {
+    ArcTool tool;
+    tool.ChangeMode(ArcTool::e_ModeTan);
+    SCV3 const S = At(10, 10), E = At(13, 10);
+    Press(tool, S);
+    Drag(tool, E);
+    Release(tool);
+    Press(tool, E);
+    Drag(tool, At(14, 12));
+    Release(tool);
+
+    // The start-ahead handle turned to a new direction: the arc is tangent to it at the start
+    // and still passes the end.
+    SCV3 const sa = ArcSlot(tool, ArcTool::e_SlotStartAhead);
+    SCV3 const target = S + (At(11, 12) - S).Unit() * sa.Dist(S);
+    Press(tool, sa);
+    ASSERT_EQ(tool.m_hnd.GetObj(), tool.m_slot[ArcTool::e_SlotStartAhead].m_obj);
+    Drag(tool, target);
+    Release(tool);
+    SCV3 const C = ArcSlot(tool, ArcTool::e_SlotCentre);
+    double const R = tool.Radius();
+    EXPECT_NEAR(C.Dist(S), R, 1e-7);
+    EXPECT_NEAR(C.Dist(E), R, 1e-7);
+    EXPECT_NEAR((C - S).Unit().Dot((target - S).Unit()), 0.0, 1e-7);
+    SCV3 const eb = ArcSlot(tool, ArcTool::e_SlotEndBehind);
+    EXPECT_NEAR((C - E).Unit().Dot((eb - E).Unit()), 0.0, 1e-7) << "tangent at the end too";
+    EXPECT_TRUE(tool.IsValidArc());
+
+    // The end-behind handle dropped on the end point gives no corner: the arc stays as it was.
+    double const angle = tool.Angle();
+    Press(tool, eb);
+    ASSERT_EQ(tool.m_hnd.GetObj(), tool.m_slot[ArcTool::e_SlotEndBehind].m_obj);
+    Drag(tool, E);
+    EXPECT_TRUE(ArcCircNear(ArcSlot(tool, ArcTool::e_SlotCentre), C));
+    EXPECT_NEAR(tool.Radius(), R, 1e-9);
+    EXPECT_NEAR(tool.Angle(), angle, 1e-9);
+    // A tangent at a right angle to the chord puts the corner at infinity: nothing changes
+    // and nothing turns infinite.
+    SCV3 const normal = (C - S).Cross(E - S).Unit();
+    Drag(tool, E + (E - S).Unit().Cross(normal));
+    EXPECT_TRUE(std::isfinite(tool.Radius()));
+    EXPECT_TRUE(std::isfinite(tool.Angle()));
+    Release(tool);
+}

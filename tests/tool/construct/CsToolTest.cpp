@@ -5,12 +5,23 @@
 
 #include "CsToolKit.h"
 
+#include "SysTestKit.h"
+#include "library/BShapeLibrary.h"
+
 #include "cell/EnumICell.h"
 #include "cell/LegacyTag.h"
 #include "cell/ParamCells.h"
+#include "tool/construct/AddLibTool.h"
+#include "tool/construct/AdjustTool.h"
+#include "tool/construct/AngleTool.h"
+#include "tool/construct/ArrayTool.h"
+#include "tool/construct/PointCsTool.h"
+#include "tool/construct/VectorTool.h"
 
 #include <climits>
 #include <cmath>
+#include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -535,4 +546,57 @@ TEST_F(CsToolBase, TheWorkPlaneIsDrawnOnlyForAPhasedTool) {
     Rec& vp3 = *vp3Own;
     tool.Draw(vp3, true, false, false);
     EXPECT_LT(vp3.Count(Rec::Line), vp2.Count(Rec::Line));
+}
+
+TEST_F(CsToolBase, TheRegistryMakesEveryConstructionToolAndKnowsItsChain) {
+    struct Case {
+        unsigned long long key;
+        char const* name;
+    };
+    Case const cases[] = {
+        {VectorTool::c_skey, "VectorTool"},   {AngleTool::c_skey, "AngleTool"},
+        {ArrayTool::c_skey, "ArrayTool"},     {AdjustTool::c_skey, "AdjustTool"},
+        {PointCsTool::c_skey, "PointCsTool"}, {AddLibTool::c_skey, "AddLibTool"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Cell> made(Cell::CreateBySKey(c.key));
+        ASSERT_NE(made, nullptr);
+        EXPECT_STREQ(made->CellName(), c.name);
+        EXPECT_TRUE(Cell::IsSKeyInherited(c.key, CsTool::c_skey));
+        EXPECT_TRUE(Cell::IsSKeyInherited(c.key, BTool::c_skey));
+        EXPECT_NE(dynamic_cast<CsTool*>(made.get()), nullptr);
+    }
+    // The modules are made by key too.
+    std::unique_ptr<Cell> area(Cell::CreateBySKey(CsArea::c_skey));
+    std::unique_ptr<Cell> clone(Cell::CreateBySKey(CsCloned::c_skey));
+    EXPECT_NE(dynamic_cast<CsArea*>(area.get()), nullptr);
+    EXPECT_NE(dynamic_cast<CsCloned*>(clone.get()), nullptr);
+}
+
+TEST_F(CsToolBase, TheDefButtonReactsOnceAPresetIsCurrent) {
+    SysTempFolder root;
+    st_LIB_OPTIONS desc{};
+    desc.libType = 2; // 3-D shapes
+    desc.primitive = -1;
+    desc.previewRows = 2;
+    BShapeLibrary lib;
+    lib.IniElemRootPathNotify(&m_mem, root.Path().c_str(), SSlave<Cell>());
+    lib.libraries.Add(&desc, 4);
+    std::filesystem::create_directories(root.Path() + "/ShapeLib3D/Boxes");
+    lib.ChangeLibIndex_LOCK(0, true);
+    CsKitTool tool;
+    tool.m_shapeLib = &lib;
+    tool.IniDefBut();
+    PressOrtho(tool, 2, SCV3(1, 1, 0));
+    // An empty folder: no shape, the button takes no click.
+    EXPECT_EQ(tool.ShapeMP(), nullptr);
+    EXPECT_FALSE(tool.m_butDef.GetObj()->m_shown);
+    // A preset in the folder becomes current: the button is shown at the next refresh.
+    SysWriteFile(root.Path() + "/ShapeLib3D/Boxes/box.s3d", "not a shape yet\n");
+    lib.ChangeLibIndex_LOCK(0, true);
+    tool.Dirty();
+    tool.Refresh();
+    EXPECT_NE(tool.ShapeMP(), nullptr);
+    EXPECT_TRUE(tool.m_butDef.GetObj()->m_shown);
 }

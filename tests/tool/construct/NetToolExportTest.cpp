@@ -377,3 +377,41 @@ TEST_F(NetToolExportTest, ThePanelOffersLockCloseDeleteDistanceAndAngle) {
     m_tool.Refresh();
     EXPECT_NEAR(m_tool.AngleLast(), 0.0, 1e-9);
 }
+
+TEST_F(NetToolExportTest, ValueLabelsAndTheInsertionMarkerAreDrawnWhenAsked) {
+    SetGlobalLineType(NetTool::e_LineCurve);
+    ChainTop(m_tool, {NV3(2, 2, 0), NV3(6, 2, 0), NV3(6, 6, 0)});
+    auto weights = [](NetExportViewport const& vp) {
+        int n = 0;
+        for (auto const& c : vp.m_calls)
+            if (c.kind == NetExportViewport::TextRight) ++n;
+        return n;
+    };
+    // With the values switch every point's weight is labelled.
+    NetExportViewport all;
+    all.m_axis = static_cast<e_PAxis>(2);
+    m_tool.DrawHelpers(all, false, false, false, true, false, false);
+    EXPECT_EQ(weights(all), 3);
+    // Without it only the active point's, and only when a drag may adjust it (Shift here).
+    NetExportViewport active;
+    active.m_axis = static_cast<e_PAxis>(2);
+    m_tool.DrawHelpers(active, true, false, false, false, false, false);
+    EXPECT_EQ(weights(active), 1);
+    NetExportViewport none;
+    none.m_axis = static_cast<e_PAxis>(2);
+    m_tool.DrawHelpers(none, false, false, false, false, false, false);
+    EXPECT_EQ(weights(none), 0);
+    // The insertion marker is a point where the cursor lies on the chain.
+    HoverOrtho(m_tool, 2, NV3(4, 2, 0));
+    ASSERT_NE(m_tool.m_newPnt.m_obj, nullptr);
+    NetExportViewport marker;
+    marker.m_axis = static_cast<e_PAxis>(2);
+    m_tool.DrawHelpers(marker, false, false, false, false, false, false);
+    int points = 0;
+    for (auto const& c : marker.m_calls)
+        if (c.kind == NetExportViewport::Pnt && c.col == e_ColPressed) {
+            ++points;
+            EXPECT_TRUE(NetNear(c.a, NV3(4, 2, 0), 1e-9));
+        }
+    EXPECT_EQ(points, 1);
+}

@@ -1091,3 +1091,28 @@ TEST_P(RectToolViews, AViewAlongThePlaneWritesNoSideLengths) {
     t->DrawHelpers(top, true);
     EXPECT_EQ(top.Texts().size(), 2u);
 }
+
+TEST_P(RectToolViews, TheDepthDeepensThePlacementFrameUnlessIgnored) {
+    auto t = NewTool(RT::e_ModeCorn);
+    *t->TagM(RT::e_DepthType).IntDirt() = 1;
+    static_cast<DistCell*>(t->TagM(RT::e_Depth).GetDirt())->ValM() = 0.5;
+    StartTyped(*t, 2.0, 1.0);
+    ASSERT_NE(t->m_depthHnd.m_obj, nullptr);
+    CSys<double> f;
+    ASSERT_TRUE(t->CalcTransfCS(f, false));
+    RectExpectPnt(f.k, m_plane.k * 0.5);
+    ASSERT_TRUE(t->CalcTransfCS(f, true));
+    RectExpectPnt(f.k, m_plane.k);
+    // The UV frame ignores the depth: its normal stays the plane's.
+    PlanarUVCS<double> uv;
+    ASSERT_TRUE(t->CalcUvCSys(uv, st_UV_OPTIONS(), nullptr));
+    EXPECT_NEAR((uv.m_u - uv.m_origin).Dot(m_plane.k), 0.0, 1e-12);
+    // The depth is written beside the two sides, where the view shows it: a top view looks
+    // along the depth and has no length to write.
+    RecordingViewport<double, Viewport> vp;
+    vp.m_pixSize = 0.01;
+    vp.m_axis = m_ev.PAxis();
+    vp.m_frame = m_ev.m_vp.m_frame;
+    t->DrawHelpers(vp, true);
+    EXPECT_EQ(vp.Texts().size(), m_persp ? 3u : 2u);
+}
