@@ -1,12 +1,14 @@
 # Fails when a source file of DIR includes a project header outside the folders it builds on.
 # Run as a test: cmake -DDIR=<folder> -DALLOWED=<folder;folder...> -P CheckIncludes.cmake
-# ALLOWED lists the include prefixes (src/-relative folders) the subsystem may name; SKIP, when
-# given, the sub-folders of DIR that sit higher and are checked by a test of their own.
+# ALLOWED lists the include prefixes (src/-relative folders) the subsystem may name. With
+# -DFLAT=1 only the folder's own files are checked, not those of its subfolders (a base folder
+# whose subfolders sit higher in the layers than the base itself).
 
-file(GLOB_RECURSE _files ${DIR}/*.h ${DIR}/*.cpp)
-foreach(_s IN LISTS SKIP)
-  list(FILTER _files EXCLUDE REGEX "^${DIR}/${_s}/")
-endforeach()
+if(FLAT)
+  file(GLOB _files ${DIR}/*.h ${DIR}/*.cpp)
+else()
+  file(GLOB_RECURSE _files ${DIR}/*.h ${DIR}/*.cpp)
+endif()
 set(_bad "")
 foreach(_f IN LISTS _files)
   file(STRINGS ${_f} _lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")

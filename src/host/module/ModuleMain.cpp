@@ -9,11 +9,14 @@
 #include "geom/elem/Nurbs.h"
 #include "library/LibStoreCells.h"
 #include "objects/ObjectCells.h"
+#include "objects/arch/WallObj.h"
 #include "objects/arch/WindowOpt.h"
+#include "objects/clone/CloneOpt.h"
 #include "objects/prim/PrimObjs.h"
 #include "objects/prim/PrimOpt.h"
 #include "objects/railing/RailingObj.h"
 #include "objects/railing/RailingOpt.h"
+#include "objects/roof/RoofOpt.h"
 #include "options/Opt.h"
 #include "options/OptFiles.h"
 #include "options/OptLeg.h"
@@ -61,9 +64,12 @@ void RegisterModuleCells() {
     RegisterOptionCells();
     RegisterObjectCells();
     RegisterWindowOptCells();
+    RegisterWallObjCells();
     RegisterRailingOptCells();
+    RegisterRoofOptCells();
     RegisterPrimCells();
     RegisterPrimObjCells();
+    RegisterCloneOptCells();
     RegisterRailingObjCells();
     RegisterSceneCells();
     RegisterLibraryStoreCells();

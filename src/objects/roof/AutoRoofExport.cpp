@@ -23,14 +23,55 @@ bool AppendRoofLine(NurbsCurve<double>& loop, Points<double> const& store, RoofP
     return true;
 }
 
+// The live slopes of one side chain in the order they run from the edge upwards: from the
+// point where no other slope of the chain ends, each next slope starts where the last one
+// ended. A chain is normally built in that order; a late event repaired by a cut can append a
+// slope before the one below it, and the face boundary must still run through the points in
+// order. False when a live slope lacks a point (the face is then not written).
+bool OrderRoofChain(std::vector<RoofSlope const*>& out,
+                    std::vector<SSlave<RoofSlope>> const& chain) {
+    out.clear();
+    std::vector<RoofSlope const*> live;
+    for (auto const& r : chain)
+        if (RoofSlope const* s = r.GetObj(); s != nullptr) {
+            if (s->Start() == nullptr || s->End() == nullptr) return false;
+            live.push_back(s);
+        }
+    if (live.empty()) return true;
+    RoofPnt const* at = live.front()->Start();
+    for (RoofSlope const* s : live) {
+        bool endsHere = false;
+        for (RoofSlope const* o : live) endsHere = endsHere || o->End() == s->Start();
+        if (!endsHere) {
+            at = s->Start();
+            break;
+        }
+    }
+    std::vector<bool> used(live.size(), false);
+    for (size_t n = 0; n < live.size(); ++n) {
+        size_t k = 0;
+        while (k < live.size() && (used[k] || live[k]->Start() != at)) ++k;
+        if (k == live.size()) break;
+        used[k] = true;
+        out.push_back(live[k]);
+        at = live[k]->End();
+    }
+    // Slopes the walk did not reach keep their place after it, as the chain holds them.
+    for (size_t k = 0; k < live.size(); ++k)
+        if (!used[k]) out.push_back(live[k]);
+    return true;
+}
+
 } // namespace
 
 void RoofSurf::ExportSurface(Polys& polys, Vec3<double> const& up) {
     if (exported) return;
-    // The first face of the merged group (each face visited once, so a ring of links ends).
+    // The first face of the merged group (each face visited once, so a ring of links ends). A
+    // link counts only when both faces hold it: a face whose link was replaced by a later one
+    // (the older connection's point still alive) is not part of the group any more.
     RoofSurf* first = this;
     std::vector<RoofSurf const*> seen{this};
-    for (RoofSurf* b = BackSurf(); b != nullptr; b = b->BackSurf()) {
+    for (RoofSurf* b = BackSurf(); b != nullptr && b->FwdSurf() == first; b = b->BackSurf()) {
         if (std::find(seen.begin(), seen.end(), b) != seen.end()) break;
         seen.push_back(b);
         first = b;
@@ -41,25 +82,24 @@ void RoofSurf::ExportSurface(Polys& polys, Vec3<double> const& up) {
     // Down the left side to the edge's start, along the edge, up the right side; a linked
     // face continues where the previous one's right side ended. Setting the exported flag
     // before moving on ends the walk at a face already written.
-    for (RoofSurf* f = first; f != nullptr && !f->exported; f = f->FwdSurf()) {
-        for (size_t k = f->left.size(); k-- > 0;) {
-            RoofSlope const* s = f->left[k].GetObj();
-            if (s == nullptr) continue;
-            if (!AppendRoofLine(*loop, store, s->End(), s->Start())) {
-                delete face;
-                return;
-            }
-        }
-        if (f->edge.m_obj != nullptr)
+    std::vector<RoofSlope const*> side;
+    auto next = [](RoofSurf const* f) {
+        RoofSurf* n = f->FwdSurf();
+        return n != nullptr && n->BackSurf() == f ? n : nullptr;
+    };
+    for (RoofSurf* f = first; f != nullptr && !f->exported; f = next(f)) {
+        bool ok = OrderRoofChain(side, f->left);
+        for (size_t k = side.size(); ok && k-- > 0;)
+            ok = AppendRoofLine(*loop, store, side[k]->End(), side[k]->Start());
+        if (ok && f->edge.m_obj != nullptr)
             if (BaseSegment<double>* copy = f->edge.m_obj->Clone(); copy != nullptr)
                 loop->MoveSegBB(copy, 8);
-        for (auto const& ref : f->right) {
-            RoofSlope const* s = ref.GetObj();
-            if (s == nullptr) continue;
-            if (!AppendRoofLine(*loop, store, s->Start(), s->End())) {
-                delete face;
-                return;
-            }
+        ok = ok && OrderRoofChain(side, f->right);
+        for (size_t k = 0; ok && k < side.size(); ++k)
+            ok = AppendRoofLine(*loop, store, side[k]->Start(), side[k]->End());
+        if (!ok) {
+            delete face;
+            return;
         }
         f->exported = true;
     }

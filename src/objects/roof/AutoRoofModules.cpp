@@ -93,14 +93,19 @@ void RoofSurf::ShrinkSlopes() {
     ShrinkSlopeRefs(right);
 }
 
+// A link joins two faces only while both hold it: RefreshParallel replaces a face's link when
+// the face meets another coplanar face at a later point, and the older connection, still alive
+// at its own point, is then one-sided.
 RoofSurf* RoofSurf::BackSurf() const {
     RoofConnect const* c = back.GetObj();
-    return c != nullptr ? c->first.GetObj() : nullptr;
+    RoofSurf* f = c != nullptr ? c->first.GetObj() : nullptr;
+    return f != nullptr && f->fwd.GetObj() == c ? f : nullptr;
 }
 
 RoofSurf* RoofSurf::FwdSurf() const {
     RoofConnect const* c = fwd.GetObj();
-    return c != nullptr ? c->second.GetObj() : nullptr;
+    RoofSurf* f = c != nullptr ? c->second.GetObj() : nullptr;
+    return f != nullptr && f->back.GetObj() == c ? f : nullptr;
 }
 
 bool RoofSurf::RoofSurfIsEqual(RoofSurf const* a, RoofSurf const* b) {

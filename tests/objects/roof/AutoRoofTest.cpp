@@ -163,6 +163,10 @@ TEST(AutoRoof, StartVertexDirectionAndSlopeDoNotChangeTheRoof) {
         {"50-gon at 0.3 rad", RegularPolygon(50, 10.0), Oracle::Convex, 0.3},
         {"random orthogonal 40 shifted", shifted(RandomOrthogonal(40, 3)), Oracle::Ortho,
          kQuarterPi},
+        // Coplanar eave faces linked at several points, one link replacing another.
+        {"comb shifted", shifted(Comb(4, 2.0, 1.0)), Oracle::Ortho, kQuarterPi},
+        {"narrow comb clockwise", Reversed(Comb(5, 3.0, 0.5)), Oracle::Ortho, kQuarterPi},
+        {"random orthogonal 40 at 0.5 rad", RandomOrthogonal(40, 3), Oracle::Ortho, 0.5},
         {"random orthogonal 60 clockwise", Reversed(RandomOrthogonal(60, 4)), Oracle::Ortho,
          kQuarterPi},
     };
@@ -173,14 +177,6 @@ TEST(AutoRoof, StartVertexDirectionAndSlopeDoNotChangeTheRoof) {
 // ends with an open or wrong skeleton: kept here so that a better event order can be
 // checked against them.
 TEST(AutoRoof, DISABLED_ScanOrderEliminationReachesTheSkeletonEverywhere) {
-    auto shifted = [](Loop l) {
-        std::rotate(l.begin(), l.begin() + 1, l.end());
-        return l;
-    };
-    BuildAndCheckRoof(shifted(Comb(4, 2.0, 1.0)), Oracle::Ortho, kQuarterPi, 10, "comb shifted");
-    BuildAndCheckRoof(Reversed(Comb(5, 3.0, 0.5)), Oracle::Ortho, kQuarterPi, 10,
-                      "narrow comb clockwise");
-    BuildAndCheckRoof(RandomOrthogonal(40, 3), Oracle::Ortho, 0.5, 10, "random 40 at 0.5 rad");
     BuildAndCheckRoof(RandomOrthogonal(100, 4), Oracle::Ortho, kQuarterPi, 10, "random 100");
     BuildAndCheckRoof(RandomOrthogonal(100, 6), Oracle::Ortho, kQuarterPi, 10, "random 100 b");
 }

@@ -1,0 +1,71 @@
+#pragma once
+
+// The array clone's options and its grid: how many copies fit on each axis of the array tool's
+// frame (by count between pivots, by count between bounding boxes, or by a gap between the
+// boxes, optionally scaling the copies to fill the size exactly), with a row drift and a
+// zipper (brick) pattern. All positions are in the array tool's frame.
+
+#include "base/Vec3.h"
+#include "cell/HCell.h"
+#include "options/OptSetTags.h"
+
+#include <vector>
+
+class ArrayCloneOpt : public HCell {
+    CELL_IDENTITY(HCell, "ArrayCloneOpt")
+
+    enum e_Tag : int {
+        e_Spacing = 0,
+        e_Priority,
+        e_Scaling,
+        e_CountX,
+        e_CountY,
+        e_CountZ,
+        e_GapX,
+        e_GapY,
+        e_GapZ,
+        e_DriftX,
+        e_Zipper,
+        e_ShowDim,
+        c_tagCount
+    };
+
+    ArrayCloneOpt();
+    ~ArrayCloneOpt() override;
+
+    static ArrayCloneOpt* Create() { return new ArrayCloneOpt(); }
+
+    double DataVer() const override { return c_cell_data_version; }
+    void AllocTags() override;
+    void DefaultTags() override;
+    static int FindTagName(char const* name);
+
+    int Int(e_Tag tag) const { return OptSetInt(*this, tag, 0); }
+    double Dbl(e_Tag tag) const { return OptSetDbl(*this, tag, 0.0); }
+
+    // The panel's tests: gaps decide (Bound and Spacing); counts decide.
+    bool IsGap() const { return Int(e_Spacing) == 1 && Int(e_Priority) == 1; }
+    bool IsCount() const { return Int(e_Priority) == 0 || Int(e_Spacing) == 0; }
+    // Bound spacing places the copies by their boxes' minimum corner on every axis.
+    bool IsBound() const { return Int(e_Spacing) == 1; }
+};
+
+// The most copies one array makes; a larger grid makes none rather than run away.
+inline constexpr long long c_cloneArrayMaxCopies = 1000000;
+
+// The grid of one rebuild: counts and steps per axis, the copies' scale factors and the copy
+// origins (X outermost, Z innermost).
+struct CloneArrayPlan {
+    int count[3] = {0, 0, 0};
+    double step[3] = {0.0, 0.0, 0.0};
+    Vec3<double> scale{1.0, 1.0, 1.0};
+    std::vector<Vec3<double>> origins;
+};
+
+// Lays the grid out for the array sizes size (SizeX, SizeY, Depth) and the source's extent
+// along the three axes. A gap-driven axis without scaling rewrites its size to whole copies.
+// False, with no origins, when the grid holds no copy or more than c_cloneArrayMaxCopies.
+// A gap-driven axis whose step is zero, or whose source has no extent while scaling is on,
+// gets one unscaled copy.
+bool CloneArrayLayout(ArrayCloneOpt const& opt, Vec3<double>& size, Vec3<double> const& extent,
+                      CloneArrayPlan& plan);

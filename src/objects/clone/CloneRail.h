@@ -1,0 +1,50 @@
+#pragma once
+
+// The layout of copies along a rail curve, shared by the radial and line clones: evenly by
+// their pivots, or end to end by their bounds with a gap between them, with the number of
+// copies or the gap given, optionally growing or shrinking linearly from the first copy to the
+// last. The layout gives each copy's frame and scale vector; the clone object then makes the
+// copy. It also records the on-screen rulers: one tick per copy for pivot spacing, the start
+// and end point of each copy for bound spacing.
+
+#include "base/BRay.h"
+#include "base/CSys.h"
+#include "base/DynamicArray.h"
+#include "base/Vec3.h"
+#include "base/VectorArray.h"
+
+#include <vector>
+
+class Cur;
+class CloneRailOpt;
+
+// One copy on the rail: its frame (in the rail's coordinates; origin on the rail, i along it,
+// right-handed with j = Unit((0, 0, 1) x i)) and its scale vector.
+struct CloneRailCopy {
+    CSys<double> frame;
+    Vec3<double> scale;
+};
+
+// The most copies one rail layout makes: a stored count or a tiny source on a long rail
+// cannot make a build run away.
+inline constexpr int c_cloneRailMaxCopies = 1000000;
+
+struct CloneRailPlan {
+    std::vector<CloneRailCopy> copies;
+    // Pivot spacing: a point on the rail and the direction across it, in world coordinates.
+    std::vector<BRay<double>> ticks;
+    // Bound spacing: where each copy starts and ends on the rail, in world coordinates.
+    VectorArray<Vec3<double>, double> ends;
+};
+
+// Lays copies of a source of extent sx along x (the pivot's direction on the rail) out on
+// rail. rail2 has the same segments as rail (the rail flattened into the frame's XY plane):
+// with align 1 ("Ucs") arc lengths and directions are measured on it, else on rail itself;
+// either one's arc-length tables are built here. The rail counts as closed by its own closed
+// flag. endScale is the last copy's scale factor (1 for none). Copies, ticks and end points
+// are appended to plan; its ticks are emptied first.
+//
+// A single copy on an open rail sits at the rail's start with scale 1; arc lengths beyond
+// the rail's ends are taken at its ends; a copy whose direction on the rail is zero is skipped.
+void CloneRailLayout(Cur& rail, Cur& rail2, CSys<double> const& frame, CloneRailOpt const& opt,
+                     int align, double endScale, double sx, CloneRailPlan& plan);
