@@ -1,0 +1,194 @@
+// The construction tools driven through the stand-in host's views, as a tool server drives
+// them: each press and drag is a host tool event made from pixels of the top or the
+// perspective view, loaded into the module's scene event and press viewport, and handed to
+// the tool with the module's own scene. The results must lie where the host's rays under those
+// pixels meet the tool's work plane (in perspective once the camera is calibrated).
+
+#include "ModuleHostKit.h"
+
+#include "../../snap/SnapCoreKit.h"
+#include "MemElements.h"
+
+#include "host/LwEvent.h"
+#include "host/LwScene.h"
+#include "host/LwViewport.h"
+#include "scene/Ucs.h"
+#include "snap/CSnap.h"
+#include "tool/construct/ArcTool.h"
+#include "tool/construct/NetTool.h"
+
+#include "SimView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+Vec3<double> HostVec(SimVec3 const& v) {
+    return Vec3<double>(v[0], v[1], v[2]);
+}
+
+// The module started, with a snapping engine over an empty mesh serving its scene, so that
+// the tools snap only to their work plane.
+struct ToolHost : ModuleHost {
+    SimViews views;
+    LwViewport vpt;
+    CurveMemElements mem;
+    SNAP_OPTIONS opts = SnapCoreOptions();
+    std::unique_ptr<CSnap> snap;
+
+    ToolHost() {
+        mem.Load();
+        snap = std::make_unique<CSnap>(mem, opts, lw_scene.m_obj);
+        snap->Alloc(e_AllocCurs | e_AllocPolys);
+        lw_scene.m_obj->m_snap = SSlave<CSnap>(snap.get());
+    }
+    ~ToolHost() {
+        if (lw_scene.m_obj != nullptr) lw_scene.m_obj->m_snap = SSlave<CSnap>();
+        snap.reset();
+    }
+
+    LwEvent& Event() { return *lw_scene.m_obj->EventM(); }
+
+    // A perspective view knows its camera only from two presses whose directions differ enough;
+    // until then a drag's ray comes from the default camera distance. Two presses far apart
+    // calibrate it, as a user's first clicks do.
+    void Calibrate(SimViewKind k) {
+        if (!views.Get(k).IsPerspective()) return;
+        SimView const& v = views.Get(k);
+        Event().Down(v.Event(10, 10, 0, 0), vpt);
+        Event().Down(v.Event(v.Width() - 10, v.Height() - 10, 0, 0), vpt);
+    }
+    Scene& TheScene() { return *lw_scene.m_obj; }
+
+    int Press(CsTool& t, SimViewKind k, double px, double py) {
+        Event().Down(views.Get(k).Event(px, py, 0, 0), vpt);
+        int const r = t.MouseDown(Event(), TheScene());
+        t.Refresh();
+        return r;
+    }
+    int Drag(CsTool& t, SimViewKind k, double px, double py) {
+        Event().Adjust(views.Get(k).Event(px, py, 0, 0));
+        int const r = t.MouseMove(Event(), TheScene());
+        t.Refresh();
+        return r;
+    }
+    int Release(CsTool& t) {
+        int const r = t.MouseUp(Event(), TheScene());
+        t.Refresh();
+        return r;
+    }
+    void Click(CsTool& t, SimViewKind k, double px, double py) {
+        Press(t, k, px, py);
+        Release(t);
+    }
+
+    // Where the ray under the pixel meets the tool's work plane.
+    Vec3<double> OnPlane(CsTool& t, SimViewKind k, double px, double py) {
+        SimView const& v = views.Get(k);
+        Vec3<double> o = HostVec(v.PixelToWorld(px, py));
+        Vec3<double> d = HostVec(v.RayDirection(px, py));
+        if (v.IsPerspective()) o = HostVec(v.Eye());
+        Ucs const* w = t.WorkUcsC();
+        EXPECT_NE(w, nullptr);
+        if (w == nullptr) return o;
+        Vec3<double> const n = w->m_cs.k;
+        double const den = d.Dot(n);
+        EXPECT_GT(std::fabs(den), 1e-12) << "the ray runs along the work plane";
+        return o + d * ((w->m_cs.origin - o).Dot(n) / den);
+    }
+};
+
+struct HostView {
+    char const* name;
+    SimViewKind kind;
+};
+HostView const c_host_views[] = {{"top", SimViewKind::Top},
+                                 {"perspective", SimViewKind::Perspective}};
+
+} // namespace
+
+TEST(ConstructThroughHost, ArcThroughThreePixelsLiesOnTheirPlanePoints) {
+    struct Case {
+        char const* name;
+        double s[2], e[2], m[2];
+    } const cases[] = {
+        {"short arc", {140, 120}, {200, 120}, {170, 100}},
+        {"past a half turn", {140, 120}, {200, 120}, {170, 180}},
+    };
+    for (HostView const& view : c_host_views) {
+        for (Case const& c : cases) {
+            SCOPED_TRACE(std::string(view.name) + " " + c.name);
+            ToolHost h;
+            h.Calibrate(view.kind);
+            ArcTool tool;
+            EXPECT_EQ(h.Press(tool, view.kind, c.s[0], c.s[1]), MouseFirstClick);
+            h.Drag(tool, view.kind, c.e[0], c.e[1]);
+            h.Release(tool);
+            EXPECT_EQ(h.Press(tool, view.kind, c.e[0], c.e[1]), MouseNextClick);
+            h.Drag(tool, view.kind, c.m[0], c.m[1]);
+            h.Release(tool);
+            ASSERT_TRUE(tool.IsValidArc());
+
+            Vec3<double> const S = h.OnPlane(tool, view.kind, c.s[0], c.s[1]);
+            Vec3<double> const E = h.OnPlane(tool, view.kind, c.e[0], c.e[1]);
+            Vec3<double> const M = h.OnPlane(tool, view.kind, c.m[0], c.m[1]);
+            Vec3<double> const C = tool.m_slot[ArcTool::e_SlotCentre].m_obj->m_pos;
+            double const r = tool.Radius();
+            double const tol = 1e-6 * (1 + r);
+            EXPECT_NEAR(C.Dist(S), r, tol);
+            EXPECT_NEAR(C.Dist(E), r, tol);
+            EXPECT_NEAR(C.Dist(M), r, tol);
+            EXPECT_LT(tool.m_slot[ArcTool::e_SlotStart].m_obj->m_pos.Dist(S), tol);
+            EXPECT_LT(tool.m_slot[ArcTool::e_SlotEnd].m_obj->m_pos.Dist(E), tol);
+            // The sweep from the start through M to the end, whichever way round, from the
+            // points' angles about the centre in the work plane.
+            CSys<double> const& w = tool.WorkUcsC()->m_cs;
+            auto at = [&](Vec3<double> const& p) {
+                return std::atan2((p - C).Dot(w.j), (p - C).Dot(w.i));
+            };
+            double const turn = 2 * std::numbers::pi;
+            auto ccw = [&](double from, double to) {
+                double const d = std::fmod(to - from, turn);
+                return d < 0 ? d + turn : d;
+            };
+            double const toEnd = ccw(at(S), at(E));
+            double const sweep = ccw(at(S), at(M)) < toEnd ? toEnd : turn - toEnd;
+            EXPECT_NEAR(std::fabs(tool.Angle()), sweep, 1e-6);
+            // The tool frame sits on the centre, in the work plane.
+            CSys<double> cs;
+            ASSERT_TRUE(tool.CalcToolRCSys(cs));
+            EXPECT_LT(cs.origin.Dist(C), tol);
+            EXPECT_NEAR(cs.k.Cross(tool.WorkUcsC()->m_cs.k).Length(), 0.0, 1e-9);
+        }
+    }
+}
+
+TEST(ConstructThroughHost, ChainClickedInEachViewExportsThePlanePointsOfItsPixels) {
+    double const px[][2] = {{120, 150}, {200, 150}, {200, 90}, {150, 70}};
+    for (HostView const& view : c_host_views) {
+        SCOPED_TRACE(view.name);
+        ToolHost h;
+        h.Calibrate(view.kind);
+        NetTool tool;
+        for (auto const& p : px) h.Click(tool, view.kind, p[0], p[1]);
+        ASSERT_EQ(tool.PntCount(), 4);
+        NetTool::Pts3 pnts;
+        ASSERT_TRUE(tool.ExportChain(pnts, nullptr, nullptr, nullptr));
+        ASSERT_EQ(pnts.Length(), 4);
+        double length = 0;
+        for (int i = 0; i < 4; ++i) {
+            Vec3<double> const want = h.OnPlane(tool, view.kind, px[i][0], px[i][1]);
+            EXPECT_LT(pnts[i].Dist(want), 1e-6 * (1 + want.Length())) << i;
+            if (i > 0) length += want.Dist(h.OnPlane(tool, view.kind, px[i - 1][0], px[i - 1][1]));
+        }
+        EXPECT_GT(length, 0.0);
+        // The last segment's measure is the one the tool reports for typing.
+        Vec3<double> const a = h.OnPlane(tool, view.kind, px[2][0], px[2][1]);
+        Vec3<double> const b = h.OnPlane(tool, view.kind, px[3][0], px[3][1]);
+        EXPECT_NEAR(tool.DistanceLast(), a.Dist(b), 1e-6 * (1 + a.Dist(b)));
+    }
+}
