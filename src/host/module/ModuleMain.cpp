@@ -12,6 +12,7 @@
 #include "objects/arch/WallObj.h"
 #include "objects/arch/WindowOpt.h"
 #include "objects/clone/CloneOpt.h"
+#include "objects/prim/PrimObjs.h"
 #include "objects/prim/PrimOpt.h"
 #include "objects/railing/LineRailingObj.h"
 #include "objects/railing/RailingObj.h"
@@ -68,6 +69,7 @@ void RegisterModuleCells() {
     RegisterRailingOptCells();
     RegisterRoofOptCells();
     RegisterPrimCells();
+    RegisterPrimObjCells();
     RegisterCloneOptCells();
     RegisterRailingObjCells();
     RegisterLineRailingObjCells();
