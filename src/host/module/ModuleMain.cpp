@@ -12,7 +12,9 @@
 #include "objects/arch/WallObj.h"
 #include "objects/arch/WindowOpt.h"
 #include "objects/clone/CloneOpt.h"
+#include "objects/prim/PrimObjs.h"
 #include "objects/prim/PrimOpt.h"
+#include "objects/railing/LineRailingObj.h"
 #include "objects/railing/RailingObj.h"
 #include "objects/railing/RailingOpt.h"
 #include "objects/roof/RoofOpt.h"
@@ -67,8 +69,10 @@ void RegisterModuleCells() {
     RegisterRailingOptCells();
     RegisterRoofOptCells();
     RegisterPrimCells();
+    RegisterPrimObjCells();
     RegisterCloneOptCells();
     RegisterRailingObjCells();
+    RegisterLineRailingObjCells();
     RegisterSceneCells();
     RegisterLibraryStoreCells();
     RegisterToolCells();

@@ -51,23 +51,38 @@ DblCell* PrimOptDbl(Cell* c) {
 
 PrimOptSet::PrimOptSet(PrimOptTag const* tags, int count) : m_table(tags), m_count(count) {}
 
-void PrimOptSet::AllocTags() {
-    for (int i = TagCount(); i < m_count; ++i) {
-        Tag& tag = AddTag(m_table[i].name, m_table[i].make());
-        if (m_table[i].opt) tag.SetOptFlagRecur();
-        if (int* v = TagM(i).IntM()) *v = static_cast<int>(m_table[i].def);
-        if (DblCell* d = PrimOptDbl(TagM(i).GetM())) d->ValM() = m_table[i].def;
+void PrimTagsAlloc(HCell& set, int first, PrimOptTag const* tags, int count) {
+    for (int i = set.TagCount() - first; i < count; ++i) {
+        if (i < 0) continue;
+        Tag& tag = set.AddTag(tags[i].name, tags[i].make());
+        if (tags[i].opt) tag.SetOptFlagRecur();
+        if (int* v = tag.IntM()) *v = static_cast<int>(tags[i].def);
+        if (DblCell* d = PrimOptDbl(tag.GetM())) d->ValM() = tags[i].def;
     }
 }
 
-void PrimOptSet::DefaultTags() {
-    for (int i = std::min(TagCount(), m_count) - 1; i >= 0; --i) {
-        if (int* v = TagM(i).IntDirt()) {
-            *v = static_cast<int>(m_table[i].def);
+void PrimTagsDefault(HCell& set, int first, PrimOptTag const* tags, int count) {
+    for (int i = std::min(set.TagCount() - first, count) - 1; i >= 0; --i) {
+        BTag& tag = set.TagM(first + i);
+        Cell* c = tag.GetM();
+        if (HCell* h = dynamic_cast<HCell*>(c)) {
+            h->DefaultTags();
             continue;
         }
-        if (DblCell* d = PrimOptDbl(TagM(i).GetDirt())) d->ValM() = m_table[i].def;
+        if (int* v = tag.IntDirt()) {
+            *v = static_cast<int>(tags[i].def);
+            continue;
+        }
+        if (DblCell* d = PrimOptDbl(tag.GetDirt())) d->ValM() = tags[i].def;
     }
+}
+
+void PrimOptSet::AllocTags() {
+    PrimTagsAlloc(*this, 0, m_table, m_count);
+}
+
+void PrimOptSet::DefaultTags() {
+    PrimTagsDefault(*this, 0, m_table, m_count);
 }
 
 int PrimOptSet::IntOf(int i) const {
@@ -105,6 +120,9 @@ PRIM_OPT_BODY(ArcsecObjOpt, c_arcsecOptTags)
 PRIM_OPT_BODY(PipeObjOpt, c_pipeOptTags)
 
 void RegisterPrimCells() {
+    // The common base too: without it the sets would not count as tagged cells, and a change
+    // of their tags would not reach the object or tree that holds them.
+    RegisterCellClass<PrimOptSet>();
     RegisterCellClass<ec_BoxPrim>();
     RegisterCellClass<ec_CylPrim>();
     RegisterCellClass<ec_PipeShape>();

@@ -23,6 +23,14 @@ struct PrimOptTag {
     bool opt = false;
 };
 
+// Creates the tags of a table that set is still missing, the table starting at tag first: each
+// with its cell, the option flag and the default of a value cell (a tagged cell keeps the
+// defaults its constructor gives it).
+void PrimTagsAlloc(HCell& set, int first, PrimOptTag const* tags, int count);
+// Resets the tags of a table, last first: a value cell to its default, marked dirty; a tagged
+// cell through its own DefaultTags.
+void PrimTagsDefault(HCell& set, int first, PrimOptTag const* tags, int count);
+
 // The common body: tags from a table, created in order (only those still missing) and reset
 // last first, each default marking its tag dirty.
 class PrimOptSet : public HCell {

@@ -12,6 +12,8 @@
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/Polys.h"
 #include "mesh/polys/Surf.h"
+#include "objects/GObj.h"
+#include "scene/Wrap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +35,15 @@ inline void PrimReadBack(MemElements const& mem, Polys& out) {
         for (int v : p.verts) idx.Add(out.m_pnts.AddPoint(mem.verts[v].pos, 8), 8);
         out.AddPol(idx, 8);
     }
+}
+
+// What an object writes through its Write inside one build of sink, read back as one polygon set.
+inline void PrimWriteBack(GObj& o, MemElements& sink, Polys& back) {
+    Wrap node;
+    sink.BuildBegin(node);
+    o.Write();
+    sink.BuildEnd();
+    PrimReadBack(sink, back);
 }
 
 // A host box from lo to hi, its right-hand normals pointing out.
