@@ -167,8 +167,9 @@ bool GObj::CalcObjRCSys(CSys<double>& /*cs*/) {
 }
 
 bool GObj::SyncPlatfRCSys(CSys<double> const& frame, e_SyncNodeCSys mode) {
-    if (CSysOwner() != 0 || !IsCsTool()) return false;
-    return static_cast<UcsTool*>(ToolM())->SyncPlatfRCSys(frame, mode);
+    if (CSysOwner() != 0) return false;
+    auto* tool = dynamic_cast<UcsTool*>(ToolM());
+    return tool != nullptr && tool->SyncPlatfRCSys(frame, mode);
 }
 
 // Flat geometry comes from a construction tool whose "DepthType" holds 0 (no depth).
