@@ -14,6 +14,7 @@
 #include "objects/clone/CloneOpt.h"
 #include "objects/prim/PrimObjs.h"
 #include "objects/prim/PrimOpt.h"
+#include "objects/railing/LineRailingObj.h"
 #include "objects/railing/RailingObj.h"
 #include "objects/railing/RailingOpt.h"
 #include "objects/roof/RoofOpt.h"
@@ -71,6 +72,7 @@ void RegisterModuleCells() {
     RegisterPrimObjCells();
     RegisterCloneOptCells();
     RegisterRailingObjCells();
+    RegisterLineRailingObjCells();
     RegisterSceneCells();
     RegisterLibraryStoreCells();
     RegisterToolCells();

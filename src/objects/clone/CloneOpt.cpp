@@ -5,6 +5,9 @@
 #include "cell/ValueCells.h"
 #include "objects/clone/ArrayClone.h"
 
+#include <limits>
+#include <numbers>
+
 namespace {
 
 template <class E>
@@ -236,6 +239,41 @@ void CloneCollOpt::BooleanDefault() {
 }
 int CloneCollOpt::FindTagName(char const* name) {
     return OptSetFindTagName(c_cloneCollTable, name);
+}
+
+namespace {
+
+// v brought into lo .. hi; not a number gives lo.
+double CloneClampValue(double v, double lo, double hi) {
+    if (!(v >= lo)) return lo;
+    return v > hi ? hi : v;
+}
+
+// Refreshes the dirty DblCell tag index of set and clamps its value.
+void CloneClampDblTag(HCell& set, int index, double lo, double hi) {
+    if (index >= set.TagCount() || !set.TagC(index).IsDirty()) return;
+    set.TagM(index).Refresh();
+    Cell* v = set.TagM(index).GetM();
+    if (v == nullptr || !v->IsInherited(DblCell::c_skey)) return;
+    double& d = static_cast<DblCell*>(v)->ValM();
+    d = CloneClampValue(d, lo, hi);
+}
+
+} // namespace
+
+void CloneClampOpts(CloneSrcOpt& src, CloneRandOpt& rand) {
+    double const huge = std::numeric_limits<double>::max();
+    CloneClampDblTag(src, CloneSrcOpt::e_Scale, 0.0, huge);
+    if (CloneRandOpt::e_Pos < rand.TagCount() && rand.TagC(CloneRandOpt::e_Pos).IsDirty()) {
+        rand.TagM(CloneRandOpt::e_Pos).Refresh();
+        Cell* v = rand.TagM(CloneRandOpt::e_Pos).GetM();
+        if (v != nullptr && v->CellSKey() == Vec3DCell::c_skey) {
+            Vec3<double>& p = static_cast<Vec3DCell*>(v)->ValM();
+            for (int a = 0; a < 3; ++a) p[a] = CloneClampValue(p[a], 0.0, huge);
+        }
+    }
+    CloneClampDblTag(rand, CloneRandOpt::e_Rot, 0.0, std::numbers::pi);
+    CloneClampDblTag(rand, CloneRandOpt::e_Scale, 0.0, huge);
 }
 
 void RegisterCloneOptCells() {

@@ -159,5 +159,11 @@ class CloneCollOpt : public HCell {
     static int FindTagName(char const* name);
 };
 
+// The clamps a clone object applies when it refreshes: each of these tags that is dirty is
+// refreshed and brought into range: the source's Scale to 0 or more, each component of the
+// jitter's Pos to 0 or more, Rot to 0 .. pi, the jitter's Scale to 0 or more. A value that is
+// not a number becomes the range's lower end.
+void CloneClampOpts(CloneSrcOpt& src, CloneRandOpt& rand);
+
 // Registers the six clone enumerations, the four shared option sets and the array clone's.
 void RegisterCloneOptCells();

@@ -165,13 +165,18 @@ void RailingObj::Draw(BaseViewport<double>& vp, CSys<double> const* cs) {
         for (int k = 0; k < cur->Seg().Length(); ++k)
             if (cur->Seg()[k] != nullptr) cur->Seg()[k]->CalcSpanDivPoints(pts, div, false);
         if (cur->m_closed && pts.Length() > 1) pts.Add(pts[0], 1);
-        for (int k = 0; k + 1 < pts.Length(); ++k) {
-            Vec3<double> a;
-            Vec3<double> b;
-            frame.CalcPntCsToWorld(a, pts[k]);
-            frame.CalcPntCsToWorld(b, pts[k + 1]);
-            vp.DRAW_LINE(a, b, static_cast<e_Col>(2));
-        }
+        DrawPolyLine(vp, frame, pts, 2);
+    }
+}
+
+void RailingObj::DrawPolyLine(BaseViewport<double>& vp, CSys<double> const& frame,
+                              DynamicArray<Vec3<double>> const& pts, int col) {
+    for (int k = 0; k + 1 < pts.Length(); ++k) {
+        Vec3<double> a;
+        Vec3<double> b;
+        frame.CalcPntCsToWorld(a, pts[k]);
+        frame.CalcPntCsToWorld(b, pts[k + 1]);
+        vp.DRAW_LINE(a, b, static_cast<e_Col>(col));
     }
 }
 

@@ -74,6 +74,9 @@ class RailingObj : public GObj {
     void DefaultTags() override;
     // Writes the polygons with their UV maps, then the surfaces; curves are not written.
     void Write() override;
+    // The poly-line through pts (in frame) in colour col of e_Col.
+    static void DrawPolyLine(BaseViewport<double>& vp, CSys<double> const& frame,
+                             DynamicArray<Vec3<double>> const& pts, int col);
 
     // The object's own railing option set; null only for a damaged object.
     PopupRailingObjOpt* RailingM();

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 #include <iterator>
+#include <limits>
+#include <numbers>
 
 namespace {
 
@@ -231,6 +233,44 @@ TEST_F(CloneOptTest, SourceAxisGivesTheViewFrameAndWrapsAnyStoredValue) {
     EXPECT_EQ(CloneWrapIndex(-3, 3), 0);
     EXPECT_EQ(CloneWrapIndex(-4, 3), 2);
     EXPECT_EQ(CloneWrapIndex(-2147483647 - 1, 8), 0);
+}
+
+TEST_F(CloneOptTest, RefreshClampsScaleJitterAndTurn) {
+    struct Case {
+        double srcScale;
+        Vec3<double> pos;
+        double rot, scale;
+        double wantSrcScale;
+        Vec3<double> wantPos;
+        double wantRot, wantScale;
+    };
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    Case const cases[] = {
+        {-2.0, {-1, 2, -3}, 4.0, -0.5, 0.0, {0, 2, 0}, std::numbers::pi, 0.0},
+        {1.5, {0.5, 0, 1}, 0.3, 0.2, 1.5, {0.5, 0, 1}, 0.3, 0.2},
+        {nan, {nan, 1, 1}, -1.0, nan, 0.0, {0, 1, 1}, 0.0, 0.0},
+    };
+    for (Case const& c : cases) {
+        CloneSrcOpt src;
+        CloneRandOpt rand;
+        static_cast<DblCell*>(src.TagM(CloneSrcOpt::e_Scale).GetM())->Ini(c.srcScale);
+        static_cast<Vec3DCell*>(rand.TagM(CloneRandOpt::e_Pos).GetM())->Ini(c.pos);
+        static_cast<DblCell*>(rand.TagM(CloneRandOpt::e_Rot).GetM())->Ini(c.rot);
+        static_cast<DblCell*>(rand.TagM(CloneRandOpt::e_Scale).GetM())->Ini(c.scale);
+        CloneClampOpts(src, rand);
+        EXPECT_EQ(src.Scale(), c.wantSrcScale);
+        EXPECT_EQ(rand.Pos(), c.wantPos);
+        EXPECT_EQ(rand.Rot(), c.wantRot);
+        EXPECT_EQ(rand.Scale(), c.wantScale);
+        EXPECT_FALSE(rand.TagC(CloneRandOpt::e_Rot).IsDirty());
+    }
+    // A tag that is not dirty is left as it is.
+    CloneRandOpt rand;
+    CloneSrcOpt src;
+    static_cast<DblCell*>(rand.TagM(CloneRandOpt::e_Rot).GetM())->Ini(9.0);
+    rand.TagM(CloneRandOpt::e_Rot).Refresh();
+    CloneClampOpts(src, rand);
+    EXPECT_EQ(rand.Rot(), 9.0);
 }
 
 } // namespace

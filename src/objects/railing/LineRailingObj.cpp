@@ -1,0 +1,211 @@
+#include "objects/railing/LineRailingObj.h"
+
+#include "base/CSys.h"
+#include "geom/segment/BSplineSegment.h"
+#include "geom/segment/LineSegment.h"
+#include "geom/segment/NurbsSegment.h"
+#include "mesh/polys/BEvent.h"
+#include "mesh/polys/SinkElements.h"
+#include "mesh/polys/Surf.h"
+#include "scene/HVal.h"
+#include "scene/NumPanel.h"
+#include "scene/Scene.h"
+#include "scene/Viewport.h"
+#include "tool/construct/NetTool.h"
+
+namespace {
+
+// The cell of tag i of owner as class C; null when missing or of another class.
+template <class C>
+C* LineRailTagCell(HCell const& owner, int i) {
+    if (owner.TagCount() <= i) return nullptr;
+    Cell const* c = owner.TagC(i).Get();
+    if (c == nullptr || !c->IsInherited(C::c_skey)) return nullptr;
+    return const_cast<C*>(static_cast<C const*>(c));
+}
+
+void LineRailResetTagSet(HCell& owner, int i) {
+    if (HCell* set = LineRailTagCell<HCell>(owner, i)) {
+        set->DefaultTags();
+        owner.TagM(i).Dirty();
+    }
+}
+
+int LineRailInt(HCell const* set, int i) {
+    return set != nullptr && set->TagCount() > i && set->TagC(i).IsData() ? set->TagC(i).Int() : 0;
+}
+
+// The path modes of "Mode".
+constexpr int c_lineRailPoly = 0;
+constexpr int c_lineRailCurve = 1;
+constexpr int c_lineRailSpline = 2;
+// The railing frame's view axis: X to -x, Y to y, Z up along the tool plane's normal.
+constexpr int c_lineRailFrameAxis = 2;
+
+} // namespace
+
+LineRailingObj* LineRailingObj::Create() {
+    // An object made from its class key has no host sink yet: it writes into a sink that keeps
+    // nothing until its node gives it the host's.
+    static SinkElements s_detached;
+    return new LineRailingObj(s_detached);
+}
+
+LineRailingObj::LineRailingObj(Elements& elems) : RailingObj(elems) {
+    LineRailingObj::AllocTags();
+}
+
+LineRailingObj::~LineRailingObj() {
+    m_path.ResetMem();
+}
+
+void LineRailingObj::AllocTags() {
+    if (TagCount() < 3) RailingObj::AllocTags();
+    if (TagCount() != e_TagNetT) return;
+    AddTag("NetT", NetTool::Create());
+    AddTag("Data", LineRailingOpt::Create());
+    AddTag("Pan", NumPanel::Create());
+}
+
+void LineRailingObj::DefaultTags() {
+    LineRailResetTagSet(*this, e_TagPan);
+    LineRailResetTagSet(*this, e_TagData);
+    LineRailResetTagSet(*this, e_TagNetT);
+    RailingObj::DefaultTags();
+}
+
+NetTool* LineRailingObj::NetM() {
+    return LineRailTagCell<NetTool>(*this, e_TagNetT);
+}
+NetTool const* LineRailingObj::NetC() const {
+    return LineRailTagCell<NetTool>(*this, e_TagNetT);
+}
+HCell* LineRailingObj::DataM() {
+    return LineRailTagCell<LineRailingOpt>(*this, e_TagData);
+}
+BTool const* LineRailingObj::ToolC() const {
+    return NetC();
+}
+BTool* LineRailingObj::ToolM() {
+    return NetM();
+}
+NumPanel* LineRailingObj::PanelM() {
+    return LineRailTagCell<NumPanel>(*this, e_TagPan);
+}
+
+bool LineRailingObj::CalcObjRCSys(CSys<double>& cs) {
+    NetTool* t = NetM();
+    return t != nullptr && t->CalcToolRCSys(cs);
+}
+
+void LineRailingObj::ResetGeom() {
+    m_path.Reset();
+    RailingObj::ResetGeom();
+}
+
+void LineRailingObj::Refresh() {
+    if (!IsDirty()) return;
+    HCell* data = DataM();
+    NetTool* t = NetM();
+    if (data != nullptr && t != nullptr && data->TagC(LineRailingOpt::e_Mode).IsDirty()) {
+        data->TagM(LineRailingOpt::e_Mode).Refresh();
+        int const mode = LineRailInt(data, LineRailingOpt::e_Mode);
+        int v[3] = {0, 0, 0};
+        bool set = true;
+        if (mode == c_lineRailPoly || mode == c_lineRailSpline) {
+            v[0] = v[1] = v[2] = -1;
+        } else if (mode == c_lineRailCurve) {
+            v[0] = 0;
+            v[1] = 1;
+            v[2] = 1;
+        } else {
+            set = false;
+        }
+        if (auto* vt = dynamic_cast<ValType*>(t->ToolValTypeTag().GetM()); set && vt != nullptr)
+            for (int i = 0; i < 3 && i < vt->TagCount(); ++i)
+                if (int* p = vt->TagM(i).IntDirt()) *p = v[i];
+    }
+    RailingObj::Refresh();
+    if (NodeM() == nullptr) return;
+    ResetGeom();
+    AllocLineRailing();
+}
+
+bool LineRailingObj::AllocLineRailing() {
+    NetTool* t = NetM();
+    PopupRailingObjOpt* railing = RailingM();
+    if (t == nullptr || railing == nullptr) return false;
+    NetTool::Pts3 pts;
+    DynamicArray<double> weights;
+    if (!t->ExportChainCS(pts, &weights, nullptr, nullptr) || pts.Length() < 2) return false;
+    bool const closed = t->IsLocked();
+    int const mode = LineRailInt(DataM(), LineRailingOpt::e_Mode);
+    Container<Container<BaseSegment<double>>> paths;
+    auto* path = new Container<BaseSegment<double>>();
+    DynamicArray<Vec3<double>> plain;
+    for (int i = 0; i < pts.Length(); ++i) plain.Add(pts[i], pts.Length());
+    if (mode == c_lineRailPoly) {
+        LineSegment<double>::PolyLine(*path, pts, closed);
+    } else if (mode == c_lineRailCurve) {
+        while (weights.Length() < plain.Length()) weights.Add(1.0, plain.Length());
+        NurbsSegment<double>::Curve(*path, plain, weights, 3, closed);
+    } else if (mode == c_lineRailSpline) {
+        path->m_items = MoveItemToCont(path->m_items, path->m_count, path->m_capacity,
+                                       static_cast<BaseSegment<double>*>(new BSplineSegment<double>(
+                                           plain, static_cast<e_p>(3), closed)),
+                                       1);
+    }
+    if (path->Length() == 0) {
+        delete path;
+        return false;
+    }
+    paths.m_items = MoveItemToCont(paths.m_items, paths.m_count, paths.m_capacity, path, 1);
+    CSys<double> frame;
+    frame.AllocRCSysInLeft(c_lineRailFrameAxis);
+    AllocRailing(paths, *railing, frame, t->CalcThresh());
+
+    // Shared edges first, so that neighbouring surfaces freeze to the same points.
+    for (int s = 0; s < m_polys.m_surfs.Length(); ++s)
+        if (Surf* surf = m_polys.m_surfs[s]) surf->ReAllocEdgSeg();
+    m_polys.ResetTopo();
+    m_polys.m_polTopo.AllocPntPolI();
+    m_polys.m_surfTopo.AllocPntSurfI();
+    m_polys.m_surfTopo.AllocEdges();
+    int const res = OptSetInt(*railing, RailingOpt::e_SidesPerSeg, 4);
+    m_polys.SurfToPolys(res < 1 ? 1 : res);
+
+    if (paths.Length() == 1) {
+        Container<BaseSegment<double>>& only = *paths[0];
+        for (int i = 0; i < only.Length(); ++i)
+            m_path.m_items = MoveItemToCont(m_path.m_items, m_path.m_count, m_path.m_capacity,
+                                            only[i]->CloneNoPnt(), only.Length());
+    }
+    paths.Reset();
+    return true;
+}
+
+void LineRailingObj::Draw(BaseViewport<double>& vp, CSys<double> const* cs) {
+    RailingObj::Draw(vp, cs);
+    CSys<double> frame;
+    if (CalcObjRCSys(frame)) {
+        int const div = vp.NurbsDiv() < 1 ? 1 : vp.NurbsDiv();
+        DynamicArray<Vec3<double>> pts;
+        for (int k = 0; k < m_path.Length(); ++k)
+            if (m_path[k] != nullptr) m_path[k]->CalcSpanDivPoints(pts, div, false);
+        DrawPolyLine(vp, frame, pts, 7);
+    }
+    Scene* scene = m_scene.GetObj();
+    NetTool* t = NetM();
+    auto* view = dynamic_cast<Viewport*>(&vp);
+    if (scene == nullptr || t == nullptr || view == nullptr) return;
+    BEvent const* ev = scene->FocusC().EventC();
+    HCell const* data = DataM();
+    t->DrawHelpers(*view, ev != nullptr && (ev->m_flags & 1) != 0,
+                   LineRailInt(data, LineRailingOpt::e_ShowDist) != 0,
+                   LineRailInt(data, LineRailingOpt::e_ShowAng) != 0,
+                   LineRailInt(data, LineRailingOpt::e_ShowWght) != 0, false, true);
+}
+
+void RegisterLineRailingObjCells() {
+    RegisterCellClass<LineRailingObj>();
+}
