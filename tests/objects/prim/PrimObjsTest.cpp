@@ -358,3 +358,51 @@ TEST_F(PrimObjFixture, WriteSendsTheSolidToTheSink) {
     EXPECT_TRUE(s.IsClosedOriented());
     EXPECT_NEAR(s.SignedVolume(), PrimObjNgonArea(16, 1) * 2, 1e-9);
 }
+
+// ---- Boolean modes
+// --------------------------------------------------------------------------------
+
+namespace {
+
+// The node of a parent object in the host.
+class PrimObjParentWrap : public Wrap {
+public:
+    GObj* obj;
+    explicit PrimObjParentWrap(GObj* o) : obj(o) { m_kind = e_WrapGObj; }
+    WrapObj* WrapGObjM() override { return obj; }
+    WrapObj const* WrapGObjC() const override { return obj; }
+};
+
+} // namespace
+
+TEST_F(PrimObjFixture, ASubtractingCylinderDrillsABlindHoleIntoItsParent) {
+    CurveMemElements sink;
+    PrimHostBox(sink, {-2, -2, -0.5}, {2, 2, 0.5});
+    sink.Load();
+    GObj parent(sink);
+    PrimObjParentWrap node(&parent);
+    CylObj o(sink);
+    DrawCircle(*o.CircM(), 1);
+    PrimObjSetDepth(*o.CircM(), 1, 1);
+    *o.BoolOptM()->TagM(BoolObjOpt::e_BoolMode).IntDirt() = 2;
+    o.Refresh();
+    EXPECT_TRUE(o.IsParentModifier());
+    sink.BuildBegin(node);
+    o.WriteModifier(node, 1e-6);
+    sink.BuildEnd();
+    Polys back(sink);
+    PrimReadBack(sink, back);
+    SolidCheck const s(back);
+    EXPECT_TRUE(s.IsClosedOriented());
+    // The cylinder reaches from z = -1 to 0: half of it lies in the slab.
+    EXPECT_NEAR(s.SignedVolume(), 16.0 - PrimObjNgonArea(16, 1) * 0.5, 1e-6);
+}
+
+TEST_F(PrimObjFixture, AChangedOptionSetMarksItsHolderDirty) {
+    HCell holder;
+    holder.AddTag("Cyl", new CylObjOpt());
+    holder.Refresh();
+    ASSERT_FALSE(holder.IsDirty());
+    *static_cast<HCell*>(holder.TagM(0).GetM())->TagM(CylObjOpt::e_Sides).IntDirt() = 6;
+    EXPECT_TRUE(holder.IsDirty());
+}
