@@ -9,6 +9,7 @@
 #include "../../scene/OptTreeKit.h"
 #include "../../scene/SceneKit.h"
 #include "../../snap/SnapCoreKit.h"
+#include "CsSnapServe.h"
 
 #include "RecordingViewport.h"
 
@@ -95,17 +96,10 @@ protected:
         int const d = m_mem.AddVertex({0, 1, 0});
         m_mem.AddPolygon(MemElements::e_Face, {a, b, c, d});
         m_mem.AddCurve({{0, 3, 0}, {2, 3, 0}}, false);
-        m_mem.Load();
-        m_opts.snap_pixels = 2;
-        m_scene = std::make_unique<KitScene>();
-        m_snap = std::make_unique<CSnap>(m_mem, m_opts, m_scene.get());
-        m_snap->Alloc(e_AllocCurs | e_AllocPolys);
-        m_scene->m_snap = SSlave<CSnap>(m_snap.get());
+        CsServeSnap(m_mem, m_opts, m_scene, m_snap);
     }
     void TearDown() override {
-        m_snap.reset();
-        m_scene.reset();
-        Ucs::s_pickUcs = m_savedPick;
+        CsDropSnap(m_scene, m_snap, m_savedPick);
         OptTreeDown();
     }
 

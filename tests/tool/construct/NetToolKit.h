@@ -8,6 +8,7 @@
 #include "../../scene/OptTreeKit.h"
 #include "../../scene/SceneKit.h"
 #include "../../snap/SnapCoreKit.h"
+#include "CsSnapServe.h"
 
 #include "cell/ValueCells.h"
 #include "options/LineObjOpt.h"
@@ -57,18 +58,9 @@ protected:
         m_savedPick = Ucs::s_pickUcs;
         InstallUcsSnapPick();
         m_mem.AddCurve({{20, 20, 0}, {22, 21, 0}, {24, 20, 0}}, false);
-        m_mem.Load();
-        m_opts.snap_pixels = 2;
-        m_scene = std::make_unique<KitScene>();
-        m_snap = std::make_unique<CSnap>(m_mem, m_opts, m_scene.get());
-        m_snap->Alloc(e_AllocCurs | e_AllocPolys);
-        m_scene->m_snap = SSlave<CSnap>(m_snap.get());
+        CsServeSnap(m_mem, m_opts, m_scene, m_snap);
     }
-    void TearDown() override {
-        m_snap.reset();
-        m_scene.reset();
-        Ucs::s_pickUcs = m_savedPick;
-    }
+    void TearDown() override { CsDropSnap(m_scene, m_snap, m_savedPick); }
 
     static SnapOpt* Snap() { return g_opt.m_obj->TagAs<SnapOpt>(Opt::e_SnapData); }
     static void SetUcsMode(int mode) { *Snap()->TagM(SnapOpt::e_Mode).IntDirt() = mode; }

@@ -7,6 +7,7 @@
 #include "../../scene/OptTreeKit.h"
 #include "../../scene/SceneKit.h"
 #include "../../snap/SnapCoreKit.h"
+#include "CsSnapServe.h"
 
 #include "options/Opt.h"
 #include "options/RectToolSize.h"
@@ -74,17 +75,10 @@ protected:
         int const b = m_mem.AddVertex({101, 100, 0});
         int const c = m_mem.AddVertex({101, 101, 0});
         m_mem.AddPolygon(MemElements::e_Face, {a, b, c});
-        m_mem.Load();
-        m_opts.snap_pixels = 2;
-        m_scene = std::make_unique<KitScene>();
-        m_snap = std::make_unique<CSnap>(m_mem, m_opts, m_scene.get());
-        m_snap->Alloc(e_AllocCurs | e_AllocPolys);
-        m_scene->m_snap = SSlave<CSnap>(m_snap.get());
+        CsServeSnap(m_mem, m_opts, m_scene, m_snap);
     }
     void TearDown() override {
-        m_snap.reset();
-        m_scene.reset();
-        Ucs::s_pickUcs = m_savedPick;
+        CsDropSnap(m_scene, m_snap, m_savedPick);
         OptTreeDown();
     }
 
