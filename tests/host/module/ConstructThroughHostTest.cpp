@@ -12,10 +12,16 @@
 #include "host/LwEvent.h"
 #include "host/LwScene.h"
 #include "host/LwViewport.h"
+#include "options/Opt.h"
 #include "scene/Ucs.h"
 #include "snap/CSnap.h"
+#include "tool/construct/AngleTool.h"
 #include "tool/construct/ArcTool.h"
+#include "tool/construct/ArrayTool.h"
+#include "tool/construct/CircTool.h"
 #include "tool/construct/NetTool.h"
+#include "tool/construct/RectTool.h"
+#include "tool/construct/VectorTool.h"
 
 #include "SimView.h"
 
@@ -190,5 +196,135 @@ TEST(ConstructThroughHost, ChainClickedInEachViewExportsThePlanePointsOfItsPixel
         Vec3<double> const a = h.OnPlane(tool, view.kind, px[2][0], px[2][1]);
         Vec3<double> const b = h.OnPlane(tool, view.kind, px[3][0], px[3][1]);
         EXPECT_NEAR(tool.DistanceLast(), a.Dist(b), 1e-6 * (1 + a.Dist(b)));
+    }
+}
+
+TEST(ConstructThroughHost, CircleThroughThreePixelsIsTheirPlanePointsCircumcircle) {
+    double const px[][2] = {{150, 140}, {210, 110}, {180, 190}};
+    for (HostView const& view : c_host_views) {
+        SCOPED_TRACE(view.name);
+        ToolHost h;
+        h.Calibrate(view.kind);
+        CircTool tool;
+        tool.ChangeMode(CircTool::e_Mode3Pnt);
+        for (auto const& p : px) h.Click(tool, view.kind, p[0], p[1]);
+        ASSERT_EQ(tool.Phase(), 3);
+        Vec3<double> const C = tool.m_slot[CircTool::e_SlotCentre].m_obj->m_pos;
+        double const r = tool.RadiusA();
+        ASSERT_GT(r, 0.0);
+        for (auto const& p : px) {
+            Vec3<double> const q = h.OnPlane(tool, view.kind, p[0], p[1]);
+            EXPECT_NEAR(C.Dist(q), r, 1e-6 * (1 + r));
+        }
+        // The centre lies in the work plane of the points.
+        Ucs const* w = tool.WorkUcsC();
+        ASSERT_NE(w, nullptr);
+        EXPECT_NEAR((C - w->m_cs.origin).Dot(w->m_cs.k), 0.0, 1e-6 * (1 + r));
+    }
+}
+
+TEST(ConstructThroughHost, RectangleDraggedFromCornerToCornerSpansTheirPlanePoints) {
+    for (HostView const& view : c_host_views) {
+        SCOPED_TRACE(view.name);
+        ToolHost h;
+        h.Calibrate(view.kind);
+        RectTool tool;
+        tool.SetSize(static_cast<Tag&>(g_opt.m_obj->TagM(Opt::e_RectSize)));
+        tool.ChangeMode(RectTool::e_ModeCorn);
+        EXPECT_EQ(h.Press(tool, view.kind, 140, 160), MouseFirstClick);
+        h.Drag(tool, view.kind, 230, 100);
+        h.Release(tool);
+        Vec3<double> const a = h.OnPlane(tool, view.kind, 140, 160);
+        Vec3<double> const b = h.OnPlane(tool, view.kind, 230, 100);
+        VectorArray<Vec3<double>, double> pts;
+        ASSERT_TRUE(tool.CalcRectangle(pts));
+        ASSERT_EQ(pts.Length(), 4);
+        // Opposite corners are the press and the release; the sides are at right angles and the
+        // diagonals agree.
+        double const tol = 1e-6 * (1 + a.Dist(b));
+        bool pressCorner = false, releaseCorner = false;
+        for (int i = 0; i < 4; ++i) {
+            pressCorner = pressCorner || pts[i].Dist(a) < tol;
+            releaseCorner = releaseCorner || pts[i].Dist(b) < tol;
+            Vec3<double> const e0 = pts[(i + 1) % 4] - pts[i];
+            Vec3<double> const e1 = pts[(i + 3) % 4] - pts[i];
+            EXPECT_NEAR(e0.Dot(e1), 0.0, tol) << i;
+        }
+        EXPECT_TRUE(pressCorner);
+        EXPECT_TRUE(releaseCorner);
+        EXPECT_NEAR(pts[0].Dist(pts[2]), a.Dist(b), tol);
+        EXPECT_NEAR(pts[1].Dist(pts[3]), a.Dist(b), tol);
+    }
+}
+
+TEST(ConstructThroughHost, VectorFromTwoPixelsRunsBetweenTheirPlanePoints) {
+    for (HostView const& view : c_host_views) {
+        SCOPED_TRACE(view.name);
+        ToolHost h;
+        h.Calibrate(view.kind);
+        VectorTool tool;
+        *tool.TagM(VectorTool::e_Mode).IntM() = 1;
+        h.Press(tool, view.kind, 130, 150);
+        h.Press(tool, view.kind, 220, 90);
+        h.Release(tool);
+        ASSERT_NE(tool.m_pivotHnd.m_obj, nullptr);
+        ASSERT_NE(tool.m_dirHnd.m_obj, nullptr);
+        Vec3<double> const a = h.OnPlane(tool, view.kind, 130, 150);
+        Vec3<double> const b = h.OnPlane(tool, view.kind, 220, 90);
+        double const tol = 1e-6 * (1 + a.Dist(b));
+        EXPECT_LT(tool.m_pivotHnd.m_obj->m_pos.Dist(a), tol);
+        EXPECT_LT(tool.m_dirHnd.m_obj->m_pos.Dist(b), tol);
+        EXPECT_NEAR(tool.Dist(), a.Dist(b), tol);
+    }
+}
+
+TEST(ConstructThroughHost, AngleFromThreePixelsIsTheAngleOfTheirPlanePoints) {
+    double const px[][2] = {{180, 150}, {260, 150}, {150, 80}};
+    for (HostView const& view : c_host_views) {
+        SCOPED_TRACE(view.name);
+        ToolHost h;
+        h.Calibrate(view.kind);
+        AngleTool tool;
+        for (auto const& p : px) h.Press(tool, view.kind, p[0], p[1]);
+        h.Release(tool);
+        ASSERT_EQ(tool.Phase(), 3);
+        Vec3<double> const c = h.OnPlane(tool, view.kind, px[0][0], px[0][1]);
+        Vec3<double> const r = h.OnPlane(tool, view.kind, px[1][0], px[1][1]);
+        Vec3<double> const q = h.OnPlane(tool, view.kind, px[2][0], px[2][1]);
+        double const tol = 1e-6 * (1 + c.Dist(r));
+        EXPECT_NEAR(tool.Radius(), c.Dist(r), tol);
+        double const want =
+            std::acos(std::clamp((r - c).Dot(q - c) / (c.Dist(r) * c.Dist(q)), -1.0, 1.0));
+        // The sweep runs from the first arm to the second either way round.
+        double const got = std::fabs(tool.Angle());
+        EXPECT_TRUE(std::fabs(got - want) < 1e-6 ||
+                    std::fabs(got - (2 * std::numbers::pi - want)) < 1e-6)
+            << got << " against " << want;
+        CSys<double> cs;
+        ASSERT_TRUE(tool.CalcToolRCSys(cs));
+        EXPECT_LT(cs.origin.Dist(c), tol);
+    }
+}
+
+TEST(ConstructThroughHost, ArraySizeDraggedToAPixelIsThePlanePointAlongTheToolAxis) {
+    for (HostView const& view : c_host_views) {
+        SCOPED_TRACE(view.name);
+        ToolHost h;
+        h.Calibrate(view.kind);
+        ArrayTool tool;
+        h.Click(tool, view.kind, 150, 150);
+        ASSERT_TRUE(tool.IsPhased());
+        ASSERT_NE(tool.m_hndSizeX.m_obj, nullptr);
+        CSys<double> cs;
+        ASSERT_TRUE(tool.CalcToolRCSys(cs));
+        EXPECT_LT(cs.origin.Dist(h.OnPlane(tool, view.kind, 150, 150)), 1e-6);
+        // The size handle follows the drag: its size is the plane point's distance along X.
+        tool.m_hnd = SSlave<Hnd>(*tool.m_hndSizeX.m_obj);
+        h.Drag(tool, view.kind, 240, 120);
+        Vec3<double> const b = h.OnPlane(tool, view.kind, 240, 120);
+        double const along = (b - cs.origin).Dot(cs.i);
+        EXPECT_NEAR(tool.SizeX(), along, 1e-6 * (1 + std::fabs(along)));
+        EXPECT_LT(tool.m_hndSizeX.m_obj->m_pos.Dist(cs.origin + cs.i * along),
+                  1e-6 * (1 + std::fabs(along)));
     }
 }
