@@ -15,6 +15,7 @@
 #include "options/Opt.h"
 #include "scene/Ucs.h"
 #include "snap/CSnap.h"
+#include "snap/SnapRes.h"
 #include "tool/construct/AngleTool.h"
 #include "tool/construct/ArcTool.h"
 #include "tool/construct/ArrayTool.h"
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -46,7 +48,9 @@ struct ToolHost : ModuleHost {
     SNAP_OPTIONS opts = SnapCoreOptions();
     std::unique_ptr<CSnap> snap;
 
-    ToolHost() {
+    // fill adds the mesh the engine snaps to; none by default.
+    explicit ToolHost(std::function<void(CurveMemElements&)> const& fill = {}) {
+        if (fill) fill(mem);
         mem.Load();
         snap = std::make_unique<CSnap>(mem, opts, lw_scene.m_obj);
         snap->Alloc(e_AllocCurs | e_AllocPolys);
@@ -327,4 +331,34 @@ TEST(ConstructThroughHost, ArraySizeDraggedToAPixelIsThePlanePointAlongTheToolAx
         EXPECT_LT(tool.m_hndSizeX.m_obj->m_pos.Dist(cs.origin + cs.i * along),
                   1e-6 * (1 + std::fabs(along)));
     }
+}
+
+TEST(ConstructThroughHost, TheSnapResultIsDrawnIntoTheHostViewAtTheSnappedPoint) {
+    // A curve on the ground plane, whose end the press lands near.
+    Vec3<double> const end(1, 0, 1);
+    ToolHost h([&](CurveMemElements& m) { m.AddCurve({{0, 0, 0}, {end.x, end.y, end.z}}, false); });
+    SimView& top = h.views.Get(SimViewKind::Top);
+    double px = 0, py = 0;
+    ASSERT_TRUE(top.WorldToPixel({end.x, end.y, end.z}, px, py));
+    h.Event().Down(top.Event(px + 1, py + 1, 0, 0), h.vpt);
+    SSlave<Hnd> none;
+    ASSERT_TRUE(h.snap->SnapPoint(h.Event(), none, nullptr));
+    SnapPnt const* best = h.snap->SnapResult().Best();
+    ASSERT_NE(best, nullptr);
+    EXPECT_LT(best->pos.Dist(end), 1e-9) << "the press snaps to the curve's end";
+
+    LwViewport draw;
+    draw.RefreshDraw(top.BeginDraw(), h.snap.get());
+    SimDrawing const& d = top.Drawing();
+    ASSERT_FALSE(d.Empty());
+    // The snapped point is marked where it lies (the host takes single precision), and the
+    // snap's name stands ten pixels above it.
+    auto at = [](SimVec3 const& v) { return Vec3<double>(v[0], v[1], v[2]); };
+    bool marked = false, labelled = false;
+    for (SimDrawing::Circle const& c : d.circles) marked = marked || at(c.center).Dist(end) < 1e-5;
+    for (SimDrawing::Text const& t : d.texts)
+        labelled = labelled || (t.text == "end" &&
+                                std::fabs(at(t.position).Dist(end) - 10 * top.PixelSize()) < 1e-5);
+    EXPECT_TRUE(marked);
+    EXPECT_TRUE(labelled);
 }
