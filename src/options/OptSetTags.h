@@ -39,6 +39,13 @@ inline constexpr unsigned c_optTagFlag = 2;
 // The reset writes the row's `reset` rather than its initial value.
 inline constexpr unsigned c_optTagOwnReset = 4;
 
+// The factory of a table row whose cell class has no `Create` of its own (the cell model's
+// CreateCellOf serves the classes that have one): a new cell of class C with its defaults.
+template <class C>
+Cell* OptTagNew() {
+    return new C();
+}
+
 struct OptTagDesc {
     char const* name;
     OptTagKind kind;

@@ -21,15 +21,6 @@
 
 namespace {
 
-template <class C>
-Cell* MakeWallOptCell() {
-    return C::Create();
-}
-
-Cell* MakeWallMaterial() {
-    return new CMaterial();
-}
-
 constexpr double c_wallObjDefWidth = 0.2;
 // Differences not longer than this are taken as no direction at all.
 constexpr double c_wallObjZeroLen = 1e-10;
@@ -43,10 +34,10 @@ OptTagDesc const c_wallObjOptTags[] = {
     {"CustSurf", OptTagKind::Int, 0, 0, nullptr, 0, 0},
     {"RightSurf", OptTagKind::Str, 0, 0, nullptr, 0, c_optTagKept},
     {"LeftSurf", OptTagKind::Str, 0, 0, nullptr, 0, c_optTagKept},
-    {"WallMat", OptTagKind::Other, 0, 0, &MakeWallMaterial, BMaterial::c_skey, c_optTagKept},
-    {"Side", OptTagKind::Enum, 2, 0, &MakeWallOptCell<ec_LRC>, ec_LRC::c_skey, c_optTagFlag},
-    {"Width", OptTagKind::Nested, 0, 0, &MakeWallOptCell<PopupDistSize1D>, PopupDistSize1D::c_skey, c_optTagFlag},
-    {"HeightType", OptTagKind::Enum, 1, 0, &MakeWallOptCell<ec_2D3D>, ec_2D3D::c_skey, c_optTagFlag},
+    {"WallMat", OptTagKind::Other, 0, 0, &OptTagNew<CMaterial>, BMaterial::c_skey, c_optTagKept},
+    {"Side", OptTagKind::Enum, 2, 0, &CreateCellOf<ec_LRC>, ec_LRC::c_skey, c_optTagFlag},
+    {"Width", OptTagKind::Nested, 0, 0, &CreateCellOf<PopupDistSize1D>, PopupDistSize1D::c_skey, c_optTagFlag},
+    {"HeightType", OptTagKind::Enum, 1, 0, &CreateCellOf<ec_2D3D>, ec_2D3D::c_skey, c_optTagFlag},
     {"Height", OptTagKind::Dist, 2.5, 0, nullptr, 0, c_optTagFlag},
     {"ShowId", OptTagKind::Int, 0, 0, nullptr, 0, 0},
     {"ShowDist", OptTagKind::Int, 0, 0, nullptr, 0, 0},

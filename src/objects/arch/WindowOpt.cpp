@@ -7,16 +7,6 @@
 
 namespace {
 
-// A material made new for each set: no name, no colour.
-Cell* MakeWindowMaterial() {
-    return new CMaterial();
-}
-
-template <class C>
-Cell* MakeWindowCell() {
-    return C::Create();
-}
-
 constexpr OptTagKind c_wInt = OptTagKind::Int;
 constexpr OptTagKind c_wDist = OptTagKind::Dist;
 constexpr OptTagKind c_wEnum = OptTagKind::Enum;
@@ -26,17 +16,17 @@ constexpr double c_quarterPi = 0.7853981633974483;
 OptTagDesc const c_windowShapeTags[] = {
     {"HCount", c_wInt, 1, 0, nullptr, 0, 0},
     {"VCount", c_wInt, 1, 0, nullptr, 0, 0},
-    {"TopType", c_wEnum, 0, 0, &MakeWindowCell<ec_WindowTopType>, ec_WindowTopType::c_skey, 0},
+    {"TopType", c_wEnum, 0, 0, &CreateCellOf<ec_WindowTopType>, ec_WindowTopType::c_skey, 0},
     {"TopSlope", OptTagKind::Angle, c_quarterPi, 0, nullptr, 0, 0},
 };
 
 OptTagDesc const c_windowTags[] = {
-    {"GeomType", c_wEnum, 2, 0, &MakeWindowCell<ec_WinGeom>, ec_WinGeom::c_skey, 0},
+    {"GeomType", c_wEnum, 2, 0, &CreateCellOf<ec_WinGeom>, ec_WinGeom::c_skey, 0},
     {"Sides", c_wInt, 8, 0, nullptr, 0, 0},
     {"Materials", c_wInt, 0, 0, nullptr, 0, 0},
-    {"GlassMat", OptTagKind::Other, 0, 0, &MakeWindowMaterial, BMaterial::c_skey, c_optTagKept},
-    {"FrameMat", OptTagKind::Other, 0, 0, &MakeWindowMaterial, BMaterial::c_skey, c_optTagKept},
-    {"WindowShape", OptTagKind::Nested, 0, 0, &MakeWindowCell<WindowShapeOpt>, WindowShapeOpt::c_skey, 0},
+    {"GlassMat", OptTagKind::Other, 0, 0, &OptTagNew<CMaterial>, BMaterial::c_skey, c_optTagKept},
+    {"FrameMat", OptTagKind::Other, 0, 0, &OptTagNew<CMaterial>, BMaterial::c_skey, c_optTagKept},
+    {"WindowShape", OptTagKind::Nested, 0, 0, &CreateCellOf<WindowShapeOpt>, WindowShapeOpt::c_skey, 0},
     {"InFrame", c_wInt, 1, 0, nullptr, 0, 0},
     {"InFrameSize", c_wDist, 0.08, 0, nullptr, 0, 0},
     {"InFrameDepth", c_wDist, 0.08, 0, nullptr, 0, 0},
@@ -47,25 +37,25 @@ OptTagDesc const c_windowTags[] = {
     {"OutFrameUp", c_wInt, 1, 0, nullptr, 0, 0},
     {"OutFrameSize", c_wDist, 0.1, 0, nullptr, 0, 0},
     {"OutFrameDepth", c_wDist, 0.02, 0, nullptr, 0, 0},
-    {"OutFrameDepthFrom", c_wEnum, 1, 0, &MakeWindowCell<ec_WinAlign>, ec_WinAlign::c_skey, 0},
+    {"OutFrameDepthFrom", c_wEnum, 1, 0, &CreateCellOf<ec_WinAlign>, ec_WinAlign::c_skey, 0},
     {"Sill", c_wInt, 0, 0, nullptr, 0, 0},
     {"SillWall", c_wInt, 0, 0, nullptr, 0, 0},
     {"SillHeight", c_wDist, 0.02, 0, nullptr, 0, 0},
     {"SillDepth", c_wDist, 0.05, 0, nullptr, 0, 0},
     {"SillExtend", c_wDist, 0.0, 0, nullptr, 0, 0},
-    {"SillDepthFrom", c_wEnum, 1, 0, &MakeWindowCell<ec_WinAlign>, ec_WinAlign::c_skey, 0},
+    {"SillDepthFrom", c_wEnum, 1, 0, &CreateCellOf<ec_WinAlign>, ec_WinAlign::c_skey, 0},
     {"Glass", c_wInt, 1, 0, nullptr, 0, 0},
     {"GlassThick", c_wDist, 0.004, 0, nullptr, 0, 0},
 };
 
 OptTagDesc const c_windowObjTags[] = {
     {"Name", OptTagKind::Str, 0, 0, nullptr, 0, c_optTagKept},
-    {"DrillMode", c_wEnum, 1, 0, &MakeWindowCell<ec_DrillMode>, ec_DrillMode::c_skey, 0},
+    {"DrillMode", c_wEnum, 1, 0, &CreateCellOf<ec_DrillMode>, ec_DrillMode::c_skey, 0},
     {"DrillDepth", c_wDist, 0.0, 0, nullptr, 0, 0},
     {"Offset", OptTagKind::Dbl, 0.0, 0, nullptr, 0, 0},
-    {"Size", OptTagKind::Nested, 0, 0, &MakeWindowCell<PopupRectToolSize>, PopupRectToolSize::c_skey, 0},
+    {"Size", OptTagKind::Nested, 0, 0, &CreateCellOf<PopupRectToolSize>, PopupRectToolSize::c_skey, 0},
     {"ShowDim", c_wInt, 0, 0, nullptr, 0, 0},
-    {"Preset", OptTagKind::Nested, 0, 0, &MakeWindowCell<PopupWindowOpt>, PopupWindowOpt::c_skey, 0},
+    {"Preset", OptTagKind::Nested, 0, 0, &CreateCellOf<PopupWindowOpt>, PopupWindowOpt::c_skey, 0},
 };
 // clang-format on
 

@@ -7,18 +7,13 @@
 
 namespace {
 
-template <class E>
-Cell* MakeArrayCloneEnum() {
-    return E::Create();
-}
-
 constexpr OptTagKind c_arrInt = OptTagKind::Int;
 constexpr OptTagKind c_arrDist = OptTagKind::Dist;
 
 // clang-format off
 OptTagDesc const c_arrayCloneTags[] = {
-    {"Spacing", OptTagKind::Enum, 0, 0, &MakeArrayCloneEnum<ec_CloneSpacing>, ec_CloneSpacing::c_skey, 0},
-    {"Priority", OptTagKind::Enum, 0, 0, &MakeArrayCloneEnum<ec_ClonePriority>, ec_ClonePriority::c_skey, 0},
+    {"Spacing", OptTagKind::Enum, 0, 0, &CreateCellOf<ec_CloneSpacing>, ec_CloneSpacing::c_skey, 0},
+    {"Priority", OptTagKind::Enum, 0, 0, &CreateCellOf<ec_ClonePriority>, ec_ClonePriority::c_skey, 0},
     {"Scaling", c_arrInt, 1, 0, nullptr, 0, 0},
     {"CountX", c_arrInt, 3, 0, nullptr, 0, 0},
     {"CountY", c_arrInt, 3, 0, nullptr, 0, 0},

@@ -10,11 +10,6 @@
 
 namespace {
 
-template <class E>
-Cell* MakeCloneEnum() {
-    return E::Create();
-}
-
 Cell* MakeClonePivot() {
     return new Vec3DCell(Vec3<double>(0.5, 0.5, 0.0));
 }
@@ -29,7 +24,7 @@ constexpr OptTagKind c_cloneEnum = OptTagKind::Enum;
 
 // clang-format off
 OptTagDesc const c_cloneSrcTags[] = {
-    {"Type", c_cloneEnum, 0, 0, &MakeCloneEnum<ec_SceneLib>, ec_SceneLib::c_skey, 0},
+    {"Type", c_cloneEnum, 0, 0, &CreateCellOf<ec_SceneLib>, ec_SceneLib::c_skey, 0},
     {"Axis", c_cloneInt, 0, 0, nullptr, 0, 0},
     {"Pivot", OptTagKind::Other, 0, 0, &MakeClonePivot, Vec3DCell::c_skey, 0},
     {"Scale", c_cloneDbl, 1.0, 0, nullptr, 0, 0},
@@ -38,12 +33,12 @@ OptTagDesc const c_cloneSrcTags[] = {
 };
 
 OptTagDesc const c_cloneRailTags[] = {
-    {"Spacing", c_cloneEnum, 0, 0, &MakeCloneEnum<ec_CloneSpacing>, ec_CloneSpacing::c_skey, 0},
-    {"Priority", c_cloneEnum, 0, 0, &MakeCloneEnum<ec_ClonePriority>, ec_ClonePriority::c_skey, 0},
+    {"Spacing", c_cloneEnum, 0, 0, &CreateCellOf<ec_CloneSpacing>, ec_CloneSpacing::c_skey, 0},
+    {"Priority", c_cloneEnum, 0, 0, &CreateCellOf<ec_ClonePriority>, ec_ClonePriority::c_skey, 0},
     {"Scaling", c_cloneInt, 1, 0, nullptr, 0, 0},
     {"Count", c_cloneInt, 3, 0, nullptr, 0, 0},
     {"Gap", OptTagKind::Dist, 0.0, 0, nullptr, 0, 0},
-    {"Align", c_cloneEnum, 1, 0, &MakeCloneEnum<ec_CloneAlign>, ec_CloneAlign::c_skey, 0},
+    {"Align", c_cloneEnum, 1, 0, &CreateCellOf<ec_CloneAlign>, ec_CloneAlign::c_skey, 0},
 };
 
 OptTagDesc const c_cloneRandTags[] = {
@@ -54,10 +49,10 @@ OptTagDesc const c_cloneRandTags[] = {
 };
 
 OptTagDesc const c_cloneCollTags[] = {
-    {"Type", c_cloneEnum, 0, 0, &MakeCloneEnum<ec_CollType>, ec_CollType::c_skey, 0},
+    {"Type", c_cloneEnum, 0, 0, &CreateCellOf<ec_CollType>, ec_CollType::c_skey, 0},
     {"Ratio", c_cloneDbl, 1.0, 0, nullptr, 0, 0},
-    {"Self", c_cloneEnum, 0, 0, &MakeCloneEnum<ec_CloneColl>, ec_CloneColl::c_skey, 0},
-    {"Scene", c_cloneEnum, 0, 0, &MakeCloneEnum<ec_CloneColl>, ec_CloneColl::c_skey, 0},
+    {"Self", c_cloneEnum, 0, 0, &CreateCellOf<ec_CloneColl>, ec_CloneColl::c_skey, 0},
+    {"Scene", c_cloneEnum, 0, 0, &CreateCellOf<ec_CloneColl>, ec_CloneColl::c_skey, 0},
     {"Boolean", c_cloneInt, 1, 0, nullptr, 0, 0},
 };
 // clang-format on

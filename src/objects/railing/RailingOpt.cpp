@@ -4,16 +4,6 @@
 
 namespace {
 
-// A material made new for each set: no name, no colour.
-Cell* MakeRailMaterial() {
-    return new CMaterial();
-}
-
-template <class E>
-Cell* MakeRailEnum() {
-    return E::Create();
-}
-
 constexpr OptTagKind c_int = OptTagKind::Int;
 constexpr OptTagKind c_dist = OptTagKind::Dist;
 constexpr OptTagKind c_enum = OptTagKind::Enum;
@@ -21,48 +11,48 @@ constexpr OptTagKind c_enum = OptTagKind::Enum;
 // clang-format off
 OptTagDesc const c_railingTags[] = {
     {"CustMat", c_int, 0, 0, nullptr, 0, 0},
-    {"RailMat", OptTagKind::Other, 0, 0, &MakeRailMaterial, BMaterial::c_skey, c_optTagKept},
-    {"FillMat", OptTagKind::Other, 0, 0, &MakeRailMaterial, BMaterial::c_skey, c_optTagKept},
+    {"RailMat", OptTagKind::Other, 0, 0, &OptTagNew<CMaterial>, BMaterial::c_skey, c_optTagKept},
+    {"FillMat", OptTagKind::Other, 0, 0, &OptTagNew<CMaterial>, BMaterial::c_skey, c_optTagKept},
     {"SidesPerSeg", c_int, 2, 0, nullptr, 0, 0},
     {"High", c_dist, 0.9, 0, nullptr, 0, 0},
     {"Low", c_dist, 0.0, 0, nullptr, 0, 0},
     {"Offset", c_dist, 0.0, 0, nullptr, 0, 0},
-    {"RailProfile", c_enum, 3, 0, &MakeRailEnum<ec_RailProfile>, ec_RailProfile::c_skey, 0},
+    {"RailProfile", c_enum, 3, 0, &CreateCellOf<ec_RailProfile>, ec_RailProfile::c_skey, 0},
     {"RailSize", c_dist, 0.04, 0, nullptr, 0, 0},
     {"RailExtend", c_dist, 0.1, 0, nullptr, 0, 0},
-    {"SubRailProfile", c_enum, 0, 0, &MakeRailEnum<ec_RailProfile>, ec_RailProfile::c_skey, 0},
+    {"SubRailProfile", c_enum, 0, 0, &CreateCellOf<ec_RailProfile>, ec_RailProfile::c_skey, 0},
     {"SubRailSize", c_dist, 0.03, 0, nullptr, 0, 0},
     {"SubRailExtend", c_dist, 0.0, 0, nullptr, 0, 0},
     {"SubRailHighDrift", c_dist, 0.0, 0, nullptr, 0, 0},
     {"SubRailLowDrift", c_dist, 0.3, 0, nullptr, 0, 0},
     {"SubRailCount", c_int, 1, 0, nullptr, 0, 0},
-    {"Post", c_enum, 0, 0, &MakeRailEnum<ec_RailProfile>, ec_RailProfile::c_skey, 0},
+    {"Post", c_enum, 0, 0, &CreateCellOf<ec_RailProfile>, ec_RailProfile::c_skey, 0},
     {"PostLShape", c_int, 0, 0, nullptr, 0, 0},
     {"PostStep", c_int, 0, 0, nullptr, 0, 0},
     {"PostSize", c_dist, 0.05, 0, nullptr, 0, 0},
-    {"PostPlace", c_enum, 0, 0, &MakeRailEnum<ec_RailPostPlace>, ec_RailPostPlace::c_skey, 0},
-    {"SubPost", c_enum, 0, 0, &MakeRailEnum<ec_RailProfile>, ec_RailProfile::c_skey, 0},
+    {"PostPlace", c_enum, 0, 0, &CreateCellOf<ec_RailPostPlace>, ec_RailPostPlace::c_skey, 0},
+    {"SubPost", c_enum, 0, 0, &CreateCellOf<ec_RailProfile>, ec_RailProfile::c_skey, 0},
     {"SubPostLShape", c_int, 0, 0, nullptr, 0, 0},
     {"SubPostStep", c_int, 0, 0, nullptr, 0, 0},
     {"SubPostSize", c_dist, 0.03, 0, nullptr, 0, 0},
-    {"SubPostPlace", c_enum, 0, 0, &MakeRailEnum<ec_RailSubPostPlace>, ec_RailSubPostPlace::c_skey, 0},
+    {"SubPostPlace", c_enum, 0, 0, &CreateCellOf<ec_RailSubPostPlace>, ec_RailSubPostPlace::c_skey, 0},
     {"SubPostHighDrift", c_dist, 0.0, 0, nullptr, 0, 0},
     {"SubPostLowDrift", c_dist, 0.0, 0, nullptr, 0, 0},
     {"SubPostStartEndDrift", c_dist, 0.0, 0, nullptr, 0, 0},
-    {"SubPostDivide", c_enum, 1, 0, &MakeRailEnum<ec_RailSubPostDiv>, ec_RailSubPostDiv::c_skey, 0},
+    {"SubPostDivide", c_enum, 1, 0, &CreateCellOf<ec_RailSubPostDiv>, ec_RailSubPostDiv::c_skey, 0},
     {"SubPostDistance", c_dist, 0.1, 0, nullptr, 0, 0},
     {"SubPostCount", c_int, 3, 0, nullptr, 0, 0},
     {"Fill", c_int, 0, 0, nullptr, 0, 0},
     {"FillThickness", c_dist, 0.01, 0, nullptr, 0, 0},
-    {"FillH", c_enum, 2, 0, &MakeRailEnum<ec_RailFillingH>, ec_RailFillingH::c_skey, 0},
-    {"FillV", c_enum, 0, 0, &MakeRailEnum<ec_RailFillingV>, ec_RailFillingV::c_skey, 0},
+    {"FillH", c_enum, 2, 0, &CreateCellOf<ec_RailFillingH>, ec_RailFillingH::c_skey, 0},
+    {"FillV", c_enum, 0, 0, &CreateCellOf<ec_RailFillingV>, ec_RailFillingV::c_skey, 0},
     {"FillHighDrift", c_dist, -0.02, 0, nullptr, 0, 0},
     {"FillLowDrift", c_dist, 0.02, 0, nullptr, 0, 0},
     {"FillStartEndDrift", c_dist, 0.02, 0, nullptr, 0, 0},
 };
 
 OptTagDesc const c_lineRailingTags[] = {
-    {"Mode", c_enum, 0, 0, &MakeRailEnum<ec_LineType>, ec_LineType::c_skey, 0},
+    {"Mode", c_enum, 0, 0, &CreateCellOf<ec_LineType>, ec_LineType::c_skey, 0},
     {"ShowDist", c_int, 0, 0, nullptr, 0, 0},
     {"ShowAng", c_int, 0, 0, nullptr, 0, 0},
     {"ShowWght", c_int, 0, 0, nullptr, 0, 0},

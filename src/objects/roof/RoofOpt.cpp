@@ -8,11 +8,6 @@
 
 namespace {
 
-// A material made new for each set: no name, no colour (CMaterial has no factory of its own).
-Cell* MakeRoofMaterial() {
-    return new CMaterial();
-}
-
 constexpr double kRoofSlope = std::numbers::pi / 4.0; // 45 degrees
 constexpr OptTagKind c_roofInt = OptTagKind::Int;
 constexpr OptTagKind c_roofDbl = OptTagKind::Dbl;
@@ -22,7 +17,7 @@ constexpr OptTagKind c_roofEnum = OptTagKind::Enum;
 // clang-format off
 OptTagDesc const c_roofTags[] = {
     {"CustMat", c_roofInt, 0, 0, nullptr, 0, 0},
-    {"RoofMat", OptTagKind::Other, 0, 0, &MakeRoofMaterial, BMaterial::c_skey, c_optTagKept},
+    {"RoofMat", OptTagKind::Other, 0, 0, &OptTagNew<CMaterial>, BMaterial::c_skey, c_optTagKept},
     {"Type", c_roofEnum, 0, 0, &CreateCellOf<ec_RoofType>, ec_RoofType::c_skey, 0},
     {"SideSlope", c_roofDbl, kRoofSlope, 0, nullptr, 0, 0},
     {"CustFrontBack", c_roofInt, 0, 0, nullptr, 0, 0},
@@ -55,7 +50,7 @@ OptTagDesc const c_ngonRoofTags[] = {
 
 OptTagDesc const c_extendRoofTags[] = {
     {"CustMat", c_roofInt, 0, 0, nullptr, 0, 0},
-    {"RoofMat", OptTagKind::Other, 0, 0, &MakeRoofMaterial, BMaterial::c_skey, c_optTagKept},
+    {"RoofMat", OptTagKind::Other, 0, 0, &OptTagNew<CMaterial>, BMaterial::c_skey, c_optTagKept},
     {"ObjPortAxis", OptTagKind::Nested, 0, 0, &CreateCellOf<PortAxisOpt>, PortAxisOpt::c_skey, 0},
     {"Extend", c_roofDist, 0.5, 0, nullptr, 0, 0},
     {"Thickness", c_roofDist, 0.1, 0, nullptr, 0, 0},
