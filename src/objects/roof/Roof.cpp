@@ -31,14 +31,12 @@ double RoofBound(double a, double lo, double hi) {
 // perpendicular to the U direction when fixV.
 void RoofMapPlanar(Polys& ps, int map, int pol, Vec3<double> const& o, Vec3<double> const& u,
                    Vec3<double> const& v, bool fixV, st_UV_OPTIONS const& uv) {
-    if (map < 0 || pol < 0) return;
     PlanarUVCS<double> frame;
     frame.m_origin = o;
     frame.m_u = u;
     frame.m_v = v;
-    frame.m_polI = pol;
     if (fixV) frame.FixVpnt();
-    ps.m_maps[map]->MapPlanar(frame, ps, uv);
+    PrimMapPlanar(ps, map, pol, frame.m_origin, frame.m_u, frame.m_v, uv);
 }
 
 int RoofAddPol(Polys& ps, std::initializer_list<int> idx) {
