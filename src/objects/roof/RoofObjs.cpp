@@ -8,6 +8,7 @@
 #include "mesh/polys/Elements.h"
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/st_UV_OPTIONS.h"
+#include "objects/roof/ExtendRoofObj.h"
 #include "objects/roof/Roof.h"
 #include "objects/roof/RoofOpt.h"
 #include "scene/NumPanel.h"
@@ -82,6 +83,11 @@ int RoofOptFlag(RoofOpt const* opt, RoofOpt::e_Tag t) {
 }
 
 } // namespace
+
+int RoofAxisIndex(int axis) {
+    int const a = (axis % 8 + 8) % 8;
+    return a <= 5 ? a : 1;
+}
 
 void RoofAssignMaterial(Elements* sink, Polys& ps, int custMat, CMaterial const* mat) {
     if (sink == nullptr) return;
@@ -294,4 +300,5 @@ void RegisterRoofObjCells() {
     RegisterCellClass<LineRoofObj>();
     RegisterCellClass<RectRoofObj>();
     RegisterCellClass<NGonRoofObj>();
+    RegisterCellClass<ExtendRoofObj>();
 }

@@ -1,0 +1,210 @@
+// The extend roof object: roof polygons thickened into a slab with an overhang.
+
+#include "objects/roof/ExtendRoofObj.h"
+
+#include "cell/Tag.h"
+#include "mesh/polys/Elements.h"
+#include "mesh/polys/Pol.h"
+#include "mesh/polys/SinkElements.h"
+#include "mesh/polys/st_UV_OPTIONS.h"
+#include "objects/ObjCells.h"
+#include "objects/roof/RoofObjs.h"
+#include "objects/roof/RoofOpt.h"
+#include "scene/NumPanel.h"
+#include "scene/Wrap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <iterator>
+#include <numbers>
+
+namespace {
+
+// The frame's up axis is classified with the single-precision value of 1e-5.
+constexpr double kExtendAxisTol = static_cast<double>(1e-5f);
+// A roof polygon's normal lies strictly between these angles from up: sloped and facing up.
+constexpr double kExtendMinAngle = 0.001;
+constexpr double kExtendMaxAngle = std::numbers::pi / 2.0 - 0.001;
+// A side quad within this angle of standing square to up is a verge.
+constexpr double kExtendVerticalTol = 0.001;
+// Thicknesses and overhangs below this are none.
+constexpr double kExtendMinSize = 1e-10;
+// Coplanar pieces are merged when their normals differ by less than this.
+constexpr double kExtendReduceAngle = 0.001;
+
+template <class C>
+Cell* ExtendRoofMake() {
+    return new C();
+}
+
+PrimOptTag const c_extendRoofObjTags[] = {{"Data", ExtendRoofMake<ExtendRoofObjOpt>, 0},
+                                          {"Pan", ExtendRoofMake<LwNumPanel>, 0}};
+constexpr int c_extendRoofObjTagCount = static_cast<int>(std::size(c_extendRoofObjTags));
+
+// The unit normal of a polygon by the Newell sum; zero for a degenerate polygon.
+Vec3<double> ExtendRoofNormal(Polys const& ps, int pol) {
+    Vec3<double> n(0, 0, 0);
+    Pol const* p = pol >= 0 && pol < ps.m_pols.Length() ? ps.m_pols[pol] : nullptr;
+    if (p == nullptr) return n;
+    int const c = p->m_polPnt.Length();
+    for (int k = 0; k < c; ++k) {
+        Vec3<double> const a = ps.m_pnts.m_pnts[p->m_polPnt[k]].m_pos;
+        Vec3<double> const b = ps.m_pnts.m_pnts[p->m_polPnt[(k + 1) % c]].m_pos;
+        n.x += (a.y - b.y) * (a.z + b.z);
+        n.y += (a.z - b.z) * (a.x + b.x);
+        n.z += (a.x - b.x) * (a.y + b.y);
+    }
+    return n.Unit();
+}
+
+// Whether polygon pol stands square to up (a verge, along the fall line).
+bool IsExtendVerge(Polys const& ps, int pol, Vec3<double> const& up) {
+    Vec3<double> const n = ExtendRoofNormal(ps, pol);
+    if (n.LengthSq() == 0.0) return false;
+    double const c = std::clamp(n.Dot(up.Unit()), -1.0, 1.0);
+    return std::fabs(std::acos(c) - std::numbers::pi / 2.0) < kExtendVerticalTol;
+}
+
+// Extrudes the listed polygons by dist along their point normals, taken from these polygons
+// alone; each gives way to its moved copy and the new side quads go to sides.
+void ExtendRoofPush(Polys& ps, DynamicArray<int> const& pols, double dist, DynamicArray<int>* sides,
+                    st_UV_OPTIONS& uv) {
+    ps.ResetTopo();
+    ps.m_polTopo.AllocPntPolI(pols);
+    ps.ExtrudePolysUV(nullptr, sides, dist, &pols, nullptr, true, &uv, 0);
+}
+
+} // namespace
+
+ExtendRoofObj::ExtendRoofObj() : PrimOwnElems(new SinkElements()), GObj(*m_own) {
+    ExtendRoofObj::AllocTags();
+}
+
+ExtendRoofObj::ExtendRoofObj(Elements& elems) : PrimOwnElems(nullptr), GObj(elems) {
+    ExtendRoofObj::AllocTags();
+}
+
+void ExtendRoofObj::AllocTags() {
+    if (TagCount() < e_TagData) GObj::AllocTags();
+    PrimTagsAlloc(*this, e_TagData, c_extendRoofObjTags, c_extendRoofObjTagCount);
+}
+
+void ExtendRoofObj::DefaultTags() {
+    PrimTagsDefault(*this, e_TagData, c_extendRoofObjTags, c_extendRoofObjTagCount);
+    GObj::DefaultTags();
+}
+
+int ExtendRoofObj::FindTagName(char const* name) {
+    if (name != nullptr)
+        for (int i = 0; i < c_extendRoofObjTagCount; ++i)
+            if (std::strcmp(c_extendRoofObjTags[i].name, name) == 0) return e_TagData + i;
+    return GObj::FindTagName(name);
+}
+
+NumPanel* ExtendRoofObj::PanelM() {
+    return TagCount() > e_TagPan ? dynamic_cast<NumPanel*>(TagM(e_TagPan).GetM()) : nullptr;
+}
+
+ExtendRoofObjOpt* ExtendRoofObj::DataM() {
+    return TagCount() > e_TagData ? dynamic_cast<ExtendRoofObjOpt*>(TagM(e_TagData).GetM())
+                                  : nullptr;
+}
+
+ExtendRoofObjOpt const* ExtendRoofObj::DataC() const {
+    return TagCount() > e_TagData ? dynamic_cast<ExtendRoofObjOpt const*>(TagC(e_TagData).Get())
+                                  : nullptr;
+}
+
+bool ExtendRoofObj::CalcObjRCSys(CSys<double>& cs) {
+    cs = ParentRCSys();
+    return true;
+}
+
+void ExtendRoofObj::Write() {
+    if (m_elems != nullptr) {
+        m_elems->WritePolys(m_polys.m_pols, m_polys.m_maps, nullptr);
+        m_elems->WriteSurfaces(m_polys.m_surfs, m_polys.m_pnts);
+    }
+    GObj::Write();
+}
+
+void ExtendRoofObj::AllocExtendRoof(DynamicArray<int>& sel, GObj& src, double extend, double thick,
+                                    bool reduce, CSys<double> const& cs) {
+    int const axis = static_cast<int>(cs.k.CalcPAxis(kExtendAxisTol));
+    if (axis < 0 || axis > 5) return;
+    Vec3<double> const up = cs.k;
+    src.m_polys.ExportOrientedPoly(sel, up, kExtendMaxAngle, kExtendMinAngle);
+    if (sel.Length() == 0) return;
+
+    m_polys.Reset();
+    Points<double> const& from = src.m_polys.m_pnts;
+    for (int i = 0; i < from.Length(); ++i)
+        m_polys.m_pnts.AddPoint(from.m_pnts[i].m_pos, from.Length());
+    m_polys.AddPolysEqualPntsUV(src.m_polys, sel);
+    m_polys.ResetTopo();
+    m_polys.m_polTopo.AllocPntPolI();
+
+    st_UV_OPTIONS uv;
+    ExportUVOptions(uv);
+    // A slab or an overhang of no size would only add faces of no area.
+    bool const slab = std::fabs(thick) >= kExtendMinSize;
+    bool const overhang = slab && std::fabs(extend) >= kExtendMinSize;
+    // Thickness: the sources stay as the slab's underside, so that the slab is closed.
+    DynamicArray<int> sides;
+    if (slab) m_polys.ExtrudePolysUV(nullptr, &sides, thick, nullptr, nullptr, false, &uv, 0);
+    DynamicArray<int> verges;
+    DynamicArray<int> eaves;
+    for (int i = 0; i < sides.Length(); ++i)
+        (IsExtendVerge(m_polys, sides[i], up) ? verges : eaves).Add(sides[i], sides.Length());
+
+    // Eaves and ridge-side faces move out along the roof plane; the quads that this opens
+    // at their ends stand along the fall line and go out with the verges.
+    DynamicArray<int> opened;
+    if (overhang) ExtendRoofPush(m_polys, eaves, extend, &opened, uv);
+    if (overhang && verges.Length() > 0) {
+        for (int i = 0; i < opened.Length(); ++i)
+            if (IsExtendVerge(m_polys, opened[i], up)) verges.Add(opened[i], opened.Length());
+        ExtendRoofPush(m_polys, verges, extend, nullptr, uv);
+    }
+    m_polys.ShrinkNull();
+    if (reduce) {
+        m_polys.ResetTopo();
+        m_polys.m_polTopo.AllocPntPolI();
+        m_polys.ReducePolysUV(true, true, kExtendReduceAngle);
+    }
+    m_polys.ResetTopo();
+    m_polys.m_polTopo.AllocPntPolI();
+    ExtendRoofObjOpt const* data = DataC();
+    if (data != nullptr)
+        RoofAssignMaterial(
+            m_elems, m_polys, OptSetInt(*data, ExtendRoofObjOpt::e_CustMat, 0),
+            dynamic_cast<CMaterial const*>(data->TagC(ExtendRoofObjOpt::e_RoofMat).Get()));
+}
+
+void ExtendRoofObj::Refresh() {
+    if (!IsDirty()) return;
+    GObj::Refresh();
+    Wrap* node = NodeM();
+    if (node == nullptr) return;
+    ResetGeom();
+    ExtendRoofObjOpt const* data = DataC();
+    if (data == nullptr) return;
+    SObject<WrapObj> parent;
+    double tol = 1e-10;
+    ec_WrapExportType type(1);
+    node->CalcParentGObjCs_npol(parent, type, false, tol);
+    auto* src = dynamic_cast<GObj*>(parent.m_obj);
+    if (src == nullptr) return;
+    auto const* port =
+        dynamic_cast<PortAxisOpt const*>(data->TagC(ExtendRoofObjOpt::e_ObjPortAxis).Get());
+    CSys<double> axisCs;
+    axisCs.AllocRCSysInLeft(RoofAxisIndex(port != nullptr ? port->PortAxis() : 1));
+    CSys<double> frame;
+    node->GetPlatfObjRCSys().CalcCSysWorldToCs(frame, axisCs);
+    DynamicArray<int> sel;
+    AllocExtendRoof(sel, *src, OptSetDbl(*data, ExtendRoofObjOpt::e_Extend, 0.0),
+                    OptSetDbl(*data, ExtendRoofObjOpt::e_Thickness, 0.0),
+                    OptSetInt(*data, ExtendRoofObjOpt::e_Reduce, 0) != 0, frame);
+    m_polys.ClearElem();
+}
