@@ -381,48 +381,25 @@ bool Wavefront::Fold(int v) {
     int const nv = NodeAt(pv, m_now);
     int const lineA = m_verts[v].in;
     int const lineB = m_verts[v].out;
-    if (std::fabs(la - lb) <= m_tol) {
-        int const nu = NodeAt(pu, m_now);
-        int const nw = NodeAt(pw, m_now);
-        int const p = m_verts[u].prev;
-        int const n = m_verts[w].next;
-        int const in = m_verts[u].in;
-        int const out = m_verts[w].out;
-        EndVert(u, nu);
-        EndVert(v, nv);
-        EndVert(w, nw);
-        AddSeg(lineA, nu, nv);
-        AddSeg(lineB, nv, nw);
-        int const c = MakeVert(in, out, nu, m_now);
-        Link(p, c);
-        Link(c, n);
-        Settle(c);
-    } else if (la < lb) {
-        // u lies on the out line: the in edge folds onto it entirely.
-        int const nu = NodeAt(pu, m_now);
-        int const p = m_verts[u].prev;
-        int const in = m_verts[u].in;
-        EndVert(u, nu);
-        EndVert(v, nv);
-        AddSeg(lineA, nu, nv);
-        AddSeg(lineB, nv, nu);
-        int const c = MakeVert(in, lineB, nu, m_now);
-        Link(p, c);
-        Link(c, w);
-        Settle(c);
-    } else {
-        int const nw = NodeAt(pw, m_now);
-        int const n = m_verts[w].next;
-        int const out = m_verts[w].out;
-        EndVert(v, nv);
-        EndVert(w, nw);
-        AddSeg(lineB, nv, nw);
-        AddSeg(lineA, nw, nv);
-        int const c = MakeVert(lineA, out, nw, m_now);
-        Link(u, c);
-        Link(c, n);
-        Settle(c);
-    }
+    // The shorter edge folds onto the longer entirely (both when they are equal); the
+    // folded stretch is a ridge of both faces, and one corner goes on from its far end.
+    bool const foldA = la <= lb + m_tol;
+    bool const foldB = lb <= la + m_tol;
+    int const nu = foldA ? NodeAt(pu, m_now) : -1;
+    int const nw = foldB ? NodeAt(pw, m_now) : -1;
+    int const from = foldA ? m_verts[u].prev : u;
+    int const to = foldB ? m_verts[w].next : w;
+    int const in = foldA ? m_verts[u].in : lineA;
+    int const out = foldB ? m_verts[w].out : lineB;
+    if (foldA) EndVert(u, nu);
+    EndVert(v, nv);
+    if (foldB) EndVert(w, nw);
+    AddSeg(lineA, foldA ? nu : nw, nv);
+    AddSeg(lineB, nv, foldB ? nw : nu);
+    int const c = MakeVert(in, out, foldA ? nu : nw, m_now);
+    Link(from, c);
+    Link(c, to);
+    Settle(c);
     return true;
 }
 
