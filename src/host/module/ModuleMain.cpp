@@ -14,6 +14,7 @@
 #include "objects/clone/CloneOpt.h"
 #include "objects/prim/PrimObjs.h"
 #include "objects/prim/PrimOpt.h"
+#include "objects/railing/FenceObj.h"
 #include "objects/railing/LineRailingObj.h"
 #include "objects/railing/RailingObj.h"
 #include "objects/railing/RailingOpt.h"
@@ -75,6 +76,7 @@ void RegisterModuleCells() {
     RegisterCloneOptCells();
     RegisterRailingObjCells();
     RegisterLineRailingObjCells();
+    RegisterFenceObjCells();
     RegisterSceneCells();
     RegisterLibraryStoreCells();
     RegisterToolCells();
