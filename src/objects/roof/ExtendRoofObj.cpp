@@ -5,7 +5,6 @@
 #include "cell/Tag.h"
 #include "mesh/polys/Elements.h"
 #include "mesh/polys/Pol.h"
-#include "mesh/polys/SinkElements.h"
 #include "mesh/polys/st_UV_OPTIONS.h"
 #include "objects/ObjCells.h"
 #include "objects/roof/RoofObjs.h"
@@ -77,11 +76,11 @@ void ExtendRoofPush(Polys& ps, DynamicArray<int> const& pols, double dist, Dynam
 
 } // namespace
 
-ExtendRoofObj::ExtendRoofObj() : PrimOwnElems(new SinkElements()), GObj(*m_own) {
+ExtendRoofObj::ExtendRoofObj() : ObjOwnElems(nullptr), GObj(ObjOwnElems::Sink(nullptr)) {
     ExtendRoofObj::AllocTags();
 }
 
-ExtendRoofObj::ExtendRoofObj(Elements& elems) : PrimOwnElems(nullptr), GObj(elems) {
+ExtendRoofObj::ExtendRoofObj(Elements& elems) : ObjOwnElems(&elems), GObj(elems) {
     ExtendRoofObj::AllocTags();
 }
 
@@ -103,17 +102,15 @@ int ExtendRoofObj::FindTagName(char const* name) {
 }
 
 NumPanel* ExtendRoofObj::PanelM() {
-    return TagCount() > e_TagPan ? dynamic_cast<NumPanel*>(TagM(e_TagPan).GetM()) : nullptr;
+    return ObjTagCell<NumPanel>(*this, e_TagPan);
 }
 
 ExtendRoofObjOpt* ExtendRoofObj::DataM() {
-    return TagCount() > e_TagData ? dynamic_cast<ExtendRoofObjOpt*>(TagM(e_TagData).GetM())
-                                  : nullptr;
+    return ObjTagCell<ExtendRoofObjOpt>(*this, e_TagData);
 }
 
 ExtendRoofObjOpt const* ExtendRoofObj::DataC() const {
-    return TagCount() > e_TagData ? dynamic_cast<ExtendRoofObjOpt const*>(TagC(e_TagData).Get())
-                                  : nullptr;
+    return ObjTagCell<ExtendRoofObjOpt>(*this, e_TagData);
 }
 
 bool ExtendRoofObj::CalcObjRCSys(CSys<double>& cs) {
@@ -177,9 +174,8 @@ void ExtendRoofObj::AllocExtendRoof(DynamicArray<int>& sel, GObj& src, double ex
     m_polys.m_polTopo.AllocPntPolI();
     ExtendRoofObjOpt const* data = DataC();
     if (data != nullptr)
-        RoofAssignMaterial(
-            m_elems, m_polys, OptSetInt(*data, ExtendRoofObjOpt::e_CustMat, 0),
-            dynamic_cast<CMaterial const*>(data->TagC(ExtendRoofObjOpt::e_RoofMat).Get()));
+        RoofAssignMaterial(m_elems, m_polys, OptSetInt(*data, ExtendRoofObjOpt::e_CustMat, 0),
+                           ObjTagCell<CMaterial>(*data, ExtendRoofObjOpt::e_RoofMat));
 }
 
 void ExtendRoofObj::Refresh() {
@@ -196,8 +192,7 @@ void ExtendRoofObj::Refresh() {
     node->CalcParentGObjCs_npol(parent, type, false, tol);
     auto* src = dynamic_cast<GObj*>(parent.m_obj);
     if (src == nullptr) return;
-    auto const* port =
-        dynamic_cast<PortAxisOpt const*>(data->TagC(ExtendRoofObjOpt::e_ObjPortAxis).Get());
+    auto const* port = ObjTagCell<PortAxisOpt>(*data, ExtendRoofObjOpt::e_ObjPortAxis);
     CSys<double> axisCs;
     axisCs.AllocRCSysInLeft(RoofAxisIndex(port != nullptr ? port->PortAxis() : 1));
     CSys<double> frame;

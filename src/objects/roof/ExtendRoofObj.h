@@ -16,11 +16,12 @@
 // Host user-interface thread only.
 
 #include "objects/GObj.h"
+#include "objects/ObjOwnElems.h"
 #include "objects/prim/PrimObjs.h"
 
 class ExtendRoofObjOpt;
 
-class ExtendRoofObj : private PrimOwnElems, public GObj {
+class ExtendRoofObj : private ObjOwnElems, public GObj {
     CELL_IDENTITY(GObj, "ExtendRoofObj")
     static ExtendRoofObj* Create() { return new ExtendRoofObj(); }
 
