@@ -72,7 +72,58 @@ BShapeLibrary::BShapeLibrary() {
     BShapeLibrary::AllocTags();
 }
 
-BShapeLibrary::~BShapeLibrary() = default;
+BShapeLibrary::~BShapeLibrary() {
+    ReleaseLoader();
+}
+
+// ---- Background loader
+// -------------------------------------------------------------------------------
+
+BShapeLibrary::LoadingPresetsThread::~LoadingPresetsThread() {
+    AskStop();
+    WaitForEnd();
+}
+
+bool BShapeLibrary::LoadingPresetsThread::LockPolling() {
+    while (!StopAsked()) {
+        if (m_lib.m_mutex.TryLock() == 1) return true;
+        Thread::Sleep(1, nullptr);
+    }
+    return false;
+}
+
+int BShapeLibrary::LoadingPresetsThread::Main() {
+    for (int i = 0; LockPolling(); ++i) {
+        if (i >= m_lib.files.Length()) {
+            m_lib.ApplySubTypeFilter();
+            m_lib.m_mutex.Unlock();
+            return 0;
+        }
+        bool const wasEmpty = i < m_lib.presets.Length() && m_lib.presets[i] == nullptr;
+        if (wasEmpty && m_lib.IsPresetValid(i)) {
+            if (Cell* target = m_lib.notifyLink.GetObj()) {
+                BShapeLibrary_ShapeLoaded message;
+                message.ValM().m_val = i;
+                target->Processing(message);
+            }
+        }
+        m_lib.m_mutex.Unlock();
+    }
+    return 0;
+}
+
+bool BShapeLibrary::StartLoader() {
+    ReleaseLoader();
+    auto* loader = new LoadingPresetsThread(*this);
+    loaderSlot.MoveObj(loader);
+    if (loader->Start()) return true;
+    loaderSlot.ReleaseObj();
+    return false;
+}
+
+void BShapeLibrary::ReleaseLoader() {
+    if (loaderSlot.m_obj != nullptr) loaderSlot.ReleaseObj();
+}
 
 void BShapeLibrary::AllocTags() {
     if (TagCount() > e_DirIndex) return;
@@ -89,6 +140,7 @@ void BShapeLibrary::DefaultTags() {
 }
 
 void BShapeLibrary::IniElemRootPathNotify(Elements* elements, char const* root, SSlave<Cell> link) {
+    ReleaseLoader();
     ShapeLibraryLock lock(*this);
     notifyLink = link;
     m_elements = elements;
@@ -105,6 +157,7 @@ int BShapeLibrary::CurLibType() const {
 void BShapeLibrary::ChangeLibIndex_LOCK(int i, bool refresh) {
     int const n = libraries.Length();
     if (n <= 0) return;
+    ReleaseLoader();
     ShapeLibraryLock lock(*this);
     folders.Reset();
     files.Reset();
@@ -180,6 +233,7 @@ void BShapeLibrary::RefreshPrimitive_LOCK() {
 }
 
 void BShapeLibrary::ChangeDirIndex_LOCK(int i) {
+    ReleaseLoader();
     ShapeLibraryLock lock(*this);
     if (i < 0 || current == nullptr || i >= folders.Length()) return;
     current->dirIndex = i;
@@ -188,6 +242,7 @@ void BShapeLibrary::ChangeDirIndex_LOCK(int i) {
 
 int BShapeLibrary::ChangeFileIndex_LOCK(e_LibType type, DynamicString<char> const& folder,
                                         DynamicString<char> const& file) {
+    ReleaseLoader();
     ShapeLibraryLock lock(*this);
     for (int j = 0; j < libraries.Length(); ++j) {
         if (libraries[j] == nullptr || libraries[j]->libType != int(type)) continue;
@@ -208,6 +263,7 @@ int BShapeLibrary::ChangeFileIndex_LOCK(e_LibType type, DynamicString<char> cons
 }
 
 bool BShapeLibrary::ChangeFileIndex_LOCK(DynamicString<char> const& path) {
+    ReleaseLoader();
     ShapeLibraryLock lock(*this);
     if (current == nullptr) return false;
     int const dir = current->dirIndex;
@@ -227,6 +283,7 @@ bool BShapeLibrary::ChangeFileIndex_LOCK(DynamicString<char> const& path) {
 }
 
 bool BShapeLibrary::AddLibDir_LOCK() {
+    ReleaseLoader();
     ShapeLibraryLock lock(*this);
     if (current == nullptr) return false;
     Path<char> path;
@@ -240,6 +297,7 @@ bool BShapeLibrary::AddLibDir_LOCK() {
 }
 
 bool BShapeLibrary::DelLibDir_LOCK() {
+    ReleaseLoader();
     ShapeLibraryLock lock(*this);
     if (current == nullptr || current->dirIndex < 0 || current->dirIndex >= folders.Length())
         return false;
@@ -309,6 +367,7 @@ bool BShapeLibrary::delPreset_LOCK() {
 }
 
 bool BShapeLibrary::IsPresetValid(int i) {
+    ShapeLibraryLock lock(*this);
     int const type = CurLibType();
     if (type < 0 || folders.Length() <= 0 || files.Length() <= 0 || i < 0 || i >= presets.Length())
         return false;
