@@ -14,6 +14,8 @@
 
 namespace {
 
+LibBoxPrimBuilder s_boxPrimBuilder = nullptr;
+
 // Longest root part a library path takes over.
 constexpr int c_storeRootMax = 260;
 // The patterns of the files a library folder lists, in listing order.
@@ -67,6 +69,10 @@ int StoreSubType(OldLibFile const* f) {
 }
 
 } // namespace
+
+void SetLibBoxPrimBuilder(LibBoxPrimBuilder builder) {
+    s_boxPrimBuilder = builder;
+}
 
 BShapeLibrary::BShapeLibrary() {
     BShapeLibrary::AllocTags();
@@ -207,17 +213,12 @@ void BShapeLibrary::RefreshPrimitive_LOCK() {
     if (current == nullptr || m_elements == nullptr) return;
     int const kind = current->primitive;
     if (kind == 2 || kind == 3) {
-        // The unit cube from the origin, as six outward quads.
+        // The same box (2) or pyramid (3) the primitive tools build, filling the unit cube
+        // from the origin.
+        if (s_boxPrimBuilder == nullptr) return;
         auto shape = std::make_unique<Shape3D>(*m_elements, e_LibType(2));
-        VectorArray<Vec3<double>, double> corners;
-        for (int c = 0; c < 8; ++c)
-            corners.Add(Vec3<double>((c & 1) ? 1.0 : 0.0, (c & 2) ? 1.0 : 0.0, (c & 4) ? 1.0 : 0.0),
-                        8);
-        shape->polys.m_pnts.AddPntPos(corners);
-        static constexpr int c_faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
-                                              {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-        for (auto const& f : c_faces) shape->polys.AddPol(f, 4, 6);
-        shape->m_valid = true;
+        s_boxPrimBuilder(*m_elements, kind == 3 ? 1 : 0, shape->polys);
+        shape->m_valid = shape->polys.m_pols.Length() > 0;
         StoreAppend<OldLibFile>(presets, shape.release());
     } else if (kind == 1) {
         auto shape = std::make_unique<Shape2D>(*m_elements, e_LibType(1));

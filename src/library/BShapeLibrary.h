@@ -33,6 +33,13 @@
 
 class Elements;
 class OldLibFile;
+class Polys;
+
+// Builds the built-in box primitive of a descriptor without library into polys (box kind 0 a
+// box, 1 a four-sided pyramid), as polygons over sink filling the unit cube from the origin.
+// The primitive objects install it; without one, such a descriptor holds no object.
+using LibBoxPrimBuilder = void (*)(Elements& sink, int boxKind, Polys& polys);
+void SetLibBoxPrimBuilder(LibBoxPrimBuilder builder);
 
 // What a background loader posts to the store's notification link after it loaded a slot: the
 // slot's index.

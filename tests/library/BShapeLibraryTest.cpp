@@ -71,6 +71,15 @@ TEST(ShapeLibraryStore, DescriptorIndexWraps) {
 }
 
 TEST(ShapeLibraryStore, PrimitiveDescriptorsHoldOneBuiltInObject) {
+    // The boxes (2 and 3) come from the primitive objects' builder, which a library alone
+    // lacks: here a stand-in builder gives one quad.
+    SetLibBoxPrimBuilder([](Elements&, int kind, Polys& polys) {
+        VectorArray<Vec3<double>, double> corners;
+        for (int c = 0; c < 4; ++c) corners.Add(Vec3<double>(c == 1 || c == 2, c >= 2, kind), 4);
+        polys.m_pnts.AddPntPos(corners);
+        int const quad[4] = {0, 1, 2, 3};
+        polys.AddPol(quad, 4, 1);
+    });
     for (int prim : {1, 2, 3}) {
         st_LIB_OPTIONS d = StoreTestDesc(-1, prim);
         StoreFixture f({&d});
@@ -95,10 +104,13 @@ TEST(ShapeLibraryStore, PrimitiveDescriptorsHoldOneBuiltInObject) {
             EXPECT_EQ(s->m_curs.m_curs[0]->SegCount(), 4);
         } else {
             auto* s = static_cast<Shape3D*>(obj);
-            EXPECT_EQ(s->polys.m_pols.Length(), 6);
+            ASSERT_EQ(s->polys.m_pols.Length(), 1);
             EXPECT_TRUE(s->IsPresetValid());
+            // Box kind 0 for primitive 2, 1 (the pyramid) for 3.
+            EXPECT_EQ(s->polys.m_pnts.m_pnts[0].m_pos.z, prim == 3 ? 1.0 : 0.0);
         }
     }
+    SetLibBoxPrimBuilder(nullptr);
     st_LIB_OPTIONS d = StoreTestDesc(-1, 7);
     StoreFixture f({&d});
     f.store.ChangeLibIndex_LOCK(0, true);
