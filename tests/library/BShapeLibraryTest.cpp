@@ -55,6 +55,19 @@ public:
     }
 };
 
+// Two one-triangle solids in folder "F": a.s3d of subtype 3 and c.s3d of subtype 5.
+void PutSubtypeSolids(StoreFixture& f) {
+    S3dFixtureShape a, c;
+    a.subType = 3;
+    c.subType = 5;
+    for (auto* s : {&a, &c}) {
+        s->points = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
+        s->polygons = {{0, 1, 2}};
+    }
+    f.lib.Put(c_store3D, "F", "a.s3d", S3dFixtureText(a));
+    f.lib.Put(c_store3D, "F", "c.s3d", S3dFixtureText(c));
+}
+
 } // namespace
 
 TEST(ShapeLibraryStore, DescriptorIndexWraps) {
@@ -353,17 +366,9 @@ TEST(ShapeLibraryStore, FilesAreFoundByName) {
 }
 
 TEST(ShapeLibraryStore, SubtypeFilterKeepsAcceptedSolids) {
-    S3dFixtureShape a, c;
-    a.subType = 3;
-    c.subType = 5;
-    for (auto* s : {&a, &c}) {
-        s->points = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
-        s->polygons = {{0, 1, 2}};
-    }
     st_LIB_OPTIONS d = StoreTestDesc(2);
     StoreFixture f({&d});
-    f.lib.Put(c_store3D, "F", "a.s3d", S3dFixtureText(a));
-    f.lib.Put(c_store3D, "F", "c.s3d", S3dFixtureText(c));
+    PutSubtypeSolids(f);
     f.store.subTypes.Add(3, 1);
     f.store.ChangeLibIndex_LOCK(0, true);
     EXPECT_EQ(f.FileNames(), std::vector<std::string>{"a.s3d"});
@@ -511,17 +516,9 @@ TEST(ShapeLibraryLoader, AFolderChangeOrTheStoresEndStopsIt) {
 }
 
 TEST(ShapeLibraryLoader, TheSubtypeFilterRunsAfterTheLastFile) {
-    S3dFixtureShape a, c;
-    a.subType = 3;
-    c.subType = 5;
-    for (auto* s : {&a, &c}) {
-        s->points = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
-        s->polygons = {{0, 1, 2}};
-    }
     st_LIB_OPTIONS d = StoreTestDesc(2);
     StoreFixture f({&d});
-    f.lib.Put(c_store3D, "F", "a.s3d", S3dFixtureText(a));
-    f.lib.Put(c_store3D, "F", "c.s3d", S3dFixtureText(c));
+    PutSubtypeSolids(f);
     f.store.ChangeLibIndex_LOCK(0, true);
     ASSERT_EQ(f.store.files.Length(), 2);
     f.store.subTypes.Add(3, 1);
