@@ -16,9 +16,11 @@
 #include "objects/clone/CloneOpt.h"
 #include "objects/prim/PrimObjs.h"
 #include "objects/prim/PrimOpt.h"
+#include "objects/railing/FenceObj.h"
 #include "objects/railing/LineRailingObj.h"
 #include "objects/railing/RailingObj.h"
 #include "objects/railing/RailingOpt.h"
+#include "objects/roof/RoofObjs.h"
 #include "objects/roof/RoofOpt.h"
 #include "options/Opt.h"
 #include "options/OptFiles.h"
@@ -76,11 +78,13 @@ void RegisterModuleCells() {
     RegisterWallObjCells();
     RegisterRailingOptCells();
     RegisterRoofOptCells();
+    RegisterRoofObjCells();
     RegisterPrimCells();
     RegisterPrimObjCells();
     RegisterCloneOptCells();
     RegisterRailingObjCells();
     RegisterLineRailingObjCells();
+    RegisterFenceObjCells();
     RegisterSceneCells();
     RegisterLibraryStoreCells();
     RegisterToolCells();
