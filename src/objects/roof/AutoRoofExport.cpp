@@ -157,6 +157,7 @@ int RoofOverFootprint(Polys& polys, FSurf& foot, double angle, int maxIter, doub
     Container<BaseSegment<double>> eaves;
     std::vector<Vec2<double>> corners;
     std::vector<int> cornerPnt;
+    double base = 0.0; // the footprint's height above the work plane
     if (n >= 3 && o.m_value != e_CwAcw::c_undecided) {
         for (int c = 0; c < n; ++c) {
             int const j = o.m_value == e_CwAcw::c_acw ? c : n - 1 - c;
@@ -168,9 +169,10 @@ int RoofOverFootprint(Polys& polys, FSurf& foot, double angle, int maxIter, doub
                 break;
             }
             if (o.m_value == e_CwAcw::c_cw) e->Reverse();
-            Vec2<double> l;
+            Vec3<double> l;
             cs.CalcPntWorldToCs(l, e->PC(0).CalcCp());
-            corners.push_back(l);
+            if (corners.empty()) base = l.z;
+            corners.push_back(Vec2<double>(l.x, l.y));
             cornerPnt.push_back(e->Pnt(0));
             eaves.m_items = MoveItemToCont(eaves.m_items, eaves.m_count, eaves.m_capacity, e, n);
         }
@@ -189,7 +191,7 @@ int RoofOverFootprint(Polys& polys, FSurf& foot, double angle, int maxIter, doub
         if (nodePnt[k] < 0) {
             RoofWaveNode const& q = skel.nodes[k];
             Vec3<double> w;
-            cs.CalcPntCsToWorld(w, q.pos.x, q.pos.y, q.time * rise);
+            cs.CalcPntCsToWorld(w, q.pos.x, q.pos.y, base + q.time * rise);
             nodePnt[k] = polys.m_pnts.AddPoint(w, 64);
         }
         return nodePnt[k];

@@ -9,6 +9,7 @@
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/st_UV_OPTIONS.h"
 #include "objects/ObjCells.h"
+#include "objects/roof/AutoRoofObj.h"
 #include "objects/roof/ExtendRoofObj.h"
 #include "objects/roof/Roof.h"
 #include "objects/roof/RoofOpt.h"
@@ -291,4 +292,5 @@ void RegisterRoofObjCells() {
     RegisterCellClass<RectRoofObj>();
     RegisterCellClass<NGonRoofObj>();
     RegisterCellClass<ExtendRoofObj>();
+    RegisterAutoRoofObjCells();
 }
