@@ -176,34 +176,16 @@ int AutoRoofObjOpt::FindTagName(char const* name) {
 
 // ---- AutoRoofObj --------------------------------------------------------------------------------
 
-AutoRoofObj::AutoRoofObj() : ObjOwnElems(nullptr), GObj(ObjOwnElems::Sink(nullptr)) {
-    AutoRoofObj::AllocTags();
-}
+AutoRoofObj::AutoRoofObj()
+    : RoofParentObj(nullptr, c_autoRoofObjTags, c_autoRoofObjTagCount, e_TagPan) {}
 
-AutoRoofObj::AutoRoofObj(Elements& elems) : ObjOwnElems(&elems), GObj(elems) {
-    AutoRoofObj::AllocTags();
-}
-
-void AutoRoofObj::AllocTags() {
-    if (TagCount() < e_TagData) GObj::AllocTags();
-    PrimTagsAlloc(*this, e_TagData, c_autoRoofObjTags, c_autoRoofObjTagCount);
-}
-
-void AutoRoofObj::DefaultTags() {
-    PrimTagsDefault(*this, e_TagData, c_autoRoofObjTags, c_autoRoofObjTagCount);
-    GObj::DefaultTags();
-}
+AutoRoofObj::AutoRoofObj(Elements& elems)
+    : RoofParentObj(&elems, c_autoRoofObjTags, c_autoRoofObjTagCount, e_TagPan) {}
 
 int AutoRoofObj::FindTagName(char const* name) {
-    if (name != nullptr)
-        for (int i = 0; i < c_autoRoofObjTagCount; ++i)
-            if (std::strcmp(c_autoRoofObjTags[i].name, name) == 0) return e_TagData + i;
-    return GObj::FindTagName(name);
+    return FindTableTag(c_autoRoofObjTags, c_autoRoofObjTagCount, name);
 }
 
-NumPanel* AutoRoofObj::PanelM() {
-    return ObjTagCell<NumPanel>(*this, e_TagPan);
-}
 AutoRoofObjOpt* AutoRoofObj::DataM() {
     return ObjTagCell<AutoRoofObjOpt>(*this, e_TagData);
 }
@@ -215,19 +197,6 @@ RoofOpt* AutoRoofObj::RoofM() {
 }
 RoofOpt const* AutoRoofObj::RoofC() const {
     return ObjTagCell<RoofOpt>(*this, e_TagRoof);
-}
-
-bool AutoRoofObj::CalcObjRCSys(CSys<double>& cs) {
-    cs = ParentRCSys();
-    return true;
-}
-
-void AutoRoofObj::Write() {
-    if (m_elems != nullptr) {
-        m_elems->WritePolys(m_polys.m_pols, m_polys.m_maps, nullptr);
-        m_elems->WriteSurfaces(m_polys.m_surfs, m_polys.m_pnts);
-    }
-    GObj::Write();
 }
 
 void AutoRoofObj::AllocAutoRoof(GObj& parent, int /*polysType*/, double angle, int maxIter,
@@ -256,24 +225,19 @@ void AutoRoofObj::AllocAutoRoof(GObj& parent, int /*polysType*/, double angle, i
 void AutoRoofObj::Refresh() {
     if (!IsDirty()) return;
     GObj::Refresh();
-    Wrap* node = NodeM();
     AutoRoofObjOpt const* data = DataC();
     RoofOpt const* roof = RoofC();
-    if (node == nullptr || data == nullptr || roof == nullptr) return;
+    if (NodeM() == nullptr || data == nullptr || roof == nullptr) return;
     ResetGeom();
-    SObject<WrapObj> parent;
-    double tol = 1e-10;
     ec_WrapExportType const* type =
         ObjTagCell<ec_WrapExportType>(*data, AutoRoofObjOpt::e_ParentGeom);
-    node->CalcParentGObjCs_npol(parent, type != nullptr ? *type : ec_WrapExportType(1), false, tol);
-    auto* src = dynamic_cast<GObj*>(parent.m_obj);
-    if (src == nullptr) return;
-    // The parent's geometry arrives in this node's frame: the work plane is taken there too.
-    auto const* port = ObjTagCell<PortAxisOpt>(*data, AutoRoofObjOpt::e_ObjPortAxis);
-    CSys<double> axisCs;
-    axisCs.AllocRCSysInLeft(RoofAxisIndex(port != nullptr ? port->PortAxis() : 1));
+    SObject<WrapObj> parent;
+    GObj* src = nullptr;
     CSys<double> frame;
-    node->GetPlatfObjRCSys().CalcCSysWorldToCs(frame, axisCs);
+    double tol = 1e-10;
+    if (!FetchParent(parent, src, frame, tol, type != nullptr ? *type : ec_WrapExportType(1),
+                     ObjTagCell<PortAxisOpt>(*data, AutoRoofObjOpt::e_ObjPortAxis)))
+        return;
     AllocAutoRoof(*src, 0, roof->Dbl(RoofOpt::e_SideSlope),
                   OptSetInt(*data, AutoRoofObjOpt::e_MaxIter, 0), 0.0, tol, frame);
 }

@@ -21,8 +21,7 @@
 // Host user-interface thread only.
 
 #include "cell/HCell.h"
-#include "objects/GObj.h"
-#include "objects/ObjOwnElems.h"
+#include "objects/roof/RoofParentObj.h"
 
 class RoofOpt;
 
@@ -49,28 +48,18 @@ class AutoRoofObjOpt : public HCell {
     static int FindTagName(char const* name);
 };
 
-class AutoRoofObj : private ObjOwnElems, public GObj {
+class AutoRoofObj : public RoofParentObj {
     CELL_IDENTITY(GObj, "AutoRoofObj")
     static AutoRoofObj* Create() { return new AutoRoofObj(); }
 
     enum e_Tag : int { e_TagData = 2, e_TagRoof, e_TagPan };
 
+    // Over a sink of its own (registry) or the caller's.
     AutoRoofObj();
     explicit AutoRoofObj(Elements& elems);
 
-    void AllocTags() override;
-    // "Pan", "Roof", "Data", then "UV" and the materials.
-    void DefaultTags() override;
     static int FindTagName(char const* name);
-    char const* ChoiceName() const override { return "Roof"; }
-    NumPanel* PanelM() override;
-    void IniObj() override {}
-    bool IsBuild() const override { return true; }
-    bool IsParentModifier() const override { return false; }
-    int CSysOwner() const override { return 1; }
-    // The parent node's reference frame; always true.
-    bool CalcObjRCSys(CSys<double>& cs) override;
-    void Write() override;
+    // When dirty and placed under a parent: the roof over the parent's footprint.
     void Refresh() override;
 
     // The roof over the footprint of parent in the work plane cs (k up), faces at angle

@@ -76,33 +76,14 @@ void ExtendRoofPush(Polys& ps, DynamicArray<int> const& pols, double dist, Dynam
 
 } // namespace
 
-ExtendRoofObj::ExtendRoofObj() : ObjOwnElems(nullptr), GObj(ObjOwnElems::Sink(nullptr)) {
-    ExtendRoofObj::AllocTags();
-}
+ExtendRoofObj::ExtendRoofObj()
+    : RoofParentObj(nullptr, c_extendRoofObjTags, c_extendRoofObjTagCount, e_TagPan) {}
 
-ExtendRoofObj::ExtendRoofObj(Elements& elems) : ObjOwnElems(&elems), GObj(elems) {
-    ExtendRoofObj::AllocTags();
-}
-
-void ExtendRoofObj::AllocTags() {
-    if (TagCount() < e_TagData) GObj::AllocTags();
-    PrimTagsAlloc(*this, e_TagData, c_extendRoofObjTags, c_extendRoofObjTagCount);
-}
-
-void ExtendRoofObj::DefaultTags() {
-    PrimTagsDefault(*this, e_TagData, c_extendRoofObjTags, c_extendRoofObjTagCount);
-    GObj::DefaultTags();
-}
+ExtendRoofObj::ExtendRoofObj(Elements& elems)
+    : RoofParentObj(&elems, c_extendRoofObjTags, c_extendRoofObjTagCount, e_TagPan) {}
 
 int ExtendRoofObj::FindTagName(char const* name) {
-    if (name != nullptr)
-        for (int i = 0; i < c_extendRoofObjTagCount; ++i)
-            if (std::strcmp(c_extendRoofObjTags[i].name, name) == 0) return e_TagData + i;
-    return GObj::FindTagName(name);
-}
-
-NumPanel* ExtendRoofObj::PanelM() {
-    return ObjTagCell<NumPanel>(*this, e_TagPan);
+    return FindTableTag(c_extendRoofObjTags, c_extendRoofObjTagCount, name);
 }
 
 ExtendRoofObjOpt* ExtendRoofObj::DataM() {
@@ -111,19 +92,6 @@ ExtendRoofObjOpt* ExtendRoofObj::DataM() {
 
 ExtendRoofObjOpt const* ExtendRoofObj::DataC() const {
     return ObjTagCell<ExtendRoofObjOpt>(*this, e_TagData);
-}
-
-bool ExtendRoofObj::CalcObjRCSys(CSys<double>& cs) {
-    cs = ParentRCSys();
-    return true;
-}
-
-void ExtendRoofObj::Write() {
-    if (m_elems != nullptr) {
-        m_elems->WritePolys(m_polys.m_pols, m_polys.m_maps, nullptr);
-        m_elems->WriteSurfaces(m_polys.m_surfs, m_polys.m_pnts);
-    }
-    GObj::Write();
 }
 
 void ExtendRoofObj::AllocExtendRoof(DynamicArray<int>& sel, GObj& src, double extend, double thick,
@@ -181,22 +149,17 @@ void ExtendRoofObj::AllocExtendRoof(DynamicArray<int>& sel, GObj& src, double ex
 void ExtendRoofObj::Refresh() {
     if (!IsDirty()) return;
     GObj::Refresh();
-    Wrap* node = NodeM();
-    if (node == nullptr) return;
+    if (NodeM() == nullptr) return;
     ResetGeom();
     ExtendRoofObjOpt const* data = DataC();
     if (data == nullptr) return;
     SObject<WrapObj> parent;
-    double tol = 1e-10;
-    ec_WrapExportType type(1);
-    node->CalcParentGObjCs_npol(parent, type, false, tol);
-    auto* src = dynamic_cast<GObj*>(parent.m_obj);
-    if (src == nullptr) return;
-    auto const* port = ObjTagCell<PortAxisOpt>(*data, ExtendRoofObjOpt::e_ObjPortAxis);
-    CSys<double> axisCs;
-    axisCs.AllocRCSysInLeft(RoofAxisIndex(port != nullptr ? port->PortAxis() : 1));
+    GObj* src = nullptr;
     CSys<double> frame;
-    node->GetPlatfObjRCSys().CalcCSysWorldToCs(frame, axisCs);
+    double tol = 1e-10;
+    if (!FetchParent(parent, src, frame, tol, ec_WrapExportType(1),
+                     ObjTagCell<PortAxisOpt>(*data, ExtendRoofObjOpt::e_ObjPortAxis)))
+        return;
     DynamicArray<int> sel;
     AllocExtendRoof(sel, *src, OptSetDbl(*data, ExtendRoofObjOpt::e_Extend, 0.0),
                     OptSetDbl(*data, ExtendRoofObjOpt::e_Thickness, 0.0),

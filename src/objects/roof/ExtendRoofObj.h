@@ -15,13 +15,11 @@
 //
 // Host user-interface thread only.
 
-#include "objects/GObj.h"
-#include "objects/ObjOwnElems.h"
-#include "objects/prim/PrimObjs.h"
+#include "objects/roof/RoofParentObj.h"
 
 class ExtendRoofObjOpt;
 
-class ExtendRoofObj : private ObjOwnElems, public GObj {
+class ExtendRoofObj : public RoofParentObj {
     CELL_IDENTITY(GObj, "ExtendRoofObj")
     static ExtendRoofObj* Create() { return new ExtendRoofObj(); }
 
@@ -31,19 +29,7 @@ class ExtendRoofObj : private ObjOwnElems, public GObj {
     ExtendRoofObj();
     explicit ExtendRoofObj(Elements& elems);
 
-    void AllocTags() override;
-    // "Pan", "Data", then "UV" and the materials.
-    void DefaultTags() override;
     static int FindTagName(char const* name);
-    char const* ChoiceName() const override { return "Roof"; }
-    NumPanel* PanelM() override;
-    void IniObj() override {}
-    bool IsBuild() const override { return true; }
-    bool IsParentModifier() const override { return false; }
-    int CSysOwner() const override { return 1; }
-    // The parent node's reference frame (identity without a parent); always true.
-    bool CalcObjRCSys(CSys<double>& cs) override;
-    void Write() override;
     void Refresh() override;
 
     // The slab of the source's sloped upward-facing polygons (k of cs is up): their indexes
