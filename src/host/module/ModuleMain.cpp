@@ -17,6 +17,7 @@
 #include "objects/railing/LineRailingObj.h"
 #include "objects/railing/RailingObj.h"
 #include "objects/railing/RailingOpt.h"
+#include "objects/roof/RoofObjs.h"
 #include "objects/roof/RoofOpt.h"
 #include "objects/stair/Stair.h"
 #include "options/Opt.h"
@@ -69,6 +70,7 @@ void RegisterModuleCells() {
     RegisterWallObjCells();
     RegisterRailingOptCells();
     RegisterRoofOptCells();
+    RegisterRoofObjCells();
     RegisterStairCells();
     RegisterPrimCells();
     RegisterPrimObjCells();
