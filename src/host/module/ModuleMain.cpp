@@ -9,6 +9,7 @@
 #include "geom/elem/Nurbs.h"
 #include "library/LibStoreCells.h"
 #include "objects/ObjectCells.h"
+#include "objects/arch/ArchObjCells.h"
 #include "objects/arch/WallObj.h"
 #include "objects/arch/WindowOpt.h"
 #include "objects/clone/CloneOpt.h"
@@ -66,6 +67,7 @@ void RegisterModuleCells() {
     RegisterObjectCells();
     RegisterWindowOptCells();
     RegisterWallObjCells();
+    RegisterArchObjCells();
     RegisterRailingOptCells();
     RegisterRoofOptCells();
     RegisterPrimCells();

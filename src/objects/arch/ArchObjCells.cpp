@@ -1,0 +1,7 @@
+#include "objects/arch/ArchObjCells.h"
+
+#include "objects/arch/WindowObj.h"
+
+void RegisterArchObjCells() {
+    RegisterWindowObjCells();
+}
