@@ -9,6 +9,7 @@
 #include "mesh/polys/UVMap.h"
 #include "mesh/polys/st_UV_OPTIONS.h"
 #include "objects/PopupDistSize1D.h"
+#include "objects/arch/ArchTags.h"
 #include "options/Opt.h"
 #include "options/OptSetTags.h"
 #include "scene/NumPanel.h"
@@ -61,24 +62,6 @@ void WallObjSetWidth(HCell& set, double w) {
     if (HCell* width = WallObjWidthSet(set)) {
         OptSetSetDbl(*width, 0, w);
         set.TagM(WallObjOpt::e_Width).Dirty();
-    }
-}
-
-// The cell of tag i of owner as class C; null when missing or of another class.
-template <class C>
-C* WallObjTagCell(HCell const& owner, int i) {
-    if (owner.TagCount() <= i) return nullptr;
-    Cell const* c = owner.TagC(i).Get();
-    if (c == nullptr || !c->IsInherited(C::c_skey)) return nullptr;
-    return const_cast<C*>(static_cast<C const*>(c));
-}
-
-void WallObjResetTagSet(HCell& owner, int i) {
-    if (owner.TagCount() <= i) return;
-    Cell* c = owner.TagM(i).GetM();
-    if (c != nullptr && c->IsInherited(HCell::c_skey)) {
-        static_cast<HCell*>(c)->DefaultTags();
-        owner.TagM(i).Dirty();
     }
 }
 
@@ -137,7 +120,7 @@ void WallObjOpt::AllocTags() {
     // The popup's own initial distance is 0; a wall starts 0.2 wide.
     if (before <= e_Width && TagCount() > e_Width) {
         if (HCell* width = WallObjWidthSet(*this))
-            if (DblCell* d = WallObjTagCell<DblCell>(*width, 0)) d->Ini(c_wallObjDefWidth);
+            if (DblCell* d = ArchTagCell<DblCell>(*width, 0)) d->Ini(c_wallObjDefWidth);
     }
 }
 
@@ -199,9 +182,9 @@ void WallObj::AllocTags() {
 }
 
 void WallObj::DefaultTags() {
-    WallObjResetTagSet(*this, e_TagPan);
-    WallObjResetTagSet(*this, e_TagData);
-    WallObjResetTagSet(*this, e_TagNetT);
+    ArchResetTagSet(*this, e_TagPan);
+    ArchResetTagSet(*this, e_TagData);
+    ArchResetTagSet(*this, e_TagNetT);
     BoolOptDefault();
     UVDefault();
     MaterialsDefault();
@@ -217,16 +200,16 @@ int WallObj::FindTagName(char const* name) {
 }
 
 NetTool* WallObj::NetM() {
-    return WallObjTagCell<NetTool>(*this, e_TagNetT);
+    return ArchTagCell<NetTool>(*this, e_TagNetT);
 }
 NetTool const* WallObj::NetC() const {
-    return WallObjTagCell<NetTool>(*this, e_TagNetT);
+    return ArchTagCell<NetTool>(*this, e_TagNetT);
 }
 WallObjOpt* WallObj::DataM() {
-    return WallObjTagCell<WallObjOpt>(*this, e_TagData);
+    return ArchTagCell<WallObjOpt>(*this, e_TagData);
 }
 WallObjOpt const* WallObj::DataC() const {
-    return WallObjTagCell<WallObjOpt>(*this, e_TagData);
+    return ArchTagCell<WallObjOpt>(*this, e_TagData);
 }
 BTool const* WallObj::ToolC() const {
     return NetC();
@@ -235,7 +218,7 @@ BTool* WallObj::ToolM() {
     return NetM();
 }
 NumPanel* WallObj::PanelM() {
-    return WallObjTagCell<NumPanel>(*this, e_TagPan);
+    return ArchTagCell<NumPanel>(*this, e_TagPan);
 }
 
 void WallObj::BindChainToData() {
@@ -423,7 +406,7 @@ void WallObj::AllocWallMaterial() {
     // "WallMat" for when it is switched on again.
     if (data == nullptr || data->CustSurf() == 0) return;
     int mat = -1;
-    CMaterial const* named = WallObjTagCell<CMaterial>(*data, WallObjOpt::e_WallMat);
+    CMaterial const* named = ArchTagCell<CMaterial>(*data, WallObjOpt::e_WallMat);
     if (named != nullptr && named->Name().Length() > 0)
         mat = m_elems->AddMatUniq(*named, 4);
     else

@@ -10,6 +10,7 @@
 #include "mesh/polys/SinkElements.h"
 #include "mesh/polys/Surf.h"
 #include "mesh/polys/st_UV_OPTIONS.h"
+#include "objects/arch/ArchTags.h"
 #include "objects/arch/WallDepthEdge.h"
 #include "objects/arch/WindowOpt.h"
 #include "objects/arch/WindowShape.h"
@@ -39,19 +40,6 @@ constexpr double c_winObjReduceAngle = 0.017453292519943295;
 // The freeze tolerance when there is no options tree.
 constexpr double c_winObjFreezeErr = 0.05;
 constexpr e_Col c_winObjToolColor = static_cast<e_Col>(7);
-
-template <class C>
-C* WinObjTag(HCell const& o, int i) {
-    if (i < 0 || i >= o.TagCount()) return nullptr;
-    return dynamic_cast<C*>(const_cast<Cell*>(o.TagC(i).Get()));
-}
-
-void WinObjResetSet(HCell& owner, int i) {
-    if (HCell* c = WinObjTag<HCell>(owner, i)) {
-        c->DefaultTags();
-        owner.TagM(i).Dirty();
-    }
-}
 
 void WinObjAppend(WinChain& out, BaseSegment<double>* s) {
     out.m_items = MoveItemToCont(out.m_items, out.m_count, out.m_capacity, s, 8);
@@ -345,9 +333,9 @@ void WindowObj::AllocTags() {
 }
 
 void WindowObj::DefaultTags() {
-    WinObjResetSet(*this, e_TagPan);
-    WinObjResetSet(*this, e_TagData);
-    WinObjResetSet(*this, e_TagRecT);
+    ArchResetTagSet(*this, e_TagPan);
+    ArchResetTagSet(*this, e_TagData);
+    ArchResetTagSet(*this, e_TagRecT);
     GObj::DefaultTags();
 }
 
@@ -368,16 +356,16 @@ void WindowObj::BindTool() {
 }
 
 RectTool* WindowObj::RectM() {
-    return WinObjTag<RectTool>(*this, e_TagRecT);
+    return ArchTagCell<RectTool>(*this, e_TagRecT);
 }
 RectTool const* WindowObj::RectC() const {
-    return WinObjTag<RectTool>(*this, e_TagRecT);
+    return ArchTagCell<RectTool>(*this, e_TagRecT);
 }
 WindowObjOpt* WindowObj::DataM() {
-    return WinObjTag<WindowObjOpt>(*this, e_TagData);
+    return ArchTagCell<WindowObjOpt>(*this, e_TagData);
 }
 WindowObjOpt const* WindowObj::DataC() const {
-    return WinObjTag<WindowObjOpt>(*this, e_TagData);
+    return ArchTagCell<WindowObjOpt>(*this, e_TagData);
 }
 BTool const* WindowObj::ToolC() const {
     return RectC();
@@ -386,7 +374,7 @@ BTool* WindowObj::ToolM() {
     return RectM();
 }
 NumPanel* WindowObj::PanelM() {
-    return WinObjTag<NumPanel>(*this, e_TagPan);
+    return ArchTagCell<NumPanel>(*this, e_TagPan);
 }
 
 bool WindowObj::IsLinkMe(SSlave<Wrap> const& node) const {

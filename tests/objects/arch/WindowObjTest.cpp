@@ -16,6 +16,8 @@
 #include "options/OptSetTags.h"
 #include "options/RectToolSize.h"
 #include "tests/objects/CurveMemElements.h"
+
+#include "ArchNode.h"
 #include "tool/construct/RectCorn.h"
 #include "tool/construct/RectTool.h"
 
@@ -38,34 +40,14 @@ constexpr double c_winWallVolume = 4.0 * 3.0 * c_winWallDepth;
 constexpr double c_winW = 1.0;
 constexpr double c_winH = 1.2;
 
-// A node of the test scene; frames are the world's axes.
-class WinObjNode : public Wrap {
-public:
-    GObj* obj;
-    Wrap* parent = nullptr;
-    bool swapped = false; // the host's frame, which exchanges y and z
-    explicit WinObjNode(GObj* o) : obj(o) { m_kind = e_WrapGObj; }
-    bool ParentSL(SSlave<Wrap>& out) override {
-        if (parent == nullptr) return false;
-        out = *parent;
-        return true;
-    }
-    WrapObj* WrapGObjM() override { return obj; }
-    WrapObj const* WrapGObjC() const override { return obj; }
-    CSys<double> GetPlatfObjRCSys() const override {
-        if (swapped) return AxisSwapCSys();
-        return CSys<double>(WV3(1, 0, 0), WV3(0, 1, 0), WV3(0, 0, 1), WV3(0, 0, 0));
-    }
-};
-
 class WindowObjTest : public ArcCircFixture {
 protected:
     CurveMemElements m_wallSink;
     CurveMemElements m_sink;
     std::unique_ptr<GObj> m_wall;
-    std::unique_ptr<WinObjNode> m_wallNode;
+    std::unique_ptr<ArchNode> m_wallNode;
     std::unique_ptr<WindowObj> m_win;
-    std::unique_ptr<WinObjNode> m_winNode;
+    std::unique_ptr<ArchNode> m_winNode;
 
     void SetUp() override {
         ArcCircFixture::SetUp();
@@ -77,9 +59,9 @@ protected:
         m_wallSink.Load();
         m_wall = std::make_unique<GObj>(m_wallSink);
         m_wall->Alloc(e_AllocPolys);
-        m_wallNode = std::make_unique<WinObjNode>(m_wall.get());
+        m_wallNode = std::make_unique<ArchNode>(m_wall.get());
         m_win = std::make_unique<WindowObj>(m_sink);
-        m_winNode = std::make_unique<WinObjNode>(m_win.get());
+        m_winNode = std::make_unique<ArchNode>(m_win.get());
         m_winNode->parent = m_wallNode.get();
         m_win->SetNode(m_winNode.get());
     }
@@ -253,7 +235,7 @@ TEST_F(WindowObjTest, InTheHostsMirroringFramesTheCutWallStaysClosedAndFacesOut)
     host.Load();
     GObj wall(host);
     wall.Alloc(e_AllocPolys);
-    WinObjNode wallNode(&wall);
+    ArchNode wallNode(&wall);
     wallNode.swapped = true;
     m_winNode->swapped = true;
     m_winNode->parent = &wallNode;
@@ -308,7 +290,7 @@ TEST_F(WindowObjTest, AnOpeningAgainstASlantedWallEndFollowsTheEndWhenTheLeftCor
     ASSERT_TRUE(w.IsClosedOriented());
     double const wallVolume = (4.0 + 4.0 - d) / 2 * d * 3.0;
     ASSERT_NEAR(w.SignedVolume(), wallVolume, 1e-9);
-    WinObjNode wallNode(&wall);
+    ArchNode wallNode(&wall);
     m_winNode->parent = &wallNode;
     RectCorn& corn = *Tool().CornM();
     *corn.TagM(RectCorn::e_Enabled).IntDirt() = 1;
