@@ -18,6 +18,7 @@
 #include "objects/railing/LineRailingObj.h"
 #include "objects/railing/RailingObj.h"
 #include "objects/railing/RailingOpt.h"
+#include "objects/roof/RoofObjs.h"
 #include "objects/roof/RoofOpt.h"
 #include "options/Opt.h"
 #include "options/OptFiles.h"
@@ -70,6 +71,7 @@ void RegisterModuleCells() {
     RegisterArchObjCells();
     RegisterRailingOptCells();
     RegisterRoofOptCells();
+    RegisterRoofObjCells();
     RegisterPrimCells();
     RegisterPrimObjCells();
     RegisterCloneOptCells();
