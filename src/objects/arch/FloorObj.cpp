@@ -16,7 +16,6 @@
 #include "mesh/polys/UVMap.h"
 #include "mesh/polys/st_UV_OPTIONS.h"
 #include "objects/ObjCells.h"
-#include "objects/arch/ArchTags.h"
 #include "objects/prim/PrimBuild.h"
 #include "options/Opt.h"
 #include "options/OptSetTags.h"
@@ -106,11 +105,11 @@ double FloorObjOpt::Dbl(e_Tag tag) const {
 
 Vec3<double> const FloorObj::c_floorColor(0.61328125, 0.6171875, 0.55859375);
 
-FloorObj::FloorObj() : PrimOwnElems(new SinkElements()), GObj(*m_own) {
+FloorObj::FloorObj() : ObjOwnElems(nullptr), GObj(Sink(nullptr)) {
     FloorObj::AllocTags();
 }
 
-FloorObj::FloorObj(Elements& elems) : PrimOwnElems(nullptr), GObj(elems) {
+FloorObj::FloorObj(Elements& elems) : ObjOwnElems(&elems), GObj(elems) {
     FloorObj::AllocTags();
 }
 
@@ -130,14 +129,14 @@ void FloorObj::AllocTags() {
 }
 
 void FloorObj::DefaultTags() {
-    ArchResetTagSet(*this, e_TagPan);
-    if (DblCell* freeze = ArchTagCell<DblCell>(*this, e_TagFreezeErr)) {
+    ObjResetTagSet(*this, e_TagPan);
+    if (DblCell* freeze = ObjTagCell<DblCell>(*this, e_TagFreezeErr)) {
         freeze->ValM() = c_floorFreezeErr;
         TagM(e_TagFreezeErr).Dirty();
     }
-    ArchResetTagSet(*this, e_TagParentGeom);
-    ArchResetTagSet(*this, e_TagFloor);
-    ArchResetTagSet(*this, e_TagPortAxis);
+    ObjResetTagSet(*this, e_TagParentGeom);
+    ObjResetTagSet(*this, e_TagFloor);
+    ObjResetTagSet(*this, e_TagPortAxis);
     GObj::DefaultTags();
 }
 
@@ -151,15 +150,15 @@ int FloorObj::FindTagName(char const* name) {
 }
 
 NumPanel* FloorObj::PanelM() {
-    return ArchTagCell<NumPanel>(*this, e_TagPan);
+    return ObjTagCell<NumPanel>(*this, e_TagPan);
 }
 
 FloorObjOpt* FloorObj::FloorM() {
-    return ArchTagCell<FloorObjOpt>(*this, e_TagFloor);
+    return ObjTagCell<FloorObjOpt>(*this, e_TagFloor);
 }
 
 FloorObjOpt const* FloorObj::FloorC() const {
-    return ArchTagCell<FloorObjOpt>(*this, e_TagFloor);
+    return ObjTagCell<FloorObjOpt>(*this, e_TagFloor);
 }
 
 bool FloorObj::CalcObjRCSys(CSys<double>& cs) {
@@ -192,13 +191,13 @@ void FloorObj::Refresh() {
     if (geom == nullptr) return;
     st_UV_OPTIONS uv;
     ExportUVOptions(uv);
-    PortAxisOpt const* port = ArchTagCell<PortAxisOpt>(*this, e_TagPortAxis);
+    PortAxisOpt const* port = ObjTagCell<PortAxisOpt>(*this, e_TagPortAxis);
     int const axis = port != nullptr ? port->PortAxis() : PortAxisOpt::c_port_axis_default;
     CSys<double> world;
     world.AllocRCSysInLeft(((axis % 8) + 8) % 8);
     CSys<double> frame;
     node->GetPlatfObjRCSys().CalcCSysWorldToCs(frame, world);
-    DblCell const* freeze = ArchTagCell<DblCell>(*this, e_TagFreezeErr);
+    DblCell const* freeze = ObjTagCell<DblCell>(*this, e_TagFreezeErr);
     AllocFloor(*geom, 0, opt->Int(FloorObjOpt::e_Mode), opt->Int(FloorObjOpt::e_Reduce),
                opt->Int(FloorObjOpt::e_Count), opt->Dbl(FloorObjOpt::e_Offset),
                opt->Int(FloorObjOpt::e_Mode2D3D), opt->Dbl(FloorObjOpt::e_Thickness),
@@ -359,7 +358,7 @@ void FloorObj::AllocFloor(GObj& parent, int type, int mode, int reduce, int coun
     // Switching the custom material off only stops using it: the chosen name stays for the
     // next time.
     if (opt == nullptr || opt->Int(FloorObjOpt::e_CustMat) == 0) return;
-    auto const* named = ArchTagCell<CMaterial>(*opt, FloorObjOpt::e_FloorMat);
+    auto const* named = ObjTagCell<CMaterial>(*opt, FloorObjOpt::e_FloorMat);
     int const mat = named != nullptr && named->Name().Length() > 0
                         ? m_elems->AddMatUniq(*named, 2)
                         : m_elems->AddMatNameUniq("floor", c_floorColor, 2);

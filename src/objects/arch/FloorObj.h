@@ -17,7 +17,7 @@
 #include "cell/EnumICell.h"
 #include "cell/HCell.h"
 #include "objects/GObj.h"
-#include "objects/prim/PrimObjs.h"
+#include "objects/ObjOwnElems.h"
 
 struct st_UV_OPTIONS;
 
@@ -56,7 +56,7 @@ class FloorObjOpt : public HCell {
     double Dbl(e_Tag tag) const;
 };
 
-class FloorObj : private PrimOwnElems, public GObj {
+class FloorObj : private ObjOwnElems, public GObj {
     CELL_IDENTITY(GObj, "FloorObj")
     static FloorObj* Create() { return new FloorObj(); }
 

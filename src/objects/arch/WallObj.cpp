@@ -5,11 +5,10 @@
 #include "cell/ValueCells.h"
 #include "mesh/polys/BEvent.h"
 #include "mesh/polys/Elements.h"
-#include "mesh/polys/SinkElements.h"
 #include "mesh/polys/UVMap.h"
 #include "mesh/polys/st_UV_OPTIONS.h"
+#include "objects/ObjCells.h"
 #include "objects/PopupDistSize1D.h"
-#include "objects/arch/ArchTags.h"
 #include "options/Opt.h"
 #include "options/OptSetTags.h"
 #include "scene/NumPanel.h"
@@ -120,7 +119,7 @@ void WallObjOpt::AllocTags() {
     // The popup's own initial distance is 0; a wall starts 0.2 wide.
     if (before <= e_Width && TagCount() > e_Width) {
         if (HCell* width = WallObjWidthSet(*this))
-            if (DblCell* d = ArchTagCell<DblCell>(*width, 0)) d->Ini(c_wallObjDefWidth);
+            if (DblCell* d = ObjTagCell<DblCell>(*width, 0)) d->Ini(c_wallObjDefWidth);
     }
 }
 
@@ -158,13 +157,12 @@ int WallObjOpt::ShowAng() const {
 Vec3<double> const WallObj::c_wallColor(0.61328125, 0.6171875, 0.55859375);
 
 WallObj* WallObj::Create() {
-    // An object made from its class key has no host sink yet: it writes into a sink that keeps
-    // nothing until its node gives it the host's.
-    static SinkElements s_detached;
-    return new WallObj(s_detached);
+    return new WallObj(static_cast<Elements*>(nullptr));
 }
 
-WallObj::WallObj(Elements& elems) : BoolObj(elems) {
+WallObj::WallObj(Elements& elems) : WallObj(&elems) {}
+
+WallObj::WallObj(Elements* elems) : ObjOwnElems(elems), BoolObj(Sink(elems)) {
     WallObj::AllocTags();
 }
 
@@ -182,9 +180,9 @@ void WallObj::AllocTags() {
 }
 
 void WallObj::DefaultTags() {
-    ArchResetTagSet(*this, e_TagPan);
-    ArchResetTagSet(*this, e_TagData);
-    ArchResetTagSet(*this, e_TagNetT);
+    ObjResetTagSet(*this, e_TagPan);
+    ObjResetTagSet(*this, e_TagData);
+    ObjResetTagSet(*this, e_TagNetT);
     BoolOptDefault();
     UVDefault();
     MaterialsDefault();
@@ -200,16 +198,16 @@ int WallObj::FindTagName(char const* name) {
 }
 
 NetTool* WallObj::NetM() {
-    return ArchTagCell<NetTool>(*this, e_TagNetT);
+    return ObjTagCell<NetTool>(*this, e_TagNetT);
 }
 NetTool const* WallObj::NetC() const {
-    return ArchTagCell<NetTool>(*this, e_TagNetT);
+    return ObjTagCell<NetTool>(*this, e_TagNetT);
 }
 WallObjOpt* WallObj::DataM() {
-    return ArchTagCell<WallObjOpt>(*this, e_TagData);
+    return ObjTagCell<WallObjOpt>(*this, e_TagData);
 }
 WallObjOpt const* WallObj::DataC() const {
-    return ArchTagCell<WallObjOpt>(*this, e_TagData);
+    return ObjTagCell<WallObjOpt>(*this, e_TagData);
 }
 BTool const* WallObj::ToolC() const {
     return NetC();
@@ -218,7 +216,7 @@ BTool* WallObj::ToolM() {
     return NetM();
 }
 NumPanel* WallObj::PanelM() {
-    return ArchTagCell<NumPanel>(*this, e_TagPan);
+    return ObjTagCell<NumPanel>(*this, e_TagPan);
 }
 
 void WallObj::BindChainToData() {
@@ -406,7 +404,7 @@ void WallObj::AllocWallMaterial() {
     // "WallMat" for when it is switched on again.
     if (data == nullptr || data->CustSurf() == 0) return;
     int mat = -1;
-    CMaterial const* named = ArchTagCell<CMaterial>(*data, WallObjOpt::e_WallMat);
+    CMaterial const* named = ObjTagCell<CMaterial>(*data, WallObjOpt::e_WallMat);
     if (named != nullptr && named->Name().Length() > 0)
         mat = m_elems->AddMatUniq(*named, 4);
     else

@@ -7,10 +7,11 @@
 #include "mesh/curs/Cur.h"
 #include "mesh/polys/Elements.h"
 #include "mesh/polys/FSurf.h"
+#include "mesh/polys/Pol.h"
 #include "mesh/polys/SinkElements.h"
 #include "mesh/polys/Surf.h"
 #include "mesh/polys/st_UV_OPTIONS.h"
-#include "objects/arch/ArchTags.h"
+#include "objects/ObjCells.h"
 #include "objects/arch/WallDepthEdge.h"
 #include "objects/arch/WindowOpt.h"
 #include "objects/arch/WindowShape.h"
@@ -312,11 +313,11 @@ bool WindowObjParentVolumes(Wrap& node, GObj& into) {
 Vec3<double> const WindowObj::c_glassColor(200.0 / 255.0, 225.0 / 255.0, 1.0);
 Vec3<double> const WindowObj::c_frameColor(200.0 / 255.0, 175.0 / 255.0, 130.0 / 255.0);
 
-WindowObj::WindowObj() : PrimOwnElems(new SinkElements()), GObj(*m_own) {
+WindowObj::WindowObj() : ObjOwnElems(nullptr), GObj(Sink(nullptr)) {
     WindowObj::AllocTags();
 }
 
-WindowObj::WindowObj(Elements& elems) : PrimOwnElems(nullptr), GObj(elems) {
+WindowObj::WindowObj(Elements& elems) : ObjOwnElems(&elems), GObj(elems) {
     WindowObj::AllocTags();
 }
 
@@ -333,9 +334,9 @@ void WindowObj::AllocTags() {
 }
 
 void WindowObj::DefaultTags() {
-    ArchResetTagSet(*this, e_TagPan);
-    ArchResetTagSet(*this, e_TagData);
-    ArchResetTagSet(*this, e_TagRecT);
+    ObjResetTagSet(*this, e_TagPan);
+    ObjResetTagSet(*this, e_TagData);
+    ObjResetTagSet(*this, e_TagRecT);
     GObj::DefaultTags();
 }
 
@@ -356,16 +357,16 @@ void WindowObj::BindTool() {
 }
 
 RectTool* WindowObj::RectM() {
-    return ArchTagCell<RectTool>(*this, e_TagRecT);
+    return ObjTagCell<RectTool>(*this, e_TagRecT);
 }
 RectTool const* WindowObj::RectC() const {
-    return ArchTagCell<RectTool>(*this, e_TagRecT);
+    return ObjTagCell<RectTool>(*this, e_TagRecT);
 }
 WindowObjOpt* WindowObj::DataM() {
-    return ArchTagCell<WindowObjOpt>(*this, e_TagData);
+    return ObjTagCell<WindowObjOpt>(*this, e_TagData);
 }
 WindowObjOpt const* WindowObj::DataC() const {
-    return ArchTagCell<WindowObjOpt>(*this, e_TagData);
+    return ObjTagCell<WindowObjOpt>(*this, e_TagData);
 }
 BTool const* WindowObj::ToolC() const {
     return RectC();
@@ -374,7 +375,7 @@ BTool* WindowObj::ToolM() {
     return RectM();
 }
 NumPanel* WindowObj::PanelM() {
-    return ArchTagCell<NumPanel>(*this, e_TagPan);
+    return ObjTagCell<NumPanel>(*this, e_TagPan);
 }
 
 bool WindowObj::IsLinkMe(SSlave<Wrap> const& node) const {
@@ -693,33 +694,36 @@ void WindowObj::Write() {
     GObj::Write();
 }
 
-void WindowObj::WriteModifier(Wrap& parent, double tol) {
+bool ArchCutParent(Wrap& parent, Polys const* body, RectTool& tool, double tol) {
     WrapObj* po = parent.IsObjKind() ? parent.WrapGObjM() : nullptr;
     Elements* target = po != nullptr ? po->WrapElemM() : nullptr;
-    RectTool* t = RectM();
-    Polys const* body = m_drill.get();
     bool const hasBody =
         body != nullptr &&
         (body->m_pnts.Length() > 0 || body->m_pols.Length() > 0 || body->m_surfs.Length() > 0);
-    if (target != nullptr && t != nullptr && hasBody && t->SizeX() > tol && t->SizeY() > tol) {
-        GObj volumes(*target);
-        volumes.AllocVolumesUV(true, false);
-        GObj cutter(*target);
-        cutter.m_polys.AddPolysNurbsUV(*body, true, true, false);
-        CSys<double> pcs = parent.GetPlatfObjRCSys();
-        pcs.InvScale();
-        cutter.m_polys.TransfWORLDtoCS(pcs);
-        if (WinObjIsReflection(pcs)) {
-            cutter.m_polys.Flip();
-            cutter.m_polys.m_polTopo.AllocPntPolI();
-        }
-        double freezeErr = c_winObjFreezeErr;
-        if (g_opt.m_obj != nullptr) freezeErr = g_opt.m_obj->Number(Opt::e_FreezeErr);
-        Ucs const* work = t->WorkUcsC();
-        CSys<double> const ucs = work != nullptr ? work->m_cs : Wrap::AxisSwapCSys();
-        cutter.WriteLegacy(static_cast<e_RTBOOL>(2), false, freezeErr, 1, &volumes, ucs, false, tol,
-                           nullptr);
+    if (target == nullptr || !hasBody || !(tool.SizeX() > tol) || !(tool.SizeY() > tol))
+        return false;
+    GObj volumes(*target);
+    volumes.AllocVolumesUV(true, false);
+    GObj cutter(*target);
+    cutter.m_polys.AddPolysNurbsUV(*body, true, true, false);
+    CSys<double> pcs = parent.GetPlatfObjRCSys();
+    pcs.InvScale();
+    cutter.m_polys.TransfWORLDtoCS(pcs);
+    if (WinObjIsReflection(pcs)) {
+        cutter.m_polys.Flip();
+        cutter.m_polys.m_polTopo.AllocPntPolI();
     }
+    double freezeErr = c_winObjFreezeErr;
+    if (g_opt.m_obj != nullptr) freezeErr = g_opt.m_obj->Number(Opt::e_FreezeErr);
+    Ucs const* work = tool.WorkUcsC();
+    CSys<double> const ucs = work != nullptr ? work->m_cs : Wrap::AxisSwapCSys();
+    cutter.WriteLegacy(static_cast<e_RTBOOL>(2), false, freezeErr, 1, &volumes, ucs, false, tol,
+                       nullptr);
+    return true;
+}
+
+void WindowObj::WriteModifier(Wrap& parent, double tol) {
+    if (RectTool* t = RectM()) ArchCutParent(parent, m_drill.get(), *t, tol);
     GObj::WriteModifier(parent, tol);
 }
 

@@ -22,7 +22,7 @@
 #include "base/Container.h"
 #include "geom/segment/BaseSegment.h"
 #include "objects/GObj.h"
-#include "objects/prim/PrimObjs.h"
+#include "objects/ObjOwnElems.h"
 
 #include <memory>
 
@@ -33,7 +33,7 @@ class WallDepthEdge;
 class WindowObjOpt;
 class WindowOpt;
 
-class WindowObj : private PrimOwnElems, public GObj {
+class WindowObj : private ObjOwnElems, public GObj {
     CELL_IDENTITY(GObj, "WindowObj")
     static WindowObj* Create() { return new WindowObj(); }
 
@@ -120,6 +120,11 @@ bool WindowObjParentVolumes(Wrap& node, GObj& into);
 // Turns the polygons of every closed piece of ps the same way round, facing out (frozen
 // surfaces do not all keep the turn of the solid they came from).
 void WindowObjOrientOut(Polys& ps);
+
+// Subtracts body (world coordinates) from the parent's volumes, in the frame of the tool's
+// work plane; false, nothing cut, for a parent that is no object, an empty body or a rectangle
+// no larger than tol.
+bool ArchCutParent(Wrap& parent, Polys const* body, RectTool& tool, double tol);
 
 // Registers WindowObj.
 void RegisterWindowObjCells();

@@ -17,7 +17,7 @@
 #include "options/RectToolSize.h"
 #include "tests/objects/CurveMemElements.h"
 
-#include "ArchNode.h"
+#include "ArchOpeningKit.h"
 #include "tool/construct/RectCorn.h"
 #include "tool/construct/RectTool.h"
 
@@ -34,107 +34,36 @@ namespace {
 
 using WV3 = Vec3<double>;
 
-// The wall slab: x from -2 to 2, y from -1.5 to 1.5, its front face z = 0, its back z = -0.3.
-constexpr double c_winWallDepth = 0.3;
-constexpr double c_winWallVolume = 4.0 * 3.0 * c_winWallDepth;
 constexpr double c_winW = 1.0;
 constexpr double c_winH = 1.2;
 
-class WindowObjTest : public ArcCircFixture {
+class WindowObjTest : public ArchOpeningFixture<WindowObj> {
 protected:
-    CurveMemElements m_wallSink;
-    CurveMemElements m_sink;
-    std::unique_ptr<GObj> m_wall;
-    std::unique_ptr<ArchNode> m_wallNode;
-    std::unique_ptr<WindowObj> m_win;
-    std::unique_ptr<ArchNode> m_winNode;
-
-    void SetUp() override {
-        ArcCircFixture::SetUp();
-        RegisterRectToolCells();
-        RegisterObjectCells();
-        RegisterWindowOptCells();
-        RegisterWindowObjCells();
-        PrimHostBox(m_wallSink, WV3(-2, -1.5, -c_winWallDepth), WV3(2, 1.5, 0));
-        m_wallSink.Load();
-        m_wall = std::make_unique<GObj>(m_wallSink);
-        m_wall->Alloc(e_AllocPolys);
-        m_wallNode = std::make_unique<ArchNode>(m_wall.get());
-        m_win = std::make_unique<WindowObj>(m_sink);
-        m_winNode = std::make_unique<ArchNode>(m_win.get());
-        m_winNode->parent = m_wallNode.get();
-        m_win->SetNode(m_winNode.get());
-    }
-    void TearDown() override {
-        if (m_win != nullptr) {
-            m_win->SetNode(nullptr);
-            if (m_win->RectM() != nullptr) m_win->RectM()->Reset();
-        }
-        m_win.reset();
-        m_winNode.reset();
-        m_wall.reset();
-        m_wallNode.reset();
-        ArcCircFixture::TearDown();
-    }
-
-    RectTool& Tool() { return *m_win->RectM(); }
-    WindowObjOpt& Data() { return *m_win->DataM(); }
+    WindowObjOpt& Data() { return *m_obj->DataM(); }
     WindowOpt& Preset() {
         return *static_cast<WindowOpt*>(Data().TagM(WindowObjOpt::e_Preset).GetM());
-    }
-
-    // The rectangle drawn by a click at the origin, its sides typed.
-    void DrawRect(double x, double y) {
-        Click(Tool(), At(0, 0));
-        SetSize(x, y);
-    }
-    void SetSize(double x, double y) {
-        for (auto [e, v] : {std::pair{RectToolSize::e_X, x}, std::pair{RectToolSize::e_Y, y}}) {
-            RectToolSize* s = Tool().SizeDirtSynap();
-            ASSERT_NE(s, nullptr);
-            static_cast<DblCell*>(s->TagM(e).GetDirt())->ValM() = v;
-            Tool().Refresh();
-        }
-    }
-    void Rebuild() {
-        m_win->Dirty();
-        m_win->Refresh();
-    }
-    // The rectangle's centre in world (the tool's frame origin).
-    WV3 Centre() {
-        CSys<double> f;
-        EXPECT_TRUE(Tool().CalcToolRCSys(f));
-        return f.origin;
-    }
-    // The wall after the window's opening body is cut from it, read back from its sink.
-    void CutWall(Polys& back) { CutWall(m_wallSink, *m_wallNode, back); }
-    void CutWall(CurveMemElements& host, Wrap& node, Polys& back) {
-        host.BuildBegin(node);
-        m_win->WriteModifier(node, 1e-6);
-        host.BuildEnd();
-        PrimReadBack(host, back);
     }
 };
 
 TEST_F(WindowObjTest, TheObjectHasItsTagsAndIsMadeFromItsClassKey) {
-    EXPECT_EQ(m_win->TagCount(), WindowObj::c_tagCount);
+    EXPECT_EQ(m_obj->TagCount(), WindowObj::c_tagCount);
     EXPECT_EQ(WindowObj::FindTagName("RecT"), WindowObj::e_TagRecT);
     EXPECT_EQ(WindowObj::FindTagName("Data"), WindowObj::e_TagData);
     EXPECT_EQ(WindowObj::FindTagName("Pan"), WindowObj::e_TagPan);
     EXPECT_EQ(WindowObj::FindTagName("UV"), 1);
-    EXPECT_STREQ(m_win->ChoiceName(), "Window");
-    EXPECT_TRUE(m_win->IsTool());
-    EXPECT_TRUE(m_win->IsParentModifier());
-    EXPECT_EQ(m_win->CSysOwner(), 0);
-    EXPECT_EQ(m_win->ToolC(), m_win->RectC());
-    EXPECT_NE(m_win->PanelM(), nullptr);
+    EXPECT_STREQ(m_obj->ChoiceName(), "Window");
+    EXPECT_TRUE(m_obj->IsTool());
+    EXPECT_TRUE(m_obj->IsParentModifier());
+    EXPECT_EQ(m_obj->CSysOwner(), 0);
+    EXPECT_EQ(m_obj->ToolC(), m_obj->RectC());
+    EXPECT_NE(m_obj->PanelM(), nullptr);
     // The tool's size is the options' size.
     EXPECT_EQ(Tool().SizeC(), Data().Size());
     SSlave<Wrap> none;
-    EXPECT_FALSE(m_win->IsLinkMe(none));
+    EXPECT_FALSE(m_obj->IsLinkMe(none));
     SSlave<Wrap> wall;
     wall = *m_wallNode;
-    EXPECT_TRUE(m_win->IsLinkMe(wall));
+    EXPECT_TRUE(m_obj->IsLinkMe(wall));
     std::unique_ptr<Cell> made(Cell::CreateBySKey(WindowObj::c_skey));
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(static_cast<HCell*>(made.get())->TagCount(), WindowObj::c_tagCount);
@@ -146,7 +75,7 @@ TEST_F(WindowObjTest, TheDefaultWindowIsAFramedPaneCentredInItsDepthAndItsBodyCr
     WV3 const c = Centre();
     EXPECT_NEAR(c.z, 0.0, 1e-12);
     // The frame and the pane, in the tool's frame: from the front face 0.08 into the wall.
-    SolidCheck const s(m_win->m_polys);
+    SolidCheck const s(m_obj->m_polys);
     EXPECT_TRUE(s.IsClosedOriented());
     double const f = 0.08;
     double const pane = (c_winW - 2 * f) * (c_winH - 2 * f);
@@ -154,21 +83,21 @@ TEST_F(WindowObjTest, TheDefaultWindowIsAFramedPaneCentredInItsDepthAndItsBodyCr
     EXPECT_NEAR(s.SignedVolume(), frame + pane * 0.004, 1e-9);
     double lo = 0;
     double hi = 0;
-    PrimZRange(m_win->m_polys, lo, hi);
+    PrimZRange(m_obj->m_polys, lo, hi);
     EXPECT_NEAR(lo, -0.08, 1e-12);
     EXPECT_NEAR(hi, 0.0, 1e-12);
     EXPECT_EQ(m_sink.m_materials.Length(), 0);
-    for (int i = 0; i < m_win->m_polys.m_pols.Length(); ++i)
-        EXPECT_LT(m_win->m_polys.m_pols[i]->m_matI, 0);
+    for (int i = 0; i < m_obj->m_polys.m_pols.Length(); ++i)
+        EXPECT_LT(m_obj->m_polys.m_pols[i]->m_matI, 0);
     // The opening: the rectangle, through the wall and a tenth of its depth past both faces.
-    Polys const* body = m_win->DrillPolys();
+    Polys const* body = m_obj->DrillPolys();
     ASSERT_NE(body, nullptr);
     SolidCheck const b(*body);
     EXPECT_TRUE(b.IsClosedOriented());
-    EXPECT_NEAR(b.SignedVolume(), c_winW * c_winH * 1.2 * c_winWallDepth, 1e-9);
+    EXPECT_NEAR(b.SignedVolume(), c_winW * c_winH * 1.2 * c_archWallDepth, 1e-9);
     PrimZRange(*body, lo, hi);
-    EXPECT_NEAR(hi, 0.1 * c_winWallDepth, 1e-9);
-    EXPECT_NEAR(lo, -1.1 * c_winWallDepth, 1e-9);
+    EXPECT_NEAR(hi, 0.1 * c_archWallDepth, 1e-9);
+    EXPECT_NEAR(lo, -1.1 * c_archWallDepth, 1e-9);
 }
 
 // Presets whose opening is the drawn rectangle: the wall with the opening cut through it stays a
@@ -199,30 +128,30 @@ TEST_P(WindowObjCutTest, TheWallWithTheOpeningCutThroughIsClosedWithTheExactVolu
     OptSetSetDbl(Data(), WindowObjOpt::e_DrillDepth, k.depth);
     DrawRect(c_winW, c_winH);
     Rebuild();
-    ASSERT_NE(m_win->DrillPolys(), nullptr);
+    ASSERT_NE(m_obj->DrillPolys(), nullptr);
     Polys back(m_wallSink);
     CutWall(back);
     SolidCheck const s(back);
     EXPECT_TRUE(s.IsClosedOriented());
-    EXPECT_NEAR(s.SignedVolume(), c_winWallVolume - c_winW * c_winH * k.cut, 1e-6);
+    EXPECT_NEAR(s.SignedVolume(), c_archWallVolume - c_winW * c_winH * k.cut, 1e-6);
     // The hole's sides lie on the rectangle: no point of the cut wall lies strictly inside it.
     WV3 const c = Centre();
     for (auto const& face : s.faces)
         for (WV3 const& p : face) {
             bool const inside = std::fabs(p.x - c.x) < c_winW / 2 - 1e-9 &&
                                 std::fabs(p.y - c.y) < c_winH / 2 - 1e-9;
-            EXPECT_FALSE(inside && k.cut >= c_winWallDepth) << p.x << " " << p.y << " " << p.z;
+            EXPECT_FALSE(inside && k.cut >= c_archWallDepth) << p.x << " " << p.y << " " << p.z;
         }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Presets, WindowObjCutTest,
-    ::testing::Values(WinObjCutCase{"Nurbs", 2, false, false, 1, 0, c_winWallDepth},
-                      WinObjCutCase{"Polygons", 1, false, false, 1, 0, c_winWallDepth},
-                      WinObjCutCase{"Curves", 0, false, false, 1, 0, c_winWallDepth},
-                      WinObjCutCase{"OuterFrameLeftRight", 2, true, false, 1, 0, c_winWallDepth},
-                      WinObjCutCase{"Sill", 2, false, true, 1, 0, c_winWallDepth},
-                      WinObjCutCase{"OuterFrameAndSill", 1, true, true, 1, 0, c_winWallDepth},
+    ::testing::Values(WinObjCutCase{"Nurbs", 2, false, false, 1, 0, c_archWallDepth},
+                      WinObjCutCase{"Polygons", 1, false, false, 1, 0, c_archWallDepth},
+                      WinObjCutCase{"Curves", 0, false, false, 1, 0, c_archWallDepth},
+                      WinObjCutCase{"OuterFrameLeftRight", 2, true, false, 1, 0, c_archWallDepth},
+                      WinObjCutCase{"Sill", 2, false, true, 1, 0, c_archWallDepth},
+                      WinObjCutCase{"OuterFrameAndSill", 1, true, true, 1, 0, c_archWallDepth},
                       // A user depth below the wall's: a recess 0.1 deep (the body reaches
                       // 0.11 in from the front face).
                       WinObjCutCase{"UserDepthRecess", 2, false, false, 2, 0.1, 0.11}),
@@ -231,22 +160,22 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WindowObjTest, InTheHostsMirroringFramesTheCutWallStaysClosedAndFacesOut) {
     // The wall as the host keeps it: its own coordinates exchange y and z.
     CurveMemElements host;
-    PrimHostBox(host, WV3(-2, -c_winWallDepth, -1.5), WV3(2, 0, 1.5));
+    PrimHostBox(host, WV3(-2, -c_archWallDepth, -1.5), WV3(2, 0, 1.5));
     host.Load();
     GObj wall(host);
     wall.Alloc(e_AllocPolys);
     ArchNode wallNode(&wall);
     wallNode.swapped = true;
-    m_winNode->swapped = true;
-    m_winNode->parent = &wallNode;
+    m_node->swapped = true;
+    m_node->parent = &wallNode;
     DrawRect(c_winW, c_winH);
     Rebuild();
-    ASSERT_NE(m_win->DrillPolys(), nullptr);
+    ASSERT_NE(m_obj->DrillPolys(), nullptr);
     Polys back(host);
     CutWall(host, wallNode, back);
     SolidCheck const s(back);
     EXPECT_TRUE(s.IsClosedOriented());
-    EXPECT_NEAR(s.SignedVolume(), c_winWallVolume - c_winW * c_winH * c_winWallDepth, 1e-6);
+    EXPECT_NEAR(s.SignedVolume(), c_archWallVolume - c_winW * c_winH * c_archWallDepth, 1e-6);
 }
 
 // A wall whose left end is cut at 45 degrees (front face from x0, back face from x0 + 0.3): an
@@ -261,7 +190,7 @@ TEST_F(WindowObjTest, AnOpeningAgainstASlantedWallEndFollowsTheEndWhenTheLeftCor
     ASSERT_NEAR(std::fabs(f.i.x), 1.0, 1e-12);
     double const u = f.i.x;
     double const x0 = c.x - u * c_winW / 2;
-    double const d = c_winWallDepth;
+    double const d = c_archWallDepth;
     // The prism of the XZ outline (front edge first) from y = -1.5 to 1.5, faces out.
     CurveMemElements host;
     std::vector<std::pair<double, double>> const xz = {
@@ -291,15 +220,15 @@ TEST_F(WindowObjTest, AnOpeningAgainstASlantedWallEndFollowsTheEndWhenTheLeftCor
     double const wallVolume = (4.0 + 4.0 - d) / 2 * d * 3.0;
     ASSERT_NEAR(w.SignedVolume(), wallVolume, 1e-9);
     ArchNode wallNode(&wall);
-    m_winNode->parent = &wallNode;
+    m_node->parent = &wallNode;
     RectCorn& corn = *Tool().CornM();
     *corn.TagM(RectCorn::e_Enabled).IntDirt() = 1;
     *corn.TagM(RectCorn::e_LeftCorn).IntDirt() = 1;
     Rebuild();
     EXPECT_TRUE(corn.m_leftCornFound);
     EXPECT_FALSE(corn.m_rightCornFound);
-    ASSERT_NE(m_win->DrillPolys(), nullptr);
-    EXPECT_TRUE(SolidCheck(*m_win->DrillPolys()).IsClosedOriented());
+    ASSERT_NE(m_obj->DrillPolys(), nullptr);
+    EXPECT_TRUE(SolidCheck(*m_obj->DrillPolys()).IsClosedOriented());
     Polys back(host);
     CutWall(host, wallNode, back);
     SolidCheck const s(back);
@@ -313,26 +242,26 @@ TEST_F(WindowObjTest, WithoutADepthThereIsNoOpeningBodyAndTheWallIsNotCut) {
     OptSetSetInt(Data(), WindowObjOpt::e_DrillMode, 0);
     DrawRect(c_winW, c_winH);
     Rebuild();
-    EXPECT_EQ(m_win->DrillPolys(), nullptr);
-    EXPECT_GT(m_win->m_polys.m_pols.Length(), 0);
+    EXPECT_EQ(m_obj->DrillPolys(), nullptr);
+    EXPECT_GT(m_obj->m_polys.m_pols.Length(), 0);
     Polys back(m_wallSink);
     CutWall(back);
-    EXPECT_NEAR(SolidCheck(back).SignedVolume(), c_winWallVolume, 1e-9);
+    EXPECT_NEAR(SolidCheck(back).SignedVolume(), c_archWallVolume, 1e-9);
 }
 
 TEST_F(WindowObjTest, ACurvesBuildDrillsWithItsOwnOutlineNotThePreviousOne) {
     OptSetSetInt(Preset(), WindowOpt::e_GeomType, 2);
     DrawRect(c_winW, c_winH);
     Rebuild();
-    ASSERT_NE(m_win->DrillPolys(), nullptr);
+    ASSERT_NE(m_obj->DrillPolys(), nullptr);
     // Curves, and a smaller window: the opening follows the new window.
     OptSetSetInt(Preset(), WindowOpt::e_GeomType, 0);
     SetSize(0.5, 0.6);
     Rebuild();
-    EXPECT_EQ(m_win->m_polys.m_pols.Length(), 0);
-    EXPECT_GT(m_win->m_curs.CurCount(), 0);
-    ASSERT_NE(m_win->DrillPolys(), nullptr);
-    EXPECT_NEAR(SolidCheck(*m_win->DrillPolys()).SignedVolume(), 0.5 * 0.6 * 1.2 * c_winWallDepth,
+    EXPECT_EQ(m_obj->m_polys.m_pols.Length(), 0);
+    EXPECT_GT(m_obj->m_curs.CurCount(), 0);
+    ASSERT_NE(m_obj->DrillPolys(), nullptr);
+    EXPECT_NEAR(SolidCheck(*m_obj->DrillPolys()).SignedVolume(), 0.5 * 0.6 * 1.2 * c_archWallDepth,
                 1e-9);
 }
 
@@ -345,16 +274,16 @@ TEST_F(WindowObjTest, CurvesAreTheFrameLinesOrTheOutlineWithOneLoopPerPane) {
     Rebuild();
     // Inner frame on: the outline plus one closed loop per pane, each 0.04 in from the bars
     // and 0.08 in from the outline.
-    ASSERT_EQ(m_win->m_curs.CurCount(), 1 + 6);
-    for (int i = 0; i < m_win->m_curs.CurCount(); ++i)
-        EXPECT_TRUE(m_win->m_curs.m_curs[i]->m_closed) << i;
+    ASSERT_EQ(m_obj->m_curs.CurCount(), 1 + 6);
+    for (int i = 0; i < m_obj->m_curs.CurCount(); ++i)
+        EXPECT_TRUE(m_obj->m_curs.m_curs[i]->m_closed) << i;
     // No frame at all: one curve per frame line (3 horizontal, 4 vertical lines).
     OptSetSetInt(Preset(), WindowOpt::e_InFrame, 0);
     Rebuild();
-    EXPECT_EQ(m_win->m_curs.CurCount(), 3 + 4);
+    EXPECT_EQ(m_obj->m_curs.CurCount(), 3 + 4);
     // The curves lie in the wall's front face.
-    for (int i = 0; i < m_win->m_curs.m_pnts.Length(); ++i)
-        EXPECT_NEAR(m_win->m_curs.m_pnts.m_pnts[i].m_pos.z, 0.0, 1e-12);
+    for (int i = 0; i < m_obj->m_curs.m_pnts.Length(); ++i)
+        EXPECT_NEAR(m_obj->m_curs.m_pnts.m_pnts[i].m_pos.z, 0.0, 1e-12);
 }
 
 TEST_F(WindowObjTest, MaterialsComeFromThePresetPassedAndSwitchingThemOffKeepsTheNames) {
@@ -367,8 +296,8 @@ TEST_F(WindowObjTest, MaterialsComeFromThePresetPassedAndSwitchingThemOffKeepsTh
     EXPECT_STREQ(m_sink.m_materials[1]->Name().Str(), "frame");
     EXPECT_TRUE(m_sink.m_materials[1]->m_color == WindowObj::c_frameColor);
     // Every solid carries one of the two.
-    for (int i = 0; i < m_win->m_polys.m_pols.Length(); ++i) {
-        int const m = m_win->m_polys.m_pols[i]->m_matI;
+    for (int i = 0; i < m_obj->m_polys.m_pols.Length(); ++i) {
+        int const m = m_obj->m_polys.m_pols[i]->m_matI;
         EXPECT_TRUE(m == 0 || m == 1) << m;
     }
     // Named materials.
@@ -388,8 +317,8 @@ TEST_F(WindowObjTest, MaterialsComeFromThePresetPassedAndSwitchingThemOffKeepsTh
     static_cast<CMaterial*>(other.TagM(WindowOpt::e_FrameMat).GetM())
         ->Copy(CMaterial("Oak", WV3(0.5, 0.3, 0.1)));
     WallDepthEdge none(m_wall->m_volumes, CSys<double>(), Data(), *Data().Size(), 1e-6);
-    m_win->ResetGeom();
-    m_win->AllocWindow(other, *Data().Size(), 0.0, none, 1e-6);
+    m_obj->ResetGeom();
+    m_obj->AllocWindow(other, *Data().Size(), 0.0, none, 1e-6);
     ASSERT_EQ(m_sink.m_materials.Length(), 2);
     EXPECT_STREQ(m_sink.m_materials[1]->Name().Str(), "Oak");
     EXPECT_STREQ(glass->Name().Str(), "Blue Glass");
@@ -405,36 +334,36 @@ TEST_F(WindowObjTest, TheLeftAndRightOuterFrameSolidsAreClosedAndWallAligned) {
     DrawRect(c_winW, c_winH);
     Rebuild();
     // Two bands 0.1 wide over the full height, from 0.02 in front of the wall to 0.02 behind.
-    SolidCheck const s(m_win->m_polys);
+    SolidCheck const s(m_obj->m_polys);
     EXPECT_TRUE(s.IsClosedOriented());
-    double const len = c_winWallDepth + 2 * 0.02;
+    double const len = c_archWallDepth + 2 * 0.02;
     EXPECT_NEAR(s.SignedVolume(), 2 * 0.1 * c_winH * len, 1e-9);
     double lo = 0;
     double hi = 0;
-    PrimZRange(m_win->m_polys, lo, hi);
+    PrimZRange(m_obj->m_polys, lo, hi);
     EXPECT_NEAR(hi, 0.02, 1e-9);
-    EXPECT_NEAR(lo, -(c_winWallDepth + 0.02), 1e-9);
+    EXPECT_NEAR(lo, -(c_archWallDepth + 0.02), 1e-9);
 }
 
 TEST_F(WindowObjTest, DrawShowsTheRectangleAndWriteSendsTheSolids) {
     DrawRect(c_winW, c_winH);
     Rebuild();
     ArcCircViewport vp;
-    m_win->Draw(vp, nullptr);
+    m_obj->Draw(vp, nullptr);
     EXPECT_EQ(vp.Count(ArcCircViewport::Line, static_cast<e_Col>(7)), 4);
     Polys back(m_sink);
-    PrimWriteBack(*m_win, m_sink, back);
+    PrimWriteBack(*m_obj, m_sink, back);
     SolidCheck const s(back);
-    EXPECT_EQ(static_cast<int>(s.faces.size()), m_win->m_polys.m_pols.Length());
+    EXPECT_EQ(static_cast<int>(s.faces.size()), m_obj->m_polys.m_pols.Length());
     EXPECT_TRUE(s.IsClosedOriented());
 }
 
 TEST_F(WindowObjTest, WithoutAParentNothingIsRebuilt) {
-    m_winNode->parent = nullptr;
+    m_node->parent = nullptr;
     DrawRect(c_winW, c_winH);
     Rebuild();
-    EXPECT_EQ(m_win->m_polys.m_pols.Length(), 0);
-    EXPECT_EQ(m_win->DrillPolys(), nullptr);
+    EXPECT_EQ(m_obj->m_polys.m_pols.Length(), 0);
+    EXPECT_EQ(m_obj->DrillPolys(), nullptr);
 }
 
 } // namespace
