@@ -1,5 +1,6 @@
 #include "objects/clone/ArrayClone.h"
 
+#include "cell/ParamCells.h"
 #include "cell/Tag.h"
 #include "cell/ValueCells.h"
 #include "options/Opt.h"

@@ -4,10 +4,13 @@
 
 #include "base/HashContainer.h"
 #include "cell/Cell.h"
+#include "host/LwElements.h"
 #include "host/LwEvent.h"
 #include "host/LwScene.h"
 #include "host/LwSysIO.h"
 #include "host/LwViewport.h"
+#include "library/Lib.h"
+#include "library/ProfileShape.h"
 #include "options/Opt.h"
 #include "options/OptFiles.h"
 #include "options/OptLeg.h"
@@ -16,14 +19,38 @@
 #include "tool/construct/CsArea.h"
 #include "tool/construct/CsCloned.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
 
+// The record a tool activation fills.
+st_HostEditTool g_module_tool_record{};
+
 // The local record a server of that class gets from the host; polygon types get none.
 void* ModuleLocal(ModuleHost& host, std::string const& cls) {
+    if (cls == VH_CLASS_TOOL) {
+        g_module_tool_record = {};
+        return &g_module_tool_record;
+    }
     return cls == VH_CLASS_COMMAND ? static_cast<void*>(host.command.Local()) : nullptr;
+}
+
+// Ends the instance a tool activation left in the record, as the host does when the user drops
+// the tool.
+void ModuleDropTool() {
+    st_HostEditTool& r = g_module_tool_record;
+    if (r.callbacks != nullptr && r.callbacks->done != nullptr && r.instance != nullptr)
+        r.callbacks->done(r.instance);
+    r = {};
+}
+
+// The first tool of the table whose work the module does not do yet; null when there is none.
+char const* ModuleUnavailableTool() {
+    for (ServerSpec const& c : c_server_specs)
+        if (!c.available && std::string(c.serverClass) == VH_CLASS_TOOL) return c.name;
+    return nullptr;
 }
 
 bool ModuleIsAdapter(std::string const& name) {
@@ -78,8 +105,15 @@ TEST(ModuleStartup, ShutdownReleasesAndAStartAgainMakesFreshObjects) {
     EXPECT_EQ(sys.m_obj, services);
     EXPECT_GT(Cell::s_cell_table.m_count, 0);
     // The second start works like the first: a server activates.
-    EXPECT_EQ(host.module.Activate("MENU_VEMRO2023_PointTool", nullptr, &SimGlobals::Access),
-              c_not_available);
+    st_HostEditTool record{};
+    EXPECT_EQ(host.module.Activate("MENU_VEMRO2023_PointTool", &record, &SimGlobals::Access),
+              VH_ACTIVATE_OK);
+    ASSERT_NE(record.instance, nullptr);
+    EXPECT_EQ(lw_scene.m_obj->m_snap.GetObj() != nullptr, true);
+    record.callbacks->done(record.instance);
+    if (char const* other = ModuleUnavailableTool()) {
+        EXPECT_EQ(host.module.Activate(other, nullptr, &SimGlobals::Access), c_not_available);
+    }
 }
 
 TEST(ModuleStartup, AStartOverARunningModuleKeepsTheServicesAndRemakesTheRest) {
@@ -109,6 +143,7 @@ TEST(ModuleActivation, EveryServerTakesItsOwnVersion) {
         ASSERT_NE(spec, nullptr);
         if (spec->available) {
             EXPECT_EQ(r, VH_ACTIVATE_OK);
+            ModuleDropTool();
         } else {
             EXPECT_EQ(r, c_not_available);
             EXPECT_EQ(host.MessagesWith(s.userName + " is not available yet."), 1);
@@ -166,4 +201,33 @@ TEST(ModuleActivation, AdapterToolLoadsTheOptionsBeforeRefusingAVersion) {
         VH_ACTIVATE_WRONG_VERSION);
     EXPECT_EQ(lwGlobalFunc, &SimGlobals::Access);
     EXPECT_EQ(g_opt.m_obj->TagAs<SnapOpt>(Opt::e_SnapData)->IntAt(SnapOpt::e_SnapPix), saved);
+}
+
+TEST(ModuleStartup, LibraryTreeFilesReadIntoHostMeshModels) {
+    SysTempFolder root;
+    std::filesystem::create_directories(root.Path() + "/ShapeLib1D/posts");
+    SysWriteFile(root.Path() + "/ShapeLib1D/posts/p.s1d",
+                 "shape library 1D version 2\n0\n1 1 0\n-1\n1\n2\n0 0 0 1\n3 0 0 1\n");
+    Path<char> folder, file;
+    folder.SetString("posts");
+    file.SetString("p.s1d");
+    {
+        ModuleHost host;
+        LibFile item(0, "p.s1d");
+        OldLibFile* shape = item.ShapeDeferMP(root.Path().c_str(), folder, file);
+        ASSERT_NE(shape, nullptr);
+        EXPECT_TRUE(shape->IsPresetValid());
+        auto* sink = dynamic_cast<LwElements*>(item.fileElements.m_obj);
+        ASSERT_NE(sink, nullptr) << "the file's sink is a host mesh model";
+        EXPECT_EQ(&static_cast<Shape1D*>(shape)->m_elems, sink);
+        BBox<double> box;
+        static_cast<Shape1D*>(shape)->m_curs.CalcBox(box);
+        EXPECT_NEAR(box.max.x - box.min.x, 3.0, 1e-12);
+        EXPECT_EQ(item.ShapeDeferMP(root.Path().c_str(), folder, file), shape) << "loaded once";
+    }
+    // Without the module the tree falls back to a sink of its own.
+    LibFile loose(0, "p.s1d");
+    ASSERT_NE(loose.ShapeDeferMP(root.Path().c_str(), folder, file), nullptr);
+    EXPECT_EQ(dynamic_cast<LwElements*>(loose.fileElements.m_obj), nullptr);
+    EXPECT_NE(loose.fileElements.m_obj, nullptr);
 }
