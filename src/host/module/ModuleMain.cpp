@@ -22,6 +22,7 @@
 #include "objects/railing/RailingOpt.h"
 #include "objects/roof/RoofObjs.h"
 #include "objects/roof/RoofOpt.h"
+#include "objects/stair/Stair.h"
 #include "options/Opt.h"
 #include "options/OptFiles.h"
 #include "options/OptLeg.h"
@@ -79,6 +80,7 @@ void RegisterModuleCells() {
     RegisterRailingOptCells();
     RegisterRoofOptCells();
     RegisterRoofObjCells();
+    RegisterStairCells();
     RegisterPrimCells();
     RegisterPrimObjCells();
     RegisterCloneOptCells();
