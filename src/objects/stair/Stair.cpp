@@ -9,6 +9,7 @@
 #include "geom/segment/LineSegment.h"
 #include "geom/segment/NurbsSegment.h"
 #include "objects/UVOpt.h"
+#include "objects/stair/StairObj.h"
 #include "objects/stair/StairSeg.h"
 #include "objects/stair/StepsOpt.h"
 
@@ -395,4 +396,5 @@ bool Stair::AddPlatformSteps(BaseSegment<double> const* left, BaseSegment<double
 
 void RegisterStairCells() {
     RegisterStairOptCells();
+    RegisterStairObjCells();
 }

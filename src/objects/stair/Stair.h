@@ -149,5 +149,5 @@ private:
     void SetFrame(CSys<double> const* frame);
 };
 
-// Registers the stair option cells.
+// Registers the stair option sets, enumerations and objects.
 void RegisterStairCells();
