@@ -471,8 +471,11 @@ TEST_F(StairSolids, RefusedInputsBuildNothing) {
         tiny.Set(StepsOpt::e_StepDepth, 1e-8);
         Stair s(tiny.mem, *tiny.steps);
         s.AllocRectangle(1, 0, 100.0, 1.0, 1.0, nullptr);
+        tiny.SetHeight(7.0);
         s.BuildStair(false, *tiny.height, e_CwAcw(1), tiny.rail, 1e-9);
         EXPECT_EQ(LiveSteps(s), 0);
+        // A stair without steps leaves the height the user set.
+        EXPECT_EQ(tiny.Height(), 7.0);
     }
 }
 
