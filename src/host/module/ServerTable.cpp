@@ -8,6 +8,7 @@
 #include "host/ShapePolygonType.h"
 #include "host/WebCmds.h"
 #include "servers/draw/BoxServer.h"
+#include "servers/draw/CylinderServer.h"
 #include "servers/draw/LineServer.h"
 #include "servers/draw/PointServer.h"
 
@@ -55,7 +56,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL("PolygonTool", "Polygon", "Primitives", nullptr),
     VEMRO_TOOL_BY("BoxTool", "Box", "Primitives", nullptr, &Activate_w_BoxTool),
     VEMRO_TOOL("ArcSectionTool", "Arc Section", "Primitives", nullptr),
-    VEMRO_TOOL("CylinderTool", "Cylinder", "Primitives", nullptr),
+    VEMRO_TOOL_BY("CylinderTool", "Cylinder", "Primitives", nullptr, &Activate_w_CylinderTool),
     VEMRO_TOOL("SphereTool", "Sphere", "Primitives", nullptr),
     VEMRO_TOOL("PipeTool", "Pipe", "Primitives", nullptr),
 

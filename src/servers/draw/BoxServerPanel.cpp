@@ -83,33 +83,9 @@ void* const c_box_hints[] = {ServerHintWord(VH_XPHINT_CHOICE_STYLE),
                              nullptr,
                              nullptr};
 
-// The primitive UV record's fields in the legacy block; the panel shows copies of them.
-constexpr std::size_t c_box_panel_uv[4] = {656, 660, 680, 688};
-int s_box_uv_flags[2] = {0, 0};
-double s_box_uv_sizes[2] = {1.0, 1.0};
-
 int BoxPanelInt(int set, int tag) {
     int const* v = ServerTagInt(ServerOptSetTag(set, tag));
     return v != nullptr ? *v : 0;
-}
-
-bool BoxPolygons() {
-    int const* v = ServerTagInt(ServerOptTag(Opt::e_PolygonsNurbs));
-    return v == nullptr || *v == 0;
-}
-
-// The UV control's value: 0, 1 the flags; 2, 3 the sizes. Null where the control does not apply.
-void* BoxPanelUV(int k) {
-    OptLeg* leg = options.m_obj;
-    if (leg == nullptr || !BoxPolygons()) return nullptr;
-    s_box_uv_flags[0] = leg->Int32(c_box_panel_uv[0]);
-    s_box_uv_flags[1] = leg->Int32(c_box_panel_uv[1]);
-    if (k == 0) return &s_box_uv_flags[0];
-    if (s_box_uv_flags[0] == 0) return nullptr;
-    if (k == 1) return &s_box_uv_flags[1];
-    if (s_box_uv_flags[1] == 0) return nullptr;
-    s_box_uv_sizes[k - 2] = leg->Double(c_box_panel_uv[k]);
-    return &s_box_uv_sizes[k - 2];
 }
 
 void BoxStoreInt(Tag* tag, int value) {
@@ -117,6 +93,50 @@ void BoxStoreInt(Tag* tag, int value) {
 }
 
 } // namespace
+
+namespace {
+
+// The primitive UV record's fields in the legacy block; the panels show copies of them.
+constexpr std::size_t c_prim_panel_uv[4] = {656, 660, 680, 688};
+int s_prim_uv_flags[2] = {0, 0};
+double s_prim_uv_sizes[2] = {1.0, 1.0};
+
+bool PrimPanelPolygons() {
+    int const* v = ServerTagInt(ServerOptTag(Opt::e_PolygonsNurbs));
+    return v == nullptr || *v == 0;
+}
+
+} // namespace
+
+void* ServerPrimGetUV(unsigned long id) {
+    OptLeg* leg = options.m_obj;
+    if (id < e_CtlMakeUV || id > e_CtlVSize) return nullptr;
+    int const k = int(id - e_CtlMakeUV);
+    if (leg == nullptr || !PrimPanelPolygons()) return nullptr;
+    s_prim_uv_flags[0] = leg->Int32(c_prim_panel_uv[0]);
+    s_prim_uv_flags[1] = leg->Int32(c_prim_panel_uv[1]);
+    if (k == 0) return &s_prim_uv_flags[0];
+    if (s_prim_uv_flags[0] == 0) return nullptr;
+    if (k == 1) return &s_prim_uv_flags[1];
+    if (s_prim_uv_flags[1] == 0) return nullptr;
+    s_prim_uv_sizes[k - 2] = leg->Double(c_prim_panel_uv[k]);
+    return &s_prim_uv_sizes[k - 2];
+}
+
+bool ServerPrimSetUV(unsigned long id, void const* value) {
+    if (id < e_CtlMakeUV || id > e_CtlVSize) return false;
+    OptLeg* leg = options.m_obj;
+    if (leg == nullptr || value == nullptr) return true;
+    if (id == e_CtlMakeUV || id == e_CtlRealWorld) {
+        int const in = *static_cast<int const*>(value);
+        leg->SetInt32(c_prim_panel_uv[id - e_CtlMakeUV], in != 0 ? 1 : 0);
+        return true;
+    }
+    double const dv = *static_cast<double const*>(value);
+    // A negative size is stored as 0.
+    if (std::isfinite(dv)) leg->SetDouble(c_prim_panel_uv[id - e_CtlMakeUV], std::max(dv, 0.0));
+    return true;
+}
 
 void* PanelBox(void* inst) {
     static std::vector<st_XPanelData> const cdata = ServerPanelData(c_box_ctl);
@@ -132,8 +152,9 @@ void* GetBox(void* inst, unsigned long id) {
     case e_CtlSketchColor:
         return ServerGetCommon(id);
     case e_CtlBoolMode:
-        return BoxPolygons() ? ServerTagInt(ServerOptSetTag(Opt::e_BoolOpt, BoolObjOpt::e_BoolMode))
-                             : nullptr;
+        return PrimPanelPolygons()
+                   ? ServerTagInt(ServerOptSetTag(Opt::e_BoolOpt, BoolObjOpt::e_BoolMode))
+                   : nullptr;
     case e_CtlReduce:
         if (BoxPanelInt(Opt::e_BoolOpt, BoolObjOpt::e_BoolMode) == 0) return nullptr;
         return ServerTagInt(ServerOptSetTag(Opt::e_BoolOpt, BoolObjOpt::e_Reduce));
@@ -159,7 +180,7 @@ void* GetBox(void* inst, unsigned long id) {
     case e_CtlRealWorld:
     case e_CtlUSize:
     case e_CtlVSize:
-        return BoxPanelUV(int(id - e_CtlMakeUV));
+        return ServerPrimGetUV(id);
     case e_BoxCtlShowDim:
         return ServerTagInt(ServerOptSetTag(Opt::e_Box, BoxObjOpt::e_ShowDim));
     default:
@@ -176,7 +197,6 @@ int SetBox(void* inst, unsigned long id, void* value) {
     auto const dbl = [value] {
         return value != nullptr ? *static_cast<double const*>(value) : 0.0;
     };
-    OptLeg* leg = options.m_obj;
     switch (id) {
     case e_CtlSketchColor:
         ServerSetCommon(id, value);
@@ -229,16 +249,10 @@ int SetBox(void* inst, unsigned long id, void* value) {
     }
     case e_CtlMakeUV:
     case e_CtlRealWorld:
-        if (leg != nullptr) leg->SetInt32(c_box_panel_uv[id - e_CtlMakeUV], in != 0 ? 1 : 0);
-        break;
     case e_CtlUSize:
-    case e_CtlVSize: {
-        double const dv = dbl();
-        // A negative size is stored as 0.
-        if (leg != nullptr && std::isfinite(dv))
-            leg->SetDouble(c_box_panel_uv[id - e_CtlMakeUV], std::max(dv, 0.0));
+    case e_CtlVSize:
+        ServerPrimSetUV(id, value);
         break;
-    }
     case e_BoxCtlShowDim:
         BoxStoreInt(ServerOptSetTag(Opt::e_Box, BoxObjOpt::e_ShowDim), in != 0 ? 1 : 0);
         break;

@@ -4,6 +4,7 @@
 // box; and its panel values.
 
 #include "ServerHostKit.h"
+#include "SolidCheck.h"
 
 #include "objects/BoolObj.h"
 #include "objects/prim/PrimOpt.h"
@@ -12,8 +13,6 @@
 #include "options/OptLeg.h"
 #include "options/PrimOpt.h"
 #include "servers/draw/BoxServer.h"
-
-#include <map>
 
 namespace {
 
@@ -31,33 +30,6 @@ void BoxOptions(int depthType, double depth, int prim, int geometry, int boolMod
     if (int* v = ServerTagInt(ServerOptSetTag(Opt::e_BoolOpt, BoolObjOpt::e_BoolMode)))
         *v = boolMode;
     ASSERT_TRUE(SaveOptions(options, g_opt));
-}
-
-// The signed volume the faces enclose (each face fanned into triangles).
-double BoxVolume(std::vector<SrvPolygon> const& faces) {
-    double v = 0;
-    for (SrvPolygon const& f : faces)
-        for (std::size_t i = 1; i + 1 < f.corners.size(); ++i) {
-            SrvVec const& a = f.corners[0];
-            SrvVec const& b = f.corners[i];
-            SrvVec const& c = f.corners[i + 1];
-            v += a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
-                 a[2] * (b[0] * c[1] - b[1] * c[0]);
-        }
-    return v / 6;
-}
-
-// Whether every edge is used once in each direction: the faces close a volume consistently.
-bool BoxClosed(std::vector<SrvPolygon> const& faces) {
-    std::map<std::pair<SrvVec, SrvVec>, int> edges;
-    for (SrvPolygon const& f : faces)
-        for (std::size_t i = 0; i < f.corners.size(); ++i)
-            ++edges[{f.corners[i], f.corners[(i + 1) % f.corners.size()]}];
-    for (auto const& [e, n] : edges) {
-        auto const back = edges.find({e.second, e.first});
-        if (n != 1 || back == edges.end() || back->second != 1) return false;
-    }
-    return !edges.empty();
 }
 
 // The rectangle dragged in every test: corners (-1, 0, 0.5) and (1, 0, 1.5), 2 by 1.
@@ -80,9 +52,9 @@ TEST(BoxServer, ARectangleDraggedInEachViewBecomesAClosedBoxOfItsVolume) {
                           " steps 4\naccept\n"));
         std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
         ASSERT_EQ(faces.size(), 6u);
-        EXPECT_TRUE(BoxClosed(faces));
+        EXPECT_TRUE(SrvClosed(faces));
         // Faces turned outwards: a positive volume.
-        EXPECT_NEAR(BoxVolume(faces), 2 * 1 * 0.5, 1e-9);
+        EXPECT_NEAR(SrvVolume(faces), 2 * 1 * 0.5, 1e-9);
         // The base is the dragged rectangle; the box stands on it by the depth.
         double lo[3] = {1e9, 1e9, 1e9}, hi[3] = {-1e9, -1e9, -1e9};
         for (SrvVec const& p : h.Points())
@@ -108,8 +80,8 @@ TEST(BoxServer, PyramidFlatRectangleAndNurbs) {
                           BoxAt(c_to) + "\naccept\n"));
         std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
         ASSERT_EQ(faces.size(), 5u);
-        EXPECT_TRUE(BoxClosed(faces));
-        EXPECT_NEAR(std::fabs(BoxVolume(faces)), 2 * 1 * 0.6 / 3, 1e-9);
+        EXPECT_TRUE(SrvClosed(faces));
+        EXPECT_NEAR(std::fabs(SrvVolume(faces)), 2 * 1 * 0.6 / 3, 1e-9);
     }
     {
         ServerHost h;
@@ -143,7 +115,7 @@ TEST(BoxServer, RebuildsReplaceTheBoxAndCancelAndASecondEditWork) {
                       "\naccept\n"));
     std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
     ASSERT_EQ(faces.size(), 12u);
-    EXPECT_NEAR(std::fabs(BoxVolume(faces)), 1.0 + 0.5, 1e-9);
+    EXPECT_NEAR(std::fabs(SrvVolume(faces)), 1.0 + 0.5, 1e-9);
 }
 
 TEST(BoxServer, SubtractingFromASelectedBoxLeavesTheDifference) {
@@ -164,16 +136,16 @@ TEST(BoxServer, SubtractingFromASelectedBoxLeavesTheDifference) {
               {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {3, 7, 6, 2}, {0, 4, 7, 3}, {1, 2, 6, 5}});
     h.SelectAll();
     std::vector<SrvPolygon> faces = h.Polygons(VH_TYPE_FACE);
-    ASSERT_TRUE(BoxClosed(faces));
-    ASSERT_NEAR(BoxVolume(faces), 1.0, 1e-12);
+    ASSERT_TRUE(SrvClosed(faces));
+    ASSERT_NEAR(SrvVolume(faces), 1.0, 1e-12);
     // The new box, x 0 .. 2, z 0 .. 2, one unit deep from the ground plane, takes the part
     // x 0 .. 1 on its side of the ground plane away: 0.25.
     ASSERT_TRUE(h.Run("activate BoxTool\ndrag top " + BoxAt({0, 0, 0}) + " to " + BoxAt({2, 0, 2}) +
                       "\naccept\n"));
     faces = h.Polygons(VH_TYPE_FACE);
     ASSERT_FALSE(faces.empty());
-    EXPECT_TRUE(BoxClosed(faces));
-    EXPECT_NEAR(BoxVolume(faces), 0.75, 1e-6);
+    EXPECT_TRUE(SrvClosed(faces));
+    EXPECT_NEAR(SrvVolume(faces), 0.75, 1e-6);
 }
 
 TEST(BoxServer, AnEmptyLayerTurnsTheBooleanOffAndPanelValuesWrap) {

@@ -1,0 +1,136 @@
+#include "servers/draw/CylinderServer.h"
+
+#include "cell/Tag.h"
+#include "host/LegacyPlatfLw.h"
+#include "host/LwElements.h"
+#include "host/LwEvent.h"
+#include "host/LwScene.h"
+#include "host/LwViewport.h"
+#include "mesh/polys/st_UV_OPTIONS.h"
+#include "objects/BoolObj.h"
+#include "objects/GObj.h"
+#include "objects/prim/PrimOpt.h"
+#include "objects/prim/_PrimObj.h"
+#include "options/Opt.h"
+#include "options/OptLeg.h"
+#include "options/PrimOpt.h"
+#include "scene/Ucs.h"
+#include "servers/draw/BoxServer.h"
+#include "snap/CSnap.h"
+#include "tool/construct/CircTool.h"
+
+namespace {
+
+st_HostToolCallbacks s_cyl_callbacks = {
+    &DoneCylinder,   &DrawCylinder,  &HelpCylinder,   &DirtyCylinder, &CountCylinder,
+    &HandleCylinder, nullptr,        &AdjustCylinder, &DownCylinder,  nullptr,
+    nullptr,         &EventCylinder, &PanelCylinder};
+
+st_CylinderData& CylData(void* inst) {
+    return *static_cast<st_CylinderData*>(inst);
+}
+
+int CylOptInt(int set, int tag) {
+    int const* v = ServerTagInt(ServerOptSetTag(set, tag));
+    return v != nullptr ? *v : 0;
+}
+
+double CylOptDouble(int set, int tag) {
+    double const* v = ServerTagDouble(ServerOptSetTag(set, tag));
+    return v != nullptr ? *v : 0.0;
+}
+
+} // namespace
+
+int Activate_w_CylinderTool(int version, HostGlobalFunc* global, void* local,
+                            void* /*serverData*/) {
+    int result = VH_ACTIVATE_OK;
+    if (!ServerToolBegin(version, global, local, result)) return result;
+    auto* d = new st_CylinderData{};
+    ServerToolInstall(local, d, &s_cyl_callbacks, &TestCylinder, &BuildCylinder, &EndCylinder);
+    d->primary = new LwElements();
+    d->snapMesh = new LwElements();
+    d->work = new GObj(*d->primary);
+    d->snap = new CSnap(*d->snapMesh, options.m_obj->Snap(), lw_scene.m_obj);
+    ServerSetSceneSnap(d->snap);
+    CircTool* t = d->tool = new CircTool();
+    if (Tag* mode = ServerOptSetTag(Opt::e_Cyl, CylObjOpt::e_Mode)) t->IniMode(*mode, false);
+    Tag& depthType = static_cast<Tag&>(t->TagM(CsTool::e_DepthType));
+    Tag& depth = static_cast<Tag&>(t->TagM(CsTool::e_Depth));
+    if (Tag* o = ServerOptSetTag(Opt::e_Prim, PrimOpt::e_DepthType)) depthType.ConnectOptRecur(*o);
+    if (Tag* o = ServerOptSetTag(Opt::e_Prim, PrimOpt::e_Depth)) depth.ConnectOptRecur(*o);
+    if (Tag* fix = ServerOptTag(Opt::e_Fix)) t->IniFix(*fix);
+    if (Tag* mode = ServerOptSetTag(Opt::e_BoolOpt, BoolObjOpt::e_BoolMode))
+        d->autobool._Initialize(*t, *mode, SSlave<Cell>(static_cast<Cell&>(depth)));
+    t->FocusOptTags();
+    d->codes.test = VH_TEST_REBUILD;
+    return VH_ACTIVATE_OK;
+}
+
+void DoneCylinder(void* inst) {
+    st_CylinderData* d = static_cast<st_CylinderData*>(inst);
+    if (d == nullptr) return;
+    delete d->tool;
+    delete d->snap;
+    delete d->work;
+    delete d->snapMesh;
+    delete d->primary;
+    delete d;
+}
+
+void DrawCylinder(void* inst, st_LWWireDrawAccess* access) {
+    st_CylinderData& d = CylData(inst);
+    LwViewport vp;
+    ServerDrawBegin(vp, access, d.snap);
+    d.tool->Draw(vp, true, false, true);
+    d.tool->DrawHelpers(vp, CylOptInt(Opt::e_Cyl, CylObjOpt::e_ShowDim) != 0);
+    d.codes.dirty = 0;
+}
+
+char const* BuildCylinder(void* inst, st_MeshEditOp* op) {
+    st_CylinderData& d = CylData(inst);
+    if (ServerBuildBegin(*d.primary, *d.snapMesh, op))
+        ServerReadCurveOrder(*d.primary, *d.snapMesh, *d.snap, *d.work, false, op);
+    int const* form = ServerTagInt(ServerOptTag(Opt::e_PolygonsNurbs));
+    bool const polygons = form == nullptr || *form == 0;
+    d.autobool.RefreshButtons(*d.work, polygons);
+
+    CircTool& t = *d.tool;
+    CSys<double> cs;
+    if (op == nullptr || op->editState == nullptr || !t.IsPhased() || !t.CalcToolRCSys(cs))
+        return ServerBuildEnd(d.codes);
+
+    LwEvent* ev = ServerEvent();
+    double const tol = ev != nullptr ? ev->ViewThresh() : 1e-10;
+    double const depth = t.DepthType() == 1 ? t.Depth() : 0.0;
+    Opt const* opt = g_opt.m_obj;
+    int const sketch = opt != nullptr ? int(opt->Number(Opt::e_SketchColor)) : -1;
+    st_UV_OPTIONS uv;
+    ServerPrimUVOptions(uv);
+    double const radii[1] = {t.RadiusB()};
+
+    d.primary->BuildBegin(*lw_wrap.m_obj);
+    _PrimObj cyl(*d.primary);
+    cyl.AllocCylinder(polygons ? 0 : 1, CylOptInt(Opt::e_Cyl, CylObjOpt::e_Prim), t.Mode(),
+                      t.RadiusA(), radii, depth, CylOptDouble(Opt::e_Cyl, CylObjOpt::e_Offset),
+                      CylOptInt(Opt::e_Cyl, CylObjOpt::e_Sides), sketch, get_active_UVmap_name(),
+                      uv);
+    // The builder's faces point outward in its own frame; the tool frame is left-handed, so its
+    // third axis is turned to keep them outward, and the cylinder then rises towards the depth.
+    if (t.CalcToolRCSys(cs)) {
+        cs.k = -cs.k;
+        cyl.m_polys.TransfAuto(cs);
+    }
+    bool const flat = !(t.DepthType() == 1 && t.Depth() != 0.0);
+    Ucs const* w = t.WorkUcsC();
+    CSys<double> const plane = w != nullptr ? w->m_cs : cs;
+    cyl.WriteLegacy(e_RTBOOL(d.autobool.Mode()), flat, 1.0,
+                    CylOptInt(Opt::e_BoolOpt, BoolObjOpt::e_Reduce), d.work, plane, false, tol,
+                    &uv);
+    return ServerBuildEnd(d.codes);
+}
+
+void EndCylinder(void* inst, int /*keep*/) {
+    st_CylinderData& d = CylData(inst);
+    ServerEndCurveOrder(d.work, d.snap, d.snapMesh, d.primary, d.tool, d.codes);
+}
