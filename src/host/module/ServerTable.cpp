@@ -11,6 +11,7 @@
 #include "servers/draw/CylinderServer.h"
 #include "servers/draw/LineServer.h"
 #include "servers/draw/PointServer.h"
+#include "servers/draw/SphereServer.h"
 
 #include <cstring>
 #include <utility>
@@ -57,7 +58,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("BoxTool", "Box", "Primitives", nullptr, &Activate_w_BoxTool),
     VEMRO_TOOL("ArcSectionTool", "Arc Section", "Primitives", nullptr),
     VEMRO_TOOL_BY("CylinderTool", "Cylinder", "Primitives", nullptr, &Activate_w_CylinderTool),
-    VEMRO_TOOL("SphereTool", "Sphere", "Primitives", nullptr),
+    VEMRO_TOOL_BY("SphereTool", "Sphere", "Primitives", nullptr, &Activate_w_SphereTool),
     VEMRO_TOOL("PipeTool", "Pipe", "Primitives", nullptr),
 
     VEMRO_TOOL("RectangleUVTool", "Rectangle UV", "UVMap", c_pol),

@@ -1,0 +1,119 @@
+#include "servers/draw/SphereServer.h"
+
+#include "cell/Tag.h"
+#include "host/LegacyPlatfLw.h"
+#include "host/LwElements.h"
+#include "host/LwEvent.h"
+#include "host/LwScene.h"
+#include "host/LwViewport.h"
+#include "mesh/polys/st_UV_OPTIONS.h"
+#include "objects/BoolObj.h"
+#include "objects/GObj.h"
+#include "objects/prim/PrimOpt.h"
+#include "objects/prim/_PrimObj.h"
+#include "options/Opt.h"
+#include "options/OptLeg.h"
+#include "options/PrimOpt.h"
+#include "scene/Ucs.h"
+#include "servers/draw/BoxServer.h"
+#include "snap/CSnap.h"
+#include "tool/construct/CircTool.h"
+
+namespace {
+
+st_HostToolCallbacks s_sph_callbacks = {
+    &DoneSphere,   &DrawSphere, &HelpSphere, &DirtySphere, &CountSphere, &HandleSphere, nullptr,
+    &AdjustSphere, &DownSphere, nullptr,     nullptr,      &EventSphere, &PanelSphere};
+
+st_SphereData& SphData(void* inst) {
+    return *static_cast<st_SphereData*>(inst);
+}
+
+int SphOptInt(int set, int tag) {
+    int const* v = ServerTagInt(ServerOptSetTag(set, tag));
+    return v != nullptr ? *v : 0;
+}
+
+} // namespace
+
+int Activate_w_SphereTool(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
+    int result = VH_ACTIVATE_OK;
+    if (!ServerToolBegin(version, global, local, result)) return result;
+    auto* d = new st_SphereData{};
+    ServerToolInstall(local, d, &s_sph_callbacks, &TestSphere, &BuildSphere, &EndSphere);
+    d->primary = new LwElements();
+    d->snapMesh = new LwElements();
+    d->work = new GObj(*d->primary);
+    d->snap = new CSnap(*d->snapMesh, options.m_obj->Snap(), lw_scene.m_obj);
+    ServerSetSceneSnap(d->snap);
+    CircTool* t = d->tool = new CircTool();
+    if (Tag* mode = ServerOptSetTag(Opt::e_Sph, SphObjOpt::e_Mode)) t->IniMode(*mode, false);
+    if (Tag* fix = ServerOptTag(Opt::e_Fix)) t->IniFix(*fix);
+    // No flatness tag: a sphere is never flat, so the buttons offer "ADD" rather than "SLC".
+    if (Tag* mode = ServerOptSetTag(Opt::e_BoolOpt, BoolObjOpt::e_BoolMode))
+        d->autobool._Initialize(*t, *mode, SSlave<Cell>());
+    t->FocusOptTags();
+    d->codes.test = VH_TEST_REBUILD;
+    return VH_ACTIVATE_OK;
+}
+
+void DoneSphere(void* inst) {
+    st_SphereData* d = static_cast<st_SphereData*>(inst);
+    if (d == nullptr) return;
+    delete d->tool;
+    delete d->snap;
+    delete d->work;
+    delete d->snapMesh;
+    delete d->primary;
+    delete d;
+}
+
+void DrawSphere(void* inst, st_LWWireDrawAccess* access) {
+    st_SphereData& d = SphData(inst);
+    LwViewport vp;
+    ServerDrawBegin(vp, access, d.snap);
+    d.tool->Draw(vp, true, false, true);
+    d.tool->DrawHelpers(vp, SphOptInt(Opt::e_Sph, SphObjOpt::e_ShowRad) != 0);
+    d.codes.dirty = 0;
+}
+
+char const* BuildSphere(void* inst, st_MeshEditOp* op) {
+    st_SphereData& d = SphData(inst);
+    if (ServerBuildBegin(*d.primary, *d.snapMesh, op))
+        ServerReadCurveOrder(*d.primary, *d.snapMesh, *d.snap, *d.work, false, op);
+    int const* form = ServerTagInt(ServerOptTag(Opt::e_PolygonsNurbs));
+    bool const polygons = form == nullptr || *form == 0;
+    d.autobool.RefreshButtons(*d.work, polygons);
+
+    CircTool& t = *d.tool;
+    CSys<double> cs;
+    if (op == nullptr || op->editState == nullptr || !t.IsPhased() || !t.CalcToolRCSys(cs))
+        return ServerBuildEnd(d.codes);
+
+    LwEvent* ev = ServerEvent();
+    double const tol = ev != nullptr ? ev->ViewThresh() : 1e-10;
+    Opt const* opt = g_opt.m_obj;
+    int const sketch = opt != nullptr ? int(opt->Number(Opt::e_SketchColor)) : -1;
+    st_UV_OPTIONS uv;
+    ServerPrimUVOptions(uv);
+
+    d.primary->BuildBegin(*lw_wrap.m_obj);
+    t.Refresh();
+    double const radii[1] = {t.RadiusB()};
+    _PrimObj sph(*d.primary);
+    sph.AllocSphere(polygons ? 0 : 1, SphOptInt(Opt::e_Sph, SphObjOpt::e_Mode), t.RadiusA(), radii,
+                    t.Depth(), SphOptInt(Opt::e_Sph, SphObjOpt::e_Sides), sketch,
+                    get_active_UVmap_name(), uv);
+    // The builder's faces point inward in its own frame; taken into the left-handed tool frame
+    // they turn outward.
+    sph.m_polys.TransfRightCStoPlatfCS(cs);
+    Ucs const* w = t.WorkUcsC();
+    CSys<double> const plane = w != nullptr ? w->m_cs : cs;
+    sph.Draw(true, e_RTBOOL(d.autobool.Mode()), 1.0, 0, d.work, plane, false, tol, nullptr);
+    return ServerBuildEnd(d.codes);
+}
+
+void EndSphere(void* inst, int /*keep*/) {
+    st_SphereData& d = SphData(inst);
+    ServerEndCurveOrder(d.work, d.snap, d.snapMesh, d.primary, d.tool, d.codes);
+}
