@@ -55,7 +55,8 @@ void GObj::AddPoint(Vec3<double> const& pos, Container<GeomPick<double>> const& 
         SegCutLeg<double> cut(pos, t);
         copy.m_cut.m_obj->AddFootCutThresh(cut, seg, tol);
         Curs pieces;
-        scratch.DivideCutCurs(pieces, true, f_CutCurJoin, tol);
+        // Every cut starts a new curve: the point splits the curve into its pieces.
+        scratch.DivideCutCurs(pieces, true, f_CutCurSplit, tol);
         if (m_curs.m_curs[c]->m_srcElem >= 0) m_elems->Remove(m_curs.m_curs[c]->m_srcElem);
         m_elems->WriteCurs(pieces.m_curs, pieces.m_pnts, nullptr);
     }

@@ -134,9 +134,14 @@ TEST(GObjAddPoint, LonePointAndCurveInsertion) {
     o.AddPoint(Vec3<double>(2, 0, 0), picks, 1e-9);
     mem.BuildEnd();
     EXPECT_FALSE(mem.pols[line].alive);
-    ASSERT_EQ(mem.writtenCurvePts.size(), 1u);
-    EXPECT_EQ(mem.writtenCurvePts[0].size(), 3u) << "the line now runs through the new point";
+    // The line is split at the new point into two lines that meet there.
+    ASSERT_EQ(mem.writtenCurvePts.size(), 2u);
+    ASSERT_EQ(mem.writtenCurvePts[0].size(), 2u);
+    ASSERT_EQ(mem.writtenCurvePts[1].size(), 2u);
+    PointsExpectNear(mem.writtenCurvePts[0][0], Vec3<double>(0, 0, 0));
     PointsExpectNear(mem.writtenCurvePts[0][1], Vec3<double>(2, 0, 0));
+    PointsExpectNear(mem.writtenCurvePts[1][0], Vec3<double>(2, 0, 0));
+    PointsExpectNear(mem.writtenCurvePts[1][1], Vec3<double>(4, 0, 0));
 }
 
 } // namespace

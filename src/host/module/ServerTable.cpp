@@ -7,6 +7,7 @@
 #include "host/NurbSurfaceType.h"
 #include "host/ShapePolygonType.h"
 #include "host/WebCmds.h"
+#include "servers/draw/PointServer.h"
 
 #include <cstring>
 #include <utility>
@@ -19,6 +20,10 @@
 #define VEMRO_TOOL(tail, user, group, enable)                                                      \
     VEMRO_SERVER(VH_CLASS_TOOL, tail, user, "VEMRO2020_" group, nullptr, enable, nullptr,          \
                  e_VersionFirst, false)
+// A tool that does its work through the given activation.
+#define VEMRO_TOOL_BY(tail, user, group, enable, activate)                                         \
+    VEMRO_SERVER(VH_CLASS_TOOL, tail, user, "VEMRO2020_" group, nullptr, enable, activate,         \
+                 e_VersionFirst, true)
 // A tool built on the tool adapter.
 #define VEMRO_ADAPTER(tail, user, group, enable)                                                   \
     VEMRO_SERVER(VH_CLASS_TOOL, tail, user, "VEMRO2020_" group, nullptr, enable, nullptr,          \
@@ -40,7 +45,7 @@ constexpr char const* c_pol = "pol";
 
 // clang-format off
 constexpr ServerSpec c_server_specs[c_server_count] = {
-    VEMRO_TOOL("PointTool", "Point", "Primitives", nullptr),
+    VEMRO_TOOL_BY("PointTool", "Point", "Primitives", nullptr, &Activate_w_Point),
     VEMRO_TOOL("LineTool", "Line", "Primitives", nullptr),
     VEMRO_TOOL("RectangleTool", "Rectangle", "Primitives", nullptr),
     VEMRO_TOOL("ArcTool", "Arc", "Primitives", nullptr),
@@ -223,6 +228,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
 #undef VEMRO_COMMAND_BY
 #undef VEMRO_COMMAND
 #undef VEMRO_ADAPTER
+#undef VEMRO_TOOL_BY
 #undef VEMRO_TOOL
 #undef VEMRO_SERVER
 

@@ -9,10 +9,13 @@
 #include "../../snap/SnapCoreKit.h"
 #include "MemElements.h"
 
+#include "geom/elem/PolPick.h"
 #include "host/LwEvent.h"
 #include "host/LwScene.h"
 #include "host/LwViewport.h"
+#include "mesh/polys/WrapPick.h"
 #include "options/Opt.h"
+#include "options/SnapOpt.h"
 #include "scene/Ucs.h"
 #include "snap/CSnap.h"
 #include "snap/SnapRes.h"
@@ -21,6 +24,7 @@
 #include "tool/construct/ArrayTool.h"
 #include "tool/construct/CircTool.h"
 #include "tool/construct/NetTool.h"
+#include "tool/construct/QuadTool.h"
 #include "tool/construct/RectTool.h"
 #include "tool/construct/VectorTool.h"
 
@@ -29,8 +33,10 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <numbers>
+#include <set>
 #include <vector>
 
 namespace {
@@ -361,4 +367,131 @@ TEST(ConstructThroughHost, TheSnapResultIsDrawnIntoTheHostViewAtTheSnappedPoint)
                                 std::fabs(at(t.position).Dist(end) - 10 * top.PixelSize()) < 1e-5);
     EXPECT_TRUE(marked);
     EXPECT_TRUE(labelled);
+}
+
+namespace {
+
+// A 3 x 5 patch of unit squares on the ground (y = 0), held by a working object in its own
+// scene node, as the quad-grid tool finds polygons in a server's scene; square u * 5 + v spans
+// (u, 0, v) .. (u + 1, 0, v + 1).
+struct QuadPatchNode {
+    static constexpr int c_nu = 3;
+    static constexpr int c_nv = 5;
+    LwGObj obj;
+    std::unique_ptr<LwWrap> node;
+    bool (*oldPick)(Ucs&, BEvent const&, Scene&) = Ucs::s_pickUcs;
+    static inline QuadPatchNode* s_patch = nullptr;
+
+    explicit QuadPatchNode(Elements& elems) : obj(elems) {
+        Polys& ps = obj.m_polys;
+        for (int u = 0; u <= c_nu; ++u)
+            for (int v = 0; v <= c_nv; ++v) ps.m_pnts.AddPoint(Vec3<double>(u, 0, v), 64);
+        for (int u = 0; u < c_nu; ++u)
+            for (int v = 0; v < c_nv; ++v) {
+                int const a = u * (c_nv + 1) + v;
+                int const idx[4] = {a, a + c_nv + 1, a + c_nv + 2, a + 1};
+                ps.AddPol(idx, 4, c_nu * c_nv);
+            }
+        node = std::make_unique<LwWrap>(*lw_scene.m_obj, obj);
+        s_patch = this;
+        Ucs::s_pickUcs = &Pick;
+        *g_opt.m_obj->TagAs<SnapOpt>(Opt::e_SnapData)->TagM(SnapOpt::e_Mode).IntDirt() =
+            Ucs::e_ModeAuto;
+    }
+    ~QuadPatchNode() {
+        Ucs::s_pickUcs = oldPick;
+        s_patch = nullptr;
+    }
+
+    // The square under the host ray of the event, the plane the ground: the plane pick the
+    // snapping engine makes over a node's polygons.
+    static bool Pick(Ucs& ucs, BEvent const& event, Scene&) {
+        ucs.m_pick.ResetObj();
+        ucs.m_pAxis = int(event.PAxis());
+        BRay<double> const& r = event.EventRay();
+        if (s_patch == nullptr || r.direction.y == 0.0) return false;
+        Vec3<double> const p = r.origin + r.direction * (-r.origin.y / r.direction.y);
+        int const u = int(std::floor(p.x)), v = int(std::floor(p.z));
+        if (p.x < 0 || p.z < 0 || u >= c_nu || v >= c_nv) return false;
+        double const big = std::numeric_limits<double>::max();
+        ucs.m_pick.m_obj = new WrapPick(
+            PolPick<double>(u * c_nv + v, -1, -1, -1, big, Vec3<double>(big, big, big)),
+            SSlave<Wrap>(*s_patch->node));
+        ucs.m_cs = Ucs::GroundCSys();
+        return true;
+    }
+};
+
+} // namespace
+
+TEST(ConstructThroughHost, QuadGridStartsOnlyOnAPolygonTheWorkPlaneWasPickedOn) {
+    // An orthographic view's work plane is the view's own plane, never a picked polygon, so a
+    // click over the patch in the top view starts no grid.
+    ToolHost h;
+    QuadPatchNode patch(h.mem);
+    double px = 0, py = 0;
+    ASSERT_TRUE(h.views.Get(SimViewKind::Top).WorldToPixel({1.5, 0, 2.5}, px, py));
+    QuadTool tool;
+    h.Press(tool, SimViewKind::Top, px, py);
+    h.Release(tool);
+    EXPECT_EQ(tool.CountU(), 0);
+    EXPECT_FALSE(tool.WorkUcsC() != nullptr && tool.WorkUcsC()->IsPickPol());
+}
+
+TEST(ConstructThroughHost, QuadGridPickedThroughThePerspectiveViewGrowsOverThePatchUnderItsPixel) {
+    SimViewKind const kind = SimViewKind::Perspective;
+    ToolHost h;
+    h.Calibrate(kind);
+    QuadPatchNode patch(h.mem);
+    SimView const& v = h.views.Get(kind);
+
+    // A pixel beside the patch picks no polygon and makes no grid.
+    double px = 0, py = 0;
+    ASSERT_TRUE(v.WorldToPixel({-2.5, 0, -2.5}, px, py));
+    {
+        QuadTool beside;
+        h.Press(beside, kind, px, py);
+        h.Release(beside);
+        EXPECT_EQ(beside.CountU(), 0);
+    }
+
+    // The pixel over square (1, 2) makes it the grid's first cell.
+    ASSERT_TRUE(v.WorldToPixel({1.5, 0, 2.5}, px, py));
+    QuadTool tool;
+    EXPECT_EQ(h.Press(tool, kind, px, py), MouseFirstClick);
+    h.Release(tool);
+    ASSERT_EQ(tool.CountU(), 1);
+    ASSERT_EQ(tool.CountV(), 1);
+    EXPECT_EQ(tool.CellAt(0, 0)->polI, 1 * QuadPatchNode::c_nv + 2);
+
+    // Every side's run button grows the grid to the border: the whole patch, each square
+    // once, neighbours in the grid sharing their corners.
+    for (int side = 0; side < QuadTool::c_side_count; ++side) {
+        *tool.TagM(QuadTool::e_ButtD0 + side).IntDirt() = 1;
+        tool.Dirty();
+        tool.Refresh();
+    }
+    ASSERT_EQ(tool.CountU() * tool.CountV(), QuadPatchNode::c_nu * QuadPatchNode::c_nv);
+    std::set<int> seen;
+    double area = 0;
+    Points<double> const& pnts = patch.obj.m_polys.m_pnts;
+    for (int u = 0; u < tool.CountU(); ++u)
+        for (int w = 0; w < tool.CountV(); ++w) {
+            QuadPolygon<double> const* c = tool.CellAt(u, w);
+            ASSERT_NE(c, nullptr);
+            EXPECT_TRUE(seen.insert(c->polI).second);
+            Vec3<double> const& a = pnts.m_pnts[c->pntI[c->cornI[0]]].m_pos;
+            Vec3<double> const& b = pnts.m_pnts[c->pntI[c->cornI[1]]].m_pos;
+            Vec3<double> const& d = pnts.m_pnts[c->pntI[c->cornI[3]]].m_pos;
+            area += (b - a).Cross(d - a).Length();
+            if (u + 1 < tool.CountU()) {
+                QuadPolygon<double> const* n = tool.CellAt(u + 1, w);
+                EXPECT_EQ(c->pntI[c->cornI[1]], n->pntI[n->cornI[0]]);
+            }
+            if (w + 1 < tool.CountV()) {
+                QuadPolygon<double> const* n = tool.CellAt(u, w + 1);
+                EXPECT_EQ(c->pntI[c->cornI[3]], n->pntI[n->cornI[0]]);
+            }
+        }
+    EXPECT_NEAR(area, QuadPatchNode::c_nu * QuadPatchNode::c_nv, 1e-9);
 }

@@ -21,9 +21,32 @@
 
 namespace {
 
+// The record a tool activation fills.
+st_HostEditTool g_module_tool_record{};
+
 // The local record a server of that class gets from the host; polygon types get none.
 void* ModuleLocal(ModuleHost& host, std::string const& cls) {
+    if (cls == VH_CLASS_TOOL) {
+        g_module_tool_record = {};
+        return &g_module_tool_record;
+    }
     return cls == VH_CLASS_COMMAND ? static_cast<void*>(host.command.Local()) : nullptr;
+}
+
+// Ends the instance a tool activation left in the record, as the host does when the user drops
+// the tool.
+void ModuleDropTool() {
+    st_HostEditTool& r = g_module_tool_record;
+    if (r.callbacks != nullptr && r.callbacks->done != nullptr && r.instance != nullptr)
+        r.callbacks->done(r.instance);
+    r = {};
+}
+
+// The first tool of the table whose work the module does not do yet; null when there is none.
+char const* ModuleUnavailableTool() {
+    for (ServerSpec const& c : c_server_specs)
+        if (!c.available && std::string(c.serverClass) == VH_CLASS_TOOL) return c.name;
+    return nullptr;
 }
 
 bool ModuleIsAdapter(std::string const& name) {
@@ -78,8 +101,15 @@ TEST(ModuleStartup, ShutdownReleasesAndAStartAgainMakesFreshObjects) {
     EXPECT_EQ(sys.m_obj, services);
     EXPECT_GT(Cell::s_cell_table.m_count, 0);
     // The second start works like the first: a server activates.
-    EXPECT_EQ(host.module.Activate("MENU_VEMRO2023_PointTool", nullptr, &SimGlobals::Access),
-              c_not_available);
+    st_HostEditTool record{};
+    EXPECT_EQ(host.module.Activate("MENU_VEMRO2023_PointTool", &record, &SimGlobals::Access),
+              VH_ACTIVATE_OK);
+    ASSERT_NE(record.instance, nullptr);
+    EXPECT_EQ(lw_scene.m_obj->m_snap.GetObj() != nullptr, true);
+    record.callbacks->done(record.instance);
+    if (char const* other = ModuleUnavailableTool()) {
+        EXPECT_EQ(host.module.Activate(other, nullptr, &SimGlobals::Access), c_not_available);
+    }
 }
 
 TEST(ModuleStartup, AStartOverARunningModuleKeepsTheServicesAndRemakesTheRest) {
@@ -109,6 +139,7 @@ TEST(ModuleActivation, EveryServerTakesItsOwnVersion) {
         ASSERT_NE(spec, nullptr);
         if (spec->available) {
             EXPECT_EQ(r, VH_ACTIVATE_OK);
+            ModuleDropTool();
         } else {
             EXPECT_EQ(r, c_not_available);
             EXPECT_EQ(host.MessagesWith(s.userName + " is not available yet."), 1);

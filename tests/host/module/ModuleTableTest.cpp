@@ -3,6 +3,8 @@
 
 #include "ModuleHostKit.h"
 
+#include "hostsdk/ToolInterface.h"
+
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -166,10 +168,22 @@ TEST(ModuleDescriptor, BuiltLibraryLoadsWithTheSameTable) {
     // The library's own copy of the module answers activations too.
     SimServerInfo const* point = opened.module.Find("MENU_VEMRO2023_PointTool");
     ASSERT_NE(point, nullptr);
-    EXPECT_EQ(opened.module.Activate(point->name, nullptr, &SimGlobals::Access), c_not_available);
-    EXPECT_EQ(opened.MessagesWith("Point is not available yet."), 1);
+    st_HostEditTool record{};
+    EXPECT_EQ(opened.module.Activate(point->name, &record, &SimGlobals::Access), VH_ACTIVATE_OK);
+    ASSERT_NE(record.callbacks, nullptr);
+    record.callbacks->done(record.instance);
     EXPECT_EQ(opened.module.ActivateWithVersion(point->name, 3, nullptr, &SimGlobals::Access),
               VH_ACTIVATE_WRONG_VERSION);
+    // A server the module does not serve yet says so.
+    for (ServerSpec const& c : c_server_specs) {
+        if (c.available || std::string(c.serverClass) != VH_CLASS_TOOL) continue;
+        SimServerInfo const* other = opened.module.Find(c.name);
+        ASSERT_NE(other, nullptr);
+        EXPECT_EQ(opened.module.Activate(other->name, nullptr, &SimGlobals::Access),
+                  c_not_available);
+        EXPECT_EQ(opened.MessagesWith(std::string(c.userName) + " is not available yet."), 1);
+        break;
+    }
 }
 
 TEST(ModuleDescriptor, BuiltLibraryExportsOnlyTheDescriptor) {

@@ -1,0 +1,48 @@
+#pragma once
+
+// The point tool server ("MENU_VEMRO2023_PointTool"): places one point where the user clicks,
+// snapped by the scene's snapping engine, and writes it into the primary layer on every build: a
+// point on a curve splits the curve there, a point on polygon edges is inserted into them, and
+// elsewhere it is a free point. It follows the tool server frame (ToolServer.h); what is its own
+// is told here.
+//
+// The point being placed is the point tool's handle; its world position is the panel's
+// "Position" (0x8000). A click with the alternate button keeps the point the next build writes
+// and starts a new edit.
+//
+// Host user-interface thread only.
+
+#include "servers/draw/ToolServer.h"
+
+class LwElements;
+class PointTool;
+
+struct st_PointData {
+    LwElements* primary;  // the primary layer, all elements; the sink of Build
+    LwElements* snapMesh; // what the scene's snapping engine searches
+    CSnap* work;          // engine over the primary model, also the working object
+    CSnap* snap;          // engine over the snap model, in the scene's slot
+    PointTool* tool;      // owns the point's handle; none until the first click
+    st_ServerCodes codes;
+};
+
+// The panel's own control.
+inline constexpr unsigned long c_point_ctl_position = 0x8000;
+
+int Activate_w_Point(int version, HostGlobalFunc* global, void* local, void* serverData);
+
+void DonePoint(void* inst);
+void DrawPoint(void* inst, st_LWWireDrawAccess* access);
+char const* HelpPoint(void* inst, st_LWToolEvent* ev);
+int DirtyPoint(void* inst);
+int CountPoint(void* inst, st_LWToolEvent* ev);
+int HandlePoint(void* inst, st_LWToolEvent* ev, int index, double pos[3]);
+int AdjustPoint(void* inst, st_LWToolEvent* ev, int index);
+int DownPoint(void* inst, st_LWToolEvent* ev);
+void EventPoint(void* inst, int code);
+void* PanelPoint(void* inst);
+int TestPoint(void* inst);
+char const* BuildPoint(void* inst, st_MeshEditOp* op);
+void EndPoint(void* inst, int keep);
+void* GetPoint(void* inst, unsigned long id);
+int SetPoint(void* inst, unsigned long id, void* value);

@@ -1,0 +1,230 @@
+#pragma once
+
+// The frame every tool server and command of the drawing, architecture and editing servers
+// follows. A server is a set of plain functions over its own instance record; the pieces below
+// are what all of them do alike, so that a server's own file holds only its record, its set-up,
+// its Build and its panel controls.
+//
+// Instance record. A tool's record `st_<Tool>Data` is allocated value-initialised (zero-filled)
+// by its activation, handed to the host as the tool instance and freed by its Done. Its fields,
+// in order: the primary mesh model (`LwElements*`, owned: the primary layer, as a rule only its
+// selected elements, and the sink Build writes through), the snap mesh model (`LwElements*`,
+// owned: what the snapping engine searches), the server's own members (working object, curve
+// sets, snapping engine, core tool, embedded helpers), and last the test code and dirty flag,
+// kept together in `st_ServerCodes`.
+//
+// Host codes (VH_* of hostsdk/ToolInterface.h):
+//   - test code: 0 nothing pending (set by Build); 1 build again (activation, Adjust, Down, Up,
+//     Event, panel Set, End, buttons); 4 keep the current result and build into a new edit (a
+//     press with the alternate button, event flag VH_EVENT_ALT_BUTTON).
+//   - Dirty answers VH_REDRAW_WIRE | VH_REDRAW_HELP (3) while the dirty flag is set, else 0.
+//   - Event codes 0 (drop), 1 (reset) and 2 (activate) reset the core tool; others do nothing.
+//   - Panel Set answers VH_XPSET_REFRESH (2) when it took a value, VH_XPSET_IGNORED (0) for an
+//     id it does not serve (and then changes nothing: no save, no test code).
+//
+// The life of a tool instance:
+//   activation  ServerToolBegin (version 4 and a record, accessor stored, options loaded);
+//               the record allocated; ServerToolInstall fills the host's record; mesh models,
+//               working object and snapping engine made, the engine put into the scene's slot
+//               (ServerSetSceneSnap); the core tool made and FocusOptTags called on it; test 1.
+//   mouse       ServerDown / ServerAdjust / ServerUp load the scene event from the host event and
+//               call the core tool; Count and Handle through ServerCount / ServerHandle.
+//   draw        ServerDrawBegin loads a fresh viewport from the host's draw access and draws the
+//               snap result; the server draws its tool and previews; the dirty flag is cleared.
+//   build       ServerBuildBegin: when the snap model's CheckDirty fires the server re-reads both
+//               models in its order (ServerReadPointOrder or ServerReadCurveOrder), otherwise
+//               both models are handed the current operation and nothing is read; the server
+//               then writes between the primary model's BuildBegin and the end of the call;
+//               ServerBuildEnd sets test 0. Build never reports an error (answers null).
+//   end         the geometry, models, snap objects and core tool are reset, the curve and
+//               primitive tools copy their work plane into the scene focus's (ServerEndCurveOrder),
+//               the options saved, test 1. End deletes nothing: the instance stays usable.
+//   done        every owned member deleted, the record freed.
+//
+// Mesh-edit operations: the frame does not rely on the host keeping one operation across the
+// builds of an edit. Each model keeps the operation it was last read or handed through; every
+// Build hands both models the current one (ServerBuildBegin), so writes always go through the
+// operation of the running build, without re-reading when nothing changed.
+//
+// Panels (ServerPanel): a view panel (kind 1) whose values the host reads and writes through the
+// server's Get and Set on the tool instance. Get answers a pointer to the live value (an `int`
+// for integer, choice and boolean controls, a `double` for float, distance, angle and percent,
+// three `double`s for "distance3"), or null where the control does not apply now; Set stores the
+// value and ends with ServerSetTaken. Control ids 0x8000 to 0x80ff are each server's own,
+// 0x8100 to 0x81ff family blocks, and ids from 0x8400 up (e_ServerCtl) mean the same in every
+// panel; the common ones with a shared meaning are served by the ServerGet/Set helpers here.
+//
+// All of this runs on the host's user-interface thread, one callback at a time; the module
+// globals and the function-local statics of the servers assume one active instance per server.
+
+#include "hostsdk/MeshEditOp.h"
+#include "hostsdk/ModuleDescriptor.h"
+#include "hostsdk/ToolInterface.h"
+#include "hostsdk/XPanel.h"
+
+class BTool;
+class CSnap;
+class UcsTool;
+class GObj;
+class LwElements;
+class LwEvent;
+class LwViewport;
+class NetTool;
+class Scene;
+class Tag;
+
+// The test code and dirty flag that end every instance record: adjacent, written together where
+// both change.
+struct st_ServerCodes {
+    int test = 0;
+    int dirty = 0;
+
+    void Set(int t, int d) {
+        test = t;
+        dirty = d;
+    }
+};
+
+// The dirty-flag value that asks for the wireframe and the help text.
+inline constexpr int c_server_dirty_all = VH_REDRAW_WIRE | VH_REDRAW_HELP;
+
+// Control ids that mean the same in every panel that has them.
+enum e_ServerCtl : unsigned long {
+    e_CtlSketchColor = 0x8400,   // "Sketch Color" (iPopChoice): the options' "SketchColor"
+    e_CtlSurface = 0x8402,       // "Surface" (iPopChoice)
+    e_CtlViewport = 0x8403,      // "Ground Viewport" / "Source Viewport" (iPopChoice)
+    e_CtlGeometryType = 0x8404,  // "Geometry Type" (iChoice): "PolygonsNurbs"
+    e_CtlSidesPerSeg = 0x8405,   // "Sides per Seg" / "Nurbs Divisions" (integer)
+    e_CtlBoolGeometry = 0x8406,  // "Boolean Geometry" (iChoice): the "Prim" set's "CurPolBoolean"
+    e_CtlBoolMode = 0x8407,      // "Polygon Boolean" / "Boolean Mode" (iChoice)
+    e_CtlReduce = 0x8408,        // "Reduce" (iBoolean)
+    e_CtlFreezeErr = 0x8409,     // "max freeze error" ... (distance): the options' "FreezeErr"
+    e_CtlMakeUV = 0x8410,        // "Make UV Map" (iBoolean)
+    e_CtlRealWorld = 0x8411,     // "Real-World Size" (iBoolean)
+    e_CtlUSize = 0x8412,         // "U Size" (distance)
+    e_CtlVSize = 0x8413,         // "V Size" (distance)
+    e_CtlChainLocked = 0x8800,   // "Locked" (iBoolean): toggles the chain's lock
+    e_CtlChainAutoLock = 0x8801, // "Auto Lock" (iBoolean): the options' "AutoLock"
+    e_CtlChainClose = 0x8802,    // "Close" (vButton)
+    e_CtlChainDelete = 0x8803,   // "Delete" (vButton)
+    e_CtlChainIndex = 0x8804,    // "Point Index" (integer)
+    e_CtlChainPos = 0x8805,      // "Position" (distance3), in work-plane coordinates
+    e_CtlChainDist = 0x8806,     // "Distance" (distance)
+    e_CtlChainAngle = 0x8807,    // "Angle" (angle)
+    e_CtlChainWeight = 0x8808,   // "Weight" (float)
+    e_CtlChainRadius = 0x8809,   // "Radius" (distance)
+    e_CtlSizePreset = 0x8900,    // "Size Preset" (iPopChoice)
+};
+
+// The 13 sketch-colour names of the "Sketch Color" control, null-ended (for a names hint).
+extern char const* const c_server_sketch_color_names[14];
+
+// ---- Activation ---------------------------------------------------------------------------------
+
+// The first steps of a tool activation: false, with result set to VH_ACTIVATE_WRONG_VERSION, for
+// a version other than 4 (nothing is stored or made); false with VH_ACTIVATE_NO_SERVICE when the
+// host handed no record to fill. Otherwise the accessor is stored and both options files are
+// read, and true.
+bool ServerToolBegin(int version, HostGlobalFunc* global, void* local, int& result);
+// Fills the host's tool record: the instance, the callback table, and test, build and end.
+void ServerToolInstall(void* local, void* instance, st_HostToolCallbacks* callbacks,
+                       int (*test)(void*), char const* (*build)(void*, st_MeshEditOp*),
+                       void (*end)(void*, int));
+// Puts the engine into the scene's snapping-engine slot, releasing the reference held before
+// (null empties the slot). The slot reads empty once the engine is deleted.
+void ServerSetSceneSnap(CSnap* snap);
+
+// The module's scene and its event; null before start-up and after shutdown.
+Scene* ServerScene();
+LwEvent* ServerEvent();
+
+// ---- Callbacks ----------------------------------------------------------------------------------
+
+// Dirty: 3 while the dirty flag is set, else 0.
+int ServerDirty(st_ServerCodes const& c);
+// Count: the core tool's handle count (BTool::HndCount); 0 without a tool.
+int ServerCount(BTool* tool);
+// Handle: the active handle's number plus 1 with the event ray's origin in pos, else 0.
+int ServerHandle(BTool* tool, double pos[3]);
+// Down: the press viewport and the scene event loaded from the host event, the core tool's
+// MouseDown; test 4 for the alternate button, else 1 (dirty 3); answers 1.
+int ServerDown(BTool* tool, st_LWToolEvent* ev, LwViewport& downVpt, st_ServerCodes& c);
+// The same without calling the tool: the scene event loaded for a press (servers that snap or
+// pick before the tool sees the press).
+bool ServerLoadDown(st_LWToolEvent* ev, LwViewport& downVpt);
+// Adjust: the drag loaded into the scene event, the core tool's MouseMove and Refresh; test 1,
+// dirty 3; answers the index.
+int ServerAdjust(BTool* tool, st_LWToolEvent* ev, int index, st_ServerCodes& c);
+// Up: the core tool's MouseUp; test 1, dirty 3.
+void ServerUp(BTool* tool, st_LWToolEvent* ev, st_ServerCodes& c);
+// Event: codes 0, 1 and 2 reset the core tool (test 1, dirty 3); others do nothing.
+void ServerEventCode(BTool* tool, int code, st_ServerCodes& c);
+// Draw: loads the viewport from the host's draw access and draws the snapping engine's result.
+void ServerDrawBegin(LwViewport& vp, st_LWWireDrawAccess* access, CSnap const* snap);
+
+// ---- Build --------------------------------------------------------------------------------------
+
+// The layer selector of the snap mesh model: 4 (foreground and background layers) while both
+// the snap master switch and the background-layers switch are on, else 0 (the primary layer).
+int ServerSnapLayer();
+// The first step of every Build: true when the snap model reports a change (CheckDirty through
+// the current operation) and the server must read both models again; otherwise both models are
+// handed the current operation and false. False as well, with nothing done, without an edit.
+bool ServerBuildBegin(LwElements& primary, LwElements& snapMesh, st_MeshEditOp* op);
+// The point tool's order: primary model with all elements of the primary layer, then the snap
+// model with all elements of its layers.
+void ServerReadPointOrder(LwElements& primary, LwElements& snapMesh, st_MeshEditOp* op);
+// The order of the curve and primitive tools: the snap model first, then the primary model with
+// the selected elements only; the engine's topology (AllocObjectTopo(false)) and the working
+// object's curves, polygons and volumes (AllocVolumesUV(true, readCurs)).
+void ServerReadCurveOrder(LwElements& primary, LwElements& snapMesh, CSnap& snap, GObj& work,
+                          bool readCurs, st_MeshEditOp* op);
+// The last step of every Build: test 0. Answers the host's "no error".
+char const* ServerBuildEnd(st_ServerCodes& c);
+
+// ---- End ----------------------------------------------------------------------------------------
+
+// The curve and primitive tools' End: snap objects freed, snap model reset, primary model
+// reset, working object's geometry reset, core tool reset, its work plane ("WorkUcs") copied
+// into the scene focus's work plane, options saved, test 1. Null members are skipped.
+void ServerEndCurveOrder(GObj* work, CSnap* snap, LwElements* snapMesh, LwElements* primary,
+                         UcsTool* tool, st_ServerCodes& c);
+// Saves both options files (every End and every panel change a server accepts).
+void ServerSaveOptions();
+
+// ---- Panels -------------------------------------------------------------------------------------
+
+struct ServerPanelDesc {
+    st_XPanelControl const* ctl; // control table, ended by an all-zero entry
+    st_XPanelData const* cdata;  // data table, ended likewise
+    XPanelGetFunc* get;
+    XPanelSetFunc* set;
+    void* const* hints;        // hint list ended by 0 (a list holding only 0 for none)
+    unsigned long instanceCtl; // the button control that carries the instance; 0 for none
+};
+
+// Panel: fetches "LWXPanel" into xpanf, creates the view panel from the tables, attaches the
+// instance to desc.instanceCtl, describes the data with Get and Set and applies the hints. Null
+// (the tool works without a panel) when the host has no panel service or refuses the panel.
+void* ServerPanel(st_XPanelFuncs*& xpanf, ServerPanelDesc const& desc, void* instance);
+// The instance a button function reaches through the panel (the data of the instance control).
+void* ServerPanelInstance(st_XPanelFuncs const* xpanf, XPanelId panel, unsigned long ctl);
+// The common end of a Set that took a value: options saved, the core tool refreshed, test 1,
+// dirty 1. Answers VH_XPSET_REFRESH.
+int ServerSetTaken(BTool* tool, st_ServerCodes& c);
+
+// The live integer or double of an option tag (an integer, enumeration or double value); null
+// for another value or no tag.
+int* ServerTagInt(Tag* tag);
+double* ServerTagDouble(Tag* tag);
+// The options tree's tag i, or null before start-up.
+Tag* ServerOptTag(int i);
+// The tag i of option set `set` (a tag of the options tree holding a tagged set), or null.
+Tag* ServerOptSetTag(int set, int i);
+
+// The common controls every panel serves alike ("Sketch Color", "max freeze error" with the
+// scene event's pixel size, "Auto Lock"): Get answers the live value or null for an id it does
+// not serve; Set stores it (the freeze error raised to a tenth of the pixel size) and answers
+// whether the id was served.
+void* ServerGetCommon(unsigned long id);
+bool ServerSetCommon(unsigned long id, void const* value);

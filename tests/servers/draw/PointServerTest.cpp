@@ -1,0 +1,224 @@
+// The point tool server driven end to end through the stand-in host: activation, clicks and
+// drags in the top and the perspective view, rebuilds that replace the previous build, accept,
+// cancel, the alternate button, the panel's "Position", events, and the split of curves and
+// polygon edges under the point.
+
+#include "ServerHostKit.h"
+
+#include "scene/Scene.h"
+#include "servers/draw/PointServer.h"
+
+#include <algorithm>
+
+namespace {
+
+// Two points of the ground plane the tests click at, well inside every view.
+SrvVec const c_a{1.0, 0.0, 0.5};
+SrvVec const c_b{-0.5, 0.0, 1.3};
+
+std::string At(SrvVec const& p) {
+    return "at " + std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]);
+}
+
+} // namespace
+
+TEST(PointServer, AnotherVersionIsRefusedAndLeavesTheRecordAlone) {
+    ServerHost h;
+    st_HostEditTool record{};
+    for (int version : {3, 5, 0}) {
+        EXPECT_EQ(Activate_w_Point(version, nullptr, &record, nullptr), VH_ACTIVATE_WRONG_VERSION);
+        EXPECT_EQ(record.instance, nullptr);
+        EXPECT_EQ(record.callbacks, nullptr);
+    }
+    // No record to fill: nothing is made.
+    EXPECT_EQ(Activate_w_Point(VH_TOOL_VERSION, nullptr, nullptr, nullptr), VH_ACTIVATE_NO_SERVICE);
+}
+
+TEST(PointServer, TwoActivationsEachPutTheirOwnEngineIntoTheScene) {
+    ServerHost h;
+    st_HostEditTool first{}, second{};
+    ASSERT_EQ(Activate_w_Point(VH_TOOL_VERSION, nullptr, &first, nullptr), VH_ACTIVATE_OK);
+    auto* a = static_cast<st_PointData*>(first.instance);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(ServerScene()->m_snap.GetObj(), a->snap);
+    EXPECT_EQ(first.test(a), VH_TEST_REBUILD);
+    ASSERT_EQ(Activate_w_Point(VH_TOOL_VERSION, nullptr, &second, nullptr), VH_ACTIVATE_OK);
+    auto* b = static_cast<st_PointData*>(second.instance);
+    EXPECT_EQ(ServerScene()->m_snap.GetObj(), b->snap);
+    second.callbacks->done(b);
+    // The slot reads empty once the engine it held is gone.
+    EXPECT_EQ(ServerScene()->m_snap.GetObj(), nullptr);
+    first.callbacks->done(a);
+}
+
+TEST(PointServer, EventsOtherThanDropResetAndActivateChangeNothing) {
+    ServerHost h;
+    st_HostEditTool r{};
+    ASSERT_EQ(Activate_w_Point(VH_TOOL_VERSION, nullptr, &r, nullptr), VH_ACTIVATE_OK);
+    auto* d = static_cast<st_PointData*>(r.instance);
+    d->codes.Set(0, 0);
+    r.callbacks->event(d, 3);
+    EXPECT_EQ(d->codes.test, 0);
+    EXPECT_EQ(r.callbacks->dirty(d), 0);
+    r.callbacks->event(d, VH_TOOL_RESET);
+    EXPECT_EQ(d->codes.test, VH_TEST_REBUILD);
+    EXPECT_EQ(r.callbacks->dirty(d), VH_REDRAW_WIRE | VH_REDRAW_HELP);
+    // A control the panel does not have: nothing done.
+    d->codes.Set(0, 0);
+    int v = 1;
+    EXPECT_EQ(SetPoint(d, 0x8001, &v), VH_XPSET_IGNORED);
+    EXPECT_EQ(GetPoint(d, 0x8001), nullptr);
+    EXPECT_EQ(d->codes.test, 0);
+    r.callbacks->done(d);
+}
+
+TEST(PointServer, BuildBeforeAnyClickWritesNothing) {
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate PointTool\n"));
+    EXPECT_GT(h.host.Log().Matching("tool.build").size(), 0u);
+    EXPECT_TRUE(h.Points().empty());
+    EXPECT_TRUE(h.host.Reports().empty());
+}
+
+TEST(PointServer, AClickInEmptySpaceWritesOneFreePointUnderTheCursor) {
+    for (SrvView const& v : c_srv_views) {
+        SCOPED_TRACE(v.name);
+        ServerHost h;
+        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate PointTool\nclick " + std::string(v.name) + " " +
+                          At(c_a) + "\naccept\n"));
+        std::vector<SrvVec> const pts = h.Points();
+        ASSERT_EQ(pts.size(), 1u);
+        EXPECT_TRUE(h.Polygons().empty());
+        if (v.kind == SimViewKind::Top) {
+            EXPECT_LT(SrvDist(pts[0], c_a), 1e-9);
+        } else {
+            // In perspective the point lies on the ray from the eye through the clicked pixel.
+            SimViews views;
+            SimView const& pv = views.Get(v.kind);
+            SimVec3 const eye = pv.Eye();
+            SrvVec const o{eye[0], eye[1], eye[2]};
+            SrvVec const d{c_a[0] - o[0], c_a[1] - o[1], c_a[2] - o[2]};
+            EXPECT_LT(SrvDistToLine(pts[0], o, d), 1e-6);
+        }
+    }
+}
+
+TEST(PointServer, DragRebuildsReplaceThePreviousPointAndReadTheLayerOnce) {
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate PointTool\n"));
+    h.host.Log().Clear();
+    ASSERT_TRUE(h.Run("drag top " + At(c_a) + " to " + At(c_b) + " steps 6\n"));
+    // One point only, where the drag ended: every build undid the one before.
+    std::vector<SrvVec> pts = h.Points();
+    ASSERT_EQ(pts.size(), 1u);
+    EXPECT_LT(SrvDist(pts[0], c_b), 1e-9);
+    EXPECT_GE(h.host.Log().Matching("tool.build").size(), 7u);
+    // The empty layer was read again by every build (an empty model always counts as changed),
+    // but with a point in the layer the models are read once per edit.
+    ASSERT_TRUE(h.Run("accept\n"));
+    h.host.Log().Clear();
+    ASSERT_TRUE(h.Run("drag top " + At(c_b) + " to " + At(c_a) + " steps 6\n"));
+    std::size_t const builds = h.host.Log().Matching("tool.build").size();
+    EXPECT_GE(builds, 7u);
+    EXPECT_EQ(h.host.Log().Matching("pointScan").size(), 2u); // primary and snap model, once
+    pts = h.Points();
+    ASSERT_EQ(pts.size(), 2u);
+}
+
+TEST(PointServer, AcceptKeepsCancelDropsAndASecondEditAdds) {
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate PointTool\nclick top " + At(c_a) + "\naccept\n"));
+    ASSERT_EQ(h.Points().size(), 1u);
+    // After accept the tool starts over: the next click is a new point.
+    ASSERT_TRUE(h.Run("click top " + At(c_b) + "\n"));
+    ASSERT_EQ(h.Points().size(), 2u);
+    ASSERT_TRUE(h.Run("cancel\n"));
+    std::vector<SrvVec> pts = h.Points();
+    ASSERT_EQ(pts.size(), 1u);
+    EXPECT_LT(SrvDist(pts[0], c_a), 1e-9);
+    // A second edit in the perspective view.
+    ASSERT_TRUE(h.Run("click perspective " + At(c_b) + "\naccept\n"));
+    EXPECT_EQ(h.Points().size(), 2u);
+}
+
+TEST(PointServer, TheAlternateButtonKeepsThePointAndBuildsANewEdit) {
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate PointTool\nclick top " + At(c_a) + "\n"));
+    // The press with the alternate button keeps the point built so far and places the next.
+    ASSERT_TRUE(h.Run("click top " + At(c_b) + " alternate\n"));
+    ASSERT_EQ(h.Points().size(), 2u);
+    // Cancelling drops only the new edit.
+    ASSERT_TRUE(h.Run("cancel\n"));
+    std::vector<SrvVec> pts = h.Points();
+    ASSERT_EQ(pts.size(), 1u);
+    EXPECT_LT(SrvDist(pts[0], c_a), 1e-9);
+}
+
+TEST(PointServer, PositionPanelMovesThePointAndAnswersNullWithoutOne) {
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate PointTool\n"));
+    // Before the first click: nothing to move, nothing written, the options still saved.
+    ASSERT_TRUE(h.Run("set \"Position\" 1 2 3\n"));
+    EXPECT_TRUE(h.Points().empty());
+    ASSERT_TRUE(h.Run("click front " + At({0.25, 0.75, 0}) + "\nset \"Position\" 1 2 3\n"));
+    std::vector<SrvVec> pts = h.Points();
+    ASSERT_EQ(pts.size(), 1u);
+    EXPECT_LT(SrvDist(pts[0], {1, 2, 3}), 1e-12);
+    // Escape resets the tool: the rebuild writes no point.
+    ASSERT_TRUE(h.Run("key escape\n"));
+    EXPECT_TRUE(h.Points().empty());
+}
+
+TEST(PointServer, APointOnACurveSplitsItIntoTwoCurvesMeetingThere) {
+    for (SrvView const& v : c_srv_views) {
+        SCOPED_TRACE(v.name);
+        ServerHost h;
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        h.AddPolyLine({{-1, 0, 0}, {2, 0, 0}});
+        ASSERT_EQ(h.Polygons().size(), 1u);
+        SrvVec const on{0.5, 0.0, 0.0};
+        ASSERT_TRUE(h.Run("activate PointTool\nclick " + std::string(v.name) + " " + At(on) +
+                          "\naccept\n"));
+        std::vector<SrvPolygon> curves;
+        for (SrvPolygon const& p : h.Polygons())
+            if (p.type != VH_TYPE_FACE) curves.push_back(p);
+        ASSERT_EQ(curves.size(), 2u);
+        // The two pieces together run from one end to the other and meet at the point.
+        std::vector<SrvVec> ends;
+        double length = 0;
+        for (SrvPolygon const& c : curves) {
+            ASSERT_GE(c.corners.size(), 2u);
+            ends.push_back(c.corners.front());
+            ends.push_back(c.corners.back());
+            length += SrvDist(c.corners.front(), c.corners.back());
+        }
+        EXPECT_NEAR(length, 3.0, 1e-6);
+        int atPoint = 0;
+        for (SrvVec const& e : ends)
+            if (SrvDist(e, on) < 1e-6) ++atPoint;
+        EXPECT_EQ(atPoint, 2);
+    }
+}
+
+TEST(PointServer, APointOnAPolygonEdgeIsInsertedIntoIt) {
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    // A square in the ground plane; its edge along x at z = 0 gets the point.
+    h.AddPolygon(VH_TYPE_FACE, {{-1, 0, 0}, {1, 0, 0}, {1, 0, 2}, {-1, 0, 2}});
+    SrvVec const on{0.3, 0.0, 0.0};
+    ASSERT_TRUE(h.Run("activate PointTool\nclick top " + At(on) + "\naccept\n"));
+    std::vector<SrvPolygon> faces = h.Polygons(VH_TYPE_FACE);
+    ASSERT_EQ(faces.size(), 1u);
+    ASSERT_EQ(faces[0].corners.size(), 5u);
+    EXPECT_TRUE(std::any_of(faces[0].corners.begin(), faces[0].corners.end(),
+                            [&](SrvVec const& c) { return SrvDist(c, on) < 1e-6; }));
+    // The outline is unchanged: the same area (Newell, about y).
+    double area = 0;
+    auto const& c = faces[0].corners;
+    for (std::size_t i = 0; i < c.size(); ++i) {
+        SrvVec const& p = c[i];
+        SrvVec const& q = c[(i + 1) % c.size()];
+        area += p[2] * q[0] - p[0] * q[2];
+    }
+    EXPECT_NEAR(std::fabs(area) / 2, 4.0, 1e-9);
+}

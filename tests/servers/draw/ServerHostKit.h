@@ -1,0 +1,137 @@
+#pragma once
+
+// The stand-in host with the module linked in, for driving the tool servers end to end: a
+// temporary home folder for the options files, the module attached (started) through the host,
+// scripts run step by step, and the host mesh read back as plain positions.
+
+#include "base/VectorArray.h"
+#include "host/LwElements.h"
+#include "host/module/ServerTable.h"
+#include "mesh/curs/Curs.h"
+
+#include "SimEdit.h"
+
+#include "SimHost.h"
+#include "SimMesh.h"
+#include "SimScript.h"
+#include "SimView.h"
+#include "SysTestKit.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+using SrvVec = std::array<double, 3>;
+
+inline double SrvDist(SrvVec const& a, SrvVec const& b) {
+    return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+}
+
+// One live polygon of the current object: its type, surface and corner positions.
+struct SrvPolygon {
+    HostId type = 0;
+    std::string surface;
+    std::vector<SrvVec> corners;
+    std::vector<std::pair<HostId, std::string>> tags;
+};
+
+struct ServerHost {
+    SysTempFolder home;
+    SysEnvGuard env{"HOME", home.Path().c_str()};
+    SimHost host{SimHostSettings{}};
+
+    ServerHost() { EXPECT_TRUE(host.Attach(&_mod_descrip)) << host.Error(); }
+
+    // Runs the script's steps; false (with the failure reported) when a step fails.
+    bool Run(std::string const& text) {
+        SimScript const script = SimReadScript(text);
+        EXPECT_TRUE(script.ok) << script.message;
+        if (!script.ok) return false;
+        bool const ok = host.Run(script);
+        EXPECT_TRUE(ok) << host.Error();
+        return ok;
+    }
+
+    SimMesh& Mesh() { return host.Mesh(); }
+    int Object() { return Mesh().CurrentObject(); }
+
+    // The live points of the current object.
+    std::vector<SrvVec> Points() {
+        std::vector<SrvVec> out;
+        int const obj = Object();
+        Mesh().ForEachPoint([&](SimPoint const& p) {
+            if (p.object == obj)
+                out.push_back({p.info.position[0], p.info.position[1], p.info.position[2]});
+        });
+        return out;
+    }
+    // The live polygons of the current object (of one type when type is not 0).
+    std::vector<SrvPolygon> Polygons(HostId type = 0) {
+        std::vector<SrvPolygon> out;
+        int const obj = Object();
+        SimMesh& m = Mesh();
+        m.ForEachPolygon([&](SimPolygon const& p) {
+            if (p.object != obj || (type != 0 && p.info.typeId != type)) return;
+            SrvPolygon q;
+            q.type = p.info.typeId;
+            q.surface = p.info.surfaceName != nullptr ? p.info.surfaceName : "";
+            q.tags = p.tags;
+            for (HostPointId id : p.points) {
+                SimPoint const* s = m.FindPoint(id);
+                q.corners.push_back(
+                    {s->info.position[0], s->info.position[1], s->info.position[2]});
+            }
+            out.push_back(q);
+        });
+        return out;
+    }
+    // Points that no live polygon uses.
+    std::vector<SrvVec> FreePoints() {
+        std::vector<SrvVec> out;
+        int const obj = Object();
+        Mesh().ForEachPoint([&](SimPoint const& p) {
+            if (p.object == obj && p.users == 0)
+                out.push_back({p.info.position[0], p.info.position[1], p.info.position[2]});
+        });
+        return out;
+    }
+
+    // Adds a polygon of the given type over new points in the current object's first layer.
+    void AddPolygon(HostId type, std::vector<SrvVec> const& corners) {
+        std::vector<HostPointId> ids;
+        for (SrvVec const& c : corners) ids.push_back(Mesh().NewPoint(Object(), 0, c.data()));
+        Mesh().NewPolygon(Object(), 0, type, ids, "Default");
+    }
+
+    // Writes a polyline curve through the module's own host mesh writer, as a tool would.
+    void AddPolyLine(std::vector<SrvVec> const& corners, bool closed = false) {
+        SimEdit edit(Mesh());
+        LwElements w;
+        w.AddLwMesh(0, 0, VH_LAYERS_PRIMARY, edit.Op());
+        w.BuildBegin();
+        VectorArray<Vec3<double>, double> pts;
+        for (SrvVec const& c : corners) pts.Add(Vec3<double>(c[0], c[1], c[2]), 8);
+        Curs curs;
+        curs.AddPolyLine(pts, closed, -1, 1);
+        w.WriteCurs(curs.m_curs, curs.m_pnts, nullptr);
+        edit.Commit();
+    }
+};
+
+// The views a server is driven in: one orthographic, one perspective.
+struct SrvView {
+    char const* name; // as the script names it
+    SimViewKind kind;
+};
+inline SrvView const c_srv_views[] = {{"top", SimViewKind::Top},
+                                      {"perspective", SimViewKind::Perspective}};
+
+// The distance of p from the line through o along d (d need not be a unit vector).
+inline double SrvDistToLine(SrvVec const& p, SrvVec const& o, SrvVec const& d) {
+    SrvVec const v{p[0] - o[0], p[1] - o[1], p[2] - o[2]};
+    SrvVec const c{v[1] * d[2] - v[2] * d[1], v[2] * d[0] - v[0] * d[2], v[0] * d[1] - v[1] * d[0]};
+    return std::hypot(c[0], c[1], c[2]) / std::hypot(d[0], d[1], d[2]);
+}
