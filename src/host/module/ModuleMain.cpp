@@ -18,6 +18,7 @@
 #include "objects/railing/RailingObj.h"
 #include "objects/railing/RailingOpt.h"
 #include "objects/roof/RoofOpt.h"
+#include "objects/roof/ShingleParts.h"
 #include "options/Opt.h"
 #include "options/OptFiles.h"
 #include "options/OptLeg.h"
@@ -68,6 +69,7 @@ void RegisterModuleCells() {
     RegisterWallObjCells();
     RegisterRailingOptCells();
     RegisterRoofOptCells();
+    RegisterShingleCells();
     RegisterPrimCells();
     RegisterPrimObjCells();
     RegisterCloneOptCells();

@@ -6,6 +6,7 @@
 #include "library/ParamPreset.h"
 #include "library/Shape3D.h"
 #include "mesh/polys/Polys.h"
+#include "objects/roof/ShinglesObj.h"
 #include "options/OptSetTags.h"
 
 namespace {
@@ -158,4 +159,13 @@ void RoofStatistic::Count(int part, bool cut) {
 
 void RegisterShingleCells() {
     RegisterCellClass<ShinglesPresetCell>();
+    RegisterCellClass<LibOptContCell>();
+    RegisterCellClass<ShinglesObj>();
+    RegisterCellClass<ShinglesObj_AddConnector>();
+    RegisterCellClass<ShinglesObj_DeleteConnector>();
+    RegisterCellClass<ShinglesObj_DeleteLib>();
+    RegisterCellClass<ShinglesObj_DeletePreset>();
+    RegisterCellClass<ShinglesObj_NewLib>();
+    RegisterCellClass<ShinglesObj_NewPreset>();
+    RegisterCellClass<ShinglesObj_SavePreset>();
 }
