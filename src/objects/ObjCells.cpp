@@ -11,6 +11,13 @@
 
 #include <cstring>
 
+void ObjResetTagSet(HCell& owner, int i) {
+    if (HCell* set = ObjTagCell<HCell>(owner, i)) {
+        set->DefaultTags();
+        owner.TagM(i).Dirty();
+    }
+}
+
 ObjPanel::~ObjPanel() = default;
 PortAxisOpt::~PortAxisOpt() = default;
 

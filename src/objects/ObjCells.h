@@ -59,6 +59,26 @@ class Choice_RescanMaterials : public Cell {
     static Choice_RescanMaterials* Create() { return new Choice_RescanMaterials(); }
 };
 
+// The value that tag i of owner presents (its own value, or for an external tag its target's)
+// as class C; null when the tag is missing, has no value or the value is not a C. Objects and
+// option sets reach their nested tools, sets and panels through it.
+template <class C>
+C* ObjTagCell(HCell& owner, int i) {
+    if (i < 0 || i >= owner.TagCount()) return nullptr;
+    Cell* const c = owner.TagM(i).GetM();
+    return c != nullptr && c->IsInherited(C::c_skey) ? static_cast<C*>(c) : nullptr;
+}
+template <class C>
+C const* ObjTagCell(HCell const& owner, int i) {
+    if (i < 0 || i >= owner.TagCount()) return nullptr;
+    Cell const* const c = owner.TagC(i).Get();
+    return c != nullptr && c->IsInherited(C::c_skey) ? static_cast<C const*>(c) : nullptr;
+}
+
+// Resets the tagged cell that tag i of owner holds by its own DefaultTags and marks the tag
+// dirty; nothing when the tag holds no tagged cell.
+void ObjResetTagSet(HCell& owner, int i);
+
 // Appends to a panel control's path the two steps owner / set / tag, where the option set is
 // the owner's member at `setTag`, and takes the tag's name and the text of the three names.
 void AddObjSetTagPath(class TagPath& path, char const* ownerName, unsigned long long ownerKey,

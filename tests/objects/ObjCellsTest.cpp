@@ -298,3 +298,41 @@ TEST_F(DistSizeTest, PresetNameIsTheDistanceInTheGlobalUnits) {
 }
 
 } // namespace
+
+TEST_F(ObjCellsTest, TagCellsAreReachedByClassAndNestedSetsReset) {
+    HCell target;
+    Tag& shared = target.AddTag("Shared", new DblCell(4.0));
+    HCell owner;
+    owner.AddTag("Count", new IntCell(3));
+    Tag& setTag = owner.AddTag("Set", new PortAxisOpt());
+    ExTag& link = owner.AddExTag("Link");
+    owner.AddExTag("Loose");
+    link.SetTag(shared);
+    HCell const& view = owner;
+
+    // By class (its base classes included), through a link, never out of range.
+    EXPECT_EQ(ObjTagCell<IntCell>(owner, 0), owner.TagM(0).GetM());
+    EXPECT_EQ(ObjTagCell<IntCell>(view, 0), owner.TagC(0).Get());
+    EXPECT_EQ(ObjTagCell<DblCell>(owner, 0), nullptr) << "another class";
+    EXPECT_EQ(ObjTagCell<PortAxisOpt>(owner, 1), setTag.GetM());
+    EXPECT_EQ(ObjTagCell<HCell>(view, 1), setTag.Get()) << "a base class";
+    EXPECT_EQ(ObjTagCell<DblCell>(owner, 2), shared.GetM()) << "the linked tag's value";
+    EXPECT_EQ(ObjTagCell<DblCell>(view, 3), nullptr) << "an unbound link";
+    for (int i : {-1, 4, 100}) {
+        EXPECT_EQ(ObjTagCell<Cell>(owner, i), nullptr) << i;
+        EXPECT_EQ(ObjTagCell<Cell>(view, i), nullptr) << i;
+    }
+
+    // The nested set goes back to its defaults and its tag is marked; other tags are left.
+    PortAxisOpt& set = *ObjTagCell<PortAxisOpt>(owner, 1);
+    *set.TagM(0).IntDirt() = 5;
+    owner.Refresh();
+    ObjResetTagSet(owner, 1);
+    EXPECT_EQ(set.PortAxis(), PortAxisOpt::c_port_axis_default);
+    EXPECT_TRUE(setTag.IsDirty());
+    *owner.TagM(0).IntDirt() = 9;
+    owner.Refresh();
+    for (int i : {0, 2, 3, -1, 7}) ObjResetTagSet(owner, i);
+    EXPECT_EQ(owner.TagC(0).Int(), 9);
+    EXPECT_FALSE(owner.TagC(0).IsDirty());
+}

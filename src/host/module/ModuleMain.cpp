@@ -14,9 +14,11 @@
 #include "objects/clone/CloneOpt.h"
 #include "objects/prim/PrimObjs.h"
 #include "objects/prim/PrimOpt.h"
+#include "objects/railing/FenceObj.h"
 #include "objects/railing/LineRailingObj.h"
 #include "objects/railing/RailingObj.h"
 #include "objects/railing/RailingOpt.h"
+#include "objects/roof/RoofObjs.h"
 #include "objects/roof/RoofOpt.h"
 #include "objects/roof/ShingleParts.h"
 #include "options/Opt.h"
@@ -69,12 +71,14 @@ void RegisterModuleCells() {
     RegisterWallObjCells();
     RegisterRailingOptCells();
     RegisterRoofOptCells();
+    RegisterRoofObjCells();
     RegisterShingleCells();
     RegisterPrimCells();
     RegisterPrimObjCells();
     RegisterCloneOptCells();
     RegisterRailingObjCells();
     RegisterLineRailingObjCells();
+    RegisterFenceObjCells();
     RegisterSceneCells();
     RegisterLibraryStoreCells();
     RegisterToolCells();

@@ -5,9 +5,9 @@
 #include "cell/ValueCells.h"
 #include "mesh/polys/BEvent.h"
 #include "mesh/polys/Elements.h"
-#include "mesh/polys/SinkElements.h"
 #include "mesh/polys/UVMap.h"
 #include "mesh/polys/st_UV_OPTIONS.h"
+#include "objects/ObjCells.h"
 #include "objects/PopupDistSize1D.h"
 #include "options/Opt.h"
 #include "options/OptSetTags.h"
@@ -61,24 +61,6 @@ void WallObjSetWidth(HCell& set, double w) {
     if (HCell* width = WallObjWidthSet(set)) {
         OptSetSetDbl(*width, 0, w);
         set.TagM(WallObjOpt::e_Width).Dirty();
-    }
-}
-
-// The cell of tag i of owner as class C; null when missing or of another class.
-template <class C>
-C* WallObjTagCell(HCell const& owner, int i) {
-    if (owner.TagCount() <= i) return nullptr;
-    Cell const* c = owner.TagC(i).Get();
-    if (c == nullptr || !c->IsInherited(C::c_skey)) return nullptr;
-    return const_cast<C*>(static_cast<C const*>(c));
-}
-
-void WallObjResetTagSet(HCell& owner, int i) {
-    if (owner.TagCount() <= i) return;
-    Cell* c = owner.TagM(i).GetM();
-    if (c != nullptr && c->IsInherited(HCell::c_skey)) {
-        static_cast<HCell*>(c)->DefaultTags();
-        owner.TagM(i).Dirty();
     }
 }
 
@@ -137,7 +119,7 @@ void WallObjOpt::AllocTags() {
     // The popup's own initial distance is 0; a wall starts 0.2 wide.
     if (before <= e_Width && TagCount() > e_Width) {
         if (HCell* width = WallObjWidthSet(*this))
-            if (DblCell* d = WallObjTagCell<DblCell>(*width, 0)) d->Ini(c_wallObjDefWidth);
+            if (DblCell* d = ObjTagCell<DblCell>(*width, 0)) d->Ini(c_wallObjDefWidth);
     }
 }
 
@@ -175,13 +157,12 @@ int WallObjOpt::ShowAng() const {
 Vec3<double> const WallObj::c_wallColor(0.61328125, 0.6171875, 0.55859375);
 
 WallObj* WallObj::Create() {
-    // An object made from its class key has no host sink yet: it writes into a sink that keeps
-    // nothing until its node gives it the host's.
-    static SinkElements s_detached;
-    return new WallObj(s_detached);
+    return new WallObj(static_cast<Elements*>(nullptr));
 }
 
-WallObj::WallObj(Elements& elems) : BoolObj(elems) {
+WallObj::WallObj(Elements& elems) : WallObj(&elems) {}
+
+WallObj::WallObj(Elements* elems) : ObjOwnElems(elems), BoolObj(Sink(elems)) {
     WallObj::AllocTags();
 }
 
@@ -199,9 +180,9 @@ void WallObj::AllocTags() {
 }
 
 void WallObj::DefaultTags() {
-    WallObjResetTagSet(*this, e_TagPan);
-    WallObjResetTagSet(*this, e_TagData);
-    WallObjResetTagSet(*this, e_TagNetT);
+    ObjResetTagSet(*this, e_TagPan);
+    ObjResetTagSet(*this, e_TagData);
+    ObjResetTagSet(*this, e_TagNetT);
     BoolOptDefault();
     UVDefault();
     MaterialsDefault();
@@ -217,16 +198,16 @@ int WallObj::FindTagName(char const* name) {
 }
 
 NetTool* WallObj::NetM() {
-    return WallObjTagCell<NetTool>(*this, e_TagNetT);
+    return ObjTagCell<NetTool>(*this, e_TagNetT);
 }
 NetTool const* WallObj::NetC() const {
-    return WallObjTagCell<NetTool>(*this, e_TagNetT);
+    return ObjTagCell<NetTool>(*this, e_TagNetT);
 }
 WallObjOpt* WallObj::DataM() {
-    return WallObjTagCell<WallObjOpt>(*this, e_TagData);
+    return ObjTagCell<WallObjOpt>(*this, e_TagData);
 }
 WallObjOpt const* WallObj::DataC() const {
-    return WallObjTagCell<WallObjOpt>(*this, e_TagData);
+    return ObjTagCell<WallObjOpt>(*this, e_TagData);
 }
 BTool const* WallObj::ToolC() const {
     return NetC();
@@ -235,7 +216,7 @@ BTool* WallObj::ToolM() {
     return NetM();
 }
 NumPanel* WallObj::PanelM() {
-    return WallObjTagCell<NumPanel>(*this, e_TagPan);
+    return ObjTagCell<NumPanel>(*this, e_TagPan);
 }
 
 void WallObj::BindChainToData() {
@@ -423,7 +404,7 @@ void WallObj::AllocWallMaterial() {
     // "WallMat" for when it is switched on again.
     if (data == nullptr || data->CustSurf() == 0) return;
     int mat = -1;
-    CMaterial const* named = WallObjTagCell<CMaterial>(*data, WallObjOpt::e_WallMat);
+    CMaterial const* named = ObjTagCell<CMaterial>(*data, WallObjOpt::e_WallMat);
     if (named != nullptr && named->Name().Length() > 0)
         mat = m_elems->AddMatUniq(*named, 4);
     else

@@ -18,6 +18,7 @@
 #include "base/VectorArray.h"
 #include "cell/HCell.h"
 #include "objects/BoolObj.h"
+#include "objects/ObjOwnElems.h"
 
 class NetTool;
 class NumPanel;
@@ -59,7 +60,7 @@ class WallObjOpt : public HCell {
     int ShowAng() const;
 };
 
-class WallObj : public BoolObj {
+class WallObj : private ObjOwnElems, public BoolObj {
     CELL_IDENTITY(BoolObj, "WallObj")
     static WallObj* Create();
 
@@ -109,6 +110,8 @@ class WallObj : public BoolObj {
                                   VectorArray<Vec3<double>, double> const* ends);
 
 private:
+    // Over elems, or over a sink of its own when elems is null (an object made by Create).
+    explicit WallObj(Elements* elems);
     // Ties the chain tool's "Side" and "Width" to the "Data" set when they are unbound.
     void BindChainToData();
     // Appends the floor quads of one run of the chain.

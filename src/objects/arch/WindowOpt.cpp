@@ -1,6 +1,7 @@
 #include "objects/arch/WindowOpt.h"
 
 #include "mesh/polys/Elements.h"
+#include "objects/ObjCells.h"
 #include "options/PopupRectToolSize.h"
 
 #include <algorithm>
@@ -68,15 +69,6 @@ OptTagTable const c_windowShapeTable{c_windowShapeTags, WindowShapeOpt::c_tagCou
 OptTagTable const c_windowTable{c_windowTags, WindowOpt::c_tagCount};
 OptTagTable const c_windowObjTable{c_windowObjTags, WindowObjOpt::c_tagCount};
 
-// The tagged cell of tag index when it is-a key; else null.
-template <class C>
-C const* WindowNestedSet(HCell const& set, int index) {
-    if (index < 0 || index >= set.TagCount() || !set.TagC(index).IsTag()) return nullptr;
-    Cell const* const value = set.TagC(index).Get();
-    if (value == nullptr || !value->IsInherited(C::c_skey)) return nullptr;
-    return static_cast<C const*>(value);
-}
-
 } // namespace
 
 // ---- WindowShapeOpt ----------------------------------------------------------------------------
@@ -130,7 +122,7 @@ bool WindowOpt::PopupIniName(DynamicString<char>& name) const {
 }
 
 WindowShapeOpt const* WindowOpt::Shape() const {
-    return WindowNestedSet<WindowShapeOpt>(*this, e_WindowShape);
+    return ObjTagCell<WindowShapeOpt>(*this, e_WindowShape);
 }
 
 bool WindowOpt::IsOutFrame() const {
@@ -199,11 +191,11 @@ int WindowObjOpt::FindTagName(char const* name) {
 }
 
 RectToolSize const* WindowObjOpt::Size() const {
-    return WindowNestedSet<RectToolSize>(*this, e_Size);
+    return ObjTagCell<RectToolSize>(*this, e_Size);
 }
 
 WindowOpt const* WindowObjOpt::Preset() const {
-    return WindowNestedSet<WindowOpt>(*this, e_Preset);
+    return ObjTagCell<WindowOpt>(*this, e_Preset);
 }
 
 PopupWindowSizeOpt::~PopupWindowSizeOpt() = default;

@@ -6,7 +6,6 @@
 #include "cell/Tag.h"
 #include "cell/ValueCells.h"
 #include "mesh/polys/BEvent.h"
-#include "mesh/polys/SinkElements.h"
 #include "mesh/polys/st_UV_OPTIONS.h"
 #include "objects/prim/PrimArc.h"
 #include "objects/prim/PrimObjForms.h"
@@ -97,8 +96,7 @@ double PrimObjDepth(CsTool const& t) {
 // ---- PrimToolObj -------------------------------------------------------------------------------
 
 PrimToolObj::PrimToolObj(Elements* elems, PrimOptTag const* tags, int count, int panelTag)
-    : PrimOwnElems(elems != nullptr ? nullptr : new SinkElements()),
-      BoolObj(elems != nullptr ? *elems : *m_own), m_table(tags), m_count(count),
+    : ObjOwnElems(elems), BoolObj(Sink(elems)), m_table(tags), m_count(count),
       m_panelTag(panelTag) {
     PrimToolObj::AllocTags();
 }

@@ -15,9 +15,8 @@
 // cannot run (a library box, a sphere without a circle) reports false and builds nothing.
 
 #include "objects/BoolObj.h"
+#include "objects/ObjOwnElems.h"
 #include "objects/prim/PrimOpt.h"
-
-#include <memory>
 
 class ArcTool;
 class CircTool;
@@ -25,15 +24,9 @@ class NetTool;
 class RectTool;
 class RectToolSize;
 
-// The sink of an object made from its class key; it lives longer than the object's models.
-struct PrimOwnElems {
-    explicit PrimOwnElems(Elements* own) : m_own(own) {}
-    std::unique_ptr<Elements> m_own;
-};
-
 // What the primitive objects share: the tag table after the boolean tags, the tool at tag 3,
 // the panel tag, and writing.
-class PrimToolObj : private PrimOwnElems, public BoolObj {
+class PrimToolObj : private ObjOwnElems, public BoolObj {
     CELL_IDENTITY(BoolObj, "PrimToolObj")
     static PrimToolObj* Create() { return nullptr; }
 

@@ -5,8 +5,8 @@
 #include "geom/segment/LineSegment.h"
 #include "geom/segment/NurbsSegment.h"
 #include "mesh/polys/BEvent.h"
-#include "mesh/polys/SinkElements.h"
 #include "mesh/polys/Surf.h"
+#include "objects/ObjCells.h"
 #include "scene/HVal.h"
 #include "scene/NumPanel.h"
 #include "scene/Scene.h"
@@ -14,22 +14,6 @@
 #include "tool/construct/NetTool.h"
 
 namespace {
-
-// The cell of tag i of owner as class C; null when missing or of another class.
-template <class C>
-C* LineRailTagCell(HCell const& owner, int i) {
-    if (owner.TagCount() <= i) return nullptr;
-    Cell const* c = owner.TagC(i).Get();
-    if (c == nullptr || !c->IsInherited(C::c_skey)) return nullptr;
-    return const_cast<C*>(static_cast<C const*>(c));
-}
-
-void LineRailResetTagSet(HCell& owner, int i) {
-    if (HCell* set = LineRailTagCell<HCell>(owner, i)) {
-        set->DefaultTags();
-        owner.TagM(i).Dirty();
-    }
-}
 
 int LineRailInt(HCell const* set, int i) {
     return set != nullptr && set->TagCount() > i && set->TagC(i).IsData() ? set->TagC(i).Int() : 0;
@@ -45,13 +29,12 @@ constexpr int c_lineRailFrameAxis = 2;
 } // namespace
 
 LineRailingObj* LineRailingObj::Create() {
-    // An object made from its class key has no host sink yet: it writes into a sink that keeps
-    // nothing until its node gives it the host's.
-    static SinkElements s_detached;
-    return new LineRailingObj(s_detached);
+    return new LineRailingObj(static_cast<Elements*>(nullptr));
 }
 
-LineRailingObj::LineRailingObj(Elements& elems) : RailingObj(elems) {
+LineRailingObj::LineRailingObj(Elements& elems) : LineRailingObj(&elems) {}
+
+LineRailingObj::LineRailingObj(Elements* elems) : ObjOwnElems(elems), RailingObj(Sink(elems)) {
     LineRailingObj::AllocTags();
 }
 
@@ -68,20 +51,20 @@ void LineRailingObj::AllocTags() {
 }
 
 void LineRailingObj::DefaultTags() {
-    LineRailResetTagSet(*this, e_TagPan);
-    LineRailResetTagSet(*this, e_TagData);
-    LineRailResetTagSet(*this, e_TagNetT);
+    ObjResetTagSet(*this, e_TagPan);
+    ObjResetTagSet(*this, e_TagData);
+    ObjResetTagSet(*this, e_TagNetT);
     RailingObj::DefaultTags();
 }
 
 NetTool* LineRailingObj::NetM() {
-    return LineRailTagCell<NetTool>(*this, e_TagNetT);
+    return ObjTagCell<NetTool>(*this, e_TagNetT);
 }
 NetTool const* LineRailingObj::NetC() const {
-    return LineRailTagCell<NetTool>(*this, e_TagNetT);
+    return ObjTagCell<NetTool>(*this, e_TagNetT);
 }
 HCell* LineRailingObj::DataM() {
-    return LineRailTagCell<LineRailingOpt>(*this, e_TagData);
+    return ObjTagCell<LineRailingOpt>(*this, e_TagData);
 }
 BTool const* LineRailingObj::ToolC() const {
     return NetC();
@@ -90,7 +73,7 @@ BTool* LineRailingObj::ToolM() {
     return NetM();
 }
 NumPanel* LineRailingObj::PanelM() {
-    return LineRailTagCell<NumPanel>(*this, e_TagPan);
+    return ObjTagCell<NumPanel>(*this, e_TagPan);
 }
 
 bool LineRailingObj::CalcObjRCSys(CSys<double>& cs) {

@@ -9,12 +9,13 @@
 //
 // Made by the class registry only. User-interface thread only.
 
+#include "objects/ObjOwnElems.h"
 #include "objects/railing/RailingObj.h"
 
 class NetTool;
 class NumPanel;
 
-class LineRailingObj : public RailingObj {
+class LineRailingObj : private ObjOwnElems, public RailingObj {
     CELL_IDENTITY(RailingObj, "LineRailingObj")
     static LineRailingObj* Create();
 
@@ -50,6 +51,10 @@ class LineRailingObj : public RailingObj {
 
     // The path of the last build, in the chain tool's frame.
     Container<BaseSegment<double>> m_path;
+
+private:
+    // Over elems, or over a sink of its own when elems is null (an object made by Create).
+    explicit LineRailingObj(Elements* elems);
 };
 
 // Registers LineRailingObj.

@@ -10,7 +10,6 @@
 #include "mesh/boolean/CutEdgLeg.h"
 #include "mesh/polys/Elements.h"
 #include "mesh/polys/Pol.h"
-#include "mesh/polys/SinkElements.h"
 #include "mesh/polys/Surf.h"
 #include "objects/ObjCells.h"
 #include "objects/roof/ShingleParts.h"
@@ -127,13 +126,12 @@ DynamicString<char> LibOptContCell::Name(int index) const {
 // -----------------------------------------------------------------------
 
 ShinglesObj* ShinglesObj::Create() {
-    // Made from its class key the object has no host sink yet: it writes into one that keeps
-    // nothing until its node gives it the host's.
-    static SinkElements s_detached;
-    return new ShinglesObj(s_detached);
+    return new ShinglesObj(static_cast<Elements*>(nullptr));
 }
 
-ShinglesObj::ShinglesObj(Elements& elems) : GObj(elems) {
+ShinglesObj::ShinglesObj(Elements& elems) : ShinglesObj(&elems) {}
+
+ShinglesObj::ShinglesObj(Elements* elems) : ObjOwnElems(elems), GObj(Sink(elems)) {
     ShinglesObj::AllocTags();
 }
 

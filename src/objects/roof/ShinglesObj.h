@@ -19,6 +19,7 @@
 #include "cell/LegacyTag.h"
 #include "library/LibView.h"
 #include "objects/GObj.h"
+#include "objects/ObjOwnElems.h"
 
 class ShinglesPreset;
 class ShinglesPresetCell;
@@ -46,7 +47,7 @@ VEMRO_SHINGLES_ACTION(ShinglesObj_NewPreset)
 VEMRO_SHINGLES_ACTION(ShinglesObj_SavePreset)
 #undef VEMRO_SHINGLES_ACTION
 
-class ShinglesObj : public GObj {
+class ShinglesObj : private ObjOwnElems, public GObj {
     CELL_IDENTITY(GObj, "ShinglesObj")
     static ShinglesObj* Create();
 
@@ -82,7 +83,10 @@ class ShinglesObj : public GObj {
 
     bool m_modified = true;
 
+    // Over the given sink; without one (made from its class key) over a sink of its own that
+    // keeps nothing.
     explicit ShinglesObj(Elements& elems);
+    explicit ShinglesObj(Elements* elems);
     ~ShinglesObj() override;
 
     void Refresh() override;

@@ -208,6 +208,14 @@ TEST_F(WallObjTest, TheObjectHasItsTagsAndIsMadeFromItsClassKey) {
     std::unique_ptr<Cell> made(Cell::CreateBySKey(WallObj::c_skey));
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(static_cast<HCell*>(made.get())->TagCount(), 6);
+    // Each object made from its class key works over a sink of its own.
+    std::unique_ptr<Cell> other(Cell::CreateBySKey(WallObj::c_skey));
+    ASSERT_NE(other, nullptr);
+    Elements* const sinkA = static_cast<WallObj*>(static_cast<HCell*>(made.get()))->m_elems;
+    Elements* const sinkB = static_cast<WallObj*>(static_cast<HCell*>(other.get()))->m_elems;
+    ASSERT_NE(sinkA, nullptr);
+    EXPECT_NE(sinkA, sinkB);
+    EXPECT_NE(sinkA, &m_sink);
     std::unique_ptr<Cell> opt(Cell::CreateBySKey(WallObjOpt::c_skey));
     ASSERT_NE(opt, nullptr);
     EXPECT_EQ(static_cast<HCell*>(opt.get())->TagCount(), WallObjOpt::c_tagCount);

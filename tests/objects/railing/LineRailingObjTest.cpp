@@ -69,6 +69,14 @@ TEST_F(LineRailingObjTest, TheObjectHasItsTagsAndIsMadeFromItsClassKey) {
     std::unique_ptr<Cell> made(Cell::CreateBySKey(LineRailingObj::c_skey));
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(static_cast<HCell*>(made.get())->TagCount(), 6);
+    // Each object made from its class key works over a sink of its own.
+    std::unique_ptr<Cell> other(Cell::CreateBySKey(LineRailingObj::c_skey));
+    ASSERT_NE(other, nullptr);
+    auto* const a = static_cast<LineRailingObj*>(static_cast<HCell*>(made.get()));
+    auto* const b = static_cast<LineRailingObj*>(static_cast<HCell*>(other.get()));
+    ASSERT_NE(a->m_elems, nullptr);
+    EXPECT_NE(a->m_elems, b->m_elems);
+    EXPECT_NE(a->m_elems, &m_sink);
 }
 
 TEST_F(LineRailingObjTest, OnePointBuildsNothingAndTwoPointsAStraightRailingAlongThem) {

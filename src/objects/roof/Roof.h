@@ -1,0 +1,101 @@
+#pragma once
+
+// The three simple roof shapes: a roof along a drawn chain (line roof), over a rectangle
+// (rectangle roof) and a pointed roof over a regular polygon or ellipse (n-gon roof).
+//
+// Who calls it: the host roof tools construct the legacy builder Roof over their foreground
+// sink, call one of its three operations and hand the result to the primitive output step
+// (_PrimObj::Draw); the line, rectangle and n-gon roof objects (RoofObjs.h) call the same
+// algorithms through RoofLinePolys, RoofRectPolys and RoofNGonPolys with the object form.
+// The two forms differ only where RoofForm says so.
+//
+// Every builder replaces the polygon set it is given (reset first, then points, polygons,
+// optional planar UVs, sketch colour). Input it cannot build from (fewer than 2 chain points,
+// an n-gon radius below 1e-10, fewer than 3 sides, a mode outside 0 to 3, an ellipse without
+// its second radius) returns false before the set is touched. Degenerate input (zero-length
+// segments, insets longer than a segment) builds degenerate faces without an error.
+//
+// Slopes are radians, lengths model units. A slope is used within the range a roof can have:
+// the side slope within [0, c_roofMaxSlope] (a vertical face would stand infinitely high),
+// the end slopes within [c_roofMinEndSlope, c_roofMaxSlope] (a flat end face would pull the
+// ridge end infinitely far in). NaN slopes count as 0.
+//
+// Host user-interface thread only; nothing is kept between calls.
+
+#include "base/CSys.h"
+#include "base/VectorArray.h"
+#include "objects/prim/_PrimObj.h"
+
+class RoofOpt;
+class Polys;
+struct st_UV_OPTIONS;
+
+// The steepest slope used: about 89.94 degrees, a rise of 1000 over a run of 1.
+inline constexpr double c_roofMaxSlope = 1.5697963267948966;
+// The flattest end slope used: a run of 1000 over a rise of 1.
+inline constexpr double c_roofMinEndSlope = 1e-3;
+
+// Which of the two entry points runs: the host tools' legacy builder or an object's builder.
+enum class RoofForm { Legacy, Object };
+
+// The roof parameters of one build, read from a RoofOpt after the slope coupling.
+struct RoofShape {
+    int type = 0;       // 0 gabled, 1 hipped, 2 one slope over the whole span
+    double side = 0.0;  // side slope, bounded
+    double front = 0.0; // front (start, -x) end slope, bounded
+    double back = 0.0;  // back (end, +x) end slope, bounded
+    bool custFrontBack = false;
+
+    // Ridge height over a span: span * tan(side), halved unless the type is 2.
+    double RidgeHeight(double span) const;
+    // The ridge end insets for a ridge height h: h / tan(front) and h / tan(back) for type 1,
+    // and for type 2 with custom end slopes; 0 otherwise.
+    void Insets(double h, double& f, double& b) const;
+};
+
+// The slope coupling and read of opt: without custom end slopes the front and back slopes
+// take the side slope's value (the legacy form writes it as it stands; the object form only
+// when it differs, marking the tag changed). The returned slopes are bounded as said above.
+RoofShape RoofReadShape(RoofOpt& opt, RoofForm form);
+
+// Line roof over chain (at least 2 points; closed when it has 3 or more and its last point
+// equals its first) in the XY plane of frame, rising along the frame's k. side: 0 the band
+// lies on the right of the chain (the chain is its left edge), 1 on its left, 2 centred; width
+// the band width. False, the set untouched, for fewer than 2 points.
+bool RoofLinePolys(Polys& ps, RoofShape const& shape,
+                   VectorArray<Vec3<double>, double> const& chain, int side, double width,
+                   int sketch, CSys<double> const& frame, char const* uvName, st_UV_OPTIONS& uv);
+
+// Rectangle roof of |sizeX| by |sizeY| centred on the origin, ridge along X, or along Y when
+// turn; the signs of the sizes choose the high edge of a type 2 roof. The object form puts
+// the gable UV reference points at the eave and maps the end faces only for type 1.
+void RoofRectPolys(Polys& ps, RoofShape const& shape, bool turn, double sizeX, double sizeY,
+                   int sketch, char const* uvName, st_UV_OPTIONS& uv, RoofForm form);
+
+// Pointed roof over a regular polygon of sides corners on the circle of radius (modes 0 to 2)
+// or on the ellipse of radii radius and *radius2 (mode 3); tipEdge non-zero moves the corners
+// out so that the edges touch it. False, the set untouched, when nothing can be built.
+bool RoofNGonPolys(Polys& ps, double sideSlope, int mode, int tipEdge, double radius,
+                   double const* radius2, int sides, int sketch, char const* uvName,
+                   st_UV_OPTIONS& uv);
+
+// The legacy builder of the host line, rectangle and n-gon roof tools.
+class Roof : public _PrimObj {
+    CELL_IDENTITY(_PrimObj, "Roof")
+    static Roof* Create() { return nullptr; }
+
+    explicit Roof(Elements& elems) : _PrimObj(elems) {}
+    ~Roof() override = default;
+
+    // The roof along the chain tool's chain in its work-plane frame; tol is not read.
+    void AllocLineRoofUV(RoofOpt& opt, VectorArray<Vec3<double>, double> const& chain, int side,
+                         double width, int sketch, CSys<double> const& frame, double tol,
+                         char const* uvName, st_UV_OPTIONS& uv);
+    // The roof over the rectangle tool's rectangle; mode 2 or a non-zero orient turns the
+    // ridge onto the rectangle's Y axis.
+    void AllocRectRoofUV(RoofOpt& opt, int mode, int orient, double sizeX, double sizeY, int sketch,
+                         char const* uvName, st_UV_OPTIONS& uv);
+    // The pointed roof over the circle tool's polygon or ellipse.
+    void AllocCircRoofUV(RoofOpt& opt, int mode, int tipEdge, double radius, double const* radius2,
+                         int sides, int sketch, char const* uvName, st_UV_OPTIONS& uv);
+};
