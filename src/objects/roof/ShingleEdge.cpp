@@ -118,7 +118,7 @@ void RoofEdge::CreateRidgeStartEndShingle(Polys& out, ShinglesPreset const& pres
     double const* val = preset.m_values;
     auto placeEnd = [&](Shape3D const& shape, V3 const& origin, double lift, int kind) {
         V3 const size = ShingleSize(shape);
-        ShinglePlace(out, shape,
+        shapes.Place(out, shape,
                      EdgePieceFrame(origin, m_dir, m_refNormal, -0.5 * size.x, lift, size));
         if (stat != nullptr) stat->Count(kind, false);
     };
@@ -227,7 +227,7 @@ void RoofEdge::CreateRidgeShingle(Polys& out, ShinglesPreset const& preset,
     V3 const scaled(size.x, hs * s, size.z);
     double w = 0.0;
     for (int k = 0; k < u; ++k, w += hs * s - o) {
-        ShinglePlace(out, *shape,
+        shapes.Place(out, *shape,
                      EdgePieceFrame(m_end - m_dir * w, m_dir, m_refNormal, across, q, scaled));
         if (stat != nullptr) stat->Count(kind, false);
     }
@@ -318,6 +318,7 @@ void RoofEdge::CreateConnectShingle(Polys& out, ShinglesPreset const& preset,
 
     Polys piece(*out.m_elems);
     piece.Copy(best->polys, true);
+    shapes.RemapMaterials(*best, piece);
     V3 const p0 = best->pivots[0];
     piece.MoveC4d(V3(-p0.x, -p0.y, 0.0));
     F._RotateCSys(-bestPlan);

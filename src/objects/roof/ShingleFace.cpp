@@ -426,7 +426,7 @@ void RoofPolygon::CreateRegLeftRighShingles(Polys& out, ShinglesPreset const& pr
                                m_frame.k * size.z,
                                m_frame.origin + m_frame.i * x + m_frame.j * rows.y[v]);
             Polys piece(*out.m_elems);
-            ShinglePlaceCopy(piece, *shape, place);
+            shapes.PlaceCopy(piece, *shape, place);
             // The clip keeps the inside of the piece only when the piece faces outward like
             // the roof volume does; a shape stored the other way round is turned.
             if (FaceSignedVolume(piece) < 0.0) piece.FlipPolysUV();

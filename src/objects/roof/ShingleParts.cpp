@@ -1,10 +1,12 @@
 #include "objects/roof/ShingleParts.h"
 
 #include "base/CSys.h"
+#include "base/ContainerAlgo.h"
 #include "cell/ParamCells.h"
 #include "cell/ValueCells.h"
 #include "library/ParamPreset.h"
 #include "library/Shape3D.h"
+#include "mesh/polys/Pol.h"
 #include "mesh/polys/Polys.h"
 #include "objects/roof/ShinglesObj.h"
 #include "options/OptSetTags.h"
@@ -116,15 +118,36 @@ Vec3<double> ShingleSize(Shape3D const& shape) {
     return shape.m_dim;
 }
 
-void ShinglePlaceCopy(Polys& piece, Shape3D const& shape, CSys<double> const& frame) {
+void RoofShapes::AddMaterialMap(Shape3D const* shape, DynamicArray<int> const& map) {
+    if (shape == nullptr) return;
+    m_mapped.Add(shape, 4);
+    m_matMaps.m_items = MoveItemToCont(m_matMaps.m_items, m_matMaps.m_count, m_matMaps.m_capacity,
+                                       new DynamicArray<int>(map), 4);
+}
+
+void RoofShapes::RemapMaterials(Shape3D const& shape, Polys& piece) const {
+    for (int k = 0; k < m_mapped.Length(); ++k) {
+        if (m_mapped[k] != &shape || m_matMaps[k] == nullptr) continue;
+        DynamicArray<int> const& map = *m_matMaps[k];
+        for (int i = 0; i < piece.m_pols.Length(); ++i) {
+            Pol* p = piece.m_pols[i];
+            if (p != nullptr && p->m_matI >= 0)
+                p->m_matI = p->m_matI < map.Length() ? map[p->m_matI] : -1;
+        }
+        return;
+    }
+}
+
+void RoofShapes::PlaceCopy(Polys& piece, Shape3D const& shape, CSys<double> const& frame) const {
     piece.Copy(shape.polys, true);
+    RemapMaterials(shape, piece);
     piece.TransfRightCStoPlatfCS(frame);
 }
 
-void ShinglePlace(Polys& out, Shape3D const& shape, CSys<double> const& frame) {
+void RoofShapes::Place(Polys& out, Shape3D const& shape, CSys<double> const& frame) const {
     if (out.m_elems == nullptr) return;
     Polys piece(*out.m_elems);
-    ShinglePlaceCopy(piece, shape, frame);
+    PlaceCopy(piece, shape, frame);
     out.AddPolysNurbsUV(piece, true, false, false);
 }
 

@@ -15,6 +15,7 @@
 //
 // Host user-interface thread only.
 
+#include "base/Container.h"
 #include "base/DynamicArray.h"
 #include "base/Vec3.h"
 #include "cell/HCell.h"
@@ -105,6 +106,10 @@ class RoofShapes {
 public:
     Shape3D* m_slots[e_PartConnect] = {};
     DynamicArray<Shape3D*> m_connectors;
+    // Shapes whose materials index another element source than the output's, each with the
+    // map from its material indexes to the output's (see RoofShapes(ShinglesObj&)).
+    DynamicArray<Shape3D const*> m_mapped;
+    Container<DynamicArray<int>> m_matMaps;
 
     RoofShapes() = default;
     // The builder's loaded shapes in list order, later ones replacing earlier ones of the same
@@ -120,6 +125,17 @@ public:
     }
     // Stores a shape by its part kind (connectors appended); other kinds are ignored.
     void Take(Shape3D* shape);
+    // Records the map of the shape's material indexes into the output's material list.
+    void AddMaterialMap(Shape3D const* shape, DynamicArray<int> const& map);
+    // Renumbers the materials of a copy of the shape's polygons by its map, when it has one.
+    void RemapMaterials(Shape3D const& shape, Polys& piece) const;
+
+    // Fills piece (empty, over the element source wanted) with the shape's polygons mapped
+    // through frame, whose axes carry the piece's size. Surfaces and shape instances are not
+    // laid.
+    void PlaceCopy(Polys& piece, Shape3D const& shape, CSys<double> const& frame) const;
+    // Appends the shape's polygons mapped through frame to out.
+    void Place(Polys& out, Shape3D const& shape, CSys<double> const& frame) const;
 };
 
 // The part kind a shingle shape stores.
@@ -128,12 +144,6 @@ int ShinglePartKind(Shape3D const& shape);
 bool ShingleHasGeometry(Shape3D const* shape);
 // The shape's size: x width, y length, z thickness.
 Vec3<double> ShingleSize(Shape3D const& shape);
-
-// Fills piece (empty, over the element source wanted) with the shape's polygons mapped through
-// frame, whose axes carry the piece's size. Surfaces and shape instances are not laid.
-void ShinglePlaceCopy(Polys& piece, Shape3D const& shape, CSys<double> const& frame);
-// Appends the shape's polygons mapped through frame to out.
-void ShinglePlace(Polys& out, Shape3D const& shape, CSys<double> const& frame);
 
 // Counters of one build.
 class RoofStatistic {

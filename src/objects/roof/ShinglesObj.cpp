@@ -492,10 +492,20 @@ RoofShapes::RoofShapes(ShinglesObj& obj) {
         if (!obj.Switch(part.onTag)) continue;
         LibTypeView* v = obj.View(part.viewTag);
         Shape3D* shape = v != nullptr ? ShinglesShapeOf(v->ShapeDeferMP()) : nullptr;
+        // A view made before the last options load still refers to the old tree: the choice is
+        // looked up in the current one.
+        if (shape == nullptr && v != nullptr && v->OwnOption() != nullptr &&
+            g_lib.m_obj != nullptr) {
+            LibOpt choice(*v->OwnOption());
+            shape = ShinglesFindShape(*g_lib.m_obj, choice);
+        }
         m_slots[part.slot] = shape;
-        if (shape != nullptr && obj.m_elems != nullptr) {
+        // The shape's polygons index the materials of the library's sink: the pieces take
+        // the same materials from the object's list.
+        if (shape != nullptr && obj.m_elems != nullptr && &shape->m_elems != obj.m_elems) {
             map.Reset();
             obj.m_elems->UnifyMaterials(map, shape->m_elems);
+            AddMaterialMap(shape, map);
         }
     }
     Shape3D* left = m_slots[e_PartLeft];

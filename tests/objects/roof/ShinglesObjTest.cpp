@@ -253,3 +253,32 @@ TEST(ShinglesObj, AWorkingAxisOutsideTheViewsFallsBackToTheDefault) {
     *static_cast<HCell*>(axis)->TagM(0).IntM() = 10;
     EXPECT_EQ(f.obj->PortAxis(), 2);
 }
+
+TEST(ShinglesObj, PiecesTakeTheirShapesMaterialsFromTheObjectsList) {
+    ObjFixture f;
+    S3dFixtureShape s = S3dFixtureCube();
+    s.subType = e_PartShingle;
+    s.dim = {0.3, 0.4, 0.02};
+    s.materials = {"Clay red", "Clay dark"};
+    s.polMats = {0, 0, 1, 1, 1, 1};
+    f.lib.Write("ShapeLibShingle/Clay/red.s3d", S3dFixtureText(s));
+    RebuildLibTree(*f.path);
+    // The object's list already holds another material: the shape's indexes do not carry over.
+    f.elems.AddMatUniq(CMaterial("Slate", V3(0.2, 0.2, 0.2)), 4);
+    ShinglesObj& o = *f.obj;
+    LibOpt* choice = o.View(ShinglesObj::e_ShingleLib)->OwnOption();
+    choice->SetDir("Clay");
+    choice->SetFile("red.s3d");
+    o.SetSwitch(ShinglesObj::e_Shingle, true);
+    RoofShapes const set(o);
+    ASSERT_NE(set.Slot(e_PartShingle), nullptr);
+    Polys piece(f.elems);
+    set.PlaceCopy(piece, *set.Slot(e_PartShingle), UpZ());
+    ASSERT_EQ(piece.m_pols.Length(), 6);
+    for (int i = 0; i < 6; ++i) {
+        int const m = piece.m_pols[i]->m_matI;
+        ASSERT_GE(m, 0);
+        ASSERT_LT(m, f.elems.m_materials.Length());
+        EXPECT_STREQ(f.elems.m_materials[m]->Name().Str(), i < 2 ? "Clay red" : "Clay dark");
+    }
+}
