@@ -433,7 +433,11 @@ void ShinglesObj::Refresh() {
         if (changed) {
             m_modified = true;
             if (presetOpt != nullptr) {
+                // Emptied and taken as current, so that the view's refresh does not choose
+                // another file of the folder in its place.
+                presetOpt->SetFile("");
                 presetOpt->ResetFile();
+                presetOpt->Refresh();
                 m_seenFile.SetString("");
             }
             PresetLibDirtSynap();

@@ -282,3 +282,44 @@ TEST(ShinglesObj, PiecesTakeTheirShapesMaterialsFromTheObjectsList) {
         EXPECT_STREQ(f.elems.m_materials[m]->Name().Str(), i < 2 ? "Clay red" : "Clay dark");
     }
 }
+
+TEST(ShinglesObj, ALoadedPresetStaysChosenUntilThePartsChange) {
+    ObjFixture f;
+    ShinglesPreset saved;
+    f.Entry(saved, "Clay", "a.s3d");
+    f.Entry(saved, "Clay", "c0.s3d");
+    saved.m_values[e_ValOverlayY] = 0.15;
+    std::filesystem::create_directories(f.lib.root / "ShingleRoof/Roofs");
+    ASSERT_TRUE(saved.SaveFile((f.lib.root / "ShingleRoof/Roofs/p.psr").c_str()));
+    RebuildLibTree(*f.path);
+    f.obj = std::make_unique<ShinglesObj>(f.elems);
+    ShinglesObj& o = *f.obj;
+    LibOpt* preset = o.View(ShinglesObj::e_PresetLib)->OwnOption();
+    preset->SetDir("Roofs");
+    preset->SetFile("p.psr");
+    o.TagM(ShinglesObj::e_PresetLib).Dirty();
+    o.Refresh();
+    EXPECT_FALSE(o.m_modified);
+    EXPECT_TRUE(o.Switch(ShinglesObj::e_Shingle));
+    EXPECT_EQ(f.Chosen(ShinglesObj::e_ShingleLib), "a.s3d");
+    EXPECT_EQ(o.Connectors()->Count(), 1);
+    EXPECT_DOUBLE_EQ(o.Param()->Value(e_ValOverlayY), 0.15);
+
+    // Changing only the connectors keeps the preset chosen.
+    o.Processing(ShinglesObj_DeleteConnector());
+    o.Refresh();
+    EXPECT_FALSE(o.m_modified);
+    EXPECT_STREQ(preset->File(), "p.psr");
+
+    // Switching a part on marks the settings changed and lets go of the preset.
+    o.SetSwitch(ShinglesObj::e_Top, true);
+    o.Refresh();
+    EXPECT_TRUE(o.m_modified);
+    EXPECT_STREQ(preset->File(), "");
+
+    // A save the user cancels leaves the settings changed.
+    SysScriptedServices services;
+    services.Services().SetReply(nullptr);
+    o.Processing(ShinglesObj_SavePreset());
+    EXPECT_TRUE(o.m_modified);
+}
