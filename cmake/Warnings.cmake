@@ -83,6 +83,9 @@ function(vemro_test_suite name dir)
   # tests/support holds test doubles shared by several suites (recording viewport, ...).
   target_include_directories(${name} PRIVATE ${dir} ${PROJECT_SOURCE_DIR}/tests/support)
   target_link_libraries(${name} PRIVATE ${arg_UNPARSED_ARGUMENTS} GTest::gtest GTest::gtest_main)
+  # Test programs need not be position independent: under the sanitizers the relocations of a
+  # position-independent program made it half as large again, and seventy of them fill a disk.
+  target_link_options(${name} PRIVATE -no-pie)
   # One CTest test per suite program (or shard): starting a sanitized process per test case would
   # cost more than the cases themselves on a two-core CI machine.
   if(NOT arg_SHARDS)

@@ -203,7 +203,7 @@ void SimTool::Accept() {
     if (m_record.end) m_record.end(m_record.instance, 1);
     Commit();
     m_pressView = nullptr;
-    Redraw();
+    SettleAfterEnd("accept");
 }
 
 void SimTool::Cancel() {
@@ -213,7 +213,16 @@ void SimTool::Cancel() {
     if (m_edit) m_edit->Revert();
     m_edit = nullptr;
     m_pressView = nullptr;
-    Redraw();
+    SettleAfterEnd("cancel");
+}
+
+void SimTool::SettleAfterEnd(char const* after) {
+    Settle(after);
+    // A build that wrote nothing leaves no edit open: the next build opens its own.
+    if (m_edit && m_edit->JournalSize() == 0) {
+        m_edit->Revert();
+        m_edit = nullptr;
+    }
 }
 
 void SimTool::Drop() {

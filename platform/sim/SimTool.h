@@ -24,9 +24,11 @@
 //     that ends the operation itself (done) ends the current edit: kept or dropped as its result
 //     says, and the next build gets a new one.
 //   - Accept calls end with keep 1 and commits the current edit; Cancel calls end with keep 0
-//     and reverts it (edits committed before stay). Both leave the tool active and redraw on the
-//     dirty bits, without building. Drop accepts, calls done and clears the views' drawings;
-//     the destructor drops an active tool.
+//     and reverts it (edits committed before stay). Both leave the tool active and then settle
+//     as after any callback: a tool that asks for a build after its end (test 1) gets one, so
+//     that it reads the mesh as the end left it before the user's next press; when that build
+//     wrote nothing, its edit is dropped again, so no empty edit stays open. Drop accepts,
+//     calls done and clears the views' drawings; the destructor drops an active tool.
 // Edits come from the host's SimHistory, so committed tool edits are undo steps. Every call is
 // logged as "tool.<callback>".
 #pragma once
@@ -84,6 +86,7 @@ private:
     int PickHandle(SimView& view, st_LWToolEvent& e, double px, double py);
     void Build();
     void Redraw();
+    void SettleAfterEnd(char const* after);
     void Commit();
     void Log(std::string const& call);
     void Report(std::string text);

@@ -14,6 +14,8 @@
 
 namespace {
 
+LibBoxPrimBuilder s_boxPrimBuilder = nullptr;
+
 // Longest root part a library path takes over.
 constexpr int c_storeRootMax = 260;
 // The patterns of the files a library folder lists, in listing order.
@@ -68,11 +70,66 @@ int StoreSubType(OldLibFile const* f) {
 
 } // namespace
 
+void SetLibBoxPrimBuilder(LibBoxPrimBuilder builder) {
+    s_boxPrimBuilder = builder;
+}
+
 BShapeLibrary::BShapeLibrary() {
     BShapeLibrary::AllocTags();
 }
 
-BShapeLibrary::~BShapeLibrary() = default;
+BShapeLibrary::~BShapeLibrary() {
+    ReleaseLoader();
+}
+
+// ---- Background loader
+// -------------------------------------------------------------------------------
+
+BShapeLibrary::LoadingPresetsThread::~LoadingPresetsThread() {
+    AskStop();
+    WaitForEnd();
+}
+
+bool BShapeLibrary::LoadingPresetsThread::LockPolling() {
+    while (!StopAsked()) {
+        if (m_lib.m_mutex.TryLock() == 1) return true;
+        Thread::Sleep(1, nullptr);
+    }
+    return false;
+}
+
+int BShapeLibrary::LoadingPresetsThread::Main() {
+    for (int i = 0; LockPolling(); ++i) {
+        if (i >= m_lib.files.Length()) {
+            m_lib.ApplySubTypeFilter();
+            m_lib.m_mutex.Unlock();
+            return 0;
+        }
+        bool const wasEmpty = i < m_lib.presets.Length() && m_lib.presets[i] == nullptr;
+        if (wasEmpty && m_lib.IsPresetValid(i)) {
+            if (Cell* target = m_lib.notifyLink.GetObj()) {
+                BShapeLibrary_ShapeLoaded message;
+                message.ValM().m_val = i;
+                target->Processing(message);
+            }
+        }
+        m_lib.m_mutex.Unlock();
+    }
+    return 0;
+}
+
+bool BShapeLibrary::StartLoader() {
+    ReleaseLoader();
+    auto* loader = new LoadingPresetsThread(*this);
+    loaderSlot.MoveObj(loader);
+    if (loader->Start()) return true;
+    loaderSlot.ReleaseObj();
+    return false;
+}
+
+void BShapeLibrary::ReleaseLoader() {
+    if (loaderSlot.m_obj != nullptr) loaderSlot.ReleaseObj();
+}
 
 void BShapeLibrary::AllocTags() {
     if (TagCount() > e_DirIndex) return;
@@ -89,6 +146,7 @@ void BShapeLibrary::DefaultTags() {
 }
 
 void BShapeLibrary::IniElemRootPathNotify(Elements* elements, char const* root, SSlave<Cell> link) {
+    ReleaseLoader();
     ShapeLibraryLock lock(*this);
     notifyLink = link;
     m_elements = elements;
@@ -105,6 +163,7 @@ int BShapeLibrary::CurLibType() const {
 void BShapeLibrary::ChangeLibIndex_LOCK(int i, bool refresh) {
     int const n = libraries.Length();
     if (n <= 0) return;
+    ReleaseLoader();
     ShapeLibraryLock lock(*this);
     folders.Reset();
     files.Reset();
@@ -154,17 +213,12 @@ void BShapeLibrary::RefreshPrimitive_LOCK() {
     if (current == nullptr || m_elements == nullptr) return;
     int const kind = current->primitive;
     if (kind == 2 || kind == 3) {
-        // The unit cube from the origin, as six outward quads.
+        // The same box (2) or pyramid (3) the primitive tools build, filling the unit cube
+        // from the origin.
+        if (s_boxPrimBuilder == nullptr) return;
         auto shape = std::make_unique<Shape3D>(*m_elements, e_LibType(2));
-        VectorArray<Vec3<double>, double> corners;
-        for (int c = 0; c < 8; ++c)
-            corners.Add(Vec3<double>((c & 1) ? 1.0 : 0.0, (c & 2) ? 1.0 : 0.0, (c & 4) ? 1.0 : 0.0),
-                        8);
-        shape->polys.m_pnts.AddPntPos(corners);
-        static constexpr int c_faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
-                                              {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-        for (auto const& f : c_faces) shape->polys.AddPol(f, 4, 6);
-        shape->m_valid = true;
+        s_boxPrimBuilder(*m_elements, kind == 3 ? 1 : 0, shape->polys);
+        shape->m_valid = shape->polys.m_pols.Length() > 0;
         StoreAppend<OldLibFile>(presets, shape.release());
     } else if (kind == 1) {
         auto shape = std::make_unique<Shape2D>(*m_elements, e_LibType(1));
@@ -180,6 +234,7 @@ void BShapeLibrary::RefreshPrimitive_LOCK() {
 }
 
 void BShapeLibrary::ChangeDirIndex_LOCK(int i) {
+    ReleaseLoader();
     ShapeLibraryLock lock(*this);
     if (i < 0 || current == nullptr || i >= folders.Length()) return;
     current->dirIndex = i;
@@ -188,6 +243,7 @@ void BShapeLibrary::ChangeDirIndex_LOCK(int i) {
 
 int BShapeLibrary::ChangeFileIndex_LOCK(e_LibType type, DynamicString<char> const& folder,
                                         DynamicString<char> const& file) {
+    ReleaseLoader();
     ShapeLibraryLock lock(*this);
     for (int j = 0; j < libraries.Length(); ++j) {
         if (libraries[j] == nullptr || libraries[j]->libType != int(type)) continue;
@@ -208,6 +264,7 @@ int BShapeLibrary::ChangeFileIndex_LOCK(e_LibType type, DynamicString<char> cons
 }
 
 bool BShapeLibrary::ChangeFileIndex_LOCK(DynamicString<char> const& path) {
+    ReleaseLoader();
     ShapeLibraryLock lock(*this);
     if (current == nullptr) return false;
     int const dir = current->dirIndex;
@@ -227,6 +284,7 @@ bool BShapeLibrary::ChangeFileIndex_LOCK(DynamicString<char> const& path) {
 }
 
 bool BShapeLibrary::AddLibDir_LOCK() {
+    ReleaseLoader();
     ShapeLibraryLock lock(*this);
     if (current == nullptr) return false;
     Path<char> path;
@@ -240,6 +298,7 @@ bool BShapeLibrary::AddLibDir_LOCK() {
 }
 
 bool BShapeLibrary::DelLibDir_LOCK() {
+    ReleaseLoader();
     ShapeLibraryLock lock(*this);
     if (current == nullptr || current->dirIndex < 0 || current->dirIndex >= folders.Length())
         return false;
@@ -309,6 +368,7 @@ bool BShapeLibrary::delPreset_LOCK() {
 }
 
 bool BShapeLibrary::IsPresetValid(int i) {
+    ShapeLibraryLock lock(*this);
     int const type = CurLibType();
     if (type < 0 || folders.Length() <= 0 || files.Length() <= 0 || i < 0 || i >= presets.Length())
         return false;

@@ -15,12 +15,17 @@
 // so that every file saved here is also listed again.
 //
 // Locking: one recursive mutex guards the lists. Operations ending in _LOCK take it for their
-// whole run; the others take none and are called with it held where it matters. No loader
-// thread is ever started: every object is loaded lazily by IsPresetValid on the calling thread.
+// whole run; the others take none and are called with it held where it matters, except
+// IsPresetValid, which takes it so that a background loader and the tool never fill one slot
+// at the same time. The tools load lazily through IsPresetValid on their own thread; a
+// background loader (StartLoader) may fill the current folder's slots ahead of them. Every
+// operation that changes the library or folder stops and joins a running loader first.
 
 #include "base/Container.h"
 #include "base/DynamicArray.h"
+#include "base/SPointer.h"
 #include "cell/HCell.h"
+#include "cell/ValueCells.h"
 #include "mesh/polys/LibType.h"
 #include "options/LibOptions.h"
 #include "scene/sys/SysIO.h"
@@ -28,22 +33,55 @@
 
 class Elements;
 class OldLibFile;
+class Polys;
+
+// Builds the built-in box primitive of a descriptor without library into polys (box kind 0 a
+// box, 1 a four-sided pyramid), as polygons over sink filling the unit cube from the origin.
+// The primitive objects install it; without one, such a descriptor holds no object.
+using LibBoxPrimBuilder = void (*)(Elements& sink, int boxKind, Polys& polys);
+void SetLibBoxPrimBuilder(LibBoxPrimBuilder builder);
+
+// What a background loader posts to the store's notification link after it loaded a slot: the
+// slot's index.
+class BShapeLibrary_ShapeLoaded : public IdxCell {
+    CELL_IDENTITY(IdxCell, "BShapeLibrary_ShapeLoaded")
+    static BShapeLibrary_ShapeLoaded* Create() { return new BShapeLibrary_ShapeLoaded(); }
+    using IdxCell::IdxCell;
+};
 
 class BShapeLibrary : public HCell {
     CELL_IDENTITY(HCell, "BShapeLibrary")
 
     enum e_Tag : int { e_DirIndex = 0, e_FileIndex, e_FileNames, e_DirNames, e_ExLibType };
 
-    Elements* m_elements = nullptr;          // borrowed sink for every object made here
-    char const* rootPath = nullptr;          // borrowed preset root; never copied
-    DynamicArray<st_LIB_OPTIONS*> libraries; // the descriptors offered; not owned
-    st_LIB_OPTIONS* current = nullptr;       // the selected descriptor
-    Container<WDIR> folders;                 // folders of the current library
-    Container<WFILE> files;                  // files of the current folder
-    Container<OldLibFile> presets;           // one slot per file; null until loaded
-    Mutex m_mutex;                           // recursive
-    SSlave<Cell> notifyLink;                 // told about background loads (none run)
-    DynamicArray<int> subTypes;              // accepted subtypes; empty: all
+    // Loads the current folder's objects on a thread of its own, one slot at a time, in order
+    // of the files; then applies the subtype filter. Each object is read and stored while the
+    // loader holds the store's mutex (taken by polling, so that a stop is seen at once): the
+    // shape readers add materials to the store's sink, which the tool uses under the same
+    // mutex. Destroying the loader stops and joins it.
+    class LoadingPresetsThread : public BThread {
+    public:
+        explicit LoadingPresetsThread(BShapeLibrary& lib) : m_lib(lib) {}
+        ~LoadingPresetsThread() override;
+        int Main() override;
+
+    private:
+        // Takes the store's mutex, polling every millisecond; false once a stop is asked.
+        bool LockPolling();
+        BShapeLibrary& m_lib;
+    };
+
+    Elements* m_elements = nullptr;            // borrowed sink for every object made here
+    char const* rootPath = nullptr;            // borrowed preset root; never copied
+    DynamicArray<st_LIB_OPTIONS*> libraries;   // the descriptors offered; not owned
+    st_LIB_OPTIONS* current = nullptr;         // the selected descriptor
+    Container<WDIR> folders;                   // folders of the current library
+    Container<WFILE> files;                    // files of the current folder
+    Container<OldLibFile> presets;             // one slot per file; null until loaded
+    Mutex m_mutex;                             // recursive
+    SSlave<Cell> notifyLink;                   // told about background loads (none run)
+    DynamicArray<int> subTypes;                // accepted subtypes; empty: all
+    SPointer<LoadingPresetsThread> loaderSlot; // the running background loader, or empty
 
     BShapeLibrary();
     ~BShapeLibrary() override;
@@ -81,7 +119,14 @@ class BShapeLibrary : public HCell {
     // Does nothing.
     void RefreshPresets_LOCK() {}
 
-    // Slot i exists (and is loaded now when it was not).
+    // Starts a background loader over the current folder, after stopping one that runs; false
+    // when the system gives no thread (the slots then load lazily as before).
+    bool StartLoader();
+    // Stops, joins and deletes a running loader; nothing when none runs. Called on the tool's
+    // thread, with or without the mutex held.
+    void ReleaseLoader();
+
+    // Slot i exists (and is loaded now when it was not). Takes the mutex.
     bool IsPresetValid(int i);
     OldLibFile* GetPresetMP();
     OldLibFile* ShapeM(int& index);

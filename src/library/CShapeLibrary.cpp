@@ -115,7 +115,10 @@ void CThumbDraw::DRAW_TEXT(char* text, Vec3<double>& p, int color) {
 // ---- CShapeLibrary
 // ---------------------------------------------------------------------------------
 
-CShapeLibrary::~CShapeLibrary() = default;
+// A loader must not outlive the panel form it loads for.
+CShapeLibrary::~CShapeLibrary() {
+    ReleaseLoader();
+}
 
 void CShapeLibrary::Refresh() {
     if (TagCount() > e_FileIndex) {

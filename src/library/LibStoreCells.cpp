@@ -11,6 +11,7 @@ void RegisterLibraryStoreCells() {
     RegisterCellClass<PFile>();
     RegisterCellClass<ShinglesPreset>();
     RegisterCellClass<BShapeLibrary>();
+    RegisterCellClass<BShapeLibrary_ShapeLoaded>();
     RegisterLibTreeCells();
     RegisterLibViewCells();
     RegisterAddLibViewCells();

@@ -363,8 +363,17 @@ void LibTypeView::Ini(int type, int subtype, int subtype2) {
     SetSubTypes(subtype, subtype2);
 }
 
+DynamicString<char> LibOptContCell::Name(int index) const {
+    if (index < 0 || index >= m_cont.Length() || m_cont[index] == nullptr)
+        return DynamicString<char>();
+    char const* file = m_cont[index]->File();
+    if (file == nullptr || *file == '\0') return DynamicString<char>();
+    return DynamicString<char>(file);
+}
+
 void RegisterLibViewCells() {
     RegisterCellClass<LibOpt>();
+    RegisterCellClass<LibOptContCell>();
     RegisterCellClass<LibView>();
     RegisterCellClass<LibTypeView>();
 }

@@ -13,6 +13,7 @@
 
 #include "base/Path.h"
 #include "base/SMaster.h"
+#include "cell/ContainerCells.h"
 #include "cell/EnumICell.h"
 #include "cell/HCell.h"
 
@@ -62,6 +63,14 @@ class LibOpt : public HCell {
     // Set the names and mark them changed.
     void SetDir(char const* name);
     void SetFile(char const* name);
+};
+
+// A list of library choices (an option set's list of shapes or connectors). An item's stored
+// form is its tag stream; an item's name is its file name.
+class LibOptContCell : public ContCell<LibOptContCell, LibOpt, ClassContCell> {
+    CELL_IDENTITY(ClassContCell, "LibOptContCell")
+    int Count() const override { return m_cont.Length(); }
+    DynamicString<char> Name(int index) const override;
 };
 
 class LibView : public HCell {
@@ -126,5 +135,5 @@ class LibTypeView : public LibView {
     LibOpt* OwnOption();
 };
 
-// Registers LibOpt, LibView and LibTypeView.
+// Registers LibOpt, LibOptContCell, LibView and LibTypeView.
 void RegisterLibViewCells();

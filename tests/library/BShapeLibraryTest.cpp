@@ -9,8 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -51,6 +55,19 @@ public:
     }
 };
 
+// Two one-triangle solids in folder "F": a.s3d of subtype 3 and c.s3d of subtype 5.
+void PutSubtypeSolids(StoreFixture& f) {
+    S3dFixtureShape a, c;
+    a.subType = 3;
+    c.subType = 5;
+    for (auto* s : {&a, &c}) {
+        s->points = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
+        s->polygons = {{0, 1, 2}};
+    }
+    f.lib.Put(c_store3D, "F", "a.s3d", S3dFixtureText(a));
+    f.lib.Put(c_store3D, "F", "c.s3d", S3dFixtureText(c));
+}
+
 } // namespace
 
 TEST(ShapeLibraryStore, DescriptorIndexWraps) {
@@ -67,6 +84,15 @@ TEST(ShapeLibraryStore, DescriptorIndexWraps) {
 }
 
 TEST(ShapeLibraryStore, PrimitiveDescriptorsHoldOneBuiltInObject) {
+    // The boxes (2 and 3) come from the primitive objects' builder, which a library alone
+    // lacks: here a stand-in builder gives one quad.
+    SetLibBoxPrimBuilder([](Elements&, int kind, Polys& polys) {
+        VectorArray<Vec3<double>, double> corners;
+        for (int c = 0; c < 4; ++c) corners.Add(Vec3<double>(c == 1 || c == 2, c >= 2, kind), 4);
+        polys.m_pnts.AddPntPos(corners);
+        int const quad[4] = {0, 1, 2, 3};
+        polys.AddPol(quad, 4, 1);
+    });
     for (int prim : {1, 2, 3}) {
         st_LIB_OPTIONS d = StoreTestDesc(-1, prim);
         StoreFixture f({&d});
@@ -91,10 +117,13 @@ TEST(ShapeLibraryStore, PrimitiveDescriptorsHoldOneBuiltInObject) {
             EXPECT_EQ(s->m_curs.m_curs[0]->SegCount(), 4);
         } else {
             auto* s = static_cast<Shape3D*>(obj);
-            EXPECT_EQ(s->polys.m_pols.Length(), 6);
+            ASSERT_EQ(s->polys.m_pols.Length(), 1);
             EXPECT_TRUE(s->IsPresetValid());
+            // Box kind 0 for primitive 2, 1 (the pyramid) for 3.
+            EXPECT_EQ(s->polys.m_pnts.m_pnts[0].m_pos.z, prim == 3 ? 1.0 : 0.0);
         }
     }
+    SetLibBoxPrimBuilder(nullptr);
     st_LIB_OPTIONS d = StoreTestDesc(-1, 7);
     StoreFixture f({&d});
     f.store.ChangeLibIndex_LOCK(0, true);
@@ -337,17 +366,9 @@ TEST(ShapeLibraryStore, FilesAreFoundByName) {
 }
 
 TEST(ShapeLibraryStore, SubtypeFilterKeepsAcceptedSolids) {
-    S3dFixtureShape a, c;
-    a.subType = 3;
-    c.subType = 5;
-    for (auto* s : {&a, &c}) {
-        s->points = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
-        s->polygons = {{0, 1, 2}};
-    }
     st_LIB_OPTIONS d = StoreTestDesc(2);
     StoreFixture f({&d});
-    f.lib.Put(c_store3D, "F", "a.s3d", S3dFixtureText(a));
-    f.lib.Put(c_store3D, "F", "c.s3d", S3dFixtureText(c));
+    PutSubtypeSolids(f);
     f.store.subTypes.Add(3, 1);
     f.store.ChangeLibIndex_LOCK(0, true);
     EXPECT_EQ(f.FileNames(), std::vector<std::string>{"a.s3d"});
@@ -397,4 +418,112 @@ TEST(LibraryFactory, EveryTypeMakesTheClassOfItsKind) {
     }
     EXPECT_EQ(OldLibFile::FactoryLibFile(mem, e_LibType(11)), nullptr);
     EXPECT_EQ(OldLibFile::FactoryLibFile(mem, e_LibType(-1)), nullptr);
+}
+
+namespace {
+
+// Hears the loader's messages (from the loader's thread).
+class LoadListener : public HCell {
+public:
+    std::mutex lock;
+    std::vector<int> loaded;
+    SSlave<Cell> Processing(Cell const& message) override {
+        if (message.CellSKey() == BShapeLibrary_ShapeLoaded::c_skey) {
+            std::lock_guard<std::mutex> g(lock);
+            loaded.push_back(static_cast<BShapeLibrary_ShapeLoaded const&>(message).Val().m_val);
+        }
+        return SSlave<Cell>();
+    }
+};
+
+// A folder "F" of n one-line 1D shapes (the line from the origin to (k + 1, 0, 0)) in a store
+// bound to a listener.
+class LoaderFixture {
+public:
+    LibRoot lib;
+    std::string root = lib.Root();
+    MemElements mem;
+    st_LIB_OPTIONS desc = StoreTestDesc(0);
+    LoadListener listener;
+    BShapeLibrary store;
+
+    explicit LoaderFixture(int n) {
+        for (int k = 0; k < n; ++k) {
+            char name[32], text[160];
+            std::snprintf(name, sizeof name, "s%03d.s1d", k);
+            std::snprintf(text, sizeof text,
+                          "shape library 1D version 2\n0\n1 1 0\n-1\n1\n2\n0 0 0 1\n%d 0 0 1\n",
+                          k + 1);
+            lib.Put("/ShapeLib1D", "F", name, text);
+        }
+        store.IniElemRootPathNotify(&mem, root.c_str(), SSlave<Cell>(listener));
+        store.libraries.Add(&desc, 1);
+        store.ChangeLibIndex_LOCK(0, true);
+    }
+    // The length of the shape line of slot i, from its file name.
+    static double LineLength(BShapeLibrary& s, int i) {
+        auto* shape = static_cast<Shape1D*>(s.presets[i]);
+        BBox<double> box;
+        shape->m_curs.CalcBox(box);
+        return box.max.x - box.min.x;
+    }
+};
+
+} // namespace
+
+TEST(ShapeLibraryLoader, LoadsEveryFileOfTheFolderAndTellsTheLink) {
+    LoaderFixture f(24);
+    ASSERT_EQ(f.store.files.Length(), 24);
+    ASSERT_TRUE(f.store.IsPresetValid(5)) << "one slot loaded lazily before the loader";
+    ASSERT_TRUE(f.store.StartLoader());
+    ASSERT_NE(f.store.loaderSlot.m_obj, nullptr);
+    f.store.loaderSlot.m_obj->WaitForEnd();
+    for (int i = 0; i < 24; ++i) {
+        ASSERT_NE(f.store.presets[i], nullptr) << i;
+        EXPECT_TRUE(f.store.presets[i]->IsPresetValid());
+        // Each slot holds its own file's shape.
+        int number = -1;
+        std::sscanf(f.store.files[i]->name, "s%d.s1d", &number);
+        EXPECT_NEAR(LoaderFixture::LineLength(f.store, i), number + 1, 1e-12) << i;
+    }
+    std::vector<int> heard = f.listener.loaded;
+    EXPECT_EQ(heard.size(), 23u) << "the slot loaded before is not announced again";
+    EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end()));
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), 5), 0);
+    f.store.ReleaseLoader();
+    EXPECT_EQ(f.store.loaderSlot.m_obj, nullptr);
+}
+
+TEST(ShapeLibraryLoader, AFolderChangeOrTheStoresEndStopsIt) {
+    for (int round = 0; round < 3; ++round) {
+        LoaderFixture f(60);
+        f.lib.Put("/ShapeLib1D", "G", "g.s1d", c_store1DText);
+        f.store.RefreshLibDir_LOCK();
+        ASSERT_EQ(f.store.folders.Length(), 2);
+        ASSERT_TRUE(f.store.StartLoader());
+        // The tool goes on reading while the loader runs.
+        for (int i = 59; i >= 50; --i) EXPECT_TRUE(f.store.IsPresetValid(i));
+        int const other = std::strcmp(f.store.folders[0]->name, "G") == 0 ? 0 : 1;
+        f.store.ChangeDirIndex_LOCK(other);
+        EXPECT_EQ(f.store.loaderSlot.m_obj, nullptr) << "the loader is stopped and gone";
+        ASSERT_EQ(f.store.files.Length(), 1);
+        EXPECT_EQ(f.store.presets[0], nullptr) << "nothing loads behind the tool's back";
+        if (round == 2) {
+            f.store.ChangeDirIndex_LOCK(1 - other);
+            ASSERT_TRUE(f.store.StartLoader()); // the fixture's end stops this one
+        }
+    }
+}
+
+TEST(ShapeLibraryLoader, TheSubtypeFilterRunsAfterTheLastFile) {
+    st_LIB_OPTIONS d = StoreTestDesc(2);
+    StoreFixture f({&d});
+    PutSubtypeSolids(f);
+    f.store.ChangeLibIndex_LOCK(0, true);
+    ASSERT_EQ(f.store.files.Length(), 2);
+    f.store.subTypes.Add(3, 1);
+    ASSERT_TRUE(f.store.StartLoader());
+    f.store.loaderSlot.m_obj->WaitForEnd();
+    EXPECT_EQ(f.FileNames(), std::vector<std::string>{"a.s3d"});
+    EXPECT_EQ(f.store.presets.Length(), 1);
 }

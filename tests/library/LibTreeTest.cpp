@@ -6,6 +6,7 @@
 #include "library/ProfileShape.h"
 #include "library/Shape3D.h"
 
+#include "base/MemBlock.h"
 #include "cell/ValueCells.h"
 #include "library/BShapeLibrary.h"
 #include "options/Opt.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -207,6 +209,65 @@ TEST(LibOption, NamesLinksAndCopies) {
     // A rebuilt tree leaves old links reading null.
     RebuildLibTree(f.path.tag);
     EXPECT_EQ(a.fileLink.GetObj(), nullptr);
+}
+
+TEST(LibOption, AListOfChoicesCopiesComparesAndStoresItsItems) {
+    LibCellRegistry registry;
+    std::unique_ptr<Cell> made(Cell::CreateBySKey(LibOptContCell::c_skey));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->BaseCellSKey(), ClassContCell::c_skey);
+    auto& list = static_cast<LibOptContCell&>(*made);
+    EXPECT_EQ(list.Count(), 0);
+    list.ValM().ReAllocNull(3);
+    list.ValM().Replace(new LibOpt(5, "posts", "oak.s3d"), 0);
+    list.ValM().Replace(new LibOpt(6, "columns", ""), 2);
+    ClassContCell const& named = list;
+    ASSERT_EQ(named.Count(), 3);
+    EXPECT_STREQ(named.Name(0).Str(), "oak.s3d");
+    EXPECT_TRUE(named.Name(1).IsEmpty()) << "an empty slot";
+    EXPECT_EQ(named.Name(2).Length(), 0) << "a choice without a file";
+    EXPECT_TRUE(named.Name(3).IsEmpty());
+    EXPECT_TRUE(named.Name(-1).IsEmpty());
+
+    // A copy holds its own items, equal until one of them changes.
+    LibOptContCell copy;
+    copy.Copy(list);
+    ASSERT_EQ(copy.Count(), 3);
+    EXPECT_NE(copy.Val()[0], list.Val()[0]);
+    EXPECT_EQ(copy.Val()[1], nullptr);
+    EXPECT_TRUE(copy.IsEqual(list));
+    copy.ValM()[2]->SetDir("beams");
+    EXPECT_FALSE(copy.IsEqual(list));
+
+    // The stored form brings back type, folder and file of every choice and the empty slot.
+    MemBlock stream(7);
+    {
+        MemBlockW out(stream);
+        ASSERT_TRUE(list.Export(out));
+    }
+    LibOptContCell back;
+    MemBlockR in(stream);
+    ASSERT_TRUE(back.Import(in, 2023.0));
+    ASSERT_EQ(back.Count(), 3);
+    EXPECT_TRUE(back.IsEqual(list));
+    EXPECT_EQ(back.Val()[0]->LType(), 5);
+    EXPECT_STREQ(back.Val()[0]->Dir(), "posts");
+    EXPECT_STREQ(back.Val()[2]->Dir(), "columns");
+
+    // A cut stored form fails without inventing choices.
+    MemBlock cut(7);
+    {
+        MemBlockW out(cut);
+        MemBlockR whole(stream);
+        std::vector<unsigned char> bytes(stream.DataSize());
+        whole.ReadNextRaw(bytes.data(), bytes.size());
+        out.WriteNextRaw(bytes.data(), bytes.size() / 2);
+    }
+    LibOptContCell broken;
+    MemBlockR half(cut);
+    EXPECT_FALSE(broken.Import(half, 2023.0));
+    list.Reset();
+    EXPECT_EQ(list.Count(), 0);
 }
 
 TEST(LibViews, SaveDeleteAndFolders) {

@@ -40,11 +40,11 @@ std::string HostReadAll(fs::path const& path) {
     return s.str();
 }
 
-// The live FACE polygons of an object, each as its corner positions.
-std::vector<std::vector<HostVec>> HostFaces(SimMesh const& mesh, int object) {
+// The live polygons of one type of an object, each as its corner positions, in creation order.
+std::vector<std::vector<HostVec>> HostPolygons(SimMesh const& mesh, int object, HostId type) {
     std::vector<std::vector<HostVec>> out;
     mesh.ForEachPolygon([&](SimPolygon const& p) {
-        if (p.object != object || p.info.typeId != VH_TYPE_FACE) return;
+        if (p.object != object || p.info.typeId != type) return;
         std::vector<HostVec> corners;
         for (HostPointId id : p.points) {
             SimPoint const* q = mesh.FindPoint(id);
@@ -53,6 +53,11 @@ std::vector<std::vector<HostVec>> HostFaces(SimMesh const& mesh, int object) {
         out.push_back(corners);
     });
     return out;
+}
+
+// The live FACE polygons of an object.
+std::vector<std::vector<HostVec>> HostFaces(SimMesh const& mesh, int object) {
+    return HostPolygons(mesh, object, VH_TYPE_FACE);
 }
 
 // Area vector of a planar polygon (Newell): its length is the area, its direction the normal.
@@ -375,3 +380,43 @@ TEST(SimHostProgram, ReportsErrorsWithTheLineAndAnExitStatus) {
 }
 
 } // namespace
+
+// The length of a polyline's control points (a shared joint adds nothing).
+double HostPolyLength(std::vector<HostVec> const& c) {
+    double l = 0;
+    for (std::size_t i = 1; i < c.size(); ++i) l += HostDistance(c[i - 1], c[i]);
+    return l;
+}
+
+TEST(SimHostProgram, RunsTheLineExampleWithTheModule) {
+    fs::path const out = HostTempDir("program_lines");
+    std::string output;
+    int const status =
+        HostRunProgram(std::string("--module \"") + VEMRO_MODULE_PATH + "\" --out \"" +
+                           out.string() + "\" \"" + VEMRO_EXAMPLES_DIR + "/draw-lines.sim\"",
+                       output);
+    ASSERT_EQ(status, 0) << output;
+    for (char const* f :
+         {"draw-lines.obj", "draw-lines.txt", "draw-lines-top.svg", "draw-lines-front.svg",
+          "draw-lines-right.svg", "draw-lines-perspective.svg"})
+        EXPECT_TRUE(fs::exists(out / f)) << f;
+    SimMesh mesh;
+    SimLoadResult const r = SimLoadText(mesh, HostReadAll(out / "draw-lines.txt"));
+    ASSERT_TRUE(r.ok) << r.message;
+    std::vector<std::vector<HostVec>> const curves = HostPolygons(mesh, r.object, VH_TYPE_CUR2);
+    ASSERT_EQ(curves.size(), 3u);
+    // The open polyline of two segments.
+    EXPECT_NEAR(HostPolyLength(curves[0]), 3.5, 1e-9);
+    EXPECT_GT(HostDistance(curves[0].front(), curves[0].back()), 1.0);
+    // The second one was clicked beside the first one's ends and snapped exactly onto them.
+    EXPECT_LT(HostDistance(curves[1].front(), curves[0].back()), 1e-9);
+    EXPECT_LT(HostDistance(curves[1].back(), curves[0].front()), 1e-9);
+    EXPECT_NEAR(HostPolyLength(curves[1]), 3.5, 1e-9);
+    // The triangle is closed: its control points end where they start.
+    EXPECT_LT(HostDistance(curves[2].front(), curves[2].back()), 1e-12);
+    EXPECT_NEAR(HostPolyLength(curves[2]), 1.5 + std::hypot(1.5, 1.0) + 1.0, 1e-9);
+    // Every point lies in the ground plane.
+    for (auto const& c : curves)
+        for (HostVec const& p : c) EXPECT_NEAR(p[1], 0.0, 1e-9);
+    fs::remove_all(out);
+}

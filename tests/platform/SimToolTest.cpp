@@ -254,6 +254,13 @@ TEST_F(SimToolTest, RebuildCapStopsAToolThatNeverSettles) {
     EXPECT_LT(Distance(Position(mesh, live.points[0]->info.id), Top().PixelToWorld(500, 250)),
               1e-12);
     tool.Accept();
+    EXPECT_EQ(history.UndoableCount(), 1);
+    // Still asking after its end, it builds once more into a new edit, up to the cap; cancelling
+    // that edit leaves the accepted point alone.
+    EXPECT_EQ(tool.builds, SimTool::c_defaultRebuildCap + 6);
+    EXPECT_EQ(Live(mesh).points.size(), 2u);
+    tool.rebuildCap = 0;
+    tool.Cancel();
     EXPECT_EQ(Live(mesh).points.size(), 1u);
     EXPECT_EQ(history.UndoableCount(), 1);
 }
@@ -376,9 +383,9 @@ TEST_F(SimToolRecorderTest, CallOrderOfOneUse) {
     std::vector<std::string> calls;
     for (std::string const& c : log.calls)
         if (c.rfind("tool.", 0) == 0) calls.push_back(c);
-    EXPECT_EQ(calls,
-              (std::vector<std::string>{"tool.activate", "tool.test 1", "tool.build", "tool.test 0",
-                                        "tool.event 1", "tool.test 0", "tool.end 1", "tool.done"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"tool.activate", "tool.test 1", "tool.build",
+                                               "tool.test 0", "tool.event 1", "tool.test 0",
+                                               "tool.end 1", "tool.test 0", "tool.done"}));
     EXPECT_EQ(rec.events, (std::vector<int>{VH_TOOL_RESET}));
     EXPECT_EQ(rec.ends, (std::vector<int>{1}));
     EXPECT_EQ(rec.done, 1);

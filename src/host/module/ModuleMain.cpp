@@ -1,3 +1,4 @@
+#include "host/LwElements.h"
 #include "host/LwGlobal.h"
 #include "host/LwScene.h"
 #include "host/LwSnapPanel.h"
@@ -7,6 +8,7 @@
 
 #include "cell/Cell.h"
 #include "geom/elem/Nurbs.h"
+#include "library/Lib.h"
 #include "library/LibStoreCells.h"
 #include "objects/ObjectCells.h"
 #include "objects/arch/WallObj.h"
@@ -21,6 +23,7 @@
 #include "objects/roof/RoofObjs.h"
 #include "objects/roof/RoofOpt.h"
 #include "objects/roof/ShingleParts.h"
+#include "objects/stair/Stair.h"
 #include "options/Opt.h"
 #include "options/OptFiles.h"
 #include "options/OptLeg.h"
@@ -55,6 +58,12 @@ namespace {
 // The server data start-up hands the host; nothing reads it back.
 constexpr std::uintptr_t c_server_data = 4;
 
+// The geometry sink of every file of the library tree: a host mesh model, so that a shape
+// read there meets the host's materials and can be written to the host as it is.
+Elements* NewLibFileElements() {
+    return new LwElements();
+}
+
 // A scene being replaced takes the scene-level wrap with it: the wrap points at its scene.
 void ReleaseSceneWrap() {
     lw_wrap.ResetObj();
@@ -73,6 +82,7 @@ void RegisterModuleCells() {
     RegisterRoofOptCells();
     RegisterRoofObjCells();
     RegisterShingleCells();
+    RegisterStairCells();
     RegisterPrimCells();
     RegisterPrimObjCells();
     RegisterCloneOptCells();
@@ -92,6 +102,7 @@ void RegisterModuleCells() {
 void* Startup() {
     InstallLwSysIO();
     RegisterModuleCells();
+    SetLibElementsFactory(&NewLibFileElements);
     options.ResetObj();
     options.m_obj = new OptLeg();
     g_opt.ResetObj();
@@ -107,6 +118,7 @@ void* Startup() {
 void Shutdown(void* /*serverData*/) {
     // The snap panel's model holds the option stores: it goes before them.
     SnapPanelRelease();
+    SetLibElementsFactory(nullptr);
     Cell::FreeCellTable();
     options.ResetObj();
     g_opt.ResetObj();

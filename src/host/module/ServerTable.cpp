@@ -7,6 +7,7 @@
 #include "host/NurbSurfaceType.h"
 #include "host/ShapePolygonType.h"
 #include "host/WebCmds.h"
+#include "servers/draw/LineServer.h"
 #include "servers/draw/PointServer.h"
 
 #include <cstring>
@@ -46,7 +47,7 @@ constexpr char const* c_pol = "pol";
 // clang-format off
 constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("PointTool", "Point", "Primitives", nullptr, &Activate_w_Point),
-    VEMRO_TOOL("LineTool", "Line", "Primitives", nullptr),
+    VEMRO_TOOL_BY("LineTool", "Line", "Primitives", nullptr, &Activate_w_Line),
     VEMRO_TOOL("RectangleTool", "Rectangle", "Primitives", nullptr),
     VEMRO_TOOL("ArcTool", "Arc", "Primitives", nullptr),
     VEMRO_TOOL("CircleTool", "Circle", "Primitives", nullptr),

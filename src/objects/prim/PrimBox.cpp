@@ -13,6 +13,9 @@
 
 namespace {
 
+// None of the 13 sketch colours.
+constexpr int c_primLibNoSketch = 13;
+
 // The faces of a box and of a pyramid for a positive height; a negative height reverses each
 // (first point kept). Index 8 is the apex.
 int const c_primBoxFaces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
@@ -160,4 +163,12 @@ void _PrimObj::AllocBoxPolys(int prim, double sizeX, double sizeY, double sizeZ,
 void _PrimObj::AllocBoxNurbs(int prim, double sizeX, double sizeY, double sizeZ, int sketch) {
     PrimBoxNurbs(m_polys, prim, sizeX, sizeY, sizeZ, sizeZ < 0);
     m_polys.SetSketchColor(sketch);
+}
+
+void PrimLibBox(Elements& sink, int prim, Polys& polys) {
+    _PrimObj builder(sink);
+    st_UV_OPTIONS uv;
+    builder.AllocBox(e_PolysTypePolygons, prim, 1.0, 1.0, 1.0, c_primLibNoSketch, nullptr, uv);
+    builder.m_polys.MoveC4d(Vec3<double>(0.5, 0.5, 0.0));
+    polys.Copy(builder.m_polys, true);
 }

@@ -5,9 +5,11 @@
 #include "cell/ParamCells.h"
 #include "cell/Tag.h"
 #include "cell/ValueCells.h"
+#include "library/BShapeLibrary.h"
 #include "mesh/polys/BEvent.h"
 #include "mesh/polys/st_UV_OPTIONS.h"
 #include "objects/prim/PrimArc.h"
+#include "objects/prim/PrimBox.h"
 #include "objects/prim/PrimObjForms.h"
 #include "objects/prim/PrimPipe.h"
 #include "objects/prim/_PrimObj.h"
@@ -445,4 +447,6 @@ void RegisterPrimObjCells() {
     RegisterCellClass<PipeObj>();
     RegisterCellClass<PipeObj_Close>();
     RegisterCellClass<PipeObj_DeleteLast>();
+    // The shape library's built-in boxes are this builder's.
+    SetLibBoxPrimBuilder(&PrimLibBox);
 }

@@ -83,6 +83,12 @@ class RailingObj : public GObj {
     // "Railing" 2, "Materials" 0, "UV" 1, anything else -1; number is set to 1234.
     static int StatTagFind1234(char const* name, int& number);
 
+    // Declares the object's numeric panel: the preset popup, the materials with their rescan
+    // button, the rail, sub-rail, post, sub-post and filling options, each control bound to
+    // the tag of the "Railing" set it edits and enabled by the options it depends on. The
+    // panel keeps what it builds; nothing is kept here.
+    static void AddRailingPanel(NumPanel& panel, s_PanGenHelper& gen);
+
     // ---- The builder ---------------------------------------------------------------------------
     void AllocRailing(Container<Container<BaseSegment<double>>> const& paths, RailingOpt const& opt,
                       CSys<double> const& frame, double tol);

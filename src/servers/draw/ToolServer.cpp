@@ -14,6 +14,8 @@
 #include "scene/Ucs.h"
 #include "snap/CSnap.h"
 
+#include <string_view>
+
 char const* const c_server_sketch_color_names[14] = {
     "Black", "Dark Blue", "Dark Green", "Dark Red", "Purple", "Brown", "Gray",
     "Blue",  "Green",     "Red",        "Magenta",  "Orange", "White", nullptr};
@@ -183,6 +185,17 @@ void ServerEndCurveOrder(GObj* work, CSnap* snap, LwElements* snapMesh, LwElemen
 }
 
 // ---- Panels -----------------------------------------------------------------------------------
+
+std::vector<st_XPanelData> ServerPanelData(st_XPanelControl const* ctl) {
+    std::vector<st_XPanelData> out;
+    for (st_XPanelControl const* c = ctl; c != nullptr && c->id != 0; ++c) {
+        std::string_view const cls = c->controlClass != nullptr ? c->controlClass : "";
+        bool const integer = cls == "iPopChoice" || cls == "iChoice" || cls == "iBoolean";
+        out.push_back({c->id, c->label, integer ? "integer" : c->controlClass});
+    }
+    out.push_back({0, nullptr, nullptr});
+    return out;
+}
 
 void* ServerPanel(st_XPanelFuncs*& xpanf, ServerPanelDesc const& desc, void* instance) {
     xpanf = LwGlobal<st_XPanelFuncs>(VH_GLOBAL_FORM_PANELS);

@@ -62,6 +62,8 @@
 #include "hostsdk/ToolInterface.h"
 #include "hostsdk/XPanel.h"
 
+#include <vector>
+
 class BTool;
 class CSnap;
 class UcsTool;
@@ -203,6 +205,23 @@ struct ServerPanelDesc {
     unsigned long instanceCtl; // the button control that carries the instance; 0 for none
 };
 
+// The words of a hint list: a tag or number, a pointer (names, texts), a function.
+inline void* ServerHintWord(unsigned long v) {
+    return reinterpret_cast<void*>(v);
+}
+inline void* ServerHintPtr(void const* p) {
+    return const_cast<void*>(p);
+}
+template <class F>
+void* ServerHintFunc(F* f) {
+    return reinterpret_cast<void*>(f);
+}
+
+// The data table of a panel made from its control table: each control's id and label, with the
+// data type its control class carries ("iPopChoice", "iChoice" and "iBoolean" hold an
+// "integer", every other class its own type), ended by an all-zero entry.
+std::vector<st_XPanelData> ServerPanelData(st_XPanelControl const* ctl);
+
 // Panel: fetches "LWXPanel" into xpanf, creates the view panel from the tables, attaches the
 // instance to desc.instanceCtl, describes the data with Get and Set and applies the hints. Null
 // (the tool works without a panel) when the host has no panel service or refuses the panel.
@@ -228,3 +247,10 @@ Tag* ServerOptSetTag(int set, int i);
 // whether the id was served.
 void* ServerGetCommon(unsigned long id);
 bool ServerSetCommon(unsigned long id, void const* value);
+
+// The chain controls 0x8800 to 0x8808 of a chain tool: Get answers the live value or null (no
+// hovered point, no active point, and the weight only for curves through weighted control
+// points); Set changes the chain and answers whether the id was served. Positions are shown in
+// work-plane coordinates and converted back to world coordinates.
+void* ServerGetChain(NetTool& chain, unsigned long id);
+bool ServerSetChain(NetTool& chain, unsigned long id, void const* value);

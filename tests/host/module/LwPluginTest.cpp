@@ -84,10 +84,11 @@ TEST(LwPlugin, HostDriverActivatesBuildsAndDrivesTheTool) {
     tool.Up(140, 80);
     EXPECT_EQ(h.plugin.m_redraw, 0); // the driver redrew after the release
 
-    // Ending the tool resets it and saves the options.
+    // Ending the tool resets it and saves the options; the adapter then asks for a build, which
+    // makes a fresh model and tool over the mesh as the end left it.
     tool.Accept();
-    EXPECT_EQ(h.plugin.m_tool.m_obj, nullptr);
-    EXPECT_EQ(h.plugin.m_model.m_obj, nullptr);
+    EXPECT_FALSE(h.plugin.m_engaged);
+    EXPECT_EQ(h.plugin.m_testCode, 0);
     Path<char> cfg;
     ASSERT_TRUE(OptionsBlockPath(cfg, false));
     EXPECT_TRUE(std::filesystem::exists(cfg.Str()));

@@ -4,10 +4,13 @@
 
 #include "base/HashContainer.h"
 #include "cell/Cell.h"
+#include "host/LwElements.h"
 #include "host/LwEvent.h"
 #include "host/LwScene.h"
 #include "host/LwSysIO.h"
 #include "host/LwViewport.h"
+#include "library/Lib.h"
+#include "library/ProfileShape.h"
 #include "options/Opt.h"
 #include "options/OptFiles.h"
 #include "options/OptLeg.h"
@@ -16,6 +19,7 @@
 #include "tool/construct/CsArea.h"
 #include "tool/construct/CsCloned.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -197,4 +201,33 @@ TEST(ModuleActivation, AdapterToolLoadsTheOptionsBeforeRefusingAVersion) {
         VH_ACTIVATE_WRONG_VERSION);
     EXPECT_EQ(lwGlobalFunc, &SimGlobals::Access);
     EXPECT_EQ(g_opt.m_obj->TagAs<SnapOpt>(Opt::e_SnapData)->IntAt(SnapOpt::e_SnapPix), saved);
+}
+
+TEST(ModuleStartup, LibraryTreeFilesReadIntoHostMeshModels) {
+    SysTempFolder root;
+    std::filesystem::create_directories(root.Path() + "/ShapeLib1D/posts");
+    SysWriteFile(root.Path() + "/ShapeLib1D/posts/p.s1d",
+                 "shape library 1D version 2\n0\n1 1 0\n-1\n1\n2\n0 0 0 1\n3 0 0 1\n");
+    Path<char> folder, file;
+    folder.SetString("posts");
+    file.SetString("p.s1d");
+    {
+        ModuleHost host;
+        LibFile item(0, "p.s1d");
+        OldLibFile* shape = item.ShapeDeferMP(root.Path().c_str(), folder, file);
+        ASSERT_NE(shape, nullptr);
+        EXPECT_TRUE(shape->IsPresetValid());
+        auto* sink = dynamic_cast<LwElements*>(item.fileElements.m_obj);
+        ASSERT_NE(sink, nullptr) << "the file's sink is a host mesh model";
+        EXPECT_EQ(&static_cast<Shape1D*>(shape)->m_elems, sink);
+        BBox<double> box;
+        static_cast<Shape1D*>(shape)->m_curs.CalcBox(box);
+        EXPECT_NEAR(box.max.x - box.min.x, 3.0, 1e-12);
+        EXPECT_EQ(item.ShapeDeferMP(root.Path().c_str(), folder, file), shape) << "loaded once";
+    }
+    // Without the module the tree falls back to a sink of its own.
+    LibFile loose(0, "p.s1d");
+    ASSERT_NE(loose.ShapeDeferMP(root.Path().c_str(), folder, file), nullptr);
+    EXPECT_EQ(dynamic_cast<LwElements*>(loose.fileElements.m_obj), nullptr);
+    EXPECT_NE(loose.fileElements.m_obj, nullptr);
 }

@@ -3,12 +3,16 @@
 
 #include "PrimCheck.h"
 
+#include "library/BShapeLibrary.h"
+#include "library/Shape3D.h"
 #include "mesh/polys/Surf.h"
 #include "mesh/polys/st_UV_OPTIONS.h"
+#include "objects/prim/PrimBox.h"
 #include "objects/prim/_PrimObj.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -225,3 +229,63 @@ TEST(PrimBox, NurbsFacesShareTheirCorners) {
 }
 
 } // namespace
+
+// The shape library's built-in boxes come from this builder: the box and the pyramid fill the
+// unit cube from the origin as closed solids facing out.
+TEST(PrimBox, TheLibrarysBuiltInBoxesAreTheBuildersUnitSolids) {
+    SetLibBoxPrimBuilder(&PrimLibBox);
+    struct Case {
+        int primitive;
+        int faces;
+        double volume;
+    };
+    for (Case const c : {Case{2, 6, 1.0}, Case{3, 5, 1.0 / 3.0}}) {
+        SCOPED_TRACE(c.primitive);
+        MemElements mem;
+        st_LIB_OPTIONS d{};
+        d.libType = -1;
+        d.primitive = c.primitive;
+        BShapeLibrary store;
+        store.IniElemRootPathNotify(&mem, "", SSlave<Cell>());
+        store.libraries.Add(&d, 1);
+        store.ChangeLibIndex_LOCK(0, true);
+        ASSERT_EQ(store.presets.Length(), 1);
+        auto* shape = static_cast<Shape3D*>(store.presets[0]);
+        ASSERT_NE(shape, nullptr);
+        EXPECT_TRUE(shape->IsPresetValid());
+        EXPECT_EQ(shape->m_id.type, e_LibType(2));
+        SolidCheck s(shape->polys);
+        EXPECT_EQ(int(s.faces.size()), c.faces);
+        EXPECT_TRUE(s.IsClosedOriented());
+        EXPECT_NEAR(s.SignedVolume(), -c.volume, 1e-12);
+        Vec3<double> lo(1e9, 1e9, 1e9), hi(-1e9, -1e9, -1e9), top(0, 0, -1);
+        for (auto const& f : s.faces)
+            for (auto const& p : f) {
+                for (int a = 0; a < 3; ++a) {
+                    lo[a] = std::min(lo[a], p[a]);
+                    hi[a] = std::max(hi[a], p[a]);
+                }
+                if (p[2] > top[2]) top = p;
+            }
+        for (int a = 0; a < 3; ++a) {
+            EXPECT_NEAR(lo[a], 0.0, 1e-12);
+            EXPECT_NEAR(hi[a], 1.0, 1e-12);
+        }
+        if (c.primitive == 3) {
+            EXPECT_NEAR(top[0], 0.5, 1e-12) << "the apex stands over the base's centre";
+            EXPECT_NEAR(top[1], 0.5, 1e-12);
+        }
+    }
+    // Without a builder such a descriptor holds nothing.
+    SetLibBoxPrimBuilder(nullptr);
+    MemElements mem;
+    st_LIB_OPTIONS d{};
+    d.libType = -1;
+    d.primitive = 2;
+    BShapeLibrary store;
+    store.IniElemRootPathNotify(&mem, "", SSlave<Cell>());
+    store.libraries.Add(&d, 1);
+    store.ChangeLibIndex_LOCK(0, true);
+    EXPECT_EQ(store.presets.Length(), 0);
+    SetLibBoxPrimBuilder(&PrimLibBox);
+}

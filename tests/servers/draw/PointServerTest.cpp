@@ -113,14 +113,16 @@ TEST(PointServer, DragRebuildsReplaceThePreviousPointAndReadTheLayerOnce) {
     ASSERT_EQ(pts.size(), 1u);
     EXPECT_LT(SrvDist(pts[0], c_b), 1e-9);
     EXPECT_GE(h.host.Log().Matching("tool.build").size(), 7u);
-    // The empty layer was read again by every build (an empty model always counts as changed),
-    // but with a point in the layer the models are read once per edit.
+    // The empty layer was read again by every build (an empty model always counts as changed).
+    // With a point in the layer the models are read once, by the build the host makes after the
+    // accept, and then not again while nothing changes.
+    h.host.Log().Clear();
     ASSERT_TRUE(h.Run("accept\n"));
+    EXPECT_EQ(h.host.Log().Matching("pointScan").size(), 2u); // primary and snap model
     h.host.Log().Clear();
     ASSERT_TRUE(h.Run("drag top " + At(c_b) + " to " + At(c_a) + " steps 6\n"));
-    std::size_t const builds = h.host.Log().Matching("tool.build").size();
-    EXPECT_GE(builds, 7u);
-    EXPECT_EQ(h.host.Log().Matching("pointScan").size(), 2u); // primary and snap model, once
+    EXPECT_GE(h.host.Log().Matching("tool.build").size(), 7u);
+    EXPECT_EQ(h.host.Log().Matching("pointScan").size(), 0u);
     pts = h.Points();
     ASSERT_EQ(pts.size(), 2u);
 }

@@ -7,6 +7,7 @@
 #include "base/VectorArray.h"
 #include "host/LwElements.h"
 #include "host/module/ServerTable.h"
+#include "mesh/curs/Cur.h"
 #include "mesh/curs/Curs.h"
 
 #include "SimEdit.h"
@@ -37,6 +38,27 @@ struct SrvPolygon {
     std::vector<SrvVec> corners;
     std::vector<std::pair<HostId, std::string>> tags;
 };
+
+// One curve of the layer as the module reads it back: closed flag, length, ends and points
+// sampled along it (samples per segment, the ends included).
+struct SrvCurve {
+    bool closed = false;
+    int segments = 0;
+    double length = 0; // along the samples
+    SrvVec start{}, end{};
+    std::vector<SrvVec> samples;
+};
+
+// Twice the signed area of a closed sampled outline projected onto the ground plane (x, z).
+inline double SrvGroundArea(std::vector<SrvVec> const& c) {
+    double a = 0;
+    for (std::size_t i = 0; i < c.size(); ++i) {
+        SrvVec const& p = c[i];
+        SrvVec const& q = c[(i + 1) % c.size()];
+        a += p[0] * q[2] - q[0] * p[2];
+    }
+    return a / 2;
+}
 
 struct ServerHost {
     SysTempFolder home;
@@ -97,6 +119,50 @@ struct ServerHost {
                 out.push_back({p.info.position[0], p.info.position[1], p.info.position[2]});
         });
         return out;
+    }
+
+    // The curves of the current object's first layer, read back through the module's reader.
+    std::vector<SrvCurve> Curves(int perSeg = 16) {
+        SimEdit edit(Mesh());
+        LwElements r;
+        r.AddLwMesh(0, 0, VH_LAYERS_PRIMARY, edit.Op());
+        Curs curs;
+        curs.AllocCurs(r);
+        std::vector<SrvCurve> out;
+        for (int i = 0; i < curs.CurCount(); ++i) {
+            Cur const* c = curs.m_curs[i];
+            if (c == nullptr) continue;
+            SrvCurve k;
+            k.closed = c->m_closed;
+            k.segments = c->SegCount();
+            for (int s = 0; s < c->SegCount(); ++s) {
+                BaseSegment<double> const* seg = c->Seg()[s];
+                for (int j = 0; j <= perSeg; ++j) {
+                    if (j == 0 && s > 0) continue;
+                    double const t =
+                        seg->StartT() + (seg->EndT() - seg->StartT()) * double(j) / perSeg;
+                    Vec3<double> p;
+                    seg->CalcPnt(p, t);
+                    k.samples.push_back({p.x, p.y, p.z});
+                }
+            }
+            for (std::size_t j = 1; j < k.samples.size(); ++j)
+                k.length += SrvDist(k.samples[j - 1], k.samples[j]);
+            if (!k.samples.empty()) {
+                k.start = k.samples.front();
+                k.end = k.samples.back();
+            }
+            out.push_back(k);
+        }
+        return out;
+    }
+
+    // Marks every polygon of the current object selected.
+    void SelectAll() {
+        int const obj = Object();
+        Mesh().ForEachPolygon([&](SimPolygon& p) {
+            if (p.object == obj) p.info.flags |= VH_FLAG_SELECTED;
+        });
     }
 
     // Adds a polygon of the given type over new points in the current object's first layer.

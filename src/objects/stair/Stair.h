@@ -1,0 +1,153 @@
+#pragma once
+
+// Stair: the stair builder. The stair tools and the stair objects make one for a single build:
+// construct it over the element sink and the step options tag, call exactly one layout
+// (AllocRectangle, AllocChain, AllocArc or AllocSpiral), which fixes the stair frame and
+// describes the walking area as flights, then BuildStair, which cuts the flights into steps,
+// keeps the stair height and the step height in agreement, and fills the builder's polygon set
+// (closed step solids) or, for a tool drawing without depth, its curve set (step outlines),
+// plus the optional rails and beams. The caller then writes what the builder holds.
+//
+// Flights: flight j runs from CrossEdges[j] (front) to CrossEdges[j + 1] (back), with the
+// sides LeftEdges[j] and RightEdges[j]; the left side begins at the first control point of the
+// front edge, the right side at its last. A cross edge may be empty where a flight begins or
+// ends in a point. All segments lie on the base plane (the frame's XY plane) in world
+// coordinates; heights are added by the extrusion along the frame's K axis.
+//
+// Refused inputs (sizes below the tolerance, a full-circle arc, equal spiral radii, fewer
+// than two chain points) leave the frame absent and the edge lists empty, so that BuildStair
+// builds nothing. Nothing is reported to the user. Host user-interface thread only.
+
+#include "base/CSys.h"
+#include "base/Container.h"
+#include "base/CwAcw.h"
+#include "base/Edg4.h"
+#include "base/SObject.h"
+#include "base/Vec3.h"
+#include "base/VectorArray.h"
+#include "geom/segment/BaseSegment.h"
+#include "objects/prim/_PrimObj.h"
+
+#include <memory>
+
+class Curs;
+class Polys;
+class RailingOpt;
+class StepsOpt;
+class Tag;
+
+// One step of a stair, in the base plane: its cross segments and its side pieces.
+struct Step {
+    bool Platform = false;
+    std::unique_ptr<BaseSegment<double>> Front;   // where the step begins; may be absent
+    std::unique_ptr<BaseSegment<double>> Back;    // where it ends; may be absent
+    std::unique_ptr<BaseSegment<double>> BackExt; // the end of the extended side pieces
+    Container<BaseSegment<double>> Left;          // left side pieces, front to back
+    Container<BaseSegment<double>> Right;         // right side pieces, front to back
+    Container<BaseSegment<double>> LeftExt;       // pieces prolonged by the step offset
+    Container<BaseSegment<double>> RightExt;
+
+    // Takes ownership of the two pieces as the first entries of Left and Right; an absent
+    // piece still gives an (empty) entry.
+    Step(bool platform, BaseSegment<double>* left, BaseSegment<double>* right);
+    Step(Step const&) = delete;
+    Step& operator=(Step const&) = delete;
+
+    // The last control point of the last piece of a side; without one, the matching end of
+    // Front (its first point on the left, its last on the right); the origin when that is
+    // absent too.
+    Vec3<double> LeftLastCP() const;
+    Vec3<double> RightLastCP() const;
+    Vec3<double> LeftExtLastCP() const;
+    Vec3<double> RightExtLastCP() const;
+
+    // Cuts one flight into steps and appends them. edges: front, right, back, left (each may
+    // be null); up is the stair's up axis. False, nothing appended, when fewer than three edges
+    // are present, both sides have no length, or a side cannot be divided.
+    static bool AllocSteps(Container<Step>& steps, Edg4<BaseSegment<double> const*> edges,
+                           bool platform, StepsOpt const& opts, Vec3<double> const& up, double tol);
+    // Merges every run of consecutive landing steps into its first step. Merged steps become
+    // null entries (indexes stay stable); null entries are skipped.
+    static void ReducePlatformSteps(Container<Step>& steps, double unused);
+    // Appends the closed solids of all steps to polys as plain polygons over its point store,
+    // faces of neighbouring steps sharing their points; h is the riser height (taken as its
+    // magnitude), frame's K axis is up. acw is the rotation sense the caller names; the faces
+    // are oriented from the steps' own outlines, outwards.
+    static void ExtrudeToPolys(Polys& polys, Container<Step> const& steps, StepsOpt const& opts,
+                               CSys<double> const& frame, double h, e_CwAcw acw, double tol);
+    // Appends this step's present Front, Back, Left and Right pieces as one-segment open curves.
+    void ExportCurs2D(Curs& curs) const;
+};
+
+class Stair : public _PrimObj {
+    CELL_IDENTITY(_PrimObj, "Stair")
+    static Stair* Create() { return nullptr; }
+
+    enum e_Tag : int { e_TagSteps = 2 };
+
+    Container<BaseSegment<double>> CrossEdges;
+    Container<BaseSegment<double>> LeftEdges;
+    Container<BaseSegment<double>> RightEdges;
+    Container<Step> StepList;
+    std::unique_ptr<CSys<double>> Frame; // absent until a layout sets it
+
+    // The GObj part over elems, the tags, "Steps" bound to steps (which must hold a StepsOpt).
+    Stair(Elements& elems, Tag& steps);
+    ~Stair() override;
+
+    char const* ChoiceName() const override { return "Stair"; }
+    void AllocTags() override;
+    // Resets the UV options and the materials; the "Steps" reference stays.
+    void DefaultTags() override;
+    // Rebinds "Steps" to another step options tag.
+    void SetSteps(Tag& steps);
+    // The step options behind "Steps"; null when the tag refers to no StepsOpt.
+    StepsOpt* StepsM();
+    StepsOpt const* StepsC() const;
+    // Deletes the edge lists and the steps; the frame stays.
+    void Reset();
+
+    // The linked tool draws without depth (its depth kind tag, index 6, holds 0).
+    static bool IsTool2d(StepsOpt const& opts);
+    // The default frame: origin 0, I (-1, 0, 0), J (0, 1, 0), K (0, 0, 1).
+    static CSys<double> DefaultFrame();
+
+    // ---- Layouts (one per builder) -------------------------------------------------------------
+    // mode 0 centre, 1 corner, 2 rotate; sizes along the frame's I and J; depth the signed
+    // height. One flight from the rectangle's front to its back.
+    void AllocRectangle(int mode, int orientHV, double sizeX, double sizeY, double depth,
+                        CSys<double> const* frame);
+    // A stair along a chain of points: side 0 the stair lies left of it, 1 right, 2 centred;
+    // one flight per chain segment. False when refused.
+    bool AllocChain(VectorArray<Vec3<double>, double> const& points, int side, double width,
+                    double depth, CSys<double> const* frame, double tol);
+    // Concentric bands between an arc about the frame origin and its centre.
+    void AllocArc(double radius, double angle, double depth, CSys<double> const* frame, double tol);
+    // One flight between two concentric arcs.
+    void AllocSpiral(double radius, double innerRadius, double angle, double depth,
+                     CSys<double> const* frame, double tol);
+
+    // ---- Steps ---------------------------------------------------------------------------------
+    // The flight loop: every flight cut into steps (with landings under the chain tool).
+    void AllocCurveSteps(double height, double tol);
+    // One flight of a chain stair with landings; false when it cannot be cut (the whole stair
+    // is reset when a cut fails).
+    bool AddPlatformSteps(BaseSegment<double> const* left, BaseSegment<double> const* right,
+                          BaseSegment<double> const* front, BaseSegment<double> const* back,
+                          bool wholeFlight, double tol);
+
+    // ---- Assembly ------------------------------------------------------------------------------
+    // The steps, the height and step height kept in agreement, the solids or 2-D outlines, the
+    // rails and the beams. height holds the signed total height (a distance cell).
+    void BuildStair(bool forceHeight, Tag& height, e_CwAcw acw, RailingOpt const& rail, double tol);
+    // side 1 the right rail, 0 the left one; other values nothing.
+    void BuildRail(int side, RailingOpt const& rail, double tol);
+    void BuildBeam(double tol);
+
+private:
+    // Replaces the frame by a copy of frame or the default one.
+    void SetFrame(CSys<double> const* frame);
+};
+
+// Registers the stair option cells.
+void RegisterStairCells();

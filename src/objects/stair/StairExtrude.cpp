@@ -1,0 +1,301 @@
+// The step solids. Every step is a prism over its outline in the base plane, between its
+// underside and its tread; the stair is the union of these prisms. The faces are the treads,
+// the undersides and, over every outline edge, the vertical wall that the neighbouring step
+// (the one across that edge, if any) does not cover. Vertical wall edges are cut at every
+// height that any face has at that corner, so that no face ends in the middle of another's
+// edge: the result is closed, each edge used by two faces in opposite directions, and faces
+// of neighbouring steps share their points.
+
+#include "geom/elem/Points.h"
+#include "mesh/polys/Polys.h"
+#include "objects/stair/Stair.h"
+#include "objects/stair/StairSeg.h"
+#include "objects/stair/StepsOpt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+// Finest and coarsest sampling of a curved piece, per span.
+constexpr int kMinRes = 1;
+constexpr int kMaxRes = 64;
+
+// One vertex of a step outline: its welded base-plane point and its underside height.
+struct OutlineVertex {
+    int id;
+    double bottom;
+};
+
+// One piece of vertical wall over the outline edge a -> b, from bottom to top at each end,
+// facing to the right of a -> b (outwards of the step that owns it).
+struct WallPiece {
+    int a, b;
+    double a0, a1, b0, b1;
+};
+
+class StairSolidBuilder {
+public:
+    StairSolidBuilder(Polys& polys, CSys<double> const& frame, double tol, int res)
+        : m_polys(polys), m_origin(frame.origin), m_up(frame.k.Unit()), m_tol(std::max(tol, 1e-9)),
+          m_res(std::clamp(res, kMinRes, kMaxRes)) {}
+
+    // The outline of one step at tread height top with the underside heights the drops give.
+    void AddStep(Step const& step, double top, double frontDrop, double backDrop, bool shear,
+                 bool shareEdges);
+    // Emits every face.
+    void Emit();
+
+private:
+    struct Solid {
+        std::vector<OutlineVertex> loop; // anticlockwise about up
+        double top;
+        bool share;
+    };
+
+    Polys& m_polys;
+    Vec3<double> m_origin;
+    Vec3<double> m_up;
+    double m_tol;
+    int m_res;
+    std::vector<Vec3<double>> m_base;                          // welded base-plane points
+    std::unordered_map<std::int64_t, std::vector<int>> m_grid; // weld cells
+    std::vector<std::vector<double>> m_levels;                 // heights met at each point
+    std::vector<std::vector<std::pair<double, int>>> m_stored; // (height, stored point)
+    std::vector<Solid> m_solids;
+
+    std::int64_t Cell(double x, double y, double z) const {
+        auto q = [this](double v) {
+            return static_cast<std::int64_t>(std::floor(v / (4.0 * m_tol)));
+        };
+        return (q(x) * 73856093) ^ (q(y) * 19349663) ^ (q(z) * 83492791);
+    }
+    int Weld(Vec3<double> const& p);
+    int Stored(int id, double z);
+    void Level(int id, double z) { m_levels[id].push_back(z); }
+    bool SameZ(double a, double b) const {
+        return std::fabs(a - b) <= 1e-9 * (1.0 + std::fabs(a) + std::fabs(b));
+    }
+    void Wall(WallPiece const& w, DynamicArray<int>& idx);
+    void AddFace(DynamicArray<int>& idx);
+};
+
+int StairSolidBuilder::Weld(Vec3<double> const& p3) {
+    // Onto the base plane.
+    Vec3<double> const p = p3 - m_up * (p3 - m_origin).Dot(m_up);
+    double const cell = 4.0 * m_tol;
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dz = -1; dz <= 1; ++dz) {
+                auto it = m_grid.find(Cell(p[0] + dx * cell, p[1] + dy * cell, p[2] + dz * cell));
+                if (it == m_grid.end()) continue;
+                for (int id : it->second)
+                    if (m_base[id].Dist(p) <= m_tol) return id;
+            }
+    int const id = static_cast<int>(m_base.size());
+    m_base.push_back(p);
+    m_levels.emplace_back();
+    m_stored.emplace_back();
+    m_grid[Cell(p[0], p[1], p[2])].push_back(id);
+    return id;
+}
+
+int StairSolidBuilder::Stored(int id, double z) {
+    for (auto const& [h, i] : m_stored[id])
+        if (SameZ(h, z)) return i;
+    int const i = m_polys.m_pnts.AddPoint(m_base[id] + m_up * z, 64);
+    m_stored[id].emplace_back(z, i);
+    return i;
+}
+
+void StairSolidBuilder::AddStep(Step const& step, double top, double frontDrop, double backDrop,
+                                bool shear, bool shareEdges) {
+    Solid solid;
+    solid.top = top;
+    solid.share = shareEdges;
+    std::vector<OutlineVertex>& loop = solid.loop;
+    auto push = [&](Vec3<double> const& p, double bottom) {
+        int const id = Weld(p);
+        if (!loop.empty() && loop.back().id == id) return;
+        loop.push_back({id, bottom});
+    };
+    DynamicArray<Vec3<double>> pts;
+    auto chain = [&](BaseSegment<double> const* seg, bool reversed, double d0, double d1) {
+        if (seg == nullptr) return;
+        pts.Reset();
+        StairSample(pts, *seg, m_res, false);
+        int const n = pts.Length();
+        for (int k = 0; k < n; ++k) {
+            int const at = reversed ? n - 1 - k : k;
+            double const f = n > 1 ? static_cast<double>(at) / (n - 1) : 0.0;
+            double const drop = d0 + (d1 - d0) * (shear ? f : 0.0);
+            push(pts[at], top + drop);
+        }
+    };
+    bool const ext = step.LeftExt.Length() > 0 || step.RightExt.Length() > 0;
+    Container<BaseSegment<double>> const& right =
+        ext && step.RightExt.Length() ? step.RightExt : step.Right;
+    Container<BaseSegment<double>> const& left =
+        ext && step.LeftExt.Length() ? step.LeftExt : step.Left;
+    BaseSegment<double> const* back = step.BackExt ? step.BackExt.get() : step.Back.get();
+    chain(step.Front.get(), false, frontDrop, frontDrop);
+    for (int i = 0; i < right.Length(); ++i) chain(right[i], false, frontDrop, backDrop);
+    chain(back, true, backDrop, backDrop);
+    for (int i = left.Length() - 1; i >= 0; --i) chain(left[i], true, frontDrop, backDrop);
+    while (loop.size() > 1 && loop.front().id == loop.back().id) loop.pop_back();
+    if (loop.size() < 3) return;
+    // Anticlockwise about up, so that the walls face outwards to the right of their edges.
+    double area = 0.0;
+    for (size_t k = 0; k < loop.size(); ++k) {
+        Vec3<double> const& p = m_base[loop[k].id];
+        Vec3<double> const& q = m_base[loop[(k + 1) % loop.size()].id];
+        area += (p - m_origin).Cross(q - m_origin).Dot(m_up);
+    }
+    if (std::fabs(area) <= m_tol * m_tol) return;
+    if (area < 0) std::reverse(loop.begin(), loop.end());
+    m_solids.push_back(std::move(solid));
+}
+
+void StairSolidBuilder::AddFace(DynamicArray<int>& idx) {
+    // Collapsed corners (a wall with no height at one end) leave out the repeated point.
+    DynamicArray<int> clean;
+    for (int k = 0; k < idx.Length(); ++k)
+        if (clean.Length() == 0 || clean[clean.Length() - 1] != idx[k])
+            clean.Add(idx[k], idx.Length());
+    while (clean.Length() > 1 && clean[0] == clean[clean.Length() - 1]) clean.m_length -= 1;
+    if (clean.Length() >= 3) m_polys.AddPol(clean, 64);
+}
+
+void StairSolidBuilder::Wall(WallPiece const& w, DynamicArray<int>& idx) {
+    idx.Reset();
+    auto column = [this](int id, double lo, double hi, bool up, DynamicArray<int>& out) {
+        std::vector<double> inner;
+        for (double z : m_levels[id])
+            if (z > lo && z < hi && !SameZ(z, lo) && !SameZ(z, hi)) inner.push_back(z);
+        std::sort(inner.begin(), inner.end());
+        inner.erase(std::unique(inner.begin(), inner.end(),
+                                [this](double x, double y) { return SameZ(x, y); }),
+                    inner.end());
+        if (!up) std::reverse(inner.begin(), inner.end());
+        for (double z : inner) out.Add(Stored(id, z), 8);
+    };
+    idx.Add(Stored(w.a, w.a0), 8);
+    idx.Add(Stored(w.b, w.b0), 8);
+    column(w.b, w.b0, w.b1, true, idx);
+    idx.Add(Stored(w.b, w.b1), 8);
+    idx.Add(Stored(w.a, w.a1), 8);
+    column(w.a, w.a0, w.a1, false, idx);
+    AddFace(idx);
+}
+
+void StairSolidBuilder::Emit() {
+    // Directed outline edges of the steps that share theirs with neighbours.
+    std::unordered_map<std::int64_t, std::pair<int, int>> edges;
+    auto key = [](int a, int b) {
+        return (static_cast<std::int64_t>(a) << 32) | static_cast<std::uint32_t>(b);
+    };
+    for (int s = 0; s < static_cast<int>(m_solids.size()); ++s) {
+        if (!m_solids[s].share) continue;
+        auto const& loop = m_solids[s].loop;
+        for (int k = 0; k < static_cast<int>(loop.size()); ++k)
+            edges[key(loop[k].id, loop[(k + 1) % loop.size()].id)] = {s, k};
+    }
+    std::vector<WallPiece> walls;
+    auto addWall = [&](int a, int b, double a0, double a1, double b0, double b1) {
+        if (a1 - a0 <= 0 && b1 - b0 <= 0) return;
+        if (SameZ(a0, a1) && SameZ(b0, b1)) return;
+        walls.push_back({a, b, a0, std::max(a0, a1), b0, std::max(b0, b1)});
+        Level(a, a0);
+        Level(a, a1);
+        Level(b, b0);
+        Level(b, b1);
+    };
+    for (int s = 0; s < static_cast<int>(m_solids.size()); ++s) {
+        Solid const& solid = m_solids[s];
+        auto const& loop = solid.loop;
+        int const n = static_cast<int>(loop.size());
+        for (int k = 0; k < n; ++k) {
+            OutlineVertex const& va = loop[k];
+            OutlineVertex const& vb = loop[(k + 1) % n];
+            Level(va.id, va.bottom);
+            Level(va.id, solid.top);
+            auto it = solid.share ? edges.find(key(vb.id, va.id)) : edges.end();
+            if (it == edges.end()) {
+                addWall(va.id, vb.id, va.bottom, solid.top, vb.bottom, solid.top);
+                continue;
+            }
+            int const o = it->second.first;
+            if (o < s) continue; // done from the other side
+            if (o == s) {
+                addWall(va.id, vb.id, va.bottom, solid.top, vb.bottom, solid.top);
+                continue;
+            }
+            Solid const& other = m_solids[o];
+            int const m = static_cast<int>(other.loop.size());
+            // The other step runs the edge b -> a: its vertex b is at index e, a at e + 1.
+            int const e = it->second.second;
+            double const oa0 = other.loop[(e + 1) % m].bottom;
+            double const ob0 = other.loop[e].bottom;
+            double const top = solid.top, otop = other.top;
+            // This step's interval without the other's, facing out of this step; then the
+            // other's without this one's, facing out of the other.
+            if (va.bottom < oa0 || vb.bottom < ob0)
+                addWall(va.id, vb.id, va.bottom, std::min(top, oa0), vb.bottom, std::min(top, ob0));
+            if (top > otop)
+                addWall(va.id, vb.id, std::max(va.bottom, otop), top, std::max(vb.bottom, otop),
+                        top);
+            if (oa0 < va.bottom || ob0 < vb.bottom)
+                addWall(vb.id, va.id, ob0, std::min(otop, vb.bottom), oa0,
+                        std::min(otop, va.bottom));
+            if (otop > top)
+                addWall(vb.id, va.id, std::max(ob0, top), otop, std::max(oa0, top), otop);
+        }
+    }
+    DynamicArray<int> idx;
+    for (Solid const& solid : m_solids) {
+        idx.Reset();
+        for (auto const& v : solid.loop) idx.Add(Stored(v.id, solid.top), 8);
+        AddFace(idx);
+        idx.Reset();
+        for (auto it = solid.loop.rbegin(); it != solid.loop.rend(); ++it)
+            idx.Add(Stored(it->id, it->bottom), 8);
+        AddFace(idx);
+    }
+    for (WallPiece const& w : walls) Wall(w, idx);
+}
+
+} // namespace
+
+void Step::ExtrudeToPolys(Polys& polys, Container<Step> const& steps, StepsOpt const& opts,
+                          CSys<double> const& frame, double h, e_CwAcw /*acw*/, double tol) {
+    h = std::fabs(h);
+    int const type = opts.Int(StepsOpt::e_Type);
+    double const thickness = std::fabs(opts.Dbl(StepsOpt::e_Thickness));
+    StairSolidBuilder solid(polys, frame, tol, opts.Int(StepsOpt::e_SidesPerSeg));
+    int i = 0;
+    for (int s = 0; s < steps.Length(); ++s) {
+        Step const* step = steps[s];
+        if (step == nullptr) continue;
+        double const top = (i + 1) * h;
+        switch (type) {
+        case e_StepsSlab:
+            if (step->Platform)
+                solid.AddStep(*step, top, -2 * h, -2 * h, false, true);
+            else
+                solid.AddStep(*step, top, i == 0 ? -h : -2 * h, -h, true, true);
+            break;
+        case e_StepsSteps:
+            solid.AddStep(*step, top, -thickness, -thickness, false, false);
+            break;
+        default:
+            // Box steps reach down to the base plane.
+            solid.AddStep(*step, top, -top, -top, false, true);
+            break;
+        }
+        ++i;
+    }
+    solid.Emit();
+}

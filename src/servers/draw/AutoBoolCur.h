@@ -1,0 +1,89 @@
+#pragma once
+
+// AutoBool_cur: the automatic boolean of the curves a curve tool (line, rectangle, arc, circle)
+// creates with the geometry selected in the primary layer. Each of those tools embeds one in its
+// instance record. It owns the tool's six on-screen boolean buttons ("OFF", "ADD", "SLC", "SUB",
+// "INT", "CUT", all bound to the "Prim" set's "CurBoolean"), keeps the two option values that
+// choose the boolean in step with what the selection holds, answers the panel's "Boolean
+// Geometry", draws the boolean preview and writes the new curves through the boolean.
+//
+// Option values (the options tree's "Prim" set, shared by the curve tools and persistent):
+//   "CurPolBoolean" what the new curves are combined with: 0 curves, 1 polygons;
+//   "CurBoolean"    the mode: 0 off, 1 add ("SLC", slice, with polygons), 2 subtract,
+//                   3 intersect, 4 cut;
+//   "CurUcsPol"     the construction tool's area "Pol": combine with the polygon the work plane
+//                   was picked on.
+//
+// With polygon geometry the modes that apply are off and slice always, subtract and intersect
+// exactly while their buttons are shown (IsSubIntAllowed: a work plane in use that was not
+// picked on a polygon, or a work plane along an orthographic view axis, across which the flat
+// curves are swept), and cut never. A stored mode that does not apply becomes 0 while a work
+// plane is in use and 1 (slice) otherwise, so a button that shows always keeps its value.
+//
+// Host user-interface thread only.
+
+#include "base/SMaster.h"
+#include "base/VectorArray.h"
+#include "mesh/boolean/RTBool.h"
+
+class CSnap;
+class CsTool;
+class Cell;
+class Curs;
+class GObj;
+class LwElements;
+class Tag;
+class UcsBut;
+template <class T>
+class BaseViewport;
+template <class T>
+class CSys;
+
+class AutoBool_cur {
+public:
+    enum e_Button : int { e_ButOff, e_ButAdd, e_ButSlc, e_ButSub, e_ButInt, e_ButCut, e_ButCount };
+
+    bool m_disabled = false; // the selection holds neither curves nor polygons
+    SSlave<Cell> m_curPolBoolean;
+    SSlave<Cell> m_curBoolean;
+    SSlave<UcsBut> m_buttons[e_ButCount];
+    CsTool* m_tool = nullptr; // not owned
+
+    // Takes the three "Prim" tags, makes the six buttons on the construction tool (group 1,
+    // size 0, type 3, bound to "CurBoolean") and enables the tool's area with its "Pol" bound to
+    // "CurUcsPol". The object is not used.
+    void Initialize(CsTool* tool, GObj* obj, Tag& curPolBoolean, Tag& curBoolean, Tag& curUcsPol);
+    // Brings the two options in step with the working object's selection (its curves and the
+    // polygons of its volumes); the pointer to "CurPolBoolean" when the selection holds both
+    // curves and polygons, else null.
+    int* Refresh_curpol_mode(GObj& work);
+    // Shows the buttons that apply now.
+    void RefreshButtons();
+
+    // The option values (0 without the options tree).
+    int CurPolBoolean() const;
+    int CurBoolean() const;
+    // The mode the tools hand the booleans: ("CurBoolean" + 5) mod 5.
+    e_RTBOOL Mode() const;
+    // Whether subtract and intersect apply to polygon geometry (their buttons are shown).
+    bool IsSubIntAllowed() const;
+    // Whether the construction tool's area counts: enabled, picked on a polygon and "Pol" on.
+    bool IsAreaPol() const;
+
+    // The write step of a curve tool, inside its open build: the new curves as they are (mode
+    // off), through the curve boolean with the existing closed curves (curve geometry; the
+    // crossings go to cuts), or through a flat primitive builder over the primary model that
+    // slices, subtracts from or intersects the working object's volumes (polygon geometry).
+    void Write(GObj& work, LwElements& primary, Curs& existing, Curs& fresh,
+               CSys<double> const& curvePlane, CSys<double> const& workPlane, bool onPolygon,
+               double tol, VectorArray<Vec3<double>, double>& cuts) const;
+
+private:
+    int* ValueM(SSlave<Cell> const& tag) const;
+    void Show(e_Button b, bool shown);
+};
+
+// The boolean preview of a curve tool: by "CurBoolean" and "CurPolBoolean", the new curves in
+// colour 1 (dashed) or 2, and the cut points of the last build (brush size 3, colour 2).
+void DrawPrimCur_boolean_helpers(VectorArray<Vec3<double>, double> const& cuts, Curs const& curves,
+                                 BaseViewport<double>& vp, AutoBool_cur const& ab);

@@ -1,0 +1,582 @@
+// The stair builder: option sets, layouts, steps and landings, closed step solids, the height
+// written back, 2-D outlines, rails and beams.
+
+#include "../SolidCheck.h"
+#include "MemElements.h"
+
+#include "cell/Cell.h"
+#include "cell/ParamCells.h"
+#include "cell/RegisterAllCells.h"
+#include "cell/Tag.h"
+#include "cell/ValueCells.h"
+#include "mesh/curs/Cur.h"
+#include "mesh/curs/Curs.h"
+#include "mesh/polys/Polys.h"
+#include "objects/ObjectCells.h"
+#include "objects/railing/RailingOpt.h"
+#include "objects/stair/Stair.h"
+#include "objects/stair/StairSeg.h"
+#include "objects/stair/StepsOpt.h"
+#include "scene/SceneCells.h"
+#include "tool/PointTool.h"
+#include "tool/construct/ConstructCells.h"
+#include "tool/construct/CsTool.h"
+#include "tool/construct/NetTool.h"
+#include "tool/construct/RectTool.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+// The class registry as the module fills it: the option sets and tools answer their is-a
+// questions through it.
+class StairRegistry : public ::testing::Environment {
+public:
+    void SetUp() override {
+        Cell::AllocCellTable();
+        RegisterAllCells();
+        RegisterSceneCells();
+        RegisterObjectCells();
+        RegisterRailingOptCells();
+        RegisterToolCells();
+        RegisterConstructToolCells();
+        RegisterNetToolCells();
+        RegisterCellClass<RectTool>();
+        RegisterStairCells();
+    }
+    void TearDown() override { Cell::FreeCellTable(); }
+};
+
+::testing::Environment* const c_stairRegistry =
+    ::testing::AddGlobalTestEnvironment(new StairRegistry);
+
+// A step options set held by a tag of its own, and a height tag, as a caller hands them over.
+struct StairKit {
+    HCell holder;
+    Tag* steps = nullptr;
+    Tag* height = nullptr;
+    MemElements mem;
+    PopupRailingObjOpt rail;
+
+    StairKit() {
+        steps = &holder.AddTag("Steps", new StepsOpt());
+        height = &holder.AddTag("Height", new DistCell(0.0));
+    }
+    StepsOpt& Opts() { return *static_cast<StepsOpt*>(steps->GetM()); }
+    void Set(StepsOpt::e_Tag t, double v) {
+        if (t == StepsOpt::e_StepDepth || t == StepsOpt::e_StepHeight ||
+            t == StepsOpt::e_StepOffset || t == StepsOpt::e_Thickness ||
+            t == StepsOpt::e_BeamOffset)
+            OptSetSetDbl(Opts(), t, v);
+        else
+            OptSetSetInt(Opts(), t, static_cast<int>(v));
+    }
+    double Height() const { return static_cast<DistCell const*>(height->Get())->Val(); }
+    void SetHeight(double v) { static_cast<DistCell*>(height->GetM())->ValM() = v; }
+};
+
+int LiveSteps(Stair const& s) {
+    int n = 0;
+    for (int i = 0; i < s.StepList.Length(); ++i) n += s.StepList[i] != nullptr;
+    return n;
+}
+
+// ---- Option sets
+// ---------------------------------------------------------------------------------
+
+TEST(StairOpt, StepOptionsHoldTheirTagsAndTests) {
+    StepsOpt o;
+    ASSERT_EQ(o.TagCount(), StepsOpt::c_tagCount);
+    o.AllocTags();
+    EXPECT_EQ(o.TagCount(), 18);
+    EXPECT_EQ(o.Int(StepsOpt::e_SidesPerSeg), 4);
+    EXPECT_DOUBLE_EQ(o.Dbl(StepsOpt::e_StepDepth), 0.3);
+    EXPECT_DOUBLE_EQ(o.Dbl(StepsOpt::e_StepHeight), 0.15);
+    EXPECT_DOUBLE_EQ(o.Dbl(StepsOpt::e_Thickness), 0.05);
+    EXPECT_EQ(o.Int(StepsOpt::e_LeftRail), 1);
+    EXPECT_EQ(o.Int(StepsOpt::e_BeamCount), 1);
+    EXPECT_EQ(StepsOpt::FindTagName("BeamOffset"), 17);
+    EXPECT_EQ(StepsOpt::FindTagName("beamoffset"), -1);
+    ASSERT_NE(o.RailPresetC(), nullptr);
+
+    struct Rail {
+        int rail;
+        bool high, low;
+    };
+    for (Rail r : {Rail{0, false, false}, Rail{1, true, false}, Rail{2, true, true},
+                   Rail{3, true, true}, Rail{4, false, false}}) {
+        OptSetSetInt(o, StepsOpt::e_Rail, r.rail);
+        EXPECT_EQ(o.IsRailHigh(), r.high) << r.rail;
+        EXPECT_EQ(o.IsRailOffset(), r.high) << r.rail;
+        EXPECT_EQ(o.IsRailLow(), r.low) << r.rail;
+    }
+    OptSetSetInt(o, StepsOpt::e_Beam, 1);
+    for (int type : {0, 1}) {
+        OptSetSetInt(o, StepsOpt::e_Type, type);
+        EXPECT_FALSE(o.IsBeam());
+    }
+    OptSetSetInt(o, StepsOpt::e_Type, 2);
+    EXPECT_TRUE(o.IsBeam());
+
+    // Resets restore the table, the railing preset's own values, and keep the material.
+    OptSetSetDbl(o, StepsOpt::e_StepHeight, 3.0);
+    OptSetSetDbl(*o.RailPresetM(), RailingOpt::e_High, 7.0);
+    o.DefaultTags();
+    EXPECT_DOUBLE_EQ(o.Dbl(StepsOpt::e_StepHeight), 0.15);
+    EXPECT_EQ(o.Int(StepsOpt::e_Type), 0);
+    EXPECT_DOUBLE_EQ(OptSetDbl(*o.RailPresetC(), RailingOpt::e_High, -1), 0.9);
+}
+
+TEST(StairOpt, ToolLinkDecidesPlatformsAndConstructionTool) {
+    StepsOpt o;
+    OptSetSetInt(o, StepsOpt::e_Platf, e_PlatfCorner);
+    EXPECT_FALSE(o.IsPlatform());
+    EXPECT_FALSE(o.IsCsTool());
+    std::unique_ptr<NetTool> chain(NetTool::Create());
+    std::unique_ptr<RectTool> rect(new RectTool());
+    o.m_tool = *rect;
+    EXPECT_FALSE(o.IsPlatform());
+    EXPECT_TRUE(o.IsCsTool());
+    o.m_tool = *chain;
+    EXPECT_TRUE(o.IsPlatform());
+    EXPECT_EQ(&o.ToolCastM(), static_cast<CsTool*>(chain.get()));
+    OptSetSetInt(o, StepsOpt::e_Platf, e_PlatfNone);
+    EXPECT_FALSE(o.IsPlatform());
+    chain.reset();
+    EXPECT_EQ(o.Tool(), nullptr);
+    EXPECT_FALSE(o.IsCsTool());
+}
+
+TEST(StairOpt, StepHeightMarksItsLinksDirty) {
+    StepsOpt a, b;
+    Tag& ta = static_cast<Tag&>(a.TagM(StepsOpt::e_StepHeight));
+    Tag& tb = static_cast<Tag&>(b.TagM(StepsOpt::e_StepHeight));
+    EXPECT_NE(a.StepHeightDirtSynap(), nullptr); // no links yet
+    ta.ConnectOptRecur(tb);
+    a.Refresh();
+    b.Refresh();
+    tb.Refresh();
+    DistCell* cell = a.StepHeightDirtSynap();
+    ASSERT_NE(cell, nullptr);
+    EXPECT_TRUE(tb.IsDirty());
+}
+
+TEST(StairOpt, StairToolSettingsHoldTheirDefaults) {
+    StairsOpt o;
+    ASSERT_EQ(o.TagCount(), 21);
+    EXPECT_EQ(o.Int(StairsOpt::e_HeightType), 1);
+    EXPECT_EQ(o.Int(StairsOpt::e_RectMode), 1);
+    EXPECT_EQ(o.Int(StairsOpt::e_ArcMode), 2);
+    EXPECT_DOUBLE_EQ(o.Dbl(StairsOpt::e_ChainWidth), 1.0);
+    auto showHeight = [&o] {
+        return static_cast<BoolCell const*>(o.TagC(StairsOpt::e_ShowHeight).Get())->Val();
+    };
+    EXPECT_TRUE(showHeight());
+    static_cast<BoolCell*>(o.TagM(StairsOpt::e_ShowHeight).GetM())->ValM() = false;
+    OptSetSetDbl(o, StairsOpt::e_ChainWidth, 4.0);
+    o.DefaultTags();
+    EXPECT_TRUE(showHeight());
+    EXPECT_DOUBLE_EQ(o.Dbl(StairsOpt::e_ChainWidth), 1.0);
+    o.AllocTags();
+    EXPECT_EQ(o.TagCount(), 21);
+}
+
+// ---- Steps
+// ---------------------------------------------------------------------------------------
+
+TEST(StairSteps, StepCountRoundsTheMeanSideLengthByTheStepDepth) {
+    struct Case {
+        double length, depth;
+        int steps;
+    };
+    for (Case c : {Case{2.4, 1, 2}, Case{2.5, 1, 3}, Case{0.3, 1, 1}, Case{3.0, 0.3, 10}}) {
+        StairKit kit;
+        kit.Set(StepsOpt::e_StepDepth, c.depth);
+        Stair s(kit.mem, *kit.steps);
+        s.AllocRectangle(1, 0, c.length, 1.0, 1.0, nullptr);
+        s.AllocCurveSteps(1.0, 1e-6);
+        EXPECT_EQ(LiveSteps(s), c.steps) << c.length << " " << c.depth;
+    }
+}
+
+TEST(StairSteps, TrapezoidFlightHasEqualTreadsPerSide) {
+    StairKit kit;
+    kit.Set(StepsOpt::e_StepDepth, 1.0);
+    Stair s(kit.mem, *kit.steps);
+    s.Frame = std::make_unique<CSys<double>>(Stair::DefaultFrame());
+    StairOwn(s.CrossEdges, StairLine({0, 0, 0}, {1, 0, 0}));
+    StairOwn(s.CrossEdges, StairLine({-1, 4, 0}, {2, 2, 0}));
+    StairOwn(s.LeftEdges, StairLine({0, 0, 0}, {-1, 4, 0}));
+    StairOwn(s.RightEdges, StairLine({1, 0, 0}, {2, 2, 0}));
+    s.AllocCurveSteps(1.0, 1e-9);
+    double const lenL = std::sqrt(17.0), lenR = std::sqrt(5.0);
+    int const n = static_cast<int>((lenL + lenR) / 2 + 0.5);
+    ASSERT_EQ(LiveSteps(s), n);
+    for (int i = 0; i < n; ++i) {
+        Step const& st = *s.StepList[i];
+        EXPECT_NEAR(StairLengthC(*st.Left[0], 1e-9), lenL / n, 1e-9);
+        EXPECT_NEAR(StairLengthC(*st.Right[0], 1e-9), lenR / n, 1e-9);
+        // Each back edge joins the two side pieces' ends.
+        if (i + 1 < n) {
+            EXPECT_LT(StairCp(*st.Back, 0).Dist(StairLastCp(*st.Left[0])), 1e-9);
+            EXPECT_LT(StairLastCp(*st.Back).Dist(StairLastCp(*st.Right[0])), 1e-9);
+            EXPECT_LT(StairCp(*s.StepList[i + 1]->Front, 0).Dist(StairCp(*st.Back, 0)), 1e-12);
+        }
+    }
+}
+
+// A run of landings collapses into its first one; nothing after a merge is read as a hole.
+TEST(StairSteps, ConsecutiveLandingsMergeIntoOne) {
+    Container<Step> steps;
+    auto add = [&steps](bool platform, double y0, double y1) {
+        auto* st = new Step(platform, StairLine({0, y0, 0}, {0, y1, 0}),
+                            StairLine({1, y0, 0}, {1, y1, 0}));
+        st->Front.reset(StairLine({0, y0, 0}, {1, y0, 0}));
+        st->Back.reset(StairLine({0, y1, 0}, {1, y1, 0}));
+        StairOwn(steps, st);
+    };
+    add(false, 0, 1);
+    add(true, 1, 2);
+    add(true, 2, 3);
+    add(true, 3, 4);
+    add(false, 4, 5);
+    add(true, 5, 6);
+    add(true, 6, 7);
+    Step::ReducePlatformSteps(steps, 0);
+    ASSERT_EQ(steps.Length(), 4);
+    for (int i = 0; i < steps.Length(); ++i) ASSERT_NE(steps[i], nullptr);
+    EXPECT_EQ(steps[1]->Left.Length(), 3);
+    EXPECT_EQ(steps[1]->Right.Length(), 3);
+    EXPECT_NEAR(StairCp(*steps[1]->Front, 0)[1], 1.0, 1e-12);
+    EXPECT_NEAR(StairCp(*steps[1]->Back, 0)[1], 4.0, 1e-12);
+    EXPECT_EQ(steps[3]->Left.Length(), 2);
+    EXPECT_NEAR(StairCp(*steps[3]->Back, 0)[1], 7.0, 1e-12);
+}
+
+// A side list shorter than the path leaves the later flights without that side instead of
+// reading past the list.
+TEST(StairSteps, ShortSideListIsNotReadPastItsEnd) {
+    StairKit kit;
+    kit.Set(StepsOpt::e_StepDepth, 0.5);
+    Stair s(kit.mem, *kit.steps);
+    VectorArray<Vec3<double>, double> pts;
+    for (Vec3<double> p : {Vec3<double>(0, 0, 0), Vec3<double>(0, 3, 0), Vec3<double>(3, 3, 0)})
+        pts.Add(p, 4);
+    ASSERT_TRUE(s.AllocChain(pts, 2, 1.0, 1.0, nullptr, 1e-6));
+    s.LeftEdges.DeleteLast();
+    s.AllocCurveSteps(1.0, 1e-6);
+    EXPECT_GT(LiveSteps(s), 6);
+    for (int i = 0; i < s.StepList.Length(); ++i) EXPECT_NE(s.StepList[i], nullptr);
+}
+
+// ---- Solids
+// --------------------------------------------------------------------------------------
+
+// A layout of each kind, as the tools hand them over.
+enum class Layout {
+    Rect,
+    RectDown,
+    Chain,
+    ChainLeft,
+    ChainDown,
+    Arc,
+    ArcDown,
+    ArcCw,
+    Spiral,
+    SpiralDown
+};
+
+void RunLayout(Stair& s, Layout l) {
+    VectorArray<Vec3<double>, double> pts;
+    switch (l) {
+    case Layout::Rect:
+        s.AllocRectangle(1, 0, 3.0, 1.2, 2.0, nullptr);
+        break;
+    case Layout::RectDown:
+        s.AllocRectangle(1, 1, 1.2, -3.0, -2.0, nullptr);
+        break;
+    case Layout::Chain:
+    case Layout::ChainLeft:
+    case Layout::ChainDown:
+        for (Vec3<double> p : {Vec3<double>(0, 0, 0), Vec3<double>(0, 3, 0),
+                               Vec3<double>(2.5, 3, 0), Vec3<double>(4, 5, 0)})
+            pts.Add(p, 4);
+        ASSERT_TRUE(s.AllocChain(pts, l == Layout::ChainLeft ? 0 : 2, 1.0,
+                                 l == Layout::ChainDown ? -2.0 : 2.0, nullptr, 1e-6));
+        break;
+    case Layout::Arc:
+        s.AllocArc(3.0, kPi, 2.0, nullptr, 1e-6);
+        break;
+    case Layout::ArcDown:
+        s.AllocArc(3.0, kPi / 2, -2.0, nullptr, 1e-6);
+        break;
+    case Layout::ArcCw:
+        s.AllocArc(3.0, -kPi * 0.75, 2.0, nullptr, 1e-6);
+        break;
+    case Layout::Spiral:
+        s.AllocSpiral(2.5, 0.5, 1.5 * kPi, 3.0, nullptr, 1e-6);
+        break;
+    case Layout::SpiralDown:
+        s.AllocSpiral(2.5, 0.0, -kPi, -3.0, nullptr, 1e-6);
+        break;
+    }
+}
+
+// Every layout and every step kind gives one closed, outward-facing solid (or one per step for
+// separate treads) whose faces share their points, with the treads at their heights.
+TEST(StairSolids, EveryLayoutAndKindIsClosed) {
+    Layout const layouts[] = {
+        Layout::Rect, Layout::RectDown, Layout::Chain, Layout::ChainLeft, Layout::ChainDown,
+        Layout::Arc,  Layout::ArcDown,  Layout::ArcCw, Layout::Spiral,    Layout::SpiralDown};
+    for (Layout l : layouts)
+        for (int type : {0, 1, 2})
+            for (int platf : {0, 1}) {
+                StairKit kit;
+                kit.Set(StepsOpt::e_Type, type);
+                kit.Set(StepsOpt::e_StepDepth, 0.3);
+                kit.Set(StepsOpt::e_StepHeight, 0.18);
+                kit.Set(StepsOpt::e_Platf, platf);
+                // Platforms are built under the chain tool only.
+                std::unique_ptr<NetTool> chain(NetTool::Create());
+                bool const isChain =
+                    l == Layout::Chain || l == Layout::ChainLeft || l == Layout::ChainDown;
+                if (isChain) kit.Opts().m_tool = *chain;
+                Stair s(kit.mem, *kit.steps);
+                RunLayout(s, l);
+                ASSERT_TRUE(s.Frame) << int(l);
+                s.BuildStair(false, *kit.height, e_CwAcw(1), kit.rail, 1e-6);
+                int const n = LiveSteps(s);
+                ASSERT_GT(n, 1) << int(l);
+                SolidCheck check(s.m_polys);
+                std::string const what = "layout " + std::to_string(int(l)) + " type " +
+                                         std::to_string(type) + " platf " + std::to_string(platf);
+                EXPECT_TRUE(check.IsClosedOriented()) << what;
+                EXPECT_GT(check.SignedVolume(), 0.0) << what;
+                // Shared points: no two stored points at one place.
+                std::map<long long, int> seen;
+                for (int p = 0; p < s.m_polys.m_pnts.m_pnts.Length(); ++p)
+                    ++seen[SolidCheck::Key(s.m_polys.m_pnts.m_pnts[p].m_pos)];
+                for (auto const& [k, c] : seen) EXPECT_EQ(c, 1) << what;
+                // The height written back: steps times the step height.
+                EXPECT_NEAR(kit.Height(), n * 0.18, 1e-12) << what;
+                // The top tread lies at n step heights above the base plane.
+                double top = -1e300;
+                for (int p = 0; p < s.m_polys.m_pnts.m_pnts.Length(); ++p)
+                    top = std::max(
+                        top, (s.m_polys.m_pnts.m_pnts[p].m_pos - s.Frame->origin).Dot(s.Frame->k));
+                EXPECT_NEAR(top, n * 0.18, 1e-9) << what;
+            }
+}
+
+// A straight box stair: the volume is the sum of the treads' areas times their heights.
+TEST(StairSolids, BoxAndTreadVolumes) {
+    for (int type : {0, 2}) {
+        StairKit kit;
+        kit.Set(StepsOpt::e_Type, type);
+        kit.Set(StepsOpt::e_StepDepth, 1.0);
+        kit.Set(StepsOpt::e_StepHeight, 0.2);
+        kit.Set(StepsOpt::e_Thickness, 0.05);
+        Stair s(kit.mem, *kit.steps);
+        s.AllocRectangle(1, 0, 3.0, 1.5, 1.0, nullptr);
+        s.BuildStair(false, *kit.height, e_CwAcw(1), kit.rail, 1e-6);
+        ASSERT_EQ(LiveSteps(s), 3);
+        SolidCheck check(s.m_polys);
+        EXPECT_TRUE(check.IsClosedOriented());
+        double const want = type == 0 ? 1.5 * (0.2 + 0.4 + 0.6) : 3 * 1.5 * 0.05;
+        EXPECT_NEAR(check.SignedVolume(), want, 1e-9) << type;
+    }
+}
+
+// A slab: the underside runs two risers below the nosings after the first step.
+TEST(StairSolids, SlabVolumeFollowsTheNosingLine) {
+    StairKit kit;
+    kit.Set(StepsOpt::e_Type, 1);
+    kit.Set(StepsOpt::e_StepDepth, 1.0);
+    kit.Set(StepsOpt::e_StepHeight, 0.2);
+    Stair s(kit.mem, *kit.steps);
+    s.AllocRectangle(1, 0, 4.0, 1.0, 1.0, nullptr);
+    s.BuildStair(false, *kit.height, e_CwAcw(1), kit.rail, 1e-6);
+    ASSERT_EQ(LiveSteps(s), 4);
+    SolidCheck check(s.m_polys);
+    EXPECT_TRUE(check.IsClosedOriented());
+    // Step 0: tread 0.2 over a flat underside at 0; step i > 0: a prism whose underside slopes
+    // from (i - 1) h to i h, i.e. mean thickness 1.5 h.
+    double const h = 0.2;
+    EXPECT_NEAR(check.SignedVolume(), h + 3 * 1.5 * h, 1e-9);
+}
+
+// A forced height spreads over the steps; a negative one goes down.
+TEST(StairSolids, ForcedHeightSetsTheStepHeight) {
+    struct Case {
+        bool force;
+        double height, stepHeight, wantStep, wantHeight;
+    };
+    for (Case c : {Case{true, 3.0, 0.1, 0.25, 3.0}, Case{false, 3.0, 0.2, 0.2, 2.4},
+                   Case{true, -3.0, 0.1, -0.25, -3.0}, Case{true, 0.0, 0.2, 0.2, 2.4}}) {
+        StairKit kit;
+        kit.Set(StepsOpt::e_StepDepth, 0.25);
+        kit.Set(StepsOpt::e_StepHeight, c.stepHeight);
+        kit.SetHeight(c.height);
+        Stair s(kit.mem, *kit.steps);
+        s.AllocRectangle(1, 0, 3.0, 1.0, c.height, nullptr);
+        s.BuildStair(c.force, *kit.height, e_CwAcw(1), kit.rail, 1e-6);
+        ASSERT_EQ(LiveSteps(s), 12);
+        EXPECT_NEAR(kit.Opts().Dbl(StepsOpt::e_StepHeight), c.wantStep, 1e-12);
+        EXPECT_NEAR(kit.Height(), c.wantHeight, 1e-12);
+        SolidCheck check(s.m_polys);
+        EXPECT_TRUE(check.IsClosedOriented());
+    }
+}
+
+// Refused inputs leave no frame and build nothing.
+TEST(StairSolids, RefusedInputsBuildNothing) {
+    StairKit kit;
+    VectorArray<Vec3<double>, double> one;
+    one.Add(Vec3<double>(0, 0, 0), 1);
+    {
+        Stair s(kit.mem, *kit.steps);
+        EXPECT_FALSE(s.AllocChain(one, 0, 1.0, 1.0, nullptr, 1e-6));
+        EXPECT_FALSE(s.Frame);
+    }
+    {
+        Stair s(kit.mem, *kit.steps);
+        VectorArray<Vec3<double>, double> two;
+        two.Add(Vec3<double>(0, 0, 0), 2);
+        two.Add(Vec3<double>(1, 0, 0), 2);
+        EXPECT_FALSE(s.AllocChain(two, 0, 1e-9, 1.0, nullptr, 1e-6));
+        EXPECT_FALSE(s.Frame);
+    }
+    for (double a : {2 * kPi, -2 * kPi, 1e-9}) {
+        Stair s(kit.mem, *kit.steps);
+        s.AllocArc(2.0, a, 1.0, nullptr, 1e-6);
+        EXPECT_FALSE(s.Frame) << a;
+        s.BuildStair(false, *kit.height, e_CwAcw(1), kit.rail, 1e-6);
+        EXPECT_EQ(s.m_polys.m_pols.Length(), 0);
+    }
+    {
+        Stair s(kit.mem, *kit.steps);
+        s.AllocSpiral(2.0, 2.0, kPi, 1.0, nullptr, 1e-6);
+        EXPECT_FALSE(s.Frame);
+    }
+    {
+        // A step depth far below the flight's length is refused rather than cut into millions.
+        StairKit tiny;
+        tiny.Set(StepsOpt::e_StepDepth, 1e-8);
+        Stair s(tiny.mem, *tiny.steps);
+        s.AllocRectangle(1, 0, 100.0, 1.0, 1.0, nullptr);
+        s.BuildStair(false, *tiny.height, e_CwAcw(1), tiny.rail, 1e-9);
+        EXPECT_EQ(LiveSteps(s), 0);
+    }
+}
+
+// An imported chain side outside 0..2 is folded into the range, never left unset.
+TEST(StairSolids, ChainSideOutsideTheRangeIsFolded) {
+    StairKit kit;
+    VectorArray<Vec3<double>, double> pts;
+    pts.Add(Vec3<double>(0, 0, 0), 2);
+    pts.Add(Vec3<double>(0, 2, 0), 2);
+    Stair s(kit.mem, *kit.steps);
+    ASSERT_TRUE(s.AllocChain(pts, -4, 1.0, 1.0, nullptr, 1e-6)); // -4 folds to 2: centred
+    EXPECT_NEAR(StairCp(*s.CrossEdges[0], 0).Dist(StairLastCp(*s.CrossEdges[0])), 1.0, 1e-12);
+    EXPECT_NEAR(StairCp(*s.CrossEdges[0], 0).Length(), 0.5, 1e-12);
+}
+
+// Landings at the corners of a chain stair: one landing per corner, between whole flights.
+TEST(StairSolids, ChainCornersGetOneLandingEach) {
+    StairKit kit;
+    kit.Set(StepsOpt::e_Platf, e_PlatfCorner);
+    kit.Set(StepsOpt::e_StepDepth, 0.3);
+    std::unique_ptr<NetTool> chain(NetTool::Create());
+    kit.Opts().m_tool = *chain;
+    Stair s(kit.mem, *kit.steps);
+    VectorArray<Vec3<double>, double> pts;
+    for (Vec3<double> p : {Vec3<double>(0, 0, 0), Vec3<double>(0, 3, 0), Vec3<double>(3, 3, 0),
+                           Vec3<double>(3, 6, 0)})
+        pts.Add(p, 4);
+    ASSERT_TRUE(s.AllocChain(pts, 2, 1.0, 1.0, nullptr, 1e-6));
+    s.BuildStair(false, *kit.height, e_CwAcw(1), kit.rail, 1e-6);
+    int landings = 0;
+    for (int i = 0; i < s.StepList.Length(); ++i) landings += s.StepList[i]->Platform;
+    EXPECT_EQ(landings, 2);
+    EXPECT_TRUE(SolidCheck(s.m_polys).IsClosedOriented());
+
+    // Odd: the first and third flights become single landings.
+    StairKit odd;
+    odd.Set(StepsOpt::e_Platf, e_PlatfOdd);
+    odd.Opts().m_tool = *chain;
+    Stair t(odd.mem, *odd.steps);
+    ASSERT_TRUE(t.AllocChain(pts, 2, 1.0, 1.0, nullptr, 1e-6));
+    t.BuildStair(false, *odd.height, e_CwAcw(1), odd.rail, 1e-6);
+    EXPECT_TRUE(t.StepList[0]->Platform);
+    EXPECT_TRUE(t.StepList[t.StepList.Length() - 1]->Platform);
+    EXPECT_TRUE(SolidCheck(t.m_polys).IsClosedOriented());
+}
+
+// A tool drawing without depth gets the step outlines in the base plane, and the stair's
+// heights stay as they were.
+TEST(StairSolids, FlatToolGetsOutlinesOfThePlan) {
+    StairKit kit;
+    kit.Set(StepsOpt::e_StepDepth, 1.0);
+    kit.SetHeight(5.0);
+    std::unique_ptr<NetTool> chain(NetTool::Create());
+    OptSetSetInt(*chain, CsTool::e_DepthType, 0);
+    kit.Opts().m_tool = *chain;
+    ASSERT_TRUE(Stair::IsTool2d(kit.Opts()));
+    Stair s(kit.mem, *kit.steps);
+    s.AllocRectangle(1, 0, 3.0, 1.0, 1.0, nullptr);
+    s.BuildStair(false, *kit.height, e_CwAcw(1), kit.rail, 1e-6);
+    EXPECT_EQ(s.m_polys.m_pols.Length(), 0);
+    EXPECT_NEAR(kit.Height(), 5.0, 0);
+    EXPECT_NEAR(kit.Opts().Dbl(StepsOpt::e_StepHeight), 0.15, 0);
+    ASSERT_GT(s.m_curs.CurCount(), 0);
+    // Every outline point lies on the base plane and inside the rectangle's plan.
+    for (int p = 0; p < s.m_curs.m_pnts.m_pnts.Length(); ++p) {
+        Vec3<double> const q = s.m_curs.m_pnts.m_pnts[p].m_pos;
+        EXPECT_NEAR(q[2], 0.0, 1e-12);
+        EXPECT_LE(std::fabs(q[0]), 1.5 + 1e-9);
+        EXPECT_LE(std::fabs(q[1]), 0.5 + 1e-9);
+    }
+}
+
+// Curve rails climb one riser per tread from the rail height above the first tread.
+TEST(StairRails, CurveRailClimbsWithTheSteps) {
+    StairKit kit;
+    kit.Set(StepsOpt::e_StepDepth, 1.0);
+    kit.Set(StepsOpt::e_StepHeight, 0.2);
+    kit.Set(StepsOpt::e_Rail, e_StairRailCurve);
+    kit.Set(StepsOpt::e_LeftRail, 0);
+    Stair s(kit.mem, *kit.steps);
+    s.AllocRectangle(1, 0, 3.0, 1.0, 1.0, nullptr);
+    s.BuildStair(false, *kit.height, e_CwAcw(1), kit.rail, 1e-6);
+    ASSERT_EQ(s.m_curs.CurCount(), 1);
+    double lo = 1e300, hi = -1e300;
+    for (int p = 0; p < s.m_curs.m_pnts.m_pnts.Length(); ++p) {
+        double const z = s.m_curs.m_pnts.m_pnts[p].m_pos[2];
+        lo = std::min(lo, z);
+        hi = std::max(hi, z);
+    }
+    EXPECT_NEAR(lo, 0.9 + 0.2, 1e-9);
+    EXPECT_NEAR(hi, 0.9 + 0.8, 1e-9);
+}
+
+// Beams run under the treads of separate steps.
+TEST(StairRails, BeamsLieUnderTheTreads) {
+    StairKit kit;
+    kit.Set(StepsOpt::e_Type, e_StepsSteps);
+    kit.Set(StepsOpt::e_StepDepth, 1.0);
+    kit.Set(StepsOpt::e_StepHeight, 0.2);
+    kit.Set(StepsOpt::e_Beam, e_BeamCurve);
+    kit.Set(StepsOpt::e_BeamCount, 2);
+    Stair s(kit.mem, *kit.steps);
+    s.AllocRectangle(1, 0, 4.0, 1.0, 1.0, nullptr);
+    s.BuildStair(false, *kit.height, e_CwAcw(1), kit.rail, 1e-6);
+    EXPECT_EQ(s.m_curs.CurCount(), 2);
+}
+
+} // namespace
