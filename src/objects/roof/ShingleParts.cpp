@@ -182,7 +182,6 @@ void RoofStatistic::Count(int part, bool cut) {
 
 void RegisterShingleCells() {
     RegisterCellClass<ShinglesPresetCell>();
-    RegisterCellClass<LibOptContCell>();
     RegisterCellClass<ShinglesObj>();
     RegisterCellClass<ShinglesObj_AddConnector>();
     RegisterCellClass<ShinglesObj_DeleteConnector>();

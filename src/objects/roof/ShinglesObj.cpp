@@ -115,13 +115,6 @@ Shape3D* ShinglesFindShape(Lib& tree, LibOpt& choice) {
 
 LegacyTagTable const ShinglesObj::s_legacy{nullptr, c_shinglesLegacy};
 
-DynamicString<char> LibOptContCell::Name(int index) const {
-    DynamicString<char> out;
-    if (index >= 0 && index < m_cont.Length() && m_cont[index] != nullptr)
-        out.SetString(m_cont[index]->File());
-    return out;
-}
-
 // ---- Construction and tags
 // -----------------------------------------------------------------------
 

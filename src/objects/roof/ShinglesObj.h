@@ -25,13 +25,6 @@ class ShinglesPreset;
 class ShinglesPresetCell;
 class Shape3D;
 
-// A list of library choices; an item is named by its file.
-class LibOptContCell : public ContCell<LibOptContCell, LibOpt, ClassContCell> {
-    CELL_IDENTITY(ClassContCell, "LibOptContCell")
-    int Count() const override { return m_cont.Length(); }
-    DynamicString<char> Name(int index) const override;
-};
-
 // The actions of the shingles object.
 #define VEMRO_SHINGLES_ACTION(Name)                                                                \
     class Name : public Cell {                                                                     \
