@@ -1,12 +1,13 @@
 #pragma once
 
-// The array clone's options and its grid: how many copies fit on each axis of the array tool's
-// frame (by count between pivots, by count between bounding boxes, or by a gap between the
+// The array clone object, its options and its grid: how many copies fit on each axis of the array
+// tool's frame (by count between pivots, by count between bounding boxes, or by a gap between the
 // boxes, optionally scaling the copies to fill the size exactly), with a row drift and a
 // zipper (brick) pattern. All positions are in the array tool's frame.
 
 #include "base/Vec3.h"
 #include "cell/HCell.h"
+#include "objects/clone/CloneObj.h"
 #include "options/OptSetTags.h"
 
 #include <vector>
@@ -69,3 +70,47 @@ struct CloneArrayPlan {
 // gets one unscaled copy.
 bool CloneArrayLayout(ArrayCloneOpt const& opt, Vec3<double>& size, Vec3<double> const& extent,
                       CloneArrayPlan& plan);
+
+class ArrayTool;
+
+// ArrayCloneObj: copies of the clone source on a regular grid laid out by the array tool it
+// owns ("ArrT"): the tool's first click places the frame, its handles set "SizeX" and "SizeY",
+// its "Depth" the size along Z; the grid comes from "Data" (CloneArrayLayout). The copies are
+// made in the tool frame; the caller takes them to world coordinates (TransfCopiesToWorld).
+class ArrayCloneObj : public CloneObj {
+    CELL_IDENTITY(CloneObj, "ArrayCloneObj")
+    static ArrayCloneObj* Create() { return nullptr; }
+
+    ArrayCloneObj(Elements& elems, BShapeLibrary* lib);
+    ~ArrayCloneObj() override;
+
+    // Depth type from "CountZ" and the counts raised to 1 when dirty, then the base's.
+    void Refresh() override;
+    void AllocTags() override;
+    void DefaultTags() override { DefaultKindTags(); }
+    bool IsTool() const override { return true; }
+    // The tool's answer; its first click (6) sets the sizes still 0 to count x source extent.
+    int Mouse() override;
+    void Draw(BaseViewport<double>& vp, CSys<double> const* cs) override;
+    BTool const* ToolC() const override;
+    BTool* ToolM() override;
+    NumPanel* PanelM() override { return KindPanelM(); }
+    // The base's, "Data" linked with the options' "ArrayClone", the depth button off.
+    void IniObj() override;
+    bool CalcObjRCSys(CSys<double>& cs) override;
+    int CSysOwner() const override { return 0; }
+    void AllocClone(GObj const* scene, double tol) override;
+    bool IsBoundX() const override { return IsBound(); }
+    bool IsBoundY() const override { return IsBound(); }
+    bool IsBoundZ() const override { return IsBound(); }
+
+    bool IsGap() const;
+    bool IsCount() const;
+    bool IsBound() const;
+    ArrayTool* ArrM() const;
+    ArrayCloneOpt* DataM() const;
+    static int FindTagName(char const* name);
+};
+
+// Registers the clone objects (the base and every kind) without factories.
+void RegisterCloneObjKinds();

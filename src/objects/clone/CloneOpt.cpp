@@ -283,4 +283,5 @@ void RegisterCloneOptCells() {
     RegisterCellClass<CloneRandOpt>();
     RegisterCellClass<CloneCollOpt>();
     RegisterCellClass<ArrayCloneOpt>();
+    RegisterCloneObjKinds();
 }

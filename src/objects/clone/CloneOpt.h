@@ -165,5 +165,6 @@ class CloneCollOpt : public HCell {
 // not a number becomes the range's lower end.
 void CloneClampOpts(CloneSrcOpt& src, CloneRandOpt& rand);
 
-// Registers the six clone enumerations, the four shared option sets and the array clone's.
+// Registers the six clone enumerations, the shared option sets, the kinds' option sets and
+// the clone objects.
 void RegisterCloneOptCells();
