@@ -165,6 +165,10 @@ bool SaveOptions(SObject<OptLeg>& leg, SObject<Opt>& tree) {
     if (leg.m_obj == nullptr || tree.m_obj == nullptr) return false;
     leg.m_obj->RefreshBeforeSave();
     tree.m_obj->Refresh();
+    // The block is written in this build's layout: one that was never loaded (version 0 from
+    // its constructor) takes this build's version, or its file would reload as defaults.
+    if (!(leg.m_obj->DataVersion() == OptLeg::c_data_version))
+        leg.m_obj->SetDataVersion(OptLeg::c_data_version);
 
     bool ok = true;
     Path<char> blockPath;

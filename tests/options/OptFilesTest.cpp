@@ -137,6 +137,23 @@ TEST_F(OptFilesTest, FreshAccountLoadsDefaultsAndTheFirstSaveMakesTheFolders) {
     EXPECT_EQ(files, 2);
 }
 
+TEST_F(OptFilesTest, ABlockSavedBeforeAnyLoadKeepsItsSettings) {
+    // A fresh block carries version 0 until a load; its save still writes this build's version.
+    ASSERT_EQ(m_leg.m_obj->DataVersion(), 0.0);
+    m_leg.m_obj->SetNurbsDiv(37);
+    m_leg.m_obj->Snap().snap_pixels = 17;
+    ASSERT_TRUE(SaveOptions(m_leg, m_tree));
+    EXPECT_EQ(m_leg.m_obj->DataVersion(), 2023.0);
+    SObject<OptLeg> back;
+    SObject<Opt> tree;
+    back.m_obj = new OptLeg();
+    tree.m_obj = new Opt();
+    EXPECT_TRUE(LoadOptions(back, tree));
+    EXPECT_EQ(back.m_obj->NurbsDiv(), 37);
+    EXPECT_EQ(back.m_obj->Snap().snap_pixels, 17);
+    EXPECT_TRUE(Image(*back.m_obj) == Image(*m_leg.m_obj));
+}
+
 TEST_F(OptFilesTest, SaveLoadSaveIsByteExactForBothFiles) {
     LoadOptions(m_leg, m_tree);
     m_leg.m_obj->Snap().snap_grid_mode = 2;

@@ -8,6 +8,8 @@
 #include <dxflib/dl_codes.h>
 #include <dxflib/dl_extrusion.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -33,8 +35,32 @@ constexpr DxfFixedColor c_dxfFixedColors[] = {
     {7, 12}, {8, 6}, {252, 6}, {15, 5}, {23, 9}, {121, 8}, {163, 7}, {250, 0},
 };
 
+// Copies of one INSERT array beyond this are not made (the array is read as its first copy).
+constexpr long long c_dxfMaxInsertCopies = 1000000;
+
 bool DxfFinite(Vec3<double> const& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// A group value as a number, whatever the locale; fallback when it is none (or, for an
+// integer, does not fit).
+std::string_view DxfNumberText(std::string const& v) {
+    std::size_t b = v.find_first_not_of(" \t");
+    if (b == std::string::npos) return {};
+    if (v[b] == '+') ++b;
+    return std::string_view(v).substr(b);
+}
+int DxfInt(std::string const& v, int fallback) {
+    std::string_view const t = DxfNumberText(v);
+    int out = fallback;
+    auto const r = std::from_chars(t.data(), t.data() + t.size(), out);
+    return r.ec == std::errc() ? out : fallback;
+}
+double DxfDouble(std::string const& v, double fallback) {
+    std::string_view const t = DxfNumberText(v);
+    double out = fallback;
+    auto const r = std::from_chars(t.data(), t.data() + t.size(), out);
+    return r.ec == std::errc() && std::isfinite(out) ? out : fallback;
 }
 
 } // namespace
@@ -108,6 +134,10 @@ int CdxfBObj::LyrIndex() {
 
 DxfEntity* CdxfBObj::Place(DxfEntity* ent) {
     CloseLast();
+    return Append(ent);
+}
+
+DxfEntity* CdxfBObj::Append(DxfEntity* ent) {
     if (m_openBlock >= 0 && m_openBlock < m_blocks.Length() && m_blocks[m_openBlock])
         DxfAppend(m_blocks[m_openBlock]->m_ents, ent);
     else
@@ -117,11 +147,82 @@ DxfEntity* CdxfBObj::Place(DxfEntity* ent) {
 
 void CdxfBObj::CloseLast() {
     FinishSpline();
+    EndPolyface();
     m_vertexTarget = nullptr;
     m_discardVertices = false;
+    m_elevation = 0;
+}
+
+// ---- The raw group stream -----------------------------------------------------------------------
+
+void CdxfBObj::processCodeValuePair(unsigned int code, std::string const& value) {
+    switch (code) {
+    case 0:
+        // The entity read so far is complete; dxflib hands it over after this call.
+        FinishRaw();
+        m_raw = RawEntity();
+        m_raw.name = value;
+        break;
+    case 30:
+        m_raw.z = DxfDouble(value, 0.0);
+        break;
+    case 70:
+        m_raw.flags = DxfInt(value, 0);
+        break;
+    case 71:
+    case 72:
+    case 73:
+    case 74:
+        m_raw.corners[code - 71] = DxfInt(value, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void CdxfBObj::FinishRaw() {
+    if (m_raw.name == "POLYLINE" || m_raw.name == "LWPOLYLINE") {
+        m_polylineZ = m_raw.z;
+    } else if (m_raw.name == "VERTEX" && m_pface.active && (m_raw.flags & 128) != 0 &&
+               (m_raw.flags & 64) == 0) {
+        AddPolyfaceFace(m_raw);
+    }
+}
+
+void CdxfBObj::AddPolyfaceFace(RawEntity const& face) {
+    Vec3<double> corners[4];
+    int n = 0;
+    int last = 0;
+    for (int const c : face.corners) {
+        // A negative index marks an invisible edge; 0 an unused corner.
+        long long const i = c < 0 ? -static_cast<long long>(c) : c;
+        if (i == 0 || i == last) continue;
+        if (i > m_pface.pnts.Length()) {
+            m_report.Add("polyface face naming a missing vertex skipped");
+            return;
+        }
+        corners[n++] = m_pface.pnts[int(i - 1)];
+        last = int(i);
+    }
+    if (n >= 3 && face.corners[0] != 0 && std::abs(static_cast<long long>(face.corners[0])) == last)
+        --n; // the last corner repeats the first
+    if (n < 3) {
+        m_report.Add("polyface face of fewer than three vertices skipped");
+        return;
+    }
+    DxfEntity* e = Append(new DxfEntity(m_pface.lyr));
+    for (int k = 0; k < n; ++k) e->AddVertex(corners[k], 0.0);
+    ++m_pface.faces;
+}
+
+void CdxfBObj::EndPolyface() {
+    if (m_pface.active && m_pface.faces == 0) m_report.Add("polyface mesh without faces skipped");
+    m_pface = Polyface();
 }
 
 void CdxfBObj::Finish() {
+    FinishRaw();
+    m_raw = RawEntity();
     CloseLast();
     if (m_lyrs.Length() == 0 && (m_ents.Length() > 0 || m_blocks.Length() > 0)) {
         auto* l = new DxfLyr;
@@ -248,8 +349,9 @@ void CdxfBObj::addPolyline(DL_PolylineData const& d) {
     CloseLast();
     int const f = d.flags;
     if (f & 64) {
-        m_vertexTarget = Place(new DxfEntity(LyrIndex()));
-        m_report.Add("polyface mesh read as one polygon through its vertices");
+        // Its vertices follow, then one record per face naming them.
+        m_pface.active = true;
+        m_pface.lyr = LyrIndex();
         return;
     }
     // Closed (1), 3D (8) and linetype-continuous (128) polylines are plain vertex chains;
@@ -259,22 +361,44 @@ void CdxfBObj::addPolyline(DL_PolylineData const& d) {
         m_discardVertices = true;
         return;
     }
-    m_vertexTarget = Place(new DxfEntity(LyrIndex(), (f & 1) != 0, nullptr));
+    if (f & 8) {
+        m_vertexTarget = Place(new DxfEntity(LyrIndex(), (f & 1) != 0, nullptr));
+        return;
+    }
+    // A 2D polyline lies in the plane of its extrusion at its elevation, its vertices in object
+    // coordinates: the LWPOLYLINE's elevation comes with the data, the POLYLINE's is its own Z.
+    CSys<double> cs;
+    Vec3<double> origin(0, 0, 0);
+    CalcEntityCS(cs, origin);
+    bool const planXY = cs.k.z == 1.0 && cs.i.x == 1.0 && cs.j.y == 1.0;
+    m_vertexTarget = Place(new DxfEntity(LyrIndex(), (f & 1) != 0, planXY ? nullptr : &cs));
+    double const e = d.elevation != 0 ? d.elevation : m_polylineZ;
+    m_elevation = std::isfinite(e) ? e : 0.0;
 }
 
 void CdxfBObj::addVertex(DL_VertexData const& d) {
+    Vec3<double> p(d.x, d.y, d.z);
+    if (m_pface.active) {
+        if (DxfFinite(p) && m_pface.pnts.Length() < c_dxfMaxItems)
+            m_pface.pnts.Add(p, m_pface.pnts.Length() + 16);
+        else
+            m_report.Add("polyface vertex skipped");
+        return;
+    }
     if (!m_vertexTarget) {
         if (!m_discardVertices) m_report.Add("VERTEX outside a polyline skipped");
         return;
     }
-    Vec3<double> const p(d.x, d.y, d.z);
+    if (m_elevation != 0) p.z = m_elevation;
     if (!DxfFinite(p) || m_vertexTarget->m_vertexCount >= c_dxfMaxItems) return;
     m_vertexTarget->AddVertex(p, std::isfinite(d.bulge) ? d.bulge : 0.0);
 }
 
 void CdxfBObj::endSequence() {
+    EndPolyface();
     m_vertexTarget = nullptr;
     m_discardVertices = false;
+    m_elevation = 0;
 }
 
 void CdxfBObj::addSpline(DL_SplineData const& d) {
@@ -364,11 +488,28 @@ void CdxfBObj::FinishSpline() {
 
 void CdxfBObj::addInsert(DL_InsertData const& d) {
     double const a = d.angle * std::numbers::pi / 180.0;
-    CSys<double> cs(Vec3<double>(d.sx * std::cos(a), d.sx * std::sin(a), 0),
-                    Vec3<double>(-d.sy * std::sin(a), d.sy * std::cos(a), 0),
-                    Vec3<double>(0, 0, d.sz), Vec3<double>(d.ipx, d.ipy, d.ipz));
-    Place(new DxfEntity(LyrIndex(), d.name, &cs));
-    if (d.cols > 1 || d.rows > 1) m_report.Add("INSERT arrays read as their first copy");
+    Vec3<double> const ax(std::cos(a), std::sin(a), 0), ay(-std::sin(a), std::cos(a), 0);
+    CSys<double> cs(ax * d.sx, ay * d.sy, Vec3<double>(0, 0, d.sz),
+                    Vec3<double>(d.ipx, d.ipy, d.ipz));
+    // An array: columns along the insert's rotated X, rows along its rotated Y, spaced by the
+    // spacings unscaled.
+    long long cols = std::max(d.cols, 1), rows = std::max(d.rows, 1);
+    double colSp = std::isfinite(d.colSp) ? d.colSp : 0.0;
+    double rowSp = std::isfinite(d.rowSp) ? d.rowSp : 0.0;
+    if (cols * rows > c_dxfMaxInsertCopies) {
+        m_report.Add("INSERT array of more than " + std::to_string(c_dxfMaxInsertCopies) +
+                     " copies read as its first copy");
+        cols = rows = 1;
+    }
+    Vec3<double> const origin = cs.origin;
+    for (long long r = 0; r < rows; ++r)
+        for (long long c = 0; c < cols; ++c) {
+            cs.origin = origin + ax * (double(c) * colSp) + ay * (double(r) * rowSp);
+            if (r == 0 && c == 0)
+                Place(new DxfEntity(LyrIndex(), d.name, &cs));
+            else
+                Append(new DxfEntity(LyrIndex(), d.name, &cs));
+        }
 }
 
 void CdxfBObj::endEntity() {}

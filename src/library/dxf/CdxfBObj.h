@@ -7,6 +7,13 @@
 // not imported: they are counted in the report, as is everything else the receiver skips or
 // repairs (unsupported polyline kinds, splines without usable knots, colours out of range).
 //
+// Polyface meshes become one polygon per face record, through the mesh's vertices; an INSERT
+// with columns and rows becomes one block reference per copy, spaced along the insert's
+// rotated axes; 2D polylines lie in the plane of their extrusion at their elevation. dxflib
+// does not hand over polyface face records nor a POLYLINE's elevation, so the receiver reads
+// those groups from the raw group-code stream that dxflib passes on before it handles each
+// pair.
+//
 // Entities made while a block is open go into that block, all others into the top-level list.
 // Each takes the layer index of the current attributes' layer name (the first layer of that
 // name; 0 when there is none).
@@ -80,7 +87,7 @@ public:
 
     // The rest of dxflib's interface: nothing the import uses (counted where they are
     // drawing entities).
-    void processCodeValuePair(unsigned int, std::string const&) override {}
+    void processCodeValuePair(unsigned int code, std::string const& value) override;
     void endSection() override {}
     void addLinetype(DL_LinetypeData const&) override {}
     void addLinetypeDash(double) override {}
@@ -132,10 +139,32 @@ private:
         DynamicArray<Vec3<double>> fits;
     };
 
+    // The groups of the entity whose pairs dxflib is reading, as far as the receiver needs
+    // them: its name, flags (70), polyface corner indexes (71 to 74) and Z (30).
+    struct RawEntity {
+        std::string name;
+        int flags = 0;
+        int corners[4] = {0, 0, 0, 0};
+        double z = 0;
+    };
+    // The polyface mesh being read: its layer and its vertices (1-based in the face records).
+    struct Polyface {
+        bool active = false;
+        int lyr = 0;
+        int faces = 0;
+        VectorArray<Vec3<double>, double> pnts;
+    };
+
     Vec3<double> Extrusion();
     int LyrIndex();
     // Hands the entity to the open block or the top-level list and makes it the last entity.
     DxfEntity* Place(DxfEntity* ent);
+    // The same without ending the entity read last (the faces of a polyface mesh).
+    DxfEntity* Append(DxfEntity* ent);
+    // The raw entity's pairs are complete: a polyface face record becomes a polygon.
+    void FinishRaw();
+    void AddPolyfaceFace(RawEntity const& face);
+    void EndPolyface();
     // Ends vertex and control-point collection for the entity read last.
     void CloseLast();
     void FinishSpline();
@@ -145,4 +174,8 @@ private:
     DxfEntity* m_vertexTarget = nullptr;             // the polyline taking vertices; null none
     bool m_discardVertices = false;                  // vertices of a skipped polyline follow
     Spline m_spline;
+    RawEntity m_raw;        // the entity whose pairs are arriving
+    double m_polylineZ = 0; // Z (30) of the POLYLINE read last
+    double m_elevation = 0; // elevation of the 2D polyline taking vertices
+    Polyface m_pface;
 };

@@ -5,7 +5,9 @@
 
 #include <dxflib/dl_dxf.h>
 
+#include <cstdio>
 #include <istream>
+#include <locale>
 #include <memory>
 
 bool DxfReadFile(char const* path, CdxfBObj& rec) {
@@ -17,8 +19,29 @@ bool DxfReadFile(char const* path, CdxfBObj& rec) {
 }
 
 bool DxfReadStream(std::istream& in, CdxfBObj& rec) {
-    auto dxf = std::make_unique<DL_Dxf>();
-    bool const ok = dxf->in(in, &rec);
+    // dxflib passes the raw pairs on to the receiver (polyface faces, elevations) only from its
+    // file reader: the stream goes through a temporary file, read as DL_Dxf::in reads a file.
+    struct FileCloser {
+        void operator()(FILE* f) const { std::fclose(f); }
+    };
+    bool ok = false;
+    if (in.good()) {
+        std::unique_ptr<FILE, FileCloser> f(std::tmpfile());
+        if (f) {
+            char buf[65536];
+            bool written = true;
+            while (written && (in.read(buf, sizeof buf) || in.gcount() > 0))
+                written = std::fwrite(buf, 1, std::size_t(in.gcount()), f.get()) ==
+                          std::size_t(in.gcount());
+            std::rewind(f.get());
+            auto dxf = std::make_unique<DL_Dxf>();
+            std::locale const old = std::locale::global(std::locale::classic());
+            while (dxf->readDxfGroups(f.get(), &rec)) {
+            }
+            std::locale::global(old);
+            ok = written;
+        }
+    }
     rec.Finish();
     return ok;
 }

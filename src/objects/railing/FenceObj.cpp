@@ -270,11 +270,15 @@ bool FenceObj::AllocFence() {
     bool const columnOn = data->IsOn(FenceObjOpt::e_EnabledCol);
     LibTypeView* fenceView = data->ViewM(FenceObjOpt::e_FenView);
     LibTypeView* columnView = data->ViewM(FenceObjOpt::e_ColView);
+    // The node is named after the shape the fence shows most; a view without a choice leaves
+    // the name as it is rather than blanking it.
     if (Wrap* node = NodeM()) {
+        DynamicString<char> name;
         if (fenceOn)
-            node->SetNodeName(FenceViewName(fenceView));
+            name = FenceViewName(fenceView);
         else if (columnOn)
-            node->SetNodeName(FenceViewName(columnView));
+            name = FenceViewName(columnView);
+        if (!name.IsEmpty()) node->SetNodeName(name);
     }
     Shape3D* column = columnOn ? FenceViewShape(columnView) : nullptr;
     Shape3D* fence = fenceOn ? FenceViewShape(fenceView) : nullptr;

@@ -6,6 +6,7 @@
 #include "library/dxf/CdxfBObj.h"
 #include "library/dxf/DxfColor.h"
 
+#include "CommaLocale.h"
 #include "DxfTestKit.h"
 #include "MemElements.h"
 
@@ -17,9 +18,11 @@
 #include <dxflib/dl_codes.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -540,4 +543,176 @@ TEST(DxfImportTest, UnreadableFileFails) {
     CdxfBObj rec(elems);
     EXPECT_FALSE(DxfReadFile("/nonexistent/folder/x.dxf", rec));
     EXPECT_FALSE(DxfReadFile(nullptr, rec));
+}
+
+namespace {
+
+// A polyface mesh of the unit cube: eight vertices, then the face records (the corner
+// indexes, negative for an invisible edge, 0 for none).
+DxfText& PolyfaceCube(DxfText& b, std::vector<std::array<int, 4>> const& faces) {
+    b.G(0, "POLYLINE").G(8, "WALLS").G(66, 1).G(70, 64).G(71, 8).G(72, int(faces.size()));
+    for (int c = 0; c < 8; ++c)
+        b.G(0, "VERTEX")
+            .G(8, "WALLS")
+            .G(10, double(c & 1))
+            .G(20, double((c >> 1) & 1))
+            .G(30, double((c >> 2) & 1))
+            .G(70, 192);
+    for (auto const& f : faces) {
+        b.G(0, "VERTEX").G(8, "WALLS").G(10, 0.0).G(20, 0.0).G(30, 0.0).G(70, 128);
+        for (int k = 0; k < 4; ++k)
+            if (f[k] != 0) b.G(71 + k, f[k]);
+    }
+    return b.G(0, "SEQEND");
+}
+
+// The cube's six faces, outward by the right-hand rule.
+std::vector<std::array<int, 4>> const c_cubeFaces = {{1, 3, 4, 2}, {5, 6, 8, -7}, {1, 2, 6, 5},
+                                                     {3, 7, 8, 4}, {1, 5, -7, 3}, {2, 4, 8, 6}};
+
+double PolysVolume(Polys const& ps) {
+    double v = 0;
+    for (int i = 0; i < ps.m_pols.Length(); ++i) {
+        Pol const* p = ps.m_pols[i];
+        if (!p) continue;
+        auto at = [&](int k) { return ps.m_pnts.m_pnts[p->m_polPnt[k]].m_pos; };
+        for (int k = 1; k + 1 < p->m_polPnt.Length(); ++k)
+            v += at(0).Dot(at(k).Cross(at(k + 1))) / 6.0;
+    }
+    return v;
+}
+
+} // namespace
+
+TEST(DxfImportTest, PolyfaceMeshesBecomeOnePolygonPerFace) {
+    DxfText b;
+    PolyfaceCube(b, c_cubeFaces);
+    b.Line("0", 5, 5, 5, 6, 6, 6); // the entity after the mesh is read as usual
+    Imported im(TwoLayers(b));
+    ASSERT_TRUE(im.ok);
+    ASSERT_EQ(im.Polygons(1), 6);
+    Polys const& ps = im.groups[1]->m_polys;
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_EQ(ps.m_pols[i]->m_polPnt.Length(), 4) << i;
+        EXPECT_EQ(ps.m_pols[i]->m_sketchColor, 3) << "the layer's colour";
+    }
+    EXPECT_NEAR(PolysVolume(ps), 1.0, 1e-12) << "a closed cube of the file's orientation";
+    // Face 2 runs 5, 6, 8, 7: (0, 0, 1), (1, 0, 1), (1, 1, 1), (0, 1, 1).
+    ExpectNear(ps.m_pnts.m_pnts[ps.m_pols[1]->m_polPnt[2]].m_pos, Vec3<double>(1, 1, 1));
+    ASSERT_EQ(im.Curves(0), 1);
+    EXPECT_TRUE(im.rec.m_report.Empty()) << im.rec.m_report.Text();
+}
+
+TEST(DxfImportTest, DamagedPolyfaceFacesAreSkippedAndReported) {
+    DxfText b;
+    // A triangle (fourth index 0), a face naming vertex 99, a face of two distinct corners, a
+    // closing index repeating the first.
+    PolyfaceCube(b, {{1, 2, 4, 0}, {1, 2, 99, 3}, {1, 1, 2, 2}, {1, 2, 4, 1}});
+    DxfText empty;
+    empty.G(0, "POLYLINE").G(8, "0").G(66, 1).G(70, 64);
+    empty.G(0, "VERTEX").G(8, "0").G(10, 0.0).G(20, 0.0).G(30, 0.0).G(70, 192);
+    empty.G(0, "SEQEND");
+    Imported im(TwoLayers(b));
+    Imported none(TwoLayers(empty));
+    ASSERT_EQ(im.Polygons(1), 2);
+    EXPECT_EQ(im.groups[1]->m_polys.m_pols[0]->m_polPnt.Length(), 3);
+    EXPECT_EQ(im.groups[1]->m_polys.m_pols[1]->m_polPnt.Length(), 3);
+    EXPECT_EQ(im.rec.m_report.Count("polyface face naming a missing vertex skipped"), 1);
+    EXPECT_EQ(im.rec.m_report.Count("polyface face of fewer than three vertices skipped"), 1);
+    EXPECT_EQ(none.Polygons(0), 0);
+    EXPECT_EQ(none.rec.m_report.Count("polyface mesh without faces skipped"), 1);
+}
+
+TEST(DxfImportTest, InsertArraysRepeatTheBlockAlongTheRotatedAxes) {
+    DxfText line;
+    line.Line("A", 0, 0, 0, 1, 0, 0);
+    DxfText ins;
+    ins.G(0, "INSERT")
+        .G(8, "0")
+        .G(2, "B")
+        .G(10, 10.0)
+        .G(20, 0.0)
+        .G(30, 0.0)
+        .G(41, 2.0)
+        .G(42, 2.0)
+        .G(43, 2.0)
+        .G(50, 90.0)
+        .G(70, 3)
+        .G(71, 2)
+        .G(44, 5.0)
+        .G(45, 7.0);
+    Imported im(BlockDrawing(Block("B", line.Str()), ins.Str()));
+    ASSERT_EQ(im.Curves(1), 6);
+    // Copy (column c, row r) starts at (10, 0) + c 5 (0, 1) + r 7 (-1, 0); the spacing is not
+    // scaled, the block is (a line of 2 along the rotated X).
+    int k = 0;
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c, ++k) {
+            Vec3<double> const o(10 - 7.0 * r, 5.0 * c, 0);
+            ExpectNear(Start(*im.Curve(1, k).Seg()[0]), o);
+            ExpectNear(End(*im.Curve(1, k).Seg()[0]), o + Vec3<double>(0, 2, 0));
+        }
+    // A count beyond any drawing is read as one copy and reported; zero counts as one.
+    DxfText huge;
+    huge.G(0, "INSERT").G(8, "0").G(2, "B").G(10, 0.0).G(20, 0.0).G(30, 0.0);
+    huge.G(70, 30000).G(71, 30000).G(44, 1.0).G(45, 1.0);
+    huge.G(0, "INSERT").G(8, "0").G(2, "B").G(10, 0.0).G(20, 9.0).G(30, 0.0).G(70, 0).G(71, -4);
+    Imported big(BlockDrawing(Block("B", line.Str()), huge.Str()));
+    EXPECT_EQ(big.Curves(1), 2);
+    EXPECT_EQ(big.rec.m_report.Count("INSERT array of more than 1000000 copies read as its "
+                                     "first copy"),
+              1);
+}
+
+TEST(DxfImportTest, TwoDimensionalPolylinesLieAtTheirElevation) {
+    auto check = [](std::string const& text) {
+        Imported im(text);
+        ASSERT_EQ(im.Curves(0), 3);
+        for (int s = 0; s < im.Curve(0, 0).SegCount(); ++s)
+            EXPECT_NEAR(Start(*im.Curve(0, 0).Seg()[s]).z, 5.5, 1e-12);
+        for (int s = 0; s < im.Curve(0, 1).SegCount(); ++s)
+            EXPECT_NEAR(End(*im.Curve(0, 1).Seg()[s]).z, 7.25, 1e-12);
+        // A 3D polyline keeps its vertices' own heights.
+        ExpectNear(End(*im.Curve(0, 2).Seg()[0]), Vec3<double>(1, 0, 2));
+    };
+    DxfText b;
+    b.G(0, "LWPOLYLINE").G(8, "0").G(90, 3).G(70, 0).G(38, 5.5);
+    b.G(10, 0.0).G(20, 0.0).G(10, 4.0).G(20, 0.0).G(42, 1.0).G(10, 4.0).G(20, 3.0);
+    b.G(0, "POLYLINE").G(8, "0").G(66, 1).G(10, 0.0).G(20, 0.0).G(30, 7.25).G(70, 1);
+    for (auto [x, y] : {std::pair{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}})
+        b.G(0, "VERTEX").G(8, "0").G(10, x).G(20, y).G(30, 0.0);
+    b.G(0, "SEQEND");
+    b.G(0, "POLYLINE").G(8, "0").G(66, 1).G(10, 0.0).G(20, 0.0).G(30, 9.0).G(70, 8);
+    b.G(0, "VERTEX").G(8, "0").G(10, 0.0).G(20, 0.0).G(30, 1.0).G(70, 32);
+    b.G(0, "VERTEX").G(8, "0").G(10, 1.0).G(20, 0.0).G(30, 2.0).G(70, 32);
+    b.G(0, "SEQEND");
+    std::string const text = TwoLayers(b);
+    check(text);
+    // The heights read the same under a comma decimal locale.
+    if (CommaLocaleGet() != nullptr) {
+        CommaLocaleScope comma;
+        check(text);
+    }
+}
+
+TEST(DxfImportTest, TwoDimensionalPolylinesLieInThePlaneOfTheirExtrusion) {
+    DxfText b;
+    // Extrusion -Z (a mirrored drawing): object X runs along world -X, the elevation down.
+    b.G(0, "LWPOLYLINE").G(8, "0").G(90, 2).G(70, 0).G(38, 2.0);
+    b.G(210, 0.0).G(220, 0.0).G(230, -1.0);
+    b.G(10, 1.0).G(20, 2.0).G(10, 3.0).G(20, 4.0);
+    // Extrusion +X: object (a, b, elevation) lies at world (elevation, a, b).
+    b.G(0, "POLYLINE").G(8, "0").G(66, 1).G(10, 0.0).G(20, 0.0).G(30, 3.0).G(70, 0);
+    b.G(210, 1.0).G(220, 0.0).G(230, 0.0);
+    b.G(0, "VERTEX").G(8, "0").G(10, 1.0).G(20, 1.0).G(30, 0.0);
+    b.G(0, "VERTEX").G(8, "0").G(10, 2.0).G(20, 5.0).G(30, 0.0);
+    b.G(0, "SEQEND");
+    b.Line("0", 0, 0, 0, 1, 0, 0); // the next entity keeps the world plane
+    Imported im(TwoLayers(b));
+    ASSERT_EQ(im.Curves(0), 3);
+    ExpectNear(Start(*im.Curve(0, 0).Seg()[0]), Vec3<double>(-1, 2, -2));
+    ExpectNear(End(*im.Curve(0, 0).Seg()[0]), Vec3<double>(-3, 4, -2));
+    ExpectNear(Start(*im.Curve(0, 1).Seg()[0]), Vec3<double>(3, 1, 1));
+    ExpectNear(End(*im.Curve(0, 1).Seg()[0]), Vec3<double>(3, 2, 5));
+    ExpectNear(End(*im.Curve(0, 2).Seg()[0]), Vec3<double>(1, 0, 0));
 }

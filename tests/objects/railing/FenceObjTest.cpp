@@ -8,6 +8,7 @@
 #include "S3dFixture.h"
 #include "tests/objects/SolidCheck.h"
 
+#include "base/MemBlock.h"
 #include "cell/ParamCells.h"
 #include "cell/ValueCells.h"
 #include "library/Lib.h"
@@ -267,6 +268,30 @@ TEST_F(FenceObjTest, TheOptionSetHasItsTagsDefaultsAndViews) {
     ASSERT_NE(global, nullptr);
     EXPECT_STREQ(tree.TagC(Opt::e_Fence).m_name.Str(), "Fence");
     EXPECT_TRUE(static_cast<Tag const&>(global->TagC(FenceObjOpt::e_FenceStepDist)).IsOptTag());
+}
+
+TEST_F(FenceObjTest, TheOptionSetTravelsThroughItsTagStreamWithItsShapeChoices) {
+    FenceObjOpt a;
+    OptSetSetDbl(a, FenceObjOpt::e_HeightCol, 2.25);
+    static_cast<BoolCell*>(a.TagM(FenceObjOpt::e_EnabledFen).GetDirt())->Ini(false);
+    *a.TagM(FenceObjOpt::e_ShowDist).IntDirt() = 1;
+    a.ViewM(FenceObjOpt::e_FenView)->Option()->SetDir("Garden");
+    a.ViewM(FenceObjOpt::e_FenView)->Option()->SetFile("picket.s3d");
+    MemBlock block(256);
+    MemBlockW w(block);
+    ASSERT_TRUE(a.Export(w));
+    FenceObjOpt b;
+    MemBlockR r(block);
+    ASSERT_TRUE(b.Import(r, c_cell_data_version));
+    EXPECT_DOUBLE_EQ(b.Dist(FenceObjOpt::e_HeightCol), 2.25);
+    EXPECT_FALSE(b.IsOn(FenceObjOpt::e_EnabledFen));
+    EXPECT_TRUE(b.IsOn(FenceObjOpt::e_EnabledCol));
+    EXPECT_EQ(OptSetInt(b, FenceObjOpt::e_ShowDist, 0), 1);
+    LibOpt const* fen = b.ViewM(FenceObjOpt::e_FenView)->Option();
+    EXPECT_EQ(fen->LType(), FenceObjOpt::c_fenceLibType);
+    EXPECT_STREQ(fen->Dir(), "Garden");
+    EXPECT_STREQ(fen->File(), "picket.s3d");
+    EXPECT_EQ(b.ViewM(FenceObjOpt::e_ColView)->Option()->LType(), FenceObjOpt::c_columnLibType);
 }
 
 // ---- Placement --------------------------------------------------------------------------------
@@ -696,4 +721,82 @@ TEST_F(FenceObjLibTest, AnObjectWithoutAChainBuildsNothing) {
     ChainTop(Tool(), {NV3(0, 0, 0)});
     EXPECT_FALSE(m_libObj->AllocFence());
     EXPECT_EQ(m_libObj->m_polys.m_pols.Length(), 0);
+}
+
+namespace {
+
+// A scene node that keeps the name the object gives it.
+class FenceNameWrap : public KitWrap {
+public:
+    std::vector<std::string> names;
+    FenceNameWrap(Scene& s, Choice* obj) : KitWrap(s, obj) {}
+    void SetNodeName(DynamicString<char> const& name) override { names.push_back(name.Str()); }
+};
+
+} // namespace
+
+TEST_F(FenceObjLibTest, TheNodeIsNamedAfterTheFenceOrElseTheColumnShape) {
+    FenceNameWrap node(*m_scene, m_libObj.get());
+    m_libObj->SetNode(&node);
+    ChainTop(Tool(), {NV3(0, 0, 0), NV3(3, 0, 0)});
+    struct Case {
+        bool fence, column;
+        char const* name; // null: the name is left as it is
+    } const cases[] = {
+        {true, true, "fen"}, {false, true, "col"}, {true, false, "fen"}, {false, false, nullptr}};
+    for (auto const& c : cases) {
+        node.names.clear();
+        static_cast<BoolCell*>(m_libObj->DataM()->TagM(FenceObjOpt::e_EnabledFen).GetDirt())
+            ->Ini(c.fence);
+        static_cast<BoolCell*>(m_libObj->DataM()->TagM(FenceObjOpt::e_EnabledCol).GetDirt())
+            ->Ini(c.column);
+        ASSERT_TRUE(m_libObj->AllocFence());
+        if (c.name == nullptr) {
+            EXPECT_TRUE(node.names.empty());
+        } else {
+            ASSERT_EQ(node.names.size(), 1u);
+            EXPECT_EQ(node.names[0], c.name);
+        }
+    }
+    // A view without a choice does not blank the name.
+    node.names.clear();
+    static_cast<BoolCell*>(m_libObj->DataM()->TagM(FenceObjOpt::e_EnabledFen).GetDirt())->Ini(true);
+    m_libObj->DataM()->ViewM(FenceObjOpt::e_FenView)->Option()->SetFile("");
+    ASSERT_TRUE(m_libObj->AllocFence());
+    EXPECT_TRUE(node.names.empty());
+    m_libObj->SetNode(nullptr);
+}
+
+TEST_F(FenceObjLibTest, DrawingShowsTheChainGuidesWhenTheObjectIsInAScene) {
+    ChainTop(Tool(), {NV3(0, 0, 0), NV3(3, 0, 0), NV3(3, 4, 0)});
+    m_libObj->Dirty();
+    m_libObj->Refresh();
+    SceneViewport& vp = m_scene->Vp();
+    auto helperLines = [&] {
+        int n = 0;
+        for (auto const& call : vp.CallsOf(SceneViewport::Line))
+            if (call.col == e_ColHelper) ++n;
+        return n;
+    };
+    // A label that starts with the length, whatever the units after it.
+    auto hasText = [&](char const* t) {
+        for (auto const& text : vp.Texts())
+            if (text.rfind(t, 0) == 0) return true;
+        return false;
+    };
+    // Outside a scene: no guides.
+    vp.m_calls.clear();
+    m_libObj->Draw(vp, nullptr);
+    EXPECT_EQ(helperLines(), 0);
+    // In a scene: the control polygon, and the segment lengths when asked for.
+    m_libObj->m_scene = *m_scene;
+    for (int show : {0, 1}) {
+        *m_libObj->DataM()->TagM(FenceObjOpt::e_ShowDist).IntDirt() = show;
+        vp.m_calls.clear();
+        m_libObj->Draw(vp, nullptr);
+        EXPECT_EQ(helperLines(), 2) << show;
+        EXPECT_EQ(hasText("3.00"), show != 0);
+        EXPECT_EQ(hasText("4.00"), show != 0);
+    }
+    m_libObj->m_scene = SSlave<Scene>();
 }
