@@ -3,6 +3,7 @@
 #include "cell/ParamCells.h"
 #include "cell/Tag.h"
 #include "cell/ValueCells.h"
+#include "objects/clone/CloneOpt.h"
 #include "options/Opt.h"
 #include "scene/Viewport.h"
 #include "tool/construct/ArrayTool.h"

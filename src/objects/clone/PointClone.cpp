@@ -2,6 +2,7 @@
 
 #include "cell/ValueCells.h"
 #include "objects/clone/BRand.h"
+#include "objects/clone/CloneOpt.h"
 #include "options/Opt.h"
 #include "scene/Viewport.h"
 #include "tool/ConstrKinds.h"
