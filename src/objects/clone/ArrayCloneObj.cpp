@@ -8,8 +8,6 @@
 #include "scene/Viewport.h"
 #include "tool/construct/ArrayTool.h"
 
-#include <cstring>
-
 namespace {
 
 Cell* MakeArrayCloneTool() {
@@ -40,10 +38,7 @@ void ArrayCloneObj::AllocTags() {
 }
 
 int ArrayCloneObj::FindTagName(char const* name) {
-    if (name != nullptr && std::strcmp(name, "ArrT") == 0) return e_TagTool;
-    if (name != nullptr && std::strcmp(name, "Data") == 0) return e_TagData;
-    if (name != nullptr && std::strcmp(name, "Pan") == 0) return e_TagPan;
-    return CloneObj::FindTagName(name);
+    return KindFindTagName(name, "ArrT");
 }
 
 ArrayTool* ArrayCloneObj::ArrM() const {

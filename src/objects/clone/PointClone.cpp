@@ -8,8 +8,6 @@
 #include "tool/ConstrKinds.h"
 #include "tool/construct/VectorTool.h"
 
-#include <cstring>
-
 namespace {
 
 // clang-format off
@@ -68,10 +66,7 @@ void PointCloneObj::AllocTags() {
 }
 
 int PointCloneObj::FindTagName(char const* name) {
-    if (name != nullptr && std::strcmp(name, "VecT") == 0) return e_TagTool;
-    if (name != nullptr && std::strcmp(name, "Data") == 0) return e_TagData;
-    if (name != nullptr && std::strcmp(name, "Pan") == 0) return e_TagPan;
-    return CloneObj::FindTagName(name);
+    return KindFindTagName(name, "VecT");
 }
 
 VectorTool* PointCloneObj::VecM() const {
