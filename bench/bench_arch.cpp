@@ -1,16 +1,28 @@
 // Rebuilds of the architectural builders: a railing along a 200-segment path (top rail,
-// two sub-rails, posts at every segment end and filling between them), and a wall along a
-// 20-segment chain, centred, extruded, with side surfaces and a UV map.
+// two sub-rails, posts at every segment end and filling between them), a wall along a
+// 20-segment chain, centred, extruded, with side surfaces and a UV map, and the same wall with
+// ten windows measured, built and cut through it.
 
 #include "base/CSys.h"
 #include "base/Container.h"
+#include "cell/Cell.h"
+#include "cell/RegisterAllCells.h"
 #include "geom/segment/LineSegment.h"
 #include "mesh/polys/SinkElements.h"
 #include "mesh/polys/st_UV_OPTIONS.h"
+#include "objects/ObjectCells.h"
+#include "objects/arch/ArchObjCells.h"
 #include "objects/arch/Wall.h"
+#include "objects/arch/WallDepthEdge.h"
+#include "objects/arch/WindowObj.h"
+#include "objects/arch/WindowOpt.h"
 #include "objects/railing/RailingObj.h"
 #include "objects/railing/RailingOpt.h"
 #include "options/OptSetTags.h"
+#include "options/OptionSetCells.h"
+#include "options/RectToolSize.h"
+#include "scene/SceneCells.h"
+#include "tool/construct/RectTool.h"
 
 #include <benchmark/benchmark.h>
 
@@ -71,6 +83,73 @@ void BM_WallRebuild(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_WallRebuild)->Arg(20)->Unit(benchmark::kMillisecond);
+
+// The cell classes the window's option sets and rectangle tool are made of, for one benchmark.
+struct BenchArchCells {
+    BenchArchCells() {
+        Cell::AllocCellTable();
+        RegisterAllCells();
+        RegisterSceneCells();
+        RegisterOptionSetCells();
+        RegisterObjectCells();
+        RegisterWindowOptCells();
+        RegisterRectToolCells();
+        RegisterArchObjCells();
+    }
+    ~BenchArchCells() { Cell::FreeCellTable(); }
+};
+
+// The wall of BM_WallRebuild with a window in the middle of every other segment: the wall is
+// built, each window measures the wall behind it, builds its frame and pane and its opening
+// body, and the ten bodies are cut out of the wall's volume in one boolean.
+void BM_WallWindowsRebuild(benchmark::State& state) {
+    BenchArchCells cells;
+    SinkElements sink;
+    int const n = static_cast<int>(state.range(0));
+    int const windows = static_cast<int>(state.range(1));
+    VectorArray<Vec3<double>, double> path;
+    for (int i = 0; i <= n; ++i) path.Add(Vec3<double>(i * 2.0, (i % 2) * 1.5, 0.0), n + 1);
+    VectorArray<Vec3<double>, double> ends;
+    CSys<double> const plane(Vec3<double>(1, 0, 0), Vec3<double>(0, 1, 0), Vec3<double>(0, 0, 1),
+                             Vec3<double>(0, 0, 0));
+    st_UV_OPTIONS uv;
+    WindowObjOpt data;
+    RectToolSize& size = *const_cast<RectToolSize*>(data.Size());
+    OptSetSetDbl(size, RectToolSize::e_X, 1.0);
+    OptSetSetDbl(size, RectToolSize::e_Y, 1.2);
+    auto const& preset = *dynamic_cast<PopupWindowOpt const*>(data.Preset());
+    RectTool tool;
+    double const tol = 1e-6;
+    Vec3<double> const up(0, 0, 1);
+    for (auto _ : state) {
+        Wall wall(sink);
+        wall.AllocWallUV(path, ends, 2, 0.2, 2.5, -1, nullptr, nullptr, plane, tol, nullptr, uv);
+        GObj target(sink);
+        target.m_polys.AddPolysNurbsUV(wall.m_polys, true, false, false);
+        target.m_volumes.AddObject(target.m_polys, false, 16, nullptr);
+        GObj cutter(sink);
+        for (int w = 0; w < windows && 2 * w < n; ++w) {
+            Vec3<double> const a = path[2 * w];
+            Vec3<double> const b = path[2 * w + 1];
+            Vec3<double> const d = (b - a).Unit();
+            Vec3<double> const out(-d.y, d.x, 0.0);
+            // On the left face, in the middle of the segment, 1.2 m up; i x j = -k as the
+            // rectangle tool's frames.
+            CSys<double> const f(d, up, out, (a + b) * 0.5 + out * 0.1 + up * 1.2);
+            WallDepthEdge const measure(target.m_volumes, f, data, size, tol);
+            WindowObj win(sink);
+            win.AllocWindow(preset, size, 0.0, measure, tol);
+            CSys<double> const local(f.i, f.j, f.k * -1.0, f.origin);
+            if (win.AllocDrillPolys(measure, tool, 8, local))
+                cutter.m_polys.AddPolysNurbsUV(*win.DrillPolys(), true, false, false);
+        }
+        cutter.WriteLegacy(static_cast<e_RTBOOL>(2), false, 0.05, 1, &target, plane, false, tol,
+                           nullptr);
+        benchmark::DoNotOptimize(cutter.m_polys.m_pols.Length());
+    }
+    state.SetItemsProcessed(state.iterations() * windows);
+}
+BENCHMARK(BM_WallWindowsRebuild)->Args({20, 10})->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,9 +1,12 @@
-// The automatic roof over footprints of 4, 50, 500 and 2 000 corners: the whole build (faces,
-// outline slopes, elimination, export of the faces). Two families: regular polygons (convex)
-// and random orthogonal polygons. A 50-corner roof must rebuild within one 16 ms frame.
-// Counters: the elimination steps, and whether the roof came out closed (1) or not (0).
+// The automatic roof over footprints of 4, 50, 500 and 2 000 corners: the whole build (the
+// skeleton of the outline's wavefront, export of the faces). Two families: regular polygons
+// (convex) and random orthogonal polygons. Then the roof object's whole rebuild over a parent
+// polygon of 50 corners. A 50-corner roof must rebuild within one 16 ms frame.
+// Counters: the wavefront events, and whether the roof came out closed (1) or not (0).
 
 #include "RoofKit.h"
+
+#include "objects/roof/AutoRoofObj.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,7 +16,7 @@ namespace {
 
 using namespace roofkit;
 
-// A random orthogonal footprint of about n corners that the elimination settles on.
+// A random orthogonal footprint of about n corners.
 Loop OrthoFootprint(int n) {
     if (n <= 4) return Rect(2, 1);
     return RandomOrthogonal(n * 10 / 18, 3);
@@ -52,6 +55,34 @@ BENCHMARK(BM_AutoRoofOrthogonal)
     ->Arg(500)
     ->Arg(2000)
     ->Unit(benchmark::kMillisecond);
+
+// The automatic roof object's rebuild over a parent polygon of about 50 right-angled corners:
+// the footprint found at the top of the parent, the skeleton, the faces turned into polygons
+// and the material, as the object does on every change of its options.
+void BM_AutoRoofObjRebuild(benchmark::State& state) {
+    Loop const outline = OrthoFootprint(static_cast<int>(state.range(0)));
+    MemElements parentElems;
+    MemElements sink;
+    GObj parent(parentElems);
+    CSys<double> const cs = WorkPlane();
+    DynamicArray<int> idx;
+    for (V2 const& p : outline) {
+        V3 w;
+        cs.CalcPntCsToWorld(w, p.x, p.y, 0.0);
+        idx.Add(parent.m_polys.m_pnts.AddPoint(w, 64), 64);
+    }
+    parent.m_polys.AddPol(idx, 4);
+    AutoRoofObj o(sink);
+    double const tol = ScaleOf(outline) / 10000.0;
+    for (auto _ : state) {
+        o.ResetGeom();
+        o.AllocAutoRoof(parent, 0, std::numbers::pi / 4.0, 10000, 0.05, tol, cs);
+        benchmark::DoNotOptimize(o.m_polys.m_pols.Length());
+    }
+    state.counters["corners"] = static_cast<double>(outline.size());
+    state.counters["polygons"] = o.m_polys.m_pols.Length();
+}
+BENCHMARK(BM_AutoRoofObjRebuild)->Arg(50)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -226,7 +226,12 @@ static bool EvalByName(HCell& start, SSlave<HCell>& out, Index& index, TagPath c
                 }
             }
         }
-        d = cur->FindTag(name);
+        // A class may hold two tags of one name: the step's own index tells them apart.
+        int const at = step->index.m_val;
+        if (at >= 0 && at < cur->TagCount() && std::strcmp(cur->TagC(at).m_name.Str(), name) == 0)
+            d = at;
+        else
+            d = cur->FindTag(name);
         if (f == -1 && d == -1) return false;
         if (f != -1 && d != -1) {
             // The old tag wins only for data of exactly its version.

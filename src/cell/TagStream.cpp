@@ -20,6 +20,7 @@
 #include "cell/LegacyTag.h"
 
 #include <cfloat>
+#include <vector>
 
 namespace {
 
@@ -165,6 +166,9 @@ bool HCell::Import(MemBlockR& in, double version) {
         }
     } else {
         // An older version, or one that is not a number: records are matched by name and class.
+        // A class may hold two tags of one name and class: each record takes the first such
+        // tag that no earlier record of this stream has filled.
+        std::vector<char> filled(static_cast<size_t>(TagCount()), 0);
         for (int r = 0; r < count; ++r) {
             s_TagRecordHead head;
             if (!ReadRecordHead(in, head)) return false;
@@ -176,11 +180,12 @@ bool HCell::Import(MemBlockR& in, double version) {
             }
             int found = -1;
             for (int i = 0; i < TagCount() && found == -1; ++i)
-                if (IsRecordOf(TagC(i), head)) found = i;
+                if (filled[i] == 0 && IsRecordOf(TagC(i), head)) found = i;
             // A record whose value cannot be read is skipped like one that has no tag here.
-            if (found != -1)
+            if (found != -1) {
+                filled[found] = 1;
                 ReadRecordData(in, static_cast<Tag&>(TagM(found)), version, head);
-            else
+            } else
                 in.SetPos(head.end);
         }
     }

@@ -11,6 +11,7 @@
 #include "library/Lib.h"
 #include "library/LibStoreCells.h"
 #include "objects/ObjectCells.h"
+#include "objects/arch/ArchObjCells.h"
 #include "objects/arch/WallObj.h"
 #include "objects/arch/WindowOpt.h"
 #include "objects/clone/CloneOpt.h"
@@ -77,6 +78,7 @@ void RegisterModuleCells() {
     RegisterObjectCells();
     RegisterWindowOptCells();
     RegisterWallObjCells();
+    RegisterArchObjCells();
     RegisterRailingOptCells();
     RegisterRoofOptCells();
     RegisterRoofObjCells();

@@ -162,7 +162,7 @@ void WallDepthEdge::BuildCorners(Polys& polys, double x, e_lrc side) const {
         Container<BaseSegment<double>> edges;
         polys.m_surfTopo.PntIncidEdgSeg(i, edges);
         double best = -1.0;
-        Vec3<double> bestDir;
+        Vec3<double> bestDir(0.0, 0.0, 0.0);
         for (int k = 0; k < edges.Length(); ++k) {
             BaseSegment<double> const& seg = *edges[k];
             if (seg.Count() < 2) continue;

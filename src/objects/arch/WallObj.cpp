@@ -5,6 +5,7 @@
 #include "cell/ValueCells.h"
 #include "mesh/polys/BEvent.h"
 #include "mesh/polys/Elements.h"
+#include "mesh/polys/Pol.h"
 #include "mesh/polys/UVMap.h"
 #include "mesh/polys/st_UV_OPTIONS.h"
 #include "objects/ObjCells.h"

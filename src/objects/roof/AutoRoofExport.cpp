@@ -2,6 +2,7 @@
 // flat footprint faces of a polygon set.
 
 #include "objects/roof/AutoRoofModules.h"
+#include "objects/roof/AutoRoofWavefront.h"
 
 #include "geom/curve/NurbsCurve.h"
 #include "geom/segment/LineSegment.h"
@@ -9,6 +10,7 @@
 #include "mesh/polys/Polys.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -141,7 +143,8 @@ e_CwAcw RoofLoopOrient(Container<BaseSegment<double>> const& edges, CSys<double>
     return e_CwAcw(-1);
 }
 
-// The roof over the outer loop of one footprint face; returns the elimination steps run.
+// The roof over the outer loop of one footprint face, from the skeleton of its wavefront;
+// returns the events taken.
 int RoofOverFootprint(Polys& polys, FSurf& foot, double angle, int maxIter, double tol,
                       CSys<double> const& cs) {
     Vec3<double> const up = cs.k;
@@ -150,34 +153,65 @@ int RoofOverFootprint(Polys& polys, FSurf& foot, double angle, int maxIter, doub
     Container<BaseSegment<double>> const& edges = foot[0];
     int const n = edges.Length();
     e_CwAcw const o = RoofLoopOrient(edges, cs);
-    Container<RoofSurf> faces;
-    Container<RoofSlope> slopes;
-    Container<RoofPnt> pnts;
+    // The edges anticlockwise in the work plane, each from its start corner to the next.
+    Container<BaseSegment<double>> eaves;
+    std::vector<Vec2<double>> corners;
+    std::vector<int> cornerPnt;
+    double base = 0.0; // the footprint's height above the work plane
     if (n >= 3 && o.m_value != e_CwAcw::c_undecided) {
-        faces.ReAllocMem(n);
         for (int c = 0; c < n; ++c) {
             int const j = o.m_value == e_CwAcw::c_acw ? c : n - 1 - c;
-            faces.m_items = MoveItemToCont(faces.m_items, faces.m_count, faces.m_capacity,
-                                           new RoofSurf(j, *edges[j], angle, o, up), n);
+            BaseSegment<double>* e = edges[j] != nullptr ? edges[j]->Clone() : nullptr;
+            if (e == nullptr || e->Count() == 0) {
+                delete e;
+                eaves.Reset();
+                corners.clear();
+                break;
+            }
+            if (o.m_value == e_CwAcw::c_cw) e->Reverse();
+            Vec3<double> l;
+            cs.CalcPntWorldToCs(l, e->PC(0).CalcCp());
+            if (corners.empty()) base = l.z;
+            corners.push_back(Vec2<double>(l.x, l.y));
+            cornerPnt.push_back(e->Pnt(0));
+            eaves.m_items = MoveItemToCont(eaves.m_items, eaves.m_count, eaves.m_capacity, e, n);
         }
     }
-    // Faces down: the footprint stays as the roof's bottom (the faces hold copies of its
-    // edges, taken before the turn).
+    // Faces down: the footprint stays as the roof's bottom.
     foot.AlignSurf(-up);
-    if (faces.m_count == 0) return 0;
-    slopes.ReAllocMem(2 * n);
-    for (int j = 0; j < n; ++j)
-        slopes.m_items =
-            MoveItemToCont(slopes.m_items, slopes.m_count, slopes.m_capacity,
-                           new RoofSlope(j, pnts, *faces[j], *faces[(j + 1) % n], cs), 64);
-    int steps = 0;
-    while (steps < maxIter && RoofSlope::Eliminate(slopes, pnts, cs, tol)) ++steps;
-    for (int k = 0; k < pnts.m_count; ++k)
-        if (RoofPnt* p = pnts[k]; p != nullptr && p->pntI < 0)
-            p->pntI = polys.m_pnts.AddPoint(p->pos, 64);
-    for (int k = 0; k < faces.m_count; ++k)
-        if (faces[k] != nullptr) faces[k]->ExportSurface(polys, up);
-    return steps;
+    if (corners.size() < 3) return 0;
+    RoofWaveSkeleton skel;
+    RoofWavefront(corners, maxIter, tol, skel);
+
+    // Stored points of the nodes that the closed faces use, made on first use.
+    double const rise = std::tan(angle);
+    std::vector<int> nodePnt(skel.nodes.size(), -1);
+    for (int c = 0; c < n; ++c) nodePnt[c] = cornerPnt[c];
+    auto pointOf = [&](int k) {
+        if (nodePnt[k] < 0) {
+            RoofWaveNode const& q = skel.nodes[k];
+            Vec3<double> w;
+            cs.CalcPntCsToWorld(w, q.pos.x, q.pos.y, base + q.time * rise);
+            nodePnt[k] = polys.m_pnts.AddPoint(w, 64);
+        }
+        return nodePnt[k];
+    };
+    std::vector<int> chain;
+    for (int c = 0; c < n; ++c) {
+        if (!skel.FaceChain(c, chain)) continue;
+        auto* face = new FSurf(polys.m_pnts);
+        NurbsCurve<double>* loop = face->AddEmptyCurM(1);
+        loop->MoveSegBB(eaves[c]->Clone(), 8);
+        for (size_t k = 0; k + 1 < chain.size(); ++k)
+            loop->MoveSegBB(
+                new LineSegment<double>(polys.m_pnts, pointOf(chain[k]), pointOf(chain[k + 1])), 8);
+        loop->RefreshClosed();
+        face->AlignSurf(up);
+        polys.m_surfs.m_items =
+            MoveItemToCont(polys.m_surfs.m_items, polys.m_surfs.m_count, polys.m_surfs.m_capacity,
+                           static_cast<Surf*>(face), 8);
+    }
+    return skel.steps;
 }
 
 } // namespace

@@ -7,7 +7,12 @@
 // until the faces are closed. Coplanar faces that meet at a node are linked (RoofConnect) and
 // written as one face.
 //
-// Who calls it: the automatic roof (AllocAutoRoofPolys below, and the roof object over it).
+// Who calls it: the model's own tests. The elimination takes its events in the scan order of
+// the slope container and repairs late ones by cutting; on small footprints it reaches the
+// straight skeleton, on large irregular ones (random right-angled outlines of a hundred
+// corners and more) it ends with nodes at wrong heights. The roof build (AllocAutoRoofPolys
+// below) therefore takes its skeleton from the height-ordered wavefront of AutoRoofWavefront.h
+// and writes the faces from it.
 // The model lives for one roof build: one build owns three containers (faces, slopes, points);
 // the items refer to each other only through shared references, so deleting an item (nulling
 // its container slot) turns every reference to it into null ("dead"), and dead references are
@@ -237,8 +242,9 @@ public:
 double RoofHeight(CSys<double> const& cs, Vec3<double> const& p);
 
 // The roof over every flat face of polys that exists on entry (outer loop only; holes get no
-// roof): faces of the outline edges rising at angle, at most maxIter elimination steps, the
-// new points appended to the point store, the closed faces written as flat faces; each
-// footprint face is turned to face down and stays as the roof's bottom. Returns the number of
-// elimination steps run.
+// roof): faces of the outline edges rising at angle from the skeleton of the outline's
+// wavefront (AutoRoofWavefront.h), at most maxIter wavefront events per footprint, the new
+// points appended to the point store, the closed faces written as flat faces (a face that did
+// not close within the limit is left out); each footprint face is turned to face down and
+// stays as the roof's bottom. Returns the number of events taken.
 int AllocAutoRoofPolys(Polys& polys, double angle, int maxIter, double tol, CSys<double> const& cs);

@@ -8,6 +8,9 @@
 #include "mesh/polys/Elements.h"
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/st_UV_OPTIONS.h"
+#include "objects/ObjCells.h"
+#include "objects/roof/AutoRoofObj.h"
+#include "objects/roof/ExtendRoofObj.h"
 #include "objects/roof/Roof.h"
 #include "objects/roof/RoofOpt.h"
 #include "scene/NumPanel.h"
@@ -60,17 +63,6 @@ int RoofObjFindTag(PrimOptTag const* tags, char const* name) {
     return BoolObj::FindTagName(name);
 }
 
-template <class C>
-C* RoofObjTagAs(HCell& o, int i) {
-    if (i < 0 || i >= o.TagCount()) return nullptr;
-    return dynamic_cast<C*>(o.TagM(i).GetM());
-}
-template <class C>
-C const* RoofObjTagAs(HCell const& o, int i) {
-    if (i < 0 || i >= o.TagCount()) return nullptr;
-    return dynamic_cast<C const*>(o.TagC(i).Get());
-}
-
 // Tag i of set as a bindable tag, or null.
 Tag* RoofObjBindable(HCell* set, int i) {
     if (set == nullptr || i < 0 || i >= set->TagCount() || !set->TagM(i).IsTag()) return nullptr;
@@ -82,6 +74,11 @@ int RoofOptFlag(RoofOpt const* opt, RoofOpt::e_Tag t) {
 }
 
 } // namespace
+
+int RoofAxisIndex(int axis) {
+    int const a = (axis % 8 + 8) % 8;
+    return a <= 5 ? a : 1;
+}
 
 void RoofAssignMaterial(Elements* sink, Polys& ps, int custMat, CMaterial const* mat) {
     if (sink == nullptr) return;
@@ -98,18 +95,18 @@ void RoofAssignMaterial(Elements* sink, Polys& ps, int custMat, CMaterial const*
 // ---- RoofToolObj --------------------------------------------------------------------------------
 
 RoofOpt* RoofToolObj::RoofM() {
-    return RoofObjTagAs<RoofOpt>(*this, c_tagRoof);
+    return ObjTagCell<RoofOpt>(*this, c_tagRoof);
 }
 
 RoofOpt const* RoofToolObj::RoofC() const {
-    return RoofObjTagAs<RoofOpt>(*this, c_tagRoof);
+    return ObjTagCell<RoofOpt>(*this, c_tagRoof);
 }
 
 void RoofToolObj::AssignRoofMaterial() {
     RoofOpt const* opt = RoofC();
     if (opt == nullptr) return;
     RoofAssignMaterial(m_elems, m_polys, opt->Int(RoofOpt::e_CustMat),
-                       RoofObjTagAs<CMaterial>(*opt, RoofOpt::e_RoofMat));
+                       ObjTagCell<CMaterial>(*opt, RoofOpt::e_RoofMat));
 }
 
 // ---- LineRoofObj --------------------------------------------------------------------------------
@@ -125,14 +122,14 @@ LineRoofObj::LineRoofObj(Elements& elems)
 
 void LineRoofObj::BindTool() {
     NetTool* t = NetM();
-    HCell* data = RoofObjTagAs<LineRoofObjOpt>(*this, e_TagData);
+    HCell* data = ObjTagCell<LineRoofObjOpt>(*this, e_TagData);
     if (t == nullptr) return;
     if (Tag* side = RoofObjBindable(data, LineRoofObjOpt::e_Side)) t->SetSide(*side);
     if (Tag* width = RoofObjBindable(data, LineRoofObjOpt::e_Width)) t->SetWidth(*width);
 }
 
 NetTool* LineRoofObj::NetM() {
-    return RoofObjTagAs<NetTool>(*this, e_TagNetT);
+    return ObjTagCell<NetTool>(*this, e_TagNetT);
 }
 
 int LineRoofObj::FindTagName(char const* name) {
@@ -194,13 +191,13 @@ RectRoofObj::RectRoofObj(Elements& elems)
 
 void RectRoofObj::BindTool() {
     RectTool* t = RectM();
-    HCell* data = RoofObjTagAs<RectRoofObjOpt>(*this, e_TagData);
+    HCell* data = ObjTagCell<RectRoofObjOpt>(*this, e_TagData);
     if (t == nullptr) return;
     if (Tag* size = RoofObjBindable(data, RectRoofObjOpt::e_Size)) t->SetSize(*size);
 }
 
 RectTool* RectRoofObj::RectM() {
-    return RoofObjTagAs<RectTool>(*this, e_TagRecT);
+    return ObjTagCell<RectTool>(*this, e_TagRecT);
 }
 
 int RectRoofObj::FindTagName(char const* name) {
@@ -249,7 +246,7 @@ NGonRoofObj::NGonRoofObj(Elements& elems)
     : RoofToolObj(&elems, c_ngonRoofObjTags, c_roofObjTagCount, e_TagPan) {}
 
 CircTool* NGonRoofObj::CircM() {
-    return RoofObjTagAs<CircTool>(*this, e_TagCirT);
+    return ObjTagCell<CircTool>(*this, e_TagCirT);
 }
 
 int NGonRoofObj::FindTagName(char const* name) {
@@ -258,7 +255,7 @@ int NGonRoofObj::FindTagName(char const* name) {
 
 bool NGonRoofObj::AllocNGonRoof() {
     CircTool* t = CircM();
-    NGonRoofObjOpt const* data = RoofObjTagAs<NGonRoofObjOpt>(*this, e_TagData);
+    NGonRoofObjOpt const* data = ObjTagCell<NGonRoofObjOpt>(*this, e_TagData);
     if (t == nullptr || data == nullptr || !t->IsPhased()) return false;
     st_UV_OPTIONS uv;
     ExportUVOptions(uv);
@@ -294,4 +291,6 @@ void RegisterRoofObjCells() {
     RegisterCellClass<LineRoofObj>();
     RegisterCellClass<RectRoofObj>();
     RegisterCellClass<NGonRoofObj>();
+    RegisterCellClass<ExtendRoofObj>();
+    RegisterAutoRoofObjCells();
 }

@@ -30,6 +30,11 @@ class CMaterial;
 // built-in "roof" material. Nothing without a sink.
 void RoofAssignMaterial(Elements* sink, Polys& ps, int custMat, CMaterial const* mat);
 
+// The view axis of a stored working axis for CSys::AllocRCSysInLeft: the remainder of axis by 8
+// taken into 0 to 7 even for values below -8, and axis 1 (looking along Y, Y up) for the two
+// remainders that name no principal direction (6 and 7), so that the frame's axes are set.
+int RoofAxisIndex(int axis);
+
 // What the three roof objects share: the roof options at tag 5 and the material.
 class RoofToolObj : public PrimToolObj {
     CELL_IDENTITY(BoolObj, "RoofToolObj")
@@ -126,5 +131,5 @@ class NGonRoofObj : public RoofToolObj {
     CircTool* CircM();
 };
 
-// Registers the three roof objects (and the tools they hold).
+// Registers the line, rectangle, n-gon and extend roof objects (and the tools they hold).
 void RegisterRoofObjCells();

@@ -27,6 +27,19 @@ inline double PrimArea(SolidCheck const& s) {
     return a;
 }
 
+// The z range of a polygon set's points used by its polygons.
+inline void PrimZRange(Polys const& ps, double& lo, double& hi) {
+    lo = 1e300;
+    hi = -1e300;
+    for (int i = 0; i < ps.m_pols.Length(); ++i)
+        if (Pol const* p = ps.m_pols[i])
+            for (int k = 0; k < p->m_polPnt.Length(); ++k) {
+                double const z = ps.m_pnts.m_pnts[p->m_polPnt[k]].m_pos.z;
+                lo = std::fmin(lo, z);
+                hi = std::fmax(hi, z);
+            }
+}
+
 // The live faces of the sink as one polygon set (positions copied).
 inline void PrimReadBack(MemElements const& mem, Polys& out) {
     for (auto const& p : mem.pols) {

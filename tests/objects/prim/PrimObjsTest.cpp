@@ -27,19 +27,6 @@ double PrimObjNgonArea(int n, double r) {
     return 0.5 * n * r * r * std::sin(2 * std::numbers::pi / n);
 }
 
-// The z range of a polygon set's points used by its polygons.
-void PrimObjZRange(Polys const& ps, double& lo, double& hi) {
-    lo = 1e300;
-    hi = -1e300;
-    for (int i = 0; i < ps.m_pols.Length(); ++i)
-        if (Pol const* p = ps.m_pols[i])
-            for (int k = 0; k < p->m_polPnt.Length(); ++k) {
-                double const z = ps.m_pnts.m_pnts[p->m_polPnt[k]].m_pos.z;
-                lo = std::fmin(lo, z);
-                hi = std::fmax(hi, z);
-            }
-}
-
 void PrimObjSetDepth(CsTool& t, int type, double depth) {
     *t.TagM(CsTool::e_DepthType).IntDirt() = type;
     static_cast<DblCell*>(t.TagM(CsTool::e_Depth).GetDirt())->ValM() = depth;
@@ -197,7 +184,7 @@ TEST_F(PrimObjFixture, BoxBuildsAFlatRectangleABoxOrAPyramidBelowItsBase) {
         EXPECT_FALSE(o.IsDirty());
         SolidCheck const s(o.m_polys);
         double lo = 0, hi = 0;
-        PrimObjZRange(o.m_polys, lo, hi);
+        PrimZRange(o.m_polys, lo, hi);
         if (c.volume == 0) {
             ASSERT_EQ(s.faces.size(), 1u);
             EXPECT_NEAR(PrimArea(s), 12.0, 1e-9);
@@ -264,7 +251,7 @@ TEST_F(PrimObjFixture, CylindersConesAndTubesAreClosedSolidsOfTheirPolygonVolume
         EXPECT_TRUE(s.IsClosedOriented());
         EXPECT_NEAR(s.SignedVolume(), c.volume, 1e-9);
         double lo = 0, hi = 0;
-        PrimObjZRange(o.m_polys, lo, hi);
+        PrimZRange(o.m_polys, lo, hi);
         EXPECT_NEAR(lo, -h, 1e-9);
         EXPECT_NEAR(hi, 0.0, 1e-9);
     }
@@ -313,7 +300,7 @@ TEST_F(PrimObjFixture, SphereNeedsACircleAndIsAClosedSolidOnItsRadius) {
     PrimObjSetDepth(*o.CircM(), 1, 1);
     o.Refresh();
     double lo = 0, hi = 0;
-    PrimObjZRange(o.m_polys, lo, hi);
+    PrimZRange(o.m_polys, lo, hi);
     EXPECT_NEAR(lo, -1, 1e-9);
     EXPECT_NEAR(hi, 1, 1e-9);
     EXPECT_TRUE(SolidCheck(o.m_polys).IsClosedOriented());

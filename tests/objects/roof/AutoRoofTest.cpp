@@ -19,10 +19,26 @@ namespace {
 
 constexpr double kQuarterPi = std::numbers::pi / 4.0;
 
-enum class Oracle { Convex, Ortho };
+// Convex: Euclidean distance to the nearest edge line; Ortho: L-infinity distance to the
+// outline; None: no height oracle (the other checks still run).
+enum class Oracle { Convex, Ortho, None };
 
 double Depth(Oracle o, Loop const& l, V2 p) {
     return o == Oracle::Convex ? ConvexDepth(l, p) : OrthoDepth(l, p);
+}
+
+// A star of n spikes about the origin with radii drawn between r0 and r1: neither convex nor
+// right-angled, with reflex corners that split the wavefront anywhere.
+Loop RandomStar(int n, double r0, double r1, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> radius(r0, r1);
+    Loop l;
+    for (int k = 0; k < n; ++k) {
+        double const a = 2.0 * std::numbers::pi * k / n;
+        double const r = radius(rng);
+        l.push_back({r * std::cos(a), r * std::sin(a)});
+    }
+    return l;
 }
 
 // Runs the roof over one footprint and checks it whole.
@@ -65,7 +81,9 @@ void BuildAndCheckRoof(Loop const& outline, Oracle oracle, double angle, int sam
         if (!eave) ++noEave;
         // Every skeleton node stands at the oracle's height.
         for (V3 const& p : f.pts)
-            if (std::abs(p.z - tanA * Depth(oracle, outline, {p.x, p.y})) > eps) ++wrongHeight;
+            if (oracle != Oracle::None &&
+                std::abs(p.z - tanA * Depth(oracle, outline, {p.x, p.y})) > eps)
+                ++wrongHeight;
         projected += std::abs(ProjectedArea(f));
     }
     EXPECT_EQ(wrongSlope, 0);
@@ -91,12 +109,13 @@ void BuildAndCheckRoof(Loop const& outline, Oracle oracle, double angle, int sam
         V2 const p{ux(rng), uy(rng)};
         if (!InsideLoop(outline, p)) continue;
         ++tested;
-        double const want = tanA * Depth(oracle, outline, p);
+        double const want = oracle != Oracle::None ? tanA * Depth(oracle, outline, p) : 0.0;
         bool found = false;
         for (Face const& f : roofs)
             if (InsideFace(f, p)) {
                 found = true;
-                if (std::abs(PlaneHeight(f, p) - want) > 1e-6 * scale) ++wrongSample;
+                if (oracle != Oracle::None && std::abs(PlaneHeight(f, p) - want) > 1e-6 * scale)
+                    ++wrongSample;
             }
         if (!found) ++wrongSample;
     }
@@ -173,22 +192,47 @@ TEST(AutoRoof, StartVertexDirectionAndSlopeDoNotChangeTheRoof) {
     for (Variant const& c : cases) BuildAndCheckRoof(c.outline, c.oracle, c.angle, 10, c.name);
 }
 
-// Cases where the elimination, which takes events in scan order and repairs late ones,
-// ends with an open or wrong skeleton: kept here so that a better event order can be
-// checked against them.
-TEST(AutoRoof, DISABLED_ScanOrderEliminationReachesTheSkeletonEverywhere) {
-    BuildAndCheckRoof(RandomOrthogonal(100, 4), Oracle::Ortho, kQuarterPi, 10, "random 100");
-    BuildAndCheckRoof(RandomOrthogonal(100, 6), Oracle::Ortho, kQuarterPi, 10, "random 100 b");
+// Footprints of up to 2 000 corners: random right-angled outlines of many sizes and seeds,
+// a comb of 500 teeth, and stars whose reflex corners split the wavefront at any angle.
+TEST(AutoRoof, LargeFootprintsReachTheSkeleton) {
+    struct Big {
+        int corners;
+        unsigned seed;
+    };
+    for (Big const b : {Big{150, 5}, Big{452, 9}, Big{1000, 1000}, Big{2000, 2000}}) {
+        Loop const l = RandomOrthogonal(b.corners, b.seed);
+        BuildAndCheckRoof(l, Oracle::Ortho, kQuarterPi, 20,
+                          "random orthogonal " + std::to_string(l.size()));
+    }
+    for (unsigned seed = 10; seed < 30; ++seed) {
+        Loop const l = RandomOrthogonal(20 + static_cast<int>(seed * 37) % 400, seed);
+        BuildAndCheckRoof(l, Oracle::Ortho, 0.6, 5,
+                          "seed " + std::to_string(seed) + ", " + std::to_string(l.size()));
+    }
+    Loop const comb = Comb(500, 3.0, 0.5);
+    ASSERT_EQ(comb.size(), 2000u);
+    BuildAndCheckRoof(comb, Oracle::Ortho, kQuarterPi, 20, "comb of 2000 corners");
+    for (unsigned seed = 1; seed < 30; ++seed)
+        BuildAndCheckRoof(RandomStar(5 + static_cast<int>(seed) * 3, 2.0, 10.0, seed), Oracle::None,
+                          0.6, 20, "star " + std::to_string(seed));
 }
 
-// A footprint on which the elimination does not settle: the iteration limit ends the build,
-// and every face that was written still rises at its slope from its eave.
-TEST(AutoRoof, IterationLimitEndsABuildThatDoesNotSettle) {
+// The iteration limit ends the wavefront early: the faces that closed are written, each still
+// rising at its slope from its eave, and a limit above the event count builds the whole roof.
+TEST(AutoRoof, IterationLimitEndsTheBuildEarly) {
     Loop const outline = RandomOrthogonal(100, 4);
+    double const tol = ScaleOf(outline) / 10000.0;
+    RoofRun full;
+    full.AddFootprint(outline);
+    full.Build(kQuarterPi, 100000, tol);
+    full.polys.FSurfToPolys();
+    int const events = full.steps;
+    EXPECT_EQ(static_cast<int>(Faces(full).size()), static_cast<int>(outline.size()) + 1);
+
     RoofRun run;
     run.AddFootprint(outline);
-    run.Build(kQuarterPi, 2000, ScaleOf(outline) / 10000.0);
-    EXPECT_LE(run.steps, 2000);
+    run.Build(kQuarterPi, events / 2, tol);
+    EXPECT_EQ(run.steps, events / 2);
     run.polys.FSurfToPolys();
     int roofs = 0;
     int bottoms = 0;
@@ -199,10 +243,11 @@ TEST(AutoRoof, IterationLimitEndsABuildThatDoesNotSettle) {
         }
         ++roofs;
         EXPECT_NEAR(std::acos(std::min(1.0, std::abs(f.normal.z))), kQuarterPi, 1e-7);
-        for (V3 const& p : f.pts) EXPECT_GE(p.z, -1e-9);
+        for (V3 const& p : f.pts) EXPECT_NEAR(p.z, OrthoDepth(outline, {p.x, p.y}), 1e-7);
     }
     EXPECT_EQ(bottoms, 1);
     EXPECT_GT(roofs, 0);
+    EXPECT_LT(roofs, static_cast<int>(outline.size()));
 }
 
 } // namespace

@@ -1,0 +1,130 @@
+#pragma once
+
+// WindowObj: the parametric window set into a wall. It holds the rectangle tool that places the
+// window ("RecT"), the window object options ("Data": drill mode and depth, offset, size, the
+// window preset) and a numeric panel ("Pan").
+//
+// The window is built in its own frame: X along the width, Y up, the origin at the centre of
+// the rectangle on the wall's front face and +Z into the wall. It yields outline curves, or
+// glass panes, an inner frame with its bars, an outer frame on chosen sides and a sill as
+// extruded solids; and the opening body, a closed prism from a tenth of the wall depth in front
+// of the wall to a tenth behind it, which is subtracted from the wall.
+//
+// As a scene object the window rebuilds itself on Refresh when its node has a parent (the
+// wall): it measures the wall behind the rectangle, builds, shears its sides along wall ends
+// and corners, and keeps the opening body in world coordinates; WriteModifier cuts that body
+// out of the parent. Its own geometry lies in its tool's frame (the tool owns the object's
+// frame). The rebuild never changes the option set it reads.
+//
+// User-interface thread only.
+
+#include "base/CSys.h"
+#include "base/Container.h"
+#include "geom/segment/BaseSegment.h"
+#include "objects/GObj.h"
+#include "objects/ObjOwnElems.h"
+
+#include <memory>
+
+class PopupWindowOpt;
+class RectTool;
+class RectToolSize;
+class WallDepthEdge;
+class WindowObjOpt;
+class WindowOpt;
+
+class WindowObj : private ObjOwnElems, public GObj {
+    CELL_IDENTITY(GObj, "WindowObj")
+    static WindowObj* Create() { return new WindowObj(); }
+
+    using Chain = Container<BaseSegment<double>>;
+
+    enum e_Tag : int { e_TagRecT = 2, e_TagData = 3, e_TagPan = 4, c_tagCount = 5 };
+
+    // Fallback materials when the preset names none.
+    static Vec3<double> const c_glassColor;
+    static Vec3<double> const c_frameColor;
+
+    // Over a sink of its own that keeps nothing.
+    WindowObj();
+    explicit WindowObj(Elements& elems);
+    ~WindowObj() override;
+
+    // ---- Cell and object protocol ----------------------------------------------------------
+    void Refresh() override;
+    void AllocTags() override;
+    void DefaultTags() override;
+    static int FindTagName(char const* name);
+    bool IsTool() const override { return true; }
+    bool IsLinkMe(SSlave<Wrap> const& node) const override;
+    SSlave<HCell> AutoParentOptSL() const override;
+    // The base drawing, the tool's helpers (dimensions with "ShowDim") and its rectangle.
+    void Draw(BaseViewport<double>& vp, CSys<double> const* cs) override;
+    char const* ChoiceName() const override { return "Window"; }
+    BTool const* ToolC() const override;
+    BTool* ToolM() override;
+    NumPanel* PanelM() override;
+    void IniObj() override {}
+    bool IsBuild() const override { return true; }
+    bool IsParentModifier() const override { return true; }
+    // The tool's frame.
+    bool CalcObjRCSys(CSys<double>& cs) override;
+    // Curves with their points, polygons with their UV maps, then the surfaces.
+    void Write() override;
+    // Subtracts the opening body from the parent's volumes.
+    void WriteModifier(Wrap& parent, double tol) override;
+    int CSysOwner() const override { return 0; }
+    void ResetGeom() override;
+
+    // ---- Building ----------------------------------------------------------------------------
+    // Builds the window of preset and size in the window frame (curves, or solids and
+    // materials) and sets the opening outline. offset: from the front face to the start of the
+    // window's thickness along +Z.
+    void AllocWindow(PopupWindowOpt const& preset, RectToolSize const& size, double offset,
+                     WallDepthEdge const& measure, double tol);
+    // Replaces the opening body: the opening outline extruded through the wall, sheared at the
+    // sides the tool's corner options ask for, moved from frame (window frame to world) to world
+    // and frozen at resolution. False, no body, without an outline or wall depth.
+    bool AllocDrillPolys(WallDepthEdge const& measure, RectTool const& tool, int resolution,
+                         CSys<double> const& frame);
+
+    Chain const& Opening() const { return m_opening; }
+    Polys const* DrillPolys() const { return m_drill.get(); }
+
+    RectTool* RectM();
+    RectTool const* RectC() const;
+    WindowObjOpt* DataM();
+    WindowObjOpt const* DataC() const;
+
+private:
+    Chain m_opening;                // closed, window frame
+    std::unique_ptr<Polys> m_drill; // world coordinates
+
+    // The tool's size follows "Data"'s "Size".
+    void BindTool();
+    // Refresh steps under a node with a parent.
+    void RebuildInWall(Wrap& node);
+    void AllocCurves(WindowOpt const& opt, class WindowShape const& shape, Chain const& outer,
+                     Container<Chain> const& inner, WallDepthEdge const& measure, double tol);
+    void AllocSolids(WindowOpt const& opt, class WindowShape const& shape, Chain const& outer,
+                     Container<Chain> const& inner, WallDepthEdge const& measure, double offset,
+                     double tol);
+    void AllocOpening(WindowOpt const& opt, class WindowShape const& shape, Chain const& outer);
+    void AllocMaterials(WindowOpt const& opt, int& glass, int& frame);
+};
+
+// The parent's volumes in world coordinates with their faces pointing out; false without a
+// parent.
+bool WindowObjParentVolumes(Wrap& node, GObj& into);
+
+// Turns the polygons of every closed piece of ps the same way round, facing out (frozen
+// surfaces do not all keep the turn of the solid they came from).
+void WindowObjOrientOut(Polys& ps);
+
+// Subtracts body (world coordinates) from the parent's volumes, in the frame of the tool's
+// work plane; false, nothing cut, for a parent that is no object, an empty body or a rectangle
+// no larger than tol.
+bool ArchCutParent(Wrap& parent, Polys const* body, RectTool& tool, double tol);
+
+// Registers WindowObj.
+void RegisterWindowObjCells();

@@ -1,0 +1,248 @@
+// The automatic roof object: a hip roof over the footprint of its parent.
+
+#include "objects/roof/AutoRoofObj.h"
+
+#include "cell/EnumICell.h"
+#include "cell/Tag.h"
+#include "cell/ValueCells.h"
+#include "mesh/curs/CGroups.h"
+#include "mesh/curs/Curs.h"
+#include "mesh/polys/Elements.h"
+#include "mesh/polys/Polys.h"
+#include "objects/ObjCells.h"
+#include "objects/prim/PrimOpt.h"
+#include "objects/roof/AutoRoofModules.h"
+#include "objects/roof/Roof.h"
+#include "objects/roof/RoofObjs.h"
+#include "objects/roof/RoofOpt.h"
+#include "options/OptSetTags.h"
+#include "scene/NumPanel.h"
+#include "scene/Wrap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <iterator>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// clang-format off
+OptTagDesc const c_autoRoofOptTags[] = {
+    {"CustMat", OptTagKind::Int, 0, 0, nullptr, 0, 0},
+    {"RoofMat", OptTagKind::Other, 0, 0, &OptTagNew<CMaterial>, BMaterial::c_skey, c_optTagKept},
+    {"ObjPortAxis", OptTagKind::Nested, 0, 0, &CreateCellOf<PortAxisOpt>, PortAxisOpt::c_skey, 0},
+    {"ParentGeom", OptTagKind::Enum, 1, 0, &CreateCellOf<ec_WrapExportType>, ec_WrapExportType::c_skey, 0},
+    {"MaxIter", OptTagKind::Int, 10000, 0, nullptr, 0, 0},
+};
+// clang-format on
+static_assert(std::size(c_autoRoofOptTags) == AutoRoofObjOpt::c_tagCount);
+OptTagTable const c_autoRoofOptTable{c_autoRoofOptTags,
+                                     static_cast<int>(std::size(c_autoRoofOptTags))};
+
+template <class C>
+Cell* AutoRoofMake() {
+    return new C();
+}
+
+PrimOptTag const c_autoRoofObjTags[] = {{"Data", AutoRoofMake<AutoRoofObjOpt>, 0},
+                                        {"Roof", AutoRoofMake<RoofOpt>, 0},
+                                        {"Pan", AutoRoofMake<LwNumPanel>, 0}};
+constexpr int c_autoRoofObjTagCount = static_cast<int>(std::size(c_autoRoofObjTags));
+
+// One straight piece of an outline.
+struct AutoRoofEdge {
+    Vec3<double> a;
+    Vec3<double> b;
+};
+
+bool AutoRoofSame(Vec3<double> const& p, Vec3<double> const& q, double tol) {
+    return std::fabs(p.x - q.x) <= tol && std::fabs(p.y - q.y) <= tol &&
+           std::fabs(p.z - q.z) <= tol;
+}
+
+// The outline of the union of polygons from their open edges: an edge of one polygon that
+// meets a corner of another in its middle (a T-junction) is split there, and pieces run once
+// each way (the stretch two neighbours share) cancel, so that only the union's boundary and
+// its holes are left.
+void AutoRoofOutline(std::vector<AutoRoofEdge>& out,
+                     VectorArray<Vec3<double>, double> const& starts,
+                     VectorArray<Vec3<double>, double> const& ends, double tol) {
+    std::vector<AutoRoofEdge> pieces;
+    std::vector<std::pair<double, Vec3<double>>> cuts;
+    int const n = starts.Length();
+    for (int i = 0; i < n; ++i) {
+        Vec3<double> const a = starts[i];
+        Vec3<double> const d = ends[i] - a;
+        double const len = d.Length();
+        cuts.clear();
+        for (int k = 0; k < n && len > 0.0; ++k)
+            for (Vec3<double> const& q : {starts[k], ends[k]}) {
+                double const t = (q - a).Dot(d) / len;
+                if (t <= tol || t >= len - tol) continue;
+                if ((a + d * (t / len)).Dist(q) > tol) continue;
+                cuts.emplace_back(t, q);
+            }
+        std::sort(cuts.begin(), cuts.end(),
+                  [](auto const& x, auto const& y) { return x.first < y.first; });
+        Vec3<double> from = a;
+        for (auto const& c : cuts) {
+            if (AutoRoofSame(from, c.second, tol)) continue;
+            pieces.push_back({from, c.second});
+            from = c.second;
+        }
+        if (!AutoRoofSame(from, ends[i], tol)) pieces.push_back({from, ends[i]});
+    }
+    std::vector<bool> gone(pieces.size(), false);
+    for (size_t i = 0; i < pieces.size(); ++i)
+        for (size_t k = i + 1; k < pieces.size() && !gone[i]; ++k)
+            if (!gone[k] && AutoRoofSame(pieces[i].a, pieces[k].b, tol) &&
+                AutoRoofSame(pieces[i].b, pieces[k].a, tol))
+                gone[i] = gone[k] = true;
+    for (size_t i = 0; i < pieces.size(); ++i)
+        if (!gone[i]) out.push_back(pieces[i]);
+}
+
+// Builds the footprint faces of parent's geometry lying in the plane through the top of its box
+// (cs's k up) into out as flat faces with their holes; false when there is no geometry or k is
+// not a principal direction.
+bool AutoRoofFootprint(Polys& out, GObj& parent, CSys<double> const& cs, double tol) {
+    int const axis = static_cast<int>(cs.k.CalcPAxis(tol));
+    if (axis < 0 || axis > 5) return false;
+    BBox<double> box;
+    parent.m_polys.CalcBox(box);
+    BBox<double> curBox;
+    parent.m_curs.CalcBox(curBox);
+    bool const hasPolys = box.valid && box.max.x >= box.min.x;
+    bool const hasCurs = curBox.valid && curBox.max.x >= curBox.min.x;
+    if (!hasPolys && !hasCurs) return false;
+    if (!hasPolys) box = curBox;
+    if (hasPolys && hasCurs)
+        for (int c = 0; c < 3; ++c) {
+            box.min[c] = std::min(box.min[c], curBox.min[c]);
+            box.max[c] = std::max(box.max[c], curBox.max[c]);
+        }
+    // The plane through the end of the box that k points to.
+    CSys<double> top = cs;
+    int const c = axis % 3;
+    top.origin[c] = axis < 3 ? box.max[c] : box.min[c];
+
+    // The outline of the polygons in that plane: their open edges (shared edges drop out).
+    if (out.m_elems == nullptr) return false;
+    Curs curs;
+    Polys flat(*out.m_elems);
+    parent.m_polys.ExportSurfOnCS(flat, top, tol);
+    flat.ResetTopo();
+    flat.m_polTopo.AllocPntPolI();
+    VectorArray<Vec3<double>, double> starts;
+    VectorArray<Vec3<double>, double> ends;
+    flat.ExportOpenEdges(starts, ends);
+    std::vector<AutoRoofEdge> outline;
+    AutoRoofOutline(outline, starts, ends, tol);
+    for (AutoRoofEdge const& e : outline)
+        curs.AddLine(e.a, e.b, -1, static_cast<int>(outline.size()));
+    parent.m_curs.ExportCursOnCS(curs, top, tol);
+    curs.Join(tol);
+    // Straight runs of several pieces (a side shared out between polygons) are one edge each:
+    // one roof face per side.
+    curs.ReduceLines(tol);
+    CGroups groups(curs, static_cast<e_PAxis>(axis), tol);
+    GObj::CONVERT_Groups_Nurbs(out, groups, true, cs.k, tol);
+    out.ResetTopo();
+    out.m_polTopo.AllocPntPolI();
+    out.m_surfTopo.AllocPntSurfI();
+    out.m_surfTopo.AllocEdges();
+    return true;
+}
+
+} // namespace
+
+// ---- AutoRoofObjOpt -----------------------------------------------------------------------------
+
+AutoRoofObjOpt::AutoRoofObjOpt() {
+    AutoRoofObjOpt::AllocTags();
+}
+AutoRoofObjOpt::~AutoRoofObjOpt() = default;
+void AutoRoofObjOpt::AllocTags() {
+    OptSetAllocTags(*this, c_autoRoofOptTable);
+}
+void AutoRoofObjOpt::DefaultTags() {
+    OptSetDefaultTags(*this, c_autoRoofOptTable);
+}
+int AutoRoofObjOpt::FindTagName(char const* name) {
+    return OptSetFindTagName(c_autoRoofOptTable, name);
+}
+
+// ---- AutoRoofObj --------------------------------------------------------------------------------
+
+AutoRoofObj::AutoRoofObj()
+    : RoofParentObj(nullptr, c_autoRoofObjTags, c_autoRoofObjTagCount, e_TagPan) {}
+
+AutoRoofObj::AutoRoofObj(Elements& elems)
+    : RoofParentObj(&elems, c_autoRoofObjTags, c_autoRoofObjTagCount, e_TagPan) {}
+
+int AutoRoofObj::FindTagName(char const* name) {
+    return FindTableTag(c_autoRoofObjTags, c_autoRoofObjTagCount, name);
+}
+
+AutoRoofObjOpt* AutoRoofObj::DataM() {
+    return ObjTagCell<AutoRoofObjOpt>(*this, e_TagData);
+}
+AutoRoofObjOpt const* AutoRoofObj::DataC() const {
+    return ObjTagCell<AutoRoofObjOpt>(*this, e_TagData);
+}
+RoofOpt* AutoRoofObj::RoofM() {
+    return ObjTagCell<RoofOpt>(*this, e_TagRoof);
+}
+RoofOpt const* AutoRoofObj::RoofC() const {
+    return ObjTagCell<RoofOpt>(*this, e_TagRoof);
+}
+
+void AutoRoofObj::AllocAutoRoof(GObj& parent, int /*polysType*/, double angle, int maxIter,
+                                double /*freezeErr*/, double tol, CSys<double> const& cs) {
+    if (!AutoRoofFootprint(m_polys, parent, cs, tol)) return;
+    // A vertical face would stand infinitely high; a negative slope is no roof.
+    double const slope = std::isnan(angle) ? 0.0 : std::clamp(angle, 0.0, c_roofMaxSlope);
+    AllocAutoRoofPolys(m_polys, slope, maxIter, tol, cs);
+    m_polys.FSurfToPolys();
+    // Only the points the polygons and faces use stay: the conversions leave the points of
+    // the loops they replaced behind.
+    Points<double> all;
+    all.Copy(m_polys.m_pnts);
+    m_polys.m_pnts.m_pnts.Reset();
+    m_polys.m_pnts.m_topo.Reset();
+    m_polys.m_pnts.m_uvs.Reset();
+    m_polys.RemapPnt(all);
+    m_polys.ResetTopo();
+    m_polys.m_polTopo.AllocPntPolI();
+    AutoRoofObjOpt const* data = DataC();
+    if (data != nullptr)
+        RoofAssignMaterial(m_elems, m_polys, OptSetInt(*data, AutoRoofObjOpt::e_CustMat, 0),
+                           ObjTagCell<CMaterial>(*data, AutoRoofObjOpt::e_RoofMat));
+}
+
+void AutoRoofObj::Refresh() {
+    if (!IsDirty()) return;
+    GObj::Refresh();
+    AutoRoofObjOpt const* data = DataC();
+    RoofOpt const* roof = RoofC();
+    if (NodeM() == nullptr || data == nullptr || roof == nullptr) return;
+    ResetGeom();
+    ec_WrapExportType const* type =
+        ObjTagCell<ec_WrapExportType>(*data, AutoRoofObjOpt::e_ParentGeom);
+    SObject<WrapObj> parent;
+    GObj* src = nullptr;
+    CSys<double> frame;
+    double tol = 1e-10;
+    if (!FetchParent(parent, src, frame, tol, type != nullptr ? *type : ec_WrapExportType(1),
+                     ObjTagCell<PortAxisOpt>(*data, AutoRoofObjOpt::e_ObjPortAxis)))
+        return;
+    AllocAutoRoof(*src, 0, roof->Dbl(RoofOpt::e_SideSlope),
+                  OptSetInt(*data, AutoRoofObjOpt::e_MaxIter, 0), 0.0, tol, frame);
+}
+
+void RegisterAutoRoofObjCells() {
+    RegisterCellClass<AutoRoofObjOpt>();
+    RegisterCellClass<AutoRoofObj>();
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+// The straight skeleton of a simple closed outline by a shrinking wavefront taken in height
+// order: every outline edge moves inwards at unit speed along its normal, and the wavefront
+// changes only at events, each handled as one step at its time t:
+// - an edge shrinks to nothing (edge event): its two ends meet and one new corner leaves the
+//   meeting point between the edges before and after it;
+// - a reflex corner reaches an edge that is not its own (split event, a corner meeting a
+//   corner included): the wavefront polygon falls into two;
+// - two neighbouring edges run back to back on one line (they closed from both sides, a ridge
+//   event): the shorter folds onto the longer, which loses that stretch, and the stretch
+//   becomes a ridge of both faces;
+// - a wavefront polygon of fewer than three corners is done.
+// Events of one time are taken one after the other, edge events first, each in the order of
+// its corner; later events of the same time see the changes of the earlier ones.
+//
+// Who calls it: the automatic roof (AllocAutoRoofPolys), one call per footprint outline.
+//
+// Geometry: 2-D local coordinates of the work plane; the outline runs anticlockwise (its
+// inside on the left of every edge). A node of the skeleton is a point with the time at which
+// the wavefront passed it, which is its distance to the edges of the faces it bounds; the roof
+// stands tan(slope) times that time above the outline. Nodes closer than tol in the plane and
+// in time are one node.
+//
+// The result is, for every outline edge, the boundary of its face: segments between nodes,
+// which form one closed chain from the edge's end back to its start when the face closed.
+//
+// Allocation: a few arrays per call, sized by the outline; nothing is kept between calls. Cost:
+// O(n^2) for n corners (each new reflex corner looks at every edge of its polygon once).
+// Failure: none reported; a step limit ends the wavefront early (faces that did not close
+// then have no closed chain).
+
+#include "base/Vec2.h"
+
+#include <vector>
+
+struct RoofWaveNode {
+    Vec2<double> pos{0.0, 0.0};
+    double time = 0.0;
+};
+
+struct RoofWaveSkeleton {
+    std::vector<RoofWaveNode> nodes; // nodes 0 .. n-1 are the outline's corners, in order
+    // Per outline edge j (from corner j to corner j + 1): the segments bounding its face.
+    std::vector<std::vector<std::pair<int, int>>> faceSegs;
+    int steps = 0; // events taken
+
+    // The closed chain of face j from the edge's end node back to its start node (both
+    // included); false when the face's segments do not make one such chain.
+    bool FaceChain(int j, std::vector<int>& chain) const;
+};
+
+// The skeleton of loop (anticlockwise, at least 3 corners); at most maxSteps events (none for
+// maxSteps <= 0).
+void RoofWavefront(std::vector<Vec2<double>> const& loop, int maxSteps, double tol,
+                   RoofWaveSkeleton& out);

@@ -1,0 +1,241 @@
+// The automatic roof object over parent geometry: the footprint found from polygons (their
+// union, holes kept) and closed curves at the top of the parent, the roof of the skeleton
+// heights over it, the bottom facing down, no stray points, the iteration limit, the material
+// and the option set.
+
+#include "MemElements.h"
+#include "RoofKit.h"
+
+#include "../SolidCheck.h"
+
+#include "cell/RegisterAllCells.h"
+#include "mesh/polys/Pol.h"
+#include "objects/ObjCells.h"
+#include "objects/ObjectCells.h"
+#include "objects/roof/AutoRoofObj.h"
+#include "objects/roof/RoofObjs.h"
+#include "objects/roof/RoofOpt.h"
+#include "options/OptionSetCells.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <numbers>
+#include <set>
+
+namespace {
+
+using namespace roofkit;
+
+class AutoRoofObjTest : public ::testing::Test {
+protected:
+    MemElements m_parentElems;
+    MemElements m_sink;
+    CSys<double> m_cs = WorkPlane(); // up +Y, a local point (x, y) is the world (x, 0, y)
+
+    void SetUp() override {
+        Cell::AllocCellTable();
+        RegisterAllCells();
+        RegisterOptionSetCells();
+        RegisterObjCells();
+        RegisterObjectCells();
+        RegisterRoofObjCells();
+        RegisterAutoRoofObjCells();
+    }
+    void TearDown() override { Cell::FreeCellTable(); }
+
+    // A polygon of the parent over a local loop at height h above the work plane.
+    void AddPolygon(GObj& g, Loop const& l, double h = 0.0) {
+        DynamicArray<int> idx;
+        for (V2 const& p : l) {
+            V3 w;
+            m_cs.CalcPntCsToWorld(w, p.x, p.y, h);
+            idx.Add(g.m_polys.m_pnts.AddPoint(w, 8), 8);
+        }
+        g.m_polys.AddPol(idx, 8);
+    }
+    // The result's polygons in local coordinates (x, y, height), split into roofs and bottoms.
+    static void Split(AutoRoofObj const& o, CSys<double> const& cs, std::vector<Face>& roofs,
+                      std::vector<Face>& bottoms) {
+        RoofRun view;
+        view.cs = cs;
+        view.polys.m_pnts = o.m_polys.m_pnts;
+        for (int k = 0; k < o.m_polys.m_pols.Length(); ++k)
+            if (Pol const* p = o.m_polys.m_pols[k]) view.polys.AddPol(*p, 8);
+        for (Face const& f : Faces(view)) (FacesUp(f) ? roofs : bottoms).push_back(f);
+    }
+};
+
+} // namespace
+
+TEST_F(AutoRoofObjTest, ARectanglePolygonGetsItsHipRoofAndAFaceDownBottom) {
+    GObj parent(m_parentElems);
+    AddPolygon(parent, Rect(2, 1));
+    AutoRoofObj o(m_sink);
+    o.AllocAutoRoof(parent, 0, std::numbers::pi / 4, 10000, 0.05, 1e-6, m_cs);
+    std::vector<Face> roofs, bottoms;
+    Split(o, m_cs, roofs, bottoms);
+    ASSERT_EQ(bottoms.size(), 1u);
+    ASSERT_EQ(roofs.size(), 4u);
+    int tri = 0, quad = 0;
+    for (Face const& f : roofs) {
+        (f.pts.size() == 3 ? tri : quad) += 1;
+        EXPECT_NEAR(std::acos(std::fabs(f.normal.z)), std::numbers::pi / 4, 1e-9);
+        for (V3 const& p : f.pts) EXPECT_NEAR(p.z, OrthoDepth(Rect(2, 1), {p.x, p.y}), 1e-9);
+    }
+    EXPECT_EQ(tri, 2);
+    EXPECT_EQ(quad, 2);
+    SolidCheck const s(o.m_polys);
+    EXPECT_TRUE(s.IsClosedOriented());
+    // A hip roof over 2 x 1 at 45 degrees: a prism of 1 x 0.5 / 2 over 1 and a pyramid.
+    EXPECT_NEAR(std::fabs(s.SignedVolume()), 0.25 + 0.5 / 3, 1e-9);
+    // No material of its own with the default options; the list of the sink is emptied.
+    for (int k = 0; k < o.m_polys.m_pols.Length(); ++k) EXPECT_EQ(o.m_polys.m_pols[k]->m_matI, -1);
+    EXPECT_EQ(m_sink.m_materials.Length(), 0);
+    // Every stored point is used by a polygon: nothing merged away is left as a stray point.
+    std::set<int> used;
+    for (int k = 0; k < o.m_polys.m_pols.Length(); ++k)
+        for (int j = 0; j < o.m_polys.m_pols[k]->m_polPnt.Length(); ++j)
+            used.insert(o.m_polys.m_pols[k]->m_polPnt[j]);
+    EXPECT_EQ(static_cast<int>(used.size()), o.m_polys.m_pnts.Length());
+}
+
+TEST_F(AutoRoofObjTest, TheFootprintIsTheUnionOfThePolygonsAtTheTop) {
+    // An L of two rectangles sharing an edge, a lower polygon that is not at the top, and the
+    // roof over the L at its heights above the top plane.
+    GObj parent(m_parentElems);
+    AddPolygon(parent, {{0, 0}, {4, 0}, {4, 1}, {0, 1}}, 2.0);
+    AddPolygon(parent, {{0, 1}, {1, 1}, {1, 3}, {0, 3}}, 2.0);
+    AddPolygon(parent, {{-5, -5}, {-4, -5}, {-4, -4}}, 0.0);
+    AutoRoofObj o(m_sink);
+    o.AllocAutoRoof(parent, 0, std::numbers::pi / 4, 10000, 0.05, 1e-6, m_cs);
+    std::vector<Face> roofs, bottoms;
+    Split(o, m_cs, roofs, bottoms);
+    ASSERT_EQ(bottoms.size(), 1u);
+    EXPECT_EQ(roofs.size(), 6u);
+    double area = 0.0;
+    for (Face const& f : roofs) {
+        area += std::fabs(ProjectedArea(f));
+        for (V3 const& p : f.pts) EXPECT_NEAR(p.z - 2.0, OrthoDepth(LShape(), {p.x, p.y}), 1e-9);
+    }
+    EXPECT_NEAR(area, 6.0, 1e-9);
+    EXPECT_TRUE(SolidCheck(o.m_polys).IsClosedOriented());
+}
+
+TEST_F(AutoRoofObjTest, AHoleGetsNoRoofAndTwoFootprintsAreRoofedEach) {
+    // A square frame of four polygons around a hole, and a separate square.
+    GObj parent(m_parentElems);
+    AddPolygon(parent, {{0, 0}, {4, 0}, {4, 1}, {0, 1}});
+    AddPolygon(parent, {{3, 1}, {4, 1}, {4, 3}, {3, 3}});
+    AddPolygon(parent, {{0, 3}, {4, 3}, {4, 4}, {0, 4}});
+    AddPolygon(parent, {{0, 1}, {1, 1}, {1, 3}, {0, 3}});
+    AddPolygon(parent, {{10, 0}, {11, 0}, {11, 1}, {10, 1}});
+    AutoRoofObj o(m_sink);
+    o.AllocAutoRoof(parent, 0, std::numbers::pi / 4, 10000, 0.05, 1e-6, m_cs);
+    std::vector<Face> roofs, bottoms;
+    Split(o, m_cs, roofs, bottoms);
+    ASSERT_EQ(bottoms.size(), 2u);
+    double bottom = 0.0;
+    for (Face const& f : bottoms) bottom += std::fabs(ProjectedArea(f));
+    EXPECT_NEAR(bottom, 12.0 + 1.0, 1e-9);
+    // The pyramid over the whole outer square of the frame (apex 2 high) and over the small one.
+    ASSERT_EQ(roofs.size(), 8u);
+    double top = 0.0;
+    for (Face const& f : roofs)
+        for (V3 const& p : f.pts) top = std::max(top, p.z);
+    EXPECT_NEAR(top, 2.0, 1e-9);
+}
+
+TEST_F(AutoRoofObjTest, IterationLimitMaterialAndNothingToBuild) {
+    GObj parent(m_parentElems);
+    AddPolygon(parent, Rect(2, 1));
+    {
+        // One event closes one end of the rectangle: its triangle and the bottom.
+        AutoRoofObj o(m_sink);
+        o.AllocAutoRoof(parent, 0, std::numbers::pi / 4, 1, 0.05, 1e-6, m_cs);
+        std::vector<Face> roofs, bottoms;
+        Split(o, m_cs, roofs, bottoms);
+        EXPECT_EQ(bottoms.size(), 1u);
+        ASSERT_EQ(roofs.size(), 1u);
+        EXPECT_EQ(roofs[0].pts.size(), 3u);
+    }
+    {
+        AutoRoofObj o(m_sink);
+        OptSetSetInt(*o.DataM(), AutoRoofObjOpt::e_CustMat, 1);
+        o.AllocAutoRoof(parent, 0, std::numbers::pi / 4, 10000, 0.05, 1e-6, m_cs);
+        ASSERT_EQ(m_sink.m_materials.Length(), 1);
+        EXPECT_STREQ(m_sink.m_materials[0]->Name().Str(), "roof");
+        for (int k = 0; k < o.m_polys.m_pols.Length(); ++k)
+            EXPECT_EQ(o.m_polys.m_pols[k]->m_matI, 0);
+    }
+    {
+        // An up axis that is no principal direction, or a parent without geometry: nothing.
+        AutoRoofObj o(m_sink);
+        CSys<double> tilted(V3(1, 0, 0), V3(0, 0.6, 0.8), V3(0, 0.8, -0.6), V3(0, 0, 0));
+        o.AllocAutoRoof(parent, 0, std::numbers::pi / 4, 10000, 0.05, 1e-6, tilted);
+        EXPECT_EQ(o.m_polys.m_pols.Length() + o.m_polys.m_surfs.Length(), 0);
+        GObj empty(m_parentElems);
+        o.AllocAutoRoof(empty, 0, std::numbers::pi / 4, 10000, 0.05, 1e-6, m_cs);
+        EXPECT_EQ(o.m_polys.m_pols.Length() + o.m_polys.m_surfs.Length(), 0);
+    }
+    {
+        // A vertical slope is used at the steepest a roof can have: finite heights.
+        AutoRoofObj o(m_sink);
+        o.AllocAutoRoof(parent, 0, std::numbers::pi / 2, 10000, 0.05, 1e-6, m_cs);
+        std::vector<Face> roofs, bottoms;
+        Split(o, m_cs, roofs, bottoms);
+        ASSERT_EQ(roofs.size(), 4u);
+        for (Face const& f : roofs)
+            for (V3 const& p : f.pts) EXPECT_TRUE(std::isfinite(p.z) && p.z < 1000.0);
+    }
+}
+
+TEST_F(AutoRoofObjTest, OptionSetAndTags) {
+    std::unique_ptr<Cell> made(Cell::CreateBySKey(AutoRoofObj::c_skey));
+    ASSERT_NE(made, nullptr);
+    auto* o = dynamic_cast<AutoRoofObj*>(made.get());
+    ASSERT_NE(o, nullptr);
+    ASSERT_EQ(o->TagCount(), 5);
+    char const* const names[] = {"Materials", "UV", "Data", "Roof", "Pan"};
+    for (int i = 0; i < 5; ++i) EXPECT_STREQ(o->TagC(i).m_name.Str(), names[i]);
+    EXPECT_EQ(AutoRoofObj::FindTagName("Roof"), 3);
+    EXPECT_STREQ(o->ChoiceName(), "Roof");
+    AutoRoofObjOpt& d = *o->DataM();
+    char const* const opts[] = {"CustMat", "RoofMat", "ObjPortAxis", "ParentGeom", "MaxIter"};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_STREQ(d.TagC(i).m_name.Str(), opts[i]);
+        EXPECT_EQ(AutoRoofObjOpt::FindTagName(opts[i]), i);
+    }
+    EXPECT_EQ(OptSetInt(d, AutoRoofObjOpt::e_MaxIter, 0), 10000);
+    EXPECT_EQ(d.TagC(AutoRoofObjOpt::e_ParentGeom).Int(), 1);
+    OptSetSetInt(d, AutoRoofObjOpt::e_MaxIter, 5);
+    *ObjTagCell<CMaterial>(d, AutoRoofObjOpt::e_RoofMat) = CMaterial("slate", V3(0, 0, 1));
+    o->DefaultTags();
+    EXPECT_EQ(OptSetInt(d, AutoRoofObjOpt::e_MaxIter, 0), 10000);
+    EXPECT_STREQ(ObjTagCell<CMaterial>(d, AutoRoofObjOpt::e_RoofMat)->Name().Str(), "slate");
+    // Without a scene node Refresh builds nothing.
+    o->Refresh();
+    EXPECT_EQ(o->m_polys.m_pols.Length(), 0);
+}
+
+TEST_F(AutoRoofObjTest, AClosedCurveAtTheTopIsAFootprintToo) {
+    GObj parent(m_parentElems);
+    VectorArray<Vec3<double>, double> pts;
+    for (V2 const& p : Rect(3, 3)) {
+        V3 w;
+        m_cs.CalcPntCsToWorld(w, p.x, p.y, 0.0);
+        pts.Add(w, 4);
+    }
+    parent.m_curs.AddPolyLine(pts, true, -1, 1);
+    AutoRoofObj o(m_sink);
+    o.AllocAutoRoof(parent, 0, std::numbers::pi / 4, 10000, 0.05, 1e-6, m_cs);
+    std::vector<Face> roofs, bottoms;
+    Split(o, m_cs, roofs, bottoms);
+    ASSERT_EQ(bottoms.size(), 1u);
+    ASSERT_EQ(roofs.size(), 4u);
+    double top = 0.0;
+    for (Face const& f : roofs)
+        for (V3 const& p : f.pts) top = std::max(top, p.z);
+    EXPECT_NEAR(top, 1.5, 1e-9);
+    EXPECT_TRUE(SolidCheck(o.m_polys).IsClosedOriented());
+}
