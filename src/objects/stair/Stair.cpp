@@ -9,6 +9,7 @@
 #include "geom/segment/LineSegment.h"
 #include "geom/segment/NurbsSegment.h"
 #include "objects/UVOpt.h"
+#include "objects/stair/StairObj.h"
 #include "objects/stair/StairSeg.h"
 #include "objects/stair/StepsOpt.h"
 
@@ -212,7 +213,12 @@ bool Stair::AllocChain(VectorArray<Vec3<double>, double> const& points, int side
     double const rightDist = s == 1 ? width : (s == 2 ? width / 2.0 : 0.0);
     OffsetChain(LeftEdges, pts, up, leftDist);
     OffsetChain(RightEdges, pts, up, -rightDist);
-    if (LeftEdges.Length() == 0 || LeftEdges.Length() != RightEdges.Length()) return false;
+    // A refused chain leaves no frame, like every refused input, so that nothing is built.
+    if (LeftEdges.Length() == 0 || LeftEdges.Length() != RightEdges.Length()) {
+        Reset();
+        Frame.reset();
+        return false;
+    }
     StairOwn(CrossEdges, StairLine(StairCp(*LeftEdges[0], 0), StairCp(*RightEdges[0], 0)));
     for (int j = 0; j < LeftEdges.Length(); ++j)
         StairOwn(CrossEdges, StairLine(StairLastCp(*LeftEdges[j]), StairLastCp(*RightEdges[j])));
@@ -261,7 +267,11 @@ void Stair::AllocSpiral(double radius, double innerRadius, double angle, double 
     if (depth < 0) cs.origin = cs.origin + cs.k * depth;
     std::unique_ptr<BaseSegment<double>> left(StairArc(cs, std::max(tol, innerRadius), angle, 1));
     std::unique_ptr<BaseSegment<double>> right(StairArc(cs, radius, angle, 1));
-    if (!left || !right) return;
+    if (!left || !right) {
+        // No frame either: a stair without flights must not write a height of 0 steps.
+        Frame.reset();
+        return;
+    }
     auto* front = StairLine(StairCp(*left, 0), StairCp(*right, 0));
     auto* back = StairLine(StairLastCp(*left), StairLastCp(*right));
     if (depth >= 0) {
@@ -395,4 +405,5 @@ bool Stair::AddPlatformSteps(BaseSegment<double> const* left, BaseSegment<double
 
 void RegisterStairCells() {
     RegisterStairOptCells();
+    RegisterStairObjCells();
 }

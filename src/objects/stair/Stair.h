@@ -35,6 +35,7 @@ class Polys;
 class RailingOpt;
 class StepsOpt;
 class Tag;
+class Zone;
 
 // One step of a stair, in the base plane: its cross segments and its side pieces.
 struct Step {
@@ -126,6 +127,16 @@ class Stair : public _PrimObj {
     // One flight between two concentric arcs.
     void AllocSpiral(double radius, double innerRadius, double angle, double depth,
                      CSys<double> const* frame, double tol);
+    // Flights between consecutive picked edges (segment zones of the edge tool): the frame of
+    // view axis axis through the first edge's picked end, the height the last zone's value;
+    // existing curves or surface edges of the zones' object joining two edges become the
+    // sides. False for fewer than two zones.
+    bool AllocEdgToStair(Container<Zone>& zones, e_PAxis axis, double tol);
+    // The edge tool's handles: only the last zone's, when on.
+    static void RefreshEdgHnds(Container<Zone>& zones, bool on);
+    // The last zone's value := the height of its picked end above the first zone's along the
+    // K axis of axis's frame.
+    static void RefreshAutoEdgHeight(Container<Zone>& zones, e_PAxis axis);
 
     // ---- Steps ---------------------------------------------------------------------------------
     // The flight loop: every flight cut into steps (with landings under the chain tool).
@@ -149,5 +160,5 @@ private:
     void SetFrame(CSys<double> const* frame);
 };
 
-// Registers the stair option cells.
+// Registers the stair option sets, enumerations and objects.
 void RegisterStairCells();

@@ -70,6 +70,8 @@ void Stair::BuildStair(bool forceHeight, Tag& height, e_CwAcw acw, RailingOpt co
         return;
     }
     int const n = StairStepCount(StepList);
+    // Without steps there is nothing to build, and the heights the user set stay as they are.
+    if (n == 0) return;
     if (forceHeight && total != 0.0) {
         if (n > 0) {
             DistCell* const stepHeight = opts->StepHeightDirtSynap();

@@ -35,9 +35,9 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 
 // The class registry as the module fills it: the option sets and tools answer their is-a
-// questions through it.
-class StairRegistry : public ::testing::Environment {
-public:
+// questions through it. Filled for each test and emptied after it.
+class StairRegistry : public ::testing::Test {
+protected:
     void SetUp() override {
         Cell::AllocCellTable();
         RegisterAllCells();
@@ -52,9 +52,10 @@ public:
     }
     void TearDown() override { Cell::FreeCellTable(); }
 };
-
-::testing::Environment* const c_stairRegistry =
-    ::testing::AddGlobalTestEnvironment(new StairRegistry);
+class StairOpt : public StairRegistry {};
+class StairSteps : public StairRegistry {};
+class StairSolids : public StairRegistry {};
+class StairRails : public StairRegistry {};
 
 // A step options set held by a tag of its own, and a height tag, as a caller hands them over.
 struct StairKit {
@@ -90,7 +91,7 @@ int LiveSteps(Stair const& s) {
 // ---- Option sets
 // ---------------------------------------------------------------------------------
 
-TEST(StairOpt, StepOptionsHoldTheirTagsAndTests) {
+TEST_F(StairOpt, StepOptionsHoldTheirTagsAndTests) {
     StepsOpt o;
     ASSERT_EQ(o.TagCount(), StepsOpt::c_tagCount);
     o.AllocTags();
@@ -133,7 +134,7 @@ TEST(StairOpt, StepOptionsHoldTheirTagsAndTests) {
     EXPECT_DOUBLE_EQ(OptSetDbl(*o.RailPresetC(), RailingOpt::e_High, -1), 0.9);
 }
 
-TEST(StairOpt, ToolLinkDecidesPlatformsAndConstructionTool) {
+TEST_F(StairOpt, ToolLinkDecidesPlatformsAndConstructionTool) {
     StepsOpt o;
     OptSetSetInt(o, StepsOpt::e_Platf, e_PlatfCorner);
     EXPECT_FALSE(o.IsPlatform());
@@ -153,7 +154,7 @@ TEST(StairOpt, ToolLinkDecidesPlatformsAndConstructionTool) {
     EXPECT_FALSE(o.IsCsTool());
 }
 
-TEST(StairOpt, StepHeightMarksItsLinksDirty) {
+TEST_F(StairOpt, StepHeightMarksItsLinksDirty) {
     StepsOpt a, b;
     Tag& ta = static_cast<Tag&>(a.TagM(StepsOpt::e_StepHeight));
     Tag& tb = static_cast<Tag&>(b.TagM(StepsOpt::e_StepHeight));
@@ -167,7 +168,7 @@ TEST(StairOpt, StepHeightMarksItsLinksDirty) {
     EXPECT_TRUE(tb.IsDirty());
 }
 
-TEST(StairOpt, StairToolSettingsHoldTheirDefaults) {
+TEST_F(StairOpt, StairToolSettingsHoldTheirDefaults) {
     StairsOpt o;
     ASSERT_EQ(o.TagCount(), 21);
     EXPECT_EQ(o.Int(StairsOpt::e_HeightType), 1);
@@ -190,7 +191,7 @@ TEST(StairOpt, StairToolSettingsHoldTheirDefaults) {
 // ---- Steps
 // ---------------------------------------------------------------------------------------
 
-TEST(StairSteps, StepCountRoundsTheMeanSideLengthByTheStepDepth) {
+TEST_F(StairSteps, StepCountRoundsTheMeanSideLengthByTheStepDepth) {
     struct Case {
         double length, depth;
         int steps;
@@ -205,7 +206,7 @@ TEST(StairSteps, StepCountRoundsTheMeanSideLengthByTheStepDepth) {
     }
 }
 
-TEST(StairSteps, TrapezoidFlightHasEqualTreadsPerSide) {
+TEST_F(StairSteps, TrapezoidFlightHasEqualTreadsPerSide) {
     StairKit kit;
     kit.Set(StepsOpt::e_StepDepth, 1.0);
     Stair s(kit.mem, *kit.steps);
@@ -232,7 +233,7 @@ TEST(StairSteps, TrapezoidFlightHasEqualTreadsPerSide) {
 }
 
 // A run of landings collapses into its first one; nothing after a merge is read as a hole.
-TEST(StairSteps, ConsecutiveLandingsMergeIntoOne) {
+TEST_F(StairSteps, ConsecutiveLandingsMergeIntoOne) {
     Container<Step> steps;
     auto add = [&steps](bool platform, double y0, double y1) {
         auto* st = new Step(platform, StairLine({0, y0, 0}, {0, y1, 0}),
@@ -261,7 +262,7 @@ TEST(StairSteps, ConsecutiveLandingsMergeIntoOne) {
 
 // A side list shorter than the path leaves the later flights without that side instead of
 // reading past the list.
-TEST(StairSteps, ShortSideListIsNotReadPastItsEnd) {
+TEST_F(StairSteps, ShortSideListIsNotReadPastItsEnd) {
     StairKit kit;
     kit.Set(StepsOpt::e_StepDepth, 0.5);
     Stair s(kit.mem, *kit.steps);
@@ -330,7 +331,7 @@ void RunLayout(Stair& s, Layout l) {
 
 // Every layout and every step kind gives one closed, outward-facing solid (or one per step for
 // separate treads) whose faces share their points, with the treads at their heights.
-TEST(StairSolids, EveryLayoutAndKindIsClosed) {
+TEST_F(StairSolids, EveryLayoutAndKindIsClosed) {
     Layout const layouts[] = {
         Layout::Rect, Layout::RectDown, Layout::Chain, Layout::ChainLeft, Layout::ChainDown,
         Layout::Arc,  Layout::ArcDown,  Layout::ArcCw, Layout::Spiral,    Layout::SpiralDown};
@@ -375,7 +376,7 @@ TEST(StairSolids, EveryLayoutAndKindIsClosed) {
 }
 
 // A straight box stair: the volume is the sum of the treads' areas times their heights.
-TEST(StairSolids, BoxAndTreadVolumes) {
+TEST_F(StairSolids, BoxAndTreadVolumes) {
     for (int type : {0, 2}) {
         StairKit kit;
         kit.Set(StepsOpt::e_Type, type);
@@ -394,7 +395,7 @@ TEST(StairSolids, BoxAndTreadVolumes) {
 }
 
 // A slab: the underside runs two risers below the nosings after the first step.
-TEST(StairSolids, SlabVolumeFollowsTheNosingLine) {
+TEST_F(StairSolids, SlabVolumeFollowsTheNosingLine) {
     StairKit kit;
     kit.Set(StepsOpt::e_Type, 1);
     kit.Set(StepsOpt::e_StepDepth, 1.0);
@@ -412,7 +413,7 @@ TEST(StairSolids, SlabVolumeFollowsTheNosingLine) {
 }
 
 // A forced height spreads over the steps; a negative one goes down.
-TEST(StairSolids, ForcedHeightSetsTheStepHeight) {
+TEST_F(StairSolids, ForcedHeightSetsTheStepHeight) {
     struct Case {
         bool force;
         double height, stepHeight, wantStep, wantHeight;
@@ -435,7 +436,7 @@ TEST(StairSolids, ForcedHeightSetsTheStepHeight) {
 }
 
 // Refused inputs leave no frame and build nothing.
-TEST(StairSolids, RefusedInputsBuildNothing) {
+TEST_F(StairSolids, RefusedInputsBuildNothing) {
     StairKit kit;
     VectorArray<Vec3<double>, double> one;
     one.Add(Vec3<double>(0, 0, 0), 1);
@@ -470,13 +471,16 @@ TEST(StairSolids, RefusedInputsBuildNothing) {
         tiny.Set(StepsOpt::e_StepDepth, 1e-8);
         Stair s(tiny.mem, *tiny.steps);
         s.AllocRectangle(1, 0, 100.0, 1.0, 1.0, nullptr);
+        tiny.SetHeight(7.0);
         s.BuildStair(false, *tiny.height, e_CwAcw(1), tiny.rail, 1e-9);
         EXPECT_EQ(LiveSteps(s), 0);
+        // A stair without steps leaves the height the user set.
+        EXPECT_EQ(tiny.Height(), 7.0);
     }
 }
 
 // An imported chain side outside 0..2 is folded into the range, never left unset.
-TEST(StairSolids, ChainSideOutsideTheRangeIsFolded) {
+TEST_F(StairSolids, ChainSideOutsideTheRangeIsFolded) {
     StairKit kit;
     VectorArray<Vec3<double>, double> pts;
     pts.Add(Vec3<double>(0, 0, 0), 2);
@@ -488,7 +492,7 @@ TEST(StairSolids, ChainSideOutsideTheRangeIsFolded) {
 }
 
 // Landings at the corners of a chain stair: one landing per corner, between whole flights.
-TEST(StairSolids, ChainCornersGetOneLandingEach) {
+TEST_F(StairSolids, ChainCornersGetOneLandingEach) {
     StairKit kit;
     kit.Set(StepsOpt::e_Platf, e_PlatfCorner);
     kit.Set(StepsOpt::e_StepDepth, 0.3);
@@ -520,7 +524,7 @@ TEST(StairSolids, ChainCornersGetOneLandingEach) {
 
 // A tool drawing without depth gets the step outlines in the base plane, and the stair's
 // heights stay as they were.
-TEST(StairSolids, FlatToolGetsOutlinesOfThePlan) {
+TEST_F(StairSolids, FlatToolGetsOutlinesOfThePlan) {
     StairKit kit;
     kit.Set(StepsOpt::e_StepDepth, 1.0);
     kit.SetHeight(5.0);
@@ -545,7 +549,7 @@ TEST(StairSolids, FlatToolGetsOutlinesOfThePlan) {
 }
 
 // Curve rails climb one riser per tread from the rail height above the first tread.
-TEST(StairRails, CurveRailClimbsWithTheSteps) {
+TEST_F(StairRails, CurveRailClimbsWithTheSteps) {
     StairKit kit;
     kit.Set(StepsOpt::e_StepDepth, 1.0);
     kit.Set(StepsOpt::e_StepHeight, 0.2);
@@ -566,7 +570,7 @@ TEST(StairRails, CurveRailClimbsWithTheSteps) {
 }
 
 // Beams run under the treads of separate steps.
-TEST(StairRails, BeamsLieUnderTheTreads) {
+TEST_F(StairRails, BeamsLieUnderTheTreads) {
     StairKit kit;
     kit.Set(StepsOpt::e_Type, e_StepsSteps);
     kit.Set(StepsOpt::e_StepDepth, 1.0);

@@ -1,0 +1,162 @@
+// The edge layout: a stair between picked edges of existing geometry, and the helpers of the
+// edge tool's height handles.
+
+#include "mesh/curs/Cur.h"
+#include "mesh/polys/Surf.h"
+#include "objects/GObj.h"
+#include "objects/stair/Stair.h"
+#include "objects/stair/StairSeg.h"
+#include "tool/Zone.h"
+
+#include <cmath>
+#include <memory>
+#include <utility>
+
+namespace {
+
+// The picked segment of a segment zone; null for another zone kind or an empty pick.
+BaseSegment<double> const* StairZoneSeg(Zone const* z) {
+    if (z == nullptr || !z->IsInherited(SegZone::c_skey)) return nullptr;
+    return static_cast<SegZone const*>(z)->PickSegC();
+}
+
+bool StairZoneEnd(Zone const* z, Vec3<double>& out) {
+    return z != nullptr && z->IsInherited(SegZone::c_skey) &&
+           static_cast<SegZone const*>(z)->CalcEndCp(out);
+}
+
+// The frame's plane coordinates of p.
+Vec2<double> StairPlane(CSys<double> const& cs, Vec3<double> const& p) {
+    Vec3<double> q;
+    cs.CalcPntWorldToCs(q, p);
+    return Vec2<double>(q[0], q[1]);
+}
+
+// Whether the plane segments a0-a1 and b0-b1 cross within their interiors (tol in the plane).
+bool StairCrossing(Vec2<double> a0, Vec2<double> a1, Vec2<double> b0, Vec2<double> b1, double tol) {
+    Vec2<double> const r(a1.x - a0.x, a1.y - a0.y), s(b1.x - b0.x, b1.y - b0.y);
+    double const den = r.x * s.y - r.y * s.x;
+    if (std::fabs(den) <= tol * tol) return false;
+    double const t = ((b0.x - a0.x) * s.y - (b0.y - a0.y) * s.x) / den;
+    double const u = ((b0.x - a0.x) * r.y - (b0.y - a0.y) * r.x) / den;
+    double const lt = tol / std::max(std::hypot(r.x, r.y), tol),
+                 lu = tol / std::max(std::hypot(s.x, s.y), tol);
+    return t > lt && t < 1 - lt && u > lu && u < 1 - lu;
+}
+
+} // namespace
+
+bool Stair::AllocEdgToStair(Container<Zone>& zones, e_PAxis axis, double tol) {
+    if (zones.Length() < 2) return false;
+    Zone* const last = zones[zones.Length() - 1];
+    Vec3<double> start;
+    if (last == nullptr || !StairZoneEnd(zones[0], start)) return false;
+    double const height = ZoneDblVal(*last, 0);
+    CSys<double> cs;
+    cs.AllocRCSysInLeft(static_cast<int>(axis));
+    cs.origin = start;
+    if (height < 0) cs.origin = cs.origin + cs.k * height;
+    Frame = std::make_unique<CSys<double>>(cs);
+    auto project = [this](BaseSegment<double> const* seg) -> BaseSegment<double>* {
+        return seg != nullptr ? seg->CloneProjectNoPnt(*Frame) : nullptr;
+    };
+    BaseSegment<double>* first = project(StairZoneSeg(zones[0]));
+    if (first == nullptr) {
+        Frame.reset();
+        return false;
+    }
+    StairOwn(CrossEdges, first);
+    GObj const* const obj = zones[0]->GObjC();
+    // A side from a to b: an existing curve or surface edge joining them, else a straight one.
+    auto side = [&](Vec3<double> const& a, Vec3<double> const& b) -> BaseSegment<double>* {
+        auto match = [&](BaseSegment<double> const& seg) -> BaseSegment<double>* {
+            // The candidates are compared as they lie; a match is laid onto the base plane.
+            int const dir = seg.IsEqualEndCP(a, b, axis, tol);
+            if (dir < 0) return nullptr;
+            BaseSegment<double>* copy = seg.CloneProjectNoPnt(*Frame);
+            if (copy != nullptr && dir == 1) copy->Reverse();
+            return copy;
+        };
+        if (obj != nullptr) {
+            for (int c = 0; c < obj->m_curs.CurCount(); ++c) {
+                Cur const* cur = obj->m_curs.m_curs[c];
+                if (cur == nullptr) continue;
+                for (int k = 0; k < cur->Seg().Length(); ++k)
+                    if (cur->Seg()[k] != nullptr)
+                        if (BaseSegment<double>* m = match(*cur->Seg()[k])) return m;
+            }
+            for (int s = 0; s < obj->m_polys.m_surfs.Length(); ++s) {
+                Surf const* surf = obj->m_polys.m_surfs[s];
+                if (surf == nullptr) continue;
+                Container<BaseSegment<double>> edges;
+                surf->ExportEdges(edges, true);
+                for (int k = 0; k < edges.Length(); ++k)
+                    if (BaseSegment<double>* m = match(*edges[k])) return m;
+            }
+        }
+        Vec3<double> pa, pb;
+        Frame->CalcPntWorldToCs(pa, a);
+        Frame->CalcPntWorldToCs(pb, b);
+        pa[2] = pb[2] = 0.0;
+        Frame->CalcPntCsToWorld(pa, pa);
+        Frame->CalcPntCsToWorld(pb, pb);
+        return StairLine(pa, pb);
+    };
+    for (int j = 1; j < zones.Length(); ++j) {
+        BaseSegment<double>* const P = CrossEdges[j - 1];
+        BaseSegment<double>* Q = project(StairZoneSeg(zones[j]));
+        if (Q == nullptr) continue;
+        // The sides must not cross: the second edge runs the same way as the first.
+        if (StairCrossing(StairPlane(*Frame, StairCp(*P, 0)), StairPlane(*Frame, StairCp(*Q, 0)),
+                          StairPlane(*Frame, StairLastCp(*P)), StairPlane(*Frame, StairLastCp(*Q)),
+                          tol))
+            Q->Reverse();
+        // The flight turns anticlockwise about the frame: Q backwards, then P.
+        VectorArray<Vec3<double>, double> ring;
+        for (int k = Q->Count() - 1; k >= 0; --k) ring.Add(StairCp(*Q, k), 8);
+        for (int k = 0; k < P->Count(); ++k) ring.Add(StairCp(*P, k), 8);
+        if (Frame->CalcAcwWorld(ring) == e_CwAcw(0)) {
+            P->Reverse();
+            Q->Reverse();
+        }
+        StairOwn(CrossEdges, Q);
+        StairOwn(LeftEdges, side(StairCp(*P, 0), StairCp(*Q, 0)));
+        StairOwn(RightEdges, side(StairLastCp(*P), StairLastCp(*Q)));
+    }
+    for (int j = 0; j < CrossEdges.Length(); ++j) {
+        CrossEdges[j]->ClearPnt();
+        CrossEdges[j]->AllocLength(1e-10);
+    }
+    for (auto* list : {&LeftEdges, &RightEdges})
+        for (int j = 0; j < list->Length(); ++j)
+            if ((*list)[j] != nullptr) (*list)[j]->AllocLength(1e-10);
+    if (height < 0) {
+        // Going down: the flights are walked from the last edge back to the first, so every
+        // edge turns round and left and right change places.
+        LeftEdges.Reverse();
+        RightEdges.Reverse();
+        CrossEdges.Reverse();
+        std::swap(LeftEdges.m_items, RightEdges.m_items);
+        std::swap(LeftEdges.m_count, RightEdges.m_count);
+        std::swap(LeftEdges.m_capacity, RightEdges.m_capacity);
+        for (auto* list : {&LeftEdges, &RightEdges, &CrossEdges})
+            for (int j = 0; j < list->Length(); ++j)
+                if ((*list)[j] != nullptr) (*list)[j]->Reverse();
+    }
+    return true;
+}
+
+void Stair::RefreshEdgHnds(Container<Zone>& zones, bool on) {
+    for (int j = 0; j < zones.Length(); ++j)
+        if (zones[j] != nullptr) zones[j]->EnableSubHnd(on && (j == zones.Length() - 1));
+}
+
+void Stair::RefreshAutoEdgHeight(Container<Zone>& zones, e_PAxis axis) {
+    if (zones.Length() < 2 || zones[zones.Length() - 1] == nullptr) return;
+    Vec3<double> p0, p1;
+    if (!StairZoneEnd(zones[0], p0) || !StairZoneEnd(zones[zones.Length() - 1], p1)) return;
+    CSys<double> cs;
+    cs.AllocRCSysInLeft(static_cast<int>(axis));
+    double const kk = cs.k.Dot(cs.k);
+    zones[zones.Length() - 1]->SetValues(kk != 0.0 ? (p1 - p0).Dot(cs.k) / kk : 0.0);
+}

@@ -1,0 +1,105 @@
+// The edge layout: a stair between picked edges of a model, with the edges drawn either way.
+
+#include "../../tool/EditToolKit.h"
+#include "../SolidCheck.h"
+
+#include "cell/ParamCells.h"
+#include "cell/Tag.h"
+#include "objects/ObjectCells.h"
+#include "objects/railing/RailingOpt.h"
+#include "objects/stair/Stair.h"
+#include "objects/stair/StairSeg.h"
+#include "objects/stair/StepsOpt.h"
+#include "tool/Zone.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+class StairEdges : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EditKitRegister();
+        RegisterObjectCells();
+        RegisterRailingOptCells();
+        RegisterStairCells();
+    }
+    void TearDown() override { Cell::FreeCellTable(); }
+};
+
+// One straight curve a -> b per pair.
+std::unique_ptr<Nurbs<double>> StairEdgeModel(std::vector<std::pair<EV3, EV3>> const& edges) {
+    auto m = std::make_unique<Nurbs<double>>();
+    for (auto const& [a, b] : edges) {
+        DynamicArray<int> idx;
+        idx.Add(m->m_points.AddPoint(a, 8), 2);
+        idx.Add(m->m_points.AddPoint(b, 8), 2);
+        EditAddElem(*m, new NurbsCurve<double>(m->m_points, idx, false));
+    }
+    m->AllocPntTopo();
+    return m;
+}
+
+// Three parallel edges 3 apart, the middle one drawn the other way (or not): two flights of
+// ten box steps each, one closed solid whose volume is the treads' areas times their heights.
+TEST_F(StairEdges, ThreeEdgesGiveTwoFlightsWhicheverWayTheyWereDrawn) {
+    for (bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed);
+        auto m = StairEdgeModel({{EV3(0, 0, 0), EV3(2, 0, 0)},
+                                 reversed ? std::pair{EV3(2, 3, 0), EV3(0, 3, 0)}
+                                          : std::pair{EV3(0, 3, 0), EV3(2, 3, 0)},
+                                 {EV3(0, 6, 0), EV3(2, 6, 0)}});
+        EditTool tool(*m);
+        Container<Zone> zones;
+        for (int k = 0; k < 3; ++k)
+            StairOwn<Zone>(zones, new SegZone(tool, 0, CurPick<double>(k, 0, 0, 0.5)));
+        HCell holder;
+        Tag& steps = holder.AddTag("Steps", new StepsOpt());
+        Tag& height = holder.AddTag("Height", new DistCell(0.0));
+        MemElements mem;
+        Stair s(mem, steps);
+        ASSERT_TRUE(s.AllocEdgToStair(zones, e_PAxis(2), 1e-6));
+        ASSERT_EQ(s.CrossEdges.Length(), 3);
+        // The sides join the edges' corresponding ends, so they do not cross.
+        for (int j = 0; j < 2; ++j) {
+            EXPECT_NEAR(StairLengthC(*s.LeftEdges[j], 1e-9), 3.0, 1e-9);
+            EXPECT_NEAR(StairLengthC(*s.RightEdges[j], 1e-9), 3.0, 1e-9);
+        }
+        PopupRailingObjOpt rail;
+        s.BuildStair(false, height, e_CwAcw(1), rail, 1e-6);
+        ASSERT_EQ(s.StepList.Length(), 20);
+        SolidCheck check(s.m_polys);
+        EXPECT_TRUE(check.IsClosedOriented());
+        EXPECT_NEAR(check.SignedVolume(), 2 * 0.3 * 0.15 * 210, 1e-9);
+    }
+}
+
+TEST_F(StairEdges, FewerThanTwoEdgesAreRefusedAndTheHandlesFollowTheLastEdge) {
+    auto m = StairEdgeModel({{EV3(0, 0, 0), EV3(2, 0, 0)}, {EV3(0, 3, 1.5), EV3(2, 3, 1.5)}});
+    EditTool tool(*m);
+    Container<Zone> zones;
+    StairOwn<Zone>(zones, new SegZone(tool, 0, CurPick<double>(0, 0, 0, 0.5)));
+    HCell holder;
+    Tag& steps = holder.AddTag("Steps", new StepsOpt());
+    MemElements mem;
+    {
+        Stair s(mem, steps);
+        EXPECT_FALSE(s.AllocEdgToStair(zones, e_PAxis(2), 1e-6));
+        EXPECT_FALSE(s.Frame);
+    }
+    StairOwn<Zone>(zones, new SegZone(tool, 0, CurPick<double>(1, 0, 0, 0.5)));
+    Stair::RefreshEdgHnds(zones, true);
+    Stair::RefreshAutoEdgHeight(zones, e_PAxis(2));
+    Stair s(mem, steps);
+    ASSERT_TRUE(s.AllocEdgToStair(zones, e_PAxis(2), 1e-6));
+    // Every edge lies on the base plane through the first edge's picked end.
+    for (int j = 0; j < s.CrossEdges.Length(); ++j)
+        for (int k = 0; k < s.CrossEdges[j]->Count(); ++k)
+            EXPECT_NEAR((StairCp(*s.CrossEdges[j], k) - s.Frame->origin).Dot(s.Frame->k), 0.0,
+                        1e-12);
+}
+
+} // namespace

@@ -1,0 +1,340 @@
+// The stair objects: their tags and resets, the rebuild from their own construction tools
+// (driven through the tools' mouse operations), the height they force or take, the material,
+// the chain actions and what they write.
+
+#include "../CurveMemElements.h"
+#include "../SolidCheck.h"
+
+#include "../../tool/construct/ArcCircKit.h"
+
+#include "cell/ParamCells.h"
+#include "cell/ValueCells.h"
+#include "mesh/polys/Elements.h"
+#include "mesh/polys/Pol.h"
+#include "objects/ObjectCells.h"
+#include "objects/railing/RailingOpt.h"
+#include "objects/stair/Stair.h"
+#include "objects/stair/StairObj.h"
+#include "objects/stair/StepsOpt.h"
+#include "options/RectToolSize.h"
+#include "tool/construct/AngleTool.h"
+#include "tool/construct/NetTool.h"
+#include "tool/construct/RectTool.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+namespace {
+
+constexpr double c_soPi = std::numbers::pi;
+
+void SoSetDepth(CsTool& t, int type, double depth) {
+    *t.TagM(CsTool::e_DepthType).IntDirt() = type;
+    static_cast<DblCell*>(t.TagM(CsTool::e_Depth).GetDirt())->ValM() = depth;
+    t.Refresh();
+}
+
+double SoDepth(CsTool& t) {
+    return static_cast<DblCell const*>(t.TagC(CsTool::e_Depth).Get())->Val();
+}
+
+// Highest and lowest z of the polygons' points.
+void SoZRange(Polys const& ps, double& lo, double& hi) {
+    lo = 1e300;
+    hi = -1e300;
+    for (int i = 0; i < ps.m_pnts.m_pnts.Length(); ++i) {
+        lo = std::min(lo, ps.m_pnts.m_pnts[i].m_pos[2]);
+        hi = std::max(hi, ps.m_pnts.m_pnts[i].m_pos[2]);
+    }
+}
+
+} // namespace
+
+class StairObjFixture : public ArcCircFixture {
+protected:
+    CurveMemElements m_sink;
+
+    void SetUp() override {
+        ArcCircFixture::SetUp();
+        RegisterRectToolCells();
+        RegisterAngleToolCells();
+        RegisterNetToolCells();
+        RegisterObjectCells();
+        RegisterRailingOptCells();
+        RegisterStairCells();
+    }
+    // A rectangle x by y typed after the first press of the rectangle tool.
+    void DrawRect(RectTool& t, double x, double y) {
+        Click(t, At(0, 0));
+        for (auto [e, v] : {std::pair{RectToolSize::e_X, x}, std::pair{RectToolSize::e_Y, y}}) {
+            RectToolSize* s = t.SizeDirtSynap();
+            ASSERT_NE(s, nullptr);
+            static_cast<DblCell*>(s->TagM(e).GetDirt())->ValM() = v;
+            t.Refresh();
+        }
+    }
+    // An arc of radius r about the origin from +X, swept to angle a in steps.
+    void DrawArc(ArcTool& t, double r, double a) {
+        // The stair tools draw their arcs by centre, radius and angle.
+        *t.TagM(ArcTool::e_TagMode).IntDirt() = 2;
+        t.Refresh();
+        PressDrag(t, At(0, 0), At(r, 0));
+        Press(t, At(r, 0));
+        for (int n = 1; n <= 12; ++n)
+            Drag(t, At(r * std::cos(a * n / 12), r * std::sin(a * n / 12)));
+        Release(t);
+    }
+    static void SetSteps(StairObj& o, StepsOpt::e_Tag tag, double v) {
+        StepsOpt& s = *o.StepsM();
+        if (tag == StepsOpt::e_StepDepth || tag == StepsOpt::e_StepHeight)
+            static_cast<DblCell*>(s.TagM(tag).GetDirt())->ValM() = v;
+        else
+            *s.TagM(tag).IntDirt() = static_cast<int>(v);
+        o.Dirty();
+    }
+};
+
+TEST_F(StairObjFixture, ObjectsHoldTheirTagsInOrderAndAreMadeByTheRegistry) {
+    struct Case {
+        unsigned long long key;
+        char const* name;
+        std::vector<char const*> tags;
+    } const cases[] = {
+        {LineStairObj::c_skey,
+         "LineStairObj",
+         {"NetT", "ForceHeight", "ChainSide", "ChainWidth", "ShowDist", "ShowAng", "Pan"}},
+        {RectStairObj::c_skey, "RectStairObj", {"RecT", "Size", "ForceHeight", "ShowDim", "Pan"}},
+        {ArcStairObj::c_skey, "ArcStairObj", {"ArcT", "ForceHeight", "ShowDim", "ShowAng", "Pan"}},
+        {SpiralStairObj::c_skey,
+         "SpiralStairObj",
+         {"AngT", "ForceHeight", "ShowDim", "ShowAng", "Pan"}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Cell> made(Cell::CreateBySKey(c.key));
+        auto* o = dynamic_cast<StairObj*>(made.get());
+        ASSERT_NE(o, nullptr);
+        EXPECT_STREQ(o->CellName(), c.name);
+        EXPECT_STREQ(o->ChoiceName(), "Stairs");
+        EXPECT_EQ(o->BaseCellSKey(), StairObj::c_skey);
+        ASSERT_EQ(o->TagCount(), 3 + static_cast<int>(c.tags.size()));
+        EXPECT_STREQ(o->TagC(2).m_name.Str(), "Steps");
+        for (size_t i = 0; i < c.tags.size(); ++i)
+            EXPECT_STREQ(o->TagC(3 + static_cast<int>(i)).m_name.Str(), c.tags[i]);
+        EXPECT_TRUE(o->IsTool());
+        EXPECT_NE(o->ToolM(), nullptr);
+        EXPECT_NE(o->PanelM(), nullptr);
+        EXPECT_EQ(o->CSysOwner(), 0);
+        o->AllocTags();
+        EXPECT_EQ(o->TagCount(), 3 + static_cast<int>(c.tags.size()));
+        // Without a drawn shape the object builds nothing, refreshes and writes safely.
+        o->Dirty();
+        o->Refresh();
+        EXPECT_EQ(o->m_polys.m_pols.Length(), 0);
+        o->Write();
+    }
+    // The bare base has no tool and builds nothing.
+    StairObj base(&m_sink);
+    EXPECT_EQ(base.TagCount(), 3);
+    EXPECT_FALSE(base.IsTool());
+    EXPECT_STREQ(base.ChoiceName(), "GObj");
+    base.Refresh();
+    EXPECT_EQ(base.m_polys.m_pols.Length(), 0);
+}
+
+TEST_F(StairObjFixture, RectangleStairIsAClosedBoxStairOfTheDrawnDepth) {
+    RectStairObj o(&m_sink);
+    DrawRect(*o.RectM(), 3.0, 1.2);
+    SoSetDepth(*o.RectM(), 1, 1.0);
+    // The depth changed and not yet refreshed, as while its handle is dragged: it forces the
+    // height, spread over the 4 steps across the 1.2 side.
+    static_cast<DblCell*>(o.RectM()->TagM(CsTool::e_Depth).GetDirt())->ValM() = 2.0;
+    o.Dirty();
+    ASSERT_TRUE(o.IsDirty());
+    o.Refresh();
+    EXPECT_FALSE(o.IsDirty());
+    EXPECT_TRUE(static_cast<BoolCell const*>(o.TagC(RectStairObj::e_TagForceHeight).Get())->Val());
+    ASSERT_GT(o.m_polys.m_pols.Length(), 0);
+    EXPECT_EQ(o.m_polys.m_surfs.Length(), 0);
+    SolidCheck const s(o.m_polys);
+    EXPECT_TRUE(s.IsClosedOriented());
+    EXPECT_NEAR(o.StepsC()->Dbl(StepsOpt::e_StepHeight), 0.5, 1e-12);
+    EXPECT_NEAR(std::fabs(s.SignedVolume()), 3.0 * 0.3 * 0.5 * (1 + 2 + 3 + 4), 1e-9);
+    double lo = 0, hi = 0;
+    SoZRange(o.m_polys, lo, hi);
+    EXPECT_NEAR(hi - lo, 2.0, 1e-9);
+
+    // A step height typed afterwards drives the height instead.
+    SetSteps(o, StepsOpt::e_StepHeight, 0.15);
+    o.Refresh();
+    EXPECT_FALSE(static_cast<BoolCell const*>(o.TagC(RectStairObj::e_TagForceHeight).Get())->Val());
+    EXPECT_NEAR(SoDepth(*o.RectM()), 0.6, 1e-12);
+    SoZRange(o.m_polys, lo, hi);
+    EXPECT_NEAR(hi - lo, 0.6, 1e-9);
+    EXPECT_TRUE(SolidCheck(o.m_polys).IsClosedOriented());
+
+    // A side of no length builds nothing.
+    RectToolSize* size = o.RectM()->SizeDirtSynap();
+    static_cast<DblCell*>(size->TagM(RectToolSize::e_Y).GetDirt())->ValM() = 0.0;
+    o.Dirty();
+    o.Refresh();
+    EXPECT_EQ(o.m_polys.m_pols.Length(), 0);
+}
+
+TEST_F(StairObjFixture, MaterialFollowsTheStepOptions) {
+    RectStairObj o(&m_sink);
+    DrawRect(*o.RectM(), 2.0, 1.0);
+    SoSetDepth(*o.RectM(), 1, 1.0);
+    o.Refresh();
+    ASSERT_GT(o.m_polys.m_pols.Length(), 0);
+    EXPECT_EQ(m_sink.m_materials.Length(), 0);
+    for (int i = 0; i < o.m_polys.m_pols.Length(); ++i) EXPECT_EQ(o.m_polys.m_pols[i]->m_matI, -1);
+
+    SetSteps(o, StepsOpt::e_CustMat, 1);
+    o.Refresh();
+    ASSERT_EQ(m_sink.m_materials.Length(), 1);
+    EXPECT_STREQ(m_sink.m_materials[0]->Name().Str(), "stair");
+    EXPECT_NEAR(m_sink.m_materials[0]->m_color[0], 0.796875, 1e-12);
+    for (int i = 0; i < o.m_polys.m_pols.Length(); ++i) EXPECT_EQ(o.m_polys.m_pols[i]->m_matI, 0);
+
+    auto* mat = static_cast<BMaterial*>(o.StepsM()->TagM(StepsOpt::e_StairMat).GetM());
+    mat->ValM().SetString("Oak");
+    o.Dirty();
+    o.Refresh();
+    ASSERT_EQ(m_sink.m_materials.Length(), 1);
+    EXPECT_STREQ(m_sink.m_materials[0]->Name().Str(), "Oak");
+
+    // Off again: the custom material's name is cleared and nothing is assigned.
+    SetSteps(o, StepsOpt::e_CustMat, 0);
+    o.Refresh();
+    EXPECT_TRUE(mat->Name().IsEmpty());
+    for (int i = 0; i < o.m_polys.m_pols.Length(); ++i) EXPECT_EQ(o.m_polys.m_pols[i]->m_matI, -1);
+}
+
+TEST_F(StairObjFixture, ArcStairBuildsBothTurnsAndRefusesTinyAngles) {
+    for (double a : {c_soPi / 2, -c_soPi / 2}) {
+        SCOPED_TRACE(a);
+        ArcStairObj o(&m_sink);
+        DrawArc(*o.ArcM(), 2.0, a);
+        // The sense of the angle is the tool frame's; its size is the drawn one.
+        ASSERT_NEAR(std::fabs(o.ArcM()->Angle()), std::fabs(a), 1e-6);
+        SoSetDepth(*o.ArcM(), 1, 1.5);
+        o.Refresh();
+        ASSERT_GT(o.m_polys.m_pols.Length(), 0);
+        SolidCheck const s(o.m_polys);
+        EXPECT_TRUE(s.IsClosedOriented());
+        // The step height drives the height, written back into the tool's depth.
+        double lo = 0, hi = 0;
+        SoZRange(o.m_polys, lo, hi);
+        EXPECT_NEAR(hi - lo, SoDepth(*o.ArcM()), 1e-9);
+        double const steps = SoDepth(*o.ArcM()) / 0.15;
+        EXPECT_NEAR(steps, std::round(steps), 1e-9);
+        EXPECT_GT(steps, 3);
+        // Every point lies within the arc's radius (the arc is a cubic approximation, within a
+        // part in a few hundred).
+        for (int i = 0; i < o.m_polys.m_pnts.m_pnts.Length(); ++i) {
+            Vec3<double> const p = o.m_polys.m_pnts.m_pnts[i].m_pos;
+            EXPECT_LE(std::hypot(p[0], p[1]), 2.0 * 1.005);
+        }
+    }
+}
+
+TEST_F(StairObjFixture, SpiralStairWindsAroundItsCentre) {
+    SpiralStairObj o(&m_sink);
+    AngleTool& t = *o.AngleM();
+    Click(t, At(0, 0));
+    Click(t, At(2.0, 0));
+    Click(t, At(-2.0, 0.001));
+    ASSERT_TRUE(t.IsPhased());
+    ASSERT_GT(std::fabs(t.Angle()), 1.0);
+    SoSetDepth(t, 1, 2.0);
+    o.Refresh();
+    ASSERT_GT(o.m_polys.m_pols.Length(), 0);
+    EXPECT_TRUE(SolidCheck(o.m_polys).IsClosedOriented());
+}
+
+TEST_F(StairObjFixture, LineStairFollowsItsChainAndItsActions) {
+    LineStairObj o(&m_sink);
+    NetTool& t = *o.NetM();
+    // The steps know their chain tool, and the tool's width is the object's.
+    EXPECT_EQ(o.StepsC()->Tool(), &t);
+    Click(t, At(0, 0));
+    o.Refresh();
+    EXPECT_EQ(o.m_polys.m_pols.Length(), 0);
+    Click(t, At(0, 3));
+    Click(t, At(3, 3));
+    SoSetDepth(t, 1, 2.0);
+    o.Dirty();
+    o.Refresh();
+    ASSERT_GT(o.m_polys.m_pols.Length(), 0);
+    EXPECT_TRUE(SolidCheck(o.m_polys).IsClosedOriented());
+    // A width below the tolerance builds nothing.
+    static_cast<DistCell*>(o.TagM(LineStairObj::e_TagChainWidth).GetDirt())->ValM() = 0.0;
+    o.Refresh();
+    EXPECT_EQ(o.m_polys.m_pols.Length(), 0);
+    // Any other cell leaves the chain alone; delete-last removes a point.
+    auto count = [&t] {
+        NetTool::Pts3 pts;
+        return t.ExportChainCS(pts, nullptr, nullptr, nullptr) ? pts.Length() : 0;
+    };
+    int const before = count();
+    ASSERT_EQ(before, 3);
+    IntCell other(3);
+    o.Processing(other);
+    EXPECT_EQ(count(), before);
+    LineStairObj_DeleteLast del;
+    o.Processing(del);
+    EXPECT_EQ(count(), before - 1);
+
+    // Close: the chain of three points becomes a loop, built from four points.
+    static_cast<DistCell*>(o.TagM(LineStairObj::e_TagChainWidth).GetDirt())->ValM() = 0.5;
+    Click(t, At(3, 0));
+    ASSERT_EQ(count(), 3);
+    LineStairObj_Close close;
+    o.Processing(close);
+    EXPECT_TRUE(t.IsLocked());
+    o.Dirty();
+    o.Refresh();
+    ASSERT_GT(o.m_polys.m_pols.Length(), 0);
+    EXPECT_TRUE(SolidCheck(o.m_polys).IsClosedOriented());
+
+    // Reset: centred, 0.3 wide.
+    *o.TagM(LineStairObj::e_TagChainSide).IntDirt() = 0;
+    o.DefaultTags();
+    EXPECT_EQ(o.TagC(LineStairObj::e_TagChainSide).Int(), 2);
+    EXPECT_DOUBLE_EQ(
+        static_cast<DistCell const*>(o.TagC(LineStairObj::e_TagChainWidth).Get())->Val(), 0.3);
+}
+
+TEST_F(StairObjFixture, WriteSendsThePolygonsToTheSink) {
+    RectStairObj o(&m_sink);
+    DrawRect(*o.RectM(), 2.0, 1.0);
+    SoSetDepth(*o.RectM(), 1, 1.0);
+    o.Refresh();
+    int const pols = o.m_polys.m_pols.Length();
+    ASSERT_GT(pols, 0);
+    Wrap node;
+    m_sink.BuildBegin(node);
+    o.Write();
+    m_sink.BuildEnd();
+    int written = 0;
+    for (auto const& p : m_sink.pols) written += p.alive && p.kind == MemElements::e_Face;
+    EXPECT_EQ(written, pols);
+}
+
+// Stored data of the old version hands its "Height" on to the tool's depth; newer data is read
+// by the ordinary rules.
+TEST_F(StairObjFixture, LegacyHeightIsKnownOnlyForOldData) {
+    LineStairObj line(&m_sink);
+    RectStairObj rect(&m_sink);
+    EXPECT_EQ(line.LegacyTagFindByVerName(5.5103, "Height", 1.0), 1);
+    EXPECT_EQ(line.LegacyTagFindByVerName(5.0, "Height", 1.0), 1);
+    EXPECT_EQ(line.LegacyTagFindByVerName(2020.0, "Height", 1.0), -1);
+    EXPECT_EQ(rect.LegacyTagFindByVerName(5.5103, "Height", 1.0), 2);
+    EXPECT_EQ(rect.LegacyTagFindByVerName(5.5103, "OrientHV", 1.0), 1);
+    EXPECT_EQ(line.LegacyTagFindByVerNameKey(5.5103, "Height", IntCell::c_skey, 1.0), -1);
+    EXPECT_EQ(line.LegacyTagFindByVerNameKey(5.5103, "Height", DistCell::c_skey, 1.0), 1);
+}
