@@ -74,6 +74,7 @@ void BM_ArrayCloneObjRebuild10x10x10(benchmark::State& state) {
     Cell::AllocCellTable();
     RegisterAllCells();
     RegisterConstructToolCells();
+    RegisterArrayToolCells();
     RegisterCloneOptCells();
     {
         SinkElements src;

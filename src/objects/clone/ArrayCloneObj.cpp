@@ -46,13 +46,10 @@ int ArrayCloneObj::FindTagName(char const* name) {
 }
 
 ArrayTool* ArrayCloneObj::ArrM() const {
-    BTool* t = KindToolM();
-    return t != nullptr && t->IsInherited(ArrayTool::c_skey) ? static_cast<ArrayTool*>(t) : nullptr;
+    return dynamic_cast<ArrayTool*>(KindToolM());
 }
 ArrayCloneOpt* ArrayCloneObj::DataM() const {
-    HCell* d = KindDataM();
-    return d != nullptr && d->IsInherited(ArrayCloneOpt::c_skey) ? static_cast<ArrayCloneOpt*>(d)
-                                                                 : nullptr;
+    return dynamic_cast<ArrayCloneOpt*>(KindDataM());
 }
 BTool const* ArrayCloneObj::ToolC() const {
     return ArrM();

@@ -33,8 +33,7 @@ template <class C>
 C* CloneObjTagCell(HCell const& owner, int i) {
     if (i < 0 || owner.TagCount() <= i || !owner.TagC(i).IsData()) return nullptr;
     Cell const* c = owner.TagC(i).Get();
-    if (c == nullptr || !c->IsInherited(C::c_skey)) return nullptr;
-    return const_cast<C*>(static_cast<C const*>(c));
+    return const_cast<C*>(dynamic_cast<C const*>(c));
 }
 
 void CloneObjResetSet(HCell& owner, int i) {
@@ -482,6 +481,21 @@ void CloneObj::AllocRailClone(Cur& rail, Cur& rail2, CSys<double> const& frame,
     int const n = static_cast<int>(plan.copies.size());
     CloneRandOpt const* rand = RandM();
     for (CloneRailCopy const& c : plan.copies) AddClone(&c.frame, &c.scale, src, rand, tol, n);
+}
+
+void CloneObj::ResetRailCurs() {
+    CloneObjResetCurs(m_railCurs);
+}
+
+void CloneObj::AddFlatRail() {
+    if (m_railCurs.CurCount() != 1 || m_railCurs.m_curs[0] == nullptr) return;
+    Cur const& rail = *m_railCurs.m_curs[0];
+    auto* flat = static_cast<Cur*>(rail.CloneNoPnt(m_railCurs.m_pnts));
+    if (flat == nullptr) return;
+    flat->m_closed = rail.m_closed;
+    flat->Flatten2D();
+    Container<Cur>& curs = m_railCurs.m_curs;
+    curs.m_items = MoveItemToCont(curs.m_items, curs.m_count, curs.m_capacity, flat, 2);
 }
 
 void CloneObj::TransfCopiesToWorld(CSys<double> const& cs) {

@@ -172,6 +172,12 @@ protected:
     int DataInt(int i) const;
     double DataDbl(int i) const;
 
+    // Empties the rail curves and their points.
+    void ResetRailCurs();
+    // When the rail curves hold exactly one curve: appends a copy of it flattened into the
+    // XY plane (the second rail of AllocRailClone).
+    void AddFlatRail();
+
     // The tool as a phased one: a construction tool out of phase 0 or an edit tool with zones.
     bool IsToolPhased() const;
 

@@ -1,0 +1,258 @@
+#include "objects/clone/SurfaceClone.h"
+
+#include "cell/ValueCells.h"
+#include "mesh/polys/Pol.h"
+#include "mesh/polys/Surf.h"
+#include "objects/clone/BRand.h"
+#include "objects/clone/CloneOpt.h"
+#include "options/GlobalOpt.h"
+#include "options/Opt.h"
+#include "tool/SegTool.h"
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+namespace {
+
+// clang-format off
+OptTagDesc const c_surfaceCloneTags[] = {
+    {"CountMode", OptTagKind::Enum, 0, 0, &CreateCellOf<ec_CloneSurCount>, ec_CloneSurCount::c_skey, 0},
+    {"Count", OptTagKind::Int, 16, 0, nullptr, 0, 0},
+    {"RandRot", OptTagKind::Int, 0, 0, nullptr, 0, 0},
+    {"RandScale", OptTagKind::Dbl, 0.0, 0, nullptr, 0, 0},
+};
+// clang-format on
+static_assert(sizeof(c_surfaceCloneTags) / sizeof(c_surfaceCloneTags[0]) ==
+              SurfaceCloneOpt::c_tagCount);
+OptTagTable const c_surfaceCloneTable{c_surfaceCloneTags, SurfaceCloneOpt::c_tagCount};
+
+// The most copies one scatter makes: a per-area count over a huge surface cannot make a
+// rebuild run away.
+constexpr double c_surfaceMaxCopies = 1e6;
+// The length of a foot in metres.
+constexpr double c_footLength = 0.3048;
+
+Cell* MakeSurfaceCloneTool() {
+    return ExtrSurfTool::Create();
+}
+Cell* MakeSurfaceCloneData() {
+    return SurfaceCloneOpt::Create();
+}
+
+// FNV-1a over the bytes of v.
+void SurfaceKeyMix(std::uint64_t& h, void const* v, std::size_t n) {
+    auto const* b = static_cast<unsigned char const*>(v);
+    for (std::size_t k = 0; k < n; ++k) {
+        h ^= b[k];
+        h *= 1099511628211ULL;
+    }
+}
+
+} // namespace
+
+double CloneSurfaceAreaUnit(int unitsMode) {
+    // A count per square foot: the unit is a length, the area unit its square.
+    return unitsMode == 1 ? c_footLength * c_footLength : 1.0;
+}
+
+SurfaceCloneOpt::SurfaceCloneOpt() {
+    SurfaceCloneOpt::AllocTags();
+}
+SurfaceCloneOpt::~SurfaceCloneOpt() = default;
+void SurfaceCloneOpt::AllocTags() {
+    OptSetAllocTags(*this, c_surfaceCloneTable);
+}
+void SurfaceCloneOpt::DefaultTags() {
+    OptSetDefaultTags(*this, c_surfaceCloneTable);
+}
+int SurfaceCloneOpt::FindTagName(char const* name) {
+    return OptSetFindTagName(c_surfaceCloneTable, name);
+}
+
+SurfaceCloneObj::SurfaceCloneObj(Elements& elems, BShapeLibrary* lib) : CloneObj(elems) {
+    SurfaceCloneObj::AllocTags();
+    m_lib.m_obj = lib;
+}
+
+SurfaceCloneObj::~SurfaceCloneObj() {
+    ResetCache();
+}
+
+void SurfaceCloneObj::AllocTags() {
+    AllocKindTags("ExtrT", &MakeSurfaceCloneTool, &MakeSurfaceCloneData);
+}
+
+int SurfaceCloneObj::FindTagName(char const* name) {
+    if (name != nullptr && std::strcmp(name, "ExtrT") == 0) return e_TagTool;
+    if (name != nullptr && std::strcmp(name, "Data") == 0) return e_TagData;
+    if (name != nullptr && std::strcmp(name, "Pan") == 0) return e_TagPan;
+    return CloneObj::FindTagName(name);
+}
+
+ExtrSurfTool* SurfaceCloneObj::ExtrM() const {
+    return dynamic_cast<ExtrSurfTool*>(KindToolM());
+}
+SurfaceCloneOpt* SurfaceCloneObj::DataM() const {
+    return dynamic_cast<SurfaceCloneOpt*>(KindDataM());
+}
+BTool const* SurfaceCloneObj::ToolC() const {
+    return ExtrM();
+}
+BTool* SurfaceCloneObj::ToolM() {
+    return ExtrM();
+}
+
+bool SurfaceCloneObj::CalcObjRCSys(CSys<double>& cs) {
+    cs = ParentRCSys();
+    return true;
+}
+
+void SurfaceCloneObj::IniObj() {
+    CloneObj::IniObj();
+    LinkOpt(e_TagData, Opt::e_SurfaceClone);
+}
+
+void SurfaceCloneObj::ResetCache() {
+    m_cachePnts.m_pnts.Reset();
+    m_cachePnts.m_topo.Reset();
+    m_cachePnts.m_uvs.Reset();
+    m_cacheTris.Reset();
+    m_cacheSums.Reset();
+    m_cacheKey = 0;
+}
+
+void SurfaceCloneObj::Refresh() {
+    SurfaceCloneOpt* d = DataM();
+    if (IsDirty() && d != nullptr) {
+        if (TagC(e_TagTool).IsDirty()) {
+            TagM(e_TagTool).Refresh();
+            ResetCache();
+        }
+        BTag& count = d->TagM(SurfaceCloneOpt::e_Count);
+        if (count.IsDirty()) {
+            count.Refresh();
+            if (int* n = count.IntM(); n != nullptr && *n < 1) *n = 1;
+        }
+        BTag& scale = d->TagM(SurfaceCloneOpt::e_RandScale);
+        if (scale.IsDirty()) {
+            scale.Refresh();
+            if (Cell* c = scale.GetM(); c != nullptr && c->IsInherited(DblCell::c_skey)) {
+                double& v = static_cast<DblCell*>(c)->ValM();
+                if (!(v >= 0.0)) v = 0.0;
+            }
+        }
+    }
+    CloneObj::Refresh();
+}
+
+std::uint64_t SurfaceCloneObj::SceneKey(GObj const& scene) const {
+    std::uint64_t h = 1469598103934665603ULL;
+    GObj const* p = &scene;
+    SurfaceKeyMix(h, &p, sizeof(p));
+    CloneSrcOpt const* src = SrcM();
+    int const div = src != nullptr ? src->NurbsDiv() : 16;
+    SurfaceKeyMix(h, &div, sizeof(div));
+    Polys const& ps = scene.m_polys;
+    int const counts[3] = {ps.m_pnts.Length(), ps.m_pols.Length(), ps.m_surfs.Length()};
+    SurfaceKeyMix(h, counts, sizeof(counts));
+    for (int k = 0; k < ps.m_pnts.Length(); ++k) {
+        Vec3<double> const& v = ps.m_pnts.m_pnts[k].m_pos;
+        double const c[3] = {v.x, v.y, v.z};
+        SurfaceKeyMix(h, c, sizeof(c));
+    }
+    return h;
+}
+
+void SurfaceCloneObj::AllocCache(GObj const& scene) {
+    // A cache built from other geometry (the layers changed, or another scene object) or at
+    // another density no longer lies on the surfaces: it is built again.
+    std::uint64_t const key = SceneKey(scene);
+    if (m_cachePnts.Length() > 0 && key == m_cacheKey) return;
+    ResetCache();
+    ExtrSurfTool const* tool = ExtrM();
+    if (tool == nullptr) return;
+    Container<GeomPick<double>> picks;
+    tool->ExportPicks(picks);
+    if (picks.Length() == 0) return;
+    CloneSrcOpt const* src = SrcM();
+    int const div = src != nullptr && src->NurbsDiv() > 0 ? src->NurbsDiv() : 1;
+    Polys const& ps = scene.m_polys;
+    for (int k = 0; k < ps.m_pnts.Length(); ++k)
+        m_cachePnts.AddPoint(ps.m_pnts.m_pnts[k].m_pos, ps.m_pnts.Length());
+    // One point list per topology edge, so that neighbouring surfaces share their frozen
+    // edge points.
+    Container<DynamicArray<int>> edgPnts(ps.m_surfTopo.m_edges.Length());
+    for (int k = 0; k < picks.Length(); ++k) {
+        GeomPick<double> const* pick = picks[k];
+        if (pick == nullptr || !pick->IsESurfPick()) continue;
+        // A pick made before the layers changed may name no surface any more.
+        int const item = pick->ItemI();
+        if (item < 0 || item >= ps.m_surfs.Length() || ps.m_surfs[item] == nullptr) continue;
+        Container<Pol> frozen;
+        ps.m_surfs[item]->Freeze(frozen, m_cachePnts, edgPnts, ps.m_surfTopo, div);
+        for (int f = 0; f < frozen.Length(); ++f) {
+            Pol* pol = frozen[f];
+            if (pol == nullptr) continue;
+            DynamicArray<Vec3<int>> tris;
+            pol->CalcTriple(tris, nullptr);
+            for (int t = 0; t < tris.Length(); ++t) m_cacheTris.Add(tris[t], 64);
+        }
+    }
+    double sum = 0.0;
+    for (int t = 0; t < m_cacheTris.Length(); ++t) {
+        sum += AreaTriangle(m_cachePnts, m_cacheTris[t]);
+        m_cacheSums.Add(sum, m_cacheTris.Length());
+    }
+    m_cacheKey = key;
+}
+
+int SurfaceCloneObj::CalcCopyCount() const {
+    if (m_cacheSums.Length() == 0) return 0;
+    int const count = DataInt(SurfaceCloneOpt::e_Count);
+    int const mode = DataInt(SurfaceCloneOpt::e_CountMode);
+    if (mode == 0) return count;
+    if (mode != 1) return 0;
+    Opt const* tree = g_opt.m_obj;
+    GlobalOpt const* global = tree != nullptr ? tree->TagAs<GlobalOpt>(Opt::e_Global) : nullptr;
+    int const units = global != nullptr ? global->UnitsSystem() : 0;
+    double const total = m_cacheSums[m_cacheSums.Length() - 1];
+    double const n = std::trunc(total / CloneSurfaceAreaUnit(units)) * count;
+    if (!(n >= 0.0)) return 0;
+    return n > c_surfaceMaxCopies ? static_cast<int>(c_surfaceMaxCopies) : static_cast<int>(n);
+}
+
+void SurfaceCloneObj::AllocClone(GObj const* scene, double tol) {
+    CloneObj::AllocClone(scene, tol);
+    SrcCloneDat src;
+    if (scene == nullptr || !CalcSrcCloneDat(src)) return;
+    AllocCache(*scene);
+    int const n = CalcCopyCount();
+    bool const rot = DataInt(SurfaceCloneOpt::e_RandRot) != 0;
+    double const r = DataDbl(SurfaceCloneOpt::e_RandScale);
+    for (int c = 0; c < n; ++c) {
+        int const t = BRand<double>::RandTriIndex(m_cacheSums);
+        if (t < 0) continue;
+        Vec3<double> p;
+        BRand<double>::RandTrianglePnt(p, m_cachePnts, m_cacheTris[t]);
+        Vec3<int> const& tri = m_cacheTris[t];
+        CSys<double> frame;
+        frame.AllocPol(m_cachePnts.m_pnts[tri.x].m_pos, m_cachePnts.m_pnts[tri.y].m_pos,
+                       m_cachePnts.m_pnts[tri.z].m_pos);
+        frame.origin = p;
+        if (rot) frame._RotateCSys(-2.0 * std::numbers::pi * BRand<double>::Draw() / 2147483648.0);
+        Vec3<double> scale;
+        Vec3<double> const* sp = nullptr;
+        if (r != 0.0) {
+            double const s = (1.0 - r) + 2.0 * r * BRand<double>::Unit();
+            scale = Vec3<double>(s, s, s);
+            sp = &scale;
+        }
+        AddClone(&frame, sp, src, nullptr, tol, n);
+    }
+}
+
+void SurfaceCloneObj::Draw(BaseViewport<double>& vp, CSys<double> const* cs) {
+    CloneObj::Draw(vp, cs);
+    if (ExtrSurfTool* t = ExtrM()) t->Draw(vp, true, false, true);
+}
