@@ -7,6 +7,7 @@
 #include "host/NurbSurfaceType.h"
 #include "host/ShapePolygonType.h"
 #include "host/WebCmds.h"
+#include "servers/draw/BoxServer.h"
 #include "servers/draw/LineServer.h"
 #include "servers/draw/PointServer.h"
 
@@ -52,7 +53,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL("ArcTool", "Arc", "Primitives", nullptr),
     VEMRO_TOOL("CircleTool", "Circle", "Primitives", nullptr),
     VEMRO_TOOL("PolygonTool", "Polygon", "Primitives", nullptr),
-    VEMRO_TOOL("BoxTool", "Box", "Primitives", nullptr),
+    VEMRO_TOOL_BY("BoxTool", "Box", "Primitives", nullptr, &Activate_w_BoxTool),
     VEMRO_TOOL("ArcSectionTool", "Arc Section", "Primitives", nullptr),
     VEMRO_TOOL("CylinderTool", "Cylinder", "Primitives", nullptr),
     VEMRO_TOOL("SphereTool", "Sphere", "Primitives", nullptr),

@@ -166,42 +166,6 @@ void DrawLine(void* inst, st_LWWireDrawAccess* access) {
     d.codes.dirty = 0;
 }
 
-char const* HelpLine(void* /*inst*/, st_LWToolEvent* /*ev*/) {
-    return nullptr;
-}
-
-int DirtyLine(void* inst) {
-    return ServerDirty(LineData(inst).codes);
-}
-
-int CountLine(void* inst, st_LWToolEvent* /*ev*/) {
-    return ServerCount(LineData(inst).tool);
-}
-
-int HandleLine(void* inst, st_LWToolEvent* /*ev*/, int /*index*/, double pos[3]) {
-    return ServerHandle(LineData(inst).tool, pos);
-}
-
-int AdjustLine(void* inst, st_LWToolEvent* ev, int index) {
-    st_LineData& d = LineData(inst);
-    return ServerAdjust(d.tool, ev, index, d.codes);
-}
-
-int DownLine(void* inst, st_LWToolEvent* ev) {
-    st_LineData& d = LineData(inst);
-    static LwViewport down_viewport;
-    return ServerDown(d.tool, ev, down_viewport, d.codes);
-}
-
-void EventLine(void* inst, int code) {
-    st_LineData& d = LineData(inst);
-    ServerEventCode(d.tool, code, d.codes);
-}
-
-int TestLine(void* inst) {
-    return LineData(inst).codes.test;
-}
-
 char const* BuildLine(void* inst, st_MeshEditOp* op) {
     st_LineData& d = LineData(inst);
     LwEvent* ev = ServerEvent();

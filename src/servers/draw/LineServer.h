@@ -25,7 +25,7 @@
 #include "servers/draw/ToolServer.h"
 
 class Curs;
-class NetTool;
+#include "tool/construct/NetTool.h"
 
 struct st_LineData {
     LwElements* primary;  // the selected elements of the primary layer; the sink of Build
@@ -59,16 +59,16 @@ extern VectorArray<Vec3<double>, double> newton_iso;
 int Activate_w_Line(int version, HostGlobalFunc* global, void* local, void* serverData);
 
 void DoneLine(void* inst);
+inline constexpr auto& HelpLine = ServerCalls<st_LineData>::Help;
+inline constexpr auto& DirtyLine = ServerCalls<st_LineData>::Dirty;
+inline constexpr auto& CountLine = ServerCalls<st_LineData>::Count;
+inline constexpr auto& HandleLine = ServerCalls<st_LineData>::Handle;
+inline constexpr auto& AdjustLine = ServerCalls<st_LineData>::Adjust;
+inline constexpr auto& EventLine = ServerCalls<st_LineData>::Event;
+inline constexpr auto& TestLine = ServerCalls<st_LineData>::Test;
+inline constexpr auto& DownLine = ServerCalls<st_LineData>::Down;
 void DrawLine(void* inst, st_LWWireDrawAccess* access);
-char const* HelpLine(void* inst, st_LWToolEvent* ev);
-int DirtyLine(void* inst);
-int CountLine(void* inst, st_LWToolEvent* ev);
-int HandleLine(void* inst, st_LWToolEvent* ev, int index, double pos[3]);
-int AdjustLine(void* inst, st_LWToolEvent* ev, int index);
-int DownLine(void* inst, st_LWToolEvent* ev);
-void EventLine(void* inst, int code);
 void* PanelLine(void* inst);
-int TestLine(void* inst);
 char const* BuildLine(void* inst, st_MeshEditOp* op);
 void EndLine(void* inst, int keep);
 void* GetLine(void* inst, unsigned long id);

@@ -68,27 +68,6 @@ void DrawPoint(void* inst, st_LWWireDrawAccess* access) {
     d.codes.dirty = 0;
 }
 
-char const* HelpPoint(void* /*inst*/, st_LWToolEvent* /*ev*/) {
-    return nullptr;
-}
-
-int DirtyPoint(void* inst) {
-    return ServerDirty(PointData(inst).codes);
-}
-
-int CountPoint(void* inst, st_LWToolEvent* /*ev*/) {
-    return ServerCount(PointData(inst).tool);
-}
-
-int HandlePoint(void* inst, st_LWToolEvent* /*ev*/, int /*index*/, double pos[3]) {
-    return ServerHandle(PointData(inst).tool, pos);
-}
-
-int AdjustPoint(void* inst, st_LWToolEvent* ev, int index) {
-    st_PointData& d = PointData(inst);
-    return ServerAdjust(d.tool, ev, index, d.codes);
-}
-
 int DownPoint(void* inst, st_LWToolEvent* ev) {
     st_PointData& d = PointData(inst);
     static LwViewport down_viewport;
@@ -101,15 +80,6 @@ int DownPoint(void* inst, st_LWToolEvent* ev) {
     bool const alternate = ev != nullptr && (ev->flags & VH_EVENT_ALT_BUTTON) != 0;
     d.codes.Set(alternate ? VH_TEST_KEEP_AND_NEW : VH_TEST_REBUILD, c_server_dirty_all);
     return 1;
-}
-
-void EventPoint(void* inst, int code) {
-    st_PointData& d = PointData(inst);
-    ServerEventCode(d.tool, code, d.codes);
-}
-
-int TestPoint(void* inst) {
-    return PointData(inst).codes.test;
 }
 
 char const* BuildPoint(void* inst, st_MeshEditOp* op) {

@@ -15,7 +15,7 @@
 #include "servers/draw/ToolServer.h"
 
 class LwElements;
-class PointTool;
+#include "tool/PointTool.h"
 
 struct st_PointData {
     LwElements* primary;  // the primary layer, all elements; the sink of Build
@@ -32,16 +32,16 @@ inline constexpr unsigned long c_point_ctl_position = 0x8000;
 int Activate_w_Point(int version, HostGlobalFunc* global, void* local, void* serverData);
 
 void DonePoint(void* inst);
+inline constexpr auto& HelpPoint = ServerCalls<st_PointData>::Help;
+inline constexpr auto& DirtyPoint = ServerCalls<st_PointData>::Dirty;
+inline constexpr auto& CountPoint = ServerCalls<st_PointData>::Count;
+inline constexpr auto& HandlePoint = ServerCalls<st_PointData>::Handle;
+inline constexpr auto& AdjustPoint = ServerCalls<st_PointData>::Adjust;
+inline constexpr auto& EventPoint = ServerCalls<st_PointData>::Event;
+inline constexpr auto& TestPoint = ServerCalls<st_PointData>::Test;
 void DrawPoint(void* inst, st_LWWireDrawAccess* access);
-char const* HelpPoint(void* inst, st_LWToolEvent* ev);
-int DirtyPoint(void* inst);
-int CountPoint(void* inst, st_LWToolEvent* ev);
-int HandlePoint(void* inst, st_LWToolEvent* ev, int index, double pos[3]);
-int AdjustPoint(void* inst, st_LWToolEvent* ev, int index);
 int DownPoint(void* inst, st_LWToolEvent* ev);
-void EventPoint(void* inst, int code);
 void* PanelPoint(void* inst);
-int TestPoint(void* inst);
 char const* BuildPoint(void* inst, st_MeshEditOp* op);
 void EndPoint(void* inst, int keep);
 void* GetPoint(void* inst, unsigned long id);

@@ -57,6 +57,7 @@
 // All of this runs on the host's user-interface thread, one callback at a time; the module
 // globals and the function-local statics of the servers assume one active instance per server.
 
+#include "host/LwViewport.h"
 #include "hostsdk/MeshEditOp.h"
 #include "hostsdk/ModuleDescriptor.h"
 #include "hostsdk/ToolInterface.h"
@@ -163,6 +164,35 @@ void ServerUp(BTool* tool, st_LWToolEvent* ev, st_ServerCodes& c);
 void ServerEventCode(BTool* tool, int code, st_ServerCodes& c);
 // Draw: loads the viewport from the host's draw access and draws the snapping engine's result.
 void ServerDrawBegin(LwViewport& vp, st_LWWireDrawAccess* access, CSnap const* snap);
+
+// The callbacks that every tool server serves alike, over its record D, which has the core tool
+// in `tool` and the codes in `codes`. A server names them after itself:
+//   inline constexpr auto& DirtyBox = ServerCalls<st_BoxData>::Dirty;
+template <class D>
+struct ServerCalls {
+    static D& Data(void* inst) { return *static_cast<D*>(inst); }
+    static char const* Help(void* /*inst*/, st_LWToolEvent* /*ev*/) { return nullptr; }
+    static int Dirty(void* inst) { return ServerDirty(Data(inst).codes); }
+    static int Count(void* inst, st_LWToolEvent* /*ev*/) { return ServerCount(Data(inst).tool); }
+    static int Handle(void* inst, st_LWToolEvent* /*ev*/, int /*index*/, double pos[3]) {
+        return ServerHandle(Data(inst).tool, pos);
+    }
+    static int Adjust(void* inst, st_LWToolEvent* ev, int index) {
+        return ServerAdjust(Data(inst).tool, ev, index, Data(inst).codes);
+    }
+    // The press viewport is one per server (per record type).
+    static int Down(void* inst, st_LWToolEvent* ev) {
+        return ServerDown(Data(inst).tool, ev, DownViewport(), Data(inst).codes);
+    }
+    static void Event(void* inst, int code) {
+        ServerEventCode(Data(inst).tool, code, Data(inst).codes);
+    }
+    static int Test(void* inst) { return Data(inst).codes.test; }
+    static LwViewport& DownViewport() {
+        static LwViewport down_viewport;
+        return down_viewport;
+    }
+};
 
 // ---- Build --------------------------------------------------------------------------------------
 

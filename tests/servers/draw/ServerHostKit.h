@@ -172,6 +172,17 @@ struct ServerHost {
         Mesh().NewPolygon(Object(), 0, type, ids, "Default");
     }
 
+    // Adds faces over shared points (indexes into points) in the current object's first layer.
+    void AddMesh(std::vector<SrvVec> const& points, std::vector<std::vector<int>> const& faces) {
+        std::vector<HostPointId> ids;
+        for (SrvVec const& p : points) ids.push_back(Mesh().NewPoint(Object(), 0, p.data()));
+        for (std::vector<int> const& f : faces) {
+            std::vector<HostPointId> corners;
+            for (int i : f) corners.push_back(ids[std::size_t(i)]);
+            Mesh().NewPolygon(Object(), 0, VH_TYPE_FACE, corners, "Default");
+        }
+    }
+
     // Writes a polyline curve through the module's own host mesh writer, as a tool would.
     void AddPolyLine(std::vector<SrvVec> const& corners, bool closed = false) {
         SimEdit edit(Mesh());

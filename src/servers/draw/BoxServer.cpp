@@ -1,0 +1,157 @@
+#include "servers/draw/BoxServer.h"
+
+#include "cell/Tag.h"
+#include "host/LegacyPlatfLw.h"
+#include "host/LwElements.h"
+#include "host/LwEvent.h"
+#include "host/LwScene.h"
+#include "host/LwViewport.h"
+#include "mesh/polys/st_UV_OPTIONS.h"
+#include "objects/BoolObj.h"
+#include "objects/GObj.h"
+#include "objects/prim/PrimOpt.h"
+#include "objects/prim/_PrimObj.h"
+#include "options/Opt.h"
+#include "options/OptLeg.h"
+#include "options/PrimOpt.h"
+#include "scene/Ucs.h"
+#include "snap/CSnap.h"
+#include "tool/construct/RectTool.h"
+
+namespace {
+
+st_HostToolCallbacks s_box_callbacks = {&DoneBox,   &DrawBox,  &HelpBox,   &DirtyBox, &CountBox,
+                                        &HandleBox, nullptr,   &AdjustBox, &DownBox,  nullptr,
+                                        nullptr,    &EventBox, &PanelBox};
+
+// The primitive UV record of the legacy option block and its fields.
+constexpr std::size_t c_box_uv_active = 656;
+constexpr std::size_t c_box_uv_real_world = 660;
+constexpr std::size_t c_box_uv_size_u = 680;
+constexpr std::size_t c_box_uv_size_v = 688;
+
+// The primitives the builder makes itself: box and pyramid.
+constexpr int c_box_prim_last_builder = 1;
+
+st_BoxData& BoxData(void* inst) {
+    return *static_cast<st_BoxData*>(inst);
+}
+
+int BoxOptInt(int set, int tag) {
+    int const* v = ServerTagInt(ServerOptSetTag(set, tag));
+    return v != nullptr ? *v : 0;
+}
+
+int OptInt(int tag) {
+    int const* v = ServerTagInt(ServerOptTag(tag));
+    return v != nullptr ? *v : 0;
+}
+
+} // namespace
+
+void ServerPrimUVOptions(st_UV_OPTIONS& out) {
+    out = st_UV_OPTIONS{};
+    OptLeg const* leg = options.m_obj;
+    if (leg == nullptr) return;
+    out.Active = leg->Int32(c_box_uv_active);
+    out.RealWorld = leg->Int32(c_box_uv_real_world);
+    out.StretchMode = leg->UVStretchCell(0).Int();
+    out.SizeU = leg->Double(c_box_uv_size_u);
+    out.SizeV = leg->Double(c_box_uv_size_v);
+}
+
+int Activate_w_BoxTool(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
+    int result = VH_ACTIVATE_OK;
+    if (!ServerToolBegin(version, global, local, result)) return result;
+    auto* d = new st_BoxData{};
+    ServerToolInstall(local, d, &s_box_callbacks, &TestBox, &BuildBox, &EndBox);
+    d->primary = new LwElements();
+    d->snapMesh = new LwElements();
+    d->work = new GObj(*d->primary);
+    d->snap = new CSnap(*d->snapMesh, options.m_obj->Snap(), lw_scene.m_obj);
+    ServerSetSceneSnap(d->snap);
+    RectTool* t = d->tool = new RectTool();
+    if (Tag* mode = ServerOptSetTag(Opt::e_Box, BoxObjOpt::e_Mode)) t->IniModeSize(*mode, false);
+    if (Tag* size = ServerOptTag(Opt::e_RectSize)) t->SetSize(*size);
+    Tag& depthType = static_cast<Tag&>(t->TagM(CsTool::e_DepthType));
+    Tag& depth = static_cast<Tag&>(t->TagM(CsTool::e_Depth));
+    if (Tag* o = ServerOptSetTag(Opt::e_Prim, PrimOpt::e_DepthType)) depthType.ConnectOptRecur(*o);
+    if (Tag* o = ServerOptSetTag(Opt::e_Prim, PrimOpt::e_Depth)) depth.ConnectOptRecur(*o);
+    if (Tag* mode = ServerOptSetTag(Opt::e_BoolOpt, BoolObjOpt::e_BoolMode))
+        d->autobool._Initialize(*t, *mode, SSlave<Cell>(static_cast<Cell&>(depth)));
+    if (Tag* o = ServerOptSetTag(Opt::e_Box, BoxObjOpt::e_OrientHV))
+        static_cast<Tag&>(t->TagM(CsTool::e_OrientHV)).ConnectOptRecur(*o);
+    t->IniDefBut();
+    if (Tag* fix = ServerOptTag(Opt::e_Fix)) t->IniFix(*fix);
+    t->FocusOptTags();
+    d->codes.test = VH_TEST_REBUILD;
+    return VH_ACTIVATE_OK;
+}
+
+void DoneBox(void* inst) {
+    st_BoxData* d = static_cast<st_BoxData*>(inst);
+    if (d == nullptr) return;
+    delete d->tool;
+    delete d->snap;
+    delete d->work;
+    delete d->snapMesh;
+    delete d->primary;
+    delete d;
+}
+
+void DrawBox(void* inst, st_LWWireDrawAccess* access) {
+    st_BoxData& d = BoxData(inst);
+    LwViewport vp;
+    ServerDrawBegin(vp, access, d.snap);
+    d.tool->Draw(vp, true, false, true);
+    d.tool->DrawHelpers(vp, BoxOptInt(Opt::e_Box, BoxObjOpt::e_ShowDim) != 0);
+    d.codes.dirty = 0;
+}
+
+char const* BuildBox(void* inst, st_MeshEditOp* op) {
+    st_BoxData& d = BoxData(inst);
+    if (ServerBuildBegin(*d.primary, *d.snapMesh, op))
+        ServerReadCurveOrder(*d.primary, *d.snapMesh, *d.snap, *d.work, false, op);
+    bool const polygons = OptInt(Opt::e_PolygonsNurbs) == 0;
+    d.autobool.RefreshButtons(*d.work, polygons);
+
+    LwEvent* ev = ServerEvent();
+    double const tol = ev != nullptr ? ev->ViewThresh() : 1e-10;
+    RectTool& t = *d.tool;
+    CSys<double> cs;
+    if (op == nullptr || op->editState == nullptr || !t.IsPhased() || !(t.SizeX() > tol) ||
+        !(t.SizeY() > tol) || !t.CalcToolRCSys(cs))
+        return ServerBuildEnd(d.codes);
+    int const prim = BoxOptInt(Opt::e_Box, BoxObjOpt::e_Prim);
+    // The library primitives are not made here: nothing is written for them.
+    if (prim < 0 || prim > c_box_prim_last_builder) return ServerBuildEnd(d.codes);
+
+    double const depth = t.DepthType() == 1 ? t.Depth() : 0.0;
+    Opt const* opt = g_opt.m_obj;
+    int const sketch = opt != nullptr ? int(opt->Number(Opt::e_SketchColor)) : -1;
+    double const freezeErr = opt != nullptr ? opt->Number(Opt::e_FreezeErr) : 0.0;
+    st_UV_OPTIONS uv;
+    ServerPrimUVOptions(uv);
+
+    d.primary->BuildBegin(*lw_wrap.m_obj);
+    _PrimObj box(*d.primary);
+    box.AllocBox(polygons ? 0 : 1, prim, t.SizeOrientX(), t.SizeOrientY(), depth, sketch,
+                 get_active_UVmap_name(), uv);
+    // The builder makes the box facing inwards in its own frame, for the tool frame, which is
+    // left-handed (i across j points against k): taken into it unturned, the box rises along
+    // the work plane's normal with its faces outwards, so that a boolean subtracts what it
+    // should (with the third axis turned the solid came out inside out).
+    box.m_polys.TransfAuto(cs);
+    bool const flat = !(t.DepthType() == 1 && t.Depth() != 0.0);
+    Ucs const* w = t.WorkUcsC();
+    CSys<double> const plane = w != nullptr ? w->m_cs : cs;
+    box.WriteLegacy(e_RTBOOL(d.autobool.Mode()), flat, freezeErr,
+                    BoxOptInt(Opt::e_BoolOpt, BoolObjOpt::e_Reduce), d.work, plane, false, tol,
+                    &uv);
+    return ServerBuildEnd(d.codes);
+}
+
+void EndBox(void* inst, int /*keep*/) {
+    st_BoxData& d = BoxData(inst);
+    ServerEndCurveOrder(d.work, d.snap, d.snapMesh, d.primary, d.tool, d.codes);
+}

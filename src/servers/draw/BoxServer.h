@@ -1,0 +1,68 @@
+#pragma once
+
+// The box tool server ("MENU_VEMRO2023_BoxTool"): the user draws a rectangle on the work plane
+// with the rectangle tool (RectTool), and each build writes a box or a four-sided pyramid into
+// the primary layer, as polygons or NURBS surfaces, with the depth of the "Prim" set (or flat
+// in "2D"), combined with the closed volumes of the layer by the automatic polygon boolean
+// (AutoBool_pol). It follows the tool server frame (ToolServer.h); what is its own is told here.
+//
+// Build: the layers are read again (curve-tool order, the working object's volumes) only when
+// the snap model changed; the boolean buttons are refreshed; then, for a phased tool whose
+// rectangle is wider and higher than the view threshold and whose frame is set, the primitive
+// is built in its own frame (base |X| by |Y|, height the depth), moved into the tool frame with
+// its third axis turned towards the depth, and written through the boolean with the working
+// object's volumes (a flat primitive is swept across them).
+//
+// The library primitives ("LIB2D", "LIB3D": shapes of the shape library fitted into the
+// rectangle) are not made yet: with them Build writes nothing.
+//
+// Host user-interface thread only.
+
+#include "servers/draw/AutoBoolPol.h"
+#include "servers/draw/ToolServer.h"
+
+#include "tool/construct/RectTool.h"
+
+struct st_BoxData {
+    LwElements* primary;  // the selected elements of the primary layer; the sink of Build
+    LwElements* snapMesh; // what the snapping engine searches
+    GObj* work;           // over the primary model: its closed volumes are the boolean's target
+    CSnap* snap;          // over the snap model, in the scene's slot
+    RectTool* tool;       // the rectangle
+    AutoBool_pol autobool;
+    st_ServerCodes codes;
+};
+
+// The panel's own controls.
+enum e_BoxCtl : unsigned long {
+    e_BoxCtlPrimitive = 0x8010,
+    e_BoxCtlBaseMode = 0x8011,
+    e_BoxCtlWidth = 0x8013,
+    e_BoxCtlHeight = 0x8014,
+    e_BoxCtl2D3D = 0x8015,
+    e_BoxCtlDepth = 0x8016,
+    e_BoxCtlShowDim = 0x8017,
+};
+
+// The primitive UV record of the legacy option block (shared by the primitive tools): make UV
+// map, real-world size, the stretch mode, U size and V size.
+struct st_UV_OPTIONS;
+void ServerPrimUVOptions(st_UV_OPTIONS& out);
+
+int Activate_w_BoxTool(int version, HostGlobalFunc* global, void* local, void* serverData);
+
+void DoneBox(void* inst);
+inline constexpr auto& HelpBox = ServerCalls<st_BoxData>::Help;
+inline constexpr auto& DirtyBox = ServerCalls<st_BoxData>::Dirty;
+inline constexpr auto& CountBox = ServerCalls<st_BoxData>::Count;
+inline constexpr auto& HandleBox = ServerCalls<st_BoxData>::Handle;
+inline constexpr auto& AdjustBox = ServerCalls<st_BoxData>::Adjust;
+inline constexpr auto& EventBox = ServerCalls<st_BoxData>::Event;
+inline constexpr auto& TestBox = ServerCalls<st_BoxData>::Test;
+inline constexpr auto& DownBox = ServerCalls<st_BoxData>::Down;
+void DrawBox(void* inst, st_LWWireDrawAccess* access);
+void* PanelBox(void* inst);
+char const* BuildBox(void* inst, st_MeshEditOp* op);
+void EndBox(void* inst, int keep);
+void* GetBox(void* inst, unsigned long id);
+int SetBox(void* inst, unsigned long id, void* value);

@@ -1,0 +1,213 @@
+// The box tool server driven end to end through the stand-in host: rectangles dragged in the
+// top and the perspective view built as boxes, pyramids and flat rectangles, as polygons and as
+// NURBS surfaces, closed and of the right volume; the automatic polygon boolean with a selected
+// box; and its panel values.
+
+#include "ServerHostKit.h"
+
+#include "objects/BoolObj.h"
+#include "objects/prim/PrimOpt.h"
+#include "options/Opt.h"
+#include "options/OptFiles.h"
+#include "options/OptLeg.h"
+#include "options/PrimOpt.h"
+#include "servers/draw/BoxServer.h"
+
+#include <map>
+
+namespace {
+
+std::string BoxAt(SrvVec const& p) {
+    return "at " + std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]);
+}
+
+// Stores option values before the tool is activated (the activation reads the options files).
+void BoxOptions(int depthType, double depth, int prim, int geometry, int boolMode) {
+    if (int* v = ServerTagInt(ServerOptSetTag(Opt::e_Prim, PrimOpt::e_DepthType))) *v = depthType;
+    if (double* v = ServerTagDouble(ServerOptSetTag(Opt::e_Prim, PrimOpt::e_Depth))) *v = depth;
+    if (int* v = ServerTagInt(ServerOptSetTag(Opt::e_Box, BoxObjOpt::e_Prim))) *v = prim;
+    if (int* v = ServerTagInt(ServerOptSetTag(Opt::e_Box, BoxObjOpt::e_Mode))) *v = 1; // corner
+    if (int* v = ServerTagInt(ServerOptTag(Opt::e_PolygonsNurbs))) *v = geometry;
+    if (int* v = ServerTagInt(ServerOptSetTag(Opt::e_BoolOpt, BoolObjOpt::e_BoolMode)))
+        *v = boolMode;
+    ASSERT_TRUE(SaveOptions(options, g_opt));
+}
+
+// The signed volume the faces enclose (each face fanned into triangles).
+double BoxVolume(std::vector<SrvPolygon> const& faces) {
+    double v = 0;
+    for (SrvPolygon const& f : faces)
+        for (std::size_t i = 1; i + 1 < f.corners.size(); ++i) {
+            SrvVec const& a = f.corners[0];
+            SrvVec const& b = f.corners[i];
+            SrvVec const& c = f.corners[i + 1];
+            v += a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
+                 a[2] * (b[0] * c[1] - b[1] * c[0]);
+        }
+    return v / 6;
+}
+
+// Whether every edge is used once in each direction: the faces close a volume consistently.
+bool BoxClosed(std::vector<SrvPolygon> const& faces) {
+    std::map<std::pair<SrvVec, SrvVec>, int> edges;
+    for (SrvPolygon const& f : faces)
+        for (std::size_t i = 0; i < f.corners.size(); ++i)
+            ++edges[{f.corners[i], f.corners[(i + 1) % f.corners.size()]}];
+    for (auto const& [e, n] : edges) {
+        auto const back = edges.find({e.second, e.first});
+        if (n != 1 || back == edges.end() || back->second != 1) return false;
+    }
+    return !edges.empty();
+}
+
+// The rectangle dragged in every test: corners (-1, 0, 0.5) and (1, 0, 1.5), 2 by 1.
+SrvVec const c_from{-1, 0, 0.5};
+SrvVec const c_to{1, 0, 1.5};
+
+// The perspective view knows its camera once two presses far apart have been made, as a user's
+// first clicks do; the tool is reset after them.
+std::string const c_calibrate = "click perspective 20 20\nclick perspective 780 580\nkey escape\n";
+
+} // namespace
+
+TEST(BoxServer, ARectangleDraggedInEachViewBecomesAClosedBoxOfItsVolume) {
+    for (SrvView const& v : c_srv_views) {
+        SCOPED_TRACE(v.name);
+        ServerHost h;
+        BoxOptions(1, 0.5, 0, 0, 0);
+        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate BoxTool\n" + c_calibrate + "drag " +
+                          std::string(v.name) + " " + BoxAt(c_from) + " to " + BoxAt(c_to) +
+                          " steps 4\naccept\n"));
+        std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+        ASSERT_EQ(faces.size(), 6u);
+        EXPECT_TRUE(BoxClosed(faces));
+        // Faces turned outwards: a positive volume.
+        EXPECT_NEAR(BoxVolume(faces), 2 * 1 * 0.5, 1e-9);
+        // The base is the dragged rectangle; the box stands on it by the depth.
+        double lo[3] = {1e9, 1e9, 1e9}, hi[3] = {-1e9, -1e9, -1e9};
+        for (SrvVec const& p : h.Points())
+            for (int k = 0; k < 3; ++k) {
+                lo[k] = std::min(lo[k], p[k]);
+                hi[k] = std::max(hi[k], p[k]);
+            }
+        EXPECT_NEAR(lo[0], -1, 1e-9);
+        EXPECT_NEAR(hi[0], 1, 1e-9);
+        EXPECT_NEAR(lo[2], 0.5, 1e-9);
+        EXPECT_NEAR(hi[2], 1.5, 1e-9);
+        EXPECT_NEAR(hi[1] - lo[1], 0.5, 1e-9);
+        EXPECT_TRUE(lo[1] == 0 || hi[1] == 0);
+        EXPECT_TRUE(h.host.Reports().empty());
+    }
+}
+
+TEST(BoxServer, PyramidFlatRectangleAndNurbs) {
+    {
+        ServerHost h;
+        BoxOptions(1, 0.6, 1, 0, 0);
+        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate BoxTool\ndrag top " + BoxAt(c_from) + " to " +
+                          BoxAt(c_to) + "\naccept\n"));
+        std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+        ASSERT_EQ(faces.size(), 5u);
+        EXPECT_TRUE(BoxClosed(faces));
+        EXPECT_NEAR(std::fabs(BoxVolume(faces)), 2 * 1 * 0.6 / 3, 1e-9);
+    }
+    {
+        ServerHost h;
+        BoxOptions(0, 0.6, 0, 0, 0);
+        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate BoxTool\ndrag top " + BoxAt(c_from) + " to " +
+                          BoxAt(c_to) + "\naccept\n"));
+        std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+        ASSERT_EQ(faces.size(), 1u);
+        EXPECT_NEAR(std::fabs(SrvGroundArea(faces[0].corners)), 2.0, 1e-9);
+    }
+    {
+        ServerHost h;
+        BoxOptions(1, 0.5, 0, 1, 0);
+        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate BoxTool\ndrag top " + BoxAt(c_from) + " to " +
+                          BoxAt(c_to) + "\naccept\n"));
+        EXPECT_TRUE(h.Polygons(VH_TYPE_FACE).empty());
+        EXPECT_EQ(h.Polygons(VH_TYPE_WSUR).size(), 6u);
+    }
+}
+
+TEST(BoxServer, RebuildsReplaceTheBoxAndCancelAndASecondEditWork) {
+    ServerHost h;
+    BoxOptions(1, 0.5, 0, 0, 0);
+    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate BoxTool\ndrag top " + BoxAt(c_from) + " to " +
+                      BoxAt(c_to) + " steps 8\n"));
+    EXPECT_EQ(h.Polygons(VH_TYPE_FACE).size(), 6u);
+    ASSERT_TRUE(h.Run("cancel\n"));
+    EXPECT_TRUE(h.Polygons().empty());
+    ASSERT_TRUE(h.Run(c_calibrate + "drag perspective " + BoxAt(c_from) + " to " + BoxAt(c_to) +
+                      "\naccept\ndrag top " + BoxAt({-3, 0, -2}) + " to " + BoxAt({-2, 0, -1}) +
+                      "\naccept\n"));
+    std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+    ASSERT_EQ(faces.size(), 12u);
+    EXPECT_NEAR(std::fabs(BoxVolume(faces)), 1.0 + 0.5, 1e-9);
+}
+
+TEST(BoxServer, SubtractingFromASelectedBoxLeavesTheDifference) {
+    ServerHost h;
+    BoxOptions(1, 1.0, 0, 0, 2);
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    // A selected closed box x -1 .. 1, y -0.25 .. 0.25, z 0.5 .. 1.5 (volume 1), its faces
+    // turned outwards.
+    double const x0 = -1, x1 = 1, y0 = -0.25, y1 = 0.25, z0 = 0.5, z1 = 1.5;
+    h.AddMesh({{x0, y0, z0},
+               {x1, y0, z0},
+               {x1, y1, z0},
+               {x0, y1, z0},
+               {x0, y0, z1},
+               {x1, y0, z1},
+               {x1, y1, z1},
+               {x0, y1, z1}},
+              {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {3, 7, 6, 2}, {0, 4, 7, 3}, {1, 2, 6, 5}});
+    h.SelectAll();
+    std::vector<SrvPolygon> faces = h.Polygons(VH_TYPE_FACE);
+    ASSERT_TRUE(BoxClosed(faces));
+    ASSERT_NEAR(BoxVolume(faces), 1.0, 1e-12);
+    // The new box, x 0 .. 2, z 0 .. 2, one unit deep from the ground plane, takes the part
+    // x 0 .. 1 on its side of the ground plane away: 0.25.
+    ASSERT_TRUE(h.Run("activate BoxTool\ndrag top " + BoxAt({0, 0, 0}) + " to " + BoxAt({2, 0, 2}) +
+                      "\naccept\n"));
+    faces = h.Polygons(VH_TYPE_FACE);
+    ASSERT_FALSE(faces.empty());
+    EXPECT_TRUE(BoxClosed(faces));
+    EXPECT_NEAR(BoxVolume(faces), 0.75, 1e-6);
+}
+
+TEST(BoxServer, AnEmptyLayerTurnsTheBooleanOffAndPanelValuesWrap) {
+    ServerHost h;
+    BoxOptions(1, 0.5, 0, 0, 2);
+    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate BoxTool\n"));
+    EXPECT_EQ(*ServerTagInt(ServerOptSetTag(Opt::e_BoolOpt, BoolObjOpt::e_BoolMode)), 0);
+    st_HostEditTool r{};
+    ASSERT_EQ(Activate_w_BoxTool(VH_TOOL_VERSION, nullptr, &r, nullptr), VH_ACTIVATE_OK);
+    struct Case {
+        unsigned long id;
+        int value;
+        int want;
+    } const cases[] = {{e_BoxCtlPrimitive, 5, 1}, {e_BoxCtlPrimitive, -1, 3}};
+    for (Case const& c : cases) {
+        int v = c.value;
+        EXPECT_EQ(SetBox(r.instance, c.id, &v), VH_XPSET_REFRESH);
+        EXPECT_EQ(*static_cast<int*>(GetBox(r.instance, c.id)), c.want);
+    }
+    // "Reduce" answers nothing while the boolean is off.
+    EXPECT_EQ(GetBox(r.instance, e_CtlReduce), nullptr);
+    // A negative U size is stored as 0, once the flags that show it are on.
+    int on = 1;
+    EXPECT_EQ(SetBox(r.instance, e_CtlMakeUV, &on), VH_XPSET_REFRESH);
+    EXPECT_EQ(SetBox(r.instance, e_CtlRealWorld, &on), VH_XPSET_REFRESH);
+    double u = -2.0;
+    EXPECT_EQ(SetBox(r.instance, e_CtlUSize, &u), VH_XPSET_REFRESH);
+    ASSERT_NE(GetBox(r.instance, e_CtlUSize), nullptr);
+    EXPECT_EQ(*static_cast<double*>(GetBox(r.instance, e_CtlUSize)), 0.0);
+    // NURBS output: "Polygon Boolean" and the UV controls answer nothing.
+    int nurbs = 1;
+    EXPECT_EQ(SetBox(r.instance, e_CtlGeometryType, &nurbs), VH_XPSET_REFRESH);
+    EXPECT_EQ(GetBox(r.instance, e_CtlBoolMode), nullptr);
+    EXPECT_EQ(GetBox(r.instance, e_CtlMakeUV), nullptr);
+    EXPECT_EQ(SetBox(r.instance, 0x8099, &nurbs), VH_XPSET_IGNORED);
+    r.callbacks->done(r.instance);
+}
