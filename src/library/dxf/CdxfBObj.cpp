@@ -361,13 +361,19 @@ void CdxfBObj::addPolyline(DL_PolylineData const& d) {
         m_discardVertices = true;
         return;
     }
-    m_vertexTarget = Place(new DxfEntity(LyrIndex(), (f & 1) != 0, nullptr));
-    // A 2D polyline lies at its elevation: the LWPOLYLINE's comes with the data, the
-    // POLYLINE's is its own Z.
-    if ((f & 8) == 0) {
-        double const e = d.elevation != 0 ? d.elevation : m_polylineZ;
-        m_elevation = std::isfinite(e) ? e : 0.0;
+    if (f & 8) {
+        m_vertexTarget = Place(new DxfEntity(LyrIndex(), (f & 1) != 0, nullptr));
+        return;
     }
+    // A 2D polyline lies in the plane of its extrusion at its elevation, its vertices in object
+    // coordinates: the LWPOLYLINE's elevation comes with the data, the POLYLINE's is its own Z.
+    CSys<double> cs;
+    Vec3<double> origin(0, 0, 0);
+    CalcEntityCS(cs, origin);
+    bool const planXY = cs.k.z == 1.0 && cs.i.x == 1.0 && cs.j.y == 1.0;
+    m_vertexTarget = Place(new DxfEntity(LyrIndex(), (f & 1) != 0, planXY ? nullptr : &cs));
+    double const e = d.elevation != 0 ? d.elevation : m_polylineZ;
+    m_elevation = std::isfinite(e) ? e : 0.0;
 }
 
 void CdxfBObj::addVertex(DL_VertexData const& d) {

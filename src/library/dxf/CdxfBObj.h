@@ -9,9 +9,10 @@
 //
 // Polyface meshes become one polygon per face record, through the mesh's vertices; an INSERT
 // with columns and rows becomes one block reference per copy, spaced along the insert's
-// rotated axes; 2D polylines lie at their elevation. dxflib does not hand over polyface face
-// records nor a POLYLINE's elevation, so the receiver reads those groups from the raw
-// group-code stream that dxflib passes on before it handles each pair.
+// rotated axes; 2D polylines lie in the plane of their extrusion at their elevation. dxflib
+// does not hand over polyface face records nor a POLYLINE's elevation, so the receiver reads
+// those groups from the raw group-code stream that dxflib passes on before it handles each
+// pair.
 //
 // Entities made while a block is open go into that block, all others into the top-level list.
 // Each takes the layer index of the current attributes' layer name (the first layer of that

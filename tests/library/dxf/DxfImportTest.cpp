@@ -694,3 +694,25 @@ TEST(DxfImportTest, TwoDimensionalPolylinesLieAtTheirElevation) {
         check(text);
     }
 }
+
+TEST(DxfImportTest, TwoDimensionalPolylinesLieInThePlaneOfTheirExtrusion) {
+    DxfText b;
+    // Extrusion -Z (a mirrored drawing): object X runs along world -X, the elevation down.
+    b.G(0, "LWPOLYLINE").G(8, "0").G(90, 2).G(70, 0).G(38, 2.0);
+    b.G(210, 0.0).G(220, 0.0).G(230, -1.0);
+    b.G(10, 1.0).G(20, 2.0).G(10, 3.0).G(20, 4.0);
+    // Extrusion +X: object (a, b, elevation) lies at world (elevation, a, b).
+    b.G(0, "POLYLINE").G(8, "0").G(66, 1).G(10, 0.0).G(20, 0.0).G(30, 3.0).G(70, 0);
+    b.G(210, 1.0).G(220, 0.0).G(230, 0.0);
+    b.G(0, "VERTEX").G(8, "0").G(10, 1.0).G(20, 1.0).G(30, 0.0);
+    b.G(0, "VERTEX").G(8, "0").G(10, 2.0).G(20, 5.0).G(30, 0.0);
+    b.G(0, "SEQEND");
+    b.Line("0", 0, 0, 0, 1, 0, 0); // the next entity keeps the world plane
+    Imported im(TwoLayers(b));
+    ASSERT_EQ(im.Curves(0), 3);
+    ExpectNear(Start(*im.Curve(0, 0).Seg()[0]), Vec3<double>(-1, 2, -2));
+    ExpectNear(End(*im.Curve(0, 0).Seg()[0]), Vec3<double>(-3, 4, -2));
+    ExpectNear(Start(*im.Curve(0, 1).Seg()[0]), Vec3<double>(3, 1, 1));
+    ExpectNear(End(*im.Curve(0, 1).Seg()[0]), Vec3<double>(3, 2, 5));
+    ExpectNear(End(*im.Curve(0, 2).Seg()[0]), Vec3<double>(1, 0, 0));
+}
