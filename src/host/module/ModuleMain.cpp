@@ -21,6 +21,7 @@
 #include "objects/railing/LineRailingObj.h"
 #include "objects/railing/RailingObj.h"
 #include "objects/railing/RailingOpt.h"
+#include "objects/railing/StairRailingObj.h"
 #include "objects/roof/RoofObjs.h"
 #include "objects/roof/RoofOpt.h"
 #include "objects/roof/ShingleParts.h"
@@ -85,6 +86,7 @@ void RegisterModuleCells() {
     RegisterRoofObjCells();
     RegisterShingleCells();
     RegisterStairCells();
+    RegisterStairRailingObjCells();
     RegisterPrimCells();
     RegisterPrimObjCells();
     RegisterCloneOptCells();

@@ -183,83 +183,17 @@ bool WinDoorObj_Rot90::Export(MemBlockW& out) const {
 
 // ---- WinDoorObj --------------------------------------------------------------------------------
 
-WinDoorObj::WinDoorObj() : ObjOwnElems(nullptr), GObj(Sink(nullptr)) {
-    WinDoorObj::AllocTags();
-}
+WinDoorObj::WinDoorObj() : ArchRectObj(nullptr, &CreateCellOf<WinDoorObjOpt>) {}
 
-WinDoorObj::WinDoorObj(Elements& elems) : ObjOwnElems(&elems), GObj(elems) {
-    WinDoorObj::AllocTags();
-}
+WinDoorObj::WinDoorObj(Elements& elems) : ArchRectObj(&elems, &CreateCellOf<WinDoorObjOpt>) {}
 
 WinDoorObj::~WinDoorObj() = default;
 
-void WinDoorObj::AllocTags() {
-    if (TagCount() < e_TagRecT) GObj::AllocTags();
-    if (TagCount() == e_TagRecT) {
-        AddTag("RecT", RectTool::Create());
-        AddTag("Data", WinDoorObjOpt::Create());
-        AddTag("Pan", NumPanel::Create());
-        BindTool();
-    }
-}
-
-void WinDoorObj::BindTool() {
-    RectTool* t = RectM();
-    WinDoorObjOpt* d = DataM();
-    if (t == nullptr || d == nullptr || !d->TagM(WinDoorObjOpt::e_Size).IsTag()) return;
-    t->SetSize(static_cast<Tag&>(d->TagM(WinDoorObjOpt::e_Size)));
-}
-
-void WinDoorObj::DefaultTags() {
-    ObjResetTagSet(*this, e_TagPan);
-    ObjResetTagSet(*this, e_TagData);
-    ObjResetTagSet(*this, e_TagRecT);
-    GObj::DefaultTags();
-}
-
-int WinDoorObj::FindTagName(char const* name) {
-    if (name != nullptr) {
-        if (std::strcmp(name, "RecT") == 0) return e_TagRecT;
-        if (std::strcmp(name, "Data") == 0) return e_TagData;
-        if (std::strcmp(name, "Pan") == 0) return e_TagPan;
-    }
-    return GObj::FindTagName(name);
-}
-
-RectTool* WinDoorObj::RectM() {
-    return ObjTagCell<RectTool>(*this, e_TagRecT);
-}
-RectTool const* WinDoorObj::RectC() const {
-    return ObjTagCell<RectTool>(*this, e_TagRecT);
-}
 WinDoorObjOpt* WinDoorObj::DataM() {
     return ObjTagCell<WinDoorObjOpt>(*this, e_TagData);
 }
 WinDoorObjOpt const* WinDoorObj::DataC() const {
     return ObjTagCell<WinDoorObjOpt>(*this, e_TagData);
-}
-BTool const* WinDoorObj::ToolC() const {
-    return RectC();
-}
-BTool* WinDoorObj::ToolM() {
-    return RectM();
-}
-NumPanel* WinDoorObj::PanelM() {
-    return ObjTagCell<NumPanel>(*this, e_TagPan);
-}
-
-bool WinDoorObj::IsLinkMe(SSlave<Wrap> const& node) const {
-    Wrap const* w = node.GetObj();
-    return w != nullptr && w->IsObjKind();
-}
-
-SSlave<HCell> WinDoorObj::AutoParentOptSL() const {
-    return GObjTreeAutoParent(Opt::e_WindowAutoParent);
-}
-
-bool WinDoorObj::CalcObjRCSys(CSys<double>& cs) {
-    RectTool* t = RectM();
-    return t != nullptr && t->CalcToolRCSys(cs);
 }
 
 SSlave<Cell> WinDoorObj::Processing(Cell const& cell) {
@@ -353,7 +287,6 @@ bool WinDoorObj::AllocWindoor(Wrap& node) {
 
 void WinDoorObj::Draw(BaseViewport<double>& vp, CSys<double> const* cs) {
     GObj::Draw(vp, cs);
-    RectTool* t = RectM();
     WinDoorObjOpt const* d = DataC();
     auto* view = dynamic_cast<Viewport*>(&vp);
     Polys const* drill = m_drill.m_obj;
@@ -361,17 +294,7 @@ void WinDoorObj::Draw(BaseViewport<double>& vp, CSys<double> const* cs) {
         drill != nullptr && drill->m_pols.Length() > 0)
         for (int p = 0; p < drill->m_pols.Length(); ++p)
             if (Pol const* pol = drill->m_pols[p]) view->DRAW_POLYGON(*pol, c_winDoorToolColor);
-    if (t == nullptr) return;
-    t->DrawHelpers(vp, d != nullptr && d->TagC(WinDoorObjOpt::e_ShowDim).Int() != 0);
-    t->DrawRect(vp, c_winDoorToolColor, false);
-}
-
-void WinDoorObj::Write() {
-    if (m_elems != nullptr) {
-        m_elems->WritePolys(m_polys.m_pols, m_polys.m_maps, nullptr);
-        m_elems->WriteSurfaces(m_polys.m_surfs, m_polys.m_pnts);
-    }
-    GObj::Write();
+    DrawTool(vp);
 }
 
 void WinDoorObj::WriteModifier(Wrap& parent, double tol) {

@@ -19,8 +19,7 @@
 #include "cell/HCell.h"
 #include "cell/Index.h"
 #include "library/LibView.h"
-#include "objects/GObj.h"
-#include "objects/ObjOwnElems.h"
+#include "objects/arch/ArchRectObj.h"
 
 class LibOpt;
 class RectTool;
@@ -96,11 +95,9 @@ class WinDoorObj_Rot90 : public Cell {
     bool Export(MemBlockW& out) const override;
 };
 
-class WinDoorObj : private ObjOwnElems, public GObj {
-    CELL_IDENTITY(GObj, "WinDoorObj")
+class WinDoorObj : public ArchRectObj {
+    CELL_IDENTITY(ArchRectObj, "WinDoorObj")
     static WinDoorObj* Create() { return new WinDoorObj(); }
-
-    enum e_Tag : int { e_TagRecT = 2, e_TagData = 3, e_TagPan = 4, c_tagCount = 5 };
 
     // Over a sink of its own that keeps nothing.
     WinDoorObj();
@@ -110,25 +107,10 @@ class WinDoorObj : private ObjOwnElems, public GObj {
     void Dirty() override { Obj::Dirty(); }
     void Refresh() override;
     SSlave<Cell> Processing(Cell const& cell) override;
-    void AllocTags() override;
-    void DefaultTags() override;
-    static int FindTagName(char const* name);
-    bool IsTool() const override { return true; }
-    bool IsLinkMe(SSlave<Wrap> const& node) const override;
-    SSlave<HCell> AutoParentOptSL() const override;
-    // The base drawing, the opening body (with a drill mode), the tool's helpers and rectangle.
+    // The base drawing, the opening body (with a drill mode), then the tool.
     void Draw(BaseViewport<double>& vp, CSys<double> const* cs) override;
     char const* ChoiceName() const override { return "WinDoor"; }
-    BTool const* ToolC() const override;
-    BTool* ToolM() override;
-    NumPanel* PanelM() override;
-    void IniObj() override {}
-    bool IsBuild() const override { return true; }
-    bool IsParentModifier() const override { return true; }
-    bool CalcObjRCSys(CSys<double>& cs) override;
-    void Write() override;
     void WriteModifier(Wrap& parent, double tol) override;
-    int CSysOwner() const override { return 0; }
 
     // Layers 0 to 2: the turn count goes round by one; any other index does nothing.
     void Rotate90(Index const& index);
@@ -137,15 +119,11 @@ class WinDoorObj : private ObjOwnElems, public GObj {
     bool AllocWindoor(Wrap& node);
 
     Polys const* DrillPolys() const { return m_drill.m_obj; }
-    RectTool* RectM();
-    RectTool const* RectC() const;
     WinDoorObjOpt* DataM();
     WinDoorObjOpt const* DataC() const;
 
 private:
     SObject<Polys> m_drill; // world coordinates
-
-    void BindTool();
 };
 
 // Registers the window-and-door object, its option set, view and action.

@@ -40,7 +40,6 @@ constexpr double c_winObjJoin = 1e-9;
 constexpr double c_winObjReduceAngle = 0.017453292519943295;
 // The freeze tolerance when there is no options tree.
 constexpr double c_winObjFreezeErr = 0.05;
-constexpr e_Col c_winObjToolColor = static_cast<e_Col>(7);
 
 void WinObjAppend(WinChain& out, BaseSegment<double>* s) {
     out.m_items = MoveItemToCont(out.m_items, out.m_count, out.m_capacity, s, 8);
@@ -313,87 +312,17 @@ bool WindowObjParentVolumes(Wrap& node, GObj& into) {
 Vec3<double> const WindowObj::c_glassColor(200.0 / 255.0, 225.0 / 255.0, 1.0);
 Vec3<double> const WindowObj::c_frameColor(200.0 / 255.0, 175.0 / 255.0, 130.0 / 255.0);
 
-WindowObj::WindowObj() : ObjOwnElems(nullptr), GObj(Sink(nullptr)) {
-    WindowObj::AllocTags();
-}
+WindowObj::WindowObj() : ArchRectObj(nullptr, &CreateCellOf<WindowObjOpt>) {}
 
-WindowObj::WindowObj(Elements& elems) : ObjOwnElems(&elems), GObj(elems) {
-    WindowObj::AllocTags();
-}
+WindowObj::WindowObj(Elements& elems) : ArchRectObj(&elems, &CreateCellOf<WindowObjOpt>) {}
 
 WindowObj::~WindowObj() = default;
 
-void WindowObj::AllocTags() {
-    if (TagCount() < e_TagRecT) GObj::AllocTags();
-    if (TagCount() == e_TagRecT) {
-        AddTag("RecT", RectTool::Create());
-        AddTag("Data", WindowObjOpt::Create());
-        AddTag("Pan", NumPanel::Create());
-        BindTool();
-    }
-}
-
-void WindowObj::DefaultTags() {
-    ObjResetTagSet(*this, e_TagPan);
-    ObjResetTagSet(*this, e_TagData);
-    ObjResetTagSet(*this, e_TagRecT);
-    GObj::DefaultTags();
-}
-
-int WindowObj::FindTagName(char const* name) {
-    if (name != nullptr) {
-        if (std::strcmp(name, "RecT") == 0) return e_TagRecT;
-        if (std::strcmp(name, "Data") == 0) return e_TagData;
-        if (std::strcmp(name, "Pan") == 0) return e_TagPan;
-    }
-    return GObj::FindTagName(name);
-}
-
-void WindowObj::BindTool() {
-    RectTool* t = RectM();
-    WindowObjOpt* d = DataM();
-    if (t == nullptr || d == nullptr || !d->TagM(WindowObjOpt::e_Size).IsTag()) return;
-    t->SetSize(static_cast<Tag&>(d->TagM(WindowObjOpt::e_Size)));
-}
-
-RectTool* WindowObj::RectM() {
-    return ObjTagCell<RectTool>(*this, e_TagRecT);
-}
-RectTool const* WindowObj::RectC() const {
-    return ObjTagCell<RectTool>(*this, e_TagRecT);
-}
 WindowObjOpt* WindowObj::DataM() {
     return ObjTagCell<WindowObjOpt>(*this, e_TagData);
 }
 WindowObjOpt const* WindowObj::DataC() const {
     return ObjTagCell<WindowObjOpt>(*this, e_TagData);
-}
-BTool const* WindowObj::ToolC() const {
-    return RectC();
-}
-BTool* WindowObj::ToolM() {
-    return RectM();
-}
-NumPanel* WindowObj::PanelM() {
-    return ObjTagCell<NumPanel>(*this, e_TagPan);
-}
-
-bool WindowObj::IsLinkMe(SSlave<Wrap> const& node) const {
-    Wrap const* w = node.GetObj();
-    return w != nullptr && w->IsObjKind();
-}
-
-SSlave<HCell> WindowObj::AutoParentOptSL() const {
-    return GObjTreeAutoParent(Opt::e_WindowAutoParent);
-}
-
-bool WindowObj::CalcObjRCSys(CSys<double>& cs) {
-    RectTool* t = RectM();
-    return t != nullptr && t->CalcToolRCSys(cs);
-}
-
-void WindowObj::ResetGeom() {
-    GObj::ResetGeom();
 }
 
 void WindowObj::Refresh() {
@@ -674,24 +603,6 @@ bool WindowObj::AllocDrillPolys(WallDepthEdge const& measure, RectTool const& to
     WinObjFreeze(*body, resolution);
     m_drill = std::move(body);
     return true;
-}
-
-void WindowObj::Draw(BaseViewport<double>& vp, CSys<double> const* cs) {
-    GObj::Draw(vp, cs);
-    RectTool* t = RectM();
-    if (t == nullptr) return;
-    WindowObjOpt const* d = DataC();
-    t->DrawHelpers(vp, d != nullptr && d->TagC(WindowObjOpt::e_ShowDim).Int() != 0);
-    t->DrawRect(vp, c_winObjToolColor, false);
-}
-
-void WindowObj::Write() {
-    if (m_elems != nullptr) {
-        m_elems->WriteCurs(m_curs.m_curs, m_curs.m_pnts, nullptr);
-        m_elems->WritePolys(m_polys.m_pols, m_polys.m_maps, nullptr);
-        m_elems->WriteSurfaces(m_polys.m_surfs, m_polys.m_pnts);
-    }
-    GObj::Write();
 }
 
 bool ArchCutParent(Wrap& parent, Polys const* body, RectTool& tool, double tol) {

@@ -21,8 +21,7 @@
 #include "base/CSys.h"
 #include "base/Container.h"
 #include "geom/segment/BaseSegment.h"
-#include "objects/GObj.h"
-#include "objects/ObjOwnElems.h"
+#include "objects/arch/ArchRectObj.h"
 
 #include <memory>
 
@@ -33,13 +32,11 @@ class WallDepthEdge;
 class WindowObjOpt;
 class WindowOpt;
 
-class WindowObj : private ObjOwnElems, public GObj {
-    CELL_IDENTITY(GObj, "WindowObj")
+class WindowObj : public ArchRectObj {
+    CELL_IDENTITY(ArchRectObj, "WindowObj")
     static WindowObj* Create() { return new WindowObj(); }
 
     using Chain = Container<BaseSegment<double>>;
-
-    enum e_Tag : int { e_TagRecT = 2, e_TagData = 3, e_TagPan = 4, c_tagCount = 5 };
 
     // Fallback materials when the preset names none.
     static Vec3<double> const c_glassColor;
@@ -50,31 +47,11 @@ class WindowObj : private ObjOwnElems, public GObj {
     explicit WindowObj(Elements& elems);
     ~WindowObj() override;
 
-    // ---- Cell and object protocol ----------------------------------------------------------
+    // ---- Object protocol ----------------------------------------------------------------------
     void Refresh() override;
-    void AllocTags() override;
-    void DefaultTags() override;
-    static int FindTagName(char const* name);
-    bool IsTool() const override { return true; }
-    bool IsLinkMe(SSlave<Wrap> const& node) const override;
-    SSlave<HCell> AutoParentOptSL() const override;
-    // The base drawing, the tool's helpers (dimensions with "ShowDim") and its rectangle.
-    void Draw(BaseViewport<double>& vp, CSys<double> const* cs) override;
     char const* ChoiceName() const override { return "Window"; }
-    BTool const* ToolC() const override;
-    BTool* ToolM() override;
-    NumPanel* PanelM() override;
-    void IniObj() override {}
-    bool IsBuild() const override { return true; }
-    bool IsParentModifier() const override { return true; }
-    // The tool's frame.
-    bool CalcObjRCSys(CSys<double>& cs) override;
-    // Curves with their points, polygons with their UV maps, then the surfaces.
-    void Write() override;
     // Subtracts the opening body from the parent's volumes.
     void WriteModifier(Wrap& parent, double tol) override;
-    int CSysOwner() const override { return 0; }
-    void ResetGeom() override;
 
     // ---- Building ----------------------------------------------------------------------------
     // Builds the window of preset and size in the window frame (curves, or solids and
@@ -91,8 +68,6 @@ class WindowObj : private ObjOwnElems, public GObj {
     Chain const& Opening() const { return m_opening; }
     Polys const* DrillPolys() const { return m_drill.get(); }
 
-    RectTool* RectM();
-    RectTool const* RectC() const;
     WindowObjOpt* DataM();
     WindowObjOpt const* DataC() const;
 
@@ -100,8 +75,6 @@ private:
     Chain m_opening;                // closed, window frame
     std::unique_ptr<Polys> m_drill; // world coordinates
 
-    // The tool's size follows "Data"'s "Size".
-    void BindTool();
     // Refresh steps under a node with a parent.
     void RebuildInWall(Wrap& node);
     void AllocCurves(WindowOpt const& opt, class WindowShape const& shape, Chain const& outer,

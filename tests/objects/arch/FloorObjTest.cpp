@@ -6,6 +6,7 @@
 
 #include "cell/ValueCells.h"
 #include "mesh/polys/Elements.h"
+#include "mesh/polys/st_UV_OPTIONS.h"
 #include "objects/ObjCells.h"
 #include "objects/ObjectCells.h"
 #include "objects/arch/ArchObjCells.h"
@@ -268,6 +269,28 @@ TEST_F(FloorObjTest, TheOutlineIsTheRoomsPlanLoopAndAFrameOffTheAxesBuildsNothin
     // An empty parent.
     GObj empty(m_sink);
     EXPECT_FALSE(FloorObj::CalcFloorCurs(none, empty, 0, top, 1e-6).valid);
+}
+
+TEST_F(FloorObjTest, NurbsSlabsAreTrimmedFacesFlatOrClosedSolids) {
+    CSys<double> top;
+    top.AllocRCSysInLeft(1);
+    st_UV_OPTIONS uv;
+    // Flat: one trimmed face of the plan, no polygons.
+    m_floor->ResetGeom();
+    m_floor->AllocFloor(*m_room, 1, 0, 1, 1, 0.0, 0, 0.2, 0.05, 1.0, 1e-6, top, nullptr, uv);
+    EXPECT_EQ(m_floor->m_polys.m_pols.Length(), 0);
+    EXPECT_EQ(m_floor->m_polys.m_surfs.Length(), 1);
+    // Extruded: the face, its copy and the side walls close up.
+    m_floor->ResetGeom();
+    m_floor->AllocFloor(*m_room, 1, 0, 1, 1, 0.0, 1, 0.2, 0.05, 1.0, 1e-6, top, nullptr, uv);
+    EXPECT_EQ(m_floor->m_polys.m_pols.Length(), 0);
+    EXPECT_EQ(m_floor->m_polys.m_surfs.Length(), 6);
+    EXPECT_TRUE(PrimSurfEdgesClosed(m_floor->m_polys));
+    // A geometry type of neither kind: the outline only.
+    m_floor->ResetGeom();
+    m_floor->AllocFloor(*m_room, 5, 0, 1, 1, 0.0, 1, 0.2, 0.05, 1.0, 1e-6, top, nullptr, uv);
+    EXPECT_EQ(m_floor->m_polys.m_pols.Length() + m_floor->m_polys.m_surfs.Length(), 0);
+    EXPECT_EQ(m_floor->m_curs.CurCount(), 4);
 }
 
 TEST_F(FloorObjTest, WithoutAParentThereAreNoSlabs) {
