@@ -21,8 +21,10 @@
 #include "objects/railing/LineRailingObj.h"
 #include "objects/railing/RailingObj.h"
 #include "objects/railing/RailingOpt.h"
+#include "objects/railing/StairRailingObj.h"
 #include "objects/roof/RoofObjs.h"
 #include "objects/roof/RoofOpt.h"
+#include "objects/roof/ShingleParts.h"
 #include "objects/stair/Stair.h"
 #include "options/Opt.h"
 #include "options/OptFiles.h"
@@ -82,7 +84,9 @@ void RegisterModuleCells() {
     RegisterRailingOptCells();
     RegisterRoofOptCells();
     RegisterRoofObjCells();
+    RegisterShingleCells();
     RegisterStairCells();
+    RegisterStairRailingObjCells();
     RegisterPrimCells();
     RegisterPrimObjCells();
     RegisterCloneOptCells();
