@@ -7,6 +7,7 @@
 #include "host/NurbSurfaceType.h"
 #include "host/ShapePolygonType.h"
 #include "host/WebCmds.h"
+#include "servers/arch/RoofRectServer.h"
 #include "servers/arch/WallServer.h"
 #include "servers/draw/BoxServer.h"
 #include "servers/draw/LineServer.h"
@@ -73,7 +74,8 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
 
     VEMRO_TOOL("AutoRoof", "Auto Roof", "Roofing", nullptr),
     VEMRO_TOOL("RoofLineTool", "Line Roof", "Roofing", nullptr),
-    VEMRO_TOOL("RoofRectangleTool", "Rect Roof", "Roofing", nullptr),
+    VEMRO_TOOL_BY("RoofRectangleTool", "Rect Roof", "Roofing", nullptr,
+                  &Activate_w_RoofRectangleTool),
     VEMRO_TOOL("RoofCircleTool", "NGon Roof", "Roofing", nullptr),
     VEMRO_TOOL("ExtendRoof", "Extend Roof", "Roofing", nullptr),
     VEMRO_TOOL("ShinglesTool", "Shingles", "Roofing", nullptr),
