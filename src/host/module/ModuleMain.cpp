@@ -21,6 +21,7 @@
 #include "objects/railing/LineRailingObj.h"
 #include "objects/railing/RailingObj.h"
 #include "objects/railing/RailingOpt.h"
+#include "objects/railing/StairRailingObj.h"
 #include "objects/roof/RoofObjs.h"
 #include "objects/roof/RoofOpt.h"
 #include "objects/stair/Stair.h"
@@ -83,6 +84,7 @@ void RegisterModuleCells() {
     RegisterRoofOptCells();
     RegisterRoofObjCells();
     RegisterStairCells();
+    RegisterStairRailingObjCells();
     RegisterPrimCells();
     RegisterPrimObjCells();
     RegisterCloneOptCells();

@@ -13,10 +13,12 @@
 #include "mesh/polys/Pol.h"
 #include "objects/ObjectCells.h"
 #include "objects/railing/RailingOpt.h"
+#include "objects/railing/StairRailingObj.h"
 #include "objects/stair/Stair.h"
 #include "objects/stair/StairObj.h"
 #include "objects/stair/StepsOpt.h"
 #include "options/RectToolSize.h"
+#include "scene/Wrap.h"
 #include "tool/construct/AngleTool.h"
 #include "tool/construct/NetTool.h"
 #include "tool/construct/RectTool.h"
@@ -337,4 +339,95 @@ TEST_F(StairObjFixture, LegacyHeightIsKnownOnlyForOldData) {
     EXPECT_EQ(rect.LegacyTagFindByVerName(5.5103, "OrientHV", 1.0), 1);
     EXPECT_EQ(line.LegacyTagFindByVerNameKey(5.5103, "Height", IntCell::c_skey, 1.0), -1);
     EXPECT_EQ(line.LegacyTagFindByVerNameKey(5.5103, "Height", DistCell::c_skey, 1.0), 1);
+}
+
+// ---- The railing of a stair
+// ----------------------------------------------------------------------
+
+namespace {
+
+// The node of a parent object in the host, with the object's box.
+class SoParentWrap : public Wrap {
+public:
+    GObj* obj;
+    explicit SoParentWrap(GObj* o) : obj(o) { m_kind = e_WrapGObj; }
+    WrapObj* WrapGObjM() override { return obj; }
+    WrapObj const* WrapGObjC() const override { return obj; }
+    bool CalcBoxWorld(BBox<double>& out) override {
+        obj->m_polys.CalcBox(out);
+        return out.valid;
+    }
+};
+
+// A child node under parent.
+class SoChildWrap : public Wrap {
+public:
+    Wrap* parent;
+    explicit SoChildWrap(Wrap* p) : parent(p) { m_kind = e_WrapGObj; }
+    bool ParentSL(SSlave<Wrap>& out) override {
+        out = *parent;
+        return parent != nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(StairObjFixture, StairRailingFollowsTheRailsOfItsParentStair) {
+    RegisterStairRailingObjCells();
+    RectStairObj stair(&m_sink);
+    DrawRect(*stair.RectM(), 3.0, 1.2);
+    SoSetDepth(*stair.RectM(), 1, 1.0);
+    SetSteps(stair, StepsOpt::e_Rail, e_StairRailPreset);
+    stair.Refresh();
+    SoParentWrap parent(&stair);
+    SoChildWrap child(&parent);
+
+    std::unique_ptr<Cell> made(Cell::CreateBySKey(StairRailingObj::c_skey));
+    auto* rail = dynamic_cast<StairRailingObj*>(made.get());
+    ASSERT_NE(rail, nullptr);
+    ASSERT_EQ(rail->TagCount(), 5);
+    EXPECT_STREQ(rail->TagC(3).m_name.Str(), "Data");
+    EXPECT_STREQ(rail->TagC(4).m_name.Str(), "Pan");
+    EXPECT_STREQ(rail->ChoiceName(), "Railing");
+    // Outside a node nothing is built.
+    rail->Dirty();
+    rail->Refresh();
+    EXPECT_EQ(rail->m_polys.m_pols.Length(), 0);
+
+    rail->SetNode(&child);
+    rail->Dirty();
+    rail->Refresh();
+    ASSERT_GT(rail->m_polys.m_pols.Length(), 0);
+    // The stair leaves its railing to the child from now on, and builds only the two rail
+    // paths, which climb from the first tread one riser per step.
+    EXPECT_EQ(stair.StepsC()->Int(StepsOpt::e_Rail), e_StairRailChildren);
+    stair.Refresh();
+    EXPECT_EQ(stair.m_curs.CurCount(), 2);
+    double lo = 0, hi = 0;
+    SoZRange(stair.m_polys, lo, hi);
+    double const h = stair.StepsC()->Dbl(StepsOpt::e_StepHeight);
+    for (int i = 0; i < stair.m_curs.m_pnts.m_pnts.Length(); ++i) {
+        double const z = stair.m_curs.m_pnts.m_pnts[i].m_pos[2];
+        EXPECT_GE(z, lo + h - 1e-9);
+        EXPECT_LE(z, hi + h + 1e-9);
+    }
+    rail->Dirty();
+    rail->Refresh();
+    ASSERT_GT(rail->m_polys.m_pols.Length(), 0);
+    // The railing stands on the stair: its lowest point at or above the stair's base, its
+    // highest about the railing height above the top tread.
+    double rlo = 0, rhi = 0;
+    SoZRange(rail->m_polys, rlo, rhi);
+    EXPECT_GE(rlo, lo - 1e-6);
+    EXPECT_GT(rhi, hi + 0.5);
+    EXPECT_LT(rhi, hi + 1.5);
+
+    // Under a node that holds no parametric object it stays empty.
+    Wrap other;
+    SoChildWrap orphan(&other);
+    rail->SetNode(&orphan);
+    rail->Dirty();
+    rail->Refresh();
+    EXPECT_EQ(rail->m_polys.m_pols.Length(), 0);
+    rail->SetNode(nullptr);
 }
