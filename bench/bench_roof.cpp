@@ -56,11 +56,10 @@ BENCHMARK(BM_AutoRoofOrthogonal)
     ->Arg(2000)
     ->Unit(benchmark::kMillisecond);
 
-// The automatic roof object's rebuild over a parent polygon of about 50 right-angled corners:
+// The automatic roof object's rebuild over a parent polygon of about 50 corners:
 // the footprint found at the top of the parent, the skeleton, the faces turned into polygons
 // and the material, as the object does on every change of its options.
-void BM_AutoRoofObjRebuild(benchmark::State& state) {
-    Loop const outline = OrthoFootprint(static_cast<int>(state.range(0)));
+void RunRoofObj(benchmark::State& state, Loop const& outline) {
     MemElements parentElems;
     MemElements sink;
     GObj parent(parentElems);
@@ -82,7 +81,22 @@ void BM_AutoRoofObjRebuild(benchmark::State& state) {
     state.counters["corners"] = static_cast<double>(outline.size());
     state.counters["polygons"] = o.m_polys.m_pols.Length();
 }
-BENCHMARK(BM_AutoRoofObjRebuild)->Arg(50)->Unit(benchmark::kMillisecond);
+
+void BM_AutoRoofObjRebuildOrthogonal(benchmark::State& state) {
+    RunRoofObj(state, OrthoFootprint(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_AutoRoofObjRebuildOrthogonal)->Arg(50)->Unit(benchmark::kMillisecond);
+
+// A comb of 12 teeth: 48 right-angled corners, split events at every tooth.
+void BM_AutoRoofObjRebuildComb(benchmark::State& state) {
+    RunRoofObj(state, Comb(static_cast<int>(state.range(0)) / 4, 2.0, 1.0));
+}
+BENCHMARK(BM_AutoRoofObjRebuildComb)->Arg(48)->Unit(benchmark::kMillisecond);
+
+void BM_AutoRoofObjRebuildConvex(benchmark::State& state) {
+    RunRoofObj(state, RegularPolygon(static_cast<int>(state.range(0)), 10.0));
+}
+BENCHMARK(BM_AutoRoofObjRebuildConvex)->Arg(50)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -148,7 +148,20 @@ void Wavefront::CutRidgesAtNodes() {
             }
             cut.emplace_back(from, b);
         }
-        segs.swap(cut);
+        // A stretch a face holds twice (out along a ridge and back) is a spike of no width,
+        // which rounding can leave where events nearly coincide: both copies go.
+        std::sort(cut.begin(), cut.end(), [](auto const& x, auto const& y) {
+            return std::minmax(x.first, x.second) < std::minmax(y.first, y.second);
+        });
+        segs.clear();
+        for (size_t k = 0; k < cut.size();) {
+            size_t e = k + 1;
+            while (e < cut.size() && std::minmax(cut[e].first, cut[e].second) ==
+                                         std::minmax(cut[k].first, cut[k].second))
+                ++e;
+            if ((e - k) % 2 == 1) segs.push_back(cut[k]);
+            k = e;
+        }
     }
 }
 

@@ -217,6 +217,60 @@ TEST(AutoRoof, LargeFootprintsReachTheSkeleton) {
                           0.6, 20, "star " + std::to_string(seed));
 }
 
+// Right-angled footprints turned by an angle and moved: the heights are those of the L-infinity
+// distance in the footprint's own axes. And the same footprints with every corner moved by up
+// to 1e-6, so that events that met exactly now nearly meet: the roof stays closed, its faces
+// at their slope, covering the footprint once.
+TEST(AutoRoof, TurnedAndShakenFootprintsStayRoofs) {
+    for (unsigned seed = 1; seed < 25; ++seed) {
+        SCOPED_TRACE(seed);
+        Loop const axes = RandomOrthogonal(30 + static_cast<int>(seed) * 7, seed);
+        double const a = 0.1 + 0.07 * seed;
+        double const c = std::cos(a);
+        double const s = std::sin(a);
+        V2 const shift{3.3, -1.7};
+        Loop turned;
+        for (V2 const& p : axes) turned.push_back(V2{c * p.x - s * p.y, s * p.x + c * p.y} + shift);
+        RoofRun run;
+        run.AddFootprint(turned);
+        run.Build(kQuarterPi, 100000, ScaleOf(turned) / 10000.0);
+        run.polys.FSurfToPolys();
+        std::vector<Face> const faces = Faces(run);
+        EXPECT_TRUE(IsClosedSurface(faces));
+        int wrong = 0;
+        for (Face const& f : faces)
+            for (V3 const& p : f.pts) {
+                V2 const d = V2{p.x, p.y} - shift;
+                V2 const q{c * d.x + s * d.y, -s * d.x + c * d.y};
+                if (std::abs(p.z - OrthoDepth(axes, q)) > 1e-7) ++wrong;
+            }
+        EXPECT_EQ(wrong, 0);
+
+        Loop shaken = axes;
+        std::mt19937 rng(seed);
+        std::uniform_real_distribution<double> jitter(-1e-6, 1e-6);
+        for (V2& p : shaken) p = V2{p.x + jitter(rng), p.y + jitter(rng)};
+        RoofRun shook;
+        shook.AddFootprint(shaken);
+        shook.Build(kQuarterPi, 100000, ScaleOf(shaken) / 10000.0);
+        shook.polys.FSurfToPolys();
+        std::vector<Face> const shakenFaces = Faces(shook);
+        EXPECT_TRUE(IsClosedSurface(shakenFaces));
+        // Faces no larger than the shake (where events nearly met) have normals only as good
+        // as their size allows; the slope is checked to 1e-4 rad.
+        double covered = 0.0;
+        int tilted = 0;
+        for (Face const& f : shakenFaces) {
+            if (!FacesUp(f)) continue;
+            covered += std::abs(ProjectedArea(f));
+            if (std::abs(std::acos(std::min(1.0, std::abs(f.normal.z))) - kQuarterPi) > 1e-4)
+                ++tilted;
+        }
+        EXPECT_EQ(tilted, 0);
+        EXPECT_NEAR(covered, std::abs(SignedArea(shaken)), 1e-6 * ScaleOf(shaken));
+    }
+}
+
 // The iteration limit ends the wavefront early: the faces that closed are written, each still
 // rising at its slope from its eave, and a limit above the event count builds the whole roof.
 TEST(AutoRoof, IterationLimitEndsTheBuildEarly) {
