@@ -8,6 +8,7 @@
 #include "objects/Units.h"
 #include "options/Opt.h"
 #include "options/OptDistFormat.h"
+#include "options/OptSetTags.h"
 
 #include <cstring>
 
@@ -77,6 +78,17 @@ void AddObjSetTagPath(TagPath& path, char const* ownerName, unsigned long long o
     path.AddStep(setKey, tag, valueKey, name);
     path.m_name = name;
     path.SetStringPath(ownerName, ownerKey, setName, setKey, name, valueKey);
+}
+
+unsigned long long OptTagValueKey(OptTagDesc const& row) {
+    switch (row.kind) {
+    case OptTagKind::Int:
+        return IntCell::c_skey;
+    case OptTagKind::Dist:
+        return DistCell::c_skey;
+    default:
+        return row.key;
+    }
 }
 
 namespace {

@@ -24,18 +24,6 @@ namespace {
 constexpr double c_railPanelMax = std::numeric_limits<double>::max();
 constexpr int c_railPanelIntMax = std::numeric_limits<int>::max();
 
-// The value class of an option tag as its table row describes it.
-unsigned long long RailPanelValueKey(OptTagDesc const& row) {
-    switch (row.kind) {
-    case OptTagKind::Int:
-        return IntCell::c_skey;
-    case OptTagKind::Dist:
-        return DistCell::c_skey;
-    default:
-        return row.key;
-    }
-}
-
 // RailingObj -> "Railing": the object's option set.
 void RailPanelSetSteps(TagPath& path) {
     int number = 0;
@@ -56,8 +44,8 @@ void RailPanelTagPath(TagPath& path) {
     int number = 0;
     int const set = RailingObj::StatTagFind1234("Railing", number);
     AddObjSetTagPath(path, "RailingObj", RailingObj::c_skey, set, PopupRailingObjOpt::c_skey,
-                     "Railing", RailingOpt::StatTagFind723(row.name, number),
-                     RailPanelValueKey(row), row.name);
+                     "Railing", RailingOpt::StatTagFind723(row.name, number), OptTagValueKey(row),
+                     row.name);
 }
 
 // Choice -> "Materials": the object's material list, the items of the material combos.
