@@ -48,19 +48,6 @@ void RailPanelTagPath(TagPath& path) {
                      row.name);
 }
 
-// Choice -> "Materials": the object's material list, the items of the material combos.
-void RailPanelMaterialsPath(TagPath& path) {
-    path.AddStep(Choice::c_skey, GObj::e_TagMaterials, MaterialsCell::c_skey, "Materials");
-    path.m_name = "Materials";
-    path.SetStringPath("Choice", Choice::c_skey, "Materials", MaterialsCell::c_skey);
-}
-
-// The object itself (the target of the rescan button).
-void RailPanelObjectPath(TagPath& path) {
-    path.AddStep(Choice::c_skey, -1, 0, "");
-    path.SetStringPath("Choice", Choice::c_skey);
-}
-
 // The int value of an integer or enumeration cell; 0 for any other cell (the empty one).
 int RailPanelInt(Cell const& c) {
     if (c.CellSKey() == IntCell::c_skey) return static_cast<IntCell const&>(c).Val();
@@ -166,7 +153,7 @@ public:
         TagPath path;
         RailPanelTagPath<Tag>(path);
         TagPath items;
-        RailPanelMaterialsPath(items);
+        AddChoiceMaterialsPath(items);
         ConditionWrapper const wrap(cond);
         m_panel.AddComboControl(m_gen, path, items, label, wrap);
     }
@@ -200,7 +187,7 @@ void RailingObj::AddRailingPanel(NumPanel& panel, s_PanGenHelper& gen) {
     add.Material<O::e_FillMat>("Filling", new RailPanelIfFill());
     {
         TagPath self;
-        RailPanelObjectPath(self);
+        AddChoiceSelfPath(self);
         SObject<Cell> action;
         action.m_obj = new Choice_RescanMaterials();
         panel.AddBtnControl(gen, self, action, "Rescan Materials", ConditionWrapper());

@@ -61,19 +61,6 @@ void StepsPanelSnapPath(TagPath& path) {
     path.SetStringPath("Opt", Opt::c_skey, "Stairs", StairsOpt::c_skey, "Snap", IntCell::c_skey);
 }
 
-// Choice -> "Materials": the owning object's material list.
-void StepsPanelMaterialsPath(TagPath& path) {
-    path.AddStep(Choice::c_skey, GObj::e_TagMaterials, MaterialsCell::c_skey, "Materials");
-    path.m_name = "Materials";
-    path.SetStringPath("Choice", Choice::c_skey, "Materials", MaterialsCell::c_skey);
-}
-
-// The owning object (the target of the rescan button).
-void StepsPanelObjectPath(TagPath& path) {
-    path.AddStep(Choice::c_skey, -1, 0, "");
-    path.SetStringPath("Choice", Choice::c_skey);
-}
-
 // The int value of an integer or enumeration cell; -1 for any other cell (the empty one).
 int StepsPanelInt(Cell const& c) {
     if (c.CellSKey() == IntCell::c_skey) return static_cast<IntCell const&>(c).Val();
@@ -153,12 +140,12 @@ void StepsOpt::AddStepsPanel(NumPanel& panel, s_PanGenHelper& gen, bool platform
         TagPath path;
         StepsPanelTagPath<e_StairMat>(path);
         TagPath items;
-        StepsPanelMaterialsPath(items);
+        AddChoiceMaterialsPath(items);
         panel.AddComboControl(gen, path, items, "", ConditionWrapper());
     }
     {
         TagPath self;
-        StepsPanelObjectPath(self);
+        AddChoiceSelfPath(self);
         SObject<Cell> action;
         action.m_obj = new Choice_RescanMaterials();
         panel.AddBtnControl(gen, self, action, "Rescan Materials", ConditionWrapper());
