@@ -74,14 +74,28 @@ public:
     // off), through the curve boolean with the existing closed curves (curve geometry; the
     // crossings go to cuts), or through a flat primitive builder over the primary model that
     // slices, subtracts from or intersects the working object's volumes (polygon geometry).
+    // polygonFreeze is the freeze tolerance of the polygon builder; null for the options'
+    // "FreezeErr".
     void Write(GObj& work, LwElements& primary, Curs& existing, Curs& fresh,
                CSys<double> const& curvePlane, CSys<double> const& workPlane, bool onPolygon,
-               double tol, VectorArray<Vec3<double>, double>& cuts) const;
+               double tol, VectorArray<Vec3<double>, double>& cuts,
+               double const* polygonFreeze = nullptr) const;
+
+    // The panel controls every curve tool serves alike through its boolean: "Boolean Geometry",
+    // "Boolean Mode" (wrapped into 0 ... 4, and modulo 4 with polygons, which have no cut) and
+    // "Polygon" (the tool area's "Pol", null while the area is off). Get answers the live value
+    // or null; Set stores it and answers whether the id was served.
+    void* PanelGet(GObj& work, unsigned long id);
+    bool PanelSet(unsigned long id, void const* value);
 
 private:
     int* ValueM(SSlave<Cell> const& tag) const;
     void Show(e_Button b, bool shown);
 };
+
+// Groups the working object's curves into planar groups and refills the existing set with the
+// outline loop of each group (the closed curves the curve boolean combines the new ones with).
+void AutoBoolGroupExisting(GObj& work, Curs& existing, double tol);
 
 // The boolean preview of a curve tool: by "CurBoolean" and "CurPolBoolean", the new curves in
 // colour 1 (dashed) or 2, and the cut points of the last build (brush size 3, colour 2).

@@ -7,9 +7,7 @@
 #include "host/LwEvent.h"
 #include "host/LwScene.h"
 #include "host/LwViewport.h"
-#include "mesh/curs/CGroups.h"
 #include "mesh/curs/Cur.h"
-#include "mesh/curs/CurGroup.h"
 #include "mesh/curs/Curs.h"
 #include "objects/GObj.h"
 #include "options/LineObjOpt.h"
@@ -54,22 +52,6 @@ bool LineNeedsOutline(AutoBool_cur const& ab) {
     int const mode = ab.CurBoolean();
     int const geometry = ab.CurPolBoolean();
     return (mode == 1 && geometry == 0) || mode == 2 || (mode == 3 && geometry == 1);
-}
-
-// Groups the working object's curves into planar groups and refills the existing set with the
-// outline loop of each group. The inside test of the boolean counts the loops around a point,
-// so each bounded region must be there once: a group's loop list repeats the regions its
-// outline bounds, and separate closed curves (an outline and its hole) are separate groups.
-void LineGroupExisting(GObj& work, Curs& existing, double tol) {
-    existing.m_curs.Reset();
-    existing.m_pnts.m_pnts.Reset();
-    if (work.m_curs.CurCount() == 0) return;
-    CGroups groups(work.m_curs, e_PAxis(work.m_curs.CheckAxis()), tol);
-    for (int g = 0; g < groups.groups.Length(); ++g) {
-        CurGroup const* group = groups.groups[g];
-        if (group == nullptr) continue;
-        existing.AddCurs(existing.m_pnts, group->outline);
-    }
 }
 
 // The spline through the positions as one new curve of the set (its first segment taken over).
@@ -172,7 +154,7 @@ char const* BuildLine(void* inst, st_MeshEditOp* op) {
     double const tol = ev != nullptr ? ev->ViewThresh() : 1e-10;
     if (ServerBuildBegin(*d.primary, *d.snapMesh, op)) {
         ServerReadCurveOrder(*d.primary, *d.snapMesh, *d.snap, *d.work, true, op);
-        LineGroupExisting(*d.work, *d.existing, tol);
+        AutoBoolGroupExisting(*d.work, *d.existing, tol);
     }
     d.autobool.Refresh_curpol_mode(*d.work);
     d.autobool.RefreshButtons();
