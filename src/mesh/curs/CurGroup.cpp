@@ -26,10 +26,16 @@ using curs_pnt::CpPos;
 using curs_pnt::IsMatch;
 using curs_pnt::SegEnds;
 
-// The queue of loop starts grows by the segment count (at least 16): linear in the number of
-// entries, whatever the count.
+// The queue of loop starts grows by the segment count (at least 4): linear in the number of
+// entries, whatever the count, and small for the many small groups of a large set.
 int QueueStep(int n) {
-    return n > 16 ? n : 16;
+    return n > 4 ? n : 4;
+}
+
+// Most segment ends meet one or two others: an incidence list starts with room for two and
+// doubles, so that the many small groups of a large set hold little memory.
+void AddIncid(DynamicArray<st_CURPNT>& list, st_CURPNT const& p) {
+    list.Add(p, list.Length() > 2 ? list.Length() : 2);
 }
 
 } // namespace
@@ -77,7 +83,7 @@ void CurGroup::Alloc(PendingCurs& pending, e_PAxis ax, double tol) {
             // The working list grows with the group (doubling), not by the pending count: most
             // groups are a few curves, and room for every pending curve in each of them makes
             // the gathering quadratic in memory.
-            auto const growth = [this] { return std::max(16, work.CurCount()); };
+            auto const growth = [this] { return std::max(4, work.CurCount()); };
             work.AddCurEx(work.m_pnts, *pending.CurveAt(0), growth());
             pending.Take(0);
             box = work.m_curs[0]->m_box;
@@ -366,8 +372,8 @@ void CurGroup::cgcurSEGInitialize(double tol) {
 void CurGroup::setSEGinidenceItself(int i, double tol) {
     st_CGCUR& r = *segs[i];
     if (IsMatch(r.startRay.origin, r.endRay.origin, tol)) {
-        r.startIncid.Add(st_CURPNT{i, 1}, 16);
-        r.endIncid.Add(st_CURPNT{i, 0}, 16);
+        AddIncid(r.startIncid, st_CURPNT{i, 1});
+        AddIncid(r.endIncid, st_CURPNT{i, 0});
     }
 }
 
@@ -375,20 +381,20 @@ void CurGroup::setSEGinidence(int a, int b, double tol) {
     st_CGCUR& ra = *segs[a];
     st_CGCUR& rb = *segs[b];
     if (IsMatch(ra.startRay.origin, rb.startRay.origin, tol)) {
-        ra.startIncid.Add(st_CURPNT{b, 0}, 16);
-        rb.startIncid.Add(st_CURPNT{a, 0}, 16);
+        AddIncid(ra.startIncid, st_CURPNT{b, 0});
+        AddIncid(rb.startIncid, st_CURPNT{a, 0});
     }
     if (IsMatch(ra.startRay.origin, rb.endRay.origin, tol)) {
-        ra.startIncid.Add(st_CURPNT{b, 1}, 16);
-        rb.endIncid.Add(st_CURPNT{a, 0}, 16);
+        AddIncid(ra.startIncid, st_CURPNT{b, 1});
+        AddIncid(rb.endIncid, st_CURPNT{a, 0});
     }
     if (IsMatch(ra.endRay.origin, rb.startRay.origin, tol)) {
-        ra.endIncid.Add(st_CURPNT{b, 0}, 16);
-        rb.startIncid.Add(st_CURPNT{a, 1}, 16);
+        AddIncid(ra.endIncid, st_CURPNT{b, 0});
+        AddIncid(rb.startIncid, st_CURPNT{a, 1});
     }
     if (IsMatch(ra.endRay.origin, rb.endRay.origin, tol)) {
-        ra.endIncid.Add(st_CURPNT{b, 1}, 16);
-        rb.endIncid.Add(st_CURPNT{a, 1}, 16);
+        AddIncid(ra.endIncid, st_CURPNT{b, 1});
+        AddIncid(rb.endIncid, st_CURPNT{a, 1});
     }
 }
 
@@ -480,7 +486,7 @@ void CurGroup::sortSEGnormsACW() {
                     b = k;
                     break;
                 }
-            for (int k = 1; k <= n; ++k) list.Add(pairs[(b + k) % (n + 1)].pnt, 16);
+            for (int k = 1; k <= n; ++k) AddIncid(list, pairs[(b + k) % (n + 1)].pnt);
         }
     }
 }
@@ -584,11 +590,12 @@ void CurGroup::findInlineLoops(double /*tol*/) {
                 int const at = loop.SegCount();
                 if (trail.Length() <= at) trail.ReAlloc(at + 1);
                 trail[at] = current;
-                innerLoops.AddCurSeg(h, work, c, 0, b == 1, 16);
+                innerLoops.AddCurSeg(h, work, c, 0, b == 1, std::max(4, at));
             } else {
                 trail.Reset();
                 trail.Add(current, 16);
-                int const k = innerLoops.AddCurEx(innerLoops.m_pnts, *work.m_curs[c], 16);
+                int const k = innerLoops.AddCurEx(innerLoops.m_pnts, *work.m_curs[c],
+                                                  std::max(4, innerLoops.CurCount()));
                 if (b == 1) innerLoops.m_curs[k]->Reverse();
             }
             b = 1 - b;

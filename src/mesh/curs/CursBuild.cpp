@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -155,9 +156,21 @@ int Curs::AddCurSeg(int i, Curs const& src, int k, int s, bool reversed, int gro
     Cur& cur = *m_curs[i];
     int const n = seg->Count();
     // Control points that referred to one source point keep sharing one new point (the
-    // overlap points of a closed segment, the two ends of a locked one).
-    DynamicArray<int> srcIdx;
-    DynamicArray<int> newIdx;
+    // overlap points of a closed segment, the two ends of a locked one). The pairs of a
+    // segment of few control points stay on the stack: curve groups copy segments by the
+    // thousand.
+    constexpr int c_fewCps = 16;
+    int srcFew[c_fewCps];
+    int newFew[c_fewCps];
+    std::vector<int> srcMany;
+    std::vector<int> newMany;
+    if (n > c_fewCps) {
+        srcMany.resize(n);
+        newMany.resize(n);
+    }
+    int* const srcIdx = n > c_fewCps ? srcMany.data() : srcFew;
+    int* const newIdx = n > c_fewCps ? newMany.data() : newFew;
+    int pairs = 0;
     int const cont = LastPntStored(cur, m_pnts);
     for (int j = 0; j < n; ++j) {
         PRef<double>& ref = seg->PM(j);
@@ -169,13 +182,14 @@ int Curs::AddCurSeg(int i, Curs const& src, int k, int s, bool reversed, int gro
             target = cont;
             p = m_pnts.m_pnts[cont].m_pos;
         } else if (stored) {
-            for (int m = 0; m < srcIdx.Length(); ++m)
+            for (int m = 0; m < pairs; ++m)
                 if (srcIdx[m] == si) target = newIdx[m];
         }
         if (target < 0) target = m_pnts.AddPoint(p, n);
         if (stored) {
-            srcIdx.Add(si, n);
-            newIdx.Add(target, n);
+            srcIdx[pairs] = si;
+            newIdx[pairs] = target;
+            ++pairs;
         }
         ref.ChangeCpPnt(p, target);
     }

@@ -3,11 +3,10 @@
 #include "cell/ParamCells.h"
 #include "cell/Tag.h"
 #include "cell/ValueCells.h"
+#include "objects/clone/CloneOpt.h"
 #include "options/Opt.h"
 #include "scene/Viewport.h"
 #include "tool/construct/ArrayTool.h"
-
-#include <cstring>
 
 namespace {
 
@@ -39,10 +38,7 @@ void ArrayCloneObj::AllocTags() {
 }
 
 int ArrayCloneObj::FindTagName(char const* name) {
-    if (name != nullptr && std::strcmp(name, "ArrT") == 0) return e_TagTool;
-    if (name != nullptr && std::strcmp(name, "Data") == 0) return e_TagData;
-    if (name != nullptr && std::strcmp(name, "Pan") == 0) return e_TagPan;
-    return CloneObj::FindTagName(name);
+    return KindFindTagName(name, "ArrT");
 }
 
 ArrayTool* ArrayCloneObj::ArrM() const {

@@ -188,6 +188,35 @@ HCell* CloneObj::KindDataM() const {
 NumPanel* CloneObj::KindPanelM() const {
     return CloneObjTagCell<NumPanel>(*this, e_TagPan);
 }
+int CloneObj::KindFindTagName(char const* name, char const* toolName) {
+    if (name != nullptr && std::strcmp(name, toolName) == 0) return e_TagTool;
+    if (name != nullptr && std::strcmp(name, "Data") == 0) return e_TagData;
+    if (name != nullptr && std::strcmp(name, "Pan") == 0) return e_TagPan;
+    return CloneObj::FindTagName(name);
+}
+
+bool CloneObj::IsRailBound() const {
+    CloneRailOpt const* rail = RailM();
+    return rail != nullptr && rail->Spacing() == 1;
+}
+bool CloneObj::IsRailGap() const {
+    CloneRailOpt const* rail = RailM();
+    return rail != nullptr && rail->Spacing() == 1 && rail->Priority() == 1;
+}
+bool CloneObj::IsRailCounts() const {
+    CloneRailOpt const* rail = RailM();
+    return rail != nullptr && (rail->Priority() == 0 || rail->Spacing() == 0);
+}
+
+void CloneObj::ClampRailCount() {
+    CloneRailOpt* rail = RailM();
+    if (rail == nullptr) return;
+    BTag& count = rail->TagM(CloneRailOpt::e_Count);
+    if (!count.IsDirty()) return;
+    count.Refresh();
+    if (int* n = count.IntM(); n != nullptr && *n < 1) *n = 1;
+}
+
 int CloneObj::DataInt(int i) const {
     HCell const* d = KindDataM();
     return d != nullptr ? OptSetInt(*d, i, 0) : 0;

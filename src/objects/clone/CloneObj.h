@@ -168,6 +168,14 @@ protected:
     BTool* KindToolM() const;
     HCell* KindDataM() const;
     NumPanel* KindPanelM() const;
+    // The tag index of a kind's name: its tool (toolName), "Data", "Pan", else the base's.
+    static int KindFindTagName(char const* name, char const* toolName);
+    // The rail option tests of the rail kinds: bound spacing, gaps decide, counts decide.
+    bool IsRailBound() const;
+    bool IsRailGap() const;
+    bool IsRailCounts() const;
+    // Refreshes a dirty rail "Count" and raises it to 1.
+    void ClampRailCount();
     // Integer tag i of the kind's option set (0 when missing).
     int DataInt(int i) const;
     double DataDbl(int i) const;

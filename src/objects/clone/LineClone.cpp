@@ -13,8 +13,6 @@
 #include "scene/Viewport.h"
 #include "tool/construct/NetTool.h"
 
-#include <cstring>
-
 namespace {
 
 // clang-format off
@@ -73,10 +71,7 @@ void LineCloneObj::AllocTags() {
 }
 
 int LineCloneObj::FindTagName(char const* name) {
-    if (name != nullptr && std::strcmp(name, "NetT") == 0) return e_TagTool;
-    if (name != nullptr && std::strcmp(name, "Data") == 0) return e_TagData;
-    if (name != nullptr && std::strcmp(name, "Pan") == 0) return e_TagPan;
-    return CloneObj::FindTagName(name);
+    return KindFindTagName(name, "NetT");
 }
 
 NetTool* LineCloneObj::NetM() const {
@@ -98,16 +93,13 @@ bool LineCloneObj::CalcObjRCSys(CSys<double>& cs) {
 }
 
 bool LineCloneObj::IsBoundX() const {
-    CloneRailOpt const* rail = RailM();
-    return rail != nullptr && rail->Spacing() == 1;
+    return IsRailBound();
 }
 bool LineCloneObj::IsGap() const {
-    CloneRailOpt const* rail = RailM();
-    return rail != nullptr && rail->Spacing() == 1 && rail->Priority() == 1;
+    return IsRailGap();
 }
 bool LineCloneObj::IsCounts() const {
-    CloneRailOpt const* rail = RailM();
-    return rail != nullptr && (rail->Priority() == 0 || rail->Spacing() == 0);
+    return IsRailCounts();
 }
 
 void LineCloneObj::Refresh() {
@@ -115,11 +107,7 @@ void LineCloneObj::Refresh() {
     LineCloneOpt* d = DataM();
     bool modeChanged = false;
     if (IsDirty() && rail != nullptr && d != nullptr) {
-        BTag& count = rail->TagM(CloneRailOpt::e_Count);
-        if (count.IsDirty()) {
-            count.Refresh();
-            if (int* n = count.IntM(); n != nullptr && *n < 1) *n = 1;
-        }
+        ClampRailCount();
         modeChanged = d->TagC(LineCloneOpt::e_Mode).IsDirty();
     }
     CloneObj::Refresh();

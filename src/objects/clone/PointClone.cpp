@@ -2,12 +2,11 @@
 
 #include "cell/ValueCells.h"
 #include "objects/clone/BRand.h"
+#include "objects/clone/CloneOpt.h"
 #include "options/Opt.h"
 #include "scene/Viewport.h"
 #include "tool/ConstrKinds.h"
 #include "tool/construct/VectorTool.h"
-
-#include <cstring>
 
 namespace {
 
@@ -67,10 +66,7 @@ void PointCloneObj::AllocTags() {
 }
 
 int PointCloneObj::FindTagName(char const* name) {
-    if (name != nullptr && std::strcmp(name, "VecT") == 0) return e_TagTool;
-    if (name != nullptr && std::strcmp(name, "Data") == 0) return e_TagData;
-    if (name != nullptr && std::strcmp(name, "Pan") == 0) return e_TagPan;
-    return CloneObj::FindTagName(name);
+    return KindFindTagName(name, "VecT");
 }
 
 VectorTool* PointCloneObj::VecM() const {

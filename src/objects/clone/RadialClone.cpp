@@ -8,8 +8,6 @@
 #include "scene/Viewport.h"
 #include "tool/construct/AngleTool.h"
 
-#include <cstring>
-
 namespace {
 
 // clang-format off
@@ -63,10 +61,7 @@ void RadialCloneObj::AllocTags() {
 }
 
 int RadialCloneObj::FindTagName(char const* name) {
-    if (name != nullptr && std::strcmp(name, "AngT") == 0) return e_TagTool;
-    if (name != nullptr && std::strcmp(name, "Data") == 0) return e_TagData;
-    if (name != nullptr && std::strcmp(name, "Pan") == 0) return e_TagPan;
-    return CloneObj::FindTagName(name);
+    return KindFindTagName(name, "AngT");
 }
 
 AngleTool* RadialCloneObj::AngM() const {
@@ -88,16 +83,13 @@ bool RadialCloneObj::CalcObjRCSys(CSys<double>& cs) {
 }
 
 bool RadialCloneObj::IsBoundX() const {
-    CloneRailOpt const* rail = RailM();
-    return rail != nullptr && rail->Spacing() == 1;
+    return IsRailBound();
 }
 bool RadialCloneObj::IsGap() const {
-    CloneRailOpt const* rail = RailM();
-    return rail != nullptr && rail->Spacing() == 1 && rail->Priority() == 1;
+    return IsRailGap();
 }
 bool RadialCloneObj::IsCounts() const {
-    CloneRailOpt const* rail = RailM();
-    return rail != nullptr && (rail->Priority() == 0 || rail->Spacing() == 0);
+    return IsRailCounts();
 }
 
 void RadialCloneObj::IniObj() {
@@ -128,15 +120,12 @@ void RadialCloneObj::IniObj() {
 void RadialCloneObj::Refresh() {
     CloneRailOpt* rail = RailM();
     if (IsDirty() && rail != nullptr) {
-        BTag& count = rail->TagM(CloneRailOpt::e_Count);
-        if (count.IsDirty()) {
-            count.Refresh();
-            if (int* n = count.IntM(); n != nullptr && *n < 1) *n = 1;
-        }
+        ClampRailCount();
         if (AngleTool* t = AngM()) {
             int bound = 0;
             if (rail->Spacing() == 0) {
-                if (!t->SegCount(bound)) t->SetSegCount(static_cast<Tag&>(count));
+                if (!t->SegCount(bound))
+                    t->SetSegCount(static_cast<Tag&>(rail->TagM(CloneRailOpt::e_Count)));
             } else {
                 t->ReleaseSegCount();
             }

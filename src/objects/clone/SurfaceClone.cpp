@@ -10,7 +10,6 @@
 #include "tool/SegTool.h"
 
 #include <cmath>
-#include <cstring>
 #include <numbers>
 
 namespace {
@@ -84,10 +83,7 @@ void SurfaceCloneObj::AllocTags() {
 }
 
 int SurfaceCloneObj::FindTagName(char const* name) {
-    if (name != nullptr && std::strcmp(name, "ExtrT") == 0) return e_TagTool;
-    if (name != nullptr && std::strcmp(name, "Data") == 0) return e_TagData;
-    if (name != nullptr && std::strcmp(name, "Pan") == 0) return e_TagPan;
-    return CloneObj::FindTagName(name);
+    return KindFindTagName(name, "ExtrT");
 }
 
 ExtrSurfTool* SurfaceCloneObj::ExtrM() const {

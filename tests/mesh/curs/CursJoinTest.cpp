@@ -327,6 +327,39 @@ TEST(CursExplode, ExplodeCurveCopiesIntoAnotherSet) {
     EXPECT_EQ(out.CurCount(), 2);
 }
 
+// A segment whose last control point names its first stored point (a ring of one B-spline
+// segment) keeps that sharing in the copy, for few and for many control points; every other
+// control point gets a point of its own at the same place.
+TEST(CursExplode, CopiedSegmentKeepsControlPointsThatShareAPoint) {
+    for (int const n : {4, 9, 16, 17, 40}) {
+        SCOPED_TRACE(n);
+        Curs set;
+        int const c = set.AddEmptyCur(2, -1, 1);
+        DynamicArray<int> idx;
+        for (int k = 0; k + 1 < n; ++k) {
+            double const a = 6.283185307179586 * k / (n - 1);
+            idx.Add(set.m_pnts.AddPoint(V3(std::cos(a), std::sin(a), 0.5), n), n);
+        }
+        idx.Add(idx[0], n);
+        ASSERT_EQ(set.m_curs[c]->AddCurSeg(idx, nullptr, e_p(3), false, 1), 0);
+        Curs out;
+        ASSERT_EQ(set.ExplodeCurve(out, c), 1);
+        ASSERT_EQ(out.CurCount(), 1);
+        BaseSegment<double> const& copy = *out.m_curs[0]->Seg()[0];
+        ASSERT_EQ(copy.Count(), n);
+        EXPECT_EQ(copy.Pnt(0), copy.Pnt(n - 1));
+        EXPECT_EQ(out.m_pnts.Length(), n - 1);
+        std::vector<int> seen;
+        for (int k = 0; k + 1 < n; ++k) {
+            int const p = copy.Pnt(k);
+            EXPECT_EQ(std::count(seen.begin(), seen.end(), p), 0);
+            seen.push_back(p);
+            EXPECT_EQ(PntOf(out, p).Dist(PntOf(set, idx[k])), 0.0);
+        }
+        EXPECT_LT(ShapeGap(set, out), 1e-12);
+    }
+}
+
 // ---- Connecting
 // ------------------------------------------------------------------------------------
 
