@@ -100,6 +100,14 @@ void AutoBool_cur::Initialize(CsTool* tool, GObj* /*obj*/, Tag& curPolBoolean, T
     }
 }
 
+void AutoBool_cur::InitializeFromOptions(CsTool* tool, GObj* obj) {
+    Tag* curPol = ServerOptSetTag(Opt::e_Prim, PrimOpt::e_CurPolBoolean);
+    Tag* curBool = ServerOptSetTag(Opt::e_Prim, PrimOpt::e_CurBoolean);
+    Tag* curUcsPol = ServerOptSetTag(Opt::e_Prim, PrimOpt::e_CurUcsPol);
+    if (curPol != nullptr && curBool != nullptr && curUcsPol != nullptr)
+        Initialize(tool, obj, *curPol, *curBool, *curUcsPol);
+}
+
 int* AutoBool_cur::Refresh_curpol_mode(GObj& work) {
     int const curves = work.m_curs.CurCount();
     int const pols = AutoBoolPolCount(work);

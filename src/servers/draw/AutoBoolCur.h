@@ -53,6 +53,8 @@ public:
     // size 0, type 3, bound to "CurBoolean") and enables the tool's area with its "Pol" bound to
     // "CurUcsPol". The object is not used.
     void Initialize(CsTool* tool, GObj* obj, Tag& curPolBoolean, Tag& curBoolean, Tag& curUcsPol);
+    // The same with the options tree's "Prim" set's three tags; nothing without them.
+    void InitializeFromOptions(CsTool* tool, GObj* obj);
     // Brings the two options in step with the working object's selection (its curves and the
     // polygons of its volumes); the pointer to "CurPolBoolean" when the selection holds both
     // curves and polygons, else null.
@@ -92,6 +94,21 @@ private:
     int* ValueM(SSlave<Cell> const& tag) const;
     void Show(e_Button b, bool shown);
 };
+
+// The Done of a curve tool, over its record D (the members of the line tool's record, in its
+// order): every owned member deleted, the record freed.
+template <class D>
+void AutoBoolCurToolDone(D* d) {
+    if (d == nullptr) return;
+    delete d->tool;
+    delete d->snap;
+    delete d->fresh;
+    delete d->existing;
+    delete d->work;
+    delete d->snapMesh;
+    delete d->primary;
+    delete d;
+}
 
 // Groups the working object's curves into planar groups and refills the existing set with the
 // outline loop of each group (the closed curves the curve boolean combines the new ones with).

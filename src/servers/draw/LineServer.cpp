@@ -104,11 +104,7 @@ int Activate_w_Line(int version, HostGlobalFunc* global, void* local, void* /*se
     d->tool->IniMode(NetTool::e_ModeFree);
     Tag* lineType = ServerOptSetTag(Opt::e_Line, LineObjOpt::e_LineType);
     if (lineType != nullptr) d->tool->SetLineType(*lineType);
-    Tag* curPol = ServerOptSetTag(Opt::e_Prim, PrimOpt::e_CurPolBoolean);
-    Tag* curBool = ServerOptSetTag(Opt::e_Prim, PrimOpt::e_CurBoolean);
-    Tag* curUcsPol = ServerOptSetTag(Opt::e_Prim, PrimOpt::e_CurUcsPol);
-    if (curPol != nullptr && curBool != nullptr && curUcsPol != nullptr)
-        d->autobool.Initialize(d->tool, d->snap, *curPol, *curBool, *curUcsPol);
+    d->autobool.InitializeFromOptions(d->tool, d->work);
     if (lineType != nullptr)
         for (LineTypeButton const& b : c_line_type_buttons)
             d->tool->AddBToolButton(c_line_type_button_row, b.position, e_ButSize25, e_ButValue,
@@ -119,16 +115,7 @@ int Activate_w_Line(int version, HostGlobalFunc* global, void* local, void* /*se
 }
 
 void DoneLine(void* inst) {
-    st_LineData* d = static_cast<st_LineData*>(inst);
-    if (d == nullptr) return;
-    delete d->tool;
-    delete d->snap;
-    delete d->fresh;
-    delete d->existing;
-    delete d->work;
-    delete d->snapMesh;
-    delete d->primary;
-    delete d;
+    AutoBoolCurToolDone(static_cast<st_LineData*>(inst));
 }
 
 void DrawLine(void* inst, st_LWWireDrawAccess* access) {

@@ -55,11 +55,7 @@ int Activate_w_Rectangle(int version, HostGlobalFunc* global, void* local, void*
     RectTool* t = d->tool = new RectTool();
     if (Tag* mode = ServerOptSetTag(Opt::e_Rect, RectObjOpt::e_Mode)) t->IniModeSize(*mode, false);
     if (Tag* size = ServerOptTag(Opt::e_RectSize)) t->SetSize(*size);
-    Tag* curPol = ServerOptSetTag(Opt::e_Prim, PrimOpt::e_CurPolBoolean);
-    Tag* curBool = ServerOptSetTag(Opt::e_Prim, PrimOpt::e_CurBoolean);
-    Tag* curUcsPol = ServerOptSetTag(Opt::e_Prim, PrimOpt::e_CurUcsPol);
-    if (curPol != nullptr && curBool != nullptr && curUcsPol != nullptr)
-        d->autobool.Initialize(t, d->work, *curPol, *curBool, *curUcsPol);
+    d->autobool.InitializeFromOptions(t, d->work);
     if (Tag* o = ServerOptSetTag(Opt::e_Rect, RectObjOpt::e_OrientHV))
         static_cast<Tag&>(t->TagM(CsTool::e_OrientHV)).ConnectOptRecur(*o);
     t->IniDefBut();
@@ -70,16 +66,7 @@ int Activate_w_Rectangle(int version, HostGlobalFunc* global, void* local, void*
 }
 
 void DoneRectangle(void* inst) {
-    st_RectangleData* d = static_cast<st_RectangleData*>(inst);
-    if (d == nullptr) return;
-    delete d->tool;
-    delete d->snap;
-    delete d->fresh;
-    delete d->existing;
-    delete d->work;
-    delete d->snapMesh;
-    delete d->primary;
-    delete d;
+    AutoBoolCurToolDone(static_cast<st_RectangleData*>(inst));
 }
 
 void DrawRectangle(void* inst, st_LWWireDrawAccess* access) {
