@@ -1,10 +1,11 @@
-// One Build of the line tool server over a primary layer of 1 000 000 points, through the
-// stand-in host: the build of an edit in which nothing changed (the snap model's change check
-// over every point and polygon read, then the curve written) and the build after a change (the
-// layers read again into both models, the working object's curves and volumes, the curve
-// groups, then the curve written).
+// One Build of the line and of the box tool server over a primary layer of 1 000 000 points,
+// through the stand-in host: the build of an edit in which nothing changed (the snap model's
+// change check over every point and polygon read, then the curve or box written) and the build
+// after a change (the layers read again into both models, the working object's curves and
+// volumes, then the curve or box written).
 
 #include "host/module/ServerTable.h"
+#include "servers/draw/BoxServer.h"
 #include "servers/draw/LineServer.h"
 
 #include "SimEdit.h"
@@ -36,7 +37,7 @@ struct BenchServerHost {
     std::unique_ptr<SimTool> tool;
     HostPointId moved = nullptr;
 
-    BenchServerHost() {
+    BenchServerHost(HostActivateFunc* activate, bool drag) {
         // The options files go to a folder of the benchmark's own.
         home = std::filesystem::temp_directory_path() / "bench_server_home";
         std::filesystem::create_directories(home);
@@ -51,9 +52,16 @@ struct BenchServerHost {
                 if (moved == nullptr) moved = id;
             }
         tool = std::make_unique<SimTool>(history, views);
-        tool->Activate(&Activate_w_Line, &SimGlobals::Access);
+        tool->Activate(activate, &SimGlobals::Access);
         SimView& top = views.Get(SimViewKind::Top);
         tool->Down(top, 300, 300);
+        if (drag) {
+            // A rectangle dragged corner to corner.
+            tool->Drag(400, 350);
+            tool->Up(500, 400);
+            return;
+        }
+        // A chain of two clicked points.
         tool->Up(300, 300);
         tool->Down(top, 500, 320);
         tool->Up(500, 320);
@@ -71,21 +79,29 @@ struct BenchServerHost {
     }
 };
 
-BenchServerHost& BenchHost() {
-    static BenchServerHost h;
-    return h;
+// One host at a time (the host globals are process-wide): the line tool's, then the box tool's.
+BenchServerHost& BenchHost(bool box) {
+    static std::unique_ptr<BenchServerHost> h;
+    static bool isBox = false;
+    if (!h || isBox != box) {
+        h.reset();
+        h = std::make_unique<BenchServerHost>(box ? &Activate_w_BoxTool : &Activate_w_Line, box);
+        isBox = box;
+    }
+    return *h;
 }
 
-void BM_ServerLineBuildUnchanged(benchmark::State& state) {
-    BenchServerHost& h = BenchHost();
+// range(0): 0 the line tool, 1 the box tool.
+void BM_ServerBuildUnchanged(benchmark::State& state) {
+    BenchServerHost& h = BenchHost(state.range(0) != 0);
     h.Build();
     for (auto _ : state) h.Build();
     state.SetItemsProcessed(state.iterations() * c_bench_side * c_bench_side);
 }
-BENCHMARK(BM_ServerLineBuildUnchanged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ServerBuildUnchanged)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-void BM_ServerLineBuildReread(benchmark::State& state) {
-    BenchServerHost& h = BenchHost();
+void BM_ServerBuildReread(benchmark::State& state) {
+    BenchServerHost& h = BenchHost(state.range(0) != 0);
     SimPoint* p = h.mesh.LivePoint(h.moved);
     double step = 1e-6;
     for (auto _ : state) {
@@ -96,7 +112,7 @@ void BM_ServerLineBuildReread(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * c_bench_side * c_bench_side);
 }
-BENCHMARK(BM_ServerLineBuildReread)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ServerBuildReread)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "hostsdk/Globals.h"
 #include "library/CShapeLibrary.h"
 #include "library/ParamPreset.h"
+#include "objects/roof/ShingleRoof.h"
 
 #include <cmath>
 #include <cstring>
@@ -265,6 +266,12 @@ ParamPreset* LegacyToolListPreset() {
     return glv.presetOwner != nullptr ? glv.presetOwner->CurrentPreset() : nullptr;
 }
 
+// The edited object when it keeps shapes loaded from its list: its own list operations keep
+// them in step and list a file only once.
+_ParamObj* LegacyToolListObj() {
+    return dynamic_cast<_ParamObj*>(glv.presetOwner);
+}
+
 void LegacyToolListShow(LibPanelHost& panel, ParamPreset& preset) {
     preset.FixListIndex();
     int const index = preset.ListIndex();
@@ -282,10 +289,16 @@ void LegacyToolListTake(LibPanelHost& panel, bool replace) {
         int const s = lib->FileIndex();
         if (s >= 0 && s < lib->files.Length() && lib->files[s] != nullptr) {
             auto const type = static_cast<e_LibType>(lib->CurLibType());
-            if (replace)
-                preset->_ReplaceListFile_unsafe(*lib->files[s], type, false);
+            WFILE& file = *lib->files[s];
+            _ParamObj* obj = LegacyToolListObj();
+            if (obj != nullptr && replace)
+                obj->ReplaceListFile(file, type);
+            else if (obj != nullptr)
+                obj->AddListFile(file, type);
+            else if (replace)
+                preset->_ReplaceListFile_unsafe(file, type, false);
             else
-                preset->_AddListFile_unsafe(*lib->files[s], type, false);
+                preset->_AddListFile_unsafe(file, type, false);
         }
     }
     LegacyToolListShow(panel, *preset);
@@ -331,7 +344,9 @@ void Btn_ToolList_Remove(LibPanelHost& panel) {
     ParamPreset* preset = LegacyToolListPreset();
     if (preset == nullptr) return;
     int const i = preset->ListIndex();
-    if (i >= 0 && i < preset->m_list.Length()) {
+    if (_ParamObj* obj = LegacyToolListObj()) {
+        obj->RemoveListFile();
+    } else if (i >= 0 && i < preset->m_list.Length()) {
         DynamicArray<int> gone;
         gone.Add(i, 1);
         preset->m_list.Delete(gone);

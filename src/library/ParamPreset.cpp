@@ -167,6 +167,10 @@ Shape3D* ParamPreset::AllocShapeFromList(int i, char const* root, Elements* elem
     return shape;
 }
 
+bool ParamPreset::IsPlainEntryName(char const* name) {
+    return name != nullptr && IsLibraryRelativePath(name) && std::strpbrk(name, "/\\") == nullptr;
+}
+
 bool ParamPreset::LoadToolList(FILE* f, int version) {
     if (version != 1 && version != 2) return true;
     int n = 0;
@@ -177,6 +181,8 @@ bool ParamPreset::LoadToolList(FILE* f, int version) {
         if (!BFile::ReadSTR(f, item->m_folder) || item->m_folder.CharCount() > c_maxFolderName)
             return false;
         if (!BFile::ReadSTR(f, item->m_file) || item->m_file.CharCount() > c_maxFileName)
+            return false;
+        if (!IsPlainEntryName(item->m_folder.Str()) || !IsPlainEntryName(item->m_file.Str()))
             return false;
         int type = 7; // version 1 lists hold shingle shapes
         if (version == 2) {

@@ -88,7 +88,13 @@ class ParamPreset : public OldLibFile {
     // null for an index that names no entry. The caller owns it.
     Shape3D* AllocShapeFromList(int i, char const* root, Elements* elements) const;
 
-    // The list part of a ".psr" file, appended to the list; false when a read fails.
+    // Whether a list entry's folder or file name is one plain name: not null, no separator, not
+    // "..", not absolute. Entries name one file of one library folder; a name that could reach
+    // elsewhere is refused.
+    static bool IsPlainEntryName(char const* name);
+
+    // The list part of a ".psr" file, appended to the list; false when a read fails or an
+    // entry's names are not plain.
     bool LoadToolList(FILE* file, int version);
     // Writes the list part; false when a write fails.
     bool SaveToolList(FILE* file) const;

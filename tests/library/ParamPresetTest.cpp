@@ -110,6 +110,10 @@ TEST(ParamPresetFile, DamagedFilesResetThePreset) {
         {"folder too long", "version 2\n1\n260 " + longName + "\n1 a\n7\n0\n0\n0\n"},
         {"file too long", "version 2\n1\n1 a\n256 " + longFile + "\n7\n0\n0\n0\n"},
         {"negative length", "version 2\n1\n-5 abc\n"},
+        {"entry folder above the library", "version 2\n1\n2 ..\n5 a.s3d\n7\n0\n0\n0\n"},
+        {"entry folder with a separator", "version 2\n1\n3 a/b\n5 a.s3d\n7\n0\n0\n0\n"},
+        {"entry file with a separator", "version 2\n1\n1 a\n8 ..\\a.s3d\n7\n0\n0\n0\n"},
+        {"absolute entry folder", "version 2\n1\n4 /etc\n5 a.s3d\n7\n0\n0\n0\n"},
     };
     LibRoot lib;
     std::string const root = lib.Root();

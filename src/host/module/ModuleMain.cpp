@@ -24,6 +24,7 @@
 #include "objects/railing/StairRailingObj.h"
 #include "objects/roof/RoofObjs.h"
 #include "objects/roof/RoofOpt.h"
+#include "objects/roof/ShingleParts.h"
 #include "objects/stair/Stair.h"
 #include "options/Opt.h"
 #include "options/OptFiles.h"
@@ -83,6 +84,7 @@ void RegisterModuleCells() {
     RegisterRailingOptCells();
     RegisterRoofOptCells();
     RegisterRoofObjCells();
+    RegisterShingleCells();
     RegisterStairCells();
     RegisterStairRailingObjCells();
     RegisterPrimCells();

@@ -7,6 +7,7 @@
 #include "host/NurbSurfaceType.h"
 #include "host/ShapePolygonType.h"
 #include "host/WebCmds.h"
+#include "servers/arch/WallServer.h"
 #include "servers/draw/BoxServer.h"
 #include "servers/draw/LineServer.h"
 #include "servers/draw/PointServer.h"
@@ -64,7 +65,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_ADAPTER("QuadUv", "Quad UV TR", "UVMap", c_pol),
     VEMRO_TOOL("QuadUVTool", "Quad UV Legacy", "UVMap", c_pol),
 
-    VEMRO_TOOL("WallTool", "Wall", "Walls", nullptr),
+    VEMRO_TOOL_BY("WallTool", "Wall", "Walls", nullptr, &Activate_w_WallTool),
     VEMRO_TOOL("FloorTool", "Floor", "Walls", nullptr),
 
     VEMRO_TOOL("WindowTool", "Window", "Windows", nullptr),

@@ -20,6 +20,14 @@ BaseSegment<double> const* StairZoneSeg(Zone const* z) {
     return static_cast<SegZone const*>(z)->PickSegC();
 }
 
+// The fixed frame of a view axis; a stored axis outside 0..7 is folded into the range, so that
+// the frame always gets its axes.
+CSys<double> StairAxisFrame(e_PAxis axis) {
+    CSys<double> cs;
+    cs.AllocRCSysInLeft(((static_cast<int>(axis) % 8) + 8) % 8);
+    return cs;
+}
+
 bool StairZoneEnd(Zone const* z, Vec3<double>& out) {
     return z != nullptr && z->IsInherited(SegZone::c_skey) &&
            static_cast<SegZone const*>(z)->CalcEndCp(out);
@@ -52,8 +60,7 @@ bool Stair::AllocEdgToStair(Container<Zone>& zones, e_PAxis axis, double tol) {
     Vec3<double> start;
     if (last == nullptr || !StairZoneEnd(zones[0], start)) return false;
     double const height = ZoneDblVal(*last, 0);
-    CSys<double> cs;
-    cs.AllocRCSysInLeft(static_cast<int>(axis));
+    CSys<double> cs = StairAxisFrame(axis);
     cs.origin = start;
     if (height < 0) cs.origin = cs.origin + cs.k * height;
     Frame = std::make_unique<CSys<double>>(cs);
@@ -155,8 +162,7 @@ void Stair::RefreshAutoEdgHeight(Container<Zone>& zones, e_PAxis axis) {
     if (zones.Length() < 2 || zones[zones.Length() - 1] == nullptr) return;
     Vec3<double> p0, p1;
     if (!StairZoneEnd(zones[0], p0) || !StairZoneEnd(zones[zones.Length() - 1], p1)) return;
-    CSys<double> cs;
-    cs.AllocRCSysInLeft(static_cast<int>(axis));
+    CSys<double> const cs = StairAxisFrame(axis);
     double const kk = cs.k.Dot(cs.k);
     zones[zones.Length() - 1]->SetValues(kk != 0.0 ? (p1 - p0).Dot(cs.k) / kk : 0.0);
 }

@@ -87,6 +87,10 @@ int StairSolidBuilder::Weld(Vec3<double> const& p3) {
     // Onto the base plane.
     Vec3<double> const p = p3 - m_up * (p3 - m_origin).Dot(m_up);
     double const cell = 4.0 * m_tol;
+    // Most points arrive again exactly as before: their own cell first.
+    if (auto it = m_grid.find(Cell(p[0], p[1], p[2])); it != m_grid.end())
+        for (int id : it->second)
+            if (m_base[id].Dist(p) <= m_tol) return id;
     for (int dx = -1; dx <= 1; ++dx)
         for (int dy = -1; dy <= 1; ++dy)
             for (int dz = -1; dz <= 1; ++dz) {

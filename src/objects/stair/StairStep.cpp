@@ -35,7 +35,7 @@ BaseSegment<double>* StepCrossAt(BaseSegment<double> const& cross, BaseSegment<d
         target->Teleport2Pnt(a, b, up, up);
         BaseSegment<double>::AverageCP(*seg, *target, 1.0 - f, f);
     }
-    seg->AllocLength(1e-10);
+    // Lengths are computed where they are asked for (StairLength), not for every piece.
     return seg;
 }
 
@@ -150,9 +150,6 @@ bool Step::AllocSteps(Container<Step>& steps, Edg4<BaseSegment<double> const*> e
     if (!fits(left) || !fits(right)) return false;
     if (!fits(leftExt)) leftExt.Reset();
     if (!fits(rightExt)) rightExt.Reset();
-    for (auto* c : {&left, &right, &leftExt, &rightExt})
-        for (int i = 0; i < c->Length(); ++i)
-            if ((*c)[i] != nullptr) (*c)[i]->AllocLength(1e-10);
 
     int const first = steps.Length();
     for (int i = 0; i < n; ++i) {

@@ -10,6 +10,9 @@
 #include "host/LwViewport.h"
 #include "library/CShapeLibrary.h"
 #include "library/ParamPreset.h"
+#include "library/Shape3D.h"
+#include "mesh/polys/SinkElements.h"
+#include "objects/roof/ShingleRoof.h"
 
 #include "SimView.h"
 
@@ -283,4 +286,41 @@ TEST(LegacyPlatfLw, ToolListWithoutAPresetDoesNothing) {
     Btn_ToolList_Add(panel);
     Btn_ToolList_Remove(panel);
     EXPECT_TRUE(panel.values.empty());
+}
+
+TEST(LegacyPlatfLw, ToolListButtonsEditAShingleBuildersListOnce) {
+    ToolListFixture f;
+    SinkElements sink;
+    ShingleRoof roof(sink);
+    glv.presetOwner = &roof;
+    f.desc.fileIndex = 1;
+    Btn_ToolList_Add(f.panel);
+    Btn_ToolList_Add(f.panel); // the same file is listed once
+    f.desc.fileIndex = 2;
+    Btn_ToolList_Add(f.panel);
+    EXPECT_EQ(f.Names(), (std::vector<std::string>{"s01.s1d", "s02.s1d"}));
+    // The builder keeps one loaded shape per entry (these files are not on disk: no geometry).
+    EXPECT_EQ(roof.m_shapes.Length(), 2);
+    EXPECT_EQ(f.panel.values.back(), (std::pair<int, int>{c_tool_list_popup_id, 1}));
+    EXPECT_EQ(f.panel.refreshes, 3);
+
+    // Replacing by a file already listed changes nothing; by another file, the current entry.
+    f.desc.fileIndex = 1;
+    Btn_ToolList_Replace(f.panel);
+    EXPECT_EQ(f.Names(), (std::vector<std::string>{"s01.s1d", "s02.s1d"}));
+    f.desc.fileIndex = 0;
+    Btn_ToolList_Replace(f.panel);
+    EXPECT_EQ(f.Names(), (std::vector<std::string>{"s01.s1d", "s00.s1d"}));
+    EXPECT_EQ(roof.m_shapes.Length(), 2);
+    EXPECT_STREQ(roof.m_shapes[1]->m_id.file.Str(), "s00.s1d");
+
+    // Removing the current (second) entry leaves the first current.
+    Btn_ToolList_Remove(f.panel);
+    EXPECT_EQ(f.Names(), (std::vector<std::string>{"s01.s1d"}));
+    EXPECT_EQ(roof.m_shapes.Length(), 1);
+    EXPECT_EQ(f.panel.values.back().second, 0);
+    Btn_ToolList_Remove(f.panel);
+    EXPECT_EQ(PopCnt_ToolList(nullptr), 0);
+    EXPECT_EQ(roof.m_shapes.Length(), 0);
+    EXPECT_EQ(f.panel.values.back().second, -1);
 }

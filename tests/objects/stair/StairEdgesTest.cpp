@@ -95,6 +95,11 @@ TEST_F(StairEdges, FewerThanTwoEdgesAreRefusedAndTheHandlesFollowTheLastEdge) {
     Stair::RefreshAutoEdgHeight(zones, e_PAxis(2));
     Stair s(mem, steps);
     ASSERT_TRUE(s.AllocEdgToStair(zones, e_PAxis(2), 1e-6));
+    // An axis outside the range is folded into it: -6 is the top view, 2.
+    Stair folded(mem, steps);
+    ASSERT_TRUE(folded.AllocEdgToStair(zones, e_PAxis(-6), 1e-6));
+    EXPECT_EQ(folded.Frame->k, s.Frame->k);
+    EXPECT_NEAR(folded.Frame->k.Length(), 1.0, 1e-12);
     // Every edge lies on the base plane through the first edge's picked end.
     for (int j = 0; j < s.CrossEdges.Length(); ++j)
         for (int k = 0; k < s.CrossEdges[j]->Count(); ++k)

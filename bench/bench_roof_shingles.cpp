@@ -1,0 +1,59 @@
+// Shingles laid over a 10 x 10 roof with 0.3 x 0.4 pieces (overlaps 0.05 across, 0.1 up):
+// the whole build of the shingle builder over a 10 x 10 gable and a 10 x 8 hip roof at 45
+// degrees, every face piece clipped by a polygon boolean against its face's roof volume. The
+// ridge, hips and barges get their pieces too. Counters: pieces laid and output polygons.
+
+#include "ShingleKit.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace shinglekit;
+
+void RunShingles(benchmark::State& state, bool hip) {
+    int pieces = 0;
+    int polygons = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ShingleRun run;
+        if (hip)
+            run.Hip(10.0, 8.0);
+        else
+            run.Gable(10.0, 10.0, 5.0);
+        run.shapes.Take(run.Shape(e_PartShingle, V3(0.3, 0.4, 0.02)));
+        run.shapes.Take(run.Shape(e_PartTop, V3(0.3, 0.4, 0.05)));
+        run.shapes.Take(run.Shape(e_PartSlope, V3(0.3, 0.4, 0.05)));
+        run.shapes.Take(run.Shape(e_PartBargeLeft, V3(0.2, 0.4, 0.04)));
+        run.shapes.Take(run.Shape(e_PartBargeRight, V3(0.2, 0.4, 0.04)));
+        run.Val(e_ValOverlayX) = 0.05;
+        run.Val(e_ValOverlayY) = 0.1;
+        run.Val(e_ValOverlayTop) = 0.1;
+        run.Val(e_ValOverlaySlope) = 0.1;
+        run.Val(e_ValOverlayBarge) = 0.1;
+        run.Val(e_ValOverhangY) = 0.3;
+        state.ResumeTiming();
+        run.Build();
+        state.PauseTiming();
+        pieces = 0;
+        for (int k = 0; k < run.stat.m_counts.Length(); ++k) pieces += run.stat.m_counts[k];
+        polygons = run.out.m_pols.Length();
+        state.ResumeTiming();
+    }
+    state.counters["pieces"] = pieces;
+    state.counters["polygons"] = polygons;
+}
+
+void BM_ShinglesGable10x10(benchmark::State& state) {
+    RunShingles(state, false);
+}
+void BM_ShinglesHip10x8(benchmark::State& state) {
+    RunShingles(state, true);
+}
+
+} // namespace
+
+BENCHMARK(BM_ShinglesGable10x10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShinglesHip10x8)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
