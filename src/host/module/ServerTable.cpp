@@ -7,9 +7,11 @@
 #include "host/NurbSurfaceType.h"
 #include "host/ShapePolygonType.h"
 #include "host/WebCmds.h"
+#include "servers/arch/WallServer.h"
 #include "servers/draw/BoxServer.h"
 #include "servers/draw/LineServer.h"
 #include "servers/draw/PointServer.h"
+#include "servers/draw/RectangleServer.h"
 
 #include <cstring>
 #include <utility>
@@ -49,7 +51,7 @@ constexpr char const* c_pol = "pol";
 constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("PointTool", "Point", "Primitives", nullptr, &Activate_w_Point),
     VEMRO_TOOL_BY("LineTool", "Line", "Primitives", nullptr, &Activate_w_Line),
-    VEMRO_TOOL("RectangleTool", "Rectangle", "Primitives", nullptr),
+    VEMRO_TOOL_BY("RectangleTool", "Rectangle", "Primitives", nullptr, &Activate_w_Rectangle),
     VEMRO_TOOL("ArcTool", "Arc", "Primitives", nullptr),
     VEMRO_TOOL("CircleTool", "Circle", "Primitives", nullptr),
     VEMRO_TOOL("PolygonTool", "Polygon", "Primitives", nullptr),
@@ -63,7 +65,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_ADAPTER("QuadUv", "Quad UV TR", "UVMap", c_pol),
     VEMRO_TOOL("QuadUVTool", "Quad UV Legacy", "UVMap", c_pol),
 
-    VEMRO_TOOL("WallTool", "Wall", "Walls", nullptr),
+    VEMRO_TOOL_BY("WallTool", "Wall", "Walls", nullptr, &Activate_w_WallTool),
     VEMRO_TOOL("FloorTool", "Floor", "Walls", nullptr),
 
     VEMRO_TOOL("WindowTool", "Window", "Windows", nullptr),

@@ -1,0 +1,176 @@
+#include "servers/arch/WallServer.h"
+
+#include "cell/Tag.h"
+#include "host/LegacyPlatfLw.h"
+#include "host/LwElements.h"
+#include "host/LwEvent.h"
+#include "host/LwScene.h"
+#include "host/LwViewport.h"
+#include "mesh/polys/st_UV_OPTIONS.h"
+#include "objects/BoolObj.h"
+#include "objects/GObj.h"
+#include "objects/arch/Wall.h"
+#include "objects/arch/WallObj.h"
+#include "options/LineObjOpt.h"
+#include "options/Opt.h"
+#include "options/OptLeg.h"
+#include "options/PrimOpt.h"
+#include "snap/CSnap.h"
+#include "tool/construct/NetTool.h"
+
+namespace {
+
+st_HostToolCallbacks s_wall_callbacks = {
+    &DoneWall,   &DrawWall, &HelpWall, &DirtyWall, &CountWall, &HandleWall, nullptr,
+    &AdjustWall, &DownWall, nullptr,   nullptr,    &EventWall, &PanelWall};
+
+// The UV record the wall shares with the window-and-door tool, its fields and its stretch cell.
+constexpr std::size_t c_wall_uv_active = 1840;
+constexpr std::size_t c_wall_uv_real_world = 1844;
+constexpr std::size_t c_wall_uv_size_u = 1864;
+constexpr std::size_t c_wall_uv_size_v = 1872;
+constexpr int c_wall_uv_cell = 2;
+
+// The names of the wall's two long faces when "Side Surfaces" is on.
+char const* const c_wall_left_surface = "Left Wall";
+char const* const c_wall_right_surface = "Right Wall";
+
+// The on-screen buttons: the side (row 1, value buttons) and the boolean switch (row 2).
+struct WallSideButton {
+    int position;
+    int value;
+    char const* label;
+};
+constexpr WallSideButton c_wall_side_buttons[] = {{1, NetTool::e_SideLeft, "left"},
+                                                  {2, NetTool::e_SideRight, "right"},
+                                                  {3, NetTool::e_SideCentre, "cent"}};
+
+st_WallPanData& WallData(void* inst) {
+    return *static_cast<st_WallPanData*>(inst);
+}
+
+int WallOptInt(int set, int tag) {
+    int const* v = ServerTagInt(ServerOptSetTag(set, tag));
+    return v != nullptr ? *v : 0;
+}
+
+} // namespace
+
+HCell* ServerWallWidthCell() {
+    Tag* width = ServerOptSetTag(Opt::e_Wall, WallObjOpt::e_Width);
+    Cell* v = width != nullptr ? width->GetM() : nullptr;
+    return v != nullptr && v->IsInherited(HCell::c_skey) ? static_cast<HCell*>(v) : nullptr;
+}
+
+void ServerWallUVOptions(st_UV_OPTIONS& out) {
+    out = st_UV_OPTIONS{};
+    OptLeg const* leg = options.m_obj;
+    if (leg == nullptr) return;
+    out.Active = leg->Int32(c_wall_uv_active);
+    out.RealWorld = leg->Int32(c_wall_uv_real_world);
+    out.StretchMode = leg->UVStretchCell(c_wall_uv_cell).Int();
+    out.SizeU = leg->Double(c_wall_uv_size_u);
+    out.SizeV = leg->Double(c_wall_uv_size_v);
+}
+
+int Activate_w_WallTool(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
+    int result = VH_ACTIVATE_OK;
+    if (!ServerToolBegin(version, global, local, result)) return result;
+    auto* d = new st_WallPanData{};
+    ServerToolInstall(local, d, &s_wall_callbacks, &TestWall, &BuildWall, &EndWall);
+    d->primary = new LwElements();
+    d->snapMesh = new LwElements();
+    d->work = new GObj(*d->primary);
+    d->snap = new CSnap(*d->snapMesh, options.m_obj->Snap(), lw_scene.m_obj);
+    ServerSetSceneSnap(d->snap);
+    NetTool* t = d->tool = new NetTool();
+    if (int* v = ServerTagInt(ServerOptSetTag(Opt::e_Line, LineObjOpt::e_LineType))) *v = 0;
+    t->IniMode(NetTool::e_ModeWorkPlane);
+    if (Tag* o = ServerOptSetTag(Opt::e_Prim, PrimOpt::e_DepthType))
+        static_cast<Tag&>(t->TagM(CsTool::e_DepthType)).ConnectOptRecur(*o);
+    if (Tag* o = ServerOptSetTag(Opt::e_Wall, WallObjOpt::e_Height))
+        static_cast<Tag&>(t->TagM(CsTool::e_Depth)).ConnectOptRecur(*o);
+    Tag* side = ServerOptSetTag(Opt::e_Wall, WallObjOpt::e_Side);
+    if (side != nullptr) t->SetSide(*side);
+    if (HCell* cell = ServerWallWidthCell(); cell != nullptr && cell->TagCount() > 0)
+        t->SetWidth(static_cast<Tag&>(cell->TagM(0)));
+    if (side != nullptr)
+        for (WallSideButton const& b : c_wall_side_buttons)
+            t->AddBToolButton(1, b.position, e_ButSize25, e_ButValue, b.value, b.label, *side);
+    if (Tag* mode = ServerOptSetTag(Opt::e_BoolOpt, BoolObjOpt::e_BoolMode))
+        t->AddBToolButton(2, 3, e_ButSize25, e_ButToggle, 0, "bool", *mode);
+    t->IniTangent();
+    t->FocusOptTags();
+    d->codes.test = VH_TEST_REBUILD;
+    return VH_ACTIVATE_OK;
+}
+
+void DoneWall(void* inst) {
+    st_WallPanData* d = static_cast<st_WallPanData*>(inst);
+    if (d == nullptr) return;
+    delete d->tool;
+    delete d->snap;
+    delete d->work;
+    delete d->snapMesh;
+    delete d->primary;
+    delete d;
+}
+
+void DrawWall(void* inst, st_LWWireDrawAccess* access) {
+    st_WallPanData& d = WallData(inst);
+    LwViewport vp;
+    ServerDrawBegin(vp, access, d.snap);
+    d.tool->Draw(vp, true, false, true);
+    LwEvent const* ev = ServerEvent();
+    bool const adjust = ev != nullptr && ev->IsShift();
+    d.tool->DrawHelpers(vp, adjust, WallOptInt(Opt::e_Wall, WallObjOpt::e_ShowDist) != 0,
+                        WallOptInt(Opt::e_Wall, WallObjOpt::e_ShowAng) != 0, false,
+                        WallOptInt(Opt::e_Wall, WallObjOpt::e_ShowId) != 0, true);
+    // The named side surfaces were added by the last build: their colours go to the host.
+    if (d.tool->IsPhased() && WallOptInt(Opt::e_Wall, WallObjOpt::e_CustSurf) != 0 &&
+        lw_wrap.m_obj != nullptr)
+        d.primary->WriteMat(*lw_wrap.m_obj);
+    d.codes.dirty = 0;
+}
+
+char const* BuildWall(void* inst, st_MeshEditOp* op) {
+    st_WallPanData& d = WallData(inst);
+    if (ServerBuildBegin(*d.primary, *d.snapMesh, op))
+        ServerReadCurveOrder(*d.primary, *d.snapMesh, *d.snap, *d.work, false, op);
+    NetTool& t = *d.tool;
+    t.Refresh();
+    if (op == nullptr || op->editState == nullptr) return ServerBuildEnd(d.codes);
+    NetTool::Pts3 pnts, tangents;
+    if (!t.ExportChain(pnts, nullptr, nullptr, &tangents) || pnts.Length() < 2)
+        return ServerBuildEnd(d.codes);
+    double const width = t.WidthVal();
+    if (width == 0.0) return ServerBuildEnd(d.codes);
+    if (t.IsLocked()) {
+        Vec3<double> const first = pnts[0];
+        pnts.Add(first, 1);
+    }
+    d.primary->BuildBegin(*lw_wrap.m_obj);
+    Wall wall(*d.primary);
+    LwEvent* ev = ServerEvent();
+    double const tol = ev != nullptr ? ev->ViewThresh() : 1e-10;
+    int const side = t.TagC(NetTool::e_Side).Int();
+    double const height = t.DepthType() == 1 ? t.Depth() : 0.0;
+    Opt const* opt = g_opt.m_obj;
+    int const sketch = opt != nullptr ? int(opt->Number(Opt::e_SketchColor)) : -1;
+    bool const named = WallOptInt(Opt::e_Wall, WallObjOpt::e_CustSurf) != 0;
+    st_UV_OPTIONS uv;
+    ServerWallUVOptions(uv);
+    CSys<double> const plane = t.WorkCSys();
+    wall.AllocWallUV(pnts, tangents, side, width, height, sketch,
+                     named ? c_wall_left_surface : nullptr, named ? c_wall_right_surface : nullptr,
+                     plane, tol, get_active_UVmap_name(), uv);
+    int const mode = ((WallOptInt(Opt::e_BoolOpt, BoolObjOpt::e_BoolMode) % 5) + 5) % 5;
+    wall.Draw(true, e_RTBOOL(mode), 1.0, 1, d.work, plane, false, tol, nullptr);
+    d.primary->WriteMat(*lw_wrap.m_obj);
+    return ServerBuildEnd(d.codes);
+}
+
+void EndWall(void* inst, int /*keep*/) {
+    st_WallPanData& d = WallData(inst);
+    ServerEndCurveOrder(d.work, d.snap, d.snapMesh, d.primary, d.tool, d.codes);
+}
