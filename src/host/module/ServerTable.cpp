@@ -12,6 +12,7 @@
 #include "servers/draw/BoxServer.h"
 #include "servers/draw/LineServer.h"
 #include "servers/draw/PointServer.h"
+#include "servers/draw/RectangleServer.h"
 
 #include <cstring>
 #include <utility>
@@ -51,7 +52,7 @@ constexpr char const* c_pol = "pol";
 constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("PointTool", "Point", "Primitives", nullptr, &Activate_w_Point),
     VEMRO_TOOL_BY("LineTool", "Line", "Primitives", nullptr, &Activate_w_Line),
-    VEMRO_TOOL("RectangleTool", "Rectangle", "Primitives", nullptr),
+    VEMRO_TOOL_BY("RectangleTool", "Rectangle", "Primitives", nullptr, &Activate_w_Rectangle),
     VEMRO_TOOL("ArcTool", "Arc", "Primitives", nullptr),
     VEMRO_TOOL("CircleTool", "Circle", "Primitives", nullptr),
     VEMRO_TOOL("PolygonTool", "Polygon", "Primitives", nullptr),
