@@ -162,8 +162,10 @@ bool GObj::IsEmpty() const {
 // Only the object's tool owns a frame. The tool's frame query belongs to the tool framework,
 // whose tools the scene knows only in their least form (no frame query yet), so no frame is
 // handed out.
-bool GObj::CalcObjRCSys(CSys<double>& /*cs*/) {
-    return false;
+bool GObj::CalcObjRCSys(CSys<double>& cs) {
+    if (CSysOwner() != 0) return false;
+    BTool* tool = ToolM();
+    return tool != nullptr && tool->CalcToolRCSys(cs);
 }
 
 bool GObj::SyncPlatfRCSys(CSys<double> const& frame, e_SyncNodeCSys mode) {

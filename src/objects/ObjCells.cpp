@@ -4,10 +4,14 @@
 #include "cell/TagPath.h"
 #include "cell/ValueCells.h"
 #include "mesh/polys/Elements.h"
+#include "objects/GObj.h"
 #include "objects/PopupDistSize1D.h"
 #include "objects/Units.h"
 #include "options/Opt.h"
 #include "options/OptDistFormat.h"
+#include "options/OptSetTags.h"
+#include "scene/Choice.h"
+#include "scene/Materials.h"
 
 #include <cstring>
 
@@ -77,6 +81,28 @@ void AddObjSetTagPath(TagPath& path, char const* ownerName, unsigned long long o
     path.AddStep(setKey, tag, valueKey, name);
     path.m_name = name;
     path.SetStringPath(ownerName, ownerKey, setName, setKey, name, valueKey);
+}
+
+void AddChoiceMaterialsPath(TagPath& path) {
+    path.AddStep(Choice::c_skey, GObj::e_TagMaterials, MaterialsCell::c_skey, "Materials");
+    path.m_name = "Materials";
+    path.SetStringPath("Choice", Choice::c_skey, "Materials", MaterialsCell::c_skey);
+}
+
+void AddChoiceSelfPath(TagPath& path) {
+    path.AddStep(Choice::c_skey, -1, 0, "");
+    path.SetStringPath("Choice", Choice::c_skey);
+}
+
+unsigned long long OptTagValueKey(OptTagDesc const& row) {
+    switch (row.kind) {
+    case OptTagKind::Int:
+        return IntCell::c_skey;
+    case OptTagKind::Dist:
+        return DistCell::c_skey;
+    default:
+        return row.key;
+    }
 }
 
 namespace {

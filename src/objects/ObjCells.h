@@ -85,6 +85,16 @@ void AddObjSetTagPath(class TagPath& path, char const* ownerName, unsigned long 
                       int setTag, unsigned long long setKey, char const* setName, int tag,
                       unsigned long long valueKey, char const* name);
 
+// A panel path to the material list of the choice that owns the panel (Choice -> "Materials"),
+// the items of material combos.
+void AddChoiceMaterialsPath(class TagPath& path);
+// A panel path to the choice that owns the panel itself, the target of its buttons.
+void AddChoiceSelfPath(class TagPath& path);
+
+// The value class a panel path names for an option tag, from its table row: integer and
+// distance rows hold the plain value cells, the others the class the row names.
+unsigned long long OptTagValueKey(struct OptTagDesc const& row);
+
 // Registers the cells of this file and PopupDistSize1D, and installs the distance formatter of
 // the options' preset names.
 void RegisterObjCells();

@@ -7,11 +7,13 @@
 #include "host/NurbSurfaceType.h"
 #include "host/ShapePolygonType.h"
 #include "host/WebCmds.h"
+#include "servers/arch/RoofRectServer.h"
 #include "servers/arch/WallServer.h"
 #include "servers/draw/BoxServer.h"
 #include "servers/draw/CylinderServer.h"
 #include "servers/draw/LineServer.h"
 #include "servers/draw/PointServer.h"
+#include "servers/draw/RectangleServer.h"
 #include "servers/draw/SphereServer.h"
 
 #include <cstring>
@@ -52,7 +54,7 @@ constexpr char const* c_pol = "pol";
 constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("PointTool", "Point", "Primitives", nullptr, &Activate_w_Point),
     VEMRO_TOOL_BY("LineTool", "Line", "Primitives", nullptr, &Activate_w_Line),
-    VEMRO_TOOL("RectangleTool", "Rectangle", "Primitives", nullptr),
+    VEMRO_TOOL_BY("RectangleTool", "Rectangle", "Primitives", nullptr, &Activate_w_Rectangle),
     VEMRO_TOOL("ArcTool", "Arc", "Primitives", nullptr),
     VEMRO_TOOL("CircleTool", "Circle", "Primitives", nullptr),
     VEMRO_TOOL("PolygonTool", "Polygon", "Primitives", nullptr),
@@ -75,7 +77,8 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
 
     VEMRO_TOOL("AutoRoof", "Auto Roof", "Roofing", nullptr),
     VEMRO_TOOL("RoofLineTool", "Line Roof", "Roofing", nullptr),
-    VEMRO_TOOL("RoofRectangleTool", "Rect Roof", "Roofing", nullptr),
+    VEMRO_TOOL_BY("RoofRectangleTool", "Rect Roof", "Roofing", nullptr,
+                  &Activate_w_RoofRectangleTool),
     VEMRO_TOOL("RoofCircleTool", "NGon Roof", "Roofing", nullptr),
     VEMRO_TOOL("ExtendRoof", "Extend Roof", "Roofing", nullptr),
     VEMRO_TOOL("ShinglesTool", "Shingles", "Roofing", nullptr),

@@ -45,3 +45,9 @@ public:
     // and nothing when the edge runs parallel to the window plane.
     void BuildCorners(Polys& polys, double x, e_lrc side) const;
 };
+
+// The frame turns space inside out (its axes form a left-handed set): a solid carried through
+// it faces in and must be flipped before it meets another solid in a boolean.
+inline bool ArchIsReflection(CSys<double> const& cs) {
+    return cs.i.Cross(cs.j).Dot(cs.k) < 0.0;
+}

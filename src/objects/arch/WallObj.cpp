@@ -10,6 +10,7 @@
 #include "mesh/polys/st_UV_OPTIONS.h"
 #include "objects/ObjCells.h"
 #include "objects/PopupDistSize1D.h"
+#include "objects/arch/WallDepthEdge.h"
 #include "options/Opt.h"
 #include "options/OptSetTags.h"
 #include "scene/NumPanel.h"
@@ -437,6 +438,11 @@ void WallObj::WriteModifier(Wrap& parent, double tol) {
         CSys<double> pcs = parent.GetPlatfObjRCSys();
         pcs.InvScale();
         cutter.m_polys.TransfWORLDtoCS(pcs);
+        // The wall faces out in its tool's frame; a mirroring frame on either way turns it.
+        if (ArchIsReflection(toolCs) != ArchIsReflection(pcs)) {
+            cutter.m_polys.Flip();
+            cutter.m_polys.m_polTopo.AllocPntPolI();
+        }
         double freezeErr = m_freezeErr;
         if (g_opt.m_obj != nullptr) freezeErr = g_opt.m_obj->Number(Opt::e_FreezeErr);
         st_UV_OPTIONS uv;

@@ -150,10 +150,6 @@ void WinObjLowerBottom(WinChain& c, double height) {
     }
 }
 
-bool WinObjIsReflection(CSys<double> const& cs) {
-    return cs.i.Cross(cs.j).Dot(cs.k) < 0.0;
-}
-
 // Twice the area the chain encloses about axis, by points along its segments: positive when it
 // turns anticlockwise seen from the axis' tip.
 double WinObjTurn(WinChain const& c, Vec3<double> const& axis) {
@@ -298,7 +294,7 @@ bool WindowObjParentVolumes(Wrap& node, GObj& into) {
         if (vp == nullptr) continue;
         vp->TransfCStoWORLD(pcs);
         // A mirroring frame turns the faces inwards; they must point out for the rays.
-        if (WinObjIsReflection(pcs)) {
+        if (ArchIsReflection(pcs)) {
             vp->Flip();
             vp->m_polTopo.AllocPntPolI();
         }
@@ -620,7 +616,7 @@ bool ArchCutParent(Wrap& parent, Polys const* body, RectTool& tool, double tol) 
     CSys<double> pcs = parent.GetPlatfObjRCSys();
     pcs.InvScale();
     cutter.m_polys.TransfWORLDtoCS(pcs);
-    if (WinObjIsReflection(pcs)) {
+    if (ArchIsReflection(pcs)) {
         cutter.m_polys.Flip();
         cutter.m_polys.m_polTopo.AllocPntPolI();
     }

@@ -24,18 +24,6 @@ namespace {
 constexpr double c_railPanelMax = std::numeric_limits<double>::max();
 constexpr int c_railPanelIntMax = std::numeric_limits<int>::max();
 
-// The value class of an option tag as its table row describes it.
-unsigned long long RailPanelValueKey(OptTagDesc const& row) {
-    switch (row.kind) {
-    case OptTagKind::Int:
-        return IntCell::c_skey;
-    case OptTagKind::Dist:
-        return DistCell::c_skey;
-    default:
-        return row.key;
-    }
-}
-
 // RailingObj -> "Railing": the object's option set.
 void RailPanelSetSteps(TagPath& path) {
     int number = 0;
@@ -56,21 +44,8 @@ void RailPanelTagPath(TagPath& path) {
     int number = 0;
     int const set = RailingObj::StatTagFind1234("Railing", number);
     AddObjSetTagPath(path, "RailingObj", RailingObj::c_skey, set, PopupRailingObjOpt::c_skey,
-                     "Railing", RailingOpt::StatTagFind723(row.name, number),
-                     RailPanelValueKey(row), row.name);
-}
-
-// Choice -> "Materials": the object's material list, the items of the material combos.
-void RailPanelMaterialsPath(TagPath& path) {
-    path.AddStep(Choice::c_skey, GObj::e_TagMaterials, MaterialsCell::c_skey, "Materials");
-    path.m_name = "Materials";
-    path.SetStringPath("Choice", Choice::c_skey, "Materials", MaterialsCell::c_skey);
-}
-
-// The object itself (the target of the rescan button).
-void RailPanelObjectPath(TagPath& path) {
-    path.AddStep(Choice::c_skey, -1, 0, "");
-    path.SetStringPath("Choice", Choice::c_skey);
+                     "Railing", RailingOpt::StatTagFind723(row.name, number), OptTagValueKey(row),
+                     row.name);
 }
 
 // The int value of an integer or enumeration cell; 0 for any other cell (the empty one).
@@ -178,7 +153,7 @@ public:
         TagPath path;
         RailPanelTagPath<Tag>(path);
         TagPath items;
-        RailPanelMaterialsPath(items);
+        AddChoiceMaterialsPath(items);
         ConditionWrapper const wrap(cond);
         m_panel.AddComboControl(m_gen, path, items, label, wrap);
     }
@@ -212,7 +187,7 @@ void RailingObj::AddRailingPanel(NumPanel& panel, s_PanGenHelper& gen) {
     add.Material<O::e_FillMat>("Filling", new RailPanelIfFill());
     {
         TagPath self;
-        RailPanelObjectPath(self);
+        AddChoiceSelfPath(self);
         SObject<Cell> action;
         action.m_obj = new Choice_RescanMaterials();
         panel.AddBtnControl(gen, self, action, "Rescan Materials", ConditionWrapper());

@@ -75,6 +75,10 @@ OptTagTable const c_stairsTable = StairOptTable<StairsOpt>(c_stairsTags);
 
 // ---- StepsOpt ----------------------------------------------------------------------------------
 
+OptTagTable const& StepsOpt::Table() {
+    return c_stepsTable;
+}
+
 StepsOpt::StepsOpt() {
     StepsOpt::AllocTags();
 }

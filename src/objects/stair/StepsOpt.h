@@ -20,6 +20,9 @@
 #include "cell/HCell.h"
 #include "options/OptSetTags.h"
 
+class NumPanel;
+struct s_PanGenHelper;
+
 class CsTool;
 class DistCell;
 
@@ -83,6 +86,8 @@ class StepsOpt : public HCell {
     void DefaultTags() override;
     // The index of the tag called exactly name, or -1.
     static int FindTagName(char const* name);
+    // The set's tag table: names, kinds and value classes in tag order.
+    static OptTagTable const& Table();
 
     int Int(e_Tag tag) const { return OptSetInt(*this, tag, 0); }
     double Dbl(e_Tag tag) const { return OptSetDbl(*this, tag, 0.0); }
@@ -108,6 +113,11 @@ class StepsOpt : public HCell {
     // The railing preset held by the set; null for a damaged set.
     HCell const* RailPresetC() const;
     HCell* RailPresetM();
+
+    // Adds the step and railing controls of a stair object's panel (its step options in the
+    // tag "Steps"): platform adds the platform choice, sidesPerSeg the sides-per-segment field.
+    static void AddStepsPanel(NumPanel& panel, s_PanGenHelper& gen, bool platform,
+                              bool sidesPerSeg);
 };
 
 class StairsOpt : public HCell {

@@ -1,5 +1,7 @@
 #include "servers/arch/WallServer.h"
 
+#include "servers/arch/ArchServerKit.h"
+
 #include "cell/Tag.h"
 #include "host/LegacyPlatfLw.h"
 #include "host/LwElements.h"
@@ -23,13 +25,6 @@ namespace {
 st_HostToolCallbacks s_wall_callbacks = {
     &DoneWall,   &DrawWall, &HelpWall, &DirtyWall, &CountWall, &HandleWall, nullptr,
     &AdjustWall, &DownWall, nullptr,   nullptr,    &EventWall, &PanelWall};
-
-// The UV record the wall shares with the window-and-door tool, its fields and its stretch cell.
-constexpr std::size_t c_wall_uv_active = 1840;
-constexpr std::size_t c_wall_uv_real_world = 1844;
-constexpr std::size_t c_wall_uv_size_u = 1864;
-constexpr std::size_t c_wall_uv_size_v = 1872;
-constexpr int c_wall_uv_cell = 2;
 
 // The names of the wall's two long faces when "Side Surfaces" is on.
 char const* const c_wall_left_surface = "Left Wall";
@@ -62,27 +57,12 @@ HCell* ServerWallWidthCell() {
     return v != nullptr && v->IsInherited(HCell::c_skey) ? static_cast<HCell*>(v) : nullptr;
 }
 
-void ServerWallUVOptions(st_UV_OPTIONS& out) {
-    out = st_UV_OPTIONS{};
-    OptLeg const* leg = options.m_obj;
-    if (leg == nullptr) return;
-    out.Active = leg->Int32(c_wall_uv_active);
-    out.RealWorld = leg->Int32(c_wall_uv_real_world);
-    out.StretchMode = leg->UVStretchCell(c_wall_uv_cell).Int();
-    out.SizeU = leg->Double(c_wall_uv_size_u);
-    out.SizeV = leg->Double(c_wall_uv_size_v);
-}
-
 int Activate_w_WallTool(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
     int result = VH_ACTIVATE_OK;
     if (!ServerToolBegin(version, global, local, result)) return result;
     auto* d = new st_WallPanData{};
     ServerToolInstall(local, d, &s_wall_callbacks, &TestWall, &BuildWall, &EndWall);
-    d->primary = new LwElements();
-    d->snapMesh = new LwElements();
-    d->work = new GObj(*d->primary);
-    d->snap = new CSnap(*d->snapMesh, options.m_obj->Snap(), lw_scene.m_obj);
-    ServerSetSceneSnap(d->snap);
+    ArchMakeModels(d->primary, d->snapMesh, d->work, d->snap);
     NetTool* t = d->tool = new NetTool();
     if (int* v = ServerTagInt(ServerOptSetTag(Opt::e_Line, LineObjOpt::e_LineType))) *v = 0;
     t->IniMode(NetTool::e_ModeWorkPlane);
@@ -109,10 +89,7 @@ void DoneWall(void* inst) {
     st_WallPanData* d = static_cast<st_WallPanData*>(inst);
     if (d == nullptr) return;
     delete d->tool;
-    delete d->snap;
-    delete d->work;
-    delete d->snapMesh;
-    delete d->primary;
+    ArchDeleteModels(d->primary, d->snapMesh, d->work, d->snap);
     delete d;
 }
 
@@ -159,7 +136,7 @@ char const* BuildWall(void* inst, st_MeshEditOp* op) {
     int const sketch = opt != nullptr ? int(opt->Number(Opt::e_SketchColor)) : -1;
     bool const named = WallOptInt(Opt::e_Wall, WallObjOpt::e_CustSurf) != 0;
     st_UV_OPTIONS uv;
-    ServerWallUVOptions(uv);
+    ArchUVOptions(c_arch_uv_wall, uv);
     CSys<double> const plane = t.WorkCSys();
     wall.AllocWallUV(pnts, tangents, side, width, height, sketch,
                      named ? c_wall_left_surface : nullptr, named ? c_wall_right_surface : nullptr,

@@ -22,8 +22,6 @@
 
 #include "servers/draw/ToolServer.h"
 
-struct st_UV_OPTIONS;
-
 struct st_WallPanData {
     LwElements* primary;  // the selected polygons of the primary layer; the sink of Build
     LwElements* snapMesh; // what the snapping engine searches
@@ -50,9 +48,6 @@ class HCell;
 // The options' "Width" cell of the wall set (its tag 0 is the distance "Dist"); null before
 // start-up.
 HCell* ServerWallWidthCell();
-
-// The UV record of the legacy option block that the wall and the window-and-door tools share.
-void ServerWallUVOptions(st_UV_OPTIONS& out);
 
 int Activate_w_WallTool(int version, HostGlobalFunc* global, void* local, void* serverData);
 

@@ -1,5 +1,7 @@
 #include "servers/arch/WallServer.h"
 
+#include "servers/arch/ArchServerKit.h"
+
 #include "cell/Tag.h"
 #include "host/LegacyPlatfLw.h"
 #include "objects/BoolObj.h"
@@ -96,10 +98,6 @@ void* const c_wall_hints[] = {ServerHintWord(VH_XPHINT_POPUP_FUNCS),
                               nullptr,
                               nullptr};
 
-// The wall's UV record in the legacy block: make UV map, real-world size, U size, V size.
-constexpr std::size_t c_wall_panel_uv[4] = {1840, 1844, 1864, 1872};
-int s_wall_uv_flags[2] = {0, 0};
-double s_wall_uv_sizes[2] = {1.0, 1.0};
 // The preset pop-up shows no entry as chosen; the surface pop-up keeps the last choice.
 int s_wall_no_preset = -1;
 int s_wall_surface = 0;
@@ -110,20 +108,6 @@ Tag* WallSetTag(int tag) {
 
 void WallStoreInt(Tag* tag, int value) {
     if (int* v = ServerTagInt(tag)) *v = value;
-}
-
-// The UV control's value: 0, 1 the flags; 2, 3 the sizes (null while a flag before is off).
-void* WallPanelUV(int k) {
-    OptLeg* leg = options.m_obj;
-    if (leg == nullptr) return nullptr;
-    s_wall_uv_flags[0] = leg->Int32(c_wall_panel_uv[0]);
-    s_wall_uv_flags[1] = leg->Int32(c_wall_panel_uv[1]);
-    if (k == 0) return &s_wall_uv_flags[0];
-    if (s_wall_uv_flags[0] == 0) return nullptr;
-    if (k == 1) return &s_wall_uv_flags[1];
-    if (s_wall_uv_flags[1] == 0) return nullptr;
-    s_wall_uv_sizes[k - 2] = leg->Double(c_wall_panel_uv[k]);
-    return &s_wall_uv_sizes[k - 2];
 }
 
 // The preset manager of the options' "Width" cell; null before start-up.
@@ -153,15 +137,11 @@ void* PanelWall(void* inst) {
 }
 
 int wallsize_popupcount(void* /*data*/) {
-    if (wall_sizeSL == nullptr) return 0;
-    wall_sizeSL->PopupRefreshName();
-    return wall_sizeSL->PopupCount();
+    return ArchPopupCount(wall_sizeSL);
 }
 
 char const* wallsize_popupname(void* /*data*/, int index) {
-    if (wall_sizeSL == nullptr || index < 0 || index >= wall_sizeSL->PopupCount()) return nullptr;
-    char const* name = wall_sizeSL->PopupName(index);
-    return name != nullptr ? name : "";
+    return ArchPopupName(wall_sizeSL, index);
 }
 
 void BtnWallCloseClickFunc(XPanelId panel, int /*controlId*/) {
@@ -207,11 +187,6 @@ void* GetWall(void* inst, unsigned long id) {
     case e_WallCtlHeight:
         if (t.DepthType() != 1) return nullptr;
         return ServerTagDouble(static_cast<Tag*>(&t.TagM(CsTool::e_Depth)));
-    case e_CtlMakeUV:
-    case e_CtlRealWorld:
-    case e_CtlUSize:
-    case e_CtlVSize:
-        return WallPanelUV(int(id - e_CtlMakeUV));
     case e_WallCtlShowId:
         return ServerTagInt(WallSetTag(WallObjOpt::e_ShowId));
     case e_WallCtlShowDist:
@@ -219,6 +194,7 @@ void* GetWall(void* inst, unsigned long id) {
     case e_WallCtlShowAng:
         return ServerTagInt(WallSetTag(WallObjOpt::e_ShowAng));
     default:
+        if (ArchIsUVCtl(id)) return ArchGetUV(c_arch_uv_wall, id);
         return ServerGetChain(t, id);
     }
 }
@@ -232,7 +208,6 @@ int SetWall(void* inst, unsigned long id, void* value) {
     auto const distance = [value] {
         return value != nullptr ? *static_cast<double const*>(value) : 0.0;
     };
-    OptLeg* leg = options.m_obj;
     switch (id) {
     case e_CtlSketchColor:
     case e_CtlChainAutoLock:
@@ -277,21 +252,6 @@ int SetWall(void* inst, unsigned long id, void* value) {
             static_cast<DblCell*>(c)->ValM() = dv;
         break;
     }
-    case e_CtlMakeUV:
-    case e_CtlRealWorld:
-        if (leg != nullptr) leg->SetInt32(c_wall_panel_uv[id - e_CtlMakeUV], in != 0 ? 1 : 0);
-        break;
-    case e_CtlUSize:
-    case e_CtlVSize: {
-        // Shown only with both flags on; a negative size is stored, and shown, as 0.
-        if (WallPanelUV(int(id - e_CtlMakeUV)) == nullptr) return VH_XPSET_IGNORED;
-        double const dv = distance();
-        if (leg == nullptr || !std::isfinite(dv)) break;
-        double const size = std::max(dv, 0.0);
-        leg->SetDouble(c_wall_panel_uv[id - e_CtlMakeUV], size);
-        if (value != nullptr) *static_cast<double*>(value) = size;
-        break;
-    }
     case e_WallCtlShowId:
         WallStoreInt(WallSetTag(WallObjOpt::e_ShowId), in != 0 ? 1 : 0);
         break;
@@ -302,7 +262,10 @@ int SetWall(void* inst, unsigned long id, void* value) {
         WallStoreInt(WallSetTag(WallObjOpt::e_ShowAng), in != 0 ? 1 : 0);
         break;
     default:
-        if (!ServerSetChain(t, id, value)) return VH_XPSET_IGNORED;
+        if (ArchIsUVCtl(id)) {
+            if (!ArchSetUV(c_arch_uv_wall, id, value)) return VH_XPSET_IGNORED;
+        } else if (!ServerSetChain(t, id, value))
+            return VH_XPSET_IGNORED;
         break;
     }
     return ServerSetTaken(d->tool, d->codes);

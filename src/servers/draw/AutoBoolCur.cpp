@@ -3,11 +3,14 @@
 #include "cell/Tag.h"
 #include "host/LwElements.h"
 #include "mesh/boolean/CutEdgLeg.h"
+#include "mesh/curs/CGroups.h"
 #include "mesh/curs/Cur.h"
+#include "mesh/curs/CurGroup.h"
 #include "mesh/curs/Curs.h"
 #include "objects/GObj.h"
 #include "objects/prim/_PrimObj.h"
 #include "options/Opt.h"
+#include "options/PrimOpt.h"
 #include "options/SnapOpt.h"
 #include "scene/Ucs.h"
 #include "scene/UcsBut.h"
@@ -27,6 +30,8 @@ constexpr AutoBoolButton c_autobool_buttons[AutoBool_cur::e_ButCount] = {
     {1, 0, "OFF"}, {2, 1, "ADD"}, {2, 1, "SLC"}, {3, 2, "SUB"}, {4, 3, "INT"}, {5, 4, "CUT"}};
 constexpr int c_autobool_button_row = 1;
 constexpr int c_autobool_modes = 5;
+// The "Polygon" control every curve tool's panel has.
+constexpr unsigned long c_autobool_ctl_polygon = 0x8000;
 
 // The snap options' work-plane mode (0 off, 1 auto, 2 fixed); 0 without an options tree.
 int AutoBoolUcsMode() {
@@ -95,6 +100,14 @@ void AutoBool_cur::Initialize(CsTool* tool, GObj* /*obj*/, Tag& curPolBoolean, T
     }
 }
 
+void AutoBool_cur::InitializeFromOptions(CsTool* tool, GObj* obj) {
+    Tag* curPol = ServerOptSetTag(Opt::e_Prim, PrimOpt::e_CurPolBoolean);
+    Tag* curBool = ServerOptSetTag(Opt::e_Prim, PrimOpt::e_CurBoolean);
+    Tag* curUcsPol = ServerOptSetTag(Opt::e_Prim, PrimOpt::e_CurUcsPol);
+    if (curPol != nullptr && curBool != nullptr && curUcsPol != nullptr)
+        Initialize(tool, obj, *curPol, *curBool, *curUcsPol);
+}
+
 int* AutoBool_cur::Refresh_curpol_mode(GObj& work) {
     int const curves = work.m_curs.CurCount();
     int const pols = AutoBoolPolCount(work);
@@ -150,8 +163,8 @@ void AutoBool_cur::RefreshButtons() {
 
 void AutoBool_cur::Write(GObj& work, LwElements& primary, Curs& existing, Curs& fresh,
                          CSys<double> const& curvePlane, CSys<double> const& workPlane,
-                         bool onPolygon, double tol,
-                         VectorArray<Vec3<double>, double>& cuts) const {
+                         bool onPolygon, double tol, VectorArray<Vec3<double>, double>& cuts,
+                         double const* polygonFreeze) const {
     Opt const* opt = g_opt.m_obj;
     double const freezeErr = opt != nullptr ? opt->Number(Opt::e_FreezeErr) : 0.0;
     e_RTBOOL const mode = Mode();
@@ -166,7 +179,64 @@ void AutoBool_cur::Write(GObj& work, LwElements& primary, Curs& existing, Curs& 
     _PrimObj prim(primary);
     prim.flat = true;
     for (int i = 0; i < fresh.CurCount(); ++i) prim.AllocSliceCurve(fresh, i);
-    prim.Draw(true, mode, freezeErr, 0, &work, workPlane, onPolygon, tol, nullptr);
+    prim.Draw(true, mode, polygonFreeze != nullptr ? *polygonFreeze : freezeErr, 0, &work,
+              workPlane, onPolygon, tol, nullptr);
+}
+
+void* AutoBool_cur::PanelGet(GObj& work, unsigned long id) {
+    switch (id) {
+    case e_CtlBoolGeometry:
+        return Refresh_curpol_mode(work);
+    case e_CtlBoolMode:
+        return ValueM(m_curBoolean);
+    case c_autobool_ctl_polygon: {
+        CsArea const* area = m_tool != nullptr ? m_tool->AreaC() : nullptr;
+        if (area == nullptr || !area->IsEnabled()) return nullptr;
+        return ServerTagInt(ServerOptSetTag(Opt::e_Prim, PrimOpt::e_CurUcsPol));
+    }
+    default:
+        return nullptr;
+    }
+}
+
+bool AutoBool_cur::PanelSet(unsigned long id, void const* value) {
+    int const in = value != nullptr ? *static_cast<int const*>(value) : 0;
+    switch (id) {
+    case e_CtlBoolGeometry:
+        if (int* v = ValueM(m_curPolBoolean); v != nullptr && value != nullptr) *v = in;
+        RefreshButtons();
+        return true;
+    case e_CtlBoolMode:
+        if (int* v = ValueM(m_curBoolean); v != nullptr && value != nullptr) {
+            *v = ((in % c_autobool_modes) + c_autobool_modes) % c_autobool_modes;
+            // With polygons there is no cut: the mode is reduced modulo 4.
+            if (CurPolBoolean() == 1) *v %= 4;
+        }
+        return true;
+    case c_autobool_ctl_polygon:
+        if (int* v = ServerTagInt(ServerOptSetTag(Opt::e_Prim, PrimOpt::e_CurUcsPol));
+            v != nullptr && value != nullptr)
+            *v = in;
+        if (m_tool != nullptr) m_tool->Dirty();
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The inside test of the boolean counts the loops around a point, so each bounded region must be
+// there once: a group's loop list repeats the regions its outline bounds, and separate closed
+// curves (an outline and its hole) are separate groups.
+void AutoBoolGroupExisting(GObj& work, Curs& existing, double tol) {
+    existing.m_curs.Reset();
+    existing.m_pnts.m_pnts.Reset();
+    if (work.m_curs.CurCount() == 0) return;
+    CGroups groups(work.m_curs, e_PAxis(work.m_curs.CheckAxis()), tol);
+    for (int g = 0; g < groups.groups.Length(); ++g) {
+        CurGroup const* group = groups.groups[g];
+        if (group == nullptr) continue;
+        existing.AddCurs(existing.m_pnts, group->outline);
+    }
 }
 
 void DrawPrimCur_boolean_helpers(VectorArray<Vec3<double>, double> const& cuts, Curs const& curves,

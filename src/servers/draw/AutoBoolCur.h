@@ -53,6 +53,8 @@ public:
     // size 0, type 3, bound to "CurBoolean") and enables the tool's area with its "Pol" bound to
     // "CurUcsPol". The object is not used.
     void Initialize(CsTool* tool, GObj* obj, Tag& curPolBoolean, Tag& curBoolean, Tag& curUcsPol);
+    // The same with the options tree's "Prim" set's three tags; nothing without them.
+    void InitializeFromOptions(CsTool* tool, GObj* obj);
     // Brings the two options in step with the working object's selection (its curves and the
     // polygons of its volumes); the pointer to "CurPolBoolean" when the selection holds both
     // curves and polygons, else null.
@@ -74,14 +76,43 @@ public:
     // off), through the curve boolean with the existing closed curves (curve geometry; the
     // crossings go to cuts), or through a flat primitive builder over the primary model that
     // slices, subtracts from or intersects the working object's volumes (polygon geometry).
+    // polygonFreeze is the freeze tolerance of the polygon builder; null for the options'
+    // "FreezeErr".
     void Write(GObj& work, LwElements& primary, Curs& existing, Curs& fresh,
                CSys<double> const& curvePlane, CSys<double> const& workPlane, bool onPolygon,
-               double tol, VectorArray<Vec3<double>, double>& cuts) const;
+               double tol, VectorArray<Vec3<double>, double>& cuts,
+               double const* polygonFreeze = nullptr) const;
+
+    // The panel controls every curve tool serves alike through its boolean: "Boolean Geometry",
+    // "Boolean Mode" (wrapped into 0 ... 4, and modulo 4 with polygons, which have no cut) and
+    // "Polygon" (the tool area's "Pol", null while the area is off). Get answers the live value
+    // or null; Set stores it and answers whether the id was served.
+    void* PanelGet(GObj& work, unsigned long id);
+    bool PanelSet(unsigned long id, void const* value);
 
 private:
     int* ValueM(SSlave<Cell> const& tag) const;
     void Show(e_Button b, bool shown);
 };
+
+// The Done of a curve tool, over its record D (the members of the line tool's record, in its
+// order): every owned member deleted, the record freed.
+template <class D>
+void AutoBoolCurToolDone(D* d) {
+    if (d == nullptr) return;
+    delete d->tool;
+    delete d->snap;
+    delete d->fresh;
+    delete d->existing;
+    delete d->work;
+    delete d->snapMesh;
+    delete d->primary;
+    delete d;
+}
+
+// Groups the working object's curves into planar groups and refills the existing set with the
+// outline loop of each group (the closed curves the curve boolean combines the new ones with).
+void AutoBoolGroupExisting(GObj& work, Curs& existing, double tol);
 
 // The boolean preview of a curve tool: by "CurBoolean" and "CurPolBoolean", the new curves in
 // colour 1 (dashed) or 2, and the cut points of the last build (brush size 3, colour 2).

@@ -7,9 +7,7 @@
 #include "host/LwEvent.h"
 #include "host/LwScene.h"
 #include "host/LwViewport.h"
-#include "mesh/curs/CGroups.h"
 #include "mesh/curs/Cur.h"
-#include "mesh/curs/CurGroup.h"
 #include "mesh/curs/Curs.h"
 #include "objects/GObj.h"
 #include "options/LineObjOpt.h"
@@ -54,22 +52,6 @@ bool LineNeedsOutline(AutoBool_cur const& ab) {
     int const mode = ab.CurBoolean();
     int const geometry = ab.CurPolBoolean();
     return (mode == 1 && geometry == 0) || mode == 2 || (mode == 3 && geometry == 1);
-}
-
-// Groups the working object's curves into planar groups and refills the existing set with the
-// outline loop of each group. The inside test of the boolean counts the loops around a point,
-// so each bounded region must be there once: a group's loop list repeats the regions its
-// outline bounds, and separate closed curves (an outline and its hole) are separate groups.
-void LineGroupExisting(GObj& work, Curs& existing, double tol) {
-    existing.m_curs.Reset();
-    existing.m_pnts.m_pnts.Reset();
-    if (work.m_curs.CurCount() == 0) return;
-    CGroups groups(work.m_curs, e_PAxis(work.m_curs.CheckAxis()), tol);
-    for (int g = 0; g < groups.groups.Length(); ++g) {
-        CurGroup const* group = groups.groups[g];
-        if (group == nullptr) continue;
-        existing.AddCurs(existing.m_pnts, group->outline);
-    }
 }
 
 // The spline through the positions as one new curve of the set (its first segment taken over).
@@ -122,11 +104,7 @@ int Activate_w_Line(int version, HostGlobalFunc* global, void* local, void* /*se
     d->tool->IniMode(NetTool::e_ModeFree);
     Tag* lineType = ServerOptSetTag(Opt::e_Line, LineObjOpt::e_LineType);
     if (lineType != nullptr) d->tool->SetLineType(*lineType);
-    Tag* curPol = ServerOptSetTag(Opt::e_Prim, PrimOpt::e_CurPolBoolean);
-    Tag* curBool = ServerOptSetTag(Opt::e_Prim, PrimOpt::e_CurBoolean);
-    Tag* curUcsPol = ServerOptSetTag(Opt::e_Prim, PrimOpt::e_CurUcsPol);
-    if (curPol != nullptr && curBool != nullptr && curUcsPol != nullptr)
-        d->autobool.Initialize(d->tool, d->snap, *curPol, *curBool, *curUcsPol);
+    d->autobool.InitializeFromOptions(d->tool, d->work);
     if (lineType != nullptr)
         for (LineTypeButton const& b : c_line_type_buttons)
             d->tool->AddBToolButton(c_line_type_button_row, b.position, e_ButSize25, e_ButValue,
@@ -137,16 +115,7 @@ int Activate_w_Line(int version, HostGlobalFunc* global, void* local, void* /*se
 }
 
 void DoneLine(void* inst) {
-    st_LineData* d = static_cast<st_LineData*>(inst);
-    if (d == nullptr) return;
-    delete d->tool;
-    delete d->snap;
-    delete d->fresh;
-    delete d->existing;
-    delete d->work;
-    delete d->snapMesh;
-    delete d->primary;
-    delete d;
+    AutoBoolCurToolDone(static_cast<st_LineData*>(inst));
 }
 
 void DrawLine(void* inst, st_LWWireDrawAccess* access) {
@@ -172,7 +141,7 @@ char const* BuildLine(void* inst, st_MeshEditOp* op) {
     double const tol = ev != nullptr ? ev->ViewThresh() : 1e-10;
     if (ServerBuildBegin(*d.primary, *d.snapMesh, op)) {
         ServerReadCurveOrder(*d.primary, *d.snapMesh, *d.snap, *d.work, true, op);
-        LineGroupExisting(*d.work, *d.existing, tol);
+        AutoBoolGroupExisting(*d.work, *d.existing, tol);
     }
     d.autobool.Refresh_curpol_mode(*d.work);
     d.autobool.RefreshButtons();

@@ -3,8 +3,6 @@
 #include "cell/Tag.h"
 #include "options/LineObjOpt.h"
 #include "options/Opt.h"
-#include "options/PrimOpt.h"
-#include "tool/construct/CsArea.h"
 #include "tool/construct/NetTool.h"
 
 // The panel function table of the line tool's panel.
@@ -42,7 +40,6 @@ char const* const c_line_geometry_names[] = {"curves", "polygons", nullptr};
 char const* const c_line_bool_names[] = {"off", "add", "sub", "int", "cut", nullptr};
 char const* const c_line_type_names[] = {"Line", "Curve", "Spline", nullptr};
 constexpr int c_line_type_count = 3;
-constexpr int c_line_bool_count = 5;
 // The largest and smallest curve degree a user may choose.
 constexpr int c_line_degree_min = 2;
 constexpr int c_line_degree_max = 3;
@@ -83,9 +80,6 @@ void* const c_line_hints[] = {ServerHintWord(VH_XPHINT_NAMES),
 
 Tag* LineSetTag(int tag) {
     return ServerOptSetTag(Opt::e_Line, tag);
-}
-Tag* PrimSetTag(int tag) {
-    return ServerOptSetTag(Opt::e_Prim, tag);
 }
 int LineTypeNow() {
     int const* v = ServerTagInt(LineSetTag(LineObjOpt::e_LineType));
@@ -134,14 +128,9 @@ void* GetLine(void* inst, unsigned long id) {
             return nullptr;
         return ServerGetCommon(id);
     case e_CtlBoolGeometry:
-        return d->autobool.Refresh_curpol_mode(*d->work);
     case e_CtlBoolMode:
-        return ServerTagInt(PrimSetTag(PrimOpt::e_CurBoolean));
-    case e_LineCtlPolygon: {
-        CsArea const* area = d->tool->AreaC();
-        if (area == nullptr || !area->IsEnabled()) return nullptr;
-        return ServerTagInt(PrimSetTag(PrimOpt::e_CurUcsPol));
-    }
+    case e_LineCtlPolygon:
+        return d->autobool.PanelGet(*d->work, id);
     case e_LineCtlMode:
         s_line_mode = lineType;
         return &s_line_mode;
@@ -186,22 +175,9 @@ int SetLine(void* inst, unsigned long id, void* value) {
         ServerSetCommon(id, value);
         break;
     case e_CtlBoolGeometry:
-        LineStoreInt(PrimSetTag(PrimOpt::e_CurPolBoolean), value);
-        d->autobool.RefreshButtons();
-        break;
-    case e_CtlBoolMode: {
-        int const mode = ((in % c_line_bool_count) + c_line_bool_count) % c_line_bool_count;
-        LineStoreInt(PrimSetTag(PrimOpt::e_CurBoolean), &mode);
-        // With polygons there is no cut: the mode is reduced modulo 4.
-        if (d->autobool.CurPolBoolean() == 1) {
-            int const reduced = mode % 4;
-            LineStoreInt(PrimSetTag(PrimOpt::e_CurBoolean), &reduced);
-        }
-        break;
-    }
+    case e_CtlBoolMode:
     case e_LineCtlPolygon:
-        LineStoreInt(PrimSetTag(PrimOpt::e_CurUcsPol), value);
-        d->tool->Dirty();
+        d->autobool.PanelSet(id, value);
         break;
     case e_LineCtlMode: {
         int const type = ((in % c_line_type_count) + c_line_type_count) % c_line_type_count;

@@ -4,12 +4,16 @@
 
 #include "../../tool/construct/NetToolKit.h"
 
+#include "../prim/PrimCheck.h"
+
 #include "cell/ParamCells.h"
 #include "cell/ValueCells.h"
 #include "objects/ObjectCells.h"
 #include "objects/UVOpt.h"
 #include "objects/arch/WallObj.h"
 #include "tests/objects/SolidCheck.h"
+
+#include "ArchNode.h"
 
 #include <gtest/gtest.h>
 
@@ -487,6 +491,43 @@ TEST_F(WallObjTest, WriteSendsTheWallsPolygonsToTheSink) {
     size_t const before = m_sink.pols.size();
     m_wall->Write();
     EXPECT_EQ(m_sink.pols.size() - before, static_cast<size_t>(PolCount()));
+}
+
+TEST_F(WallObjTest, ASubtractingWallTakesItsFrameFromItsChainToolAndCutsItselfOutOfItsParent) {
+    // The parent: a block over the upper half of the wall, which rises along z from 0 to its
+    // height, so that the wall runs through the block's bottom face.
+    MemElements parentSink;
+    double const zCut = c_wallObjH / 2;
+    PrimHostBox(parentSink, Vec3<double>(-6, -6, zCut), Vec3<double>(6, 6, 6));
+    parentSink.Load();
+    GObj parent(parentSink);
+    parent.Alloc(e_AllocPolys);
+    ArchNode parentNode(&parent);
+
+    SetSide(0);
+    SetHeight(c_wallObjH);
+    ASSERT_TRUE(Draw({NV3(0, 0, 0), NV3(4, 0, 0), NV3(4, 3, 0)}));
+    double const wall = Volume();
+    ASSERT_GT(wall, 0.0);
+    *m_wall->BoolOptM()->TagM(BoolObjOpt::e_BoolMode).IntDirt() = 2;
+    ASSERT_TRUE(m_wall->IsParentModifier());
+
+    // The wall's frame is its chain tool's: the object owns none.
+    CSys<double> objCs, toolCs;
+    ASSERT_TRUE(Tool().CalcToolRCSys(toolCs));
+    ASSERT_TRUE(m_wall->CalcObjRCSys(objCs));
+    EXPECT_LT(objCs.origin.Dist(toolCs.origin), 1e-12);
+    EXPECT_LT(objCs.k.Dist(toolCs.k), 1e-12);
+    ASSERT_LT(toolCs.k.Dist(Vec3<double>(0, 0, 1)), 1e-12) << "the wall rises along world z";
+
+    parentSink.BuildBegin(parentNode);
+    m_wall->WriteModifier(parentNode, 1e-6);
+    parentSink.BuildEnd();
+    Polys back(parentSink);
+    PrimReadBack(parentSink, back);
+    SolidCheck s(back);
+    EXPECT_TRUE(s.IsClosedOriented());
+    EXPECT_NEAR(s.SignedVolume(), 12.0 * 12.0 * (6.0 - zCut) - wall / 2, 1e-6);
 }
 
 } // namespace

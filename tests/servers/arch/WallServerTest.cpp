@@ -5,6 +5,8 @@
 
 #include "ServerHostKit.h"
 
+#include "ArchTestKit.h"
+
 #include "cell/Tag.h"
 #include "objects/BoolObj.h"
 #include "objects/arch/WallObj.h"
@@ -20,16 +22,6 @@
 #include <set>
 
 namespace {
-
-std::string WallAt(SrvVec const& p) {
-    return "at " + std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]);
-}
-
-std::string WallClicks(char const* view, std::vector<SrvVec> const& pts) {
-    std::string s;
-    for (SrvVec const& p : pts) s += "click " + std::string(view) + " " + WallAt(p) + "\n";
-    return s;
-}
 
 struct WallSettings {
     int side = NetTool::e_SideCentre;
@@ -56,37 +48,6 @@ void WallOptions(WallSettings const& s) {
     ASSERT_TRUE(SaveOptions(options, g_opt));
 }
 
-// The signed volume the faces enclose (each face fanned into triangles).
-double WallVolume(std::vector<SrvPolygon> const& faces) {
-    double v = 0;
-    for (SrvPolygon const& f : faces)
-        for (std::size_t i = 1; i + 1 < f.corners.size(); ++i) {
-            SrvVec const& a = f.corners[0];
-            SrvVec const& b = f.corners[i];
-            SrvVec const& c = f.corners[i + 1];
-            v += a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
-                 a[2] * (b[0] * c[1] - b[1] * c[0]);
-        }
-    return v / 6;
-}
-
-// Whether every edge is used once in each direction (positions rounded to 1e-9).
-bool WallClosed(std::vector<SrvPolygon> const& faces) {
-    auto key = [](SrvVec const& p) {
-        return std::array<long long, 3>{std::llround(p[0] * 1e9), std::llround(p[1] * 1e9),
-                                        std::llround(p[2] * 1e9)};
-    };
-    std::map<std::pair<std::array<long long, 3>, std::array<long long, 3>>, int> edges;
-    for (SrvPolygon const& f : faces)
-        for (std::size_t i = 0; i < f.corners.size(); ++i)
-            ++edges[{key(f.corners[i]), key(f.corners[(i + 1) % f.corners.size()])}];
-    for (auto const& [e, n] : edges) {
-        auto const back = edges.find({e.second, e.first});
-        if (n != 1 || back == edges.end() || back->second != 1) return false;
-    }
-    return !edges.empty();
-}
-
 double WallPathLength(std::vector<SrvVec> const& pts, bool closed) {
     double l = 0;
     for (std::size_t i = 1; i < pts.size(); ++i) l += SrvDist(pts[i - 1], pts[i]);
@@ -94,24 +55,8 @@ double WallPathLength(std::vector<SrvVec> const& pts, bool closed) {
     return l;
 }
 
-struct WallBox {
-    double lo[3] = {1e300, 1e300, 1e300};
-    double hi[3] = {-1e300, -1e300, -1e300};
-};
-WallBox WallBounds(std::vector<SrvVec> const& pts) {
-    WallBox b;
-    for (SrvVec const& p : pts)
-        for (int k = 0; k < 3; ++k) {
-            b.lo[k] = std::min(b.lo[k], p[k]);
-            b.hi[k] = std::max(b.hi[k], p[k]);
-        }
-    return b;
-}
-
 // A chain on the ground plane with a right-angled turn: 2 along x, then 1.5 along z.
 std::vector<SrvVec> const c_chain{{-1, 0, 0}, {1, 0, 0}, {1, 0, 1.5}};
-
-std::string const c_calibrate = "click perspective 20 20\nclick perspective 780 580\nkey escape\n";
 
 } // namespace
 
@@ -120,15 +65,15 @@ TEST(WallServer, AChainClickedInEachViewBecomesAClosedWallOfItsVolume) {
         SCOPED_TRACE(v.name);
         ServerHost h;
         WallOptions({});
-        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate WallTool\n" + c_calibrate +
-                          WallClicks(v.name, c_chain) + "accept\n"));
+        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate WallTool\n" + c_arch_calibrate +
+                          ArchClicks(v.name, c_chain) + "accept\n"));
         std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
         ASSERT_FALSE(faces.empty());
-        EXPECT_TRUE(WallClosed(faces));
+        EXPECT_TRUE(ArchClosed(faces));
         // A centred mitred wall covers the width times the length of its path; faces turned
         // outwards give a positive volume.
-        EXPECT_NEAR(WallVolume(faces), 0.2 * WallPathLength(c_chain, false) * 2.5, 1e-9);
-        WallBox const b = WallBounds(h.Points());
+        EXPECT_NEAR(ArchVolume(faces), 0.2 * WallPathLength(c_chain, false) * 2.5, 1e-9);
+        ArchBox const b = ArchBounds(h.Points());
         EXPECT_NEAR(b.lo[1], 0, 1e-9);
         EXPECT_NEAR(b.hi[1], 2.5, 1e-9);
         EXPECT_NEAR(b.lo[0], -1, 1e-9);
@@ -160,12 +105,12 @@ TEST(WallServer, EachSideOffsetsThePathByTheWidth) {
         s.side = c.side;
         WallOptions(s);
         ASSERT_TRUE(
-            h.Run("new\nlayers 1\nactivate WallTool\n" + WallClicks("top", c_chain) + "accept\n"));
+            h.Run("new\nlayers 1\nactivate WallTool\n" + ArchClicks("top", c_chain) + "accept\n"));
         std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
         ASSERT_FALSE(faces.empty());
-        EXPECT_TRUE(WallClosed(faces));
-        EXPECT_NEAR(WallVolume(faces), c.area * 2.5, 1e-9);
-        WallBox const b = WallBounds(h.Points());
+        EXPECT_TRUE(ArchClosed(faces));
+        EXPECT_NEAR(ArchVolume(faces), c.area * 2.5, 1e-9);
+        ArchBox const b = ArchBounds(h.Points());
         EXPECT_NEAR(b.lo[1], 0, 1e-9);
         EXPECT_NEAR(b.hi[1], 2.5, 1e-9);
         EXPECT_NEAR(b.lo[2], c.zLo, 1e-9);
@@ -178,13 +123,13 @@ TEST(WallServer, ALockedChainIsARingAndA2DWallIsItsOutline) {
     {
         ServerHost h;
         WallOptions({});
-        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate WallTool\n" + WallClicks("top", square) +
+        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate WallTool\n" + ArchClicks("top", square) +
                           "button \"Close\"\naccept\n"));
         std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
         ASSERT_FALSE(faces.empty());
-        EXPECT_TRUE(WallClosed(faces));
-        EXPECT_NEAR(WallVolume(faces), 0.2 * 8 * 2.5, 1e-9);
-        WallBox const b = WallBounds(h.Points());
+        EXPECT_TRUE(ArchClosed(faces));
+        EXPECT_NEAR(ArchVolume(faces), 0.2 * 8 * 2.5, 1e-9);
+        ArchBox const b = ArchBounds(h.Points());
         EXPECT_NEAR(b.lo[0], -0.1, 1e-9);
         EXPECT_NEAR(b.hi[0], 2.1, 1e-9);
     }
@@ -194,7 +139,7 @@ TEST(WallServer, ALockedChainIsARingAndA2DWallIsItsOutline) {
         s.depthType = 0;
         WallOptions(s);
         ASSERT_TRUE(
-            h.Run("new\nlayers 1\nactivate WallTool\n" + WallClicks("top", c_chain) + "accept\n"));
+            h.Run("new\nlayers 1\nactivate WallTool\n" + ArchClicks("top", c_chain) + "accept\n"));
         std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
         ASSERT_EQ(faces.size(), 1u);
         EXPECT_NEAR(std::fabs(SrvGroundArea(faces[0].corners)), 0.2 * 3.5, 1e-9);
@@ -210,7 +155,7 @@ TEST(WallServer, SideSurfacesNameTheLongFaces) {
         s.custSurf = on;
         WallOptions(s);
         ASSERT_TRUE(
-            h.Run("new\nlayers 1\nactivate WallTool\n" + WallClicks("top", c_chain) + "accept\n"));
+            h.Run("new\nlayers 1\nactivate WallTool\n" + ArchClicks("top", c_chain) + "accept\n"));
         std::set<std::string> names;
         for (SrvPolygon const& f : h.Polygons(VH_TYPE_FACE)) names.insert(f.surface);
         EXPECT_EQ(names.count("Left Wall"), std::size_t(on));
@@ -221,16 +166,16 @@ TEST(WallServer, SideSurfacesNameTheLongFaces) {
 TEST(WallServer, RebuildsReplaceTheWallAndCancelAndASecondEditWork) {
     ServerHost h;
     WallOptions({});
-    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate WallTool\n" + WallClicks("top", c_chain)));
+    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate WallTool\n" + ArchClicks("top", c_chain)));
     // Each click rebuilt the edit: one wall, of the whole chain.
-    EXPECT_NEAR(WallVolume(h.Polygons(VH_TYPE_FACE)), 0.2 * 3.5 * 2.5, 1e-9);
+    EXPECT_NEAR(ArchVolume(h.Polygons(VH_TYPE_FACE)), 0.2 * 3.5 * 2.5, 1e-9);
     ASSERT_TRUE(h.Run("cancel\n"));
     EXPECT_TRUE(h.Polygons().empty());
-    ASSERT_TRUE(h.Run(c_calibrate + WallClicks("perspective", c_chain) + "accept\n" +
-                      WallClicks("top", {{-3, 0, -2}, {-3, 0, -1}}) + "accept\n"));
+    ASSERT_TRUE(h.Run(c_arch_calibrate + ArchClicks("perspective", c_chain) + "accept\n" +
+                      ArchClicks("top", {{-3, 0, -2}, {-3, 0, -1}}) + "accept\n"));
     std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
-    EXPECT_TRUE(WallClosed(faces));
-    EXPECT_NEAR(WallVolume(faces), 0.2 * 3.5 * 2.5 + 0.2 * 1 * 2.5, 1e-9);
+    EXPECT_TRUE(ArchClosed(faces));
+    EXPECT_NEAR(ArchVolume(faces), 0.2 * 3.5 * 2.5 + 0.2 * 1 * 2.5, 1e-9);
 }
 
 TEST(WallServer, SubtractingFromASelectedBoxLeavesTheDifference) {
@@ -252,14 +197,14 @@ TEST(WallServer, SubtractingFromASelectedBoxLeavesTheDifference) {
                {x0, y1, z1}},
               {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {3, 7, 6, 2}, {0, 4, 7, 3}, {1, 2, 6, 5}});
     h.SelectAll();
-    ASSERT_NEAR(WallVolume(h.Polygons(VH_TYPE_FACE)), 2.0, 1e-12);
+    ASSERT_NEAR(ArchVolume(h.Polygons(VH_TYPE_FACE)), 2.0, 1e-12);
     // A centred wall 0.2 wide and 1 high across the box at x = 0 takes 0.2 * 1 * 0.5 away.
     ASSERT_TRUE(
-        h.Run("activate WallTool\n" + WallClicks("top", {{0, 0, -1}, {0, 0, 1}}) + "accept\n"));
+        h.Run("activate WallTool\n" + ArchClicks("top", {{0, 0, -1}, {0, 0, 1}}) + "accept\n"));
     std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
     ASSERT_FALSE(faces.empty());
-    EXPECT_TRUE(WallClosed(faces));
-    EXPECT_NEAR(WallVolume(faces), 2.0 - 0.2 * 1 * 0.5, 1e-6);
+    EXPECT_TRUE(ArchClosed(faces));
+    EXPECT_NEAR(ArchVolume(faces), 2.0 - 0.2 * 1 * 0.5, 1e-6);
 }
 
 TEST(WallServer, PanelValues) {

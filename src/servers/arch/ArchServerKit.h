@@ -1,0 +1,47 @@
+#pragma once
+
+// What the architecture tool servers do alike beyond the tool server frame: the working models
+// every one of them makes and deletes, the UV record each reads from the legacy option block
+// and serves in its panel ("Make UV Map", "Real-World Size", "U Size", "V Size"), and the preset
+// pop-ups of a size cell.
+//
+// Host user-interface thread only.
+
+#include "servers/draw/ToolServer.h"
+
+#include <cstddef>
+
+class PopupCellManager;
+struct st_UV_OPTIONS;
+
+// Makes the two mesh models, the working object over the primary one and the snapping engine
+// over the snap model, and puts the engine into the scene's slot.
+void ArchMakeModels(LwElements*& primary, LwElements*& snapMesh, GObj*& work, CSnap*& snap);
+// Deletes what ArchMakeModels made (null members skipped).
+void ArchDeleteModels(LwElements* primary, LwElements* snapMesh, GObj* work, CSnap* snap);
+
+// A UV record of the legacy option block: its byte offset (make UV map at +0, real-world size at
+// +4, U size at +24, V size at +32) and the index of its embedded stretch-mode cell.
+struct ArchUVRecord {
+    std::size_t offset;
+    int cell;
+};
+// The wall's record, shared with the window-and-door tool, and the roof tools' record.
+inline constexpr ArchUVRecord c_arch_uv_wall{1840, 2};
+inline constexpr ArchUVRecord c_arch_uv_roof{1936, 4};
+
+// The record as the builders take it; all zero before start-up.
+void ArchUVOptions(ArchUVRecord r, st_UV_OPTIONS& out);
+// The panel's UV controls 0x8410 to 0x8413: the live value, or null for another id or where the
+// control does not apply (the flags before it off).
+void* ArchGetUV(ArchUVRecord r, unsigned long id);
+// Whether id is one of the UV controls.
+bool ArchIsUVCtl(unsigned long id);
+// Stores a UV control's value: false (nothing stored) when the control does not apply now. A
+// negative or non-finite size is stored as 0, and written back as 0 into the panel's value.
+bool ArchSetUV(ArchUVRecord r, unsigned long id, void* value);
+
+// The preset pop-up of a size cell: the count after the names are refreshed, and entry i's name
+// (null outside the list, "" for an entry without a name). A null manager has no entries.
+int ArchPopupCount(PopupCellManager* m);
+char const* ArchPopupName(PopupCellManager* m, int i);

@@ -1,0 +1,138 @@
+#include "servers/arch/RoofRectServer.h"
+
+#include "cell/Tag.h"
+#include "host/LegacyPlatfLw.h"
+#include "host/LwElements.h"
+#include "host/LwEvent.h"
+#include "host/LwScene.h"
+#include "host/LwViewport.h"
+#include "mesh/polys/Polys.h"
+#include "mesh/polys/st_UV_OPTIONS.h"
+#include "objects/GObj.h"
+#include "objects/roof/Roof.h"
+#include "objects/roof/RoofOpt.h"
+#include "options/Opt.h"
+#include "options/RectObjOpt.h"
+#include "scene/Ucs.h"
+#include "servers/arch/ArchServerKit.h"
+#include "snap/CSnap.h"
+#include "tool/construct/RectTool.h"
+
+namespace {
+
+st_HostToolCallbacks s_roof_rect_callbacks = {&DoneRoofRectangle,
+                                              &DrawRoofRectangle,
+                                              &HelpRoofRectangle,
+                                              &DirtyRoofRectangle,
+                                              &CountRoofRectangle,
+                                              &HandleRoofRectangle,
+                                              nullptr,
+                                              &AdjustRoofRectangle,
+                                              &DownRoofRectangle,
+                                              nullptr,
+                                              nullptr,
+                                              &EventRoofRectangle,
+                                              &PanelRoofRectangle};
+
+// The roof-type buttons (row 1, value buttons bound to "Type") and the "add" switch.
+struct RoofRectButton {
+    int position;
+    int value;
+    char const* label;
+};
+constexpr RoofRectButton c_roof_rect_type_buttons[] = {
+    {1, 0, "gab"}, {2, 1, "hip"}, {3, 2, "side"}};
+constexpr int c_roof_rect_unify_position = 4;
+
+st_RoofRectangleData& RoofRectData(void* inst) {
+    return *static_cast<st_RoofRectangleData*>(inst);
+}
+
+// The options tree's roof set; null before start-up.
+RoofOpt* RoofRectOpt() {
+    Tag* t = ServerOptTag(Opt::e_Roof);
+    Cell* v = t != nullptr ? t->GetM() : nullptr;
+    return v != nullptr && v->IsInherited(RoofOpt::c_skey) ? static_cast<RoofOpt*>(v) : nullptr;
+}
+
+int RoofRectOptInt(int tag) {
+    int const* v = ServerTagInt(ServerOptSetTag(Opt::e_Roof, tag));
+    return v != nullptr ? *v : 0;
+}
+
+} // namespace
+
+int Activate_w_RoofRectangleTool(int version, HostGlobalFunc* global, void* local,
+                                 void* /*serverData*/) {
+    int result = VH_ACTIVATE_OK;
+    if (!ServerToolBegin(version, global, local, result)) return result;
+    auto* d = new st_RoofRectangleData{};
+    ServerToolInstall(local, d, &s_roof_rect_callbacks, &TestRoofRectangle, &BuildRoofRectangle,
+                      &EndRoofRectangle);
+    ArchMakeModels(d->primary, d->snapMesh, d->work, d->snap);
+    RectTool* t = d->tool = new RectTool();
+    if (Tag* mode = ServerOptSetTag(Opt::e_Rect, RectObjOpt::e_Mode)) t->IniModeSize(*mode, false);
+    if (Tag* size = ServerOptTag(Opt::e_RectSize)) t->SetSize(*size);
+    if (Tag* type = ServerOptSetTag(Opt::e_Roof, RoofOpt::e_Type))
+        for (RoofRectButton const& b : c_roof_rect_type_buttons)
+            t->AddBToolButton(1, b.position, e_ButSize25, e_ButValue, b.value, b.label, *type);
+    if (Tag* unify = ServerOptSetTag(Opt::e_Roof, RoofOpt::e_Unify))
+        t->AddBToolButton(1, c_roof_rect_unify_position, e_ButSize25, e_ButToggle, 0, "add",
+                          *unify);
+    if (Tag* o = ServerOptSetTag(Opt::e_RectRoof, RectRoofObjOpt::e_OrientHV))
+        static_cast<Tag&>(t->TagM(CsTool::e_OrientHV)).ConnectOptRecur(*o);
+    t->FocusOptTags();
+    d->codes.test = VH_TEST_REBUILD;
+    return VH_ACTIVATE_OK;
+}
+
+void DoneRoofRectangle(void* inst) {
+    auto* d = static_cast<st_RoofRectangleData*>(inst);
+    if (d == nullptr) return;
+    delete d->tool;
+    ArchDeleteModels(d->primary, d->snapMesh, d->work, d->snap);
+    delete d;
+}
+
+void DrawRoofRectangle(void* inst, st_LWWireDrawAccess* access) {
+    st_RoofRectangleData& d = RoofRectData(inst);
+    LwViewport vp;
+    ServerDrawBegin(vp, access, d.snap);
+    d.tool->Draw(vp, true, false, true);
+    d.tool->DrawHelpers(vp, RoofRectOptInt(RoofOpt::e_RectShowDim) != 0);
+    d.codes.dirty = 0;
+}
+
+char const* BuildRoofRectangle(void* inst, st_MeshEditOp* op) {
+    st_RoofRectangleData& d = RoofRectData(inst);
+    if (ServerBuildBegin(*d.primary, *d.snapMesh, op))
+        ServerReadCurveOrder(*d.primary, *d.snapMesh, *d.snap, *d.work, false, op);
+    LwEvent* ev = ServerEvent();
+    double const tol = ev != nullptr ? ev->ViewThresh() : 1e-10;
+    RectTool& t = *d.tool;
+    RoofOpt* opt = RoofRectOpt();
+    CSys<double> cs;
+    if (op == nullptr || op->editState == nullptr || opt == nullptr || !(t.SizeX() > tol) ||
+        !(t.SizeY() > tol) || !t.IsPhased() || !t.CalcToolRCSys(cs))
+        return ServerBuildEnd(d.codes);
+    Roof roof(*d.primary);
+    d.primary->BuildBegin(*lw_wrap.m_obj);
+    t.Refresh();
+    Opt const* o = g_opt.m_obj;
+    int const sketch = o != nullptr ? int(o->Number(Opt::e_SketchColor)) : -1;
+    st_UV_OPTIONS uv;
+    ArchUVOptions(c_arch_uv_roof, uv);
+    roof.AllocRectRoofUV(*opt, t.TagC(RectTool::e_Mode).Int(), t.TagC(CsTool::e_OrientHV).Int(),
+                         t.SizeOrientX(), t.SizeOrientY(), sketch, get_active_UVmap_name(), uv);
+    roof.m_polys.TransfRightCStoPlatfCS(cs);
+    Ucs const* w = t.WorkUcsC();
+    CSys<double> const plane = w != nullptr ? w->m_cs : cs;
+    e_RTBOOL const mode = RoofRectOptInt(RoofOpt::e_Unify) != 0 ? e_RTBoolAdd : e_RTBoolOff;
+    roof.Draw(true, mode, 1.0, 1, d.work, plane, false, tol, nullptr);
+    return ServerBuildEnd(d.codes);
+}
+
+void EndRoofRectangle(void* inst, int /*keep*/) {
+    st_RoofRectangleData& d = RoofRectData(inst);
+    ServerEndCurveOrder(d.work, d.snap, d.snapMesh, d.primary, d.tool, d.codes);
+}

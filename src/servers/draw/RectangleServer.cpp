@@ -1,0 +1,122 @@
+#include "servers/draw/RectangleServer.h"
+
+#include "cell/Tag.h"
+#include "host/LwElements.h"
+#include "host/LwEvent.h"
+#include "host/LwScene.h"
+#include "host/LwViewport.h"
+#include "mesh/curs/Curs.h"
+#include "objects/GObj.h"
+#include "options/Opt.h"
+#include "options/OptLeg.h"
+#include "options/PrimOpt.h"
+#include "options/RectObjOpt.h"
+#include "scene/Ucs.h"
+#include "snap/CSnap.h"
+#include "tool/construct/RectTool.h"
+
+VectorArray<Vec3<double>, double> rect_cuts;
+
+namespace {
+
+st_HostToolCallbacks s_rectangle_callbacks = {
+    &DoneRectangle,   &DrawRectangle,  &HelpRectangle,   &DirtyRectangle, &CountRectangle,
+    &HandleRectangle, nullptr,         &AdjustRectangle, &DownRectangle,  nullptr,
+    nullptr,          &EventRectangle, &PanelRectangle};
+
+// The freeze tolerance a plain rectangle is cut into polygons with: a polyline has nothing to
+// freeze.
+constexpr double c_rectangle_freeze = 1.0;
+
+st_RectangleData& RectangleData(void* inst) {
+    return *static_cast<st_RectangleData*>(inst);
+}
+
+int RectangleOpt(int tag) {
+    int const* v = ServerTagInt(ServerOptSetTag(Opt::e_Rect, tag));
+    return v != nullptr ? *v : 0;
+}
+
+} // namespace
+
+int Activate_w_Rectangle(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
+    int result = VH_ACTIVATE_OK;
+    if (!ServerToolBegin(version, global, local, result)) return result;
+    auto* d = new st_RectangleData{};
+    ServerToolInstall(local, d, &s_rectangle_callbacks, &TestRectangle, &BuildRectangle,
+                      &EndRectangle);
+    d->primary = new LwElements();
+    d->snapMesh = new LwElements();
+    d->work = new GObj(*d->primary);
+    d->snap = new CSnap(*d->snapMesh, options.m_obj->Snap(), lw_scene.m_obj);
+    ServerSetSceneSnap(d->snap);
+    d->existing = new Curs();
+    d->fresh = new Curs();
+    RectTool* t = d->tool = new RectTool();
+    if (Tag* mode = ServerOptSetTag(Opt::e_Rect, RectObjOpt::e_Mode)) t->IniModeSize(*mode, false);
+    if (Tag* size = ServerOptTag(Opt::e_RectSize)) t->SetSize(*size);
+    d->autobool.InitializeFromOptions(t, d->work);
+    if (Tag* o = ServerOptSetTag(Opt::e_Rect, RectObjOpt::e_OrientHV))
+        static_cast<Tag&>(t->TagM(CsTool::e_OrientHV)).ConnectOptRecur(*o);
+    t->IniDefBut();
+    if (Tag* fix = ServerOptTag(Opt::e_Fix)) t->IniFix(*fix);
+    t->FocusOptTags();
+    d->codes.test = VH_TEST_REBUILD;
+    return VH_ACTIVATE_OK;
+}
+
+void DoneRectangle(void* inst) {
+    AutoBoolCurToolDone(static_cast<st_RectangleData*>(inst));
+}
+
+void DrawRectangle(void* inst, st_LWWireDrawAccess* access) {
+    st_RectangleData& d = RectangleData(inst);
+    LwViewport vp;
+    ServerDrawBegin(vp, access, d.snap);
+    d.tool->Draw(vp, true, false, true);
+    d.tool->DrawHelpers(vp, RectangleOpt(RectObjOpt::e_ShowDim) != 0);
+    if (d.tool->IsPhased()) DrawPrimCur_boolean_helpers(rect_cuts, *d.fresh, vp, d.autobool);
+    d.codes.dirty = 0;
+}
+
+char const* BuildRectangle(void* inst, st_MeshEditOp* op) {
+    st_RectangleData& d = RectangleData(inst);
+    LwEvent* ev = ServerEvent();
+    double const tol = ev != nullptr ? ev->ViewThresh() : 1e-10;
+    if (ServerBuildBegin(*d.primary, *d.snapMesh, op)) {
+        ServerReadCurveOrder(*d.primary, *d.snapMesh, *d.snap, *d.work, true, op);
+        AutoBoolGroupExisting(*d.work, *d.existing, tol);
+    }
+    d.autobool.Refresh_curpol_mode(*d.work);
+    d.autobool.RefreshButtons();
+    rect_cuts.Reset();
+    d.fresh->m_curs.Reset();
+    d.fresh->m_pnts.m_pnts.Reset();
+    RectTool& t = *d.tool;
+    VectorArray<Vec3<double>, double> corners;
+    CSys<double> frame;
+    if (op == nullptr || op->editState == nullptr || !t.IsPhased() || !t.CalcRectangle(corners) ||
+        !t.CalcToolRCSys(frame))
+        return ServerBuildEnd(d.codes);
+    // A rectangle without width or height is no outline: nothing is written.
+    if (corners.Length() != 4 || !(t.SizeX() > tol) || !(t.SizeY() > tol))
+        return ServerBuildEnd(d.codes);
+    // The library shapes are not made here: nothing is written for them.
+    if (RectangleOpt(RectObjOpt::e_Prim) != 0) return ServerBuildEnd(d.codes);
+
+    d.primary->BuildBegin(*lw_wrap.m_obj);
+    t.Refresh();
+    Opt const* opt = g_opt.m_obj;
+    int const sketch = opt != nullptr ? int(opt->Number(Opt::e_SketchColor)) : -1;
+    d.fresh->AddPolyLine(corners, true, sketch, 1);
+    Ucs const* w = t.WorkUcsC();
+    CSys<double> const plane = w != nullptr ? w->m_cs : frame;
+    d.autobool.Write(*d.work, *d.primary, *d.existing, *d.fresh, frame, plane,
+                     d.autobool.IsAreaPol(), tol, rect_cuts, &c_rectangle_freeze);
+    return ServerBuildEnd(d.codes);
+}
+
+void EndRectangle(void* inst, int /*keep*/) {
+    st_RectangleData& d = RectangleData(inst);
+    ServerEndCurveOrder(d.work, d.snap, d.snapMesh, d.primary, d.tool, d.codes);
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+// Measures of what the architecture tool servers write into the stand-in host's mesh: the volume
+// a set of faces encloses, whether they close it, their bounding box, and the script words that
+// place clicks and drags. Include after ServerHostKit.h.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+inline std::string ArchAt(SrvVec const& p) {
+    return "at " + std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]);
+}
+
+inline std::string ArchClicks(char const* view, std::vector<SrvVec> const& pts) {
+    std::string s;
+    for (SrvVec const& p : pts) s += "click " + std::string(view) + " " + ArchAt(p) + "\n";
+    return s;
+}
+
+// The perspective view knows its camera once two presses far apart have been made, as a user's
+// first clicks do; the tool is reset after them.
+inline std::string const c_arch_calibrate =
+    "click perspective 20 20\nclick perspective 780 580\nkey escape\n";
+
+// The signed volume the faces enclose (each face fanned into triangles): positive for faces
+// turned outwards.
+inline double ArchVolume(std::vector<SrvPolygon> const& faces) {
+    double v = 0;
+    for (SrvPolygon const& f : faces)
+        for (std::size_t i = 1; i + 1 < f.corners.size(); ++i) {
+            SrvVec const& a = f.corners[0];
+            SrvVec const& b = f.corners[i];
+            SrvVec const& c = f.corners[i + 1];
+            v += a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
+                 a[2] * (b[0] * c[1] - b[1] * c[0]);
+        }
+    return v / 6;
+}
+
+// Whether every edge is used exactly once in each direction (positions compared to 1e-9).
+inline bool ArchClosed(std::vector<SrvPolygon> const& faces) {
+    auto key = [](SrvVec const& p) {
+        return std::array<long long, 3>{std::llround(p[0] * 1e9), std::llround(p[1] * 1e9),
+                                        std::llround(p[2] * 1e9)};
+    };
+    std::map<std::pair<std::array<long long, 3>, std::array<long long, 3>>, int> edges;
+    for (SrvPolygon const& f : faces)
+        for (std::size_t i = 0; i < f.corners.size(); ++i)
+            ++edges[{key(f.corners[i]), key(f.corners[(i + 1) % f.corners.size()])}];
+    for (auto const& [e, n] : edges) {
+        auto const back = edges.find({e.second, e.first});
+        if (n != 1 || back == edges.end() || back->second != 1) return false;
+    }
+    return !edges.empty();
+}
+
+struct ArchBox {
+    double lo[3] = {1e300, 1e300, 1e300};
+    double hi[3] = {-1e300, -1e300, -1e300};
+};
+
+inline ArchBox ArchBounds(std::vector<SrvVec> const& pts) {
+    ArchBox b;
+    for (SrvVec const& p : pts)
+        for (int k = 0; k < 3; ++k) {
+            b.lo[k] = std::min(b.lo[k], p[k]);
+            b.hi[k] = std::max(b.hi[k], p[k]);
+        }
+    return b;
+}
