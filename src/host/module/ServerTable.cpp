@@ -7,6 +7,7 @@
 #include "host/NurbSurfaceType.h"
 #include "host/ShapePolygonType.h"
 #include "host/WebCmds.h"
+#include "servers/arch/LineStairServer.h"
 #include "servers/arch/RoofRectServer.h"
 #include "servers/arch/WallServer.h"
 #include "servers/draw/BoxServer.h"
@@ -87,7 +88,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL("Railing", "Railing", "Railing", nullptr),
     VEMRO_TOOL("EdgToRailing", "Edge To Railing", "Railing", nullptr),
 
-    VEMRO_TOOL("LineStairTool", "Line Stair", "Stair", nullptr),
+    VEMRO_TOOL_BY("LineStairTool", "Line Stair", "Stair", nullptr, &Activate_w_LineStairTool),
     VEMRO_TOOL("RectangleStairTool", "Rect Stair", "Stair", nullptr),
     VEMRO_TOOL("SpiralStairTool", "Spiral Stair", "Stair", nullptr),
     VEMRO_TOOL("ArcStairTool", "Arc Stair", "Stair", nullptr),

@@ -1,9 +1,11 @@
 #include "servers/arch/ArchServerKit.h"
 
+#include "cell/Tag.h"
 #include "host/LwElements.h"
 #include "host/LwScene.h"
 #include "mesh/polys/st_UV_OPTIONS.h"
 #include "objects/GObj.h"
+#include "options/Opt.h"
 #include "options/OptLeg.h"
 #include "scene/sys/PopupCellManager.h"
 #include "snap/CSnap.h"
@@ -98,4 +100,28 @@ char const* ArchPopupName(PopupCellManager* m, int i) {
     if (m == nullptr || i < 0 || i >= m->PopupCount()) return nullptr;
     char const* name = m->PopupName(i);
     return name != nullptr ? name : "";
+}
+
+int railing_popup_index = -1;
+
+namespace {
+
+PopupCellManager* ArchRailingPresets() {
+    Tag* t = ServerOptTag(Opt::e_Railing);
+    Cell* v = t != nullptr ? t->GetM() : nullptr;
+    return v != nullptr ? v->PopupManagerM() : nullptr;
+}
+
+} // namespace
+
+int railing_popupcount(void* /*data*/) {
+    return ArchPopupCount(ArchRailingPresets());
+}
+
+char const* railing_popupname(void* /*data*/, int index) {
+    return ArchPopupName(ArchRailingPresets(), index);
+}
+
+void ArchRailingPresetChoose(int i) {
+    if (PopupCellManager* m = ArchRailingPresets()) m->ChangePopupI(i);
 }
