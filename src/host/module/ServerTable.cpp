@@ -7,6 +7,7 @@
 #include "host/NurbSurfaceType.h"
 #include "host/ShapePolygonType.h"
 #include "host/WebCmds.h"
+#include "servers/arch/RoofLineServer.h"
 #include "servers/arch/RoofRectServer.h"
 #include "servers/arch/WallServer.h"
 #include "servers/draw/BoxServer.h"
@@ -76,7 +77,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL("ElementTool", "Element", "Windows", nullptr),
 
     VEMRO_TOOL("AutoRoof", "Auto Roof", "Roofing", nullptr),
-    VEMRO_TOOL("RoofLineTool", "Line Roof", "Roofing", nullptr),
+    VEMRO_TOOL_BY("RoofLineTool", "Line Roof", "Roofing", nullptr, &Activate_w_RoofLineTool),
     VEMRO_TOOL_BY("RoofRectangleTool", "Rect Roof", "Roofing", nullptr,
                   &Activate_w_RoofRectangleTool),
     VEMRO_TOOL("RoofCircleTool", "NGon Roof", "Roofing", nullptr),

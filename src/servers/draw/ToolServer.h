@@ -258,6 +258,18 @@ std::vector<st_XPanelData> ServerPanelData(st_XPanelControl const* ctl);
 void* ServerPanel(st_XPanelFuncs*& xpanf, ServerPanelDesc const& desc, void* instance);
 // The instance a button function reaches through the panel (the data of the instance control).
 void* ServerPanelInstance(st_XPanelFuncs const* xpanf, XPanelId panel, unsigned long ctl);
+// The chain buttons "Close" and "Delete" of a panel whose control ctl carries the record D (with
+// its chain tool in `tool`): the chain closed, or its last point taken back; test 1.
+template <class D>
+void ServerChainButton(st_XPanelFuncs const* xpanf, XPanelId panel, unsigned long ctl, bool close) {
+    if (auto* d = static_cast<D*>(ServerPanelInstance(xpanf, panel, ctl))) {
+        if (close)
+            d->tool->Close();
+        else
+            d->tool->DeletePnt();
+        d->codes.test = VH_TEST_REBUILD;
+    }
+}
 // The common end of a Set that took a value: options saved, the core tool refreshed, test 1,
 // dirty 1. Answers VH_XPSET_REFRESH.
 int ServerSetTaken(BTool* tool, st_ServerCodes& c);
