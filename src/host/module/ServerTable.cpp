@@ -7,6 +7,7 @@
 #include "host/NurbSurfaceType.h"
 #include "host/ShapePolygonType.h"
 #include "host/WebCmds.h"
+#include "servers/arch/FloorServer.h"
 #include "servers/arch/RoofRectServer.h"
 #include "servers/arch/WallServer.h"
 #include "servers/draw/BoxServer.h"
@@ -69,7 +70,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL("QuadUVTool", "Quad UV Legacy", "UVMap", c_pol),
 
     VEMRO_TOOL_BY("WallTool", "Wall", "Walls", nullptr, &Activate_w_WallTool),
-    VEMRO_TOOL("FloorTool", "Floor", "Walls", nullptr),
+    VEMRO_TOOL_BY("FloorTool", "Floor", "Walls", nullptr, &Activate_w_FloorTool),
 
     VEMRO_TOOL("WindowTool", "Window", "Windows", nullptr),
     VEMRO_TOOL("WinDoorTool", "WinDoor", "Windows", nullptr),
