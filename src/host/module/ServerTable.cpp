@@ -7,10 +7,12 @@
 #include "host/NurbSurfaceType.h"
 #include "host/ShapePolygonType.h"
 #include "host/WebCmds.h"
+#include "servers/arch/FloorServer.h"
 #include "servers/arch/RoofLineServer.h"
 #include "servers/arch/RoofRectServer.h"
 #include "servers/arch/WallServer.h"
 #include "servers/draw/BoxServer.h"
+#include "servers/draw/CircleServer.h"
 #include "servers/draw/CylinderServer.h"
 #include "servers/draw/LineServer.h"
 #include "servers/draw/PointServer.h"
@@ -57,7 +59,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("LineTool", "Line", "Primitives", nullptr, &Activate_w_Line),
     VEMRO_TOOL_BY("RectangleTool", "Rectangle", "Primitives", nullptr, &Activate_w_Rectangle),
     VEMRO_TOOL("ArcTool", "Arc", "Primitives", nullptr),
-    VEMRO_TOOL("CircleTool", "Circle", "Primitives", nullptr),
+    VEMRO_TOOL_BY("CircleTool", "Circle", "Primitives", nullptr, &Activate_w_Circle),
     VEMRO_TOOL("PolygonTool", "Polygon", "Primitives", nullptr),
     VEMRO_TOOL_BY("BoxTool", "Box", "Primitives", nullptr, &Activate_w_BoxTool),
     VEMRO_TOOL("ArcSectionTool", "Arc Section", "Primitives", nullptr),
@@ -70,7 +72,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL("QuadUVTool", "Quad UV Legacy", "UVMap", c_pol),
 
     VEMRO_TOOL_BY("WallTool", "Wall", "Walls", nullptr, &Activate_w_WallTool),
-    VEMRO_TOOL("FloorTool", "Floor", "Walls", nullptr),
+    VEMRO_TOOL_BY("FloorTool", "Floor", "Walls", nullptr, &Activate_w_FloorTool),
 
     VEMRO_TOOL("WindowTool", "Window", "Windows", nullptr),
     VEMRO_TOOL("WinDoorTool", "WinDoor", "Windows", nullptr),

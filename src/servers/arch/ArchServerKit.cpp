@@ -1,6 +1,7 @@
 #include "servers/arch/ArchServerKit.h"
 
 #include "cell/Tag.h"
+#include "cell/ValueCells.h"
 #include "host/LwElements.h"
 #include "host/LwScene.h"
 #include "mesh/boolean/RTBool.h"
@@ -114,6 +115,50 @@ bool ArchSetUV(ArchUVRecord r, unsigned long id, void* value) {
     return true;
 }
 
+int* ArchSurfaceIndex() {
+    static int s_arch_surface = 0;
+    return &s_arch_surface;
+}
+
+int ArchWrap(int v, int n) {
+    if (n < 1) return 0;
+    return ((v % n) + n) % n;
+}
+
+bool ArchStoreChoice(Tag* tag, int v, int n) {
+    int* p = tag != nullptr ? tag->IntDirt() : nullptr;
+    if (p == nullptr) return false;
+    *p = ArchWrap(v, n);
+    return true;
+}
+
+bool ArchStoreFlag(Tag* tag, int v) {
+    return ArchStoreChoice(tag, v != 0 ? 1 : 0, 2);
+}
+
+bool ArchStoreInt(Tag* tag, int v) {
+    int* p = tag != nullptr ? tag->IntDirt() : nullptr;
+    if (p == nullptr) return false;
+    *p = v;
+    return true;
+}
+
+bool ArchStoreDistance(Tag* tag, double v) {
+    if (tag == nullptr || !std::isfinite(v)) return false;
+    Cell* c = tag->GetDirt();
+    if (c == nullptr || !c->IsInherited(DblCell::c_skey)) return false;
+    static_cast<DblCell*>(c)->ValM() = v;
+    return true;
+}
+
+int ArchValueInt(void const* value) {
+    return value != nullptr ? *static_cast<int const*>(value) : 0;
+}
+
+double ArchValueDouble(void const* value) {
+    return value != nullptr ? *static_cast<double const*>(value) : 0.0;
+}
+
 int ArchPopupCount(PopupCellManager* m) {
     if (m == nullptr) return 0;
     m->PopupRefreshName();
@@ -178,13 +223,10 @@ bool ArchSetRoof(unsigned long id, void const* value) {
     int const in = *static_cast<int const*>(value);
     switch (id) {
     case e_RoofCtlType:
-        if (Tag* tag = ArchRoofTag(RoofOpt::e_Type))
-            if (int* v = tag->IntDirt())
-                *v = ((in % c_arch_roof_type_count) + c_arch_roof_type_count) %
-                     c_arch_roof_type_count;
+        ArchStoreChoice(ArchRoofTag(RoofOpt::e_Type), in, c_arch_roof_type_count);
         return true;
     case e_RoofCtlCustFrontBack:
-        if (int* v = ServerTagInt(ArchRoofTag(RoofOpt::e_CustFrontBack))) *v = in != 0 ? 1 : 0;
+        ArchStoreFlag(ArchRoofTag(RoofOpt::e_CustFrontBack), in);
         return true;
     default: {
         int const tag = id == e_RoofCtlSideSlope    ? RoofOpt::e_SideSlope

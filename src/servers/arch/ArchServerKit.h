@@ -29,8 +29,10 @@ struct ArchUVRecord {
     std::size_t offset;
     int cell;
 };
-// The wall's record, shared with the window-and-door tool, and the roof tools' record.
+// The wall's record, shared with the window-and-door tool, the floor's own, and the roof tools'
+// record.
 inline constexpr ArchUVRecord c_arch_uv_wall{1840, 2};
+inline constexpr ArchUVRecord c_arch_uv_floor{1888, 3};
 inline constexpr ArchUVRecord c_arch_uv_roof{1936, 4};
 
 // The record as the builders take it; all zero before start-up.
@@ -43,6 +45,22 @@ bool ArchIsUVCtl(unsigned long id);
 // Stores a UV control's value: false (nothing stored) when the control does not apply now. A
 // negative or non-finite size is stored as 0, and written back as 0 into the panel's value.
 bool ArchSetUV(ArchUVRecord r, unsigned long id, void* value);
+
+// The "Surface" pop-up's shown entry (one for every architecture panel that keeps it here).
+int* ArchSurfaceIndex();
+
+// The remainder of v modulo n in 0 .. n - 1 (a negative v counted from the end); 0 for n < 1.
+int ArchWrap(int v, int n);
+// Stores into an option tag through its dirty access (so that its listeners see the change):
+// a choice brought into 0 .. n - 1 by ArchWrap, a flag as 0 or 1, an integer, a finite
+// distance. False, nothing stored, for a tag of another kind or a non-finite distance.
+bool ArchStoreChoice(Tag* tag, int v, int n);
+bool ArchStoreFlag(Tag* tag, int v);
+bool ArchStoreInt(Tag* tag, int v);
+bool ArchStoreDistance(Tag* tag, double v);
+// The value a panel passed: an int for choices, flags and integers, a double for distances.
+int ArchValueInt(void const* value);
+double ArchValueDouble(void const* value);
 
 // The preset pop-up of a size cell: the count after the names are refreshed, and entry i's name
 // (null outside the list, "" for an entry without a name). A null manager has no entries.

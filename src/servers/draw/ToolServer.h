@@ -67,6 +67,7 @@
 
 class BTool;
 class CSnap;
+class CsTool;
 class UcsTool;
 class GObj;
 class LwElements;
@@ -296,3 +297,14 @@ bool ServerSetCommon(unsigned long id, void const* value);
 // work-plane coordinates and converted back to world coordinates.
 void* ServerGetChain(NetTool& chain, unsigned long id);
 bool ServerSetChain(NetTool& chain, unsigned long id, void const* value);
+
+// The "Center" control of a construction tool (the arc, circle and rectangle families): Get
+// answers the pivot handle's position in work-plane coordinates, null without a pivot; Set
+// marks the tool dirty and moves the tool frame's origin to the typed position (work plane to
+// world); a position that is not finite is not taken.
+void* ServerGetToolCentre(CsTool& tool);
+void ServerSetToolCentre(CsTool& tool, void const* value);
+// Stores a length typed into a panel into the tag's double through its dirtying access, so that
+// the tool and the linked options see it; a negative or non-finite entry, or a null value, is
+// not taken. True when it was stored.
+bool ServerStoreLength(Tag* tag, void const* value);
