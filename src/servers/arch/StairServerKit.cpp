@@ -71,13 +71,8 @@ st_XPanelControl const c_stair_rows[] = {
 };
 // clang-format on
 
-// The panel's copies of values that live outside the options tree.
-int s_stair_surface = 0;
+// The panel's copy of the legacy block's count.
 int s_stair_sides = 8;
-
-int StairFold(int v, int n) {
-    return ((v % n) + n) % n;
-}
 
 Tag* StairSetTag(int set, int tag) {
     return ServerOptSetTag(set, tag);
@@ -94,16 +89,9 @@ void StairStoreFlag(Tag* t, bool on) {
     if (int* i = t->IntM()) *i = on ? 1 : 0;
 }
 
-double* StairDirtDouble(Tag* t) {
-    if (t == nullptr || ServerTagDouble(t) == nullptr) return nullptr;
-    t->GetDirt();
-    return ServerTagDouble(t);
-}
-
-// A distance stored into tag t: not finite is not taken; least bounds it from below.
-void StairStoreDist(Tag* t, double v, bool floorZero) {
-    if (!std::isfinite(v)) return;
-    if (double* d = StairDirtDouble(t)) *d = floorZero && v < 0 ? 0.0 : v;
+// A distance stored into tag t (not taken when not finite); a length is at least 0.
+void StairStoreDist(Tag* t, double v, bool length) {
+    ArchStoreDistance(t, length && v < 0 ? 0.0 : v);
 }
 
 Tag* StairRailingTag(int tag) {
@@ -226,7 +214,7 @@ int StairGroundAxis() {
             v = static_cast<HCell*>(p)->TagC(0).Int();
     }
     // The stored value may name any of eight view axes; a frame is made on one of six.
-    return StairFold(v, c_stair_axis_count);
+    return ArchWrap(v, c_stair_axis_count);
 }
 
 bool StairIs2d() {
@@ -337,7 +325,7 @@ void* StairGetBlock(unsigned long id) {
     case e_CtlSketchColor:
         return ServerGetCommon(id);
     case e_CtlSurface:
-        return &s_stair_surface;
+        return ArchSurfaceIndex();
     case e_CtlGeometryType:
         return flat ? nullptr : ServerTagInt(ServerOptTag(Opt::e_PolygonsNurbs));
     case e_CtlSidesPerSeg: {
@@ -392,7 +380,7 @@ void* StairGetBlock(unsigned long id) {
 }
 
 void StairStoreChoice(BTag& tag, int v, int n) {
-    if (int* p = tag.IntDirt()) *p = StairFold(v, n);
+    if (int* p = tag.IntDirt()) *p = ArchWrap(v, n);
 }
 
 double* StairTagDouble(BTag& tag) {
@@ -410,40 +398,35 @@ void StairStoreDouble(BTag& tag, double v) {
 bool StairSetBlock(unsigned long id, void* value) {
     if (value == nullptr) return false;
     int const in = *static_cast<int const*>(value);
-    auto const dbl = [value] { return *static_cast<double const*>(value); };
-    auto const choice = [in](Tag* t, int n, bool dirt) {
-        if (t == nullptr) return;
-        if (int* v = dirt ? t->IntDirt() : t->IntM()) *v = StairFold(in, n);
-    };
+    auto const dbl = [value] { return ArchValueDouble(value); };
     switch (id) {
     case e_CtlSketchColor:
         ServerSetCommon(id, value);
         return true;
     case e_CtlSurface:
-        s_stair_surface = std::max(in, 0);
+        *ArchSurfaceIndex() = std::max(in, 0);
         return true;
     case e_CtlGeometryType:
-        choice(ServerOptTag(Opt::e_PolygonsNurbs), c_stair_geometry_count, false);
+        ArchStoreChoice(ServerOptTag(Opt::e_PolygonsNurbs), in, c_stair_geometry_count);
         return true;
     case e_CtlSidesPerSeg:
         if (OptLeg* leg = options.m_obj)
             leg->SetInt32(c_stair_off_sides, std::clamp(in, c_stair_sides_min, c_stair_sides_max));
         return true;
     case e_StairCtlType:
-        choice(StairStepsTag(StepsOpt::e_Type), c_stair_type_count, false);
+        ArchStoreChoice(StairStepsTag(StepsOpt::e_Type), in, c_stair_type_count);
         return true;
     case e_StairCtlReduce:
-        if (int* v = ServerTagInt(StairStepsTag(StepsOpt::e_Reduce))) *v = in;
+        ArchStoreInt(StairStepsTag(StepsOpt::e_Reduce), in);
         return true;
     case e_StairCtlPlatf:
-        choice(StairStepsTag(StepsOpt::e_Platf), c_stair_platf_count, true);
+        ArchStoreChoice(StairStepsTag(StepsOpt::e_Platf), in, c_stair_platf_count);
         return true;
     case e_StairCtlStepDepth:
         StairStoreDist(StairStepsTag(StepsOpt::e_StepDepth), dbl(), true);
         return true;
     case e_StairCtlStepSnap:
-        if (Tag* t = StairStairsTag(StairsOpt::e_Snap))
-            if (int* v = t->IntDirt()) *v = in;
+        ArchStoreInt(StairStairsTag(StairsOpt::e_Snap), in);
         return true;
     case e_StairCtlStepHeight: {
         StairStoreDist(StairStepsTag(StepsOpt::e_StepHeight), dbl(), false);
@@ -463,7 +446,7 @@ bool StairSetBlock(unsigned long id, void* value) {
         StairStoreDist(StairStepsTag(StepsOpt::e_StepOffset), dbl(), false);
         return true;
     case e_StairCtlRail:
-        choice(StairStepsTag(StepsOpt::e_Rail), c_stair_rail_count, true);
+        ArchStoreChoice(StairStepsTag(StepsOpt::e_Rail), in, c_stair_rail_count);
         return true;
     case e_StairCtlRailPreset:
         ArchRailingPresetChoose(in);
@@ -478,11 +461,10 @@ bool StairSetBlock(unsigned long id, void* value) {
         return true;
     }
     case e_StairCtlBeam:
-        choice(StairStepsTag(StepsOpt::e_Beam), c_stair_beam_count, true);
+        ArchStoreChoice(StairStepsTag(StepsOpt::e_Beam), in, c_stair_beam_count);
         return true;
     case e_StairCtlBeamCount:
-        if (Tag* t = StairStepsTag(StepsOpt::e_BeamCount))
-            if (int* v = t->IntDirt()) *v = in;
+        ArchStoreInt(StairStepsTag(StepsOpt::e_BeamCount), in);
         return true;
     case e_StairCtlBeamOffset:
         StairStoreDist(StairStepsTag(StepsOpt::e_BeamOffset), dbl(), false);
