@@ -1,5 +1,5 @@
 #include "servers/draw/ArcSectionServer.h"
-#include "servers/draw/BoxServer.h"
+#include "servers/draw/PrimServerKit.h"
 
 #include "cell/Tag.h"
 #include "host/LegacyPlatfLw.h"
@@ -46,7 +46,6 @@ char const* const c_arcsec_geometry_names[] = {"polygons", "nurbs", nullptr};
 char const* const c_arcsec_bool_names[] = {"off", "add", "sub", "int", nullptr};
 char const* const c_arcsec_mode_names[] = {"3point", "tangent", "angle", nullptr};
 char const* const c_arcsec_dim_names[] = {"2D", "3D", nullptr};
-constexpr int c_arcsec_bool_modes = 5;
 
 void* const c_arcsec_hints[] = {ServerHintWord(VH_XPHINT_NAMES),
                                 ServerHintWord(e_CtlGeometryType),
@@ -85,28 +84,6 @@ Tag* ArcSecSetTag(int tag) {
     return ServerOptSetTag(Opt::e_Arcsec, tag);
 }
 
-int ArcSecPanelInt(int set, int tag) {
-    int const* v = ServerTagInt(ServerOptSetTag(set, tag));
-    return v != nullptr ? *v : 0;
-}
-
-bool ArcSecPanelPolygons() {
-    int const* v = ServerTagInt(ServerOptTag(Opt::e_PolygonsNurbs));
-    return v == nullptr || *v == 0;
-}
-
-// Stores value wrapped into 0 .. n - 1 (a non-negative remainder) and marks the option changed.
-void ArcSecStoreWrapped(Tag* tag, int value, int n) {
-    if (tag != nullptr)
-        if (int* v = tag->IntDirt()) *v = ((value % n) + n) % n;
-}
-
-// Stores a flag (0 or 1), marking the option changed.
-void ArcSecStoreFlag(Tag* tag, int value) {
-    if (tag != nullptr)
-        if (int* v = tag->IntDirt()) *v = value != 0 ? 1 : 0;
-}
-
 // Moves the whole arc so that its centre lies at w (world): every handle by the same step, and
 // the tool frame's origin with them, so that later drags start from the moved arc.
 void ArcSecMoveCentre(ArcTool& t, Vec3<double> const& w) {
@@ -135,24 +112,12 @@ void* GetArcSection(void* inst, unsigned long id) {
     if (d == nullptr) return nullptr;
     ArcTool& t = *d->tool;
     switch (id) {
-    case e_CtlSketchColor:
-    case e_CtlSurface:
-        return ServerGetCommon(id);
-    case e_CtlBoolMode:
-        return ArcSecPanelPolygons()
-                   ? ServerTagInt(ServerOptSetTag(Opt::e_BoolOpt, BoolObjOpt::e_BoolMode))
-                   : nullptr;
-    case e_CtlReduce:
-        if (ArcSecPanelInt(Opt::e_BoolOpt, BoolObjOpt::e_BoolMode) == 0) return nullptr;
-        return ServerTagInt(ServerOptSetTag(Opt::e_BoolOpt, BoolObjOpt::e_Reduce));
-    case e_CtlGeometryType:
-        return ServerTagInt(ServerOptTag(Opt::e_PolygonsNurbs));
     case e_ArcSecCtlSides:
-        return ArcSecPanelPolygons() ? ServerTagInt(ArcSecSetTag(ArcsecObjOpt::e_Sides)) : nullptr;
+        return ServerPrimPolygons() ? ServerTagInt(ArcSecSetTag(ArcsecObjOpt::e_Sides)) : nullptr;
     case e_ArcSecCtlInvert:
         return ServerTagInt(ArcSecSetTag(ArcsecObjOpt::e_Invert));
     case e_ArcSecCtlInvRad:
-        if (ArcSecPanelInt(Opt::e_Arcsec, ArcsecObjOpt::e_Invert) == 0) return nullptr;
+        if (ServerPrimOptInt(Opt::e_Arcsec, ArcsecObjOpt::e_Invert) == 0) return nullptr;
         return ServerTagDouble(ArcSecSetTag(ArcsecObjOpt::e_InvRad));
     case e_ArcSecCtlMode:
         return t.TagM(ArcTool::e_TagMode).IntM();
@@ -169,17 +134,12 @@ void* GetArcSection(void* inst, unsigned long id) {
     case e_ArcSecCtlDepth:
         if (t.DepthType() != 1) return nullptr;
         return ServerTagDouble(ServerOptSetTag(Opt::e_Prim, PrimOpt::e_Depth));
-    case e_CtlMakeUV:
-    case e_CtlRealWorld:
-    case e_CtlUSize:
-    case e_CtlVSize:
-        return ServerPrimGetUV(id);
     case e_ArcSecCtlShowDim:
         return ServerTagInt(ArcSecSetTag(ArcsecObjOpt::e_ShowDim));
     case e_ArcSecCtlShowAng:
         return ServerTagInt(ArcSecSetTag(ArcsecObjOpt::e_ShowAng));
     default:
-        return nullptr;
+        return ServerPrimGetCommon(id);
     }
 }
 
@@ -189,25 +149,11 @@ int SetArcSection(void* inst, unsigned long id, void* value) {
     ArcTool& t = *d->tool;
     int const in = value != nullptr ? *static_cast<int const*>(value) : 0;
     // Distances and angles arrive as doubles, every other value as an int.
-    double const dv = value != nullptr && (id == e_ArcSecCtlInvRad || id == e_ArcSecCtlRadius ||
-                                           id == e_ArcSecCtlAngle || id == e_ArcSecCtlDepth)
+    double const dv = value != nullptr && (id == e_ArcSecCtlRadius || id == e_ArcSecCtlAngle ||
+                                           id == e_ArcSecCtlDepth)
                           ? *static_cast<double const*>(value)
                           : 0.0;
     switch (id) {
-    case e_CtlSketchColor:
-    case e_CtlSurface:
-        ServerSetCommon(id, value);
-        break;
-    case e_CtlBoolMode:
-        ArcSecStoreWrapped(ServerOptSetTag(Opt::e_BoolOpt, BoolObjOpt::e_BoolMode), in,
-                           c_arcsec_bool_modes);
-        break;
-    case e_CtlReduce:
-        ArcSecStoreFlag(ServerOptSetTag(Opt::e_BoolOpt, BoolObjOpt::e_Reduce), in);
-        break;
-    case e_CtlGeometryType:
-        ArcSecStoreWrapped(ServerOptTag(Opt::e_PolygonsNurbs), in, 2);
-        break;
     case e_ArcSecCtlSides:
         // Fewer than one side per segment makes no arc: raised to 1, and the panel shows it.
         if (Tag* tag = ArcSecSetTag(ArcsecObjOpt::e_Sides))
@@ -215,12 +161,10 @@ int SetArcSection(void* inst, unsigned long id, void* value) {
         if (value != nullptr && in < 1) *static_cast<int*>(value) = 1;
         break;
     case e_ArcSecCtlInvert:
-        ArcSecStoreFlag(ArcSecSetTag(ArcsecObjOpt::e_Invert), in);
+        ServerPrimStoreFlag(ArcSecSetTag(ArcsecObjOpt::e_Invert), in);
         break;
     case e_ArcSecCtlInvRad:
-        if (std::isfinite(dv))
-            if (Tag* tag = ArcSecSetTag(ArcsecObjOpt::e_InvRad); tag != nullptr && tag->GetDirt())
-                if (double* v = ServerTagDouble(tag)) *v = dv < 0.0 ? 0.0 : dv;
+        ServerPrimStoreLength(ArcSecSetTag(ArcsecObjOpt::e_InvRad), static_cast<double*>(value));
         break;
     case e_ArcSecCtlMode:
         t.ChangeMode(in);
@@ -253,20 +197,15 @@ int SetArcSection(void* inst, unsigned long id, void* value) {
                 if (double* v = ServerTagDouble(static_cast<Tag*>(&t.TagM(CsTool::e_Depth))))
                     *v = dv;
         break;
-    case e_CtlMakeUV:
-    case e_CtlRealWorld:
-    case e_CtlUSize:
-    case e_CtlVSize:
-        ServerPrimSetUV(id, value);
-        break;
     case e_ArcSecCtlShowDim:
-        ArcSecStoreFlag(ArcSecSetTag(ArcsecObjOpt::e_ShowDim), in);
+        ServerPrimStoreFlag(ArcSecSetTag(ArcsecObjOpt::e_ShowDim), in);
         break;
     case e_ArcSecCtlShowAng:
-        ArcSecStoreFlag(ArcSecSetTag(ArcsecObjOpt::e_ShowAng), in);
+        ServerPrimStoreFlag(ArcSecSetTag(ArcsecObjOpt::e_ShowAng), in);
         break;
     default:
-        return VH_XPSET_IGNORED;
+        if (!ServerPrimSetCommon(id, value)) return VH_XPSET_IGNORED;
+        break;
     }
     return ServerSetTaken(d->tool, d->codes);
 }
