@@ -22,10 +22,6 @@
 
 namespace {
 
-std::string ArcSecAt(SrvVec const& p) {
-    return "at " + std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]);
-}
-
 struct ArcSecOptions {
     int depthType = 1;
     double depth = 0.5;
@@ -65,22 +61,12 @@ SrvVec const c_arcsec_end{0, 0, 1};
 
 // The arc in the angle mode: a drag from the centre out to the start, then a click at the end.
 std::string ArcSecDraw(std::string const& view, SrvVec const& c, SrvVec const& s, SrvVec const& e) {
-    return "drag " + view + " " + ArcSecAt(c) + " to " + ArcSecAt(s) + " steps 4\nclick " + view +
-           " " + ArcSecAt(e) + "\n";
+    return "drag " + view + " " + SrvAt(c) + " to " + SrvAt(s) + " steps 4\nclick " + view + " " +
+           SrvAt(e) + "\n";
 }
 
 std::string const c_arcsec_calibrate =
     "click perspective 20 20\nclick perspective 780 580\nkey escape\n";
-
-std::pair<SrvVec, SrvVec> ArcSecBounds(std::vector<SrvVec> const& pts) {
-    SrvVec lo{1e9, 1e9, 1e9}, hi{-1e9, -1e9, -1e9};
-    for (SrvVec const& p : pts)
-        for (int k = 0; k < 3; ++k) {
-            lo[k] = std::min(lo[k], p[k]);
-            hi[k] = std::max(hi[k], p[k]);
-        }
-    return {lo, hi};
-}
 
 } // namespace
 
@@ -96,7 +82,7 @@ TEST(ArcSectionServer, AnArcDrawnInEachViewBecomesAClosedSectorOfItsVolume) {
         ASSERT_FALSE(faces.empty());
         EXPECT_TRUE(SrvClosed(faces));
         EXPECT_NEAR(SrvVolume(faces), ArcSecPieArea(4, 1.0, std::numbers::pi / 2) * 0.5, 1e-9);
-        auto const [lo, hi] = ArcSecBounds(h.Points());
+        auto const [lo, hi] = SrvBounds(h.Points());
         EXPECT_NEAR(lo[0], 0, 1e-9);
         EXPECT_NEAR(hi[0], 1, 1e-9);
         EXPECT_NEAR(lo[2], 0, 1e-9);
@@ -183,7 +169,7 @@ TEST(ArcSectionServer, BandsClockwiseArcsFlatSectionsAndNurbsHaveTheirPolygonFor
         std::vector<SrvPolygon> const surfs = h.Polygons(VH_TYPE_WSUR);
         ASSERT_FALSE(surfs.empty());
         // The surfaces' control points keep to the band's bounds.
-        auto const [lo, hi] = ArcSecBounds(h.Points());
+        auto const [lo, hi] = SrvBounds(h.Points());
         EXPECT_NEAR(lo[1], 0, 1e-9);
         EXPECT_NEAR(hi[1], 0.5, 1e-9);
         EXPECT_LE(hi[0], 1.5 * std::sqrt(2.0) + 1e-9);
@@ -195,12 +181,12 @@ TEST(ArcSectionServer, AnArcTooSmallOrUnfinishedWritesNothing) {
     ArcSecSetOptions({});
     // Only the centre pressed: no radius yet.
     ASSERT_TRUE(h.Run("new\nlayers 1\nactivate ArcSectionTool\nclick top " +
-                      ArcSecAt(c_arcsec_centre) + "\n"));
+                      SrvAt(c_arcsec_centre) + "\n"));
     EXPECT_TRUE(h.Polygons().empty());
     ASSERT_TRUE(h.Run("cancel\n"));
     // A radius but no sweep yet.
     ASSERT_TRUE(
-        h.Run("drag top " + ArcSecAt(c_arcsec_centre) + " to " + ArcSecAt(c_arcsec_start) + "\n"));
+        h.Run("drag top " + SrvAt(c_arcsec_centre) + " to " + SrvAt(c_arcsec_start) + "\n"));
     EXPECT_TRUE(h.Polygons().empty());
     // A sweep at the single-precision threshold of 1e-5 is no arc; just above it is one.
     ASSERT_TRUE(h.Run("set \"Angle\" 0.00000999\n"));
@@ -220,10 +206,9 @@ TEST(ArcSectionServer, RebuildsReplaceTheSectionAndCancelTheAlternateButtonAndAS
     ServerHost h;
     ArcSecSetOptions({});
     double const q = std::numbers::pi / 2;
-    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate ArcSectionTool\ndrag top " +
-                      ArcSecAt(c_arcsec_centre) + " to " + ArcSecAt(c_arcsec_start) +
-                      " steps 4\ndrag top " + ArcSecAt({1, 0, 1}) + " to " +
-                      ArcSecAt(c_arcsec_end) + " steps 6\n"));
+    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate ArcSectionTool\ndrag top " + SrvAt(c_arcsec_centre) +
+                      " to " + SrvAt(c_arcsec_start) + " steps 4\ndrag top " + SrvAt({1, 0, 1}) +
+                      " to " + SrvAt(c_arcsec_end) + " steps 6\n"));
     // Only the last of the rebuilds stays.
     EXPECT_NEAR(SrvVolume(h.Polygons(VH_TYPE_FACE)), ArcSecPieArea(4, 1.0, q) * 0.5, 1e-9);
     ASSERT_TRUE(h.Run("cancel\n"));
@@ -231,7 +216,7 @@ TEST(ArcSectionServer, RebuildsReplaceTheSectionAndCancelTheAlternateButtonAndAS
     // The alternate button keeps what is built and goes on with a copy in a new edit; cancel
     // then drops only the copy.
     ASSERT_TRUE(h.Run(ArcSecDraw("top", c_arcsec_centre, c_arcsec_start, c_arcsec_end) +
-                      "click top " + ArcSecAt(c_arcsec_end) + " alternate\n"));
+                      "click top " + SrvAt(c_arcsec_end) + " alternate\n"));
     EXPECT_NEAR(SrvVolume(h.Polygons(VH_TYPE_FACE)), ArcSecPieArea(4, 1.0, q) * 0.5 * 2, 1e-9);
     ASSERT_TRUE(h.Run("cancel\n"));
     EXPECT_NEAR(SrvVolume(h.Polygons(VH_TYPE_FACE)), ArcSecPieArea(4, 1.0, q) * 0.5, 1e-9);
@@ -258,33 +243,13 @@ TEST(ArcSectionServer, TheLayerIsReadAgainOnlyWhenItChanged) {
     EXPECT_GE(h.host.Log().Matching("tool.build").size(), 4u);
     EXPECT_LE(h.host.Log().Matching("pointScan").size(), 2u);
     h.host.Log().Clear();
-    ASSERT_TRUE(
-        h.Run("drag top " + ArcSecAt({3, 0, 1}) + " to " + ArcSecAt({3, 0, 1.5}) + " steps 4\n"));
+    ASSERT_TRUE(h.Run("drag top " + SrvAt({3, 0, 1}) + " to " + SrvAt({3, 0, 1.5}) + " steps 4\n"));
     EXPECT_GE(h.host.Log().Matching("tool.build").size(), 4u);
     EXPECT_EQ(h.host.Log().Matching("pointScan").size(), 0u);
     ASSERT_TRUE(h.Run("accept\n"));
     EXPECT_NEAR(SrvVolume(h.Polygons(VH_TYPE_FACE)),
                 ArcSecPieArea(4, 1.0, std::numbers::pi / 2) * 0.5 * 2, 1e-9);
 }
-
-namespace {
-
-// A selected closed box x -2 .. 2, y -0.25 .. 0.25, z -2 .. 2 (volume 8), faces outwards.
-void ArcSecAddBox(ServerHost& h) {
-    double const x0 = -2, x1 = 2, y0 = -0.25, y1 = 0.25, z0 = -2, z1 = 2;
-    h.AddMesh({{x0, y0, z0},
-               {x1, y0, z0},
-               {x1, y1, z0},
-               {x0, y1, z0},
-               {x0, y0, z1},
-               {x1, y0, z1},
-               {x1, y1, z1},
-               {x0, y1, z1}},
-              {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {3, 7, 6, 2}, {0, 4, 7, 3}, {1, 2, 6, 5}});
-    h.SelectAll();
-}
-
-} // namespace
 
 TEST(ArcSectionServer, TheBooleanModesCombineTheSectionWithASelectedBox) {
     double const pie = ArcSecPieArea(4, 1.0, std::numbers::pi / 2);
@@ -310,7 +275,8 @@ TEST(ArcSectionServer, TheBooleanModesCombineTheSectionWithASelectedBox) {
         ServerHost h;
         ArcSecSetOptions(c.opt);
         ASSERT_TRUE(h.Run("new\nlayers 1\n"));
-        ArcSecAddBox(h);
+        // A selected closed box 4 by 0.5 by 4 about the origin (volume 8).
+        SrvAddSelectedBox(h, {-2, -0.25, -2}, {2, 0.25, 2});
         ASSERT_NEAR(SrvVolume(h.Polygons(VH_TYPE_FACE)), 8.0, 1e-12);
         ASSERT_TRUE(h.Run("activate ArcSectionTool\n" +
                           ArcSecDraw("top", c_arcsec_centre, c_arcsec_start, c_arcsec_end) +
@@ -344,7 +310,7 @@ TEST(ArcSectionServer, TheBooleanButtonsFollowTheLayerAndTheDepth) {
     for (int b = 0; b < AutoBool_pol::e_ButCount; ++b) EXPECT_FALSE(shown(b)) << b;
     EXPECT_EQ(*ServerTagInt(ServerOptSetTag(Opt::e_BoolOpt, BoolObjOpt::e_BoolMode)), 0);
     // A selected box: "ADD" for a solid section, "SLC" for one of depth 0.
-    ArcSecAddBox(h);
+    SrvAddSelectedBox(h, {-2, -0.25, -2}, {2, 0.25, 2});
     build();
     EXPECT_TRUE(shown(AutoBool_pol::e_ButOff));
     EXPECT_TRUE(shown(AutoBool_pol::e_ButAdd));
@@ -463,7 +429,7 @@ TEST(ArcSectionServer, RadiusAngleAndCentreTypedIntoThePanelRebuildTheSection) {
     faces = h.Polygons(VH_TYPE_FACE);
     EXPECT_TRUE(SrvClosed(faces));
     EXPECT_NEAR(SrvVolume(faces), ArcSecPieArea(4, 2.0, std::numbers::pi / 4) * 0.5, 1e-9);
-    auto const [lo, hi] = ArcSecBounds(h.Points());
+    auto const [lo, hi] = SrvBounds(h.Points());
     EXPECT_NEAR(hi[1] - lo[1], 0.5, 1e-9);
     // The work plane's coordinates (3, -1) are the ground's x 3, z -1: the sector reaches from
     // there along +x by the radius and turns 45 degrees towards +z.
