@@ -8,6 +8,7 @@
 #include "host/ShapePolygonType.h"
 #include "host/WebCmds.h"
 #include "servers/arch/FloorServer.h"
+#include "servers/arch/LineStairServer.h"
 #include "servers/arch/RoofCircleServer.h"
 #include "servers/arch/RoofLineServer.h"
 #include "servers/arch/RoofRectServer.h"
@@ -91,7 +92,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL("Railing", "Railing", "Railing", nullptr),
     VEMRO_TOOL("EdgToRailing", "Edge To Railing", "Railing", nullptr),
 
-    VEMRO_TOOL("LineStairTool", "Line Stair", "Stair", nullptr),
+    VEMRO_TOOL_BY("LineStairTool", "Line Stair", "Stair", nullptr, &Activate_w_LineStairTool),
     VEMRO_TOOL("RectangleStairTool", "Rect Stair", "Stair", nullptr),
     VEMRO_TOOL("SpiralStairTool", "Spiral Stair", "Stair", nullptr),
     VEMRO_TOOL("ArcStairTool", "Arc Stair", "Stair", nullptr),

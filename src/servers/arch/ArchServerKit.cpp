@@ -171,6 +171,30 @@ char const* ArchPopupName(PopupCellManager* m, int i) {
     return name != nullptr ? name : "";
 }
 
+int railing_popup_index = -1;
+
+namespace {
+
+PopupCellManager* ArchRailingPresets() {
+    Tag* t = ServerOptTag(Opt::e_Railing);
+    Cell* v = t != nullptr ? t->GetM() : nullptr;
+    return v != nullptr ? v->PopupManagerM() : nullptr;
+}
+
+} // namespace
+
+int railing_popupcount(void* /*data*/) {
+    return ArchPopupCount(ArchRailingPresets());
+}
+
+char const* railing_popupname(void* /*data*/, int index) {
+    return ArchPopupName(ArchRailingPresets(), index);
+}
+
+void ArchRailingPresetChoose(int i) {
+    if (PopupCellManager* m = ArchRailingPresets()) m->ChangePopupI(i);
+}
+
 RoofOpt* ArchRoofOpt() {
     Tag* t = ServerOptTag(Opt::e_Roof);
     Cell* v = t != nullptr ? t->GetM() : nullptr;

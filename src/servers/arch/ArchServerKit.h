@@ -77,6 +77,16 @@ double ArchValueDouble(void const* value);
 int ArchPopupCount(PopupCellManager* m);
 char const* ArchPopupName(PopupCellManager* m, int i);
 
+// The railing-preset pop-up that the railing, edge-to-railing and stair panels share: the
+// presets of the options tree's "Railing" set. The count after the names are refreshed; entry
+// i's name (null outside the list, "" for an entry without a name); and the index every
+// "Railing Preset" control shows, always -1 (no entry shown as chosen).
+int railing_popupcount(void* data);
+char const* railing_popupname(void* data, int index);
+extern int railing_popup_index;
+// Applies preset entry i (or the manager's save and folder entries) to the "Railing" set.
+void ArchRailingPresetChoose(int i);
+
 // ---- Roofs --------------------------------------------------------------------------------------
 
 // The roof controls of the roof tools' panels ("Slope" of the n-gon roof is the side slope).
