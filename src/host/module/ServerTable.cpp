@@ -9,6 +9,7 @@
 #include "host/WebCmds.h"
 #include "servers/arch/FloorServer.h"
 #include "servers/arch/LineStairServer.h"
+#include "servers/arch/RoofCircleServer.h"
 #include "servers/arch/RoofLineServer.h"
 #include "servers/arch/RoofRectServer.h"
 #include "servers/arch/WallServer.h"
@@ -85,7 +86,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("RoofLineTool", "Line Roof", "Roofing", nullptr, &Activate_w_RoofLineTool),
     VEMRO_TOOL_BY("RoofRectangleTool", "Rect Roof", "Roofing", nullptr,
                   &Activate_w_RoofRectangleTool),
-    VEMRO_TOOL("RoofCircleTool", "NGon Roof", "Roofing", nullptr),
+    VEMRO_TOOL_BY("RoofCircleTool", "NGon Roof", "Roofing", nullptr, &Activate_w_RoofCircleTool),
     VEMRO_TOOL("ExtendRoof", "Extend Roof", "Roofing", nullptr),
     VEMRO_TOOL("ShinglesTool", "Shingles", "Roofing", nullptr),
 
