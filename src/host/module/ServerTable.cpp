@@ -11,12 +11,14 @@
 #include "servers/arch/WallServer.h"
 #include "servers/draw/BoxServer.h"
 #include "servers/draw/CylinderServer.h"
+#include "servers/draw/LineMagnetServer.h"
 #include "servers/draw/LineServer.h"
 #include "servers/draw/PointServer.h"
 #include "servers/draw/RectangleServer.h"
 #include "servers/draw/SphereServer.h"
 #include "servers/draw/UcsCommands.h"
 #include "servers/draw/UcsFaceServer.h"
+#include "servers/draw/UcsMagnetServer.h"
 
 #include <cstring>
 #include <utility>
@@ -166,8 +168,10 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
 
     VEMRO_TOOL_BY("UCSface", "UCS face", "UCS", nullptr, &Activate_w_UCSface),
 
-    VEMRO_TOOL("LineMagnetTool", "Line Magnet", "FixAnalyze", c_pol),
-    VEMRO_TOOL("UCSMagnetTool", "UCS Magnet", "FixAnalyze", c_pol),
+    VEMRO_TOOL_BY("LineMagnetTool", "Line Magnet", "FixAnalyze", c_pol,
+                  &Activate_w_LineMagnetTool),
+    VEMRO_TOOL_BY("UCSMagnetTool", "UCS Magnet", "FixAnalyze", c_pol,
+                  &Activate_w_UCSMagnetTool),
 
     VEMRO_COMMAND_BY("UCS3pnt", "UCS 3pnt", "UCS", nullptr, &Activate_w_UCS3pnt),
     VEMRO_COMMAND_BY("UCSoff", "UCS off", "UCS", nullptr, &Activate_w_UCSoff),

@@ -20,8 +20,8 @@ VectorArray<Vec3<double>, double> ucsmagnet_movedPntPos;
 namespace {
 
 st_HostToolCallbacks s_ucsmagnet_callbacks = {
-    &DoneUCSMagnet, &DrawUCSMagnet,  &HelpUCSMagnet, &DirtyUCSMagnet, nullptr,
-    nullptr,        nullptr,         nullptr,        &DownUCSMagnet,  &MoveUCSMagnet,
+    &DoneUCSMagnet, &DrawUCSMagnet,  &HelpUCSMagnet,   &DirtyUCSMagnet, nullptr,
+    nullptr,        nullptr,         &AdjustUCSMagnet, &DownUCSMagnet,  &MoveUCSMagnet,
     nullptr,        &EventUCSMagnet, &PanelUCSMagnet};
 
 st_UCSMagnetData& UcsMagnetData(void* inst) {
@@ -122,6 +122,11 @@ void MoveUCSMagnet(void* inst, st_LWToolEvent* ev) {
     double const pix = e != nullptr ? e->PixSize() : 0.0;
     UcsLegSetDouble(c_off_ucs_magnet_dist, d.pressDist - double(ev->pixelDy) * pix);
     d.codes.Set(VH_TEST_REBUILD, c_server_dirty_all);
+}
+
+int AdjustUCSMagnet(void* inst, st_LWToolEvent* ev, int index) {
+    MoveUCSMagnet(inst, ev);
+    return index;
 }
 
 void DrawUCSMagnet(void* inst, st_LWWireDrawAccess* access) {

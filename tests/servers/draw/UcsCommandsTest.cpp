@@ -5,6 +5,7 @@
 #include "ServerHostKit.h"
 
 #include "host/LwSnapPanel.h"
+#include "options/Opt.h"
 #include "options/OptFiles.h"
 #include "options/OptLeg.h"
 #include "scene/Ucs.h"

@@ -8,6 +8,7 @@
 #include "SimGlobals.h"
 
 #include "host/LwSnapPanel.h"
+#include "options/Opt.h"
 #include "options/OptFiles.h"
 #include "options/OptLeg.h"
 #include "scene/Ucs.h"
