@@ -14,6 +14,7 @@
 #include "servers/arch/RoofRectServer.h"
 #include "servers/arch/WallServer.h"
 #include "servers/draw/ArcSectionServer.h"
+#include "servers/draw/ArcServer.h"
 #include "servers/draw/BoxServer.h"
 #include "servers/draw/CircleServer.h"
 #include "servers/draw/CylinderServer.h"
@@ -65,7 +66,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("PointTool", "Point", "Primitives", nullptr, &Activate_w_Point),
     VEMRO_TOOL_BY("LineTool", "Line", "Primitives", nullptr, &Activate_w_Line),
     VEMRO_TOOL_BY("RectangleTool", "Rectangle", "Primitives", nullptr, &Activate_w_Rectangle),
-    VEMRO_TOOL("ArcTool", "Arc", "Primitives", nullptr),
+    VEMRO_TOOL_BY("ArcTool", "Arc", "Primitives", nullptr, &Activate_w_Arc),
     VEMRO_TOOL_BY("CircleTool", "Circle", "Primitives", nullptr, &Activate_w_Circle),
     VEMRO_TOOL("PolygonTool", "Polygon", "Primitives", nullptr),
     VEMRO_TOOL_BY("BoxTool", "Box", "Primitives", nullptr, &Activate_w_BoxTool),
