@@ -14,6 +14,7 @@
 #include "servers/arch/RoofLineServer.h"
 #include "servers/arch/RoofRectServer.h"
 #include "servers/arch/WallServer.h"
+#include "servers/draw/ArcSectionServer.h"
 #include "servers/draw/BoxServer.h"
 #include "servers/draw/CircleServer.h"
 #include "servers/draw/CylinderServer.h"
@@ -65,7 +66,8 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("CircleTool", "Circle", "Primitives", nullptr, &Activate_w_Circle),
     VEMRO_TOOL("PolygonTool", "Polygon", "Primitives", nullptr),
     VEMRO_TOOL_BY("BoxTool", "Box", "Primitives", nullptr, &Activate_w_BoxTool),
-    VEMRO_TOOL("ArcSectionTool", "Arc Section", "Primitives", nullptr),
+    VEMRO_TOOL_BY("ArcSectionTool", "Arc Section", "Primitives", nullptr,
+                  &Activate_w_ArcSectionTool),
     VEMRO_TOOL_BY("CylinderTool", "Cylinder", "Primitives", nullptr, &Activate_w_CylinderTool),
     VEMRO_TOOL_BY("SphereTool", "Sphere", "Primitives", nullptr, &Activate_w_SphereTool),
     VEMRO_TOOL("PipeTool", "Pipe", "Primitives", nullptr),
