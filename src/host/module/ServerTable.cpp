@@ -7,6 +7,7 @@
 #include "host/NurbSurfaceType.h"
 #include "host/ShapePolygonType.h"
 #include "host/WebCmds.h"
+#include "servers/arch/AutoRoofServer.h"
 #include "servers/arch/FloorServer.h"
 #include "servers/arch/LineStairServer.h"
 #include "servers/arch/RoofCircleServer.h"
@@ -87,7 +88,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL("WinDoorTool", "WinDoor", "Windows", nullptr),
     VEMRO_TOOL("ElementTool", "Element", "Windows", nullptr),
 
-    VEMRO_TOOL("AutoRoof", "Auto Roof", "Roofing", nullptr),
+    VEMRO_TOOL_BY("AutoRoof", "Auto Roof", "Roofing", nullptr, &Activate_w_AutoRoof),
     VEMRO_TOOL_BY("RoofLineTool", "Line Roof", "Roofing", nullptr, &Activate_w_RoofLineTool),
     VEMRO_TOOL_BY("RoofRectangleTool", "Rect Roof", "Roofing", nullptr,
                   &Activate_w_RoofRectangleTool),
