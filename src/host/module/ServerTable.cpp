@@ -9,6 +9,7 @@
 #include "host/WebCmds.h"
 #include "servers/arch/FloorServer.h"
 #include "servers/arch/LineStairServer.h"
+#include "servers/arch/RectStairServer.h"
 #include "servers/arch/RoofLineServer.h"
 #include "servers/arch/RoofRectServer.h"
 #include "servers/arch/WallServer.h"
@@ -92,7 +93,8 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL("EdgToRailing", "Edge To Railing", "Railing", nullptr),
 
     VEMRO_TOOL_BY("LineStairTool", "Line Stair", "Stair", nullptr, &Activate_w_LineStairTool),
-    VEMRO_TOOL("RectangleStairTool", "Rect Stair", "Stair", nullptr),
+    VEMRO_TOOL_BY("RectangleStairTool", "Rect Stair", "Stair", nullptr,
+                  &Activate_w_RectangleStairTool),
     VEMRO_TOOL("SpiralStairTool", "Spiral Stair", "Stair", nullptr),
     VEMRO_TOOL("ArcStairTool", "Arc Stair", "Stair", nullptr),
     VEMRO_TOOL("EdgToStair", "Edge To Stair", "Stair", nullptr),
