@@ -10,6 +10,7 @@
 #include "servers/arch/AutoRoofServer.h"
 #include "servers/arch/FloorServer.h"
 #include "servers/arch/LineStairServer.h"
+#include "servers/arch/RectStairServer.h"
 #include "servers/arch/RoofCircleServer.h"
 #include "servers/arch/RoofLineServer.h"
 #include "servers/arch/RoofRectServer.h"
@@ -101,7 +102,8 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL("EdgToRailing", "Edge To Railing", "Railing", nullptr),
 
     VEMRO_TOOL_BY("LineStairTool", "Line Stair", "Stair", nullptr, &Activate_w_LineStairTool),
-    VEMRO_TOOL("RectangleStairTool", "Rect Stair", "Stair", nullptr),
+    VEMRO_TOOL_BY("RectangleStairTool", "Rect Stair", "Stair", nullptr,
+                  &Activate_w_RectangleStairTool),
     VEMRO_TOOL("SpiralStairTool", "Spiral Stair", "Stair", nullptr),
     VEMRO_TOOL("ArcStairTool", "Arc Stair", "Stair", nullptr),
     VEMRO_TOOL("EdgToStair", "Edge To Stair", "Stair", nullptr),
