@@ -10,6 +10,7 @@
 #include "servers/arch/FloorServer.h"
 #include "servers/arch/RoofRectServer.h"
 #include "servers/arch/WallServer.h"
+#include "servers/arch/WindowServer.h"
 #include "servers/draw/BoxServer.h"
 #include "servers/draw/CylinderServer.h"
 #include "servers/draw/LineServer.h"
@@ -72,7 +73,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("WallTool", "Wall", "Walls", nullptr, &Activate_w_WallTool),
     VEMRO_TOOL_BY("FloorTool", "Floor", "Walls", nullptr, &Activate_w_FloorTool),
 
-    VEMRO_TOOL("WindowTool", "Window", "Windows", nullptr),
+    VEMRO_TOOL_BY("WindowTool", "Window", "Windows", nullptr, &Activate_w_WindowTool),
     VEMRO_TOOL("WinDoorTool", "WinDoor", "Windows", nullptr),
     VEMRO_TOOL("ElementTool", "Element", "Windows", nullptr),
 

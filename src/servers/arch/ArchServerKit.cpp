@@ -4,11 +4,16 @@
 #include "cell/ValueCells.h"
 #include "host/LwElements.h"
 #include "host/LwScene.h"
+#include "mesh/boolean/CVolumes.h"
+#include "mesh/boolean/RTBool.h"
+#include "mesh/polys/Polys.h"
 #include "mesh/polys/st_UV_OPTIONS.h"
 #include "objects/GObj.h"
 #include "options/OptLeg.h"
+#include "options/RectToolSize.h"
 #include "scene/sys/PopupCellManager.h"
 #include "snap/CSnap.h"
+#include "tool/construct/RectTool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,6 +49,25 @@ void ArchDeleteModels(LwElements* primary, LwElements* snapMesh, GObj* work, CSn
     delete work;
     delete snapMesh;
     delete primary;
+}
+
+void ArchReadFaceOrder(LwElements& primary, LwElements& snapMesh, CSnap& snap, GObj& work,
+                       st_MeshEditOp* op) {
+    snapMesh.AddLwMesh(0, 0, ServerSnapLayer(), op);
+    primary.AddLwMesh(LwElements::c_selSelected, VH_TYPE_FACE, VH_LAYERS_PRIMARY, op);
+    snap.AllocObjectTopo(false);
+    work.AllocVolumesUV(true, false);
+}
+
+void ArchEndOpening(GObj& work, CSnap& snap, LwElements& snapMesh, LwElements& primary, BTool& tool,
+                    st_ServerCodes& c) {
+    work.ResetGeom();
+    snap.FreeSnapObj();
+    snapMesh.Reset(true);
+    primary.Reset(false);
+    tool.Reset();
+    ServerSaveOptions();
+    c.test = VH_TEST_REBUILD;
 }
 
 void ArchUVOptions(ArchUVRecord r, st_UV_OPTIONS& out) {
@@ -132,6 +156,46 @@ int ArchValueInt(void const* value) {
 
 double ArchValueDouble(void const* value) {
     return value != nullptr ? *static_cast<double const*>(value) : 0.0;
+}
+
+double* ArchRectSize(RectTool& t, int axis) {
+    RectToolSize* size = t.SizeM();
+    if (size == nullptr) return nullptr;
+    return ServerTagDouble(
+        static_cast<Tag*>(&size->TagM(axis == 0 ? RectToolSize::e_X : RectToolSize::e_Y)));
+}
+
+bool ArchSetRectSize(RectTool& t, int axis, double v) {
+    if (!std::isfinite(v)) return false;
+    RectToolSize* size = t.SizeDirtSynap();
+    if (size == nullptr) return false;
+    double* p = ServerTagDouble(
+        static_cast<Tag*>(&size->TagM(axis == 0 ? RectToolSize::e_X : RectToolSize::e_Y)));
+    if (p == nullptr) return false;
+    *p = v;
+    return true;
+}
+
+void ArchResetCage(BTool& t) {
+    t.m_cageA.Reset();
+    t.m_cageB.Reset();
+}
+
+bool ArchDrillWall(LwElements& primary, GObj& work, int object, Polys const& body, double tol) {
+    CVolumes& all = work.m_volumes;
+    if (object < 0 || object >= all.objects.Length() || all.objects[object] == nullptr)
+        return false;
+    CVolumes wall(primary, false, false);
+    wall.AddObject(*all.objects[object], false, 1, nullptr);
+    Polys result(primary);
+    DynamicArray<int> replaced;
+    BooleanRT_UV(wall, result, &replaced, body, nullptr, e_RTBoolSub, tol);
+    result.ResetTopo();
+    result.m_polTopo.AllocPntPolI();
+    primary.Remove(replaced);
+    primary.WritePolys(result.m_pols, result.m_maps, nullptr);
+    primary.WriteSurfaces(result.m_surfs, result.m_pnts);
+    return true;
 }
 
 int ArchPopupCount(PopupCellManager* m) {
