@@ -8,10 +8,15 @@
 #include "host/ShapePolygonType.h"
 #include "host/WebCmds.h"
 #include "servers/arch/FloorServer.h"
+#include "servers/arch/LineStairServer.h"
+#include "servers/arch/RoofCircleServer.h"
+#include "servers/arch/RoofLineServer.h"
 #include "servers/arch/RoofRectServer.h"
 #include "servers/arch/WallServer.h"
 #include "servers/arch/WindowServer.h"
+#include "servers/draw/ArcSectionServer.h"
 #include "servers/draw/BoxServer.h"
+#include "servers/draw/CircleServer.h"
 #include "servers/draw/CylinderServer.h"
 #include "servers/draw/LineServer.h"
 #include "servers/draw/PointServer.h"
@@ -58,10 +63,11 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("LineTool", "Line", "Primitives", nullptr, &Activate_w_Line),
     VEMRO_TOOL_BY("RectangleTool", "Rectangle", "Primitives", nullptr, &Activate_w_Rectangle),
     VEMRO_TOOL("ArcTool", "Arc", "Primitives", nullptr),
-    VEMRO_TOOL("CircleTool", "Circle", "Primitives", nullptr),
+    VEMRO_TOOL_BY("CircleTool", "Circle", "Primitives", nullptr, &Activate_w_Circle),
     VEMRO_TOOL("PolygonTool", "Polygon", "Primitives", nullptr),
     VEMRO_TOOL_BY("BoxTool", "Box", "Primitives", nullptr, &Activate_w_BoxTool),
-    VEMRO_TOOL("ArcSectionTool", "Arc Section", "Primitives", nullptr),
+    VEMRO_TOOL_BY("ArcSectionTool", "Arc Section", "Primitives", nullptr,
+                  &Activate_w_ArcSectionTool),
     VEMRO_TOOL_BY("CylinderTool", "Cylinder", "Primitives", nullptr, &Activate_w_CylinderTool),
     VEMRO_TOOL_BY("SphereTool", "Sphere", "Primitives", nullptr, &Activate_w_SphereTool),
     VEMRO_TOOL("PipeTool", "Pipe", "Primitives", nullptr),
@@ -78,10 +84,10 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL("ElementTool", "Element", "Windows", nullptr),
 
     VEMRO_TOOL("AutoRoof", "Auto Roof", "Roofing", nullptr),
-    VEMRO_TOOL("RoofLineTool", "Line Roof", "Roofing", nullptr),
+    VEMRO_TOOL_BY("RoofLineTool", "Line Roof", "Roofing", nullptr, &Activate_w_RoofLineTool),
     VEMRO_TOOL_BY("RoofRectangleTool", "Rect Roof", "Roofing", nullptr,
                   &Activate_w_RoofRectangleTool),
-    VEMRO_TOOL("RoofCircleTool", "NGon Roof", "Roofing", nullptr),
+    VEMRO_TOOL_BY("RoofCircleTool", "NGon Roof", "Roofing", nullptr, &Activate_w_RoofCircleTool),
     VEMRO_TOOL("ExtendRoof", "Extend Roof", "Roofing", nullptr),
     VEMRO_TOOL("ShinglesTool", "Shingles", "Roofing", nullptr),
 
@@ -89,7 +95,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL("Railing", "Railing", "Railing", nullptr),
     VEMRO_TOOL("EdgToRailing", "Edge To Railing", "Railing", nullptr),
 
-    VEMRO_TOOL("LineStairTool", "Line Stair", "Stair", nullptr),
+    VEMRO_TOOL_BY("LineStairTool", "Line Stair", "Stair", nullptr, &Activate_w_LineStairTool),
     VEMRO_TOOL("RectangleStairTool", "Rect Stair", "Stair", nullptr),
     VEMRO_TOOL("SpiralStairTool", "Spiral Stair", "Stair", nullptr),
     VEMRO_TOOL("ArcStairTool", "Arc Stair", "Stair", nullptr),

@@ -9,14 +9,18 @@
 #include "mesh/polys/Polys.h"
 #include "mesh/polys/st_UV_OPTIONS.h"
 #include "objects/GObj.h"
+#include "objects/roof/RoofOpt.h"
+#include "options/Opt.h"
 #include "options/OptLeg.h"
 #include "options/RectToolSize.h"
+#include "scene/BTool.h"
 #include "scene/sys/PopupCellManager.h"
 #include "snap/CSnap.h"
 #include "tool/construct/RectTool.h"
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -32,6 +36,26 @@ std::size_t ArchUVField(ArchUVRecord r, int k) {
     constexpr std::size_t c_fields[4] = {0, c_arch_uv_real_world, c_arch_uv_size_u,
                                          c_arch_uv_size_v};
     return r.offset + c_fields[k];
+}
+
+// The roof-type buttons (row 1, value buttons bound to "Type") and the "add" switch.
+struct ArchRoofButton {
+    int position;
+    int value;
+    char const* label;
+};
+constexpr ArchRoofButton c_arch_roof_type_buttons[] = {
+    {1, 0, "gab"}, {2, 1, "hip"}, {3, 2, "side"}};
+constexpr int c_arch_roof_unify_position = 4;
+constexpr int c_arch_roof_type_count = 3;
+
+Tag* ArchRoofTag(int tag) {
+    return ServerOptSetTag(Opt::e_Roof, tag);
+}
+
+// The end slopes apply to a roof with ends of its own, when they are custom.
+bool ArchRoofEndSlopesShown() {
+    return ArchRoofInt(RoofOpt::e_Type) != 0 && ArchRoofInt(RoofOpt::e_CustFrontBack) != 0;
 }
 
 } // namespace
@@ -208,4 +232,101 @@ char const* ArchPopupName(PopupCellManager* m, int i) {
     if (m == nullptr || i < 0 || i >= m->PopupCount()) return nullptr;
     char const* name = m->PopupName(i);
     return name != nullptr ? name : "";
+}
+
+int railing_popup_index = -1;
+
+namespace {
+
+PopupCellManager* ArchRailingPresets() {
+    Tag* t = ServerOptTag(Opt::e_Railing);
+    Cell* v = t != nullptr ? t->GetM() : nullptr;
+    return v != nullptr ? v->PopupManagerM() : nullptr;
+}
+
+} // namespace
+
+int railing_popupcount(void* /*data*/) {
+    return ArchPopupCount(ArchRailingPresets());
+}
+
+char const* railing_popupname(void* /*data*/, int index) {
+    return ArchPopupName(ArchRailingPresets(), index);
+}
+
+void ArchRailingPresetChoose(int i) {
+    if (PopupCellManager* m = ArchRailingPresets()) m->ChangePopupI(i);
+}
+
+RoofOpt* ArchRoofOpt() {
+    Tag* t = ServerOptTag(Opt::e_Roof);
+    Cell* v = t != nullptr ? t->GetM() : nullptr;
+    return v != nullptr && v->IsInherited(RoofOpt::c_skey) ? static_cast<RoofOpt*>(v) : nullptr;
+}
+
+int ArchRoofInt(int tag) {
+    int const* v = ServerTagInt(ArchRoofTag(tag));
+    return v != nullptr ? *v : 0;
+}
+
+void ArchAddRoofButtons(BTool& tool) {
+    if (Tag* type = ArchRoofTag(RoofOpt::e_Type))
+        for (ArchRoofButton const& b : c_arch_roof_type_buttons)
+            tool.AddBToolButton(1, b.position, e_ButSize25, e_ButValue, b.value, b.label, *type);
+    if (Tag* unify = ArchRoofTag(RoofOpt::e_Unify))
+        tool.AddBToolButton(1, c_arch_roof_unify_position, e_ButSize25, e_ButToggle, 0, "add",
+                            *unify);
+}
+
+int ArchRoofBoolMode() {
+    return ArchRoofInt(RoofOpt::e_Unify) != 0 ? e_RTBoolAdd : e_RTBoolOff;
+}
+
+bool ArchIsRoofCtl(unsigned long id) {
+    return id >= e_RoofCtlType && id <= e_RoofCtlBackSlope;
+}
+
+void* ArchGetRoof(unsigned long id) {
+    switch (id) {
+    case e_RoofCtlType:
+        return ServerTagInt(ArchRoofTag(RoofOpt::e_Type));
+    case e_RoofCtlSideSlope:
+        return ServerTagDouble(ArchRoofTag(RoofOpt::e_SideSlope));
+    case e_RoofCtlCustFrontBack:
+        if (ArchRoofInt(RoofOpt::e_Type) == 0) return nullptr;
+        return ServerTagInt(ArchRoofTag(RoofOpt::e_CustFrontBack));
+    case e_RoofCtlFrontSlope:
+    case e_RoofCtlBackSlope:
+        if (!ArchRoofEndSlopesShown()) return nullptr;
+        return ServerTagDouble(
+            ArchRoofTag(id == e_RoofCtlFrontSlope ? RoofOpt::e_FrontSlope : RoofOpt::e_BackSlope));
+    default:
+        return nullptr;
+    }
+}
+
+bool ArchSetRoof(unsigned long id, void const* value) {
+    if (value == nullptr || !ArchIsRoofCtl(id)) return false;
+    int const in = *static_cast<int const*>(value);
+    switch (id) {
+    case e_RoofCtlType:
+        ArchStoreChoice(ArchRoofTag(RoofOpt::e_Type), in, c_arch_roof_type_count);
+        return true;
+    case e_RoofCtlCustFrontBack:
+        ArchStoreFlag(ArchRoofTag(RoofOpt::e_CustFrontBack), in);
+        return true;
+    default: {
+        int const tag = id == e_RoofCtlSideSlope    ? RoofOpt::e_SideSlope
+                        : id == e_RoofCtlFrontSlope ? RoofOpt::e_FrontSlope
+                                                    : RoofOpt::e_BackSlope;
+        double const a = *static_cast<double const*>(value);
+        if (!std::isfinite(a)) return true;
+        if (Tag* tg = ArchRoofTag(tag))
+            if (double* v = ServerTagDouble(tg)) {
+                tg->GetDirt();
+                *v = std::clamp(a, 0.0, std::numbers::pi / 2);
+            }
+        return true;
+    }
+    }
 }

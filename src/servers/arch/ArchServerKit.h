@@ -3,7 +3,8 @@
 // What the architecture tool servers do alike beyond the tool server frame: the working models
 // every one of them makes and deletes, the UV record each reads from the legacy option block
 // and serves in its panel ("Make UV Map", "Real-World Size", "U Size", "V Size"), and the preset
-// pop-ups of a size cell.
+// pop-ups of a size cell; and what the line, rectangle and n-gon roof tools share: the options
+// tree's "Roof" set, its on-screen type buttons and its panel controls.
 //
 // Host user-interface thread only.
 
@@ -11,9 +12,11 @@
 
 #include <cstddef>
 
+class BTool;
 class Polys;
 class PopupCellManager;
 class RectTool;
+class RoofOpt;
 struct st_UV_OPTIONS;
 
 // Makes the two mesh models, the working object over the primary one and the snapping engine
@@ -21,6 +24,16 @@ struct st_UV_OPTIONS;
 void ArchMakeModels(LwElements*& primary, LwElements*& snapMesh, GObj*& work, CSnap*& snap);
 // Deletes what ArchMakeModels made (null members skipped).
 void ArchDeleteModels(LwElements* primary, LwElements* snapMesh, GObj* work, CSnap* snap);
+// The Done of a tool whose record D holds those models and its core tool in `tool`: all of them
+// deleted, then the record.
+template <class D>
+void ArchDone(void* inst) {
+    auto* d = static_cast<D*>(inst);
+    if (d == nullptr) return;
+    delete d->tool;
+    ArchDeleteModels(d->primary, d->snapMesh, d->work, d->snap);
+    delete d;
+}
 
 // The opening tools' order of reading the layers (window, window and door): the snap model
 // first, then the primary model with the selected FACE polygons of the primary layer; the
@@ -91,3 +104,43 @@ bool ArchDrillWall(LwElements& primary, GObj& work, int object, Polys const& bod
 // (null outside the list, "" for an entry without a name). A null manager has no entries.
 int ArchPopupCount(PopupCellManager* m);
 char const* ArchPopupName(PopupCellManager* m, int i);
+
+// The railing-preset pop-up that the railing, edge-to-railing and stair panels share: the
+// presets of the options tree's "Railing" set. The count after the names are refreshed; entry
+// i's name (null outside the list, "" for an entry without a name); and the index every
+// "Railing Preset" control shows, always -1 (no entry shown as chosen).
+int railing_popupcount(void* data);
+char const* railing_popupname(void* data, int index);
+extern int railing_popup_index;
+// Applies preset entry i (or the manager's save and folder entries) to the "Railing" set.
+void ArchRailingPresetChoose(int i);
+
+// ---- Roofs --------------------------------------------------------------------------------------
+
+// The roof controls of the roof tools' panels ("Slope" of the n-gon roof is the side slope).
+enum e_ArchRoofCtl : unsigned long {
+    e_RoofCtlType = 0x8652,
+    e_RoofCtlSideSlope = 0x8653,
+    e_RoofCtlCustFrontBack = 0x8654,
+    e_RoofCtlFrontSlope = 0x8655,
+    e_RoofCtlBackSlope = 0x8656,
+};
+
+// The options tree's "Roof" set; null before start-up.
+RoofOpt* ArchRoofOpt();
+// An int tag of the "Roof" set; 0 before start-up.
+int ArchRoofInt(int tag);
+// The on-screen buttons of the line and rectangle roofs: "gab", "hip" and "side" (row 1, value
+// buttons bound to "Type") and the "add" switch bound to "Unify".
+void ArchAddRoofButtons(BTool& tool);
+// The boolean mode a roof is written with: add while "Unify" is on, else off.
+int ArchRoofBoolMode();
+
+// The roof controls 0x8652 to 0x8656: the live value, or null for another id or where the
+// control does not apply (the end slopes only for a roof with custom ends, "Custom Front-Back"
+// not for a gabled roof).
+void* ArchGetRoof(unsigned long id);
+bool ArchIsRoofCtl(unsigned long id);
+// Stores a roof control's value: the type brought into 0 .. 2, slopes within 0 .. pi/2 (a
+// non-finite slope is not taken). False for another id.
+bool ArchSetRoof(unsigned long id, void const* value);

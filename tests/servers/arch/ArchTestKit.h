@@ -73,9 +73,39 @@ inline ArchBox ArchBounds(std::vector<SrvVec> const& pts) {
     return b;
 }
 
-// Adds a closed box from lo to hi (faces turned outwards) to the current object and selects
-// every polygon of the object.
-inline void ArchAddSelectedBox(ServerHost& h, SrvVec const& lo, SrvVec const& hi) {
+// The face's normal by Newell's sum (not normalised; its length is twice the face's area).
+inline SrvVec ArchNormal(SrvPolygon const& f) {
+    SrvVec n{0, 0, 0};
+    for (std::size_t i = 0; i < f.corners.size(); ++i) {
+        SrvVec const& a = f.corners[i];
+        SrvVec const& b = f.corners[(i + 1) % f.corners.size()];
+        n[0] += (a[1] - b[1]) * (a[2] + b[2]);
+        n[1] += (a[2] - b[2]) * (a[0] + b[0]);
+        n[2] += (a[0] - b[0]) * (a[1] + b[1]);
+    }
+    return n;
+}
+
+// The face's slope: the angle of its plane from the ground plane (y up), 0 .. pi/2.
+inline double ArchSlope(SrvPolygon const& f) {
+    SrvVec const n = ArchNormal(f);
+    double const len = std::hypot(n[0], n[1], n[2]);
+    return len > 0 ? std::acos(std::min(1.0, std::fabs(n[1]) / len)) : 0.0;
+}
+
+// The lowest and highest height (y) of a face's corners.
+inline std::pair<double, double> ArchHeights(SrvPolygon const& f) {
+    double lo = 1e300, hi = -1e300;
+    for (SrvVec const& p : f.corners) {
+        lo = std::min(lo, p[1]);
+        hi = std::max(hi, p[1]);
+    }
+    return {lo, hi};
+}
+
+// Adds a closed box from lo to hi, its faces turned outwards, to the current object's first
+// layer.
+inline void ArchAddBox(ServerHost& h, SrvVec const& lo, SrvVec const& hi) {
     double const x0 = lo[0], y0 = lo[1], z0 = lo[2], x1 = hi[0], y1 = hi[1], z1 = hi[2];
     h.AddMesh({{x0, y0, z0},
                {x1, y0, z0},
@@ -86,5 +116,4 @@ inline void ArchAddSelectedBox(ServerHost& h, SrvVec const& lo, SrvVec const& hi
                {x1, y1, z1},
                {x0, y1, z1}},
               {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {3, 7, 6, 2}, {0, 4, 7, 3}, {1, 2, 6, 5}});
-    h.SelectAll();
 }

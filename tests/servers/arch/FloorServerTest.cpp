@@ -23,7 +23,8 @@ constexpr double c_floor_room_x = 4, c_floor_room_y = 3, c_floor_room_z = 5;
 constexpr std::size_t c_floor_room_faces = 6;
 
 void FloorRoom(ServerHost& h) {
-    ArchAddSelectedBox(h, {0, 0, 0}, {c_floor_room_x, c_floor_room_y, c_floor_room_z});
+    ArchAddBox(h, {0, 0, 0}, {c_floor_room_x, c_floor_room_y, c_floor_room_z});
+    h.SelectAll();
 }
 
 struct FloorSettings {

@@ -93,7 +93,8 @@ void WindowRun(ServerHost& h, WindowPlace const& p, WindowSettings const& s,
                std::string const& end) {
     WindowOptions(s);
     ASSERT_TRUE(h.Run("new\nlayers 1\n"));
-    ArchAddSelectedBox(h, p.wallLo, p.wallHi);
+    ArchAddBox(h, p.wallLo, p.wallHi);
+    h.SelectAll();
     ASSERT_TRUE(h.Run("activate WindowTool\n" + c_arch_calibrate + WindowDrag(p) + end));
 }
 
@@ -238,7 +239,8 @@ TEST(WindowServer, RebuildsReadTheLayerOnceAndCancelKeepAndNewAndASecondEditWork
     ServerHost h;
     WindowOptions({});
     ASSERT_TRUE(h.Run("new\nlayers 1\n"));
-    ArchAddSelectedBox(h, c_win_front.wallLo, c_win_front.wallHi);
+    ArchAddBox(h, c_win_front.wallLo, c_win_front.wallHi);
+    h.SelectAll();
     ASSERT_TRUE(h.Run("activate WindowTool\n"));
     h.host.Log().Clear();
     ASSERT_TRUE(h.Run(WindowDrag(c_win_front)));
