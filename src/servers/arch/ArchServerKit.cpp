@@ -4,6 +4,7 @@
 #include "cell/ValueCells.h"
 #include "host/LwElements.h"
 #include "host/LwScene.h"
+#include "library/CShapeLibrary.h"
 #include "mesh/boolean/CVolumes.h"
 #include "mesh/boolean/RTBool.h"
 #include "mesh/polys/Polys.h"
@@ -219,6 +220,48 @@ bool ArchDrillWall(LwElements& primary, GObj& work, int object, Polys const& bod
     primary.Remove(replaced);
     primary.WritePolys(result.m_pols, result.m_maps, nullptr);
     primary.WriteSurfaces(result.m_surfs, result.m_pnts);
+    return true;
+}
+
+bool ArchIsLibCtl(unsigned long id) {
+    return id == c_arch_lib_thumbs || id == c_arch_lib_shape || id == c_arch_lib_folder ||
+           id == c_arch_lib_rows;
+}
+
+void* ArchGetLib(CShapeLibrary* lib, unsigned long id) {
+    if (lib == nullptr || lib->current == nullptr) return nullptr;
+    st_LIB_OPTIONS& cur = *lib->current;
+    switch (id) {
+    case c_arch_lib_shape:
+        return &cur.fileIndex;
+    case c_arch_lib_folder:
+        return &cur.dirIndex;
+    case c_arch_lib_rows:
+        return lib->ShapeMP() != nullptr ? &cur.previewRows : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+bool ArchSetLib(CShapeLibrary* lib, unsigned long id, void const* value) {
+    if (!ArchIsLibCtl(id)) return false;
+    if (lib == nullptr || lib->current == nullptr || value == nullptr) return true;
+    int const v = ArchValueInt(value);
+    switch (id) {
+    case c_arch_lib_shape:
+        if (v >= 0 && v < lib->files.Length()) lib->current->fileIndex = v;
+        if (lib->TagCount() > BShapeLibrary::e_FileIndex)
+            if (int* p = lib->TagM(BShapeLibrary::e_FileIndex).IntM()) *p = v;
+        break;
+    case c_arch_lib_folder:
+        lib->ChangeDirIndex_LOCK(v);
+        break;
+    case c_arch_lib_rows:
+        lib->current->previewRows = std::max(v, 1);
+        break;
+    default:
+        break;
+    }
     return true;
 }
 

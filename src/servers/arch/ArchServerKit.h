@@ -13,6 +13,7 @@
 #include <cstddef>
 
 class BTool;
+class CShapeLibrary;
 class Polys;
 class PopupCellManager;
 class RectTool;
@@ -99,6 +100,20 @@ void ArchResetCage(BTool& t);
 // boolean, the wall's replaced polygons removed from primary and the cut ones written through
 // it. False, nothing changed, for an object that does not exist.
 bool ArchDrillWall(LwElements& primary, GObj& work, int object, Polys const& body, double tol);
+
+// The shape-library block of a panel on one library (null: none shown): 0x8510 the
+// thumbnails (no value; a set is taken and does nothing), 0x8512 "Shape" (the current shape
+// index; a set within the folder's shapes makes that shape current, and the value is kept in
+// the library's "FileIndex" tag in range or not), 0x8520 "Library" (the current folder; a set
+// changes to that folder), 0x8530 "preview rows" (none while no shape is current; at least 1).
+// Get answers the live value or null; Set whether the id is one of the block's.
+inline constexpr unsigned long c_arch_lib_thumbs = 0x8510;
+inline constexpr unsigned long c_arch_lib_shape = 0x8512;
+inline constexpr unsigned long c_arch_lib_folder = 0x8520;
+inline constexpr unsigned long c_arch_lib_rows = 0x8530;
+bool ArchIsLibCtl(unsigned long id);
+void* ArchGetLib(CShapeLibrary* lib, unsigned long id);
+bool ArchSetLib(CShapeLibrary* lib, unsigned long id, void const* value);
 
 // The preset pop-up of a size cell: the count after the names are refreshed, and entry i's name
 // (null outside the list, "" for an entry without a name). A null manager has no entries.
