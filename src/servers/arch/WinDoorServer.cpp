@@ -19,6 +19,7 @@
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "options/OptLeg.h"
+#include "options/OptSetTags.h"
 #include "snap/CSnap.h"
 #include "tool/construct/RectCorn.h"
 #include "tool/construct/RectTool.h"

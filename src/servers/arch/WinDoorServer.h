@@ -29,12 +29,13 @@
 
 #include "servers/draw/ToolServer.h"
 
+#include "tool/construct/RectTool.h"
+
 #include "base/Container.h"
 
 #include <cstddef>
 
 class CShapeLibrary;
-class RectTool;
 
 struct st_WinDoorData {
     LwElements* primary;  // the selected FACE polygons of the primary layer; the sink of Build

@@ -25,7 +25,7 @@
 
 #include "servers/draw/ToolServer.h"
 
-class RectTool;
+#include "tool/construct/RectTool.h"
 
 struct st_WindowData {
     LwElements* primary;  // the selected FACE polygons of the primary layer; the sink of Build
