@@ -7,8 +7,10 @@
 #include "host/NurbSurfaceType.h"
 #include "host/ShapePolygonType.h"
 #include "host/WebCmds.h"
+#include "servers/arch/AutoRoofServer.h"
 #include "servers/arch/FloorServer.h"
 #include "servers/arch/LineStairServer.h"
+#include "servers/arch/RectStairServer.h"
 #include "servers/arch/RoofCircleServer.h"
 #include "servers/arch/RoofLineServer.h"
 #include "servers/arch/RoofRectServer.h"
@@ -88,7 +90,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL("WinDoorTool", "WinDoor", "Windows", nullptr),
     VEMRO_TOOL("ElementTool", "Element", "Windows", nullptr),
 
-    VEMRO_TOOL("AutoRoof", "Auto Roof", "Roofing", nullptr),
+    VEMRO_TOOL_BY("AutoRoof", "Auto Roof", "Roofing", nullptr, &Activate_w_AutoRoof),
     VEMRO_TOOL_BY("RoofLineTool", "Line Roof", "Roofing", nullptr, &Activate_w_RoofLineTool),
     VEMRO_TOOL_BY("RoofRectangleTool", "Rect Roof", "Roofing", nullptr,
                   &Activate_w_RoofRectangleTool),
@@ -101,7 +103,8 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL("EdgToRailing", "Edge To Railing", "Railing", nullptr),
 
     VEMRO_TOOL_BY("LineStairTool", "Line Stair", "Stair", nullptr, &Activate_w_LineStairTool),
-    VEMRO_TOOL("RectangleStairTool", "Rect Stair", "Stair", nullptr),
+    VEMRO_TOOL_BY("RectangleStairTool", "Rect Stair", "Stair", nullptr,
+                  &Activate_w_RectangleStairTool),
     VEMRO_TOOL("SpiralStairTool", "Spiral Stair", "Stair", nullptr),
     VEMRO_TOOL("ArcStairTool", "Arc Stair", "Stair", nullptr),
     VEMRO_TOOL("EdgToStair", "Edge To Stair", "Stair", nullptr),
