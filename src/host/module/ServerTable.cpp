@@ -26,6 +26,7 @@
 #include "servers/draw/LineMagnetServer.h"
 #include "servers/draw/LineServer.h"
 #include "servers/draw/PointServer.h"
+#include "servers/draw/PolygonServer.h"
 #include "servers/draw/RectangleServer.h"
 #include "servers/draw/SphereServer.h"
 #include "servers/draw/UcsCommands.h"
@@ -73,7 +74,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("RectangleTool", "Rectangle", "Primitives", nullptr, &Activate_w_Rectangle),
     VEMRO_TOOL_BY("ArcTool", "Arc", "Primitives", nullptr, &Activate_w_Arc),
     VEMRO_TOOL_BY("CircleTool", "Circle", "Primitives", nullptr, &Activate_w_Circle),
-    VEMRO_TOOL("PolygonTool", "Polygon", "Primitives", nullptr),
+    VEMRO_TOOL_BY("PolygonTool", "Polygon", "Primitives", nullptr, &Activate_w_Polygon),
     VEMRO_TOOL_BY("BoxTool", "Box", "Primitives", nullptr, &Activate_w_BoxTool),
     VEMRO_TOOL_BY("ArcSectionTool", "Arc Section", "Primitives", nullptr,
                   &Activate_w_ArcSectionTool),
