@@ -15,6 +15,7 @@
 #include "servers/arch/RoofCircleServer.h"
 #include "servers/arch/RoofLineServer.h"
 #include "servers/arch/RoofRectServer.h"
+#include "servers/arch/ShinglesServer.h"
 #include "servers/arch/WallServer.h"
 #include "servers/arch/WinDoorServer.h"
 #include "servers/arch/WindowServer.h"
@@ -99,7 +100,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
                   &Activate_w_RoofRectangleTool),
     VEMRO_TOOL_BY("RoofCircleTool", "NGon Roof", "Roofing", nullptr, &Activate_w_RoofCircleTool),
     VEMRO_TOOL_BY("ExtendRoof", "Extend Roof", "Roofing", nullptr, &Activate_w_ExtendRoof),
-    VEMRO_TOOL("ShinglesTool", "Shingles", "Roofing", nullptr),
+    VEMRO_TOOL_BY("ShinglesTool", "Shingles", "Roofing", nullptr, &Activate_w_ShinglesTool),
 
     VEMRO_TOOL("FenceTool", "Fence", "Railing", nullptr),
     VEMRO_TOOL("Railing", "Railing", "Railing", nullptr),
