@@ -298,6 +298,9 @@ bool ServerSetCommon(unsigned long id, void const* value);
 // points); Set changes the chain and answers whether the id was served. Positions are shown in
 // work-plane coordinates and converted back to world coordinates.
 void* ServerGetChain(NetTool& chain, unsigned long id);
+// The live weight or corner radius (NetPnt::e_Weight or NetPnt::e_Radius) of the chain's
+// active point, for tools that decide themselves when it is shown; null without one.
+double* ServerChainPntValue(NetTool& chain, int tag);
 bool ServerSetChain(NetTool& chain, unsigned long id, void const* value);
 
 // The "Center" control of a construction tool (the arc, circle and rectangle families): Get
