@@ -53,8 +53,6 @@ st_XPanelControl const c_pipe_ctl[] = {
     {0, nullptr, nullptr}};
 // clang-format on
 
-char const* const c_pipe_geometry_names[] = {"polygons", "nurbs", nullptr};
-char const* const c_pipe_bool_names[] = {"off", "add", "sub", "int", nullptr};
 char const* const c_pipe_offset_names[] = {"off", "Offset", "Handle", nullptr};
 char const* const c_pipe_shape_names[] = {"Square", "Circle", nullptr};
 char const* const c_pipe_rail_names[] = {"Line", "Curve", "Round", nullptr};
@@ -70,7 +68,7 @@ void* const c_pipe_hints[] = {ServerHintWord(VH_XPHINT_BUTTON),
                               ServerHintFunc(&BtnPipeUndoClickFunc),
                               ServerHintWord(VH_XPHINT_NAMES),
                               ServerHintWord(e_CtlGeometryType),
-                              ServerHintPtr(c_pipe_geometry_names),
+                              ServerHintPtr(c_server_prim_geometry_names),
                               nullptr,
                               ServerHintWord(VH_XPHINT_NAMES),
                               ServerHintWord(e_CtlSketchColor),
@@ -82,7 +80,7 @@ void* const c_pipe_hints[] = {ServerHintWord(VH_XPHINT_BUTTON),
                               ServerHintFunc(&get_surfname),
                               ServerHintWord(VH_XPHINT_NAMES),
                               ServerHintWord(e_CtlBoolMode),
-                              ServerHintPtr(c_pipe_bool_names),
+                              ServerHintPtr(c_server_prim_bool_names),
                               nullptr,
                               ServerHintWord(VH_XPHINT_NAMES),
                               ServerHintWord(e_PipeCtlOfsMode),
@@ -119,10 +117,6 @@ int PipePanelOpt(int tag) {
     return ServerPrimOptInt(Opt::e_Pipe, tag);
 }
 
-st_PipeData* PipeFromPanel(XPanelId panel) {
-    return static_cast<st_PipeData*>(ServerPanelInstance(xpanfPipe, panel, e_CtlChainDelete));
-}
-
 } // namespace
 
 void* PanelPipe(void* inst) {
@@ -132,18 +126,12 @@ void* PanelPipe(void* inst) {
     return ServerPanel(xpanfPipe, desc, inst);
 }
 
-void BtnPipeCloseClickFunc(XPanelId panel, int /*controlId*/) {
-    if (st_PipeData* d = PipeFromPanel(panel)) {
-        d->tool->Close();
-        d->codes.test = VH_TEST_REBUILD;
-    }
+void BtnPipeCloseClickFunc(XPanelId panel, int controlId) {
+    ServerChainButtons<st_PipeData, &xpanfPipe>::Close(panel, controlId);
 }
 
-void BtnPipeUndoClickFunc(XPanelId panel, int /*controlId*/) {
-    if (st_PipeData* d = PipeFromPanel(panel)) {
-        d->tool->DeletePnt();
-        d->codes.test = VH_TEST_REBUILD;
-    }
+void BtnPipeUndoClickFunc(XPanelId panel, int controlId) {
+    ServerChainButtons<st_PipeData, &xpanfPipe>::Delete(panel, controlId);
 }
 
 void* GetPipe(void* inst, unsigned long id) {
