@@ -7,20 +7,31 @@
 #include "host/NurbSurfaceType.h"
 #include "host/ShapePolygonType.h"
 #include "host/WebCmds.h"
+#include "servers/arch/AutoRoofServer.h"
+#include "servers/arch/ExtendRoofServer.h"
 #include "servers/arch/FloorServer.h"
 #include "servers/arch/LineStairServer.h"
+#include "servers/arch/RectStairServer.h"
+#include "servers/arch/RoofCircleServer.h"
 #include "servers/arch/RoofLineServer.h"
 #include "servers/arch/RoofRectServer.h"
 #include "servers/arch/WallServer.h"
+#include "servers/arch/WinDoorServer.h"
+#include "servers/arch/WindowServer.h"
 #include "servers/draw/ArcSectionServer.h"
+#include "servers/draw/ArcServer.h"
 #include "servers/draw/BoxServer.h"
 #include "servers/draw/CircleServer.h"
 #include "servers/draw/CylinderServer.h"
+#include "servers/draw/LineMagnetServer.h"
 #include "servers/draw/LineServer.h"
 #include "servers/draw/PipeServer.h"
 #include "servers/draw/PointServer.h"
 #include "servers/draw/RectangleServer.h"
 #include "servers/draw/SphereServer.h"
+#include "servers/draw/UcsCommands.h"
+#include "servers/draw/UcsFaceServer.h"
+#include "servers/draw/UcsMagnetServer.h"
 
 #include <cstring>
 #include <utility>
@@ -61,7 +72,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("PointTool", "Point", "Primitives", nullptr, &Activate_w_Point),
     VEMRO_TOOL_BY("LineTool", "Line", "Primitives", nullptr, &Activate_w_Line),
     VEMRO_TOOL_BY("RectangleTool", "Rectangle", "Primitives", nullptr, &Activate_w_Rectangle),
-    VEMRO_TOOL("ArcTool", "Arc", "Primitives", nullptr),
+    VEMRO_TOOL_BY("ArcTool", "Arc", "Primitives", nullptr, &Activate_w_Arc),
     VEMRO_TOOL_BY("CircleTool", "Circle", "Primitives", nullptr, &Activate_w_Circle),
     VEMRO_TOOL("PolygonTool", "Polygon", "Primitives", nullptr),
     VEMRO_TOOL_BY("BoxTool", "Box", "Primitives", nullptr, &Activate_w_BoxTool),
@@ -78,16 +89,16 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("WallTool", "Wall", "Walls", nullptr, &Activate_w_WallTool),
     VEMRO_TOOL_BY("FloorTool", "Floor", "Walls", nullptr, &Activate_w_FloorTool),
 
-    VEMRO_TOOL("WindowTool", "Window", "Windows", nullptr),
-    VEMRO_TOOL("WinDoorTool", "WinDoor", "Windows", nullptr),
+    VEMRO_TOOL_BY("WindowTool", "Window", "Windows", nullptr, &Activate_w_WindowTool),
+    VEMRO_TOOL_BY("WinDoorTool", "WinDoor", "Windows", nullptr, &Activate_w_WinDoorTool),
     VEMRO_TOOL("ElementTool", "Element", "Windows", nullptr),
 
-    VEMRO_TOOL("AutoRoof", "Auto Roof", "Roofing", nullptr),
+    VEMRO_TOOL_BY("AutoRoof", "Auto Roof", "Roofing", nullptr, &Activate_w_AutoRoof),
     VEMRO_TOOL_BY("RoofLineTool", "Line Roof", "Roofing", nullptr, &Activate_w_RoofLineTool),
     VEMRO_TOOL_BY("RoofRectangleTool", "Rect Roof", "Roofing", nullptr,
                   &Activate_w_RoofRectangleTool),
-    VEMRO_TOOL("RoofCircleTool", "NGon Roof", "Roofing", nullptr),
-    VEMRO_TOOL("ExtendRoof", "Extend Roof", "Roofing", nullptr),
+    VEMRO_TOOL_BY("RoofCircleTool", "NGon Roof", "Roofing", nullptr, &Activate_w_RoofCircleTool),
+    VEMRO_TOOL_BY("ExtendRoof", "Extend Roof", "Roofing", nullptr, &Activate_w_ExtendRoof),
     VEMRO_TOOL("ShinglesTool", "Shingles", "Roofing", nullptr),
 
     VEMRO_TOOL("FenceTool", "Fence", "Railing", nullptr),
@@ -95,7 +106,8 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL("EdgToRailing", "Edge To Railing", "Railing", nullptr),
 
     VEMRO_TOOL_BY("LineStairTool", "Line Stair", "Stair", nullptr, &Activate_w_LineStairTool),
-    VEMRO_TOOL("RectangleStairTool", "Rect Stair", "Stair", nullptr),
+    VEMRO_TOOL_BY("RectangleStairTool", "Rect Stair", "Stair", nullptr,
+                  &Activate_w_RectangleStairTool),
     VEMRO_TOOL("SpiralStairTool", "Spiral Stair", "Stair", nullptr),
     VEMRO_TOOL("ArcStairTool", "Arc Stair", "Stair", nullptr),
     VEMRO_TOOL("EdgToStair", "Edge To Stair", "Stair", nullptr),
@@ -169,14 +181,16 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
 
     VEMRO_TOOL("FurnitureTool", "Furniture", "Elements", nullptr),
 
-    VEMRO_TOOL("UCSface", "UCS face", "UCS", nullptr),
+    VEMRO_TOOL_BY("UCSface", "UCS face", "UCS", nullptr, &Activate_w_UCSface),
 
-    VEMRO_TOOL("LineMagnetTool", "Line Magnet", "FixAnalyze", c_pol),
-    VEMRO_TOOL("UCSMagnetTool", "UCS Magnet", "FixAnalyze", c_pol),
+    VEMRO_TOOL_BY("LineMagnetTool", "Line Magnet", "FixAnalyze", c_pol,
+                  &Activate_w_LineMagnetTool),
+    VEMRO_TOOL_BY("UCSMagnetTool", "UCS Magnet", "FixAnalyze", c_pol,
+                  &Activate_w_UCSMagnetTool),
 
-    VEMRO_COMMAND("UCS3pnt", "UCS 3pnt", "UCS", nullptr),
-    VEMRO_COMMAND("UCSoff", "UCS off", "UCS", nullptr),
-    VEMRO_COMMAND("UCSauto", "UCS auto", "UCS", nullptr),
+    VEMRO_COMMAND_BY("UCS3pnt", "UCS 3pnt", "UCS", nullptr, &Activate_w_UCS3pnt),
+    VEMRO_COMMAND_BY("UCSoff", "UCS off", "UCS", nullptr, &Activate_w_UCSoff),
+    VEMRO_COMMAND_BY("UCSauto", "UCS auto", "UCS", nullptr, &Activate_w_UCSauto),
 
     VEMRO_TOOL("MoveTool", "Move snap", "Modify", nullptr),
     VEMRO_TOOL("Drag", "Drag & Weight", "Modify", nullptr),
