@@ -8,6 +8,7 @@
 #include "host/ShapePolygonType.h"
 #include "host/WebCmds.h"
 #include "servers/arch/AutoRoofServer.h"
+#include "servers/arch/ExtendRoofServer.h"
 #include "servers/arch/FloorServer.h"
 #include "servers/arch/LineStairServer.h"
 #include "servers/arch/RectStairServer.h"
@@ -96,7 +97,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("RoofRectangleTool", "Rect Roof", "Roofing", nullptr,
                   &Activate_w_RoofRectangleTool),
     VEMRO_TOOL_BY("RoofCircleTool", "NGon Roof", "Roofing", nullptr, &Activate_w_RoofCircleTool),
-    VEMRO_TOOL("ExtendRoof", "Extend Roof", "Roofing", nullptr),
+    VEMRO_TOOL_BY("ExtendRoof", "Extend Roof", "Roofing", nullptr, &Activate_w_ExtendRoof),
     VEMRO_TOOL("ShinglesTool", "Shingles", "Roofing", nullptr),
 
     VEMRO_TOOL("FenceTool", "Fence", "Railing", nullptr),

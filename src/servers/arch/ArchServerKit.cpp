@@ -3,6 +3,7 @@
 #include "base/CSys.h"
 #include "cell/Tag.h"
 #include "cell/ValueCells.h"
+#include "host/LegacyPlatfLw.h"
 #include "host/LwElements.h"
 #include "host/LwEvent.h"
 #include "host/LwScene.h"
@@ -415,4 +416,39 @@ bool ArchBuildBeginOne(LwElements& primary, st_MeshEditOp* op) {
 
 void ArchReadSelected(LwElements& primary, HostId type, st_MeshEditOp* op) {
     primary.AddLwMesh(LwElements::c_selSelected, int(type), ServerSnapLayer(), op);
+}
+
+void* ArchGetViewCtl(int& axis, unsigned long id) {
+    if (id == e_CtlSurface) return ArchSurfaceIndex();
+    if (id == e_CtlViewport) return &axis;
+    return nullptr;
+}
+
+bool ArchSetViewCtl(int& axis, unsigned long id, int v) {
+    if (id == e_CtlSurface) {
+        *ArchSurfaceIndex() = std::max(v, 0);
+        return true;
+    }
+    if (id == e_CtlViewport) {
+        ArchSetViewAxis(axis, v);
+        return true;
+    }
+    return false;
+}
+
+void* const* ArchViewHints() {
+    static char const* const names[] = {"Right", "Top", "Front", "Left", "Bottom", "Back", nullptr};
+    static void* const hints[] = {ServerHintWord(VH_XPHINT_POPUP_FUNCS),
+                                  ServerHintWord(e_CtlSurface),
+                                  ServerHintFunc(&get_surfcount),
+                                  ServerHintFunc(&get_surfname),
+                                  ServerHintWord(VH_XPHINT_NAMES),
+                                  ServerHintWord(e_CtlViewport),
+                                  ServerHintPtr(names),
+                                  nullptr,
+                                  ServerHintWord(VH_XPHINT_GROUP_END),
+                                  ServerHintWord(e_CtlViewport),
+                                  nullptr,
+                                  nullptr};
+    return hints;
 }

@@ -184,6 +184,58 @@ void ArchViewFrame(int axis, CSys<double>& out);
 // Stores a "Ground Viewport" choice: the non-negative remainder modulo 6 (a negative value
 // counted from the end), so that only the six view axes are ever stored.
 void ArchSetViewAxis(int& axis, int v);
+// The hints of such a tool's panel: the surface pop-up, the six axis names of "Ground Viewport"
+// and a divider after it; ended by 0.
+void* const* ArchViewHints();
+// The "Surface" and "Ground Viewport" controls of such a tool: the live value or null for another
+// id; the store, false for another id.
+void* ArchGetViewCtl(int& axis, unsigned long id);
+bool ArchSetViewCtl(int& axis, unsigned long id, int v);
+
+// The callbacks such a tool serves alike, over its record D: the primary model `primary`, the
+// working object `work`, the roof object `roof`, the view axis `axis`, the flag `active` and the
+// codes `codes`.
+template <class D>
+struct ArchClickCalls {
+    static D& Data(void* inst) { return *static_cast<D*>(inst); }
+    // Back to inactive: the model and the working object emptied.
+    static void Reset(D& d) {
+        d.active = 0;
+        d.primary->Reset(true);
+        d.work->ResetGeom();
+    }
+    static void Done(void* inst) {
+        D* d = static_cast<D*>(inst);
+        if (d == nullptr) return;
+        delete d->roof;
+        delete d->work;
+        delete d->primary;
+        delete d;
+    }
+    static int Down(void* inst, st_LWToolEvent* ev) {
+        D& d = Data(inst);
+        return ArchClickDown(ev, ServerCalls<D>::DownViewport(), d.active, d.axis, d.codes);
+    }
+    static void Move(void* inst, st_LWToolEvent* /*ev*/) {
+        Data(inst).codes.Set(VH_TEST_REBUILD, c_server_dirty_all);
+    }
+    // Reset and activate, and a drop while active, start again.
+    static void Event(void* inst, int code) {
+        D& d = Data(inst);
+        if (code == VH_TOOL_RESET || code == VH_TOOL_ACTIVATE ||
+            (code == VH_TOOL_DROP && d.active != 0)) {
+            d.codes.test = VH_TEST_REBUILD;
+            Reset(d);
+            d.codes.dirty = c_server_dirty_all;
+        }
+    }
+    static void End(void* inst, int /*keep*/) {
+        D& d = Data(inst);
+        Reset(d);
+        ServerSaveOptions();
+        d.codes.test = VH_TEST_REBUILD;
+    }
+};
 
 // The first step of the Build of a tool with one mesh model (the primary layer's selection,
 // also the background layers with the snap master switch and background snapping on): true
