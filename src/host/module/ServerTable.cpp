@@ -17,6 +17,8 @@
 #include "servers/arch/RoofRectServer.h"
 #include "servers/arch/ShinglesServer.h"
 #include "servers/arch/WallServer.h"
+#include "servers/arch/WinDoorServer.h"
+#include "servers/arch/WindowServer.h"
 #include "servers/draw/ArcSectionServer.h"
 #include "servers/draw/ArcServer.h"
 #include "servers/draw/BoxServer.h"
@@ -24,7 +26,9 @@
 #include "servers/draw/CylinderServer.h"
 #include "servers/draw/LineMagnetServer.h"
 #include "servers/draw/LineServer.h"
+#include "servers/draw/PipeServer.h"
 #include "servers/draw/PointServer.h"
+#include "servers/draw/PolygonServer.h"
 #include "servers/draw/RectangleServer.h"
 #include "servers/draw/SphereServer.h"
 #include "servers/draw/UcsCommands.h"
@@ -72,13 +76,13 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("RectangleTool", "Rectangle", "Primitives", nullptr, &Activate_w_Rectangle),
     VEMRO_TOOL_BY("ArcTool", "Arc", "Primitives", nullptr, &Activate_w_Arc),
     VEMRO_TOOL_BY("CircleTool", "Circle", "Primitives", nullptr, &Activate_w_Circle),
-    VEMRO_TOOL("PolygonTool", "Polygon", "Primitives", nullptr),
+    VEMRO_TOOL_BY("PolygonTool", "Polygon", "Primitives", nullptr, &Activate_w_Polygon),
     VEMRO_TOOL_BY("BoxTool", "Box", "Primitives", nullptr, &Activate_w_BoxTool),
     VEMRO_TOOL_BY("ArcSectionTool", "Arc Section", "Primitives", nullptr,
                   &Activate_w_ArcSectionTool),
     VEMRO_TOOL_BY("CylinderTool", "Cylinder", "Primitives", nullptr, &Activate_w_CylinderTool),
     VEMRO_TOOL_BY("SphereTool", "Sphere", "Primitives", nullptr, &Activate_w_SphereTool),
-    VEMRO_TOOL("PipeTool", "Pipe", "Primitives", nullptr),
+    VEMRO_TOOL_BY("PipeTool", "Pipe", "Primitives", nullptr, &Activate_w_PipeTool),
 
     VEMRO_TOOL("RectangleUVTool", "Rectangle UV", "UVMap", c_pol),
     VEMRO_ADAPTER("QuadUv", "Quad UV TR", "UVMap", c_pol),
@@ -87,8 +91,8 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("WallTool", "Wall", "Walls", nullptr, &Activate_w_WallTool),
     VEMRO_TOOL_BY("FloorTool", "Floor", "Walls", nullptr, &Activate_w_FloorTool),
 
-    VEMRO_TOOL("WindowTool", "Window", "Windows", nullptr),
-    VEMRO_TOOL("WinDoorTool", "WinDoor", "Windows", nullptr),
+    VEMRO_TOOL_BY("WindowTool", "Window", "Windows", nullptr, &Activate_w_WindowTool),
+    VEMRO_TOOL_BY("WinDoorTool", "WinDoor", "Windows", nullptr, &Activate_w_WinDoorTool),
     VEMRO_TOOL("ElementTool", "Element", "Windows", nullptr),
 
     VEMRO_TOOL_BY("AutoRoof", "Auto Roof", "Roofing", nullptr, &Activate_w_AutoRoof),
