@@ -7,6 +7,7 @@
 #include "host/NurbSurfaceType.h"
 #include "host/ShapePolygonType.h"
 #include "host/WebCmds.h"
+#include "servers/arch/RailingServer.h"
 #include "servers/arch/RoofRectServer.h"
 #include "servers/arch/WallServer.h"
 #include "servers/draw/BoxServer.h"
@@ -84,7 +85,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL("ShinglesTool", "Shingles", "Roofing", nullptr),
 
     VEMRO_TOOL("FenceTool", "Fence", "Railing", nullptr),
-    VEMRO_TOOL("Railing", "Railing", "Railing", nullptr),
+    VEMRO_TOOL_BY("Railing", "Railing", "Railing", nullptr, &Activate_w_Railing),
     VEMRO_TOOL("EdgToRailing", "Edge To Railing", "Railing", nullptr),
 
     VEMRO_TOOL("LineStairTool", "Line Stair", "Stair", nullptr),

@@ -1,9 +1,16 @@
 #include "servers/arch/ArchServerKit.h"
 
+#include "cell/Tag.h"
 #include "host/LwElements.h"
 #include "host/LwScene.h"
+#include "mesh/curs/Cur.h"
 #include "mesh/polys/st_UV_OPTIONS.h"
 #include "objects/GObj.h"
+#include "objects/ObjCells.h"
+#include "objects/railing/RailingObj.h"
+#include "objects/roof/RoofObjs.h"
+#include "options/GlobalOpt.h"
+#include "options/Opt.h"
 #include "options/OptLeg.h"
 #include "scene/sys/PopupCellManager.h"
 #include "snap/CSnap.h"
@@ -98,4 +105,60 @@ char const* ArchPopupName(PopupCellManager* m, int i) {
     if (m == nullptr || i < 0 || i >= m->PopupCount()) return nullptr;
     char const* name = m->PopupName(i);
     return name != nullptr ? name : "";
+}
+
+// ---- Railing options ---------------------------------------------------------------------------
+
+int railing_popup_index = -1;
+
+PresetPopupCellManager* ArchRailingPresets() {
+    Tag* t = ServerOptTag(Opt::e_Railing);
+    Cell* v = t != nullptr ? t->GetM() : nullptr;
+    if (v == nullptr || !v->IsInherited(PopupRailingObjOpt::c_skey)) return nullptr;
+    return &static_cast<PopupRailingObjOpt*>(v)->m_preset;
+}
+
+int railing_popupcount(void* /*data*/) {
+    return ArchPopupCount(ArchRailingPresets());
+}
+
+char const* railing_popupname(void* /*data*/, int index) {
+    return ArchPopupName(ArchRailingPresets(), index);
+}
+
+Tag* ArchPortAxisTag() {
+    Tag* set = ServerOptSetTag(Opt::e_Global, GlobalOpt::e_PickPortAxis);
+    Cell* v = set != nullptr ? set->GetM() : nullptr;
+    if (v == nullptr || !v->IsInherited(HCell::c_skey)) return nullptr;
+    HCell* h = static_cast<HCell*>(v);
+    int const i = PortAxisOpt::FindTagName("PortAxis");
+    if (i < 0 || i >= h->TagCount() || !h->TagM(i).IsTag()) return nullptr;
+    return static_cast<Tag*>(&h->TagM(i));
+}
+
+char const* const c_arch_paxis_names[7] = {"Right",  "Top",  "Front", "Left",
+                                           "Bottom", "Back", nullptr};
+
+void ArchSetGroundAxis(int v) {
+    if (Tag* t = ArchPortAxisTag())
+        if (int* p = t->IntDirt()) *p = RoofAxisIndex(v);
+}
+
+int ArchGroundAxis() {
+    int const* v = ServerTagInt(ArchPortAxisTag());
+    return RoofAxisIndex(v != nullptr ? *v : PortAxisOpt::c_port_axis_default);
+}
+
+void ArchWriteRailing(RailingObj& railing) {
+    railing.m_polys.FSurfToPolys();
+    Opt const* o = g_opt.m_obj;
+    int const sketch = o != nullptr ? int(o->Number(Opt::e_SketchColor)) : -1;
+    railing.m_polys.SetSketchColor(sketch);
+    for (int i = 0; i < railing.m_curs.CurCount(); ++i)
+        if (Cur* c = railing.m_curs.m_curs[i]) c->m_sketch = sketch;
+    Elements* sink = railing.m_elems;
+    if (sink == nullptr) return;
+    sink->WriteCurs(railing.m_curs.m_curs, railing.m_curs.m_pnts, nullptr);
+    sink->WritePolys(railing.m_polys.m_pols, railing.m_polys.m_maps, nullptr);
+    sink->WriteSurfaces(railing.m_polys.m_surfs, railing.m_polys.m_pnts);
 }

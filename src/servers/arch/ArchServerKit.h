@@ -12,6 +12,8 @@
 #include <cstddef>
 
 class PopupCellManager;
+class PresetPopupCellManager;
+class RailingObj;
 struct st_UV_OPTIONS;
 
 // Makes the two mesh models, the working object over the primary one and the snapping engine
@@ -45,3 +47,31 @@ bool ArchSetUV(ArchUVRecord r, unsigned long id, void* value);
 // (null outside the list, "" for an entry without a name). A null manager has no entries.
 int ArchPopupCount(PopupCellManager* m);
 char const* ArchPopupName(PopupCellManager* m, int i);
+
+// ---- The railing options shared by the railing, edge-to-railing and stair panels -------------
+
+// The preset manager of the options tree's "Railing" set; null before start-up.
+PresetPopupCellManager* ArchRailingPresets();
+// The index every "Railing Preset" control shows: always -1 (no entry chosen), so that picking
+// any entry, the one picked last too, applies it.
+extern int railing_popup_index;
+// The railing presets' pop-up: the count after the names are refreshed, and entry i's name (null
+// outside the list, "" for an entry without a name). The panel data is not used.
+int railing_popupcount(void* data);
+char const* railing_popupname(void* data, int index);
+
+// The working view axis of the global options ("PickPortAxis" "PortAxis") as a frame axis for
+// CSys::AllocRCSysInLeft (0 to 5). The stored value is taken (v + 8) mod 8 as the panels store
+// it; the two remainders that name no view (6 and 7) fold to 1, the top view.
+int ArchGroundAxis();
+// Stores a "Ground Viewport" choice into "PortAxis", folded as ArchGroundAxis folds it.
+void ArchSetGroundAxis(int v);
+// The six view names of a "Ground Viewport" pop-up, by axis, null-ended (for a names hint).
+extern char const* const c_arch_paxis_names[7];
+// The "PortAxis" tag itself (the "Ground Viewport" control's value); null before start-up.
+Tag* ArchPortAxisTag();
+
+// The common step that writes a railing the builder made: flat faces with straight edges become
+// plain polygons, everything gets the options' "SketchColor", then the curves, the polygons with
+// their UV maps and the surfaces go through the object's sink.
+void ArchWriteRailing(RailingObj& railing);
