@@ -7,10 +7,14 @@
 #include "host/NurbSurfaceType.h"
 #include "host/ShapePolygonType.h"
 #include "host/WebCmds.h"
+#include "servers/arch/FloorServer.h"
+#include "servers/arch/LineStairServer.h"
 #include "servers/arch/RailingServer.h"
+#include "servers/arch/RoofLineServer.h"
 #include "servers/arch/RoofRectServer.h"
 #include "servers/arch/WallServer.h"
 #include "servers/draw/BoxServer.h"
+#include "servers/draw/CircleServer.h"
 #include "servers/draw/CylinderServer.h"
 #include "servers/draw/LineServer.h"
 #include "servers/draw/PointServer.h"
@@ -57,7 +61,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("LineTool", "Line", "Primitives", nullptr, &Activate_w_Line),
     VEMRO_TOOL_BY("RectangleTool", "Rectangle", "Primitives", nullptr, &Activate_w_Rectangle),
     VEMRO_TOOL("ArcTool", "Arc", "Primitives", nullptr),
-    VEMRO_TOOL("CircleTool", "Circle", "Primitives", nullptr),
+    VEMRO_TOOL_BY("CircleTool", "Circle", "Primitives", nullptr, &Activate_w_Circle),
     VEMRO_TOOL("PolygonTool", "Polygon", "Primitives", nullptr),
     VEMRO_TOOL_BY("BoxTool", "Box", "Primitives", nullptr, &Activate_w_BoxTool),
     VEMRO_TOOL("ArcSectionTool", "Arc Section", "Primitives", nullptr),
@@ -70,14 +74,14 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL("QuadUVTool", "Quad UV Legacy", "UVMap", c_pol),
 
     VEMRO_TOOL_BY("WallTool", "Wall", "Walls", nullptr, &Activate_w_WallTool),
-    VEMRO_TOOL("FloorTool", "Floor", "Walls", nullptr),
+    VEMRO_TOOL_BY("FloorTool", "Floor", "Walls", nullptr, &Activate_w_FloorTool),
 
     VEMRO_TOOL("WindowTool", "Window", "Windows", nullptr),
     VEMRO_TOOL("WinDoorTool", "WinDoor", "Windows", nullptr),
     VEMRO_TOOL("ElementTool", "Element", "Windows", nullptr),
 
     VEMRO_TOOL("AutoRoof", "Auto Roof", "Roofing", nullptr),
-    VEMRO_TOOL("RoofLineTool", "Line Roof", "Roofing", nullptr),
+    VEMRO_TOOL_BY("RoofLineTool", "Line Roof", "Roofing", nullptr, &Activate_w_RoofLineTool),
     VEMRO_TOOL_BY("RoofRectangleTool", "Rect Roof", "Roofing", nullptr,
                   &Activate_w_RoofRectangleTool),
     VEMRO_TOOL("RoofCircleTool", "NGon Roof", "Roofing", nullptr),
@@ -88,7 +92,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("Railing", "Railing", "Railing", nullptr, &Activate_w_Railing),
     VEMRO_TOOL("EdgToRailing", "Edge To Railing", "Railing", nullptr),
 
-    VEMRO_TOOL("LineStairTool", "Line Stair", "Stair", nullptr),
+    VEMRO_TOOL_BY("LineStairTool", "Line Stair", "Stair", nullptr, &Activate_w_LineStairTool),
     VEMRO_TOOL("RectangleStairTool", "Rect Stair", "Stair", nullptr),
     VEMRO_TOOL("SpiralStairTool", "Spiral Stair", "Stair", nullptr),
     VEMRO_TOOL("ArcStairTool", "Arc Stair", "Stair", nullptr),

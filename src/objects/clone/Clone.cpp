@@ -8,6 +8,7 @@
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/Surf.h"
 #include "objects/clone/BRand.h"
+#include "objects/clone/CloneRail.h"
 #include "scene/Ucs.h"
 
 #include <cmath>
@@ -325,6 +326,78 @@ void Clone::RadialClone(double radius, double angle, double height, bool spiral,
         else
             CloneSceneObj(f, source);
     }
+}
+
+// ---- Rail ---------------------------------------------------------------------------------------
+
+void Clone::Rail(Cur* rail, Vec3<double> const& src, Vec2<double> const& pivot,
+                 Vec3<double> const& start, bool alignToView, int count,
+                 BaseViewport<double> const* vpt) {
+    if (rail == nullptr || rail->SegCount() <= 0 || m_elems == nullptr) return;
+    bool const lib = LibShape() != nullptr;
+    if (!lib && m_elems->InPntCount() == 0) return;
+    if (count < 1) count = 1;
+    e_PAxis const axis = vpt != nullptr ? vpt->PAxis() : e_PAxisPersp;
+    bool const ortho = axis >= e_PAxisPosX && axis <= e_PAxisNegZ;
+    // Without an orthographic view the copies stand on the ground plane, k up: the default
+    // frame, made like the view frames (j = i x k), so that aligned copies are turned, never
+    // mirrored, against the source.
+    CSys<double> const view = ortho ? vpt->RCSysC()
+                                    : CSys<double>(Vec3<double>(1, 0, 0), Vec3<double>(0, 0, 1),
+                                                   Vec3<double>(0, 1, 0), Vec3<double>(0, 0, 0));
+    CSys<double> source = view;
+    source.origin = src;
+
+    rail->ReAllocLength();
+    double const length = CloneRailLength(*rail);
+    int const steps = rail->m_closed ? count : count - 1;
+    // One copy on an open rail has no interval to divide: it stands at the rail's start.
+    double const h = steps > 0 ? length / steps : 0.0;
+    Vec3<double> first;
+    rail->CalcPnt(first, 0, rail->Seg()[0]->StartT());
+    Vec3<double> const shift = start - first;
+    Vec3<double> const k = view.k.Unit();
+    for (int j = 0; j < count; ++j) {
+        int seg = -1;
+        double t = 0.0;
+        CloneRailLocate(*rail, length, j * h, seg, t);
+        if (seg < 0 || rail->Seg()[seg] == nullptr) continue;
+        Vec3<double> p;
+        Vec3<double> d;
+        rail->CalcPnt(p, seg, t);
+        rail->Seg()[seg]->CalcTan(d, t);
+        CSys<double> f = view;
+        f.origin = p + shift;
+        f.k = k;
+        if (alignToView) {
+            // In an orthographic view the copies turn in the view's plane only.
+            if (ortho) {
+                int const along = axis % 3;
+                if (along == 0) d.x = 0.0;
+                if (along == 1) d.y = 0.0;
+                if (along == 2) d.z = 0.0;
+            }
+            f.i = d.Unit();
+            f.j = f.i.Cross(k);
+            double const lj = f.j.Length();
+            if (!(lj > 1e-12) || !std::isfinite(lj)) continue;
+            f.j = f.j * (1.0 / lj);
+        }
+        if (lib) {
+            _CloneLibObj(f, 0, pivot);
+        } else {
+            m_elems->RemoveAll();
+            CloneSceneObj(f, source);
+        }
+    }
+}
+
+void Clone::RailObjPnts(VectorArray<Vec3<double>, double>& out, Vec3<double> const& from,
+                        Vec3<double> const& to, bool follow) const {
+    if (m_elems == nullptr) return;
+    int const np = m_elems->InPntCount();
+    Vec3<double> const d = follow ? Vec3<double>(0, 0, 0) : to - from;
+    for (int i = 0; i < np; ++i) out.Add(m_elems->m_inPnts[i] + d, np);
 }
 
 // ---- Spray --------------------------------------------------------------------------------------

@@ -5,7 +5,7 @@
 // the host's mesh-edit operation; its parameters are plain arguments. The host mirror tool
 // uses Mirror: it reads the selection into the object (points and elements through its
 // elements, NURBS surfaces into its model) and calls Mirror with its two handle points and its
-// work plane. The vector, array and radial layouts write copies the same way.
+// work plane. The vector, array, radial, spray and rail layouts write copies the same way.
 //
 // Writers make new points, then new elements over them (an element of fewer than two points
 // is not written), then copy the old points' and elements' vertex-map values onto the new ones.
@@ -18,7 +18,10 @@
 #include "base/Vec3.h"
 #include "objects/GObj.h"
 
+template <class T>
+class BaseViewport;
 class BShapeLibrary;
+class Cur;
 class Hnd;
 class Shape;
 class Ucs;
@@ -96,6 +99,25 @@ public:
     void RadialClone(double radius, double angle, double height, bool spiral, double endRadius,
                      double endScale, int count, int mode, Vec2<double> const& pivot,
                      CSys<double> const& frame);
+
+    // count copies along the rail (at least one), spaced evenly by arc length: count steps on a
+    // closed rail, count - 1 on an open one. Each copy's frame stands at the rail point moved by
+    // (start - the rail's first point) with k the view frame's k axis; with alignToView its i
+    // axis follows the rail's tangent (in an orthographic view the tangent's part along the
+    // view axis is dropped) and j = Unit(i x k), else i and j are the view frame's. The view
+    // frame is the viewport's in an orthographic view, else (perspective, or no viewport) the
+    // default frame i (1, 0, 0), j (0, 0, 1), k (0, 1, 0). A scene source is taken in the view
+    // frame with its origin at src; the source elements are removed from the host before each copy,
+    // so the source moves onto the rail. A library shape is placed with pivot and no turn. A copy
+    // whose frame has no j axis (a tangent along k) is skipped.
+    void Rail(Cur* rail, Vec3<double> const& src, Vec2<double> const& pivot,
+              Vec3<double> const& start, bool alignToView, int count,
+              BaseViewport<double> const* vpt);
+    // The points a rail copy of the scene source would have: without follow, every input point
+    // moved by (to - from), appended to out. With follow the points are appended where they
+    // are: following the rail point by point has no defined form.
+    void RailObjPnts(VectorArray<Vec3<double>, double>& out, Vec3<double> const& from,
+                     Vec3<double> const& to, bool follow) const;
 
     // count copies scattered over the area (uniform per unit of area): a disc of radius about
     // centre in the work plane, or the triangles of the picked polygon (or of all polygons

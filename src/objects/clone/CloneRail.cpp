@@ -8,7 +8,16 @@
 
 namespace {
 
-// Segment index and parameter of arc length s on curve r, s taken into 0 .. length first.
+// The copy frame at p with i along d (not zero): right-handed about the frame's up (0, 0, 1);
+// a direction straight up takes the x axis as up instead.
+CSys<double> CloneRailFrame(Vec3<double> const& p, Vec3<double> const& d) {
+    CSys<double> f;
+    if (!f.AllocIRight(p, d, Vec3<double>(0, 0, 1))) f.AllocIRight(p, d, Vec3<double>(1, 0, 0));
+    return f;
+}
+
+} // namespace
+
 void CloneRailLocate(Cur const& r, double length, double s, int& seg, double& t) {
     if (s < 0.0) s = 0.0;
     if (s > length) s = length;
@@ -22,16 +31,6 @@ double CloneRailLength(Cur const& r) {
         if (segs[k] != nullptr) sum += segs[k]->CalcLength();
     return sum;
 }
-
-// The copy frame at p with i along d (not zero): right-handed about the frame's up (0, 0, 1);
-// a direction straight up takes the x axis as up instead.
-CSys<double> CloneRailFrame(Vec3<double> const& p, Vec3<double> const& d) {
-    CSys<double> f;
-    if (!f.AllocIRight(p, d, Vec3<double>(0, 0, 1))) f.AllocIRight(p, d, Vec3<double>(1, 0, 0));
-    return f;
-}
-
-} // namespace
 
 void CloneRailLayout(Cur& rail, Cur& rail2, CSys<double> const& frame, CloneRailOpt const& opt,
                      int align, double endScale, double sx, CloneRailPlan& plan) {

@@ -29,6 +29,11 @@ struct CloneRailCopy {
 // cannot make a build run away.
 inline constexpr int c_cloneRailMaxCopies = 1000000;
 
+// The arc length of the rail, and the segment index and parameter at arc length s, s taken into
+// 0 .. length first. Both need the rail's arc-length tables (Cur::ReAllocLength).
+double CloneRailLength(Cur const& r);
+void CloneRailLocate(Cur const& r, double length, double s, int& seg, double& t);
+
 struct CloneRailPlan {
     std::vector<CloneRailCopy> copies;
     // Pivot spacing: a point on the rail and the direction across it, in world coordinates.

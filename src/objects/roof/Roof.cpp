@@ -106,11 +106,15 @@ bool RoofLinePolys(Polys& ps, RoofShape const& shape,
         r.Add(p + up * h, n);
     }
     if (!closed) {
-        // Each ridge end moves along its segment by its inset (not bounded by the segment).
+        // Each ridge end moves along its segment by its inset, at most to the segment's middle
+        // (as the rectangle roof's ridge ends stop at its centre): further in, a flat end slope
+        // would carry it past the other end or the next corner and turn the roof inside out.
         Vec3<double> const d0 = (r[1] - r[0]).Unit();
         Vec3<double> const d1 = (r[n - 2] - r[n - 1]).Unit();
-        r[0] = r[0] + d0 * f;
-        r[n - 1] = r[n - 1] + d1 * bk;
+        double const f0 = std::min(f, r[0].Dist(r[1]) / 2.0);
+        double const b1 = std::min(bk, r[n - 1].Dist(r[n - 2]) / 2.0);
+        r[0] = r[0] + d0 * f0;
+        r[n - 1] = r[n - 1] + d1 * b1;
     }
 
     ps.Reset();

@@ -48,9 +48,11 @@ BaseSegment<double>* StairArc(CSys<double> const& frame, double radius, double a
     return seg;
 }
 
-// The left unit normal of direction d in the plane with normal up.
+// The left unit normal of direction d in the plane with normal up. Frames here are left-handed
+// (j = i x k), as the chain tool's: walking along i, its left is +j = i x k, where the tool
+// shows the width handle of a stair on the left.
 Vec3<double> LeftNormal(Vec3<double> const& up, Vec3<double> const& d) {
-    return up.Cross(d).Unit();
+    return d.Cross(up).Unit();
 }
 
 // The polyline pts offset sideways by dist (positive to the left about up), with mitred

@@ -1,22 +1,27 @@
 #include "servers/arch/ArchServerKit.h"
 
 #include "cell/Tag.h"
+#include "cell/ValueCells.h"
 #include "host/LwElements.h"
 #include "host/LwScene.h"
+#include "mesh/boolean/RTBool.h"
 #include "mesh/curs/Cur.h"
 #include "mesh/polys/st_UV_OPTIONS.h"
 #include "objects/GObj.h"
 #include "objects/ObjCells.h"
 #include "objects/railing/RailingObj.h"
 #include "objects/roof/RoofObjs.h"
+#include "objects/roof/RoofOpt.h"
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "options/OptLeg.h"
+#include "scene/BTool.h"
 #include "scene/sys/PopupCellManager.h"
 #include "snap/CSnap.h"
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -32,6 +37,26 @@ std::size_t ArchUVField(ArchUVRecord r, int k) {
     constexpr std::size_t c_fields[4] = {0, c_arch_uv_real_world, c_arch_uv_size_u,
                                          c_arch_uv_size_v};
     return r.offset + c_fields[k];
+}
+
+// The roof-type buttons (row 1, value buttons bound to "Type") and the "add" switch.
+struct ArchRoofButton {
+    int position;
+    int value;
+    char const* label;
+};
+constexpr ArchRoofButton c_arch_roof_type_buttons[] = {
+    {1, 0, "gab"}, {2, 1, "hip"}, {3, 2, "side"}};
+constexpr int c_arch_roof_unify_position = 4;
+constexpr int c_arch_roof_type_count = 3;
+
+Tag* ArchRoofTag(int tag) {
+    return ServerOptSetTag(Opt::e_Roof, tag);
+}
+
+// The end slopes apply to a roof with ends of its own, when they are custom.
+bool ArchRoofEndSlopesShown() {
+    return ArchRoofInt(RoofOpt::e_Type) != 0 && ArchRoofInt(RoofOpt::e_CustFrontBack) != 0;
 }
 
 } // namespace
@@ -95,6 +120,50 @@ bool ArchSetUV(ArchUVRecord r, unsigned long id, void* value) {
     return true;
 }
 
+int* ArchSurfaceIndex() {
+    static int s_arch_surface = 0;
+    return &s_arch_surface;
+}
+
+int ArchWrap(int v, int n) {
+    if (n < 1) return 0;
+    return ((v % n) + n) % n;
+}
+
+bool ArchStoreChoice(Tag* tag, int v, int n) {
+    int* p = tag != nullptr ? tag->IntDirt() : nullptr;
+    if (p == nullptr) return false;
+    *p = ArchWrap(v, n);
+    return true;
+}
+
+bool ArchStoreFlag(Tag* tag, int v) {
+    return ArchStoreChoice(tag, v != 0 ? 1 : 0, 2);
+}
+
+bool ArchStoreInt(Tag* tag, int v) {
+    int* p = tag != nullptr ? tag->IntDirt() : nullptr;
+    if (p == nullptr) return false;
+    *p = v;
+    return true;
+}
+
+bool ArchStoreDistance(Tag* tag, double v) {
+    if (tag == nullptr || !std::isfinite(v)) return false;
+    Cell* c = tag->GetDirt();
+    if (c == nullptr || !c->IsInherited(DblCell::c_skey)) return false;
+    static_cast<DblCell*>(c)->ValM() = v;
+    return true;
+}
+
+int ArchValueInt(void const* value) {
+    return value != nullptr ? *static_cast<int const*>(value) : 0;
+}
+
+double ArchValueDouble(void const* value) {
+    return value != nullptr ? *static_cast<double const*>(value) : 0.0;
+}
+
 int ArchPopupCount(PopupCellManager* m) {
     if (m == nullptr) return 0;
     m->PopupRefreshName();
@@ -107,16 +176,17 @@ char const* ArchPopupName(PopupCellManager* m, int i) {
     return name != nullptr ? name : "";
 }
 
-// ---- Railing options ---------------------------------------------------------------------------
-
 int railing_popup_index = -1;
 
-PresetPopupCellManager* ArchRailingPresets() {
+namespace {
+
+PopupCellManager* ArchRailingPresets() {
     Tag* t = ServerOptTag(Opt::e_Railing);
     Cell* v = t != nullptr ? t->GetM() : nullptr;
-    if (v == nullptr || !v->IsInherited(PopupRailingObjOpt::c_skey)) return nullptr;
-    return &static_cast<PopupRailingObjOpt*>(v)->m_preset;
+    return v != nullptr ? v->PopupManagerM() : nullptr;
 }
+
+} // namespace
 
 int railing_popupcount(void* /*data*/) {
     return ArchPopupCount(ArchRailingPresets());
@@ -125,6 +195,85 @@ int railing_popupcount(void* /*data*/) {
 char const* railing_popupname(void* /*data*/, int index) {
     return ArchPopupName(ArchRailingPresets(), index);
 }
+
+void ArchRailingPresetChoose(int i) {
+    if (PopupCellManager* m = ArchRailingPresets()) m->ChangePopupI(i);
+}
+
+RoofOpt* ArchRoofOpt() {
+    Tag* t = ServerOptTag(Opt::e_Roof);
+    Cell* v = t != nullptr ? t->GetM() : nullptr;
+    return v != nullptr && v->IsInherited(RoofOpt::c_skey) ? static_cast<RoofOpt*>(v) : nullptr;
+}
+
+int ArchRoofInt(int tag) {
+    int const* v = ServerTagInt(ArchRoofTag(tag));
+    return v != nullptr ? *v : 0;
+}
+
+void ArchAddRoofButtons(BTool& tool) {
+    if (Tag* type = ArchRoofTag(RoofOpt::e_Type))
+        for (ArchRoofButton const& b : c_arch_roof_type_buttons)
+            tool.AddBToolButton(1, b.position, e_ButSize25, e_ButValue, b.value, b.label, *type);
+    if (Tag* unify = ArchRoofTag(RoofOpt::e_Unify))
+        tool.AddBToolButton(1, c_arch_roof_unify_position, e_ButSize25, e_ButToggle, 0, "add",
+                            *unify);
+}
+
+int ArchRoofBoolMode() {
+    return ArchRoofInt(RoofOpt::e_Unify) != 0 ? e_RTBoolAdd : e_RTBoolOff;
+}
+
+bool ArchIsRoofCtl(unsigned long id) {
+    return id >= e_RoofCtlType && id <= e_RoofCtlBackSlope;
+}
+
+void* ArchGetRoof(unsigned long id) {
+    switch (id) {
+    case e_RoofCtlType:
+        return ServerTagInt(ArchRoofTag(RoofOpt::e_Type));
+    case e_RoofCtlSideSlope:
+        return ServerTagDouble(ArchRoofTag(RoofOpt::e_SideSlope));
+    case e_RoofCtlCustFrontBack:
+        if (ArchRoofInt(RoofOpt::e_Type) == 0) return nullptr;
+        return ServerTagInt(ArchRoofTag(RoofOpt::e_CustFrontBack));
+    case e_RoofCtlFrontSlope:
+    case e_RoofCtlBackSlope:
+        if (!ArchRoofEndSlopesShown()) return nullptr;
+        return ServerTagDouble(
+            ArchRoofTag(id == e_RoofCtlFrontSlope ? RoofOpt::e_FrontSlope : RoofOpt::e_BackSlope));
+    default:
+        return nullptr;
+    }
+}
+
+bool ArchSetRoof(unsigned long id, void const* value) {
+    if (value == nullptr || !ArchIsRoofCtl(id)) return false;
+    int const in = *static_cast<int const*>(value);
+    switch (id) {
+    case e_RoofCtlType:
+        ArchStoreChoice(ArchRoofTag(RoofOpt::e_Type), in, c_arch_roof_type_count);
+        return true;
+    case e_RoofCtlCustFrontBack:
+        ArchStoreFlag(ArchRoofTag(RoofOpt::e_CustFrontBack), in);
+        return true;
+    default: {
+        int const tag = id == e_RoofCtlSideSlope    ? RoofOpt::e_SideSlope
+                        : id == e_RoofCtlFrontSlope ? RoofOpt::e_FrontSlope
+                                                    : RoofOpt::e_BackSlope;
+        double const a = *static_cast<double const*>(value);
+        if (!std::isfinite(a)) return true;
+        if (Tag* tg = ArchRoofTag(tag))
+            if (double* v = ServerTagDouble(tg)) {
+                tg->GetDirt();
+                *v = std::clamp(a, 0.0, std::numbers::pi / 2);
+            }
+        return true;
+    }
+    }
+}
+
+// ---- Railings ----------------------------------------------------------------------------------
 
 Tag* ArchPortAxisTag() {
     Tag* set = ServerOptSetTag(Opt::e_Global, GlobalOpt::e_PickPortAxis);

@@ -3,7 +3,8 @@
 // What the architecture tool servers do alike beyond the tool server frame: the working models
 // every one of them makes and deletes, the UV record each reads from the legacy option block
 // and serves in its panel ("Make UV Map", "Real-World Size", "U Size", "V Size"), and the preset
-// pop-ups of a size cell.
+// pop-ups of a size cell; and what the line, rectangle and n-gon roof tools share: the options
+// tree's "Roof" set, its on-screen type buttons and its panel controls.
 //
 // Host user-interface thread only.
 
@@ -11,9 +12,11 @@
 
 #include <cstddef>
 
+class BTool;
 class PopupCellManager;
-class PresetPopupCellManager;
 class RailingObj;
+class Tag;
+class RoofOpt;
 struct st_UV_OPTIONS;
 
 // Makes the two mesh models, the working object over the primary one and the snapping engine
@@ -28,8 +31,10 @@ struct ArchUVRecord {
     std::size_t offset;
     int cell;
 };
-// The wall's record, shared with the window-and-door tool, and the roof tools' record.
+// The wall's record, shared with the window-and-door tool, the floor's own, and the roof tools'
+// record.
 inline constexpr ArchUVRecord c_arch_uv_wall{1840, 2};
+inline constexpr ArchUVRecord c_arch_uv_floor{1888, 3};
 inline constexpr ArchUVRecord c_arch_uv_roof{1936, 4};
 
 // The record as the builders take it; all zero before start-up.
@@ -43,22 +48,68 @@ bool ArchIsUVCtl(unsigned long id);
 // negative or non-finite size is stored as 0, and written back as 0 into the panel's value.
 bool ArchSetUV(ArchUVRecord r, unsigned long id, void* value);
 
+// The "Surface" pop-up's shown entry (one for every architecture panel that keeps it here).
+int* ArchSurfaceIndex();
+
+// The remainder of v modulo n in 0 .. n - 1 (a negative v counted from the end); 0 for n < 1.
+int ArchWrap(int v, int n);
+// Stores into an option tag through its dirty access (so that its listeners see the change):
+// a choice brought into 0 .. n - 1 by ArchWrap, a flag as 0 or 1, an integer, a finite
+// distance. False, nothing stored, for a tag of another kind or a non-finite distance.
+bool ArchStoreChoice(Tag* tag, int v, int n);
+bool ArchStoreFlag(Tag* tag, int v);
+bool ArchStoreInt(Tag* tag, int v);
+bool ArchStoreDistance(Tag* tag, double v);
+// The value a panel passed: an int for choices, flags and integers, a double for distances.
+int ArchValueInt(void const* value);
+double ArchValueDouble(void const* value);
+
 // The preset pop-up of a size cell: the count after the names are refreshed, and entry i's name
 // (null outside the list, "" for an entry without a name). A null manager has no entries.
 int ArchPopupCount(PopupCellManager* m);
 char const* ArchPopupName(PopupCellManager* m, int i);
 
-// ---- The railing options shared by the railing, edge-to-railing and stair panels -------------
-
-// The preset manager of the options tree's "Railing" set; null before start-up.
-PresetPopupCellManager* ArchRailingPresets();
-// The index every "Railing Preset" control shows: always -1 (no entry chosen), so that picking
-// any entry, the one picked last too, applies it.
-extern int railing_popup_index;
-// The railing presets' pop-up: the count after the names are refreshed, and entry i's name (null
-// outside the list, "" for an entry without a name). The panel data is not used.
+// The railing-preset pop-up that the railing, edge-to-railing and stair panels share: the
+// presets of the options tree's "Railing" set. The count after the names are refreshed; entry
+// i's name (null outside the list, "" for an entry without a name); and the index every
+// "Railing Preset" control shows, always -1 (no entry shown as chosen).
 int railing_popupcount(void* data);
 char const* railing_popupname(void* data, int index);
+extern int railing_popup_index;
+// Applies preset entry i (or the manager's save and folder entries) to the "Railing" set.
+void ArchRailingPresetChoose(int i);
+
+// ---- Roofs --------------------------------------------------------------------------------------
+
+// The roof controls of the roof tools' panels ("Slope" of the n-gon roof is the side slope).
+enum e_ArchRoofCtl : unsigned long {
+    e_RoofCtlType = 0x8652,
+    e_RoofCtlSideSlope = 0x8653,
+    e_RoofCtlCustFrontBack = 0x8654,
+    e_RoofCtlFrontSlope = 0x8655,
+    e_RoofCtlBackSlope = 0x8656,
+};
+
+// The options tree's "Roof" set; null before start-up.
+RoofOpt* ArchRoofOpt();
+// An int tag of the "Roof" set; 0 before start-up.
+int ArchRoofInt(int tag);
+// The on-screen buttons of the line and rectangle roofs: "gab", "hip" and "side" (row 1, value
+// buttons bound to "Type") and the "add" switch bound to "Unify".
+void ArchAddRoofButtons(BTool& tool);
+// The boolean mode a roof is written with: add while "Unify" is on, else off.
+int ArchRoofBoolMode();
+
+// The roof controls 0x8652 to 0x8656: the live value, or null for another id or where the
+// control does not apply (the end slopes only for a roof with custom ends, "Custom Front-Back"
+// not for a gabled roof).
+void* ArchGetRoof(unsigned long id);
+bool ArchIsRoofCtl(unsigned long id);
+// Stores a roof control's value: the type brought into 0 .. 2, slopes within 0 .. pi/2 (a
+// non-finite slope is not taken). False for another id.
+bool ArchSetRoof(unsigned long id, void const* value);
+
+// ---- Railings ----------------------------------------------------------------------------------
 
 // The working view axis of the global options ("PickPortAxis" "PortAxis") as a frame axis for
 // CSys::AllocRCSysInLeft (0 to 5). The stored value is taken (v + 8) mod 8 as the panels store

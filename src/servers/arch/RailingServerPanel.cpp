@@ -6,7 +6,6 @@
 #include "host/LegacyPlatfLw.h"
 #include "objects/railing/RailingOpt.h"
 #include "options/Opt.h"
-#include "scene/sys/PresetPopupCellManager.h"
 #include "tool/construct/NetTool.h"
 
 #include <algorithm>
@@ -258,8 +257,7 @@ bool RailingSetCtl(unsigned long id, void* value) {
         if (value != nullptr) ArchSetGroundAxis(*static_cast<int const*>(value));
         return true;
     case e_RailCtlPreset:
-        if (PresetPopupCellManager* m = ArchRailingPresets(); m != nullptr && value != nullptr)
-            m->ChangePopupI(*static_cast<int const*>(value));
+        if (value != nullptr) ArchRailingPresetChoose(*static_cast<int const*>(value));
         return true;
     default:
         break;

@@ -34,30 +34,8 @@ st_HostToolCallbacks s_roof_rect_callbacks = {&DoneRoofRectangle,
                                               &EventRoofRectangle,
                                               &PanelRoofRectangle};
 
-// The roof-type buttons (row 1, value buttons bound to "Type") and the "add" switch.
-struct RoofRectButton {
-    int position;
-    int value;
-    char const* label;
-};
-constexpr RoofRectButton c_roof_rect_type_buttons[] = {
-    {1, 0, "gab"}, {2, 1, "hip"}, {3, 2, "side"}};
-constexpr int c_roof_rect_unify_position = 4;
-
 st_RoofRectangleData& RoofRectData(void* inst) {
     return *static_cast<st_RoofRectangleData*>(inst);
-}
-
-// The options tree's roof set; null before start-up.
-RoofOpt* RoofRectOpt() {
-    Tag* t = ServerOptTag(Opt::e_Roof);
-    Cell* v = t != nullptr ? t->GetM() : nullptr;
-    return v != nullptr && v->IsInherited(RoofOpt::c_skey) ? static_cast<RoofOpt*>(v) : nullptr;
-}
-
-int RoofRectOptInt(int tag) {
-    int const* v = ServerTagInt(ServerOptSetTag(Opt::e_Roof, tag));
-    return v != nullptr ? *v : 0;
 }
 
 } // namespace
@@ -73,12 +51,7 @@ int Activate_w_RoofRectangleTool(int version, HostGlobalFunc* global, void* loca
     RectTool* t = d->tool = new RectTool();
     if (Tag* mode = ServerOptSetTag(Opt::e_Rect, RectObjOpt::e_Mode)) t->IniModeSize(*mode, false);
     if (Tag* size = ServerOptTag(Opt::e_RectSize)) t->SetSize(*size);
-    if (Tag* type = ServerOptSetTag(Opt::e_Roof, RoofOpt::e_Type))
-        for (RoofRectButton const& b : c_roof_rect_type_buttons)
-            t->AddBToolButton(1, b.position, e_ButSize25, e_ButValue, b.value, b.label, *type);
-    if (Tag* unify = ServerOptSetTag(Opt::e_Roof, RoofOpt::e_Unify))
-        t->AddBToolButton(1, c_roof_rect_unify_position, e_ButSize25, e_ButToggle, 0, "add",
-                          *unify);
+    ArchAddRoofButtons(*t);
     if (Tag* o = ServerOptSetTag(Opt::e_RectRoof, RectRoofObjOpt::e_OrientHV))
         static_cast<Tag&>(t->TagM(CsTool::e_OrientHV)).ConnectOptRecur(*o);
     t->FocusOptTags();
@@ -99,7 +72,7 @@ void DrawRoofRectangle(void* inst, st_LWWireDrawAccess* access) {
     LwViewport vp;
     ServerDrawBegin(vp, access, d.snap);
     d.tool->Draw(vp, true, false, true);
-    d.tool->DrawHelpers(vp, RoofRectOptInt(RoofOpt::e_RectShowDim) != 0);
+    d.tool->DrawHelpers(vp, ArchRoofInt(RoofOpt::e_RectShowDim) != 0);
     d.codes.dirty = 0;
 }
 
@@ -110,7 +83,7 @@ char const* BuildRoofRectangle(void* inst, st_MeshEditOp* op) {
     LwEvent* ev = ServerEvent();
     double const tol = ev != nullptr ? ev->ViewThresh() : 1e-10;
     RectTool& t = *d.tool;
-    RoofOpt* opt = RoofRectOpt();
+    RoofOpt* opt = ArchRoofOpt();
     CSys<double> cs;
     if (op == nullptr || op->editState == nullptr || opt == nullptr || !(t.SizeX() > tol) ||
         !(t.SizeY() > tol) || !t.IsPhased() || !t.CalcToolRCSys(cs))
@@ -127,8 +100,7 @@ char const* BuildRoofRectangle(void* inst, st_MeshEditOp* op) {
     roof.m_polys.TransfRightCStoPlatfCS(cs);
     Ucs const* w = t.WorkUcsC();
     CSys<double> const plane = w != nullptr ? w->m_cs : cs;
-    e_RTBOOL const mode = RoofRectOptInt(RoofOpt::e_Unify) != 0 ? e_RTBoolAdd : e_RTBoolOff;
-    roof.Draw(true, mode, 1.0, 1, d.work, plane, false, tol, nullptr);
+    roof.Draw(true, e_RTBOOL(ArchRoofBoolMode()), 1.0, 1, d.work, plane, false, tol, nullptr);
     return ServerBuildEnd(d.codes);
 }
 

@@ -22,6 +22,7 @@
 //
 // Host user-interface thread only.
 
+#include "servers/arch/ArchServerKit.h"
 #include "servers/draw/ToolServer.h"
 
 #include "tool/construct/RectTool.h"
@@ -35,17 +36,13 @@ struct st_RoofRectangleData {
     st_ServerCodes codes;
 };
 
-// The panel's own controls; the roof controls are shared with the other roof tools.
+// The panel's own controls; the roof controls (ArchServerKit.h) are shared with the other roof
+// tools.
 enum e_RoofRectCtl : unsigned long {
     e_RoofRectCtlBaseMode = 0x8011,
     e_RoofRectCtlWidth = 0x8013,
     e_RoofRectCtlHeight = 0x8014,
     e_RoofRectCtlShowDim = 0x8017,
-    e_RoofCtlType = 0x8652,
-    e_RoofCtlSideSlope = 0x8653,
-    e_RoofCtlCustFrontBack = 0x8654,
-    e_RoofCtlFrontSlope = 0x8655,
-    e_RoofCtlBackSlope = 0x8656,
 };
 
 int Activate_w_RoofRectangleTool(int version, HostGlobalFunc* global, void* local,

@@ -9,7 +9,6 @@
 #include "tool/construct/RectTool.h"
 
 #include <cmath>
-#include <numbers>
 
 // The panel function table of the rectangle roof's panel, the panel, and the size cell whose
 // presets the "Size Preset" pop-up lists.
@@ -41,7 +40,6 @@ st_XPanelControl const c_roof_rect_ctl[] = {
 // clang-format on
 
 char const* const c_roof_rect_type_names[] = {"gabled", "hipped", "side", nullptr};
-constexpr int c_roof_rect_type_count = 3;
 char const* const c_roof_rect_base_names[] = {"Center", "Corner", "Rotate", nullptr};
 
 void* const c_roof_rect_hints[] = {ServerHintWord(VH_XPHINT_POPUP_FUNCS),
@@ -85,16 +83,6 @@ Tag* RoofSetTag(int tag) {
     return ServerOptSetTag(Opt::e_Roof, tag);
 }
 
-int RoofPanelInt(int tag) {
-    int const* v = ServerTagInt(RoofSetTag(tag));
-    return v != nullptr ? *v : 0;
-}
-
-// The end slopes apply to a roof with ends of its own, when they are custom.
-bool RoofEndSlopesShown() {
-    return RoofPanelInt(RoofOpt::e_Type) != 0 && RoofPanelInt(RoofOpt::e_CustFrontBack) != 0;
-}
-
 PopupCellManager* RoofRectPresets() {
     return rectangle_sizeSL != nullptr ? rectangle_sizeSL->PopupManagerM() : nullptr;
 }
@@ -130,18 +118,6 @@ void* GetRoofRectangle(void* inst, unsigned long id) {
         return ServerGetCommon(id);
     case e_CtlSurface:
         return &s_roof_rect_surface;
-    case e_RoofCtlType:
-        return ServerTagInt(RoofSetTag(RoofOpt::e_Type));
-    case e_RoofCtlSideSlope:
-        return ServerTagDouble(RoofSetTag(RoofOpt::e_SideSlope));
-    case e_RoofCtlCustFrontBack:
-        if (RoofPanelInt(RoofOpt::e_Type) == 0) return nullptr;
-        return ServerTagInt(RoofSetTag(RoofOpt::e_CustFrontBack));
-    case e_RoofCtlFrontSlope:
-    case e_RoofCtlBackSlope:
-        if (!RoofEndSlopesShown()) return nullptr;
-        return ServerTagDouble(
-            RoofSetTag(id == e_RoofCtlFrontSlope ? RoofOpt::e_FrontSlope : RoofOpt::e_BackSlope));
     case e_RoofRectCtlBaseMode:
         return t.TagM(RectTool::e_Mode).IntM();
     case e_CtlSizePreset:
@@ -157,6 +133,7 @@ void* GetRoofRectangle(void* inst, unsigned long id) {
     case e_RoofRectCtlShowDim:
         return ServerTagInt(RoofSetTag(RoofOpt::e_RectShowDim));
     default:
+        if (ArchIsRoofCtl(id)) return ArchGetRoof(id);
         return ArchGetUV(c_arch_uv_roof, id);
     }
 }
@@ -174,30 +151,6 @@ int SetRoofRectangle(void* inst, unsigned long id, void* value) {
         break;
     case e_CtlSurface:
         s_roof_rect_surface = in < 0 ? 0 : in;
-        break;
-    case e_RoofCtlType:
-        if (Tag* tag = RoofSetTag(RoofOpt::e_Type))
-            if (int* v = tag->IntDirt())
-                *v = ((in % c_roof_rect_type_count) + c_roof_rect_type_count) %
-                     c_roof_rect_type_count;
-        break;
-    case e_RoofCtlSideSlope:
-    case e_RoofCtlFrontSlope:
-    case e_RoofCtlBackSlope: {
-        int const tag = id == e_RoofCtlSideSlope    ? RoofOpt::e_SideSlope
-                        : id == e_RoofCtlFrontSlope ? RoofOpt::e_FrontSlope
-                                                    : RoofOpt::e_BackSlope;
-        double const a = dbl();
-        if (!std::isfinite(a)) break;
-        if (Tag* tg = RoofSetTag(tag))
-            if (double* v = ServerTagDouble(tg)) {
-                tg->GetDirt();
-                *v = a < 0 ? 0.0 : a > std::numbers::pi / 2 ? std::numbers::pi / 2 : a;
-            }
-        break;
-    }
-    case e_RoofCtlCustFrontBack:
-        if (int* v = ServerTagInt(RoofSetTag(RoofOpt::e_CustFrontBack))) *v = in != 0 ? 1 : 0;
         break;
     case e_RoofRectCtlBaseMode:
         t.ChangeMode(((in % RectTool::c_mode_count) + RectTool::c_mode_count) %
@@ -223,6 +176,7 @@ int SetRoofRectangle(void* inst, unsigned long id, void* value) {
         if (int* v = ServerTagInt(RoofSetTag(RoofOpt::e_RectShowDim))) *v = in != 0 ? 1 : 0;
         break;
     default:
+        if (ArchSetRoof(id, value)) break;
         if (!ArchIsUVCtl(id) || !ArchSetUV(c_arch_uv_roof, id, value)) return VH_XPSET_IGNORED;
         break;
     }

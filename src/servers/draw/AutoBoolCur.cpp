@@ -2,6 +2,8 @@
 
 #include "cell/Tag.h"
 #include "host/LwElements.h"
+#include "host/LwEvent.h"
+#include "host/LwScene.h"
 #include "mesh/boolean/CutEdgLeg.h"
 #include "mesh/curs/CGroups.h"
 #include "mesh/curs/Cur.h"
@@ -10,11 +12,13 @@
 #include "objects/GObj.h"
 #include "objects/prim/_PrimObj.h"
 #include "options/Opt.h"
+#include "options/OptLeg.h"
 #include "options/PrimOpt.h"
 #include "options/SnapOpt.h"
 #include "scene/Ucs.h"
 #include "scene/UcsBut.h"
 #include "servers/draw/ToolServer.h"
+#include "snap/CSnap.h"
 #include "tool/construct/CsArea.h"
 #include "tool/construct/CsTool.h"
 
@@ -222,6 +226,35 @@ bool AutoBool_cur::PanelSet(unsigned long id, void const* value) {
     default:
         return false;
     }
+}
+
+void AutoBoolCurToolMake(LwElements*& primary, LwElements*& snapMesh, GObj*& work, CSnap*& snap,
+                         Curs*& existing, Curs*& fresh) {
+    primary = new LwElements();
+    snapMesh = new LwElements();
+    work = new GObj(*primary);
+    snap = new CSnap(*snapMesh, options.m_obj->Snap(), lw_scene.m_obj);
+    ServerSetSceneSnap(snap);
+    existing = new Curs();
+    fresh = new Curs();
+}
+
+bool AutoBoolCurBuildBegin(AutoBool_cur& ab, LwElements& primary, LwElements& snapMesh, CSnap& snap,
+                           GObj& work, Curs& existing, Curs& fresh,
+                           VectorArray<Vec3<double>, double>& cuts, st_MeshEditOp* op,
+                           double& tol) {
+    LwEvent* ev = ServerEvent();
+    tol = ev != nullptr ? ev->ViewThresh() : 1e-10;
+    if (ServerBuildBegin(primary, snapMesh, op)) {
+        ServerReadCurveOrder(primary, snapMesh, snap, work, true, op);
+        AutoBoolGroupExisting(work, existing, tol);
+    }
+    ab.Refresh_curpol_mode(work);
+    ab.RefreshButtons();
+    fresh.m_curs.Reset();
+    fresh.m_pnts.m_pnts.Reset();
+    cuts.Reset();
+    return op != nullptr && op->editState != nullptr;
 }
 
 // The inside test of the boolean counts the loops around a point, so each bounded region must be

@@ -34,6 +34,7 @@ class GObj;
 class LwElements;
 class Tag;
 class UcsBut;
+struct st_MeshEditOp;
 template <class T>
 class BaseViewport;
 template <class T>
@@ -71,6 +72,9 @@ public:
     bool IsSubIntAllowed() const;
     // Whether the construction tool's area counts: enabled, picked on a polygon and "Pol" on.
     bool IsAreaPol() const;
+    // Whether the settings turn the new curves into polygons (a boolean with polygons): only
+    // then has a curve tool a freeze error to show.
+    bool MakesPolygons() const { return CurBoolean() != 0 && CurPolBoolean() != 0; }
 
     // The write step of a curve tool, inside its open build: the new curves as they are (mode
     // off), through the curve boolean with the existing closed curves (curve geometry; the
@@ -108,6 +112,31 @@ void AutoBoolCurToolDone(D* d) {
     delete d->snapMesh;
     delete d->primary;
     delete d;
+}
+
+// The members every curve tool's record holds beside its core tool, made as its activation
+// makes them: both mesh models, the working object over the primary one, the snapping engine
+// over the snap model (put into the scene's slot) and the two empty curve sets.
+void AutoBoolCurToolMake(LwElements*& primary, LwElements*& snapMesh, GObj*& work, CSnap*& snap,
+                         Curs*& existing, Curs*& fresh);
+template <class D>
+void AutoBoolCurToolMake(D* d) {
+    AutoBoolCurToolMake(d->primary, d->snapMesh, d->work, d->snap, d->existing, d->fresh);
+}
+
+// The first steps of a curve tool's Build, over its record D (the line tool's members): both
+// models read again (curve-tool order) only when the snap model changed, and then the
+// selection's curves grouped into the existing loops; the boolean's options and buttons
+// brought in step with the selection; the new curves and the cut points emptied. tol becomes
+// the scene event's view threshold. True when op is an edit that can be written into.
+bool AutoBoolCurBuildBegin(AutoBool_cur& ab, LwElements& primary, LwElements& snapMesh, CSnap& snap,
+                           GObj& work, Curs& existing, Curs& fresh,
+                           VectorArray<Vec3<double>, double>& cuts, st_MeshEditOp* op, double& tol);
+template <class D>
+bool AutoBoolCurBuildBegin(D& d, VectorArray<Vec3<double>, double>& cuts, st_MeshEditOp* op,
+                           double& tol) {
+    return AutoBoolCurBuildBegin(d.autobool, *d.primary, *d.snapMesh, *d.snap, *d.work, *d.existing,
+                                 *d.fresh, cuts, op, tol);
 }
 
 // Groups the working object's curves into planar groups and refills the existing set with the

@@ -13,6 +13,9 @@
 #include "scene/BTool.h"
 #include "scene/Ucs.h"
 #include "snap/CSnap.h"
+#include "tool/construct/CsTool.h"
+
+#include <cmath>
 
 #include <string_view>
 
@@ -296,4 +299,27 @@ bool ServerSetCommon(unsigned long id, void const* value) {
     default:
         return false;
     }
+}
+
+void* ServerGetToolCentre(CsTool& tool) {
+    Hnd const* piv = tool.PivotHnd();
+    return piv != nullptr ? tool.ConvHndPosLWtoUCS(&piv->m_pos.x) : nullptr;
+}
+
+void ServerSetToolCentre(CsTool& tool, void const* value) {
+    tool.Dirty();
+    if (value == nullptr) return;
+    double const* p = static_cast<double const*>(value);
+    if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) return;
+    double const* w = tool.ConvHndPosUCStoLW(p);
+    if (w != nullptr) tool.ToolCSysOriginModif(Vec3<double>(w[0], w[1], w[2]));
+}
+
+bool ServerStoreLength(Tag* tag, void const* value) {
+    if (tag == nullptr || value == nullptr) return false;
+    double const v = *static_cast<double const*>(value);
+    if (!std::isfinite(v) || v < 0) return false;
+    if (ServerTagDouble(tag) == nullptr || tag->GetDirt() == nullptr) return false;
+    *ServerTagDouble(tag) = v;
+    return true;
 }

@@ -67,6 +67,7 @@
 
 class BTool;
 class CSnap;
+class CsTool;
 class UcsTool;
 class GObj;
 class LwElements;
@@ -258,6 +259,18 @@ std::vector<st_XPanelData> ServerPanelData(st_XPanelControl const* ctl);
 void* ServerPanel(st_XPanelFuncs*& xpanf, ServerPanelDesc const& desc, void* instance);
 // The instance a button function reaches through the panel (the data of the instance control).
 void* ServerPanelInstance(st_XPanelFuncs const* xpanf, XPanelId panel, unsigned long ctl);
+// The chain buttons "Close" and "Delete" of a panel whose control ctl carries the record D (with
+// its chain tool in `tool`): the chain closed, or its last point taken back; test 1.
+template <class D>
+void ServerChainButton(st_XPanelFuncs const* xpanf, XPanelId panel, unsigned long ctl, bool close) {
+    if (auto* d = static_cast<D*>(ServerPanelInstance(xpanf, panel, ctl))) {
+        if (close)
+            d->tool->Close();
+        else
+            d->tool->DeletePnt();
+        d->codes.test = VH_TEST_REBUILD;
+    }
+}
 // The common end of a Set that took a value: options saved, the core tool refreshed, test 1,
 // dirty 1. Answers VH_XPSET_REFRESH.
 int ServerSetTaken(BTool* tool, st_ServerCodes& c);
@@ -284,3 +297,14 @@ bool ServerSetCommon(unsigned long id, void const* value);
 // work-plane coordinates and converted back to world coordinates.
 void* ServerGetChain(NetTool& chain, unsigned long id);
 bool ServerSetChain(NetTool& chain, unsigned long id, void const* value);
+
+// The "Center" control of a construction tool (the arc, circle and rectangle families): Get
+// answers the pivot handle's position in work-plane coordinates, null without a pivot; Set
+// marks the tool dirty and moves the tool frame's origin to the typed position (work plane to
+// world); a position that is not finite is not taken.
+void* ServerGetToolCentre(CsTool& tool);
+void ServerSetToolCentre(CsTool& tool, void const* value);
+// Stores a length typed into a panel into the tag's double through its dirtying access, so that
+// the tool and the linked options see it; a negative or non-finite entry, or a null value, is
+// not taken. True when it was stored.
+bool ServerStoreLength(Tag* tag, void const* value);

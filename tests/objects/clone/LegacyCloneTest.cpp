@@ -2,12 +2,16 @@
 // through a containing a-b and the work plane's normal (an independent reflection in the
 // test), faces reversed keeping their first vertex, curves in order, nothing for an undefined
 // plane; the scene and library writers, the array, vector and radial layouts place their
-// copies at the offsets and turns asked for, and the gap helpers invert each other.
+// copies at the offsets and turns asked for, the gap helpers invert each other, and the rail
+// layout stands copies evenly along a rail, turned with it and never mirrored.
 
 #include "CloneKit.h"
 
 #include "../CurveMemElements.h"
 
+#include "RecordingViewport.h"
+#include "geom/elem/Points.h"
+#include "mesh/curs/Cur.h"
 #include "objects/clone/Clone.h"
 #include "scene/Ucs.h"
 
@@ -19,11 +23,17 @@ namespace {
 class LegacyCloneTest : public CloneFixture {
 protected:
     // The written vertices (those made by the writes), in order.
-    std::vector<SCV3> Written() const {
+    std::vector<SCV3> Written() const { return WrittenOf(m_src); }
+    static std::vector<SCV3> WrittenOf(MemElements const& m) {
         std::vector<SCV3> out;
-        for (auto const& v : m_src.verts)
+        for (auto const& v : m.verts)
             if (v.written) out.push_back(v.pos);
         return out;
+    }
+    // A scene source of its own (the fixture's box), for cases that each start whole.
+    static void LoadBox(MemElements& m) {
+        AddBox(m, SCV3(5, 5, 0), SCV3(7, 6, 0.5));
+        m.Load();
     }
     std::vector<MemElements::Polygon> WrittenPols() const {
         std::vector<MemElements::Polygon> out;
@@ -202,4 +212,152 @@ TEST_F(LegacyCloneTest, SprayOnADiscStandsEveryCopyInsideIt) {
     // No polygon pick: nothing for the polygon areas.
     clone.Spray(centre, 1.0, 0, 5, 0, 0, 1, 1, e_CloneAreaPol, nullptr, ucs);
     EXPECT_EQ(Written().size(), before + 6 * 8);
+}
+
+namespace {
+
+// A polyline rail over its own point store on the ground plane (y = 0 in this y-up world).
+struct LegacyCloneRail {
+    Points<double> store;
+    Cur rail{store, -1, -1};
+
+    LegacyCloneRail(std::vector<SCV3> const& pts, bool closed) {
+        int const n = static_cast<int>(pts.size());
+        for (SCV3 const& p : pts) store.AddPoint(p, 8);
+        for (int k = 0; k + 1 < n; ++k) rail.AddLineSeg(k, k + 1, n);
+        if (closed) rail.AddLineSeg(n - 1, 0, n);
+        rail.m_closed = closed;
+    }
+};
+
+// The point p of a source taken in view frame v about src, placed into the copy frame at `at`
+// whose i axis is `along` (k the view's, j = i x k as the view frames have it).
+SCV3 LegacyRailPlaced(SCV3 const& p, SCV3 const& src, CSys<double> const& v, SCV3 const& at,
+                      SCV3 const& along) {
+    SCV3 const d = p - src;
+    SCV3 const j = along.Cross(v.k);
+    return at + along * d.Dot(v.i) + j * d.Dot(v.j) + v.k * d.Dot(v.k);
+}
+
+} // namespace
+
+TEST_F(LegacyCloneTest, RailCopiesStandEvenlyAlongTheRailTurnedWithItsTangent) {
+    RecordingViewport<double> top;
+    top.m_axis = e_PAxisPosY;
+    top.m_frame.AllocRCSysInLeft(e_PAxisPosY);
+    SCV3 const src(5, 5, 0);
+    // An L of length 10 (6 along x, then 4 along z), started at (10, 0, 0): six copies at arc
+    // lengths 0, 2, ..., 10, turned with the rail about the view's axis (the copy on the corner
+    // takes the segment that ends there).
+    {
+        LegacyCloneRail r({{0, 0, 0}, {6, 0, 0}, {6, 0, 4}}, false);
+        MemElements m;
+        LoadBox(m);
+        Clone clone(m);
+        clone.Rail(&r.rail, src, Vec2<double>(0, 0), SCV3(10, 0, 0), true, 6, &top);
+        std::vector<SCV3> const out = WrittenOf(m);
+        ASSERT_EQ(out.size(), 6u * 8u);
+        struct Expect {
+            SCV3 at, along;
+        } const expect[] = {{{10, 0, 0}, {1, 0, 0}}, {{12, 0, 0}, {1, 0, 0}},
+                            {{14, 0, 0}, {1, 0, 0}}, {{16, 0, 0}, {1, 0, 0}},
+                            {{16, 0, 2}, {0, 0, 1}}, {{16, 0, 4}, {0, 0, 1}}};
+        for (int c = 0; c < 6; ++c)
+            for (int p = 0; p < 8; ++p)
+                EXPECT_TRUE(CloneNear(out[8 * c + p],
+                                      LegacyRailPlaced(m.m_inPnts[p], src, top.m_frame,
+                                                       expect[c].at, expect[c].along),
+                                      1e-9))
+                    << c << " " << p;
+        // The source moves onto the rail: its polygons are taken out of the host.
+        for (int e = 0; e < static_cast<int>(m.inPol.size()); ++e)
+            EXPECT_FALSE(m.pols[m.inPol[e]].alive) << e;
+    }
+    // A rail rising out of the view's plane: only its part in the plane turns the copy.
+    {
+        LegacyCloneRail r({{0, 0, 0}, {3, 4, 0}}, false);
+        MemElements m;
+        LoadBox(m);
+        Clone clone(m);
+        clone.Rail(&r.rail, src, Vec2<double>(0, 0), SCV3(0, 0, 0), true, 1, &top);
+        std::vector<SCV3> const out = WrittenOf(m);
+        ASSERT_EQ(out.size(), 8u);
+        for (int p = 0; p < 8; ++p) EXPECT_TRUE(CloneNear(out[p], m.m_inPnts[p] - src, 1e-9)) << p;
+    }
+}
+
+TEST_F(LegacyCloneTest, RailCopiesWithoutAlignmentKeepTheViewAxes) {
+    struct Case {
+        bool closed;
+        int count;
+        std::vector<SCV3> origins;
+    } const cases[] = {
+        // A closed square of length 16 in four steps: its corners.
+        {true, 4, {{0, 0, 0}, {4, 0, 0}, {4, 0, 4}, {0, 0, 4}}},
+        // One copy on an open rail stands at its start; a count below 1 counts as 1.
+        {false, 1, {{0, 0, 0}}},
+        {false, 0, {{0, 0, 0}}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.count);
+        LegacyCloneRail r({{0, 0, 0}, {4, 0, 0}, {4, 0, 4}, {0, 0, 4}}, c.closed);
+        MemElements m;
+        LoadBox(m);
+        Clone clone(m);
+        // Without a viewport the copies keep the ground frame: they are only moved.
+        clone.Rail(&r.rail, SCV3(5, 5, 0), Vec2<double>(0, 0), SCV3(0, 0, 0), false, c.count,
+                   nullptr);
+        std::vector<SCV3> const out = WrittenOf(m);
+        ASSERT_EQ(out.size(), c.origins.size() * 8u);
+        for (size_t k = 0; k < c.origins.size(); ++k)
+            for (int p = 0; p < 8; ++p)
+                EXPECT_TRUE(
+                    CloneNear(out[8 * k + p], c.origins[k] + m.m_inPnts[p] - SCV3(5, 5, 0), 1e-9))
+                    << k << " " << p;
+    }
+}
+
+TEST_F(LegacyCloneTest, AlignedRailCopiesInAPerspectiveViewAreTurnedNotMirrored) {
+    // Along z on the ground the copy's i axis is z: a quarter turn about the up axis y.
+    LegacyCloneRail r({{0, 0, 0}, {0, 0, 8}}, false);
+    Clone clone(m_src);
+    RecordingViewport<double> persp;
+    persp.m_axis = e_PAxisPersp;
+    clone.Rail(&r.rail, SCV3(5, 5, 0), Vec2<double>(0, 0), SCV3(0, 0, 0), true, 2, &persp);
+    auto const out = Written();
+    ASSERT_EQ(out.size(), 16u);
+    // The copies keep the source's volume orientation: the triple product of three box edges
+    // from one corner has the same sign as in the source.
+    auto const triple = [](SCV3 const& o, SCV3 const& a, SCV3 const& b, SCV3 const& c) {
+        return (a - o).Cross(b - o).Dot(c - o);
+    };
+    double const before =
+        triple(m_src.m_inPnts[0], m_src.m_inPnts[1], m_src.m_inPnts[2], m_src.m_inPnts[4]);
+    for (int c = 0; c < 2; ++c) {
+        double const after = triple(out[8 * c], out[8 * c + 1], out[8 * c + 2], out[8 * c + 4]);
+        EXPECT_NEAR(after, before, 1e-9) << c;
+        // The source corner (5, 5, 0) is the copy's origin on the rail.
+        EXPECT_TRUE(CloneNear(out[8 * c], SCV3(0, 0, 8.0 * c), 1e-9)) << c;
+    }
+}
+
+TEST_F(LegacyCloneTest, RailPlacesTheLibraryShapeAndRailObjPntsMovesTheSource) {
+    LegacyCloneRail r({{0, 0, 0}, {6, 0, 0}, {6, 0, 4}}, false);
+    Clone lib(m_src);
+    lib.m_lib = MakeLib(SCV3(1, 1, 1));
+    size_t const before = m_src.pols.size();
+    lib.Rail(&r.rail, SCV3(0, 0, 0), Vec2<double>(0, 0), SCV3(0, 0, 0), true, 3, nullptr);
+    // Three cubes of six faces; the scene source stays where it is.
+    EXPECT_EQ(m_src.pols.size(), before + 3 * 6);
+    for (int e = 0; e < static_cast<int>(m_src.inPol.size()); ++e)
+        EXPECT_TRUE(m_src.pols[m_src.inPol[e]].alive) << e;
+    delete lib.m_lib;
+    lib.m_lib = nullptr;
+
+    Clone clone(m_src);
+    VectorArray<Vec3<double>, double> pts;
+    clone.RailObjPnts(pts, SCV3(1, 1, 1), SCV3(4, 5, 1), false);
+    ASSERT_EQ(pts.Length(), m_src.InPntCount());
+    for (int p = 0; p < pts.Length(); ++p)
+        EXPECT_TRUE(CloneNear(pts[p], m_src.m_inPnts[p] + SCV3(3, 4, 0), 1e-12)) << p;
 }

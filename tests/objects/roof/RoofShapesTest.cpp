@@ -302,6 +302,32 @@ TEST_F(RoofShapeTest, ASideRoofLeftOfTheChainHasItsRidgeOnTheChain) {
     EXPECT_NEAR(m_ps.m_pnts.m_pnts[3].m_pos.y, -1.5, 1e-12);
 }
 
+TEST_F(RoofShapeTest, AFlatEndSlopeStopsTheRidgeEndAtItsSegmentsMiddle) {
+    // A flat front slope draws the ridge end in by a thousand times the rise: it stops at the
+    // middle of the end segment, and the roof stays a closed solid within its eaves.
+    RoofShape s = Shape(1, kPi / 4);
+    s.custFrontBack = true;
+    s.front = c_roofMinEndSlope;
+    for (auto const& pts : {std::vector<V3>{{0, 0, 0}, {4, 0, 0}},
+                            std::vector<V3>{{0, 0, 0}, {4, 0, 0}, {4, 3, 0}}}) {
+        SCOPED_TRACE(pts.size());
+        Pts3 const chain = Chain(pts);
+        ASSERT_TRUE(RoofLinePolys(m_ps, s, chain, 0, 1.0, -1, LineRoofFrame(), nullptr, m_uv));
+        SolidCheck const check(m_ps);
+        EXPECT_TRUE(check.IsClosedOriented());
+        int const n = chain.Length();
+        // The ridge row follows the eave rows; its start began over the chain's start (x 0), its
+        // first corner over the first segment's end (x 4, or the mitre's 4.5 of the turning
+        // chain).
+        V3 const r0 = m_ps.m_pnts.m_pnts[2 * n].m_pos;
+        EXPECT_NEAR(r0.x, n == 2 ? 2.0 : 2.25, 1e-12);
+        // The back end keeps its inset of h / tan(pi/4) = h = 0.5.
+        if (n == 2) {
+            EXPECT_NEAR(m_ps.m_pnts.m_pnts[3 * n - 1].m_pos.x, 3.5, 1e-12);
+        }
+    }
+}
+
 TEST_F(RoofShapeTest, AChainOfOnePointBuildsNothingAndKeepsTheSet) {
     Pts3 const two = Chain({{0, 0, 0}, {1, 0, 0}});
     ASSERT_TRUE(RoofLinePolys(m_ps, Shape(0, 0.5), two, 2, 1, -1, LineRoofFrame(), nullptr, m_uv));

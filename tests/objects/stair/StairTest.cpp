@@ -584,3 +584,36 @@ TEST_F(StairRails, BeamsLieUnderTheTreads) {
 }
 
 } // namespace
+
+// The chain sides lie where the chain tool shows its width handle: walking along the frame's
+// i axis, the left is +j (j = i x k in the left-handed frames of the work plane).
+TEST_F(StairSolids, ChainSidesFollowTheFrameLeftHanded) {
+    CSys<double> frame;
+    frame.origin = Vec3<double>(0, 0, 0);
+    frame.i = Vec3<double>(1, 0, 0);
+    frame.j = Vec3<double>(0, 0, 1);
+    frame.k = Vec3<double>(0, 1, 0);
+    struct Case {
+        int side;
+        double lo, hi; // the stair's extent along j
+    } const cases[] = {{0, 0.0, 1.0}, {1, -1.0, 0.0}, {2, -0.5, 0.5}};
+    for (Case const& c : cases) {
+        StairKit kit;
+        Stair s(kit.mem, *kit.steps);
+        VectorArray<Vec3<double>, double> pts;
+        pts.Add(Vec3<double>(0, 0, 0), 2);
+        pts.Add(Vec3<double>(3, 0, 0), 2);
+        ASSERT_TRUE(s.AllocChain(pts, c.side, 1.0, 1.0, &frame, 1e-6));
+        double lo = 1e300, hi = -1e300;
+        for (Container<BaseSegment<double>> const* side : {&s.LeftEdges, &s.RightEdges})
+            for (int k = 0; k < side->Length(); ++k)
+                for (Vec3<double> p : {StairCp(*(*side)[k], 0), StairLastCp(*(*side)[k])}) {
+                    lo = std::min(lo, p.z);
+                    hi = std::max(hi, p.z);
+                }
+        EXPECT_NEAR(lo, c.lo, 1e-12) << c.side;
+        EXPECT_NEAR(hi, c.hi, 1e-12) << c.side;
+        // The left side is the one at +j.
+        EXPECT_NEAR(StairCp(*s.LeftEdges[0], 0).z, c.hi, 1e-12) << c.side;
+    }
+}

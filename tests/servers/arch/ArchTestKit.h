@@ -72,3 +72,33 @@ inline ArchBox ArchBounds(std::vector<SrvVec> const& pts) {
         }
     return b;
 }
+
+// The face's normal by Newell's sum (not normalised; its length is twice the face's area).
+inline SrvVec ArchNormal(SrvPolygon const& f) {
+    SrvVec n{0, 0, 0};
+    for (std::size_t i = 0; i < f.corners.size(); ++i) {
+        SrvVec const& a = f.corners[i];
+        SrvVec const& b = f.corners[(i + 1) % f.corners.size()];
+        n[0] += (a[1] - b[1]) * (a[2] + b[2]);
+        n[1] += (a[2] - b[2]) * (a[0] + b[0]);
+        n[2] += (a[0] - b[0]) * (a[1] + b[1]);
+    }
+    return n;
+}
+
+// The face's slope: the angle of its plane from the ground plane (y up), 0 .. pi/2.
+inline double ArchSlope(SrvPolygon const& f) {
+    SrvVec const n = ArchNormal(f);
+    double const len = std::hypot(n[0], n[1], n[2]);
+    return len > 0 ? std::acos(std::min(1.0, std::fabs(n[1]) / len)) : 0.0;
+}
+
+// The lowest and highest height (y) of a face's corners.
+inline std::pair<double, double> ArchHeights(SrvPolygon const& f) {
+    double lo = 1e300, hi = -1e300;
+    for (SrvVec const& p : f.corners) {
+        lo = std::min(lo, p[1]);
+        hi = std::max(hi, p[1]);
+    }
+    return {lo, hi};
+}

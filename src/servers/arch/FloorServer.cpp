@@ -1,0 +1,200 @@
+#include "servers/arch/FloorServer.h"
+
+#include "servers/arch/ArchServerKit.h"
+
+#include "base/CSys.h"
+#include "cell/Tag.h"
+#include "host/LegacyPlatfLw.h"
+#include "host/LwElements.h"
+#include "host/LwEvent.h"
+#include "host/LwScene.h"
+#include "host/LwViewport.h"
+#include "mesh/curs/Cur.h"
+#include "mesh/polys/st_UV_OPTIONS.h"
+#include "objects/GObj.h"
+#include "objects/arch/FloorObj.h"
+#include "options/Opt.h"
+#include "options/OptLeg.h"
+
+#include <cmath>
+
+namespace {
+
+st_HostToolCallbacks s_floor_callbacks = {
+    &DoneFloor,   &DrawFloor, &HelpFloor, &DirtyFloor, nullptr,     nullptr,    nullptr,
+    &AdjustFloor, &DownFloor, &MoveFloor, nullptr,     &EventFloor, &PanelFloor};
+
+st_FloorData& FloorData(void* inst) {
+    return *static_cast<st_FloorData*>(inst);
+}
+
+Tag* FloorSetTag(int tag) {
+    return ServerOptSetTag(Opt::e_Floor, tag);
+}
+
+int FloorInt(int tag) {
+    int const* v = ServerTagInt(FloorSetTag(tag));
+    return v != nullptr ? *v : 0;
+}
+
+double FloorDbl(int tag) {
+    double const* v = ServerTagDouble(FloorSetTag(tag));
+    return v != nullptr ? *v : 0.0;
+}
+
+double FloorVecLength(double const v[3]) {
+    return std::hypot(v[0], v[1], v[2]);
+}
+
+// One drag step: the motion since the press, in world units at the view's pixel size.
+void FloorDrag(st_FloorData& d, st_LWToolEvent const& ev) {
+    if (d.started == 0) return;
+    double const dx = ev.pixelDx * FloorVecLength(ev.screenX);
+    double const dyUp = -ev.pixelDy * FloorVecLength(ev.screenY);
+    if ((ev.flags & VH_EVENT_CONSTRAIN_Y) == 0)
+        ArchStoreDistance(FloorSetTag(FloorObjOpt::e_Offset), d.offsetAtClick + dx);
+    if ((ev.flags & VH_EVENT_CONSTRAIN_X) == 0)
+        ArchStoreDistance(FloorSetTag(FloorObjOpt::e_Thickness), d.thicknessAtClick - dyUp);
+    d.codes.Set(VH_TEST_REBUILD, c_server_dirty_all);
+}
+
+} // namespace
+
+int Activate_w_FloorTool(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
+    int result = VH_ACTIVATE_OK;
+    if (!ServerToolBegin(version, global, local, result)) return result;
+    auto* d = new st_FloorData{};
+    ServerToolInstall(local, d, &s_floor_callbacks, &TestFloor, &BuildFloor, &EndFloor);
+    d->primary = new LwElements();
+    d->work = new GObj(*d->primary);
+    d->floor = new FloorObj(*d->primary);
+    d->groundAxis = 1;
+    ResetFloor(*d);
+    d->floor->FocusOptTags();
+    d->codes.test = VH_TEST_REBUILD;
+    return VH_ACTIVATE_OK;
+}
+
+void ResetFloor(st_FloorData& d) {
+    d.started = 0;
+    d.primary->Reset(true);
+    d.work->ResetGeom();
+    d.floor->ResetGeom();
+}
+
+void DoneFloor(void* inst) {
+    auto* d = static_cast<st_FloorData*>(inst);
+    if (d == nullptr) return;
+    delete d->floor;
+    delete d->work;
+    delete d->primary;
+    delete d;
+}
+
+char const* HelpFloor(void* /*inst*/, st_LWToolEvent* /*ev*/) {
+    return nullptr;
+}
+
+int DirtyFloor(void* inst) {
+    return ServerDirty(FloorData(inst).codes);
+}
+
+int TestFloor(void* inst) {
+    return FloorData(inst).codes.test;
+}
+
+int DownFloor(void* inst, st_LWToolEvent* ev) {
+    st_FloorData& d = FloorData(inst);
+    static LwViewport down_viewport;
+    ServerLoadDown(ev, down_viewport);
+    if (d.started == 0) {
+        d.started = 1;
+        LwEvent const* e = ServerEvent();
+        int const axis = e != nullptr ? int(e->PAxis()) : -1;
+        d.groundAxis = axis >= 0 && axis < c_floor_axis_count ? axis : 1;
+    }
+    d.offsetAtClick = FloorDbl(FloorObjOpt::e_Offset);
+    d.thicknessAtClick = FloorDbl(FloorObjOpt::e_Thickness);
+    int const test = ev != nullptr && (ev->flags & VH_EVENT_ALT_BUTTON) != 0 ? VH_TEST_KEEP_AND_NEW
+                                                                             : VH_TEST_REBUILD;
+    d.codes.Set(test, c_server_dirty_all);
+    return 1;
+}
+
+void MoveFloor(void* inst, st_LWToolEvent* ev) {
+    // A move without motion since the press (the pointer hovering) leaves the slabs as they are.
+    if (ev == nullptr || (ev->pixelDx == 0 && ev->pixelDy == 0)) return;
+    FloorDrag(FloorData(inst), *ev);
+}
+
+int AdjustFloor(void* inst, st_LWToolEvent* ev, int index) {
+    if (ev != nullptr) FloorDrag(FloorData(inst), *ev);
+    return index;
+}
+
+void EventFloor(void* inst, int code) {
+    st_FloorData& d = FloorData(inst);
+    bool const reset = (code == VH_TOOL_DROP && d.started != 0) || code == VH_TOOL_RESET ||
+                       code == VH_TOOL_ACTIVATE;
+    if (!reset) return;
+    d.codes.test = VH_TEST_REBUILD;
+    ResetFloor(d);
+    d.codes.dirty = c_server_dirty_all;
+}
+
+void DrawFloor(void* inst, st_LWWireDrawAccess* access) {
+    st_FloorData& d = FloorData(inst);
+    LwViewport vp;
+    ServerDrawBegin(vp, access, nullptr);
+    if (d.started != 0) {
+        Curs const& curs = d.floor->m_curs;
+        for (int i = 0; i < curs.CurCount(); ++i)
+            if (Cur const* c = curs.m_curs[i]) vp.DRAW_CUR(c->Seg(), true, e_ColTool);
+    }
+    d.codes.dirty = 0;
+}
+
+char const* BuildFloor(void* inst, st_MeshEditOp* op) {
+    st_FloorData& d = FloorData(inst);
+    if (d.started == 0) return ServerBuildEnd(d.codes);
+    if (op == nullptr || op->editState == nullptr) return ServerBuildEnd(d.codes);
+    if (d.primary->CheckDirty(op)) {
+        d.primary->AddLwMesh(LwElements::c_selSelected, 0, ServerSnapLayer(), op);
+        d.work->AllocObjectTopo(true);
+    } else {
+        d.primary->m_op = op;
+    }
+    GObj& parent = *d.work;
+    if (parent.m_curs.CurCount() == 0 && parent.m_polys.m_pols.Length() == 0)
+        return ServerBuildEnd(d.codes);
+    d.primary->BuildBegin(*lw_wrap.m_obj);
+    CSys<double> ground;
+    ground.AllocRCSysInLeft(d.groundAxis);
+    FloorObj& floor = *d.floor;
+    floor.ResetGeom();
+    Opt const* opt = g_opt.m_obj;
+    int const type = opt != nullptr ? int(opt->Number(Opt::e_PolygonsNurbs)) : 0;
+    double const freeze = opt != nullptr ? opt->Number(Opt::e_FreezeErr) : 0.0;
+    int const sketch = opt != nullptr ? int(opt->Number(Opt::e_SketchColor)) : -1;
+    OptLeg const* leg = options.m_obj;
+    double const offsetTol = leg != nullptr ? leg->Double(c_floor_off_offset_tol) : c_floor_limit;
+    LwEvent* ev = ServerEvent();
+    double const tol = ev != nullptr ? ev->ViewThresh() : 1e-10;
+    st_UV_OPTIONS uv;
+    ArchUVOptions(c_arch_uv_floor, uv);
+    floor.AllocFloor(parent, type, FloorInt(FloorObjOpt::e_Mode), FloorInt(FloorObjOpt::e_Reduce),
+                     FloorInt(FloorObjOpt::e_Count), FloorDbl(FloorObjOpt::e_Offset),
+                     FloorInt(FloorObjOpt::e_Mode2D3D), FloorDbl(FloorObjOpt::e_Thickness), freeze,
+                     std::fmax(offsetTol, c_floor_limit), tol, ground, get_active_UVmap_name(), uv);
+    floor.m_polys.SetSketchColor(sketch);
+    d.primary->WritePolys(floor.m_polys.m_pols, floor.m_polys.m_maps, nullptr);
+    d.primary->WriteSurfaces(floor.m_polys.m_surfs, floor.m_polys.m_pnts);
+    return ServerBuildEnd(d.codes);
+}
+
+void EndFloor(void* inst, int /*keep*/) {
+    st_FloorData& d = FloorData(inst);
+    ResetFloor(d);
+    ServerSaveOptions();
+    d.codes.test = VH_TEST_REBUILD;
+}

@@ -1,0 +1,133 @@
+#include "servers/arch/RoofLineServer.h"
+
+#include "cell/Tag.h"
+#include "host/LegacyPlatfLw.h"
+#include "host/LwElements.h"
+#include "host/LwEvent.h"
+#include "host/LwScene.h"
+#include "host/LwViewport.h"
+#include "mesh/polys/st_UV_OPTIONS.h"
+#include "objects/GObj.h"
+#include "objects/roof/Roof.h"
+#include "objects/roof/RoofOpt.h"
+#include "options/LineObjOpt.h"
+#include "options/Opt.h"
+#include "options/OptLeg.h"
+#include "snap/CSnap.h"
+#include "tool/construct/NetTool.h"
+
+namespace {
+
+st_HostToolCallbacks s_roof_line_callbacks = {
+    &DoneRoofLine,   &DrawRoofLine,  &HelpRoofLine,   &DirtyRoofLine, &CountRoofLine,
+    &HandleRoofLine, nullptr,        &AdjustRoofLine, &DownRoofLine,  nullptr,
+    nullptr,         &EventRoofLine, &PanelRoofLine};
+
+// The chain display flags of the line roof: show distance, angle, weight and point index.
+constexpr std::size_t c_roof_line_flags_offset = 1984;
+
+// The side buttons (row 2, value buttons bound to the chain's side).
+struct RoofLineSideButton {
+    int position;
+    int value;
+    char const* label;
+};
+constexpr RoofLineSideButton c_roof_line_side_buttons[] = {{1, NetTool::e_SideLeft, "left"},
+                                                           {2, NetTool::e_SideRight, "right"},
+                                                           {3, NetTool::e_SideCentre, "cent"}};
+
+st_RoofLineData& RoofLineData(void* inst) {
+    return *static_cast<st_RoofLineData*>(inst);
+}
+
+} // namespace
+
+int RoofLineFlag(int flag) {
+    OptLeg const* leg = options.m_obj;
+    if (leg == nullptr || flag < 0 || flag >= c_roofLineFlagCount) return 0;
+    return leg->Int32(c_roof_line_flags_offset + 4 * std::size_t(flag));
+}
+
+void RoofLineSetFlag(int flag, int value) {
+    OptLeg* leg = options.m_obj;
+    if (leg == nullptr || flag < 0 || flag >= c_roofLineFlagCount) return;
+    leg->SetInt32(c_roof_line_flags_offset + 4 * std::size_t(flag), value != 0 ? 1 : 0);
+}
+
+int Activate_w_RoofLineTool(int version, HostGlobalFunc* global, void* local,
+                            void* /*serverData*/) {
+    int result = VH_ACTIVATE_OK;
+    if (!ServerToolBegin(version, global, local, result)) return result;
+    auto* d = new st_RoofLineData{};
+    ServerToolInstall(local, d, &s_roof_line_callbacks, &TestRoofLine, &BuildRoofLine,
+                      &EndRoofLine);
+    ArchMakeModels(d->primary, d->snapMesh, d->work, d->snap);
+    NetTool* t = d->tool = new NetTool();
+    if (int* v = ServerTagInt(ServerOptSetTag(Opt::e_Line, LineObjOpt::e_LineType))) *v = 0;
+    t->IniMode(NetTool::e_ModeWorkPlane);
+    Tag* side = ServerOptSetTag(Opt::e_LineRoof, LineRoofObjOpt::e_Side);
+    if (side != nullptr) t->SetSide(*side);
+    if (Tag* width = ServerOptSetTag(Opt::e_LineRoof, LineRoofObjOpt::e_Width)) t->SetWidth(*width);
+    ArchAddRoofButtons(*t);
+    if (side != nullptr)
+        for (RoofLineSideButton const& b : c_roof_line_side_buttons)
+            t->AddBToolButton(2, b.position, e_ButSize25, e_ButValue, b.value, b.label, *side);
+    t->FocusOptTags();
+    d->codes.test = VH_TEST_REBUILD;
+    return VH_ACTIVATE_OK;
+}
+
+void DoneRoofLine(void* inst) {
+    auto* d = static_cast<st_RoofLineData*>(inst);
+    if (d == nullptr) return;
+    delete d->tool;
+    ArchDeleteModels(d->primary, d->snapMesh, d->work, d->snap);
+    delete d;
+}
+
+void DrawRoofLine(void* inst, st_LWWireDrawAccess* access) {
+    st_RoofLineData& d = RoofLineData(inst);
+    LwViewport vp;
+    ServerDrawBegin(vp, access, d.snap);
+    d.tool->Draw(vp, true, false, true);
+    LwEvent const* ev = ServerEvent();
+    bool const adjust = ev != nullptr && ev->IsShift();
+    d.tool->DrawHelpers(
+        vp, adjust, RoofLineFlag(e_RoofLineShowDist) != 0, RoofLineFlag(e_RoofLineShowAng) != 0,
+        RoofLineFlag(e_RoofLineShowWeight) != 0, RoofLineFlag(e_RoofLineShowId) != 0, true);
+    d.codes.dirty = 0;
+}
+
+char const* BuildRoofLine(void* inst, st_MeshEditOp* op) {
+    st_RoofLineData& d = RoofLineData(inst);
+    if (ServerBuildBegin(*d.primary, *d.snapMesh, op))
+        ServerReadCurveOrder(*d.primary, *d.snapMesh, *d.snap, *d.work, false, op);
+    NetTool& t = *d.tool;
+    RoofOpt* opt = ArchRoofOpt();
+    NetTool::Pts3 pnts;
+    if (op == nullptr || op->editState == nullptr || opt == nullptr ||
+        !t.ExportChain(pnts, nullptr, nullptr, nullptr) || pnts.Length() < 2)
+        return ServerBuildEnd(d.codes);
+    Roof roof(*d.primary);
+    if (t.IsLocked()) {
+        Vec3<double> const first = pnts[0];
+        pnts.Add(first, 1);
+    }
+    d.primary->BuildBegin(*lw_wrap.m_obj);
+    LwEvent* ev = ServerEvent();
+    double const tol = ev != nullptr ? ev->ViewThresh() : 1e-10;
+    Opt const* o = g_opt.m_obj;
+    int const sketch = o != nullptr ? int(o->Number(Opt::e_SketchColor)) : -1;
+    st_UV_OPTIONS uv;
+    ArchUVOptions(c_arch_uv_roof, uv);
+    CSys<double> const plane = t.WorkCSys();
+    roof.AllocLineRoofUV(*opt, pnts, t.TagC(NetTool::e_Side).Int(), t.WidthVal(), sketch, plane,
+                         tol, get_active_UVmap_name(), uv);
+    roof.Draw(true, e_RTBOOL(ArchRoofBoolMode()), 1.0, 1, d.work, plane, false, tol, nullptr);
+    return ServerBuildEnd(d.codes);
+}
+
+void EndRoofLine(void* inst, int /*keep*/) {
+    st_RoofLineData& d = RoofLineData(inst);
+    ServerEndCurveOrder(d.work, d.snap, d.snapMesh, d.primary, d.tool, d.codes);
+}

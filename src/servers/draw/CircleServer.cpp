@@ -1,0 +1,93 @@
+#include "servers/draw/CircleServer.h"
+
+#include "cell/Tag.h"
+#include "host/LwElements.h"
+#include "host/LwScene.h"
+#include "host/LwViewport.h"
+#include "mesh/curs/Curs.h"
+#include "objects/GObj.h"
+#include "objects/prim/PrimOpt.h"
+#include "options/CircObjOpt.h"
+#include "options/Opt.h"
+#include "scene/Ucs.h"
+#include "tool/construct/CircTool.h"
+
+VectorArray<Vec3<double>, double> circ_cuts;
+
+namespace {
+
+st_HostToolCallbacks s_circle_callbacks = {
+    &DoneCircle,   &DrawCircle, &HelpCircle, &DirtyCircle, &CountCircle, &HandleCircle, nullptr,
+    &AdjustCircle, &DownCircle, nullptr,     nullptr,      &EventCircle, &PanelCircle};
+
+st_CircleData& CircleData(void* inst) {
+    return *static_cast<st_CircleData*>(inst);
+}
+
+} // namespace
+
+int Activate_w_Circle(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
+    int result = VH_ACTIVATE_OK;
+    if (!ServerToolBegin(version, global, local, result)) return result;
+    auto* d = new st_CircleData{};
+    ServerToolInstall(local, d, &s_circle_callbacks, &TestCircle, &BuildCircle, &EndCircle);
+    AutoBoolCurToolMake(d);
+    CircTool* t = d->tool = new CircTool();
+    if (Tag* mode = ServerOptSetTag(Opt::e_Circ, CircObjOpt::e_Mode)) t->IniMode(*mode, false);
+    if (Tag* fix = ServerOptTag(Opt::e_Fix)) t->IniFix(*fix);
+    d->autobool.InitializeFromOptions(t, d->work);
+    t->FocusOptTags();
+    d->codes.test = VH_TEST_REBUILD;
+    return VH_ACTIVATE_OK;
+}
+
+void DoneCircle(void* inst) {
+    AutoBoolCurToolDone(static_cast<st_CircleData*>(inst));
+}
+
+void DrawCircle(void* inst, st_LWWireDrawAccess* access) {
+    st_CircleData& d = CircleData(inst);
+    LwViewport vp;
+    ServerDrawBegin(vp, access, d.snap);
+    d.tool->Draw(vp, true, false, true);
+    int const* showDim = ServerTagInt(ServerOptSetTag(Opt::e_Cyl, CylObjOpt::e_ShowDim));
+    d.tool->DrawHelpers(vp, showDim != nullptr && *showDim != 0);
+    if (d.tool->IsPhased()) DrawPrimCur_boolean_helpers(circ_cuts, *d.fresh, vp, d.autobool);
+    d.codes.dirty = 0;
+}
+
+char const* BuildCircle(void* inst, st_MeshEditOp* op) {
+    st_CircleData& d = CircleData(inst);
+    double tol = 0;
+    if (!AutoBoolCurBuildBegin(d, circ_cuts, op, tol)) return ServerBuildEnd(d.codes);
+    CircTool& t = *d.tool;
+    t.Refresh();
+    CSys<double> frame;
+    if (!t.CalcToolRCSys(frame)) return ServerBuildEnd(d.codes);
+
+    Opt const* opt = g_opt.m_obj;
+    int const sketch = opt != nullptr ? int(opt->Number(Opt::e_SketchColor)) : -1;
+    int added = -1;
+    if (t.IsPhased() && t.RadiusA() > 0) {
+        if (t.Mode() == CircTool::e_ModeElps) {
+            if (t.RadiusB() > 0) added = d.fresh->AddEllipse(t.RadiusA(), t.RadiusB(), sketch, 1);
+        } else {
+            added = d.fresh->AddCircle(t.RadiusA(), sketch, 1);
+        }
+    }
+    if (added == -1) return ServerBuildEnd(d.codes);
+    d.fresh->TransfCurve(frame, added);
+
+    d.primary->BuildBegin(*lw_wrap.m_obj);
+    t.Refresh();
+    Ucs const* w = t.WorkUcsC();
+    CSys<double> const plane = w != nullptr ? w->m_cs : frame;
+    d.autobool.Write(*d.work, *d.primary, *d.existing, *d.fresh, frame, plane,
+                     d.autobool.IsAreaPol(), tol, circ_cuts);
+    return ServerBuildEnd(d.codes);
+}
+
+void EndCircle(void* inst, int /*keep*/) {
+    st_CircleData& d = CircleData(inst);
+    ServerEndCurveOrder(d.work, d.snap, d.snapMesh, d.primary, d.tool, d.codes);
+}

@@ -1,0 +1,298 @@
+// The floor tool server driven end to end through the stand-in host: a selected room clicked in
+// the top, front and perspective views gets a closed slab of its plan on its lowest plane
+// across the clicked view's axis; drags change the offset and the thickness (each alone under
+// the host's constraints); rebuilds replace the slab, the layer is read only when it changed,
+// reset, cancel, keep-and-new and a second edit; and its panel values.
+
+#include "ServerHostKit.h"
+
+#include "ArchTestKit.h"
+
+#include "cell/Tag.h"
+#include "objects/arch/FloorObj.h"
+#include "options/Opt.h"
+#include "options/OptFiles.h"
+#include "options/OptLeg.h"
+#include "servers/arch/ArchServerKit.h"
+#include "servers/arch/FloorServer.h"
+
+namespace {
+
+// The room: a closed box x 0 .. 4, y 0 .. 3, z 0 .. 5, faces turned outwards, selected.
+constexpr double c_floor_room_x = 4, c_floor_room_y = 3, c_floor_room_z = 5;
+constexpr std::size_t c_floor_room_faces = 6;
+
+void FloorRoom(ServerHost& h) {
+    double const x = c_floor_room_x, y = c_floor_room_y, z = c_floor_room_z;
+    h.AddMesh(
+        {{0, 0, 0}, {x, 0, 0}, {x, y, 0}, {0, y, 0}, {0, 0, z}, {x, 0, z}, {x, y, z}, {0, y, z}},
+        {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {3, 7, 6, 2}, {0, 4, 7, 3}, {1, 2, 6, 5}});
+    h.SelectAll();
+}
+
+struct FloorSettings {
+    int mode = 0; // floor
+    int count = 1;
+    double offset = 0;
+    int mode3d = 1;
+    double thickness = 0.2;
+    int polygonsNurbs = 0;
+};
+
+void FloorOptions(FloorSettings const& s) {
+    auto tag = [](int i) { return ServerOptSetTag(Opt::e_Floor, i); };
+    *ServerTagInt(tag(FloorObjOpt::e_Mode)) = s.mode;
+    *ServerTagInt(tag(FloorObjOpt::e_Count)) = s.count;
+    *ServerTagDouble(tag(FloorObjOpt::e_Offset)) = s.offset;
+    *ServerTagInt(tag(FloorObjOpt::e_Mode2D3D)) = s.mode3d;
+    *ServerTagDouble(tag(FloorObjOpt::e_Thickness)) = s.thickness;
+    *ServerTagInt(ServerOptTag(Opt::e_PolygonsNurbs)) = s.polygonsNurbs;
+    ASSERT_TRUE(SaveOptions(options, g_opt));
+}
+
+// The polygons the tool wrote: those after the room's.
+std::vector<SrvPolygon> FloorSlabs(ServerHost& h) {
+    std::vector<SrvPolygon> all = h.Polygons(VH_TYPE_FACE);
+    if (all.size() <= c_floor_room_faces) return {};
+    return {all.begin() + c_floor_room_faces, all.end()};
+}
+
+ArchBox FloorBounds(std::vector<SrvPolygon> const& faces) {
+    std::vector<SrvVec> pts;
+    for (SrvPolygon const& f : faces) pts.insert(pts.end(), f.corners.begin(), f.corners.end());
+    return ArchBounds(pts);
+}
+
+double FloorPixel(SimViewKind k) {
+    SimViews views;
+    return views.Get(k).PixelSize();
+}
+
+std::string const c_floor_start = "new\nlayers 1\n";
+
+} // namespace
+
+TEST(FloorServer, AClickInEachViewBuildsAClosedSlabUnderTheRoomAcrossItsAxis) {
+    // The top and the perspective view (which names no axis) build on the lowest y plane; the
+    // front view's axis is -z, so the slab lies on the room's z = 5 side, thick outwards.
+    struct Case {
+        char const* view;
+        int axis; // the world axis the slab is thick along
+        double lo, hi;
+    } const cases[] = {{"top", 1, -0.2, 0.0},
+                       {"perspective", 1, -0.2, 0.0},
+                       {"front", 2, c_floor_room_z, c_floor_room_z + 0.2}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.view);
+        ServerHost h;
+        FloorOptions({});
+        ASSERT_TRUE(h.Run(c_floor_start));
+        FloorRoom(h);
+        ASSERT_TRUE(h.Run("activate FloorTool\n" + c_arch_calibrate + "click " + c.view +
+                          " 400 300\naccept\n"));
+        std::vector<SrvPolygon> const slab = FloorSlabs(h);
+        ASSERT_FALSE(slab.empty());
+        EXPECT_TRUE(ArchClosed(slab));
+        double const plan =
+            c.axis == 1 ? c_floor_room_x * c_floor_room_z : c_floor_room_x * c_floor_room_y;
+        EXPECT_NEAR(ArchVolume(slab), plan * 0.2, 1e-9);
+        ArchBox const b = FloorBounds(slab);
+        EXPECT_NEAR(b.lo[c.axis], c.lo, 1e-9);
+        EXPECT_NEAR(b.hi[c.axis], c.hi, 1e-9);
+        EXPECT_NEAR(b.lo[0], 0, 1e-9);
+        EXPECT_NEAR(b.hi[0], c_floor_room_x, 1e-9);
+        EXPECT_TRUE(h.host.Reports().empty());
+    }
+}
+
+TEST(FloorServer, CeilingsCountsAndFlatFloors) {
+    struct Case {
+        char const* name;
+        FloorSettings s;
+        std::size_t slabs; // closed pieces, told apart by their lowest y
+        double lowest;     // the lowest y of the slabs
+        double highest;    // the highest y
+        double volume;     // all slabs together
+    } const cases[] = {
+        {"ceiling", {1, 1, 0, 1, 0.2, 0}, 1, 3.0, 3.2, 20 * 0.2},
+        {"three floors", {0, 3, 0, 1, 0.2, 0}, 3, -0.2, 2.0, 3 * 20 * 0.2},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerHost h;
+        FloorOptions(c.s);
+        ASSERT_TRUE(h.Run(c_floor_start));
+        FloorRoom(h);
+        ASSERT_TRUE(h.Run("activate FloorTool\nclick top 400 300\naccept\n"));
+        std::vector<SrvPolygon> const slab = FloorSlabs(h);
+        ASSERT_FALSE(slab.empty());
+        EXPECT_TRUE(ArchClosed(slab));
+        EXPECT_NEAR(ArchVolume(slab), c.volume, 1e-9);
+        ArchBox const b = FloorBounds(slab);
+        EXPECT_NEAR(b.lo[1], c.lowest, 1e-9);
+        EXPECT_NEAR(b.hi[1], c.highest, 1e-9);
+    }
+    // "2D": one face of the plan on the floor plane.
+    ServerHost h;
+    FloorSettings flat;
+    flat.mode3d = 0;
+    FloorOptions(flat);
+    ASSERT_TRUE(h.Run(c_floor_start));
+    FloorRoom(h);
+    ASSERT_TRUE(h.Run("activate FloorTool\nclick top 400 300\naccept\n"));
+    std::vector<SrvPolygon> const slab = FloorSlabs(h);
+    ASSERT_EQ(slab.size(), 1u);
+    EXPECT_NEAR(std::fabs(SrvGroundArea(slab[0].corners)), c_floor_room_x * c_floor_room_z, 1e-9);
+    for (SrvVec const& p : slab[0].corners) EXPECT_NEAR(p[1], 0, 1e-12);
+}
+
+TEST(FloorServer, DragsChangeTheOffsetAndTheThicknessEachAloneUnderAConstraint) {
+    double const pix = FloorPixel(SimViewKind::Top);
+    double const d = 40 * pix;
+    double const e = 10 * pix;
+    ASSERT_LT(e, 0.2);
+    struct Case {
+        char const* mods;
+        int dx, dy;           // pixels, y down
+        double offset, thick; // after the drag
+    } const cases[] = {{"", 40, 40, d, 0.2 + d},
+                       {"constrain-y", 40, 40, 0, 0.2 + d},
+                       {"constrain-x", 40, 40, d, 0.2},
+                       {"", -10, -10, -e, 0.2 - e}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::string(c.mods) + " " + std::to_string(c.dx));
+        ServerHost h;
+        FloorOptions({});
+        ASSERT_TRUE(h.Run(c_floor_start));
+        FloorRoom(h);
+        ASSERT_TRUE(h.Run("activate FloorTool\ndrag top 400 300 to " + std::to_string(400 + c.dx) +
+                          " " + std::to_string(300 + c.dy) + " " + c.mods + "\n"));
+        EXPECT_NEAR(*ServerTagDouble(ServerOptSetTag(Opt::e_Floor, FloorObjOpt::e_Offset)),
+                    c.offset, 1e-9);
+        EXPECT_NEAR(*ServerTagDouble(ServerOptSetTag(Opt::e_Floor, FloorObjOpt::e_Thickness)),
+                    c.thick, 1e-9);
+        // A move without the button held changes nothing.
+        ASSERT_TRUE(h.Run("move top 100 100\naccept\n"));
+        EXPECT_NEAR(*ServerTagDouble(ServerOptSetTag(Opt::e_Floor, FloorObjOpt::e_Offset)),
+                    c.offset, 1e-9);
+        // The slab of the last build: the plan grown by the offset on every side.
+        std::vector<SrvPolygon> const slab = FloorSlabs(h);
+        ASSERT_FALSE(slab.empty());
+        EXPECT_TRUE(ArchClosed(slab));
+        ArchBox const b = FloorBounds(slab);
+        EXPECT_NEAR(b.hi[0] - b.lo[0], c_floor_room_x + 2 * c.offset, 1e-9);
+        EXPECT_NEAR(b.hi[2] - b.lo[2], c_floor_room_z + 2 * c.offset, 1e-9);
+        EXPECT_NEAR(b.lo[1], -c.thick, 1e-9);
+        EXPECT_NEAR(b.hi[1], 0, 1e-9);
+        EXPECT_NEAR(ArchVolume(slab),
+                    (c_floor_room_x + 2 * c.offset) * (c_floor_room_z + 2 * c.offset) * c.thick,
+                    1e-9);
+    }
+}
+
+TEST(FloorServer, RebuildsReadTheLayerOnlyWhenItChangedAndResetsCancelAndNewEditsWork) {
+    ServerHost h;
+    FloorOptions({});
+    ASSERT_TRUE(h.Run(c_floor_start));
+    FloorRoom(h);
+    // Builds before the first click write nothing and leave nothing pending.
+    ASSERT_TRUE(h.Run("activate FloorTool\n"));
+    EXPECT_TRUE(FloorSlabs(h).empty());
+    EXPECT_TRUE(h.host.Reports().empty());
+    h.host.Log().Clear();
+    ASSERT_TRUE(h.Run("drag top 400 300 to 420 300 steps 6\n"));
+    EXPECT_GE(h.host.Log().Matching("tool.build").size(), 7u);
+    // Read once, by the first build after the click; every later build works on that read.
+    EXPECT_EQ(h.host.Log().Matching("pointScan").size(), 1u);
+    // One slab: every build undid the one before.
+    EXPECT_NEAR(ArchVolume(FloorSlabs(h)),
+                (4 + 40 * FloorPixel(SimViewKind::Top)) * (5 + 40 * FloorPixel(SimViewKind::Top)) *
+                    0.2,
+                1e-9);
+    // A reset drops the slab; the next click starts over.
+    ASSERT_TRUE(h.Run("key escape\n"));
+    EXPECT_TRUE(FloorSlabs(h).empty());
+    FloorOptions({});
+    ASSERT_TRUE(h.Run("click top 400 300\ncancel\n"));
+    EXPECT_TRUE(FloorSlabs(h).empty());
+    // Keep and new: the alternate button keeps the slab and builds another into a new edit.
+    ASSERT_TRUE(h.Run("click top 400 300\nclick top 400 300 alternate\naccept\n"));
+    std::vector<SrvPolygon> const two = FloorSlabs(h);
+    EXPECT_NEAR(ArchVolume(two), 2 * 20 * 0.2, 1e-9);
+    // A second edit after the accept adds a third.
+    ASSERT_TRUE(h.Run("click perspective 400 300\naccept\n"));
+    EXPECT_NEAR(ArchVolume(FloorSlabs(h)), 3 * 20 * 0.2, 1e-9);
+    EXPECT_TRUE(h.host.Reports().empty());
+}
+
+TEST(FloorServer, NothingSelectedBuildsNothing) {
+    ServerHost h;
+    FloorOptions({});
+    ASSERT_TRUE(h.Run(c_floor_start));
+    FloorRoom(h);
+    h.Mesh().ForEachPolygon([](SimPolygon& p) { p.info.flags &= ~VH_FLAG_SELECTED; });
+    ASSERT_TRUE(h.Run("activate FloorTool\nclick top 400 300\naccept\n"));
+    EXPECT_TRUE(FloorSlabs(h).empty());
+    EXPECT_TRUE(h.host.Reports().empty());
+}
+
+TEST(FloorServer, PanelValues) {
+    ServerHost h;
+    FloorOptions({});
+    ASSERT_TRUE(h.Run(c_floor_start + "activate FloorTool\n"));
+    st_HostEditTool r{};
+    ASSERT_EQ(Activate_w_FloorTool(VH_TOOL_VERSION, nullptr, &r, nullptr), VH_ACTIVATE_OK);
+    void* inst = r.instance;
+    struct Case {
+        unsigned long id;
+        int value;
+        int want;
+    } const cases[] = {
+        {e_CtlViewport, -1, 5},    {e_CtlViewport, 7, 1},    {e_CtlViewport, 3, 3},
+        {e_FloorCtlCount, 0, 1},   {e_FloorCtlCount, -4, 1}, {e_FloorCtlCount, 3, 3},
+        {e_FloorCtlMode, -1, 1},   {e_FloorCtlReduce, 5, 1}, {e_CtlGeometryType, 3, 1},
+        {e_CtlGeometryType, 0, 0}, {e_FloorCtl2D3D, 2, 0},   {e_FloorCtl2D3D, 1, 1},
+        {e_FloorCtlShowDim, 0, 0}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.id);
+        int v = c.value;
+        EXPECT_EQ(SetFloor(inst, c.id, &v), VH_XPSET_REFRESH);
+        ASSERT_NE(GetFloor(inst, c.id), nullptr);
+        EXPECT_EQ(*static_cast<int*>(GetFloor(inst, c.id)), c.want);
+    }
+    // The thickness shows only in 3D.
+    double t = 0.3;
+    EXPECT_EQ(SetFloor(inst, e_FloorCtlThickness, &t), VH_XPSET_REFRESH);
+    EXPECT_DOUBLE_EQ(*static_cast<double*>(GetFloor(inst, e_FloorCtlThickness)), 0.3);
+    int flat = 0;
+    SetFloor(inst, e_FloorCtl2D3D, &flat);
+    EXPECT_EQ(GetFloor(inst, e_FloorCtlThickness), nullptr);
+    // The offset tolerance never goes below the floor limit.
+    double tol = 0;
+    EXPECT_EQ(SetFloor(inst, e_FloorCtlOffsetTol, &tol), VH_XPSET_REFRESH);
+    EXPECT_DOUBLE_EQ(*static_cast<double*>(GetFloor(inst, e_FloorCtlOffsetTol)), c_floor_limit);
+    tol = 0.1;
+    SetFloor(inst, e_FloorCtlOffsetTol, &tol);
+    EXPECT_DOUBLE_EQ(*static_cast<double*>(GetFloor(inst, e_FloorCtlOffsetTol)), 0.1);
+    // The freeze tolerance is raised to a tenth of the floor scale.
+    double freeze = 0;
+    EXPECT_EQ(SetFloor(inst, e_CtlFreezeErr, &freeze), VH_XPSET_REFRESH);
+    EXPECT_NEAR(*static_cast<double*>(GetFloor(inst, e_CtlFreezeErr)), c_floor_limit, 1e-15);
+    // The UV controls on the floor's own record; a negative size is 0.
+    int on = 1;
+    SetFloor(inst, e_CtlMakeUV, &on);
+    SetFloor(inst, e_CtlRealWorld, &on);
+    double u = -1;
+    EXPECT_EQ(SetFloor(inst, e_CtlUSize, &u), VH_XPSET_REFRESH);
+    EXPECT_EQ(*static_cast<double*>(GetFloor(inst, e_CtlUSize)), 0.0);
+    EXPECT_EQ(options.m_obj->Int32(c_arch_uv_floor.offset), 1);
+    // With NURBS the freeze tolerance and the UV controls show nothing and take nothing.
+    int nurbs = 1;
+    SetFloor(inst, e_CtlGeometryType, &nurbs);
+    EXPECT_EQ(GetFloor(inst, e_CtlFreezeErr), nullptr);
+    EXPECT_EQ(GetFloor(inst, e_CtlMakeUV), nullptr);
+    EXPECT_EQ(SetFloor(inst, e_CtlMakeUV, &on), VH_XPSET_IGNORED);
+    EXPECT_EQ(SetFloor(inst, 0x8099, &on), VH_XPSET_IGNORED);
+    EXPECT_EQ(GetFloor(inst, 0x8099), nullptr);
+    r.callbacks->done(r.instance);
+}

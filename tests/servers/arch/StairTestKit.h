@@ -1,0 +1,112 @@
+#pragma once
+
+// What the stair server tests share: the step, stair and railing options stored before a tool
+// is activated, the checks of the stairs they build in the host mesh (one point per place, the
+// treads at whole step heights), and the count of the layer reads a build makes. Include after
+// ServerHostKit.h and ArchTestKit.h.
+
+#include "cell/Tag.h"
+#include "objects/railing/RailingOpt.h"
+#include "objects/stair/StepsOpt.h"
+#include "options/Opt.h"
+#include "options/OptFiles.h"
+#include "options/OptLeg.h"
+#include "servers/arch/StairServerKit.h"
+
+#include <cmath>
+#include <map>
+#include <set>
+
+struct StairSettings {
+    int type = e_StepsBox;
+    double stepDepth = 0.3;
+    double stepHeight = 0.15;
+    double thickness = 0.05;
+    int platf = e_PlatfNone;
+    int rail = e_StairRailNone;
+    int beam = e_BeamNone;
+    int beamCount = 1;
+    int reduce = 0;
+    int heightType = 1; // 3D
+    double height = 1.0;
+    int side = 0; // left
+    double width = 1.0;
+    int polygonsNurbs = 0;
+    int sides = 8;
+    int autoHeight = 0;
+    int forceHeight = 0;
+};
+
+inline void StairSetInt(Tag* t, int v) {
+    if (int* p = ServerTagInt(t)) *p = v;
+}
+inline void StairSetDbl(Tag* t, double v) {
+    if (double* p = ServerTagDouble(t)) *p = v;
+}
+inline void StairSetBool(Tag* t, bool v) {
+    Cell* c = t != nullptr ? t->GetM() : nullptr;
+    if (c != nullptr && c->IsInherited(BoolCell::c_skey))
+        static_cast<BoolCell*>(c)->ValM() = v;
+    else
+        StairSetInt(t, v ? 1 : 0);
+}
+
+// Stores the settings into the options files (the activation reads them).
+inline void StairOptions(StairSettings const& s) {
+    StairSetInt(StairStepsTag(StepsOpt::e_Type), s.type);
+    StairSetDbl(StairStepsTag(StepsOpt::e_StepDepth), s.stepDepth);
+    StairSetDbl(StairStepsTag(StepsOpt::e_StepHeight), s.stepHeight);
+    StairSetDbl(StairStepsTag(StepsOpt::e_Thickness), s.thickness);
+    StairSetInt(StairStepsTag(StepsOpt::e_Platf), s.platf);
+    StairSetInt(StairStepsTag(StepsOpt::e_Rail), s.rail);
+    StairSetInt(StairStepsTag(StepsOpt::e_Beam), s.beam);
+    StairSetInt(StairStepsTag(StepsOpt::e_BeamCount), s.beamCount);
+    StairSetInt(StairStepsTag(StepsOpt::e_Reduce), s.reduce);
+    StairSetInt(StairStairsTag(StairsOpt::e_Snap), 0);
+    StairSetInt(StairStairsTag(StairsOpt::e_HeightType), s.heightType);
+    StairSetDbl(StairStairsTag(StairsOpt::e_Height), s.height);
+    StairSetInt(StairStairsTag(StairsOpt::e_ChainSide), s.side);
+    StairSetDbl(StairStairsTag(StairsOpt::e_ChainWidth), s.width);
+    StairSetBool(StairStairsTag(StairsOpt::e_AutoHeight), s.autoHeight != 0);
+    StairSetBool(StairStairsTag(StairsOpt::e_ForceHeight), s.forceHeight != 0);
+    StairSetInt(ServerOptTag(Opt::e_PolygonsNurbs), s.polygonsNurbs);
+    if (OptLeg* leg = options.m_obj) leg->SetInt32(1400, s.sides);
+    ASSERT_TRUE(SaveOptions(options, g_opt));
+}
+
+inline double StairOptDbl(Tag* t) {
+    double const* v = ServerTagDouble(t);
+    return v != nullptr ? *v : std::nan("");
+}
+
+// Whether no two points of the current object lie at one place (the step solids share theirs).
+inline bool StairPointsShared(std::vector<SrvVec> const& pts) {
+    std::set<std::array<long long, 3>> seen;
+    for (SrvVec const& p : pts)
+        if (!seen.insert(
+                     {std::llround(p[0] * 1e7), std::llround(p[1] * 1e7), std::llround(p[2] * 1e7)})
+                 .second)
+            return false;
+    return true;
+}
+
+// The distinct heights (y) of the points, rounded to 1e-7.
+inline std::set<long long> StairLevels(std::vector<SrvVec> const& pts) {
+    std::set<long long> out;
+    for (SrvVec const& p : pts) out.insert(std::llround(p[1] * 1e7));
+    return out;
+}
+
+// Whether every point lies at a whole number of step heights h above base.
+inline bool StairOnSteps(std::vector<SrvVec> const& pts, double base, double h) {
+    for (SrvVec const& p : pts) {
+        double const k = (p[1] - base) / h;
+        if (std::fabs(k - std::round(k)) > 1e-6) return false;
+    }
+    return true;
+}
+
+// The layer reads (point scans) the host saw since the log was last cleared.
+inline std::size_t StairReads(ServerHost& h) {
+    return h.host.Log().Matching("pointScan").size();
+}
