@@ -7,6 +7,7 @@
 #include "host/NurbSurfaceType.h"
 #include "host/ShapePolygonType.h"
 #include "host/WebCmds.h"
+#include "servers/arch/EdgToRailingServer.h"
 #include "servers/arch/FloorServer.h"
 #include "servers/arch/LineStairServer.h"
 #include "servers/arch/RailingServer.h"
@@ -90,7 +91,8 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
 
     VEMRO_TOOL("FenceTool", "Fence", "Railing", nullptr),
     VEMRO_TOOL_BY("Railing", "Railing", "Railing", nullptr, &Activate_w_Railing),
-    VEMRO_TOOL("EdgToRailing", "Edge To Railing", "Railing", nullptr),
+    VEMRO_TOOL_BY("EdgToRailing", "Edge To Railing", "Railing", nullptr,
+                  &Activate_w_EdgToRailing),
 
     VEMRO_TOOL_BY("LineStairTool", "Line Stair", "Stair", nullptr, &Activate_w_LineStairTool),
     VEMRO_TOOL("RectangleStairTool", "Rect Stair", "Stair", nullptr),
