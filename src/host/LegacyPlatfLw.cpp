@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <string>
 #include <vector>
 
 LwSketchColor const c_sketch_colors[c_sketch_color_count] = {
@@ -36,6 +37,17 @@ constexpr std::size_t c_legacy_name_max = 1024;
 
 int s_legacy_surf_index = 0;
 
+// The surface chosen through set_active_surface_name, and the host's current surface at that
+// moment (so that a later change made in the host is seen).
+std::string s_legacy_chosen_surf;
+std::string s_legacy_host_surf_at_choice;
+bool s_legacy_surf_chosen = false;
+
+char const* LegacyHostSurface() {
+    st_HostStateQuery* q = LwGlobal<st_HostStateQuery>(VH_GLOBAL_STATE_QUERY);
+    return q != nullptr && q->currentSurface != nullptr ? q->currentSurface() : nullptr;
+}
+
 char const* LegacyCurrentObject() {
     st_HostStateQuery* q = LwGlobal<st_HostStateQuery>(VH_GLOBAL_STATE_QUERY);
     return q != nullptr && q->currentObject != nullptr ? q->currentObject() : nullptr;
@@ -55,8 +67,22 @@ double LegacyCross(double ux, double uy, double wx, double wy) {
 } // namespace
 
 char const* get_active_surface_name() {
-    st_HostStateQuery* q = LwGlobal<st_HostStateQuery>(VH_GLOBAL_STATE_QUERY);
-    return q != nullptr && q->currentSurface != nullptr ? q->currentSurface() : nullptr;
+    char const* host = LegacyHostSurface();
+    if (s_legacy_surf_chosen) {
+        if ((host != nullptr ? host : "") == s_legacy_host_surf_at_choice)
+            return s_legacy_chosen_surf.c_str();
+        s_legacy_surf_chosen = false;
+    }
+    return host;
+}
+
+void set_active_surface_name(char const* name) {
+    s_legacy_surf_chosen = name != nullptr && *name != '\0';
+    s_legacy_chosen_surf = s_legacy_surf_chosen ? name : "";
+    s_legacy_host_surf_at_choice.clear();
+    if (!s_legacy_surf_chosen) return;
+    char const* host = LegacyHostSurface();
+    if (host != nullptr) s_legacy_host_surf_at_choice = host;
 }
 
 char const* get_active_UVmap_name() {

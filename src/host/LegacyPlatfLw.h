@@ -23,8 +23,13 @@ struct LwSketchColor {
 inline constexpr int c_sketch_color_count = 13;
 extern LwSketchColor const c_sketch_colors[c_sketch_color_count];
 
-// The host's current surface name; null when it tells none.
+// The current surface name new geometry receives: the one chosen last through
+// set_active_surface_name while the host's own current surface has not changed since, else the
+// host's; null when neither tells one.
 char const* get_active_surface_name();
+// Chooses the current surface name for new geometry (the host offers no call to set its own);
+// null or "" drops the choice. A later change of the host's current surface wins over it.
+void set_active_surface_name(char const* name);
 // The name of the active UV map; null when there is none.
 char const* get_active_UVmap_name();
 // Exactly one foreground layer is active (the host's list holds one layer number).

@@ -5,6 +5,7 @@
 #include "geom/knot/BKnot.h"
 #include "geom/segment/BaseSegment.h"
 #include "geom/surface/NurbsSurface.h"
+#include "host/LegacyPlatfLw.h"
 #include "host/LwGlobal.h"
 #include "host/LwPol.h"
 #include "mesh/curs/Cur.h"
@@ -123,8 +124,7 @@ void LwElements::SetPolAttributes(st_GCorePolygon* pol, int srcElem, int mat, in
     if (srcElem != -1) {
         drawPolElemMaterial(pol, srcElem);
     } else if (mat == -1) {
-        auto* query = LwGlobal<st_HostStateQuery>(VH_GLOBAL_STATE_QUERY);
-        char const* surf = query && query->currentSurface ? query->currentSurface() : nullptr;
+        char const* surf = get_active_surface_name();
         if (surf && m_op->setSurface) m_op->setSurface(m_op->editState, pol, surf);
     } else if (mat >= 0 && mat < m_materials.Length()) {
         drawPolMaterial(pol, mat);

@@ -1,3 +1,4 @@
+#include "host/LegacyPlatfLw.h"
 #include "host/LwElements.h"
 #include "host/LwGlobal.h"
 #include "host/LwScene.h"
@@ -123,6 +124,8 @@ void Shutdown(void* /*serverData*/) {
     // The snap panel's model holds the option stores: it goes before them.
     SnapPanelRelease();
     SetLibElementsFactory(nullptr);
+    // A surface chosen in a panel belongs to this session of the host.
+    set_active_surface_name(nullptr);
     Cell::FreeCellTable();
     options.ResetObj();
     g_opt.ResetObj();

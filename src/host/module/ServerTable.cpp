@@ -11,16 +11,22 @@
 #include "servers/arch/FloorServer.h"
 #include "servers/arch/LineStairServer.h"
 #include "servers/arch/RailingServer.h"
+#include "servers/arch/RoofCircleServer.h"
 #include "servers/arch/RoofLineServer.h"
 #include "servers/arch/RoofRectServer.h"
 #include "servers/arch/WallServer.h"
+#include "servers/draw/ArcSectionServer.h"
 #include "servers/draw/BoxServer.h"
 #include "servers/draw/CircleServer.h"
 #include "servers/draw/CylinderServer.h"
+#include "servers/draw/LineMagnetServer.h"
 #include "servers/draw/LineServer.h"
 #include "servers/draw/PointServer.h"
 #include "servers/draw/RectangleServer.h"
 #include "servers/draw/SphereServer.h"
+#include "servers/draw/UcsCommands.h"
+#include "servers/draw/UcsFaceServer.h"
+#include "servers/draw/UcsMagnetServer.h"
 
 #include <cstring>
 #include <utility>
@@ -65,7 +71,8 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("CircleTool", "Circle", "Primitives", nullptr, &Activate_w_Circle),
     VEMRO_TOOL("PolygonTool", "Polygon", "Primitives", nullptr),
     VEMRO_TOOL_BY("BoxTool", "Box", "Primitives", nullptr, &Activate_w_BoxTool),
-    VEMRO_TOOL("ArcSectionTool", "Arc Section", "Primitives", nullptr),
+    VEMRO_TOOL_BY("ArcSectionTool", "Arc Section", "Primitives", nullptr,
+                  &Activate_w_ArcSectionTool),
     VEMRO_TOOL_BY("CylinderTool", "Cylinder", "Primitives", nullptr, &Activate_w_CylinderTool),
     VEMRO_TOOL_BY("SphereTool", "Sphere", "Primitives", nullptr, &Activate_w_SphereTool),
     VEMRO_TOOL("PipeTool", "Pipe", "Primitives", nullptr),
@@ -85,7 +92,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("RoofLineTool", "Line Roof", "Roofing", nullptr, &Activate_w_RoofLineTool),
     VEMRO_TOOL_BY("RoofRectangleTool", "Rect Roof", "Roofing", nullptr,
                   &Activate_w_RoofRectangleTool),
-    VEMRO_TOOL("RoofCircleTool", "NGon Roof", "Roofing", nullptr),
+    VEMRO_TOOL_BY("RoofCircleTool", "NGon Roof", "Roofing", nullptr, &Activate_w_RoofCircleTool),
     VEMRO_TOOL("ExtendRoof", "Extend Roof", "Roofing", nullptr),
     VEMRO_TOOL("ShinglesTool", "Shingles", "Roofing", nullptr),
 
@@ -169,14 +176,16 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
 
     VEMRO_TOOL("FurnitureTool", "Furniture", "Elements", nullptr),
 
-    VEMRO_TOOL("UCSface", "UCS face", "UCS", nullptr),
+    VEMRO_TOOL_BY("UCSface", "UCS face", "UCS", nullptr, &Activate_w_UCSface),
 
-    VEMRO_TOOL("LineMagnetTool", "Line Magnet", "FixAnalyze", c_pol),
-    VEMRO_TOOL("UCSMagnetTool", "UCS Magnet", "FixAnalyze", c_pol),
+    VEMRO_TOOL_BY("LineMagnetTool", "Line Magnet", "FixAnalyze", c_pol,
+                  &Activate_w_LineMagnetTool),
+    VEMRO_TOOL_BY("UCSMagnetTool", "UCS Magnet", "FixAnalyze", c_pol,
+                  &Activate_w_UCSMagnetTool),
 
-    VEMRO_COMMAND("UCS3pnt", "UCS 3pnt", "UCS", nullptr),
-    VEMRO_COMMAND("UCSoff", "UCS off", "UCS", nullptr),
-    VEMRO_COMMAND("UCSauto", "UCS auto", "UCS", nullptr),
+    VEMRO_COMMAND_BY("UCS3pnt", "UCS 3pnt", "UCS", nullptr, &Activate_w_UCS3pnt),
+    VEMRO_COMMAND_BY("UCSoff", "UCS off", "UCS", nullptr, &Activate_w_UCSoff),
+    VEMRO_COMMAND_BY("UCSauto", "UCS auto", "UCS", nullptr, &Activate_w_UCSauto),
 
     VEMRO_TOOL("MoveTool", "Move snap", "Modify", nullptr),
     VEMRO_TOOL("Drag", "Drag & Weight", "Modify", nullptr),

@@ -51,7 +51,9 @@ void PrimArcPolys(Polys& ps, double r, double a, double c, double d, int s, char
         }
     }
     s = std::clamp(s, 1, c_primMaxSides);
-    double const quarters = std::ceil(std::fabs(a) / (std::numbers::pi / 2));
+    // A sweep of whole quarter turns that rounding carried an ulp or two past them (as a drawn
+    // quarter arc often is) keeps its count of pieces rather than gaining a quarter's worth.
+    double const quarters = std::ceil(std::fabs(a) / (std::numbers::pi / 2) - 1e-9);
     int const n = s * static_cast<int>(std::max(1.0, quarters));
     int const m = n + 1;
     bool const band = c != 0;

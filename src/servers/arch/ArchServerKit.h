@@ -24,6 +24,16 @@ struct st_UV_OPTIONS;
 void ArchMakeModels(LwElements*& primary, LwElements*& snapMesh, GObj*& work, CSnap*& snap);
 // Deletes what ArchMakeModels made (null members skipped).
 void ArchDeleteModels(LwElements* primary, LwElements* snapMesh, GObj* work, CSnap* snap);
+// The Done of a tool whose record D holds those models and its core tool in `tool`: all of them
+// deleted, then the record.
+template <class D>
+void ArchDone(void* inst) {
+    auto* d = static_cast<D*>(inst);
+    if (d == nullptr) return;
+    delete d->tool;
+    ArchDeleteModels(d->primary, d->snapMesh, d->work, d->snap);
+    delete d;
+}
 
 // A UV record of the legacy option block: its byte offset (make UV map at +0, real-world size at
 // +4, U size at +24, V size at +32) and the index of its embedded stretch-mode cell.

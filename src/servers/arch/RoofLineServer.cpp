@@ -78,11 +78,7 @@ int Activate_w_RoofLineTool(int version, HostGlobalFunc* global, void* local,
 }
 
 void DoneRoofLine(void* inst) {
-    auto* d = static_cast<st_RoofLineData*>(inst);
-    if (d == nullptr) return;
-    delete d->tool;
-    ArchDeleteModels(d->primary, d->snapMesh, d->work, d->snap);
-    delete d;
+    ArchDone<st_RoofLineData>(inst);
 }
 
 void DrawRoofLine(void* inst, st_LWWireDrawAccess* access) {

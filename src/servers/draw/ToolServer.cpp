@@ -271,6 +271,8 @@ void* ServerGetCommon(unsigned long id) {
         return ServerTagDouble(ServerOptTag(Opt::e_FreezeErr));
     case e_CtlChainAutoLock:
         return ServerTagInt(ServerOptTag(Opt::e_AutoLock));
+    case e_CtlSurface:
+        return get_surfindex(get_active_surface_name());
     default:
         return nullptr;
     }
@@ -296,6 +298,12 @@ bool ServerSetCommon(unsigned long id, void const* value) {
         if (int* v = ServerTagInt(ServerOptTag(Opt::e_AutoLock)))
             *v = *static_cast<int const*>(value) != 0 ? 1 : 0;
         return true;
+    case e_CtlSurface: {
+        // An entry outside the list chooses nothing.
+        int const i = *static_cast<int const*>(value);
+        if (i >= 0 && i < get_surfcount(nullptr)) set_active_surface_name(get_surfname(nullptr, i));
+        return true;
+    }
     default:
         return false;
     }

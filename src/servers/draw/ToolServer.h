@@ -285,9 +285,11 @@ Tag* ServerOptTag(int i);
 Tag* ServerOptSetTag(int set, int i);
 
 // The common controls every panel serves alike ("Sketch Color", "max freeze error" with the
-// scene event's pixel size, "Auto Lock"): Get answers the live value or null for an id it does
-// not serve; Set stores it (the freeze error raised to a tenth of the pixel size) and answers
-// whether the id was served.
+// scene event's pixel size, "Auto Lock", "Surface"): Get answers the live value or null for an
+// id it does not serve; Set stores it (the freeze error raised to a tenth of the pixel size)
+// and answers whether the id was served. "Surface" shows the position of the current surface
+// among the current object's surfaces (0 when absent) and makes the chosen entry's name the
+// current surface that new geometry receives.
 void* ServerGetCommon(unsigned long id);
 bool ServerSetCommon(unsigned long id, void const* value);
 

@@ -74,6 +74,20 @@ TEST(PrimArc, SolidSectionsFaceOutWithExactVolumeAndArea) {
     }
 }
 
+TEST(PrimArc, AQuarterTurnRoundedPastItKeepsItsPieces) {
+    // The sweep of a quarter arc drawn through the tool comes out an ulp off either way.
+    for (double const a : {std::nextafter(c_pi / 2, 4.0), std::nextafter(c_pi / 2, 0.0),
+                           -std::nextafter(c_pi, 4.0)}) {
+        MemElements mem;
+        _PrimObj o(mem);
+        st_UV_OPTIONS uv;
+        o.AllocArcSection(e_PolysTypePolygons, 1, a, 0, 1, 2, -1, nullptr, uv);
+        int const quarters = std::fabs(a) < 2 ? 1 : 2;
+        // A solid pie of n pieces: n sides, two caps, two ends.
+        EXPECT_EQ(o.m_polys.m_pols.Length(), 2 * quarters + 4) << a;
+    }
+}
+
 TEST(PrimArc, WorkedBandAndPie) {
     struct Case {
         double c;

@@ -102,3 +102,18 @@ inline std::pair<double, double> ArchHeights(SrvPolygon const& f) {
     }
     return {lo, hi};
 }
+
+// Adds a closed box from lo to hi, its faces turned outwards, to the current object's first
+// layer.
+inline void ArchAddBox(ServerHost& h, SrvVec const& lo, SrvVec const& hi) {
+    double const x0 = lo[0], y0 = lo[1], z0 = lo[2], x1 = hi[0], y1 = hi[1], z1 = hi[2];
+    h.AddMesh({{x0, y0, z0},
+               {x1, y0, z0},
+               {x1, y1, z0},
+               {x0, y1, z0},
+               {x0, y0, z1},
+               {x1, y0, z1},
+               {x1, y1, z1},
+               {x0, y1, z1}},
+              {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {3, 7, 6, 2}, {0, 4, 7, 3}, {1, 2, 6, 5}});
+}

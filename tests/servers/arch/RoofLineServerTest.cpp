@@ -270,17 +270,7 @@ TEST(RoofLineServer, UnifyJoinsTheRoofWithTheSelectedSolid) {
         st.unify = unify;
         RoofLineOptions(st);
         ASSERT_TRUE(h.Run("new\nlayers 1\n"));
-        double const x0 = -1, x1 = 1, y0 = -0.5, y1 = 0.25, z0 = 0.25, z1 = 0.75;
-        h.AddMesh(
-            {{x0, y0, z0},
-             {x1, y0, z0},
-             {x1, y1, z0},
-             {x0, y1, z0},
-             {x0, y0, z1},
-             {x1, y0, z1},
-             {x1, y1, z1},
-             {x0, y1, z1}},
-            {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {3, 7, 6, 2}, {0, 4, 7, 3}, {1, 2, 6, 5}});
+        ArchAddBox(h, {-1, -0.5, 0.25}, {1, 0.25, 0.75});
         h.SelectAll();
         ASSERT_NEAR(ArchVolume(h.Polygons(VH_TYPE_FACE)), 0.75, 1e-12);
         ASSERT_TRUE(

@@ -1,0 +1,103 @@
+#include "servers/arch/RoofCircleServer.h"
+
+#include "cell/Tag.h"
+#include "host/LegacyPlatfLw.h"
+#include "host/LwElements.h"
+#include "host/LwEvent.h"
+#include "host/LwScene.h"
+#include "host/LwViewport.h"
+#include "mesh/polys/Polys.h"
+#include "mesh/polys/st_UV_OPTIONS.h"
+#include "objects/GObj.h"
+#include "objects/prim/PrimOpt.h"
+#include "objects/roof/Roof.h"
+#include "objects/roof/RoofOpt.h"
+#include "options/Opt.h"
+#include "scene/Ucs.h"
+#include "snap/CSnap.h"
+#include "tool/construct/CircTool.h"
+
+namespace {
+
+st_HostToolCallbacks s_roof_circle_callbacks = {
+    &DoneRoofCircle,   &DrawRoofCircle,  &HelpRoofCircle,   &DirtyRoofCircle, &CountRoofCircle,
+    &HandleRoofCircle, nullptr,          &AdjustRoofCircle, &DownRoofCircle,  nullptr,
+    nullptr,           &EventRoofCircle, &PanelRoofCircle};
+
+st_RoofCircleData& RoofCircleData(void* inst) {
+    return *static_cast<st_RoofCircleData*>(inst);
+}
+
+int RoofCircleOptInt(int set, int tag) {
+    int const* v = ServerTagInt(ServerOptSetTag(set, tag));
+    return v != nullptr ? *v : 0;
+}
+
+} // namespace
+
+int Activate_w_RoofCircleTool(int version, HostGlobalFunc* global, void* local,
+                              void* /*serverData*/) {
+    int result = VH_ACTIVATE_OK;
+    if (!ServerToolBegin(version, global, local, result)) return result;
+    auto* d = new st_RoofCircleData{};
+    ServerToolInstall(local, d, &s_roof_circle_callbacks, &TestRoofCircle, &BuildRoofCircle,
+                      &EndRoofCircle);
+    ArchMakeModels(d->primary, d->snapMesh, d->work, d->snap);
+    CircTool* t = d->tool = new CircTool();
+    if (Tag* mode = ServerOptSetTag(Opt::e_NGonRoof, NGonRoofObjOpt::e_Mode))
+        t->IniMode(*mode, false);
+    if (Tag* unify = ServerOptSetTag(Opt::e_Roof, RoofOpt::e_Unify))
+        t->AddBToolButton(0, 0, e_ButSize25, e_ButToggle, 0, "add", *unify);
+    t->FocusOptTags();
+    d->codes.test = VH_TEST_REBUILD;
+    return VH_ACTIVATE_OK;
+}
+
+void DoneRoofCircle(void* inst) {
+    ArchDone<st_RoofCircleData>(inst);
+}
+
+void DrawRoofCircle(void* inst, st_LWWireDrawAccess* access) {
+    st_RoofCircleData& d = RoofCircleData(inst);
+    LwViewport vp;
+    ServerDrawBegin(vp, access, d.snap);
+    d.tool->Draw(vp, true, false, true);
+    d.tool->DrawHelpers(vp, RoofCircleOptInt(Opt::e_Cyl, CylObjOpt::e_ShowDim) != 0);
+    d.codes.dirty = 0;
+}
+
+char const* BuildRoofCircle(void* inst, st_MeshEditOp* op) {
+    st_RoofCircleData& d = RoofCircleData(inst);
+    if (ServerBuildBegin(*d.primary, *d.snapMesh, op))
+        ServerReadCurveOrder(*d.primary, *d.snapMesh, *d.snap, *d.work, false, op);
+    CircTool& t = *d.tool;
+    RoofOpt* opt = ArchRoofOpt();
+    CSys<double> cs;
+    if (op == nullptr || op->editState == nullptr || opt == nullptr || !t.IsPhased() ||
+        !t.CalcToolRCSys(cs))
+        return ServerBuildEnd(d.codes);
+    Roof roof(*d.primary);
+    d.primary->BuildBegin(*lw_wrap.m_obj);
+    t.Refresh();
+    LwEvent* ev = ServerEvent();
+    double const tol = ev != nullptr ? ev->ViewThresh() : 1e-10;
+    Opt const* o = g_opt.m_obj;
+    int const sketch = o != nullptr ? int(o->Number(Opt::e_SketchColor)) : -1;
+    st_UV_OPTIONS uv;
+    ArchUVOptions(c_arch_uv_roof, uv);
+    double const radiusB = t.RadiusB();
+    roof.AllocCircRoofUV(*opt, RoofCircleOptInt(Opt::e_NGonRoof, NGonRoofObjOpt::e_Mode),
+                         RoofCircleOptInt(Opt::e_NGonRoof, NGonRoofObjOpt::e_TipEdge), t.RadiusA(),
+                         &radiusB, RoofCircleOptInt(Opt::e_NGonRoof, NGonRoofObjOpt::e_Sides),
+                         sketch, get_active_UVmap_name(), uv);
+    roof.m_polys.TransfRightCStoPlatfCS(cs);
+    Ucs const* w = t.WorkUcsC();
+    CSys<double> const plane = w != nullptr ? w->m_cs : cs;
+    roof.Draw(true, e_RTBOOL(ArchRoofBoolMode()), 1.0, 1, d.work, plane, false, tol, nullptr);
+    return ServerBuildEnd(d.codes);
+}
+
+void EndRoofCircle(void* inst, int /*keep*/) {
+    st_RoofCircleData& d = RoofCircleData(inst);
+    ServerEndCurveOrder(d.work, d.snap, d.snapMesh, d.primary, d.tool, d.codes);
+}

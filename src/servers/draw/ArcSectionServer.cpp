@@ -1,0 +1,114 @@
+#include "servers/draw/ArcSectionServer.h"
+
+#include "cell/Tag.h"
+#include "host/LegacyPlatfLw.h"
+#include "host/LwElements.h"
+#include "host/LwEvent.h"
+#include "host/LwScene.h"
+#include "host/LwViewport.h"
+#include "mesh/polys/st_UV_OPTIONS.h"
+#include "objects/BoolObj.h"
+#include "objects/GObj.h"
+#include "objects/prim/PrimOpt.h"
+#include "objects/prim/_PrimObj.h"
+#include "options/Opt.h"
+#include "options/OptLeg.h"
+#include "options/PrimOpt.h"
+#include "scene/Ucs.h"
+#include "servers/draw/BoxServer.h"
+#include "servers/draw/PrimServerKit.h"
+#include "snap/CSnap.h"
+#include "tool/construct/ArcTool.h"
+
+namespace {
+
+st_HostToolCallbacks s_arcsec_callbacks = {
+    &DoneArcSection,   &DrawArcSection,  &HelpArcSection,   &DirtyArcSection, &CountArcSection,
+    &HandleArcSection, nullptr,          &AdjustArcSection, &DownArcSection,  nullptr,
+    nullptr,           &EventArcSection, &PanelArcSection};
+
+st_ArcSectionData& ArcSecData(void* inst) {
+    return *static_cast<st_ArcSectionData*>(inst);
+}
+
+} // namespace
+
+int Activate_w_ArcSectionTool(int version, HostGlobalFunc* global, void* local,
+                              void* /*serverData*/) {
+    int result = VH_ACTIVATE_OK;
+    if (!ServerToolBegin(version, global, local, result)) return result;
+    auto* d = new st_ArcSectionData{};
+    ServerToolInstall(local, d, &s_arcsec_callbacks, &TestArcSection, &BuildArcSection,
+                      &EndArcSection);
+    ServerPrimMakeModels(*d);
+    d->work->IniObj();
+    ArcTool* t = d->tool = new ArcTool();
+    if (Tag* mode = ServerOptSetTag(Opt::e_Arcsec, ArcsecObjOpt::e_Mode))
+        t->IniMode(*mode, false, false);
+    Tag& depthType = static_cast<Tag&>(t->TagM(CsTool::e_DepthType));
+    Tag& depth = static_cast<Tag&>(t->TagM(CsTool::e_Depth));
+    if (Tag* o = ServerOptSetTag(Opt::e_Prim, PrimOpt::e_DepthType)) depthType.ConnectOptRecur(*o);
+    if (Tag* o = ServerOptSetTag(Opt::e_Prim, PrimOpt::e_Depth)) depth.ConnectOptRecur(*o);
+    if (Tag* mode = ServerOptSetTag(Opt::e_BoolOpt, BoolObjOpt::e_BoolMode))
+        d->autobool._Initialize(*t, *mode, SSlave<Cell>(static_cast<Cell&>(depth)));
+    t->FocusOptTags();
+    d->codes.test = VH_TEST_REBUILD;
+    return VH_ACTIVATE_OK;
+}
+
+void DoneArcSection(void* inst) {
+    ServerPrimDone<st_ArcSectionData>(inst);
+}
+
+void DrawArcSection(void* inst, st_LWWireDrawAccess* access) {
+    st_ArcSectionData& d = ArcSecData(inst);
+    LwViewport vp;
+    ServerDrawBegin(vp, access, d.snap);
+    d.tool->Draw(vp, true, false, true);
+    d.tool->DrawHelpers(vp, ServerPrimOptInt(Opt::e_Arcsec, ArcsecObjOpt::e_ShowDim) != 0,
+                        ServerPrimOptInt(Opt::e_Arcsec, ArcsecObjOpt::e_ShowAng) != 0);
+    d.codes.dirty = 0;
+}
+
+char const* BuildArcSection(void* inst, st_MeshEditOp* op) {
+    st_ArcSectionData& d = ArcSecData(inst);
+    if (ServerBuildBegin(*d.primary, *d.snapMesh, op))
+        ServerReadCurveOrder(*d.primary, *d.snapMesh, *d.snap, *d.work, false, op);
+    bool const polygons = ServerPrimPolygons();
+    d.autobool.RefreshButtons(*d.work, polygons);
+
+    ArcTool& t = *d.tool;
+    CSys<double> cs;
+    if (op == nullptr || op->editState == nullptr || !t.IsValidArc() || !t.CalcToolRCSys(cs))
+        return ServerBuildEnd(d.codes);
+
+    double const tol = ServerPrimViewThresh();
+    st_UV_OPTIONS uv;
+    ServerPrimUVOptions(uv);
+    // The offset copy of the arc bounds the band; without it the section reaches the centre.
+    double const band = ServerPrimOptInt(Opt::e_Arcsec, ArcsecObjOpt::e_Invert) != 0
+                            ? ServerPrimOptDouble(Opt::e_Arcsec, ArcsecObjOpt::e_InvRad)
+                            : 0.0;
+    double const depth = t.DepthType() == 1 ? t.Depth() : 0.0;
+
+    d.primary->BuildBegin(*lw_wrap.m_obj);
+    _PrimObj sec(*d.primary);
+    sec.AllocArcSection(polygons ? 0 : 1, t.Radius(), t.Angle(), band, depth,
+                        ServerPrimOptInt(Opt::e_Arcsec, ArcsecObjOpt::e_Sides), ServerPrimSketch(),
+                        get_active_UVmap_name(), uv);
+    // The builder's faces point outward in its own frame; the left-handed tool frame mirrors
+    // them inward, and the reversal turns them out again.
+    sec.m_polys.TransfRightCStoPlatfCS(cs);
+    sec.m_polys.Flip();
+    Ucs const* w = t.WorkUcsC();
+    CSys<double> const plane = w != nullptr ? w->m_cs : cs;
+    sec.Draw(true, e_RTBOOL(d.autobool.Mode()), ServerPrimFreezeErr(),
+             ServerPrimOptInt(Opt::e_BoolOpt, BoolObjOpt::e_Reduce), d.work, plane, false, tol,
+             &uv);
+    return ServerBuildEnd(d.codes);
+}
+
+void EndArcSection(void* inst, int /*keep*/) {
+    st_ArcSectionData& d = ArcSecData(inst);
+    ServerEndCurveOrder(d.work, d.snap, d.snapMesh, d.primary, d.tool, d.codes);
+}

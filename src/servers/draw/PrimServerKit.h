@@ -1,0 +1,78 @@
+#pragma once
+
+// What the polygon primitive tool servers (arc section, pipe) do alike beyond the tool server
+// frame (ToolServer.h): their record's models, working object and snapping engine made and
+// deleted in one way, the options they read at each build, and the panel controls whose meaning
+// is the same in all of them ("Sketch Color", "Surface", "Polygon Boolean", "Reduce",
+// "Geometry Type" and the UV controls).
+//
+// A record D served here has, as its first members, `primary`, `snapMesh` (LwElements*),
+// `work` (GObj*), `snap` (CSnap*) and `tool` (a core tool), all owned.
+//
+// Host user-interface thread only.
+
+#include "host/LwElements.h"
+#include "host/LwScene.h"
+#include "objects/GObj.h"
+#include "options/OptLeg.h"
+#include "servers/draw/ToolServer.h"
+#include "snap/CSnap.h"
+
+// ---- Record -------------------------------------------------------------------------------------
+
+// Both mesh models, the working object over the primary one and the snapping engine over the
+// snap model (with the legacy block's snap options), put into the scene's slot.
+template <class D>
+void ServerPrimMakeModels(D& d) {
+    d.primary = new LwElements();
+    d.snapMesh = new LwElements();
+    d.work = new GObj(*d.primary);
+    d.snap = new CSnap(*d.snapMesh, options.m_obj->Snap(), lw_scene.m_obj);
+    ServerSetSceneSnap(d.snap);
+}
+
+// Done: every owned member deleted, then the record.
+template <class D>
+void ServerPrimDone(void* inst) {
+    D* d = static_cast<D*>(inst);
+    if (d == nullptr) return;
+    delete d->tool;
+    delete d->snap;
+    delete d->work;
+    delete d->snapMesh;
+    delete d->primary;
+    delete d;
+}
+
+// ---- Options ------------------------------------------------------------------------------------
+
+// The integer and the number of tag `tag` of option set `set`; 0 without it.
+int ServerPrimOptInt(int set, int tag);
+double ServerPrimOptDouble(int set, int tag);
+// Whether the geometry type ("PolygonsNurbs") asks for polygons (also without the option).
+bool ServerPrimPolygons();
+// The options' "SketchColor" (-1 without options) and "FreezeErr" (0 without).
+int ServerPrimSketch();
+double ServerPrimFreezeErr();
+// The view threshold of the scene event (a tiny length before any event).
+double ServerPrimViewThresh();
+
+// Stores value into the option's integer wrapped into 0 .. n - 1 (a non-negative remainder),
+// or as a flag (0 or 1), marking the option changed; nothing without the tag.
+void ServerPrimStoreWrapped(Tag* tag, int value, int n);
+void ServerPrimStoreFlag(Tag* tag, int value);
+// Stores a non-negative number into the option's value, marking it changed: a negative entry
+// is stored as 0 and written back into the host's value; a non-finite one is not taken.
+void ServerPrimStoreLength(Tag* tag, double* value);
+
+// ---- Panel --------------------------------------------------------------------------------------
+
+// The boolean modes "Polygon Boolean" stores (the panel names the first four).
+inline constexpr int c_server_prim_bool_modes = 5;
+
+// The controls the primitive panels serve alike: Get answers the live value, or null where the
+// control does not apply now ("Polygon Boolean" with NURBS output, "Reduce" without a boolean,
+// the UV controls as ServerPrimGetUV) or for an id not served here; Set stores it ("Polygon
+// Boolean" and "Geometry Type" wrapped into their choices) and answers whether it served the id.
+void* ServerPrimGetCommon(unsigned long id);
+bool ServerPrimSetCommon(unsigned long id, void const* value);

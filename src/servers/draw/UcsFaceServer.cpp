@@ -1,0 +1,123 @@
+#include "servers/draw/UcsFaceServer.h"
+
+#include "host/LwElements.h"
+#include "host/LwEvent.h"
+#include "host/LwScene.h"
+#include "host/LwViewport.h"
+#include "options/OptLeg.h"
+#include "scene/Ucs.h"
+#include "servers/draw/UcsServerKit.h"
+#include "snap/CSnap.h"
+#include "tool/UcsSnapPick.h"
+
+// The viewport Draw loads from the host's draw access; lives as long as the module.
+LwViewport ucsface_draw_viewport;
+
+namespace {
+
+st_HostToolCallbacks s_ucsface_callbacks = {
+    &DoneUCSface,   &DrawUCSface,  &HelpUCSface,   &DirtyUCSface, &CountUCSface,
+    &HandleUCSface, nullptr,       &AdjustUCSface, &DownUCSface,  nullptr,
+    nullptr,        &EventUCSface, &PanelUCSface};
+
+st_UCSfaceData& UcsFaceData(void* inst) {
+    return *static_cast<st_UCSfaceData*>(inst);
+}
+
+} // namespace
+
+int Activate_w_UCSface(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
+    int result = VH_ACTIVATE_OK;
+    if (!ServerToolBegin(version, global, local, result)) return result;
+    auto* d = new st_UCSfaceData{};
+    ServerToolInstall(local, d, &s_ucsface_callbacks, &TestUCSface, &BuildUCSface, &EndUCSface);
+    d->snapMesh = new LwElements();
+    d->snap = new CSnap(*d->snapMesh, options.m_obj->Snap(), lw_scene.m_obj);
+    ServerSetSceneSnap(d->snap);
+    // The automatic work plane of a perspective press lies on the face under the cursor, which
+    // only the snapping engine can find.
+    InstallUcsSnapPick();
+    d->tool = new PointCsTool(e_PointCsDir);
+    d->tool->FocusOptTags();
+    d->codes.test = VH_TEST_REBUILD;
+    return VH_ACTIVATE_OK;
+}
+
+void DoneUCSface(void* inst) {
+    auto* d = static_cast<st_UCSfaceData*>(inst);
+    if (d == nullptr) return;
+    delete d->tool;
+    delete d->snap;
+    delete d->snapMesh;
+    delete d;
+}
+
+char const* HelpUCSface(void* /*inst*/, st_LWToolEvent* /*ev*/) {
+    return UcsModeGet() == Ucs::e_ModeOff ? c_ucsface_help_off : nullptr;
+}
+
+int DownUCSface(void* inst, st_LWToolEvent* ev) {
+    st_UCSfaceData& d = UcsFaceData(inst);
+    static LwViewport down_viewport;
+    UcsModeSet(Ucs::e_ModeAuto);
+    if (ServerLoadDown(ev, down_viewport) && d.tool != nullptr) {
+        LwEvent& e = *ServerEvent();
+        d.tool->MouseDown(e, *ServerScene());
+        d.tool->MouseMove(e, *ServerScene());
+        d.tool->Refresh();
+    }
+    bool const alternate = ev != nullptr && (ev->flags & VH_EVENT_ALT_BUTTON) != 0;
+    d.codes.Set(alternate ? VH_TEST_KEEP_AND_NEW : VH_TEST_REBUILD, c_server_dirty_all);
+    return 1;
+}
+
+int AdjustUCSface(void* inst, st_LWToolEvent* ev, int index) {
+    st_UCSfaceData& d = UcsFaceData(inst);
+    int const r = ServerAdjust(d.tool, ev, index, d.codes);
+    ServerSaveOptions();
+    return r;
+}
+
+void DrawUCSface(void* inst, st_LWWireDrawAccess* access) {
+    st_UCSfaceData& d = UcsFaceData(inst);
+    LwViewport& vp = ucsface_draw_viewport;
+    ServerDrawBegin(vp, access, d.snap);
+    if (d.tool != nullptr) {
+        d.tool->Draw(vp, true, false, true);
+        CSys<double> cs;
+        if (d.tool->IsPhased() && d.tool->CalcToolRCSys(cs))
+            vp.DRAW_CSYS(cs, e_ColTool, c_ucsface_csys_pixels);
+    }
+    d.codes.dirty = 0;
+}
+
+char const* BuildUCSface(void* inst, st_MeshEditOp* op) {
+    st_UCSfaceData& d = UcsFaceData(inst);
+    if (op != nullptr && op->editState != nullptr) {
+        if (d.snapMesh->CheckDirty(op)) {
+            d.snapMesh->AddLwMesh(0, 0, ServerSnapLayer(), op);
+            d.snap->AllocObjectTopo(false);
+        } else {
+            d.snapMesh->m_op = op;
+        }
+    }
+    d.tool->Refresh();
+    return ServerBuildEnd(d.codes);
+}
+
+void EndUCSface(void* inst, int /*keep*/) {
+    st_UCSfaceData& d = UcsFaceData(inst);
+    UcsModeSet(Ucs::e_ModeFix);
+    // Unclicked, the tool answers the ground frame: the work plane becomes the ground plane.
+    CSys<double> cs;
+    d.tool->CalcToolRCSys(cs);
+    UcsFocusPlaneSet(cs);
+    d.snap->FreeSnapObj();
+    d.snapMesh->Reset(true);
+    d.tool->Reset();
+    // Saved here as at the end of every tool: the next activation reads the options files
+    // again, and the fixed mode would otherwise be lost.
+    ServerSaveOptions();
+    UcsRedrawSnapPanel();
+    d.codes.test = VH_TEST_REBUILD;
+}

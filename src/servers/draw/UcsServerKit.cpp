@@ -1,0 +1,87 @@
+#include "servers/draw/UcsServerKit.h"
+
+#include "host/LwGlobal.h"
+#include "host/LwScene.h"
+#include "host/LwSnapPanel.h"
+#include "options/Opt.h"
+#include "options/OptLeg.h"
+#include "options/OptSetTags.h"
+#include "options/SnapOpt.h"
+#include "scene/Ucs.h"
+
+double UcsLegDouble(std::size_t offset) {
+    return options.m_obj != nullptr ? options.m_obj->Double(offset) : 0.0;
+}
+
+void UcsLegSetDouble(std::size_t offset, double v) {
+    if (options.m_obj != nullptr) options.m_obj->SetDouble(offset, v);
+}
+
+void* UcsLegPanelGet(std::size_t offset) {
+    static double shown = 0;
+    shown = UcsLegDouble(offset);
+    return &shown;
+}
+
+int UcsLegPanelSet(std::size_t offset, void const* value, st_ServerCodes& c) {
+    if (value == nullptr) return VH_XPSET_IGNORED;
+    UcsLegSetDouble(offset, *static_cast<double const*>(value));
+    ServerSaveOptions();
+    c.Set(VH_TEST_REBUILD, 1);
+    return VH_XPSET_REFRESH;
+}
+
+namespace {
+
+SnapOpt* UcsSnapData() {
+    return g_opt.m_obj != nullptr ? g_opt.m_obj->TagAs<SnapOpt>(Opt::e_SnapData) : nullptr;
+}
+
+} // namespace
+
+int UcsModeGet() {
+    SnapOpt const* so = UcsSnapData();
+    return so != nullptr ? so->IntAt(SnapOpt::e_Mode) : 0;
+}
+
+void UcsModeSet(int mode) {
+    if (mode < Ucs::e_ModeOff || mode > Ucs::e_ModeFix) return;
+    if (SnapOpt* so = UcsSnapData()) OptSetSetInt(*so, SnapOpt::e_Mode, mode);
+}
+
+Ucs* UcsFocusPlane() {
+    return lw_scene.m_obj != nullptr ? &lw_scene.m_obj->m_focus.m_ucs : nullptr;
+}
+
+void UcsFocusPlaneSet(CSys<double> const& cs) {
+    Ucs* u = UcsFocusPlane();
+    if (u == nullptr) return;
+    u->m_pick.ResetObj();
+    u->Alloc(cs);
+}
+
+void UcsFocusFrameSet(CSys<double> const& cs) {
+    Ucs* u = UcsFocusPlane();
+    if (u == nullptr) return;
+    if (u->m_pAxis == Ucs::c_axisNone) {
+        u->Alloc(cs);
+        return;
+    }
+    u->m_cs = cs;
+    u->Dirty();
+}
+
+void UcsRedrawSnapPanel() {
+    showSNAPpanel(true);
+    showSNAPpanel(true);
+}
+
+void UcsInfoMessage(char const* text) {
+    if (auto* m = LwGlobal<st_HostMessages>(VH_GLOBAL_MESSAGES); m != nullptr && m->showInfo)
+        m->showInfo(text, nullptr);
+}
+
+void UcsErrorMessage(char const* text) {
+    if (auto* m = LwGlobal<st_HostMessages>(VH_GLOBAL_MESSAGES); m != nullptr && m->showError)
+        m->showError(text, nullptr);
+}
