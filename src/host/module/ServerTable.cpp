@@ -8,7 +8,9 @@
 #include "host/ShapePolygonType.h"
 #include "host/WebCmds.h"
 #include "servers/arch/EdgToRailingServer.h"
+#include "servers/arch/ElementServer.h"
 #include "servers/arch/FloorServer.h"
+#include "servers/arch/FurnitureServer.h"
 #include "servers/arch/LineStairServer.h"
 #include "servers/arch/RailingServer.h"
 #include "servers/arch/RoofCircleServer.h"
@@ -86,7 +88,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
 
     VEMRO_TOOL("WindowTool", "Window", "Windows", nullptr),
     VEMRO_TOOL("WinDoorTool", "WinDoor", "Windows", nullptr),
-    VEMRO_TOOL("ElementTool", "Element", "Windows", nullptr),
+    VEMRO_TOOL_BY("ElementTool", "Element", "Windows", nullptr, &Activate_w_ElementTool),
 
     VEMRO_TOOL("AutoRoof", "Auto Roof", "Roofing", nullptr),
     VEMRO_TOOL_BY("RoofLineTool", "Line Roof", "Roofing", nullptr, &Activate_w_RoofLineTool),
@@ -174,7 +176,8 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL("CrossWalk", "CrossWalk", "Infrastructure", nullptr),
     VEMRO_TOOL("RoadLines", "Road Lines", "Infrastructure", c_pol),
 
-    VEMRO_TOOL("FurnitureTool", "Furniture", "Elements", nullptr),
+    VEMRO_TOOL_BY("FurnitureTool", "Furniture", "Elements", nullptr,
+                  &Activate_w_FurnitureTool),
 
     VEMRO_TOOL_BY("UCSface", "UCS face", "UCS", nullptr, &Activate_w_UCSface),
 

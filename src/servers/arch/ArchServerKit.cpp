@@ -4,6 +4,8 @@
 #include "cell/ValueCells.h"
 #include "host/LwElements.h"
 #include "host/LwScene.h"
+#include "host/LwShapeLibrary.h"
+#include "library/CShapeLibrary.h"
 #include "mesh/boolean/RTBool.h"
 #include "mesh/curs/Cur.h"
 #include "mesh/polys/st_UV_OPTIONS.h"
@@ -21,7 +23,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
+#include <string>
 
 namespace {
 
@@ -310,4 +314,120 @@ void ArchWriteRailing(RailingObj& railing) {
     sink->WriteCurs(railing.m_curs.m_curs, railing.m_curs.m_pnts, nullptr);
     sink->WritePolys(railing.m_polys.m_pols, railing.m_polys.m_maps, nullptr);
     sink->WriteSurfaces(railing.m_polys.m_surfs, railing.m_polys.m_pnts);
+}
+
+// ---- Library shapes ----------------------------------------------------------------------------
+
+bool ArchIsLibCtl(unsigned long id) {
+    return id == c_arch_lib_thumbs || id == c_arch_lib_shape || id == c_arch_lib_folder ||
+           id == c_arch_lib_rows;
+}
+
+void* ArchGetLib(CShapeLibrary* lib, unsigned long id) {
+    if (lib == nullptr || lib->current == nullptr) return nullptr;
+    st_LIB_OPTIONS& cur = *lib->current;
+    switch (id) {
+    case c_arch_lib_shape:
+        return &cur.fileIndex;
+    case c_arch_lib_folder:
+        return &cur.dirIndex;
+    case c_arch_lib_rows:
+        return lib->ShapeMP() != nullptr ? &cur.previewRows : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+bool ArchSetLib(CShapeLibrary* lib, unsigned long id, void const* value) {
+    if (!ArchIsLibCtl(id)) return false;
+    if (lib == nullptr || lib->current == nullptr || value == nullptr) return true;
+    int const v = ArchValueInt(value);
+    switch (id) {
+    case c_arch_lib_shape:
+        if (v >= 0 && v < lib->files.Length()) lib->current->fileIndex = v;
+        if (lib->TagCount() > BShapeLibrary::e_FileIndex)
+            if (int* p = lib->TagM(BShapeLibrary::e_FileIndex).IntM()) *p = v;
+        break;
+    case c_arch_lib_folder:
+        lib->ChangeDirIndex_LOCK(v);
+        break;
+    case c_arch_lib_rows:
+        lib->current->previewRows = std::max(v, 1);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void ArchLibHints(std::vector<void*>& h, unsigned long thumbs, bool second) {
+    // The host's forms of the thumbnail callbacks (the store has same-named ones of its own).
+    XPanelDrawFunc* draw = &DrawFunc_libthumb_F;
+    XPanelClickFunc* zoom = &ZoomFunc_libthumb_F;
+    XPanelPopCountFunc* shapes = &PopCnt_preset_F;
+    XPanelPopNameFunc* shape = &PopFnc_preset_F;
+    XPanelPopCountFunc* dirs = &PopCnt_dir_F;
+    XPanelPopNameFunc* dir = &PopFnc_dir_F;
+    if (second) {
+        draw = &DrawFunc_libthumb_F2;
+        zoom = &ZoomFunc_libthumb_F2;
+        shapes = &PopCnt_preset_F2;
+        shape = &PopFnc_preset_F2;
+        dirs = &PopCnt_dir_F2;
+        dir = &PopFnc_dir_F2;
+    }
+    // The area style's second word: 0x80000008 as a signed 32-bit value, widened.
+    long const style = static_cast<long>(static_cast<std::int32_t>(0x80000008u));
+    h.insert(h.end(),
+             {ServerHintWord(VH_XPHINT_DRAW_FUNC), ServerHintWord(thumbs), ServerHintFunc(draw),
+              ServerHintWord(VH_XPHINT_CLICK_FUNC), ServerHintWord(thumbs), ServerHintFunc(zoom),
+              nullptr, ServerHintWord(VH_XPHINT_AREA_STYLE), ServerHintWord(thumbs), nullptr,
+              ServerHintWord(static_cast<unsigned long>(style)),
+              ServerHintWord(VH_XPHINT_POPUP_FUNCS), ServerHintWord(thumbs + 2),
+              ServerHintFunc(shapes), ServerHintFunc(shape), ServerHintWord(VH_XPHINT_POPUP_FUNCS),
+              ServerHintWord(thumbs + 0x10), ServerHintFunc(dirs), ServerHintFunc(dir)});
+}
+
+namespace {
+
+// The library root the stores borrow: a copy of "PresetPath" that lives as long as the module,
+// so that a later options load cannot take it from under a store.
+std::string& ArchLibRoot() {
+    static std::string s_arch_lib_root;
+    return s_arch_lib_root;
+}
+
+int s_arch_instances = 0;
+// The legacy block's "Shape Instances" switch.
+constexpr std::size_t c_arch_off_instances = 2040;
+
+} // namespace
+
+CShapeLibrary* ArchMakeLibrary(Elements& sink, std::size_t recordOffset) {
+    auto* lib = new CShapeLibrary();
+    Opt* o = g_opt.m_obj;
+    char const* path = o != nullptr ? o->Global().PresetPath() : nullptr;
+    ArchLibRoot() = path != nullptr ? path : "";
+    lib->IniElemRootPathNotify(&sink, ArchLibRoot().c_str(), SSlave<Cell>());
+    if (OptLeg* leg = options.m_obj) lib->libraries.Add(leg->LibOptions(recordOffset), 4);
+    lib->ChangeLibIndex_LOCK(0, true);
+    return lib;
+}
+
+char const* const c_arch_instances_names[3] = {"polygons", "instances", nullptr};
+
+int ArchShapeInstances() {
+    OptLeg const* leg = options.m_obj;
+    return leg != nullptr ? leg->Int32(c_arch_off_instances) : 0;
+}
+
+void* ArchGetInstances() {
+    if (options.m_obj == nullptr) return nullptr;
+    s_arch_instances = ArchShapeInstances();
+    return &s_arch_instances;
+}
+
+void ArchSetInstances(void const* value) {
+    if (OptLeg* leg = options.m_obj; leg != nullptr && value != nullptr)
+        leg->SetInt32(c_arch_off_instances, ArchValueInt(value) != 0 ? 1 : 0);
 }

@@ -11,8 +11,11 @@
 #include "servers/draw/ToolServer.h"
 
 #include <cstddef>
+#include <vector>
 
 class BTool;
+class CShapeLibrary;
+class Elements;
 class PopupCellManager;
 class RailingObj;
 class Tag;
@@ -136,3 +139,37 @@ Tag* ArchPortAxisTag();
 // plain polygons, everything gets the options' "SketchColor", then the curves, the polygons with
 // their UV maps and the surfaces go through the object's sink.
 void ArchWriteRailing(RailingObj& railing);
+
+// ---- Library shapes ----------------------------------------------------------------------------
+
+// The shape-library block of a panel on one library (null: none shown): 0x8510 the
+// thumbnails (no value; a set is taken and does nothing), 0x8512 "Shape" (the current shape
+// index; a set within the folder's shapes makes that shape current, and the value is kept in
+// the library's "FileIndex" tag in range or not), 0x8520 "Library" (the current folder; a set
+// changes to that folder), 0x8530 "preview rows" (none while no shape is current; at least 1).
+// Get answers the live value or null; Set whether the id is one of the block's.
+inline constexpr unsigned long c_arch_lib_thumbs = 0x8510;
+inline constexpr unsigned long c_arch_lib_shape = 0x8512;
+inline constexpr unsigned long c_arch_lib_folder = 0x8520;
+inline constexpr unsigned long c_arch_lib_rows = 0x8530;
+bool ArchIsLibCtl(unsigned long id);
+void* ArchGetLib(CShapeLibrary* lib, unsigned long id);
+bool ArchSetLib(CShapeLibrary* lib, unsigned long id, void const* value);
+// The hints of the block with its first control at `thumbs` (the shape, folder and rows controls
+// at +2, +0x10 and +0x20) on the panel's first library (glv.thumbLib) or its second
+// (glv.thumbLib2), not ended.
+void ArchLibHints(std::vector<void*>& hints, unsigned long thumbs, bool second);
+
+// A library store over the sink on the legacy block's library record at offset (its descriptor),
+// rooted at the global "PresetPath", with its first descriptor current and read.
+CShapeLibrary* ArchMakeLibrary(Elements& sink, std::size_t recordOffset);
+
+// "Shape Instances" (0x8647): the legacy block's switch that the element, furniture, fence and
+// window-and-door tools share (0 polygons, 1 instances). Get answers its live copy; Set stores
+// 0 or 1 and answers whether the id was it.
+inline constexpr unsigned long c_arch_ctl_instances = 0x8647;
+int ArchShapeInstances();
+void* ArchGetInstances();
+void ArchSetInstances(void const* value);
+// The names of its choice, null-ended.
+extern char const* const c_arch_instances_names[3];
