@@ -7,17 +7,20 @@
 #include "host/NurbSurfaceType.h"
 #include "host/ShapePolygonType.h"
 #include "host/WebCmds.h"
+#include "servers/arch/AutoRoofServer.h"
 #include "servers/arch/EdgToRailingServer.h"
 #include "servers/arch/ElementServer.h"
 #include "servers/arch/FloorServer.h"
 #include "servers/arch/FurnitureServer.h"
 #include "servers/arch/LineStairServer.h"
 #include "servers/arch/RailingServer.h"
+#include "servers/arch/RectStairServer.h"
 #include "servers/arch/RoofCircleServer.h"
 #include "servers/arch/RoofLineServer.h"
 #include "servers/arch/RoofRectServer.h"
 #include "servers/arch/WallServer.h"
 #include "servers/draw/ArcSectionServer.h"
+#include "servers/draw/ArcServer.h"
 #include "servers/draw/BoxServer.h"
 #include "servers/draw/CircleServer.h"
 #include "servers/draw/CylinderServer.h"
@@ -69,7 +72,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("PointTool", "Point", "Primitives", nullptr, &Activate_w_Point),
     VEMRO_TOOL_BY("LineTool", "Line", "Primitives", nullptr, &Activate_w_Line),
     VEMRO_TOOL_BY("RectangleTool", "Rectangle", "Primitives", nullptr, &Activate_w_Rectangle),
-    VEMRO_TOOL("ArcTool", "Arc", "Primitives", nullptr),
+    VEMRO_TOOL_BY("ArcTool", "Arc", "Primitives", nullptr, &Activate_w_Arc),
     VEMRO_TOOL_BY("CircleTool", "Circle", "Primitives", nullptr, &Activate_w_Circle),
     VEMRO_TOOL("PolygonTool", "Polygon", "Primitives", nullptr),
     VEMRO_TOOL_BY("BoxTool", "Box", "Primitives", nullptr, &Activate_w_BoxTool),
@@ -90,7 +93,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL("WinDoorTool", "WinDoor", "Windows", nullptr),
     VEMRO_TOOL_BY("ElementTool", "Element", "Windows", nullptr, &Activate_w_ElementTool),
 
-    VEMRO_TOOL("AutoRoof", "Auto Roof", "Roofing", nullptr),
+    VEMRO_TOOL_BY("AutoRoof", "Auto Roof", "Roofing", nullptr, &Activate_w_AutoRoof),
     VEMRO_TOOL_BY("RoofLineTool", "Line Roof", "Roofing", nullptr, &Activate_w_RoofLineTool),
     VEMRO_TOOL_BY("RoofRectangleTool", "Rect Roof", "Roofing", nullptr,
                   &Activate_w_RoofRectangleTool),
@@ -104,7 +107,8 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
                   &Activate_w_EdgToRailing),
 
     VEMRO_TOOL_BY("LineStairTool", "Line Stair", "Stair", nullptr, &Activate_w_LineStairTool),
-    VEMRO_TOOL("RectangleStairTool", "Rect Stair", "Stair", nullptr),
+    VEMRO_TOOL_BY("RectangleStairTool", "Rect Stair", "Stair", nullptr,
+                  &Activate_w_RectangleStairTool),
     VEMRO_TOOL("SpiralStairTool", "Spiral Stair", "Stair", nullptr),
     VEMRO_TOOL("ArcStairTool", "Arc Stair", "Stair", nullptr),
     VEMRO_TOOL("EdgToStair", "Edge To Stair", "Stair", nullptr),

@@ -1,8 +1,11 @@
 #include "servers/arch/ArchServerKit.h"
 
+#include "base/CSys.h"
 #include "cell/Tag.h"
 #include "cell/ValueCells.h"
+#include "host/LegacyPlatfLw.h"
 #include "host/LwElements.h"
+#include "host/LwEvent.h"
 #include "host/LwScene.h"
 #include "host/LwShapeLibrary.h"
 #include "library/CShapeLibrary.h"
@@ -127,6 +130,12 @@ bool ArchSetUV(ArchUVRecord r, unsigned long id, void* value) {
 int* ArchSurfaceIndex() {
     static int s_arch_surface = 0;
     return &s_arch_surface;
+}
+
+Tag* ArchSetTag(HCell& set, int i) {
+    if (i < 0 || i >= set.TagCount()) return nullptr;
+    BTag& t = set.TagM(i);
+    return t.IsTag() ? static_cast<Tag*>(&t) : nullptr;
 }
 
 int ArchWrap(int v, int n) {
@@ -275,6 +284,76 @@ bool ArchSetRoof(unsigned long id, void const* value) {
         return true;
     }
     }
+}
+
+int ArchClickDown(st_LWToolEvent* ev, LwViewport& downVpt, int& active, int& axis,
+                  st_ServerCodes& c) {
+    bool const loaded = ServerLoadDown(ev, downVpt);
+    if (active == 0) {
+        active = 1;
+        LwEvent const* event = ServerEvent();
+        int const pa = loaded && event != nullptr ? int(event->PAxis()) : -1;
+        axis = pa >= 0 && pa < c_arch_view_axis_count ? pa : c_arch_view_axis_default;
+    }
+    bool const alt = ev != nullptr && (ev->flags & VH_EVENT_ALT_BUTTON) != 0;
+    c.Set(alt ? VH_TEST_KEEP_AND_NEW : VH_TEST_REBUILD, c_server_dirty_all);
+    return 1;
+}
+
+void ArchViewFrame(int axis, CSys<double>& out) {
+    out = CSys<double>();
+    out.AllocRCSysInLeft(axis >= 0 && axis < c_arch_view_axis_count ? axis
+                                                                    : c_arch_view_axis_default);
+}
+
+void ArchSetViewAxis(int& axis, int v) {
+    axis = ArchWrap(v, c_arch_view_axis_count);
+}
+
+bool ArchBuildBeginOne(LwElements& primary, st_MeshEditOp* op) {
+    if (op == nullptr || op->editState == nullptr) return false;
+    if (primary.CheckDirty(op)) return true;
+    primary.m_op = op;
+    return false;
+}
+
+void ArchReadSelected(LwElements& primary, HostId type, st_MeshEditOp* op) {
+    primary.AddLwMesh(LwElements::c_selSelected, int(type), ServerSnapLayer(), op);
+}
+
+void* ArchGetViewCtl(int& axis, unsigned long id) {
+    if (id == e_CtlSurface) return ArchSurfaceIndex();
+    if (id == e_CtlViewport) return &axis;
+    return nullptr;
+}
+
+bool ArchSetViewCtl(int& axis, unsigned long id, int v) {
+    if (id == e_CtlSurface) {
+        *ArchSurfaceIndex() = std::max(v, 0);
+        return true;
+    }
+    if (id == e_CtlViewport) {
+        ArchSetViewAxis(axis, v);
+        return true;
+    }
+    return false;
+}
+
+void* const* ArchViewHints() {
+    static char const* const names[] = {"Right", "Top", "Front", "Left", "Bottom", "Back", nullptr};
+    static void* const hints[] = {ServerHintWord(VH_XPHINT_POPUP_FUNCS),
+                                  ServerHintWord(e_CtlSurface),
+                                  ServerHintFunc(&get_surfcount),
+                                  ServerHintFunc(&get_surfname),
+                                  ServerHintWord(VH_XPHINT_NAMES),
+                                  ServerHintWord(e_CtlViewport),
+                                  ServerHintPtr(names),
+                                  nullptr,
+                                  ServerHintWord(VH_XPHINT_GROUP_END),
+                                  ServerHintWord(e_CtlViewport),
+                                  nullptr,
+                                  nullptr};
+    return hints;
 }
 
 // ---- Railings ----------------------------------------------------------------------------------

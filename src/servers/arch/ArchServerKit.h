@@ -14,11 +14,13 @@
 #include <vector>
 
 class BTool;
+template <class T>
+class CSys;
 class CShapeLibrary;
 class Elements;
-class PopupCellManager;
 class RailingObj;
 class Tag;
+class PopupCellManager;
 class RoofOpt;
 struct st_UV_OPTIONS;
 
@@ -63,6 +65,10 @@ bool ArchSetUV(ArchUVRecord r, unsigned long id, void* value);
 
 // The "Surface" pop-up's shown entry (one for every architecture panel that keeps it here).
 int* ArchSurfaceIndex();
+
+class HCell;
+// Tag i of an option set that is not the options tree's (an object's own cells); null for none.
+Tag* ArchSetTag(HCell& set, int i);
 
 // The remainder of v modulo n in 0 .. n - 1 (a negative v counted from the end); 0 for n < 1.
 int ArchWrap(int v, int n);
@@ -121,6 +127,85 @@ bool ArchIsRoofCtl(unsigned long id);
 // Stores a roof control's value: the type brought into 0 .. 2, slopes within 0 .. pi/2 (a
 // non-finite slope is not taken). False for another id.
 bool ArchSetRoof(unsigned long id, void const* value);
+
+// ---- Tools a click starts (the automatic and the extend roof) -----------------------------------
+
+// The "Ground Viewport" choices: the six principal view axes (e_PAxis 0 .. 5: "Right", "Top",
+// "Front", "Left", "Bottom", "Back"), the values the view frames are made for.
+inline constexpr int c_arch_view_axis_count = 6;
+// The axis a press fixes when its viewport shows none of the six (a perspective view): "Top".
+inline constexpr int c_arch_view_axis_default = 1;
+
+// The press of such a tool: the scene event loaded from the host event; the first press of an
+// inactive tool makes it active and fixes the axis (the event's projection axis, or "Top");
+// test 4 with the alternate button, else 1; dirty 3. Answers 1.
+int ArchClickDown(st_LWToolEvent* ev, LwViewport& downVpt, int& active, int& axis,
+                  st_ServerCodes& c);
+// The view frame of a stored axis; an axis outside 0 .. 5 is taken as "Top".
+void ArchViewFrame(int axis, CSys<double>& out);
+// Stores a "Ground Viewport" choice: the non-negative remainder modulo 6 (a negative value
+// counted from the end), so that only the six view axes are ever stored.
+void ArchSetViewAxis(int& axis, int v);
+// The hints of such a tool's panel: the surface pop-up, the six axis names of "Ground Viewport"
+// and a divider after it; ended by 0.
+void* const* ArchViewHints();
+// The "Surface" and "Ground Viewport" controls of such a tool: the live value or null for another
+// id; the store, false for another id.
+void* ArchGetViewCtl(int& axis, unsigned long id);
+bool ArchSetViewCtl(int& axis, unsigned long id, int v);
+
+// The callbacks such a tool serves alike, over its record D: the primary model `primary`, the
+// working object `work`, the roof object `roof`, the view axis `axis`, the flag `active` and the
+// codes `codes`.
+template <class D>
+struct ArchClickCalls {
+    static D& Data(void* inst) { return *static_cast<D*>(inst); }
+    // Back to inactive: the model and the working object emptied.
+    static void Reset(D& d) {
+        d.active = 0;
+        d.primary->Reset(true);
+        d.work->ResetGeom();
+    }
+    static void Done(void* inst) {
+        D* d = static_cast<D*>(inst);
+        if (d == nullptr) return;
+        delete d->roof;
+        delete d->work;
+        delete d->primary;
+        delete d;
+    }
+    static int Down(void* inst, st_LWToolEvent* ev) {
+        D& d = Data(inst);
+        return ArchClickDown(ev, ServerCalls<D>::DownViewport(), d.active, d.axis, d.codes);
+    }
+    static void Move(void* inst, st_LWToolEvent* /*ev*/) {
+        Data(inst).codes.Set(VH_TEST_REBUILD, c_server_dirty_all);
+    }
+    // Reset and activate, and a drop while active, start again.
+    static void Event(void* inst, int code) {
+        D& d = Data(inst);
+        if (code == VH_TOOL_RESET || code == VH_TOOL_ACTIVATE ||
+            (code == VH_TOOL_DROP && d.active != 0)) {
+            d.codes.test = VH_TEST_REBUILD;
+            Reset(d);
+            d.codes.dirty = c_server_dirty_all;
+        }
+    }
+    static void End(void* inst, int /*keep*/) {
+        D& d = Data(inst);
+        Reset(d);
+        ServerSaveOptions();
+        d.codes.test = VH_TEST_REBUILD;
+    }
+};
+
+// The first step of the Build of a tool with one mesh model (the primary layer's selection,
+// also the background layers with the snap master switch and background snapping on): true
+// when the model reports a change and must be read again; otherwise it is handed the current
+// operation and false. False as well, with nothing done, without an edit.
+bool ArchBuildBeginOne(LwElements& primary, st_MeshEditOp* op);
+// Reads that model again: the selected elements of the type (0: every type) of its layers.
+void ArchReadSelected(LwElements& primary, HostId type, st_MeshEditOp* op);
 
 // ---- Railings ----------------------------------------------------------------------------------
 

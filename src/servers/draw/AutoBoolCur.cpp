@@ -257,6 +257,34 @@ bool AutoBoolCurBuildBegin(AutoBool_cur& ab, LwElements& primary, LwElements& sn
     return op != nullptr && op->editState != nullptr;
 }
 
+void* AutoBool_cur::PanelGetShared(GObj& work, unsigned long id, bool& served) {
+    served = true;
+    switch (id) {
+    case e_CtlSketchColor:
+        return ServerGetCommon(id);
+    case e_CtlFreezeErr:
+        return MakesPolygons() ? ServerGetCommon(id) : nullptr;
+    case e_CtlBoolGeometry:
+    case e_CtlBoolMode:
+    case c_autobool_ctl_polygon:
+        return PanelGet(work, id);
+    default:
+        served = false;
+        return nullptr;
+    }
+}
+
+bool AutoBool_cur::PanelSetShared(unsigned long id, void const* value) {
+    switch (id) {
+    case e_CtlSketchColor:
+    case e_CtlFreezeErr:
+        ServerSetCommon(id, value);
+        return true;
+    default:
+        return PanelSet(id, value);
+    }
+}
+
 // The inside test of the boolean counts the loops around a point, so each bounded region must be
 // there once: a group's loop list repeats the regions its outline bounds, and separate closed
 // curves (an outline and its hole) are separate groups.

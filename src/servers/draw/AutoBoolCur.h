@@ -75,6 +75,13 @@ public:
     // Whether the settings turn the new curves into polygons (a boolean with polygons): only
     // then has a curve tool a freeze error to show.
     bool MakesPolygons() const { return CurBoolean() != 0 && CurPolBoolean() != 0; }
+    // Whether the boolean needs the new curve as a closed outline: add with curves, subtract, or
+    // intersect with polygons.
+    bool NeedsOutline() const {
+        int const mode = CurBoolean();
+        int const geometry = CurPolBoolean();
+        return (mode == 1 && geometry == 0) || mode == 2 || (mode == 3 && geometry == 1);
+    }
 
     // The write step of a curve tool, inside its open build: the new curves as they are (mode
     // off), through the curve boolean with the existing closed curves (curve geometry; the
@@ -93,6 +100,11 @@ public:
     // or null; Set stores it and answers whether the id was served.
     void* PanelGet(GObj& work, unsigned long id);
     bool PanelSet(unsigned long id, void const* value);
+    // The same for every control a curve tool's panel shares with the others: the three above,
+    // "Sketch Color" and "max freeze error" (shown only while the new curves become polygons).
+    // Get sets served to whether the id is one of them.
+    void* PanelGetShared(GObj& work, unsigned long id, bool& served);
+    bool PanelSetShared(unsigned long id, void const* value);
 
 private:
     int* ValueM(SSlave<Cell> const& tag) const;

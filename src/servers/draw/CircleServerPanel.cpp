@@ -84,15 +84,10 @@ void* GetCircle(void* inst, unsigned long id) {
     auto* d = static_cast<st_CircleData*>(inst);
     if (d == nullptr) return nullptr;
     CircTool& t = *d->tool;
+    bool served = false;
+    void* shared = d->autobool.PanelGetShared(*d->work, id, served);
+    if (served) return shared;
     switch (id) {
-    case e_CtlSketchColor:
-        return ServerGetCommon(id);
-    case e_CtlFreezeErr:
-        return d->autobool.MakesPolygons() ? ServerGetCommon(id) : nullptr;
-    case e_CtlBoolGeometry:
-    case e_CtlBoolMode:
-    case e_CircleCtlPolygon:
-        return d->autobool.PanelGet(*d->work, id);
     case e_CircleCtlBaseMode:
         return t.TagM(CircTool::e_TagMode).IntM();
     case e_CircleCtlCenter:
@@ -112,22 +107,11 @@ int SetCircle(void* inst, unsigned long id, void* value) {
     auto* d = static_cast<st_CircleData*>(inst);
     if (d == nullptr) return VH_XPSET_IGNORED;
     CircTool& t = *d->tool;
+    if (d->autobool.PanelSetShared(id, value)) return ServerSetTaken(d->tool, d->codes);
     int const in = value != nullptr ? *static_cast<int const*>(value) : 0;
     switch (id) {
-    case e_CtlSketchColor:
-    case e_CtlFreezeErr:
-        ServerSetCommon(id, value);
-        break;
-    case e_CtlBoolGeometry:
-    case e_CtlBoolMode:
-    case e_CircleCtlPolygon:
-        d->autobool.PanelSet(id, value);
-        break;
     case e_CircleCtlBaseMode:
-        // Wrapped here into 0 ... 3 so that no entry, however negative, leaves the range.
-        if (value != nullptr)
-            t.ChangeMode(((in % CircTool::c_modeCount) + CircTool::c_modeCount) %
-                         CircTool::c_modeCount);
+        if (value != nullptr) t.ChangeMode(ServerWrapChoice(in, CircTool::c_modeCount));
         break;
     case e_CircleCtlCenter:
         ServerSetToolCentre(t, value);

@@ -275,6 +275,12 @@ void ServerChainButton(st_XPanelFuncs const* xpanf, XPanelId panel, unsigned lon
 // dirty 1. Answers VH_XPSET_REFRESH.
 int ServerSetTaken(BTool* tool, st_ServerCodes& c);
 
+// A choice index wrapped into 0 ... n - 1 with a non-negative remainder, so that no entry,
+// however negative, leaves the range.
+inline int ServerWrapChoice(int v, int n) {
+    return ((v % n) + n) % n;
+}
+
 // The live integer or double of an option tag (an integer, enumeration or double value); null
 // for another value or no tag.
 int* ServerTagInt(Tag* tag);

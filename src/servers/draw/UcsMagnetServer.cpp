@@ -99,7 +99,8 @@ int DownUCSMagnet(void* inst, st_LWToolEvent* ev) {
     CSys<double> cs;
     if (loaded && UcsModeGet() == Ucs::e_ModeAuto && d.snap->PickPolygon(*ServerEvent()) &&
         UcsMagnetPolPlane(*d.snap, cs)) {
-        UcsFocusFrameSet(cs);
+        // A frame of its own, no longer that of a view.
+        UcsFocusPlaneSet(cs);
         ServerSaveOptions();
     }
     if (ev != nullptr && (ev->flags & VH_EVENT_ALT_BUTTON) != 0) {

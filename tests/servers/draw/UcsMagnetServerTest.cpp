@@ -143,6 +143,35 @@ TEST(UcsMagnetServer, APressOnAFaceWithTheAutomaticPlanePutsThePlaneThere) {
     EXPECT_LT(SrvDist(c[2], {7, 5, 4}), 1e-12);
 }
 
+TEST(UcsMagnetServer, AFaceWithoutANormalOrAFixedPlaneKeepTheWorkPlane) {
+    struct Case {
+        char const* what;
+        int mode;
+        std::vector<SrvVec> face;
+    } const cases[] = {
+        // A rectangle in z = 0 whose first, second and last corners lie on its lower edge.
+        {"first corner on one line",
+         Ucs::e_ModeAuto,
+         {{0, 0, 0}, {1, 0, 0}, {1, 2, 0}, {-1, 2, 0}, {-1, 0, 0}}},
+        {"fixed plane", Ucs::e_ModeFix, {{-2, 0, -2}, {2, 0, -2}, {2, 2, 2}, {-2, 2, 2}}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        ServerHost h;
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        UmFixGround(0.1);
+        h.AddPolygon(VH_TYPE_FACE, c.face);
+        h.SelectAll();
+        UcsModeSet(c.mode);
+        ASSERT_TRUE(SaveOptions(options, g_opt));
+        ASSERT_TRUE(h.Run("activate UCSMagnetTool\n"
+                          "click perspective 20 20\nclick perspective 780 580\nkey escape\n"
+                          "click perspective at 0 1 0\naccept\n"));
+        EXPECT_TRUE(CSys<double>::IsEqual(UcsFocusPlane()->m_cs, Ucs::GroundCSys()));
+        EXPECT_EQ(UcsModeGet(), c.mode);
+    }
+}
+
 TEST(UcsMagnetServer, EventsReleaseThePressAndDrawingShowsThePlaneBand) {
     ServerHost h;
     ASSERT_TRUE(h.Run("new\nlayers 1\n"));

@@ -1,0 +1,98 @@
+#include "servers/arch/RectStairServer.h"
+
+#include "servers/arch/StairServerKit.h"
+
+#include "cell/Tag.h"
+#include "host/LwElements.h"
+#include "objects/stair/Stair.h"
+#include "objects/stair/StepsOpt.h"
+#include "options/Opt.h"
+#include "snap/CSnap.h"
+
+namespace {
+
+st_HostToolCallbacks s_rect_stair_callbacks = {&DoneRectangleStair,
+                                               &DrawRectangleStair,
+                                               &HelpRectangleStair,
+                                               &DirtyRectangleStair,
+                                               &CountRectangleStair,
+                                               &HandleRectangleStair,
+                                               nullptr,
+                                               &AdjustRectangleStair,
+                                               &DownRectangleStair,
+                                               nullptr,
+                                               nullptr,
+                                               &EventRectangleStair,
+                                               &PanelRectangleStair};
+
+constexpr int c_rect_stair_winding = 1;
+
+st_RectangleStairData& RectStairData(void* inst) {
+    return *static_cast<st_RectangleStairData*>(inst);
+}
+
+} // namespace
+
+int Activate_w_RectangleStairTool(int version, HostGlobalFunc* global, void* local,
+                                  void* /*serverData*/) {
+    int result = VH_ACTIVATE_OK;
+    if (!ServerToolBegin(version, global, local, result)) return result;
+    auto* d = new st_RectangleStairData{};
+    ServerToolInstall(local, d, &s_rect_stair_callbacks, &TestRectangleStair, &BuildRectangleStair,
+                      &EndRectangleStair);
+    StairMakeModel(d->primary, d->snap);
+    RectTool* t = d->tool = new RectTool();
+    if (Tag* mode = StairStairsTag(StairsOpt::e_RectMode)) t->IniModeSize(*mode, false);
+    if (Tag* size = ServerOptTag(Opt::e_RectSize)) t->SetSize(*size);
+    StairConnectDepth(*t);
+    if (Tag* o = StairStairsTag(StairsOpt::e_OrientHV))
+        static_cast<Tag&>(t->TagM(CsTool::e_OrientHV)).ConnectOptRecur(*o);
+    StairStepSnap(*t, 4, 1);
+    if (Tag* fix = ServerOptTag(Opt::e_Fix)) t->IniFix(*fix);
+    StairLinkTool(*t);
+    t->FocusOptTags();
+    d->codes.test = VH_TEST_REBUILD;
+    return VH_ACTIVATE_OK;
+}
+
+void DoneRectangleStair(void* inst) {
+    auto* d = static_cast<st_RectangleStairData*>(inst);
+    if (d == nullptr) return;
+    delete d->tool;
+    StairDeleteModel(d->primary, d->snap);
+    delete d;
+}
+
+void DrawRectangleStair(void* inst, st_LWWireDrawAccess* access) {
+    st_RectangleStairData& d = RectStairData(inst);
+    LwViewport vp;
+    ServerDrawBegin(vp, access, d.snap);
+    d.tool->Draw(vp, true, false, true);
+    d.tool->DrawHelpers(vp, StairStairsInt(StairsOpt::e_RectShowDim) != 0);
+    d.codes.dirty = 0;
+}
+
+char const* BuildRectangleStair(void* inst, st_MeshEditOp* op) {
+    st_RectangleStairData& d = RectStairData(inst);
+    if (StairBuildBegin(*d.primary, op)) StairReadLayers(*d.primary, *d.snap, op);
+    RectTool& t = *d.tool;
+    double const tol = StairThresh();
+    Tag* steps = StairStepsOptTag();
+    CSys<double> cs;
+    if (op == nullptr || op->editState == nullptr || steps == nullptr || !(t.SizeX() > tol) ||
+        !(t.SizeY() > tol) || !t.IsPhased() || !t.CalcToolRCSys(cs))
+        return ServerBuildEnd(d.codes);
+    t.Refresh();
+    Stair stair(*d.primary, *steps);
+    stair.AllocRectangle(t.TagC(RectTool::e_Mode).Int(), t.TagC(CsTool::e_OrientHV).Int(),
+                         t.SizeOrientX(), t.SizeOrientY(), t.Depth(), &cs);
+    stair.BuildStair(StairDepthActive(t), *t.DepthTag(), e_CwAcw(c_rect_stair_winding),
+                     StairRailing(), tol);
+    StairWrite(stair, *d.primary, {true, false, false, c_stair_reduce_tol, true, false});
+    return ServerBuildEnd(d.codes);
+}
+
+void EndRectangleStair(void* inst, int /*keep*/) {
+    st_RectangleStairData& d = RectStairData(inst);
+    StairEnd(d.snap, d.primary, d.tool, d.codes);
+}

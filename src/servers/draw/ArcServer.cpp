@@ -1,0 +1,130 @@
+#include "servers/draw/ArcServer.h"
+
+#include "cell/Tag.h"
+#include "geom/segment/BaseSegment.h"
+#include "host/LwElements.h"
+#include "host/LwScene.h"
+#include "host/LwViewport.h"
+#include "mesh/curs/Cur.h"
+#include "mesh/curs/Curs.h"
+#include "objects/GObj.h"
+#include "options/ArcObjOpt.h"
+#include "options/ArcToolSize.h"
+#include "options/Opt.h"
+#include "scene/Ucs.h"
+#include "tool/construct/ArcTool.h"
+
+VectorArray<Vec3<double>, double> arc_cuts;
+
+namespace {
+
+st_HostToolCallbacks s_arc_callbacks = {&DoneArc,   &DrawArc,  &HelpArc,   &DirtyArc, &CountArc,
+                                        &HandleArc, nullptr,   &AdjustArc, &DownArc,  nullptr,
+                                        nullptr,    &EventArc, &PanelArc};
+
+st_ArcData& ArcData(void* inst) {
+    return *static_cast<st_ArcData*>(inst);
+}
+
+int ArcOptInt(int tag) {
+    int const* v = ServerTagInt(ServerOptSetTag(Opt::e_Arc, tag));
+    return v != nullptr ? *v : 0;
+}
+
+// Links the tool's tag both ways with the "Arc" set's tag.
+void ArcLinkOpt(ArcTool& t, int toolTag, int optTag) {
+    if (Tag* o = ServerOptSetTag(Opt::e_Arc, optTag))
+        static_cast<Tag&>(t.TagM(toolTag)).ConnectOptRecur(*o);
+}
+
+// The one curve of the build in the tool frame: a spiral, a helix or the plain arc; -1 when the
+// builder makes nothing (radius or sweep too small).
+int ArcAddCurve(Curs& fresh, ArcTool const& t, int sketch) {
+    double const r = t.Radius();
+    double const a = t.Angle();
+    bool const deep = t.DepthType() == 1;
+    if (t.SizeC() != nullptr && t.SizeC()->TagC(ArcToolSize::e_Spiral).Int() != 0)
+        return fresh.AddSpiral(r, r * ArcCircSizeDbl(t.SizeC(), ArcToolSize::e_RadiusEnd), a,
+                               deep ? t.Depth() : 0.0, sketch, 1);
+    if (deep && t.Depth() != 0.0) return fresh.AddSpiral(r, r, a, t.Depth(), sketch, 1);
+    return fresh.AddArc(r, a, sketch, 1);
+}
+
+// Closes curve i of the set into a sector: a line from its end to the centre, one back to its
+// start, and the end welded to the start.
+void ArcCloseSector(Curs& fresh, int i, Vec3<double> const& centre) {
+    Cur* cur = fresh.m_curs[i];
+    if (cur == nullptr || cur->SegCount() == 0 || cur->Seg()[0] == nullptr) return;
+    BaseSegment<double> const& first = *cur->Seg()[0];
+    Vec3<double> start;
+    first.CalcPnt(start, first.StartT());
+    fresh.AddLineSeg(i, centre, 1);
+    fresh.AddLineSeg(i, start, 1);
+    cur->LockCurve();
+}
+
+} // namespace
+
+int Activate_w_Arc(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
+    int result = VH_ACTIVATE_OK;
+    if (!ServerToolBegin(version, global, local, result)) return result;
+    auto* d = new st_ArcData{};
+    ServerToolInstall(local, d, &s_arc_callbacks, &TestArc, &BuildArc, &EndArc);
+    AutoBoolCurToolMake(d);
+    ArcTool* t = d->tool = new ArcTool();
+    if (Tag* mode = ServerOptSetTag(Opt::e_Arc, ArcObjOpt::e_Mode)) t->IniMode(*mode, false, false);
+    ArcLinkOpt(*t, CsTool::e_DepthType, ArcObjOpt::e_DepthType);
+    ArcLinkOpt(*t, CsTool::e_Depth, ArcObjOpt::e_Depth);
+    d->autobool.InitializeFromOptions(t, d->work);
+    t->FocusOptTags();
+    d->codes.test = VH_TEST_REBUILD;
+    return VH_ACTIVATE_OK;
+}
+
+void DoneArc(void* inst) {
+    AutoBoolCurToolDone(static_cast<st_ArcData*>(inst));
+}
+
+void DrawArc(void* inst, st_LWWireDrawAccess* access) {
+    st_ArcData& d = ArcData(inst);
+    LwViewport vp;
+    ServerDrawBegin(vp, access, d.snap);
+    d.tool->Draw(vp, true, false, true);
+    d.tool->DrawHelpers(vp, ArcOptInt(ArcObjOpt::e_ShowDim) != 0,
+                        ArcOptInt(ArcObjOpt::e_ShowAng) != 0);
+    if (d.tool->IsPhased()) DrawPrimCur_boolean_helpers(arc_cuts, *d.fresh, vp, d.autobool);
+    d.codes.dirty = 0;
+}
+
+char const* BuildArc(void* inst, st_MeshEditOp* op) {
+    st_ArcData& d = ArcData(inst);
+    double tol = 0;
+    if (!AutoBoolCurBuildBegin(d, arc_cuts, op, tol)) return ServerBuildEnd(d.codes);
+    ArcTool& t = *d.tool;
+    CSys<double> frame;
+    if (!t.IsValidArc() || !t.CalcToolRCSys(frame)) return ServerBuildEnd(d.codes);
+
+    d.primary->BuildBegin(*lw_wrap.m_obj);
+    t.Refresh();
+    // The refresh may have turned the frame (its X axis follows the start).
+    if (!t.IsValidArc() || !t.CalcToolRCSys(frame)) return ServerBuildEnd(d.codes);
+    Opt const* opt = g_opt.m_obj;
+    int const sketch = opt != nullptr ? int(opt->Number(Opt::e_SketchColor)) : -1;
+    int const added = ArcAddCurve(*d.fresh, t, sketch);
+    if (added == -1) return ServerBuildEnd(d.codes);
+    d.fresh->TransfPointsCsToWorld(frame);
+    if (d.autobool.NeedsOutline()) {
+        Hnd const* centre = t.PivotHnd();
+        ArcCloseSector(*d.fresh, added, centre != nullptr ? centre->m_pos : frame.origin);
+    }
+    Ucs const* w = t.WorkUcsC();
+    CSys<double> const plane = w != nullptr ? w->m_cs : frame;
+    d.autobool.Write(*d.work, *d.primary, *d.existing, *d.fresh, frame, plane,
+                     d.autobool.IsAreaPol(), tol, arc_cuts);
+    return ServerBuildEnd(d.codes);
+}
+
+void EndArc(void* inst, int /*keep*/) {
+    st_ArcData& d = ArcData(inst);
+    ServerEndCurveOrder(d.work, d.snap, d.snapMesh, d.primary, d.tool, d.codes);
+}

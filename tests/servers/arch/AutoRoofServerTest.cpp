@@ -1,0 +1,171 @@
+// The auto roof tool server driven end to end through the stand-in host: a selected building
+// outline clicked in the top and the perspective view roofed by a hip roof over its footprint,
+// closed, with every face at the slope from its eave and the ridge at the height the span gives;
+// the view axis of the first click and of the panel; inactive until the first click; the
+// alternate button; reads only after a change; rebuilds, cancel, a second edit; and its panel.
+
+#include "ServerHostKit.h"
+
+#include "ArchTestKit.h"
+#include "objects/roof/RoofOpt.h"
+#include "options/Opt.h"
+#include "options/OptFiles.h"
+#include "options/OptLeg.h"
+#include "servers/arch/AutoRoofServer.h"
+
+#include <numbers>
+
+namespace {
+
+// The footprint of most tests: the rectangle x 0 .. 4, z 0 .. 3 on the ground plane, its face
+// turned up.
+std::vector<SrvVec> const c_auto_roof_outline{{0, 0, 0}, {0, 0, 3}, {4, 0, 3}, {4, 0, 0}};
+
+// The faces a build added: those that are not the outline.
+std::vector<SrvPolygon> AutoRoofFaces(ServerHost& h) {
+    std::vector<SrvPolygon> out;
+    for (SrvPolygon const& f : h.Polygons(VH_TYPE_FACE))
+        if (f.corners != c_auto_roof_outline) out.push_back(f);
+    return out;
+}
+
+void AutoRoofSetUp(ServerHost& h) {
+    ASSERT_TRUE(SaveOptions(options, g_opt));
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    h.AddPolygon(VH_TYPE_FACE, c_auto_roof_outline);
+    h.SelectAll();
+}
+
+} // namespace
+
+TEST(AutoRoofServer, AClickInEachViewRoofsTheFootprintWithAHipRoof) {
+    // Over a = 4 by b = 3 at pi/4 the ridge rises b/2 = 1.5 and runs a - b = 1; every face rises
+    // at the slope from its eave: (b h / 2)(a - b) + b^2 h / 3.
+    double const a = 4, b = 3, h = 1.5;
+    for (SrvView const& v : c_srv_views) {
+        SCOPED_TRACE(v.name);
+        ServerHost hh;
+        AutoRoofSetUp(hh);
+        ASSERT_TRUE(hh.Run("activate AutoRoof\n" + c_arch_calibrate + "click " +
+                           std::string(v.name) + " 300 300\naccept\n"));
+        std::vector<SrvPolygon> const faces = AutoRoofFaces(hh);
+        ASSERT_FALSE(faces.empty());
+        EXPECT_TRUE(ArchClosed(faces));
+        EXPECT_NEAR(ArchVolume(faces), (b * h / 2) * (a - b) + b * b * h / 3, 1e-6);
+        int sloped = 0;
+        for (SrvPolygon const& f : faces) {
+            if (ArchSlope(f) < 1e-9) continue;
+            ++sloped;
+            EXPECT_NEAR(ArchSlope(f), std::numbers::pi / 4, 1e-6);
+            EXPECT_NEAR(ArchHeights(f).first, 0, 1e-9);
+            EXPECT_NEAR(ArchHeights(f).second, h, 1e-6);
+        }
+        EXPECT_EQ(sloped, 4);
+        ArchBox const box = ArchBounds(hh.Points());
+        EXPECT_NEAR(box.lo[0], 0, 1e-9);
+        EXPECT_NEAR(box.hi[0], 4, 1e-9);
+        EXPECT_NEAR(box.hi[1], h, 1e-6);
+        EXPECT_TRUE(hh.host.Reports().empty()) << hh.host.Reports().front();
+    }
+}
+
+TEST(AutoRoofServer, NothingIsBuiltBeforeTheFirstClickOrWithoutASelection) {
+    ServerHost h;
+    AutoRoofSetUp(h);
+    ASSERT_TRUE(h.Run("activate AutoRoof\n"));
+    EXPECT_TRUE(AutoRoofFaces(h).empty());
+    EXPECT_TRUE(h.host.Reports().empty()) << h.host.Reports().front();
+    ASSERT_TRUE(h.Run("cancel\nnew\nlayers 1\nactivate AutoRoof\nclick top 300 300\naccept\n"));
+    EXPECT_TRUE(h.Polygons().empty());
+    EXPECT_TRUE(h.host.Reports().empty()) << h.host.Reports().front();
+}
+
+TEST(AutoRoofServer, TheGroundViewportTurnsTheRoofOntoItsAxis) {
+    // The outline standing in the plane z = 0 (x 0 .. 4, y 0 .. 3), seen from the front: the
+    // roof rises along z, once the panel names the front view after a click in the top view.
+    ServerHost h;
+    ASSERT_TRUE(SaveOptions(options, g_opt));
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    std::vector<SrvVec> const wall{{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}};
+    h.AddPolygon(VH_TYPE_FACE, wall);
+    h.SelectAll();
+    ASSERT_TRUE(h.Run("activate AutoRoof\nclick top 300 300\nset \"Ground Viewport\" 2\n"));
+    std::vector<SrvPolygon> faces;
+    for (SrvPolygon const& f : h.Polygons(VH_TYPE_FACE))
+        if (f.corners != wall) faces.push_back(f);
+    ASSERT_FALSE(faces.empty());
+    EXPECT_TRUE(ArchClosed(faces));
+    EXPECT_NEAR(ArchVolume(faces), 2.25 + 4.5, 1e-6);
+    ArchBox const box = ArchBounds(h.Points());
+    EXPECT_NEAR(box.hi[2] - box.lo[2], 1.5, 1e-6);
+    EXPECT_NEAR(box.hi[1], 3, 1e-9);
+    ASSERT_TRUE(h.Run("accept\n"));
+}
+
+TEST(AutoRoofServer, TheAlternateButtonKeepsTheRoofAndBuildsANewOne) {
+    ServerHost h;
+    AutoRoofSetUp(h);
+    ASSERT_TRUE(h.Run("activate AutoRoof\nclick top 300 300\n"));
+    std::size_t const one = AutoRoofFaces(h).size();
+    ASSERT_GT(one, 0u);
+    ASSERT_TRUE(h.Run("click top 300 300 alternate\n"));
+    EXPECT_EQ(AutoRoofFaces(h).size(), 2 * one);
+    // Cancelling drops only the new edit.
+    ASSERT_TRUE(h.Run("cancel\n"));
+    std::vector<SrvPolygon> const faces = AutoRoofFaces(h);
+    EXPECT_EQ(faces.size(), one);
+    EXPECT_TRUE(ArchClosed(faces));
+}
+
+TEST(AutoRoofServer, ReadsOnlyAfterAChangeAndEachActivationStartsFromTheDefaults) {
+    ServerHost h;
+    AutoRoofSetUp(h);
+    ASSERT_TRUE(h.Run("activate AutoRoof\nclick top 300 300\n"));
+    h.host.Log().Clear();
+    // A flatter slope from the panel: the roof is built again over the layer read before.
+    ASSERT_TRUE(h.Run("set \"Slope\" 0.4\n"));
+    EXPECT_GE(h.host.Log().Matching("tool.build").size(), 1u);
+    EXPECT_EQ(h.host.Log().Matching("pointScan").size(), 0u);
+    EXPECT_NEAR(ArchBounds(h.Points()).hi[1], 1.5 * std::tan(0.4), 1e-6);
+    ASSERT_TRUE(h.Run("accept\n"));
+    // The next activation is back at pi/4; the first roof stays.
+    ASSERT_TRUE(h.Run("activate AutoRoof\nclick top 300 300\naccept\n"));
+    EXPECT_NEAR(ArchBounds(h.Points()).hi[1], 1.5, 1e-6);
+    EXPECT_EQ(AutoRoofFaces(h).size(), 10u);
+}
+
+TEST(AutoRoofServer, PanelValues) {
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    st_HostEditTool r{};
+    ASSERT_EQ(Activate_w_AutoRoof(VH_TOOL_VERSION, nullptr, &r, nullptr), VH_ACTIVATE_OK);
+    void* inst = r.instance;
+    double const shared = *ServerTagDouble(ServerOptSetTag(Opt::e_Roof, RoofOpt::e_SideSlope));
+    // The view axis is one of the six whatever is typed; (v + 8) mod 8 would let 6 and 7 in.
+    struct IntCase {
+        unsigned long id;
+        int value, want;
+    } const ints[] = {{e_CtlViewport, 2, 2},         {e_CtlViewport, 6, 0},
+                      {e_CtlViewport, 7, 1},         {e_CtlViewport, -1, 5},
+                      {e_CtlViewport, -20, 4},       {e_AutoRoofCtlMaxIter, 0, 1},
+                      {e_AutoRoofCtlMaxIter, -5, 1}, {e_AutoRoofCtlMaxIter, 50, 50}};
+    for (IntCase const& c : ints) {
+        SCOPED_TRACE(std::to_string(c.id) + " " + std::to_string(c.value));
+        int v = c.value;
+        EXPECT_EQ(SetAutoRoof(inst, c.id, &v), VH_XPSET_REFRESH);
+        EXPECT_EQ(*static_cast<int*>(GetAutoRoof(inst, c.id)), c.want);
+    }
+    EXPECT_DOUBLE_EQ(*static_cast<double*>(GetAutoRoof(inst, e_AutoRoofCtlSlope)),
+                     std::numbers::pi / 4);
+    for (double s : {3.0, -1.0}) {
+        EXPECT_EQ(SetAutoRoof(inst, e_AutoRoofCtlSlope, &s), VH_XPSET_REFRESH);
+        EXPECT_DOUBLE_EQ(*static_cast<double*>(GetAutoRoof(inst, e_AutoRoofCtlSlope)),
+                         s > 0 ? std::numbers::pi / 2 : 0.0);
+    }
+    // The slope is the object's own, not the roof tools' shared one.
+    EXPECT_DOUBLE_EQ(*ServerTagDouble(ServerOptSetTag(Opt::e_Roof, RoofOpt::e_SideSlope)), shared);
+    int on = 1;
+    EXPECT_EQ(SetAutoRoof(inst, 0x8099, &on), VH_XPSET_IGNORED);
+    EXPECT_EQ(GetAutoRoof(inst, 0x8099), nullptr);
+    r.callbacks->done(r.instance);
+}
