@@ -10,6 +10,7 @@
 #include "servers/arch/AutoRoofServer.h"
 #include "servers/arch/EdgToRailingServer.h"
 #include "servers/arch/ElementServer.h"
+#include "servers/arch/FenceServer.h"
 #include "servers/arch/FloorServer.h"
 #include "servers/arch/FurnitureServer.h"
 #include "servers/arch/LineStairServer.h"
@@ -101,7 +102,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL("ExtendRoof", "Extend Roof", "Roofing", nullptr),
     VEMRO_TOOL("ShinglesTool", "Shingles", "Roofing", nullptr),
 
-    VEMRO_TOOL("FenceTool", "Fence", "Railing", nullptr),
+    VEMRO_TOOL_BY("FenceTool", "Fence", "Railing", nullptr, &Activate_w_FenceTool),
     VEMRO_TOOL_BY("Railing", "Railing", "Railing", nullptr, &Activate_w_Railing),
     VEMRO_TOOL_BY("EdgToRailing", "Edge To Railing", "Railing", nullptr,
                   &Activate_w_EdgToRailing),

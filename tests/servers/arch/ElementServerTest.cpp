@@ -60,7 +60,9 @@ TEST(ElementServer, AOnePointElementStandsUnstretchedOnTheClickedPoint) {
         std::vector<SrvPolygon> const faces = ElementFaces(h);
         ASSERT_EQ(faces.size(), 6u);
         EXPECT_TRUE(ArchClosed(faces));
-        EXPECT_NEAR(std::fabs(ArchVolume(faces)), 0.5 * 0.3 * 2.0, 1e-9);
+        // The fixture's boxes face outwards in a right-handed frame; the host's frame is
+        // left-handed, so a shape placed as it was made gives a negative volume here.
+        EXPECT_NEAR(ArchVolume(faces), -0.5 * 0.3 * 2.0, 1e-9);
         // Up the work plane's normal (y) by its height; its width along x, its depth along z.
         ArchBox const b = ArchBounds(h.Points());
         EXPECT_NEAR(b.lo[0], 0.75, 1e-9);

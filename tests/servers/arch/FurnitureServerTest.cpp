@@ -70,7 +70,8 @@ TEST(FurnitureServer, TheShapeIsScaledIntoTheDraggedBox) {
         // each side.
         double const top = 2 * 1 * 0.08;
         double const legs = 4 * 0.2 * 0.1 * 0.72;
-        EXPECT_NEAR(std::fabs(ArchVolume(faces)), top + legs, 1e-9);
+        // Negative in the host's left-handed frame, as the element's (see there).
+        EXPECT_NEAR(ArchVolume(faces), -(top + legs), 1e-9);
         ArchBox const b = ArchBounds(h.Points());
         EXPECT_NEAR(b.lo[0], -1, 1e-9);
         EXPECT_NEAR(b.hi[0], 1, 1e-9);
