@@ -467,6 +467,12 @@ void ArchLibHints(std::vector<void*>& h, unsigned long thumbs, bool second) {
               ServerHintWord(thumbs + 0x10), ServerHintFunc(dirs), ServerHintFunc(dir)});
 }
 
+void ArchInstancesLibHints(std::vector<void*>& h) {
+    h.insert(h.end(), {ServerHintWord(VH_XPHINT_NAMES), ServerHintWord(c_arch_ctl_instances),
+                       ServerHintPtr(c_arch_instances_names), nullptr});
+    ArchLibHints(h, c_arch_lib_thumbs, false);
+}
+
 namespace {
 
 // The library root the stores borrow: a copy of "PresetPath" that lives as long as the module,

@@ -245,6 +245,10 @@ bool ArchSetLib(CShapeLibrary* lib, unsigned long id, void const* value);
 // (glv.thumbLib2), not ended.
 void ArchLibHints(std::vector<void*>& hints, unsigned long thumbs, bool second);
 
+// The hints every library tool's panel starts with: the names of "Shape Instances", then the
+// block of its first library at 0x8510 (not ended).
+void ArchInstancesLibHints(std::vector<void*>& hints);
+
 // A library store over the sink on the legacy block's library record at offset (its descriptor),
 // rooted at the global "PresetPath", with its first descriptor current and read.
 CShapeLibrary* ArchMakeLibrary(Elements& sink, std::size_t recordOffset);

@@ -36,10 +36,7 @@ void* PanelElement(void* inst) {
     static std::vector<st_XPanelData> const cdata = ServerPanelData(c_element_ctl);
     static std::vector<void*> hints;
     hints.clear();
-    hints.insert(hints.end(),
-                 {ServerHintWord(VH_XPHINT_NAMES), ServerHintWord(c_arch_ctl_instances),
-                  ServerHintPtr(c_arch_instances_names), nullptr});
-    ArchLibHints(hints, c_arch_lib_thumbs, false);
+    ArchInstancesLibHints(hints);
     hints.insert(hints.end(), {ServerHintWord(VH_XPHINT_GROUP_END), ServerHintWord(c_arch_lib_rows),
                                ServerHintWord(c_arch_ctl_instances), nullptr, nullptr});
     st_XPanelFuncs* funcs = nullptr;

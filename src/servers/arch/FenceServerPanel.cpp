@@ -47,10 +47,6 @@ st_XPanelFuncs* s_fence_funcs = nullptr;
 int s_fence_ints[e_FenceSettingCount] = {};
 double s_fence_depths[2] = {};
 
-st_FenceData* FenceFromPanel(XPanelId panel) {
-    return static_cast<st_FenceData*>(ServerPanelInstance(s_fence_funcs, panel, e_CtlChainDelete));
-}
-
 // The legacy switch a control shows; e_FenceSettingCount for another id.
 e_FenceSetting FenceSwitchOf(unsigned long id) {
     switch (id) {
@@ -88,10 +84,7 @@ void* PanelFence(void* inst) {
     static std::vector<st_XPanelData> const cdata = ServerPanelData(c_fence_ctl);
     static std::vector<void*> hints;
     hints.clear();
-    hints.insert(hints.end(),
-                 {ServerHintWord(VH_XPHINT_NAMES), ServerHintWord(c_arch_ctl_instances),
-                  ServerHintPtr(c_arch_instances_names), nullptr});
-    ArchLibHints(hints, c_arch_lib_thumbs, false);
+    ArchInstancesLibHints(hints);
     hints.insert(hints.end(),
                  {ServerHintWord(VH_XPHINT_GROUP_END), ServerHintWord(c_arch_lib_rows), nullptr});
     ArchLibHints(hints, e_FenceCtlColThumbs, true);
@@ -114,17 +107,11 @@ void* PanelFence(void* inst) {
 }
 
 void BtnFenceCloseClickFunc(XPanelId panel, int /*controlId*/) {
-    if (st_FenceData* d = FenceFromPanel(panel)) {
-        d->tool->Close();
-        d->codes.test = VH_TEST_REBUILD;
-    }
+    ServerChainButton<st_FenceData>(s_fence_funcs, panel, e_CtlChainDelete, true);
 }
 
 void BtnFenceUndoClickFunc(XPanelId panel, int /*controlId*/) {
-    if (st_FenceData* d = FenceFromPanel(panel)) {
-        d->tool->DeletePnt();
-        d->codes.test = VH_TEST_REBUILD;
-    }
+    ServerChainButton<st_FenceData>(s_fence_funcs, panel, e_CtlChainDelete, false);
 }
 
 void* GetFence(void* inst, unsigned long id) {

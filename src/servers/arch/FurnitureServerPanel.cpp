@@ -50,13 +50,12 @@ void* PanelFurniture(void* inst) {
     static std::vector<st_XPanelData> const cdata = ServerPanelData(c_furniture_ctl);
     static std::vector<void*> hints;
     hints.clear();
+    ArchInstancesLibHints(hints);
     hints.insert(hints.end(),
-                 {ServerHintWord(VH_XPHINT_NAMES), ServerHintWord(c_arch_ctl_instances),
-                  ServerHintPtr(c_arch_instances_names), nullptr, ServerHintWord(VH_XPHINT_NAMES),
-                  ServerHintWord(e_FurnCtlBaseMode), ServerHintPtr(c_furniture_base_names), nullptr,
-                  ServerHintWord(VH_XPHINT_MINIMUM), ServerHintWord(e_FurnCtlWidth), nullptr,
-                  ServerHintWord(VH_XPHINT_MINIMUM), ServerHintWord(e_FurnCtlHeight), nullptr});
-    ArchLibHints(hints, c_arch_lib_thumbs, false);
+                 {ServerHintWord(VH_XPHINT_NAMES), ServerHintWord(e_FurnCtlBaseMode),
+                  ServerHintPtr(c_furniture_base_names), nullptr, ServerHintWord(VH_XPHINT_MINIMUM),
+                  ServerHintWord(e_FurnCtlWidth), nullptr, ServerHintWord(VH_XPHINT_MINIMUM),
+                  ServerHintWord(e_FurnCtlHeight), nullptr});
     hints.insert(hints.end(), {ServerHintWord(VH_XPHINT_GROUP_END), ServerHintWord(c_arch_lib_rows),
                                ServerHintWord(c_arch_ctl_instances),
                                ServerHintWord(e_FurnCtlHeight), nullptr, nullptr});
