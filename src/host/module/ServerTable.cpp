@@ -10,6 +10,7 @@
 #include "servers/arch/AutoRoofServer.h"
 #include "servers/arch/EdgToRailingServer.h"
 #include "servers/arch/ElementServer.h"
+#include "servers/arch/ExtendRoofServer.h"
 #include "servers/arch/FenceServer.h"
 #include "servers/arch/FloorServer.h"
 #include "servers/arch/FurnitureServer.h"
@@ -20,6 +21,8 @@
 #include "servers/arch/RoofLineServer.h"
 #include "servers/arch/RoofRectServer.h"
 #include "servers/arch/WallServer.h"
+#include "servers/arch/WinDoorServer.h"
+#include "servers/arch/WindowServer.h"
 #include "servers/draw/ArcSectionServer.h"
 #include "servers/draw/ArcServer.h"
 #include "servers/draw/BoxServer.h"
@@ -28,6 +31,7 @@
 #include "servers/draw/LineMagnetServer.h"
 #include "servers/draw/LineServer.h"
 #include "servers/draw/PointServer.h"
+#include "servers/draw/PolygonServer.h"
 #include "servers/draw/RectangleServer.h"
 #include "servers/draw/SphereServer.h"
 #include "servers/draw/UcsCommands.h"
@@ -75,7 +79,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("RectangleTool", "Rectangle", "Primitives", nullptr, &Activate_w_Rectangle),
     VEMRO_TOOL_BY("ArcTool", "Arc", "Primitives", nullptr, &Activate_w_Arc),
     VEMRO_TOOL_BY("CircleTool", "Circle", "Primitives", nullptr, &Activate_w_Circle),
-    VEMRO_TOOL("PolygonTool", "Polygon", "Primitives", nullptr),
+    VEMRO_TOOL_BY("PolygonTool", "Polygon", "Primitives", nullptr, &Activate_w_Polygon),
     VEMRO_TOOL_BY("BoxTool", "Box", "Primitives", nullptr, &Activate_w_BoxTool),
     VEMRO_TOOL_BY("ArcSectionTool", "Arc Section", "Primitives", nullptr,
                   &Activate_w_ArcSectionTool),
@@ -90,8 +94,8 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("WallTool", "Wall", "Walls", nullptr, &Activate_w_WallTool),
     VEMRO_TOOL_BY("FloorTool", "Floor", "Walls", nullptr, &Activate_w_FloorTool),
 
-    VEMRO_TOOL("WindowTool", "Window", "Windows", nullptr),
-    VEMRO_TOOL("WinDoorTool", "WinDoor", "Windows", nullptr),
+    VEMRO_TOOL_BY("WindowTool", "Window", "Windows", nullptr, &Activate_w_WindowTool),
+    VEMRO_TOOL_BY("WinDoorTool", "WinDoor", "Windows", nullptr, &Activate_w_WinDoorTool),
     VEMRO_TOOL_BY("ElementTool", "Element", "Windows", nullptr, &Activate_w_ElementTool),
 
     VEMRO_TOOL_BY("AutoRoof", "Auto Roof", "Roofing", nullptr, &Activate_w_AutoRoof),
@@ -99,7 +103,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("RoofRectangleTool", "Rect Roof", "Roofing", nullptr,
                   &Activate_w_RoofRectangleTool),
     VEMRO_TOOL_BY("RoofCircleTool", "NGon Roof", "Roofing", nullptr, &Activate_w_RoofCircleTool),
-    VEMRO_TOOL("ExtendRoof", "Extend Roof", "Roofing", nullptr),
+    VEMRO_TOOL_BY("ExtendRoof", "Extend Roof", "Roofing", nullptr, &Activate_w_ExtendRoof),
     VEMRO_TOOL("ShinglesTool", "Shingles", "Roofing", nullptr),
 
     VEMRO_TOOL_BY("FenceTool", "Fence", "Railing", nullptr, &Activate_w_FenceTool),

@@ -14,13 +14,15 @@
 #include <vector>
 
 class BTool;
+class CShapeLibrary;
 template <class T>
 class CSys;
-class CShapeLibrary;
+class Polys;
 class Elements;
 class RailingObj;
 class Tag;
 class PopupCellManager;
+class RectTool;
 class RoofOpt;
 struct st_UV_OPTIONS;
 
@@ -39,6 +41,17 @@ void ArchDone(void* inst) {
     ArchDeleteModels(d->primary, d->snapMesh, d->work, d->snap);
     delete d;
 }
+
+// The opening tools' order of reading the layers (window, window and door): the snap model
+// first, then the primary model with the selected FACE polygons of the primary layer; the
+// engine's topology and the working object's closed volumes.
+void ArchReadFaceOrder(LwElements& primary, LwElements& snapMesh, CSnap& snap, GObj& work,
+                       st_MeshEditOp* op);
+// Their End: the working object's geometry reset, the snap objects freed, the snap model reset
+// with its materials, the primary model reset keeping its materials, the core tool reset, the
+// options saved, test 1. No work plane is carried over.
+void ArchEndOpening(GObj& work, CSnap& snap, LwElements& snapMesh, LwElements& primary, BTool& tool,
+                    st_ServerCodes& c);
 
 // A UV record of the legacy option block: its byte offset (make UV map at +0, real-world size at
 // +4, U size at +24, V size at +32) and the index of its embedded stretch-mode cell.
@@ -79,9 +92,38 @@ bool ArchStoreChoice(Tag* tag, int v, int n);
 bool ArchStoreFlag(Tag* tag, int v);
 bool ArchStoreInt(Tag* tag, int v);
 bool ArchStoreDistance(Tag* tag, double v);
-// The value a panel passed: an int for choices, flags and integers, a double for distances.
+// The value a panel passed: an int for choices, flags and integers, a double for distances
+// (read only as what it is).
 int ArchValueInt(void const* value);
 double ArchValueDouble(void const* value);
+
+// The rectangle tool's typed sizes, 0 the width and 1 the height: the live value, or null
+// without a bound size cell; set through the tool's size synapse, so that the tool follows.
+// A non-finite size is not stored.
+double* ArchRectSize(RectTool& t, int axis);
+bool ArchSetRectSize(RectTool& t, int axis, double v);
+// Empties the tool's gizmo cage (the drill body drawn last).
+void ArchResetCage(BTool& t);
+
+// Drills body (world coordinates, a closed solid) out of the wall: the volume object `object`
+// of work (read over primary) taken as one object, the body subtracted from it by the volume
+// boolean, the wall's replaced polygons removed from primary and the cut ones written through
+// it. False, nothing changed, for an object that does not exist.
+bool ArchDrillWall(LwElements& primary, GObj& work, int object, Polys const& body, double tol);
+
+// The shape-library block of a panel on one library (null: none shown): 0x8510 the
+// thumbnails (no value; a set is taken and does nothing), 0x8512 "Shape" (the current shape
+// index; a set within the folder's shapes makes that shape current, and the value is kept in
+// the library's "FileIndex" tag in range or not), 0x8520 "Library" (the current folder; a set
+// changes to that folder), 0x8530 "preview rows" (none while no shape is current; at least 1).
+// Get answers the live value or null; Set whether the id is one of the block's.
+inline constexpr unsigned long c_arch_lib_thumbs = 0x8510;
+inline constexpr unsigned long c_arch_lib_shape = 0x8512;
+inline constexpr unsigned long c_arch_lib_folder = 0x8520;
+inline constexpr unsigned long c_arch_lib_rows = 0x8530;
+bool ArchIsLibCtl(unsigned long id);
+void* ArchGetLib(CShapeLibrary* lib, unsigned long id);
+bool ArchSetLib(CShapeLibrary* lib, unsigned long id, void const* value);
 
 // The preset pop-up of a size cell: the count after the names are refreshed, and entry i's name
 // (null outside the list, "" for an entry without a name). A null manager has no entries.
@@ -227,19 +269,6 @@ void ArchWriteRailing(RailingObj& railing);
 
 // ---- Library shapes ----------------------------------------------------------------------------
 
-// The shape-library block of a panel on one library (null: none shown): 0x8510 the
-// thumbnails (no value; a set is taken and does nothing), 0x8512 "Shape" (the current shape
-// index; a set within the folder's shapes makes that shape current, and the value is kept in
-// the library's "FileIndex" tag in range or not), 0x8520 "Library" (the current folder; a set
-// changes to that folder), 0x8530 "preview rows" (none while no shape is current; at least 1).
-// Get answers the live value or null; Set whether the id is one of the block's.
-inline constexpr unsigned long c_arch_lib_thumbs = 0x8510;
-inline constexpr unsigned long c_arch_lib_shape = 0x8512;
-inline constexpr unsigned long c_arch_lib_folder = 0x8520;
-inline constexpr unsigned long c_arch_lib_rows = 0x8530;
-bool ArchIsLibCtl(unsigned long id);
-void* ArchGetLib(CShapeLibrary* lib, unsigned long id);
-bool ArchSetLib(CShapeLibrary* lib, unsigned long id, void const* value);
 // The hints of the block with its first control at `thumbs` (the shape, folder and rows controls
 // at +2, +0x10 and +0x20) on the panel's first library (glv.thumbLib) or its second
 // (glv.thumbLib2), not ended.

@@ -281,19 +281,6 @@ inline int ServerWrapChoice(int v, int n) {
     return ((v % n) + n) % n;
 }
 
-// The chain buttons "Close" and "Delete" of a panel whose instance (a record D with its chain
-// in `tool`) is the data of control ctl: the chain closed, or its last point deleted; test 1.
-template <class D>
-void ServerChainButton(st_XPanelFuncs const* xpanf, XPanelId panel, unsigned long ctl, bool close) {
-    auto* d = static_cast<D*>(ServerPanelInstance(xpanf, panel, ctl));
-    if (d == nullptr) return;
-    if (close)
-        d->tool->Close();
-    else
-        d->tool->DeletePnt();
-    d->codes.test = VH_TEST_REBUILD;
-}
-
 // The live integer or double of an option tag (an integer, enumeration or double value); null
 // for another value or no tag.
 int* ServerTagInt(Tag* tag);

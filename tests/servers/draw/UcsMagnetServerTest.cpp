@@ -99,6 +99,11 @@ TEST(UcsMagnetServer, DraggingChangesTheThresholdFromItsValueAtThePress) {
     EXPECT_EQ(h.host.Log().Matching("pointScan").size(), 0u);
     EXPECT_NEAR(UcsLegDouble(c_off_ucs_magnet_dist), 0.5 + up * pix, 1e-9);
     UmExpectHeights(h, {0, 0, 0, 0});
+    // Released, the mouse moves on: the threshold and the flattened points stay.
+    ASSERT_TRUE(h.Run("up top 400 " + std::to_string(300 - up) + "\nmove top 400 500\n"));
+    EXPECT_NEAR(UcsLegDouble(c_off_ucs_magnet_dist), 0.5 + up * pix, 1e-9);
+    UmExpectHeights(h, {0, 0, 0, 0});
+    ASSERT_TRUE(h.Run("down top 400 300\n"));
     // Down past the press: the next build raises the threshold to 0 and moves nothing, the
     // build before undone.
     ASSERT_TRUE(h.Run("move top 400 " + std::to_string(300 + 5 * up) + "\nup top 400 300\n"));
@@ -185,6 +190,7 @@ TEST(UcsMagnetServer, EventsReleaseThePressAndDrawingShowsThePlaneBand) {
     EXPECT_EQ(r.callbacks->count, nullptr);
     EXPECT_EQ(r.callbacks->handle, nullptr);
     EXPECT_EQ(r.callbacks->up, nullptr);
+    EXPECT_EQ(r.callbacks->move, nullptr);
     EXPECT_EQ(r.callbacks->help(inst, nullptr), nullptr);
     SimView top(SimViewKind::Top, 800, 600);
     {
@@ -232,7 +238,8 @@ TEST(UcsMagnetServer, EventsReleaseThePressAndDrawingShowsThePlaneBand) {
     {
         SimEdit edit(h.Mesh());
         st_LWToolEvent e = top.Event(400, 100, 0, 0);
-        r.callbacks->move(inst, &e); // a move without a press changes nothing
+        e.pixelDy = -200;
+        EXPECT_EQ(r.callbacks->adjust(inst, &e, 0), 0); // a drag without a press changes nothing
         EXPECT_EQ(UcsLegDouble(c_off_ucs_magnet_dist), 0.5);
         r.build(inst, edit.Op());
         EXPECT_EQ(r.test(inst), VH_TEST_NONE);
