@@ -8,9 +8,14 @@
 #include "host/ShapePolygonType.h"
 #include "host/WebCmds.h"
 #include "servers/arch/AutoRoofServer.h"
+#include "servers/arch/EdgToRailingServer.h"
+#include "servers/arch/ElementServer.h"
 #include "servers/arch/ExtendRoofServer.h"
+#include "servers/arch/FenceServer.h"
 #include "servers/arch/FloorServer.h"
+#include "servers/arch/FurnitureServer.h"
 #include "servers/arch/LineStairServer.h"
+#include "servers/arch/RailingServer.h"
 #include "servers/arch/RectStairServer.h"
 #include "servers/arch/RoofCircleServer.h"
 #include "servers/arch/RoofLineServer.h"
@@ -93,7 +98,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
 
     VEMRO_TOOL_BY("WindowTool", "Window", "Windows", nullptr, &Activate_w_WindowTool),
     VEMRO_TOOL_BY("WinDoorTool", "WinDoor", "Windows", nullptr, &Activate_w_WinDoorTool),
-    VEMRO_TOOL("ElementTool", "Element", "Windows", nullptr),
+    VEMRO_TOOL_BY("ElementTool", "Element", "Windows", nullptr, &Activate_w_ElementTool),
 
     VEMRO_TOOL_BY("AutoRoof", "Auto Roof", "Roofing", nullptr, &Activate_w_AutoRoof),
     VEMRO_TOOL_BY("RoofLineTool", "Line Roof", "Roofing", nullptr, &Activate_w_RoofLineTool),
@@ -103,9 +108,10 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("ExtendRoof", "Extend Roof", "Roofing", nullptr, &Activate_w_ExtendRoof),
     VEMRO_TOOL_BY("ShinglesTool", "Shingles", "Roofing", nullptr, &Activate_w_ShinglesTool),
 
-    VEMRO_TOOL("FenceTool", "Fence", "Railing", nullptr),
-    VEMRO_TOOL("Railing", "Railing", "Railing", nullptr),
-    VEMRO_TOOL("EdgToRailing", "Edge To Railing", "Railing", nullptr),
+    VEMRO_TOOL_BY("FenceTool", "Fence", "Railing", nullptr, &Activate_w_FenceTool),
+    VEMRO_TOOL_BY("Railing", "Railing", "Railing", nullptr, &Activate_w_Railing),
+    VEMRO_TOOL_BY("EdgToRailing", "Edge To Railing", "Railing", nullptr,
+                  &Activate_w_EdgToRailing),
 
     VEMRO_TOOL_BY("LineStairTool", "Line Stair", "Stair", nullptr, &Activate_w_LineStairTool),
     VEMRO_TOOL_BY("RectangleStairTool", "Rect Stair", "Stair", nullptr,
@@ -181,7 +187,8 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL("CrossWalk", "CrossWalk", "Infrastructure", nullptr),
     VEMRO_TOOL("RoadLines", "Road Lines", "Infrastructure", c_pol),
 
-    VEMRO_TOOL("FurnitureTool", "Furniture", "Elements", nullptr),
+    VEMRO_TOOL_BY("FurnitureTool", "Furniture", "Elements", nullptr,
+                  &Activate_w_FurnitureTool),
 
     VEMRO_TOOL_BY("UCSface", "UCS face", "UCS", nullptr, &Activate_w_UCSface),
 

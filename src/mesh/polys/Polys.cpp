@@ -315,6 +315,8 @@ void Polys::PolysToFSurf(DynamicArray<int>* out) {
         // A polygon without a normal leaves the face as built.
         Vec3<double> n;
         if (CalcSurfNormFnc(m_pnts, pol->m_polPnt, n, 0.001)) face->AlignSurf(n);
+        // Picks and snaps find a face through its box.
+        face->RefreshBoxRecur();
         PolysAppend(m_surfs, static_cast<Surf*>(face), m_pols.Length());
         int const s = m_surfs.Length() - 1;
         m_surfTopo.AddSurfPntSurfI(s);

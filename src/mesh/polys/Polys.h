@@ -108,8 +108,8 @@ public:
     // ---- Conversions ---------------------------------------------------------------------------
 
     // Adds a flat trimmed face for every polygon of more than 2 points (its index appended to
-    // out when given), sharing the edges the surface topology knows (rebuilt first); the
-    // polygons stay.
+    // out when given, its box set), sharing the edges the surface topology knows (rebuilt
+    // first); the polygons stay.
     void PolysToFSurf(DynamicArray<int>* out);
     // Replaces every flat NURBS grid closed neither in U nor in V by a flat trimmed face over
     // its outer edges; the faces move to the end of the surface list. The surface topology is

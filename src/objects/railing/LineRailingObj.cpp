@@ -28,6 +28,30 @@ constexpr int c_lineRailFrameAxis = 2;
 
 } // namespace
 
+bool LineRailingPath(Container<BaseSegment<double>>& path,
+                     VectorArray<Vec3<double>, double> const& pts,
+                     DynamicArray<double> const& weights, int mode, bool closed) {
+    if (pts.Length() < 2) return false;
+    int const before = path.Length();
+    DynamicArray<Vec3<double>> plain;
+    for (int i = 0; i < pts.Length(); ++i) plain.Add(pts[i], pts.Length());
+    if (mode == c_lineRailPoly) {
+        LineSegment<double>::PolyLine(path, pts, closed);
+    } else if (mode == c_lineRailCurve) {
+        // A point without its weight counts as weight 1.
+        DynamicArray<double> w;
+        for (int i = 0; i < plain.Length(); ++i)
+            w.Add(i < weights.Length() ? weights[i] : 1.0, plain.Length());
+        NurbsSegment<double>::Curve(path, plain, w, 3, closed);
+    } else if (mode == c_lineRailSpline) {
+        path.m_items = MoveItemToCont(path.m_items, path.m_count, path.m_capacity,
+                                      static_cast<BaseSegment<double>*>(new BSplineSegment<double>(
+                                          plain, static_cast<e_p>(3), closed)),
+                                      1);
+    }
+    return path.Length() > before;
+}
+
 LineRailingObj* LineRailingObj::Create() {
     return new LineRailingObj(static_cast<Elements*>(nullptr));
 }
@@ -121,24 +145,10 @@ bool LineRailingObj::AllocLineRailing() {
     NetTool::Pts3 pts;
     DynamicArray<double> weights;
     if (!t->ExportChainCS(pts, &weights, nullptr, nullptr) || pts.Length() < 2) return false;
-    bool const closed = t->IsLocked();
-    int const mode = LineRailInt(DataM(), LineRailingOpt::e_Mode);
     Container<Container<BaseSegment<double>>> paths;
     auto* path = new Container<BaseSegment<double>>();
-    DynamicArray<Vec3<double>> plain;
-    for (int i = 0; i < pts.Length(); ++i) plain.Add(pts[i], pts.Length());
-    if (mode == c_lineRailPoly) {
-        LineSegment<double>::PolyLine(*path, pts, closed);
-    } else if (mode == c_lineRailCurve) {
-        while (weights.Length() < plain.Length()) weights.Add(1.0, plain.Length());
-        NurbsSegment<double>::Curve(*path, plain, weights, 3, closed);
-    } else if (mode == c_lineRailSpline) {
-        path->m_items = MoveItemToCont(path->m_items, path->m_count, path->m_capacity,
-                                       static_cast<BaseSegment<double>*>(new BSplineSegment<double>(
-                                           plain, static_cast<e_p>(3), closed)),
-                                       1);
-    }
-    if (path->Length() == 0) {
+    if (!LineRailingPath(*path, pts, weights, LineRailInt(DataM(), LineRailingOpt::e_Mode),
+                         t->IsLocked())) {
         delete path;
         return false;
     }

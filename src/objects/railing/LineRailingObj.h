@@ -9,6 +9,7 @@
 //
 // Made by the class registry only. User-interface thread only.
 
+#include "base/VectorArray.h"
 #include "objects/ObjOwnElems.h"
 #include "objects/railing/RailingObj.h"
 
@@ -56,6 +57,14 @@ private:
     // Over elems, or over a sink of its own when elems is null (an object made by Create).
     explicit LineRailingObj(Elements* elems);
 };
+
+// The rail path of a chain, appended to path: a poly-line through the points (mode 0), a NURBS
+// curve of degree 3 with the points as control points and their weights (1; a point without a
+// weight has weight 1) or a B-spline of degree 3 through them as control points (2), closed when
+// asked. False, nothing added, for another mode or fewer than two points.
+bool LineRailingPath(Container<BaseSegment<double>>& path,
+                     VectorArray<Vec3<double>, double> const& pts,
+                     DynamicArray<double> const& weights, int mode, bool closed);
 
 // Registers LineRailingObj.
 void RegisterLineRailingObjCells();

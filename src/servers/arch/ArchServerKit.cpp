@@ -7,13 +7,19 @@
 #include "host/LwElements.h"
 #include "host/LwEvent.h"
 #include "host/LwScene.h"
+#include "host/LwShapeLibrary.h"
 #include "library/CShapeLibrary.h"
 #include "mesh/boolean/CVolumes.h"
 #include "mesh/boolean/RTBool.h"
+#include "mesh/curs/Cur.h"
 #include "mesh/polys/Polys.h"
 #include "mesh/polys/st_UV_OPTIONS.h"
 #include "objects/GObj.h"
+#include "objects/ObjCells.h"
+#include "objects/railing/RailingObj.h"
+#include "objects/roof/RoofObjs.h"
 #include "objects/roof/RoofOpt.h"
+#include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "options/OptLeg.h"
 #include "options/RectToolSize.h"
@@ -24,7 +30,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
+#include <string>
 
 namespace {
 
@@ -451,4 +459,123 @@ void* const* ArchViewHints() {
                                   nullptr,
                                   nullptr};
     return hints;
+}
+
+// ---- Railings ----------------------------------------------------------------------------------
+
+Tag* ArchPortAxisTag() {
+    Tag* set = ServerOptSetTag(Opt::e_Global, GlobalOpt::e_PickPortAxis);
+    Cell* v = set != nullptr ? set->GetM() : nullptr;
+    if (v == nullptr || !v->IsInherited(HCell::c_skey)) return nullptr;
+    HCell* h = static_cast<HCell*>(v);
+    int const i = PortAxisOpt::FindTagName("PortAxis");
+    if (i < 0 || i >= h->TagCount() || !h->TagM(i).IsTag()) return nullptr;
+    return static_cast<Tag*>(&h->TagM(i));
+}
+
+char const* const c_arch_paxis_names[7] = {"Right",  "Top",  "Front", "Left",
+                                           "Bottom", "Back", nullptr};
+
+void ArchSetGroundAxis(int v) {
+    if (Tag* t = ArchPortAxisTag())
+        if (int* p = t->IntDirt()) *p = RoofAxisIndex(v);
+}
+
+int ArchGroundAxis() {
+    int const* v = ServerTagInt(ArchPortAxisTag());
+    return RoofAxisIndex(v != nullptr ? *v : PortAxisOpt::c_port_axis_default);
+}
+
+void ArchWriteRailing(RailingObj& railing) {
+    railing.m_polys.FSurfToPolys();
+    Opt const* o = g_opt.m_obj;
+    int const sketch = o != nullptr ? int(o->Number(Opt::e_SketchColor)) : -1;
+    railing.m_polys.SetSketchColor(sketch);
+    for (int i = 0; i < railing.m_curs.CurCount(); ++i)
+        if (Cur* c = railing.m_curs.m_curs[i]) c->m_sketch = sketch;
+    Elements* sink = railing.m_elems;
+    if (sink == nullptr) return;
+    sink->WriteCurs(railing.m_curs.m_curs, railing.m_curs.m_pnts, nullptr);
+    sink->WritePolys(railing.m_polys.m_pols, railing.m_polys.m_maps, nullptr);
+    sink->WriteSurfaces(railing.m_polys.m_surfs, railing.m_polys.m_pnts);
+}
+
+// ---- Library shapes ----------------------------------------------------------------------------
+
+void ArchLibHints(std::vector<void*>& h, unsigned long thumbs, bool second) {
+    // The host's forms of the thumbnail callbacks (the store has same-named ones of its own).
+    XPanelDrawFunc* draw = &DrawFunc_libthumb_F;
+    XPanelClickFunc* zoom = &ZoomFunc_libthumb_F;
+    XPanelPopCountFunc* shapes = &PopCnt_preset_F;
+    XPanelPopNameFunc* shape = &PopFnc_preset_F;
+    XPanelPopCountFunc* dirs = &PopCnt_dir_F;
+    XPanelPopNameFunc* dir = &PopFnc_dir_F;
+    if (second) {
+        draw = &DrawFunc_libthumb_F2;
+        zoom = &ZoomFunc_libthumb_F2;
+        shapes = &PopCnt_preset_F2;
+        shape = &PopFnc_preset_F2;
+        dirs = &PopCnt_dir_F2;
+        dir = &PopFnc_dir_F2;
+    }
+    // The area style's second word: 0x80000008 as a signed 32-bit value, widened.
+    long const style = static_cast<long>(static_cast<std::int32_t>(0x80000008u));
+    h.insert(h.end(),
+             {ServerHintWord(VH_XPHINT_DRAW_FUNC), ServerHintWord(thumbs), ServerHintFunc(draw),
+              ServerHintWord(VH_XPHINT_CLICK_FUNC), ServerHintWord(thumbs), ServerHintFunc(zoom),
+              nullptr, ServerHintWord(VH_XPHINT_AREA_STYLE), ServerHintWord(thumbs), nullptr,
+              ServerHintWord(static_cast<unsigned long>(style)),
+              ServerHintWord(VH_XPHINT_POPUP_FUNCS), ServerHintWord(thumbs + 2),
+              ServerHintFunc(shapes), ServerHintFunc(shape), ServerHintWord(VH_XPHINT_POPUP_FUNCS),
+              ServerHintWord(thumbs + 0x10), ServerHintFunc(dirs), ServerHintFunc(dir)});
+}
+
+void ArchInstancesLibHints(std::vector<void*>& h) {
+    h.insert(h.end(), {ServerHintWord(VH_XPHINT_NAMES), ServerHintWord(c_arch_ctl_instances),
+                       ServerHintPtr(c_arch_instances_names), nullptr});
+    ArchLibHints(h, c_arch_lib_thumbs, false);
+}
+
+namespace {
+
+// The library root the stores borrow: a copy of "PresetPath" that lives as long as the module,
+// so that a later options load cannot take it from under a store.
+std::string& ArchLibRoot() {
+    static std::string s_arch_lib_root;
+    return s_arch_lib_root;
+}
+
+int s_arch_instances = 0;
+// The legacy block's "Shape Instances" switch.
+constexpr std::size_t c_arch_off_instances = 2040;
+
+} // namespace
+
+CShapeLibrary* ArchMakeLibrary(Elements& sink, std::size_t recordOffset) {
+    auto* lib = new CShapeLibrary();
+    Opt* o = g_opt.m_obj;
+    char const* path = o != nullptr ? o->Global().PresetPath() : nullptr;
+    ArchLibRoot() = path != nullptr ? path : "";
+    lib->IniElemRootPathNotify(&sink, ArchLibRoot().c_str(), SSlave<Cell>());
+    if (OptLeg* leg = options.m_obj) lib->libraries.Add(leg->LibOptions(recordOffset), 4);
+    lib->ChangeLibIndex_LOCK(0, true);
+    return lib;
+}
+
+char const* const c_arch_instances_names[3] = {"polygons", "instances", nullptr};
+
+int ArchShapeInstances() {
+    OptLeg const* leg = options.m_obj;
+    return leg != nullptr ? leg->Int32(c_arch_off_instances) : 0;
+}
+
+void* ArchGetInstances() {
+    if (options.m_obj == nullptr) return nullptr;
+    s_arch_instances = ArchShapeInstances();
+    return &s_arch_instances;
+}
+
+void ArchSetInstances(void const* value) {
+    if (OptLeg* leg = options.m_obj; leg != nullptr && value != nullptr)
+        leg->SetInt32(c_arch_off_instances, ArchValueInt(value) != 0 ? 1 : 0);
 }

@@ -11,12 +11,16 @@
 #include "servers/draw/ToolServer.h"
 
 #include <cstddef>
+#include <vector>
 
 class BTool;
 class CShapeLibrary;
 template <class T>
 class CSys;
 class Polys;
+class Elements;
+class RailingObj;
+class Tag;
 class PopupCellManager;
 class RectTool;
 class RoofOpt;
@@ -244,3 +248,46 @@ struct ArchClickCalls {
 bool ArchBuildBeginOne(LwElements& primary, st_MeshEditOp* op);
 // Reads that model again: the selected elements of the type (0: every type) of its layers.
 void ArchReadSelected(LwElements& primary, HostId type, st_MeshEditOp* op);
+
+// ---- Railings ----------------------------------------------------------------------------------
+
+// The working view axis of the global options ("PickPortAxis" "PortAxis") as a frame axis for
+// CSys::AllocRCSysInLeft (0 to 5). The stored value is taken (v + 8) mod 8 as the panels store
+// it; the two remainders that name no view (6 and 7) fold to 1, the top view.
+int ArchGroundAxis();
+// Stores a "Ground Viewport" choice into "PortAxis", folded as ArchGroundAxis folds it.
+void ArchSetGroundAxis(int v);
+// The six view names of a "Ground Viewport" pop-up, by axis, null-ended (for a names hint).
+extern char const* const c_arch_paxis_names[7];
+// The "PortAxis" tag itself (the "Ground Viewport" control's value); null before start-up.
+Tag* ArchPortAxisTag();
+
+// The common step that writes a railing the builder made: flat faces with straight edges become
+// plain polygons, everything gets the options' "SketchColor", then the curves, the polygons with
+// their UV maps and the surfaces go through the object's sink.
+void ArchWriteRailing(RailingObj& railing);
+
+// ---- Library shapes ----------------------------------------------------------------------------
+
+// The hints of the block with its first control at `thumbs` (the shape, folder and rows controls
+// at +2, +0x10 and +0x20) on the panel's first library (glv.thumbLib) or its second
+// (glv.thumbLib2), not ended.
+void ArchLibHints(std::vector<void*>& hints, unsigned long thumbs, bool second);
+
+// The hints every library tool's panel starts with: the names of "Shape Instances", then the
+// block of its first library at 0x8510 (not ended).
+void ArchInstancesLibHints(std::vector<void*>& hints);
+
+// A library store over the sink on the legacy block's library record at offset (its descriptor),
+// rooted at the global "PresetPath", with its first descriptor current and read.
+CShapeLibrary* ArchMakeLibrary(Elements& sink, std::size_t recordOffset);
+
+// "Shape Instances" (0x8647): the legacy block's switch that the element, furniture, fence and
+// window-and-door tools share (0 polygons, 1 instances). Get answers its live copy; Set stores
+// 0 or 1 and answers whether the id was it.
+inline constexpr unsigned long c_arch_ctl_instances = 0x8647;
+int ArchShapeInstances();
+void* ArchGetInstances();
+void ArchSetInstances(void const* value);
+// The names of its choice, null-ended.
+extern char const* const c_arch_instances_names[3];

@@ -716,6 +716,11 @@ TEST(PolysFaces, PolysToFSurfMakesOneFacePerPolygonOfThreeOrMorePoints) {
     Vec3<double> n;
     ASSERT_TRUE(f.CalcNorm(n));
     EXPECT_GT(n.z, 0.99);
+    // The face's box is its triangle's.
+    EXPECT_DOUBLE_EQ(f.Box().min.x, 0.0);
+    EXPECT_DOUBLE_EQ(f.Box().max.x, 1.0);
+    EXPECT_DOUBLE_EQ(f.Box().max.y, 1.0);
+    EXPECT_DOUBLE_EQ(f.Box().max.z, 0.0);
     EXPECT_EQ(p.m_pols.Length(), 2);
     EXPECT_NE(p.m_pols[0]->m_pol2d.m_obj, nullptr);
     // The face is in the surface topology: its three edges.

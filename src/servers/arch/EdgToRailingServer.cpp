@@ -1,0 +1,203 @@
+#include "servers/arch/EdgToRailingServer.h"
+
+#include "servers/arch/ArchServerKit.h"
+#include "servers/arch/RailingServer.h"
+
+#include "cell/Tag.h"
+#include "host/LwElements.h"
+#include "host/LwEvent.h"
+#include "host/LwScene.h"
+#include "host/LwViewport.h"
+#include "mesh/polys/Pol.h"
+#include "mesh/polys/Polys.h"
+#include "objects/railing/RailingObj.h"
+#include "objects/railing/RailingOpt.h"
+#include "options/Opt.h"
+#include "options/OptLeg.h"
+#include "snap/CSnap.h"
+#include "tool/ProfileTool.h"
+
+// The panel function table and the panel of the edge-to-railing tool, refreshed after every
+// value the panel takes.
+st_XPanelFuncs* xpanfEdgToRailing = nullptr;
+XPanelId panelEdgToRailing = nullptr;
+
+namespace {
+
+st_HostToolCallbacks s_edg_railing_callbacks = {&DoneEdgToRailing,
+                                                &DrawEdgToRailing,
+                                                &HelpEdgToRailing,
+                                                &DirtyEdgToRailing,
+                                                &CountEdgToRailing,
+                                                &HandleEdgToRailing,
+                                                nullptr,
+                                                &AdjustEdgToRailing,
+                                                &DownEdgToRailing,
+                                                nullptr,
+                                                &UpEdgToRailing,
+                                                &EventEdgToRailing,
+                                                &PanelEdgToRailing};
+
+st_EdgToRailingData& EdgRailData(void* inst) {
+    return *static_cast<st_EdgToRailingData*>(inst);
+}
+
+bool EdgRailAlternate(st_LWToolEvent const* ev) {
+    return ev != nullptr && (ev->flags & VH_EVENT_ALT_BUTTON) != 0;
+}
+
+// The picking geometry: the curves, and every polygon as a flat surface only.
+void EdgRailReadPicks(CSnap& snap) {
+    snap.Alloc(true, false, true, false, false, false);
+    Polys& ps = snap.m_polys;
+    ps.PolysToFSurf(nullptr);
+    ps.m_pols.Reset();
+    ps.m_polTopo.Reset();
+    ps.m_maps.Reset();
+}
+
+} // namespace
+
+int Activate_w_EdgToRailing(int version, HostGlobalFunc* global, void* local,
+                            void* /*serverData*/) {
+    int result = VH_ACTIVATE_OK;
+    if (!ServerToolBegin(version, global, local, result)) return result;
+    auto* d = new st_EdgToRailingData{};
+    ServerToolInstall(local, d, &s_edg_railing_callbacks, &TestEdgToRailing, &BuildEdgToRailing,
+                      &EndEdgToRailing);
+    d->mesh = new LwElements();
+    d->snap = new CSnap(*d->mesh, options.m_obj->Snap(), lw_scene.m_obj);
+    ServerSetSceneSnap(d->snap);
+    d->tool = new ProfileTool(*d->snap);
+    d->tool->IniPAxisBut();
+    d->tool->FocusOptTags();
+    d->codes.test = VH_TEST_REBUILD;
+    return VH_ACTIVATE_OK;
+}
+
+void DoneEdgToRailing(void* inst) {
+    auto* d = static_cast<st_EdgToRailingData*>(inst);
+    if (d == nullptr) return;
+    // The tool refers to the engine: it goes first.
+    delete d->tool;
+    d->tool = nullptr;
+    delete d->snap;
+    d->snap = nullptr;
+    delete d->mesh;
+    d->mesh = nullptr;
+    delete d;
+}
+
+int AdjustEdgToRailing(void* inst, st_LWToolEvent* ev, int index) {
+    st_EdgToRailingData& d = EdgRailData(inst);
+    // A drag with the alternate button held changes nothing.
+    if (EdgRailAlternate(ev)) return index;
+    return ServerAdjust(d.tool, ev, index, d.codes);
+}
+
+int DownEdgToRailing(void* inst, st_LWToolEvent* ev) {
+    st_EdgToRailingData& d = EdgRailData(inst);
+    static LwViewport down_viewport;
+    if (!ServerLoadDown(ev, down_viewport)) return 1;
+    if (EdgRailAlternate(ev)) {
+        d.codes.test = VH_TEST_KEEP_AND_NEW;
+        return 1;
+    }
+    d.tool->MouseDown(*ServerEvent(), *ServerScene());
+    d.codes.Set(VH_TEST_REBUILD, c_server_dirty_all);
+    return 1;
+}
+
+void UpEdgToRailing(void* inst, st_LWToolEvent* ev) {
+    st_EdgToRailingData& d = EdgRailData(inst);
+    ServerUp(d.tool, ev, d.codes);
+}
+
+void DrawEdgToRailing(void* inst, st_LWWireDrawAccess* access) {
+    st_EdgToRailingData& d = EdgRailData(inst);
+    LwViewport vp;
+    ServerDrawBegin(vp, access, nullptr);
+    d.tool->Draw(vp, true, false, true);
+    d.codes.dirty = 0;
+}
+
+char const* BuildEdgToRailing(void* inst, st_MeshEditOp* op) {
+    st_EdgToRailingData& d = EdgRailData(inst);
+    if (ServerBuildBegin(*d.mesh, *d.mesh, op)) {
+        d.mesh->AddLwMesh(0, 0, VH_LAYERS_ALL, op);
+        EdgRailReadPicks(*d.snap);
+    }
+    Tag* set = ServerOptTag(Opt::e_Railing);
+    Cell const* opt = set != nullptr ? set->GetM() : nullptr;
+    if (op == nullptr || op->editState == nullptr || opt == nullptr ||
+        !opt->IsInherited(RailingOpt::c_skey) || !d.tool->IsPhased())
+        return ServerBuildEnd(d.codes);
+    int const axis = ArchGroundAxis();
+    Container<Container<BaseSegment<double>>> rails;
+    for (int list = 0; list < d.tool->ZoneListCount(); ++list) {
+        Container<Zone>& zones = d.tool->ZonesM(list);
+        for (int z = 0; z < zones.Length(); ++z) {
+            auto const* zone = dynamic_cast<ProfileZone const*>(zones[z]);
+            if (zone == nullptr) continue;
+            auto* rail = new Container<BaseSegment<double>>();
+            if (!zone->ExportRailNSeg(*rail, axis)) {
+                delete rail;
+                continue;
+            }
+            rails.m_items = MoveItemToCont(rails.m_items, rails.m_count, rails.m_capacity, rail, 4);
+        }
+    }
+    if (rails.Length() == 0) return ServerBuildEnd(d.codes);
+    RailingObj railing(*d.mesh);
+    CSys<double> cs;
+    cs.AllocRCSysInLeft(axis);
+    LwEvent* ev = ServerEvent();
+    railing.AllocRailing(rails, static_cast<RailingOpt const&>(*opt), cs,
+                         ev != nullptr ? ev->ViewThresh() : 1e-10);
+    ArchWriteRailing(railing);
+    return ServerBuildEnd(d.codes);
+}
+
+void EndEdgToRailing(void* inst, int /*keep*/) {
+    st_EdgToRailingData& d = EdgRailData(inst);
+    d.snap->ResetGeom();
+    d.mesh->Reset(true);
+    d.tool->Reset();
+    ServerSaveOptions();
+    d.codes.test = VH_TEST_REBUILD;
+}
+
+void* PanelEdgToRailing(void* inst) {
+    static std::vector<st_XPanelControl> const ctl = [] {
+        std::vector<st_XPanelControl> c = RailingPanelControls();
+        c.push_back({0, nullptr, nullptr});
+        return c;
+    }();
+    static std::vector<st_XPanelData> const cdata = ServerPanelData(ctl.data());
+    static std::vector<void*> const hints = [] {
+        std::vector<void*> h = RailingPanelHints();
+        h.insert(h.end(), {ServerHintWord(VH_XPHINT_GROUP_END), ServerHintWord(e_CtlViewport),
+                           nullptr, nullptr});
+        return h;
+    }();
+    ServerPanelDesc const desc{ctl.data(),       cdata.data(), &GetEdgToRailing,
+                               &SetEdgToRailing, hints.data(), 0};
+    panelEdgToRailing = static_cast<XPanelId>(ServerPanel(xpanfEdgToRailing, desc, inst));
+    return panelEdgToRailing;
+}
+
+void* GetEdgToRailing(void* inst, unsigned long id) {
+    return inst != nullptr ? RailingGetCtl(id) : nullptr;
+}
+
+int SetEdgToRailing(void* inst, unsigned long id, void* value) {
+    auto* d = static_cast<st_EdgToRailingData*>(inst);
+    if (d == nullptr || !RailingSetCtl(id, value)) return VH_XPSET_IGNORED;
+    ServerSaveOptions();
+    d->tool->Refresh();
+    if (xpanfEdgToRailing != nullptr && xpanfEdgToRailing->refresh != nullptr &&
+        panelEdgToRailing != nullptr)
+        xpanfEdgToRailing->refresh(panelEdgToRailing);
+    d->codes.Set(VH_TEST_REBUILD, 1);
+    return VH_XPSET_REFRESH;
+}

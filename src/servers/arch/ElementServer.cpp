@@ -1,0 +1,119 @@
+#include "servers/arch/ElementServer.h"
+
+#include "servers/arch/ArchServerKit.h"
+
+#include "host/LwElements.h"
+#include "host/LwEvent.h"
+#include "host/LwScene.h"
+#include "host/LwViewport.h"
+#include "library/CShapeLibrary.h"
+#include "library/Shape3D.h"
+#include "mesh/polys/Polys.h"
+#include "options/OptLeg.h"
+#include "scene/Hnd.h"
+#include "scene/Ucs.h"
+#include "snap/CSnap.h"
+#include "tool/construct/VectorTool.h"
+
+namespace {
+
+st_HostToolCallbacks s_element_callbacks = {
+    &DoneElement,   &DrawElement,  &HelpElement,   &DirtyElement, &CountElement,
+    &HandleElement, nullptr,       &AdjustElement, &DownElement,  nullptr,
+    nullptr,        &EventElement, &PanelElement};
+
+st_ElementData& ElementData(void* inst) {
+    return *static_cast<st_ElementData*>(inst);
+}
+
+// The work plane's frame of the tool; the default frame without one.
+CSys<double> ElementPlane(VectorTool const& t) {
+    Ucs const* w = t.WorkUcsC();
+    return w != nullptr ? w->m_cs : CSys<double>();
+}
+
+} // namespace
+
+int Activate_w_ElementTool(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
+    int result = VH_ACTIVATE_OK;
+    if (!ServerToolBegin(version, global, local, result)) return result;
+    auto* d = new st_ElementData{};
+    ServerToolInstall(local, d, &s_element_callbacks, &TestElement, &BuildElement, &EndElement);
+    d->mesh = new LwElements();
+    d->snap = new CSnap(*d->mesh, options.m_obj->Snap(), lw_scene.m_obj);
+    ServerSetSceneSnap(d->snap);
+    VectorTool* t = d->tool = new VectorTool();
+    if (int* m = t->TagM(VectorTool::e_Mode).IntDirt()) *m = VectorTool::e_ModeCenter;
+    t->IniDefBut();
+    d->lib = ArchMakeLibrary(*d->mesh, OptLeg::c_off_lib_elem);
+    t->FocusOptTags();
+    d->codes.test = VH_TEST_REBUILD;
+    return VH_ACTIVATE_OK;
+}
+
+void DoneElement(void* inst) {
+    auto* d = static_cast<st_ElementData*>(inst);
+    if (d == nullptr) return;
+    delete d->lib;
+    delete d->tool;
+    delete d->snap;
+    delete d->mesh;
+    delete d;
+}
+
+void DrawElement(void* inst, st_LWWireDrawAccess* access) {
+    st_ElementData& d = ElementData(inst);
+    LwViewport vp;
+    ServerDrawBegin(vp, access, d.snap);
+    d.tool->Draw(vp, true, false, true);
+    d.tool->DrawHelpers(vp, false);
+    // The shape's materials went to the sink with it: their colours go to the host.
+    if (d.lib->GetPresetMP() != nullptr && lw_wrap.m_obj != nullptr)
+        d.mesh->WriteMat(*lw_wrap.m_obj);
+    d.codes.dirty = 0;
+}
+
+char const* BuildElement(void* inst, st_MeshEditOp* op) {
+    st_ElementData& d = ElementData(inst);
+    if (ServerBuildBegin(*d.mesh, *d.mesh, op)) {
+        d.mesh->AddLwMesh(0, 0, ServerSnapLayer(), op);
+        d.snap->AllocObjectTopo(false);
+    }
+    VectorTool& t = *d.tool;
+    if (op == nullptr || op->editState == nullptr || !t.IsPhased()) return ServerBuildEnd(d.codes);
+    auto* shape = dynamic_cast<Shape3D*>(d.lib->GetPresetMP());
+    if (shape == nullptr || !shape->IsPresetValid()) return ServerBuildEnd(d.codes);
+    t.Refresh();
+    d.mesh->BuildBegin();
+    Polys placed(*d.mesh);
+    int const mode = ArchShapeInstances() == 1 ? 1 : 0;
+    CSys<double> const plane = ElementPlane(t);
+    switch (shape->pivots.Length()) {
+    case 0:
+    case 1:
+        t.ChangeMode(VectorTool::e_ModePoint);
+        if (t.IsPhased() && t.m_pivotHnd.m_obj != nullptr)
+            shape->_TransfElement1P(placed, t.m_pivotHnd.m_obj->m_pos, plane, mode);
+        break;
+    case 2:
+        t.ChangeMode(VectorTool::e_ModeCenter);
+        if (t.IsPhased() && t.m_pivotHnd.m_obj != nullptr && t.m_dirHnd.m_obj != nullptr &&
+            t.Dist() > 0.0)
+            shape->_TransfElement2P(placed, t.m_pivotHnd.m_obj->m_pos, t.m_dirHnd.m_obj->m_pos,
+                                    plane, mode);
+        break;
+    default:
+        break;
+    }
+    d.mesh->WritePolys(placed.m_pols, placed.m_maps, nullptr);
+    for (int i = 0; i < placed.m_shpInsts.Length(); ++i)
+        if (ShpInst* s = placed.m_shpInsts[i]) d.mesh->WriteShpInst(*s);
+    return ServerBuildEnd(d.codes);
+}
+
+void EndElement(void* inst, int /*keep*/) {
+    st_ElementData& d = ElementData(inst);
+    d.snap->FreeSnapObj();
+    d.mesh->Reset(false);
+    ServerEndCurveOrder(nullptr, nullptr, nullptr, nullptr, d.tool, d.codes);
+}

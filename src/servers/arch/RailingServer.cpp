@@ -1,0 +1,149 @@
+#include "servers/arch/RailingServer.h"
+
+#include "servers/arch/ArchServerKit.h"
+
+#include "cell/Tag.h"
+#include "host/LwElements.h"
+#include "host/LwEvent.h"
+#include "host/LwScene.h"
+#include "host/LwViewport.h"
+#include "objects/railing/LineRailingObj.h"
+#include "objects/railing/RailingObj.h"
+#include "objects/railing/RailingOpt.h"
+#include "options/Opt.h"
+#include "options/OptLeg.h"
+#include "scene/HVal.h"
+#include "snap/CSnap.h"
+#include "tool/construct/NetTool.h"
+
+namespace {
+
+st_HostToolCallbacks s_railing_callbacks = {
+    &DoneRailing,   &DrawRailing,  &HelpRailing,   &DirtyRailing, &CountRailing,
+    &HandleRailing, nullptr,       &AdjustRailing, &DownRailing,  nullptr,
+    nullptr,        &EventRailing, &PanelRailing};
+
+// The path-kind buttons (row 2, value buttons bound to "LineRailing" "Mode").
+struct RailingModeButton {
+    int position;
+    int value;
+    char const* label;
+};
+constexpr RailingModeButton c_railing_mode_buttons[] = {{1, NetTool::e_LinePoly, "Line"},
+                                                        {2, NetTool::e_LineCurve, "Cur"},
+                                                        {3, NetTool::e_LineSpline, "Spl"}};
+
+st_RailingData& RailingData(void* inst) {
+    return *static_cast<st_RailingData*>(inst);
+}
+
+int RailingLineInt(int tag) {
+    int const* v = ServerTagInt(ServerOptSetTag(Opt::e_LineRailing, tag));
+    return v != nullptr ? *v : 0;
+}
+
+// The options tree's railing set; null before start-up.
+RailingOpt const* RailingOptions() {
+    Tag* t = ServerOptTag(Opt::e_Railing);
+    Cell const* v = t != nullptr ? t->GetM() : nullptr;
+    return v != nullptr && v->IsInherited(RailingOpt::c_skey) ? static_cast<RailingOpt const*>(v)
+                                                              : nullptr;
+}
+
+// What a point handle's value edits: the weight of a curve's control point (type 0, adjusted,
+// kept positive) in the curve mode, nothing in the others.
+void RailingRefreshValType(NetTool& t) {
+    int const curve = RailingLineInt(LineRailingOpt::e_Mode) == NetTool::e_LineCurve;
+    int const want[3] = {curve ? 0 : -1, curve ? 1 : -1, curve ? 1 : -1};
+    auto* vt = dynamic_cast<ValType*>(t.ToolValTypeTag().GetM());
+    if (vt == nullptr) return;
+    bool same = true;
+    for (int i = 0; i < 3 && i < vt->TagCount(); ++i)
+        if (int const* v = vt->TagM(i).IntM(); v != nullptr && *v != want[i]) same = false;
+    // Marking the tags dirty on every build would refresh the chain's handles for nothing.
+    if (same) return;
+    t.ToolValTypeTag().GetDirt();
+    for (int i = 0; i < 3 && i < vt->TagCount(); ++i)
+        if (int* v = vt->TagM(i).IntDirt()) *v = want[i];
+}
+
+} // namespace
+
+int Activate_w_Railing(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
+    int result = VH_ACTIVATE_OK;
+    if (!ServerToolBegin(version, global, local, result)) return result;
+    auto* d = new st_RailingData{};
+    ServerToolInstall(local, d, &s_railing_callbacks, &TestRailing, &BuildRailing, &EndRailing);
+    d->primary = new LwElements();
+    d->snap = new CSnap(*d->primary, options.m_obj->Snap(), lw_scene.m_obj);
+    ServerSetSceneSnap(d->snap);
+    NetTool* t = d->tool = new NetTool();
+    t->IniMode(NetTool::e_ModeFree);
+    if (Tag* mode = ServerOptSetTag(Opt::e_LineRailing, LineRailingOpt::e_Mode))
+        for (RailingModeButton const& b : c_railing_mode_buttons)
+            t->AddBToolButton(2, b.position, e_ButSize25, e_ButValue, b.value, b.label, *mode);
+    t->FocusOptTags();
+    d->codes.test = VH_TEST_REBUILD;
+    return VH_ACTIVATE_OK;
+}
+
+void DoneRailing(void* inst) {
+    auto* d = static_cast<st_RailingData*>(inst);
+    if (d == nullptr) return;
+    delete d->snap;
+    delete d->primary;
+    delete d->tool;
+    delete d;
+}
+
+void DrawRailing(void* inst, st_LWWireDrawAccess* access) {
+    st_RailingData& d = RailingData(inst);
+    LwViewport vp;
+    ServerDrawBegin(vp, access, d.snap);
+    d.tool->Draw(vp, true, false, true);
+    LwEvent const* ev = ServerEvent();
+    d.tool->DrawHelpers(vp, ev != nullptr && (ev->m_flags & 1) != 0,
+                        RailingLineInt(LineRailingOpt::e_ShowDist) != 0,
+                        RailingLineInt(LineRailingOpt::e_ShowAng) != 0,
+                        RailingLineInt(LineRailingOpt::e_ShowWght) != 0, false, true);
+    d.codes.dirty = 0;
+}
+
+char const* BuildRailing(void* inst, st_MeshEditOp* op) {
+    st_RailingData& d = RailingData(inst);
+    if (ServerBuildBegin(*d.primary, *d.primary, op)) {
+        d.primary->AddLwMesh(0, 0, ServerSnapLayer(), op);
+        d.snap->AllocObjectTopo(false);
+    }
+    NetTool& t = *d.tool;
+    RailingRefreshValType(t);
+    t.Refresh();
+    RailingOpt const* opt = RailingOptions();
+    if (op == nullptr || op->editState == nullptr || opt == nullptr) return ServerBuildEnd(d.codes);
+    NetTool::Pts3 pts;
+    DynamicArray<double> weights;
+    if (!t.ExportChain(pts, &weights, nullptr, nullptr) || pts.Length() < 2)
+        return ServerBuildEnd(d.codes);
+    Container<Container<BaseSegment<double>>> rails;
+    auto* path = new Container<BaseSegment<double>>();
+    if (!LineRailingPath(*path, pts, weights, RailingLineInt(LineRailingOpt::e_Mode),
+                         t.IsLocked())) {
+        delete path;
+        return ServerBuildEnd(d.codes);
+    }
+    rails.m_items = MoveItemToCont(rails.m_items, rails.m_count, rails.m_capacity, path, 1);
+    CSys<double> cs;
+    if (!t.CalcToolRCSys(cs)) return ServerBuildEnd(d.codes);
+    LwElements sink;
+    sink.m_op = op;
+    RailingObj railing(sink);
+    LwEvent* ev = ServerEvent();
+    railing.AllocRailing(rails, *opt, cs, ev != nullptr ? ev->ViewThresh() : 1e-10);
+    ArchWriteRailing(railing);
+    return ServerBuildEnd(d.codes);
+}
+
+void EndRailing(void* inst, int /*keep*/) {
+    st_RailingData& d = RailingData(inst);
+    ServerEndCurveOrder(nullptr, d.snap, nullptr, d.primary, d.tool, d.codes);
+}

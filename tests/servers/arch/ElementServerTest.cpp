@@ -1,0 +1,172 @@
+// The element tool server driven end to end through the stand-in host: library shapes written
+// into a temporary library folder, placed by one click (a one-point element, unstretched, its
+// pivot on the point) or two (a two-point element stretched between them) in the top and the
+// perspective view, as polygons or as one shape instance; nothing from an empty library;
+// rebuilds, cancel and a second edit; and its panel values.
+
+#include "ServerHostKit.h"
+
+#include "ArchTestKit.h"
+#include "S3dFixture.h"
+
+#include "options/GlobalOpt.h"
+#include "options/Opt.h"
+#include "options/OptFiles.h"
+#include "options/OptLeg.h"
+#include "servers/arch/ArchServerKit.h"
+#include "servers/arch/ElementServer.h"
+
+namespace {
+
+// The element library "F" below a temporary root, made the options' preset path.
+struct ElementLibrary {
+    S3dFixtureLibrary lib{"element"};
+
+    void Put(char const* file, S3dFixtureShape const& s) const {
+        lib.Write(std::string("ShapeLibElement/F/") + file, S3dFixtureText(s));
+    }
+    void Use(int instances = 0) const {
+        GlobalOpt& g = g_opt.m_obj->Global();
+        if (int* t = ServerTagInt(static_cast<Tag*>(&g.TagM(GlobalOpt::e_PresetPathType)))) *t = 1;
+        g.SetPresetPath(lib.Root().c_str());
+        options.m_obj->SetInt32(2040, instances);
+        ASSERT_TRUE(SaveOptions(options, g_opt));
+    }
+};
+
+// A box 0.5 wide, 2 high and 0.3 deep whose pivot is the middle of its bottom.
+S3dFixtureShape ElementPost() {
+    S3dFixtureShape s = S3dFixtureCube();
+    s.dim = {0.5, 0.3, 2.0};
+    s.pivots = {{0.5, 0.5, 0}};
+    return s;
+}
+
+std::vector<SrvPolygon> ElementFaces(ServerHost& h) {
+    return h.Polygons(VH_TYPE_FACE);
+}
+
+} // namespace
+
+TEST(ElementServer, AOnePointElementStandsUnstretchedOnTheClickedPoint) {
+    for (SrvView const& v : c_srv_views) {
+        SCOPED_TRACE(v.name);
+        ServerHost h;
+        ElementLibrary lib;
+        lib.Put("post.s3d", ElementPost());
+        lib.Use();
+        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate ElementTool\n" + c_arch_calibrate +
+                          ArchClicks(v.name, {{1, 0, 2}}) + "accept\n"));
+        std::vector<SrvPolygon> const faces = ElementFaces(h);
+        ASSERT_EQ(faces.size(), 6u);
+        EXPECT_TRUE(ArchClosed(faces));
+        // The fixture's boxes face outwards in a right-handed frame; the host's frame is
+        // left-handed, so a shape placed as it was made gives a negative volume here.
+        EXPECT_NEAR(ArchVolume(faces), -0.5 * 0.3 * 2.0, 1e-9);
+        // Up the work plane's normal (y) by its height; its width along x, its depth along z.
+        ArchBox const b = ArchBounds(h.Points());
+        EXPECT_NEAR(b.lo[0], 0.75, 1e-9);
+        EXPECT_NEAR(b.hi[0], 1.25, 1e-9);
+        EXPECT_NEAR(b.lo[1], 0, 1e-9);
+        EXPECT_NEAR(b.hi[1], 2, 1e-9);
+        EXPECT_NEAR(b.hi[2] - b.lo[2], 0.3, 1e-9);
+        EXPECT_NEAR(b.lo[2] + b.hi[2], 4, 1e-9);
+        EXPECT_TRUE(h.host.Reports().empty());
+    }
+}
+
+TEST(ElementServer, AsAShapeInstanceTheElementIsOneInstancePolygon) {
+    ServerHost h;
+    ElementLibrary lib;
+    lib.Put("post.s3d", ElementPost());
+    lib.Use(1);
+    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate ElementTool\n" + ArchClicks("top", {{1, 0, 2}}) +
+                      "accept\n"));
+    EXPECT_TRUE(ElementFaces(h).empty());
+    EXPECT_EQ(h.Polygons(VH_TYPE_SHP3).size(), 1u);
+}
+
+TEST(ElementServer, ATwoPointElementWaitsForItsSecondPointAndStretchesBetweenThem) {
+    ServerHost h;
+    ElementLibrary lib;
+    // A beam whose two pivots are the middles of its two ends.
+    S3dFixtureShape beam = S3dFixtureCube();
+    beam.dim = {1.0, 0.2, 0.2};
+    beam.pivots = {{0, 0.5, 0.5}, {1, 0.5, 0.5}};
+    lib.Put("beam.s3d", beam);
+    lib.Use();
+    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate ElementTool\n" + ArchClicks("top", {{0, 0, 0}})));
+    EXPECT_TRUE(ElementFaces(h).empty());
+    ASSERT_TRUE(h.Run(ArchClicks("top", {{3, 0, 0}}) + "accept\n"));
+    std::vector<SrvPolygon> const faces = ElementFaces(h);
+    ASSERT_EQ(faces.size(), 6u);
+    EXPECT_TRUE(ArchClosed(faces));
+    ArchBox const b = ArchBounds(h.Points());
+    EXPECT_NEAR(b.lo[0], 0, 1e-9);
+    EXPECT_NEAR(b.hi[0], 3, 1e-9);
+    EXPECT_NEAR(std::fabs(ArchVolume(faces)), 3 * 0.2 * 0.2, 1e-9);
+}
+
+TEST(ElementServer, AnEmptyLibraryPlacesNothing) {
+    ServerHost h;
+    ElementLibrary lib;
+    lib.Use();
+    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate ElementTool\n" + ArchClicks("top", {{1, 0, 2}}) +
+                      "accept\n"));
+    EXPECT_TRUE(h.Polygons().empty());
+    EXPECT_TRUE(h.host.Reports().empty());
+}
+
+TEST(ElementServer, RebuildsReplaceTheElementAndCancelAndASecondEditWork) {
+    ServerHost h;
+    ElementLibrary lib;
+    lib.Put("post.s3d", ElementPost());
+    lib.Use();
+    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate ElementTool\n" + ArchClicks("top", {{1, 0, 2}})));
+    // Moving the pivot rebuilds: one element, at the new place.
+    ASSERT_TRUE(h.Run("drag top " + ArchAt({1, 0, 2}) + " to " + ArchAt({2, 0, 2}) + "\n"));
+    EXPECT_EQ(ElementFaces(h).size(), 6u);
+    EXPECT_NEAR(ArchBounds(h.Points()).lo[0], 1.75, 1e-9);
+    ASSERT_TRUE(h.Run("cancel\n"));
+    EXPECT_TRUE(h.Polygons().empty());
+    ASSERT_TRUE(h.Run(ArchClicks("top", {{1, 0, 2}}) + "accept\n" +
+                      ArchClicks("top", {{-1, 0, -2}}) + "accept\n"));
+    std::vector<SrvPolygon> const faces = ElementFaces(h);
+    EXPECT_EQ(faces.size(), 12u);
+    EXPECT_TRUE(ArchClosed(faces));
+}
+
+TEST(ElementServer, PanelValues) {
+    ServerHost h;
+    ElementLibrary lib;
+    lib.Put("a.s3d", ElementPost());
+    lib.Put("b.s3d", ElementPost());
+    lib.Use();
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    st_HostEditTool r{};
+    ASSERT_EQ(Activate_w_ElementTool(VH_TOOL_VERSION, nullptr, &r, nullptr), VH_ACTIVATE_OK);
+    void* inst = r.instance;
+    // "Shape Instances" is the legacy block's switch every library tool shares.
+    int on = 1;
+    EXPECT_EQ(SetElement(inst, c_arch_ctl_instances, &on), VH_XPSET_REFRESH);
+    EXPECT_EQ(ArchShapeInstances(), 1);
+    EXPECT_EQ(*static_cast<int*>(GetElement(inst, c_arch_ctl_instances)), 1);
+    int off = 0;
+    SetElement(inst, c_arch_ctl_instances, &off);
+    EXPECT_EQ(ArchShapeInstances(), 0);
+    // A shape within the folder becomes current; one outside leaves the current one.
+    int shape = 1;
+    EXPECT_EQ(SetElement(inst, c_arch_lib_shape, &shape), VH_XPSET_REFRESH);
+    EXPECT_EQ(*static_cast<int*>(GetElement(inst, c_arch_lib_shape)), 1);
+    shape = 7;
+    EXPECT_EQ(SetElement(inst, c_arch_lib_shape, &shape), VH_XPSET_REFRESH);
+    EXPECT_EQ(*static_cast<int*>(GetElement(inst, c_arch_lib_shape)), 1);
+    int rows = -2;
+    EXPECT_EQ(SetElement(inst, c_arch_lib_rows, &rows), VH_XPSET_REFRESH);
+    EXPECT_EQ(*static_cast<int*>(GetElement(inst, c_arch_lib_rows)), 1);
+    // No point is set yet: the positions show nothing.
+    EXPECT_EQ(GetElement(inst, e_ElementCtlStart), nullptr);
+    EXPECT_EQ(GetElement(inst, e_ElementCtlEnd), nullptr);
+    EXPECT_EQ(SetElement(inst, 0x8099, &on), VH_XPSET_IGNORED);
+    r.callbacks->done(r.instance);
+}
