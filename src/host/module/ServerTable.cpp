@@ -7,6 +7,7 @@
 #include "host/NurbSurfaceType.h"
 #include "host/ShapePolygonType.h"
 #include "host/WebCmds.h"
+#include "servers/arch/ArcStairServer.h"
 #include "servers/arch/AutoRoofServer.h"
 #include "servers/arch/FloorServer.h"
 #include "servers/arch/LineStairServer.h"
@@ -105,7 +106,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("RectangleStairTool", "Rect Stair", "Stair", nullptr,
                   &Activate_w_RectangleStairTool),
     VEMRO_TOOL("SpiralStairTool", "Spiral Stair", "Stair", nullptr),
-    VEMRO_TOOL("ArcStairTool", "Arc Stair", "Stair", nullptr),
+    VEMRO_TOOL_BY("ArcStairTool", "Arc Stair", "Stair", nullptr, &Activate_w_ArcStairTool),
     VEMRO_TOOL("EdgToStair", "Edge To Stair", "Stair", nullptr),
 
     VEMRO_TOOL("lib1d", "add to LIB1D", "ShapeLibrary", c_pol),

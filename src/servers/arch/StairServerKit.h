@@ -27,6 +27,7 @@
 #include <cstddef>
 #include <vector>
 
+class BTag;
 class CsTool;
 class RailingOpt;
 class Stair;
