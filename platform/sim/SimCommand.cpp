@@ -114,16 +114,19 @@ bool SimCommand::SetLayers(std::string const& arg) {
     return true;
 }
 
-void SimCommand::ClearSelection(bool points) {
+void SimCommand::SetSelection(bool points, bool selected) {
     int const object = m_mesh.CurrentObject();
+    auto const mark = [&](auto& item) {
+        if (item.object != object) return;
+        if (selected)
+            item.info.flags |= VH_FLAG_SELECTED;
+        else
+            item.info.flags &= ~VH_FLAG_SELECTED;
+    };
     if (points)
-        m_mesh.ForEachPoint([&](SimPoint& p) {
-            if (p.object == object) p.info.flags &= ~VH_FLAG_SELECTED;
-        });
+        m_mesh.ForEachPoint(mark);
     else
-        m_mesh.ForEachPolygon([&](SimPolygon& p) {
-            if (p.object == object) p.info.flags &= ~VH_FLAG_SELECTED;
-        });
+        m_mesh.ForEachPolygon(mark);
 }
 
 int SimCommand::Save(std::string const& text, std::string const& name) {
@@ -168,8 +171,9 @@ int SimCommand::Run(char const* command) {
         m_mesh.SetCurrentObject(o);
         return 0;
     }
-    if (text == "SEL_POINT CLEAR" || text == "SEL_POLYGON CLEAR") {
-        ClearSelection(text == "SEL_POINT CLEAR");
+    if (text == "SEL_POINT CLEAR" || text == "SEL_POLYGON CLEAR" || text == "SEL_POINT ALL" ||
+        text == "SEL_POLYGON ALL") {
+        SetSelection(text.starts_with("SEL_POINT"), text.ends_with("ALL"));
         return 0;
     }
     if (text == "UNDO") {

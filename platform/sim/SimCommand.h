@@ -8,6 +8,8 @@
 //   SETLAYERNAME "text" the primary layer is named text;
 //   SEL_POINT CLEAR     no point of the current object stays selected;
 //   SEL_POLYGON CLEAR   no polygon of the current object stays selected;
+//   SEL_POINT ALL       every point of the current object is selected (a user's select-all);
+//   SEL_POLYGON ALL     every polygon of the current object is selected;
 //   UNDO                takes back the last committed edit (SimHistory); refused when there is
 //                       none or while an edit is open;
 //   SAVE "name"         writes the current object into the output folder: as OBJ when the name
@@ -77,7 +79,7 @@ private:
     int Refuse(std::string const& text, std::string const& why); // answers 1
     bool SetLayers(std::string const& arg);
     int Save(std::string const& text, std::string const& name);
-    void ClearSelection(bool points);
+    void SetSelection(bool points, bool selected);
 
     SimMesh& m_mesh;
     std::unique_ptr<SimHistory> m_ownHistory;

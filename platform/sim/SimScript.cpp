@@ -251,7 +251,13 @@ bool ScriptLayers(ScriptLine& l, SimStep& s) {
 }
 
 bool ScriptSet(ScriptLine& l, SimStep& s) {
-    if (!ScriptText(l, "control name", s.text)) return false;
+    // A control without a label (a choice standing beside another control) is named by an
+    // explicit "": the panel finds it when it is the only one.
+    if (ScriptWord const* name = l.Peek(); name != nullptr && name->quoted && name->text.empty()) {
+        ++l.next;
+    } else if (!ScriptText(l, "control name", s.text)) {
+        return false;
+    }
     ScriptWord const* w = l.Peek();
     if (!w) return l.Fail("missing value");
     if (w->quoted) {

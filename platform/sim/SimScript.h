@@ -13,7 +13,8 @@
 //   layers 1 2 [background 3 4]          the foreground (and background) layers, one-based
 //   activate NAME                        start a server (tool or command) by its name
 //   set "control" VALUE...               a value of the shown panel by control label: numbers
-//                                        or one text
+//                                        or one text; "" names the panel's one control
+//                                        without a label
 //   button "control"                     press a button of the shown panel by its label
 //   modal ["title"]                      begin the answer to the next modal panel (of that
 //     set ... / button ...               title): what the user enters and presses in it,

@@ -140,7 +140,7 @@ TEST(SimCommand, SaveWritesOnlyIntoTheOutputFolder) {
     for (std::string const& m : command.messages) EXPECT_EQ(m.rfind("refused \"SAVE", 0), 0u) << m;
 }
 
-TEST(SimCommand, SelectionClearsTouchTheCurrentObjectOnly) {
+TEST(SimCommand, SelectionCommandsTouchTheCurrentObjectOnly) {
     SimMesh mesh;
     double const p[3] = {0, 0, 0};
     for (int object : {0, 1}) {
@@ -159,6 +159,15 @@ TEST(SimCommand, SelectionClearsTouchTheCurrentObjectOnly) {
     EXPECT_EQ(command.Run("SEL_POLYGON CLEAR"), 0);
     for (SimPolygon const& q : mesh.Polygons())
         EXPECT_EQ(q.info.flags & VH_FLAG_SELECTED, q.object == 0 ? 0 : VH_FLAG_SELECTED);
+    // Select-all marks the current object's items again and leaves the other object alone.
+    for (SimPolygon& q : mesh.Polygons())
+        if (q.object == 1) q.info.flags = 0;
+    EXPECT_EQ(command.Run("SEL_POLYGON ALL"), 0);
+    EXPECT_EQ(command.Run("SEL_POINT ALL"), 0);
+    for (SimPolygon const& q : mesh.Polygons())
+        EXPECT_EQ(q.info.flags & VH_FLAG_SELECTED, q.object == 0 ? VH_FLAG_SELECTED : 0);
+    for (SimPoint const& q : mesh.Points())
+        EXPECT_EQ(q.info.flags & VH_FLAG_SELECTED, VH_FLAG_SELECTED);
 }
 
 TEST(SimCommand, UndoTakesBackCommittedEditsNewestFirst) {

@@ -3,6 +3,7 @@
 
 #include "SimHost.h"
 #include "SimMeshText.h"
+#include "SimProgramKit.h"
 #include "SimScript.h"
 #include "SimTestPlugin.h"
 
@@ -22,61 +23,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-using HostVec = std::array<double, 3>;
-
-fs::path HostTempDir(std::string const& name) {
-    fs::path const dir =
-        fs::temp_directory_path() / ("simhost_test_" + std::to_string(::getpid()) + "_" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
-std::string HostReadAll(fs::path const& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// The live polygons of one type of an object, each as its corner positions, in creation order.
-std::vector<std::vector<HostVec>> HostPolygons(SimMesh const& mesh, int object, HostId type) {
-    std::vector<std::vector<HostVec>> out;
-    mesh.ForEachPolygon([&](SimPolygon const& p) {
-        if (p.object != object || p.info.typeId != type) return;
-        std::vector<HostVec> corners;
-        for (HostPointId id : p.points) {
-            SimPoint const* q = mesh.FindPoint(id);
-            corners.push_back({q->info.position[0], q->info.position[1], q->info.position[2]});
-        }
-        out.push_back(corners);
-    });
-    return out;
-}
-
-// The live FACE polygons of an object.
-std::vector<std::vector<HostVec>> HostFaces(SimMesh const& mesh, int object) {
-    return HostPolygons(mesh, object, VH_TYPE_FACE);
-}
-
-// Area vector of a planar polygon (Newell): its length is the area, its direction the normal.
-HostVec HostAreaVector(std::vector<HostVec> const& c) {
-    HostVec n{0, 0, 0};
-    for (std::size_t i = 0; i < c.size(); ++i) {
-        HostVec const& a = c[i];
-        HostVec const& b = c[(i + 1) % c.size()];
-        n[0] += (a[1] - b[1]) * (a[2] + b[2]);
-        n[1] += (a[2] - b[2]) * (a[0] + b[0]);
-        n[2] += (a[0] - b[0]) * (a[1] + b[1]);
-    }
-    for (double& v : n) v *= 0.5;
-    return n;
-}
-
-double HostDistance(HostVec const& a, HostVec const& b) {
-    return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
-}
 
 // The example's quad: dragged in the Top view (0.01 world units a pixel, the origin at pixel
 // (400, 300), +X right and +Z up) from pixel (200, 150) to (300, 250): the square with x from
@@ -312,15 +258,6 @@ TEST(SimHost, ListsServersByGroup) {
 }
 
 // The `simhost` program itself, as a user runs it.
-int HostRunProgram(std::string const& arguments, std::string& output) {
-    fs::path const log = HostTempDir("program") / "output.txt";
-    std::string const command =
-        std::string("\"") + SIMHOST_PATH + "\" " + arguments + " > \"" + log.string() + "\" 2>&1";
-    int const status = std::system(command.c_str());
-    output = HostReadAll(log);
-    fs::remove_all(log.parent_path());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 TEST(SimHostProgram, RunsTheExampleWithTheBuiltPlugin) {
     fs::path const out = HostTempDir("program_out");
@@ -380,43 +317,3 @@ TEST(SimHostProgram, ReportsErrorsWithTheLineAndAnExitStatus) {
 }
 
 } // namespace
-
-// The length of a polyline's control points (a shared joint adds nothing).
-double HostPolyLength(std::vector<HostVec> const& c) {
-    double l = 0;
-    for (std::size_t i = 1; i < c.size(); ++i) l += HostDistance(c[i - 1], c[i]);
-    return l;
-}
-
-TEST(SimHostProgram, RunsTheLineExampleWithTheModule) {
-    fs::path const out = HostTempDir("program_lines");
-    std::string output;
-    int const status =
-        HostRunProgram(std::string("--module \"") + VEMRO_MODULE_PATH + "\" --out \"" +
-                           out.string() + "\" \"" + VEMRO_EXAMPLES_DIR + "/draw-lines.sim\"",
-                       output);
-    ASSERT_EQ(status, 0) << output;
-    for (char const* f :
-         {"draw-lines.obj", "draw-lines.txt", "draw-lines-top.svg", "draw-lines-front.svg",
-          "draw-lines-right.svg", "draw-lines-perspective.svg"})
-        EXPECT_TRUE(fs::exists(out / f)) << f;
-    SimMesh mesh;
-    SimLoadResult const r = SimLoadText(mesh, HostReadAll(out / "draw-lines.txt"));
-    ASSERT_TRUE(r.ok) << r.message;
-    std::vector<std::vector<HostVec>> const curves = HostPolygons(mesh, r.object, VH_TYPE_CUR2);
-    ASSERT_EQ(curves.size(), 3u);
-    // The open polyline of two segments.
-    EXPECT_NEAR(HostPolyLength(curves[0]), 3.5, 1e-9);
-    EXPECT_GT(HostDistance(curves[0].front(), curves[0].back()), 1.0);
-    // The second one was clicked beside the first one's ends and snapped exactly onto them.
-    EXPECT_LT(HostDistance(curves[1].front(), curves[0].back()), 1e-9);
-    EXPECT_LT(HostDistance(curves[1].back(), curves[0].front()), 1e-9);
-    EXPECT_NEAR(HostPolyLength(curves[1]), 3.5, 1e-9);
-    // The triangle is closed: its control points end where they start.
-    EXPECT_LT(HostDistance(curves[2].front(), curves[2].back()), 1e-12);
-    EXPECT_NEAR(HostPolyLength(curves[2]), 1.5 + std::hypot(1.5, 1.0) + 1.0, 1e-9);
-    // Every point lies in the ground plane.
-    for (auto const& c : curves)
-        for (HostVec const& p : c) EXPECT_NEAR(p[1], 0.0, 1e-9);
-    fs::remove_all(out);
-}

@@ -124,6 +124,10 @@ TEST(SimScript, PanelValuesAreNumbersOrOneText) {
     SimStep const e = OneStep("set Name \"\"");
     EXPECT_TRUE(e.valueIsText);
     EXPECT_EQ(e.values, (std::vector<std::string>{""}));
+    // The one control without a label is named by an explicit "".
+    SimStep const u = OneStep("set \"\" 1");
+    EXPECT_EQ(u.text, "");
+    EXPECT_EQ(u.values, (std::vector<std::string>{"1"}));
 }
 
 TEST(SimScript, AnswersAndKeys) {

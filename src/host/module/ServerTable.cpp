@@ -9,6 +9,7 @@
 #include "host/WebCmds.h"
 #include "servers/arch/ArcStairServer.h"
 #include "servers/arch/AutoRoofServer.h"
+#include "servers/arch/ExtendRoofServer.h"
 #include "servers/arch/FloorServer.h"
 #include "servers/arch/LineStairServer.h"
 #include "servers/arch/RectStairServer.h"
@@ -16,6 +17,8 @@
 #include "servers/arch/RoofLineServer.h"
 #include "servers/arch/RoofRectServer.h"
 #include "servers/arch/WallServer.h"
+#include "servers/arch/WinDoorServer.h"
+#include "servers/arch/WindowServer.h"
 #include "servers/draw/ArcSectionServer.h"
 #include "servers/draw/ArcServer.h"
 #include "servers/draw/BoxServer.h"
@@ -86,8 +89,8 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("WallTool", "Wall", "Walls", nullptr, &Activate_w_WallTool),
     VEMRO_TOOL_BY("FloorTool", "Floor", "Walls", nullptr, &Activate_w_FloorTool),
 
-    VEMRO_TOOL("WindowTool", "Window", "Windows", nullptr),
-    VEMRO_TOOL("WinDoorTool", "WinDoor", "Windows", nullptr),
+    VEMRO_TOOL_BY("WindowTool", "Window", "Windows", nullptr, &Activate_w_WindowTool),
+    VEMRO_TOOL_BY("WinDoorTool", "WinDoor", "Windows", nullptr, &Activate_w_WinDoorTool),
     VEMRO_TOOL("ElementTool", "Element", "Windows", nullptr),
 
     VEMRO_TOOL_BY("AutoRoof", "Auto Roof", "Roofing", nullptr, &Activate_w_AutoRoof),
@@ -95,7 +98,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("RoofRectangleTool", "Rect Roof", "Roofing", nullptr,
                   &Activate_w_RoofRectangleTool),
     VEMRO_TOOL_BY("RoofCircleTool", "NGon Roof", "Roofing", nullptr, &Activate_w_RoofCircleTool),
-    VEMRO_TOOL("ExtendRoof", "Extend Roof", "Roofing", nullptr),
+    VEMRO_TOOL_BY("ExtendRoof", "Extend Roof", "Roofing", nullptr, &Activate_w_ExtendRoof),
     VEMRO_TOOL("ShinglesTool", "Shingles", "Roofing", nullptr),
 
     VEMRO_TOOL("FenceTool", "Fence", "Railing", nullptr),

@@ -281,6 +281,10 @@ void WindowObjOrientOut(Polys& ps) {
     }
 }
 
+void WindowObjFreeze(Polys& ps, int resolution) {
+    WinObjFreeze(ps, resolution);
+}
+
 bool WindowObjParentVolumes(Wrap& node, GObj& into) {
     SSlave<Wrap> parentRef;
     if (!node.ParentSL(parentRef) || parentRef.GetObj() == nullptr) return false;

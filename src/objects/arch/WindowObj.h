@@ -94,6 +94,10 @@ bool WindowObjParentVolumes(Wrap& node, GObj& into);
 // surfaces do not all keep the turn of the solid they came from).
 void WindowObjOrientOut(Polys& ps);
 
+// Turns the surfaces of ps into polygons at resolution (at least 1) over a rebuilt topology,
+// drops the NURBS data and turns every closed piece facing out (WindowObjOrientOut).
+void WindowObjFreeze(Polys& ps, int resolution);
+
 // Subtracts body (world coordinates) from the parent's volumes, in the frame of the tool's
 // work plane; false, nothing cut, for a parent that is no object, an empty body or a rectangle
 // no larger than tol.

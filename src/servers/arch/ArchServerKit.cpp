@@ -3,18 +3,24 @@
 #include "base/CSys.h"
 #include "cell/Tag.h"
 #include "cell/ValueCells.h"
+#include "host/LegacyPlatfLw.h"
 #include "host/LwElements.h"
 #include "host/LwEvent.h"
 #include "host/LwScene.h"
+#include "library/CShapeLibrary.h"
+#include "mesh/boolean/CVolumes.h"
 #include "mesh/boolean/RTBool.h"
+#include "mesh/polys/Polys.h"
 #include "mesh/polys/st_UV_OPTIONS.h"
 #include "objects/GObj.h"
 #include "objects/roof/RoofOpt.h"
 #include "options/Opt.h"
 #include "options/OptLeg.h"
+#include "options/RectToolSize.h"
 #include "scene/BTool.h"
 #include "scene/sys/PopupCellManager.h"
 #include "snap/CSnap.h"
+#include "tool/construct/RectTool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,6 +77,25 @@ void ArchDeleteModels(LwElements* primary, LwElements* snapMesh, GObj* work, CSn
     delete work;
     delete snapMesh;
     delete primary;
+}
+
+void ArchReadFaceOrder(LwElements& primary, LwElements& snapMesh, CSnap& snap, GObj& work,
+                       st_MeshEditOp* op) {
+    snapMesh.AddLwMesh(0, 0, ServerSnapLayer(), op);
+    primary.AddLwMesh(LwElements::c_selSelected, VH_TYPE_FACE, VH_LAYERS_PRIMARY, op);
+    snap.AllocObjectTopo(false);
+    work.AllocVolumesUV(true, false);
+}
+
+void ArchEndOpening(GObj& work, CSnap& snap, LwElements& snapMesh, LwElements& primary, BTool& tool,
+                    st_ServerCodes& c) {
+    work.ResetGeom();
+    snap.FreeSnapObj();
+    snapMesh.Reset(true);
+    primary.Reset(false);
+    tool.Reset();
+    ServerSaveOptions();
+    c.test = VH_TEST_REBUILD;
 }
 
 void ArchUVOptions(ArchUVRecord r, st_UV_OPTIONS& out) {
@@ -165,6 +190,88 @@ int ArchValueInt(void const* value) {
 
 double ArchValueDouble(void const* value) {
     return value != nullptr ? *static_cast<double const*>(value) : 0.0;
+}
+
+double* ArchRectSize(RectTool& t, int axis) {
+    RectToolSize* size = t.SizeM();
+    if (size == nullptr) return nullptr;
+    return ServerTagDouble(
+        static_cast<Tag*>(&size->TagM(axis == 0 ? RectToolSize::e_X : RectToolSize::e_Y)));
+}
+
+bool ArchSetRectSize(RectTool& t, int axis, double v) {
+    if (!std::isfinite(v)) return false;
+    RectToolSize* size = t.SizeDirtSynap();
+    if (size == nullptr) return false;
+    double* p = ServerTagDouble(
+        static_cast<Tag*>(&size->TagM(axis == 0 ? RectToolSize::e_X : RectToolSize::e_Y)));
+    if (p == nullptr) return false;
+    *p = v;
+    return true;
+}
+
+void ArchResetCage(BTool& t) {
+    t.m_cageA.Reset();
+    t.m_cageB.Reset();
+}
+
+bool ArchDrillWall(LwElements& primary, GObj& work, int object, Polys const& body, double tol) {
+    CVolumes& all = work.m_volumes;
+    if (object < 0 || object >= all.objects.Length() || all.objects[object] == nullptr)
+        return false;
+    CVolumes wall(primary, false, false);
+    wall.AddObject(*all.objects[object], false, 1, nullptr);
+    Polys result(primary);
+    DynamicArray<int> replaced;
+    BooleanRT_UV(wall, result, &replaced, body, nullptr, e_RTBoolSub, tol);
+    result.ResetTopo();
+    result.m_polTopo.AllocPntPolI();
+    primary.Remove(replaced);
+    primary.WritePolys(result.m_pols, result.m_maps, nullptr);
+    primary.WriteSurfaces(result.m_surfs, result.m_pnts);
+    return true;
+}
+
+bool ArchIsLibCtl(unsigned long id) {
+    return id == c_arch_lib_thumbs || id == c_arch_lib_shape || id == c_arch_lib_folder ||
+           id == c_arch_lib_rows;
+}
+
+void* ArchGetLib(CShapeLibrary* lib, unsigned long id) {
+    if (lib == nullptr || lib->current == nullptr) return nullptr;
+    st_LIB_OPTIONS& cur = *lib->current;
+    switch (id) {
+    case c_arch_lib_shape:
+        return &cur.fileIndex;
+    case c_arch_lib_folder:
+        return &cur.dirIndex;
+    case c_arch_lib_rows:
+        return lib->ShapeMP() != nullptr ? &cur.previewRows : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+bool ArchSetLib(CShapeLibrary* lib, unsigned long id, void const* value) {
+    if (!ArchIsLibCtl(id)) return false;
+    if (lib == nullptr || lib->current == nullptr || value == nullptr) return true;
+    int const v = ArchValueInt(value);
+    switch (id) {
+    case c_arch_lib_shape:
+        if (v >= 0 && v < lib->files.Length()) lib->current->fileIndex = v;
+        if (lib->TagCount() > BShapeLibrary::e_FileIndex)
+            if (int* p = lib->TagM(BShapeLibrary::e_FileIndex).IntM()) *p = v;
+        break;
+    case c_arch_lib_folder:
+        lib->ChangeDirIndex_LOCK(v);
+        break;
+    case c_arch_lib_rows:
+        lib->current->previewRows = std::max(v, 1);
+        break;
+    default:
+        break;
+    }
+    return true;
 }
 
 int ArchPopupCount(PopupCellManager* m) {
@@ -309,4 +416,39 @@ bool ArchBuildBeginOne(LwElements& primary, st_MeshEditOp* op) {
 
 void ArchReadSelected(LwElements& primary, HostId type, st_MeshEditOp* op) {
     primary.AddLwMesh(LwElements::c_selSelected, int(type), ServerSnapLayer(), op);
+}
+
+void* ArchGetViewCtl(int& axis, unsigned long id) {
+    if (id == e_CtlSurface) return ArchSurfaceIndex();
+    if (id == e_CtlViewport) return &axis;
+    return nullptr;
+}
+
+bool ArchSetViewCtl(int& axis, unsigned long id, int v) {
+    if (id == e_CtlSurface) {
+        *ArchSurfaceIndex() = std::max(v, 0);
+        return true;
+    }
+    if (id == e_CtlViewport) {
+        ArchSetViewAxis(axis, v);
+        return true;
+    }
+    return false;
+}
+
+void* const* ArchViewHints() {
+    static char const* const names[] = {"Right", "Top", "Front", "Left", "Bottom", "Back", nullptr};
+    static void* const hints[] = {ServerHintWord(VH_XPHINT_POPUP_FUNCS),
+                                  ServerHintWord(e_CtlSurface),
+                                  ServerHintFunc(&get_surfcount),
+                                  ServerHintFunc(&get_surfname),
+                                  ServerHintWord(VH_XPHINT_NAMES),
+                                  ServerHintWord(e_CtlViewport),
+                                  ServerHintPtr(names),
+                                  nullptr,
+                                  ServerHintWord(VH_XPHINT_GROUP_END),
+                                  ServerHintWord(e_CtlViewport),
+                                  nullptr,
+                                  nullptr};
+    return hints;
 }

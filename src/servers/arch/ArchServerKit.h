@@ -13,9 +13,12 @@
 #include <cstddef>
 
 class BTool;
+class CShapeLibrary;
 template <class T>
 class CSys;
+class Polys;
 class PopupCellManager;
+class RectTool;
 class RoofOpt;
 struct st_UV_OPTIONS;
 
@@ -34,6 +37,17 @@ void ArchDone(void* inst) {
     ArchDeleteModels(d->primary, d->snapMesh, d->work, d->snap);
     delete d;
 }
+
+// The opening tools' order of reading the layers (window, window and door): the snap model
+// first, then the primary model with the selected FACE polygons of the primary layer; the
+// engine's topology and the working object's closed volumes.
+void ArchReadFaceOrder(LwElements& primary, LwElements& snapMesh, CSnap& snap, GObj& work,
+                       st_MeshEditOp* op);
+// Their End: the working object's geometry reset, the snap objects freed, the snap model reset
+// with its materials, the primary model reset keeping its materials, the core tool reset, the
+// options saved, test 1. No work plane is carried over.
+void ArchEndOpening(GObj& work, CSnap& snap, LwElements& snapMesh, LwElements& primary, BTool& tool,
+                    st_ServerCodes& c);
 
 // A UV record of the legacy option block: its byte offset (make UV map at +0, real-world size at
 // +4, U size at +24, V size at +32) and the index of its embedded stretch-mode cell.
@@ -74,9 +88,38 @@ bool ArchStoreChoice(Tag* tag, int v, int n);
 bool ArchStoreFlag(Tag* tag, int v);
 bool ArchStoreInt(Tag* tag, int v);
 bool ArchStoreDistance(Tag* tag, double v);
-// The value a panel passed: an int for choices, flags and integers, a double for distances.
+// The value a panel passed: an int for choices, flags and integers, a double for distances
+// (read only as what it is).
 int ArchValueInt(void const* value);
 double ArchValueDouble(void const* value);
+
+// The rectangle tool's typed sizes, 0 the width and 1 the height: the live value, or null
+// without a bound size cell; set through the tool's size synapse, so that the tool follows.
+// A non-finite size is not stored.
+double* ArchRectSize(RectTool& t, int axis);
+bool ArchSetRectSize(RectTool& t, int axis, double v);
+// Empties the tool's gizmo cage (the drill body drawn last).
+void ArchResetCage(BTool& t);
+
+// Drills body (world coordinates, a closed solid) out of the wall: the volume object `object`
+// of work (read over primary) taken as one object, the body subtracted from it by the volume
+// boolean, the wall's replaced polygons removed from primary and the cut ones written through
+// it. False, nothing changed, for an object that does not exist.
+bool ArchDrillWall(LwElements& primary, GObj& work, int object, Polys const& body, double tol);
+
+// The shape-library block of a panel on one library (null: none shown): 0x8510 the
+// thumbnails (no value; a set is taken and does nothing), 0x8512 "Shape" (the current shape
+// index; a set within the folder's shapes makes that shape current, and the value is kept in
+// the library's "FileIndex" tag in range or not), 0x8520 "Library" (the current folder; a set
+// changes to that folder), 0x8530 "preview rows" (none while no shape is current; at least 1).
+// Get answers the live value or null; Set whether the id is one of the block's.
+inline constexpr unsigned long c_arch_lib_thumbs = 0x8510;
+inline constexpr unsigned long c_arch_lib_shape = 0x8512;
+inline constexpr unsigned long c_arch_lib_folder = 0x8520;
+inline constexpr unsigned long c_arch_lib_rows = 0x8530;
+bool ArchIsLibCtl(unsigned long id);
+void* ArchGetLib(CShapeLibrary* lib, unsigned long id);
+bool ArchSetLib(CShapeLibrary* lib, unsigned long id, void const* value);
 
 // The preset pop-up of a size cell: the count after the names are refreshed, and entry i's name
 // (null outside the list, "" for an entry without a name). A null manager has no entries.
@@ -141,6 +184,58 @@ void ArchViewFrame(int axis, CSys<double>& out);
 // Stores a "Ground Viewport" choice: the non-negative remainder modulo 6 (a negative value
 // counted from the end), so that only the six view axes are ever stored.
 void ArchSetViewAxis(int& axis, int v);
+// The hints of such a tool's panel: the surface pop-up, the six axis names of "Ground Viewport"
+// and a divider after it; ended by 0.
+void* const* ArchViewHints();
+// The "Surface" and "Ground Viewport" controls of such a tool: the live value or null for another
+// id; the store, false for another id.
+void* ArchGetViewCtl(int& axis, unsigned long id);
+bool ArchSetViewCtl(int& axis, unsigned long id, int v);
+
+// The callbacks such a tool serves alike, over its record D: the primary model `primary`, the
+// working object `work`, the roof object `roof`, the view axis `axis`, the flag `active` and the
+// codes `codes`.
+template <class D>
+struct ArchClickCalls {
+    static D& Data(void* inst) { return *static_cast<D*>(inst); }
+    // Back to inactive: the model and the working object emptied.
+    static void Reset(D& d) {
+        d.active = 0;
+        d.primary->Reset(true);
+        d.work->ResetGeom();
+    }
+    static void Done(void* inst) {
+        D* d = static_cast<D*>(inst);
+        if (d == nullptr) return;
+        delete d->roof;
+        delete d->work;
+        delete d->primary;
+        delete d;
+    }
+    static int Down(void* inst, st_LWToolEvent* ev) {
+        D& d = Data(inst);
+        return ArchClickDown(ev, ServerCalls<D>::DownViewport(), d.active, d.axis, d.codes);
+    }
+    static void Move(void* inst, st_LWToolEvent* /*ev*/) {
+        Data(inst).codes.Set(VH_TEST_REBUILD, c_server_dirty_all);
+    }
+    // Reset and activate, and a drop while active, start again.
+    static void Event(void* inst, int code) {
+        D& d = Data(inst);
+        if (code == VH_TOOL_RESET || code == VH_TOOL_ACTIVATE ||
+            (code == VH_TOOL_DROP && d.active != 0)) {
+            d.codes.test = VH_TEST_REBUILD;
+            Reset(d);
+            d.codes.dirty = c_server_dirty_all;
+        }
+    }
+    static void End(void* inst, int /*keep*/) {
+        D& d = Data(inst);
+        Reset(d);
+        ServerSaveOptions();
+        d.codes.test = VH_TEST_REBUILD;
+    }
+};
 
 // The first step of the Build of a tool with one mesh model (the primary layer's selection,
 // also the background layers with the snap master switch and background snapping on): true

@@ -1,7 +1,6 @@
 #include "servers/arch/AutoRoofServer.h"
 
 #include "base/CSys.h"
-#include "host/LegacyPlatfLw.h"
 #include "host/LwElements.h"
 #include "host/LwEvent.h"
 #include "host/LwScene.h"
@@ -38,22 +37,6 @@ st_XPanelControl const c_auto_roof_ctl[] = {
     {0, nullptr, nullptr}};
 // clang-format on
 
-char const* const c_auto_roof_axis_names[] = {"Right",  "Top",  "Front", "Left",
-                                              "Bottom", "Back", nullptr};
-
-void* const c_auto_roof_hints[] = {ServerHintWord(VH_XPHINT_POPUP_FUNCS),
-                                   ServerHintWord(e_CtlSurface),
-                                   ServerHintFunc(&get_surfcount),
-                                   ServerHintFunc(&get_surfname),
-                                   ServerHintWord(VH_XPHINT_NAMES),
-                                   ServerHintWord(e_CtlViewport),
-                                   ServerHintPtr(c_auto_roof_axis_names),
-                                   nullptr,
-                                   ServerHintWord(VH_XPHINT_GROUP_END),
-                                   ServerHintWord(e_CtlViewport),
-                                   nullptr,
-                                   nullptr};
-
 st_XPanelFuncs* s_auto_roof_xpanf = nullptr;
 
 } // namespace
@@ -74,38 +57,30 @@ int Activate_w_AutoRoof(int version, HostGlobalFunc* global, void* local, void* 
     return VH_ACTIVATE_OK;
 }
 
+using AutoRoofCalls = ArchClickCalls<st_AutoRoofData>;
+
 void ResetAutoRoof(st_AutoRoofData& d) {
-    d.active = 0;
-    d.primary->Reset(true);
-    d.work->ResetGeom();
+    AutoRoofCalls::Reset(d);
 }
 
 void DoneAutoRoof(void* inst) {
-    auto* d = static_cast<st_AutoRoofData*>(inst);
-    if (d == nullptr) return;
-    delete d->roof;
-    delete d->work;
-    delete d->primary;
-    delete d;
+    AutoRoofCalls::Done(inst);
 }
 
 int DownAutoRoof(void* inst, st_LWToolEvent* ev) {
-    st_AutoRoofData& d = AutoRoofData(inst);
-    return ArchClickDown(ev, ServerCalls<st_AutoRoofData>::DownViewport(), d.active, d.axis,
-                         d.codes);
+    return AutoRoofCalls::Down(inst, ev);
 }
 
-void MoveAutoRoof(void* inst, st_LWToolEvent* /*ev*/) {
-    AutoRoofData(inst).codes.Set(VH_TEST_REBUILD, c_server_dirty_all);
+void MoveAutoRoof(void* inst, st_LWToolEvent* ev) {
+    AutoRoofCalls::Move(inst, ev);
 }
 
 void EventAutoRoof(void* inst, int code) {
-    st_AutoRoofData& d = AutoRoofData(inst);
-    if (code == VH_TOOL_RESET || code == VH_TOOL_ACTIVATE || (code == VH_TOOL_DROP && d.active)) {
-        d.codes.test = VH_TEST_REBUILD;
-        ResetAutoRoof(d);
-        d.codes.dirty = c_server_dirty_all;
-    }
+    AutoRoofCalls::Event(inst, code);
+}
+
+void EndAutoRoof(void* inst, int keep) {
+    AutoRoofCalls::End(inst, keep);
 }
 
 void DrawAutoRoof(void* inst, st_LWWireDrawAccess* access) {
@@ -149,17 +124,10 @@ char const* BuildAutoRoof(void* inst, st_MeshEditOp* op) {
     return ServerBuildEnd(d.codes);
 }
 
-void EndAutoRoof(void* inst, int /*keep*/) {
-    st_AutoRoofData& d = AutoRoofData(inst);
-    ResetAutoRoof(d);
-    ServerSaveOptions();
-    d.codes.test = VH_TEST_REBUILD;
-}
-
 void* PanelAutoRoof(void* inst) {
     static std::vector<st_XPanelData> const cdata = ServerPanelData(c_auto_roof_ctl);
-    ServerPanelDesc const desc{c_auto_roof_ctl, cdata.data(),      &GetAutoRoof,
-                               &SetAutoRoof,    c_auto_roof_hints, 0};
+    ServerPanelDesc const desc{c_auto_roof_ctl, cdata.data(),    &GetAutoRoof,
+                               &SetAutoRoof,    ArchViewHints(), 0};
     void* panel = ServerPanel(s_auto_roof_xpanf, desc, inst);
     LwLibPanelBind(s_auto_roof_xpanf, nullptr, nullptr, nullptr, nullptr);
     return panel;
@@ -169,10 +137,6 @@ void* GetAutoRoof(void* inst, unsigned long id) {
     auto* d = static_cast<st_AutoRoofData*>(inst);
     if (d == nullptr) return nullptr;
     switch (id) {
-    case e_CtlSurface:
-        return ArchSurfaceIndex();
-    case e_CtlViewport:
-        return &d->axis;
     case e_AutoRoofCtlSlope: {
         RoofOpt* ro = d->roof->RoofM();
         return ro != nullptr ? ServerTagDouble(ArchSetTag(*ro, RoofOpt::e_SideSlope)) : nullptr;
@@ -183,7 +147,7 @@ void* GetAutoRoof(void* inst, unsigned long id) {
                                : nullptr;
     }
     default:
-        return nullptr;
+        return ArchGetViewCtl(d->axis, id);
     }
 }
 
@@ -192,12 +156,6 @@ int SetAutoRoof(void* inst, unsigned long id, void* value) {
     if (d == nullptr || value == nullptr) return VH_XPSET_IGNORED;
     int const in = ArchValueInt(value);
     switch (id) {
-    case e_CtlSurface:
-        *ArchSurfaceIndex() = std::max(in, 0);
-        break;
-    case e_CtlViewport:
-        ArchSetViewAxis(d->axis, in);
-        break;
     case e_AutoRoofCtlSlope: {
         double const a = ArchValueDouble(value);
         RoofOpt* ro = d->roof->RoofM();
@@ -211,7 +169,8 @@ int SetAutoRoof(void* inst, unsigned long id, void* value) {
             ArchStoreInt(ArchSetTag(*data, AutoRoofObjOpt::e_MaxIter), std::max(in, 1));
         break;
     default:
-        return VH_XPSET_IGNORED;
+        if (!ArchSetViewCtl(d->axis, id, in)) return VH_XPSET_IGNORED;
+        break;
     }
     return ServerSetTaken(nullptr, d->codes);
 }

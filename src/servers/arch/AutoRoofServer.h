@@ -45,16 +45,16 @@ int Activate_w_AutoRoof(int version, HostGlobalFunc* global, void* local, void* 
 // Back to inactive: the model and the working object emptied.
 void ResetAutoRoof(st_AutoRoofData& d);
 
-void DoneAutoRoof(void* inst);
 inline constexpr auto& HelpAutoRoof = ServerCalls<st_AutoRoofData>::Help;
 inline constexpr auto& DirtyAutoRoof = ServerCalls<st_AutoRoofData>::Dirty;
 inline constexpr auto& TestAutoRoof = ServerCalls<st_AutoRoofData>::Test;
+void DoneAutoRoof(void* inst);
 int DownAutoRoof(void* inst, st_LWToolEvent* ev);
 void MoveAutoRoof(void* inst, st_LWToolEvent* ev);
 void EventAutoRoof(void* inst, int code);
+void EndAutoRoof(void* inst, int keep);
 void DrawAutoRoof(void* inst, st_LWWireDrawAccess* access);
 void* PanelAutoRoof(void* inst);
 char const* BuildAutoRoof(void* inst, st_MeshEditOp* op);
-void EndAutoRoof(void* inst, int keep);
 void* GetAutoRoof(void* inst, unsigned long id);
 int SetAutoRoof(void* inst, unsigned long id, void* value);

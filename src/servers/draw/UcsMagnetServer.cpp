@@ -21,7 +21,7 @@ namespace {
 
 st_HostToolCallbacks s_ucsmagnet_callbacks = {
     &DoneUCSMagnet, &DrawUCSMagnet,  &HelpUCSMagnet,   &DirtyUCSMagnet, nullptr,
-    nullptr,        nullptr,         &AdjustUCSMagnet, &DownUCSMagnet,  &MoveUCSMagnet,
+    nullptr,        nullptr,         &AdjustUCSMagnet, &DownUCSMagnet,  nullptr,
     nullptr,        &EventUCSMagnet, &PanelUCSMagnet};
 
 st_UCSMagnetData& UcsMagnetData(void* inst) {
@@ -99,7 +99,8 @@ int DownUCSMagnet(void* inst, st_LWToolEvent* ev) {
     CSys<double> cs;
     if (loaded && UcsModeGet() == Ucs::e_ModeAuto && d.snap->PickPolygon(*ServerEvent()) &&
         UcsMagnetPolPlane(*d.snap, cs)) {
-        UcsFocusFrameSet(cs);
+        // A frame of its own, no longer that of a view.
+        UcsFocusPlaneSet(cs);
         ServerSaveOptions();
     }
     if (ev != nullptr && (ev->flags & VH_EVENT_ALT_BUTTON) != 0) {
@@ -113,19 +114,15 @@ int DownUCSMagnet(void* inst, st_LWToolEvent* ev) {
     return 1;
 }
 
-void MoveUCSMagnet(void* inst, st_LWToolEvent* ev) {
+int AdjustUCSMagnet(void* inst, st_LWToolEvent* ev, int index) {
     st_UCSMagnetData& d = UcsMagnetData(inst);
-    if (d.pressed == 0 || ev == nullptr) return;
+    if (d.pressed == 0 || ev == nullptr) return index;
     // The drag up from the press, in the units of the view (pixel rows grow downwards); the
     // pixel size is the press's.
     LwEvent const* e = ServerEvent();
     double const pix = e != nullptr ? e->PixSize() : 0.0;
     UcsLegSetDouble(c_off_ucs_magnet_dist, d.pressDist - double(ev->pixelDy) * pix);
     d.codes.Set(VH_TEST_REBUILD, c_server_dirty_all);
-}
-
-int AdjustUCSMagnet(void* inst, st_LWToolEvent* ev, int index) {
-    MoveUCSMagnet(inst, ev);
     return index;
 }
 

@@ -10,8 +10,9 @@
 //
 // It keeps the tool server frame's host shape only: one mesh model, one snapping engine over it
 // that is not the scene's (it serves the polygon pick and is the geometry that is moved), and
-// no core tool. The host hands a drag with the button held to the adjust callback and a move
-// without it to the move callback; both change the threshold while pressed. A press with the
+// no core tool. The host hands a drag with the button held to the adjust callback, which
+// changes the threshold; a mouse move without the button (the move callback) is not served, so
+// that moving the mouse after the release keeps the threshold the drag left. A press with the
 // alternate button keeps the result and starts a new edit over the layer as it now is.
 //
 // Host user-interface thread only.
@@ -46,9 +47,7 @@ void DrawUCSMagnet(void* inst, st_LWWireDrawAccess* access);
 char const* HelpUCSMagnet(void* inst, st_LWToolEvent* ev);
 int DirtyUCSMagnet(void* inst);
 int DownUCSMagnet(void* inst, st_LWToolEvent* ev);
-void MoveUCSMagnet(void* inst, st_LWToolEvent* ev);
-// A drag with the button held: the same as Move (the host hands a drag to adjust); answers the
-// index.
+// A drag with the button held: while pressed, the threshold follows it; answers the index.
 int AdjustUCSMagnet(void* inst, st_LWToolEvent* ev, int index);
 void EventUCSMagnet(void* inst, int code);
 void* PanelUCSMagnet(void* inst);

@@ -44,7 +44,8 @@ Ucs* UcsFocusPlane();
 // axis 6, no picked geometry), so that the fixed mode takes it as it stands.
 void UcsFocusPlaneSet(CSys<double> const& cs);
 // Puts the frame into the scene focus's work plane and keeps the view it was placed for (a plane
-// not placed yet becomes one placed from a free frame).
+// not placed yet becomes one placed from a free frame). Only for a frame with the plane's normal:
+// a plane placed for an orthographic view has that view's normal.
 void UcsFocusFrameSet(CSys<double> const& cs);
 
 // The classic snap panel shows the new mode: an open panel is closed and opened again, a closed

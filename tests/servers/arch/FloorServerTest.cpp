@@ -23,10 +23,7 @@ constexpr double c_floor_room_x = 4, c_floor_room_y = 3, c_floor_room_z = 5;
 constexpr std::size_t c_floor_room_faces = 6;
 
 void FloorRoom(ServerHost& h) {
-    double const x = c_floor_room_x, y = c_floor_room_y, z = c_floor_room_z;
-    h.AddMesh(
-        {{0, 0, 0}, {x, 0, 0}, {x, y, 0}, {0, y, 0}, {0, 0, z}, {x, 0, z}, {x, y, z}, {0, y, z}},
-        {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {3, 7, 6, 2}, {0, 4, 7, 3}, {1, 2, 6, 5}});
+    ArchAddBox(h, {0, 0, 0}, {c_floor_room_x, c_floor_room_y, c_floor_room_z});
     h.SelectAll();
 }
 

@@ -34,24 +34,6 @@ void SphSetOptions(int sides, int mode, int geometry, int boolMode) {
     ASSERT_TRUE(SaveOptions(options, g_opt));
 }
 
-// The volume of the latitude-longitude polyhedron with s bands per quarter meridian inscribed
-// in the ellipsoid of semi-axes a, b, c: the sum of the tetrahedra its faces make with the
-// centre.
-double SphPolyVolume(int s, double a, double b, double c) {
-    double const pi = std::numbers::pi;
-    int const n = 4 * s;
-    auto const p = [&](int j, int k) {
-        double const lambda = j * 2 * pi / n, phi = k * pi / (2 * s) - pi / 2;
-        return SrvVec{a * std::cos(phi) * std::cos(lambda), b * std::cos(phi) * std::sin(lambda),
-                      c * std::sin(phi)};
-    };
-    std::vector<SrvPolygon> faces;
-    for (int j = 0; j < n; ++j)
-        for (int k = 0; k < 2 * s; ++k)
-            faces.push_back({0, "", {p(j, k), p(j + 1, k), p(j + 1, k + 1), p(j, k + 1)}, {}});
-    return std::fabs(SrvVolume(faces));
-}
-
 SrvVec const c_sph_centre{0, 0, 1};
 SrvVec const c_sph_rim{1, 0, 1};
 
@@ -74,7 +56,7 @@ TEST(SphereServer, ACircleDraggedInEachViewBecomesAClosedSphereAboutItsCentre) {
         std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
         ASSERT_FALSE(faces.empty());
         EXPECT_TRUE(SrvClosed(faces));
-        EXPECT_NEAR(SrvVolume(faces), SphPolyVolume(3, 1, 1, 1), 1e-9);
+        EXPECT_NEAR(SrvVolume(faces), LatLongSphereVolume(3, 1, 1, 1), 1e-9);
         // Every corner lies on the unit sphere about the dragged centre.
         for (SrvVec const& p : h.Points()) EXPECT_NEAR(SrvDist(p, c_sph_centre), 1.0, 1e-9);
         EXPECT_TRUE(h.host.Reports().empty());
@@ -91,7 +73,7 @@ TEST(SphereServer, EllipsoidsRebuildsCancelAndNurbs) {
         ASSERT_TRUE(h.Run("accept\n"));
         std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
         EXPECT_TRUE(SrvClosed(faces));
-        EXPECT_NEAR(SrvVolume(faces), SphPolyVolume(2, 1, 0.5, 0.5), 1e-9);
+        EXPECT_NEAR(SrvVolume(faces), LatLongSphereVolume(2, 1, 0.5, 0.5), 1e-9);
     }
     {
         SCOPED_TRACE("cancel and a second edit");
@@ -104,8 +86,8 @@ TEST(SphereServer, EllipsoidsRebuildsCancelAndNurbs) {
                           SphDrag("top", {5, 0, 5}, {5.5, 0, 5}) + "accept\n"));
         std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
         EXPECT_TRUE(SrvClosed(faces));
-        EXPECT_NEAR(SrvVolume(faces), SphPolyVolume(2, 1, 1, 1) + SphPolyVolume(2, 0.5, 0.5, 0.5),
-                    1e-9);
+        EXPECT_NEAR(SrvVolume(faces),
+                    LatLongSphereVolume(2, 1, 1, 1) + LatLongSphereVolume(2, 0.5, 0.5, 0.5), 1e-9);
     }
     {
         SCOPED_TRACE("nurbs");
@@ -140,7 +122,7 @@ TEST(SphereServer, SubtractingFromASelectedBoxLeavesTheDifference) {
     std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
     ASSERT_FALSE(faces.empty());
     EXPECT_TRUE(SrvClosed(faces));
-    EXPECT_NEAR(SrvVolume(faces), 108.0 - SphPolyVolume(2, 1, 1, 1) / 2, 1e-6);
+    EXPECT_NEAR(SrvVolume(faces), 108.0 - LatLongSphereVolume(2, 1, 1, 1) / 2, 1e-6);
 }
 
 TEST(SphereServer, PanelValuesWrapAndShowWhereTheyApply) {

@@ -180,3 +180,16 @@ TEST(UcsCommands, TheScanKeepsTheFirstThreeSkippingImmediateRepeats) {
     EXPECT_EQ(readPoints_UCS3pnt(&pts, nullptr), 0);
     EXPECT_EQ(readPoints_UCS3pnt(nullptr, nullptr), 0);
 }
+
+TEST(UcsCommands, ALineDrawnAfterThreePointsLiesOnTheFixedPlane) {
+    // The fixed plane y = 2 holds the line clicked in the top view.
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    UcsCmdAddPoints(h, {{0, 2, 0}, {1, 2, 0}, {0, 2, 1}}, true);
+    ASSERT_TRUE(h.Run("activate UCS3pnt\nactivate LineTool\nclick top at 1 0 1\n"
+                      "click top at 3 0 -2\naccept\n"));
+    std::vector<SrvCurve> const curves = h.Curves();
+    ASSERT_EQ(curves.size(), 1u);
+    EXPECT_LT(SrvDist(curves[0].start, {1, 2, 1}), 1e-9);
+    EXPECT_LT(SrvDist(curves[0].end, {3, 2, -2}), 1e-9);
+}

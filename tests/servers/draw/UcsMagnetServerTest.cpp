@@ -99,6 +99,11 @@ TEST(UcsMagnetServer, DraggingChangesTheThresholdFromItsValueAtThePress) {
     EXPECT_EQ(h.host.Log().Matching("pointScan").size(), 0u);
     EXPECT_NEAR(UcsLegDouble(c_off_ucs_magnet_dist), 0.5 + up * pix, 1e-9);
     UmExpectHeights(h, {0, 0, 0, 0});
+    // Released, the mouse moves on: the threshold and the flattened points stay.
+    ASSERT_TRUE(h.Run("up top 400 " + std::to_string(300 - up) + "\nmove top 400 500\n"));
+    EXPECT_NEAR(UcsLegDouble(c_off_ucs_magnet_dist), 0.5 + up * pix, 1e-9);
+    UmExpectHeights(h, {0, 0, 0, 0});
+    ASSERT_TRUE(h.Run("down top 400 300\n"));
     // Down past the press: the next build raises the threshold to 0 and moves nothing, the
     // build before undone.
     ASSERT_TRUE(h.Run("move top 400 " + std::to_string(300 + 5 * up) + "\nup top 400 300\n"));
@@ -143,6 +148,35 @@ TEST(UcsMagnetServer, APressOnAFaceWithTheAutomaticPlanePutsThePlaneThere) {
     EXPECT_LT(SrvDist(c[2], {7, 5, 4}), 1e-12);
 }
 
+TEST(UcsMagnetServer, AFaceWithoutANormalOrAFixedPlaneKeepTheWorkPlane) {
+    struct Case {
+        char const* what;
+        int mode;
+        std::vector<SrvVec> face;
+    } const cases[] = {
+        // A rectangle in z = 0 whose first, second and last corners lie on its lower edge.
+        {"first corner on one line",
+         Ucs::e_ModeAuto,
+         {{0, 0, 0}, {1, 0, 0}, {1, 2, 0}, {-1, 2, 0}, {-1, 0, 0}}},
+        {"fixed plane", Ucs::e_ModeFix, {{-2, 0, -2}, {2, 0, -2}, {2, 2, 2}, {-2, 2, 2}}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        ServerHost h;
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        UmFixGround(0.1);
+        h.AddPolygon(VH_TYPE_FACE, c.face);
+        h.SelectAll();
+        UcsModeSet(c.mode);
+        ASSERT_TRUE(SaveOptions(options, g_opt));
+        ASSERT_TRUE(h.Run("activate UCSMagnetTool\n"
+                          "click perspective 20 20\nclick perspective 780 580\nkey escape\n"
+                          "click perspective at 0 1 0\naccept\n"));
+        EXPECT_TRUE(CSys<double>::IsEqual(UcsFocusPlane()->m_cs, Ucs::GroundCSys()));
+        EXPECT_EQ(UcsModeGet(), c.mode);
+    }
+}
+
 TEST(UcsMagnetServer, EventsReleaseThePressAndDrawingShowsThePlaneBand) {
     ServerHost h;
     ASSERT_TRUE(h.Run("new\nlayers 1\n"));
@@ -156,6 +190,7 @@ TEST(UcsMagnetServer, EventsReleaseThePressAndDrawingShowsThePlaneBand) {
     EXPECT_EQ(r.callbacks->count, nullptr);
     EXPECT_EQ(r.callbacks->handle, nullptr);
     EXPECT_EQ(r.callbacks->up, nullptr);
+    EXPECT_EQ(r.callbacks->move, nullptr);
     EXPECT_EQ(r.callbacks->help(inst, nullptr), nullptr);
     SimView top(SimViewKind::Top, 800, 600);
     {
@@ -203,7 +238,8 @@ TEST(UcsMagnetServer, EventsReleaseThePressAndDrawingShowsThePlaneBand) {
     {
         SimEdit edit(h.Mesh());
         st_LWToolEvent e = top.Event(400, 100, 0, 0);
-        r.callbacks->move(inst, &e); // a move without a press changes nothing
+        e.pixelDy = -200;
+        EXPECT_EQ(r.callbacks->adjust(inst, &e, 0), 0); // a drag without a press changes nothing
         EXPECT_EQ(UcsLegDouble(c_off_ucs_magnet_dist), 0.5);
         r.build(inst, edit.Op());
         EXPECT_EQ(r.test(inst), VH_TEST_NONE);

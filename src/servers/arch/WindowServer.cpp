@@ -1,0 +1,165 @@
+#include "servers/arch/WindowServer.h"
+
+#include "servers/arch/ArchServerKit.h"
+
+#include "cell/Tag.h"
+#include "host/LegacyPlatfLw.h"
+#include "host/LwElements.h"
+#include "host/LwEvent.h"
+#include "host/LwScene.h"
+#include "host/LwViewport.h"
+#include "mesh/curs/Cur.h"
+#include "mesh/polys/Polys.h"
+#include "objects/GObj.h"
+#include "objects/arch/WallDepthEdge.h"
+#include "objects/arch/WindowObj.h"
+#include "objects/arch/WindowOpt.h"
+#include "options/Opt.h"
+#include "options/OptLeg.h"
+#include "options/OptSetTags.h"
+#include "snap/CSnap.h"
+#include "tool/construct/RectCorn.h"
+#include "tool/construct/RectTool.h"
+
+namespace {
+
+st_HostToolCallbacks s_window_callbacks = {
+    &DoneWindow,   &DrawWindow, &HelpWindow, &DirtyWindow, &CountWindow, &HandleWindow, nullptr,
+    &AdjustWindow, &DownWindow, nullptr,     nullptr,      &EventWindow, &PanelWindow};
+
+st_WindowData& WindowData(void* inst) {
+    return *static_cast<st_WindowData*>(inst);
+}
+
+WindowObjOpt* WindowSet() {
+    Tag* t = ServerOptTag(Opt::e_Window);
+    Cell* v = t != nullptr ? t->GetM() : nullptr;
+    return v != nullptr && v->IsInherited(WindowObjOpt::c_skey) ? static_cast<WindowObjOpt*>(v)
+                                                                : nullptr;
+}
+
+// The corner cell's edge switches follow the preset's outer-frame sides.
+void WindowBindCorners(RectCorn& corn, WindowOpt& preset) {
+    auto tag = [&preset](int i) -> Tag* {
+        BTag& t = preset.TagM(i);
+        return t.IsTag() ? static_cast<Tag*>(&t) : nullptr;
+    };
+    if (Tag* t = tag(WindowOpt::e_OutFrame)) corn.SetEdg(*t);
+    if (Tag* t = tag(WindowOpt::e_OutFrameLeft)) corn.SetLeftEdg(*t);
+    if (Tag* t = tag(WindowOpt::e_OutFrameRight)) corn.SetRightEdg(*t);
+    if (Tag* t = tag(WindowOpt::e_OutFrameDown)) corn.SetDownEdg(*t);
+    if (Tag* t = tag(WindowOpt::e_OutFrameUp)) corn.SetUpEdg(*t);
+}
+
+} // namespace
+
+int Activate_w_WindowTool(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
+    int result = VH_ACTIVATE_OK;
+    if (!ServerToolBegin(version, global, local, result)) return result;
+    auto* d = new st_WindowData{};
+    ServerToolInstall(local, d, &s_window_callbacks, &TestWindow, &BuildWindow, &EndWindow);
+    ArchMakeModels(d->primary, d->snapMesh, d->work, d->snap);
+    RectTool* t = d->tool = new RectTool();
+    if (Tag* size = ServerOptSetTag(Opt::e_Window, WindowObjOpt::e_Size)) t->SetSize(*size);
+    if (Tag* fix = ServerOptTag(Opt::e_Fix)) t->IniFix(*fix);
+    if (RectCorn* corn = t->CornM()) {
+        OptSetSetInt(*corn, RectCorn::e_Enabled, 1);
+        WindowObjOpt* set = WindowSet();
+        auto* preset = set != nullptr ? const_cast<WindowOpt*>(set->Preset()) : nullptr;
+        if (preset != nullptr) WindowBindCorners(*corn, *preset);
+    }
+    t->FocusOptTags();
+    d->codes.test = VH_TEST_REBUILD;
+    return VH_ACTIVATE_OK;
+}
+
+void DoneWindow(void* inst) {
+    auto* d = static_cast<st_WindowData*>(inst);
+    if (d == nullptr) return;
+    delete d->tool;
+    ArchDeleteModels(d->primary, d->snapMesh, d->work, d->snap);
+    delete d;
+}
+
+void DrawWindow(void* inst, st_LWWireDrawAccess* access) {
+    st_WindowData& d = WindowData(inst);
+    LwViewport vp;
+    ServerDrawBegin(vp, access, d.snap);
+    d.tool->Draw(vp, true, false, true);
+    WindowObjOpt const* set = WindowSet();
+    d.tool->DrawHelpers(vp, set != nullptr && OptSetInt(*set, WindowObjOpt::e_ShowDim, 0) != 0);
+    // The glass and frame materials of the last build: their colours go to the host.
+    if (d.tool->IsPhased() && lw_wrap.m_obj != nullptr) d.primary->WriteMat(*lw_wrap.m_obj);
+    d.codes.dirty = 0;
+}
+
+char const* BuildWindow(void* inst, st_MeshEditOp* op) {
+    st_WindowData& d = WindowData(inst);
+    if (ServerBuildBegin(*d.primary, *d.snapMesh, op))
+        ArchReadFaceOrder(*d.primary, *d.snapMesh, *d.snap, *d.work, op);
+    RectTool& t = *d.tool;
+    LwEvent* ev = ServerEvent();
+    double const tol = ev != nullptr ? ev->ViewThresh() : 1e-10;
+    WindowObjOpt* set = WindowSet();
+    RectToolSize const* size = set != nullptr ? set->Size() : nullptr;
+    auto const* preset =
+        set != nullptr ? dynamic_cast<PopupWindowOpt const*>(set->Preset()) : nullptr;
+    if (op == nullptr || op->editState == nullptr || size == nullptr || preset == nullptr ||
+        !(t.SizeX() > tol) || !(t.SizeY() > tol) || !t.IsPhased())
+        return ServerBuildEnd(d.codes);
+    CSys<double> f;
+    if (!t.CalcToolRCSys(f)) return ServerBuildEnd(d.codes);
+    d.primary->BuildBegin(*lw_wrap.m_obj);
+    int const geom = preset->Int(WindowOpt::e_GeomType);
+    OptLeg const* leg = options.m_obj;
+    int const divisions =
+        geom == 2 && leg != nullptr ? leg->NurbsDiv() : preset->Int(WindowOpt::e_Sides);
+    f.i.Normalize();
+    f.j.Normalize();
+    f.k.Normalize();
+    // The window frame: the tool's axes with the third turned into the wall.
+    CSys<double> const win(f.i, f.j, f.k * -1.0, f.origin);
+
+    WallDepthEdge const measure(d.work->m_volumes, f, *set, *size, tol);
+    RectCorn* corn = t.CornM();
+    if (corn != nullptr) {
+        corn->m_leftCornFound = measure.leftEdge;
+        corn->m_rightCornFound = measure.rightEdge;
+    }
+    WindowObj window(*d.primary);
+    window.AllocWindow(*preset, *size, set->Offset(), measure, tol);
+    if (corn != nullptr && corn->IsLeftCorn())
+        measure.BuildCorners(window.m_polys, size->X(), WallDepthEdge::e_left);
+    if (corn != nullptr && corn->IsRightCorn())
+        measure.BuildCorners(window.m_polys, size->X(), WallDepthEdge::e_right);
+
+    // Into host space; a mirroring frame turns the solids' faces, which must point out.
+    window.m_polys.TransfCStoWORLD(win);
+    if (ArchIsReflection(win)) {
+        window.m_polys.Flip();
+        window.m_polys.m_polTopo.AllocPntPolI();
+    }
+    window.m_curs.TransfPointsCsToWorld(win);
+    if (geom == 1) WindowObjFreeze(window.m_polys, divisions);
+
+    Opt const* opt = g_opt.m_obj;
+    int const sketch = opt != nullptr ? int(opt->Number(Opt::e_SketchColor)) : -1;
+    window.m_polys.SetSketchColor(sketch);
+    for (int i = 0; i < window.m_curs.CurCount(); ++i)
+        if (Cur* c = window.m_curs.m_curs[i]) c->m_sketch = sketch;
+    window.Write();
+
+    ArchResetCage(t);
+    if (window.AllocDrillPolys(measure, t, divisions, win) && window.DrillPolys() != nullptr) {
+        Polys const& body = *window.DrillPolys();
+        if (measure.frontObject >= 0 && measure.depth > c_window_min_depth)
+            ArchDrillWall(*d.primary, *d.work, measure.frontObject, body, tol);
+        t.AddGizmoCage(body);
+    }
+    return ServerBuildEnd(d.codes);
+}
+
+void EndWindow(void* inst, int /*keep*/) {
+    st_WindowData& d = WindowData(inst);
+    ArchEndOpening(*d.work, *d.snap, *d.snapMesh, *d.primary, *d.tool, d.codes);
+}

@@ -1,0 +1,131 @@
+// The module's example scripts run as a user runs them: the simhost program with the built
+// module, in a home folder of their own (so no stored options of an earlier run change them),
+// writing OBJ, the full text form and one SVG picture per view. The text form is read back and
+// the geometry checked for what the script meant to make.
+
+#include "FaceSolid.h"
+#include "SimMeshText.h"
+#include "SimProgramKit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// One example run: its output folder and the object it saved, read back from the text form.
+struct ExampleRun {
+    fs::path out;
+    fs::path home;
+    SimMesh mesh;
+    int object = -1;
+
+    // Runs examples/NAME.sim; false (with the failure reported) when simhost or the read-back
+    // fails. Every output file must be there.
+    bool Run(std::string const& name) {
+        out = HostTempDir("example_" + name);
+        home = HostTempDir("example_home_" + name);
+        std::string output;
+        int const status =
+            HostRunProgram("--module \"" + std::string(VEMRO_MODULE_PATH) + "\" --out \"" +
+                               out.string() + "\" \"" + VEMRO_EXAMPLES_DIR + "/" + name + ".sim\"",
+                           output, home.string());
+        EXPECT_EQ(status, 0) << output;
+        if (status != 0) return false;
+        for (std::string const ext :
+             {".obj", ".txt", "-top.svg", "-front.svg", "-right.svg", "-perspective.svg"})
+            EXPECT_TRUE(fs::exists(out / (name + ext))) << name << ext;
+        SimLoadResult const r = SimLoadText(mesh, HostReadAll(out / (name + ".txt")));
+        EXPECT_TRUE(r.ok) << r.message;
+        object = r.object;
+        return r.ok;
+    }
+    ~ExampleRun() {
+        fs::remove_all(out);
+        fs::remove_all(home);
+    }
+
+    // The faces whose centre (the mean of their corners) satisfies the test.
+    std::vector<std::vector<HostVec>>
+    Faces(std::function<bool(HostVec const&)> const& where) const {
+        std::vector<std::vector<HostVec>> out;
+        for (auto& f : HostFaces(mesh, object)) {
+            HostVec c{0, 0, 0};
+            for (HostVec const& p : f)
+                for (int k = 0; k < 3; ++k) c[k] += p[k] / double(f.size());
+            if (!f.empty() && where(c)) out.push_back(f);
+        }
+        return out;
+    }
+};
+
+std::vector<HostVec> const& ExampleCorners(std::vector<HostVec> const& f) {
+    return f;
+}
+
+double ExampleVolume(std::vector<std::vector<HostVec>> const& faces) {
+    return FacesVolume(faces, ExampleCorners);
+}
+
+bool ExampleClosed(std::vector<std::vector<HostVec>> const& faces) {
+    return FacesClosed(faces, ExampleCorners);
+}
+
+} // namespace
+
+TEST(Examples, DrawLines) {
+    ExampleRun run;
+    ASSERT_TRUE(run.Run("draw-lines"));
+    std::vector<std::vector<HostVec>> const curves =
+        HostPolygons(run.mesh, run.object, VH_TYPE_CUR2);
+    ASSERT_EQ(curves.size(), 3u);
+    // The open polyline of two segments.
+    EXPECT_NEAR(HostPolyLength(curves[0]), 3.5, 1e-9);
+    EXPECT_GT(HostDistance(curves[0].front(), curves[0].back()), 1.0);
+    // The second one was clicked beside the first one's ends and snapped exactly onto them.
+    EXPECT_LT(HostDistance(curves[1].front(), curves[0].back()), 1e-9);
+    EXPECT_LT(HostDistance(curves[1].back(), curves[0].front()), 1e-9);
+    EXPECT_NEAR(HostPolyLength(curves[1]), 3.5, 1e-9);
+    // The triangle is closed: its control points end where they start.
+    EXPECT_LT(HostDistance(curves[2].front(), curves[2].back()), 1e-12);
+    EXPECT_NEAR(HostPolyLength(curves[2]), 1.5 + std::hypot(1.5, 1.0) + 1.0, 1e-9);
+    // Every point lies in the ground plane.
+    for (auto const& c : curves)
+        for (HostVec const& p : c) EXPECT_NEAR(p[1], 0.0, 1e-9);
+}
+
+TEST(Examples, Primitives) {
+    ExampleRun run;
+    ASSERT_TRUE(run.Run("primitives"));
+    // The boxes: 2 x 2 x 2 less its overlap of 1 x 2 x 1 with the second box, an L of 6 under
+    // eight faces; nothing of the second box is left outside the first.
+    auto const boxes = run.Faces([](HostVec const& p) { return p[0] < 4; });
+    EXPECT_EQ(boxes.size(), 8u);
+    EXPECT_TRUE(ExampleClosed(boxes));
+    EXPECT_NEAR(ExampleVolume(boxes), 6.0, 1e-9);
+    for (auto const& f : boxes)
+        for (HostVec const& p : f) {
+            EXPECT_LE(p[0], 2.0 + 1e-12);
+            EXPECT_LE(p[2], 2.0 + 1e-12);
+        }
+    // The cylinder: the 16-sided prism of radius 1, 1.5 deep.
+    auto const cylinder = run.Faces([](HostVec const& p) { return p[0] > 4 && p[0] < 7.5; });
+    EXPECT_EQ(cylinder.size(), 18u);
+    EXPECT_TRUE(ExampleClosed(cylinder));
+    double const ngon = 0.5 * 16 * std::sin(2 * std::numbers::pi / 16);
+    EXPECT_NEAR(ExampleVolume(cylinder), ngon * 1.5, 1e-9);
+    // The sphere of radius 1 about (9, 0, 1): four bands a quarter meridian.
+    auto const sphere = run.Faces([](HostVec const& p) { return p[0] > 7.5; });
+    EXPECT_EQ(sphere.size(), 16u * 8u);
+    EXPECT_TRUE(ExampleClosed(sphere));
+    EXPECT_NEAR(ExampleVolume(sphere), LatLongSphereVolume(4, 1, 1, 1), 1e-9);
+    for (auto const& f : sphere)
+        for (HostVec const& p : f) EXPECT_NEAR(HostDistance(p, {9, 0, 1}), 1.0, 1e-9);
+}

@@ -1,0 +1,367 @@
+// The window tool server driven end to end through the stand-in host: a window rectangle drawn
+// on a selected wall in the front view, and on a selected slab in the top and the perspective
+// view, built as closed window parts while the wall, with the opening drilled through it at the
+// rectangle's size, stays a closed solid; the drill modes, the geometry types, rebuilds that read
+// the layer once, cancel, keep-and-new and a second edit; and its panel values.
+
+#include "ServerHostKit.h"
+
+#include "SimGlobals.h"
+
+#include "ArchTestKit.h"
+
+#include "cell/Tag.h"
+#include "objects/arch/WindowOpt.h"
+#include "options/Opt.h"
+#include "options/OptFiles.h"
+#include "options/OptLeg.h"
+#include "options/OptSetTags.h"
+#include "servers/arch/WindowServer.h"
+
+#include <map>
+#include <numbers>
+
+namespace {
+
+constexpr double c_win_depth = 0.3; // the wall's thickness
+constexpr double c_win_w = 1.0;
+constexpr double c_win_h = 1.2;
+
+struct WindowSettings {
+    int geom = 1;      // polygons
+    int drill = 1;     // the measured wall depth
+    double user = 0.1; // the user depth of drill mode 2
+    int materials = 1; // the parts on "glass" and "frame"
+};
+
+WindowObjOpt& WindowTestSet() {
+    return *static_cast<WindowObjOpt*>(ServerOptTag(Opt::e_Window)->GetM());
+}
+WindowOpt& WindowTestPreset() {
+    return *static_cast<WindowOpt*>(WindowTestSet().TagM(WindowObjOpt::e_Preset).GetM());
+}
+
+void WindowOptions(WindowSettings const& s) {
+    WindowObjOpt& set = WindowTestSet();
+    WindowOpt& p = WindowTestPreset();
+    OptSetSetInt(set, WindowObjOpt::e_DrillMode, s.drill);
+    OptSetSetDbl(set, WindowObjOpt::e_DrillDepth, s.user);
+    OptSetSetDbl(set, WindowObjOpt::e_Offset, 0.0);
+    OptSetSetInt(p, WindowOpt::e_GeomType, s.geom);
+    OptSetSetInt(p, WindowOpt::e_Materials, s.materials);
+    OptSetSetInt(p, WindowOpt::e_OutFrame, 0);
+    OptSetSetInt(p, WindowOpt::e_Sill, 0);
+    *ServerTagInt(ServerOptTag(Opt::e_Fix)) = 0;
+    ASSERT_TRUE(SaveOptions(options, g_opt));
+}
+
+// The faces of the current object split by surface.
+std::map<std::string, std::vector<SrvPolygon>> WindowBySurface(ServerHost& h) {
+    std::map<std::string, std::vector<SrvPolygon>> out;
+    for (SrvPolygon const& f : h.Polygons(VH_TYPE_FACE)) out[f.surface].push_back(f);
+    return out;
+}
+
+// Where a window is drawn: the wall, the view and the rectangle's corners, and the axis the
+// wall is thick along (the opening runs through it).
+struct WindowPlace {
+    char const* view;
+    SrvVec wallLo, wallHi;
+    SrvVec from, to;
+    int through;
+};
+
+// A wall facing the front view (its front face z = 0), and a slab under the top and the
+// perspective views (its top face y = 0).
+WindowPlace const c_win_front{"front",      {-2, 0, 0},    {2, 3, c_win_depth},
+                              {-0.5, 1, 0}, {0.5, 2.2, 0}, 2};
+WindowPlace const c_win_top{
+    "top", {-2, -c_win_depth, -1.5}, {2, 0, 1.5}, {-0.5, 0, -0.6}, {0.5, 0, 0.6}, 1};
+WindowPlace const c_win_persp{"perspective",  c_win_top.wallLo, c_win_top.wallHi,
+                              c_win_top.from, c_win_top.to,     1};
+
+double WindowWallVolume(WindowPlace const& p) {
+    return (p.wallHi[0] - p.wallLo[0]) * (p.wallHi[1] - p.wallLo[1]) * (p.wallHi[2] - p.wallLo[2]);
+}
+
+std::string WindowDrag(WindowPlace const& p) {
+    return "drag " + std::string(p.view) + " " + ArchAt(p.from) + " to " + ArchAt(p.to) +
+           " steps 4\n";
+}
+
+void WindowRun(ServerHost& h, WindowPlace const& p, WindowSettings const& s,
+               std::string const& end) {
+    WindowOptions(s);
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    ArchAddBox(h, p.wallLo, p.wallHi);
+    h.SelectAll();
+    ASSERT_TRUE(h.Run("activate WindowTool\n" + c_arch_calibrate + WindowDrag(p) + end));
+}
+
+// Whether p lies strictly inside the rectangle across the axis the opening runs along.
+bool WindowInsideOpening(WindowPlace const& p, SrvVec const& q) {
+    for (int k = 0; k < 3; ++k) {
+        if (k == p.through) continue;
+        double const lo = std::min(p.from[k], p.to[k]), hi = std::max(p.from[k], p.to[k]);
+        if (!(q[k] > lo + 1e-9 && q[k] < hi - 1e-9)) return false;
+    }
+    return true;
+}
+
+// The wall after the build: closed, its volume less the opening's, and the hole's sides on the
+// rectangle (its corners points of the wall on both faces, no wall point inside it).
+void WindowCheckWall(std::vector<SrvPolygon> const& wall, WindowPlace const& p, double cut) {
+    ASSERT_FALSE(wall.empty());
+    EXPECT_TRUE(ArchClosed(wall));
+    EXPECT_NEAR(ArchVolume(wall), WindowWallVolume(p) - c_win_w * c_win_h * cut, 1e-6);
+    std::vector<SrvVec> pts;
+    for (SrvPolygon const& f : wall) pts.insert(pts.end(), f.corners.begin(), f.corners.end());
+    for (SrvVec const& q : pts) EXPECT_FALSE(cut >= c_win_depth && WindowInsideOpening(p, q));
+    if (cut < c_win_depth) return;
+    int found = 0;
+    for (double a : {p.from[0], p.to[0]})
+        for (double b : {p.from[p.through == 1 ? 2 : 1], p.to[p.through == 1 ? 2 : 1]})
+            for (double c : {p.wallLo[p.through], p.wallHi[p.through]}) {
+                SrvVec corner{a, 0, 0};
+                corner[p.through == 1 ? 2 : 1] = b;
+                corner[p.through] = c;
+                for (SrvVec const& q : pts)
+                    if (SrvDist(q, corner) < 1e-9) {
+                        ++found;
+                        break;
+                    }
+            }
+    EXPECT_EQ(found, 8);
+}
+
+} // namespace
+
+TEST(WindowServer, AWindowDrawnOnAWallInEachViewDrillsItAndIsBuiltInTheOpening) {
+    for (WindowPlace const* p : {&c_win_front, &c_win_top, &c_win_persp}) {
+        SCOPED_TRACE(p->view);
+        ServerHost h;
+        WindowRun(h, *p, {}, "accept\n");
+        auto const parts = WindowBySurface(h);
+        ASSERT_EQ(parts.size(), 3u);
+        WindowCheckWall(parts.at("Default"), *p, c_win_depth);
+        // The inner frame (0.08 wide and deep) round the rectangle and the glass (0.004 thick)
+        // inside it, each closed, within the wall's thickness and the rectangle.
+        double const inner = (c_win_w - 0.16) * (c_win_h - 0.16);
+        std::vector<SrvPolygon> const& frame = parts.at("frame");
+        std::vector<SrvPolygon> const& glass = parts.at("glass");
+        EXPECT_TRUE(ArchClosed(frame));
+        EXPECT_TRUE(ArchClosed(glass));
+        EXPECT_NEAR(ArchVolume(frame), (c_win_w * c_win_h - inner) * 0.08, 1e-9);
+        EXPECT_NEAR(ArchVolume(glass), inner * 0.004, 1e-9);
+        std::vector<SrvVec> pts;
+        for (SrvPolygon const& f : frame) pts.insert(pts.end(), f.corners.begin(), f.corners.end());
+        ArchBox const b = ArchBounds(pts);
+        for (int k = 0; k < 3; ++k) {
+            double const lo = k == p->through ? p->wallLo[k] : std::min(p->from[k], p->to[k]);
+            double const hi = k == p->through ? p->wallHi[k] : std::max(p->from[k], p->to[k]);
+            EXPECT_GE(b.lo[k], lo - 1e-9) << k;
+            EXPECT_LE(b.hi[k], hi + 1e-9) << k;
+            if (k != p->through) {
+                EXPECT_NEAR(b.lo[k], lo, 1e-9) << k;
+                EXPECT_NEAR(b.hi[k], hi, 1e-9) << k;
+            }
+        }
+        EXPECT_TRUE(h.host.Reports().empty());
+    }
+}
+
+TEST(WindowServer, DrillModesAndGeometryTypes) {
+    struct Case {
+        char const* name;
+        WindowSettings s;
+        double cut;              // the depth drilled
+        std::size_t windowFaces; // FACE polygons of the window
+        bool nurbs;              // the window's parts as NURBS surfaces
+        bool curves;             // the window as curves
+    } const cases[] = {
+        {"polygons", {1, 1, 0.1, 1}, c_win_depth, 16, false, false},
+        {"nurbs", {2, 1, 0.1, 1}, c_win_depth, 0, true, false},
+        {"curves", {0, 1, 0.1, 1}, c_win_depth, 0, false, true},
+        {"drill off", {1, 0, 0.1, 1}, 0, 16, false, false},
+        // A user depth below the wall's: a recess (the body reaches a tenth further in).
+        {"user recess", {1, 2, 0.1, 1}, 0.11, 16, false, false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerHost h;
+        WindowRun(h, c_win_front, c.s, "accept\n");
+        auto const parts = WindowBySurface(h);
+        if (c.cut == 0) {
+            ASSERT_EQ(parts.at("Default").size(), 6u);
+            EXPECT_NEAR(ArchVolume(parts.at("Default")), WindowWallVolume(c_win_front), 1e-12);
+        } else {
+            WindowCheckWall(parts.at("Default"), c_win_front, c.cut);
+        }
+        std::size_t faces = 0;
+        for (auto const& [name, f] : parts)
+            if (name != "Default") faces += f.size();
+        EXPECT_EQ(faces, c.windowFaces);
+        std::size_t other = 0;
+        for (SrvPolygon const& p : h.Polygons())
+            if (p.type != VH_TYPE_FACE) ++other;
+        EXPECT_EQ(other > 0, c.nurbs || c.curves);
+        EXPECT_EQ(h.Curves().size() > 0, c.curves);
+        EXPECT_TRUE(h.host.Reports().empty());
+    }
+}
+
+TEST(WindowServer, NoWallBehindTheRectangleOrATooSmallOneLeavesTheWall) {
+    {
+        // Beside the wall: the window is written, the wall stays as it was.
+        ServerHost h;
+        WindowPlace p = c_win_front;
+        p.from = {2.5, 1, 0};
+        p.to = {3.5, 2.2, 0};
+        WindowRun(h, p, {}, "accept\n");
+        auto const parts = WindowBySurface(h);
+        EXPECT_EQ(parts.at("Default").size(), 6u);
+        EXPECT_EQ(parts.count("frame"), 1u);
+    }
+    {
+        // A rectangle of no height builds nothing.
+        ServerHost h;
+        WindowPlace p = c_win_front;
+        p.to = {0.5, 1, 0};
+        WindowRun(h, p, {}, "accept\n");
+        auto const parts = WindowBySurface(h);
+        EXPECT_EQ(parts.size(), 1u);
+        EXPECT_EQ(parts.at("Default").size(), 6u);
+        EXPECT_TRUE(h.host.Reports().empty());
+    }
+}
+
+TEST(WindowServer, RebuildsReadTheLayerOnceAndCancelKeepAndNewAndASecondEditWork) {
+    ServerHost h;
+    WindowOptions({});
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    ArchAddBox(h, c_win_front.wallLo, c_win_front.wallHi);
+    h.SelectAll();
+    ASSERT_TRUE(h.Run("activate WindowTool\n"));
+    h.host.Log().Clear();
+    ASSERT_TRUE(h.Run(WindowDrag(c_win_front)));
+    EXPECT_GE(h.host.Log().Matching("tool.build").size(), 5u);
+    // The layers were read by the build at the activation; the drag's builds work on that read.
+    EXPECT_EQ(h.host.Log().Matching("pointScan").size(), 0u);
+    // Every build undid the one before: one window, one opening.
+    WindowCheckWall(WindowBySurface(h).at("Default"), c_win_front, c_win_depth);
+    EXPECT_EQ(WindowBySurface(h).at("frame").size(), 10u);
+    ASSERT_TRUE(h.Run("cancel\n"));
+    EXPECT_EQ(WindowBySurface(h).size(), 1u);
+    EXPECT_EQ(h.Polygons().size(), 6u);
+    // A second edit, in the perspective view; then, the tool started again with the cut wall
+    // selected, a window beside it drills a second opening.
+    ASSERT_TRUE(h.Run(c_arch_calibrate + WindowDrag(c_win_front) + "accept\n"));
+    WindowCheckWall(WindowBySurface(h).at("Default"), c_win_front, c_win_depth);
+    h.Mesh().ForEachPolygon([](SimPolygon& p) {
+        if (p.info.surfaceName != nullptr && std::string(p.info.surfaceName) == "Default")
+            p.info.flags |= VH_FLAG_SELECTED;
+        else
+            p.info.flags &= ~VH_FLAG_SELECTED;
+    });
+    WindowPlace beside = c_win_front;
+    beside.from = {0.8, 1, 0};
+    beside.to = {1.8, 2.2, 0};
+    ASSERT_TRUE(h.Run("activate WindowTool\n" + WindowDrag(beside) + "accept\n"));
+    std::vector<SrvPolygon> const wall = WindowBySurface(h).at("Default");
+    EXPECT_TRUE(ArchClosed(wall));
+    EXPECT_NEAR(ArchVolume(wall),
+                WindowWallVolume(c_win_front) - 2 * c_win_w * c_win_h * c_win_depth, 1e-6);
+    EXPECT_EQ(WindowBySurface(h).at("frame").size(), 20u);
+    EXPECT_TRUE(h.host.Reports().empty());
+}
+
+TEST(WindowServer, TheAlternateButtonKeepsTheWindowAndBuildsItAgainIntoANewEdit) {
+    ServerHost h;
+    WindowSettings s;
+    s.drill = 0;
+    WindowRun(h, c_win_front, s, "click front " + ArchAt({0, 1.5, 0}) + " alternate\naccept\n");
+    auto const parts = WindowBySurface(h);
+    EXPECT_EQ(parts.at("Default").size(), 6u);
+    EXPECT_EQ(parts.at("frame").size(), 20u);
+    EXPECT_TRUE(h.host.Reports().empty());
+}
+
+TEST(WindowServer, PanelValues) {
+    ServerHost h;
+    WindowOptions({});
+    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate WindowTool\n"));
+    st_HostEditTool r{};
+    ASSERT_EQ(Activate_w_WindowTool(VH_TOOL_VERSION, &SimGlobals::Access, &r, nullptr),
+              VH_ACTIVATE_OK);
+    void* inst = r.instance;
+    int top = 2;
+    ASSERT_EQ(SetWindow(inst, e_WindowCtlTop, &top), VH_XPSET_REFRESH);
+    struct Case {
+        unsigned long id;
+        int value;
+        int want;
+    } const cases[] = {{e_WindowCtlSides, 1, 2},
+                       {e_WindowCtlSides, 12, 12},
+                       {e_WindowCtlHCount, 0, 1},
+                       {e_WindowCtlHCount, 2, 2},
+                       {e_WindowCtlVCount, -3, 1},
+                       {e_WindowCtlDrillMode, -1, 2},
+                       {e_WindowCtlDrillMode, 4, 1},
+                       {e_WindowCtlTop, -1, 6},
+                       {e_WindowCtlTop, 9, 2},
+                       {e_WindowCtlGeomType, 4, 1},
+                       {e_WindowCtlOutFrameDepthFrom, -1, 1},
+                       {e_WindowCtlFix, 3, 1},
+                       {e_WindowCtlShowDim, 1, 1}};
+    int on = 1;
+    SetWindow(inst, e_WindowCtlOutFrame, &on);
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.id);
+        int v = c.value;
+        EXPECT_EQ(SetWindow(inst, c.id, &v), VH_XPSET_REFRESH);
+        ASSERT_NE(GetWindow(inst, c.id), nullptr);
+        EXPECT_EQ(*static_cast<int*>(GetWindow(inst, c.id)), c.want);
+    }
+    // "Top Slope" is kept within a quarter turn.
+    double slope = 120 * std::numbers::pi / 180;
+    EXPECT_EQ(SetWindow(inst, e_WindowCtlTopSlope, &slope), VH_XPSET_REFRESH);
+    EXPECT_DOUBLE_EQ(*static_cast<double*>(GetWindow(inst, e_WindowCtlTopSlope)),
+                     std::numbers::pi / 2);
+    // Sizes: a negative one is 0; the drill depth only in drill mode "User".
+    double neg = -0.5;
+    EXPECT_EQ(SetWindow(inst, e_WindowCtlInFrameSize, &neg), VH_XPSET_REFRESH);
+    EXPECT_EQ(*static_cast<double*>(GetWindow(inst, e_WindowCtlInFrameSize)), 0.0);
+    int user = 2;
+    SetWindow(inst, e_WindowCtlDrillMode, &user);
+    double depth = 0.2;
+    EXPECT_EQ(SetWindow(inst, e_WindowCtlDrillDepth, &depth), VH_XPSET_REFRESH);
+    EXPECT_DOUBLE_EQ(*static_cast<double*>(GetWindow(inst, e_WindowCtlDrillDepth)), 0.2);
+    int wall = 1;
+    SetWindow(inst, e_WindowCtlDrillMode, &wall);
+    EXPECT_EQ(GetWindow(inst, e_WindowCtlDrillDepth), nullptr);
+    // Width and height reach the tool's size.
+    double w = 1.4;
+    EXPECT_EQ(SetWindow(inst, e_WindowCtlWidth, &w), VH_XPSET_REFRESH);
+    EXPECT_DOUBLE_EQ(*static_cast<double*>(GetWindow(inst, e_WindowCtlWidth)), 1.4);
+    // The preset pop-ups show no entry as chosen.
+    EXPECT_EQ(*static_cast<int*>(GetWindow(inst, e_WindowCtlPreset)), -1);
+    EXPECT_EQ(*static_cast<int*>(GetWindow(inst, e_CtlSizePreset)), -1);
+    // The "Sides per Seg" control applies to polygons with an arched top only.
+    int flat = 0;
+    SetWindow(inst, e_WindowCtlTop, &flat);
+    EXPECT_EQ(GetWindow(inst, e_WindowCtlSides), nullptr);
+    EXPECT_EQ(GetWindow(inst, e_WindowCtlTopSlope), nullptr);
+    // With curves the depths, the glass and the colours show nothing; on this host's build
+    // (above 2847) the colours never show.
+    int materials = 1;
+    SetWindow(inst, e_WindowCtlMaterials, &materials);
+    EXPECT_EQ(GetWindow(inst, e_WindowCtlGlassColor), nullptr);
+    int curves = 0;
+    SetWindow(inst, e_WindowCtlGeomType, &curves);
+    for (unsigned long id : {e_WindowCtlGlass, e_WindowCtlGlassThick, e_WindowCtlInFrameDepth,
+                             e_WindowCtlOutFrameDepth, e_WindowCtlMaterials, e_WindowCtlGlassColor,
+                             e_WindowCtlFrameColor})
+        EXPECT_EQ(GetWindow(inst, id), nullptr) << id;
+    EXPECT_EQ(SetWindow(inst, 0x80ff, &on), VH_XPSET_IGNORED);
+    r.callbacks->done(r.instance);
+}
