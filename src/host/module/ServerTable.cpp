@@ -16,6 +16,7 @@
 #include "servers/arch/RoofCircleServer.h"
 #include "servers/arch/RoofLineServer.h"
 #include "servers/arch/RoofRectServer.h"
+#include "servers/arch/SpiralStairServer.h"
 #include "servers/arch/WallServer.h"
 #include "servers/arch/WinDoorServer.h"
 #include "servers/arch/WindowServer.h"
@@ -108,7 +109,8 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("LineStairTool", "Line Stair", "Stair", nullptr, &Activate_w_LineStairTool),
     VEMRO_TOOL_BY("RectangleStairTool", "Rect Stair", "Stair", nullptr,
                   &Activate_w_RectangleStairTool),
-    VEMRO_TOOL("SpiralStairTool", "Spiral Stair", "Stair", nullptr),
+    VEMRO_TOOL_BY("SpiralStairTool", "Spiral Stair", "Stair", nullptr,
+                  &Activate_w_SpiralStairTool),
     VEMRO_TOOL_BY("ArcStairTool", "Arc Stair", "Stair", nullptr, &Activate_w_ArcStairTool),
     VEMRO_TOOL("EdgToStair", "Edge To Stair", "Stair", nullptr),
 

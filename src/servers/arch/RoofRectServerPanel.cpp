@@ -5,6 +5,7 @@
 #include "objects/roof/RoofOpt.h"
 #include "options/Opt.h"
 #include "options/RectToolSize.h"
+#include "scene/sys/PopupCellManager.h"
 #include "servers/arch/ArchServerKit.h"
 #include "tool/construct/RectTool.h"
 
