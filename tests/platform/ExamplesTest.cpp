@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -128,4 +129,65 @@ TEST(Examples, Primitives) {
     EXPECT_NEAR(ExampleVolume(sphere), LatLongSphereVolume(4, 1, 1, 1), 1e-9);
     for (auto const& f : sphere)
         for (HostVec const& p : f) EXPECT_NEAR(HostDistance(p, {9, 0, 1}), 1.0, 1e-9);
+}
+
+TEST(Examples, SnapCurves) {
+    ExampleRun run;
+    ASSERT_TRUE(run.Run("snap-curves"));
+    std::vector<std::vector<HostVec>> const curves =
+        HostPolygons(run.mesh, run.object, VH_TYPE_CUR2);
+    ASSERT_EQ(curves.size(), 3u);
+    // The line.
+    std::vector<HostVec> const& line = curves[0];
+    ASSERT_EQ(line.size(), 2u);
+    EXPECT_LT(HostDistance(line.front(), {0, 0, 0}), 1e-12);
+    EXPECT_LT(HostDistance(line.back(), {3, 0, 0}), 1e-12);
+    // The rectangle: dragged from beside the line's end, one corner lies exactly on it; the
+    // opposite corner is where the drag ended, the others complete the 2 by 2 square.
+    std::vector<HostVec> const& rect = curves[1];
+    for (HostVec const corner :
+         {HostVec{3, 0, 0}, HostVec{5, 0, 0}, HostVec{5, 0, 2}, HostVec{3, 0, 2}}) {
+        double nearest = 1e9;
+        for (HostVec const& p : rect) nearest = std::min(nearest, HostDistance(p, corner));
+        EXPECT_LT(nearest, 1e-12) << corner[0] << " " << corner[2];
+    }
+    EXPECT_LT(HostDistance(rect.front(), rect.back()), 1e-12) << "closed";
+    // The arc: a rational quadratic from the rectangle's far corner to the line's start, both
+    // clicked beside them; its middle control point is where the end tangents meet, as far
+    // from either end (a circular arc), on the side of the point clicked on it.
+    std::vector<HostVec> const& arc = curves[2];
+    ASSERT_EQ(arc.size(), 3u);
+    EXPECT_LT(HostDistance(arc[0], {5, 0, 2}), 1e-12);
+    EXPECT_LT(HostDistance(arc[2], {0, 0, 0}), 1e-12);
+    EXPECT_NEAR(HostDistance(arc[1], arc[0]), HostDistance(arc[1], arc[2]), 1e-9);
+    EXPECT_GT(arc[1][2] - 0.4 * arc[1][0], 2.0 - 0.4 * 5.0) << "bulges away from the chord";
+    for (auto const& c : curves)
+        for (HostVec const& p : c) EXPECT_NEAR(p[1], 0.0, 1e-12);
+}
+
+TEST(Examples, RoofOnWalls) {
+    ExampleRun run;
+    ASSERT_TRUE(run.Run("roof-on-walls"));
+    double const h = 2.5;
+    // The roof's faces lie at or above the walls' top, with at most four corners each (the
+    // walls' top is one face with its hole bridged in); the others are the walls'.
+    std::vector<std::vector<HostVec>> roofFaces, wallFaces;
+    for (auto const& f : HostFaces(run.mesh, run.object)) {
+        bool above = f.size() <= 4;
+        for (HostVec const& p : f) above = above && p[1] > h - 1e-9;
+        (above ? roofFaces : wallFaces).push_back(f);
+    }
+    // The walls: a closed ring 0.2 wide round the 4 by 4 square, 2.5 high.
+    EXPECT_TRUE(ExampleClosed(wallFaces));
+    EXPECT_NEAR(ExampleVolume(wallFaces), (4.2 * 4.2 - 3.8 * 3.8) * h, 1e-9);
+    // The hipped roof over the outer corners: a pyramid whose sides rise at 30 degrees from
+    // the walls' top to an apex over the middle.
+    ASSERT_EQ(roofFaces.size(), 5u);
+    EXPECT_TRUE(ExampleClosed(roofFaces));
+    double const rise = 2.1 * std::tan(std::numbers::pi / 6);
+    EXPECT_NEAR(ExampleVolume(roofFaces), 4.2 * 4.2 * rise / 3, 1e-9);
+    double top = 0;
+    for (auto const& f : roofFaces)
+        for (HostVec const& p : f) top = std::max(top, p[1]);
+    EXPECT_NEAR(top, h + rise, 1e-9);
 }

@@ -612,10 +612,29 @@ bool IhToLwPol_IsEdgeABIntersectPolFnc(S const& loops, DynamicArray<HConnect<T>>
 
 namespace {
 
+// A region of start positions from which a hole's candidate bridge, to whichever of its vertices,
+// meets one blocker (a loop edge or a bridge) for certain: the crossing test would answer true,
+// so the hole is passed over without it. Every candidate from such a start to a point of the
+// hole's box crosses the blocker well inside both, at an angle and with margins that the
+// rounding of the crossing test cannot undo. The region is the intersection of three
+// half-planes a x + b y + c >= 0: beyond the blocker's line, and on the inner side of the two
+// lines from the box corners through the ends of the blocker (shortened at both ends) that
+// narrow it most: beyond the blocker they hold the cones from every corner over it.
+struct BridgeShadow {
+    bool cast = false;
+    int bridge = -1; // the record whose bridge casts it, else -1
+    int loop = -1;   // else the loop edge from vertex vert of loop loop
+    int vert = -1;
+    unsigned version = 0; // the bridge's version when the shadow was made
+    int pa = -1;          // the compact points of the blocker's ends: a start there is not
+    int pb = -1;          // tested against it
+    std::array<std::array<double, 3>, 3> plane;
+};
+
 // The per-call tables that let the search skip the plain scans of the records and of each
 // hole's vertices while choosing exactly what those scans choose: compact point numbers with a
-// count of the bridge ends at each point, one kd-tree per hole for its nearest vertex, and the
-// holes to try from one start vertex, nearest bound first.
+// count of the bridge ends at each point, one kd-tree per hole for its nearest vertex, the
+// holes to try from one start vertex, nearest bound first, and each hole's shadow.
 template <class T>
 struct BridgeIndex {
     DynamicArray<int> first; // loop l's vertices are flat vertices first[l] ..
@@ -630,7 +649,14 @@ struct BridgeIndex {
     DynamicArray<std::pair<int, int>> sorted; // (point index, flat vertex), for numbering
     DynamicArray<unsigned char> used;         // per flat vertex: a bridge ends there (rays)
     DynamicArray<BridgeBlocker> blocker;      // per hole: what blocked its latest candidate
-    DynamicArray<int> lastNearest; // per loop: the vertex its latest nearest search found
+    DynamicArray<int> lastNearest;     // per loop: the vertex its latest nearest search found
+    DynamicArray<BridgeShadow> shadow; // per hole
+    DynamicArray<std::array<double, 4>> holeBox; // per hole: lo x, lo y, hi x, hi y
+    DynamicArray<unsigned> version;              // per record: counts its bridge's changes
+    DynamicArray<int> holeOf; // per compact point: the one hole with a vertex there, -1 none,
+                              // -2 more than one
+    double scale = 0;         // the largest coordinate magnitude
+    bool shadows = false;     // whether shadows may be used at all
 };
 
 // Holes up to this many vertices are scanned, larger ones searched through their kd-tree.
@@ -676,6 +702,7 @@ struct Bridger {
         for (int d = 0; d < n - 1; ++d) ix.blocker[d] = BridgeBlocker{};
         ix.lastNearest.ReAlloc(n);
         for (int l = 0; l < n; ++l) ix.lastNearest[l] = -1;
+        BuildShadows();
         // The kd-trees of the holes.
         ix.tree.ReAlloc(total);
         ix.box.ReAlloc(total);
@@ -691,6 +718,169 @@ struct Bridger {
             ix.treeUsable[l] = finite && h > kTreeMinVerts;
             if (ix.treeUsable[l]) BuildTree(l, Flat(l, 0), Flat(l, h), 0);
         }
+    }
+
+    // The tables of the shadows. They are used only where every position is finite and far
+    // from overflow and tol is well above the rounding of the crossing test at this scale.
+    void BuildShadows() {
+        int const n = L::LoopCount(loops);
+        int const holes = n - 1;
+        ix.shadow.ReAlloc(holes);
+        ix.holeBox.ReAlloc(holes);
+        ix.version.ReAlloc(holes);
+        ix.holeOf.ReAlloc(ix.ends.Length());
+        for (int p = 0; p < ix.holeOf.Length(); ++p) ix.holeOf[p] = -1;
+        for (int l = 1; l < n; ++l)
+            for (int k = 0, h = L::VertCount(loops, l); k < h; ++k) {
+                int& o = ix.holeOf[ix.point[Flat(l, k)]];
+                o = o == -1 || o == l - 1 ? l - 1 : -2;
+            }
+        double scale = 0;
+        bool finite = true;
+        for (int l = 0; l < n; ++l) {
+            int const h = L::VertCount(loops, l);
+            double lx = 0, ly = 0, hx = 0, hy = 0;
+            for (int k = 0; k < h; ++k) {
+                Vec2<T> const& p = L::Pos(loops, l, k);
+                double const x = p.x, y = p.y;
+                finite = finite && std::isfinite(x) && std::isfinite(y);
+                scale = std::fmax(scale, std::fmax(std::fabs(x), std::fabs(y)));
+                lx = k == 0 ? x : std::fmin(lx, x);
+                ly = k == 0 ? y : std::fmin(ly, y);
+                hx = k == 0 ? x : std::fmax(hx, x);
+                hy = k == 0 ? y : std::fmax(hy, y);
+            }
+            if (l > 0) {
+                ix.holeBox[l - 1] = {lx, ly, hx, hy};
+                ix.shadow[l - 1] = BridgeShadow{};
+                ix.version[l - 1] = 0;
+            }
+        }
+        double const eps = std::numeric_limits<T>::epsilon();
+        ix.scale = scale;
+        ix.shadows = std::is_floating_point_v<T> && finite && scale > 0 && scale < 1e100 &&
+                     std::isfinite(double(tol)) && double(tol) >= 512.0 * eps * scale;
+    }
+
+    // Whether the start p0 (compact point startPoint) lies in hole d's shadow.
+    bool Shadowed(int d, Vec2<T> const& p0, int startPoint) const {
+        BridgeShadow const& s = ix.shadow[d];
+        if (!s.cast || startPoint == s.pa || startPoint == s.pb) return false;
+        if (s.bridge >= 0 && ix.version[s.bridge] != s.version) return false;
+        double const x = p0.x, y = p0.y;
+        auto const& h = s.plane;
+        return h[0][0] * x + h[0][1] * y + h[0][2] >= 0.0 &&
+               h[1][0] * x + h[1][1] * y + h[1][2] >= 0.0 &&
+               h[2][0] * x + h[2][1] * y + h[2][2] >= 0.0;
+    }
+
+    // After the crossing test turned down a candidate to hole d: the shadow of what blocked
+    // it, unless the hole has that one already.
+    void NoteBlocker(int d) {
+        if (!ix.shadows) return;
+        BridgeBlocker const& b = ix.blocker[d];
+        BridgeShadow const& s = ix.shadow[d];
+        if (b.bridge >= 0 && b.bridge < list.Length() && list[b.bridge].HasBridge()) {
+            unsigned const v = ix.version[b.bridge];
+            if (s.bridge == b.bridge && s.version == v) return;
+            Rec const& r = list[b.bridge];
+            MakeShadow(d, L::Pos(loops, r.endA.loop, r.endA.position),
+                       L::Pos(loops, r.endB.loop, r.endB.position),
+                       ix.point[Flat(r.endA.loop, r.endA.position)],
+                       ix.point[Flat(r.endB.loop, r.endB.position)], b.bridge, -1, -1, v);
+        } else if (b.loop >= 0 && b.bridge < 0) {
+            if (s.bridge < 0 && s.loop == b.loop && s.vert == b.vert) return;
+            int const h = L::VertCount(loops, b.loop);
+            int const k2 = b.vert + 1 < h ? b.vert + 1 : 0;
+            MakeShadow(d, L::Pos(loops, b.loop, b.vert), L::Pos(loops, b.loop, k2),
+                       ix.point[Flat(b.loop, b.vert)], ix.point[Flat(b.loop, k2)], -1, b.loop,
+                       b.vert, 0);
+        }
+    }
+
+    // The shadow that the segment P-Q (compact end points pa, pb) casts for hole d, or none
+    // where the margins cannot be met. Margins, in units of the rounding (eps times the
+    // scale), grow as the blocker gets short against the scale and as the hole's box comes
+    // near its line: that is where the crossing test's rounding grows.
+    void MakeShadow(int d, Vec2<T> const& P, Vec2<T> const& Q, int pa, int pb, int bridge, int loop,
+                    int vert, unsigned version) {
+        BridgeShadow& s = ix.shadow[d];
+        s = BridgeShadow{};
+        s.bridge = bridge;
+        s.loop = loop;
+        s.vert = vert;
+        s.version = version;
+        s.pa = pa;
+        s.pb = pb;
+        if (L::VertCount(loops, d + 1) <= 0) return;
+        // The crossing test leaves out a blocker with an end at the candidate's end: neither
+        // end may be a vertex of the hole (a point of several holes is not looked into).
+        int const oa = ix.holeOf[pa], ob = ix.holeOf[pb];
+        if (oa == d || oa == -2 || ob == d || ob == -2) return;
+        double const px = P.x, py = P.y, qx = Q.x, qy = Q.y;
+        double const ex = qx - px, ey = qy - py;
+        double const len = std::sqrt(ex * ex + ey * ey);
+        if (!(len > 0) || !std::isfinite(len)) return;
+        double const ux = ex / len, uy = ey / len;
+        double const nx = -uy, ny = ux;
+        auto const& box = ix.holeBox[d];
+        double const cx[4] = {box[0], box[2], box[2], box[0]};
+        double const cy[4] = {box[1], box[1], box[3], box[3]};
+        // The box lies wholly on one side of the blocker's line, at least dc from it.
+        double const side = nx * (cx[0] - px) + ny * (cy[0] - py) > 0 ? 1.0 : -1.0;
+        double dc = std::numeric_limits<double>::infinity();
+        for (int i = 0; i < 4; ++i)
+            dc = std::fmin(dc, side * (nx * (cx[i] - px) + ny * (cy[i] - py)));
+        if (!(dc > 0)) return;
+        double const scale = ix.scale;
+        double const g =
+            std::numeric_limits<T>::epsilon() * scale * (1.0 + scale / dc) * (1.0 + scale / len);
+        // The candidate and the blocker must not count as parallel in the crossing test
+        // (|det| below 1e-10): |det| is at least len times dc.
+        if (!(dc >= 256.0 * g) || !(len * dc >= 4e-10) || !std::isfinite(g)) return;
+        double const cut = 4096.0 * g; // kept from each end of the blocker
+        double const mu = 256.0 * g;   // kept from every boundary of the region
+        if (!(len > 4.0 * cut)) return;
+        double const ax = px + ux * cut, ay = py + uy * cut;
+        double const bx = qx - ux * cut, by = qy - uy * cut;
+        // Away from the box: (wx, wy). A line from a corner through the near end (ax, ay)
+        // leaves, beyond the blocker, the side towards the far end; the one tilted most towards
+        // the far end leaves the least (and the same for the far end). A tie decided wrongly by
+        // rounding shifts the line by far less than mu.
+        double const wx = -side * nx, wy = -side * ny;
+        int ia = 0, ib = 0;
+        double ta = 0, tb = 0;
+        for (int i = 0; i < 4; ++i) {
+            double const dax = ax - cx[i], day = ay - cy[i];
+            double const dbx = bx - cx[i], dby = by - cy[i];
+            double const fa = (dax * ux + day * uy) / (dax * wx + day * wy);
+            double const fb = (dbx * ux + dby * uy) / (dbx * wx + dby * wy);
+            if (!std::isfinite(fa) || !std::isfinite(fb)) return;
+            if (i == 0 || fa > ta) {
+                ta = fa;
+                ia = i;
+            }
+            if (i == 0 || fb < tb) {
+                tb = fb;
+                ib = i;
+            }
+        }
+        s.plane[0] = {wx, wy, -(wx * px + wy * py) - mu};
+        // The inner side of the line from corner c through end e: towards the other end o.
+        auto const inner = [&](std::array<double, 3>& h, double ccx, double ccy, double ex0,
+                               double ey0, double ox, double oy) {
+            double const dx = ex0 - ccx, dy = ey0 - ccy;
+            double const dl = std::sqrt(dx * dx + dy * dy);
+            double const o = dx * (oy - ccy) - dy * (ox - ccx);
+            if (!(dl > 0) || o == 0) return false;
+            double const sg = o > 0 ? 1.0 : -1.0;
+            h = {-sg * dy / dl, sg * dx / dl, sg * (dy * ccx - dx * ccy) / dl - mu};
+            return true;
+        };
+        if (!inner(s.plane[1], cx[ia], cy[ia], ax, ay, bx, by) ||
+            !inner(s.plane[2], cx[ib], cy[ib], bx, by, ax, ay))
+            return;
+        s.cast = true;
     }
 
     // Splits the range at its median along x on even depths and y on odd ones.
@@ -800,8 +990,10 @@ struct Bridger {
         if (e.vert < 0 || (rec.HasBridge() && !(e.dist < rec.length))) return -1;
         if (Connected(hl, e.vert)) return -1;
         if (EdgeABIntersect<T, S>(loops, list, L::Pnt(loops, sl, k), L::Pnt(loops, hl, e.vert), p0,
-                                  L::Pos(loops, hl, e.vert), e.dist, tol, &grid, &ix.blocker[d]))
+                                  L::Pos(loops, hl, e.vert), e.dist, tol, &grid, &ix.blocker[d])) {
+            NoteBlocker(d);
             return -1;
+        }
         dist = e.dist;
         return e.vert;
     }
@@ -816,6 +1008,7 @@ struct Bridger {
         rec.endA = IhPntI{sl, k};
         rec.endB = IhPntI{hl, v};
         CountEnds(rec, 1);
+        ++ix.version[d];
         grid.SetBridge(d, p0, L::Pos(loops, hl, v), L::Pnt(loops, sl, k), L::Pnt(loops, hl, v));
     }
 
@@ -838,10 +1031,15 @@ struct Bridger {
         auto& q = ix.queue;
         q.Reset();
         bool ordered = true;
+        // A hole whose shadow holds the start would turn its candidate down: it is left out
+        // of the order (its bound is finite, so the order's kind does not change).
+        bool const shadows = ix.shadows;
+        int const startPoint = ix.point[Flat(sl, k)];
         for (int j = 0; j < list.Length(); ++j) {
             Rec const& rec = list[j];
             bool const bridged = rec.HasBridge();
             if (j + 1 == sl || (bridged && (rec.flags & Rec::c_expanded) != 0)) continue;
+            if (shadows && Shadowed(j, p0, startPoint)) continue;
             T const bound = p0.Dist(rec.centre) - rec.radius;
             if (bridged && !(bound < rec.length)) continue;
             ordered = ordered && !std::isnan(bound);
@@ -931,6 +1129,7 @@ struct Bridger {
         rec.endA = IhPntI{la, fa - ix.first[la]};
         rec.endB = IhPntI{j + 1, m};
         CountEnds(rec, 1);
+        ++ix.version[j];
         grid.SetBridge(j, L::Pos(loops, la, rec.endA.position), L::Pos(loops, j + 1, m),
                        L::Pnt(loops, la, rec.endA.position), L::Pnt(loops, j + 1, m));
         ix.used[fa] = 1;

@@ -35,6 +35,7 @@
 #include "tool/ConstrKinds.h"
 #include "tool/EditTool.h"
 #include "tool/PointTool.h"
+#include "tool/UcsSnapPick.h"
 #include "tool/construct/ConstructCells.h"
 #include "tool/construct/NetTool.h"
 
@@ -106,6 +107,9 @@ void RegisterModuleCells() {
 
 void* Startup() {
     InstallLwSysIO();
+    // The automatic work plane of a perspective press lies on the face under the cursor, which
+    // only the snapping engine can find.
+    InstallUcsSnapPick();
     RegisterModuleCells();
     SetLibElementsFactory(&NewLibFileElements);
     options.ResetObj();

@@ -16,6 +16,7 @@
 #include "servers/arch/RoofCircleServer.h"
 #include "servers/arch/RoofLineServer.h"
 #include "servers/arch/RoofRectServer.h"
+#include "servers/arch/ShinglesServer.h"
 #include "servers/arch/SpiralStairServer.h"
 #include "servers/arch/WallServer.h"
 #include "servers/arch/WinDoorServer.h"
@@ -28,6 +29,7 @@
 #include "servers/draw/LineMagnetServer.h"
 #include "servers/draw/LineServer.h"
 #include "servers/draw/PointServer.h"
+#include "servers/draw/PolygonServer.h"
 #include "servers/draw/RectangleServer.h"
 #include "servers/draw/SphereServer.h"
 #include "servers/draw/UcsCommands.h"
@@ -75,7 +77,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("RectangleTool", "Rectangle", "Primitives", nullptr, &Activate_w_Rectangle),
     VEMRO_TOOL_BY("ArcTool", "Arc", "Primitives", nullptr, &Activate_w_Arc),
     VEMRO_TOOL_BY("CircleTool", "Circle", "Primitives", nullptr, &Activate_w_Circle),
-    VEMRO_TOOL("PolygonTool", "Polygon", "Primitives", nullptr),
+    VEMRO_TOOL_BY("PolygonTool", "Polygon", "Primitives", nullptr, &Activate_w_Polygon),
     VEMRO_TOOL_BY("BoxTool", "Box", "Primitives", nullptr, &Activate_w_BoxTool),
     VEMRO_TOOL_BY("ArcSectionTool", "Arc Section", "Primitives", nullptr,
                   &Activate_w_ArcSectionTool),
@@ -100,7 +102,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
                   &Activate_w_RoofRectangleTool),
     VEMRO_TOOL_BY("RoofCircleTool", "NGon Roof", "Roofing", nullptr, &Activate_w_RoofCircleTool),
     VEMRO_TOOL_BY("ExtendRoof", "Extend Roof", "Roofing", nullptr, &Activate_w_ExtendRoof),
-    VEMRO_TOOL("ShinglesTool", "Shingles", "Roofing", nullptr),
+    VEMRO_TOOL_BY("ShinglesTool", "Shingles", "Roofing", nullptr, &Activate_w_ShinglesTool),
 
     VEMRO_TOOL("FenceTool", "Fence", "Railing", nullptr),
     VEMRO_TOOL("Railing", "Railing", "Railing", nullptr),

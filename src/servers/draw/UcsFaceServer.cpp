@@ -8,7 +8,6 @@
 #include "scene/Ucs.h"
 #include "servers/draw/UcsServerKit.h"
 #include "snap/CSnap.h"
-#include "tool/UcsSnapPick.h"
 
 // The viewport Draw loads from the host's draw access; lives as long as the module.
 LwViewport ucsface_draw_viewport;
@@ -34,9 +33,6 @@ int Activate_w_UCSface(int version, HostGlobalFunc* global, void* local, void* /
     d->snapMesh = new LwElements();
     d->snap = new CSnap(*d->snapMesh, options.m_obj->Snap(), lw_scene.m_obj);
     ServerSetSceneSnap(d->snap);
-    // The automatic work plane of a perspective press lies on the face under the cursor, which
-    // only the snapping engine can find.
-    InstallUcsSnapPick();
     d->tool = new PointCsTool(e_PointCsDir);
     d->tool->FocusOptTags();
     d->codes.test = VH_TEST_REBUILD;

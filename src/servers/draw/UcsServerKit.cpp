@@ -3,6 +3,7 @@
 #include "host/LwGlobal.h"
 #include "host/LwScene.h"
 #include "host/LwSnapPanel.h"
+#include "mesh/polys/WrapPick.h"
 #include "options/Opt.h"
 #include "options/OptLeg.h"
 #include "options/OptSetTags.h"

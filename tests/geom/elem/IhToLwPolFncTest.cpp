@@ -518,6 +518,86 @@ TYPED_TEST(IhToLwPolFncTest, LargeHolesGetThePlainScansBridgesCallAfterCall) {
     EXPECT_GE(compared, 3);
 }
 
+// A square outline with many vertices along its sides around a grid of small holes (triangles
+// to hexagons at random turns and sizes, some placed on whole coordinates, so that box corners
+// lie on the lines of bridges and edges), sometimes turned as a whole: long runs of starts
+// whose candidates to the far holes are blocked by the same bridge or edge, which the search
+// passes over without testing them, down to blockers met at a glancing angle or near an end.
+Shape DenseOutlineHoleGrid(unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    Shape s;
+    auto add = [&s](double x, double y) {
+        s.pts.push_back({x, y});
+        return int(s.pts.size()) - 1;
+    };
+    int const nx = 3 + int(u(rng) * 4), ny = 3 + int(u(rng) * 3);
+    double const cell = 6.0;
+    double const W = nx * cell, H = ny * cell;
+    int const perSide = 20 + int(u(rng) * 60);
+    bool const whole = u(rng) < 0.4;
+    std::vector<int> outline;
+    double const cx[4] = {0, W, W, 0}, cy[4] = {0, 0, H, H};
+    for (int c = 0; c < 4; ++c) {
+        int const d = (c + 1) % 4;
+        for (int k = 0; k < perSide; ++k) {
+            double const t = double(k) / perSide;
+            outline.push_back(add(cx[c] + t * (cx[d] - cx[c]), cy[c] + t * (cy[d] - cy[c])));
+        }
+    }
+    s.loops.push_back(outline);
+    for (int i = 0; i < nx; ++i)
+        for (int j = 0; j < ny; ++j) {
+            if (u(rng) < 0.1) continue;
+            double const mx = i * cell + cell / 2 + (u(rng) - 0.5);
+            double const my = j * cell + cell / 2 + (u(rng) - 0.5);
+            int const n = 3 + int(u(rng) * 4);
+            double const a0 = u(rng) * 2 * std::numbers::pi;
+            double const r = 0.8 + 1.4 * u(rng);
+            std::vector<int> hole;
+            for (int k = 0; k < n; ++k) {
+                double const a = a0 - 2 * std::numbers::pi * k / n; // clockwise
+                double x = mx + r * std::cos(a), y = my + r * std::sin(a);
+                if (whole) {
+                    x = std::round(x);
+                    y = std::round(y);
+                }
+                if (!hole.empty() && s.pts[hole.back()] == std::make_pair(x, y)) continue;
+                hole.push_back(add(x, y));
+            }
+            if (hole.size() > 2 && s.pts[hole.front()] == s.pts[hole.back()]) hole.pop_back();
+            if (hole.size() > 2) s.loops.push_back(hole);
+        }
+    if (u(rng) < 0.5) {
+        double const a = u(rng) * 2 * std::numbers::pi;
+        for (auto& p : s.pts)
+            p = {std::cos(a) * p.first - std::sin(a) * p.second,
+                 std::sin(a) * p.first + std::cos(a) * p.second};
+    }
+    return s;
+}
+
+TYPED_TEST(IhToLwPolFncTest, DenseOutlinesGetThePlainScansBridges) {
+    using F = TypeParam;
+    using T = typename F::Real;
+    int compared = 0;
+    for (unsigned seed = 1; seed <= 40; ++seed)
+        for (double tol : {sizeof(T) == 4 ? 1e-5 : 1e-10, 1e-3}) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << ", tol " << tol);
+            Shape const s = DenseOutlineHoleGrid(seed);
+            Wrapped<F> w(s);
+            DynamicArray<int> want;
+            bool const ok = ReferenceBridging<T>(want, w.wrap, T(tol));
+            DynamicArray<int> got;
+            bool const done = w.Bridge(got, false, T(tol));
+            if (!ok) continue;
+            ASSERT_TRUE(done);
+            EXPECT_EQ(bridge_test::Vec(got), bridge_test::Vec(want));
+            ++compared;
+        }
+    EXPECT_GE(compared, 60);
+}
+
 // Square holes of side 2 on a grid of cells inside a square outline, touching each other at
 // edges and corners wherever neighbouring cells are taken, the whole turned about the origin:
 // blocks where every vertex of a hole is shared with other holes, so that the plain rules may

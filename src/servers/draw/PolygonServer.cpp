@@ -1,0 +1,158 @@
+#include "servers/draw/PolygonServer.h"
+
+#include "base/BBox.h"
+#include "base/ContainerAlgo.h"
+#include "cell/Tag.h"
+#include "host/LwElements.h"
+#include "host/LwEvent.h"
+#include "host/LwScene.h"
+#include "host/LwViewport.h"
+#include "mesh/polys/Pol.h"
+#include "mesh/polys/Polys.h"
+#include "options/LineObjOpt.h"
+#include "options/Opt.h"
+#include "options/PolObjOpt.h"
+#include "snap/CSnap.h"
+#include "tool/construct/NetTool.h"
+
+VectorArray<Vec3<double>, double> chain;
+
+namespace {
+
+st_HostToolCallbacks s_polygon_callbacks = {
+    &DonePolygon,   &DrawPolygon,  &HelpPolygon,   &DirtyPolygon, &CountPolygon,
+    &HandlePolygon, nullptr,       &AdjustPolygon, &DownPolygon,  nullptr,
+    nullptr,        &EventPolygon, &PanelPolygon};
+
+st_PolygonData& PolygonData(void* inst) {
+    return *static_cast<st_PolygonData*>(inst);
+}
+
+int PolygonOpt(int tag) {
+    int const* v = ServerTagInt(ServerOptSetTag(Opt::e_Pol, tag));
+    return v != nullptr ? *v : 0;
+}
+
+// Re-reads the layers: the snap model, the primary model with its selected elements, the
+// engine's topology and the working set's faces with their UV maps.
+void PolygonRead(st_PolygonData& d, st_MeshEditOp* op) {
+    d.snapMesh->AddLwMesh(0, 0, ServerSnapLayer(), op);
+    d.primary->AddLwMesh(LwElements::c_selSelected, 0, VH_LAYERS_PRIMARY, op);
+    d.snap->AllocObjectTopo(false);
+    d.polys->Reset();
+    d.polys->AddFromElem(true, true, false, false, false);
+}
+
+// The third axis of the viewport frame of the last press: the direction towards the viewer.
+bool PolygonViewDir(Vec3<double>& dir) {
+    LwEvent const* ev = ServerEvent();
+    BaseViewport<double> const* vp = ev != nullptr ? ev->VptC() : nullptr;
+    if (vp == nullptr) return false;
+    dir = vp->RCSysC().k;
+    return true;
+}
+
+// The new polygon of the result set: the one no layer element stands behind.
+Pol* PolygonFindNew(Polys& result) {
+    for (int i = result.m_pols.Length() - 1; i >= 0; --i)
+        if (Pol* p = result.m_pols[i]; p != nullptr && p->m_elemI < 0) return p;
+    return nullptr;
+}
+
+} // namespace
+
+int Activate_w_Polygon(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
+    int result = VH_ACTIVATE_OK;
+    if (!ServerToolBegin(version, global, local, result)) return result;
+    auto* d = new st_PolygonData{};
+    ServerToolInstall(local, d, &s_polygon_callbacks, &TestPolygon, &BuildPolygon, &EndPolygon);
+    d->primary = new LwElements();
+    d->snapMesh = new LwElements();
+    d->polys = new Polys(*d->primary);
+    d->snap = new CSnap(*d->snapMesh, options.m_obj->Snap(), lw_scene.m_obj);
+    ServerSetSceneSnap(d->snap);
+    d->tool = new NetTool();
+    // The chain reads the line tool's type while unbound: straight lines for a polygon.
+    if (Tag* lineType = ServerOptSetTag(Opt::e_Line, LineObjOpt::e_LineType))
+        if (int* v = lineType->IntDirt()) *v = NetTool::e_LinePoly;
+    d->tool->IniMode(NetTool::e_ModeFree);
+    d->tool->FocusOptTags();
+    d->codes.test = VH_TEST_REBUILD;
+    return VH_ACTIVATE_OK;
+}
+
+void DonePolygon(void* inst) {
+    auto* d = static_cast<st_PolygonData*>(inst);
+    if (d == nullptr) return;
+    delete d->tool;
+    delete d->snap;
+    delete d->polys;
+    delete d->snapMesh;
+    delete d->primary;
+    delete d;
+}
+
+void DrawPolygon(void* inst, st_LWWireDrawAccess* access) {
+    st_PolygonData& d = PolygonData(inst);
+    LwViewport vp;
+    ServerDrawBegin(vp, access, d.snap);
+    if (chain.Length() == 2) vp.DRAW_LINE(chain[0], chain[1], e_ColHelper);
+    d.tool->Draw(vp, true, false, true);
+    LwEvent const* ev = ServerEvent();
+    d.tool->DrawHelpers(vp, ev != nullptr && ev->IsShift(), PolygonOpt(PolObjOpt::e_ShowDist) != 0,
+                        PolygonOpt(PolObjOpt::e_ShowAng) != 0, false,
+                        PolygonOpt(PolObjOpt::e_ShowId) != 0, false);
+    d.codes.dirty = 0;
+}
+
+char const* BuildPolygon(void* inst, st_MeshEditOp* op) {
+    st_PolygonData& d = PolygonData(inst);
+    if (ServerBuildBegin(*d.primary, *d.snapMesh, op)) PolygonRead(d, op);
+    chain.Reset();
+    if (op == nullptr || op->editState == nullptr) return ServerBuildEnd(d.codes);
+    NetTool& t = *d.tool;
+    if (!t.IsPhased() || !t.ExportChain(chain, nullptr, nullptr, nullptr) || chain.Length() <= 2)
+        return ServerBuildEnd(d.codes);
+
+    LwEvent* ev = ServerEvent();
+    double const tol = ev != nullptr ? ev->ViewThresh() : 1e-10;
+    BBox<double> box;
+    box.Set(chain.m_buffer, chain.Length());
+    DynamicArray<int> overlap;
+    d.polys->CalculateOverlapPolI(overlap, box, tol);
+
+    Polys result(*d.primary);
+    result.m_pnts.Copy(d.polys->m_pnts);
+    result.m_maps.Unify(d.polys->m_maps, 0);
+    result.AddPolysEqualPntsUV(*d.polys, overlap);
+    auto* fresh = new Pol(result.m_pnts, chain);
+    Opt const* opt = g_opt.m_obj;
+    fresh->m_sketchColor = opt != nullptr ? int(opt->Number(Opt::e_SketchColor)) : -1;
+    Container<Pol>& pols = result.m_pols;
+    pols.m_items = MoveItemToCont(pols.m_items, pols.m_count, pols.m_capacity, fresh, 1);
+    // The new polygon carries no UVs in any map.
+    for (int m = 0; m < result.m_maps.Length(); ++m)
+        if (auto* map = result.m_maps[m]) map->AddEmptyUVPol(0, 1);
+    if (PolygonOpt(PolObjOpt::e_Join) != 0) result.Join(tol);
+    Vec3<double> view;
+    if (PolygonOpt(PolObjOpt::e_Align) != 0 && PolygonViewDir(view))
+        if (Pol* p = PolygonFindNew(result)) p->AlignPol(view);
+
+    d.primary->BuildBegin(*lw_wrap.m_obj);
+    DynamicArray<int> removed;
+    d.polys->ExportElemPolys(removed, overlap);
+    d.primary->Remove(removed);
+    d.primary->WritePolys(result.m_pols, result.m_maps, nullptr);
+    return ServerBuildEnd(d.codes);
+}
+
+void EndPolygon(void* inst, int /*keep*/) {
+    st_PolygonData& d = PolygonData(inst);
+    d.polys->Reset();
+    d.snap->ResetGeom();
+    d.snapMesh->Reset(true);
+    d.primary->Reset(true);
+    d.tool->Reset();
+    ServerSaveOptions();
+    d.codes.test = VH_TEST_REBUILD;
+}
