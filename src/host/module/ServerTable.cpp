@@ -28,6 +28,7 @@
 #include "servers/draw/CylinderServer.h"
 #include "servers/draw/LineMagnetServer.h"
 #include "servers/draw/LineServer.h"
+#include "servers/draw/PipeServer.h"
 #include "servers/draw/PointServer.h"
 #include "servers/draw/PolygonServer.h"
 #include "servers/draw/RectangleServer.h"
@@ -83,7 +84,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
                   &Activate_w_ArcSectionTool),
     VEMRO_TOOL_BY("CylinderTool", "Cylinder", "Primitives", nullptr, &Activate_w_CylinderTool),
     VEMRO_TOOL_BY("SphereTool", "Sphere", "Primitives", nullptr, &Activate_w_SphereTool),
-    VEMRO_TOOL("PipeTool", "Pipe", "Primitives", nullptr),
+    VEMRO_TOOL_BY("PipeTool", "Pipe", "Primitives", nullptr, &Activate_w_PipeTool),
 
     VEMRO_TOOL("RectangleUVTool", "Rectangle UV", "UVMap", c_pol),
     VEMRO_ADAPTER("QuadUv", "Quad UV TR", "UVMap", c_pol),
