@@ -1,5 +1,6 @@
 #include "host/LwShapeLibrary.h"
 
+#include "host/LegacyPlatfLw.h"
 #include "host/LwGlobal.h"
 #include "hostsdk/ClassicPanel.h"
 
@@ -171,6 +172,19 @@ void Btn_newlib_P(XPanelId panel, int id) {
 }
 void Btn_dellib_P(XPanelId panel, int id) {
     LibHostButton(&Btn_dellib_P, panel, id);
+}
+
+void Btn_ToolList_Add(XPanelId panel, int /*controlId*/) {
+    LwLibPanelHost host(panel);
+    Btn_ToolList_Add(host);
+}
+void Btn_ToolList_Replace(XPanelId panel, int /*controlId*/) {
+    LwLibPanelHost host(panel);
+    Btn_ToolList_Replace(host);
+}
+void Btn_ToolList_Remove(XPanelId panel, int /*controlId*/) {
+    LwLibPanelHost host(panel);
+    Btn_ToolList_Remove(host);
 }
 
 // ---- The shingles panel's library block

@@ -51,6 +51,11 @@ void Btn_delPreset_P(XPanelId panel, int controlId);
 void Btn_newlib_P(XPanelId panel, int controlId);
 void Btn_dellib_P(XPanelId panel, int controlId);
 
+// The tool-list buttons of the shingles panel (LegacyPlatfLw.h) in the host's signature.
+void Btn_ToolList_Add(XPanelId panel, int controlId);
+void Btn_ToolList_Replace(XPanelId panel, int controlId);
+void Btn_ToolList_Remove(XPanelId panel, int controlId);
+
 // ---- The shingles panel's library block -------------------------------------------------------
 inline constexpr unsigned long c_shinglePresetPopupId = 0x8630;
 inline constexpr unsigned long c_shingleSaveId = 0x8631;

@@ -191,3 +191,34 @@ TEST(Examples, RoofOnWalls) {
         for (HostVec const& p : f) top = std::max(top, p[1]);
     EXPECT_NEAR(top, h + rise, 1e-9);
 }
+
+TEST(Examples, StairRailing) {
+    ExampleRun run;
+    ASSERT_TRUE(run.Run("stair-railing"));
+    // Ten box steps of 0.3 by 0.15 over a width of 1, each a block from the ground to its
+    // tread: closed, and of the volume of those blocks.
+    auto const steps = HostFaces(run.mesh, run.object);
+    EXPECT_TRUE(ExampleClosed(steps));
+    double const w = 1.0, d = 0.3, h = 0.15;
+    EXPECT_NEAR(ExampleVolume(steps), w * d * h * 10 * 11 / 2.0, 1e-9);
+    double top = 0;
+    for (auto const& f : steps)
+        for (HostVec const& p : f) top = std::max(top, p[1]);
+    EXPECT_NEAR(top, 10 * h, 1e-9);
+    // The railing: a band of surfaces on each side of the stair along its nosing line (from
+    // the first step's tread up at the stair's slope), from that line to 0.9 above it.
+    auto const rails = HostPolygons(run.mesh, run.object, VH_TYPE_WSUR);
+    ASSERT_FALSE(rails.empty());
+    int left = 0, right = 0;
+    for (auto const& r : rails)
+        for (HostVec const& p : r) {
+            EXPECT_GE(p[0], -1e-9);
+            EXPECT_LE(p[0], 3 + 1e-9);
+            double const above = p[1] - (h + p[0] * h / d);
+            EXPECT_TRUE(std::fabs(above) < 1e-9 || std::fabs(above - 0.9) < 1e-9) << above;
+            if (std::fabs(p[2]) < 1e-9) ++left;
+            if (std::fabs(p[2] - w) < 1e-9) ++right;
+        }
+    EXPECT_EQ(left + right, int(4 * rails.size()));
+    EXPECT_EQ(left, right);
+}

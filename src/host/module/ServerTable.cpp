@@ -20,6 +20,7 @@
 #include "servers/arch/RoofCircleServer.h"
 #include "servers/arch/RoofLineServer.h"
 #include "servers/arch/RoofRectServer.h"
+#include "servers/arch/ShinglesServer.h"
 #include "servers/arch/WallServer.h"
 #include "servers/arch/WinDoorServer.h"
 #include "servers/arch/WindowServer.h"
@@ -30,6 +31,7 @@
 #include "servers/draw/CylinderServer.h"
 #include "servers/draw/LineMagnetServer.h"
 #include "servers/draw/LineServer.h"
+#include "servers/draw/PipeServer.h"
 #include "servers/draw/PointServer.h"
 #include "servers/draw/PolygonServer.h"
 #include "servers/draw/RectangleServer.h"
@@ -85,7 +87,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
                   &Activate_w_ArcSectionTool),
     VEMRO_TOOL_BY("CylinderTool", "Cylinder", "Primitives", nullptr, &Activate_w_CylinderTool),
     VEMRO_TOOL_BY("SphereTool", "Sphere", "Primitives", nullptr, &Activate_w_SphereTool),
-    VEMRO_TOOL("PipeTool", "Pipe", "Primitives", nullptr),
+    VEMRO_TOOL_BY("PipeTool", "Pipe", "Primitives", nullptr, &Activate_w_PipeTool),
 
     VEMRO_TOOL("RectangleUVTool", "Rectangle UV", "UVMap", c_pol),
     VEMRO_ADAPTER("QuadUv", "Quad UV TR", "UVMap", c_pol),
@@ -104,7 +106,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
                   &Activate_w_RoofRectangleTool),
     VEMRO_TOOL_BY("RoofCircleTool", "NGon Roof", "Roofing", nullptr, &Activate_w_RoofCircleTool),
     VEMRO_TOOL_BY("ExtendRoof", "Extend Roof", "Roofing", nullptr, &Activate_w_ExtendRoof),
-    VEMRO_TOOL("ShinglesTool", "Shingles", "Roofing", nullptr),
+    VEMRO_TOOL_BY("ShinglesTool", "Shingles", "Roofing", nullptr, &Activate_w_ShinglesTool),
 
     VEMRO_TOOL_BY("FenceTool", "Fence", "Railing", nullptr, &Activate_w_FenceTool),
     VEMRO_TOOL_BY("Railing", "Railing", "Railing", nullptr, &Activate_w_Railing),

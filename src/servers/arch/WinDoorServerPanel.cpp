@@ -9,6 +9,7 @@
 #include "library/Shape3D.h"
 #include "options/OptLeg.h"
 #include "options/RectToolSize.h"
+#include "scene/sys/PopupCellManager.h"
 #include "scene/Hnd.h"
 #include "tool/construct/RectTool.h"
 

@@ -42,14 +42,12 @@ st_XPanelControl const c_arcsec_ctl[] = {
     {0, nullptr, nullptr}};
 // clang-format on
 
-char const* const c_arcsec_geometry_names[] = {"polygons", "nurbs", nullptr};
-char const* const c_arcsec_bool_names[] = {"off", "add", "sub", "int", nullptr};
 char const* const c_arcsec_mode_names[] = {"3point", "tangent", "angle", nullptr};
 char const* const c_arcsec_dim_names[] = {"2D", "3D", nullptr};
 
 void* const c_arcsec_hints[] = {ServerHintWord(VH_XPHINT_NAMES),
                                 ServerHintWord(e_CtlGeometryType),
-                                ServerHintPtr(c_arcsec_geometry_names),
+                                ServerHintPtr(c_server_prim_geometry_names),
                                 nullptr,
                                 ServerHintWord(VH_XPHINT_NAMES),
                                 ServerHintWord(e_CtlSketchColor),
@@ -61,7 +59,7 @@ void* const c_arcsec_hints[] = {ServerHintWord(VH_XPHINT_NAMES),
                                 ServerHintFunc(&get_surfname),
                                 ServerHintWord(VH_XPHINT_NAMES),
                                 ServerHintWord(e_CtlBoolMode),
-                                ServerHintPtr(c_arcsec_bool_names),
+                                ServerHintPtr(c_server_prim_bool_names),
                                 nullptr,
                                 ServerHintWord(VH_XPHINT_NAMES),
                                 ServerHintWord(e_ArcSecCtlMode),

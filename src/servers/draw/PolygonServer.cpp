@@ -52,6 +52,27 @@ bool PolygonViewDir(Vec3<double>& dir) {
     return true;
 }
 
+// Whether every chain point lies within tol of the line through the two points farthest
+// apart: such a chain bounds no area and makes no polygon.
+bool PolygonOnOneLine(VectorArray<Vec3<double>, double> const& pts, double tol) {
+    int a = 0, b = 0;
+    double best = -1;
+    for (int i = 0; i < pts.Length(); ++i)
+        for (int j = i + 1; j < pts.Length(); ++j)
+            if (double const d = pts[i].Dist(pts[j]); d > best) {
+                best = d;
+                a = i;
+                b = j;
+            }
+    if (best <= tol) return true;
+    Vec3<double> const dir = (pts[b] - pts[a]) * (1.0 / best);
+    for (int i = 0; i < pts.Length(); ++i) {
+        Vec3<double> const v = pts[i] - pts[a];
+        if ((v - dir * v.Dot(dir)).Length() > tol) return false;
+    }
+    return true;
+}
+
 // The new polygon of the result set: the one no layer element stands behind.
 Pol* PolygonFindNew(Polys& result) {
     for (int i = result.m_pols.Length() - 1; i >= 0; --i)
@@ -116,6 +137,9 @@ char const* BuildPolygon(void* inst, st_MeshEditOp* op) {
 
     LwEvent* ev = ServerEvent();
     double const tol = ev != nullptr ? ev->ViewThresh() : 1e-10;
+    // Points on one line bound nothing: no face without area is written (welding would delete
+    // it anyway).
+    if (PolygonOnOneLine(chain, tol)) return ServerBuildEnd(d.codes);
     BBox<double> box;
     box.Set(chain.m_buffer, chain.Length());
     DynamicArray<int> overlap;

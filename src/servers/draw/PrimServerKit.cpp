@@ -8,6 +8,9 @@
 
 #include <cmath>
 
+char const* const c_server_prim_geometry_names[3] = {"polygons", "nurbs", nullptr};
+char const* const c_server_prim_bool_names[5] = {"off", "add", "sub", "int", nullptr};
+
 int ServerPrimOptInt(int set, int tag) {
     int const* v = ServerTagInt(ServerOptSetTag(set, tag));
     return v != nullptr ? *v : 0;

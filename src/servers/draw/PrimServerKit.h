@@ -69,6 +69,9 @@ void ServerPrimStoreLength(Tag* tag, double* value);
 
 // The boolean modes "Polygon Boolean" stores (the panel names the first four).
 inline constexpr int c_server_prim_bool_modes = 5;
+// The null-ended names of "Geometry Type" and "Polygon Boolean" (for a names hint).
+extern char const* const c_server_prim_geometry_names[3];
+extern char const* const c_server_prim_bool_names[5];
 
 // The controls the primitive panels serve alike: Get answers the live value, or null where the
 // control does not apply now ("Polygon Boolean" with NURBS output, "Reduce" without a boolean,

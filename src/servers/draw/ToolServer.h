@@ -299,11 +299,38 @@ Tag* ServerOptSetTag(int set, int i);
 void* ServerGetCommon(unsigned long id);
 bool ServerSetCommon(unsigned long id, void const* value);
 
+// The work of the chain buttons "Close" and "Delete" of a chain tool's panel whose function table
+// is *X and whose instance (a record D with the chain in `tool` and the codes in `codes`) rides
+// on "Delete": the chain closed, or its hovered (else last) point deleted; test 1. A server's
+// button functions hand their calls on:
+//   void BtnPipeCloseClickFunc(XPanelId p, int c) { ServerChainButtons<..>::Close(p, c); }
+template <class D, st_XPanelFuncs** X>
+struct ServerChainButtons {
+    static D* Of(XPanelId panel) {
+        return static_cast<D*>(ServerPanelInstance(*X, panel, e_CtlChainDelete));
+    }
+    static void Close(XPanelId panel, int /*controlId*/) {
+        if (D* d = Of(panel)) {
+            d->tool->Close();
+            d->codes.test = VH_TEST_REBUILD;
+        }
+    }
+    static void Delete(XPanelId panel, int /*controlId*/) {
+        if (D* d = Of(panel)) {
+            d->tool->DeletePnt();
+            d->codes.test = VH_TEST_REBUILD;
+        }
+    }
+};
+
 // The chain controls 0x8800 to 0x8808 of a chain tool: Get answers the live value or null (no
 // hovered point, no active point, and the weight only for curves through weighted control
 // points); Set changes the chain and answers whether the id was served. Positions are shown in
 // work-plane coordinates and converted back to world coordinates.
 void* ServerGetChain(NetTool& chain, unsigned long id);
+// The live weight or corner radius (NetPnt::e_Weight or NetPnt::e_Radius) of the chain's
+// active point, for tools that decide themselves when it is shown; null without one.
+double* ServerChainPntValue(NetTool& chain, int tag);
 bool ServerSetChain(NetTool& chain, unsigned long id, void const* value);
 
 // The "Center" control of a construction tool (the arc, circle and rectangle families): Get

@@ -51,6 +51,10 @@ void* ServerGetChain(NetTool& chain, unsigned long id) {
     }
 }
 
+double* ServerChainPntValue(NetTool& chain, int tag) {
+    return ChainPntDouble(ChainActivePnt(chain), tag);
+}
+
 bool ServerSetChain(NetTool& chain, unsigned long id, void const* value) {
     switch (id) {
     case e_CtlChainLocked:

@@ -286,10 +286,12 @@ void NetTool::Refresh() {
     if (IsDirty() && IsPhased()) {
         ValType* const vt = static_cast<ValType*>(TagM(e_ToolValType).GetM());
         // A curve through control points edits the weights; no other line type has point values.
-        if (LineTypeVal() == e_LineCurve)
-            vt->Set(ValType::e_KindWeight, ValType::e_AdjShift, 1);
-        else
-            vt->Set(-1, -1, -1);
+        if (!m_ownerValType) {
+            if (LineTypeVal() == e_LineCurve)
+                vt->Set(ValType::e_KindWeight, ValType::e_AdjShift, 1);
+            else
+                vt->Set(-1, -1, -1);
+        }
         if (TagM(e_ToolValType).IsDirty() || TagM(e_Points).IsDirty()) {
             ConnectPnts();
             TagM(e_Points).Refresh();

@@ -102,6 +102,10 @@ class NetTool : public CsTool {
     SObject<BKnot<double>> m_pickKnot; // knots of a curve taken over by FirstMousePick
     SObject<NurbsCurve<double>> m_previewCur; // the chain as the last refresh saw it
     SObject<IdT<Vec3<double>>> m_newPnt;      // the insertion marker; empty when none
+    // Set by an owner that decides itself what the point values are (the pipe's rail modes):
+    // the refresh then keeps "ToolValType" as the owner set it rather than deriving it from the
+    // line type, which would unbind the owner's radii and weights at every refresh.
+    bool m_ownerValType = false;
 
     NetTool();
     ~NetTool() override;

@@ -225,3 +225,24 @@ TEST(RoofCircleServer, PanelValues) {
     EXPECT_EQ(GetRoofCircle(inst, 0x8099), nullptr);
     r.callbacks->done(r.instance);
 }
+
+TEST(RoofCircleServer, TheCentreTypedIntoThePanelMovesTheRoof) {
+    // The centre is typed in work-plane coordinates: the top view's plane runs along x and z.
+    ServerHost h;
+    RoofCircleOptions({});
+    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate RoofCircleTool\n" +
+                      RoofCircleDrag("top", c_roof_circle_centre, c_roof_circle_rim) +
+                      "set \"Center\" 2 -1 0\n"));
+    std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+    ASSERT_EQ(faces.size(), 5u);
+    EXPECT_TRUE(ArchClosed(faces));
+    EXPECT_NEAR(ArchVolume(faces), 2.0 / 3.0, 1e-9);
+    ArchBox const box = ArchBounds(h.Points());
+    EXPECT_NEAR(box.lo[0], 1, 1e-9);
+    EXPECT_NEAR(box.hi[0], 3, 1e-9);
+    EXPECT_NEAR(box.lo[2], -2, 1e-9);
+    EXPECT_NEAR(box.hi[2], 0, 1e-9);
+    EXPECT_NEAR(box.lo[1], 0, 1e-9);
+    EXPECT_NEAR(box.hi[1], 1, 1e-9);
+    ASSERT_TRUE(h.Run("accept\n"));
+}

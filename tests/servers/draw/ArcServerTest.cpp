@@ -359,3 +359,17 @@ TEST(ArcServer, PanelValuesAreBroughtIntoTheirRangesAndApplyOnlyWhereTheyMeanSom
     EXPECT_EQ(d->codes.test, 0);
     r.callbacks->done(inst);
 }
+
+TEST(ArcServer, DepthAndEndRadiusTypedIntoThePanelShapeTheCurve) {
+    ServerHost h;
+    ArcSetOptions({});
+    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate ArcTool\n" + ArcClicks("top", c_arc_clicks)));
+    // 3D with a depth, then a spiral to half the radius: the curve follows each entry.
+    ASSERT_TRUE(h.Run("set \"\" 1\nset \"Depth\" 0.5\nset \"Spiral\" 1\n"
+                      "set \"Radius End\" 0.5\naccept\n"));
+    std::vector<SrvCurve> const curves = h.Curves(64);
+    ASSERT_EQ(curves.size(), 1u);
+    EXPECT_NEAR(ArcRadial(curves[0].end, {0, 0, 0}), 0.5, 1e-6);
+    EXPECT_NEAR(std::fabs(curves[0].end[1]), 0.5, 1e-6);
+    EXPECT_EQ(ArcOpt(Opt::e_Arc, ArcObjOpt::e_DepthType), 1);
+}

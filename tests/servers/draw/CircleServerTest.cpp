@@ -332,3 +332,19 @@ TEST(CircleServer, TheDimensionSwitchIsTheCylinderToolsToo) {
     }
     circle.callbacks->done(circle.instance);
 }
+
+TEST(CircleServer, OutsideTheEllipseTheSecondRadiusTakesNoPart) {
+    for (int mode : {0, 1, 2}) {
+        SCOPED_TRACE(mode);
+        ServerHost h;
+        CircOptions(mode);
+        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate CircleTool\n" +
+                          CircDrag("top", {-1, 0, 1}, c_circ_rim)));
+        // A second radius typed in any other mode changes nothing; the first sizes the circle.
+        ASSERT_TRUE(h.Run("set \"Radius B\" 0.25\nset \"Radius A\" 0.75\naccept\n"));
+        std::vector<SrvCurve> const curves = h.Curves();
+        ASSERT_EQ(curves.size(), 1u);
+        EXPECT_NEAR(std::fabs(SrvGroundArea(curves[0].samples)), std::numbers::pi * 0.5625,
+                    2e-3 * std::numbers::pi);
+    }
+}

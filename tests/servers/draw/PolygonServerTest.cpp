@@ -312,3 +312,37 @@ TEST(PolygonServer, ActivationDrawsTheChainAsLinesAndPanelValuesAreStored) {
     EXPECT_EQ(d->codes.test, 0);
     r.callbacks->done(inst);
 }
+
+TEST(PolygonServer, ClosingTheChainOnItsFirstPointGivesThePolygonOnce) {
+    for (int join : {0, 1}) {
+        SCOPED_TRACE(join);
+        ServerHost h;
+        PolySetOptions(join, 0);
+        std::vector<SrvVec> clicks = c_poly_quad;
+        clicks.push_back(c_poly_quad.front());
+        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate PolygonTool\n" + PolyClicks("top", clicks) +
+                          "accept\n"));
+        std::vector<SrvPolygon> const faces = h.Polygons();
+        ASSERT_EQ(faces.size(), 1u);
+        EXPECT_TRUE(PolySameCycle(faces[0].corners, c_poly_quad));
+        EXPECT_EQ(h.Points().size(), 4u);
+    }
+}
+
+TEST(PolygonServer, AChainOnOneLineBoundsNoAreaAndBuildsNothing) {
+    for (int join : {0, 1}) {
+        SCOPED_TRACE(join);
+        ServerHost h;
+        PolySetOptions(join, 1);
+        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate PolygonTool\n" +
+                          PolyClicks("top", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}})));
+        EXPECT_TRUE(h.Polygons().empty());
+        EXPECT_TRUE(h.Points().empty());
+        // A point off the line makes it a polygon again.
+        ASSERT_TRUE(h.Run(PolyClicks("top", {{1, 0, 1}}) + "accept\n"));
+        std::vector<SrvPolygon> const faces = h.Polygons();
+        ASSERT_EQ(faces.size(), 1u);
+        EXPECT_NEAR(std::fabs(SrvGroundArea(faces[0].corners)), 1.0, 1e-9);
+        EXPECT_TRUE(h.host.Reports().empty());
+    }
+}

@@ -142,6 +142,30 @@ TEST_F(NetToolExportTest, ACurveExportsItsWeightsAsValues) {
     EXPECT_EQ(vals[2], 0.0);
 }
 
+TEST_F(NetToolExportTest, AnOwnersValueTypeStaysAndThePointsCarryTheirRadii) {
+    // A polyline by the line type, but the owner makes the handles edit the corner radii.
+    m_tool.m_ownerValType = true;
+    auto* vt = static_cast<ValType*>(m_tool.ToolValTypeTag().GetM());
+    vt->Set(ValType::e_KindDist, ValType::e_AdjShift, 1);
+    ChainTop(m_tool, {NV3(2, 2, 0), NV3(5, 2, 0), NV3(5, 6, 0)});
+    m_tool.ChangeIndex(1);
+    m_tool.ChangeValue(0.75);
+    m_tool.Refresh();
+    EXPECT_EQ(vt->Type(), ValType::e_KindDist);
+    NetTool::Pts3 pos;
+    DynamicArray<double> vals;
+    ASSERT_TRUE(m_tool.ExportChain(pos, &vals, nullptr, nullptr));
+    ASSERT_EQ(vals.Length(), 3);
+    EXPECT_EQ(vals[0], 0.0);
+    EXPECT_EQ(vals[1], 0.75);
+    EXPECT_EQ(vals[2], 0.0);
+    // Without the owner's say the line type decides again: no values.
+    m_tool.m_ownerValType = false;
+    m_tool.ToolValTypeTag().Dirty();
+    m_tool.Refresh();
+    EXPECT_EQ(vt->Type(), -1);
+}
+
 TEST_F(NetToolExportTest, TheToolFrameFormGivesPlaneCoordinatesFromTheToolOrigin) {
     ChainTop(m_tool, {NV3(2, 2, 0), NV3(5, 2, 0), NV3(5, 6, 0)});
     CSys<double> f;

@@ -1,0 +1,225 @@
+// The roof tool servers through the stand-in host: one Build of the line and of the rectangle
+// roof tool over a primary layer of 1 000 000 points (nothing changed: the snap model's change
+// check, then the roof written; a point moved: both models read again, then the roof written),
+// and the interactive rebuild of a roof of 50 corners (a drag step of the n-gon roof tool with 50
+// edges and its build; the build of a locked 50-point line roof; the build of the auto roof over
+// a selected 50-corner outline).
+
+#include "host/module/ServerTable.h"
+#include "objects/roof/RoofOpt.h"
+#include "options/Opt.h"
+#include "options/OptFiles.h"
+#include "options/OptLeg.h"
+#include "servers/arch/AutoRoofServer.h"
+#include "servers/arch/RoofCircleServer.h"
+#include "servers/arch/RoofLineServer.h"
+#include "servers/arch/RoofRectServer.h"
+#include "servers/draw/ToolServer.h"
+#include "tool/construct/NetTool.h"
+
+#include "SimEdit.h"
+#include "SimGlobals.h"
+#include "SimHistory.h"
+#include "SimMesh.h"
+#include "SimModule.h"
+#include "SimTool.h"
+#include "SimView.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <numbers>
+#include <string>
+
+namespace {
+
+constexpr int c_bench_roof_side = 1000; // points per row of the big layer
+constexpr int c_bench_roof_corners = 50;
+
+enum class BenchRoofKind { Line, Rect, NGon, LineRing, Auto };
+
+struct BenchRoofHost {
+    std::filesystem::path home;
+    SimMesh mesh;
+    SimGlobals globals{mesh};
+    SimModule module;
+    SimHistory history{mesh};
+    SimViews views;
+    std::unique_ptr<SimTool> tool;
+    HostPointId moved = nullptr;
+
+    BenchRoofHost(BenchRoofKind kind, bool bigLayer) {
+        home = std::filesystem::temp_directory_path() / "bench_server_roof_home";
+        std::filesystem::create_directories(home);
+        setenv("HOME", home.c_str(), 1);
+        globals.Install();
+        module.Attach(&_mod_descrip);
+        int const obj = mesh.CurrentObject();
+        if (bigLayer)
+            for (int i = 0; i < c_bench_roof_side; ++i)
+                for (int j = 0; j < c_bench_roof_side; ++j) {
+                    double const p[3] = {0.01 * i - 5.0, -1.0, 0.01 * j - 5.0};
+                    HostPointId const id = mesh.NewPoint(obj, 0, p);
+                    if (moved == nullptr) moved = id;
+                }
+        else {
+            // One triangle away from the roof, so that the layer is not empty.
+            std::vector<HostPointId> ids;
+            for (double x : {20.0, 21.0, 20.5}) {
+                double const p[3] = {x, 0.0, x - 20.0};
+                ids.push_back(mesh.NewPoint(obj, 0, p));
+            }
+            mesh.NewPolygon(obj, 0, VH_TYPE_FACE, ids, "Default");
+        }
+        if (kind == BenchRoofKind::Auto) {
+            // The outline of a building: a regular 50-gon of radius 5, selected.
+            std::vector<HostPointId> ids;
+            for (int k = 0; k < c_bench_roof_corners; ++k) {
+                double const a = -2 * std::numbers::pi * k / c_bench_roof_corners;
+                double const p[3] = {5 * std::cos(a), 0.0, 5 * std::sin(a)};
+                ids.push_back(mesh.NewPoint(obj, 0, p));
+            }
+            mesh.NewPolygon(obj, 0, VH_TYPE_FACE, ids, "Default");
+            mesh.ForEachPolygon([](SimPolygon& p) { p.info.flags |= VH_FLAG_SELECTED; });
+        }
+        if (int* v = ServerTagInt(ServerOptSetTag(Opt::e_NGonRoof, NGonRoofObjOpt::e_Sides)))
+            *v = c_bench_roof_corners;
+        if (int* v = ServerTagInt(ServerOptSetTag(Opt::e_Roof, RoofOpt::e_Type))) *v = 1;
+        SaveOptions(options, g_opt);
+        tool = std::make_unique<SimTool>(history, views);
+        tool->Activate(Activation(kind), &SimGlobals::Access);
+        SimView& top = views.Get(SimViewKind::Top);
+        switch (kind) {
+        case BenchRoofKind::Line:
+            tool->Down(top, 300, 300);
+            tool->Up(300, 300);
+            tool->Down(top, 500, 320);
+            tool->Up(500, 320);
+            break;
+        case BenchRoofKind::LineRing:
+            for (int k = 0; k < c_bench_roof_corners; ++k) {
+                double const a = 2 * std::numbers::pi * k / c_bench_roof_corners;
+                double const x = 400 + 200 * std::cos(a), y = 300 + 200 * std::sin(a);
+                tool->Down(top, x, y);
+                tool->Up(x, y);
+            }
+            tool->Down(top, 600, 300);
+            tool->Up(600, 300);
+            break;
+        case BenchRoofKind::Rect:
+        case BenchRoofKind::NGon:
+            tool->Down(top, 400, 300);
+            tool->Drag(450, 340);
+            tool->Up(500, 380);
+            break;
+        case BenchRoofKind::Auto:
+            tool->Down(top, 400, 300);
+            tool->Up(400, 300);
+            break;
+        }
+    }
+    ~BenchRoofHost() {
+        tool.reset();
+        module.Unload();
+        std::filesystem::remove_all(home);
+    }
+    static HostActivateFunc* Activation(BenchRoofKind kind) {
+        switch (kind) {
+        case BenchRoofKind::Line:
+        case BenchRoofKind::LineRing:
+            return &Activate_w_RoofLineTool;
+        case BenchRoofKind::Rect:
+            return &Activate_w_RoofRectangleTool;
+        case BenchRoofKind::NGon:
+            return &Activate_w_RoofCircleTool;
+        case BenchRoofKind::Auto:
+            return &Activate_w_AutoRoof;
+        }
+        return nullptr;
+    }
+    // The live polygons of the layer: what the last build left, for a check of the figures.
+    double Polygons() {
+        int n = 0;
+        mesh.ForEachPolygon([&n](SimPolygon const&) { ++n; });
+        return n;
+    }
+    // One build as the host makes it: what the last build wrote is undone first.
+    void Build() {
+        SimEdit* e = tool->CurrentEdit();
+        e->BeginBuild();
+        tool->Record().build(tool->Record().instance, e->Op());
+    }
+};
+
+// One host at a time (the host globals are process-wide).
+BenchRoofHost& BenchRoof(BenchRoofKind kind, bool bigLayer) {
+    static std::unique_ptr<BenchRoofHost> h;
+    static BenchRoofKind last = BenchRoofKind::Line;
+    static bool lastBig = false;
+    if (!h || last != kind || lastBig != bigLayer) {
+        h.reset();
+        h = std::make_unique<BenchRoofHost>(kind, bigLayer);
+        last = kind;
+        lastBig = bigLayer;
+    }
+    return *h;
+}
+
+// range(0): 0 the line roof, 1 the rectangle roof.
+BenchRoofKind BenchRoofBigKind(benchmark::State const& state) {
+    return state.range(0) != 0 ? BenchRoofKind::Rect : BenchRoofKind::Line;
+}
+
+void BM_RoofServerBuildUnchanged(benchmark::State& state) {
+    BenchRoofHost& h = BenchRoof(BenchRoofBigKind(state), true);
+    h.Build();
+    for (auto _ : state) h.Build();
+    state.SetItemsProcessed(state.iterations() * c_bench_roof_side * c_bench_roof_side);
+}
+BENCHMARK(BM_RoofServerBuildUnchanged)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_RoofServerBuildReread(benchmark::State& state) {
+    BenchRoofHost& h = BenchRoof(BenchRoofBigKind(state), true);
+    SimPoint* p = h.mesh.LivePoint(h.moved);
+    double step = 1e-6;
+    for (auto _ : state) {
+        // A point of the layer moved: the change check fires and both models are read again.
+        p->info.position[0] += step;
+        step = -step;
+        h.Build();
+    }
+    state.SetItemsProcessed(state.iterations() * c_bench_roof_side * c_bench_roof_side);
+}
+BENCHMARK(BM_RoofServerBuildReread)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A drag step of the n-gon roof with 50 edges: the handle moved, the roof built again.
+void BM_RoofServerNGon50DragStep(benchmark::State& state) {
+    BenchRoofHost& h = BenchRoof(BenchRoofKind::NGon, false);
+    SimView& top = h.views.Get(SimViewKind::Top);
+    h.tool->Down(top, 500, 380);
+    double x = 500;
+    for (auto _ : state) {
+        x = x == 500 ? 510 : 500;
+        h.tool->Drag(x, 380);
+    }
+    h.tool->Up(x, 380);
+    state.counters["polygons"] = h.Polygons();
+}
+BENCHMARK(BM_RoofServerNGon50DragStep)->Unit(benchmark::kMillisecond);
+
+// The build of a locked line roof round 50 points, and of the auto roof over a 50-corner outline.
+void BM_RoofServerRebuild50(benchmark::State& state) {
+    BenchRoofHost& h =
+        BenchRoof(state.range(0) != 0 ? BenchRoofKind::Auto : BenchRoofKind::LineRing, false);
+    h.Build();
+    for (auto _ : state) h.Build();
+    state.counters["polygons"] = h.Polygons();
+}
+BENCHMARK(BM_RoofServerRebuild50)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

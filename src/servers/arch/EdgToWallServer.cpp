@@ -1,0 +1,202 @@
+#include "servers/arch/EdgToWallServer.h"
+
+#include "servers/arch/ArchServerKit.h"
+
+#include "cell/Tag.h"
+#include "host/LegacyPlatfLw.h"
+#include "host/LwElements.h"
+#include "host/LwEvent.h"
+#include "host/LwScene.h"
+#include "host/LwViewport.h"
+#include "mesh/polys/Pol.h"
+#include "mesh/polys/Polys.h"
+#include "options/GlobalOpt.h"
+#include "options/Opt.h"
+#include "options/OptLeg.h"
+#include "snap/CSnap.h"
+
+namespace {
+
+st_HostToolCallbacks s_edgtowall_callbacks = {
+    &DoneEdgToWall,   &DrawEdgToWall,  &HelpEdgToWall,   &DirtyEdgToWall, &CountEdgToWall,
+    &HandleEdgToWall, nullptr,         &AdjustEdgToWall, &DownEdgToWall,  nullptr,
+    &UpEdgToWall,     &EventEdgToWall, &PanelEdgToWall};
+
+st_EdgToWallData& EdgToWallData(void* inst) {
+    return *static_cast<st_EdgToWallData*>(inst);
+}
+
+// clang-format off
+st_XPanelControl const c_edgtowall_ctl[] = {
+    {e_CtlSketchColor, "Sketch Color", "iPopChoice"},
+    {e_CtlSurface, "Surface", "iPopChoice"},
+    {e_CtlViewport, "Ground Viewport", "iPopChoice"},
+    {0, nullptr, nullptr}};
+// clang-format on
+
+char const* const c_edgtowall_paxis[] = {"Right",  "Top",  "Front", "Left",
+                                         "Bottom", "Back", nullptr};
+constexpr int c_edgtowall_axis_count = 6;
+
+void* const c_edgtowall_hints[] = {ServerHintWord(VH_XPHINT_NAMES),
+                                   ServerHintWord(e_CtlSketchColor),
+                                   ServerHintPtr(c_server_sketch_color_names),
+                                   nullptr,
+                                   ServerHintWord(VH_XPHINT_NAMES),
+                                   ServerHintWord(e_CtlViewport),
+                                   ServerHintPtr(c_edgtowall_paxis),
+                                   nullptr,
+                                   ServerHintWord(VH_XPHINT_POPUP_FUNCS),
+                                   ServerHintWord(e_CtlSurface),
+                                   ServerHintFunc(&get_surfcount),
+                                   ServerHintFunc(&get_surfname),
+                                   ServerHintWord(VH_XPHINT_GROUP_END),
+                                   ServerHintWord(e_CtlViewport),
+                                   nullptr,
+                                   nullptr};
+
+// The options' picking axis ("PortAxis" of the global "PickPortAxis" set); null before start-up.
+Tag* EdgToWallAxisTag() {
+    Opt* opt = g_opt.m_obj;
+    GlobalOpt* global = opt != nullptr ? opt->TagAs<GlobalOpt>(Opt::e_Global) : nullptr;
+    if (global == nullptr || global->TagCount() <= GlobalOpt::e_PickPortAxis) return nullptr;
+    Cell* set = global->TagM(GlobalOpt::e_PickPortAxis).GetM();
+    if (set == nullptr || !set->IsInherited(HCell::c_skey)) return nullptr;
+    HCell* axes = static_cast<HCell*>(set);
+    if (axes->TagCount() == 0 || !axes->TagM(0).IsTag()) return nullptr;
+    return static_cast<Tag*>(&axes->TagM(0));
+}
+
+} // namespace
+
+st_XPanelFuncs* xpanfEdgToWall = nullptr;
+XPanelId panelEdgToWall = nullptr;
+
+int Activate_w_EdgToWall(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
+    int result = VH_ACTIVATE_OK;
+    if (!ServerToolBegin(version, global, local, result)) return result;
+    auto* d = new st_EdgToWallData{};
+    ServerToolInstall(local, d, &s_edgtowall_callbacks, &TestEdgToWall, &BuildEdgToWall,
+                      &EndEdgToWall);
+    d->snapMesh = new LwElements();
+    d->snap = new CSnap(*d->snapMesh, options.m_obj->Snap(), lw_scene.m_obj);
+    ServerSetSceneSnap(d->snap);
+    d->tool = new SegTool(*d->snap);
+    d->tool->IniPAxisBut();
+    d->tool->FocusOptTags();
+    d->codes.test = VH_TEST_REBUILD;
+    return VH_ACTIVATE_OK;
+}
+
+void DoneEdgToWall(void* inst) {
+    auto* d = static_cast<st_EdgToWallData*>(inst);
+    if (d == nullptr) return;
+    delete d->tool;
+    delete d->snap;
+    delete d->snapMesh;
+    delete d;
+}
+
+int AdjustEdgToWall(void* inst, st_LWToolEvent* ev, int index) {
+    // A drag with the alternate button moves nothing.
+    if (ev == nullptr || (ev->flags & VH_EVENT_ALT_BUTTON) != 0) return index;
+    st_EdgToWallData& d = EdgToWallData(inst);
+    return ServerAdjust(d.tool, ev, index, d.codes);
+}
+
+int DownEdgToWall(void* inst, st_LWToolEvent* ev) {
+    st_EdgToWallData& d = EdgToWallData(inst);
+    // The alternate button keeps the picks and starts a new edit; it picks nothing.
+    if (ev != nullptr && (ev->flags & VH_EVENT_ALT_BUTTON) != 0) {
+        ServerLoadDown(ev, ServerCalls<st_EdgToWallData>::DownViewport());
+        d.codes.test = VH_TEST_KEEP_AND_NEW;
+        return 1;
+    }
+    ServerDown(d.tool, ev, ServerCalls<st_EdgToWallData>::DownViewport(), d.codes);
+    return 1;
+}
+
+void UpEdgToWall(void* inst, st_LWToolEvent* ev) {
+    st_EdgToWallData& d = EdgToWallData(inst);
+    ServerUp(d.tool, ev, d.codes);
+}
+
+void DrawEdgToWall(void* inst, st_LWWireDrawAccess* access) {
+    st_EdgToWallData& d = EdgToWallData(inst);
+    LwViewport vp;
+    ServerDrawBegin(vp, access, nullptr);
+    d.tool->Draw(vp, true, false, true);
+    d.codes.dirty = 0;
+}
+
+char const* BuildEdgToWall(void* inst, st_MeshEditOp* op) {
+    st_EdgToWallData& d = EdgToWallData(inst);
+    if (op == nullptr || op->editState == nullptr) return ServerBuildEnd(d.codes);
+    if (!d.snapMesh->CheckDirty(op)) {
+        d.snapMesh->m_op = op;
+        return ServerBuildEnd(d.codes);
+    }
+    d.snapMesh->AddLwMesh(0, 0, VH_LAYERS_ALL, op);
+    CSnap& s = *d.snap;
+    s.Alloc(true, false, true, false, false, false);
+    // Picks meet the curves and the edges of flat faces only, not the polygons themselves.
+    s.m_polys.PolysToFSurf(nullptr);
+    s.m_polys.m_pols.Reset();
+    s.m_polys.m_polTopo.Reset();
+    s.m_polys.m_maps.Reset();
+    return ServerBuildEnd(d.codes);
+}
+
+void EndEdgToWall(void* inst, int /*keep*/) {
+    st_EdgToWallData& d = EdgToWallData(inst);
+    d.snap->ResetGeom();
+    d.snapMesh->Reset(true);
+    d.tool->Reset();
+    ServerSaveOptions();
+    d.codes.test = VH_TEST_REBUILD;
+}
+
+void* PanelEdgToWall(void* inst) {
+    static std::vector<st_XPanelData> const cdata = ServerPanelData(c_edgtowall_ctl);
+    ServerPanelDesc const desc{c_edgtowall_ctl, cdata.data(),      &GetEdgToWall,
+                               &SetEdgToWall,   c_edgtowall_hints, 0};
+    panelEdgToWall = static_cast<XPanelId>(ServerPanel(xpanfEdgToWall, desc, inst));
+    return panelEdgToWall;
+}
+
+void* GetEdgToWall(void* inst, unsigned long id) {
+    if (inst == nullptr) return nullptr;
+    switch (id) {
+    case e_CtlSketchColor:
+        return ServerGetCommon(id);
+    case e_CtlSurface:
+        return ArchSurfaceIndex();
+    case e_CtlViewport:
+        return ServerTagInt(EdgToWallAxisTag());
+    default:
+        return nullptr;
+    }
+}
+
+int SetEdgToWall(void* inst, unsigned long id, void* value) {
+    auto* d = static_cast<st_EdgToWallData*>(inst);
+    if (d == nullptr || value == nullptr) return VH_XPSET_IGNORED;
+    int const in = ArchValueInt(value);
+    switch (id) {
+    case e_CtlSketchColor:
+        ServerSetCommon(id, value);
+        break;
+    case e_CtlSurface:
+        *ArchSurfaceIndex() = in < 0 ? 0 : in;
+        break;
+    case e_CtlViewport:
+        ArchStoreChoice(EdgToWallAxisTag(), in, c_edgtowall_axis_count);
+        break;
+    default:
+        return VH_XPSET_IGNORED;
+    }
+    if (xpanfEdgToWall != nullptr && xpanfEdgToWall->refresh != nullptr &&
+        panelEdgToWall != nullptr)
+        xpanfEdgToWall->refresh(panelEdgToWall);
+    return ServerSetTaken(d->tool, d->codes);
+}

@@ -1,0 +1,161 @@
+#include "servers/arch/ShinglesServer.h"
+
+#include "base/CSys.h"
+#include "host/LegacyPlatfLw.h"
+#include "host/LwElements.h"
+#include "host/LwEvent.h"
+#include "host/LwScene.h"
+#include "host/LwViewport.h"
+#include "library/CShapeLibrary.h"
+#include "library/ParamPreset.h"
+#include "mesh/boolean/CutEdgLeg.h"
+#include "mesh/polys/Polys.h"
+#include "objects/roof/ShingleParts.h"
+#include "objects/roof/ShingleRoof.h"
+#include "options/GlobalOpt.h"
+#include "options/Opt.h"
+#include "options/OptLeg.h"
+#include "scene/sys/SysIO.h"
+#include "servers/arch/ArchServerKit.h"
+#include "snap/CSnap.h"
+#include "tool/construct/AdjustTool.h"
+
+namespace {
+
+st_HostToolCallbacks s_shingles_callbacks = {
+    &Doneshingle, &Drawshingle, &Helpshingle, &Dirtyshingle, nullptr, nullptr,      nullptr,
+    nullptr,      &Downshingle, nullptr,      nullptr,       nullptr, &PanelShingle};
+
+// The library records of the legacy option block: the shingle-roof presets, and the shingle
+// shapes (the type-7 record every user of that library type shares).
+constexpr std::size_t c_shingles_preset_record = 2008;
+constexpr std::size_t c_shingles_shape_record = 1108;
+
+st_ShinglesData& ShinglesData(void* inst) {
+    return *static_cast<st_ShinglesData*>(inst);
+}
+
+// A library over the primary model and the root, with its record of the legacy block selected.
+CShapeLibrary* ShinglesLibrary(LwElements& primary, char const* root, std::size_t record) {
+    auto* lib = new CShapeLibrary();
+    lib->IniElemRootPathNotify(&primary, root, SSlave<Cell>());
+    if (OptLeg* leg = options.m_obj)
+        if (st_LIB_OPTIONS* r = leg->LibOptions(record)) lib->libraries.Add(r, 1);
+    lib->ChangeLibIndex_LOCK(0, true);
+    return lib;
+}
+
+// The preset library's current file index brought into its folder; whether that preset is
+// valid. False for an empty folder.
+bool ShinglesPresetReady(CShapeLibrary& presets) {
+    int const n = presets.files.Length();
+    if (n == 0 || presets.current == nullptr) return false;
+    int& i = presets.current->fileIndex;
+    i = ((i % n) + n) % n;
+    return presets.IsPresetValid(i);
+}
+
+// The polygons of every volume of the shingle object: the roof the build would cover.
+int ShinglesRoofPolygons(ShingleRoof const& roof) {
+    int n = 0;
+    for (int v = 0; v < roof.m_volumes.objects.Length(); ++v)
+        if (CutEdgLeg const* o = roof.m_volumes.objects[v]) n += o->m_pols.Length();
+    return n;
+}
+
+} // namespace
+
+int Activate_w_ShinglesTool(int version, HostGlobalFunc* global, void* local,
+                            void* /*serverData*/) {
+    int result = VH_ACTIVATE_OK;
+    if (!ServerToolBegin(version, global, local, result)) return result;
+    auto* d = new st_ShinglesData{};
+    ServerToolInstall(local, d, &s_shingles_callbacks, &Testshingle, &Buildshingle, &Endshingle);
+    d->primary = new LwElements();
+    d->tool = new AdjustTool();
+    d->snap = new CSnap(*d->primary, options.m_obj->Snap(), lw_scene.m_obj);
+    ServerSetSceneSnap(d->snap);
+    Opt* o = g_opt.m_obj;
+    GlobalOpt const* g = o != nullptr ? o->TagAs<GlobalOpt>(Opt::e_Global) : nullptr;
+    d->root = g != nullptr && g->PresetPath() != nullptr ? g->PresetPath() : "";
+    d->presets = ShinglesLibrary(*d->primary, d->root.c_str(), c_shingles_preset_record);
+    d->shapes = ShinglesLibrary(*d->primary, d->root.c_str(), c_shingles_shape_record);
+    d->roof = new ShingleRoof(*d->primary, d->presets, d->shapes, d->tool);
+    d->roof->ImportPreset();
+    d->tool->FocusOptTags();
+    d->codes.test = VH_TEST_REBUILD;
+    return VH_ACTIVATE_OK;
+}
+
+void Doneshingle(void* inst) {
+    auto* d = static_cast<st_ShinglesData*>(inst);
+    if (d == nullptr) return;
+    delete d->roof;
+    delete d->tool;
+    delete d->snap;
+    delete d->shapes;
+    delete d->presets;
+    delete d->primary;
+    delete d;
+}
+
+int Downshingle(void* inst, st_LWToolEvent* ev) {
+    st_ShinglesData& d = ShinglesData(inst);
+    LwViewport& vp = ServerCalls<st_ShinglesData>::DownViewport();
+    if (ServerLoadDown(ev, vp)) d.tool->MouseDown(*ServerEvent(), *ServerScene());
+    // A press with the alternate button asks for nothing more.
+    d.codes.Set(VH_TEST_REBUILD, 1);
+    return 1;
+}
+
+void Drawshingle(void* inst, st_LWWireDrawAccess* access) {
+    st_ShinglesData& d = ShinglesData(inst);
+    LwViewport vp;
+    ServerDrawBegin(vp, access, nullptr);
+    d.tool->Draw(vp, true, false, true);
+    d.tool->DrawHelpers(vp);
+    // The materials the shapes brought take their colours to the host's surfaces.
+    if (ShinglesPresetReady(*d.presets) && lw_wrap.m_obj != nullptr)
+        d.primary->WriteMat(*lw_wrap.m_obj);
+    d.codes.dirty = 0;
+}
+
+char const* Buildshingle(void* inst, st_MeshEditOp* op) {
+    st_ShinglesData& d = ShinglesData(inst);
+    ShingleRoof& roof = *d.roof;
+    if (ArchBuildBeginOne(*d.primary, op)) {
+        ArchReadSelected(*d.primary, VH_TYPE_FACE, op);
+        roof.AllocVolumesUV(true, false);
+    }
+    if (op == nullptr || op->editState == nullptr || roof.IsEmpty() || !d.tool->IsAdjusted() ||
+        !ShinglesPresetReady(*d.presets))
+        return ServerBuildEnd(d.codes);
+    if (ShinglesRoofPolygons(roof) > c_shinglesMaxRoofPolygons) {
+        if (d.warned == 0)
+            if (SysIO* io = SysIOAccess())
+                io->MessageError("Roof Error!", "Too many roof polygons!");
+        d.warned = 1;
+        return ServerBuildEnd(d.codes);
+    }
+    Polys out(*d.primary);
+    d.primary->BuildBegin(*lw_wrap.m_obj);
+    RoofShapes const shapes(&roof);
+    // The frame of the clicked view; a perspective view has no principal up, and lays the
+    // shingles as the top view does (as the auto and extend roofs take their axis).
+    LwViewport const& vp = ServerCalls<st_ShinglesData>::DownViewport();
+    CSys<double> frame = vp.RCSysC();
+    int const axis = int(vp.PAxis());
+    if (axis < 0 || axis >= c_arch_view_axis_count) ArchViewFrame(c_arch_view_axis_default, frame);
+    roof.BuildShingles(out, frame, roof.Preset(), shapes, ShingleRoof::c_shingleTol, nullptr);
+    d.primary->WritePolys(out.m_pols, out.m_maps, nullptr);
+    return ServerBuildEnd(d.codes);
+}
+
+void Endshingle(void* inst, int /*keep*/) {
+    st_ShinglesData& d = ShinglesData(inst);
+    d.roof->ResetGeom();
+    d.primary->Reset(true);
+    d.tool->Reset();
+    d.warned = 0;
+    d.codes.test = VH_TEST_REBUILD;
+}

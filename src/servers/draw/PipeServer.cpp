@@ -1,0 +1,173 @@
+#include "servers/draw/PipeServer.h"
+
+#include "cell/Tag.h"
+#include "host/LegacyPlatfLw.h"
+#include "host/LwElements.h"
+#include "host/LwEvent.h"
+#include "host/LwScene.h"
+#include "host/LwViewport.h"
+#include "mesh/polys/st_UV_OPTIONS.h"
+#include "objects/BoolObj.h"
+#include "objects/GObj.h"
+#include "objects/prim/PrimOpt.h"
+#include "objects/prim/_PrimObj.h"
+#include "options/Opt.h"
+#include "options/OptLeg.h"
+#include "scene/HVal.h"
+#include "scene/Ucs.h"
+#include "scene/UcsBut.h"
+#include "servers/draw/BoxServer.h"
+#include "servers/draw/PrimServerKit.h"
+#include "snap/CSnap.h"
+#include "tool/construct/NetTool.h"
+
+#include <algorithm>
+
+namespace {
+
+st_HostToolCallbacks s_pipe_callbacks = {
+    &DonePipe,   &DrawPipe, &HelpPipe, &DirtyPipe, &CountPipe, &HandlePipe, nullptr,
+    &AdjustPipe, &DownPipe, nullptr,   nullptr,    &EventPipe, &PanelPipe};
+
+// The rail division count's field in the legacy option block.
+constexpr std::size_t c_pipe_rail_div = 2876;
+
+// The rail-mode buttons: row 2, bound to the "Pipe" set's "Mode".
+struct PipeModeButton {
+    int column;
+    int value;
+    char const* label;
+};
+constexpr PipeModeButton c_pipe_mode_buttons[] = {{1, 0, "Line"}, {2, 1, "Cur"}, {3, 2, "Rnd"}};
+constexpr int c_pipe_mode_button_row = 2;
+
+// What a chain point's value is for each rail mode ("Type", "Adjust", "Range" of ValType):
+// nothing on a polyline; a weight on a curve and a corner radius on a rounded polyline, both
+// changed by a drag with Shift and kept positive.
+constexpr int c_pipe_val_type[3][3] = {{-1, -1, -1}, {0, 1, 1}, {1, 1, 1}};
+
+st_PipeData& PipeData(void* inst) {
+    return *static_cast<st_PipeData*>(inst);
+}
+
+int PipeOpt(int tag) {
+    return ServerPrimOptInt(Opt::e_Pipe, tag);
+}
+
+} // namespace
+
+int ServerPipeRailDiv() {
+    OptLeg const* leg = options.m_obj;
+    return leg != nullptr ? std::max(1, leg->Int32(c_pipe_rail_div)) : 1;
+}
+
+void ServerPipeSetRailDiv(int div) {
+    if (OptLeg* leg = options.m_obj) leg->SetInt32(c_pipe_rail_div, std::max(1, div));
+}
+
+void PipeRefreshToolVal(st_PipeData& d) {
+    Tag* mode = ServerOptSetTag(Opt::e_Pipe, PipeObjOpt::e_Mode);
+    if (mode != nullptr && mode->IsDirty()) {
+        mode->Refresh();
+        int const m = PipeOpt(PipeObjOpt::e_Mode);
+        if (m >= 0 && m < 3)
+            if (auto* v = dynamic_cast<ValType*>(d.tool->ToolValTypeTag().GetM()))
+                for (int k = 0; k < 3; ++k)
+                    if (int* p = v->TagM(k).IntDirt()) *p = c_pipe_val_type[m][k];
+    }
+    d.tool->Refresh();
+}
+
+int Activate_w_PipeTool(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
+    int result = VH_ACTIVATE_OK;
+    if (!ServerToolBegin(version, global, local, result)) return result;
+    auto* d = new st_PipeData{};
+    ServerToolInstall(local, d, &s_pipe_callbacks, &TestPipe, &BuildPipe, &EndPipe);
+    ServerPrimMakeModels(*d);
+    NetTool* t = d->tool = new NetTool();
+    t->IniMode(NetTool::e_ModeFree);
+    // The rail mode, not the line tool's line type, says what the points' values are.
+    t->m_ownerValType = true;
+    if (Tag* radius = ServerOptTag(Opt::e_PipeRadius)) t->RadiusTag().ConnectOptRecur(*radius);
+    Tag* mode = ServerOptSetTag(Opt::e_Pipe, PipeObjOpt::e_Mode);
+    if (mode != nullptr) mode->Dirty();
+    PipeRefreshToolVal(*d);
+    // The offset is the flatness: with none the pipe is offered as a slice ("SLC").
+    if (Tag* boolMode = ServerOptSetTag(Opt::e_BoolOpt, BoolObjOpt::e_BoolMode)) {
+        Tag* offset = ServerOptSetTag(Opt::e_Pipe, PipeObjOpt::e_Offset);
+        d->autobool._Initialize(*t, *boolMode,
+                                offset != nullptr ? SSlave<Cell>(static_cast<Cell&>(*offset))
+                                                  : SSlave<Cell>());
+    }
+    if (mode != nullptr)
+        for (PipeModeButton const& b : c_pipe_mode_buttons)
+            t->AddBToolButton(c_pipe_mode_button_row, b.column, e_ButSize25, e_ButValue, b.value,
+                              b.label, *mode);
+    t->FocusOptTags();
+    d->codes.test = VH_TEST_REBUILD;
+    return VH_ACTIVATE_OK;
+}
+
+void DonePipe(void* inst) {
+    ServerPrimDone<st_PipeData>(inst);
+}
+
+void DrawPipe(void* inst, st_LWWireDrawAccess* access) {
+    st_PipeData& d = PipeData(inst);
+    LwViewport vp;
+    ServerDrawBegin(vp, access, d.snap);
+    d.tool->Draw(vp, true, false, true);
+    LwEvent const* ev = ServerEvent();
+    int const mode = PipeOpt(PipeObjOpt::e_Mode);
+    bool const values = mode == 1   ? PipeOpt(PipeObjOpt::e_ShowWght) != 0
+                        : mode == 2 ? PipeOpt(PipeObjOpt::e_ShowRad) != 0
+                                    : false;
+    d.tool->DrawHelpers(vp, ev != nullptr && ev->IsShift(), PipeOpt(PipeObjOpt::e_ShowDist) != 0,
+                        PipeOpt(PipeObjOpt::e_ShowAng) != 0, values,
+                        PipeOpt(PipeObjOpt::e_ShowId) != 0, true);
+    d.codes.dirty = 0;
+}
+
+char const* BuildPipe(void* inst, st_MeshEditOp* op) {
+    st_PipeData& d = PipeData(inst);
+    if (ServerBuildBegin(*d.primary, *d.snapMesh, op))
+        ServerReadCurveOrder(*d.primary, *d.snapMesh, *d.snap, *d.work, false, op);
+    bool const polygons = ServerPrimPolygons();
+    d.autobool.RefreshButtons(*d.work, polygons);
+    PipeRefreshToolVal(d);
+    if (op == nullptr || op->editState == nullptr) return ServerBuildEnd(d.codes);
+
+    NetTool& t = *d.tool;
+    int const ofsMode = PipeOpt(PipeObjOpt::e_OfsMode);
+    double const offset =
+        ofsMode != 0 ? ServerPrimOptDouble(Opt::e_Pipe, PipeObjOpt::e_Offset) : 0.0;
+    NetTool::Pts3 rail;
+    NetTool::Pts3 norms;
+    DynamicArray<double> values;
+    if (!t.ExportChainOffset(rail, &values, &norms, offset, ofsMode == 2) || rail.Length() < 2)
+        return ServerBuildEnd(d.codes);
+
+    double const tol = ServerPrimViewThresh();
+    st_UV_OPTIONS uv;
+    ServerPrimUVOptions(uv);
+    Ucs const* w = t.WorkUcsC();
+    CSys<double> const plane = w != nullptr ? w->m_cs : t.WorkCSys();
+
+    d.primary->BuildBegin(*lw_wrap.m_obj);
+    _PrimObj pipe(*d.primary);
+    // The rail is in world coordinates already: the pipe needs no move.
+    pipe.AllocPipe(polygons ? 0 : 1, PipeOpt(PipeObjOpt::e_ShapeType),
+                   ServerPrimOptDouble(Opt::e_Pipe, PipeObjOpt::e_Width),
+                   PipeOpt(PipeObjOpt::e_Sides), PipeOpt(PipeObjOpt::e_Mode), ServerPipeRailDiv(),
+                   rail, values, plane.k, t.IsLocked(), ServerPrimSketch(), get_active_UVmap_name(),
+                   uv, tol);
+    pipe.Draw(true, e_RTBOOL(d.autobool.Mode()), 1.0,
+              ServerPrimOptInt(Opt::e_BoolOpt, BoolObjOpt::e_Reduce), d.work, plane, false, tol,
+              nullptr);
+    return ServerBuildEnd(d.codes);
+}
+
+void EndPipe(void* inst, int /*keep*/) {
+    st_PipeData& d = PipeData(inst);
+    ServerEndCurveOrder(d.work, d.snap, d.snapMesh, d.primary, d.tool, d.codes);
+}
