@@ -211,10 +211,12 @@ bool ArchSetRectSize(RectTool& t, int axis, double v) {
     if (!std::isfinite(v)) return false;
     RectToolSize* size = t.SizeDirtSynap();
     if (size == nullptr) return false;
-    double* p = ServerTagDouble(
-        static_cast<Tag*>(&size->TagM(axis == 0 ? RectToolSize::e_X : RectToolSize::e_Y)));
+    Tag* tag = static_cast<Tag*>(&size->TagM(axis == 0 ? RectToolSize::e_X : RectToolSize::e_Y));
+    double* p = ServerTagDouble(tag);
     if (p == nullptr) return false;
     *p = v;
+    // The tool moves its handles for a side whose tag is marked.
+    tag->Dirty();
     return true;
 }
 

@@ -6,7 +6,6 @@
 #include "host/LwShapeLibrary.h"
 #include "library/CShapeLibrary.h"
 #include "options/OptLeg.h"
-#include "options/RectToolSize.h"
 #include "scene/Hnd.h"
 
 #include <cmath>
@@ -35,13 +34,6 @@ char const* const c_furniture_base_names[] = {"Center", "Corner", "Rotate", null
 
 st_XPanelFuncs* s_furniture_funcs = nullptr;
 int s_furniture_show_dim = 0;
-
-// The tag of the size cell the width or height control edits; null while unbound.
-Tag* FurnitureSizeTag(RectToolSize* size, unsigned long id) {
-    if (size == nullptr) return nullptr;
-    return static_cast<Tag*>(
-        &size->TagM(id == e_FurnCtlWidth ? RectToolSize::e_X : RectToolSize::e_Y));
-}
 
 } // namespace
 
@@ -82,7 +74,7 @@ void* GetFurniture(void* inst, unsigned long id) {
     }
     case e_FurnCtlWidth:
     case e_FurnCtlHeight:
-        return ServerTagDouble(FurnitureSizeTag(t.SizeM(), id));
+        return ArchRectSize(t, id == e_FurnCtlWidth ? 0 : 1);
     case e_FurnCtlShowDim:
         s_furniture_show_dim = FurnitureShowDim();
         return &s_furniture_show_dim;
@@ -116,8 +108,7 @@ int SetFurniture(void* inst, unsigned long id, void* value) {
     case e_FurnCtlWidth:
     case e_FurnCtlHeight:
         // The typed side moves the rectangle's handles at the tool's next refresh.
-        if (ArchStoreDistance(FurnitureSizeTag(t.SizeDirtSynap(), id), ArchValueDouble(value)))
-            t.Dirty();
+        if (ArchSetRectSize(t, id == e_FurnCtlWidth ? 0 : 1, ArchValueDouble(value))) t.Dirty();
         break;
     case e_FurnCtlShowDim:
         FurnitureSetShowDim(in != 0 ? 1 : 0);

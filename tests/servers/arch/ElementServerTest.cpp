@@ -170,3 +170,25 @@ TEST(ElementServer, PanelValues) {
     EXPECT_EQ(SetElement(inst, 0x8099, &on), VH_XPSET_IGNORED);
     r.callbacks->done(r.instance);
 }
+
+TEST(ElementServer, TheAlternateButtonKeepsTheElementAndTheLayersAreReadOnlyWhenChanged) {
+    ServerHost h;
+    ElementLibrary lib;
+    lib.Put("post.s3d", ElementPost());
+    lib.Use();
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    // Something in the layer: an empty model is read again at every build.
+    h.AddPolygon(VH_TYPE_FACE, {{5, 0, 5}, {6, 0, 5}, {6, 0, 6}});
+    ASSERT_TRUE(h.Run("activate ElementTool\n" + ArchClicks("top", {{1, 0, 2}})));
+    // Builds that follow a panel change work on the models read before.
+    h.host.Log().Clear();
+    ASSERT_TRUE(h.Run("set \"Shape Instances\" 0\n"));
+    EXPECT_FALSE(h.host.Log().Matching("tool.build").empty());
+    EXPECT_TRUE(h.host.Log().Matching("pointScan").empty());
+    // A press with the alternate button keeps the element (six faces beside the triangle) and
+    // builds one more into a new edit; a cancel drops only the new edit.
+    ASSERT_TRUE(h.Run("click top " + ArchAt({1, 0, 2}) + " alternate\n"));
+    EXPECT_EQ(ElementFaces(h).size(), 1 + 12u);
+    ASSERT_TRUE(h.Run("cancel\n"));
+    EXPECT_EQ(ElementFaces(h).size(), 1 + 6u);
+}

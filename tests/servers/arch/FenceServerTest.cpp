@@ -275,3 +275,23 @@ TEST(FenceServer, PanelValues) {
     EXPECT_EQ(GetFence(inst, e_CtlChainPos), nullptr);
     r.callbacks->done(r.instance);
 }
+
+TEST(FenceServer, BuildReadsTheLayersAgainOnlyWhenTheyChanged) {
+    ServerHost h;
+    FenceLibrary lib;
+    lib.Use({});
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    // Something in the layer: an empty model is read again at every build.
+    h.AddPolygon(VH_TYPE_FACE, {{5, 0, 5}, {6, 0, 5}, {6, 0, 6}});
+    ASSERT_TRUE(h.Run("activate FenceTool\n" + ArchClicks("top", c_fence_chain)));
+    h.host.Log().Clear();
+    ASSERT_TRUE(h.Run("set \"Last segment only\" 1\nset \"Last segment only\" 0\n"));
+    EXPECT_GE(h.host.Log().Matching("tool.build").size(), 2u);
+    EXPECT_TRUE(h.host.Log().Matching("pointScan").empty());
+    // The user moved a point: the next build reads the layer again.
+    h.Mesh().ForEachPoint([&](SimPoint& p) {
+        if (p.info.position[0] == 6 && p.info.position[2] == 6) p.info.position[1] = 0.25;
+    });
+    ASSERT_TRUE(h.Run("set \"Last segment only\" 1\n"));
+    EXPECT_FALSE(h.host.Log().Matching("pointScan").empty());
+}

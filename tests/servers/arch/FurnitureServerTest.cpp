@@ -172,3 +172,24 @@ TEST(FurnitureServer, PanelValues) {
     EXPECT_EQ(SetFurniture(inst, 0x8099, &on), VH_XPSET_IGNORED);
     r.callbacks->done(r.instance);
 }
+
+TEST(FurnitureServer, TheAlternateButtonKeepsTheFurnitureAndTheLayersAreReadOnlyWhenChanged) {
+    ServerHost h;
+    FurnitureLibrary lib;
+    lib.Put("table.s3d", FurnitureTable());
+    lib.Use();
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    // Something in the layer: an empty model is read again at every build.
+    h.AddPolygon(VH_TYPE_FACE, {{5, 0, 5}, {6, 0, 5}, {6, 0, 6}});
+    ASSERT_TRUE(
+        h.Run("activate FurnitureTool\n" + FurnitureDrag("top", {-1, 0, 0.5}, {1, 0, 1.5})));
+    h.host.Log().Clear();
+    ASSERT_TRUE(h.Run("set \"Height\" 1.5\n"));
+    EXPECT_FALSE(h.host.Log().Matching("tool.build").empty());
+    EXPECT_TRUE(h.host.Log().Matching("pointScan").empty());
+    // A press with the alternate button keeps the table; a cancel drops only the new edit.
+    ASSERT_TRUE(h.Run("click top " + ArchAt({3, 0, 3}) + " alternate\n"));
+    EXPECT_GE(h.Polygons(VH_TYPE_FACE).size(), 1 + 30u);
+    ASSERT_TRUE(h.Run("cancel\n"));
+    EXPECT_EQ(h.Polygons(VH_TYPE_FACE).size(), 1 + 30u);
+}
