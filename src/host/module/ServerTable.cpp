@@ -10,6 +10,7 @@
 #include "servers/arch/ArcStairServer.h"
 #include "servers/arch/AutoRoofServer.h"
 #include "servers/arch/EdgToRailingServer.h"
+#include "servers/arch/EdgToStairServer.h"
 #include "servers/arch/ElementServer.h"
 #include "servers/arch/ExtendRoofServer.h"
 #include "servers/arch/FenceServer.h"
@@ -121,7 +122,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("SpiralStairTool", "Spiral Stair", "Stair", nullptr,
                   &Activate_w_SpiralStairTool),
     VEMRO_TOOL_BY("ArcStairTool", "Arc Stair", "Stair", nullptr, &Activate_w_ArcStairTool),
-    VEMRO_TOOL("EdgToStair", "Edge To Stair", "Stair", nullptr),
+    VEMRO_TOOL_BY("EdgToStair", "Edge To Stair", "Stair", nullptr, &Activate_w_EdgToStairTool),
 
     VEMRO_TOOL("lib1d", "add to LIB1D", "ShapeLibrary", c_pol),
     VEMRO_TOOL("lib2d", "add to LIB2D", "ShapeLibrary", c_pol),

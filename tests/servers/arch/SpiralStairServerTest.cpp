@@ -90,8 +90,8 @@ TEST(SpiralStairServer, RebuildsCancelTheLayerReadAndASecondEdit) {
     StairOptions({});
     ASSERT_TRUE(h.Run("new\nlayers 1\n"));
     h.AddMesh({{5, 0, 5}, {6, 0, 5}, {6, 0, 6}}, {{0, 1, 2}});
-    ASSERT_TRUE(h.Run("activate SpiralStairTool\n" +
-                      ArchClicks("top", {{0, 0, 0}, {3, 0, 0}, {0, 0, 3}})));
+    ASSERT_TRUE(
+        h.Run("activate SpiralStairTool\n" + ArchClicks("top", {{0, 0, 0}, {3, 0, 0}, {0, 0, 3}})));
     auto stairs = [&h] {
         std::vector<SrvPolygon> f = h.Polygons(VH_TYPE_FACE);
         f.erase(std::remove_if(f.begin(), f.end(),
