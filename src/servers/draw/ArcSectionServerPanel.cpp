@@ -7,6 +7,7 @@
 #include "objects/prim/PrimOpt.h"
 #include "options/ArcToolSize.h"
 #include "options/Opt.h"
+#include "options/PrimOpt.h"
 #include "scene/Hnd.h"
 #include "tool/construct/ArcTool.h"
 

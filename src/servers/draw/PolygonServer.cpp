@@ -11,6 +11,7 @@
 #include "mesh/polys/Polys.h"
 #include "options/LineObjOpt.h"
 #include "options/Opt.h"
+#include "options/OptLeg.h"
 #include "options/PolObjOpt.h"
 #include "snap/CSnap.h"
 #include "tool/construct/NetTool.h"
