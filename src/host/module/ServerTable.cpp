@@ -7,8 +7,10 @@
 #include "host/NurbSurfaceType.h"
 #include "host/ShapePolygonType.h"
 #include "host/WebCmds.h"
+#include "servers/arch/ArcStairServer.h"
 #include "servers/arch/AutoRoofServer.h"
 #include "servers/arch/EdgToRailingServer.h"
+#include "servers/arch/EdgToStairServer.h"
 #include "servers/arch/ElementServer.h"
 #include "servers/arch/ExtendRoofServer.h"
 #include "servers/arch/FenceServer.h"
@@ -21,6 +23,7 @@
 #include "servers/arch/RoofLineServer.h"
 #include "servers/arch/RoofRectServer.h"
 #include "servers/arch/ShinglesServer.h"
+#include "servers/arch/SpiralStairServer.h"
 #include "servers/arch/WallServer.h"
 #include "servers/arch/WinDoorServer.h"
 #include "servers/arch/WindowServer.h"
@@ -116,9 +119,10 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("LineStairTool", "Line Stair", "Stair", nullptr, &Activate_w_LineStairTool),
     VEMRO_TOOL_BY("RectangleStairTool", "Rect Stair", "Stair", nullptr,
                   &Activate_w_RectangleStairTool),
-    VEMRO_TOOL("SpiralStairTool", "Spiral Stair", "Stair", nullptr),
-    VEMRO_TOOL("ArcStairTool", "Arc Stair", "Stair", nullptr),
-    VEMRO_TOOL("EdgToStair", "Edge To Stair", "Stair", nullptr),
+    VEMRO_TOOL_BY("SpiralStairTool", "Spiral Stair", "Stair", nullptr,
+                  &Activate_w_SpiralStairTool),
+    VEMRO_TOOL_BY("ArcStairTool", "Arc Stair", "Stair", nullptr, &Activate_w_ArcStairTool),
+    VEMRO_TOOL_BY("EdgToStair", "Edge To Stair", "Stair", nullptr, &Activate_w_EdgToStairTool),
 
     VEMRO_TOOL("lib1d", "add to LIB1D", "ShapeLibrary", c_pol),
     VEMRO_TOOL("lib2d", "add to LIB2D", "ShapeLibrary", c_pol),

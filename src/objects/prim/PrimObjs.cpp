@@ -382,6 +382,8 @@ void PipeObj::Refresh() {
     if (!IsDirty()) return;
     PipeObjOpt* opt = PipeM();
     NetTool* t = NetM();
+    // The rail mode, not the chain tool's line type, says what the points' values are.
+    if (t != nullptr) t->m_ownerValType = true;
     if (opt != nullptr && t != nullptr && opt->TagC(PipeObjOpt::e_Mode).IsDirty()) {
         opt->TagM(PipeObjOpt::e_Mode).Refresh();
         // What a point's value means for the rail mode: nothing on straight lines, a weight on

@@ -22,6 +22,8 @@
 
 #include "servers/draw/ToolServer.h"
 
+#include "tool/construct/NetTool.h"
+
 struct st_LineStairData {
     LwElements* primary; // the layer read when it changed; the sink of Build
     CSnap* snap;         // over the primary model, in the scene's slot

@@ -78,17 +78,6 @@ Tag* StairSetTag(int set, int tag) {
     return ServerOptSetTag(set, tag);
 }
 
-void StairStoreFlag(Tag* t, bool on) {
-    if (t == nullptr) return;
-    Cell* v = t->GetDirt();
-    if (v == nullptr) return;
-    if (v->IsInherited(BoolCell::c_skey)) {
-        static_cast<BoolCell*>(v)->ValM() = on;
-        return;
-    }
-    if (int* i = t->IntM()) *i = on ? 1 : 0;
-}
-
 // A distance stored into tag t (not taken when not finite); a length is at least 0.
 void StairStoreDist(Tag* t, double v, bool length) {
     ArchStoreDistance(t, length && v < 0 ? 0.0 : v);
@@ -379,6 +368,17 @@ void* StairGetBlock(unsigned long id) {
     }
 }
 
+void StairStoreFlagTag(Tag* t, bool on) {
+    if (t == nullptr) return;
+    Cell* v = t->GetDirt();
+    if (v == nullptr) return;
+    if (v->IsInherited(BoolCell::c_skey)) {
+        static_cast<BoolCell*>(v)->ValM() = on;
+        return;
+    }
+    if (int* i = t->IntM()) *i = on ? 1 : 0;
+}
+
 void StairStoreChoice(BTag& tag, int v, int n) {
     if (int* p = tag.IntDirt()) *p = ArchWrap(v, n);
 }
@@ -435,8 +435,8 @@ bool StairSetBlock(unsigned long id, void* value) {
         if (s != nullptr && s->IsCsTool())
             s->ToolCastM().m_hnd = SSlave<Hnd>();
         else
-            StairStoreFlag(StairStairsTag(StairsOpt::e_ForceHeight), false);
-        StairStoreFlag(StairStairsTag(StairsOpt::e_AutoHeight), false);
+            StairStoreFlagTag(StairStairsTag(StairsOpt::e_ForceHeight), false);
+        StairStoreFlagTag(StairStairsTag(StairsOpt::e_AutoHeight), false);
         return true;
     }
     case e_StairCtlThickness:

@@ -158,5 +158,7 @@ int StairSetTail(BTool* tool, st_ServerCodes& c, st_XPanelFuncs* xpanf, void* pa
 void StairStoreChoice(BTag& tag, int v, int n);
 // A distance stored through GetDirt; a value that is not finite is not stored.
 void StairStoreDouble(BTag& tag, double v);
+// A flag stored through GetDirt (a boolean or an integer flag).
+void StairStoreFlagTag(Tag* t, bool on);
 // The live double of a tag (distance or number); null otherwise.
 double* StairTagDouble(BTag& tag);

@@ -15,7 +15,8 @@
 // the new polygon is turned so that its normal agrees with the viewer's direction (the third
 // axis of the viewport frame of the last press). The overlapping polygons are then removed from
 // the layer and the result written in their place. A chain of two points is drawn as a line and
-// builds nothing.
+// builds nothing; so does a chain whose points all lie on one line (within the view threshold),
+// which bounds no area, with or without "Join".
 //
 // The chain tool draws straight lines: the activation sets the "Line" set's "LineType" (which
 // an unbound chain tool reads) to 0.

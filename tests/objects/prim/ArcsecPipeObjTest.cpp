@@ -280,8 +280,7 @@ TEST_F(PipeObjFixture, CloseMakesARingWithoutCapsAndDeleteLastDropsAPoint) {
 }
 
 TEST_F(PipeObjFixture, TheRailModeSetsTheChainToolsValueType) {
-    // Set before the chain is drawn: a phased chain tool derives the value type from its own
-    // line type at its next refresh.
+    // Set before the chain is drawn (once drawn, see the round rail below).
     struct Case {
         int mode;
         int type, adjust, range;
@@ -308,6 +307,30 @@ TEST_F(PipeObjFixture, TheRailModeSetsTheChainToolsValueType) {
         EXPECT_TRUE(s.IsClosedOriented());
         EXPECT_GT(s.SignedVolume(), 0);
     }
+}
+
+TEST_F(PipeObjFixture, ARoundRailKeepsItsValueTypeOnceDrawnAndRoundsTheCorners) {
+    PipeObj o(m_sink);
+    ApSetDbl(*o.PipeM(), PipeObjOpt::e_Width, 0.2);
+    ApSetInt(*o.PipeM(), PipeObjOpt::e_Mode, 2);
+    o.Refresh();
+    Triangle(o);
+    o.Refresh();
+    double const sharp = SolidCheck(o.m_polys).SignedVolume();
+    // The phased chain keeps the rail mode's value type: the corner point carries its radius.
+    NetTool& t = *o.NetM();
+    t.ChangeIndex(1);
+    t.ChangeValue(1.0);
+    t.Refresh();
+    auto const* v = dynamic_cast<ValType const*>(t.ToolValTypeTag().Get());
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->Type(), 1);
+    o.Dirty();
+    o.Refresh();
+    SolidCheck const s(o.m_polys);
+    EXPECT_TRUE(s.IsClosedOriented());
+    EXPECT_GT(s.SignedVolume(), 0);
+    EXPECT_LT(s.SignedVolume(), sharp - 1e-6);
 }
 
 TEST_F(PipeObjFixture, StoredRailDivisionsAreBounded) {

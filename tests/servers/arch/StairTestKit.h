@@ -32,7 +32,8 @@ struct StairSettings {
     int side = 0; // left
     double width = 1.0;
     int polygonsNurbs = 0;
-    int sides = 8;
+    int sides = 8;     // the legacy count: NURBS faces frozen into polygons
+    int stepSides = 4; // the steps' own count: their curved edges
     int autoHeight = 0;
     int forceHeight = 0;
 };
@@ -62,6 +63,7 @@ inline void StairOptions(StairSettings const& s) {
     StairSetInt(StairStepsTag(StepsOpt::e_Beam), s.beam);
     StairSetInt(StairStepsTag(StepsOpt::e_BeamCount), s.beamCount);
     StairSetInt(StairStepsTag(StepsOpt::e_Reduce), s.reduce);
+    StairSetInt(StairStepsTag(StepsOpt::e_SidesPerSeg), s.stepSides);
     StairSetInt(StairStairsTag(StairsOpt::e_Snap), 0);
     StairSetInt(StairStairsTag(StairsOpt::e_HeightType), s.heightType);
     StairSetDbl(StairStairsTag(StairsOpt::e_Height), s.height);

@@ -11,12 +11,15 @@
 #include "ArchTestKit.h"
 
 #include "cell/Tag.h"
+#include "objects/arch/WallObj.h"
 #include "objects/arch/WindowOpt.h"
 #include "options/Opt.h"
 #include "options/OptFiles.h"
 #include "options/OptLeg.h"
 #include "options/OptSetTags.h"
+#include "options/PrimOpt.h"
 #include "servers/arch/WindowServer.h"
+#include "tool/construct/NetTool.h"
 
 #include <map>
 #include <numbers>
@@ -364,4 +367,37 @@ TEST(WindowServer, PanelValues) {
         EXPECT_EQ(GetWindow(inst, id), nullptr) << id;
     EXPECT_EQ(SetWindow(inst, 0x80ff, &on), VH_XPSET_IGNORED);
     r.callbacks->done(r.instance);
+}
+
+TEST(WindowServer, WindowsInTheSegmentsOfAWallBuiltByTheWallToolEachDrillTheirOpening) {
+    // A wall drawn with the wall tool along x and then along z, on the left of its chain (the
+    // first segment's front face on the chain, z = 0), 0.2 thick and 2.5 high; then two windows
+    // in its first segment, the wall selected again before each.
+    ServerHost h;
+    WindowOptions({});
+    if (int* v = ServerTagInt(ServerOptSetTag(Opt::e_Wall, WallObjOpt::e_Side)))
+        *v = NetTool::e_SideLeft;
+    if (int* v = ServerTagInt(ServerOptSetTag(Opt::e_Prim, PrimOpt::e_DepthType))) *v = 1;
+    if (double* v = ServerTagDouble(ServerOptSetTag(Opt::e_Wall, WallObjOpt::e_Height))) *v = 2.5;
+    ASSERT_TRUE(SaveOptions(options, g_opt));
+    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate WallTool\n" +
+                      ArchClicks("top", {{-2, 0, 0}, {2, 0, 0}, {2, 0, 1}}) + "accept\n"));
+    std::vector<SrvPolygon> const before = h.Polygons(VH_TYPE_FACE);
+    ASSERT_TRUE(ArchClosed(before));
+    double const wallVolume = ArchVolume(before);
+    ASSERT_GT(wallVolume, 0);
+    for (double x : {-1.0, 0.5}) {
+        h.SelectAll();
+        WindowPlace p = c_win_front;
+        p.from = {x - 0.4, 0.8, 0};
+        p.to = {x + 0.4, 2.0, 0};
+        ASSERT_TRUE(h.Run("activate WindowTool\n" + WindowDrag(p) + "accept\n"));
+    }
+    std::vector<SrvPolygon> wall;
+    for (SrvPolygon const& f : h.Polygons(VH_TYPE_FACE))
+        if (f.surface != "glass" && f.surface != "frame") wall.push_back(f);
+    EXPECT_TRUE(ArchClosed(wall));
+    EXPECT_NEAR(ArchVolume(wall), wallVolume - 2 * 0.8 * 1.2 * 0.2, 1e-6);
+    EXPECT_EQ(WindowBySurface(h).at("frame").size(), 20u);
+    EXPECT_TRUE(h.host.Reports().empty());
 }

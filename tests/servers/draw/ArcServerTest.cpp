@@ -12,6 +12,7 @@
 #include "options/OptFiles.h"
 #include "options/OptLeg.h"
 #include "options/PrimOpt.h"
+#include "options/SnapOpt.h"
 #include "servers/draw/ArcServer.h"
 
 #include <algorithm>
@@ -372,4 +373,48 @@ TEST(ArcServer, DepthAndEndRadiusTypedIntoThePanelShapeTheCurve) {
     EXPECT_NEAR(ArcRadial(curves[0].end, {0, 0, 0}), 0.5, 1e-6);
     EXPECT_NEAR(std::fabs(curves[0].end[1]), 0.5, 1e-6);
     EXPECT_EQ(ArcOpt(Opt::e_Arc, ArcObjOpt::e_DepthType), 1);
+}
+
+TEST(ArcServer, WithPolygonsSelectedAnArcSlicesThemWithoutLosingArea) {
+    // The arc through (1, 0, -1), (1.8, 0, 1) and (1, 0, 3), of radius 2.9 about (-1.1, 0, 1),
+    // crosses the selected square 0 to 2 from side to side. Off the square's plane (no work
+    // plane picked on it) the open arc slices as the region it bounds with its chord, x = 1:
+    // the square falls into the part left of the chord, the circular segment and the rest.
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    h.AddPolygon(VH_TYPE_FACE, {{0, 0, 0}, {2, 0, 0}, {2, 0, 2}, {0, 0, 2}});
+    h.SelectAll();
+    if (int* m = ServerTagInt(ServerOptSetTag(Opt::e_SnapData, SnapOpt::e_Mode))) *m = 0;
+    ArcSetOptions({0, 0, 0, 0, 1.0, 1});
+    ASSERT_TRUE(
+        h.Run("activate ArcTool\n" + ArcClicks("top", {{1, 0, -1}, {1, 0, 3}, {1.8, 0, 1}})));
+    EXPECT_EQ(ArcOpt(Opt::e_Prim, PrimOpt::e_CurPolBoolean), 1);
+    EXPECT_EQ(ArcOpt(Opt::e_Prim, PrimOpt::e_CurBoolean), 1);
+    ASSERT_TRUE(h.Run("accept\n"));
+    std::vector<SrvPolygon> faces = h.Polygons(VH_TYPE_FACE);
+    ASSERT_EQ(faces.size(), 3u);
+    std::sort(faces.begin(), faces.end(), [](SrvPolygon const& a, SrvPolygon const& b) {
+        return std::fabs(SrvGroundArea(a.corners)) < std::fabs(SrvGroundArea(b.corners));
+    });
+    double area = 0;
+    for (SrvPolygon const& f : faces) area += std::fabs(SrvGroundArea(f.corners));
+    EXPECT_NEAR(area, 4.0, 1e-6);
+    // Left of the chord: exactly half the square.
+    EXPECT_NEAR(std::fabs(SrvGroundArea(faces[2].corners)), 2.0, 1e-9);
+    // The segment inside the square: the arc frozen into corners on the circle, a little less
+    // than the true segment (1.48296).
+    SrvPolygon const& segment = faces[1];
+    double const segArea = std::fabs(SrvGroundArea(segment.corners));
+    EXPECT_LT(segArea, 1.48296);
+    EXPECT_GT(segArea, 1.48296 * 0.98);
+    // Its corners off the chord lie on the circle, or (where the frozen arc meets the square's
+    // sides) just inside it.
+    for (SrvVec const& p : segment.corners)
+        if (p[0] > 1 + 1e-9) {
+            double const d = SrvDist(p, {-1.1, 0, 1});
+            EXPECT_LT(d, 2.9 + 1e-6);
+            EXPECT_GT(d, 2.89);
+        }
+    // The arc itself became polygon edges, not a curve.
+    EXPECT_TRUE(h.Curves().empty());
 }

@@ -1,0 +1,91 @@
+#include "servers/arch/ArcStairServer.h"
+
+#include "servers/arch/StairServerKit.h"
+
+#include "cell/Tag.h"
+#include "host/LwElements.h"
+#include "objects/stair/Stair.h"
+#include "objects/stair/StepsOpt.h"
+#include "snap/CSnap.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+st_HostToolCallbacks s_arc_stair_callbacks = {
+    &DoneArcStair,   &DrawArcStair,  &HelpArcStair,   &DirtyArcStair, &CountArcStair,
+    &HandleArcStair, nullptr,        &AdjustArcStair, &DownArcStair,  nullptr,
+    nullptr,         &EventArcStair, &PanelArcStair};
+
+// The sweeps an arc stair takes lie strictly between these magnitudes: a full turn has no
+// start and end edge.
+constexpr double c_arc_stair_min = 0.001;
+constexpr double c_arc_stair_max = 2.0 * std::numbers::pi - 0.001;
+
+st_ArcStairData& ArcStairData(void* inst) {
+    return *static_cast<st_ArcStairData*>(inst);
+}
+
+} // namespace
+
+int Activate_w_ArcStairTool(int version, HostGlobalFunc* global, void* local,
+                            void* /*serverData*/) {
+    int result = VH_ACTIVATE_OK;
+    if (!ServerToolBegin(version, global, local, result)) return result;
+    auto* d = new st_ArcStairData{};
+    ServerToolInstall(local, d, &s_arc_stair_callbacks, &TestArcStair, &BuildArcStair,
+                      &EndArcStair);
+    StairMakeModel(d->primary, d->snap);
+    ArcTool* t = d->tool = new ArcTool();
+    if (Tag* mode = StairStairsTag(StairsOpt::e_ArcMode)) t->IniMode(*mode, false, false);
+    StairConnectDepth(*t);
+    StairStepSnap(*t, 2, 2);
+    StairLinkTool(*t);
+    t->FocusOptTags();
+    d->codes.test = VH_TEST_REBUILD;
+    return VH_ACTIVATE_OK;
+}
+
+void DoneArcStair(void* inst) {
+    auto* d = static_cast<st_ArcStairData*>(inst);
+    if (d == nullptr) return;
+    delete d->tool;
+    StairDeleteModel(d->primary, d->snap);
+    delete d;
+}
+
+void DrawArcStair(void* inst, st_LWWireDrawAccess* access) {
+    st_ArcStairData& d = ArcStairData(inst);
+    LwViewport vp;
+    ServerDrawBegin(vp, access, d.snap);
+    d.tool->Draw(vp, true, false, true);
+    d.tool->DrawHelpers(vp, StairStairsInt(StairsOpt::e_ArcShowDim) != 0,
+                        StairStairsInt(StairsOpt::e_ArcShowAng) != 0);
+    d.codes.dirty = 0;
+}
+
+char const* BuildArcStair(void* inst, st_MeshEditOp* op) {
+    st_ArcStairData& d = ArcStairData(inst);
+    if (StairBuildBegin(*d.primary, op)) StairReadLayers(*d.primary, *d.snap, op);
+    ArcTool& t = *d.tool;
+    Tag* steps = StairStepsOptTag();
+    double const a = t.Angle();
+    CSys<double> cs;
+    if (op == nullptr || op->editState == nullptr || steps == nullptr || !t.IsValidArc() ||
+        !(std::fabs(a) > c_arc_stair_min && std::fabs(a) < c_arc_stair_max) || !t.CalcToolRCSys(cs))
+        return ServerBuildEnd(d.codes);
+    double const tol = StairThresh();
+    t.Refresh();
+    Stair stair(*d.primary, *steps);
+    stair.AllocArc(t.Radius(), a, t.Depth(), &cs, tol);
+    stair.BuildStair(StairDepthActive(t), *t.DepthTag(), e_CwAcw(a > 0 ? 1 : 0), StairRailing(),
+                     tol);
+    StairWrite(stair, *d.primary, {false, true, false, c_stair_reduce_tol_fine, false, true});
+    return ServerBuildEnd(d.codes);
+}
+
+void EndArcStair(void* inst, int /*keep*/) {
+    st_ArcStairData& d = ArcStairData(inst);
+    StairEnd(d.snap, d.primary, d.tool, d.codes);
+}

@@ -1,0 +1,164 @@
+#include "servers/arch/EdgToStairServer.h"
+
+#include "servers/arch/StairServerKit.h"
+
+#include "base/Container.h"
+#include "cell/Tag.h"
+#include "host/LwElements.h"
+#include "host/LwEvent.h"
+#include "host/LwViewport.h"
+#include "mesh/polys/Polys.h"
+#include "objects/stair/Stair.h"
+#include "objects/stair/StepsOpt.h"
+#include "options/GlobalOpt.h"
+#include "options/Opt.h"
+#include "scene/Buttons.h"
+#include "snap/CSnap.h"
+#include "tool/SegTool.h"
+#include "tool/Zone.h"
+
+namespace {
+
+st_HostToolCallbacks s_edg_stair_callbacks = {
+    &DoneEdgToStair,   &DrawEdgToStair,  &HelpEdgToStair,   &DirtyEdgToStair, &CountEdgToStair,
+    &HandleEdgToStair, nullptr,          &AdjustEdgToStair, &DownEdgToStair,  nullptr,
+    &UpEdgToStair,     &EventEdgToStair, &PanelEdgToStair};
+
+constexpr int c_edg_stair_winding = 1;
+
+st_EdgToStairData& EdgStairData(void* inst) {
+    return *static_cast<st_EdgToStairData*>(inst);
+}
+
+bool EdgStairAlternate(st_LWToolEvent const* ev) {
+    return ev != nullptr && (ev->flags & VH_EVENT_ALT_BUTTON) != 0;
+}
+
+// The options' "PortAxis" tag (the ground axis).
+Tag* EdgStairAxisTag() {
+    Tag* global = ServerOptTag(Opt::e_Global);
+    Cell* g = global != nullptr ? global->GetM() : nullptr;
+    if (g == nullptr || !g->IsInherited(HCell::c_skey)) return nullptr;
+    auto* h = static_cast<HCell*>(g);
+    if (h->TagCount() <= GlobalOpt::e_PickPortAxis || !h->TagM(GlobalOpt::e_PickPortAxis).IsTag())
+        return nullptr;
+    Cell* p = h->TagM(GlobalOpt::e_PickPortAxis).GetM();
+    if (p == nullptr || !p->IsInherited(HCell::c_skey)) return nullptr;
+    auto* set = static_cast<HCell*>(p);
+    return set->TagCount() > 0 && set->TagM(0).IsTag() ? static_cast<Tag*>(&set->TagM(0)) : nullptr;
+}
+
+// Reads the layers into the picking object: its curves and its polygons as flat faces, so that
+// the segment tool picks curve segments and face edges.
+void EdgStairRead(st_EdgToStairData& d, st_MeshEditOp* op) {
+    d.primary->AddLwMesh(0, 0, VH_LAYERS_ALL, op);
+    d.snap->Alloc(true, false, true, false, false, false);
+    Polys& ps = d.snap->m_polys;
+    ps.PolysToFSurf(nullptr);
+    ps.m_pols.Reset();
+    ps.m_polTopo.m_pntPolI.Reset();
+    ps.m_maps.Reset();
+}
+
+} // namespace
+
+Container<Zone>* EdgToStairZones(st_EdgToStairData& d) {
+    return d.tool != nullptr && d.tool->ZoneListCount() > 0 ? &d.tool->ZonesM(0) : nullptr;
+}
+
+int Activate_w_EdgToStairTool(int version, HostGlobalFunc* global, void* local,
+                              void* /*serverData*/) {
+    int result = VH_ACTIVATE_OK;
+    if (!ServerToolBegin(version, global, local, result)) return result;
+    auto* d = new st_EdgToStairData{};
+    ServerToolInstall(local, d, &s_edg_stair_callbacks, &TestEdgToStair, &BuildEdgToStair,
+                      &EndEdgToStair);
+    StairMakeModel(d->primary, d->snap);
+    SegTool* t = d->tool = new SegTool(*d->snap);
+    ButGroup<double>& grp =
+        t->ButScrM().AddGrpM(e_ButGrpTool, e_Cage9(4), e_Cage9(6), Vec2<int>(0, -30));
+    if (Tag* axis = EdgStairAxisTag()) grp.AddBut(new PAxisBut<double>(*axis, Vec2<int>(0, 0)));
+    t->FocusOptTags();
+    d->codes.test = VH_TEST_REBUILD;
+    return VH_ACTIVATE_OK;
+}
+
+void DoneEdgToStair(void* inst) {
+    auto* d = static_cast<st_EdgToStairData*>(inst);
+    if (d == nullptr) return;
+    delete d->tool;
+    d->tool = nullptr;
+    StairDeleteModel(d->primary, d->snap);
+    d->primary = nullptr;
+    d->snap = nullptr;
+    delete d;
+}
+
+int AdjustEdgToStair(void* inst, st_LWToolEvent* ev, int index) {
+    st_EdgToStairData& d = EdgStairData(inst);
+    // A drag of the alternate button belongs to the kept result: it moves nothing.
+    if (EdgStairAlternate(ev)) return index;
+    return ServerAdjust(d.tool, ev, index, d.codes);
+}
+
+int DownEdgToStair(void* inst, st_LWToolEvent* ev) {
+    st_EdgToStairData& d = EdgStairData(inst);
+    static LwViewport down_viewport;
+    bool const loaded = ServerLoadDown(ev, down_viewport);
+    if (EdgStairAlternate(ev)) {
+        d.codes.Set(VH_TEST_KEEP_AND_NEW, c_server_dirty_all);
+        return 1;
+    }
+    if (loaded && d.tool != nullptr) d.tool->MouseDown(*ServerEvent(), *ServerScene());
+    d.codes.Set(VH_TEST_REBUILD, c_server_dirty_all);
+    return 1;
+}
+
+void UpEdgToStair(void* inst, st_LWToolEvent* ev) {
+    st_EdgToStairData& d = EdgStairData(inst);
+    ServerUp(d.tool, ev, d.codes);
+}
+
+void DrawEdgToStair(void* inst, st_LWWireDrawAccess* access) {
+    st_EdgToStairData& d = EdgStairData(inst);
+    LwViewport vp;
+    ServerDrawBegin(vp, access, nullptr);
+    d.tool->Draw(vp, true, StairStairsInt(StairsOpt::e_ShowHeight) != 0, true);
+    d.codes.dirty = 0;
+}
+
+char const* BuildEdgToStair(void* inst, st_MeshEditOp* op) {
+    st_EdgToStairData& d = EdgStairData(inst);
+    if (StairBuildBegin(*d.primary, op)) EdgStairRead(d, op);
+    Container<Zone>* zones = EdgToStairZones(d);
+    Tag* steps = StairStepsOptTag();
+    if (op == nullptr || op->editState == nullptr || zones == nullptr || steps == nullptr)
+        return ServerBuildEnd(d.codes);
+    auto const axis = e_PAxis(StairGroundAxis());
+    if (StairStairsInt(StairsOpt::e_AutoHeight) != 0) {
+        Stair::RefreshAutoEdgHeight(*zones, axis);
+        StairStoreFlagTag(StairStairsTag(StairsOpt::e_ForceHeight), true);
+    }
+    bool const force = StairStairsInt(StairsOpt::e_ForceHeight) != 0;
+    Stair::RefreshEdgHnds(*zones, force);
+    Zone* last = zones->Length() > 0 ? (*zones)[zones->Length() - 1] : nullptr;
+    if (zones->Length() >= 2 && last != nullptr && last->TagCount() > 0 && last->TagM(0).IsTag()) {
+        double const tol = StairThresh();
+        Stair stair(*d.primary, *steps);
+        if (stair.AllocEdgToStair(*zones, axis, tol)) {
+            stair.BuildStair(force, static_cast<Tag&>(last->TagM(0)), e_CwAcw(c_edg_stair_winding),
+                             StairRailing(), tol);
+            StairWrite(stair, *d.primary, {false, true, true, c_stair_reduce_tol, false, false});
+        }
+    }
+    return ServerBuildEnd(d.codes);
+}
+
+void EndEdgToStair(void* inst, int /*keep*/) {
+    st_EdgToStairData& d = EdgStairData(inst);
+    if (d.snap != nullptr) d.snap->ResetGeom();
+    if (d.primary != nullptr) d.primary->Reset(true);
+    if (d.tool != nullptr) d.tool->Reset();
+    ServerSaveOptions();
+    d.codes.test = VH_TEST_REBUILD;
+}

@@ -1,0 +1,89 @@
+#include "servers/arch/SpiralStairServer.h"
+
+#include "servers/arch/StairServerKit.h"
+
+#include "cell/Tag.h"
+#include "host/LwElements.h"
+#include "objects/stair/Stair.h"
+#include "objects/stair/StepsOpt.h"
+#include "snap/CSnap.h"
+
+namespace {
+
+st_HostToolCallbacks s_spiral_stair_callbacks = {&DoneSpiralStair,  &DrawSpiralStair,
+                                                 &HelpSpiralStair,  &DirtySpiralStair,
+                                                 &CountSpiralStair, &HandleSpiralStair,
+                                                 nullptr,           &AdjustSpiralStair,
+                                                 &DownSpiralStair,  nullptr,
+                                                 nullptr,           &EventSpiralStair,
+                                                 &PanelSpiralStair};
+
+st_SpiralStairData& SpiralStairData(void* inst) {
+    return *static_cast<st_SpiralStairData*>(inst);
+}
+
+} // namespace
+
+int Activate_w_SpiralStairTool(int version, HostGlobalFunc* global, void* local,
+                               void* /*serverData*/) {
+    int result = VH_ACTIVATE_OK;
+    if (!ServerToolBegin(version, global, local, result)) return result;
+    auto* d = new st_SpiralStairData{};
+    ServerToolInstall(local, d, &s_spiral_stair_callbacks, &TestSpiralStair, &BuildSpiralStair,
+                      &EndSpiralStair);
+    StairMakeModel(d->primary, d->snap);
+    AngleTool* t = d->tool = new AngleTool();
+    if (int* mode = t->TagM(AngleTool::e_Mode).IntDirt()) *mode = AngleTool::c_mode_scale;
+    StairConnectDepth(*t);
+    StairStepSnap(*t, 2, 2);
+    StairLinkTool(*t);
+    t->FocusOptTags();
+    d->codes.test = VH_TEST_REBUILD;
+    return VH_ACTIVATE_OK;
+}
+
+void DoneSpiralStair(void* inst) {
+    auto* d = static_cast<st_SpiralStairData*>(inst);
+    if (d == nullptr) return;
+    delete d->tool;
+    StairDeleteModel(d->primary, d->snap);
+    delete d;
+}
+
+void DrawSpiralStair(void* inst, st_LWWireDrawAccess* access) {
+    st_SpiralStairData& d = SpiralStairData(inst);
+    LwViewport vp;
+    ServerDrawBegin(vp, access, d.snap);
+    d.tool->Draw(vp, true, false, true);
+    d.tool->DrawHelpers(vp, StairStairsInt(StairsOpt::e_SpiralShowDim) != 0,
+                        StairStairsInt(StairsOpt::e_SpiralShowAng) != 0);
+    d.codes.dirty = 0;
+}
+
+char const* BuildSpiralStair(void* inst, st_MeshEditOp* op) {
+    st_SpiralStairData& d = SpiralStairData(inst);
+    if (StairBuildBegin(*d.primary, op)) StairReadLayers(*d.primary, *d.snap, op);
+    AngleTool& t = *d.tool;
+    Tag* steps = StairStepsOptTag();
+    double const a = t.Angle();
+    CSys<double> cs;
+    if (op == nullptr || op->editState == nullptr || steps == nullptr || !t.IsPhased() ||
+        a == 0.0 || !t.CalcToolRCSys(cs))
+        return ServerBuildEnd(d.codes);
+    double const tol = StairThresh();
+    t.Refresh();
+    Stair stair(*d.primary, *steps);
+    double const r = t.Radius();
+    stair.AllocSpiral(r, t.Scale() * r, a, t.Depth(), &cs, tol);
+    bool const keepHeight = StairDepthActive(t);
+    stair.BuildStair(keepHeight, *t.DepthTag(), e_CwAcw(a > 0 ? 1 : 0), StairRailing(), tol);
+    // The height the steps gave went into the depth: the tool's handles follow it.
+    if (!keepHeight) t.Refresh();
+    StairWrite(stair, *d.primary, {false, true, false, c_stair_reduce_tol_fine, true, false});
+    return ServerBuildEnd(d.codes);
+}
+
+void EndSpiralStair(void* inst, int /*keep*/) {
+    st_SpiralStairData& d = SpiralStairData(inst);
+    StairEnd(d.snap, d.primary, d.tool, d.codes);
+}

@@ -1,0 +1,181 @@
+// The arc stair tool server driven end to end through the stand-in host: arcs drawn in the top
+// and the perspective view built as closed fans of steps between the arc and its centre, of the
+// volume and height their steps give, either way round; sweeps at the ends of their range,
+// NURBS or frozen faces, the layer read only when it changed, rebuilds, cancel and a second
+// edit; and its panel values.
+
+#include "ServerHostKit.h"
+
+#include "ArchTestKit.h"
+#include "StairTestKit.h"
+#include "servers/arch/ArcStairServer.h"
+
+#include <numbers>
+
+namespace {
+
+void ArcStairOptions(StairSettings const& s) {
+    StairSetInt(StairStairsTag(StairsOpt::e_ArcMode), ArcTool::e_ModeAngle);
+    StairOptions(s);
+}
+
+// An arc about the origin of radius 3 from +x to end.
+std::string ArcStairDraw(char const* view, SrvVec const& end) {
+    return "drag " + std::string(view) + " " + ArchAt({0, 0, 0}) + " to " + ArchAt({3, 0, 0}) +
+           " steps 4\ndrag " + std::string(view) + " " + ArchAt({3, 0, 0}) + " to " + ArchAt(end) +
+           " steps 4\n";
+}
+
+std::string ArcStairRun(char const* view, SrvVec const& end) {
+    return "new\nlayers 1\nactivate ArcStairTool\n" +
+           (std::string(view) == "perspective" ? c_arch_calibrate : std::string()) +
+           ArcStairDraw(view, end);
+}
+
+// Box steps walked from the arc in to its centre over the sweep a: n concentric bands of
+// radius r, band k (from 1) r / n deep and k h high.
+double ArcStairVolume(double r, double a, int n, double h) {
+    double v = 0;
+    for (int k = 1; k <= n; ++k) {
+        double const outer = r - r * (k - 1) / n, inner = r - r * k / n;
+        v += a / 2 * (outer * outer - inner * inner) * k * h;
+    }
+    return v;
+}
+
+} // namespace
+
+TEST(ArcStairServer, AnArcDrawnInEachViewIsAClosedFanOfSteps) {
+    for (SrvView const& v : c_srv_views)
+        for (double endZ : {3.0, -3.0}) {
+            SCOPED_TRACE(std::string(v.name) + " " + std::to_string(endZ));
+            ServerHost h;
+            StairSettings s;
+            s.stepSides = 32;
+            ArcStairOptions(s);
+            ASSERT_TRUE(h.Run(ArcStairRun(v.name, {0, 0, endZ}) + "accept\n"));
+            std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+            ASSERT_FALSE(faces.empty());
+            EXPECT_TRUE(ArchClosed(faces));
+            std::vector<SrvVec> const pts = h.Points();
+            EXPECT_TRUE(StairPointsShared(pts));
+            EXPECT_TRUE(StairOnSteps(pts, 0.0, 0.15));
+            ArchBox const b = ArchBounds(pts);
+            int const n = int(std::lround(b.hi[1] / 0.15));
+            EXPECT_GT(n, 3);
+            EXPECT_NEAR(StairOptDbl(StairStairsTag(StairsOpt::e_Height)), n * 0.15, 1e-9);
+            // The frozen arc lies within the true one: a little less than the fan's volume.
+            double const want = ArcStairVolume(3, std::numbers::pi / 2, n, 0.15);
+            // The arc is a cubic close to the circle.
+            EXPECT_NEAR(ArchVolume(faces), want, want * 3e-3);
+            EXPECT_NEAR(b.lo[0], 0, 1e-9);
+            EXPECT_NEAR(b.hi[0], 3, 1e-6);
+            EXPECT_NEAR(endZ > 0 ? b.hi[2] : -b.lo[2], 3, 1e-6);
+            EXPECT_NEAR(endZ > 0 ? b.lo[2] : b.hi[2], 0, 1e-9);
+            EXPECT_TRUE(h.host.Reports().empty());
+        }
+}
+
+TEST(ArcStairServer, SweepsNearAFullTurnAndTheGeometryType) {
+    ServerHost h;
+    StairSettings s;
+    s.rail = e_StairRailSurface;
+    ArcStairOptions(s);
+    ASSERT_TRUE(h.Run(ArcStairRun("top", {0, 0, 3})));
+    // Frozen: the rails' surfaces are polygons too.
+    EXPECT_TRUE(h.Polygons(VH_TYPE_WSUR).empty());
+    std::size_t const frozen = h.Polygons(VH_TYPE_FACE).size();
+    ASSERT_TRUE(h.Run("set \"Geometry Type\" 1\n"));
+    EXPECT_FALSE(h.Polygons(VH_TYPE_WSUR).empty());
+    EXPECT_LT(h.Polygons(VH_TYPE_FACE).size(), frozen);
+    ASSERT_TRUE(h.Run("set \"Geometry Type\" 0\nset \"Railing\" 0\n"));
+    EXPECT_TRUE(h.Polygons(VH_TYPE_WSUR).empty());
+    // Within 0.001 of a full turn there is no stair; a little further off there is one.
+    ASSERT_TRUE(h.Run("set \"Angle\" 6.2826853\n"));
+    EXPECT_TRUE(h.Polygons().empty());
+    ASSERT_TRUE(h.Run("set \"Angle\" 6.2811853\n"));
+    std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+    ASSERT_FALSE(faces.empty());
+    EXPECT_TRUE(ArchClosed(faces));
+    ArchBox const b = ArchBounds(h.Points());
+    EXPECT_NEAR(b.lo[0], -3, 1e-2);
+    EXPECT_NEAR(b.lo[2], -3, 1e-2);
+    EXPECT_NEAR(b.hi[2], 3, 1e-2);
+    ASSERT_TRUE(h.Run("set \"Angle\" 0.0005\n"));
+    EXPECT_TRUE(h.Polygons().empty());
+    ASSERT_TRUE(h.Run("accept\n"));
+}
+
+TEST(ArcStairServer, RebuildsCancelTheLayerReadAndASecondEdit) {
+    ServerHost h;
+    ArcStairOptions({});
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    h.AddMesh({{5, 0, 5}, {6, 0, 5}, {6, 0, 6}}, {{0, 1, 2}});
+    ASSERT_TRUE(h.Run("activate ArcStairTool\n" + ArcStairDraw("top", {0, 0, 3})));
+    auto stairs = [&h] {
+        std::vector<SrvPolygon> f = h.Polygons(VH_TYPE_FACE);
+        f.erase(std::remove_if(f.begin(), f.end(),
+                               [](SrvPolygon const& p) { return p.corners.size() == 3; }),
+                f.end());
+        return f;
+    };
+    double const one = ArchVolume(stairs());
+    EXPECT_GT(one, 0);
+    h.host.Log().Clear();
+    ASSERT_TRUE(h.Run("set \"Show Angle\" 1\n"));
+    EXPECT_EQ(StairReads(h), 0u);
+    EXPECT_NEAR(ArchVolume(stairs()), one, 1e-9);
+    ASSERT_TRUE(h.Run("cancel\n"));
+    EXPECT_TRUE(stairs().empty());
+    ASSERT_TRUE(h.Run(ArcStairDraw("top", {0, 0, 3}) + "accept\n"));
+    h.host.Log().Clear();
+    ASSERT_TRUE(h.Run(ArcStairDraw("top", {0, 0, -3}) + "accept\n"));
+    EXPECT_GT(StairReads(h), 0u);
+    std::vector<SrvPolygon> const faces = stairs();
+    EXPECT_NEAR(ArchVolume(faces), 2 * one, 1e-9);
+    // The two stairs lie on either side of the x axis.
+    std::vector<SrvVec> corners;
+    for (SrvPolygon const& f : faces)
+        corners.insert(corners.end(), f.corners.begin(), f.corners.end());
+    ArchBox const b = ArchBounds(corners);
+    EXPECT_NEAR(b.lo[2], -3, 1e-6);
+    EXPECT_NEAR(b.hi[2], 3, 1e-6);
+}
+
+TEST(ArcStairServer, PanelValues) {
+    ServerHost h;
+    ArcStairOptions({});
+    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate ArcStairTool\n"));
+    st_HostEditTool r{};
+    ASSERT_EQ(Activate_w_ArcStairTool(VH_TOOL_VERSION, nullptr, &r, nullptr), VH_ACTIVATE_OK);
+    void* inst = r.instance;
+    struct IntCase {
+        unsigned long id;
+        int value, want;
+    } const ints[] = {
+        {e_CtlGeometryType, -1, 1}, {e_CtlGeometryType, 2, 0},    {e_CtlSidesPerSeg, 1000, 512},
+        {e_CtlSidesPerSeg, 1, 2},   {e_CtlSidesPerSeg, 0, 2},     {e_CtlSidesPerSeg, 16, 16},
+        {e_ArcStairCtlMode, 1, 1},  {e_ArcStairCtlMode, -1, 2},   {e_ArcStairCtl2D3D, 2, 0},
+        {e_ArcStairCtl2D3D, 1, 1},  {e_ArcStairCtlShowDim, 1, 1}, {e_ArcStairCtlShowAng, 0, 0},
+        {e_CtlSketchColor, -1, 12}};
+    for (IntCase const& c : ints) {
+        SCOPED_TRACE(c.id);
+        int v = c.value;
+        EXPECT_EQ(SetArcStair(inst, c.id, &v), VH_XPSET_REFRESH);
+        ASSERT_NE(GetArcStair(inst, c.id), nullptr);
+        EXPECT_EQ(*static_cast<int*>(GetArcStair(inst, c.id)), c.want);
+    }
+    // "Sides per Seg" shows for polygons only.
+    int nurbs = 1;
+    SetArcStair(inst, e_CtlGeometryType, &nurbs);
+    EXPECT_EQ(GetArcStair(inst, e_CtlSidesPerSeg), nullptr);
+    double radius = 2.5, angle = -1.0;
+    EXPECT_EQ(SetArcStair(inst, e_ArcStairCtlRadius, &radius), VH_XPSET_REFRESH);
+    EXPECT_EQ(SetArcStair(inst, e_ArcStairCtlAngle, &angle), VH_XPSET_REFRESH);
+    EXPECT_DOUBLE_EQ(*static_cast<double*>(GetArcStair(inst, e_ArcStairCtlRadius)), 2.5);
+    EXPECT_DOUBLE_EQ(*static_cast<double*>(GetArcStair(inst, e_ArcStairCtlAngle)), -1.0);
+    // No platforms under the arc; ids of other panels take nothing.
+    EXPECT_EQ(SetArcStair(inst, e_StairCtlPlatf, &nurbs), VH_XPSET_IGNORED);
+    EXPECT_EQ(SetArcStair(inst, 0x8401, &nurbs), VH_XPSET_IGNORED);
+    r.callbacks->done(r.instance);
+}

@@ -1,0 +1,208 @@
+// The edge-to-stair tool server driven end to end through the stand-in host: edges of the layer
+// picked in the top and the perspective view built as a closed flight between them, of the
+// height measured or typed; the ground axis, one pick, rebuilds that replace the stair, a kept
+// result, cancel and a second edit; and its panel values.
+
+#include "ServerHostKit.h"
+
+#include "ArchTestKit.h"
+#include "StairTestKit.h"
+#include "options/GlobalOpt.h"
+#include "servers/arch/EdgToStairServer.h"
+
+namespace {
+
+// Two edges 2 long, 3 apart along z, the second 1.5 higher.
+void EdgStairEdges(ServerHost& h) {
+    h.AddPolyLine({{0, 0, 0}, {2, 0, 0}});
+    h.AddPolyLine({{0, 1.5, 3}, {2, 1.5, 3}});
+}
+
+std::string EdgStairPicks(char const* view) {
+    return ArchClicks(view, {{1, 0, 0}, {1, 1.5, 3}});
+}
+
+// The ground axis the options hold ("PortAxis").
+void EdgStairAxis(int axis) {
+    Tag* global = ServerOptTag(Opt::e_Global);
+    auto* g = static_cast<HCell*>(global->GetM());
+    auto* set = static_cast<HCell*>(g->TagM(GlobalOpt::e_PickPortAxis).GetM());
+    StairSetInt(static_cast<Tag*>(&set->TagM(0)), axis);
+    ASSERT_TRUE(SaveOptions(options, g_opt));
+}
+
+// Ten box steps 2 wide and 0.3 deep sharing a height of 1.5.
+constexpr double c_edg_stair_volume = 2 * 0.3 * 0.15 * 55;
+
+void EdgStairCheck(ServerHost& h, double volume) {
+    std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+    ASSERT_FALSE(faces.empty());
+    EXPECT_TRUE(ArchClosed(faces));
+    EXPECT_NEAR(ArchVolume(faces), volume, 1e-9);
+}
+
+} // namespace
+
+TEST(EdgToStairServer, TwoPickedEdgesGiveAClosedFlightOfTheMeasuredHeight) {
+    for (SrvView const& v : c_srv_views) {
+        SCOPED_TRACE(v.name);
+        ServerHost h;
+        StairSettings s;
+        s.autoHeight = 1;
+        StairOptions(s);
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        EdgStairEdges(h);
+        std::string const pre = std::string(v.name) == "perspective" ? c_arch_calibrate : "";
+        ASSERT_TRUE(h.Run("activate EdgToStair\n" + pre + EdgStairPicks(v.name) + "accept\n"));
+        EdgStairCheck(h, c_edg_stair_volume);
+        // The stair's own points, the edges' four left out (the stair's corners lie on them).
+        std::vector<SrvVec> pts = h.Points();
+        for (SrvVec const& e :
+             {SrvVec{0, 0, 0}, SrvVec{2, 0, 0}, SrvVec{0, 1.5, 3}, SrvVec{2, 1.5, 3}})
+            if (auto it = std::find(pts.begin(), pts.end(), e); it != pts.end()) pts.erase(it);
+        EXPECT_TRUE(StairPointsShared(pts));
+        EXPECT_TRUE(StairOnSteps(pts, 0.0, 0.15));
+        // From the first edge up to the second: the height is kept, the steps share it.
+        ArchBox const b = ArchBounds(pts);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(b.lo[k], 0, 1e-9) << k;
+        EXPECT_NEAR(b.hi[0], 2, 1e-9);
+        EXPECT_NEAR(b.hi[1], 1.5, 1e-9);
+        EXPECT_NEAR(b.hi[2], 3, 1e-9);
+        EXPECT_NEAR(StairOptDbl(StairStepsTag(StepsOpt::e_StepHeight)), 0.15, 1e-12);
+        EXPECT_TRUE(StairStairsInt(StairsOpt::e_ForceHeight) != 0);
+        EXPECT_TRUE(h.host.Reports().empty());
+    }
+}
+
+TEST(EdgToStairServer, OnePickBuildsNothing) {
+    ServerHost h;
+    StairOptions({});
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    EdgStairEdges(h);
+    std::size_t const before = h.Points().size();
+    ASSERT_TRUE(h.Run("activate EdgToStair\n" + ArchClicks("top", {{1, 0, 0}}) + "accept\n"));
+    EXPECT_EQ(h.Points().size(), before);
+    EXPECT_TRUE(h.Polygons(VH_TYPE_FACE).empty());
+}
+
+TEST(EdgToStairServer, ATypedStepHeightTurnsTheMeasuredHeightOff) {
+    ServerHost h;
+    StairSettings s;
+    s.autoHeight = 1;
+    StairOptions(s);
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    EdgStairEdges(h);
+    ASSERT_TRUE(h.Run("activate EdgToStair\n" + EdgStairPicks("top")));
+    EXPECT_NEAR(ArchBounds(h.Points()).hi[1], 1.5, 1e-9);
+    // The steps' height gives the height now: ten steps of 0.2.
+    ASSERT_TRUE(h.Run("set \"Step Height\" 0.2\n"));
+    EXPECT_FALSE(StairStairsInt(StairsOpt::e_AutoHeight));
+    EXPECT_FALSE(StairStairsInt(StairsOpt::e_ForceHeight));
+    EXPECT_NEAR(ArchBounds(h.Points()).hi[1], 2.0, 1e-9);
+    EdgStairCheck(h, 2 * 0.3 * 0.2 * 55);
+    // Measuring again brings the height back to the edges'.
+    ASSERT_TRUE(h.Run("set \"Auto Edge Height\" 1\n"));
+    EXPECT_NEAR(ArchBounds(h.Points()).hi[1], 1.5, 1e-9);
+    EdgStairCheck(h, c_edg_stair_volume);
+    ASSERT_TRUE(h.Run("accept\n"));
+}
+
+TEST(EdgToStairServer, TheGroundAxisIsFoldedIntoTheSixViews) {
+    // A stored axis of 7 names no view: it is taken as 7 mod 6 = 1, the top view.
+    for (int axis : {1, 7}) {
+        SCOPED_TRACE(axis);
+        ServerHost h;
+        StairSettings s;
+        s.autoHeight = 1;
+        StairOptions(s);
+        EdgStairAxis(axis);
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        EdgStairEdges(h);
+        ASSERT_TRUE(h.Run("activate EdgToStair\n" + EdgStairPicks("top") + "accept\n"));
+        EdgStairCheck(h, c_edg_stair_volume);
+        EXPECT_NEAR(ArchBounds(h.Points()).hi[1], 1.5, 1e-9);
+    }
+    // Another view: the height is measured along its axis, and "Geometry Type" stays.
+    ServerHost h;
+    StairSettings s;
+    s.autoHeight = 1;
+    s.polygonsNurbs = 1;
+    StairOptions(s);
+    EdgStairAxis(1);
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    EdgStairEdges(h);
+    ASSERT_TRUE(
+        h.Run("activate EdgToStair\n" + EdgStairPicks("top") + "set \"Ground Viewport\" 2\n"));
+    EXPECT_EQ(*ServerTagInt(ServerOptTag(Opt::e_PolygonsNurbs)), 1);
+    ArchBox const b = ArchBounds(h.Points());
+    EXPECT_GT(b.hi[1] - b.lo[1], 0);
+    ASSERT_TRUE(h.Run("cancel\n"));
+}
+
+TEST(EdgToStairServer, RebuildsReplaceTheStairAndAKeptResultCancelAndASecondEdit) {
+    ServerHost h;
+    StairSettings s;
+    s.autoHeight = 1;
+    StairOptions(s);
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    EdgStairEdges(h);
+    h.AddPolyLine({{5, 0, 0}, {7, 0, 0}});
+    h.AddPolyLine({{5, 1.5, 3}, {7, 1.5, 3}});
+    ASSERT_TRUE(h.Run("activate EdgToStair\n" + EdgStairPicks("top")));
+    h.host.Log().Clear();
+    // Each rebuild undoes the last one, within one edit: one stair, the layer not read again.
+    ASSERT_TRUE(h.Run("set \"Show Dimension\" 0\nset \"Reduce\" 0\n"));
+    EXPECT_EQ(StairReads(h), 0u);
+    EdgStairCheck(h, c_edg_stair_volume);
+    // Dropping the edit leaves nothing.
+    ASSERT_TRUE(h.Run("cancel\n"));
+    EXPECT_TRUE(h.Polygons(VH_TYPE_FACE).empty());
+    // A press with the alternate button keeps the stair and builds it again into a new edit,
+    // picking nothing.
+    ASSERT_TRUE(h.Run(EdgStairPicks("top") + "click top " + ArchAt({1, 0, 1.5}) + " alternate\n"));
+    EXPECT_NEAR(ArchVolume(h.Polygons(VH_TYPE_FACE)), 2 * c_edg_stair_volume, 1e-9);
+    ASSERT_TRUE(h.Run("cancel\n"));
+    EXPECT_NEAR(ArchVolume(h.Polygons(VH_TYPE_FACE)), c_edg_stair_volume, 1e-9);
+    // A second edit, on the other two edges, through the operation of its own edit.
+    ASSERT_TRUE(h.Run(ArchClicks("top", {{6, 0, 0}, {6, 1.5, 3}}) + "accept\n"));
+    std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+    EXPECT_NEAR(ArchVolume(faces), 2 * c_edg_stair_volume, 1e-9);
+    EXPECT_NEAR(ArchBounds(h.Points()).hi[0], 7, 1e-9);
+    EXPECT_TRUE(h.host.Reports().empty());
+}
+
+TEST(EdgToStairServer, PanelValues) {
+    ServerHost h;
+    StairOptions({});
+    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate EdgToStair\n"));
+    st_HostEditTool r{};
+    ASSERT_EQ(Activate_w_EdgToStairTool(VH_TOOL_VERSION, nullptr, &r, nullptr), VH_ACTIVATE_OK);
+    void* inst = r.instance;
+    // Before a pick there is no total height, and a typed one is not taken anywhere.
+    double height = 2.0;
+    EXPECT_EQ(GetEdgToStair(inst, e_EdgToStairCtlHeight), nullptr);
+    EXPECT_EQ(SetEdgToStair(inst, e_EdgToStairCtlHeight, &height), VH_XPSET_REFRESH);
+    EXPECT_EQ(GetEdgToStair(inst, e_EdgToStairCtlHeight), nullptr);
+    struct IntCase {
+        unsigned long id;
+        int value, want;
+    } const ints[] = {{e_CtlViewport, 2, 2},          {e_EdgToStairCtlAuto, 1, 1},
+                      {e_EdgToStairCtlAuto, 0, 0},    {e_EdgToStairCtlShowDim, 0, 0},
+                      {e_EdgToStairCtlShowDim, 5, 1}, {e_CtlGeometryType, 3, 1},
+                      {e_StairCtlRail, -1, 4}};
+    for (IntCase const& c : ints) {
+        SCOPED_TRACE(c.id);
+        int v = c.value;
+        EXPECT_EQ(SetEdgToStair(inst, c.id, &v), VH_XPSET_REFRESH);
+        ASSERT_NE(GetEdgToStair(inst, c.id), nullptr);
+        EXPECT_EQ(*static_cast<int*>(GetEdgToStair(inst, c.id)), c.want);
+    }
+    // No step snap and no platforms on this panel.
+    int one = 1;
+    for (unsigned long id : {e_StairCtlStepSnap, e_StairCtlPlatf}) {
+        EXPECT_EQ(SetEdgToStair(inst, id, &one), VH_XPSET_IGNORED) << id;
+        EXPECT_EQ(GetEdgToStair(inst, id), nullptr) << id;
+    }
+    EXPECT_EQ(SetEdgToStair(inst, 0x8401, &one), VH_XPSET_IGNORED);
+    r.callbacks->done(r.instance);
+}
