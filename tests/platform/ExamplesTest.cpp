@@ -13,6 +13,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -221,4 +222,66 @@ TEST(Examples, StairRailing) {
         }
     EXPECT_EQ(left + right, int(4 * rails.size()));
     EXPECT_EQ(left, right);
+}
+
+TEST(Examples, WallWindowDoor) {
+    ExampleRun run;
+    ASSERT_TRUE(run.Run("wall-window-door"));
+    std::map<std::string, std::vector<std::vector<HostVec>>> bySurface;
+    run.mesh.ForEachPolygon([&](SimPolygon const& p) {
+        if (p.object != run.object || p.info.typeId != VH_TYPE_FACE) return;
+        std::vector<HostVec> corners;
+        for (HostPointId id : p.points) {
+            SimPoint const* q = run.mesh.FindPoint(id);
+            corners.push_back({q->info.position[0], q->info.position[1], q->info.position[2]});
+        }
+        auto const& surfaces = run.mesh.Object(run.object).surfaces;
+        std::string const name = p.surface >= 0 && std::size_t(p.surface) < surfaces.size()
+                                     ? surfaces[std::size_t(p.surface)]->name
+                                     : std::string();
+        bySurface[name].push_back(corners);
+    });
+    // The openings on the wall's front face (z = 0), x and y ranges: the window, the door.
+    struct Opening {
+        double x0, x1, y0, y1;
+    } const openings[] = {{-2, -1, 1, 2.2}, {0.5, 1.4, 0, 2.1}};
+    double const depth = 0.3, height = 3;
+    // The wall: 6 along x, then 4 along z, on the left of its chain (a mitred outer corner),
+    // closed, with both openings drilled through its whole depth.
+    auto const& wall = bySurface["Default"];
+    EXPECT_TRUE(ExampleClosed(wall));
+    double const plan = 6 * depth + (4 - depth) * depth;
+    double cut = 0;
+    for (Opening const& o : openings) cut += (o.x1 - o.x0) * (o.y1 - o.y0) * depth;
+    EXPECT_NEAR(ExampleVolume(wall), plan * height - cut, 1e-9);
+    for (auto const& f : wall)
+        for (HostVec const& p : f)
+            for (Opening const& o : openings)
+                EXPECT_FALSE(p[0] > o.x0 + 1e-9 && p[0] < o.x1 - 1e-9 && p[1] > o.y0 + 1e-9 &&
+                             p[1] < o.y1 - 1e-9 && p[2] < depth - 1e-9)
+                    << "a wall point inside an opening";
+    // The frames and the glass: closed solids standing in the openings, within the wall.
+    for (char const* part : {"frame", "glass"}) {
+        SCOPED_TRACE(part);
+        auto const& faces = bySurface[part];
+        ASSERT_FALSE(faces.empty());
+        EXPECT_TRUE(ExampleClosed(faces));
+        EXPECT_GT(ExampleVolume(faces), 0.0);
+        int in[2] = {0, 0};
+        for (auto const& f : faces)
+            for (HostVec const& p : f) {
+                EXPECT_GE(p[2], -1e-9);
+                EXPECT_LE(p[2], depth + 1e-9);
+                for (int k = 0; k < 2; ++k)
+                    if (p[0] >= openings[k].x0 - 1e-9 && p[0] <= openings[k].x1 + 1e-9 &&
+                        p[1] >= openings[k].y0 - 1e-9 && p[1] <= openings[k].y1 + 1e-9)
+                        ++in[k];
+            }
+        // Every point stands in one of the openings, and each opening holds its part.
+        int total = 0;
+        for (auto const& f : faces) total += int(f.size());
+        EXPECT_EQ(in[0] + in[1], total);
+        EXPECT_GT(in[0], 0);
+        EXPECT_GT(in[1], 0);
+    }
 }

@@ -418,3 +418,14 @@ TEST(ArcServer, WithPolygonsSelectedAnArcSlicesThemWithoutLosingArea) {
     // The arc itself became polygon edges, not a curve.
     EXPECT_TRUE(h.Curves().empty());
 }
+
+TEST(ArcServer, TheCentreTypedIntoThePanelMovesTheArc) {
+    ServerHost h;
+    ArcSetOptions({});
+    // Work-plane coordinates of the ground plane: (x, z, y).
+    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate ArcTool\n" + ArcClicks("top", c_arc_clicks) +
+                      "set \"Center\" 3 2 0\naccept\n"));
+    std::vector<SrvCurve> const curves = h.Curves();
+    ASSERT_EQ(curves.size(), 1u);
+    ExpectArc(curves[0], {3, 0, 2}, 1.0, {4, 0, 2}, {2, 0, 2}, std::numbers::pi);
+}
