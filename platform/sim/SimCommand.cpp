@@ -167,7 +167,7 @@ int SimCommand::Run(char const* command) {
     if (m_log) m_log->Add("command " + text);
     std::string arg;
     if (text == "NEW") {
-        int const o = m_mesh.AddObject("Unnamed");
+        int const o = m_mesh.AddNewObject();
         m_mesh.SetCurrentObject(o);
         return 0;
     }

@@ -237,7 +237,7 @@ bool SimHost::Step(SimStep const& s) {
     switch (s.kind) {
     case SimStepKind::New:
         p.tool.Drop();
-        p.mesh.SetCurrentObject(p.mesh.AddObject("Unnamed"));
+        p.mesh.SetCurrentObject(p.mesh.AddNewObject());
         return true;
     case SimStepKind::Load:
         return DoLoad(s);

@@ -20,6 +20,17 @@ int SimMesh::AddObject(std::string name) {
     return int(m_objects.size()) - 1;
 }
 
+int SimMesh::AddNewObject() {
+    auto const taken = [this](std::string const& name) {
+        for (SimObject const& o : m_objects)
+            if (o.name == name) return true;
+        return false;
+    };
+    std::string name = "Unnamed";
+    for (int n = 2; taken(name); ++n) name = "Unnamed " + std::to_string(n);
+    return AddObject(name);
+}
+
 bool SimMesh::LayerInSelector(int object, int layer, int selector) const {
     SimObject const& o = Object(object);
     auto in = [layer](std::vector<int> const& v) {

@@ -86,6 +86,9 @@ public:
 
     // Objects. The current object is the one edits and the globals work on.
     int AddObject(std::string name);
+    // A new, empty object as a user's "new" makes it: "Unnamed", or "Unnamed N" (the smallest
+    // N from 2) when that name is taken, since the host names objects apart by name.
+    int AddNewObject();
     int ObjectCount() const { return int(m_objects.size()); }
     SimObject& Object(int i) { return m_objects[std::size_t(i)]; }
     SimObject const& Object(int i) const { return m_objects[std::size_t(i)]; }

@@ -73,6 +73,11 @@ TEST(SimCommand, NewSaveCommandWritesTheNewObjectIntoTheOutputFolder) {
     EXPECT_EQ(command.commands, (std::vector<std::string>{"NEW", "SAVE\"tri.obj\""}));
     EXPECT_TRUE(command.refused.empty()) << command.messages.front();
     EXPECT_EQ(mesh.CurrentObject(), 1);
+    // The new object is named apart from the first, as the host finds objects by name.
+    EXPECT_EQ(mesh.Object(1).name, "Unnamed 2");
+    EXPECT_EQ(command.Run("NEW"), 0);
+    EXPECT_EQ(mesh.Object(2).name, "Unnamed 3");
+    mesh.SetCurrentObject(1);
     ASSERT_EQ(command.saved.size(), 1u);
     EXPECT_EQ(command.saved[0], folder.path / "tri.obj");
     // The file holds the triangle: read it back and measure it.
