@@ -412,3 +412,21 @@ TEST(WinDoorServer, AQuarterTurnOrTheCrossOrientationTurnsTheShapeInTheOpening) 
         EXPECT_NEAR(ArchVolume(parts.at("wframe")), 0.5 * 1.2 * c_wd_shape_depth, 1e-9);
     }
 }
+
+TEST(WinDoorServer, ALayerWhoseFolderIsEmptyAddsNothingAndTheOtherLayersAreBuilt) {
+    WinDoorLib lib;
+    std::filesystem::create_directories(lib.lib.root / "ShapeLibWindow" / "Empty");
+    ServerHost h;
+    WinDoorOptions(lib.Root());
+    WinDoorStart(h);
+    ASSERT_TRUE(h.Run("activate WinDoorTool\nset \"Library\" \"Empty\"\n"
+                      "set \"Enable Layers\" 1\nset \"Layers\" \"2\"\nset \"Active Layer\" 1\n"
+                      "set \"Library Type\" \"door\"\n" +
+                      WinDoorDrag("front") + "accept\n"));
+    auto const parts = WinDoorBySurface(h);
+    EXPECT_EQ(parts.count("wframe"), 0u);
+    ASSERT_EQ(parts.count("dleaf"), 1u);
+    WinDoorCheckShape(parts.at("dleaf"), 2, c_wd_from, c_wd_to, c_wd_shape_depth);
+    WinDoorCheckDrilled(parts.at("Default"), 2, c_wd_from, c_wd_to, WinDoorWallVolume());
+    EXPECT_TRUE(h.host.Reports().empty());
+}
