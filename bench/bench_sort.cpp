@@ -3,12 +3,15 @@
 // values may be reversed as a run) and reversed with one item in a thousand exchanged with
 // another (no shortcut applies, smoothsort does all of its work), the sorting networks alone,
 // and the pointer form. For presorted input a plain linear pass (the is-it-sorted check that a
-// sort with a presorted shortcut needs at least) is timed as well.
+// sort with a presorted shortcut needs at least) is timed as well, and the networks are set
+// against the same comparator lists run by the branching compare-exchange, one call per
+// comparator.
 //
 // Each benchmark draws its input from a pool of different arrays made before the timed loop
 // and copies the next one into the work buffer every iteration: sorting the same few values
 // again and again would let the branch predictor learn them. The copy costs the same in every
-// column of a ratio.
+// column of a ratio; for the small sizes it is one fixed-size block (the arrays are padded to
+// it), so that a library call for a few bytes does not drown the few nanoseconds of a network.
 
 #include "BenchRatio.h"
 #include "base/Sort.h"
@@ -38,6 +41,12 @@ std::size_t PoolCount(int n) {
     std::size_t const budget = std::size_t{1} << 22;
     std::size_t const fit = budget / static_cast<std::size_t>(n);
     return std::clamp<std::size_t>(fit, 4, 4096);
+}
+
+// Arrays up to this many items are copied as one block of this size.
+constexpr int c_blockItems = 16;
+std::size_t Padded(int n) {
+    return static_cast<std::size_t>(std::max(n, c_blockItems));
 }
 
 struct SortBenchPool {
@@ -72,6 +81,7 @@ SortBenchPool MakePool(int pattern, int n) {
             std::uniform_int_distribution<std::size_t> at(0, v.size() - 1);
             for (std::size_t i = 0; i < v.size() / 1000 + 1; ++i) std::swap(v[at(gen)], v[at(gen)]);
         }
+        v.resize(Padded(n), 0.0);
     }
     return pool;
 }
@@ -81,10 +91,13 @@ void RunValues(benchmark::State& state, Sort sort) {
     int const pattern = static_cast<int>(state.range(0));
     int const n = static_cast<int>(state.range(1));
     SortBenchPool pool = MakePool(pattern, n);
-    std::vector<double> work(static_cast<std::size_t>(n));
+    std::vector<double> work(Padded(n));
     for (auto _ : state) {
         std::vector<double> const& src = pool.Next();
-        std::memcpy(work.data(), src.data(), src.size() * sizeof(double));
+        if (n <= c_blockItems)
+            std::memcpy(work.data(), src.data(), c_blockItems * sizeof(double));
+        else
+            std::memcpy(work.data(), src.data(), src.size() * sizeof(double));
         sort(work.data(), n);
         benchmark::DoNotOptimize(work.data());
         benchmark::ClobberMemory();
@@ -137,6 +150,36 @@ void BM_LinearPass(benchmark::State& state) {
 void BM_SortNetwork(benchmark::State& state) {
     RunValues(state, [](double* a, int n) { SortNetwork(a, 0, n - 1); });
 }
+// The comparator list of n items run through SortNetworkCmpSwap: a test and a jump for every
+// comparator, which random input mispredicts about half the time.
+template <std::size_t N>
+void RunBranching(double* a, SortNetPair const (&net)[N]) {
+    for (SortNetPair const& c : net) SortNetworkCmpSwap(a, c.i, c.j);
+}
+void SortBranching(double* a, int n) {
+    switch (n) {
+    case 3:
+        RunBranching(a, SortNet3);
+        break;
+    case 5:
+        RunBranching(a, SortNet5);
+        break;
+    case 8:
+        RunBranching(a, SortNet8);
+        break;
+    case 12:
+        RunBranching(a, SortNet12);
+        break;
+    case 15:
+        RunBranching(a, SortNet15);
+        break;
+    default:
+        break;
+    }
+}
+void BM_BranchingNetwork(benchmark::State& state) {
+    RunValues(state, [](double* a, int n) { SortBranching(a, n); });
+}
 void BM_SortCont(benchmark::State& state) {
     RunPointers(state, [](double** a, int n) { SortCont(a, 0, n - 1); });
 }
@@ -177,6 +220,7 @@ BENCHMARK(BM_SortArray)->Apply(AllPatterns);
 BENCHMARK(BM_StdSort)->Apply(AllPatterns);
 BENCHMARK(BM_LinearPass)->Apply(Presorted);
 BENCHMARK(BM_SortNetwork)->Apply(NetworkSizes);
+BENCHMARK(BM_BranchingNetwork)->Apply(NetworkSizes);
 BENCHMARK(BM_SortCont)->Apply(PointerSizes);
 BENCHMARK(BM_StdSortPtr)->Apply(PointerSizes);
 
@@ -222,6 +266,11 @@ int main(int argc, char** argv) {
             std::string const what = "SortNetwork / std::sort, random, " + std::to_string(n);
             PrintRatio(times, what, RunName("BM_SortNetwork", c_random, n),
                        RunName("BM_StdSort", c_random, n));
+        }
+        for (int n : c_networkSizes) {
+            std::string const what = "SortNetwork / branching, random, " + std::to_string(n);
+            PrintRatio(times, what, RunName("BM_SortNetwork", c_random, n),
+                       RunName("BM_BranchingNetwork", c_random, n));
         }
         for (int n : c_sizes) {
             std::string const size = std::to_string(n);

@@ -657,6 +657,12 @@ struct BridgeIndex {
                               // -2 more than one
     double scale = 0;         // the largest coordinate magnitude
     bool shadows = false;     // whether shadows may be used at all
+    // The starts of one loop, walked in order: the length of the walk up to each start, and
+    // per hole the walk length up to which the start stays inside the hole's shadow (cast by
+    // a bridge; no bridge may change meanwhile). The start can move no farther than the walk.
+    DynamicArray<double> walk;
+    DynamicArray<double> until;
+    double walkError = 0;
 };
 
 // Holes up to this many vertices are scanned, larger ones searched through their kd-tree.
@@ -763,15 +769,47 @@ struct Bridger {
     }
 
     // Whether the start p0 (compact point startPoint) lies in hole d's shadow.
-    bool Shadowed(int d, Vec2<T> const& p0, int startPoint) const {
+    // Where it does, how far the start lies inside (the least of the three half-plane
+    // values, each a distance); else a negative number.
+    double Shadowed(int d, Vec2<T> const& p0, int startPoint) const {
         BridgeShadow const& s = ix.shadow[d];
-        if (!s.cast || startPoint == s.pa || startPoint == s.pb) return false;
-        if (s.bridge >= 0 && ix.version[s.bridge] != s.version) return false;
+        if (!s.cast || startPoint == s.pa || startPoint == s.pb) return -1;
+        if (s.bridge >= 0 && ix.version[s.bridge] != s.version) return -1;
         double const x = p0.x, y = p0.y;
         auto const& h = s.plane;
-        return h[0][0] * x + h[0][1] * y + h[0][2] >= 0.0 &&
-               h[1][0] * x + h[1][1] * y + h[1][2] >= 0.0 &&
-               h[2][0] * x + h[2][1] * y + h[2][2] >= 0.0;
+        double const v0 = h[0][0] * x + h[0][1] * y + h[0][2];
+        if (!(v0 >= 0.0)) return -1;
+        double const v1 = h[1][0] * x + h[1][1] * y + h[1][2];
+        if (!(v1 >= 0.0)) return -1;
+        double const v2 = h[2][0] * x + h[2][1] * y + h[2][2];
+        if (!(v2 >= 0.0)) return -1;
+        return std::fmin(v0, std::fmin(v1, v2));
+    }
+
+    // Before the starts of loop sl are walked: the walk lengths, no hole skipped yet.
+    void BeginStarts(int sl) {
+        int const h = L::VertCount(loops, sl);
+        ix.walk.ReAlloc(h);
+        double len = 0;
+        for (int k = 0; k < h; ++k) {
+            if (k > 0) {
+                Vec2<T> const& a = L::Pos(loops, sl, k - 1);
+                Vec2<T> const& b = L::Pos(loops, sl, k);
+                double const dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+                len += std::sqrt(dx * dx + dy * dy);
+            }
+            ix.walk[k] = len;
+        }
+        // The rounding of the walk lengths and of the half-plane values; a walk of fewer
+        // than a billion steps is short by less than a millionth of its length.
+        double const eps = std::numeric_limits<double>::epsilon();
+        ix.walkError = 64.0 * eps * ix.scale + 8.0 * eps * len;
+        ClearSkips();
+    }
+    void ClearSkips() {
+        ix.until.ReAlloc(list.Length());
+        for (int j = 0; j < list.Length(); ++j)
+            ix.until[j] = -std::numeric_limits<double>::infinity();
     }
 
     // After the crossing test turned down a candidate to hole d: the shadow of what blocked
@@ -1009,6 +1047,7 @@ struct Bridger {
         rec.endB = IhPntI{hl, v};
         CountEnds(rec, 1);
         ++ix.version[d];
+        ClearSkips();
         grid.SetBridge(d, p0, L::Pos(loops, hl, v), L::Pnt(loops, sl, k), L::Pnt(loops, hl, v));
     }
 
@@ -1033,15 +1072,41 @@ struct Bridger {
         bool ordered = true;
         // A hole whose shadow holds the start would turn its candidate down: it is left out
         // of the order (its bound is finite, so the order's kind does not change).
+        // Its start stays inside as far along the walk as it lies inside, less the rounding:
+        // a shadow cast by a bridge is not looked at again until then (the start is no bridge
+        // end, being unconnected, so only the bridge's change could end it sooner).
         bool const shadows = ix.shadows;
         int const startPoint = ix.point[Flat(sl, k)];
+        double const walked = ix.walk[k];
+        double const* const until = ix.until.m_buffer;
         for (int j = 0; j < list.Length(); ++j) {
+            if (walked < until[j]) continue;
             Rec const& rec = list[j];
             bool const bridged = rec.HasBridge();
             if (j + 1 == sl || (bridged && (rec.flags & Rec::c_expanded) != 0)) continue;
-            if (shadows && Shadowed(j, p0, startPoint)) continue;
+            if (shadows) {
+                double const inside = Shadowed(j, p0, startPoint);
+                if (inside >= 0.0) {
+                    double const reach = (inside - ix.walkError) / (1.0 + 1e-6);
+                    if (ix.shadow[j].bridge >= 0 && reach > 0) ix.until[j] = walked + reach;
+                    continue;
+                }
+            }
             T const bound = p0.Dist(rec.centre) - rec.radius;
-            if (bridged && !(bound < rec.length)) continue;
+            if (bridged && !(bound < rec.length)) {
+                // The bound moves no faster than the start (its rounding aside), so the hole
+                // stays out until the walk has made up the difference; a change of any bridge
+                // (this hole's too) ends the skip.
+                double const eps = std::numeric_limits<T>::epsilon();
+                double const d0 = double(bound) + double(rec.radius);
+                double const room = double(bound) - double(rec.length) -
+                                    16.0 * eps *
+                                        (std::fabs(d0) + std::fabs(double(rec.radius)) +
+                                         std::fabs(double(rec.length))) -
+                                    ix.walkError;
+                if (room > 0 && std::isfinite(room)) ix.until[j] = walked + room / (1.0 + 1e-6);
+                continue;
+            }
             ordered = ordered && !std::isnan(bound);
             q.Add({bound, j}, list.Length());
         }
@@ -1130,6 +1195,7 @@ struct Bridger {
         rec.endB = IhPntI{j + 1, m};
         CountEnds(rec, 1);
         ++ix.version[j];
+        ClearSkips();
         grid.SetBridge(j, L::Pos(loops, la, rec.endA.position), L::Pos(loops, j + 1, m),
                        L::Pnt(loops, la, rec.endA.position), L::Pnt(loops, j + 1, m));
         ix.used[fa] = 1;
@@ -1437,6 +1503,7 @@ bool IhToLwPolFnc(DynamicArray<I>& out, S const& loops, bool align, T tol) {
     b.Build();
 
     // 3. Bridges from the outline.
+    b.BeginStarts(0);
     for (int k = 0; k < outline; ++k) b.BridgeFrom(0, k);
 
     // 4. Bridges from holes already connected, each hole expanded once.
@@ -1447,6 +1514,7 @@ bool IhToLwPolFnc(DynamicArray<I>& out, S const& loops, bool align, T tol) {
         if (m < 0) break;
         h_connect[m].flags |= Rec::c_expanded;
         int const hh = L::VertCount(loops, m + 1);
+        b.BeginStarts(m + 1);
         for (int c = 0; c < hh; ++c) b.BridgeFrom(m + 1, c);
     }
 

@@ -145,12 +145,14 @@ char const* BuildWinDoor(void* inst, st_MeshEditOp* op) {
         t.CalcToolRCSys(f)) {
         d.primary->BuildBegin(*lw_wrap.m_obj);
         DynamicArray<Shape3D*> shapes;
+        int const orient = t.TagC(CsTool::e_OrientHV).Int() == 1 ? 1 : 0;
         double offsets[WinDoorLeg::c_layers];
         int turns[WinDoorLeg::c_layers];
         for (int j = 0; j < WinDoorLeg::c_layers; ++j) {
             std::size_t const k = std::size_t(j);
             offsets[j] = WinDoorLegDbl(WinDoorLeg::c_offset + 8 * k);
-            turns[j] = WinDoorLegInt(WinDoorLeg::c_turns + 4 * k);
+            // "OrientHV" turns every shape by a quarter turn more.
+            turns[j] = WinDoorLegInt(WinDoorLeg::c_turns + 4 * k) + orient;
             CShapeLibrary* lib = j < d.libs.Length() ? d.libs[j] : nullptr;
             Shape3D* s = lib != nullptr && WinDoorLayerBuilt(j) ? WinDoorLayerShape(*lib) : nullptr;
             shapes.Add(s, WinDoorLeg::c_layers);

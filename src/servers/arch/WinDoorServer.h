@@ -18,7 +18,9 @@
 // rectangle wider and higher than the view threshold gets the current shape of each built
 // layer whose library holds one that loads (a current index beyond the folder is wrapped and
 // stored), the placement frame of the rectangle, the drill body cut out of the wall found
-// behind it and drawn as the tool's cage, then the shapes' polygons and instances.
+// behind it and drawn as the tool's cage, then the shapes' polygons and instances. The shapes
+// stand upright in the opening as it was drawn (the frame from the rectangle's lower left
+// corner, across its width and up its height); "OrientHV" turns them all by a quarter turn.
 //
 // Panel controls of its own: 0x8001 to 0x8010 (library type, centre, width, height, offset,
 // grid and value, drill mode and depth, layers, rotation, show dimension), the shape-library

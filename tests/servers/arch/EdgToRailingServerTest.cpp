@@ -11,9 +11,11 @@
 
 #include "cell/Tag.h"
 #include "objects/railing/RailingOpt.h"
+#include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "options/OptFiles.h"
 #include "options/OptLeg.h"
+#include "scene/sys/SysIO.h"
 #include "servers/arch/ArchServerKit.h"
 #include "servers/arch/EdgToRailingServer.h"
 #include "servers/arch/RailingServer.h"
@@ -183,5 +185,31 @@ TEST(EdgToRailingServer, PanelValuesAreTheRailingToolsOnes) {
     int mode = 1;
     EXPECT_EQ(SetEdgToRailing(inst, e_RailCtlMode, &mode), VH_XPSET_IGNORED);
     EXPECT_EQ(GetEdgToRailing(inst, e_RailCtlShowDist), nullptr);
+    r.callbacks->done(r.instance);
+}
+
+TEST(EdgToRailingServer, APresetSavedInTheRailingPanelIsChosenHereForTheOneRailingSet) {
+    ServerHost h;
+    EdgRailOptions();
+    SysTempFolder presets;
+    GlobalOpt& g = g_opt.m_obj->Global();
+    if (int* t = ServerTagInt(static_cast<Tag*>(&g.TagM(GlobalOpt::e_PresetPathType)))) *t = 1;
+    g.SetPresetPath(presets.Path().c_str());
+    ASSERT_TRUE(SaveOptions(options, g_opt));
+    // The railing panel saves its set as "tall" (the pop-up's first entry while there is no
+    // preset is "<Save Preset>").
+    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate Railing\nset \"High\" 1.3\nmodal\n"
+                      "set \"Enter Name\" \"tall\"\nend ok\nset \"Railing Preset\" 0\n"));
+    ASSERT_TRUE(SysIO::IsFile((presets.Path() + "/Railing/tall.vemro").c_str()));
+    double const* high = ServerTagDouble(ServerOptSetTag(Opt::e_Railing, RailingOpt::e_High));
+    ASSERT_NE(high, nullptr);
+    ASSERT_TRUE(h.Run("set \"High\" 0.5\n"));
+    EXPECT_DOUBLE_EQ(*ServerTagDouble(ServerOptSetTag(Opt::e_Railing, RailingOpt::e_High)), 0.5);
+    // Chosen in this panel, the preset is the railing tool's set again.
+    ASSERT_TRUE(h.Run("activate EdgToRailing\nset \"Railing Preset\" 0\n"));
+    EXPECT_DOUBLE_EQ(*ServerTagDouble(ServerOptSetTag(Opt::e_Railing, RailingOpt::e_High)), 1.3);
+    st_HostEditTool r{};
+    ASSERT_EQ(Activate_w_Railing(VH_TOOL_VERSION, nullptr, &r, nullptr), VH_ACTIVATE_OK);
+    EXPECT_DOUBLE_EQ(*static_cast<double*>(GetRailing(r.instance, e_RailCtlHigh)), 1.3);
     r.callbacks->done(r.instance);
 }

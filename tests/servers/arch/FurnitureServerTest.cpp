@@ -116,6 +116,8 @@ TEST(FurnitureServer, ThinRectanglesBrokenShapesAndEmptyLibrariesPlaceNothing) {
                           FurnitureDrag("top", {-1, 0, 0.5}, c.to) + "accept\n"));
         EXPECT_TRUE(h.Polygons().empty());
         EXPECT_TRUE(h.Points().empty());
+        // No message, and none repeated at every build.
+        EXPECT_TRUE(h.host.Reports().empty());
     }
 }
 

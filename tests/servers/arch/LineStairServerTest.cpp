@@ -315,3 +315,67 @@ TEST(LineStairServer, PanelValues) {
     EXPECT_EQ(GetLineStair(inst, e_CtlChainAngle), nullptr);
     r.callbacks->done(r.instance);
 }
+
+TEST(LineStairServer, RailsFollowTheStepsAndBeamsRunUnderTheTreads) {
+    {
+        // Curve rails on both sides, 0.9 above the nosings: from the first step's height to one
+        // step above the top.
+        ServerHost h;
+        StairSettings s;
+        s.rail = e_StairRailCurve;
+        StairOptions(s);
+        StairSetDbl(ServerOptSetTag(Opt::e_Railing, RailingOpt::e_High), 0.9);
+        StairSetDbl(ServerOptSetTag(Opt::e_Railing, RailingOpt::e_Offset), 0.0);
+        ASSERT_TRUE(SaveOptions(options, g_opt));
+        ASSERT_TRUE(h.Run(LineStairRun("top", c_line_stair_chain) + "accept\n"));
+        EXPECT_TRUE(ArchClosed(h.Polygons(VH_TYPE_FACE)));
+        std::vector<SrvCurve> const rails = h.Curves();
+        ASSERT_EQ(rails.size(), 2u);
+        std::set<long long> sides;
+        for (SrvCurve const& c : rails) {
+            ArchBox const b = ArchBounds(c.samples);
+            EXPECT_NEAR(b.lo[1], 0.15 + 0.9, 1e-9);
+            EXPECT_NEAR(b.hi[1], 11 * 0.15 + 0.9, 1e-9);
+            EXPECT_NEAR(b.lo[0], 0, 1e-9);
+            EXPECT_NEAR(b.hi[0], 3, 1e-9);
+            EXPECT_NEAR(b.lo[2], b.hi[2], 1e-9);
+            sides.insert(std::llround(b.lo[2]));
+        }
+        EXPECT_EQ(sides, (std::set<long long>{0, 1}));
+    }
+    {
+        // Separate treads with one beam under their middle, as faces down to the ground.
+        ServerHost h;
+        StairSettings s;
+        s.type = e_StepsSteps;
+        s.beam = e_BeamSurface;
+        StairOptions(s);
+        ASSERT_TRUE(h.Run(LineStairRun("top", c_line_stair_chain) + "accept\n"));
+        std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+        // Ten treads of eight points each; the beam's faces stand in the middle plane z = 0.5.
+        int beam = 0;
+        for (SrvPolygon const& f : faces) {
+            ArchBox const b = ArchBounds(f.corners);
+            if (std::fabs(b.lo[2] - 0.5) < 1e-9 && std::fabs(b.hi[2] - 0.5) < 1e-9) {
+                ++beam;
+                EXPECT_NEAR(b.lo[1], 0, 1e-9);
+            }
+        }
+        EXPECT_GT(beam, 0);
+        // The treads themselves: each a closed box of the tread by the thickness.
+        std::vector<SrvPolygon> treads;
+        for (SrvPolygon const& f : faces)
+            if (ArchBounds(f.corners).lo[2] < 0.5 - 1e-9 ||
+                ArchBounds(f.corners).hi[2] > 0.5 + 1e-9)
+                treads.push_back(f);
+        EXPECT_TRUE(ArchClosed(treads));
+        EXPECT_NEAR(ArchVolume(treads), 10 * 1.0 * 0.3 * 0.05, 1e-9);
+    }
+}
+
+TEST(LineStairServer, AnotherVersionIsRefused) {
+    st_HostEditTool r{};
+    EXPECT_EQ(Activate_w_LineStairTool(5, nullptr, &r, nullptr), VH_ACTIVATE_WRONG_VERSION);
+    EXPECT_EQ(r.instance, nullptr);
+    EXPECT_EQ(r.callbacks, nullptr);
+}

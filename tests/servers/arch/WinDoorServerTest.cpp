@@ -12,6 +12,7 @@
 
 #include "cell/Tag.h"
 #include "library/CShapeLibrary.h"
+#include "objects/arch/WinDoorObj.h"
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "options/OptFiles.h"
@@ -371,4 +372,61 @@ TEST(WinDoorServer, PanelValues) {
     EXPECT_EQ(GetWinDoorPanel(inst, e_WinDoorCtlCenter), nullptr);
     EXPECT_EQ(SetWinDoorPanel(inst, 0x80ff, &on), VH_XPSET_IGNORED);
     r.callbacks->done(r.instance);
+}
+
+TEST(WinDoorServer, AQuarterTurnOrTheCrossOrientationTurnsTheShapeInTheOpening) {
+    // A shape filling the lower half of its opening: upright it covers the rectangle's lower
+    // half; turned a quarter, its right half.
+    S3dFixtureLibrary half{"windoor_half"};
+    S3dFixtureShape s = WinDoorFixtureShape("wframe");
+    s.points.clear();
+    s.polygons.clear();
+    S3dFixtureAddBox(s, {0, 0, -1}, {1, 0.5, 0});
+    s.polMats.assign(s.polygons.size(), 0);
+    half.Write("ShapeLibWindow/Half/h.s3d", S3dFixtureText(s));
+    struct Case {
+        char const* name;
+        std::string steps;
+        int orient;
+        double xLo, yHi;
+    } const cases[] = {{"upright", "", 0, -0.5, 1.6},
+                       {"turned", "button \"Rotate Shape 90\"\n", 0, 0.0, 2.2},
+                       {"cross", "", 1, 0.0, 2.2}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerHost h;
+        WinDoorOptions(half.Root());
+        *ServerTagInt(ServerOptSetTag(Opt::e_WinDoor, WinDoorObjOpt::e_OrientHV)) = c.orient;
+        options.m_obj->SetInt32(WinDoorLeg::c_turns, 0);
+        ASSERT_TRUE(SaveOptions(options, g_opt));
+        WinDoorStart(h);
+        ASSERT_TRUE(h.Run("activate WinDoorTool\n" + c.steps + WinDoorDrag("front") + "accept\n"));
+        auto const parts = WinDoorBySurface(h);
+        ASSERT_EQ(parts.count("wframe"), 1u);
+        ArchBox const b = WinDoorBounds(parts.at("wframe"));
+        EXPECT_NEAR(b.lo[0], c.xLo, 1e-9);
+        EXPECT_NEAR(b.hi[0], 0.5, 1e-9);
+        EXPECT_NEAR(b.lo[1], 1.0, 1e-9);
+        EXPECT_NEAR(b.hi[1], c.yHi, 1e-9);
+        EXPECT_TRUE(ArchClosed(parts.at("wframe")));
+        EXPECT_NEAR(ArchVolume(parts.at("wframe")), 0.5 * 1.2 * c_wd_shape_depth, 1e-9);
+    }
+}
+
+TEST(WinDoorServer, ALayerWhoseFolderIsEmptyAddsNothingAndTheOtherLayersAreBuilt) {
+    WinDoorLib lib;
+    std::filesystem::create_directories(lib.lib.root / "ShapeLibWindow" / "Empty");
+    ServerHost h;
+    WinDoorOptions(lib.Root());
+    WinDoorStart(h);
+    ASSERT_TRUE(h.Run("activate WinDoorTool\nset \"Library\" \"Empty\"\n"
+                      "set \"Enable Layers\" 1\nset \"Layers\" \"2\"\nset \"Active Layer\" 1\n"
+                      "set \"Library Type\" \"door\"\n" +
+                      WinDoorDrag("front") + "accept\n"));
+    auto const parts = WinDoorBySurface(h);
+    EXPECT_EQ(parts.count("wframe"), 0u);
+    ASSERT_EQ(parts.count("dleaf"), 1u);
+    WinDoorCheckShape(parts.at("dleaf"), 2, c_wd_from, c_wd_to, c_wd_shape_depth);
+    WinDoorCheckDrilled(parts.at("Default"), 2, c_wd_from, c_wd_to, WinDoorWallVolume());
+    EXPECT_TRUE(h.host.Reports().empty());
 }
