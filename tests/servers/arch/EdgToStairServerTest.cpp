@@ -171,6 +171,25 @@ TEST(EdgToStairServer, RebuildsReplaceTheStairAndAKeptResultCancelAndASecondEdit
     EXPECT_TRUE(h.host.Reports().empty());
 }
 
+TEST(EdgToStairServer, ADragWithTheAlternateButtonMovesNothing) {
+    ServerHost h;
+    StairSettings s;
+    s.autoHeight = 1;
+    StairOptions(s);
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    EdgStairEdges(h);
+    ASSERT_TRUE(h.Run("activate EdgToStair\n" + EdgStairPicks("top")));
+    std::vector<SrvVec> const before = h.Points();
+    // A press with the alternate button keeps the stair; its drag moves no pick or handle.
+    ASSERT_TRUE(h.Run("drag top " + ArchAt({1, 1.5, 3}) + " to " + ArchAt({1, 1.5, 5}) +
+                      " alternate\ncancel\n"));
+    EXPECT_EQ(h.Points().size(), before.size());
+    EdgStairCheck(h, c_edg_stair_volume);
+    ArchBox const b = ArchBounds(h.Points());
+    EXPECT_NEAR(b.hi[2], 3, 1e-9);
+    EXPECT_NEAR(b.hi[1], 1.5, 1e-9);
+}
+
 TEST(EdgToStairServer, PanelValues) {
     ServerHost h;
     StairOptions({});
