@@ -207,19 +207,6 @@ double* ArchRectSize(RectTool& t, int axis) {
         static_cast<Tag*>(&size->TagM(axis == 0 ? RectToolSize::e_X : RectToolSize::e_Y)));
 }
 
-bool ArchSetRectSize(RectTool& t, int axis, double v) {
-    if (!std::isfinite(v)) return false;
-    RectToolSize* size = t.SizeDirtSynap();
-    if (size == nullptr) return false;
-    Tag* tag = static_cast<Tag*>(&size->TagM(axis == 0 ? RectToolSize::e_X : RectToolSize::e_Y));
-    double* p = ServerTagDouble(tag);
-    if (p == nullptr) return false;
-    *p = v;
-    // The tool moves its handles for a side whose tag is marked.
-    tag->Dirty();
-    return true;
-}
-
 void ArchResetCage(BTool& t) {
     t.m_cageA.Reset();
     t.m_cageB.Reset();

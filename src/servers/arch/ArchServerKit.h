@@ -101,7 +101,6 @@ double ArchValueDouble(void const* value);
 // without a bound size cell; set through the tool's size synapse, so that the tool follows.
 // A non-finite size is not stored.
 double* ArchRectSize(RectTool& t, int axis);
-bool ArchSetRectSize(RectTool& t, int axis, double v);
 // Empties the tool's gizmo cage (the drill body drawn last).
 void ArchResetCage(BTool& t);
 

@@ -108,7 +108,7 @@ int SetFurniture(void* inst, unsigned long id, void* value) {
     case e_FurnCtlWidth:
     case e_FurnCtlHeight:
         // The typed side moves the rectangle's handles at the tool's next refresh.
-        if (ArchSetRectSize(t, id == e_FurnCtlWidth ? 0 : 1, ArchValueDouble(value))) t.Dirty();
+        if (ServerSetRectSize(t, id == e_FurnCtlWidth ? 0 : 1, ArchValueDouble(value))) t.Dirty();
         break;
     case e_FurnCtlShowDim:
         FurnitureSetShowDim(in != 0 ? 1 : 0);

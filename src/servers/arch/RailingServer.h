@@ -18,6 +18,7 @@
 // Host user-interface thread only.
 
 #include "servers/draw/ToolServer.h"
+#include "tool/construct/NetTool.h"
 
 #include <vector>
 

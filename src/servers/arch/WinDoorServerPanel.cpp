@@ -9,8 +9,8 @@
 #include "library/Shape3D.h"
 #include "options/OptLeg.h"
 #include "options/RectToolSize.h"
-#include "scene/sys/PopupCellManager.h"
 #include "scene/Hnd.h"
+#include "scene/sys/PopupCellManager.h"
 #include "tool/construct/RectTool.h"
 
 #include <algorithm>
@@ -365,7 +365,7 @@ int SetWinDoorPanel(void* inst, unsigned long id, void* value) {
         break;
     case e_WinDoorCtlWidth:
     case e_WinDoorCtlHeight:
-        ArchSetRectSize(t, id == e_WinDoorCtlWidth ? 0 : 1, dv());
+        ServerSetRectSize(t, id == e_WinDoorCtlWidth ? 0 : 1, dv());
         break;
     case e_WinDoorCtlCenter: {
         double const* p = static_cast<double const*>(value);

@@ -392,7 +392,7 @@ int SetWindow(void* inst, unsigned long id, void* value) {
         break;
     case e_WindowCtlWidth:
     case e_WindowCtlHeight:
-        ArchSetRectSize(t, id == e_WindowCtlWidth ? 0 : 1, dv());
+        ServerSetRectSize(t, id == e_WindowCtlWidth ? 0 : 1, dv());
         break;
     case e_WindowCtlFix:
         if (int* v = t.TagM(CsTool::e_Fix).IntDirt()) *v = in != 0 ? 1 : 0;

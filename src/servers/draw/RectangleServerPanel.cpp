@@ -157,7 +157,7 @@ int SetRectangle(void* inst, unsigned long id, void* value) {
         double const dv = value != nullptr ? *static_cast<double const*>(value) : 0.0;
         // A side is a length: a negative or non-finite entry is not taken.
         if (std::isfinite(dv) && dv >= 0)
-            if (double* v = ServerTagDouble(RectangleSizeTag(t.SizeDirtSynap(), id))) *v = dv;
+            ServerSetRectSize(t, id == e_RectangleCtlWidth ? 0 : 1, dv);
         break;
     }
     case e_RectangleCtlShowDim:

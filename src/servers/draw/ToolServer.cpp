@@ -10,10 +10,12 @@
 #include "options/Opt.h"
 #include "options/OptFiles.h"
 #include "options/OptLeg.h"
+#include "options/RectToolSize.h"
 #include "scene/BTool.h"
 #include "scene/Ucs.h"
 #include "snap/CSnap.h"
 #include "tool/construct/CsTool.h"
+#include "tool/construct/RectTool.h"
 
 #include <cmath>
 
@@ -218,10 +220,24 @@ void* ServerPanelInstance(st_XPanelFuncs const* xpanf, XPanelId panel, unsigned 
 }
 
 int ServerSetTaken(BTool* tool, st_ServerCodes& c) {
-    ServerSaveOptions();
+    // Saving leaves the options unmarked: the tool must take the typed values first.
     if (tool != nullptr) tool->Refresh();
+    ServerSaveOptions();
     c.Set(VH_TEST_REBUILD, 1);
     return VH_XPSET_REFRESH;
+}
+
+bool ServerSetRectSize(RectTool& t, int axis, double v) {
+    if (!std::isfinite(v)) return false;
+    RectToolSize* size = t.SizeDirtSynap();
+    if (size == nullptr) return false;
+    Tag* tag = static_cast<Tag*>(&size->TagM(axis == 0 ? RectToolSize::e_X : RectToolSize::e_Y));
+    double* p = ServerTagDouble(tag);
+    if (p == nullptr) return false;
+    *p = v;
+    // The tool moves its handles for a side whose tag is marked.
+    tag->Dirty();
+    return true;
 }
 
 int* ServerTagInt(Tag* tag) {

@@ -74,6 +74,7 @@ class LwElements;
 class LwEvent;
 class LwViewport;
 class NetTool;
+class RectTool;
 class Scene;
 class Tag;
 
@@ -271,8 +272,8 @@ void ServerChainButton(st_XPanelFuncs const* xpanf, XPanelId panel, unsigned lon
         d->codes.test = VH_TEST_REBUILD;
     }
 }
-// The common end of a Set that took a value: options saved, the core tool refreshed, test 1,
-// dirty 1. Answers VH_XPSET_REFRESH.
+// The common end of a Set that took a value: the core tool refreshed (it takes the typed values
+// while they are still marked), options saved, test 1, dirty 1. Answers VH_XPSET_REFRESH.
 int ServerSetTaken(BTool* tool, st_ServerCodes& c);
 
 // A choice index wrapped into 0 ... n - 1 with a non-negative remainder, so that no entry,
@@ -280,6 +281,11 @@ int ServerSetTaken(BTool* tool, st_ServerCodes& c);
 inline int ServerWrapChoice(int v, int n) {
     return ((v % n) + n) % n;
 }
+
+// Stores a typed side of a rectangle tool (axis 0 "X", 1 "Y" of its size, through the tool's
+// size synapse) and marks it, so that the tool moves its handles for that side at its next
+// refresh. False, storing nothing, for a value that is not finite or a tool without a size.
+bool ServerSetRectSize(RectTool& t, int axis, double v);
 
 // The live integer or double of an option tag (an integer, enumeration or double value); null
 // for another value or no tag.

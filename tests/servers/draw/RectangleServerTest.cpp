@@ -234,3 +234,18 @@ TEST(RectangleServer, PanelValuesAreBroughtIntoTheirRangesAndSizeTheRectangle) {
     EXPECT_EQ(GetRectangle(r.instance, 0x8099), nullptr);
     r.callbacks->done(r.instance);
 }
+
+TEST(RectangleServer, ATypedWidthOrHeightResizesTheDrawnRectangle) {
+    // Corner mode: the rectangle keeps the corner it was started from and takes the typed side.
+    ServerHost h;
+    RectOptions(1, 0);
+    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate RectangleTool\n" +
+                      RectDrag("top", c_rect_from, c_rect_to) + "set \"Width\" 4\naccept\n"));
+    std::vector<SrvCurve> curves = h.Curves();
+    ASSERT_EQ(curves.size(), 1u);
+    ExpectRectangle(curves[0], {{-1, 0, 0.5}, {3, 0, 0.5}, {3, 0, 1.5}, {-1, 0, 1.5}});
+    ASSERT_TRUE(h.Run(RectDrag("top", c_rect_from, c_rect_to) + "set \"Height\" 3\naccept\n"));
+    curves = h.Curves();
+    ASSERT_EQ(curves.size(), 2u);
+    ExpectRectangle(curves[1], {{-1, 0, 0.5}, {1, 0, 0.5}, {1, 0, 3.5}, {-1, 0, 3.5}});
+}
