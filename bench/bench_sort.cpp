@@ -10,8 +10,9 @@
 // Each benchmark draws its input from a pool of different arrays made before the timed loop
 // and copies the next one into the work buffer every iteration: sorting the same few values
 // again and again would let the branch predictor learn them. The copy costs the same in every
-// column of a ratio; for the small sizes it is one fixed-size block (the arrays are padded to
-// it), so that a library call for a few bytes does not drown the few nanoseconds of a network.
+// column of a ratio; for the small sizes it is one fixed-size block of 4, 8 or 16 items (the
+// arrays are padded to 16), so that a library call for a few bytes does not drown the few
+// nanoseconds of a network.
 
 #include "BenchRatio.h"
 #include "base/Sort.h"
@@ -94,7 +95,11 @@ void RunValues(benchmark::State& state, Sort sort) {
     std::vector<double> work(Padded(n));
     for (auto _ : state) {
         std::vector<double> const& src = pool.Next();
-        if (n <= c_blockItems)
+        if (n <= 4)
+            std::memcpy(work.data(), src.data(), 4 * sizeof(double));
+        else if (n <= 8)
+            std::memcpy(work.data(), src.data(), 8 * sizeof(double));
+        else if (n <= c_blockItems)
             std::memcpy(work.data(), src.data(), c_blockItems * sizeof(double));
         else
             std::memcpy(work.data(), src.data(), src.size() * sizeof(double));
@@ -150,11 +155,17 @@ void BM_LinearPass(benchmark::State& state) {
 void BM_SortNetwork(benchmark::State& state) {
     RunValues(state, [](double* a, int n) { SortNetwork(a, 0, n - 1); });
 }
-// The comparator list of n items run through SortNetworkCmpSwap: a test and a jump for every
-// comparator, which random input mispredicts about half the time.
+// The comparator list of n items run by a compare-exchange that tests and jumps, as the plain
+// form of the network does: random input mispredicts about half of the jumps.
 template <std::size_t N>
 void RunBranching(double* a, SortNetPair const (&net)[N]) {
-    for (SortNetPair const& c : net) SortNetworkCmpSwap(a, c.i, c.j);
+    for (SortNetPair const& c : net) {
+        if (a[c.j] < a[c.i]) {
+            double const t = a[c.i];
+            a[c.i] = a[c.j];
+            a[c.j] = t;
+        }
+    }
 }
 void SortBranching(double* a, int n) {
     switch (n) {
