@@ -325,7 +325,7 @@ bool RoofPolygon::CreateRoofVolume(CVolumes& vol, ShinglesPreset const& preset,
     outline.AlignPolygonUV(0, normal);
 
     Pol const* q = outline.m_pols[0];
-    V2 lo, hi;
+    V2 lo(0, 0), hi(0, 0);
     for (int k = 0; k < q->Length(); ++k) {
         V2 l;
         m_frame.CalcPntWorldToCs(l, q->Pos(k));

@@ -7,6 +7,7 @@
 #include "host/LwElements.h"
 #include "host/LwEvent.h"
 #include "host/LwViewport.h"
+#include "mesh/polys/Pol.h"
 #include "mesh/polys/Polys.h"
 #include "objects/stair/Stair.h"
 #include "objects/stair/StepsOpt.h"

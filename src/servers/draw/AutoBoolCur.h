@@ -24,14 +24,14 @@
 
 #include "base/SMaster.h"
 #include "base/VectorArray.h"
+#include "host/LwElements.h"
 #include "mesh/boolean/RTBool.h"
+#include "mesh/curs/Curs.h"
+#include "objects/GObj.h"
+#include "snap/CSnap.h"
 
-class CSnap;
 class CsTool;
 class Cell;
-class Curs;
-class GObj;
-class LwElements;
 class Tag;
 class UcsBut;
 struct st_MeshEditOp;
@@ -112,7 +112,8 @@ private:
 };
 
 // The Done of a curve tool, over its record D (the members of the line tool's record, in its
-// order): every owned member deleted, the record freed.
+// order): every owned member deleted, the record freed. The members' classes are complete here,
+// so that each is destroyed whole; the core tool's class is the server's own to include.
 template <class D>
 void AutoBoolCurToolDone(D* d) {
     if (d == nullptr) return;

@@ -59,7 +59,8 @@ void* GetUCSface(void* inst, unsigned long id) {
         // The origin the control sets: the tool frame's once the tool has one, so that a typed
         // origin shows as typed; before the first click the work plane's.
         CSys<double> cs;
-        Vec3<double> o;
+        // Without a tool frame or a work plane the world origin is shown.
+        Vec3<double> o(0, 0, 0);
         if (d->tool != nullptr && d->tool->IsPhased() && d->tool->CalcToolRCSys(cs))
             o = cs.origin;
         else if (Ucs const* u = UcsFocusPlane())
