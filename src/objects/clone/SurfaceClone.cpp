@@ -5,6 +5,7 @@
 #include "mesh/polys/Surf.h"
 #include "objects/clone/BRand.h"
 #include "objects/clone/CloneOpt.h"
+#include "objects/clone/ClonePick.h"
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "tool/SegTool.h"
@@ -182,11 +183,11 @@ void SurfaceCloneObj::AllocCache(GObj const& scene) {
     for (int k = 0; k < picks.Length(); ++k) {
         GeomPick<double> const* pick = picks[k];
         if (pick == nullptr || !pick->IsESurfPick()) continue;
-        // A pick made before the layers changed may name no surface any more.
-        int const item = pick->ItemI();
-        if (item < 0 || item >= ps.m_surfs.Length() || ps.m_surfs[item] == nullptr) continue;
+        // A pick made before the layers changed may name no surface any more, or another one.
+        Surf const* surf = ClonePickSurfC(*pick, ps);
+        if (surf == nullptr) continue;
         Container<Pol> frozen;
-        ps.m_surfs[item]->Freeze(frozen, m_cachePnts, edgPnts, ps.m_surfTopo, div);
+        surf->Freeze(frozen, m_cachePnts, edgPnts, ps.m_surfTopo, div);
         for (int f = 0; f < frozen.Length(); ++f) {
             Pol* pol = frozen[f];
             if (pol == nullptr) continue;

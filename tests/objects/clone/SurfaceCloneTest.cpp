@@ -5,6 +5,7 @@
 
 #include "CloneKit.h"
 
+#include "geom/surface/FSurPick.h"
 #include "geom/surface/SurPick.h"
 #include "objects/clone/BRand.h"
 #include "objects/clone/SurfaceClone.h"
@@ -200,6 +201,52 @@ TEST_F(SurfaceCloneTest, TheCacheFollowsThePicksTheGeometryAndTheDensity) {
     Rebuild(*stale);
     EXPECT_EQ(stale->m_cacheTris.Length(), 0);
     EXPECT_EQ(stale->m_refs.m_refPnts.Length(), 0);
+}
+
+TEST_F(SurfaceCloneTest, PicksThatNoLongerFitTheirSurfaceAreNotPicked) {
+    // Faces 0 (x 0..4) and 1 (x 4..8); every pick names face 1 by its index.
+    Ground({{0, 4}, {4, 8}}, 4);
+    double const u = c_pick_unset<double>;
+    struct Case {
+        char const* name;
+        std::unique_ptr<GeomPick<double>> pick;
+        bool fits;
+    };
+    Case cases[] = {
+        {"face", std::make_unique<ESurPick<double>>(1, 0, -1, -1, u), true},
+        {"hit on the face", std::make_unique<FSurPick<double>>(1, SCV3(6, 2, 0)), true},
+        {"edge of the face", std::make_unique<ESurPick<double>>(1, 0, 3, -1, u), true},
+        // Made on another face that now lies at that index.
+        {"hit on another face", std::make_unique<FSurPick<double>>(1, SCV3(2, 2, 0)), false},
+        {"hit off the plane", std::make_unique<FSurPick<double>>(1, SCV3(6, 2, 0.5)), false},
+        {"grid pick", std::make_unique<GSurPick<double>>(1, -1, -1, -1, u, -1, -1, -1, -1, u, u),
+         false},
+        {"no such loop", std::make_unique<ESurPick<double>>(1, 2, -1, -1, u), false},
+        {"no such edge", std::make_unique<ESurPick<double>>(1, 0, 9, -1, u), false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto obj = std::make_unique<SurfaceCloneObj>(m_src, nullptr);
+        obj->IniObj();
+        SetInt(*obj->SrcM(), CloneSrcOpt::e_Axis, 5);
+        ExtrSurfTool& t = *obj->ExtrM();
+        t.AddZone(0, new SurfZone(t, 0, *c.pick));
+        Rebuild(*obj);
+        auto const copies = CloneRefCopies(obj->m_refs, 8);
+        if (!c.fits) {
+            EXPECT_EQ(obj->m_cacheTris.Length(), 0);
+            EXPECT_EQ(copies.size(), 0u);
+            continue;
+        }
+        ASSERT_EQ(copies.size(), 16u);
+        EXPECT_NEAR(obj->m_cacheSums[obj->m_cacheSums.Length() - 1], 16.0, 1e-9);
+        for (auto const& cp : copies) {
+            CopyBox const b = BoxOf(cp);
+            double const cx = (b.lo.x + b.hi.x) / 2;
+            EXPECT_GE(cx, 4 - 1e-9);
+            EXPECT_LE(cx, 8 + 1e-9);
+        }
+    }
 }
 
 TEST_F(SurfaceCloneTest, ClampsAndNothingWithoutPicksOrScene) {
