@@ -9,8 +9,6 @@ namespace {
 
 OptLeg::HostInfoSource s_optleg_host_info = nullptr;
 
-constexpr int c_optleg_nurbs_div_max = 512;
-
 // The plain fields of the settings with their defaults, in block order. Every field written by
 // DefaultOptions is here or among the records below; what is in none of them (the reserved
 // bytes, the unset fields of the primitive pages, the record at 2452) keeps its bytes.
@@ -386,8 +384,7 @@ st_LIB_OPTIONS const* OptLeg::LibOptions(std::size_t offset) const {
 }
 
 int OptLeg::NurbsDiv() const {
-    int const div = Int32(c_off_nurbs_div);
-    return std::clamp(div, 1, c_optleg_nurbs_div_max);
+    return ClampDivisions(Int32(c_off_nurbs_div));
 }
 
 int OptLeg::Int32(std::size_t offset) const {
@@ -458,7 +455,7 @@ bool OptLeg::Sanitize() {
         if (lib.fileIndex < 0) lib.fileIndex = 0, changed = true;
     }
     int const div = Int32(c_off_nurbs_div);
-    if (div < 1 || div > c_optleg_nurbs_div_max) {
+    if (div < 1 || div > c_nurbs_div_max) {
         SetInt32(c_off_nurbs_div, c_nurbs_div_default);
         changed = true;
     }

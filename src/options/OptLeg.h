@@ -54,6 +54,13 @@ public:
     // NURBS display division: steps per iso interval of NURBS curves and surfaces in the host.
     static constexpr std::size_t c_off_nurbs_div = 468;
     static constexpr int c_nurbs_div_default = 16;
+    // The finest NURBS division kept, and with it the bound of every division count read from
+    // stored data that the curves and surfaces are frozen at.
+    static constexpr int c_nurbs_div_max = 512;
+    // A stored division count brought into 1 .. c_nurbs_div_max.
+    static constexpr int ClampDivisions(int div) {
+        return div < 1 ? 1 : div > c_nurbs_div_max ? c_nurbs_div_max : div;
+    }
     static constexpr int c_locale_default = 1033;
 
     // The library descriptors of the older library tools.

@@ -215,7 +215,12 @@ void WinDoorObj::Rotate90(Index const& index) {
 void WinDoorObj::Refresh() {
     if (!IsDirty()) return;
     Wrap* node = NodeM();
-    if (node == nullptr) return;
+    if (node == nullptr) {
+        // Outside a node nothing is built, and no opening of an earlier build may stay.
+        ResetGeom();
+        m_drill.ResetObj();
+        return;
+    }
     GObj::Refresh();
     ResetGeom();
     AllocWindoor(*node);

@@ -16,6 +16,7 @@
 #include "objects/arch/WindowOpt.h"
 #include "objects/arch/WindowShape.h"
 #include "options/Opt.h"
+#include "options/OptLeg.h"
 #include "options/RectToolSize.h"
 #include "scene/NumPanel.h"
 #include "scene/Ucs.h"
@@ -191,7 +192,8 @@ void WinObjExtrude(Polys& ps, Container<WinChain>& loops, double length, double 
     WinObjExtrudeDir(ps, loops, Vec3<double>(0, 0, 1), length, start, mat);
 }
 
-// Edge segments, topology and the frozen polygons of the surfaces, which then go.
+// Edge segments, topology and the frozen polygons of the surfaces, which then go. The
+// resolution comes from stored presets and is kept to the freezing bound.
 void WinObjFreeze(Polys& ps, int resolution) {
     for (int i = 0; i < ps.m_surfs.Length(); ++i)
         if (Surf* s = ps.m_surfs.m_items[i]) s->ReAllocEdgSeg();
@@ -201,7 +203,7 @@ void WinObjFreeze(Polys& ps, int resolution) {
     ps.m_surfTopo.m_pnts = &ps.m_pnts;
     ps.m_surfTopo.AllocPntSurfI();
     ps.m_surfTopo.AllocEdges();
-    ps.SurfToPolys(resolution < 1 ? 1 : resolution);
+    ps.SurfToPolys(OptLeg::ClampDivisions(resolution));
     ps.ResetNurbs();
     WindowObjOrientOut(ps);
     ps.m_polTopo.AllocPntPolI();
@@ -336,6 +338,9 @@ void WindowObj::Refresh() {
 
 void WindowObj::RebuildInWall(Wrap& node) {
     ResetGeom();
+    // Whatever stops the build below, no opening of the previous build may stay to be cut.
+    m_opening.Reset();
+    m_drill.reset();
     RectTool* tool = RectM();
     WindowObjOpt const* data = DataC();
     if (tool == nullptr || data == nullptr || data->Size() == nullptr) return;

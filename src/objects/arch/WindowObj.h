@@ -94,8 +94,9 @@ bool WindowObjParentVolumes(Wrap& node, GObj& into);
 // surfaces do not all keep the turn of the solid they came from).
 void WindowObjOrientOut(Polys& ps);
 
-// Turns the surfaces of ps into polygons at resolution (at least 1) over a rebuilt topology,
-// drops the NURBS data and turns every closed piece facing out (WindowObjOrientOut).
+// Turns the surfaces of ps into polygons at resolution (brought into 1 .. OptLeg::c_nurbs_div_max)
+// over a rebuilt topology, drops the NURBS data and turns every closed piece facing out
+// (WindowObjOrientOut).
 void WindowObjFreeze(Polys& ps, int resolution);
 
 // Subtracts body (world coordinates) from the parent's volumes, in the frame of the tool's

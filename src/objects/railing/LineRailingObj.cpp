@@ -7,6 +7,7 @@
 #include "mesh/polys/BEvent.h"
 #include "mesh/polys/Surf.h"
 #include "objects/ObjCells.h"
+#include "options/OptLeg.h"
 #include "scene/HVal.h"
 #include "scene/NumPanel.h"
 #include "scene/Scene.h"
@@ -164,8 +165,7 @@ bool LineRailingObj::AllocLineRailing() {
     m_polys.m_polTopo.AllocPntPolI();
     m_polys.m_surfTopo.AllocPntSurfI();
     m_polys.m_surfTopo.AllocEdges();
-    int const res = OptSetInt(*railing, RailingOpt::e_SidesPerSeg, 4);
-    m_polys.SurfToPolys(res < 1 ? 1 : res);
+    m_polys.SurfToPolys(OptLeg::ClampDivisions(OptSetInt(*railing, RailingOpt::e_SidesPerSeg, 4)));
 
     if (paths.Length() == 1) {
         Container<BaseSegment<double>>& only = *paths[0];

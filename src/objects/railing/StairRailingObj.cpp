@@ -5,6 +5,7 @@
 #include "mesh/curs/Cur.h"
 #include "mesh/polys/Surf.h"
 #include "objects/ObjCells.h"
+#include "options/OptLeg.h"
 #include "scene/NumPanel.h"
 #include "scene/Wrap.h"
 
@@ -113,8 +114,7 @@ bool StairRailingObj::AllocStairRailing(Wrap& parent) {
     m_polys.m_polTopo.AllocPntPolI();
     m_polys.m_surfTopo.AllocPntSurfI();
     m_polys.m_surfTopo.AllocEdges();
-    int const res = OptSetInt(*railing, RailingOpt::e_SidesPerSeg, 4);
-    m_polys.SurfToPolys(std::max(res, 1));
+    m_polys.SurfToPolys(OptLeg::ClampDivisions(OptSetInt(*railing, RailingOpt::e_SidesPerSeg, 4)));
     // A stair parent leaves its railing to its children from now on.
     if (Cell::IsSKeyInherited(obj->CellSKey(), c_stairObjKey))
         StairRailHandOver(const_cast<HCell&>(static_cast<HCell const&>(*obj)));

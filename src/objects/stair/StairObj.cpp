@@ -13,6 +13,7 @@
 #include "objects/stair/StepsOpt.h"
 #include "options/ArcToolSize.h"
 #include "options/Opt.h"
+#include "options/OptLeg.h"
 #include "options/PopupRectToolSize.h"
 #include "scene/NumPanel.h"
 #include "scene/Scene.h"
@@ -210,8 +211,7 @@ void StairObj::FinishBuild(Stair& builder, CsTool& tool, bool forceHeight, e_CwA
     ps.ResetTopo();
     ps.m_surfTopo.AllocPntSurfI();
     ps.m_surfTopo.AllocEdges();
-    int const res = steps->Int(StepsOpt::e_SidesPerSeg);
-    ps.SurfToPolys(res < 1 ? 1 : res);
+    ps.SurfToPolys(OptLeg::ClampDivisions(steps->Int(StepsOpt::e_SidesPerSeg)));
     ps.ResetNurbs();
     if (steps->Int(StepsOpt::e_Reduce) != 0) ps.ReducePolysUV(true, true, kStairReduceTol);
     m_curs.AddCurs(m_curs.m_pnts, builder.m_curs);

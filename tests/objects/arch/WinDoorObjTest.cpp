@@ -516,6 +516,32 @@ TEST_F(WinDoorObjTest, AnUnfinishedRectangleDropsTheEarlierOpening) {
     EXPECT_NEAR(SolidCheck(back).SignedVolume(), c_archWallVolume, 1e-9);
 }
 
+TEST_F(WinDoorObjTest, ARefreshOutsideANodeDropsTheEarlierOpening) {
+    DrawRect(c_wdW, c_wdH);
+    Rebuild();
+    ASSERT_NE(m_obj->DrillPolys(), nullptr);
+    ASSERT_GT(m_obj->m_polys.m_pols.Length(), 0);
+    m_obj->SetNode(nullptr);
+    Rebuild();
+    EXPECT_EQ(m_obj->DrillPolys(), nullptr);
+    EXPECT_EQ(m_obj->m_polys.m_pols.Length(), 0);
+    // Drawn: the rectangle alone.
+    ArcCircViewport vp;
+    m_obj->Draw(vp, nullptr);
+    EXPECT_EQ(vp.Count(ArcCircViewport::Line, static_cast<e_Col>(7)), 4);
+    Polys back(m_wallSink);
+    CutWall(back);
+    EXPECT_NEAR(SolidCheck(back).SignedVolume(), c_archWallVolume, 1e-9);
+    // Back in its node, it builds and cuts again.
+    m_obj->SetNode(m_node.get());
+    Rebuild();
+    ASSERT_NE(m_obj->DrillPolys(), nullptr);
+    Polys again(m_wallSink);
+    CutWall(again);
+    EXPECT_NEAR(SolidCheck(again).SignedVolume(),
+                c_archWallVolume - c_wdW * c_wdH * c_archWallDepth, 1e-6);
+}
+
 TEST_F(WinDoorObjTest, WithoutAnEnabledLayerThereIsNothingToPlaceOrDrill) {
     static_cast<BoolCell*>(Data().TagM(WinDoorObjOpt::e_Enabled0).GetDirt())->ValM() = false;
     DrawRect(c_wdW, c_wdH);

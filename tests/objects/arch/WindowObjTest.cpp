@@ -7,15 +7,19 @@
 
 #include "../../tool/construct/ArcCircKit.h"
 
+#include "cell/Tag.h"
 #include "cell/ValueCells.h"
 #include "mesh/polys/Elements.h"
 #include "objects/ObjectCells.h"
 #include "objects/arch/WallDepthEdge.h"
 #include "objects/arch/WindowObj.h"
 #include "objects/arch/WindowOpt.h"
+#include "objects/arch/WindowShape.h"
 #include "options/OptSetTags.h"
 #include "options/RectToolSize.h"
+#include "scene/Ucs.h"
 #include "tests/objects/CurveMemElements.h"
+#include "tests/objects/FreezeSidesCheck.h"
 
 #include "ArchOpeningKit.h"
 #include "tool/construct/RectCorn.h"
@@ -357,6 +361,79 @@ TEST_F(WindowObjTest, DrawShowsTheRectangleAndWriteSendsTheSolids) {
     EXPECT_EQ(static_cast<int>(s.faces.size()), m_obj->m_polys.m_pols.Length());
     EXPECT_TRUE(s.IsClosedOriented());
 }
+
+TEST_F(WindowObjTest, TheStoredSidesFreezeTheArchAndItsOpeningWithinTheBound) {
+    auto* shape = static_cast<HCell*>(Preset().TagM(WindowOpt::e_WindowShape).GetM());
+    OptSetSetInt(*shape, WindowShapeOpt::e_TopType, 2);
+    OptSetSetDbl(*shape, WindowShapeOpt::e_TopSlope, WindowShape::c_maxArchSlope);
+    DrawRect(c_winW, c_winH);
+    ExpectFreezeSidesBounded([&](int sides) {
+        OptSetSetInt(Preset(), WindowOpt::e_Sides, sides);
+        Rebuild();
+        Polys const* body = m_obj->DrillPolys();
+        EXPECT_NE(body, nullptr) << sides;
+        return FreezeSidesCounts{m_obj->m_polys.m_pnts.Length(), m_obj->m_polys.m_pols.Length(),
+                                 body != nullptr ? body->m_pnts.Length() : -1};
+    });
+}
+
+// A rebuild that stops before building anything leaves no opening of the build before it,
+// neither to be cut into the wall nor to be read.
+enum class WinObjSpoil { e_noWorkPlane, e_noPreset, e_noTool };
+
+class WindowObjSpoiltTest : public WindowObjTest,
+                            public ::testing::WithParamInterface<WinObjSpoil> {};
+
+TEST_P(WindowObjSpoiltTest, ARebuildThatBuildsNothingDropsTheEarlierOpening) {
+    DrawRect(c_winW, c_winH);
+    Rebuild();
+    ASSERT_NE(m_obj->DrillPolys(), nullptr);
+    ASSERT_GT(m_obj->Opening().Length(), 0);
+    // The tag's value taken away, as a damaged or foreign record would leave it.
+    auto empty = [](BTag& tag) {
+        ASSERT_TRUE(tag.IsTag());
+        static_cast<Tag&>(tag).m_value.ResetObj();
+    };
+    switch (GetParam()) {
+    case WinObjSpoil::e_noWorkPlane:
+        // No work plane: the rectangle has no frame.
+        ASSERT_NE(Tool().WorkUcsM(), nullptr);
+        Tool().WorkUcsM()->m_pAxis = Ucs::c_axisNone;
+        break;
+    case WinObjSpoil::e_noPreset:
+        empty(Data().TagM(WindowObjOpt::e_Preset));
+        ASSERT_EQ(Data().Preset(), nullptr);
+        break;
+    case WinObjSpoil::e_noTool:
+        empty(m_obj->TagM(WindowObj::e_TagRecT));
+        ASSERT_EQ(m_obj->RectM(), nullptr);
+        break;
+    }
+    Rebuild();
+    EXPECT_EQ(m_obj->m_polys.m_pols.Length(), 0);
+    EXPECT_EQ(m_obj->DrillPolys(), nullptr);
+    EXPECT_EQ(m_obj->Opening().Length(), 0);
+    Polys back(m_wallSink);
+    CutWall(back);
+    SolidCheck const s(back);
+    EXPECT_TRUE(s.IsClosedOriented());
+    EXPECT_NEAR(s.SignedVolume(), c_archWallVolume, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Spoilt, WindowObjSpoiltTest,
+                         ::testing::Values(WinObjSpoil::e_noWorkPlane, WinObjSpoil::e_noPreset,
+                                           WinObjSpoil::e_noTool),
+                         [](auto const& info) {
+                             switch (info.param) {
+                             case WinObjSpoil::e_noWorkPlane:
+                                 return std::string("NoWorkPlane");
+                             case WinObjSpoil::e_noPreset:
+                                 return std::string("NoPreset");
+                             case WinObjSpoil::e_noTool:
+                                 break;
+                             }
+                             return std::string("NoTool");
+                         });
 
 TEST_F(WindowObjTest, WithoutAParentNothingIsRebuilt) {
     m_node->parent = nullptr;

@@ -8,6 +8,7 @@
 #include "objects/railing/LineRailingObj.h"
 #include "objects/railing/RailingOpt.h"
 #include "scene/HVal.h"
+#include "tests/objects/FreezeSidesCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -160,6 +161,17 @@ TEST_F(LineRailingObjTest, ChangingTheModeSetsThePointValueTypesOnce) {
     EXPECT_EQ(ValType(2), -1);
     // Without a node nothing is built.
     EXPECT_EQ(m_rail->m_polys.m_pols.Length(), 0);
+}
+
+TEST_F(LineRailingObjTest, TheStoredSidesPerSegmentFreezeWithinTheBound) {
+    // A straight railing: its polygon and point counts grow with the resolution.
+    ChainTop(Tool(), {NV3(0, 0, 0), NV3(3, 0, 0)});
+    ExpectFreezeSidesBounded([&](int sides) {
+        EXPECT_TRUE(OptSetSetInt(*m_rail->RailingM(), RailingOpt::e_SidesPerSeg, sides));
+        m_rail->ResetGeom();
+        EXPECT_TRUE(m_rail->AllocLineRailing());
+        return FreezeSidesCounts{m_rail->m_polys.m_pols.Length(), m_rail->m_polys.m_pnts.Length()};
+    });
 }
 
 } // namespace

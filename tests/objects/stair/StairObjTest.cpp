@@ -3,6 +3,7 @@
 // the chain actions and what they write.
 
 #include "../CurveMemElements.h"
+#include "../FreezeSidesCheck.h"
 #include "../SolidCheck.h"
 
 #include "../../tool/construct/ArcCircKit.h"
@@ -17,6 +18,7 @@
 #include "objects/stair/Stair.h"
 #include "objects/stair/StairObj.h"
 #include "objects/stair/StepsOpt.h"
+#include "options/OptSetTags.h"
 #include "options/RectToolSize.h"
 #include "scene/Wrap.h"
 #include "tool/construct/AngleTool.h"
@@ -88,6 +90,13 @@ protected:
         for (int n = 1; n <= 12; ++n)
             Drag(t, At(r * std::cos(a * n / 12), r * std::sin(a * n / 12)));
         Release(t);
+    }
+    // A rectangle stair 3 by 1.2 and 1 high with the rails of its preset, for a stair railing.
+    void BuildRailedStair(RectStairObj& stair) {
+        DrawRect(*stair.RectM(), 3.0, 1.2);
+        SoSetDepth(*stair.RectM(), 1, 1.0);
+        SetSteps(stair, StepsOpt::e_Rail, e_StairRailPreset);
+        stair.Refresh();
     }
     static void SetSteps(StairObj& o, StepsOpt::e_Tag tag, double v) {
         StepsOpt& s = *o.StepsM();
@@ -311,6 +320,21 @@ TEST_F(StairObjFixture, LineStairFollowsItsChainAndItsActions) {
         static_cast<DistCell const*>(o.TagC(LineStairObj::e_TagChainWidth).Get())->Val(), 0.3);
 }
 
+TEST_F(StairObjFixture, TheStoredSidesPerSegmentFreezeTheCurvedFacesWithinTheBound) {
+    // An arc stair with its railing: the steps are sampled at most 64 times a segment, the
+    // railing's curved faces are frozen at the steps' resolution.
+    ArcStairObj o(&m_sink);
+    DrawArc(*o.ArcM(), 2.0, c_soPi / 2);
+    SoSetDepth(*o.ArcM(), 1, 1.5);
+    SetSteps(o, StepsOpt::e_Rail, e_StairRailPreset);
+    ExpectFreezeSidesBounded([&](int sides) {
+        SetSteps(o, StepsOpt::e_SidesPerSeg, sides);
+        o.Refresh();
+        EXPECT_TRUE(SolidCheck(o.m_polys).IsClosedOriented()) << sides;
+        return FreezeSidesCounts{o.m_polys.m_pols.Length(), o.m_polys.m_pnts.Length()};
+    });
+}
+
 TEST_F(StairObjFixture, WriteSendsThePolygonsToTheSink) {
     RectStairObj o(&m_sink);
     DrawRect(*o.RectM(), 2.0, 1.0);
@@ -370,20 +394,32 @@ public:
     }
 };
 
+// A rectangle stair with a stair railing made from its class key, whose node would be a child of
+// the stair's.
+struct SoRailedStair {
+    RectStairObj stair;
+    SoParentWrap parent;
+    SoChildWrap child;
+    std::unique_ptr<Cell> made;
+    StairRailingObj* rail = nullptr;
+    explicit SoRailedStair(Elements* sink) : stair(sink), parent(&stair), child(&parent) {
+        RegisterStairRailingObjCells();
+        made.reset(Cell::CreateBySKey(StairRailingObj::c_skey));
+        rail = dynamic_cast<StairRailingObj*>(made.get());
+    }
+    ~SoRailedStair() {
+        if (rail != nullptr) rail->SetNode(nullptr);
+    }
+};
+
 } // namespace
 
 TEST_F(StairObjFixture, StairRailingFollowsTheRailsOfItsParentStair) {
-    RegisterStairRailingObjCells();
-    RectStairObj stair(&m_sink);
-    DrawRect(*stair.RectM(), 3.0, 1.2);
-    SoSetDepth(*stair.RectM(), 1, 1.0);
-    SetSteps(stair, StepsOpt::e_Rail, e_StairRailPreset);
-    stair.Refresh();
-    SoParentWrap parent(&stair);
-    SoChildWrap child(&parent);
-
-    std::unique_ptr<Cell> made(Cell::CreateBySKey(StairRailingObj::c_skey));
-    auto* rail = dynamic_cast<StairRailingObj*>(made.get());
+    SoRailedStair railed(&m_sink);
+    RectStairObj& stair = railed.stair;
+    BuildRailedStair(stair);
+    SoChildWrap& child = railed.child;
+    StairRailingObj* rail = railed.rail;
     ASSERT_NE(rail, nullptr);
     ASSERT_EQ(rail->TagCount(), 5);
     EXPECT_STREQ(rail->TagC(3).m_name.Str(), "Data");
@@ -430,4 +466,18 @@ TEST_F(StairObjFixture, StairRailingFollowsTheRailsOfItsParentStair) {
     rail->Refresh();
     EXPECT_EQ(rail->m_polys.m_pols.Length(), 0);
     rail->SetNode(nullptr);
+}
+
+TEST_F(StairObjFixture, TheStairRailingFreezesAtItsStoredSidesPerSegmentWithinTheBound) {
+    SoRailedStair railed(&m_sink);
+    BuildRailedStair(railed.stair);
+    StairRailingObj* rail = railed.rail;
+    ASSERT_NE(rail, nullptr);
+    rail->SetNode(&railed.child);
+    ExpectFreezeSidesBounded([&](int sides) {
+        EXPECT_TRUE(OptSetSetInt(*rail->RailingM(), RailingOpt::e_SidesPerSeg, sides));
+        rail->Dirty();
+        rail->Refresh();
+        return FreezeSidesCounts{rail->m_polys.m_pols.Length(), rail->m_polys.m_pnts.Length()};
+    });
 }
