@@ -487,3 +487,44 @@ TEST_F(CloneAreaTest, TheCutKeepsExactlyTheCommonPartOfCopyAndPrism) {
     // The object frame keeps lengths: the volume is the same in it.
     EXPECT_NEAR(std::fabs(AreaTestVolume(obj.m_polys)), inside.Volume(), 1e-6);
 }
+
+TEST_F(CloneAreaEditTest, ACurvedGridGivesAClosedShellAlongItsNormals) {
+    // A grid over 30..36 x 0..6 whose four inner control points are raised by 1.
+    Polys& ps = m_scene->m_polys;
+    auto bump = [](int u, int v) { return (u == 1 || u == 2) && (v == 1 || v == 2) ? 1.0 : 0.0; };
+    NSurf* grid =
+        nsk::MakeNSurf(ps.m_pnts, nsk::AddGridPoints(ps.m_pnts, 4, 4, 30, 6, 2, -2, bump));
+    ps.m_surfs.m_items = MoveItemToCont(ps.m_surfs.m_items, ps.m_surfs.m_count,
+                                        ps.m_surfs.m_capacity, static_cast<Surf*>(grid), 2);
+    auto obj = Make(ESurPick<double>(2, 0, -1, -1, c_pick_unset<double>));
+    ASSERT_NE(obj->m_area.m_obj, nullptr);
+    ASSERT_EQ(obj->m_area.m_obj->m_volumes.objects.Length(), 1);
+    CutEdgLeg const& shell = *obj->m_area.m_obj->m_volumes.objects[0];
+    EXPECT_TRUE(AreaTestClosed(shell));
+    // About the surface's area (a little over its 36 in plan) times the thickness, facing out.
+    EXPECT_NEAR(AreaTestVolume(shell), 36 * m_d, 0.05 * 36 * m_d);
+    AreaTestBox const b = AreaTestPolsBox(shell);
+    EXPECT_NEAR(b.lo.z, 0, 1e-9);
+    EXPECT_GT(b.hi.z, m_d);
+    EXPECT_GE(b.lo.x, 30 - m_d);
+    EXPECT_LE(b.hi.x, 36 + m_d);
+}
+
+TEST_F(CloneAreaEditTest, AFaceWithAHoleGivesASlabWithThatHole) {
+    // Faces over the polygons too: surface 3 is the face of the polygon with the hole.
+    Polys& ps = m_scene->m_polys;
+    ps.PolysToFSurf(nullptr);
+    ASSERT_EQ(ps.m_surfs.Length(), 4);
+    ASSERT_EQ(ps.m_surfs[3]->IhCount(), 2);
+    auto obj = Make(FSurPick<double>(3, SCV3(20.5, 2, 0)));
+    ASSERT_NE(obj->m_area.m_obj, nullptr);
+    ASSERT_EQ(obj->m_area.m_obj->m_volumes.objects.Length(), 1);
+    CutEdgLeg const& slab = *obj->m_area.m_obj->m_volumes.objects[0];
+    EXPECT_TRUE(AreaTestClosed(slab));
+    EXPECT_NEAR(AreaTestVolume(slab), 12 * m_d, 1e-6);
+    AreaTestBox const b = AreaTestPolsBox(slab);
+    EXPECT_TRUE(CloneNear(b.lo, SCV3(20, 0, 0), 1e-9));
+    EXPECT_TRUE(CloneNear(b.hi, SCV3(24, 4, m_d), 1e-9));
+    // A hit in the hole is on no face.
+    EXPECT_EQ(Make(FSurPick<double>(3, SCV3(22, 2, 0)))->m_area.m_obj, nullptr);
+}
