@@ -230,57 +230,23 @@ bool ArchDrillWall(LwElements& primary, GObj& work, int object, Polys const& bod
 }
 
 bool ArchIsLibCtl(unsigned long id) {
-    return id == c_arch_lib_thumbs || id == c_arch_lib_shape || id == c_arch_lib_folder ||
-           id == c_arch_lib_rows;
+    return ServerIsLibCtl(id);
 }
 
 void* ArchGetLib(CShapeLibrary* lib, unsigned long id) {
-    if (lib == nullptr || lib->current == nullptr) return nullptr;
-    st_LIB_OPTIONS& cur = *lib->current;
-    switch (id) {
-    case c_arch_lib_shape:
-        return &cur.fileIndex;
-    case c_arch_lib_folder:
-        return &cur.dirIndex;
-    case c_arch_lib_rows:
-        return lib->ShapeMP() != nullptr ? &cur.previewRows : nullptr;
-    default:
-        return nullptr;
-    }
+    return ServerGetLib(lib, id);
 }
 
 bool ArchSetLib(CShapeLibrary* lib, unsigned long id, void const* value) {
-    if (!ArchIsLibCtl(id)) return false;
-    if (lib == nullptr || lib->current == nullptr || value == nullptr) return true;
-    int const v = ArchValueInt(value);
-    switch (id) {
-    case c_arch_lib_shape:
-        if (v >= 0 && v < lib->files.Length()) lib->current->fileIndex = v;
-        if (lib->TagCount() > BShapeLibrary::e_FileIndex)
-            if (int* p = lib->TagM(BShapeLibrary::e_FileIndex).IntM()) *p = v;
-        break;
-    case c_arch_lib_folder:
-        lib->ChangeDirIndex_LOCK(v);
-        break;
-    case c_arch_lib_rows:
-        lib->current->previewRows = std::max(v, 1);
-        break;
-    default:
-        break;
-    }
-    return true;
+    return ServerSetLib(lib, id, value);
 }
 
 int ArchPopupCount(PopupCellManager* m) {
-    if (m == nullptr) return 0;
-    m->PopupRefreshName();
-    return m->PopupCount();
+    return ServerPopupCount(m);
 }
 
 char const* ArchPopupName(PopupCellManager* m, int i) {
-    if (m == nullptr || i < 0 || i >= m->PopupCount()) return nullptr;
-    char const* name = m->PopupName(i);
-    return name != nullptr ? name : "";
+    return ServerPopupName(m, i);
 }
 
 int railing_popup_index = -1;
@@ -492,31 +458,7 @@ void ArchWriteRailing(RailingObj& railing) {
 // ---- Library shapes ----------------------------------------------------------------------------
 
 void ArchLibHints(std::vector<void*>& h, unsigned long thumbs, bool second) {
-    // The host's forms of the thumbnail callbacks (the store has same-named ones of its own).
-    XPanelDrawFunc* draw = &DrawFunc_libthumb_F;
-    XPanelClickFunc* zoom = &ZoomFunc_libthumb_F;
-    XPanelPopCountFunc* shapes = &PopCnt_preset_F;
-    XPanelPopNameFunc* shape = &PopFnc_preset_F;
-    XPanelPopCountFunc* dirs = &PopCnt_dir_F;
-    XPanelPopNameFunc* dir = &PopFnc_dir_F;
-    if (second) {
-        draw = &DrawFunc_libthumb_F2;
-        zoom = &ZoomFunc_libthumb_F2;
-        shapes = &PopCnt_preset_F2;
-        shape = &PopFnc_preset_F2;
-        dirs = &PopCnt_dir_F2;
-        dir = &PopFnc_dir_F2;
-    }
-    // The area style's second word: 0x80000008 as a signed 32-bit value, widened.
-    long const style = static_cast<long>(static_cast<std::int32_t>(0x80000008u));
-    h.insert(h.end(),
-             {ServerHintWord(VH_XPHINT_DRAW_FUNC), ServerHintWord(thumbs), ServerHintFunc(draw),
-              ServerHintWord(VH_XPHINT_CLICK_FUNC), ServerHintWord(thumbs), ServerHintFunc(zoom),
-              nullptr, ServerHintWord(VH_XPHINT_AREA_STYLE), ServerHintWord(thumbs), nullptr,
-              ServerHintWord(static_cast<unsigned long>(style)),
-              ServerHintWord(VH_XPHINT_POPUP_FUNCS), ServerHintWord(thumbs + 2),
-              ServerHintFunc(shapes), ServerHintFunc(shape), ServerHintWord(VH_XPHINT_POPUP_FUNCS),
-              ServerHintWord(thumbs + 0x10), ServerHintFunc(dirs), ServerHintFunc(dir)});
+    ServerLibHints(h, thumbs, second);
 }
 
 void ArchInstancesLibHints(std::vector<void*>& h) {
@@ -527,13 +469,6 @@ void ArchInstancesLibHints(std::vector<void*>& h) {
 
 namespace {
 
-// The library root the stores borrow: a copy of "PresetPath" that lives as long as the module,
-// so that a later options load cannot take it from under a store.
-std::string& ArchLibRoot() {
-    static std::string s_arch_lib_root;
-    return s_arch_lib_root;
-}
-
 int s_arch_instances = 0;
 // The legacy block's "Shape Instances" switch.
 constexpr std::size_t c_arch_off_instances = 2040;
@@ -541,14 +476,7 @@ constexpr std::size_t c_arch_off_instances = 2040;
 } // namespace
 
 CShapeLibrary* ArchMakeLibrary(Elements& sink, std::size_t recordOffset) {
-    auto* lib = new CShapeLibrary();
-    Opt* o = g_opt.m_obj;
-    char const* path = o != nullptr ? o->Global().PresetPath() : nullptr;
-    ArchLibRoot() = path != nullptr ? path : "";
-    lib->IniElemRootPathNotify(&sink, ArchLibRoot().c_str(), SSlave<Cell>());
-    if (OptLeg* leg = options.m_obj) lib->libraries.Add(leg->LibOptions(recordOffset), 4);
-    lib->ChangeLibIndex_LOCK(0, true);
-    return lib;
+    return ServerMakeLibrary(sink, &recordOffset, 1, 0);
 }
 
 char const* const c_arch_instances_names[3] = {"polygons", "instances", nullptr};

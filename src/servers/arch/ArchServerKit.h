@@ -8,6 +8,7 @@
 //
 // Host user-interface thread only.
 
+#include "servers/draw/LibServerKit.h"
 #include "servers/draw/ToolServer.h"
 
 #include <cstddef>
@@ -116,10 +117,10 @@ bool ArchDrillWall(LwElements& primary, GObj& work, int object, Polys const& bod
 // the library's "FileIndex" tag in range or not), 0x8520 "Library" (the current folder; a set
 // changes to that folder), 0x8530 "preview rows" (none while no shape is current; at least 1).
 // Get answers the live value or null; Set whether the id is one of the block's.
-inline constexpr unsigned long c_arch_lib_thumbs = 0x8510;
-inline constexpr unsigned long c_arch_lib_shape = 0x8512;
-inline constexpr unsigned long c_arch_lib_folder = 0x8520;
-inline constexpr unsigned long c_arch_lib_rows = 0x8530;
+inline constexpr unsigned long c_arch_lib_thumbs = c_server_lib_thumbs;
+inline constexpr unsigned long c_arch_lib_shape = c_server_lib_shape;
+inline constexpr unsigned long c_arch_lib_folder = c_server_lib_folder;
+inline constexpr unsigned long c_arch_lib_rows = c_server_lib_rows;
 bool ArchIsLibCtl(unsigned long id);
 void* ArchGetLib(CShapeLibrary* lib, unsigned long id);
 bool ArchSetLib(CShapeLibrary* lib, unsigned long id, void const* value);

@@ -6,6 +6,10 @@
 #include "host/LwEvent.h"
 #include "host/LwScene.h"
 #include "host/LwViewport.h"
+#include "library/CShapeLibrary.h"
+#include "library/OldLibFile.h"
+#include "mesh/curs/CGroups.h"
+#include "mesh/curs/Curs.h"
 #include "mesh/polys/st_UV_OPTIONS.h"
 #include "objects/BoolObj.h"
 #include "objects/GObj.h"
@@ -15,6 +19,7 @@
 #include "options/OptLeg.h"
 #include "options/PrimOpt.h"
 #include "scene/Ucs.h"
+#include "servers/draw/LibServerKit.h"
 #include "snap/CSnap.h"
 #include "tool/construct/RectTool.h"
 
@@ -30,8 +35,9 @@ constexpr std::size_t c_box_uv_real_world = 660;
 constexpr std::size_t c_box_uv_size_u = 680;
 constexpr std::size_t c_box_uv_size_v = 688;
 
-// The primitives the builder makes itself: box and pyramid.
-constexpr int c_box_prim_last_builder = 1;
+// The legacy block's library records of the four primitives, in the order of "Prim".
+constexpr std::size_t c_box_lib_records[] = {704, 736, 768, 800};
+constexpr int c_box_lib_record_count = 4;
 
 st_BoxData& BoxData(void* inst) {
     return *static_cast<st_BoxData*>(inst);
@@ -45,6 +51,38 @@ int BoxOptInt(int set, int tag) {
 int OptInt(int tag) {
     int const* v = ServerTagInt(ServerOptTag(tag));
     return v != nullptr ? *v : 0;
+}
+
+// A library shape fitted into the rectangle in the primitive's own frame (that of the box the
+// builder makes): a 2D shape's closed curves become faces over the rectangle, extruded by the
+// depth unless flat; a 3D shape's polygons and surfaces are stretched into the box.
+void BoxFitShape(_PrimObj& box, Shape& shape, int prim, RectTool const& t, bool polygons, bool flat,
+                 double freezeErr, double tol) {
+    CSys<double> fit;
+    t.CalcTransfCSysXY(fit);
+    Vec3<double> const up(0, 0, 1);
+    if (prim == e_BoxPrimLib2D) {
+        Curs* src = shape.CursMP();
+        if (src == nullptr || src->CurCount() == 0) return;
+        // Grouping renumbers the segments it is given: the library's shape stays untouched.
+        Curs curves(*src);
+        CGroups groups(curves, e_PAxisPosZ, tol);
+        if (polygons)
+            GObj::CONVERT_Groups_Polys(box.m_polys, groups, freezeErr, true, up, tol, nullptr);
+        else
+            GObj::CONVERT_Groups_Nurbs(box.m_polys, groups, true, up, tol);
+        box.m_polys.TransfRightCStoPlatfCS(fit);
+        if (!flat) {
+            box.m_polys.m_polTopo.AllocPntPolI();
+            box.ExtrudeUV(nullptr, fit.k, 0, tol, nullptr);
+        }
+        return;
+    }
+    Polys* src = shape.PolysMP();
+    if (src == nullptr) return;
+    // Polygons and surfaces both: a shape made of NURBS surfaces keeps them.
+    box.m_polys.AddPolysNurbsUV(*src, true, true, false);
+    box.m_polys.TransfRightCStoPlatfCS(fit);
 }
 
 } // namespace
@@ -79,8 +117,12 @@ int Activate_w_BoxTool(int version, HostGlobalFunc* global, void* local, void* /
     if (Tag* o = ServerOptSetTag(Opt::e_Prim, PrimOpt::e_Depth)) depth.ConnectOptRecur(*o);
     if (Tag* mode = ServerOptSetTag(Opt::e_BoolOpt, BoolObjOpt::e_BoolMode))
         d->autobool._Initialize(*t, *mode, SSlave<Cell>(static_cast<Cell&>(depth)));
+    d->lib = ServerMakeLibrary(*d->primary, c_box_lib_records, c_box_lib_record_count,
+                               BoxOptInt(Opt::e_Box, BoxObjOpt::e_Prim));
     if (Tag* o = ServerOptSetTag(Opt::e_Box, BoxObjOpt::e_OrientHV))
         static_cast<Tag&>(t->TagM(CsTool::e_OrientHV)).ConnectOptRecur(*o);
+    // The tool reads the current shape through the library (its "DEF" size, a 3D shape's height).
+    t->m_shapeLib = d->lib;
     t->IniDefBut();
     if (Tag* fix = ServerOptTag(Opt::e_Fix)) t->IniFix(*fix);
     t->FocusOptTags();
@@ -92,6 +134,7 @@ void DoneBox(void* inst) {
     st_BoxData* d = static_cast<st_BoxData*>(inst);
     if (d == nullptr) return;
     delete d->tool;
+    delete d->lib;
     delete d->snap;
     delete d->work;
     delete d->snapMesh;
@@ -105,6 +148,9 @@ void DrawBox(void* inst, st_LWWireDrawAccess* access) {
     ServerDrawBegin(vp, access, d.snap);
     d.tool->Draw(vp, true, false, true);
     d.tool->DrawHelpers(vp, BoxOptInt(Opt::e_Box, BoxObjOpt::e_ShowDim) != 0);
+    // A loaded shape brought its materials into the sink: their colours go to the host.
+    if (ServerLibShape(d.lib) != nullptr && lw_wrap.m_obj != nullptr)
+        d.primary->WriteMat(*lw_wrap.m_obj);
     d.codes.dirty = 0;
 }
 
@@ -123,10 +169,13 @@ char const* BuildBox(void* inst, st_MeshEditOp* op) {
         !(t.SizeY() > tol) || !t.CalcToolRCSys(cs))
         return ServerBuildEnd(d.codes);
     int const prim = BoxOptInt(Opt::e_Box, BoxObjOpt::e_Prim);
-    // The library primitives are not made here: nothing is written for them.
-    if (prim < 0 || prim > c_box_prim_last_builder) return ServerBuildEnd(d.codes);
+    if (prim < e_BoxPrimBox || prim > e_BoxPrimLib3D) return ServerBuildEnd(d.codes);
+    // A library primitive without a shape to take writes nothing.
+    Shape* shape = prim >= e_BoxPrimLib2D ? ServerLibShape(d.lib) : nullptr;
+    if (prim >= e_BoxPrimLib2D && shape == nullptr) return ServerBuildEnd(d.codes);
 
     double const depth = t.DepthType() == 1 ? t.Depth() : 0.0;
+    bool const flat = !(t.DepthType() == 1 && t.Depth() != 0.0);
     Opt const* opt = g_opt.m_obj;
     int const sketch = opt != nullptr ? int(opt->Number(Opt::e_SketchColor)) : -1;
     double const freezeErr = opt != nullptr ? opt->Number(Opt::e_FreezeErr) : 0.0;
@@ -135,14 +184,21 @@ char const* BuildBox(void* inst, st_MeshEditOp* op) {
 
     d.primary->BuildBegin(*lw_wrap.m_obj);
     _PrimObj box(*d.primary);
-    box.AllocBox(polygons ? 0 : 1, prim, t.SizeOrientX(), t.SizeOrientY(), depth, sketch,
-                 get_active_UVmap_name(), uv);
+    if (prim <= e_BoxPrimPyr) {
+        box.AllocBox(polygons ? 0 : 1, prim, t.SizeOrientX(), t.SizeOrientY(), depth, sketch,
+                     get_active_UVmap_name(), uv);
+    } else {
+        BoxFitShape(box, *shape, prim, t, polygons, flat, freezeErr, tol);
+    }
     // The builder makes the box facing inwards in its own frame, for the tool frame, which is
     // left-handed (i across j points against k): taken into it unturned, the box rises along
     // the work plane's normal with its faces outwards, so that a boolean subtracts what it
-    // should (with the third axis turned the solid came out inside out).
-    box.m_polys.TransfAuto(cs);
-    bool const flat = !(t.DepthType() == 1 && t.Depth() != 0.0);
+    // should (with the third axis turned the solid came out inside out). A library shape is
+    // fitted facing outwards with its depth along the fitting frame's -z: the tool frame's
+    // third axis turned brings it up the normal, mirrored, so its faces point outwards too.
+    CSys<double> place = cs;
+    if (prim >= e_BoxPrimLib2D) place.k = -place.k;
+    box.m_polys.TransfAuto(place);
     Ucs const* w = t.WorkUcsC();
     CSys<double> const plane = w != nullptr ? w->m_cs : cs;
     box.WriteLegacy(e_RTBOOL(d.autobool.Mode()), flat, freezeErr,

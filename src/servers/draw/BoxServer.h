@@ -1,10 +1,11 @@
 #pragma once
 
 // The box tool server ("MENU_VEMRO2023_BoxTool"): the user draws a rectangle on the work plane
-// with the rectangle tool (RectTool), and each build writes a box or a four-sided pyramid into
-// the primary layer, as polygons or NURBS surfaces, with the depth of the "Prim" set (or flat
-// in "2D"), combined with the closed volumes of the layer by the automatic polygon boolean
-// (AutoBool_pol). It follows the tool server frame (ToolServer.h); what is its own is told here.
+// with the rectangle tool (RectTool), and each build writes a box or a four-sided pyramid, or a
+// shape of the shape library fitted into the rectangle, into the primary layer, as polygons or
+// NURBS surfaces, with the depth of the "Prim" set (or flat in "2D"), combined with the closed
+// volumes of the layer by the automatic polygon boolean (AutoBool_pol). It follows the tool
+// server frame (ToolServer.h); what is its own is told here.
 //
 // Build: the layers are read again (curve-tool order, the working object's volumes) only when
 // the snap model changed; the boolean buttons are refreshed; then, for a phased tool whose
@@ -13,8 +14,15 @@
 // its third axis turned towards the depth, and written through the boolean with the working
 // object's volumes (a flat primitive is swept across them).
 //
-// The library primitives ("LIB2D", "LIB3D": shapes of the shape library fitted into the
-// rectangle) are not made yet: with them Build writes nothing.
+// The library primitives take the current shape of the library the primitive selects (the
+// legacy block's four records, one per primitive: the box and pyramid pages, the 2D and the 3D
+// shapes). "LIB2D": the shape's closed curves, grouped into outlines and holes, become faces
+// filling the rectangle (frozen with "FreezeErr" as polygons), extruded by the depth into a
+// solid with both caps. "LIB3D": the shape's polygons and surfaces stretched into the box of the
+// rectangle and the depth. With an empty library folder, or a file that does not load, nothing
+// is written.
+//
+// "Size Preset" lists the presets of the rectangle size cell; it always shows no entry chosen.
 //
 // Host user-interface thread only.
 
@@ -23,12 +31,15 @@
 
 #include "tool/construct/RectTool.h"
 
+class CShapeLibrary;
+
 struct st_BoxData {
     LwElements* primary;  // the selected elements of the primary layer; the sink of Build
     LwElements* snapMesh; // what the snapping engine searches
     GObj* work;           // over the primary model: its closed volumes are the boolean's target
     CSnap* snap;          // over the snap model, in the scene's slot
     RectTool* tool;       // the rectangle
+    CShapeLibrary* lib;   // the library shapes, one record per primitive
     AutoBool_pol autobool;
     st_ServerCodes codes;
 };
@@ -71,4 +82,7 @@ void* PanelBox(void* inst);
 char const* BuildBox(void* inst, st_MeshEditOp* op);
 void EndBox(void* inst, int keep);
 void* GetBox(void* inst, unsigned long id);
+// The "Size Preset" pop-up: the presets of the size cell the panel was made for.
+int boxsize_popupcount(void* data);
+char const* boxsize_popupname(void* data, int index);
 int SetBox(void* inst, unsigned long id, void* value);

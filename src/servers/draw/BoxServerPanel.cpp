@@ -1,18 +1,25 @@
 #include "servers/draw/BoxServer.h"
 
 #include "cell/Tag.h"
+#include "host/LwShapeLibrary.h"
+#include "library/CShapeLibrary.h"
 #include "objects/BoolObj.h"
 #include "objects/prim/PrimOpt.h"
+#include "objects/prim/_PrimObj.h"
 #include "options/Opt.h"
 #include "options/OptLeg.h"
 #include "options/RectToolSize.h"
+#include "servers/draw/LibServerKit.h"
 #include "tool/construct/RectTool.h"
 
 #include <algorithm>
 #include <cmath>
 
-// The panel function table of the box tool's panel.
+// The panel function table of the box tool's panel, the panel, and the size cell whose presets
+// the "Size Preset" pop-up lists.
 st_XPanelFuncs* xpanfBox = nullptr;
+void* panelBox = nullptr;
+SSlave<Cell> box_sizeSL;
 
 namespace {
 
@@ -23,7 +30,13 @@ st_XPanelControl const c_box_ctl[] = {
     {e_CtlReduce, "Reduce", "iBoolean"},
     {e_BoxCtlPrimitive, "Primitive", "iChoice"},
     {e_CtlGeometryType, "Geometry Type", "iChoice"},
+    {e_CtlFreezeErr, "shape freeze error", "distance"},
+    {c_server_lib_thumbs, "dThumbnail", "dThumbnail"},
+    {c_server_lib_shape, "Shape", "iPopChoice"},
+    {c_server_lib_folder, "Library", "iPopChoice"},
+    {c_server_lib_rows, "preview rows", "integer"},
     {e_BoxCtlBaseMode, "Base Mode", "iChoice"},
+    {e_CtlSizePreset, "Size Preset", "iPopChoice"},
     {e_BoxCtlWidth, "Width", "distance"},
     {e_BoxCtlHeight, "Height", "distance"},
     {e_BoxCtl2D3D, "", "iChoice"},
@@ -80,7 +93,6 @@ void* const c_box_hints[] = {ServerHintWord(VH_XPHINT_CHOICE_STYLE),
                              ServerHintWord(e_CtlReduce),
                              ServerHintWord(e_BoxCtlDepth),
                              ServerHintWord(e_CtlVSize),
-                             nullptr,
                              nullptr};
 
 int BoxPanelInt(int set, int tag) {
@@ -139,9 +151,31 @@ bool ServerPrimSetUV(unsigned long id, void const* value) {
 }
 
 void* PanelBox(void* inst) {
+    auto* d = static_cast<st_BoxData*>(inst);
+    if (d != nullptr) box_sizeSL = d->tool->SizeM();
     static std::vector<st_XPanelData> const cdata = ServerPanelData(c_box_ctl);
-    ServerPanelDesc const desc{c_box_ctl, cdata.data(), &GetBox, &SetBox, c_box_hints, 0};
-    return ServerPanel(xpanfBox, desc, inst);
+    static std::vector<void*> const hints = [] {
+        std::vector<void*> h(std::begin(c_box_hints), std::end(c_box_hints));
+        ServerLibHints(h, c_server_lib_thumbs, false);
+        h.insert(h.end(), {ServerHintWord(VH_XPHINT_GROUP_END), ServerHintWord(c_server_lib_rows),
+                           nullptr, ServerHintWord(VH_XPHINT_POPUP_FUNCS),
+                           ServerHintWord(e_CtlSizePreset), ServerHintFunc(&boxsize_popupcount),
+                           ServerHintFunc(&boxsize_popupname), nullptr});
+        return h;
+    }();
+    ServerPanelDesc const desc{c_box_ctl, cdata.data(), &GetBox, &SetBox, hints.data(), 0};
+    panelBox = ServerPanel(xpanfBox, desc, inst);
+    // The thumbnail and library pop-ups act on this server's library.
+    LwLibPanelBind(xpanfBox, d != nullptr ? d->lib : nullptr, nullptr, nullptr, nullptr);
+    return panelBox;
+}
+
+int boxsize_popupcount(void* /*data*/) {
+    return ServerPopupCount(ServerSizePresets(box_sizeSL));
+}
+
+char const* boxsize_popupname(void* /*data*/, int index) {
+    return ServerPopupName(ServerSizePresets(box_sizeSL), index);
 }
 
 void* GetBox(void* inst, unsigned long id) {
@@ -162,8 +196,14 @@ void* GetBox(void* inst, unsigned long id) {
         return ServerTagInt(ServerOptSetTag(Opt::e_Box, BoxObjOpt::e_Prim));
     case e_CtlGeometryType:
         return ServerTagInt(ServerOptTag(Opt::e_PolygonsNurbs));
+    case e_CtlFreezeErr:
+        // Only a 2D shape's curves are frozen into polygons.
+        if (BoxPanelInt(Opt::e_Box, BoxObjOpt::e_Prim) != e_BoxPrimLib2D) return nullptr;
+        return ServerGetCommon(id);
     case e_BoxCtlBaseMode:
         return t.TagM(RectTool::e_Mode).IntM();
+    case e_CtlSizePreset:
+        return ServerSizePresetShown();
     case e_BoxCtlWidth:
     case e_BoxCtlHeight: {
         RectToolSize* size = t.SizeM();
@@ -184,7 +224,7 @@ void* GetBox(void* inst, unsigned long id) {
     case e_BoxCtlShowDim:
         return ServerTagInt(ServerOptSetTag(Opt::e_Box, BoxObjOpt::e_ShowDim));
     default:
-        return nullptr;
+        return ServerGetLib(d->lib, id);
     }
 }
 
@@ -210,16 +250,25 @@ int SetBox(void* inst, unsigned long id, void* value) {
         break;
     case e_BoxCtlPrimitive:
         if (Tag* tag = ServerOptSetTag(Opt::e_Box, BoxObjOpt::e_Prim))
-            if (int* v = tag->IntDirt())
-                *v = ((in % c_box_prim_count) + c_box_prim_count) % c_box_prim_count;
+            if (int* v = tag->IntDirt()) {
+                *v = ServerWrapChoice(in, c_box_prim_count);
+                // The library shown is the one of the new primitive.
+                d->lib->ChangeLibIndex_LOCK(*v, true);
+            }
         break;
     case e_CtlGeometryType:
         if (Tag* tag = ServerOptTag(Opt::e_PolygonsNurbs))
             if (int* v = tag->IntDirt()) *v = ((in % 2) + 2) % 2;
         break;
+    case e_CtlFreezeErr:
+        ServerSetCommon(id, value);
+        break;
     case e_BoxCtlBaseMode:
         t.ChangeMode(((in % RectTool::c_mode_count) + RectTool::c_mode_count) %
                      RectTool::c_mode_count);
+        break;
+    case e_CtlSizePreset:
+        if (value != nullptr) ServerSizePresetChoose(t, box_sizeSL, in);
         break;
     case e_BoxCtlWidth:
     case e_BoxCtlHeight: {
@@ -257,7 +306,8 @@ int SetBox(void* inst, unsigned long id, void* value) {
         BoxStoreInt(ServerOptSetTag(Opt::e_Box, BoxObjOpt::e_ShowDim), in != 0 ? 1 : 0);
         break;
     default:
-        return VH_XPSET_IGNORED;
+        if (!ServerSetLib(d->lib, id, value)) return VH_XPSET_IGNORED;
+        break;
     }
     return ServerSetTaken(d->tool, d->codes);
 }

@@ -5,6 +5,8 @@
 #include "host/LwEvent.h"
 #include "host/LwScene.h"
 #include "host/LwViewport.h"
+#include "library/CShapeLibrary.h"
+#include "library/OldLibFile.h"
 #include "mesh/curs/Curs.h"
 #include "objects/GObj.h"
 #include "options/Opt.h"
@@ -12,6 +14,7 @@
 #include "options/PrimOpt.h"
 #include "options/RectObjOpt.h"
 #include "scene/Ucs.h"
+#include "servers/draw/LibServerKit.h"
 #include "snap/CSnap.h"
 #include "tool/construct/RectTool.h"
 
@@ -27,6 +30,10 @@ st_HostToolCallbacks s_rectangle_callbacks = {
 // The freeze tolerance a plain rectangle is cut into polygons with: a polyline has nothing to
 // freeze.
 constexpr double c_rectangle_freeze = 1.0;
+
+// The legacy block's library records of the three primitives, in the order of "Prim".
+constexpr std::size_t c_rectangle_lib_records[] = {556, 588, 620};
+constexpr int c_rectangle_lib_record_count = 3;
 
 st_RectangleData& RectangleData(void* inst) {
     return *static_cast<st_RectangleData*>(inst);
@@ -55,9 +62,12 @@ int Activate_w_Rectangle(int version, HostGlobalFunc* global, void* local, void*
     RectTool* t = d->tool = new RectTool();
     if (Tag* mode = ServerOptSetTag(Opt::e_Rect, RectObjOpt::e_Mode)) t->IniModeSize(*mode, false);
     if (Tag* size = ServerOptTag(Opt::e_RectSize)) t->SetSize(*size);
+    d->lib = ServerMakeLibrary(*d->primary, c_rectangle_lib_records, c_rectangle_lib_record_count,
+                               RectangleOpt(RectObjOpt::e_Prim));
     d->autobool.InitializeFromOptions(t, d->work);
     if (Tag* o = ServerOptSetTag(Opt::e_Rect, RectObjOpt::e_OrientHV))
         static_cast<Tag&>(t->TagM(CsTool::e_OrientHV)).ConnectOptRecur(*o);
+    t->m_shapeLib = d->lib;
     t->IniDefBut();
     if (Tag* fix = ServerOptTag(Opt::e_Fix)) t->IniFix(*fix);
     t->FocusOptTags();
@@ -66,7 +76,12 @@ int Activate_w_Rectangle(int version, HostGlobalFunc* global, void* local, void*
 }
 
 void DoneRectangle(void* inst) {
-    AutoBoolCurToolDone(static_cast<st_RectangleData*>(inst));
+    auto* d = static_cast<st_RectangleData*>(inst);
+    if (d == nullptr) return;
+    // The tool reads the library while it lives: the library goes after it.
+    CShapeLibrary* lib = d->lib;
+    AutoBoolCurToolDone(d);
+    delete lib;
 }
 
 void DrawRectangle(void* inst, st_LWWireDrawAccess* access) {
@@ -101,18 +116,32 @@ char const* BuildRectangle(void* inst, st_MeshEditOp* op) {
     // A rectangle without width or height is no outline: nothing is written.
     if (corners.Length() != 4 || !(t.SizeX() > tol) || !(t.SizeY() > tol))
         return ServerBuildEnd(d.codes);
-    // The library shapes are not made here: nothing is written for them.
-    if (RectangleOpt(RectObjOpt::e_Prim) != 0) return ServerBuildEnd(d.codes);
+    int const prim = RectangleOpt(RectObjOpt::e_Prim);
+    // A library primitive without a shape to take writes nothing.
+    Shape* shape = prim != 0 ? ServerLibShape(d.lib) : nullptr;
+    Curs* shapeCurves = shape != nullptr ? shape->CursMP() : nullptr;
+    CSys<double> fit;
+    if (prim != 0 &&
+        (shapeCurves == nullptr || shapeCurves->CurCount() == 0 || !t.CalcTransfCS(fit, true)))
+        return ServerBuildEnd(d.codes);
 
     d.primary->BuildBegin(*lw_wrap.m_obj);
     t.Refresh();
     Opt const* opt = g_opt.m_obj;
-    int const sketch = opt != nullptr ? int(opt->Number(Opt::e_SketchColor)) : -1;
-    d.fresh->AddPolyLine(corners, true, sketch, 1);
+    double const freezeErr = opt != nullptr ? opt->Number(Opt::e_FreezeErr) : 0.0;
+    if (prim == 0) {
+        int const sketch = opt != nullptr ? int(opt->Number(Opt::e_SketchColor)) : -1;
+        d.fresh->AddPolyLine(corners, true, sketch, 1);
+    } else {
+        // The shape's unit square onto the rectangle.
+        d.fresh->AddCurs(d.fresh->m_pnts, *shapeCurves);
+        d.fresh->TransfPointsCsToWorld(fit);
+    }
     Ucs const* w = t.WorkUcsC();
     CSys<double> const plane = w != nullptr ? w->m_cs : frame;
     d.autobool.Write(*d.work, *d.primary, *d.existing, *d.fresh, frame, plane,
-                     d.autobool.IsAreaPol(), tol, rect_cuts, &c_rectangle_freeze);
+                     d.autobool.IsAreaPol(), tol, rect_cuts,
+                     prim == 0 ? &c_rectangle_freeze : &freezeErr);
     return ServerBuildEnd(d.codes);
 }
 

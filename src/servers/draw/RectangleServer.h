@@ -2,8 +2,9 @@
 
 // The rectangle tool server ("MENU_VEMRO2023_RectangleTool"): the user draws a rectangle on the
 // work plane with the rectangle tool (RectTool), and each build writes it into the primary layer
-// as one closed polyline through its four corners, optionally combined with the selected curves
-// or polygons by the automatic curve boolean (AutoBool_cur). It follows the tool server frame
+// as one closed polyline through its four corners, or a shape of the 1D or 2D shape library
+// scaled into the rectangle, optionally combined with the selected curves or polygons by the
+// automatic curve boolean (AutoBool_cur). It follows the tool server frame
 // (ToolServer.h); what is its own is told here.
 //
 // Build: the layers are read again (curve-tool order) only when the snap model changed, and the
@@ -12,13 +13,17 @@
 // geometry the outline is cut into the polygons with a freeze tolerance of 1.0: a polyline has
 // nothing to freeze, so "max freeze error" does not apply to it.
 //
-// The library primitives ("LIB1D", "LIB2D": shapes of the shape library scaled into the
-// rectangle) are not made yet: with them Build writes nothing and the library controls of the
-// panel answer nothing.
+// The library primitives ("LIB1D", "LIB2D") take the current shape of the library the primitive
+// selects (the legacy block's three records: the rectangle page, the 1D and the 2D shapes); its
+// curves, stored in the unit square, are mapped onto the rectangle (turned with "OrientHV") and
+// written as the new curves, cut into polygons with "FreezeErr". With an empty library folder,
+// or a file that does not load, nothing is written.
 //
 // Panel controls of its own: 0x8000 "Polygon", 0x8010 "Primitive", 0x8011 "Base Mode", 0x8012
-// "Center" (the pivot in work-plane coordinates), 0x8013 "Width", 0x8014 "Height", 0x8017 "Show
-// Dimension"; the common ones as in every panel.
+// "Center" (the pivot in work-plane coordinates), 0x8900 "Size Preset" (the presets of the size
+// cell; always shown with no entry chosen), 0x8013 "Width", 0x8014 "Height", 0x8017 "Show
+// Dimension"; the library block (thumbnails, "Shape", "Library", "preview rows"); the common
+// ones as in every panel.
 //
 // Host user-interface thread only.
 
@@ -28,6 +33,7 @@
 
 #include "tool/construct/RectTool.h"
 
+class CShapeLibrary;
 class Curs;
 
 struct st_RectangleData {
@@ -38,6 +44,7 @@ struct st_RectangleData {
     Curs* fresh;          // the curves of the current build
     CSnap* snap;          // over the snap model, in the scene's slot
     RectTool* tool;       // the rectangle
+    CShapeLibrary* lib;   // the library shapes, one record per primitive
     AutoBool_cur autobool;
     st_ServerCodes codes;
 };
@@ -73,3 +80,6 @@ char const* BuildRectangle(void* inst, st_MeshEditOp* op);
 void EndRectangle(void* inst, int keep);
 void* GetRectangle(void* inst, unsigned long id);
 int SetRectangle(void* inst, unsigned long id, void* value);
+// The "Size Preset" pop-up: the presets of the size cell the panel was made for.
+int rectsize_popupcount(void* data);
+char const* rectsize_popupname(void* data, int index);

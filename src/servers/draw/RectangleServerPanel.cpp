@@ -1,15 +1,21 @@
 #include "servers/draw/RectangleServer.h"
 
 #include "cell/Tag.h"
+#include "host/LwShapeLibrary.h"
+#include "library/CShapeLibrary.h"
 #include "options/Opt.h"
 #include "options/RectObjOpt.h"
 #include "options/RectToolSize.h"
+#include "servers/draw/LibServerKit.h"
 #include "tool/construct/RectTool.h"
 
 #include <cmath>
 
-// The panel function table of the rectangle tool's panel.
+// The panel function table of the rectangle tool's panel, the last panel made, and the size
+// cell whose presets the "Size Preset" pop-up lists.
 st_XPanelFuncs* xpanfRectangle = nullptr;
+void* panelRectangle = nullptr;
+SSlave<Cell> rect_sizeSL;
 
 namespace {
 
@@ -21,8 +27,13 @@ st_XPanelControl const c_rectangle_ctl[] = {
     {e_RectangleCtlPolygon, "Polygon", "iBoolean"},
     {e_RectangleCtlPrimitive, "Primitive", "iChoice"},
     {e_CtlFreezeErr, "max freeze error", "distance"},
+    {c_server_lib_thumbs, "dThumbnail", "dThumbnail"},
+    {c_server_lib_shape, "Shape", "iPopChoice"},
+    {c_server_lib_folder, "Library", "iPopChoice"},
+    {c_server_lib_rows, "preview rows", "integer"},
     {e_RectangleCtlBaseMode, "Base Mode", "iChoice"},
     {e_RectangleCtlCenter, "Center", "distance3"},
+    {e_CtlSizePreset, "Size Preset", "iPopChoice"},
     {e_RectangleCtlWidth, "Width", "distance"},
     {e_RectangleCtlHeight, "Height", "distance"},
     {e_RectangleCtlShowDim, "Show Dimension", "iBoolean"},
@@ -61,10 +72,14 @@ void* const c_rectangle_hints[] = {ServerHintWord(VH_XPHINT_NAMES),
                                    ServerHintWord(VH_XPHINT_MINIMUM),
                                    ServerHintWord(e_RectangleCtlHeight),
                                    ServerHintWord(0),
+                                   ServerHintWord(VH_XPHINT_POPUP_FUNCS),
+                                   ServerHintWord(e_CtlSizePreset),
+                                   ServerHintFunc(&rectsize_popupcount),
+                                   ServerHintFunc(&rectsize_popupname),
                                    ServerHintWord(VH_XPHINT_GROUP_END),
+                                   ServerHintWord(c_server_lib_rows),
                                    ServerHintWord(e_RectangleCtlPolygon),
                                    ServerHintWord(e_RectangleCtlHeight),
-                                   nullptr,
                                    nullptr};
 
 Tag* RectangleSetTag(int tag) {
@@ -81,10 +96,29 @@ Tag* RectangleSizeTag(RectToolSize* size, unsigned long id) {
 } // namespace
 
 void* PanelRectangle(void* inst) {
+    auto* d = static_cast<st_RectangleData*>(inst);
+    if (d != nullptr) rect_sizeSL = d->tool->SizeM();
     static std::vector<st_XPanelData> const cdata = ServerPanelData(c_rectangle_ctl);
-    ServerPanelDesc const desc{c_rectangle_ctl, cdata.data(),      &GetRectangle,
-                               &SetRectangle,   c_rectangle_hints, 0};
-    return ServerPanel(xpanfRectangle, desc, inst);
+    static std::vector<void*> const hints = [] {
+        std::vector<void*> h(std::begin(c_rectangle_hints), std::end(c_rectangle_hints));
+        ServerLibHints(h, c_server_lib_thumbs, false);
+        h.push_back(nullptr);
+        return h;
+    }();
+    ServerPanelDesc const desc{c_rectangle_ctl, cdata.data(), &GetRectangle,
+                               &SetRectangle,   hints.data(), 0};
+    panelRectangle = ServerPanel(xpanfRectangle, desc, inst);
+    // The thumbnail and library pop-ups act on this server's library.
+    LwLibPanelBind(xpanfRectangle, d != nullptr ? d->lib : nullptr, nullptr, nullptr, nullptr);
+    return panelRectangle;
+}
+
+int rectsize_popupcount(void* /*data*/) {
+    return ServerPopupCount(ServerSizePresets(rect_sizeSL));
+}
+
+char const* rectsize_popupname(void* /*data*/, int index) {
+    return ServerPopupName(ServerSizePresets(rect_sizeSL), index);
 }
 
 void* GetRectangle(void* inst, unsigned long id) {
@@ -94,9 +128,14 @@ void* GetRectangle(void* inst, unsigned long id) {
     switch (id) {
     case e_CtlSketchColor:
         return ServerGetCommon(id);
-    case e_CtlFreezeErr:
-        // Only a library shape has curves to freeze; none is made yet.
-        return nullptr;
+    case e_CtlFreezeErr: {
+        // Only a library shape has curves to freeze.
+        if (ServerLibShape(d->lib) == nullptr) return nullptr;
+        bool served = false;
+        return d->autobool.PanelGetShared(*d->work, id, served);
+    }
+    case e_CtlSizePreset:
+        return ServerSizePresetShown();
     case e_CtlBoolGeometry:
     case e_CtlBoolMode:
     case e_RectangleCtlPolygon:
@@ -115,7 +154,7 @@ void* GetRectangle(void* inst, unsigned long id) {
     case e_RectangleCtlShowDim:
         return ServerTagInt(RectangleSetTag(RectObjOpt::e_ShowDim));
     default:
-        return nullptr;
+        return ServerGetLib(d->lib, id);
     }
 }
 
@@ -126,7 +165,11 @@ int SetRectangle(void* inst, unsigned long id, void* value) {
     int const in = value != nullptr ? *static_cast<int const*>(value) : 0;
     switch (id) {
     case e_CtlSketchColor:
+    case e_CtlFreezeErr:
         ServerSetCommon(id, value);
+        break;
+    case e_CtlSizePreset:
+        if (value != nullptr) ServerSizePresetChoose(t, rect_sizeSL, in);
         break;
     case e_CtlBoolGeometry:
     case e_CtlBoolMode:
@@ -135,9 +178,11 @@ int SetRectangle(void* inst, unsigned long id, void* value) {
         break;
     case e_RectangleCtlPrimitive:
         if (Tag* tag = RectangleSetTag(RectObjOpt::e_Prim))
-            if (int* v = tag->IntDirt())
-                *v = ((in % c_rectangle_prim_count) + c_rectangle_prim_count) %
-                     c_rectangle_prim_count;
+            if (int* v = tag->IntDirt()) {
+                *v = ServerWrapChoice(in, c_rectangle_prim_count);
+                // The library shown is the one of the new primitive.
+                d->lib->ChangeLibIndex_LOCK(*v, true);
+            }
         break;
     case e_RectangleCtlBaseMode:
         t.ChangeMode(((in % RectTool::c_mode_count) + RectTool::c_mode_count) %
@@ -164,7 +209,8 @@ int SetRectangle(void* inst, unsigned long id, void* value) {
         if (int* v = ServerTagInt(RectangleSetTag(RectObjOpt::e_ShowDim))) *v = in != 0 ? 1 : 0;
         break;
     default:
-        return VH_XPSET_IGNORED;
+        if (!ServerSetLib(d->lib, id, value)) return VH_XPSET_IGNORED;
+        break;
     }
     return ServerSetTaken(d->tool, d->codes);
 }
