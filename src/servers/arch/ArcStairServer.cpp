@@ -48,11 +48,7 @@ int Activate_w_ArcStairTool(int version, HostGlobalFunc* global, void* local,
 }
 
 void DoneArcStair(void* inst) {
-    auto* d = static_cast<st_ArcStairData*>(inst);
-    if (d == nullptr) return;
-    delete d->tool;
-    StairDeleteModel(d->primary, d->snap);
-    delete d;
+    StairToolDone<st_ArcStairData>(inst);
 }
 
 void DrawArcStair(void* inst, st_LWWireDrawAccess* access) {

@@ -14,34 +14,26 @@ void* panelArcStair = nullptr;
 namespace {
 
 std::vector<st_XPanelControl> const& ArcStairCtl() {
-    static std::vector<st_XPanelControl> const ctl = StairPanelTable({
-        StairRow(e_CtlSketchColor),
-        StairRow(e_CtlSurface),
-        StairRow(e_CtlGeometryType),
-        StairRow(e_StairCtlReduce),
-        StairRow(e_CtlSidesPerSeg),
-        StairRow(e_StairCtlType),
-        StairRow(e_StairCtlStepDepth),
-        StairRow(e_StairCtlStepSnap),
-        StairRow(e_StairCtlStepHeight),
-        StairRow(e_StairCtlThickness),
-        StairRow(e_StairCtlStepOffset),
-        StairRow(e_StairCtlRail),
-        StairRow(e_StairCtlRailPreset),
-        StairRow(e_StairCtlRailHigh),
-        StairRow(e_StairCtlRailLow),
-        StairRow(e_StairCtlRailOffset),
-        StairRow(e_StairCtlBeam),
-        StairRow(e_StairCtlBeamCount),
-        StairRow(e_StairCtlBeamOffset),
-        {e_ArcStairCtlMode, "Mode", "iChoice"},
-        {e_ArcStairCtlRadius, "Radius", "distance"},
-        {e_ArcStairCtlAngle, "Angle", "angle"},
-        {e_ArcStairCtl2D3D, "", "iChoice"},
-        {e_ArcStairCtlHeight, "Height", "distance"},
-        {e_ArcStairCtlShowDim, "Show Dimension", "iBoolean"},
-        {e_ArcStairCtlShowAng, "Show Angle", "iBoolean"},
-    });
+    static std::vector<st_XPanelControl> const ctl = StairPanelTable(
+        {
+            StairRow(e_CtlSketchColor),
+            StairRow(e_CtlSurface),
+            StairRow(e_CtlGeometryType),
+            StairRow(e_StairCtlReduce),
+            StairRow(e_CtlSidesPerSeg),
+            StairRow(e_StairCtlType),
+            StairRow(e_StairCtlStepDepth),
+            StairRow(e_StairCtlStepSnap),
+        },
+        {
+            {e_ArcStairCtlMode, "Mode", "iChoice"},
+            {e_ArcStairCtlRadius, "Radius", "distance"},
+            {e_ArcStairCtlAngle, "Angle", "angle"},
+            {e_ArcStairCtl2D3D, "", "iChoice"},
+            {e_ArcStairCtlHeight, "Height", "distance"},
+            {e_ArcStairCtlShowDim, "Show Dimension", "iBoolean"},
+            {e_ArcStairCtlShowAng, "Show Angle", "iBoolean"},
+        });
     return ctl;
 }
 

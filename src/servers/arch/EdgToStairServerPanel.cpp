@@ -18,30 +18,22 @@ void* panelEdgToStair = nullptr;
 namespace {
 
 std::vector<st_XPanelControl> const& EdgStairCtl() {
-    static std::vector<st_XPanelControl> const ctl = StairPanelTable({
-        StairRow(e_CtlSketchColor),
-        StairRow(e_CtlSurface),
-        {e_CtlViewport, "Ground Viewport", "iPopChoice"},
-        StairRow(e_CtlGeometryType),
-        StairRow(e_StairCtlReduce),
-        StairRow(e_CtlSidesPerSeg),
-        StairRow(e_StairCtlType),
-        StairRow(e_StairCtlStepDepth),
-        StairRow(e_StairCtlStepHeight),
-        StairRow(e_StairCtlThickness),
-        StairRow(e_StairCtlStepOffset),
-        StairRow(e_StairCtlRail),
-        StairRow(e_StairCtlRailPreset),
-        StairRow(e_StairCtlRailHigh),
-        StairRow(e_StairCtlRailLow),
-        StairRow(e_StairCtlRailOffset),
-        StairRow(e_StairCtlBeam),
-        StairRow(e_StairCtlBeamCount),
-        StairRow(e_StairCtlBeamOffset),
-        {e_EdgToStairCtlHeight, "Total Height", "distance"},
-        {e_EdgToStairCtlAuto, "Auto Edge Height", "iBoolean"},
-        {e_EdgToStairCtlShowDim, "Show Dimension", "iBoolean"},
-    });
+    static std::vector<st_XPanelControl> const ctl = StairPanelTable(
+        {
+            StairRow(e_CtlSketchColor),
+            StairRow(e_CtlSurface),
+            {e_CtlViewport, "Ground Viewport", "iPopChoice"},
+            StairRow(e_CtlGeometryType),
+            StairRow(e_StairCtlReduce),
+            StairRow(e_CtlSidesPerSeg),
+            StairRow(e_StairCtlType),
+            StairRow(e_StairCtlStepDepth),
+        },
+        {
+            {e_EdgToStairCtlHeight, "Total Height", "distance"},
+            {e_EdgToStairCtlAuto, "Auto Edge Height", "iBoolean"},
+            {e_EdgToStairCtlShowDim, "Show Dimension", "iBoolean"},
+        });
     return ctl;
 }
 

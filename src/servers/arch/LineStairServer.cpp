@@ -66,11 +66,7 @@ int Activate_w_LineStairTool(int version, HostGlobalFunc* global, void* local,
 }
 
 void DoneLineStair(void* inst) {
-    auto* d = static_cast<st_LineStairData*>(inst);
-    if (d == nullptr) return;
-    delete d->tool;
-    StairDeleteModel(d->primary, d->snap);
-    delete d;
+    StairToolDone<st_LineStairData>(inst);
 }
 
 void DrawLineStair(void* inst, st_LWWireDrawAccess* access) {

@@ -15,41 +15,33 @@ void* panelLineStair = nullptr;
 namespace {
 
 std::vector<st_XPanelControl> const& LineStairCtl() {
-    static std::vector<st_XPanelControl> const ctl = StairPanelTable({
-        StairRow(e_CtlSketchColor),
-        StairRow(e_CtlSurface),
-        StairRow(e_StairCtlType),
-        StairRow(e_StairCtlReduce),
-        StairRow(e_StairCtlPlatf),
-        StairRow(e_StairCtlStepDepth),
-        StairRow(e_StairCtlStepSnap),
-        StairRow(e_StairCtlStepHeight),
-        StairRow(e_StairCtlThickness),
-        StairRow(e_StairCtlStepOffset),
-        StairRow(e_StairCtlRail),
-        StairRow(e_StairCtlRailPreset),
-        StairRow(e_StairCtlRailHigh),
-        StairRow(e_StairCtlRailLow),
-        StairRow(e_StairCtlRailOffset),
-        StairRow(e_StairCtlBeam),
-        StairRow(e_StairCtlBeamCount),
-        StairRow(e_StairCtlBeamOffset),
-        {e_LineStairCtlSide, "Side", "iChoice"},
-        {e_LineStairCtlWidth, "Width", "distance"},
-        {e_LineStairCtl2D3D, "", "iChoice"},
-        {e_LineStairCtlHeight, "Height", "distance"},
-        {e_CtlChainLocked, "Locked", "iBoolean"},
-        {e_CtlChainAutoLock, "Auto Lock", "iBoolean"},
-        {e_CtlChainClose, "Close", "vButton"},
-        {e_CtlChainDelete, "Delete", "vButton"},
-        {e_CtlChainIndex, "Point", "integer"},
-        {e_CtlChainPos, "Position", "distance3"},
-        {e_CtlChainDist, "Distance", "distance"},
-        {e_CtlChainAngle, "Angle", "angle"},
-        {e_LineStairCtlShowDist, "Show Distance", "iBoolean"},
-        {e_LineStairCtlShowAng, "Show Angle", "iBoolean"},
-        {e_LineStairCtlShowId, "show point indexes", "iBoolean"},
-    });
+    static std::vector<st_XPanelControl> const ctl = StairPanelTable(
+        {
+            StairRow(e_CtlSketchColor),
+            StairRow(e_CtlSurface),
+            StairRow(e_StairCtlType),
+            StairRow(e_StairCtlReduce),
+            StairRow(e_StairCtlPlatf),
+            StairRow(e_StairCtlStepDepth),
+            StairRow(e_StairCtlStepSnap),
+        },
+        {
+            {e_LineStairCtlSide, "Side", "iChoice"},
+            {e_LineStairCtlWidth, "Width", "distance"},
+            {e_LineStairCtl2D3D, "", "iChoice"},
+            {e_LineStairCtlHeight, "Height", "distance"},
+            {e_CtlChainLocked, "Locked", "iBoolean"},
+            {e_CtlChainAutoLock, "Auto Lock", "iBoolean"},
+            {e_CtlChainClose, "Close", "vButton"},
+            {e_CtlChainDelete, "Delete", "vButton"},
+            {e_CtlChainIndex, "Point", "integer"},
+            {e_CtlChainPos, "Position", "distance3"},
+            {e_CtlChainDist, "Distance", "distance"},
+            {e_CtlChainAngle, "Angle", "angle"},
+            {e_LineStairCtlShowDist, "Show Distance", "iBoolean"},
+            {e_LineStairCtlShowAng, "Show Angle", "iBoolean"},
+            {e_LineStairCtlShowId, "show point indexes", "iBoolean"},
+        });
     return ctl;
 }
 

@@ -56,11 +56,7 @@ int Activate_w_RectangleStairTool(int version, HostGlobalFunc* global, void* loc
 }
 
 void DoneRectangleStair(void* inst) {
-    auto* d = static_cast<st_RectangleStairData*>(inst);
-    if (d == nullptr) return;
-    delete d->tool;
-    StairDeleteModel(d->primary, d->snap);
-    delete d;
+    StairToolDone<st_RectangleStairData>(inst);
 }
 
 void DrawRectangleStair(void* inst, st_LWWireDrawAccess* access) {

@@ -19,32 +19,24 @@ namespace {
 SSlave<Cell> rectstair_sizeSL;
 
 std::vector<st_XPanelControl> const& RectStairCtl() {
-    static std::vector<st_XPanelControl> const ctl = StairPanelTable({
-        StairRow(e_CtlSketchColor),
-        StairRow(e_CtlSurface),
-        StairRow(e_StairCtlType),
-        StairRow(e_StairCtlReduce),
-        StairRow(e_StairCtlStepDepth),
-        StairRow(e_StairCtlStepSnap),
-        StairRow(e_StairCtlStepHeight),
-        StairRow(e_StairCtlThickness),
-        StairRow(e_StairCtlStepOffset),
-        StairRow(e_StairCtlRail),
-        StairRow(e_StairCtlRailPreset),
-        StairRow(e_StairCtlRailHigh),
-        StairRow(e_StairCtlRailLow),
-        StairRow(e_StairCtlRailOffset),
-        StairRow(e_StairCtlBeam),
-        StairRow(e_StairCtlBeamCount),
-        StairRow(e_StairCtlBeamOffset),
-        {e_RectStairCtlMode, "Rect Mode", "iChoice"},
-        {e_CtlSizePreset, "Size Preset", "iPopChoice"},
-        {e_RectStairCtlWidth, "Width", "distance"},
-        {e_RectStairCtlLength, "Length", "distance"},
-        {e_RectStairCtl2D3D, "", "iChoice"},
-        {e_RectStairCtlHeight, "Height", "distance"},
-        {e_RectStairCtlShowDim, "Show Dimension", "iBoolean"},
-    });
+    static std::vector<st_XPanelControl> const ctl = StairPanelTable(
+        {
+            StairRow(e_CtlSketchColor),
+            StairRow(e_CtlSurface),
+            StairRow(e_StairCtlType),
+            StairRow(e_StairCtlReduce),
+            StairRow(e_StairCtlStepDepth),
+            StairRow(e_StairCtlStepSnap),
+        },
+        {
+            {e_RectStairCtlMode, "Rect Mode", "iChoice"},
+            {e_CtlSizePreset, "Size Preset", "iPopChoice"},
+            {e_RectStairCtlWidth, "Width", "distance"},
+            {e_RectStairCtlLength, "Length", "distance"},
+            {e_RectStairCtl2D3D, "", "iChoice"},
+            {e_RectStairCtlHeight, "Height", "distance"},
+            {e_RectStairCtlShowDim, "Show Dimension", "iBoolean"},
+        });
     return ctl;
 }
 

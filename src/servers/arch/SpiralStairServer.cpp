@@ -43,11 +43,7 @@ int Activate_w_SpiralStairTool(int version, HostGlobalFunc* global, void* local,
 }
 
 void DoneSpiralStair(void* inst) {
-    auto* d = static_cast<st_SpiralStairData*>(inst);
-    if (d == nullptr) return;
-    delete d->tool;
-    StairDeleteModel(d->primary, d->snap);
-    delete d;
+    StairToolDone<st_SpiralStairData>(inst);
 }
 
 void DrawSpiralStair(void* inst, st_LWWireDrawAccess* access) {

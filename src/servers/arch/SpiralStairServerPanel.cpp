@@ -13,34 +13,26 @@ void* panelSpiralStair = nullptr;
 namespace {
 
 std::vector<st_XPanelControl> const& SpiralStairCtl() {
-    static std::vector<st_XPanelControl> const ctl = StairPanelTable({
-        StairRow(e_CtlSketchColor),
-        StairRow(e_CtlSurface),
-        StairRow(e_CtlGeometryType),
-        StairRow(e_StairCtlReduce),
-        StairRow(e_CtlSidesPerSeg),
-        StairRow(e_StairCtlType),
-        StairRow(e_StairCtlStepDepth),
-        StairRow(e_StairCtlStepSnap),
-        StairRow(e_StairCtlStepHeight),
-        StairRow(e_StairCtlThickness),
-        StairRow(e_StairCtlStepOffset),
-        StairRow(e_StairCtlRail),
-        StairRow(e_StairCtlRailPreset),
-        StairRow(e_StairCtlRailHigh),
-        StairRow(e_StairCtlRailLow),
-        StairRow(e_StairCtlRailOffset),
-        StairRow(e_StairCtlBeam),
-        StairRow(e_StairCtlBeamCount),
-        StairRow(e_StairCtlBeamOffset),
-        {e_SpiralStairCtlAngle, "Angle", "angle"},
-        {e_SpiralStairCtlOuter, "Outer Radius", "distance"},
-        {e_SpiralStairCtlInner, "Inner Radius", "percent"},
-        {e_SpiralStairCtl2D3D, "", "iChoice"},
-        {e_SpiralStairCtlHeight, "Height", "distance"},
-        {e_SpiralStairCtlShowDim, "Show Dimension", "iBoolean"},
-        {e_SpiralStairCtlShowAng, "Show Angle", "iBoolean"},
-    });
+    static std::vector<st_XPanelControl> const ctl = StairPanelTable(
+        {
+            StairRow(e_CtlSketchColor),
+            StairRow(e_CtlSurface),
+            StairRow(e_CtlGeometryType),
+            StairRow(e_StairCtlReduce),
+            StairRow(e_CtlSidesPerSeg),
+            StairRow(e_StairCtlType),
+            StairRow(e_StairCtlStepDepth),
+            StairRow(e_StairCtlStepSnap),
+        },
+        {
+            {e_SpiralStairCtlAngle, "Angle", "angle"},
+            {e_SpiralStairCtlOuter, "Outer Radius", "distance"},
+            {e_SpiralStairCtlInner, "Inner Radius", "percent"},
+            {e_SpiralStairCtl2D3D, "", "iChoice"},
+            {e_SpiralStairCtlHeight, "Height", "distance"},
+            {e_SpiralStairCtlShowDim, "Show Dimension", "iBoolean"},
+            {e_SpiralStairCtlShowAng, "Show Angle", "iBoolean"},
+        });
     return ctl;
 }
 

@@ -103,6 +103,18 @@ std::vector<st_XPanelControl> StairPanelTable(std::vector<st_XPanelControl> cons
     return out;
 }
 
+std::vector<st_XPanelControl> StairPanelTable(std::vector<st_XPanelControl> const& head,
+                                              std::vector<st_XPanelControl> const& own) {
+    std::vector<st_XPanelControl> rows = head;
+    for (unsigned long id :
+         {e_StairCtlStepHeight, e_StairCtlThickness, e_StairCtlStepOffset, e_StairCtlRail,
+          e_StairCtlRailPreset, e_StairCtlRailHigh, e_StairCtlRailLow, e_StairCtlRailOffset,
+          e_StairCtlBeam, e_StairCtlBeamCount, e_StairCtlBeamOffset})
+        rows.push_back(StairRow(id));
+    rows.insert(rows.end(), own.begin(), own.end());
+    return StairPanelTable(rows);
+}
+
 bool StairPanelHas(st_XPanelControl const* ctl, unsigned long id) {
     for (st_XPanelControl const* c = ctl; c != nullptr && c->id != 0; ++c)
         if (c->id == id) return true;

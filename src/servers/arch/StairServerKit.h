@@ -59,6 +59,11 @@ enum e_StairCtl : unsigned long {
 st_XPanelControl StairRow(unsigned long id);
 // A control table from rows, ended by an all-zero entry.
 std::vector<st_XPanelControl> StairPanelTable(std::vector<st_XPanelControl> const& rows);
+// A control table of every stair panel's layout: the panel's leading rows, then the step,
+// railing and beam rows every stair panel shows in one order ("Step Height" to the beams'
+// "Offset"), then the panel's own rows; ended by an all-zero entry.
+std::vector<st_XPanelControl> StairPanelTable(std::vector<st_XPanelControl> const& head,
+                                              std::vector<st_XPanelControl> const& own);
 // Whether id is a control of the table.
 bool StairPanelHas(st_XPanelControl const* ctl, unsigned long id);
 
@@ -103,6 +108,16 @@ bool StairIs2d();
 // The mesh model and the engine over it, the engine put into the scene's slot.
 void StairMakeModel(LwElements*& primary, CSnap*& snap);
 void StairDeleteModel(LwElements* primary, CSnap* snap);
+// The Done of a stair server over its record D: the core tool, the model and the engine
+// deleted, the record freed. The tool's class is the server's own to include.
+template <class D>
+void StairToolDone(void* inst) {
+    auto* d = static_cast<D*>(inst);
+    if (d == nullptr) return;
+    delete d->tool;
+    StairDeleteModel(d->primary, d->snap);
+    delete d;
+}
 // Links the tool's "DepthType" and "Depth" with the options' "HeightType" and "Height".
 void StairConnectDepth(CsTool& tool);
 // Step snapping on the options' "Snap" by "StepDepth", its toggle at the grid place (x, y).
