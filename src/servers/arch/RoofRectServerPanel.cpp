@@ -15,7 +15,7 @@
 // presets the "Size Preset" pop-up lists.
 st_XPanelFuncs* xpanfRoofRectangle = nullptr;
 void* panelRoofRectangle = nullptr;
-Cell* rectangle_sizeSL = nullptr;
+SSlave<Cell> rectangle_sizeSL;
 
 namespace {
 
@@ -77,7 +77,6 @@ void* const c_roof_rect_hints[] = {ServerHintWord(VH_XPHINT_POPUP_FUNCS),
                                    nullptr,
                                    nullptr};
 
-int s_roof_rect_no_preset = -1;
 int s_roof_rect_surface = 0;
 
 Tag* RoofSetTag(int tag) {
@@ -85,7 +84,7 @@ Tag* RoofSetTag(int tag) {
 }
 
 PopupCellManager* RoofRectPresets() {
-    return rectangle_sizeSL != nullptr ? rectangle_sizeSL->PopupManagerM() : nullptr;
+    return ServerSizePresets(rectangle_sizeSL);
 }
 
 } // namespace
@@ -122,8 +121,7 @@ void* GetRoofRectangle(void* inst, unsigned long id) {
     case e_RoofRectCtlBaseMode:
         return t.TagM(RectTool::e_Mode).IntM();
     case e_CtlSizePreset:
-        s_roof_rect_no_preset = -1;
-        return &s_roof_rect_no_preset;
+        return ServerSizePresetShown();
     case e_RoofRectCtlWidth:
     case e_RoofRectCtlHeight: {
         RectToolSize* size = t.SizeM();
@@ -158,10 +156,7 @@ int SetRoofRectangle(void* inst, unsigned long id, void* value) {
                      RectTool::c_mode_count);
         break;
     case e_CtlSizePreset:
-        if (PopupCellManager* m = RoofRectPresets()) {
-            m->ChangePopupI(in);
-            t.TagM(RectTool::e_Size).GetDirt();
-        }
+        ServerSizePresetChoose(t, rectangle_sizeSL, in);
         break;
     case e_RoofRectCtlWidth:
     case e_RoofRectCtlHeight: {

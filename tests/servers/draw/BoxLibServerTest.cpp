@@ -257,3 +257,36 @@ TEST(BoxLibServer, PanelLibraryBlockChoosesTheShape) {
     EXPECT_EQ(faces.size(), 10u);
     EXPECT_NEAR(SrvVolume(faces), 0.75 * 2 * 0.5, 1e-9);
 }
+
+TEST(BoxLibServer, AShapesMaterialsReachTheHostSurfaces) {
+    ServerHost h;
+    LibShapeRoot lib;
+    S3dFixtureShape cube = S3dFixtureCube();
+    cube.materials = {"Oak"};
+    cube.polMats.assign(cube.polygons.size(), 0);
+    lib.Put("ShapeLib3D", "a.s3d", S3dFixtureText(cube));
+    lib.Use();
+    BoxLibOptions(3, 1, 0.5, 0);
+    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate BoxTool\n" + BoxLibDrag("top") + "accept\n"));
+    std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+    ASSERT_EQ(faces.size(), 6u);
+    for (SrvPolygon const& f : faces) EXPECT_EQ(f.surface, "Oak");
+}
+
+TEST(BoxLibServer, ASizePresetChosenSetsTheBoxSides) {
+    ServerHost h;
+    LibShapeRoot lib;
+    lib.Use();
+    BoxLibOptions(0, 1, 0.5, 0);
+    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate BoxTool\n" + BoxLibDrag("top")));
+    EXPECT_EQ(boxsize_popupcount(nullptr), 2);
+    EXPECT_EQ(boxsize_popupname(nullptr, 2), nullptr);
+    // Save 3 by 2 as "Wide", go back to 1 by 1, choose the preset: a box 3 by 2 by 0.5.
+    ASSERT_TRUE(h.Run("set \"Width\" 3\nset \"Height\" 2\nmodal\nset \"Enter Name\" \"Wide\"\n"
+                      "end ok\nset \"Size Preset\" 0\n"));
+    ASSERT_EQ(boxsize_popupcount(nullptr), 3);
+    ASSERT_TRUE(h.Run("set \"Width\" 1\nset \"Height\" 1\nset \"Size Preset\" 0\naccept\n"));
+    std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+    ASSERT_EQ(faces.size(), 6u);
+    EXPECT_NEAR(SrvVolume(faces), 3 * 2 * 0.5, 1e-9);
+}
