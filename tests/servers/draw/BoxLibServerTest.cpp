@@ -8,6 +8,7 @@
 #include "LibShapeKit.h"
 #include "SolidCheck.h"
 
+#include "host/LwShapeLibrary.h"
 #include "objects/BoolObj.h"
 #include "objects/prim/PrimOpt.h"
 #include "options/PrimOpt.h"
@@ -251,8 +252,12 @@ TEST(BoxLibServer, PanelLibraryBlockChoosesTheShape) {
     r.callbacks->done(r.instance);
 
     // The shape chosen is the one the tool builds: the frame, with its hole.
-    ASSERT_TRUE(h.Run("activate BoxTool\nset \"Primitive\" 2\nset \"Shape\" 1\n" +
-                      BoxLibDrag("top") + "accept\n"));
+    ASSERT_TRUE(h.Run("activate BoxTool\nset \"Primitive\" 2\nset \"Shape\" 1\n"));
+    // The host's thumbnail and shape pop-ups list this tool's library.
+    EXPECT_EQ(PopCnt_preset_F(nullptr), 2);
+    ASSERT_NE(PopFnc_preset_F(nullptr, 1), nullptr);
+    EXPECT_NE(std::string(PopFnc_preset_F(nullptr, 1)).find("b"), std::string::npos);
+    ASSERT_TRUE(h.Run(BoxLibDrag("top") + "accept\n"));
     std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
     EXPECT_EQ(faces.size(), 10u);
     EXPECT_NEAR(SrvVolume(faces), 0.75 * 2 * 0.5, 1e-9);

@@ -6,6 +6,7 @@
 
 #include "LibShapeKit.h"
 
+#include "host/LwShapeLibrary.h"
 #include "options/PrimOpt.h"
 #include "options/RectObjOpt.h"
 #include "servers/draw/LibServerKit.h"
@@ -183,8 +184,12 @@ TEST(RectangleLibServer, PanelLibraryBlockChoosesTheShape) {
     r.callbacks->done(r.instance);
 
     // The shape chosen is the one the tool writes: the frame, two loops.
-    ASSERT_TRUE(h.Run("activate RectangleTool\nset \"Primitive\" 2\nset \"Shape\" 1\n" +
-                      RectLibDrag("top", c_rectlib_from, c_rectlib_to) + "accept\n"));
+    ASSERT_TRUE(h.Run("activate RectangleTool\nset \"Primitive\" 2\nset \"Shape\" 1\n"));
+    // The host's thumbnail and shape pop-ups list this tool's library.
+    EXPECT_EQ(PopCnt_preset_F(nullptr), 2);
+    ASSERT_NE(PopFnc_preset_F(nullptr, 1), nullptr);
+    EXPECT_NE(std::string(PopFnc_preset_F(nullptr, 1)).find("b"), std::string::npos);
+    ASSERT_TRUE(h.Run(RectLibDrag("top", c_rectlib_from, c_rectlib_to) + "accept\n"));
     EXPECT_EQ(h.Curves().size(), 2u);
 }
 
