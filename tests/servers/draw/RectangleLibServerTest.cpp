@@ -104,6 +104,28 @@ TEST(RectangleLibServer, A1DShapeRunsAlongTheRectangle) {
     EXPECT_NEAR(c.length, 2 * std::hypot(1.0, 1.0), 1e-9);
 }
 
+TEST(RectangleLibServer, OrientHVTurnsTheShapeOntoTheOtherSide) {
+    ServerHost h;
+    LibShapeRoot lib;
+    lib.Put("ShapeLib1D", "a.s1d", LibShape1D({{0, 0}, {0.5, 1}, {1, 0}}));
+    lib.Use();
+    RectLibOptions(1);
+    if (int* v = ServerTagInt(ServerOptSetTag(Opt::e_Rect, RectObjOpt::e_OrientHV))) *v = 1;
+    ASSERT_TRUE(SaveOptions(options, g_opt));
+    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate RectangleTool\n" +
+                      RectLibDrag("top", c_rectlib_from, c_rectlib_to) + "accept\n"));
+    std::vector<SrvCurve> const curves = h.Curves();
+    ASSERT_EQ(curves.size(), 1u);
+    // Turned by a right angle: along the 1 long side, its height across the 2 wide one.
+    SrvCurve const& c = curves[0];
+    EXPECT_LT(SrvDist(c.start, {1, 0, 1.5}), 1e-9);
+    EXPECT_LT(SrvDist(c.end, {1, 0, 0.5}), 1e-9);
+    EXPECT_LT(RectLibNearest(c, {-1, 0, 1}), 1e-9);
+    EXPECT_NEAR(c.length, 2 * std::hypot(0.5, 2.0), 1e-9);
+    // Back to the default for the tests that follow in this process.
+    if (int* v = ServerTagInt(ServerOptSetTag(Opt::e_Rect, RectObjOpt::e_OrientHV))) *v = 0;
+}
+
 TEST(RectangleLibServer, RebuildsReplaceTheShapeAndCancelAndASecondEditWork) {
     ServerHost h;
     LibShapeRoot lib;
