@@ -48,6 +48,7 @@ struct st_BoxData {
 enum e_BoxCtl : unsigned long {
     e_BoxCtlPrimitive = 0x8010,
     e_BoxCtlBaseMode = 0x8011,
+    e_BoxCtlCenter = 0x8012,
     e_BoxCtlWidth = 0x8013,
     e_BoxCtlHeight = 0x8014,
     e_BoxCtl2D3D = 0x8015,

@@ -1,6 +1,7 @@
 #include "servers/draw/BoxServer.h"
 
 #include "cell/Tag.h"
+#include "host/LegacyPlatfLw.h"
 #include "host/LwShapeLibrary.h"
 #include "library/CShapeLibrary.h"
 #include "objects/BoolObj.h"
@@ -26,6 +27,7 @@ namespace {
 // clang-format off
 st_XPanelControl const c_box_ctl[] = {
     {e_CtlSketchColor, "Sketch Color", "iPopChoice"},
+    {e_CtlSurface, "Surface", "iPopChoice"},
     {e_CtlBoolMode, "Polygon Boolean", "iChoice"},
     {e_CtlReduce, "Reduce", "iBoolean"},
     {e_BoxCtlPrimitive, "Primitive", "iChoice"},
@@ -36,6 +38,7 @@ st_XPanelControl const c_box_ctl[] = {
     {c_server_lib_folder, "Library", "iPopChoice"},
     {c_server_lib_rows, "preview rows", "integer"},
     {e_BoxCtlBaseMode, "Base Mode", "iChoice"},
+    {e_BoxCtlCenter, "Center", "distance3"},
     {e_CtlSizePreset, "Size Preset", "iPopChoice"},
     {e_BoxCtlWidth, "Width", "distance"},
     {e_BoxCtlHeight, "Height", "distance"},
@@ -67,6 +70,10 @@ void* const c_box_hints[] = {ServerHintWord(VH_XPHINT_CHOICE_STYLE),
                              ServerHintWord(e_CtlSketchColor),
                              ServerHintPtr(c_server_sketch_color_names),
                              nullptr,
+                             ServerHintWord(VH_XPHINT_POPUP_FUNCS),
+                             ServerHintWord(e_CtlSurface),
+                             ServerHintFunc(&get_surfcount),
+                             ServerHintFunc(&get_surfname),
                              ServerHintWord(VH_XPHINT_NAMES),
                              ServerHintWord(e_CtlBoolMode),
                              ServerHintPtr(c_box_bool_names),
@@ -90,6 +97,7 @@ void* const c_box_hints[] = {ServerHintWord(VH_XPHINT_CHOICE_STYLE),
                              ServerHintWord(e_BoxCtlHeight),
                              ServerHintWord(0),
                              ServerHintWord(VH_XPHINT_GROUP_END),
+                             ServerHintWord(e_CtlSurface),
                              ServerHintWord(e_CtlReduce),
                              ServerHintWord(e_BoxCtlDepth),
                              ServerHintWord(e_CtlVSize),
@@ -184,6 +192,7 @@ void* GetBox(void* inst, unsigned long id) {
     RectTool& t = *d->tool;
     switch (id) {
     case e_CtlSketchColor:
+    case e_CtlSurface:
         return ServerGetCommon(id);
     case e_CtlBoolMode:
         return PrimPanelPolygons()
@@ -202,6 +211,8 @@ void* GetBox(void* inst, unsigned long id) {
         return ServerGetCommon(id);
     case e_BoxCtlBaseMode:
         return t.TagM(RectTool::e_Mode).IntM();
+    case e_BoxCtlCenter:
+        return ServerGetToolCentre(t);
     case e_CtlSizePreset:
         return ServerSizePresetShown();
     case e_BoxCtlWidth:
@@ -239,6 +250,7 @@ int SetBox(void* inst, unsigned long id, void* value) {
     };
     switch (id) {
     case e_CtlSketchColor:
+    case e_CtlSurface:
         ServerSetCommon(id, value);
         break;
     case e_CtlBoolMode:
@@ -266,6 +278,9 @@ int SetBox(void* inst, unsigned long id, void* value) {
     case e_BoxCtlBaseMode:
         t.ChangeMode(((in % RectTool::c_mode_count) + RectTool::c_mode_count) %
                      RectTool::c_mode_count);
+        break;
+    case e_BoxCtlCenter:
+        ServerSetToolCentre(t, value);
         break;
     case e_CtlSizePreset:
         if (value != nullptr) ServerSizePresetChoose(t, box_sizeSL, in);

@@ -2,6 +2,7 @@
 #include "servers/draw/CylinderServer.h"
 
 #include "cell/Tag.h"
+#include "host/LegacyPlatfLw.h"
 #include "objects/BoolObj.h"
 #include "objects/prim/PrimOpt.h"
 #include "options/CircToolSize.h"
@@ -18,6 +19,7 @@ namespace {
 // clang-format off
 st_XPanelControl const c_cyl_ctl[] = {
     {e_CtlSketchColor, "Sketch Color", "iPopChoice"},
+    {e_CtlSurface, "Surface", "iPopChoice"},
     {e_CtlBoolMode, "Polygon Boolean", "iChoice"},
     {e_CtlReduce, "Reduce", "iBoolean"},
     {e_CylCtlPrimitive, "Primitive", "iChoice"},
@@ -52,6 +54,10 @@ void* const c_cyl_hints[] = {ServerHintWord(VH_XPHINT_NAMES),
                              ServerHintWord(e_CtlSketchColor),
                              ServerHintPtr(c_server_sketch_color_names),
                              nullptr,
+                             ServerHintWord(VH_XPHINT_POPUP_FUNCS),
+                             ServerHintWord(e_CtlSurface),
+                             ServerHintFunc(&get_surfcount),
+                             ServerHintFunc(&get_surfname),
                              ServerHintWord(VH_XPHINT_NAMES),
                              ServerHintWord(e_CtlBoolMode),
                              ServerHintPtr(c_cyl_bool_names),
@@ -72,6 +78,7 @@ void* const c_cyl_hints[] = {ServerHintWord(VH_XPHINT_NAMES),
                              ServerHintWord(e_CylCtlBaseMode),
                              ServerHintWord(1),
                              ServerHintWord(VH_XPHINT_GROUP_END),
+                             ServerHintWord(e_CtlSurface),
                              ServerHintWord(e_CtlReduce),
                              ServerHintWord(e_CylCtlOffset),
                              ServerHintWord(e_CylCtlDepth),
@@ -116,6 +123,7 @@ void* GetCylinder(void* inst, unsigned long id) {
     CircTool& t = *d->tool;
     switch (id) {
     case e_CtlSketchColor:
+    case e_CtlSurface:
         return ServerGetCommon(id);
     case e_CtlBoolMode:
         return CylPanelPolygons()
@@ -172,6 +180,7 @@ int SetCylinder(void* inst, unsigned long id, void* value) {
                           : 0.0;
     switch (id) {
     case e_CtlSketchColor:
+    case e_CtlSurface:
         ServerSetCommon(id, value);
         break;
     case e_CtlBoolMode:

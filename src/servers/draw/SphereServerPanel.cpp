@@ -2,6 +2,7 @@
 #include "servers/draw/SphereServer.h"
 
 #include "cell/Tag.h"
+#include "host/LegacyPlatfLw.h"
 #include "objects/BoolObj.h"
 #include "objects/prim/PrimOpt.h"
 #include "options/CircToolSize.h"
@@ -18,6 +19,7 @@ namespace {
 // clang-format off
 st_XPanelControl const c_sph_ctl[] = {
     {e_CtlSketchColor, "Sketch Color", "iPopChoice"},
+    {e_CtlSurface, "Surface", "iPopChoice"},
     {e_CtlBoolMode, "Polygon Boolean", "iChoice"},
     {e_CtlGeometryType, "Geometry Type", "iChoice"},
     {e_SphCtlSides, "Sides per Seg", "integer"},
@@ -47,6 +49,10 @@ void* const c_sph_hints[] = {ServerHintWord(VH_XPHINT_NAMES),
                              ServerHintWord(e_CtlSketchColor),
                              ServerHintPtr(c_server_sketch_color_names),
                              nullptr,
+                             ServerHintWord(VH_XPHINT_POPUP_FUNCS),
+                             ServerHintWord(e_CtlSurface),
+                             ServerHintFunc(&get_surfcount),
+                             ServerHintFunc(&get_surfname),
                              ServerHintWord(VH_XPHINT_NAMES),
                              ServerHintWord(e_CtlBoolMode),
                              ServerHintPtr(c_sph_bool_names),
@@ -59,6 +65,7 @@ void* const c_sph_hints[] = {ServerHintWord(VH_XPHINT_NAMES),
                              ServerHintWord(e_SphCtlBaseMode),
                              ServerHintWord(1),
                              ServerHintWord(VH_XPHINT_GROUP_END),
+                             ServerHintWord(e_CtlSurface),
                              ServerHintWord(e_CtlBoolMode),
                              ServerHintWord(e_SphCtlSides),
                              ServerHintWord(e_SphCtlDepth),
@@ -98,6 +105,7 @@ void* GetSphere(void* inst, unsigned long id) {
     CircTool& t = *d->tool;
     switch (id) {
     case e_CtlSketchColor:
+    case e_CtlSurface:
         return ServerGetCommon(id);
     case e_CtlBoolMode:
         return SphPanelPolygons()
@@ -144,6 +152,7 @@ int SetSphere(void* inst, unsigned long id, void* value) {
             : 0.0;
     switch (id) {
     case e_CtlSketchColor:
+    case e_CtlSurface:
         ServerSetCommon(id, value);
         break;
     case e_CtlBoolMode:

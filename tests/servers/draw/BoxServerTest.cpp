@@ -183,3 +183,47 @@ TEST(BoxServer, AnEmptyLayerTurnsTheBooleanOffAndPanelValuesWrap) {
     EXPECT_EQ(SetBox(r.instance, 0x8099, &nurbs), VH_XPSET_IGNORED);
     r.callbacks->done(r.instance);
 }
+
+TEST(BoxServer, TheCentreTypedIntoThePanelMovesTheBox) {
+    ServerHost h;
+    BoxOptions(1, 0.5, 0, 0, 0);
+    // Centre mode: the press is the centre; work-plane coordinates of the ground plane are
+    // (x, z, y).
+    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate BoxTool\nset \"Base Mode\" 0\ndrag top " +
+                      BoxAt({0, 0, 0}) + " to " + BoxAt({1, 0, 0.5}) +
+                      "\nset \"Center\" 3 2 0\naccept\n"));
+    std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+    ASSERT_EQ(faces.size(), 6u);
+    EXPECT_TRUE(SrvClosed(faces));
+    EXPECT_NEAR(SrvVolume(faces), 2 * 1 * 0.5, 1e-9);
+    auto const [lo, hi] = SrvBounds(h.Points());
+    EXPECT_NEAR(lo[0], 2, 1e-9);
+    EXPECT_NEAR(hi[0], 4, 1e-9);
+    EXPECT_NEAR(lo[2], 1.5, 1e-9);
+    EXPECT_NEAR(hi[2], 2.5, 1e-9);
+}
+
+TEST(BoxServer, TheSurfaceChosenInAPrimitivePanelGoesOnItsFaces) {
+    struct Case {
+        char const* tool;
+        std::string before; // panel values the tool needs for a solid
+        SrvVec from, to;
+    } const cases[] = {{"BoxTool", "set \"\" 1\n", {0, 0, 0}, {1, 0, 1}},
+                       {"CylinderTool", "set \"\" 1\n", {0, 0, 0}, {1, 0, 0}},
+                       {"SphereTool", "", {0, 0, 0}, {1, 0, 0}}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.tool);
+        ServerHost h;
+        BoxOptions(1, 0.5, 0, 0, 0);
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        h.Mesh().SurfaceIndex(h.Object(), "Default", true);
+        h.Mesh().SurfaceIndex(h.Object(), "Brick", true);
+        ASSERT_TRUE(h.Run("activate " + std::string(c.tool) + "\n" + c.before +
+                          "set \"Surface\" 1\ndrag top " + BoxAt(c.from) + " to " + BoxAt(c.to) +
+                          "\naccept\n"));
+        std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+        ASSERT_FALSE(faces.empty());
+        EXPECT_TRUE(SrvClosed(faces));
+        for (SrvPolygon const& f : faces) EXPECT_EQ(f.surface, "Brick");
+    }
+}
