@@ -72,10 +72,10 @@ constexpr double c_wallReversed = 3.141592653589793 - 1e-9;
 // of a full reversal): the faces there are not mitred.
 constexpr double c_wallMitreMax = 100.0;
 
-// The indices of the path points at which the mitre of the faces would be too long. A
-// one-sided wall's offset folds an exact reversal itself (folds false): those are left to it.
+// The indices of the path points at which the mitre of the faces would be too long; exact
+// reversals only when withExact (a one-sided wall's offset folds those itself).
 void WallFindSharpTurns(DynamicArray<int>& out, VectorArray<Vec3<double>, double> const& path,
-                        bool folds) {
+                        bool withExact) {
     for (int i = 1; i + 1 < path.Length(); ++i) {
         Vec3<double> const in = path[i] - path[i - 1];
         Vec3<double> const next = path[i + 1] - path[i];
@@ -85,7 +85,7 @@ void WallFindSharpTurns(DynamicArray<int>& out, VectorArray<Vec3<double>, double
         // The mitre is 1 / cos(turn / 2) times the offset, and |in + next| = 2 cos(turn / 2)
         // for the unit directions.
         bool const sharp = (in * (1.0 / li) + next * (1.0 / ln)).Length() * c_wallMitreMax < 2.0;
-        if (sharp && (folds || in.Angle(next) <= c_wallReversed)) out.Add(i, 4);
+        if (sharp && (withExact || in.Angle(next) <= c_wallReversed)) out.Add(i, 4);
     }
 }
 
