@@ -67,11 +67,25 @@ void WallOffset(Curs& out, Curs& path, double dist, e_PAxis axis, double tol) {
 // Corners turning back by more than this are exact reversals.
 constexpr double c_wallReversed = 3.141592653589793 - 1e-9;
 
-// The indices of the path points at which the path turns exactly back on itself.
-void WallFindReversals(DynamicArray<int>& out, VectorArray<Vec3<double>, double> const& path) {
+// The points at which the path turns back so far that the mitre point of a face would lie
+// more than this many times its distance from the path away (a turn within about 1.1 degrees
+// of a full reversal): the faces there are not mitred.
+constexpr double c_wallMitreMax = 100.0;
+
+// The indices of the path points at which the mitre of the faces would be too long; exact
+// reversals only when withExact (a one-sided wall's offset folds those itself).
+void WallFindSharpTurns(DynamicArray<int>& out, VectorArray<Vec3<double>, double> const& path,
+                        bool withExact) {
     for (int i = 1; i + 1 < path.Length(); ++i) {
-        double const a = (path[i] - path[i - 1]).Angle(path[i + 1] - path[i]);
-        if (a > c_wallReversed) out.Add(i, 4);
+        Vec3<double> const in = path[i] - path[i - 1];
+        Vec3<double> const next = path[i + 1] - path[i];
+        double const li = in.Length();
+        double const ln = next.Length();
+        if (!(li > 0.0) || !(ln > 0.0)) continue;
+        // The mitre is 1 / cos(turn / 2) times the offset, and |in + next| = 2 cos(turn / 2)
+        // for the unit directions.
+        bool const sharp = (in * (1.0 / li) + next * (1.0 / ln)).Length() * c_wallMitreMax < 2.0;
+        if (sharp && (withExact || in.Angle(next) <= c_wallReversed)) out.Add(i, 4);
     }
 }
 
@@ -90,10 +104,12 @@ void Wall::AllocWallUV(VectorArray<Vec3<double>, double>& path,
     if (path.Length() < 2) return;
 
     // A centred wall that turns exactly back on itself has no outline: its two faces cross
-    // each other at the turn. Each run between such turns becomes a wall of its own.
-    if (side != c_wallSideLeft && side != c_wallSideRight) {
+    // each other at the turn. Nor has any wall a usable mitre where the path turns back nearly
+    // so far: it lands far out, and the offset of the faces goes wrong. Each run between such
+    // turns becomes a wall of its own.
+    {
         DynamicArray<int> turns;
-        WallFindReversals(turns, path);
+        WallFindSharpTurns(turns, path, side != c_wallSideLeft && side != c_wallSideRight);
         if (turns.Length() > 0) {
             AllocWallRuns(path, endDirections, turns, side, width, height, sketchColor, leftSurface,
                           rightSurface, workPlane, tol, uvMapName, uvOptions);

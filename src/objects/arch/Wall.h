@@ -12,7 +12,9 @@
 // right face id 2; the marks travel into the polygons as one flag per outline point.
 //
 // A centred wall whose path turns exactly back on itself is built run by run, each run a
-// closed solid of its own, since its two faces would cross at the turn.
+// closed solid of its own, since its two faces would cross at the turn. So is any wall where
+// the path turns back so nearly that a face's mitre point would lie more than 100 times the
+// face's offset away (a one-sided wall's offset folds an exact reversal by itself).
 //
 // A height of 0 gives the flat outline. So does a height too small to extrude within the
 // tolerance: the wall then stays as its outline, marked flat, rather than vanishing.

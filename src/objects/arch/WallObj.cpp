@@ -26,9 +26,10 @@ namespace {
 constexpr double c_wallObjDefWidth = 0.2;
 // Differences not longer than this are taken as no direction at all.
 constexpr double c_wallObjZeroLen = 1e-10;
-// Corners turning back by more than this are exact reversals: the two offset lines are parallel
-// and have no mitre point.
-constexpr double c_wallObjReversed = 3.141592653589793 - 1e-9;
+// Corners whose mitre point would lie more than this many times the offset from the chain (a
+// turn back within about 1.1 degrees of a full reversal) are not mitred: at an exact reversal
+// the two offset lines are parallel and have no mitre point, and close to one it lands far out.
+constexpr double c_wallObjMitreMax = 100.0;
 constexpr double c_wallObjPi = 3.141592653589793;
 
 // clang-format off
@@ -95,13 +96,15 @@ Vec3<double> WallObjEndVector(Vec3<double> const& dir, Vec3<double> const& seg) 
     return s != 0.0 ? u * (1.0 / s) : u;
 }
 
-// Whether the chain turns exactly back at point k (neighbours prev and next).
-bool WallObjIsReversal(Vec3<double> const& prev, Vec3<double> const& at, Vec3<double> const& next) {
+// Whether the chain turns back at point at (neighbours prev and next) so far that its mitre
+// would be too long, an exact reversal included.
+bool WallObjIsSharpTurn(Vec3<double> const& prev, Vec3<double> const& at,
+                        Vec3<double> const& next) {
     Vec3<double> const a = WallObjUnit2(at - prev);
     Vec3<double> const b = WallObjUnit2(next - at);
     if ((a.x == 0 && a.y == 0) || (b.x == 0 && b.y == 0)) return false;
-    double const c = std::fmax(-1.0, std::fmin(1.0, a.x * b.x + a.y * b.y));
-    return std::acos(c) > c_wallObjReversed;
+    // The mitre is 1 / cos(turn / 2) times the offset, and |a + b| = 2 cos(turn / 2).
+    return std::hypot(a.x + b.x, a.y + b.y) * c_wallObjMitreMax < 2.0;
 }
 
 } // namespace
@@ -340,10 +343,10 @@ bool WallObj::AllocWall() {
     if (closed && n > 3 && WallObjUnit2(path[n - 1] - path[0]).Length() == 0.0) --n;
     if (w == 0.0 || !std::isfinite(w) || n < 2 || (closed && n < 3)) return false;
 
-    // The points at which the chain turns exactly back on itself.
+    // The points at which the chain turns back on itself, or so nearly that no mitre serves.
     DynamicArray<int> turns;
     for (int k = closed ? 0 : 1; k < (closed ? n : n - 1); ++k)
-        if (WallObjIsReversal(path[(k + n - 1) % n], path[k], path[(k + 1) % n])) turns.Add(k, 4);
+        if (WallObjIsSharpTurn(path[(k + n - 1) % n], path[k], path[(k + 1) % n])) turns.Add(k, 4);
 
     if (n < path.Length()) {
         WallPts trimmed;

@@ -12,8 +12,9 @@
 // wall object has a usable width; a tool whose owner binds them elsewhere keeps that binding.
 //
 // A chain that turns exactly back on itself has no mitre at that point (the two offset lines
-// are parallel): the wall is built there as separate runs with square ends, each a closed solid,
-// as the legacy wall builder does. User-interface thread only.
+// are parallel), and one that turns back nearly so far has a mitre point far out (more than 100
+// times the offset): the wall is built there as separate runs with square ends, each a closed
+// solid, as the legacy wall builder does. User-interface thread only.
 
 #include "base/VectorArray.h"
 #include "cell/HCell.h"
@@ -103,8 +104,8 @@ class WallObj : private ObjOwnElems, public BoolObj {
     // The mitre vectors of a poly-line (x and y used): for every point the vector whose
     // multiple by w reaches the corner of the two lines parallel to the adjacent segments at
     // distance w on the left. Open runs take ends from ends (two directions: the cut lines at
-    // the start and end) or square ends. The points of an exact reversal (see the header) are
-    // never passed here: the caller splits the chain there.
+    // the start and end) or square ends. The points of a reversal or near one (see the header)
+    // are never passed here: the caller splits the chain there.
     static void CalcCornerVectors(VectorArray<Vec3<double>, double>& out,
                                   VectorArray<Vec3<double>, double> const& path, bool closed,
                                   VectorArray<Vec3<double>, double> const* ends);

@@ -14,9 +14,11 @@
 #include "tests/objects/SolidCheck.h"
 
 #include "ArchNode.h"
+#include "WallSharpKit.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <numeric>
@@ -252,6 +254,28 @@ TEST_F(WallObjTest, AStraightLeftWallIsOneClosedBoxOnTheLeftOfThePath) {
 }
 
 // Open chains turning left or right, sharp or obtuse, on every side: closed, with the volume of
+// The area of the mitred outline of a wall w wide on side (0 left, 1 right, 2 centre) of the
+// three-point path p, by its own construction: the path's offset lines at distances lo and hi
+// to the left, intersected at the corner, square at the ends.
+double WallObjMitredArea(std::vector<NV3> const& p, int side, double w) {
+    double const lo = side == 0 ? 0.0 : side == 1 ? -w : -w / 2;
+    double const hi = lo + w;
+    auto left = [](NV3 const& u, NV3 const& v) {
+        NV3 d = v - u;
+        d = d * (1.0 / d.Length());
+        return NV3(-d.y, d.x, 0);
+    };
+    NV3 const n0 = left(p[0], p[1]);
+    NV3 const n1 = left(p[1], p[2]);
+    auto corner = [&](double off) {
+        // p1 + off * (n0 + n1) / (1 + n0 . n1): the meeting point of both offset lines.
+        return p[1] + (n0 + n1) * (off / (1.0 + n0.Dot(n1)));
+    };
+    std::vector<NV3> outline = {p[0] + n0 * lo, corner(lo), p[2] + n1 * lo,
+                                p[2] + n1 * hi, corner(hi), p[0] + n0 * hi};
+    return WallObjArea(outline);
+}
+
 // the mitred outline (the polygon between the path and its offset lines).
 struct WallObjCornerCase {
     char const* name;
@@ -275,25 +299,7 @@ TEST_P(WallObjCornerTest, ATurnedWallIsClosedWithTheVolumeOfItsMitredOutline) {
     EXPECT_EQ(PolCount(), 2 + 2 + 6); // two floor quads, two tops, six sides
     SolidCheck s(m_wall->m_polys);
     EXPECT_TRUE(s.IsClosedOriented());
-    // The outline by its own construction: the path's offset lines at distances lo and hi to
-    // the left, intersected at the corner, square at the ends.
-    double const w = 0.2;
-    double const lo = c.side == 0 ? 0.0 : c.side == 1 ? -w : -w / 2;
-    double const hi = lo + w;
-    auto left = [](NV3 const& u, NV3 const& v) {
-        NV3 d = v - u;
-        d = d * (1.0 / d.Length());
-        return NV3(-d.y, d.x, 0);
-    };
-    NV3 const n0 = left(p[0], p[1]);
-    NV3 const n1 = left(p[1], p[2]);
-    auto corner = [&](double off) {
-        // p1 + off * (n0 + n1) / (1 + n0 . n1): the meeting point of both offset lines.
-        return p[1] + (n0 + n1) * (off / (1.0 + n0.Dot(n1)));
-    };
-    std::vector<NV3> outline = {p[0] + n0 * lo, corner(lo), p[2] + n1 * lo,
-                                p[2] + n1 * hi, corner(hi), p[0] + n0 * hi};
-    double const area = WallObjArea(outline);
+    double const area = WallObjMitredArea(p, c.side, 0.2);
     EXPECT_NEAR(std::fabs(s.SignedVolume()), area * c_wallObjH, 1e-9);
     // The mitre: the corner point of the offset line lies at distance |off| from both segments.
     for (int k = 0; k < m_wall->m_polys.m_pnts.Length(); ++k) {
@@ -416,6 +422,63 @@ INSTANTIATE_TEST_SUITE_P(Reversals, WallObjReversalTest,
                                            WallObjReversalCase{"OpenRight", 1, false},
                                            WallObjReversalCase{"ClosedCentre", 2, true}),
                          [](auto const& info) { return std::string(info.param.name); });
+
+// A chain that turns back nearly all the way: up to a mitre 100 times the offset long the
+// corner is mitred, one closed solid; beyond, as at an exact reversal, the runs either side end
+// square at the turn, each closed, every point near the chain (a turn 1e-7 short of a full
+// reversal would mitre 2e7 offsets away).
+struct WallObjSharpCase {
+    char const* name;
+    int side;
+    double shortOfBack; // the turn's shortfall from a full reversal, radians
+    bool split;
+};
+
+class WallObjSharpTest : public WallObjTest,
+                         public ::testing::WithParamInterface<WallObjSharpCase> {};
+
+TEST_P(WallObjSharpTest, ATurnBackBeyondTheMitreLimitGivesSquareRuns) {
+    WallObjSharpCase const c = GetParam();
+    double const w = 0.02;
+    SetSide(c.side);
+    SetWidth(w);
+    SetHeight(c_wallObjH);
+    ChainTop(Tool(), {NV3(0, 0, 0), NV3(2, 0, 0), NV3(1, 1, 0)});
+    NV3 const b = Tool().HndPos(1);
+    Tool().ChangeIndex(2);
+    Tool().ChangePos(b + NV3(-1.5 * std::cos(c.shortOfBack), 1.5 * std::sin(c.shortOfBack), 0));
+    Tool().Refresh();
+    ASSERT_TRUE(Draw({}));
+    std::vector<NV3> const p = Path();
+    ASSERT_EQ(p.size(), 3u);
+    EXPECT_NEAR((p[1] - p[0]).Angle(p[2] - p[1]), 3.141592653589793 - c.shortOfBack, 1e-9);
+    bool const leftTurn = (p[1] - p[0]).Cross(p[2] - p[1]).z > 0.0;
+    double const far = WallFarthestFromPath(m_wall->m_polys, p);
+    EXPECT_NEAR(far, WallSharpFarthest(c.side, w, leftTurn, c.shortOfBack, c.split), 1e-9);
+    ASSERT_LE(far, 100 * w);
+    EXPECT_TRUE(IndexClosed());
+    std::vector<SolidCheck> const solids = Solids();
+    EXPECT_EQ(solids.size(), c.split ? 2u : 1u);
+    double total = 0.0;
+    for (SolidCheck const& s : solids) {
+        EXPECT_TRUE(s.IsClosedOriented());
+        total += std::fabs(s.SignedVolume());
+    }
+    double const len = (p[1] - p[0]).Length() + (p[2] - p[1]).Length();
+    double const area = c.split ? len * w : WallObjMitredArea(p, c.side, w);
+    EXPECT_NEAR(total, area * c_wallObjH, 1e-9);
+}
+
+// A shortfall of 0.021 rad mitres 95 offsets out, one of 0.019 would mitre 105.
+INSTANTIATE_TEST_SUITE_P(
+    SharpTurns, WallObjSharpTest,
+    ::testing::Values(WallObjSharpCase{"MitredLeftJustWithin", 0, 0.021, false},
+                      WallObjSharpCase{"SplitLeftJustBeyond", 0, 0.019, true},
+                      WallObjSharpCase{"MitredCentreJustWithin", 2, 0.021, false},
+                      WallObjSharpCase{"SplitCentreJustBeyond", 2, 0.019, true},
+                      WallObjSharpCase{"SplitRightAMicroradianShort", 1, 1e-6, true},
+                      WallObjSharpCase{"SplitCentreNearlyReversed", 2, 1e-7, true}),
+    [](auto const& info) { return std::string(info.param.name); });
 
 TEST_F(WallObjTest, AnUnusableChainOrAZeroWidthBuildsNothing) {
     // No chain yet.

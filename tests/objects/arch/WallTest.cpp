@@ -8,9 +8,11 @@
 #include "tests/objects/SolidCheck.h"
 
 #include "ArchRegistry.h"
+#include "WallSharpKit.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -29,6 +31,7 @@ constexpr int c_wallCentre = 2;
 class WallTest : public ArchRegistry {
 protected:
     CSys<double> const plane{V3(1, 0, 0), V3(0, 1, 0), V3(0, 0, 1), V3(0, 0, 0)};
+    double m_width = c_wallW;
 
     struct Built {
         MemElements sink;
@@ -45,7 +48,7 @@ protected:
         WallPath dirs;
         for (V3 const& d : ends) dirs.Add(d, 2);
         st_UV_OPTIONS uv;
-        b.wall.AllocWallUV(path, dirs, side, c_wallW, height, -1, leftSurf, rightSurf, plane,
+        b.wall.AllocWallUV(path, dirs, side, m_width, height, -1, leftSurf, rightSurf, plane,
                            c_wallTol, uvName, uvIn != nullptr ? *uvIn : uv);
     }
     static std::string MatName(Built const& b, Pol const& p) {
@@ -186,6 +189,58 @@ TEST_F(WallTest, WallsTurningExactlyBackStayClosed) {
         // Every run is a full wall: the volume is the width times the length drawn.
         EXPECT_NEAR(volume, c_wallW * WallPathLength(c.pts, false) * c_wallH, 1e-9) << c.name;
         EXPECT_FALSE(b.wall.flat) << c.name;
+    }
+}
+
+TEST_F(WallTest, ATurnBackBeyondTheMitreLimitGivesSquareRuns) {
+    // A path that turns back nearly all the way: up to a mitre 100 times the offset long the
+    // faces are mitred, one closed solid; beyond (a shortfall from a full reversal under 0.02
+    // rad), the runs either side end square at the turn, each closed, every point near the
+    // path. Mitred, a turn 1e-7 short lost the centred wall, one 0.01 short put a one-sided
+    // wall's corner 200 widths out.
+    m_width = 0.02;
+    struct Case {
+        char const* name;
+        double shortOfBack;
+        bool split;
+    };
+    Case const cases[] = {{"0.021 short, mitre 95 offsets", 0.021, false},
+                          {"0.019 short, mitre 105 offsets", 0.019, true},
+                          {"0.01 short", 0.01, true},
+                          {"0.005 short", 0.005, true},
+                          {"1e-7 short", 1e-7, true}};
+    for (Case const& c : cases) {
+        double const d = c.shortOfBack;
+        std::vector<V3> const pts = {
+            {0, 0, 0}, {4, 0, 0}, {4 - 3 * std::cos(d), 3 * std::sin(d), 0}};
+        double const want = m_width * WallPathLength(pts, false) * c_wallH;
+        double sides = 0.0; // the left and right walls' volumes
+        for (int side : {c_wallLeft, c_wallRight, c_wallCentre}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", side " << side);
+            Built b;
+            Build(b, pts, false, side, c_wallH);
+            double const far = WallFarthestFromPath(b.wall.m_polys, pts);
+            EXPECT_NEAR(far, WallSharpFarthest(side, m_width, true, d, c.split), 1e-6);
+            if (far > 100 * m_width) {
+                ADD_FAILURE() << "a point " << far / m_width << " widths from the path";
+                continue;
+            }
+            std::vector<SolidCheck> const solids = WallSolids(b.wall.m_polys);
+            EXPECT_EQ(static_cast<int>(solids.size()), c.split ? 2 : 1);
+            double volume = 0.0;
+            for (SolidCheck const& sc : solids) {
+                EXPECT_TRUE(sc.IsClosedOriented());
+                volume += std::fabs(sc.SignedVolume());
+            }
+            // Square runs are each a box of the width; mitred, what the outer wall gains at
+            // the corner the inner one lacks, and the centred wall has the width times the
+            // length.
+            if (c.split || side == c_wallCentre) {
+                EXPECT_NEAR(volume, want, 1e-9);
+            }
+            if (side != c_wallCentre) sides += volume;
+        }
+        EXPECT_NEAR(sides, 2 * want, 1e-9) << c.name;
     }
 }
 
