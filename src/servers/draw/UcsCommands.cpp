@@ -2,8 +2,8 @@
 
 #include "base/CSys.h"
 #include "host/LwGlobal.h"
-#include "options/OptFiles.h"
 #include "options/Opt.h"
+#include "options/OptFiles.h"
 #include "options/OptLeg.h"
 #include "scene/Ucs.h"
 #include "servers/draw/ToolServer.h"
