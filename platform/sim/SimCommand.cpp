@@ -150,7 +150,8 @@ int SimCommand::Save(std::string const& text, std::string const& name) {
     std::error_code ec;
     fs::file_status const st = fs::symlink_status(target, ec);
     if (fs::is_symlink(st) || fs::is_directory(st))
-        return Refuse(text, "\"" + target.string() + "\" is a folder or a link");
+        return Refuse(
+            text, std::string(1, '"').append(target.string()).append("\" is a folder or a link"));
     std::string const body = EndsWithObj(file.string())
                                  ? SimDumpObj(m_mesh, m_mesh.CurrentObject())
                                  : SimDumpText(m_mesh, m_mesh.CurrentObject());

@@ -124,7 +124,7 @@ bool SimModule::ReadTable(st_HostServer const* table, std::string const& origin)
         std::string where = origin + ": server " + std::to_string(i);
         if (!r.serverClass || !r.name || !r.activate || !r.tags)
             return Fail(where + ": record has a null field but is not the all-null end record");
-        where += " " + Quoted(r.name);
+        where.append(1, ' ').append(Quoted(r.name));
         if (!KnownClass(r.serverClass))
             return Fail(where + ": unknown server class " + Quoted(r.serverClass));
         if (r.name[0] == '\0') return Fail(where + ": empty server name");

@@ -38,7 +38,10 @@ std::optional<double> PvDouble(std::string_view s) {
 }
 
 std::string PvQuote(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
+    std::string q(1, '"');
+    q.append(s);
+    q += '"';
+    return q;
 }
 
 std::optional<SimPanelValue> PvFail(std::string* why, std::string message) {

@@ -226,7 +226,7 @@ void CdxfBObj::Finish() {
     CloseLast();
     if (m_lyrs.Length() == 0 && (m_ents.Length() > 0 || m_blocks.Length() > 0)) {
         auto* l = new DxfLyr;
-        l->m_name = "0";
+        l->m_name.assign(1, '0');
         l->m_sketch = c_dxfSketchNone;
         DxfAppend(m_lyrs, l);
         m_lyrIndex.emplace("0", 0);
