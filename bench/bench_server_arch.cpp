@@ -10,7 +10,8 @@
 //     drilled through the wall.
 // An interactive rebuild should take well under a frame (16 ms).
 
-#include "host/module/ServerTable.h"
+#include "BenchServerHost.h"
+
 #include "objects/arch/WallObj.h"
 #include "objects/arch/WindowOpt.h"
 #include "options/Opt.h"
@@ -23,83 +24,24 @@
 #include "servers/draw/ToolServer.h"
 #include "tool/construct/NetTool.h"
 
-#include "SimEdit.h"
-#include "SimGlobals.h"
-#include "SimHistory.h"
-#include "SimMesh.h"
-#include "SimModule.h"
-#include "SimTool.h"
-#include "SimView.h"
-
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 namespace {
 
-constexpr int c_bench_arch_side = 1000; // points per row of the large layer
 constexpr int c_bench_arch_segments = 20;
 constexpr int c_bench_arch_windows = 10;
 constexpr double c_bench_arch_pixel = 0.05;
 
-struct BenchArchHost {
-    std::filesystem::path home;
-    SimMesh mesh;
-    SimGlobals globals{mesh};
-    SimModule module;
-    SimHistory history{mesh};
-    SimViews views;
-    std::unique_ptr<SimTool> tool;
-    HostPointId moved = nullptr;
-
-    BenchArchHost() {
-        home = std::filesystem::temp_directory_path() / "bench_server_arch_home";
-        std::filesystem::create_directories(home);
-        setenv("HOME", home.c_str(), 1);
-        globals.Install();
-        module.Attach(&_mod_descrip);
-        // A top view 40 m wide, so that the whole wall is in sight.
+// A host whose top view is 40 m wide, so that the whole wall is in sight.
+struct BenchArchHost : BenchServerHost {
+    BenchArchHost() : BenchServerHost("bench_server_arch_home") {
         views.Get(SimViewKind::Top).SetPixelSize(c_bench_arch_pixel);
-    }
-    ~BenchArchHost() {
-        tool.reset();
-        module.Unload();
-        std::filesystem::remove_all(home);
-    }
-    void Activate(HostActivateFunc* activate) {
-        tool.reset();
-        tool = std::make_unique<SimTool>(history, views);
-        tool->Activate(activate, &SimGlobals::Access);
-    }
-    void Click(SimViewKind k, SimVec3 const& p) {
-        SimView& v = views.Get(k);
-        double px = 0, py = 0;
-        v.WorldToPixel(p, px, py);
-        tool->Down(v, px, py);
-        tool->Up(px, py);
-    }
-    void Drag(SimViewKind k, SimVec3 const& a, SimVec3 const& b) {
-        SimView& v = views.Get(k);
-        double ax = 0, ay = 0, bx = 0, by = 0;
-        v.WorldToPixel(a, ax, ay);
-        v.WorldToPixel(b, bx, by);
-        tool->Down(v, ax, ay);
-        tool->Drag((ax + bx) / 2, (ay + by) / 2);
-        tool->Drag(bx, by);
-        tool->Up(bx, by);
     }
     void SelectAll() {
         mesh.ForEachPolygon([](SimPolygon& p) { p.info.flags |= VH_FLAG_SELECTED; });
-    }
-    // One build as the host makes it: what the last build wrote is undone first.
-    void Build() {
-        SimEdit* e = tool->CurrentEdit();
-        if (e == nullptr) return;
-        e->BeginBuild();
-        tool->Record().build(tool->Record().instance, e->Op());
     }
 };
 
@@ -154,13 +96,7 @@ BenchArchHost& BenchArchLarge() {
     static std::unique_ptr<BenchArchHost> h;
     if (h) return *h;
     h = std::make_unique<BenchArchHost>();
-    int const obj = h->mesh.CurrentObject();
-    for (int i = 0; i < c_bench_arch_side; ++i)
-        for (int j = 0; j < c_bench_arch_side; ++j) {
-            double const p[3] = {0.01 * i - 5.0, -1.0, 0.01 * j - 5.0};
-            HostPointId const id = h->mesh.NewPoint(obj, 0, p);
-            if (h->moved == nullptr) h->moved = id;
-        }
+    h->AddPointGrid(c_bench_server_side);
     BenchArchWallOptions();
     h->Activate(&Activate_w_WallTool);
     h->Click(SimViewKind::Top, {-1.0, 0.0, 0.0});
@@ -169,24 +105,12 @@ BenchArchHost& BenchArchLarge() {
 }
 
 void BM_WallServerBuildUnchanged(benchmark::State& state) {
-    BenchArchHost& h = BenchArchLarge();
-    h.Build();
-    for (auto _ : state) h.Build();
-    state.SetItemsProcessed(state.iterations() * c_bench_arch_side * c_bench_arch_side);
+    BenchServerBuildUnchanged(state, BenchArchLarge());
 }
 BENCHMARK(BM_WallServerBuildUnchanged)->Unit(benchmark::kMillisecond);
 
 void BM_WallServerBuildReread(benchmark::State& state) {
-    BenchArchHost& h = BenchArchLarge();
-    SimPoint* p = h.mesh.LivePoint(h.moved);
-    double step = 1e-6;
-    for (auto _ : state) {
-        // A point of the layer moved: the change check fires and both models are read again.
-        p->info.position[0] += step;
-        step = -step;
-        h.Build();
-    }
-    state.SetItemsProcessed(state.iterations() * c_bench_arch_side * c_bench_arch_side);
+    BenchServerBuildReread(state, BenchArchLarge());
 }
 BENCHMARK(BM_WallServerBuildReread)->Unit(benchmark::kMillisecond);
 
@@ -233,9 +157,7 @@ void BM_WindowServerRebuildOnAWallWith10Windows(benchmark::State& state) {
     window(c_bench_arch_start + 1.8, 0.0);
     h.Build();
     for (auto _ : state) h.Build();
-    int polygons = 0;
-    h.mesh.ForEachPolygon([&polygons](SimPolygon const&) { ++polygons; });
-    state.counters["polygons"] = polygons;
+    state.counters["polygons"] = double(h.Polygons());
     // The openings drilled: the wall's volume lost, in openings of 0.6 by 1.2 through 0.2.
     state.counters["openings"] = (full - BenchArchWallVolume(h.mesh)) / (0.6 * 1.2 * 0.2);
 }

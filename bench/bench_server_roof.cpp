@@ -5,7 +5,8 @@
 // edges and its build; the build of a locked 50-point line roof; the build of the auto roof over
 // a selected 50-corner outline).
 
-#include "host/module/ServerTable.h"
+#include "BenchServerHost.h"
+
 #include "objects/roof/RoofOpt.h"
 #include "options/Opt.h"
 #include "options/OptFiles.h"
@@ -17,55 +18,25 @@
 #include "servers/draw/ToolServer.h"
 #include "tool/construct/NetTool.h"
 
-#include "SimEdit.h"
-#include "SimGlobals.h"
-#include "SimHistory.h"
-#include "SimMesh.h"
-#include "SimModule.h"
-#include "SimTool.h"
-#include "SimView.h"
-
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <numbers>
-#include <string>
+#include <vector>
 
 namespace {
 
-constexpr int c_bench_roof_side = 1000; // points per row of the big layer
 constexpr int c_bench_roof_corners = 50;
 
 enum class BenchRoofKind { Line, Rect, NGon, LineRing, Auto };
 
-struct BenchRoofHost {
-    std::filesystem::path home;
-    SimMesh mesh;
-    SimGlobals globals{mesh};
-    SimModule module;
-    SimHistory history{mesh};
-    SimViews views;
-    std::unique_ptr<SimTool> tool;
-    HostPointId moved = nullptr;
-
-    BenchRoofHost(BenchRoofKind kind, bool bigLayer) {
-        home = std::filesystem::temp_directory_path() / "bench_server_roof_home";
-        std::filesystem::create_directories(home);
-        setenv("HOME", home.c_str(), 1);
-        globals.Install();
-        module.Attach(&_mod_descrip);
+struct BenchRoofHost : BenchServerHost {
+    BenchRoofHost(BenchRoofKind kind, bool bigLayer) : BenchServerHost("bench_server_roof_home") {
         int const obj = mesh.CurrentObject();
-        if (bigLayer)
-            for (int i = 0; i < c_bench_roof_side; ++i)
-                for (int j = 0; j < c_bench_roof_side; ++j) {
-                    double const p[3] = {0.01 * i - 5.0, -1.0, 0.01 * j - 5.0};
-                    HostPointId const id = mesh.NewPoint(obj, 0, p);
-                    if (moved == nullptr) moved = id;
-                }
-        else {
+        if (bigLayer) {
+            AddPointGrid(c_bench_server_side);
+        } else {
             // One triangle away from the roof, so that the layer is not empty.
             std::vector<HostPointId> ids;
             for (double x : {20.0, 21.0, 20.5}) {
@@ -89,8 +60,7 @@ struct BenchRoofHost {
             *v = c_bench_roof_corners;
         if (int* v = ServerTagInt(ServerOptSetTag(Opt::e_Roof, RoofOpt::e_Type))) *v = 1;
         SaveOptions(options, g_opt);
-        tool = std::make_unique<SimTool>(history, views);
-        tool->Activate(Activation(kind), &SimGlobals::Access);
+        Activate(Activation(kind));
         SimView& top = views.Get(SimViewKind::Top);
         switch (kind) {
         case BenchRoofKind::Line:
@@ -121,11 +91,6 @@ struct BenchRoofHost {
             break;
         }
     }
-    ~BenchRoofHost() {
-        tool.reset();
-        module.Unload();
-        std::filesystem::remove_all(home);
-    }
     static HostActivateFunc* Activation(BenchRoofKind kind) {
         switch (kind) {
         case BenchRoofKind::Line:
@@ -139,18 +104,6 @@ struct BenchRoofHost {
             return &Activate_w_AutoRoof;
         }
         return nullptr;
-    }
-    // The live polygons of the layer: what the last build left, for a check of the figures.
-    double Polygons() {
-        int n = 0;
-        mesh.ForEachPolygon([&n](SimPolygon const&) { ++n; });
-        return n;
-    }
-    // One build as the host makes it: what the last build wrote is undone first.
-    void Build() {
-        SimEdit* e = tool->CurrentEdit();
-        e->BeginBuild();
-        tool->Record().build(tool->Record().instance, e->Op());
     }
 };
 
@@ -174,24 +127,12 @@ BenchRoofKind BenchRoofBigKind(benchmark::State const& state) {
 }
 
 void BM_RoofServerBuildUnchanged(benchmark::State& state) {
-    BenchRoofHost& h = BenchRoof(BenchRoofBigKind(state), true);
-    h.Build();
-    for (auto _ : state) h.Build();
-    state.SetItemsProcessed(state.iterations() * c_bench_roof_side * c_bench_roof_side);
+    BenchServerBuildUnchanged(state, BenchRoof(BenchRoofBigKind(state), true));
 }
 BENCHMARK(BM_RoofServerBuildUnchanged)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_RoofServerBuildReread(benchmark::State& state) {
-    BenchRoofHost& h = BenchRoof(BenchRoofBigKind(state), true);
-    SimPoint* p = h.mesh.LivePoint(h.moved);
-    double step = 1e-6;
-    for (auto _ : state) {
-        // A point of the layer moved: the change check fires and both models are read again.
-        p->info.position[0] += step;
-        step = -step;
-        h.Build();
-    }
-    state.SetItemsProcessed(state.iterations() * c_bench_roof_side * c_bench_roof_side);
+    BenchServerBuildReread(state, BenchRoof(BenchRoofBigKind(state), true));
 }
 BENCHMARK(BM_RoofServerBuildReread)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -206,7 +147,7 @@ void BM_RoofServerNGon50DragStep(benchmark::State& state) {
         h.tool->Drag(x, 380);
     }
     h.tool->Up(x, 380);
-    state.counters["polygons"] = h.Polygons();
+    state.counters["polygons"] = double(h.Polygons());
 }
 BENCHMARK(BM_RoofServerNGon50DragStep)->Unit(benchmark::kMillisecond);
 
@@ -216,7 +157,7 @@ void BM_RoofServerRebuild50(benchmark::State& state) {
         BenchRoof(state.range(0) != 0 ? BenchRoofKind::Auto : BenchRoofKind::LineRing, false);
     h.Build();
     for (auto _ : state) h.Build();
-    state.counters["polygons"] = h.Polygons();
+    state.counters["polygons"] = double(h.Polygons());
 }
 BENCHMARK(BM_RoofServerRebuild50)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
