@@ -108,7 +108,7 @@ int SetFurniture(void* inst, unsigned long id, void* value) {
     case e_FurnCtlWidth:
     case e_FurnCtlHeight:
         // The typed side moves the rectangle's handles at the tool's next refresh.
-        if (ServerSetRectSize(t, id == e_FurnCtlWidth ? 0 : 1, ArchValueDouble(value))) t.Dirty();
+        ServerSetRectSize(t, id == e_FurnCtlWidth ? 0 : 1, ArchValueDouble(value));
         break;
     case e_FurnCtlShowDim:
         FurnitureSetShowDim(in != 0 ? 1 : 0);
@@ -117,12 +117,9 @@ int SetFurniture(void* inst, unsigned long id, void* value) {
         if (!ArchSetLib(d->lib, id, value)) return VH_XPSET_IGNORED;
         break;
     }
-    // The tool takes the typed values before the save, which leaves the options unmarked.
-    d->tool->Refresh();
-    ServerSaveOptions();
+    int const taken = ServerSetTaken(d->tool, d->codes);
     if (s_furniture_funcs != nullptr && s_furniture_funcs->refresh != nullptr &&
         panelFurniture != nullptr)
         s_furniture_funcs->refresh(panelFurniture);
-    d->codes.Set(VH_TEST_REBUILD, 1);
-    return VH_XPSET_REFRESH;
+    return taken;
 }
