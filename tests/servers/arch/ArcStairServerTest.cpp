@@ -21,14 +21,14 @@ void ArcStairOptions(StairSettings const& s) {
 
 // An arc about the origin of radius 3 from +x to end.
 std::string ArcStairDraw(char const* view, SrvVec const& end) {
-    return "drag " + std::string(view) + " " + ArchAt({0, 0, 0}) + " to " + ArchAt({3, 0, 0}) +
-           " steps 4\ndrag " + std::string(view) + " " + ArchAt({3, 0, 0}) + " to " + ArchAt(end) +
+    return "drag " + std::string(view) + " " + SrvAt({0, 0, 0}) + " to " + SrvAt({3, 0, 0}) +
+           " steps 4\ndrag " + std::string(view) + " " + SrvAt({3, 0, 0}) + " to " + SrvAt(end) +
            " steps 4\n";
 }
 
 std::string ArcStairRun(char const* view, SrvVec const& end) {
     return "new\nlayers 1\nactivate ArcStairTool\n" +
-           (std::string(view) == "perspective" ? c_arch_calibrate : std::string()) +
+           (std::string(view) == "perspective" ? c_srv_calibrate : std::string()) +
            ArcStairDraw(view, end);
 }
 

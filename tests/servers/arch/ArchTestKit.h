@@ -4,6 +4,8 @@
 // a set of faces encloses, whether they close it, their bounding box, and the script words that
 // place clicks and drags. Include after ServerHostKit.h.
 
+#include "SolidCheck.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -11,34 +13,15 @@
 #include <string>
 #include <vector>
 
-inline std::string ArchAt(SrvVec const& p) {
-    return "at " + std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]);
-}
-
 inline std::string ArchClicks(char const* view, std::vector<SrvVec> const& pts) {
     std::string s;
-    for (SrvVec const& p : pts) s += "click " + std::string(view) + " " + ArchAt(p) + "\n";
+    for (SrvVec const& p : pts) s += "click " + std::string(view) + " " + SrvAt(p) + "\n";
     return s;
 }
 
-// The perspective view knows its camera once two presses far apart have been made, as a user's
-// first clicks do; the tool is reset after them.
-inline std::string const c_arch_calibrate =
-    "click perspective 20 20\nclick perspective 780 580\nkey escape\n";
-
-// The signed volume the faces enclose (each face fanned into triangles): positive for faces
-// turned outwards.
+// The signed volume the faces enclose: positive for faces turned outwards.
 inline double ArchVolume(std::vector<SrvPolygon> const& faces) {
-    double v = 0;
-    for (SrvPolygon const& f : faces)
-        for (std::size_t i = 1; i + 1 < f.corners.size(); ++i) {
-            SrvVec const& a = f.corners[0];
-            SrvVec const& b = f.corners[i];
-            SrvVec const& c = f.corners[i + 1];
-            v += a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
-                 a[2] * (b[0] * c[1] - b[1] * c[0]);
-        }
-    return v / 6;
+    return SrvVolume(faces);
 }
 
 // Whether every edge is used exactly once in each direction (positions compared to 1e-9).

@@ -46,7 +46,7 @@ TEST(AutoRoofServer, AClickInEachViewRoofsTheFootprintWithAHipRoof) {
         SCOPED_TRACE(v.name);
         ServerHost hh;
         AutoRoofSetUp(hh);
-        ASSERT_TRUE(hh.Run("activate AutoRoof\n" + c_arch_calibrate + "click " +
+        ASSERT_TRUE(hh.Run("activate AutoRoof\n" + c_srv_calibrate + "click " +
                            std::string(v.name) + " 300 300\naccept\n"));
         std::vector<SrvPolygon> const faces = AutoRoofFaces(hh);
         ASSERT_FALSE(faces.empty());

@@ -59,8 +59,8 @@ TEST(EdgToRailingServer, PickedCurvePiecesInEachViewBecomeARailingAlongThem) {
         ASSERT_TRUE(h.Run("new\nlayers 1\n"));
         h.AddPolyLine(c_edg_chain);
         std::size_t const before = h.Polygons().size();
-        ASSERT_TRUE(h.Run("activate EdgToRailing\n" + c_arch_calibrate + EdgRailPicks(v.name) +
-                          "accept\n"));
+        ASSERT_TRUE(
+            h.Run("activate EdgToRailing\n" + c_srv_calibrate + EdgRailPicks(v.name) + "accept\n"));
         std::vector<SrvPolygon> const polys = h.Polygons();
         ASSERT_GT(polys.size(), before);
         EXPECT_NEAR(EdgRailVolume(polys), c_edg_volume, 1e-9);
@@ -125,7 +125,7 @@ TEST(EdgToRailingServer, RebuildsReplaceTheRailingInTheOpenEditAndCancelDropsIt)
     // A press with the alternate button keeps the railing and starts a new edit over the same
     // picks; dragging it on changes nothing more. A cancel drops only the new edit.
     ASSERT_TRUE(
-        h.Run("drag top " + ArchAt({-0.5, 0, 0}) + " to " + ArchAt({0.5, 0, 0}) + " alternate\n"));
+        h.Run("drag top " + SrvAt({-0.5, 0, 0}) + " to " + SrvAt({0.5, 0, 0}) + " alternate\n"));
     EXPECT_EQ(h.Polygons().size(), curves + 2 * railing);
     ASSERT_TRUE(h.Run("cancel\n"));
     EXPECT_EQ(h.Polygons().size(), curves + railing);

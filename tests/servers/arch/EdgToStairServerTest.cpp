@@ -52,7 +52,7 @@ TEST(EdgToStairServer, TwoPickedEdgesGiveAClosedFlightOfTheMeasuredHeight) {
         StairOptions(s);
         ASSERT_TRUE(h.Run("new\nlayers 1\n"));
         EdgStairEdges(h);
-        std::string const pre = std::string(v.name) == "perspective" ? c_arch_calibrate : "";
+        std::string const pre = std::string(v.name) == "perspective" ? c_srv_calibrate : "";
         ASSERT_TRUE(h.Run("activate EdgToStair\n" + pre + EdgStairPicks(v.name) + "accept\n"));
         EdgStairCheck(h, c_edg_stair_volume);
         // The stair's own points, the edges' four left out (the stair's corners lie on them).
@@ -159,7 +159,7 @@ TEST(EdgToStairServer, RebuildsReplaceTheStairAndAKeptResultCancelAndASecondEdit
     EXPECT_TRUE(h.Polygons(VH_TYPE_FACE).empty());
     // A press with the alternate button keeps the stair and builds it again into a new edit,
     // picking nothing.
-    ASSERT_TRUE(h.Run(EdgStairPicks("top") + "click top " + ArchAt({1, 0, 1.5}) + " alternate\n"));
+    ASSERT_TRUE(h.Run(EdgStairPicks("top") + "click top " + SrvAt({1, 0, 1.5}) + " alternate\n"));
     EXPECT_NEAR(ArchVolume(h.Polygons(VH_TYPE_FACE)), 2 * c_edg_stair_volume, 1e-9);
     ASSERT_TRUE(h.Run("cancel\n"));
     EXPECT_NEAR(ArchVolume(h.Polygons(VH_TYPE_FACE)), c_edg_stair_volume, 1e-9);
@@ -181,7 +181,7 @@ TEST(EdgToStairServer, ADragWithTheAlternateButtonMovesNothing) {
     ASSERT_TRUE(h.Run("activate EdgToStair\n" + EdgStairPicks("top")));
     std::vector<SrvVec> const before = h.Points();
     // A press with the alternate button keeps the stair; its drag moves no pick or handle.
-    ASSERT_TRUE(h.Run("drag top " + ArchAt({1, 1.5, 3}) + " to " + ArchAt({1, 1.5, 5}) +
+    ASSERT_TRUE(h.Run("drag top " + SrvAt({1, 1.5, 3}) + " to " + SrvAt({1, 1.5, 5}) +
                       " alternate\ncancel\n"));
     EXPECT_EQ(h.Points().size(), before.size());
     EdgStairCheck(h, c_edg_stair_volume);

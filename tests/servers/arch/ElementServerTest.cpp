@@ -55,7 +55,7 @@ TEST(ElementServer, AOnePointElementStandsUnstretchedOnTheClickedPoint) {
         ElementLibrary lib;
         lib.Put("post.s3d", ElementPost());
         lib.Use();
-        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate ElementTool\n" + c_arch_calibrate +
+        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate ElementTool\n" + c_srv_calibrate +
                           ArchClicks(v.name, {{1, 0, 2}}) + "accept\n"));
         std::vector<SrvPolygon> const faces = ElementFaces(h);
         ASSERT_EQ(faces.size(), 6u);
@@ -124,7 +124,7 @@ TEST(ElementServer, RebuildsReplaceTheElementAndCancelAndASecondEditWork) {
     lib.Use();
     ASSERT_TRUE(h.Run("new\nlayers 1\nactivate ElementTool\n" + ArchClicks("top", {{1, 0, 2}})));
     // Moving the pivot rebuilds: one element, at the new place.
-    ASSERT_TRUE(h.Run("drag top " + ArchAt({1, 0, 2}) + " to " + ArchAt({2, 0, 2}) + "\n"));
+    ASSERT_TRUE(h.Run("drag top " + SrvAt({1, 0, 2}) + " to " + SrvAt({2, 0, 2}) + "\n"));
     EXPECT_EQ(ElementFaces(h).size(), 6u);
     EXPECT_NEAR(ArchBounds(h.Points()).lo[0], 1.75, 1e-9);
     ASSERT_TRUE(h.Run("cancel\n"));
@@ -187,7 +187,7 @@ TEST(ElementServer, TheAlternateButtonKeepsTheElementAndTheLayersAreReadOnlyWhen
     EXPECT_TRUE(h.host.Log().Matching("pointScan").empty());
     // A press with the alternate button keeps the element (six faces beside the triangle) and
     // builds one more into a new edit; a cancel drops only the new edit.
-    ASSERT_TRUE(h.Run("click top " + ArchAt({1, 0, 2}) + " alternate\n"));
+    ASSERT_TRUE(h.Run("click top " + SrvAt({1, 0, 2}) + " alternate\n"));
     EXPECT_EQ(ElementFaces(h).size(), 1 + 12u);
     ASSERT_TRUE(h.Run("cancel\n"));
     EXPECT_EQ(ElementFaces(h).size(), 1 + 6u);

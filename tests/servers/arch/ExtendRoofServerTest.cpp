@@ -40,7 +40,7 @@ TEST(ExtendRoofServer, ARoofFaceBecomesAClosedPlatePushedOutAllRound) {
                          std::to_string(c.reduce));
             ServerHost h;
             ExtendRoofSetUp(h, c_extend_roof_face);
-            ASSERT_TRUE(h.Run("activate ExtendRoof\n" + c_arch_calibrate + "click " +
+            ASSERT_TRUE(h.Run("activate ExtendRoof\n" + c_srv_calibrate + "click " +
                               std::string(v.name) + " 300 300\nset \"Extend\" " +
                               std::to_string(c.extend) + "\nset \"Thickness\" " +
                               std::to_string(c.thick) + "\nset \"Reduce\" " +
@@ -100,7 +100,7 @@ TEST(ExtendRoofServer, TheAlternateButtonCancelAndASecondEdit) {
     EXPECT_EQ(faces[0].corners, c_extend_roof_face);
     // A second edit in the perspective view builds the plate after all; the values set before
     // are kept while the tool stays active.
-    ASSERT_TRUE(g.Run(c_arch_calibrate + "click perspective 300 300\naccept\n"));
+    ASSERT_TRUE(g.Run(c_srv_calibrate + "click perspective 300 300\naccept\n"));
     faces = g.Polygons(VH_TYPE_FACE);
     EXPECT_TRUE(ArchClosed(faces));
     EXPECT_NEAR(std::fabs(ArchVolume(faces)), 4 * 2 * std::sqrt(2.0) * 0.1, 1e-9);

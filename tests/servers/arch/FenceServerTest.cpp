@@ -98,7 +98,7 @@ TEST(FenceServer, ColumnsStandAtThePointsAndFencePiecesFillTheSegments) {
         ServerHost h;
         FenceLibrary lib;
         lib.Use({});
-        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate FenceTool\n" + c_arch_calibrate +
+        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate FenceTool\n" + c_srv_calibrate +
                           ArchClicks(v.name, c_fence_chain) + "accept\n"));
         std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
         ASSERT_FALSE(faces.empty());

@@ -85,7 +85,7 @@ TEST(FloorServer, AClickInEachViewBuildsAClosedSlabUnderTheRoomAcrossItsAxis) {
         FloorOptions({});
         ASSERT_TRUE(h.Run(c_floor_start));
         FloorRoom(h);
-        ASSERT_TRUE(h.Run("activate FloorTool\n" + c_arch_calibrate + "click " + c.view +
+        ASSERT_TRUE(h.Run("activate FloorTool\n" + c_srv_calibrate + "click " + c.view +
                           " 400 300\naccept\n"));
         std::vector<SrvPolygon> const slab = FloorSlabs(h);
         ASSERT_FALSE(slab.empty());

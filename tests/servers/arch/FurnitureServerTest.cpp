@@ -49,7 +49,7 @@ std::string FurnitureTable() {
 }
 
 std::string FurnitureDrag(char const* view, SrvVec const& a, SrvVec const& b) {
-    return "drag " + std::string(view) + " " + ArchAt(a) + " to " + ArchAt(b) + " steps 4\n";
+    return "drag " + std::string(view) + " " + SrvAt(a) + " to " + SrvAt(b) + " steps 4\n";
 }
 
 } // namespace
@@ -61,7 +61,7 @@ TEST(FurnitureServer, TheShapeIsScaledIntoTheDraggedBox) {
         FurnitureLibrary lib;
         lib.Put("table.s3d", FurnitureTable());
         lib.Use();
-        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate FurnitureTool\n" + c_arch_calibrate +
+        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate FurnitureTool\n" + c_srv_calibrate +
                           FurnitureDrag(v.name, {-1, 0, 0.5}, {1, 0, 1.5}) + "accept\n"));
         std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
         ASSERT_EQ(faces.size(), 30u);
@@ -190,7 +190,7 @@ TEST(FurnitureServer, TheAlternateButtonKeepsTheFurnitureAndTheLayersAreReadOnly
     EXPECT_FALSE(h.host.Log().Matching("tool.build").empty());
     EXPECT_TRUE(h.host.Log().Matching("pointScan").empty());
     // A press with the alternate button keeps the table; a cancel drops only the new edit.
-    ASSERT_TRUE(h.Run("click top " + ArchAt({3, 0, 3}) + " alternate\n"));
+    ASSERT_TRUE(h.Run("click top " + SrvAt({3, 0, 3}) + " alternate\n"));
     EXPECT_GE(h.Polygons(VH_TYPE_FACE).size(), 1 + 30u);
     ASSERT_TRUE(h.Run("cancel\n"));
     EXPECT_EQ(h.Polygons(VH_TYPE_FACE).size(), 1 + 30u);

@@ -22,7 +22,7 @@ double LineStairBoxVolume(int n, double width, double depth, double h) {
 
 std::string LineStairRun(char const* view, std::vector<SrvVec> const& chain) {
     return "new\nlayers 1\nactivate LineStairTool\n" +
-           (std::string(view) == "perspective" ? c_arch_calibrate : std::string()) +
+           (std::string(view) == "perspective" ? c_srv_calibrate : std::string()) +
            ArchClicks(view, chain);
 }
 
@@ -208,7 +208,7 @@ TEST(LineStairServer, RebuildsCancelAKeptResultAndASecondEdit) {
     EXPECT_TRUE(h.Polygons().empty());
     // A press with the alternate button keeps the stair built so far and goes on with the
     // chain in a new edit: the kept stair and the three-point one, twenty steps long.
-    ASSERT_TRUE(h.Run(ArchClicks("top", c_line_stair_chain) + "click top " + ArchAt({6, 0, 0}) +
+    ASSERT_TRUE(h.Run(ArchClicks("top", c_line_stair_chain) + "click top " + SrvAt({6, 0, 0}) +
                       " alternate\n"));
     EXPECT_NEAR(ArchVolume(h.Polygons(VH_TYPE_FACE)), one + LineStairBoxVolume(20, 1, 0.3, 0.15),
                 1e-9);

@@ -126,7 +126,7 @@ TEST(RailingServer, AChainClickedInEachViewBecomesTheRailingTheBuilderMakes) {
         SCOPED_TRACE(v.name);
         ServerHost h;
         RailingOptions({});
-        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate Railing\n" + c_arch_calibrate +
+        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate Railing\n" + c_srv_calibrate +
                           ArchClicks(v.name, c_rail_chain) + "accept\n"));
         std::vector<SrvPolygon> const polys = h.Polygons();
         ASSERT_FALSE(polys.empty());
@@ -158,8 +158,8 @@ TEST(RailingServer, AChainClickedInEachViewBecomesTheRailingTheBuilderMakes) {
 
 // Closes a chain clicked round the square below: one more point on its last side, dragged onto
 // the first point, makes the chain a loop (the options' "AutoLock").
-std::string const c_rail_close_square = "click top " + ArchAt({0, 0, 1}) + "\ndrag top " +
-                                        ArchAt({0, 0, 1}) + " to " + ArchAt({0, 0, 0}) + "\n";
+std::string const c_rail_close_square = "click top " + SrvAt({0, 0, 1}) + "\ndrag top " +
+                                        SrvAt({0, 0, 1}) + " to " + SrvAt({0, 0, 0}) + "\n";
 
 TEST(RailingServer, EveryPathModeAndAClosedChainFollowTheBuilder) {
     struct Case {
@@ -214,7 +214,7 @@ TEST(RailingServer, SubRailsSubPostsAndFillingStandWhereTheBuilderPlacesThem) {
     s.subPost = 3;
     s.fill = 1;
     RailingOptions(s);
-    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate Railing\n" + c_arch_calibrate +
+    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate Railing\n" + c_srv_calibrate +
                       ArchClicks("perspective", c_rail_chain) + "accept\n"));
     std::vector<SrvPolygon> const polys = h.Polygons();
     EXPECT_EQ(RailKeys(polys), RailKeys(RailingExpected(h, c_rail_chain, 0, false)));
@@ -251,8 +251,8 @@ TEST(RailingServer, RebuildsReplaceTheRailingAndCancelTheAlternateButtonAndASeco
     EXPECT_TRUE(h.Polygons().empty());
     // A press with the alternate button keeps what was built and builds the chain it extended
     // into a new edit, which a cancel drops.
-    ASSERT_TRUE(h.Run(c_arch_calibrate + ArchClicks("perspective", c_rail_chain) + "click top " +
-                      ArchAt({3, 0, 3}) + " alternate\n"));
+    ASSERT_TRUE(h.Run(c_srv_calibrate + ArchClicks("perspective", c_rail_chain) + "click top " +
+                      SrvAt({3, 0, 3}) + " alternate\n"));
     EXPECT_GT(h.Polygons().size(), one);
     ASSERT_TRUE(h.Run("cancel\n"));
     EXPECT_EQ(h.Polygons().size(), one);

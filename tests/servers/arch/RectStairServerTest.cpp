@@ -19,7 +19,7 @@ SrvVec const c_rect_stair_from{-1, 0, 0.5};
 SrvVec const c_rect_stair_to{1, 0, 1.5};
 
 std::string RectStairDrag(char const* view, SrvVec const& a, SrvVec const& b) {
-    return "drag " + std::string(view) + " " + ArchAt(a) + " to " + ArchAt(b) + " steps 4\n";
+    return "drag " + std::string(view) + " " + SrvAt(a) + " to " + SrvAt(b) + " steps 4\n";
 }
 
 void RectStairOptions(StairSettings const& s) {
@@ -55,7 +55,7 @@ TEST(RectStairServer, ARectangleDraggedInEachViewIsOneClosedFlight) {
         SCOPED_TRACE(v.name);
         ServerHost h;
         RectStairOptions({});
-        std::string const pre = std::string(v.name) == "perspective" ? c_arch_calibrate : "";
+        std::string const pre = std::string(v.name) == "perspective" ? c_srv_calibrate : "";
         ASSERT_TRUE(h.Run("new\nlayers 1\nactivate RectangleStairTool\n" + pre +
                           RectStairDrag(v.name, c_rect_stair_from, c_rect_stair_to) + "accept\n"));
         RectStairCheck(h, 2.0, -1, 1, 0.5, 1.5);

@@ -46,7 +46,7 @@ SrvVec const c_roof_circle_centre{0, 0, 1};
 SrvVec const c_roof_circle_rim{1, 0, 1};
 
 std::string RoofCircleDrag(std::string const& view, SrvVec const& from, SrvVec const& to) {
-    return "drag " + view + " " + ArchAt(from) + " to " + ArchAt(to) + " steps 4\n";
+    return "drag " + view + " " + SrvAt(from) + " to " + SrvAt(to) + " steps 4\n";
 }
 
 // The area of the regular n-gon with its corners on the circle of radius r.
@@ -74,7 +74,7 @@ TEST(RoofCircleServer, APolygonDraggedInEachViewBecomesAClosedPointedRoof) {
             st.sides = c.sides;
             st.tipEdge = c.tipEdge;
             RoofCircleOptions(st);
-            ASSERT_TRUE(h.Run("new\nlayers 1\nactivate RoofCircleTool\n" + c_arch_calibrate +
+            ASSERT_TRUE(h.Run("new\nlayers 1\nactivate RoofCircleTool\n" + c_srv_calibrate +
                               RoofCircleDrag(v.name, c_roof_circle_centre, c_roof_circle_rim) +
                               "accept\n"));
             std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
@@ -177,7 +177,7 @@ TEST(RoofCircleServer, ReadsOnlyAfterAChangeRebuildsCancelAndASecondEdit) {
     EXPECT_NEAR(ArchBounds(h.Points()).hi[1], 2, 1e-9);
     ASSERT_TRUE(h.Run("cancel\n"));
     EXPECT_EQ(h.Polygons(VH_TYPE_FACE).size(), 1u);
-    ASSERT_TRUE(h.Run(c_arch_calibrate + RoofCircleDrag("perspective", {3, 0, 0}, {3.5, 0, 0}) +
+    ASSERT_TRUE(h.Run(c_srv_calibrate + RoofCircleDrag("perspective", {3, 0, 0}, {3.5, 0, 0}) +
                       "accept\n"));
     faces = h.Polygons(VH_TYPE_FACE);
     ASSERT_EQ(faces.size(), 6u);

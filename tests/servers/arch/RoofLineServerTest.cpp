@@ -94,7 +94,7 @@ TEST(RoofLineServer, EachRoofTypeIsAClosedSolidWithItsSlopesRidgeAndVolume) {
             RoofLineSettings st;
             st.type = c.type;
             RoofLineOptions(st);
-            ASSERT_TRUE(h2.Run("new\nlayers 1\nactivate RoofLineTool\n" + c_arch_calibrate +
+            ASSERT_TRUE(h2.Run("new\nlayers 1\nactivate RoofLineTool\n" + c_srv_calibrate +
                                ArchClicks(v.name, c_roof_line_chain) + "accept\n"));
             std::vector<SrvPolygon> const faces = h2.Polygons(VH_TYPE_FACE);
             ASSERT_FALSE(faces.empty());
@@ -314,7 +314,7 @@ TEST(RoofLineServer, RebuildsReplaceTheRoofAndCancelDeleteAndASecondEditWork) {
     ASSERT_TRUE(h.Run("cancel\n"));
     EXPECT_TRUE(h.Polygons().empty());
     // A second edit, in the perspective view, after a first one accepted.
-    ASSERT_TRUE(h.Run(ArchClicks("top", c_roof_line_chain) + "accept\n" + c_arch_calibrate +
+    ASSERT_TRUE(h.Run(ArchClicks("top", c_roof_line_chain) + "accept\n" + c_srv_calibrate +
                       ArchClicks("perspective", {{-2, 0, 3}, {2, 0, 3}}) + "accept\n"));
     std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
     EXPECT_TRUE(ArchClosed(faces));

@@ -37,7 +37,7 @@ void RoofOptions(RoofSettings const& s) {
 // The rectangle dragged in every test: corners (-1, 0, 0.5) and (1, 0, 1.5), 2 along x by 1.
 SrvVec const c_from{-1, 0, 0.5};
 SrvVec const c_to{1, 0, 1.5};
-std::string const c_drag_top = "drag top " + ArchAt(c_from) + " to " + ArchAt(c_to) + "\n";
+std::string const c_drag_top = "drag top " + SrvAt(c_from) + " to " + SrvAt(c_to) + "\n";
 
 } // namespace
 
@@ -60,9 +60,9 @@ TEST(RoofRectServer, EachRoofTypeIsAClosedSolidOfTheVolumeItsSlopeGives) {
             RoofSettings s;
             s.type = c.type;
             RoofOptions(s);
-            ASSERT_TRUE(h2.Run("new\nlayers 1\nactivate RoofRectangleTool\n" + c_arch_calibrate +
-                               "drag " + std::string(v.name) + " " + ArchAt(c_from) + " to " +
-                               ArchAt(c_to) + " steps 4\naccept\n"));
+            ASSERT_TRUE(h2.Run("new\nlayers 1\nactivate RoofRectangleTool\n" + c_srv_calibrate +
+                               "drag " + std::string(v.name) + " " + SrvAt(c_from) + " to " +
+                               SrvAt(c_to) + " steps 4\naccept\n"));
             std::vector<SrvPolygon> const faces = h2.Polygons(VH_TYPE_FACE);
             ASSERT_FALSE(faces.empty());
             EXPECT_TRUE(ArchClosed(faces));
@@ -100,8 +100,8 @@ TEST(RoofRectServer, RebuildsReplaceTheRoofAndCancelAndASecondEditWork) {
     EXPECT_NEAR(ArchVolume(h.Polygons(VH_TYPE_FACE)), 0.5, 1e-9);
     ASSERT_TRUE(h.Run("cancel\n"));
     EXPECT_TRUE(h.Polygons().empty());
-    ASSERT_TRUE(h.Run(c_drag_top + "accept\ndrag top " + ArchAt({-3, 0, -2}) + " to " +
-                      ArchAt({-2, 0, 0}) + "\naccept\n"));
+    ASSERT_TRUE(h.Run(c_drag_top + "accept\ndrag top " + SrvAt({-3, 0, -2}) + " to " +
+                      SrvAt({-2, 0, 0}) + "\naccept\n"));
     std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
     EXPECT_TRUE(ArchClosed(faces));
     // The second rectangle is 1 along x by 2 along z; the ridge keeps to the rectangle's x side,

@@ -148,8 +148,7 @@ TEST(ShinglesServer, InThePerspectiveViewThePiecesLieOnTheFacesTurnedToTheView) 
     ShinglesLibrary lib;
     ShinglesRoof(h);
     std::size_t const roof = h.Polygons(VH_TYPE_FACE).size();
-    ASSERT_TRUE(
-        h.Run("activate ShinglesTool\n" + c_arch_calibrate + "click perspective 300 300\n"));
+    ASSERT_TRUE(h.Run("activate ShinglesTool\n" + c_srv_calibrate + "click perspective 300 300\n"));
     std::vector<SrvPolygon> const all = h.Polygons(VH_TYPE_FACE);
     std::vector<SrvPolygon> pieces(all.begin() + long(roof), all.end());
     for (SrvPolygon const& f : pieces)

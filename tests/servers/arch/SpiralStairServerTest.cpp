@@ -16,7 +16,7 @@ namespace {
 
 std::string SpiralStairRun(char const* view, SrvVec const& end) {
     return "new\nlayers 1\nactivate SpiralStairTool\n" +
-           (std::string(view) == "perspective" ? c_arch_calibrate : std::string()) +
+           (std::string(view) == "perspective" ? c_srv_calibrate : std::string()) +
            ArchClicks(view, {{0, 0, 0}, {3, 0, 0}, end}) + "set \"Inner Radius\" 0.5\n";
 }
 

@@ -65,7 +65,7 @@ TEST(WallServer, AChainClickedInEachViewBecomesAClosedWallOfItsVolume) {
         SCOPED_TRACE(v.name);
         ServerHost h;
         WallOptions({});
-        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate WallTool\n" + c_arch_calibrate +
+        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate WallTool\n" + c_srv_calibrate +
                           ArchClicks(v.name, c_chain) + "accept\n"));
         std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
         ASSERT_FALSE(faces.empty());
@@ -171,7 +171,7 @@ TEST(WallServer, RebuildsReplaceTheWallAndCancelAndASecondEditWork) {
     EXPECT_NEAR(ArchVolume(h.Polygons(VH_TYPE_FACE)), 0.2 * 3.5 * 2.5, 1e-9);
     ASSERT_TRUE(h.Run("cancel\n"));
     EXPECT_TRUE(h.Polygons().empty());
-    ASSERT_TRUE(h.Run(c_arch_calibrate + ArchClicks("perspective", c_chain) + "accept\n" +
+    ASSERT_TRUE(h.Run(c_srv_calibrate + ArchClicks("perspective", c_chain) + "accept\n" +
                       ArchClicks("top", {{-3, 0, -2}, {-3, 0, -1}}) + "accept\n"));
     std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
     EXPECT_TRUE(ArchClosed(faces));

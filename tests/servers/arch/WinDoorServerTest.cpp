@@ -68,7 +68,7 @@ SrvVec const c_wd_from{-0.5, 1, 0};
 SrvVec const c_wd_to{0.5, 2.2, 0};
 
 std::string WinDoorDrag(char const* view) {
-    return "drag " + std::string(view) + " " + ArchAt(c_wd_from) + " to " + ArchAt(c_wd_to) +
+    return "drag " + std::string(view) + " " + SrvAt(c_wd_from) + " to " + SrvAt(c_wd_to) +
            " steps 4\n";
 }
 
@@ -159,8 +159,8 @@ TEST(WinDoorServer, AShapeIsFittedIntoTheOpeningDrawnInEachViewAndTheWallIsDrill
         WinDoorOptions(lib.Root());
         WinDoorStart(h, {-2, -c_wd_depth, -1.5}, {2, 0, 1.5});
         SrvVec const from{-0.5, 0, -0.6}, to{0.5, 0, 0.6};
-        ASSERT_TRUE(h.Run("activate WinDoorTool\n" + c_arch_calibrate + "drag " + view + " " +
-                          ArchAt(from) + " to " + ArchAt(to) + " steps 4\naccept\n"));
+        ASSERT_TRUE(h.Run("activate WinDoorTool\n" + c_srv_calibrate + "drag " + view + " " +
+                          SrvAt(from) + " to " + SrvAt(to) + " steps 4\naccept\n"));
         auto const parts = WinDoorBySurface(h);
         ASSERT_EQ(parts.size(), 2u);
         WinDoorCheckDrilled(parts.at("Default"), 1, from, to, 4 * 3 * c_wd_depth);
@@ -301,7 +301,7 @@ TEST(WinDoorServer, RebuildsReadTheLayerOnceAndCancelAndASecondEditWork) {
     WinDoorCheckDrilled(parts.at("Default"), 2, c_wd_from, c_wd_to, WinDoorWallVolume());
     ASSERT_TRUE(h.Run("cancel\n"));
     EXPECT_EQ(h.Polygons().size(), 6u);
-    ASSERT_TRUE(h.Run(c_arch_calibrate + WinDoorDrag("front") + "accept\n"));
+    ASSERT_TRUE(h.Run(c_srv_calibrate + WinDoorDrag("front") + "accept\n"));
     parts = WinDoorBySurface(h);
     WinDoorCheckShape(parts.at("wframe"), 2, c_wd_from, c_wd_to, c_wd_shape_depth);
     WinDoorCheckDrilled(parts.at("Default"), 2, c_wd_from, c_wd_to, WinDoorWallVolume());

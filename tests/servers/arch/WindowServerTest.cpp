@@ -88,7 +88,7 @@ double WindowWallVolume(WindowPlace const& p) {
 }
 
 std::string WindowDrag(WindowPlace const& p) {
-    return "drag " + std::string(p.view) + " " + ArchAt(p.from) + " to " + ArchAt(p.to) +
+    return "drag " + std::string(p.view) + " " + SrvAt(p.from) + " to " + SrvAt(p.to) +
            " steps 4\n";
 }
 
@@ -98,7 +98,7 @@ void WindowRun(ServerHost& h, WindowPlace const& p, WindowSettings const& s,
     ASSERT_TRUE(h.Run("new\nlayers 1\n"));
     ArchAddBox(h, p.wallLo, p.wallHi);
     h.SelectAll();
-    ASSERT_TRUE(h.Run("activate WindowTool\n" + c_arch_calibrate + WindowDrag(p) + end));
+    ASSERT_TRUE(h.Run("activate WindowTool\n" + c_srv_calibrate + WindowDrag(p) + end));
 }
 
 // Whether p lies strictly inside the rectangle across the axis the opening runs along.
@@ -258,7 +258,7 @@ TEST(WindowServer, RebuildsReadTheLayerOnceAndCancelKeepAndNewAndASecondEditWork
     EXPECT_EQ(h.Polygons().size(), 6u);
     // A second edit, in the perspective view; then, the tool started again with the cut wall
     // selected, a window beside it drills a second opening.
-    ASSERT_TRUE(h.Run(c_arch_calibrate + WindowDrag(c_win_front) + "accept\n"));
+    ASSERT_TRUE(h.Run(c_srv_calibrate + WindowDrag(c_win_front) + "accept\n"));
     WindowCheckWall(WindowBySurface(h).at("Default"), c_win_front, c_win_depth);
     h.Mesh().ForEachPolygon([](SimPolygon& p) {
         if (p.info.surfaceName != nullptr && std::string(p.info.surfaceName) == "Default")
@@ -282,7 +282,7 @@ TEST(WindowServer, TheAlternateButtonKeepsTheWindowAndBuildsItAgainIntoANewEdit)
     ServerHost h;
     WindowSettings s;
     s.drill = 0;
-    WindowRun(h, c_win_front, s, "click front " + ArchAt({0, 1.5, 0}) + " alternate\naccept\n");
+    WindowRun(h, c_win_front, s, "click front " + SrvAt({0, 1.5, 0}) + " alternate\naccept\n");
     auto const parts = WindowBySurface(h);
     EXPECT_EQ(parts.at("Default").size(), 6u);
     EXPECT_EQ(parts.at("frame").size(), 20u);

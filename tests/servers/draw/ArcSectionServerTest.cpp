@@ -65,9 +65,6 @@ std::string ArcSecDraw(std::string const& view, SrvVec const& c, SrvVec const& s
            SrvAt(e) + "\n";
 }
 
-std::string const c_arcsec_calibrate =
-    "click perspective 20 20\nclick perspective 780 580\nkey escape\n";
-
 } // namespace
 
 TEST(ArcSectionServer, AnArcDrawnInEachViewBecomesAClosedSectorOfItsVolume) {
@@ -75,7 +72,7 @@ TEST(ArcSectionServer, AnArcDrawnInEachViewBecomesAClosedSectorOfItsVolume) {
         SCOPED_TRACE(v.name);
         ServerHost h;
         ArcSecSetOptions({});
-        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate ArcSectionTool\n" + c_arcsec_calibrate +
+        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate ArcSectionTool\n" + c_srv_calibrate +
                           ArcSecDraw(v.name, c_arcsec_centre, c_arcsec_start, c_arcsec_end) +
                           "accept\n"));
         std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
@@ -221,7 +218,7 @@ TEST(ArcSectionServer, RebuildsReplaceTheSectionAndCancelTheAlternateButtonAndAS
     ASSERT_TRUE(h.Run("cancel\n"));
     EXPECT_NEAR(SrvVolume(h.Polygons(VH_TYPE_FACE)), ArcSecPieArea(4, 1.0, q) * 0.5, 1e-9);
     // A second edit in the perspective view, elsewhere.
-    ASSERT_TRUE(h.Run(c_arcsec_calibrate +
+    ASSERT_TRUE(h.Run(c_srv_calibrate +
                       ArcSecDraw("perspective", {-4, 0, -3}, {-3.5, 0, -3}, {-4, 0, -2.5}) +
                       "accept\n"));
     std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);

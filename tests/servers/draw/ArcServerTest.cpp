@@ -20,13 +20,9 @@
 
 namespace {
 
-std::string ArcAt(SrvVec const& p) {
-    return "at " + std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]);
-}
-
 std::string ArcClicks(char const* view, std::vector<SrvVec> const& pts) {
     std::string s;
-    for (SrvVec const& p : pts) s += "click " + std::string(view) + " " + ArcAt(p) + "\n";
+    for (SrvVec const& p : pts) s += "click " + std::string(view) + " " + SrvAt(p) + "\n";
     return s;
 }
 
@@ -85,11 +81,6 @@ SrvVec const c_arc_end{-1, 0, 0};
 SrvVec const c_arc_mid{0, 0, 1};
 std::vector<SrvVec> const c_arc_clicks{c_arc_start, c_arc_end, c_arc_mid};
 
-// The perspective view knows its camera once two presses far apart have been made, as a user's
-// first clicks do; the tool is reset after them.
-std::string const c_arc_calibrate =
-    "click perspective 20 20\nclick perspective 780 580\nkey escape\n";
-
 } // namespace
 
 TEST(ArcServer, AnArcThroughThreePointsInEachViewIsOneOpenCurveOnItsCircle) {
@@ -97,7 +88,7 @@ TEST(ArcServer, AnArcThroughThreePointsInEachViewIsOneOpenCurveOnItsCircle) {
         SCOPED_TRACE(v.name);
         ServerHost h;
         ArcSetOptions({});
-        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate ArcTool\n" + c_arc_calibrate +
+        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate ArcTool\n" + c_srv_calibrate +
                           ArcClicks(v.name, c_arc_clicks) + "accept\n"));
         std::vector<SrvCurve> const curves = h.Curves();
         ASSERT_EQ(curves.size(), 1u);
@@ -132,7 +123,7 @@ TEST(ArcServer, RebuildsReplaceTheArcAndCancelAcceptAndASecondEditWork) {
     ASSERT_TRUE(h.Run("new\nlayers 1\nactivate ArcTool\n" + ArcClicks("top", c_arc_clicks)));
     // The clicks rebuilt the one arc; dragging the middle point rebuilds it again.
     ASSERT_EQ(h.Curves().size(), 1u);
-    ASSERT_TRUE(h.Run("drag top " + ArcAt(c_arc_mid) + " to " + ArcAt({0, 0, -1}) + " steps 4\n"));
+    ASSERT_TRUE(h.Run("drag top " + SrvAt(c_arc_mid) + " to " + SrvAt({0, 0, -1}) + " steps 4\n"));
     std::vector<SrvCurve> curves = h.Curves();
     ASSERT_EQ(curves.size(), 1u);
     ExpectArc(curves[0], {0, 0, 0}, 1.0, c_arc_start, c_arc_end, std::numbers::pi);
@@ -159,12 +150,12 @@ TEST(ArcServer, TheAlternateButtonKeepsTheArcAndTheLayerIsReadOnlyWhenItChanged)
     h.host.Log().Clear();
     // The press with the alternate button keeps the arc built so far; the next build writes into
     // a new edit, which cancelling drops.
-    ASSERT_TRUE(h.Run("click top " + ArcAt({0, 0, 2}) + " alternate\n"));
+    ASSERT_TRUE(h.Run("click top " + SrvAt({0, 0, 2}) + " alternate\n"));
     EXPECT_EQ(h.Curves().size(), 2u);
     // The kept arc is in the layer now: the models were read once for the new edit.
     EXPECT_EQ(h.host.Log().Matching("pointScan").size(), 2u);
     h.host.Log().Clear();
-    ASSERT_TRUE(h.Run("drag top " + ArcAt({0, 0, 2}) + " to " + ArcAt({0, 0, 1.5}) + " steps 4\n"));
+    ASSERT_TRUE(h.Run("drag top " + SrvAt({0, 0, 2}) + " to " + SrvAt({0, 0, 1.5}) + " steps 4\n"));
     EXPECT_GE(h.host.Log().Matching("tool.build").size(), 5u);
     EXPECT_EQ(h.host.Log().Matching("pointScan").size(), 0u);
     ASSERT_TRUE(h.Run("cancel\n"));

@@ -37,9 +37,6 @@ std::string BoxLibDrag(char const* view) {
            " steps 4\n";
 }
 
-std::string const c_boxlib_calibrate =
-    "click perspective 20 20\nclick perspective 780 580\nkey escape\n";
-
 // The y range the built-in box of the same rectangle and depth takes: the library solids stand
 // where it stands.
 std::pair<double, double> BoxLibReferenceHeight(double depth) {
@@ -87,7 +84,7 @@ TEST(BoxLibServer, A2DShapeFillsTheRectangleAndIsExtrudedByTheDepth) {
             lib.Put("ShapeLib2D", "a.s2d", c.text);
             lib.Use();
             BoxLibOptions(2, 1, 0.5, 0);
-            ASSERT_TRUE(h.Run("new\nlayers 1\nactivate BoxTool\n" + c_boxlib_calibrate +
+            ASSERT_TRUE(h.Run("new\nlayers 1\nactivate BoxTool\n" + c_srv_calibrate +
                               BoxLibDrag(v.name) + "accept\n"));
             EXPECT_EQ(h.Polygons(VH_TYPE_FACE).size(), std::size_t(c.faces));
             ExpectBoxLibSolid(h, c.volume, height);
@@ -144,7 +141,7 @@ TEST(BoxLibServer, A3DShapeIsStretchedIntoTheBox) {
             lib.Put("ShapeLib3D", "a.s3d", S3dFixtureText(c.shape));
             lib.Use();
             BoxLibOptions(3, 1, 0.5, 0);
-            ASSERT_TRUE(h.Run("new\nlayers 1\nactivate BoxTool\n" + c_boxlib_calibrate +
+            ASSERT_TRUE(h.Run("new\nlayers 1\nactivate BoxTool\n" + c_srv_calibrate +
                               BoxLibDrag(v.name) + "accept\n"));
             std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
             ASSERT_EQ(faces.size(), c.shape.polygons.size());
@@ -173,7 +170,7 @@ TEST(BoxLibServer, RebuildsReplaceTheShapeAndCancelAndASecondEditWork) {
     EXPECT_EQ(h.Polygons(VH_TYPE_FACE).size(), 5u);
     ASSERT_TRUE(h.Run("cancel\n"));
     EXPECT_TRUE(h.Polygons().empty());
-    ASSERT_TRUE(h.Run(c_boxlib_calibrate + BoxLibDrag("perspective") + "accept\ndrag top " +
+    ASSERT_TRUE(h.Run(c_srv_calibrate + BoxLibDrag("perspective") + "accept\ndrag top " +
                       SrvAt({-3, 0, -2}) + " to " + SrvAt({-2, 0, -1}) + "\naccept\n"));
     std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
     ASSERT_EQ(faces.size(), 10u);

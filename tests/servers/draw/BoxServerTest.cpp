@@ -16,10 +16,6 @@
 
 namespace {
 
-std::string BoxAt(SrvVec const& p) {
-    return "at " + std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]);
-}
-
 // Stores option values before the tool is activated (the activation reads the options files).
 void BoxOptions(int depthType, double depth, int prim, int geometry, int boolMode) {
     if (int* v = ServerTagInt(ServerOptSetTag(Opt::e_Prim, PrimOpt::e_DepthType))) *v = depthType;
@@ -36,10 +32,6 @@ void BoxOptions(int depthType, double depth, int prim, int geometry, int boolMod
 SrvVec const c_from{-1, 0, 0.5};
 SrvVec const c_to{1, 0, 1.5};
 
-// The perspective view knows its camera once two presses far apart have been made, as a user's
-// first clicks do; the tool is reset after them.
-std::string const c_calibrate = "click perspective 20 20\nclick perspective 780 580\nkey escape\n";
-
 } // namespace
 
 TEST(BoxServer, ARectangleDraggedInEachViewBecomesAClosedBoxOfItsVolume) {
@@ -47,8 +39,8 @@ TEST(BoxServer, ARectangleDraggedInEachViewBecomesAClosedBoxOfItsVolume) {
         SCOPED_TRACE(v.name);
         ServerHost h;
         BoxOptions(1, 0.5, 0, 0, 0);
-        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate BoxTool\n" + c_calibrate + "drag " +
-                          std::string(v.name) + " " + BoxAt(c_from) + " to " + BoxAt(c_to) +
+        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate BoxTool\n" + c_srv_calibrate + "drag " +
+                          std::string(v.name) + " " + SrvAt(c_from) + " to " + SrvAt(c_to) +
                           " steps 4\naccept\n"));
         std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
         ASSERT_EQ(faces.size(), 6u);
@@ -76,8 +68,8 @@ TEST(BoxServer, PyramidFlatRectangleAndNurbs) {
     {
         ServerHost h;
         BoxOptions(1, 0.6, 1, 0, 0);
-        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate BoxTool\ndrag top " + BoxAt(c_from) + " to " +
-                          BoxAt(c_to) + "\naccept\n"));
+        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate BoxTool\ndrag top " + SrvAt(c_from) + " to " +
+                          SrvAt(c_to) + "\naccept\n"));
         std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
         ASSERT_EQ(faces.size(), 5u);
         EXPECT_TRUE(SrvClosed(faces));
@@ -86,8 +78,8 @@ TEST(BoxServer, PyramidFlatRectangleAndNurbs) {
     {
         ServerHost h;
         BoxOptions(0, 0.6, 0, 0, 0);
-        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate BoxTool\ndrag top " + BoxAt(c_from) + " to " +
-                          BoxAt(c_to) + "\naccept\n"));
+        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate BoxTool\ndrag top " + SrvAt(c_from) + " to " +
+                          SrvAt(c_to) + "\naccept\n"));
         std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
         ASSERT_EQ(faces.size(), 1u);
         EXPECT_NEAR(std::fabs(SrvGroundArea(faces[0].corners)), 2.0, 1e-9);
@@ -95,8 +87,8 @@ TEST(BoxServer, PyramidFlatRectangleAndNurbs) {
     {
         ServerHost h;
         BoxOptions(1, 0.5, 0, 1, 0);
-        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate BoxTool\ndrag top " + BoxAt(c_from) + " to " +
-                          BoxAt(c_to) + "\naccept\n"));
+        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate BoxTool\ndrag top " + SrvAt(c_from) + " to " +
+                          SrvAt(c_to) + "\naccept\n"));
         EXPECT_TRUE(h.Polygons(VH_TYPE_FACE).empty());
         EXPECT_EQ(h.Polygons(VH_TYPE_WSUR).size(), 6u);
     }
@@ -105,13 +97,13 @@ TEST(BoxServer, PyramidFlatRectangleAndNurbs) {
 TEST(BoxServer, RebuildsReplaceTheBoxAndCancelAndASecondEditWork) {
     ServerHost h;
     BoxOptions(1, 0.5, 0, 0, 0);
-    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate BoxTool\ndrag top " + BoxAt(c_from) + " to " +
-                      BoxAt(c_to) + " steps 8\n"));
+    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate BoxTool\ndrag top " + SrvAt(c_from) + " to " +
+                      SrvAt(c_to) + " steps 8\n"));
     EXPECT_EQ(h.Polygons(VH_TYPE_FACE).size(), 6u);
     ASSERT_TRUE(h.Run("cancel\n"));
     EXPECT_TRUE(h.Polygons().empty());
-    ASSERT_TRUE(h.Run(c_calibrate + "drag perspective " + BoxAt(c_from) + " to " + BoxAt(c_to) +
-                      "\naccept\ndrag top " + BoxAt({-3, 0, -2}) + " to " + BoxAt({-2, 0, -1}) +
+    ASSERT_TRUE(h.Run(c_srv_calibrate + "drag perspective " + SrvAt(c_from) + " to " + SrvAt(c_to) +
+                      "\naccept\ndrag top " + SrvAt({-3, 0, -2}) + " to " + SrvAt({-2, 0, -1}) +
                       "\naccept\n"));
     std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
     ASSERT_EQ(faces.size(), 12u);
@@ -140,7 +132,7 @@ TEST(BoxServer, SubtractingFromASelectedBoxLeavesTheDifference) {
     ASSERT_NEAR(SrvVolume(faces), 1.0, 1e-12);
     // The new box, x 0 .. 2, z 0 .. 2, one unit deep from the ground plane, takes the part
     // x 0 .. 1 on its side of the ground plane away: 0.25.
-    ASSERT_TRUE(h.Run("activate BoxTool\ndrag top " + BoxAt({0, 0, 0}) + " to " + BoxAt({2, 0, 2}) +
+    ASSERT_TRUE(h.Run("activate BoxTool\ndrag top " + SrvAt({0, 0, 0}) + " to " + SrvAt({2, 0, 2}) +
                       "\naccept\n"));
     faces = h.Polygons(VH_TYPE_FACE);
     ASSERT_FALSE(faces.empty());
@@ -190,7 +182,7 @@ TEST(BoxServer, TheCentreTypedIntoThePanelMovesTheBox) {
     // Centre mode: the press is the centre; work-plane coordinates of the ground plane are
     // (x, z, y).
     ASSERT_TRUE(h.Run("new\nlayers 1\nactivate BoxTool\nset \"Base Mode\" 0\ndrag top " +
-                      BoxAt({0, 0, 0}) + " to " + BoxAt({1, 0, 0.5}) +
+                      SrvAt({0, 0, 0}) + " to " + SrvAt({1, 0, 0.5}) +
                       "\nset \"Center\" 3 2 0\naccept\n"));
     std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
     ASSERT_EQ(faces.size(), 6u);
@@ -219,7 +211,7 @@ TEST(BoxServer, TheSurfaceChosenInAPrimitivePanelGoesOnItsFaces) {
         h.Mesh().SurfaceIndex(h.Object(), "Default", true);
         h.Mesh().SurfaceIndex(h.Object(), "Brick", true);
         ASSERT_TRUE(h.Run("activate " + std::string(c.tool) + "\n" + c.before +
-                          "set \"Surface\" 1\ndrag top " + BoxAt(c.from) + " to " + BoxAt(c.to) +
+                          "set \"Surface\" 1\ndrag top " + SrvAt(c.from) + " to " + SrvAt(c.to) +
                           "\naccept\n"));
         std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
         ASSERT_FALSE(faces.empty());

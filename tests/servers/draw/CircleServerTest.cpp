@@ -21,16 +21,12 @@
 
 namespace {
 
-std::string CircAt(SrvVec const& p) {
-    return "at " + std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]);
-}
-
 std::string CircDrag(char const* view, SrvVec const& from, SrvVec const& to) {
-    return "drag " + std::string(view) + " " + CircAt(from) + " to " + CircAt(to) + " steps 4\n";
+    return "drag " + std::string(view) + " " + SrvAt(from) + " to " + SrvAt(to) + " steps 4\n";
 }
 
 std::string CircClick(char const* view, SrvVec const& p) {
-    return "click " + std::string(view) + " " + CircAt(p) + "\n";
+    return "click " + std::string(view) + " " + SrvAt(p) + "\n";
 }
 
 int CircOpt(int set, int tag) {
@@ -75,11 +71,6 @@ SrvVec const c_circ_centre{0, 0, 1};
 SrvVec const c_circ_rim{1, 0, 1};
 SrvVec const c_circ_x{1, 0, 0};
 
-// The perspective view knows its camera once two presses far apart have been made, as a user's
-// first clicks do; the tool is reset after them.
-std::string const c_circ_calibrate =
-    "click perspective 20 20\nclick perspective 780 580\nkey escape\n";
-
 double CircTotalLength(std::vector<SrvCurve> const& curves) {
     double l = 0;
     for (SrvCurve const& k : curves) l += k.length;
@@ -93,7 +84,7 @@ TEST(CircleServer, ACircleDraggedInEachViewIsOneClosedCurveAroundItsCentre) {
         SCOPED_TRACE(v.name);
         ServerHost h;
         CircOptions(0);
-        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate CircleTool\n" + c_circ_calibrate +
+        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate CircleTool\n" + c_srv_calibrate +
                           CircDrag(v.name, c_circ_centre, c_circ_rim) + "accept\n"));
         std::vector<SrvCurve> const curves = h.Curves();
         ASSERT_EQ(curves.size(), 1u);
@@ -131,7 +122,7 @@ TEST(CircleServer, TheAlternateButtonKeepsTheCircleAndGoesOnInANewEdit) {
         h.Run("new\nlayers 1\nactivate CircleTool\n" + CircDrag("top", c_circ_centre, c_circ_rim)));
     // The press with the alternate button keeps the circle built so far; the tool goes on, and
     // the next build writes into a new edit.
-    ASSERT_TRUE(h.Run("click top " + CircAt({2, 0, 1}) + " alternate\n"));
+    ASSERT_TRUE(h.Run("click top " + SrvAt({2, 0, 1}) + " alternate\n"));
     EXPECT_EQ(h.Curves().size(), 2u);
     ASSERT_TRUE(h.Run("cancel\n"));
     std::vector<SrvCurve> const curves = h.Curves();

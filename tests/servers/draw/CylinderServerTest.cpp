@@ -20,10 +20,6 @@
 
 namespace {
 
-std::string CylAt(SrvVec const& p) {
-    return "at " + std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]);
-}
-
 struct CylOptions {
     int depthType = 1;
     double depth = 0.5;
@@ -60,13 +56,8 @@ SrvVec const c_cyl_centre{0, 0, 1};
 SrvVec const c_cyl_rim{1, 0, 1};
 
 std::string CylDrag(std::string const& view, SrvVec const& from, SrvVec const& to) {
-    return "drag " + view + " " + CylAt(from) + " to " + CylAt(to) + " steps 4\n";
+    return "drag " + view + " " + SrvAt(from) + " to " + SrvAt(to) + " steps 4\n";
 }
-
-// The perspective view knows its camera once two presses far apart have been made, as a user's
-// first clicks do; the tool is reset after them.
-std::string const c_cyl_calibrate =
-    "click perspective 20 20\nclick perspective 780 580\nkey escape\n";
 
 // The bounds of the host mesh's points: low corner, high corner.
 std::pair<SrvVec, SrvVec> CylBounds(std::vector<SrvVec> const& pts) {
@@ -86,7 +77,7 @@ TEST(CylinderServer, ACircleDraggedInEachViewBecomesAClosedCylinderOfItsVolume) 
         SCOPED_TRACE(v.name);
         ServerHost h;
         CylSetOptions({});
-        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate CylinderTool\n" + c_cyl_calibrate +
+        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate CylinderTool\n" + c_srv_calibrate +
                           CylDrag(v.name, c_cyl_centre, c_cyl_rim) + "accept\n"));
         std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
         ASSERT_FALSE(faces.empty());
@@ -162,7 +153,7 @@ TEST(CylinderServer, RebuildsReplaceTheCylinderAndCancelAndASecondEditWork) {
     EXPECT_NEAR(SrvVolume(h.Polygons(VH_TYPE_FACE)), CylNgonArea(16, 1.0) * 0.5, 1e-9);
     ASSERT_TRUE(h.Run("cancel\n"));
     EXPECT_TRUE(h.Polygons().empty());
-    ASSERT_TRUE(h.Run(c_cyl_calibrate + CylDrag("perspective", c_cyl_centre, c_cyl_rim) +
+    ASSERT_TRUE(h.Run(c_srv_calibrate + CylDrag("perspective", c_cyl_centre, c_cyl_rim) +
                       "accept\n" + CylDrag("top", {-4, 0, -3}, {-3.5, 0, -3}) + "accept\n"));
     std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
     EXPECT_TRUE(SrvClosed(faces));

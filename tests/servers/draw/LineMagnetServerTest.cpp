@@ -20,19 +20,12 @@
 
 namespace {
 
-std::string LmAt(SrvVec const& p) {
-    return "at " + std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]);
-}
-
-std::string const c_lm_calibrate =
-    "click perspective 20 20\nclick perspective 780 580\nkey escape\n";
-
 // The line along Z through x = 0 on the ground: its vertical plane is x = 0.
 SrvVec const c_lm_from{0, 0, -5}, c_lm_to{0, 0, 5};
 
 std::string LmLine(char const* view) {
-    return std::string("click ") + view + " " + LmAt(c_lm_from) + "\nclick " + view + " " +
-           LmAt(c_lm_to) + "\n";
+    return std::string("click ") + view + " " + SrvAt(c_lm_from) + "\nclick " + view + " " +
+           SrvAt(c_lm_to) + "\n";
 }
 
 // A selected face whose corners lie 0.3, 0.6, 0.5 and -0.4 from the plane x = 0.
@@ -85,7 +78,7 @@ TEST(LineMagnetServer, ALineInEachViewPullsTheNearPointsOntoItsPlane) {
         ASSERT_TRUE(h.Run("new\nlayers 1\n"));
         LmSetThreshold(0.5);
         LmAddSelectedFace(h, c.face);
-        ASSERT_TRUE(h.Run("activate LineMagnetTool\n" + c_lm_calibrate + LmLine(c.view.name)));
+        ASSERT_TRUE(h.Run("activate LineMagnetTool\n" + c_srv_calibrate + LmLine(c.view.name)));
         // 0.3 and -0.4 are pulled onto x = 0; 0.6 and 0.7 are outside, and 0.5, exactly at the
         // threshold, stays.
         LmExpectX(h, c.x, c.tol);

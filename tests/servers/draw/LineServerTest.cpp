@@ -18,13 +18,9 @@
 
 namespace {
 
-std::string LineAt(SrvVec const& p) {
-    return "at " + std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]);
-}
-
 std::string LineClicks(char const* view, std::vector<SrvVec> const& pts) {
     std::string s;
-    for (SrvVec const& p : pts) s += "click " + std::string(view) + " " + LineAt(p) + "\n";
+    for (SrvVec const& p : pts) s += "click " + std::string(view) + " " + SrvAt(p) + "\n";
     return s;
 }
 

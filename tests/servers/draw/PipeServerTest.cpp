@@ -64,9 +64,6 @@ std::string PipeClicks(std::string const& view, std::vector<SrvVec> const& pts) 
     return s;
 }
 
-std::string const c_pipe_calibrate =
-    "click perspective 20 20\nclick perspective 780 580\nkey escape\n";
-
 } // namespace
 
 TEST(PipeServer, ARailClickedInEachViewBecomesAClosedSquarePipeOfItsVolume) {
@@ -74,7 +71,7 @@ TEST(PipeServer, ARailClickedInEachViewBecomesAClosedSquarePipeOfItsVolume) {
         SCOPED_TRACE(v.name);
         ServerHost h;
         PipeSetOptions({});
-        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate PipeTool\n" + c_pipe_calibrate +
+        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate PipeTool\n" + c_srv_calibrate +
                           PipeClicks(v.name, {{0, 0, 0}, {2, 0, 0}}) + "accept\n"));
         std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
         ASSERT_FALSE(faces.empty());
@@ -209,7 +206,7 @@ TEST(PipeServer, RebuildsReplaceThePipeAndCancelTheAlternateButtonAndASecondEdit
     ASSERT_TRUE(h.Run("cancel\n"));
     EXPECT_NEAR(SrvVolume(h.Polygons(VH_TYPE_FACE)), sq * 2, 1e-9);
     // A second edit in the perspective view.
-    ASSERT_TRUE(h.Run("key escape\n" + c_pipe_calibrate +
+    ASSERT_TRUE(h.Run("key escape\n" + c_srv_calibrate +
                       PipeClicks("perspective", {{-4, 0, -3}, {-2, 0, -3}}) + "accept\n"));
     std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
     EXPECT_TRUE(SrvClosed(faces));

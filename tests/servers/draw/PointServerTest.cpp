@@ -16,10 +16,6 @@ namespace {
 SrvVec const c_a{1.0, 0.0, 0.5};
 SrvVec const c_b{-0.5, 0.0, 1.3};
 
-std::string At(SrvVec const& p) {
-    return "at " + std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]);
-}
-
 } // namespace
 
 TEST(PointServer, AnotherVersionIsRefusedAndLeavesTheRecordAlone) {
@@ -85,7 +81,7 @@ TEST(PointServer, AClickInEmptySpaceWritesOneFreePointUnderTheCursor) {
         SCOPED_TRACE(v.name);
         ServerHost h;
         ASSERT_TRUE(h.Run("new\nlayers 1\nactivate PointTool\nclick " + std::string(v.name) + " " +
-                          At(c_a) + "\naccept\n"));
+                          SrvAt(c_a) + "\naccept\n"));
         std::vector<SrvVec> const pts = h.Points();
         ASSERT_EQ(pts.size(), 1u);
         EXPECT_TRUE(h.Polygons().empty());
@@ -107,7 +103,7 @@ TEST(PointServer, DragRebuildsReplaceThePreviousPointAndReadTheLayerOnce) {
     ServerHost h;
     ASSERT_TRUE(h.Run("new\nlayers 1\nactivate PointTool\n"));
     h.host.Log().Clear();
-    ASSERT_TRUE(h.Run("drag top " + At(c_a) + " to " + At(c_b) + " steps 6\n"));
+    ASSERT_TRUE(h.Run("drag top " + SrvAt(c_a) + " to " + SrvAt(c_b) + " steps 6\n"));
     // One point only, where the drag ended: every build undid the one before.
     std::vector<SrvVec> pts = h.Points();
     ASSERT_EQ(pts.size(), 1u);
@@ -120,7 +116,7 @@ TEST(PointServer, DragRebuildsReplaceThePreviousPointAndReadTheLayerOnce) {
     ASSERT_TRUE(h.Run("accept\n"));
     EXPECT_EQ(h.host.Log().Matching("pointScan").size(), 2u); // primary and snap model
     h.host.Log().Clear();
-    ASSERT_TRUE(h.Run("drag top " + At(c_b) + " to " + At(c_a) + " steps 6\n"));
+    ASSERT_TRUE(h.Run("drag top " + SrvAt(c_b) + " to " + SrvAt(c_a) + " steps 6\n"));
     EXPECT_GE(h.host.Log().Matching("tool.build").size(), 7u);
     EXPECT_EQ(h.host.Log().Matching("pointScan").size(), 0u);
     pts = h.Points();
@@ -129,25 +125,25 @@ TEST(PointServer, DragRebuildsReplaceThePreviousPointAndReadTheLayerOnce) {
 
 TEST(PointServer, AcceptKeepsCancelDropsAndASecondEditAdds) {
     ServerHost h;
-    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate PointTool\nclick top " + At(c_a) + "\naccept\n"));
+    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate PointTool\nclick top " + SrvAt(c_a) + "\naccept\n"));
     ASSERT_EQ(h.Points().size(), 1u);
     // After accept the tool starts over: the next click is a new point.
-    ASSERT_TRUE(h.Run("click top " + At(c_b) + "\n"));
+    ASSERT_TRUE(h.Run("click top " + SrvAt(c_b) + "\n"));
     ASSERT_EQ(h.Points().size(), 2u);
     ASSERT_TRUE(h.Run("cancel\n"));
     std::vector<SrvVec> pts = h.Points();
     ASSERT_EQ(pts.size(), 1u);
     EXPECT_LT(SrvDist(pts[0], c_a), 1e-9);
     // A second edit in the perspective view.
-    ASSERT_TRUE(h.Run("click perspective " + At(c_b) + "\naccept\n"));
+    ASSERT_TRUE(h.Run("click perspective " + SrvAt(c_b) + "\naccept\n"));
     EXPECT_EQ(h.Points().size(), 2u);
 }
 
 TEST(PointServer, TheAlternateButtonKeepsThePointAndBuildsANewEdit) {
     ServerHost h;
-    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate PointTool\nclick top " + At(c_a) + "\n"));
+    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate PointTool\nclick top " + SrvAt(c_a) + "\n"));
     // The press with the alternate button keeps the point built so far and places the next.
-    ASSERT_TRUE(h.Run("click top " + At(c_b) + " alternate\n"));
+    ASSERT_TRUE(h.Run("click top " + SrvAt(c_b) + " alternate\n"));
     ASSERT_EQ(h.Points().size(), 2u);
     // Cancelling drops only the new edit.
     ASSERT_TRUE(h.Run("cancel\n"));
@@ -162,7 +158,7 @@ TEST(PointServer, PositionPanelMovesThePointAndAnswersNullWithoutOne) {
     // Before the first click: nothing to move, nothing written, the options still saved.
     ASSERT_TRUE(h.Run("set \"Position\" 1 2 3\n"));
     EXPECT_TRUE(h.Points().empty());
-    ASSERT_TRUE(h.Run("click front " + At({0.25, 0.75, 0}) + "\nset \"Position\" 1 2 3\n"));
+    ASSERT_TRUE(h.Run("click front " + SrvAt({0.25, 0.75, 0}) + "\nset \"Position\" 1 2 3\n"));
     std::vector<SrvVec> pts = h.Points();
     ASSERT_EQ(pts.size(), 1u);
     EXPECT_LT(SrvDist(pts[0], {1, 2, 3}), 1e-12);
@@ -179,7 +175,7 @@ TEST(PointServer, APointOnACurveSplitsItIntoTwoCurvesMeetingThere) {
         h.AddPolyLine({{-1, 0, 0}, {2, 0, 0}});
         ASSERT_EQ(h.Polygons().size(), 1u);
         SrvVec const on{0.5, 0.0, 0.0};
-        ASSERT_TRUE(h.Run("activate PointTool\nclick " + std::string(v.name) + " " + At(on) +
+        ASSERT_TRUE(h.Run("activate PointTool\nclick " + std::string(v.name) + " " + SrvAt(on) +
                           "\naccept\n"));
         std::vector<SrvPolygon> curves;
         for (SrvPolygon const& p : h.Polygons())
@@ -208,7 +204,7 @@ TEST(PointServer, APointOnAPolygonEdgeIsInsertedIntoIt) {
     // A square in the ground plane; its edge along x at z = 0 gets the point.
     h.AddPolygon(VH_TYPE_FACE, {{-1, 0, 0}, {1, 0, 0}, {1, 0, 2}, {-1, 0, 2}});
     SrvVec const on{0.3, 0.0, 0.0};
-    ASSERT_TRUE(h.Run("activate PointTool\nclick top " + At(on) + "\naccept\n"));
+    ASSERT_TRUE(h.Run("activate PointTool\nclick top " + SrvAt(on) + "\naccept\n"));
     std::vector<SrvPolygon> faces = h.Polygons(VH_TYPE_FACE);
     ASSERT_EQ(faces.size(), 1u);
     ASSERT_EQ(faces[0].corners.size(), 5u);

@@ -19,13 +19,9 @@
 
 namespace {
 
-std::string PolyAt(SrvVec const& p) {
-    return "at " + std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]);
-}
-
 std::string PolyClicks(char const* view, std::vector<SrvVec> const& pts) {
     std::string s;
-    for (SrvVec const& p : pts) s += "click " + std::string(view) + " " + PolyAt(p) + "\n";
+    for (SrvVec const& p : pts) s += "click " + std::string(view) + " " + SrvAt(p) + "\n";
     return s;
 }
 
@@ -76,11 +72,6 @@ std::vector<SrvVec> const c_poly_quad{{0, 0, 0}, {0, 0, 1}, {2, 0, 1}, {2, 0, 0}
 // The selected polygon beside it, sharing its edge at x = 2.
 std::vector<SrvVec> const c_poly_square{{2, 0, 0}, {2, 0, 1}, {4, 0, 1}, {4, 0, 0}};
 
-// The perspective view knows its camera once two presses far apart have been made, as a user's
-// first clicks do; the tool is reset after them.
-std::string const c_poly_calibrate =
-    "click perspective 20 20\nclick perspective 780 580\nkey escape\n";
-
 } // namespace
 
 TEST(PolygonServer, AChainClickedInEachViewIsOnePolygonThroughItsPoints) {
@@ -88,7 +79,7 @@ TEST(PolygonServer, AChainClickedInEachViewIsOnePolygonThroughItsPoints) {
         SCOPED_TRACE(v.name);
         ServerHost h;
         PolySetOptions(1, 0);
-        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate PolygonTool\n" + c_poly_calibrate +
+        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate PolygonTool\n" + c_srv_calibrate +
                           PolyClicks(v.name, c_poly_quad) + "accept\n"));
         std::vector<SrvPolygon> const faces = h.Polygons();
         ASSERT_EQ(faces.size(), 1u);
@@ -141,7 +132,7 @@ TEST(PolygonServer, CancelDropsAndASecondEditAndTheAlternateButtonAdd) {
     EXPECT_EQ(h.Polygons().size(), 2u);
     // The alternate button keeps the triangle and goes on in a new edit (the chain now with a
     // fourth point), which cancel drops.
-    ASSERT_TRUE(h.Run("click top " + PolyAt({5, 0, 6}) + " alternate\n"));
+    ASSERT_TRUE(h.Run("click top " + SrvAt({5, 0, 6}) + " alternate\n"));
     EXPECT_EQ(h.Polygons().size(), 3u);
     ASSERT_TRUE(h.Run("cancel\n"));
     std::vector<SrvPolygon> faces = h.Polygons();

@@ -48,9 +48,6 @@ double RectLibNearest(SrvCurve const& c, SrvVec const& p) {
     return best;
 }
 
-std::string const c_rectlib_calibrate =
-    "click perspective 20 20\nclick perspective 780 580\nkey escape\n";
-
 } // namespace
 
 TEST(RectangleLibServer, A2DShapeIsScaledIntoTheRectangle) {
@@ -61,7 +58,7 @@ TEST(RectangleLibServer, A2DShapeIsScaledIntoTheRectangle) {
         lib.Put("ShapeLib2D", "a.s2d", LibShape2D(c_lib_frame));
         lib.Use();
         RectLibOptions(2);
-        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate RectangleTool\n" + c_rectlib_calibrate +
+        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate RectangleTool\n" + c_srv_calibrate +
                           RectLibDrag(v.name, c_rectlib_from, c_rectlib_to) + "accept\n"));
         std::vector<SrvCurve> const curves = h.Curves();
         ASSERT_EQ(curves.size(), 2u);
@@ -137,9 +134,8 @@ TEST(RectangleLibServer, RebuildsReplaceTheShapeAndCancelAndASecondEditWork) {
     EXPECT_EQ(h.Curves().size(), 1u);
     ASSERT_TRUE(h.Run("cancel\n"));
     EXPECT_TRUE(h.Curves().empty());
-    ASSERT_TRUE(h.Run(c_rectlib_calibrate +
-                      RectLibDrag("perspective", c_rectlib_from, c_rectlib_to) + "accept\n" +
-                      RectLibDrag("top", {-3, 0, -2}, {-2, 0, -1}) + "accept\n"));
+    ASSERT_TRUE(h.Run(c_srv_calibrate + RectLibDrag("perspective", c_rectlib_from, c_rectlib_to) +
+                      "accept\n" + RectLibDrag("top", {-3, 0, -2}, {-2, 0, -1}) + "accept\n"));
     std::vector<SrvCurve> const curves = h.Curves();
     ASSERT_EQ(curves.size(), 2u);
     double area = 0;

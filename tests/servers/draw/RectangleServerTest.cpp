@@ -17,12 +17,8 @@
 
 namespace {
 
-std::string RectAt(SrvVec const& p) {
-    return "at " + std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]);
-}
-
 std::string RectDrag(char const* view, SrvVec const& from, SrvVec const& to) {
-    return "drag " + std::string(view) + " " + RectAt(from) + " to " + RectAt(to) + " steps 4\n";
+    return "drag " + std::string(view) + " " + SrvAt(from) + " to " + SrvAt(to) + " steps 4\n";
 }
 
 int RectOpt(int set, int tag) {
@@ -66,11 +62,6 @@ SrvVec const c_rect_from{-1, 0, 0.5};
 SrvVec const c_rect_to{1, 0, 1.5};
 std::vector<SrvVec> const c_rect_corners{{-1, 0, 0.5}, {1, 0, 0.5}, {1, 0, 1.5}, {-1, 0, 1.5}};
 
-// The perspective view knows its camera once two presses far apart have been made, as a user's
-// first clicks do; the tool is reset after them.
-std::string const c_rect_calibrate =
-    "click perspective 20 20\nclick perspective 780 580\nkey escape\n";
-
 } // namespace
 
 TEST(RectangleServer, ARectangleDraggedInEachViewIsOneClosedPolylineThroughItsCorners) {
@@ -78,7 +69,7 @@ TEST(RectangleServer, ARectangleDraggedInEachViewIsOneClosedPolylineThroughItsCo
         SCOPED_TRACE(v.name);
         ServerHost h;
         RectOptions(1, 0);
-        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate RectangleTool\n" + c_rect_calibrate +
+        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate RectangleTool\n" + c_srv_calibrate +
                           RectDrag(v.name, c_rect_from, c_rect_to) + "accept\n"));
         std::vector<SrvCurve> const curves = h.Curves();
         ASSERT_EQ(curves.size(), 1u);

@@ -31,6 +31,16 @@ inline double SrvDist(SrvVec const& a, SrvVec const& b) {
     return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
 }
 
+// A world position as a script step names it: "at X Y Z".
+inline std::string SrvAt(SrvVec const& p) {
+    return "at " + std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]);
+}
+
+// The perspective view knows its camera once two presses far apart have been made, as a user's
+// first clicks do; the tool is reset after them.
+inline std::string const c_srv_calibrate =
+    "click perspective 20 20\nclick perspective 780 580\nkey escape\n";
+
 // One live polygon of the current object: its type, surface and corner positions.
 struct SrvPolygon {
     HostId type = 0;

@@ -25,11 +25,6 @@ inline bool SrvClosed(std::vector<SrvPolygon> const& faces) {
     return FacesClosed(faces, SrvCorners);
 }
 
-// A world position as a script step names it: "at X Y Z".
-inline std::string SrvAt(SrvVec const& p) {
-    return "at " + std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]);
-}
-
 // The bounds of the points: low corner, high corner.
 inline std::pair<SrvVec, SrvVec> SrvBounds(std::vector<SrvVec> const& pts) {
     SrvVec lo{1e9, 1e9, 1e9}, hi{-1e9, -1e9, -1e9};

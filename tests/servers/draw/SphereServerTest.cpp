@@ -18,10 +18,6 @@
 
 namespace {
 
-std::string SphAt(SrvVec const& p) {
-    return "at " + std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]);
-}
-
 // Stores option values before the tool is activated (the activation reads the options files).
 void SphSetOptions(int sides, int mode, int geometry, int boolMode) {
     if (int* v = ServerTagInt(ServerOptSetTag(Opt::e_Sph, SphObjOpt::e_Sides))) *v = sides;
@@ -38,11 +34,8 @@ SrvVec const c_sph_centre{0, 0, 1};
 SrvVec const c_sph_rim{1, 0, 1};
 
 std::string SphDrag(std::string const& view, SrvVec const& from, SrvVec const& to) {
-    return "drag " + view + " " + SphAt(from) + " to " + SphAt(to) + " steps 4\n";
+    return "drag " + view + " " + SrvAt(from) + " to " + SrvAt(to) + " steps 4\n";
 }
-
-std::string const c_sph_calibrate =
-    "click perspective 20 20\nclick perspective 780 580\nkey escape\n";
 
 } // namespace
 
@@ -51,7 +44,7 @@ TEST(SphereServer, ACircleDraggedInEachViewBecomesAClosedSphereAboutItsCentre) {
         SCOPED_TRACE(v.name);
         ServerHost h;
         SphSetOptions(3, 0, 0, 0);
-        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate SphereTool\n" + c_sph_calibrate +
+        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate SphereTool\n" + c_srv_calibrate +
                           SphDrag(v.name, c_sph_centre, c_sph_rim) + "accept\n"));
         std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
         ASSERT_FALSE(faces.empty());

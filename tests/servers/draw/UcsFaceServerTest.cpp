@@ -21,13 +21,6 @@
 
 namespace {
 
-std::string UfAt(SrvVec const& p) {
-    return "at " + std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]);
-}
-
-std::string const c_uf_calibrate =
-    "click perspective 20 20\nclick perspective 780 580\nkey escape\n";
-
 // A face tilted about the X axis: the plane y = z + 1, normal (0, 1, -1) / sqrt 2.
 void UfAddTiltedFace(ServerHost& h) {
     h.AddPolygon(VH_TYPE_FACE, {{-2, -1, -2}, {2, -1, -2}, {2, 3, 2}, {-2, 3, 2}});
@@ -69,8 +62,8 @@ TEST(UcsFaceServer, AClickInEachViewBecomesTheFixedWorkPlaneWhenAccepted) {
         ASSERT_TRUE(h.Run("new\nlayers 1\n"));
         UfAddTiltedFace(h);
         std::size_t const points = h.Points().size();
-        ASSERT_TRUE(h.Run("activate UCSoff\nactivate UCSface\n" + c_uf_calibrate + "click " +
-                          c.view.name + " " + UfAt(c.click) + "\n"));
+        ASSERT_TRUE(h.Run("activate UCSoff\nactivate UCSface\n" + c_srv_calibrate + "click " +
+                          c.view.name + " " + SrvAt(c.click) + "\n"));
         // A press switches the work plane to automatic until the tool ends.
         EXPECT_EQ(UcsModeGet(), Ucs::e_ModeAuto);
         ASSERT_TRUE(h.Run("accept\n"));
