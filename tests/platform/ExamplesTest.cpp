@@ -227,20 +227,7 @@ TEST(Examples, StairRailing) {
 TEST(Examples, WallWindowDoor) {
     ExampleRun run;
     ASSERT_TRUE(run.Run("wall-window-door"));
-    std::map<std::string, std::vector<std::vector<HostVec>>> bySurface;
-    run.mesh.ForEachPolygon([&](SimPolygon const& p) {
-        if (p.object != run.object || p.info.typeId != VH_TYPE_FACE) return;
-        std::vector<HostVec> corners;
-        for (HostPointId id : p.points) {
-            SimPoint const* q = run.mesh.FindPoint(id);
-            corners.push_back({q->info.position[0], q->info.position[1], q->info.position[2]});
-        }
-        auto const& surfaces = run.mesh.Object(run.object).surfaces;
-        std::string const name = p.surface >= 0 && std::size_t(p.surface) < surfaces.size()
-                                     ? surfaces[std::size_t(p.surface)]->name
-                                     : std::string();
-        bySurface[name].push_back(corners);
-    });
+    auto bySurface = HostPolygonsBySurface(run.mesh, run.object, VH_TYPE_FACE);
     // The openings on the wall's front face (z = 0), x and y ranges: the window, the door.
     struct Opening {
         double x0, x1, y0, y1;

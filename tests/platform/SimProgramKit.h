@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -38,18 +39,37 @@ inline std::string HostReadAll(std::filesystem::path const& path) {
     return s.str();
 }
 
+// The corner positions of a polygon.
+inline std::vector<HostVec> HostCorners(SimMesh const& mesh, SimPolygon const& p) {
+    std::vector<HostVec> corners;
+    for (HostPointId id : p.points) {
+        SimPoint const* q = mesh.FindPoint(id);
+        corners.push_back({q->info.position[0], q->info.position[1], q->info.position[2]});
+    }
+    return corners;
+}
+
 // The live polygons of one type of an object, each as its corner positions, in creation order.
 inline std::vector<std::vector<HostVec>> HostPolygons(SimMesh const& mesh, int object,
                                                       HostId type) {
     std::vector<std::vector<HostVec>> out;
     mesh.ForEachPolygon([&](SimPolygon const& p) {
+        if (p.object == object && p.info.typeId == type) out.push_back(HostCorners(mesh, p));
+    });
+    return out;
+}
+
+// The same, by the name of each polygon's surface ("" for none).
+inline std::map<std::string, std::vector<std::vector<HostVec>>>
+HostPolygonsBySurface(SimMesh const& mesh, int object, HostId type) {
+    std::map<std::string, std::vector<std::vector<HostVec>>> out;
+    auto const& surfaces = mesh.Object(object).surfaces;
+    mesh.ForEachPolygon([&](SimPolygon const& p) {
         if (p.object != object || p.info.typeId != type) return;
-        std::vector<HostVec> corners;
-        for (HostPointId id : p.points) {
-            SimPoint const* q = mesh.FindPoint(id);
-            corners.push_back({q->info.position[0], q->info.position[1], q->info.position[2]});
-        }
-        out.push_back(corners);
+        std::string const name = p.surface >= 0 && std::size_t(p.surface) < surfaces.size()
+                                     ? surfaces[std::size_t(p.surface)]->name
+                                     : std::string();
+        out[name].push_back(HostCorners(mesh, p));
     });
     return out;
 }
