@@ -11,6 +11,7 @@
 #include "options/OptLeg.h"
 #include "options/RectToolSize.h"
 #include "servers/draw/LibServerKit.h"
+#include "servers/draw/PrimServerKit.h"
 #include "tool/construct/RectTool.h"
 
 #include <algorithm>
