@@ -78,19 +78,23 @@ TEST(RoofRectServer, EachRoofTypeIsAClosedSolidOfTheVolumeItsSlopeGives) {
         }
 }
 
-TEST(RoofRectServer, AVerticalSlopeBuildsASteepRoofOfFiniteHeight) {
+TEST(RoofRectServer, AVerticalSlopeBuildsNothingAndSaysSoUntilARoofSlopeIsTyped) {
     ServerHost h;
     RoofSettings s;
     s.side = std::numbers::pi / 2;
     RoofOptions(s);
-    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate RoofRectangleTool\n" + c_drag_top + "accept\n"));
+    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate RoofRectangleTool\n" + c_drag_top));
+    EXPECT_TRUE(h.Polygons(VH_TYPE_FACE).empty());
+    ASSERT_EQ(h.host.Reports().size(), 1u);
+    EXPECT_NE(h.host.Reports()[0].find("Roof Error!"), std::string::npos);
+    EXPECT_NE(h.host.Reports()[0].find("below 90 degrees"), std::string::npos);
+    // A slope a roof can have, typed in the same edit, builds the gabled roof of its volume.
+    ASSERT_TRUE(h.Run("set \"Side Slope\" 0.78539816339744828\naccept\n"));
     std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
     ASSERT_FALSE(faces.empty());
     EXPECT_TRUE(ArchClosed(faces));
-    ArchBox const box = ArchBounds(h.Points());
-    EXPECT_TRUE(std::isfinite(box.hi[1]));
-    EXPECT_GT(box.hi[1], 10.0);
-    EXPECT_LE(box.hi[1], 0.5 * 1000 + 1e-6);
+    EXPECT_NEAR(ArchVolume(faces), 2 * 1 * 0.5 / 2, 1e-9);
+    EXPECT_EQ(h.host.Reports().size(), 1u);
 }
 
 TEST(RoofRectServer, RebuildsReplaceTheRoofAndCancelAndASecondEditWork) {
