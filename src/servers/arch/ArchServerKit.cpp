@@ -25,9 +25,9 @@
 #include "options/OptLeg.h"
 #include "options/RectToolSize.h"
 #include "scene/BTool.h"
-#include "scene/sys/PopupCellManager.h"
-#include "scene/sys/SysIO.h"
 #include "snap/CSnap.h"
+#include "sys/PopupCellManager.h"
+#include "sys/SysIO.h"
 #include "tool/construct/RectTool.h"
 
 #include <algorithm>

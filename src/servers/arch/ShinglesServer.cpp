@@ -15,9 +15,9 @@
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "options/OptLeg.h"
-#include "scene/sys/SysIO.h"
 #include "servers/arch/ArchServerKit.h"
 #include "snap/CSnap.h"
+#include "sys/SysIO.h"
 #include "tool/construct/AdjustTool.h"
 
 namespace {
