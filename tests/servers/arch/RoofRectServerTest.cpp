@@ -156,3 +156,22 @@ TEST(RoofRectServer, PanelValues) {
     EXPECT_EQ(SetRoofRectangle(inst, 0x8099, &on), VH_XPSET_IGNORED);
     r.callbacks->done(r.instance);
 }
+
+// A second drag before the accept, away from the first roof's handles, draws a second roof;
+// the first stays as it was built.
+TEST(RoofRectServer, ASecondDragAwayFromTheHandlesDrawsASecondRoofAndKeepsTheFirst) {
+    ServerHost h;
+    RoofOptions({});
+    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate RoofRectangleTool\n" + c_drag_top));
+    std::vector<SrvPolygon> const first = h.Polygons(VH_TYPE_FACE);
+    ASSERT_EQ(first.size(), 5u);
+    ASSERT_TRUE(
+        h.Run("drag top " + SrvAt({3, 0, -2.5}) + " to " + SrvAt({5, 0, -1.5}) + "\naccept\n"));
+    std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+    ASSERT_EQ(faces.size(), 10u);
+    std::vector<SrvPolygon> const one(faces.begin(), faces.begin() + 5);
+    std::vector<SrvPolygon> const two(faces.begin() + 5, faces.end());
+    for (std::size_t i = 0; i < first.size(); ++i) EXPECT_EQ(one[i].corners, first[i].corners);
+    EXPECT_TRUE(ArchClosed(two));
+    EXPECT_NEAR(ArchVolume(two), 0.5, 1e-9);
+}
