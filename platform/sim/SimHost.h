@@ -50,13 +50,19 @@
 #include <string>
 #include <vector>
 
+struct SimServerInfo;
+
 constexpr std::uintmax_t c_simHostMaxLoadBytes = 256u << 20;
 
 struct SimHostSettings {
-    std::filesystem::path outDir = "."; // where `save` writes
+    std::filesystem::path outDir = "."; // where `save` writes, and relative `answer file` paths
     std::filesystem::path scriptDir;    // where `load` reads relative paths
     std::ostream* trace = nullptr;      // every host call, when set
     std::ostream* messages = nullptr;   // the module's messages, when set
+    // As a user's run (simhost): an error the module reports stops the run as a failing step
+    // does, and an `accept` that kept no change is warned about. Tests that look at Reports()
+    // themselves leave it off.
+    bool strict = false;
 };
 
 class SimHost {
@@ -77,6 +83,19 @@ public:
 
     bool Run(SimScript const& script);
 
+    // Answers the module's question for its shape library folder once, before a script: the
+    // server (a tool that reads the library when it starts) is started with the folder queued
+    // as the answer of a folder request and ended again, as a user sets a module up on its
+    // first start. Nothing of it is reported; a module that already knows its library (a
+    // persistent settings folder) does not ask, and the answer is dropped. False, with Error(),
+    // when the module has no such server.
+    bool ChooseLibrary(std::filesystem::path const& folder, std::string const& server);
+
+    // The controls of the panel a tool shows when it starts: label, kind, value, choices and
+    // the least value where the panel gives them, one control a line. False, with Error()
+    // naming the nearest server, when there is no such tool.
+    bool ListPanel(std::string const& server, std::ostream& out);
+
     std::string const& Error() const { return m_error; }
     std::vector<std::filesystem::path> const& Written() const { return m_written; }
     // What the module said and what the host noticed, each "line N: ..." of the step.
@@ -88,10 +107,13 @@ private:
     struct Parts;
 
     bool Started();
+    SimServerInfo const* FindServer(std::string const& name, std::string& why) const;
     bool Step(SimStep const& s);
     bool Fail(SimStep const& s, std::string const& message);
     void FlushTrace();
-    void ShowReports(SimStep const& s);
+    // Prints what the step made the module say; the first error nobody expected, or "".
+    std::string ShowReports(SimStep const& s);
+    bool ExpectError(SimStep const& s);
 
     bool DoLoad(SimStep const& s);
     bool DoLayers(SimStep const& s);
@@ -112,8 +134,16 @@ private:
     std::vector<std::string> m_reports;
     std::size_t m_traced = 0; // log entries already printed
     struct Shown {
-        std::size_t messages = 0, tool = 0, command = 0, xpanel = 0, classic = 0;
+        std::size_t messages = 0, tool = 0, command = 0, xpanel = 0, classic = 0, files = 0;
     } m_shown;
+    // Changes kept when the current tool operation began (activate, accept, cancel).
+    int m_keptAtStart = 0;
+    // Whether the user did something with the active tool since it started or last ended an
+    // edit: only then is its own drawing part of a picture.
+    bool m_toolBusy = false;
+    // An `expect error` waiting for its error: the text and the step's line (0: none).
+    std::string m_expected;
+    int m_expectedLine = 0;
 };
 
 // Reads a whole file of at most maxBytes; false with why ("no such file", "larger than N MiB")

@@ -86,7 +86,8 @@ enum class SimStepKind : std::uint8_t {
     Accept,
     Cancel,
     Command,
-    Save
+    Save,
+    Expect
 };
 
 // Modifier bits of a mouse step.
@@ -115,7 +116,8 @@ struct SimStep {
     SimStepKind kind = SimStepKind::New;
     int line = 0;
     // Load: path; Activate: server name; Set, Button: control label; Modal: panel title
-    // (empty: any); Answer File: path; Command: command text; Save: output name.
+    // (empty: any); Answer File: path; Command: command text; Save: output name; Expect: the
+    // text the expected error holds.
     std::string text;
     // Set: the value words as written (numbers), or one text when valueIsText.
     std::vector<std::string> values;

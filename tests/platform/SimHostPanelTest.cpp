@@ -222,7 +222,9 @@ TEST(SimHostPanels, ModalBlocksAnswerAPostedFormPanel) {
     ASSERT_TRUE(h.Run("activate LayerName\n")) << h.host.Error();
     EXPECT_EQ(h.host.Mesh().Current().layerNames.at(o.PrimaryLayer()), "walls");
     ASSERT_GT(h.host.Reports().size(), reports);
-    EXPECT_EQ(h.host.Reports().back().rfind("line 1: panel: ", 0), 0u) << h.host.Reports().back();
+    EXPECT_EQ(
+        h.host.Reports().back().rfind("line 1: error: post panel \"Layer Name\": no answer", 0), 0u)
+        << h.host.Reports().back();
 }
 
 } // namespace
