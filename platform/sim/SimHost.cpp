@@ -206,9 +206,10 @@ bool SimHost::Run(SimScript const& script) {
         bool ok = Step(s);
         Parts& p = *m_parts;
         HostKeepAnswersInStep(p.xpanels.answers, p.classic.answers);
-        std::string const error = ShowReports(s);
+        bool fails = false;
+        std::string const error = ShowReports(s, fails);
         FlushTrace();
-        if (ok && !error.empty() && m_settings.strict) ok = Fail(s, "error: " + error);
+        if (ok && fails) ok = Fail(s, "error: " + error);
         if (!ok) return false;
     }
     if (m_expectedLine != 0) {
@@ -293,58 +294,76 @@ bool SimHost::ListPanel(std::string const& server, std::ostream& out) {
     return true;
 }
 
-std::string SimHost::ShowReports(SimStep const& s) {
+std::string SimHost::ShowReports(SimStep const& s, bool& fails) {
+    fails = false;
     Parts& p = *m_parts;
-    std::string firstError;
     std::string const line = "line " + std::to_string(s.line) + ": ";
     auto say = [&](std::string const& text) {
         m_reports.push_back(line + text);
         if (m_settings.messages) *m_settings.messages << m_reports.back() << "\n";
     };
-    // An error: expected by an `expect error` step, or the run's failure (printed by the
-    // caller, so that it reads once).
-    auto error = [&](std::string const& text) {
-        if (m_expectedLine != 0 && text.find(m_expected) != std::string::npos) {
-            m_expectedLine = 0;
-            say("expected error: " + text);
-            return;
-        }
-        if (firstError.empty() && m_settings.strict) {
-            m_reports.push_back(line + "error: " + text);
-            firstError = text;
-            return;
-        }
-        say("error: " + text);
-    };
+    // Notes are said at once; errors are gathered, since an expected one makes the others of
+    // its step its consequences.
+    std::vector<std::string> errors;
     for (; m_shown.messages < p.globals.messages.size(); ++m_shown.messages) {
         SimMessage const& m = p.globals.messages[m_shown.messages];
         std::string const text = (m.title.empty() ? "" : m.title + ": ") + m.text +
                                  (m.second.empty() ? "" : " / " + m.second);
         if (m.kind == SimMessage::Kind::Error)
-            error(text);
+            errors.push_back(text);
         else if (m.unanswered)
-            error("the question \"" + text + "\" had no answer (answer ok|cancel|yes|no)");
+            errors.push_back("the question \"" + text +
+                             "\" had no answer (answer ok, cancel, yes or no)");
         else
             say(std::string(HostMessageKind(m.kind)) + ": " + text);
     }
     for (; m_shown.files < p.globals.unansweredFiles.size(); ++m_shown.files)
-        error("the file request \"" + p.globals.unansweredFiles[m_shown.files] +
-              "\" had no answer (answer file PATH or answer file cancel)");
+        errors.push_back("the file request \"" + p.globals.unansweredFiles[m_shown.files] +
+                         "\" had no answer (answer file PATH or answer file cancel)");
     for (; m_shown.tool < p.tool.reports.size(); ++m_shown.tool)
-        error("tool: " + p.tool.reports[m_shown.tool]);
+        errors.push_back("tool: " + p.tool.reports[m_shown.tool]);
     for (; m_shown.command < p.command.messages.size(); ++m_shown.command)
         say("command: " + p.command.messages[m_shown.command]);
     for (; m_shown.xpanel < p.xpanels.errors.size(); ++m_shown.xpanel)
-        error(p.xpanels.errors[m_shown.xpanel]);
+        errors.push_back(p.xpanels.errors[m_shown.xpanel]);
     for (; m_shown.classic < p.classic.errors.size(); ++m_shown.classic)
-        error(p.classic.errors[m_shown.classic]);
-    return firstError;
+        errors.push_back(p.classic.errors[m_shown.classic]);
+
+    // The step after an `expect error` must report an error holding the text.
+    if (m_expectedLine != 0 && s.kind != SimStepKind::Expect) {
+        bool const met = std::any_of(errors.begin(), errors.end(), [&](std::string const& e) {
+            return e.find(m_expected) != std::string::npos;
+        });
+        std::string const expected = m_expected;
+        int const expectedLine = m_expectedLine;
+        m_expectedLine = 0;
+        if (met) {
+            for (std::string const& e : errors) say("expected error: " + e);
+            return {};
+        }
+        for (std::string const& e : errors) say("error: " + e);
+        std::string const why = "the error \"" + expected + "\" expected by line " +
+                                std::to_string(expectedLine) + " did not come";
+        m_reports.push_back(line + "error: " + why);
+        fails = true;
+        return why;
+    }
+    // In a user's run the first error is the run's failure, which the caller prints; the
+    // others are said here.
+    for (std::size_t i = 0; i < errors.size(); ++i) {
+        if (i == 0 && m_settings.strict)
+            m_reports.push_back(line + "error: " + errors[i]);
+        else
+            say("error: " + errors[i]);
+    }
+    fails = m_settings.strict && !errors.empty();
+    return errors.empty() ? std::string() : errors.front();
 }
 
 bool SimHost::ExpectError(SimStep const& s) {
     if (m_expectedLine != 0)
-        return Fail(s, "the error \"" + m_expected + "\" expected on line " +
-                           std::to_string(m_expectedLine) + " did not come before this one");
+        return Fail(s, "an expect step follows the expect step of line " +
+                           std::to_string(m_expectedLine) + ": each expects the next step's error");
     m_expected = s.text;
     m_expectedLine = s.line;
     return true;

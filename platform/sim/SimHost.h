@@ -4,11 +4,15 @@
 //
 // Run executes the steps in order and stops at the first that fails; Error() then reads
 // "line N: what failed". A step fails when the host could not do what it says: an unknown
-// server or control, a file that cannot be read or written, a command the host refuses, a
-// tool step without an active tool, a module that refuses an activation. What the module
-// reports through its messages, and what the host noticed about it (a tool stopped after too
-// many rebuilds, a build error, a malformed panel), goes to Reports() and the messages stream
-// but does not stop the script: a user would read the message and go on.
+// server or control (the message names the nearest name), a file that cannot be read or
+// written, a command the host refuses, a tool step without an active tool, a module that
+// refuses an activation. What the module reports through its messages, and what the host
+// noticed about it (a tool stopped after too many rebuilds, a build error, a malformed panel,
+// a modal panel, question or file request the script did not answer), goes to Reports() and
+// the messages stream, each "line N: KIND: text" once. Errors among them stop the run as a
+// failing step in a strict run (simhost's), unless an `expect error` step before the step
+// expected one of them; a step that an `expect error` named and that reported no such error
+// fails in every run. A strict run also warns of an `accept` that kept no change.
 //
 // Choices of this host:
 // - `activate` names a server by its full name, or by the part after the module's "MENU_..._"
@@ -30,7 +34,10 @@
 // - Files: `load` reads from the script's folder (a relative path) and at most
 //   c_simHostMaxLoadBytes; `save NAME` writes NAME.obj, NAME.txt and NAME-VIEW.svg for the four
 //   views into the output folder, which is created when missing. A name that is not a plain
-//   file name is refused, so no script and no module text decides where the host writes.
+//   file name is refused, so no script and no module text decides where the host writes. A
+//   relative `answer file` path is taken from the output folder too. The pictures show the
+//   tool's own drawing only while the user works with the tool (after a mouse, key or panel
+//   step, until the next accept or cancel).
 // - With a trace stream every host call is printed in order, each step's calls after a line
 //   "# line N: KIND" naming the step.
 //
@@ -111,8 +118,10 @@ private:
     bool Step(SimStep const& s);
     bool Fail(SimStep const& s, std::string const& message);
     void FlushTrace();
-    // Prints what the step made the module say; the first error nobody expected, or "".
-    std::string ShowReports(SimStep const& s);
+    // Prints what the step made the module say and answers its first error ("" for none);
+    // fails is set when that error ends the run (a user's run, or an expected error that did
+    // not come).
+    std::string ShowReports(SimStep const& s, bool& fails);
     bool ExpectError(SimStep const& s);
 
     bool DoLoad(SimStep const& s);

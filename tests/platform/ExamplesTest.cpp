@@ -605,3 +605,155 @@ TEST(Examples, GardenHouse) {
                          q[1] < 2.2 - 1e-9 && q[2] < 0.3 - 1e-9);
         }
 }
+
+// simhost as a user meets it: what a failing run, an expected error, a warning and the
+// settings and library folders look like.
+TEST(Examples, SimhostSaysWhatWentWrongWithTheScriptLine) {
+    fs::path const dir = HostTempDir("user");
+    fs::path const out = dir / "out";
+    struct Case {
+        char const* what;
+        char const* options;
+        char const* script;
+        int status;
+        std::vector<char const*> says; // in this order
+        std::vector<char const*> never;
+    } const cases[] = {
+        {"a module error ends the run at its line",
+         "--library none",
+         "new\nactivate FenceTool\nsave never\n",
+         1,
+         {"script.sim: line 2: error: Shape Library fails to initialize!"},
+         {"wrote"}},
+        {"an expected error lets it go on",
+         "--library none",
+         "new\nexpect error \"Shape Library fails\"\nactivate FenceTool\nsave done\n",
+         0,
+         {"line 3: expected error: Shape Library fails to initialize!", "wrote "},
+         {"script.sim:"}},
+        {"an expected error that does not come fails at the step",
+         "",
+         "new\nexpect error \"DXF import failed\"\nactivate BoxTool\nsave never\n",
+         1,
+         {"script.sim: line 3: error: the error \"DXF import failed\" expected by line 2 did not "
+          "come"},
+         {"wrote"}},
+        {"an unanswered file request is an error",
+         "",
+         "new\nactivate DXFimport\n",
+         1,
+         {"script.sim: line 2: error: the file request \"DXF Import\" had no answer"},
+         {}},
+        {"a file that is no DXF: the module's own error",
+         "",
+         "new\nanswer file \"none.dxf\"\nactivate DXFimport\n",
+         1,
+         {"script.sim: line 3: error: DXF import failed!"},
+         {}},
+        {"an accept that keeps nothing warns and goes on",
+         "",
+         "new\nactivate BoxTool\naccept\nsave kept\n",
+         0,
+         {"line 3: warning: accept kept no change to the object", "wrote "},
+         {"error"}},
+        {"a misspelt server names the nearest",
+         "",
+         "new\nactivate WalTool\n",
+         1,
+         {"script.sim: line 2: the module has no server \"WalTool\" (the nearest is "
+          "\"WallTool\")"},
+         {}},
+        {"a misspelt control names the nearest, its panel once",
+         "",
+         "new\nactivate WallTool\nset \"Widht\" 0.2\n",
+         1,
+         {"script.sim: line 3: panel 2: no control labelled \"Widht\" (the nearest is "
+          "\"Width\")"},
+         {"panel 2: panel"}},
+        {"a relative file answer is taken from --out",
+         "",
+         "new\nactivate BoxTool\ndrag top at 0 0 0 to at 1 0 1\naccept\n"
+         "answer file \"box.dxf\"\nactivate DXFexport\n",
+         0,
+         {},
+         {"error"}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(out);
+        { std::ofstream(dir / "script.sim") << c.script; }
+        std::string output;
+        int const status = HostRunProgram("--module \"" + std::string(VEMRO_MODULE_PATH) + "\" " +
+                                              c.options + " --out \"" + out.string() + "\" \"" +
+                                              (dir / "script.sim").string() + "\"",
+                                          output);
+        EXPECT_EQ(status, c.status) << output;
+        std::size_t at = 0;
+        for (char const* text : c.says) {
+            std::size_t const found = output.find(text, at);
+            EXPECT_NE(found, std::string::npos) << text << "\n" << output;
+            if (found != std::string::npos) at = found;
+        }
+        for (char const* text : c.never) EXPECT_EQ(output.find(text), std::string::npos) << output;
+    }
+    // The DXF file went into the output folder, nowhere else.
+    EXPECT_TRUE(fs::exists(out / "box.dxf"));
+    EXPECT_FALSE(fs::exists(dir / "box.dxf"));
+    fs::remove_all(dir);
+}
+
+TEST(Examples, SimhostKeepsSettingsOnlyInTheFolderItIsGiven) {
+    fs::path const dir = HostTempDir("settings");
+    fs::path const tmp = dir / "tmp", kept = dir / "kept", home = dir / "home", out = dir / "out";
+    fs::create_directories(tmp);
+    fs::create_directories(home);
+    std::string const run =
+        "--module \"" + std::string(VEMRO_MODULE_PATH) + "\" --out \"" + out.string() + "\" ";
+    std::string const script = "\"" + std::string(VEMRO_EXAMPLES_DIR) + "/wall-window-door.sim\"";
+    std::string output;
+    // A fresh settings folder under the temporary folder, gone after the run; the user's home
+    // folder untouched.
+    ASSERT_EQ(HostRunProgram(run + script, output, home.string(), tmp.string()), 0) << output;
+    EXPECT_TRUE(fs::is_empty(tmp)) << "the temporary settings folder was left behind";
+    EXPECT_TRUE(fs::is_empty(home));
+    // A named one is kept, with the module's options in it.
+    ASSERT_EQ(HostRunProgram(run + "--settings \"" + kept.string() + "\" " + script, output,
+                             home.string(), tmp.string()),
+              0)
+        << output;
+    std::size_t files = 0;
+    for (auto const& e : fs::recursive_directory_iterator(kept)) files += e.is_regular_file();
+    EXPECT_GT(files, 0u);
+    EXPECT_TRUE(fs::is_empty(tmp));
+    // A library that is no folder is refused before the module is told of it.
+    EXPECT_EQ(HostRunProgram(run + "--library \"" + (dir / "none").string() + "\" " + script,
+                             output, home.string(), tmp.string()),
+              1);
+    EXPECT_NE(output.find("is no folder"), std::string::npos) << output;
+    fs::remove_all(dir);
+}
+
+TEST(Examples, SimhostListsAToolsPanel) {
+    std::string output;
+    std::string const module = "--module \"" + std::string(VEMRO_MODULE_PATH) + "\" ";
+    ASSERT_EQ(HostRunProgram(module + "--panel FenceTool", output), 0) << output;
+    // Labels as a script names them (a repeated one with its number), kinds, values and
+    // choices, the library's shapes among them.
+    for (char const* line : {"MENU_VEMRO2023_FenceTool  \"Fence\"\n",
+                             "  \"Shape Instances\"  iChoice  = 0  choices: 0 \"polygons\", 1 "
+                             "\"instances\"\n",
+                             "  \"Depth#2\"  distance  = 1.2\n",
+                             "  \"Shape#1\"  iPopChoice  = 0  choices: 0 \"panel.s3d\"\n",
+                             "  \"Shape#2\"  iPopChoice  = 0  choices: 0 \"post.s3d\"\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
+    ASSERT_EQ(HostRunProgram(module + "--panel WinDoorTool", output), 0) << output;
+    EXPECT_NE(output.find("  \"Width\"  distance  = 1  at least 0\n"), std::string::npos) << output;
+    EXPECT_EQ(HostRunProgram(module + "--panel FenseTool", output), 1);
+    EXPECT_NE(output.find("simhost: the module has no server \"FenseTool\" (the nearest is "
+                          "\"FenceTool\")"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(HostRunProgram(module + "--panel DXFexport", output), 1);
+    EXPECT_NE(output.find("not a tool"), std::string::npos) << output;
+    EXPECT_EQ(HostRunProgram(module + "--panel FenceTool --list", output), 2);
+}
