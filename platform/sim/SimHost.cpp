@@ -110,6 +110,7 @@ void HostKeepAnswersInStep(std::deque<A>& a, std::deque<B>& b) {
 SimHost::SimHost(SimHostSettings settings)
     : m_settings(std::move(settings)), m_parts(std::make_unique<Parts>(m_log)) {
     Parts& p = *m_parts;
+    m_log.enabled = m_settings.logCalls || m_settings.trace;
     p.globals.Install();
     p.xpanels.Install(&p.globals);
     p.classic.Install(&p.globals);
@@ -131,6 +132,10 @@ SimHost::~SimHost() {
 
 SimMesh& SimHost::Mesh() {
     return m_parts->mesh;
+}
+
+SimTool const& SimHost::Tool() const {
+    return m_parts->tool;
 }
 
 bool SimHost::Started() {

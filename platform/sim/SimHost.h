@@ -58,6 +58,7 @@
 #include <vector>
 
 struct SimServerInfo;
+class SimTool;
 
 constexpr std::uintmax_t c_simHostMaxLoadBytes = 256u << 20;
 
@@ -66,6 +67,9 @@ struct SimHostSettings {
     std::filesystem::path scriptDir;    // where `load` reads relative paths
     std::ostream* trace = nullptr;      // every host call, when set
     std::ostream* messages = nullptr;   // the module's messages, when set
+    // Whether every host call is kept in Log() (a trace needs it); off, a long script's run
+    // keeps no record of its calls.
+    bool logCalls = true;
     // As a user's run (simhost): an error the module reports stops the run as a failing step
     // does, and an `accept` that kept no change is warned about. Tests that look at Reports()
     // themselves leave it off.
@@ -108,6 +112,7 @@ public:
     // What the module said and what the host noticed, each "line N: ..." of the step.
     std::vector<std::string> const& Reports() const { return m_reports; }
     SimMesh& Mesh();
+    SimTool const& Tool() const;
     SimCallLog& Log() { return m_log; }
 
 private:

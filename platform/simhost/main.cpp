@@ -181,6 +181,7 @@ int main(int argc, char** argv) {
     settings.outDir = outDir;
     if (!inspect) settings.scriptDir = std::filesystem::path(scriptPath).parent_path();
     if (trace) settings.trace = &std::cout;
+    settings.logCalls = trace;
     settings.messages = &std::cerr;
     settings.strict = true;
     SimHost host(settings);
