@@ -506,7 +506,9 @@ TEST(SimMeshText, ObjCarriesEverySurfaceNameAndLayerBothWays) {
         SimLoadObj(other, "v 0 0 0\nv 1 0 0\nv 0 1 0\ng  Red Green \nf 1 2 3\n");
     ASSERT_TRUE(o.ok) << o.message;
     other.ForEachPolygon([&](SimPolygon const& p) {
-        if (p.object == o.object) EXPECT_STREQ(other.SurfaceName(p), "Red Green");
+        if (p.object == o.object) {
+            EXPECT_STREQ(other.SurfaceName(p), "Red Green");
+        }
     });
 }
 
