@@ -4,7 +4,7 @@
 // as the tool's). The host's share, "host_per_tool", is the rest of the time per step over the
 // tool's time per step; it is to stay under a tenth.
 
-#include "host/module/ServerTable.h"
+#include "module/ServerTable.h"
 
 #include "SimHost.h"
 #include "SimScript.h"
