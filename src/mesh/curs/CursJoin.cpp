@@ -2,6 +2,7 @@
 
 #include "base/BBox.h"
 #include "base/BRay.h"
+#include "base/BoxPairs.h"
 #include "base/ContainerAlgo.h"
 #include "base/PairObj.h"
 #include "mesh/curs/CurPnt.h"
@@ -69,59 +70,32 @@ void Compact(Container<Cur>& curs) {
 
 // ---- Join helpers -------------------------------------------------------------------------------
 
-// The union of a curve's segment boxes; false when some segment has no valid box (such a curve
-// is compared with every other).
-bool JoinCurBox(Cur const& c, BBox<double>& box) {
+// The union of a curve's segment boxes; inverted when some segment has no valid box (such a
+// curve is compared with every other).
+BBox<double> JoinCurBox(Cur const& c) {
+    BBox<double> box;
     box.SetEmpty();
-    bool any = false;
     for (int k = 0; k < c.SegCount(); ++k) {
         BSeg const* s = c.Seg()[k];
         if (s == nullptr) continue;
-        if (!s->m_box.valid) return false;
-        for (int a = 0; a < 3; ++a)
-            if (!(s->m_box.min[a] <= s->m_box.max[a])) return false;
+        if (!s->m_box.valid) return BBox<double>();
         box.AddBox(s->m_box);
-        any = true;
     }
-    return any;
+    return box;
 }
 
-// For every curve i, the later curves k that may share a control point with it (their boxes
-// within margin), ascending: the pairs the point merge has to look at, found by a sweep over the
-// boxes sorted by their lower x instead of by trying every pair.
+// For every curve i, the later curves that may share a control point with it (their boxes
+// within margin), ascending: the pairs the point merge has to look at.
 void JoinNearPairs(Container<Cur> const& curs, int n, double margin,
                    std::vector<std::vector<int>>& later) {
-    later.assign(n, {});
     std::vector<BBox<double>> boxes(n);
-    std::vector<int> order;
-    std::vector<int> wild;
+    std::vector<char> has(n, 0);
     for (int i = 0; i < n; ++i) {
         if (curs[i] == nullptr) continue;
-        if (JoinCurBox(*curs[i], boxes[i]))
-            order.push_back(i);
-        else
-            wild.push_back(i);
+        has[i] = 1;
+        boxes[i] = JoinCurBox(*curs[i]);
     }
-    std::sort(order.begin(), order.end(),
-              [&](int a, int b) { return boxes[a].min.x < boxes[b].min.x; });
-    for (size_t u = 0; u < order.size(); ++u) {
-        int const a = order[u];
-        for (size_t w = u + 1; w < order.size(); ++w) {
-            int const b = order[w];
-            if (boxes[b].min.x > boxes[a].max.x + margin) break;
-            if (!boxes[a].IsBoxOverlap(boxes[b], margin)) continue;
-            later[a < b ? a : b].push_back(a < b ? b : a);
-        }
-    }
-    for (int w : wild)
-        for (int i = 0; i < n; ++i) {
-            if (i == w || curs[i] == nullptr) continue;
-            later[i < w ? i : w].push_back(i < w ? w : i);
-        }
-    for (auto& l : later) {
-        std::sort(l.begin(), l.end());
-        l.erase(std::unique(l.begin(), l.end()), l.end());
-    }
+    LaterOverlappingBoxes(boxes, has, margin, true, later);
 }
 
 // The chaining of curves at points where exactly two curves end, done as the pairwise join
