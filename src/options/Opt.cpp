@@ -44,7 +44,7 @@
 #include "options/TopologyOpt.h"
 #include "options/UVUtilOpt.h"
 #include "options/VaultOpt.h"
-#include "scene/sys/SysIO.h"
+#include "sys/SysIO.h"
 
 #include <cstring>
 #include <iterator>

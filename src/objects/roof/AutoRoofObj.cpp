@@ -256,7 +256,7 @@ void AutoRoofObj::AllocAutoRoof(GObj& parent, int /*polysType*/, double angle, i
     m_polys.RemapPnt(all);
     m_polys.ResetTopo();
     m_polys.m_polTopo.AllocPntPolI();
-    AutoRoofObjOpt const* data = DataC();
+    AutoRoofObjOpt* data = DataM();
     if (data != nullptr)
         RoofAssignMaterial(m_elems, m_polys, OptSetInt(*data, AutoRoofObjOpt::e_CustMat, 0),
                            ObjTagCell<CMaterial>(*data, AutoRoofObjOpt::e_RoofMat));

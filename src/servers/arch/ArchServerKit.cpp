@@ -24,8 +24,8 @@
 #include "options/OptLeg.h"
 #include "options/RectToolSize.h"
 #include "scene/BTool.h"
-#include "scene/sys/PopupCellManager.h"
 #include "snap/CSnap.h"
+#include "sys/PopupCellManager.h"
 #include "tool/construct/RectTool.h"
 
 #include <algorithm>

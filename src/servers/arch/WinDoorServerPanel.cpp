@@ -10,7 +10,7 @@
 #include "options/OptLeg.h"
 #include "options/RectToolSize.h"
 #include "scene/Hnd.h"
-#include "scene/sys/PopupCellManager.h"
+#include "sys/PopupCellManager.h"
 #include "tool/construct/RectTool.h"
 
 #include <algorithm>

@@ -9,7 +9,7 @@
 #include "objects/arch/WindowOpt.h"
 #include "options/Opt.h"
 #include "options/RectToolSize.h"
-#include "scene/sys/PopupCellManager.h"
+#include "sys/PopupCellManager.h"
 #include "tool/construct/RectCorn.h"
 #include "tool/construct/RectTool.h"
 

@@ -169,6 +169,19 @@ TEST_F(AutoRoofObjTest, IterationLimitMaterialAndNothingToBuild) {
             EXPECT_EQ(o.m_polys.m_pols[k]->m_matI, 0);
     }
     {
+        // Switched off: no material, and the name chosen before is cleared.
+        AutoRoofObj o(m_sink);
+        auto* named = dynamic_cast<CMaterial*>(o.DataM()->TagM(AutoRoofObjOpt::e_RoofMat).GetM());
+        ASSERT_NE(named, nullptr);
+        *named = CMaterial("slate", Vec3<double>(0.2, 0.2, 0.3));
+        o.AllocAutoRoof(parent, 0, std::numbers::pi / 4, 10000, 0.05, 1e-6, m_cs);
+        EXPECT_EQ(m_sink.m_materials.Length(), 0);
+        ASSERT_GT(o.m_polys.m_pols.Length(), 0);
+        for (int k = 0; k < o.m_polys.m_pols.Length(); ++k)
+            EXPECT_EQ(o.m_polys.m_pols[k]->m_matI, -1);
+        EXPECT_STREQ(named->Name().Str(), "");
+    }
+    {
         // An up axis that is no principal direction, or a parent without geometry: nothing.
         AutoRoofObj o(m_sink);
         CSys<double> tilted(V3(1, 0, 0), V3(0, 0.6, 0.8), V3(0, 0.8, -0.6), V3(0, 0, 0));
