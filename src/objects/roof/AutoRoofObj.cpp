@@ -201,10 +201,10 @@ RoofOpt const* AutoRoofObj::RoofC() const {
 
 void AutoRoofObj::AllocAutoRoof(GObj& parent, int /*polysType*/, double angle, int maxIter,
                                 double /*freezeErr*/, double tol, CSys<double> const& cs) {
-    if (!AutoRoofFootprint(m_polys, parent, cs, tol)) return;
     // A vertical face would stand infinitely high; a negative slope is no roof.
-    double const slope = std::isnan(angle) ? 0.0 : std::clamp(angle, 0.0, c_roofMaxSlope);
-    AllocAutoRoofPolys(m_polys, slope, maxIter, tol, cs);
+    if (!RoofSideSlopeTaken(angle)) return;
+    if (!AutoRoofFootprint(m_polys, parent, cs, tol)) return;
+    AllocAutoRoofPolys(m_polys, angle, maxIter, tol, cs);
     m_polys.FSurfToPolys();
     // Only the points the polygons and faces use stay: the conversions leave the points of
     // the loops they replaced behind.

@@ -227,8 +227,9 @@ bool RectRoofObj::AllocRectRoof(int mode, double sizeX, double sizeY, int sketch
     int const m = (mode % 3 + 3) % 3;
     // Only a set orientation turns: an unset enumeration (-1) is not one.
     bool const turned = t != nullptr && t->TagC(CsTool::e_OrientHV).Int() == 1;
-    RoofRectPolys(m_polys, shape, m == 2 || turned, sizeX, sizeY, sketch, uvName, uv,
-                  RoofForm::Object);
+    if (!RoofRectPolys(m_polys, shape, m == 2 || turned, sizeX, sizeY, sketch, uvName, uv,
+                       RoofForm::Object))
+        return false;
     AssignRoofMaterial();
     return true;
 }

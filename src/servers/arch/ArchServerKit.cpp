@@ -17,6 +17,7 @@
 #include "objects/GObj.h"
 #include "objects/ObjCells.h"
 #include "objects/railing/RailingObj.h"
+#include "objects/roof/Roof.h"
 #include "objects/roof/RoofObjs.h"
 #include "objects/roof/RoofOpt.h"
 #include "options/GlobalOpt.h"
@@ -26,6 +27,7 @@
 #include "scene/BTool.h"
 #include "snap/CSnap.h"
 #include "sys/PopupCellManager.h"
+#include "sys/SysIO.h"
 #include "tool/construct/RectTool.h"
 
 #include <algorithm>
@@ -282,6 +284,16 @@ RoofOpt* ArchRoofOpt() {
 int ArchRoofInt(int tag) {
     int const* v = ServerTagInt(ArchRoofTag(tag));
     return v != nullptr ? *v : 0;
+}
+
+bool ArchRoofSlopeTaken(double a, int& warned) {
+    if (RoofSideSlopeTaken(a)) return true;
+    if (warned == 0)
+        if (SysIO* io = SysIOAccess())
+            io->MessageError("Roof Error!",
+                             "The side slope must be at least 0 and below 90 degrees!");
+    warned = 1;
+    return false;
 }
 
 void ArchAddRoofButtons(BTool& tool) {

@@ -160,6 +160,9 @@ int ArchRoofInt(int tag);
 void ArchAddRoofButtons(BTool& tool);
 // The boolean mode a roof is written with: add while "Unify" is on, else off.
 int ArchRoofBoolMode();
+// Whether a roof can be built with side slope a (radians); when it cannot, the roof tools
+// build nothing and say why, once until warned is cleared again at the edit's end.
+bool ArchRoofSlopeTaken(double a, int& warned);
 
 // The roof controls 0x8652 to 0x8656: the live value, or null for another id or where the
 // control does not apply (the end slopes only for a roof with custom ends, "Custom Front-Back"

@@ -96,10 +96,16 @@ bool ServerLoadDown(st_LWToolEvent* ev, LwViewport& downVpt) {
 }
 
 int ServerDown(BTool* tool, st_LWToolEvent* ev, LwViewport& downVpt, st_ServerCodes& c) {
-    if (ServerLoadDown(ev, downVpt) && tool != nullptr)
+    bool anew = false;
+    if (ServerLoadDown(ev, downVpt) && tool != nullptr) {
         tool->MouseDown(*ServerEvent(), *ServerScene());
-    int const test = ev != nullptr && (ev->flags & VH_EVENT_ALT_BUTTON) != 0 ? VH_TEST_KEEP_AND_NEW
-                                                                             : VH_TEST_REBUILD;
+        // A rectangle begun over a finished one: the host keeps the finished one's edit and
+        // the new rectangle is built into an edit of its own.
+        if (auto* rect = dynamic_cast<RectTool*>(tool)) anew = rect->TakeStartedAnew();
+    }
+    int const test = anew || (ev != nullptr && (ev->flags & VH_EVENT_ALT_BUTTON) != 0)
+                         ? VH_TEST_KEEP_AND_NEW
+                         : VH_TEST_REBUILD;
     c.Set(test, c_server_dirty_all);
     return 1;
 }

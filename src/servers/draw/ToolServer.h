@@ -152,7 +152,8 @@ int ServerCount(BTool* tool);
 // Handle: the active handle's number plus 1 with the event ray's origin in pos, else 0.
 int ServerHandle(BTool* tool, double pos[3]);
 // Down: the press viewport and the scene event loaded from the host event, the core tool's
-// MouseDown; test 4 for the alternate button, else 1 (dirty 3); answers 1.
+// MouseDown; test 4 for the alternate button or a rectangle begun over a finished one, else 1
+// (dirty 3); answers 1.
 int ServerDown(BTool* tool, st_LWToolEvent* ev, LwViewport& downVpt, st_ServerCodes& c);
 // The same without calling the tool: the scene event loaded for a press (servers that snap or
 // pick before the tool sees the press).

@@ -192,14 +192,12 @@ TEST_F(AutoRoofObjTest, IterationLimitMaterialAndNothingToBuild) {
         EXPECT_EQ(o.m_polys.m_pols.Length() + o.m_polys.m_surfs.Length(), 0);
     }
     {
-        // A vertical slope is used at the steepest a roof can have: finite heights.
-        AutoRoofObj o(m_sink);
-        o.AllocAutoRoof(parent, 0, std::numbers::pi / 2, 10000, 0.05, 1e-6, m_cs);
-        std::vector<Face> roofs, bottoms;
-        Split(o, m_cs, roofs, bottoms);
-        ASSERT_EQ(roofs.size(), 4u);
-        for (Face const& f : roofs)
-            for (V3 const& p : f.pts) EXPECT_TRUE(std::isfinite(p.z) && p.z < 1000.0);
+        // A vertical, overturned or negative slope is no roof: nothing is built.
+        for (double a : {std::numbers::pi / 2, 2.0, -0.1, std::nan("")}) {
+            AutoRoofObj o(m_sink);
+            o.AllocAutoRoof(parent, 0, a, 10000, 0.05, 1e-6, m_cs);
+            EXPECT_EQ(o.m_polys.m_pols.Length() + o.m_polys.m_surfs.Length(), 0) << a;
+        }
     }
 }
 
