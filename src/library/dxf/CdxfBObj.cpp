@@ -462,11 +462,6 @@ void CdxfBObj::FinishSpline() {
     if (!s.ent) return;
     DxfEntity& e = *s.ent;
     int const n = s.cps.Length();
-    if (s.degree < 1 || s.degree > 3) {
-        m_report.Add("SPLINE of degree " + std::to_string(s.degree) +
-                     " skipped (1 to 3 supported)");
-        return;
-    }
     for (int k = 0; k < n; ++k)
         if (!DxfFinite(s.cps[k]) || !std::isfinite(s.weights[k]) || s.weights[k] <= 0) {
             m_report.Add("SPLINE with a damaged control point skipped");
@@ -491,6 +486,12 @@ void CdxfBObj::FinishSpline() {
             return;
         }
         e.AddSeg(seg);
+        return;
+    }
+    // The degree matters for control points only: a spline through fit points is a cubic.
+    if (s.degree < 1 || s.degree > 3) {
+        m_report.Add("SPLINE of degree " + std::to_string(s.degree) +
+                     " skipped (1 to 3 supported)");
         return;
     }
     auto* seg = new NurbsSegment<double>(s.cps, &s.weights, NormDegree(s.degree), false);

@@ -864,7 +864,15 @@ TEST(DxfImportTest, FitPointSplinesAreTheCurveDxfReadersDraw) {
         ASSERT_GE(r.fits.size(), 2u);
         ASSERT_GT(r.samples.size(), 100u);
         DxfText b;
-        b.G(0, "SPLINE").G(8, "0").G(70, 8).G(71, 3).G(72, 0).G(73, 0).G(74, int(r.fits.size()));
+        // The degree the file states does not matter for fit points (the last case says 5).
+        int const degree = &r == &refs.back() ? 5 : 3;
+        b.G(0, "SPLINE")
+            .G(8, "0")
+            .G(70, 8)
+            .G(71, degree)
+            .G(72, 0)
+            .G(73, 0)
+            .G(74, int(r.fits.size()));
         if (r.tangents)
             b.G(12, r.start.x)
                 .G(22, r.start.y)
