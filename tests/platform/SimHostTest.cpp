@@ -108,11 +108,13 @@ TEST(SimHost, TheExampleDrawsAQuadAndSavesItInEveryForm) {
     ASSERT_TRUE(t.ok) << t.message;
     ExpectExampleQuad(HostFaces(text, t.object));
 
-    // The Top picture shows the quad at the pixels it was dragged over.
+    // The Top picture fits the quad, a square, between the top and bottom margins and centres
+    // it; it is filled and edged, and after the accept the tool's handles are not drawn.
     std::string const top = HostReadAll(f.out / "add-quad-top.svg");
-    EXPECT_NE(top.find("200.00,150.00"), std::string::npos) << top;
-    EXPECT_NE(top.find("300.00,250.00"), std::string::npos) << top;
-    EXPECT_NE(top.find("stroke=\"#808080\""), std::string::npos);
+    EXPECT_NE(top.find("<polygon fill=\"#"), std::string::npos) << top;
+    EXPECT_NE(top.find("140.00,40.00"), std::string::npos) << top;
+    EXPECT_NE(top.find("660.00,560.00"), std::string::npos) << top;
+    EXPECT_EQ(top.find("#1f5fd0"), std::string::npos) << top;
     fs::remove_all(f.out);
 }
 
