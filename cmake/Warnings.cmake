@@ -88,6 +88,11 @@ function(vemro_test_suite name dir)
   add_executable(${name} ${_src})
   vemro_warnings(${name})
   vemro_sanitize_opt(${name} -O0)
+  # The dynamic-type check guards every member call and cast in the test bodies, the third of
+  # their compile time; the library code they drive keeps it.
+  if(VEMRO_SANITIZE)
+    target_compile_options(${name} PRIVATE -fno-sanitize=vptr)
+  endif()
   vemro_unity(${name} ${VEMRO_UNITY_TEST_BATCH})
   # tests/support holds test doubles shared by several suites (recording viewport, ...); the
   # checkout's root lets a suite name another folder's kit as "tests/<folder>/<kit>.h", in a
