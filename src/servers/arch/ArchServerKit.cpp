@@ -202,13 +202,6 @@ double ArchValueDouble(void const* value) {
     return value != nullptr ? *static_cast<double const*>(value) : 0.0;
 }
 
-double* ArchRectSize(RectTool& t, int axis) {
-    RectToolSize* size = t.SizeM();
-    if (size == nullptr) return nullptr;
-    return ServerTagDouble(
-        static_cast<Tag*>(&size->TagM(axis == 0 ? RectToolSize::e_X : RectToolSize::e_Y)));
-}
-
 void ArchResetCage(BTool& t) {
     t.m_cageA.Reset();
     t.m_cageB.Reset();

@@ -98,10 +98,6 @@ bool ArchStoreDistance(Tag* tag, double v);
 int ArchValueInt(void const* value);
 double ArchValueDouble(void const* value);
 
-// The rectangle tool's typed sizes, 0 the width and 1 the height: the live value, or null
-// without a bound size cell; set through the tool's size synapse, so that the tool follows.
-// A non-finite size is not stored.
-double* ArchRectSize(RectTool& t, int axis);
 // Empties the tool's gizmo cage (the drill body drawn last).
 void ArchResetCage(BTool& t);
 

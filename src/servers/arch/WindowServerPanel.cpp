@@ -328,7 +328,7 @@ void* GetWindow(void* inst, unsigned long id) {
         return &s_window_no_preset;
     case e_WindowCtlWidth:
     case e_WindowCtlHeight:
-        return ArchRectSize(t, id == e_WindowCtlWidth ? 0 : 1);
+        return ServerRectSize(t, id == e_WindowCtlWidth ? 0 : 1);
     case e_WindowCtlFix:
         return t.TagM(CsTool::e_Fix).IntM();
     case e_WindowCtlGlassColor:

@@ -225,7 +225,7 @@ void* ServerPanelInstance(st_XPanelFuncs const* xpanf, XPanelId panel, unsigned 
     return xpanf->getData(panel, ctl);
 }
 
-int ServerSetTaken(BTool* tool, st_ServerCodes& c) {
+int ServerSetTaken(HCell* tool, st_ServerCodes& c) {
     // Saving leaves the options unmarked: the tool must take the typed values first.
     if (tool != nullptr) tool->Refresh();
     ServerSaveOptions();
@@ -244,6 +244,20 @@ bool ServerSetRectSize(RectTool& t, int axis, double v) {
     // The tool moves its handles for a side whose tag is marked.
     tag->Dirty();
     return true;
+}
+
+bool ServerSetRectLength(RectTool& t, int axis, void* value) {
+    if (value == nullptr) return false;
+    double& v = *static_cast<double*>(value);
+    if (!ServerFoldLength(v, ServerFold::Kind)) return false;
+    return ServerSetRectSize(t, axis, v);
+}
+
+double* ServerRectSize(RectTool& t, int axis) {
+    RectToolSize* size = t.SizeM();
+    if (size == nullptr) return nullptr;
+    return ServerTagDouble(
+        static_cast<Tag*>(&size->TagM(axis == 0 ? RectToolSize::e_X : RectToolSize::e_Y)));
 }
 
 int* ServerTagInt(Tag* tag) {
