@@ -99,14 +99,8 @@ class EditNurbs : public Nurbs<T> {
 };
 
 // The transform operations exist only as registered keys: creating one by key gives a plain
-// model. Move, rotate, scale and drag derive from modify.
-template <class T, unsigned long long Key, unsigned long long BaseKey>
-struct TransformNurbsKey {
-    static constexpr unsigned long long c_skey = Key;
-    static unsigned long long BaseCellSKeyStat() { return BaseKey; }
-    static Cell* Create() { return Nurbs<T>::Create(); }
-};
-
+// model (the registry stores the plain model's factory). Move, rotate, scale and drag derive
+// from modify.
 template <class T>
 struct TransformNurbsKeys;
 template <>
@@ -127,19 +121,28 @@ struct TransformNurbsKeys<float> {
 };
 
 template <class T>
-using ModifyNurbs = TransformNurbsKey<T, TransformNurbsKeys<T>::c_modify, Nurbs<T>::c_skey>;
+class ModifyNurbs : public Nurbs<T> {
+public:
+    static constexpr unsigned long long c_skey = TransformNurbsKeys<T>::c_modify;
+    static unsigned long long BaseCellSKeyStat() { return Nurbs<T>::c_skey; }
+};
+
+// One transform key below modify.
+template <class T, unsigned long long Key>
+class TransformNurbs : public ModifyNurbs<T> {
+public:
+    static constexpr unsigned long long c_skey = Key;
+    static unsigned long long BaseCellSKeyStat() { return ModifyNurbs<T>::c_skey; }
+};
+
 template <class T>
-using MoveNurbs =
-    TransformNurbsKey<T, TransformNurbsKeys<T>::c_move, TransformNurbsKeys<T>::c_modify>;
+class MoveNurbs : public TransformNurbs<T, TransformNurbsKeys<T>::c_move> {};
 template <class T>
-using RotNurbs =
-    TransformNurbsKey<T, TransformNurbsKeys<T>::c_rot, TransformNurbsKeys<T>::c_modify>;
+class RotNurbs : public TransformNurbs<T, TransformNurbsKeys<T>::c_rot> {};
 template <class T>
-using ScaleNurbs =
-    TransformNurbsKey<T, TransformNurbsKeys<T>::c_scale, TransformNurbsKeys<T>::c_modify>;
+class ScaleNurbs : public TransformNurbs<T, TransformNurbsKeys<T>::c_scale> {};
 template <class T>
-using DragNurbs =
-    TransformNurbsKey<T, TransformNurbsKeys<T>::c_drag, TransformNurbsKeys<T>::c_modify>;
+class DragNurbs : public TransformNurbs<T, TransformNurbsKeys<T>::c_drag> {};
 
 // Registers both operation roots, the regression record, the transform keys and the edge
 // parameter selections.
