@@ -87,7 +87,9 @@ void BM_CursStar(benchmark::State& state) {
     std::vector<P2> const pts = GrowthStar(static_cast<int>(state.range(0)));
     for (auto _ : state) benchmark::DoNotOptimize(RunCursOffset(pts, c_growthDist).area);
 }
-BENCHMARK(BM_CursStar)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// The curve groups of the curve-set offset compare every pair of curves: 1e5 points take
+// minutes there, so its growth is timed up to 1e4 points.
+BENCHMARK(BM_CursStar)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 double Rel(double got, double want) {
     return want != 0 ? std::abs(got - want) / std::abs(want) : std::abs(got);
@@ -96,7 +98,7 @@ double Rel(double got, double want) {
 void PrintCorpus() {
     std::printf(
         "\ncase                 dist      exact area loops | engine area (rel) loops unclosed"
-        " | OffsetCurs area (rel) loops open");
+        " crossings | OffsetCurs area (rel) loops open crossings");
 #if VEMRO_BENCH_CLIPPER
     std::printf(" | Clipper area loops");
 #endif
@@ -107,9 +109,19 @@ void PrintCorpus() {
         for (Expected const& e : c.offsets) {
             OffsetResult const en = RunEngine(c.pts, e.dist);
             CursResult const cu = RunCursOffset(c.pts, e.dist);
-            std::printf("%-20s %7.3f %12.6f %4d | %12.6f (%.1e) %4d %3d | %12.6f (%.1e) %4d %5d",
-                        c.name.c_str(), e.dist, e.area, e.loops, en.area, Rel(en.area, e.area),
-                        en.closed, en.unclosed, cu.area, Rel(cu.area, e.area), cu.closed, cu.open);
+            if (std::getenv("DBG_RINGS")) {
+                FILE* f = std::fopen(std::getenv("DBG_RINGS"), "a");
+                for (auto const& r : cu.rings) {
+                    std::fprintf(f, "ring %s %g\n", c.name.c_str(), e.dist);
+                    for (auto const& p : r) std::fprintf(f, "%.17g %.17g\n", p.x, p.y);
+                }
+                std::fclose(f);
+            }
+            std::printf(
+                "%-20s %7.3f %12.6f %4d | %12.6f (%.1e) %4d %3d %4d | %12.6f (%.1e) %4d %5d %4d",
+                c.name.c_str(), e.dist, e.area, e.loops, en.area, Rel(en.area, e.area), en.closed,
+                en.unclosed, CountCrossings(en.rings), cu.area, Rel(cu.area, e.area), cu.closed,
+                cu.open, CountCrossings(cu.rings));
 #if VEMRO_BENCH_CLIPPER
             ClipperFigures const cl = ClipperOffset(c.pts, e.dist);
             std::printf(" | %12.6f %4d", cl.area, cl.loops);
@@ -132,7 +144,10 @@ int main(int argc, char** argv) {
                             name.c_str(), std::log10(r) / 2.0);
         };
         exponent("BM_EngineStar");
-        exponent("BM_CursStar");
+        double const rc4 = times.RealRatio("BM_CursStar/10000", "BM_CursStar/1000");
+        if (rc4 > 0)
+            std::printf("BM_CursStar growth exponent over 1e3..1e4 points: %.2f\n",
+                        std::log10(rc4));
 #if VEMRO_BENCH_CLIPPER
         exponent("BM_ClipperStar");
         double const r = times.RealRatio("BM_EngineStar/10000", "BM_ClipperStar/10000");

@@ -82,8 +82,9 @@ Interval RecordPieces(OSeg<T> const& r, Container<BaseSegment<T>> const& segs) {
 template <class T>
 void MoveSegTo(Container<BaseSegment<T>>& out, BaseSegment<T>* seg, int step) {
     if (seg == nullptr) return;
-    out.m_items =
-        MoveItemToCont(out.m_items, out.m_count, out.m_capacity, seg, step > 0 ? step : 1);
+    // Grows by half its length at the least: a loop of many pieces is not copied per piece.
+    int const grow = std::max(step > 0 ? step : 1, out.Length() / 2);
+    out.m_items = MoveItemToCont(out.m_items, out.m_count, out.m_capacity, seg, grow);
 }
 
 // Whether a segment ends a chain on its own: closed, or more than two control points whose
@@ -282,7 +283,7 @@ int OffsetLoop<T>::ExportCursOut(Points<T> const& pts, Container<Element<T>>& ou
         if (scratch[j] == nullptr) continue;
         NurbsCurve<T>* const cur = new NurbsCurve<T>(pts);
         BaseSegment<T>* const head = scratch[j];
-        cur->MoveSegBB(head, 1);
+        cur->MoveSegBB(head, 8);
         scratch[j] = nullptr;
         // A closed piece is a curve of its own.
         if (!IsSelfClosed(*head)) {
@@ -292,7 +293,7 @@ int OffsetLoop<T>::ExportCursOut(Points<T> const& pts, Container<Element<T>>& ou
                 int const k = nextOf(prev);
                 if (k < 0) break;
                 UnifyJoint(prev, *scratch[k], true);
-                cur->MoveSegBB(scratch[k], 1);
+                cur->MoveSegBB(scratch[k], std::max(8, cur->SegCount() / 2));
                 scratch[k] = nullptr;
             }
         }

@@ -13,6 +13,7 @@
 // followed by 'offset D AREA LOOPS' lines: offsetting the anticlockwise polygon by D (positive
 // outward) gives LOOPS closed loops enclosing AREA in all.
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <numbers>
@@ -132,6 +133,56 @@ inline double Area(std::vector<P2> const& p) {
     for (size_t k = 1; k + 1 < p.size(); ++k)
         a += (p[k].x - p[0].x) * (p[k + 1].y - p[0].y) - (p[k + 1].x - p[0].x) * (p[k].y - p[0].y);
     return 0.5 * a;
+}
+
+// The number of proper crossings between the edges of the rings (each ring closed), neighbours
+// of one ring meeting at their shared corner not counted: 0 for loops free of self-crossings and
+// of crossings with each other. A sweep along x over the edges' extents.
+inline int CountCrossings(std::vector<std::vector<P2>> const& rings) {
+    struct Edge {
+        P2 a;
+        P2 b;
+        int ring;
+        int index;
+        int count;
+    };
+    std::vector<Edge> edges;
+    for (size_t r = 0; r < rings.size(); ++r) {
+        int const n = static_cast<int>(rings[r].size());
+        for (int k = 0; k < n; ++k)
+            edges.push_back({rings[r][k], rings[r][(k + 1) % n], static_cast<int>(r), k, n});
+    }
+    auto lo = [](Edge const& e) { return std::min(e.a.x, e.b.x); };
+    auto hi = [](Edge const& e) { return std::max(e.a.x, e.b.x); };
+    std::sort(edges.begin(), edges.end(),
+              [&](Edge const& u, Edge const& v) { return lo(u) < lo(v); });
+    auto orient = [](P2 const& a, P2 const& b, P2 const& c) {
+        return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    };
+    int crossings = 0;
+    std::vector<size_t> active;
+    for (size_t i = 0; i < edges.size(); ++i) {
+        Edge const& e = edges[i];
+        size_t keep = 0;
+        for (size_t j : active)
+            if (hi(edges[j]) >= lo(e)) active[keep++] = j;
+        active.resize(keep);
+        for (size_t j : active) {
+            Edge const& f = edges[j];
+            if (e.ring == f.ring &&
+                ((e.index + 1) % e.count == f.index || (f.index + 1) % f.count == e.index))
+                continue;
+            double const d1 = orient(e.a, e.b, f.a);
+            double const d2 = orient(e.a, e.b, f.b);
+            double const d3 = orient(f.a, f.b, e.a);
+            double const d4 = orient(f.a, f.b, e.b);
+            if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) &&
+                ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0)))
+                ++crossings;
+        }
+        active.push_back(i);
+    }
+    return crossings;
 }
 
 } // namespace offset_corpus

@@ -24,7 +24,7 @@ inline CursResult RunCursOffset(std::vector<P2> const& pts, double dist, double 
     Curs src;
     VectorArray<Vec3<double>, double> v;
     for (P2 const& p : pts) v.Add(Vec3<double>(p.x, p.y, 0), static_cast<int>(pts.size()) + 8);
-    src.AddPolyLine(v, true, 3, 4);
+    src.AddPolyLine(v, true, 3, static_cast<int>(pts.size()) + 8);
     Curs out;
     src.OffsetCurs(out, dist, tol, 0, false, static_cast<e_PAxis>(2), tol);
     CursResult r;
