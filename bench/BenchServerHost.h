@@ -8,7 +8,7 @@
 //
 // The host globals are process-wide: one host at a time.
 
-#include "host/module/ServerTable.h"
+#include "module/ServerTable.h"
 
 #include "SimEdit.h"
 #include "SimGlobals.h"

@@ -109,14 +109,6 @@ void PrintCorpus() {
         for (Expected const& e : c.offsets) {
             OffsetResult const en = RunEngine(c.pts, e.dist);
             CursResult const cu = RunCursOffset(c.pts, e.dist);
-            if (std::getenv("DBG_RINGS")) {
-                FILE* f = std::fopen(std::getenv("DBG_RINGS"), "a");
-                for (auto const& r : cu.rings) {
-                    std::fprintf(f, "ring %s %g\n", c.name.c_str(), e.dist);
-                    for (auto const& p : r) std::fprintf(f, "%.17g %.17g\n", p.x, p.y);
-                }
-                std::fclose(f);
-            }
             std::printf(
                 "%-20s %7.3f %12.6f %4d | %12.6f (%.1e) %4d %3d %4d | %12.6f (%.1e) %4d %5d %4d",
                 c.name.c_str(), e.dist, e.area, e.loops, en.area, Rel(en.area, e.area), en.closed,

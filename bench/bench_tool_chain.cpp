@@ -12,7 +12,7 @@
 #include "scene/SceneCells.h"
 #include "scene/Ucs.h"
 #include "scene/Viewport.h"
-#include "scene/sys/VirtualGate.h"
+#include "sys/VirtualGate.h"
 #include "tool/ConstrKinds.h"
 #include "tool/PointTool.h"
 #include "tool/construct/CsTool.h"

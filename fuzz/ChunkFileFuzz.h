@@ -6,8 +6,8 @@
 #include "FuzzCheck.h"
 
 #include "cell/RegisterAllCells.h"
-#include "scene/sys/HddGate.h"
-#include "scene/sys/VirtualGate.h"
+#include "sys/HddGate.h"
+#include "sys/VirtualGate.h"
 
 #include <cstring>
 #include <string>

@@ -10,7 +10,7 @@
 #include "FuzzCheck.h"
 #include "base/Container.h"
 #include "base/DynamicString.h"
-#include "scene/sys/Arguments.h"
+#include "sys/Arguments.h"
 
 #include <cstddef>
 #include <cstdint>

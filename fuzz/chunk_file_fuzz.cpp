@@ -7,7 +7,7 @@
 #include "ChunkFileFuzz.h"
 
 #include "base/Container.h"
-#include "scene/sys/Chunk.h"
+#include "sys/Chunk.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -10,7 +10,7 @@
 #include "cell/ParamCells.h"
 #include "cell/PointCell.h"
 #include "cell/ValueCells.h"
-#include "scene/sys/Chunk.h"
+#include "sys/Chunk.h"
 
 #include <cstdio>
 #include <memory>

@@ -10,7 +10,7 @@
 #include "cell/ParamCells.h"
 #include "cell/PointCell.h"
 #include "cell/ValueCells.h"
-#include "scene/sys/PresetPopupCellManager.h"
+#include "sys/PresetPopupCellManager.h"
 
 #include <cstddef>
 #include <cstdint>

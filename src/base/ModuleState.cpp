@@ -1,6 +1,6 @@
 // The foundation library's module state, set up by the static initialiser when the module is
 // loaded: the worker count. (The file service object belongs to the system-services layer and
-// is built by its own unit, scene/sys/OsSys.cpp.)
+// is built by its own unit, sys/OsSys.cpp.)
 
 #include <thread>
 

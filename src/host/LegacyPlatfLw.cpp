@@ -92,11 +92,25 @@ char const* get_active_UVmap_name() {
     return q->selectedMap(VH_SELECTED_UV_MAP, &type);
 }
 
-bool isPrimaryLyrOnlySelcted() {
+namespace {
+
+// The host's foreground layer numbers, separated by blanks; null without a host or an answer.
+char const* LegacyForegroundLayers() {
     st_HostStateQuery* q = LwGlobal<st_HostStateQuery>(VH_GLOBAL_STATE_QUERY);
-    if (q == nullptr || q->layerNumbers == nullptr) return false;
-    char const* list = q->layerNumbers(VH_LAYERS_FOREGROUND, LegacyCurrentObject());
+    if (q == nullptr || q->layerNumbers == nullptr) return nullptr;
+    return q->layerNumbers(VH_LAYERS_FOREGROUND, LegacyCurrentObject());
+}
+
+} // namespace
+
+bool isPrimaryLyrOnlySelcted() {
+    char const* list = LegacyForegroundLayers();
     return list != nullptr && *list != '\0' && std::strchr(list, ' ') == nullptr;
+}
+
+int isPrimaryLyrOnlySelcted_LEGACY() {
+    char const* list = LegacyForegroundLayers();
+    return list == nullptr || std::strchr(list, ' ') == nullptr ? 1 : 0;
 }
 
 int get_surfcount(void* /*data*/) {

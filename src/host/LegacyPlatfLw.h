@@ -34,6 +34,9 @@ void set_active_surface_name(char const* name);
 char const* get_active_UVmap_name();
 // Exactly one foreground layer is active (the host's list holds one layer number).
 bool isPrimaryLyrOnlySelcted();
+// The cap-hole tool's layer check: 1 unless the host's list names more than one foreground
+// layer (no list, or an empty one, counts as one layer).
+int isPrimaryLyrOnlySelcted_LEGACY();
 // The number of surfaces of the current object, at least 1 (a popup always has an entry).
 int get_surfcount(void* data);
 // The name of surface index of the current object; "Default" for none.

@@ -4,7 +4,7 @@
 #include "options/Opt.h"
 #include "options/OptLeg.h"
 #include "options/SnapOpt.h"
-#include "scene/sys/SysIO.h"
+#include "sys/SysIO.h"
 
 #include <cmath>
 

@@ -9,7 +9,7 @@
 #include "options/OptFiles.h"
 #include "options/OptLeg.h"
 #include "options/SnapOpt.h"
-#include "scene/sys/SysIO.h"
+#include "sys/SysIO.h"
 
 #include <algorithm>
 #include <array>

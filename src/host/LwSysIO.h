@@ -11,7 +11,7 @@
 
 #include "base/DynamicString.h"
 #include "base/Path.h"
-#include "scene/sys/SysIO.h"
+#include "sys/SysIO.h"
 
 class LwSysIO : public SysIO {
 public:

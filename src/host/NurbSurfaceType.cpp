@@ -7,6 +7,9 @@
 #include "host/LwGlobal.h"
 #include "host/NurbsPolRead.h"
 #include "host/PolygonTypeServer.h"
+#include "options/Opt.h"
+#include "options/OptFiles.h"
+#include "options/OptLeg.h"
 
 #include <cstring>
 
@@ -61,6 +64,9 @@ void st_NurbSurfaceInstance::AllocMesh(NurbsFreeze<float>& mesh, unsigned& check
 
 NurbsFreeze<float> const& st_NurbSurfaceInstance::GetMesh(st_LWPolygonTypeAccess* access,
                                                           st_GCorePolygon* pol) {
+    // The host shows surfaces before any tool or command has run: the division must be the
+    // saved one, not the block's default.
+    if (g_opt.m_obj != nullptr && !g_opt.m_obj->IsLoaded()) LoadOptions(options, g_opt);
     Key const key{pol};
     if (NurbsSurfacePolygonDesc* d = m_table.Find(key)) {
         if (!d->m_mesh.m_obj) {

@@ -46,7 +46,8 @@ public:
 
     Table m_table{c_slots};
 
-    // The tessellation of the polygon, built when it is not cached or was dropped.
+    // The tessellation of the polygon, built when it is not cached or was dropped; the stored
+    // options are loaded first while the options tree has not looked at them.
     NurbsFreeze<float> const& GetMesh(st_LWPolygonTypeAccess* access, st_GCorePolygon* pol);
     // False when the polygon is cached and still valid; otherwise drops a cached tessellation
     // and answers true.

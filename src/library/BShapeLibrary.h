@@ -28,8 +28,8 @@
 #include "cell/ValueCells.h"
 #include "mesh/polys/LibType.h"
 #include "options/LibOptions.h"
-#include "scene/sys/SysIO.h"
-#include "scene/sys/Thread.h"
+#include "sys/SysIO.h"
+#include "sys/Thread.h"
 
 class Elements;
 class OldLibFile;

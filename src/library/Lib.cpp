@@ -8,7 +8,7 @@
 #include "library/ParamPreset.h"
 #include "library/Shape3D.h"
 #include "mesh/polys/SinkElements.h"
-#include "scene/sys/SysIO.h"
+#include "sys/SysIO.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 #include "library/Lib.h"
 #include "library/OldLibFile.h"
 #include "library/ParamPreset.h"
-#include "scene/sys/SysIO.h"
+#include "sys/SysIO.h"
 
 #include <cstring>
 

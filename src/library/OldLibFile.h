@@ -72,6 +72,9 @@ struct st_FileIdentifier {
 
 class OldLibFile : public Cell {
     CELL_IDENTITY(Cell, "OldLibFile")
+    // Known to the registry so that is-a tests see the class; made only with an element
+    // sink, by the library's factory.
+    static OldLibFile* Create() { return nullptr; }
 
     bool m_valid = false;         // content complete (a load or a capture finished)
     char const* m_root = nullptr; // root of the last LoadFile; the caller's text, not copied
@@ -103,6 +106,9 @@ class OldLibFile : public Cell {
 
 class Shape : public OldLibFile {
     CELL_IDENTITY(OldLibFile, "Shape")
+    // Known to the registry so that is-a tests see the class; made only with an element
+    // sink, by the library's factory.
+    static Shape* Create() { return nullptr; }
 
     Elements& m_elems;                 // supplies the materials of the shape's polygons
     Vec3<double> m_dim{1.0, 1.0, 0.0}; // real dimensions of the captured geometry

@@ -3,9 +3,9 @@
 #include "base/ContainerAlgo.h"
 #include "cell/ValueCells.h"
 #include "library/Shape3D.h"
-#include "scene/sys/AtomicFile.h"
-#include "scene/sys/BFile.h"
-#include "scene/sys/SysIO.h"
+#include "sys/AtomicFile.h"
+#include "sys/BFile.h"
+#include "sys/SysIO.h"
 
 #include <cstring>
 #include <memory>

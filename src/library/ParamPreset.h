@@ -41,6 +41,8 @@ class PFile : public HCell {
 
 class ParamPreset : public OldLibFile {
     CELL_IDENTITY(OldLibFile, "ParamPreset")
+    // Known to the registry so that is-a tests see the class; only its kinds are made.
+    static ParamPreset* Create() { return nullptr; }
 
     // Longest names a list entry may have.
     static constexpr int c_maxFolderName = 259;

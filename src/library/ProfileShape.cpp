@@ -8,7 +8,7 @@
 #include "mesh/polys/Elements.h"
 #include "objects/GObj.h"
 #include "scene/Viewport.h"
-#include "scene/sys/SysIO.h"
+#include "sys/SysIO.h"
 
 namespace {
 

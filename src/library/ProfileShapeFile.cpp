@@ -4,7 +4,7 @@
 
 #include "base/ContainerAlgo.h"
 #include "geom/segment/NurbsSegment.h"
-#include "scene/sys/AtomicFile.h"
+#include "sys/AtomicFile.h"
 
 #include <memory>
 

@@ -8,7 +8,7 @@
 #include "mesh/polys/ShpInst.h"
 #include "mesh/polys/UVMap.h"
 #include "objects/GObj.h"
-#include "scene/sys/SysIO.h"
+#include "sys/SysIO.h"
 
 #include <algorithm>
 #include <cmath>

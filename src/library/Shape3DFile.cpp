@@ -7,8 +7,8 @@
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/ShpInst.h"
 #include "mesh/polys/UVMap.h"
-#include "scene/sys/AtomicFile.h"
-#include "scene/sys/BFile.h"
+#include "sys/AtomicFile.h"
+#include "sys/BFile.h"
 
 #include <algorithm>
 #include <memory>

@@ -5,7 +5,7 @@
 // the global units as the name of a new preset; its manager is never copied, stored or compared.
 
 #include "objects/ObjCells.h"
-#include "scene/sys/PresetPopupCellManager.h"
+#include "sys/PresetPopupCellManager.h"
 
 class PopupDistSize1D : public DistSize1D {
     CELL_IDENTITY(DistSize1D, "PopupDistSize1D")

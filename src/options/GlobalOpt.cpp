@@ -3,7 +3,7 @@
 #include "base/Path.h"
 #include "cell/EnumICell.h"
 #include "cell/ValueCells.h"
-#include "scene/sys/SysIO.h"
+#include "sys/SysIO.h"
 
 #include <cstring>
 

@@ -44,7 +44,7 @@
 #include "options/TopologyOpt.h"
 #include "options/UVUtilOpt.h"
 #include "options/VaultOpt.h"
-#include "scene/sys/SysIO.h"
+#include "sys/SysIO.h"
 
 #include <cstring>
 #include <iterator>
@@ -308,6 +308,9 @@ constexpr s_OptTagDef c_opt_tags[] = {
 static_assert(std::size(c_opt_tags) == Opt::c_tag_count);
 
 // The library type of a library choice: its tag "LType".
+// The stream blocks of the reset's copy of a fresh tree.
+constexpr unsigned long long c_opt_reset_block = 1024;
+
 void OptSetLibType(Cell* value, int type) {
     if (value == nullptr || !value->IsInherited(HCell::c_skey)) return;
     HCell& set = *static_cast<HCell*>(value);
@@ -390,12 +393,16 @@ void Opt::FreezeErrFix(double size) {
 }
 
 void Opt::SetDefaultOpt() {
-    // The declared resets: every value returns to its default except those the sets keep on
-    // purpose (the preset folder, the recording settings, the road lanes, the clone boolean,
-    // the topology switches, the UV surfaces), and every cell stays in place, so tools' links,
-    // panels and the library tree keep their references.
-    DefaultTags();
-    OptMendEnums(*this);
+    // A fresh tree's stream read into this one by position: every tag takes its initial value,
+    // those the sets' own resets keep on purpose included, and every cell object stays in
+    // place, so tools' links, panels and the library tree keep their references.
+    Opt fresh;
+    MemBlock stream(c_opt_reset_block);
+    MemBlockW out(stream);
+    if (!fresh.Export(out)) return;
+    MemBlockR in(stream);
+    // The base import: a reset is no load of the stored options, the loaded flag stays.
+    if (!HCell::Import(in, c_cell_data_version)) return;
     Dirty();
     Global().RefreshPluginPresetPath();
     if (SysIO* const io = SysIOAccess()) io->MessageInfo("Default options loaded!", nullptr);

@@ -158,10 +158,11 @@ class Opt : public GCell {
     // The index of the tag called name exactly; -1 for any other name and for null.
     static int StatTagFind(char const* name);
 
-    // Restores the defaults in place through the declared resets (DefaultTags), so every cell
-    // object stays (tools' links, panels and the library tree keep their references) and the
-    // values the sets keep on purpose survive; then refreshes the module's preset folder and
-    // shows "Default options loaded!".
+    // Restores every tag's initial value in place: a fresh tree's stream is imported by
+    // position, so every cell object stays (tools' links, panels and the library tree keep
+    // their references) and nothing keeps its old value, not even what DefaultTags keeps; then
+    // refreshes the module's preset folder and shows "Default options loaded!". A stream that
+    // cannot be written changes nothing and shows nothing.
     void SetDefaultOpt();
 
     // Raises "FreezeErr" to a tenth of size when it is smaller; never lowers it, and marks

@@ -2,7 +2,7 @@
 
 #include "options/Opt.h"
 #include "options/OptLeg.h"
-#include "scene/sys/SysIO.h"
+#include "sys/SysIO.h"
 
 void RestoreDefaultOptions(OptLeg& leg, Opt& tree) {
     leg.DefaultOptions();

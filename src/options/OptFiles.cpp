@@ -3,8 +3,8 @@
 #include "base/MemBlock.h"
 #include "options/Opt.h"
 #include "options/OptLeg.h"
-#include "scene/sys/AtomicFile.h"
-#include "scene/sys/SysIO.h"
+#include "sys/AtomicFile.h"
+#include "sys/SysIO.h"
 
 #include <cstdio>
 #include <vector>

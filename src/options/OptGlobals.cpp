@@ -1,6 +1,6 @@
 #include "options/Opt.h"
 #include "options/OptLeg.h"
-#include "scene/sys/PresetPopupCellManager.h"
+#include "sys/PresetPopupCellManager.h"
 
 SObject<OptLeg> options;
 SObject<Opt> g_opt;

@@ -200,16 +200,18 @@ int OptMendEnums(HCell& cell) {
                 fresh = nullptr;
             }
         }
+        // The owner's initial value is one its readers take, even outside the range (a library
+        // choice's type -1, none): it stays, so that a load and a save give back what was
+        // stored; any other value takes it.
         int repl = 0;
         if (fresh != nullptr && i < static_cast<HCell*>(fresh)->TagCount()) {
             BTag const& ft = static_cast<HCell*>(fresh)->TagC(i);
             Cell const* const fv = ft.IsTag() ? ft.Get() : nullptr;
             if (fv != nullptr && fv->CellSKey() == value->CellSKey() &&
-                ft.m_name.IsEqual(tag.m_name)) {
-                int const v = static_cast<EnumICell const*>(fv)->Int();
-                if (v >= 0 && v < e.Cnt()) repl = v;
-            }
+                ft.m_name.IsEqual(tag.m_name))
+                repl = static_cast<EnumICell const*>(fv)->Int();
         }
+        if (e.Int() == repl) continue;
         e.IntM() = repl;
         tag.Dirty();
         ++mended;

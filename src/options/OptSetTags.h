@@ -81,9 +81,10 @@ void OptSetDefaultTags(HCell& set, OptTagTable const& table);
 int OptSetFindTagName(OptTagTable const& table, char const* name);
 
 // Brings every enumeration value beneath cell (its tags' values and, recursively, the tags of
-// nested tagged cells) into its range 0 to Cnt - 1: a value outside it, which only a damaged or
-// foreign stored stream can leave, takes the value of the same tag of a freshly made cell of
-// the owner's class, or 0 when there is none. Returns the number of values mended.
+// nested tagged cells) into its range 0 to Cnt - 1 or to the initial value of its tag: a value
+// outside the range takes the value of the same tag of a freshly made cell of the owner's
+// class, or 0 when there is none. An initial value outside the range (a library choice's type
+// -1, none) is a value the readers take, and stays. Returns the number of values mended.
 int OptMendEnums(HCell& cell);
 
 // Typed reads of a tag's value for the sets' own operations: the integer of an IntCell or an

@@ -6,7 +6,7 @@
 // of RectToolSize; its manager is never copied, stored or compared.
 
 #include "options/RectToolSize.h"
-#include "scene/sys/PresetPopupCellManager.h"
+#include "sys/PresetPopupCellManager.h"
 
 class PopupRectToolSize : public RectToolSize {
     CELL_IDENTITY(RectToolSize, "PopupRectToolSize")

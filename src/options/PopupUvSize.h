@@ -6,7 +6,7 @@
 // size, "Y" the V size); its manager is never copied, stored or compared.
 
 #include "options/RectToolSize.h"
-#include "scene/sys/PresetPopupCellManager.h"
+#include "sys/PresetPopupCellManager.h"
 
 class PopupUvSize : public RectToolSize {
     CELL_IDENTITY(RectToolSize, "PopupUvSize")

@@ -5,7 +5,7 @@
 #include "cell/Tag.h"
 #include "scene/ItemList.h"
 #include "scene/NumPanel.h"
-#include "scene/sys/PopupCellManager.h"
+#include "sys/PopupCellManager.h"
 
 #include <cmath>
 #include <cstring>

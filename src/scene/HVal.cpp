@@ -165,9 +165,17 @@ bool HVal::AdjustValue(BEvent const& ev) {
         d = DeltaRawX(ev, OptDeltaSens(), AngleStep(OptAnglePrec()));
         break;
     default:
-        break;
+        // Neither adjusted nor labelled.
+        return false;
     }
-    if (!std::isfinite(d) || std::fabs(d) < c_min_delta) return false;
+    if (!std::isfinite(d)) return false;
+    if (std::fabs(d) < c_min_delta) {
+        // Back at the press point: the press value returns. A click without a move finds the
+        // number still at it and writes nothing, so the owner is not marked dirty.
+        if (Val() == CalcLimitedVal(m_down)) return false;
+        SetValLimitDirt(m_down);
+        return true;
+    }
 
     double v = m_down + d;
     switch (kind) {

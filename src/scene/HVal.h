@@ -73,8 +73,9 @@ public:
     double m_min = std::numeric_limits<double>::lowest(); // own lower limit (range 3)
     double m_max = std::numeric_limits<double>::max();    // own upper limit (range 3)
 
-    // A drag of less than this many world units (or radians, or weight units) writes nothing,
-    // so the owner is not marked dirty by a click without a move.
+    // A drag of less than this many world units (or radians, or weight units) is none: the
+    // number returns to the press value, and a click without a move writes nothing, so the
+    // owner is not marked dirty by it.
     static constexpr double c_min_delta = 1e-10;
 
     HVal() = default;

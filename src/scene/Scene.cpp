@@ -6,7 +6,7 @@
 #include "scene/SceneOpt.h"
 #include "scene/WrapFocusBuff.h"
 #include "scene/WrapSnapBuff.h"
-#include "scene/sys/SysIO.h"
+#include "sys/SysIO.h"
 
 #include <cmath>
 

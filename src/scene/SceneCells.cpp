@@ -11,8 +11,8 @@
 #include "scene/Ucs.h"
 #include "scene/Wrap.h"
 #include "scene/WrapFocusBuff.h"
-#include "scene/sys/Arguments.h"
-#include "scene/sys/VirtualGate.h"
+#include "sys/Arguments.h"
+#include "sys/VirtualGate.h"
 
 void RegisterSceneCells() {
     RegisterCellClass<Choice>();

@@ -5,13 +5,18 @@
 // shown as nothing.
 
 #include "host/NurbSurfaceType.h"
+#include "cell/RegisterAllCells.h"
+#include "options/Opt.h"
+#include "options/OptFiles.h"
 #include "options/OptLeg.h"
+#include "options/OptionCells.h"
 
 #include "host/LwGlobal.h"
 #include "host/NurbsPolRead.h"
 
 #include "NurbsPolHost.h"
 #include "SimPolygonHandlers.h"
+#include "SysTestKit.h"
 
 #include <gtest/gtest.h>
 
@@ -466,3 +471,41 @@ TEST(NurbSurfaceType, MalformedRecordsShowNothing) {
 }
 
 } // namespace
+
+// A surface shown before any tool or command has run is tessellated at the division of the
+// saved options: the first mesh request loads them.
+TEST(NurbSurfaceType, ASurfaceShownBeforeAnyToolUsesTheSavedDivision) {
+    SysTempFolder home;
+    SysEnvGuard env{"HOME", home.Path().c_str()};
+    SysScriptedServices services;
+    Cell::AllocCellTable();
+    RegisterAllCells();
+    RegisterOptionCells();
+    options.m_obj = new OptLeg();
+    g_opt.m_obj = new Opt();
+    options.m_obj->SetNurbsDiv(4);
+    ASSERT_TRUE(SaveOptions(options, g_opt));
+    // The points of a grid surface's mesh with the block at div (0: as constructed) and the
+    // tree loaded or not.
+    auto points = [](int div, bool loaded) {
+        options.ResetObj();
+        g_opt.ResetObj();
+        options.m_obj = new OptLeg();
+        if (div > 0) options.m_obj->SetNurbsDiv(div);
+        g_opt.m_obj = new Opt();
+        if (loaded) g_opt.m_obj->MarkLoaded();
+        SurfTypeHost h;
+        HostPolygonId pol = h.Grid(SurfTypePlane(4, 4, 3, 3));
+        return h.Render(pol).pointCount;
+    };
+    int const at4 = points(4, true);
+    int const at16 = points(16, true);
+    ASSERT_GT(at4, 0);
+    ASSERT_NE(at4, at16);
+    // A fresh start: the block at its default, the tree never loaded.
+    EXPECT_EQ(points(0, false), at4);
+    EXPECT_TRUE(g_opt.m_obj->IsLoaded());
+    options.ResetObj();
+    g_opt.ResetObj();
+    Cell::FreeCellTable();
+}

@@ -10,14 +10,18 @@
 #include "cell/ValueCells.h"
 #include "library/BShapeLibrary.h"
 #include "options/Opt.h"
+#include "options/OptFiles.h"
+#include "options/OptLeg.h"
 #include "options/OptionCells.h"
 
 #include "LibStoreKit.h"
 #include "S3dFixture.h"
+#include "SysTestKit.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -496,4 +500,47 @@ TEST(ShapeLibraryStoreMessages, AMissingPresetPathAsksForOne) {
     EXPECT_EQ(services.details[0], "Please set the Preset path!");
     EXPECT_EQ(services.messages[1], "Preset path updated!");
     EXPECT_EQ(services.details[1], "Restart the tool to take effect!");
+}
+
+// The options files hold the library choices as they are: a load followed by a save gives back
+// the bytes that were loaded, also after a tree file that was refused, and the clone tools'
+// choice keeps its type none (-1).
+TEST(LibTree, OptionsLoadedAndSavedAgainKeepTheLibraryChoices) {
+    LibCellRegistry cells;
+    RegisterOptionCells();
+    SysTempFolder home;
+    SysEnvGuard env{"HOME", home.Path().c_str()};
+    SysScriptedServices services;
+    SObject<OptLeg> leg;
+    SObject<Opt> tree;
+    leg.m_obj = new OptLeg();
+    tree.m_obj = new Opt();
+    auto cloneType = [&] {
+        LibOpt const* o = tree.m_obj->TagAs<LibOpt>(Opt::e_CloneLibOpt);
+        return o != nullptr ? o->LType() : -2;
+    };
+    // No files yet.
+    LoadOptions(leg, tree);
+    EXPECT_EQ(cloneType(), -1);
+    ASSERT_TRUE(SaveOptions(leg, tree));
+    Path<char> path;
+    ASSERT_TRUE(OptionsTreePath(path));
+    std::string const stored = SysReadFile(path.Str());
+    ASSERT_FALSE(stored.empty());
+    // A tree file of one byte is refused: a fresh tree takes its place.
+    SysWriteFile(path.Str(), std::string(1, '\x54'));
+    LoadOptions(leg, tree);
+    EXPECT_EQ(cloneType(), -1);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(SaveOptions(leg, tree));
+        EXPECT_TRUE(SysReadFile(path.Str()) == stored);
+        EXPECT_TRUE(LoadOptions(leg, tree));
+        EXPECT_EQ(cloneType(), -1);
+        EXPECT_EQ(tree.m_obj->TagAs<LibOpt>(Opt::e_ElementLOpt)->LType(), 8);
+        EXPECT_EQ(tree.m_obj->TagAs<LibOpt>(Opt::e_ShinglesLibOpt)->LType(), 10);
+    }
+    tree.ResetObj();
+    leg.ResetObj();
+    g_lib.ResetObj();
 }

@@ -29,6 +29,8 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -96,11 +98,23 @@ TEST_F(OptResetRulesTest, RootResetKeepsTheValuesItDeclaresNoResetFor) {
     EXPECT_EQ(tree.Number(Opt::e_Fix), 1);
 }
 
-TEST_F(OptResetRulesTest, RestoringDefaultsKeepsRecordingSettingsLanesAndCloneBoolean) {
+// The stream of a tree, for comparing every value at once.
+std::string OptResetStream(Opt const& tree) {
+    MemBlock stream;
+    MemBlockW w(stream);
+    EXPECT_TRUE(tree.Export(w));
+    std::string bytes(static_cast<std::size_t>(stream.DataSize()), '\0');
+    MemBlockR r(stream);
+    EXPECT_TRUE(r.ReadNextRaw(bytes.data(), bytes.size()));
+    return bytes;
+}
+
+TEST_F(OptResetRulesTest, RestoringDefaultsReturnsEveryTagToItsInitialValue) {
     SysScriptedServices services;
     services.Services().dllDirKnown = true;
     services.Services().dllDir = "/mod";
     Opt tree;
+    // The values the sets' own resets keep, and a few they reset.
     VaultOpt* vault = tree.TagAs<VaultOpt>(Opt::e_Vault);
     ASSERT_NE(vault, nullptr);
     static_cast<StringCell*>(vault->TagM(VaultOpt::e_Path).GetDirt())->ValM().SetString("/cases");
@@ -114,19 +128,35 @@ TEST_F(OptResetRulesTest, RestoringDefaultsKeepsRecordingSettingsLanesAndCloneBo
     OptSetTagNumber(topo->TagM(TopologyOpt::e_Mode), 3);
     OptSetTagNumber(topo->TagM(TopologyOpt::e_ShowPntI), 1);
     tree.Global().SetUnitsDigits(5);
+    OptSetTagNumber(tree.Global().TagM(GlobalOpt::e_PresetPathType), 1);
+    tree.Global().SetPresetPath("/mine");
+    OptSetTagNumber(tree.TagM(Opt::e_SketchColor), 4);
+    OptSetTagNumber(tree.TagM(Opt::e_FurnitureMode), 0);
+    std::vector<Cell const*> cells;
+    for (int i = 0; i < Opt::c_tag_count; ++i) cells.push_back(tree.TagValue(i));
 
+    tree.Refresh();
     tree.SetDefaultOpt();
+    EXPECT_TRUE(tree.IsDirty());
+    EXPECT_FALSE(tree.IsLoaded()); // a reset is no load of the stored options
+    // Every value is that of a fresh tree whose preset folder was refreshed the same way.
+    Opt fresh;
+    fresh.Global().RefreshPluginPresetPath();
+    EXPECT_EQ(OptResetStream(tree), OptResetStream(fresh));
     EXPECT_STREQ(static_cast<StringCell const*>(vault->TagC(VaultOpt::e_Path).Get())->Val().Str(),
-                 "/cases");
-    EXPECT_EQ(vault->TagC(VaultOpt::e_SceneIn).Int(), 1);
-    EXPECT_EQ(road->LanesC()->Val()[4]->m_count, 3);
-    EXPECT_EQ(road->TagC(RoadOpt::e_LanesBool).Int(), 0);
-    EXPECT_EQ(tree.Number(Opt::e_CloneBoolean), 1);
-    EXPECT_EQ(OptResetEnum(*topo, TopologyOpt::e_Mode), 0);
-    EXPECT_EQ(topo->TagC(TopologyOpt::e_ShowPntI).Int(), 1);
+                 "");
+    EXPECT_EQ(road->LanesC()->Val()[4]->m_count,
+              fresh.TagAs<RoadOpt>(Opt::e_Road)->LanesC()->Val()[4]->m_count);
+    EXPECT_EQ(tree.Number(Opt::e_CloneBoolean), 0);
+    EXPECT_EQ(topo->TagC(TopologyOpt::e_ShowPntI).Int(), 0);
     EXPECT_EQ(tree.Global().UnitsDigits(), 2);
-    // The module's preset folder, recomputed after the reset.
+    EXPECT_EQ(tree.Number(Opt::e_SketchColor), 12);
+    EXPECT_EQ(tree.Number(Opt::e_FurnitureMode), 1);
+    // The preset path type back at 0: the module's preset folder.
+    EXPECT_EQ(tree.Global().PresetPathType(), 0);
     EXPECT_STREQ(tree.Global().PresetPath(), "/mod/Presets");
+    // The same cell objects, so links into the tree still hold.
+    for (int i = 0; i < Opt::c_tag_count; ++i) EXPECT_EQ(tree.TagValue(i), cells[i]) << i;
     ASSERT_EQ(services.Services().messages.size(), 1u);
     EXPECT_EQ(services.Services().messages[0], "Default options loaded!");
 }

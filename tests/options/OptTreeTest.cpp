@@ -247,11 +247,9 @@ TEST_F(OptTreeTest, ResetBringsEveryValueBackAndKeepsTheCells) {
 
     tree.SetDefaultOpt();
     for (int i = 0; i < tree.TagCount(); ++i) EXPECT_EQ(tree.TagValue(i), cells[i]) << i;
-    // The cut options' arc mode is the one value whose reset differs from its initial value.
-    Opt resetFresh;
-    OptSetTagNumber(resetFresh.TagAs<CutUtilOpt>(Opt::e_Cut)->TagM(CutUtilOpt::e_ArcMode), 0);
-    EXPECT_EQ(OptTreeBytes(tree), OptTreeBytes(resetFresh));
-    EXPECT_NE(OptTreeBytes(tree), OptTreeBytes(fresh));
+    // Every value is the initial one, even where a set's own reset gives another (the cut
+    // options' arc mode).
+    EXPECT_EQ(OptTreeBytes(tree), OptTreeBytes(fresh));
     EXPECT_EQ(tree.Number(Opt::e_SketchColor), 12);
     EXPECT_EQ(snap->IntAt(SnapOpt::e_SnapPix), 8);
     EXPECT_STREQ(tree.Global().PresetPath(), ""); // no module folder known

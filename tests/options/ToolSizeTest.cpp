@@ -9,7 +9,7 @@
 #include "options/OptionSetCells.h"
 #include "options/PopupRectToolSize.h"
 #include "options/PopupUvSize.h"
-#include "scene/sys/VirtualGate.h"
+#include "sys/VirtualGate.h"
 
 #include "SysTestKit.h"
 

@@ -1,5 +1,5 @@
 #include "PanelTestCells.h"
-#include "scene/sys/PopupCellManager.h"
+#include "sys/PopupCellManager.h"
 #include <string>
 #include <vector>
 

@@ -12,7 +12,7 @@
 #include "options/OptionSetCells.h"
 #include "options/SnapOpt.h"
 #include "scene/SceneCells.h"
-#include "scene/sys/VirtualGate.h"
+#include "sys/VirtualGate.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +174,41 @@ TEST_F(HValTest, DistanceDragRoundsToTheGridInEveryView) {
         SetGrid(1, 0.25);
         EXPECT_TRUE(HValDrag(h, ev, 0.37));
         EXPECT_DOUBLE_EQ(tool.Val(), 1.37);
+    }
+}
+
+// A drag that returns to the press point gives back the press value, exactly, whatever the
+// rounding of the type did on the way (the press value 1.1 is no multiple of the grid).
+TEST_F(HValTest, DragBackToThePressPointRestoresThePressValue) {
+    SetSnapInt(SnapOpt::e_DeltaSens, 1);
+    SetSnapInt(SnapOpt::e_DeltaWeightPrec, 2);
+    SetSnapInt(SnapOpt::e_DeltaAnglePrec, 0);
+    SetGrid(2, 0.25);
+    double const deg = std::numbers::pi / 180.0;
+    struct Case {
+        int type;
+        double press, dx, away;
+    } const cases[] = {
+        {ValType::e_KindDist, 1.1, 0.37, 1.5},
+        {ValType::e_KindWeight, 0.333, 10 * 0.25, 0.43},
+        {ValType::e_KindAngle, 10.25 * deg, -3 * 0.25, 7.0 * deg},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.type);
+        HValTool tool(c.press, c.type);
+        Hnd h(HV3(0, 0, 0), tool.ValTag(), tool.TypeTag());
+        HndEvent ev(0.25);
+        ASSERT_TRUE(HValDrag(h, ev, c.dx));
+        EXPECT_NEAR(tool.Val(), c.away, 1e-12);
+        tool.Refresh();
+        ev.DragX(0.0);
+        EXPECT_TRUE(h.AdjustValue(ev));
+        EXPECT_EQ(tool.Val(), c.press);
+        EXPECT_TRUE(tool.IsDirty());
+        // Staying there writes nothing more.
+        tool.Refresh();
+        EXPECT_FALSE(h.AdjustValue(ev));
+        EXPECT_FALSE(tool.IsDirty());
     }
 }
 

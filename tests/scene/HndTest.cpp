@@ -11,7 +11,7 @@
 #include "options/OptionSetCells.h"
 #include "options/SnapOpt.h"
 #include "scene/SceneCells.h"
-#include "scene/sys/VirtualGate.h"
+#include "sys/VirtualGate.h"
 
 #include <gtest/gtest.h>
 

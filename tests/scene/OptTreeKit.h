@@ -8,7 +8,7 @@
 #include "options/OptLeg.h"
 #include "options/OptionSetCells.h"
 #include "scene/SceneCells.h"
-#include "scene/sys/VirtualGate.h"
+#include "sys/VirtualGate.h"
 
 // Registers the cell, gate, option-set and scene classes; more (a layer above) may be passed
 // to be registered before the tree is made, so that its option sets are real ones.

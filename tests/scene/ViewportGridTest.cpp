@@ -11,7 +11,7 @@
 #include "options/SnapOpt.h"
 #include "scene/Ucs.h"
 #include "scene/Viewport.h"
-#include "scene/sys/VirtualGate.h"
+#include "sys/VirtualGate.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 #include "options/SnapOpt.h"
 #include "scene/Hnd.h"
 #include "scene/Viewport.h"
-#include "scene/sys/VirtualGate.h"
+#include "sys/VirtualGate.h"
 
 #include <gtest/gtest.h>
 

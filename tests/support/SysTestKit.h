@@ -4,7 +4,7 @@
 // it when the test ends, small file helpers, and a services object that answers its prompts
 // from a script and records what it was asked.
 
-#include "scene/sys/SysIO.h"
+#include "sys/SysIO.h"
 
 #include <csignal>
 #include <cstdlib>

@@ -14,7 +14,7 @@
 #include "scene/Hnd.h"
 #include "scene/SceneCells.h"
 #include "scene/Ucs.h"
-#include "scene/sys/VirtualGate.h"
+#include "sys/VirtualGate.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include "options/OptionSetCells.h"
 #include "scene/BTool.h"
 #include "scene/SceneCells.h"
-#include "scene/sys/VirtualGate.h"
+#include "sys/VirtualGate.h"
 
 #include <gtest/gtest.h>
 

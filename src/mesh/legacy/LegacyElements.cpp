@@ -1,13 +1,10 @@
 #include "mesh/legacy/LegacyElements.h"
 
-#include "hostsdk/Globals.h"
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 st_MeshEditOp* editm = nullptr;
-HostGlobalFunc* globalm = nullptr;
 int pntnum = 0;
 int polnum = 0;
 st_ELEMENTS elements{};
@@ -176,14 +173,6 @@ int comparePNTPNTID_LEGACY(void const* a, void const* b) {
     auto const x = reinterpret_cast<std::uintptr_t>(static_cast<PNTPNTID const*>(a)->id);
     auto const y = reinterpret_cast<std::uintptr_t>(static_cast<PNTPNTID const*>(b)->id);
     return x < y ? -1 : (x > y ? 1 : 0);
-}
-
-int isPrimaryLyrOnlySelcted_LEGACY() {
-    if (!globalm) return 1;
-    auto* query = static_cast<st_HostStateQuery*>(globalm(VH_GLOBAL_STATE_QUERY, 0));
-    if (!query || !query->layerNumbers) return 1;
-    char const* list = query->layerNumbers(VH_LAYERS_FOREGROUND, nullptr);
-    return (!list || !std::strchr(list, ' ')) ? 1 : 0;
 }
 
 Vec3<double>* createArrayPolPntPos3D(HostPointId const* ids, int n) {

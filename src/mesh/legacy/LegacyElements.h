@@ -14,7 +14,6 @@
 // make these functions non-reentrant.
 
 #include "hostsdk/MeshEditOp.h"
-#include "hostsdk/ModuleDescriptor.h"
 #include "mesh/legacy/LegacyArrays.h"
 
 // Polygon flag set by merge hole on a polygon it removed from the host.
@@ -40,7 +39,6 @@ struct st_ELEMENTS {
 };
 
 extern st_MeshEditOp* editm;
-extern HostGlobalFunc* globalm;
 extern int pntnum;
 extern int polnum;
 extern st_ELEMENTS elements;
@@ -63,9 +61,6 @@ HostResult CheckSelPolOneType_legacy(void* data, st_EDPolygonInfo const* info);
 HostResult CheckSelPolAllType_legacy(void* data, st_EDPolygonInfo const* info);
 
 int comparePNTPNTID_LEGACY(void const* a, void const* b);
-
-// 1 when the host's foreground layer list names one layer (or none).
-int isPrimaryLyrOnlySelcted_LEGACY();
 
 // Positions of host points, and their coordinates in the plane of the polygon they form (first
 // axis from the first point to the last, normal from the first corner; the origin is not moved).

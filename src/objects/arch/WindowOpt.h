@@ -19,7 +19,7 @@
 #include "cell/HCell.h"
 #include "options/OptSetTags.h"
 #include "options/RectToolSize.h"
-#include "scene/sys/PresetPopupCellManager.h"
+#include "sys/PresetPopupCellManager.h"
 
 // Top of a window: 0 "Flat", 1 "Triangle", 2 "Arch", 3 "Triangle Right", 4 "Triangle Left",
 // 5 "Arch Right", 6 "Arch Left".

@@ -18,7 +18,7 @@
 #include "cell/EnumICell.h"
 #include "cell/HCell.h"
 #include "options/OptSetTags.h"
-#include "scene/sys/PresetPopupCellManager.h"
+#include "sys/PresetPopupCellManager.h"
 
 // Cross-section of a rail, sub-rail, post or sub-post: 0 "None", 1 "Curve", 2 "Rect", 3 "Circ".
 ENUM_CELL_CLASS(ec_RailProfile, 4)

@@ -63,7 +63,7 @@ class AutoRoofObj : public RoofParentObj {
     void Refresh() override;
 
     // The roof over the footprint of parent in the work plane cs (k up), faces at angle
-    // (radians, used within [0, c_roofMaxSlope]), at most maxIter wavefront events per
+    // (radians; nothing outside [0, c_roofMaxSlope]), at most maxIter wavefront events per
     // footprint; polysType and freezeErr do not change the result. Replaces nothing: the
     // caller starts from an empty working set.
     void AllocAutoRoof(GObj& parent, int polysType, double angle, int maxIter, double freezeErr,

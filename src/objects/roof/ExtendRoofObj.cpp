@@ -140,7 +140,7 @@ void ExtendRoofObj::AllocExtendRoof(DynamicArray<int>& sel, GObj& src, double ex
     }
     m_polys.ResetTopo();
     m_polys.m_polTopo.AllocPntPolI();
-    ExtendRoofObjOpt const* data = DataC();
+    ExtendRoofObjOpt* data = DataM();
     if (data != nullptr)
         RoofAssignMaterial(m_elems, m_polys, OptSetInt(*data, ExtendRoofObjOpt::e_CustMat, 0),
                            ObjTagCell<CMaterial>(*data, ExtendRoofObjOpt::e_RoofMat));

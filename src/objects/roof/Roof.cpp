@@ -47,6 +47,10 @@ int RoofAddPol(Polys& ps, std::initializer_list<int> idx) {
 
 // ---- Shape parameters ---------------------------------------------------------------------------
 
+bool RoofSideSlopeTaken(double a) {
+    return a >= 0.0 && a <= c_roofMaxSlope;
+}
+
 double RoofShape::RidgeHeight(double span) const {
     double const h = span * std::tan(side);
     return type == 2 ? h : h / 2.0;
@@ -75,6 +79,7 @@ RoofShape RoofReadShape(RoofOpt& opt, RoofForm form) {
             }
         }
     }
+    s.taken = RoofSideSlopeTaken(side);
     s.side = RoofBound(side, 0.0, c_roofMaxSlope);
     s.front = RoofBound(opt.Dbl(RoofOpt::e_FrontSlope), c_roofMinEndSlope, c_roofMaxSlope);
     s.back = RoofBound(opt.Dbl(RoofOpt::e_BackSlope), c_roofMinEndSlope, c_roofMaxSlope);
@@ -87,7 +92,7 @@ bool RoofLinePolys(Polys& ps, RoofShape const& shape,
                    VectorArray<Vec3<double>, double> const& chain, int side, double width,
                    int sketch, CSys<double> const& frame, char const* uvName, st_UV_OPTIONS& uv) {
     int const n = chain.Length();
-    if (n < 2) return false;
+    if (n < 2 || !shape.taken) return false;
     bool const closed = chain.IsClosed();
     using Pts3 = VectorArray<Vec3<double>, double>;
     Pts3 a;
@@ -170,8 +175,9 @@ bool RoofLinePolys(Polys& ps, RoofShape const& shape,
 
 // ---- Rectangle roof -----------------------------------------------------------------------------
 
-void RoofRectPolys(Polys& ps, RoofShape const& shape, bool turn, double sizeX, double sizeY,
+bool RoofRectPolys(Polys& ps, RoofShape const& shape, bool turn, double sizeX, double sizeY,
                    int sketch, char const* uvName, st_UV_OPTIONS& uv, RoofForm form) {
+    if (!shape.taken) return false;
     double const W = turn ? sizeY : sizeX; // along the ridge
     double const L = turn ? sizeX : sizeY; // the span
     double const w = std::fabs(W) / 2.0;
@@ -213,6 +219,7 @@ void RoofRectPolys(Polys& ps, RoofShape const& shape, bool turn, double sizeX, d
     }
     ps.Join(kRoofWeldTol);
     ps.SetSketchColor(sketch);
+    return true;
 }
 
 // ---- N-gon roof ---------------------------------------------------------------------------------
@@ -220,7 +227,7 @@ void RoofRectPolys(Polys& ps, RoofShape const& shape, bool turn, double sizeX, d
 bool RoofNGonPolys(Polys& ps, double sideSlope, int mode, int tipEdge, double radius,
                    double const* radius2, int sides, int sketch, char const* uvName,
                    st_UV_OPTIONS& uv) {
-    if (!(radius >= kRoofMinRadius) || sides < 3) return false;
+    if (!(radius >= kRoofMinRadius) || sides < 3 || !RoofSideSlopeTaken(sideSlope)) return false;
     if (mode < 0 || mode > 3 || (mode == 3 && radius2 == nullptr)) return false;
     double rx = radius;
     double ry = mode == 3 ? *radius2 : radius;
@@ -231,7 +238,7 @@ bool RoofNGonPolys(Polys& ps, double sideSlope, int mode, int tipEdge, double ra
         rx /= std::cos(a0);
         ry /= std::cos(a0);
     }
-    double const h = std::tan(RoofBound(sideSlope, 0.0, c_roofMaxSlope)) * radius;
+    double const h = std::tan(sideSlope) * radius;
 
     ps.Reset();
     DynamicArray<int> ring;
@@ -261,26 +268,26 @@ bool RoofNGonPolys(Polys& ps, double sideSlope, int mode, int tipEdge, double ra
 
 // ---- Legacy builder -----------------------------------------------------------------------------
 
-void Roof::AllocLineRoofUV(RoofOpt& opt, VectorArray<Vec3<double>, double> const& chain, int side,
+bool Roof::AllocLineRoofUV(RoofOpt& opt, VectorArray<Vec3<double>, double> const& chain, int side,
                            double width, int sketch, CSys<double> const& frame, double /*tol*/,
                            char const* uvName, st_UV_OPTIONS& uv) {
     flat = false;
     RoofShape const shape = RoofReadShape(opt, RoofForm::Legacy);
-    RoofLinePolys(m_polys, shape, chain, side, width, sketch, frame, uvName, uv);
+    return RoofLinePolys(m_polys, shape, chain, side, width, sketch, frame, uvName, uv);
 }
 
-void Roof::AllocRectRoofUV(RoofOpt& opt, int mode, int orient, double sizeX, double sizeY,
+bool Roof::AllocRectRoofUV(RoofOpt& opt, int mode, int orient, double sizeX, double sizeY,
                            int sketch, char const* uvName, st_UV_OPTIONS& uv) {
     flat = false;
     RoofShape const shape = RoofReadShape(opt, RoofForm::Legacy);
-    RoofRectPolys(m_polys, shape, mode == 2 || orient != 0, sizeX, sizeY, sketch, uvName, uv,
-                  RoofForm::Legacy);
+    return RoofRectPolys(m_polys, shape, mode == 2 || orient != 0, sizeX, sizeY, sketch, uvName, uv,
+                         RoofForm::Legacy);
 }
 
-void Roof::AllocCircRoofUV(RoofOpt& opt, int mode, int tipEdge, double radius,
+bool Roof::AllocCircRoofUV(RoofOpt& opt, int mode, int tipEdge, double radius,
                            double const* radius2, int sides, int sketch, char const* uvName,
                            st_UV_OPTIONS& uv) {
     flat = false;
-    RoofNGonPolys(m_polys, opt.Dbl(RoofOpt::e_SideSlope), mode, tipEdge, radius, radius2, sides,
-                  sketch, uvName, uv);
+    return RoofNGonPolys(m_polys, opt.Dbl(RoofOpt::e_SideSlope), mode, tipEdge, radius, radius2,
+                         sides, sketch, uvName, uv);
 }

@@ -15,10 +15,11 @@
 // its second radius) returns false before the set is touched. Degenerate input (zero-length
 // segments, insets longer than a segment) builds degenerate faces without an error.
 //
-// Slopes are radians, lengths model units. A slope is used within the range a roof can have:
-// the side slope within [0, c_roofMaxSlope] (a vertical face would stand infinitely high),
-// the end slopes within [c_roofMinEndSlope, c_roofMaxSlope] (a flat end face would pull the
-// ridge end infinitely far in). NaN slopes count as 0.
+// Slopes are radians, lengths model units. A side slope outside [0, c_roofMaxSlope] (a face
+// at or past vertical would stand infinitely high, a negative one would hang below the eaves)
+// or NaN is refused: nothing is built (RoofSideSlopeTaken tells it beforehand). The end slopes
+// are used within [c_roofMinEndSlope, c_roofMaxSlope] (a flat end face would pull the ridge
+// end infinitely far in); a NaN end slope counts as the flattest.
 //
 // Host user-interface thread only; nothing is kept between calls.
 
@@ -35,6 +36,9 @@ inline constexpr double c_roofMaxSlope = 1.5697963267948966;
 // The flattest end slope used: a run of 1000 over a rise of 1.
 inline constexpr double c_roofMinEndSlope = 1e-3;
 
+// Whether a roof can be built with side slope a: 0 <= a <= c_roofMaxSlope.
+bool RoofSideSlopeTaken(double a);
+
 // Which of the two entry points runs: the host tools' legacy builder or an object's builder.
 enum class RoofForm { Legacy, Object };
 
@@ -45,6 +49,7 @@ struct RoofShape {
     double front = 0.0; // front (start, -x) end slope, bounded
     double back = 0.0;  // back (end, +x) end slope, bounded
     bool custFrontBack = false;
+    bool taken = true; // the side slope read was one a roof can take (RoofSideSlopeTaken)
 
     // Ridge height over a span: span * tan(side), halved unless the type is 2.
     double RidgeHeight(double span) const;
@@ -61,20 +66,22 @@ RoofShape RoofReadShape(RoofOpt& opt, RoofForm form);
 // Line roof over chain (at least 2 points; closed when it has 3 or more and its last point
 // equals its first) in the XY plane of frame, rising along the frame's k. side: 0 the band
 // lies on the right of the chain (the chain is its left edge), 1 on its left, 2 centred; width
-// the band width. False, the set untouched, for fewer than 2 points.
+// the band width. False, the set untouched, for fewer than 2 points or a shape not taken.
 bool RoofLinePolys(Polys& ps, RoofShape const& shape,
                    VectorArray<Vec3<double>, double> const& chain, int side, double width,
                    int sketch, CSys<double> const& frame, char const* uvName, st_UV_OPTIONS& uv);
 
 // Rectangle roof of |sizeX| by |sizeY| centred on the origin, ridge along X, or along Y when
 // turn; the signs of the sizes choose the high edge of a type 2 roof. The object form puts
-// the gable UV reference points at the eave and maps the end faces only for type 1.
-void RoofRectPolys(Polys& ps, RoofShape const& shape, bool turn, double sizeX, double sizeY,
+// the gable UV reference points at the eave and maps the end faces only for type 1. False, the
+// set untouched, for a shape not taken.
+bool RoofRectPolys(Polys& ps, RoofShape const& shape, bool turn, double sizeX, double sizeY,
                    int sketch, char const* uvName, st_UV_OPTIONS& uv, RoofForm form);
 
 // Pointed roof over a regular polygon of sides corners on the circle of radius (modes 0 to 2)
 // or on the ellipse of radii radius and *radius2 (mode 3); tipEdge non-zero moves the corners
-// out so that the edges touch it. False, the set untouched, when nothing can be built.
+// out so that the edges touch it. False, the set untouched, when nothing can be built (a side
+// slope not taken among it).
 bool RoofNGonPolys(Polys& ps, double sideSlope, int mode, int tipEdge, double radius,
                    double const* radius2, int sides, int sketch, char const* uvName,
                    st_UV_OPTIONS& uv);
@@ -87,15 +94,16 @@ class Roof : public _PrimObj {
     explicit Roof(Elements& elems) : _PrimObj(elems) {}
     ~Roof() override = default;
 
-    // The roof along the chain tool's chain in its work-plane frame; tol is not read.
-    void AllocLineRoofUV(RoofOpt& opt, VectorArray<Vec3<double>, double> const& chain, int side,
+    // The roof along the chain tool's chain in its work-plane frame; tol is not read. Each of
+    // the three is false, nothing built, where its builder refuses.
+    bool AllocLineRoofUV(RoofOpt& opt, VectorArray<Vec3<double>, double> const& chain, int side,
                          double width, int sketch, CSys<double> const& frame, double tol,
                          char const* uvName, st_UV_OPTIONS& uv);
     // The roof over the rectangle tool's rectangle; mode 2 or a non-zero orient turns the
     // ridge onto the rectangle's Y axis.
-    void AllocRectRoofUV(RoofOpt& opt, int mode, int orient, double sizeX, double sizeY, int sketch,
+    bool AllocRectRoofUV(RoofOpt& opt, int mode, int orient, double sizeX, double sizeY, int sketch,
                          char const* uvName, st_UV_OPTIONS& uv);
     // The pointed roof over the circle tool's polygon or ellipse.
-    void AllocCircRoofUV(RoofOpt& opt, int mode, int tipEdge, double radius, double const* radius2,
+    bool AllocCircRoofUV(RoofOpt& opt, int mode, int tipEdge, double radius, double const* radius2,
                          int sides, int sketch, char const* uvName, st_UV_OPTIONS& uv);
 };

@@ -80,12 +80,15 @@ int RoofAxisIndex(int axis) {
     return a <= 5 ? a : 1;
 }
 
-void RoofAssignMaterial(Elements* sink, Polys& ps, int custMat, CMaterial const* mat) {
+void RoofAssignMaterial(Elements* sink, Polys& ps, int custMat, CMaterial* mat) {
     if (sink == nullptr) return;
     sink->m_materials.Reset();
-    // Switching the custom material off only stops using it: the name the user chose stays for
-    // when it is switched on again.
-    if (custMat == 0) return;
+    // Switched off, the roof has no material and names none: the option forgets the name, as
+    // the stairs' does, so that nothing shows or is saved that the roof does not use.
+    if (custMat == 0) {
+        if (mat != nullptr) mat->Reset();
+        return;
+    }
     int const m = mat != nullptr && mat->Name().Length() > 0
                       ? sink->AddMatUniq(*mat, 3)
                       : sink->AddMatNameUniq("roof", c_roofMatColor, 3);
@@ -103,7 +106,7 @@ RoofOpt const* RoofToolObj::RoofC() const {
 }
 
 void RoofToolObj::AssignRoofMaterial() {
-    RoofOpt const* opt = RoofC();
+    RoofOpt* opt = RoofM();
     if (opt == nullptr) return;
     RoofAssignMaterial(m_elems, m_polys, opt->Int(RoofOpt::e_CustMat),
                        ObjTagCell<CMaterial>(*opt, RoofOpt::e_RoofMat));
@@ -224,8 +227,9 @@ bool RectRoofObj::AllocRectRoof(int mode, double sizeX, double sizeY, int sketch
     int const m = (mode % 3 + 3) % 3;
     // Only a set orientation turns: an unset enumeration (-1) is not one.
     bool const turned = t != nullptr && t->TagC(CsTool::e_OrientHV).Int() == 1;
-    RoofRectPolys(m_polys, shape, m == 2 || turned, sizeX, sizeY, sketch, uvName, uv,
-                  RoofForm::Object);
+    if (!RoofRectPolys(m_polys, shape, m == 2 || turned, sizeX, sizeY, sketch, uvName, uv,
+                       RoofForm::Object))
+        return false;
     AssignRoofMaterial();
     return true;
 }

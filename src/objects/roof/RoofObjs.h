@@ -25,10 +25,10 @@ class RoofOpt;
 class CMaterial;
 
 // The roof material rule shared by every roof object: the sink's material list is emptied;
-// with custMat 0 nothing is assigned (the named material stays stored for when it is switched
-// on again); otherwise every polygon and surface gets mat when it has a name, else the
-// built-in "roof" material. Nothing without a sink.
-void RoofAssignMaterial(Elements* sink, Polys& ps, int custMat, CMaterial const* mat);
+// with custMat 0 nothing is assigned and mat's name is emptied; otherwise every polygon and
+// surface gets mat when it has a name, else the built-in "roof" material. Nothing without a
+// sink.
+void RoofAssignMaterial(Elements* sink, Polys& ps, int custMat, CMaterial* mat);
 
 // The view axis of a stored working axis for CSys::AllocRCSysInLeft: the remainder of axis by 8
 // taken into 0 to 7 even for values below -8, and axis 1 (looking along Y, Y up) for the two

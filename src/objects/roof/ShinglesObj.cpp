@@ -16,7 +16,7 @@
 #include "objects/roof/ShingleRoof.h"
 #include "scene/NumPanel.h"
 #include "scene/Wrap.h"
-#include "scene/sys/SysIO.h"
+#include "sys/SysIO.h"
 
 #include <cstring>
 #include <memory>

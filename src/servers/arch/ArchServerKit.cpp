@@ -17,6 +17,7 @@
 #include "objects/GObj.h"
 #include "objects/ObjCells.h"
 #include "objects/railing/RailingObj.h"
+#include "objects/roof/Roof.h"
 #include "objects/roof/RoofObjs.h"
 #include "objects/roof/RoofOpt.h"
 #include "options/GlobalOpt.h"
@@ -24,8 +25,9 @@
 #include "options/OptLeg.h"
 #include "options/RectToolSize.h"
 #include "scene/BTool.h"
-#include "scene/sys/PopupCellManager.h"
 #include "snap/CSnap.h"
+#include "sys/PopupCellManager.h"
+#include "sys/SysIO.h"
 #include "tool/construct/RectTool.h"
 
 #include <algorithm>
@@ -200,13 +202,6 @@ double ArchValueDouble(void const* value) {
     return value != nullptr ? *static_cast<double const*>(value) : 0.0;
 }
 
-double* ArchRectSize(RectTool& t, int axis) {
-    RectToolSize* size = t.SizeM();
-    if (size == nullptr) return nullptr;
-    return ServerTagDouble(
-        static_cast<Tag*>(&size->TagM(axis == 0 ? RectToolSize::e_X : RectToolSize::e_Y)));
-}
-
 void ArchResetCage(BTool& t) {
     t.m_cageA.Reset();
     t.m_cageB.Reset();
@@ -282,6 +277,16 @@ RoofOpt* ArchRoofOpt() {
 int ArchRoofInt(int tag) {
     int const* v = ServerTagInt(ArchRoofTag(tag));
     return v != nullptr ? *v : 0;
+}
+
+bool ArchRoofSlopeTaken(double a, int& warned) {
+    if (RoofSideSlopeTaken(a)) return true;
+    if (warned == 0)
+        if (SysIO* io = SysIOAccess())
+            io->MessageError("Roof Error!",
+                             "The side slope must be at least 0 and below 90 degrees!");
+    warned = 1;
+    return false;
 }
 
 void ArchAddRoofButtons(BTool& tool) {

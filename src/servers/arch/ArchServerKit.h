@@ -98,10 +98,6 @@ bool ArchStoreDistance(Tag* tag, double v);
 int ArchValueInt(void const* value);
 double ArchValueDouble(void const* value);
 
-// The rectangle tool's typed sizes, 0 the width and 1 the height: the live value, or null
-// without a bound size cell; set through the tool's size synapse, so that the tool follows.
-// A non-finite size is not stored.
-double* ArchRectSize(RectTool& t, int axis);
 // Empties the tool's gizmo cage (the drill body drawn last).
 void ArchResetCage(BTool& t);
 
@@ -160,6 +156,9 @@ int ArchRoofInt(int tag);
 void ArchAddRoofButtons(BTool& tool);
 // The boolean mode a roof is written with: add while "Unify" is on, else off.
 int ArchRoofBoolMode();
+// Whether a roof can be built with side slope a (radians); when it cannot, the roof tools
+// build nothing and say why, once until warned is cleared again at the edit's end.
+bool ArchRoofSlopeTaken(double a, int& warned);
 
 // The roof controls 0x8652 to 0x8656: the live value, or null for another id or where the
 // control does not apply (the end slopes only for a roof with custom ends, "Custom Front-Back"

@@ -81,6 +81,7 @@ void EventAutoRoof(void* inst, int code) {
 
 void EndAutoRoof(void* inst, int keep) {
     AutoRoofCalls::End(inst, keep);
+    AutoRoofData(inst).warned = 0;
 }
 
 void DrawAutoRoof(void* inst, st_LWWireDrawAccess* access) {
@@ -104,21 +105,23 @@ char const* BuildAutoRoof(void* inst, st_MeshEditOp* op) {
     }
     if (op == nullptr || op->editState == nullptr || d.work->IsEmpty())
         return ServerBuildEnd(d.codes);
-    d.primary->BuildBegin(*lw_wrap.m_obj);
     AutoRoofObj& roof = *d.roof;
+    RoofOpt const* ro = roof.RoofC();
+    double const slope = ro != nullptr ? ro->Dbl(RoofOpt::e_SideSlope) : std::numbers::pi / 4;
+    if (!ArchRoofSlopeTaken(slope, d.warned)) return ServerBuildEnd(d.codes);
+    d.primary->BuildBegin(*lw_wrap.m_obj);
     roof.ResetGeom();
     CSys<double> cs;
     ArchViewFrame(d.axis, cs);
-    RoofOpt const* ro = roof.RoofC();
     AutoRoofObjOpt const* data = roof.DataC();
     Opt const* o = g_opt.m_obj;
     int const polysType = o != nullptr ? int(o->Number(Opt::e_PolygonsNurbs)) : 0;
     double const freezeErr = o != nullptr ? o->Number(Opt::e_FreezeErr) : 0.0;
     LwEvent* ev = ServerEvent();
     double const tol = ev != nullptr ? ev->ViewThresh() : 1e-10;
-    roof.AllocAutoRoof(
-        *d.work, polysType, ro != nullptr ? ro->Dbl(RoofOpt::e_SideSlope) : std::numbers::pi / 4,
-        data != nullptr ? OptSetInt(*data, AutoRoofObjOpt::e_MaxIter, 1) : 1, freezeErr, tol, cs);
+    roof.AllocAutoRoof(*d.work, polysType, slope,
+                       data != nullptr ? OptSetInt(*data, AutoRoofObjOpt::e_MaxIter, 1) : 1,
+                       freezeErr, tol, cs);
     d.primary->WritePolys(roof.m_polys.m_pols, roof.m_polys.m_maps, nullptr);
     d.primary->WriteSurfaces(roof.m_polys.m_surfs, roof.m_polys.m_pnts);
     return ServerBuildEnd(d.codes);

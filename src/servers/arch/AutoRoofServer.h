@@ -32,6 +32,7 @@ struct st_AutoRoofData {
     int axis;            // the view axis (0 .. 5) of the first press
     int active;          // 1 from the first press to the next reset
     st_ServerCodes codes;
+    int warned; // 1 once the edit has told that its slope builds no roof
 };
 
 // The panel's own controls.

@@ -107,11 +107,11 @@ void* PanelFence(void* inst) {
 }
 
 void BtnFenceCloseClickFunc(XPanelId panel, int /*controlId*/) {
-    ServerChainButton<st_FenceData>(s_fence_funcs, panel, e_CtlChainDelete, true);
+    ServerChainButtons<st_FenceData, &s_fence_funcs>::Close(panel, 0);
 }
 
 void BtnFenceUndoClickFunc(XPanelId panel, int /*controlId*/) {
-    ServerChainButton<st_FenceData>(s_fence_funcs, panel, e_CtlChainDelete, false);
+    ServerChainButtons<st_FenceData, &s_fence_funcs>::Delete(panel, 0);
 }
 
 void* GetFence(void* inst, unsigned long id) {

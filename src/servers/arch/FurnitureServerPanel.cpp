@@ -74,7 +74,7 @@ void* GetFurniture(void* inst, unsigned long id) {
     }
     case e_FurnCtlWidth:
     case e_FurnCtlHeight:
-        return ArchRectSize(t, id == e_FurnCtlWidth ? 0 : 1);
+        return ServerRectSize(t, id == e_FurnCtlWidth ? 0 : 1);
     case e_FurnCtlShowDim:
         s_furniture_show_dim = FurnitureShowDim();
         return &s_furniture_show_dim;

@@ -7,7 +7,7 @@
 #include "cell/Tag.h"
 #include "objects/stair/StepsOpt.h"
 #include "options/RectToolSize.h"
-#include "scene/sys/PopupCellManager.h"
+#include "sys/PopupCellManager.h"
 
 // The panel function table of the rectangle stair's panel and the panel it made.
 st_XPanelFuncs* xpanfRectangleStair = nullptr;

@@ -74,7 +74,7 @@ char const* BuildRoofCircle(void* inst, st_MeshEditOp* op) {
     RoofOpt* opt = ArchRoofOpt();
     CSys<double> cs;
     if (op == nullptr || op->editState == nullptr || opt == nullptr || !t.IsPhased() ||
-        !t.CalcToolRCSys(cs))
+        !t.CalcToolRCSys(cs) || !ArchRoofSlopeTaken(opt->Dbl(RoofOpt::e_SideSlope), d.warned))
         return ServerBuildEnd(d.codes);
     Roof roof(*d.primary);
     d.primary->BuildBegin(*lw_wrap.m_obj);
@@ -100,4 +100,5 @@ char const* BuildRoofCircle(void* inst, st_MeshEditOp* op) {
 void EndRoofCircle(void* inst, int /*keep*/) {
     st_RoofCircleData& d = RoofCircleData(inst);
     ServerEndCurveOrder(d.work, d.snap, d.snapMesh, d.primary, d.tool, d.codes);
+    d.warned = 0;
 }

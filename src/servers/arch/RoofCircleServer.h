@@ -33,6 +33,7 @@ struct st_RoofCircleData {
     CSnap* snap;          // over the snap model, in the scene's slot
     CircTool* tool;       // the circle or ellipse
     st_ServerCodes codes;
+    int warned; // 1 once the edit has told that its slope builds no roof
 };
 
 // The panel's own controls.

@@ -102,7 +102,8 @@ char const* BuildRoofLine(void* inst, st_MeshEditOp* op) {
     RoofOpt* opt = ArchRoofOpt();
     NetTool::Pts3 pnts;
     if (op == nullptr || op->editState == nullptr || opt == nullptr ||
-        !t.ExportChain(pnts, nullptr, nullptr, nullptr) || pnts.Length() < 2)
+        !t.ExportChain(pnts, nullptr, nullptr, nullptr) || pnts.Length() < 2 ||
+        !ArchRoofSlopeTaken(opt->Dbl(RoofOpt::e_SideSlope), d.warned))
         return ServerBuildEnd(d.codes);
     Roof roof(*d.primary);
     if (t.IsLocked()) {
@@ -126,4 +127,5 @@ char const* BuildRoofLine(void* inst, st_MeshEditOp* op) {
 void EndRoofLine(void* inst, int /*keep*/) {
     st_RoofLineData& d = RoofLineData(inst);
     ServerEndCurveOrder(d.work, d.snap, d.snapMesh, d.primary, d.tool, d.codes);
+    d.warned = 0;
 }

@@ -34,6 +34,7 @@ struct st_RoofLineData {
     CSnap* snap;          // over the snap model, in the scene's slot
     NetTool* tool;        // the chain
     st_ServerCodes codes;
+    int warned; // 1 once the edit has told that its slope builds no roof
 };
 
 // The panel's own controls.

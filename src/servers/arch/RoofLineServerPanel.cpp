@@ -119,11 +119,11 @@ void* PanelRoofLine(void* inst) {
 }
 
 void BtnRoofLineCloseClickFunc(XPanelId panel, int /*controlId*/) {
-    ServerChainButton<st_RoofLineData>(xpanfRoofLine, panel, e_CtlChainDelete, true);
+    ServerChainButtons<st_RoofLineData, &xpanfRoofLine>::Close(panel, 0);
 }
 
 void BtnRoofLineUndoClickFunc(XPanelId panel, int /*controlId*/) {
-    ServerChainButton<st_RoofLineData>(xpanfRoofLine, panel, e_CtlChainDelete, false);
+    ServerChainButtons<st_RoofLineData, &xpanfRoofLine>::Delete(panel, 0);
 }
 
 void* GetRoofLine(void* inst, unsigned long id) {

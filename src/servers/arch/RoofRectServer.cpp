@@ -86,7 +86,8 @@ char const* BuildRoofRectangle(void* inst, st_MeshEditOp* op) {
     RoofOpt* opt = ArchRoofOpt();
     CSys<double> cs;
     if (op == nullptr || op->editState == nullptr || opt == nullptr || !(t.SizeX() > tol) ||
-        !(t.SizeY() > tol) || !t.IsPhased() || !t.CalcToolRCSys(cs))
+        !(t.SizeY() > tol) || !t.IsPhased() || !t.CalcToolRCSys(cs) ||
+        !ArchRoofSlopeTaken(opt->Dbl(RoofOpt::e_SideSlope), d.warned))
         return ServerBuildEnd(d.codes);
     Roof roof(*d.primary);
     d.primary->BuildBegin(*lw_wrap.m_obj);
@@ -107,4 +108,5 @@ char const* BuildRoofRectangle(void* inst, st_MeshEditOp* op) {
 void EndRoofRectangle(void* inst, int /*keep*/) {
     st_RoofRectangleData& d = RoofRectData(inst);
     ServerEndCurveOrder(d.work, d.snap, d.snapMesh, d.primary, d.tool, d.codes);
+    d.warned = 0;
 }

@@ -34,6 +34,7 @@ struct st_RoofRectangleData {
     CSnap* snap;          // over the snap model, in the scene's slot
     RectTool* tool;       // the rectangle
     st_ServerCodes codes;
+    int warned; // 1 once the edit has told that its slope builds no roof
 };
 
 // The panel's own controls; the roof controls (ArchServerKit.h) are shared with the other roof

@@ -5,8 +5,8 @@
 #include "objects/roof/RoofOpt.h"
 #include "options/Opt.h"
 #include "options/RectToolSize.h"
-#include "scene/sys/PopupCellManager.h"
 #include "servers/arch/ArchServerKit.h"
+#include "sys/PopupCellManager.h"
 #include "tool/construct/RectTool.h"
 
 #include <cmath>

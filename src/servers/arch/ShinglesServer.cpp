@@ -15,9 +15,9 @@
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "options/OptLeg.h"
-#include "scene/sys/SysIO.h"
 #include "servers/arch/ArchServerKit.h"
 #include "snap/CSnap.h"
+#include "sys/SysIO.h"
 #include "tool/construct/AdjustTool.h"
 
 namespace {
@@ -127,9 +127,12 @@ char const* Buildshingle(void* inst, st_MeshEditOp* op) {
         ArchReadSelected(*d.primary, VH_TYPE_FACE, op);
         roof.AllocVolumesUV(true, false);
     }
-    if (op == nullptr || op->editState == nullptr || roof.IsEmpty() || !d.tool->IsAdjusted() ||
-        !ShinglesPresetReady(*d.presets))
+    if (op == nullptr || op->editState == nullptr || roof.IsEmpty() || !d.tool->IsAdjusted())
         return ServerBuildEnd(d.codes);
+    // A folder of presets none of which loads stops here; an empty folder (no preset saved
+    // yet) still has the roof counted, so that a roof too large is told before a preset is.
+    bool const ready = ShinglesPresetReady(*d.presets);
+    if (!ready && d.presets->files.Length() > 0) return ServerBuildEnd(d.codes);
     if (ShinglesRoofPolygons(roof) > c_shinglesMaxRoofPolygons) {
         if (d.warned == 0)
             if (SysIO* io = SysIOAccess())
@@ -137,6 +140,7 @@ char const* Buildshingle(void* inst, st_MeshEditOp* op) {
         d.warned = 1;
         return ServerBuildEnd(d.codes);
     }
+    if (!ready) return ServerBuildEnd(d.codes);
     Polys out(*d.primary);
     d.primary->BuildBegin(*lw_wrap.m_obj);
     RoofShapes const shapes(&roof);

@@ -1,6 +1,7 @@
 #include "servers/arch/WallServer.h"
 
 #include "servers/arch/ArchServerKit.h"
+#include "servers/draw/PrimServerKit.h"
 
 #include "cell/Tag.h"
 #include "host/LegacyPlatfLw.h"
@@ -21,42 +22,44 @@ PresetPopupCellManager* wall_sizeSL = nullptr;
 
 namespace {
 
-// clang-format off
-st_XPanelControl const c_wall_ctl[] = {
-    {e_CtlSketchColor, "Sketch Color", "iPopChoice"},
-    {e_CtlSurface, "Surface", "iPopChoice"},
-    {e_WallCtlSideSurf, "Side Surfaces", "iBoolean"},
-    {e_CtlBoolMode, "Polygon Boolean", "iChoice"},
-    {e_WallCtlSide, "Side", "iChoice"},
-    {e_WallCtlWidthPreset, "Width preset", "iPopChoice"},
-    {e_WallCtlWidth, "Width", "distance"},
-    {e_WallCtl2D3D, "", "iChoice"},
-    {e_WallCtlHeight, "Height", "distance"},
-    {e_CtlChainLocked, "Locked", "iBoolean"},
-    {e_CtlChainAutoLock, "Auto Lock", "iBoolean"},
-    {e_CtlChainClose, "Close", "vButton"},
-    {e_CtlChainDelete, "Delete", "vButton"},
-    {e_CtlChainIndex, "Point Index", "integer"},
-    {e_CtlChainPos, "Position", "distance3"},
-    {e_CtlChainDist, "Distance", "distance"},
-    {e_CtlChainAngle, "Angle", "angle"},
-    {e_CtlMakeUV, "Make UV Map", "iBoolean"},
-    {e_CtlRealWorld, "Real-World Size", "iBoolean"},
-    {e_CtlUSize, "U Size", "distance"},
-    {e_CtlVSize, "V Size", "distance"},
-    {e_WallCtlShowId, "Show Point Index", "iBoolean"},
-    {e_WallCtlShowDist, "Show Distance", "iBoolean"},
-    {e_WallCtlShowAng, "Show Angle", "iBoolean"},
-    {0, nullptr, nullptr}};
-// clang-format on
+char const* const c_wall_dim_names[] = {"2D", "3D", nullptr};
+char const* const c_wall_side_names[] = {"left", "right", "center", nullptr};
+
+// The preset pop-up shows no entry as chosen; the surface pop-up keeps the last choice.
+int s_wall_no_preset = -1;
+int s_wall_surface = 0;
+
+NetTool& WallTool(void* inst) {
+    return *static_cast<st_WallPanData*>(inst)->tool;
+}
+// The width handle follows the side the wall grows to.
+void WallSideTaken(void* inst) {
+    WallTool(inst).RefreshWidthHnd();
+}
+bool WallIs3D(void* inst) {
+    return WallTool(inst).DepthType() == 1;
+}
 
 // The boolean mode has five values (4 taken like subtract and intersect); a user picks the
 // first four, as with the primitive tools.
-char const* const c_wall_bool_names[] = {"off", "add", "sub", "int", nullptr};
-constexpr int c_wall_bool_count = 5;
-char const* const c_wall_dim_names[] = {"2D", "3D", nullptr};
-char const* const c_wall_side_names[] = {"left", "right", "center", nullptr};
-constexpr int c_wall_side_count = 3;
+// clang-format off
+constexpr auto c_wall_rows = ServerRowsOf(
+    c_server_row_sketch,
+    RowPop(e_CtlSurface, "Surface"),
+    RowFlag(e_WallCtlSideSurf, "Side Surfaces", AtOptSet(Opt::e_Wall, WallObjOpt::e_CustSurf)),
+    c_server_row_bool_mode,
+    RowChoice(e_WallCtlSide, "Side", AtTool(NetTool::e_Side)).Names(c_wall_side_names).Then(&WallSideTaken),
+    RowPop(e_WallCtlWidthPreset, "Width preset"),
+    RowLength(e_WallCtlWidth, "Width", AtTool(NetTool::e_Width)).Fold(ServerFold::Abs),
+    RowChoice(e_WallCtl2D3D, "", AtTool(CsTool::e_DepthType)).Names(c_wall_dim_names),
+    RowLength(e_WallCtlHeight, "Height", AtTool(CsTool::e_Depth)).Fold(ServerFold::Signed).When(&WallIs3D),
+    c_server_chain_head_rows,
+    c_server_chain_tail_rows,
+    c_server_uv_rows,
+    RowFlag(e_WallCtlShowId, "Show Point Index", AtOptSet(Opt::e_Wall, WallObjOpt::e_ShowId)),
+    RowFlag(e_WallCtlShowDist, "Show Distance", AtOptSet(Opt::e_Wall, WallObjOpt::e_ShowDist)),
+    RowFlag(e_WallCtlShowAng, "Show Angle", AtOptSet(Opt::e_Wall, WallObjOpt::e_ShowAng)));
+// clang-format on
 
 void* const c_wall_hints[] = {ServerHintWord(VH_XPHINT_POPUP_FUNCS),
                               ServerHintWord(e_CtlSurface),
@@ -68,22 +71,6 @@ void* const c_wall_hints[] = {ServerHintWord(VH_XPHINT_POPUP_FUNCS),
                               ServerHintWord(VH_XPHINT_BUTTON),
                               ServerHintWord(e_CtlChainDelete),
                               ServerHintFunc(&BtnWallUndoClickFunc),
-                              ServerHintWord(VH_XPHINT_NAMES),
-                              ServerHintWord(e_CtlSketchColor),
-                              ServerHintPtr(c_server_sketch_color_names),
-                              nullptr,
-                              ServerHintWord(VH_XPHINT_NAMES),
-                              ServerHintWord(e_CtlBoolMode),
-                              ServerHintPtr(c_wall_bool_names),
-                              nullptr,
-                              ServerHintWord(VH_XPHINT_NAMES),
-                              ServerHintWord(e_WallCtl2D3D),
-                              ServerHintPtr(c_wall_dim_names),
-                              nullptr,
-                              ServerHintWord(VH_XPHINT_NAMES),
-                              ServerHintWord(e_WallCtlSide),
-                              ServerHintPtr(c_wall_side_names),
-                              nullptr,
                               ServerHintWord(VH_XPHINT_POPUP_FUNCS),
                               ServerHintWord(e_WallCtlWidthPreset),
                               ServerHintFunc(&wallsize_popupcount),
@@ -95,20 +82,7 @@ void* const c_wall_hints[] = {ServerHintWord(VH_XPHINT_POPUP_FUNCS),
                               ServerHintWord(e_CtlChainPos),
                               ServerHintWord(e_CtlChainAngle),
                               ServerHintWord(e_CtlVSize),
-                              nullptr,
                               nullptr};
-
-// The preset pop-up shows no entry as chosen; the surface pop-up keeps the last choice.
-int s_wall_no_preset = -1;
-int s_wall_surface = 0;
-
-Tag* WallSetTag(int tag) {
-    return ServerOptSetTag(Opt::e_Wall, tag);
-}
-
-void WallStoreInt(Tag* tag, int value) {
-    if (int* v = ServerTagInt(tag)) *v = value;
-}
 
 // The preset manager of the options' "Width" cell; null before start-up.
 PresetPopupCellManager* WallWidthPresets() {
@@ -117,23 +91,48 @@ PresetPopupCellManager* WallWidthPresets() {
     return &static_cast<PopupDistSize1D*>(cell)->m_preset;
 }
 
-st_WallPanData* WallFromPanel(XPanelId panel) {
-    return static_cast<st_WallPanData*>(ServerPanelInstance(xpanfWall, panel, e_CtlChainDelete));
+// The controls the rows do not store: the surface and preset pop-ups, the chain, the UV record.
+void* WallGetOwn(st_WallPanData& d, unsigned long id) {
+    switch (id) {
+    case e_CtlSurface:
+        return &s_wall_surface;
+    case e_WallCtlWidthPreset:
+        s_wall_no_preset = -1;
+        return &s_wall_no_preset;
+    default:
+        if (ArchIsUVCtl(id)) return ArchGetUV(c_arch_uv_wall, id);
+        return ServerGetChain(*d.tool, id);
+    }
 }
 
-// Stores an integer brought into 0 .. count - 1 (a negative value counted from the end).
-void WallStoreWrapped(int* v, int in, int count) {
-    if (v != nullptr) *v = ((in % count) + count) % count;
+bool WallSetOwn(st_WallPanData& d, unsigned long id, void* value) {
+    int const in = value != nullptr ? *static_cast<int const*>(value) : 0;
+    switch (id) {
+    case e_CtlSurface:
+        s_wall_surface = std::max(in, 0);
+        return true;
+    case e_WallCtlWidthPreset:
+        if (PresetPopupCellManager* m = WallWidthPresets()) {
+            m->ChangePopupI(in);
+            d.tool->TagM(NetTool::e_Width).GetDirt();
+        }
+        return true;
+    default:
+        if (ArchIsUVCtl(id)) return ArchSetUV(c_arch_uv_wall, id, value);
+        return ServerSetChain(*d.tool, id, value);
+    }
 }
+
+constexpr ServerForm<st_WallPanData> c_wall_form{c_wall_rows, &WallGetOwn, &WallSetOwn};
+
+using WallButtons = ServerChainButtons<st_WallPanData, &xpanfWall>;
 
 } // namespace
 
 void* PanelWall(void* inst) {
     wall_sizeSL = WallWidthPresets();
-    static std::vector<st_XPanelData> const cdata = ServerPanelData(c_wall_ctl);
-    ServerPanelDesc const desc{c_wall_ctl, cdata.data(), &GetWall,
-                               &SetWall,   c_wall_hints, e_CtlChainDelete};
-    return ServerPanel(xpanfWall, desc, inst);
+    static ServerRowTables const tables(c_wall_rows, c_wall_hints);
+    return ServerPanel(xpanfWall, tables.Desc(&GetWall, &SetWall, e_CtlChainDelete), inst);
 }
 
 int wallsize_popupcount(void* /*data*/) {
@@ -144,129 +143,18 @@ char const* wallsize_popupname(void* /*data*/, int index) {
     return ArchPopupName(wall_sizeSL, index);
 }
 
-void BtnWallCloseClickFunc(XPanelId panel, int /*controlId*/) {
-    if (st_WallPanData* d = WallFromPanel(panel)) {
-        d->tool->Close();
-        d->codes.test = VH_TEST_REBUILD;
-    }
+void BtnWallCloseClickFunc(XPanelId panel, int controlId) {
+    WallButtons::Close(panel, controlId);
 }
 
-void BtnWallUndoClickFunc(XPanelId panel, int /*controlId*/) {
-    if (st_WallPanData* d = WallFromPanel(panel)) {
-        d->tool->DeletePnt();
-        d->codes.test = VH_TEST_REBUILD;
-    }
+void BtnWallUndoClickFunc(XPanelId panel, int controlId) {
+    WallButtons::Delete(panel, controlId);
 }
 
 void* GetWall(void* inst, unsigned long id) {
-    auto* d = static_cast<st_WallPanData*>(inst);
-    if (d == nullptr) return nullptr;
-    NetTool& t = *d->tool;
-    switch (id) {
-    case e_CtlSketchColor:
-    case e_CtlChainAutoLock:
-        return ServerGetCommon(id);
-    case e_CtlSurface:
-        return &s_wall_surface;
-    case e_WallCtlSideSurf:
-        return ServerTagInt(WallSetTag(WallObjOpt::e_CustSurf));
-    case e_CtlBoolMode:
-        return ServerTagInt(ServerOptSetTag(Opt::e_BoolOpt, BoolObjOpt::e_BoolMode));
-    case e_WallCtlSide:
-        return t.TagM(NetTool::e_Side).IntM();
-    case e_WallCtlWidthPreset:
-        s_wall_no_preset = -1;
-        return &s_wall_no_preset;
-    case e_WallCtlWidth: {
-        Cell* c = t.TagM(NetTool::e_Width).GetM();
-        return c != nullptr && c->IsInherited(DblCell::c_skey) ? &static_cast<DblCell*>(c)->ValM()
-                                                               : nullptr;
-    }
-    case e_WallCtl2D3D:
-        return t.TagM(CsTool::e_DepthType).IntM();
-    case e_WallCtlHeight:
-        if (t.DepthType() != 1) return nullptr;
-        return ServerTagDouble(static_cast<Tag*>(&t.TagM(CsTool::e_Depth)));
-    case e_WallCtlShowId:
-        return ServerTagInt(WallSetTag(WallObjOpt::e_ShowId));
-    case e_WallCtlShowDist:
-        return ServerTagInt(WallSetTag(WallObjOpt::e_ShowDist));
-    case e_WallCtlShowAng:
-        return ServerTagInt(WallSetTag(WallObjOpt::e_ShowAng));
-    default:
-        if (ArchIsUVCtl(id)) return ArchGetUV(c_arch_uv_wall, id);
-        return ServerGetChain(t, id);
-    }
+    return c_wall_form.Get(inst, id);
 }
 
 int SetWall(void* inst, unsigned long id, void* value) {
-    auto* d = static_cast<st_WallPanData*>(inst);
-    if (d == nullptr) return VH_XPSET_IGNORED;
-    NetTool& t = *d->tool;
-    int const in = value != nullptr ? *static_cast<int const*>(value) : 0;
-    // Distances arrive as doubles, every other value as an int.
-    auto const distance = [value] {
-        return value != nullptr ? *static_cast<double const*>(value) : 0.0;
-    };
-    switch (id) {
-    case e_CtlSketchColor:
-    case e_CtlChainAutoLock:
-        ServerSetCommon(id, value);
-        break;
-    case e_CtlSurface:
-        s_wall_surface = std::max(in, 0);
-        break;
-    case e_WallCtlSideSurf:
-        WallStoreInt(WallSetTag(WallObjOpt::e_CustSurf), in != 0 ? 1 : 0);
-        break;
-    case e_CtlBoolMode:
-        if (Tag* tag = ServerOptSetTag(Opt::e_BoolOpt, BoolObjOpt::e_BoolMode))
-            WallStoreWrapped(tag->IntDirt(), in, c_wall_bool_count);
-        break;
-    case e_WallCtlSide:
-        WallStoreWrapped(t.TagM(NetTool::e_Side).IntDirt(), in, c_wall_side_count);
-        t.RefreshWidthHnd();
-        break;
-    case e_WallCtlWidthPreset:
-        if (PresetPopupCellManager* m = WallWidthPresets()) {
-            m->ChangePopupI(in);
-            t.TagM(NetTool::e_Width).GetDirt();
-        }
-        break;
-    case e_WallCtlWidth: {
-        double const dv = distance();
-        if (!std::isfinite(dv)) break;
-        if (Cell* c = t.TagM(NetTool::e_Width).GetDirt();
-            c != nullptr && c->IsInherited(DblCell::c_skey))
-            static_cast<DblCell*>(c)->ValM() = std::fabs(dv);
-        break;
-    }
-    case e_WallCtl2D3D:
-        WallStoreWrapped(t.TagM(CsTool::e_DepthType).IntDirt(), in, 2);
-        break;
-    case e_WallCtlHeight: {
-        double const dv = distance();
-        if (!std::isfinite(dv)) break;
-        if (Cell* c = t.TagM(CsTool::e_Depth).GetDirt();
-            c != nullptr && c->IsInherited(DblCell::c_skey))
-            static_cast<DblCell*>(c)->ValM() = dv;
-        break;
-    }
-    case e_WallCtlShowId:
-        WallStoreInt(WallSetTag(WallObjOpt::e_ShowId), in != 0 ? 1 : 0);
-        break;
-    case e_WallCtlShowDist:
-        WallStoreInt(WallSetTag(WallObjOpt::e_ShowDist), in != 0 ? 1 : 0);
-        break;
-    case e_WallCtlShowAng:
-        WallStoreInt(WallSetTag(WallObjOpt::e_ShowAng), in != 0 ? 1 : 0);
-        break;
-    default:
-        if (ArchIsUVCtl(id)) {
-            if (!ArchSetUV(c_arch_uv_wall, id, value)) return VH_XPSET_IGNORED;
-        } else if (!ServerSetChain(t, id, value))
-            return VH_XPSET_IGNORED;
-        break;
-    }
-    return ServerSetTaken(d->tool, d->codes);
+    return c_wall_form.Set(inst, id, value);
 }

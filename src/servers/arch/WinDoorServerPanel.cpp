@@ -10,7 +10,7 @@
 #include "options/OptLeg.h"
 #include "options/RectToolSize.h"
 #include "scene/Hnd.h"
-#include "scene/sys/PopupCellManager.h"
+#include "sys/PopupCellManager.h"
 #include "tool/construct/RectTool.h"
 
 #include <algorithm>
@@ -300,7 +300,7 @@ void* GetWinDoorPanel(void* inst, unsigned long id) {
         return &s_windoor_no_preset;
     case e_WinDoorCtlWidth:
     case e_WinDoorCtlHeight:
-        return ArchRectSize(t, id == e_WinDoorCtlWidth ? 0 : 1);
+        return ServerRectSize(t, id == e_WinDoorCtlWidth ? 0 : 1);
     case e_WinDoorCtlCenter: {
         Hnd const* pivot = t.PivotHnd();
         if (pivot == nullptr) return nullptr;

@@ -9,7 +9,7 @@
 #include "objects/arch/WindowOpt.h"
 #include "options/Opt.h"
 #include "options/RectToolSize.h"
-#include "scene/sys/PopupCellManager.h"
+#include "sys/PopupCellManager.h"
 #include "tool/construct/RectCorn.h"
 #include "tool/construct/RectTool.h"
 
@@ -328,7 +328,7 @@ void* GetWindow(void* inst, unsigned long id) {
         return &s_window_no_preset;
     case e_WindowCtlWidth:
     case e_WindowCtlHeight:
-        return ArchRectSize(t, id == e_WindowCtlWidth ? 0 : 1);
+        return ServerRectSize(t, id == e_WindowCtlWidth ? 0 : 1);
     case e_WindowCtlFix:
         return t.TagM(CsTool::e_Fix).IntM();
     case e_WindowCtlGlassColor:

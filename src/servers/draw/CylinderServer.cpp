@@ -9,6 +9,7 @@
 #include "mesh/polys/st_UV_OPTIONS.h"
 #include "objects/BoolObj.h"
 #include "objects/GObj.h"
+#include "objects/prim/PrimObjForms.h"
 #include "objects/prim/PrimOpt.h"
 #include "objects/prim/_PrimObj.h"
 #include "options/Opt.h"
@@ -111,12 +112,12 @@ char const* BuildCylinder(void* inst, st_MeshEditOp* op) {
 
     d.primary->BuildBegin(*lw_wrap.m_obj);
     _PrimObj cyl(*d.primary);
-    cyl.AllocCylinder(polygons ? 0 : 1, CylOptInt(Opt::e_Cyl, CylObjOpt::e_Prim), t.Mode(),
-                      t.RadiusA(), radii, depth, CylOptDouble(Opt::e_Cyl, CylObjOpt::e_Offset),
-                      CylOptInt(Opt::e_Cyl, CylObjOpt::e_Sides), sketch, get_active_UVmap_name(),
-                      uv);
-    // The builder's faces point outward in its own frame; the tool frame is left-handed, so its
-    // third axis is turned to keep them outward, and the cylinder then rises towards the depth.
+    // The object form builds the cylinder below its base for a positive depth, faces outward:
+    // with the left-handed tool frame's third axis turned, it rises along the work plane's
+    // normal, on the side the box, the pyramid and the arc section take for the same depth.
+    PrimCylObjAlloc(cyl, polygons ? 0 : 1, CylOptInt(Opt::e_Cyl, CylObjOpt::e_Prim), t.Mode(),
+                    t.RadiusA(), radii, depth, CylOptDouble(Opt::e_Cyl, CylObjOpt::e_Offset),
+                    CylOptInt(Opt::e_Cyl, CylObjOpt::e_Sides), sketch, get_active_UVmap_name(), uv);
     if (t.CalcToolRCSys(cs)) {
         cs.k = -cs.k;
         cyl.m_polys.TransfAuto(cs);

@@ -7,7 +7,7 @@
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "options/OptLeg.h"
-#include "scene/sys/PopupCellManager.h"
+#include "sys/PopupCellManager.h"
 #include "tool/construct/RectTool.h"
 
 #include <algorithm>

@@ -46,6 +46,13 @@ inline constexpr unsigned long c_server_lib_thumbs = 0x8510;
 inline constexpr unsigned long c_server_lib_shape = 0x8512;
 inline constexpr unsigned long c_server_lib_folder = 0x8520;
 inline constexpr unsigned long c_server_lib_rows = 0x8530;
+// The block's rows, served by ServerGetLib and ServerSetLib.
+inline constexpr std::array<ServerRow, 4> c_server_lib_block_rows{{
+    {c_server_lib_thumbs, "dThumbnail", ServerKind::Thumbnail},
+    {c_server_lib_shape, "Shape", ServerKind::PopChoice},
+    {c_server_lib_folder, "Library", ServerKind::PopChoice},
+    {c_server_lib_rows, "preview rows", ServerKind::Count},
+}};
 bool ServerIsLibCtl(unsigned long id);
 // The live value, or null (no store, no current descriptor, another id).
 void* ServerGetLib(CShapeLibrary* lib, unsigned long id);

@@ -85,7 +85,7 @@ void* PanelPolygon(void* inst) {
 }
 
 void BtnPolygonUndoClickFunc(XPanelId panel, int /*controlId*/) {
-    ServerChainButton<st_PolygonData>(xpanfPolygon, panel, e_PolygonCtlDelete, false);
+    ServerChainButtons<st_PolygonData, &xpanfPolygon, e_PolygonCtlDelete>::Delete(panel, 0);
 }
 
 void* GetPolP(void* inst, unsigned long id) {

@@ -36,6 +36,14 @@ double ServerPrimFreezeErr() {
     return opt != nullptr ? opt->Number(Opt::e_FreezeErr) : 0.0;
 }
 
+bool ServerPrimShowsBool(void* /*inst*/) {
+    return ServerPrimPolygons();
+}
+
+bool ServerPrimShowsReduce(void* /*inst*/) {
+    return ServerPrimOptInt(Opt::e_BoolOpt, BoolObjOpt::e_BoolMode) != 0;
+}
+
 double ServerPrimViewThresh() {
     LwEvent* ev = ServerEvent();
     return ev != nullptr ? ev->ViewThresh() : 1e-10;

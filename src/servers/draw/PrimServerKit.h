@@ -13,7 +13,9 @@
 
 #include "host/LwElements.h"
 #include "host/LwScene.h"
+#include "objects/BoolObj.h"
 #include "objects/GObj.h"
+#include "options/Opt.h"
 #include "options/OptLeg.h"
 #include "servers/draw/ToolServer.h"
 #include "snap/CSnap.h"
@@ -72,6 +74,27 @@ inline constexpr int c_server_prim_bool_modes = 5;
 // The null-ended names of "Geometry Type" and "Polygon Boolean" (for a names hint).
 extern char const* const c_server_prim_geometry_names[3];
 extern char const* const c_server_prim_bool_names[5];
+
+// "Polygon Boolean": the "BoolOpt" set's "BoolMode", its five modes stored, the first four named.
+inline constexpr ServerRow c_server_row_bool_mode =
+    ServerRow{e_CtlBoolMode, "Polygon Boolean", ServerKind::Choice,
+              AtOptSet(Opt::e_BoolOpt, BoolObjOpt::e_BoolMode)}
+        .Names(c_server_prim_bool_names)
+        .Stores(c_server_prim_bool_modes);
+// Whether "Polygon Boolean" shows: with polygon output only; and "Reduce": with a boolean on.
+bool ServerPrimShowsBool(void* inst);
+bool ServerPrimShowsReduce(void* inst);
+// The primitive tools' rows: "Polygon Boolean" with polygon output only, "Reduce" with a
+// boolean on, "Geometry Type".
+inline constexpr ServerRow c_server_prim_row_bool =
+    c_server_row_bool_mode.When(&ServerPrimShowsBool);
+inline constexpr ServerRow c_server_prim_row_reduce =
+    ServerRow{e_CtlReduce, "Reduce", ServerKind::Flag,
+              AtOptSet(Opt::e_BoolOpt, BoolObjOpt::e_Reduce)}
+        .When(&ServerPrimShowsReduce);
+inline constexpr ServerRow c_server_prim_row_geometry =
+    ServerRow{e_CtlGeometryType, "Geometry Type", ServerKind::Choice, AtOpt(Opt::e_PolygonsNurbs)}
+        .Names(c_server_prim_geometry_names);
 
 // The controls the primitive panels serve alike: Get answers the live value, or null where the
 // control does not apply now ("Polygon Boolean" with NURBS output, "Reduce" without a boolean,

@@ -96,10 +96,16 @@ bool ServerLoadDown(st_LWToolEvent* ev, LwViewport& downVpt) {
 }
 
 int ServerDown(BTool* tool, st_LWToolEvent* ev, LwViewport& downVpt, st_ServerCodes& c) {
-    if (ServerLoadDown(ev, downVpt) && tool != nullptr)
+    bool anew = false;
+    if (ServerLoadDown(ev, downVpt) && tool != nullptr) {
         tool->MouseDown(*ServerEvent(), *ServerScene());
-    int const test = ev != nullptr && (ev->flags & VH_EVENT_ALT_BUTTON) != 0 ? VH_TEST_KEEP_AND_NEW
-                                                                             : VH_TEST_REBUILD;
+        // A rectangle begun over a finished one: the host keeps the finished one's edit and
+        // the new rectangle is built into an edit of its own.
+        if (auto* rect = dynamic_cast<RectTool*>(tool)) anew = rect->TakeStartedAnew();
+    }
+    int const test = anew || (ev != nullptr && (ev->flags & VH_EVENT_ALT_BUTTON) != 0)
+                         ? VH_TEST_KEEP_AND_NEW
+                         : VH_TEST_REBUILD;
     c.Set(test, c_server_dirty_all);
     return 1;
 }
@@ -219,7 +225,7 @@ void* ServerPanelInstance(st_XPanelFuncs const* xpanf, XPanelId panel, unsigned 
     return xpanf->getData(panel, ctl);
 }
 
-int ServerSetTaken(BTool* tool, st_ServerCodes& c) {
+int ServerSetTaken(HCell* tool, st_ServerCodes& c) {
     // Saving leaves the options unmarked: the tool must take the typed values first.
     if (tool != nullptr) tool->Refresh();
     ServerSaveOptions();
@@ -238,6 +244,20 @@ bool ServerSetRectSize(RectTool& t, int axis, double v) {
     // The tool moves its handles for a side whose tag is marked.
     tag->Dirty();
     return true;
+}
+
+bool ServerSetRectLength(RectTool& t, int axis, void* value) {
+    if (value == nullptr) return false;
+    double& v = *static_cast<double*>(value);
+    if (!ServerFoldLength(v, ServerFold::Kind)) return false;
+    return ServerSetRectSize(t, axis, v);
+}
+
+double* ServerRectSize(RectTool& t, int axis) {
+    RectToolSize* size = t.SizeM();
+    if (size == nullptr) return nullptr;
+    return ServerTagDouble(
+        static_cast<Tag*>(&size->TagM(axis == 0 ? RectToolSize::e_X : RectToolSize::e_Y)));
 }
 
 int* ServerTagInt(Tag* tag) {

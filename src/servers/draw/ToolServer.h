@@ -54,6 +54,22 @@
 // 0x8100 to 0x81ff family blocks, and ids from 0x8400 up (e_ServerCtl) mean the same in every
 // panel; the common ones with a shared meaning are served by the ServerGet/Set helpers here.
 //
+// Panel rows (ServerRows.h). A panel is written as one constant table of control rows, one row
+// per control in panel order, saying all there is about it:
+//   {e_WallCtlWidth, "Width", ServerKind::Length, AtTool(NetTool::e_Width)}.Fold(ServerFold::Abs)
+// (id, label, kind, where the value lives, then its choices `.Names(..)` / `.Stores(n)`, its
+// range `.Range(lo, hi)`, the exception to its kind's rule `.Fold(..)`, when it shows `.When(f)`
+// and what it refreshes `.Then(f)`). The control table, the data table and the names hints come
+// from the rows (ServerRowControls, ServerPanelData, ServerRowHints); the extra hints (pop-up
+// and button functions, dividers) are listed beside them. The server's Get and Set hand the id
+// to its ServerForm: rows at an option, an option set or a tool tag are read and stored by the
+// form with the kind's rule (ServerRows.h), rows at AtCommon by ServerGetCommon/SetCommon, and
+// every other id (AtOwn rows: the chain, UV, library blocks and values of the server's record)
+// goes to the form's own get/set, a short switch over those ids only. Shared rows (the
+// primitive tools' "Polygon Boolean", "Reduce", "Geometry Type") are constants of the kits,
+// used by value in the tables. A new server declares its rows this way and writes code only for
+// what its rows cannot say.
+//
 // All of this runs on the host's user-interface thread, one callback at a time; the module
 // globals and the function-local statics of the servers assume one active instance per server.
 
@@ -62,6 +78,7 @@
 #include "hostsdk/ModuleDescriptor.h"
 #include "hostsdk/ToolInterface.h"
 #include "hostsdk/XPanel.h"
+#include "servers/draw/ServerRows.h"
 
 #include <vector>
 
@@ -152,7 +169,8 @@ int ServerCount(BTool* tool);
 // Handle: the active handle's number plus 1 with the event ray's origin in pos, else 0.
 int ServerHandle(BTool* tool, double pos[3]);
 // Down: the press viewport and the scene event loaded from the host event, the core tool's
-// MouseDown; test 4 for the alternate button, else 1 (dirty 3); answers 1.
+// MouseDown; test 4 for the alternate button or a rectangle begun over a finished one, else 1
+// (dirty 3); answers 1.
 int ServerDown(BTool* tool, st_LWToolEvent* ev, LwViewport& downVpt, st_ServerCodes& c);
 // The same without calling the tool: the scene event loaded for a press (servers that snap or
 // pick before the tool sees the press).
@@ -260,32 +278,26 @@ std::vector<st_XPanelData> ServerPanelData(st_XPanelControl const* ctl);
 void* ServerPanel(st_XPanelFuncs*& xpanf, ServerPanelDesc const& desc, void* instance);
 // The instance a button function reaches through the panel (the data of the instance control).
 void* ServerPanelInstance(st_XPanelFuncs const* xpanf, XPanelId panel, unsigned long ctl);
-// The chain buttons "Close" and "Delete" of a panel whose control ctl carries the record D (with
-// its chain tool in `tool`): the chain closed, or its last point taken back; test 1.
-template <class D>
-void ServerChainButton(st_XPanelFuncs const* xpanf, XPanelId panel, unsigned long ctl, bool close) {
-    if (auto* d = static_cast<D*>(ServerPanelInstance(xpanf, panel, ctl))) {
-        if (close)
-            d->tool->Close();
-        else
-            d->tool->DeletePnt();
-        d->codes.test = VH_TEST_REBUILD;
-    }
-}
 // The common end of a Set that took a value: the core tool refreshed (it takes the typed values
 // while they are still marked), options saved, test 1, dirty 1. Answers VH_XPSET_REFRESH.
-int ServerSetTaken(BTool* tool, st_ServerCodes& c);
+int ServerSetTaken(HCell* tool, st_ServerCodes& c);
 
 // A choice index wrapped into 0 ... n - 1 with a non-negative remainder, so that no entry,
 // however negative, leaves the range.
+// No choices (n of 0 or less) gives 0.
 inline int ServerWrapChoice(int v, int n) {
-    return ((v % n) + n) % n;
+    return n > 0 ? ((v % n) + n) % n : 0;
 }
 
 // Stores a typed side of a rectangle tool (axis 0 "X", 1 "Y" of its size, through the tool's
 // size synapse) and marks it, so that the tool moves its handles for that side at its next
 // refresh. False, storing nothing, for a value that is not finite or a tool without a size.
 bool ServerSetRectSize(RectTool& t, int axis, double v);
+// The same for a typed length (ServerRows.h: a negative side is stored as 0 and the panel's
+// value corrected); false for a null value.
+bool ServerSetRectLength(RectTool& t, int axis, void* value);
+// The live side (axis 0 the width, 1 the height) of a rectangle tool; null without a size.
+double* ServerRectSize(RectTool& t, int axis);
 
 // The live integer or double of an option tag (an integer, enumeration or double value); null
 // for another value or no tag.
@@ -307,14 +319,12 @@ bool ServerSetCommon(unsigned long id, void const* value);
 
 // The work of the chain buttons "Close" and "Delete" of a chain tool's panel whose function table
 // is *X and whose instance (a record D with the chain in `tool` and the codes in `codes`) rides
-// on "Delete": the chain closed, or its hovered (else last) point deleted; test 1. A server's
-// button functions hand their calls on:
+// on the control Ctl ("Delete" as a rule): the chain closed, or its hovered (else last) point
+// deleted; test 1. A server's button functions hand their calls on:
 //   void BtnPipeCloseClickFunc(XPanelId p, int c) { ServerChainButtons<..>::Close(p, c); }
-template <class D, st_XPanelFuncs** X>
+template <class D, st_XPanelFuncs** X, unsigned long Ctl = e_CtlChainDelete>
 struct ServerChainButtons {
-    static D* Of(XPanelId panel) {
-        return static_cast<D*>(ServerPanelInstance(*X, panel, e_CtlChainDelete));
-    }
+    static D* Of(XPanelId panel) { return static_cast<D*>(ServerPanelInstance(*X, panel, Ctl)); }
     static void Close(XPanelId panel, int /*controlId*/) {
         if (D* d = Of(panel)) {
             d->tool->Close();
@@ -349,3 +359,90 @@ void ServerSetToolCentre(CsTool& tool, void const* value);
 // the tool and the linked options see it; a negative or non-finite entry, or a null value, is
 // not taken. True when it was stored.
 bool ServerStoreLength(Tag* tag, void const* value);
+
+// ---- Panel rows ---------------------------------------------------------------------------------
+
+// The rows every panel that has them declares alike; the ids with their own meaning are served
+// by ServerGetCommon, the chain and UV blocks by the server's own get and set (ServerGetChain,
+// and the UV record of its kit).
+inline constexpr ServerRow c_server_row_sketch =
+    ServerRow{e_CtlSketchColor, "Sketch Color", ServerKind::PopChoice, AtCommon()}.Names(
+        c_server_sketch_color_names);
+inline constexpr ServerRow c_server_row_surface{e_CtlSurface, "Surface", ServerKind::PopChoice,
+                                                AtCommon()};
+inline constexpr std::array<ServerRow, 6> c_server_chain_head_rows{{
+    {e_CtlChainLocked, "Locked", ServerKind::Flag},
+    {e_CtlChainAutoLock, "Auto Lock", ServerKind::Flag, AtCommon()},
+    {e_CtlChainClose, "Close", ServerKind::Button},
+    {e_CtlChainDelete, "Delete", ServerKind::Button},
+    {e_CtlChainIndex, "Point Index", ServerKind::Count},
+    {e_CtlChainPos, "Position", ServerKind::Position},
+}};
+inline constexpr ServerRow c_server_row_chain_weight{e_CtlChainWeight, "Weight",
+                                                     ServerKind::Number};
+inline constexpr ServerRow c_server_row_chain_radius{e_CtlChainRadius, "Radius",
+                                                     ServerKind::Length};
+inline constexpr std::array<ServerRow, 2> c_server_chain_tail_rows{{
+    {e_CtlChainDist, "Distance", ServerKind::Length},
+    {e_CtlChainAngle, "Angle", ServerKind::Angle},
+}};
+inline constexpr std::array<ServerRow, 4> c_server_uv_rows{{
+    {e_CtlMakeUV, "Make UV Map", ServerKind::Flag},
+    {e_CtlRealWorld, "Real-World Size", ServerKind::Flag},
+    {e_CtlUSize, "U Size", ServerKind::Length},
+    {e_CtlVSize, "V Size", ServerKind::Length},
+}};
+
+// A server's panel made from its rows (see "Panel rows" above), over its record D with the core
+// tool in `tool` and the codes in `codes`. get and set serve the ids the rows do not store
+// (AtOwn rows and ids outside the rows): get answers the value or null, set answers whether it
+// served the id. A server's Get and Set hand on:
+//   void* GetWall(void* inst, unsigned long id) { return c_wall_form.Get(inst, id); }
+template <class D>
+struct ServerForm {
+    ServerRows rows;
+    void* (*get)(D& d, unsigned long id) = nullptr;
+    bool (*set)(D& d, unsigned long id, void* value) = nullptr;
+
+    // The row's value, null where it is hidden now; ids the rows do not store go to get.
+    void* Get(void* inst, unsigned long id) const {
+        D* d = static_cast<D*>(inst);
+        if (d == nullptr) return nullptr;
+        ServerRow const* r = ServerFindRow(rows, id);
+        if (r != nullptr && r->shown != nullptr && !r->shown(inst)) return nullptr;
+        if (r != nullptr && r->at.where == ServerAt::Common) return ServerGetCommon(id);
+        if (r != nullptr && r->at.where != ServerAt::Own) return ServerRowGet(*r, d->tool);
+        return get != nullptr ? get(*d, id) : nullptr;
+    }
+    // The value stored by the row's rule (a hidden row stores as well), then what the row
+    // refreshes, then the common end (ServerSetTaken); VH_XPSET_IGNORED for an id nobody serves.
+    int Set(void* inst, unsigned long id, void* value) const {
+        D* d = static_cast<D*>(inst);
+        if (d == nullptr) return VH_XPSET_IGNORED;
+        ServerRow const* r = ServerFindRow(rows, id);
+        if (r != nullptr && r->at.where == ServerAt::Common) {
+            ServerSetCommon(id, value);
+        } else if (r != nullptr && r->at.where != ServerAt::Own) {
+            ServerRowSet(*r, d->tool, value);
+        } else if (set == nullptr || !set(*d, id, value)) {
+            return VH_XPSET_IGNORED;
+        }
+        if (r != nullptr && r->taken != nullptr) r->taken(inst);
+        return ServerSetTaken(d->tool, d->codes);
+    }
+};
+
+// The tables a panel is made of, made once from its rows: the control table, the data table and
+// the hints (names from the rows, then the extra ones).
+struct ServerRowTables {
+    std::vector<st_XPanelControl> ctl;
+    std::vector<st_XPanelData> cdata;
+    std::vector<void*> hints;
+
+    ServerRowTables(ServerRows rows, std::span<void* const> extra)
+        : ctl(ServerRowControls(rows)), cdata(ServerPanelData(ctl.data())),
+          hints(ServerRowHints(rows, extra)) {}
+    ServerPanelDesc Desc(XPanelGetFunc* get, XPanelSetFunc* set, unsigned long instanceCtl) const {
+        return {ctl.data(), cdata.data(), get, set, hints.data(), instanceCtl};
+    }
+};

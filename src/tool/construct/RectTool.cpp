@@ -4,6 +4,7 @@
 #include "cell/ParamCells.h"
 #include "cell/ValueCells.h"
 #include "library/Shape3D.h"
+#include "mesh/polys/BEvent.h"
 #include "options/RectToolSize.h"
 #include "scene/Buttons.h"
 #include "scene/Viewport.h"
@@ -442,7 +443,24 @@ void RectTool::FirstMouseClick(BEvent& event, Scene& scene) {
     m_hnd = a != nullptr ? SSlave<Hnd>(*a) : SSlave<Hnd>();
 }
 
+bool RectTool::TakeStartedAnew() {
+    bool const was = m_startedAnew;
+    m_startedAnew = false;
+    return was;
+}
+
 void RectTool::NextMouseClick(BEvent& event, Scene& scene) {
+    // Away from the handles of a finished rectangle the nearest handle is not what a press
+    // means: the user draws the next rectangle, and the one built so far stays as it is.
+    Ucs const* w = WorkUcsC();
+    if (w != nullptr && SizeX() > c_same_pos && SizeY() > c_same_pos &&
+        Hnd::CalcSnapToHnd(m_hnds, event, CalcHndAlignment(event.VptC(), w->m_cs)).GetObj() ==
+            nullptr) {
+        Reset();
+        FirstMouseClick(event, scene);
+        m_startedAnew = true;
+        return;
+    }
     CsTool::NextMouseClick(event, scene);
     Hnd* const c0 = SlotHnd(e_Corn0);
     Hnd* const c1 = SlotHnd(e_Corn1);

@@ -67,6 +67,7 @@ class RectTool : public CsTool {
     SSlave<UcsBut> m_butVert;          // "%|"
     int m_anchorCorn = -1;             // the corner a typed size keeps in place: 0 to 3, -1 none
     SObject<Hnd> m_hnd9[c_slot_count]; // corners 0 to 3, edges 0 to 3, pivot; owned
+    bool m_startedAnew = false;        // the last press began a new rectangle (TakeStartedAnew)
 
     RectTool();
     ~RectTool() override;
@@ -88,8 +89,13 @@ class RectTool : public CsTool {
     // rectangle on its pivot, otherwise corner 1 follows the pointer from a size of 0.
     void FirstMouseClick(BEvent& event, Scene& scene) override;
     // Picks the handle under the pointer (in the rotated mode the base corner or the upper side
-    // while the base or the height is still empty), then follows the pointer at once.
+    // while the base or the height is still empty), then follows the pointer at once. A press
+    // on no handle of a rectangle that has both sides begins the next rectangle there, as the
+    // first click does: the one before is done.
     void NextMouseClick(BEvent& event, Scene& scene) override;
+    // Whether the last press began a new rectangle over a finished one (the owning server then
+    // keeps what it built and builds the new one into a new edit); clears the flag.
+    bool TakeStartedAnew();
     // The base's move, then the new rectangle from the dragged handle. Always 8.
     int MouseMove(BEvent& event, Scene& scene) override;
 

@@ -3,8 +3,6 @@
 
 #include "LegacyFixture.h"
 
-#include "SimGlobals.h"
-
 #include <cstdlib>
 
 namespace {
@@ -98,17 +96,6 @@ TEST(LegacyElements, CheckScanComparesWithSnapshot) {
     t.mesh.FindPolygon(extra)->info.flags = VH_FLAG_SELECTED;
     polnum = 0;
     EXPECT_EQ(editm->polygonScan(editm->editState, CheckSelPolAllType_legacy, nullptr, 0), 5);
-}
-
-TEST(LegacyElements, PrimaryLayerOnly) {
-    SimMesh m;
-    SimGlobals g(m);
-    g.Install();
-    globalm = SimGlobals::Access;
-    EXPECT_EQ(isPrimaryLyrOnlySelcted_LEGACY(), 1);
-    m.Current().foreground = {0, 2};
-    EXPECT_EQ(isPrimaryLyrOnlySelcted_LEGACY(), 0);
-    globalm = nullptr;
 }
 
 TEST(LegacyElements, PlaneCoordinatesKeepLengths) {

@@ -427,25 +427,43 @@ TEST(QuadCell, SideDistancesAndButtonFrame) {
     EXPECT_EQ(f.i.x, 1.0);
 }
 
-TEST(DistPolyLine, CumulativeAndBadIndexes) {
+TEST(DistPolyLine, AppendsTheRunningLengthsOfEachList) {
     Points<double> pts;
     pts.AddPoint(V3(0, 0, 0), 4);
     pts.AddPoint(V3(3, 4, 0), 4);
-    pts.AddPoint(V3(3, 4, 2), 4);
-    DynamicArray<double> out;
-    DistPolyLine(out, pts, Arr({0, 1, 2, 1}));
-    ASSERT_EQ(out.Length(), 4);
-    EXPECT_DOUBLE_EQ(out[0], 0.0);
-    EXPECT_DOUBLE_EQ(out[1], 5.0);
-    EXPECT_DOUBLE_EQ(out[2], 7.0);
-    EXPECT_DOUBLE_EQ(out[3], 9.0);
-    DistPolyLine(out, pts, Arr({0, 3}));
-    EXPECT_EQ(out.Length(), 0);
-    DistPolyLine(out, pts, Arr({-1}));
-    EXPECT_EQ(out.Length(), 0);
-    DistPolyLine(out, pts, Arr({}));
-    EXPECT_EQ(out.Length(), 0);
-    DistPolyLine(out, pts, Arr({2}));
-    ASSERT_EQ(out.Length(), 1);
-    EXPECT_DOUBLE_EQ(out[0], 0.0);
+    pts.AddPoint(V3(3, 4, 12), 4);
+    struct Case {
+        std::vector<int> idx;
+        std::vector<double> appended;
+    } const cases[] = {
+        {{0, 1, 2}, {0, 5, 17}},
+        {{0, 1, 2, 1}, {0, 5, 17, 29}},
+        {{2, 0}, {0, 13}},
+        {{}, {0}},    // no index: one 0
+        {{1}, {0}},   // one index: one 0
+        {{0, 3}, {}}, // an index outside the store: nothing
+        {{-1}, {}},
+    };
+    for (Case const& c : cases) {
+        DynamicArray<int> idx;
+        for (int i : c.idx) idx.Add(i, 4);
+        // Whatever the array held stays in front of what is appended.
+        DynamicArray<double> out;
+        out.Add(42.0, 4);
+        out.Add(-1.0, 4);
+        DistPolyLine(out, pts, idx);
+        ASSERT_EQ(out.Length(), 2 + int(c.appended.size())) << c.idx.size();
+        EXPECT_EQ(out[0], 42.0);
+        EXPECT_EQ(out[1], -1.0);
+        for (std::size_t k = 0; k < c.appended.size(); ++k)
+            EXPECT_DOUBLE_EQ(out[2 + int(k)], c.appended[k]) << k;
+    }
+    // Two lists gathered in one array, one after the other.
+    DynamicArray<double> both;
+    DistPolyLine(both, pts, Arr({0, 1}));
+    DistPolyLine(both, pts, Arr({1, 2}));
+    ASSERT_EQ(both.Length(), 4);
+    EXPECT_DOUBLE_EQ(both[1], 5.0);
+    EXPECT_DOUBLE_EQ(both[2], 0.0);
+    EXPECT_DOUBLE_EQ(both[3], 12.0);
 }

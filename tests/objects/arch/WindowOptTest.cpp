@@ -8,8 +8,8 @@
 #include "options/Opt.h"
 #include "options/OptionSetCells.h"
 #include "options/PopupRectToolSize.h"
-#include "scene/sys/Chunk.h"
-#include "scene/sys/HddGate.h"
+#include "sys/Chunk.h"
+#include "sys/HddGate.h"
 
 #include "SysTestKit.h"
 

@@ -169,6 +169,19 @@ TEST_F(AutoRoofObjTest, IterationLimitMaterialAndNothingToBuild) {
             EXPECT_EQ(o.m_polys.m_pols[k]->m_matI, 0);
     }
     {
+        // Switched off: no material, and the name chosen before is cleared.
+        AutoRoofObj o(m_sink);
+        auto* named = dynamic_cast<CMaterial*>(o.DataM()->TagM(AutoRoofObjOpt::e_RoofMat).GetM());
+        ASSERT_NE(named, nullptr);
+        *named = CMaterial("slate", Vec3<double>(0.2, 0.2, 0.3));
+        o.AllocAutoRoof(parent, 0, std::numbers::pi / 4, 10000, 0.05, 1e-6, m_cs);
+        EXPECT_EQ(m_sink.m_materials.Length(), 0);
+        ASSERT_GT(o.m_polys.m_pols.Length(), 0);
+        for (int k = 0; k < o.m_polys.m_pols.Length(); ++k)
+            EXPECT_EQ(o.m_polys.m_pols[k]->m_matI, -1);
+        EXPECT_STREQ(named->Name().Str(), "");
+    }
+    {
         // An up axis that is no principal direction, or a parent without geometry: nothing.
         AutoRoofObj o(m_sink);
         CSys<double> tilted(V3(1, 0, 0), V3(0, 0.6, 0.8), V3(0, 0.8, -0.6), V3(0, 0, 0));
@@ -179,14 +192,12 @@ TEST_F(AutoRoofObjTest, IterationLimitMaterialAndNothingToBuild) {
         EXPECT_EQ(o.m_polys.m_pols.Length() + o.m_polys.m_surfs.Length(), 0);
     }
     {
-        // A vertical slope is used at the steepest a roof can have: finite heights.
-        AutoRoofObj o(m_sink);
-        o.AllocAutoRoof(parent, 0, std::numbers::pi / 2, 10000, 0.05, 1e-6, m_cs);
-        std::vector<Face> roofs, bottoms;
-        Split(o, m_cs, roofs, bottoms);
-        ASSERT_EQ(roofs.size(), 4u);
-        for (Face const& f : roofs)
-            for (V3 const& p : f.pts) EXPECT_TRUE(std::isfinite(p.z) && p.z < 1000.0);
+        // A vertical, overturned or negative slope is no roof: nothing is built.
+        for (double a : {std::numbers::pi / 2, 2.0, -0.1, std::nan("")}) {
+            AutoRoofObj o(m_sink);
+            o.AllocAutoRoof(parent, 0, a, 10000, 0.05, 1e-6, m_cs);
+            EXPECT_EQ(o.m_polys.m_pols.Length() + o.m_polys.m_surfs.Length(), 0) << a;
+        }
     }
 }
 

@@ -174,6 +174,20 @@ TEST_F(ExtendRoofTest, TagsRegistryAndMaterial) {
     ASSERT_EQ(m_sink.m_materials.Length(), 1);
     EXPECT_STREQ(m_sink.m_materials[0]->Name().Str(), "roof");
     for (int p = 0; p < r.m_polys.m_pols.Length(); ++p) EXPECT_EQ(r.m_polys.m_pols[p]->m_matI, 0);
+    // Switched off: no material, and the name chosen before is cleared.
+    ExtendRoofObj off(m_sink);
+    auto* named = dynamic_cast<CMaterial*>(off.DataM()->TagM(ExtendRoofObjOpt::e_RoofMat).GetM());
+    ASSERT_NE(named, nullptr);
+    *named = CMaterial("slate", Vec3<double>(0.2, 0.2, 0.3));
+    GObj src2(m_srcElems);
+    AddQuad(src2, {{0, 0, 0}, {4, 0, 0}, {4, 2, 2}, {0, 2, 2}});
+    DynamicArray<int> sel2;
+    off.AllocExtendRoof(sel2, src2, 0.5, 0.1, true, UpFrame({0, 0, 1}));
+    EXPECT_EQ(m_sink.m_materials.Length(), 0);
+    ASSERT_GT(off.m_polys.m_pols.Length(), 0);
+    for (int p = 0; p < off.m_polys.m_pols.Length(); ++p)
+        EXPECT_EQ(off.m_polys.m_pols[p]->m_matI, -1);
+    EXPECT_STREQ(named->Name().Str(), "");
 }
 
 TEST(RoofAxis, StoredAxesBelowMinusEightStillNameAFrame) {

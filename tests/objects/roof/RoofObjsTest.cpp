@@ -166,15 +166,16 @@ TEST_F(RoofObjFixture, MaterialIsTheNamedOneTheBuiltInRoofOrNone) {
             m.push_back(o.m_polys.m_pols[i]->m_matI);
         return m;
     };
-    // Off: no material, the list emptied, a chosen name kept for later.
+    // Off: no material, the list emptied, and the chosen name cleared with it.
     auto* named = dynamic_cast<CMaterial*>(opt.TagM(RoofOpt::e_RoofMat).GetM());
     ASSERT_NE(named, nullptr);
     *named = CMaterial("slate", Vec3<double>(0.2, 0.2, 0.3));
     ASSERT_TRUE(o.AllocRectRoof(0, 4, 2, -1, nullptr, uv));
     EXPECT_EQ(m_sink.m_materials.Length(), 0);
     for (int m : polMats()) EXPECT_EQ(m, -1);
-    EXPECT_STREQ(named->Name().Str(), "slate");
+    EXPECT_STREQ(named->Name().Str(), "");
     // On with a name: that material, reused when the list holds it already.
+    *named = CMaterial("slate", Vec3<double>(0.2, 0.2, 0.3));
     OptSetSetInt(opt, RoofOpt::e_CustMat, 1);
     ASSERT_TRUE(o.AllocRectRoof(0, 4, 2, -1, nullptr, uv));
     ASSERT_EQ(m_sink.m_materials.Length(), 1);

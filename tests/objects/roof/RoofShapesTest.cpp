@@ -237,6 +237,33 @@ TEST_F(RoofShapeTest, ReadingTheOptionsCouplesAndBoundsTheSlopes) {
     EXPECT_NEAR(b, 1.0, 1e-12);
 }
 
+TEST_F(RoofShapeTest, ASideSlopeNoRoofCanHaveBuildsNothingAndKeepsTheSet) {
+    // A first roof in the set, which a refused build leaves as it is.
+    RoofOpt opt;
+    OptSetSetDbl(opt, RoofOpt::e_SideSlope, kPi / 4);
+    ASSERT_TRUE(RoofRectPolys(m_ps, RoofReadShape(opt, RoofForm::Object), false, 4, 2, -1, nullptr,
+                              m_uv, RoofForm::Object));
+    int const pols = m_ps.m_pols.Length();
+    ASSERT_GT(pols, 0);
+    for (double a : {kPi / 2, 2.0, -0.1, std::nan("")}) {
+        SCOPED_TRACE(a);
+        EXPECT_FALSE(RoofSideSlopeTaken(a));
+        OptSetSetDbl(opt, RoofOpt::e_SideSlope, a);
+        RoofShape const s = RoofReadShape(opt, RoofForm::Legacy);
+        EXPECT_FALSE(s.taken);
+        EXPECT_FALSE(RoofRectPolys(m_ps, s, false, 4, 2, -1, nullptr, m_uv, RoofForm::Object));
+        Pts3 chain = Chain({{0, 0, 0}, {4, 0, 0}});
+        EXPECT_FALSE(RoofLinePolys(m_ps, s, chain, 2, 1.0, -1, LineRoofFrame(), nullptr, m_uv));
+        EXPECT_FALSE(RoofNGonPolys(m_ps, a, 0, 0, 1.0, nullptr, 6, -1, nullptr, m_uv));
+        EXPECT_EQ(m_ps.m_pols.Length(), pols);
+    }
+    // The steepest slope taken still builds a closed roof.
+    EXPECT_TRUE(RoofSideSlopeTaken(c_roofMaxSlope));
+    EXPECT_TRUE(RoofSideSlopeTaken(0.0));
+    EXPECT_TRUE(RoofNGonPolys(m_ps, c_roofMaxSlope, 0, 0, 1.0, nullptr, 6, -1, nullptr, m_uv));
+    EXPECT_TRUE(SolidCheck(m_ps).IsClosedOriented());
+}
+
 // ---- Line ---------------------------------------------------------------------------------------
 
 TEST_F(RoofShapeTest, OpenAndClosedChainRoofsAreClosedSolids) {

@@ -7,7 +7,7 @@
 #include "cell/ParamCells.h"
 #include "cell/ValueCells.h"
 #include "library/BShapeLibrary.h"
-#include "scene/sys/SysIO.h"
+#include "sys/SysIO.h"
 
 #include <gtest/gtest.h>
 

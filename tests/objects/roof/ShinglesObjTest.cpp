@@ -11,7 +11,7 @@
 #include "library/LibStoreCells.h"
 #include "objects/ObjCells.h"
 #include "objects/roof/ShinglesObj.h"
-#include "scene/sys/SysIO.h"
+#include "sys/SysIO.h"
 
 #include <gtest/gtest.h>
 

@@ -13,6 +13,7 @@
 #include "options/OptLeg.h"
 #include "servers/arch/AutoRoofServer.h"
 
+#include <cstdio>
 #include <numbers>
 
 namespace {
@@ -168,4 +169,65 @@ TEST(AutoRoofServer, PanelValues) {
     EXPECT_EQ(SetAutoRoof(inst, 0x8099, &on), VH_XPSET_IGNORED);
     EXPECT_EQ(GetAutoRoof(inst, 0x8099), nullptr);
     r.callbacks->done(r.instance);
+}
+
+// A side slope no roof can have (vertical, past vertical, below flat) builds nothing in any of
+// the roof tools and says so once an edit however often the edit builds; the next edit tells
+// it again, and a steep slope a roof can have still builds. The auto roof takes its own slope
+// from its panel, which keeps it within 0 .. pi/2; the others read the shared roof options.
+TEST(AutoRoofServer, EveryRoofToolRefusesASlopeARoofCannotTakeAndSaysSoOnceAnEdit) {
+    struct Tool {
+        char const* name;
+        std::string draw; // the presses that build, after the slope step
+        bool panelSlope;  // the slope is typed into the panel before the presses
+    } const tools[] = {
+        {"RoofRectangleTool",
+         "drag top " + SrvAt({-1, 0, 0.5}) + " to " + SrvAt({1, 0, 1.5}) + " steps 3\n", false},
+        {"RoofLineTool", ArchClicks("top", {{-2, 0, 5}, {2, 0, 5}}), false},
+        {"RoofCircleTool",
+         "drag top " + SrvAt({0, 0, 8}) + " to " + SrvAt({1, 0, 8}) + " steps 3\n", false},
+        {"AutoRoof", "click top 300 300\nmove top 310 300\n", true},
+    };
+    auto messages = [](ServerHost& h) {
+        std::size_t n = 0;
+        for (std::string const& r : h.host.Reports())
+            n += r.find("The side slope must be at least 0 and below 90 degrees!") !=
+                 std::string::npos;
+        return n;
+    };
+    for (Tool const& t : tools)
+        for (double slope : {std::numbers::pi / 2, 2.0, -0.1, 1.5}) {
+            if (t.panelSlope && slope < 0) continue; // the panel stores it as 0: a flat roof
+            char text[40];
+            std::snprintf(text, sizeof text, "%.17g", slope);
+            SCOPED_TRACE(std::string(t.name) + " " + text);
+            ServerHost h;
+            if (double* v = ServerTagDouble(ServerOptSetTag(Opt::e_Roof, RoofOpt::e_SideSlope)))
+                *v = t.panelSlope ? std::numbers::pi / 4 : slope;
+            if (int* v = ServerTagInt(ServerOptSetTag(Opt::e_Roof, RoofOpt::e_CustFrontBack)))
+                *v = 0;
+            AutoRoofSetUp(h);
+            std::string const draw =
+                (t.panelSlope ? "set \"Slope\" " + std::string(text) + "\n" : "") + t.draw;
+            std::size_t const before = h.Polygons(VH_TYPE_FACE).size();
+            ASSERT_TRUE(h.Run("activate " + std::string(t.name) + "\n" + draw));
+            std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+            if (slope == 1.5) {
+                // 1.5 rad (about 86 degrees) is a steep roof, closed and of finite height.
+                ASSERT_GT(faces.size(), before);
+                std::vector<SrvPolygon> const roof(faces.begin() + long(before), faces.end());
+                EXPECT_TRUE(ArchClosed(roof));
+                EXPECT_GT(ArchVolume(roof), 0.0);
+                EXPECT_EQ(messages(h), 0u);
+                continue;
+            }
+            EXPECT_EQ(faces.size(), before);
+            EXPECT_EQ(messages(h), 1u);
+            ASSERT_TRUE(h.Run("accept\n"));
+            EXPECT_EQ(h.Polygons(VH_TYPE_FACE).size(), before);
+            EXPECT_EQ(messages(h), 1u);
+            ASSERT_TRUE(h.Run(draw + "accept\n"));
+            EXPECT_EQ(h.Polygons(VH_TYPE_FACE).size(), before);
+            EXPECT_EQ(messages(h), 2u);
+        }
 }

@@ -15,10 +15,10 @@
 #include "options/Opt.h"
 #include "options/OptFiles.h"
 #include "options/OptLeg.h"
-#include "scene/sys/SysIO.h"
 #include "servers/arch/ArchServerKit.h"
 #include "servers/arch/EdgToRailingServer.h"
 #include "servers/arch/RailingServer.h"
+#include "sys/SysIO.h"
 
 namespace {
 

@@ -195,3 +195,31 @@ TEST(FurnitureServer, TheAlternateButtonKeepsTheFurnitureAndTheLayersAreReadOnly
     ASSERT_TRUE(h.Run("cancel\n"));
     EXPECT_EQ(h.Polygons(VH_TYPE_FACE).size(), 1 + 30u);
 }
+
+// A second drag before the accept, away from the first table's handles, draws a second table;
+// the first stays as it was built.
+TEST(FurnitureServer, ASecondDragAwayFromTheHandlesDrawsASecondTableAndKeepsTheFirst) {
+    ServerHost h;
+    FurnitureLibrary lib;
+    lib.Put("table.s3d", FurnitureTable());
+    lib.Use();
+    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate FurnitureTool\n" +
+                      FurnitureDrag("top", {-1, 0, 0.5}, {1, 0, 1.5})));
+    std::vector<SrvPolygon> const first = h.Polygons(VH_TYPE_FACE);
+    ASSERT_EQ(first.size(), 30u);
+    ASSERT_TRUE(h.Run(FurnitureDrag("top", {3, 0, -2.5}, {5, 0, -1.5}) + "accept\n"));
+    std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+    ASSERT_EQ(faces.size(), 60u);
+    std::vector<SrvPolygon> const one(faces.begin(), faces.begin() + 30);
+    std::vector<SrvPolygon> const two(faces.begin() + 30, faces.end());
+    for (std::size_t i = 0; i < first.size(); ++i) EXPECT_EQ(one[i].corners, first[i].corners);
+    EXPECT_TRUE(ArchClosed(two));
+    EXPECT_NEAR(ArchVolume(two), ArchVolume(one), 1e-9);
+    std::vector<SrvVec> pts;
+    for (SrvPolygon const& f : two) pts.insert(pts.end(), f.corners.begin(), f.corners.end());
+    ArchBox const box = ArchBounds(pts);
+    EXPECT_NEAR(box.lo[0], 3, 1e-9);
+    EXPECT_NEAR(box.hi[0], 5, 1e-9);
+    EXPECT_NEAR(box.lo[2], -2.5, 1e-9);
+    EXPECT_NEAR(box.hi[2], -1.5, 1e-9);
+}

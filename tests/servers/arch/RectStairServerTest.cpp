@@ -197,3 +197,34 @@ TEST(RectStairServer, PanelValues) {
     EXPECT_NE(GetRectangleStair(inst, e_StairCtlStepDepth), nullptr);
     r.callbacks->done(r.instance);
 }
+
+// A second drag before the accept, away from the first flight's handles, draws a second flight;
+// the first stays as it was built.
+TEST(RectStairServer, ASecondDragAwayFromTheHandlesDrawsASecondFlightAndKeepsTheFirst) {
+    ServerHost h;
+    RectStairOptions({});
+    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate RectangleStairTool\n" +
+                      RectStairDrag("top", c_rect_stair_from, c_rect_stair_to)));
+    std::vector<SrvPolygon> const first = h.Polygons(VH_TYPE_FACE);
+    ASSERT_FALSE(first.empty());
+    double const v1 = ArchVolume(first);
+    // The same plan moved by (4, 0, -3).
+    SrvVec const a{c_rect_stair_from[0] + 4, 0, c_rect_stair_from[2] - 3};
+    SrvVec const b{c_rect_stair_to[0] + 4, 0, c_rect_stair_to[2] - 3};
+    ASSERT_TRUE(h.Run(RectStairDrag("top", a, b) + "accept\n"));
+    std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+    ASSERT_EQ(faces.size(), 2 * first.size());
+    std::vector<SrvPolygon> const one(faces.begin(), faces.begin() + long(first.size()));
+    std::vector<SrvPolygon> const two(faces.begin() + long(first.size()), faces.end());
+    EXPECT_TRUE(ArchClosed(one));
+    EXPECT_TRUE(ArchClosed(two));
+    for (std::size_t i = 0; i < first.size(); ++i) EXPECT_EQ(one[i].corners, first[i].corners);
+    EXPECT_NEAR(ArchVolume(two), v1, 1e-9);
+    std::vector<SrvVec> pts;
+    for (SrvPolygon const& f : two) pts.insert(pts.end(), f.corners.begin(), f.corners.end());
+    ArchBox const box = ArchBounds(pts);
+    EXPECT_NEAR(box.lo[0], 3, 1e-9);
+    EXPECT_NEAR(box.hi[0], 5, 1e-9);
+    EXPECT_NEAR(box.lo[2], -2.5, 1e-9);
+    EXPECT_NEAR(box.hi[2], -1.5, 1e-9);
+}

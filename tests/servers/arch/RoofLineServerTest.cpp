@@ -203,9 +203,6 @@ TEST(RoofLineServer, CustomEndSlopesAndSlopesAtTheEndsOfTheirRange) {
         {std::numbers::pi / 4, std::atan(0.5), std::numbers::pi / 4, -2 + h / 0.5, 2 - h, h},
         {std::numbers::pi / 4, std::numbers::pi / 2, std::numbers::pi / 2, -2 + h / 1000,
          2 - h / 1000, h},
-        // A vertical side slope: a steep roof of finite height (a rise of 1000 over a run of 1).
-        {std::numbers::pi / 2, std::numbers::pi / 2, std::numbers::pi / 2, -2 + 0.25, 2 - 0.25,
-         500},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.front);

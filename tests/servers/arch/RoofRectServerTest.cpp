@@ -78,19 +78,23 @@ TEST(RoofRectServer, EachRoofTypeIsAClosedSolidOfTheVolumeItsSlopeGives) {
         }
 }
 
-TEST(RoofRectServer, AVerticalSlopeBuildsASteepRoofOfFiniteHeight) {
+TEST(RoofRectServer, AVerticalSlopeBuildsNothingAndSaysSoUntilARoofSlopeIsTyped) {
     ServerHost h;
     RoofSettings s;
     s.side = std::numbers::pi / 2;
     RoofOptions(s);
-    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate RoofRectangleTool\n" + c_drag_top + "accept\n"));
+    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate RoofRectangleTool\n" + c_drag_top));
+    EXPECT_TRUE(h.Polygons(VH_TYPE_FACE).empty());
+    ASSERT_EQ(h.host.Reports().size(), 1u);
+    EXPECT_NE(h.host.Reports()[0].find("Roof Error!"), std::string::npos);
+    EXPECT_NE(h.host.Reports()[0].find("below 90 degrees"), std::string::npos);
+    // A slope a roof can have, typed in the same edit, builds the gabled roof of its volume.
+    ASSERT_TRUE(h.Run("set \"Side Slope\" 0.78539816339744828\naccept\n"));
     std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
     ASSERT_FALSE(faces.empty());
     EXPECT_TRUE(ArchClosed(faces));
-    ArchBox const box = ArchBounds(h.Points());
-    EXPECT_TRUE(std::isfinite(box.hi[1]));
-    EXPECT_GT(box.hi[1], 10.0);
-    EXPECT_LE(box.hi[1], 0.5 * 1000 + 1e-6);
+    EXPECT_NEAR(ArchVolume(faces), 2 * 1 * 0.5 / 2, 1e-9);
+    EXPECT_EQ(h.host.Reports().size(), 1u);
 }
 
 TEST(RoofRectServer, RebuildsReplaceTheRoofAndCancelAndASecondEditWork) {
@@ -151,4 +155,23 @@ TEST(RoofRectServer, PanelValues) {
     EXPECT_DOUBLE_EQ(*static_cast<double*>(GetRoofRectangle(inst, e_RoofRectCtlWidth)), -2.5);
     EXPECT_EQ(SetRoofRectangle(inst, 0x8099, &on), VH_XPSET_IGNORED);
     r.callbacks->done(r.instance);
+}
+
+// A second drag before the accept, away from the first roof's handles, draws a second roof;
+// the first stays as it was built.
+TEST(RoofRectServer, ASecondDragAwayFromTheHandlesDrawsASecondRoofAndKeepsTheFirst) {
+    ServerHost h;
+    RoofOptions({});
+    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate RoofRectangleTool\n" + c_drag_top));
+    std::vector<SrvPolygon> const first = h.Polygons(VH_TYPE_FACE);
+    ASSERT_EQ(first.size(), 5u);
+    ASSERT_TRUE(
+        h.Run("drag top " + SrvAt({3, 0, -2.5}) + " to " + SrvAt({5, 0, -1.5}) + "\naccept\n"));
+    std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+    ASSERT_EQ(faces.size(), 10u);
+    std::vector<SrvPolygon> const one(faces.begin(), faces.begin() + 5);
+    std::vector<SrvPolygon> const two(faces.begin() + 5, faces.end());
+    for (std::size_t i = 0; i < first.size(); ++i) EXPECT_EQ(one[i].corners, first[i].corners);
+    EXPECT_TRUE(ArchClosed(two));
+    EXPECT_NEAR(ArchVolume(two), 0.5, 1e-9);
 }

@@ -202,6 +202,25 @@ TEST(ShinglesServer, MoreThan1024RoofPolygonsAreRefusedWithOneMessageAnEdit) {
     }
 }
 
+// The count does not wait for a preset: with no saved preset 1025 roof polygons still give
+// the message (and nothing is laid), while 1024 without a preset stay silent.
+TEST(ShinglesServer, TooManyRoofPolygonsAreToldAlsoWithoutASavedPreset) {
+    for (int total : {1024, 1025}) {
+        SCOPED_TRACE(total);
+        ServerHost h;
+        ShinglesLibrary lib(false);
+        ShinglesRoof(h);
+        for (int i = 0; i < total - 5; ++i) {
+            double const x = 10 + (i % 40) * 0.5, z = (i / 40) * 0.5;
+            h.AddPolygon(VH_TYPE_FACE, {{x, 0, z}, {x, 0, z + 0.25}, {x + 0.25, 0, z + 0.25}});
+        }
+        h.SelectAll();
+        ASSERT_TRUE(h.Run("activate ShinglesTool\nclick top 300 300\naccept\n"));
+        EXPECT_EQ(h.Polygons(VH_TYPE_FACE).size(), std::size_t(total));
+        EXPECT_EQ(ShinglesMessages(h), total == 1025 ? 1u : 0u);
+    }
+}
+
 TEST(ShinglesServer, ReadsOnlyAfterAChangeCancelAndASecondEdit) {
     ServerHost h;
     ShinglesLibrary lib;

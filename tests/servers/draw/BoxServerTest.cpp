@@ -219,3 +219,63 @@ TEST(BoxServer, TheSurfaceChosenInAPrimitivePanelGoesOnItsFaces) {
         for (SrvPolygon const& f : faces) EXPECT_EQ(f.surface, "Brick");
     }
 }
+
+// A second drag before the accept, away from the first box's handles, draws a second box: the
+// first stays as it was built, in every base mode and view. (The rotated mode takes the height
+// from a press after the base's drag.)
+TEST(BoxServer, ASecondDragAwayFromTheHandlesDrawsASecondBoxAndKeepsTheFirst) {
+    struct Mode {
+        int mode;
+        std::string first, second; // the steps after the view name was put in for %
+        double v1, v2;
+    } const modes[] = {
+        {0, "drag % " + SrvAt({0, 0, 1}) + " to " + SrvAt({1, 0, 1.5}) + "\n",
+         "drag % " + SrvAt({3, 0, -1.5}) + " to " + SrvAt({3.5, 0, -1}) + "\n", 2 * 1 * 0.5,
+         1 * 1 * 0.5},
+        {1, "drag % " + SrvAt(c_from) + " to " + SrvAt(c_to) + "\n",
+         "drag % " + SrvAt({2.5, 0, -2}) + " to " + SrvAt({3.5, 0, -1}) + "\n", 2 * 1 * 0.5,
+         1 * 1 * 0.5},
+        {2,
+         "drag % " + SrvAt(c_from) + " to " + SrvAt({1, 0, 0.5}) + "\nclick % " + SrvAt(c_to) +
+             "\n",
+         "drag % " + SrvAt({2.5, 0, -2}) + " to " + SrvAt({3.5, 0, -2}) + "\nclick % " +
+             SrvAt({3.5, 0, -1}) + "\n",
+         2 * 1 * 0.5, 1 * 1 * 0.5},
+    };
+    auto in = [](std::string text, std::string const& view) {
+        for (std::size_t at = text.find('%'); at != std::string::npos; at = text.find('%'))
+            text.replace(at, 1, view);
+        return text;
+    };
+    for (SrvView const& v : c_srv_views)
+        for (Mode const& m : modes) {
+            SCOPED_TRACE(std::string(v.name) + " mode " + std::to_string(m.mode));
+            ServerHost h;
+            BoxOptions(1, 0.5, 0, 0, 0);
+            if (int* p = ServerTagInt(ServerOptSetTag(Opt::e_Box, BoxObjOpt::e_Mode))) *p = m.mode;
+            ASSERT_TRUE(SaveOptions(options, g_opt));
+            ASSERT_TRUE(
+                h.Run("new\nlayers 1\nactivate BoxTool\n" + c_srv_calibrate + in(m.first, v.name)));
+            std::vector<SrvPolygon> const first = h.Polygons(VH_TYPE_FACE);
+            ASSERT_EQ(first.size(), 6u);
+            ASSERT_NEAR(SrvVolume(first), m.v1, 1e-9);
+            auto const [lo1, hi1] = SrvBounds(h.Points());
+            ASSERT_TRUE(h.Run(in(m.second, v.name) + "accept\n"));
+            std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+            ASSERT_EQ(faces.size(), 12u);
+            std::vector<SrvPolygon> const a(faces.begin(), faces.begin() + 6);
+            std::vector<SrvPolygon> const b(faces.begin() + 6, faces.end());
+            EXPECT_TRUE(SrvClosed(a));
+            EXPECT_TRUE(SrvClosed(b));
+            EXPECT_NEAR(SrvVolume(a), m.v1, 1e-9);
+            EXPECT_NEAR(SrvVolume(b), m.v2, 1e-9);
+            // The first box where it was built.
+            std::vector<SrvVec> pa;
+            for (SrvPolygon const& f : a) pa.insert(pa.end(), f.corners.begin(), f.corners.end());
+            auto const [lo, hi] = SrvBounds(pa);
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_NEAR(lo[k], lo1[k], 1e-9);
+                EXPECT_NEAR(hi[k], hi1[k], 1e-9);
+            }
+        }
+}

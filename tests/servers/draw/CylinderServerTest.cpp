@@ -258,3 +258,67 @@ TEST(CylinderServer, TheRadiusTypedIntoThePanelRebuildsAndAnEllipseHasBothRadii)
     EXPECT_NEAR(hi[0] - lo[0], 2.0, 1e-9);
     EXPECT_NEAR(hi[2] - lo[2], 1.0, 1e-9);
 }
+
+// The solid tools given the same positive depth all put it on one side of the work plane: on
+// the ground plane in both views, the solid stands on the plane and rises along +Y.
+TEST(CylinderServer, TheDepthRisesOnTheSameSideAsTheBoxPyramidAndArcSection) {
+    struct Case {
+        char const* name;
+        std::string activate; // option steps and the activation
+        std::string draw;     // in the view named %
+    } const cases[] = {
+        {"box", "set \"Primitive\" 0\n", "drag % " + SrvAt({-1, 0, 0}) + " to " + SrvAt({1, 0, 1})},
+        {"pyramid", "set \"Primitive\" 1\n",
+         "drag % " + SrvAt({-1, 0, 0}) + " to " + SrvAt({1, 0, 1})},
+        {"cylinder", "", "drag % " + SrvAt({0, 0, 0}) + " to " + SrvAt({1, 0, 0})},
+        {"arc section", "",
+         "drag % " + SrvAt({0, 0, 0}) + " to " + SrvAt({1, 0, 0}) + " steps 4\nclick % " +
+             SrvAt({0, 0, 1})},
+    };
+    char const* const tools[] = {"BoxTool", "BoxTool", "CylinderTool", "ArcSectionTool"};
+    for (SrvView const& v : c_srv_views)
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            Case const& c = cases[i];
+            SCOPED_TRACE(std::string(v.name) + " " + c.name);
+            ServerHost h;
+            CylSetOptions({1, 0.5, 0, 0, 0, 4, 0.0, 0});
+            if (int* m = ServerTagInt(ServerOptSetTag(Opt::e_Box, BoxObjOpt::e_Mode))) *m = 1;
+            if (int* m = ServerTagInt(ServerOptSetTag(Opt::e_Arcsec, ArcsecObjOpt::e_Mode))) *m = 2;
+            ASSERT_TRUE(SaveOptions(options, g_opt));
+            std::string draw = c.draw;
+            for (std::size_t at = draw.find('%'); at != std::string::npos; at = draw.find('%'))
+                draw.replace(at, 1, v.name);
+            ASSERT_TRUE(h.Run("new\nlayers 1\nactivate " + std::string(tools[i]) + "\n" +
+                              c_srv_calibrate + c.activate + draw + "\naccept\n"));
+            std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+            ASSERT_FALSE(faces.empty());
+            EXPECT_TRUE(SrvClosed(faces));
+            EXPECT_GT(SrvVolume(faces), 0.0);
+            auto const [lo, hi] = SrvBounds(h.Points());
+            EXPECT_NEAR(lo[1], 0.0, 1e-9);
+            EXPECT_NEAR(hi[1], 0.5, 1e-9);
+        }
+}
+
+// A box drawn with the box tool, then a cylinder inside its base set to subtract with the
+// box's own depth: the cylinder's prism comes out of the whole depth of the box (in the top
+// view: a press in the perspective view over the box lands on its top face).
+TEST(CylinderServer, ACylinderWithTheBoxsDepthSubtractedCutsTheBox) {
+    ServerHost h;
+    CylSetOptions({1, 1.0, 0, 0, 0, 4, 0.0, 0});
+    if (int* m = ServerTagInt(ServerOptSetTag(Opt::e_Box, BoxObjOpt::e_Mode))) *m = 1;
+    ASSERT_TRUE(SaveOptions(options, g_opt));
+    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate BoxTool\ndrag top " + SrvAt({-2, 0, -2}) + " to " +
+                      SrvAt({2, 0, 2}) + "\naccept\n"));
+    ASSERT_NEAR(SrvVolume(h.Polygons(VH_TYPE_FACE)), 16.0, 1e-9);
+    h.SelectAll();
+    ASSERT_TRUE(h.Run("activate CylinderTool\nset \"Polygon Boolean\" 2\n" +
+                      CylDrag("top", {0, 0, 0}, {1, 0, 0}) + "accept\n"));
+    std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+    ASSERT_FALSE(faces.empty());
+    EXPECT_TRUE(SrvClosed(faces));
+    EXPECT_NEAR(SrvVolume(faces), 16.0 - CylNgonArea(16, 1.0), 1e-6);
+    auto const [lo, hi] = SrvBounds(h.Points());
+    EXPECT_NEAR(lo[1], 0.0, 1e-9);
+    EXPECT_NEAR(hi[1], 1.0, 1e-9);
+}

@@ -13,6 +13,7 @@
 #include "servers/draw/RectangleServer.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -261,4 +262,46 @@ TEST(RectangleLibServer, ASizePresetChosenSetsTheRectanglesSides) {
     EXPECT_NEAR(std::fabs(SrvGroundArea(curves[0].samples)), 6, 1e-9);
     EXPECT_LT(RectLibNearest(curves[0], {-1, 0, 0.5}), 1e-9);
     EXPECT_LT(RectLibNearest(curves[0], {2, 0, 2.5}), 1e-9);
+}
+
+// A corner dragged with the constraint runs along the diagonal of the library shape's own size
+// (2 by 1 here) from the opposite corner, not along a square's: while the rectangle is drawn,
+// and when its corner handle is dragged again.
+TEST(RectangleLibServer, AConstrainedCornerDragKeepsTheShapesProportions) {
+    ServerHost h;
+    LibShapeRoot lib;
+    // The unit square outline of a shape captured 2 wide and 1 high.
+    std::string shape = LibShape2D({{{0, 0}, {1, 0}, {1, 1}, {0, 1}}});
+    shape.replace(shape.find("\n1 1 0\n"), 7, "\n2 1 0\n");
+    lib.Put("ShapeLib2D", "wide.s2d", shape);
+    lib.Use();
+    RectLibOptions(2);
+    // The outline's extent on the ground: x from, x to, z from, z to.
+    auto extent = [&h] {
+        std::array<double, 4> e{1e300, -1e300, 1e300, -1e300};
+        std::vector<SrvCurve> const curves = h.Curves();
+        EXPECT_EQ(curves.size(), 1u);
+        for (SrvCurve const& c : curves)
+            for (SrvVec const& p : c.samples) {
+                e[0] = std::min(e[0], p[0]);
+                e[1] = std::max(e[1], p[0]);
+                e[2] = std::min(e[2], p[2]);
+                e[3] = std::max(e[3], p[2]);
+            }
+        return e;
+    };
+    auto expectExtent = [&](std::array<double, 4> const& want) {
+        std::array<double, 4> const e = extent();
+        for (int k = 0; k < 4; ++k) EXPECT_NEAR(e[k], want[k], 1e-9) << k;
+        EXPECT_NEAR((e[1] - e[0]) / (e[3] - e[2]), 2.0, 1e-9);
+    };
+    // From (-1, 0.5) towards (3, 1.6): the cursor, (4, 1.1) from the first corner, is taken to
+    // the diagonal (2, 1), which it meets 9.1 / 5 along.
+    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate RectangleTool\n"
+                      "drag top at -1 0 0.5 to at 3 0 1.6 steps 4 constrain\n"));
+    expectExtent({-1, 2.64, 0.5, 2.32});
+    // The corner handle dragged towards (0, 4): (1, 3.5) from the opposite corner, 5.5 / 5 along
+    // the same diagonal.
+    ASSERT_TRUE(h.Run("drag top at 2.64 0 2.32 to at 0 0 4 steps 4 constrain\naccept\n"));
+    expectExtent({-1, 1.2, 0.5, 1.6});
 }

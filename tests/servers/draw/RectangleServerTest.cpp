@@ -240,3 +240,20 @@ TEST(RectangleServer, ATypedWidthOrHeightResizesTheDrawnRectangle) {
     ASSERT_EQ(curves.size(), 2u);
     ExpectRectangle(curves[1], {{-1, 0, 0.5}, {1, 0, 0.5}, {1, 0, 3.5}, {-1, 0, 3.5}});
 }
+
+// A second drag before the accept, away from the first rectangle's handles, draws a second
+// rectangle; the first stays where it was drawn.
+TEST(RectangleServer, ASecondDragAwayFromTheHandlesDrawsASecondRectangleAndKeepsTheFirst) {
+    for (SrvView const& v : c_srv_views) {
+        SCOPED_TRACE(v.name);
+        ServerHost h;
+        RectOptions(1, 0);
+        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate RectangleTool\n" + c_srv_calibrate +
+                          RectDrag(v.name, c_rect_from, c_rect_to) +
+                          RectDrag(v.name, {2.5, 0, -2}, {3.5, 0, -1}) + "accept\n"));
+        std::vector<SrvCurve> const curves = h.Curves();
+        ASSERT_EQ(curves.size(), 2u);
+        ExpectRectangle(curves[0], c_rect_corners);
+        ExpectRectangle(curves[1], {{2.5, 0, -2}, {3.5, 0, -2}, {3.5, 0, -1}, {2.5, 0, -1}});
+    }
+}

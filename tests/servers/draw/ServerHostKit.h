@@ -6,9 +6,9 @@
 
 #include "base/VectorArray.h"
 #include "host/LwElements.h"
-#include "host/module/ServerTable.h"
 #include "mesh/curs/Cur.h"
 #include "mesh/curs/Curs.h"
+#include "module/ServerTable.h"
 
 #include "SimEdit.h"
 

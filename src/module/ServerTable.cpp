@@ -1,0 +1,333 @@
+#include "module/ServerTable.h"
+
+#include "host/DxfCommands.h"
+#include "host/LwOptionsCmd.h"
+#include "host/LwSnapPanel.h"
+#include "host/NurbCurveType.h"
+#include "host/NurbSurfaceType.h"
+#include "host/ShapePolygonType.h"
+#include "host/WebCmds.h"
+#include "servers/arch/ArcStairServer.h"
+#include "servers/arch/AutoRoofServer.h"
+#include "servers/arch/EdgToRailingServer.h"
+#include "servers/arch/EdgToStairServer.h"
+#include "servers/arch/ElementServer.h"
+#include "servers/arch/ExtendRoofServer.h"
+#include "servers/arch/FenceServer.h"
+#include "servers/arch/FloorServer.h"
+#include "servers/arch/FurnitureServer.h"
+#include "servers/arch/LineStairServer.h"
+#include "servers/arch/RailingServer.h"
+#include "servers/arch/RectStairServer.h"
+#include "servers/arch/RoofCircleServer.h"
+#include "servers/arch/RoofLineServer.h"
+#include "servers/arch/RoofRectServer.h"
+#include "servers/arch/ShinglesServer.h"
+#include "servers/arch/SpiralStairServer.h"
+#include "servers/arch/WallServer.h"
+#include "servers/arch/WinDoorServer.h"
+#include "servers/arch/WindowServer.h"
+#include "servers/draw/ArcSectionServer.h"
+#include "servers/draw/ArcServer.h"
+#include "servers/draw/BoxServer.h"
+#include "servers/draw/CircleServer.h"
+#include "servers/draw/CylinderServer.h"
+#include "servers/draw/LineMagnetServer.h"
+#include "servers/draw/LineServer.h"
+#include "servers/draw/PipeServer.h"
+#include "servers/draw/PointServer.h"
+#include "servers/draw/PolygonServer.h"
+#include "servers/draw/RectangleServer.h"
+#include "servers/draw/SphereServer.h"
+#include "servers/draw/UcsCommands.h"
+#include "servers/draw/UcsFaceServer.h"
+#include "servers/draw/UcsMagnetServer.h"
+
+#include <cstring>
+#include <utility>
+
+// The rows of the table. A server's full name and command group carry the fixed prefixes.
+#define VEMRO_SERVER(cls, tail, user, group, button, enable, activate, rule, available)            \
+    ServerSpec {                                                                                   \
+        cls, "MENU_VEMRO2023_" tail, user, group, button, enable, activate, rule, available        \
+    }
+#define VEMRO_TOOL(tail, user, group, enable)                                                      \
+    VEMRO_SERVER(VH_CLASS_TOOL, tail, user, "VEMRO2020_" group, nullptr, enable, nullptr,          \
+                 e_VersionFirst, false)
+// A tool that does its work through the given activation.
+#define VEMRO_TOOL_BY(tail, user, group, enable, activate)                                         \
+    VEMRO_SERVER(VH_CLASS_TOOL, tail, user, "VEMRO2020_" group, nullptr, enable, activate,         \
+                 e_VersionFirst, true)
+// A tool built on the tool adapter.
+#define VEMRO_ADAPTER(tail, user, group, enable)                                                   \
+    VEMRO_SERVER(VH_CLASS_TOOL, tail, user, "VEMRO2020_" group, nullptr, enable, nullptr,          \
+                 e_VersionAdapter, false)
+#define VEMRO_COMMAND(tail, user, group, enable)                                                   \
+    VEMRO_SERVER(VH_CLASS_COMMAND, tail, user, "VEMRO2020_" group, nullptr, enable, nullptr,       \
+                 e_VersionFirst, false)
+// A command that does its work through the given activation.
+#define VEMRO_COMMAND_BY(tail, user, group, enable, activate)                                      \
+    VEMRO_SERVER(VH_CLASS_COMMAND, tail, user, "VEMRO2020_" group, nullptr, enable, activate,      \
+                 e_VersionFirst, true)
+#define VEMRO_POLYGON_TYPE(tail, user, activate)                                                   \
+    VEMRO_SERVER(VH_CLASS_POLYGON_TYPE, tail, user, nullptr, nullptr, nullptr, activate,           \
+                 e_VersionFirst, true)
+
+namespace {
+constexpr char const* c_pol = "pol";
+} // namespace
+
+// clang-format off
+constexpr ServerSpec c_server_specs[c_server_count] = {
+    VEMRO_TOOL_BY("PointTool", "Point", "Primitives", nullptr, &Activate_w_Point),
+    VEMRO_TOOL_BY("LineTool", "Line", "Primitives", nullptr, &Activate_w_Line),
+    VEMRO_TOOL_BY("RectangleTool", "Rectangle", "Primitives", nullptr, &Activate_w_Rectangle),
+    VEMRO_TOOL_BY("ArcTool", "Arc", "Primitives", nullptr, &Activate_w_Arc),
+    VEMRO_TOOL_BY("CircleTool", "Circle", "Primitives", nullptr, &Activate_w_Circle),
+    VEMRO_TOOL_BY("PolygonTool", "Polygon", "Primitives", nullptr, &Activate_w_Polygon),
+    VEMRO_TOOL_BY("BoxTool", "Box", "Primitives", nullptr, &Activate_w_BoxTool),
+    VEMRO_TOOL_BY("ArcSectionTool", "Arc Section", "Primitives", nullptr,
+                  &Activate_w_ArcSectionTool),
+    VEMRO_TOOL_BY("CylinderTool", "Cylinder", "Primitives", nullptr, &Activate_w_CylinderTool),
+    VEMRO_TOOL_BY("SphereTool", "Sphere", "Primitives", nullptr, &Activate_w_SphereTool),
+    VEMRO_TOOL_BY("PipeTool", "Pipe", "Primitives", nullptr, &Activate_w_PipeTool),
+
+    VEMRO_TOOL("RectangleUVTool", "Rectangle UV", "UVMap", c_pol),
+    VEMRO_ADAPTER("QuadUv", "Quad UV TR", "UVMap", c_pol),
+    VEMRO_TOOL("QuadUVTool", "Quad UV Legacy", "UVMap", c_pol),
+
+    VEMRO_TOOL_BY("WallTool", "Wall", "Walls", nullptr, &Activate_w_WallTool),
+    VEMRO_TOOL_BY("FloorTool", "Floor", "Walls", nullptr, &Activate_w_FloorTool),
+
+    VEMRO_TOOL_BY("WindowTool", "Window", "Windows", nullptr, &Activate_w_WindowTool),
+    VEMRO_TOOL_BY("WinDoorTool", "WinDoor", "Windows", nullptr, &Activate_w_WinDoorTool),
+    VEMRO_TOOL_BY("ElementTool", "Element", "Windows", nullptr, &Activate_w_ElementTool),
+
+    VEMRO_TOOL_BY("AutoRoof", "Auto Roof", "Roofing", nullptr, &Activate_w_AutoRoof),
+    VEMRO_TOOL_BY("RoofLineTool", "Line Roof", "Roofing", nullptr, &Activate_w_RoofLineTool),
+    VEMRO_TOOL_BY("RoofRectangleTool", "Rect Roof", "Roofing", nullptr,
+                  &Activate_w_RoofRectangleTool),
+    VEMRO_TOOL_BY("RoofCircleTool", "NGon Roof", "Roofing", nullptr, &Activate_w_RoofCircleTool),
+    VEMRO_TOOL_BY("ExtendRoof", "Extend Roof", "Roofing", nullptr, &Activate_w_ExtendRoof),
+    VEMRO_TOOL_BY("ShinglesTool", "Shingles", "Roofing", nullptr, &Activate_w_ShinglesTool),
+
+    VEMRO_TOOL_BY("FenceTool", "Fence", "Railing", nullptr, &Activate_w_FenceTool),
+    VEMRO_TOOL_BY("Railing", "Railing", "Railing", nullptr, &Activate_w_Railing),
+    VEMRO_TOOL_BY("EdgToRailing", "Edge To Railing", "Railing", nullptr,
+                  &Activate_w_EdgToRailing),
+
+    VEMRO_TOOL_BY("LineStairTool", "Line Stair", "Stair", nullptr, &Activate_w_LineStairTool),
+    VEMRO_TOOL_BY("RectangleStairTool", "Rect Stair", "Stair", nullptr,
+                  &Activate_w_RectangleStairTool),
+    VEMRO_TOOL_BY("SpiralStairTool", "Spiral Stair", "Stair", nullptr,
+                  &Activate_w_SpiralStairTool),
+    VEMRO_TOOL_BY("ArcStairTool", "Arc Stair", "Stair", nullptr, &Activate_w_ArcStairTool),
+    VEMRO_TOOL_BY("EdgToStair", "Edge To Stair", "Stair", nullptr, &Activate_w_EdgToStairTool),
+
+    VEMRO_TOOL("lib1d", "add to LIB1D", "ShapeLibrary", c_pol),
+    VEMRO_TOOL("lib2d", "add to LIB2D", "ShapeLibrary", c_pol),
+    VEMRO_TOOL("lib3d", "add to LIB3D", "ShapeLibrary", c_pol),
+    VEMRO_TOOL("ArchLib", "add to ArchViz", "ShapeLibrary", c_pol),
+    VEMRO_TOOL("InstManager", "Instance Manager", "ShapeLibrary", c_pol),
+    VEMRO_COMMAND("FreezeInst", "Freeze Instance", "ShapeLibrary", c_pol),
+    VEMRO_COMMAND("ExportInstData", "Instance Data", "ShapeLibrary", nullptr),
+    VEMRO_COMMAND("ExportInstLwo", "Instance Lwo", "ShapeLibrary", nullptr),
+
+    VEMRO_COMMAND("Flip", "Flip", "EditCmd", c_pol),
+    VEMRO_COMMAND("ConectCurve", "Connect Curves", "EditCmd", c_pol),
+
+    VEMRO_ADAPTER("Join", "Join", "Connect", c_pol),
+    VEMRO_ADAPTER("EdgeJoin", "Join Edge", "Connect", c_pol),
+    VEMRO_ADAPTER("Explode", "Explode", "Connect", c_pol),
+    VEMRO_ADAPTER("EdgeExplode", "Explode Edge", "Connect", c_pol),
+    VEMRO_COMMAND("Join Cmd", "Join Cmd", "Connect", c_pol),
+    VEMRO_COMMAND("Explode Cmd", "Explode Cmd", "Connect", c_pol),
+
+    VEMRO_ADAPTER("Refine", "Refine", "Detail", c_pol),
+    VEMRO_ADAPTER("Refine Edge", "Refine Edge", "Detail", c_pol),
+    VEMRO_ADAPTER("Minimize", "Minimize", "Detail", c_pol),
+    // The host shows this button name with its trailing blank.
+    VEMRO_SERVER(VH_CLASS_TOOL, "Minimize Edge", "Minimize Edge", "VEMRO2020_Detail",
+                 "Minimize Edge ", c_pol, nullptr, e_VersionAdapter, false),
+    VEMRO_ADAPTER("Divide", "Divide", "Detail", c_pol),
+    VEMRO_ADAPTER("DivideEdge", "Divide Edge", "Detail", c_pol),
+
+    VEMRO_ADAPTER("FreezeNurbs", "Freeze Nurbs", "Connect", c_pol),
+
+    VEMRO_ADAPTER("Patch", "Patch", "Patch", nullptr),
+    VEMRO_ADAPTER("Flat Patch", "Flat Patch", "Patch", nullptr),
+    VEMRO_ADAPTER("Terrain Patch", "Terrain Patch", "Patch", nullptr),
+    VEMRO_ADAPTER("Quads Patch", "Quads Patch", "Patch", c_pol),
+    VEMRO_COMMAND("Quad To Patch", "Quad To Patch Cmd", "Patch", c_pol),
+    VEMRO_COMMAND("Patch To Quad", "Patch To Quad Cmd", "Patch", c_pol),
+    VEMRO_ADAPTER("Edge Tangents", "Soft Edge", "Patch", c_pol),
+
+    VEMRO_ADAPTER("Offset TR", "Offset Curve", "Smart", nullptr),
+    VEMRO_ADAPTER("Offset Edge TR", "Offset Edge", "Smart", nullptr),
+    VEMRO_ADAPTER("Round Corner TR", "Round Corner", "Smart", c_pol),
+    VEMRO_ADAPTER("Round Edge TR", "Round Edge", "Smart", nullptr),
+
+    VEMRO_TOOL("Offset legacy", "Offset Legacy", "Edit", c_pol),
+    VEMRO_TOOL("Extrude", "Extrude", "Edit", c_pol),
+    VEMRO_TOOL("RoundTool", "Round Legacy", "Edit", c_pol),
+    VEMRO_TOOL("ProfileTool", "Profile", "Edit", c_pol),
+
+    VEMRO_TOOL("EngraverTool", "Engraver", "Detail", c_pol),
+
+    VEMRO_TOOL("BoolTool", "Bool", "Edit", c_pol),
+    VEMRO_TOOL("ExtendTool", "Extend", "Edit", c_pol),
+    VEMRO_TOOL("ExtrudeTool", "Extrude Tool", "Edit", c_pol),
+    VEMRO_TOOL("KnifeTool", "Knife Tool", "Edit", c_pol),
+    VEMRO_TOOL("TrimTool", "Trim", "Edit", c_pol),
+    VEMRO_TOOL("CurDivide", "Divide", "Edit", c_pol),
+    VEMRO_TOOL("Material", "Material Picker", "Edit", c_pol),
+
+    VEMRO_TOOL("JitterTool", "Jitter Tool", "Random", nullptr),
+    VEMRO_TOOL("UvRandom", "Uv Random", "Random", nullptr),
+    VEMRO_COMMAND("SelectRandom", "Select Random", "Random", nullptr),
+    VEMRO_COMMAND("SurfaceRandom", "Surface Random", "Random", c_pol),
+
+    VEMRO_ADAPTER("Road TR", "Road TR", "Infrastructure", nullptr),
+    VEMRO_TOOL("CrossWalk", "CrossWalk", "Infrastructure", nullptr),
+    VEMRO_TOOL("RoadLines", "Road Lines", "Infrastructure", c_pol),
+
+    VEMRO_TOOL_BY("FurnitureTool", "Furniture", "Elements", nullptr,
+                  &Activate_w_FurnitureTool),
+
+    VEMRO_TOOL_BY("UCSface", "UCS face", "UCS", nullptr, &Activate_w_UCSface),
+
+    VEMRO_TOOL_BY("LineMagnetTool", "Line Magnet", "FixAnalyze", c_pol,
+                  &Activate_w_LineMagnetTool),
+    VEMRO_TOOL_BY("UCSMagnetTool", "UCS Magnet", "FixAnalyze", c_pol,
+                  &Activate_w_UCSMagnetTool),
+
+    VEMRO_COMMAND_BY("UCS3pnt", "UCS 3pnt", "UCS", nullptr, &Activate_w_UCS3pnt),
+    VEMRO_COMMAND_BY("UCSoff", "UCS off", "UCS", nullptr, &Activate_w_UCSoff),
+    VEMRO_COMMAND_BY("UCSauto", "UCS auto", "UCS", nullptr, &Activate_w_UCSauto),
+
+    VEMRO_TOOL("MoveTool", "Move snap", "Modify", nullptr),
+    VEMRO_TOOL("Drag", "Drag & Weight", "Modify", nullptr),
+    VEMRO_TOOL("RotTool", "Rotate snap", "Modify", nullptr),
+    VEMRO_TOOL("ScaleTool", "Scale snap", "Modify", nullptr),
+    VEMRO_TOOL("MirrorTool", "Mirror snap", "Modify", c_pol),
+
+    VEMRO_TOOL("VectorClone", "Vector Clone", "Clone", nullptr),
+    VEMRO_TOOL("RadialClone", "Radial Clone", "Clone", nullptr),
+    VEMRO_TOOL("ArrayClone", "Array Clone", "Clone", nullptr),
+    VEMRO_TOOL("CloneToPoint", "Clone To Point", "Clone", nullptr),
+    VEMRO_TOOL("CloneToLine", "Clone To Line", "Clone", nullptr),
+    VEMRO_TOOL("CloneToArray", "Clone To Array", "Clone", nullptr),
+    VEMRO_TOOL("CloneToRadial", "Clone To Radial", "Clone", nullptr),
+    VEMRO_TOOL("CloneToSurface", "Clone To Surface", "Clone", nullptr),
+
+    VEMRO_TOOL("CursToSurfTool", "Curvs To Surf", "Convert", c_pol),
+    VEMRO_COMMAND("SurfaceToEdges", "Surf To Curvs", "Convert", c_pol),
+    VEMRO_TOOL("QuadNurbsTool", "Quad To Nurbs", "Convert", c_pol),
+    VEMRO_TOOL("FreezeNurbsTool", "Freeze Nurbs Legacy", "Convert", c_pol),
+    VEMRO_TOOL("CurveConvert", "Convert Curvs", "Convert", c_pol),
+    VEMRO_COMMAND("MakeTriple", "Make Triple", "Convert", c_pol),
+    VEMRO_COMMAND("MakeQuad", "Make Quad", "Convert", c_pol),
+    VEMRO_COMMAND("MakeConvex", "Make Convex", "Convert", c_pol),
+
+    VEMRO_COMMAND("FixPolygons", "Fix Polygons", "FixAnalyze", c_pol),
+
+    VEMRO_TOOL("AnalyzeTool", "Analyze", "Analyze", c_pol),
+
+    VEMRO_TOOL("CapHoleTool", "Cap Hole Tool 2", "FixAnalyze", c_pol),
+
+    VEMRO_COMMAND_BY("VEMROForum", "VEMRO Forum", "Forum", nullptr, &Activate_w_VEMROForum),
+    VEMRO_COMMAND_BY("VEMROOptions", "VEMRO Options", "Options", nullptr,
+                     &Activate_w_VEMROOptions),
+    VEMRO_COMMAND_BY("VEMROSupport", "VEMRO Support", "Support", nullptr,
+                     &Activate_w_VEMROSupport),
+    VEMRO_COMMAND_BY("SNAP", "Snap Panel", "Options", nullptr, &Activate_w_SNAP),
+    VEMRO_COMMAND_BY("DXFexport", "DXF export", "Options", c_pol, &Activate_w_DXFexport),
+    VEMRO_COMMAND_BY("DXFimport", "DXF import", "Options", nullptr, &Activate_w_DXFimport),
+
+    VEMRO_TOOL("DistanceTool", "Distance", "Dimensions", nullptr),
+    VEMRO_TOOL("AngleTool", "Angle", "Dimensions", nullptr),
+    VEMRO_TOOL("AreaTool", "Area", "Dimensions", nullptr),
+    VEMRO_TOOL("VolumeTool", "Volume", "Dimensions", nullptr),
+    VEMRO_COMMAND("AreaVolume", "AreaVolume", "Dimensions", c_pol),
+    VEMRO_COMMAND("Length", "Length", "Dimensions", c_pol),
+
+    VEMRO_ADAPTER("Topology TR", "Topology TR", "Analyze", c_pol),
+    VEMRO_COMMAND("Log Scene", "Log Scene", "Analyze", c_pol),
+    // The developer command: an empty enable condition, and no version test.
+    VEMRO_SERVER(VH_CLASS_COMMAND, "Test", "Test", "VEMRO2020_Analyze", nullptr, "", nullptr,
+                 e_VersionNone, false),
+
+    VEMRO_POLYGON_TYPE("InstanceType", "InstanceType", &Activate_w_InstanceType),
+    VEMRO_POLYGON_TYPE("NurbCurveType2", "NurbCurveType2", &Activate_w_NurbCurveType2),
+    VEMRO_POLYGON_TYPE("NurbSurfaceType", "NurbSurfaceType", &Activate_w_NurbSurfaceType),
+
+    VEMRO_COMMAND("Load Nurbs To Lyr", "Load Nurbs To Layer", "IO", nullptr),
+    VEMRO_COMMAND("Save Nurbs Sel", "Save Nurbs Sel", "IO", c_pol),
+};
+// clang-format on
+
+#undef VEMRO_POLYGON_TYPE
+#undef VEMRO_COMMAND_BY
+#undef VEMRO_COMMAND
+#undef VEMRO_ADAPTER
+#undef VEMRO_TOOL_BY
+#undef VEMRO_TOOL
+#undef VEMRO_SERVER
+
+namespace {
+
+// Tag ids of the lists, and the most entries a list holds (user name, group, button, enable,
+// end).
+constexpr int c_tag_max = 5;
+using ServerTagList = std::array<st_HostServerTag, c_tag_max>;
+
+constexpr ServerTagList MakeServerTags(ServerSpec const& s) {
+    ServerTagList t{};
+    int n = 0;
+    t[n++] = {s.userName, VH_SERVER_USER_NAME};
+    if (s.group == nullptr) { // a polygon type: the user name, then a null text
+        t[n] = {nullptr, 0};
+        return t;
+    }
+    t[n++] = {s.group, VH_SERVER_GROUP};
+    t[n++] = {s.button != nullptr ? s.button : s.userName, VH_SERVER_BUTTON_NAME};
+    if (s.enable != nullptr) t[n++] = {s.enable, VH_SERVER_ENABLE};
+    t[n] = {"", 0};
+    return t;
+}
+
+template <std::size_t... I>
+constexpr std::array<ServerTagList, c_server_count> MakeAllServerTags(std::index_sequence<I...>) {
+    return {MakeServerTags(c_server_specs[I])...};
+}
+
+constinit std::array<ServerTagList, c_server_count> s_server_tags =
+    MakeAllServerTags(std::make_index_sequence<c_server_count>());
+
+// The activation of a server that is not available yet, one per table row.
+template <int I>
+int ServerNotAvailable(int version, HostGlobalFunc* global, void* local, void* /*data*/) {
+    return ActivateNotAvailable(I, version, global, local);
+}
+
+template <std::size_t... I>
+constexpr std::array<st_HostServer, c_server_count + 1> MakeServerDesc(std::index_sequence<I...>) {
+    return {st_HostServer{c_server_specs[I].serverClass, c_server_specs[I].name,
+                          c_server_specs[I].available ? c_server_specs[I].activate
+                                                      : &ServerNotAvailable<int(I)>,
+                          s_server_tags[I].data()}...,
+            st_HostServer{nullptr, nullptr, nullptr, nullptr}};
+}
+
+} // namespace
+
+constinit std::array<st_HostServer, c_server_count + 1> ServerDesc =
+    MakeServerDesc(std::make_index_sequence<c_server_count>());
+
+int ServerClassVersion(char const* serverClass) {
+    if (serverClass == nullptr) return 0;
+    if (std::strcmp(serverClass, VH_CLASS_TOOL) == 0) return VH_TOOL_VERSION;
+    if (std::strcmp(serverClass, VH_CLASS_COMMAND) == 0) return VH_COMMAND_VERSION;
+    if (std::strcmp(serverClass, VH_CLASS_POLYGON_TYPE) == 0) return VH_POLYGON_TYPE_VERSION;
+    return 0;
+}

@@ -1,0 +1,231 @@
+#pragma once
+
+// The control rows of a tool server's panel: each control declared once, in one row that says
+// what it is (id, label, kind), where its value lives (an option, an option set's tag, a tag of
+// the core tool, or the server's own code), its choices or range and how a typed value is
+// folded in. The panel's control table, its data table and its names hints are made from the
+// rows, and so are most of the server's Get and Set (ServerForm); what is special (a value that
+// refreshes another, a control hidden in a mode) is a small function beside its row, named in
+// the row. See the contract of ToolServer.h ("Panel rows").
+//
+// Typed values, one rule per kind (the row's fold names the few exceptions a server's
+// description gives):
+//   Flag      0 or 1: any value other than 0 is stored as 1.
+//   Choice,
+//   PopChoice wrapped into 0 .. n - 1 with a non-negative remainder (n the row's Stores, else
+//             the number of its names), so that no entry, however negative, leaves the range.
+//   Count     raised to the row's lowest and lowered to its highest; the panel's value is
+//             corrected to what was stored.
+//   Length    a negative value is stored as 0, and the panel's value corrected; not finite, not
+//             taken. Fold Signed: stored as typed (a depth or offset whose sign picks a side);
+//             fold Abs: stored as its absolute value.
+//   Angle,
+//   Number    stored as typed; not finite, not taken.
+// Every store goes through the tag's dirtying access, so that the tool and the linked options
+// see the change when the tool refreshes (ServerSetTaken).
+//
+// Host user-interface thread only; the tables are constant and the made panel tables are made
+// once per server.
+
+#include "hostsdk/XPanel.h"
+
+#include <array>
+#include <cstddef>
+#include <span>
+#include <type_traits>
+#include <vector>
+
+class HCell;
+class BTag;
+
+// What a control's value is; it gives the control class and the rule a typed value follows.
+enum class ServerKind : unsigned char {
+    Flag,      // "iBoolean"
+    Choice,    // "iChoice"
+    PopChoice, // "iPopChoice"
+    Count,     // "integer"
+    Length,    // "distance"
+    Angle,     // "angle"
+    Number,    // "float"
+    Percent,   // "percent" (a number)
+    Position,  // "distance3" (served by code)
+    Button,    // "vButton" (served by its button function)
+    Thumbnail, // "dThumbnail" (served by the library)
+};
+
+// The exceptions to a kind's rule (see above); Kind follows the kind's rule.
+enum class ServerFold : unsigned char { Kind, Signed, Abs };
+
+// Where a row's value lives.
+struct ServerAt {
+    enum Where : unsigned char {
+        Own,    // the server's own code (or a kit it hands the id to) serves it
+        Common, // ServerGetCommon / ServerSetCommon
+        Opt,    // the options tree's tag `tag`
+        OptSet, // tag `tag` of the option set `set`
+        Tool,   // tag `tag` of the core tool
+    };
+    Where where = Own;
+    int set = 0;
+    int tag = 0;
+};
+
+constexpr ServerAt AtOwn() {
+    return {};
+}
+constexpr ServerAt AtCommon() {
+    return {ServerAt::Common, 0, 0};
+}
+constexpr ServerAt AtOpt(int tag) {
+    return {ServerAt::Opt, 0, tag};
+}
+constexpr ServerAt AtOptSet(int set, int tag) {
+    return {ServerAt::OptSet, set, tag};
+}
+constexpr ServerAt AtTool(int tag) {
+    return {ServerAt::Tool, 0, tag};
+}
+
+// One panel control. Made by the row makers below and refined by the chained setters:
+//   RowChoice(e_WallCtlSide, "Side", AtTool(NetTool::e_Side)).Names(c_wall_side_names)
+//       .Then(&WallSideTaken)
+struct ServerRow {
+    unsigned long id = 0;
+    char const* label = nullptr;
+    ServerKind kind = ServerKind::Number;
+    ServerAt at = {};
+    char const* const* names = nullptr; // a choice's names, null-ended (the names hint)
+    int stores = 0;                     // a choice's stored values; 0: as many as its names
+    int lo = 0, hi = 0;                 // a count's range; hi 0: no upper bound
+    ServerFold fold = ServerFold::Kind;
+    bool (*shown)(void* inst) = nullptr; // null: always shown; false: Get answers null
+    void (*taken)(void* inst) = nullptr; // after the row stored a value
+
+    constexpr ServerRow Names(char const* const* n) const {
+        ServerRow r = *this;
+        r.names = n;
+        return r;
+    }
+    constexpr ServerRow Stores(int n) const {
+        ServerRow r = *this;
+        r.stores = n;
+        return r;
+    }
+    constexpr ServerRow Range(int low, int high = 0) const {
+        ServerRow r = *this;
+        r.lo = low;
+        r.hi = high;
+        return r;
+    }
+    constexpr ServerRow Fold(ServerFold f) const {
+        ServerRow r = *this;
+        r.fold = f;
+        return r;
+    }
+    constexpr ServerRow When(bool (*f)(void*)) const {
+        ServerRow r = *this;
+        r.shown = f;
+        return r;
+    }
+    constexpr ServerRow Then(void (*f)(void*)) const {
+        ServerRow r = *this;
+        r.taken = f;
+        return r;
+    }
+};
+
+using ServerRows = std::span<ServerRow const>;
+
+// A row of each kind, so that a table reads one control a line:
+//   RowLength(e_WallCtlWidth, "Width", AtTool(NetTool::e_Width)).Fold(ServerFold::Abs),
+constexpr ServerRow RowOf(ServerKind k, unsigned long id, char const* label, ServerAt at) {
+    ServerRow r;
+    r.id = id;
+    r.label = label;
+    r.kind = k;
+    r.at = at;
+    return r;
+}
+constexpr ServerRow RowFlag(unsigned long id, char const* label, ServerAt at = {}) {
+    return RowOf(ServerKind::Flag, id, label, at);
+}
+constexpr ServerRow RowChoice(unsigned long id, char const* label, ServerAt at = {}) {
+    return RowOf(ServerKind::Choice, id, label, at);
+}
+constexpr ServerRow RowPop(unsigned long id, char const* label, ServerAt at = {}) {
+    return RowOf(ServerKind::PopChoice, id, label, at);
+}
+constexpr ServerRow RowCount(unsigned long id, char const* label, ServerAt at = {}) {
+    return RowOf(ServerKind::Count, id, label, at);
+}
+constexpr ServerRow RowLength(unsigned long id, char const* label, ServerAt at = {}) {
+    return RowOf(ServerKind::Length, id, label, at);
+}
+constexpr ServerRow RowAngle(unsigned long id, char const* label, ServerAt at = {}) {
+    return RowOf(ServerKind::Angle, id, label, at);
+}
+constexpr ServerRow RowNumber(unsigned long id, char const* label, ServerAt at = {}) {
+    return RowOf(ServerKind::Number, id, label, at);
+}
+constexpr ServerRow RowPercent(unsigned long id, char const* label, ServerAt at = {}) {
+    return RowOf(ServerKind::Percent, id, label, at);
+}
+constexpr ServerRow RowPosition(unsigned long id, char const* label) {
+    return RowOf(ServerKind::Position, id, label, {});
+}
+constexpr ServerRow RowButton(unsigned long id, char const* label) {
+    return RowOf(ServerKind::Button, id, label, {});
+}
+
+// A panel's table joined from single rows and blocks of rows (std::array) of the kits, in order:
+//   constexpr auto c_wall_rows = ServerRowsOf(c_server_row_sketch, ..., c_server_uv_rows);
+template <class P>
+constexpr std::size_t ServerRowCount() {
+    if constexpr (std::is_same_v<P, ServerRow>)
+        return 1;
+    else
+        return std::tuple_size_v<P>;
+}
+template <class... P>
+constexpr auto ServerRowsOf(P const&... parts) {
+    std::array<ServerRow, (ServerRowCount<P>() + ...)> out{};
+    std::size_t i = 0;
+    auto const put = [&out, &i](auto const& part) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(part)>, ServerRow>)
+            out[i++] = part;
+        else
+            for (ServerRow const& r : part) out[i++] = r;
+    };
+    (put(parts), ...);
+    return out;
+}
+
+// ---- Panel tables -------------------------------------------------------------------------------
+
+// The control class of a kind.
+char const* ServerKindClass(ServerKind k);
+// The control table of the rows (id, label, class), ended by an all-zero entry.
+std::vector<st_XPanelControl> ServerRowControls(ServerRows rows);
+// The names hints of the rows that have names, then the extra hints (a list of hint entries,
+// without its ending 0), ended by the 0 that ends a hint list.
+std::vector<void*> ServerRowHints(ServerRows rows, std::span<void* const> extra = {});
+
+// ---- Values -------------------------------------------------------------------------------------
+
+// The row with the id, or null.
+ServerRow const* ServerFindRow(ServerRows rows, unsigned long id);
+// The tag a stored row (Opt, OptSet, Tool) reads and writes; null for other rows, a missing
+// tag or, for a Tool row, without a tool.
+BTag* ServerRowTag(ServerRow const& r, HCell* tool);
+// The live value of a stored row (an int for the integer kinds, a double otherwise); null
+// without its tag.
+void* ServerRowGet(ServerRow const& r, HCell* tool);
+// Folds the typed value by the row's kind and fold, writes the folded value back into the
+// panel's value where the rule corrects it, and stores it through the tag's dirtying access.
+// False, storing nothing, for a null or non-finite value or a missing tag.
+bool ServerRowSet(ServerRow const& r, HCell* tool, void* value);
+
+// The folds themselves, for a value a server stores by its own code (a choice: ServerWrapChoice).
+int ServerFoldCount(int v, int lo, int hi);
+// False for a value that is not finite (then not taken).
+bool ServerFoldLength(double& v, ServerFold fold);
