@@ -12,27 +12,6 @@ double RingOrient(RingPnt const& a, RingPnt const& b, RingPnt const& c) {
     return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
 }
 
-double RingPntToSeg(RingPnt const& p, RingPnt const& a, RingPnt const& b) {
-    double const dx = b.x - a.x;
-    double const dy = b.y - a.y;
-    double const dd = dx * dx + dy * dy;
-    double u = dd > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / dd : 0.0;
-    u = std::clamp(u, 0.0, 1.0);
-    return std::hypot(a.x + u * dx - p.x, a.y + u * dy - p.y);
-}
-
-// The distance of two segments (0 when they cross).
-double RingSegDist(RingPnt const& p0, RingPnt const& p1, RingPnt const& s0, RingPnt const& s1) {
-    double const d1 = RingOrient(p0, p1, s0);
-    double const d2 = RingOrient(p0, p1, s1);
-    double const d3 = RingOrient(s0, s1, p0);
-    double const d4 = RingOrient(s0, s1, p1);
-    if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0)))
-        return 0.0;
-    return std::min(std::min(RingPntToSeg(p0, s0, s1), RingPntToSeg(p1, s0, s1)),
-                    std::min(RingPntToSeg(s0, p0, p1), RingPntToSeg(s1, p0, p1)));
-}
-
 SegBoxGrid::Box RingBox(RingPnt const& a, RingPnt const& b) {
     return SegBoxGrid::Box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
                            std::max(a.y, b.y)};
@@ -48,6 +27,31 @@ struct RingPart {
 };
 
 } // namespace
+
+double RingSegDist(RingPnt const& p0, RingPnt const& p1, RingPnt const& s0, RingPnt const& s1) {
+    double const d1 = RingOrient(p0, p1, s0);
+    double const d2 = RingOrient(p0, p1, s1);
+    double const d3 = RingOrient(s0, s1, p0);
+    double const d4 = RingOrient(s0, s1, p1);
+    if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0)))
+        return 0.0;
+    auto toSeg = [](RingPnt const& p, RingPnt const& a, RingPnt const& b) {
+        return RingPntToSeg(p.x, p.y, a.x, a.y, b.x, b.y);
+    };
+    return std::min(std::min(toSeg(p0, s0, s1), toSeg(p1, s0, s1)),
+                    std::min(toSeg(s0, p0, p1), toSeg(s1, p0, p1)));
+}
+
+bool RingInWedge(RingWedge const& w, RingPnt const& p, double inset) {
+    auto side = [&p](RingPnt const& u, RingPnt const& v) {
+        double const len = std::hypot(v.x - u.x, v.y - u.y);
+        return len > 0 ? ((v.x - u.x) * (p.y - u.y) - (v.y - u.y) * (p.x - u.x)) / len : 0.0;
+    };
+    double const s1 = side(w.a, w.m);
+    double const s2 = side(w.m, w.b);
+    double const s3 = side(w.b, w.a);
+    return (s1 > inset && s2 > inset && s3 > inset) || (s1 < -inset && s2 < -inset && s3 < -inset);
+}
 
 bool TrimLineRing(std::vector<RingLine> const& ring, std::vector<RingLine> const& base,
                   std::vector<RingWedge> const& wedges, double dist, double tol,
@@ -152,18 +156,7 @@ bool TrimLineRing(std::vector<RingLine> const& ring, std::vector<RingLine> const
     auto inWedge = [&](RingPnt const& p) {
         bool in = false;
         wgrid.ForEachAt(p.x, p.y, [&](int k) {
-            if (in) return;
-            RingWedge const& w = wedges[static_cast<size_t>(k)];
-            auto side = [&p](RingPnt const& u, RingPnt const& v) {
-                double const len = std::hypot(v.x - u.x, v.y - u.y);
-                return len > 0 ? ((v.x - u.x) * (p.y - u.y) - (v.y - u.y) * (p.x - u.x)) / len
-                               : 0.0;
-            };
-            double const s1 = side(w.a, w.m);
-            double const s2 = side(w.m, w.b);
-            double const s3 = side(w.b, w.a);
-            in = (s1 > inset && s2 > inset && s3 > inset) ||
-                 (s1 < -inset && s2 < -inset && s3 < -inset);
+            if (!in) in = RingInWedge(wedges[static_cast<size_t>(k)], p, inset);
         });
         return in;
     };
@@ -176,52 +169,29 @@ bool TrimLineRing(std::vector<RingLine> const& ring, std::vector<RingLine> const
         });
         return near;
     };
-    int runStart = 0;
-    for (int k = 0; k < np; ++k)
-        if (parts[static_cast<size_t>((k + np - 1) % np)].crossingEnd) {
-            runStart = k;
-            break;
-        }
-    for (int done = 0; done < np;) {
-        int len = 0;
-        while (len < np - done) {
-            bool const end = parts[static_cast<size_t>((runStart + len) % np)].crossingEnd;
-            ++len;
-            if (end) break;
-        }
-        auto at = [&](int k) -> RingPart& {
-            return parts[static_cast<size_t>((runStart + k) % np)];
+    // A run that leaves a crossing and comes back to it while enclosing next to nothing is a
+    // back-step where two nearly parallel offsets overlap by a rounding's width: its distance
+    // from the source falls short of the distance by less than any margin could tell, so it
+    // goes by its area.
+    auto backStep = [&](int first, int len) {
+        if (len < 2) return false;
+        auto at = [&](int k) -> RingPart const& {
+            return parts[static_cast<size_t>((first + k) % np)];
         };
-        // First, middle and last stretch of the run vote: a crossing hidden by rounding makes
-        // at most one of them disagree.
-        int votes = 0;
-        int const nProbes = len >= 3 ? 3 : 1;
-        int const probes[3] = {0, len / 2, len - 1};
-        for (int q = 0; q < nProbes; ++q)
-            if (!tooNear(at(nProbes == 3 ? probes[q] : len / 2))) ++votes;
-        bool keep = 2 * votes > nProbes;
-        // A run that leaves a crossing and comes back to it while enclosing next to nothing is
-        // a back-step where two nearly parallel offsets overlap by a rounding's width: its
-        // distance from the source falls short of the distance by less than any margin could
-        // tell, so it goes by its area.
-        if (keep && len >= 2) {
-            RingPnt const& s0 = at(0).a;
-            RingPnt const& e0 = at(len - 1).b;
-            if (std::hypot(s0.x - e0.x, s0.y - e0.y) <= eps) {
-                double area = 0;
-                double length = 0;
-                for (int k = 0; k < len; ++k) {
-                    RingPart const& q = at(k);
-                    area += (q.a.x - s0.x) * (q.b.y - s0.y) - (q.b.x - s0.x) * (q.a.y - s0.y);
-                    length += std::hypot(q.b.x - q.a.x, q.b.y - q.a.y);
-                }
-                if (std::abs(area) * 0.5 <= 1e-6 * d * length) keep = false;
-            }
+        RingPnt const& s0 = at(0).a;
+        RingPnt const& e0 = at(len - 1).b;
+        if (std::hypot(s0.x - e0.x, s0.y - e0.y) > eps) return false;
+        double area = 0;
+        double length = 0;
+        for (int k = 0; k < len; ++k) {
+            RingPart const& q = at(k);
+            area += (q.a.x - s0.x) * (q.b.y - s0.y) - (q.b.x - s0.x) * (q.a.y - s0.y);
+            length += std::hypot(q.b.x - q.a.x, q.b.y - q.a.y);
         }
-        for (int k = 0; k < len; ++k) at(k).keep = keep;
-        done += len;
-        runStart = (runStart + len) % np;
-    }
+        return std::abs(area) * 0.5 <= 1e-6 * d * length;
+    };
+    JudgeRingRuns(
+        parts, [&](int k) { return tooNear(parts[static_cast<size_t>(k)]); }, backStep);
 
     // ---- Chaining the kept stretches by their end points ----
     std::vector<int> kept;

@@ -15,6 +15,7 @@
 // Failure: stretches that do not chain into a closed loop come back as open chains, never
 // silently dropped.
 
+#include <cmath>
 #include <vector>
 
 struct RingPnt {
@@ -33,6 +34,57 @@ struct RingWedge {
     RingPnt m; // the meeting point of the two offsets' lines
     RingPnt b; // start of the second offset
 };
+
+// The distance in the plane of p from the segment a-b.
+inline double RingPntToSeg(double px, double py, double ax, double ay, double bx, double by) {
+    double const dx = bx - ax;
+    double const dy = by - ay;
+    double const dd = dx * dx + dy * dy;
+    double u = dd > 0 ? ((px - ax) * dx + (py - ay) * dy) / dd : 0.0;
+    u = u < 0 ? 0.0 : (u > 1 ? 1.0 : u);
+    return std::hypot(ax + u * dx - px, ay + u * dy - py);
+}
+
+// The distance of the segments p0-p1 and s0-s1 (0 when they cross).
+double RingSegDist(RingPnt const& p0, RingPnt const& p1, RingPnt const& s0, RingPnt const& s1);
+
+// Whether p lies inside the triangle of w, farther than inset from each of its sides.
+bool RingInWedge(RingWedge const& w, RingPnt const& p, double inset);
+
+// Judges the stretches of a ring run by run: a run goes from one crossing to the next
+// (P::crossingEnd marks a stretch that ends at a crossing), the ring stays on one side of the
+// boundary along it, so its first, middle and last stretch vote through near(k) (true: the
+// stretch comes too near the source) and the majority sets P::keep of the whole run (a crossing
+// hidden by rounding makes at most one of them disagree). A ring without crossings takes one
+// judgement. After the vote, drop(first, count) may still reject a kept run.
+template <class P, class Near, class Drop>
+void JudgeRingRuns(std::vector<P>& parts, Near&& near, Drop&& drop) {
+    int const np = static_cast<int>(parts.size());
+    int runStart = 0;
+    for (int k = 0; k < np; ++k)
+        if (parts[static_cast<size_t>((k + np - 1) % np)].crossingEnd) {
+            runStart = k;
+            break;
+        }
+    for (int done = 0; done < np;) {
+        int len = 0;
+        while (len < np - done) {
+            bool const end = parts[static_cast<size_t>((runStart + len) % np)].crossingEnd;
+            ++len;
+            if (end) break;
+        }
+        auto at = [&](int k) { return (runStart + k) % np; };
+        int votes = 0;
+        int const nProbes = len >= 3 ? 3 : 1;
+        int const probes[3] = {0, len / 2, len - 1};
+        for (int q = 0; q < nProbes; ++q)
+            if (!near(at(nProbes == 3 ? probes[q] : len / 2))) ++votes;
+        bool const keep = 2 * votes > nProbes && !drop(runStart, len);
+        for (int k = 0; k < len; ++k) parts[static_cast<size_t>(at(k))].keep = keep;
+        done += len;
+        runStart = at(len);
+    }
+}
 
 // ring: the pieces in ring order, each starting where the one before ends (the last ending at
 // the first's start); base: the polygon's edges; dist: the distance (its magnitude is used);

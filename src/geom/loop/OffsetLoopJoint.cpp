@@ -11,6 +11,7 @@
 // Every walk of a ring is bounded by the number of records, so a damaged ring cannot make one
 // run for ever, and every index read from a record is checked before it is used.
 
+#include "geom/loop/LineRingTrim.h"
 #include "geom/loop/OLoops.h"
 #include "geom/loop/OSegJoint.h"
 #include "geom/loop/SegBoxGrid.h"
@@ -337,14 +338,8 @@ T DistBelow(BaseSegment<T> const& s, Vec3<T> const& p, T limit, T tol) {
         Vec3<T> b;
         s.CalcPnt(a, s.StartT());
         s.CalcPnt(b, s.EndT());
-        T const dx = b.x - a.x;
-        T const dy = b.y - a.y;
-        T const dd = dx * dx + dy * dy;
-        T u = dd > T(0) ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / dd : T(0);
-        u = std::clamp(u, T(0), T(1));
-        T const ex = a.x + u * dx - p.x;
-        T const ey = a.y + u * dy - p.y;
-        return std::min(limit, std::sqrt(ex * ex + ey * ey));
+        return std::min(limit, static_cast<T>(RingPntToSeg(double(p.x), double(p.y), double(a.x),
+                                                           double(a.y), double(b.x), double(b.y))));
     }
     SegCut<T, Vec3<T>> hit;
     hit.pos = p;
@@ -454,30 +449,9 @@ void LinkPiecesByPosition(OLoopData<T>& data, int first, T tol) {
     }
 }
 
-// The distance of two straight pieces p0-p1 and s0-s1 in the XY plane (0 when they cross).
 template <class T>
-T LineDistXY(Vec3<T> const& p0, Vec3<T> const& p1, Vec3<T> const& s0, Vec3<T> const& s1) {
-    auto orient = [](Vec3<T> const& a, Vec3<T> const& b, Vec3<T> const& c) {
-        return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-    };
-    T const d1 = orient(p0, p1, s0);
-    T const d2 = orient(p0, p1, s1);
-    T const d3 = orient(s0, s1, p0);
-    T const d4 = orient(s0, s1, p1);
-    if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0)))
-        return T(0);
-    auto toSeg = [](Vec3<T> const& p, Vec3<T> const& a, Vec3<T> const& b) {
-        T const dx = b.x - a.x;
-        T const dy = b.y - a.y;
-        T const dd = dx * dx + dy * dy;
-        T u = dd > T(0) ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / dd : T(0);
-        u = std::clamp(u, T(0), T(1));
-        T const ex = a.x + u * dx - p.x;
-        T const ey = a.y + u * dy - p.y;
-        return std::sqrt(ex * ex + ey * ey);
-    };
-    return std::min(std::min(toSeg(p0, s0, s1), toSeg(p1, s0, s1)),
-                    std::min(toSeg(s0, p0, p1), toSeg(s1, p0, p1)));
+RingPnt RingOf(Vec3<T> const& p) {
+    return RingPnt{static_cast<double>(p.x), static_cast<double>(p.y)};
 }
 
 // Whether some of 17 evenly spread points of piece comes nearer to src than limit.
@@ -522,12 +496,7 @@ void TrimRingByDistance(OLoopData<T>& data, int first, T dist, T tol) {
     // The miter wedges: where two offsets were extended to the meeting point M of their end
     // tangents, the triangle of their own ends a', b' and M belongs to the offset region as
     // much as the band along each source does, so a piece inside it is no boundary.
-    struct Wedge {
-        Vec3<T> a;
-        Vec3<T> m;
-        Vec3<T> b;
-    };
-    std::vector<Wedge> wedges;
+    std::vector<RingWedge> wedges;
     ForRing(osegs, first, [&](int i) {
         OSeg<T> const& r = osegs[i];
         BaseSegment<T> const* A = SegAt(segs, r.offsetSeg);
@@ -549,14 +518,15 @@ void TrimRingByDistance(OLoopData<T>& data, int first, T dist, T tol) {
         Vec3<T> const a = data.isos[r.isoIntr.start + r.isoIntr.count - 1].OffsetPnt();
         Vec3<T> const b = data.isos[osegs[n].isoIntr.start].OffsetPnt();
         T const area = (m.x - a.x) * (b.y - a.y) - (m.y - a.y) * (b.x - a.x);
-        if (std::abs(area) > limit * limit * T(1e-6)) wedges.push_back(Wedge{a, m, b});
+        if (std::abs(area) > limit * limit * T(1e-6))
+            wedges.push_back(RingWedge{RingOf(a), RingOf(m), RingOf(b)});
     });
     std::vector<SegBoxGrid::Box> wboxes;
     wboxes.reserve(wedges.size());
-    for (Wedge const& w : wedges)
-        wboxes.push_back(SegBoxGrid::Box{
-            double(std::min({w.a.x, w.m.x, w.b.x})), double(std::min({w.a.y, w.m.y, w.b.y})),
-            double(std::max({w.a.x, w.m.x, w.b.x})), double(std::max({w.a.y, w.m.y, w.b.y}))});
+    for (RingWedge const& w : wedges)
+        wboxes.push_back(
+            SegBoxGrid::Box{std::min({w.a.x, w.m.x, w.b.x}), std::min({w.a.y, w.m.y, w.b.y}),
+                            std::max({w.a.x, w.m.x, w.b.x}), std::max({w.a.y, w.m.y, w.b.y})});
     SegBoxGrid wgrid;
     wgrid.Build(wboxes, 0.0);
     T const inset = std::abs(dist) * rel;
@@ -564,20 +534,7 @@ void TrimRingByDistance(OLoopData<T>& data, int first, T dist, T tol) {
     auto inWedge = [&](Vec3<T> const& p) {
         bool in = false;
         wgrid.ForEachAt(double(p.x), double(p.y), [&](int k) {
-            if (in) return;
-            Wedge const& w = wedges[static_cast<size_t>(k)];
-            auto side = [&p](Vec3<T> const& u, Vec3<T> const& v) {
-                T const ex = v.x - u.x;
-                T const ey = v.y - u.y;
-                T const len = std::sqrt(ex * ex + ey * ey);
-                if (!(len > T(0))) return T(0);
-                return (ex * (p.y - u.y) - ey * (p.x - u.x)) / len;
-            };
-            T const s1 = side(w.a, w.m);
-            T const s2 = side(w.m, w.b);
-            T const s3 = side(w.b, w.a);
-            in = (s1 > inset && s2 > inset && s3 > inset) ||
-                 (s1 < -inset && s2 < -inset && s3 < -inset);
+            if (!in) in = RingInWedge(wedges[static_cast<size_t>(k)], RingOf(p), double(inset));
         });
         return in;
     };
@@ -606,7 +563,8 @@ void TrimRingByDistance(OLoopData<T>& data, int first, T dist, T tol) {
                     Vec3<T> s1;
                     src.CalcPnt(s0, src.StartT());
                     src.CalcPnt(s1, src.EndT());
-                    near = LineDistXY(p0, p1, s0, s1) < limit;
+                    near =
+                        RingSegDist(RingOf(p0), RingOf(p1), RingOf(s0), RingOf(s1)) < double(limit);
                 } else {
                     near = SampledNear(piece, src, curvedLimit, tol);
                 }
@@ -680,31 +638,9 @@ void TrimRingByDistance(OLoopData<T>& data, int first, T dist, T tol) {
                 Piece{i, pc.start + j, isCrossing(s->PC(s->Count() - 1).m_pnt), false});
         }
     });
-    int const np = static_cast<int>(pieces.size());
-    int runStart = 0;
-    for (int k = 0; k < np; ++k)
-        if (pieces[static_cast<size_t>((k + np - 1) % np)].crossingEnd) {
-            runStart = k;
-            break;
-        }
-    for (int done = 0; done < np;) {
-        int len = 0;
-        while (len < np - done) {
-            bool const end = pieces[static_cast<size_t>((runStart + len) % np)].crossingEnd;
-            ++len;
-            if (end) break;
-        }
-        auto at = [&](int k) -> Piece& { return pieces[static_cast<size_t>((runStart + k) % np)]; };
-        int votes = 0;
-        int const probes[3] = {0, len / 2, len - 1};
-        int const nProbes = len >= 3 ? 3 : 1;
-        for (int q = 0; q < nProbes; ++q)
-            if (!tooNear(*segs[at(nProbes == 3 ? probes[q] : len / 2).slot])) ++votes;
-        bool const keep = 2 * votes > nProbes;
-        for (int k = 0; k < len; ++k) at(k).keep = keep;
-        done += len;
-        runStart = (runStart + len) % np;
-    }
+    JudgeRingRuns(
+        pieces, [&](int k) { return tooNear(*segs[pieces[static_cast<size_t>(k)].slot]); },
+        [](int, int) { return false; });
 
     // The decisions made, the pieces are made again record by record (the division gives
     // the same pieces) so that each record's kept pieces lie side by side in the store.

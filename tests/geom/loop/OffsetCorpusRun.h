@@ -12,11 +12,11 @@
 #include "cell/EnumICell.h"
 #include "geom/curve/NurbsCurve.h"
 #include "geom/elem/Nurbs.h"
+#include "geom/knot/NewPntCnt.h"
 #include "geom/loop/Loops.h"
 #include "geom/loop/OLoops.h"
 #include "geom/loop/OSegJoint.h"
 #include "geom/segment/LineSegment.h"
-#include "geom/segment/NewPntCnt.h"
 
 #include <cmath>
 #include <memory>

@@ -19,9 +19,10 @@ std::vector<Case> const& CursCorpus() {
     return cases;
 }
 
-// The curve groups that OffsetCurs builds first compare every pair of curves: the 94 000-point
-// zig-zag takes minutes there, so the benchmark (bench_offset) runs it; cases above 5 000
-// points run in two placements.
+// The curve groups that OffsetCurs builds first copy every segment into a point store grown
+// one point at a time: the 94 000-point zig-zag takes minutes there, so the benchmark
+// (bench_offset) runs it; cases above 5 000 points run as stored only (the engine's corpus test
+// runs them in every placement).
 constexpr size_t c_groupLimit = 50000;
 constexpr size_t c_bigCase = 5000;
 
@@ -35,8 +36,7 @@ TEST(CursOffsetCorpus, OffsetCursGivesTheMiteredOffsetOfEveryCase) {
         for (Expected const& e : c.offsets) {
             std::vector<Placement> const all = Placements();
             for (size_t k = 0; k < all.size(); ++k) {
-                // A big case: as stored and with all three changes at once.
-                if (c.pts.size() > c_bigCase && k != 0 && k + 1 != all.size()) continue;
+                if (c.pts.size() > c_bigCase && k != 0) continue;
                 Placement const& pl = all[k];
                 SCOPED_TRACE(c.name + " by " + std::to_string(e.dist) + ", " + pl.name);
                 CursResult const r = RunCursOffset(Place(c.pts, pl), e.dist);
