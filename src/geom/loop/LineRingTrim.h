@@ -42,7 +42,9 @@ inline double RingPntToSeg(double px, double py, double ax, double ay, double bx
     double const dd = dx * dx + dy * dy;
     double u = dd > 0 ? ((px - ax) * dx + (py - ay) * dy) / dd : 0.0;
     u = u < 0 ? 0.0 : (u > 1 ? 1.0 : u);
-    return std::hypot(ax + u * dx - px, ay + u * dy - py);
+    double const ex = ax + u * dx - px;
+    double const ey = ay + u * dy - py;
+    return std::sqrt(ex * ex + ey * ey); // hypot's care for overflow costs more than it saves
 }
 
 // The distance of the segments p0-p1 and s0-s1 (0 when they cross).

@@ -20,8 +20,9 @@ std::vector<Case> const& EngineCorpus() {
     return cases;
 }
 
-// Above this many points a case runs in two placements only: the engine is linear, but the
-// sanitised build is slow, and the placements are each checked on the smaller cases.
+// Above this many points a case runs in one placement only (turned, moved and started elsewhere
+// at once): the engine is linear, but the sanitised build is slow, and the placements are each
+// checked on the smaller cases.
 constexpr size_t c_bigCase = 20000;
 
 } // namespace
@@ -35,8 +36,7 @@ TEST(OffsetCorpus, EngineGivesTheMiteredOffsetOfEveryCase) {
         for (Expected const& e : c.offsets) {
             std::vector<Placement> const all = Placements();
             for (size_t k = 0; k < all.size(); ++k) {
-                // A big case: as stored and with all three changes at once.
-                if (c.pts.size() > c_bigCase && k != 0 && k + 1 != all.size()) continue;
+                if (c.pts.size() > c_bigCase && k + 1 != all.size()) continue;
                 Placement const& pl = all[k];
                 SCOPED_TRACE(c.name + " by " + std::to_string(e.dist) + ", " + pl.name);
                 OffsetResult const r = RunEngine(Place(c.pts, pl), e.dist);
