@@ -81,7 +81,8 @@ inline constexpr ServerRow c_server_row_bool_mode =
               AtOptSet(Opt::e_BoolOpt, BoolObjOpt::e_BoolMode)}
         .Names(c_server_prim_bool_names)
         .Stores(c_server_prim_bool_modes);
-// Whether "Polygon Boolean" shows: with polygon output only; and "Reduce": with a boolean on.
+// Whether the output is polygons (so that "Polygon Boolean", the sides and the UV controls
+// show), and whether a boolean is on (so that "Reduce" shows); for a row's When.
 bool ServerPrimShowsBool(void* inst);
 bool ServerPrimShowsReduce(void* inst);
 // The primitive tools' rows: "Polygon Boolean" with polygon output only, "Reduce" with a
@@ -102,3 +103,20 @@ inline constexpr ServerRow c_server_prim_row_geometry =
 // Boolean" and "Geometry Type" wrapped into their choices) and answers whether it served the id.
 void* ServerPrimGetCommon(unsigned long id);
 bool ServerPrimSetCommon(unsigned long id, void const* value);
+
+// ---- The circle-tool controls of the cylinder and the sphere ------------------------------------
+
+class CircTool;
+
+// The ids of a panel's circle-tool controls, and the "Mode" tag of its option set.
+struct ServerPrimCircIds {
+    unsigned long mode, centre, radiusA, radiusB, depth;
+    int set, modeTag;
+};
+// Base mode: the tool's mode; set stores the choice wrapped into the tool's modes in the option
+// and hands it to the tool. Centre: the pivot's position, set only while there is a pivot.
+// Radii: the tool's radii while it is phased (B in elliptic mode), set as lengths into its size
+// cell. Depth: shown as the tool shows it, set as typed (its sign picks the side). Get answers
+// whether the id is one of them, with its value in out; Set whether it served the id.
+bool ServerPrimCircGet(CircTool& t, ServerPrimCircIds const& ids, unsigned long id, void*& out);
+bool ServerPrimCircSet(CircTool& t, ServerPrimCircIds const& ids, unsigned long id, void* value);
