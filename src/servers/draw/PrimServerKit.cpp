@@ -138,8 +138,10 @@ bool ServerPrimCircGet(CircTool& t, ServerPrimCircIds const& ids, unsigned long 
 bool ServerPrimCircSet(CircTool& t, ServerPrimCircIds const& ids, unsigned long id, void* value) {
     int const in = value != nullptr ? *static_cast<int const*>(value) : 0;
     if (id == ids.mode) {
+        if (value == nullptr) return true;
         int const m = ServerWrapChoice(in, CircTool::c_modeCount);
-        ServerPrimStoreWrapped(ServerOptSetTag(ids.set, ids.modeTag), m, CircTool::c_modeCount);
+        if (ids.set >= 0)
+            ServerPrimStoreWrapped(ServerOptSetTag(ids.set, ids.modeTag), m, CircTool::c_modeCount);
         t.ChangeMode(m);
     } else if (id == ids.centre) {
         if (t.PivotHnd() != nullptr) ServerSetToolCentre(t, value);

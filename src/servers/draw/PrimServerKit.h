@@ -108,7 +108,8 @@ bool ServerPrimSetCommon(unsigned long id, void const* value);
 
 class CircTool;
 
-// The ids of a panel's circle-tool controls, and the "Mode" tag of its option set.
+// The ids of a panel's circle-tool controls (depth 0 for none), and the "Mode" tag of its option
+// set (set -1: the tool keeps its mode itself).
 struct ServerPrimCircIds {
     unsigned long mode, centre, radiusA, radiusB, depth;
     int set, modeTag;
