@@ -84,10 +84,8 @@ class HCell;
 // Tag i of an option set that is not the options tree's (an object's own cells); null for none.
 Tag* ArchSetTag(HCell& set, int i);
 
-// The remainder of v modulo n in 0 .. n - 1 (a negative v counted from the end); 0 for n < 1.
-int ArchWrap(int v, int n);
 // Stores into an option tag through its dirty access (so that its listeners see the change):
-// a choice brought into 0 .. n - 1 by ArchWrap, a flag as 0 or 1, an integer, a finite
+// a choice brought into 0 .. n - 1 by ServerWrapChoice, a flag as 0 or 1, an integer, a finite
 // distance. False, nothing stored, for a tag of another kind or a non-finite distance.
 bool ArchStoreChoice(Tag* tag, int v, int n);
 bool ArchStoreFlag(Tag* tag, int v);

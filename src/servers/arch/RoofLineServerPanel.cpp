@@ -172,7 +172,7 @@ int SetRoofLine(void* inst, unsigned long id, void* value) {
         break;
     case e_RoofLineCtlSide:
         if (int* v = t.TagM(NetTool::e_Side).IntDirt())
-            *v = ((in % c_roof_line_side_count) + c_roof_line_side_count) % c_roof_line_side_count;
+            *v = ServerWrapChoice(in, c_roof_line_side_count);
         t.RefreshWidthHnd();
         break;
     case e_RoofLineCtlWidth: {

@@ -152,8 +152,7 @@ int SetRoofRectangle(void* inst, unsigned long id, void* value) {
         s_roof_rect_surface = in < 0 ? 0 : in;
         break;
     case e_RoofRectCtlBaseMode:
-        t.ChangeMode(((in % RectTool::c_mode_count) + RectTool::c_mode_count) %
-                     RectTool::c_mode_count);
+        t.ChangeMode(ServerWrapChoice(in, RectTool::c_mode_count));
         break;
     case e_CtlSizePreset:
         ServerSizePresetChoose(t, rectangle_sizeSL, in);

@@ -46,14 +46,9 @@ bool ServerPrimShowsReduce(void* /*inst*/) {
     return ServerPrimOptInt(Opt::e_BoolOpt, BoolObjOpt::e_BoolMode) != 0;
 }
 
-double ServerPrimViewThresh() {
-    LwEvent* ev = ServerEvent();
-    return ev != nullptr ? ev->ViewThresh() : 1e-10;
-}
-
 void ServerPrimStoreWrapped(Tag* tag, int value, int n) {
     if (tag != nullptr && n > 0)
-        if (int* v = tag->IntDirt()) *v = ((value % n) + n) % n;
+        if (int* v = tag->IntDirt()) *v = ServerWrapChoice(value, n);
 }
 
 void ServerPrimStoreFlag(Tag* tag, int value) {

@@ -56,8 +56,6 @@ bool ServerPrimPolygons();
 // The options' "SketchColor" (-1 without options) and "FreezeErr" (0 without).
 int ServerPrimSketch();
 double ServerPrimFreezeErr();
-// The view threshold of the scene event (a tiny length before any event).
-double ServerPrimViewThresh();
 
 // Stores value into the option's integer wrapped into 0 .. n - 1 (a non-negative remainder),
 // or as a flag (0 or 1), marking the option changed; nothing without the tag.

@@ -159,6 +159,9 @@ void ServerSetSceneSnap(CSnap* snap);
 // The module's scene and its event; null before start-up and after shutdown.
 Scene* ServerScene();
 LwEvent* ServerEvent();
+// The view threshold of the scene event: the length below which two points are one in the view
+// the user works in; before any event a tiny length, so that only coincident points merge.
+double ServerViewThresh();
 
 // ---- Callbacks ----------------------------------------------------------------------------------
 
