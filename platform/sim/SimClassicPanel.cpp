@@ -387,7 +387,12 @@ int SimClassicPanels::Open(SimClassicPanel& p, int flags) {
         bool const done = s.action == SimClassicAnswer::Step::Action::Enter
                               ? p.EnterText(s.control, s.text, &why)
                               : p.Press(s.control, &why);
-        if (!done) return cancel("step " + std::to_string(i + 1) + ": " + why);
+        if (!done) {
+            // The reason names the panel, which the message names already.
+            std::string const own = p.Name() + ": ";
+            if (why.compare(0, own.size(), own) == 0) why.erase(0, own.size());
+            return cancel("step " + std::to_string(i + 1) + ": " + why);
+        }
     }
     if (p.m_dead) return 0;
     p.m_open = false;

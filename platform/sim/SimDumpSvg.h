@@ -1,19 +1,32 @@
-// One SVG picture of one viewport of the stand-in host: the object's mesh as a wireframe in grey
-// and what the tool drew into that view in its last draw call on top, so that a person can check
-// a tool at a glance.
+// One SVG picture of one viewport of the stand-in host: the object as the view sees it, filled,
+// and what the tool drew into that view in its last draw call on top, so that a person can
+// check a tool's result at a glance.
 //
-// The picture has the view's pixel size; world points go through the view's own projection
-// (SimView::WorldToPixel), so what lies outside the view falls outside the picture, and in the
-// perspective view what lies behind the camera is left out. Foreground polygons are mid grey,
-// background polygons light grey; a polygon of a type that has a polygon handler is drawn by
-// the handler's wire (as the host draws a custom type), any other by its outline, closed for
-// faces of three or more points. Single-point polygons are small dots. The tool's polylines are
-// blue (dashed for pen type 1), its circles blue rings with the radius converted at the view's
-// pixel size, its texts blue at the pen position. The view's name is written in the corner.
+// Framing: by default the picture fits the object (every point of the shown layers, the
+// tessellation of handled polygons, and the tool's drawing when it is drawn) with a margin of
+// c_svgMarginPixels. The three orthographic views share one scale, taken from the object's box,
+// so that a length measures the same in each; each is centred on the box. The perspective view
+// keeps its camera's direction and field of view and moves the camera back from the box's
+// centre until the box's bounding sphere fits. Without anything to show, or with fit off, the
+// view's own window is used, as the tool saw it.
+//
+// Contents, painted back to front (by the depth of each item's centre along the view's line of
+// sight: painter's order, which is enough for pictures of a model): faces filled in a flat
+// shade of their surface's colour (lighter where a face turns towards the viewer), with their
+// outline, and without the keyhole bridges of faces with holes (an edge the face runs along
+// both ways is filled but not stroked); polygons of a type with a polygon handler as the host
+// displays them (the faces of the handler's render mesh, filled, and the handler's wire over
+// them; a curve by its wire); other polygons by their outline; single-point polygons as dots.
+// Background layers are drawn paler. The tool's own drawing (blue polylines, dashed for pen 1,
+// rings with the radius at the picture's scale, texts) is drawn on top when asked for, which the
+// host does only while the user is working with the tool, so that a picture saved after an
+// accept shows the result without handles. The view's name is written in the top-left corner
+// and a scale bar of a round length (1, 2 or 5 times a power of ten) in the bottom-left one; in
+// the perspective view it holds at the depth of the object's centre.
 //
 // Texts from the module are escaped for XML; bytes that are not UTF-8, and control characters,
 // become '?'. Numbers are written with two decimals in the C locale. The result is the whole
-// file; nothing is written to disk here.
+// file; nothing is written to disk here. The same mesh gives the same bytes.
 #pragma once
 
 #include "SimMesh.h"
@@ -23,5 +36,12 @@
 class SimView;
 class SimPolygonHandlers;
 
+constexpr double c_svgMarginPixels = 40;
+
+struct SimSvgOptions {
+    bool fit = true;  // fit the view to the object; false: the view's own window
+    bool tool = true; // draw the tool's drawing
+};
+
 std::string SimDumpSvg(SimMesh const& mesh, int object, SimView const& view,
-                       SimPolygonHandlers* handlers = nullptr);
+                       SimPolygonHandlers* handlers = nullptr, SimSvgOptions options = {});

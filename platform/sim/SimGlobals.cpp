@@ -302,6 +302,8 @@ void ShowWarning(char const* a, char const* b) {
 int Ask(SimMessage::Kind k, char const* call, char const* t, char const* a, char const* b) {
     Message(k, call, a, b, t);
     SimGlobals* g = g_installed;
+    if (g && g->okCancelAnswers.empty() && !g->messages.empty())
+        g->messages.back().unanswered = true;
     if (!g || g->okCancelAnswers.empty()) return 0;
     int const r = g->okCancelAnswers.front();
     g->okCancelAnswers.pop_front();
@@ -326,7 +328,10 @@ int FileRequest(int version, st_HostFileRequest* req) {
     SimGlobals* g = G("fileRequest");
     if (!g || !req || version != VH_FILE_REQUEST_VERSION) return 0;
     req->answer = 0;
-    if (g->fileAnswers.empty()) return 1;
+    if (g->fileAnswers.empty()) {
+        g->unansweredFiles.push_back(req->caption ? req->caption : "");
+        return 1;
+    }
     std::optional<std::string> a = g->fileAnswers.front();
     g->fileAnswers.pop_front();
     if (!a) return 1;

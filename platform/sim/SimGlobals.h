@@ -27,6 +27,7 @@ struct SimMessage {
     std::string text;
     std::string second; // empty when the module passed null
     std::string title;
+    bool unanswered = false; // a question the script queued no answer for (answered Cancel)
 };
 
 class SimGlobals {
@@ -49,7 +50,9 @@ public:
     std::vector<SimMessage> messages;
     std::deque<int> okCancelAnswers;                    // 1 OK, 0 Cancel
     std::deque<std::optional<std::string>> fileAnswers; // a path, or nullopt for Cancel
-    void* formPanels = nullptr;                         // "LWXPanel": set by SimXPanels
+    // File requests that found no queued answer (and were cancelled), by their caption.
+    std::vector<std::string> unansweredFiles;
+    void* formPanels = nullptr;    // "LWXPanel": set by SimXPanels
     void* classicPanels = nullptr; // "LWPanelServices": set by SimClassicPanels
 
     // The per-user settings folder: $HOME/.vemro (tests point HOME at a temporary folder).

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <ostream>
@@ -109,6 +110,7 @@ void HostKeepAnswersInStep(std::deque<A>& a, std::deque<B>& b) {
 SimHost::SimHost(SimHostSettings settings)
     : m_settings(std::move(settings)), m_parts(std::make_unique<Parts>(m_log)) {
     Parts& p = *m_parts;
+    m_log.enabled = m_settings.logCalls || m_settings.trace;
     p.globals.Install();
     p.xpanels.Install(&p.globals);
     p.classic.Install(&p.globals);
@@ -130,6 +132,10 @@ SimHost::~SimHost() {
 
 SimMesh& SimHost::Mesh() {
     return m_parts->mesh;
+}
+
+SimTool const& SimHost::Tool() const {
+    return m_parts->tool;
 }
 
 bool SimHost::Started() {
@@ -202,34 +208,170 @@ bool SimHost::Run(SimScript const& script) {
     for (SimStep const& s : script.steps) {
         if (m_settings.trace)
             *m_settings.trace << "# line " << s.line << ": " << SimStepKindText(s.kind) << "\n";
-        bool const ok = Step(s);
+        bool ok = Step(s);
         Parts& p = *m_parts;
         HostKeepAnswersInStep(p.xpanels.answers, p.classic.answers);
-        ShowReports(s);
+        bool fails = false;
+        std::string const error = ShowReports(s, fails);
         FlushTrace();
+        if (ok && fails) ok = Fail(s, "error: " + error);
         if (!ok) return false;
+    }
+    if (m_expectedLine != 0) {
+        m_error = "line " + std::to_string(m_expectedLine) + ": the expected error \"" +
+                  m_expected + "\" did not come";
+        return false;
     }
     return true;
 }
 
-void SimHost::ShowReports(SimStep const& s) {
+bool SimHost::ChooseLibrary(std::filesystem::path const& folder, std::string const& server) {
     Parts& p = *m_parts;
-    auto show = [&](char const* what, std::vector<std::string> const& list, std::size_t& shown) {
-        for (; shown < list.size(); ++shown) {
-            m_reports.push_back("line " + std::to_string(s.line) + ": " + what + list[shown]);
-            if (m_settings.messages) *m_settings.messages << m_reports.back() << "\n";
+    std::string why;
+    SimServerInfo const* info = FindServer(server, why);
+    if (!info || info->serverClass != VH_CLASS_TOOL) {
+        m_error = info ? "the server " + info->name + " is no tool" : why;
+        return false;
+    }
+    if (m_settings.trace)
+        *m_settings.trace << "# before the script: the shape library folder " << folder.string()
+                          << "\n";
+    p.globals.fileAnswers.push_back(folder.string());
+    p.tool.Activate(info->activate, &SimGlobals::Access);
+    p.tool.Drop();
+    p.globals.fileAnswers.clear();
+    // What the module said while it was set up is no part of the script's run.
+    m_shown.messages = p.globals.messages.size();
+    m_shown.tool = p.tool.reports.size();
+    m_shown.command = p.command.messages.size();
+    m_shown.xpanel = p.xpanels.errors.size();
+    m_shown.classic = p.classic.errors.size();
+    m_shown.files = p.globals.unansweredFiles.size();
+    m_keptAtStart = p.history.UndoableCount();
+    FlushTrace();
+    return true;
+}
+
+bool SimHost::ListPanel(std::string const& server, std::ostream& out) {
+    Parts& p = *m_parts;
+    std::string why;
+    SimServerInfo const* info = FindServer(server, why);
+    if (!info) {
+        m_error = why;
+        return false;
+    }
+    if (info->serverClass != VH_CLASS_TOOL) {
+        m_error = "the server " + info->name + " is a " + info->serverClass + ", not a tool";
+        return false;
+    }
+    int const r = p.tool.Activate(info->activate, &SimGlobals::Access);
+    if (r != VH_ACTIVATE_OK || !p.tool.IsActive()) {
+        m_error = "the tool " + info->name + " did not start (result " + std::to_string(r) + ")";
+        return false;
+    }
+    SimXPanel* panel = p.tool.PanelId() ? p.xpanels.Show(static_cast<XPanelId>(p.tool.PanelId()),
+                                                         p.tool.Record().instance)
+                                        : nullptr;
+    out << info->name << "  \"" << info->userName << "\"\n";
+    if (!panel) {
+        out << "  (no panel)\n";
+        return true;
+    }
+    // Each control by the name a script gives it: a label several controls share gets its
+    // number ("Depth#2").
+    std::map<std::string, int> shared, seen;
+    for (SimXControl const& c : panel->Controls()) ++shared[c.label];
+    for (SimXControl const& c : panel->Controls()) {
+        std::string name = c.label;
+        if (int const n = ++seen[c.label]; shared[c.label] > 1 && !c.label.empty())
+            name += "#" + std::to_string(n);
+        out << "  \"" << name << "\"  " << c.controlClass;
+        if (c.kind != SimValueKind::None) out << "  = " << PanelValueText(panel->Value(c.id));
+        if (c.minimum) out << "  at least " << *c.minimum;
+        std::vector<std::string> const entries = panel->Entries(c.id);
+        if (!entries.empty()) {
+            out << "  choices:";
+            for (std::size_t i = 0; i < entries.size(); ++i)
+                out << (i ? ", " : " ") << i << " \"" << entries[i] << "\"";
         }
+        out << "\n";
+    }
+    return true;
+}
+
+std::string SimHost::ShowReports(SimStep const& s, bool& fails) {
+    fails = false;
+    Parts& p = *m_parts;
+    std::string const line = "line " + std::to_string(s.line) + ": ";
+    auto say = [&](std::string const& text) {
+        m_reports.push_back(line + text);
+        if (m_settings.messages) *m_settings.messages << m_reports.back() << "\n";
     };
-    std::vector<std::string> messages;
-    for (SimMessage const& m : p.globals.messages)
-        messages.push_back(std::string(HostMessageKind(m.kind)) + ": " +
-                           (m.title.empty() ? "" : m.title + ": ") + m.text +
-                           (m.second.empty() ? "" : " / " + m.second));
-    show("", messages, m_shown.messages);
-    show("tool: ", p.tool.reports, m_shown.tool);
-    show("command: ", p.command.messages, m_shown.command);
-    show("panel: ", p.xpanels.errors, m_shown.xpanel);
-    show("panel: ", p.classic.errors, m_shown.classic);
+    // Notes are said at once; errors are gathered, since an expected one makes the others of
+    // its step its consequences.
+    std::vector<std::string> errors;
+    for (; m_shown.messages < p.globals.messages.size(); ++m_shown.messages) {
+        SimMessage const& m = p.globals.messages[m_shown.messages];
+        std::string const text = (m.title.empty() ? "" : m.title + ": ") + m.text +
+                                 (m.second.empty() ? "" : " / " + m.second);
+        if (m.kind == SimMessage::Kind::Error)
+            errors.push_back(text);
+        else if (m.unanswered)
+            errors.push_back("the question \"" + text +
+                             "\" had no answer (answer ok, cancel, yes or no)");
+        else
+            say(std::string(HostMessageKind(m.kind)) + ": " + text);
+    }
+    for (; m_shown.files < p.globals.unansweredFiles.size(); ++m_shown.files)
+        errors.push_back("the file request \"" + p.globals.unansweredFiles[m_shown.files] +
+                         "\" had no answer (answer file PATH or answer file cancel)");
+    for (; m_shown.tool < p.tool.reports.size(); ++m_shown.tool)
+        errors.push_back("tool: " + p.tool.reports[m_shown.tool]);
+    for (; m_shown.command < p.command.messages.size(); ++m_shown.command)
+        say("command: " + p.command.messages[m_shown.command]);
+    for (; m_shown.xpanel < p.xpanels.errors.size(); ++m_shown.xpanel)
+        errors.push_back(p.xpanels.errors[m_shown.xpanel]);
+    for (; m_shown.classic < p.classic.errors.size(); ++m_shown.classic)
+        errors.push_back(p.classic.errors[m_shown.classic]);
+
+    // The step after an `expect error` must report an error holding the text.
+    if (m_expectedLine != 0 && s.kind != SimStepKind::Expect) {
+        bool const met = std::any_of(errors.begin(), errors.end(), [&](std::string const& e) {
+            return e.find(m_expected) != std::string::npos;
+        });
+        std::string const expected = m_expected;
+        int const expectedLine = m_expectedLine;
+        m_expectedLine = 0;
+        if (met) {
+            for (std::string const& e : errors) say("expected error: " + e);
+            return {};
+        }
+        for (std::string const& e : errors) say("error: " + e);
+        std::string const why = "the error \"" + expected + "\" expected by line " +
+                                std::to_string(expectedLine) + " did not come";
+        m_reports.push_back(line + "error: " + why);
+        fails = true;
+        return why;
+    }
+    // In a user's run the first error is the run's failure, which the caller prints; the
+    // others are said here.
+    for (std::size_t i = 0; i < errors.size(); ++i) {
+        if (i == 0 && m_settings.strict)
+            m_reports.push_back(line + "error: " + errors[i]);
+        else
+            say("error: " + errors[i]);
+    }
+    fails = m_settings.strict && !errors.empty();
+    return errors.empty() ? std::string() : errors.front();
+}
+
+bool SimHost::ExpectError(SimStep const& s) {
+    if (m_expectedLine != 0)
+        return Fail(s, "an expect step follows the expect step of line " +
+                           std::to_string(m_expectedLine) + ": each expects the next step's error");
+    m_expected = s.text;
+    m_expectedLine = s.line;
+    return true;
 }
 
 bool SimHost::Step(SimStep const& s) {
@@ -261,15 +403,27 @@ bool SimHost::Step(SimStep const& s) {
     case SimStepKind::Key:
         if (!p.tool.IsActive()) return Fail(s, "no tool is active");
         p.tool.Event(HostEventCode(s.key));
+        m_toolBusy = true;
         return true;
     case SimStepKind::Accept:
-    case SimStepKind::Cancel:
+    case SimStepKind::Cancel: {
         if (!p.tool.IsActive()) return Fail(s, "no tool is active");
         if (s.kind == SimStepKind::Accept)
             p.tool.Accept();
         else
             p.tool.Cancel();
+        int const kept = p.history.UndoableCount();
+        if (s.kind == SimStepKind::Accept && kept == m_keptAtStart && m_settings.strict) {
+            m_reports.push_back("line " + std::to_string(s.line) +
+                                ": warning: accept kept no change to the object");
+            if (m_settings.messages) *m_settings.messages << m_reports.back() << "\n";
+        }
+        m_keptAtStart = kept;
+        m_toolBusy = false;
         return true;
+    }
+    case SimStepKind::Expect:
+        return ExpectError(s);
     case SimStepKind::Command:
         return DoCommand(s);
     case SimStepKind::Save:
@@ -290,9 +444,7 @@ bool SimHost::DoLoad(SimStep const& s) {
                    [](unsigned char c) { return char(std::tolower(c)); });
     p.tool.Drop();
     SimLoadResult const r = ext == ".obj" ? SimLoadObj(p.mesh, text) : SimLoadText(p.mesh, text);
-    if (!r.ok)
-        return Fail(s, "cannot load " + path.string() + ": line " + std::to_string(r.line) + ": " +
-                           r.message);
+    if (!r.ok) return Fail(s, "cannot load " + path.string() + ": " + r.message);
     p.mesh.SetCurrentObject(r.object);
     return true;
 }
@@ -310,21 +462,43 @@ bool SimHost::DoLayers(SimStep const& s) {
     return true;
 }
 
+SimServerInfo const* SimHost::FindServer(std::string const& name, std::string& why) const {
+    Parts const& p = *m_parts;
+    if (SimServerInfo const* server = p.module.Find(name)) return server;
+    // The short name: the part after the module's prefix ("MENU_VEMRO2023_PointTool").
+    std::string const tail = "_" + name;
+    SimServerInfo const* server = nullptr;
+    for (SimServerInfo const& info : p.module.Servers()) {
+        if (info.name.size() <= tail.size() ||
+            info.name.compare(info.name.size() - tail.size(), tail.size(), tail) != 0)
+            continue;
+        if (server) {
+            why = "the server name \"" + name + "\" is ambiguous";
+            return nullptr;
+        }
+        server = &info;
+    }
+    if (server) return server;
+    std::vector<std::string> names;
+    for (SimServerInfo const& info : p.module.Servers()) {
+        names.push_back(info.name);
+        std::size_t const cut = info.name.rfind('_');
+        if (cut != std::string::npos && cut + 1 < info.name.size())
+            names.push_back(info.name.substr(cut + 1));
+    }
+    std::string const near = SimNearestName(names, name);
+    why = "the module has no server \"" + name + "\"" +
+          (near.empty() ? "" : " (the nearest is \"" + near + "\")");
+    return nullptr;
+}
+
 bool SimHost::DoActivate(SimStep const& s) {
     Parts& p = *m_parts;
-    SimServerInfo const* server = p.module.Find(s.text);
-    if (!server) {
-        // The short name: the part after the module's prefix ("MENU_VEMRO2023_PointTool").
-        std::string const tail = "_" + s.text;
-        for (SimServerInfo const& info : p.module.Servers()) {
-            if (info.name.size() <= tail.size() ||
-                info.name.compare(info.name.size() - tail.size(), tail.size(), tail) != 0)
-                continue;
-            if (server) return Fail(s, "the server name \"" + s.text + "\" is ambiguous");
-            server = &info;
-        }
-    }
-    if (!server) return Fail(s, "the module has no server \"" + s.text + "\"");
+    std::string why;
+    SimServerInfo const* server = FindServer(s.text, why);
+    if (!server) return Fail(s, why);
+    m_toolBusy = false;
+    m_keptAtStart = p.history.UndoableCount();
     if (server->serverClass == VH_CLASS_TOOL) {
         int const r = p.tool.Activate(server->activate, &SimGlobals::Access);
         if (r != VH_ACTIVATE_OK || !p.tool.IsActive())
@@ -385,8 +559,12 @@ bool SimHost::DoPanel(SimStep const& s) {
     } else if (SimXControl const* c = panel->ControlNamed(s.text, &why)) {
         ok = panel->Press(c->id, &why);
     }
-    if (!ok) return Fail(s, "panel " + panel->Name() + ": " + why);
-    if (p.tool.IsActive()) p.tool.Settle("panel");
+    // The reason names the panel already.
+    if (!ok) return Fail(s, why);
+    if (p.tool.IsActive()) {
+        p.tool.Settle("panel");
+        m_toolBusy = true;
+    }
     return true;
 }
 
@@ -402,8 +580,10 @@ bool SimHost::DoAnswer(SimStep const& s) {
         g.okCancelAnswers.push_back(0);
         break;
     case SimAnswer::File: {
+        // The module may write where the answer points: a relative path stays in the output
+        // folder, as every file the host writes does.
         std::filesystem::path path(s.text);
-        if (path.is_relative()) path = m_settings.scriptDir / path;
+        if (path.is_relative()) path = m_settings.outDir / path;
         g.fileAnswers.push_back(path.string());
         break;
     }
@@ -428,6 +608,21 @@ bool SimHost::DoMouse(SimStep const& s) {
     };
     double x = 0, y = 0;
     if (!pixel(s.from, x, y)) return Fail(s, "the position is behind the camera");
+    m_toolBusy = true;
+    // Where the press lands: the host's point on the view plane and that point on the grid,
+    // which is what the module's own snapping starts from in an orthographic view.
+    auto landed = [&](char const* what, double px, double py) {
+        if (!m_settings.trace) return;
+        st_LWToolEvent const e = view.Event(px, py, 0, 0);
+        char buf[256];
+        std::snprintf(buf, sizeof buf,
+                      "#   %s %s %.2f %.2f lands at %.6g %.6g %.6g, on the grid %.6g %.6g %.6g\n",
+                      what, view.Name(), px, py, e.rawPosition[0], e.rawPosition[1],
+                      e.rawPosition[2], e.snappedPosition[0], e.snappedPosition[1],
+                      e.snappedPosition[2]);
+        *m_settings.trace << buf;
+    };
+    landed(s.kind == SimStepKind::Drag ? "from" : "at", x, y);
     int const flags = HostModifierFlags(s.modifiers);
     int const keys = HostModifierKeys(s.modifiers);
     bool const pressed = p.tool.IsPressed();
@@ -455,6 +650,7 @@ bool SimHost::DoMouse(SimStep const& s) {
         if (pressed) return Fail(s, "the mouse button is already down");
         double x1 = 0, y1 = 0;
         if (!pixel(s.to, x1, y1)) return Fail(s, "the end position is behind the camera");
+        landed("to", x1, y1);
         p.tool.Down(view, x, y, flags, keys);
         for (int i = 1; i <= s.moves; ++i) {
             double const t = double(i) / s.moves;
@@ -494,12 +690,13 @@ bool SimHost::WriteFile(SimStep const& s, std::string const& name, std::string c
 bool SimHost::DoSave(SimStep const& s) {
     Parts& p = *m_parts;
     int const object = p.mesh.CurrentObject();
-    if (!WriteFile(s, s.text + ".obj", SimDumpObj(p.mesh, object)) ||
+    if (!WriteFile(s, s.text + ".obj", SimDumpObj(p.mesh, object, p.handlers.get())) ||
         !WriteFile(s, s.text + ".txt", SimDumpText(p.mesh, object)))
         return false;
     for (SimView const& v : p.views.All())
         if (!WriteFile(s, s.text + "-" + SimViewKindText(v.Kind()) + ".svg",
-                       SimDumpSvg(p.mesh, object, v, p.handlers.get())))
+                       SimDumpSvg(p.mesh, object, v, p.handlers.get(),
+                                  {true, p.tool.IsActive() && m_toolBusy})))
             return false;
     return true;
 }

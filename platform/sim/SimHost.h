@@ -4,11 +4,15 @@
 //
 // Run executes the steps in order and stops at the first that fails; Error() then reads
 // "line N: what failed". A step fails when the host could not do what it says: an unknown
-// server or control, a file that cannot be read or written, a command the host refuses, a
-// tool step without an active tool, a module that refuses an activation. What the module
-// reports through its messages, and what the host noticed about it (a tool stopped after too
-// many rebuilds, a build error, a malformed panel), goes to Reports() and the messages stream
-// but does not stop the script: a user would read the message and go on.
+// server or control (the message names the nearest name), a file that cannot be read or
+// written, a command the host refuses, a tool step without an active tool, a module that
+// refuses an activation. What the module reports through its messages, and what the host
+// noticed about it (a tool stopped after too many rebuilds, a build error, a malformed panel,
+// a modal panel, question or file request the script did not answer), goes to Reports() and
+// the messages stream, each "line N: KIND: text" once. Errors among them stop the run as a
+// failing step in a strict run (simhost's), unless an `expect error` step before the step
+// expected one of them; a step that an `expect error` named and that reported no such error
+// fails in every run. A strict run also warns of an `accept` that kept no change.
 //
 // Choices of this host:
 // - `activate` names a server by its full name, or by the part after the module's "MENU_..._"
@@ -30,7 +34,10 @@
 // - Files: `load` reads from the script's folder (a relative path) and at most
 //   c_simHostMaxLoadBytes; `save NAME` writes NAME.obj, NAME.txt and NAME-VIEW.svg for the four
 //   views into the output folder, which is created when missing. A name that is not a plain
-//   file name is refused, so no script and no module text decides where the host writes.
+//   file name is refused, so no script and no module text decides where the host writes. A
+//   relative `answer file` path is taken from the output folder too. The pictures show the
+//   tool's own drawing only while the user works with the tool (after a mouse, key or panel
+//   step, until the next accept or cancel).
 // - With a trace stream every host call is printed in order, each step's calls after a line
 //   "# line N: KIND" naming the step.
 //
@@ -50,13 +57,23 @@
 #include <string>
 #include <vector>
 
+struct SimServerInfo;
+class SimTool;
+
 constexpr std::uintmax_t c_simHostMaxLoadBytes = 256u << 20;
 
 struct SimHostSettings {
-    std::filesystem::path outDir = "."; // where `save` writes
+    std::filesystem::path outDir = "."; // where `save` writes, and relative `answer file` paths
     std::filesystem::path scriptDir;    // where `load` reads relative paths
     std::ostream* trace = nullptr;      // every host call, when set
     std::ostream* messages = nullptr;   // the module's messages, when set
+    // Whether every host call is kept in Log() (a trace needs it); off, a long script's run
+    // keeps no record of its calls.
+    bool logCalls = true;
+    // As a user's run (simhost): an error the module reports stops the run as a failing step
+    // does, and an `accept` that kept no change is warned about. Tests that look at Reports()
+    // themselves leave it off.
+    bool strict = false;
 };
 
 class SimHost {
@@ -77,21 +94,40 @@ public:
 
     bool Run(SimScript const& script);
 
+    // Answers the module's question for its shape library folder once, before a script: the
+    // server (a tool that reads the library when it starts) is started with the folder queued
+    // as the answer of a folder request and ended again, as a user sets a module up on its
+    // first start. Nothing of it is reported; a module that already knows its library (a
+    // persistent settings folder) does not ask, and the answer is dropped. False, with Error(),
+    // when the module has no such server.
+    bool ChooseLibrary(std::filesystem::path const& folder, std::string const& server);
+
+    // The controls of the panel a tool shows when it starts: label, kind, value, choices and
+    // the least value where the panel gives them, one control a line. False, with Error()
+    // naming the nearest server, when there is no such tool.
+    bool ListPanel(std::string const& server, std::ostream& out);
+
     std::string const& Error() const { return m_error; }
     std::vector<std::filesystem::path> const& Written() const { return m_written; }
     // What the module said and what the host noticed, each "line N: ..." of the step.
     std::vector<std::string> const& Reports() const { return m_reports; }
     SimMesh& Mesh();
+    SimTool const& Tool() const;
     SimCallLog& Log() { return m_log; }
 
 private:
     struct Parts;
 
     bool Started();
+    SimServerInfo const* FindServer(std::string const& name, std::string& why) const;
     bool Step(SimStep const& s);
     bool Fail(SimStep const& s, std::string const& message);
     void FlushTrace();
-    void ShowReports(SimStep const& s);
+    // Prints what the step made the module say and answers its first error ("" for none);
+    // fails is set when that error ends the run (a user's run, or an expected error that did
+    // not come).
+    std::string ShowReports(SimStep const& s, bool& fails);
+    bool ExpectError(SimStep const& s);
 
     bool DoLoad(SimStep const& s);
     bool DoLayers(SimStep const& s);
@@ -112,8 +148,16 @@ private:
     std::vector<std::string> m_reports;
     std::size_t m_traced = 0; // log entries already printed
     struct Shown {
-        std::size_t messages = 0, tool = 0, command = 0, xpanel = 0, classic = 0;
+        std::size_t messages = 0, tool = 0, command = 0, xpanel = 0, classic = 0, files = 0;
     } m_shown;
+    // Changes kept when the current tool operation began (activate, accept, cancel).
+    int m_keptAtStart = 0;
+    // Whether the user did something with the active tool since it started or last ended an
+    // edit: only then is its own drawing part of a picture.
+    bool m_toolBusy = false;
+    // An `expect error` waiting for its error: the text and the step's line (0: none).
+    std::string m_expected;
+    int m_expectedLine = 0;
 };
 
 // Reads a whole file of at most maxBytes; false with why ("no such file", "larger than N MiB")

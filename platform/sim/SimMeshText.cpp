@@ -1,10 +1,14 @@
 #include "SimMeshText.h"
 
+#include "SimPolygonHandlers.h"
+
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -215,6 +219,8 @@ std::string SimDumpText(SimMesh const& m, int object) {
     out += std::string("background") + Layers(o.background) + "\n";
     out += std::string("current-surface ") + Quote(o.currentSurface) + "\n";
     out += std::string("current-uvmap ") + Quote(o.currentUvMap) + "\n";
+    for (auto const& [layer, name] : o.layerNames)
+        out += std::string("layer ") + std::to_string(layer) + " " + Quote(name) + "\n";
     for (auto const& s : o.surfaces)
         if (s->listed)
             out += std::string("surface ") + Quote(s->name) + " " + Num(s->baseColor[0]) + " " +
@@ -316,6 +322,13 @@ SimLoadResult SimLoadText(SimMesh& mesh, std::string_view text) {
             auto name = lx.Quoted();
             if (!name || !lx.AtEnd()) return ld.Fail(line, std::string("bad ") + *key + " line");
             (*key == "current-surface" ? o.currentSurface : o.currentUvMap) = *name;
+            return true;
+        }
+        if (*key == "layer") {
+            auto l = lx.Int(0, c_maxLayer);
+            auto name = lx.Quoted();
+            if (!l || !name || !lx.AtEnd()) return ld.Fail(line, "bad layer line");
+            o.layerNames[int(*l)] = *name;
             return true;
         }
         if (*key == "surface") {
@@ -425,25 +438,137 @@ SimLoadResult SimLoadText(SimMesh& mesh, std::string_view text) {
     return ld.Done();
 }
 
-std::string SimDumpObj(SimMesh const& m, int object) {
+namespace {
+
+// A name as one OBJ word: the bytes OBJ cannot carry in a name (blanks and tabs, which part
+// names, '#', which starts a comment, the backslash of the escape itself, control characters)
+// as "\" and two hex digits. Other bytes, UTF-8 included, stand as they are.
+std::string ObjWord(std::string_view name) {
+    if (name.empty()) return "\\00"; // an empty name is a word too
+    std::string out;
+    for (unsigned char c : name) {
+        if (c <= ' ' || c == '#' || c == '\\' || c == 0x7F) {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "\\%02X", c);
+            out += buf;
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
+}
+
+int ObjHex(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// The name an OBJ word carries: every "\" and two hex digits back to its byte ("\00" alone
+// is the empty name); a backslash not so followed stands for itself, as other writers mean it.
+std::string ObjUnword(std::string_view word) {
+    if (word == "\\00") return {};
+    std::string out;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        if (word[i] == '\\' && i + 2 < word.size() && ObjHex(word[i + 1]) >= 0 &&
+            ObjHex(word[i + 2]) >= 0) {
+            char const c = char(ObjHex(word[i + 1]) * 16 + ObjHex(word[i + 2]));
+            // A NUL would cut the name where the module reads it: it is not taken back.
+            if (c != 0) out += c;
+            i += 2;
+        } else {
+            out += word[i];
+        }
+    }
+    return out;
+}
+
+constexpr std::string_view c_objLayerWord = "layer";
+
+// The group of a layer and a surface: "layerN NAME", N one-based.
+std::string ObjGroup(int layer, std::string_view surface) {
+    return std::string("g ") + std::string(c_objLayerWord) + std::to_string(layer + 1) + " " +
+           ObjWord(surface) + "\n";
+}
+
+} // namespace
+
+std::string SimDumpObj(SimMesh const& m, int object, SimPolygonHandlers* handlers) {
     Numbering const n = Number(m, object);
-    std::string out = std::string("# vemro stand-in host object ") + m.Object(object).name + "\n";
+    SimObject const& o = m.Object(object);
+    std::string out = std::string("# vemro stand-in host object ") + ObjWord(o.name) + "\n";
+    for (auto const& [layer, name] : o.layerNames)
+        out += "# layer " + std::to_string(layer + 1) + " " + Quote(name) + "\n";
+    int vertices = 0;
     m.ForEachPoint([&](SimPoint const& p) {
-        if (p.object == object)
-            out += std::string("v ") + Num(p.info.position[0]) + " " + Num(p.info.position[1]) +
-                   " " + Num(p.info.position[2]) + "\n";
+        if (p.object != object) return;
+        out += std::string("v ") + Num(p.info.position[0]) + " " + Num(p.info.position[1]) + " " +
+               Num(p.info.position[2]) + "\n";
+        ++vertices;
     });
-    auto const& surfaces = m.Object(object).surfaces;
-    for (std::size_t s = 0; s < surfaces.size(); ++s) {
-        std::string faces;
-        m.ForEachPolygon([&](SimPolygon const& p) {
-            if (p.object != object || p.info.typeId != VH_TYPE_FACE || p.surface != int(s)) return;
-            faces += "f";
+    // Each group once, in the order of layers and then of the object's surfaces; within it the
+    // polygons in creation order. Faces are written as they are; a polygon of a type with a
+    // handler as what the handler makes of it for the display: the faces of its render mesh,
+    // or, without faces (a curve), its wire as lines.
+    std::map<std::pair<int, int>, std::string> groups;
+    std::string tail; // vertices of handler meshes and wires, written after the points
+    auto vertex = [&](float const* p) {
+        tail += std::string("v ") + Num(p[0]) + " " + Num(p[1]) + " " + Num(p[2]) + "\n";
+        return ++vertices;
+    };
+    m.ForEachPolygon([&](SimPolygon const& p) {
+        if (p.object != object) return;
+        std::string& g = groups[{p.info.layerIndex, p.surface}];
+        if (p.info.typeId == VH_TYPE_FACE) {
+            g += "f";
             for (HostPointId q : p.points)
-                faces.append(" ").append(std::to_string(n.points.at(m.Serial(q)) + 1));
-            faces += "\n";
-        });
-        if (!faces.empty()) out += std::string("g ") + surfaces[s]->name + "\n" + faces;
+                g.append(" ").append(std::to_string(n.points.at(m.Serial(q)) + 1));
+            g += "\n";
+            return;
+        }
+        if (!handlers || !handlers->Handles(p.info.typeId)) return;
+        st_LWGPolMeshInfo const mi = handlers->RenderMesh(p.info.id);
+        int const per = mi.verticesPerPolygon;
+        if ((per == 3 || per == 4) && mi.polygonCount > 0 && mi.pointCount > 0 && mi.indices &&
+            mi.positions) {
+            int const first = vertices + 1;
+            for (int i = 0; i < mi.pointCount; ++i) vertex(mi.positions + 3 * i);
+            for (int f = 0; f < mi.polygonCount; ++f) {
+                std::string face = "f";
+                bool ok = true;
+                for (int k = 0; k < per; ++k) {
+                    int const idx = mi.indices[f * per + k];
+                    ok = ok && idx >= 0 && idx < mi.pointCount;
+                    face.append(" ").append(std::to_string(first + idx));
+                }
+                if (ok) g += face + "\n";
+            }
+            return;
+        }
+        SimWire const wire = handlers->DrawWire(p.info.id);
+        std::string line;
+        int count = 0;
+        auto flush = [&] {
+            if (count >= 2) g += "l" + line + "\n";
+            line.clear();
+            count = 0;
+        };
+        for (SimWire::Stroke const& st : wire.strokes) {
+            if (st.move) flush();
+            line.append(" ").append(std::to_string(vertex(st.position.data())));
+            ++count;
+        }
+        flush();
+    });
+    out += tail;
+    for (auto const& [key, body] : groups) {
+        if (body.empty()) continue;
+        std::string_view const surface =
+            key.second >= 0 && std::size_t(key.second) < o.surfaces.size()
+                ? std::string_view(o.surfaces[std::size_t(key.second)]->name)
+                : std::string_view(o.currentSurface);
+        out += ObjGroup(key.first, surface) + body;
     }
     return out;
 }
@@ -451,6 +576,7 @@ std::string SimDumpObj(SimMesh const& m, int object) {
 SimLoadResult SimLoadObj(SimMesh& mesh, std::string_view text) {
     Loader ld{mesh, mesh.AddObject("obj"), {}, {}, {}, {}};
     std::string surface = "Default";
+    int layer = 0;
     bool ok = ForEachLine(text, [&](int line, std::string_view s) {
         Lexer lx{s};
         auto key = lx.Word();
@@ -478,15 +604,38 @@ SimLoadResult SimLoadObj(SimMesh& mesh, std::string_view text) {
                 pts.push_back(ld.points[std::size_t(v - 1)]);
             }
             if (pts.empty()) return ld.Fail(line, "face without vertices");
+            // A point takes the layer of the first face that uses it, as it was written.
+            for (HostPointId q : pts)
+                if (SimPoint* pt = mesh.FindPoint(q); pt && pt->users == 0)
+                    pt->info.layerIndex = layer;
             ld.polygons.push_back(
-                mesh.NewPolygon(ld.object, 0, VH_TYPE_FACE, std::move(pts), surface.c_str()));
+                mesh.NewPolygon(ld.object, layer, VH_TYPE_FACE, std::move(pts), surface.c_str()));
             return true;
         }
         if (*key == "g" || *key == "usemtl") {
-            std::string name(lx.s.substr(lx.i));
-            while (!name.empty() && (name.front() == ' ' || name.front() == '\t')) name.erase(0, 1);
-            while (!name.empty() && (name.back() == ' ' || name.back() == '\r')) name.pop_back();
-            surface = name.empty() ? "Default" : name;
+            std::string_view rest = lx.s.substr(lx.i);
+            auto trim = [](std::string_view v) {
+                while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
+                while (!v.empty() && (v.back() == ' ' || v.back() == '\t' || v.back() == '\r'))
+                    v.remove_suffix(1);
+                return v;
+            };
+            rest = trim(rest);
+            // Our own groups: "layerN NAME". Any other group names a surface by its whole text.
+            if (*key == "g" && rest.substr(0, c_objLayerWord.size()) == c_objLayerWord) {
+                std::string_view const tail = rest.substr(c_objLayerWord.size());
+                std::size_t const blank = tail.find_first_of(" \t");
+                std::string_view const number = tail.substr(0, blank);
+                long l = 0;
+                auto const r = std::from_chars(number.data(), number.data() + number.size(), l);
+                if (blank != std::string_view::npos && r.ec == std::errc() &&
+                    r.ptr == number.data() + number.size() && l >= 1 && l <= c_maxLayer) {
+                    layer = int(l - 1);
+                    rest = trim(tail.substr(blank));
+                }
+            }
+            std::string const name = ObjUnword(rest);
+            surface = name.empty() && rest != "\\00" ? "Default" : name;
             return true;
         }
         if (*key == "o" || *key == "s" || *key == "vt" || *key == "vn" || *key == "mtllib" ||

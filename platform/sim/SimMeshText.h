@@ -2,14 +2,26 @@
 //
 // The text form is complete and diff-friendly: one line per layer setting, surface, point,
 // polygon, tag and vertex-map value, points and polygons numbered in creation order, numbers
-// printed so that they read back bit for bit. It reads back into an equal object (handles are
-// new). OBJ carries the points and the "FACE" polygons only, each surface as a group.
+// printed so that they read back bit for bit, named layers as "layer N NAME" (zero-based, as
+// the host numbers them). It reads back into an equal object (handles are new).
+//
+// OBJ is for other programs: the points and the "FACE" polygons as `f`; with the polygon
+// handlers, each polygon of a handled type as the host displays it: the faces of the
+// handler's render mesh (NURBS surfaces), or its wire as `l` lines when it has no faces
+// (curves), on vertices of their own after the points. Polygons go in groups "layerN NAME"
+// by layer (one-based) and surface. A name is one OBJ word: blanks, tabs, '#', '\' and
+// control characters become "\" and two hex digits (the empty name "\00"), and the loader
+// takes them back, so a surface "Red " comes back as it was. The loader reads faces only (lines
+// are skipped), each on its group's layer and surface; any other group names a surface by its
+// whole text.
 //
 // Loading never trusts the input: a malformed line stops the load with a message naming the
 // line, and the mesh is left without the half-read object's items (they are made dead).
 #pragma once
 
 #include "SimMesh.h"
+
+class SimPolygonHandlers;
 
 #include <string>
 #include <string_view>
@@ -24,5 +36,5 @@ struct SimLoadResult {
 std::string SimDumpText(SimMesh const& mesh, int object);
 SimLoadResult SimLoadText(SimMesh& mesh, std::string_view text);
 
-std::string SimDumpObj(SimMesh const& mesh, int object);
+std::string SimDumpObj(SimMesh const& mesh, int object, SimPolygonHandlers* handlers = nullptr);
 SimLoadResult SimLoadObj(SimMesh& mesh, std::string_view text);

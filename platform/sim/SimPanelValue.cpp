@@ -143,6 +143,46 @@ SimValueKind PanelValueKind(SimPanelValue const& value) {
     }
 }
 
+std::string SimNearestName(std::vector<std::string> const& names, std::string_view name) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    // Names are short (labels, server names): the plain two-row edit distance is enough.
+    auto distance = [&](std::string_view a, std::string_view b) {
+        std::vector<std::size_t> row(b.size() + 1), next(b.size() + 1);
+        for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+        for (std::size_t i = 1; i <= a.size(); ++i) {
+            next[0] = i;
+            for (std::size_t j = 1; j <= b.size(); ++j)
+                next[j] = std::min({row[j] + 1, next[j - 1] + 1,
+                                    row[j - 1] + (lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1)});
+            std::swap(row, next);
+        }
+        return row[b.size()];
+    };
+    constexpr std::size_t c_maxNameLength = 256;
+    if (name.size() > c_maxNameLength) return {};
+    std::size_t const limit = std::max<std::size_t>(2, name.size() / 3);
+    std::string best;
+    std::size_t bestDistance = limit + 1;
+    for (std::string const& n : names) {
+        if (n.empty() || n.size() > c_maxNameLength) continue;
+        std::size_t const d = distance(n, name);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = n;
+        }
+    }
+    return best;
+}
+
+namespace {
+
+std::string PvNearest(std::vector<std::string> const& labels, std::string_view name) {
+    std::string const near = SimNearestName(labels, name);
+    return near.empty() ? std::string() : " (the nearest is " + PvQuote(near) + ")";
+}
+
+} // namespace
+
 int FindPanelLabel(std::vector<std::string> const& labels, std::string_view name,
                    std::string* why) {
     // A label that itself ends in "#n" is still found by its whole text.
@@ -172,7 +212,7 @@ int FindPanelLabel(std::vector<std::string> const& labels, std::string_view name
     if (hits.size() == 1) return hits[0];
     if (why)
         *why = hits.empty()
-                   ? "no control labelled " + PvQuote(name)
+                   ? "no control labelled " + PvQuote(name) + PvNearest(labels, name)
                    : std::to_string(hits.size()) + " controls are labelled " + PvQuote(name) +
                          ": name one as " + PvQuote(std::string(name) + "#1");
     return -1;

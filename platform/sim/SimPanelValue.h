@@ -47,7 +47,12 @@ std::string PanelValueText(SimPanelValue const& value);
 
 SimValueKind PanelValueKind(SimPanelValue const& value);
 
-// Index of the control that the name picks among the labels, or -1 with the reason.
+// The name nearest to a misspelt one (fewest letters to add, drop or change, letter case aside),
+// or "" when none is near enough to be what was meant.
+std::string SimNearestName(std::vector<std::string> const& names, std::string_view name);
+
+// Index of the control that the name picks among the labels, or -1 with the reason (which
+// names the nearest label when the name matches none).
 int FindPanelLabel(std::vector<std::string> const& labels, std::string_view name, std::string* why);
 
 // Counts a host-to-module call on a panel service (Enter, Leave), so that a panel the module

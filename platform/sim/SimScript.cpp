@@ -164,7 +164,7 @@ constexpr std::array<std::pair<std::string_view, SimKey>, 3> c_scriptKeys{{
     {"space", SimKey::Space},
 }};
 
-constexpr std::array<std::pair<std::string_view, SimStepKind>, 19> c_scriptKinds{{
+constexpr std::array<std::pair<std::string_view, SimStepKind>, 20> c_scriptKinds{{
     {"new", SimStepKind::New},       {"load", SimStepKind::Load},
     {"layers", SimStepKind::Layers}, {"activate", SimStepKind::Activate},
     {"set", SimStepKind::Set},       {"button", SimStepKind::Button},
@@ -174,7 +174,7 @@ constexpr std::array<std::pair<std::string_view, SimStepKind>, 19> c_scriptKinds
     {"click", SimStepKind::Click},   {"drag", SimStepKind::Drag},
     {"key", SimStepKind::Key},       {"accept", SimStepKind::Accept},
     {"cancel", SimStepKind::Cancel}, {"command", SimStepKind::Command},
-    {"save", SimStepKind::Save},
+    {"save", SimStepKind::Save},     {"expect", SimStepKind::Expect},
 }};
 
 template <class Table, class T>
@@ -400,6 +400,13 @@ bool ScriptStep(ScriptLine& l, SimStep& s) {
         ++l.next;
         return ScriptEnd(l);
     }
+    case SimStepKind::Expect:
+        if (!ScriptIsKeyword(l.Peek(), "error"))
+            return l.Fail("expect needs \"error\" and the text the error holds");
+        ++l.next;
+        if (!ScriptText(l, "error text", s.text)) return false;
+        if (s.text.empty()) return l.Fail("the expected error text is empty");
+        return ScriptEnd(l);
     case SimStepKind::Command:
         s.text.assign(ScriptRest(l.raw));
         if (s.text.empty()) return l.Fail("missing command text");

@@ -20,7 +20,9 @@
 //     set ... / button ...               title): what the user enters and presses in it,
 //   end ok|cancel                        and whether the user then confirms or cancels it
 //   answer ok|cancel|yes|no              queue the answer of the next modal question
-//   answer file "path" | answer file cancel   queue the answer of the next file request
+//   answer file "path" | answer file cancel   queue the answer of the next file request; a
+//                                        relative path is taken from the output folder, so
+//                                        what the module writes there stays in it
 //   down|move|up VIEW POSITION [MODS]    one mouse call in a view
 //   click VIEW POSITION [MODS]           down and up at one place
 //   drag VIEW POSITION to POSITION [steps N] [MODS]   down, N moves (default 8) and up
@@ -31,10 +33,25 @@
 //                                        written (quotes included: command SETALAYER "1 2")
 //   save NAME                            write NAME.obj, NAME.txt and NAME-VIEW.svg to the
 //                                        output folder
+//   expect error "text"                  the next step must make the module report an error
+//                                        holding the text (a message of error kind, an
+//                                        unanswered panel, question or file request, a tool's
+//                                        build error); the run then goes on. Without it such an
+//                                        error ends simhost's run with a failing exit status
 //
 // VIEW is top, front, right or perspective. POSITION is two pixel coordinates `X Y` (from the
 // view's top-left corner, y down) or `at X Y Z`, a world position. MODS are shift, ctrl, alt,
 // constrain, constrain-x, constrain-y and alternate (the alternate mouse button).
+//
+// Where a click lands. A world position becomes the view's pixel, and the tool sees the event a
+// user's click on that pixel makes, as in a real host: in the top, front and right views the
+// click lies on the plane through the view's centre (the origin), so the coordinate along the
+// view's axis is lost (top: y, front: z, right: x; `click front at 1 1 -2` is the point
+// (1, 1, 0)), and the module snaps the other two to its grid (0.1) and to the work plane. To
+// reach a point off that plane, set the work plane (the "UCS" tools) or click in the
+// perspective view, where the module finds the point under the cursor on the model or on the
+// work plane. `simhost --trace` prints where each press and release landed in world
+// coordinates, raw and on the grid.
 //
 // The reader checks everything it can without the host: word counts, numbers (finite, within
 // the bounds below), view, key and modifier names, layer numbers 1 to 1024, and save names
@@ -86,7 +103,8 @@ enum class SimStepKind : std::uint8_t {
     Accept,
     Cancel,
     Command,
-    Save
+    Save,
+    Expect
 };
 
 // Modifier bits of a mouse step.
@@ -115,7 +133,8 @@ struct SimStep {
     SimStepKind kind = SimStepKind::New;
     int line = 0;
     // Load: path; Activate: server name; Set, Button: control label; Modal: panel title
-    // (empty: any); Answer File: path; Command: command text; Save: output name.
+    // (empty: any); Answer File: path; Command: command text; Save: output name; Expect: the
+    // text the expected error holds.
     std::string text;
     // Set: the value words as written (numbers), or one text when valueIsText.
     std::vector<std::string> values;

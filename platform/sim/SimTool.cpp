@@ -23,7 +23,7 @@ SimTool::~SimTool() {
 }
 
 void SimTool::Log(std::string const& call) {
-    if (m_log) m_log->Add(call);
+    if (Logging()) m_log->Add(call);
 }
 
 void SimTool::Report(std::string text) {
@@ -62,7 +62,7 @@ void SimTool::Build() {
     m_edit->BeginBuild();
     Log("tool.build");
     ++builds;
-    char const* error = m_record.build(m_record.instance, m_edit->Op());
+    char const* error = Timed([&] { return m_record.build(m_record.instance, m_edit->Op()); });
     if (error) {
         Report(std::string("build error: ") + error);
         m_edit->BeginBuild(); // takes back what the failed build wrote
@@ -79,8 +79,9 @@ void SimTool::Settle(char const* after) {
     if (!m_active) return;
     int rebuilds = 0;
     for (;;) {
-        int const code = m_record.test ? m_record.test(m_record.instance) : VH_TEST_NONE;
-        Log("tool.test " + std::to_string(code));
+        int const code =
+            m_record.test ? Timed([&] { return m_record.test(m_record.instance); }) : VH_TEST_NONE;
+        if (Logging()) Log("tool.test " + std::to_string(code));
         if (code == VH_TEST_NONE) break;
         if (code == VH_TEST_ACCEPT) {
             Commit();
@@ -104,16 +105,17 @@ void SimTool::Settle(char const* after) {
 
 void SimTool::Redraw() {
     if (!m_active || !Calls()->dirty) return;
-    int const bits = Calls()->dirty(m_record.instance);
-    Log("tool.dirty " + std::to_string(bits));
+    int const bits = Timed([&] { return Calls()->dirty(m_record.instance); });
+    if (Logging()) Log("tool.dirty " + std::to_string(bits));
     if ((bits & VH_REDRAW_WIRE) && Calls()->draw)
         for (SimView& v : m_views.All()) {
-            Log(std::string("tool.draw ") + v.Name());
-            Calls()->draw(m_record.instance, v.BeginDraw());
+            if (Logging()) Log(std::string("tool.draw ") + v.Name());
+            st_LWWireDrawAccess* access = v.BeginDraw();
+            Timed([&] { Calls()->draw(m_record.instance, access); });
         }
     if ((bits & VH_REDRAW_HELP) && Calls()->help) {
         Log("tool.help");
-        char const* text = Calls()->help(m_record.instance, &m_lastEvent);
+        char const* text = Timed([&] { return Calls()->help(m_record.instance, &m_lastEvent); });
         helpText = text ? text : "";
     }
 }
@@ -164,9 +166,9 @@ st_LWToolEvent SimTool::DragEvent(double px, double py, int flags, int modifiers
 void SimTool::Drag(double px, double py, int flags, int modifiers) {
     if (!m_active || !m_pressView) return;
     st_LWToolEvent e = DragEvent(px, py, flags, modifiers);
-    Log(std::string("tool.adjust ") + m_pressView->Name() + PixelText(px, py));
+    if (Logging()) Log(std::string("tool.adjust ") + m_pressView->Name() + PixelText(px, py));
     if (m_dragToAdjust && Calls()->adjust)
-        m_handle = Calls()->adjust(m_record.instance, &e, m_handle);
+        m_handle = Timed([&] { return Calls()->adjust(m_record.instance, &e, m_handle); });
     m_lastEvent = e;
     Settle("drag");
 }

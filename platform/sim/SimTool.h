@@ -33,11 +33,13 @@
 // logged as "tool.<callback>".
 #pragma once
 
+#include "SimCallLog.h"
 #include "SimHistory.h"
 #include "SimView.h"
 #include "hostsdk/ModuleDescriptor.h"
 #include "hostsdk/ToolInterface.h"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -76,7 +78,10 @@ public:
     bool IsPressed() const { return m_pressView != nullptr; }
 
     int rebuildCap = c_defaultRebuildCap;
-    int builds = 0;                   // build calls so far
+    int builds = 0; // build calls so far
+    // Time spent inside the tool's callbacks of a drag (adjust, test, build, dirty, draw, help):
+    // the module's share of a step, beside which the host's own share is measured.
+    std::chrono::nanoseconds moduleTime{0};
     std::vector<std::string> reports; // stopped rebuilds, build errors, unknown test codes
     std::string helpText;             // the last help text (empty for none)
 
@@ -89,7 +94,19 @@ private:
     void SettleAfterEnd(char const* after);
     void Commit();
     void Log(std::string const& call);
+    // Whether calls are logged: the texts of the calls made on every drag step are built only
+    // then.
+    bool Logging() const { return m_log && m_log->enabled; }
     void Report(std::string text);
+    template <class F>
+    auto Timed(F&& call) {
+        struct Clock {
+            std::chrono::nanoseconds& total;
+            std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+            ~Clock() { total += std::chrono::steady_clock::now() - start; }
+        } clock{moduleTime};
+        return call();
+    }
 
     SimHistory& m_history;
     SimViews& m_views;

@@ -93,6 +93,7 @@ public:
     // along world Y, or a field of view outside (0, 180) degrees.
     bool SetCamera(SimVec3 const& eye, SimVec3 const& target, double fieldOfViewDegrees);
     SimVec3 Eye() const { return m_eye; }
+    double FieldOfView() const { return m_fov; }
     SimVec3 Target() const { return m_center; }
 
     // The view's geometry.

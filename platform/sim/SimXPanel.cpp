@@ -839,6 +839,9 @@ int SimXPanels::AnswerPost(SimXPanel& p) {
             done = p.Press(c->id, &why);
         }
         if (!done) {
+            // The reason names the panel, which this message names already.
+            std::string const own = p.Name() + ": ";
+            if (why.compare(0, own.size(), own) == 0) why.erase(0, own.size());
             Error("post " + p.Name() + ": step " + std::to_string(i + 1) + ": " + why +
                   "; cancelled");
             return 0;

@@ -1,20 +1,27 @@
 // The module's example scripts run as a user runs them: the simhost program with the built
-// module, in a home folder of their own (so no stored options of an earlier run change them),
-// writing OBJ, the full text form and one SVG picture per view. The text form is read back and
-// the geometry checked for what the script meant to make.
+// module (in a settings folder of its own, which simhost makes for each run), writing OBJ, the
+// full text form and one SVG picture per view. The text form is read back and the geometry
+// checked for what the script meant to make; every example runs twice to the same bytes, and
+// its pictures are rendered (rsvg-convert) and checked on their pixels.
 
 #include "FaceSolid.h"
 #include "SimMeshText.h"
 #include "SimProgramKit.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,6 +40,7 @@ struct ExampleRun {
     // fails. Every output file must be there.
     bool Run(std::string const& name) {
         out = HostTempDir("example_" + name);
+        // The home folder stays empty: simhost gives the module a settings folder of its own.
         home = HostTempDir("example_home_" + name);
         std::string output;
         int const status =
@@ -40,6 +48,7 @@ struct ExampleRun {
                                out.string() + "\" \"" + VEMRO_EXAMPLES_DIR + "/" + name + ".sim\"",
                            output, home.string());
         EXPECT_EQ(status, 0) << output;
+        EXPECT_TRUE(fs::is_empty(home)) << "the run wrote into the user's home folder";
         if (status != 0) return false;
         for (std::string const ext :
              {".obj", ".txt", "-top.svg", "-front.svg", "-right.svg", "-perspective.svg"})
@@ -80,7 +89,230 @@ bool ExampleClosed(std::vector<std::vector<HostVec>> const& faces) {
     return FacesClosed(faces, ExampleCorners);
 }
 
+// A picture as rsvg-convert renders it: 8-bit RGB(A) pixels, read from its PNG with zlib.
+struct ExamplePicture {
+    int width = 0, height = 0, channels = 0;
+    std::vector<std::uint8_t> pixels;
+
+    std::array<int, 3> At(int x, int y) const {
+        std::size_t const i =
+            (std::size_t(y) * std::size_t(width) + std::size_t(x)) * std::size_t(channels);
+        return {pixels[i], pixels[i + 1], pixels[i + 2]};
+    }
+};
+
+std::uint32_t ExampleBigEndian(std::string const& s, std::size_t at) {
+    return std::uint32_t(std::uint8_t(s[at])) << 24 | std::uint32_t(std::uint8_t(s[at + 1])) << 16 |
+           std::uint32_t(std::uint8_t(s[at + 2])) << 8 | std::uint32_t(std::uint8_t(s[at + 3]));
+}
+
+// Renders the SVG with rsvg-convert and reads the PNG (non-interlaced, 8 bits a channel, as
+// rsvg-convert writes it); false with why otherwise.
+bool ExampleRender(fs::path const& svg, ExamplePicture& pic, std::string& why) {
+    fs::path const png = svg.string() + ".png";
+    std::string const command =
+        "rsvg-convert -o \"" + png.string() + "\" \"" + svg.string() + "\" 2>&1";
+    if (std::system(command.c_str()) != 0) {
+        why = "rsvg-convert failed on " + svg.string() + " (is librsvg2-bin installed?)";
+        return false;
+    }
+    std::string const file = HostReadAll(png);
+    fs::remove(png);
+    if (file.size() < 8 || file.compare(1, 3, "PNG") != 0) return why = "not a PNG", false;
+    std::string idat;
+    int depth = 0, colour = 0, interlace = 0;
+    for (std::size_t at = 8; at + 8 <= file.size();) {
+        std::uint32_t const length = ExampleBigEndian(file, at);
+        std::string const type = file.substr(at + 4, 4);
+        if (at + 12 + length > file.size()) return why = "a cut PNG chunk", false;
+        if (type == "IHDR") {
+            pic.width = int(ExampleBigEndian(file, at + 8));
+            pic.height = int(ExampleBigEndian(file, at + 12));
+            depth = std::uint8_t(file[at + 16]);
+            colour = std::uint8_t(file[at + 17]);
+            interlace = std::uint8_t(file[at + 20]);
+        } else if (type == "IDAT") {
+            idat += file.substr(at + 8, length);
+        }
+        at += 12 + length;
+    }
+    pic.channels = colour == 6 ? 4 : colour == 2 ? 3 : 0;
+    if (depth != 8 || pic.channels == 0 || interlace != 0 || pic.width <= 0 || pic.height <= 0)
+        return why = "a PNG form this reader does not take", false;
+    std::size_t const stride = std::size_t(pic.width) * std::size_t(pic.channels);
+    std::vector<std::uint8_t> raw((stride + 1) * std::size_t(pic.height));
+    uLongf size = uLongf(raw.size());
+    if (uncompress(raw.data(), &size, reinterpret_cast<Bytef const*>(idat.data()),
+                   uLong(idat.size())) != Z_OK ||
+        size != raw.size())
+        return why = "the PNG's data does not inflate", false;
+    pic.pixels.assign(stride * std::size_t(pic.height), 0);
+    std::size_t const bpp = std::size_t(pic.channels);
+    for (std::size_t y = 0; y < std::size_t(pic.height); ++y) {
+        std::uint8_t const filter = raw[y * (stride + 1)];
+        std::uint8_t const* in = &raw[y * (stride + 1) + 1];
+        std::uint8_t* row = &pic.pixels[y * stride];
+        std::uint8_t const* up = y ? &pic.pixels[(y - 1) * stride] : nullptr;
+        for (std::size_t x = 0; x < stride; ++x) {
+            int const a = x >= bpp ? row[x - bpp] : 0;
+            int const b = up ? up[x] : 0;
+            int const c = up && x >= bpp ? up[x - bpp] : 0;
+            int predict = 0;
+            switch (filter) {
+            case 1:
+                predict = a;
+                break;
+            case 2:
+                predict = b;
+                break;
+            case 3:
+                predict = (a + b) / 2;
+                break;
+            case 4: {
+                int const p = a + b - c;
+                int const pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+                predict = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+                break;
+            }
+            default:
+                break;
+            }
+            row[x] = std::uint8_t(in[x] + predict);
+        }
+    }
+    return true;
+}
+
+// What every example's picture must show: the whole object inside the picture (a band along
+// the edges, but for the view's name and the scale bar, stays white) and nothing of the tool's
+// blue drawing after the accept; the filled faces (pixels of a shade between the edges' dark
+// grey and white) are counted for the caller.
+// Answers the count of shaded pixels (a flat face seen edge-on has none).
+int ExpectPicture(fs::path const& svg) {
+    SCOPED_TRACE(svg.filename().string());
+    ExamplePicture pic;
+    std::string why;
+    EXPECT_TRUE(ExampleRender(svg, pic, why)) << why;
+    EXPECT_EQ(pic.width, 800);
+    EXPECT_EQ(pic.height, 600);
+    if (pic.width != 800 || pic.height != 600) return 0;
+    constexpr int c_band = 14;
+    int edge = 0, shaded = 0, drawn = 0, tool = 0;
+    for (int y = 0; y < pic.height; ++y)
+        for (int x = 0; x < pic.width; ++x) {
+            bool const label = (x < 120 && y < 24) || (x < 180 && y >= pic.height - 40);
+            if (label) continue;
+            auto const [r, g, b] = pic.At(x, y);
+            bool const white = r > 250 && g > 250 && b > 250;
+            if (white) continue;
+            ++drawn;
+            if (x < c_band || y < c_band || x >= pic.width - c_band || y >= pic.height - c_band)
+                ++edge;
+            int const light = (r + g + b) / 3;
+            if (light > 90 && light < 245) ++shaded;
+            if (std::hypot(r - 31, g - 95, b - 208) < 40) ++tool;
+        }
+    EXPECT_EQ(edge, 0) << "the object reaches the picture's edge";
+    EXPECT_GT(drawn, 200) << "the picture is empty";
+    EXPECT_EQ(tool, 0) << "the tool's drawing is shown after the accept";
+    return shaded;
+}
+
+// The vertices, faces and lines of an OBJ, by group.
+struct ExampleObj {
+    std::vector<HostVec> vertices;
+    std::map<std::string, std::vector<std::vector<int>>> faces, lines; // zero-based vertices
+
+    explicit ExampleObj(std::string const& text) {
+        std::istringstream in(text);
+        std::string group;
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream words(line);
+            std::string key;
+            words >> key;
+            if (key == "v") {
+                HostVec v{};
+                words >> v[0] >> v[1] >> v[2];
+                vertices.push_back(v);
+            } else if (key == "g") {
+                std::getline(words >> std::ws, group);
+            } else if (key == "f" || key == "l") {
+                std::vector<int> idx;
+                for (int i = 0; words >> i;) idx.push_back(i - 1);
+                (key == "f" ? faces : lines)[group].push_back(idx);
+            }
+        }
+    }
+    std::size_t Count(std::map<std::string, std::vector<std::vector<int>>> const& m) const {
+        std::size_t n = 0;
+        for (auto const& [g, list] : m) n += list.size();
+        return n;
+    }
+};
+
 } // namespace
+
+TEST(Examples, EveryExampleRunsTwiceToTheSameFilesAndShowsItsObject) {
+    struct Case {
+        char const* name;
+        bool testPlugin;
+        bool faces;
+    } const cases[] = {
+        {"add-quad", true, true},          {"draw-lines", false, false},
+        {"snap-curves", false, false},     {"primitives", false, true},
+        {"wall-window-door", false, true}, {"roof-on-walls", false, true},
+        {"stair-railing", false, true},    {"garden-house", false, true},
+    };
+    // Every example of the folder is in the table.
+    std::size_t scripts = 0;
+    for (auto const& e : fs::directory_iterator(VEMRO_EXAMPLES_DIR)) {
+        if (e.path().extension() != ".sim") continue;
+        ++scripts;
+        std::string const stem = e.path().stem().string();
+        EXPECT_TRUE(std::any_of(std::begin(cases), std::end(cases),
+                                [&](Case const& c) { return stem == c.name; }))
+            << stem << " is not checked";
+    }
+    EXPECT_EQ(scripts, std::size(cases));
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path const first = HostTempDir(std::string("twice_a_") + c.name);
+        fs::path const second = HostTempDir(std::string("twice_b_") + c.name);
+        std::string const module = c.testPlugin ? SIM_TEST_PLUGIN_PATH : VEMRO_MODULE_PATH;
+        for (fs::path const& out : {first, second}) {
+            std::string output;
+            EXPECT_EQ(HostRunProgram("--module \"" + module + "\" --out \"" + out.string() +
+                                         "\" \"" + VEMRO_EXAMPLES_DIR + "/" + c.name + ".sim\"",
+                                     output),
+                      0)
+                << output;
+            // A clean run: no error and no warning.
+            EXPECT_EQ(output.find("error"), std::string::npos) << output;
+            EXPECT_EQ(output.find("warning"), std::string::npos) << output;
+        }
+        std::size_t files = 0;
+        for (auto const& e : fs::directory_iterator(first)) {
+            ++files;
+            fs::path const other = second / e.path().filename();
+            ASSERT_TRUE(fs::exists(other)) << other;
+            EXPECT_TRUE(HostReadAll(e.path()) == HostReadAll(other))
+                << e.path().filename() << " differs between two runs";
+        }
+        EXPECT_EQ(files, 6u);
+        int shaded = 0, perspective = 0;
+        for (char const* view : {"top", "front", "right", "perspective"}) {
+            int const n = ExpectPicture(first / (std::string(c.name) + "-" + view + ".svg"));
+            shaded += n;
+            if (std::string_view(view) == "perspective") perspective = n;
+        }
+        if (c.faces) {
+            EXPECT_GT(shaded, 10000) << "the faces are not filled";
+            EXPECT_GT(perspective, 1000) << "the faces are not filled in the perspective view";
+        }
+        fs::remove_all(first);
+        fs::remove_all(second);
+    }
+}
 
 TEST(Examples, DrawLines) {
     ExampleRun run;
@@ -101,6 +333,39 @@ TEST(Examples, DrawLines) {
     // Every point lies in the ground plane.
     for (auto const& c : curves)
         for (HostVec const& p : c) EXPECT_NEAR(p[1], 0.0, 1e-9);
+    // The OBJ holds the three curves as lines through the points the display draws: the
+    // polylines' own corners, in the curves' group.
+    ExampleObj const obj(HostReadAll(run.out / "draw-lines.obj"));
+    auto const lines = obj.lines.find("layer1 Nurbs\\20Curve");
+    ASSERT_NE(lines, obj.lines.end()) << HostReadAll(run.out / "draw-lines.obj");
+    ASSERT_EQ(lines->second.size(), 3u);
+    for (std::size_t c = 0; c < 3; ++c) {
+        std::vector<int> const& line = lines->second[c];
+        ASSERT_GE(line.size(), 2u);
+        // Its ends are the curve's, and every sample lies on the curve's polyline.
+        EXPECT_LT(HostDistance(obj.vertices[std::size_t(line.front())], curves[c].front()), 1e-6);
+        EXPECT_LT(HostDistance(obj.vertices[std::size_t(line.back())], curves[c].back()), 1e-6);
+        for (int i : line) {
+            HostVec const& q = obj.vertices[std::size_t(i)];
+            double nearest = 1e9;
+            for (std::size_t k = 1; k < curves[c].size(); ++k) {
+                HostVec const& a = curves[c][k - 1];
+                HostVec const& b = curves[c][k];
+                double const len = HostDistance(a, b);
+                double t = 0;
+                if (len > 0)
+                    t = std::clamp(((q[0] - a[0]) * (b[0] - a[0]) + (q[1] - a[1]) * (b[1] - a[1]) +
+                                    (q[2] - a[2]) * (b[2] - a[2])) /
+                                       (len * len),
+                                   0.0, 1.0);
+                nearest = std::min(
+                    nearest, HostDistance(q, {a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1]),
+                                              a[2] + t * (b[2] - a[2])}));
+            }
+            EXPECT_LT(nearest, 1e-6);
+        }
+    }
+    EXPECT_EQ(obj.Count(obj.faces), 0u);
 }
 
 TEST(Examples, Primitives) {
@@ -222,6 +487,29 @@ TEST(Examples, StairRailing) {
         }
     EXPECT_EQ(left + right, int(4 * rails.size()));
     EXPECT_EQ(left, right);
+    // The OBJ holds the steps' faces and, beside them, the rails' display tessellation: faces
+    // in the band of the railing on both sides, whose area is the bands': 3 along x by 0.9
+    // upright on each side.
+    ExampleObj const obj(HostReadAll(run.out / "stair-railing.obj"));
+    EXPECT_GT(obj.Count(obj.faces), steps.size());
+    double const railArea = 2 * 3 * 0.9;
+    double objRailArea = 0;
+    std::size_t railFaces = 0;
+    for (auto const& [group, faces] : obj.faces)
+        for (auto const& f : faces) {
+            std::vector<HostVec> corners;
+            for (int i : f) corners.push_back(obj.vertices[std::size_t(i)]);
+            bool side = true;
+            for (HostVec const& p : corners)
+                side = side && (std::fabs(p[2]) < 1e-6 || std::fabs(p[2] - w) < 1e-6) &&
+                       p[1] > h + p[0] * h / d - 1e-6;
+            if (!side) continue;
+            ++railFaces;
+            HostVec const a = HostAreaVector(corners);
+            objRailArea += std::hypot(a[0], a[1], a[2]);
+        }
+    EXPECT_GE(railFaces, rails.size());
+    EXPECT_NEAR(objRailArea, railArea, 1e-4 * railArea);
 }
 
 TEST(Examples, WallWindowDoor) {
@@ -271,4 +559,201 @@ TEST(Examples, WallWindowDoor) {
         EXPECT_GT(in[0], 0);
         EXPECT_GT(in[1], 0);
     }
+}
+
+TEST(Examples, GardenHouse) {
+    ExampleRun run;
+    ASSERT_TRUE(run.Run("garden-house"));
+    auto bySurface = HostPolygonsBySurface(run.mesh, run.object, VH_TYPE_FACE);
+    // Every part of the example library is placed, each a closed solid within the place the
+    // script gave it.
+    struct Part {
+        char const* surface;
+        double lo[3], hi[3]; // where its points must lie
+    } const parts[] = {
+        {"wood", {-3.1, 0, -4.1}, {1.1, 1.0, -1.9}}, // the fence panels along the chain
+        {"post", {-3.1, 0, -4.1}, {1.1, 1.2, -1.9}}, // the posts at its points
+        {"leaf", {0.45, 0, 0}, {1.45, 2.15, 0.3}},   // the door in its opening
+        {"glass", {-2.1, 0.9, 0}, {-0.9, 2.3, 0.3}}, // the window's pane in its opening
+        {"frame", {-2.1, 0, 0}, {1.45, 2.25, 0.3}},  // both frames
+        {"seat", {1.5, 0, -1.5}, {2, 1, -1}},        // the chair on its rectangle
+    };
+    for (Part const& p : parts) {
+        SCOPED_TRACE(p.surface);
+        auto const& faces = bySurface[p.surface];
+        ASSERT_FALSE(faces.empty());
+        EXPECT_GT(std::fabs(ExampleVolume(faces)), 0.0);
+        for (auto const& f : faces)
+            for (HostVec const& q : f)
+                for (std::size_t k = 0; k < 3; ++k) {
+                    EXPECT_GE(q[k], p.lo[k] - 1e-6) << k;
+                    EXPECT_LE(q[k], p.hi[k] + 1e-6) << k;
+                }
+    }
+    // The three posts stand at the chain's points.
+    auto const& posts = bySurface["post"];
+    EXPECT_EQ(posts.size(), 18u);
+    // The fence repeats its 2 long panel: 4 along x and 2 along z take three panels of five
+    // boards and two rails each.
+    EXPECT_EQ(bySurface["wood"].size(), 3u * 7u * 6u);
+    // The wall is drilled: no wall point inside either opening.
+    for (auto const& f : bySurface["Default"])
+        for (HostVec const& q : f) {
+            EXPECT_FALSE(q[0] > 0.5 + 1e-9 && q[0] < 1.4 - 1e-9 && q[1] < 2.1 - 1e-9 &&
+                         q[2] < 0.3 - 1e-9);
+            EXPECT_FALSE(q[0] > -2 + 1e-9 && q[0] < -1 - 1e-9 && q[1] > 1 + 1e-9 &&
+                         q[1] < 2.2 - 1e-9 && q[2] < 0.3 - 1e-9);
+        }
+}
+
+// simhost as a user meets it: what a failing run, an expected error, a warning and the
+// settings and library folders look like.
+TEST(Examples, SimhostSaysWhatWentWrongWithTheScriptLine) {
+    fs::path const dir = HostTempDir("user");
+    fs::path const out = dir / "out";
+    struct Case {
+        char const* what;
+        char const* options;
+        char const* script;
+        int status;
+        std::vector<char const*> says; // in this order
+        std::vector<char const*> never;
+    } const cases[] = {
+        {"a module error ends the run at its line",
+         "--library none",
+         "new\nactivate FenceTool\nsave never\n",
+         1,
+         {"script.sim: line 2: error: Shape Library fails to initialize!"},
+         {"wrote"}},
+        {"an expected error lets it go on",
+         "--library none",
+         "new\nexpect error \"Shape Library fails\"\nactivate FenceTool\nsave done\n",
+         0,
+         {"line 3: expected error: Shape Library fails to initialize!", "wrote "},
+         {"script.sim:"}},
+        {"an expected error that does not come fails at the step",
+         "",
+         "new\nexpect error \"DXF import failed\"\nactivate BoxTool\nsave never\n",
+         1,
+         {"script.sim: line 3: error: the error \"DXF import failed\" expected by line 2 did not "
+          "come"},
+         {"wrote"}},
+        {"an unanswered file request is an error",
+         "",
+         "new\nactivate DXFimport\n",
+         1,
+         {"script.sim: line 2: error: the file request \"DXF Import\" had no answer"},
+         {}},
+        {"a file that is no DXF: the module's own error",
+         "",
+         "new\nanswer file \"none.dxf\"\nactivate DXFimport\n",
+         1,
+         {"script.sim: line 3: error: DXF import failed!"},
+         {}},
+        {"an accept that keeps nothing warns and goes on",
+         "",
+         "new\nactivate BoxTool\naccept\nsave kept\n",
+         0,
+         {"line 3: warning: accept kept no change to the object", "wrote "},
+         {"error"}},
+        {"a misspelt server names the nearest",
+         "",
+         "new\nactivate WalTool\n",
+         1,
+         {"script.sim: line 2: the module has no server \"WalTool\" (the nearest is "
+          "\"WallTool\")"},
+         {}},
+        {"a misspelt control names the nearest, its panel once",
+         "",
+         "new\nactivate WallTool\nset \"Widht\" 0.2\n",
+         1,
+         {"script.sim: line 3: panel 2: no control labelled \"Widht\" (the nearest is "
+          "\"Width\")"},
+         {"panel 2: panel"}},
+        {"a relative file answer is taken from --out",
+         "",
+         "new\nactivate BoxTool\ndrag top at 0 0 0 to at 1 0 1\naccept\n"
+         "answer file \"box.dxf\"\nactivate DXFexport\n",
+         0,
+         {},
+         {"error"}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(out);
+        { std::ofstream(dir / "script.sim") << c.script; }
+        std::string output;
+        int const status = HostRunProgram("--module \"" + std::string(VEMRO_MODULE_PATH) + "\" " +
+                                              c.options + " --out \"" + out.string() + "\" \"" +
+                                              (dir / "script.sim").string() + "\"",
+                                          output);
+        EXPECT_EQ(status, c.status) << output;
+        std::size_t at = 0;
+        for (char const* text : c.says) {
+            std::size_t const found = output.find(text, at);
+            EXPECT_NE(found, std::string::npos) << text << "\n" << output;
+            if (found != std::string::npos) at = found;
+        }
+        for (char const* text : c.never) EXPECT_EQ(output.find(text), std::string::npos) << output;
+    }
+    // The DXF file went into the output folder, nowhere else.
+    EXPECT_TRUE(fs::exists(out / "box.dxf"));
+    EXPECT_FALSE(fs::exists(dir / "box.dxf"));
+    fs::remove_all(dir);
+}
+
+TEST(Examples, SimhostKeepsSettingsOnlyInTheFolderItIsGiven) {
+    fs::path const dir = HostTempDir("settings");
+    fs::path const tmp = dir / "tmp", kept = dir / "kept", home = dir / "home", out = dir / "out";
+    fs::create_directories(tmp);
+    fs::create_directories(home);
+    std::string const run =
+        "--module \"" + std::string(VEMRO_MODULE_PATH) + "\" --out \"" + out.string() + "\" ";
+    std::string const script = "\"" + std::string(VEMRO_EXAMPLES_DIR) + "/wall-window-door.sim\"";
+    std::string output;
+    // A fresh settings folder under the temporary folder, gone after the run; the user's home
+    // folder untouched.
+    ASSERT_EQ(HostRunProgram(run + script, output, home.string(), tmp.string()), 0) << output;
+    EXPECT_TRUE(fs::is_empty(tmp)) << "the temporary settings folder was left behind";
+    EXPECT_TRUE(fs::is_empty(home));
+    // A named one is kept, with the module's options in it.
+    ASSERT_EQ(HostRunProgram(run + "--settings \"" + kept.string() + "\" " + script, output,
+                             home.string(), tmp.string()),
+              0)
+        << output;
+    std::size_t files = 0;
+    for (auto const& e : fs::recursive_directory_iterator(kept)) files += e.is_regular_file();
+    EXPECT_GT(files, 0u);
+    EXPECT_TRUE(fs::is_empty(tmp));
+    // A library that is no folder is refused before the module is told of it.
+    EXPECT_EQ(HostRunProgram(run + "--library \"" + (dir / "none").string() + "\" " + script,
+                             output, home.string(), tmp.string()),
+              1);
+    EXPECT_NE(output.find("is no folder"), std::string::npos) << output;
+    fs::remove_all(dir);
+}
+
+TEST(Examples, SimhostListsAToolsPanel) {
+    std::string output;
+    std::string const module = "--module \"" + std::string(VEMRO_MODULE_PATH) + "\" ";
+    ASSERT_EQ(HostRunProgram(module + "--panel FenceTool", output), 0) << output;
+    // Labels as a script names them (a repeated one with its number), kinds, values and
+    // choices, the library's shapes among them.
+    for (char const* line : {"MENU_VEMRO2023_FenceTool  \"Fence\"\n",
+                             "  \"Shape Instances\"  iChoice  = 0  choices: 0 \"polygons\", 1 "
+                             "\"instances\"\n",
+                             "  \"Depth#2\"  distance  = 1.2\n",
+                             "  \"Shape#1\"  iPopChoice  = 0  choices: 0 \"panel.s3d\"\n",
+                             "  \"Shape#2\"  iPopChoice  = 0  choices: 0 \"post.s3d\"\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
+    ASSERT_EQ(HostRunProgram(module + "--panel WinDoorTool", output), 0) << output;
+    EXPECT_NE(output.find("  \"Width\"  distance  = 1  at least 0\n"), std::string::npos) << output;
+    EXPECT_EQ(HostRunProgram(module + "--panel FenseTool", output), 1);
+    EXPECT_NE(output.find("simhost: the module has no server \"FenseTool\" (the nearest is "
+                          "\"FenceTool\")"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(HostRunProgram(module + "--panel DXFexport", output), 1);
+    EXPECT_NE(output.find("not a tool"), std::string::npos) << output;
+    EXPECT_EQ(HostRunProgram(module + "--panel FenceTool --list", output), 2);
 }

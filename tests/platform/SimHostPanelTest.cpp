@@ -222,7 +222,17 @@ TEST(SimHostPanels, ModalBlocksAnswerAPostedFormPanel) {
     ASSERT_TRUE(h.Run("activate LayerName\n")) << h.host.Error();
     EXPECT_EQ(h.host.Mesh().Current().layerNames.at(o.PrimaryLayer()), "walls");
     ASSERT_GT(h.host.Reports().size(), reports);
-    EXPECT_EQ(h.host.Reports().back().rfind("line 1: panel: ", 0), 0u) << h.host.Reports().back();
+    EXPECT_EQ(
+        h.host.Reports().back().rfind("line 1: error: post panel \"Layer Name\": no answer", 0), 0u)
+        << h.host.Reports().back();
+
+    // A step of the answer that cannot be done: the message names the panel once.
+    ASSERT_TRUE(h.Run("modal\n  set Nmae \"roof\"\nend ok\nactivate LayerName\n"))
+        << h.host.Error();
+    std::string const& r = h.host.Reports().back();
+    EXPECT_EQ(r, "line 4: error: post panel \"Layer Name\": step 1: no control labelled \"Nmae\" "
+                 "(the nearest is \"Name\"); cancelled")
+        << r;
 }
 
 } // namespace

@@ -108,11 +108,13 @@ TEST(SimHost, TheExampleDrawsAQuadAndSavesItInEveryForm) {
     ASSERT_TRUE(t.ok) << t.message;
     ExpectExampleQuad(HostFaces(text, t.object));
 
-    // The Top picture shows the quad at the pixels it was dragged over.
+    // The Top picture fits the quad, a square, between the top and bottom margins and centres
+    // it; it is filled and edged, and after the accept the tool's handles are not drawn.
     std::string const top = HostReadAll(f.out / "add-quad-top.svg");
-    EXPECT_NE(top.find("200.00,150.00"), std::string::npos) << top;
-    EXPECT_NE(top.find("300.00,250.00"), std::string::npos) << top;
-    EXPECT_NE(top.find("stroke=\"#808080\""), std::string::npos);
+    EXPECT_NE(top.find("<polygon fill=\"#"), std::string::npos) << top;
+    EXPECT_NE(top.find("140.00,40.00"), std::string::npos) << top;
+    EXPECT_NE(top.find("660.00,560.00"), std::string::npos) << top;
+    EXPECT_EQ(top.find("#1f5fd0"), std::string::npos) << top;
     fs::remove_all(f.out);
 }
 
@@ -313,6 +315,95 @@ TEST(SimHostProgram, ReportsErrorsWithTheLineAndAnExitStatus) {
     EXPECT_NE(output.find("simhost: "), std::string::npos) << output;
     EXPECT_EQ(HostRunProgram(module, output), 2); // no script
     EXPECT_EQ(HostRunProgram("--bogus", output), 2);
+    fs::remove_all(dir);
+}
+
+// Bad input of every kind: one message naming what is wrong (and the line, for a script), a
+// failing exit status, and no file written.
+TEST(SimHostProgram, BadInputFailsCleanlyWithoutWritingAnything) {
+    fs::path const dir = HostTempDir("program_input");
+    fs::path const out = dir / "out";
+    {
+        std::ofstream(dir / "good.sim")
+            << "new\nactivate QuadTool\ndrag top 1 1 to 50 50\naccept\nsave q\n";
+    }
+    { std::ofstream(dir / "notmodule.so") << "this is no module\n"; }
+    { std::ofstream(dir / "afile") << "x"; }
+    std::string const plugin = SIM_TEST_PLUGIN_PATH;
+    struct Case {
+        char const* what;
+        std::string arguments;
+        std::string script; // written to script.sim when not empty
+        int status;
+        char const* says;
+    };
+    std::string const good = "\"" + (dir / "good.sim").string() + "\"";
+    std::string const outArg = " --out \"" + out.string() + "\" ";
+    std::vector<Case> const cases = {
+        {"a missing script",
+         "--module \"" + plugin + "\"" + outArg + "\"" + (dir / "none.sim").string() + "\"", "", 1,
+         "cannot read the script"},
+        {"a missing module", "--module \"" + (dir / "none.so").string() + "\"" + outArg + good, "",
+         1, "simhost: "},
+        {"a file that is no module",
+         "--module \"" + (dir / "notmodule.so").string() + "\"" + outArg + good, "", 1,
+         "simhost: "},
+        {"an output folder that is a file",
+         "--module \"" + plugin + "\" --out \"" + (dir / "afile").string() + "\" " + good, "", 1,
+         "cannot make the output folder"},
+        {"a settings folder that is a file",
+         "--module \"" + plugin + "\" --settings \"" + (dir / "afile").string() + "\"" + outArg +
+             good,
+         "", 1, "cannot use the settings folder"},
+        {"an option without its value", "--module \"" + plugin + "\" " + good + " --out", "", 2,
+         "needs a value"},
+        {"an unknown step", "", "new\nfly\n", 1, "script.sim: line 2: unknown step \"fly\""},
+        {"an unclosed modal block", "", "new\nmodal\nset a 1\n", 1,
+         "script.sim: line 2: the modal block has no end"},
+        {"a save name that leaves the folder", "", "save ../up\n", 1,
+         "script.sim: line 1: output name \"../up\" must be a plain file name"},
+        {"a control character", "", "new\x01\n", 1, "script.sim: line 1: control character"},
+        {"an unknown server", "", "activate Nothing\n", 1,
+         "script.sim: line 1: the module has no server \"Nothing\""},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(out);
+        std::string arguments = c.arguments;
+        if (!c.script.empty()) {
+            { std::ofstream(dir / "script.sim") << c.script; }
+            arguments = "--module \"" + plugin + "\"" + outArg + "\"" +
+                        (dir / "script.sim").string() + "\"";
+        }
+        std::string output;
+        EXPECT_EQ(HostRunProgram(arguments, output), c.status) << output;
+        EXPECT_NE(output.find(c.says), std::string::npos) << output;
+        EXPECT_EQ(output.find("wrote"), std::string::npos) << output;
+        EXPECT_TRUE(!fs::exists(out) || fs::is_empty(out)) << "a failed run left files";
+    }
+    fs::remove_all(dir);
+}
+
+TEST(SimHostProgram, TheTraceSaysWhereEachClickLanded) {
+    fs::path const dir = HostTempDir("program_trace");
+    // In the top view the height is lost and the two other coordinates go onto the grid.
+    {
+        std::ofstream(dir / "click.sim")
+            << "new\nactivate QuadTool\ndrag top at 0.53 7 -1.26 to at 1 0 1 steps 1\n";
+    }
+    std::string output;
+    ASSERT_EQ(HostRunProgram(std::string("--module \"") + SIM_TEST_PLUGIN_PATH +
+                                 "\" --trace --out \"" + dir.string() + "\" \"" +
+                                 (dir / "click.sim").string() + "\"",
+                             output),
+              0)
+        << output;
+    EXPECT_NE(
+        output.find("# line 3: drag\n#   from Top 453.00 426.00 lands at 0.53 0 -1.26, on the "
+                    "grid 0.5 0 -1.3\n#   to Top 500.00 200.00 lands at 1 0 1, on the grid 1 "
+                    "0 1\n"),
+        std::string::npos)
+        << output;
     fs::remove_all(dir);
 }
 

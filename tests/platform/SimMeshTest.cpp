@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -459,6 +461,67 @@ TEST(SimMeshText, ObjRoundTripKeepsFacesAndSurfacesAsGroups) {
     double const triangle = 0.5 * std::sqrt(4.0 + 0.25) * 1.0; // base 1, slant height
     EXPECT_NEAR(total, 1.0 + triangle, 1e-12);
     EXPECT_EQ(surfaces, (std::set<std::string>{"Glass", "Wood"}));
+}
+
+TEST(SimMeshText, ObjCarriesEverySurfaceNameAndLayerBothWays) {
+    // Names OBJ cannot hold as they stand: blanks at either end and inside, a tab, a '#', a
+    // backslash and what looks like our escape, control characters; UTF-8 stands as it is.
+    std::string const names[] = {
+        "Red ",        " Lead", "two words", "tab\there",         "hash#tag",
+        "back\\slash", "\\20",  "bell\x07",  "\xc3\xa9t\xc3\xa9", "Plain"};
+    SimMesh mesh;
+    int const object = mesh.AddObject("names");
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        double const c[3][3] = {{double(i), 0, 0}, {double(i) + 1, 0, 0}, {double(i), 1, 0}};
+        int const layer = int(i % 3); // layers 0, 1 and 2
+        std::vector<HostPointId> pts;
+        for (auto const& q : c) pts.push_back(mesh.NewPoint(object, layer, q));
+        mesh.NewPolygon(object, layer, VH_TYPE_FACE, pts, names[i].c_str());
+    }
+    std::string const obj = SimDumpObj(mesh, object);
+    // One group line per layer and surface, each name one word.
+    EXPECT_NE(obj.find("\ng layer1 Red\\20\n"), std::string::npos) << obj;
+    EXPECT_NE(obj.find("\ng layer2 \\20Lead\n"), std::string::npos) << obj;
+    EXPECT_NE(obj.find("\ng layer3 two\\20words\n"), std::string::npos) << obj;
+    EXPECT_NE(obj.find("\ng layer2 hash\\23tag\n"), std::string::npos) << obj;
+    EXPECT_NE(obj.find("\ng layer1 \\5C20\n"), std::string::npos) << obj;
+    EXPECT_NE(obj.find("\ng layer3 \xc3\xa9t\xc3\xa9\n"), std::string::npos) << obj;
+    SimMesh back;
+    SimLoadResult const r = SimLoadObj(back, obj);
+    ASSERT_TRUE(r.ok) << r.message;
+    std::vector<std::pair<std::string, int>> read;
+    back.ForEachPolygon([&](SimPolygon const& p) {
+        if (p.object == r.object) read.emplace_back(back.SurfaceName(p), p.info.layerIndex);
+    });
+    std::vector<std::pair<std::string, int>> made;
+    mesh.ForEachPolygon([&](SimPolygon const& p) {
+        if (p.object == object) made.emplace_back(mesh.SurfaceName(p), p.info.layerIndex);
+    });
+    std::sort(read.begin(), read.end());
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(read, made);
+    // Another program's groups: a plain name by its whole text, blanks inside kept.
+    SimMesh other;
+    SimLoadResult const o =
+        SimLoadObj(other, "v 0 0 0\nv 1 0 0\nv 0 1 0\ng  Red Green \nf 1 2 3\n");
+    ASSERT_TRUE(o.ok) << o.message;
+    other.ForEachPolygon([&](SimPolygon const& p) {
+        if (p.object == o.object) {
+            EXPECT_STREQ(other.SurfaceName(p), "Red Green");
+        }
+    });
+}
+
+TEST(SimMeshText, TheTextFormKeepsLayerNames) {
+    Square s;
+    s.mesh.Object(0).layerNames = {{0, "walls"}, {4, "roof \"top\""}};
+    std::string const text = SimDumpText(s.mesh, 0);
+    EXPECT_NE(text.find("layer 4 \"roof \\\"top\\\"\"\n"), std::string::npos) << text;
+    SimMesh m;
+    SimLoadResult const r = SimLoadText(m, text);
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(m.Object(r.object).layerNames, s.mesh.Object(0).layerNames);
+    EXPECT_EQ(SimDumpText(m, r.object), text);
 }
 
 TEST(SimMeshText, MalformedInputFailsNamingTheLine) {

@@ -106,12 +106,14 @@ inline double HostPolyLength(std::vector<HostVec> const& c) {
 
 // Runs the simhost program with the arguments; its standard output and error go to output.
 // With a home folder given, the program runs with HOME set to it (the module keeps its options
-// files there). Answers its exit status (-1 when it did not exit).
+// files there); with a temporary folder given, with TMPDIR set to it. Answers its exit status
+// (-1 when it did not exit).
 inline int HostRunProgram(std::string const& arguments, std::string& output,
-                          std::string const& home = {}) {
+                          std::string const& home = {}, std::string const& tmp = {}) {
     namespace fs = std::filesystem;
     fs::path const log = HostTempDir("program") / "output.txt";
-    std::string const env = home.empty() ? std::string() : "HOME=\"" + home + "\" ";
+    std::string const env = (home.empty() ? std::string() : "HOME=\"" + home + "\" ") +
+                            (tmp.empty() ? std::string() : "TMPDIR=\"" + tmp + "\" ");
     std::string const command =
         env + "\"" + SIMHOST_PATH + "\" " + arguments + " > \"" + log.string() + "\" 2>&1";
     int const status = std::system(command.c_str());

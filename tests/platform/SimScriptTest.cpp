@@ -178,6 +178,9 @@ TEST(SimScript, CommandTakesTheRestOfTheLineAsWritten) {
 TEST(SimScript, SaveNamesArePlainFileNames) {
     EXPECT_EQ(OneStep("save quad").text, "quad");
     EXPECT_EQ(OneStep("save \"my result\"").text, "my result");
+    SimStep const expect = OneStep("EXPECT Error \"DXF import failed!\"");
+    EXPECT_EQ(expect.kind, SimStepKind::Expect);
+    EXPECT_EQ(expect.text, "DXF import failed!");
     EXPECT_TRUE(SimIsPlainFileName("a.b-c_d"));
     for (char const* bad : {"", ".", "..", "a/b", "/abs", "..x", "a\\b", "c:x", "a\tb", "x\x01"})
         EXPECT_FALSE(SimIsPlainFileName(bad)) << bad;
@@ -225,6 +228,11 @@ TEST(SimScript, MalformedLinesNameTheLine) {
         {"answer maybe", 1, "unknown answer"},
         {"answer file", 1, "missing file path"},
         {"answer ok now", 1, "unexpected"},
+        {"expect", 1, "expect needs \"error\""},
+        {"expect warning \"x\"", 1, "expect needs \"error\""},
+        {"expect error", 1, "missing error text"},
+        {"expect error \"\"", 1, "error text is empty"},
+        {"expect error \"a\" b", 1, "unexpected \"b\""},
         {"click", 1, "missing view"},
         {"click side 1 2", 1, "unknown view \"side\""},
         {"click \"top\" 1 2", 1, "unknown view"},

@@ -665,4 +665,26 @@ TEST(SimPanelValue, EntriesAreReadAsAUserTypesThem) {
     EXPECT_EQ(FindPanelLabel({"a#2", "b"}, "a#2", &why), 0) << "a label with # is found whole";
 }
 
+TEST(SimPanelValue, AMisspeltNameFindsTheNearestOneOnly) {
+    std::vector<std::string> const labels = {"Width", "Height", "Side", "Shape Instances"};
+    struct Case {
+        char const* typed;
+        char const* nearest; // "" for none near enough
+    } const cases[] = {
+        {"Widht", "Width"},
+        {"width", "Width"},
+        {"Heigth", "Height"},
+        {"shape instance", "Shape Instances"},
+        {"Sid", "Side"},
+        {"Colour", ""},
+        {"", ""},
+        {"x", ""},
+    };
+    for (Case const& c : cases) EXPECT_EQ(SimNearestName(labels, c.typed), c.nearest) << c.typed;
+    EXPECT_EQ(SimNearestName({}, "Width"), "");
+    std::string why;
+    EXPECT_EQ(FindPanelLabel(labels, "Widht", &why), -1);
+    EXPECT_EQ(why, "no control labelled \"Widht\" (the nearest is \"Width\")");
+}
+
 } // namespace
