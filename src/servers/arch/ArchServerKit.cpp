@@ -444,7 +444,6 @@ int ArchGroundAxis() {
 
 void ArchWriteRailing(RailingObj& railing) {
     railing.m_polys.FSurfToPolys();
-    Opt const* o = g_opt.m_obj;
     int const sketch = ServerPrimSketch();
     railing.m_polys.SetSketchColor(sketch);
     for (int i = 0; i < railing.m_curs.CurCount(); ++i)

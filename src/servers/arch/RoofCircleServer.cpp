@@ -76,7 +76,6 @@ char const* BuildRoofCircle(void* inst, st_MeshEditOp* op) {
     d.primary->BuildBegin(*lw_wrap.m_obj);
     t.Refresh();
     double const tol = ServerViewThresh();
-    Opt const* o = g_opt.m_obj;
     int const sketch = ServerPrimSketch();
     st_UV_OPTIONS uv;
     ArchUVOptions(c_arch_uv_roof, uv);

@@ -92,7 +92,6 @@ char const* BuildRoofRectangle(void* inst, st_MeshEditOp* op) {
     Roof roof(*d.primary);
     d.primary->BuildBegin(*lw_wrap.m_obj);
     t.Refresh();
-    Opt const* o = g_opt.m_obj;
     int const sketch = ServerPrimSketch();
     st_UV_OPTIONS uv;
     ArchUVOptions(c_arch_uv_roof, uv);

@@ -109,7 +109,6 @@ char const* BuildArc(void* inst, st_MeshEditOp* op) {
     t.Refresh();
     // The refresh may have turned the frame (its X axis follows the start).
     if (!t.IsValidArc() || !t.CalcToolRCSys(frame)) return ServerBuildEnd(d.codes);
-    Opt const* opt = g_opt.m_obj;
     int const sketch = ServerPrimSketch();
     int const added = ArcAddCurve(*d.fresh, t, sketch);
     if (added == -1) return ServerBuildEnd(d.codes);

@@ -66,7 +66,6 @@ char const* BuildCircle(void* inst, st_MeshEditOp* op) {
     CSys<double> frame;
     if (!t.CalcToolRCSys(frame)) return ServerBuildEnd(d.codes);
 
-    Opt const* opt = g_opt.m_obj;
     int const sketch = ServerPrimSketch();
     int added = -1;
     if (t.IsPhased() && t.RadiusA() > 0) {

@@ -82,7 +82,6 @@ char const* BuildCylinder(void* inst, st_MeshEditOp* op) {
 
     double const tol = ServerViewThresh();
     double const depth = t.DepthType() == 1 ? t.Depth() : 0.0;
-    Opt const* opt = g_opt.m_obj;
     int const sketch = ServerPrimSketch();
     st_UV_OPTIONS uv;
     ServerPrimUVOptions(uv);

@@ -159,7 +159,6 @@ char const* BuildLine(void* inst, st_MeshEditOp* op) {
     // A boolean that needs an outline closes the chain; the closing line of a polyline is the
     // polyline's own (a first point appended again would add a segment of no length).
     if (!closed && pnts.Length() >= 3 && LineNeedsOutline(d.autobool)) closed = true;
-    Opt const* opt = g_opt.m_obj;
     int const sketch = ServerPrimSketch();
     switch (lineType) {
     case NetTool::e_LinePoly:

@@ -151,7 +151,6 @@ char const* BuildPolygon(void* inst, st_MeshEditOp* op) {
     result.m_maps.Unify(d.polys->m_maps, 0);
     result.AddPolysEqualPntsUV(*d.polys, overlap);
     auto* fresh = new Pol(result.m_pnts, chain);
-    Opt const* opt = g_opt.m_obj;
     fresh->m_sketchColor = ServerPrimSketch();
     Container<Pol>& pols = result.m_pols;
     pols.m_items = MoveItemToCont(pols.m_items, pols.m_count, pols.m_capacity, fresh, 1);

@@ -75,7 +75,6 @@ char const* BuildSphere(void* inst, st_MeshEditOp* op) {
         return ServerBuildEnd(d.codes);
 
     double const tol = ServerViewThresh();
-    Opt const* opt = g_opt.m_obj;
     int const sketch = ServerPrimSketch();
     st_UV_OPTIONS uv;
     ServerPrimUVOptions(uv);
