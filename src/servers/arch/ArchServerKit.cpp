@@ -37,6 +37,8 @@
 #include <numbers>
 #include <string>
 
+char const* const c_arch_roof_type_names[4] = {"gabled", "hipped", "side", nullptr};
+
 namespace {
 
 constexpr std::size_t c_arch_uv_real_world = 4;

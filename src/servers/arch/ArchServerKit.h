@@ -145,6 +145,17 @@ enum e_ArchRoofCtl : unsigned long {
     e_RoofCtlBackSlope = 0x8656,
 };
 
+// The roof type's names and the roof rows of a roof tool's panel, served by ArchGetRoof and
+// ArchSetRoof.
+extern char const* const c_arch_roof_type_names[4];
+inline constexpr std::array<ServerRow, 5> c_arch_roof_rows{{
+    RowChoice(e_RoofCtlType, "Roof Type").Names(c_arch_roof_type_names),
+    RowAngle(e_RoofCtlSideSlope, "Side Slope"),
+    RowFlag(e_RoofCtlCustFrontBack, "Custom Front-Back"),
+    RowAngle(e_RoofCtlFrontSlope, "Front Slope"),
+    RowAngle(e_RoofCtlBackSlope, "Back Slope"),
+}};
+
 // The options tree's "Roof" set; null before start-up.
 RoofOpt* ArchRoofOpt();
 // An int tag of the "Roof" set; 0 before start-up.

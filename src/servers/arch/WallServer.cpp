@@ -127,7 +127,6 @@ char const* BuildWall(void* inst, st_MeshEditOp* op) {
     double const tol = ServerViewThresh();
     int const side = t.TagC(NetTool::e_Side).Int();
     double const height = t.DepthType() == 1 ? t.Depth() : 0.0;
-    Opt const* opt = g_opt.m_obj;
     int const sketch = ServerPrimSketch();
     bool const named = ServerPrimOptInt(Opt::e_Wall, WallObjOpt::e_CustSurf) != 0;
     st_UV_OPTIONS uv;

@@ -142,7 +142,6 @@ char const* BuildWindow(void* inst, st_MeshEditOp* op) {
     window.m_curs.TransfPointsCsToWorld(win);
     if (geom == 1) WindowObjFreeze(window.m_polys, divisions);
 
-    Opt const* opt = g_opt.m_obj;
     int const sketch = ServerPrimSketch();
     window.m_polys.SetSketchColor(sketch);
     for (int i = 0; i < window.m_curs.CurCount(); ++i)

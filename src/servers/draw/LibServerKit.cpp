@@ -175,7 +175,7 @@ bool ServerRectSet(RectTool& t, SSlave<Cell> const& size, ServerRectIds const& i
     else if (id == ids.centre)
         ServerSetToolCentre(t, value);
     else if (id == ids.width || id == ids.height)
-        ServerSetRectLength(t, id == ids.width ? 0 : 1, value);
+        ServerSetRectLength(t, id == ids.width ? 0 : 1, value, ids.sideFold);
     else if (id == e_CtlSizePreset) {
         if (value != nullptr) ServerSizePresetChoose(t, size, in);
     } else

@@ -252,10 +252,10 @@ bool ServerSetRectSize(RectTool& t, int axis, double v) {
     return true;
 }
 
-bool ServerSetRectLength(RectTool& t, int axis, void* value) {
+bool ServerSetRectLength(RectTool& t, int axis, void* value, ServerFold fold) {
     if (value == nullptr) return false;
     double& v = *static_cast<double*>(value);
-    if (!ServerFoldLength(v, ServerFold::Kind)) return false;
+    if (!ServerFoldLength(v, fold)) return false;
     return ServerSetRectSize(t, axis, v);
 }
 

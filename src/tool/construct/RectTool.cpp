@@ -4,6 +4,7 @@
 #include "cell/ParamCells.h"
 #include "cell/ValueCells.h"
 #include "library/Shape3D.h"
+#include "mesh/polys/BEvent.h"
 #include "options/RectToolSize.h"
 #include "scene/Buttons.h"
 #include "scene/Viewport.h"
