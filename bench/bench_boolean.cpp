@@ -2,8 +2,11 @@
 // triangles) from a box whose faces are grids of 41 x 41 quads (10 086 polygons), the same
 // against boxes of 45, 90 and 179 quads a side (12 150, 48 600 and 192 246 polygons; the
 // growth exponent of the time over the polygon count is printed at the end), and the real-time
-// boolean of one box added to a set of 1 000 cube volumes that it partly overlaps.
+// boolean of one box added to a set of 1 000 cube volumes that it partly overlaps, and a grid
+// of 4 to 1 024 cubes minus as many cylinders (one tool of many parts; the set read and the
+// boolean timed; the growth exponent over the cube count is printed, the goal is at most 1.1).
 
+#include "BenchBoxGrid.h"
 #include "BenchRatio.h"
 
 #include "../tests/support/MemElements.h"
@@ -178,6 +181,36 @@ void BM_BoxAgainst1000Volumes(benchmark::State& state) {
 }
 BENCHMARK(BM_BoxAgainst1000Volumes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A grid of state.range(0) x state.range(0) cubes, each a volume of the set, minus one tool
+// holding a cylinder through every cube. Reading the set and the boolean are timed.
+void BM_CubeGridMinusCylinders(benchmark::State& state) {
+    int const side = static_cast<int>(state.range(0));
+    BenchSolids cubes, cylinders;
+    BenchBoxGrid(cubes, cylinders, side);
+    MemElements host;
+    for (size_t k = 0; k < cubes.xyz.size(); k += 3)
+        host.AddVertex(V3(cubes.xyz[k], cubes.xyz[k + 1], cubes.xyz[k + 2]));
+    for (auto const& f : cubes.faces) host.AddPolygon(MemElements::e_Face, f);
+    host.Load();
+    MemElements toolHost;
+    Polys tool{toolHost};
+    for (size_t k = 0; k < cylinders.xyz.size(); k += 3)
+        tool.m_pnts.AddPoint(V3(cylinders.xyz[k], cylinders.xyz[k + 1], cylinders.xyz[k + 2]),
+                             int(cylinders.xyz.size() / 3));
+    for (auto const& f : cylinders.faces) AddPolOf(tool, f);
+    int const resultPols = TimeRT(state, host, tool, e_RTBoolSub, true);
+    state.counters["cubes"] = side * side;
+    state.counters["resultPolygons"] = resultPols;
+}
+constexpr int kCubeGridSides[] = {2, 4, 8, 16, 32};
+BENCHMARK(BM_CubeGridMinusCylinders)
+    ->Arg(kCubeGridSides[0])
+    ->Arg(kCubeGridSides[1])
+    ->Arg(kCubeGridSides[2])
+    ->Arg(kCubeGridSides[3])
+    ->Arg(kCubeGridSides[4])
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -194,5 +227,15 @@ int main(int argc, char** argv) {
                 std::printf("%s: time growth exponent over the polygon count: %.2f\n", bench,
                             std::log(r) / std::log(side * side));
         }
+        // From 16 to 1 024 cubes (the smallest grids are too quick to tell).
+        std::string const grid = "BM_CubeGridMinusCylinders/";
+        std::string const from = grid + std::to_string(kCubeGridSides[1]);
+        std::string const to = grid + std::to_string(kCubeGridSides[4]);
+        double const r = times.RealRatio(to, from);
+        double const cubes = double(kCubeGridSides[4]) / kCubeGridSides[1];
+        if (r > 0.0)
+            std::printf("cube grid minus cylinders: time growth exponent over the cube count: "
+                        "%.2f (goal at most 1.1)\n",
+                        std::log(r) / std::log(cubes * cubes));
     });
 }

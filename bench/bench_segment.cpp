@@ -13,7 +13,7 @@
 #include "geom/curve/SegCutEdg.h"
 #include "geom/elem/Points.h"
 #include "geom/knot/BasisFuns.h"
-#include "geom/segment/NewPntCnt.h"
+#include "geom/knot/NewPntCnt.h"
 #include "geom/segment/NurbsSegment.h"
 
 #include <benchmark/benchmark.h>

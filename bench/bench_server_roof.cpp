@@ -3,8 +3,10 @@
 // check, then the roof written; a point moved: both models read again, then the roof written),
 // and the interactive rebuild of a roof of 50 corners (a drag step of the n-gon roof tool with 50
 // edges and its build; the build of a locked 50-point line roof; the build of the auto roof over
-// a selected 50-corner outline).
+// a selected 50-corner outline, and over selected outlines of 800 and 5 000 corners: one frame,
+// 16 ms, and 100 ms are the goals).
 
+#include "BenchRatio.h"
 #include "BenchServerHost.h"
 
 #include "objects/roof/RoofOpt.h"
@@ -21,8 +23,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <numbers>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -32,7 +37,8 @@ constexpr int c_bench_roof_corners = 50;
 enum class BenchRoofKind { Line, Rect, NGon, LineRing, Auto };
 
 struct BenchRoofHost : BenchServerHost {
-    BenchRoofHost(BenchRoofKind kind, bool bigLayer) : BenchServerHost("bench_server_roof_home") {
+    BenchRoofHost(BenchRoofKind kind, bool bigLayer, int corners = c_bench_roof_corners)
+        : BenchServerHost("bench_server_roof_home") {
         int const obj = mesh.CurrentObject();
         if (bigLayer) {
             AddPointGrid(c_bench_server_side);
@@ -46,10 +52,10 @@ struct BenchRoofHost : BenchServerHost {
             mesh.NewPolygon(obj, 0, VH_TYPE_FACE, ids, "Default");
         }
         if (kind == BenchRoofKind::Auto) {
-            // The outline of a building: a regular 50-gon of radius 5, selected.
+            // The outline of a building: a regular polygon of radius 5, selected.
             std::vector<HostPointId> ids;
-            for (int k = 0; k < c_bench_roof_corners; ++k) {
-                double const a = -2 * std::numbers::pi * k / c_bench_roof_corners;
+            for (int k = 0; k < corners; ++k) {
+                double const a = -2 * std::numbers::pi * k / corners;
                 double const p[3] = {5 * std::cos(a), 0.0, 5 * std::sin(a)};
                 ids.push_back(mesh.NewPoint(obj, 0, p));
             }
@@ -108,15 +114,17 @@ struct BenchRoofHost : BenchServerHost {
 };
 
 // One host at a time (the host globals are process-wide).
-BenchRoofHost& BenchRoof(BenchRoofKind kind, bool bigLayer) {
+BenchRoofHost& BenchRoof(BenchRoofKind kind, bool bigLayer, int corners = c_bench_roof_corners) {
     static std::unique_ptr<BenchRoofHost> h;
     static BenchRoofKind last = BenchRoofKind::Line;
     static bool lastBig = false;
-    if (!h || last != kind || lastBig != bigLayer) {
+    static int lastCorners = 0;
+    if (!h || last != kind || lastBig != bigLayer || lastCorners != corners) {
         h.reset();
-        h = std::make_unique<BenchRoofHost>(kind, bigLayer);
+        h = std::make_unique<BenchRoofHost>(kind, bigLayer, corners);
         last = kind;
         lastBig = bigLayer;
+        lastCorners = corners;
     }
     return *h;
 }
@@ -161,6 +169,33 @@ void BM_RoofServerRebuild50(benchmark::State& state) {
 }
 BENCHMARK(BM_RoofServerRebuild50)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The build of the auto roof over a selected outline of range(0) corners.
+void BM_AutoRoofServerBuild(benchmark::State& state) {
+    BenchRoofHost& h = BenchRoof(BenchRoofKind::Auto, false, static_cast<int>(state.range(0)));
+    h.Build();
+    for (auto _ : state) h.Build();
+    state.counters["polygons"] = double(h.Polygons());
+}
+constexpr int kAutoRoofCorners[] = {200, 800, 5000};
+BENCHMARK(BM_AutoRoofServerBuild)
+    ->Arg(kAutoRoofCorners[0])
+    ->Arg(kAutoRoofCorners[1])
+    ->Arg(kAutoRoofCorners[2])
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return RunWithRatios(argc, argv, [](RatioReporter const& times) {
+        std::string const small = "BM_AutoRoofServerBuild/" + std::to_string(kAutoRoofCorners[0]);
+        std::string const mid = "BM_AutoRoofServerBuild/" + std::to_string(kAutoRoofCorners[1]);
+        std::string const large = "BM_AutoRoofServerBuild/" + std::to_string(kAutoRoofCorners[2]);
+        double const r = times.RealRatio(large, small);
+        if (r > 0.0)
+            std::printf("auto roof server: time growth exponent over the corner count: %.2f\n",
+                        std::log(r) / std::log(double(kAutoRoofCorners[2]) / kAutoRoofCorners[0]));
+        for (auto const& [name, goal] : {std::pair{mid, 16.0}, std::pair{large, 100.0}})
+            if (BenchTime const* t = times.Find(name))
+                std::printf("%s: %.1f ms (goal %.0f ms)\n", name.c_str(), t->real * 1e3, goal);
+    });
+}

@@ -50,9 +50,18 @@ function(vemro_unity target batch)
   endif()
 endfunction()
 
-# One library target per source folder: every .cpp of the folder goes in.
-function(vemro_library name dir)
-  file(GLOB _src CONFIGURE_DEPENDS ${dir}/*.cpp)
+# One library target per source folder: every .cpp of the folder goes in. Folders that are one
+# layer in truth (their classes derive from and call each other) are given as a list and make
+# one library. The folders are kept in a global property, from which the layering test knows
+# which library a file belongs to.
+function(vemro_library name dirs)
+  set(_src "")
+  foreach(_dir IN LISTS dirs)
+    file(GLOB _dir_src CONFIGURE_DEPENDS ${_dir}/*.cpp)
+    list(APPEND _src ${_dir_src})
+    file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/${_dir})
+    set_property(GLOBAL APPEND PROPERTY VEMRO_LIBRARY_DIRS "${name}=${_rel}")
+  endforeach()
   if(_src)
     add_library(${name} STATIC ${_src})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)

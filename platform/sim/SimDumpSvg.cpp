@@ -253,11 +253,35 @@ SimView SvgFrame(SimView const& view, SvgBox const& box) {
     double const usable =
         std::atan(std::tan(half) *
                   (1.0 - 2 * c_svgMarginPixels / double(std::min(view.Width(), view.Height()))));
-    double const distance = radius / std::sin(std::max(usable, 0.05));
     SimVec3 const back = SvgUnit(SvgSub(view.Eye(), view.Target()));
-    SimVec3 const eye = {centre[0] + back[0] * distance, centre[1] + back[1] * distance,
-                         centre[2] + back[2] * distance};
-    framed.SetCamera(eye, centre, view.FieldOfView());
+    auto place = [&](double distance) {
+        SimVec3 const eye = {centre[0] + back[0] * distance, centre[1] + back[1] * distance,
+                             centre[2] + back[2] * distance};
+        framed.SetCamera(eye, centre, view.FieldOfView());
+    };
+    // The box's bounding sphere fits at this distance; nearer, the box's corners decide, since
+    // what the box holds projects inside their outline. The nearest distance at which every
+    // corner lies within the margins is found by halving.
+    double fitting = radius / std::sin(std::max(usable, 0.05));
+    double tooNear = 0;
+    auto fits = [&](double distance) {
+        place(distance);
+        for (int c = 0; c < 8; ++c) {
+            SimVec3 const corner = {c & 1 ? box.hi[0] : box.lo[0], c & 2 ? box.hi[1] : box.lo[1],
+                                    c & 4 ? box.hi[2] : box.lo[2]};
+            double x = 0, y = 0;
+            if (!framed.WorldToPixel(corner, x, y) || x < c_svgMarginPixels ||
+                y < c_svgMarginPixels || x > view.Width() - c_svgMarginPixels ||
+                y > view.Height() - c_svgMarginPixels)
+                return false;
+        }
+        return true;
+    };
+    for (int i = 0; i < 40; ++i) {
+        double const mid = 0.5 * (tooNear + fitting);
+        (fits(mid) ? fitting : tooNear) = mid;
+    }
+    place(fitting);
     return framed;
 }
 

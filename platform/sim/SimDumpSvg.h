@@ -6,9 +6,9 @@
 // tessellation of handled polygons, and the tool's drawing when it is drawn) with a margin of
 // c_svgMarginPixels. The three orthographic views share one scale, taken from the object's box,
 // so that a length measures the same in each; each is centred on the box. The perspective view
-// keeps its camera's direction and field of view and moves the camera back from the box's
-// centre until the box's bounding sphere fits. Without anything to show, or with fit off, the
-// view's own window is used, as the tool saw it.
+// keeps its camera's direction and field of view, looks at the box's centre and comes as near
+// as the box's eight corners let it while they stay within the margins. Without anything to show,
+// or with fit off, the view's own window is used, as the tool saw it.
 //
 // Contents, painted back to front (by the depth of each item's centre along the view's line of
 // sight: painter's order, which is enough for pictures of a model): faces filled in a flat

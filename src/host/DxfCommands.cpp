@@ -134,12 +134,16 @@ int Activate_w_DXFimport(int version, HostGlobalFunc* global, void* local, void*
 
     LwElements lw;
     CdxfBObj rec(lw);
-    DxfRun("NEW");
-    if (!DxfReadFile(path.c_str(), rec)) {
-        DxfMessage(true, "DXF import failed!", nullptr);
+    // The whole drawing is read before the host is touched: a file that cannot be read, or is
+    // cut short, changes nothing.
+    bool const read = DxfReadFile(path.c_str(), rec);
+    if (!read || !rec.Complete()) {
+        std::string const why = read ? rec.ReadFailure() : "The file cannot be read.";
+        DxfMessage(true, "DXF import failed!", why.c_str());
         g_dxfCommand = nullptr;
         return VH_ACTIVATE_OK;
     }
+    DxfRun("NEW");
     Container<GObj> groups;
     DxfBuildGroups(rec, lw, groups);
 

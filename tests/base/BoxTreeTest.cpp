@@ -1,4 +1,5 @@
 #include "base/BBtree.h"
+#include "base/BoxPairs.h"
 #include "mesh/polys/Pol.h"
 
 #include <gtest/gtest.h>
@@ -678,6 +679,60 @@ TEST(BoxTree, PerspectivePickFromWithinTheModel) {
     out.Reset();
     t2.CalculatePerspectiveEvent(out, BRay<double>(e2 + dir, dir), e2, 0.01);
     EXPECT_EQ(ToVector(out), std::vector<int>{0});
+}
+
+} // namespace
+
+// ---- Overlapping pairs by a sweep
+// -----------------------------------------------------------------
+
+namespace {
+
+// Random boxes on a small range (many overlaps, boxes that only touch, and equal lower x), some
+// inverted, some NaN, some not taking part; the sweep must give exactly the pairs of the double
+// loop with the exact test, each list ascending.
+TEST(LaterOverlappingBoxes, EqualsEveryPairTried) {
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> cell(0, 12);
+    for (int round = 0; round < 200; ++round) {
+        int const n = 1 + round % 37;
+        double const margin = (round % 3) * 0.5;
+        std::vector<BBox<double>> boxes(n);
+        std::vector<char> has(n, 1);
+        for (int k = 0; k < n; ++k) {
+            int const kind = cell(rng);
+            if (kind == 0) continue; // inverted: an extent not known
+            if (kind == 1) has[k] = 0;
+            BBox<double>& b = boxes[k];
+            for (int a = 0; a < 3; ++a) {
+                double const lo = cell(rng);
+                b.min[a] = lo;
+                b.max[a] = lo + cell(rng) % 4;
+            }
+            b.valid = true;
+            if (kind == 2) b.max.y = std::nan("");
+        }
+        for (bool pairMissing : {false, true}) {
+            std::vector<std::vector<int>> later;
+            LaterOverlappingBoxes(boxes, has, margin, pairMissing, later);
+            ASSERT_EQ(later.size(), size_t(n));
+            auto known = [&](int k) {
+                for (int a = 0; a < 3; ++a)
+                    if (!(boxes[k].min[a] <= boxes[k].max[a])) return false;
+                return true;
+            };
+            for (int i = 0; i < n; ++i) {
+                std::vector<int> want;
+                for (int k = i + 1; k < n; ++k) {
+                    if (!has[i] || !has[k]) continue;
+                    bool const take = known(i) && known(k) ? boxes[i].IsBoxOverlap(boxes[k], margin)
+                                                           : pairMissing;
+                    if (take) want.push_back(k);
+                }
+                EXPECT_EQ(later[i], want) << "round " << round << " box " << i;
+            }
+        }
+    }
 }
 
 } // namespace

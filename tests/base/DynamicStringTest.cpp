@@ -2,7 +2,7 @@
 #include "base/ObjectArray.h"
 #include "base/ObjectGrid.h"
 #include "base/Vec2.h"
-#include "geom/elem/PRef.h"
+#include "geom/knot/PRef.h"
 
 #include "StreamBytes.h"
 

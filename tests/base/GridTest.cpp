@@ -1,7 +1,7 @@
 #include "base/DynamicGrid.h"
 #include "base/ObjectGrid.h"
-#include "geom/elem/PRef.h"
 #include "geom/elem/Points.h"
+#include "geom/knot/PRef.h"
 
 #include "LifeCount.h"
 

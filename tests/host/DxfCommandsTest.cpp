@@ -228,7 +228,9 @@ TEST(DxfCommandsTest, UnreadableFileShowsTheFailure) {
     ASSERT_EQ(h.globals.messages.size(), 1u);
     EXPECT_EQ(h.globals.messages[0].kind, SimMessage::Kind::Error);
     EXPECT_EQ(h.globals.messages[0].text, "DXF import failed!");
-    EXPECT_EQ(h.command.commands, (std::vector<std::string>{"NEW"}));
+    EXPECT_EQ(h.globals.messages[0].second, "The file cannot be read.");
+    // Nothing was made: no new object.
+    EXPECT_TRUE(h.command.commands.empty());
 
     // A file that cannot be created.
     EXPECT_EQ(h.Export(std::string("/nonexistent/out.dxf")), 0);
@@ -413,4 +415,52 @@ TEST(DxfCommandsTest, ChosenFolderIsKeptInTheOptionBlock) {
     }
     options.ResetObj();
     Cell::FreeCellTable();
+}
+
+// A file that is empty, cut short or not DXF at all is refused whole: the error names what is
+// wrong, no object is made and nothing is written, where the faces read so far used to stay.
+TEST(DxfCommandsTest, TruncatedGarbageOrEmptyFilesFailAndChangeNothing) {
+    std::string const full = FullDrawing();
+    ASSERT_NE(full.find("3DFACE"), std::string::npos);
+    std::string const empty = "The file is empty or holds no DXF data.";
+    std::string const cut =
+        "The file ends before its end-of-file marker: it is cut short, or it is not a DXF text "
+        "file.";
+    struct {
+        char const* name;
+        std::string bytes;
+        std::string const& why;
+    } const cases[] = {
+        {"empty", "", empty},
+        {"blank lines", "\n\n\n", empty},
+        {"cut after the faces", full.substr(0, full.rfind("ENDSEC")), cut},
+        {"cut before the end marker", full.substr(0, full.rfind("EOF")), cut},
+        {"cut inside a line", full.substr(0, full.size() / 2 + 3), cut},
+        {"cut after the tables", full.substr(0, full.find("ENTITIES")), cut},
+        {"text", "this is not\na drawing\n", cut},
+        {"binary", std::string("AutoCAD Binary DXF\r\n\x1a\0\x00\x01\x02\xff", 26), cut},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        DxfHost h;
+        int const object = h.mesh.CurrentObject();
+        ASSERT_EQ(h.Import(WriteFile("broken.dxf", c.bytes).string()), 0);
+        ASSERT_EQ(h.globals.messages.size(), 1u);
+        EXPECT_EQ(h.globals.messages[0].kind, SimMessage::Kind::Error);
+        EXPECT_EQ(h.globals.messages[0].text, "DXF import failed!");
+        EXPECT_EQ(h.globals.messages[0].second, c.why);
+        EXPECT_TRUE(h.command.commands.empty());
+        EXPECT_EQ(h.command.editCount, 0);
+        EXPECT_EQ(h.mesh.CurrentObject(), object);
+        int polygons = 0;
+        h.mesh.ForEachPolygon([&](SimPolygon const&) { ++polygons; });
+        EXPECT_EQ(polygons, 0);
+    }
+    // The whole drawing still imports.
+    DxfHost h;
+    ASSERT_EQ(h.Import(WriteFile("whole.dxf", full).string()), 0);
+    EXPECT_TRUE(h.globals.messages.empty());
+    int polygons = 0;
+    h.mesh.ForEachPolygon([&](SimPolygon const&) { ++polygons; });
+    EXPECT_GT(polygons, 0);
 }

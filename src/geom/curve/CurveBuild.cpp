@@ -18,10 +18,10 @@
 #include "geom/elem/Points.h"
 #include "geom/knot/BKnot.h"
 #include "geom/knot/Interpolate.h"
+#include "geom/knot/NewPntCnt.h"
 #include "geom/knot/Param.h"
 #include "geom/segment/BSplineSegment.h"
 #include "geom/segment/LineSegment.h"
-#include "geom/segment/NewPntCnt.h"
 #include "geom/segment/NurbsSegment.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "base/Interval.h"
 #include "geom/curve/NurbsCurve.h"
 #include "geom/elem/MergePnts.h"
+#include "geom/knot/NewPntCnt.h"
 #include "geom/segment/LineSegment.h"
-#include "geom/segment/NewPntCnt.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,11 +3,14 @@
 // removal, repetition along the chord, arc-length tables, and the questions asked of a whole
 // chain (equality, NaN, counts, the stored points passed through, the change-detection sum).
 
+#include "base/BoxPairs.h"
 #include "base/Container.h"
 #include "geom/curve/NurbsCurve.h"
 #include "geom/elem/Points.h"
 
+#include <cmath>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -46,6 +49,28 @@ public:
 private:
     DynamicArray<T> m_w;
 };
+
+// For every segment j, the later segments k whose boxes may touch it (margin given), ascending.
+// A segment without a valid box is paired with every other, as BoxesMayTouch compares it.
+template <class T>
+void LaterNearSegments(Container<BaseSegment<T>> const& segs, T margin,
+                       std::vector<std::vector<int>>& later) {
+    int const n = segs.Length();
+    std::vector<BBox<double>> boxes(n);
+    std::vector<char> has(n, 0);
+    for (int k = 0; k < n; ++k) {
+        BaseSegment<T> const* s = segs[k];
+        if (s == nullptr) continue;
+        has[k] = 1;
+        if (!s->m_box.valid) continue; // left inverted: compared with all
+        for (int a = 0; a < 3; ++a) {
+            boxes[k].min[a] = double(s->m_box.min[a]);
+            boxes[k].max[a] = double(s->m_box.max[a]);
+        }
+        boxes[k].valid = true;
+    }
+    LaterOverlappingBoxes(boxes, has, double(margin), true, later);
+}
 
 // Every control point's Cartesian coordinate c becomes 2m - c, written back with its weight.
 template <class T>
@@ -146,15 +171,25 @@ bool NurbsCurve<T>::MergeCurPnts(T tol) {
             merged = true;
         }
     }
+    // Long chains look only at the pairs whose boxes come near (the margin covers points moved
+    // by earlier merges); the order of the pairs stays that of the full double loop.
+    std::vector<std::vector<int>> later;
+    bool const sweep = n > 32;
+    if (sweep) LaterNearSegments(m_segs, T(4) * std::abs(tol), later);
+    auto mergeInto = [&](int j, int k) {
+        if (m_segs[k] == nullptr || !BoxesMayTouch(*m_segs[k], *m_segs[j], tol)) return;
+        KeptWeights<T> const kept(*m_segs[k]);
+        if (BaseSegment<T>::Merge(store, *m_segs[k], *m_segs[j], tol) > 0) {
+            kept.Restore(*m_segs[k]);
+            merged = true;
+        }
+    };
     for (int j = 0; j + 1 < n; ++j) {
         if (m_segs[j] == nullptr) continue;
-        for (int k = j + 1; k < n; ++k) {
-            if (m_segs[k] == nullptr || !BoxesMayTouch(*m_segs[k], *m_segs[j], tol)) continue;
-            KeptWeights<T> const kept(*m_segs[k]);
-            if (BaseSegment<T>::Merge(store, *m_segs[k], *m_segs[j], tol) > 0) {
-                kept.Restore(*m_segs[k]);
-                merged = true;
-            }
+        if (sweep) {
+            for (int k : later[j]) mergeInto(j, k);
+        } else {
+            for (int k = j + 1; k < n; ++k) mergeInto(j, k);
         }
     }
     if (merged) {

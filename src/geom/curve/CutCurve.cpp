@@ -7,9 +7,9 @@
 #include "geom/curve/NurbsCurve.h"
 #include "geom/curve/SegCutEdg.h"
 #include "geom/elem/Points.h"
+#include "geom/knot/NewPntCnt.h"
 #include "geom/segment/BaseSegment.h"
 #include "geom/segment/LineSegment.h"
-#include "geom/segment/NewPntCnt.h"
 
 #include <cmath>
 

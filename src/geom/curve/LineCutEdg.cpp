@@ -3,8 +3,8 @@
 #include "geom/curve/LineCutEdg.h"
 
 #include "base/BRay.h"
-#include "geom/elem/PRef.h"
-#include "geom/segment/NewPntCnt.h"
+#include "geom/knot/NewPntCnt.h"
+#include "geom/knot/PRef.h"
 
 #include <cmath>
 

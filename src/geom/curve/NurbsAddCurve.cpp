@@ -1,7 +1,7 @@
 // The model's curve-making operations: curves along element edges (AddEdgCurs and the
 // edge-list constructor) and the single-curve builders (AddLine, AddCircle, AddArc, AddRect).
-// Members of Nurbs<T> declared in its [curve builders] block; they live here, in the curve
-// library, because they make curves, so the element library never needs the curve code.
+// Members of Nurbs<T> declared in its [curve builders] block; they live here, with the curves,
+// because they make curves, so that the element files never include the curve code.
 
 #include <climits>
 #include <memory>
@@ -14,7 +14,7 @@
 #include "geom/elem/Nurbs.h"
 #include "geom/elem/Remap.h"
 #include "geom/knot/BKnot.h"
-#include "geom/segment/NewPntCnt.h"
+#include "geom/knot/NewPntCnt.h"
 
 namespace {
 

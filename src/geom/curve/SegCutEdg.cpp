@@ -7,8 +7,8 @@
 
 #include "base/BRay.h"
 #include "base/Line.h"
+#include "geom/knot/NewPntCnt.h"
 #include "geom/segment/BaseSegment.h"
-#include "geom/segment/NewPntCnt.h"
 
 #include <cmath>
 #include <numbers>

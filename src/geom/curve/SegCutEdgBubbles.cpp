@@ -21,8 +21,8 @@
 #include "base/RawArray.h"
 #include "base/Sort.h"
 #include "geom/curve/SegCutLeg.h"
+#include "geom/knot/NewPntCnt.h"
 #include "geom/segment/BaseSegment.h"
-#include "geom/segment/NewPntCnt.h"
 
 #include <cmath>
 #include <limits>

@@ -4,8 +4,8 @@
 // searches of the segments. It owns a copy of its position and may share an Index token with
 // the cut of the other segment of the same intersection.
 //
-// Header-only, so that the segment searches below the curve library can fill it; the cut lists
-// that own these records are CutSegLeg (geom/curve/CutSegLeg.h).
+// Header-only: the segment searches fill it as well as the cutters; the cut lists that own these
+// records are CutSegLeg (geom/curve/CutSegLeg.h).
 
 #include "base/SMaster.h"
 #include "base/SObject.h"

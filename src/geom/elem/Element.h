@@ -38,9 +38,9 @@
 #include "base/SObject.h"
 #include "cell/PntTopo.h"
 #include "geom/elem/ElemRemapUv.h"
-#include "geom/elem/PRef.h"
 #include "geom/elem/ShaPRef.h"
 #include "geom/elem/SnapMask.h"
+#include "geom/knot/PRef.h"
 
 class MemBlockR;
 class MemBlockW;

@@ -8,8 +8,8 @@
 #include "geom/elem/MergePnts.h"
 #include "geom/elem/Points.h"
 #include "geom/elem/PolPick.h"
+#include "geom/knot/NewPntCnt.h"
 #include "geom/segment/LineSegment.h"
-#include "geom/segment/NewPntCnt.h"
 
 #include <limits>
 

@@ -165,7 +165,7 @@ class Nurbs : public BaseNurbs<T> {
     void AddUntouchedElem(Nurbs const& src, DynamicArray<int> const& touched);
 
     // ---- [curve builders] ----
-    // Defined in the curve library (NurbsAddCurve.cpp): link vemro_geom_curve to use them.
+    // Defined with the curves (geom/curve/NurbsAddCurve.cpp).
 
     // An empty model, then AddEdgCurs(src, edges): curves along the given element edges.
     Nurbs(Nurbs const& src, DynamicArray<SurfEtp> const& edges);

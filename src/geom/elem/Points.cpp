@@ -7,8 +7,8 @@
 #include "base/ObjectArray.h"
 #include "base/ObjectGrid.h"
 #include "base/VectorArray.h"
+#include "geom/elem/SurfPntTopo.h"
 #include "geom/elem/TriQuadPntFnc.h"
-#include "geom/loop/SurfPntTopo.h"
 
 #include <climits>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The point store of one model: every element refers to stored points by index through
-// control-point references (geom/elem/PRef.h), so neighbouring elements share their points.
+// control-point references (geom/knot/PRef.h), so neighbouring elements share their points.
 // The NURBS model, the polygon set and the curve set each own one by value.
 //
 // A store keeps three lists:
@@ -31,7 +31,7 @@
 #include "base/Vec2.h"
 #include "base/Vec3.h"
 #include "cell/PntTopo.h"
-#include "geom/elem/PRef.h"
+#include "geom/knot/PRef.h"
 
 #include <cstdint>
 #include <type_traits>

@@ -47,7 +47,7 @@ public:
                   Container<Container<PRef<T>>> const& loops, e_CwAcw orientation);
     // One loop per closed polyline curve (BaseCurve<T>): the first control point of each of
     // its segments, whose starts are the corners. A template over the curve kind, so that the
-    // element library needs no curve library.
+    // element headers need not include the curves.
     template <class C>
     requires requires(C const& c) { c.SegCount(); }
     PolygonIsland(Points<T> const& store, st_GCorePolygon* host, Container<C> const& curves,

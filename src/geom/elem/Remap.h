@@ -7,7 +7,7 @@
 //
 // Two procedures use it:
 // - the fast remap (AllocRemapFast, which calls RemapShaPFast per position) serves the NURBS
-//   models. It reads the refresh state of every reference (geom/elem/PRef.h), counts and
+//   models. It reads the refresh state of every reference (geom/knot/PRef.h), counts and
 //   reserves all room first, copies moved points before the others, fills the slots of new
 //   points, unites the UV entries of merged points and computes UV entries for new points;
 // - the legacy remap (RemapPntLegacy and Points<T>::RemapP_Leg, seeded by IniPolysLeg,

@@ -16,7 +16,7 @@ struct ShaPRef {
 
     // Welds the references of a and b (PRef<T>::WeldNew); when they were welded, each side's
     // twin becomes a copy of its welded reference, so that a point held twice in an element
-    // stays one point. Whether the weld happened. The caller includes geom/elem/PRef.h.
+    // stays one point. Whether the weld happened. The caller includes geom/knot/PRef.h.
     static bool WeldNew(NewPntCnt& cnt, ShaPRef<T>& a, ShaPRef<T>& b) {
         if (!PRef<T>::WeldNew(cnt, *a.m_p, *b.m_p)) return false;
         if (a.m_twin != nullptr) a.m_twin->Copy(*a.m_p);

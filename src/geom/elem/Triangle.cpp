@@ -16,8 +16,8 @@
 #include "geom/elem/ShaEtpI.h"
 #include "geom/elem/TriQuadPntFnc.h"
 #include "geom/elem/TriRemapUv.h"
+#include "geom/knot/NewPntCnt.h"
 #include "geom/segment/LineSegment.h"
-#include "geom/segment/NewPntCnt.h"
 
 namespace {
 

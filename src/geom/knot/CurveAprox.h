@@ -10,8 +10,8 @@
 #include "base/Vec3.h"
 #include "base/Vec4.h"
 #include "base/VectorArray.h"
-#include "geom/elem/PRef.h"
 #include "geom/knot/BKnot.h"
+#include "geom/knot/PRef.h"
 
 // Fits the m + 1 points Q with n + 1 control points of degree min(p, n): chord-length
 // parameters (returned in params; uniform for coincident points), clamped knots from them,

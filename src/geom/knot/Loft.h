@@ -15,9 +15,9 @@
 #include "base/Vec3.h"
 #include "base/Vec4.h"
 #include "base/VectorArray.h"
-#include "geom/elem/PRef.h"
 #include "geom/knot/BKnot.h"
 #include "geom/knot/NurbsPnt.h"
+#include "geom/knot/PRef.h"
 #include "geom/knot/SegFamily.h"
 
 // The interpolation across the curves on a grid (compiled once in Loft.cpp): A holds m rows

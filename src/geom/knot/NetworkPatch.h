@@ -34,9 +34,9 @@
 #include "base/ObjectGrid.h"
 #include "base/Vec3.h"
 #include "base/Vec4.h"
-#include "geom/elem/PRef.h"
 #include "geom/knot/BKnot.h"
 #include "geom/knot/NurbsPnt.h"
+#include "geom/knot/PRef.h"
 #include "geom/knot/SegFamily.h"
 
 // ---- The combination on grids (compiled once in NetworkPatch.cpp) ----------------------------

@@ -2,7 +2,7 @@
 
 // How the knot routines read and write the control points they blend. Four point kinds take
 // part: plain points (Vec3<T>), homogeneous points (Vec4<T>: x·w, y·w, z·w, w) and the two
-// control-point references of geom/elem/PRef.h, PntPos<T> (blended as its position) and
+// control-point references of geom/knot/PRef.h, PntPos<T> (blended as its position) and
 // PntPw<T> (blended in its homogeneous position). NurbsPnt<P>::V is the vector type blended;
 // SetFree writes a computed point: a reference becomes a free one (refresh state -1, no stored
 // point, no UV entries) holding the value, a plain point takes the value.
@@ -11,7 +11,7 @@
 #include "base/ObjectArray.h"
 #include "base/Vec3.h"
 #include "base/Vec4.h"
-#include "geom/elem/PRef.h"
+#include "geom/knot/PRef.h"
 
 #include <cmath>
 #include <type_traits>

@@ -23,8 +23,8 @@
 #include "base/Vec3.h"
 #include "base/Vec4.h"
 #include "base/VectorArray.h"
-#include "geom/elem/PRef.h"
 #include "geom/knot/BKnot.h"
+#include "geom/knot/PRef.h"
 
 // Whether a knot vector can carry an interpolation: degree 0 to 3, at least 2p + 2 values, all
 // finite and ascending, and a valid range of positive length.

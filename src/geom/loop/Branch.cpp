@@ -7,7 +7,7 @@
 #include "base/Vec3.h"
 #include "geom/elem/Element.h"
 #include "geom/elem/Points.h"
-#include "geom/loop/SurfPntTopo.h"
+#include "geom/elem/SurfPntTopo.h"
 
 #include <numbers>
 

@@ -15,11 +15,11 @@
 #include "base/ObjectArray.h"
 #include "base/Sort.h"
 #include "geom/curve/SegCut.h"
-#include "geom/elem/PRef.h"
+#include "geom/knot/NewPntCnt.h"
+#include "geom/knot/PRef.h"
 #include "geom/loop/OSeg.h"
 #include "geom/segment/BaseSegment.h"
 #include "geom/segment/LineSegment.h"
-#include "geom/segment/NewPntCnt.h"
 
 #include <algorithm>
 #include <memory>

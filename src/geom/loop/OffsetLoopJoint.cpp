@@ -20,9 +20,9 @@
 #include "cell/Index.h"
 #include "geom/curve/CutSegLeg.h"
 #include "geom/curve/SegCut.h"
-#include "geom/elem/PRef.h"
+#include "geom/knot/NewPntCnt.h"
+#include "geom/knot/PRef.h"
 #include "geom/segment/LineSegment.h"
-#include "geom/segment/NewPntCnt.h"
 
 #include <cmath>
 #include <limits>

@@ -2,8 +2,8 @@
 // boundary export, row knots, side flags and removal, and the iso lines across an edge.
 
 #include "base/Sort.h"
-#include "geom/elem/PRef.h"
 #include "geom/knot/BKnot.h"
+#include "geom/knot/PRef.h"
 #include "geom/offset/EdgRail.h"
 #include "geom/offset/GOSur.h"
 #include "geom/offset/OEdge.h"

@@ -1,7 +1,7 @@
 // Output of the grid offset record: the patches between the divided cut curves, their shared
 // corner points, and the welds between neighbouring patches.
 
-#include "geom/elem/PRef.h"
+#include "geom/knot/PRef.h"
 #include "geom/offset/GOSur.h"
 #include "geom/surface/GridSurface.h"
 #include "geom/surface/SurFoot.h"

@@ -25,9 +25,9 @@
 #include "base/Vec3.h"
 #include "cell/PntTopo.h"
 #include "geom/curve/SegCut.h"
+#include "geom/knot/NewPntCnt.h"
 #include "geom/loop/OLoops.h"
 #include "geom/segment/BaseSegment.h"
-#include "geom/segment/NewPntCnt.h"
 
 #include <limits>
 #include <type_traits>

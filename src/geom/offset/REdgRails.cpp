@@ -3,7 +3,7 @@
 #include "base/BRay.h"
 #include "geom/curve/SegCut.h"
 #include "geom/elem/Element.h"
-#include "geom/elem/PRef.h"
+#include "geom/knot/PRef.h"
 #include "geom/offset/OSur.h"
 #include "geom/offset/REdg.h"
 

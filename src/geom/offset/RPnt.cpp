@@ -7,7 +7,7 @@
 #include "geom/elem/RemEdgTopo.h"
 #include "geom/elem/ShaEdg.h"
 #include "geom/elem/SrcShaElem.h"
-#include "geom/loop/SurfPntTopo.h"
+#include "geom/elem/SurfPntTopo.h"
 #include "geom/offset/EdgRail.h"
 #include "geom/offset/OSur.h"
 #include "geom/offset/RCorn.h"

@@ -3,7 +3,7 @@
 // The end control points of a segment, as the offset surfaces read them when they chain and
 // weld edge segments. The segment must have at least one control point.
 
-#include "geom/elem/PRef.h"
+#include "geom/knot/PRef.h"
 #include "geom/segment/BaseSegment.h"
 
 template <class T>

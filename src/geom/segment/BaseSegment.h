@@ -7,7 +7,7 @@
 // between kinds.
 //
 // A segment never owns stored points: each control point is a reference (PntPos<T> or
-// PntPw<T>, geom/elem/PRef.h) that caches a position and names a point of the store of the
+// PntPw<T>, geom/knot/PRef.h) that caches a position and names a point of the store of the
 // object that owns the curve. Two references denote the same point ("are joined") when both
 // name a stored point (index 0 or more) with the same index and the same refresh state.
 //
@@ -21,7 +21,7 @@
 // element code has always called such a neutral body, so that a kind (or a test double) only
 // overrides what it supports. The bodies of the virtual operations are inline here, except
 // those of the tangent and perpendicular searches (SegTanPerp.cpp): their searches serve every
-// curved kind as they are, and the element library links the segment library.
+// curved kind as they are, and the elements of the same library call them.
 //
 // The nearest-point searches (IteratePnt, IteratePntAxis) and the ray and plane searches are
 // declared here with neutral bodies; each kind overrides the ones it answers, in a source file
@@ -43,7 +43,7 @@
 #include "base/Vec3.h"
 #include "base/Vec4.h"
 #include "cell/PntTopo.h"
-#include "geom/elem/PRef.h"
+#include "geom/knot/PRef.h"
 
 #include <limits>
 #include <utility>

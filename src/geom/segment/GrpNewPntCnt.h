@@ -9,7 +9,7 @@
 // group array is indexed by (point - start) and grows on demand. Header-only.
 
 #include "base/DynamicArray.h"
-#include "geom/segment/NewPntCnt.h"
+#include "geom/knot/NewPntCnt.h"
 
 class GrpNewPntCnt : public NewPntCnt {
 public:

@@ -14,7 +14,7 @@
 
 #include "base/BBox.h"
 #include "base/Vec2.h"
-#include "geom/elem/PRef.h"
+#include "geom/knot/PRef.h"
 #include "geom/segment/BaseSegment2.h"
 
 template <class T>

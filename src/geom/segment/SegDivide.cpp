@@ -12,10 +12,10 @@
 #include "geom/curve/SegCut.h"
 #include "geom/curve/SegCutLeg.h"
 #include "geom/knot/BKnot.h"
+#include "geom/knot/NewPntCnt.h"
 #include "geom/segment/BSplineSegment.h"
 #include "geom/segment/BaseSegment.h"
 #include "geom/segment/LineSegment.h"
-#include "geom/segment/NewPntCnt.h"
 #include "geom/segment/NurbsSegment.h"
 
 #include "base/BRay.h"

@@ -1,9 +1,9 @@
 #include "geom/segment/SegN.h"
 
 #include "base/ObjectArray.h"
-#include "geom/elem/PRef.h"
 #include "geom/knot/BKnot.h"
 #include "geom/knot/BasisFuns.h"
+#include "geom/knot/PRef.h"
 
 namespace {
 

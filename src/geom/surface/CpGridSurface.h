@@ -14,7 +14,7 @@
 // Instanced for (double, float) x (NurbsSurface, BezierSurface) in CpGridSurface.cpp.
 
 #include "base/ObjectGrid.h"
-#include "geom/elem/PRef.h"
+#include "geom/knot/PRef.h"
 #include "geom/surface/GridSurface.h"
 
 #include <type_traits>

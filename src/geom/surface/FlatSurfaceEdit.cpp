@@ -13,7 +13,7 @@
 #include "geom/elem/RemEdgTopo.h"
 #include "geom/elem/ShaEtpI.h"
 #include "geom/elem/Triangle.h"
-#include "geom/segment/NewPntCnt.h"
+#include "geom/knot/NewPntCnt.h"
 
 #include <algorithm>
 #include <memory>

@@ -6,8 +6,8 @@
 #include "geom/elem/GSurRemapUv.h"
 #include "geom/elem/GeomPick.h"
 #include "geom/elem/Points.h"
+#include "geom/knot/NewPntCnt.h"
 #include "geom/segment/BaseSegment.h"
-#include "geom/segment/NewPntCnt.h"
 
 namespace {
 

@@ -539,8 +539,10 @@ public:
     // as one is rational, on the given store. The inputs of the patch are put together in the
     // per-thread scratch buffers (SegUBuffM_Reset, SegVBuffM_Reset, IsoBuffM_Reset), which keep
     // the last attempt until their next reset on the thread. Each result is owned by the caller;
-    // null when the inputs do not fit or the patch fails, the inputs left untouched. Bodies in
-    // GridSurfacePatch.cpp.
+    // null when the inputs do not fit or the patch fails, the inputs left untouched. The bodies
+    // are the rounding engine's (geom/offset/GridSurfacePatch.cpp): they take its edge
+    // references, round options and offset isos, so only code that links the offset library
+    // calls them.
 
     // The strip along a rounded edge: rails a (edge 0, v = 0) and b (edge 2) run along the edge,
     // the cross segments cross[0 .. n - 1] (edges 3 and 1 on the first and the last) run from a's

@@ -5,8 +5,8 @@
 
 #include "base/ObjectGrid.h"
 #include "base/SObject.h"
-#include "geom/elem/PRef.h"
-#include "geom/segment/NewPntCnt.h"
+#include "geom/knot/NewPntCnt.h"
+#include "geom/knot/PRef.h"
 #include "geom/surface/GridSurface.h"
 
 #include <algorithm>

@@ -4,12 +4,12 @@
 // of reference. The blending itself is the knot library's grid algorithms.
 
 #include "base/ObjectGrid.h"
-#include "geom/elem/PRef.h"
 #include "geom/knot/DegreeElevate.h"
 #include "geom/knot/KnotInsert.h"
 #include "geom/knot/KnotRefine.h"
 #include "geom/knot/KnotRemove.h"
 #include "geom/knot/NurbsPnt.h"
+#include "geom/knot/PRef.h"
 #include "geom/surface/GridSurface.h"
 
 #include <type_traits>

@@ -2,9 +2,9 @@
 
 #include "base/ObjectGrid.h"
 #include "base/Vec4.h"
-#include "geom/elem/PRef.h"
 #include "geom/knot/BKnot.h"
 #include "geom/knot/BasisFuns.h"
+#include "geom/knot/PRef.h"
 #include "geom/surface/GridSurface.h"
 
 #include <cmath>

@@ -1,9 +1,10 @@
 #include "library/dxf/CdxfBObj.h"
 
-#include "geom/curve/NurbsCurve.h"
 #include "geom/elem/Points.h"
 #include "geom/segment/NurbsSegment.h"
 #include "library/dxf/DxfColor.h"
+#include "library/dxf/DxfFitSpline.h"
+#include "library/dxf/DxfUnicode.h"
 
 #include <dxflib/dl_codes.h>
 #include <dxflib/dl_extrusion.h>
@@ -129,7 +130,7 @@ int CdxfBObj::CalcLyrIndex(std::string const& name) const {
 }
 
 int CdxfBObj::LyrIndex() {
-    return CalcLyrIndex(getAttributes().getLayer());
+    return CalcLyrIndex(DxfDecodeUnicode(getAttributes().getLayer()));
 }
 
 DxfEntity* CdxfBObj::Place(DxfEntity* ent) {
@@ -156,13 +157,26 @@ void CdxfBObj::CloseLast() {
 // ---- The raw group stream -----------------------------------------------------------------------
 
 void CdxfBObj::processCodeValuePair(unsigned int code, std::string const& value) {
+    if (!value.empty()) ++m_pairs;
     switch (code) {
     case 0:
         // The entity read so far is complete; dxflib hands it over after this call.
         FinishRaw();
         m_raw = RawEntity();
         m_raw.name = value;
+        if (value == "EOF") m_ended = true;
         break;
+    case 12:
+    case 22:
+    case 32:
+    case 13:
+    case 23:
+    case 33: {
+        int const k = int(code % 10 - 2) * 3 + int(code / 10 - 1);
+        m_raw.tangents[k] = DxfDouble(value, 0.0);
+        m_raw.tangentGroups |= 1 << k;
+        break;
+    }
     case 30:
         m_raw.z = DxfDouble(value, 0.0);
         break;
@@ -181,7 +195,9 @@ void CdxfBObj::processCodeValuePair(unsigned int code, std::string const& value)
 }
 
 void CdxfBObj::FinishRaw() {
-    if (m_raw.name == "POLYLINE" || m_raw.name == "LWPOLYLINE") {
+    if (m_raw.name == "SPLINE") {
+        m_rawSpline = m_raw;
+    } else if (m_raw.name == "POLYLINE" || m_raw.name == "LWPOLYLINE") {
         m_polylineZ = m_raw.z;
     } else if (m_raw.name == "VERTEX" && m_pface.active && (m_raw.flags & 128) != 0 &&
                (m_raw.flags & 64) == 0) {
@@ -234,18 +250,26 @@ void CdxfBObj::Finish() {
     }
 }
 
+std::string CdxfBObj::ReadFailure() const {
+    if (m_ended) return std::string();
+    if (m_pairs == 0) return "The file is empty or holds no DXF data.";
+    return "The file ends before its end-of-file marker: it is cut short, or it is not a DXF text "
+           "file.";
+}
+
 // ---- Tables and blocks --------------------------------------------------------------------------
 
 void CdxfBObj::addLayer(DL_LayerData const& data) {
     CloseLast();
     auto* l = new DxfLyr;
-    l->m_name = data.name;
+    // R2000 files write the characters outside ASCII of a name as \U+XXXX.
+    l->m_name = DxfDecodeUnicode(data.name);
     int const color = getAttributes().getColor();
     l->m_sketch = CalcSketchColor(color, -1);
     if (l->m_sketch == -1)
         m_report.Add("layer \"" + data.name + "\": colour " + std::to_string(color) +
                      " is not a colour number; no sketch colour");
-    m_lyrIndex.emplace(data.name, m_lyrs.Length());
+    m_lyrIndex.emplace(l->m_name, m_lyrs.Length());
     DxfAppend(m_lyrs, l);
 }
 
@@ -407,6 +431,13 @@ void CdxfBObj::addSpline(DL_SplineData const& d) {
     m_spline.ent = e;
     m_spline.degree = int(d.degree);
     m_spline.flags = d.flags;
+    // A tangent counts as given when all three of its groups are there.
+    RawEntity const& raw = m_rawSpline;
+    m_spline.hasStart = (raw.tangentGroups & 7) == 7;
+    m_spline.hasEnd = (raw.tangentGroups & 56) == 56;
+    m_spline.start = Vec3<double>(raw.tangents[0], raw.tangents[1], raw.tangents[2]);
+    m_spline.end = Vec3<double>(raw.tangents[3], raw.tangents[4], raw.tangents[5]);
+    m_rawSpline = RawEntity();
 }
 
 void CdxfBObj::addControlPoint(DL_ControlPointData const& d) {
@@ -431,11 +462,6 @@ void CdxfBObj::FinishSpline() {
     if (!s.ent) return;
     DxfEntity& e = *s.ent;
     int const n = s.cps.Length();
-    if (s.degree < 1 || s.degree > 3) {
-        m_report.Add("SPLINE of degree " + std::to_string(s.degree) +
-                     " skipped (1 to 3 supported)");
-        return;
-    }
     for (int k = 0; k < n; ++k)
         if (!DxfFinite(s.cps[k]) || !std::isfinite(s.weights[k]) || s.weights[k] <= 0) {
             m_report.Add("SPLINE with a damaged control point skipped");
@@ -453,11 +479,19 @@ void CdxfBObj::FinishSpline() {
             m_report.Add("SPLINE without control or fit points skipped");
             return;
         }
-        Points<double> store;
-        NurbsCurve<double> interp(store);
-        interp.AllocInterp(s.fits, false, false);
-        for (int k = 0; k < interp.SegCount(); ++k)
-            if (interp.Seg()[k]) e.AddSeg(NurbsSegment<double>::CloneNSeg(*interp.Seg()[k]));
+        NurbsSegment<double>* seg =
+            DxfFitSpline(s.fits, s.hasStart ? &s.start : nullptr, s.hasEnd ? &s.end : nullptr);
+        if (seg == nullptr) {
+            m_report.Add("SPLINE whose fit points give no curve skipped");
+            return;
+        }
+        e.AddSeg(seg);
+        return;
+    }
+    // The degree matters for control points only: a spline through fit points is a cubic.
+    if (s.degree < 1 || s.degree > 3) {
+        m_report.Add("SPLINE of degree " + std::to_string(s.degree) +
+                     " skipped (1 to 3 supported)");
         return;
     }
     auto* seg = new NurbsSegment<double>(s.cps, &s.weights, NormDegree(s.degree), false);

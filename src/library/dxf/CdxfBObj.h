@@ -113,6 +113,11 @@ public:
 
     // Completes the entity read last; a drawing with entities and no layer gets layer "0".
     void Finish();
+    // The reader met the drawing's end marker (group 0 "EOF"). A file without it was cut short
+    // or is no DXF text: what was read of it is not a drawing to import.
+    bool Complete() const { return m_ended; }
+    // For a drawing that is not Complete: what is wrong with the file, for the user.
+    std::string ReadFailure() const;
 
     // The index of the first layer record of the name (exact, case-sensitive); 0 when none.
     int CalcLyrIndex(std::string const& name) const;
@@ -137,15 +142,21 @@ private:
         DynamicArray<double> weights;
         DynamicArray<double> knots;
         DynamicArray<Vec3<double>> fits;
+        // The end tangents (groups 12 to 32 and 13 to 33), when the file gives them.
+        bool hasStart = false, hasEnd = false;
+        Vec3<double> start, end;
     };
 
     // The groups of the entity whose pairs dxflib is reading, as far as the receiver needs
-    // them: its name, flags (70), polyface corner indexes (71 to 74) and Z (30).
+    // them: its name, flags (70), polyface corner indexes (71 to 74), Z (30) and a spline's end
+    // tangents (12 to 32, 13 to 33; dxflib does not hand them over).
     struct RawEntity {
         std::string name;
         int flags = 0;
         int corners[4] = {0, 0, 0, 0};
         double z = 0;
+        int tangentGroups = 0; // bit per group: 12, 22, 32, 13, 23, 33
+        double tangents[6] = {0, 0, 0, 0, 0, 0};
     };
     // The polyface mesh being read: its layer and its vertices (1-based in the face records).
     struct Polyface {
@@ -175,6 +186,9 @@ private:
     bool m_discardVertices = false;                  // vertices of a skipped polyline follow
     Spline m_spline;
     RawEntity m_raw;        // the entity whose pairs are arriving
+    RawEntity m_rawSpline;  // the groups of the SPLINE whose data dxflib hands over next
+    long long m_pairs = 0;  // groups read that hold a value
+    bool m_ended = false;   // the end marker was read
     double m_polylineZ = 0; // Z (30) of the POLYLINE read last
     double m_elevation = 0; // elevation of the 2D polyline taking vertices
     Polyface m_pface;

@@ -2,6 +2,7 @@
 
 #include "geom/segment/BaseSegment.h"
 #include "library/dxf/DxfColor.h"
+#include "library/dxf/DxfUnicode.h"
 #include "mesh/curs/Cur.h"
 #include "mesh/polys/Pol.h"
 #include "objects/GObj.h"
@@ -102,7 +103,9 @@ std::string DxfLayerName(std::string const& text) {
         if (u < 32 || u == 127 || std::string_view("<>/\\\":;?*|=`").find(c) != std::string::npos)
             c = '_';
     }
-    return out;
+    // The file is written for R2000 readers, which decode \U+XXXX (the backslash of the
+    // escape cannot come from the name: it became '_' above).
+    return DxfEncodeUnicode(out);
 }
 
 int DxfWriter::LayerOf(int elem) const {

@@ -43,6 +43,7 @@ private:
     int LayerOf(int elem) const;
 };
 
-// A valid DXF layer name from any text: characters DXF forbids in names (< > / \ " : ; ? * |
-// = ` and control characters) become '_'; an empty text gives "mainlayer".
+// A valid DXF layer name from any UTF-8 text: characters DXF forbids in names (< > / \ " : ; ?
+// * | = ` and control characters) become '_', characters outside ASCII \U+XXXX (DxfUnicode.h),
+// bytes that are not UTF-8 '_'; an empty text gives "mainlayer".
 std::string DxfLayerName(std::string const& text);

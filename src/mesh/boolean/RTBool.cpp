@@ -13,6 +13,7 @@
 #include "mesh/polys/Polys.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -72,30 +73,28 @@ void AddFlipped(Polys& dst, Polys const& src, DynamicArray<int> const& list) {
     if (added.Length() > 0) dst.FlipPolysUV(added);
 }
 
-} // namespace
-
-void BooleanRT_UV(CVolumes& vol, Polys& result, DynamicArray<int>* touched, Polys const& tool,
-                  CSys<double>* frame, e_RTBOOL mode, double tol) {
-    if (LivePolCount(tool) == 0) return;
-    if (mode < e_RTBoolOff || mode > e_RTBoolCut) return;
-    if (mode == e_RTBoolOff || (mode == e_RTBoolCut && vol.objects.Length() == 0)) {
-        result.AddPolysNurbsUV(tool, true, false, false);
-        return;
-    }
-    if (result.m_elems == nullptr || tool.m_elems == nullptr) return;
-
+// The boolean of one group: the tool (or the part of it that the group holds) against the
+// listed objects of vol, in list order (every object when objects is null).
+void BooleanRTGroup(CVolumes& vol, Polys& result, DynamicArray<int>* touched, Polys const& tool,
+                    CSys<double>* frame, e_RTBOOL mode, double tol,
+                    DynamicArray<int> const* objects) {
     CutEdgLeg T(tool, false, frame);
     BBox<double> tBox;
     T.CalcBox(tBox);
 
     // Whether the tool is a closed volume and, when it is, a copy of it in its own volume set
-    // for the point tests that find objects wholly inside it.
+    // for the point tests that find objects wholly inside it, made when first asked for (from
+    // the tool as given: T takes up cut points and pieces on the way).
     bool const toolClosed = T.IsPolVolumeObj();
     std::unique_ptr<CVolumes> toolVol;
-    if (toolClosed && mode != e_RTBoolCut) {
-        toolVol = std::make_unique<CVolumes>(*T.m_elems, false, false);
-        toolVol->AddObject(T, false, 1, nullptr);
-    }
+    auto toolVolume = [&]() -> CVolumes* {
+        if (!toolClosed || mode == e_RTBoolCut) return nullptr;
+        if (toolVol == nullptr) {
+            toolVol = std::make_unique<CVolumes>(*T.m_elems, false, false);
+            toolVol->AddObject(tool, false, 1, frame);
+        }
+        return toolVol.get();
+    };
 
     int insideCount = 0;
     // Polygons of the tool that some object's assembly consumed (split originals and the
@@ -105,7 +104,10 @@ void BooleanRT_UV(CVolumes& vol, Polys& result, DynamicArray<int>* touched, Poly
     for (int i = 0; i < T.m_pols.Length(); ++i) consumed.Add(false, T.m_pols.Length());
 
     int const nObj = vol.objects.Length();
-    for (int j = 0; j < nObj && LivePolCount(T) > 0; ++j) {
+    int const nVisit = objects != nullptr ? objects->Length() : nObj;
+    for (int v = 0; v < nVisit && LivePolCount(T) > 0; ++v) {
+        int const j = objects != nullptr ? (*objects)[v] : v;
+        if (j < 0 || j >= nObj) continue;
         CutEdgLeg* op = vol.objects[j];
         BBtree<Pol>* tree = j < vol.trees.Length() ? vol.trees[j] : nullptr;
         if (op == nullptr || tree == nullptr || LivePolCount(*op) == 0) continue;
@@ -127,8 +129,8 @@ void BooleanRT_UV(CVolumes& vol, Polys& result, DynamicArray<int>* touched, Poly
                 // Intersecting with an object that holds the whole tool leaves the tool alone:
                 // the object is replaced.
                 if (mode == e_RTBoolInt && touched != nullptr) AppendAllElemIds(*touched, O);
-            } else if (toolVol != nullptr && oClosed &&
-                       (mode == e_RTBoolAdd || mode == e_RTBoolSub)) {
+            } else if (oClosed && (mode == e_RTBoolAdd || mode == e_RTBoolSub) &&
+                       toolVolume() != nullptr) {
                 // An object wholly inside the tool disappears in a union and a subtraction.
                 Vec3<double> q;
                 if (FirstPoint(O, q) && toolVol->CalcPointInside(0, q, tol) && touched != nullptr)
@@ -291,5 +293,178 @@ void BooleanRT_UV(CVolumes& vol, Polys& result, DynamicArray<int>* touched, Poly
             result.AddPolysEqualPntsUV(T, rest);
         else
             AddFlipped(result, T, rest);
+    }
+}
+
+// A part of the tool for the pairing: the box of one group of its polygons.
+struct RTBoolPart {
+    BBox<double> m_box;
+};
+
+int RTBoolFind(std::vector<int>& up, int i) {
+    while (up[i] != i) {
+        up[i] = up[up[i]];
+        i = up[i];
+    }
+    return i;
+}
+
+void RTBoolUnite(std::vector<int>& up, int a, int b) {
+    a = RTBoolFind(up, a);
+    b = RTBoolFind(up, b);
+    if (a != b) up[a > b ? a : b] = a < b ? a : b;
+}
+
+// The tool split for the boolean: groups of its polygons, each with the objects of the set that
+// it meets, such that no polygon of a group comes near an object or a polygon of another group.
+struct RTBoolGroups {
+    std::vector<std::vector<int>> pols;  // per group: the tool's live polygons (by index)
+    std::vector<DynamicArray<int>> objs; // per group: the objects it meets, ascending
+};
+
+// The tool's parts are its polygons linked through shared points. Parts whose boxes come within
+// tol of each other stay together, and so do the parts that meet one object (the boxes found
+// through a tree over the parts), so that each object is cut against the few parts near it
+// rather than against the whole tool. world holds the tool's points in world coordinates.
+void RTBoolGroupTool(RTBoolGroups& out, CVolumes const& vol, Polys const& tool,
+                     Points<double> const& world, double tol) {
+    int const nPnt = tool.m_pnts.Length();
+    std::vector<int> up(nPnt);
+    for (int k = 0; k < nPnt; ++k) up[k] = k;
+    std::vector<int> live;
+    for (int i = 0; i < tool.m_pols.Length(); ++i) {
+        Pol const* q = tool.m_pols[i];
+        if (q == nullptr) continue;
+        live.push_back(i);
+        int first = -1;
+        for (int k = 0; k < q->m_polPnt.Length(); ++k) {
+            int const p = q->m_polPnt[k];
+            if (p < 0 || p >= nPnt) continue;
+            if (first < 0)
+                first = p;
+            else
+                RTBoolUnite(up, first, p);
+        }
+    }
+    // One part per set of linked points; a polygon without points joins the first part.
+    std::vector<int> partOfPoint(nPnt, -1);
+    std::vector<int> partOfPol(live.size(), 0);
+    Container<RTBoolPart> parts;
+    for (size_t l = 0; l < live.size(); ++l) {
+        Pol const& q = *tool.m_pols[live[l]];
+        for (int k = 0; k < q.m_polPnt.Length(); ++k) {
+            int const p = q.m_polPnt[k];
+            if (p < 0 || p >= nPnt) continue;
+            int const r = RTBoolFind(up, p);
+            if (partOfPoint[r] < 0) {
+                partOfPoint[r] = parts.AddEmpty(16);
+                parts[partOfPoint[r]]->m_box.SetEmpty();
+            }
+            int const part = partOfPoint[r];
+            partOfPol[l] = part;
+            parts[part]->m_box.AddPnt(world.m_pnts[p].m_pos);
+        }
+    }
+    int const nPart = parts.Length();
+    int const nObj = vol.objects.Length();
+    if (nPart <= 1) {
+        out.pols.assign(1, live);
+        out.objs.resize(1);
+        for (int j = 0; j < nObj; ++j) out.objs[0].Add(j, 16);
+        return;
+    }
+
+    // Parts first, then objects, in one partition.
+    std::vector<int> group(nPart + nObj);
+    for (size_t k = 0; k < group.size(); ++k) group[k] = int(k);
+    BBtree<RTBoolPart> tree(parts);
+    DynamicArray<int> near;
+    for (int a = 0; a < nPart; ++a) {
+        near.Reset();
+        tree.CalculateOverlapedBBox(near, parts[a]->m_box, tol);
+        for (int k = 0; k < near.Length(); ++k) RTBoolUnite(group, a, near[k]);
+    }
+    std::vector<bool> meets(nObj, false);
+    for (int j = 0; j < nObj; ++j) {
+        BBtree<Pol> const* t = j < vol.trees.Length() ? vol.trees[j] : nullptr;
+        if (vol.objects[j] == nullptr || t == nullptr || !t->box.valid) continue;
+        near.Reset();
+        tree.CalculateOverlapedBBox(near, t->box, tol);
+        for (int k = 0; k < near.Length(); ++k) {
+            if (BoxesApart(parts[near[k]]->m_box, t->box, tol)) continue;
+            RTBoolUnite(group, nPart + j, near[k]);
+            meets[j] = true;
+        }
+    }
+
+    // Groups numbered in order of their first polygon.
+    std::vector<int> index(nPart + nObj, -1);
+    for (size_t l = 0; l < live.size(); ++l) {
+        int const g = RTBoolFind(group, partOfPol[l]);
+        if (index[g] < 0) {
+            index[g] = int(out.pols.size());
+            out.pols.emplace_back();
+        }
+        out.pols[index[g]].push_back(live[l]);
+    }
+    out.objs.resize(out.pols.size());
+    for (int j = 0; j < nObj; ++j) {
+        if (!meets[j]) continue;
+        int const g = index[RTBoolFind(group, nPart + j)];
+        if (g >= 0) out.objs[g].Add(j, 16);
+    }
+}
+
+// A set over world's element source holding the listed polygons of world with their UV
+// polygons and the points they use, renumbered in order of first use.
+void RTBoolPartCopy(Polys& out, Polys const& world, std::vector<int> const& list) {
+    out.m_maps.Unify(world.m_maps, 0);
+    DynamicArray<int> which;
+    which.ReAllocMem(int(list.size()));
+    for (int i : list) which.AddFast(i);
+    int const first = out.m_pols.Length();
+    out.AddPolysEqualPntsUV(world, which);
+    std::vector<int> renumber(world.m_pnts.Length(), -1);
+    for (int i = first; i < out.m_pols.Length(); ++i) {
+        Pol* q = out.m_pols[i];
+        if (q == nullptr) continue;
+        for (int k = 0; k < q->m_polPnt.Length(); ++k) {
+            int& p = q->m_polPnt[k];
+            if (p < 0 || p >= world.m_pnts.Length()) continue;
+            if (renumber[p] < 0) renumber[p] = out.m_pnts.AddPoint(world.m_pnts.m_pnts[p], 64);
+            p = renumber[p];
+        }
+    }
+    out.Reset2D();
+}
+
+} // namespace
+
+void BooleanRT_UV(CVolumes& vol, Polys& result, DynamicArray<int>* touched, Polys const& tool,
+                  CSys<double>* frame, e_RTBOOL mode, double tol) {
+    if (LivePolCount(tool) == 0) return;
+    if (mode < e_RTBoolOff || mode > e_RTBoolCut) return;
+    if (mode == e_RTBoolOff || (mode == e_RTBoolCut && vol.objects.Length() == 0)) {
+        result.AddPolysNurbsUV(tool, true, false, false);
+        return;
+    }
+    if (result.m_elems == nullptr || tool.m_elems == nullptr) return;
+
+    // The tool's points where the boolean sees them.
+    std::unique_ptr<Polys> moved;
+    if (frame != nullptr) moved = std::make_unique<Polys>(tool, false, frame);
+    Polys const& world = moved != nullptr ? *moved : tool;
+    RTBoolGroups groups;
+    RTBoolGroupTool(groups, vol, world, world.m_pnts, tol);
+    if (groups.pols.size() <= 1) {
+        BooleanRTGroup(vol, result, touched, tool, frame, mode, tol, nullptr);
+        return;
+    }
+    for (size_t g = 0; g < groups.pols.size(); ++g) {
+        Polys part(*tool.m_elems);
+        RTBoolPartCopy(part, world, groups.pols[g]);
+        Polys out(*result.m_elems);
+        BooleanRTGroup(vol, out, touched, part, nullptr, mode, tol, &groups.objs[g]);
+        result.AddPolysNurbsUV(out, true, false, false);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "mesh/curs/CurGroup.h"
 
+#include "base/BoxPairs.h"
 #include "base/ContainerAlgo.h"
 #include "base/RawArray.h"
 #include "base/Sort.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -358,14 +360,19 @@ void CurGroup::cgcurSEGInitialize(double tol) {
             }
         }
     }
+    // The pairs whose boxes overlap, in the order of the full double loop.
+    std::vector<BBox<double>> boxes(n);
+    std::vector<char> has(n, 0);
+    for (int i = 0; i < n; ++i)
+        if (work.m_curs[i] != nullptr) {
+            has[i] = 1;
+            boxes[i] = work.m_curs[i]->m_box;
+        }
+    std::vector<std::vector<int>> later;
+    LaterOverlappingBoxes(boxes, has, tol, false, later);
     for (int i = 0; i < n; ++i) {
         setSEGinidenceItself(i, tol);
-        Cur const* ci = work.m_curs[i];
-        if (ci == nullptr) continue;
-        for (int j = i + 1; j < n; ++j) {
-            Cur const* cj = work.m_curs[j];
-            if (cj != nullptr && ci->m_box.IsBoxOverlap(cj->m_box, tol)) setSEGinidence(i, j, tol);
-        }
+        for (int j : later[i]) setSEGinidence(i, j, tol);
     }
 }
 

@@ -1,15 +1,19 @@
 // Curs: joining, exploding, connecting and reducing curves in place.
 
-#include "base/ArrayCompare.h"
+#include "base/BBox.h"
 #include "base/BRay.h"
+#include "base/BoxPairs.h"
 #include "base/ContainerAlgo.h"
 #include "base/PairObj.h"
 #include "mesh/curs/CurPnt.h"
 #include "mesh/curs/CurTopo.h"
 #include "mesh/curs/Curs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -64,6 +68,161 @@ void Compact(Container<Cur>& curs) {
     curs.m_count = kept;
 }
 
+// ---- Join helpers -------------------------------------------------------------------------------
+
+// The union of a curve's segment boxes; inverted when some segment has no valid box (such a
+// curve is compared with every other).
+BBox<double> JoinCurBox(Cur const& c) {
+    BBox<double> box;
+    box.SetEmpty();
+    for (int k = 0; k < c.SegCount(); ++k) {
+        BSeg const* s = c.Seg()[k];
+        if (s == nullptr) continue;
+        if (!s->m_box.valid) return BBox<double>();
+        box.AddBox(s->m_box);
+    }
+    return box;
+}
+
+// For every curve i, the later curves that may share a control point with it (their boxes
+// within margin), ascending: the pairs the point merge has to look at.
+void JoinNearPairs(Container<Cur> const& curs, int n, double margin,
+                   std::vector<std::vector<int>>& later) {
+    std::vector<BBox<double>> boxes(n);
+    std::vector<char> has(n, 0);
+    for (int i = 0; i < n; ++i) {
+        if (curs[i] == nullptr) continue;
+        has[i] = 1;
+        boxes[i] = JoinCurBox(*curs[i]);
+    }
+    LaterOverlappingBoxes(boxes, has, margin, true, later);
+}
+
+// The chaining of curves at points where exactly two curves end, done as the pairwise join
+// does it (points in ascending order; at each point the curve listed first, made to end there,
+// followed by the other, made to start there; a curve made by a join lists its ends after the
+// other curve's), but planned on the curves' ends and carried out once per resulting curve: a
+// footprint of n lines would otherwise move and re-list the growing chain n times.
+class JoinChains {
+public:
+    JoinChains(Container<Cur>& curs, Points<double>& store) : m_curs(curs), m_store(store) {
+        int const n = curs.Length();
+        m_nodes.resize(n);
+        for (int i = 0; i < n; ++i) {
+            Node& v = m_nodes[i];
+            Cur const* c = curs[i];
+            if (c == nullptr) continue;
+            int const ns = c->SegCount();
+            BSeg const* first = ns > 0 ? c->Seg()[0] : nullptr;
+            BSeg const* last = ns > 0 ? c->Seg()[ns - 1] : nullptr;
+            v.start = first != nullptr && first->Count() > 0 ? first->Pnt(0) : -1;
+            v.end = last != nullptr && last->Count() > 0 ? last->Pnt(last->Count() - 1) : -1;
+            v.source = i;
+        }
+    }
+
+    // The curve (original or planned) that now holds original curve i.
+    int Current(int i) {
+        int r = i;
+        while (m_nodes[r].up >= 0) r = m_nodes[r].up;
+        while (m_nodes[i].up >= 0) {
+            int const next = m_nodes[i].up;
+            m_nodes[i].up = r;
+            i = next;
+        }
+        return r;
+    }
+    // When the curve was made: -1 for a curve of the set, else the order of its join.
+    int Made(int c) const { return m_nodes[c].made; }
+
+    // Plans the join of curves a and b (current, different) at point p; returns the planned
+    // curve's index, as the set would number it.
+    int Join(int a, int b, int p) {
+        Node v;
+        v.c1 = a;
+        v.c2 = b;
+        Node const& na = m_nodes[a];
+        Node const& nb = m_nodes[b];
+        // The first must end at p, the second start there.
+        v.rev1 = na.start == p;
+        v.rev2 = nb.start != p && nb.end == p;
+        v.start = v.rev1 ? na.end : na.start;
+        v.end = v.rev2 ? nb.start : nb.end;
+        v.source = na.source;
+        v.made = m_joins++;
+        int const index = int(m_nodes.size());
+        m_nodes.push_back(v);
+        m_nodes[a].up = index;
+        m_nodes[b].up = index;
+        return index;
+    }
+
+    // Builds every planned curve that no later join took up, in the order of planning, at the
+    // end of the set, and drops the curves they took up.
+    void Build() {
+        int const n = m_curs.Length();
+        std::vector<std::pair<int, bool>> stack;
+        for (size_t m = n; m < m_nodes.size(); ++m) {
+            if (m_nodes[m].up >= 0) continue;
+            Cur* const made = m_curs[m_nodes[m].source]->CloneEmpty(m_store);
+            int total = 0;
+            stack.assign(1, {int(m), false});
+            std::vector<std::pair<int, bool>> leaves;
+            while (!stack.empty()) {
+                auto const [x, r] = stack.back();
+                stack.pop_back();
+                Node const& v = m_nodes[x];
+                if (x < n) {
+                    leaves.push_back({x, r});
+                    total += m_curs[x]->SegCount();
+                    continue;
+                }
+                // Reversed, the second comes first, each reversed in turn.
+                if (!r) {
+                    stack.push_back({v.c2, v.rev2});
+                    stack.push_back({v.c1, v.rev1});
+                } else {
+                    stack.push_back({v.c1, !v.rev1});
+                    stack.push_back({v.c2, !v.rev2});
+                }
+            }
+            for (auto const& [x, r] : leaves) {
+                Container<BSeg>& segs = m_curs[x]->SegM();
+                int const ns = segs.Length();
+                for (int w = 0; w < ns; ++w) {
+                    int const k = r ? ns - 1 - w : w;
+                    BSeg* const s = segs[k];
+                    segs.m_items[k] = nullptr;
+                    if (s == nullptr) continue;
+                    if (r) s->Reverse();
+                    made->MoveSegBB(s, total > 0 ? total : 1);
+                }
+            }
+            made->RefreshClosed();
+            for (auto const& [x, r] : leaves) DropCur(m_curs, x);
+            m_curs.m_items =
+                MoveItemToCont(m_curs.m_items, m_curs.m_count, m_curs.m_capacity, made, 16);
+        }
+    }
+
+private:
+    struct Node {
+        int up = -1; // the planned curve that took this one up
+        int c1 = -1; // a planned curve: the first curve and the second
+        int c2 = -1;
+        bool rev1 = false; // whether each was reversed for the join
+        bool rev2 = false;
+        int start = -1; // the stored points at the ends
+        int end = -1;
+        int source = -1; // the curve of the set whose colour and source element it keeps
+        int made = -1;
+    };
+    Container<Cur>& m_curs;
+    Points<double>& m_store;
+    std::vector<Node> m_nodes;
+    int m_joins = 0;
+};
+
 } // namespace
 
 // ---- Join
@@ -84,10 +243,16 @@ int Curs::Join(double tol) {
     // curves, the earlier curve's point winning.
     for (int i = 0; i < n; ++i)
         if (m_curs[i] != nullptr && m_curs[i]->MergeCurPnts(tol)) mark(i);
-    for (int i = 0; i + 1 < n; ++i) {
-        if (m_curs[i] == nullptr) continue;
-        for (int k = i + 1; k < n; ++k)
-            if (m_curs[k] != nullptr && m_curs[k]->MergeCurPnts(*m_curs[i], tol)) mark(k);
+    // Only curves whose boxes come near can share a point; the margin covers points that
+    // earlier merges moved by up to tol.
+    {
+        std::vector<std::vector<int>> later;
+        JoinNearPairs(m_curs, n, 4 * std::fabs(tol), later);
+        for (int i = 0; i + 1 < n; ++i) {
+            if (m_curs[i] == nullptr) continue;
+            for (int k : later[i])
+                if (m_curs[k] != nullptr && m_curs[k]->MergeCurPnts(*m_curs[i], tol)) mark(k);
+        }
     }
 
     // Segments collapsed onto one stored point go; a curve left without segments goes too.
@@ -121,55 +286,70 @@ int Curs::Join(double tol) {
         mark(i);
     }
 
-    // One-segment curves over the same stored points (either direction): the later one goes.
-    DynamicArray<int> pj;
-    DynamicArray<int> pk;
-    for (int j = 0; j + 1 < CurCount(); ++j) {
-        Cur const* const cj = m_curs[j];
-        if (cj == nullptr || cj->SegCount() != 1 || cj->Seg()[0] == nullptr) continue;
-        SegPnts(*cj->Seg()[0], pj);
-        for (int k = j + 1; k < CurCount(); ++k) {
-            Cur const* const ck = m_curs[k];
-            if (ck == nullptr || ck->SegCount() != 1 || ck->Seg()[0] == nullptr) continue;
-            SegPnts(*ck->Seg()[0], pk);
-            if (!IsEqualOpArray(pj, pk) && !IsEqualOpArrayRev(pj, pk)) continue;
-            topo.RemoveCur(k, true);
-            DropCur(m_curs, k);
-            mark(k);
-            break;
+    // One-segment curves over the same stored points (either direction): each such curve, in
+    // order, drops the next one after it that is still there. Found by sorting the point lists,
+    // each read in the direction that comes first.
+    {
+        int const count = CurCount();
+        std::vector<std::pair<std::vector<int>, int>> keys;
+        DynamicArray<int> pj;
+        for (int j = 0; j < count; ++j) {
+            Cur const* const cj = m_curs[j];
+            if (cj == nullptr || cj->SegCount() != 1 || cj->Seg()[0] == nullptr) continue;
+            SegPnts(*cj->Seg()[0], pj);
+            std::vector<int> fwd(pj.m_buffer, pj.m_buffer + pj.Length());
+            std::vector<int> rev(fwd.rbegin(), fwd.rend());
+            keys.push_back({rev < fwd ? rev : fwd, j});
+        }
+        std::sort(keys.begin(), keys.end());
+        // (dropping curve, dropped curve): every second curve of a run of equal lists.
+        std::vector<std::pair<int, int>> drops;
+        for (size_t a = 0; a < keys.size();) {
+            size_t b = a;
+            while (b < keys.size() && keys[b].first == keys[a].first) ++b;
+            for (size_t k = a; k + 1 < b; k += 2)
+                drops.push_back({keys[k].second, keys[k + 1].second});
+            a = b;
+        }
+        std::sort(drops.begin(), drops.end());
+        for (auto const& d : drops) {
+            topo.RemoveCur(d.second, true);
+            DropCur(m_curs, d.second);
+            mark(d.second);
         }
     }
 
-    // Curves whose ends meet pairwise are chained in one ascending pass over the points: every
-    // chaining refreshes the kinds at the far ends of the new curve, and a point already passed
-    // cannot become a two-curve point again.
-    int const pointCount = topo.m_ends.Length();
-    for (int p = 0; p < pointCount; ++p) {
-        if (topo.m_kinds[p] != e_PntCurTwoCur) continue;
-        DynamicArray<CSP> const* ends = topo.m_ends[p];
-        if (ends == nullptr || ends->Length() != 2) continue;
-        CSP const c1 = (*ends)[0];
-        CSP const c2 = (*ends)[1];
-        if (c1.m_cur == c2.m_cur || c1.m_cur < 0 || c2.m_cur < 0 || c1.m_cur >= CurCount() ||
-            c2.m_cur >= CurCount() || m_curs[c1.m_cur] == nullptr || m_curs[c2.m_cur] == nullptr)
-            continue;
-        topo.RemoveCur(c1.m_cur, false);
-        topo.RemoveCur(c2.m_cur, false);
-        int const made = m_curs[c1.m_cur]->JoinCurveExclude(m_pnts, m_curs, *m_curs[c2.m_cur], c1,
-                                                            c2, CurCount());
-        if (made < 0) {
-            // Cannot happen for a consistent topology; put the curves back as they were.
-            topo.AddCur(c1.m_cur);
-            topo.AddCur(c2.m_cur);
-            topo.RefreshPntFlag(p);
-            continue;
+    // Curves whose ends meet pairwise are chained in one ascending pass over the points: a
+    // point already passed cannot become a two-curve point again.
+    {
+        JoinChains chains(m_curs, m_pnts);
+        int const curCount = CurCount();
+        int const pointCount = topo.m_ends.Length();
+        for (int p = 0; p < pointCount; ++p) {
+            DynamicArray<CSP> const* ends = topo.m_ends[p];
+            if (ends == nullptr || ends->Length() != 2) continue;
+            int const i1 = (*ends)[0].m_cur;
+            int const i2 = (*ends)[1].m_cur;
+            if (i1 < 0 || i2 < 0 || i1 >= curCount || i2 >= curCount || m_curs[i1] == nullptr ||
+                m_curs[i2] == nullptr)
+                continue;
+            int const a = chains.Current(i1);
+            int const b = chains.Current(i2);
+            int const ma = chains.Made(a);
+            int const mb = chains.Made(b);
+            // Untouched by a join, the point's kind is as the topology has it; touched, it is
+            // a two-curve point while two curves end there.
+            if (ma < 0 && mb < 0 ? topo.m_kinds[p] != e_PntCurTwoCur : a == b) continue;
+            // A curve made by a join lists its end after the other curve's; the later made, the
+            // further back.
+            bool const firstIsA = ma <= mb;
+            int const c1 = firstIsA ? a : b;
+            int const c2 = firstIsA ? b : a;
+            chains.Join(c1, c2, p);
+            mark(c1);
+            mark(c2);
         }
-        DropCur(m_curs, c1.m_cur);
-        DropCur(m_curs, c2.m_cur);
-        mark(c1.m_cur);
-        mark(c2.m_cur);
-        topo.AddCur(made);
-        topo.RefreshCurPntsFlag(made);
+        chains.Build();
     }
 
     if (!any) return 0;

@@ -2,8 +2,8 @@
 
 #include "base/DynamicArray.h"
 #include "base/ObjectGrid.h"
-#include "geom/elem/PRef.h"
 #include "geom/elem/Points.h"
+#include "geom/knot/PRef.h"
 #include "geom/segment/BaseSegment.h"
 #include "geom/surface/NurbsSurface.h"
 

@@ -2,7 +2,7 @@
 
 #include "base/CwAcw.h"
 #include "geom/elem/BaseViewport.h"
-#include "geom/elem/PRef.h"
+#include "geom/knot/PRef.h"
 #include "geom/loop/NOffsetParam.h"
 #include "geom/loop/OffsetSegLegacy.h"
 #include "geom/segment/LineSegment.h"

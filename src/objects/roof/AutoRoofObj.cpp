@@ -72,18 +72,39 @@ void AutoRoofOutline(std::vector<AutoRoofEdge>& out,
     std::vector<AutoRoofEdge> pieces;
     std::vector<std::pair<double, Vec3<double>>> cuts;
     int const n = starts.Length();
+    // The corners (2k: start of edge k, 2k + 1: its end) by x, so that each edge looks only at
+    // the corners within its own x range; those are then taken in the order of the edges.
+    std::vector<int> byX(2 * n);
+    for (int c = 0; c < 2 * n; ++c) byX[c] = c;
+    auto corner = [&](int c) -> Vec3<double> const& {
+        return c % 2 == 0 ? starts[c / 2] : ends[c / 2];
+    };
+    std::sort(byX.begin(), byX.end(), [&](int a, int b) { return corner(a).x < corner(b).x; });
+    std::vector<double> xs(2 * n);
+    for (int c = 0; c < 2 * n; ++c) xs[c] = corner(byX[c]).x;
+    std::vector<int> near;
     for (int i = 0; i < n; ++i) {
         Vec3<double> const a = starts[i];
         Vec3<double> const d = ends[i] - a;
         double const len = d.Length();
         cuts.clear();
-        for (int k = 0; k < n && len > 0.0; ++k)
-            for (Vec3<double> const& q : {starts[k], ends[k]}) {
-                double const t = (q - a).Dot(d) / len;
-                if (t <= tol || t >= len - tol) continue;
-                if ((a + d * (t / len)).Dist(q) > tol) continue;
-                cuts.emplace_back(t, q);
-            }
+        near.clear();
+        if (len > 0.0) {
+            // Wide enough for the rounding of the projection.
+            double const margin = 2 * tol + 1e-12 * (len + std::fabs(a.x) + std::fabs(ends[i].x));
+            double const lo = std::min(a.x, ends[i].x) - margin;
+            double const hi = std::max(a.x, ends[i].x) + margin;
+            auto const from = std::lower_bound(xs.begin(), xs.end(), lo) - xs.begin();
+            for (auto c = from; c < 2 * n && xs[c] <= hi; ++c) near.push_back(byX[c]);
+            std::sort(near.begin(), near.end());
+        }
+        for (int c : near) {
+            Vec3<double> const& q = corner(c);
+            double const t = (q - a).Dot(d) / len;
+            if (t <= tol || t >= len - tol) continue;
+            if ((a + d * (t / len)).Dist(q) > tol) continue;
+            cuts.emplace_back(t, q);
+        }
         std::sort(cuts.begin(), cuts.end(),
                   [](auto const& x, auto const& y) { return x.first < y.first; });
         Vec3<double> from = a;
@@ -94,12 +115,31 @@ void AutoRoofOutline(std::vector<AutoRoofEdge>& out,
         }
         if (!AutoRoofSame(from, ends[i], tol)) pieces.push_back({from, ends[i]});
     }
+    // Each piece cancels with the first later piece that runs back over it; the candidates are
+    // the pieces whose end lies near its start in x.
+    int const m = static_cast<int>(pieces.size());
+    std::vector<int> byEnd(m);
+    for (int k = 0; k < m; ++k) byEnd[k] = k;
+    std::sort(byEnd.begin(), byEnd.end(),
+              [&](int a, int b) { return pieces[a].b.x < pieces[b].b.x; });
+    std::vector<double> endX(m);
+    for (int k = 0; k < m; ++k) endX[k] = pieces[byEnd[k]].b.x;
     std::vector<bool> gone(pieces.size(), false);
-    for (size_t i = 0; i < pieces.size(); ++i)
-        for (size_t k = i + 1; k < pieces.size() && !gone[i]; ++k)
-            if (!gone[k] && AutoRoofSame(pieces[i].a, pieces[k].b, tol) &&
+    for (int i = 0; i < m; ++i) {
+        if (gone[i]) continue;
+        double const margin = 2 * tol + 1e-12 * std::fabs(pieces[i].a.x);
+        auto const from =
+            std::lower_bound(endX.begin(), endX.end(), pieces[i].a.x - margin) - endX.begin();
+        int match = -1;
+        for (auto c = from; c < m && endX[c] <= pieces[i].a.x + margin; ++c) {
+            int const k = byEnd[c];
+            if (k <= i || gone[k] || (match >= 0 && k > match)) continue;
+            if (AutoRoofSame(pieces[i].a, pieces[k].b, tol) &&
                 AutoRoofSame(pieces[i].b, pieces[k].a, tol))
-                gone[i] = gone[k] = true;
+                match = k;
+        }
+        if (match >= 0) gone[i] = gone[match] = true;
+    }
     for (size_t i = 0; i < pieces.size(); ++i)
         if (!gone[i]) out.push_back(pieces[i]);
 }

@@ -5,7 +5,7 @@
 #include "NurbsCurveKit.h"
 
 #include "base/CSys.h"
-#include "geom/segment/NewPntCnt.h"
+#include "geom/knot/NewPntCnt.h"
 
 #include <cmath>
 #include <limits>

@@ -2,7 +2,7 @@
 #include "base/CSys.h"
 #include "geom/elem/MergePnts.h"
 #include "geom/elem/RemEdgTopo.h"
-#include "geom/segment/NewPntCnt.h"
+#include "geom/knot/NewPntCnt.h"
 
 #include <gtest/gtest.h>
 

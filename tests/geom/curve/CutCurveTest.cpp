@@ -4,11 +4,11 @@
 #include "geom/curve/CutSegLeg.h"
 #include "geom/curve/NurbsCurve.h"
 #include "geom/curve/SegCutEdg.h"
-#include "geom/elem/PRef.h"
 #include "geom/elem/Points.h"
+#include "geom/knot/NewPntCnt.h"
+#include "geom/knot/PRef.h"
 #include "geom/segment/BSplineSegment.h"
 #include "geom/segment/LineSegment.h"
-#include "geom/segment/NewPntCnt.h"
 
 #include <gtest/gtest.h>
 

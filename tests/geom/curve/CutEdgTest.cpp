@@ -10,9 +10,9 @@
 #include "base/DynamicArray.h"
 #include "base/ObjectArray.h"
 #include "base/Sort.h"
-#include "geom/elem/PRef.h"
+#include "geom/knot/NewPntCnt.h"
+#include "geom/knot/PRef.h"
 #include "geom/segment/LineSegment.h"
-#include "geom/segment/NewPntCnt.h"
 
 #include <gtest/gtest.h>
 

@@ -2,16 +2,16 @@
 // two straight segments, the welding of new point indexes over edge sets and the orientation
 // of the cuts of an offset-ring crossing.
 
-#include "geom/curve/LineCutEdg.h"
 #include "geom/curve/SegCutEdg.h"
+#include "geom/curve/LineCutEdg.h"
 
 #include "base/BBox.h"
 #include "base/Container.h"
 #include "base/StaticArray.h"
-#include "geom/elem/PRef.h"
+#include "geom/knot/NewPntCnt.h"
+#include "geom/knot/PRef.h"
 #include "geom/segment/BSplineSegment.h"
 #include "geom/segment/LineSegment.h"
-#include "geom/segment/NewPntCnt.h"
 #include "geom/segment/NurbsSegment.h"
 
 #include <gtest/gtest.h>

@@ -7,11 +7,11 @@
 #include "geom/curve/SegCutEdg.h"
 
 #include "base/Container.h"
-#include "geom/elem/PRef.h"
 #include "geom/knot/BKnot.h"
+#include "geom/knot/NewPntCnt.h"
+#include "geom/knot/PRef.h"
 #include "geom/segment/BSplineSegment.h"
 #include "geom/segment/LineSegment.h"
-#include "geom/segment/NewPntCnt.h"
 #include "geom/segment/NurbsSegment.h"
 
 #include <gtest/gtest.h>

@@ -3,11 +3,11 @@
 #include "LinSurfElem.h"
 #include "base/Container.h"
 #include "base/ObjectArray.h"
-#include "geom/elem/PRef.h"
 #include "geom/elem/Quad.h"
 #include "geom/elem/RemEdgTopo.h"
 #include "geom/elem/ShaEtpI.h"
 #include "geom/elem/Triangle.h"
+#include "geom/knot/PRef.h"
 #include "geom/segment/BaseSegment.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "geom/elem/PRef.h"
+#include "geom/knot/PRef.h"
 #include "ElemTestMakers.h"
 
 #include <gtest/gtest.h>

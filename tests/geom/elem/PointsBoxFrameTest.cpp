@@ -6,8 +6,8 @@
 #include "base/ObjectGrid.h"
 #include "base/StaticArray.h"
 #include "base/VectorArray.h"
-#include "geom/elem/PRef.h"
 #include "geom/elem/Points.h"
+#include "geom/knot/PRef.h"
 
 #include "CSysCheck.h"
 #include "VecCheck.h"

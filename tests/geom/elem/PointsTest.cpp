@@ -5,7 +5,7 @@
 #include "base/MemBlock.h"
 #include "base/ObjectGrid.h"
 #include "base/VectorArray.h"
-#include "geom/loop/SurfPntTopo.h"
+#include "geom/elem/SurfPntTopo.h"
 
 #include <gtest/gtest.h>
 

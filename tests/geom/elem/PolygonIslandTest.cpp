@@ -9,8 +9,8 @@
 #include "geom/elem/Quad.h"
 #include "geom/elem/ShaEtpI.h"
 #include "geom/elem/Triangle.h"
+#include "geom/knot/NewPntCnt.h"
 #include "geom/segment/LineSegment.h"
-#include "geom/segment/NewPntCnt.h"
 
 #include <gtest/gtest.h>
 

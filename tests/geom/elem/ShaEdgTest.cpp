@@ -3,8 +3,8 @@
 #include "LinSurfElem.h"
 #include "LoopElem.h"
 #include "base/Container.h"
-#include "geom/elem/PRef.h"
 #include "geom/elem/ShaPRef.h"
+#include "geom/knot/PRef.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "ElemTestMakers.h"
 #include "base/StaticArray.h"
-#include "geom/elem/PRef.h"
+#include "geom/knot/PRef.h"
 
 #include <gtest/gtest.h>
 

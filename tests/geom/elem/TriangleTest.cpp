@@ -7,7 +7,7 @@
 #include "geom/elem/ShaEtpI.h"
 #include "geom/elem/TriQuadPntFnc.h"
 #include "geom/elem/Triangle.h"
-#include "geom/segment/NewPntCnt.h"
+#include "geom/knot/NewPntCnt.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "NurbsRef.h"
 #include "base/ObjectArray.h"
-#include "geom/elem/PRef.h"
+#include "geom/knot/PRef.h"
 
 #include <algorithm>
 #include <string>

@@ -10,8 +10,8 @@
 #include "base/DynamicGrid.h"
 #include "base/ObjectArray.h"
 #include "base/ObjectGrid.h"
-#include "geom/elem/PRef.h"
 #include "geom/knot/NurbsPnt.h"
+#include "geom/knot/PRef.h"
 
 #include <algorithm>
 #include <cmath>

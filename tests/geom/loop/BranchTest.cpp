@@ -6,7 +6,7 @@
 
 #include "base/CSys.h"
 #include "base/ObjectArray.h"
-#include "geom/loop/SurfPntTopo.h"
+#include "geom/elem/SurfPntTopo.h"
 
 #include <algorithm>
 #include <cmath>

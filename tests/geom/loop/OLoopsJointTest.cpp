@@ -5,11 +5,11 @@
 
 #include "base/ContainerAlgo.h"
 #include "geom/knot/BKnot.h"
+#include "geom/knot/NewPntCnt.h"
 #include "geom/loop/OLoops.h"
 #include "geom/loop/OSegJoint.h"
 #include "geom/segment/BSplineSegment.h"
 #include "geom/segment/LineSegment.h"
-#include "geom/segment/NewPntCnt.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "OffsetLoopKit.h"
 
 #include "cell/EnumICell.h"
+#include "geom/knot/NewPntCnt.h"
 #include "geom/loop/OSegJoint.h"
-#include "geom/segment/NewPntCnt.h"
 
 #include <algorithm>
 

@@ -9,8 +9,8 @@
 
 #include "geom/elem/FwdEdgI.h"
 #include "geom/elem/ShaEdg.h"
+#include "geom/knot/NewPntCnt.h"
 #include "geom/loop/OSegJoint.h"
-#include "geom/segment/NewPntCnt.h"
 #include "geom/surface/FlatSurface.h"
 
 #include <algorithm>

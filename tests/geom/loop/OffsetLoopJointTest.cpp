@@ -4,10 +4,10 @@
 // is known in closed form.
 
 #include "base/ContainerAlgo.h"
+#include "geom/knot/NewPntCnt.h"
 #include "geom/loop/OLoops.h"
 #include "geom/loop/OSegJoint.h"
 #include "geom/segment/LineSegment.h"
-#include "geom/segment/NewPntCnt.h"
 
 #include <gtest/gtest.h>
 

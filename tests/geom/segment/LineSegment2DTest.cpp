@@ -2,9 +2,9 @@
 // intersection test of two planar segments (crossing, touching ends, parallel and collinear
 // pieces, the tolerance edges); and its planar reference, which holds no position.
 
-#include "geom/curve/SegCut.h"
-#include "geom/elem/PRef.h"
 #include "geom/segment/LineSegment2D.h"
+#include "geom/curve/SegCut.h"
+#include "geom/knot/PRef.h"
 
 #include <gtest/gtest.h>
 

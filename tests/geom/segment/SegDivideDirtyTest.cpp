@@ -3,7 +3,7 @@
 
 #include "SegDivideFixture.h"
 
-#include "geom/segment/NewPntCnt.h"
+#include "geom/knot/NewPntCnt.h"
 
 #include <limits>
 #include <memory>

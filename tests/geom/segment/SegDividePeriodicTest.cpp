@@ -5,7 +5,7 @@
 #include "SegDivideFixture.h"
 
 #include "geom/curve/SegCut.h"
-#include "geom/segment/NewPntCnt.h"
+#include "geom/knot/NewPntCnt.h"
 
 #include <algorithm>
 #include <memory>

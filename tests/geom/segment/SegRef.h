@@ -6,8 +6,8 @@
 // The span is found by a linear scan, not by the knot vector's bisection.
 
 #include "base/ObjectArray.h"
-#include "geom/elem/PRef.h"
 #include "geom/knot/BKnot.h"
+#include "geom/knot/PRef.h"
 #include "geom/segment/BaseSegment.h"
 
 #include <gtest/gtest.h>

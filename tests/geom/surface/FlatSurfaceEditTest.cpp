@@ -11,7 +11,7 @@
 #include "geom/elem/RemEdgTopo.h"
 #include "geom/elem/Remap.h"
 #include "geom/elem/ShaEtpI.h"
-#include "geom/segment/NewPntCnt.h"
+#include "geom/knot/NewPntCnt.h"
 
 #include <vector>
 

@@ -7,8 +7,8 @@
 #include "base/SObject.h"
 #include "geom/elem/Points.h"
 #include "geom/elem/ShaEtpI.h"
+#include "geom/knot/NewPntCnt.h"
 #include "geom/segment/BaseSegment.h"
-#include "geom/segment/NewPntCnt.h"
 #include "geom/surface/NurbsSurface.h"
 
 #include <gtest/gtest.h>

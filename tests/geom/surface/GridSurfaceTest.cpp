@@ -5,8 +5,8 @@
 #include "GridSurfaceDouble.h"
 #include "geom/elem/ElemRemapUv.h"
 #include "geom/elem/GeomPick.h"
+#include "geom/knot/NewPntCnt.h"
 #include "geom/segment/BaseSegment.h"
-#include "geom/segment/NewPntCnt.h"
 
 #include <memory>
 #include <type_traits>

@@ -12,8 +12,8 @@
 #include "base/ObjectGrid.h"
 #include "base/Vec3.h"
 #include "base/Vec4.h"
-#include "geom/elem/PRef.h"
 #include "geom/knot/BKnot.h"
+#include "geom/knot/PRef.h"
 
 #include <algorithm>
 #include <cmath>

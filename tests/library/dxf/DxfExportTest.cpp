@@ -6,6 +6,7 @@
 #include "library/dxf/CdxfBObj.h"
 #include "library/dxf/DxfColor.h"
 #include "library/dxf/DxfImport.h"
+#include "library/dxf/DxfUnicode.h"
 
 #include "MemElements.h"
 
@@ -276,4 +277,59 @@ TEST(DxfExportTest, ValuesBeyondWhatAFileCanHoldAreLeftOut) {
     CdxfBObj rec(e2);
     ASSERT_TRUE(DxfReadFile(file.c_str(), rec));
     EXPECT_EQ(rec.m_ents.Length(), 2);
+}
+
+// Layer names outside ASCII go into the R2000 file as \U+XXXX, the form its readers decode, and
+// come back from the import as they were; names DXF forbids still lose their forbidden
+// characters.
+TEST(DxfExportTest, LayerNamesOutsideAsciiAreWrittenAsUnicodeEscapes) {
+    struct {
+        char const* name;
+        char const* written;
+        char const* read; // null: the name itself
+    } const cases[] = {
+        {"W\xC3\xA4nde", "W\\U+00E4nde", nullptr},
+        {"\xE6\x97\xA5\xE6\x9C\xAC", "\\U+65E5\\U+672C", nullptr},
+        {"a\xF0\x9F\x98\x80"
+         "b",
+         "a\\U+D83D\\U+DE00b", nullptr}, // beyond U+FFFF: a pair
+        {"plain", "plain", nullptr},
+        {"bad\xFF"
+         "byte\xC3",
+         "bad_byte_", "bad_byte_"},
+        {"a/b \xC3\xA9", "a_b \\U+00E9", "a_b \xC3\xA9"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.written);
+        EXPECT_EQ(DxfLayerName(c.name), c.written);
+        EXPECT_EQ(DxfDecodeUnicode(c.written), c.read ? c.read : c.name);
+    }
+    // What the decoder leaves as it is: no escape, a short one, a lone surrogate, U+0000.
+    for (char const* kept : {"\\U+00", "\\U+12G4", "\\U+D83D", "\\U+DE00x", "\\U+0000", "\\u+00E4"})
+        EXPECT_EQ(DxfDecodeUnicode(kept), kept);
+    EXPECT_EQ(DxfDecodeUnicode("\\U+00e4\\U+00C4"), "\xC3\xA4\xC3\x84");
+
+    // Written and read back: the file is ASCII, the layer keeps its name and its element.
+    std::string const name = "Fl\xC3\xBCgel \xE6\x97\xA5 \xF0\x9F\x98\x80";
+    MemElements elems;
+    GObj obj(elems);
+    AddCurve(obj, new NurbsSegment<double>(Vec3<double>(0, 0, 0), Vec3<double>(1, 0, 0)), 3, 0);
+    DxfWriter w;
+    w.m_layers = {{DxfLayerName(name), 3}};
+    w.m_layerOf = [](int) { return 0; };
+    fs::path const file = TempDxf("unicode.dxf");
+    ASSERT_TRUE(w.Write(file.c_str(), obj));
+    std::string const text = ReadAll(file);
+    EXPECT_NE(text.find("AC1015"), std::string::npos);
+    for (char ch : text) ASSERT_LT(static_cast<unsigned char>(ch), 128u);
+    EXPECT_NE(text.find("Fl\\U+00FCgel \\U+65E5 \\U+D83D\\U+DE00"), std::string::npos);
+    MemElements e2;
+    CdxfBObj rec(e2);
+    ASSERT_TRUE(DxfReadFile(file.c_str(), rec));
+    int found = -1;
+    for (int i = 0; i < rec.m_lyrs.Length(); ++i)
+        if (rec.m_lyrs[i]->m_name == name) found = i;
+    ASSERT_GE(found, 1);
+    ASSERT_EQ(rec.m_ents.Length(), 1);
+    EXPECT_EQ(rec.m_ents[0]->m_lyr, found);
 }

@@ -18,10 +18,13 @@
 #include <dxflib/dl_codes.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <fstream>
 #include <numbers>
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -715,4 +718,206 @@ TEST(DxfImportTest, TwoDimensionalPolylinesLieInThePlaneOfTheirExtrusion) {
     ExpectNear(Start(*im.Curve(0, 1).Seg()[0]), Vec3<double>(3, 1, 1));
     ExpectNear(End(*im.Curve(0, 1).Seg()[0]), Vec3<double>(3, 2, 5));
     ExpectNear(End(*im.Curve(0, 2).Seg()[0]), Vec3<double>(1, 0, 0));
+}
+
+namespace {
+
+// One fit-point spline of the reference data: its fit points, its end tangents when it has
+// them, and points along the curve the reference reader draws for it.
+struct FitRef {
+    std::string name;
+    std::vector<Vec3<double>> fits, samples;
+    bool tangents = false;
+    Vec3<double> start, end;
+};
+
+std::vector<FitRef> ReadFitRefs() {
+    std::ifstream in(std::string(VEMRO_TEST_DATA_DIR) + "/dxf_fit_splines.txt");
+    std::vector<FitRef> out;
+    std::string word;
+    while (in >> word) {
+        if (word[0] == '#') {
+            std::getline(in, word);
+            continue;
+        }
+        auto xyz = [&in] {
+            Vec3<double> v;
+            in >> v.x >> v.y >> v.z;
+            return v;
+        };
+        if (word == "case") {
+            out.emplace_back();
+            in >> out.back().name;
+        } else if (word == "fit") {
+            out.back().fits.push_back(xyz());
+        } else if (word == "start") {
+            out.back().tangents = true;
+            out.back().start = xyz();
+        } else if (word == "end") {
+            out.back().end = xyz();
+        } else if (word == "sample") {
+            out.back().samples.push_back(xyz());
+        }
+    }
+    return out;
+}
+
+// The C2 cubic spline through the points at the normalised chord-length parameters, with the
+// given first derivatives at its ends, in Hermite form (the slopes of the inner points solve
+// the usual continuity equations), evaluated at m steps per piece.
+std::vector<Vec3<double>> FitHermite(std::vector<Vec3<double>> const& q, Vec3<double> d0,
+                                     Vec3<double> dn, int m) {
+    int const n = int(q.size()) - 1;
+    std::vector<double> t(q.size(), 0.0);
+    for (int k = 1; k <= n; ++k) t[k] = t[k - 1] + (q[k] - q[k - 1]).Length();
+    double const total = t[n];
+    for (double& v : t) v /= total;
+    std::vector<Vec3<double>> slope(q.size());
+    slope[0] = d0.Unit() * total;
+    slope[n] = dn.Unit() * total;
+    int const u = n - 1; // unknown slopes 1 .. n - 1
+    if (u > 0) {
+        std::vector<std::vector<double>> a(u, std::vector<double>(u, 0.0));
+        std::vector<Vec3<double>> r(u);
+        for (int k = 1; k < n; ++k) {
+            double const h0 = t[k] - t[k - 1], h1 = t[k + 1] - t[k];
+            int const row = k - 1;
+            a[row][row] = 2 * (h0 + h1);
+            r[row] = ((q[k] - q[k - 1]) * (h1 / h0) + (q[k + 1] - q[k]) * (h0 / h1)) * 3.0;
+            if (k > 1)
+                a[row][row - 1] = h1;
+            else
+                r[row] = r[row] - slope[0] * h1;
+            if (k < n - 1)
+                a[row][row + 1] = h0;
+            else
+                r[row] = r[row] - slope[n] * h0;
+        }
+        for (int c = 0; c < u; ++c)
+            for (int row = c + 1; row < u; ++row) {
+                double const f = a[row][c] / a[c][c];
+                for (int j = c; j < u; ++j) a[row][j] -= f * a[c][j];
+                r[row] = r[row] - r[c] * f;
+            }
+        for (int row = u - 1; row >= 0; --row) {
+            Vec3<double> s = r[row];
+            for (int j = row + 1; j < u; ++j) s = s - slope[j + 1] * a[row][j];
+            slope[row + 1] = s * (1.0 / a[row][row]);
+        }
+    }
+    std::vector<Vec3<double>> out;
+    for (int k = 0; k < n; ++k) {
+        double const h = t[k + 1] - t[k];
+        for (int i = 0; i <= m; ++i) {
+            double const s = double(i) / m, s2 = s * s, s3 = s2 * s;
+            out.push_back(q[k] * (2 * s3 - 3 * s2 + 1) + slope[k] * (h * (s3 - 2 * s2 + s)) +
+                          q[k + 1] * (3 * s2 - 2 * s3) + slope[k + 1] * (h * (s3 - s2)));
+        }
+    }
+    return out;
+}
+
+// The distance from p to the polyline through pts.
+double FitPolylineDist(std::vector<Vec3<double>> const& pts, Vec3<double> const& p) {
+    double best = 1e300;
+    for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+        Vec3<double> const d = pts[i + 1] - pts[i];
+        double const len2 = d.Dot(d);
+        double const f = len2 > 0 ? std::clamp((p - pts[i]).Dot(d) / len2, 0.0, 1.0) : 0.0;
+        best = std::min(best, (pts[i] + d * f - p).Length());
+    }
+    return best;
+}
+
+std::vector<Vec3<double>> FitCurveSamples(Cur const& c, int perSeg) {
+    std::vector<Vec3<double>> out;
+    for (int s = 0; s < c.SegCount(); ++s) {
+        BaseSegment<double> const& seg = *c.Seg()[s];
+        for (int k = 0; k <= perSeg; ++k)
+            out.push_back(At(seg, seg.StartT() + (seg.EndT() - seg.StartT()) * k / perSeg));
+    }
+    return out;
+}
+
+double FitSize(std::vector<Vec3<double>> const& pts) {
+    Vec3<double> lo = pts[0], hi = pts[0];
+    for (Vec3<double> const& p : pts)
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = std::min(lo[a], p[a]);
+            hi[a] = std::max(hi[a], p[a]);
+        }
+    return (hi - lo).Length();
+}
+
+} // namespace
+
+// A SPLINE given by fit points alone is drawn as DXF readers draw it (the reference points of
+// tests/data come from ezdxf, see the script beside them): within a thousandth of its size
+// both ways, with or without end tangents in the file; where the file gives the tangents, the
+// C2 cubic spline through the points at chord-length parameters, computed here in Hermite form,
+// is the same curve.
+TEST(DxfImportTest, FitPointSplinesAreTheCurveDxfReadersDraw) {
+    std::vector<FitRef> const refs = ReadFitRefs();
+    ASSERT_EQ(refs.size(), 7u);
+    for (FitRef const& r : refs) {
+        SCOPED_TRACE(r.name);
+        ASSERT_GE(r.fits.size(), 2u);
+        ASSERT_GT(r.samples.size(), 100u);
+        DxfText b;
+        // The degree the file states does not matter for fit points (the last case says 5).
+        int const degree = &r == &refs.back() ? 5 : 3;
+        b.G(0, "SPLINE")
+            .G(8, "0")
+            .G(70, 8)
+            .G(71, degree)
+            .G(72, 0)
+            .G(73, 0)
+            .G(74, int(r.fits.size()));
+        if (r.tangents)
+            b.G(12, r.start.x)
+                .G(22, r.start.y)
+                .G(32, r.start.z)
+                .G(13, r.end.x)
+                .G(23, r.end.y)
+                .G(33, r.end.z);
+        for (auto const& p : r.fits) b.G(11, p.x).G(21, p.y).G(31, p.z);
+        Imported im(TwoLayers(b));
+        ASSERT_TRUE(im.ok);
+        EXPECT_TRUE(im.rec.m_report.Empty()) << im.rec.m_report.Text();
+        ASSERT_EQ(im.Curves(0), 1);
+        Cur const& c = im.Curve(0, 0);
+        std::vector<Vec3<double>> const ours = FitCurveSamples(c, 20000);
+        double const tol = 1e-3 * FitSize(r.fits);
+        double worst = 0;
+        for (Vec3<double> const& p : r.samples) worst = std::max(worst, FitPolylineDist(ours, p));
+        for (std::size_t i = 0; i < ours.size(); i += 7)
+            worst = std::max(worst, FitPolylineDist(r.samples, ours[i]));
+        EXPECT_LT(worst, tol);
+        ExpectNear(ours.front(), r.fits.front(), 1e-9 * FitSize(r.fits));
+        ExpectNear(ours.back(), r.fits.back(), 1e-9 * FitSize(r.fits));
+        for (Vec3<double> const& p : r.fits)
+            EXPECT_LT(FitPolylineDist(ours, p), 1e-6 * FitSize(r.fits));
+        if (!r.tangents) continue;
+        std::vector<Vec3<double>> const hermite = FitHermite(r.fits, r.start, r.end, 50);
+        double apart = 0;
+        for (Vec3<double> const& p : hermite) apart = std::max(apart, FitPolylineDist(ours, p));
+        EXPECT_LT(apart, 1e-6 * FitSize(r.fits));
+    }
+}
+
+// Only a drawing read to its end marker is complete; the reader still collects what it met.
+TEST(DxfImportTest, OnlyADrawingReadToItsEndMarkerIsComplete) {
+    DxfText b;
+    b.Line("WALLS", 0, 0, 0, 1, 0, 0);
+    std::string const whole = TwoLayers(b);
+    Imported const all(whole);
+    EXPECT_TRUE(all.rec.Complete());
+    EXPECT_EQ(all.rec.ReadFailure(), "");
+    Imported const cut(whole.substr(0, whole.rfind("EOF")));
+    EXPECT_FALSE(cut.rec.Complete());
+    EXPECT_EQ(cut.Curves(1), 1);
+    EXPECT_NE(cut.rec.ReadFailure().find("cut short"), std::string::npos);
+    Imported const none("");
+    EXPECT_FALSE(none.rec.Complete());
+    EXPECT_NE(none.rec.ReadFailure().find("empty"), std::string::npos);
 }

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <memory>
 #include <numbers>
 #include <set>
 #include <vector>
@@ -239,6 +240,74 @@ TEST(RTBoolShapes, GridBoxWithPrisms) {
         double const shapeV = OwnVolume(c.shape);
         for (size_t mi = 0; mi < motions.size(); ++mi) {
             ExpectModes(box, boxV, c, shapeV, motions[mi], mi);
+        }
+    }
+}
+
+// A grid of boxes, each an object of its own, and one tool of many prisms: through most boxes,
+// one wholly inside a box (listed first, so that the tool's first point lies in that box) and
+// one apart from every box. Each box meets only the prisms near it; the result must be closed
+// and of the volume that follows from the prisms', in every mode and placement.
+TEST(RTBoolShapes, BoxGridWithManyPrisms) {
+    int const side = 3;
+    int const n = 20;
+    double const r = 0.3;
+    double const through = PrismVolume(r, 1.0, n);
+    double const enclosed = PrismVolume(r, 0.5, n);
+    struct GridCase {
+        char const* name;
+        bool mixed; // the enclosed and the apart prism instead of the middle box's through one
+    } const cases[] = {{"a prism through every box", false},
+                       {"prisms through, inside and apart from the boxes", true}};
+    std::vector<Motion> const motions = {Identity(), Motion{V3(1, 2, 3), 0.7, V3(5, -3, 2)},
+                                         Motion{V3(0, 0, 1), 0.0, V3(-40, 70, 10)}};
+    for (GridCase const& c : cases) {
+        double const inside =
+            c.mixed ? (side * side - 1) * through + enclosed : side * side * through;
+        double const shapeV = side * side * PrismVolume(r, 2.0, n) + (c.mixed ? enclosed : 0.0);
+        double const boxesV = side * side;
+        struct Op {
+            e_RTBOOL mode;
+            double expect;
+        } const ops[] = {{e_RTBoolAdd, boxesV + shapeV - inside},
+                         {e_RTBoolSub, boxesV - inside},
+                         {e_RTBoolInt, inside}};
+        for (size_t mi = 0; mi < motions.size(); ++mi) {
+            Motion const& mo = motions[mi];
+            for (Op const& op : ops) {
+                std::vector<std::unique_ptr<Set>> boxes;
+                Set result;
+                CVolumes vol(result.elems, false, false);
+                for (int i = 0; i < side; ++i)
+                    for (int j = 0; j < side; ++j) {
+                        boxes.push_back(std::make_unique<Set>());
+                        Set& b = *boxes.back();
+                        AddBox(b, V3(2.0 * i, 2.0 * j, 0), V3(2.0 * i + 1, 2.0 * j + 1, 1), mo);
+                        // Element ids unique over the grid.
+                        for (int k = 0; k < b.polys->m_pols.Length(); ++k)
+                            b.polys->m_pols[k]->m_elemI = 1000 * int(boxes.size()) + k;
+                        vol.AddObject(*b.polys, false, 4, nullptr);
+                    }
+                Set t;
+                if (c.mixed) AddPrism(t, 2.5, 2.5, r, 0.25, 0.75, n, mo);
+                for (int i = 0; i < side; ++i)
+                    for (int j = 0; j < side; ++j)
+                        if (!c.mixed || i != 1 || j != 1)
+                            AddPrism(t, 2.0 * i + 0.5, 2.0 * j + 0.5, r, -0.5, 1.5, n, mo);
+                if (c.mixed) AddPrism(t, 20.0, 0.5, r, -0.5, 1.5, n, mo);
+                for (int k = 0; k < t.polys->m_pols.Length(); ++k) t.polys->m_pols[k]->m_elemI = -1;
+                DynamicArray<int> touched;
+                BooleanRT_UV(vol, *result.polys, &touched, *t.polys, nullptr, op.mode,
+                             kRTBoolShapesTol);
+                std::set<int> const gone(touched.m_buffer, touched.m_buffer + touched.Length());
+                RTBoolShapesMeasure m;
+                for (auto const& b : boxes) m.AddAll(*b->polys, &gone);
+                m.AddAll(*result.polys, nullptr);
+                EXPECT_LT(m.newell.Length(), 1e-9)
+                    << c.name << " motion " << mi << " mode " << op.mode << ": not closed";
+                EXPECT_NEAR(m.volume, op.expect, 1e-9 * boxesV)
+                    << c.name << " motion " << mi << " mode " << op.mode;
+            }
         }
     }
 }

@@ -9,7 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <numbers>
+#include <random>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -259,6 +264,50 @@ TEST(CursJoin, JoinTwiceChangesNothingMore) {
     EXPECT_TRUE(set.m_curs[0]->m_closed);
     EXPECT_EQ(set.Join(c_cursJoinTol), 0);
     EXPECT_EQ(set.CurCount(), 1);
+}
+
+// Outlines of many lines, drawn in a scrambled order, half of them backwards, with ends apart by
+// less than the tolerance: each outline becomes one closed curve that walks every line once,
+// and the lines of an outline far from the first join only their own.
+TEST(CursJoin, ScrambledRingsOfManyLinesBecomeOneClosedCurveEach) {
+    int const n = 1000;
+    std::vector<std::pair<V3, V3>> lines;
+    double chords = 0;
+    for (int ring = 0; ring < 2; ++ring)
+        for (int k = 0; k < n; ++k) {
+            auto at = [&](int i) {
+                double const a = 2 * std::numbers::pi * (i % n) / n;
+                return V3(100.0 * ring + 10 * std::cos(a), 10 * std::sin(a), 0);
+            };
+            V3 const a = at(k);
+            // Each line ends a little off where the next one starts.
+            V3 const b = at(k + 1) + V3(0, (k % 3) * 2e-4, 0);
+            chords += a.Dist(at(k + 1));
+            lines.push_back(k % 2 ? std::pair{b, a} : std::pair{a, b});
+        }
+    std::mt19937 rng(3);
+    std::shuffle(lines.begin(), lines.end(), rng);
+    Curs set;
+    for (auto const& [a, b] : lines) set.AddLine(a, b, -1, 2 * n);
+    set.Join(c_cursJoinTol);
+    ASSERT_EQ(set.CurCount(), 2);
+    double length = 0;
+    for (int i = 0; i < 2; ++i) {
+        Cur const& c = *set.m_curs[i];
+        EXPECT_EQ(c.SegCount(), n);
+        EXPECT_TRUE(c.m_closed);
+        EXPECT_TRUE(Chained(c));
+        // Each curve holds the lines of one ring.
+        double const x = set.m_pnts.m_pnts[c.Seg()[0]->Pnt(0)].m_pos.x;
+        for (int k = 0; k < n; ++k) {
+            BaseSegment<double> const& g = *c.Seg()[k];
+            V3 const p = set.m_pnts.m_pnts[g.Pnt(0)].m_pos;
+            V3 const q = set.m_pnts.m_pnts[g.Pnt(1)].m_pos;
+            EXPECT_NEAR(p.x, x, 20.0);
+            length += p.Dist(q);
+        }
+    }
+    EXPECT_NEAR(length, chords, 1.0);
 }
 
 // ---- Exploding

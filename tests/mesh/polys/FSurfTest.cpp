@@ -6,7 +6,7 @@
 #include "base/BRay.h"
 #include "base/CSys.h"
 #include "base/VectorArray.h"
-#include "geom/elem/PRef.h"
+#include "geom/knot/PRef.h"
 #include "geom/surface/FSurPick.h"
 #include "geom/surface/SurPick.h"
 #include "mesh/polys/FSurf.h"

@@ -4,7 +4,7 @@
 #include "base/DynamicGrid.h"
 #include "base/ObjectArray.h"
 #include "base/ObjectGrid.h"
-#include "geom/elem/PRef.h"
+#include "geom/knot/PRef.h"
 #include "mesh/polys/GridSetEdg.h"
 
 #include <gtest/gtest.h>

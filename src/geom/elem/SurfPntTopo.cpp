@@ -1,4 +1,4 @@
-#include "geom/loop/SurfPntTopo.h"
+#include "geom/elem/SurfPntTopo.h"
 
 #include "base/Container.h"
 #include "base/ObjectArray.h"

@@ -2,8 +2,9 @@
 
 // One point reference at a stored point, as the surface-mode point walks of the loop code see
 // it: the reference's topology record and its links to the references before and after it
-// around the point. The loop code builds and reads these lists; the element model only keeps
-// the per-thread scratch list (Pnt<T>::SurfPtM).
+// around the point. The loop and rounding code build and read these lists; the walk sits with
+// the element model whose corners it follows, which also keeps the per-thread scratch list
+// (Pnt<T>::SurfPtM).
 
 #include "cell/PntTopo.h"
 

@@ -19,15 +19,16 @@
 //    2  a point of a source store whose control point has moved: the copy takes the cache
 //    3  a new point numbered by a NewPntCnt; the number becomes its index in the target store
 //
-// The classes are header-only: the foundation library's grids, arrays and debug dumps hold
-// and compare references without linking the element library.
+// The classes are header-only. They sit with the knot algorithms, the lowest code that blends
+// references, so that the NURBS algorithms, the elements, segments and surfaces above them all
+// share one kind of reference.
 
 #include "base/CSys.h"
 #include "base/Interval.h"
 #include "base/Vec2.h"
 #include "base/Vec3.h"
 #include "base/Vec4.h"
-#include "geom/segment/NewPntCnt.h"
+#include "geom/knot/NewPntCnt.h"
 
 // How a copy carried into another coordinate system keeps its link to the stored point.
 enum e_CloneP : int {
