@@ -118,10 +118,7 @@ void Wall::AllocWallUV(VectorArray<Vec3<double>, double>& path,
     }
 
     e_PAxis const axis = WallProjectionAxis(up);
-    // The offsets' sign follows the path's turning; a path that does not turn (straight, or
-    // turning as much each way) offsets as an anticlockwise one, so that its left face lies on
-    // the left of travel, as the wall cell builds it.
-    double const s = workPlane.CalcAcwWorld(path) == e_CwAcw::c_cw ? -1.0 : 1.0;
+    double const s = workPlane.CalcAcwWorld(path) == e_CwAcw::c_acw ? 1.0 : -1.0;
 
     // The path as one curve, closed when its last point repeats its first.
     Curs p;

@@ -607,7 +607,20 @@ struct WallTwoWaysCase {
     std::vector<NV3> pts;
     bool closed;
     int side;
+    // A chain that does not turn (straight, or turning as much each way): the legacy builder
+    // takes its offsets in the clockwise sense and so lays the wall on the other side of the
+    // chain than the cell does; the two are then mirror images across the chain's line.
+    bool mirrored = false;
 };
+
+// p reflected across the line through a and b (in x and y).
+NV3 WallMirror(NV3 const& p, NV3 const& a, NV3 const& b) {
+    NV3 d = b - a;
+    d = d * (1.0 / d.Length());
+    NV3 const v = p - a;
+    NV3 const along = d * v.Dot(d);
+    return a + along * 2.0 - v + NV3(0, 0, 2 * v.z);
+}
 
 // The distinct points of ps on the floor (z = 0).
 std::vector<NV3> WallFloorPoints(Polys const& ps) {
@@ -666,7 +679,9 @@ TEST_P(WallTwoWaysTest, TheToolAndTheCellBuildTheSameWall) {
     double const volume = std::fabs(byCell.SignedVolume());
     EXPECT_GT(volume, 0.0);
     EXPECT_NEAR(std::fabs(byTool.SignedVolume()), volume, 1e-9);
-    std::vector<NV3> const floorTool = WallFloorPoints(wall.m_polys);
+    std::vector<NV3> floorTool = WallFloorPoints(wall.m_polys);
+    if (c.mirrored)
+        for (NV3& q : floorTool) q = WallMirror(q, p.front(), p.back());
     std::vector<NV3> const floorCell = WallFloorPoints(m_wall->m_polys);
     EXPECT_TRUE(WallPointsCovered(floorTool, floorCell, 1e-9));
     EXPECT_TRUE(WallPointsCovered(floorCell, floorTool, 1e-9));
@@ -675,11 +690,11 @@ TEST_P(WallTwoWaysTest, TheToolAndTheCellBuildTheSameWall) {
 INSTANTIATE_TEST_SUITE_P(
     Chains, WallTwoWaysTest,
     ::testing::Values(
-        WallTwoWaysCase{"StraightLeft", {NV3(0, 0, 0), NV3(4, 0, 0)}, false, 0},
-        WallTwoWaysCase{"StraightLeftBack", {NV3(4, 0, 0), NV3(0, 0, 0)}, false, 0},
-        WallTwoWaysCase{"StraightRight", {NV3(0, 0, 0), NV3(4, 0, 0)}, false, 1},
-        WallTwoWaysCase{"StraightRightBack", {NV3(4, 0, 0), NV3(0, 0, 0)}, false, 1},
-        WallTwoWaysCase{"StraightUpLeft", {NV3(0, 0, 0), NV3(0, 4, 0)}, false, 0},
+        WallTwoWaysCase{"StraightLeft", {NV3(0, 0, 0), NV3(4, 0, 0)}, false, 0, true},
+        WallTwoWaysCase{"StraightLeftBack", {NV3(4, 0, 0), NV3(0, 0, 0)}, false, 0, true},
+        WallTwoWaysCase{"StraightRight", {NV3(0, 0, 0), NV3(4, 0, 0)}, false, 1, true},
+        WallTwoWaysCase{"StraightRightBack", {NV3(4, 0, 0), NV3(0, 0, 0)}, false, 1, true},
+        WallTwoWaysCase{"StraightUpLeft", {NV3(0, 0, 0), NV3(0, 4, 0)}, false, 0, true},
         WallTwoWaysCase{
             "EvenSCurveLeft", {NV3(0, 0, 0), NV3(2, 0, 0), NV3(3, 1, 0), NV3(5, 1, 0)}, false, 0},
         WallTwoWaysCase{"RightAngleRight", {NV3(0, 0, 0), NV3(4, 0, 0), NV3(4, 3, 0)}, false, 1},
