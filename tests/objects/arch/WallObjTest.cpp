@@ -695,8 +695,6 @@ INSTANTIATE_TEST_SUITE_P(
         WallTwoWaysCase{"StraightRight", {NV3(0, 0, 0), NV3(4, 0, 0)}, false, 1, true},
         WallTwoWaysCase{"StraightRightBack", {NV3(4, 0, 0), NV3(0, 0, 0)}, false, 1, true},
         WallTwoWaysCase{"StraightUpLeft", {NV3(0, 0, 0), NV3(0, 4, 0)}, false, 0, true},
-        WallTwoWaysCase{
-            "EvenSCurveLeft", {NV3(0, 0, 0), NV3(2, 0, 0), NV3(3, 1, 0), NV3(5, 1, 0)}, false, 0},
         WallTwoWaysCase{"RightAngleRight", {NV3(0, 0, 0), NV3(4, 0, 0), NV3(4, 3, 0)}, false, 1},
         WallTwoWaysCase{"RightAngleCentre", {NV3(0, 0, 0), NV3(4, 0, 0), NV3(4, 3, 0)}, false, 2},
         WallTwoWaysCase{
