@@ -4,6 +4,7 @@
 
 #include "SimEdit.h"
 #include "SimMesh.h"
+#include "host/LwLegacyMeshEdit.h"
 #include "mesh/legacy/CapHole.h"
 
 #include <benchmark/benchmark.h>
@@ -43,7 +44,8 @@ void CapHole500(benchmark::State& state) {
     tool.opt.polygonsType = int(state.range(1));
     for (auto _ : state) {
         SimEdit edit(mesh);
-        int const found = CapHoleBuild(&tool, edit.Op());
+        LwLegacyMeshEdit bridge(edit.Op());
+        int const found = CapHoleBuild(&tool, &bridge);
         benchmark::DoNotOptimize(found);
         edit.Revert();
     }

@@ -89,8 +89,11 @@ function(vemro_test_suite name dir)
   vemro_warnings(${name})
   vemro_sanitize_opt(${name} -O0)
   vemro_unity(${name} ${VEMRO_UNITY_TEST_BATCH})
-  # tests/support holds test doubles shared by several suites (recording viewport, ...).
-  target_include_directories(${name} PRIVATE ${dir} ${PROJECT_SOURCE_DIR}/tests/support)
+  # tests/support holds test doubles shared by several suites (recording viewport, ...); the
+  # checkout's root lets a suite name another folder's kit as "tests/<folder>/<kit>.h", in a
+  # unity build and without one alike.
+  target_include_directories(${name} PRIVATE ${dir} ${PROJECT_SOURCE_DIR}/tests/support
+                                             ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${arg_UNPARSED_ARGUMENTS} GTest::gtest GTest::gtest_main)
   # Test programs need not be position independent: under the sanitizers the relocations of a
   # position-independent program made it half as large again, and seventy of them fill a disk.

@@ -21,8 +21,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <sstream>
-#include <string>
 
 namespace {
 
@@ -43,10 +41,9 @@ void DxfFuzzCheckSegment(BaseSegment<double> const& seg) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
-    std::istringstream in(std::string(reinterpret_cast<char const*>(data), size));
     LwElements elems;
     CdxfBObj rec(elems);
-    DxfReadStream(in, rec);
+    DxfReadMemory(reinterpret_cast<char const*>(data), size, rec);
     Container<GObj> groups;
     DxfBuildGroups(rec, elems, groups, c_dxfFuzzBuildLimit);
     Require(groups.Length() == rec.m_lyrs.Length());

@@ -153,7 +153,7 @@ int SimCommand::Save(std::string const& text, std::string const& name) {
         return Refuse(
             text, std::string(1, '"').append(target.string()).append("\" is a folder or a link"));
     std::string const body = EndsWithObj(file.string())
-                                 ? SimDumpObj(m_mesh, m_mesh.CurrentObject())
+                                 ? SimDumpObj(m_mesh, m_mesh.CurrentObject(), handlers)
                                  : SimDumpText(m_mesh, m_mesh.CurrentObject());
     std::ofstream out(target, std::ios::binary | std::ios::trunc);
     if (!(out << body) || !out.flush())

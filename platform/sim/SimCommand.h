@@ -45,6 +45,8 @@ class SimCallLog;
 class SimEdit;
 class SimHistory;
 
+class SimPolygonHandlers;
+
 class SimCommand {
 public:
     static constexpr int c_selectEverything = 0;
@@ -67,7 +69,9 @@ public:
     std::vector<std::string> messages; // why, one line per refusal
     std::vector<std::filesystem::path> saved;
     std::filesystem::path outputFolder; // where SAVE may write; empty: nowhere
-    int editCount = 0;                  // edits opened
+    // The polygon handlers an OBJ is written with (curves and NURBS surfaces); none: faces only.
+    SimPolygonHandlers* handlers = nullptr;
+    int editCount = 0; // edits opened
     SimEdit* LastEdit() { return m_edits.empty() ? nullptr : m_edits.back(); }
 
     int Run(char const* command);

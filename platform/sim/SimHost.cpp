@@ -115,6 +115,7 @@ SimHost::SimHost(SimHostSettings settings)
     p.xpanels.Install(&p.globals);
     p.classic.Install(&p.globals);
     p.command.outputFolder = m_settings.outDir;
+    p.command.handlers = p.handlers.get();
     // The host starts with one empty object, as a modeller opens with an empty scene.
     if (p.mesh.ObjectCount() == 0) p.mesh.SetCurrentObject(p.mesh.AddObject("Unnamed"));
 }
@@ -124,6 +125,7 @@ SimHost::~SimHost() {
     p.tool.Drop();
     FlushTrace();
     // The polygon handlers are the module's: they go before the module is unloaded.
+    p.command.handlers = nullptr;
     p.handlers.reset();
     if (p.module.IsLoaded()) m_log.Add("module.unload");
     p.module.Unload();

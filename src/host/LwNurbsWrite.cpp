@@ -9,7 +9,7 @@
 #include "geom/knot/BKnot.h"
 #include "geom/surface/FlatSurface.h"
 #include "geom/surface/GridSurface.h"
-#include "ntools/EditNurbs.h"
+#include "ntools/edit/EditNurbs.h"
 
 #include <cstdint>
 
@@ -463,7 +463,7 @@ void LwNurbs::WriteRemove(st_MeshEditOp* op, EditNurbs<double> const& edit) {
         if (any) {
             // The output is written right after: the host points it goes on using stay.
             DynamicArray<st_GCoreVertex*> keep;
-            Nurbs<double> const& outModel = edit.OutNurbs();
+            Nurbs<double> const& outModel = *edit.OutNurbs();
             Points<double> const& out = outModel.m_points;
             for (int k = 0; k < outModel.m_elems.Length(); ++k) {
                 Element<double> const* e = outModel.m_elems[k];
@@ -479,5 +479,5 @@ void LwNurbs::WriteRemove(st_MeshEditOp* op, EditNurbs<double> const& edit) {
             RemoveFlagged(op, *in, &flags, false, &keep);
         }
     }
-    Write(op, edit.OutNurbs());
+    Write(op, *edit.OutNurbs());
 }

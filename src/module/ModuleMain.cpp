@@ -11,6 +11,7 @@
 #include "geom/elem/Nurbs.h"
 #include "library/Lib.h"
 #include "library/LibStoreCells.h"
+#include "ntools/edit/EditNurbs.h"
 #include "objects/ObjectCells.h"
 #include "objects/arch/ArchObjCells.h"
 #include "objects/arch/WallObj.h"
@@ -78,6 +79,7 @@ void ReleaseSceneWrap() {
 void RegisterModuleCells() {
     Cell::AllocCellTable();
     RegisterKernelCells(); // the cell layer's classes and the NURBS model's
+    RegisterEditNurbsCells();
     RegisterOptionCells();
     RegisterObjectCells();
     RegisterWindowOptCells();

@@ -355,6 +355,20 @@ int ButGroup<T>::MouseDown(BEvent const& ev, SSlave<Tl> const& tool, ButSize<T> 
 }
 
 template class ButGroup<double>;
+// The member templates over both tool kinds, for callers outside this file: an optimised build
+// may inline every use below and emit no copy of its own.
+#define VEMRO_BUT_GROUP_TOOL_INST(Tl)                                                              \
+    template bool ButGroup<double>::CalcVptBox<Tl>(BBox2D<double>&, BaseViewport<double> const&,   \
+                                                   SSlave<Tl> const&, ButSize<double> const&);     \
+    template void ButGroup<double>::Draw<Tl>(BaseViewport<double>&, SSlave<Tl> const&,             \
+                                             ButSize<double> const&);                              \
+    template int ButGroup<double>::MouseHover<Tl>(BEvent const&, SSlave<Tl> const&,                \
+                                                  ButSize<double> const&);                         \
+    template int ButGroup<double>::MouseDown<Tl>(BEvent const&, SSlave<Tl> const&,                 \
+                                                 ButSize<double> const&);
+VEMRO_BUT_GROUP_TOOL_INST(Tool)
+VEMRO_BUT_GROUP_TOOL_INST(BTool)
+#undef VEMRO_BUT_GROUP_TOOL_INST
 
 // ---- Buttons -----------------------------------------------------------------------------------
 

@@ -90,6 +90,17 @@ void Arg::CreateArgument(Container<Arg>& arguments, ArgWords& words) {
             MoveItemToCont(arguments.m_items, arguments.m_count, arguments.m_capacity, cell, 4);
 }
 
+// Every argument kind, for callers outside this file (the tests try the kinds one by one).
+template void Arg::CreateArgument<AdminServiceArg>(Container<Arg>&, ArgWords&);
+template void Arg::CreateArgument<CellListArg>(Container<Arg>&, ArgWords&);
+template void Arg::CreateArgument<DebugArg>(Container<Arg>&, ArgWords&);
+template void Arg::CreateArgument<DropArg>(Container<Arg>&, ArgWords&);
+template void Arg::CreateArgument<VemroVerArg>(Container<Arg>&, ArgWords&);
+template void Arg::CreateArgument<PlatfArg>(Container<Arg>&, ArgWords&);
+template void Arg::CreateArgument<WindowPosArg>(Container<Arg>&, ArgWords&);
+template void Arg::CreateArgument<ConfigPathArg>(Container<Arg>&, ArgWords&);
+template void Arg::CreateArgument<ScenePathArg>(Container<Arg>&, ArgWords&);
+
 void Arg::CreateArguments(Container<Arg>& arguments, ArgWords& words) {
     using Try = void (*)(Container<Arg>&, ArgWords&);
     static constexpr Try tries[] = {
@@ -231,6 +242,11 @@ Arg* PathArg::Create(ArgWords& words, char const* extension) {
     ArgDropWords(words, 1);
     return a;
 }
+
+// The two path kinds, for callers outside this file (an optimised build inlines the uses below
+// and would emit no copy of its own).
+template Arg* PathArg::Create<ConfigPathArg>(ArgWords& words, char const* extension);
+template Arg* PathArg::Create<ScenePathArg>(ArgWords& words, char const* extension);
 
 Arg* ConfigPathArg::Create(ArgWords& words) {
     return PathArg::Create<ConfigPathArg>(words, "vemro_cfg");

@@ -135,7 +135,8 @@ class PathArg : public Arg {
 
     // The test of the path kinds: when the first word names an existing file whose extension
     // (the text after the last "." behind the last "/") equals extension ignoring case,
-    // removes the word and gives a new T holding it. Null otherwise.
+    // removes the word and gives a new T holding it. Null otherwise. Instantiated for
+    // ConfigPathArg and ScenePathArg.
     template <class T>
     static Arg* Create(ArgWords& words, char const* extension);
 

@@ -19,7 +19,7 @@
 #include "geom/surface/FlatSurface.h"
 #include "geom/surface/NurbsSurface.h"
 #include "host/LwGlobal.h"
-#include "ntools/EditNurbs.h"
+#include "ntools/edit/EditNurbs.h"
 
 #include "SimCallLog.h"
 #include "SimEdit.h"

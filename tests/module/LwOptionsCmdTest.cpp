@@ -42,6 +42,8 @@ struct OptionsHost : ModuleHost {
 
 TEST(LwOptionsCmd, ConfirmedValuesAreKeptInTheirRangesAndSaved) {
     OptionsHost h;
+    // The options command may make the preset folder: it lies in the test's own home.
+    std::string const presets = h.home / "presets";
     int const r = h.Run({OptionsHost::Enter("Snap Threshold [pix]", "0"),
                          OptionsHost::Enter("Nurbs Divisions", "300"),
                          OptionsHost::Enter("Knot Precision [digit]", "1"),
@@ -49,7 +51,7 @@ TEST(LwOptionsCmd, ConfirmedValuesAreKeptInTheirRangesAndSaved) {
                          OptionsHost::Enter("Mouse Weight Step", "0.001"),
                          OptionsHost::Enter("Mouse Angle Step", "0.1[deg]"),
                          OptionsHost::Enter("Dimension Unit", "English"),
-                         OptionsHost::Enter("preset path", "/data/presets")},
+                         OptionsHost::Enter("preset path", presets)},
                         true);
     EXPECT_EQ(r, VH_ACTIVATE_OK);
     EXPECT_TRUE(h.panels.errors.empty()) << h.panels.errors.front();
@@ -61,7 +63,7 @@ TEST(LwOptionsCmd, ConfirmedValuesAreKeptInTheirRangesAndSaved) {
     EXPECT_EQ(global.UnitsSystem(), 1);
     EXPECT_EQ(h.Snap().IntAt(SnapOpt::e_DeltaWeightPrec), 3);
     EXPECT_EQ(h.Snap().IntAt(SnapOpt::e_DeltaAnglePrec), 1);
-    EXPECT_STREQ(global.PresetPath(), "/data/presets");
+    EXPECT_EQ(global.PresetPath(), presets);
     EXPECT_EQ(global.PresetPathType(), 1);
     EXPECT_EQ(h.MessagesWith("VEMRO options saved."), 1);
     EXPECT_TRUE(OptionsHost::FilesExist());

@@ -119,11 +119,18 @@ TEST(ModuleStartup, ShutdownReleasesAndAStartAgainMakesFreshObjects) {
 TEST(ModuleStartup, AStartOverARunningModuleKeepsTheServicesAndRemakesTheRest) {
     ModuleHost host;
     SysIO* const services = sys.m_obj;
-    OptLeg* const oldBlock = options.m_obj;
+    // The services object lives on, so its address tells it; the remade blocks are told by what
+    // they hold, since the allocator may hand a freed block's address to its successor.
+    int const freshDiv = OptLeg().NurbsDiv();
+    int const freshUnits = Opt().Global().UnitsSystem();
+    options.m_obj->SetNurbsDiv(freshDiv + 7);
+    g_opt.m_obj->Global().SetUnitsSystem(freshUnits + 1);
     Startup();
     EXPECT_EQ(sys.m_obj, services);
-    EXPECT_NE(options.m_obj, nullptr);
-    EXPECT_NE(options.m_obj, oldBlock);
+    ASSERT_NE(options.m_obj, nullptr);
+    EXPECT_EQ(options.m_obj->NurbsDiv(), freshDiv);
+    ASSERT_NE(g_opt.m_obj, nullptr);
+    EXPECT_EQ(g_opt.m_obj->Global().UnitsSystem(), freshUnits);
     ASSERT_NE(lw_wrap.m_obj, nullptr);
     // Never a wrap on a scene that is gone.
     EXPECT_EQ(lw_wrap.m_obj->m_scene, lw_scene.m_obj);

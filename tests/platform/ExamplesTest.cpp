@@ -725,6 +725,20 @@ TEST(Examples, SimhostKeepsSettingsOnlyInTheFolderItIsGiven) {
     for (auto const& e : fs::recursive_directory_iterator(kept)) files += e.is_regular_file();
     EXPECT_GT(files, 0u);
     EXPECT_TRUE(fs::is_empty(tmp));
+    // Why every run has its own: the wall tool's side, kept from the wall example, moves the
+    // roof example's walls, and its roof is not built, which the roof's accept now says.
+    std::string const roof = "\"" + std::string(VEMRO_EXAMPLES_DIR) + "/roof-on-walls.sim\"";
+    ASSERT_EQ(HostRunProgram(run + "--settings \"" + kept.string() + "\" " + roof, output,
+                             home.string(), tmp.string()),
+              0)
+        << output;
+    EXPECT_NE(output.find("line 35: warning: accept kept no change to the object"),
+              std::string::npos)
+        << output;
+    std::string const carried = HostReadAll(out / "roof-on-walls.txt");
+    ASSERT_EQ(HostRunProgram(run + roof, output, home.string(), tmp.string()), 0) << output;
+    EXPECT_EQ(output.find("warning"), std::string::npos) << output;
+    EXPECT_NE(HostReadAll(out / "roof-on-walls.txt"), carried);
     // A library that is no folder is refused before the module is told of it.
     EXPECT_EQ(HostRunProgram(run + "--library \"" + (dir / "none").string() + "\" " + script,
                              output, home.string(), tmp.string()),

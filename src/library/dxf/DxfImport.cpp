@@ -7,43 +7,54 @@
 
 #include <cstdio>
 #include <istream>
+#include <iterator>
 #include <locale>
 #include <memory>
+#include <string>
+
+namespace {
+
+struct DxfFileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using DxfFile = std::unique_ptr<std::FILE, DxfFileCloser>;
+
+// Reads every group of an open drawing into the receiver and finishes it, as DL_Dxf::in reads a
+// file (dxflib hands the raw pairs on, polyface faces and elevations among them, only from its
+// FILE reader): a fresh reader, numbers read under the classic locale.
+bool DxfReadOpen(DxfFile const& f, CdxfBObj& rec) {
+    if (f) {
+        auto dxf = std::make_unique<DL_Dxf>();
+        std::locale const old = std::locale::global(std::locale::classic());
+        while (dxf->readDxfGroups(f.get(), &rec)) {
+        }
+        std::locale::global(old);
+    }
+    rec.Finish();
+    return f != nullptr;
+}
+
+} // namespace
 
 bool DxfReadFile(char const* path, CdxfBObj& rec) {
     if (!path) return false;
-    auto dxf = std::make_unique<DL_Dxf>();
-    bool const ok = dxf->in(path, &rec);
-    rec.Finish();
-    return ok;
+    return DxfReadOpen(DxfFile(std::fopen(path, "rb")), rec);
+}
+
+bool DxfReadMemory(char const* data, std::size_t size, CdxfBObj& rec) {
+    // The bytes are read in place, through the same reader as a file: no file in between.
+    static char empty = 0;
+    char* const bytes = size > 0 && data != nullptr ? const_cast<char*>(data) : &empty;
+    return DxfReadOpen(DxfFile(::fmemopen(bytes, bytes == &empty ? 0 : size, "r")), rec);
 }
 
 bool DxfReadStream(std::istream& in, CdxfBObj& rec) {
-    // dxflib passes the raw pairs on to the receiver (polyface faces, elevations) only from its
-    // file reader: the stream goes through a temporary file, read as DL_Dxf::in reads a file.
-    struct FileCloser {
-        void operator()(FILE* f) const { std::fclose(f); }
-    };
-    bool ok = false;
-    if (in.good()) {
-        std::unique_ptr<FILE, FileCloser> f(std::tmpfile());
-        if (f) {
-            char buf[65536];
-            bool written = true;
-            while (written && (in.read(buf, sizeof buf) || in.gcount() > 0))
-                written = std::fwrite(buf, 1, std::size_t(in.gcount()), f.get()) ==
-                          std::size_t(in.gcount());
-            std::rewind(f.get());
-            auto dxf = std::make_unique<DL_Dxf>();
-            std::locale const old = std::locale::global(std::locale::classic());
-            while (dxf->readDxfGroups(f.get(), &rec)) {
-            }
-            std::locale::global(old);
-            ok = written;
-        }
+    if (!in.good()) {
+        rec.Finish();
+        return false;
     }
-    rec.Finish();
-    return ok;
+    std::string const bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return DxfReadMemory(bytes.data(), bytes.size(), rec);
 }
 
 void DxfBuildGroups(CdxfBObj& rec, Elements& elems, Container<GObj>& groups, long long limit) {

@@ -11,15 +11,17 @@
 #include "base/Container.h"
 #include "library/dxf/DxfEntity.h"
 
+#include <cstddef>
 #include <iosfwd>
 
 class CdxfBObj;
 class Elements;
 class GObj;
 
-// Reads the file (or stream) into the receiver and finishes it (CdxfBObj::Finish); false when
-// dxflib cannot read it.
+// Reads the file (or the bytes in memory, or a stream) into the receiver and finishes it
+// (CdxfBObj::Finish); false when it cannot be opened. The three share one reader.
 bool DxfReadFile(char const* path, CdxfBObj& rec);
+bool DxfReadMemory(char const* data, std::size_t size, CdxfBObj& rec);
 bool DxfReadStream(std::istream& in, CdxfBObj& rec);
 
 // One working object over elems per layer record, then every top-level entity built into them

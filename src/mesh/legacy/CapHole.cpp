@@ -474,8 +474,8 @@ bool SearchLoop(Loop const& L, std::vector<Vec3<double>> const& en, std::clock_t
 
 void WriteTriangles(st_MH const* mh, std::vector<st_faceT> const& f) {
     for (auto const& t : f) {
-        HostPointId const ids[3] = {mh->newID[t.prev], mh->newID[t.pnt], mh->newID[t.next]};
-        editm->newFace(editm->editState, mh->capSurface, 3, ids);
+        LegacyPointId const ids[3] = {mh->newID[t.prev], mh->newID[t.pnt], mh->newID[t.next]};
+        editm->NewFace(mh->capSurface, 3, ids);
     }
 }
 
@@ -598,7 +598,7 @@ void Say(st_CAPHOLETOOLDATA* tool, char const* text) {
 
 } // namespace
 
-int CapHoleBuild(st_CAPHOLETOOLDATA* tool, st_MeshEditOp* op) {
+int CapHoleBuild(st_CAPHOLETOOLDATA* tool, LegacyMeshEdit* op) {
     editm = op;
     tool->messageCount = 0;
     freeEdges();

@@ -13,7 +13,7 @@
 // read the layer, find the next hole, merge and cap it; they keep their state in
 // st_CAPHOLETOOLDATA, which the tool allocates zeroed and resets with resetCapHoleTool.
 
-#include "hostsdk/MeshEditOp.h"
+#include "mesh/legacy/LegacyMeshEdit.h"
 #include "mesh/legacy/MergeHole.h"
 
 #include <numbers>
@@ -44,8 +44,8 @@ struct st_CAPHOLETOOLDATA {
 void resetCapHoleTool(st_CAPHOLETOOLDATA* tool);
 // Caps every loop of the tool's merge-hole record.
 void capHole(st_CAPHOLETOOLDATA* tool);
-// One build: frees and re-reads the snapshot of the primary layer, finds the next hole, merges
-// and caps it. Returns 1 when a hole was found.
-int CapHoleBuild(st_CAPHOLETOOLDATA* tool, st_MeshEditOp* op);
+// One build on the host mesh op (stored as editm): frees and re-reads the snapshot of the
+// primary layer, finds the next hole, merges and caps it. Returns 1 when a hole was found.
+int CapHoleBuild(st_CAPHOLETOOLDATA* tool, LegacyMeshEdit* op);
 // Frees the hole loop, the merge-hole loops, the edge table and the snapshot.
 void CapHoleEnd(st_CAPHOLETOOLDATA* tool);

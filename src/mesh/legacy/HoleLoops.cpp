@@ -209,7 +209,7 @@ int checkMergePnt() {
     return 0;
 }
 
-int clearNotVolumePoly(HostPolygonId*& ids, int count) {
+int clearNotVolumePoly(LegacyPolygonId*& ids, int count) {
     for (int p = 0; p < elements.polCount; ++p) {
         int const n = elements.polPntCount[p];
         bool border = false;

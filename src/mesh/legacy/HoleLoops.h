@@ -9,7 +9,7 @@
 // per start edge, so a mesh with many branching border points cannot make it run away. The
 // table lives in the module global edges until freeEdges; the cap-hole tool reads its edge count.
 
-#include "hostsdk/HostIds.h"
+#include "mesh/legacy/LegacyMeshEdit.h"
 
 struct st_EDGES {
     int count;        // border edges
@@ -34,4 +34,4 @@ int checkPolygonsOKforFindHole();
 // 1 when two snapshot points have exactly equal coordinates.
 int checkMergePnt();
 // Appends the snapshot polygons that have a border edge; returns the new count.
-int clearNotVolumePoly(HostPolygonId*& ids, int count);
+int clearNotVolumePoly(LegacyPolygonId*& ids, int count);

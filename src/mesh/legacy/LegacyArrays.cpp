@@ -86,7 +86,7 @@ int* createArrayX23INT(int a, int n) {
     return r;
 }
 
-PNTPNTID* createArray123PNTPNTID(HostPointId const* ids, int n, int capacity) {
+PNTPNTID* createArray123PNTPNTID(LegacyPointId const* ids, int n, int capacity) {
     PNTPNTID* r = Alloc<PNTPNTID>(capacity > n ? capacity : n);
     for (int i = 0; i < n; ++i) r[i] = {i, ids[i]};
     return r;
@@ -104,11 +104,11 @@ double* additempdouble(double* a, int& count, double v) {
     return a;
 }
 
-HostPointId* additempLWPntID(HostPointId* ids, int count, HostPointId id) {
+LegacyPointId* additempLWPntID(LegacyPointId* ids, int count, LegacyPointId id) {
     return GrowByOne(ids, count, id);
 }
 
-HostPolygonId* additempLWPolID(HostPolygonId* ids, int count, HostPolygonId id) {
+LegacyPolygonId* additempLWPolID(LegacyPolygonId* ids, int count, LegacyPolygonId id) {
     return GrowByOne(ids, count, id);
 }
 
@@ -152,7 +152,7 @@ int* includeItempint(int* a, int& count, int pos, int v) {
     return a;
 }
 
-HostPointId* includeItempLWPntID(HostPointId* ids, int count, int pos, HostPointId id) {
+LegacyPointId* includeItempLWPntID(LegacyPointId* ids, int count, int pos, LegacyPointId id) {
     return InsertCopy(ids, count, pos, id);
 }
 
@@ -166,7 +166,7 @@ int remitempint(int* a, int count, int pos) {
     return RemoveAt(a, count, pos);
 }
 
-int remitempLWPntID(HostPointId* ids, int count, int pos) {
+int remitempLWPntID(LegacyPointId* ids, int count, int pos) {
     return RemoveAt(ids, count, pos);
 }
 
@@ -215,7 +215,7 @@ void flipnormArrayInt(int* a, int n) {
     ReverseKeepFirst(a, n);
 }
 
-void flipnormArrayLWPntID(HostPointId* ids, int n) {
+void flipnormArrayLWPntID(LegacyPointId* ids, int n) {
     ReverseKeepFirst(ids, n);
 }
 
@@ -260,11 +260,11 @@ void sortPntArrayT(int* a, double* keys, int n) {
     ExchangeSort(a, keys, n);
 }
 
-void sortLWPntIDArrayT(HostPointId* ids, double* keys, int n) {
+void sortLWPntIDArrayT(LegacyPointId* ids, double* keys, int n) {
     ExchangeSort(ids, keys, n);
 }
 
-int binstrom(HostPointId id, PNTPNTID const* pairs, int n) {
+int binstrom(LegacyPointId id, PNTPNTID const* pairs, int n) {
     if (n <= 0 || !pairs) return -1;
     auto const key = reinterpret_cast<std::uintptr_t>(id);
     int lo = 0, hi = n - 1;

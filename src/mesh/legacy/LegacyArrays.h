@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "base/Vec3.h"
-#include "hostsdk/HostIds.h"
+#include "mesh/legacy/LegacyMeshEdit.h"
 
 #include <cstdint>
 
@@ -21,7 +21,7 @@
 // comparisons order by id, for SortArray).
 struct PNTPNTID {
     int index;
-    HostPointId id;
+    LegacyPointId id;
 
     bool operator<(PNTPNTID const& o) const { return Key() < o.Key(); }
     bool operator<=(PNTPNTID const& o) const { return Key() <= o.Key(); }
@@ -42,14 +42,14 @@ void freeArray(void* a);
 // ---- Creation -----------------------------------------------------------------------------------
 int* createArray123INT(int n);
 int* createArrayX23INT(int a, int n);
-PNTPNTID* createArray123PNTPNTID(HostPointId const* ids, int n, int capacity);
+PNTPNTID* createArray123PNTPNTID(LegacyPointId const* ids, int n, int capacity);
 
 // ---- Appending ----------------------------------------------------------------------------------
 // Grow by one element; the count is raised by one (the LW id forms leave the count to the caller).
 int* additempint(int* a, int& count, int v);
 double* additempdouble(double* a, int& count, double v);
-HostPointId* additempLWPntID(HostPointId* ids, int count, HostPointId id);
-HostPolygonId* additempLWPolID(HostPolygonId* ids, int count, HostPolygonId id);
+LegacyPointId* additempLWPntID(LegacyPointId* ids, int count, LegacyPointId id);
+LegacyPolygonId* additempLWPolID(LegacyPolygonId* ids, int count, LegacyPolygonId id);
 // Grow in steps of 16 elements: a count that is a multiple of 16 (0 included) is full.
 int* additempint16(int* a, int& count, int v);
 double* additempdouble16(double* a, int& count, double v);
@@ -62,11 +62,11 @@ Vec3<double>* addItemToArrayVector(Vec3<double>* a, int& count, int& capacity,
 
 // ---- Inserting and removing ---------------------------------------------------------------------
 int* includeItempint(int* a, int& count, int pos, int v);
-HostPointId* includeItempLWPntID(HostPointId* ids, int count, int pos, HostPointId id);
+LegacyPointId* includeItempLWPntID(LegacyPointId* ids, int count, int pos, LegacyPointId id);
 // In place: the caller guarantees room for one more element.
 void includeItempIntStatic(int* a, int& count, int pos, int v);
 int remitempint(int* a, int count, int pos);
-int remitempLWPntID(HostPointId* ids, int count, int pos);
+int remitempLWPntID(LegacyPointId* ids, int count, int pos);
 // Keeps the first occurrence of every value (entries equal to -1 are always dropped).
 int shrinkArrayInt(int* a, int n);
 
@@ -79,7 +79,7 @@ void reverseArrayVector(Vec3<double>* v, int n);
 void flipnormArrayEdge(int (*e)[2], int n);
 // Reverse entries 1..n-1: the same polygon wound the other way from the same first point.
 void flipnormArrayInt(int* a, int n);
-void flipnormArrayLWPntID(HostPointId* ids, int n);
+void flipnormArrayLWPntID(LegacyPointId* ids, int n);
 void flipnormArrayVector(Vec3<double>* v, int n);
 // Reverses the x and y components only; each record keeps its own z.
 void reverseArrayVector2D(Vec3<double>* v, int n);
@@ -90,9 +90,9 @@ int findMINdouble(double const* d, int n);
 int findMAXdouble(double const* d, int n);
 void sortVectorArrayT(Vec3<double>* v, double* keys, int n);
 void sortPntArrayT(int* a, double* keys, int n);
-void sortLWPntIDArrayT(HostPointId* ids, double* keys, int n);
+void sortLWPntIDArrayT(LegacyPointId* ids, double* keys, int n);
 // The index stored with id in a PNTPNTID array sorted by id, or -1.
-int binstrom(HostPointId id, PNTPNTID const* pairs, int n);
+int binstrom(LegacyPointId id, PNTPNTID const* pairs, int n);
 
 // ---- Integer rings ------------------------------------------------------------------------------
 st_StackInt* createStackInt(int const* values, int n);

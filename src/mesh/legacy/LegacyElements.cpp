@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-st_MeshEditOp* editm = nullptr;
+LegacyMeshEdit* editm = nullptr;
 int pntnum = 0;
 int polnum = 0;
 st_ELEMENTS elements{};
@@ -16,7 +16,7 @@ T* ElemAlloc(int n) {
     return static_cast<T*>(std::calloc(std::size_t(n > 0 ? n : 1), sizeof(T)));
 }
 
-void StorePoint(st_EDPointInfo const* info) {
+void StorePoint(LegacyPointInfo const* info) {
     if (pntnum >= elements.pntCount) return; // the host delivered more than it counted
     elements.pntID[pntnum] = info->id;
     elements.pntPos[pntnum] = {info->position[0], info->position[1], info->position[2]};
@@ -25,29 +25,29 @@ void StorePoint(st_EDPointInfo const* info) {
 }
 
 // The arrays were sized from the host's count; the count becomes what was kept.
-void StorePolygon(st_EDPolygonInfo const* info, bool keep) {
+void StorePolygon(LegacyPolygonInfo const* info, bool keep) {
     if (!keep || polnum >= elements.polCount) return;
     int const n = info->pointCount > 0 ? info->pointCount : 0;
     elements.polID[polnum] = info->id;
     elements.polPntCount[polnum] = n;
-    elements.polPntID[polnum] = ElemAlloc<HostPointId>(n);
+    elements.polPntID[polnum] = ElemAlloc<LegacyPointId>(n);
     if (n > 0)
         std::memcpy(elements.polPntID[polnum], info->pointIds,
-                    sizeof(HostPointId) * std::size_t(n));
+                    sizeof(LegacyPointId) * std::size_t(n));
     elements.polFlag[polnum] = info->flags;
     elements.polTypes[polnum] = info->typeId;
     ++polnum;
 }
 
 bool Selected(int flags) {
-    return (flags & VH_FLAG_SELECTED) != 0;
+    return (flags & c_legacySelected) != 0;
 }
 
-bool OfType(st_EDPolygonInfo const* info) {
+bool OfType(LegacyPolygonInfo const* info) {
     return info->typeId == elements.polType;
 }
 
-HostResult CheckAgainstSnapshot(st_EDPolygonInfo const* info, bool typed) {
+int CheckAgainstSnapshot(LegacyPolygonInfo const* info, bool typed) {
     if (!Selected(info->flags) || (typed && !OfType(info))) return 0;
     if (polnum < elements.polCount && elements.polID[polnum] == info->id) {
         ++polnum;
@@ -83,27 +83,27 @@ int allocElements(int layer, int polMode, int pntMode, int incidence, unsigned l
     if (elements.allocated) return 1;
     elements.incidence = 0;
     elements.polType = polType;
-    elements.pntCount = editm->countPoints(editm->editState, layer, pntMode);
-    elements.polCount = editm->countPolygons(editm->editState, layer, polMode);
+    elements.pntCount = editm->CountPoints(layer, pntMode);
+    elements.polCount = editm->CountPolygons(layer, polMode);
     if (elements.pntCount < 0) elements.pntCount = 0;
     if (elements.polCount < 0) elements.polCount = 0;
-    elements.pntID = ElemAlloc<HostPointId>(elements.pntCount);
+    elements.pntID = ElemAlloc<LegacyPointId>(elements.pntCount);
     elements.pntPos = ElemAlloc<Vec3<double>>(elements.pntCount);
     elements.pntFlag = ElemAlloc<int>(elements.pntCount);
-    elements.polID = ElemAlloc<HostPolygonId>(elements.polCount);
+    elements.polID = ElemAlloc<LegacyPolygonId>(elements.polCount);
     elements.polPntCount = ElemAlloc<int>(elements.polCount);
-    elements.polPntID = ElemAlloc<HostPointId*>(elements.polCount);
+    elements.polPntID = ElemAlloc<LegacyPointId*>(elements.polCount);
     elements.polFlag = ElemAlloc<int>(elements.polCount);
     elements.polTypes = ElemAlloc<unsigned long long>(elements.polCount);
 
     pntnum = 0;
-    editm->pointScan(editm->editState, pntMode == 1 ? readSelPnt : readAllSelPnt, nullptr, layer);
+    editm->ScanPoints(pntMode == 1 ? readSelPnt : readAllSelPnt, nullptr, layer);
     elements.pntCount = pntnum;
     polnum = 0;
-    HostPolygonScanFunc* polScan = polType
-                                       ? (polMode == 1 ? readSelPolOneType : readAllSelPolOneType)
-                                       : (polMode == 1 ? readSelPolAllType : readAllSelPolAllType);
-    editm->polygonScan(editm->editState, polScan, nullptr, layer);
+    LegacyPolygonScan* polScan = polType
+                                     ? (polMode == 1 ? readSelPolOneType : readAllSelPolOneType)
+                                     : (polMode == 1 ? readSelPolAllType : readAllSelPolAllType);
+    editm->ScanPolygons(polScan, nullptr, layer);
     elements.polCount = polnum;
     if (incidence) BuildIncidence();
     elements.allocated = 1;
@@ -131,41 +131,41 @@ void freeElements() {
     elements = st_ELEMENTS{};
 }
 
-HostResult readSelPnt(void*, st_EDPointInfo const* info) {
+int readSelPnt(void*, LegacyPointInfo const* info) {
     if (Selected(info->flags)) StorePoint(info);
     return 0;
 }
 
-HostResult readAllSelPnt(void*, st_EDPointInfo const* info) {
+int readAllSelPnt(void*, LegacyPointInfo const* info) {
     StorePoint(info);
     return 0;
 }
 
-HostResult readSelPolAllType(void*, st_EDPolygonInfo const* info) {
+int readSelPolAllType(void*, LegacyPolygonInfo const* info) {
     StorePolygon(info, Selected(info->flags));
     return 0;
 }
 
-HostResult readAllSelPolAllType(void*, st_EDPolygonInfo const* info) {
+int readAllSelPolAllType(void*, LegacyPolygonInfo const* info) {
     StorePolygon(info, true);
     return 0;
 }
 
-HostResult readSelPolOneType(void*, st_EDPolygonInfo const* info) {
+int readSelPolOneType(void*, LegacyPolygonInfo const* info) {
     StorePolygon(info, Selected(info->flags) && OfType(info));
     return 0;
 }
 
-HostResult readAllSelPolOneType(void*, st_EDPolygonInfo const* info) {
+int readAllSelPolOneType(void*, LegacyPolygonInfo const* info) {
     StorePolygon(info, OfType(info));
     return 0;
 }
 
-HostResult CheckSelPolOneType_legacy(void*, st_EDPolygonInfo const* info) {
+int CheckSelPolOneType_legacy(void*, LegacyPolygonInfo const* info) {
     return CheckAgainstSnapshot(info, true);
 }
 
-HostResult CheckSelPolAllType_legacy(void*, st_EDPolygonInfo const* info) {
+int CheckSelPolAllType_legacy(void*, LegacyPolygonInfo const* info) {
     return CheckAgainstSnapshot(info, false);
 }
 
@@ -175,11 +175,12 @@ int comparePNTPNTID_LEGACY(void const* a, void const* b) {
     return x < y ? -1 : (x > y ? 1 : 0);
 }
 
-Vec3<double>* createArrayPolPntPos3D(HostPointId const* ids, int n) {
+Vec3<double>* createArrayPolPntPos3D(LegacyPointId const* ids, int n) {
     auto* r = ElemAlloc<Vec3<double>>(n);
     for (int i = 0; i < n; ++i) {
-        st_EDPointInfo const* info = editm->describePoint(editm->editState, ids[i]);
-        if (info) r[i] = {info->position[0], info->position[1], info->position[2]};
+        LegacyPointInfo info;
+        if (editm->DescribePoint(ids[i], info))
+            r[i] = {info.position[0], info.position[1], info.position[2]};
     }
     return r;
 }
@@ -204,7 +205,7 @@ void ToPlane(Vec3<double>* out, Vec3<double> const* pos, int n, bool keepZ) {
 
 } // namespace
 
-Vec3<double>* createArrayPolPntPos2D(HostPointId const* ids, int n) {
+Vec3<double>* createArrayPolPntPos2D(LegacyPointId const* ids, int n) {
     Vec3<double>* r = createArrayPolPntPos3D(ids, n);
     ToPlane(r, r, n, true);
     return r;
@@ -230,7 +231,7 @@ double SnapParam(double t) {
 
 } // namespace
 
-int intersectEdgesPnt2D3D(Vec3<double>*& pos2d, Vec3<double>*& pos3d, HostPointId*& ids, int& n,
+int intersectEdgesPnt2D3D(Vec3<double>*& pos2d, Vec3<double>*& pos3d, LegacyPointId*& ids, int& n,
                           int const a[2], int const b[2]) {
     Vec3<double> const a0 = pos2d[a[0]], a1 = pos2d[a[1]], b0 = pos2d[b[0]], b1 = pos2d[b[1]];
     double const dax = a1.x - a0.x, day = a1.y - a0.y, dbx = b1.x - b0.x, dby = b1.y - b0.y;
@@ -249,12 +250,13 @@ int intersectEdgesPnt2D3D(Vec3<double>*& pos2d, Vec3<double>*& pos3d, HostPointI
     Vec3<double> const B = pos3d[b[0]] + (pos3d[b[1]] - pos3d[b[0]]) * t;
     Vec3<double> const p3 = (A + B) * 0.5;
     double const xyz[3] = {p3.x, p3.y, p3.z};
-    HostPointId const id = editm->newPoint(editm->editState, xyz);
+    LegacyPointId const id = editm->NewPoint(xyz);
     pos2d =
         static_cast<Vec3<double>*>(std::realloc(pos2d, sizeof(Vec3<double>) * std::size_t(n + 1)));
     pos3d =
         static_cast<Vec3<double>*>(std::realloc(pos3d, sizeof(Vec3<double>) * std::size_t(n + 1)));
-    ids = static_cast<HostPointId*>(std::realloc(ids, sizeof(HostPointId) * std::size_t(n + 1)));
+    ids =
+        static_cast<LegacyPointId*>(std::realloc(ids, sizeof(LegacyPointId) * std::size_t(n + 1)));
     pos2d[n] = p2;
     pos3d[n] = p3;
     ids[n] = id;

@@ -2,8 +2,8 @@
 
 // The module-wide snapshot of one host layer that the legacy mesh algorithms work on.
 //
-// allocElements reads the points and polygons of a layer through the host's mesh-edit
-// operation (the global editm, which the caller stores first) into flat arrays, with an optional
+// allocElements reads the points and polygons of a layer through the host mesh (LegacyMeshEdit:
+// the global editm, which the caller stores first) into flat arrays, with an optional
 // point-to-polygon incidence table; freeElements drops it. Between the two the indexes of points
 // and polygons are stable and every algorithm of this folder passes them as plain ints. The
 // snapshot is not refreshed when the host mesh changes: merge hole marks the polygons it removed
@@ -13,8 +13,8 @@
 // Everything runs on the host's user-interface thread inside one build callback; the globals
 // make these functions non-reentrant.
 
-#include "hostsdk/MeshEditOp.h"
 #include "mesh/legacy/LegacyArrays.h"
+#include "mesh/legacy/LegacyMeshEdit.h"
 
 // Polygon flag set by merge hole on a polygon it removed from the host.
 constexpr int c_legacyPolRemoved = 2;
@@ -24,13 +24,13 @@ struct st_ELEMENTS {
     int allocated;                // the snapshot is filled
     unsigned long long polType;   // polygon type filter, 0 for every type
     int pntCount;                 //
-    HostPointId* pntID;           // in scan order
+    LegacyPointId* pntID;         // in scan order
     Vec3<double>* pntPos;         // parallel to pntID
     int* pntFlag;                 // bit 0 selected
     int polCount;                 //
-    HostPolygonId* polID;         //
+    LegacyPolygonId* polID;       //
     int* polPntCount;             //
-    HostPointId** polPntID;       // each in the host's winding
+    LegacyPointId** polPntID;     // each in the host's winding
     int* polFlag;                 // bit 0 selected, bit 1 removed by merge hole
     unsigned long long* polTypes; //
     int* pntPolCount;             // incidence: polygons per point
@@ -38,7 +38,7 @@ struct st_ELEMENTS {
     int** polPnt;                 // incidence: point index of every polygon corner (-1: none)
 };
 
-extern st_MeshEditOp* editm;
+extern LegacyMeshEdit* editm;
 extern int pntnum;
 extern int polnum;
 extern st_ELEMENTS elements;
@@ -49,27 +49,27 @@ int allocElements(int layer, int polMode, int pntMode, int incidence, unsigned l
 void freeElements();
 
 // Scan callbacks (each returns 0 so that the scan goes on).
-HostResult readSelPnt(void* data, st_EDPointInfo const* info);
-HostResult readAllSelPnt(void* data, st_EDPointInfo const* info);
-HostResult readSelPolAllType(void* data, st_EDPolygonInfo const* info);
-HostResult readAllSelPolAllType(void* data, st_EDPolygonInfo const* info);
-HostResult readSelPolOneType(void* data, st_EDPolygonInfo const* info);
-HostResult readAllSelPolOneType(void* data, st_EDPolygonInfo const* info);
+int readSelPnt(void* data, LegacyPointInfo const* info);
+int readAllSelPnt(void* data, LegacyPointInfo const* info);
+int readSelPolAllType(void* data, LegacyPolygonInfo const* info);
+int readAllSelPolAllType(void* data, LegacyPolygonInfo const* info);
+int readSelPolOneType(void* data, LegacyPolygonInfo const* info);
+int readAllSelPolOneType(void* data, LegacyPolygonInfo const* info);
 // A new scan compared with the snapshot: 0 while the selected polygons match, 5 (stop) at the
 // first difference.
-HostResult CheckSelPolOneType_legacy(void* data, st_EDPolygonInfo const* info);
-HostResult CheckSelPolAllType_legacy(void* data, st_EDPolygonInfo const* info);
+int CheckSelPolOneType_legacy(void* data, LegacyPolygonInfo const* info);
+int CheckSelPolAllType_legacy(void* data, LegacyPolygonInfo const* info);
 
 int comparePNTPNTID_LEGACY(void const* a, void const* b);
 
 // Positions of host points, and their coordinates in the plane of the polygon they form (first
 // axis from the first point to the last, normal from the first corner; the origin is not moved).
-Vec3<double>* createArrayPolPntPos3D(HostPointId const* ids, int n);
-Vec3<double>* createArrayPolPntPos2D(HostPointId const* ids, int n);
+Vec3<double>* createArrayPolPntPos3D(LegacyPointId const* ids, int n);
+Vec3<double>* createArrayPolPntPos2D(LegacyPointId const* ids, int n);
 Vec3<double>* createArrayPos2D(Vec3<double> const* pos, int n);
 
 // The index of the point where edges a (a[0] to a[1]) and b meet, in plane coordinates pos2d;
 // a crossing inside both edges becomes a new host point appended to the three arrays. -1 for
 // parallel edges or no meeting.
-int intersectEdgesPnt2D3D(Vec3<double>*& pos2d, Vec3<double>*& pos3d, HostPointId*& ids, int& n,
+int intersectEdgesPnt2D3D(Vec3<double>*& pos2d, Vec3<double>*& pos3d, LegacyPointId*& ids, int& n,
                           int const a[2], int const b[2]);

@@ -6,17 +6,17 @@
 
 #include "base/Vec2.h"
 #include "base/Vec3.h"
-#include "hostsdk/MeshEditOp.h"
 #include "mesh/legacy/LegacyArrays.h"
+#include "mesh/legacy/LegacyMeshEdit.h"
 
 struct st_MESH {
-    Vec3<double> normal;          // carried from a caller to the split, or to a pass's writes
-    st_EDPolygonInfo const* info; // the polygon being replaced (its surface names the parts)
-    int capacity;                 //
-    int count;                    // parts
-    int* flag;                    // per part
-    int* pntCount;                // per part; 0 marks a part to skip
-    int** pol;                    // per part: index list
+    Vec3<double> normal;           // carried from a caller to the split, or to a pass's writes
+    LegacyPolygonInfo const* info; // the polygon being replaced (its surface names the parts)
+    int capacity;                  //
+    int count;                     // parts
+    int* flag;                     // per part
+    int* pntCount;                 // per part; 0 marks a part to skip
+    int** pol;                     // per part: index list
 };
 
 st_MESH* allocmesh(int capacity);
@@ -43,7 +43,7 @@ void makePolyConvex(Vec3<double> const* pts, Vec2<double> const* plane, st_MESH*
 // Cuts the polygon by a chord from its first point: the two parts go to parts; 0 without one.
 int splitPoly(Vec2<double> const* plane, int const* idx, int n, st_MESH* parts);
 // Writes the polygon as parts of at most 1024 points, each aligned to normal.
-int addFace1024(HostPointId const* ids, Vec3<double> const* pts, Vec2<double>* plane,
+int addFace1024(LegacyPointId const* ids, Vec3<double> const* pts, Vec2<double>* plane,
                 int const* idx, int n, Vec3<double> const& normal, char const* surface);
 
 // ---- Whole-layer passes over the snapshot (each returns the number of polygons changed) --------
@@ -59,13 +59,13 @@ int makeConvex();
 
 // Removes snapshot polygon i from the host, then asks the host to remove its points.
 void remPoly(int i);
-int checkRepeatedPntInPolygon(HostPointId const* ids, int const* idx, int n);
+int checkRepeatedPntInPolygon(LegacyPointId const* ids, int const* idx, int n);
 // As mergePolyPoints, merging only entries whose ids differ: 1 when one was merged.
-int mergePolyPointspntID(HostPointId const* ids, Vec3<double> const* pts, int* idx, int n);
+int mergePolyPointspntID(LegacyPointId const* ids, Vec3<double> const* pts, int* idx, int n);
 // Writes snapshot polygon i again with its crossings cut, then removes the original.
 int refreshFaceFix(int i);
 // Inserts the points where the polygon's edges cross or touch (new host points where two edges
 // cross inside both) and writes it through addFaceNonIntersectFix: 1 for inserted points plus
 // that write's result. A null index list means positions 0 to n-1.
-int addFaceFix(HostPointId const* ids, int const* idx, Vec3<double> const* pts,
-               st_EDPolygonInfo const* info, int n, Vec3<double> const& normal);
+int addFaceFix(LegacyPointId const* ids, int const* idx, Vec3<double> const* pts,
+               LegacyPolygonInfo const* info, int n, Vec3<double> const& normal);

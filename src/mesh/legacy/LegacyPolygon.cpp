@@ -112,7 +112,7 @@ int mergePolyPoints(Vec3<double> const* pts, int* idx, int n) {
     return 0;
 }
 
-int fixPolygonCracks(HostPointId const* ids, int* idx, int& n) {
+int fixPolygonCracks(LegacyPointId const* ids, int* idx, int& n) {
     if (n < 3) {
         if (n <= 2) n = 0;
         return 0;
@@ -183,21 +183,21 @@ int alignPolyToNormal(Vec3<double> const* pts, int* idx, int n, Vec3<double> con
     return 1;
 }
 
-HostPolygonId addFace(HostPointId const* ids, int const* idx, char const* surface, int n) {
+LegacyPolygonId addFace(LegacyPointId const* ids, int const* idx, char const* surface, int n) {
     if (n < 3) return nullptr;
-    std::vector<HostPointId> list(static_cast<std::size_t>(n));
+    std::vector<LegacyPointId> list(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) list[std::size_t(i)] = ids[idx ? idx[i] : i];
-    return editm->newFace(editm->editState, surface, n, list.data());
+    return editm->NewFace(surface, n, list.data());
 }
 
-HostPolygonId addFaceLite(Vec3<double> const* pts, st_EDPolygonInfo const* info, int n) {
+LegacyPolygonId addFaceLite(Vec3<double> const* pts, LegacyPolygonInfo const* info, int n) {
     if (n < 3) return nullptr;
-    std::vector<HostPointId> list(static_cast<std::size_t>(n));
+    std::vector<LegacyPointId> list(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         double const xyz[3] = {pts[i].x, pts[i].y, pts[i].z};
-        list[std::size_t(i)] = editm->newPoint(editm->editState, xyz);
+        list[std::size_t(i)] = editm->NewPoint(xyz);
     }
-    return editm->newFace(editm->editState, info ? info->surfaceName : nullptr, n, list.data());
+    return editm->NewFace(info ? info->surfaceName : nullptr, n, list.data());
 }
 
 char const* sketchColorName(int index) {
@@ -209,15 +209,15 @@ char const* sketchColorName(int index) {
 
 namespace {
 
-void SetColour(HostPolygonId pol, int colour) {
+void SetColour(LegacyPolygonId pol, int colour) {
     char const* name = sketchColorName(colour);
-    if (pol && name) editm->writeTag(editm->editState, pol, VH_TAG_COLR, name);
+    if (pol && name) editm->WriteColour(pol, name);
 }
 
 } // namespace
 
-int addFaceNonIntersectFix(HostPointId const* ids, int const* idx, Vec3<double> const* pts,
-                           st_EDPolygonInfo const* info, int n, int pointCount, int colour,
+int addFaceNonIntersectFix(LegacyPointId const* ids, int const* idx, Vec3<double> const* pts,
+                           LegacyPolygonInfo const* info, int n, int pointCount, int colour,
                            Vec3<double> const& normal) {
     if (n < 3) return 0;
     std::vector<int> list(static_cast<std::size_t>(n));

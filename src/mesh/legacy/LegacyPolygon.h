@@ -9,8 +9,8 @@
 // these functions. Degenerate input gives fewer polygons or none, never an error.
 
 #include "base/Vec2.h"
-#include "hostsdk/MeshEditOp.h"
 #include "mesh/legacy/LegacyMesh.h"
+#include "mesh/legacy/LegacyMeshEdit.h"
 
 #include <utility>
 
@@ -33,7 +33,7 @@ int isplanar(Vec3<double> const* pts, int const* idx, int n, double tol);
 // Entries of coincident points (closer than 1e-10 on every axis) take the first one's index.
 int mergePolyPoints(Vec3<double> const* pts, int* idx, int n);
 // Removes repeated neighbours and spurs (A B A, A B C B A); n becomes 0 when 2 or fewer remain.
-int fixPolygonCracks(HostPointId const* ids, int* idx, int& n);
+int fixPolygonCracks(LegacyPointId const* ids, int* idx, int& n);
 // Rotates the list until its first corner has a normal: 1 when found.
 int fixDegeneratePoly(int* idx, Vec3<double> const* pts, int n);
 // Makes the corner most nearly parallel to the normal the first, and winds the list so that its
@@ -41,12 +41,12 @@ int fixDegeneratePoly(int* idx, Vec3<double> const* pts, int n);
 int alignPolyToNormal(Vec3<double> const* pts, int* idx, int n, Vec3<double> const& normal);
 
 // Host writes. A null index list means positions 0 to n-1.
-HostPolygonId addFace(HostPointId const* ids, int const* idx, char const* surface, int n);
-HostPolygonId addFaceLite(Vec3<double> const* pts, st_EDPolygonInfo const* info, int n);
+LegacyPolygonId addFace(LegacyPointId const* ids, int const* idx, char const* surface, int n);
+LegacyPolygonId addFaceLite(Vec3<double> const* pts, LegacyPolygonInfo const* info, int n);
 // Cleans the polygon and writes it, split into simple parts when it touches itself (1), or whole
 // (0), aligned to normal; colour >= 0 sets the "COLR" tag of every written polygon.
-int addFaceNonIntersectFix(HostPointId const* ids, int const* idx, Vec3<double> const* pts,
-                           st_EDPolygonInfo const* info, int n, int pointCount, int colour,
+int addFaceNonIntersectFix(LegacyPointId const* ids, int const* idx, Vec3<double> const* pts,
+                           LegacyPolygonInfo const* info, int n, int pointCount, int colour,
                            Vec3<double> const& normal);
 
 // The 13 sketch colour names stored in the "COLR" tag; null outside 0 to 12.

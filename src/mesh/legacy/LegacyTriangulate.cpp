@@ -37,11 +37,11 @@ bool InTriangle(Vec2<double> const& p, Vec2<double> const& a, Vec2<double> const
 // Returns the remaining count, 0 when nothing can be clipped.
 int PrepareRing(Vec3<double> const* pts, Vec2<double>* plane, int* idx, int n) {
     mergePolyPoints(pts, idx, n);
-    std::vector<HostPointId> byIndex;
+    std::vector<LegacyPointId> byIndex;
     int maxI = 0;
     for (int i = 0; i < n; ++i) maxI = std::max(maxI, idx[i]);
     for (int i = 0; i <= maxI; ++i)
-        byIndex.push_back(reinterpret_cast<HostPointId>(std::uintptr_t(i + 1) * 8));
+        byIndex.push_back(reinterpret_cast<LegacyPointId>(std::uintptr_t(i + 1) * 8));
     fixPolygonCracks(byIndex.data(), idx, n);
     if (n < 3 || !fixDegeneratePoly(idx, pts, n)) return 0;
     Vec3<double> X, Y;
@@ -266,7 +266,7 @@ bool SplitRotating(Vec2<double> const* plane, std::vector<int> list, st_MESH* pa
 
 } // namespace
 
-int addFace1024(HostPointId const* ids, Vec3<double> const* pts, Vec2<double>* plane,
+int addFace1024(LegacyPointId const* ids, Vec3<double> const* pts, Vec2<double>* plane,
                 int const* idx, int n, Vec3<double> const& normal, char const* surface) {
     if (n < 3) return 0;
     Vec3<double> X, Y;
@@ -301,19 +301,18 @@ int addFace1024(HostPointId const* ids, Vec3<double> const* pts, Vec2<double>* p
 // --------------------------------------------------------------------------------------
 
 void remPoly(int i) {
-    editm->removePolygon(editm->editState, elements.polID[i]);
-    for (int k = 0; k < elements.polPntCount[i]; ++k)
-        editm->removePoint(editm->editState, elements.polPntID[i][k]);
+    editm->RemovePolygon(elements.polID[i]);
+    for (int k = 0; k < elements.polPntCount[i]; ++k) editm->RemovePoint(elements.polPntID[i][k]);
 }
 
-int checkRepeatedPntInPolygon(HostPointId const* ids, int const* idx, int n) {
+int checkRepeatedPntInPolygon(LegacyPointId const* ids, int const* idx, int n) {
     for (int i = 0; i < n; ++i)
         for (int j = i + 1; j < n; ++j)
             if (ids[idx[i]] == ids[idx[j]]) return 1;
     return 0;
 }
 
-int mergePolyPointspntID(HostPointId const* ids, Vec3<double> const* pts, int* idx, int n) {
+int mergePolyPointspntID(LegacyPointId const* ids, Vec3<double> const* pts, int* idx, int n) {
     int merged = 0;
     for (int j = 0; j < n; ++j)
         for (int k = j + 1; k < n; ++k) {
@@ -329,7 +328,7 @@ int mergePolyPointspntID(HostPointId const* ids, Vec3<double> const* pts, int* i
 
 namespace {
 
-using SnapshotIndex = std::unordered_map<HostPointId, int>;
+using SnapshotIndex = std::unordered_map<LegacyPointId, int>;
 
 SnapshotIndex BuildSnapshotIndex() {
     SnapshotIndex index;
@@ -340,15 +339,15 @@ SnapshotIndex BuildSnapshotIndex() {
 
 // Positions come from the snapshot: a pass that already rewrote a neighbour has asked the host to
 // remove the points they share, and the host describes no removed point.
-std::vector<Vec3<double>> SnapshotPositions(HostPointId const* ids, int n,
+std::vector<Vec3<double>> SnapshotPositions(LegacyPointId const* ids, int n,
                                             SnapshotIndex const& index) {
     std::vector<Vec3<double>> pos(static_cast<std::size_t>(n), Vec3<double>{0, 0, 0});
     for (int k = 0; k < n; ++k) {
         auto const it = index.find(ids[k]);
         if (it != index.end()) {
             pos[std::size_t(k)] = elements.pntPos[it->second];
-        } else if (st_EDPointInfo const* q = editm->describePoint(editm->editState, ids[k])) {
-            pos[std::size_t(k)] = {q->position[0], q->position[1], q->position[2]};
+        } else if (LegacyPointInfo q; editm->DescribePoint(ids[k], q)) {
+            pos[std::size_t(k)] = {q.position[0], q.position[1], q.position[2]};
         }
     }
     return pos;
@@ -356,11 +355,12 @@ std::vector<Vec3<double>> SnapshotPositions(HostPointId const* ids, int n,
 
 // One snapshot polygon's ids and positions, indexed 0 to n-1.
 struct PolyCopy {
-    std::vector<HostPointId> ids;
+    std::vector<LegacyPointId> ids;
     std::vector<Vec3<double>> pts;
     std::vector<Vec2<double>> plane;
     std::vector<int> idx;
-    st_EDPolygonInfo const* info = nullptr;
+    LegacyPolygonInfo info;
+    bool hasInfo = false;
     Vec3<double> normal{0, 0, 0};
     bool hasNormal = false;
 
@@ -371,12 +371,12 @@ struct PolyCopy {
         plane.assign(static_cast<std::size_t>(n), Vec2<double>{0, 0});
         idx.resize(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i) idx[std::size_t(i)] = i;
-        info = editm->describePolygon(editm->editState, elements.polID[p]);
+        hasInfo = editm->DescribePolygon(elements.polID[p], info);
         double nv[3];
-        hasNormal = editm->polygonNormal(editm->editState, elements.polID[p], nv) != 0;
+        hasNormal = editm->PolygonNormal(elements.polID[p], nv);
         if (hasNormal) normal = {nv[0], nv[1], nv[2]};
     }
-    char const* Surface() const { return info ? info->surfaceName : nullptr; }
+    char const* Surface() const { return hasInfo ? info.surfaceName : nullptr; }
     void Write(int const* list, int n) {
         std::vector<int> l(list, list + n);
         if (hasNormal) alignPolyToNormal(pts.data(), l.data(), n, normal);
@@ -389,7 +389,7 @@ int RemoveSmall(int count) {
     for (int p = 0; p < elements.polCount; ++p) {
         if (elements.polPntCount[p] != count) continue;
         if (count == 0)
-            editm->removePolygon(editm->editState, elements.polID[p]);
+            editm->RemovePolygon(elements.polID[p]);
         else
             remPoly(p);
         ++changed;
@@ -456,12 +456,12 @@ int fixDegeneratePolygons() {
     return changed;
 }
 
-int addFaceFix(HostPointId const* ids, int const* idx, Vec3<double> const* pts,
-               st_EDPolygonInfo const* info, int n, Vec3<double> const& normal) {
+int addFaceFix(LegacyPointId const* ids, int const* idx, Vec3<double> const* pts,
+               LegacyPolygonInfo const* info, int n, Vec3<double> const& normal) {
     if (n < 3) return 0;
     // Plain malloc'd copies: the crossing search grows them with realloc as it adds points.
     auto* pos3d = static_cast<Vec3<double>*>(std::malloc(sizeof(Vec3<double>) * std::size_t(n)));
-    auto* pid = static_cast<HostPointId*>(std::malloc(sizeof(HostPointId) * std::size_t(n)));
+    auto* pid = static_cast<LegacyPointId*>(std::malloc(sizeof(LegacyPointId) * std::size_t(n)));
     // The plane is taken at the first corner: a straight one would flatten the polygon onto a
     // line, where no crossing can be seen, so the copy starts at a corner that has a normal.
     std::vector<int> order(static_cast<std::size_t>(n));
@@ -519,12 +519,13 @@ int RefreshFaceFix(int i, SnapshotIndex const& index) {
     int const n = elements.polPntCount[i];
     // Fewer than 3 points cannot be written again: removing them here would only lose them.
     if (n < 3) return 0;
-    HostPointId const* ids = elements.polPntID[i];
-    st_EDPolygonInfo const* info = editm->describePolygon(editm->editState, elements.polID[i]);
+    LegacyPointId const* ids = elements.polPntID[i];
+    LegacyPolygonInfo info;
+    bool const hasInfo = editm->DescribePolygon(elements.polID[i], info);
     std::vector<Vec3<double>> const pos = SnapshotPositions(ids, n, index);
     Vec3<double> normal{0, 0, 0};
     checkPolygonNormal(pos[std::size_t(n - 1)], pos[0], pos[1], normal);
-    int const r = addFaceFix(ids, nullptr, pos.data(), info, n, normal);
+    int const r = addFaceFix(ids, nullptr, pos.data(), hasInfo ? &info : nullptr, n, normal);
     remPoly(i);
     return r;
 }

@@ -18,10 +18,10 @@ namespace {
 
 // One removed neighbour polygon, kept to be written again.
 struct st_NPOLBUFFER {
-    int pol;                       // snapshot index
-    std::vector<HostPointId> ids;  // relabelled after merging
-    std::vector<Vec3<double>> pos; //
-    char const* surface = nullptr; // of the polygon it replaces
+    int pol;                        // snapshot index
+    std::vector<LegacyPointId> ids; // relabelled after merging
+    std::vector<Vec3<double>> pos;  //
+    char const* surface = nullptr;  // of the polygon it replaces
     Vec3<double> hostNormal{0, 0, 0};
     bool hasHostNormal = false;
     Vec3<double> normal{0, 0, 0};
@@ -30,7 +30,7 @@ struct st_NPOLBUFFER {
 };
 
 struct st_NPNTBUFFER {
-    HostPointId id;
+    LegacyPointId id;
     Vec3<double> pos;
     int group; // -1 for a point that was not merged
 };
@@ -42,7 +42,7 @@ struct Work {
     std::vector<std::vector<int>> groups; // members (hole positions), the first gives the position
     std::vector<st_NPOLBUFFER> npol;
     std::vector<st_NPNTBUFFER> npnt;
-    std::unordered_map<HostPointId, HostPointId> relabel; // member id -> merged id
+    std::unordered_map<LegacyPointId, LegacyPointId> relabel; // member id -> merged id
 };
 
 void findMergePnts(Work& w) {
@@ -72,13 +72,12 @@ void delpoladdnpol(Work& w) {
             nb.pol = p;
             nb.ids.assign(elements.polPntID[p], elements.polPntID[p] + elements.polPntCount[p]);
             // Surface and normal are read before the removal, while the host still answers them.
-            if (st_EDPolygonInfo const* info =
-                    editm->describePolygon(editm->editState, elements.polID[p]))
-                nb.surface = info->surfaceName;
+            LegacyPolygonInfo info;
+            if (editm->DescribePolygon(elements.polID[p], info)) nb.surface = info.surfaceName;
             double nv[3];
-            nb.hasHostNormal = editm->polygonNormal(editm->editState, elements.polID[p], nv) != 0;
+            nb.hasHostNormal = editm->PolygonNormal(elements.polID[p], nv);
             if (nb.hasHostNormal) nb.hostNormal = {nv[0], nv[1], nv[2]};
-            editm->removePolygon(editm->editState, elements.polID[p]);
+            editm->RemovePolygon(elements.polID[p]);
             elements.polFlag[p] |= c_legacyPolRemoved;
             w.npol.push_back(std::move(nb));
         }
@@ -86,7 +85,7 @@ void delpoladdnpol(Work& w) {
 }
 
 void mergpntaddnpnt(Work& w) {
-    std::vector<HostPointId> merged(w.groups.size(), nullptr);
+    std::vector<LegacyPointId> merged(w.groups.size(), nullptr);
     for (int h = 0; h < w.mh->holeCount; ++h) {
         int const pnt = w.mh->hole[h];
         int const g = w.group[std::size_t(h)];
@@ -97,7 +96,7 @@ void mergpntaddnpnt(Work& w) {
         if (!merged[std::size_t(g)]) {
             Vec3<double> const p = elements.pntPos[w.mh->hole[w.groups[std::size_t(g)][0]]];
             double const xyz[3] = {p.x, p.y, p.z};
-            merged[std::size_t(g)] = editm->newPoint(editm->editState, xyz);
+            merged[std::size_t(g)] = editm->NewPoint(xyz);
             w.npnt.push_back({merged[std::size_t(g)], p, g});
         }
         w.relabel[elements.pntID[pnt]] = merged[std::size_t(g)];
@@ -105,7 +104,7 @@ void mergpntaddnpnt(Work& w) {
     // Only the points fused into a new point go: every polygon that used them is written again
     // over the new point, while the hole points that were not merged stay in use by the rebuilt
     // neighbours (and by nothing else would they be restored).
-    for (auto const& [old, now] : w.relabel) editm->removePoint(editm->editState, old);
+    for (auto const& [old, now] : w.relabel) editm->RemovePoint(old);
 }
 
 void checknpolpntIDafterMerge(Work& w) {
@@ -114,19 +113,19 @@ void checknpolpntIDafterMerge(Work& w) {
             auto it = w.relabel.find(id);
             if (it != w.relabel.end()) id = it->second;
         }
-        std::vector<HostPointId> out;
-        for (HostPointId id : nb.ids)
+        std::vector<LegacyPointId> out;
+        for (LegacyPointId id : nb.ids)
             if (out.empty() || out.back() != id) out.push_back(id);
         while (out.size() > 1 && out.back() == out.front()) out.pop_back();
         nb.ids = std::move(out);
     }
 }
 
-bool AdjacentIn(std::vector<HostPointId> const& l, HostPointId a, HostPointId b,
+bool AdjacentIn(std::vector<LegacyPointId> const& l, LegacyPointId a, LegacyPointId b,
                 std::size_t* at = nullptr) {
     std::size_t const n = l.size();
     for (std::size_t i = 0; i < n; ++i) {
-        HostPointId const u = l[i], v = l[(i + 1) % n];
+        LegacyPointId const u = l[i], v = l[(i + 1) % n];
         if ((u == a && v == b) || (u == b && v == a)) {
             if (at) *at = i;
             return true;
@@ -136,7 +135,7 @@ bool AdjacentIn(std::vector<HostPointId> const& l, HostPointId a, HostPointId b,
 }
 
 // Inserts point id into the first recorded polygon that has the edge a-b.
-void includeNpntToEdgOfNpol(Work& w, HostPointId a, HostPointId b, HostPointId id) {
+void includeNpntToEdgOfNpol(Work& w, LegacyPointId a, LegacyPointId b, LegacyPointId id) {
     for (auto& nb : w.npol) {
         std::size_t at = 0;
         if (nb.ids.size() < 2 || !AdjacentIn(nb.ids, a, b, &at)) continue;
@@ -145,14 +144,15 @@ void includeNpntToEdgOfNpol(Work& w, HostPointId a, HostPointId b, HostPointId i
     }
 }
 
-Vec3<double> PositionOf(Work const& w, HostPointId id,
-                        std::unordered_map<HostPointId, Vec3<double>> const& known) {
+Vec3<double> PositionOf(Work const& w, LegacyPointId id,
+                        std::unordered_map<LegacyPointId, Vec3<double>> const& known) {
     (void)w;
     auto it = known.find(id);
     if (it != known.end()) return it->second;
-    st_EDPointInfo const* info = editm->describePoint(editm->editState, id);
-    return info ? Vec3<double>{info->position[0], info->position[1], info->position[2]}
-                : Vec3<double>{0, 0, 0};
+    LegacyPointInfo info;
+    return editm->DescribePoint(id, info)
+               ? Vec3<double>{info.position[0], info.position[1], info.position[2]}
+               : Vec3<double>{0, 0, 0};
 }
 
 void FirstCornerNormal(std::vector<Vec3<double>> const& pos, Vec3<double>& out) {
@@ -164,7 +164,7 @@ void FirstCornerNormal(std::vector<Vec3<double>> const& pos, Vec3<double>& out) 
 void stickPntToEdg(Work& w) {
     st_MH* mh = w.mh;
     int const nn = int(w.npnt.size());
-    std::vector<HostPointId> ids;
+    std::vector<LegacyPointId> ids;
     std::vector<Vec3<double>> pos;
     for (auto const& p : w.npnt) {
         ids.push_back(p.id);
@@ -200,8 +200,8 @@ void stickPntToEdg(Work& w) {
     }
 
     mh->newCount = nn;
-    mh->newID =
-        static_cast<HostPointId*>(std::malloc(sizeof(HostPointId) * std::size_t(nn > 0 ? nn : 1)));
+    mh->newID = static_cast<LegacyPointId*>(
+        std::malloc(sizeof(LegacyPointId) * std::size_t(nn > 0 ? nn : 1)));
     mh->newPos = static_cast<Vec3<double>*>(
         std::malloc(sizeof(Vec3<double>) * std::size_t(nn > 0 ? nn : 1)));
     std::copy(ids.begin(), ids.end(), mh->newID);
@@ -228,11 +228,11 @@ void stickPntToEdg(Work& w) {
     }
 
     // Positions, orientation and normals of the recorded polygons.
-    std::unordered_map<HostPointId, Vec3<double>> known;
+    std::unordered_map<LegacyPointId, Vec3<double>> known;
     for (int i = 0; i < nn; ++i) known[ids[std::size_t(i)]] = pos[std::size_t(i)];
     for (auto& nb : w.npol) {
         nb.pos.clear();
-        for (HostPointId id : nb.ids) nb.pos.push_back(PositionOf(w, id, known));
+        for (LegacyPointId id : nb.ids) nb.pos.push_back(PositionOf(w, id, known));
         if (nb.ids.size() <= 2) continue;
         nb.flag = check_ORIENTAION_POLY_in3D(nb.pos.data(), nullptr, int(nb.pos.size()));
         FirstCornerNormal(nb.pos, nb.normal);
@@ -248,8 +248,8 @@ void stickPntToEdg(Work& w) {
         int const m = int(l.size());
         std::vector<Vec3<double>> normals(static_cast<std::size_t>(m), Vec3<double>{0, 0, 0});
         for (int e = 0; e < m; ++e) {
-            HostPointId const a = ids[std::size_t(l[std::size_t(e)])],
-                              b = ids[std::size_t(l[std::size_t((e + 1) % m)])];
+            LegacyPointId const a = ids[std::size_t(l[std::size_t(e)])],
+                                b = ids[std::size_t(l[std::size_t((e + 1) % m)])];
             for (auto& nb : w.npol) {
                 std::size_t at = 0;
                 if (nb.ids.size() <= 2 || !AdjacentIn(nb.ids, a, b, &at)) continue;
@@ -287,7 +287,7 @@ void refresh_fix_Npol(Work& w) {
         fixPolygonCracks(nb.ids.data(), idx.data(), n);
         if (n <= 2) continue;
         fixDegeneratePoly(idx.data(), nb.pos.data(), n);
-        st_EDPolygonInfo info{};
+        LegacyPolygonInfo info{};
         info.surfaceName = nb.surface;
         addFaceNonIntersectFix(nb.ids.data(), idx.data(), nb.pos.data(), &info, n,
                                int(nb.ids.size()), -1,

@@ -9,7 +9,7 @@
 // closes. Works on the snapshot with incidence and writes through editm.
 
 #include "base/Vec3.h"
-#include "hostsdk/HostIds.h"
+#include "mesh/legacy/LegacyMeshEdit.h"
 
 constexpr int c_mhNameSize = 256;
 
@@ -24,7 +24,7 @@ struct st_MH {
     double relDistDrag;                  // relDist at the start of a drag
     int pointsRemoved;                   //
     int newCount;                        // the hole's points after merging, in hole order
-    HostPointId* newID;                  //
+    LegacyPointId* newID;                //
     Vec3<double>* newPos;                //
     int loopCount;                       //
     int* loopPntCount;                   //

@@ -12,7 +12,7 @@ namespace {
 using SplitLoop = std::vector<int>;
 
 struct st_FIXHI {
-    HostPointId const* ids;
+    LegacyPointId const* ids;
     Vec3<double> const* pts;
     std::vector<Vec2<double>> plane; // by point index
     Vec3<double> normal;
@@ -136,7 +136,7 @@ bool HasValidCorner(st_FIXHI const& f, SplitLoop const& l) {
 
 } // namespace
 
-int fixPolygonH_I(HostPointId const* ids, int const* idx, Vec3<double> const* pts, int n,
+int fixPolygonH_I(LegacyPointId const* ids, int const* idx, Vec3<double> const* pts, int n,
                   int pointCount, st_MESH* parts) {
     st_FIXHI f{ids, pts, {}, parts->normal};
     SplitLoop whole(idx, idx + n);

@@ -13,5 +13,5 @@
 
 // 1 when some point id repeats: the simple parts are appended to parts (a part with point count
 // 0 has no valid corner and is to be skipped); 0 leaves parts as it was.
-int fixPolygonH_I(HostPointId const* ids, int const* idx, Vec3<double> const* pts, int n,
+int fixPolygonH_I(LegacyPointId const* ids, int const* idx, Vec3<double> const* pts, int n,
                   int pointCount, st_MESH* parts);

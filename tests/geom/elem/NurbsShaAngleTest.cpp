@@ -17,15 +17,15 @@
 namespace {
 
 template <class T>
-T Tol() {
+T ShaAngleTol() {
     // The arc cosine near 1 magnifies the rounding of the cosine: about sqrt(2 eps).
     return std::is_same_v<T, float> ? T(2e-3) : T(1e-6);
 }
 
 template <class T>
 void ExpectRange(Vec2<T> const& r, double lo, double hi) {
-    EXPECT_NEAR(static_cast<double>(r.x), lo, static_cast<double>(Tol<T>()));
-    EXPECT_NEAR(static_cast<double>(r.y), hi, static_cast<double>(Tol<T>()));
+    EXPECT_NEAR(static_cast<double>(r.x), lo, static_cast<double>(ShaAngleTol<T>()));
+    EXPECT_NEAR(static_cast<double>(r.y), hi, static_cast<double>(ShaAngleTol<T>()));
 }
 
 template <class T>
@@ -241,7 +241,7 @@ TYPED_TEST(NurbsShaAngleTest, EdgeAlongAClosedDirection) {
         SCOPED_TRACE(::testing::Message() << d.x << " " << d.y);
         Vec2<T> const got = g.m.CalcShaEdgesAngleRange(G::SE(a, 2, d.x), G::SE(b, 0, d.y));
         ASSERT_LE(got.x, got.y);
-        EXPECT_NEAR(static_cast<double>(got.y - got.x), 0.0, 10 * Tol<T>());
+        EXPECT_NEAR(static_cast<double>(got.y - got.x), 0.0, 10 * ShaAngleTol<T>());
         double const w = static_cast<double>(got.x);
         EXPECT_TRUE(std::abs(w - lean) < 1e-3 || std::abs(w - (std::numbers::pi - lean)) < 1e-3)
             << w << " vs " << lean;

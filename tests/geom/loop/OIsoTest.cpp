@@ -3,11 +3,11 @@
 // iso offset that moves control points, and the transfer onto target points. Results are
 // checked against the segments' own point evaluation and against closed forms (circles).
 
+#include "geom/loop/OIso.h"
 #include "base/DynamicGrid.h"
 #include "base/VectorArray.h"
 #include "geom/curve/SegCut.h"
 #include "geom/knot/BKnot.h"
-#include "geom/loop/OIso.h"
 #include "geom/segment/BSplineSegment.h"
 #include "geom/segment/LineSegment.h"
 #include "geom/segment/NurbsSegment.h"
@@ -79,7 +79,7 @@ DynamicArray<OIso<T>> Samples(BaseSegment<T> const& s, std::vector<T> const& d) 
 }
 
 template <class T>
-V3<T> Pnt(BaseSegment<T> const& s, T t) {
+V3<T> OIsoPnt(BaseSegment<T> const& s, T t) {
     V3<T> p;
     s.CalcPnt(p, t);
     return p;
@@ -178,7 +178,7 @@ TYPED_TEST(OIsoTest, CalcOIsoInterpolatesWithinThePair) {
     ASSERT_TRUE(OIso<T>::CalcOIso(out, T(0.3), *s, a, b, *s->Knot()));
     EXPECT_NEAR(out.dist, T(1.5), Tol<T>());
     EXPECT_EQ(out.isoT, T(0.3));
-    V3<T> const p = Pnt(*s, T(0.3));
+    V3<T> const p = OIsoPnt(*s, T(0.3));
     EXPECT_NEAR(out.offsetRay.origin.Dist(p), T(0), Tol<T>());
     ASSERT_TRUE(OIso<T>::CalcOIso(out, T(0.6), *s, a, b, *s->Knot()));
     EXPECT_NEAR(out.dist, T(3), Tol<T>());
@@ -404,7 +404,7 @@ template <class T>
 void ExpectIsoOffset(BaseSegment<T> const& src, BaseSegment<T> const& off,
                      DynamicArray<OIso<T>> const& s, T tol) {
     for (int j = 0; j < s.Length(); ++j) {
-        V3<T> const moved = Pnt(off, s[j].isoT) - Pnt(src, s[j].isoT);
+        V3<T> const moved = OIsoPnt(off, s[j].isoT) - OIsoPnt(src, s[j].isoT);
         EXPECT_NEAR(moved.Dot(s[j].offsetRay.direction), s[j].dist, tol) << j;
     }
 }
@@ -469,7 +469,7 @@ TYPED_TEST(OIsoTest, OffsetSegIsoOfAnArcIsConcentric) {
         ASSERT_TRUE(OIso<T>::OffsetSegIso(*off, s, false));
         for (int k = 0; k <= 20; ++k) {
             T const t = T(k) / T(20);
-            EXPECT_NEAR(Pnt(*off, t).Dist(V3<T>(1, 2, 0)), T(2) - d, T(20) * Tol<T>())
+            EXPECT_NEAR(OIsoPnt(*off, t).Dist(V3<T>(1, 2, 0)), T(2) - d, T(20) * Tol<T>())
                 << d << " " << t;
         }
     }
@@ -547,13 +547,13 @@ TYPED_TEST(OIsoTest, TransferSegIsoTranslatesByACommonVector) {
     V3<T> const v(T(0.5), T(-1.25), T(2));
     VectorArray<V3<T>, T> targets;
     int const n = src->TpCount();
-    for (int j = 0; j < n; ++j) targets.Add(Pnt(*src, src->Calc5IsoT(j)) + v, 8);
+    for (int j = 0; j < n; ++j) targets.Add(OIsoPnt(*src, src->Calc5IsoT(j)) + v, 8);
     std::unique_ptr<BaseSegment<T>> out(OIso<T>::TransferSegIso(*src, targets, nullptr));
     ASSERT_TRUE(out);
     EXPECT_EQ(out->m_id, 12);
     for (int k = 0; k <= 10; ++k) {
         T const t = T(k) / T(10);
-        EXPECT_NEAR(Pnt(*out, t).Dist(Pnt(*src, t) + v), T(0), T(20) * Tol<T>()) << t;
+        EXPECT_NEAR(OIsoPnt(*out, t).Dist(OIsoPnt(*src, t) + v), T(0), T(20) * Tol<T>()) << t;
     }
     for (int i = 0; i < out->Count(); ++i) EXPECT_EQ(out->PC(i).m_pnt, -1);
     // The source is not touched.
@@ -569,15 +569,15 @@ TYPED_TEST(OIsoTest, TransferSegIsoReachesTargetsAlongTheirDirections) {
     for (int j = 0; j < n; ++j) params.Add(T(j) / T(n - 1), 8);
     VectorArray<V3<T>, T> targets;
     for (int j = 0; j < n; ++j) {
-        V3<T> const p = Pnt(*src, params[j]);
+        V3<T> const p = OIsoPnt(*src, params[j]);
         targets.Add(p + V3<T>(T(0.1) * T(j), T(0.3), T(0)), 8);
     }
     std::unique_ptr<BaseSegment<T>> out(OIso<T>::TransferSegIso(*src, targets, &params));
     ASSERT_TRUE(out);
     for (int j = 0; j < n; ++j) {
-        V3<T> const p = Pnt(*src, params[j]);
+        V3<T> const p = OIsoPnt(*src, params[j]);
         V3<T> const v = targets[j] - p;
-        V3<T> const moved = Pnt(*out, params[j]) - p;
+        V3<T> const moved = OIsoPnt(*out, params[j]) - p;
         EXPECT_NEAR(moved.Dot(v.Unit()), v.Length(), T(50) * Tol<T>()) << j;
     }
     // Wrong counts give nothing.
@@ -600,13 +600,13 @@ TYPED_TEST(OIsoTest, TransferSegIsoFromAGridColumn) {
     g.m_count_v = 3;
     V3<T> const v(0, 0, T(1.5));
     for (int i = 0; i < n; ++i)
-        for (int k = 0; k < 3; ++k) g.m_rows[i][k] = Pnt(*src, src->Calc5IsoT(i)) + v * T(k);
+        for (int k = 0; k < 3; ++k) g.m_rows[i][k] = OIsoPnt(*src, src->Calc5IsoT(i)) + v * T(k);
     GridArrayU<V3<T>, DynamicGrid<V3<T>>> const col{g, 2};
     std::unique_ptr<BaseSegment<T>> out(OIso<T>::TransferSegIso(*src, col, nullptr));
     ASSERT_TRUE(out);
     for (int k = 0; k <= 8; ++k) {
         T const t = T(k) / T(8);
-        EXPECT_NEAR(Pnt(*out, t).Dist(Pnt(*src, t) + v * T(2)), T(0), T(20) * Tol<T>());
+        EXPECT_NEAR(OIsoPnt(*out, t).Dist(OIsoPnt(*src, t) + v * T(2)), T(0), T(20) * Tol<T>());
     }
 }
 
@@ -615,7 +615,7 @@ TYPED_TEST(OIsoTest, TransferSegIsoOntoTheSourceItselfChangesNothing) {
     // Every target on its own point: all directions zero, all distances zero.
     auto src = Arc<T>(V3<T>(0, 0, 0), T(3), 0.2, 1.4);
     VectorArray<V3<T>, T> targets;
-    for (int j = 0; j < src->TpCount(); ++j) targets.Add(Pnt(*src, src->Calc5IsoT(j)), 4);
+    for (int j = 0; j < src->TpCount(); ++j) targets.Add(OIsoPnt(*src, src->Calc5IsoT(j)), 4);
     std::unique_ptr<BaseSegment<T>> out(OIso<T>::TransferSegIso(*src, targets, nullptr));
     ASSERT_TRUE(out);
     for (int i = 0; i < out->Count(); ++i)
@@ -632,7 +632,7 @@ TYPED_TEST(OIsoTest, OffsetsOnSeveralThreadsAgreeWithOneThread) {
     auto s2 = Samples<T>(*ring, {T(0.2), T(0.1)});
     VectorArray<V3<T>, T> targets;
     for (int j = 0; j < src->TpCount(); ++j)
-        targets.Add(Pnt(*src, src->Calc5IsoT(j)) + V3<T>(T(0.1) * T(j), T(0.2), T(0)), 8);
+        targets.Add(OIsoPnt(*src, src->Calc5IsoT(j)) + V3<T>(T(0.1) * T(j), T(0.2), T(0)), 8);
     auto run = [&](std::vector<V3<T>>& out) {
         out.clear();
         std::unique_ptr<BaseSegment<T>> a(src->CloneNoPnt()), b(ring->CloneNoPnt());
@@ -682,7 +682,7 @@ TYPED_TEST(OIsoTest, ASampleWithoutDirectionMovesNothing) {
     EXPECT_EQ(off->PC(0).CalcCp(), src->PC(0).CalcCp());
     for (int j = 2; j < s.Length(); ++j) {
         ASSERT_GE(s[j].isoT, T(0.5));
-        V3<T> const moved = Pnt(*off, s[j].isoT) - Pnt(*src, s[j].isoT);
+        V3<T> const moved = OIsoPnt(*off, s[j].isoT) - OIsoPnt(*src, s[j].isoT);
         EXPECT_NEAR(moved.Dot(s[j].offsetRay.direction), s[j].dist, T(50) * Tol<T>()) << j;
     }
 }

@@ -45,7 +45,8 @@ struct CapRun {
     ~CapRun() { CapHoleEnd(&tool); }
     int Build(SimMesh& m) {
         SimEdit e(m);
-        found = CapHoleBuild(&tool, e.Op());
+        LwLegacyMeshEdit bridge(e.Op());
+        found = CapHoleBuild(&tool, &bridge);
         messages.assign(tool.messages, tool.messages + tool.messageCount);
         e.Commit();
         editm = nullptr;

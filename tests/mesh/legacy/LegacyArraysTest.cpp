@@ -88,9 +88,9 @@ TEST(LegacyArrays, SearchesAndSorts) {
     EXPECT_EQ(pay[3], 12);
 
     // Ids sorted by address, each stored with its original position.
-    std::vector<HostPointId> ids;
+    std::vector<LegacyPointId> ids;
     for (int i = 0; i < 50; ++i)
-        ids.push_back(reinterpret_cast<HostPointId>(std::uintptr_t(0x1000 + 8 * (49 - i))));
+        ids.push_back(reinterpret_cast<LegacyPointId>(std::uintptr_t(0x1000 + 8 * (49 - i))));
     PNTPNTID* pairs = createArray123PNTPNTID(ids.data(), 50, 50);
     std::qsort(pairs, 50, sizeof(PNTPNTID), [](void const* a, void const* b) {
         auto x = reinterpret_cast<std::uintptr_t>(static_cast<PNTPNTID const*>(a)->id);
@@ -98,7 +98,7 @@ TEST(LegacyArrays, SearchesAndSorts) {
         return x < y ? -1 : int(x > y);
     });
     for (int i = 0; i < 50; ++i) EXPECT_EQ(binstrom(ids[std::size_t(i)], pairs, 50), i);
-    EXPECT_EQ(binstrom(reinterpret_cast<HostPointId>(std::uintptr_t(0x1004)), pairs, 50), -1);
+    EXPECT_EQ(binstrom(reinterpret_cast<LegacyPointId>(std::uintptr_t(0x1004)), pairs, 50), -1);
     EXPECT_EQ(binstrom(ids[0], pairs, 0), -1);
     EXPECT_EQ(binstrom(ids[1], pairs + 48, 1), 1); // one entry, its own id
     EXPECT_EQ(binstrom(ids[0], pairs + 48, 1), -1);

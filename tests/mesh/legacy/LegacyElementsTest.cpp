@@ -88,14 +88,14 @@ TEST(LegacyElements, CheckScanComparesWithSnapshot) {
     LegacyEdit e(t.mesh);
     allocElements(0, 1, 0, 0, 0);
     polnum = 0;
-    EXPECT_EQ(editm->polygonScan(editm->editState, CheckSelPolAllType_legacy, nullptr, 0), 0);
+    EXPECT_EQ(editm->ScanPolygons(CheckSelPolAllType_legacy, nullptr, 0), 0);
     EXPECT_EQ(polnum, 2);
     // A polygon the snapshot does not know stops the scan.
     std::vector<HostPointId> tri = {t.b.pts[0], t.b.pts[1], t.b.pts[2]};
     HostPolygonId extra = t.mesh.NewPolygon(0, 0, VH_TYPE_FACE, tri, "Default");
     t.mesh.FindPolygon(extra)->info.flags = VH_FLAG_SELECTED;
     polnum = 0;
-    EXPECT_EQ(editm->polygonScan(editm->editState, CheckSelPolAllType_legacy, nullptr, 0), 5);
+    EXPECT_EQ(editm->ScanPolygons(CheckSelPolAllType_legacy, nullptr, 0), 5);
 }
 
 TEST(LegacyElements, PlaneCoordinatesKeepLengths) {
@@ -132,8 +132,9 @@ TEST(LegacyElements, EdgeIntersection) {
     EXPECT_EQ(intersectEdgesPnt2D3D(p2, p3, ids, n, A, B), 4);
     EXPECT_EQ(n, 5);
     EXPECT_NEAR(p3[4].x, 0.5, 1e-12);
-    ASSERT_NE(editm->describePoint(editm->editState, ids[4]), nullptr);
-    EXPECT_NEAR(editm->describePoint(editm->editState, ids[4])->position[0], 0.5, 1e-12);
+    LegacyPointInfo crossing;
+    ASSERT_TRUE(editm->DescribePoint(ids[4], crossing));
+    EXPECT_NEAR(crossing.position[0], 0.5, 1e-12);
     // Parallel and overlapping: no meeting.
     p2[2] = {0.2, 0, 0};
     p2[3] = {0.8, 0, 0};

@@ -7,6 +7,7 @@
 #include "SimEdit.h"
 #include "SimMesh.h"
 #include "SimMeshText.h"
+#include "host/LwLegacyMeshEdit.h"
 #include "mesh/legacy/LegacyElements.h"
 
 #include <gtest/gtest.h>
@@ -112,10 +113,14 @@ inline int LiveCount(SimMesh const& m) {
     return n;
 }
 
-// An open edit whose operation the legacy globals use; the snapshot is freed with it.
+// An open edit whose operation the legacy globals use through the host bridge's view of it; the
+// snapshot is freed with it.
 struct LegacyEdit {
     SimEdit edit;
-    explicit LegacyEdit(SimMesh& m, SimCallLog* log = nullptr) : edit(m, log) { editm = edit.Op(); }
+    LwLegacyMeshEdit bridge;
+    explicit LegacyEdit(SimMesh& m, SimCallLog* log = nullptr) : edit(m, log), bridge(edit.Op()) {
+        editm = &bridge;
+    }
     ~LegacyEdit() {
         freeElements();
         editm = nullptr;

@@ -12,6 +12,7 @@
 #include "cell/ValueCells.h"
 #include "objects/ObjectCells.h"
 #include "objects/railing/RailingOpt.h"
+#include "objects/stair/Stair.h"
 #include "objects/stair/StairObj.h"
 #include "objects/stair/StepsOpt.h"
 #include "options/Opt.h"

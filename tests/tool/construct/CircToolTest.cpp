@@ -8,6 +8,7 @@
 
 #include "cell/EnumICell.h"
 #include "cell/LegacyTag.h"
+#include "cell/ParamCells.h"
 #include "cell/ValueCells.h"
 #include "options/CircToolSize.h"
 #include "tool/construct/ArcCircTags.h"

@@ -1,0 +1,88 @@
+// Feeds arbitrary bytes to the stored edit cells: the edge parameter selection of both real
+// widths, the operation's regression record, and an edit operation (whose record is its output
+// model's). Every read must end cleanly with a result and never stand past the data; a newer
+// data version is always refused. A selection that reads must name only edges and value ranges
+// it holds, and everything that reads must write a record that reads back (at the current
+// version) into the same bytes.
+
+#include "FuzzCheck.h"
+
+#include "base/MemBlock.h"
+#include "ntools/edit/EditNurbs.h"
+#include "ntools/edit/EtpParamSel.h"
+#include "ntools/edit/VaultObj.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// Layout of an input: one selector byte, then the record. Bits 0 and 1 choose the reader
+// (0 EtpParamSel<double>, 1 EtpParamSel<float>, 2 VaultObj, 3 EditNurbs<double>), bits 2 and 3
+// the data version, bits 4 and 5 the stream's block size, so that values straddle blocks.
+namespace {
+
+constexpr double c_edit_fuzz_versions[4] = {2020.0, 2018.4, 2018.3, 2021.0};
+constexpr unsigned long long c_edit_fuzz_blocks[4] = {1024, 1, 7, 64};
+
+template <class X>
+void RoundTrip(X const& x, double version) {
+    FuzzBytes const first = ExportedBytes(x);
+    MemBlock again(13);
+    MemBlockW w(again);
+    w.WriteNextRaw(first.data(), first.size());
+    MemBlockR r(again);
+    X back;
+    Require(back.Import(r, version));
+    Require(r.GetPos() == first.size());
+    Require(ExportedBytes(back) == first);
+}
+
+template <class X>
+bool ReadInto(X& x, MemBlock const& stream, double version) {
+    MemBlockR reader(stream);
+    bool const ok = x.Import(reader, version);
+    Require(reader.GetPos() <= stream.DataSize());
+    Require(!ok || version <= x.DataVer());
+    return ok;
+}
+
+template <class T>
+void RunSel(MemBlock const& stream, double version) {
+    EtpParamSel<T> s;
+    if (!ReadInto(s, stream, version)) return;
+    Require(s.IsValid());
+    RoundTrip(s, EtpParamSel<T>::c_data_ver);
+    // Every edge taken over with its values, as the operations' selections are built.
+    EtpParamSel<T> out;
+    for (int i = 0; i < s.m_edges.Length() && i < 64; ++i) (void)out.AddEtp(s, i);
+    Require(out.IsValid());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
+    if (size < 1) return 0;
+    unsigned char const selector = data[0];
+    double const version = c_edit_fuzz_versions[(selector >> 2) & 3];
+    MemBlock stream(c_edit_fuzz_blocks[(selector >> 4) & 3]);
+    MemBlockW writer(stream);
+    writer.WriteNextRaw(data + 1, size - 1);
+    switch (selector & 3) {
+    case 0:
+        RunSel<double>(stream, version);
+        break;
+    case 1:
+        RunSel<float>(stream, version);
+        break;
+    case 2: {
+        VaultObj v;
+        if (ReadInto(v, stream, version)) RoundTrip(v, VaultObj::c_data_ver);
+        break;
+    }
+    default: {
+        EditNurbs<double> op;
+        if (ReadInto(op, stream, version)) RoundTrip(op, 2020.0);
+        break;
+    }
+    }
+    return 0;
+}

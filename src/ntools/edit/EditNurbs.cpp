@@ -1,0 +1,95 @@
+#include "ntools/edit/EditNurbs.h"
+
+#include "base/MemBlock.h"
+#include "ntools/edit/EtpParamSel.h"
+#include "ntools/edit/VaultObj.h"
+
+static_assert(EditNurbs<double>::c_skey == 0xf265fbe10cfc1ee2ull);
+static_assert(EditNurbs<float>::c_skey == 0x778438365f2873c4ull);
+
+// The members go in reverse order: the removal list, the output selection, then the link.
+template <class T>
+EditNurbs<T>::~EditNurbs() = default;
+
+template <class T>
+bool EditNurbs<T>::Import(MemBlockR& reader, double version) {
+    return version <= Nurbs<T>::c_data_ver && Nurbs<T>::Import(reader, version);
+}
+
+template <class T>
+SSlave<Cell> EditNurbs<T>::Processing(Cell const& message) {
+    // The registry's chain says whether the class is a model; the cast guards against a chain
+    // that claims more than the class is.
+    if (InNurbs() == nullptr && Cell::IsSKeyInherited(message.CellSKey(), Nurbs<T>::c_skey))
+        if (auto const* model = dynamic_cast<Nurbs<T> const*>(&message)) m_in = *model;
+    return SSlave<Cell>();
+}
+
+template <class T>
+void EditNurbs<T>::MoveElemDelete(Element<T>* elem, int src, int step) {
+    if (step <= 0) {
+        Nurbs<T> const* in = InNurbs();
+        step = in && in->m_elems.Length() > 0 ? in->m_elems.Length() : 1;
+    }
+    if (elem) {
+        Container<Element<T>>& c = this->m_elems;
+        c.m_items = MoveItemToCont(c.m_items, c.m_count, c.m_capacity, elem, step);
+    }
+    m_edit_elems.Add(src, step);
+}
+
+template <class T>
+void EditNurbs<T>::RemapPntUv(f_RemapFlag flags) {
+    Nurbs<T> const* in = InNurbs();
+    Remap<T> remap(this->m_points, in ? &in->m_points : nullptr, e_RemapFast, nullptr);
+    remap.AllocRemapFast(this->m_elems, 0, in ? &in->m_elems : nullptr,
+                         in ? static_cast<unsigned int>(in->m_uv_names.Length()) : 0u, flags);
+    if (flags & f_RemapUvMaps) RemapUvMap();
+}
+
+template <class T>
+void EditNurbs<T>::RemapUvMap() {
+    Nurbs<T> const* in = InNurbs();
+    if (this->m_uv_names.Length() > 0 || in == nullptr || in->m_uv_names.Length() == 0) return;
+    int const n = in->m_uv_names.Length();
+    DynamicArray<int> map(n);
+    for (int i = 0; i < n; ++i) map[i] = -1;
+    int k = 0;
+    DynamicArray<PntUv<T>>& uvs = this->m_points.m_uvs;
+    for (int j = 0; j < uvs.Length(); ++j) {
+        int const m = uvs[j].m_map;
+        if (m < 0 || m >= n) {
+            uvs[j].m_map = -1;
+            continue;
+        }
+        if (map[m] < 0) map[m] = k++;
+        uvs[j].m_map = map[m];
+    }
+    this->m_uv_names.ReAlloc(k);
+    for (int i = 0; i < n; ++i)
+        if (map[i] >= 0 && in->m_uv_names[i]) *this->m_uv_names[map[i]] = *in->m_uv_names[i];
+}
+
+namespace {
+
+template <class T>
+void RegisterEditNurbsOf() {
+    RegisterCellClass<EditNurbs<T>>();
+    RegisterCellClass<ModifyNurbs<T>>();
+    RegisterCellClass<MoveNurbs<T>>();
+    RegisterCellClass<RotNurbs<T>>();
+    RegisterCellClass<ScaleNurbs<T>>();
+    RegisterCellClass<DragNurbs<T>>();
+}
+
+} // namespace
+
+void RegisterEditNurbsCells() {
+    RegisterEditNurbsOf<double>();
+    RegisterEditNurbsOf<float>();
+    RegisterCellClass<VaultObj>();
+    RegisterEtpParamSelCells();
+}
+
+template class EditNurbs<double>;
+template class EditNurbs<float>;
