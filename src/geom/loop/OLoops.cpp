@@ -79,11 +79,13 @@ int OLoops<T>::CaclOloopsOSegCount() const {
 
 template <class T>
 int OLoops<T>::ExportCursOut(Points<T> const& pts, Container<Element<T>>& out, bool connectEnds,
-                             bool skipBase) const {
+                             bool skipBase, int* unclosed) const {
     int made = 0;
+    if (unclosed != nullptr) *unclosed = 0;
     int const n = offsetLoops.Length();
     for (int k = 0; k < n; ++k)
-        made += offsetLoops[k].ExportCursOut(pts, out, loopData, connectEnds, skipBase, n);
+        made +=
+            offsetLoops[k].ExportCursOut(pts, out, loopData, connectEnds, skipBase, n, unclosed);
     return made;
 }
 

@@ -54,9 +54,11 @@ public:
     int CaclOloopsOSegCount() const;
 
     // Every offset loop as curves over pts, appended to out (see OffsetLoop::ExportCursOut).
-    // Returns the number of curves appended.
+    // Returns the number of curves appended. The pieces of a closed loop that do not chain
+    // into a closed curve are not exported; *unclosed (when given) receives how many such
+    // curves were left out, so that a caller can say that the offset is incomplete.
     int ExportCursOut(Points<T> const& pts, Container<Element<T>>& out, bool connectEnds,
-                      bool skipBase) const;
+                      bool skipBase, int* unclosed = nullptr) const;
 
     // Draws the offset samples: per sample of every record that has an offset segment, a line
     // from the base point to the offset point (colour 1) and a point at the offset point

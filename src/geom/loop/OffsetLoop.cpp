@@ -6,6 +6,10 @@
 #include "geom/loop/Loops.h"
 #include "geom/segment/LineSegment.h"
 
+#include <algorithm>
+#include <array>
+#include <vector>
+
 // ---- The shared store --------------------------------------------------------------------------
 
 template <class T>
@@ -78,8 +82,9 @@ Interval RecordPieces(OSeg<T> const& r, Container<BaseSegment<T>> const& segs) {
 template <class T>
 void MoveSegTo(Container<BaseSegment<T>>& out, BaseSegment<T>* seg, int step) {
     if (seg == nullptr) return;
-    out.m_items =
-        MoveItemToCont(out.m_items, out.m_count, out.m_capacity, seg, step > 0 ? step : 1);
+    // Grows by half its length at the least: a loop of many pieces is not copied per piece.
+    int const grow = std::max(step > 0 ? step : 1, out.Length() / 2);
+    out.m_items = MoveItemToCont(out.m_items, out.m_count, out.m_capacity, seg, grow);
 }
 
 // Whether a segment ends a chain on its own: closed, or more than two control points whose
@@ -214,7 +219,7 @@ int OffsetLoop<T>::CalcFinalSegCount(ObjectArray<OSeg<T>> const& osegs, bool con
 template <class T>
 int OffsetLoop<T>::ExportCursOut(Points<T> const& pts, Container<Element<T>>& out,
                                  OLoopData<T> const& data, bool connectEnds, bool skipBase,
-                                 int step) const {
+                                 int step, int* unclosed) const {
     // A container of this call stands in for a per-thread scratch container.
     Container<BaseSegment<T>> scratch;
     ObjectArray<OSeg<T>> const& osegs = data.osegs;
@@ -247,34 +252,51 @@ int OffsetLoop<T>::ExportCursOut(Points<T> const& pts, Container<Element<T>>& ou
         }
     });
 
+    // The pieces by the stored point they start at, so that a chain finds its next piece
+    // wherever it lies in the list: after trimming, the pieces of one curve follow the ring
+    // of the offsets, not the order of the records.
+    int const count = scratch.Length();
+    std::vector<std::array<int, 3>> starts; // stored point, refresh state, slot
+    starts.reserve(static_cast<size_t>(count));
+    for (int j = 0; j < count; ++j) {
+        BaseSegment<T>* const s = scratch[j];
+        s->NormalizeKnot();
+        if (IsSelfClosed(*s) || s->Count() <= 0) continue;
+        PRef<T> const& p = s->PC(0);
+        if (p.m_pnt >= 0) starts.push_back({p.m_pnt, static_cast<int>(p.m_refresh), j});
+    }
+    std::sort(starts.begin(), starts.end());
+    auto nextOf = [&](BaseSegment<T> const& prev) {
+        PRef<T> const& e = prev.PC(prev.Count() - 1);
+        if (e.m_pnt < 0) return -1;
+        std::array<int, 3> const key{e.m_pnt, static_cast<int>(e.m_refresh), -1};
+        for (auto it = std::lower_bound(starts.begin(), starts.end(), key);
+             it != starts.end() && (*it)[0] == key[0] && (*it)[1] == key[1]; ++it) {
+            int const k = (*it)[2];
+            if (scratch[k] != nullptr && Chains(prev, *scratch[k])) return k;
+        }
+        return -1;
+    };
+
     int made = 0;
-    while (scratch.Length() > 0) {
+    for (int j = 0; j < count; ++j) {
+        if (scratch[j] == nullptr) continue;
         NurbsCurve<T>* const cur = new NurbsCurve<T>(pts);
-        for (int j = 0; j < scratch.Length(); ++j) {
-            BaseSegment<T>* const s = scratch[j];
-            s->NormalizeKnot();
-            bool const empty = cur->SegCount() == 0;
-            if (IsSelfClosed(*s)) {
-                // A closed piece is a curve of its own: it joins no chain already begun.
-                if (empty) {
-                    cur->MoveSegBB(s, 1);
-                    scratch[j] = nullptr;
-                }
-                break;
-            }
-            if (empty) {
-                cur->MoveSegBB(s, 1);
-                scratch[j] = nullptr;
-                continue;
-            }
-            BaseSegment<T> const& prev = *cur->Seg()[cur->SegCount() - 1];
-            if (Chains(prev, *s)) {
-                UnifyJoint(prev, *s, true);
-                cur->MoveSegBB(s, 1);
-                scratch[j] = nullptr;
+        BaseSegment<T>* const head = scratch[j];
+        cur->MoveSegBB(head, 8);
+        scratch[j] = nullptr;
+        // A closed piece is a curve of its own.
+        if (!IsSelfClosed(*head)) {
+            for (int steps = 0; steps < count; ++steps) {
+                BaseSegment<T> const& prev = *cur->Seg()[cur->SegCount() - 1];
+                if (cur->SegCount() > 1 && Chains(prev, *cur->Seg()[0])) break;
+                int const k = nextOf(prev);
+                if (k < 0) break;
+                UnifyJoint(prev, *scratch[k], true);
+                cur->MoveSegBB(scratch[k], std::max(8, cur->SegCount() / 2));
+                scratch[k] = nullptr;
             }
         }
-        DropNullSlots(scratch);
         cur->RefreshClosed();
         int const n = cur->SegCount();
         if (cur->m_closed && n > 1) {
@@ -287,8 +309,10 @@ int OffsetLoop<T>::ExportCursOut(Points<T> const& pts, Container<Element<T>>& ou
             ++made;
         } else {
             delete cur;
+            if (unclosed != nullptr) ++*unclosed;
         }
     }
+    scratch.m_count = 0;
     return made;
 }
 

@@ -121,9 +121,10 @@ public:
     // curve while consecutive ends share a stored point (the later end then takes the earlier
     // one's cached position, so the chain joins exactly); a closed or self-locked piece is a
     // curve of its own. For a closed loop only curves that come out closed are kept. Returns
-    // the number of curves appended.
+    // the number of curves appended; each curve of a closed loop that does not close is
+    // counted in *unclosed (when given) instead.
     int ExportCursOut(Points<T> const& pts, Container<Element<T>>& out, OLoopData<T> const& data,
-                      bool connectEnds, bool skipBase, int step) const;
+                      bool connectEnds, bool skipBase, int step, int* unclosed = nullptr) const;
 
     // Appends this loop's pieces in world coordinates to out, in runs of pieces that share
     // their joint stored points (joined exactly, as in ExportCursOut), one run record
@@ -151,9 +152,13 @@ public:
     // One cut edge per offset segment of the ring (tag = offsetSide), every pair intersected
     // once, the crossings' cuts oriented along the loop.
     void IntersectOSeg(NewPntCnt& cnt, OLoopData<T>& data, T tol);
-    // Divides every offset segment with a cut edge at its cuts, keeping the pieces between an
-    // entering and a leaving cut; trimIntr holds the pieces.
-    void TrimOSeg(OLoopData<T>& data);
+    // Divides every offset segment with a cut edge at its cuts; trimIntr holds the pieces kept.
+    // A closed ring offset by one distance everywhere keeps the pieces that stay that far
+    // from its source (within a rounding margin and 8 tol): the offset of a ring that folds
+    // over itself many times (spikes, narrow teeth) is then the boundary of the points at
+    // the distance, however the pieces cross. Any other loop keeps the pieces between an
+    // entering and a leaving cut. A record left without a piece keeps no offset segment.
+    void TrimOSeg(OLoopData<T>& data, T tol = T(0));
     // ---- end [joints] ----
 };
 

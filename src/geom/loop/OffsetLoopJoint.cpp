@@ -11,8 +11,10 @@
 // Every walk of a ring is bounded by the number of records, so a damaged ring cannot make one
 // run for ever, and every index read from a record is checked before it is used.
 
+#include "geom/loop/LineRingTrim.h"
 #include "geom/loop/OLoops.h"
 #include "geom/loop/OSegJoint.h"
+#include "geom/loop/SegBoxGrid.h"
 
 #include "base/BRay.h"
 #include "base/Range.h"
@@ -24,10 +26,13 @@
 #include "geom/knot/PRef.h"
 #include "geom/segment/LineSegment.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -117,7 +122,7 @@ int OLoopJointAppendSeg(Container<BaseSegment<T>>& segs, std::unique_ptr<BaseSeg
 // One joint of a loop: the end of record c's offset segment A and the start of record n's
 // offset segment B (both exist and differ or are open).
 template <class T>
-void JoinOSeg(NewPntCnt& cnt, OLoopData<T>& data, int c, int n, int mode, T tol) {
+void JoinOSeg(NewPntCnt& cnt, OLoopData<T>& data, int c, int n, int mode, T tol, bool ring) {
     ObjectArray<OSeg<T>>& osegs = data.osegs;
     Container<BaseSegment<T>>& segs = data.segs;
     int const ai = osegs[c].offsetSeg;
@@ -185,10 +190,31 @@ void JoinOSeg(NewPntCnt& cnt, OLoopData<T>& data, int c, int n, int mode, T tol)
         return;
     }
 
+    // A ring offset by one distance (ring) must stay closed for its trimming by distance: a
+    // joint that none of the cases below closes gets a straight line across.
+    auto bridge = [&]() {
+        if (!ring) return;
+        std::unique_ptr<BaseSegment<T>> line(new LineSegment<T>(pA, pB));
+        BaseSegment<T>* L = line.get();
+        int const li = OLoopJointAppendSeg(segs, std::move(line));
+        int const x = OSeg<T>::InsertRightFastEmpty(osegs, c);
+        OSeg<T>& X = osegs[x];
+        X.kind = e_OSegConnect;
+        X.offsetSeg = li;
+        X.offsetSide = osegs[c].offsetSide == osegs[n].offsetSide ? osegs[c].offsetSide : -1;
+        X.baseSeg = osegs[c].baseSeg;
+        X.parentOSeg = osegs[c].parentOSeg;
+        if (pA.m_pnt < 0) PRef<T>::WeldNew(cnt, pA, L->PM(0));
+        if (pB.m_pnt < 0) PRef<T>::WeldNew(cnt, pB, L->PM(L->Count() - 1));
+    };
+
     // A corner: where do the end tangents meet?
     T sA = T(0);
     T sB = T(0);
-    if (!BRay<T>::IntersectRayRayAxis(sA, sB, rA, rB, e_PAxisPosZ)) return;
+    if (!BRay<T>::IntersectRayRayAxis(sA, sB, rA, rB, e_PAxisPosZ)) {
+        bridge();
+        return;
+    }
 
     if (sA >= tol && sB <= -tol) {
         // Ahead of A's end and behind B's start: both are extended to the corner.
@@ -202,6 +228,15 @@ void JoinOSeg(NewPntCnt& cnt, OLoopData<T>& data, int c, int n, int mode, T tol)
         return;
     }
 
+    // A ring offset by one distance keeps both offsets whole and joins them by a straight
+    // line, which lies within the distance of the corner: its trimming by distance then
+    // finds where the offsets really end, also when a short edge's offset is passed over by
+    // its neighbours' (a crop at the neighbour's tangent would cut too early there).
+    if (ring) {
+        bridge();
+        return;
+    }
+
     // The offsets overlap near the corner: the tangent rays' hits on the other segment.
     T const big = std::numeric_limits<T>::max();
     SegCut<T, Vec3<T>> h1;
@@ -212,7 +247,10 @@ void JoinOSeg(NewPntCnt& cnt, OLoopData<T>& data, int c, int n, int mode, T tol)
     bool has2 = B->IterateRay2d(h2, rA, Range<T>(T(0), big), tol, tol);
     if (has2 && ProjOnRay(h2.pos, rA) < -tol) has2 = false;
     if (has1 && ProjOnRay(h1.pos, rB) > tol) has1 = false;
-    if (!has1 && !has2) return;
+    if (!has1 && !has2) {
+        bridge();
+        return;
+    }
 
     {
         // A ray hit beyond a real crossing of the two segments is dropped. The tokens outlive
@@ -248,7 +286,392 @@ void JoinOSeg(NewPntCnt& cnt, OLoopData<T>& data, int c, int n, int mode, T tol)
         BaseSegment<T>* crop = A->CloneCrop(h1.t, k, static_cast<e_FwdRev>(1));
         if (crop != nullptr) segs.Replace(crop, ai);
         if (k >= 0) osegs[n].ExtendToLeft(cnt, osegs, segs, P2, modeN);
+    } else {
+        bridge();
     }
+}
+
+// The XY box of a segment's control points (which hold the segment).
+template <class T>
+SegBoxGrid::Box BoxXY(BaseSegment<T>& seg) {
+    seg.RefreshBox();
+    BBox<T> const& b = seg.m_box;
+    if (!b.valid) return SegBoxGrid::Box{1, 1, 0, 0};
+    return SegBoxGrid::Box{static_cast<double>(b.min.x), static_cast<double>(b.min.y),
+                           static_cast<double>(b.max.x), static_cast<double>(b.max.y)};
+}
+
+// Whether every sample of the ring has one and the same non-zero distance (dist): then the
+// ring's offset is the boundary of the set of points at that distance from its source, and
+// the pieces of the offset that come closer to the source fall away.
+template <class T>
+bool UniformDistance(OLoopData<T> const& data, int first, T& dist) {
+    T const rel = sizeof(T) == sizeof(float) ? T(1e-5) : T(1e-12);
+    bool any = false;
+    bool same = true;
+    ForRing(data.osegs, first, [&](int i) {
+        Interval const iv = data.osegs[i].isoIntr;
+        if (iv.count <= 0 || iv.start < 0 || iv.start > data.isos.Length() - iv.count) return;
+        for (int j = 0; j < iv.count; ++j) {
+            T const d = data.isos[iv.start + j].dist;
+            if (!any) {
+                dist = d;
+                any = true;
+            } else if (!(std::abs(d - dist) <= rel * std::abs(dist))) {
+                same = false;
+            }
+        }
+    });
+    return any && same && dist != T(0) && std::isfinite(dist);
+}
+
+template <class T>
+bool IsStraight(BaseSegment<T> const& s) {
+    return s.Count() == 2 && s.Degree() == 1;
+}
+
+// The distance of p to a segment in the XY plane, below limit; limit when it is not below.
+template <class T>
+T DistBelow(BaseSegment<T> const& s, Vec3<T> const& p, T limit, T tol) {
+    if (IsStraight(s)) {
+        Vec3<T> a;
+        Vec3<T> b;
+        s.CalcPnt(a, s.StartT());
+        s.CalcPnt(b, s.EndT());
+        return std::min(limit, static_cast<T>(RingPntToSeg(double(p.x), double(p.y), double(a.x),
+                                                           double(a.y), double(b.x), double(b.y))));
+    }
+    SegCut<T, Vec3<T>> hit;
+    hit.pos = p;
+    Vec3<T> q = p;
+    Vec3<T> s0;
+    s.CalcPnt(s0, s.StartT());
+    q.z = s0.z; // the ring is planar in its system; its z is carried along
+    if (!s.IteratePnt(hit, q, limit, tol)) return limit;
+    return std::min(limit, hit.dist);
+}
+
+// The straight crossing of two lines of a ring offset by one distance, computed from the
+// lines themselves (nearly parallel lines of spiky input still cross where they cross): one
+// cut on each, at one shared position. Lines that follow each other on the ring do not cross
+// at the point they share.
+template <class T>
+void CrossRingLines(NewPntCnt& cnt, SegCutEdg<T>& a, SegCutEdg<T>& b, T tol) {
+    BaseSegment<T> const& sa = *a.seg;
+    BaseSegment<T> const& sb = *b.seg;
+    Vec3<T> A0, A1, B0, B1;
+    sa.CalcPnt(A0, sa.StartT());
+    sa.CalcPnt(A1, sa.EndT());
+    sb.CalcPnt(B0, sb.StartT());
+    sb.CalcPnt(B1, sb.EndT());
+    T const ux = A1.x - A0.x, uy = A1.y - A0.y;
+    T const vx = B1.x - B0.x, vy = B1.y - B0.y;
+    T const wx = B0.x - A0.x, wy = B0.y - A0.y;
+    T const den = ux * vy - uy * vx;
+    if (den == T(0)) return;
+    T const u = (wx * vy - wy * vx) / den;
+    T const v = (wx * uy - wy * ux) / den;
+    if (!(u >= T(0) && u <= T(1) && v >= T(0) && v <= T(1))) return;
+    Vec3<T> const P(A0.x + u * ux, A0.y + u * uy, A0.z + u * (A1.z - A0.z));
+    // Joined end to start: the shared point is no crossing.
+    auto near = [tol](Vec3<T> const& p, Vec3<T> const& q) {
+        return std::abs(p.x - q.x) <= tol && std::abs(p.y - q.y) <= tol;
+    };
+    if (sa.PC(sa.Count() - 1).IsSamePnt(sb.PC(0)) && near(P, A1)) return;
+    if (sb.PC(sb.Count() - 1).IsSamePnt(sa.PC(0)) && near(P, A0)) return;
+    T const tA = sa.StartT() + u * (sa.EndT() - sa.StartT());
+    T const tB = sb.StartT() + v * (sb.EndT() - sb.StartT());
+    SegCutEdg<T>::AddCutPair(cnt, a, tA, P, b, tB, P, tol);
+}
+
+// After the trimming of a ring offset by one distance every kept piece ends where another
+// one starts; where a crossing was found twice, or lies on a joint, the two carry different
+// stored points. Each end is matched with a start at the same position (within the rounding
+// of the crossings, and tol) and the start takes the end's stored point, so that the export
+// chains them.
+template <class T>
+void LinkPiecesByPosition(OLoopData<T>& data, int first, T tol) {
+    ObjectArray<OSeg<T>>& osegs = data.osegs;
+    Container<BaseSegment<T>>& segs = data.segs;
+    std::vector<BaseSegment<T>*> ps;
+    ForRing(osegs, first, [&](int i) {
+        OSeg<T> const& r = osegs[i];
+        if (r.trimIntr.count > 0) {
+            for (int k = 0; k < r.trimIntr.count; ++k)
+                if (segs[r.trimIntr.start + k] != nullptr) ps.push_back(segs[r.trimIntr.start + k]);
+        } else if (SegAt(segs, r.offsetSeg) != nullptr) {
+            ps.push_back(segs[r.offsetSeg]);
+        }
+    });
+    int const n = static_cast<int>(ps.size());
+    if (n == 0) return;
+    std::vector<Vec3<T>> start(static_cast<size_t>(n));
+    std::vector<Vec3<T>> end(static_cast<size_t>(n));
+    double scale = 0;
+    for (int k = 0; k < n; ++k) {
+        ps[k]->CalcPnt(start[k], ps[k]->StartT());
+        ps[k]->CalcPnt(end[k], ps[k]->EndT());
+        scale = std::max({scale, std::abs(double(start[k].x)), std::abs(double(start[k].y))});
+    }
+    double const eps =
+        std::max(static_cast<double>(tol), scale * (sizeof(T) == sizeof(float) ? 1e-5 : 1e-11));
+    std::vector<SegBoxGrid::Box> boxes(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k)
+        boxes[k] = SegBoxGrid::Box{double(start[k].x), double(start[k].y), double(start[k].x),
+                                   double(start[k].y)};
+    SegBoxGrid grid;
+    grid.Build(boxes, eps);
+    std::vector<char> taken(static_cast<size_t>(n), 0);
+    for (int k = 0; k < n; ++k) {
+        PRef<T> const& e = ps[k]->PC(ps[k]->Count() - 1);
+        int best = -1;
+        double bestD = eps;
+        bool bestSame = false;
+        grid.ForEachAt(double(end[k].x), double(end[k].y), [&](int j) {
+            if (j == k && n > 1) return;
+            if (taken[j]) return;
+            bool const same = ps[j]->PC(0).IsSamePnt(e);
+            double const d =
+                std::hypot(double(start[j].x - end[k].x), double(start[j].y - end[k].y));
+            if (d > eps) return;
+            if (best == -1 || (same && !bestSame) || (same == bestSame && d < bestD)) {
+                best = j;
+                bestD = d;
+                bestSame = same;
+            }
+        });
+        if (best < 0) continue;
+        taken[best] = 1;
+        if (!bestSame && e.m_pnt >= 0) {
+            ps[best]->ChangeP(0, e);
+            ps[best]->RefreshBox();
+        }
+    }
+}
+
+template <class T>
+RingPnt RingOf(Vec3<T> const& p) {
+    return RingPnt{static_cast<double>(p.x), static_cast<double>(p.y)};
+}
+
+// Whether some of 17 evenly spread points of piece comes nearer to src than limit.
+template <class T>
+bool SampledNear(BaseSegment<T> const& piece, BaseSegment<T> const& src, T limit, T tol) {
+    int const n = 16;
+    for (int j = 0; j <= n; ++j) {
+        Vec3<T> m;
+        piece.CalcPnt(m, piece.StartT() + (piece.EndT() - piece.StartT()) * T(j) / T(n));
+        if (DistBelow(src, m, limit, tol) < limit) return true;
+    }
+    return false;
+}
+
+// Keeps of every offset segment of the ring only the pieces between its crossings that stay
+// at least |dist| (less a rounding margin) from the ring's source segments, judged at each
+// piece's middle. A record left without a piece keeps no offset.
+template <class T>
+void TrimRingByDistance(OLoopData<T>& data, int first, T dist, T tol) {
+    ObjectArray<OSeg<T>>& osegs = data.osegs;
+    Container<BaseSegment<T>>& segs = data.segs;
+    T const rel = sizeof(T) == sizeof(float) ? T(1e-4) : T(1e-7);
+    T const limit = std::abs(dist) * (T(1) - rel) - T(8) * tol;
+    // An offset of a curve is fitted to its samples, not exact: a curved piece or source is
+    // judged with a margin of 2 % of the distance. A piece that really passes the boundary
+    // comes far nearer to the source than that.
+    T const curvedLimit = std::abs(dist) * T(0.98) - T(8) * tol;
+
+    std::vector<int> sources;
+    ForRing(osegs, first, [&](int i) {
+        int const src = RootSrc(osegs, i);
+        if (SegAt(segs, src) != nullptr) sources.push_back(src);
+    });
+    std::sort(sources.begin(), sources.end());
+    sources.erase(std::unique(sources.begin(), sources.end()), sources.end());
+    std::vector<SegBoxGrid::Box> boxes;
+    boxes.reserve(sources.size());
+    for (int src : sources) boxes.push_back(BoxXY(*segs[src]));
+    SegBoxGrid grid;
+    grid.Build(boxes, static_cast<double>(limit > T(0) ? limit : T(0)));
+
+    // The miter wedges: where two offsets were extended to the meeting point M of their end
+    // tangents, the triangle of their own ends a', b' and M belongs to the offset region as
+    // much as the band along each source does, so a piece inside it is no boundary.
+    std::vector<RingWedge> wedges;
+    ForRing(osegs, first, [&](int i) {
+        OSeg<T> const& r = osegs[i];
+        BaseSegment<T> const* A = SegAt(segs, r.offsetSeg);
+        if (r.kind != e_OSegOffset || A == nullptr || r.isoIntr.count <= 0) return;
+        // The next offset record, past extension lines; a connector means no wedge.
+        int n = r.nextOSeg;
+        Vec3<T> m;
+        A->CalcPnt(m, A->EndT());
+        for (int steps = 0; steps < 4 && OLoopJointIsRecord(osegs, n); ++steps) {
+            int const k = osegs[n].kind;
+            if (k != e_OSegExtLeft && k != e_OSegExtRight) break;
+            BaseSegment<T> const* L = SegAt(segs, osegs[n].offsetSeg);
+            if (L != nullptr && k == e_OSegExtRight) L->CalcPnt(m, L->EndT());
+            n = osegs[n].nextOSeg;
+        }
+        if (!OLoopJointIsRecord(osegs, n) || osegs[n].kind != e_OSegOffset ||
+            osegs[n].isoIntr.count <= 0)
+            return;
+        Vec3<T> const a = data.isos[r.isoIntr.start + r.isoIntr.count - 1].OffsetPnt();
+        Vec3<T> const b = data.isos[osegs[n].isoIntr.start].OffsetPnt();
+        T const area = (m.x - a.x) * (b.y - a.y) - (m.y - a.y) * (b.x - a.x);
+        if (std::abs(area) > limit * limit * T(1e-6))
+            wedges.push_back(RingWedge{RingOf(a), RingOf(m), RingOf(b)});
+    });
+    std::vector<SegBoxGrid::Box> wboxes;
+    wboxes.reserve(wedges.size());
+    for (RingWedge const& w : wedges)
+        wboxes.push_back(
+            SegBoxGrid::Box{std::min({w.a.x, w.m.x, w.b.x}), std::min({w.a.y, w.m.y, w.b.y}),
+                            std::max({w.a.x, w.m.x, w.b.x}), std::max({w.a.y, w.m.y, w.b.y})});
+    SegBoxGrid wgrid;
+    wgrid.Build(wboxes, 0.0);
+    T const inset = std::abs(dist) * rel;
+    // Strictly inside a wedge, farther than inset from each of its sides.
+    auto inWedge = [&](Vec3<T> const& p) {
+        bool in = false;
+        wgrid.ForEachAt(double(p.x), double(p.y), [&](int k) {
+            if (!in) in = RingInWedge(wedges[static_cast<size_t>(k)], RingOf(p), double(inset));
+        });
+        return in;
+    };
+
+    // A piece goes when any part of it comes nearer than the limit: a piece may run from
+    // outside the band of the offset deep into the source's inside, where its middle alone
+    // would look far enough.
+    auto tooNear = [&](BaseSegment<T>& piece) {
+        SegBoxGrid::Box const q = BoxXY(piece);
+        bool near = false;
+        if (!wedges.empty()) {
+            Vec3<T> mid;
+            piece.CalcPnt(mid, (piece.StartT() + piece.EndT()) / T(2));
+            if (inWedge(mid)) return true;
+        }
+        if (IsStraight(piece)) {
+            Vec3<T> p0;
+            Vec3<T> p1;
+            piece.CalcPnt(p0, piece.StartT());
+            piece.CalcPnt(p1, piece.EndT());
+            grid.ForEachIn(q, [&](int k) {
+                if (near) return;
+                BaseSegment<T> const& src = *segs[sources[static_cast<size_t>(k)]];
+                if (IsStraight(src)) {
+                    Vec3<T> s0;
+                    Vec3<T> s1;
+                    src.CalcPnt(s0, src.StartT());
+                    src.CalcPnt(s1, src.EndT());
+                    near =
+                        RingSegDist(RingOf(p0), RingOf(p1), RingOf(s0), RingOf(s1)) < double(limit);
+                } else {
+                    near = SampledNear(piece, src, curvedLimit, tol);
+                }
+            });
+            return near;
+        }
+        grid.ForEachIn(q, [&](int k) {
+            if (!near)
+                near = SampledNear(piece, *segs[sources[static_cast<size_t>(k)]], curvedLimit, tol);
+        });
+        return near;
+    };
+
+    // The pieces in ring order. Between two crossings the ring stays on one side of the
+    // boundary, so one run of pieces from crossing to crossing is judged as a whole: by its
+    // first, middle and last piece, the majority deciding (a crossing that rounding hid makes
+    // at most one of them disagree). A smooth ring without crossings takes one judgement.
+    struct Piece {
+        int record;
+        int slot; // in segs while the pieces exist
+        bool crossingEnd;
+        bool keep;
+    };
+    std::vector<char> crossing;
+    int crossBase = std::numeric_limits<int>::max();
+    int crossTop = -1;
+    ForRing(osegs, first, [&](int i) {
+        int const e = osegs[i].cutEdge;
+        if (e < 0 || e >= data.cutEdges.Length() || data.cutEdges[e] == nullptr) return;
+        for (int c = 0; c < data.cutEdges[e]->cuts.Length(); ++c) {
+            auto const* cut = data.cutEdges[e]->cuts[c];
+            if (cut == nullptr || cut->newPnt < 0) continue;
+            crossBase = std::min(crossBase, cut->newPnt);
+            crossTop = std::max(crossTop, cut->newPnt);
+        }
+    });
+    if (crossTop >= crossBase) {
+        crossing.assign(static_cast<size_t>(crossTop - crossBase + 1), 0);
+        ForRing(osegs, first, [&](int i) {
+            int const e = osegs[i].cutEdge;
+            if (e < 0 || e >= data.cutEdges.Length() || data.cutEdges[e] == nullptr) return;
+            for (int c = 0; c < data.cutEdges[e]->cuts.Length(); ++c) {
+                auto const* cut = data.cutEdges[e]->cuts[c];
+                if (cut != nullptr && cut->newPnt >= 0)
+                    crossing[static_cast<size_t>(cut->newPnt - crossBase)] = 1;
+            }
+        });
+    }
+    auto isCrossing = [&](int pnt) {
+        return pnt >= crossBase && pnt <= crossTop &&
+               crossing[static_cast<size_t>(pnt - crossBase)] != 0;
+    };
+    auto divide = [&](int i) {
+        int const e = osegs[i].cutEdge;
+        if (e < 0 || e >= data.cutEdges.Length() || data.cutEdges[e] == nullptr)
+            return Interval{-1, 0};
+        SegCutEdg<T> const& edge = *data.cutEdges[e];
+        if (edge.seg == nullptr) return Interval{-1, 0};
+        return edge.seg->DivideCutsNew(segs, edge, e_SegDivAll);
+    };
+
+    int const before = segs.Length();
+    std::vector<Piece> pieces;
+    ForRing(osegs, first, [&](int i) {
+        Interval const pc = divide(i);
+        if (pc.start < 0 || pc.count <= 0) return;
+        for (int j = 0; j < pc.count; ++j) {
+            BaseSegment<T> const* s = segs[pc.start + j];
+            if (s == nullptr || s->Count() <= 0) continue;
+            pieces.push_back(
+                Piece{i, pc.start + j, isCrossing(s->PC(s->Count() - 1).m_pnt), false});
+        }
+    });
+    JudgeRingRuns(
+        pieces, [&](int k) { return tooNear(*segs[pieces[static_cast<size_t>(k)].slot]); },
+        [](int, int) { return false; });
+
+    // The decisions made, the pieces are made again record by record (the division gives
+    // the same pieces) so that each record's kept pieces lie side by side in the store.
+    for (int k = segs.Length() - 1; k >= before; --k) {
+        delete segs.m_items[k];
+        segs.m_items[k] = nullptr;
+    }
+    segs.m_count = before;
+    size_t next = 0;
+    ForRing(osegs, first, [&](int i) {
+        Interval const pc = divide(i);
+        if (pc.start < 0) return;
+        int kept = 0;
+        for (int j = 0; j < pc.count; ++j) {
+            BaseSegment<T>*& piece = segs.m_items[pc.start + j];
+            bool keep = false;
+            if (piece != nullptr && piece->Count() > 0 && next < pieces.size())
+                keep = pieces[next++].keep;
+            if (!keep) {
+                delete piece;
+                piece = nullptr;
+                continue;
+            }
+            std::swap(segs.m_items[pc.start + kept], piece);
+            ++kept;
+        }
+        segs.m_count = pc.start + kept;
+        osegs[i].trimIntr = Interval{pc.start, kept};
+        if (kept == 0) osegs[i].offsetSeg = -1;
+    });
+    LinkPiecesByPosition(data, first, tol);
 }
 
 } // namespace
@@ -309,6 +732,8 @@ void OffsetLoop<T>::ConnectOSeg(NewPntCnt& cnt, OLoopData<T>& data, int mode, T 
     if (!OLoopJointIsRecord(osegs, head)) return;
     // A joint adds at most two records, each visited once with its joint already closed.
     int const bound = 3 * osegs.Length() + 3;
+    T dist = T(0);
+    bool const byDistance = isClosed && UniformDistance(data, head, dist);
     int cur = head;
     for (int steps = 0; steps < bound; ++steps) {
         if (steps > 0 && cur == head) break;
@@ -321,7 +746,7 @@ void OffsetLoop<T>::ConnectOSeg(NewPntCnt& cnt, OLoopData<T>& data, int mode, T 
         BaseSegment<T> const* B = SegAt(data.segs, bi);
         if (A == nullptr || B == nullptr || A->Count() < 1 || B->Count() < 1) break;
         if (A == B && A->m_closed) break;
-        JoinOSeg(cnt, data, cur, next, mode, tol);
+        JoinOSeg(cnt, data, cur, next, mode, tol, byDistance);
         cur = osegs[cur].nextOSeg;
     }
 }
@@ -344,30 +769,68 @@ void OffsetLoop<T>::IntersectOSeg(NewPntCnt& cnt, OLoopData<T>& data, T tol) {
     });
     int const endEdge = edges.Length();
 
+    // Only segments whose boxes meet can cross: the pairs come from a grid of the boxes, each
+    // pair once and in the order of the loop.
+    std::vector<SegBoxGrid::Box> boxes;
+    boxes.reserve(static_cast<size_t>(endEdge - firstEdge));
+    for (int k = firstEdge; k < endEdge; ++k) boxes.push_back(BoxXY(*edges[k]->seg));
+    SegBoxGrid grid;
+    grid.Build(boxes, static_cast<double>(tol) * 2);
+    std::vector<std::pair<int, int>> pairs;
+    grid.ForEachPair([&pairs](int i, int j) { pairs.emplace_back(i, j); });
+    std::sort(pairs.begin(), pairs.end());
+    T dist = T(0);
+    bool const byDistance = isClosed && UniformDistance(data, firstOSeg, dist);
     int const a = cnt.m_next;
-    for (int k = firstEdge; k < endEdge; ++k)
-        for (int l = k + 1; l < endEdge; ++l)
-            SegCutEdg<T>::IntersectSeg(cnt, *edges[k], *edges[l], true, e_PAxisPosZ, tol, tol);
+    for (auto const& [i, j] : pairs) {
+        SegCutEdg<T>& A = *edges[firstEdge + i];
+        SegCutEdg<T>& B = *edges[firstEdge + j];
+        if (byDistance && IsStraight(*A.seg) && IsStraight(*B.seg))
+            CrossRingLines(cnt, A, B, tol);
+        else
+            SegCutEdg<T>::IntersectSeg(cnt, A, B, true, e_PAxisPosZ, tol, tol);
+    }
     int const b = cnt.m_next;
+    // The ring's trimming judges pieces by their distance, not by the sides of the cuts.
+    if (byDistance) return;
 
-    // Each crossing point is met by the first cut that carries it on each of two edges.
-    for (int p = a; p < b; ++p) {
-        StaticArray<Vec2<int>, 0, 2> pair;
-        for (int e = firstEdge; e < endEdge && pair.Length() < 2; ++e) {
-            Container<SegCut<T, Vec3<T>>> const& cuts = edges[e]->cuts;
-            for (int ci = 0; ci < cuts.Length(); ++ci) {
-                if (cuts[ci] == nullptr || cuts[ci]->newPnt != p) continue;
-                pair[pair.m_count++] = Vec2<int>(e, ci);
-                break;
+    // Each crossing point is met by the first cut that carries it on each of two edges (in the
+    // order of the edges): one pass over all cuts finds both.
+    if (b <= a) return;
+    std::vector<std::array<int, 4>> met(static_cast<size_t>(b - a), {-1, -1, -1, -1});
+    for (int e = firstEdge; e < endEdge; ++e) {
+        Container<SegCut<T, Vec3<T>>> const& cuts = edges[e]->cuts;
+        for (int ci = 0; ci < cuts.Length(); ++ci) {
+            if (cuts[ci] == nullptr) continue;
+            int const p = cuts[ci]->newPnt;
+            if (p < a || p >= b) continue;
+            std::array<int, 4>& m = met[static_cast<size_t>(p - a)];
+            if (m[0] == -1) {
+                m[0] = e;
+                m[1] = ci;
+            } else if (m[2] == -1 && m[0] != e) {
+                m[2] = e;
+                m[3] = ci;
             }
         }
-        if (pair.Length() == 2) SegCutEdg<T>::SetCutsOrientLoop(edges, pair, isClosed);
+    }
+    for (std::array<int, 4> const& m : met) {
+        if (m[2] == -1) continue;
+        StaticArray<Vec2<int>, 0, 2> pair;
+        pair[pair.m_count++] = Vec2<int>(m[0], m[1]);
+        pair[pair.m_count++] = Vec2<int>(m[2], m[3]);
+        SegCutEdg<T>::SetCutsOrientLoop(edges, pair, isClosed);
     }
 }
 
 template <class T>
-void OffsetLoop<T>::TrimOSeg(OLoopData<T>& data) {
+void OffsetLoop<T>::TrimOSeg(OLoopData<T>& data, T tol) {
     ObjectArray<OSeg<T>>& osegs = data.osegs;
+    T dist = T(0);
+    if (isClosed && UniformDistance(data, firstOSeg, dist)) {
+        TrimRingByDistance(data, firstOSeg, dist, tol);
+        return;
+    }
     ForRing(osegs, firstOSeg, [&](int i) {
         int const e = osegs[i].cutEdge;
         if (e < 0 || e >= data.cutEdges.Length() || data.cutEdges[e] == nullptr) return;
@@ -464,7 +927,7 @@ void OLoops<T>::ConnectOSeg(NewPntCnt& cnt, int mode, T tol) {
     for (int e = 0; e < loopData.cutEdges.Length(); ++e)
         if (loopData.cutEdges[e] != nullptr) pieces += loopData.cutEdges[e]->cuts.Length() + 1;
     segs.ReAllocMem(segs.Length() + pieces);
-    for (int l = 0; l < offsetLoops.Length(); ++l) offsetLoops[l].TrimOSeg(loopData);
+    for (int l = 0; l < offsetLoops.Length(); ++l) offsetLoops[l].TrimOSeg(loopData, tol);
 }
 
 #define VEMRO_OFFSET_LOOP_JOINT(T)                                                                 \
@@ -473,7 +936,7 @@ void OLoops<T>::ConnectOSeg(NewPntCnt& cnt, int mode, T tol) {
     template Interval OffsetLoop<T>::DivInvOSeg(OLoopData<T>&);                                    \
     template void OffsetLoop<T>::ConnectOSeg(NewPntCnt&, OLoopData<T>&, int, T);                   \
     template void OffsetLoop<T>::IntersectOSeg(NewPntCnt&, OLoopData<T>&, T);                      \
-    template void OffsetLoop<T>::TrimOSeg(OLoopData<T>&);                                          \
+    template void OffsetLoop<T>::TrimOSeg(OLoopData<T>&, T);                                       \
     template OLoops<T>::OLoops(NewPntCnt&, BaseSegment<T> const&, BaseSegment<T> const&, T, T, T,  \
                                CSys<T> const&);                                                    \
     template void OLoops<T>::AllocFrom2Seg(BaseSegment<T> const&, BaseSegment<T> const&, T, T, T,  \

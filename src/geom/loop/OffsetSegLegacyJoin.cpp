@@ -8,7 +8,12 @@
 #include "base/CSys.h"
 #include "cell/Index.h"
 #include "geom/curve/CutSegLeg.h"
+#include "geom/loop/LineRingTrim.h"
 #include "geom/loop/OffsetSegLegacy.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include <cmath>
 
@@ -115,6 +120,148 @@ void DropJointCut(CutSegLeg<T>& later, CutSegLeg<T>& earlier) {
     }
 }
 
+// A closed chain of lines, each the offset of a line by one and the same distance to one side:
+// its joiner result is trimmed as a whole ring (TrimLineRing) instead of chunk against chunk.
+// Each piece must lie at the distance from its own base line (a piece made otherwise is no
+// offset the distance can judge).
+template <class T>
+bool IsUniformLineRing(Container<OffsetSegLegacy<T>> const& segs, CSys<T> const* cs, T tol) {
+    int const n = segs.Length();
+    if (n < 2) return false;
+    OffsetSegLegacy<T> const& s0 = *segs[0];
+    T const d = abs(s0.offsetParam.dist);
+    for (int j = 0; j < n; ++j) {
+        OffsetSegLegacy<T> const& s = *segs[j];
+        if (s.legKind != 0 || s.Count() != 2 || s.Degree() != 1) return false;
+        if (s.baseSegment == nullptr || s.baseSegment->Count() != 2) return false;
+        if (!(s.offsetParam.dist != T(0)) || s.offsetParam.dist != s0.offsetParam.dist)
+            return false;
+        if (!(s.CalcEffSide() == s0.CalcEffSide())) return false;
+        Vec3<T> p;
+        Vec3<T> q;
+        s.baseSegment->CalcPntCS(p, s.baseSegment->StartT(), cs);
+        s.baseSegment->CalcPntCS(q, s.baseSegment->EndT(), cs);
+        T const len = std::hypot(q.x - p.x, q.y - p.y);
+        if (!(len > T(0))) return false;
+        for (int k = 0; k < 2; ++k) {
+            Vec3<T> a;
+            s.CalcCp(a, k == 0 ? 0 : s.Count() - 1);
+            T const h = abs((q.x - p.x) * (a.y - p.y) - (q.y - p.y) * (a.x - p.x)) / len;
+            if (!(abs(h - d) <= T(1e-7) * d + tol)) return false;
+        }
+    }
+    return true;
+}
+
+template <class T>
+RingPnt ToRing(Vec3<T> const& p) {
+    return RingPnt{static_cast<double>(p.x), static_cast<double>(p.y)};
+}
+
+// Replaces the chunks from firstChunk on (the joined ring of one call) by the loops of the
+// trimmed ring; the chains that would not close follow as open chunks.
+template <class T>
+void TrimRingChunks(Container<typename OffsetSegLegacy<T>::Chunk>& chunks, int firstChunk,
+                    std::vector<RingWedge> const& wedges, CSys<T> const* cs, T tol) {
+    using Seg = OffsetSegLegacy<T>;
+    using Chunk = typename Seg::Chunk;
+    std::vector<Seg const*> from;
+    std::vector<RingLine> ring;
+    std::vector<RingLine> base;
+    std::vector<BaseSegment<T> const*> bases;
+    double z = 0;
+    bool haveZ = false;
+    for (int c = firstChunk; c < chunks.Length(); ++c) {
+        if (chunks[c] == nullptr) continue;
+        Chunk const& ch = *chunks[c];
+        for (int k = 0; k < ch.Length(); ++k) {
+            Seg const* s = ch[k];
+            if (s == nullptr || s->Count() < 2) continue;
+            Vec3<T> a;
+            Vec3<T> b;
+            s->CalcCp(a, 0);
+            s->CalcCp(b, s->Count() - 1);
+            if (!haveZ) {
+                z = static_cast<double>(a.z);
+                haveZ = true;
+            }
+            // A gap to the previous piece (a corner the joiner left open) is bridged.
+            if (!ring.empty() && (ring.back().b.x != a.x || ring.back().b.y != a.y)) {
+                ring.push_back(
+                    RingLine{ring.back().b, ToRing(a), static_cast<int>(from.size()) - 1});
+            }
+            from.push_back(s);
+            ring.push_back(RingLine{ToRing(a), ToRing(b), static_cast<int>(from.size()) - 1});
+            if (s->baseSegment != nullptr) bases.push_back(s->baseSegment);
+        }
+    }
+    std::sort(bases.begin(), bases.end());
+    bases.erase(std::unique(bases.begin(), bases.end()), bases.end());
+    for (BaseSegment<T> const* b : bases) {
+        Vec3<T> p;
+        Vec3<T> q;
+        b->CalcPntCS(p, b->StartT(), cs);
+        b->CalcPntCS(q, b->EndT(), cs);
+        base.push_back(RingLine{ToRing(p), ToRing(q), -1});
+    }
+    if (ring.size() < 2) return;
+    if (ring.back().b.x != ring.front().a.x || ring.back().b.y != ring.front().a.y)
+        ring.push_back(RingLine{ring.back().b, ring.front().a, static_cast<int>(from.size()) - 1});
+    std::vector<std::vector<RingLine>> loops;
+    std::vector<std::vector<RingLine>> open;
+    if (!TrimLineRing(ring, base, wedges, static_cast<double>(from[0]->offsetParam.dist),
+                      static_cast<double>(tol), loops, open))
+        return;
+    // Stretches that continue one another on one line over one base (an offset and its
+    // miter extensions, or an offset cut at a crossing that fell away) become one line again.
+    auto merge = [&](std::vector<RingLine>& loop, bool isLoop) {
+        auto straight = [&](RingLine const& u, RingLine const& v) {
+            if (from[static_cast<size_t>(u.src)]->baseSegment !=
+                from[static_cast<size_t>(v.src)]->baseSegment)
+                return false;
+            double const ux = u.b.x - u.a.x, uy = u.b.y - u.a.y;
+            double const vx = v.b.x - v.a.x, vy = v.b.y - v.a.y;
+            double const lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);
+            return lu > 0 && lv > 0 && std::abs(ux * vy - uy * vx) <= 1e-12 * lu * lv &&
+                   ux * vx + uy * vy > 0;
+        };
+        auto kindOf = [&](RingLine const& l) { return from[static_cast<size_t>(l.src)]->legKind; };
+        std::vector<RingLine> out;
+        for (RingLine const& l : loop) {
+            if (!out.empty() && straight(out.back(), l)) {
+                out.back().b = l.b;
+                if (kindOf(out.back()) != 0 && kindOf(l) == 0) out.back().src = l.src;
+                continue;
+            }
+            out.push_back(l);
+        }
+        if (isLoop && out.size() > 2 && straight(out.back(), out.front())) {
+            out.front().a = out.back().a;
+            if (kindOf(out.front()) != 0 && kindOf(out.back()) == 0)
+                out.front().src = out.back().src;
+            out.pop_back();
+        }
+        loop.swap(out);
+    };
+    for (std::vector<RingLine>& l : loops) merge(l, true);
+    for (std::vector<RingLine>& l : open) merge(l, false);
+    std::vector<Chunk*> made;
+    for (auto const* set : {&loops, &open}) {
+        for (std::vector<RingLine> const& loop : *set) {
+            auto* c = new Chunk();
+            c->ReAllocMem(static_cast<int>(loop.size()));
+            for (RingLine const& l : loop) {
+                Seg const& src = *from[static_cast<size_t>(l.src)];
+                Append(*c, NewLine(src, 0, FirstBaseT(src), Vec3<T>(T(l.a.x), T(l.a.y), T(z)),
+                                   Vec3<T>(T(l.b.x), T(l.b.y), T(z))));
+            }
+            made.push_back(c);
+        }
+    }
+    while (chunks.Length() > firstChunk) DeleteAt(chunks, chunks.Length() - 1);
+    for (Chunk* c : made) Append(chunks, c);
+}
+
 } // namespace
 
 template <class T>
@@ -136,6 +283,8 @@ void OffsetSegLegacy<T>::ConnectOSeg(bool trim, Container<Chunk>& chunks, Chunk&
         if (!IsUsable(segs[j])) DeleteAt(segs, j);
 
     int const n = segs.Length();
+    bool const ring = closed && IsUniformLineRing(segs, cs, tol);
+    std::vector<RingWedge> wedges;
     if (n > 0) {
         int const firstChunk = chunks.Length();
         auto newChunk = [&chunks]() -> Chunk& {
@@ -236,6 +385,7 @@ void OffsetSegLegacy<T>::ConnectOSeg(bool trim, Container<Chunk>& chunks, Chunk&
                 } else {
                     return false;
                 }
+                if (ring) wedges.push_back(RingWedge{ToRing(a), ToRing(X), ToRing(b)});
                 bool added = false;
                 if (!Near(X, a, tol)) {
                     Append(last, NewLine(L, 3, LastBaseT(L), a, X));
@@ -271,6 +421,11 @@ void OffsetSegLegacy<T>::ConnectOSeg(bool trim, Container<Chunk>& chunks, Chunk&
         }
         segs.m_count = 0;
         if (periodic) return;
+        if (ring) {
+            // Mitered corners and folds of a ring offset by one distance: trimmed as a whole.
+            TrimRingChunks<T>(chunks, firstChunk, wedges, cs, tol);
+            return;
+        }
     }
 
     // ---- Trimming of crossing chunks ---------------------------------------------------------
@@ -281,8 +436,9 @@ void OffsetSegLegacy<T>::ConnectOSeg(bool trim, Container<Chunk>& chunks, Chunk&
                 for (int k = 0; k < chunks[j]->Length(); ++k)
                     if ((*chunks[j])[k] != nullptr) RefreshBubble(*(*chunks[j])[k]);
 
-        // Every successful merge empties a chunk, so a chunk is examined again at most m times.
-        int budget = m * (m + 1) + 1;
+        // Every successful merge empties a chunk, so a chunk is examined again at most m times
+        // (counted wide: m (m + 1) passes the range of int from 46 341 chunks on).
+        long long budget = static_cast<long long>(m) * (m + 1) + 1;
         for (int j = 0; j < m; ++j) {
             bool again = true;
             while (again && budget-- > 0) {

@@ -11,6 +11,7 @@
 #include "geom/segment/BSplineSegment.h"
 #include "geom/segment/NurbsSegment.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -185,7 +186,9 @@ int Curs::AddCurSeg(int i, Curs const& src, int k, int s, bool reversed, int gro
             for (int m = 0; m < pairs; ++m)
                 if (srcIdx[m] == si) target = newIdx[m];
         }
-        if (target < 0) target = m_pnts.AddPoint(p, n);
+        // The store grows by half its length at the least: curve groups copy segments by the
+        // thousand, one at a time.
+        if (target < 0) target = m_pnts.AddPoint(p, std::max(n, m_pnts.Length() / 2));
         if (stored) {
             srcIdx[pairs] = si;
             newIdx[pairs] = target;

@@ -8,6 +8,7 @@
 #include "mesh/curs/CGroups.h"
 #include "mesh/curs/Curs.h"
 #include "mesh/polys/Elements.h"
+#include "mesh/polys/FSurf.h"
 #include "mesh/polys/Polys.h"
 #include "objects/ObjCells.h"
 #include "objects/prim/PrimOpt.h"
@@ -145,8 +146,8 @@ void AutoRoofOutline(std::vector<AutoRoofEdge>& out,
 }
 
 // Builds the footprint faces of parent's geometry lying in the plane through the top of its box
-// (cs's k up) into out as flat faces with their holes; false when there is no geometry or k is
-// not a principal direction.
+// (cs's k up) into out as flat faces, each over its whole outline (holes filled); false when
+// there is no geometry or k is not a principal direction.
 bool AutoRoofFootprint(Polys& out, GObj& parent, CSys<double> const& cs, double tol) {
     int const axis = static_cast<int>(cs.k.CalcPAxis(tol));
     if (axis < 0 || axis > 5) return false;
@@ -189,6 +190,15 @@ bool AutoRoofFootprint(Polys& out, GObj& parent, CSys<double> const& cs, double 
     curs.ReduceLines(tol);
     CGroups groups(curs, static_cast<e_PAxis>(axis), tol);
     GObj::CONVERT_Groups_Nurbs(out, groups, true, cs.k, tol);
+    // The roof covers each outline whole, a hole within it (the room inside a ring of walls)
+    // included: the bottom must then cover it too, or the shell stays open along the hole.
+    for (int k = 0; k < out.m_surfs.Length(); ++k)
+        if (Surf* s = out.m_surfs[k]; s != nullptr && s->IsFSurf()) {
+            auto* f = static_cast<FSurf*>(s);
+            while (f->loops.Length() > 1) f->loops.DeleteLast();
+            f->RefreshP();
+            f->RefreshBoxRecur();
+        }
     out.ResetTopo();
     out.m_polTopo.AllocPntPolI();
     out.m_surfTopo.AllocPntSurfI();

@@ -11,8 +11,9 @@
 //
 // The footprint is the outline of the parent's polygons and curves that lie in the work plane
 // moved up to the top of the parent's box: the open edges of those polygons (the outline of
-// their union, holes included) and those closed curves, joined into loops and turned into flat
-// faces, outer loop with its holes. Holes get no roof.
+// their union) and those closed curves, joined into loops and turned into flat faces, one per
+// outer loop. A hole within an outline (the rooms inside a ring of walls, a courtyard) is
+// covered: the roof and its bottom span the whole outline, so that the shell is closed.
 //
 // Failure: nothing is reported. No parent geometry, an up axis that is not a principal
 // direction or no closed loop builds nothing; a face whose skeleton does not close within the

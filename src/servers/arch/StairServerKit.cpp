@@ -272,6 +272,8 @@ void StairReadLayers(LwElements& primary, CSnap& snap, st_MeshEditOp* op) {
 }
 
 bool StairDepthActive(CsTool const& tool) {
+    // A height typed before the clicks is the height the stair is drawn to.
+    if (tool.m_depthKept) return true;
     Hnd const* depth = tool.m_depthHnd.m_obj;
     return depth != nullptr && tool.m_hnd.GetObj() == depth;
 }
@@ -439,9 +441,10 @@ bool StairSetBlock(unsigned long id, void* value) {
         StairStoreDist(StairStepsTag(StepsOpt::e_StepHeight), dbl(), false);
         // A typed step height drives the next build: the total height follows from it.
         StepsOpt* s = StairSteps();
-        if (s != nullptr && s->IsCsTool())
+        if (s != nullptr && s->IsCsTool()) {
             s->ToolCastM().m_hnd = SSlave<Hnd>();
-        else
+            s->ToolCastM().m_depthKept = false;
+        } else
             StairStoreFlagTag(StairStairsTag(StairsOpt::e_ForceHeight), false);
         StairStoreFlagTag(StairStairsTag(StairsOpt::e_AutoHeight), false);
         return true;

@@ -136,7 +136,8 @@ bool StairBuildBegin(LwElements& primary, st_MeshEditOp* op);
 // Reads the primary layer (and the background ones when the snap options say so) into the
 // model and rebuilds the engine's topology.
 void StairReadLayers(LwElements& primary, CSnap& snap, st_MeshEditOp* op);
-// Whether the tool's depth handle is its active handle: the build keeps the total height.
+// Whether the build keeps the total height: the tool's depth handle is its active handle, or
+// the height was typed before the clicks (until a step height is typed).
 bool StairDepthActive(CsTool const& tool);
 
 // How a server's build turns the builder's result into host geometry.

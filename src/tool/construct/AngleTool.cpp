@@ -263,7 +263,9 @@ void AngleTool::NextMouseClick(BEvent& event, Scene& scene) {
                 a->SetConstr(new PivConstr(SSlave<Hnd>(*c)));
                 if (Mode() == c_mode_scale && m_hnds5[e_SlotScale].m_obj == nullptr) {
                     MakeSlot(e_SlotScale, p);
-                    DblDirt(e_Scale) = 0.5;
+                    // An inner radius given before the clicks stays; else it starts halfway.
+                    if (!(Scale() > 0.0 && Scale() <= 1.0)) DblDirt(e_Scale) = 0.5;
+                    TagM(e_Scale).Dirty();
                 }
                 *TagM(e_Phase).IntM() = 3;
                 m_hnd = SSlave<Hnd>(*a);

@@ -388,7 +388,10 @@ void CsTool::RefreshOrigin(bool on) {
 }
 
 void CsTool::SetDepthHndActive() {
-    if (Hnd* h = m_depthHnd.m_obj) m_hnd = SSlave<Hnd>(*h);
+    if (Hnd* h = m_depthHnd.m_obj)
+        m_hnd = SSlave<Hnd>(*h);
+    else
+        m_depthKept = true;
 }
 
 // ---- Buttons and bindings ----------------------------------------------------------------------

@@ -80,6 +80,7 @@ public:
     SSlave<UcsBut> m_butDef;             // "DEF"
     SObject<Hnd> m_originHnd;            // the OriginHnd; made by the first phased refresh
     SObject<Hnd> m_depthHnd;             // the DepthHnd; made while depth is on
+    bool m_depthKept = false;            // a depth set before its handle existed is kept
     SObject<CSys<double>> m_toolCSys;    // the tool frame in world space; empty until computed
     BShapeLibrary* m_shapeLib = nullptr; // not owned; set by the owning server
 
@@ -157,7 +158,8 @@ public:
     bool IsPhased() const override { return UcsTool::IsPhased(); }
     // Enables or disables the origin handle (when it exists and differs).
     void RefreshOrigin(bool on);
-    // Makes the depth handle the active one (when it exists).
+    // Makes the depth handle the active one; before the handle exists (no click yet) the depth
+    // is marked kept instead (m_depthKept), until the owner releases it.
     void SetDepthHndActive();
     // Marks every live tag linked to "Depth" dirty (dropping dead links); the depth value.
     DistCell* DepthDirtSynap();

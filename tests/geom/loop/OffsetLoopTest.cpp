@@ -275,6 +275,10 @@ TYPED_TEST(OffsetLoopTest, ClosedLoopKeepsOnlyClosedCurves) {
     Container<Element<T>> out;
     EXPECT_EQ(loop.ExportCursOut(kit.store, out, d, false, true, 4), 0);
     EXPECT_EQ(out.Length(), 0);
+    // Not silently: each of the four curves that could not close is counted.
+    int unclosed = 0;
+    EXPECT_EQ(loop.ExportCursOut(kit.store, out, d, false, true, 4, &unclosed), 0);
+    EXPECT_EQ(unclosed, 4);
     // Open, the same pieces are four curves.
     loop.isClosed = false;
     EXPECT_EQ(loop.ExportCursOut(kit.store, out, d, false, true, 4), 4);

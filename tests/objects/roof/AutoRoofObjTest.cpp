@@ -122,28 +122,32 @@ TEST_F(AutoRoofObjTest, TheFootprintIsTheUnionOfThePolygonsAtTheTop) {
     EXPECT_TRUE(SolidCheck(o.m_polys).IsClosedOriented());
 }
 
-TEST_F(AutoRoofObjTest, AHoleGetsNoRoofAndTwoFootprintsAreRoofedEach) {
+TEST_F(AutoRoofObjTest, AHoleIsCoveredWithItsOutlineAndTwoFootprintsAreRoofedEach) {
     // A square frame of four polygons around a hole, and a separate square.
     GObj parent(m_parentElems);
     AddPolygon(parent, {{0, 0}, {4, 0}, {4, 1}, {0, 1}});
     AddPolygon(parent, {{3, 1}, {4, 1}, {4, 3}, {3, 3}});
     AddPolygon(parent, {{0, 3}, {4, 3}, {4, 4}, {0, 4}});
     AddPolygon(parent, {{0, 1}, {1, 1}, {1, 3}, {0, 3}});
-    AddPolygon(parent, {{10, 0}, {11, 0}, {11, 1}, {10, 1}});
+    AddPolygon(parent, {{5, 0}, {6, 0}, {6, 1}, {5, 1}});
     AutoRoofObj o(m_sink);
     o.AllocAutoRoof(parent, 0, std::numbers::pi / 4, 10000, 0.05, 1e-6, m_cs);
     std::vector<Face> roofs, bottoms;
     Split(o, m_cs, roofs, bottoms);
+    // The bottoms span the whole outlines, the hole of the frame included, as the roof does.
     ASSERT_EQ(bottoms.size(), 2u);
     double bottom = 0.0;
     for (Face const& f : bottoms) bottom += std::fabs(ProjectedArea(f));
-    EXPECT_NEAR(bottom, 12.0 + 1.0, 1e-9);
+    EXPECT_NEAR(bottom, 16.0 + 1.0, 1e-9);
     // The pyramid over the whole outer square of the frame (apex 2 high) and over the small one.
     ASSERT_EQ(roofs.size(), 8u);
     double top = 0.0;
     for (Face const& f : roofs)
         for (V3 const& p : f.pts) top = std::max(top, p.z);
     EXPECT_NEAR(top, 2.0, 1e-9);
+    SolidCheck const s(o.m_polys);
+    EXPECT_TRUE(s.IsClosedOriented());
+    EXPECT_NEAR(std::fabs(s.SignedVolume()), 16.0 * 2 / 3 + 1.0 * 0.5 / 3, 1e-9);
 }
 
 TEST_F(AutoRoofObjTest, IterationLimitMaterialAndNothingToBuild) {

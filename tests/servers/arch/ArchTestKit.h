@@ -56,6 +56,13 @@ inline ArchBox ArchBounds(std::vector<SrvVec> const& pts) {
     return b;
 }
 
+// The bounds of the faces' corners.
+inline ArchBox ArchBounds(std::vector<SrvPolygon> const& faces) {
+    std::vector<SrvVec> pts;
+    for (SrvPolygon const& f : faces) pts.insert(pts.end(), f.corners.begin(), f.corners.end());
+    return ArchBounds(pts);
+}
+
 // The face's normal by Newell's sum (not normalised; its length is twice the face's area).
 inline SrvVec ArchNormal(SrvPolygon const& f) {
     SrvVec n{0, 0, 0};

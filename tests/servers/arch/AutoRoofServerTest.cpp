@@ -13,6 +13,7 @@
 #include "options/OptLeg.h"
 #include "servers/arch/AutoRoofServer.h"
 
+#include <cmath>
 #include <cstdio>
 #include <numbers>
 
@@ -230,4 +231,86 @@ TEST(AutoRoofServer, EveryRoofToolRefusesASlopeARoofCannotTakeAndSaysSoOnceAnEdi
             EXPECT_EQ(h.Polygons(VH_TYPE_FACE).size(), before);
             EXPECT_EQ(messages(h), 2u);
         }
+}
+
+namespace {
+
+// The faces an auto roof added after the first n of the layer.
+std::vector<SrvPolygon> AutoRoofAfter(ServerHost& h, std::size_t n) {
+    std::vector<SrvPolygon> const all = h.Polygons(VH_TYPE_FACE);
+    return {all.begin() + long(std::min(n, all.size())), all.end()};
+}
+
+// The auto roof clicked over the selected layer.
+std::vector<SrvPolygon> AutoRoofOverLayer(ServerHost& h) {
+    std::size_t const n = h.Polygons(VH_TYPE_FACE).size();
+    h.SelectAll();
+    EXPECT_TRUE(h.Run("activate AutoRoof\nclick top 300 300\naccept\n"));
+    return AutoRoofAfter(h, n);
+}
+
+// The loop turned by a about the y axis through (2, 0, 1.5), starting at its vertex first.
+std::vector<SrvVec> AutoRoofTurned(std::vector<SrvVec> const& loop, double a, std::size_t first) {
+    std::vector<SrvVec> out;
+    for (std::size_t k = 0; k < loop.size(); ++k) {
+        SrvVec const& p = loop[(first + k) % loop.size()];
+        double const x = p[0] - 2, z = p[2] - 1.5;
+        out.push_back(
+            {2 + x * std::cos(a) - z * std::sin(a), 0, 1.5 + x * std::sin(a) + z * std::cos(a)});
+    }
+    return out;
+}
+
+} // namespace
+
+// A closed ring of walls leaves a hole in the footprint at their top: the roof covers the whole
+// outline and so does its bottom, a closed shell of the hip roof's volume, for a rectangle and an
+// L of walls; the L's roof is that over its outer outline drawn as one polygon, turned and
+// started at any corner.
+TEST(AutoRoofServer, TheRoofOverARingOfWallsIsClosedOverTheWholeOutline) {
+    struct Ring {
+        char const* name;
+        std::vector<SrvVec> chain; // the walls' centre line, closed; 0.2 wide
+        std::vector<SrvVec> outer; // the walls' outer outline
+    } const rings[] = {
+        {"rectangle",
+         {{0, 0, 0}, {4, 0, 0}, {4, 0, 3}, {0, 0, 3}},
+         {{-0.1, 0, -0.1}, {4.1, 0, -0.1}, {4.1, 0, 3.1}, {-0.1, 0, 3.1}}},
+        {"L",
+         {{0, 0, 0}, {4, 0, 0}, {4, 0, 1.5}, {2, 0, 1.5}, {2, 0, 3}, {0, 0, 3}},
+         {{-0.1, 0, -0.1},
+          {4.1, 0, -0.1},
+          {4.1, 0, 1.6},
+          {2.1, 0, 1.6},
+          {2.1, 0, 3.1},
+          {-0.1, 0, 3.1}}},
+    };
+    for (Ring const& r : rings) {
+        SCOPED_TRACE(r.name);
+        ServerHost h;
+        ASSERT_TRUE(SaveOptions(options, g_opt));
+        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate WallTool\n" + ArchClicks("top", r.chain) +
+                          "button \"Close\"\naccept\n"));
+        std::vector<SrvPolygon> const roof = AutoRoofOverLayer(h);
+        ASSERT_FALSE(roof.empty());
+        EXPECT_TRUE(ArchClosed(roof));
+        double const v = ArchVolume(roof);
+        if (std::string(r.name) == "rectangle") {
+            // A hip roof over a = 4.2 by b = 3.2 at pi/4: (b h / 2)(a - b) + b^2 h / 3, h = b / 2.
+            double const a = 4.2, b = 3.2, hh = 1.6;
+            EXPECT_NEAR(v, (b * hh / 2) * (a - b) + b * b * hh / 3, 1e-6);
+        }
+        // The outer outline as one polygon, turned and started at each corner: the same roof.
+        for (double turn : {0.0, std::numbers::pi / 2, 0.5})
+            for (std::size_t first = 0; first < r.outer.size(); first += 2) {
+                SCOPED_TRACE(std::to_string(turn) + " from " + std::to_string(first));
+                ServerHost p;
+                ASSERT_TRUE(SaveOptions(options, g_opt));
+                ASSERT_TRUE(p.Run("new\nlayers 1\n"));
+                p.AddPolygon(VH_TYPE_FACE, AutoRoofTurned(r.outer, turn, first));
+                std::vector<SrvPolygon> const other = AutoRoofOverLayer(p);
+                EXPECT_TRUE(ArchClosed(other));
+                EXPECT_NEAR(ArchVolume(other), v, 1e-6);
+            }
+    }
 }

@@ -215,9 +215,7 @@ TEST(FurnitureServer, ASecondDragAwayFromTheHandlesDrawsASecondTableAndKeepsTheF
     for (std::size_t i = 0; i < first.size(); ++i) EXPECT_EQ(one[i].corners, first[i].corners);
     EXPECT_TRUE(ArchClosed(two));
     EXPECT_NEAR(ArchVolume(two), ArchVolume(one), 1e-9);
-    std::vector<SrvVec> pts;
-    for (SrvPolygon const& f : two) pts.insert(pts.end(), f.corners.begin(), f.corners.end());
-    ArchBox const box = ArchBounds(pts);
+    ArchBox const box = ArchBounds(two);
     EXPECT_NEAR(box.lo[0], 3, 1e-9);
     EXPECT_NEAR(box.hi[0], 5, 1e-9);
     EXPECT_NEAR(box.lo[2], -2.5, 1e-9);

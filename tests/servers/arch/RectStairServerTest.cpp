@@ -220,11 +220,30 @@ TEST(RectStairServer, ASecondDragAwayFromTheHandlesDrawsASecondFlightAndKeepsThe
     EXPECT_TRUE(ArchClosed(two));
     for (std::size_t i = 0; i < first.size(); ++i) EXPECT_EQ(one[i].corners, first[i].corners);
     EXPECT_NEAR(ArchVolume(two), v1, 1e-9);
-    std::vector<SrvVec> pts;
-    for (SrvPolygon const& f : two) pts.insert(pts.end(), f.corners.begin(), f.corners.end());
-    ArchBox const box = ArchBounds(pts);
+    ArchBox const box = ArchBounds(two);
     EXPECT_NEAR(box.lo[0], 3, 1e-9);
     EXPECT_NEAR(box.hi[0], 5, 1e-9);
     EXPECT_NEAR(box.lo[2], -2.5, 1e-9);
     EXPECT_NEAR(box.hi[2], -1.5, 1e-9);
+}
+
+// A height typed before the drag is the height of the flight: the steps share it. A step height
+// typed afterwards gives the height back to the steps.
+TEST(RectStairServer, AHeightTypedBeforeTheDragIsTheFlightsHeight) {
+    ServerHost h;
+    RectStairOptions({});
+    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate RectangleStairTool\nset \"Height\" 2\n" +
+                      RectStairDrag("top", c_rect_stair_from, c_rect_stair_to)));
+    EXPECT_NEAR(ArchBounds(h.Points()).hi[1], 2.0, 1e-9);
+    double const step = StairOptDbl(StairStepsTag(StepsOpt::e_StepHeight));
+    EXPECT_TRUE(StairOnSteps(h.Points(), 0.0, step));
+    EXPECT_GT(step, 0.15);
+    ASSERT_TRUE(h.Run("accept\n"));
+    std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+    EXPECT_TRUE(ArchClosed(faces));
+    EXPECT_NEAR(ArchBounds(h.Points()).hi[1], 2.0, 1e-9);
+    ASSERT_TRUE(
+        h.Run("cancel\nnew\nlayers 1\nactivate RectangleStairTool\nset \"Step Height\" 0.2\n" +
+              RectStairDrag("top", c_rect_stair_from, c_rect_stair_to)));
+    EXPECT_TRUE(StairOnSteps(h.Points(), 0.0, 0.2));
 }

@@ -146,3 +146,20 @@ TEST(SpiralStairServer, PanelValues) {
     EXPECT_EQ(SetSpiralStair(inst, e_StairCtlPlatf, &flat), VH_XPSET_IGNORED);
     r.callbacks->done(r.instance);
 }
+
+// An inner radius typed before the clicks is the one the stair winds about, not the half of
+// the outer radius the third click would start from otherwise.
+TEST(SpiralStairServer, AnInnerRadiusTypedBeforeTheClicksIsUsed) {
+    ServerHost h;
+    StairSettings s;
+    s.stepSides = 32;
+    StairOptions(s);
+    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate SpiralStairTool\nset \"Inner Radius\" 0.3\n" +
+                      ArchClicks("top", {{0, 0, 0}, {3, 0, 0}, {0, 0, 3}}) + "accept\n"));
+    std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+    ASSERT_FALSE(faces.empty());
+    EXPECT_TRUE(ArchClosed(faces));
+    auto const [inner, outer] = SpiralStairRadii(h.Points());
+    EXPECT_NEAR(inner, 0.9, 1e-2);
+    EXPECT_NEAR(outer, 3, 1e-2);
+}

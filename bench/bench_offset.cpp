@@ -1,0 +1,151 @@
+// The curve offsets against their goals: the engine (loop finder, OLoops pipeline) and the
+// curve-set offset (Curs::OffsetCurs) on the hard cases of tests/data/offset_corpus.txt, and
+// their growth on a smooth star of 1e3, 1e4 and 1e5 points. Where Debian's libpolyclipping-dev
+// is installed, Clipper's ClipperOffset with a miter join on the same input is timed beside
+// them; where libcgal-dev is, CGAL's straight-skeleton offset gives a second area and loop
+// count of every case.
+//
+// Printed after the timings: per case and distance the area and loop count of each offset
+// against the stored exact figures, the growth exponents over 1e3 .. 1e5 points (goal at most
+// 1.2) and the engine's time over Clipper's at 1e4 points (goal at most 3).
+
+#include "BenchRatio.h"
+#include "CursOffsetCorpus.h"
+#include "OffsetCorpusRun.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#if VEMRO_BENCH_CLIPPER
+#include <polyclipping/clipper.hpp>
+#endif
+
+namespace {
+
+using namespace offset_corpus;
+
+std::vector<Case> const& Corpus() {
+    char const* path = std::getenv("VEMRO_OFFSET_CORPUS"); // another corpus file
+    static std::vector<Case> const cases =
+        Read(path != nullptr ? std::string(path)
+                             : std::string(VEMRO_TEST_DATA_DIR) + "/offset_corpus.txt");
+    return cases;
+}
+
+// The growth input: a smooth five-lobed star of n points.
+std::vector<P2> GrowthStar(int n) {
+    return Star(n, 1.0, 0.3, 5);
+}
+constexpr double c_growthDist = 0.05;
+
+#if VEMRO_BENCH_CLIPPER
+// Clipper's integer grid: 1e9 units per unit keeps its error far below 1e-6 of the areas.
+constexpr double c_clipperScale = 1e9;
+
+struct ClipperFigures {
+    double area = 0;
+    int loops = 0;
+};
+
+ClipperFigures ClipperOffset(std::vector<P2> const& pts, double dist) {
+    ClipperLib::Path path;
+    for (P2 const& p : pts)
+        path.push_back(ClipperLib::IntPoint(
+            static_cast<ClipperLib::cInt>(std::llround(p.x * c_clipperScale)),
+            static_cast<ClipperLib::cInt>(std::llround(p.y * c_clipperScale))));
+    // A miter limit far beyond any corner of the corpus: the sharp miter of the engine.
+    ClipperLib::ClipperOffset co(1e9, 0.25);
+    co.AddPath(path, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+    ClipperLib::Paths sol;
+    co.Execute(sol, dist * c_clipperScale);
+    ClipperFigures f;
+    double a = 0;
+    for (auto const& s : sol) a += ClipperLib::Area(s);
+    f.area = std::abs(a) / (c_clipperScale * c_clipperScale);
+    f.loops = static_cast<int>(sol.size());
+    return f;
+}
+
+void BM_ClipperStar(benchmark::State& state) {
+    std::vector<P2> const pts = GrowthStar(static_cast<int>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(ClipperOffset(pts, c_growthDist).area);
+}
+BENCHMARK(BM_ClipperStar)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+#endif
+
+void BM_EngineStar(benchmark::State& state) {
+    std::vector<P2> const pts = GrowthStar(static_cast<int>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(RunEngine(pts, c_growthDist).area);
+}
+BENCHMARK(BM_EngineStar)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_CursStar(benchmark::State& state) {
+    std::vector<P2> const pts = GrowthStar(static_cast<int>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(RunCursOffset(pts, c_growthDist).area);
+}
+// The curve groups of the curve-set offset compare every pair of curves: 1e5 points take
+// minutes there, so its growth is timed up to 1e4 points.
+BENCHMARK(BM_CursStar)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+double Rel(double got, double want) {
+    return want != 0 ? std::abs(got - want) / std::abs(want) : std::abs(got);
+}
+
+void PrintCorpus() {
+    std::printf(
+        "\ncase                 dist      exact area loops | engine area (rel) loops unclosed"
+        " crossings | OffsetCurs area (rel) loops open crossings");
+#if VEMRO_BENCH_CLIPPER
+    std::printf(" | Clipper area loops");
+#endif
+    std::printf("\n");
+    char const* only = std::getenv("VEMRO_OFFSET_CASE"); // a part of the case names to run
+    for (Case const& c : Corpus()) {
+        if (only != nullptr && c.name.find(only) == std::string::npos) continue;
+        for (Expected const& e : c.offsets) {
+            OffsetResult const en = RunEngine(c.pts, e.dist);
+            CursResult const cu = RunCursOffset(c.pts, e.dist);
+            std::printf(
+                "%-20s %7.3f %12.6f %4d | %12.6f (%.1e) %4d %3d %4d | %12.6f (%.1e) %4d %5d %4d",
+                c.name.c_str(), e.dist, e.area, e.loops, en.area, Rel(en.area, e.area), en.closed,
+                en.unclosed, CountCrossings(en.rings), cu.area, Rel(cu.area, e.area), cu.closed,
+                cu.open, CountCrossings(cu.rings));
+#if VEMRO_BENCH_CLIPPER
+            ClipperFigures const cl = ClipperOffset(c.pts, e.dist);
+            std::printf(" | %12.6f %4d", cl.area, cl.loops);
+#endif
+            std::printf("\n");
+            std::fflush(stdout);
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return RunWithRatios(argc, argv, [](RatioReporter const& times) {
+        PrintCorpus();
+        auto exponent = [&](std::string const& name) {
+            double const r = times.RealRatio(name + "/100000", name + "/1000");
+            if (r > 0)
+                std::printf("%s growth exponent over 1e3..1e5 points: %.2f (goal <= 1.2)\n",
+                            name.c_str(), std::log10(r) / 2.0);
+        };
+        exponent("BM_EngineStar");
+        double const rc4 = times.RealRatio("BM_CursStar/10000", "BM_CursStar/1000");
+        if (rc4 > 0)
+            std::printf("BM_CursStar growth exponent over 1e3..1e4 points: %.2f\n",
+                        std::log10(rc4));
+#if VEMRO_BENCH_CLIPPER
+        exponent("BM_ClipperStar");
+        double const r = times.RealRatio("BM_EngineStar/10000", "BM_ClipperStar/10000");
+        if (r > 0) std::printf("engine / Clipper at 1e4 points: %.2f (goal <= 3)\n", r);
+        double const rc = times.RealRatio("BM_CursStar/10000", "BM_ClipperStar/10000");
+        if (rc > 0) std::printf("OffsetCurs / Clipper at 1e4 points: %.2f\n", rc);
+#endif
+    });
+}

@@ -1,0 +1,250 @@
+#include "geom/loop/LineRingTrim.h"
+
+#include "geom/loop/SegBoxGrid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+double RingOrient(RingPnt const& a, RingPnt const& b, RingPnt const& c) {
+    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+}
+
+SegBoxGrid::Box RingBox(RingPnt const& a, RingPnt const& b) {
+    return SegBoxGrid::Box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                           std::max(a.y, b.y)};
+}
+
+// One stretch of a piece between two of its crossings.
+struct RingPart {
+    RingPnt a;
+    RingPnt b;
+    int src;
+    bool crossingEnd; // ends at a crossing (a change of side may follow)
+    bool keep;
+};
+
+} // namespace
+
+double RingSegDist(RingPnt const& p0, RingPnt const& p1, RingPnt const& s0, RingPnt const& s1) {
+    double const d1 = RingOrient(p0, p1, s0);
+    double const d2 = RingOrient(p0, p1, s1);
+    double const d3 = RingOrient(s0, s1, p0);
+    double const d4 = RingOrient(s0, s1, p1);
+    if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0)))
+        return 0.0;
+    auto toSeg = [](RingPnt const& p, RingPnt const& a, RingPnt const& b) {
+        return RingPntToSeg(p.x, p.y, a.x, a.y, b.x, b.y);
+    };
+    return std::min(std::min(toSeg(p0, s0, s1), toSeg(p1, s0, s1)),
+                    std::min(toSeg(s0, p0, p1), toSeg(s1, p0, p1)));
+}
+
+bool RingInWedge(RingWedge const& w, RingPnt const& p, double inset) {
+    auto side = [&p](RingPnt const& u, RingPnt const& v) {
+        double const len = std::hypot(v.x - u.x, v.y - u.y);
+        return len > 0 ? ((v.x - u.x) * (p.y - u.y) - (v.y - u.y) * (p.x - u.x)) / len : 0.0;
+    };
+    double const s1 = side(w.a, w.m);
+    double const s2 = side(w.m, w.b);
+    double const s3 = side(w.b, w.a);
+    return (s1 > inset && s2 > inset && s3 > inset) || (s1 < -inset && s2 < -inset && s3 < -inset);
+}
+
+bool TrimLineRing(std::vector<RingLine> const& ring, std::vector<RingLine> const& base,
+                  std::vector<RingWedge> const& wedges, double dist, double tol,
+                  std::vector<std::vector<RingLine>>& loops,
+                  std::vector<std::vector<RingLine>>& open) {
+    loops.clear();
+    open.clear();
+    int const n = static_cast<int>(ring.size());
+    if (n == 0) return false;
+    double const d = std::abs(dist);
+    // Rounding of the crossings and of the offsets themselves: far below any real intrusion.
+    double const limit = d * (1 - 1e-7) - 8 * tol;
+    double scale = 0;
+    for (RingLine const& l : ring) scale = std::max({scale, std::abs(l.a.x), std::abs(l.a.y)});
+    double const eps = std::max(tol, scale * 1e-11);
+
+    // ---- Crossings of the ring's pieces ----
+    std::vector<SegBoxGrid::Box> boxes(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) boxes[k] = RingBox(ring[k].a, ring[k].b);
+    SegBoxGrid grid;
+    grid.Build(boxes, eps);
+    std::vector<std::vector<double>> cuts(static_cast<size_t>(n));
+    grid.ForEachPair([&](int i, int j) {
+        RingLine const& A = ring[i];
+        RingLine const& B = ring[j];
+        double const ux = A.b.x - A.a.x, uy = A.b.y - A.a.y;
+        double const vx = B.b.x - B.a.x, vy = B.b.y - B.a.y;
+        double const wx = B.a.x - A.a.x, wy = B.a.y - A.a.y;
+        double const den = ux * vy - uy * vx;
+        if (den == 0) return;
+        double const u = (wx * vy - wy * vx) / den;
+        double const v = (wx * uy - wy * ux) / den;
+        if (!(u >= 0 && u <= 1 && v >= 0 && v <= 1)) return;
+        // Neighbours meet at their joint without crossing there.
+        if (j == i + 1 && u == 1 && v == 0) return;
+        if (i == 0 && j == n - 1 && u == 0 && v == 1) return;
+        if ((j == i + 1 && u >= 1 - 1e-12 && v <= 1e-12) ||
+            (i == 0 && j == n - 1 && u <= 1e-12 && v >= 1 - 1e-12))
+            return;
+        cuts[i].push_back(u);
+        cuts[j].push_back(v);
+    });
+
+    // ---- The stretches between crossings, in ring order ----
+    std::vector<RingPart> parts;
+    parts.reserve(static_cast<size_t>(n) * 2);
+    for (int k = 0; k < n; ++k) {
+        RingLine const& L = ring[k];
+        std::vector<double>& c = cuts[k];
+        std::sort(c.begin(), c.end());
+        auto at = [&L](double t) {
+            if (t <= 0) return L.a;
+            if (t >= 1) return L.b;
+            return RingPnt{L.a.x + t * (L.b.x - L.a.x), L.a.y + t * (L.b.y - L.a.y)};
+        };
+        double t0 = 0;
+        for (double t : c) {
+            parts.push_back(RingPart{at(t0), at(t), L.src, true, false});
+            t0 = t;
+        }
+        parts.push_back(RingPart{at(t0), L.b, L.src, false, false});
+    }
+    // Empty stretches (a crossing at a piece's end or start) go; a crossing mark they carry
+    // passes to the stretch before them.
+    {
+        std::vector<RingPart> full;
+        full.reserve(parts.size());
+        bool pending = false;
+        for (RingPart const& p : parts) {
+            if (p.a.x == p.b.x && p.a.y == p.b.y) {
+                if (p.crossingEnd) {
+                    if (full.empty())
+                        pending = true;
+                    else
+                        full.back().crossingEnd = true;
+                }
+                continue;
+            }
+            full.push_back(p);
+        }
+        if (pending && !full.empty()) full.back().crossingEnd = true;
+        parts.swap(full);
+    }
+    int const np = static_cast<int>(parts.size());
+    if (np == 0) return false;
+
+    // ---- Judging: distance from the polygon and the miter wedges ----
+    std::vector<SegBoxGrid::Box> bboxes(base.size());
+    for (size_t k = 0; k < base.size(); ++k) bboxes[k] = RingBox(base[k].a, base[k].b);
+    SegBoxGrid bgrid;
+    bgrid.Build(bboxes, std::max(limit, 0.0));
+    std::vector<SegBoxGrid::Box> wboxes(wedges.size());
+    for (size_t k = 0; k < wedges.size(); ++k) {
+        RingWedge const& w = wedges[k];
+        wboxes[k] =
+            SegBoxGrid::Box{std::min({w.a.x, w.m.x, w.b.x}), std::min({w.a.y, w.m.y, w.b.y}),
+                            std::max({w.a.x, w.m.x, w.b.x}), std::max({w.a.y, w.m.y, w.b.y})};
+    }
+    SegBoxGrid wgrid;
+    wgrid.Build(wboxes, 0.0);
+    double const inset = d * 1e-7;
+    auto inWedge = [&](RingPnt const& p) {
+        bool in = false;
+        wgrid.ForEachAt(p.x, p.y, [&](int k) {
+            if (!in) in = RingInWedge(wedges[static_cast<size_t>(k)], p, inset);
+        });
+        return in;
+    };
+    auto tooNear = [&](RingPart const& p) {
+        RingPnt const mid{(p.a.x + p.b.x) / 2, (p.a.y + p.b.y) / 2};
+        if (inWedge(mid)) return true;
+        bool near = false;
+        bgrid.ForEachIn(RingBox(p.a, p.b), [&](int k) {
+            if (!near) near = RingSegDist(p.a, p.b, base[k].a, base[k].b) < limit;
+        });
+        return near;
+    };
+    // A run that leaves a crossing and comes back to it while enclosing next to nothing is a
+    // back-step where two nearly parallel offsets overlap by a rounding's width: its distance
+    // from the source falls short of the distance by less than any margin could tell, so it
+    // goes by its area.
+    auto backStep = [&](int first, int len) {
+        if (len < 2) return false;
+        auto at = [&](int k) -> RingPart const& {
+            return parts[static_cast<size_t>((first + k) % np)];
+        };
+        RingPnt const& s0 = at(0).a;
+        RingPnt const& e0 = at(len - 1).b;
+        if (std::hypot(s0.x - e0.x, s0.y - e0.y) > eps) return false;
+        double area = 0;
+        double length = 0;
+        for (int k = 0; k < len; ++k) {
+            RingPart const& q = at(k);
+            area += (q.a.x - s0.x) * (q.b.y - s0.y) - (q.b.x - s0.x) * (q.a.y - s0.y);
+            length += std::hypot(q.b.x - q.a.x, q.b.y - q.a.y);
+        }
+        return std::abs(area) * 0.5 <= 1e-6 * d * length;
+    };
+    JudgeRingRuns(
+        parts, [&](int k) { return tooNear(parts[static_cast<size_t>(k)]); }, backStep);
+
+    // ---- Chaining the kept stretches by their end points ----
+    std::vector<int> kept;
+    for (int k = 0; k < np; ++k)
+        if (parts[static_cast<size_t>(k)].keep) kept.push_back(k);
+    int const nk = static_cast<int>(kept.size());
+    std::vector<SegBoxGrid::Box> sboxes(static_cast<size_t>(nk));
+    for (int k = 0; k < nk; ++k) {
+        RingPnt const& a = parts[static_cast<size_t>(kept[k])].a;
+        sboxes[k] = SegBoxGrid::Box{a.x, a.y, a.x, a.y};
+    }
+    SegBoxGrid sgrid;
+    sgrid.Build(sboxes, eps);
+    std::vector<char> used(static_cast<size_t>(nk), 0);
+    for (int s = 0; s < nk; ++s) {
+        if (used[s]) continue;
+        std::vector<RingLine> loop;
+        int cur = s;
+        bool closed = false;
+        for (int steps = 0; steps <= nk; ++steps) {
+            used[cur] = 1;
+            RingPart const& p = parts[static_cast<size_t>(kept[cur])];
+            loop.push_back(RingLine{p.a, p.b, p.src});
+            // The next stretch: the one starting nearest to this end; the loop's own start
+            // first, so that a loop closes as soon as it can.
+            RingPnt const e = p.b;
+            RingPnt const& s0 = parts[static_cast<size_t>(kept[s])].a;
+            if (loop.size() > 1 && std::hypot(s0.x - e.x, s0.y - e.y) <= eps) {
+                closed = true;
+                break;
+            }
+            int best = -1;
+            double bestD = eps;
+            sgrid.ForEachAt(e.x, e.y, [&](int j) {
+                if (used[j]) return;
+                RingPnt const& q = parts[static_cast<size_t>(kept[j])].a;
+                double const dd = std::hypot(q.x - e.x, q.y - e.y);
+                if (dd <= bestD) {
+                    best = j;
+                    bestD = dd;
+                }
+            });
+            if (best < 0) break;
+            cur = best;
+        }
+        for (size_t k = 0; k + 1 < loop.size(); ++k) loop[k + 1].a = loop[k].b;
+        if (!closed) {
+            open.push_back(std::move(loop));
+            continue;
+        }
+        // Consecutive lines share their joint exactly (set above), the loop's ends too.
+        loop.front().a = loop.back().b;
+        loops.push_back(std::move(loop));
+    }
+    return true;
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+// The trimming of a closed ring of straight offset pieces made by offsetting a closed polygon
+// by one distance with mitered corners, in the XY plane: the ring is cut at every crossing of
+// its pieces, the stretches between crossings that come nearer to the polygon than the
+// distance, or lie inside a miter wedge (the triangle of two offsets' ends and the meeting
+// point of their lines), fall away, and what is left is chained into closed loops. The result
+// is the boundary of the polygon grown (or shrunk) by the distance with mitered corners,
+// however often the ring folds over itself (spikes, teeth narrower than twice the distance).
+//
+// Who calls it: the legacy joiner (OffsetSegLegacy::ConnectOSeg) for a closed chain of lines
+// offset by one distance. Cost: the crossings through a grid of the pieces' boxes, one
+// distance judgement per stretch between crossings: about linear in the pieces for inputs whose
+// pieces are of comparable size. Allocation: a few arrays per call.
+// Failure: stretches that do not chain into a closed loop come back as open chains, never
+// silently dropped.
+
+#include <cmath>
+#include <vector>
+
+struct RingPnt {
+    double x = 0;
+    double y = 0;
+};
+
+struct RingLine {
+    RingPnt a;
+    RingPnt b;
+    int src = -1; // the caller's number of the piece this line is (part of)
+};
+
+struct RingWedge {
+    RingPnt a; // end of the first offset
+    RingPnt m; // the meeting point of the two offsets' lines
+    RingPnt b; // start of the second offset
+};
+
+// The distance in the plane of p from the segment a-b.
+inline double RingPntToSeg(double px, double py, double ax, double ay, double bx, double by) {
+    double const dx = bx - ax;
+    double const dy = by - ay;
+    double const dd = dx * dx + dy * dy;
+    double u = dd > 0 ? ((px - ax) * dx + (py - ay) * dy) / dd : 0.0;
+    u = u < 0 ? 0.0 : (u > 1 ? 1.0 : u);
+    double const ex = ax + u * dx - px;
+    double const ey = ay + u * dy - py;
+    return std::sqrt(ex * ex + ey * ey); // hypot's care for overflow costs more than it saves
+}
+
+// The distance of the segments p0-p1 and s0-s1 (0 when they cross).
+double RingSegDist(RingPnt const& p0, RingPnt const& p1, RingPnt const& s0, RingPnt const& s1);
+
+// Whether p lies inside the triangle of w, farther than inset from each of its sides.
+bool RingInWedge(RingWedge const& w, RingPnt const& p, double inset);
+
+// Judges the stretches of a ring run by run: a run goes from one crossing to the next
+// (P::crossingEnd marks a stretch that ends at a crossing), the ring stays on one side of the
+// boundary along it, so its first, middle and last stretch vote through near(k) (true: the
+// stretch comes too near the source) and the majority sets P::keep of the whole run (a crossing
+// hidden by rounding makes at most one of them disagree). A ring without crossings takes one
+// judgement. After the vote, drop(first, count) may still reject a kept run.
+template <class P, class Near, class Drop>
+void JudgeRingRuns(std::vector<P>& parts, Near&& near, Drop&& drop) {
+    int const np = static_cast<int>(parts.size());
+    int runStart = 0;
+    for (int k = 0; k < np; ++k)
+        if (parts[static_cast<size_t>((k + np - 1) % np)].crossingEnd) {
+            runStart = k;
+            break;
+        }
+    for (int done = 0; done < np;) {
+        int len = 0;
+        while (len < np - done) {
+            bool const end = parts[static_cast<size_t>((runStart + len) % np)].crossingEnd;
+            ++len;
+            if (end) break;
+        }
+        auto at = [&](int k) { return (runStart + k) % np; };
+        int votes = 0;
+        int const nProbes = len >= 3 ? 3 : 1;
+        int const probes[3] = {0, len / 2, len - 1};
+        for (int q = 0; q < nProbes; ++q)
+            if (!near(at(nProbes == 3 ? probes[q] : len / 2))) ++votes;
+        bool const keep = 2 * votes > nProbes && !drop(runStart, len);
+        for (int k = 0; k < len; ++k) parts[static_cast<size_t>(at(k))].keep = keep;
+        done += len;
+        runStart = at(len);
+    }
+}
+
+// ring: the pieces in ring order, each starting where the one before ends (the last ending at
+// the first's start); base: the polygon's edges; dist: the distance (its magnitude is used);
+// tol: the caller's tolerance. loops receives the closed loops, each in ring direction, and
+// open the chains of kept stretches that would not close (rounding beyond tol), so that the
+// caller can hand them on as open curves. Returns false (both empty) when the ring is empty.
+bool TrimLineRing(std::vector<RingLine> const& ring, std::vector<RingLine> const& base,
+                  std::vector<RingWedge> const& wedges, double dist, double tol,
+                  std::vector<std::vector<RingLine>>& loops,
+                  std::vector<std::vector<RingLine>>& open);

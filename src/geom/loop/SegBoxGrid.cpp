@@ -1,0 +1,92 @@
+#include "geom/loop/SegBoxGrid.h"
+
+#include <limits>
+
+void SegBoxGrid::Build(std::vector<Box> const& boxes, double pad) {
+    int const n = static_cast<int>(boxes.size());
+    m_boxes.assign(boxes.begin(), boxes.end());
+    double x0 = std::numeric_limits<double>::max();
+    double y0 = x0;
+    double x1 = -x0;
+    double y1 = -x0;
+    std::vector<double> sizes;
+    sizes.reserve(boxes.size());
+    for (Box& b : m_boxes) {
+        b.x0 -= pad;
+        b.y0 -= pad;
+        b.x1 += pad;
+        b.y1 += pad;
+        if (!(b.x0 <= b.x1 && b.y0 <= b.y1) || !std::isfinite(b.x0) || !std::isfinite(b.x1) ||
+            !std::isfinite(b.y0) || !std::isfinite(b.y1)) {
+            // Left out: an empty box overlaps nothing and holds no point.
+            b = Box{1, 1, 0, 0};
+            continue;
+        }
+        x0 = std::min(x0, b.x0);
+        y0 = std::min(y0, b.y0);
+        x1 = std::max(x1, b.x1);
+        y1 = std::max(y1, b.y1);
+        sizes.push_back(std::max(b.x1 - b.x0, b.y1 - b.y0));
+    }
+    m_nx = 0;
+    m_ny = 0;
+    m_cellStart.assign(1, 0);
+    m_items.clear();
+    if (sizes.empty()) return;
+    m_x0 = x0;
+    m_y0 = y0;
+    m_x1 = x1;
+    m_y1 = y1;
+    double const w = std::max(x1 - x0, 1e-300);
+    double const hgt = std::max(y1 - y0, 1e-300);
+    std::nth_element(sizes.begin(), sizes.begin() + sizes.size() / 2, sizes.end());
+    double const median = sizes[sizes.size() / 2];
+    double h = std::max(std::sqrt(w * hgt / static_cast<double>(n)), 0.25 * median);
+    // Thin extents (a band along one axis) get cells of their thickness at the least, and no
+    // more cells than boxes along the long axis.
+    h = std::max(h, std::max(w, hgt) / static_cast<double>(4 * n + 16));
+    for (;;) {
+        double const nxD = std::ceil(w / h);
+        double const nyD = std::ceil(hgt / h);
+        if (nxD * nyD <= 4.0 * n + 16) {
+            m_nx = std::max(1, static_cast<int>(nxD));
+            m_ny = std::max(1, static_cast<int>(nyD));
+            // Too many entries (many boxes spanning many cells): coarser cells.
+            double entries = 0;
+            for (Box const& b : m_boxes) {
+                if (!(b.x0 <= b.x1)) continue;
+                entries += (std::floor((b.x1 - x0) / h) - std::floor((b.x0 - x0) / h) + 1) *
+                           (std::floor((b.y1 - y0) / h) - std::floor((b.y0 - y0) / h) + 1);
+            }
+            if (entries <= 16.0 * n + 64) break;
+        }
+        h *= 2;
+    }
+    m_h = h;
+    std::vector<int> count(static_cast<size_t>(m_nx) * m_ny + 1, 0);
+    auto range = [&](Box const& b, int& cx0, int& cy0, int& cx1, int& cy1) {
+        cx0 = std::clamp(static_cast<int>((b.x0 - x0) / h), 0, m_nx - 1);
+        cy0 = std::clamp(static_cast<int>((b.y0 - y0) / h), 0, m_ny - 1);
+        cx1 = std::clamp(static_cast<int>((b.x1 - x0) / h), 0, m_nx - 1);
+        cy1 = std::clamp(static_cast<int>((b.y1 - y0) / h), 0, m_ny - 1);
+    };
+    for (Box const& b : m_boxes) {
+        if (!(b.x0 <= b.x1)) continue;
+        int cx0, cy0, cx1, cy1;
+        range(b, cx0, cy0, cx1, cy1);
+        for (int cy = cy0; cy <= cy1; ++cy)
+            for (int cx = cx0; cx <= cx1; ++cx) ++count[static_cast<size_t>(cy) * m_nx + cx + 1];
+    }
+    for (size_t c = 1; c < count.size(); ++c) count[c] += count[c - 1];
+    m_cellStart = count;
+    m_items.assign(static_cast<size_t>(count.back()), -1);
+    for (int i = 0; i < n; ++i) {
+        Box const& b = m_boxes[i];
+        if (!(b.x0 <= b.x1)) continue;
+        int cx0, cy0, cx1, cy1;
+        range(b, cx0, cy0, cx1, cy1);
+        for (int cy = cy0; cy <= cy1; ++cy)
+            for (int cx = cx0; cx <= cx1; ++cx)
+                m_items[count[static_cast<size_t>(cy) * m_nx + cx]++] = i;
+    }
+}

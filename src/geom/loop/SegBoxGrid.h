@@ -1,0 +1,113 @@
+#pragma once
+
+// SegBoxGrid: a uniform grid over the XY boxes of a set of segments, so that the offsets find
+// the pairs of segments that may cross, and the segments near a point, without looking at every
+// pair. Who uses it: the offset engine (crossings of a loop's offsets, distance of a piece to
+// its source loop) and the legacy joiner (crossings of its chunks).
+//
+// The cell size follows the boxes: about as many cells as boxes over their common extent, and
+// never smaller than a quarter of the median box, so that a box lands in a handful of cells
+// and a cell holds a handful of boxes for the inputs the offsets meet (polygons and curves
+// whose pieces are of comparable size). Each box is padded by pad on every side before it is
+// entered.
+//
+// Allocation: three arrays per Build, sized by the boxes and the cells they cover; the number
+// of cells is bounded by 4 n + 16. Queries allocate nothing. Threading: a grid belongs to one
+// thread while it is built, and may be read by several afterwards.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+class SegBoxGrid {
+public:
+    struct Box {
+        double x0 = 0;
+        double y0 = 0;
+        double x1 = 0;
+        double y1 = 0;
+    };
+
+    // Enters the boxes (item i = boxes[i]); an inverted or non-finite box is left out.
+    void Build(std::vector<Box> const& boxes, double pad);
+
+    // Calls f(i, j), i < j, once for every pair of entered items whose padded boxes overlap.
+    template <class F>
+    void ForEachPair(F&& f) const {
+        for (int c = 0; c < m_nx * m_ny; ++c) {
+            int const b = m_cellStart[c];
+            int const e = m_cellStart[c + 1];
+            for (int u = b; u < e; ++u) {
+                for (int v = u + 1; v < e; ++v) {
+                    int i = m_items[u];
+                    int j = m_items[v];
+                    Box const& A = m_boxes[i];
+                    Box const& B = m_boxes[j];
+                    double const ox = std::max(A.x0, B.x0);
+                    double const oy = std::max(A.y0, B.y0);
+                    if (ox > std::min(A.x1, B.x1) || oy > std::min(A.y1, B.y1)) continue;
+                    // The pair is handled in the cell of the overlap's lower corner only.
+                    if (CellOf(ox, oy) != c) continue;
+                    if (i > j) std::swap(i, j);
+                    f(i, j);
+                }
+            }
+        }
+    }
+
+    // Calls f(i) once for every entered item whose padded box holds (x, y).
+    template <class F>
+    void ForEachAt(double x, double y, F&& f) const {
+        if (m_nx <= 0 ||
+            !(x >= m_x0 - m_h && x <= m_x1 + m_h && y >= m_y0 - m_h && y <= m_y1 + m_h))
+            return;
+        int const c = CellOf(x, y);
+        for (int u = m_cellStart[c]; u < m_cellStart[c + 1]; ++u) {
+            Box const& B = m_boxes[m_items[u]];
+            if (x >= B.x0 && x <= B.x1 && y >= B.y0 && y <= B.y1) f(m_items[u]);
+        }
+    }
+
+    // Calls f(i) once for every entered item whose padded box overlaps the box q.
+    template <class F>
+    void ForEachIn(Box const& q, F&& f) const {
+        if (m_nx <= 0 || !(q.x0 <= q.x1 && q.y0 <= q.y1)) return;
+        if (q.x1 < m_x0 || q.x0 > m_x1 || q.y1 < m_y0 || q.y0 > m_y1) return;
+        int const c0 = CellOf(q.x0, q.y0);
+        int const c1 = CellOf(q.x1, q.y1);
+        for (int cy = c0 / m_nx; cy <= c1 / m_nx; ++cy) {
+            for (int cx = c0 % m_nx; cx <= c1 % m_nx; ++cx) {
+                int const c = cy * m_nx + cx;
+                for (int u = m_cellStart[c]; u < m_cellStart[c + 1]; ++u) {
+                    Box const& B = m_boxes[m_items[u]];
+                    double const ox = std::max(q.x0, B.x0);
+                    double const oy = std::max(q.y0, B.y0);
+                    if (ox > std::min(q.x1, B.x1) || oy > std::min(q.y1, B.y1)) continue;
+                    if (CellOf(ox, oy) != c) continue;
+                    f(m_items[u]);
+                }
+            }
+        }
+    }
+
+private:
+    int CellOf(double x, double y) const {
+        int cx = static_cast<int>((x - m_x0) / m_h);
+        int cy = static_cast<int>((y - m_y0) / m_h);
+        cx = std::clamp(cx, 0, m_nx - 1);
+        cy = std::clamp(cy, 0, m_ny - 1);
+        return cy * m_nx + cx;
+    }
+
+    std::vector<Box> m_boxes; // padded
+    std::vector<int> m_cellStart;
+    std::vector<int> m_items;
+    double m_x0 = 0;
+    double m_y0 = 0;
+    double m_x1 = 0;
+    double m_y1 = 0;
+    double m_h = 1;
+    int m_nx = 0;
+    int m_ny = 0;
+};

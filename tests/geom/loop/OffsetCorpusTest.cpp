@@ -1,0 +1,84 @@
+// The offset engine on the hard polygons of tests/data/offset_corpus.txt, each run as stored,
+// turned, moved and started at another vertex: the offset must come out as the expected number
+// of closed loops, enclosing the exact area of the mitered offset, free of crossings, with
+// nothing left open or unclosed.
+
+#include "OffsetCorpusRun.h"
+
+#include <gtest/gtest.h>
+
+#include <iomanip>
+#include <string>
+
+namespace {
+
+using namespace offset_corpus;
+
+std::vector<Case> const& EngineCorpus() {
+    static std::vector<Case> const cases =
+        Read(std::string(VEMRO_TEST_DATA_DIR) + "/offset_corpus.txt");
+    return cases;
+}
+
+// Above this many points a case runs in one placement only (turned, moved and started elsewhere
+// at once): the engine is linear, but the sanitised build is slow, and the placements are each
+// checked on the smaller cases.
+constexpr size_t c_bigCase = 20000;
+
+} // namespace
+
+TEST(OffsetCorpus, EngineGivesTheMiteredOffsetOfEveryCase) {
+    ASSERT_GE(EngineCorpus().size(), 8u);
+    for (Case const& c : EngineCorpus()) {
+        ASSERT_GE(c.pts.size(), 3u) << c.name;
+        ASSERT_FALSE(c.offsets.empty()) << c.name;
+        double const source = std::abs(Area(c.pts));
+        for (Expected const& e : c.offsets) {
+            std::vector<Placement> const all = Placements();
+            for (size_t k = 0; k < all.size(); ++k) {
+                if (c.pts.size() > c_bigCase && k + 1 != all.size()) continue;
+                Placement const& pl = all[k];
+                SCOPED_TRACE(c.name + " by " + std::to_string(e.dist) + ", " + pl.name);
+                OffsetResult const r = RunEngine(Place(c.pts, pl), e.dist);
+                EXPECT_EQ(r.unclosed, 0);
+                EXPECT_EQ(r.open, 0);
+                EXPECT_EQ(r.closed, e.loops);
+                EXPECT_NEAR(r.area, e.area, 1e-6 * e.area + 1e-10 * source);
+                EXPECT_EQ(CountCrossings(r.rings), 0);
+            }
+        }
+    }
+}
+
+// Every corner of the offset keeps the distance from the source polygon: no loop of the result
+// comes nearer to the source than the distance (each corner is where two offsets cross or a
+// mitered corner, at the distance or farther). Offsets whose ends meet within 0.001 rad of
+// parallel are welded at one point, which may lie up to d (1e-3)^2 / 8 nearer: hence 1e-6.
+TEST(OffsetCorpus, EngineLoopsKeepTheirDistanceFromTheSource) {
+    for (Case const& c : EngineCorpus()) {
+        if (c.pts.size() > 1000) continue; // every corner against every edge
+        for (Expected const& e : c.offsets) {
+            SCOPED_TRACE(c.name + " by " + std::to_string(e.dist));
+            OffsetResult const r = RunEngine(c.pts, e.dist);
+            double const d = std::abs(e.dist);
+            size_t const n = c.pts.size();
+            for (std::vector<P2> const& ring : r.rings) {
+                for (P2 const& p : ring) {
+                    double nearest = 1e300;
+                    for (size_t k = 0; k < n; ++k) {
+                        P2 const& a = c.pts[k];
+                        P2 const& b = c.pts[(k + 1) % n];
+                        double const dx = b.x - a.x;
+                        double const dy = b.y - a.y;
+                        double u = ((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy);
+                        u = std::clamp(u, 0.0, 1.0);
+                        nearest =
+                            std::min(nearest, std::hypot(a.x + u * dx - p.x, a.y + u * dy - p.y));
+                    }
+                    EXPECT_GT(nearest, d * (1 - 1e-6))
+                        << std::setprecision(17) << nearest << " at " << p.x << " " << p.y;
+                }
+            }
+        }
+    }
+}
