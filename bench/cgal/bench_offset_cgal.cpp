@@ -100,6 +100,6 @@ int main(int argc, char** argv) {
     return RunWithRatios(argc, argv, [](RatioReporter const& times) {
         PrintCgalCorpus();
         double const r = times.RealRatio("BM_EngineStarCgalRun/10000", "BM_CgalStar/10000");
-        if (r > 0) std::printf("engine / CGAL skeleton offset at 1e4 points: %.2f\n", r);
+        if (r > 0) std::printf("engine / CGAL skeleton offset at 1e4 points: %.3g\n", r);
     });
 }

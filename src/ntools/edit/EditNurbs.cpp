@@ -1,6 +1,7 @@
 #include "ntools/edit/EditNurbs.h"
 
 #include "base/MemBlock.h"
+#include "ntools/edit/EtpNurbs.h"
 #include "ntools/edit/EtpParamSel.h"
 #include "ntools/edit/VaultObj.h"
 
@@ -89,6 +90,7 @@ void RegisterEditNurbsCells() {
     RegisterEditNurbsOf<float>();
     RegisterCellClass<VaultObj>();
     RegisterEtpParamSelCells();
+    RegisterEtpNurbsCells();
 }
 
 template class EditNurbs<double>;
