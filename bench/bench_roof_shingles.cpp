@@ -1,11 +1,15 @@
 // Shingles laid over a 10 x 10 roof with 0.3 x 0.4 pieces (overlaps 0.05 across, 0.1 up):
 // the whole build of the shingle builder over a 10 x 10 gable and a 10 x 8 hip roof at 45
 // degrees, every face piece clipped by a polygon boolean against its face's roof volume. The
-// ridge, hips and barges get their pieces too. Counters: pieces laid and output polygons.
+// ridge, hips and barges get their pieces too. Counters: pieces laid and output polygons. The
+// goal for each roof is one 16 ms frame.
 
+#include "BenchRatio.h"
 #include "ShingleKit.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -56,4 +60,10 @@ void BM_ShinglesHip10x8(benchmark::State& state) {
 BENCHMARK(BM_ShinglesGable10x10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShinglesHip10x8)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return RunWithRatios(argc, argv, [](RatioReporter const& times) {
+        for (char const* name : {"BM_ShinglesGable10x10", "BM_ShinglesHip10x8"})
+            if (BenchTime const* t = times.Find(name))
+                std::printf("%s: %.1f ms (goal 16 ms)\n", name, t->real * 1e3);
+    });
+}

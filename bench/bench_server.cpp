@@ -2,15 +2,19 @@
 // through the stand-in host: the build of an edit in which nothing changed (the snap model's
 // change check over every point and polygon read, then the curve or box written) and the build
 // after a change (the layers read again into both models, the working object's curves and
-// volumes, then the curve or box written).
+// volumes, then the curve or box written). Then the change check alone and the read alone of a
+// view of that layer: the unchanged check's goal is 2 ms.
 
+#include "BenchRatio.h"
 #include "BenchServerHost.h"
 
+#include "host/LwElements.h"
 #include "servers/draw/BoxServer.h"
 #include "servers/draw/LineServer.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -61,6 +65,41 @@ void BM_ServerBuildReread(benchmark::State& state) {
 }
 BENCHMARK(BM_ServerBuildReread)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// A view of the large layer read through the line tool's edit; range(0): 0 the change check of
+// an unchanged layer, 1 the read.
+void BM_LayerViewOf1e6Points(benchmark::State& state) {
+    BenchServerHost& h = BenchHost(false);
+    h.Build();
+    SimEdit* e = h.tool->CurrentEdit();
+    if (e == nullptr) {
+        state.SkipWithError("no edit");
+        return;
+    }
+    st_MeshEditOp* op = e->Op();
+    LwElements view;
+    view.AddLwMesh(0, 0, VH_LAYERS_PRIMARY, op);
+    bool dirty = false;
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            dirty = view.CheckDirty(op);
+            benchmark::DoNotOptimize(dirty);
+        } else {
+            view.AddLwMesh(0, 0, VH_LAYERS_PRIMARY, op);
+        }
+    }
+    if (dirty) state.SkipWithError("an unchanged layer reported changed");
+    state.counters["points"] = view.InPntCount();
+}
+BENCHMARK(BM_LayerViewOf1e6Points)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return RunWithRatios(argc, argv, [](RatioReporter const& times) {
+        if (BenchTime const* t = times.Find("BM_LayerViewOf1e6Points/0"))
+            std::printf("change check of an unchanged layer of 1e6 points: %.2f ms (goal 2 ms)\n",
+                        t->real * 1e3);
+        if (BenchTime const* t = times.Find("BM_LayerViewOf1e6Points/1"))
+            std::printf("read of a layer of 1e6 points: %.1f ms\n", t->real * 1e3);
+    });
+}

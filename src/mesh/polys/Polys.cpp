@@ -12,6 +12,9 @@
 #include "mesh/polys/ShpInst.h"
 #include "mesh/polys/Surf.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace {
 
 using Map = UVMap<Polys, Pol, double>;
@@ -80,6 +83,16 @@ DynamicArray<int> LivePols(Container<Pol> const& pols, DynamicArray<int> const* 
     return out;
 }
 
+// Room for n items, growing by half again at least when it grows: sets appended to piece by
+// piece (a boolean's pieces, one shingle after another) stay linear instead of copying the
+// whole array at every append.
+template <class A>
+void ReserveGrowing(A& a, int n) {
+    if (n <= a.Capacity()) return;
+    long long const more = static_cast<long long>(a.Capacity()) * 3 / 2;
+    a.ReAllocMem(static_cast<int>(std::min<long long>(std::max<long long>(n, more), INT_MAX)));
+}
+
 } // namespace
 
 // Appends exact copies of src's point records. UV entries travel with their points (the
@@ -89,9 +102,9 @@ void AppendPointRecords(Points<double>& dst, Points<double> const& src) {
     int const nPnt = src.Length();
     int const nUv = src.m_uvs.Length();
     int const uvBase = dst.m_uvs.Length();
-    dst.m_uvs.ReAllocMem(uvBase + nUv);
+    ReserveGrowing(dst.m_uvs, uvBase + nUv);
     for (int k = 0; k < nUv; ++k) dst.m_uvs.AddFast(src.m_uvs[k]);
-    dst.m_pnts.ReAllocMem(dst.Length() + nPnt);
+    ReserveGrowing(dst.m_pnts, dst.Length() + nPnt);
     for (int j = 0; j < nPnt; ++j) {
         Pnt<double> rec = src.m_pnts[j];
         rec.m_topo = Interval{};
@@ -232,7 +245,7 @@ void Polys::AddPolysNurbsUV(Polys const& src, bool withPols, bool withSurfs, boo
     if (withPols) {
         int const m = m_pols.Length();
         DynamicArray<int> const live = LivePols(src.m_pols, nullptr);
-        m_pols.ReAllocMem(m + live.Length());
+        ReserveGrowing(m_pols, m + live.Length());
         for (int k = 0; k < live.Length(); ++k) {
             Pol* pol = new Pol(m_pnts, *src.m_pols[live[k]]);
             if (n != 0)

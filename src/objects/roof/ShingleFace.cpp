@@ -12,6 +12,7 @@
 #include "mesh/polys/Polys.h"
 #include "objects/roof/ShingleParts.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -27,6 +28,9 @@ constexpr double kValleyAngle = 3.1405926535897932; // pi - 0.001
 constexpr double kParallelEdges = 9.999999747378752e-6;
 // Edge directions of a length up to this count as none.
 constexpr double kShortEdge = 1e-10;
+// A piece farther than this many tolerances from the roof volume's sides (which lie 10
+// tolerances out) cannot touch them: it is not clipped.
+constexpr double kClipMargin = 100.0;
 // A piece whose middle lies within this of the roof volume still counts as inside it.
 constexpr double kInsideTol = 1e-10;
 
@@ -95,6 +99,68 @@ int FaceLivePols(Polys const& p) {
     int n = 0;
     for (int i = 0; i < p.m_pols.Length(); ++i) n += p.m_pols[i] != nullptr;
     return n;
+}
+
+// Whether the segment a b comes into the rectangle [lo, hi] (its border included).
+bool FaceSegmentMeetsRect(V2 const& a, V2 const& b, V2 const& lo, V2 const& hi) {
+    double t0 = 0.0, t1 = 1.0;
+    V2 const d = b - a;
+    double const p[4] = {-d.x, d.x, -d.y, d.y};
+    double const q[4] = {a.x - lo.x, hi.x - a.x, a.y - lo.y, hi.y - a.y};
+    for (int k = 0; k < 4; ++k) {
+        if (p[k] == 0.0) {
+            if (q[k] < 0.0) return false;
+            continue;
+        }
+        double const r = q[k] / p[k];
+        if (p[k] < 0.0)
+            t0 = std::max(t0, r);
+        else
+            t1 = std::min(t1, r);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+// Whether p lies inside the ring (crossings of a ray along +x).
+bool FaceInsideRing(DynamicArray<V2> const& ring, V2 const& p) {
+    bool in = false;
+    int const n = ring.Length();
+    for (int i = 0, j = n - 1; i < n; j = i++) {
+        V2 const& a = ring[i];
+        V2 const& b = ring[j];
+        if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y))
+            in = !in;
+    }
+    return in;
+}
+
+// Where a piece lies against the roof volume, read in the face frame, where the volume is the
+// outline clip raised from -depth to depth along the normal (grown by a little): 1 wholly
+// inside, -1 wholly outside, each with margin to spare, so that the boolean would find no cut
+// and keep the piece whole or drop it; 0 near the volume's sides, for the boolean to clip.
+int FacePieceSide(Polys const& piece, CSys<double> const& frame, DynamicArray<V2> const& clip,
+                  double depth, double margin) {
+    if (clip.Length() < 3 || piece.m_pnts.Length() == 0) return 0;
+    V3 lo;
+    frame.CalcPntWorldToCs(lo, piece.m_pnts.m_pnts[0].m_pos);
+    V3 hi = lo;
+    for (int k = 1; k < piece.m_pnts.Length(); ++k) {
+        V3 f;
+        frame.CalcPntWorldToCs(f, piece.m_pnts.m_pnts[k].m_pos);
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = std::min(lo[a], f[a]);
+            hi[a] = std::max(hi[a], f[a]);
+        }
+    }
+    if (!(lo.z > -depth + margin && hi.z < depth - margin)) return 0;
+    V2 const rlo(lo.x - margin, lo.y - margin);
+    V2 const rhi(hi.x + margin, hi.y + margin);
+    if (!(rlo.x <= rhi.x && rlo.y <= rhi.y)) return 0;
+    int const n = clip.Length();
+    for (int j = 0; j < n; ++j)
+        if (FaceSegmentMeetsRect(clip[j], clip[(j + 1) % n], rlo, rhi)) return 0;
+    return FaceInsideRing(clip, V2((lo.x + hi.x) / 2, (lo.y + hi.y) / 2)) ? 1 : -1;
 }
 
 } // namespace
@@ -341,6 +407,13 @@ bool RoofPolygon::CreateRoofVolume(CVolumes& vol, ShinglesPreset const& preset,
     V3 corner;
     m_frame.CalcPntCsToWorld(corner, lo.x, lo.y, 0.0);
     m_frame.origin = corner;
+    m_clip.Reset();
+    for (int k = 0; k < q->Length(); ++k) {
+        V2 l;
+        m_frame.CalcPntWorldToCs(l, q->Pos(k));
+        m_clip.Add(l, q->Length());
+    }
+    m_clipDepth = 0.0;
 
     Shape3D const* shingle = shapes.Slot(e_PartShingle);
     if (!ShingleHasGeometry(shingle)) return true;
@@ -349,6 +422,7 @@ bool RoofPolygon::CreateRoofVolume(CVolumes& vol, ShinglesPreset const& preset,
     // A flat piece still needs a prism with an inside.
     d = std::max(d, 100.0 * tol);
 
+    m_clipDepth = 2.0 * d;
     outline.MoveC4d(normal * (-2.0 * d));
     outline.ExtrudePolysUV(nullptr, nullptr, 4.0 * d, nullptr, nullptr, false, nullptr, 0);
     outline.ShrinkPolNull();
@@ -432,9 +506,15 @@ void RoofPolygon::CreateRegLeftRighShingles(Polys& out, ShinglesPreset const& pr
             if (FaceSignedVolume(piece) < 0.0) piece.FlipPolysUV();
             Polys result(*out.m_elems);
             DynamicArray<int> cuts;
-            BooleanRT_UV(vol, result, &cuts, piece, nullptr, e_RTBoolInt, tol);
+            // Only the pieces near the volume's sides are clipped; one well inside it is kept
+            // whole as the clip would keep it, one well outside has nothing to clip.
+            int const side = FacePieceSide(piece, m_frame, m_clip, m_clipDepth, kClipMargin * tol);
+            if (side > 0)
+                result.AddPolysNurbsUV(piece, true, false, false);
+            else if (side == 0)
+                BooleanRT_UV(vol, result, &cuts, piece, nullptr, e_RTBoolInt, tol);
             FaceCleanCut(result);
-            if (cuts.Length() > 0 && FaceLivePols(result) > 0) {
+            if ((side > 0 || cuts.Length() > 0) && FaceLivePols(result) > 0) {
                 out.AddPolysNurbsUV(result, true, false, false);
                 if (stat != nullptr) stat->Count(kind, true);
                 continue;

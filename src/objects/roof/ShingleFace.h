@@ -113,6 +113,11 @@ public:
     Vec3<double> const& Normal() const { return m_frame.k; }
 
 private:
+    // The roof volume's outline in the face frame before it grows by the clip margin, and the
+    // reach of the volume along the normal to either side of the face; set with the volume.
+    DynamicArray<Vec2<double>> m_clip;
+    double m_clipDepth = 0.0;
+
     bool IsListedEdge(DynamicArray<int> const& edges, int a, int b) const;
     // The shift of outline edge e for the roof volume; d is its 2-D direction.
     Vec2<double> EdgeShift(int e, Vec2<double> const& d, ShinglesPreset const& preset) const;
