@@ -42,6 +42,7 @@
 #include "servers/draw/UcsCommands.h"
 #include "servers/draw/UcsFaceServer.h"
 #include "servers/draw/UcsMagnetServer.h"
+#include "servers/edit/MoveServer.h"
 
 #include <cstring>
 #include <utility>
@@ -205,7 +206,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_COMMAND_BY("UCSoff", "UCS off", "UCS", nullptr, &Activate_w_UCSoff),
     VEMRO_COMMAND_BY("UCSauto", "UCS auto", "UCS", nullptr, &Activate_w_UCSauto),
 
-    VEMRO_TOOL("MoveTool", "Move snap", "Modify", nullptr),
+    VEMRO_TOOL_BY("MoveTool", "Move snap", "Modify", nullptr, &Activate_w_MoveTool),
     VEMRO_TOOL("Drag", "Drag & Weight", "Modify", nullptr),
     VEMRO_TOOL("RotTool", "Rotate snap", "Modify", nullptr),
     VEMRO_TOOL("ScaleTool", "Scale snap", "Modify", nullptr),

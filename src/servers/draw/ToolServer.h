@@ -207,6 +207,13 @@ struct ServerCalls {
     static int Down(void* inst, st_LWToolEvent* ev) {
         return ServerDown(Data(inst).tool, ev, DownViewport(), Data(inst).codes);
     }
+    // Down, then the core tool refreshed at once (the tools whose other handles follow the
+    // pressed one).
+    static int DownRefresh(void* inst, st_LWToolEvent* ev) {
+        int const r = Down(inst, ev);
+        Data(inst).tool->Refresh();
+        return r;
+    }
     static void Event(void* inst, int code) {
         ServerEventCode(Data(inst).tool, code, Data(inst).codes);
     }
