@@ -307,10 +307,10 @@ constexpr s_OptTagDef c_opt_tags[] = {
 };
 static_assert(std::size(c_opt_tags) == Opt::c_tag_count);
 
-// The library type of a library choice: its tag "LType".
 // The stream blocks of the reset's copy of a fresh tree.
 constexpr unsigned long long c_opt_reset_block = 1024;
 
+// The library type of a library choice: its tag "LType".
 void OptSetLibType(Cell* value, int type) {
     if (value == nullptr || !value->IsInherited(HCell::c_skey)) return;
     HCell& set = *static_cast<HCell*>(value);
