@@ -71,7 +71,7 @@ char const* BuildArcStair(void* inst, st_MeshEditOp* op) {
     if (op == nullptr || op->editState == nullptr || steps == nullptr || !t.IsValidArc() ||
         !(std::fabs(a) > c_arc_stair_min && std::fabs(a) < c_arc_stair_max) || !t.CalcToolRCSys(cs))
         return ServerBuildEnd(d.codes);
-    double const tol = StairThresh();
+    double const tol = ServerViewThresh();
     t.Refresh();
     Stair stair(*d.primary, *steps);
     stair.AllocArc(t.Radius(), a, t.Depth(), &cs, tol);

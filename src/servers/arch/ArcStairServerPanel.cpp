@@ -98,7 +98,7 @@ int SetArcStair(void* inst, unsigned long id, void* value) {
     int const in = ArchValueInt(value);
     switch (id) {
     case e_ArcStairCtlMode:
-        t.ChangeMode(ArchWrap(in, ArcTool::c_modeCount));
+        t.ChangeMode(ServerWrapChoice(in, ArcTool::c_modeCount));
         break;
     case e_ArcStairCtlRadius:
         StairStoreDouble(t.SizeTag(ArcToolSize::e_Radius), ArchValueDouble(value));

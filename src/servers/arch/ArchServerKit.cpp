@@ -1,4 +1,5 @@
 #include "servers/arch/ArchServerKit.h"
+#include "servers/draw/PrimServerKit.h"
 
 #include "base/CSys.h"
 #include "cell/Tag.h"
@@ -35,6 +36,8 @@
 #include <cstdint>
 #include <numbers>
 #include <string>
+
+char const* const c_arch_roof_type_names[4] = {"gabled", "hipped", "side", nullptr};
 
 namespace {
 
@@ -163,15 +166,10 @@ Tag* ArchSetTag(HCell& set, int i) {
     return t.IsTag() ? static_cast<Tag*>(&t) : nullptr;
 }
 
-int ArchWrap(int v, int n) {
-    if (n < 1) return 0;
-    return ((v % n) + n) % n;
-}
-
 bool ArchStoreChoice(Tag* tag, int v, int n) {
     int* p = tag != nullptr ? tag->IntDirt() : nullptr;
     if (p == nullptr) return false;
-    *p = ArchWrap(v, n);
+    *p = ServerWrapChoice(v, n);
     return true;
 }
 
@@ -372,7 +370,7 @@ void ArchViewFrame(int axis, CSys<double>& out) {
 }
 
 void ArchSetViewAxis(int& axis, int v) {
-    axis = ArchWrap(v, c_arch_view_axis_count);
+    axis = ServerWrapChoice(v, c_arch_view_axis_count);
 }
 
 bool ArchBuildBeginOne(LwElements& primary, st_MeshEditOp* op) {
@@ -448,8 +446,7 @@ int ArchGroundAxis() {
 
 void ArchWriteRailing(RailingObj& railing) {
     railing.m_polys.FSurfToPolys();
-    Opt const* o = g_opt.m_obj;
-    int const sketch = o != nullptr ? int(o->Number(Opt::e_SketchColor)) : -1;
+    int const sketch = ServerPrimSketch();
     railing.m_polys.SetSketchColor(sketch);
     for (int i = 0; i < railing.m_curs.CurCount(); ++i)
         if (Cur* c = railing.m_curs.m_curs[i]) c->m_sketch = sketch;

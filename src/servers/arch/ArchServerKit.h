@@ -84,10 +84,8 @@ class HCell;
 // Tag i of an option set that is not the options tree's (an object's own cells); null for none.
 Tag* ArchSetTag(HCell& set, int i);
 
-// The remainder of v modulo n in 0 .. n - 1 (a negative v counted from the end); 0 for n < 1.
-int ArchWrap(int v, int n);
 // Stores into an option tag through its dirty access (so that its listeners see the change):
-// a choice brought into 0 .. n - 1 by ArchWrap, a flag as 0 or 1, an integer, a finite
+// a choice brought into 0 .. n - 1 by ServerWrapChoice, a flag as 0 or 1, an integer, a finite
 // distance. False, nothing stored, for a tag of another kind or a non-finite distance.
 bool ArchStoreChoice(Tag* tag, int v, int n);
 bool ArchStoreFlag(Tag* tag, int v);
@@ -146,6 +144,17 @@ enum e_ArchRoofCtl : unsigned long {
     e_RoofCtlFrontSlope = 0x8655,
     e_RoofCtlBackSlope = 0x8656,
 };
+
+// The roof type's names and the roof rows of a roof tool's panel, served by ArchGetRoof and
+// ArchSetRoof.
+extern char const* const c_arch_roof_type_names[4];
+inline constexpr std::array<ServerRow, 5> c_arch_roof_rows{{
+    RowChoice(e_RoofCtlType, "Roof Type").Names(c_arch_roof_type_names),
+    RowAngle(e_RoofCtlSideSlope, "Side Slope"),
+    RowFlag(e_RoofCtlCustFrontBack, "Custom Front-Back"),
+    RowAngle(e_RoofCtlFrontSlope, "Front Slope"),
+    RowAngle(e_RoofCtlBackSlope, "Back Slope"),
+}};
 
 // The options tree's "Roof" set; null before start-up.
 RoofOpt* ArchRoofOpt();

@@ -117,8 +117,7 @@ char const* BuildAutoRoof(void* inst, st_MeshEditOp* op) {
     Opt const* o = g_opt.m_obj;
     int const polysType = o != nullptr ? int(o->Number(Opt::e_PolygonsNurbs)) : 0;
     double const freezeErr = o != nullptr ? o->Number(Opt::e_FreezeErr) : 0.0;
-    LwEvent* ev = ServerEvent();
-    double const tol = ev != nullptr ? ev->ViewThresh() : 1e-10;
+    double const tol = ServerViewThresh();
     roof.AllocAutoRoof(*d.work, polysType, slope,
                        data != nullptr ? OptSetInt(*data, AutoRoofObjOpt::e_MaxIter, 1) : 1,
                        freezeErr, tol, cs);

@@ -151,9 +151,7 @@ char const* BuildEdgToRailing(void* inst, st_MeshEditOp* op) {
     RailingObj railing(*d.mesh);
     CSys<double> cs;
     cs.AllocRCSysInLeft(axis);
-    LwEvent* ev = ServerEvent();
-    railing.AllocRailing(rails, static_cast<RailingOpt const&>(*opt), cs,
-                         ev != nullptr ? ev->ViewThresh() : 1e-10);
+    railing.AllocRailing(rails, static_cast<RailingOpt const&>(*opt), cs, ServerViewThresh());
     ArchWriteRailing(railing);
     return ServerBuildEnd(d.codes);
 }

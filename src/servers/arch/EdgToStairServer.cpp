@@ -144,7 +144,7 @@ char const* BuildEdgToStair(void* inst, st_MeshEditOp* op) {
     Stair::RefreshEdgHnds(*zones, force);
     Zone* last = zones->Length() > 0 ? (*zones)[zones->Length() - 1] : nullptr;
     if (zones->Length() >= 2 && last != nullptr && last->TagCount() > 0 && last->TagM(0).IsTag()) {
-        double const tol = StairThresh();
+        double const tol = ServerViewThresh();
         Stair stair(*d.primary, *steps);
         if (stair.AllocEdgToStair(*zones, axis, tol)) {
             stair.BuildStair(force, static_cast<Tag&>(last->TagM(0)), e_CwAcw(c_edg_stair_winding),

@@ -164,8 +164,7 @@ char const* BuildFence(void* inst, st_MeshEditOp* op) {
         Vec4<double> const first = pts[0];
         pts.Add(first, 1);
     }
-    LwEvent* ev = ServerEvent();
-    double const tol = ev != nullptr ? ev->ViewThresh() : 1e-10;
+    double const tol = ServerViewThresh();
     if (FenceSetting(e_FenceTerrain) != 0) FenceDropOnTerrain(pts, cs, d.snap->m_polys, tol);
     Shape3D* column = FenceShape(*d.columnLib, FenceSetting(e_FenceColumnOn) != 0);
     Shape3D* shape = FenceShape(*d.fenceLib, FenceSetting(e_FenceOn) != 0);

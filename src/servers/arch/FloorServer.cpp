@@ -1,4 +1,5 @@
 #include "servers/arch/FloorServer.h"
+#include "servers/draw/PrimServerKit.h"
 
 #include "servers/arch/ArchServerKit.h"
 
@@ -175,11 +176,10 @@ char const* BuildFloor(void* inst, st_MeshEditOp* op) {
     Opt const* opt = g_opt.m_obj;
     int const type = opt != nullptr ? int(opt->Number(Opt::e_PolygonsNurbs)) : 0;
     double const freeze = opt != nullptr ? opt->Number(Opt::e_FreezeErr) : 0.0;
-    int const sketch = opt != nullptr ? int(opt->Number(Opt::e_SketchColor)) : -1;
+    int const sketch = ServerPrimSketch();
     OptLeg const* leg = options.m_obj;
     double const offsetTol = leg != nullptr ? leg->Double(c_floor_off_offset_tol) : c_floor_limit;
-    LwEvent* ev = ServerEvent();
-    double const tol = ev != nullptr ? ev->ViewThresh() : 1e-10;
+    double const tol = ServerViewThresh();
     st_UV_OPTIONS uv;
     ArchUVOptions(c_arch_uv_floor, uv);
     floor.AllocFloor(parent, type, FloorInt(FloorObjOpt::e_Mode), FloorInt(FloorObjOpt::e_Reduce),

@@ -1,4 +1,5 @@
 #include "servers/arch/FloorServer.h"
+#include "servers/draw/PrimServerKit.h"
 
 #include "servers/arch/ArchServerKit.h"
 
@@ -81,11 +82,6 @@ Tag* FloorPanelTag(int tag) {
     return ServerOptSetTag(Opt::e_Floor, tag);
 }
 
-bool FloorPolygons() {
-    int const* v = ServerTagInt(ServerOptTag(Opt::e_PolygonsNurbs));
-    return v == nullptr || *v == 0;
-}
-
 // The panel shows a copy of the legacy block's offset tolerance, raised to the floor limit.
 double s_floor_offset_tol = c_floor_limit;
 
@@ -123,7 +119,7 @@ void* GetFloor(void* inst, unsigned long id) {
     case e_CtlGeometryType:
         return ServerTagInt(ServerOptTag(Opt::e_PolygonsNurbs));
     case e_CtlFreezeErr:
-        return FloorPolygons() ? ServerTagDouble(ServerOptTag(Opt::e_FreezeErr)) : nullptr;
+        return ServerPrimPolygons() ? ServerTagDouble(ServerOptTag(Opt::e_FreezeErr)) : nullptr;
     case e_FloorCtlMode:
         return ServerTagInt(FloorPanelTag(FloorObjOpt::e_Mode));
     case e_FloorCtlReduce:
@@ -144,7 +140,7 @@ void* GetFloor(void* inst, unsigned long id) {
     case e_FloorCtlShowDim:
         return ServerTagInt(FloorPanelTag(FloorObjOpt::e_ShowDim));
     default:
-        if (ArchIsUVCtl(id) && FloorPolygons()) return ArchGetUV(c_arch_uv_floor, id);
+        if (ArchIsUVCtl(id) && ServerPrimPolygons()) return ArchGetUV(c_arch_uv_floor, id);
         return nullptr;
     }
 }
@@ -162,7 +158,7 @@ int SetFloor(void* inst, unsigned long id, void* value) {
         break;
     case e_CtlViewport:
         // One of the six views, a negative choice counted from the end.
-        d->groundAxis = ArchWrap(in, c_floor_axis_count);
+        d->groundAxis = ServerWrapChoice(in, c_floor_axis_count);
         break;
     case e_CtlGeometryType:
         ArchStoreChoice(ServerOptTag(Opt::e_PolygonsNurbs), in, 2);
@@ -199,7 +195,8 @@ int SetFloor(void* inst, unsigned long id, void* value) {
         break;
     default:
         if (!ArchIsUVCtl(id)) return VH_XPSET_IGNORED;
-        if (!FloorPolygons() || !ArchSetUV(c_arch_uv_floor, id, value)) return VH_XPSET_IGNORED;
+        if (!ServerPrimPolygons() || !ArchSetUV(c_arch_uv_floor, id, value))
+            return VH_XPSET_IGNORED;
         break;
     }
     return ServerSetTaken(nullptr, d->codes);

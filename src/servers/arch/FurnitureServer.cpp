@@ -99,8 +99,7 @@ char const* BuildFurniture(void* inst, st_MeshEditOp* op) {
         d.snap->AllocObjectTopo(false);
     }
     RectTool& t = *d.tool;
-    LwEvent* ev = ServerEvent();
-    double const tol = ev != nullptr ? ev->ViewThresh() : 1e-10;
+    double const tol = ServerViewThresh();
     if (op == nullptr || op->editState == nullptr || !(t.SizeX() > tol) || !(t.SizeY() > tol) ||
         !t.IsPhased())
         return ServerBuildEnd(d.codes);

@@ -93,7 +93,7 @@ int SetFurniture(void* inst, unsigned long id, void* value) {
         ArchSetInstances(value);
         break;
     case e_FurnCtlBaseMode:
-        t.ChangeMode(ArchWrap(in, RectTool::c_mode_count));
+        t.ChangeMode(ServerWrapChoice(in, RectTool::c_mode_count));
         break;
     case e_FurnCtlCenter:
         if (value != nullptr) {

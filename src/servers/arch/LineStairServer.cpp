@@ -96,7 +96,7 @@ char const* BuildLineStair(void* inst, st_MeshEditOp* op) {
         Vec3<double> const first = chain[0];
         chain.Add(first, 1);
     }
-    double const tol = StairThresh();
+    double const tol = ServerViewThresh();
     Stair stair(*d.primary, *steps);
     CSys<double> const plane = t.WorkCSys();
     if (stair.AllocChain(chain, t.TagC(NetTool::e_Side).Int(), t.WidthVal(), t.Depth(), &plane,

@@ -137,8 +137,7 @@ char const* BuildRailing(void* inst, st_MeshEditOp* op) {
     LwElements sink;
     sink.m_op = op;
     RailingObj railing(sink);
-    LwEvent* ev = ServerEvent();
-    railing.AllocRailing(rails, *opt, cs, ev != nullptr ? ev->ViewThresh() : 1e-10);
+    railing.AllocRailing(rails, *opt, cs, ServerViewThresh());
     ArchWriteRailing(railing);
     return ServerBuildEnd(d.codes);
 }

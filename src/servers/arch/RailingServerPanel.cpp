@@ -313,7 +313,7 @@ int SetRailing(void* inst, unsigned long id, void* value) {
     case e_RailCtlMode:
         if (Tag* t = ServerOptSetTag(Opt::e_LineRailing, LineRailingOpt::e_Mode))
             if (int* v = t->IntDirt(); v != nullptr && value != nullptr)
-                *v = ((in % c_rail_mode_count) + c_rail_mode_count) % c_rail_mode_count;
+                *v = ServerWrapChoice(in, c_rail_mode_count);
         break;
     case e_RailCtlShowDist:
     case e_RailCtlShowAng:

@@ -72,7 +72,7 @@ char const* BuildRectangleStair(void* inst, st_MeshEditOp* op) {
     st_RectangleStairData& d = RectStairData(inst);
     if (StairBuildBegin(*d.primary, op)) StairReadLayers(*d.primary, *d.snap, op);
     RectTool& t = *d.tool;
-    double const tol = StairThresh();
+    double const tol = ServerViewThresh();
     Tag* steps = StairStepsOptTag();
     CSys<double> cs;
     if (op == nullptr || op->editState == nullptr || steps == nullptr || !(t.SizeX() > tol) ||

@@ -129,7 +129,7 @@ int SetRectangleStair(void* inst, unsigned long id, void* value) {
     int const in = ArchValueInt(value);
     switch (id) {
     case e_RectStairCtlMode:
-        t.ChangeMode(ArchWrap(in, RectTool::c_mode_count));
+        t.ChangeMode(ServerWrapChoice(in, RectTool::c_mode_count));
         break;
     case e_CtlSizePreset:
         if (PopupCellManager* m = RectStairPresets()) {

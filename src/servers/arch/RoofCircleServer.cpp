@@ -1,4 +1,5 @@
 #include "servers/arch/RoofCircleServer.h"
+#include "servers/draw/PrimServerKit.h"
 
 #include "cell/Tag.h"
 #include "host/LegacyPlatfLw.h"
@@ -26,11 +27,6 @@ st_HostToolCallbacks s_roof_circle_callbacks = {
 
 st_RoofCircleData& RoofCircleData(void* inst) {
     return *static_cast<st_RoofCircleData*>(inst);
-}
-
-int RoofCircleOptInt(int set, int tag) {
-    int const* v = ServerTagInt(ServerOptSetTag(set, tag));
-    return v != nullptr ? *v : 0;
 }
 
 } // namespace
@@ -62,7 +58,7 @@ void DrawRoofCircle(void* inst, st_LWWireDrawAccess* access) {
     LwViewport vp;
     ServerDrawBegin(vp, access, d.snap);
     d.tool->Draw(vp, true, false, true);
-    d.tool->DrawHelpers(vp, RoofCircleOptInt(Opt::e_Cyl, CylObjOpt::e_ShowDim) != 0);
+    d.tool->DrawHelpers(vp, ServerPrimOptInt(Opt::e_Cyl, CylObjOpt::e_ShowDim) != 0);
     d.codes.dirty = 0;
 }
 
@@ -79,16 +75,14 @@ char const* BuildRoofCircle(void* inst, st_MeshEditOp* op) {
     Roof roof(*d.primary);
     d.primary->BuildBegin(*lw_wrap.m_obj);
     t.Refresh();
-    LwEvent* ev = ServerEvent();
-    double const tol = ev != nullptr ? ev->ViewThresh() : 1e-10;
-    Opt const* o = g_opt.m_obj;
-    int const sketch = o != nullptr ? int(o->Number(Opt::e_SketchColor)) : -1;
+    double const tol = ServerViewThresh();
+    int const sketch = ServerPrimSketch();
     st_UV_OPTIONS uv;
     ArchUVOptions(c_arch_uv_roof, uv);
     double const radiusB = t.RadiusB();
-    roof.AllocCircRoofUV(*opt, RoofCircleOptInt(Opt::e_NGonRoof, NGonRoofObjOpt::e_Mode),
-                         RoofCircleOptInt(Opt::e_NGonRoof, NGonRoofObjOpt::e_TipEdge), t.RadiusA(),
-                         &radiusB, RoofCircleOptInt(Opt::e_NGonRoof, NGonRoofObjOpt::e_Sides),
+    roof.AllocCircRoofUV(*opt, ServerPrimOptInt(Opt::e_NGonRoof, NGonRoofObjOpt::e_Mode),
+                         ServerPrimOptInt(Opt::e_NGonRoof, NGonRoofObjOpt::e_TipEdge), t.RadiusA(),
+                         &radiusB, ServerPrimOptInt(Opt::e_NGonRoof, NGonRoofObjOpt::e_Sides),
                          sketch, get_active_UVmap_name(), uv);
     roof.m_polys.TransfRightCStoPlatfCS(cs);
     Ucs const* w = t.WorkUcsC();

@@ -134,7 +134,7 @@ int SetRoofCircle(void* inst, unsigned long id, void* value) {
                      in < c_roof_circle_min_sides ? c_roof_circle_min_sides : in);
         break;
     case e_RoofCircleCtlBaseMode:
-        t.ChangeMode(ArchWrap(in, CircTool::c_modeCount));
+        t.ChangeMode(ServerWrapChoice(in, CircTool::c_modeCount));
         break;
     case e_RoofCircleCtlCenter:
         if (t.PivotHnd() != nullptr) {

@@ -1,4 +1,5 @@
 #include "servers/arch/RoofLineServer.h"
+#include "servers/draw/PrimServerKit.h"
 
 #include "cell/Tag.h"
 #include "host/LegacyPlatfLw.h"
@@ -111,10 +112,8 @@ char const* BuildRoofLine(void* inst, st_MeshEditOp* op) {
         pnts.Add(first, 1);
     }
     d.primary->BuildBegin(*lw_wrap.m_obj);
-    LwEvent* ev = ServerEvent();
-    double const tol = ev != nullptr ? ev->ViewThresh() : 1e-10;
-    Opt const* o = g_opt.m_obj;
-    int const sketch = o != nullptr ? int(o->Number(Opt::e_SketchColor)) : -1;
+    double const tol = ServerViewThresh();
+    int const sketch = ServerPrimSketch();
     st_UV_OPTIONS uv;
     ArchUVOptions(c_arch_uv_roof, uv);
     CSys<double> const plane = t.WorkCSys();

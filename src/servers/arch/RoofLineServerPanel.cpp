@@ -13,38 +13,31 @@ st_XPanelFuncs* xpanfRoofLine = nullptr;
 
 namespace {
 
-// clang-format off
-st_XPanelControl const c_roof_line_ctl[] = {
-    {e_CtlSketchColor, "Sketch Color", "iPopChoice"},
-    {e_CtlSurface, "Surface", "iPopChoice"},
-    {e_RoofLineCtlSide, "Side", "iChoice"},
-    {e_RoofLineCtlWidth, "Width", "distance"},
-    {e_RoofCtlType, "Roof Type", "iChoice"},
-    {e_RoofCtlSideSlope, "Side Slope", "angle"},
-    {e_RoofCtlCustFrontBack, "Custom Front-Back", "iBoolean"},
-    {e_RoofCtlFrontSlope, "Front Slope", "angle"},
-    {e_RoofCtlBackSlope, "Back Slope", "angle"},
-    {e_CtlChainLocked, "Locked", "iBoolean"},
-    {e_CtlChainAutoLock, "Auto Lock", "iBoolean"},
-    {e_CtlChainClose, "Close", "vButton"},
-    {e_CtlChainDelete, "Delete", "vButton"},
-    {e_CtlChainIndex, "Point Index", "integer"},
-    {e_CtlChainPos, "Position", "distance3"},
-    {e_CtlChainDist, "Distance", "distance"},
-    {e_CtlChainAngle, "Angle", "angle"},
-    {e_CtlMakeUV, "Make UV Map", "iBoolean"},
-    {e_CtlRealWorld, "Real-World Size", "iBoolean"},
-    {e_CtlUSize, "U Size", "distance"},
-    {e_CtlVSize, "V Size", "distance"},
-    {e_RoofLineCtlShowId, "Show Point Index", "iBoolean"},
-    {e_RoofLineCtlShowDist, "Show Distance", "iBoolean"},
-    {e_RoofLineCtlShowAng, "Show Angle", "iBoolean"},
-    {0, nullptr, nullptr}};
-// clang-format on
-
 char const* const c_roof_line_side_names[] = {"left", "right", "center", nullptr};
-constexpr int c_roof_line_side_count = 3;
-char const* const c_roof_line_type_names[] = {"gabled", "hipped", "side", nullptr};
+
+// The surface pop-up keeps the last choice; the helper flags are shown as copies of the block's.
+int s_roof_line_surface = 0;
+int s_roof_line_flags[c_roofLineFlagCount] = {0, 0, 0, 0};
+
+// The width handle follows the side the roof grows to.
+void RoofLineSideTaken(void* inst) {
+    static_cast<st_RoofLineData*>(inst)->tool->RefreshWidthHnd();
+}
+
+// clang-format off
+constexpr auto c_roof_line_rows = ServerRowsOf(
+    c_server_row_sketch,
+    RowPop(e_CtlSurface, "Surface"),
+    RowChoice(e_RoofLineCtlSide, "Side", AtTool(NetTool::e_Side)).Names(c_roof_line_side_names).Then(&RoofLineSideTaken),
+    RowLength(e_RoofLineCtlWidth, "Width", AtTool(NetTool::e_Width)).Fold(ServerFold::Abs),
+    c_arch_roof_rows,
+    c_server_chain_head_rows,
+    c_server_chain_tail_rows,
+    c_server_uv_rows,
+    RowFlag(e_RoofLineCtlShowId, "Show Point Index"),
+    RowFlag(e_RoofLineCtlShowDist, "Show Distance"),
+    RowFlag(e_RoofLineCtlShowAng, "Show Angle"));
+// clang-format on
 
 void* const c_roof_line_hints[] = {ServerHintWord(VH_XPHINT_POPUP_FUNCS),
                                    ServerHintWord(e_CtlSurface),
@@ -56,18 +49,6 @@ void* const c_roof_line_hints[] = {ServerHintWord(VH_XPHINT_POPUP_FUNCS),
                                    ServerHintWord(VH_XPHINT_BUTTON),
                                    ServerHintWord(e_CtlChainDelete),
                                    ServerHintFunc(&BtnRoofLineUndoClickFunc),
-                                   ServerHintWord(VH_XPHINT_NAMES),
-                                   ServerHintWord(e_CtlSketchColor),
-                                   ServerHintPtr(c_server_sketch_color_names),
-                                   nullptr,
-                                   ServerHintWord(VH_XPHINT_NAMES),
-                                   ServerHintWord(e_RoofLineCtlSide),
-                                   ServerHintPtr(c_roof_line_side_names),
-                                   nullptr,
-                                   ServerHintWord(VH_XPHINT_NAMES),
-                                   ServerHintWord(e_RoofCtlType),
-                                   ServerHintPtr(c_roof_line_type_names),
-                                   nullptr,
                                    ServerHintWord(VH_XPHINT_GROUP_END),
                                    ServerHintWord(e_CtlSurface),
                                    ServerHintWord(e_RoofLineCtlWidth),
@@ -75,12 +56,7 @@ void* const c_roof_line_hints[] = {ServerHintWord(VH_XPHINT_POPUP_FUNCS),
                                    ServerHintWord(e_CtlChainDelete),
                                    ServerHintWord(e_CtlChainAngle),
                                    ServerHintWord(e_CtlVSize),
-                                   nullptr,
                                    nullptr};
-
-// The surface pop-up keeps the last choice; the helper flags are shown as copies of the block's.
-int s_roof_line_surface = 0;
-int s_roof_line_flags[c_roofLineFlagCount] = {0, 0, 0, 0};
 
 // The helper control's flag; -1 for another id.
 int RoofLineFlagOf(unsigned long id) {
@@ -102,98 +78,61 @@ bool RoofLineIsChainCtl(unsigned long id) {
            id != e_CtlChainDelete;
 }
 
-// The chain's width cell, when its tag holds one.
-DblCell* RoofLineWidthCell(NetTool& t, bool dirt) {
-    BTag& tag = t.TagM(NetTool::e_Width);
-    Cell* c = dirt ? tag.GetDirt() : tag.GetM();
-    return c != nullptr && c->IsInherited(DblCell::c_skey) ? static_cast<DblCell*>(c) : nullptr;
+// The surface pop-up, the helper flags (kept in the legacy block), the roof block, the UV record
+// and the chain.
+void* RoofLineGetOwn(st_RoofLineData& d, unsigned long id) {
+    if (id == e_CtlSurface) return &s_roof_line_surface;
+    if (int const f = RoofLineFlagOf(id); f >= 0) {
+        s_roof_line_flags[f] = RoofLineFlag(f);
+        return &s_roof_line_flags[f];
+    }
+    if (ArchIsRoofCtl(id)) return ArchGetRoof(id);
+    if (ArchIsUVCtl(id)) return ArchGetUV(c_arch_uv_roof, id);
+    if (RoofLineIsChainCtl(id)) return ServerGetChain(*d.tool, id);
+    return nullptr;
 }
+
+bool RoofLineSetOwn(st_RoofLineData& d, unsigned long id, void* value) {
+    if (value == nullptr) return false;
+    int const in = *static_cast<int const*>(value);
+    if (id == e_CtlSurface) {
+        s_roof_line_surface = std::max(in, 0);
+        return true;
+    }
+    if (int const f = RoofLineFlagOf(id); f >= 0) {
+        RoofLineSetFlag(f, in);
+        return true;
+    }
+    if (ArchSetRoof(id, value)) return true;
+    if (ArchIsUVCtl(id)) return ArchSetUV(c_arch_uv_roof, id, value);
+    return RoofLineIsChainCtl(id) && ServerSetChain(*d.tool, id, value);
+}
+
+constexpr ServerForm<st_RoofLineData> c_roof_line_form{c_roof_line_rows, &RoofLineGetOwn,
+                                                       &RoofLineSetOwn};
+
+using RoofLineButtons = ServerChainButtons<st_RoofLineData, &xpanfRoofLine>;
 
 } // namespace
 
 void* PanelRoofLine(void* inst) {
-    static std::vector<st_XPanelData> const cdata = ServerPanelData(c_roof_line_ctl);
-    ServerPanelDesc const desc{c_roof_line_ctl, cdata.data(),      &GetRoofLine,
-                               &SetRoofLine,    c_roof_line_hints, e_CtlChainDelete};
-    return ServerPanel(xpanfRoofLine, desc, inst);
+    static ServerRowTables const tables(c_roof_line_rows, c_roof_line_hints);
+    return ServerPanel(xpanfRoofLine, tables.Desc(&GetRoofLine, &SetRoofLine, e_CtlChainDelete),
+                       inst);
 }
 
-void BtnRoofLineCloseClickFunc(XPanelId panel, int /*controlId*/) {
-    ServerChainButtons<st_RoofLineData, &xpanfRoofLine>::Close(panel, 0);
+void BtnRoofLineCloseClickFunc(XPanelId panel, int controlId) {
+    RoofLineButtons::Close(panel, controlId);
 }
 
-void BtnRoofLineUndoClickFunc(XPanelId panel, int /*controlId*/) {
-    ServerChainButtons<st_RoofLineData, &xpanfRoofLine>::Delete(panel, 0);
+void BtnRoofLineUndoClickFunc(XPanelId panel, int controlId) {
+    RoofLineButtons::Delete(panel, controlId);
 }
 
 void* GetRoofLine(void* inst, unsigned long id) {
-    auto* d = static_cast<st_RoofLineData*>(inst);
-    if (d == nullptr) return nullptr;
-    NetTool& t = *d->tool;
-    switch (id) {
-    case e_CtlSketchColor:
-    case e_CtlChainAutoLock:
-        return ServerGetCommon(id);
-    case e_CtlSurface:
-        return &s_roof_line_surface;
-    case e_RoofLineCtlSide:
-        return t.TagM(NetTool::e_Side).IntM();
-    case e_RoofLineCtlWidth: {
-        DblCell* c = RoofLineWidthCell(t, false);
-        return c != nullptr ? &c->ValM() : nullptr;
-    }
-    case e_RoofLineCtlShowId:
-    case e_RoofLineCtlShowDist:
-    case e_RoofLineCtlShowAng: {
-        int const f = RoofLineFlagOf(id);
-        s_roof_line_flags[f] = RoofLineFlag(f);
-        return &s_roof_line_flags[f];
-    }
-    default:
-        if (ArchIsRoofCtl(id)) return ArchGetRoof(id);
-        if (ArchIsUVCtl(id)) return ArchGetUV(c_arch_uv_roof, id);
-        if (RoofLineIsChainCtl(id)) return ServerGetChain(t, id);
-        return nullptr;
-    }
+    return c_roof_line_form.Get(inst, id);
 }
 
 int SetRoofLine(void* inst, unsigned long id, void* value) {
-    auto* d = static_cast<st_RoofLineData*>(inst);
-    if (d == nullptr || value == nullptr) return VH_XPSET_IGNORED;
-    NetTool& t = *d->tool;
-    int const in = *static_cast<int const*>(value);
-    switch (id) {
-    case e_CtlSketchColor:
-    case e_CtlChainAutoLock:
-        ServerSetCommon(id, value);
-        break;
-    case e_CtlSurface:
-        s_roof_line_surface = std::max(in, 0);
-        break;
-    case e_RoofLineCtlSide:
-        if (int* v = t.TagM(NetTool::e_Side).IntDirt())
-            *v = ((in % c_roof_line_side_count) + c_roof_line_side_count) % c_roof_line_side_count;
-        t.RefreshWidthHnd();
-        break;
-    case e_RoofLineCtlWidth: {
-        double const dv = *static_cast<double const*>(value);
-        if (!std::isfinite(dv)) break;
-        if (DblCell* c = RoofLineWidthCell(t, true)) c->ValM() = std::fabs(dv);
-        break;
-    }
-    case e_RoofLineCtlShowId:
-    case e_RoofLineCtlShowDist:
-    case e_RoofLineCtlShowAng:
-        RoofLineSetFlag(RoofLineFlagOf(id), in);
-        break;
-    default:
-        if (ArchSetRoof(id, value)) break;
-        if (ArchIsUVCtl(id)) {
-            if (!ArchSetUV(c_arch_uv_roof, id, value)) return VH_XPSET_IGNORED;
-            break;
-        }
-        if (!RoofLineIsChainCtl(id) || !ServerSetChain(t, id, value)) return VH_XPSET_IGNORED;
-        break;
-    }
-    return ServerSetTaken(d->tool, d->codes);
+    return c_roof_line_form.Set(inst, id, value);
 }

@@ -1,4 +1,5 @@
 #include "servers/arch/RoofRectServer.h"
+#include "servers/draw/PrimServerKit.h"
 
 #include "cell/Tag.h"
 #include "host/LegacyPlatfLw.h"
@@ -80,8 +81,7 @@ char const* BuildRoofRectangle(void* inst, st_MeshEditOp* op) {
     st_RoofRectangleData& d = RoofRectData(inst);
     if (ServerBuildBegin(*d.primary, *d.snapMesh, op))
         ServerReadCurveOrder(*d.primary, *d.snapMesh, *d.snap, *d.work, false, op);
-    LwEvent* ev = ServerEvent();
-    double const tol = ev != nullptr ? ev->ViewThresh() : 1e-10;
+    double const tol = ServerViewThresh();
     RectTool& t = *d.tool;
     RoofOpt* opt = ArchRoofOpt();
     CSys<double> cs;
@@ -92,8 +92,7 @@ char const* BuildRoofRectangle(void* inst, st_MeshEditOp* op) {
     Roof roof(*d.primary);
     d.primary->BuildBegin(*lw_wrap.m_obj);
     t.Refresh();
-    Opt const* o = g_opt.m_obj;
-    int const sketch = o != nullptr ? int(o->Number(Opt::e_SketchColor)) : -1;
+    int const sketch = ServerPrimSketch();
     st_UV_OPTIONS uv;
     ArchUVOptions(c_arch_uv_roof, uv);
     roof.AllocRectRoofUV(*opt, t.TagC(RectTool::e_Mode).Int(), t.TagC(CsTool::e_OrientHV).Int(),

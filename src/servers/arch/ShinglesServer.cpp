@@ -51,7 +51,7 @@ bool ShinglesPresetReady(CShapeLibrary& presets) {
     int const n = presets.files.Length();
     if (n == 0 || presets.current == nullptr) return false;
     int& i = presets.current->fileIndex;
-    i = ((i % n) + n) % n;
+    i = ServerWrapChoice(i, n);
     return presets.IsPresetValid(i);
 }
 

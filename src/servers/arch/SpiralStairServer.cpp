@@ -66,7 +66,7 @@ char const* BuildSpiralStair(void* inst, st_MeshEditOp* op) {
     if (op == nullptr || op->editState == nullptr || steps == nullptr || !t.IsPhased() ||
         a == 0.0 || !t.CalcToolRCSys(cs))
         return ServerBuildEnd(d.codes);
-    double const tol = StairThresh();
+    double const tol = ServerViewThresh();
     t.Refresh();
     Stair stair(*d.primary, *steps);
     double const r = t.Radius();

@@ -215,7 +215,7 @@ int StairGroundAxis() {
             v = static_cast<HCell*>(p)->TagC(0).Int();
     }
     // The stored value may name any of eight view axes; a frame is made on one of six.
-    return ArchWrap(v, c_stair_axis_count);
+    return ServerWrapChoice(v, c_stair_axis_count);
 }
 
 bool StairIs2d() {
@@ -271,11 +271,6 @@ void StairReadLayers(LwElements& primary, CSnap& snap, st_MeshEditOp* op) {
     snap.AllocObjectTopo(false);
 }
 
-double StairThresh() {
-    LwEvent* ev = ServerEvent();
-    return ev != nullptr ? ev->ViewThresh() : 1e-10;
-}
-
 bool StairDepthActive(CsTool const& tool) {
     // A height typed before the clicks is the height the stair is drawn to.
     if (tool.m_depthKept) return true;
@@ -293,7 +288,7 @@ void StairWrite(Stair& stair, LwElements& primary, StairWriteForm const& form) {
         primary.WriteCurs(cs.m_curs, cs.m_pnts, nullptr);
     };
     if (form.cursFirst) curves();
-    if (form.nsurfToFSurf) ps.NSurfToFSurf(StairThresh());
+    if (form.nsurfToFSurf) ps.NSurfToFSurf(ServerViewThresh());
     ps.FSurfToPolys();
     Opt const* o = g_opt.m_obj;
     bool const polygons = o == nullptr || int(o->Number(Opt::e_PolygonsNurbs)) == 0;
@@ -394,7 +389,7 @@ void StairStoreFlagTag(Tag* t, bool on) {
 }
 
 void StairStoreChoice(BTag& tag, int v, int n) {
-    if (int* p = tag.IntDirt()) *p = ArchWrap(v, n);
+    if (int* p = tag.IntDirt()) *p = ServerWrapChoice(v, n);
 }
 
 double* StairTagDouble(BTag& tag) {

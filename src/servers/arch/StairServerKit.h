@@ -136,8 +136,6 @@ bool StairBuildBegin(LwElements& primary, st_MeshEditOp* op);
 // Reads the primary layer (and the background ones when the snap options say so) into the
 // model and rebuilds the engine's topology.
 void StairReadLayers(LwElements& primary, CSnap& snap, st_MeshEditOp* op);
-// The view threshold of the scene event.
-double StairThresh();
 // Whether the build keeps the total height: the tool's depth handle is its active handle, or
 // the height was typed before the clicks (until a step height is typed).
 bool StairDepthActive(CsTool const& tool);

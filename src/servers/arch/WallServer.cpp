@@ -1,4 +1,5 @@
 #include "servers/arch/WallServer.h"
+#include "servers/draw/PrimServerKit.h"
 
 #include "servers/arch/ArchServerKit.h"
 
@@ -42,11 +43,6 @@ constexpr WallSideButton c_wall_side_buttons[] = {{1, NetTool::e_SideLeft, "left
 
 st_WallPanData& WallData(void* inst) {
     return *static_cast<st_WallPanData*>(inst);
-}
-
-int WallOptInt(int set, int tag) {
-    int const* v = ServerTagInt(ServerOptSetTag(set, tag));
-    return v != nullptr ? *v : 0;
 }
 
 } // namespace
@@ -100,11 +96,11 @@ void DrawWall(void* inst, st_LWWireDrawAccess* access) {
     d.tool->Draw(vp, true, false, true);
     LwEvent const* ev = ServerEvent();
     bool const adjust = ev != nullptr && ev->IsShift();
-    d.tool->DrawHelpers(vp, adjust, WallOptInt(Opt::e_Wall, WallObjOpt::e_ShowDist) != 0,
-                        WallOptInt(Opt::e_Wall, WallObjOpt::e_ShowAng) != 0, false,
-                        WallOptInt(Opt::e_Wall, WallObjOpt::e_ShowId) != 0, true);
+    d.tool->DrawHelpers(vp, adjust, ServerPrimOptInt(Opt::e_Wall, WallObjOpt::e_ShowDist) != 0,
+                        ServerPrimOptInt(Opt::e_Wall, WallObjOpt::e_ShowAng) != 0, false,
+                        ServerPrimOptInt(Opt::e_Wall, WallObjOpt::e_ShowId) != 0, true);
     // The named side surfaces were added by the last build: their colours go to the host.
-    if (d.tool->IsPhased() && WallOptInt(Opt::e_Wall, WallObjOpt::e_CustSurf) != 0 &&
+    if (d.tool->IsPhased() && ServerPrimOptInt(Opt::e_Wall, WallObjOpt::e_CustSurf) != 0 &&
         lw_wrap.m_obj != nullptr)
         d.primary->WriteMat(*lw_wrap.m_obj);
     d.codes.dirty = 0;
@@ -128,20 +124,18 @@ char const* BuildWall(void* inst, st_MeshEditOp* op) {
     }
     d.primary->BuildBegin(*lw_wrap.m_obj);
     Wall wall(*d.primary);
-    LwEvent* ev = ServerEvent();
-    double const tol = ev != nullptr ? ev->ViewThresh() : 1e-10;
+    double const tol = ServerViewThresh();
     int const side = t.TagC(NetTool::e_Side).Int();
     double const height = t.DepthType() == 1 ? t.Depth() : 0.0;
-    Opt const* opt = g_opt.m_obj;
-    int const sketch = opt != nullptr ? int(opt->Number(Opt::e_SketchColor)) : -1;
-    bool const named = WallOptInt(Opt::e_Wall, WallObjOpt::e_CustSurf) != 0;
+    int const sketch = ServerPrimSketch();
+    bool const named = ServerPrimOptInt(Opt::e_Wall, WallObjOpt::e_CustSurf) != 0;
     st_UV_OPTIONS uv;
     ArchUVOptions(c_arch_uv_wall, uv);
     CSys<double> const plane = t.WorkCSys();
     wall.AllocWallUV(pnts, tangents, side, width, height, sketch,
                      named ? c_wall_left_surface : nullptr, named ? c_wall_right_surface : nullptr,
                      plane, tol, get_active_UVmap_name(), uv);
-    int const mode = ((WallOptInt(Opt::e_BoolOpt, BoolObjOpt::e_BoolMode) % 5) + 5) % 5;
+    int const mode = ServerWrapChoice(ServerPrimOptInt(Opt::e_BoolOpt, BoolObjOpt::e_BoolMode), 5);
     wall.Draw(true, e_RTBOOL(mode), 1.0, 1, d.work, plane, false, tol, nullptr);
     d.primary->WriteMat(*lw_wrap.m_obj);
     return ServerBuildEnd(d.codes);

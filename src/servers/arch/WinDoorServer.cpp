@@ -50,7 +50,7 @@ double WinDoorLegDbl(std::size_t offset) {
 Shape3D* WinDoorLayerShape(CShapeLibrary& lib) {
     int const n = lib.files.Length();
     if (n <= 0 || lib.current == nullptr) return nullptr;
-    lib.current->fileIndex = ArchWrap(lib.current->fileIndex, n);
+    lib.current->fileIndex = ServerWrapChoice(lib.current->fileIndex, n);
     if (!lib.IsPresetValid(lib.current->fileIndex)) return nullptr;
     auto* s = dynamic_cast<Shape3D*>(lib.ShapeMP());
     return s != nullptr && s->IsPresetValid() ? s : nullptr;
@@ -70,7 +70,7 @@ void WinDoorPlacement(RectTool const& t, CSys<double> const& f, CSys<double>& ou
 } // namespace
 
 int WinDoorLayer() {
-    return ArchWrap(WinDoorLegInt(WinDoorLeg::c_layer), WinDoorLeg::c_layers);
+    return ServerWrapChoice(WinDoorLegInt(WinDoorLeg::c_layer), WinDoorLeg::c_layers);
 }
 
 bool WinDoorLayerBuilt(int layer) {
@@ -99,8 +99,8 @@ int Activate_w_WinDoorTool(int version, HostGlobalFunc* global, void* local, voi
         std::size_t const at = WinDoorLeg::c_record * std::size_t(j);
         lib.libraries.Add(leg->LibOptions(WinDoorLeg::c_window + at), 2);
         lib.libraries.Add(leg->LibOptions(WinDoorLeg::c_door + at), 2);
-        lib.ChangeLibIndex_LOCK(ArchWrap(leg->Int32(WinDoorLeg::c_libType + 4 * std::size_t(j)), 2),
-                                true);
+        lib.ChangeLibIndex_LOCK(
+            ServerWrapChoice(leg->Int32(WinDoorLeg::c_libType + 4 * std::size_t(j)), 2), true);
     }
     if (Tag* o = ServerOptSetTag(Opt::e_WinDoor, WinDoorObjOpt::e_OrientHV))
         static_cast<Tag&>(t->TagM(CsTool::e_OrientHV)).ConnectOptRecur(*o);
@@ -137,8 +137,7 @@ char const* BuildWinDoor(void* inst, st_MeshEditOp* op) {
         ArchReadFaceOrder(*d.primary, *d.snapMesh, *d.snap, *d.work, op);
     if (op == nullptr || op->editState == nullptr) return ServerBuildEnd(d.codes);
     RectTool& t = *d.tool;
-    LwEvent* ev = ServerEvent();
-    double const tol = ev != nullptr ? ev->ViewThresh() : 1e-10;
+    double const tol = ServerViewThresh();
     RectCorn* corn = t.CornM();
     CSys<double> f;
     if (t.SizeX() > tol && t.SizeY() > tol && t.IsPhased() && corn != nullptr &&

@@ -208,7 +208,7 @@ int SetWinDoorLayers(st_WinDoorData& d, unsigned long id, int in) {
         break;
     case e_WinDoorCtlLayer:
         if (!WinDoorLayersOn()) return VH_XPSET_IGNORED;
-        WinDoorStoreInt(WinDoorLeg::c_layer, ArchWrap(in, WinDoorLeg::c_layers));
+        WinDoorStoreInt(WinDoorLeg::c_layer, ServerWrapChoice(in, WinDoorLeg::c_layers));
         break;
     case e_WinDoorCtlLayerActive:
         if (!WinDoorLayersOn()) return VH_XPSET_IGNORED;
@@ -254,7 +254,7 @@ void BtnWinDoorRot90(XPanelId panel, int /*controlId*/) {
         static_cast<st_WinDoorData*>(ServerPanelInstance(xpanfWinDoor, panel, e_WinDoorCtlRotate));
     if (d == nullptr) return;
     std::size_t const at = WinDoorLayerField(WinDoorLeg::c_turns, 4);
-    WinDoorStoreInt(at, ArchWrap(WinDoorPanelInt(at) + 1, 4));
+    WinDoorStoreInt(at, ServerWrapChoice(WinDoorPanelInt(at) + 1, 4));
     d->codes.test = VH_TEST_REBUILD;
 }
 
@@ -328,14 +328,14 @@ int SetWinDoorPanel(void* inst, unsigned long id, void* value) {
         WinDoorStoreInt(WinDoorLeg::c_instances, in != 0 ? 1 : 0);
         break;
     case e_WinDoorCtlDrillMode:
-        WinDoorStoreInt(WinDoorLeg::c_drillMode, ArchWrap(in, c_windoor_drill_count));
+        WinDoorStoreInt(WinDoorLeg::c_drillMode, ServerWrapChoice(in, c_windoor_drill_count));
         break;
     case e_WinDoorCtlDrillDepth:
         if (WinDoorPanelInt(WinDoorLeg::c_drillMode) != 2) return VH_XPSET_IGNORED;
         WinDoorStoreDbl(WinDoorLeg::c_drillDepth, dv());
         break;
     case e_WinDoorCtlGrid:
-        WinDoorStoreInt(WinDoorLeg::c_gridMode, ArchWrap(in, c_windoor_grid_count));
+        WinDoorStoreInt(WinDoorLeg::c_gridMode, ServerWrapChoice(in, c_windoor_grid_count));
         break;
     case e_WinDoorCtlGridValue:
         WinDoorStoreDbl(WinDoorLeg::c_gridValue, dv());
@@ -347,7 +347,7 @@ int SetWinDoorPanel(void* inst, unsigned long id, void* value) {
         break;
     case e_WinDoorCtlLibType: {
         if (!WinDoorCurrentActive()) return VH_XPSET_IGNORED;
-        int const type = ArchWrap(in, 2);
+        int const type = ServerWrapChoice(in, 2);
         WinDoorStoreInt(WinDoorLayerField(WinDoorLeg::c_libType, 4), type);
         if (CShapeLibrary* lib = WinDoorCurrentLib(*d)) lib->ChangeLibIndex_LOCK(type, true);
         if (xpanfWinDoor != nullptr && xpanfWinDoor->refresh != nullptr && panelWinDoor != nullptr)

@@ -1,4 +1,5 @@
 #include "servers/arch/WindowServer.h"
+#include "servers/draw/PrimServerKit.h"
 
 #include "servers/arch/ArchServerKit.h"
 
@@ -98,8 +99,7 @@ char const* BuildWindow(void* inst, st_MeshEditOp* op) {
     if (ServerBuildBegin(*d.primary, *d.snapMesh, op))
         ArchReadFaceOrder(*d.primary, *d.snapMesh, *d.snap, *d.work, op);
     RectTool& t = *d.tool;
-    LwEvent* ev = ServerEvent();
-    double const tol = ev != nullptr ? ev->ViewThresh() : 1e-10;
+    double const tol = ServerViewThresh();
     WindowObjOpt* set = WindowSet();
     RectToolSize const* size = set != nullptr ? set->Size() : nullptr;
     auto const* preset =
@@ -142,8 +142,7 @@ char const* BuildWindow(void* inst, st_MeshEditOp* op) {
     window.m_curs.TransfPointsCsToWorld(win);
     if (geom == 1) WindowObjFreeze(window.m_polys, divisions);
 
-    Opt const* opt = g_opt.m_obj;
-    int const sketch = opt != nullptr ? int(opt->Number(Opt::e_SketchColor)) : -1;
+    int const sketch = ServerPrimSketch();
     window.m_polys.SetSketchColor(sketch);
     for (int i = 0; i < window.m_curs.CurCount(); ++i)
         if (Cur* c = window.m_curs.m_curs[i]) c->m_sketch = sketch;

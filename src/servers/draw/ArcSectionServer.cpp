@@ -82,7 +82,7 @@ char const* BuildArcSection(void* inst, st_MeshEditOp* op) {
     if (op == nullptr || op->editState == nullptr || !t.IsValidArc() || !t.CalcToolRCSys(cs))
         return ServerBuildEnd(d.codes);
 
-    double const tol = ServerPrimViewThresh();
+    double const tol = ServerViewThresh();
     st_UV_OPTIONS uv;
     ServerPrimUVOptions(uv);
     // The offset copy of the arc bounds the band; without it the section reaches the centre.

@@ -186,7 +186,7 @@ int SetArcSection(void* inst, unsigned long id, void* value) {
         break;
     case e_ArcSecCtl2D3D:
         if (int* v = t.TagM(CsTool::e_DepthType).IntM()) {
-            *v = ((in % 2) + 2) % 2;
+            *v = ServerWrapChoice(in, 2);
             t.TagM(CsTool::e_DepthType).GetDirt();
         }
         break;

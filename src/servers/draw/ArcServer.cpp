@@ -1,4 +1,5 @@
 #include "servers/draw/ArcServer.h"
+#include "servers/draw/PrimServerKit.h"
 
 #include "cell/Tag.h"
 #include "geom/segment/BaseSegment.h"
@@ -108,8 +109,7 @@ char const* BuildArc(void* inst, st_MeshEditOp* op) {
     t.Refresh();
     // The refresh may have turned the frame (its X axis follows the start).
     if (!t.IsValidArc() || !t.CalcToolRCSys(frame)) return ServerBuildEnd(d.codes);
-    Opt const* opt = g_opt.m_obj;
-    int const sketch = opt != nullptr ? int(opt->Number(Opt::e_SketchColor)) : -1;
+    int const sketch = ServerPrimSketch();
     int const added = ArcAddCurve(*d.fresh, t, sketch);
     if (added == -1) return ServerBuildEnd(d.codes);
     d.fresh->TransfPointsCsToWorld(frame);

@@ -79,7 +79,7 @@ int AutoBool_cur::CurBoolean() const {
 }
 
 e_RTBOOL AutoBool_cur::Mode() const {
-    return e_RTBOOL(((CurBoolean() % c_autobool_modes) + c_autobool_modes) % c_autobool_modes);
+    return e_RTBOOL(ServerWrapChoice(CurBoolean(), c_autobool_modes));
 }
 
 bool AutoBool_cur::IsAreaPol() const {
@@ -212,7 +212,7 @@ bool AutoBool_cur::PanelSet(unsigned long id, void const* value) {
         return true;
     case e_CtlBoolMode:
         if (int* v = ValueM(m_curBoolean); v != nullptr && value != nullptr) {
-            *v = ((in % c_autobool_modes) + c_autobool_modes) % c_autobool_modes;
+            *v = ServerWrapChoice(in, c_autobool_modes);
             // With polygons there is no cut: the mode is reduced modulo 4.
             if (CurPolBoolean() == 1) *v %= 4;
         }
@@ -243,8 +243,7 @@ bool AutoBoolCurBuildBegin(AutoBool_cur& ab, LwElements& primary, LwElements& sn
                            GObj& work, Curs& existing, Curs& fresh,
                            VectorArray<Vec3<double>, double>& cuts, st_MeshEditOp* op,
                            double& tol) {
-    LwEvent* ev = ServerEvent();
-    tol = ev != nullptr ? ev->ViewThresh() : 1e-10;
+    tol = ServerViewThresh();
     if (ServerBuildBegin(primary, snapMesh, op)) {
         ServerReadCurveOrder(primary, snapMesh, snap, work, true, op);
         AutoBoolGroupExisting(work, existing, tol);

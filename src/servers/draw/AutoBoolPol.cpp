@@ -40,7 +40,7 @@ void AutoBool_pol::Show(e_Button b, bool shown) {
 int AutoBool_pol::Mode() const {
     Cell* c = m_boolMode.GetObj();
     int const v = c != nullptr ? static_cast<BTag*>(c)->Int() : 0;
-    return ((v % c_autoboolpol_modes) + c_autoboolpol_modes) % c_autoboolpol_modes;
+    return ServerWrapChoice(v, c_autoboolpol_modes);
 }
 
 bool AutoBool_pol::IsFlat() const {

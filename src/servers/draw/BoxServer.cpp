@@ -1,4 +1,5 @@
 #include "servers/draw/BoxServer.h"
+#include "servers/draw/PrimServerKit.h"
 
 #include "cell/Tag.h"
 #include "host/LegacyPlatfLw.h"
@@ -41,11 +42,6 @@ constexpr int c_box_lib_record_count = 4;
 
 st_BoxData& BoxData(void* inst) {
     return *static_cast<st_BoxData*>(inst);
-}
-
-int BoxOptInt(int set, int tag) {
-    int const* v = ServerTagInt(ServerOptSetTag(set, tag));
-    return v != nullptr ? *v : 0;
 }
 
 int OptInt(int tag) {
@@ -103,11 +99,7 @@ int Activate_w_BoxTool(int version, HostGlobalFunc* global, void* local, void* /
     if (!ServerToolBegin(version, global, local, result)) return result;
     auto* d = new st_BoxData{};
     ServerToolInstall(local, d, &s_box_callbacks, &TestBox, &BuildBox, &EndBox);
-    d->primary = new LwElements();
-    d->snapMesh = new LwElements();
-    d->work = new GObj(*d->primary);
-    d->snap = new CSnap(*d->snapMesh, options.m_obj->Snap(), lw_scene.m_obj);
-    ServerSetSceneSnap(d->snap);
+    ServerPrimMakeModels(*d);
     RectTool* t = d->tool = new RectTool();
     if (Tag* mode = ServerOptSetTag(Opt::e_Box, BoxObjOpt::e_Mode)) t->IniModeSize(*mode, false);
     if (Tag* size = ServerOptTag(Opt::e_RectSize)) t->SetSize(*size);
@@ -118,7 +110,7 @@ int Activate_w_BoxTool(int version, HostGlobalFunc* global, void* local, void* /
     if (Tag* mode = ServerOptSetTag(Opt::e_BoolOpt, BoolObjOpt::e_BoolMode))
         d->autobool._Initialize(*t, *mode, SSlave<Cell>(static_cast<Cell&>(depth)));
     d->lib = ServerMakeLibrary(*d->primary, c_box_lib_records, c_box_lib_record_count,
-                               BoxOptInt(Opt::e_Box, BoxObjOpt::e_Prim));
+                               ServerPrimOptInt(Opt::e_Box, BoxObjOpt::e_Prim));
     if (Tag* o = ServerOptSetTag(Opt::e_Box, BoxObjOpt::e_OrientHV))
         static_cast<Tag&>(t->TagM(CsTool::e_OrientHV)).ConnectOptRecur(*o);
     // The tool reads the current shape through the library (its "DEF" size, a 3D shape's height).
@@ -147,7 +139,7 @@ void DrawBox(void* inst, st_LWWireDrawAccess* access) {
     LwViewport vp;
     ServerDrawBegin(vp, access, d.snap);
     d.tool->Draw(vp, true, false, true);
-    d.tool->DrawHelpers(vp, BoxOptInt(Opt::e_Box, BoxObjOpt::e_ShowDim) != 0);
+    d.tool->DrawHelpers(vp, ServerPrimOptInt(Opt::e_Box, BoxObjOpt::e_ShowDim) != 0);
     // A loaded shape brought its materials into the sink: their colours go to the host.
     if (ServerLibShape(d.lib) != nullptr && lw_wrap.m_obj != nullptr)
         d.primary->WriteMat(*lw_wrap.m_obj);
@@ -161,14 +153,13 @@ char const* BuildBox(void* inst, st_MeshEditOp* op) {
     bool const polygons = OptInt(Opt::e_PolygonsNurbs) == 0;
     d.autobool.RefreshButtons(*d.work, polygons);
 
-    LwEvent* ev = ServerEvent();
-    double const tol = ev != nullptr ? ev->ViewThresh() : 1e-10;
+    double const tol = ServerViewThresh();
     RectTool& t = *d.tool;
     CSys<double> cs;
     if (op == nullptr || op->editState == nullptr || !t.IsPhased() || !(t.SizeX() > tol) ||
         !(t.SizeY() > tol) || !t.CalcToolRCSys(cs))
         return ServerBuildEnd(d.codes);
-    int const prim = BoxOptInt(Opt::e_Box, BoxObjOpt::e_Prim);
+    int const prim = ServerPrimOptInt(Opt::e_Box, BoxObjOpt::e_Prim);
     if (prim < e_BoxPrimBox || prim > e_BoxPrimLib3D) return ServerBuildEnd(d.codes);
     // A library primitive without a shape to take writes nothing.
     Shape* shape = prim >= e_BoxPrimLib2D ? ServerLibShape(d.lib) : nullptr;
@@ -177,7 +168,7 @@ char const* BuildBox(void* inst, st_MeshEditOp* op) {
     double const depth = t.DepthType() == 1 ? t.Depth() : 0.0;
     bool const flat = !(t.DepthType() == 1 && t.Depth() != 0.0);
     Opt const* opt = g_opt.m_obj;
-    int const sketch = opt != nullptr ? int(opt->Number(Opt::e_SketchColor)) : -1;
+    int const sketch = ServerPrimSketch();
     double const freezeErr = opt != nullptr ? opt->Number(Opt::e_FreezeErr) : 0.0;
     st_UV_OPTIONS uv;
     ServerPrimUVOptions(uv);
@@ -202,8 +193,8 @@ char const* BuildBox(void* inst, st_MeshEditOp* op) {
     Ucs const* w = t.WorkUcsC();
     CSys<double> const plane = w != nullptr ? w->m_cs : cs;
     box.WriteLegacy(e_RTBOOL(d.autobool.Mode()), flat, freezeErr,
-                    BoxOptInt(Opt::e_BoolOpt, BoolObjOpt::e_Reduce), d.work, plane, false, tol,
-                    &uv);
+                    ServerPrimOptInt(Opt::e_BoolOpt, BoolObjOpt::e_Reduce), d.work, plane, false,
+                    tol, &uv);
     return ServerBuildEnd(d.codes);
 }
 

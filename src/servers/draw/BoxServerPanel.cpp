@@ -90,52 +90,19 @@ constexpr std::size_t c_prim_panel_uv[4] = {656, 660, 680, 688};
 int s_prim_uv_flags[2] = {0, 0};
 double s_prim_uv_sizes[2] = {1.0, 1.0};
 
-// The typed side of the rectangle (0 the width, 1 the height) of a "Width" or "Height" id.
-int BoxSide(unsigned long id) {
-    return id == e_BoxCtlWidth ? 0 : 1;
-}
+constexpr ServerRectIds c_box_rect{e_BoxCtlBaseMode, e_BoxCtlCenter, e_BoxCtlWidth, e_BoxCtlHeight};
 
-// The controls the rows do not store: the base mode (changed through the tool), the centre,
-// the size and its presets, the UV record and the library block.
+// The rectangle's controls, the UV record and the library block.
 void* BoxGetOwn(st_BoxData& d, unsigned long id) {
-    RectTool& t = *d.tool;
-    switch (id) {
-    case e_BoxCtlBaseMode:
-        return t.TagM(RectTool::e_Mode).IntM();
-    case e_BoxCtlCenter:
-        return ServerGetToolCentre(t);
-    case e_CtlSizePreset:
-        return ServerSizePresetShown();
-    case e_BoxCtlWidth:
-    case e_BoxCtlHeight:
-        return ServerRectSize(t, BoxSide(id));
-    default:
-        if (void* v = ServerPrimGetUV(id)) return v;
-        return ServerGetLib(d.lib, id);
-    }
+    void* v = nullptr;
+    if (ServerRectGet(*d.tool, c_box_rect, id, v)) return v;
+    if (void* uv = ServerPrimGetUV(id)) return uv;
+    return ServerGetLib(d.lib, id);
 }
 
 bool BoxSetOwn(st_BoxData& d, unsigned long id, void* value) {
-    RectTool& t = *d.tool;
-    int const in = value != nullptr ? *static_cast<int const*>(value) : 0;
-    switch (id) {
-    case e_BoxCtlBaseMode:
-        t.ChangeMode(ServerWrapChoice(in, RectTool::c_mode_count));
-        return true;
-    case e_BoxCtlCenter:
-        ServerSetToolCentre(t, value);
-        return true;
-    case e_CtlSizePreset:
-        if (value != nullptr) ServerSizePresetChoose(t, box_sizeSL, in);
-        return true;
-    case e_BoxCtlWidth:
-    case e_BoxCtlHeight:
-        ServerSetRectLength(t, BoxSide(id), value);
-        return true;
-    default:
-        if (ServerPrimSetUV(id, value)) return true;
-        return ServerSetLib(d.lib, id, value);
-    }
+    return ServerRectSet(*d.tool, box_sizeSL, c_box_rect, id, value) ||
+           ServerPrimSetUV(id, value) || ServerSetLib(d.lib, id, value);
 }
 
 constexpr ServerForm<st_BoxData> c_box_form{c_box_rows, &BoxGetOwn, &BoxSetOwn};

@@ -1,4 +1,5 @@
 #include "servers/draw/CircleServer.h"
+#include "servers/draw/PrimServerKit.h"
 
 #include "cell/Tag.h"
 #include "host/LwElements.h"
@@ -65,8 +66,7 @@ char const* BuildCircle(void* inst, st_MeshEditOp* op) {
     CSys<double> frame;
     if (!t.CalcToolRCSys(frame)) return ServerBuildEnd(d.codes);
 
-    Opt const* opt = g_opt.m_obj;
-    int const sketch = opt != nullptr ? int(opt->Number(Opt::e_SketchColor)) : -1;
+    int const sketch = ServerPrimSketch();
     int added = -1;
     if (t.IsPhased() && t.RadiusA() > 0) {
         if (t.Mode() == CircTool::e_ModeElps) {

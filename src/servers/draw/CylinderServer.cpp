@@ -1,4 +1,5 @@
 #include "servers/draw/CylinderServer.h"
+#include "servers/draw/PrimServerKit.h"
 
 #include "cell/Tag.h"
 #include "host/LegacyPlatfLw.h"
@@ -31,16 +32,6 @@ st_CylinderData& CylData(void* inst) {
     return *static_cast<st_CylinderData*>(inst);
 }
 
-int CylOptInt(int set, int tag) {
-    int const* v = ServerTagInt(ServerOptSetTag(set, tag));
-    return v != nullptr ? *v : 0;
-}
-
-double CylOptDouble(int set, int tag) {
-    double const* v = ServerTagDouble(ServerOptSetTag(set, tag));
-    return v != nullptr ? *v : 0.0;
-}
-
 } // namespace
 
 int Activate_w_CylinderTool(int version, HostGlobalFunc* global, void* local,
@@ -49,11 +40,7 @@ int Activate_w_CylinderTool(int version, HostGlobalFunc* global, void* local,
     if (!ServerToolBegin(version, global, local, result)) return result;
     auto* d = new st_CylinderData{};
     ServerToolInstall(local, d, &s_cyl_callbacks, &TestCylinder, &BuildCylinder, &EndCylinder);
-    d->primary = new LwElements();
-    d->snapMesh = new LwElements();
-    d->work = new GObj(*d->primary);
-    d->snap = new CSnap(*d->snapMesh, options.m_obj->Snap(), lw_scene.m_obj);
-    ServerSetSceneSnap(d->snap);
+    ServerPrimMakeModels(*d);
     CircTool* t = d->tool = new CircTool();
     if (Tag* mode = ServerOptSetTag(Opt::e_Cyl, CylObjOpt::e_Mode)) t->IniMode(*mode, false);
     Tag& depthType = static_cast<Tag&>(t->TagM(CsTool::e_DepthType));
@@ -69,14 +56,7 @@ int Activate_w_CylinderTool(int version, HostGlobalFunc* global, void* local,
 }
 
 void DoneCylinder(void* inst) {
-    st_CylinderData* d = static_cast<st_CylinderData*>(inst);
-    if (d == nullptr) return;
-    delete d->tool;
-    delete d->snap;
-    delete d->work;
-    delete d->snapMesh;
-    delete d->primary;
-    delete d;
+    ServerPrimDone<st_CylinderData>(inst);
 }
 
 void DrawCylinder(void* inst, st_LWWireDrawAccess* access) {
@@ -84,7 +64,7 @@ void DrawCylinder(void* inst, st_LWWireDrawAccess* access) {
     LwViewport vp;
     ServerDrawBegin(vp, access, d.snap);
     d.tool->Draw(vp, true, false, true);
-    d.tool->DrawHelpers(vp, CylOptInt(Opt::e_Cyl, CylObjOpt::e_ShowDim) != 0);
+    d.tool->DrawHelpers(vp, ServerPrimOptInt(Opt::e_Cyl, CylObjOpt::e_ShowDim) != 0);
     d.codes.dirty = 0;
 }
 
@@ -92,8 +72,7 @@ char const* BuildCylinder(void* inst, st_MeshEditOp* op) {
     st_CylinderData& d = CylData(inst);
     if (ServerBuildBegin(*d.primary, *d.snapMesh, op))
         ServerReadCurveOrder(*d.primary, *d.snapMesh, *d.snap, *d.work, false, op);
-    int const* form = ServerTagInt(ServerOptTag(Opt::e_PolygonsNurbs));
-    bool const polygons = form == nullptr || *form == 0;
+    bool const polygons = ServerPrimPolygons();
     d.autobool.RefreshButtons(*d.work, polygons);
 
     CircTool& t = *d.tool;
@@ -101,11 +80,9 @@ char const* BuildCylinder(void* inst, st_MeshEditOp* op) {
     if (op == nullptr || op->editState == nullptr || !t.IsPhased() || !t.CalcToolRCSys(cs))
         return ServerBuildEnd(d.codes);
 
-    LwEvent* ev = ServerEvent();
-    double const tol = ev != nullptr ? ev->ViewThresh() : 1e-10;
+    double const tol = ServerViewThresh();
     double const depth = t.DepthType() == 1 ? t.Depth() : 0.0;
-    Opt const* opt = g_opt.m_obj;
-    int const sketch = opt != nullptr ? int(opt->Number(Opt::e_SketchColor)) : -1;
+    int const sketch = ServerPrimSketch();
     st_UV_OPTIONS uv;
     ServerPrimUVOptions(uv);
     double const radii[1] = {t.RadiusB()};
@@ -115,9 +92,10 @@ char const* BuildCylinder(void* inst, st_MeshEditOp* op) {
     // The object form builds the cylinder below its base for a positive depth, faces outward:
     // with the left-handed tool frame's third axis turned, it rises along the work plane's
     // normal, on the side the box, the pyramid and the arc section take for the same depth.
-    PrimCylObjAlloc(cyl, polygons ? 0 : 1, CylOptInt(Opt::e_Cyl, CylObjOpt::e_Prim), t.Mode(),
-                    t.RadiusA(), radii, depth, CylOptDouble(Opt::e_Cyl, CylObjOpt::e_Offset),
-                    CylOptInt(Opt::e_Cyl, CylObjOpt::e_Sides), sketch, get_active_UVmap_name(), uv);
+    PrimCylObjAlloc(
+        cyl, polygons ? 0 : 1, ServerPrimOptInt(Opt::e_Cyl, CylObjOpt::e_Prim), t.Mode(),
+        t.RadiusA(), radii, depth, ServerPrimOptDouble(Opt::e_Cyl, CylObjOpt::e_Offset),
+        ServerPrimOptInt(Opt::e_Cyl, CylObjOpt::e_Sides), sketch, get_active_UVmap_name(), uv);
     if (t.CalcToolRCSys(cs)) {
         cs.k = -cs.k;
         cyl.m_polys.TransfAuto(cs);
@@ -126,8 +104,8 @@ char const* BuildCylinder(void* inst, st_MeshEditOp* op) {
     Ucs const* w = t.WorkUcsC();
     CSys<double> const plane = w != nullptr ? w->m_cs : cs;
     cyl.WriteLegacy(e_RTBOOL(d.autobool.Mode()), flat, 1.0,
-                    CylOptInt(Opt::e_BoolOpt, BoolObjOpt::e_Reduce), d.work, plane, false, tol,
-                    &uv);
+                    ServerPrimOptInt(Opt::e_BoolOpt, BoolObjOpt::e_Reduce), d.work, plane, false,
+                    tol, &uv);
     return ServerBuildEnd(d.codes);
 }
 

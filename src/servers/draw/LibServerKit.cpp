@@ -150,3 +150,35 @@ void ServerSizePresetChoose(RectTool& t, SSlave<Cell> const& size, int i) {
     m->ChangePopupI(i);
     t.TagM(RectTool::e_Size).GetDirt();
 }
+
+bool ServerRectGet(RectTool& t, ServerRectIds const& ids, unsigned long id, void*& out) {
+    if (id == 0) return false;
+    if (id == ids.mode)
+        out = t.TagM(RectTool::e_Mode).IntM();
+    else if (id == ids.centre)
+        out = ServerGetToolCentre(t);
+    else if (id == ids.width || id == ids.height)
+        out = ServerRectSize(t, id == ids.width ? 0 : 1);
+    else if (id == e_CtlSizePreset)
+        out = ServerSizePresetShown();
+    else
+        return false;
+    return true;
+}
+
+bool ServerRectSet(RectTool& t, SSlave<Cell> const& size, ServerRectIds const& ids,
+                   unsigned long id, void* value) {
+    if (id == 0) return false;
+    int const in = value != nullptr ? *static_cast<int const*>(value) : 0;
+    if (id == ids.mode)
+        t.ChangeMode(ServerWrapChoice(in, RectTool::c_mode_count));
+    else if (id == ids.centre)
+        ServerSetToolCentre(t, value);
+    else if (id == ids.width || id == ids.height)
+        ServerSetRectLength(t, id == ids.width ? 0 : 1, value, ids.sideFold);
+    else if (id == e_CtlSizePreset) {
+        if (value != nullptr) ServerSizePresetChoose(t, size, in);
+    } else
+        return false;
+    return true;
+}

@@ -1,4 +1,5 @@
 #include "servers/draw/LineMagnetServer.h"
+#include "servers/draw/PrimServerKit.h"
 
 #include "host/LwElements.h"
 #include "host/LwEvent.h"
@@ -55,11 +56,7 @@ int Activate_w_LineMagnetTool(int version, HostGlobalFunc* global, void* local,
     auto* d = new st_LineMagnetData{};
     ServerToolInstall(local, d, &s_linemagnet_callbacks, &TestLineMagnet, &BuildLineMagnet,
                       &EndLineMagnet);
-    d->primary = new LwElements();
-    d->snapMesh = new LwElements();
-    d->work = new GObj(*d->primary);
-    d->snap = new CSnap(*d->snapMesh, options.m_obj->Snap(), lw_scene.m_obj);
-    ServerSetSceneSnap(d->snap);
+    ServerPrimMakeModels(*d);
     d->tool = new VectorTool();
     if (int* mode = d->tool->TagM(VectorTool::e_Mode).IntDirt()) *mode = c_linemagnet_vector_mode;
     d->tool->IniDefBut();
@@ -69,14 +66,7 @@ int Activate_w_LineMagnetTool(int version, HostGlobalFunc* global, void* local,
 }
 
 void DoneLineMagnet(void* inst) {
-    auto* d = static_cast<st_LineMagnetData*>(inst);
-    if (d == nullptr) return;
-    delete d->tool;
-    delete d->snap;
-    delete d->work;
-    delete d->snapMesh;
-    delete d->primary;
-    delete d;
+    ServerPrimDone<st_LineMagnetData>(inst);
 }
 
 int DownLineMagnet(void* inst, st_LWToolEvent* ev) {

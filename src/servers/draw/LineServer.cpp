@@ -1,4 +1,5 @@
 #include "servers/draw/LineServer.h"
+#include "servers/draw/PrimServerKit.h"
 
 #include "base/ContainerAlgo.h"
 #include "geom/curve/NurbsCurve.h"
@@ -93,11 +94,7 @@ int Activate_w_Line(int version, HostGlobalFunc* global, void* local, void* /*se
     if (!ServerToolBegin(version, global, local, result)) return result;
     auto* d = new st_LineData{};
     ServerToolInstall(local, d, &s_line_callbacks, &TestLine, &BuildLine, &EndLine);
-    d->primary = new LwElements();
-    d->snapMesh = new LwElements();
-    d->work = new GObj(*d->primary);
-    d->snap = new CSnap(*d->snapMesh, options.m_obj->Snap(), lw_scene.m_obj);
-    ServerSetSceneSnap(d->snap);
+    ServerPrimMakeModels(*d);
     d->existing = new Curs();
     d->fresh = new Curs();
     d->tool = new NetTool();
@@ -137,8 +134,7 @@ void DrawLine(void* inst, st_LWWireDrawAccess* access) {
 
 char const* BuildLine(void* inst, st_MeshEditOp* op) {
     st_LineData& d = LineData(inst);
-    LwEvent* ev = ServerEvent();
-    double const tol = ev != nullptr ? ev->ViewThresh() : 1e-10;
+    double const tol = ServerViewThresh();
     if (ServerBuildBegin(*d.primary, *d.snapMesh, op)) {
         ServerReadCurveOrder(*d.primary, *d.snapMesh, *d.snap, *d.work, true, op);
         AutoBoolGroupExisting(*d.work, *d.existing, tol);
@@ -163,8 +159,7 @@ char const* BuildLine(void* inst, st_MeshEditOp* op) {
     // A boolean that needs an outline closes the chain; the closing line of a polyline is the
     // polyline's own (a first point appended again would add a segment of no length).
     if (!closed && pnts.Length() >= 3 && LineNeedsOutline(d.autobool)) closed = true;
-    Opt const* opt = g_opt.m_obj;
-    int const sketch = opt != nullptr ? int(opt->Number(Opt::e_SketchColor)) : -1;
+    int const sketch = ServerPrimSketch();
     switch (lineType) {
     case NetTool::e_LinePoly:
         d.fresh->AddPolyLine(pnts, closed, sketch, 1);

@@ -147,7 +147,7 @@ char const* BuildPipe(void* inst, st_MeshEditOp* op) {
     if (!t.ExportChainOffset(rail, &values, &norms, offset, ofsMode == 2) || rail.Length() < 2)
         return ServerBuildEnd(d.codes);
 
-    double const tol = ServerPrimViewThresh();
+    double const tol = ServerViewThresh();
     st_UV_OPTIONS uv;
     ServerPrimUVOptions(uv);
     Ucs const* w = t.WorkUcsC();

@@ -1,4 +1,5 @@
 #include "servers/draw/PointServer.h"
+#include "servers/draw/PrimServerKit.h"
 
 #include "geom/elem/GeomPick.h"
 #include "host/LwElements.h"
@@ -49,14 +50,7 @@ int Activate_w_Point(int version, HostGlobalFunc* global, void* local, void* /*s
 }
 
 void DonePoint(void* inst) {
-    st_PointData* d = static_cast<st_PointData*>(inst);
-    if (d == nullptr) return;
-    delete d->tool;
-    delete d->snap;
-    delete d->work;
-    delete d->snapMesh;
-    delete d->primary;
-    delete d;
+    ServerPrimDone<st_PointData>(inst);
 }
 
 void DrawPoint(void* inst, st_LWWireDrawAccess* access) {

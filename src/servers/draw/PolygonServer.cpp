@@ -1,4 +1,5 @@
 #include "servers/draw/PolygonServer.h"
+#include "servers/draw/PrimServerKit.h"
 
 #include "base/BBox.h"
 #include "base/ContainerAlgo.h"
@@ -136,8 +137,7 @@ char const* BuildPolygon(void* inst, st_MeshEditOp* op) {
     if (!t.IsPhased() || !t.ExportChain(chain, nullptr, nullptr, nullptr) || chain.Length() <= 2)
         return ServerBuildEnd(d.codes);
 
-    LwEvent* ev = ServerEvent();
-    double const tol = ev != nullptr ? ev->ViewThresh() : 1e-10;
+    double const tol = ServerViewThresh();
     // Points on one line bound nothing: no face without area is written (welding would delete
     // it anyway).
     if (PolygonOnOneLine(chain, tol)) return ServerBuildEnd(d.codes);
@@ -151,8 +151,7 @@ char const* BuildPolygon(void* inst, st_MeshEditOp* op) {
     result.m_maps.Unify(d.polys->m_maps, 0);
     result.AddPolysEqualPntsUV(*d.polys, overlap);
     auto* fresh = new Pol(result.m_pnts, chain);
-    Opt const* opt = g_opt.m_obj;
-    fresh->m_sketchColor = opt != nullptr ? int(opt->Number(Opt::e_SketchColor)) : -1;
+    fresh->m_sketchColor = ServerPrimSketch();
     Container<Pol>& pols = result.m_pols;
     pols.m_items = MoveItemToCont(pols.m_items, pols.m_count, pols.m_capacity, fresh, 1);
     // The new polygon carries no UVs in any map.

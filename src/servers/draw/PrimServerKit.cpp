@@ -3,8 +3,10 @@
 #include "cell/Tag.h"
 #include "host/LwEvent.h"
 #include "objects/BoolObj.h"
+#include "options/CircToolSize.h"
 #include "options/Opt.h"
 #include "servers/draw/BoxServer.h"
+#include "tool/construct/CircTool.h"
 
 #include <cmath>
 
@@ -44,14 +46,9 @@ bool ServerPrimShowsReduce(void* /*inst*/) {
     return ServerPrimOptInt(Opt::e_BoolOpt, BoolObjOpt::e_BoolMode) != 0;
 }
 
-double ServerPrimViewThresh() {
-    LwEvent* ev = ServerEvent();
-    return ev != nullptr ? ev->ViewThresh() : 1e-10;
-}
-
 void ServerPrimStoreWrapped(Tag* tag, int value, int n) {
     if (tag != nullptr && n > 0)
-        if (int* v = tag->IntDirt()) *v = ((value % n) + n) % n;
+        if (int* v = tag->IntDirt()) *v = ServerWrapChoice(value, n);
 }
 
 void ServerPrimStoreFlag(Tag* tag, int value) {
@@ -115,4 +112,47 @@ bool ServerPrimSetCommon(unsigned long id, void const* value) {
     default:
         return false;
     }
+}
+
+bool ServerPrimCircGet(CircTool& t, ServerPrimCircIds const& ids, unsigned long id, void*& out) {
+    if (id == ids.mode)
+        out = t.TagM(CircTool::e_TagMode).IntM();
+    else if (id == ids.centre)
+        out = ServerGetToolCentre(t);
+    else if (id == ids.radiusA)
+        out = t.RadiusA_MP();
+    else if (id == ids.radiusB)
+        out = t.RadiusB_MP();
+    else if (id == ids.depth)
+        out = t.RadiusC_MP();
+    else
+        return false;
+    return true;
+}
+
+bool ServerPrimCircSet(CircTool& t, ServerPrimCircIds const& ids, unsigned long id, void* value) {
+    int const in = value != nullptr ? *static_cast<int const*>(value) : 0;
+    if (id == ids.mode) {
+        if (value == nullptr) return true;
+        int const m = ServerWrapChoice(in, CircTool::c_modeCount);
+        if (ids.set >= 0)
+            ServerPrimStoreWrapped(ServerOptSetTag(ids.set, ids.modeTag), m, CircTool::c_modeCount);
+        t.ChangeMode(m);
+    } else if (id == ids.centre) {
+        if (t.PivotHnd() != nullptr) ServerSetToolCentre(t, value);
+    } else if (id == ids.radiusA || id == ids.radiusB) {
+        if (t.SizeM() != nullptr && value != nullptr) {
+            double& v = *static_cast<double*>(value);
+            Tag& tag =
+                t.SizeTag(id == ids.radiusA ? CircToolSize::e_RadiusA : CircToolSize::e_RadiusB);
+            if (ServerFoldLength(v, ServerFold::Kind) && tag.GetDirt() != nullptr)
+                if (double* p = ServerTagDouble(&tag)) *p = v;
+        }
+    } else if (id == ids.depth) {
+        ServerRowSet(RowLength(id, "", AtTool(CsTool::e_Depth)).Fold(ServerFold::Signed), &t,
+                     value);
+    } else {
+        return false;
+    }
+    return true;
 }

@@ -56,8 +56,6 @@ bool ServerPrimPolygons();
 // The options' "SketchColor" (-1 without options) and "FreezeErr" (0 without).
 int ServerPrimSketch();
 double ServerPrimFreezeErr();
-// The view threshold of the scene event (a tiny length before any event).
-double ServerPrimViewThresh();
 
 // Stores value into the option's integer wrapped into 0 .. n - 1 (a non-negative remainder),
 // or as a flag (0 or 1), marking the option changed; nothing without the tag.
@@ -81,7 +79,8 @@ inline constexpr ServerRow c_server_row_bool_mode =
               AtOptSet(Opt::e_BoolOpt, BoolObjOpt::e_BoolMode)}
         .Names(c_server_prim_bool_names)
         .Stores(c_server_prim_bool_modes);
-// Whether "Polygon Boolean" shows: with polygon output only; and "Reduce": with a boolean on.
+// Whether the output is polygons (so that "Polygon Boolean", the sides and the UV controls
+// show), and whether a boolean is on (so that "Reduce" shows); for a row's When.
 bool ServerPrimShowsBool(void* inst);
 bool ServerPrimShowsReduce(void* inst);
 // The primitive tools' rows: "Polygon Boolean" with polygon output only, "Reduce" with a
@@ -102,3 +101,21 @@ inline constexpr ServerRow c_server_prim_row_geometry =
 // Boolean" and "Geometry Type" wrapped into their choices) and answers whether it served the id.
 void* ServerPrimGetCommon(unsigned long id);
 bool ServerPrimSetCommon(unsigned long id, void const* value);
+
+// ---- The circle-tool controls of the cylinder and the sphere ------------------------------------
+
+class CircTool;
+
+// The ids of a panel's circle-tool controls (depth 0 for none), and the "Mode" tag of its option
+// set (set -1: the tool keeps its mode itself).
+struct ServerPrimCircIds {
+    unsigned long mode, centre, radiusA, radiusB, depth;
+    int set, modeTag;
+};
+// Base mode: the tool's mode; set stores the choice wrapped into the tool's modes in the option
+// and hands it to the tool. Centre: the pivot's position, set only while there is a pivot.
+// Radii: the tool's radii while it is phased (B in elliptic mode), set as lengths into its size
+// cell. Depth: shown as the tool shows it, set as typed (its sign picks the side). Get answers
+// whether the id is one of them, with its value in out; Set whether it served the id.
+bool ServerPrimCircGet(CircTool& t, ServerPrimCircIds const& ids, unsigned long id, void*& out);
+bool ServerPrimCircSet(CircTool& t, ServerPrimCircIds const& ids, unsigned long id, void* value);

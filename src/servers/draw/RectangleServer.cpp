@@ -1,4 +1,5 @@
 #include "servers/draw/RectangleServer.h"
+#include "servers/draw/PrimServerKit.h"
 
 #include "cell/Tag.h"
 #include "host/LwElements.h"
@@ -52,11 +53,7 @@ int Activate_w_Rectangle(int version, HostGlobalFunc* global, void* local, void*
     auto* d = new st_RectangleData{};
     ServerToolInstall(local, d, &s_rectangle_callbacks, &TestRectangle, &BuildRectangle,
                       &EndRectangle);
-    d->primary = new LwElements();
-    d->snapMesh = new LwElements();
-    d->work = new GObj(*d->primary);
-    d->snap = new CSnap(*d->snapMesh, options.m_obj->Snap(), lw_scene.m_obj);
-    ServerSetSceneSnap(d->snap);
+    ServerPrimMakeModels(*d);
     d->existing = new Curs();
     d->fresh = new Curs();
     RectTool* t = d->tool = new RectTool();
@@ -96,8 +93,7 @@ void DrawRectangle(void* inst, st_LWWireDrawAccess* access) {
 
 char const* BuildRectangle(void* inst, st_MeshEditOp* op) {
     st_RectangleData& d = RectangleData(inst);
-    LwEvent* ev = ServerEvent();
-    double const tol = ev != nullptr ? ev->ViewThresh() : 1e-10;
+    double const tol = ServerViewThresh();
     if (ServerBuildBegin(*d.primary, *d.snapMesh, op)) {
         ServerReadCurveOrder(*d.primary, *d.snapMesh, *d.snap, *d.work, true, op);
         AutoBoolGroupExisting(*d.work, *d.existing, tol);
@@ -130,7 +126,7 @@ char const* BuildRectangle(void* inst, st_MeshEditOp* op) {
     Opt const* opt = g_opt.m_obj;
     double const freezeErr = opt != nullptr ? opt->Number(Opt::e_FreezeErr) : 0.0;
     if (prim == 0) {
-        int const sketch = opt != nullptr ? int(opt->Number(Opt::e_SketchColor)) : -1;
+        int const sketch = ServerPrimSketch();
         d.fresh->AddPolyLine(corners, true, sketch, 1);
     } else {
         // The shape's unit square onto the rectangle.

@@ -71,6 +71,14 @@ BTag* ServerRowTag(ServerRow const& r, HCell* tool) {
         if (tool == nullptr || r.at.tag < 0 || r.at.tag >= tool->TagCount()) return nullptr;
         return &tool->TagM(r.at.tag);
     }
+    case ServerAt::Size: {
+        int const i = tool != nullptr ? tool->FindTag("Size") : -1;
+        Cell* v = i >= 0 ? tool->TagM(i).GetM() : nullptr;
+        if (v == nullptr || !v->IsInherited(HCell::c_skey)) return nullptr;
+        auto* size = static_cast<HCell*>(v);
+        if (r.at.tag < 0 || r.at.tag >= size->TagCount()) return nullptr;
+        return &size->TagM(r.at.tag);
+    }
     default:
         return nullptr;
     }
@@ -131,7 +139,7 @@ bool ServerRowSet(ServerRow const& r, HCell* tool, void* value) {
     }
     double& in = *static_cast<double*>(value);
     double folded = in;
-    if (r.kind == ServerKind::Length) {
+    if (r.kind == ServerKind::Length || r.kind == ServerKind::Percent) {
         if (!ServerFoldLength(folded, r.fold)) return false;
     } else if (!std::isfinite(folded)) {
         return false;

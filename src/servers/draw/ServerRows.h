@@ -19,6 +19,7 @@
 //   Length    a negative value is stored as 0, and the panel's value corrected; not finite, not
 //             taken. Fold Signed: stored as typed (a depth or offset whose sign picks a side);
 //             fold Abs: stored as its absolute value.
+//   Percent   a share: a negative value is stored as 0, as a length.
 //   Angle,
 //   Number    stored as typed; not finite, not taken.
 // Every store goes through the tag's dirtying access, so that the tool and the linked options
@@ -64,6 +65,7 @@ struct ServerAt {
         Opt,    // the options tree's tag `tag`
         OptSet, // tag `tag` of the option set `set`
         Tool,   // tag `tag` of the core tool
+        Size,   // tag `tag` of the core tool's "Size" set (the construction tools' sizes)
     };
     Where where = Own;
     int set = 0;
@@ -84,6 +86,9 @@ constexpr ServerAt AtOptSet(int set, int tag) {
 }
 constexpr ServerAt AtTool(int tag) {
     return {ServerAt::Tool, 0, tag};
+}
+constexpr ServerAt AtToolSize(int tag) {
+    return {ServerAt::Size, 0, tag};
 }
 
 // One panel control. Made by the row makers below and refined by the chained setters:
@@ -214,8 +219,8 @@ std::vector<void*> ServerRowHints(ServerRows rows, std::span<void* const> extra 
 
 // The row with the id, or null.
 ServerRow const* ServerFindRow(ServerRows rows, unsigned long id);
-// The tag a stored row (Opt, OptSet, Tool) reads and writes; null for other rows, a missing
-// tag or, for a Tool row, without a tool.
+// The tag a stored row (Opt, OptSet, Tool, Size) reads and writes; null for other rows, a
+// missing tag or, for a Tool or Size row, without a tool.
 BTag* ServerRowTag(ServerRow const& r, HCell* tool);
 // The live value of a stored row (an int for the integer kinds, a double otherwise); null
 // without its tag.

@@ -1,4 +1,5 @@
 #include "servers/draw/SphereServer.h"
+#include "servers/draw/PrimServerKit.h"
 
 #include "cell/Tag.h"
 #include "host/LegacyPlatfLw.h"
@@ -29,11 +30,6 @@ st_SphereData& SphData(void* inst) {
     return *static_cast<st_SphereData*>(inst);
 }
 
-int SphOptInt(int set, int tag) {
-    int const* v = ServerTagInt(ServerOptSetTag(set, tag));
-    return v != nullptr ? *v : 0;
-}
-
 } // namespace
 
 int Activate_w_SphereTool(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
@@ -41,11 +37,7 @@ int Activate_w_SphereTool(int version, HostGlobalFunc* global, void* local, void
     if (!ServerToolBegin(version, global, local, result)) return result;
     auto* d = new st_SphereData{};
     ServerToolInstall(local, d, &s_sph_callbacks, &TestSphere, &BuildSphere, &EndSphere);
-    d->primary = new LwElements();
-    d->snapMesh = new LwElements();
-    d->work = new GObj(*d->primary);
-    d->snap = new CSnap(*d->snapMesh, options.m_obj->Snap(), lw_scene.m_obj);
-    ServerSetSceneSnap(d->snap);
+    ServerPrimMakeModels(*d);
     CircTool* t = d->tool = new CircTool();
     if (Tag* mode = ServerOptSetTag(Opt::e_Sph, SphObjOpt::e_Mode)) t->IniMode(*mode, false);
     if (Tag* fix = ServerOptTag(Opt::e_Fix)) t->IniFix(*fix);
@@ -58,14 +50,7 @@ int Activate_w_SphereTool(int version, HostGlobalFunc* global, void* local, void
 }
 
 void DoneSphere(void* inst) {
-    st_SphereData* d = static_cast<st_SphereData*>(inst);
-    if (d == nullptr) return;
-    delete d->tool;
-    delete d->snap;
-    delete d->work;
-    delete d->snapMesh;
-    delete d->primary;
-    delete d;
+    ServerPrimDone<st_SphereData>(inst);
 }
 
 void DrawSphere(void* inst, st_LWWireDrawAccess* access) {
@@ -73,7 +58,7 @@ void DrawSphere(void* inst, st_LWWireDrawAccess* access) {
     LwViewport vp;
     ServerDrawBegin(vp, access, d.snap);
     d.tool->Draw(vp, true, false, true);
-    d.tool->DrawHelpers(vp, SphOptInt(Opt::e_Sph, SphObjOpt::e_ShowRad) != 0);
+    d.tool->DrawHelpers(vp, ServerPrimOptInt(Opt::e_Sph, SphObjOpt::e_ShowRad) != 0);
     d.codes.dirty = 0;
 }
 
@@ -81,8 +66,7 @@ char const* BuildSphere(void* inst, st_MeshEditOp* op) {
     st_SphereData& d = SphData(inst);
     if (ServerBuildBegin(*d.primary, *d.snapMesh, op))
         ServerReadCurveOrder(*d.primary, *d.snapMesh, *d.snap, *d.work, false, op);
-    int const* form = ServerTagInt(ServerOptTag(Opt::e_PolygonsNurbs));
-    bool const polygons = form == nullptr || *form == 0;
+    bool const polygons = ServerPrimPolygons();
     d.autobool.RefreshButtons(*d.work, polygons);
 
     CircTool& t = *d.tool;
@@ -90,10 +74,8 @@ char const* BuildSphere(void* inst, st_MeshEditOp* op) {
     if (op == nullptr || op->editState == nullptr || !t.IsPhased() || !t.CalcToolRCSys(cs))
         return ServerBuildEnd(d.codes);
 
-    LwEvent* ev = ServerEvent();
-    double const tol = ev != nullptr ? ev->ViewThresh() : 1e-10;
-    Opt const* opt = g_opt.m_obj;
-    int const sketch = opt != nullptr ? int(opt->Number(Opt::e_SketchColor)) : -1;
+    double const tol = ServerViewThresh();
+    int const sketch = ServerPrimSketch();
     st_UV_OPTIONS uv;
     ServerPrimUVOptions(uv);
 
@@ -101,8 +83,8 @@ char const* BuildSphere(void* inst, st_MeshEditOp* op) {
     t.Refresh();
     double const radii[1] = {t.RadiusB()};
     _PrimObj sph(*d.primary);
-    sph.AllocSphere(polygons ? 0 : 1, SphOptInt(Opt::e_Sph, SphObjOpt::e_Mode), t.RadiusA(), radii,
-                    t.Depth(), SphOptInt(Opt::e_Sph, SphObjOpt::e_Sides), sketch,
+    sph.AllocSphere(polygons ? 0 : 1, ServerPrimOptInt(Opt::e_Sph, SphObjOpt::e_Mode), t.RadiusA(),
+                    radii, t.Depth(), ServerPrimOptInt(Opt::e_Sph, SphObjOpt::e_Sides), sketch,
                     get_active_UVmap_name(), uv);
     // The builder's faces point inward in its own frame; taken into the left-handed tool frame
     // they turn outward.

@@ -195,6 +195,12 @@ void ServerEndCurveOrder(GObj* work, CSnap* snap, LwElements* snapMesh, LwElemen
     c.test = VH_TEST_REBUILD;
 }
 
+double ServerViewThresh() {
+    constexpr double kNoViewYet = 1e-10; // before any event: only coincident points are one
+    LwEvent const* ev = ServerEvent();
+    return ev != nullptr ? ev->ViewThresh() : kNoViewYet;
+}
+
 // ---- Panels -----------------------------------------------------------------------------------
 
 std::vector<st_XPanelData> ServerPanelData(st_XPanelControl const* ctl) {
@@ -246,10 +252,10 @@ bool ServerSetRectSize(RectTool& t, int axis, double v) {
     return true;
 }
 
-bool ServerSetRectLength(RectTool& t, int axis, void* value) {
+bool ServerSetRectLength(RectTool& t, int axis, void* value, ServerFold fold) {
     if (value == nullptr) return false;
     double& v = *static_cast<double*>(value);
-    if (!ServerFoldLength(v, ServerFold::Kind)) return false;
+    if (!ServerFoldLength(v, fold)) return false;
     return ServerSetRectSize(t, axis, v);
 }
 
@@ -320,7 +326,7 @@ bool ServerSetCommon(unsigned long id, void const* value) {
     case e_CtlSketchColor:
         if (int* v = ServerTagInt(ServerOptTag(Opt::e_SketchColor))) {
             int const n = c_sketch_color_count;
-            *v = ((*static_cast<int const*>(value) % n) + n) % n;
+            *v = ServerWrapChoice(*static_cast<int const*>(value), n);
             ServerSaveOptions();
         }
         return true;

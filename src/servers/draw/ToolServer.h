@@ -159,6 +159,9 @@ void ServerSetSceneSnap(CSnap* snap);
 // The module's scene and its event; null before start-up and after shutdown.
 Scene* ServerScene();
 LwEvent* ServerEvent();
+// The view threshold of the scene event: the length below which two points are one in the view
+// the user works in; before any event a tiny length, so that only coincident points merge.
+double ServerViewThresh();
 
 // ---- Callbacks ----------------------------------------------------------------------------------
 
@@ -300,9 +303,9 @@ inline int ServerWrapChoice(int v, int n) {
 // size synapse) and marks it, so that the tool moves its handles for that side at its next
 // refresh. False, storing nothing, for a value that is not finite or a tool without a size.
 bool ServerSetRectSize(RectTool& t, int axis, double v);
-// The same for a typed length (ServerRows.h: a negative side is stored as 0 and the panel's
-// value corrected); false for a null value.
-bool ServerSetRectLength(RectTool& t, int axis, void* value);
+// The same for a typed length folded by fold (ServerRows.h: by the kind's rule a negative side
+// is stored as 0 and the panel's value corrected); false for a null value.
+bool ServerSetRectLength(RectTool& t, int axis, void* value, ServerFold fold = ServerFold::Kind);
 // The live side (axis 0 the width, 1 the height) of a rectangle tool; null without a size.
 double* ServerRectSize(RectTool& t, int axis);
 

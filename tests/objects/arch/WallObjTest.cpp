@@ -8,8 +8,10 @@
 
 #include "cell/ParamCells.h"
 #include "cell/ValueCells.h"
+#include "mesh/polys/st_UV_OPTIONS.h"
 #include "objects/ObjectCells.h"
 #include "objects/UVOpt.h"
+#include "objects/arch/Wall.h"
 #include "objects/arch/WallObj.h"
 #include "tests/objects/SolidCheck.h"
 
@@ -594,3 +596,122 @@ TEST_F(WallObjTest, ASubtractingWallTakesItsFrameFromItsChainToolAndCutsItselfOu
 }
 
 } // namespace
+
+// The wall is built two ways: the wall tool writes the legacy builder's wall (offset curves, its
+// own rule for sharp turns) and the wall cell its mitred outline. The same chain, side, width and
+// height must give both the same solid: the same volume and the same outline on the floor.
+namespace {
+
+struct WallTwoWaysCase {
+    char const* name;
+    std::vector<NV3> pts;
+    bool closed;
+    int side;
+    // A chain that does not turn (straight, or turning as much each way): the legacy builder
+    // takes its offsets in the clockwise sense and so lays the wall on the other side of the
+    // chain than the cell does; the two are then mirror images across the chain's line.
+    bool mirrored = false;
+};
+
+// p reflected across the line through a and b (in x and y).
+NV3 WallMirror(NV3 const& p, NV3 const& a, NV3 const& b) {
+    NV3 d = b - a;
+    d = d * (1.0 / d.Length());
+    NV3 const v = p - a;
+    NV3 const along = d * v.Dot(d);
+    return a + along * 2.0 - v + NV3(0, 0, 2 * v.z);
+}
+
+// The distinct points of ps on the floor (z = 0).
+std::vector<NV3> WallFloorPoints(Polys const& ps) {
+    std::vector<NV3> out;
+    for (int k = 0; k < ps.m_pnts.Length(); ++k) {
+        NV3 const& q = ps.m_pnts.m_pnts[k].m_pos;
+        if (std::fabs(q.z) > 1e-9) continue;
+        bool seen = false;
+        for (NV3 const& o : out) seen = seen || NetNear(o, q, 1e-9);
+        if (!seen) out.push_back(q);
+    }
+    return out;
+}
+
+// Whether every point of a lies within tol of a point of b.
+bool WallPointsCovered(std::vector<NV3> const& a, std::vector<NV3> const& b, double tol) {
+    for (NV3 const& p : a) {
+        bool found = false;
+        for (NV3 const& q : b) found = found || NetNear(p, q, tol);
+        if (!found) return false;
+    }
+    return true;
+}
+
+class WallTwoWaysTest : public WallObjTest,
+                        public ::testing::WithParamInterface<WallTwoWaysCase> {};
+
+} // namespace
+
+TEST_P(WallTwoWaysTest, TheToolAndTheCellBuildTheSameWall) {
+    WallTwoWaysCase const& c = GetParam();
+    double const w = 0.2;
+    SetSide(c.side);
+    SetWidth(w);
+    SetHeight(c_wallObjH);
+    ASSERT_TRUE(Draw(c.pts, c.closed));
+    std::vector<NV3> const p = Path();
+    ASSERT_GE(p.size(), 2u);
+
+    // The tool's way, along the chain as the cell read it, in the same frame.
+    VectorArray<NV3, double> path;
+    for (NV3 const& q : p) path.Add(q, 8);
+    if (c.closed && !NetNear(p.front(), p.back(), 1e-12)) path.Add(p.front(), 8);
+    VectorArray<NV3, double> ends;
+    st_UV_OPTIONS uv;
+    MemElements sink;
+    Wall wall(sink);
+    CSys<double> const plane{NV3(1, 0, 0), NV3(0, 1, 0), NV3(0, 0, 1), NV3(0, 0, 0)};
+    wall.AllocWallUV(path, ends, c.side, w, c_wallObjH, -1, nullptr, nullptr, plane, 1e-6, nullptr,
+                     uv);
+
+    SolidCheck const byTool(wall.m_polys);
+    SolidCheck const byCell(m_wall->m_polys);
+    EXPECT_TRUE(byTool.IsClosedOriented());
+    EXPECT_TRUE(byCell.IsClosedOriented());
+    double const volume = std::fabs(byCell.SignedVolume());
+    EXPECT_GT(volume, 0.0);
+    EXPECT_NEAR(std::fabs(byTool.SignedVolume()), volume, 1e-9);
+    std::vector<NV3> floorTool = WallFloorPoints(wall.m_polys);
+    if (c.mirrored)
+        for (NV3& q : floorTool) q = WallMirror(q, p.front(), p.back());
+    std::vector<NV3> const floorCell = WallFloorPoints(m_wall->m_polys);
+    EXPECT_TRUE(WallPointsCovered(floorTool, floorCell, 1e-9));
+    EXPECT_TRUE(WallPointsCovered(floorCell, floorTool, 1e-9));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chains, WallTwoWaysTest,
+    ::testing::Values(
+        WallTwoWaysCase{"StraightLeft", {NV3(0, 0, 0), NV3(4, 0, 0)}, false, 0, true},
+        WallTwoWaysCase{"StraightLeftBack", {NV3(4, 0, 0), NV3(0, 0, 0)}, false, 0, true},
+        WallTwoWaysCase{"StraightRight", {NV3(0, 0, 0), NV3(4, 0, 0)}, false, 1, true},
+        WallTwoWaysCase{"StraightRightBack", {NV3(4, 0, 0), NV3(0, 0, 0)}, false, 1, true},
+        WallTwoWaysCase{"StraightUpLeft", {NV3(0, 0, 0), NV3(0, 4, 0)}, false, 0, true},
+        WallTwoWaysCase{"RightAngleRight", {NV3(0, 0, 0), NV3(4, 0, 0), NV3(4, 3, 0)}, false, 1},
+        WallTwoWaysCase{"RightAngleCentre", {NV3(0, 0, 0), NV3(4, 0, 0), NV3(4, 3, 0)}, false, 2},
+        WallTwoWaysCase{
+            "ObtuseRightTurnLeft", {NV3(0, 0, 0), NV3(4, 0, 0), NV3(7, -3, 0)}, false, 0},
+        WallTwoWaysCase{
+            "SharpLeftTurnCentre", {NV3(0, 0, 0), NV3(4, 0, 0), NV3(1, 1.5, 0)}, false, 2},
+        WallTwoWaysCase{"ZigZagLeft",
+                        {NV3(0, 0, 0), NV3(2, 1, 0), NV3(4, -1, 0), NV3(6, 1, 0), NV3(8, 0, 0)},
+                        false,
+                        0},
+        WallTwoWaysCase{"ClosedSquareCentre",
+                        {NV3(0, 0, 0), NV3(4, 0, 0), NV3(4, 4, 0), NV3(0, 4, 0)},
+                        true,
+                        2},
+        WallTwoWaysCase{
+            "ClosedReflexRight",
+            {NV3(0, 0, 0), NV3(4, 0, 0), NV3(4, 4, 0), NV3(2, 4, 0), NV3(2, 2, 0), NV3(0, 2, 0)},
+            true,
+            1}),
+    [](auto const& info) { return std::string(info.param.name); });

@@ -330,9 +330,9 @@ TEST(ArcServer, PanelValuesAreBroughtIntoTheirRangesAndApplyOnlyWhereTheyMeanSom
     double depth = -0.25;
     EXPECT_EQ(SetArc(inst, e_ArcCtlDepth, &depth), VH_XPSET_REFRESH);
     EXPECT_EQ(*static_cast<double*>(GetArc(inst, e_ArcCtlDepth)), -0.25);
-    // A radius is a length and the end radius a share of it: negative or non-finite entries
-    // are refused.
-    double radius = 2.5, bad = -1.0;
+    // A radius is a length and the end radius a share of it: a non-finite entry is refused, a
+    // negative one stored as 0.
+    double radius = 2.5, bad = std::nan("");
     EXPECT_EQ(SetArc(inst, e_ArcCtlRadius, &radius), VH_XPSET_REFRESH);
     EXPECT_EQ(SetArc(inst, e_ArcCtlRadius, &bad), VH_XPSET_REFRESH);
     EXPECT_EQ(*static_cast<double*>(GetArc(inst, e_ArcCtlRadius)), 2.5);
@@ -340,6 +340,9 @@ TEST(ArcServer, PanelValuesAreBroughtIntoTheirRangesAndApplyOnlyWhereTheyMeanSom
     EXPECT_EQ(SetArc(inst, e_ArcCtlRadiusEnd, &share), VH_XPSET_REFRESH);
     EXPECT_EQ(SetArc(inst, e_ArcCtlRadiusEnd, &bad), VH_XPSET_REFRESH);
     EXPECT_EQ(*static_cast<double*>(GetArc(inst, e_ArcCtlRadiusEnd)), 0.5);
+    double negative = -1.0;
+    EXPECT_EQ(SetArc(inst, e_ArcCtlRadiusEnd, &negative), VH_XPSET_REFRESH);
+    EXPECT_EQ(*static_cast<double*>(GetArc(inst, e_ArcCtlRadiusEnd)), 0.0);
     double nan = std::nan("");
     EXPECT_EQ(SetArc(inst, e_ArcCtlAngle, &nan), VH_XPSET_REFRESH);
     EXPECT_TRUE(std::isfinite(*static_cast<double*>(GetArc(inst, e_ArcCtlAngle))));

@@ -295,8 +295,8 @@ TEST(CircleServer, RadiiAndCentreTypedIntoThePanelShapeTheCircle) {
     CircOptions(CircTool::e_ModeElps);
     ASSERT_TRUE(h.Run("new\nlayers 1\nactivate CircleTool\n" +
                       CircDrag("top", c_circ_centre, c_circ_rim) + "set \"Radius A\" 1.5\n" +
-                      "set \"Radius B\" -2\nset \"Center\" 0.5 1 0\n"));
-    // The negative radius was refused: the second radius is still the first one dragged.
+                      "set \"Radius B\" -2\nset \"Radius B\" 1\nset \"Center\" 0.5 1 0\n"));
+    // A radius is a length: the negative one is stored as 0, and the typed 1 then holds.
     std::vector<SrvCurve> curves = h.Curves();
     ASSERT_EQ(curves.size(), 1u);
     ExpectEllipse(curves[0], {0.5, 0, 1}, c_circ_x, 1.5, 1.0);
