@@ -6,7 +6,7 @@
 // of 4 to 1 024 cubes minus as many cylinders (one tool of many parts; the set read and the
 // boolean timed; the growth exponent over the cube count is printed, the goal is at most 1.1).
 
-#include "BenchBoxGrid.h"
+#include "BenchBoxGridPolys.h"
 #include "BenchRatio.h"
 
 #include "../tests/support/MemElements.h"
@@ -188,16 +188,10 @@ void BM_CubeGridMinusCylinders(benchmark::State& state) {
     BenchSolids cubes, cylinders;
     BenchBoxGrid(cubes, cylinders, side);
     MemElements host;
-    for (size_t k = 0; k < cubes.xyz.size(); k += 3)
-        host.AddVertex(V3(cubes.xyz[k], cubes.xyz[k + 1], cubes.xyz[k + 2]));
-    for (auto const& f : cubes.faces) host.AddPolygon(MemElements::e_Face, f);
-    host.Load();
+    BenchLoadCubes(cubes, host);
     MemElements toolHost;
     Polys tool{toolHost};
-    for (size_t k = 0; k < cylinders.xyz.size(); k += 3)
-        tool.m_pnts.AddPoint(V3(cylinders.xyz[k], cylinders.xyz[k + 1], cylinders.xyz[k + 2]),
-                             int(cylinders.xyz.size() / 3));
-    for (auto const& f : cylinders.faces) AddPolOf(tool, f);
+    BenchLoadTool(cylinders, tool);
     int const resultPols = TimeRT(state, host, tool, e_RTBoolSub, true);
     state.counters["cubes"] = side * side;
     state.counters["resultPolygons"] = resultPols;

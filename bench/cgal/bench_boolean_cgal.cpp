@@ -7,10 +7,9 @@
 //
 // Built only when CGAL is found.
 
-#include "../BenchBoxGrid.h"
+#include "../BenchBoxGridPolys.h"
 #include "../BenchRatio.h"
 
-#include "../../tests/support/MemElements.h"
 #include "mesh/boolean/CVolumes.h"
 #include "mesh/boolean/RTBool.h"
 #include "mesh/polys/Pol.h"
@@ -85,21 +84,10 @@ void BM_OursCubeGridMinusCylinders(benchmark::State& state) {
     BenchSolids cubes, cylinders;
     BenchBoxGrid(cubes, cylinders, side);
     MemElements host;
-    for (size_t k = 0; k < cubes.xyz.size(); k += 3)
-        host.AddVertex(V3(cubes.xyz[k], cubes.xyz[k + 1], cubes.xyz[k + 2]));
-    for (auto const& f : cubes.faces) host.AddPolygon(MemElements::e_Face, f);
-    host.Load();
+    BenchLoadCubes(cubes, host);
     MemElements toolHost;
     Polys tool{toolHost};
-    int const nPnt = int(cylinders.xyz.size() / 3);
-    for (size_t k = 0; k < cylinders.xyz.size(); k += 3)
-        tool.m_pnts.AddPoint(V3(cylinders.xyz[k], cylinders.xyz[k + 1], cylinders.xyz[k + 2]),
-                             nPnt);
-    for (auto const& f : cylinders.faces) {
-        DynamicArray<int> a;
-        for (int i : f) a.Add(i, 4);
-        tool.AddPol(a, 1024);
-    }
+    BenchLoadTool(cylinders, tool);
     double volume = 0;
     for (auto _ : state) {
         auto vol = std::make_unique<CVolumes>(host, true, false);
