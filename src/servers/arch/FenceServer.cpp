@@ -122,10 +122,7 @@ void DoneFence(void* inst) {
 }
 
 int DownFence(void* inst, st_LWToolEvent* ev) {
-    st_FenceData& d = FenceData(inst);
-    int const r = ServerDown(d.tool, ev, ServerCalls<st_FenceData>::DownViewport(), d.codes);
-    d.tool->Refresh();
-    return r;
+    return ServerCalls<st_FenceData>::DownRefresh(inst, ev);
 }
 
 void DrawFence(void* inst, st_LWWireDrawAccess* access) {
