@@ -1,5 +1,7 @@
 #include "library/dxf/DxfUnicode.h"
 
+#include "base/TextEncoding.h"
+
 #include <cstdio>
 
 namespace {
@@ -13,47 +15,31 @@ void DxfUnicodeUnit(std::string& out, unsigned unit) {
     out += buf;
 }
 
+// The UTF-8 bytes of a code point, through the encoder every other text of the module uses;
+// a code point beyond the basic plane goes in as a surrogate pair, which the encoder takes
+// however wide wchar_t is.
 void DxfUnicodeUtf8(std::string& out, unsigned cp) {
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
+    wchar_t unit[2] = {static_cast<wchar_t>(cp), 0};
+    int n = 1;
+    if (cp >= 0x10000) {
+        unit[0] = static_cast<wchar_t>(0xD800 + ((cp - 0x10000) >> 10));
+        unit[1] = static_cast<wchar_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        n = 2;
     }
+    unsigned char bytes[4];
+    int i = 0;
+    int const len = UCS2EncodeNext(unit, n, i, bytes);
+    out.append(reinterpret_cast<char const*>(bytes), static_cast<std::size_t>(len));
 }
 
 // The code point of the UTF-8 sequence at text[i] and its length; 0 for a byte that starts no
 // valid sequence (overlong forms, surrogates and values beyond U+10FFFF included).
 std::size_t DxfUnicodeRead(std::string const& text, std::size_t i, unsigned& cp) {
-    auto const b = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    unsigned const c = b(i);
-    std::size_t len = 0;
-    unsigned min = 0;
-    if (c >= 0xC2 && c <= 0xDF) {
-        len = 2, cp = c & 0x1F, min = 0x80;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        len = 3, cp = c & 0x0F, min = 0x800;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        len = 4, cp = c & 0x07, min = 0x10000;
-    } else {
+    int at = static_cast<int>(i);
+    if (!UTF8DecodeNext(reinterpret_cast<unsigned char const*>(text.data()),
+                        static_cast<int>(text.size()), at, cp))
         return 0;
-    }
-    if (i + len > text.size()) return 0;
-    for (std::size_t k = 1; k < len; ++k) {
-        if ((b(i + k) & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (b(i + k) & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return len;
+    return static_cast<std::size_t>(at) - i;
 }
 
 // The unit of a \U+XXXX at text[i]; false when there is none.
