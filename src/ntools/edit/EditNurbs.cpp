@@ -3,6 +3,9 @@
 #include "base/MemBlock.h"
 #include "ntools/edit/EtpNurbs.h"
 #include "ntools/edit/EtpParamSel.h"
+#include "ntools/edit/ExplodeNurbs.h"
+#include "ntools/edit/IntersectNurbs.h"
+#include "ntools/edit/JoinNurbs.h"
 #include "ntools/edit/VaultObj.h"
 
 static_assert(EditNurbs<double>::c_skey == 0xf265fbe10cfc1ee2ull);
@@ -40,6 +43,19 @@ void EditNurbs<T>::MoveElemDelete(Element<T>* elem, int src, int step) {
 }
 
 template <class T>
+void EditNurbs<T>::AddOutElem(Element<T>* elem, int step) {
+    if (!elem) return;
+    Container<Element<T>>& c = this->m_elems;
+    c.m_items = MoveItemToCont(c.m_items, c.m_count, c.m_capacity, elem, step > 0 ? step : 4);
+}
+
+template <class T>
+void EditNurbs<T>::KeepEditElem(int src) {
+    for (int j = 0; j < m_edit_elems.Length(); ++j)
+        if (m_edit_elems[j] == src) m_edit_elems[j] = -1;
+}
+
+template <class T>
 void EditNurbs<T>::RemapPntUv(f_RemapFlag flags) {
     Nurbs<T> const* in = InNurbs();
     Remap<T> remap(this->m_points, in ? &in->m_points : nullptr, e_RemapFast, nullptr);
@@ -71,6 +87,27 @@ void EditNurbs<T>::RemapUvMap() {
         if (map[i] >= 0 && in->m_uv_names[i]) *this->m_uv_names[map[i]] = *in->m_uv_names[i];
 }
 
+template <class T>
+void EditNurbs<T>::RefreshCpFromPnts() {
+    Points<T> const& store = this->m_points;
+    for (int k = 0; k < this->m_elems.Length(); ++k) {
+        Element<T>* e = this->m_elems[k];
+        if (!e) continue;
+        bool changed = false;
+        PntTopo t;
+        t.m_elem = k;
+        do {
+            PRef<T>& ref = e->PM(t);
+            if (ref.m_refresh != -1 || ref.m_pnt < 0 || ref.m_pnt >= store.Length()) continue;
+            Vec3<T> const& p = store.m_pnts[ref.m_pnt].m_pos;
+            if (ref.CalcCp() == p) continue;
+            ref.ChangeCp(p);
+            changed = true;
+        } while (e->IterElemP(t));
+        if (changed) e->RefreshBoxRecur();
+    }
+}
+
 namespace {
 
 template <class T>
@@ -91,6 +128,9 @@ void RegisterEditNurbsCells() {
     RegisterCellClass<VaultObj>();
     RegisterEtpParamSelCells();
     RegisterEtpNurbsCells();
+    RegisterIntersectNurbsCells();
+    RegisterJoinNurbsCells();
+    RegisterExplodeNurbsCells();
 }
 
 template class EditNurbs<double>;

@@ -86,6 +86,12 @@ class EditNurbs : public Nurbs<T> {
     // element src as replaced. step is the growth of both lists when full; when not positive,
     // the input's element count.
     void MoveElemDelete(Element<T>* elem, int src, int step);
+    // Appends elem (owned from now on; null appends nothing) to the output.
+    void AddOutElem(Element<T>* elem, int step);
+    // Takes input element src off the removal list (its entries become -1): an element the
+    // operation could not replace stays in the host as it was, rather than going without a
+    // replacement.
+    void KeepEditElem(int src);
     // Gives the output elements stored points of the output: every input point they use is
     // copied once (host points keep their host identity, marked unchanged; others become new
     // points) with its UV entries, and the references re-pointed to the copies. With flag bit 0
@@ -96,6 +102,10 @@ class EditNurbs : public Nurbs<T> {
     // input maps its UV entries use, numbered in order of first use, and the entries are
     // renumbered to match. An entry naming no input map is left without UV map (-1).
     void RemapUvMap();
+    // Every reference of the output that names a stored point of the output takes that point's
+    // position as its cached one (the boxes of changed elements are refreshed): where several
+    // references became one new point, they now agree with it.
+    void RefreshCpFromPnts();
 };
 
 // The transform operations exist only as registered keys: creating one by key gives a plain
