@@ -66,6 +66,7 @@ struct ServerAt {
         OptSet, // tag `tag` of the option set `set`
         Tool,   // tag `tag` of the core tool
         Size,   // tag `tag` of the core tool's "Size" set (the construction tools' sizes)
+        Clone,  // tag `tag` of the core tool's "Clone" module (cloning while constructing)
     };
     Where where = Own;
     int set = 0;
@@ -89,6 +90,9 @@ constexpr ServerAt AtTool(int tag) {
 }
 constexpr ServerAt AtToolSize(int tag) {
     return {ServerAt::Size, 0, tag};
+}
+constexpr ServerAt AtToolClone(int tag) {
+    return {ServerAt::Clone, 0, tag};
 }
 
 // One panel control. Made by the row makers below and refined by the chained setters:
@@ -219,8 +223,8 @@ std::vector<void*> ServerRowHints(ServerRows rows, std::span<void* const> extra 
 
 // The row with the id, or null.
 ServerRow const* ServerFindRow(ServerRows rows, unsigned long id);
-// The tag a stored row (Opt, OptSet, Tool, Size) reads and writes; null for other rows, a
-// missing tag or, for a Tool or Size row, without a tool.
+// The tag a stored row (Opt, OptSet, Tool, Size, Clone) reads and writes; null for other rows,
+// a missing tag or, for a row of the tool, without a tool.
 BTag* ServerRowTag(ServerRow const& r, HCell* tool);
 // The live value of a stored row (an int for the integer kinds, a double otherwise); null
 // without its tag.
