@@ -234,6 +234,15 @@ void* ServerRowGet(ServerRow const& r, HCell* tool);
 // False, storing nothing, for a null or non-finite value or a missing tag.
 bool ServerRowSet(ServerRow const& r, HCell* tool, void* value);
 
+// The same for a tag the server reaches by its own code (a cell of its working object, of a
+// pick, of an option set that is not the options tree's), read and stored by the row's kind
+// and fold: null or false for a null tag.
+void* ServerRowValue(ServerRow const& r, BTag* tag);
+bool ServerRowStore(ServerRow const& r, BTag* tag, void* value);
+// The same by the row with the id among the rows: null or false without one.
+void* ServerRowValue(ServerRows rows, unsigned long id, BTag* tag);
+bool ServerRowStore(ServerRows rows, unsigned long id, BTag* tag, void* value);
+
 // The folds themselves, for a value a server stores by its own code (a choice: ServerWrapChoice).
 int ServerFoldCount(int v, int lo, int hi);
 // False for a value that is not finite (then not taken).
