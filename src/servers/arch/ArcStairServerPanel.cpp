@@ -1,10 +1,8 @@
 #include "servers/arch/ArcStairServer.h"
 
-#include "servers/arch/ArchServerKit.h"
 #include "servers/arch/StairServerKit.h"
 
 #include "cell/Tag.h"
-#include "objects/stair/StepsOpt.h"
 #include "options/ArcToolSize.h"
 
 // The panel function table of the arc stair's panel and the panel it made.
@@ -13,115 +11,59 @@ void* panelArcStair = nullptr;
 
 namespace {
 
-std::vector<st_XPanelControl> const& ArcStairCtl() {
-    static std::vector<st_XPanelControl> const ctl = StairPanelTable(
-        {
-            StairRow(e_CtlSketchColor),
-            StairRow(e_CtlSurface),
-            StairRow(e_CtlGeometryType),
-            StairRow(e_StairCtlReduce),
-            StairRow(e_CtlSidesPerSeg),
-            StairRow(e_StairCtlType),
-            StairRow(e_StairCtlStepDepth),
-            StairRow(e_StairCtlStepSnap),
-        },
-        {
-            {e_ArcStairCtlMode, "Mode", "iChoice"},
-            {e_ArcStairCtlRadius, "Radius", "distance"},
-            {e_ArcStairCtlAngle, "Angle", "angle"},
-            {e_ArcStairCtl2D3D, "", "iChoice"},
-            {e_ArcStairCtlHeight, "Height", "distance"},
-            {e_ArcStairCtlShowDim, "Show Dimension", "iBoolean"},
-            {e_ArcStairCtlShowAng, "Show Angle", "iBoolean"},
-        });
-    return ctl;
-}
-
 char const* const c_arc_stair_mode_names[] = {"3point", "tangent", "angle", nullptr};
-constexpr int c_arc_stair_dim_count = 2;
 
-std::vector<void*> const& ArcStairHints() {
-    static std::vector<void*> const hints = [] {
-        std::vector<void*> h = StairHintsBegin();
-        StairHintNames(h, e_CtlGeometryType, c_stair_geometry_names);
-        StairHintNames(h, e_ArcStairCtlMode, c_arc_stair_mode_names);
-        StairHintNames(h, e_ArcStairCtl2D3D, c_stair_dim_names);
-        StairHintsEnd(h, {e_CtlSurface, e_CtlSidesPerSeg, e_ArcStairCtlHeight});
-        return h;
-    }();
-    return hints;
+// clang-format off
+constexpr auto c_arc_stair_rows = ServerRowsOf(
+    c_server_row_sketch,
+    c_stair_row_surface,
+    c_stair_row_geometry,
+    c_stair_row_reduce,
+    c_stair_row_sides,
+    c_stair_row_type,
+    c_stair_row_step_depth,
+    c_stair_row_step_snap,
+    c_stair_block_rows,
+    RowChoice(e_ArcStairCtlMode, "Mode").Names(c_arc_stair_mode_names),
+    RowLength(e_ArcStairCtlRadius, "Radius", AtToolSize(ArcToolSize::e_Radius)),
+    RowAngle(e_ArcStairCtlAngle, "Angle", AtToolSize(ArcToolSize::e_Angle)),
+    RowChoice(e_ArcStairCtl2D3D, "", AtTool(CsTool::e_DepthType)).Names(c_stair_dim_names),
+    RowLength(e_ArcStairCtlHeight, "Height", AtTool(CsTool::e_Depth)).Fold(ServerFold::Signed).When(&StairShownHeight).Then(&StairDepthTaken<st_ArcStairData>),
+    RowFlag(e_ArcStairCtlShowDim, "Show Dimension", AtOptSet(Opt::e_Stairs, StairsOpt::e_ArcShowDim)),
+    RowFlag(e_ArcStairCtlShowAng, "Show Angle", AtOptSet(Opt::e_Stairs, StairsOpt::e_ArcShowAng)));
+// clang-format on
+
+// The mode is changed through the tool, which moves its handles for it.
+void* ArcStairGetOwn(st_ArcStairData& /*d*/, unsigned long id) {
+    if (id != e_ArcStairCtlMode) return StairGetOwn(c_arc_stair_rows, id);
+    Tag* mode = StairStairsTag(StairsOpt::e_ArcMode);
+    return mode != nullptr ? mode->IntMP() : nullptr;
 }
+
+bool ArcStairSetOwn(st_ArcStairData& d, unsigned long id, void* value) {
+    if (id != e_ArcStairCtlMode) return StairSetOwn(c_arc_stair_rows, id, value);
+    if (value != nullptr)
+        d.tool->ChangeMode(ServerWrapChoice(*static_cast<int*>(value), ArcTool::c_modeCount));
+    return true;
+}
+
+constexpr ServerForm<st_ArcStairData> c_arc_stair_form{c_arc_stair_rows, &ArcStairGetOwn,
+                                                       &ArcStairSetOwn};
 
 } // namespace
 
 void* PanelArcStair(void* inst) {
-    std::vector<st_XPanelControl> const& ctl = ArcStairCtl();
-    static std::vector<st_XPanelData> const cdata = ServerPanelData(ctl.data());
-    ServerPanelDesc const desc{ctl.data(),   cdata.data(),           &GetArcStair,
-                               &SetArcStair, ArcStairHints().data(), 0};
-    panelArcStair = ServerPanel(xpanfArcStair, desc, inst);
+    static std::vector<void*> const hints =
+        StairHints({}, {e_CtlSurface, e_CtlSidesPerSeg, e_ArcStairCtlHeight});
+    static ServerRowTables const tables(c_arc_stair_rows, hints);
+    panelArcStair = ServerPanel(xpanfArcStair, tables.Desc(&GetArcStair, &SetArcStair, 0), inst);
     return panelArcStair;
 }
 
 void* GetArcStair(void* inst, unsigned long id) {
-    auto* d = static_cast<st_ArcStairData*>(inst);
-    if (d == nullptr || !StairPanelHas(ArcStairCtl().data(), id)) return nullptr;
-    ArcTool& t = *d->tool;
-    switch (id) {
-    case e_ArcStairCtlMode:
-        if (Tag* mode = StairStairsTag(StairsOpt::e_ArcMode)) return mode->IntMP();
-        return nullptr;
-    case e_ArcStairCtlRadius:
-        return StairTagDouble(t.SizeTag(ArcToolSize::e_Radius));
-    case e_ArcStairCtlAngle:
-        return StairTagDouble(t.SizeTag(ArcToolSize::e_Angle));
-    case e_ArcStairCtl2D3D:
-        return t.TagM(CsTool::e_DepthType).IntM();
-    case e_ArcStairCtlHeight:
-        return StairIs2d() ? nullptr : StairTagDouble(t.TagM(CsTool::e_Depth));
-    case e_ArcStairCtlShowDim:
-    case e_ArcStairCtlShowAng: {
-        Tag* tag = StairStairsTag(id == e_ArcStairCtlShowDim ? StairsOpt::e_ArcShowDim
-                                                             : StairsOpt::e_ArcShowAng);
-        return tag != nullptr ? tag->IntMP() : nullptr;
-    }
-    default:
-        return StairGetBlock(id);
-    }
+    return c_arc_stair_form.Get(inst, id);
 }
 
 int SetArcStair(void* inst, unsigned long id, void* value) {
-    auto* d = static_cast<st_ArcStairData*>(inst);
-    if (d == nullptr || value == nullptr || !StairPanelHas(ArcStairCtl().data(), id))
-        return VH_XPSET_IGNORED;
-    ArcTool& t = *d->tool;
-    int const in = ArchValueInt(value);
-    switch (id) {
-    case e_ArcStairCtlMode:
-        t.ChangeMode(ServerWrapChoice(in, ArcTool::c_modeCount));
-        break;
-    case e_ArcStairCtlRadius:
-        StairStoreDouble(t.SizeTag(ArcToolSize::e_Radius), ArchValueDouble(value));
-        break;
-    case e_ArcStairCtlAngle:
-        StairStoreDouble(t.SizeTag(ArcToolSize::e_Angle), ArchValueDouble(value));
-        break;
-    case e_ArcStairCtl2D3D:
-        StairStoreChoice(t.TagM(CsTool::e_DepthType), in, c_arc_stair_dim_count);
-        break;
-    case e_ArcStairCtlHeight:
-        t.SetDepthHndActive();
-        StairStoreDouble(t.TagM(CsTool::e_Depth), ArchValueDouble(value));
-        break;
-    case e_ArcStairCtlShowDim:
-    case e_ArcStairCtlShowAng:
-        ArchStoreFlag(StairStairsTag(id == e_ArcStairCtlShowDim ? StairsOpt::e_ArcShowDim
-                                                                : StairsOpt::e_ArcShowAng),
-                      in);
-        break;
-    default:
-        if (!StairSetBlock(id, value)) return VH_XPSET_IGNORED;
-        break;
-    }
-    return StairSetTail(d->tool, d->codes, xpanfArcStair, panelArcStair, false);
+    return StairPanelSet(c_arc_stair_form, inst, id, value, xpanfArcStair, panelArcStair);
 }

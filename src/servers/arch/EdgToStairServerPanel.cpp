@@ -5,9 +5,6 @@
 
 #include "base/Container.h"
 #include "cell/Tag.h"
-#include "objects/stair/StepsOpt.h"
-#include "options/GlobalOpt.h"
-#include "options/Opt.h"
 #include "tool/SegTool.h"
 #include "tool/Zone.h"
 
@@ -17,55 +14,24 @@ void* panelEdgToStair = nullptr;
 
 namespace {
 
-std::vector<st_XPanelControl> const& EdgStairCtl() {
-    static std::vector<st_XPanelControl> const ctl = StairPanelTable(
-        {
-            StairRow(e_CtlSketchColor),
-            StairRow(e_CtlSurface),
-            {e_CtlViewport, "Ground Viewport", "iPopChoice"},
-            StairRow(e_CtlGeometryType),
-            StairRow(e_StairCtlReduce),
-            StairRow(e_CtlSidesPerSeg),
-            StairRow(e_StairCtlType),
-            StairRow(e_StairCtlStepDepth),
-        },
-        {
-            {e_EdgToStairCtlHeight, "Total Height", "distance"},
-            {e_EdgToStairCtlAuto, "Auto Edge Height", "iBoolean"},
-            {e_EdgToStairCtlShowDim, "Show Dimension", "iBoolean"},
-        });
-    return ctl;
-}
+// clang-format off
+constexpr auto c_edg_stair_rows = ServerRowsOf(
+    c_server_row_sketch,
+    c_stair_row_surface,
+    RowPop(e_CtlViewport, "Ground Viewport").Names(c_arch_paxis_names),
+    c_stair_row_geometry,
+    c_stair_row_reduce,
+    c_stair_row_sides,
+    c_stair_row_type,
+    c_stair_row_step_depth,
+    c_stair_block_rows,
+    RowLength(e_EdgToStairCtlHeight, "Total Height"),
+    RowFlag(e_EdgToStairCtlAuto, "Auto Edge Height"),
+    RowFlag(e_EdgToStairCtlShowDim, "Show Dimension"));
+// clang-format on
 
-char const* const c_edg_stair_axis_names[] = {"Right",  "Top",  "Front", "Left",
-                                              "Bottom", "Back", nullptr};
-
-std::vector<void*> const& EdgStairHints() {
-    static std::vector<void*> const hints = [] {
-        std::vector<void*> h = StairHintsBegin();
-        StairHintNames(h, e_CtlViewport, c_edg_stair_axis_names);
-        StairHintNames(h, e_CtlGeometryType, c_stair_geometry_names);
-        StairHintsEnd(h, {e_CtlViewport, e_CtlSidesPerSeg, e_EdgToStairCtlAuto});
-        return h;
-    }();
-    return hints;
-}
-
-// The shown copies of the two switches (the options hold them as flags of their own kind).
-int int_bool = 0;
-
-Tag* EdgStairAxis() {
-    Tag* global = ServerOptTag(Opt::e_Global);
-    Cell* g = global != nullptr ? global->GetM() : nullptr;
-    if (g == nullptr || !g->IsInherited(HCell::c_skey)) return nullptr;
-    auto* h = static_cast<HCell*>(g);
-    if (h->TagCount() <= GlobalOpt::e_PickPortAxis || !h->TagM(GlobalOpt::e_PickPortAxis).IsTag())
-        return nullptr;
-    Cell* p = h->TagM(GlobalOpt::e_PickPortAxis).GetM();
-    if (p == nullptr || !p->IsInherited(HCell::c_skey)) return nullptr;
-    auto* set = static_cast<HCell*>(p);
-    return set->TagCount() > 0 && set->TagM(0).IsTag() ? static_cast<Tag*>(&set->TagM(0)) : nullptr;
-}
+// The shown copy of the two switches (the options hold them as booleans, not integers).
+int s_edg_stair_flag = 0;
 
 // The last pick's value tag: the stair's total height; null before a pick.
 Tag* EdgStairHeightTag(st_EdgToStairData& d) {
@@ -76,58 +42,63 @@ Tag* EdgStairHeightTag(st_EdgToStairData& d) {
     return static_cast<Tag*>(&last->TagM(0));
 }
 
+int EdgStairFlagTag(unsigned long id) {
+    return id == e_EdgToStairCtlAuto ? StairsOpt::e_AutoHeight : StairsOpt::e_ShowHeight;
+}
+
+// The ground axis, the total height of the last pick and the two boolean switches.
+void* EdgStairGetOwn(st_EdgToStairData& d, unsigned long id) {
+    switch (id) {
+    case e_CtlViewport:
+        return ServerTagInt(ArchPortAxisTag());
+    case e_EdgToStairCtlHeight:
+        return ServerRowValue(c_edg_stair_rows, id, EdgStairHeightTag(d));
+    case e_EdgToStairCtlAuto:
+    case e_EdgToStairCtlShowDim:
+        s_edg_stair_flag = StairStairsInt(EdgStairFlagTag(id));
+        return &s_edg_stair_flag;
+    default:
+        return StairGetOwn(c_edg_stair_rows, id);
+    }
+}
+
+bool EdgStairSetOwn(st_EdgToStairData& d, unsigned long id, void* value) {
+    switch (id) {
+    case e_CtlViewport:
+        ArchSetGroundAxis(*static_cast<int const*>(value));
+        return true;
+    case e_EdgToStairCtlHeight:
+        // Before the first pick there is no height to take.
+        ServerRowStore(c_edg_stair_rows, id, EdgStairHeightTag(d), value);
+        return true;
+    case e_EdgToStairCtlAuto:
+    case e_EdgToStairCtlShowDim:
+        StairStoreFlagTag(StairStairsTag(EdgStairFlagTag(id)),
+                          *static_cast<int const*>(value) != 0);
+        return true;
+    default:
+        return StairSetOwn(c_edg_stair_rows, id, value);
+    }
+}
+
+constexpr ServerForm<st_EdgToStairData> c_edg_stair_form{c_edg_stair_rows, &EdgStairGetOwn,
+                                                         &EdgStairSetOwn};
+
 } // namespace
 
 void* PanelEdgToStair(void* inst) {
-    std::vector<st_XPanelControl> const& ctl = EdgStairCtl();
-    static std::vector<st_XPanelData> const cdata = ServerPanelData(ctl.data());
-    ServerPanelDesc const desc{ctl.data(),     cdata.data(),           &GetEdgToStair,
-                               &SetEdgToStair, EdgStairHints().data(), 0};
-    panelEdgToStair = ServerPanel(xpanfEdgToStair, desc, inst);
+    static std::vector<void*> const hints =
+        StairHints({}, {e_CtlViewport, e_CtlSidesPerSeg, e_EdgToStairCtlAuto});
+    static ServerRowTables const tables(c_edg_stair_rows, hints);
+    panelEdgToStair =
+        ServerPanel(xpanfEdgToStair, tables.Desc(&GetEdgToStair, &SetEdgToStair, 0), inst);
     return panelEdgToStair;
 }
 
 void* GetEdgToStair(void* inst, unsigned long id) {
-    auto* d = static_cast<st_EdgToStairData*>(inst);
-    if (d == nullptr || !StairPanelHas(EdgStairCtl().data(), id)) return nullptr;
-    switch (id) {
-    case e_CtlViewport:
-        return ServerTagInt(EdgStairAxis());
-    case e_EdgToStairCtlHeight:
-        return ServerTagDouble(EdgStairHeightTag(*d));
-    case e_EdgToStairCtlAuto:
-        int_bool = StairStairsInt(StairsOpt::e_AutoHeight);
-        return &int_bool;
-    case e_EdgToStairCtlShowDim:
-        int_bool = StairStairsInt(StairsOpt::e_ShowHeight);
-        return &int_bool;
-    default:
-        return StairGetBlock(id);
-    }
+    return c_edg_stair_form.Get(inst, id);
 }
 
 int SetEdgToStair(void* inst, unsigned long id, void* value) {
-    auto* d = static_cast<st_EdgToStairData*>(inst);
-    if (d == nullptr || value == nullptr || !StairPanelHas(EdgStairCtl().data(), id))
-        return VH_XPSET_IGNORED;
-    int const in = ArchValueInt(value);
-    switch (id) {
-    case e_CtlViewport:
-        ArchStoreInt(EdgStairAxis(), in);
-        break;
-    case e_EdgToStairCtlHeight:
-        // Before the first pick there is no height to take.
-        ArchStoreDistance(EdgStairHeightTag(*d), ArchValueDouble(value));
-        break;
-    case e_EdgToStairCtlAuto:
-        StairStoreFlagTag(StairStairsTag(StairsOpt::e_AutoHeight), in != 0);
-        break;
-    case e_EdgToStairCtlShowDim:
-        StairStoreFlagTag(StairStairsTag(StairsOpt::e_ShowHeight), in != 0);
-        break;
-    default:
-        if (!StairSetBlock(id, value)) return VH_XPSET_IGNORED;
-        break;
-    }
-    return StairSetTail(d->tool, d->codes, xpanfEdgToStair, panelEdgToStair, false);
+    return StairPanelSet(c_edg_stair_form, inst, id, value, xpanfEdgToStair, panelEdgToStair);
 }

@@ -9,29 +9,25 @@
 // over it is the one in the scene's slot. A build reads the layers again only when the model's
 // change check fires; otherwise it is handed the running build's operation.
 //
-// The panel block. Every stair panel shows one block of controls for the steps, the railing and
-// the beams ("Steps", "Stairs" and "Railing" option sets), with the common sketch-colour,
-// surface, geometry-type and sides-per-segment controls; StairGetBlock and StairSetBlock serve
-// them alike for the five panels. A stair drawn without depth ("2D" on the linked tool) shows
-// none of the controls that only a solid stair has. Each panel serves only the ids of its own
-// control table (StairPanelHas). A taken value ends with StairSetTail: options saved, the core
-// tool refreshed, the panel redrawn, test 1, dirty 1.
-//
-// Choices stored into the options tree are folded into their enumeration as (n + v mod n) mod n,
-// so that -1 selects the last value and any value gives a valid one.
+// The panel block. Every stair panel shows one block of control rows for the steps, the railing
+// and the beams ("Steps", "Stairs" and "Railing" option sets), with the common sketch-colour,
+// surface, geometry-type and sides-per-segment rows; a panel's row table joins the rows it has
+// with its own (ServerRows.h), so that it serves only those ids. A stair drawn without depth
+// ("2D" on the linked tool) shows none of the controls that only a solid stair has. A taken
+// value ends as every panel's does (ServerSetTaken), and the panel is drawn again.
 //
 // Host user-interface thread only.
 
+#include "objects/railing/RailingOpt.h"
+#include "objects/stair/StepsOpt.h"
+#include "options/Opt.h"
 #include "servers/draw/ToolServer.h"
 
 #include <cstddef>
 #include <vector>
 
-class BTag;
 class CsTool;
-class RailingOpt;
 class Stair;
-class StepsOpt;
 
 // ---- The block's control ids --------------------------------------------------------------------
 
@@ -54,19 +50,6 @@ enum e_StairCtl : unsigned long {
     e_StairCtlBeamOffset = 0x8020, // "Offset" (distance)
 };
 
-// The row of a control of the block or of the common ids 0x8400 .. 0x8405 (id, label, class);
-// an all-zero row for another id. A panel's table lists these rows with its own.
-st_XPanelControl StairRow(unsigned long id);
-// A control table from rows, ended by an all-zero entry.
-std::vector<st_XPanelControl> StairPanelTable(std::vector<st_XPanelControl> const& rows);
-// A control table of every stair panel's layout: the panel's leading rows, then the step,
-// railing and beam rows every stair panel shows in one order ("Step Height" to the beams'
-// "Offset"), then the panel's own rows; ended by an all-zero entry.
-std::vector<st_XPanelControl> StairPanelTable(std::vector<st_XPanelControl> const& head,
-                                              std::vector<st_XPanelControl> const& own);
-// Whether id is a control of the table.
-bool StairPanelHas(st_XPanelControl const* ctl, unsigned long id);
-
 // The choice lists of the panels, null-ended.
 extern char const* const c_stair_type_names[4];
 extern char const* const c_stair_rail_names[5];
@@ -75,13 +58,67 @@ extern char const* const c_stair_platf_names[5];
 extern char const* const c_stair_geometry_names[3];
 extern char const* const c_stair_dim_names[3];
 
-// The hints every stair panel has: the surface and railing-preset pop-ups, the names of
-// "Sketch Color", "Type", "Railing" and "Beams", the minimum of "Count". The server appends its
-// own and ends the list with StairHintsEnd, which adds the dividers after the given ids (after
-// the block's dividers) and the ending 0.
-std::vector<void*> StairHintsBegin();
-void StairHintsEnd(std::vector<void*>& hints, std::vector<unsigned long> const& dividers);
-void StairHintNames(std::vector<void*>& hints, unsigned long id, char const* const* names);
+// When the block's controls show (the instance is not read: the block's values live in the
+// options): only a solid stair shows its solid's controls, only treads their thickness, offset
+// and beams, and the railing and beam values only for a railing or beams that have them.
+bool StairShownSolid(void* inst);
+bool StairShownTreads(void* inst);
+bool StairShownRailHigh(void* inst);
+bool StairShownRailLow(void* inst);
+bool StairShownBeamCount(void* inst);
+bool StairShownBeamOffset(void* inst);
+// Whether the stair is drawn with depth (the linked tool's "3D"): the "Height" rows.
+bool StairShownHeight(void* inst);
+// A typed step height drives the next build: the total height follows from it.
+void StairStepHeightTaken(void* inst);
+// A typed total height makes the depth handle the active one, so that the build keeps it
+// (the record D has its construction tool in `tool`).
+template <class D>
+void StairDepthTaken(void* inst) {
+    static_cast<D*>(inst)->tool->SetDepthHndActive();
+}
+
+// The rows of the block. The surface, "Sides per Seg" and "Railing Preset" rows are served by
+// StairGetOwn and StairSetOwn; every other row by its option. Steps and railing lengths that
+// pick a side or a level are stored as typed; the step depth and thickness follow the lengths'
+// rule. The enumeration of "Railing" has five values, one more than the panel names.
+// clang-format off
+inline constexpr ServerRow c_stair_row_surface = RowPop(e_CtlSurface, "Surface");
+inline constexpr ServerRow c_stair_row_geometry =
+    RowChoice(e_CtlGeometryType, "Geometry Type", AtOpt(Opt::e_PolygonsNurbs)).Names(c_stair_geometry_names).When(&StairShownSolid);
+inline constexpr ServerRow c_stair_row_sides = RowCount(e_CtlSidesPerSeg, "Sides per Seg");
+inline constexpr ServerRow c_stair_row_type =
+    RowChoice(e_StairCtlType, "Type", AtOptSet(Opt::e_Steps, StepsOpt::e_Type)).Names(c_stair_type_names).When(&StairShownSolid);
+inline constexpr ServerRow c_stair_row_reduce =
+    RowFlag(e_StairCtlReduce, "Reduce", AtOptSet(Opt::e_Steps, StepsOpt::e_Reduce)).When(&StairShownSolid);
+inline constexpr ServerRow c_stair_row_platf =
+    RowChoice(e_StairCtlPlatf, "Platforms", AtOptSet(Opt::e_Steps, StepsOpt::e_Platf)).Names(c_stair_platf_names);
+inline constexpr ServerRow c_stair_row_step_depth =
+    RowLength(e_StairCtlStepDepth, "Step Depth (aprox)", AtOptSet(Opt::e_Steps, StepsOpt::e_StepDepth));
+inline constexpr ServerRow c_stair_row_step_snap =
+    RowFlag(e_StairCtlStepSnap, "Step Snap", AtOptSet(Opt::e_Stairs, StairsOpt::e_Snap));
+// The step, railing and beam rows every stair panel shows, in this order, after its own head.
+inline constexpr std::array<ServerRow, 11> c_stair_block_rows{{
+    RowLength(e_StairCtlStepHeight, "Step Height", AtOptSet(Opt::e_Steps, StepsOpt::e_StepHeight)).Fold(ServerFold::Signed).When(&StairShownSolid).Then(&StairStepHeightTaken),
+    RowLength(e_StairCtlThickness, "Step Thickness", AtOptSet(Opt::e_Steps, StepsOpt::e_Thickness)).When(&StairShownTreads),
+    RowLength(e_StairCtlStepOffset, "Step Depth Offset", AtOptSet(Opt::e_Steps, StepsOpt::e_StepOffset)).Fold(ServerFold::Signed).When(&StairShownTreads),
+    RowPop(e_StairCtlRail, "Railing", AtOptSet(Opt::e_Steps, StepsOpt::e_Rail)).Names(c_stair_rail_names).Stores(5).When(&StairShownSolid),
+    RowPop(e_StairCtlRailPreset, "Railing Preset"),
+    RowLength(e_StairCtlRailHigh, "High", AtOptSet(Opt::e_Railing, RailingOpt::e_High)).Fold(ServerFold::Signed).When(&StairShownRailHigh),
+    RowLength(e_StairCtlRailLow, "Low", AtOptSet(Opt::e_Railing, RailingOpt::e_Low)).Fold(ServerFold::Signed).When(&StairShownRailLow),
+    RowLength(e_StairCtlRailOffset, "Offset", AtOptSet(Opt::e_Railing, RailingOpt::e_Offset)).Fold(ServerFold::Signed).When(&StairShownRailHigh),
+    RowChoice(e_StairCtlBeam, "Beams", AtOptSet(Opt::e_Steps, StepsOpt::e_Beam)).Names(c_stair_beam_names).When(&StairShownTreads),
+    RowCount(e_StairCtlBeamCount, "Count", AtOptSet(Opt::e_Steps, StepsOpt::e_BeamCount)).Range(1).When(&StairShownBeamCount),
+    RowLength(e_StairCtlBeamOffset, "Offset", AtOptSet(Opt::e_Steps, StepsOpt::e_BeamOffset)).Fold(ServerFold::Signed).When(&StairShownBeamOffset),
+}};
+// clang-format on
+
+// The extra hints of a stair panel (ServerRowTables' extra): the surface and railing-preset
+// pop-ups, the minimum of "Count", the panel's own (pop-ups, buttons), then the dividers after
+// the block's ("Offset" of the railing and the beams, "Step Depth Offset") and after the given
+// ids, ended by the 0 that ends the divider list.
+std::vector<void*> StairHints(std::vector<void*> const& own,
+                              std::vector<unsigned long> const& dividers);
 
 // ---- Options ------------------------------------------------------------------------------------
 
@@ -156,23 +193,22 @@ void StairWrite(Stair& stair, LwElements& primary, StairWriteForm const& form);
 
 // ---- The panel block ----------------------------------------------------------------------------
 
-// Get of the block's ids and the common ones (0x8400, 0x8402, 0x8404, 0x8405): the live value,
-// or null where the control does not apply now or the id is none of them.
-void* StairGetBlock(unsigned long id);
-// Set of the same ids; false for an id the block does not serve (nothing stored). tool is the
-// server's core tool (only read for the link checks).
-bool StairSetBlock(unsigned long id, void* value);
-// The common end of a taken Set: options saved, the tool refreshed (before the save when
-// refreshFirst), the panel redrawn, test 1, dirty 1. Answers VH_XPSET_REFRESH.
-int StairSetTail(BTool* tool, st_ServerCodes& c, st_XPanelFuncs* xpanf, void* panel,
-                 bool refreshFirst);
+// The block's rows that no option holds (surface, "Sides per Seg", "Railing Preset"), for the
+// panel of the rows: the live value or null (also for an id the rows lack); the store, false
+// for an id the rows lack.
+void* StairGetOwn(ServerRows rows, unsigned long id);
+bool StairSetOwn(ServerRows rows, unsigned long id, void* value);
+// A stair panel's Set: a null value is not taken; a taken value ends as every form's Set does
+// (ServerSetTaken), then the panel is drawn again, since what shows follows the values.
+template <class D>
+int StairPanelSet(ServerForm<D> const& form, void* inst, unsigned long id, void* value,
+                  st_XPanelFuncs* xpanf, void* panel) {
+    if (value == nullptr) return VH_XPSET_IGNORED;
+    int const r = form.Set(inst, id, value);
+    if (r == VH_XPSET_REFRESH && xpanf != nullptr && xpanf->refresh != nullptr && panel != nullptr)
+        xpanf->refresh(static_cast<XPanelId>(panel));
+    return r;
+}
 
-// Helpers of the servers' own controls.
-// A choice stored through the tag's GetDirt, folded into n values.
-void StairStoreChoice(BTag& tag, int v, int n);
-// A distance stored through GetDirt; a value that is not finite is not stored.
-void StairStoreDouble(BTag& tag, double v);
-// A flag stored through GetDirt (a boolean or an integer flag).
+// A flag of the options stored through GetDirt (a boolean or an integer flag).
 void StairStoreFlagTag(Tag* t, bool on);
-// The live double of a tag (distance or number); null otherwise.
-double* StairTagDouble(BTag& tag);

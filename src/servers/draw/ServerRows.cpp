@@ -71,13 +71,15 @@ BTag* ServerRowTag(ServerRow const& r, HCell* tool) {
         if (tool == nullptr || r.at.tag < 0 || r.at.tag >= tool->TagCount()) return nullptr;
         return &tool->TagM(r.at.tag);
     }
-    case ServerAt::Size: {
-        int const i = tool != nullptr ? tool->FindTag("Size") : -1;
+    case ServerAt::Size:
+    case ServerAt::Clone: {
+        int const i =
+            tool != nullptr ? tool->FindTag(r.at.where == ServerAt::Size ? "Size" : "Clone") : -1;
         Cell* v = i >= 0 ? tool->TagM(i).GetM() : nullptr;
         if (v == nullptr || !v->IsInherited(HCell::c_skey)) return nullptr;
-        auto* size = static_cast<HCell*>(v);
-        if (r.at.tag < 0 || r.at.tag >= size->TagCount()) return nullptr;
-        return &size->TagM(r.at.tag);
+        auto* set = static_cast<HCell*>(v);
+        if (r.at.tag < 0 || r.at.tag >= set->TagCount()) return nullptr;
+        return &set->TagM(r.at.tag);
     }
     default:
         return nullptr;
@@ -121,13 +123,19 @@ int RowFoldInt(ServerRow const& r, int v) {
 } // namespace
 
 void* ServerRowGet(ServerRow const& r, HCell* tool) {
-    BTag* tag = ServerRowTag(r, tool);
+    return ServerRowValue(r, ServerRowTag(r, tool));
+}
+
+bool ServerRowSet(ServerRow const& r, HCell* tool, void* value) {
+    return ServerRowStore(r, ServerRowTag(r, tool), value);
+}
+
+void* ServerRowValue(ServerRow const& r, BTag* tag) {
     if (RowIsInt(r.kind)) return tag != nullptr ? tag->IntM() : nullptr;
     return RowDouble(tag);
 }
 
-bool ServerRowSet(ServerRow const& r, HCell* tool, void* value) {
-    BTag* tag = ServerRowTag(r, tool);
+bool ServerRowStore(ServerRow const& r, BTag* tag, void* value) {
     if (tag == nullptr || value == nullptr) return false;
     if (RowIsInt(r.kind)) {
         int& in = *static_cast<int*>(value);
@@ -148,6 +156,16 @@ bool ServerRowSet(ServerRow const& r, HCell* tool, void* value) {
     *RowDouble(tag) = folded;
     in = folded;
     return true;
+}
+
+void* ServerRowValue(ServerRows rows, unsigned long id, BTag* tag) {
+    ServerRow const* r = ServerFindRow(rows, id);
+    return r != nullptr ? ServerRowValue(*r, tag) : nullptr;
+}
+
+bool ServerRowStore(ServerRows rows, unsigned long id, BTag* tag, void* value) {
+    ServerRow const* r = ServerFindRow(rows, id);
+    return r != nullptr && ServerRowStore(*r, tag, value);
 }
 
 int ServerFoldCount(int v, int lo, int hi) {

@@ -66,6 +66,7 @@ struct ServerAt {
         OptSet, // tag `tag` of the option set `set`
         Tool,   // tag `tag` of the core tool
         Size,   // tag `tag` of the core tool's "Size" set (the construction tools' sizes)
+        Clone,  // tag `tag` of the core tool's "Clone" module (cloning while constructing)
     };
     Where where = Own;
     int set = 0;
@@ -89,6 +90,9 @@ constexpr ServerAt AtTool(int tag) {
 }
 constexpr ServerAt AtToolSize(int tag) {
     return {ServerAt::Size, 0, tag};
+}
+constexpr ServerAt AtToolClone(int tag) {
+    return {ServerAt::Clone, 0, tag};
 }
 
 // One panel control. Made by the row makers below and refined by the chained setters:
@@ -219,8 +223,8 @@ std::vector<void*> ServerRowHints(ServerRows rows, std::span<void* const> extra 
 
 // The row with the id, or null.
 ServerRow const* ServerFindRow(ServerRows rows, unsigned long id);
-// The tag a stored row (Opt, OptSet, Tool, Size) reads and writes; null for other rows, a
-// missing tag or, for a Tool or Size row, without a tool.
+// The tag a stored row (Opt, OptSet, Tool, Size, Clone) reads and writes; null for other rows,
+// a missing tag or, for a row of the tool, without a tool.
 BTag* ServerRowTag(ServerRow const& r, HCell* tool);
 // The live value of a stored row (an int for the integer kinds, a double otherwise); null
 // without its tag.
@@ -229,6 +233,15 @@ void* ServerRowGet(ServerRow const& r, HCell* tool);
 // panel's value where the rule corrects it, and stores it through the tag's dirtying access.
 // False, storing nothing, for a null or non-finite value or a missing tag.
 bool ServerRowSet(ServerRow const& r, HCell* tool, void* value);
+
+// The same for a tag the server reaches by its own code (a cell of its working object, of a
+// pick, of an option set that is not the options tree's), read and stored by the row's kind
+// and fold: null or false for a null tag.
+void* ServerRowValue(ServerRow const& r, BTag* tag);
+bool ServerRowStore(ServerRow const& r, BTag* tag, void* value);
+// The same by the row with the id among the rows: null or false without one.
+void* ServerRowValue(ServerRows rows, unsigned long id, BTag* tag);
+bool ServerRowStore(ServerRows rows, unsigned long id, BTag* tag, void* value);
 
 // The folds themselves, for a value a server stores by its own code (a choice: ServerWrapChoice).
 int ServerFoldCount(int v, int lo, int hi);
