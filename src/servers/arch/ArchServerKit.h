@@ -299,3 +299,6 @@ void* ArchGetInstances();
 void ArchSetInstances(void const* value);
 // The names of its choice, null-ended.
 extern char const* const c_arch_instances_names[3];
+// Its row (served by ArchGetInstances and ArchSetInstances from the server's own code).
+inline constexpr ServerRow c_arch_row_instances =
+    RowChoice(c_arch_ctl_instances, "Shape Instances").Names(c_arch_instances_names);
