@@ -66,6 +66,7 @@ struct ServerAt {
         OptSet, // tag `tag` of the option set `set`
         Tool,   // tag `tag` of the core tool
         Size,   // tag `tag` of the core tool's "Size" set (the construction tools' sizes)
+        Leg,    // the legacy option block's field at byte offset `tag` (an int32 or a double)
     };
     Where where = Own;
     int set = 0;
@@ -89,6 +90,10 @@ constexpr ServerAt AtTool(int tag) {
 }
 constexpr ServerAt AtToolSize(int tag) {
     return {ServerAt::Size, 0, tag};
+}
+// The block's fields have no live cell: Get shows a copy of the field, read at each Get.
+constexpr ServerAt AtLeg(std::size_t offset) {
+    return {ServerAt::Leg, 0, static_cast<int>(offset)};
 }
 
 // One panel control. Made by the row makers below and refined by the chained setters:
@@ -223,7 +228,7 @@ ServerRow const* ServerFindRow(ServerRows rows, unsigned long id);
 // missing tag or, for a Tool or Size row, without a tool.
 BTag* ServerRowTag(ServerRow const& r, HCell* tool);
 // The live value of a stored row (an int for the integer kinds, a double otherwise); null
-// without its tag.
+// without its tag. A Leg row answers a copy of its field, null before start-up.
 void* ServerRowGet(ServerRow const& r, HCell* tool);
 // Folds the typed value by the row's kind and fold, writes the folded value back into the
 // panel's value where the rule corrects it, and stores it through the tag's dirtying access.
