@@ -32,6 +32,8 @@ char const* ServerKindClass(ServerKind k) {
         return "vButton";
     case ServerKind::Thumbnail:
         return "dThumbnail";
+    case ServerKind::Color:
+        return "color";
     }
     return "float";
 }

@@ -52,6 +52,7 @@ enum class ServerKind : unsigned char {
     Position,  // "distance3" (served by code)
     Button,    // "vButton" (served by its button function)
     Thumbnail, // "dThumbnail" (served by the library)
+    Color,     // "color" (three doubles, served by code)
 };
 
 // The exceptions to a kind's rule (see above); Kind follows the kind's rule.
@@ -75,6 +76,11 @@ struct ServerAt {
 
 constexpr ServerAt AtOwn() {
     return {};
+}
+// A value the server's own code reaches, with the set and tag that code looks it up by (a
+// cell of its working object or of a nested option set).
+constexpr ServerAt AtOwnTag(int set, int tag) {
+    return {ServerAt::Own, set, tag};
 }
 constexpr ServerAt AtCommon() {
     return {ServerAt::Common, 0, 0};
