@@ -43,6 +43,7 @@
 #include "servers/draw/UcsFaceServer.h"
 #include "servers/draw/UcsMagnetServer.h"
 #include "servers/edit/MoveServer.h"
+#include "servers/edit/RotateServer.h"
 
 #include <cstring>
 #include <utility>
@@ -208,7 +209,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
 
     VEMRO_TOOL_BY("MoveTool", "Move snap", "Modify", nullptr, &Activate_w_MoveTool),
     VEMRO_TOOL("Drag", "Drag & Weight", "Modify", nullptr),
-    VEMRO_TOOL("RotTool", "Rotate snap", "Modify", nullptr),
+    VEMRO_TOOL_BY("RotTool", "Rotate snap", "Modify", nullptr, &Activate_w_RotTool),
     VEMRO_TOOL("ScaleTool", "Scale snap", "Modify", nullptr),
     VEMRO_TOOL("MirrorTool", "Mirror snap", "Modify", c_pol),
 

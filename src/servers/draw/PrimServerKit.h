@@ -22,13 +22,14 @@
 
 // ---- Record -------------------------------------------------------------------------------------
 
-// Both mesh models, the working object over the primary one and the snapping engine over the
-// snap model (with the legacy block's snap options), put into the scene's slot.
-template <class D>
+// Both mesh models, the working object (a GObj, or the subclass W) over the primary one and
+// the snapping engine over the snap model (with the legacy block's snap options), put into the
+// scene's slot.
+template <class D, class W = GObj>
 void ServerPrimMakeModels(D& d) {
     d.primary = new LwElements();
     d.snapMesh = new LwElements();
-    d.work = new GObj(*d.primary);
+    d.work = new W(*d.primary);
     d.snap = new CSnap(*d.snapMesh, options.m_obj->Snap(), lw_scene.m_obj);
     ServerSetSceneSnap(d.snap);
 }

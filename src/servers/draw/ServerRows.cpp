@@ -74,13 +74,15 @@ BTag* ServerRowTag(ServerRow const& r, HCell* tool) {
         if (tool == nullptr || r.at.tag < 0 || r.at.tag >= tool->TagCount()) return nullptr;
         return &tool->TagM(r.at.tag);
     }
-    case ServerAt::Size: {
-        int const i = tool != nullptr ? tool->FindTag("Size") : -1;
+    case ServerAt::Size:
+    case ServerAt::Clone: {
+        int const i =
+            tool != nullptr ? tool->FindTag(r.at.where == ServerAt::Size ? "Size" : "Clone") : -1;
         Cell* v = i >= 0 ? tool->TagM(i).GetM() : nullptr;
         if (v == nullptr || !v->IsInherited(HCell::c_skey)) return nullptr;
-        auto* size = static_cast<HCell*>(v);
-        if (r.at.tag < 0 || r.at.tag >= size->TagCount()) return nullptr;
-        return &size->TagM(r.at.tag);
+        auto* set = static_cast<HCell*>(v);
+        if (r.at.tag < 0 || r.at.tag >= set->TagCount()) return nullptr;
+        return &set->TagM(r.at.tag);
     }
     default:
         return nullptr;

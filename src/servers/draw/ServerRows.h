@@ -67,6 +67,7 @@ struct ServerAt {
         OptSet, // tag `tag` of the option set `set`
         Tool,   // tag `tag` of the core tool
         Size,   // tag `tag` of the core tool's "Size" set (the construction tools' sizes)
+        Clone,  // tag `tag` of the core tool's "Clone" module (cloning while constructing)
         Leg,    // the legacy option block's field at byte offset `tag` (an int32 or a double)
     };
     Where where = Own;
@@ -96,6 +97,9 @@ constexpr ServerAt AtTool(int tag) {
 }
 constexpr ServerAt AtToolSize(int tag) {
     return {ServerAt::Size, 0, tag};
+}
+constexpr ServerAt AtToolClone(int tag) {
+    return {ServerAt::Clone, 0, tag};
 }
 // The block's fields have no live cell: Get shows a copy of the field, read at each Get.
 constexpr ServerAt AtLeg(std::size_t offset) {
@@ -230,8 +234,8 @@ std::vector<void*> ServerRowHints(ServerRows rows, std::span<void* const> extra 
 
 // The row with the id, or null.
 ServerRow const* ServerFindRow(ServerRows rows, unsigned long id);
-// The tag a stored row (Opt, OptSet, Tool, Size) reads and writes; null for other rows, a
-// missing tag or, for a Tool or Size row, without a tool.
+// The tag a stored row (Opt, OptSet, Tool, Size, Clone) reads and writes; null for other rows,
+// a missing tag or, for a row of the tool, without a tool.
 BTag* ServerRowTag(ServerRow const& r, HCell* tool);
 // The live value of a stored row (an int for the integer kinds, a double otherwise); null
 // without its tag. A Leg row answers a copy of its field, null before start-up.

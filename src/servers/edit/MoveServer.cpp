@@ -1,6 +1,5 @@
 #include "servers/edit/MoveServer.h"
 
-#include "cell/EnumICell.h"
 #include "cell/Tag.h"
 #include "host/LegacyPlatfLw.h"
 #include "host/LwElements.h"
@@ -11,6 +10,7 @@
 #include "options/Opt.h"
 #include "options/OptLeg.h"
 #include "servers/draw/PrimServerKit.h"
+#include "servers/edit/XformServerKit.h"
 #include "snap/CSnap.h"
 #include "tool/construct/CsCloned.h"
 #include "tool/construct/VectorTool.h"
@@ -25,31 +25,18 @@ st_MoveData& MoveData(void* inst) {
     return *static_cast<st_MoveData*>(inst);
 }
 
-// The copies are spaced by the options' "ModifySegFull"; "Segment" before start-up.
-ec_SegFull const& MoveSpacing() {
-    static ec_SegFull const segment;
-    Tag* t = ServerOptTag(Opt::e_ModifySegFull);
-    Cell const* v = t != nullptr ? t->GetM() : nullptr;
-    return v != nullptr && v->CellSKey() == ec_SegFull::c_skey ? *static_cast<ec_SegFull const*>(v)
-                                                               : segment;
-}
-
 } // namespace
 
 int Activate_w_MoveTool(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
     int result = VH_ACTIVATE_OK;
-    if (!ServerToolBegin(version, global, local, result)) return result;
-    auto* d = new st_MoveData{};
-    ServerToolInstall(local, d, &s_move_callbacks, &TestMove, &BuildMove, &EndMove);
-    ServerPrimMakeModels(*d);
+    auto* d = XformBegin<st_MoveData>(version, global, local, &s_move_callbacks, &TestMove,
+                                      &BuildMove, &EndMove, result);
+    if (d == nullptr) return result;
     VectorTool* t = d->tool = new VectorTool();
     if (int* mode = t->TagM(VectorTool::e_Mode).IntDirt()) *mode = VectorTool::e_ModeVector;
     t->IniDefBut();
-    if (CsCloned* c = t->CloneM())
-        if (int* on = c->TagM(CsCloned::e_Enabled).IntDirt()) *on = 1;
-    t->FocusOptTags();
-    d->codes.test = VH_TEST_REBUILD;
-    return VH_ACTIVATE_OK;
+    XformEnableCloning(*t);
+    return XformBegun(*d);
 }
 
 void DoneMove(void* inst) {
@@ -68,13 +55,8 @@ void DrawMove(void* inst, st_LWWireDrawAccess* access) {
 
 char const* BuildMove(void* inst, st_MeshEditOp* op) {
     st_MoveData& d = MoveData(inst);
-    if (ServerBuildBegin(*d.primary, *d.snapMesh, op)) {
-        d.snapMesh->AddLwMesh(0, 0, ServerSnapLayer(), op);
-        d.primary->AddLwMesh(LwElements::c_selSelected, 0, VH_LAYERS_PRIMARY, op);
-        d.snap->AllocObjectTopo(false);
-        d.work->AllocObjectTopo(true);
-    }
-    if (op == nullptr || op->editState == nullptr) return ServerBuildEnd(d.codes);
+    if (XformRead(*d.primary, *d.snapMesh, *d.snap, op)) d.work->AllocObjectTopo(true);
+    if (!XformHasEdit(op)) return ServerBuildEnd(d.codes);
     VectorTool const& t = *d.tool;
     double const* offset = t.CalcOffsetVecMP();
     if (offset == nullptr) return ServerBuildEnd(d.codes);
@@ -82,7 +64,7 @@ char const* BuildMove(void* inst, st_MeshEditOp* op) {
     CsCloned const* clone = t.CloneC();
     int const count = clone != nullptr ? clone->CalcCloneCount() : 0;
     d.primary->BuildBegin(*lw_wrap.m_obj);
-    d.primary->Move(v, count, MoveSpacing());
+    d.primary->Move(v, count, XformSpacing());
     return ServerBuildEnd(d.codes);
 }
 
