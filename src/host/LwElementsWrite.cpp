@@ -384,12 +384,14 @@ void LwElements::WriteOldPntMaps(DynamicArray<st_GCoreVertex*> const& vertices,
         for (int k = 0; k < vertices.Length(); ++k) {
             int const src = k % P;
             int const copy = k / P;
+            // A point or an element the writer left out has no copy to carry values.
+            if (vertices[k] == nullptr) continue;
             DynamicArray<int> const& elems = *m_pntElems[src];
             bool any = false;
             for (int e = 0; e < elems.Length(); ++e) {
                 int const q = elems[e];
                 int const target = q + copy * Q;
-                if (target >= polygons.Length()) continue;
+                if (target >= polygons.Length() || polygons[target] == nullptr) continue;
                 any = true;
                 if (m_op->readPolygonMapValue(st, m_pntIds[src], m_polIds[q], values)) {
                     m_op->writePolygonMapValue(st, vertices[k], polygons[target], type, name, dim,

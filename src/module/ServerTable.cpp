@@ -42,8 +42,10 @@
 #include "servers/draw/UcsCommands.h"
 #include "servers/draw/UcsFaceServer.h"
 #include "servers/draw/UcsMagnetServer.h"
+#include "servers/edit/MirrorServer.h"
 #include "servers/edit/MoveServer.h"
 #include "servers/edit/RotateServer.h"
+#include "servers/edit/ScaleServer.h"
 
 #include <cstring>
 #include <utility>
@@ -210,8 +212,8 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("MoveTool", "Move snap", "Modify", nullptr, &Activate_w_MoveTool),
     VEMRO_TOOL("Drag", "Drag & Weight", "Modify", nullptr),
     VEMRO_TOOL_BY("RotTool", "Rotate snap", "Modify", nullptr, &Activate_w_RotTool),
-    VEMRO_TOOL("ScaleTool", "Scale snap", "Modify", nullptr),
-    VEMRO_TOOL("MirrorTool", "Mirror snap", "Modify", c_pol),
+    VEMRO_TOOL_BY("ScaleTool", "Scale snap", "Modify", nullptr, &Activate_w_ScaleTool),
+    VEMRO_TOOL_BY("MirrorTool", "Mirror snap", "Modify", c_pol, &Activate_w_MirrorTool),
 
     VEMRO_TOOL("VectorClone", "Vector Clone", "Clone", nullptr),
     VEMRO_TOOL("RadialClone", "Radial Clone", "Clone", nullptr),

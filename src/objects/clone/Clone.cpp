@@ -12,6 +12,7 @@
 #include "scene/Ucs.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -82,15 +83,38 @@ bool Clone::Mirror(Vec3<double> const& a, Vec3<double> const& b, Vec3<double> co
 
 void Clone::WriteCopy(VectorArray<Vec3<double>, double> const& pos, bool flip) {
     int const np = pos.Length();
-    DynamicArray<st_GCoreVertex*> vertices;
-    for (int i = 0; i < np; ++i) vertices.Add(m_elems->WritePnt(pos[i]), np);
-    DynamicArray<st_GCorePolygon*> polygons;
     int const ne = m_elems->ElemCount();
+    // NURBS surfaces are written from the model, over points of their own; a polygon of fewer
+    // than two points is not an element.
+    auto const written = [this](int e) {
+        DynamicArray<int> const* list = m_elems->m_elemPnts[e];
+        return list != nullptr && !m_elems->IsNurbsSurface(e) && list->Length() >= 2;
+    };
+    // A point that only NURBS surfaces use would be left without a polygon: it is not copied.
+    // Points of no element at all (a selected lone point) are.
+    std::vector<char> bySurface(std::size_t(np), 0), byWritten(std::size_t(np), 0);
     for (int e = 0; e < ne; ++e) {
         DynamicArray<int> const* list = m_elems->m_elemPnts[e];
-        // NURBS surfaces are written from the model; a polygon of fewer than two points is not
-        // an element.
-        if (list == nullptr || m_elems->IsNurbsSurface(e) || list->Length() < 2) continue;
+        if (list == nullptr || (!written(e) && !m_elems->IsNurbsSurface(e))) continue;
+        std::vector<char>& users = written(e) ? byWritten : bySurface;
+        for (int k = 0; k < list->Length(); ++k)
+            if (int const i = (*list)[k]; i >= 0 && i < np) users[std::size_t(i)] = 1;
+    }
+    DynamicArray<st_GCoreVertex*> vertices;
+    for (int i = 0; i < np; ++i)
+        vertices.Add(bySurface[std::size_t(i)] != 0 && byWritten[std::size_t(i)] == 0
+                         ? nullptr
+                         : m_elems->WritePnt(pos[i]),
+                     np);
+    // One entry per element, null for those not written, so that the maps find each copy at
+    // its source's index.
+    DynamicArray<st_GCorePolygon*> polygons;
+    for (int e = 0; e < ne; ++e) {
+        DynamicArray<int> const* list = m_elems->m_elemPnts[e];
+        if (!written(e)) {
+            polygons.Add(nullptr, ne);
+            continue;
+        }
         DynamicArray<st_GCoreVertex*> verts;
         for (int k = 0; k < list->Length(); ++k) {
             int const i = (*list)[k];

@@ -55,7 +55,7 @@ void DrawMove(void* inst, st_LWWireDrawAccess* access) {
 
 char const* BuildMove(void* inst, st_MeshEditOp* op) {
     st_MoveData& d = MoveData(inst);
-    if (XformRead(*d.primary, *d.snapMesh, *d.snap, op)) d.work->AllocObjectTopo(true);
+    if (XformRead(*d.primary, *d.snapMesh, *d.snap, *d.work, op)) d.work->AllocObjectTopo(true);
     if (!XformHasEdit(op)) return ServerBuildEnd(d.codes);
     VectorTool const& t = *d.tool;
     double const* offset = t.CalcOffsetVecMP();

@@ -59,7 +59,7 @@ void DrawRot(void* inst, st_LWWireDrawAccess* access) {
 
 char const* BuildRot(void* inst, st_MeshEditOp* op) {
     st_RotData& d = RotData(inst);
-    if (XformRead(*d.primary, *d.snapMesh, *d.snap, op)) d.work->AllocObjectTopo(true);
+    if (XformRead(*d.primary, *d.snapMesh, *d.snap, *d.work, op)) d.work->AllocObjectTopo(true);
     if (!XformHasEdit(op)) return ServerBuildEnd(d.codes);
     AngleTool& t = *d.tool;
     if (!t.IsPhased() || t.Angle() == 0.0) return ServerBuildEnd(d.codes);

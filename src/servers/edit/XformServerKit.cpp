@@ -3,16 +3,19 @@
 #include "cell/EnumICell.h"
 #include "cell/Tag.h"
 #include "host/LwElements.h"
+#include "objects/GObj.h"
 #include "snap/CSnap.h"
 #include "sys/SysIO.h"
 
 #include <cmath>
 
-bool XformRead(LwElements& primary, LwElements& snapMesh, CSnap& snap, st_MeshEditOp* op) {
+bool XformRead(LwElements& primary, LwElements& snapMesh, CSnap& snap, GObj& work,
+               st_MeshEditOp* op) {
     if (!ServerBuildBegin(primary, snapMesh, op)) return false;
     snapMesh.AddLwMesh(0, 0, ServerSnapLayer(), op);
     primary.AddLwMesh(LwElements::c_selSelected, 0, VH_LAYERS_PRIMARY, op);
     snap.AllocObjectTopo(false);
+    work.ResetGeom();
     return true;
 }
 

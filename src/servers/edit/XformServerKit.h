@@ -24,8 +24,9 @@
 class ec_SegFull;
 
 // The re-read step (see above): true when both models were read again and the working object
-// must read the primary model anew.
-bool XformRead(LwElements& primary, LwElements& snapMesh, CSnap& snap, st_MeshEditOp* op);
+// must read the primary model anew; what it read before is dropped then (its readers append).
+bool XformRead(LwElements& primary, LwElements& snapMesh, CSnap& snap, GObj& work,
+               st_MeshEditOp* op);
 // Whether the build has an edit to write into.
 bool XformHasEdit(st_MeshEditOp const* op);
 

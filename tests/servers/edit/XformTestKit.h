@@ -80,6 +80,24 @@ inline void XformScene(ServerHost& h) {
     h.AddPolygon(VH_TYPE_FACE, c_xform_other);
 }
 
+// Selects what the scene's selection became (every polygon but the unselected face), as a user
+// selects a result the host wrote unselected before working on it again.
+inline void XformSelectScene(ServerHost& h) {
+    SimMesh& m = h.Mesh();
+    m.ForEachPolygon([&](SimPolygon& p) {
+        if (p.object != h.Object()) return;
+        std::vector<SrvVec> corners;
+        for (HostPointId id : p.points) {
+            SimPoint const* s = m.FindPoint(id);
+            corners.push_back({s->info.position[0], s->info.position[1], s->info.position[2]});
+        }
+        if (corners == c_xform_other)
+            p.info.flags &= ~VH_FLAG_SELECTED;
+        else
+            p.info.flags |= VH_FLAG_SELECTED;
+    });
+}
+
 // The NURBS tags of the curve and the surface, by type (read back from the host); every copy
 // of a type must carry the same.
 inline std::map<HostId, std::vector<std::pair<HostId, std::string>>> XformTags(ServerHost& h) {

@@ -1,0 +1,83 @@
+#include "servers/edit/MirrorServer.h"
+
+#include "cell/Tag.h"
+#include "host/LegacyPlatfLw.h"
+#include "host/LwElements.h"
+#include "host/LwViewport.h"
+#include "objects/clone/Clone.h"
+#include "options/ModifyOpt.h"
+#include "options/Opt.h"
+#include "scene/Ucs.h"
+#include "servers/draw/PrimServerKit.h"
+#include "servers/edit/XformServerKit.h"
+#include "snap/CSnap.h"
+#include "tool/construct/VectorTool.h"
+
+namespace {
+
+st_HostToolCallbacks s_mirror_callbacks = {
+    &DoneMirror,   &DrawMirror, &HelpMirror, &DirtyMirror, &CountMirror, &HandleMirror, nullptr,
+    &AdjustMirror, &DownMirror, nullptr,     nullptr,      &EventMirror, &PanelMirror};
+
+st_MirrorData& MirrorData(void* inst) {
+    return *static_cast<st_MirrorData*>(inst);
+}
+
+constexpr char const* c_mirror_no_plane = "The mirror line has no length or runs along the work "
+                                          "plane's normal: it defines no plane to mirror about.";
+
+} // namespace
+
+int Activate_w_MirrorTool(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
+    int result = VH_ACTIVATE_OK;
+    auto* d = XformBegin<st_MirrorData, Clone>(version, global, local, &s_mirror_callbacks,
+                                               &TestMirror, &BuildMirror, &EndMirror, result);
+    if (d == nullptr) return result;
+    VectorTool* t = d->tool = new VectorTool();
+    if (int* mode = t->TagM(VectorTool::e_Mode).IntDirt()) *mode = VectorTool::e_ModeCenter;
+    t->IniDefBut();
+    return XformBegun(*d);
+}
+
+void DoneMirror(void* inst) {
+    ServerPrimDone<st_MirrorData>(inst);
+}
+
+void DrawMirror(void* inst, st_LWWireDrawAccess* access) {
+    st_MirrorData& d = MirrorData(inst);
+    LwViewport vp;
+    ServerDrawBegin(vp, access, d.snap);
+    d.tool->Draw(vp, true, false, true);
+    d.tool->DrawHelpers(vp, false);
+    d.codes.dirty = 0;
+}
+
+char const* BuildMirror(void* inst, st_MeshEditOp* op) {
+    st_MirrorData& d = MirrorData(inst);
+    // The image is written from the polygons, NURBS surfaces and shape instances as read; it
+    // needs no topology.
+    if (XformRead(*d.primary, *d.snapMesh, *d.snap, *d.work, op)) d.work->Alloc(e_AllocPolys);
+    if (!XformHasEdit(op)) return ServerBuildEnd(d.codes);
+    VectorTool const& t = *d.tool;
+    Hnd const* p = t.m_pivotHnd.m_obj;
+    Hnd const* q = t.m_dirHnd.m_obj;
+    Ucs const* plane = t.WorkUcsC();
+    if (p == nullptr || q == nullptr || plane == nullptr) return ServerBuildEnd(d.codes);
+    if (!(t.Dist() > 0.0)) {
+        XformWarn(d.warned, c_mirror_no_plane);
+        return ServerBuildEnd(d.codes);
+    }
+    d.primary->BuildBegin(*lw_wrap.m_obj);
+    if (!d.work->Mirror(p->m_pos, q->m_pos, *plane)) {
+        XformWarn(d.warned, c_mirror_no_plane);
+        return ServerBuildEnd(d.codes);
+    }
+    if (ServerPrimOptInt(Opt::e_Modify, ModifyOpt::e_MirrorClone) == 0) d.primary->RemoveAll();
+    return ServerBuildEnd(d.codes);
+}
+
+void EndMirror(void* inst, int /*keep*/) {
+    st_MirrorData& d = MirrorData(inst);
+    d.warned = 0;
+    ServerEndCurveOrder(d.work, d.snap, d.snapMesh, d.primary, d.tool, d.codes);
+}

@@ -1,0 +1,87 @@
+#include "servers/edit/ScaleServer.h"
+
+#include "cell/Tag.h"
+#include "host/LegacyPlatfLw.h"
+#include "host/LwElements.h"
+#include "host/LwViewport.h"
+#include "objects/GObj.h"
+#include "options/ModifyOpt.h"
+#include "options/Opt.h"
+#include "servers/draw/PrimServerKit.h"
+#include "servers/edit/XformServerKit.h"
+#include "snap/CSnap.h"
+#include "tool/construct/VectorTool.h"
+
+#include <array>
+
+namespace {
+
+st_HostToolCallbacks s_scale_callbacks = {
+    &DoneScale,   &DrawScale, &HelpScale, &DirtyScale, &CountScale, &HandleScale, nullptr,
+    &AdjustScale, &DownScale, nullptr,    nullptr,     &EventScale, &PanelScale};
+
+st_ScaleData& ScaleData(void* inst) {
+    return *static_cast<st_ScaleData*>(inst);
+}
+
+// The work-plane buttons that pick the type, in their cage positions.
+struct ScaleTypeButton {
+    int position;
+    int value;
+    char const* label;
+};
+constexpr std::array<ScaleTypeButton, 3> c_scale_type_buttons{
+    {{0, 0, "1D"}, {1, 1, "2D"}, {2, 2, "3D"}}};
+
+} // namespace
+
+int Activate_w_ScaleTool(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
+    int result = VH_ACTIVATE_OK;
+    auto* d = XformBegin<st_ScaleData>(version, global, local, &s_scale_callbacks, &TestScale,
+                                       &BuildScale, &EndScale, result);
+    if (d == nullptr) return result;
+    VectorTool* t = d->tool = new VectorTool();
+    if (int* mode = t->TagM(VectorTool::e_Mode).IntDirt()) *mode = VectorTool::e_ModeScale;
+    t->IniDefBut();
+    if (Tag* type = ServerOptSetTag(Opt::e_Modify, ModifyOpt::e_ScaleType))
+        for (ScaleTypeButton const& b : c_scale_type_buttons)
+            t->AddBToolButton(0, b.position, e_ButSize25, e_ButValue, b.value, b.label, *type);
+    return XformBegun(*d);
+}
+
+void DoneScale(void* inst) {
+    ServerPrimDone<st_ScaleData>(inst);
+}
+
+void DrawScale(void* inst, st_LWWireDrawAccess* access) {
+    st_ScaleData& d = ScaleData(inst);
+    LwViewport vp;
+    ServerDrawBegin(vp, access, d.snap);
+    d.tool->Draw(vp, true, false, true);
+    int const* show = ServerTagInt(ServerOptSetTag(Opt::e_Modify, ModifyOpt::e_ScaleShowDist));
+    d.tool->DrawHelpers(vp, show == nullptr || *show != 0);
+    d.codes.dirty = 0;
+}
+
+char const* BuildScale(void* inst, st_MeshEditOp* op) {
+    st_ScaleData& d = ScaleData(inst);
+    if (XformRead(*d.primary, *d.snapMesh, *d.snap, *d.work, op)) d.work->AllocObjectTopo(true);
+    if (!XformHasEdit(op)) return ServerBuildEnd(d.codes);
+    VectorTool& t = *d.tool;
+    CSys<double> cs;
+    if (!t.IsPhased() || t.m_dirHnd.m_obj == nullptr || !t.CalcToolRCSys(cs))
+        return ServerBuildEnd(d.codes);
+    t.Refresh();
+    Hnd const* p = t.m_pivotHnd.m_obj;
+    Hnd const* q = t.m_dirHnd.m_obj;
+    if (p == nullptr || q == nullptr || !t.CalcToolRCSys(cs)) return ServerBuildEnd(d.codes);
+    int const type = ServerPrimOptInt(Opt::e_Modify, ModifyOpt::e_ScaleType);
+    d.primary->BuildBegin(*lw_wrap.m_obj);
+    d.work->Scale(p->m_pos, q->m_pos, type, t.Scale(), cs);
+    return ServerBuildEnd(d.codes);
+}
+
+void EndScale(void* inst, int /*keep*/) {
+    st_ScaleData& d = ScaleData(inst);
+    ServerEndCurveOrder(d.work, d.snap, d.snapMesh, d.primary, d.tool, d.codes);
+}
