@@ -402,19 +402,13 @@ bool ArchSetViewCtl(int& axis, unsigned long id, int v) {
     return false;
 }
 
-void* const* ArchViewHints() {
-    static char const* const names[] = {"Right", "Top", "Front", "Left", "Bottom", "Back", nullptr};
+std::span<void* const> ArchViewHints() {
     static void* const hints[] = {ServerHintWord(VH_XPHINT_POPUP_FUNCS),
                                   ServerHintWord(e_CtlSurface),
                                   ServerHintFunc(&get_surfcount),
                                   ServerHintFunc(&get_surfname),
-                                  ServerHintWord(VH_XPHINT_NAMES),
-                                  ServerHintWord(e_CtlViewport),
-                                  ServerHintPtr(names),
-                                  nullptr,
                                   ServerHintWord(VH_XPHINT_GROUP_END),
                                   ServerHintWord(e_CtlViewport),
-                                  nullptr,
                                   nullptr};
     return hints;
 }
@@ -433,6 +427,21 @@ Tag* ArchPortAxisTag() {
 
 char const* const c_arch_paxis_names[7] = {"Right",  "Top",  "Front", "Left",
                                            "Bottom", "Back", nullptr};
+
+void* ArchGetGround(unsigned long id) {
+    if (id == e_CtlSurface) return ArchSurfaceIndex();
+    return id == e_CtlViewport ? ServerTagInt(ArchPortAxisTag()) : nullptr;
+}
+
+bool ArchSetGround(unsigned long id, void* value) {
+    if (id == e_CtlSurface) {
+        if (value != nullptr) *ArchSurfaceIndex() = std::max(*static_cast<int const*>(value), 0);
+        return true;
+    }
+    if (id != e_CtlViewport) return false;
+    ServerRowStore(c_arch_row_viewport, ArchPortAxisTag(), value);
+    return true;
+}
 
 void ArchSetGroundAxis(int v) {
     if (Tag* t = ArchPortAxisTag())

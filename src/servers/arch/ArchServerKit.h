@@ -12,6 +12,7 @@
 #include "servers/draw/ToolServer.h"
 
 #include <cstddef>
+#include <span>
 #include <vector>
 
 class BTool;
@@ -178,6 +179,9 @@ bool ArchIsRoofCtl(unsigned long id);
 // non-finite slope is not taken). False for another id.
 bool ArchSetRoof(unsigned long id, void const* value);
 
+// The six view names of a "Ground Viewport" pop-up, by axis, null-ended (for a names hint).
+extern char const* const c_arch_paxis_names[7];
+
 // ---- Tools a click starts (the automatic and the extend roof) -----------------------------------
 
 // The "Ground Viewport" choices: the six principal view axes (e_PAxis 0 .. 5: "Right", "Top",
@@ -196,9 +200,14 @@ void ArchViewFrame(int axis, CSys<double>& out);
 // Stores a "Ground Viewport" choice: the non-negative remainder modulo 6 (a negative value
 // counted from the end), so that only the six view axes are ever stored.
 void ArchSetViewAxis(int& axis, int v);
-// The hints of such a tool's panel: the surface pop-up, the six axis names of "Ground Viewport"
-// and a divider after it; ended by 0.
-void* const* ArchViewHints();
+// The "Surface" and "Ground Viewport" rows of such a tool's panel (the axis is the record's),
+// and the extra hints of its panel: the surface pop-up and a divider after the viewport, ended
+// by the 0 of the divider list.
+inline constexpr std::array<ServerRow, 2> c_arch_view_rows{{
+    RowPop(e_CtlSurface, "Surface"),
+    RowPop(e_CtlViewport, "Ground Viewport").Names(c_arch_paxis_names),
+}};
+std::span<void* const> ArchViewHints();
 // The "Surface" and "Ground Viewport" controls of such a tool: the live value or null for another
 // id; the store, false for another id.
 void* ArchGetViewCtl(int& axis, unsigned long id);
@@ -265,10 +274,18 @@ void ArchReadSelected(LwElements& primary, HostId type, st_MeshEditOp* op);
 int ArchGroundAxis();
 // Stores a "Ground Viewport" choice into "PortAxis", folded as ArchGroundAxis folds it.
 void ArchSetGroundAxis(int v);
-// The six view names of a "Ground Viewport" pop-up, by axis, null-ended (for a names hint).
-extern char const* const c_arch_paxis_names[7];
 // The "PortAxis" tag itself (the "Ground Viewport" control's value); null before start-up.
 Tag* ArchPortAxisTag();
+
+// The "Surface" and "Ground Viewport" rows of the tools that pick on the options' axis (the
+// edge tools): the surface shows ArchSurfaceIndex (a negative entry stored as 0), the viewport
+// "PortAxis" stored by the choice rule (0 .. 5). Get answers the live value or null for another
+// id; Set whether the id was one of them.
+inline constexpr ServerRow c_arch_row_surface = RowPop(e_CtlSurface, "Surface");
+inline constexpr ServerRow c_arch_row_viewport =
+    RowPop(e_CtlViewport, "Ground Viewport").Names(c_arch_paxis_names);
+void* ArchGetGround(unsigned long id);
+bool ArchSetGround(unsigned long id, void* value);
 
 // The common step that writes a railing the builder made: flat faces with straight edges become
 // plain polygons, everything gets the options' "SketchColor", then the curves, the polygons with
@@ -299,3 +316,6 @@ void* ArchGetInstances();
 void ArchSetInstances(void const* value);
 // The names of its choice, null-ended.
 extern char const* const c_arch_instances_names[3];
+// Its row (served by ArchGetInstances and ArchSetInstances from the server's own code).
+inline constexpr ServerRow c_arch_row_instances =
+    RowChoice(c_arch_ctl_instances, "Shape Instances").Names(c_arch_instances_names);

@@ -28,14 +28,42 @@ st_AutoRoofData& AutoRoofData(void* inst) {
     return *static_cast<st_AutoRoofData*>(inst);
 }
 
-// clang-format off
-st_XPanelControl const c_auto_roof_ctl[] = {
-    {e_CtlSurface, "Surface", "iPopChoice"},
-    {e_CtlViewport, "Ground Viewport", "iPopChoice"},
-    {e_AutoRoofCtlSlope, "Slope", "angle"},
-    {e_AutoRoofCtlMaxIter, "Max. Cycles", "integer"},
-    {0, nullptr, nullptr}};
-// clang-format on
+constexpr auto c_auto_roof_rows =
+    ServerRowsOf(c_arch_view_rows, RowAngle(e_AutoRoofCtlSlope, "Slope"),
+                 RowCount(e_AutoRoofCtlMaxIter, "Max. Cycles").Range(1));
+
+// The roof's own cells: its side slope and its cycle count.
+Tag* AutoRoofTag(st_AutoRoofData& d, unsigned long id) {
+    if (id == e_AutoRoofCtlSlope) {
+        RoofOpt* ro = d.roof->RoofM();
+        return ro != nullptr ? ArchSetTag(*ro, RoofOpt::e_SideSlope) : nullptr;
+    }
+    AutoRoofObjOpt* data = d.roof->DataM();
+    return data != nullptr ? ArchSetTag(*data, AutoRoofObjOpt::e_MaxIter) : nullptr;
+}
+
+void* AutoRoofGetOwn(st_AutoRoofData& d, unsigned long id) {
+    if (id == e_AutoRoofCtlSlope || id == e_AutoRoofCtlMaxIter)
+        return ServerRowValue(c_auto_roof_rows, id, AutoRoofTag(d, id));
+    return ArchGetViewCtl(d.axis, id);
+}
+
+bool AutoRoofSetOwn(st_AutoRoofData& d, unsigned long id, void* value) {
+    if (value == nullptr) return false;
+    if (id == e_AutoRoofCtlSlope) {
+        // A roof slope lies within 0 .. pi/2, as with the other roofs.
+        double& a = *static_cast<double*>(value);
+        if (std::isfinite(a)) a = std::clamp(a, 0.0, std::numbers::pi / 2);
+    }
+    if (id == e_AutoRoofCtlSlope || id == e_AutoRoofCtlMaxIter) {
+        ServerRowStore(c_auto_roof_rows, id, AutoRoofTag(d, id), value);
+        return true;
+    }
+    return ArchSetViewCtl(d.axis, id, ArchValueInt(value));
+}
+
+constexpr ServerForm<st_AutoRoofData> c_auto_roof_form{c_auto_roof_rows, &AutoRoofGetOwn,
+                                                       &AutoRoofSetOwn};
 
 st_XPanelFuncs* s_auto_roof_xpanf = nullptr;
 
@@ -127,52 +155,16 @@ char const* BuildAutoRoof(void* inst, st_MeshEditOp* op) {
 }
 
 void* PanelAutoRoof(void* inst) {
-    static std::vector<st_XPanelData> const cdata = ServerPanelData(c_auto_roof_ctl);
-    ServerPanelDesc const desc{c_auto_roof_ctl, cdata.data(),    &GetAutoRoof,
-                               &SetAutoRoof,    ArchViewHints(), 0};
-    void* panel = ServerPanel(s_auto_roof_xpanf, desc, inst);
+    static ServerRowTables const tables(c_auto_roof_rows, ArchViewHints());
+    void* panel = ServerPanel(s_auto_roof_xpanf, tables.Desc(&GetAutoRoof, &SetAutoRoof, 0), inst);
     LwLibPanelBind(s_auto_roof_xpanf, nullptr, nullptr, nullptr, nullptr);
     return panel;
 }
 
 void* GetAutoRoof(void* inst, unsigned long id) {
-    auto* d = static_cast<st_AutoRoofData*>(inst);
-    if (d == nullptr) return nullptr;
-    switch (id) {
-    case e_AutoRoofCtlSlope: {
-        RoofOpt* ro = d->roof->RoofM();
-        return ro != nullptr ? ServerTagDouble(ArchSetTag(*ro, RoofOpt::e_SideSlope)) : nullptr;
-    }
-    case e_AutoRoofCtlMaxIter: {
-        AutoRoofObjOpt* data = d->roof->DataM();
-        return data != nullptr ? ServerTagInt(ArchSetTag(*data, AutoRoofObjOpt::e_MaxIter))
-                               : nullptr;
-    }
-    default:
-        return ArchGetViewCtl(d->axis, id);
-    }
+    return c_auto_roof_form.Get(inst, id);
 }
 
 int SetAutoRoof(void* inst, unsigned long id, void* value) {
-    auto* d = static_cast<st_AutoRoofData*>(inst);
-    if (d == nullptr || value == nullptr) return VH_XPSET_IGNORED;
-    int const in = ArchValueInt(value);
-    switch (id) {
-    case e_AutoRoofCtlSlope: {
-        double const a = ArchValueDouble(value);
-        RoofOpt* ro = d->roof->RoofM();
-        if (ro != nullptr && std::isfinite(a))
-            ArchStoreDistance(ArchSetTag(*ro, RoofOpt::e_SideSlope),
-                              std::clamp(a, 0.0, std::numbers::pi / 2));
-        break;
-    }
-    case e_AutoRoofCtlMaxIter:
-        if (AutoRoofObjOpt* data = d->roof->DataM())
-            ArchStoreInt(ArchSetTag(*data, AutoRoofObjOpt::e_MaxIter), std::max(in, 1));
-        break;
-    default:
-        if (!ArchSetViewCtl(d->axis, id, in)) return VH_XPSET_IGNORED;
-        break;
-    }
-    return ServerSetTaken(nullptr, d->codes);
+    return c_auto_roof_form.Set(inst, id, value);
 }

@@ -56,6 +56,17 @@ void EdgRailReadPicks(CSnap& snap) {
     ps.m_maps.Reset();
 }
 
+void* EdgRailGetOwn(st_EdgToRailingData& /*d*/, unsigned long id) {
+    return RailingGetOwn(id);
+}
+
+bool EdgRailSetOwn(st_EdgToRailingData& /*d*/, unsigned long id, void* value) {
+    return RailingSetOwn(id, value);
+}
+
+constexpr ServerForm<st_EdgToRailingData> c_edg_railing_form{c_railing_rows, &EdgRailGetOwn,
+                                                             &EdgRailSetOwn};
+
 } // namespace
 
 int Activate_w_EdgToRailing(int version, HostGlobalFunc* global, void* local,
@@ -166,36 +177,23 @@ void EndEdgToRailing(void* inst, int /*keep*/) {
 }
 
 void* PanelEdgToRailing(void* inst) {
-    static std::vector<st_XPanelControl> const ctl = [] {
-        std::vector<st_XPanelControl> c = RailingPanelControls();
-        c.push_back({0, nullptr, nullptr});
-        return c;
-    }();
-    static std::vector<st_XPanelData> const cdata = ServerPanelData(ctl.data());
-    static std::vector<void*> const hints = [] {
-        std::vector<void*> h = RailingPanelHints();
-        h.insert(h.end(), {ServerHintWord(VH_XPHINT_GROUP_END), ServerHintWord(e_CtlViewport),
-                           nullptr, nullptr});
-        return h;
-    }();
-    ServerPanelDesc const desc{ctl.data(),       cdata.data(), &GetEdgToRailing,
-                               &SetEdgToRailing, hints.data(), 0};
-    panelEdgToRailing = static_cast<XPanelId>(ServerPanel(xpanfEdgToRailing, desc, inst));
+    static std::vector<void*> const hints = RailingPanelHints(
+        {ServerHintWord(VH_XPHINT_GROUP_END), ServerHintWord(e_CtlViewport), nullptr});
+    static ServerRowTables const tables(c_railing_rows, hints);
+    panelEdgToRailing = static_cast<XPanelId>(
+        ServerPanel(xpanfEdgToRailing, tables.Desc(&GetEdgToRailing, &SetEdgToRailing, 0), inst));
     return panelEdgToRailing;
 }
 
 void* GetEdgToRailing(void* inst, unsigned long id) {
-    return inst != nullptr ? RailingGetCtl(id) : nullptr;
+    return c_edg_railing_form.Get(inst, id);
 }
 
 int SetEdgToRailing(void* inst, unsigned long id, void* value) {
-    auto* d = static_cast<st_EdgToRailingData*>(inst);
-    if (d == nullptr || !RailingSetCtl(id, value)) return VH_XPSET_IGNORED;
-    ServerSaveOptions();
-    d->tool->Refresh();
-    if (xpanfEdgToRailing != nullptr && xpanfEdgToRailing->refresh != nullptr &&
-        panelEdgToRailing != nullptr)
+    int const taken = c_edg_railing_form.Set(inst, id, value);
+    // What shows follows the values.
+    if (taken == VH_XPSET_REFRESH && xpanfEdgToRailing != nullptr &&
+        xpanfEdgToRailing->refresh != nullptr && panelEdgToRailing != nullptr)
         xpanfEdgToRailing->refresh(panelEdgToRailing);
-    d->codes.Set(VH_TEST_REBUILD, 1);
-    return VH_XPSET_REFRESH;
+    return taken;
 }

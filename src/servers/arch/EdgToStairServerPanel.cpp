@@ -17,8 +17,8 @@ namespace {
 // clang-format off
 constexpr auto c_edg_stair_rows = ServerRowsOf(
     c_server_row_sketch,
-    c_stair_row_surface,
-    RowPop(e_CtlViewport, "Ground Viewport").Names(c_arch_paxis_names),
+    c_arch_row_surface,
+    c_arch_row_viewport,
     c_stair_row_geometry,
     c_stair_row_reduce,
     c_stair_row_sides,
@@ -50,7 +50,7 @@ int EdgStairFlagTag(unsigned long id) {
 void* EdgStairGetOwn(st_EdgToStairData& d, unsigned long id) {
     switch (id) {
     case e_CtlViewport:
-        return ServerTagInt(ArchPortAxisTag());
+        return ArchGetGround(id);
     case e_EdgToStairCtlHeight:
         return ServerRowValue(c_edg_stair_rows, id, EdgStairHeightTag(d));
     case e_EdgToStairCtlAuto:
@@ -65,8 +65,7 @@ void* EdgStairGetOwn(st_EdgToStairData& d, unsigned long id) {
 bool EdgStairSetOwn(st_EdgToStairData& d, unsigned long id, void* value) {
     switch (id) {
     case e_CtlViewport:
-        ArchSetGroundAxis(*static_cast<int const*>(value));
-        return true;
+        return ArchSetGround(id, value);
     case e_EdgToStairCtlHeight:
         // Before the first pick there is no height to take.
         ServerRowStore(c_edg_stair_rows, id, EdgStairHeightTag(d), value);

@@ -26,46 +26,27 @@ st_EdgToWallData& EdgToWallData(void* inst) {
     return *static_cast<st_EdgToWallData*>(inst);
 }
 
-// clang-format off
-st_XPanelControl const c_edgtowall_ctl[] = {
-    {e_CtlSketchColor, "Sketch Color", "iPopChoice"},
-    {e_CtlSurface, "Surface", "iPopChoice"},
-    {e_CtlViewport, "Ground Viewport", "iPopChoice"},
-    {0, nullptr, nullptr}};
-// clang-format on
+constexpr auto c_edgtowall_rows =
+    ServerRowsOf(c_server_row_sketch, c_arch_row_surface, c_arch_row_viewport);
 
-char const* const c_edgtowall_paxis[] = {"Right",  "Top",  "Front", "Left",
-                                         "Bottom", "Back", nullptr};
-constexpr int c_edgtowall_axis_count = 6;
-
-void* const c_edgtowall_hints[] = {ServerHintWord(VH_XPHINT_NAMES),
-                                   ServerHintWord(e_CtlSketchColor),
-                                   ServerHintPtr(c_server_sketch_color_names),
-                                   nullptr,
-                                   ServerHintWord(VH_XPHINT_NAMES),
-                                   ServerHintWord(e_CtlViewport),
-                                   ServerHintPtr(c_edgtowall_paxis),
-                                   nullptr,
-                                   ServerHintWord(VH_XPHINT_POPUP_FUNCS),
+void* const c_edgtowall_hints[] = {ServerHintWord(VH_XPHINT_POPUP_FUNCS),
                                    ServerHintWord(e_CtlSurface),
                                    ServerHintFunc(&get_surfcount),
                                    ServerHintFunc(&get_surfname),
                                    ServerHintWord(VH_XPHINT_GROUP_END),
                                    ServerHintWord(e_CtlViewport),
-                                   nullptr,
                                    nullptr};
 
-// The options' picking axis ("PortAxis" of the global "PickPortAxis" set); null before start-up.
-Tag* EdgToWallAxisTag() {
-    Opt* opt = g_opt.m_obj;
-    GlobalOpt* global = opt != nullptr ? opt->TagAs<GlobalOpt>(Opt::e_Global) : nullptr;
-    if (global == nullptr || global->TagCount() <= GlobalOpt::e_PickPortAxis) return nullptr;
-    Cell* set = global->TagM(GlobalOpt::e_PickPortAxis).GetM();
-    if (set == nullptr || !set->IsInherited(HCell::c_skey)) return nullptr;
-    HCell* axes = static_cast<HCell*>(set);
-    if (axes->TagCount() == 0 || !axes->TagM(0).IsTag()) return nullptr;
-    return static_cast<Tag*>(&axes->TagM(0));
+void* EdgToWallGetOwn(st_EdgToWallData& /*d*/, unsigned long id) {
+    return ArchGetGround(id);
 }
+
+bool EdgToWallSetOwn(st_EdgToWallData& /*d*/, unsigned long id, void* value) {
+    return ArchSetGround(id, value);
+}
+
+constexpr ServerForm<st_EdgToWallData> c_edgtowall_form{c_edgtowall_rows, &EdgToWallGetOwn,
+                                                        &EdgToWallSetOwn};
 
 } // namespace
 
@@ -157,46 +138,20 @@ void EndEdgToWall(void* inst, int /*keep*/) {
 }
 
 void* PanelEdgToWall(void* inst) {
-    static std::vector<st_XPanelData> const cdata = ServerPanelData(c_edgtowall_ctl);
-    ServerPanelDesc const desc{c_edgtowall_ctl, cdata.data(),      &GetEdgToWall,
-                               &SetEdgToWall,   c_edgtowall_hints, 0};
-    panelEdgToWall = static_cast<XPanelId>(ServerPanel(xpanfEdgToWall, desc, inst));
+    static ServerRowTables const tables(c_edgtowall_rows, c_edgtowall_hints);
+    panelEdgToWall = static_cast<XPanelId>(
+        ServerPanel(xpanfEdgToWall, tables.Desc(&GetEdgToWall, &SetEdgToWall, 0), inst));
     return panelEdgToWall;
 }
 
 void* GetEdgToWall(void* inst, unsigned long id) {
-    if (inst == nullptr) return nullptr;
-    switch (id) {
-    case e_CtlSketchColor:
-        return ServerGetCommon(id);
-    case e_CtlSurface:
-        return ArchSurfaceIndex();
-    case e_CtlViewport:
-        return ServerTagInt(EdgToWallAxisTag());
-    default:
-        return nullptr;
-    }
+    return c_edgtowall_form.Get(inst, id);
 }
 
 int SetEdgToWall(void* inst, unsigned long id, void* value) {
-    auto* d = static_cast<st_EdgToWallData*>(inst);
-    if (d == nullptr || value == nullptr) return VH_XPSET_IGNORED;
-    int const in = ArchValueInt(value);
-    switch (id) {
-    case e_CtlSketchColor:
-        ServerSetCommon(id, value);
-        break;
-    case e_CtlSurface:
-        *ArchSurfaceIndex() = in < 0 ? 0 : in;
-        break;
-    case e_CtlViewport:
-        ArchStoreChoice(EdgToWallAxisTag(), in, c_edgtowall_axis_count);
-        break;
-    default:
-        return VH_XPSET_IGNORED;
-    }
-    if (xpanfEdgToWall != nullptr && xpanfEdgToWall->refresh != nullptr &&
-        panelEdgToWall != nullptr)
+    int const taken = c_edgtowall_form.Set(inst, id, value);
+    if (taken == VH_XPSET_REFRESH && xpanfEdgToWall != nullptr &&
+        xpanfEdgToWall->refresh != nullptr && panelEdgToWall != nullptr)
         xpanfEdgToWall->refresh(panelEdgToWall);
-    return ServerSetTaken(d->tool, d->codes);
+    return taken;
 }

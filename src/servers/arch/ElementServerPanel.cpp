@@ -12,66 +12,39 @@ st_XPanelFuncs* xpanfElement = nullptr;
 
 namespace {
 
-// clang-format off
-st_XPanelControl const c_element_ctl[] = {
-    {c_arch_lib_thumbs, "dThumbnail", "dThumbnail"},
-    {c_arch_lib_shape, "Shape", "iPopChoice"},
-    {c_arch_lib_folder, "Library", "iPopChoice"},
-    {c_arch_lib_rows, "preview rows", "integer"},
-    {c_arch_ctl_instances, "Shape Instances", "iChoice"},
-    {e_ElementCtlStart, "Start Point", "distance3"},
-    {e_ElementCtlEnd, "End Point", "distance3"},
-    {0, nullptr, nullptr}};
-// clang-format on
+constexpr auto c_element_rows = ServerRowsOf(c_server_lib_block_rows, c_arch_row_instances,
+                                             RowPosition(e_ElementCtlStart, "Start Point"),
+                                             RowPosition(e_ElementCtlEnd, "End Point"));
+
+void* const c_element_hints[] = {ServerHintWord(VH_XPHINT_GROUP_END),
+                                 ServerHintWord(c_server_lib_rows),
+                                 ServerHintWord(c_arch_ctl_instances), nullptr};
 
 // The live position of a handle in work-plane coordinates; null without the handle.
 void* ElementHndPos(VectorTool& t, Hnd* h) {
     return h != nullptr ? t.ConvHndPosLWtoUCS(&h->m_pos.x) : nullptr;
 }
 
-} // namespace
-
-void* PanelElement(void* inst) {
-    auto* d = static_cast<st_ElementData*>(inst);
-    static std::vector<st_XPanelData> const cdata = ServerPanelData(c_element_ctl);
-    static std::vector<void*> hints;
-    hints.clear();
-    ArchInstancesLibHints(hints);
-    hints.insert(hints.end(), {ServerHintWord(VH_XPHINT_GROUP_END), ServerHintWord(c_arch_lib_rows),
-                               ServerHintWord(c_arch_ctl_instances), nullptr, nullptr});
-    st_XPanelFuncs* funcs = nullptr;
-    ServerPanelDesc const desc{c_element_ctl, cdata.data(), &GetElement,
-                               &SetElement,   hints.data(), 0};
-    // The thumbnail callbacks act on this server's library.
-    void* panel = ServerPanel(funcs, desc, inst);
-    xpanfElement = funcs;
-    LwLibPanelBind(funcs, d != nullptr ? d->lib : nullptr, nullptr, nullptr, nullptr);
-    return panel;
-}
-
-void* GetElement(void* inst, unsigned long id) {
-    auto* d = static_cast<st_ElementData*>(inst);
-    if (d == nullptr) return nullptr;
+// The two points, the instances switch and the library block.
+void* ElementGetOwn(st_ElementData& d, unsigned long id) {
     switch (id) {
     case c_arch_ctl_instances:
         return ArchGetInstances();
     case e_ElementCtlStart:
-        return ElementHndPos(*d->tool, d->tool->m_pivotHnd.m_obj);
+        return ElementHndPos(*d.tool, d.tool->m_pivotHnd.m_obj);
     case e_ElementCtlEnd:
-        return ElementHndPos(*d->tool, d->tool->m_dirHnd.m_obj);
+        return ElementHndPos(*d.tool, d.tool->m_dirHnd.m_obj);
     default:
-        return ArchGetLib(d->lib, id);
+        return ServerGetLib(d.lib, id);
     }
 }
 
-int SetElement(void* inst, unsigned long id, void* value) {
-    auto* d = static_cast<st_ElementData*>(inst);
-    if (d == nullptr) return VH_XPSET_IGNORED;
-    VectorTool& t = *d->tool;
+bool ElementSetOwn(st_ElementData& d, unsigned long id, void* value) {
+    VectorTool& t = *d.tool;
     switch (id) {
     case c_arch_ctl_instances:
         ArchSetInstances(value);
-        break;
+        return true;
     case e_ElementCtlStart:
     case e_ElementCtlEnd:
         if (value != nullptr) {
@@ -84,10 +57,37 @@ int SetElement(void* inst, unsigned long id, void* value) {
                     t.ChangeDirHnd(p);
             }
         }
-        break;
+        return true;
     default:
-        if (!ArchSetLib(d->lib, id, value)) return VH_XPSET_IGNORED;
-        break;
+        return ServerSetLib(d.lib, id, value);
     }
-    return ServerSetTaken(d->tool, d->codes);
+}
+
+constexpr ServerForm<st_ElementData> c_element_form{c_element_rows, &ElementGetOwn, &ElementSetOwn};
+
+} // namespace
+
+void* PanelElement(void* inst) {
+    auto* d = static_cast<st_ElementData*>(inst);
+    static std::vector<void*> const extra = [] {
+        std::vector<void*> h;
+        ServerLibHints(h, c_server_lib_thumbs, false);
+        h.insert(h.end(), std::begin(c_element_hints), std::end(c_element_hints));
+        return h;
+    }();
+    static ServerRowTables const tables(c_element_rows, extra);
+    st_XPanelFuncs* funcs = nullptr;
+    void* panel = ServerPanel(funcs, tables.Desc(&GetElement, &SetElement, 0), inst);
+    xpanfElement = funcs;
+    // The thumbnail callbacks act on this server's library.
+    LwLibPanelBind(funcs, d != nullptr ? d->lib : nullptr, nullptr, nullptr, nullptr);
+    return panel;
+}
+
+void* GetElement(void* inst, unsigned long id) {
+    return c_element_form.Get(inst, id);
+}
+
+int SetElement(void* inst, unsigned long id, void* value) {
+    return c_element_form.Set(inst, id, value);
 }

@@ -21,23 +21,48 @@ st_HostToolCallbacks s_extend_roof_callbacks = {
 
 using ExtendRoofCalls = ArchClickCalls<st_ExtendRoofData>;
 
-// clang-format off
-st_XPanelControl const c_extend_roof_ctl[] = {
-    {e_CtlSurface, "Surface", "iPopChoice"},
-    {e_CtlViewport, "Ground Viewport", "iPopChoice"},
-    {e_ExtendRoofCtlExtend, "Extend", "distance"},
-    {e_ExtendRoofCtlThickness, "Thickness", "distance"},
-    {e_ExtendRoofCtlReduce, "Reduce", "iBoolean"},
-    {0, nullptr, nullptr}};
-// clang-format on
+// The extension and the thickness are stored as typed: their sign picks the side of the faces
+// the slab and its overhang grow to.
+constexpr auto c_extend_roof_rows = ServerRowsOf(
+    c_arch_view_rows, RowLength(e_ExtendRoofCtlExtend, "Extend").Fold(ServerFold::Signed),
+    RowLength(e_ExtendRoofCtlThickness, "Thickness").Fold(ServerFold::Signed),
+    RowFlag(e_ExtendRoofCtlReduce, "Reduce"));
 
 st_XPanelFuncs* s_extend_roof_xpanf = nullptr;
 
-// The roof object's own tag i ("Extend", "Thickness", "Reduce"); null without its set.
-Tag* ExtendRoofTag(st_ExtendRoofData& d, int i) {
+// The roof object's own tag of a control ("Extend", "Thickness", "Reduce"); null without its set
+// or for another id.
+Tag* ExtendRoofTag(st_ExtendRoofData& d, unsigned long id) {
     ExtendRoofObjOpt* data = d.roof->DataM();
-    return data != nullptr ? ArchSetTag(*data, i) : nullptr;
+    if (data == nullptr) return nullptr;
+    switch (id) {
+    case e_ExtendRoofCtlExtend:
+        return ArchSetTag(*data, ExtendRoofObjOpt::e_Extend);
+    case e_ExtendRoofCtlThickness:
+        return ArchSetTag(*data, ExtendRoofObjOpt::e_Thickness);
+    case e_ExtendRoofCtlReduce:
+        return ArchSetTag(*data, ExtendRoofObjOpt::e_Reduce);
+    default:
+        return nullptr;
+    }
 }
+
+void* ExtendRoofGetOwn(st_ExtendRoofData& d, unsigned long id) {
+    if (void* v = ServerRowValue(c_extend_roof_rows, id, ExtendRoofTag(d, id))) return v;
+    return ArchGetViewCtl(d.axis, id);
+}
+
+bool ExtendRoofSetOwn(st_ExtendRoofData& d, unsigned long id, void* value) {
+    if (value == nullptr) return false;
+    if (Tag* t = ExtendRoofTag(d, id)) {
+        ServerRowStore(c_extend_roof_rows, id, t, value);
+        return true;
+    }
+    return ArchSetViewCtl(d.axis, id, ArchValueInt(value));
+}
+
+constexpr ServerForm<st_ExtendRoofData> c_extend_roof_form{c_extend_roof_rows, &ExtendRoofGetOwn,
+                                                           &ExtendRoofSetOwn};
 
 } // namespace
 
@@ -122,45 +147,17 @@ char const* BuildExtendRoof(void* inst, st_MeshEditOp* op) {
 }
 
 void* PanelExtendRoof(void* inst) {
-    static std::vector<st_XPanelData> const cdata = ServerPanelData(c_extend_roof_ctl);
-    ServerPanelDesc const desc{c_extend_roof_ctl, cdata.data(),    &GetExtendRoof,
-                               &SetExtendRoof,    ArchViewHints(), 0};
-    void* panel = ServerPanel(s_extend_roof_xpanf, desc, inst);
+    static ServerRowTables const tables(c_extend_roof_rows, ArchViewHints());
+    void* panel =
+        ServerPanel(s_extend_roof_xpanf, tables.Desc(&GetExtendRoof, &SetExtendRoof, 0), inst);
     LwLibPanelBind(s_extend_roof_xpanf, nullptr, nullptr, nullptr, nullptr);
     return panel;
 }
 
 void* GetExtendRoof(void* inst, unsigned long id) {
-    auto* d = static_cast<st_ExtendRoofData*>(inst);
-    if (d == nullptr) return nullptr;
-    switch (id) {
-    case e_ExtendRoofCtlExtend:
-        return ServerTagDouble(ExtendRoofTag(*d, ExtendRoofObjOpt::e_Extend));
-    case e_ExtendRoofCtlThickness:
-        return ServerTagDouble(ExtendRoofTag(*d, ExtendRoofObjOpt::e_Thickness));
-    case e_ExtendRoofCtlReduce:
-        return ServerTagInt(ExtendRoofTag(*d, ExtendRoofObjOpt::e_Reduce));
-    default:
-        return ArchGetViewCtl(d->axis, id);
-    }
+    return c_extend_roof_form.Get(inst, id);
 }
 
 int SetExtendRoof(void* inst, unsigned long id, void* value) {
-    auto* d = static_cast<st_ExtendRoofData*>(inst);
-    if (d == nullptr || value == nullptr) return VH_XPSET_IGNORED;
-    switch (id) {
-    case e_ExtendRoofCtlExtend:
-        ArchStoreDistance(ExtendRoofTag(*d, ExtendRoofObjOpt::e_Extend), ArchValueDouble(value));
-        break;
-    case e_ExtendRoofCtlThickness:
-        ArchStoreDistance(ExtendRoofTag(*d, ExtendRoofObjOpt::e_Thickness), ArchValueDouble(value));
-        break;
-    case e_ExtendRoofCtlReduce:
-        ArchStoreFlag(ExtendRoofTag(*d, ExtendRoofObjOpt::e_Reduce), ArchValueInt(value));
-        break;
-    default:
-        if (!ArchSetViewCtl(d->axis, id, ArchValueInt(value))) return VH_XPSET_IGNORED;
-        break;
-    }
-    return ServerSetTaken(nullptr, d->codes);
+    return c_extend_roof_form.Set(inst, id, value);
 }

@@ -2,124 +2,104 @@
 
 #include "servers/arch/ArchServerKit.h"
 
-#include "cell/Tag.h"
 #include "host/LwShapeLibrary.h"
 #include "library/CShapeLibrary.h"
-#include "options/OptLeg.h"
-#include "scene/Hnd.h"
-
-#include <cmath>
 
 // The furniture panel, whose view is refreshed after every value it takes.
 XPanelId panelFurniture = nullptr;
 
 namespace {
 
+char const* const c_furniture_base_names[] = {"Center", "Corner", "Rotate", nullptr};
+
 // clang-format off
-st_XPanelControl const c_furniture_ctl[] = {
-    {c_arch_lib_thumbs, "dThumbnail", "dThumbnail"},
-    {c_arch_lib_shape, "Shape", "iPopChoice"},
-    {c_arch_lib_folder, "Library", "iPopChoice"},
-    {c_arch_lib_rows, "preview rows", "integer"},
-    {c_arch_ctl_instances, "Shape Instances", "iChoice"},
-    {e_FurnCtlBaseMode, "Base Mode", "iChoice"},
-    {e_FurnCtlCenter, "Center", "distance3"},
-    {e_FurnCtlWidth, "Width", "distance"},
-    {e_FurnCtlHeight, "Height", "distance"},
-    {e_FurnCtlShowDim, "Show Dimension", "iBoolean"},
-    {0, nullptr, nullptr}};
+constexpr auto c_furniture_rows = ServerRowsOf(
+    c_server_lib_block_rows,
+    c_arch_row_instances,
+    RowChoice(e_FurnCtlBaseMode, "Base Mode").Names(c_furniture_base_names),
+    RowPosition(e_FurnCtlCenter, "Center"),
+    RowLength(e_FurnCtlWidth, "Width"),
+    RowLength(e_FurnCtlHeight, "Height"),
+    RowFlag(e_FurnCtlShowDim, "Show Dimension"));
 // clang-format on
 
-char const* const c_furniture_base_names[] = {"Center", "Corner", "Rotate", nullptr};
+void* const c_furniture_hints[] = {ServerHintWord(VH_XPHINT_MINIMUM),
+                                   ServerHintWord(e_FurnCtlWidth),
+                                   nullptr,
+                                   ServerHintWord(VH_XPHINT_MINIMUM),
+                                   ServerHintWord(e_FurnCtlHeight),
+                                   nullptr,
+                                   ServerHintWord(VH_XPHINT_GROUP_END),
+                                   ServerHintWord(c_server_lib_rows),
+                                   ServerHintWord(c_arch_ctl_instances),
+                                   ServerHintWord(e_FurnCtlHeight),
+                                   nullptr};
 
 st_XPanelFuncs* s_furniture_funcs = nullptr;
 int s_furniture_show_dim = 0;
+
+// The rectangle's mode, centre and sides (by the lengths' rule), through the tool.
+constexpr ServerRectIds c_furniture_rect{e_FurnCtlBaseMode, e_FurnCtlCenter, e_FurnCtlWidth,
+                                         e_FurnCtlHeight};
+
+// The rectangle, the legacy block's switches and the library block.
+void* FurnitureGetOwn(st_FurnitureData& d, unsigned long id) {
+    void* v = nullptr;
+    if (ServerRectGet(*d.tool, c_furniture_rect, id, v)) return v;
+    switch (id) {
+    case c_arch_ctl_instances:
+        return ArchGetInstances();
+    case e_FurnCtlShowDim:
+        s_furniture_show_dim = FurnitureShowDim();
+        return &s_furniture_show_dim;
+    default:
+        return ServerGetLib(d.lib, id);
+    }
+}
+
+bool FurnitureSetOwn(st_FurnitureData& d, unsigned long id, void* value) {
+    if (ServerRectSet(*d.tool, SSlave<Cell>(), c_furniture_rect, id, value)) return true;
+    switch (id) {
+    case c_arch_ctl_instances:
+        ArchSetInstances(value);
+        return true;
+    case e_FurnCtlShowDim:
+        FurnitureSetShowDim(ArchValueInt(value) != 0 ? 1 : 0);
+        return true;
+    default:
+        return ServerSetLib(d.lib, id, value);
+    }
+}
+
+constexpr ServerForm<st_FurnitureData> c_furniture_form{c_furniture_rows, &FurnitureGetOwn,
+                                                        &FurnitureSetOwn};
 
 } // namespace
 
 void* PanelFurniture(void* inst) {
     auto* d = static_cast<st_FurnitureData*>(inst);
-    static std::vector<st_XPanelData> const cdata = ServerPanelData(c_furniture_ctl);
-    static std::vector<void*> hints;
-    hints.clear();
-    ArchInstancesLibHints(hints);
-    hints.insert(hints.end(),
-                 {ServerHintWord(VH_XPHINT_NAMES), ServerHintWord(e_FurnCtlBaseMode),
-                  ServerHintPtr(c_furniture_base_names), nullptr, ServerHintWord(VH_XPHINT_MINIMUM),
-                  ServerHintWord(e_FurnCtlWidth), nullptr, ServerHintWord(VH_XPHINT_MINIMUM),
-                  ServerHintWord(e_FurnCtlHeight), nullptr});
-    hints.insert(hints.end(), {ServerHintWord(VH_XPHINT_GROUP_END), ServerHintWord(c_arch_lib_rows),
-                               ServerHintWord(c_arch_ctl_instances),
-                               ServerHintWord(e_FurnCtlHeight), nullptr, nullptr});
-    ServerPanelDesc const desc{c_furniture_ctl, cdata.data(), &GetFurniture,
-                               &SetFurniture,   hints.data(), 0};
-    panelFurniture = static_cast<XPanelId>(ServerPanel(s_furniture_funcs, desc, inst));
+    static std::vector<void*> const extra = [] {
+        std::vector<void*> h;
+        ServerLibHints(h, c_server_lib_thumbs, false);
+        h.insert(h.end(), std::begin(c_furniture_hints), std::end(c_furniture_hints));
+        return h;
+    }();
+    static ServerRowTables const tables(c_furniture_rows, extra);
+    panelFurniture = static_cast<XPanelId>(
+        ServerPanel(s_furniture_funcs, tables.Desc(&GetFurniture, &SetFurniture, 0), inst));
     // The thumbnail callbacks act on this server's library.
     LwLibPanelBind(s_furniture_funcs, d != nullptr ? d->lib : nullptr, nullptr, nullptr, nullptr);
     return panelFurniture;
 }
 
 void* GetFurniture(void* inst, unsigned long id) {
-    auto* d = static_cast<st_FurnitureData*>(inst);
-    if (d == nullptr) return nullptr;
-    RectTool& t = *d->tool;
-    switch (id) {
-    case c_arch_ctl_instances:
-        return ArchGetInstances();
-    case e_FurnCtlBaseMode:
-        return t.TagM(RectTool::e_Mode).IntM();
-    case e_FurnCtlCenter: {
-        Hnd const* piv = t.PivotHnd();
-        return piv != nullptr ? t.ConvHndPosLWtoUCS(&piv->m_pos.x) : nullptr;
-    }
-    case e_FurnCtlWidth:
-    case e_FurnCtlHeight:
-        return ServerRectSize(t, id == e_FurnCtlWidth ? 0 : 1);
-    case e_FurnCtlShowDim:
-        s_furniture_show_dim = FurnitureShowDim();
-        return &s_furniture_show_dim;
-    default:
-        return ArchGetLib(d->lib, id);
-    }
+    return c_furniture_form.Get(inst, id);
 }
 
 int SetFurniture(void* inst, unsigned long id, void* value) {
-    auto* d = static_cast<st_FurnitureData*>(inst);
-    if (d == nullptr) return VH_XPSET_IGNORED;
-    RectTool& t = *d->tool;
-    int const in = ArchValueInt(value);
-    switch (id) {
-    case c_arch_ctl_instances:
-        ArchSetInstances(value);
-        break;
-    case e_FurnCtlBaseMode:
-        t.ChangeMode(ServerWrapChoice(in, RectTool::c_mode_count));
-        break;
-    case e_FurnCtlCenter:
-        if (value != nullptr) {
-            double const* p = static_cast<double const*>(value);
-            // A position that is not finite is not taken.
-            if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) break;
-            double const* w = t.ConvHndPosUCStoLW(p);
-            t.DirtyRecur();
-            t.ToolCSysOriginModif(Vec3<double>(w[0], w[1], w[2]));
-        }
-        break;
-    case e_FurnCtlWidth:
-    case e_FurnCtlHeight:
-        // The typed side moves the rectangle's handles at the tool's next refresh.
-        ServerSetRectSize(t, id == e_FurnCtlWidth ? 0 : 1, ArchValueDouble(value));
-        break;
-    case e_FurnCtlShowDim:
-        FurnitureSetShowDim(in != 0 ? 1 : 0);
-        break;
-    default:
-        if (!ArchSetLib(d->lib, id, value)) return VH_XPSET_IGNORED;
-        break;
-    }
-    int const taken = ServerSetTaken(d->tool, d->codes);
-    if (s_furniture_funcs != nullptr && s_furniture_funcs->refresh != nullptr &&
-        panelFurniture != nullptr)
+    int const taken = c_furniture_form.Set(inst, id, value);
+    if (taken == VH_XPSET_REFRESH && s_furniture_funcs != nullptr &&
+        s_furniture_funcs->refresh != nullptr && panelFurniture != nullptr)
         s_furniture_funcs->refresh(panelFurniture);
     return taken;
 }

@@ -12,11 +12,14 @@
 // The railing is written through a fresh sink bound to the running build's operation.
 //
 // The railing controls (0x8400 to 0x8156) are the edge-to-railing panel's as well: the two
-// servers serve them through RailingGetCtl and RailingSetCtl, which read and write the one
+// servers declare them as one block of rows (c_railing_rows), which read and write the one
 // "Railing" option set every railing and stair tool shares.
 //
 // Host user-interface thread only.
 
+#include "objects/railing/RailingOpt.h"
+#include "options/Opt.h"
+#include "servers/arch/ArchServerKit.h"
 #include "servers/draw/ToolServer.h"
 #include "tool/construct/NetTool.h"
 
@@ -73,16 +76,92 @@ enum e_RailingCtl : unsigned long {
     e_RailCtlShowWght = 0x8006,
 };
 
-// The controls both railing panels show, from "Sketch Color" to the filling's "Start-End Drift"
-// (not ended); the railing tool adds its chain controls after them.
-std::vector<st_XPanelControl> RailingPanelControls();
-// The hints both railing panels give those controls (not ended by 0).
-std::vector<void*> RailingPanelHints();
-// Get and Set of those controls: the live value or null (another id, or a control that does not
-// apply in the current settings); Set answers whether the id was served (a served id with an
-// unusable value, such as a distance that is not finite, stores nothing).
-void* RailingGetCtl(unsigned long id);
-bool RailingSetCtl(unsigned long id, void* value);
+// When the railing family's controls show: a part's values while the part is on (its profile
+// or switch tag not 0), a profile's size for a sized profile ("Rect" or "Circ"), the L-shapes
+// for a railing with an offset, the sub-posts' distance or count by their "Divide". The instance
+// is not read: the values live in the options' "Railing" set.
+int RailingInt(int tag);
+bool RailingShownOffset(void* inst);
+template <int Tag>
+bool RailingShownOn(void* /*inst*/) {
+    return RailingInt(Tag) != 0;
+}
+template <int Tag>
+bool RailingShownSized(void* /*inst*/) {
+    int const p = RailingInt(Tag);
+    return p == 2 || p == 3;
+}
+template <int Divide>
+bool RailingShownDivide(void* /*inst*/) {
+    return RailingInt(RailingOpt::e_SubPost) != 0 &&
+           RailingInt(RailingOpt::e_SubPostDivide) == Divide;
+}
+
+extern char const* const c_rail_profile_names[5];
+extern char const* const c_rail_post_place_names[4];
+extern char const* const c_rail_subpost_place_names[7];
+extern char const* const c_rail_divide_names[3];
+extern char const* const c_rail_fill_h_names[6];
+extern char const* const c_rail_fill_v_names[3];
+
+// The rows both railing panels show, from "Sketch Color" to the filling's "Start-End Drift";
+// the railing tool adds its own after them. The surface, "Ground Viewport" and preset rows are
+// served by RailingGetOwn and RailingSetOwn, the others by the "Railing" set. Heights, drifts and
+// extensions are stored as typed (they may reach below or before a part); sizes, thicknesses
+// and the sub-posts' distance follow the lengths' rule.
+// clang-format off
+inline constexpr auto c_railing_rows = [] {
+    using R = RailingOpt;
+    constexpr auto at = [](int tag) { return AtOptSet(Opt::e_Railing, tag); };
+    constexpr ServerFold s = ServerFold::Signed;
+    return std::array<ServerRow, 38>{{
+        c_server_row_sketch,
+        RowPop(e_CtlSurface, "Surface"),
+        RowPop(e_CtlViewport, "Ground Viewport").Names(c_arch_paxis_names),
+        RowPop(e_RailCtlPreset, "Railing Preset"),
+        RowLength(e_RailCtlHigh, "High", at(R::e_High)).Fold(s),
+        RowLength(e_RailCtlLow, "Low", at(R::e_Low)).Fold(s),
+        RowLength(e_RailCtlOffset, "Offset", at(R::e_Offset)).Fold(s),
+        RowChoice(e_RailCtlRail, "Railing", at(R::e_RailProfile)).Names(c_rail_profile_names),
+        RowLength(e_RailCtlRailSize, "Size", at(R::e_RailSize)).When(&RailingShownSized<R::e_RailProfile>),
+        RowLength(e_RailCtlRailExtend, "Extend", at(R::e_RailExtend)).Fold(s).When(&RailingShownOn<R::e_RailProfile>),
+        RowChoice(e_RailCtlSubRail, "Sub-Rail", at(R::e_SubRailProfile)).Names(c_rail_profile_names),
+        RowLength(e_RailCtlSubRailSize, "Size", at(R::e_SubRailSize)).When(&RailingShownSized<R::e_SubRailProfile>),
+        RowLength(e_RailCtlSubRailExtend, "Extend", at(R::e_SubRailExtend)).Fold(s).When(&RailingShownOn<R::e_SubRailProfile>),
+        RowLength(e_RailCtlSubRailHighDrift, "High Drift", at(R::e_SubRailHighDrift)).Fold(s).When(&RailingShownOn<R::e_SubRailProfile>),
+        RowLength(e_RailCtlSubRailLowDrift, "Low Drift", at(R::e_SubRailLowDrift)).Fold(s).When(&RailingShownOn<R::e_SubRailProfile>),
+        RowCount(e_RailCtlSubRailCount, "Count", at(R::e_SubRailCount)).Range(1).When(&RailingShownOn<R::e_SubRailProfile>),
+        RowChoice(e_RailCtlPost, "Posts", at(R::e_Post)).Names(c_rail_profile_names),
+        RowFlag(e_RailCtlPostLShape, "L-Shape", at(R::e_PostLShape)).When(&RailingShownOffset),
+        RowLength(e_RailCtlPostSize, "Size", at(R::e_PostSize)).When(&RailingShownSized<R::e_Post>),
+        RowPop(e_RailCtlPostPlace, "Placement", at(R::e_PostPlace)).Names(c_rail_post_place_names).When(&RailingShownOn<R::e_Post>),
+        RowChoice(e_RailCtlSubPost, "Sub-Posts", at(R::e_SubPost)).Names(c_rail_profile_names),
+        RowFlag(e_RailCtlSubPostLShape, "L-Shape", at(R::e_SubPostLShape)).When(&RailingShownOffset),
+        RowFlag(e_RailCtlSubPostStep, "Segment Step", at(R::e_SubPostStep)).When(&RailingShownOn<R::e_SubPost>),
+        RowLength(e_RailCtlSubPostSize, "Size", at(R::e_SubPostSize)).When(&RailingShownSized<R::e_SubPost>),
+        RowPop(e_RailCtlSubPostPlace, "Placement", at(R::e_SubPostPlace)).Names(c_rail_subpost_place_names).When(&RailingShownOn<R::e_SubPost>),
+        RowLength(e_RailCtlSubPostHighDrift, "High Drift", at(R::e_SubPostHighDrift)).Fold(s).When(&RailingShownOn<R::e_SubPost>),
+        RowLength(e_RailCtlSubPostLowDrift, "Low Drift", at(R::e_SubPostLowDrift)).Fold(s).When(&RailingShownOn<R::e_SubPost>),
+        RowLength(e_RailCtlSubPostStartEndDrift, "Start-End Drift", at(R::e_SubPostStartEndDrift)).Fold(s).When(&RailingShownOn<R::e_SubPost>),
+        RowChoice(e_RailCtlSubPostDivide, "Divide", at(R::e_SubPostDivide)).Names(c_rail_divide_names).When(&RailingShownOn<R::e_SubPost>),
+        RowLength(e_RailCtlSubPostDistance, "Distance (aprox)", at(R::e_SubPostDistance)).When(&RailingShownDivide<0>),
+        RowCount(e_RailCtlSubPostCount, "Count", at(R::e_SubPostCount)).Range(1).When(&RailingShownDivide<1>),
+        RowFlag(e_RailCtlFill, "Filling", at(R::e_Fill)),
+        RowLength(e_RailCtlFillThickness, "Thickness", at(R::e_FillThickness)).When(&RailingShownOn<R::e_Fill>),
+        RowPop(e_RailCtlFillH, "Filling H", at(R::e_FillH)).Names(c_rail_fill_h_names).When(&RailingShownOn<R::e_Fill>),
+        RowPop(e_RailCtlFillV, "Filling V", at(R::e_FillV)).Names(c_rail_fill_v_names).When(&RailingShownOn<R::e_Fill>),
+        RowLength(e_RailCtlFillHighDrift, "High Drift", at(R::e_FillHighDrift)).Fold(s).When(&RailingShownOn<R::e_Fill>),
+        RowLength(e_RailCtlFillLowDrift, "Low Drift", at(R::e_FillLowDrift)).Fold(s).When(&RailingShownOn<R::e_Fill>),
+        RowLength(e_RailCtlFillStartEndDrift, "Start-End Drift", at(R::e_FillStartEndDrift)).When(&RailingShownOn<R::e_Fill>),
+    }};
+}();
+// clang-format on
+// The extra hints both railing panels give those rows (the surface and preset pop-ups, the
+// dividers), then `own` (the panel's dividers after the block's, its own entries), not ended.
+std::vector<void*> RailingPanelHints(std::vector<void*> const& own);
+// The rows that no option holds: the live value or null; the store, false for another id.
+void* RailingGetOwn(unsigned long id);
+bool RailingSetOwn(unsigned long id, void* value);
 
 int Activate_w_Railing(int version, HostGlobalFunc* global, void* local, void* serverData);
 

@@ -7,52 +7,38 @@
 #include "options/Opt.h"
 #include "tool/construct/CircTool.h"
 
-#include <cmath>
+#include "servers/arch/ArchServerKit.h"
+#include "servers/draw/PrimServerKit.h"
+
+#include <algorithm>
 
 namespace {
 
-// clang-format off
-st_XPanelControl const c_roof_circle_ctl[] = {
-    {e_CtlSketchColor, "Sketch Color", "iPopChoice"},
-    {e_CtlSurface, "Surface", "iPopChoice"},
-    {e_RoofCircleCtlTipEdge, "Mode", "iChoice"},
-    {e_RoofCtlSideSlope, "Slope", "angle"},
-    {e_RoofCircleCtlSides, "Edge Count", "integer"},
-    {e_RoofCircleCtlBaseMode, "Base Mode", "iChoice"},
-    {e_RoofCircleCtlCenter, "Center", "distance3"},
-    {e_RoofCircleCtlRadiusA, "Radius A", "distance"},
-    {e_RoofCircleCtlRadiusB, "Radius B", "distance"},
-    {e_CtlMakeUV, "Make UV Map", "iBoolean"},
-    {e_CtlRealWorld, "Real-World Size", "iBoolean"},
-    {e_CtlUSize, "U Size", "distance"},
-    {e_CtlVSize, "V Size", "distance"},
-    {e_RoofCircleCtlShowDim, "Show Dimension", "iBoolean"},
-    {0, nullptr, nullptr}};
-// clang-format on
-
 char const* const c_roof_circle_tip_names[] = {"Tip", "Edge", nullptr};
-constexpr int c_roof_circle_tip_count = 2;
 char const* const c_roof_circle_base_names[] = {"Radius", "Diameter", "3point", "Elliptic",
                                                 nullptr};
 // Fewer edges make no roof.
 constexpr int c_roof_circle_min_sides = 3;
 
+// clang-format off
+constexpr auto c_roof_circle_rows = ServerRowsOf(
+    c_server_row_sketch,
+    RowPop(e_CtlSurface, "Surface"),
+    RowChoice(e_RoofCircleCtlTipEdge, "Mode", AtOptSet(Opt::e_NGonRoof, NGonRoofObjOpt::e_TipEdge)).Names(c_roof_circle_tip_names),
+    RowAngle(e_RoofCtlSideSlope, "Slope"),
+    RowCount(e_RoofCircleCtlSides, "Edge Count", AtOptSet(Opt::e_NGonRoof, NGonRoofObjOpt::e_Sides)).Range(c_roof_circle_min_sides),
+    RowChoice(e_RoofCircleCtlBaseMode, "Base Mode").Names(c_roof_circle_base_names),
+    RowPosition(e_RoofCircleCtlCenter, "Center"),
+    RowLength(e_RoofCircleCtlRadiusA, "Radius A"),
+    RowLength(e_RoofCircleCtlRadiusB, "Radius B"),
+    c_server_uv_rows,
+    RowFlag(e_RoofCircleCtlShowDim, "Show Dimension", AtOptSet(Opt::e_Cyl, CylObjOpt::e_ShowDim)));
+// clang-format on
+
 void* const c_roof_circle_hints[] = {ServerHintWord(VH_XPHINT_POPUP_FUNCS),
                                      ServerHintWord(e_CtlSurface),
                                      ServerHintFunc(&get_surfcount),
                                      ServerHintFunc(&get_surfname),
-                                     ServerHintWord(VH_XPHINT_NAMES),
-                                     ServerHintWord(e_CtlSketchColor),
-                                     ServerHintPtr(c_server_sketch_color_names),
-                                     nullptr,
-                                     ServerHintWord(VH_XPHINT_NAMES),
-                                     ServerHintWord(e_RoofCircleCtlTipEdge),
-                                     ServerHintPtr(c_roof_circle_tip_names),
-                                     nullptr,
-                                     ServerHintWord(VH_XPHINT_NAMES),
-                                     ServerHintWord(e_RoofCircleCtlBaseMode),
-                                     ServerHintPtr(c_roof_circle_base_names),
-                                     nullptr,
                                      ServerHintWord(VH_XPHINT_CHOICE_STYLE),
                                      ServerHintWord(e_RoofCircleCtlBaseMode),
                                      ServerHintWord(1),
@@ -61,104 +47,53 @@ void* const c_roof_circle_hints[] = {ServerHintWord(VH_XPHINT_POPUP_FUNCS),
                                      ServerHintWord(e_RoofCircleCtlSides),
                                      ServerHintWord(e_RoofCircleCtlRadiusB),
                                      ServerHintWord(e_CtlVSize),
-                                     nullptr,
                                      nullptr};
 
 st_XPanelFuncs* s_roof_circle_xpanf = nullptr;
 
-Tag* RoofCircleSetTag(int tag) {
-    return ServerOptSetTag(Opt::e_NGonRoof, tag);
+// The circle tool keeps its mode (linked to the n-gon roof's "Mode").
+constexpr ServerPrimCircIds c_roof_circle_circ{e_RoofCircleCtlBaseMode,
+                                               e_RoofCircleCtlCenter,
+                                               e_RoofCircleCtlRadiusA,
+                                               e_RoofCircleCtlRadiusB,
+                                               0,
+                                               -1,
+                                               0};
+
+// The surface pop-up, the slope shared with the other roofs, the circle tool and the UV record.
+void* RoofCircleGetOwn(st_RoofCircleData& d, unsigned long id) {
+    if (id == e_CtlSurface) return ArchSurfaceIndex();
+    if (id == e_RoofCtlSideSlope) return ArchGetRoof(id);
+    void* v = nullptr;
+    if (ServerPrimCircGet(*d.tool, c_roof_circle_circ, id, v)) return v;
+    return ArchGetUV(c_arch_uv_roof, id);
 }
+
+bool RoofCircleSetOwn(st_RoofCircleData& d, unsigned long id, void* value) {
+    if (value == nullptr) return false;
+    if (id == e_CtlSurface) {
+        *ArchSurfaceIndex() = std::max(ArchValueInt(value), 0);
+        return true;
+    }
+    if (id == e_RoofCtlSideSlope) return ArchSetRoof(id, value);
+    if (ServerPrimCircSet(*d.tool, c_roof_circle_circ, id, value)) return true;
+    return ArchIsUVCtl(id) && ArchSetUV(c_arch_uv_roof, id, value);
+}
+
+constexpr ServerForm<st_RoofCircleData> c_roof_circle_form{c_roof_circle_rows, &RoofCircleGetOwn,
+                                                           &RoofCircleSetOwn};
 
 } // namespace
 
 void* PanelRoofCircle(void* inst) {
-    static std::vector<st_XPanelData> const cdata = ServerPanelData(c_roof_circle_ctl);
-    ServerPanelDesc const desc{c_roof_circle_ctl, cdata.data(),        &GetRoofCircle,
-                               &SetRoofCircle,    c_roof_circle_hints, 0};
-    return ServerPanel(s_roof_circle_xpanf, desc, inst);
+    static ServerRowTables const tables(c_roof_circle_rows, c_roof_circle_hints);
+    return ServerPanel(s_roof_circle_xpanf, tables.Desc(&GetRoofCircle, &SetRoofCircle, 0), inst);
 }
 
 void* GetRoofCircle(void* inst, unsigned long id) {
-    auto* d = static_cast<st_RoofCircleData*>(inst);
-    if (d == nullptr) return nullptr;
-    CircTool& t = *d->tool;
-    switch (id) {
-    case e_CtlSketchColor:
-        return ServerGetCommon(id);
-    case e_CtlSurface:
-        return ArchSurfaceIndex();
-    case e_RoofCircleCtlTipEdge:
-        return ServerTagInt(RoofCircleSetTag(NGonRoofObjOpt::e_TipEdge));
-    case e_RoofCtlSideSlope:
-        return ArchGetRoof(id);
-    case e_RoofCircleCtlSides:
-        return ServerTagInt(RoofCircleSetTag(NGonRoofObjOpt::e_Sides));
-    case e_RoofCircleCtlBaseMode:
-        return t.TagM(CircTool::e_TagMode).IntM();
-    case e_RoofCircleCtlCenter: {
-        Hnd* h = t.PivotHnd();
-        return h != nullptr ? t.ConvHndPosLWtoUCS(&h->m_pos.x) : nullptr;
-    }
-    case e_RoofCircleCtlRadiusA:
-        return t.RadiusA_MP();
-    case e_RoofCircleCtlRadiusB:
-        return t.RadiusB_MP();
-    case e_RoofCircleCtlShowDim:
-        return ServerTagInt(ServerOptSetTag(Opt::e_Cyl, CylObjOpt::e_ShowDim));
-    default:
-        return ArchGetUV(c_arch_uv_roof, id);
-    }
+    return c_roof_circle_form.Get(inst, id);
 }
 
 int SetRoofCircle(void* inst, unsigned long id, void* value) {
-    auto* d = static_cast<st_RoofCircleData*>(inst);
-    if (d == nullptr || value == nullptr) return VH_XPSET_IGNORED;
-    CircTool& t = *d->tool;
-    int const in = ArchValueInt(value);
-    switch (id) {
-    case e_CtlSketchColor:
-        ServerSetCommon(id, value);
-        break;
-    case e_CtlSurface:
-        *ArchSurfaceIndex() = in < 0 ? 0 : in;
-        break;
-    case e_RoofCircleCtlTipEdge:
-        ArchStoreChoice(RoofCircleSetTag(NGonRoofObjOpt::e_TipEdge), in, c_roof_circle_tip_count);
-        break;
-    case e_RoofCtlSideSlope:
-        ArchSetRoof(id, value);
-        break;
-    case e_RoofCircleCtlSides:
-        ArchStoreInt(RoofCircleSetTag(NGonRoofObjOpt::e_Sides),
-                     in < c_roof_circle_min_sides ? c_roof_circle_min_sides : in);
-        break;
-    case e_RoofCircleCtlBaseMode:
-        t.ChangeMode(ServerWrapChoice(in, CircTool::c_modeCount));
-        break;
-    case e_RoofCircleCtlCenter:
-        if (t.PivotHnd() != nullptr) {
-            double const* p = static_cast<double const*>(value);
-            if (std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2])) {
-                t.DirtyRecur();
-                double const* w = t.ConvHndPosUCStoLW(p);
-                t.ToolCSysOriginModif(Vec3<double>(w[0], w[1], w[2]));
-            }
-        }
-        break;
-    case e_RoofCircleCtlRadiusA:
-    case e_RoofCircleCtlRadiusB:
-        if (t.SizeM() != nullptr)
-            ArchStoreDistance(&t.SizeTag(id == e_RoofCircleCtlRadiusA ? CircToolSize::e_RadiusA
-                                                                      : CircToolSize::e_RadiusB),
-                              ArchValueDouble(value));
-        break;
-    case e_RoofCircleCtlShowDim:
-        ArchStoreFlag(ServerOptSetTag(Opt::e_Cyl, CylObjOpt::e_ShowDim), in);
-        break;
-    default:
-        if (!ArchIsUVCtl(id) || !ArchSetUV(c_arch_uv_roof, id, value)) return VH_XPSET_IGNORED;
-        break;
-    }
-    return ServerSetTaken(d->tool, d->codes);
+    return c_roof_circle_form.Set(inst, id, value);
 }

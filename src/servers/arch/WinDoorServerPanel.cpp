@@ -23,42 +23,40 @@ XPanelId panelWinDoor = nullptr;
 
 namespace {
 
-// clang-format off
-st_XPanelControl const c_windoor_ctl[] = {
-    {e_WinDoorCtlInstances, "Shape Instances", "iChoice"},
-    {e_WinDoorCtlDrillMode, "Drill Mode", "iChoice"},
-    {e_WinDoorCtlDrillDepth, "Depth", "distance"},
-    {e_WinDoorCtlGrid, "Grid", "iChoice"},
-    {e_WinDoorCtlGridValue, "Value", "distance"},
-    {e_WinDoorCtlEnableLayers, "Enable Layers", "iBoolean"},
-    {e_WinDoorCtlLayer, "Layers", "iChoice"},
-    {e_WinDoorCtlLayerActive, "Active Layer", "iBoolean"},
-    {e_WinDoorCtlLibType, "Library Type", "iChoice"},
-    {e_WinDoorCtlOffset, "Offset", "distance"},
-    {e_WinDoorCtlRotate, "Rotate Shape 90", "vButton"},
-    {e_WinDoorCtlThumbs, "dThumbnail", "dThumbnail"},
-    {e_WinDoorCtlShape, "Shape", "iPopChoice"},
-    {e_WinDoorCtlLibrary, "Library", "iPopChoice"},
-    {e_WinDoorCtlRows, "preview rows", "integer"},
-    {e_CtlSizePreset, "Size Preset", "iPopChoice"},
-    {e_WinDoorCtlWidth, "Width", "distance"},
-    {e_WinDoorCtlHeight, "Height", "distance"},
-    {e_WinDoorCtlCenter, "Center", "distance3"},
-    {e_CtlMakeUV, "Make UV Map", "iBoolean"},
-    {e_CtlRealWorld, "Real-World Size", "iBoolean"},
-    {e_CtlUSize, "U Size", "distance"},
-    {e_CtlVSize, "V Size", "distance"},
-    {e_WinDoorCtlShowDim, "Show Dimension", "iBoolean"},
-    {0, nullptr, nullptr}};
-// clang-format on
-
-char const* const c_windoor_inst_names[] = {"polygons", "instances", nullptr};
 char const* const c_windoor_type_names[] = {"window", "door", nullptr};
 char const* const c_windoor_drill_names[] = {"off", "auto", "user", nullptr};
 char const* const c_windoor_grid_names[] = {"OFF", "LW", "UCS", nullptr};
 char const* const c_windoor_layer_names[] = {"1", "2", "3", nullptr};
-constexpr int c_windoor_drill_count = 3;
-constexpr int c_windoor_grid_count = 3;
+
+bool WinDoorDrillUser(void* /*inst*/);
+bool WinDoorGridUcs(void* /*inst*/);
+
+// The fields of the current layer (enable, layer, active, library type, offset) and the lists'
+// own controls are served by code; the others are the legacy block's fields. The drill depth
+// and the grid value follow the lengths' rule; the shape's offset is stored as typed (its sign
+// picks the wall side it stands out to).
+// clang-format off
+constexpr auto c_windoor_rows = ServerRowsOf(
+    c_arch_row_instances,
+    RowChoice(e_WinDoorCtlDrillMode, "Drill Mode", AtLeg(WinDoorLeg::c_drillMode)).Names(c_windoor_drill_names),
+    RowLength(e_WinDoorCtlDrillDepth, "Depth", AtLeg(WinDoorLeg::c_drillDepth)).When(&WinDoorDrillUser),
+    RowChoice(e_WinDoorCtlGrid, "Grid", AtLeg(WinDoorLeg::c_gridMode)).Names(c_windoor_grid_names),
+    RowLength(e_WinDoorCtlGridValue, "Value", AtLeg(WinDoorLeg::c_gridValue)).When(&WinDoorGridUcs),
+    RowFlag(e_WinDoorCtlEnableLayers, "Enable Layers"),
+    RowChoice(e_WinDoorCtlLayer, "Layers").Names(c_windoor_layer_names),
+    RowFlag(e_WinDoorCtlLayerActive, "Active Layer"),
+    RowChoice(e_WinDoorCtlLibType, "Library Type").Names(c_windoor_type_names),
+    RowLength(e_WinDoorCtlOffset, "Offset").Fold(ServerFold::Signed),
+    RowButton(e_WinDoorCtlRotate, "Rotate Shape 90"),
+    c_server_lib_block_rows,
+    RowPop(e_CtlSizePreset, "Size Preset"),
+    RowLength(e_WinDoorCtlWidth, "Width"),
+    RowLength(e_WinDoorCtlHeight, "Height"),
+    RowPosition(e_WinDoorCtlCenter, "Center"),
+    c_server_uv_rows,
+    RowFlag(e_WinDoorCtlShowDim, "Show Dimension", AtLeg(WinDoorLeg::c_showDim)));
+// clang-format on
+
 // The thumbnail control's configuration word, widened with its sign as the host reads it.
 std::intptr_t const c_windoor_thumb_style = std::intptr_t(std::int32_t(0x80000008u));
 
@@ -72,26 +70,6 @@ XPanelPopNameFunc* const c_windoor_fnc_dir = &PopFnc_dir_F;
 void* const c_windoor_hints[] = {ServerHintWord(VH_XPHINT_BUTTON),
                                  ServerHintWord(e_WinDoorCtlRotate),
                                  ServerHintFunc(&BtnWinDoorRot90),
-                                 ServerHintWord(VH_XPHINT_NAMES),
-                                 ServerHintWord(e_WinDoorCtlInstances),
-                                 ServerHintPtr(c_windoor_inst_names),
-                                 nullptr,
-                                 ServerHintWord(VH_XPHINT_NAMES),
-                                 ServerHintWord(e_WinDoorCtlLibType),
-                                 ServerHintPtr(c_windoor_type_names),
-                                 nullptr,
-                                 ServerHintWord(VH_XPHINT_NAMES),
-                                 ServerHintWord(e_WinDoorCtlDrillMode),
-                                 ServerHintPtr(c_windoor_drill_names),
-                                 nullptr,
-                                 ServerHintWord(VH_XPHINT_NAMES),
-                                 ServerHintWord(e_WinDoorCtlGrid),
-                                 ServerHintPtr(c_windoor_grid_names),
-                                 nullptr,
-                                 ServerHintWord(VH_XPHINT_NAMES),
-                                 ServerHintWord(e_WinDoorCtlLayer),
-                                 ServerHintPtr(c_windoor_layer_names),
-                                 nullptr,
                                  ServerHintWord(VH_XPHINT_MINIMUM),
                                  ServerHintWord(e_WinDoorCtlWidth),
                                  nullptr,
@@ -131,28 +109,12 @@ void* const c_windoor_hints[] = {ServerHintWord(VH_XPHINT_BUTTON),
                                  ServerHintWord(e_WinDoorCtlHeight),
                                  ServerHintWord(e_WinDoorCtlCenter),
                                  ServerHintWord(e_CtlVSize),
-                                 nullptr,
                                  nullptr};
 
 st_XPanelFuncs* xpanfWinDoor = nullptr;
-int s_windoor_no_preset = -1;
-// The panel shows copies of the legacy block's fields.
+// The panel shows copies of the current layer's fields.
 int s_windoor_int = 0;
 double s_windoor_dbl = 0.0;
-
-int* WinDoorShowInt(std::size_t offset) {
-    OptLeg const* leg = options.m_obj;
-    if (leg == nullptr) return nullptr;
-    s_windoor_int = leg->Int32(offset);
-    return &s_windoor_int;
-}
-
-double* WinDoorShowDbl(std::size_t offset) {
-    OptLeg const* leg = options.m_obj;
-    if (leg == nullptr) return nullptr;
-    s_windoor_dbl = leg->Double(offset);
-    return &s_windoor_dbl;
-}
 
 int WinDoorPanelInt(std::size_t offset) {
     OptLeg const* leg = options.m_obj;
@@ -161,13 +123,6 @@ int WinDoorPanelInt(std::size_t offset) {
 
 void WinDoorStoreInt(std::size_t offset, int v) {
     if (OptLeg* leg = options.m_obj) leg->SetInt32(offset, v);
-}
-
-bool WinDoorStoreDbl(std::size_t offset, double v) {
-    OptLeg* leg = options.m_obj;
-    if (leg == nullptr || !std::isfinite(v)) return false;
-    leg->SetDouble(offset, v);
-    return true;
 }
 
 std::size_t WinDoorLayerField(std::size_t base, int width) {
@@ -187,6 +142,14 @@ bool WinDoorCurrentActive() {
 CShapeLibrary* WinDoorCurrentLib(st_WinDoorData& d) {
     int const l = WinDoorLayer();
     return l < d.libs.Length() ? d.libs[l] : nullptr;
+}
+
+bool WinDoorDrillUser(void* /*inst*/) {
+    return WinDoorPanelInt(WinDoorLeg::c_drillMode) == 2;
+}
+
+bool WinDoorGridUcs(void* /*inst*/) {
+    return WinDoorPanelInt(WinDoorLeg::c_gridMode) == 2;
 }
 
 PopupCellManager* WinDoorSizePresets(st_WinDoorData const* d) {
@@ -221,6 +184,90 @@ int SetWinDoorLayers(st_WinDoorData& d, unsigned long id, int in) {
     return VH_XPSET_REFRESH;
 }
 
+// The rectangle's sides (by the lengths' rule), centre and size presets, through the tool.
+constexpr ServerRectIds c_windoor_rect{0, e_WinDoorCtlCenter, e_WinDoorCtlWidth,
+                                       e_WinDoorCtlHeight};
+
+// The current layer's fields, the rectangle, the instances switch, the library and the UV
+// record of the walls.
+void* WinDoorGetOwn(st_WinDoorData& d, unsigned long id) {
+    void* v = nullptr;
+    if (ServerRectGet(*d.tool, c_windoor_rect, id, v)) return v;
+    switch (id) {
+    case e_WinDoorCtlInstances:
+        return ArchGetInstances();
+    case e_WinDoorCtlEnableLayers:
+        s_windoor_int = WinDoorPanelInt(WinDoorLeg::c_enableLayers);
+        return &s_windoor_int;
+    case e_WinDoorCtlLayer:
+        if (!WinDoorLayersOn()) return nullptr;
+        s_windoor_int = WinDoorLayer();
+        return &s_windoor_int;
+    case e_WinDoorCtlLayerActive:
+        if (!WinDoorLayersOn()) return nullptr;
+        s_windoor_int = WinDoorPanelInt(WinDoorLayerField(WinDoorLeg::c_active, 4));
+        return &s_windoor_int;
+    case e_WinDoorCtlLibType:
+        if (!WinDoorCurrentActive()) return nullptr;
+        s_windoor_int = WinDoorPanelInt(WinDoorLayerField(WinDoorLeg::c_libType, 4));
+        return &s_windoor_int;
+    case e_WinDoorCtlOffset: {
+        CShapeLibrary* lib = WinDoorCurrentLib(d);
+        auto const* shape = lib != nullptr && WinDoorCurrentActive()
+                                ? dynamic_cast<Shape3D const*>(lib->ShapeMP())
+                                : nullptr;
+        OptLeg const* leg = options.m_obj;
+        if (shape == nullptr || shape->volumeKind == 1 || leg == nullptr) return nullptr;
+        s_windoor_dbl = leg->Double(WinDoorLayerField(WinDoorLeg::c_offset, 8));
+        return &s_windoor_dbl;
+    }
+    default:
+        if (ServerIsLibCtl(id))
+            return ServerGetLib(WinDoorCurrentActive() ? WinDoorCurrentLib(d) : nullptr, id);
+        return ArchGetUV(c_arch_uv_wall, id);
+    }
+}
+
+bool WinDoorSetOwn(st_WinDoorData& d, unsigned long id, void* value) {
+    if (value == nullptr) return false;
+    RectTool& t = *d.tool;
+    SSlave<Cell> size;
+    if (RectToolSize* s = t.SizeM()) size = SSlave<Cell>(*s);
+    if (ServerRectSet(t, size, c_windoor_rect, id, value)) return true;
+    int const in = ArchValueInt(value);
+    switch (id) {
+    case e_WinDoorCtlInstances:
+        ArchSetInstances(value);
+        return true;
+    case e_WinDoorCtlEnableLayers:
+    case e_WinDoorCtlLayer:
+    case e_WinDoorCtlLayerActive:
+        return SetWinDoorLayers(d, id, in) == VH_XPSET_REFRESH;
+    case e_WinDoorCtlLibType: {
+        if (!WinDoorCurrentActive()) return false;
+        int const type = ServerWrapChoice(in, 2);
+        WinDoorStoreInt(WinDoorLayerField(WinDoorLeg::c_libType, 4), type);
+        if (CShapeLibrary* lib = WinDoorCurrentLib(d)) lib->ChangeLibIndex_LOCK(type, true);
+        if (xpanfWinDoor != nullptr && xpanfWinDoor->refresh != nullptr && panelWinDoor != nullptr)
+            xpanfWinDoor->refresh(panelWinDoor);
+        return true;
+    }
+    case e_WinDoorCtlOffset: {
+        double v = ArchValueDouble(value);
+        OptLeg* leg = options.m_obj;
+        if (leg != nullptr && ServerFoldLength(v, ServerFold::Signed))
+            leg->SetDouble(WinDoorLayerField(WinDoorLeg::c_offset, 8), v);
+        return true;
+    }
+    default:
+        if (ServerIsLibCtl(id))
+            return ServerSetLib(WinDoorCurrentActive() ? WinDoorCurrentLib(d) : nullptr, id, value);
+        return ArchIsUVCtl(id) && ArchSetUV(c_arch_uv_wall, id, value);
+    }
+}
+
+constexpr ServerForm<st_WinDoorData> c_windoor_form{c_windoor_rows, &WinDoorGetOwn, &WinDoorSetOwn};
+
 } // namespace
 
 void RefreshWindoorPanelShapeLibrary(st_WinDoorData& d) {
@@ -234,10 +281,9 @@ void* PanelWinDoor(void* inst) {
     auto* d = static_cast<st_WinDoorData*>(inst);
     windoor_sizeSL = WinDoorSizePresets(d);
     if (d != nullptr) RefreshWindoorPanelShapeLibrary(*d);
-    static std::vector<st_XPanelData> const cdata = ServerPanelData(c_windoor_ctl);
-    ServerPanelDesc const desc{c_windoor_ctl,    cdata.data(),    &GetWinDoorPanel,
-                               &SetWinDoorPanel, c_windoor_hints, e_WinDoorCtlRotate};
-    panelWinDoor = static_cast<XPanelId>(ServerPanel(xpanfWinDoor, desc, inst));
+    static ServerRowTables const tables(c_windoor_rows, c_windoor_hints);
+    panelWinDoor = static_cast<XPanelId>(ServerPanel(
+        xpanfWinDoor, tables.Desc(&GetWinDoorPanel, &SetWinDoorPanel, e_WinDoorCtlRotate), inst));
     return panelWinDoor;
 }
 
@@ -259,134 +305,11 @@ void BtnWinDoorRot90(XPanelId panel, int /*controlId*/) {
 }
 
 void* GetWinDoorPanel(void* inst, unsigned long id) {
-    auto* d = static_cast<st_WinDoorData*>(inst);
-    if (d == nullptr) return nullptr;
-    RectTool& t = *d->tool;
-    switch (id) {
-    case e_WinDoorCtlInstances:
-        return WinDoorShowInt(WinDoorLeg::c_instances);
-    case e_WinDoorCtlDrillMode:
-        return WinDoorShowInt(WinDoorLeg::c_drillMode);
-    case e_WinDoorCtlDrillDepth:
-        if (WinDoorPanelInt(WinDoorLeg::c_drillMode) != 2) return nullptr;
-        return WinDoorShowDbl(WinDoorLeg::c_drillDepth);
-    case e_WinDoorCtlGrid:
-        return WinDoorShowInt(WinDoorLeg::c_gridMode);
-    case e_WinDoorCtlGridValue:
-        if (WinDoorPanelInt(WinDoorLeg::c_gridMode) != 2) return nullptr;
-        return WinDoorShowDbl(WinDoorLeg::c_gridValue);
-    case e_WinDoorCtlEnableLayers:
-        return WinDoorShowInt(WinDoorLeg::c_enableLayers);
-    case e_WinDoorCtlLayer:
-        if (!WinDoorLayersOn()) return nullptr;
-        s_windoor_int = WinDoorLayer();
-        return &s_windoor_int;
-    case e_WinDoorCtlLayerActive:
-        if (!WinDoorLayersOn()) return nullptr;
-        return WinDoorShowInt(WinDoorLayerField(WinDoorLeg::c_active, 4));
-    case e_WinDoorCtlLibType:
-        if (!WinDoorCurrentActive()) return nullptr;
-        return WinDoorShowInt(WinDoorLayerField(WinDoorLeg::c_libType, 4));
-    case e_WinDoorCtlOffset: {
-        CShapeLibrary* lib = WinDoorCurrentLib(*d);
-        auto const* shape = lib != nullptr && WinDoorCurrentActive()
-                                ? dynamic_cast<Shape3D const*>(lib->ShapeMP())
-                                : nullptr;
-        if (shape == nullptr || shape->volumeKind == 1) return nullptr;
-        return WinDoorShowDbl(WinDoorLayerField(WinDoorLeg::c_offset, 8));
-    }
-    case e_CtlSizePreset:
-        s_windoor_no_preset = -1;
-        return &s_windoor_no_preset;
-    case e_WinDoorCtlWidth:
-    case e_WinDoorCtlHeight:
-        return ServerRectSize(t, id == e_WinDoorCtlWidth ? 0 : 1);
-    case e_WinDoorCtlCenter: {
-        Hnd const* pivot = t.PivotHnd();
-        if (pivot == nullptr) return nullptr;
-        double const p[3] = {pivot->m_pos.x, pivot->m_pos.y, pivot->m_pos.z};
-        return t.ConvHndPosLWtoUCS(p);
-    }
-    case e_WinDoorCtlShowDim:
-        return WinDoorShowInt(WinDoorLeg::c_showDim);
-    default:
-        if (ArchIsLibCtl(id))
-            return ArchGetLib(WinDoorCurrentActive() ? WinDoorCurrentLib(*d) : nullptr, id);
-        if (ArchIsUVCtl(id)) return ArchGetUV(c_arch_uv_wall, id);
-        return nullptr;
-    }
+    return c_windoor_form.Get(inst, id);
 }
 
 int SetWinDoorPanel(void* inst, unsigned long id, void* value) {
-    auto* d = static_cast<st_WinDoorData*>(inst);
-    if (d == nullptr || value == nullptr) return VH_XPSET_IGNORED;
-    RectTool& t = *d->tool;
-    int const in = ArchValueInt(value);
-    auto const dv = [value] { return ArchValueDouble(value); };
-    switch (id) {
-    case e_WinDoorCtlInstances:
-        WinDoorStoreInt(WinDoorLeg::c_instances, in != 0 ? 1 : 0);
-        break;
-    case e_WinDoorCtlDrillMode:
-        WinDoorStoreInt(WinDoorLeg::c_drillMode, ServerWrapChoice(in, c_windoor_drill_count));
-        break;
-    case e_WinDoorCtlDrillDepth:
-        if (WinDoorPanelInt(WinDoorLeg::c_drillMode) != 2) return VH_XPSET_IGNORED;
-        WinDoorStoreDbl(WinDoorLeg::c_drillDepth, dv());
-        break;
-    case e_WinDoorCtlGrid:
-        WinDoorStoreInt(WinDoorLeg::c_gridMode, ServerWrapChoice(in, c_windoor_grid_count));
-        break;
-    case e_WinDoorCtlGridValue:
-        WinDoorStoreDbl(WinDoorLeg::c_gridValue, dv());
-        break;
-    case e_WinDoorCtlEnableLayers:
-    case e_WinDoorCtlLayer:
-    case e_WinDoorCtlLayerActive:
-        if (SetWinDoorLayers(*d, id, in) != VH_XPSET_REFRESH) return VH_XPSET_IGNORED;
-        break;
-    case e_WinDoorCtlLibType: {
-        if (!WinDoorCurrentActive()) return VH_XPSET_IGNORED;
-        int const type = ServerWrapChoice(in, 2);
-        WinDoorStoreInt(WinDoorLayerField(WinDoorLeg::c_libType, 4), type);
-        if (CShapeLibrary* lib = WinDoorCurrentLib(*d)) lib->ChangeLibIndex_LOCK(type, true);
-        if (xpanfWinDoor != nullptr && xpanfWinDoor->refresh != nullptr && panelWinDoor != nullptr)
-            xpanfWinDoor->refresh(panelWinDoor);
-        break;
-    }
-    case e_WinDoorCtlOffset:
-        WinDoorStoreDbl(WinDoorLayerField(WinDoorLeg::c_offset, 8), dv());
-        break;
-    case e_CtlSizePreset:
-        if (PopupCellManager* m = WinDoorSizePresets(d)) {
-            m->ChangePopupI(in);
-            t.TagM(RectTool::e_Size).GetDirt();
-        }
-        break;
-    case e_WinDoorCtlWidth:
-    case e_WinDoorCtlHeight:
-        ServerSetRectSize(t, id == e_WinDoorCtlWidth ? 0 : 1, dv());
-        break;
-    case e_WinDoorCtlCenter: {
-        double const* p = static_cast<double const*>(value);
-        if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) break;
-        double const* w = t.ConvHndPosUCStoLW(p);
-        if (w == nullptr) break;
-        Vec3<double> const origin(w[0], w[1], w[2]);
-        t.DirtyRecur();
-        t.ToolCSysOriginModif(origin);
-        break;
-    }
-    case e_WinDoorCtlShowDim:
-        WinDoorStoreInt(WinDoorLeg::c_showDim, in != 0 ? 1 : 0);
-        break;
-    default:
-        if (ArchIsLibCtl(id)) {
-            ArchSetLib(WinDoorCurrentActive() ? WinDoorCurrentLib(*d) : nullptr, id, value);
-        } else if (!ArchIsUVCtl(id) || !ArchSetUV(c_arch_uv_wall, id, value)) {
-            return VH_XPSET_IGNORED;
-        }
-        break;
-    }
-    return ServerSetTaken(d->tool, d->codes);
+    // The drill depth applies in the drill mode "user" only.
+    if (id == e_WinDoorCtlDrillDepth && !WinDoorDrillUser(inst)) return VH_XPSET_IGNORED;
+    return c_windoor_form.Set(inst, id, value);
 }

@@ -3,6 +3,7 @@
 #include "cell/HCell.h"
 #include "cell/Tag.h"
 #include "cell/ValueCells.h"
+#include "options/OptLeg.h"
 #include "servers/draw/ToolServer.h"
 
 #include <cmath>
@@ -31,6 +32,8 @@ char const* ServerKindClass(ServerKind k) {
         return "vButton";
     case ServerKind::Thumbnail:
         return "dThumbnail";
+    case ServerKind::Color:
+        return "color";
     }
     return "float";
 }
@@ -122,11 +125,57 @@ int RowFoldInt(ServerRow const& r, int v) {
 
 } // namespace
 
+namespace {
+
+// The shown copies of the legacy block's fields (the host reads a value before it asks for the
+// next one).
+int s_row_leg_int = 0;
+double s_row_leg_double = 0.0;
+
+void* RowLegGet(ServerRow const& r) {
+    OptLeg const* leg = options.m_obj;
+    if (leg == nullptr) return nullptr;
+    auto const at = static_cast<std::size_t>(r.at.tag);
+    if (RowIsInt(r.kind)) {
+        s_row_leg_int = leg->Int32(at);
+        return &s_row_leg_int;
+    }
+    s_row_leg_double = leg->Double(at);
+    return &s_row_leg_double;
+}
+
+bool RowLegSet(ServerRow const& r, void* value) {
+    OptLeg* leg = options.m_obj;
+    if (leg == nullptr || value == nullptr) return false;
+    auto const at = static_cast<std::size_t>(r.at.tag);
+    if (RowIsInt(r.kind)) {
+        int& in = *static_cast<int*>(value);
+        int const v = RowFoldInt(r, in);
+        leg->SetInt32(at, v);
+        if (r.kind == ServerKind::Count) in = v;
+        return true;
+    }
+    double& in = *static_cast<double*>(value);
+    double folded = in;
+    if (r.kind == ServerKind::Length || r.kind == ServerKind::Percent) {
+        if (!ServerFoldLength(folded, r.fold)) return false;
+    } else if (!std::isfinite(folded)) {
+        return false;
+    }
+    leg->SetDouble(at, folded);
+    in = folded;
+    return true;
+}
+
+} // namespace
+
 void* ServerRowGet(ServerRow const& r, HCell* tool) {
+    if (r.at.where == ServerAt::Leg) return RowLegGet(r);
     return ServerRowValue(r, ServerRowTag(r, tool));
 }
 
 bool ServerRowSet(ServerRow const& r, HCell* tool, void* value) {
+    if (r.at.where == ServerAt::Leg) return RowLegSet(r, value);
     return ServerRowStore(r, ServerRowTag(r, tool), value);
 }
 

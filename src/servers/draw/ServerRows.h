@@ -52,6 +52,7 @@ enum class ServerKind : unsigned char {
     Position,  // "distance3" (served by code)
     Button,    // "vButton" (served by its button function)
     Thumbnail, // "dThumbnail" (served by the library)
+    Color,     // "color" (three doubles, served by code)
 };
 
 // The exceptions to a kind's rule (see above); Kind follows the kind's rule.
@@ -67,6 +68,7 @@ struct ServerAt {
         Tool,   // tag `tag` of the core tool
         Size,   // tag `tag` of the core tool's "Size" set (the construction tools' sizes)
         Clone,  // tag `tag` of the core tool's "Clone" module (cloning while constructing)
+        Leg,    // the legacy option block's field at byte offset `tag` (an int32 or a double)
     };
     Where where = Own;
     int set = 0;
@@ -75,6 +77,11 @@ struct ServerAt {
 
 constexpr ServerAt AtOwn() {
     return {};
+}
+// A value the server's own code reaches, with the set and tag that code looks it up by (a
+// cell of its working object or of a nested option set).
+constexpr ServerAt AtOwnTag(int set, int tag) {
+    return {ServerAt::Own, set, tag};
 }
 constexpr ServerAt AtCommon() {
     return {ServerAt::Common, 0, 0};
@@ -93,6 +100,10 @@ constexpr ServerAt AtToolSize(int tag) {
 }
 constexpr ServerAt AtToolClone(int tag) {
     return {ServerAt::Clone, 0, tag};
+}
+// The block's fields have no live cell: Get shows a copy of the field, read at each Get.
+constexpr ServerAt AtLeg(std::size_t offset) {
+    return {ServerAt::Leg, 0, static_cast<int>(offset)};
 }
 
 // One panel control. Made by the row makers below and refined by the chained setters:
@@ -227,7 +238,7 @@ ServerRow const* ServerFindRow(ServerRows rows, unsigned long id);
 // a missing tag or, for a row of the tool, without a tool.
 BTag* ServerRowTag(ServerRow const& r, HCell* tool);
 // The live value of a stored row (an int for the integer kinds, a double otherwise); null
-// without its tag.
+// without its tag. A Leg row answers a copy of its field, null before start-up.
 void* ServerRowGet(ServerRow const& r, HCell* tool);
 // Folds the typed value by the row's kind and fold, writes the folded value back into the
 // panel's value where the rule corrects it, and stores it through the tag's dirtying access.

@@ -408,6 +408,16 @@ inline constexpr std::array<ServerRow, 4> c_server_uv_rows{{
 // (AtOwn rows and ids outside the rows): get answers the value or null, set answers whether it
 // served the id. A server's Get and Set hand on:
 //   void* GetWall(void* inst, unsigned long id) { return c_wall_form.Get(inst, id); }
+// The core tool of a record, the tag owner of its Tool rows: null for a record without one (a
+// tool that a click starts, whose panel stores options only).
+template <class D>
+HCell* ServerFormTool(D& d) {
+    if constexpr (requires { d.tool; })
+        return d.tool;
+    else
+        return nullptr;
+}
+
 template <class D>
 struct ServerForm {
     ServerRows rows;
@@ -421,7 +431,8 @@ struct ServerForm {
         ServerRow const* r = ServerFindRow(rows, id);
         if (r != nullptr && r->shown != nullptr && !r->shown(inst)) return nullptr;
         if (r != nullptr && r->at.where == ServerAt::Common) return ServerGetCommon(id);
-        if (r != nullptr && r->at.where != ServerAt::Own) return ServerRowGet(*r, d->tool);
+        if (r != nullptr && r->at.where != ServerAt::Own)
+            return ServerRowGet(*r, ServerFormTool(*d));
         return get != nullptr ? get(*d, id) : nullptr;
     }
     // The value stored by the row's rule (a hidden row stores as well), then what the row
@@ -433,12 +444,12 @@ struct ServerForm {
         if (r != nullptr && r->at.where == ServerAt::Common) {
             ServerSetCommon(id, value);
         } else if (r != nullptr && r->at.where != ServerAt::Own) {
-            ServerRowSet(*r, d->tool, value);
+            ServerRowSet(*r, ServerFormTool(*d), value);
         } else if (set == nullptr || !set(*d, id, value)) {
             return VH_XPSET_IGNORED;
         }
         if (r != nullptr && r->taken != nullptr) r->taken(inst);
-        return ServerSetTaken(d->tool, d->codes);
+        return ServerSetTaken(ServerFormTool(*d), d->codes);
     }
 };
 
