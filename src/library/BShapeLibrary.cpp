@@ -43,6 +43,11 @@ bool StoreIsPlainName(char const* name) {
     return IsLibraryRelativePath(name);
 }
 
+// Why a name the user typed is refused.
+void StoreInvalidName() {
+    StoreMessage("Invalid file name!", "Names must not hold \"/\", \"\\\" or \"..\".");
+}
+
 // Copies text into a fixed field, cut to fit and always terminated.
 template <size_t N>
 void StoreCopyField(char (&field)[N], char const* text, size_t maxChars) {
@@ -291,6 +296,11 @@ bool BShapeLibrary::AddLibDir_LOCK() {
     StoreTypePath(path, rootPath, CurLibType() < 0 ? -1 : CurLibType());
     SysIO* s = SysIOAccess();
     char const* name = s != nullptr ? s->GetStringDialog(nullptr) : nullptr;
+    // A folder name is checked as a file name is, and the user told why it was refused.
+    if (name != nullptr && *name != '\0' && !StoreIsPlainName(name)) {
+        StoreInvalidName();
+        return false;
+    }
     if (!AddDir(folders, path.Str(), name)) return false;
     current->dirIndex = folders.Length() - 1;
     RefreshLibDirFile_LOCK();
@@ -475,7 +485,7 @@ bool BShapeLibrary::AddFile(Container<WFILE>& list, int& replaced, char const* f
         return false;
     }
     if (!StoreIsPlainName(name)) {
-        StoreMessage("Invalid file name!", "Names must not hold \"/\", \"\\\" or \"..\".");
+        StoreInvalidName();
         return false;
     }
     if (folder == nullptr) folder = "";

@@ -45,6 +45,7 @@
 #include "servers/edit/ArchLibServer.h"
 #include "servers/edit/CursToSurfServer.h"
 #include "servers/edit/InstManagerServer.h"
+#include "servers/edit/InstanceCommands.h"
 #include "servers/edit/LibAddServer.h"
 #include "servers/edit/MirrorServer.h"
 #include "servers/edit/MoveServer.h"
@@ -138,9 +139,12 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("ArchLib", "add to ArchViz", "ShapeLibrary", c_pol, &Activate_w_ArchLib),
     VEMRO_TOOL_BY("InstManager", "Instance Manager", "ShapeLibrary", c_pol,
                   &Activate_InstManager),
-    VEMRO_COMMAND("FreezeInst", "Freeze Instance", "ShapeLibrary", c_pol),
-    VEMRO_COMMAND("ExportInstData", "Instance Data", "ShapeLibrary", nullptr),
-    VEMRO_COMMAND("ExportInstLwo", "Instance Lwo", "ShapeLibrary", nullptr),
+    VEMRO_COMMAND_BY("FreezeInst", "Freeze Instance", "ShapeLibrary", c_pol,
+                     &Activate_FreezeInst),
+    VEMRO_COMMAND_BY("ExportInstData", "Instance Data", "ShapeLibrary", nullptr,
+                     &Activate_w_ExportInstData),
+    VEMRO_COMMAND_BY("ExportInstLwo", "Instance Lwo", "ShapeLibrary", nullptr,
+                     &Activate_w_ExportInstLwo),
 
     VEMRO_COMMAND("Flip", "Flip", "EditCmd", c_pol),
     VEMRO_COMMAND("ConectCurve", "Connect Curves", "EditCmd", c_pol),

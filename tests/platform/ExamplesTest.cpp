@@ -29,10 +29,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The examples that write into their shape library run with a copy of examples/library made in
+// the folder given, so that no run changes the source tree: the simhost arguments that name it
+// ("" for the others, which read the library where it is).
+std::string ExampleLibraryArgs(std::string const& name, fs::path const& copy) {
+    if (name != "library-shape") return "";
+    fs::copy(fs::path(VEMRO_EXAMPLES_DIR) / "library", copy, fs::copy_options::recursive);
+    return "--library \"" + copy.string() + "\" ";
+}
+
 // One example run: its output folder and the object it saved, read back from the text form.
 struct ExampleRun {
     fs::path out;
     fs::path home;
+    fs::path library; // the copy of the library the run writes into, if it does
     SimMesh mesh;
     int object = -1;
 
@@ -42,10 +52,12 @@ struct ExampleRun {
         out = HostTempDir("example_" + name);
         // The home folder stays empty: simhost gives the module a settings folder of its own.
         home = HostTempDir("example_home_" + name);
+        library = HostTempDir("example_library_" + name) / "library";
         std::string output;
         int const status =
             HostRunProgram("--module \"" + std::string(VEMRO_MODULE_PATH) + "\" --out \"" +
-                               out.string() + "\" \"" + VEMRO_EXAMPLES_DIR + "/" + name + ".sim\"",
+                               out.string() + "\" " + ExampleLibraryArgs(name, library) + "\"" +
+                               VEMRO_EXAMPLES_DIR + "/" + name + ".sim\"",
                            output, home.string());
         EXPECT_EQ(status, 0) << output;
         EXPECT_TRUE(fs::is_empty(home)) << "the run wrote into the user's home folder";
@@ -61,6 +73,7 @@ struct ExampleRun {
     ~ExampleRun() {
         fs::remove_all(out);
         fs::remove_all(home);
+        fs::remove_all(library.parent_path());
     }
 
     // The faces whose centre (the mean of their corners) satisfies the test.
@@ -262,6 +275,7 @@ TEST(Examples, EveryExampleRunsTwiceToTheSameFilesAndShowsItsObject) {
         {"snap-curves", false, false},     {"primitives", false, true},
         {"wall-window-door", false, true}, {"roof-on-walls", false, true},
         {"stair-railing", false, true},    {"garden-house", false, true},
+        {"library-shape", false, false},
     };
     // Every example of the folder is in the table.
     std::size_t scripts = 0;
@@ -281,11 +295,14 @@ TEST(Examples, EveryExampleRunsTwiceToTheSameFilesAndShowsItsObject) {
         std::string const module = c.testPlugin ? SIM_TEST_PLUGIN_PATH : VEMRO_MODULE_PATH;
         for (fs::path const& out : {first, second}) {
             std::string output;
-            EXPECT_EQ(HostRunProgram("--module \"" + module + "\" --out \"" + out.string() +
-                                         "\" \"" + VEMRO_EXAMPLES_DIR + "/" + c.name + ".sim\"",
+            fs::path const library = HostTempDir(std::string("twice_library_") + c.name);
+            EXPECT_EQ(HostRunProgram("--module \"" + module + "\" --out \"" + out.string() + "\" " +
+                                         ExampleLibraryArgs(c.name, library / "library") + "\"" +
+                                         VEMRO_EXAMPLES_DIR + "/" + c.name + ".sim\"",
                                      output),
                       0)
                 << output;
+            fs::remove_all(library);
             // A clean run: no error and no warning.
             EXPECT_EQ(output.find("error"), std::string::npos) << output;
             EXPECT_EQ(output.find("warning"), std::string::npos) << output;
@@ -558,6 +575,42 @@ TEST(Examples, WallWindowDoor) {
         EXPECT_EQ(in[0] + in[1], total);
         EXPECT_GT(in[0], 0);
         EXPECT_GT(in[1], 0);
+    }
+}
+
+TEST(Examples, LibraryShape) {
+    ExampleRun run;
+    ASSERT_TRUE(run.Run("library-shape"));
+    // The shape was stored in the run's own library copy, under the folder and name typed.
+    EXPECT_TRUE(fs::exists(run.library / "ShapeLib2D" / "Plans" / "ell.s2d"));
+    std::vector<std::vector<HostVec>> const curves =
+        HostPolygons(run.mesh, run.object, VH_TYPE_CUR2);
+    ASSERT_EQ(curves.size(), 4u);
+    // The drawn outline and hole, and the shape placed again into the rectangle from (6, 4) to
+    // (14, 0): the same outline and hole at twice the size, corner for corner.
+    std::vector<HostVec> const outline{{0, 0, 0}, {4, 0, 0}, {4, 0, 1},
+                                       {1, 0, 1}, {1, 0, 2}, {0, 0, 2}};
+    std::vector<HostVec> const hole{{0.2, 0, 0.2}, {0.8, 0, 0.2}, {0.8, 0, 0.8}, {0.2, 0, 0.8}};
+    auto const placed = [](std::vector<HostVec> const& pts) {
+        std::vector<HostVec> out;
+        for (HostVec const& p : pts) out.push_back({6 + 2 * p[0], 0, 2 * p[2]});
+        return out;
+    };
+    auto const corners = [](std::vector<HostVec> const& c) {
+        // A closed curve's control points run through each corner twice (one segment each).
+        std::vector<HostVec> out;
+        for (HostVec const& p : c)
+            if (out.empty() || HostDistance(out.back(), p) > 1e-9) out.push_back(p);
+        if (out.size() > 1 && HostDistance(out.front(), out.back()) < 1e-9) out.pop_back();
+        return out;
+    };
+    std::vector<std::vector<HostVec>> const want{outline, hole, placed(outline), placed(hole)};
+    for (std::size_t k = 0; k < want.size(); ++k) {
+        SCOPED_TRACE(k);
+        std::vector<HostVec> const got = corners(curves[k]);
+        ASSERT_EQ(got.size(), want[k].size());
+        for (std::size_t i = 0; i < got.size(); ++i)
+            EXPECT_LT(HostDistance(got[i], want[k][i]), 1e-9) << i;
     }
 }
 

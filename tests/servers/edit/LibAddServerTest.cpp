@@ -271,6 +271,22 @@ TEST(LibAddServer, NamesThatWouldLeaveTheFolderAreRefused) {
         ASSERT_TRUE(h.Run("activate lib2d\n" + LibAddPress(c.name)));
         EXPECT_TRUE(LibAddReported(h, c.message));
         EXPECT_EQ(LibAddAllFiles(lib), std::vector<std::string>{"ShapeLib2D/F/keep.s2d"});
+        // A folder name is checked alike (a short one is a good folder name).
+        if (std::string(c.message) != "Invalid file name!") continue;
+        ASSERT_TRUE(h.Run("modal\nset \"Enter Name\" \"" + std::string(c.name) +
+                          "\"\nend ok\nbutton \"create library\"\n"));
+        EXPECT_EQ(LibAddReportCount(h, c.message), 2);
+        std::vector<std::string> dirs;
+        for (auto const& e : std::filesystem::recursive_directory_iterator(lib.lib.root))
+            if (e.is_directory()) {
+                std::string const d = std::filesystem::relative(e.path(), lib.lib.root).string();
+                // The library's own type folders, and the one folder made before.
+                if (d.find('/') != std::string::npos || d.rfind("ShapeLib", 0) != 0)
+                    dirs.push_back(d);
+            }
+        std::sort(dirs.begin(), dirs.end());
+        EXPECT_EQ(dirs, (std::vector<std::string>{"ShapeLib2D/F", "ShingleRoof"})) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(lib.lib.root.parent_path() / "up"));
     }
 }
 

@@ -44,8 +44,10 @@ inline SrvVec LibInstS(Vec3<double> const& v) {
     return {v.x, v.y, v.z};
 }
 
-// Writes the instances into the current object's first layer, selected.
-inline void LibInstWrite(ServerHost& h, std::vector<LibInst> const& insts) {
+// Writes the instances into the current object's first layer, selected (H: a host kit with
+// Mesh and SelectAll).
+template <class H>
+void LibInstWrite(H& h, std::vector<LibInst> const& insts) {
     {
         SimEdit edit(h.Mesh());
         LwElements w;
@@ -65,7 +67,8 @@ inline void LibInstWrite(ServerHost& h, std::vector<LibInst> const& insts) {
 }
 
 // The instances of the current object's first layer, as the module reads them.
-inline std::vector<LibInst> LibInstRead(ServerHost& h) {
+template <class H>
+std::vector<LibInst> LibInstRead(H& h) {
     SimEdit edit(h.Mesh());
     LwElements r;
     r.AddLwMesh(0, VH_TYPE_SHP3, VH_LAYERS_PRIMARY, edit.Op());
