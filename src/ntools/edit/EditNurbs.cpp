@@ -1,6 +1,7 @@
 #include "ntools/edit/EditNurbs.h"
 
 #include "base/MemBlock.h"
+#include "ntools/edit/DivEdgNurbs.h"
 #include "ntools/edit/EtpNurbs.h"
 #include "ntools/edit/EtpParamSel.h"
 #include "ntools/edit/ExplodeNurbs.h"
@@ -131,6 +132,7 @@ void RegisterEditNurbsCells() {
     RegisterIntersectNurbsCells();
     RegisterJoinNurbsCells();
     RegisterExplodeNurbsCells();
+    RegisterDivEdgNurbsCells();
 }
 
 template class EditNurbs<double>;
