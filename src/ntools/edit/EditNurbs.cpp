@@ -7,6 +7,7 @@
 #include "ntools/edit/ExplodeNurbs.h"
 #include "ntools/edit/IntersectNurbs.h"
 #include "ntools/edit/JoinNurbs.h"
+#include "ntools/edit/Pt0ParamSel.h"
 #include "ntools/edit/VaultObj.h"
 
 static_assert(EditNurbs<double>::c_skey == 0xf265fbe10cfc1ee2ull);
@@ -128,6 +129,7 @@ void RegisterEditNurbsCells() {
     RegisterEditNurbsOf<float>();
     RegisterCellClass<VaultObj>();
     RegisterEtpParamSelCells();
+    RegisterPt0ParamSelCells();
     RegisterEtpNurbsCells();
     RegisterIntersectNurbsCells();
     RegisterJoinNurbsCells();
