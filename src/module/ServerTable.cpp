@@ -46,6 +46,7 @@
 #include "servers/edit/MoveServer.h"
 #include "servers/edit/RotateServer.h"
 #include "servers/edit/ScaleServer.h"
+#include "servers/edit/VectorCloneServer.h"
 
 #include <cstring>
 #include <utility>
@@ -215,7 +216,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("ScaleTool", "Scale snap", "Modify", nullptr, &Activate_w_ScaleTool),
     VEMRO_TOOL_BY("MirrorTool", "Mirror snap", "Modify", c_pol, &Activate_w_MirrorTool),
 
-    VEMRO_TOOL("VectorClone", "Vector Clone", "Clone", nullptr),
+    VEMRO_TOOL_BY("VectorClone", "Vector Clone", "Clone", nullptr, &Activate_VectorClone),
     VEMRO_TOOL("RadialClone", "Radial Clone", "Clone", nullptr),
     VEMRO_TOOL("ArrayClone", "Array Clone", "Clone", nullptr),
     VEMRO_TOOL("CloneToPoint", "Clone To Point", "Clone", nullptr),

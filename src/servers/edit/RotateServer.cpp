@@ -24,12 +24,6 @@ st_RotData& RotData(void* inst) {
     return *static_cast<st_RotData*>(inst);
 }
 
-// The axis of the turn: the tool frame's normal, of a length a turn can be taken about.
-bool RotAxisUsable(CSys<double> const& cs) {
-    double const l = cs.k.Length();
-    return std::isfinite(l) && l > CsTool::c_zero_len && std::isfinite(cs.origin.Length());
-}
-
 } // namespace
 
 int Activate_w_RotTool(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
@@ -61,21 +55,7 @@ char const* BuildRot(void* inst, st_MeshEditOp* op) {
     st_RotData& d = RotData(inst);
     if (XformRead(*d.primary, *d.snapMesh, *d.snap, *d.work, op)) d.work->AllocObjectTopo(true);
     if (!XformHasEdit(op)) return ServerBuildEnd(d.codes);
-    AngleTool& t = *d.tool;
-    if (!t.IsPhased() || t.Angle() == 0.0) return ServerBuildEnd(d.codes);
-    t.Refresh();
-    CSys<double> cs;
-    if (!t.CalcToolRCSys(cs)) return ServerBuildEnd(d.codes);
-    double const angle = t.Angle();
-    if (angle == 0.0 || !std::isfinite(angle)) return ServerBuildEnd(d.codes);
-    if (!RotAxisUsable(cs)) {
-        XformWarn(d.warned, "The rotation axis has no length: nothing is turned.");
-        return ServerBuildEnd(d.codes);
-    }
-    CsCloned const* clone = t.CloneC();
-    int const count = clone != nullptr ? clone->CalcCloneCount() : 0;
-    d.primary->BuildBegin(*lw_wrap.m_obj);
-    d.primary->Rotate(cs, angle, 0.0, count, XformSpacing());
+    XformWriteTurn(*d.primary, *d.tool, 0.0, d.warned);
     return ServerBuildEnd(d.codes);
 }
 

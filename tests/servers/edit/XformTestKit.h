@@ -252,6 +252,16 @@ inline void XformExpectScene(ServerHost& h, std::vector<XformMap> const& maps,
     EXPECT_TRUE(h.FreePoints().empty());
 }
 
+// The clicks that draw a vector from `from` to `to` in the view, or, with drag, the clicks to a
+// point one unit along x and the end handle dragged from there to `to`.
+inline std::string XformVectorDraw(char const* view, SrvVec const& from, SrvVec const& to,
+                                   bool drag) {
+    if (!drag) return ArchClicks(view, {from, to});
+    SrvVec const first{from[0] + 1, from[1], from[2]};
+    return ArchClicks(view, {from, first}) + "drag " + std::string(view) + " " + SrvAt(first) +
+           " to " + SrvAt(to) + " steps 4\n";
+}
+
 inline SrvVec XformIdentity(SrvVec const& p) {
     return p;
 }
