@@ -44,6 +44,7 @@
 #include "servers/draw/UcsMagnetServer.h"
 #include "servers/edit/MirrorServer.h"
 #include "servers/edit/MoveServer.h"
+#include "servers/edit/RadialCloneServer.h"
 #include "servers/edit/RotateServer.h"
 #include "servers/edit/ScaleServer.h"
 #include "servers/edit/VectorCloneServer.h"
@@ -217,7 +218,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("MirrorTool", "Mirror snap", "Modify", c_pol, &Activate_w_MirrorTool),
 
     VEMRO_TOOL_BY("VectorClone", "Vector Clone", "Clone", nullptr, &Activate_VectorClone),
-    VEMRO_TOOL("RadialClone", "Radial Clone", "Clone", nullptr),
+    VEMRO_TOOL_BY("RadialClone", "Radial Clone", "Clone", nullptr, &Activate_RadialClone),
     VEMRO_TOOL("ArrayClone", "Array Clone", "Clone", nullptr),
     VEMRO_TOOL("CloneToPoint", "Clone To Point", "Clone", nullptr),
     VEMRO_TOOL("CloneToLine", "Clone To Line", "Clone", nullptr),

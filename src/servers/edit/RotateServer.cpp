@@ -1,18 +1,9 @@
 #include "servers/edit/RotateServer.h"
 
 #include "cell/Tag.h"
-#include "host/LegacyPlatfLw.h"
-#include "host/LwElements.h"
-#include "host/LwViewport.h"
-#include "objects/GObj.h"
-#include "options/ModifyOpt.h"
-#include "options/Opt.h"
 #include "servers/draw/PrimServerKit.h"
 #include "servers/edit/XformServerKit.h"
-#include "snap/CSnap.h"
 #include "tool/construct/AngleTool.h"
-
-#include <cmath>
 
 namespace {
 
@@ -43,20 +34,11 @@ void DoneRot(void* inst) {
 
 void DrawRot(void* inst, st_LWWireDrawAccess* access) {
     st_RotData& d = RotData(inst);
-    LwViewport vp;
-    ServerDrawBegin(vp, access, d.snap);
-    d.tool->Draw(vp, true, false, true);
-    int const* show = ServerTagInt(ServerOptSetTag(Opt::e_Modify, ModifyOpt::e_RotShowAng));
-    d.tool->DrawHelpers(vp, false, show == nullptr || *show != 0);
-    d.codes.dirty = 0;
+    XformDrawAngle(*d.tool, d.snap, access, d.codes);
 }
 
 char const* BuildRot(void* inst, st_MeshEditOp* op) {
-    st_RotData& d = RotData(inst);
-    if (XformRead(*d.primary, *d.snapMesh, *d.snap, *d.work, op)) d.work->AllocObjectTopo(true);
-    if (!XformHasEdit(op)) return ServerBuildEnd(d.codes);
-    XformWriteTurn(*d.primary, *d.tool, 0.0, d.warned);
-    return ServerBuildEnd(d.codes);
+    return XformBuildTurn<st_RotData, false>(inst, op);
 }
 
 void EndRot(void* inst, int /*keep*/) {

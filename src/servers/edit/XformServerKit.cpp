@@ -117,6 +117,16 @@ void XformDrawVector(VectorTool& t, CSnap const* snap, st_LWWireDrawAccess* acce
     c.dirty = 0;
 }
 
+void XformDrawAngle(AngleTool& t, CSnap const* snap, st_LWWireDrawAccess* access,
+                    st_ServerCodes& c) {
+    LwViewport vp;
+    ServerDrawBegin(vp, access, snap);
+    t.Draw(vp, true, false, true);
+    int const* show = ServerTagInt(ServerOptSetTag(Opt::e_Modify, ModifyOpt::e_RotShowAng));
+    t.DrawHelpers(vp, false, show == nullptr || *show != 0);
+    c.dirty = 0;
+}
+
 void XformWriteTurn(LwElements& primary, AngleTool& t, double depth, int& warned) {
     if (!t.IsPhased() || t.Angle() == 0.0) return;
     t.Refresh();

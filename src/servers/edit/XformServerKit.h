@@ -136,6 +136,24 @@ void XformDrawVector(VectorTool& t, CSnap const* snap, st_LWWireDrawAccess* acce
 // placed, with an angle of 0 (or not finite) or without the tool's frame; an axis without a
 // length writes nothing and says why once (warned).
 void XformWriteTurn(LwElements& primary, AngleTool& t, double depth, int& warned);
+// The build of the rotate and the radial clone, over a record D with the models, the working
+// object, the snapping engine, the angle in `tool` and `warned`: the re-read step with the
+// working object's topology, then the turn or the turned copies; with Depth, the copies rise by
+// the tool's depth while its "DepthType" is 1 ("3D"), else not at all.
+template <class D, bool Depth>
+char const* XformBuildTurn(void* inst, st_MeshEditOp* op) {
+    D& d = *static_cast<D*>(inst);
+    if (XformRead(*d.primary, *d.snapMesh, *d.snap, *d.work, op)) d.work->AllocObjectTopo(true);
+    if (XformHasEdit(op)) {
+        double const depth = Depth && d.tool->DepthType() == 1 ? d.tool->Depth() : 0.0;
+        XformWriteTurn(*d.primary, *d.tool, depth, d.warned);
+    }
+    return ServerBuildEnd(d.codes);
+}
+// The draw of the rotate and the radial clone: the angle, then its guides with the angles while
+// the "Modify" set's "RotShowAng" is on; the dirty flag cleared.
+void XformDrawAngle(AngleTool& t, CSnap const* snap, st_LWWireDrawAccess* access,
+                    st_ServerCodes& c);
 
 // The first steps of a transform tool's activation: the version checked and the options read
 // (ServerToolBegin), the record allocated and installed with its callbacks, both mesh models,
