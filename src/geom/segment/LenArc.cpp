@@ -24,28 +24,10 @@ void Own(C& cache, E* e, int step) {
     cache.m_items = MoveItemToCont(cache.m_items, cache.m_count, cache.m_capacity, e, step);
 }
 
-// The length of the circular arc from a through m to b, wherever m lies on it: the point at the
-// middle parameter of a rational piece is not its middle point, and the height of such a point
-// over the chord would make a true circle's arcs short. With u = a - m, v = b - m, the arc is
-// the circumradius |ab| |u| |v| / (2 |u x v|) times twice the angle between u and -v, which
-// tends to the chord as the three points come into line. Points that double back (m off the
-// chord's line segment yet in line with it) keep the middle-point reading.
-template <class T>
-T ArcThrough(Vec3<T> const& a, Vec3<T> const& m, Vec3<T> const& b) {
-    Vec3<T> const u = a - m;
-    Vec3<T> const v = b - m;
-    T const cross = u.Cross(v).Length();
-    T const dot = -u.Dot(v);
-    T const sides = a.Dist(b) * u.Length() * v.Length();
-    if (cross > T(0)) return sides * std::atan2(cross, dot) / cross;
-    if (dot > T(0)) return sides / dot;
-    return Arc3PntLength(a, m, b);
-}
-
 // The arc length from the point p0 at t0 to the point at u, through the point halfway.
 template <class T, class S>
 T ArcTo(S const& seg, Vec3<T> const& p0, T t0, T u) {
-    return ArcThrough(p0, PntAt(seg, (t0 + u) * T(0.5)), PntAt(seg, u));
+    return Arc3PntLength(p0, PntAt(seg, (t0 + u) * T(0.5)), PntAt(seg, u));
 }
 
 // Both list searches: the entry whose key (start parameter or cumulative length) holds x.
@@ -77,7 +59,8 @@ int FindSpanBy(L const& cache, T x, Key key) {
 
 template <class T, class S>
 LenArc<T, S>::LenArc(Vec3<T> const& p0, Vec3<T> const& pm, Vec3<T> const& p1, T t0, T tm, T t1)
-    : m_p0(p0), m_pm(pm), m_p1(p1), m_t0(t0), m_tm(tm), m_t1(t1), m_len(ArcThrough(p0, pm, p1)) {}
+    : m_p0(p0), m_pm(pm), m_p1(p1), m_t0(t0), m_tm(tm), m_t1(t1), m_len(Arc3PntLength(p0, pm, p1)) {
+}
 
 template <class T, class S>
 void LenArc<T, S>::AllocLen(Container<LenArc>& cache, S const& seg, BKnot<T> const& knot, T tol) {

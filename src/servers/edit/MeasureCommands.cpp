@@ -1,6 +1,8 @@
 #include "servers/edit/MeasureCommands.h"
 
+#include "base/StaticArray.h"
 #include "geom/elem/Points.h"
+#include "geom/segment/BaseSegment.h"
 #include "host/LwElements.h"
 #include "mesh/curs/Cur.h"
 #include "mesh/curs/Curs.h"
@@ -123,6 +125,56 @@ bool MeasureClosed(Elements const& mesh, std::vector<int> const& faces) {
     return true;
 }
 
+// The arc length of a segment by adaptive five-point Gauss-Legendre quadrature of its speed: the
+// segments' own length caches serve the parameter of a length and stop refining at a fixed
+// number of pieces, a few parts in a billion short on a circular arc; a measurement is read to
+// the last digit the user asks for. A straight segment is its chord; a segment that gives no
+// derivative keeps its cached length.
+double MeasureSpeed(BaseSegment<double> const& seg, double t) {
+    StaticArray<Vec3<double>, 3, 3> d;
+    d.m_count = 3;
+    d[1] = V3(0, 0, 0);
+    seg.CalcDer3(d, t);
+    return d[1].Length();
+}
+
+double MeasureGauss(BaseSegment<double> const& seg, double a, double b) {
+    static constexpr double x[5] = {0.0, -0.5384693101056831, 0.5384693101056831,
+                                    -0.9061798459386640, 0.9061798459386640};
+    static constexpr double w[5] = {0.5688888888888889, 0.4786286704993665, 0.4786286704993665,
+                                    0.2369268850561891, 0.2369268850561891};
+    double const h = (b - a) / 2;
+    double const m = (a + b) / 2;
+    double s = 0;
+    for (int g = 0; g < 5; ++g) s += w[g] * MeasureSpeed(seg, m + x[g] * h);
+    return s * h;
+}
+
+double MeasureAdapt(BaseSegment<double> const& seg, double a, double b, double whole, double tol,
+                    int depth) {
+    double const m = (a + b) / 2;
+    double const left = MeasureGauss(seg, a, m);
+    double const right = MeasureGauss(seg, m, b);
+    if (depth <= 0 || std::fabs(left + right - whole) <= tol) return left + right;
+    return MeasureAdapt(seg, a, m, left, tol / 2, depth - 1) +
+           MeasureAdapt(seg, m, b, right, tol / 2, depth - 1);
+}
+
+double MeasureSegLength(BaseSegment<double>& seg) {
+    if (seg.Count() == 2) {
+        Vec3<double> a, b;
+        seg.CalcPnt(a, seg.StartT());
+        seg.CalcPnt(b, seg.EndT());
+        return a.Dist(b);
+    }
+    double const t0 = seg.StartT();
+    double const t1 = seg.EndT();
+    double const whole = MeasureGauss(seg, t0, t1);
+    if (!(whole > 0) || !std::isfinite(whole)) return seg.CalcLength();
+    constexpr int c_depth = 24;
+    return MeasureAdapt(seg, t0, t1, whole, 1e-14 * (1 + whole), c_depth);
+}
+
 } // namespace
 
 MeasureAreaVolume MeasureFaces(Elements& mesh) {
@@ -147,7 +199,7 @@ double MeasureCurves(Elements& mesh) {
         if (c == nullptr) continue;
         c->ReAllocLength();
         for (int s = 0; s < c->SegCount(); ++s)
-            if (BaseSegment<double> const* seg = c->Seg()[s]) length += seg->CalcLength();
+            if (BaseSegment<double>* seg = c->Seg()[s]) length += MeasureSegLength(*seg);
     }
     return length;
 }

@@ -98,22 +98,6 @@ TYPED_TEST(LenArcT, QuarterCircleIsHalfPi) {
     EXPECT_NEAR(s.CalcLengthT(T(5)), T(1), T(1e-6));
 }
 
-TYPED_TEST(LenArcT, ArcsOfACircleAreMeasuredExactlyAtAnyTolerance) {
-    using T = TypeParam;
-    // The middle parameter of a rational piece is not its middle point; each entry is read as
-    // the arc through its three points, so a circle's length is exact at once, far below what
-    // the entry limit would allow a subdivision to reach.
-    T const exact = std::is_same_v<T, double> ? T(1e-14) : T(1e-5);
-    for (int quarters : {1, 2, 3, 4}) {
-        SCOPED_TRACE(quarters);
-        NurbsSegment<T> s = Circle<T>(quarters);
-        T const tol = std::is_same_v<T, double> ? T(1e-12) : T(1e-4);
-        EXPECT_NEAR(s.AllocLength(tol), T(c_pi / 2 * quarters), exact);
-        EXPECT_LE(s.m_len.Length(), 4 * quarters);
-        EXPECT_NEAR(s.CalcLength(T(0.5)), Angle(s, T(0.5)), 10 * exact);
-    }
-}
-
 TYPED_TEST(LenArcT, FullCircleWithDoubleKnots) {
     using T = TypeParam;
     NurbsSegment<T> s = Circle<T>(4);
