@@ -322,25 +322,21 @@ bool EdgZone::ExportItemKeys(DynamicArray<int>& out) const {
 }
 
 void EdgZone::RemCurEtp() {
-    Nurbs<double> const* m = SnapNurbsC();
-    if (m == nullptr) return;
-    DynamicArray<SurfEtp> const& l = m_edges.Val();
-    for (int j = l.Length() - 1; j >= 0; --j) {
-        int const el = l[j].m_elem;
-        Element<double> const* e = el >= 0 && el < m->m_elems.Length() ? m->m_elems[el] : nullptr;
-        if (e != nullptr && EdgIsCurve(*e)) RemoveAt(j);
-    }
-    Dirty();
+    RemKindEtp(true);
 }
 
 void EdgZone::RemSurEtp() {
+    RemKindEtp(false);
+}
+
+void EdgZone::RemKindEtp(bool curves) {
     Nurbs<double> const* m = SnapNurbsC();
     if (m == nullptr) return;
     DynamicArray<SurfEtp> const& l = m_edges.Val();
     for (int j = l.Length() - 1; j >= 0; --j) {
         int const el = l[j].m_elem;
         Element<double> const* e = el >= 0 && el < m->m_elems.Length() ? m->m_elems[el] : nullptr;
-        if (e != nullptr && !EdgIsCurve(*e)) RemoveAt(j);
+        if (e != nullptr && EdgIsCurve(*e) == curves) RemoveAt(j);
     }
     Dirty();
 }

@@ -54,9 +54,9 @@ class EdgTool : public EditTool {
     static constexpr int c_tag_select = e_TagCount; // "Select"
 
     // Snap-mask bits of what a click picks.
-    static constexpr unsigned c_mask_cur = f_PickCurSeg;                       // 8192
-    static constexpr unsigned c_mask_sur = f_PickSurfEdg | f_PickPolEdg;       // 1088
-    static constexpr unsigned c_mask_ctrl_sur = f_PickSurf | f_PickPol;        // 264
+    static constexpr unsigned c_mask_cur = f_PickCurSeg;                 // 8192
+    static constexpr unsigned c_mask_sur = f_PickSurfEdg | f_PickPolEdg; // 1088
+    static constexpr unsigned c_mask_ctrl_sur = f_PickSurf | f_PickPol;  // 264
 
     EdgTool();
     explicit EdgTool(Nurbs<double>& model);
@@ -128,6 +128,8 @@ class EdgZone : public Zone {
 
 private:
     int FindEdg(int elem, int ih, int edg) const;
+    // Drops the curve edges (curves) or the edges of the other kinds.
+    void RemKindEtp(bool curves);
     void RemoveAt(int i);
     // The model the selection edits work on: the wraps' model of the zone's object; null
     // without wraps.

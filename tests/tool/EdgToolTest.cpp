@@ -42,8 +42,9 @@ std::unique_ptr<Nurbs<double>> EdgModel() {
         for (int y = 0; y <= 1; ++y) m->m_points.AddPoint(EV3(x, 5 + y, 0), 8);
     auto id = [base](int x, int y) { return base + x * 2 + y; };
     for (int x = 0; x < 2; ++x)
-        EditAddElem(*m, new Quad<double>(m->m_points, nullptr,
-                                         Vec4<int>(id(x, 0), id(x + 1, 0), id(x + 1, 1), id(x, 1))));
+        EditAddElem(*m,
+                    new Quad<double>(m->m_points, nullptr,
+                                     Vec4<int>(id(x, 0), id(x + 1, 0), id(x + 1, 1), id(x, 1))));
     m->AllocPntTopo();
     return m;
 }
@@ -61,16 +62,6 @@ std::vector<EdgKey> EdgSorted(DynamicArray<SurfEtp> const& l) {
     std::sort(out.begin(), out.end());
     return out;
 }
-
-// An object set without objects: the selection edits run on the tool's own model.
-class EdgNoWraps : public Wraps {
-public:
-    int Count() const override { return 0; }
-    Wrap const* GetC(int) const override { return nullptr; }
-    Wrap* GetM(int) override { return nullptr; }
-    bool GetSL(SSlave<Wrap>&, int) const override { return false; }
-    Wraps const* SelWrapsC() const override { return nullptr; }
-};
 
 // A zone of the tool holding the curve segments listed, in order.
 EdgZone& EdgZoneOf(EdgTool& tool, std::vector<std::pair<int, int>> const& segs) {
@@ -217,7 +208,9 @@ TEST_F(EdgToolTest, GrowAndShrinkMoveTheEndsOfCurveRuns) {
         bool grow;
         std::vector<EdgKey> want;
     } const cases[] = {
-        {"closed 0,1 grows over the closing point", {{1, 0}, {1, 1}}, true,
+        {"closed 0,1 grows over the closing point",
+         {{1, 0}, {1, 1}},
+         true,
          {{1, 0, 0}, {1, 0, 1}, {1, 0, 2}, {1, 0, 3}}},
         {"closed 3 grows to 2 and 0", {{1, 3}}, true, {{1, 0, 0}, {1, 0, 2}, {1, 0, 3}}},
         {"open 1 grows to 0 and 2", {{0, 1}}, true, {{0, 0, 0}, {0, 0, 1}, {0, 0, 2}}},
@@ -225,10 +218,12 @@ TEST_F(EdgToolTest, GrowAndShrinkMoveTheEndsOfCurveRuns) {
         {"open 0,1,2 shrinks to 1", {{0, 0}, {0, 1}, {0, 2}}, false, {{0, 0, 1}}},
         {"open 1,2,3 shrinks to 2", {{0, 1}, {0, 2}, {0, 3}}, false, {{0, 0, 2}}},
         {"closed 3,0,1 shrinks to 0", {{1, 3}, {1, 0}, {1, 1}}, false, {{1, 0, 0}}},
-        {"closed all stays", {{1, 0}, {1, 1}, {1, 2}, {1, 3}}, false,
+        {"closed all stays",
+         {{1, 0}, {1, 1}, {1, 2}, {1, 3}},
+         false,
          {{1, 0, 0}, {1, 0, 1}, {1, 0, 2}, {1, 0, 3}}},
     };
-    EdgNoWraps wraps;
+    EditNoWraps wraps;
     for (Case const& k : cases) {
         SCOPED_TRACE(k.what);
         EdgTool tool(*m);
@@ -257,7 +252,7 @@ TEST_F(EdgToolTest, GrowAndShrinkMoveTheEndsOfCurveRuns) {
 
 TEST_F(EdgToolTest, InvertAndConnectWorkOnWholeElements) {
     auto m = EdgModel();
-    EdgNoWraps wraps;
+    EditNoWraps wraps;
     EdgTool tool(*m);
     tool.IniExWraps(SSlave<Wraps>(wraps));
     EdgZone& z = EdgZoneOf(tool, {{0, 1}, {1, 0}});
