@@ -2,33 +2,27 @@
 
 #include "servers/draw/UcsServerKit.h"
 
-#include <vector>
-
 // The panel function table of the line magnet's panel.
 st_XPanelFuncs* xpanfLineMagnet = nullptr;
 
 namespace {
 
-st_XPanelControl const c_linemagnet_ctl[] = {{c_linemagnet_ctl_threshold, "Threshold", "distance"},
-                                             {0, nullptr, nullptr}};
-void* const c_linemagnet_hints[] = {nullptr};
+constexpr auto c_linemagnet_rows =
+    ServerRowsOf(RowLength(c_linemagnet_ctl_threshold, "Threshold", AtLeg(c_off_line_magnet_dist)));
+
+constexpr ServerForm<st_LineMagnetData> c_linemagnet_form{c_linemagnet_rows};
 
 } // namespace
 
 void* PanelLineMagnet(void* inst) {
-    static std::vector<st_XPanelData> const cdata = ServerPanelData(c_linemagnet_ctl);
-    ServerPanelDesc const desc{c_linemagnet_ctl, cdata.data(),       &GetLineMagnet,
-                               &SetLineMagnet,   c_linemagnet_hints, 0};
-    return ServerPanel(xpanfLineMagnet, desc, inst);
+    static ServerRowTables const tables(c_linemagnet_rows, {});
+    return ServerPanel(xpanfLineMagnet, tables.Desc(&GetLineMagnet, &SetLineMagnet, 0), inst);
 }
 
 void* GetLineMagnet(void* inst, unsigned long id) {
-    if (inst == nullptr || id != c_linemagnet_ctl_threshold) return nullptr;
-    return UcsLegPanelGet(c_off_line_magnet_dist);
+    return c_linemagnet_form.Get(inst, id);
 }
 
 int SetLineMagnet(void* inst, unsigned long id, void* value) {
-    if (inst == nullptr || id != c_linemagnet_ctl_threshold) return VH_XPSET_IGNORED;
-    return UcsLegPanelSet(c_off_line_magnet_dist, value,
-                          static_cast<st_LineMagnetData*>(inst)->codes);
+    return c_linemagnet_form.Set(inst, id, value);
 }

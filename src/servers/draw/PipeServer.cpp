@@ -29,9 +29,6 @@ st_HostToolCallbacks s_pipe_callbacks = {
     &DonePipe,   &DrawPipe, &HelpPipe, &DirtyPipe, &CountPipe, &HandlePipe, nullptr,
     &AdjustPipe, &DownPipe, nullptr,   nullptr,    &EventPipe, &PanelPipe};
 
-// The rail division count's field in the legacy option block.
-constexpr std::size_t c_pipe_rail_div = 2876;
-
 // The rail-mode buttons: row 2, bound to the "Pipe" set's "Mode".
 struct PipeModeButton {
     int column;

@@ -26,6 +26,8 @@
 
 #include "tool/construct/NetTool.h"
 
+#include <cstddef>
+
 struct st_PipeData {
     LwElements* primary;  // the selected elements of the primary layer; the sink of Build
     LwElements* snapMesh; // what the snapping engine searches
@@ -53,8 +55,9 @@ enum e_PipeCtl : unsigned long {
     e_PipeCtlShowRad = 0x8024,
 };
 
-// The rail division count of the legacy option block ("Rail Divisions"): read and stored as 1
-// or more.
+// The rail division count's field in the legacy option block, and the count ("Rail
+// Divisions"): read and stored as 1 or more.
+inline constexpr std::size_t c_pipe_rail_div = 2876;
 int ServerPipeRailDiv();
 void ServerPipeSetRailDiv(int div);
 

@@ -436,11 +436,14 @@ struct ServerForm {
         return get != nullptr ? get(*d, id) : nullptr;
     }
     // The value stored by the row's rule (a hidden row stores as well), then what the row
-    // refreshes, then the common end (ServerSetTaken); VH_XPSET_IGNORED for an id nobody serves.
+    // refreshes, then the common end (ServerSetTaken); VH_XPSET_IGNORED for an id nobody serves
+    // and for a row that stores a value but was handed none.
     int Set(void* inst, unsigned long id, void* value) const {
         D* d = static_cast<D*>(inst);
         if (d == nullptr) return VH_XPSET_IGNORED;
         ServerRow const* r = ServerFindRow(rows, id);
+        if (r != nullptr && r->at.where != ServerAt::Own && value == nullptr)
+            return VH_XPSET_IGNORED;
         if (r != nullptr && r->at.where == ServerAt::Common) {
             ServerSetCommon(id, value);
         } else if (r != nullptr && r->at.where != ServerAt::Own) {

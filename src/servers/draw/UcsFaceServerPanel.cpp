@@ -3,18 +3,16 @@
 #include "scene/Ucs.h"
 #include "servers/draw/UcsServerKit.h"
 
-#include <vector>
-
 // The panel function table of the UCS face tool's panel.
 st_XPanelFuncs* xpanfUCSface = nullptr;
 
 namespace {
 
-st_XPanelControl const c_ucsface_ctl[] = {{e_UcsFaceCtlOrigin, "Origin Position", "distance3"},
-                                          {e_UcsFaceCtlSetOrigin, "Set Origin", "vButton"},
-                                          {e_UcsFaceCtlAngle, "Angle", "angle"},
-                                          {e_UcsFaceCtlRotate, "Rotate", "vButton"},
-                                          {0, nullptr, nullptr}};
+constexpr auto c_ucsface_rows =
+    ServerRowsOf(RowPosition(e_UcsFaceCtlOrigin, "Origin Position"),
+                 RowButton(e_UcsFaceCtlSetOrigin, "Set Origin"),
+                 RowAngle(e_UcsFaceCtlAngle, "Angle", AtLeg(c_off_ucs_rot_angle)),
+                 RowButton(e_UcsFaceCtlRotate, "Rotate"));
 
 void* const c_ucsface_hints[] = {ServerHintWord(VH_XPHINT_BUTTON),
                                  ServerHintWord(e_UcsFaceCtlSetOrigin),
@@ -24,12 +22,10 @@ void* const c_ucsface_hints[] = {ServerHintWord(VH_XPHINT_BUTTON),
                                  ServerHintFunc(&BtnUCSRotateFunc),
                                  ServerHintWord(VH_XPHINT_GROUP_END),
                                  ServerHintWord(e_UcsFaceCtlSetOrigin),
-                                 nullptr,
                                  nullptr};
 
-// What Get hands the host: copies of the shown values.
+// What Get hands the host: a copy of the shown origin.
 double s_ucsface_origin[3] = {0, 0, 0};
-double s_ucsface_angle = 0;
 
 st_UCSfaceData* UcsFaceFromPanel(XPanelId panel) {
     auto* d = static_cast<st_UCSfaceData*>(
@@ -42,58 +38,45 @@ void UcsFaceButtonEnd(st_UCSfaceData& d) {
     d.codes.Set(VH_TEST_REBUILD, 1);
 }
 
+// The origin the control sets: the tool frame's once the tool has one, so that a typed origin
+// shows as typed; before the first click the work plane's, and without either the world origin.
+void* UcsFaceGetOwn(st_UCSfaceData& d, unsigned long id) {
+    if (id != e_UcsFaceCtlOrigin) return nullptr;
+    CSys<double> cs;
+    Vec3<double> o(0, 0, 0);
+    if (d.tool != nullptr && d.tool->IsPhased() && d.tool->CalcToolRCSys(cs))
+        o = cs.origin;
+    else if (Ucs const* u = UcsFocusPlane())
+        o = u->m_cs.origin;
+    s_ucsface_origin[0] = o.x;
+    s_ucsface_origin[1] = o.y;
+    s_ucsface_origin[2] = o.z;
+    return s_ucsface_origin;
+}
+
+bool UcsFaceSetOwn(st_UCSfaceData& d, unsigned long id, void* value) {
+    if (id != e_UcsFaceCtlOrigin || value == nullptr) return false;
+    double const* v = static_cast<double const*>(value);
+    if (d.tool != nullptr) d.tool->ToolCSysOriginModif(Vec3<double>(v[0], v[1], v[2]));
+    return true;
+}
+
+constexpr ServerForm<st_UCSfaceData> c_ucsface_form{c_ucsface_rows, &UcsFaceGetOwn, &UcsFaceSetOwn};
+
 } // namespace
 
 void* PanelUCSface(void* inst) {
-    static std::vector<st_XPanelData> const cdata = ServerPanelData(c_ucsface_ctl);
-    ServerPanelDesc const desc{c_ucsface_ctl, cdata.data(),    &GetUCSface,
-                               &SetUCSface,   c_ucsface_hints, e_UcsFaceCtlSetOrigin};
-    return ServerPanel(xpanfUCSface, desc, inst);
+    static ServerRowTables const tables(c_ucsface_rows, c_ucsface_hints);
+    return ServerPanel(xpanfUCSface, tables.Desc(&GetUCSface, &SetUCSface, e_UcsFaceCtlSetOrigin),
+                       inst);
 }
 
 void* GetUCSface(void* inst, unsigned long id) {
-    auto* d = static_cast<st_UCSfaceData*>(inst);
-    if (d == nullptr) return nullptr;
-    switch (id) {
-    case e_UcsFaceCtlOrigin: {
-        // The origin the control sets: the tool frame's once the tool has one, so that a typed
-        // origin shows as typed; before the first click the work plane's.
-        CSys<double> cs;
-        // Without a tool frame or a work plane the world origin is shown.
-        Vec3<double> o(0, 0, 0);
-        if (d->tool != nullptr && d->tool->IsPhased() && d->tool->CalcToolRCSys(cs))
-            o = cs.origin;
-        else if (Ucs const* u = UcsFocusPlane())
-            o = u->m_cs.origin;
-        s_ucsface_origin[0] = o.x;
-        s_ucsface_origin[1] = o.y;
-        s_ucsface_origin[2] = o.z;
-        return s_ucsface_origin;
-    }
-    case e_UcsFaceCtlAngle:
-        s_ucsface_angle = UcsLegDouble(c_off_ucs_rot_angle);
-        return &s_ucsface_angle;
-    default:
-        return nullptr;
-    }
+    return c_ucsface_form.Get(inst, id);
 }
 
 int SetUCSface(void* inst, unsigned long id, void* value) {
-    auto* d = static_cast<st_UCSfaceData*>(inst);
-    if (d == nullptr || value == nullptr) return VH_XPSET_IGNORED;
-    switch (id) {
-    case e_UcsFaceCtlOrigin: {
-        double const* v = static_cast<double const*>(value);
-        if (d->tool != nullptr) d->tool->ToolCSysOriginModif(Vec3<double>(v[0], v[1], v[2]));
-        break;
-    }
-    case e_UcsFaceCtlAngle:
-        UcsLegSetDouble(c_off_ucs_rot_angle, *static_cast<double const*>(value));
-        break;
-    default:
-        return VH_XPSET_IGNORED;
-    }
-    return ServerSetTaken(d->tool, d->codes);
+    return c_ucsface_form.Set(inst, id, value);
 }
 
 void BtnUCSOriginFunc(XPanelId panel, int /*controlId*/) {

@@ -18,20 +18,6 @@ void UcsLegSetDouble(std::size_t offset, double v) {
     if (options.m_obj != nullptr) options.m_obj->SetDouble(offset, v);
 }
 
-void* UcsLegPanelGet(std::size_t offset) {
-    static double shown = 0;
-    shown = UcsLegDouble(offset);
-    return &shown;
-}
-
-int UcsLegPanelSet(std::size_t offset, void const* value, st_ServerCodes& c) {
-    if (value == nullptr) return VH_XPSET_IGNORED;
-    UcsLegSetDouble(offset, *static_cast<double const*>(value));
-    ServerSaveOptions();
-    c.Set(VH_TEST_REBUILD, 1);
-    return VH_XPSET_REFRESH;
-}
-
 namespace {
 
 SnapOpt* UcsSnapData() {

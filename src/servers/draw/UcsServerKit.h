@@ -26,12 +26,6 @@ inline constexpr std::size_t c_off_ucs_rot_angle = 320;    // UCS face "Angle" (
 // A double of the legacy block (0 before start-up) and its store (nothing before start-up).
 double UcsLegDouble(std::size_t offset);
 void UcsLegSetDouble(std::size_t offset, double v);
-// A panel's distance control over a legacy double: Get hands a copy of the value (one buffer for
-// all such controls, read by the host at once); Set stores it, saves the options and asks for a
-// build and a redraw without touching any core tool. VH_XPSET_REFRESH, or VH_XPSET_IGNORED
-// without a value.
-void* UcsLegPanelGet(std::size_t offset);
-int UcsLegPanelSet(std::size_t offset, void const* value, st_ServerCodes& c);
 
 // The work-plane mode; 0 without an options tree.
 int UcsModeGet();
