@@ -47,6 +47,7 @@
 #include "servers/edit/LibAddServer.h"
 #include "servers/edit/MirrorServer.h"
 #include "servers/edit/MoveServer.h"
+#include "servers/edit/QuadNurbsServer.h"
 #include "servers/edit/RotateServer.h"
 #include "servers/edit/ScaleServer.h"
 #include "servers/nurbs/JoinServer.h"
@@ -235,7 +236,8 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("CursToSurfTool", "Curvs To Surf", "Convert", c_pol,
                   &Activate_w_CursToSurfTool),
     VEMRO_COMMAND("SurfaceToEdges", "Surf To Curvs", "Convert", c_pol),
-    VEMRO_TOOL("QuadNurbsTool", "Quad To Nurbs", "Convert", c_pol),
+    VEMRO_TOOL_BY("QuadNurbsTool", "Quad To Nurbs", "Convert", c_pol,
+                  &Activate_w_QuadNurbsTool),
     VEMRO_TOOL("FreezeNurbsTool", "Freeze Nurbs Legacy", "Convert", c_pol),
     VEMRO_TOOL("CurveConvert", "Convert Curvs", "Convert", c_pol),
     VEMRO_COMMAND("MakeTriple", "Make Triple", "Convert", c_pol),
