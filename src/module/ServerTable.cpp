@@ -49,8 +49,10 @@
 #include "servers/edit/MirrorServer.h"
 #include "servers/edit/MoveServer.h"
 #include "servers/edit/QuadNurbsServer.h"
+#include "servers/edit/RadialCloneServer.h"
 #include "servers/edit/RotateServer.h"
 #include "servers/edit/ScaleServer.h"
+#include "servers/edit/VectorCloneServer.h"
 
 #include <cstring>
 #include <utility>
@@ -220,8 +222,8 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("ScaleTool", "Scale snap", "Modify", nullptr, &Activate_w_ScaleTool),
     VEMRO_TOOL_BY("MirrorTool", "Mirror snap", "Modify", c_pol, &Activate_w_MirrorTool),
 
-    VEMRO_TOOL("VectorClone", "Vector Clone", "Clone", nullptr),
-    VEMRO_TOOL("RadialClone", "Radial Clone", "Clone", nullptr),
+    VEMRO_TOOL_BY("VectorClone", "Vector Clone", "Clone", nullptr, &Activate_VectorClone),
+    VEMRO_TOOL_BY("RadialClone", "Radial Clone", "Clone", nullptr, &Activate_RadialClone),
     VEMRO_TOOL("ArrayClone", "Array Clone", "Clone", nullptr),
     VEMRO_TOOL("CloneToPoint", "Clone To Point", "Clone", nullptr),
     VEMRO_TOOL("CloneToLine", "Clone To Line", "Clone", nullptr),
