@@ -58,14 +58,6 @@ bool ServerPrimPolygons();
 int ServerPrimSketch();
 double ServerPrimFreezeErr();
 
-// Stores value into the option's integer wrapped into 0 .. n - 1 (a non-negative remainder),
-// or as a flag (0 or 1), marking the option changed; nothing without the tag.
-void ServerPrimStoreWrapped(Tag* tag, int value, int n);
-void ServerPrimStoreFlag(Tag* tag, int value);
-// Stores a non-negative number into the option's value, marking it changed: a negative entry
-// is stored as 0 and written back into the host's value; a non-finite one is not taken.
-void ServerPrimStoreLength(Tag* tag, double* value);
-
 // ---- Panel --------------------------------------------------------------------------------------
 
 // The boolean modes "Polygon Boolean" stores (the panel names the first four).
@@ -95,13 +87,6 @@ inline constexpr ServerRow c_server_prim_row_reduce =
 inline constexpr ServerRow c_server_prim_row_geometry =
     ServerRow{e_CtlGeometryType, "Geometry Type", ServerKind::Choice, AtOpt(Opt::e_PolygonsNurbs)}
         .Names(c_server_prim_geometry_names);
-
-// The controls the primitive panels serve alike: Get answers the live value, or null where the
-// control does not apply now ("Polygon Boolean" with NURBS output, "Reduce" without a boolean,
-// the UV controls as ServerPrimGetUV) or for an id not served here; Set stores it ("Polygon
-// Boolean" and "Geometry Type" wrapped into their choices) and answers whether it served the id.
-void* ServerPrimGetCommon(unsigned long id);
-bool ServerPrimSetCommon(unsigned long id, void const* value);
 
 // ---- The circle-tool controls of the cylinder and the sphere ------------------------------------
 

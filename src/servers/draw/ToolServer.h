@@ -365,11 +365,6 @@ bool ServerSetChain(NetTool& chain, unsigned long id, void const* value);
 // world); a position that is not finite is not taken.
 void* ServerGetToolCentre(CsTool& tool);
 void ServerSetToolCentre(CsTool& tool, void const* value);
-// Stores a length typed into a panel into the tag's double through its dirtying access, so that
-// the tool and the linked options see it; a negative or non-finite entry, or a null value, is
-// not taken. True when it was stored.
-bool ServerStoreLength(Tag* tag, void const* value);
-
 // ---- Panel rows ---------------------------------------------------------------------------------
 
 // The rows every panel that has them declares alike; the ids with their own meaning are served
