@@ -42,6 +42,7 @@
 #include "servers/draw/UcsCommands.h"
 #include "servers/draw/UcsFaceServer.h"
 #include "servers/draw/UcsMagnetServer.h"
+#include "servers/edit/LibAddServer.h"
 #include "servers/edit/MirrorServer.h"
 #include "servers/edit/MoveServer.h"
 #include "servers/edit/RotateServer.h"
@@ -128,9 +129,9 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("ArcStairTool", "Arc Stair", "Stair", nullptr, &Activate_w_ArcStairTool),
     VEMRO_TOOL_BY("EdgToStair", "Edge To Stair", "Stair", nullptr, &Activate_w_EdgToStairTool),
 
-    VEMRO_TOOL("lib1d", "add to LIB1D", "ShapeLibrary", c_pol),
-    VEMRO_TOOL("lib2d", "add to LIB2D", "ShapeLibrary", c_pol),
-    VEMRO_TOOL("lib3d", "add to LIB3D", "ShapeLibrary", c_pol),
+    VEMRO_TOOL_BY("lib1d", "add to LIB1D", "ShapeLibrary", c_pol, &Activate_w_lib1d),
+    VEMRO_TOOL_BY("lib2d", "add to LIB2D", "ShapeLibrary", c_pol, &Activate_w_lib2d),
+    VEMRO_TOOL_BY("lib3d", "add to LIB3D", "ShapeLibrary", c_pol, &Activate_w_lib3d),
     VEMRO_TOOL("ArchLib", "add to ArchViz", "ShapeLibrary", c_pol),
     VEMRO_TOOL("InstManager", "Instance Manager", "ShapeLibrary", c_pol),
     VEMRO_COMMAND("FreezeInst", "Freeze Instance", "ShapeLibrary", c_pol),

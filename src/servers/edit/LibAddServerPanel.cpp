@@ -1,0 +1,126 @@
+#include "servers/edit/LibAddServer.h"
+
+#include "host/LwShapeLibrary.h"
+#include "options/OptLeg.h"
+#include "servers/edit/LibAddServerKit.h"
+
+// The panel function tables of the three panels.
+st_XPanelFuncs* xpanfLib1d = nullptr;
+st_XPanelFuncs* xpanfLib2d = nullptr;
+st_XPanelFuncs* xpanfLib3d = nullptr;
+
+namespace {
+
+constexpr auto c_lib1d_rows =
+    ServerRowsOf(c_libadd_row_add, LibAddShapeTypeRow(OptLeg::c_off_lib_1d, c_libadd_1d_type_names),
+                 c_libadd_tail_rows);
+constexpr auto c_lib2d_rows = ServerRowsOf(
+    c_libadd_row_add, LibAddShapeTypeRow(OptLeg::c_off_lib_2d, c_libadd_multi_type_names),
+    c_libadd_tail_rename_rows);
+constexpr auto c_lib3d_rows = ServerRowsOf(
+    c_libadd_row_add, LibAddShapeTypeRow(OptLeg::c_off_lib_3d, c_libadd_multi_type_names),
+    c_libadd_tail_rename_rows);
+
+// The library block's values (the shape type is a row of the legacy block).
+void* LibAddGetOwn(st_LibAddData& d, unsigned long id) {
+    return ServerGetLib(d.lib, id);
+}
+bool LibAddSetOwn(st_LibAddData& d, unsigned long id, void* value) {
+    return ServerSetLib(d.lib, id, value);
+}
+
+constexpr ServerForm<st_LibAddData> c_lib1d_form{c_lib1d_rows, &LibAddGetOwn, &LibAddSetOwn};
+constexpr ServerForm<st_LibAddData> c_lib2d_form{c_lib2d_rows, &LibAddGetOwn, &LibAddSetOwn};
+constexpr ServerForm<st_LibAddData> c_lib3d_form{c_lib3d_rows, &LibAddGetOwn, &LibAddSetOwn};
+
+// The hints of a panel: the block's, then (solids) "Shape Type" as a row of buttons, then the
+// dividers.
+std::vector<void*> LibAddPanelHints(LibAddButtons const& buttons, bool buttonRow) {
+    std::vector<void*> h;
+    LibAddHints(h, buttons);
+    if (buttonRow)
+        h.insert(h.end(), {ServerHintWord(VH_XPHINT_CHOICE_STYLE),
+                           ServerHintWord(e_LibAddCtlShapeType), ServerHintWord(1)});
+    h.insert(h.end(), {ServerHintWord(VH_XPHINT_GROUP_END), ServerHintWord(c_server_lib_rows),
+                       ServerHintWord(e_LibAddCtlShapeType), ServerHintWord(e_LibAddCtlDelete),
+                       ServerHintWord(e_LibAddCtlDeleteLib), nullptr});
+    return h;
+}
+
+void* LibAddPanel(st_XPanelFuncs*& xpanf, ServerRowTables const& tables, XPanelGetFunc* get,
+                  XPanelSetFunc* set, void* inst) {
+    auto* d = static_cast<st_LibAddData*>(inst);
+    void* panel = ServerPanel(xpanf, tables.Desc(get, set, e_LibAddCtlAdd), inst);
+    // The thumbnails and the pop-ups show this server's library.
+    LwLibPanelBind(xpanf, d != nullptr ? d->lib : nullptr, nullptr, nullptr, nullptr);
+    if (d != nullptr) d->panel = panel;
+    return panel;
+}
+
+template <class D>
+D* LibAddOf(st_XPanelFuncs const* xpanf, XPanelId panel) {
+    return static_cast<D*>(ServerPanelInstance(xpanf, panel, e_LibAddCtlAdd));
+}
+
+} // namespace
+
+void* Panel1dlib(void* inst) {
+    static ServerRowTables const tables(
+        c_lib1d_rows,
+        LibAddPanelHints({&Btn_addLIB1D, &Btn_delLIB1D, &Btn_newlibLIB1D, &Btn_dellibLIB1D},
+                         false));
+    return LibAddPanel(xpanfLib1d, tables, &GetLIB1DPanel, &SetLIB1DPanel, inst);
+}
+
+void* Panel2dlib(void* inst) {
+    static ServerRowTables const tables(
+        c_lib2d_rows,
+        LibAddPanelHints({&Btn_addLIB2D, &Btn_delLIB2D, &Btn_newlibLIB2D, &Btn_dellibLIB2D},
+                         false));
+    return LibAddPanel(xpanfLib2d, tables, &GetLIB2DPanel, &SetLIB2DPanel, inst);
+}
+
+void* Panel3dlib(void* inst) {
+    static ServerRowTables const tables(
+        c_lib3d_rows,
+        LibAddPanelHints({&Btn_addLIB3D, &Btn_delLIB3D, &Btn_newlibLIB3D, &Btn_dellibLIB3D}, true));
+    return LibAddPanel(xpanfLib3d, tables, &GetLIB3DPanel, &SetLIB3DPanel, inst);
+}
+
+void* GetLIB1DPanel(void* inst, unsigned long id) {
+    return c_lib1d_form.Get(inst, id);
+}
+int SetLIB1DPanel(void* inst, unsigned long id, void* value) {
+    return c_lib1d_form.Set(inst, id, value);
+}
+void* GetLIB2DPanel(void* inst, unsigned long id) {
+    return c_lib2d_form.Get(inst, id);
+}
+int SetLIB2DPanel(void* inst, unsigned long id, void* value) {
+    return c_lib2d_form.Set(inst, id, value);
+}
+void* GetLIB3DPanel(void* inst, unsigned long id) {
+    return c_lib3d_form.Get(inst, id);
+}
+int SetLIB3DPanel(void* inst, unsigned long id, void* value) {
+    return c_lib3d_form.Set(inst, id, value);
+}
+
+// The buttons of the block other than "add shape", one set a panel.
+#define VEMRO_LIBADD_BUTTONS(SUFFIX, XPANF)                                                        \
+    void Btn_del##SUFFIX(XPanelId panel, int /*controlId*/) {                                      \
+        if (auto* d = LibAddOf<st_LibAddData>(XPANF, panel))                                       \
+            LibAddDeleteShape(XPANF, panel, d->lib);                                               \
+    }                                                                                              \
+    void Btn_newlib##SUFFIX(XPanelId panel, int /*controlId*/) {                                   \
+        if (auto* d = LibAddOf<st_LibAddData>(XPANF, panel))                                       \
+            LibAddNewFolder(XPANF, panel, d->lib);                                                 \
+    }                                                                                              \
+    void Btn_dellib##SUFFIX(XPanelId panel, int /*controlId*/) {                                   \
+        if (auto* d = LibAddOf<st_LibAddData>(XPANF, panel))                                       \
+            LibAddDeleteFolder(XPANF, panel, d->lib);                                              \
+    }
+VEMRO_LIBADD_BUTTONS(LIB1D, xpanfLib1d)
+VEMRO_LIBADD_BUTTONS(LIB2D, xpanfLib2d)
+VEMRO_LIBADD_BUTTONS(LIB3D, xpanfLib3d)
+#undef VEMRO_LIBADD_BUTTONS
