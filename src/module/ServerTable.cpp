@@ -42,6 +42,7 @@
 #include "servers/draw/UcsCommands.h"
 #include "servers/draw/UcsFaceServer.h"
 #include "servers/draw/UcsMagnetServer.h"
+#include "servers/edit/CursToSurfServer.h"
 #include "servers/edit/LibAddServer.h"
 #include "servers/edit/MirrorServer.h"
 #include "servers/edit/MoveServer.h"
@@ -225,7 +226,8 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL("CloneToRadial", "Clone To Radial", "Clone", nullptr),
     VEMRO_TOOL("CloneToSurface", "Clone To Surface", "Clone", nullptr),
 
-    VEMRO_TOOL("CursToSurfTool", "Curvs To Surf", "Convert", c_pol),
+    VEMRO_TOOL_BY("CursToSurfTool", "Curvs To Surf", "Convert", c_pol,
+                  &Activate_w_CursToSurfTool),
     VEMRO_COMMAND("SurfaceToEdges", "Surf To Curvs", "Convert", c_pol),
     VEMRO_TOOL("QuadNurbsTool", "Quad To Nurbs", "Convert", c_pol),
     VEMRO_TOOL("FreezeNurbsTool", "Freeze Nurbs Legacy", "Convert", c_pol),

@@ -4,7 +4,8 @@
 // (the one across that edge, if any) does not cover. Vertical wall edges are cut at every
 // height that any face has at that corner, so that no face ends in the middle of another's
 // edge: the result is closed, each edge used by two faces in opposite directions, and faces
-// of neighbouring steps share their points.
+// of neighbouring steps share their points. The walls of a box stair are stacked bands one
+// riser high, as if each step stood on the rises of the steps before it.
 
 #include "geom/elem/Points.h"
 #include "mesh/polys/Polys.h"
@@ -24,6 +25,11 @@ namespace {
 constexpr int kMinRes = 1;
 constexpr int kMaxRes = 64;
 
+// Bands one riser high make a side wall of n steps n (n + 1) / 2 faces. Past this many steps
+// (a tower of some 40 m at common rises) each step's wall stays one face, cut at the same
+// heights, so that a flight dragged out far while the tool follows the mouse stays quick.
+constexpr int kMaxBandedSteps = 200;
+
 // One vertex of a step outline: its welded base-plane point and its underside height.
 struct OutlineVertex {
     int id;
@@ -39,13 +45,14 @@ struct WallPiece {
 
 class StairSolidBuilder {
 public:
-    StairSolidBuilder(Polys& polys, CSys<double> const& frame, double tol, int res)
+    StairSolidBuilder(Polys& polys, CSys<double> const& frame, double tol, int res, bool bands)
         : m_polys(polys), m_origin(frame.origin), m_up(frame.k.Unit()), m_tol(std::max(tol, 1e-9)),
-          m_res(std::clamp(res, kMinRes, kMaxRes)) {}
+          m_res(std::clamp(res, kMinRes, kMaxRes)), m_bands(bands) {}
 
-    // The outline of one step at tread height top with the underside heights the drops give.
+    // The outline of one step at tread height top with the underside heights the drops give;
+    // a riser height above 0 marks every riser level below the tread on the step's corners.
     void AddStep(Step const& step, double top, double frontDrop, double backDrop, bool shear,
-                 bool shareEdges);
+                 bool shareEdges, double riser = 0.0);
     // Emits every face.
     void Emit();
 
@@ -61,6 +68,7 @@ private:
     Vec3<double> m_up;
     double m_tol;
     int m_res;
+    bool m_bands;
     std::vector<Vec3<double>> m_base;                          // welded base-plane points
     std::unordered_map<std::int64_t, std::vector<int>> m_grid; // weld cells
     std::vector<std::vector<double>> m_levels;                 // heights met at each point
@@ -79,6 +87,7 @@ private:
     bool SameZ(double a, double b) const {
         return std::fabs(a - b) <= 1e-9 * (1.0 + std::fabs(a) + std::fabs(b));
     }
+    std::vector<double> Inner(int id, double lo, double hi) const;
     void Wall(WallPiece const& w, DynamicArray<int>& idx);
     void AddFace(DynamicArray<int>& idx);
 };
@@ -116,7 +125,7 @@ int StairSolidBuilder::Stored(int id, double z) {
 }
 
 void StairSolidBuilder::AddStep(Step const& step, double top, double frontDrop, double backDrop,
-                                bool shear, bool shareEdges) {
+                                bool shear, bool shareEdges, double riser) {
     Solid solid;
     solid.top = top;
     solid.share = shareEdges;
@@ -160,6 +169,9 @@ void StairSolidBuilder::AddStep(Step const& step, double top, double frontDrop, 
     }
     if (std::fabs(area) <= m_tol * m_tol) return;
     if (area < 0) std::reverse(loop.begin(), loop.end());
+    if (riser > 0)
+        for (OutlineVertex const& v : loop)
+            for (int k = 1; k * riser < top && !SameZ(k * riser, top); ++k) Level(v.id, k * riser);
     m_solids.push_back(std::move(solid));
 }
 
@@ -173,26 +185,52 @@ void StairSolidBuilder::AddFace(DynamicArray<int>& idx) {
     if (clean.Length() >= 3) m_polys.AddPol(clean, 64);
 }
 
+std::vector<double> StairSolidBuilder::Inner(int id, double lo, double hi) const {
+    std::vector<double> inner;
+    for (double z : m_levels[id])
+        if (z > lo && z < hi && !SameZ(z, lo) && !SameZ(z, hi)) inner.push_back(z);
+    std::sort(inner.begin(), inner.end());
+    inner.erase(
+        std::unique(inner.begin(), inner.end(), [this](double x, double y) { return SameZ(x, y); }),
+        inner.end());
+    return inner;
+}
+
 void StairSolidBuilder::Wall(WallPiece const& w, DynamicArray<int>& idx) {
-    idx.Reset();
-    auto column = [this](int id, double lo, double hi, bool up, DynamicArray<int>& out) {
-        std::vector<double> inner;
-        for (double z : m_levels[id])
-            if (z > lo && z < hi && !SameZ(z, lo) && !SameZ(z, hi)) inner.push_back(z);
-        std::sort(inner.begin(), inner.end());
-        inner.erase(std::unique(inner.begin(), inner.end(),
-                                [this](double x, double y) { return SameZ(x, y); }),
-                    inner.end());
-        if (!up) std::reverse(inner.begin(), inner.end());
-        for (double z : inner) out.Add(Stored(id, z), 8);
+    std::vector<double> const innerA = Inner(w.a, w.a0, w.a1);
+    std::vector<double> const innerB = Inner(w.b, w.b0, w.b1);
+    // Box walls are cut into bands at the riser levels both ends have, as a box stair is
+    // built from stacked rises; elsewhere a wall stays one face.
+    std::vector<double> cuts;
+    if (m_bands)
+        for (double z : innerA)
+            if (std::any_of(innerB.begin(), innerB.end(), [&](double y) { return SameZ(y, z); }))
+                cuts.push_back(z);
+    auto between = [this](int id, std::vector<double> const& inner, double lo, double hi, bool up,
+                          DynamicArray<int>& out) {
+        auto add = [&](double z) {
+            if (z > lo && z < hi && !SameZ(z, lo) && !SameZ(z, hi)) out.Add(Stored(id, z), 8);
+        };
+        if (up)
+            for (double z : inner) add(z);
+        else
+            for (auto it = inner.rbegin(); it != inner.rend(); ++it) add(*it);
     };
-    idx.Add(Stored(w.a, w.a0), 8);
-    idx.Add(Stored(w.b, w.b0), 8);
-    column(w.b, w.b0, w.b1, true, idx);
-    idx.Add(Stored(w.b, w.b1), 8);
-    idx.Add(Stored(w.a, w.a1), 8);
-    column(w.a, w.a0, w.a1, false, idx);
-    AddFace(idx);
+    double a0 = w.a0, b0 = w.b0;
+    for (size_t k = 0; k <= cuts.size(); ++k) {
+        double const a1 = k < cuts.size() ? cuts[k] : w.a1;
+        double const b1 = k < cuts.size() ? cuts[k] : w.b1;
+        idx.Reset();
+        idx.Add(Stored(w.a, a0), 8);
+        idx.Add(Stored(w.b, b0), 8);
+        between(w.b, innerB, b0, b1, true, idx);
+        idx.Add(Stored(w.b, b1), 8);
+        idx.Add(Stored(w.a, a1), 8);
+        between(w.a, innerA, a0, a1, false, idx);
+        AddFace(idx);
+        a0 = a1;
+        b0 = b1;
+    }
 }
 
 void StairSolidBuilder::Emit() {
@@ -278,7 +316,11 @@ void Step::ExtrudeToPolys(Polys& polys, Container<Step> const& steps, StepsOpt c
     h = std::fabs(h);
     int const type = opts.Int(StepsOpt::e_Type);
     double const thickness = std::fabs(opts.Dbl(StepsOpt::e_Thickness));
-    StairSolidBuilder solid(polys, frame, tol, opts.Int(StepsOpt::e_SidesPerSeg));
+    int live = 0;
+    for (int s = 0; s < steps.Length(); ++s) live += steps[s] != nullptr;
+    bool const bands =
+        type != e_StepsSlab && type != e_StepsSteps && h > 0 && live <= kMaxBandedSteps;
+    StairSolidBuilder solid(polys, frame, tol, opts.Int(StepsOpt::e_SidesPerSeg), bands);
     int i = 0;
     for (int s = 0; s < steps.Length(); ++s) {
         Step const* step = steps[s];
@@ -296,7 +338,7 @@ void Step::ExtrudeToPolys(Polys& polys, Container<Step> const& steps, StepsOpt c
             break;
         default:
             // Box steps reach down to the base plane.
-            solid.AddStep(*step, top, -top, -top, false, true);
+            solid.AddStep(*step, top, -top, -top, false, true, bands ? h : 0.0);
             break;
         }
         ++i;

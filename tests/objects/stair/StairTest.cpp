@@ -26,9 +26,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -391,6 +394,46 @@ TEST_F(StairSolids, BoxAndTreadVolumes) {
         EXPECT_TRUE(check.IsClosedOriented());
         double const want = type == 0 ? 1.5 * (0.2 + 0.4 + 0.6) : 3 * 1.5 * 0.05;
         EXPECT_NEAR(check.SignedVolume(), want, 1e-9) << type;
+    }
+}
+
+// A box stair is stacked from rises: every vertical face is one riser high, the side walls of
+// steps 1, 2, 3 have 1, 2, 3 bands, and the last step's back wall 3, as many as its height has
+// rises; the bands meet without a crack.
+TEST_F(StairSolids, BoxWallsAreBandsOneRiserHigh) {
+    double const h = 0.2;
+    for (int n : {3, 5}) {
+        StairKit kit;
+        kit.Set(StepsOpt::e_Type, 0);
+        kit.Set(StepsOpt::e_StepDepth, 1.0);
+        kit.Set(StepsOpt::e_StepHeight, h);
+        Stair s(kit.mem, *kit.steps);
+        s.AllocRectangle(1, 0, n, 1.5, 1.0, nullptr);
+        s.BuildStair(false, *kit.height, e_CwAcw(1), kit.rail, 1e-6);
+        ASSERT_EQ(LiveSteps(s), n);
+        SolidCheck check(s.m_polys);
+        ASSERT_TRUE(check.IsClosedOriented());
+        Vec3<double> const up = s.Frame->k.Unit();
+        Vec3<double> const o = s.Frame->origin;
+        // Vertical faces by the direction they face: the risers and the back wall along the
+        // flight, the two side walls across it.
+        std::map<long long, int> byNormal;
+        for (auto const& f : check.faces) {
+            Vec3<double> const a = SolidCheck::VectorArea(f).Unit();
+            if (std::fabs(a.Dot(up)) > 1e-9) continue;
+            double lo = 1e300, hi = -1e300;
+            for (auto const& p : f) {
+                lo = std::min(lo, (p - o).Dot(up));
+                hi = std::max(hi, (p - o).Dot(up));
+            }
+            EXPECT_NEAR(hi - lo, h, 1e-9) << n;
+            ++byNormal[SolidCheck::Key(a)];
+        }
+        std::vector<int> counts;
+        for (auto const& [k, c] : byNormal) counts.push_back(c);
+        std::sort(counts.begin(), counts.end());
+        EXPECT_EQ(counts, (std::vector<int>{n, n, n * (n + 1) / 2, n * (n + 1) / 2})) << n;
+        EXPECT_NEAR(check.SignedVolume(), 1.5 * h * n * (n + 1) / 2, 1e-9) << n;
     }
 }
 
