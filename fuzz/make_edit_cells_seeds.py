@@ -1,15 +1,25 @@
 #!/usr/bin/env python3
 """Writes the seeds of edit_cells_fuzz into the folder given (fuzz/corpus_editcells).
 
-Each seed is a selector byte (reader in bits 0-1, data version in bits 2-3, block size in bits
-4-5; see edit_cells_fuzz.cpp) followed by a stored record."""
+Each seed is a selector byte (reader in bits 0-1 and 6, data version in bits 2-3, block size in
+bits 4-5; see edit_cells_fuzz.cpp) followed by a stored record."""
 import os
 import struct
 import sys
 
 
 def sel(reader, version=0, block=0):
-    return bytes([reader | (version << 2) | (block << 4)])
+    return bytes([(reader & 3) | (version << 2) | (block << 4) | ((reader >> 2) << 6)])
+
+
+def corners(recs, fmt, pad=b"\0\0\0\0"):
+    out = struct.pack("<i", len(recs))
+    for fields, value in recs:
+        out += struct.pack("<7i", *fields)
+        if fmt == "d":
+            out += pad
+        out += struct.pack("<" + fmt, value)
+    return out
 
 
 def etp(edges, intrs, values, fmt):
@@ -32,6 +42,11 @@ def vault(version_has_extra=True):
     return out
 
 
+three_corners = [
+    ((2, 0, 1, 0, 0, 0, -1), 0.25),
+    ((2, 0, 3, 0, 0, 0, -1), 0.5),
+    ((5, 1, 0, 0, 0, 0, -1), 1.5),
+]
 two_edges = ([(4, 0, 1, 0), (6, 0, 2, 1)], [(0, -1, 0, 3), (1, -1, 3, 2)], [0, 1, 2, 3, 4])
 seeds = {
     "etp_empty_double": sel(0) + etp([], [], [], "d"),
@@ -52,6 +67,21 @@ seeds = {
     # An empty model record: an empty point store, no elements, two empty name lists.
     "edit_empty_model": sel(3) + struct.pack("<iii", 0, 0, 0) + struct.pack("<ii", 0, 0),
     "edit_empty_model_newer": sel(3, 3) + struct.pack("<iii", 0, 0, 0) + struct.pack("<ii", 0, 0),
+    # Corner selections: two corners of one curve, a corner of a face's hole (a second group).
+    "corners_double": sel(4) + corners(three_corners, "d"),
+    "corners_float_block7": sel(5, 0, 2) + corners(three_corners, "f"),
+    "corners_double_block1": sel(4, 0, 1) + corners(three_corners, "d"),
+    "corners_padding_not_zero": sel(4) + corners(three_corners, "d", b"\xaa\xbb\xcc\xdd"),
+    "corners_negative_edge": sel(4) + corners([((0, 0, -2, 0, 0, 0, -1), 0.5)], "d"),
+    "corners_negative_count": sel(4) + struct.pack("<i", -3),
+    "corners_count_past_data": sel(5) + struct.pack("<i", 1 << 28) + corners(three_corners, "f")[4:],
+    "corners_newer_version": sel(4, 3) + corners(three_corners, "d"),
+    "corners_cut_short": sel(4) + corners(three_corners, "d")[:50],
+    "corners_unsorted": sel(4)
+    + corners([three_corners[2], three_corners[0], three_corners[1]], "d"),
+    "divide_empty_model": sel(6) + struct.pack("<iii", 0, 0, 0) + struct.pack("<ii", 0, 0),
+    "divide_empty_model_newer": sel(6, 3) + struct.pack("<iii", 0, 0, 0) + struct.pack("<ii", 0, 0),
+    "divide_float_empty_model": sel(7, 1) + struct.pack("<iii", 0, 0, 0) + struct.pack("<ii", 0, 0),
 }
 
 folder = sys.argv[1]

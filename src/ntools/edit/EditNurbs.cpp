@@ -1,11 +1,13 @@
 #include "ntools/edit/EditNurbs.h"
 
 #include "base/MemBlock.h"
+#include "ntools/edit/DivEdgNurbs.h"
 #include "ntools/edit/EtpNurbs.h"
 #include "ntools/edit/EtpParamSel.h"
 #include "ntools/edit/ExplodeNurbs.h"
 #include "ntools/edit/IntersectNurbs.h"
 #include "ntools/edit/JoinNurbs.h"
+#include "ntools/edit/Pt0ParamSel.h"
 #include "ntools/edit/VaultObj.h"
 
 static_assert(EditNurbs<double>::c_skey == 0xf265fbe10cfc1ee2ull);
@@ -127,10 +129,12 @@ void RegisterEditNurbsCells() {
     RegisterEditNurbsOf<float>();
     RegisterCellClass<VaultObj>();
     RegisterEtpParamSelCells();
+    RegisterPt0ParamSelCells();
     RegisterEtpNurbsCells();
     RegisterIntersectNurbsCells();
     RegisterJoinNurbsCells();
     RegisterExplodeNurbsCells();
+    RegisterDivEdgNurbsCells();
 }
 
 template class EditNurbs<double>;

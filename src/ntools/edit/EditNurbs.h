@@ -154,8 +154,8 @@ class ScaleNurbs : public TransformNurbs<T, TransformNurbsKeys<T>::c_scale> {};
 template <class T>
 class DragNurbs : public TransformNurbs<T, TransformNurbsKeys<T>::c_drag> {};
 
-// Registers both operation roots, the regression record, the transform keys and the edge
-// parameter selections.
+// Registers both operation roots, the regression record, the transform keys, the edge
+// parameter and corner selections and the operations.
 void RegisterEditNurbsCells();
 
 extern template class EditNurbs<double>;
