@@ -97,16 +97,13 @@ void DoneRailing(void* inst) {
 }
 
 void DrawRailing(void* inst, st_LWWireDrawAccess* access) {
-    st_RailingData& d = RailingData(inst);
-    LwViewport vp;
-    ServerDrawBegin(vp, access, d.snap);
-    d.tool->Draw(vp, true, false, true);
-    LwEvent const* ev = ServerEvent();
-    d.tool->DrawHelpers(vp, ev != nullptr && (ev->m_flags & 1) != 0,
-                        RailingLineInt(LineRailingOpt::e_ShowDist) != 0,
-                        RailingLineInt(LineRailingOpt::e_ShowAng) != 0,
-                        RailingLineInt(LineRailingOpt::e_ShowWght) != 0, false, true);
-    d.codes.dirty = 0;
+    ServerDrawTool<st_RailingData>(inst, access, [](st_RailingData& d, LwViewport& vp) {
+        LwEvent const* ev = ServerEvent();
+        d.tool->DrawHelpers(vp, ev != nullptr && (ev->m_flags & 1) != 0,
+                            RailingLineInt(LineRailingOpt::e_ShowDist) != 0,
+                            RailingLineInt(LineRailingOpt::e_ShowAng) != 0,
+                            RailingLineInt(LineRailingOpt::e_ShowWght) != 0, false, true);
+    });
 }
 
 char const* BuildRailing(void* inst, st_MeshEditOp* op) {

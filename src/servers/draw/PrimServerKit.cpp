@@ -5,8 +5,10 @@
 #include "objects/BoolObj.h"
 #include "options/CircToolSize.h"
 #include "options/Opt.h"
+#include "options/PrimOpt.h"
 #include "servers/draw/BoxServer.h"
 #include "tool/construct/CircTool.h"
+#include "tool/construct/CsTool.h"
 
 #include <cmath>
 
@@ -36,6 +38,14 @@ int ServerPrimSketch() {
 double ServerPrimFreezeErr() {
     Opt const* opt = g_opt.m_obj;
     return opt != nullptr ? opt->Number(Opt::e_FreezeErr) : 0.0;
+}
+
+Tag& ServerPrimLinkDepth(CsTool& t) {
+    Tag& depthType = static_cast<Tag&>(t.TagM(CsTool::e_DepthType));
+    Tag& depth = static_cast<Tag&>(t.TagM(CsTool::e_Depth));
+    if (Tag* o = ServerOptSetTag(Opt::e_Prim, PrimOpt::e_DepthType)) depthType.ConnectOptRecur(*o);
+    if (Tag* o = ServerOptSetTag(Opt::e_Prim, PrimOpt::e_Depth)) depth.ConnectOptRecur(*o);
+    return depth;
 }
 
 bool ServerPrimShowsBool(void* /*inst*/) {

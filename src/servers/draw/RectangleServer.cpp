@@ -82,13 +82,10 @@ void DoneRectangle(void* inst) {
 }
 
 void DrawRectangle(void* inst, st_LWWireDrawAccess* access) {
-    st_RectangleData& d = RectangleData(inst);
-    LwViewport vp;
-    ServerDrawBegin(vp, access, d.snap);
-    d.tool->Draw(vp, true, false, true);
-    d.tool->DrawHelpers(vp, RectangleOpt(RectObjOpt::e_ShowDim) != 0);
-    if (d.tool->IsPhased()) DrawPrimCur_boolean_helpers(rect_cuts, *d.fresh, vp, d.autobool);
-    d.codes.dirty = 0;
+    ServerDrawTool<st_RectangleData>(inst, access, [](st_RectangleData& d, LwViewport& vp) {
+        d.tool->DrawHelpers(vp, RectangleOpt(RectObjOpt::e_ShowDim) != 0);
+        if (d.tool->IsPhased()) DrawPrimCur_boolean_helpers(rect_cuts, *d.fresh, vp, d.autobool);
+    });
 }
 
 char const* BuildRectangle(void* inst, st_MeshEditOp* op) {
