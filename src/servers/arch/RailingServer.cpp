@@ -1,4 +1,5 @@
 #include "servers/arch/RailingServer.h"
+#include "servers/draw/PrimServerKit.h"
 
 #include "servers/arch/ArchServerKit.h"
 
@@ -38,8 +39,7 @@ st_RailingData& RailingData(void* inst) {
 }
 
 int RailingLineInt(int tag) {
-    int const* v = ServerTagInt(ServerOptSetTag(Opt::e_LineRailing, tag));
-    return v != nullptr ? *v : 0;
+    return ServerPrimOptInt(Opt::e_LineRailing, tag);
 }
 
 // The options tree's railing set; null before start-up.

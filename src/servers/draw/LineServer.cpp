@@ -43,8 +43,7 @@ st_LineData& LineData(void* inst) {
 
 // A value of the "Line" option set; 0 without it.
 int LineOpt(int tag) {
-    int const* v = ServerTagInt(ServerOptSetTag(Opt::e_Line, tag));
-    return v != nullptr ? *v : 0;
+    return ServerPrimOptInt(Opt::e_Line, tag);
 }
 
 // Whether the boolean needs the new chain as an outline: add with curves, subtract, or

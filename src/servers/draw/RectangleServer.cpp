@@ -41,8 +41,7 @@ st_RectangleData& RectangleData(void* inst) {
 }
 
 int RectangleOpt(int tag) {
-    int const* v = ServerTagInt(ServerOptSetTag(Opt::e_Rect, tag));
-    return v != nullptr ? *v : 0;
+    return ServerPrimOptInt(Opt::e_Rect, tag);
 }
 
 } // namespace
