@@ -1,10 +1,8 @@
 #include "servers/edit/ArchLibServer.h"
 
-#include "base/DynamicArray.h"
 #include "host/LwEvent.h"
 #include "library/CShapeLibrary.h"
 #include "library/Shape3D.h"
-#include "mesh/boolean/CutEdgLeg.h"
 #include "servers/draw/PrimServerKit.h"
 #include "servers/edit/LibAddServerKit.h"
 #include "sys/SysIO.h"
@@ -136,12 +134,7 @@ char const* BuildArchLib(void* inst, st_MeshEditOp* op) {
         d.snap->AllocObjectTopo(true);
     }
     // Polygons read since the last build take their surfaces' materials.
-    DynamicArray<int> materials, second;
-    d.primary->ReadMat(materials, second);
-    LibAddMapMaterials(d.work->m_polys, materials, second);
-    for (int k = 0; k < d.work->m_volumes.objects.Length(); ++k)
-        if (CutEdgLeg* part = d.work->m_volumes.objects[k])
-            LibAddMapMaterials(*part, materials, second);
+    LibAddMapMaterials(*d.primary, *d.work);
     return ServerBuildEnd(d.codes);
 }
 

@@ -1,6 +1,5 @@
 #include "servers/edit/LibAddServer.h"
 
-#include "base/DynamicArray.h"
 #include "host/LwElements.h"
 #include "host/LwEvent.h"
 #include "host/LwViewport.h"
@@ -8,7 +7,6 @@
 #include "library/ProfileShape.h"
 #include "library/Shape3D.h"
 #include "library/Shape3dSettings.h"
-#include "mesh/boolean/CutEdgLeg.h"
 #include "objects/GObj.h"
 #include "options/OptLeg.h"
 #include "servers/edit/LibAddServerKit.h"
@@ -61,12 +59,7 @@ void LibAddRead(st_LibAddData& d, st_MeshEditOp* op, bool solids) {
     d.work->AllocObjectTopo(solids);
     if (!solids) return;
     d.work->AllocVolumesUV(true, false);
-    DynamicArray<int> materials, second;
-    d.primary->ReadMat(materials, second);
-    LibAddMapMaterials(d.work->m_polys, materials, second);
-    for (int k = 0; k < d.work->m_volumes.objects.Length(); ++k)
-        if (CutEdgLeg* part = d.work->m_volumes.objects[k])
-            LibAddMapMaterials(*part, materials, second);
+    LibAddMapMaterials(*d.primary, *d.work);
 }
 
 // The viewport the user last clicked into, whose frame a 3D shape is measured in; null before.

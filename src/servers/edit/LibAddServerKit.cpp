@@ -1,10 +1,13 @@
 #include "servers/edit/LibAddServerKit.h"
 
 #include "base/DynamicArray.h"
+#include "host/LwElements.h"
 #include "library/CShapeLibrary.h"
 #include "library/OldLibFile.h"
+#include "mesh/boolean/CutEdgLeg.h"
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/Polys.h"
+#include "objects/GObj.h"
 
 namespace {
 
@@ -65,8 +68,10 @@ void LibAddDeleteFolder(st_XPanelFuncs const* xpanf, XPanelId panel, CShapeLibra
     LibAddShowLists(xpanf, panel, lib, true);
 }
 
-void LibAddMapMaterials(Polys& polys, DynamicArray<int> const& materials,
-                        DynamicArray<int> const& second) {
+namespace {
+
+void LibAddMapPolys(Polys& polys, DynamicArray<int> const& materials,
+                    DynamicArray<int> const& second) {
     for (int i = 0; i < polys.m_pols.Length(); ++i) {
         Pol* p = polys.m_pols[i];
         if (p == nullptr || p->m_matI >= 0 || p->m_elemI < 0 || p->m_elemI >= materials.Length())
@@ -74,4 +79,14 @@ void LibAddMapMaterials(Polys& polys, DynamicArray<int> const& materials,
         p->m_matI = materials[p->m_elemI];
         p->m_extraI = p->m_elemI < second.Length() ? second[p->m_elemI] : -1;
     }
+}
+
+} // namespace
+
+void LibAddMapMaterials(LwElements& model, GObj& work) {
+    DynamicArray<int> materials, second;
+    model.ReadMat(materials, second);
+    LibAddMapPolys(work.m_polys, materials, second);
+    for (int k = 0; k < work.m_volumes.objects.Length(); ++k)
+        if (CutEdgLeg* part = work.m_volumes.objects[k]) LibAddMapPolys(*part, materials, second);
 }

@@ -26,9 +26,8 @@
 
 class CShapeLibrary;
 class OldLibFile;
-class Polys;
-template <class T>
-class DynamicArray;
+class GObj;
+class LwElements;
 
 enum e_LibAddCtl : unsigned long {
     e_LibAddCtlAdd = 0x8501,
@@ -96,8 +95,8 @@ void LibAddDeleteShape(st_XPanelFuncs const* xpanf, XPanelId panel, CShapeLibrar
 void LibAddNewFolder(st_XPanelFuncs const* xpanf, XPanelId panel, CShapeLibrary* lib);
 void LibAddDeleteFolder(st_XPanelFuncs const* xpanf, XPanelId panel, CShapeLibrary* lib);
 
-// Maps the materials read for the model onto the polygons of the set that come from a host
-// element and have no material yet (each takes its element's material and second index), so
-// that a polygon is mapped once however often a build runs.
-void LibAddMapMaterials(Polys& polys, DynamicArray<int> const& materials,
-                        DynamicArray<int> const& second);
+// Reads the model's materials and maps them onto the polygons of the working object and of its
+// connected parts that come from a host element and have no material yet (each takes its
+// element's material and second index), so that a polygon is mapped once however often a build
+// runs.
+void LibAddMapMaterials(LwElements& model, GObj& work);
