@@ -332,6 +332,21 @@ TEST_F(DivEdgNurbsTest, NeighbourPatchesShareTheirDivisionPoints) {
     for (auto const& [p, n] : shared) EXPECT_GE(n, 2) << "point " << p;
 }
 
+TEST_F(DivEdgNurbsTest, PatchBesideAQuadSharesTheDivisionPointsOfTheirEdge) {
+    DivModel md;
+    int const p00 = md.P(0, 0), p10 = md.P(1, 0), p20 = md.P(2, 0);
+    int const p01 = md.P(0, 1), p11 = md.P(1, 1), p21 = md.P(2, 1);
+    md.Quad4(p00, p10, p11, p01);
+    md.Patch(p10, p20, p11, p21);
+    Nurbs<double>& m = md.Done();
+    DivOpts opt(0, 4, 0);
+    DivEdgNurbs<double> op(m, DivEdges({DivEdge(0, 1)}), opt, 1e-5);
+    std::map<int, int> const shared = DivUsesOnX(op, 1.0);
+    ASSERT_EQ(shared.size(), 5u);
+    ExpectDistinctPositions(op, shared);
+    for (auto const& [p, n] : shared) EXPECT_GE(n, 2) << "point " << p;
+}
+
 TEST_F(DivEdgNurbsTest, ElementThatCannotBeDividedStaysInTheHost) {
     DivModel md;
     md.Line({md.P(0, 0), md.P(10, 0)});
