@@ -42,6 +42,7 @@
 #include "servers/draw/UcsCommands.h"
 #include "servers/draw/UcsFaceServer.h"
 #include "servers/draw/UcsMagnetServer.h"
+#include "servers/edit/CloneToArrayServer.h"
 #include "servers/edit/CursToSurfServer.h"
 #include "servers/edit/LibAddServer.h"
 #include "servers/edit/MirrorServer.h"
@@ -222,7 +223,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL("ArrayClone", "Array Clone", "Clone", nullptr),
     VEMRO_TOOL("CloneToPoint", "Clone To Point", "Clone", nullptr),
     VEMRO_TOOL("CloneToLine", "Clone To Line", "Clone", nullptr),
-    VEMRO_TOOL("CloneToArray", "Clone To Array", "Clone", nullptr),
+    VEMRO_TOOL_BY("CloneToArray", "Clone To Array", "Clone", nullptr, &Activate_CloneToArray),
     VEMRO_TOOL("CloneToRadial", "Clone To Radial", "Clone", nullptr),
     VEMRO_TOOL("CloneToSurface", "Clone To Surface", "Clone", nullptr),
 

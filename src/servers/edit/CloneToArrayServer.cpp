@@ -1,0 +1,34 @@
+#include "servers/edit/CloneToArrayServer.h"
+
+#include "objects/clone/ArrayClone.h"
+
+namespace {
+
+st_HostToolCallbacks s_clone_to_array_callbacks = {&DoneCloneToArray,
+                                                   &DrawCloneToArray,
+                                                   &HelpCloneToArray,
+                                                   &DirtyCloneToArray,
+                                                   &CountCloneToArray,
+                                                   &HandleCloneToArray,
+                                                   nullptr,
+                                                   &AdjustCloneToArray,
+                                                   &DownCloneToArray,
+                                                   nullptr,
+                                                   &UpCloneToArray,
+                                                   &EventCloneToArray,
+                                                   &PanelCloneToArray};
+
+CloneObj* MakeCloneToArray(Elements& sink, BShapeLibrary* lib) {
+    return new ArrayCloneObj(sink, lib);
+}
+
+} // namespace
+
+int Activate_CloneToArray(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
+    return CloneToActivate(version, global, local, &s_clone_to_array_callbacks, &TestCloneToArray,
+                           &BuildCloneToArray, &EndCloneToArray, &MakeCloneToArray);
+}
+
+char const* BuildCloneToArray(void* inst, st_MeshEditOp* op) {
+    return CloneToBuild(CloneToData(inst), op);
+}

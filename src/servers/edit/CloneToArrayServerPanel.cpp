@@ -1,0 +1,88 @@
+#include "servers/edit/CloneToArrayServer.h"
+
+#include "objects/clone/ArrayClone.h"
+#include "tool/construct/ArrayTool.h"
+
+// The clone-to-array panel.
+XPanelId panelArray = nullptr;
+
+namespace {
+
+st_XPanelFuncs* s_clone_to_array_funcs = nullptr;
+
+// Whether the counts or the gaps decide, by the object's spacing settings.
+bool CloneArrIsBound(void* inst) {
+    auto const* a = static_cast<ArrayCloneObj const*>(CloneToData(inst).clone);
+    return a->IsBound();
+}
+bool CloneArrIsGap(void* inst) {
+    auto const* a = static_cast<ArrayCloneObj const*>(CloneToData(inst).clone);
+    return a->IsGap();
+}
+bool CloneArrIsCount(void* inst) {
+    auto const* a = static_cast<ArrayCloneObj const*>(CloneToData(inst).clone);
+    return a->IsCount();
+}
+
+constexpr ServerAt CloneArrTool(int tag) {
+    return AtOwnTag(CloneObj::e_TagTool, tag);
+}
+constexpr ServerAt CloneArrData(int tag) {
+    return AtOwnTag(CloneObj::e_TagData, tag);
+}
+
+// clang-format off
+constexpr auto c_clone_to_array_rows = ServerRowsOf(
+    c_clone_to_source_rows,
+    c_clone_to_lib_rows,
+    RowLength(e_CloneArrCtlSizeX, "Size X", CloneArrTool(ArrayTool::e_SizeX)),
+    RowLength(e_CloneArrCtlSizeY, "Size Y", CloneArrTool(ArrayTool::e_SizeY)),
+    RowLength(e_CloneArrCtlSizeZ, "Size Z", CloneArrTool(CsTool::e_Depth)),
+    RowChoice(e_CloneArrCtlSpacing, "Spacing", CloneArrData(ArrayCloneOpt::e_Spacing))
+        .Names(c_clone_to_spacing_names),
+    RowChoice(e_CloneArrCtlPriority, "Priority", CloneArrData(ArrayCloneOpt::e_Priority))
+        .Names(c_clone_to_priority_names).When(&CloneArrIsBound),
+    RowFlag(e_CloneArrCtlScaling, "Clone Scaling", CloneArrData(ArrayCloneOpt::e_Scaling))
+        .When(&CloneArrIsGap),
+    RowCount(e_CloneArrCtlCountX, "Count X", CloneArrData(ArrayCloneOpt::e_CountX)).Range(1)
+        .When(&CloneArrIsCount),
+    RowCount(e_CloneArrCtlCountY, "Count Y", CloneArrData(ArrayCloneOpt::e_CountY)).Range(1)
+        .When(&CloneArrIsCount),
+    RowCount(e_CloneArrCtlCountZ, "Count Z", CloneArrData(ArrayCloneOpt::e_CountZ)).Range(1)
+        .When(&CloneArrIsCount),
+    RowLength(e_CloneArrCtlGapX, "Gap X", CloneArrData(ArrayCloneOpt::e_GapX)).When(&CloneArrIsGap),
+    RowLength(e_CloneArrCtlGapY, "Gap Y", CloneArrData(ArrayCloneOpt::e_GapY)).When(&CloneArrIsGap),
+    RowLength(e_CloneArrCtlGapZ, "Gap Z", CloneArrData(ArrayCloneOpt::e_GapZ)).When(&CloneArrIsGap),
+    RowPercent(e_CloneArrCtlDriftX, "Drift X", CloneArrData(ArrayCloneOpt::e_DriftX)),
+    RowFlag(e_CloneArrCtlZipper, "Zipper", CloneArrData(ArrayCloneOpt::e_Zipper)),
+    c_clone_to_rand_rows,
+    c_clone_to_coll_rows);
+// clang-format on
+
+void* CloneArrGetOwn(st_CloneToData& d, unsigned long id) {
+    return CloneToGetOwn(c_clone_to_array_rows, d, id);
+}
+bool CloneArrSetOwn(st_CloneToData& d, unsigned long id, void* value) {
+    return CloneToSetOwn(c_clone_to_array_rows, d, id, value);
+}
+
+constexpr ServerForm<st_CloneToData> c_clone_to_array_form{c_clone_to_array_rows, &CloneArrGetOwn,
+                                                           &CloneArrSetOwn};
+
+} // namespace
+
+void* PanelCloneToArray(void* inst) {
+    static ServerRowTables const tables(
+        c_clone_to_array_rows,
+        CloneToHints({e_CloneArrCtlSizeZ, e_CloneArrCtlZipper, e_CloneToCtlRandScale}));
+    return CloneToPanel(s_clone_to_array_funcs, panelArray, tables, &GetCloneToArray,
+                        &SetCloneToArray, 0, inst);
+}
+
+void* GetCloneToArray(void* inst, unsigned long id) {
+    return c_clone_to_array_form.Get(inst, id);
+}
+
+int SetCloneToArray(void* inst, unsigned long id, void* value) {
+    return c_clone_to_array_form.Set(inst, id, value);
+}

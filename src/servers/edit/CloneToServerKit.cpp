@@ -1,0 +1,370 @@
+#include "servers/edit/CloneToServerKit.h"
+
+#include "cell/Tag.h"
+#include "cell/ValueCells.h"
+#include "host/LegacyPlatfLw.h"
+#include "host/LwElements.h"
+#include "host/LwEvent.h"
+#include "host/LwScene.h"
+#include "host/LwShapeLibrary.h"
+#include "host/LwViewport.h"
+#include "library/CShapeLibrary.h"
+#include "options/OptLeg.h"
+#include "scene/BTool.h"
+#include "scene/Scene.h"
+#include "servers/draw/PrimServerKit.h"
+#include "snap/CSnap.h"
+
+#include <cmath>
+#include <iterator>
+
+namespace {
+
+// The panel made last, for the refresh "Lib Type" asks for: one clone-to tool is active at a time.
+st_XPanelFuncs* s_clone_to_funcs = nullptr;
+XPanelId s_clone_to_panel = nullptr;
+
+CloneSrcOpt const* CloneToSrc(void* inst) {
+    return inst != nullptr && CloneToData(inst).clone != nullptr ? CloneToData(inst).clone->SrcM()
+                                                                 : nullptr;
+}
+
+// The live component i (0 to 2) of a three-number cell; null for another cell.
+double* CloneToVecComponent(BTag* tag, int i, bool dirt) {
+    Cell* c = tag == nullptr ? nullptr : dirt ? tag->GetDirt() : tag->GetM();
+    if (c == nullptr || !c->IsInherited(Vec3DCell::c_skey)) return nullptr;
+    return &static_cast<Vec3DCell*>(c)->ValM()[i];
+}
+
+// The component of a three-number row a control shows: the pivot's by its id, else the first
+// (a "distance3" control shows all three from there).
+int CloneToComponent(unsigned long id) {
+    switch (id) {
+    case e_CloneToCtlPivotY:
+        return 1;
+    case e_CloneToCtlPivotZ:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+// Stores a typed three-number row: the pivot component by the percent rule, every component of a
+// position by the lengths' rule; nothing for a value that is not finite.
+bool CloneToStoreVec(ServerRow const& r, BTag* tag, void* value) {
+    auto* in = static_cast<double*>(value);
+    int const first = CloneToComponent(r.id);
+    int const n = r.kind == ServerKind::Position ? 3 : 1;
+    double folded[3] = {0, 0, 0};
+    for (int k = 0; k < n; ++k) {
+        folded[k] = in[k];
+        if (!ServerFoldLength(folded[k], r.fold)) return false;
+    }
+    for (int k = 0; k < n; ++k) {
+        double* v = CloneToVecComponent(tag, first + k, true);
+        if (v == nullptr) return false;
+        *v = in[k] = folded[k];
+    }
+    return true;
+}
+
+bool CloneToIsVecRow(ServerRow const& r) {
+    return r.at.set == CloneObj::e_TagSrc && r.at.tag == CloneSrcOpt::e_Pivot
+               ? true
+               : r.kind == ServerKind::Position;
+}
+
+} // namespace
+
+// ---- Activation ---------------------------------------------------------------------------------
+
+int CloneToActivate(int version, HostGlobalFunc* global, void* local,
+                    st_HostToolCallbacks* callbacks, int (*test)(void*),
+                    char const* (*build)(void*, st_MeshEditOp*), void (*end)(void*, int),
+                    CloneToMake make, void (*ini)(st_CloneToData&)) {
+    int result = VH_ACTIVATE_OK;
+    if (!ServerToolBegin(version, global, local, result)) return result;
+    auto* d = new st_CloneToData{};
+    ServerToolInstall(local, d, callbacks, test, build, end);
+    ServerPrimMakeModels<st_CloneToData>(*d);
+    d->lib = ServerMakeLibrary(*d->primary, c_clone_to_lib_entries,
+                               static_cast<int>(std::size(c_clone_to_lib_entries)),
+                               c_clone_to_lib_empty);
+    d->clone = make(*d->primary, d->lib);
+    d->clone->IniObj();
+    if (Scene* scene = ServerScene()) d->clone->IniScene(SSlave<Scene>(*scene));
+    d->cstool = d->clone->ToolM();
+    if (ini != nullptr) ini(*d);
+    CloneToSourceTaken(d);
+    d->clone->FocusOptTags();
+    d->codes.test = VH_TEST_REBUILD;
+    return result;
+}
+
+// ---- Callbacks ----------------------------------------------------------------------------------
+
+void CloneToDone(void* inst) {
+    auto* d = static_cast<st_CloneToData*>(inst);
+    if (d == nullptr) return;
+    delete d->clone; // with its tool and its library
+    delete d->work;
+    delete d->primary;
+    delete d->snap;
+    delete d->snapMesh;
+    delete d;
+}
+
+char const* CloneToHelp(void* /*inst*/, st_LWToolEvent* /*ev*/) {
+    return nullptr;
+}
+
+int CloneToDirty(void* inst) {
+    return ServerDirty(CloneToData(inst).codes);
+}
+
+int CloneToTest(void* inst) {
+    return CloneToData(inst).codes.test;
+}
+
+int CloneToCount(void* inst, st_LWToolEvent* /*ev*/) {
+    return ServerCount(CloneToData(inst).cstool);
+}
+
+int CloneToHandle(void* inst, st_LWToolEvent* /*ev*/, int /*index*/, double pos[3]) {
+    return ServerHandle(CloneToData(inst).cstool, pos);
+}
+
+int CloneToAdjust(void* inst, st_LWToolEvent* ev, int index) {
+    st_CloneToData& d = CloneToData(inst);
+    if (LwEvent* event = ServerEvent(); event != nullptr && ev != nullptr) {
+        event->Adjust(*ev);
+        d.clone->Mouse();
+    }
+    d.codes.Set(VH_TEST_REBUILD, c_server_dirty_all);
+    return index;
+}
+
+int CloneToDown(void* inst, st_LWToolEvent* ev) {
+    st_CloneToData& d = CloneToData(inst);
+    static LwViewport down_viewport;
+    if (ServerLoadDown(ev, down_viewport)) d.clone->Mouse();
+    bool const alt = ev != nullptr && (ev->flags & VH_EVENT_ALT_BUTTON) != 0;
+    d.codes.Set(alt ? VH_TEST_KEEP_AND_NEW : VH_TEST_REBUILD, c_server_dirty_all);
+    return 1;
+}
+
+void CloneToUp(void* inst, st_LWToolEvent* ev) {
+    st_CloneToData& d = CloneToData(inst);
+    static LwViewport up_viewport;
+    if (ServerLoadDown(ev, up_viewport)) {
+        ServerEvent()->m_phase = BEvent::e_PhaseUp;
+        d.clone->Mouse();
+    }
+    d.codes.Set(VH_TEST_REBUILD, c_server_dirty_all);
+}
+
+void CloneToDraw(void* inst, st_LWWireDrawAccess* access) {
+    st_CloneToData& d = CloneToData(inst);
+    LwViewport vp;
+    ServerDrawBegin(vp, access, d.snap);
+    // A library shape's materials went to the sink with it: their colours go to the host.
+    if (CShapeLibrary* lib = d.lib; lib != nullptr && lib->current != nullptr) {
+        int const n = lib->files.Length();
+        if (n > 0) {
+            int& i = lib->current->fileIndex;
+            i = ServerWrapChoice(i, n);
+            if (lib->IsPresetValid(i) && lw_wrap.m_obj != nullptr)
+                d.primary->WriteMat(*lw_wrap.m_obj);
+        }
+    }
+    d.clone->Draw(vp, nullptr);
+    d.codes.dirty = 0;
+}
+
+void CloneToEvent(void* inst, int code) {
+    st_CloneToData& d = CloneToData(inst);
+    ServerEventCode(d.cstool, code, d.codes);
+}
+
+void CloneToEventUpTo3(void* inst, int code) {
+    st_CloneToData& d = CloneToData(inst);
+    // Code 3 drops what the tool picked, as the other codes do.
+    ServerEventCode(d.cstool, code == 3 ? VH_TOOL_RESET : code, d.codes);
+}
+
+namespace {
+
+void CloneToEndWith(void* inst, bool keepUcs) {
+    st_CloneToData& d = CloneToData(inst);
+    auto* ucsTool = keepUcs ? dynamic_cast<UcsTool*>(d.cstool) : nullptr;
+    if (ucsTool == nullptr && d.cstool != nullptr) d.cstool->Reset();
+    // The primary model keeps its source for the life of the instance.
+    ServerEndCurveOrder(nullptr, d.snap, d.snapMesh, nullptr, ucsTool, d.codes);
+}
+
+} // namespace
+
+void CloneToEnd(void* inst, int /*keep*/) {
+    CloneToEndWith(inst, true);
+}
+
+void CloneToEndNoUcs(void* inst, int /*keep*/) {
+    CloneToEndWith(inst, false);
+}
+
+// ---- Build --------------------------------------------------------------------------------------
+
+bool CloneToRead(st_CloneToData& d, st_MeshEditOp* op) {
+    if (op == nullptr || op->editState == nullptr) return false;
+    if (ServerBuildBegin(*d.primary, *d.snapMesh, op)) {
+        d.snapMesh->AddLwMesh(0, 0, ServerSnapLayer(), op);
+        d.snap->AllocObjectTopo(false);
+        // The source is what was selected when the tool first found a selection.
+        if (d.primary->InPntCount() == 0)
+            d.primary->AddLwMesh(LwElements::c_selSelected, 0, VH_LAYERS_PRIMARY, op);
+        else
+            d.primary->m_op = op;
+    }
+    return true;
+}
+
+char const* CloneToBuild(st_CloneToData& d, st_MeshEditOp* op, void (*prepare)(st_CloneToData&)) {
+    if (!CloneToRead(d, op) || d.cstool == nullptr || !d.cstool->IsPhased() ||
+        lw_wrap.m_obj == nullptr)
+        return ServerBuildEnd(d.codes);
+    CloneObj& c = *d.clone;
+    d.primary->BuildBegin(*lw_wrap.m_obj);
+    if (prepare != nullptr) prepare(d);
+    c.ResetGeom();
+    c.Refresh();
+    c.AllocClone(d.snap, ServerViewThresh());
+    CSys<double> cs;
+    if (c.CalcObjRCSys(cs)) c.TransfCopiesToWorld(cs);
+    c.Write();
+    return ServerBuildEnd(d.codes);
+}
+
+// ---- Panels -------------------------------------------------------------------------------------
+
+bool CloneToIsScene(void* inst) {
+    CloneSrcOpt const* src = CloneToSrc(inst);
+    return src != nullptr && src->Type() == 0;
+}
+
+bool CloneToIsLib(void* inst) {
+    CloneSrcOpt const* src = CloneToSrc(inst);
+    return src != nullptr && src->Type() == 1;
+}
+
+bool CloneToHasLib(void* inst) {
+    return CloneToIsLib(inst) && CloneToData(inst).lib != nullptr &&
+           CloneToData(inst).lib->current != nullptr;
+}
+
+bool CloneToIsLib3D(void* inst) {
+    return inst != nullptr && CloneToData(inst).clone->IsLib3D();
+}
+
+bool CloneToIsInst(void* inst) {
+    return inst != nullptr && CloneToData(inst).clone->IsInst();
+}
+
+bool CloneToIsColl(void* inst) {
+    return inst != nullptr && CloneToData(inst).clone->IsColl();
+}
+
+bool CloneToIsRandOn(void* inst) {
+    CloneRandOpt const* r = inst != nullptr ? CloneToData(inst).clone->RandM() : nullptr;
+    return r != nullptr && r->Enabled() != 0;
+}
+
+bool CloneToIsFreeX(void* inst) {
+    return inst != nullptr && !CloneToData(inst).clone->IsBoundX();
+}
+
+bool CloneToIsFreeY(void* inst) {
+    return inst != nullptr && !CloneToData(inst).clone->IsBoundY();
+}
+
+bool CloneToIsFreeZ(void* inst) {
+    return inst != nullptr && !CloneToData(inst).clone->IsBoundZ();
+}
+
+void CloneToSourceTaken(void* inst) {
+    st_CloneToData& d = CloneToData(inst);
+    if (d.lib == nullptr) return;
+    int index = c_clone_to_lib_empty;
+    if (CloneToIsLib(inst)) {
+        OptLeg const* leg = options.m_obj;
+        index = ServerWrapChoice(leg != nullptr ? leg->Int32(c_clone_to_off_lib_type) : 2,
+                                 c_clone_to_lib_empty);
+    }
+    d.lib->ChangeLibIndex_LOCK(index, true);
+}
+
+void CloneToLibTypeTaken(void* inst) {
+    CloneToSourceTaken(inst);
+    if (s_clone_to_funcs != nullptr && s_clone_to_funcs->refresh != nullptr &&
+        s_clone_to_panel != nullptr)
+        s_clone_to_funcs->refresh(s_clone_to_panel);
+}
+
+BTag* CloneToRowTag(st_CloneToData& d, ServerRow const& r) {
+    CloneObj* c = d.clone;
+    int const set = r.at.set;
+    if (c == nullptr || set < 0 || set >= c->TagCount()) return nullptr;
+    BTag& owner = c->TagM(set);
+    if (r.at.tag == c_clone_to_self) return &owner;
+    Cell* cell = owner.GetM();
+    auto* cells = dynamic_cast<HCell*>(cell);
+    if (cells == nullptr || r.at.tag < 0 || r.at.tag >= cells->TagCount()) return nullptr;
+    return &cells->TagM(r.at.tag);
+}
+
+void* CloneToGetOwn(ServerRows rows, st_CloneToData& d, unsigned long id) {
+    if (ServerIsLibCtl(id)) return ServerGetLib(d.lib, id);
+    ServerRow const* r = ServerFindRow(rows, id);
+    if (r == nullptr) return nullptr;
+    BTag* tag = CloneToRowTag(d, *r);
+    if (CloneToIsVecRow(*r)) return CloneToVecComponent(tag, CloneToComponent(id), false);
+    return ServerRowValue(*r, tag);
+}
+
+bool CloneToSetOwn(ServerRows rows, st_CloneToData& d, unsigned long id, void* value) {
+    if (ServerIsLibCtl(id)) return ServerSetLib(d.lib, id, value);
+    ServerRow const* r = ServerFindRow(rows, id);
+    if (r == nullptr) return false;
+    // A value that is not taken changes nothing, but the control is the panel's.
+    if (value != nullptr) {
+        BTag* tag = CloneToRowTag(d, *r);
+        if (CloneToIsVecRow(*r))
+            CloneToStoreVec(*r, tag, value);
+        else
+            ServerRowStore(*r, tag, value);
+    }
+    d.clone->Refresh();
+    return true;
+}
+
+std::vector<void*> CloneToHints(std::initializer_list<unsigned long> groupEnds,
+                                std::span<void* const> extra) {
+    std::vector<void*> h;
+    ServerLibHints(h, c_server_lib_thumbs, false);
+    h.push_back(ServerHintWord(VH_XPHINT_GROUP_END));
+    h.push_back(ServerHintWord(c_server_lib_rows));
+    for (unsigned long id : groupEnds) h.push_back(ServerHintWord(id));
+    h.push_back(nullptr);
+    h.insert(h.end(), extra.begin(), extra.end());
+    return h;
+}
+
+void* CloneToPanel(st_XPanelFuncs*& funcs, XPanelId& panel, ServerRowTables const& tables,
+                   XPanelGetFunc* get, XPanelSetFunc* set, unsigned long instanceCtl, void* inst) {
+    panel = static_cast<XPanelId>(ServerPanel(funcs, tables.Desc(get, set, instanceCtl), inst));
+    // The thumbnail and pop-up callbacks act on this instance's library.
+    LwLibPanelBind(funcs, inst != nullptr ? CloneToData(inst).lib : nullptr, nullptr, nullptr,
+                   nullptr);
+    s_clone_to_funcs = funcs;
+    s_clone_to_panel = panel;
+    return panel;
+}

@@ -1,0 +1,259 @@
+#pragma once
+
+// What the five clone-to servers (to point, line, array, radial and surface) share beyond the
+// tool server frame (ToolServer.h). Unlike the plain clone and transform servers they do not copy
+// the selection themselves: each drives a parametric clone object (objects/clone) that owns its
+// construction tool, its option cells (bound to the options' "CloneSrc", "CloneRand",
+// "CloneColl", "CloneBoolean", "CloneRail" and the kind's own set) and its shape library, and
+// that computes, jitters, tests for collision and writes the copies. The mouse goes to the
+// object (CloneObj::Mouse), never straight to its tool.
+//
+// Record (st_CloneToData, one named type per server): the primary model (the selection of the
+// foreground layer, read once: the "Scene" source, and the sink), the snap model (all the
+// geometry snapping, collision and surface picks see), the working object, the snapping engine,
+// the clone object with its library and tool, the codes.
+//
+// Activation (CloneToActivate): the frame's first steps, the models and the engine; a library
+// offering the legacy block's clone entries (1D, 2D, 3D and the empty page) over the primary
+// model; the kind's object over the primary model and the library, IniObj, attached to the
+// scene; the entry of "Lib Type" made current while the source is "Lib", else the empty one;
+// FocusOptTags; test 1.
+//
+// Build (CloneToBuild): the snap model re-read when the host mesh changed, the primary model
+// read only while it is still empty (the source stays what was selected first); then, while the
+// tool is phased, the object rebuilt from scratch (ResetGeom, Refresh, AllocClone with the engine
+// as the scene geometry and the view threshold), its copies taken from the tool's frame to world
+// and written. Build never reports an error.
+//
+// End: the engine's snap objects freed and the snap model emptied (the primary model keeps its
+// source), the tool reset, its work plane kept in force for the next tool (not for the surface
+// clone, whose tool has none), options saved, test 1.
+//
+// Panels: every clone-to panel is made of rows (ServerRows.h); the shared blocks are here. The
+// rows at AtOwnTag(set, tag) hold a value of the clone object: `set` is the object's tag (its
+// "Src", "Rand", "Coll", "Rail", "Data" or tool tag) and `tag` the tag within that cell; they are
+// read and stored by their kind's rule (CloneToGetOwn, CloneToSetOwn), then the object refreshes.
+//
+// Host user-interface thread only; one active instance per server.
+
+#include "objects/clone/CloneObj.h"
+#include "objects/clone/CloneOpt.h"
+#include "servers/draw/LibServerKit.h"
+#include "servers/draw/ToolServer.h"
+
+#include <array>
+#include <cstddef>
+#include <initializer_list>
+#include <span>
+#include <vector>
+
+class BShapeLibrary;
+class BTag;
+class BTool;
+class CShapeLibrary;
+class Elements;
+
+// The record of every clone-to server; each names it after itself (st_CloneToArrayData ...).
+struct st_CloneToData {
+    LwElements* primary;  // the "Scene" source (selected elements, read once) and the sink
+    LwElements* snapMesh; // what snapping, collision and surface picks see
+    GObj* work;           // over the primary model
+    CSnap* snap;          // over the snap model, in the scene's slot
+    CloneObj* clone;      // owns its construction tool and its library
+    CShapeLibrary* lib;   // the clone's library (owned by the clone)
+    BTool* cstool;        // the clone's construction tool (owned by the clone)
+    st_ServerCodes codes;
+};
+
+// The legacy block's clone library settings: "Lib Type" (0 1D, 1 2D, 2 3D) and the four library
+// entries the clone-to servers offer, in order (the third is 3D; the fourth the empty page shown
+// for the "Scene" source).
+inline constexpr std::size_t c_clone_to_off_lib_type = 1424;
+inline constexpr std::size_t c_clone_to_lib_entries[] = {1460, 1492, 1524, 1428};
+inline constexpr int c_clone_to_lib_empty = 3;
+
+// The clone object of a kind over the sink and the library (which it takes over).
+using CloneToMake = CloneObj* (*)(Elements& sink, BShapeLibrary* lib);
+
+// The activation (see the top): the record allocated and installed, the kind's object made by
+// make, which ini (null: none) completes once it is attached to the scene. Answers the
+// activation's result (the record is not made when the host's call is refused).
+int CloneToActivate(int version, HostGlobalFunc* global, void* local,
+                    st_HostToolCallbacks* callbacks, int (*test)(void*),
+                    char const* (*build)(void*, st_MeshEditOp*), void (*end)(void*, int),
+                    CloneToMake make, void (*ini)(st_CloneToData&) = nullptr);
+
+// The record of an instance the host hands back.
+inline st_CloneToData& CloneToData(void* inst) {
+    return *static_cast<st_CloneToData*>(inst);
+}
+
+// ---- Callbacks ----------------------------------------------------------------------------------
+
+// Done: the clone object (with its library and tool), the working object, the primary model, the
+// engine and the snap model deleted, in this order, then the record.
+void CloneToDone(void* inst);
+char const* CloneToHelp(void* inst, st_LWToolEvent* ev);
+int CloneToDirty(void* inst);
+int CloneToTest(void* inst);
+// The tool's handle count and active handle.
+int CloneToCount(void* inst, st_LWToolEvent* ev);
+int CloneToHandle(void* inst, st_LWToolEvent* ev, int index, double pos[3]);
+// The drag loaded into the scene event and handed to the object; test 1, dirty 3.
+int CloneToAdjust(void* inst, st_LWToolEvent* ev, int index);
+// The press loaded and handed to the object; test 4 with the alternate button (the host keeps
+// what was built and the next build starts a new edit), else 1.
+int CloneToDown(void* inst, st_LWToolEvent* ev);
+// The release loaded as a press at the release point, marked a release and handed to the
+// object, so that the tool sees its gesture end; test 1, dirty 3.
+void CloneToUp(void* inst, st_LWToolEvent* ev);
+// The snap result, the current library shape's material colours to the host, the object.
+void CloneToDraw(void* inst, st_LWWireDrawAccess* access);
+// Host codes 0 to 2 reset the tool; test 1, dirty 3.
+void CloneToEvent(void* inst, int code);
+// Codes 0 to 3 (the surface clone's tool also drops its picks on code 3).
+void CloneToEventUpTo3(void* inst, int code);
+// End with the tool's work plane copied into the scene's; CloneToEndNoUcs without.
+void CloneToEnd(void* inst, int keep);
+void CloneToEndNoUcs(void* inst, int keep);
+
+// ---- Build --------------------------------------------------------------------------------------
+
+// The re-read step (see the top): true when there is an edit to write into.
+bool CloneToRead(st_CloneToData& d, st_MeshEditOp* op);
+// Build for the point, line, array and radial kinds: CloneToRead, then while the tool is phased
+// the primary model's BuildBegin, prepare (null: nothing), the rebuild, the copies to world from
+// the object's frame, Write; test 0.
+char const* CloneToBuild(st_CloneToData& d, st_MeshEditOp* op,
+                         void (*prepare)(st_CloneToData&) = nullptr);
+
+// ---- Panels -------------------------------------------------------------------------------------
+
+// The control ids of the shared blocks.
+enum e_CloneToCtl : unsigned long {
+    e_CloneToCtlSource = 0x8100,
+    e_CloneToCtlPivotX = 0x8102,
+    e_CloneToCtlPivotY = 0x8103,
+    e_CloneToCtlPivotZ = 0x8104,
+    e_CloneToCtlScale = 0x8105,
+    e_CloneToCtlLibType = 0x8106,
+    e_CloneToCtlInstances = 0x8107,
+    e_CloneToCtlRandom = 0x8502,
+    e_CloneToCtlRandPos = 0x8503,
+    e_CloneToCtlRandRot = 0x8504,
+    e_CloneToCtlRandScale = 0x8505,
+    e_CloneToCtlCollision = 0x8600,
+    e_CloneToCtlRatio = 0x8601,
+    e_CloneToCtlSelf = 0x8602,
+    e_CloneToCtlScene = 0x8603,
+};
+
+// The panel's shows of the shared blocks, on the instance's clone object.
+bool CloneToIsScene(void* inst);  // the source is "Scene"
+bool CloneToIsLib(void* inst);    // the source is "Lib"
+bool CloneToHasLib(void* inst);   // the source is "Lib" and the library has a current entry
+bool CloneToIsLib3D(void* inst);  // a valid 3D library preset (CloneObj::IsLib3D)
+bool CloneToIsInst(void* inst);   // placed as shape instances (CloneObj::IsInst)
+bool CloneToIsColl(void* inst);   // instances with a collision type (CloneObj::IsColl)
+bool CloneToIsRandOn(void* inst); // the random block is on
+bool CloneToIsFreeX(void* inst);  // the object does not lay the source out by its bounds on X
+bool CloneToIsFreeY(void* inst);
+bool CloneToIsFreeZ(void* inst);
+
+// What "Source" and "Lib Type" refresh: the library entry of the source ("Lib Type" for "Lib",
+// else the empty page) made current and its lists read.
+void CloneToSourceTaken(void* inst);
+// "Lib Type" also refreshes the whole panel, so that the library block shows the new library.
+void CloneToLibTypeTaken(void* inst);
+
+inline constexpr char const* c_clone_to_source_names[] = {"Scene", "Lib", nullptr};
+inline constexpr char const* c_clone_to_axis_names[] = {"Right",  "Top",  "Front", "Left",
+                                                        "Bottom", "Back", nullptr};
+inline constexpr char const* c_clone_to_lib_type_names[] = {"1D", "2D", "3D", nullptr};
+inline constexpr char const* c_clone_to_coll_type_names[] = {"Off", "Bubb", "Box", "Cyl", nullptr};
+inline constexpr char const* c_clone_to_coll_names[] = {"None", "Del", nullptr};
+inline constexpr char const* c_clone_to_spacing_names[] = {"Pivot", "Bound", nullptr};
+inline constexpr char const* c_clone_to_priority_names[] = {"Count", "Spacing", nullptr};
+inline constexpr char const* c_clone_to_align_names[] = {"Rail", "Ucs", nullptr};
+
+// A row at AtOwnTag(c_clone_to_self, 0) holds the object's own integer "Boolean" (a cell, not
+// a set of tags); every other own row names one of the object's tags (CloneObj::e_TagSrc ...).
+inline constexpr int c_clone_to_self = -1;
+
+// The source block: "Source", "Source Viewport", "Pivot X/Y/Z", "Scale", "Lib Type",
+// "Instances". The pivot rows hide while the object lays that axis out by its bounds.
+// clang-format off
+inline constexpr std::array<ServerRow, 8> c_clone_to_source_rows{{
+    RowChoice(e_CloneToCtlSource, "Source", AtOwnTag(CloneObj::e_TagSrc, CloneSrcOpt::e_Type))
+        .Names(c_clone_to_source_names).Then(&CloneToSourceTaken),
+    RowPop(e_CtlViewport, "Source Viewport", AtOwnTag(CloneObj::e_TagSrc, CloneSrcOpt::e_Axis))
+        .Names(c_clone_to_axis_names).When(&CloneToIsScene),
+    RowPercent(e_CloneToCtlPivotX, "Pivot X", AtOwnTag(CloneObj::e_TagSrc, CloneSrcOpt::e_Pivot))
+        .When(&CloneToIsFreeX),
+    RowPercent(e_CloneToCtlPivotY, "Pivot Y", AtOwnTag(CloneObj::e_TagSrc, CloneSrcOpt::e_Pivot))
+        .When(&CloneToIsFreeY),
+    RowPercent(e_CloneToCtlPivotZ, "Pivot Z", AtOwnTag(CloneObj::e_TagSrc, CloneSrcOpt::e_Pivot))
+        .When(&CloneToIsFreeZ),
+    RowPercent(e_CloneToCtlScale, "Scale", AtOwnTag(CloneObj::e_TagSrc, CloneSrcOpt::e_Scale)),
+    RowChoice(e_CloneToCtlLibType, "Lib Type", AtLeg(c_clone_to_off_lib_type))
+        .Names(c_clone_to_lib_type_names).When(&CloneToIsLib).Then(&CloneToLibTypeTaken),
+    RowFlag(e_CloneToCtlInstances, "Instances",
+            AtOwnTag(CloneObj::e_TagSrc, CloneSrcOpt::e_Instance)).When(&CloneToIsLib3D),
+}};
+
+// The library block: the frame's library rows, answering only while the source is "Lib" and the
+// library has a current entry.
+inline constexpr std::array<ServerRow, 4> c_clone_to_lib_rows{{
+    c_server_lib_block_rows[0].When(&CloneToHasLib),
+    c_server_lib_block_rows[1].When(&CloneToHasLib),
+    c_server_lib_block_rows[2].When(&CloneToHasLib),
+    c_server_lib_block_rows[3].When(&CloneToHasLib),
+}};
+
+// The random block: "Random", "Pos", "Rotate", "Scale" (the last three while it is on).
+inline constexpr std::array<ServerRow, 4> c_clone_to_rand_rows{{
+    RowFlag(e_CloneToCtlRandom, "Random", AtOwnTag(CloneObj::e_TagRand, CloneRandOpt::e_Enabled)),
+    RowOf(ServerKind::Position, e_CloneToCtlRandPos, "Pos",
+          AtOwnTag(CloneObj::e_TagRand, CloneRandOpt::e_Pos)).When(&CloneToIsRandOn),
+    RowAngle(e_CloneToCtlRandRot, "Rotate", AtOwnTag(CloneObj::e_TagRand, CloneRandOpt::e_Rot))
+        .When(&CloneToIsRandOn),
+    RowPercent(e_CloneToCtlRandScale, "Scale", AtOwnTag(CloneObj::e_TagRand, CloneRandOpt::e_Scale))
+        .When(&CloneToIsRandOn),
+}};
+
+// The collision block.
+inline constexpr ServerRow c_clone_to_row_collision =
+    RowChoice(e_CloneToCtlCollision, "Collision", AtOwnTag(CloneObj::e_TagColl, CloneCollOpt::e_Type))
+        .Names(c_clone_to_coll_type_names).When(&CloneToIsInst);
+inline constexpr ServerRow c_clone_to_row_ratio =
+    RowPercent(e_CloneToCtlRatio, "Ratio", AtOwnTag(CloneObj::e_TagColl, CloneCollOpt::e_Ratio))
+        .When(&CloneToIsColl);
+inline constexpr ServerRow c_clone_to_row_self =
+    RowChoice(e_CloneToCtlSelf, "Self", AtOwnTag(CloneObj::e_TagColl, CloneCollOpt::e_Self))
+        .Names(c_clone_to_coll_names).When(&CloneToIsColl);
+inline constexpr ServerRow c_clone_to_row_scene =
+    RowChoice(e_CloneToCtlScene, "Scene", AtOwnTag(CloneObj::e_TagColl, CloneCollOpt::e_Scene))
+        .Names(c_clone_to_coll_names).When(&CloneToIsColl);
+inline constexpr std::array<ServerRow, 4> c_clone_to_coll_rows{
+    {c_clone_to_row_collision, c_clone_to_row_ratio, c_clone_to_row_self, c_clone_to_row_scene}};
+// The point clone places one copy at a time: nothing to test a copy against but the scene.
+inline constexpr std::array<ServerRow, 3> c_clone_to_coll_rows_no_self{
+    {c_clone_to_row_collision, c_clone_to_row_ratio, c_clone_to_row_scene}};
+// clang-format on
+
+// The tag of the clone object a row at AtOwnTag(set, tag) stands for; null without it.
+BTag* CloneToRowTag(st_CloneToData& d, ServerRow const& r);
+// The own rows' get and set (the library block, the pivot and position components, the
+// object's tags); a server's form hands its rows and the id on. Set refreshes the object.
+void* CloneToGetOwn(ServerRows rows, st_CloneToData& d, unsigned long id);
+bool CloneToSetOwn(ServerRows rows, st_CloneToData& d, unsigned long id, void* value);
+
+// The hints every clone-to panel has: the library block's functions; group ends after
+// "preview rows" and after the ids given; then the server's extra hints (without their ending 0).
+std::vector<void*> CloneToHints(std::initializer_list<unsigned long> groupEnds,
+                                std::span<void* const> extra = {});
+
+// Panel: "LWXPanel" fetched, the library callbacks bound to this instance's library, the panel
+// made from the tables and kept in *panel; instanceCtl carries the instance (0: none).
+void* CloneToPanel(st_XPanelFuncs*& funcs, XPanelId& panel, ServerRowTables const& tables,
+                   XPanelGetFunc* get, XPanelSetFunc* set, unsigned long instanceCtl, void* inst);
