@@ -44,11 +44,17 @@
 #include "servers/draw/UcsMagnetServer.h"
 #include "servers/edit/CloneToArrayServer.h"
 #include "servers/edit/CursToSurfServer.h"
+#include "servers/edit/CurveConvertServer.h"
 #include "servers/edit/LibAddServer.h"
+#include "servers/edit/MeasureCommands.h"
 #include "servers/edit/MirrorServer.h"
 #include "servers/edit/MoveServer.h"
+#include "servers/edit/QuadNurbsServer.h"
+#include "servers/edit/RadialCloneServer.h"
 #include "servers/edit/RotateServer.h"
 #include "servers/edit/ScaleServer.h"
+#include "servers/edit/VectorCloneServer.h"
+#include "servers/nurbs/JoinServer.h"
 
 #include <cstring>
 #include <utility>
@@ -69,6 +75,10 @@
 #define VEMRO_ADAPTER(tail, user, group, enable)                                                   \
     VEMRO_SERVER(VH_CLASS_TOOL, tail, user, "VEMRO2020_" group, nullptr, enable, nullptr,          \
                  e_VersionAdapter, false)
+// A tool built on the tool adapter that does its work through the given activation.
+#define VEMRO_ADAPTER_BY(tail, user, group, enable, activate)                                      \
+    VEMRO_SERVER(VH_CLASS_TOOL, tail, user, "VEMRO2020_" group, nullptr, enable, activate,         \
+                 e_VersionAdapter, true)
 #define VEMRO_COMMAND(tail, user, group, enable)                                                   \
     VEMRO_SERVER(VH_CLASS_COMMAND, tail, user, "VEMRO2020_" group, nullptr, enable, nullptr,       \
                  e_VersionFirst, false)
@@ -143,8 +153,8 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_COMMAND("Flip", "Flip", "EditCmd", c_pol),
     VEMRO_COMMAND("ConectCurve", "Connect Curves", "EditCmd", c_pol),
 
-    VEMRO_ADAPTER("Join", "Join", "Connect", c_pol),
-    VEMRO_ADAPTER("EdgeJoin", "Join Edge", "Connect", c_pol),
+    VEMRO_ADAPTER_BY("Join", "Join", "Connect", c_pol, &JoinActivate),
+    VEMRO_ADAPTER_BY("EdgeJoin", "Join Edge", "Connect", c_pol, &EdgeJoinActivate),
     VEMRO_ADAPTER("Explode", "Explode", "Connect", c_pol),
     VEMRO_ADAPTER("EdgeExplode", "Explode Edge", "Connect", c_pol),
     VEMRO_COMMAND("Join Cmd", "Join Cmd", "Connect", c_pol),
@@ -218,8 +228,8 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("ScaleTool", "Scale snap", "Modify", nullptr, &Activate_w_ScaleTool),
     VEMRO_TOOL_BY("MirrorTool", "Mirror snap", "Modify", c_pol, &Activate_w_MirrorTool),
 
-    VEMRO_TOOL("VectorClone", "Vector Clone", "Clone", nullptr),
-    VEMRO_TOOL("RadialClone", "Radial Clone", "Clone", nullptr),
+    VEMRO_TOOL_BY("VectorClone", "Vector Clone", "Clone", nullptr, &Activate_VectorClone),
+    VEMRO_TOOL_BY("RadialClone", "Radial Clone", "Clone", nullptr, &Activate_RadialClone),
     VEMRO_TOOL("ArrayClone", "Array Clone", "Clone", nullptr),
     VEMRO_TOOL("CloneToPoint", "Clone To Point", "Clone", nullptr),
     VEMRO_TOOL("CloneToLine", "Clone To Line", "Clone", nullptr),
@@ -230,9 +240,10 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("CursToSurfTool", "Curvs To Surf", "Convert", c_pol,
                   &Activate_w_CursToSurfTool),
     VEMRO_COMMAND("SurfaceToEdges", "Surf To Curvs", "Convert", c_pol),
-    VEMRO_TOOL("QuadNurbsTool", "Quad To Nurbs", "Convert", c_pol),
+    VEMRO_TOOL_BY("QuadNurbsTool", "Quad To Nurbs", "Convert", c_pol,
+                  &Activate_w_QuadNurbsTool),
     VEMRO_TOOL("FreezeNurbsTool", "Freeze Nurbs Legacy", "Convert", c_pol),
-    VEMRO_TOOL("CurveConvert", "Convert Curvs", "Convert", c_pol),
+    VEMRO_TOOL_BY("CurveConvert", "Convert Curvs", "Convert", c_pol, &Activate_w_CurveConvert),
     VEMRO_COMMAND("MakeTriple", "Make Triple", "Convert", c_pol),
     VEMRO_COMMAND("MakeQuad", "Make Quad", "Convert", c_pol),
     VEMRO_COMMAND("MakeConvex", "Make Convex", "Convert", c_pol),
@@ -256,8 +267,8 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL("AngleTool", "Angle", "Dimensions", nullptr),
     VEMRO_TOOL("AreaTool", "Area", "Dimensions", nullptr),
     VEMRO_TOOL("VolumeTool", "Volume", "Dimensions", nullptr),
-    VEMRO_COMMAND("AreaVolume", "AreaVolume", "Dimensions", c_pol),
-    VEMRO_COMMAND("Length", "Length", "Dimensions", c_pol),
+    VEMRO_COMMAND_BY("AreaVolume", "AreaVolume", "Dimensions", c_pol, &Activate_w_AreaVolume),
+    VEMRO_COMMAND_BY("Length", "Length", "Dimensions", c_pol, &Activate_w_Length),
 
     VEMRO_ADAPTER("Topology TR", "Topology TR", "Analyze", c_pol),
     VEMRO_COMMAND("Log Scene", "Log Scene", "Analyze", c_pol),
