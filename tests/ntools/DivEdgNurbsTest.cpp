@@ -148,11 +148,11 @@ double DivTrueLength(BaseSegment<double> const& seg) {
     return (16 * r2 - r1) / 15;
 }
 
-// The pieces first .. first + count - 1 are each whole / count long, to 1e-9 of the edge's
-// length.
+// The pieces first .. first + count - 1 are each whole / count long, to 1e-9 of their length.
 void ExpectEqualPieces(BaseCurve<double> const& c, int first, int count, double whole) {
     for (int s = first; s < first + count; ++s)
-        EXPECT_NEAR(DivTrueLength(*c.Seg()[s]), whole / count, 1e-9 * whole) << "piece " << s;
+        EXPECT_NEAR(DivTrueLength(*c.Seg()[s]), whole / count, 1e-9 * whole / count)
+            << "piece " << s;
 }
 
 // The stored points of the output along the line x = at: positions by point, and how many

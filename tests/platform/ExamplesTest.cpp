@@ -453,12 +453,11 @@ TEST(Examples, JoinDivide) {
         double const side = (k / 3) == 1 ? 2.0 : 4.0;
         EXPECT_NEAR(HostDistance(pieces[k].first, pieces[k].second), side / 3, 1e-9) << k;
     }
-    // The arc's thirds: equal arcs of one circle have equal chords (to 1e-9 of the arc's
-    // length, about three chords).
+    // The arc's thirds: equal arcs of one circle have equal chords.
     double const chord = HostDistance(pieces[9].first, pieces[9].second);
     EXPECT_GT(chord, 0.5);
     for (std::size_t k = 10; k < 12; ++k)
-        EXPECT_NEAR(HostDistance(pieces[k].first, pieces[k].second), chord, 3e-9 * chord) << k;
+        EXPECT_NEAR(HostDistance(pieces[k].first, pieces[k].second), chord, 1e-9 * chord) << k;
     EXPECT_LT(HostDistance(pieces[9].first, {0, 0, 2}), 1e-12);
     EXPECT_LT(HostDistance(pieces[11].second, {0, 0, 0}), 1e-12);
     for (HostVec const& p : c) {
