@@ -121,37 +121,30 @@ struct DivBench {
     DivEdgOpt opt;
 };
 
-void BM_DivideCurveEdges(benchmark::State& state) {
+// Divides the whole model built by make into 10 pieces an edge, once per iteration.
+void DivideRun(benchmark::State& state, void (*make)(Nurbs<double>&), char const* label) {
     DivBench b;
     Nurbs<double> m;
-    CubicCurves(m);
+    make(m);
     for (auto _ : state) {
         DivEdgNurbs<double> op(m, b.opt, 1e-5);
         benchmark::DoNotOptimize(op.m_elems.m_items);
     }
-    state.SetLabel("1000 cubic edges into 10");
+    state.SetLabel(label);
+}
+
+void BM_DivideCurveEdges(benchmark::State& state) {
+    DivideRun(state, &CubicCurves, "1000 cubic edges into 10");
 }
 
 void BM_DivideQuadEdges(benchmark::State& state) {
-    DivBench b;
-    Nurbs<double> m;
-    QuadGrid(m, 20, 25);
-    for (auto _ : state) {
-        DivEdgNurbs<double> op(m, b.opt, 1e-5);
-        benchmark::DoNotOptimize(op.m_elems.m_items);
-    }
-    state.SetLabel("500 quads, 1045 edges into 10");
+    DivideRun(
+        state, [](Nurbs<double>& m) { QuadGrid(m, 20, 25); }, "500 quads, 1045 edges into 10");
 }
 
 void BM_DividePatchEdges(benchmark::State& state) {
-    DivBench b;
-    Nurbs<double> m;
-    PatchGrid(m, 22);
-    for (auto _ : state) {
-        DivEdgNurbs<double> op(m, b.opt, 1e-5);
-        benchmark::DoNotOptimize(op.m_elems.m_items);
-    }
-    state.SetLabel("484 patches, 1012 edges into 10");
+    DivideRun(
+        state, [](Nurbs<double>& m) { PatchGrid(m, 22); }, "484 patches, 1012 edges into 10");
 }
 
 } // namespace
