@@ -4,23 +4,13 @@
 
 #include "ServerHostKit.h"
 
+#include "CmdTestKit.h"
+
 #include "servers/edit/EditCommands.h"
 
 #include <algorithm>
 
 namespace {
-
-std::vector<std::string> EditInfos(ServerHost& h, std::string const& script) {
-    std::size_t const from = h.host.Reports().size();
-    EXPECT_TRUE(h.Run(script));
-    std::vector<std::string> out;
-    for (std::size_t i = from; i < h.host.Reports().size(); ++i) {
-        std::string const& r = h.host.Reports()[i];
-        std::size_t const at = r.find("info: ");
-        if (at != std::string::npos) out.push_back(r.substr(at + 6));
-    }
-    return out;
-}
 
 void EditSelectAll(ServerHost& h) {
     h.Mesh().ForEachPolygon([](SimPolygon& p) { p.info.flags |= VH_FLAG_SELECTED; });
@@ -70,7 +60,7 @@ TEST(EditCommands, ConnectCurvesBridgesTheFreeEnds) {
     h.AddPolyLine({{0, 0, 0}, {1, 0, 0}});
     h.AddPolyLine({{2, 0, 0}, {3, 0, 0}});
     h.SelectAll();
-    EXPECT_EQ(EditInfos(h, "activate ConectCurve\n"), std::vector<std::string>{"2 connection(s)"});
+    EXPECT_EQ(CmdInfos(h, "activate ConectCurve\n"), std::vector<std::string>{"2 connection(s)"});
     std::vector<SrvCurve> const curves = h.Curves();
     double length = 0;
     std::vector<SrvVec> ends;
@@ -95,7 +85,7 @@ TEST(EditCommands, ConnectCurvesOnAClosedCurveAddsNothing) {
     h.AddPolyLine({{0, 0, 0}, {1, 0, 0}, {1, 0, 1}}, true);
     h.SelectAll();
     std::string const before = SimDumpText(h.Mesh(), h.Object());
-    EXPECT_EQ(EditInfos(h, "activate ConectCurve\n"), std::vector<std::string>{"0 connection(s)"});
+    EXPECT_EQ(CmdInfos(h, "activate ConectCurve\n"), std::vector<std::string>{"0 connection(s)"});
     ASSERT_EQ(h.Curves().size(), 1u);
     EXPECT_TRUE(h.Curves()[0].closed);
 }
@@ -104,17 +94,11 @@ TEST(EditCommands, ASecondForegroundLayerChangesNothing) {
     for (char const* server : {"Flip", "ConectCurve"}) {
         SCOPED_TRACE(server);
         ServerHost h;
-        ASSERT_TRUE(h.Run("new\nlayers 1 2\n"));
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
         h.AddPolygon(VH_TYPE_FACE, {{0, 0, 0}, {0, 0, 1}, {1, 0, 1}});
         h.AddPolyLine({{0, 0, 0}, {1, 0, 0}});
         h.SelectAll();
-        std::string const before = SimDumpText(h.Mesh(), h.Object());
-        std::size_t const reports = h.host.Reports().size();
-        ASSERT_TRUE(h.Run(std::string("activate ") + server + "\n"));
-        EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
-        ASSERT_GT(h.host.Reports().size(), reports);
-        EXPECT_NE(h.host.Reports().back().find("error: Select only one foreground layer!"),
-                  std::string::npos);
+        CmdExpectOneLayer(h, server);
     }
     EXPECT_EQ(Activate_w_Flip(4, nullptr, nullptr, nullptr), VH_ACTIVATE_WRONG_VERSION);
 }

@@ -4,6 +4,8 @@
 
 #include "ServerHostKit.h"
 
+#include "CmdTestKit.h"
+
 #include "options/OptFiles.h"
 #include "options/OptLeg.h"
 #include "servers/edit/FixServer.h"
@@ -25,18 +27,6 @@ std::string FixReport(std::vector<int> const& c) {
            " \nFix degenerate polygon: " + std::to_string(c[5]) +
            " \nDelete degenerate polygon: " + std::to_string(c[6]) +
            " \n.............................................";
-}
-
-std::vector<std::string> FixInfos(ServerHost& h, std::string const& script) {
-    std::size_t const from = h.host.Reports().size();
-    EXPECT_TRUE(h.Run(script));
-    std::vector<std::string> out;
-    for (std::size_t i = from; i < h.host.Reports().size(); ++i) {
-        std::string const& r = h.host.Reports()[i];
-        std::size_t const at = r.find("info: ");
-        if (at != std::string::npos) out.push_back(r.substr(at + 6));
-    }
-    return out;
 }
 
 // No face repeats a point, none has fewer than three points or no area.
@@ -103,7 +93,7 @@ TEST(FixPolygons, RepairsAndReportsEveryCounter) {
         }
         h.AddMesh(pts, {face});
         h.SelectAll();
-        std::vector<std::string> const infos = FixInfos(h, "activate FixPolygons\n");
+        std::vector<std::string> const infos = CmdInfos(h, "activate FixPolygons\n");
         ASSERT_EQ(infos.size(), 1u);
         EXPECT_EQ(infos[0], FixReport(c.counts));
         std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
@@ -121,13 +111,13 @@ TEST(FixPolygons, ASecondLayerChangesNothingAndAnUnselectedFaceStays) {
     h.AddPolygon(VH_TYPE_FACE, {{0, 0, 0}, {1, 0, 0}});
     h.SelectAll();
     std::string const before = SimDumpText(h.Mesh(), h.Object());
-    EXPECT_TRUE(FixInfos(h, "activate FixPolygons\n").empty());
+    EXPECT_TRUE(CmdInfos(h, "activate FixPolygons\n").empty());
     EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
     EXPECT_NE(h.host.Reports().back().find("error: Select only one foreground layer!"),
               std::string::npos);
     ASSERT_TRUE(h.Run("layers 1\n"));
     h.AddPolygon(VH_TYPE_FACE, {{5, 0, 0}, {6, 0, 0}}); // not selected
-    std::vector<std::string> const infos = FixInfos(h, "activate FixPolygons\n");
+    std::vector<std::string> const infos = CmdInfos(h, "activate FixPolygons\n");
     ASSERT_EQ(infos.size(), 1u);
     EXPECT_EQ(infos[0], FixReport({0, 0, 1, 0, 0, 0, 0}));
     ASSERT_EQ(h.Polygons(VH_TYPE_FACE).size(), 1u);

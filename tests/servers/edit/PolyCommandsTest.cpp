@@ -6,6 +6,8 @@
 
 #include "ServerHostKit.h"
 
+#include "CmdTestKit.h"
+
 #include "servers/edit/PolyCommands.h"
 
 #include <algorithm>
@@ -206,18 +208,11 @@ TEST(PolyCommands, ASecondForegroundLayerOrNoSelectionChangesNothing) {
     for (char const* server : {"MakeTriple", "MakeQuad", "MakeConvex", "SurfaceToEdges"}) {
         SCOPED_TRACE(server);
         ServerHost h;
-        ASSERT_TRUE(h.Run("new\nlayers 1 2\n"));
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
         PolyAddFace(h, c_poly_faces[0].corners);
         h.SelectAll();
-        std::string const before = SimDumpText(h.Mesh(), h.Object());
-        std::size_t const reports = h.host.Reports().size();
-        ASSERT_TRUE(h.Run(std::string("activate ") + server + "\n"));
-        EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
-        ASSERT_GT(h.host.Reports().size(), reports);
-        EXPECT_NE(h.host.Reports().back().find("error: Select only one foreground layer!"),
-                  std::string::npos);
-        // One layer and nothing selected: nothing changes either.
-        ASSERT_TRUE(h.Run("layers 1\n"));
+        CmdExpectOneLayer(h, server);
+        // Nothing selected: nothing changes either.
         h.Mesh().ForEachPolygon([](SimPolygon& p) { p.info.flags &= ~VH_FLAG_SELECTED; });
         std::string const unselected = SimDumpText(h.Mesh(), h.Object());
         ASSERT_TRUE(h.Run(std::string("activate ") + server + "\n"));
