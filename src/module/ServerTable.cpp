@@ -45,6 +45,7 @@
 #include "servers/edit/AreaServer.h"
 #include "servers/edit/CloneToArrayServer.h"
 #include "servers/edit/CursToSurfServer.h"
+#include "servers/edit/CurveConvertServer.h"
 #include "servers/edit/DistanceServer.h"
 #include "servers/edit/EditCommands.h"
 #include "servers/edit/FixServer.h"
@@ -58,6 +59,7 @@
 #include "servers/edit/RotateServer.h"
 #include "servers/edit/ScaleServer.h"
 #include "servers/edit/VectorCloneServer.h"
+#include "servers/nurbs/JoinServer.h"
 
 #include <cstring>
 #include <utility>
@@ -78,6 +80,10 @@
 #define VEMRO_ADAPTER(tail, user, group, enable)                                                   \
     VEMRO_SERVER(VH_CLASS_TOOL, tail, user, "VEMRO2020_" group, nullptr, enable, nullptr,          \
                  e_VersionAdapter, false)
+// A tool built on the tool adapter that does its work through the given activation.
+#define VEMRO_ADAPTER_BY(tail, user, group, enable, activate)                                      \
+    VEMRO_SERVER(VH_CLASS_TOOL, tail, user, "VEMRO2020_" group, nullptr, enable, activate,         \
+                 e_VersionAdapter, true)
 #define VEMRO_COMMAND(tail, user, group, enable)                                                   \
     VEMRO_SERVER(VH_CLASS_COMMAND, tail, user, "VEMRO2020_" group, nullptr, enable, nullptr,       \
                  e_VersionFirst, false)
@@ -152,8 +158,8 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_COMMAND_BY("Flip", "Flip", "EditCmd", c_pol, &Activate_w_Flip),
     VEMRO_COMMAND_BY("ConectCurve", "Connect Curves", "EditCmd", c_pol, &Activate_w_ConectCurve),
 
-    VEMRO_ADAPTER("Join", "Join", "Connect", c_pol),
-    VEMRO_ADAPTER("EdgeJoin", "Join Edge", "Connect", c_pol),
+    VEMRO_ADAPTER_BY("Join", "Join", "Connect", c_pol, &JoinActivate),
+    VEMRO_ADAPTER_BY("EdgeJoin", "Join Edge", "Connect", c_pol, &EdgeJoinActivate),
     VEMRO_ADAPTER("Explode", "Explode", "Connect", c_pol),
     VEMRO_ADAPTER("EdgeExplode", "Explode Edge", "Connect", c_pol),
     VEMRO_COMMAND("Join Cmd", "Join Cmd", "Connect", c_pol),
@@ -243,7 +249,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("QuadNurbsTool", "Quad To Nurbs", "Convert", c_pol,
                   &Activate_w_QuadNurbsTool),
     VEMRO_TOOL("FreezeNurbsTool", "Freeze Nurbs Legacy", "Convert", c_pol),
-    VEMRO_TOOL("CurveConvert", "Convert Curvs", "Convert", c_pol),
+    VEMRO_TOOL_BY("CurveConvert", "Convert Curvs", "Convert", c_pol, &Activate_w_CurveConvert),
     VEMRO_COMMAND_BY("MakeTriple", "Make Triple", "Convert", c_pol, &Activate_w_MakeTriple),
     VEMRO_COMMAND_BY("MakeQuad", "Make Quad", "Convert", c_pol, &Activate_w_MakeQuad),
     VEMRO_COMMAND_BY("MakeConvex", "Make Convex", "Convert", c_pol, &Activate_w_MakeConvex),
