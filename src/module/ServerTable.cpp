@@ -43,6 +43,7 @@
 #include "servers/draw/UcsFaceServer.h"
 #include "servers/draw/UcsMagnetServer.h"
 #include "servers/edit/AreaServer.h"
+#include "servers/edit/CapHoleServer.h"
 #include "servers/edit/CloneToArrayServer.h"
 #include "servers/edit/CursToSurfServer.h"
 #include "servers/edit/CurveConvertServer.h"
@@ -258,7 +259,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
 
     VEMRO_TOOL_BY("AnalyzeTool", "Analyze", "Analyze", c_pol, &Activate_w_AnalyzeTool),
 
-    VEMRO_TOOL("CapHoleTool", "Cap Hole Tool 2", "FixAnalyze", c_pol),
+    VEMRO_TOOL_BY("CapHoleTool", "Cap Hole Tool 2", "FixAnalyze", c_pol, &Activate_w_CapHoleTool),
 
     VEMRO_COMMAND_BY("VEMROForum", "VEMRO Forum", "Forum", nullptr, &Activate_w_VEMROForum),
     VEMRO_COMMAND_BY("VEMROOptions", "VEMRO Options", "Options", nullptr,

@@ -72,38 +72,6 @@ bool CSnap::PickPolygon(BEvent const& event) {
     AllocBH(event, false, true, false);
     for (int i = 0; i < m_nearPols.Length(); ++i)
         IsPolNear(event, i, e_SnapSkip, e_SnapSkip, e_SnapStoreIt);
-    // The face test of the snapping is the perspective views' only; a pick in an orthographic
-    // view takes the face nearest to the viewer that the view ray passes through, as a user
-    // clicking inside a face in the top view expects.
-    int const axis = event.PAxis();
-    if (axis >= 0 && axis <= 5 && !m_res.IsPolSnap()) {
-        BRay<double> const& ray = event.EventRay();
-        // The view axis points from the scene towards the viewer (the event ray only runs
-        // along the axis): the face furthest along it is the one the user sees.
-        Vec3<double> toward(0, 0, 0);
-        toward[axis % 3] = axis < 3 ? 1.0 : -1.0;
-        int best = -1;
-        double bestT = 0;
-        Vec3<double> bestHit;
-        for (int i = 0; i < m_nearPols.Length(); ++i) {
-            int const pi = m_nearPols[i];
-            Pol* pol = pi >= 0 && pi < m_polys.m_pols.Length() ? m_polys.m_pols[pi] : nullptr;
-            if (pol == nullptr || pol->m_points == nullptr || pol->Length() < 3) continue;
-            if (pol->m_pol2d.m_obj == nullptr) pol->Alloc2d();
-            Vec3<double> hit;
-            if (!pol->IntersectPolygonAxis(hit, event.EventPnt(), ray.direction, 1e-10)) continue;
-            double const t = (hit - event.EventPnt()).Dot(toward);
-            if (best < 0 || t > bestT) {
-                best = pi;
-                bestT = t;
-                bestHit = hit;
-            }
-        }
-        if (best >= 0) {
-            int const r = m_res.AddSnapPoint(event, bestHit, e_SnapStoreIt, nullptr);
-            if (r >= 0) m_res.SetGeomSnapPol(r, best, bestHit);
-        }
-    }
     m_res.SetSnapComment("");
     return m_res.IsPolSnap();
 }

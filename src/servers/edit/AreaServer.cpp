@@ -82,10 +82,38 @@ void AreaEnd(D& d) {
     d.codes.test = VH_TEST_REBUILD;
 }
 
+// The face under the click in an axis view, where the snapping engine picks no faces: the one
+// the view ray passes through nearest to the viewer (the view axis points from the scene to
+// the viewer, the event ray only along it). -1 for none, or in a perspective view.
+int AreaAxisHit(CSnap& work, LwEvent const& ev) {
+    int const axis = ev.PAxis();
+    if (axis < 0 || axis > 5) return -1;
+    Vec3<double> toward(0, 0, 0);
+    toward[axis % 3] = axis < 3 ? 1.0 : -1.0;
+    Container<Pol>& pols = work.m_polys.m_pols;
+    int best = -1;
+    double bestT = 0;
+    for (int i = 0; i < pols.Length(); ++i) {
+        Pol* pol = pols[i];
+        if (pol == nullptr || pol->m_points == nullptr || pol->Length() < 3) continue;
+        if (pol->m_pol2d.m_obj == nullptr) pol->Alloc2d();
+        Vec3<double> hit;
+        if (!pol->IntersectPolygonAxis(hit, ev.EventPnt(), ev.EventRay().direction, 1e-10))
+            continue;
+        double const t = (hit - ev.EventPnt()).Dot(toward);
+        if (best < 0 || t > bestT) {
+            best = i;
+            bestT = t;
+        }
+    }
+    return best;
+}
+
 // The polygon of the working object under the click; -1 when none was hit.
 int AreaHit(CSnap& work) {
     LwEvent const* ev = ServerEvent();
-    if (ev == nullptr || !work.PickPolygon(*ev)) return -1;
+    if (ev == nullptr) return -1;
+    if (!work.PickPolygon(*ev)) return AreaAxisHit(work, *ev);
     SnapPnt const* best = work.SnapResult().Best();
     if (best == nullptr || !best->pick || !best->pick->IsPolPick()) return -1;
     int const p = best->pick->ItemI();
