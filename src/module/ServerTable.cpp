@@ -44,6 +44,7 @@
 #include "servers/draw/UcsMagnetServer.h"
 #include "servers/edit/CloneToArrayServer.h"
 #include "servers/edit/CursToSurfServer.h"
+#include "servers/edit/CurveConvertServer.h"
 #include "servers/edit/LibAddServer.h"
 #include "servers/edit/MeasureCommands.h"
 #include "servers/edit/MirrorServer.h"
@@ -53,6 +54,8 @@
 #include "servers/edit/RotateServer.h"
 #include "servers/edit/ScaleServer.h"
 #include "servers/edit/VectorCloneServer.h"
+#include "servers/nurbs/ExplodeServer.h"
+#include "servers/nurbs/JoinServer.h"
 
 #include <cstring>
 #include <utility>
@@ -73,6 +76,10 @@
 #define VEMRO_ADAPTER(tail, user, group, enable)                                                   \
     VEMRO_SERVER(VH_CLASS_TOOL, tail, user, "VEMRO2020_" group, nullptr, enable, nullptr,          \
                  e_VersionAdapter, false)
+// A tool built on the tool adapter that does its work through the given activation.
+#define VEMRO_ADAPTER_BY(tail, user, group, enable, activate)                                      \
+    VEMRO_SERVER(VH_CLASS_TOOL, tail, user, "VEMRO2020_" group, nullptr, enable, activate,         \
+                 e_VersionAdapter, true)
 #define VEMRO_COMMAND(tail, user, group, enable)                                                   \
     VEMRO_SERVER(VH_CLASS_COMMAND, tail, user, "VEMRO2020_" group, nullptr, enable, nullptr,       \
                  e_VersionFirst, false)
@@ -147,12 +154,12 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_COMMAND("Flip", "Flip", "EditCmd", c_pol),
     VEMRO_COMMAND("ConectCurve", "Connect Curves", "EditCmd", c_pol),
 
-    VEMRO_ADAPTER("Join", "Join", "Connect", c_pol),
-    VEMRO_ADAPTER("EdgeJoin", "Join Edge", "Connect", c_pol),
-    VEMRO_ADAPTER("Explode", "Explode", "Connect", c_pol),
-    VEMRO_ADAPTER("EdgeExplode", "Explode Edge", "Connect", c_pol),
-    VEMRO_COMMAND("Join Cmd", "Join Cmd", "Connect", c_pol),
-    VEMRO_COMMAND("Explode Cmd", "Explode Cmd", "Connect", c_pol),
+    VEMRO_ADAPTER_BY("Join", "Join", "Connect", c_pol, &JoinActivate),
+    VEMRO_ADAPTER_BY("EdgeJoin", "Join Edge", "Connect", c_pol, &EdgeJoinActivate),
+    VEMRO_ADAPTER_BY("Explode", "Explode", "Connect", c_pol, &ExplodeActivate),
+    VEMRO_ADAPTER_BY("EdgeExplode", "Explode Edge", "Connect", c_pol, &EdgeExplodeActivate),
+    VEMRO_COMMAND_BY("Join Cmd", "Join Cmd", "Connect", c_pol, &Activate_JoinCmd),
+    VEMRO_COMMAND_BY("Explode Cmd", "Explode Cmd", "Connect", c_pol, &Activate_ExplodeCmd),
 
     VEMRO_ADAPTER("Refine", "Refine", "Detail", c_pol),
     VEMRO_ADAPTER("Refine Edge", "Refine Edge", "Detail", c_pol),
@@ -237,7 +244,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("QuadNurbsTool", "Quad To Nurbs", "Convert", c_pol,
                   &Activate_w_QuadNurbsTool),
     VEMRO_TOOL("FreezeNurbsTool", "Freeze Nurbs Legacy", "Convert", c_pol),
-    VEMRO_TOOL("CurveConvert", "Convert Curvs", "Convert", c_pol),
+    VEMRO_TOOL_BY("CurveConvert", "Convert Curvs", "Convert", c_pol, &Activate_w_CurveConvert),
     VEMRO_COMMAND("MakeTriple", "Make Triple", "Convert", c_pol),
     VEMRO_COMMAND("MakeQuad", "Make Quad", "Convert", c_pol),
     VEMRO_COMMAND("MakeConvex", "Make Convex", "Convert", c_pol),
