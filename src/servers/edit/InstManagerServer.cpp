@@ -7,6 +7,7 @@
 #include "mesh/polys/ShpInst.h"
 #include "objects/GObj.h"
 #include "options/OptLeg.h"
+#include "servers/draw/LibServerKit.h"
 #include "servers/edit/ArchLibServer.h"
 
 #include <memory>
