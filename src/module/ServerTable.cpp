@@ -42,6 +42,7 @@
 #include "servers/draw/UcsCommands.h"
 #include "servers/draw/UcsFaceServer.h"
 #include "servers/draw/UcsMagnetServer.h"
+#include "servers/edit/ArrayCloneServer.h"
 #include "servers/edit/CloneToArrayServer.h"
 #include "servers/edit/CursToSurfServer.h"
 #include "servers/edit/LibAddServer.h"
@@ -223,7 +224,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
 
     VEMRO_TOOL_BY("VectorClone", "Vector Clone", "Clone", nullptr, &Activate_VectorClone),
     VEMRO_TOOL_BY("RadialClone", "Radial Clone", "Clone", nullptr, &Activate_RadialClone),
-    VEMRO_TOOL("ArrayClone", "Array Clone", "Clone", nullptr),
+    VEMRO_TOOL_BY("ArrayClone", "Array Clone", "Clone", nullptr, &Activate_ArrayClone),
     VEMRO_TOOL("CloneToPoint", "Clone To Point", "Clone", nullptr),
     VEMRO_TOOL("CloneToLine", "Clone To Line", "Clone", nullptr),
     VEMRO_TOOL_BY("CloneToArray", "Clone To Array", "Clone", nullptr, &Activate_CloneToArray),
