@@ -45,6 +45,7 @@
 #include "servers/edit/ArrayCloneServer.h"
 #include "servers/edit/CloneToArrayServer.h"
 #include "servers/edit/CursToSurfServer.h"
+#include "servers/edit/DragServer.h"
 #include "servers/edit/CurveConvertServer.h"
 #include "servers/edit/LibAddServer.h"
 #include "servers/edit/MeasureCommands.h"
@@ -224,7 +225,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_COMMAND_BY("UCSauto", "UCS auto", "UCS", nullptr, &Activate_w_UCSauto),
 
     VEMRO_TOOL_BY("MoveTool", "Move snap", "Modify", nullptr, &Activate_w_MoveTool),
-    VEMRO_TOOL("Drag", "Drag & Weight", "Modify", nullptr),
+    VEMRO_TOOL_BY("Drag", "Drag & Weight", "Modify", nullptr, &Activate_Drag),
     VEMRO_TOOL_BY("RotTool", "Rotate snap", "Modify", nullptr, &Activate_w_RotTool),
     VEMRO_TOOL_BY("ScaleTool", "Scale snap", "Modify", nullptr, &Activate_w_ScaleTool),
     VEMRO_TOOL_BY("MirrorTool", "Mirror snap", "Modify", c_pol, &Activate_w_MirrorTool),
