@@ -51,8 +51,11 @@
 #include "servers/edit/LibAddServer.h"
 #include "servers/edit/MirrorServer.h"
 #include "servers/edit/MoveServer.h"
+#include "servers/edit/QuadNurbsServer.h"
+#include "servers/edit/RadialCloneServer.h"
 #include "servers/edit/RotateServer.h"
 #include "servers/edit/ScaleServer.h"
+#include "servers/edit/VectorCloneServer.h"
 
 #include <cstring>
 #include <utility>
@@ -222,8 +225,8 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("ScaleTool", "Scale snap", "Modify", nullptr, &Activate_w_ScaleTool),
     VEMRO_TOOL_BY("MirrorTool", "Mirror snap", "Modify", c_pol, &Activate_w_MirrorTool),
 
-    VEMRO_TOOL("VectorClone", "Vector Clone", "Clone", nullptr),
-    VEMRO_TOOL("RadialClone", "Radial Clone", "Clone", nullptr),
+    VEMRO_TOOL_BY("VectorClone", "Vector Clone", "Clone", nullptr, &Activate_VectorClone),
+    VEMRO_TOOL_BY("RadialClone", "Radial Clone", "Clone", nullptr, &Activate_RadialClone),
     VEMRO_TOOL("ArrayClone", "Array Clone", "Clone", nullptr),
     VEMRO_TOOL_BY("CloneToPoint", "Clone To Point", "Clone", nullptr, &Activate_CloneToPoint),
     VEMRO_TOOL_BY("CloneToLine", "Clone To Line", "Clone", nullptr, &Activate_CloneToLine),
@@ -234,7 +237,8 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("CursToSurfTool", "Curvs To Surf", "Convert", c_pol,
                   &Activate_w_CursToSurfTool),
     VEMRO_COMMAND("SurfaceToEdges", "Surf To Curvs", "Convert", c_pol),
-    VEMRO_TOOL("QuadNurbsTool", "Quad To Nurbs", "Convert", c_pol),
+    VEMRO_TOOL_BY("QuadNurbsTool", "Quad To Nurbs", "Convert", c_pol,
+                  &Activate_w_QuadNurbsTool),
     VEMRO_TOOL("FreezeNurbsTool", "Freeze Nurbs Legacy", "Convert", c_pol),
     VEMRO_TOOL("CurveConvert", "Convert Curvs", "Convert", c_pol),
     VEMRO_COMMAND("MakeTriple", "Make Triple", "Convert", c_pol),

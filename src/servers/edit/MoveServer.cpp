@@ -1,17 +1,8 @@
 #include "servers/edit/MoveServer.h"
 
 #include "cell/Tag.h"
-#include "host/LegacyPlatfLw.h"
-#include "host/LwElements.h"
-#include "host/LwScene.h"
-#include "host/LwViewport.h"
-#include "objects/GObj.h"
-#include "options/ModifyOpt.h"
-#include "options/Opt.h"
-#include "options/OptLeg.h"
 #include "servers/draw/PrimServerKit.h"
 #include "servers/edit/XformServerKit.h"
-#include "snap/CSnap.h"
 #include "tool/construct/CsCloned.h"
 #include "tool/construct/VectorTool.h"
 
@@ -45,27 +36,11 @@ void DoneMove(void* inst) {
 
 void DrawMove(void* inst, st_LWWireDrawAccess* access) {
     st_MoveData& d = MoveData(inst);
-    LwViewport vp;
-    ServerDrawBegin(vp, access, d.snap);
-    d.tool->Draw(vp, true, false, true);
-    int const* show = ServerTagInt(ServerOptSetTag(Opt::e_Modify, ModifyOpt::e_MoveShowDist));
-    d.tool->DrawHelpers(vp, show == nullptr || *show != 0);
-    d.codes.dirty = 0;
+    XformDrawVector(*d.tool, d.snap, access, d.codes);
 }
 
 char const* BuildMove(void* inst, st_MeshEditOp* op) {
-    st_MoveData& d = MoveData(inst);
-    if (XformRead(*d.primary, *d.snapMesh, *d.snap, *d.work, op)) d.work->AllocObjectTopo(true);
-    if (!XformHasEdit(op)) return ServerBuildEnd(d.codes);
-    VectorTool const& t = *d.tool;
-    double const* offset = t.CalcOffsetVecMP();
-    if (offset == nullptr) return ServerBuildEnd(d.codes);
-    Vec3<double> const v(offset[0], offset[1], offset[2]);
-    CsCloned const* clone = t.CloneC();
-    int const count = clone != nullptr ? clone->CalcCloneCount() : 0;
-    d.primary->BuildBegin(*lw_wrap.m_obj);
-    d.primary->Move(v, count, XformSpacing());
-    return ServerBuildEnd(d.codes);
+    return XformBuildMove<st_MoveData>(inst, op);
 }
 
 void EndMove(void* inst, int /*keep*/) {

@@ -12,12 +12,11 @@ st_XPanelFuncs* xpanfMove = nullptr;
 
 namespace {
 
+constexpr XformVectorIds c_move_vector{e_MoveCtlOffset, e_MoveCtlStart, e_MoveCtlEnd};
+
 // clang-format off
 constexpr auto c_move_rows = ServerRowsOf(
-    RowPosition(e_MoveCtlOffset, "Offset"),
-    RowLength(e_MoveCtlDist, "Distance", AtTool(VectorTool::e_Dist)),
-    RowPosition(e_MoveCtlStart, "Start Point"),
-    RowPosition(e_MoveCtlEnd, "End Point"),
+    XformVectorRows(c_move_vector, e_MoveCtlDist),
     XformCloneRows<st_MoveData>(e_MoveCtlCloned, e_MoveCtlCount, e_MoveCtlMode),
     RowFlag(e_MoveCtlShowDist, "Show Distance", AtOptSet(Opt::e_Modify, ModifyOpt::e_MoveShowDist)));
 // clang-format on
@@ -26,45 +25,9 @@ void* const c_move_hints[] = {ServerHintWord(VH_XPHINT_GROUP_END), ServerHintWor
                               ServerHintWord(e_MoveCtlEnd), ServerHintWord(e_MoveCtlMode), nullptr};
 
 // The handles and their vector: what the rows do not store.
-void* MoveGetOwn(st_MoveData& d, unsigned long id) {
-    VectorTool& t = *d.tool;
-    switch (id) {
-    case e_MoveCtlOffset:
-        return t.CalcOffsetVecMP();
-    case e_MoveCtlStart:
-    case e_MoveCtlEnd: {
-        Hnd* h = id == e_MoveCtlStart ? t.m_pivotHnd.m_obj : t.m_dirHnd.m_obj;
-        return h != nullptr ? t.ConvHndPosLWtoUCS(&h->m_pos.x) : nullptr;
-    }
-    default:
-        return nullptr;
-    }
-}
-
-bool MoveSetOwn(st_MoveData& d, unsigned long id, void* value) {
-    VectorTool& t = *d.tool;
-    switch (id) {
-    case e_MoveCtlOffset:
-        if (double const* v = XformPosition(value); v != nullptr && t.m_pivotHnd.m_obj != nullptr)
-            t.ChangeDirHnd(t.m_pivotHnd.m_obj->m_pos + Vec3<double>(v[0], v[1], v[2]));
-        return true;
-    case e_MoveCtlStart:
-    case e_MoveCtlEnd:
-        if (double const* v = XformPosition(value))
-            if (double const* w = t.ConvHndPosUCStoLW(v)) {
-                Vec3<double> const q(w[0], w[1], w[2]);
-                if (id == e_MoveCtlStart)
-                    t.ChangePivotHnd(q);
-                else
-                    t.ChangeDirHnd(q);
-            }
-        return true;
-    default:
-        return false;
-    }
-}
-
-constexpr ServerForm<st_MoveData> c_move_form{c_move_rows, &MoveGetOwn, &MoveSetOwn};
+constexpr ServerForm<st_MoveData> c_move_form{c_move_rows,
+                                              &XformVectorGetOf<st_MoveData, c_move_vector>,
+                                              &XformVectorSetOf<st_MoveData, c_move_vector>};
 
 } // namespace
 

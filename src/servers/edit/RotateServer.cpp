@@ -1,18 +1,9 @@
 #include "servers/edit/RotateServer.h"
 
 #include "cell/Tag.h"
-#include "host/LegacyPlatfLw.h"
-#include "host/LwElements.h"
-#include "host/LwViewport.h"
-#include "objects/GObj.h"
-#include "options/ModifyOpt.h"
-#include "options/Opt.h"
 #include "servers/draw/PrimServerKit.h"
 #include "servers/edit/XformServerKit.h"
-#include "snap/CSnap.h"
 #include "tool/construct/AngleTool.h"
-
-#include <cmath>
 
 namespace {
 
@@ -22,12 +13,6 @@ st_HostToolCallbacks s_rot_callbacks = {&DoneRot,   &DrawRot,  &HelpRot,   &Dirt
 
 st_RotData& RotData(void* inst) {
     return *static_cast<st_RotData*>(inst);
-}
-
-// The axis of the turn: the tool frame's normal, of a length a turn can be taken about.
-bool RotAxisUsable(CSys<double> const& cs) {
-    double const l = cs.k.Length();
-    return std::isfinite(l) && l > CsTool::c_zero_len && std::isfinite(cs.origin.Length());
 }
 
 } // namespace
@@ -49,34 +34,11 @@ void DoneRot(void* inst) {
 
 void DrawRot(void* inst, st_LWWireDrawAccess* access) {
     st_RotData& d = RotData(inst);
-    LwViewport vp;
-    ServerDrawBegin(vp, access, d.snap);
-    d.tool->Draw(vp, true, false, true);
-    int const* show = ServerTagInt(ServerOptSetTag(Opt::e_Modify, ModifyOpt::e_RotShowAng));
-    d.tool->DrawHelpers(vp, false, show == nullptr || *show != 0);
-    d.codes.dirty = 0;
+    XformDrawAngle(*d.tool, d.snap, access, d.codes);
 }
 
 char const* BuildRot(void* inst, st_MeshEditOp* op) {
-    st_RotData& d = RotData(inst);
-    if (XformRead(*d.primary, *d.snapMesh, *d.snap, *d.work, op)) d.work->AllocObjectTopo(true);
-    if (!XformHasEdit(op)) return ServerBuildEnd(d.codes);
-    AngleTool& t = *d.tool;
-    if (!t.IsPhased() || t.Angle() == 0.0) return ServerBuildEnd(d.codes);
-    t.Refresh();
-    CSys<double> cs;
-    if (!t.CalcToolRCSys(cs)) return ServerBuildEnd(d.codes);
-    double const angle = t.Angle();
-    if (angle == 0.0 || !std::isfinite(angle)) return ServerBuildEnd(d.codes);
-    if (!RotAxisUsable(cs)) {
-        XformWarn(d.warned, "The rotation axis has no length: nothing is turned.");
-        return ServerBuildEnd(d.codes);
-    }
-    CsCloned const* clone = t.CloneC();
-    int const count = clone != nullptr ? clone->CalcCloneCount() : 0;
-    d.primary->BuildBegin(*lw_wrap.m_obj);
-    d.primary->Rotate(cs, angle, 0.0, count, XformSpacing());
-    return ServerBuildEnd(d.codes);
+    return XformBuildTurn<st_RotData, false>(inst, op);
 }
 
 void EndRot(void* inst, int /*keep*/) {

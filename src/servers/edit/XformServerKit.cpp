@@ -2,10 +2,17 @@
 
 #include "cell/EnumICell.h"
 #include "cell/Tag.h"
+#include "host/LegacyPlatfLw.h"
 #include "host/LwElements.h"
+#include "host/LwViewport.h"
 #include "objects/GObj.h"
+#include "options/ModifyOpt.h"
+#include "scene/Hnd.h"
 #include "snap/CSnap.h"
 #include "sys/SysIO.h"
+#include "tool/construct/AngleTool.h"
+#include "tool/construct/CsCloned.h"
+#include "tool/construct/VectorTool.h"
 
 #include <cmath>
 
@@ -42,4 +49,95 @@ void XformWarn(int& warned, char const* text) {
     if (warned != 0) return;
     warned = 1;
     if (SysIO* io = SysIOAccess()) io->MessageError("Transform Error!", text);
+}
+
+void XformCloneAlways(CsTool& t, Tag* count) {
+    CsCloned* c = t.CloneM();
+    if (c == nullptr) return;
+    if (int* on = c->TagM(CsCloned::e_Enabled).IntDirt()) *on = 1;
+    if (int* on = c->TagM(CsCloned::e_Cloned).IntDirt()) *on = 1;
+    if (count != nullptr) static_cast<Tag&>(c->TagM(CsCloned::e_Count)).ConnectOptRecur(*count);
+}
+
+void* XformVectorGet(VectorTool& t, XformVectorIds const& ids, unsigned long id) {
+    if (id == ids.offset) return t.CalcOffsetVecMP();
+    if (id != ids.start && id != ids.end) return nullptr;
+    Hnd* h = id == ids.start ? t.m_pivotHnd.m_obj : t.m_dirHnd.m_obj;
+    return h != nullptr ? t.ConvHndPosLWtoUCS(&h->m_pos.x) : nullptr;
+}
+
+bool XformVectorSet(VectorTool& t, XformVectorIds const& ids, unsigned long id, void* value) {
+    if (id == ids.offset) {
+        if (double const* v = XformPosition(value); v != nullptr && t.m_pivotHnd.m_obj != nullptr)
+            t.ChangeDirHnd(t.m_pivotHnd.m_obj->m_pos + Vec3<double>(v[0], v[1], v[2]));
+        return true;
+    }
+    if (id != ids.start && id != ids.end) return false;
+    if (double const* v = XformPosition(value))
+        if (double const* w = t.ConvHndPosUCStoLW(v)) {
+            Vec3<double> const q(w[0], w[1], w[2]);
+            if (id == ids.start)
+                t.ChangePivotHnd(q);
+            else
+                t.ChangeDirHnd(q);
+        }
+    return true;
+}
+
+namespace {
+
+int XformCloneCount(CsTool const& t) {
+    CsCloned const* clone = t.CloneC();
+    return clone != nullptr ? clone->CalcCloneCount() : 0;
+}
+
+// The axis of a turn: the tool frame's normal, of a length a turn can be taken about.
+bool XformAxisUsable(CSys<double> const& cs) {
+    double const l = cs.k.Length();
+    return std::isfinite(l) && l > CsTool::c_zero_len && std::isfinite(cs.origin.Length());
+}
+
+} // namespace
+
+void XformWriteMove(LwElements& primary, VectorTool const& t) {
+    double const* offset = t.CalcOffsetVecMP();
+    if (offset == nullptr) return;
+    Vec3<double> const v(offset[0], offset[1], offset[2]);
+    primary.BuildBegin(*lw_wrap.m_obj);
+    primary.Move(v, XformCloneCount(t), XformSpacing());
+}
+
+void XformDrawVector(VectorTool& t, CSnap const* snap, st_LWWireDrawAccess* access,
+                     st_ServerCodes& c) {
+    LwViewport vp;
+    ServerDrawBegin(vp, access, snap);
+    t.Draw(vp, true, false, true);
+    int const* show = ServerTagInt(ServerOptSetTag(Opt::e_Modify, ModifyOpt::e_MoveShowDist));
+    t.DrawHelpers(vp, show == nullptr || *show != 0);
+    c.dirty = 0;
+}
+
+void XformDrawAngle(AngleTool& t, CSnap const* snap, st_LWWireDrawAccess* access,
+                    st_ServerCodes& c) {
+    LwViewport vp;
+    ServerDrawBegin(vp, access, snap);
+    t.Draw(vp, true, false, true);
+    int const* show = ServerTagInt(ServerOptSetTag(Opt::e_Modify, ModifyOpt::e_RotShowAng));
+    t.DrawHelpers(vp, false, show == nullptr || *show != 0);
+    c.dirty = 0;
+}
+
+void XformWriteTurn(LwElements& primary, AngleTool& t, double depth, int& warned) {
+    if (!t.IsPhased() || t.Angle() == 0.0) return;
+    t.Refresh();
+    CSys<double> cs;
+    if (!t.CalcToolRCSys(cs)) return;
+    double const angle = t.Angle();
+    if (angle == 0.0 || !std::isfinite(angle) || !std::isfinite(depth)) return;
+    if (!XformAxisUsable(cs)) {
+        XformWarn(warned, "The rotation axis has no length: nothing is turned.");
+        return;
+    }
+    primary.BuildBegin(*lw_wrap.m_obj);
+    primary.Rotate(cs, angle, depth, XformCloneCount(t), XformSpacing());
 }

@@ -13,11 +13,14 @@
 //
 // Host user-interface thread only.
 
+#include "objects/GObj.h"
 #include "options/Opt.h"
 #include "servers/draw/PrimServerKit.h"
 #include "servers/draw/ToolServer.h"
+#include "tool/construct/AngleTool.h"
 #include "tool/construct/CsCloned.h"
 #include "tool/construct/CsTool.h"
+#include "tool/construct/VectorTool.h"
 
 #include <array>
 
@@ -55,20 +58,102 @@ inline void XformEnableCloning(CsTool& t) {
         if (int* on = c->TagM(CsCloned::e_Enabled).IntDirt()) *on = 1;
 }
 
+// The clone tools (vector and radial clone): cloning always on, with the clone module's count
+// bound to the option tag count (null: the tool keeps its own).
+void XformCloneAlways(CsTool& t, Tag* count);
+
 // The names of "Clone Mode", null-ended (for a names hint).
 inline constexpr char const* c_xform_segfull_names[] = {"Segment", "Full", nullptr};
 
-// The three clone rows at the ids given: "Cloned" and "Count" over the tool's clone module,
-// "Clone Mode" over the options; the last two shown only while the tool clones.
+// "Clone Count" over the tool's clone module and "Clone Mode" over the options, shown only
+// while the tool clones (always, in the clone tools).
 template <class D>
-constexpr std::array<ServerRow, 3> XformCloneRows(unsigned long cloned, unsigned long count,
-                                                  unsigned long mode) {
-    return {RowFlag(cloned, "Cloned <ShiftKey>", AtToolClone(CsCloned::e_Cloned)),
-            RowCount(count, "Clone Count", AtToolClone(CsCloned::e_Count)).When(&XformCloning<D>),
+constexpr std::array<ServerRow, 2> XformCountRows(unsigned long count, unsigned long mode) {
+    return {RowCount(count, "Clone Count", AtToolClone(CsCloned::e_Count)).When(&XformCloning<D>),
             RowChoice(mode, "Clone Mode", AtOpt(Opt::e_ModifySegFull))
                 .Names(c_xform_segfull_names)
                 .When(&XformCloning<D>)};
 }
+// The three clone rows at the ids given: "Cloned" over the tool's clone module, then the count
+// rows.
+template <class D>
+constexpr std::array<ServerRow, 3> XformCloneRows(unsigned long cloned, unsigned long count,
+                                                  unsigned long mode) {
+    return ServerRowsOf(RowFlag(cloned, "Cloned <ShiftKey>", AtToolClone(CsCloned::e_Cloned)),
+                        XformCountRows<D>(count, mode));
+}
+
+// ---- The vector of the move and the vector clone ------------------------------------------------
+
+// The ids of the vector's own controls: "Offset", "Start Point", "End Point".
+struct XformVectorIds {
+    unsigned long offset, start, end;
+};
+// "Offset" (the end minus the start), "Distance" (the tool's "Dist"), "Start Point", "End
+// Point" (in work-plane coordinates), in this order.
+constexpr std::array<ServerRow, 4> XformVectorRows(XformVectorIds ids, unsigned long dist) {
+    return {RowPosition(ids.offset, "Offset"),
+            RowLength(dist, "Distance", AtTool(VectorTool::e_Dist)),
+            RowPosition(ids.start, "Start Point"), RowPosition(ids.end, "End Point")};
+}
+// The vector's own controls: Get answers the offset (null while a handle is missing) or a
+// handle's position in work-plane coordinates (null without it), null for other ids; Set moves
+// the end handle to the start plus a typed offset (nothing without a start), or a handle to a
+// typed work-plane position, and answers whether it served the id.
+void* XformVectorGet(VectorTool& t, XformVectorIds const& ids, unsigned long id);
+bool XformVectorSet(VectorTool& t, XformVectorIds const& ids, unsigned long id, void* value);
+// The same as a form's own get and set, for a record D whose core tool in `tool` is the vector.
+template <class D, XformVectorIds Ids>
+void* XformVectorGetOf(D& d, unsigned long id) {
+    return XformVectorGet(*d.tool, Ids, id);
+}
+template <class D, XformVectorIds Ids>
+bool XformVectorSetOf(D& d, unsigned long id, void* value) {
+    return XformVectorSet(*d.tool, Ids, id, value);
+}
+
+// The edit of the move and the vector clone, after the re-read step: the selection moved by the
+// vector, or, while cloning, the clone module's count of copies spaced by the options' spacing.
+// Nothing without both handles or with a distance of 0 or less.
+void XformWriteMove(LwElements& primary, VectorTool const& t);
+// The build of the move and the vector clone, over a record D with the models, the working
+// object, the snapping engine and the vector in `tool`: the re-read step with the working
+// object's topology, then the move or the copies.
+template <class D>
+char const* XformBuildMove(void* inst, st_MeshEditOp* op) {
+    D& d = *static_cast<D*>(inst);
+    if (XformRead(*d.primary, *d.snapMesh, *d.snap, *d.work, op)) d.work->AllocObjectTopo(true);
+    if (XformHasEdit(op)) XformWriteMove(*d.primary, *d.tool);
+    return ServerBuildEnd(d.codes);
+}
+// The draw of the move and the vector clone: the vector, then its guides with the distances
+// while the "Modify" set's "MoveShowDist" is on; the dirty flag cleared.
+void XformDrawVector(VectorTool& t, CSnap const* snap, st_LWWireDrawAccess* access,
+                     st_ServerCodes& c);
+// The edit of the rotate and the radial clone: the selection turned by the tool's angle about
+// the tool frame's normal through its centre, or, while cloning, the clone module's count of
+// turned copies, each moved a further depth step along the normal. Nothing before the centre is
+// placed, with an angle of 0 (or not finite) or without the tool's frame; an axis without a
+// length writes nothing and says why once (warned).
+void XformWriteTurn(LwElements& primary, AngleTool& t, double depth, int& warned);
+// The build of the rotate and the radial clone, over a record D with the models, the working
+// object, the snapping engine, the angle in `tool` and `warned`: the re-read step with the
+// working object's topology, then the turn or the turned copies; with Depth, the copies rise by
+// the tool's depth while its "DepthType" is 1 ("3D"), else not at all.
+template <class D, bool Depth>
+char const* XformBuildTurn(void* inst, st_MeshEditOp* op) {
+    D& d = *static_cast<D*>(inst);
+    if (XformRead(*d.primary, *d.snapMesh, *d.snap, *d.work, op)) d.work->AllocObjectTopo(true);
+    if (XformHasEdit(op)) {
+        double const depth = Depth && d.tool->DepthType() == 1 ? d.tool->Depth() : 0.0;
+        XformWriteTurn(*d.primary, *d.tool, depth, d.warned);
+    }
+    return ServerBuildEnd(d.codes);
+}
+// The draw of the rotate and the radial clone: the angle, then its guides with the angles while
+// the "Modify" set's "RotShowAng" is on; the dirty flag cleared.
+void XformDrawAngle(AngleTool& t, CSnap const* snap, st_LWWireDrawAccess* access,
+                    st_ServerCodes& c);
 
 // The first steps of a transform tool's activation: the version checked and the options read
 // (ServerToolBegin), the record allocated and installed with its callbacks, both mesh models,

@@ -100,10 +100,7 @@ TEST(MoveServer, ClickedAndDraggedVectorsMoveByTheSnappedPoints) {
         XformSegFull(0);
         ASSERT_TRUE(h.Run("new\nlayers 1\n"));
         XformScene(h);
-        std::string const draw = c.drag ? MoveClicks(c.view, {0, 0, 0}, {1, 0, 0}) + "drag " +
-                                              std::string(c.view) + " " + SrvAt({1, 0, 0}) +
-                                              " to " + SrvAt(v) + " steps 4\n"
-                                        : MoveClicks(c.view, {0, 0, 0}, v);
+        std::string const draw = XformVectorDraw(c.view, {0, 0, 0}, v, c.drag);
         ASSERT_TRUE(h.Run("activate MoveTool\n" + c_srv_calibrate + draw + "accept\n"));
         std::vector<SrvVec> const got =
             MoveOffsets(MoveCorners(h, VH_TYPE_CUR2, nullptr), {{0, 0, 2}, {1, 0, 2}});

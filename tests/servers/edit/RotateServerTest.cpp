@@ -14,29 +14,7 @@
 #include "tool/construct/AngleTool.h"
 #include "tool/construct/CsCloned.h"
 
-#include <cmath>
-#include <numbers>
-
 namespace {
-
-// The turn about the axis through c along the work plane's normal (y) that carries the x axis
-// towards the z axis by a: the direction of the first arm onto the second.
-XformMap RotTurn(SrvVec const& c, double a) {
-    return [c, a](SrvVec const& p) {
-        double const x = p[0] - c[0], z = p[2] - c[2];
-        return SrvVec{c[0] + x * std::cos(a) - z * std::sin(a), p[1],
-                      c[2] + x * std::sin(a) + z * std::cos(a)};
-    };
-}
-
-double RotDeg(double d) {
-    return d * std::numbers::pi / 180.0;
-}
-
-// The centre and the start of the first arm, clicked in the view (calibrated first).
-std::string RotArm(char const* view, SrvVec const& c) {
-    return c_srv_calibrate + ArchClicks(view, {c, {c[0] + 1, c[1], c[2]}});
-}
 
 std::string RotActivate() {
     return "activate RotTool\n";
@@ -54,9 +32,9 @@ TEST(RotateServer, AnAngleClickedInEachViewTurnsTheSelectionExactly) {
         XformScene(h);
         auto const tags = XformTags(h);
         // The centre, the first arm along x, the end of the sweep along z: a quarter turn.
-        ASSERT_TRUE(h.Run(RotActivate() + RotArm(view.name, c) +
+        ASSERT_TRUE(h.Run(RotActivate() + XformArm(view.name, c) +
                           ArchClicks(view.name, {{4, 0, 5}}) + "accept\n"));
-        XformExpectScene(h, {RotTurn(c, RotDeg(90))});
+        XformExpectScene(h, {XformTurn(c, XformDeg(90))});
         EXPECT_EQ(XformTags(h), tags);
         EXPECT_TRUE(h.host.Reports().empty());
     }
@@ -69,12 +47,12 @@ TEST(RotateServer, ATypedAngleTurnsAsTheClickedOneAndADraggedArmTurnsFurther) {
     ASSERT_TRUE(h.Run("new\nlayers 1\n"));
     XformScene(h);
     // Typed after the two arms' first clicks: anticlockwise from the first arm, as clicked.
-    ASSERT_TRUE(h.Run(RotActivate() + RotArm("top", c) + "set \"Angle\" \"90deg\"\n"));
-    XformExpectScene(h, {RotTurn(c, RotDeg(90))});
+    ASSERT_TRUE(h.Run(RotActivate() + XformArm("top", c) + "set \"Angle\" \"90deg\"\n"));
+    XformExpectScene(h, {XformTurn(c, XformDeg(90))});
     // The end of the sweep placed, then dragged on to the opposite side: a half turn.
     ASSERT_TRUE(h.Run(ArchClicks("top", {{4, 0, 5}}) + "drag top " + SrvAt({4, 0, 5}) + " to " +
                       SrvAt({3, 0, 4}) + " steps 5\naccept\n"));
-    XformExpectScene(h, {RotTurn(c, RotDeg(180))});
+    XformExpectScene(h, {XformTurn(c, XformDeg(180))});
 }
 
 TEST(RotateServer, FourQuarterTurnsGiveEveryPointBack) {
@@ -86,8 +64,9 @@ TEST(RotateServer, FourQuarterTurnsGiveEveryPointBack) {
     auto const tags = XformTags(h);
     for (int k = 1; k <= 4; ++k) {
         SCOPED_TRACE(k);
-        ASSERT_TRUE(h.Run(RotActivate() + RotArm("top", c) + "set \"Angle\" \"90deg\"\naccept\n"));
-        XformExpectScene(h, {RotTurn(c, RotDeg(90 * k))});
+        ASSERT_TRUE(
+            h.Run(RotActivate() + XformArm("top", c) + "set \"Angle\" \"90deg\"\naccept\n"));
+        XformExpectScene(h, {XformTurn(c, XformDeg(90 * k))});
     }
     XformExpectScene(h, {&XformIdentity});
     EXPECT_EQ(XformTags(h), tags);
@@ -108,11 +87,11 @@ TEST(RotateServer, RowsOfTurnedCopiesInBothSpacings) {
         ASSERT_TRUE(h.Run("new\nlayers 1\n"));
         XformScene(h);
         auto const tags = XformTags(h);
-        ASSERT_TRUE(h.Run(RotActivate() + RotArm("top", c) +
+        ASSERT_TRUE(h.Run(RotActivate() + XformArm("top", c) +
                           "set \"Cloned <ShiftKey>\" 1\nset \"Clone Count\" " +
                           std::to_string(k.count) + "\nset \"Angle\" \"90deg\"\naccept\n"));
         std::vector<XformMap> maps;
-        for (double d : k.degrees) maps.push_back(RotTurn(c, RotDeg(d)));
+        for (double d : k.degrees) maps.push_back(XformTurn(c, XformDeg(d)));
         XformExpectScene(h, maps);
         EXPECT_EQ(XformTags(h), tags);
     }
@@ -126,54 +105,31 @@ TEST(RotateServer, RebuildsReplaceTheTurnAndCancelKeepAndASecondEditWork) {
     XformScene(h);
     std::string const before = SimDumpText(h.Mesh(), h.Object());
     // Each typed angle rebuilds the edit from the selection as read: only the last counts.
-    ASSERT_TRUE(h.Run(RotActivate() + RotArm("top", c) +
+    ASSERT_TRUE(h.Run(RotActivate() + XformArm("top", c) +
                       "set \"Angle\" \"30deg\"\nset \"Angle\" \"-45deg\"\n"));
-    XformExpectScene(h, {RotTurn(c, RotDeg(-45))});
+    XformExpectScene(h, {XformTurn(c, XformDeg(-45))});
     // A cancelled edit leaves the mesh exactly as it was, copies and all.
     ASSERT_TRUE(h.Run("set \"Cloned <ShiftKey>\" 1\nset \"Clone Count\" 2\n"));
-    XformExpectScene(h, {&XformIdentity, RotTurn(c, RotDeg(-45)), RotTurn(c, RotDeg(-90))});
+    XformExpectScene(h, {&XformIdentity, XformTurn(c, XformDeg(-45)), XformTurn(c, XformDeg(-90))});
     ASSERT_TRUE(h.Run("cancel\n"));
     EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
     // Unlike the move tool, the rotate tool keeps cloning from one run to the next: off again
     // by hand, a turn in place kept by accept.
-    ASSERT_TRUE(h.Run(RotActivate() + RotArm("top", c) +
+    ASSERT_TRUE(h.Run(RotActivate() + XformArm("top", c) +
                       "set \"Cloned <ShiftKey>\" 0\nset \"Angle\" \"90deg\"\naccept\n"));
-    XformExpectScene(h, {RotTurn(c, RotDeg(90))});
+    XformExpectScene(h, {XformTurn(c, XformDeg(90))});
     // A second edit turns the turned selection on; a press with the alternate button keeps it
     // and the same angle builds again into a new edit.
-    ASSERT_TRUE(h.Run(RotActivate() + RotArm("top", c) + "set \"Angle\" \"90deg\"\n"));
-    XformExpectScene(h, {RotTurn(c, RotDeg(180))});
+    ASSERT_TRUE(h.Run(RotActivate() + XformArm("top", c) + "set \"Angle\" \"90deg\"\n"));
+    XformExpectScene(h, {XformTurn(c, XformDeg(180))});
     ASSERT_TRUE(h.Run("click top " + SrvAt({4, 0, 5}) + " alternate\n"));
-    XformExpectScene(h, {RotTurn(c, RotDeg(270))});
+    XformExpectScene(h, {XformTurn(c, XformDeg(270))});
     ASSERT_TRUE(h.Run("accept\n"));
-    XformExpectScene(h, {RotTurn(c, RotDeg(270))});
+    XformExpectScene(h, {XformTurn(c, XformDeg(270))});
 }
 
 TEST(RotateServer, NoCentreNoAngleOrNoAxisBuildsNothing) {
-    ServerHost h;
-    XformSegFull(0);
-    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
-    XformScene(h);
-    std::string const before = SimDumpText(h.Mesh(), h.Object());
-    // A typed angle without a centre, then a centre and an arm with an angle of 0.
-    ASSERT_TRUE(h.Run(RotActivate() + "set \"Angle\" \"90deg\"\n"));
-    EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
-    ASSERT_TRUE(h.Run("key escape\n" + RotArm("top", {4, 0, 4}) + "set \"Angle\" 0\n"));
-    EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
-    EXPECT_TRUE(h.host.Reports().empty());
-    // A work plane without a normal gives the turn no axis: nothing is turned, and the user is
-    // told once, not at every build.
-    auto& d = *static_cast<st_RotData*>(h.host.Tool().Record().instance);
-    d.tool->WorkUcsM()->m_cs.k = Vec3<double>(0, 0, 0);
-    d.tool->DirtyToolCsys();
-    ASSERT_TRUE(h.Run("set \"Angle\" \"90deg\"\nset \"Angle\" \"45deg\"\n"));
-    EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
-    int told = 0;
-    for (auto const& r : h.host.Reports())
-        if (r.find("The rotation axis has no length") != std::string::npos) ++told;
-    EXPECT_EQ(told, 1);
-    ASSERT_TRUE(h.Run("cancel\n"));
-    EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
+    XformExpectNoTurn<st_RotData>(RotActivate());
 }
 
 TEST(RotateServer, PanelValues) {
@@ -186,17 +142,17 @@ TEST(RotateServer, PanelValues) {
     // Not cloning: no count and no mode.
     for (unsigned long id : {e_RotCtlCount, e_RotCtlMode}) EXPECT_EQ(GetRot(inst, id), nullptr);
     EXPECT_EQ(*static_cast<int*>(GetRot(inst, e_RotCtlCloned)), 0);
-    double a = RotDeg(30);
+    double a = XformDeg(30);
     EXPECT_EQ(SetRot(inst, e_RotCtlAngle, &a), VH_XPSET_REFRESH);
-    EXPECT_DOUBLE_EQ(*static_cast<double*>(GetRot(inst, e_RotCtlAngle)), RotDeg(30));
-    EXPECT_DOUBLE_EQ(d.tool->Angle(), RotDeg(30));
+    EXPECT_DOUBLE_EQ(*static_cast<double*>(GetRot(inst, e_RotCtlAngle)), XformDeg(30));
+    EXPECT_DOUBLE_EQ(d.tool->Angle(), XformDeg(30));
     // An angle is stored as typed, negative too; not finite, not taken.
-    a = -RotDeg(400);
+    a = -XformDeg(400);
     EXPECT_EQ(SetRot(inst, e_RotCtlAngle, &a), VH_XPSET_REFRESH);
-    EXPECT_DOUBLE_EQ(d.tool->Angle(), -RotDeg(400));
+    EXPECT_DOUBLE_EQ(d.tool->Angle(), -XformDeg(400));
     a = std::nan("");
     SetRot(inst, e_RotCtlAngle, &a);
-    EXPECT_DOUBLE_EQ(d.tool->Angle(), -RotDeg(400));
+    EXPECT_DOUBLE_EQ(d.tool->Angle(), -XformDeg(400));
     int on = 1;
     EXPECT_EQ(SetRot(inst, e_RotCtlCloned, &on), VH_XPSET_REFRESH);
     ASSERT_NE(GetRot(inst, e_RotCtlCount), nullptr);

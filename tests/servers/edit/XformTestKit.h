@@ -23,8 +23,10 @@
 #include "servers/draw/ToolServer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
+#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
@@ -250,6 +252,65 @@ inline void XformExpectScene(ServerHost& h, std::vector<XformMap> const& maps,
     ASSERT_EQ(other.size(), 1u);
     EXPECT_EQ(other[0].corners, c_xform_other);
     EXPECT_TRUE(h.FreePoints().empty());
+}
+
+// The clicks that draw a vector from `from` to `to` in the view, or, with drag, the clicks to a
+// point one unit along x and the end handle dragged from there to `to`.
+inline std::string XformVectorDraw(char const* view, SrvVec const& from, SrvVec const& to,
+                                   bool drag) {
+    if (!drag) return ArchClicks(view, {from, to});
+    SrvVec const first{from[0] + 1, from[1], from[2]};
+    return ArchClicks(view, {from, first}) + "drag " + std::string(view) + " " + SrvAt(first) +
+           " to " + SrvAt(to) + " steps 4\n";
+}
+
+// The turn about the axis through c along the work plane's normal (y) that carries the x axis
+// towards the z axis by a (the direction of the first arm onto the second), then a rise along
+// the normal.
+inline XformMap XformTurn(SrvVec const& c, double a, double rise = 0.0) {
+    return [c, a, rise](SrvVec const& p) {
+        double const x = p[0] - c[0], z = p[2] - c[2];
+        return SrvVec{c[0] + x * std::cos(a) - z * std::sin(a), p[1] + rise,
+                      c[2] + x * std::sin(a) + z * std::cos(a)};
+    };
+}
+
+inline double XformDeg(double d) {
+    return d * std::numbers::pi / 180.0;
+}
+
+// The centre and the start of the first arm of an angle, clicked in the view (calibrated first).
+inline std::string XformArm(char const* view, SrvVec const& c) {
+    return c_srv_calibrate + ArchClicks(view, {c, {c[0] + 1, c[1], c[2]}});
+}
+
+// What a turning tool (record D, its angle tool in `tool`, started by activate) builds without
+// a centre, with an angle of 0, or about a work plane without a normal: nothing, and for the
+// last the user is told once why, not at every build.
+template <class D>
+void XformExpectNoTurn(std::string const& activate) {
+    ServerHost h;
+    XformSegFull(0);
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    XformScene(h);
+    std::string const before = SimDumpText(h.Mesh(), h.Object());
+    // A typed angle without a centre, then a centre and an arm with an angle of 0.
+    ASSERT_TRUE(h.Run(activate + "set \"Angle\" \"90deg\"\n"));
+    EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
+    ASSERT_TRUE(h.Run("key escape\n" + XformArm("top", {4, 0, 4}) + "set \"Angle\" 0\n"));
+    EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
+    EXPECT_TRUE(h.host.Reports().empty());
+    auto& d = *static_cast<D*>(h.host.Tool().Record().instance);
+    d.tool->WorkUcsM()->m_cs.k = Vec3<double>(0, 0, 0);
+    d.tool->DirtyToolCsys();
+    ASSERT_TRUE(h.Run("set \"Angle\" \"90deg\"\nset \"Angle\" \"45deg\"\n"));
+    EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
+    int told = 0;
+    for (auto const& r : h.host.Reports())
+        if (r.find("The rotation axis has no length") != std::string::npos) ++told;
+    EXPECT_EQ(told, 1);
+    ASSERT_TRUE(h.Run("cancel\n"));
+    EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
 }
 
 inline SrvVec XformIdentity(SrvVec const& p) {

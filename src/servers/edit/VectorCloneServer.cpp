@@ -1,0 +1,53 @@
+#include "servers/edit/VectorCloneServer.h"
+
+#include "options/Opt.h"
+#include "servers/draw/PrimServerKit.h"
+#include "servers/edit/XformServerKit.h"
+#include "tool/construct/VectorTool.h"
+
+namespace {
+
+st_HostToolCallbacks s_vector_clone_callbacks = {&DoneVectorClone,  &DrawVectorClone,
+                                                 &HelpVectorClone,  &DirtyVectorClone,
+                                                 &CountVectorClone, &HandleVectorClone,
+                                                 nullptr,           &AdjustVectorClone,
+                                                 &DownVectorClone,  nullptr,
+                                                 nullptr,           &EventVectorClone,
+                                                 &PanelVectorClone};
+
+st_VectorCloneData& VectorCloneData(void* inst) {
+    return *static_cast<st_VectorCloneData*>(inst);
+}
+
+} // namespace
+
+int Activate_VectorClone(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
+    int result = VH_ACTIVATE_OK;
+    auto* d = XformBegin<st_VectorCloneData>(version, global, local, &s_vector_clone_callbacks,
+                                             &TestVectorClone, &BuildVectorClone, &EndVectorClone,
+                                             result);
+    if (d == nullptr) return result;
+    VectorTool* t = d->tool = new VectorTool();
+    if (int* mode = t->TagM(VectorTool::e_Mode).IntDirt()) *mode = VectorTool::e_ModeVector;
+    t->IniDefBut();
+    XformCloneAlways(*t, ServerOptTag(Opt::e_VectorCloneCount));
+    return XformBegun(*d);
+}
+
+void DoneVectorClone(void* inst) {
+    ServerPrimDone<st_VectorCloneData>(inst);
+}
+
+void DrawVectorClone(void* inst, st_LWWireDrawAccess* access) {
+    st_VectorCloneData& d = VectorCloneData(inst);
+    XformDrawVector(*d.tool, d.snap, access, d.codes);
+}
+
+char const* BuildVectorClone(void* inst, st_MeshEditOp* op) {
+    return XformBuildMove<st_VectorCloneData>(inst, op);
+}
+
+void EndVectorClone(void* inst, int /*keep*/) {
+    st_VectorCloneData& d = VectorCloneData(inst);
+    ServerEndCurveOrder(d.work, d.snap, d.snapMesh, d.primary, d.tool, d.codes);
+}
