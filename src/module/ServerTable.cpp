@@ -49,6 +49,7 @@
 #include "servers/edit/CloneToSurfaceServer.h"
 #include "servers/edit/CursToSurfServer.h"
 #include "servers/edit/LibAddServer.h"
+#include "servers/edit/MeasureCommands.h"
 #include "servers/edit/MirrorServer.h"
 #include "servers/edit/MoveServer.h"
 #include "servers/edit/QuadNurbsServer.h"
@@ -264,8 +265,8 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL("AngleTool", "Angle", "Dimensions", nullptr),
     VEMRO_TOOL("AreaTool", "Area", "Dimensions", nullptr),
     VEMRO_TOOL("VolumeTool", "Volume", "Dimensions", nullptr),
-    VEMRO_COMMAND("AreaVolume", "AreaVolume", "Dimensions", c_pol),
-    VEMRO_COMMAND("Length", "Length", "Dimensions", c_pol),
+    VEMRO_COMMAND_BY("AreaVolume", "AreaVolume", "Dimensions", c_pol, &Activate_w_AreaVolume),
+    VEMRO_COMMAND_BY("Length", "Length", "Dimensions", c_pol, &Activate_w_Length),
 
     VEMRO_ADAPTER("Topology TR", "Topology TR", "Analyze", c_pol),
     VEMRO_COMMAND("Log Scene", "Log Scene", "Analyze", c_pol),

@@ -40,7 +40,8 @@ struct WaveVert {
     WV2 vel{0.0, 0.0};
     int node = -1;
     bool alive = true;
-    bool spike = false; // in and out run back to back on one line
+    bool spike = false;  // in and out run back to back on one line
+    bool reflex = false; // turns clockwise: may split its polygon
 };
 
 enum WaveKind : int { c_waveCollapse = 0, c_waveFold = 1, c_waveSplit = 2 };
@@ -72,6 +73,10 @@ private:
     std::unordered_map<std::int64_t, std::vector<int>> m_grid; // nodes by plane cell
     double m_cell = 1.0;
     double m_now = 0.0;
+    // Live reflex corners: while there are none (a convex outline, or once its reflex corners
+    // have split it), no new edge can stand in a corner's way and none need be looked for.
+    int m_reflexLive = 0;
+    int m_maxSteps = 0;
 
     WV2 Pos(int v, double t) const { return m_verts[v].p0 + m_verts[v].vel * (t - m_verts[v].t0); }
     std::int64_t CellKey(long long ix, long long iy) const {
@@ -86,9 +91,10 @@ private:
     void QueueEdge(int a);
     void QueueVert(int v);
     bool SplitTarget(int v, double& t, int& edge, WV2& at) const;
-    bool IsReflex(int v) const {
-        WaveVert const& x = m_verts[v];
-        return !x.spike && m_lines[x.in].dir.Cross(m_lines[x.out].dir) < -kWaveParallel;
+    bool IsReflex(int v) const { return m_verts[v].reflex; }
+    void Kill(int v) {
+        if (m_verts[v].alive && m_verts[v].reflex) --m_reflexLive;
+        m_verts[v].alive = false;
     }
     // When reflex corner v reaches the edge from corner a, if it does while the edge is there.
     bool HitTime(int v, int a, double& t, WV2& at) const;
@@ -99,6 +105,10 @@ private:
         m_verts[a].next = b;
         m_verts[b].prev = a;
     }
+    // The number of corners of c's polygon when every one stands where c does now, else 0: a
+    // polygon shrunk to a point, as a regular outline does at its centre, where rounding would
+    // leave corners that look reflex and search the whole polygon for an edge to split.
+    int ShrunkToPoint(int c) const;
     // Puts corner c (already linked) into play: merged away when its lines are one, the
     // polygon finished when it has fewer than three corners, else its events queued.
     void Settle(int c);
@@ -208,14 +218,16 @@ int Wavefront::MakeVert(int in, int out, int node, double t) {
     } else {
         v.spike = true;
     }
+    v.reflex = !v.spike && m_lines[in].dir.Cross(m_lines[out].dir) < -kWaveParallel;
+    m_reflexLive += v.reflex;
     m_verts.push_back(v);
     return static_cast<int>(m_verts.size()) - 1;
 }
 
 void Wavefront::EndVert(int v, int node) {
-    WaveVert& x = m_verts[v];
-    if (!x.alive) return;
-    x.alive = false;
+    if (!m_verts[v].alive) return;
+    Kill(v);
+    WaveVert const& x = m_verts[v];
     if (x.in != x.out) {
         AddSeg(x.in, x.node, node);
         AddSeg(x.out, x.node, node);
@@ -277,6 +289,7 @@ bool Wavefront::SplitTarget(int v, double& t, int& edge, WV2& at) const {
 }
 
 void Wavefront::QueueHitsOn(int a) {
+    if (m_reflexLive == 0) return;
     for (int r = m_verts[a].next; r != a; r = m_verts[r].next) {
         if (!IsReflex(r)) continue;
         double th = 0.0;
@@ -307,13 +320,27 @@ void Wavefront::Finish(int v) {
         AddSeg(m_verts[ring[i]].out, nodes[i], nodes[(i + 1) % ring.size()]);
 }
 
+int Wavefront::ShrunkToPoint(int c) const {
+    WV2 const at = Pos(c, m_now);
+    auto here = [&](int k) {
+        WV2 const d = Pos(k, m_now) - at;
+        return std::fabs(d.x) <= m_tol && std::fabs(d.y) <= m_tol;
+    };
+    // The neighbours first: a polygon that still has extent almost always shows it there.
+    if (!here(m_verts[c].prev) || !here(m_verts[c].next)) return 0;
+    int n = 1;
+    for (int k = m_verts[c].next; k != c; k = m_verts[k].next, ++n)
+        if (!here(k)) return 0;
+    return n;
+}
+
 void Wavefront::Settle(int c) {
     WaveVert const& x = m_verts[c];
     if (x.in == x.out) {
         // Two pieces of one face meet again on their common line: one edge.
         int const p = x.prev;
         int const n = x.next;
-        m_verts[c].alive = false;
+        Kill(c);
         if (p == c) return;
         Link(p, n);
         if (CycleSize(p, 3) < 3) {
@@ -325,6 +352,13 @@ void Wavefront::Settle(int c) {
         return;
     }
     if (CycleSize(c, 3) < 3) {
+        Finish(c);
+        return;
+    }
+    // Ended at once, it counts the collapses it would have taken one by one (down to two
+    // corners), as long as they fit in the steps allowed.
+    if (int const k = ShrunkToPoint(c); k > 0 && m_out.steps + k - 1 <= m_maxSteps) {
+        m_out.steps += k - 2;
         Finish(c);
         return;
     }
@@ -421,6 +455,7 @@ void Wavefront::Run(std::vector<WV2> const& loop, int maxSteps) {
     m_out.nodes.clear();
     m_out.faceSegs.assign(n, {});
     m_out.steps = 0;
+    m_maxSteps = maxSteps;
     double extent = 0.0;
     for (WV2 const& p : loop) extent = std::max({extent, std::fabs(p.x), std::fabs(p.y)});
     // Events meet exactly in theory and within rounding in practice: points are one node when

@@ -1,4 +1,5 @@
 #include "servers/draw/ArcSectionServer.h"
+#include "servers/draw/BoxServer.h"
 #include "servers/draw/PrimServerKit.h"
 
 #include "cell/Tag.h"

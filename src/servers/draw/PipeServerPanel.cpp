@@ -1,3 +1,4 @@
+#include "servers/draw/BoxServer.h"
 #include "servers/draw/PipeServer.h"
 #include "servers/draw/PrimServerKit.h"
 

@@ -2,6 +2,7 @@
 
 #include "options/ModifyOpt.h"
 #include "options/Opt.h"
+#include "tool/construct/VectorTool.h"
 
 // The panel function table of the mirror tool's panel.
 st_XPanelFuncs* xpanfMirror = nullptr;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <numbers>
 
 using namespace roofkit;
@@ -94,6 +96,35 @@ TEST(AutoRoofCases, IterationLimitsOfZeroAndOne) {
             EXPECT_EQ(s.roofs[0].pts.size(), 3u);
             EXPECT_TRUE(HasPoint(s.roofs, {1.5, 0.5, 0.5}));
         }
+    }
+}
+
+// A regular outline shrinks to its centre in one instant: every face is a triangle up to the
+// apex, the events counted are the n - 2 collapses that take n corners down to two, and a limit
+// short of them still stops the roof part way.
+TEST(AutoRoofCases, RegularOutlineMeetsAtItsCentre) {
+    for (int n : {7, 64, 2000}) {
+        SCOPED_TRACE(n);
+        double const r = 5.0;
+        double const apex = r * std::cos(std::numbers::pi / n); // tan(45 degrees) = 1
+        RoofRun run;
+        run.AddFootprint(RegularPolygon(n, r));
+        run.Build(kPi4, 100000, 1e-4);
+        EXPECT_EQ(run.steps, n - 2);
+        run.polys.FSurfToPolys();
+        Split const s = SplitFaces(run);
+        ASSERT_EQ(s.roofs.size(), static_cast<size_t>(n));
+        EXPECT_EQ(CountPoints(s.roofs, 3), n);
+        for (Face const& f : s.roofs) {
+            double top = 0.0;
+            for (V3 const& q : f.pts) top = std::max(top, q.z);
+            EXPECT_NEAR(top, apex, 1e-9);
+        }
+        EXPECT_TRUE(HasPoint(s.roofs, {0.0, 0.0, apex}));
+        RoofRun part;
+        part.AddFootprint(RegularPolygon(n, r));
+        part.Build(kPi4, n - 3, 1e-4);
+        EXPECT_EQ(part.steps, n - 3);
     }
 }
 

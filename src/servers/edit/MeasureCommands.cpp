@@ -1,0 +1,234 @@
+#include "servers/edit/MeasureCommands.h"
+
+#include "base/StaticArray.h"
+#include "geom/elem/Points.h"
+#include "geom/segment/BaseSegment.h"
+#include "host/LwElements.h"
+#include "mesh/curs/Cur.h"
+#include "mesh/curs/Curs.h"
+#include "mesh/polys/Pol.h"
+#include "servers/edit/EditCmdKit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+using V3 = Vec3<double>;
+
+// The area and the signed prism volume down to z = 0 of the triangle p0, p1, p2.
+void MeasureTriangle(MeasureAreaVolume& m, V3 const& p0, V3 const& p1, V3 const& p2) {
+    m.area += (p2 - p1).Cross(p0 - p1).Length() / 2;
+    m.volume +=
+        (p0.x * p1.y - p0.y * p1.x + p1.x * p2.y - p1.y * p2.x + p2.x * p0.y - p2.y * p0.x) *
+        (p0.z + p1.z + p2.z) / 6;
+}
+
+// A face that is not flat: split into triangles as the mesh model splits it, each measured.
+// A face that cannot be split is not measured (it has no triangles).
+void MeasureWarpedFace(MeasureAreaVolume& m, VectorArray<V3, double> const& in,
+                       DynamicArray<int> const& idx) {
+    Points<double> pts;
+    int const n = idx.Length();
+    for (int k = 0; k < n; ++k) pts.AddPoint(in[idx[k]], n);
+    std::vector<int> own(std::size_t(n), 0);
+    for (int k = 0; k < n; ++k) own[std::size_t(k)] = k;
+    Pol pol(pts, own.data(), n);
+    DynamicArray<Vec3<int>> tri;
+    DynamicArray<Vec3<int>> pos;
+    if (!pol.CalcTriple(tri, &pos)) return;
+    for (int t = 0; t < tri.Length(); ++t)
+        MeasureTriangle(m, pts.m_pnts[tri[t].x].m_pos, pts.m_pnts[tri[t].y].m_pos,
+                        pts.m_pnts[tri[t].z].m_pos);
+}
+
+// One face: a flat face's triangles, whichever split is taken, add up to its Newell area and to
+// the integral of its height over its ground projection, which the fan from its first corner
+// gives exactly; so a flat face is measured in one pass over its corners, and only a warped one
+// is split.
+void MeasureFace(MeasureAreaVolume& m, VectorArray<V3, double> const& in,
+                 DynamicArray<int> const& idx) {
+    int const n = idx.Length();
+    if (n < 3) return;
+    V3 const& p0 = in[idx[0]];
+    if (n == 3) {
+        MeasureTriangle(m, p0, in[idx[1]], in[idx[2]]);
+        return;
+    }
+    V3 normal(0, 0, 0);
+    double volume = 0;
+    double size = 0;
+    for (int k = 1; k + 1 < n; ++k) {
+        V3 const& a = in[idx[k]];
+        V3 const& b = in[idx[k + 1]];
+        normal = normal + (a - p0).Cross(b - p0);
+        volume += (p0.x * a.y - p0.y * a.x + a.x * b.y - a.y * b.x + b.x * p0.y - b.y * p0.x) *
+                  (p0.z + a.z + b.z) / 6;
+        size = std::max(size, (a - p0).Length());
+    }
+    double const twice = normal.Length();
+    bool flat = twice > 0;
+    if (flat) {
+        V3 const u = normal * (1.0 / twice);
+        double const tol = 1e-10 * (1 + size);
+        for (int k = 1; k < n && flat; ++k) flat = std::fabs(u.Dot(in[idx[k]] - p0)) <= tol;
+    }
+    if (!flat) {
+        MeasureWarpedFace(m, in, idx);
+        return;
+    }
+    m.area += twice / 2;
+    m.volume += volume;
+}
+
+// Whether every edge of the faces is used by a second face: an edge that only one face uses is
+// open, and the faces close no volume. The edges are gathered by their lower point (a counting
+// sort), so the test is one pass over the corners and a sort of each point's few edges.
+bool MeasureClosed(Elements const& mesh, std::vector<int> const& faces) {
+    int const np = mesh.InPntCount();
+    std::vector<int> from(std::size_t(np) + 1, 0);
+    auto forEdges = [&](auto&& f) {
+        for (int e : faces) {
+            DynamicArray<int> const& idx = *mesh.m_elemPnts[e];
+            int const n = idx.Length();
+            for (int k = 0; k < n; ++k) {
+                int const a = idx[k];
+                int const b = idx[(k + 1) % n];
+                if (a == b || a < 0 || b < 0 || a >= np || b >= np) continue;
+                f(std::min(a, b), std::max(a, b), e);
+            }
+        }
+    };
+    forEdges([&](int lo, int, int) { ++from[std::size_t(lo) + 1]; });
+    for (int p = 0; p < np; ++p) from[std::size_t(p) + 1] += from[std::size_t(p)];
+    struct Edge {
+        int hi, face;
+        bool operator<(Edge const& o) const { return hi != o.hi ? hi < o.hi : face < o.face; }
+    };
+    std::vector<Edge> edges(static_cast<std::size_t>(from.back()));
+    std::vector<int> at(from.begin(), from.end() - 1);
+    forEdges([&](int lo, int hi, int e) { edges[std::size_t(at[std::size_t(lo)]++)] = {hi, e}; });
+    for (int p = 0; p < np; ++p) {
+        auto const b = edges.begin() + from[std::size_t(p)];
+        auto const e = edges.begin() + from[std::size_t(p) + 1];
+        std::sort(b, e);
+        for (auto i = b; i != e;) {
+            auto j = i;
+            bool second = false;
+            for (; j != e && j->hi == i->hi; ++j) second = second || j->face != i->face;
+            if (!second) return false;
+            i = j;
+        }
+    }
+    return true;
+}
+
+// The arc length of a segment by adaptive five-point Gauss-Legendre quadrature of its speed: the
+// segments' own length caches serve the parameter of a length and stop refining at a fixed
+// number of pieces, a few parts in a billion short on a circular arc; a measurement is read to
+// the last digit the user asks for. A straight segment is its chord; a segment that gives no
+// derivative keeps its cached length.
+double MeasureSpeed(BaseSegment<double> const& seg, double t) {
+    StaticArray<Vec3<double>, 3, 3> d;
+    d.m_count = 3;
+    d[1] = V3(0, 0, 0);
+    seg.CalcDer3(d, t);
+    return d[1].Length();
+}
+
+double MeasureGauss(BaseSegment<double> const& seg, double a, double b) {
+    static constexpr double x[5] = {0.0, -0.5384693101056831, 0.5384693101056831,
+                                    -0.9061798459386640, 0.9061798459386640};
+    static constexpr double w[5] = {0.5688888888888889, 0.4786286704993665, 0.4786286704993665,
+                                    0.2369268850561891, 0.2369268850561891};
+    double const h = (b - a) / 2;
+    double const m = (a + b) / 2;
+    double s = 0;
+    for (int g = 0; g < 5; ++g) s += w[g] * MeasureSpeed(seg, m + x[g] * h);
+    return s * h;
+}
+
+double MeasureAdapt(BaseSegment<double> const& seg, double a, double b, double whole, double tol,
+                    int depth) {
+    double const m = (a + b) / 2;
+    double const left = MeasureGauss(seg, a, m);
+    double const right = MeasureGauss(seg, m, b);
+    if (depth <= 0 || std::fabs(left + right - whole) <= tol) return left + right;
+    return MeasureAdapt(seg, a, m, left, tol / 2, depth - 1) +
+           MeasureAdapt(seg, m, b, right, tol / 2, depth - 1);
+}
+
+double MeasureSegLength(BaseSegment<double>& seg) {
+    if (seg.Count() == 2) {
+        Vec3<double> a, b;
+        seg.CalcPnt(a, seg.StartT());
+        seg.CalcPnt(b, seg.EndT());
+        return a.Dist(b);
+    }
+    double const t0 = seg.StartT();
+    double const t1 = seg.EndT();
+    double const whole = MeasureGauss(seg, t0, t1);
+    if (!(whole > 0) || !std::isfinite(whole)) return seg.CalcLength();
+    constexpr int c_depth = 24;
+    return MeasureAdapt(seg, t0, t1, whole, 1e-14 * (1 + whole), c_depth);
+}
+
+} // namespace
+
+MeasureAreaVolume MeasureFaces(Elements& mesh) {
+    MeasureAreaVolume m;
+    std::vector<int> faces;
+    int const count = mesh.ElemCount();
+    faces.reserve(std::size_t(std::max(count, 0)));
+    for (int e = 0; e < count; ++e)
+        if (mesh.m_elemPnts[e] != nullptr && mesh.m_elemPnts[e]->Length() >= 3 && mesh.IsFace(e))
+            faces.push_back(e);
+    for (int e : faces) MeasureFace(m, mesh.m_inPnts, *mesh.m_elemPnts[e]);
+    m.closed = MeasureClosed(mesh, faces);
+    return m;
+}
+
+double MeasureCurves(Elements& mesh) {
+    Curs curs;
+    curs.AllocCurs(mesh);
+    double length = 0;
+    for (int i = 0; i < curs.CurCount(); ++i) {
+        Cur* c = curs.m_curs[i];
+        if (c == nullptr) continue;
+        c->ReAllocLength();
+        for (int s = 0; s < c->SegCount(); ++s)
+            if (BaseSegment<double>* seg = c->Seg()[s]) length += MeasureSegLength(*seg);
+    }
+    return length;
+}
+
+int Activate_w_AreaVolume(int version, HostGlobalFunc* global, void* local, void* /*data*/) {
+    if (!EditCmdBegin(version, global)) return VH_ACTIVATE_WRONG_VERSION;
+    EditCmdEdit edit(local);
+    LwElements mesh;
+    MeasureAreaVolume m;
+    if (edit.Read(mesh, VH_TYPE_FACE)) m = MeasureFaces(mesh);
+    DynamicString<char> area, volume;
+    EditCmdPrintf(area, m.area, 2);
+    if (m.closed)
+        EditCmdPrintf(volume, m.volume, 3);
+    else
+        volume.SetString("Volume Error!");
+    EditCmdInfo(area.Str(), volume.Str());
+    edit.Done();
+    return VH_ACTIVATE_OK;
+}
+
+int Activate_w_Length(int version, HostGlobalFunc* global, void* local, void* /*data*/) {
+    if (!EditCmdBegin(version, global)) return VH_ACTIVATE_WRONG_VERSION;
+    EditCmdEdit edit(local);
+    LwElements mesh;
+    double const length = edit.Read(mesh, 0) ? MeasureCurves(mesh) : 0.0;
+    DynamicString<char> text;
+    EditCmdPrintf(text, length, 1);
+    EditCmdInfo(text.Str());
+    edit.Done();
+    return VH_ACTIVATE_OK;
+}
