@@ -17,18 +17,7 @@
 namespace {
 
 std::string LinActivate(char const* view) {
-    std::string const calibrate = std::string(view) == "perspective"
-                                      ? "activate CloneToLine\n" + c_srv_calibrate + "cancel\n"
-                                      : std::string();
-    return calibrate + "activate CloneToLine\nset \"Source Viewport\" 1\n";
-}
-
-// The copy whose pivot (CloneToScenePivot) stands on p.
-XformMap LinAt(SrvVec const& p) {
-    SrvVec const pivot = CloneToScenePivot();
-    return [=](SrvVec const& q) {
-        return SrvVec{q[0] + p[0] - pivot[0], q[1] + p[1] - pivot[1], q[2] + p[2] - pivot[2]};
-    };
+    return CloneToStart("CloneToLine", view);
 }
 
 NetTool& LinChain(ServerHost& h) {
@@ -47,8 +36,8 @@ TEST(CloneToLineServer, AChainClickedInEachViewGetsCopiesAtEvenSteps) {
         // Three copies along a chain of 12 from pivot to pivot: at its ends and its middle.
         ASSERT_TRUE(h.Run(LinActivate(view.name) + "set \"Count\" 3\n" +
                           ArchClicks(view.name, {{0, 0, 8}, {12, 0, 8}}) + "accept\n"));
-        XformExpectScene(h,
-                         {&XformIdentity, LinAt({0, 0, 8}), LinAt({6, 0, 8}), LinAt({12, 0, 8})});
+        XformExpectScene(
+            h, {&XformIdentity, CloneToAt({0, 0, 8}), CloneToAt({6, 0, 8}), CloneToAt({12, 0, 8})});
         EXPECT_EQ(XformTags(h), tags);
         EXPECT_TRUE(h.host.Reports().empty());
     }
@@ -139,10 +128,11 @@ TEST(CloneToLineServer, TheChainsButtonsRebuildsCancelAndASecondEdit) {
     // "Delete" takes the last point back: the two copies at the ends of the first segment.
     ASSERT_TRUE(h.Run("button \"Delete\"\n"));
     EXPECT_EQ(LinChain(h).PntCount(), 2);
-    XformExpectScene(h, {&XformIdentity, LinAt({0, 0, 8}), LinAt({12, 0, 8})});
+    XformExpectScene(h, {&XformIdentity, CloneToAt({0, 0, 8}), CloneToAt({12, 0, 8})});
     // Each typed count rebuilds from the source as read.
     ASSERT_TRUE(h.Run("set \"Count\" 4\nset \"Count\" 3\n"));
-    XformExpectScene(h, {&XformIdentity, LinAt({0, 0, 8}), LinAt({6, 0, 8}), LinAt({12, 0, 8})});
+    XformExpectScene(
+        h, {&XformIdentity, CloneToAt({0, 0, 8}), CloneToAt({6, 0, 8}), CloneToAt({12, 0, 8})});
     ASSERT_TRUE(h.Run("cancel\n"));
     EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
     // A second edit along a chain closed by "Close": three copies of the source read at first.
@@ -155,12 +145,8 @@ TEST(CloneToLineServer, TheChainsButtonsRebuildsCancelAndASecondEdit) {
 }
 
 TEST(CloneToLineServer, ThePanelsBlocksAndItsOwnControls) {
-    ServerHost h;
-    CloneToLibrary lib;
-    lib.PutCube("cube.s3d");
-    lib.Use();
-    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate CloneToLine\n"));
-    void* inst = h.host.Tool().Record().instance;
+    CloneToPanelHost p("CloneToLine");
+    void* inst = p.inst;
     ASSERT_NE(inst, nullptr);
     CloneToExpectSharedBlocks(inst, &GetCloneToLine, &SetCloneToLine, true, true);
     // "Mode" -1 stores 2 ("Spline"); with "Pivot" no "Priority" and the count shown; with

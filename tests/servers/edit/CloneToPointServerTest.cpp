@@ -18,18 +18,7 @@
 namespace {
 
 std::string PntActivate(char const* view) {
-    std::string const calibrate = std::string(view) == "perspective"
-                                      ? "activate CloneToPoint\n" + c_srv_calibrate + "cancel\n"
-                                      : std::string();
-    return calibrate + "activate CloneToPoint\nset \"Source Viewport\" 1\n";
-}
-
-// The copy whose pivot (CloneToScenePivot) stands on p.
-XformMap PntAt(SrvVec const& p) {
-    SrvVec const pivot = CloneToScenePivot();
-    return [=](SrvVec const& q) {
-        return SrvVec{q[0] + p[0] - pivot[0], q[1] + p[1] - pivot[1], q[2] + p[2] - pivot[2]};
-    };
+    return CloneToStart("CloneToPoint", view);
 }
 
 } // namespace
@@ -43,7 +32,7 @@ TEST(CloneToPointServer, AClickedPointInEachViewGetsOneCopyOnTheSourcePivot) {
         auto const tags = XformTags(h);
         ASSERT_TRUE(
             h.Run(PntActivate(view.name) + ArchClicks(view.name, {{4, 0, 6}}) + "accept\n"));
-        XformExpectScene(h, {&XformIdentity, PntAt({4, 0, 6})});
+        XformExpectScene(h, {&XformIdentity, CloneToAt({4, 0, 6})});
         EXPECT_EQ(XformTags(h), tags);
         EXPECT_TRUE(h.host.Reports().empty());
     }
@@ -56,17 +45,18 @@ TEST(CloneToPointServer, TheAlternateButtonKeepsACopyAndTheNextClickDropsAnother
     std::string const before = SimDumpText(h.Mesh(), h.Object());
     // A click moves the one copy of the edit: only the last place counts.
     ASSERT_TRUE(h.Run(PntActivate("top") + ArchClicks("top", {{4, 0, 6}, {-3, 0, 2}})));
-    XformExpectScene(h, {&XformIdentity, PntAt({-3, 0, 2})});
+    XformExpectScene(h, {&XformIdentity, CloneToAt({-3, 0, 2})});
     ASSERT_TRUE(h.Run("cancel\n"));
     EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
     // Kept with the alternate button, then one more: two copies from the one source.
     ASSERT_TRUE(h.Run(PntActivate("top") + ArchClicks("top", {{4, 0, 6}}) + "click top " +
                       SrvAt({-3, 0, 2}) + " alternate\n" + ArchClicks("top", {{8, 0, -2}}) +
                       "accept\n"));
-    XformExpectScene(h, {&XformIdentity, PntAt({4, 0, 6}), PntAt({8, 0, -2})});
+    XformExpectScene(h, {&XformIdentity, CloneToAt({4, 0, 6}), CloneToAt({8, 0, -2})});
     // A second edit clones the source read at first, not the copies.
     ASSERT_TRUE(h.Run(PntActivate("top") + ArchClicks("top", {{20, 0, 20}}) + "accept\n"));
-    XformExpectScene(h, {&XformIdentity, PntAt({4, 0, 6}), PntAt({8, 0, -2}), PntAt({20, 0, 20})});
+    XformExpectScene(
+        h, {&XformIdentity, CloneToAt({4, 0, 6}), CloneToAt({8, 0, -2}), CloneToAt({20, 0, 20})});
 }
 
 TEST(CloneToPointServer, RandomTurnsAndScalesRepeatFromTheSeedAndStayInRange) {
@@ -118,12 +108,8 @@ TEST(CloneToPointServer, RandomTurnsAndScalesRepeatFromTheSeedAndStayInRange) {
 }
 
 TEST(CloneToPointServer, ThePanelsBlocksAndItsOwnControls) {
-    ServerHost h;
-    CloneToLibrary lib;
-    lib.PutCube("cube.s3d");
-    lib.Use();
-    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate CloneToPoint\n"));
-    void* inst = h.host.Tool().Record().instance;
+    CloneToPanelHost p("CloneToPoint");
+    void* inst = p.inst;
     ASSERT_NE(inst, nullptr);
     CloneToExpectSharedBlocks(inst, &GetCloneToPoint, &SetCloneToPoint, false, false);
     // No "Self" and no random block: the point clone's jitter is its own.

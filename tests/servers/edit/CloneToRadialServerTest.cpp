@@ -18,10 +18,7 @@
 namespace {
 
 std::string RadActivate(char const* view) {
-    std::string const calibrate = std::string(view) == "perspective"
-                                      ? "activate CloneToRadial\n" + c_srv_calibrate + "cancel\n"
-                                      : std::string();
-    return calibrate + "activate CloneToRadial\nset \"Source Viewport\" 1\n";
+    return CloneToStart("CloneToRadial", view);
 }
 
 // The arc about c of radius r from the x axis a quarter turn towards z.
@@ -131,12 +128,8 @@ TEST(CloneToRadialServer, RebuildsCancelAndASecondEdit) {
 }
 
 TEST(CloneToRadialServer, ThePanelsBlocksAndItsOwnControls) {
-    ServerHost h;
-    CloneToLibrary lib;
-    lib.PutCube("cube.s3d");
-    lib.Use();
-    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate CloneToRadial\n"));
-    void* inst = h.host.Tool().Record().instance;
+    CloneToPanelHost p("CloneToRadial");
+    void* inst = p.inst;
     ASSERT_NE(inst, nullptr);
     CloneToExpectSharedBlocks(inst, &GetCloneToRadial, &SetCloneToRadial, true, true);
     // The spiral's ends only while it is on.

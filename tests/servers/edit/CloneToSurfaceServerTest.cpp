@@ -18,10 +18,7 @@
 namespace {
 
 std::string SurActivate(char const* view) {
-    std::string const calibrate = std::string(view) == "perspective"
-                                      ? "activate CloneToSurface\n" + c_srv_calibrate + "cancel\n"
-                                      : std::string();
-    return calibrate + "activate CloneToSurface\nset \"Source Viewport\" 1\n";
+    return CloneToStart("CloneToSurface", view);
 }
 
 // The ground, 6 by 6 on the plane y = 0 from (4, 0, 0), unselected, and the selected cube. A
@@ -141,12 +138,8 @@ TEST(CloneToSurfaceServer, Code3DropsThePicksAndEndLeavesTheWorkPlane) {
 }
 
 TEST(CloneToSurfaceServer, ThePanelsBlocksAndItsOwnControls) {
-    ServerHost h;
-    CloneToLibrary lib;
-    lib.PutCube("cube.s3d");
-    lib.Use();
-    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate CloneToSurface\n"));
-    void* inst = h.host.Tool().Record().instance;
+    CloneToPanelHost p("CloneToSurface");
+    void* inst = p.inst;
     ASSERT_NE(inst, nullptr);
     CloneToExpectSharedBlocks(inst, &GetCloneToSurface, &SetCloneToSurface, false, true);
     XformExpectInts(inst, &GetCloneToSurface, &SetCloneToSurface,
