@@ -45,6 +45,7 @@
 #include "servers/edit/CloneToArrayServer.h"
 #include "servers/edit/CursToSurfServer.h"
 #include "servers/edit/CurveConvertServer.h"
+#include "servers/edit/FreezeNurbsServer.h"
 #include "servers/edit/LibAddServer.h"
 #include "servers/edit/MeasureCommands.h"
 #include "servers/edit/MirrorServer.h"
@@ -237,7 +238,8 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_COMMAND("SurfaceToEdges", "Surf To Curvs", "Convert", c_pol),
     VEMRO_TOOL_BY("QuadNurbsTool", "Quad To Nurbs", "Convert", c_pol,
                   &Activate_w_QuadNurbsTool),
-    VEMRO_TOOL("FreezeNurbsTool", "Freeze Nurbs Legacy", "Convert", c_pol),
+    VEMRO_TOOL_BY("FreezeNurbsTool", "Freeze Nurbs Legacy", "Convert", c_pol,
+                  &Activate_w_FreezeNurbsTool),
     VEMRO_TOOL_BY("CurveConvert", "Convert Curvs", "Convert", c_pol, &Activate_w_CurveConvert),
     VEMRO_COMMAND("MakeTriple", "Make Triple", "Convert", c_pol),
     VEMRO_COMMAND("MakeQuad", "Make Quad", "Convert", c_pol),
