@@ -153,6 +153,12 @@ public:
                        DynamicArray<int> const& elems);
     // Removes the elements the edit replaces (when it asks for that), then writes its output.
     static void WriteRemove(st_MeshEditOp* op, EditNurbs<double> const& edit);
+    // Removes the listed elements of in (as the list form of Remove), keeping the host points
+    // that out goes on using, then writes out. The commit of an operation whose removal list
+    // and output come from different stages: removing first and writing after would leave the
+    // output on host points the removal took away.
+    static void RemoveWrite(st_MeshEditOp* op, Nurbs<double> const& in,
+                            DynamicArray<int> const& elems, Nurbs<double> const& out);
 
 private:
     // Removes the source polygons of the flagged elements (all when flags is null) and the host

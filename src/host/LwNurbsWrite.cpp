@@ -447,37 +447,43 @@ void LwNurbs::Remove(st_MeshEditOp* op, Nurbs<double> const& model,
     RemoveFlagged(op, model, &flags, false, nullptr);
 }
 
+void LwNurbs::RemoveWrite(st_MeshEditOp* op, Nurbs<double> const& in,
+                          DynamicArray<int> const& elems, Nurbs<double> const& outModel) {
+    int const nIn = in.m_elems.Length();
+    DynamicArray<bool> flags(nIn);
+    for (int k = 0; k < nIn; ++k) flags[k] = false;
+    bool any = false;
+    for (int j = 0; j < elems.Length(); ++j) {
+        int const k = elems[j];
+        if (k < 0 || k >= nIn) continue;
+        flags[k] = true;
+        any = true;
+    }
+    if (any) {
+        // The output is written right after: the host points it goes on using stay.
+        DynamicArray<st_GCoreVertex*> keep;
+        Points<double> const& out = outModel.m_points;
+        for (int k = 0; k < outModel.m_elems.Length(); ++k) {
+            Element<double> const* e = outModel.m_elems[k];
+            if (!e) continue;
+            PntTopo t;
+            t.m_elem = k;
+            do {
+                int const p = e->Pnt(t);
+                if (p >= 0 && p < out.Length() && out.m_pnts[p].m_host != 0)
+                    keep.Add(reinterpret_cast<st_GCoreVertex*>(out.m_pnts[p].m_host), 64);
+            } while (e->IterElemP(t));
+        }
+        RemoveFlagged(op, in, &flags, false, &keep);
+    }
+    Write(op, outModel);
+}
+
 void LwNurbs::WriteRemove(st_MeshEditOp* op, EditNurbs<double> const& edit) {
     Nurbs<double> const* in = edit.InNurbs();
     if (in && edit.IsRemoveEditElemI()) {
-        int const nIn = in->m_elems.Length();
-        DynamicArray<bool> flags(nIn);
-        for (int k = 0; k < nIn; ++k) flags[k] = false;
-        bool any = false;
-        for (int j = 0; j < edit.m_edit_elems.Length(); ++j) {
-            int const k = edit.m_edit_elems[j];
-            if (k < 0 || k >= nIn) continue;
-            flags[k] = true;
-            any = true;
-        }
-        if (any) {
-            // The output is written right after: the host points it goes on using stay.
-            DynamicArray<st_GCoreVertex*> keep;
-            Nurbs<double> const& outModel = *edit.OutNurbs();
-            Points<double> const& out = outModel.m_points;
-            for (int k = 0; k < outModel.m_elems.Length(); ++k) {
-                Element<double> const* e = outModel.m_elems[k];
-                if (!e) continue;
-                PntTopo t;
-                t.m_elem = k;
-                do {
-                    int const p = e->Pnt(t);
-                    if (p >= 0 && p < out.Length() && out.m_pnts[p].m_host != 0)
-                        keep.Add(reinterpret_cast<st_GCoreVertex*>(out.m_pnts[p].m_host), 64);
-                } while (e->IterElemP(t));
-            }
-            RemoveFlagged(op, *in, &flags, false, &keep);
-        }
+        RemoveWrite(op, *in, edit.m_edit_elems, *edit.OutNurbs());
+        return;
     }
     Write(op, *edit.OutNurbs());
 }

@@ -13,7 +13,10 @@
 //
 // Protocol: activation (options loaded, test code 1 pending) -> test answers 1 -> build (the
 // subclass makes model and tool; the code is cleared) -> down / adjust / up, each followed by
-// test, dirty, draw and build -> end (reset, options saved). Mouse data reach the tool only
+// test, dirty, draw and build -> end (reset, options saved; no build until the user engages the
+// tool again with a press, an event or an activation, so that an edit the user cancelled or
+// accepted is not made again at once by a tool that computes without input). Mouse data reach
+// the tool only
 // through the scene focus's event. While there is no tool every callback that needs one does
 // nothing or answers 0. Host user-interface thread only; nothing is locked.
 
@@ -53,6 +56,7 @@ public:
     bool m_engaged = false;                 // a press or an activate event came
     int m_redraw = 0;                       // answered to dirty: 1 redraw the wireframe
     int m_testCode = 0;                     // answered by Test until a build
+    bool m_ended = false;                   // End came, and nothing engaged the tool since
 
     LwPlugin() = default;
     LwPlugin(LwPlugin const&) = delete;
@@ -81,6 +85,7 @@ public:
     int Activate(int version, HostGlobalFunc* global, void* /*local*/, void* /*data*/) {
         m_global = global;
         lwGlobalFunc = global;
+        m_ended = false;
         LoadOptions(options, g_opt);
         if (version != VH_TOOL_VERSION) return VH_ACTIVATE_WRONG_VERSION;
         m_redraw = 0;
@@ -90,6 +95,7 @@ public:
 
     int Test() {
         if (m_testCode != 0) return m_testCode;
+        if (m_ended) return e_LwTestNone;
         bool const optDirty = g_opt.m_obj != nullptr && g_opt.m_obj->IsDirty();
         if (optDirty || m_model.m_obj == nullptr || m_tool.m_obj == nullptr ||
             m_tool.m_obj->IsDirty()) {
@@ -101,6 +107,7 @@ public:
     }
 
     void Event(int code) {
+        m_ended = false;
         if (code == c_event_engage) {
             m_engaged = true;
             m_testCode = e_LwTestRebuild;
@@ -112,6 +119,7 @@ public:
 
     int Down(st_LWToolEvent const& ev) {
         m_engaged = true;
+        m_ended = false;
         LwViewport& vpt = DownViewport();
         vpt.RefreshDown(ev);
         LwScene* scene = lw_scene.m_obj;
@@ -164,6 +172,7 @@ public:
 
     void End(void* /*instance*/, int /*keep*/) {
         Reset();
+        m_ended = true;
         if (g_opt.m_obj != nullptr && g_opt.m_obj->IsDirty()) g_opt.m_obj->Refresh();
         SaveOptions(options, g_opt);
     }

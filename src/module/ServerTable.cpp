@@ -55,6 +55,7 @@
 #include "servers/edit/RotateServer.h"
 #include "servers/edit/ScaleServer.h"
 #include "servers/edit/VectorCloneServer.h"
+#include "servers/nurbs/JoinServer.h"
 
 #include <cstring>
 #include <utility>
@@ -75,6 +76,10 @@
 #define VEMRO_ADAPTER(tail, user, group, enable)                                                   \
     VEMRO_SERVER(VH_CLASS_TOOL, tail, user, "VEMRO2020_" group, nullptr, enable, nullptr,          \
                  e_VersionAdapter, false)
+// A tool built on the tool adapter that does its work through the given activation.
+#define VEMRO_ADAPTER_BY(tail, user, group, enable, activate)                                      \
+    VEMRO_SERVER(VH_CLASS_TOOL, tail, user, "VEMRO2020_" group, nullptr, enable, activate,         \
+                 e_VersionAdapter, true)
 #define VEMRO_COMMAND(tail, user, group, enable)                                                   \
     VEMRO_SERVER(VH_CLASS_COMMAND, tail, user, "VEMRO2020_" group, nullptr, enable, nullptr,       \
                  e_VersionFirst, false)
@@ -149,8 +154,8 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_COMMAND("Flip", "Flip", "EditCmd", c_pol),
     VEMRO_COMMAND("ConectCurve", "Connect Curves", "EditCmd", c_pol),
 
-    VEMRO_ADAPTER("Join", "Join", "Connect", c_pol),
-    VEMRO_ADAPTER("EdgeJoin", "Join Edge", "Connect", c_pol),
+    VEMRO_ADAPTER_BY("Join", "Join", "Connect", c_pol, &JoinActivate),
+    VEMRO_ADAPTER_BY("EdgeJoin", "Join Edge", "Connect", c_pol, &EdgeJoinActivate),
     VEMRO_ADAPTER("Explode", "Explode", "Connect", c_pol),
     VEMRO_ADAPTER("EdgeExplode", "Explode Edge", "Connect", c_pol),
     VEMRO_COMMAND("Join Cmd", "Join Cmd", "Connect", c_pol),

@@ -1,5 +1,6 @@
 #include "tool/EditTool.h"
 
+#include "tool/EdgTool.h"
 #include "tool/ProfileTool.h"
 #include "tool/RoundTool.h"
 
@@ -778,6 +779,7 @@ void RegisterEditToolCells() {
     RegisterCellClass<EdgValZone>();
     RegisterCellClass<SurfZone>();
     RegisterSegToolCells();
+    RegisterEdgToolCells();
     RegisterRoundToolCells();
     RegisterProfileToolCells();
 }

@@ -44,6 +44,7 @@ struct PluginHost : ModuleHost {
         plugin.panels = plugin.updates = 0;
         plugin.m_testCode = 0;
         plugin.m_redraw = 0;
+        plugin.m_ended = false;
     }
     ~PluginHost() { plugin.Reset(); }
     st_LWToolEvent Event(double px, double py, int flags = 0) {
@@ -84,11 +85,22 @@ TEST(LwPlugin, HostDriverActivatesBuildsAndDrivesTheTool) {
     tool.Up(140, 80);
     EXPECT_EQ(h.plugin.m_redraw, 0); // the driver redrew after the release
 
-    // Ending the tool resets it and saves the options; the adapter then asks for a build, which
-    // makes a fresh model and tool over the mesh as the end left it.
+    // Ending the tool resets it and saves the options; the adapter asks for no build until the
+    // user engages the tool again, so that an edit just accepted or cancelled is not made anew.
     tool.Accept();
     EXPECT_FALSE(h.plugin.m_engaged);
     EXPECT_EQ(h.plugin.m_testCode, 0);
+    EXPECT_EQ(h.plugin.m_model.m_obj, nullptr);
+    EXPECT_EQ(TestEditHost::Test(nullptr), VH_TEST_NONE);
+    int const updates = h.plugin.updates;
+    // The next press builds a fresh model and tool over the mesh as the end left it.
+    tool.Down(top, 100, 80);
+    tool.Up(100, 80);
+    EXPECT_GT(h.plugin.updates, updates);
+    ASSERT_NE(h.plugin.m_model.m_obj, nullptr);
+    ASSERT_NE(h.plugin.m_tool.m_obj, nullptr);
+    tool.Cancel();
+    EXPECT_EQ(h.plugin.m_model.m_obj, nullptr);
     Path<char> cfg;
     ASSERT_TRUE(OptionsBlockPath(cfg, false));
     EXPECT_TRUE(std::filesystem::exists(cfg.Str()));

@@ -95,6 +95,21 @@ inline NurbsPolTexts3 NurbsPolGridTexts(NurbsPolGrid const& g) {
     return {n.Str(), k.Str(), w.Str()};
 }
 
+// Stores a record's three texts and its check count on a polygon of the mesh, in one edit.
+inline void NurbsPolWriteTexts(SimMesh& mesh, HostPolygonId pol, NurbsPolTexts3 const& t,
+                               int check) {
+    SimEdit edit(mesh);
+    st_MeshEditOp* op = edit.Op();
+    LwPol::WritePolTag(op, pol, VH_TAG_NURB, VH_TAG_NURB_CHAIN,
+                       DynamicString<char>(t.nurb.c_str()));
+    LwPol::WritePolTag(op, pol, VH_TAG_NKNT, VH_TAG_NKNT_CHAIN,
+                       DynamicString<char>(t.knots.c_str()));
+    LwPol::WritePolTag(op, pol, VH_TAG_NWGT, VH_TAG_NWGT_CHAIN,
+                       DynamicString<char>(t.weights.c_str()));
+    op->writeTag(op->editState, pol, VH_TAG_CHCK, NurbsPolText().I(check).Str().c_str());
+    edit.Commit();
+}
+
 // A stand-in host mesh with helpers that add NURBS polygons.
 struct NurbsPolHost {
     SimMesh mesh;

@@ -13,6 +13,7 @@
 #include "mesh/polys/BEvent.h"
 #include "scene/SceneCells.h"
 #include "scene/Viewport.h"
+#include "scene/Wrap.h"
 #include "tool/EditTool.h"
 #include "tool/SegTool.h"
 
@@ -159,3 +160,14 @@ inline std::vector<int> EditSelected(EditTool const& tool) {
     std::sort(out.begin(), out.end());
     return out;
 }
+
+// An object set without objects: the selection edits that need external wraps run, on the
+// tool's own model.
+class EditNoWraps : public Wraps {
+public:
+    int Count() const override { return 0; }
+    Wrap const* GetC(int) const override { return nullptr; }
+    Wrap* GetM(int) override { return nullptr; }
+    bool GetSL(SSlave<Wrap>&, int) const override { return false; }
+    Wraps const* SelWrapsC() const override { return nullptr; }
+};

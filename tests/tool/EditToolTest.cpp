@@ -432,16 +432,6 @@ public:
     bool IsSel() const override { return m_grow > 0; }
 };
 
-// An object set without objects.
-class EditNoWraps : public Wraps {
-public:
-    int Count() const override { return 0; }
-    Wrap const* GetC(int) const override { return nullptr; }
-    Wrap* GetM(int) override { return nullptr; }
-    bool GetSL(SSlave<Wrap>&, int) const override { return false; }
-    Wraps const* SelWrapsC() const override { return nullptr; }
-};
-
 } // namespace
 
 TEST_F(EditToolTest, GrowShrinkAndConnectReachEveryZoneOnlyWithExternalWraps) {

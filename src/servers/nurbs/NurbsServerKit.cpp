@@ -1,0 +1,77 @@
+#include "servers/nurbs/NurbsServerKit.h"
+
+#include "geom/elem/Element.h"
+#include "host/LegacyPlatfLw.h"
+#include "host/LwGlobal.h"
+#include "hostsdk/Globals.h"
+#include "ntools/edit/EditNurbs.h"
+#include "options/OptFiles.h"
+#include "options/OptLeg.h"
+#include "sys/SysIO.h"
+
+#include <cstdio>
+
+namespace {
+
+// The width of one line of a command's count report.
+constexpr int c_nurbs_report_line = 64;
+
+} // namespace
+
+LwNurbs* NurbsServerRead(st_MeshEditOp* op, HostGlobalFunc* global, NurbsRead const& how) {
+    auto* m = new LwNurbs(op, global, how.layer, how.selOnly);
+    if (how.attr != NurbsRead::None) m->AllocPntTopo();
+    if (how.attr == NurbsRead::Uv) m->AllocUV(op, global);
+    if (how.attr == NurbsRead::Sketch) m->AllocSketchCol(op, global);
+    if (how.quantize || how.length)
+        for (int k = 0; k < m->m_elems.Length(); ++k) {
+            Element<double>* e = m->m_elems[k];
+            if (e == nullptr) continue;
+            if (how.quantize) e->QuantizeIso();
+            if (how.length) e->AllocLength();
+        }
+    return m;
+}
+
+void NurbsServerWriteRemove(st_MeshEditOp* op, EditNurbs<double> const& cell) {
+    LwNurbs::WriteRemove(op, cell);
+}
+
+void NurbsServerRemoveWrite(st_MeshEditOp* op, Nurbs<double> const& in,
+                            DynamicArray<int> const& elems, Nurbs<double> const& out) {
+    LwNurbs::RemoveWrite(op, in, elems, out);
+}
+
+void NurbsServerTaken(int& redraw, int& testCode, st_XPanelFuncs* xpanf, void* panel) {
+    redraw = 1;
+    testCode = e_LwTestRebuild;
+    if (xpanf != nullptr && xpanf->refresh != nullptr && panel != nullptr)
+        xpanf->refresh(static_cast<XPanelId>(panel));
+}
+
+void NurbsServerAskCase() {
+    if (SysIO* io = sys.m_obj) io->GetStringDialog("Case");
+}
+
+bool NurbsCommandBegin(int version, HostGlobalFunc* global, int& result) {
+    if (version != VH_COMMAND_VERSION) {
+        result = VH_ACTIVATE_WRONG_VERSION;
+        return false;
+    }
+    globalm = global;
+    LoadOptions(options, g_opt);
+    result = VH_ACTIVATE_OK;
+    if (isPrimaryLyrOnlySelcted()) return true;
+    if (auto* m = LwGlobal<st_HostMessages>(VH_GLOBAL_MESSAGES); m != nullptr && m->showError)
+        m->showError("Select only one foreground layer!", nullptr);
+    return false;
+}
+
+void NurbsCommandReport(int n1, char const* text1, int n2, char const* text2) {
+    char a[c_nurbs_report_line];
+    char b[c_nurbs_report_line];
+    std::snprintf(a, sizeof a, "%d %s", n1, text1);
+    std::snprintf(b, sizeof b, "%d %s", n2, text2);
+    if (auto* m = LwGlobal<st_HostMessages>(VH_GLOBAL_MESSAGES); m != nullptr && m->showInfo)
+        m->showInfo(a, b);
+}

@@ -1,0 +1,192 @@
+#pragma once
+
+// The frame of the NURBS edit-tool servers (join, explode, divide, refine, minimize, patch,
+// offset, round, ...). Every tool is one static object `<Tool>_lw_plugin` of a class
+// `<Tool>LwPlugin` derived from LwPlugin<T> (host/LwPlugin.h: activation, callbacks, the
+// adapter's life), T the core edit tool; its activation is `<Tool>Activate`, the adapter's
+// host side (LwPluginHost) on that object. A tool adds its panel and its build, UpdateMesh,
+// written from the steps below:
+//
+//   1. model   NurbsServerModel: the layer is read once, at the first build after the
+//              activation (or a reset), with the point topology and UV maps (or sketch
+//              colours, or nothing), each element prepared as the tool needs; every later
+//              build computes from that same model, so it reads the layer as it was then.
+//   2. tool    NurbsServerTool: the core tool made on the model when missing, its tags bound
+//              to the tool's option set by the server's binder, and its option tags focused.
+//   3. gate    whether there is anything to compute (an element in the model, exactly one
+//              zone, ...); when not, NurbsServerDrop: no result, nothing written.
+//   4. cell    a fresh edit-operation cell, built from the kept model, the zones and the
+//              option set with the tolerance c_nurbs_server_tol.
+//   5. commit  NurbsServerWriteRemove (the replaced input elements removed, the output
+//              written) or NurbsServerRemoveWrite (a removal list and an output of their own).
+//   6. result  NurbsServerKeep: the cell becomes the result the adapter draws until the next
+//              build, and the previous one is deleted.
+// Since every build starts again from the kept model and the current zones, two builds without
+// new input commit the same result.
+//
+// Panels: one constant table of control rows (servers/draw/ServerRows.h) per panel; NurbsForm
+// makes the panel's Get and Set from it, storing each typed value by its kind's rule, and a
+// value taken asks for a redraw and a build and refreshes the panel view. Rows at an option
+// set's tags (AtOptSet) are served by the form; an AtOwn row is served by the form's own
+// get/set. The two buttons every tool has (select all, save to vault) are NurbsButtons.
+//
+// Commands: NurbsCommandBegin is the entry of the one-shot commands (version 3, accessor
+// stored, options loaded, exactly one foreground layer or the message).
+//
+// Host user-interface thread only.
+
+#include "base/DynamicArray.h"
+#include "host/LwNurbs.h"
+#include "host/LwPlugin.h"
+#include "hostsdk/XPanel.h"
+#include "servers/draw/ServerRows.h"
+#include "servers/draw/ToolServer.h"
+
+template <class T>
+class EditNurbs;
+
+// The tolerance every tool builds its operations with: 1e-5 in single precision, widened.
+inline constexpr double c_nurbs_server_tol = static_cast<double>(1e-5f);
+
+// How a tool reads the layer at its first build.
+struct NurbsRead {
+    enum Attr : unsigned char {
+        None,   // neither point topology nor attributes
+        Uv,     // point topology and UV maps (most tools)
+        Sketch, // point topology and sketch colours (the road)
+    };
+    int layer = 0;       // the layer code handed to the reader
+    bool selOnly = true; // only the selected polygons, unless none or all are
+    Attr attr = Uv;
+    bool quantize = false; // QuantizeIso on every element
+    bool length = false;   // AllocLength on every element, after quantizing
+};
+
+// A new model of the layer, read and prepared as asked; the caller owns it.
+LwNurbs* NurbsServerRead(st_MeshEditOp* op, HostGlobalFunc* global, NurbsRead const& how);
+
+// Step 1: the adapter's model, read at the first build.
+template <class T>
+LwNurbs& NurbsServerModel(LwPlugin<T>& p, st_MeshEditOp* op, NurbsRead const& how = {}) {
+    if (p.m_model.m_obj == nullptr) p.m_model.m_obj = NurbsServerRead(op, p.m_global, how);
+    return *p.m_model.m_obj;
+}
+
+// Step 2: the adapter's core tool, made on the model when missing; bind(tool) binds its tags
+// to the option set before they are focused.
+template <class T, class Bind>
+T& NurbsServerTool(LwPlugin<T>& p, Bind bind) {
+    if (p.m_tool.m_obj == nullptr) {
+        p.m_tool.m_obj = new T(*p.m_model.m_obj);
+        bind(*p.m_tool.m_obj);
+        p.m_tool.m_obj->FocusOptTags();
+    }
+    return *p.m_tool.m_obj;
+}
+template <class T>
+T& NurbsServerTool(LwPlugin<T>& p) {
+    return NurbsServerTool(p, [](T&) {});
+}
+
+// Step 3, failed: no result, nothing written.
+template <class T>
+void NurbsServerDrop(LwPlugin<T>& p) {
+    p.m_result.ResetObj();
+}
+
+// Step 6: the committed cell (owned from now on) replaces the result.
+template <class T>
+void NurbsServerKeep(LwPlugin<T>& p, BaseNurbs<double>* cell) {
+    p.m_result.ResetObj();
+    p.m_result.m_obj = cell;
+}
+
+// Step 5, the two commits. The first removes the cell's replaced input elements and writes
+// its output; the second the elements of a removal list of its own and the given output.
+void NurbsServerWriteRemove(st_MeshEditOp* op, EditNurbs<double> const& cell);
+void NurbsServerRemoveWrite(st_MeshEditOp* op, Nurbs<double> const& in,
+                            DynamicArray<int> const& elems, Nurbs<double> const& out);
+
+// The option set at tag `set` of the options tree; null before start-up or for another class.
+template <class S>
+S const* NurbsServerOptSet(int set) {
+    Tag* t = ServerOptTag(set);
+    Cell const* v = t != nullptr ? t->Get() : nullptr;
+    return v != nullptr && v->CellSKey() == S::c_skey ? static_cast<S const*>(v) : nullptr;
+}
+// (The tag of such a set that a tool switch binds to: ServerOptSetTag.)
+
+// ---- Panels -------------------------------------------------------------------------------------
+
+// The end of a Set that took a value: a redraw and a build asked for, the panel view refreshed.
+void NurbsServerTaken(int& redraw, int& testCode, st_XPanelFuncs* xpanf, void* panel);
+// Asks for a case name through the system text-entry dialog ("Case"); the answer is not used.
+void NurbsServerAskCase();
+
+// Made from a tool's rows and served on its adapter P. get and set serve the AtOwn rows and
+// ids outside the rows: get answers the value or null, set whether it served the id.
+template <class P>
+struct NurbsForm {
+    ServerRows rows;
+    void* (*get)(P& p, unsigned long id) = nullptr;
+    bool (*set)(P& p, unsigned long id, void* value) = nullptr;
+
+    // The row's value; null where it is hidden now or the id is nobody's.
+    void* Get(P& p, unsigned long id) const {
+        ServerRow const* r = ServerFindRow(rows, id);
+        if (r != nullptr && r->shown != nullptr && !r->shown(&p)) return nullptr;
+        if (r != nullptr && r->at.where != ServerAt::Own && r->kind != ServerKind::Button)
+            return ServerRowGet(*r, p.m_tool.m_obj);
+        return get != nullptr ? get(p, id) : nullptr;
+    }
+    // The value stored by the row's rule (a hidden row stores as well), what the row refreshes,
+    // then a redraw and a build asked for and the panel view refreshed: VH_XPSET_REFRESH.
+    // VH_XPSET_IGNORED, changing nothing, for a button or an id nobody serves.
+    int Set(P& p, unsigned long id, void* value) const {
+        ServerRow const* r = ServerFindRow(rows, id);
+        if (r != nullptr && r->kind == ServerKind::Button) return VH_XPSET_IGNORED;
+        if (r != nullptr && r->at.where != ServerAt::Own) {
+            if (!ServerRowSet(*r, p.m_tool.m_obj, value)) return VH_XPSET_IGNORED;
+        } else if (set == nullptr || !set(p, id, value)) {
+            return VH_XPSET_IGNORED;
+        }
+        if (r != nullptr && r->taken != nullptr) r->taken(&p);
+        NurbsServerTaken(p.m_redraw, p.m_testCode, p.m_panelFuncs, p.m_panelId);
+        return VH_XPSET_REFRESH;
+    }
+};
+
+// The panel of a tool made from its tables (ServerRowTables over its rows and extra hints); the
+// panel services are kept in the adapter. Null when the host has none or refuses the panel.
+template <class T>
+void* NurbsServerPanel(LwPlugin<T>& p, ServerRowTables const& tables, XPanelGetFunc* get,
+                       XPanelSetFunc* set) {
+    p.m_panelId = ServerPanel(p.m_panelFuncs, tables.Desc(get, set, 0), &p);
+    return p.m_panelId;
+}
+
+// The two panel buttons of every tool over its adapter object. SelectAll selects everything
+// the core tool can pick (ProcessingAll) when there is a core tool; SaveToVault asks for a case
+// name ("Case") and saves nothing.
+template <class P, P* Instance>
+struct NurbsButtons {
+    static void SelectAll(XPanelId /*panel*/, int /*ctl*/) {
+        if (Instance->m_tool.m_obj != nullptr) Instance->m_tool.m_obj->ProcessingAll();
+    }
+    static void SaveToVault(XPanelId /*panel*/, int /*ctl*/) { NurbsServerAskCase(); }
+};
+
+// The panel row of the button that selects everything, and its hint.
+inline constexpr unsigned long c_nurbs_ctl_select_all = 0x8000;
+inline constexpr ServerRow c_nurbs_row_select_all =
+    RowButton(c_nurbs_ctl_select_all, "Select All <ctrl-LMB>");
+
+// ---- Commands -----------------------------------------------------------------------------------
+
+// The entry of a command: false (result in `result`) for a version other than 3, and false with
+// the message "Select only one foreground layer!" (result 0) unless exactly one foreground
+// layer is active; true when the command may run. The accessor is stored and the options
+// loaded either way once the version is right.
+bool NurbsCommandBegin(int version, HostGlobalFunc* global, int& result);
+// An information message of two lines "<n> <text>", each formatted into 64 characters.
+void NurbsCommandReport(int n1, char const* text1, int n2, char const* text2);
