@@ -52,13 +52,10 @@ void DoneArcStair(void* inst) {
 }
 
 void DrawArcStair(void* inst, st_LWWireDrawAccess* access) {
-    st_ArcStairData& d = ArcStairData(inst);
-    LwViewport vp;
-    ServerDrawBegin(vp, access, d.snap);
-    d.tool->Draw(vp, true, false, true);
-    d.tool->DrawHelpers(vp, StairStairsInt(StairsOpt::e_ArcShowDim) != 0,
-                        StairStairsInt(StairsOpt::e_ArcShowAng) != 0);
-    d.codes.dirty = 0;
+    ServerDrawTool<st_ArcStairData>(inst, access, [](st_ArcStairData& d, LwViewport& vp) {
+        d.tool->DrawHelpers(vp, StairStairsInt(StairsOpt::e_ArcShowDim) != 0,
+                            StairStairsInt(StairsOpt::e_ArcShowAng) != 0);
+    });
 }
 
 char const* BuildArcStair(void* inst, st_MeshEditOp* op) {

@@ -62,15 +62,12 @@ void DoneElement(void* inst) {
 }
 
 void DrawElement(void* inst, st_LWWireDrawAccess* access) {
-    st_ElementData& d = ElementData(inst);
-    LwViewport vp;
-    ServerDrawBegin(vp, access, d.snap);
-    d.tool->Draw(vp, true, false, true);
-    d.tool->DrawHelpers(vp, false);
-    // The shape's materials went to the sink with it: their colours go to the host.
-    if (d.lib->GetPresetMP() != nullptr && lw_wrap.m_obj != nullptr)
-        d.mesh->WriteMat(*lw_wrap.m_obj);
-    d.codes.dirty = 0;
+    ServerDrawTool<st_ElementData>(inst, access, [](st_ElementData& d, LwViewport& vp) {
+        d.tool->DrawHelpers(vp, false);
+        // The shape's materials went to the sink with it: their colours go to the host.
+        if (d.lib->GetPresetMP() != nullptr && lw_wrap.m_obj != nullptr)
+            d.mesh->WriteMat(*lw_wrap.m_obj);
+    });
 }
 
 char const* BuildElement(void* inst, st_MeshEditOp* op) {

@@ -126,17 +126,14 @@ int DownFence(void* inst, st_LWToolEvent* ev) {
 }
 
 void DrawFence(void* inst, st_LWWireDrawAccess* access) {
-    st_FenceData& d = FenceData(inst);
-    LwViewport vp;
-    ServerDrawBegin(vp, access, d.snap);
-    d.tool->Draw(vp, true, false, true);
-    LwEvent const* ev = ServerEvent();
-    d.tool->DrawHelpers(vp, ev != nullptr && (ev->m_flags & 1) != 0,
-                        FenceSetting(e_FenceShowDist) != 0, FenceSetting(e_FenceShowAng) != 0,
-                        false, false, true);
-    // The shapes' materials went to the sink with them: their colours go to the host.
-    if (d.tool->IsPhased() && lw_wrap.m_obj != nullptr) d.primary->WriteMat(*lw_wrap.m_obj);
-    d.codes.dirty = 0;
+    ServerDrawTool<st_FenceData>(inst, access, [](st_FenceData& d, LwViewport& vp) {
+        LwEvent const* ev = ServerEvent();
+        d.tool->DrawHelpers(vp, ev != nullptr && (ev->m_flags & 1) != 0,
+                            FenceSetting(e_FenceShowDist) != 0, FenceSetting(e_FenceShowAng) != 0,
+                            false, false, true);
+        // The shapes' materials went to the sink with them: their colours go to the host.
+        if (d.tool->IsPhased() && lw_wrap.m_obj != nullptr) d.primary->WriteMat(*lw_wrap.m_obj);
+    });
 }
 
 char const* BuildFence(void* inst, st_MeshEditOp* op) {

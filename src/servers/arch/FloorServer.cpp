@@ -34,13 +34,11 @@ Tag* FloorSetTag(int tag) {
 }
 
 int FloorInt(int tag) {
-    int const* v = ServerTagInt(FloorSetTag(tag));
-    return v != nullptr ? *v : 0;
+    return ServerPrimOptInt(Opt::e_Floor, tag);
 }
 
 double FloorDbl(int tag) {
-    double const* v = ServerTagDouble(FloorSetTag(tag));
-    return v != nullptr ? *v : 0.0;
+    return ServerPrimOptDouble(Opt::e_Floor, tag);
 }
 
 double FloorVecLength(double const v[3]) {

@@ -82,14 +82,11 @@ void DoneFurniture(void* inst) {
 }
 
 void DrawFurniture(void* inst, st_LWWireDrawAccess* access) {
-    st_FurnitureData& d = FurnitureData(inst);
-    LwViewport vp;
-    ServerDrawBegin(vp, access, d.snap);
-    d.tool->Draw(vp, true, false, true);
-    d.tool->DrawHelpers(vp, FurnitureShowDim() != 0);
-    // The shape's materials went to the sink with it: their colours go to the host.
-    if (d.tool->IsPhased() && lw_wrap.m_obj != nullptr) d.mesh->WriteMat(*lw_wrap.m_obj);
-    d.codes.dirty = 0;
+    ServerDrawTool<st_FurnitureData>(inst, access, [](st_FurnitureData& d, LwViewport& vp) {
+        d.tool->DrawHelpers(vp, FurnitureShowDim() != 0);
+        // The shape's materials went to the sink with it: their colours go to the host.
+        if (d.tool->IsPhased() && lw_wrap.m_obj != nullptr) d.mesh->WriteMat(*lw_wrap.m_obj);
+    });
 }
 
 char const* BuildFurniture(void* inst, st_MeshEditOp* op) {

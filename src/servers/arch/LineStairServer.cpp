@@ -70,16 +70,13 @@ void DoneLineStair(void* inst) {
 }
 
 void DrawLineStair(void* inst, st_LWWireDrawAccess* access) {
-    st_LineStairData& d = LineStairData(inst);
-    LwViewport vp;
-    ServerDrawBegin(vp, access, d.snap);
-    d.tool->Draw(vp, true, false, true);
-    LwEvent const* ev = ServerEvent();
-    bool const adjust = ev != nullptr && (ev->m_flags & 1) != 0;
-    d.tool->DrawHelpers(vp, adjust, StairStairsInt(StairsOpt::e_ChainShowDist) != 0,
-                        StairStairsInt(StairsOpt::e_ChainShowAng) != 0, false,
-                        StairStairsInt(StairsOpt::e_ChainShowId) != 0, true);
-    d.codes.dirty = 0;
+    ServerDrawTool<st_LineStairData>(inst, access, [](st_LineStairData& d, LwViewport& vp) {
+        LwEvent const* ev = ServerEvent();
+        bool const adjust = ev != nullptr && (ev->m_flags & 1) != 0;
+        d.tool->DrawHelpers(vp, adjust, StairStairsInt(StairsOpt::e_ChainShowDist) != 0,
+                            StairStairsInt(StairsOpt::e_ChainShowAng) != 0, false,
+                            StairStairsInt(StairsOpt::e_ChainShowId) != 0, true);
+    });
 }
 
 char const* BuildLineStair(void* inst, st_MeshEditOp* op) {

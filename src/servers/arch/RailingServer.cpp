@@ -1,4 +1,5 @@
 #include "servers/arch/RailingServer.h"
+#include "servers/draw/PrimServerKit.h"
 
 #include "servers/arch/ArchServerKit.h"
 
@@ -38,8 +39,7 @@ st_RailingData& RailingData(void* inst) {
 }
 
 int RailingLineInt(int tag) {
-    int const* v = ServerTagInt(ServerOptSetTag(Opt::e_LineRailing, tag));
-    return v != nullptr ? *v : 0;
+    return ServerPrimOptInt(Opt::e_LineRailing, tag);
 }
 
 // The options tree's railing set; null before start-up.
@@ -97,16 +97,13 @@ void DoneRailing(void* inst) {
 }
 
 void DrawRailing(void* inst, st_LWWireDrawAccess* access) {
-    st_RailingData& d = RailingData(inst);
-    LwViewport vp;
-    ServerDrawBegin(vp, access, d.snap);
-    d.tool->Draw(vp, true, false, true);
-    LwEvent const* ev = ServerEvent();
-    d.tool->DrawHelpers(vp, ev != nullptr && (ev->m_flags & 1) != 0,
-                        RailingLineInt(LineRailingOpt::e_ShowDist) != 0,
-                        RailingLineInt(LineRailingOpt::e_ShowAng) != 0,
-                        RailingLineInt(LineRailingOpt::e_ShowWght) != 0, false, true);
-    d.codes.dirty = 0;
+    ServerDrawTool<st_RailingData>(inst, access, [](st_RailingData& d, LwViewport& vp) {
+        LwEvent const* ev = ServerEvent();
+        d.tool->DrawHelpers(vp, ev != nullptr && (ev->m_flags & 1) != 0,
+                            RailingLineInt(LineRailingOpt::e_ShowDist) != 0,
+                            RailingLineInt(LineRailingOpt::e_ShowAng) != 0,
+                            RailingLineInt(LineRailingOpt::e_ShowWght) != 0, false, true);
+    });
 }
 
 char const* BuildRailing(void* inst, st_MeshEditOp* op) {

@@ -1,4 +1,5 @@
 #include "servers/arch/RailingServer.h"
+#include "servers/draw/PrimServerKit.h"
 
 #include "servers/arch/ArchServerKit.h"
 
@@ -69,13 +70,11 @@ constexpr ServerForm<st_RailingData> c_railing_form{c_railing_line_rows, &Railin
 } // namespace
 
 int RailingInt(int tag) {
-    int const* v = ServerTagInt(ServerOptSetTag(Opt::e_Railing, tag));
-    return v != nullptr ? *v : 0;
+    return ServerPrimOptInt(Opt::e_Railing, tag);
 }
 
 bool RailingShownOffset(void* /*inst*/) {
-    double const* v = ServerTagDouble(ServerOptSetTag(Opt::e_Railing, RailingOpt::e_Offset));
-    return v != nullptr && *v != 0.0;
+    return ServerPrimOptDouble(Opt::e_Railing, RailingOpt::e_Offset) != 0.0;
 }
 
 std::vector<void*> RailingPanelHints(std::vector<void*> const& own) {

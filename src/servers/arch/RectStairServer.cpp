@@ -60,12 +60,10 @@ void DoneRectangleStair(void* inst) {
 }
 
 void DrawRectangleStair(void* inst, st_LWWireDrawAccess* access) {
-    st_RectangleStairData& d = RectStairData(inst);
-    LwViewport vp;
-    ServerDrawBegin(vp, access, d.snap);
-    d.tool->Draw(vp, true, false, true);
-    d.tool->DrawHelpers(vp, StairStairsInt(StairsOpt::e_RectShowDim) != 0);
-    d.codes.dirty = 0;
+    ServerDrawTool<st_RectangleStairData>(
+        inst, access, [](st_RectangleStairData& d, LwViewport& vp) {
+            d.tool->DrawHelpers(vp, StairStairsInt(StairsOpt::e_RectShowDim) != 0);
+        });
 }
 
 char const* BuildRectangleStair(void* inst, st_MeshEditOp* op) {

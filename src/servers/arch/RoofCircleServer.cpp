@@ -54,12 +54,9 @@ void DoneRoofCircle(void* inst) {
 }
 
 void DrawRoofCircle(void* inst, st_LWWireDrawAccess* access) {
-    st_RoofCircleData& d = RoofCircleData(inst);
-    LwViewport vp;
-    ServerDrawBegin(vp, access, d.snap);
-    d.tool->Draw(vp, true, false, true);
-    d.tool->DrawHelpers(vp, ServerPrimOptInt(Opt::e_Cyl, CylObjOpt::e_ShowDim) != 0);
-    d.codes.dirty = 0;
+    ServerDrawTool<st_RoofCircleData>(inst, access, [](st_RoofCircleData& d, LwViewport& vp) {
+        d.tool->DrawHelpers(vp, ServerPrimOptInt(Opt::e_Cyl, CylObjOpt::e_ShowDim) != 0);
+    });
 }
 
 char const* BuildRoofCircle(void* inst, st_MeshEditOp* op) {

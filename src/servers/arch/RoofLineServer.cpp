@@ -83,16 +83,13 @@ void DoneRoofLine(void* inst) {
 }
 
 void DrawRoofLine(void* inst, st_LWWireDrawAccess* access) {
-    st_RoofLineData& d = RoofLineData(inst);
-    LwViewport vp;
-    ServerDrawBegin(vp, access, d.snap);
-    d.tool->Draw(vp, true, false, true);
-    LwEvent const* ev = ServerEvent();
-    bool const adjust = ev != nullptr && ev->IsShift();
-    d.tool->DrawHelpers(
-        vp, adjust, RoofLineFlag(e_RoofLineShowDist) != 0, RoofLineFlag(e_RoofLineShowAng) != 0,
-        RoofLineFlag(e_RoofLineShowWeight) != 0, RoofLineFlag(e_RoofLineShowId) != 0, true);
-    d.codes.dirty = 0;
+    ServerDrawTool<st_RoofLineData>(inst, access, [](st_RoofLineData& d, LwViewport& vp) {
+        LwEvent const* ev = ServerEvent();
+        bool const adjust = ev != nullptr && ev->IsShift();
+        d.tool->DrawHelpers(
+            vp, adjust, RoofLineFlag(e_RoofLineShowDist) != 0, RoofLineFlag(e_RoofLineShowAng) != 0,
+            RoofLineFlag(e_RoofLineShowWeight) != 0, RoofLineFlag(e_RoofLineShowId) != 0, true);
+    });
 }
 
 char const* BuildRoofLine(void* inst, st_MeshEditOp* op) {

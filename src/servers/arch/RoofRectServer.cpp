@@ -69,12 +69,9 @@ void DoneRoofRectangle(void* inst) {
 }
 
 void DrawRoofRectangle(void* inst, st_LWWireDrawAccess* access) {
-    st_RoofRectangleData& d = RoofRectData(inst);
-    LwViewport vp;
-    ServerDrawBegin(vp, access, d.snap);
-    d.tool->Draw(vp, true, false, true);
-    d.tool->DrawHelpers(vp, ArchRoofInt(RoofOpt::e_RectShowDim) != 0);
-    d.codes.dirty = 0;
+    ServerDrawTool<st_RoofRectangleData>(inst, access, [](st_RoofRectangleData& d, LwViewport& vp) {
+        d.tool->DrawHelpers(vp, ArchRoofInt(RoofOpt::e_RectShowDim) != 0);
+    });
 }
 
 char const* BuildRoofRectangle(void* inst, st_MeshEditOp* op) {

@@ -21,49 +21,69 @@ namespace {
 
 st_XPanelFuncs* s_shingles_xpanf = nullptr;
 
-// The preset distances in panel order, with the preset value each shows.
-struct ShinglesValueCtl {
+bool ShinglesNotScaling(void* inst) {
+    return (static_cast<st_ShinglesData*>(inst)->roof->Preset().m_flags & c_shingleFlagScaling) ==
+           0;
+}
+
+// The preset's distances are stored as typed (an overhang or offset may be negative); the
+// drift is a share of the column pitch.
+constexpr ServerRow ShinglesDistance(unsigned long id, char const* label) {
+    return RowLength(id, label).Fold(ServerFold::Signed);
+}
+
+// clang-format off
+constexpr auto c_shingles_rows = ServerRowsOf(
+    RowPop(c_shinglePresetPopupId, "Preset"),
+    RowButton(c_shingleSaveId, "Save"),
+    RowButton(c_shingleDeleteId, "Delete"),
+    RowPop(c_shingleLibraryPopupId, "Library"),
+    RowButton(c_shingleNewLibId, "New"),
+    RowButton(c_shingleDelLibId, "Delete"),
+    RowPop(e_ShinglesCtlShapeList, "Shape List"),
+    RowButton(e_ShinglesCtlListAdd, "add"),
+    RowButton(e_ShinglesCtlListReplace, "Replace"),
+    RowButton(e_ShinglesCtlListRemove, "Remove"),
+    c_server_lib_block_rows,
+    RowFlag(e_ShinglesCtlScaling, "Allow Shingle Scaling"),
+    RowFlag(e_ShinglesCtlOverlayYFix, "Fix Overlay Y").When(&ShinglesNotScaling),
+    ShinglesDistance(e_ShinglesCtlOverlayX, "Overlay X"),
+    RowPercent(e_ShinglesCtlDriftX, "Drift X"),
+    ShinglesDistance(e_ShinglesCtlOverhangX, "Overhang X"),
+    ShinglesDistance(e_ShinglesCtlOverlayY, "Overlay Y"),
+    ShinglesDistance(e_ShinglesCtlOverhangY, "Overhang Y"),
+    ShinglesDistance(e_ShinglesCtlOverlayTop, "Top Overlay"),
+    ShinglesDistance(e_ShinglesCtlOverhangTop, "Top Overhang"),
+    ShinglesDistance(e_ShinglesCtlOffsetTop, "Top Offset"),
+    ShinglesDistance(e_ShinglesCtlOverlaySlope, "Slope Overlay"),
+    ShinglesDistance(e_ShinglesCtlOffsetSlope, "Slope Offset"),
+    ShinglesDistance(e_ShinglesCtlOverlayBarge, "Barge Overlay"),
+    ShinglesDistance(e_ShinglesCtlOverhangBarge, "Barge Overhang"),
+    ShinglesDistance(e_ShinglesCtlOffsetBarge, "Barge Offset"),
+    ShinglesDistance(e_ShinglesCtlInnerOffset, "Inner Offset"));
+// clang-format on
+
+// The preset value each distance row shows, by its id.
+struct ShinglesValue {
     unsigned long id;
-    char const* label;
-    char const* cls;
     int value;
 };
-ShinglesValueCtl const c_shingles_values[] = {
-    {e_ShinglesCtlOverlayX, "Overlay X", "distance", e_ValOverlayX},
-    {e_ShinglesCtlDriftX, "Drift X", "percent", e_ValDriftX},
-    {e_ShinglesCtlOverhangX, "Overhang X", "distance", e_ValOverhangX},
-    {e_ShinglesCtlOverlayY, "Overlay Y", "distance", e_ValOverlayY},
-    {e_ShinglesCtlOverhangY, "Overhang Y", "distance", e_ValOverhangY},
-    {e_ShinglesCtlOverlayTop, "Top Overlay", "distance", e_ValOverlayTop},
-    {e_ShinglesCtlOverhangTop, "Top Overhang", "distance", e_ValOverhangTop},
-    {e_ShinglesCtlOffsetTop, "Top Offset", "distance", e_ValOffsetTop},
-    {e_ShinglesCtlOverlaySlope, "Slope Overlay", "distance", e_ValOverlaySlope},
-    {e_ShinglesCtlOffsetSlope, "Slope Offset", "distance", e_ValOffsetSlope},
-    {e_ShinglesCtlOverlayBarge, "Barge Overlay", "distance", e_ValOverlayBarge},
-    {e_ShinglesCtlOverhangBarge, "Barge Overhang", "distance", e_ValOverhangBarge},
-    {e_ShinglesCtlOffsetBarge, "Barge Offset", "distance", e_ValOffsetBarge},
-    {e_ShinglesCtlInnerOffset, "Inner Offset", "distance", e_ValInnerOffset},
+constexpr ShinglesValue c_shingles_values[] = {
+    {e_ShinglesCtlOverlayX, e_ValOverlayX},
+    {e_ShinglesCtlDriftX, e_ValDriftX},
+    {e_ShinglesCtlOverhangX, e_ValOverhangX},
+    {e_ShinglesCtlOverlayY, e_ValOverlayY},
+    {e_ShinglesCtlOverhangY, e_ValOverhangY},
+    {e_ShinglesCtlOverlayTop, e_ValOverlayTop},
+    {e_ShinglesCtlOverhangTop, e_ValOverhangTop},
+    {e_ShinglesCtlOffsetTop, e_ValOffsetTop},
+    {e_ShinglesCtlOverlaySlope, e_ValOverlaySlope},
+    {e_ShinglesCtlOffsetSlope, e_ValOffsetSlope},
+    {e_ShinglesCtlOverlayBarge, e_ValOverlayBarge},
+    {e_ShinglesCtlOverhangBarge, e_ValOverhangBarge},
+    {e_ShinglesCtlOffsetBarge, e_ValOffsetBarge},
+    {e_ShinglesCtlInnerOffset, e_ValInnerOffset},
 };
-
-// The control table: the preset block, the tool list, the shape block, the flags and the
-// distances.
-std::vector<st_XPanelControl> const& ShinglesControls() {
-    static std::vector<st_XPanelControl> const ctl = [] {
-        std::vector<st_XPanelControl> c(std::begin(c_shingleLibControls),
-                                        std::begin(c_shingleLibControls) + 6);
-        c.push_back({e_ShinglesCtlShapeList, "Shape List", "iPopChoice"});
-        c.push_back({e_ShinglesCtlListAdd, "add", "vButton"});
-        c.push_back({e_ShinglesCtlListReplace, "Replace", "vButton"});
-        c.push_back({e_ShinglesCtlListRemove, "Remove", "vButton"});
-        c.insert(c.end(), std::begin(c_shingleLibControls) + 6, std::end(c_shingleLibControls));
-        c.push_back({e_ShinglesCtlScaling, "Allow Shingle Scaling", "iBoolean"});
-        c.push_back({e_ShinglesCtlOverlayYFix, "Fix Overlay Y", "iBoolean"});
-        for (ShinglesValueCtl const& v : c_shingles_values) c.push_back({v.id, v.label, v.cls});
-        c.push_back({0, nullptr, nullptr});
-        return c;
-    }();
-    return ctl;
-}
 
 std::vector<void*> const& ShinglesHints() {
     static std::vector<void*> const hints = [] {
@@ -95,7 +115,6 @@ std::vector<void*> const& ShinglesHints() {
                                ServerHintWord(e_ShinglesCtlOffsetSlope),
                                ServerHintWord(e_ShinglesCtlOffsetBarge),
                                ServerHintWord(e_ShinglesCtlInnerOffset),
-                               nullptr,
                                nullptr};
         h.insert(h.end(), std::begin(words), std::end(words));
         return h;
@@ -103,9 +122,9 @@ std::vector<void*> const& ShinglesHints() {
     return hints;
 }
 
-// The preset value a distance control shows; -1 for another id.
+// The preset value a distance row shows; -1 for another id.
 int ShinglesValueOf(unsigned long id) {
-    for (ShinglesValueCtl const& v : c_shingles_values)
+    for (ShinglesValue const& v : c_shingles_values)
         if (v.id == id) return v.value;
     return -1;
 }
@@ -124,25 +143,10 @@ st_LIB_OPTIONS* ShinglesRecord(CShapeLibrary* lib) {
     return lib != nullptr ? lib->current : nullptr;
 }
 
-} // namespace
-
-void* PanelShingle(void* inst) {
-    auto* d = static_cast<st_ShinglesData*>(inst);
-    static std::vector<st_XPanelData> const cdata = ServerPanelData(ShinglesControls().data());
-    ServerPanelDesc const desc{ShinglesControls().data(), cdata.data(),           &GetShinglePanel,
-                               &SetShinglePanel,          ShinglesHints().data(), 0};
-    panelShingle = ServerPanel(s_shingles_xpanf, desc, inst);
-    // The library callbacks act on this tool's libraries and preset.
-    if (d != nullptr) LwLibPanelBind(s_shingles_xpanf, d->shapes, nullptr, d->presets, d->roof);
-    return panelShingle;
-}
-
-void* GetShinglePanel(void* inst, unsigned long id) {
-    auto* d = static_cast<st_ShinglesData*>(inst);
-    if (d == nullptr) return nullptr;
-    ShinglesPreset& preset = d->roof->Preset();
-    st_LIB_OPTIONS* pr = ShinglesRecord(d->presets);
-    st_LIB_OPTIONS* sr = ShinglesRecord(d->shapes);
+void* ShinglesGetOwn(st_ShinglesData& d, unsigned long id) {
+    ShinglesPreset& preset = d.roof->Preset();
+    st_LIB_OPTIONS* pr = ShinglesRecord(d.presets);
+    st_LIB_OPTIONS* sr = ShinglesRecord(d.shapes);
     switch (id) {
     case c_shinglePresetPopupId:
         return pr != nullptr ? &pr->fileIndex : nullptr;
@@ -162,12 +166,12 @@ void* GetShinglePanel(void* inst, unsigned long id) {
     case c_shinglePreviewRowsId:
         return sr != nullptr && sr->libType != -1 ? &sr->previewRows : nullptr;
     case e_ShinglesCtlScaling:
-        s_shingles_flags[0] = (preset.m_flags & c_shingleFlagScaling) != 0 ? 1 : 0;
-        return &s_shingles_flags[0];
-    case e_ShinglesCtlOverlayYFix:
-        if ((preset.m_flags & c_shingleFlagScaling) != 0) return nullptr;
-        s_shingles_flags[1] = (preset.m_flags & c_shingleFlagOverlayYFix) != 0 ? 1 : 0;
-        return &s_shingles_flags[1];
+    case e_ShinglesCtlOverlayYFix: {
+        int const k = id == e_ShinglesCtlScaling ? 0 : 1;
+        int const bit = k == 0 ? c_shingleFlagScaling : c_shingleFlagOverlayYFix;
+        s_shingles_flags[k] = (preset.m_flags & bit) != 0 ? 1 : 0;
+        return &s_shingles_flags[k];
+    }
     default: {
         int const v = ShinglesValueOf(id);
         return v >= 0 ? &preset.m_values[v] : nullptr;
@@ -175,56 +179,78 @@ void* GetShinglePanel(void* inst, unsigned long id) {
     }
 }
 
-int SetShinglePanel(void* inst, unsigned long id, void* value) {
-    auto* d = static_cast<st_ShinglesData*>(inst);
-    if (d == nullptr || value == nullptr) return VH_XPSET_IGNORED;
-    ShinglesPreset& preset = d->roof->Preset();
+bool ShinglesSetOwn(st_ShinglesData& d, unsigned long id, void* value) {
+    if (value == nullptr) return false;
+    ShinglesPreset& preset = d.roof->Preset();
     int const in = ArchValueInt(value);
     switch (id) {
     case c_shinglePresetPopupId:
-        if (st_LIB_OPTIONS* r = ShinglesRecord(d->presets)) r->fileIndex = in;
-        d->roof->ImportPreset();
-        break;
+        if (st_LIB_OPTIONS* r = ShinglesRecord(d.presets)) r->fileIndex = in;
+        d.roof->ImportPreset();
+        return true;
     case c_shingleLibraryPopupId:
-        d->presets->ChangeDirIndex_LOCK(in);
-        d->roof->ImportPreset();
-        break;
+        d.presets->ChangeDirIndex_LOCK(in);
+        d.roof->ImportPreset();
+        return true;
     case e_ShinglesCtlShapeList:
-        d->roof->SetListIndex(in);
-        break;
+        d.roof->SetListIndex(in);
+        return true;
     case c_shingleThumbId:
-        break;
+        return true;
     case c_shingleShapePopupId:
-        if (st_LIB_OPTIONS* r = ShinglesRecord(d->shapes);
-            r != nullptr && in >= 0 && in < d->shapes->files.Length())
+        if (st_LIB_OPTIONS* r = ShinglesRecord(d.shapes);
+            r != nullptr && in >= 0 && in < d.shapes->files.Length())
             r->fileIndex = in;
-        ArchStoreInt(ArchSetTag(*d->shapes, BShapeLibrary::e_FileIndex), in);
-        break;
+        ArchStoreInt(ArchSetTag(*d.shapes, BShapeLibrary::e_FileIndex), in);
+        return true;
     case c_shingleShapeLibId:
-        d->shapes->ChangeDirIndex_LOCK(in);
-        ArchStoreInt(ArchSetTag(*d->shapes, BShapeLibrary::e_DirIndex), in);
-        break;
+        d.shapes->ChangeDirIndex_LOCK(in);
+        ArchStoreInt(ArchSetTag(*d.shapes, BShapeLibrary::e_DirIndex), in);
+        return true;
     case c_shinglePreviewRowsId:
-        if (st_LIB_OPTIONS* r = ShinglesRecord(d->shapes)) r->previewRows = std::max(in, 1);
-        break;
+        if (st_LIB_OPTIONS* r = ShinglesRecord(d.shapes)) r->previewRows = std::max(in, 1);
+        return true;
     case e_ShinglesCtlScaling:
     case e_ShinglesCtlOverlayYFix: {
         int const bit =
             id == e_ShinglesCtlScaling ? c_shingleFlagScaling : c_shingleFlagOverlayYFix;
         preset.m_flags = in != 0 ? preset.m_flags | bit : preset.m_flags & ~bit;
-        break;
+        return true;
     }
     default: {
         int const v = ShinglesValueOf(id);
-        if (v < 0) return VH_XPSET_IGNORED;
-        double const x = ArchValueDouble(value);
-        if (!std::isfinite(x)) break;
-        // The drift is a fraction of the column pitch.
-        preset.m_values[v] = v == e_ValDriftX ? std::clamp(x, 0.0, 1.0) : x;
-        break;
+        ServerRow const* r = ServerFindRow(c_shingles_rows, id);
+        if (v < 0 || r == nullptr) return false;
+        double x = ArchValueDouble(value);
+        if (!ServerFoldLength(x, r->fold)) return true;
+        preset.m_values[v] = v == e_ValDriftX ? std::min(x, 1.0) : x;
+        return true;
     }
     }
-    ServerSetTaken(nullptr, d->codes);
-    ShinglesRefreshPanel();
-    return VH_XPSET_REFRESH;
+}
+
+constexpr ServerForm<st_ShinglesData> c_shingles_form{c_shingles_rows, &ShinglesGetOwn,
+                                                      &ShinglesSetOwn};
+
+} // namespace
+
+void* PanelShingle(void* inst) {
+    auto* d = static_cast<st_ShinglesData*>(inst);
+    static ServerRowTables const tables(c_shingles_rows, ShinglesHints());
+    panelShingle =
+        ServerPanel(s_shingles_xpanf, tables.Desc(&GetShinglePanel, &SetShinglePanel, 0), inst);
+    // The library callbacks act on this tool's libraries and preset.
+    if (d != nullptr) LwLibPanelBind(s_shingles_xpanf, d->shapes, nullptr, d->presets, d->roof);
+    return panelShingle;
+}
+
+void* GetShinglePanel(void* inst, unsigned long id) {
+    return c_shingles_form.Get(inst, id);
+}
+
+// Every value taken refreshes the panel: a preset or a list entry changes the other values.
+int SetShinglePanel(void* inst, unsigned long id, void* value) {
+    int const r = c_shingles_form.Set(inst, id, value);
+    if (r == VH_XPSET_REFRESH) ShinglesRefreshPanel();
+    return r;
 }

@@ -47,13 +47,10 @@ void DoneSpiralStair(void* inst) {
 }
 
 void DrawSpiralStair(void* inst, st_LWWireDrawAccess* access) {
-    st_SpiralStairData& d = SpiralStairData(inst);
-    LwViewport vp;
-    ServerDrawBegin(vp, access, d.snap);
-    d.tool->Draw(vp, true, false, true);
-    d.tool->DrawHelpers(vp, StairStairsInt(StairsOpt::e_SpiralShowDim) != 0,
-                        StairStairsInt(StairsOpt::e_SpiralShowAng) != 0);
-    d.codes.dirty = 0;
+    ServerDrawTool<st_SpiralStairData>(inst, access, [](st_SpiralStairData& d, LwViewport& vp) {
+        d.tool->DrawHelpers(vp, StairStairsInt(StairsOpt::e_SpiralShowDim) != 0,
+                            StairStairsInt(StairsOpt::e_SpiralShowAng) != 0);
+    });
 }
 
 char const* BuildSpiralStair(void* inst, st_MeshEditOp* op) {

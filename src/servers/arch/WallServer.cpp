@@ -90,20 +90,17 @@ void DoneWall(void* inst) {
 }
 
 void DrawWall(void* inst, st_LWWireDrawAccess* access) {
-    st_WallPanData& d = WallData(inst);
-    LwViewport vp;
-    ServerDrawBegin(vp, access, d.snap);
-    d.tool->Draw(vp, true, false, true);
-    LwEvent const* ev = ServerEvent();
-    bool const adjust = ev != nullptr && ev->IsShift();
-    d.tool->DrawHelpers(vp, adjust, ServerPrimOptInt(Opt::e_Wall, WallObjOpt::e_ShowDist) != 0,
-                        ServerPrimOptInt(Opt::e_Wall, WallObjOpt::e_ShowAng) != 0, false,
-                        ServerPrimOptInt(Opt::e_Wall, WallObjOpt::e_ShowId) != 0, true);
-    // The named side surfaces were added by the last build: their colours go to the host.
-    if (d.tool->IsPhased() && ServerPrimOptInt(Opt::e_Wall, WallObjOpt::e_CustSurf) != 0 &&
-        lw_wrap.m_obj != nullptr)
-        d.primary->WriteMat(*lw_wrap.m_obj);
-    d.codes.dirty = 0;
+    ServerDrawTool<st_WallPanData>(inst, access, [](st_WallPanData& d, LwViewport& vp) {
+        LwEvent const* ev = ServerEvent();
+        bool const adjust = ev != nullptr && ev->IsShift();
+        d.tool->DrawHelpers(vp, adjust, ServerPrimOptInt(Opt::e_Wall, WallObjOpt::e_ShowDist) != 0,
+                            ServerPrimOptInt(Opt::e_Wall, WallObjOpt::e_ShowAng) != 0, false,
+                            ServerPrimOptInt(Opt::e_Wall, WallObjOpt::e_ShowId) != 0, true);
+        // The named side surfaces were added by the last build: their colours go to the host.
+        if (d.tool->IsPhased() && ServerPrimOptInt(Opt::e_Wall, WallObjOpt::e_CustSurf) != 0 &&
+            lw_wrap.m_obj != nullptr)
+            d.primary->WriteMat(*lw_wrap.m_obj);
+    });
 }
 
 char const* BuildWall(void* inst, st_MeshEditOp* op) {

@@ -123,12 +123,9 @@ void DoneWinDoor(void* inst) {
 }
 
 void DrawWinDoor(void* inst, st_LWWireDrawAccess* access) {
-    st_WinDoorData& d = WinDoorData(inst);
-    LwViewport vp;
-    ServerDrawBegin(vp, access, d.snap);
-    d.tool->Draw(vp, true, false, true);
-    d.tool->DrawHelpers(vp, WinDoorLegInt(WinDoorLeg::c_showDim) != 0);
-    d.codes.dirty = 0;
+    ServerDrawTool<st_WinDoorData>(inst, access, [](st_WinDoorData& d, LwViewport& vp) {
+        d.tool->DrawHelpers(vp, WinDoorLegInt(WinDoorLeg::c_showDim) != 0);
+    });
 }
 
 char const* BuildWinDoor(void* inst, st_MeshEditOp* op) {

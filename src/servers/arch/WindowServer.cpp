@@ -83,15 +83,12 @@ void DoneWindow(void* inst) {
 }
 
 void DrawWindow(void* inst, st_LWWireDrawAccess* access) {
-    st_WindowData& d = WindowData(inst);
-    LwViewport vp;
-    ServerDrawBegin(vp, access, d.snap);
-    d.tool->Draw(vp, true, false, true);
-    WindowObjOpt const* set = WindowSet();
-    d.tool->DrawHelpers(vp, set != nullptr && OptSetInt(*set, WindowObjOpt::e_ShowDim, 0) != 0);
-    // The glass and frame materials of the last build: their colours go to the host.
-    if (d.tool->IsPhased() && lw_wrap.m_obj != nullptr) d.primary->WriteMat(*lw_wrap.m_obj);
-    d.codes.dirty = 0;
+    ServerDrawTool<st_WindowData>(inst, access, [](st_WindowData& d, LwViewport& vp) {
+        WindowObjOpt const* set = WindowSet();
+        d.tool->DrawHelpers(vp, set != nullptr && OptSetInt(*set, WindowObjOpt::e_ShowDim, 0) != 0);
+        // The glass and frame materials of the last build: their colours go to the host.
+        if (d.tool->IsPhased() && lw_wrap.m_obj != nullptr) d.primary->WriteMat(*lw_wrap.m_obj);
+    });
 }
 
 char const* BuildWindow(void* inst, st_MeshEditOp* op) {

@@ -45,12 +45,8 @@ int Activate_w_ArcSectionTool(int version, HostGlobalFunc* global, void* local,
     ArcTool* t = d->tool = new ArcTool();
     if (Tag* mode = ServerOptSetTag(Opt::e_Arcsec, ArcsecObjOpt::e_Mode))
         t->IniMode(*mode, false, false);
-    Tag& depthType = static_cast<Tag&>(t->TagM(CsTool::e_DepthType));
-    Tag& depth = static_cast<Tag&>(t->TagM(CsTool::e_Depth));
-    if (Tag* o = ServerOptSetTag(Opt::e_Prim, PrimOpt::e_DepthType)) depthType.ConnectOptRecur(*o);
-    if (Tag* o = ServerOptSetTag(Opt::e_Prim, PrimOpt::e_Depth)) depth.ConnectOptRecur(*o);
-    if (Tag* mode = ServerOptSetTag(Opt::e_BoolOpt, BoolObjOpt::e_BoolMode))
-        d->autobool._Initialize(*t, *mode, SSlave<Cell>(static_cast<Cell&>(depth)));
+    Tag& depth = ServerPrimLinkDepth(*t);
+    ServerPrimBindBool(*d, depth);
     t->FocusOptTags();
     d->codes.test = VH_TEST_REBUILD;
     return VH_ACTIVATE_OK;
@@ -61,21 +57,15 @@ void DoneArcSection(void* inst) {
 }
 
 void DrawArcSection(void* inst, st_LWWireDrawAccess* access) {
-    st_ArcSectionData& d = ArcSecData(inst);
-    LwViewport vp;
-    ServerDrawBegin(vp, access, d.snap);
-    d.tool->Draw(vp, true, false, true);
-    d.tool->DrawHelpers(vp, ServerPrimOptInt(Opt::e_Arcsec, ArcsecObjOpt::e_ShowDim) != 0,
-                        ServerPrimOptInt(Opt::e_Arcsec, ArcsecObjOpt::e_ShowAng) != 0);
-    d.codes.dirty = 0;
+    ServerDrawTool<st_ArcSectionData>(inst, access, [](st_ArcSectionData& d, LwViewport& vp) {
+        d.tool->DrawHelpers(vp, ServerPrimOptInt(Opt::e_Arcsec, ArcsecObjOpt::e_ShowDim) != 0,
+                            ServerPrimOptInt(Opt::e_Arcsec, ArcsecObjOpt::e_ShowAng) != 0);
+    });
 }
 
 char const* BuildArcSection(void* inst, st_MeshEditOp* op) {
     st_ArcSectionData& d = ArcSecData(inst);
-    if (ServerBuildBegin(*d.primary, *d.snapMesh, op))
-        ServerReadCurveOrder(*d.primary, *d.snapMesh, *d.snap, *d.work, false, op);
-    bool const polygons = ServerPrimPolygons();
-    d.autobool.RefreshButtons(*d.work, polygons);
+    bool const polygons = ServerPrimBuildBegin(d, op);
 
     ArcTool& t = *d.tool;
     CSys<double> cs;

@@ -27,11 +27,6 @@ st_ArcData& ArcData(void* inst) {
     return *static_cast<st_ArcData*>(inst);
 }
 
-int ArcOptInt(int tag) {
-    int const* v = ServerTagInt(ServerOptSetTag(Opt::e_Arc, tag));
-    return v != nullptr ? *v : 0;
-}
-
 // Links the tool's tag both ways with the "Arc" set's tag.
 void ArcLinkOpt(ArcTool& t, int toolTag, int optTag) {
     if (Tag* o = ServerOptSetTag(Opt::e_Arc, optTag))
@@ -87,14 +82,11 @@ void DoneArc(void* inst) {
 }
 
 void DrawArc(void* inst, st_LWWireDrawAccess* access) {
-    st_ArcData& d = ArcData(inst);
-    LwViewport vp;
-    ServerDrawBegin(vp, access, d.snap);
-    d.tool->Draw(vp, true, false, true);
-    d.tool->DrawHelpers(vp, ArcOptInt(ArcObjOpt::e_ShowDim) != 0,
-                        ArcOptInt(ArcObjOpt::e_ShowAng) != 0);
-    if (d.tool->IsPhased()) DrawPrimCur_boolean_helpers(arc_cuts, *d.fresh, vp, d.autobool);
-    d.codes.dirty = 0;
+    ServerDrawTool<st_ArcData>(inst, access, [](st_ArcData& d, LwViewport& vp) {
+        d.tool->DrawHelpers(vp, ServerPrimOptInt(Opt::e_Arc, ArcObjOpt::e_ShowDim) != 0,
+                            ServerPrimOptInt(Opt::e_Arc, ArcObjOpt::e_ShowAng) != 0);
+        if (d.tool->IsPhased()) DrawPrimCur_boolean_helpers(arc_cuts, *d.fresh, vp, d.autobool);
+    });
 }
 
 char const* BuildArc(void* inst, st_MeshEditOp* op) {

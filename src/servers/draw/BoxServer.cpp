@@ -44,11 +44,6 @@ st_BoxData& BoxData(void* inst) {
     return *static_cast<st_BoxData*>(inst);
 }
 
-int OptInt(int tag) {
-    int const* v = ServerTagInt(ServerOptTag(tag));
-    return v != nullptr ? *v : 0;
-}
-
 // A library shape fitted into the rectangle in the primitive's own frame (that of the box the
 // builder makes): a 2D shape's closed curves become faces over the rectangle, extruded by the
 // depth unless flat; a 3D shape's polygons and surfaces are stretched into the box.
@@ -103,12 +98,8 @@ int Activate_w_BoxTool(int version, HostGlobalFunc* global, void* local, void* /
     RectTool* t = d->tool = new RectTool();
     if (Tag* mode = ServerOptSetTag(Opt::e_Box, BoxObjOpt::e_Mode)) t->IniModeSize(*mode, false);
     if (Tag* size = ServerOptTag(Opt::e_RectSize)) t->SetSize(*size);
-    Tag& depthType = static_cast<Tag&>(t->TagM(CsTool::e_DepthType));
-    Tag& depth = static_cast<Tag&>(t->TagM(CsTool::e_Depth));
-    if (Tag* o = ServerOptSetTag(Opt::e_Prim, PrimOpt::e_DepthType)) depthType.ConnectOptRecur(*o);
-    if (Tag* o = ServerOptSetTag(Opt::e_Prim, PrimOpt::e_Depth)) depth.ConnectOptRecur(*o);
-    if (Tag* mode = ServerOptSetTag(Opt::e_BoolOpt, BoolObjOpt::e_BoolMode))
-        d->autobool._Initialize(*t, *mode, SSlave<Cell>(static_cast<Cell&>(depth)));
+    Tag& depth = ServerPrimLinkDepth(*t);
+    ServerPrimBindBool(*d, depth);
     d->lib = ServerMakeLibrary(*d->primary, c_box_lib_records, c_box_lib_record_count,
                                ServerPrimOptInt(Opt::e_Box, BoxObjOpt::e_Prim));
     if (Tag* o = ServerOptSetTag(Opt::e_Box, BoxObjOpt::e_OrientHV))
@@ -135,23 +126,17 @@ void DoneBox(void* inst) {
 }
 
 void DrawBox(void* inst, st_LWWireDrawAccess* access) {
-    st_BoxData& d = BoxData(inst);
-    LwViewport vp;
-    ServerDrawBegin(vp, access, d.snap);
-    d.tool->Draw(vp, true, false, true);
-    d.tool->DrawHelpers(vp, ServerPrimOptInt(Opt::e_Box, BoxObjOpt::e_ShowDim) != 0);
-    // A loaded shape brought its materials into the sink: their colours go to the host.
-    if (ServerLibShape(d.lib) != nullptr && lw_wrap.m_obj != nullptr)
-        d.primary->WriteMat(*lw_wrap.m_obj);
-    d.codes.dirty = 0;
+    ServerDrawTool<st_BoxData>(inst, access, [](st_BoxData& d, LwViewport& vp) {
+        d.tool->DrawHelpers(vp, ServerPrimOptInt(Opt::e_Box, BoxObjOpt::e_ShowDim) != 0);
+        // A loaded shape brought its materials into the sink: their colours go to the host.
+        if (ServerLibShape(d.lib) != nullptr && lw_wrap.m_obj != nullptr)
+            d.primary->WriteMat(*lw_wrap.m_obj);
+    });
 }
 
 char const* BuildBox(void* inst, st_MeshEditOp* op) {
     st_BoxData& d = BoxData(inst);
-    if (ServerBuildBegin(*d.primary, *d.snapMesh, op))
-        ServerReadCurveOrder(*d.primary, *d.snapMesh, *d.snap, *d.work, false, op);
-    bool const polygons = OptInt(Opt::e_PolygonsNurbs) == 0;
-    d.autobool.RefreshButtons(*d.work, polygons);
+    bool const polygons = ServerPrimBuildBegin(d, op);
 
     double const tol = ServerViewThresh();
     RectTool& t = *d.tool;

@@ -47,14 +47,11 @@ void DoneCircle(void* inst) {
 }
 
 void DrawCircle(void* inst, st_LWWireDrawAccess* access) {
-    st_CircleData& d = CircleData(inst);
-    LwViewport vp;
-    ServerDrawBegin(vp, access, d.snap);
-    d.tool->Draw(vp, true, false, true);
-    int const* showDim = ServerTagInt(ServerOptSetTag(Opt::e_Cyl, CylObjOpt::e_ShowDim));
-    d.tool->DrawHelpers(vp, showDim != nullptr && *showDim != 0);
-    if (d.tool->IsPhased()) DrawPrimCur_boolean_helpers(circ_cuts, *d.fresh, vp, d.autobool);
-    d.codes.dirty = 0;
+    ServerDrawTool<st_CircleData>(inst, access, [](st_CircleData& d, LwViewport& vp) {
+        int const* showDim = ServerTagInt(ServerOptSetTag(Opt::e_Cyl, CylObjOpt::e_ShowDim));
+        d.tool->DrawHelpers(vp, showDim != nullptr && *showDim != 0);
+        if (d.tool->IsPhased()) DrawPrimCur_boolean_helpers(circ_cuts, *d.fresh, vp, d.autobool);
+    });
 }
 
 char const* BuildCircle(void* inst, st_MeshEditOp* op) {

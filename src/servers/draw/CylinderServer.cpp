@@ -43,13 +43,9 @@ int Activate_w_CylinderTool(int version, HostGlobalFunc* global, void* local,
     ServerPrimMakeModels(*d);
     CircTool* t = d->tool = new CircTool();
     if (Tag* mode = ServerOptSetTag(Opt::e_Cyl, CylObjOpt::e_Mode)) t->IniMode(*mode, false);
-    Tag& depthType = static_cast<Tag&>(t->TagM(CsTool::e_DepthType));
-    Tag& depth = static_cast<Tag&>(t->TagM(CsTool::e_Depth));
-    if (Tag* o = ServerOptSetTag(Opt::e_Prim, PrimOpt::e_DepthType)) depthType.ConnectOptRecur(*o);
-    if (Tag* o = ServerOptSetTag(Opt::e_Prim, PrimOpt::e_Depth)) depth.ConnectOptRecur(*o);
+    Tag& depth = ServerPrimLinkDepth(*t);
     if (Tag* fix = ServerOptTag(Opt::e_Fix)) t->IniFix(*fix);
-    if (Tag* mode = ServerOptSetTag(Opt::e_BoolOpt, BoolObjOpt::e_BoolMode))
-        d->autobool._Initialize(*t, *mode, SSlave<Cell>(static_cast<Cell&>(depth)));
+    ServerPrimBindBool(*d, depth);
     t->FocusOptTags();
     d->codes.test = VH_TEST_REBUILD;
     return VH_ACTIVATE_OK;
@@ -60,20 +56,14 @@ void DoneCylinder(void* inst) {
 }
 
 void DrawCylinder(void* inst, st_LWWireDrawAccess* access) {
-    st_CylinderData& d = CylData(inst);
-    LwViewport vp;
-    ServerDrawBegin(vp, access, d.snap);
-    d.tool->Draw(vp, true, false, true);
-    d.tool->DrawHelpers(vp, ServerPrimOptInt(Opt::e_Cyl, CylObjOpt::e_ShowDim) != 0);
-    d.codes.dirty = 0;
+    ServerDrawTool<st_CylinderData>(inst, access, [](st_CylinderData& d, LwViewport& vp) {
+        d.tool->DrawHelpers(vp, ServerPrimOptInt(Opt::e_Cyl, CylObjOpt::e_ShowDim) != 0);
+    });
 }
 
 char const* BuildCylinder(void* inst, st_MeshEditOp* op) {
     st_CylinderData& d = CylData(inst);
-    if (ServerBuildBegin(*d.primary, *d.snapMesh, op))
-        ServerReadCurveOrder(*d.primary, *d.snapMesh, *d.snap, *d.work, false, op);
-    bool const polygons = ServerPrimPolygons();
-    d.autobool.RefreshButtons(*d.work, polygons);
+    bool const polygons = ServerPrimBuildBegin(d, op);
 
     CircTool& t = *d.tool;
     CSys<double> cs;

@@ -43,8 +43,7 @@ st_LineData& LineData(void* inst) {
 
 // A value of the "Line" option set; 0 without it.
 int LineOpt(int tag) {
-    int const* v = ServerTagInt(ServerOptSetTag(Opt::e_Line, tag));
-    return v != nullptr ? *v : 0;
+    return ServerPrimOptInt(Opt::e_Line, tag);
 }
 
 // Whether the boolean needs the new chain as an outline: add with curves, subtract, or
@@ -116,20 +115,17 @@ void DoneLine(void* inst) {
 }
 
 void DrawLine(void* inst, st_LWWireDrawAccess* access) {
-    st_LineData& d = LineData(inst);
-    LwViewport vp;
-    ServerDrawBegin(vp, access, d.snap);
-    d.tool->Draw(vp, true, false, true);
-    LwEvent const* ev = ServerEvent();
-    bool const adjust = ev != nullptr && ev->IsShift();
-    d.tool->DrawHelpers(vp, adjust, LineOpt(LineObjOpt::e_ShowDist) != 0,
-                        LineOpt(LineObjOpt::e_ShowAng) != 0, LineOpt(LineObjOpt::e_ShowWi) != 0,
-                        LineOpt(LineObjOpt::e_ShowId) != 0,
-                        LineOpt(LineObjOpt::e_LineType) == NetTool::e_LineCurve);
-    if (d.tool->IsPhased()) DrawPrimCur_boolean_helpers(line_cuts, *d.fresh, vp, d.autobool);
-    for (int i = 0; i < newton_iso.Length(); ++i)
-        vp.DRAW_PNT(newton_iso[i], e_BrushSmall, e_ColTool);
-    d.codes.dirty = 0;
+    ServerDrawTool<st_LineData>(inst, access, [](st_LineData& d, LwViewport& vp) {
+        LwEvent const* ev = ServerEvent();
+        bool const adjust = ev != nullptr && ev->IsShift();
+        d.tool->DrawHelpers(vp, adjust, LineOpt(LineObjOpt::e_ShowDist) != 0,
+                            LineOpt(LineObjOpt::e_ShowAng) != 0, LineOpt(LineObjOpt::e_ShowWi) != 0,
+                            LineOpt(LineObjOpt::e_ShowId) != 0,
+                            LineOpt(LineObjOpt::e_LineType) == NetTool::e_LineCurve);
+        if (d.tool->IsPhased()) DrawPrimCur_boolean_helpers(line_cuts, *d.fresh, vp, d.autobool);
+        for (int i = 0; i < newton_iso.Length(); ++i)
+            vp.DRAW_PNT(newton_iso[i], e_BrushSmall, e_ColTool);
+    });
 }
 
 char const* BuildLine(void* inst, st_MeshEditOp* op) {

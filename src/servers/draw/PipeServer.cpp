@@ -110,27 +110,21 @@ void DonePipe(void* inst) {
 }
 
 void DrawPipe(void* inst, st_LWWireDrawAccess* access) {
-    st_PipeData& d = PipeData(inst);
-    LwViewport vp;
-    ServerDrawBegin(vp, access, d.snap);
-    d.tool->Draw(vp, true, false, true);
-    LwEvent const* ev = ServerEvent();
-    int const mode = PipeOpt(PipeObjOpt::e_Mode);
-    bool const values = mode == 1   ? PipeOpt(PipeObjOpt::e_ShowWght) != 0
-                        : mode == 2 ? PipeOpt(PipeObjOpt::e_ShowRad) != 0
-                                    : false;
-    d.tool->DrawHelpers(vp, ev != nullptr && ev->IsShift(), PipeOpt(PipeObjOpt::e_ShowDist) != 0,
-                        PipeOpt(PipeObjOpt::e_ShowAng) != 0, values,
-                        PipeOpt(PipeObjOpt::e_ShowId) != 0, true);
-    d.codes.dirty = 0;
+    ServerDrawTool<st_PipeData>(inst, access, [](st_PipeData& d, LwViewport& vp) {
+        LwEvent const* ev = ServerEvent();
+        int const mode = PipeOpt(PipeObjOpt::e_Mode);
+        bool const values = mode == 1   ? PipeOpt(PipeObjOpt::e_ShowWght) != 0
+                            : mode == 2 ? PipeOpt(PipeObjOpt::e_ShowRad) != 0
+                                        : false;
+        d.tool->DrawHelpers(
+            vp, ev != nullptr && ev->IsShift(), PipeOpt(PipeObjOpt::e_ShowDist) != 0,
+            PipeOpt(PipeObjOpt::e_ShowAng) != 0, values, PipeOpt(PipeObjOpt::e_ShowId) != 0, true);
+    });
 }
 
 char const* BuildPipe(void* inst, st_MeshEditOp* op) {
     st_PipeData& d = PipeData(inst);
-    if (ServerBuildBegin(*d.primary, *d.snapMesh, op))
-        ServerReadCurveOrder(*d.primary, *d.snapMesh, *d.snap, *d.work, false, op);
-    bool const polygons = ServerPrimPolygons();
-    d.autobool.RefreshButtons(*d.work, polygons);
+    bool const polygons = ServerPrimBuildBegin(d, op);
     PipeRefreshToolVal(d);
     if (op == nullptr || op->editState == nullptr) return ServerBuildEnd(d.codes);
 

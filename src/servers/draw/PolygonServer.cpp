@@ -31,8 +31,7 @@ st_PolygonData& PolygonData(void* inst) {
 }
 
 int PolygonOpt(int tag) {
-    int const* v = ServerTagInt(ServerOptSetTag(Opt::e_Pol, tag));
-    return v != nullptr ? *v : 0;
+    return ServerPrimOptInt(Opt::e_Pol, tag);
 }
 
 // Re-reads the layers: the snap model, the primary model with its selected elements, the

@@ -5,8 +5,10 @@
 #include "objects/BoolObj.h"
 #include "options/CircToolSize.h"
 #include "options/Opt.h"
+#include "options/PrimOpt.h"
 #include "servers/draw/BoxServer.h"
 #include "tool/construct/CircTool.h"
+#include "tool/construct/CsTool.h"
 
 #include <cmath>
 
@@ -38,80 +40,20 @@ double ServerPrimFreezeErr() {
     return opt != nullptr ? opt->Number(Opt::e_FreezeErr) : 0.0;
 }
 
+Tag& ServerPrimLinkDepth(CsTool& t) {
+    Tag& depthType = static_cast<Tag&>(t.TagM(CsTool::e_DepthType));
+    Tag& depth = static_cast<Tag&>(t.TagM(CsTool::e_Depth));
+    if (Tag* o = ServerOptSetTag(Opt::e_Prim, PrimOpt::e_DepthType)) depthType.ConnectOptRecur(*o);
+    if (Tag* o = ServerOptSetTag(Opt::e_Prim, PrimOpt::e_Depth)) depth.ConnectOptRecur(*o);
+    return depth;
+}
+
 bool ServerPrimShowsBool(void* /*inst*/) {
     return ServerPrimPolygons();
 }
 
 bool ServerPrimShowsReduce(void* /*inst*/) {
     return ServerPrimOptInt(Opt::e_BoolOpt, BoolObjOpt::e_BoolMode) != 0;
-}
-
-void ServerPrimStoreWrapped(Tag* tag, int value, int n) {
-    if (tag != nullptr && n > 0)
-        if (int* v = tag->IntDirt()) *v = ServerWrapChoice(value, n);
-}
-
-void ServerPrimStoreFlag(Tag* tag, int value) {
-    if (tag != nullptr)
-        if (int* v = tag->IntDirt()) *v = value != 0 ? 1 : 0;
-}
-
-void ServerPrimStoreLength(Tag* tag, double* value) {
-    if (tag == nullptr || value == nullptr || !std::isfinite(*value)) return;
-    if (*value < 0.0) *value = 0.0;
-    if (tag->GetDirt() == nullptr) return;
-    if (double* v = ServerTagDouble(tag)) *v = *value;
-}
-
-void* ServerPrimGetCommon(unsigned long id) {
-    switch (id) {
-    case e_CtlSketchColor:
-    case e_CtlSurface:
-        return ServerGetCommon(id);
-    case e_CtlBoolMode:
-        return ServerPrimPolygons()
-                   ? ServerTagInt(ServerOptSetTag(Opt::e_BoolOpt, BoolObjOpt::e_BoolMode))
-                   : nullptr;
-    case e_CtlReduce:
-        if (ServerPrimOptInt(Opt::e_BoolOpt, BoolObjOpt::e_BoolMode) == 0) return nullptr;
-        return ServerTagInt(ServerOptSetTag(Opt::e_BoolOpt, BoolObjOpt::e_Reduce));
-    case e_CtlGeometryType:
-        return ServerTagInt(ServerOptTag(Opt::e_PolygonsNurbs));
-    case e_CtlMakeUV:
-    case e_CtlRealWorld:
-    case e_CtlUSize:
-    case e_CtlVSize:
-        return ServerPrimGetUV(id);
-    default:
-        return nullptr;
-    }
-}
-
-bool ServerPrimSetCommon(unsigned long id, void const* value) {
-    int const in = value != nullptr ? *static_cast<int const*>(value) : 0;
-    switch (id) {
-    case e_CtlSketchColor:
-    case e_CtlSurface:
-        ServerSetCommon(id, value);
-        return true;
-    case e_CtlBoolMode:
-        ServerPrimStoreWrapped(ServerOptSetTag(Opt::e_BoolOpt, BoolObjOpt::e_BoolMode), in,
-                               c_server_prim_bool_modes);
-        return true;
-    case e_CtlReduce:
-        ServerPrimStoreFlag(ServerOptSetTag(Opt::e_BoolOpt, BoolObjOpt::e_Reduce), in);
-        return true;
-    case e_CtlGeometryType:
-        ServerPrimStoreWrapped(ServerOptTag(Opt::e_PolygonsNurbs), in, 2);
-        return true;
-    case e_CtlMakeUV:
-    case e_CtlRealWorld:
-    case e_CtlUSize:
-    case e_CtlVSize:
-        return ServerPrimSetUV(id, value);
-    default:
-        return false;
-    }
 }
 
 bool ServerPrimCircGet(CircTool& t, ServerPrimCircIds const& ids, unsigned long id, void*& out) {
@@ -135,8 +77,11 @@ bool ServerPrimCircSet(CircTool& t, ServerPrimCircIds const& ids, unsigned long 
     if (id == ids.mode) {
         if (value == nullptr) return true;
         int const m = ServerWrapChoice(in, CircTool::c_modeCount);
-        if (ids.set >= 0)
-            ServerPrimStoreWrapped(ServerOptSetTag(ids.set, ids.modeTag), m, CircTool::c_modeCount);
+        if (ids.set >= 0) {
+            int stored = m;
+            ServerRowStore(RowChoice(id, "").Stores(CircTool::c_modeCount),
+                           ServerOptSetTag(ids.set, ids.modeTag), &stored);
+        }
         t.ChangeMode(m);
     } else if (id == ids.centre) {
         if (t.PivotHnd() != nullptr) ServerSetToolCentre(t, value);

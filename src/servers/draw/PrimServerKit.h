@@ -20,6 +20,11 @@
 #include "servers/draw/ToolServer.h"
 #include "snap/CSnap.h"
 
+class CsTool;
+class Tag;
+
+bool ServerPrimPolygons();
+
 // ---- Record -------------------------------------------------------------------------------------
 
 // Both mesh models, the working object (a GObj, or the subclass W) over the primary one and
@@ -32,6 +37,29 @@ void ServerPrimMakeModels(D& d) {
     d.work = new W(*d.primary);
     d.snap = new CSnap(*d.snapMesh, options.m_obj->Snap(), lw_scene.m_obj);
     ServerSetSceneSnap(d.snap);
+}
+
+// The tool's "DepthType" and "Depth" linked both ways with the "Prim" set's, so that the
+// extruded primitives share one depth; answers the tool's depth tag.
+Tag& ServerPrimLinkDepth(CsTool& t);
+// The automatic polygon boolean `autobool` of the record bound to its core tool, the "BoolOpt"
+// set's "BoolMode" and the depth tag (nothing without the option).
+template <class D>
+void ServerPrimBindBool(D& d, Tag& depth) {
+    if (Tag* mode = ServerOptSetTag(Opt::e_BoolOpt, BoolObjOpt::e_BoolMode))
+        d.autobool._Initialize(*d.tool, *mode, SSlave<Cell>(static_cast<Cell&>(depth)));
+}
+
+// The first steps of a primitive tool's Build: both models read again in the curve tools' order
+// (without curves) when the snap model changed, and the boolean's buttons refreshed for the
+// output. Answers whether the output is polygons (ServerPrimPolygons).
+template <class D>
+bool ServerPrimBuildBegin(D& d, st_MeshEditOp* op) {
+    if (ServerBuildBegin(*d.primary, *d.snapMesh, op))
+        ServerReadCurveOrder(*d.primary, *d.snapMesh, *d.snap, *d.work, false, op);
+    bool const polygons = ServerPrimPolygons();
+    d.autobool.RefreshButtons(*d.work, polygons);
+    return polygons;
 }
 
 // Done: every owned member deleted, then the record.
@@ -57,14 +85,6 @@ bool ServerPrimPolygons();
 // The options' "SketchColor" (-1 without options) and "FreezeErr" (0 without).
 int ServerPrimSketch();
 double ServerPrimFreezeErr();
-
-// Stores value into the option's integer wrapped into 0 .. n - 1 (a non-negative remainder),
-// or as a flag (0 or 1), marking the option changed; nothing without the tag.
-void ServerPrimStoreWrapped(Tag* tag, int value, int n);
-void ServerPrimStoreFlag(Tag* tag, int value);
-// Stores a non-negative number into the option's value, marking it changed: a negative entry
-// is stored as 0 and written back into the host's value; a non-finite one is not taken.
-void ServerPrimStoreLength(Tag* tag, double* value);
 
 // ---- Panel --------------------------------------------------------------------------------------
 
@@ -95,13 +115,6 @@ inline constexpr ServerRow c_server_prim_row_reduce =
 inline constexpr ServerRow c_server_prim_row_geometry =
     ServerRow{e_CtlGeometryType, "Geometry Type", ServerKind::Choice, AtOpt(Opt::e_PolygonsNurbs)}
         .Names(c_server_prim_geometry_names);
-
-// The controls the primitive panels serve alike: Get answers the live value, or null where the
-// control does not apply now ("Polygon Boolean" with NURBS output, "Reduce" without a boolean,
-// the UV controls as ServerPrimGetUV) or for an id not served here; Set stores it ("Polygon
-// Boolean" and "Geometry Type" wrapped into their choices) and answers whether it served the id.
-void* ServerPrimGetCommon(unsigned long id);
-bool ServerPrimSetCommon(unsigned long id, void const* value);
 
 // ---- The circle-tool controls of the cylinder and the sphere ------------------------------------
 

@@ -41,8 +41,7 @@ st_RectangleData& RectangleData(void* inst) {
 }
 
 int RectangleOpt(int tag) {
-    int const* v = ServerTagInt(ServerOptSetTag(Opt::e_Rect, tag));
-    return v != nullptr ? *v : 0;
+    return ServerPrimOptInt(Opt::e_Rect, tag);
 }
 
 } // namespace
@@ -82,13 +81,10 @@ void DoneRectangle(void* inst) {
 }
 
 void DrawRectangle(void* inst, st_LWWireDrawAccess* access) {
-    st_RectangleData& d = RectangleData(inst);
-    LwViewport vp;
-    ServerDrawBegin(vp, access, d.snap);
-    d.tool->Draw(vp, true, false, true);
-    d.tool->DrawHelpers(vp, RectangleOpt(RectObjOpt::e_ShowDim) != 0);
-    if (d.tool->IsPhased()) DrawPrimCur_boolean_helpers(rect_cuts, *d.fresh, vp, d.autobool);
-    d.codes.dirty = 0;
+    ServerDrawTool<st_RectangleData>(inst, access, [](st_RectangleData& d, LwViewport& vp) {
+        d.tool->DrawHelpers(vp, RectangleOpt(RectObjOpt::e_ShowDim) != 0);
+        if (d.tool->IsPhased()) DrawPrimCur_boolean_helpers(rect_cuts, *d.fresh, vp, d.autobool);
+    });
 }
 
 char const* BuildRectangle(void* inst, st_MeshEditOp* op) {

@@ -54,20 +54,14 @@ void DoneSphere(void* inst) {
 }
 
 void DrawSphere(void* inst, st_LWWireDrawAccess* access) {
-    st_SphereData& d = SphData(inst);
-    LwViewport vp;
-    ServerDrawBegin(vp, access, d.snap);
-    d.tool->Draw(vp, true, false, true);
-    d.tool->DrawHelpers(vp, ServerPrimOptInt(Opt::e_Sph, SphObjOpt::e_ShowRad) != 0);
-    d.codes.dirty = 0;
+    ServerDrawTool<st_SphereData>(inst, access, [](st_SphereData& d, LwViewport& vp) {
+        d.tool->DrawHelpers(vp, ServerPrimOptInt(Opt::e_Sph, SphObjOpt::e_ShowRad) != 0);
+    });
 }
 
 char const* BuildSphere(void* inst, st_MeshEditOp* op) {
     st_SphereData& d = SphData(inst);
-    if (ServerBuildBegin(*d.primary, *d.snapMesh, op))
-        ServerReadCurveOrder(*d.primary, *d.snapMesh, *d.snap, *d.work, false, op);
-    bool const polygons = ServerPrimPolygons();
-    d.autobool.RefreshButtons(*d.work, polygons);
+    bool const polygons = ServerPrimBuildBegin(d, op);
 
     CircTool& t = *d.tool;
     CSys<double> cs;

@@ -364,12 +364,3 @@ void ServerSetToolCentre(CsTool& tool, void const* value) {
     double const* w = tool.ConvHndPosUCStoLW(p);
     if (w != nullptr) tool.ToolCSysOriginModif(Vec3<double>(w[0], w[1], w[2]));
 }
-
-bool ServerStoreLength(Tag* tag, void const* value) {
-    if (tag == nullptr || value == nullptr) return false;
-    double const v = *static_cast<double const*>(value);
-    if (!std::isfinite(v) || v < 0) return false;
-    if (ServerTagDouble(tag) == nullptr || tag->GetDirt() == nullptr) return false;
-    *ServerTagDouble(tag) = v;
-    return true;
-}

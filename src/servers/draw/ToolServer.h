@@ -224,6 +224,20 @@ struct ServerCalls {
     }
 };
 
+// The Draw of a tool server over its record D (snapping engine `snap`, core tool `tool`, codes
+// `codes`): the snap result, the tool with its handles, then what helpers(d, viewport) draws
+// (the tool's dimensions and labels), and the dirty flag cleared. A server hands on:
+//   ServerDrawTool<st_BoxData>(inst, access, [](st_BoxData& d, LwViewport& vp) { ... });
+template <class D, class F>
+void ServerDrawTool(void* inst, st_LWWireDrawAccess* access, F const& helpers) {
+    D& d = *static_cast<D*>(inst);
+    LwViewport vp;
+    ServerDrawBegin(vp, access, d.snap);
+    d.tool->Draw(vp, true, false, true);
+    helpers(d, vp);
+    d.codes.dirty = 0;
+}
+
 // ---- Build --------------------------------------------------------------------------------------
 
 // The layer selector of the snap mesh model: 4 (foreground and background layers) while both
@@ -365,11 +379,6 @@ bool ServerSetChain(NetTool& chain, unsigned long id, void const* value);
 // world); a position that is not finite is not taken.
 void* ServerGetToolCentre(CsTool& tool);
 void ServerSetToolCentre(CsTool& tool, void const* value);
-// Stores a length typed into a panel into the tag's double through its dirtying access, so that
-// the tool and the linked options see it; a negative or non-finite entry, or a null value, is
-// not taken. True when it was stored.
-bool ServerStoreLength(Tag* tag, void const* value);
-
 // ---- Panel rows ---------------------------------------------------------------------------------
 
 // The rows every panel that has them declares alike; the ids with their own meaning are served

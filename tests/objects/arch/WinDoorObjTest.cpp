@@ -17,6 +17,7 @@
 #include "mesh/polys/ShpInst.h"
 #include "objects/ObjectCells.h"
 #include "objects/arch/ArchObjCells.h"
+#include "objects/arch/WallDepthEdge.h"
 #include "objects/arch/WinDoor.h"
 #include "objects/arch/WinDoorObj.h"
 #include "objects/arch/WindowOpt.h"
@@ -551,3 +552,133 @@ TEST_F(WinDoorObjTest, WithoutAnEnabledLayerThereIsNothingToPlaceOrDrill) {
 }
 
 } // namespace
+
+// ---- The window-and-door tool's way and the cell ------------------------------------------------
+
+// The window-and-door tool runs the WinDoor builder over the wall it read, in the opening frame it
+// makes from its rectangle tool, and writes the placed shapes in world coordinates; the cell runs
+// the same builder over its parent's volumes and keeps the shapes in the tool's frame. For the
+// same rectangle, shape, offset, turn and drill mode both must drill the same prism and place the
+// same shape, facing the same way (each turns its faces back where its frame mirrors).
+namespace {
+
+struct WinDoorTwoWaysCase {
+    char const* name;
+    double w, h;
+    double offset;
+    int turn;
+    int drill;
+};
+
+// Whether every point of a lies within 1e-9 of a point of b.
+bool WinDoorPointsCovered(std::vector<DV3> const& a, std::vector<DV3> const& b) {
+    for (DV3 const& p : a) {
+        bool found = false;
+        for (DV3 const& q : b) found = found || p.Dist(q) < 1e-9;
+        if (!found) return false;
+    }
+    return true;
+}
+
+// The points of the polygons of ps, taken from world into frame when one is given.
+std::vector<DV3> WinDoorPolPoints(Polys const& ps, CSys<double> const* frame) {
+    std::vector<DV3> out;
+    for (int p = 0; p < ps.m_pols.Length(); ++p)
+        for (int k = 0; k < ps.m_pols[p]->m_polPnt.Length(); ++k) {
+            DV3 q = ps.m_pnts.m_pnts[ps.m_pols[p]->m_polPnt[k]].m_pos;
+            if (frame != nullptr) frame->CalcPntWorldToCs(q, DV3(q));
+            out.push_back(q);
+        }
+    return out;
+}
+
+class WinDoorTwoWaysTest : public WinDoorObjTest,
+                           public ::testing::WithParamInterface<WinDoorTwoWaysCase> {};
+
+} // namespace
+
+TEST_P(WinDoorTwoWaysTest, TheToolAndTheCellDrillAndPlaceTheSameOpening) {
+    WinDoorTwoWaysCase const& c = GetParam();
+    OptSetSetInt(Data(), WinDoorObjOpt::e_DrillMode, c.drill);
+    OptSetSetDbl(Data(), WinDoorObjOpt::e_Offset0, c.offset);
+    OptSetSetInt(Data(), WinDoorObjOpt::e_Rot0, c.turn);
+    OptSetSetDbl(Data(), WinDoorObjOpt::e_DrillDepth, 0.5);
+    DrawRect(c.w, c.h);
+    Rebuild();
+    ASSERT_GT(m_obj->m_polys.m_pols.Length(), 0);
+
+    // The tool's way: its working object holds the wall's volumes, the opening frame spans the
+    // rectangle from its corner, and a mirroring frame has its placed faces turned back out.
+    GObj wall(m_wallSink);
+    wall.AllocVolumesUV(false, false);
+    CSys<double> f;
+    ASSERT_TRUE(Tool().CalcToolRCSys(f));
+    DynamicArray<Shape3D*> shapes;
+    double offsets[WinDoorObjOpt::c_layerCount];
+    int turns[WinDoorObjOpt::c_layerCount];
+    for (int l = 0; l < WinDoorObjOpt::c_layerCount; ++l) {
+        offsets[l] = Data().Offset(l);
+        turns[l] = Data().Rot(l);
+        Shape3D* s = nullptr;
+        if (Data().Enabled(l))
+            if (WinDoorView* v = Data().View(l)) s = dynamic_cast<Shape3D*>(v->ShapeDeferMP());
+        shapes.Add(s, WinDoorObjOpt::c_layerCount);
+    }
+    ASSERT_NE(shapes[0], nullptr);
+    ASSERT_NE(Tool().CornM(), nullptr);
+    CurveMemElements toolSink;
+    WinDoor b(toolSink, &wall, *Tool().CornM(), shapes, offsets, turns);
+    b.m_instMode.IntM() = 0;
+    b.m_drillMode = c.drill;
+    b.m_userDepth = OptSetDbl(Data(), WinDoorObjOpt::e_DrillDepth, 0.0);
+    double const w = Tool().SizeX();
+    double const h = Tool().SizeY();
+    DV3 const i = f.i.Unit();
+    DV3 const j = f.j.Unit();
+    CSys<double> const place(i * w, j * h, f.k.Unit(), f.origin - i * (w / 2) - j * (h / 2));
+    SObject<Polys> drill;
+    ASSERT_TRUE(b.CreateWinDoor(drill, place, Tool().CalcThresh()));
+    if (ArchIsReflection(place)) b.m_polys.Flip();
+
+    Polys const* cellDrill = m_obj->DrillPolys();
+    if (c.drill == 0) {
+        EXPECT_EQ(cellDrill, nullptr);
+        EXPECT_TRUE(drill.m_obj == nullptr || drill.m_obj->m_pols.Length() == 0);
+    } else {
+        ASSERT_NE(cellDrill, nullptr);
+        ASSERT_NE(drill.m_obj, nullptr);
+        SolidCheck const byCell(*cellDrill);
+        SolidCheck const byTool(*drill.m_obj);
+        EXPECT_TRUE(byCell.IsClosedOriented());
+        EXPECT_TRUE(byTool.IsClosedOriented());
+        EXPECT_GT(byCell.SignedVolume(), 0.0);
+        EXPECT_NEAR(byTool.SignedVolume(), byCell.SignedVolume(), 1e-9);
+        std::vector<DV3> const ct = WinDoorPolPoints(*drill.m_obj, nullptr);
+        std::vector<DV3> const cc = WinDoorPolPoints(*cellDrill, nullptr);
+        EXPECT_TRUE(WinDoorPointsCovered(ct, cc));
+        EXPECT_TRUE(WinDoorPointsCovered(cc, ct));
+    }
+
+    // The placed shape: the same faces, the tool's taken from world into the cell's frame, and
+    // facing the same way.
+    CSys<double> const own(i, j, f.k.Unit(), f.origin);
+    EXPECT_EQ(b.m_polys.m_pols.Length(), m_obj->m_polys.m_pols.Length());
+    std::vector<DV3> const pt = WinDoorPolPoints(b.m_polys, &own);
+    std::vector<DV3> const pc = WinDoorPolPoints(m_obj->m_polys, nullptr);
+    EXPECT_TRUE(WinDoorPointsCovered(pt, pc));
+    EXPECT_TRUE(WinDoorPointsCovered(pc, pt));
+    Polys toolInOwn(b.m_polys, true, nullptr);
+    toolInOwn.TransfWORLDtoCS(own);
+    EXPECT_NEAR(SolidCheck(toolInOwn).SignedVolume(), SolidCheck(m_obj->m_polys).SignedVolume(),
+                1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Openings, WinDoorTwoWaysTest,
+                         ::testing::Values(WinDoorTwoWaysCase{"Plain", c_wdW, c_wdH, 0.0, 0, 1},
+                                           WinDoorTwoWaysCase{"UserDepthWide", 1.4, 0.8, 0.0, 0, 2},
+                                           WinDoorTwoWaysCase{"SetOut", c_wdW, c_wdH, 0.05, 0, 1},
+                                           WinDoorTwoWaysCase{"SetIn", c_wdW, c_wdH, -0.1, 0, 1},
+                                           WinDoorTwoWaysCase{"Turned", 0.9, 1.3, 0.0, 1, 1},
+                                           WinDoorTwoWaysCase{"TurnedTwiceUndrilled", c_wdW, c_wdH,
+                                                              0.0, 2, 0}),
+                         [](auto const& info) { return std::string(info.param.name); });

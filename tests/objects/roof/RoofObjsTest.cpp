@@ -1,6 +1,6 @@
 // The line, rectangle and n-gon roof objects driven through their cells and their tools: tags
 // and the registry, rebuilding on Refresh into closed roofs, the refusals, the stored mode
-// remainder, the roof material and the reset.
+// remainder, the roof material and the reset; and each built the same by the host tools' builder.
 
 #include "../../tool/construct/ArcCircKit.h"
 #include "../../tool/construct/NetToolKit.h"
@@ -8,8 +8,10 @@
 
 #include "cell/ValueCells.h"
 #include "mesh/polys/Pol.h"
+#include "mesh/polys/st_UV_OPTIONS.h"
 #include "objects/ObjectCells.h"
 #include "objects/prim/PrimObjs.h"
+#include "objects/roof/Roof.h"
 #include "objects/roof/RoofObjs.h"
 #include "objects/roof/RoofOpt.h"
 #include "options/RectToolSize.h"
@@ -20,6 +22,8 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -250,3 +254,164 @@ TEST_F(LineRoofObjFixture, TheChainBuildsAnOpenRoofAndALockedChainARing) {
     // The roof rises along local +Z over the chain's plane.
     EXPECT_NEAR(RoofObjTop(o.m_polys), 0.5, 1e-12);
 }
+
+// ---- The roof tools' builder and the roof cells -------------------------------------------------
+
+// The host roof tools build through the legacy builder (Roof), the roof cells through their own
+// entry points, each with its own form of the slope coupling and the UV references. The same
+// roof options over the same chain, rectangle or polygon must give both the same solid: the same
+// volume, the same ridge height and the same outline on the base plane.
+namespace {
+
+struct RoofTwoWaysCase {
+    char const* name;
+    int type;
+    double side;
+    // Custom end slopes where front is not negative.
+    double front = -1;
+    double back = -1;
+};
+
+void RoofTwoWaysOptions(RoofOpt& opt, RoofTwoWaysCase const& c) {
+    bool const custom = c.front >= 0;
+    OptSetSetInt(opt, RoofOpt::e_Type, c.type);
+    OptSetSetDbl(opt, RoofOpt::e_SideSlope, c.side);
+    OptSetSetInt(opt, RoofOpt::e_CustFrontBack, custom ? 1 : 0);
+    OptSetSetDbl(opt, RoofOpt::e_FrontSlope, custom ? c.front : c.side);
+    OptSetSetDbl(opt, RoofOpt::e_BackSlope, custom ? c.back : c.side);
+}
+
+// The distinct points of ps on the base plane (z = 0).
+std::vector<Vec3<double>> RoofBasePoints(Polys const& ps) {
+    std::vector<Vec3<double>> out;
+    for (int k = 0; k < ps.m_pnts.Length(); ++k) {
+        Vec3<double> const& q = ps.m_pnts.m_pnts[k].m_pos;
+        if (std::fabs(q.z) > 1e-9) continue;
+        bool seen = false;
+        for (Vec3<double> const& o : out) seen = seen || o.Dist(q) < 1e-9;
+        if (!seen) out.push_back(q);
+    }
+    return out;
+}
+
+// Whether every point of a lies within 1e-9 of a point of b.
+bool RoofPointsCovered(std::vector<Vec3<double>> const& a, std::vector<Vec3<double>> const& b) {
+    for (Vec3<double> const& p : a) {
+        bool found = false;
+        for (Vec3<double> const& q : b) found = found || p.Dist(q) < 1e-9;
+        if (!found) return false;
+    }
+    return true;
+}
+
+void ExpectSameRoof(Polys const& byTool, Polys const& byCell) {
+    SolidCheck const tool(byTool);
+    SolidCheck const cell(byCell);
+    EXPECT_TRUE(tool.IsClosedOriented());
+    EXPECT_TRUE(cell.IsClosedOriented());
+    double const volume = std::fabs(cell.SignedVolume());
+    EXPECT_GT(volume, 0.0);
+    EXPECT_NEAR(std::fabs(tool.SignedVolume()), volume, 1e-9);
+    EXPECT_NEAR(RoofObjTop(byTool), RoofObjTop(byCell), 1e-12);
+    std::vector<Vec3<double>> const baseTool = RoofBasePoints(byTool);
+    std::vector<Vec3<double>> const baseCell = RoofBasePoints(byCell);
+    EXPECT_GE(baseCell.size(), 3u);
+    EXPECT_TRUE(RoofPointsCovered(baseTool, baseCell));
+    EXPECT_TRUE(RoofPointsCovered(baseCell, baseTool));
+}
+
+VectorArray<Vec3<double>, double> RoofTwoWaysChain(std::vector<Vec3<double>> const& pts) {
+    VectorArray<Vec3<double>, double> c;
+    for (Vec3<double> const& p : pts) c.Add(p, 8);
+    return c;
+}
+
+class RoofTwoWaysTest : public RoofObjFixture,
+                        public ::testing::WithParamInterface<RoofTwoWaysCase> {};
+
+} // namespace
+
+TEST_P(RoofTwoWaysTest, TheLineRoofToolAndCellBuildTheSameRoof) {
+    RoofTwoWaysCase const& c = GetParam();
+    struct Chain {
+        char const* name;
+        std::vector<Vec3<double>> pts;
+    } const chains[] = {
+        {"straight", {{0, 0, 0}, {4, 0, 0}}},
+        {"backwards", {{4, 1, 0}, {-1, 1, 0}}},
+        {"corner", {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}}},
+        {"closed", {{0, 0, 0}, {5, 0, 0}, {5, 4, 0}, {0, 4, 0}, {0, 0, 0}}},
+    };
+    for (Chain const& ch : chains)
+        for (int side = 0; side <= 2; ++side) {
+            SCOPED_TRACE(std::string(ch.name) + " side " + std::to_string(side));
+            VectorArray<Vec3<double>, double> const chain = RoofTwoWaysChain(ch.pts);
+            st_UV_OPTIONS uv;
+            LineRoofObj cell(m_sink);
+            RoofTwoWaysOptions(*cell.RoofM(), c);
+            ASSERT_TRUE(cell.AllocLineRoof(chain, side, 1.5, -1, 1e-6, nullptr, uv));
+            RoofOpt opt;
+            RoofTwoWaysOptions(opt, c);
+            Roof tool(m_sink);
+            ASSERT_TRUE(tool.AllocLineRoofUV(opt, chain, side, 1.5, -1, LineRoofObj::LineRoofCSys(),
+                                             1e-6, nullptr, uv));
+            ExpectSameRoof(tool.m_polys, cell.m_polys);
+        }
+}
+
+TEST_P(RoofTwoWaysTest, TheRectangleRoofToolAndCellBuildTheSameRoof) {
+    RoofTwoWaysCase const& c = GetParam();
+    struct Rect {
+        int mode;
+        double x, y;
+    } const rects[] = {{0, 4, 2}, {1, 3, 5}, {2, 4, 2}, {0, 2, 2}};
+    for (Rect const& r : rects) {
+        SCOPED_TRACE("mode " + std::to_string(r.mode) + " " + std::to_string(r.x) + " by " +
+                     std::to_string(r.y));
+        st_UV_OPTIONS uv;
+        RectRoofObj cell(m_sink);
+        RoofTwoWaysOptions(*cell.RoofM(), c);
+        ASSERT_TRUE(cell.AllocRectRoof(r.mode, r.x, r.y, -1, nullptr, uv));
+        RoofOpt opt;
+        RoofTwoWaysOptions(opt, c);
+        Roof tool(m_sink);
+        ASSERT_TRUE(tool.AllocRectRoofUV(opt, r.mode, 0, r.x, r.y, -1, nullptr, uv));
+        ExpectSameRoof(tool.m_polys, cell.m_polys);
+    }
+}
+
+TEST_P(RoofTwoWaysTest, TheNGonRoofToolAndCellBuildTheSameRoof) {
+    RoofTwoWaysCase const& c = GetParam();
+    double const r2 = 1.25;
+    struct NGon {
+        int mode, tipEdge;
+        double radius;
+        double const* radius2;
+        int sides;
+    } const ngons[] = {{0, 0, 2.0, nullptr, 6},
+                       {1, 1, 1.5, nullptr, 5},
+                       {2, 0, 1.0, nullptr, 3},
+                       {3, 0, 2.0, &r2, 8}};
+    for (NGon const& n : ngons) {
+        SCOPED_TRACE("mode " + std::to_string(n.mode) + " sides " + std::to_string(n.sides));
+        st_UV_OPTIONS uv;
+        NGonRoofObj cell(m_sink);
+        RoofTwoWaysOptions(*cell.RoofM(), c);
+        ASSERT_TRUE(
+            cell.AllocNGonRoof(n.mode, n.tipEdge, n.radius, n.radius2, n.sides, -1, nullptr, uv));
+        RoofOpt opt;
+        RoofTwoWaysOptions(opt, c);
+        Roof tool(m_sink);
+        ASSERT_TRUE(tool.AllocCircRoofUV(opt, n.mode, n.tipEdge, n.radius, n.radius2, n.sides, -1,
+                                         nullptr, uv));
+        ExpectSameRoof(tool.m_polys, cell.m_polys);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roofs, RoofTwoWaysTest,
+                         ::testing::Values(RoofTwoWaysCase{"Gabled", 0, 0.6},
+                                           RoofTwoWaysCase{"GabledSteep", 0, 1.2},
+                                           RoofTwoWaysCase{"Hipped", 1, 0.5},
+                                           RoofTwoWaysCase{"HippedCustomEnds", 1, 0.5, 0.9, 0.3},
+                                           RoofTwoWaysCase{"OneSlope", 2, 0.4}),
+                         [](auto const& info) { return std::string(info.param.name); });

@@ -1,6 +1,6 @@
 // The stair objects: their tags and resets, the rebuild from their own construction tools
 // (driven through the tools' mouse operations), the height they force or take, the material,
-// the chain actions and what they write.
+// the chain actions and what they write; and each built the same by the host tools' way.
 
 #include "../CurveMemElements.h"
 #include "../FreezeSidesCheck.h"
@@ -12,6 +12,7 @@
 #include "cell/ValueCells.h"
 #include "mesh/polys/Elements.h"
 #include "mesh/polys/Pol.h"
+#include "objects/ObjCells.h"
 #include "objects/ObjectCells.h"
 #include "objects/railing/RailingOpt.h"
 #include "objects/railing/StairRailingObj.h"
@@ -30,6 +31,9 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -480,4 +484,143 @@ TEST_F(StairObjFixture, TheStairRailingFreezesAtItsStoredSidesPerSegmentWithinTh
         rail->Refresh();
         return FreezeSidesCounts{rail->m_polys.m_pols.Length(), rail->m_polys.m_pnts.Length()};
     });
+}
+
+// ---- The stair tools' way and the stair cells ---------------------------------------------------
+
+// The host stair tools run the stair builder over the world chain or rectangle in the work
+// plane's frame and in their own winding; the stair cells run it over the tool's own
+// coordinates and freeze what it holds into polygons. The same rectangle or chain, steps and
+// height must give both the same solid: the same volume, the same height and the same points on
+// the floor (the tool's taken into the tool's frame). A one-sided line stair is the exception
+// where the tool's frame has the left hand: there the two ways lay it on opposite sides.
+namespace {
+
+// The host tools' winding.
+constexpr int c_soToolWinding = 1;
+
+// The distinct points of ps (in frame coordinates when a frame is given) on the floor, z = 0.
+std::vector<Vec3<double>> SoFloorPoints(Polys const& ps, CSys<double> const* frame) {
+    std::vector<Vec3<double>> out;
+    for (int k = 0; k < ps.m_pnts.Length(); ++k) {
+        Vec3<double> q = ps.m_pnts.m_pnts[k].m_pos;
+        if (frame != nullptr) frame->CalcPntWorldToCs(q, Vec3<double>(q));
+        if (std::fabs(q.z) > 1e-9) continue;
+        bool seen = false;
+        for (Vec3<double> const& o : out) seen = seen || o.Dist(q) < 1e-9;
+        if (!seen) out.push_back(q);
+    }
+    return out;
+}
+
+bool SoPointsCovered(std::vector<Vec3<double>> const& a, std::vector<Vec3<double>> const& b) {
+    for (Vec3<double> const& p : a) {
+        bool found = false;
+        for (Vec3<double> const& q : b) found = found || p.Dist(q) < 1e-9;
+        if (!found) return false;
+    }
+    return true;
+}
+
+// The rest of the build as the host tools run it, over the cell's steps and its tool's height.
+void SoToolWay(Stair& builder, StairObj& cell, CsTool& tool) {
+    RailingOpt const* rail = ObjTagCell<RailingOpt>(*cell.StepsM(), StepsOpt::e_RailPreset);
+    PopupRailingObjOpt fallback;
+    builder.BuildStair(false, *tool.DepthTag(), e_CwAcw(c_soToolWinding),
+                       rail != nullptr ? *rail : fallback, 1e-6);
+}
+
+void SoExpectSameStair(Polys const& byTool, CSys<double> const& toolFrame, Polys const& byCell) {
+    SolidCheck const tool(byTool);
+    SolidCheck const cell(byCell);
+    EXPECT_TRUE(tool.IsClosedOriented());
+    EXPECT_TRUE(cell.IsClosedOriented());
+    double const volume = std::fabs(cell.SignedVolume());
+    EXPECT_GT(volume, 0.0);
+    EXPECT_NEAR(std::fabs(tool.SignedVolume()), volume, 1e-9);
+    double lo = 0, hi = 0;
+    SoZRange(byCell, lo, hi);
+    double toolHi = -1e300;
+    for (int k = 0; k < byTool.m_pnts.Length(); ++k) {
+        Vec3<double> q;
+        toolFrame.CalcPntWorldToCs(q, byTool.m_pnts.m_pnts[k].m_pos);
+        toolHi = std::max(toolHi, q.z);
+    }
+    EXPECT_NEAR(toolHi, hi, 1e-9);
+    std::vector<Vec3<double>> const floorTool = SoFloorPoints(byTool, &toolFrame);
+    std::vector<Vec3<double>> const floorCell = SoFloorPoints(byCell, nullptr);
+    EXPECT_GE(floorCell.size(), 4u);
+    EXPECT_TRUE(SoPointsCovered(floorTool, floorCell));
+    EXPECT_TRUE(SoPointsCovered(floorCell, floorTool));
+}
+
+} // namespace
+
+TEST_F(StairObjFixture, TheRectangleStairToolAndCellBuildTheSameStair) {
+    struct Case {
+        double x, y, height;
+        int type;
+    } const cases[] = {{3.0, 1.2, 1.0, e_StepsBox},
+                       {1.2, 3.0, 0.6, e_StepsBox},
+                       {2.0, 2.0, 1.5, e_StepsBox},
+                       {3.0, 1.2, 1.0, e_StepsSlab}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + " by " + std::to_string(c.y) + " type " +
+                     std::to_string(c.type));
+        RectStairObj cell(&m_sink);
+        SetSteps(cell, StepsOpt::e_Type, c.type);
+        RectTool& t = *cell.RectM();
+        DrawRect(t, c.x, c.y);
+        SoSetDepth(t, 1, c.height);
+        cell.Dirty();
+        cell.Refresh();
+        ASSERT_GT(cell.m_polys.m_pols.Length(), 0);
+        CSys<double> cs;
+        ASSERT_TRUE(t.CalcToolRCSys(cs));
+        Stair byTool(m_sink, static_cast<Tag&>(cell.TagM(StairObj::e_TagSteps)));
+        byTool.AllocRectangle(t.TagC(RectTool::e_Mode).Int(), t.TagC(CsTool::e_OrientHV).Int(),
+                              t.SizeOrientX(), t.SizeOrientY(), t.Depth(), &cs);
+        SoToolWay(byTool, cell, t);
+        SoExpectSameStair(byTool.m_polys, cs, cell.m_polys);
+    }
+}
+
+TEST_F(StairObjFixture, TheLineStairToolAndCellBuildTheSameStair) {
+    struct Case {
+        char const* name;
+        std::vector<std::pair<double, double>> pts;
+        int side;
+        double width;
+    } const cases[] = {{"straight left", {{0, 0}, {4, 0}}, 0, 1.0},
+                       {"straight right", {{0, 0}, {0, 3}}, 1, 0.8},
+                       {"corner centred", {{0, 0}, {0, 3}, {3, 3}}, 2, 1.0},
+                       {"corner left", {{0, 0}, {3, 0}, {3, 2}}, 0, 0.6}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        LineStairObj cell(&m_sink);
+        NetTool& t = *cell.NetM();
+        *cell.TagM(LineStairObj::e_TagChainSide).IntDirt() = c.side;
+        static_cast<DistCell*>(cell.TagM(LineStairObj::e_TagChainWidth).GetDirt())->ValM() =
+            c.width;
+        for (auto const& [u, v] : c.pts) Click(t, At(u, v));
+        SoSetDepth(t, 1, 1.2);
+        cell.Dirty();
+        cell.Refresh();
+        ASSERT_GT(cell.m_polys.m_pols.Length(), 0);
+        CSys<double> cs;
+        ASSERT_TRUE(t.CalcToolRCSys(cs));
+        NetTool::Pts3 chain;
+        ASSERT_TRUE(t.ExportChain(chain, nullptr, nullptr, nullptr));
+        CSys<double> const plane = t.WorkCSys();
+        Stair byTool(m_sink, static_cast<Tag&>(cell.TagM(StairObj::e_TagSteps)));
+        // The cell measures the side in the tool's own coordinates, the tool's way in the work
+        // plane's frame: where that frame has the left hand (as this view's has, i along -x),
+        // the side one calls left the other calls right.
+        bool const leftHanded = cs.i.Cross(cs.j).Dot(cs.k) < 0;
+        int const toolSide = c.side == 2 || !leftHanded ? c.side : 1 - c.side;
+        ASSERT_TRUE(byTool.AllocChain(chain, toolSide, t.WidthVal(), t.Depth(), &plane, 1e-6));
+        SoToolWay(byTool, cell, t);
+        ASSERT_GT(byTool.m_polys.m_pols.Length(), 0);
+        SoExpectSameStair(byTool.m_polys, cs, cell.m_polys);
+    }
 }
