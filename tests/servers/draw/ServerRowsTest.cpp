@@ -69,11 +69,13 @@ TEST(ServerRows, FlagsChoicesAndCountsFoldByTheirKind) {
     EXPECT_EQ(ServerWrapChoice(5, 0), 0);
 }
 
-TEST(ServerRows, LengthsAndAnglesFoldByTheirKind) {
+TEST(ServerRows, LengthsSharesAnglesAndNumbersFoldByTheirKind) {
     ServerRow const length{1, "l", ServerKind::Length, AtTool(e_TDbl)};
     ServerRow const signedLength = length.Fold(ServerFold::Signed);
     ServerRow const absLength = length.Fold(ServerFold::Abs);
     ServerRow const angle{2, "a", ServerKind::Angle, AtTool(e_TDbl)};
+    ServerRow const share{3, "p", ServerKind::Percent, AtTool(e_TDbl)};
+    ServerRow const number{4, "n", ServerKind::Number, AtTool(e_TDbl)};
     double const nan = std::numeric_limits<double>::quiet_NaN();
     double const inf = std::numeric_limits<double>::infinity();
     struct Case {
@@ -86,6 +88,8 @@ TEST(ServerRows, LengthsAndAnglesFoldByTheirKind) {
         {&length, nan, false, 7.0},        {&length, inf, false, 7.0},
         {&signedLength, -1.5, true, -1.5}, {&absLength, -0.3, true, 0.3},
         {&angle, -2.0, true, -2.0},        {&angle, nan, false, 7.0},
+        {&share, 0.4, true, 0.4},          {&share, -0.2, true, 0.0},
+        {&number, -3.0, true, -3.0},       {&number, inf, false, 7.0},
     };
     for (Case const& c : cases) {
         HCell* tool = RowsTool(0, 7.0);
@@ -157,6 +161,11 @@ TEST(ServerRows, TheFormServesTheRowsAndHandsOnTheRest) {
     EXPECT_EQ(c_rows_test_form.Set(&d, 0x8002, &len), VH_XPSET_REFRESH);
     EXPECT_EQ(c_rows_test_form.Get(&d, 0x8002), nullptr);
     d.shown = true;
+    EXPECT_EQ(*static_cast<double*>(c_rows_test_form.Get(&d, 0x8002)), 4.0);
+    // A stored row handed no value takes nothing and asks for no build.
+    d.codes.test = 0;
+    EXPECT_EQ(c_rows_test_form.Set(&d, 0x8002, nullptr), VH_XPSET_IGNORED);
+    EXPECT_EQ(d.codes.test, 0);
     EXPECT_EQ(*static_cast<double*>(c_rows_test_form.Get(&d, 0x8002)), 4.0);
     int own = 12;
     EXPECT_EQ(c_rows_test_form.Set(&d, 0x8003, &own), VH_XPSET_REFRESH);
