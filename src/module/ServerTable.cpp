@@ -55,6 +55,7 @@
 #include "servers/edit/RotateServer.h"
 #include "servers/edit/ScaleServer.h"
 #include "servers/edit/VectorCloneServer.h"
+#include "servers/nurbs/ExplodeServer.h"
 #include "servers/nurbs/JoinServer.h"
 
 #include <cstring>
@@ -156,10 +157,10 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
 
     VEMRO_ADAPTER_BY("Join", "Join", "Connect", c_pol, &JoinActivate),
     VEMRO_ADAPTER_BY("EdgeJoin", "Join Edge", "Connect", c_pol, &EdgeJoinActivate),
-    VEMRO_ADAPTER("Explode", "Explode", "Connect", c_pol),
-    VEMRO_ADAPTER("EdgeExplode", "Explode Edge", "Connect", c_pol),
-    VEMRO_COMMAND("Join Cmd", "Join Cmd", "Connect", c_pol),
-    VEMRO_COMMAND("Explode Cmd", "Explode Cmd", "Connect", c_pol),
+    VEMRO_ADAPTER_BY("Explode", "Explode", "Connect", c_pol, &ExplodeActivate),
+    VEMRO_ADAPTER_BY("EdgeExplode", "Explode Edge", "Connect", c_pol, &EdgeExplodeActivate),
+    VEMRO_COMMAND_BY("Join Cmd", "Join Cmd", "Connect", c_pol, &Activate_JoinCmd),
+    VEMRO_COMMAND_BY("Explode Cmd", "Explode Cmd", "Connect", c_pol, &Activate_ExplodeCmd),
 
     VEMRO_ADAPTER("Refine", "Refine", "Detail", c_pol),
     VEMRO_ADAPTER("Refine Edge", "Refine Edge", "Detail", c_pol),
