@@ -13,6 +13,7 @@
 #include "ntools/edit/IntersectNurbs.h"
 #include "ntools/edit/JoinNurbs.h"
 #include "ntools/edit/MergeNurbs.h"
+#include "ntools/edit/VaultObj.h"
 #include "options/JoinOpt.h"
 #include "options/OptionSetCells.h"
 
