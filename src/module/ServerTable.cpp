@@ -42,14 +42,20 @@
 #include "servers/draw/UcsCommands.h"
 #include "servers/draw/UcsFaceServer.h"
 #include "servers/draw/UcsMagnetServer.h"
+#include "servers/edit/AreaServer.h"
+#include "servers/edit/CapHoleServer.h"
 #include "servers/edit/CloneToArrayServer.h"
 #include "servers/edit/CursToSurfServer.h"
 #include "servers/edit/CurveConvertServer.h"
+#include "servers/edit/DistanceServer.h"
+#include "servers/edit/EditCommands.h"
+#include "servers/edit/FixServer.h"
 #include "servers/edit/FreezeNurbsServer.h"
 #include "servers/edit/LibAddServer.h"
 #include "servers/edit/MeasureCommands.h"
 #include "servers/edit/MirrorServer.h"
 #include "servers/edit/MoveServer.h"
+#include "servers/edit/PolyCommands.h"
 #include "servers/edit/QuadNurbsServer.h"
 #include "servers/edit/RadialCloneServer.h"
 #include "servers/edit/RotateServer.h"
@@ -152,8 +158,8 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_COMMAND("ExportInstData", "Instance Data", "ShapeLibrary", nullptr),
     VEMRO_COMMAND("ExportInstLwo", "Instance Lwo", "ShapeLibrary", nullptr),
 
-    VEMRO_COMMAND("Flip", "Flip", "EditCmd", c_pol),
-    VEMRO_COMMAND("ConectCurve", "Connect Curves", "EditCmd", c_pol),
+    VEMRO_COMMAND_BY("Flip", "Flip", "EditCmd", c_pol, &Activate_w_Flip),
+    VEMRO_COMMAND_BY("ConectCurve", "Connect Curves", "EditCmd", c_pol, &Activate_w_ConectCurve),
 
     VEMRO_ADAPTER_BY("Join", "Join", "Connect", c_pol, &JoinActivate),
     VEMRO_ADAPTER_BY("EdgeJoin", "Join Edge", "Connect", c_pol, &EdgeJoinActivate),
@@ -241,21 +247,22 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
 
     VEMRO_TOOL_BY("CursToSurfTool", "Curvs To Surf", "Convert", c_pol,
                   &Activate_w_CursToSurfTool),
-    VEMRO_COMMAND("SurfaceToEdges", "Surf To Curvs", "Convert", c_pol),
+    VEMRO_COMMAND_BY("SurfaceToEdges", "Surf To Curvs", "Convert", c_pol,
+                     &Activate_w_SurfaceToEdges),
     VEMRO_TOOL_BY("QuadNurbsTool", "Quad To Nurbs", "Convert", c_pol,
                   &Activate_w_QuadNurbsTool),
     VEMRO_TOOL_BY("FreezeNurbsTool", "Freeze Nurbs Legacy", "Convert", c_pol,
                   &Activate_w_FreezeNurbsTool),
     VEMRO_TOOL_BY("CurveConvert", "Convert Curvs", "Convert", c_pol, &Activate_w_CurveConvert),
-    VEMRO_COMMAND("MakeTriple", "Make Triple", "Convert", c_pol),
-    VEMRO_COMMAND("MakeQuad", "Make Quad", "Convert", c_pol),
-    VEMRO_COMMAND("MakeConvex", "Make Convex", "Convert", c_pol),
+    VEMRO_COMMAND_BY("MakeTriple", "Make Triple", "Convert", c_pol, &Activate_w_MakeTriple),
+    VEMRO_COMMAND_BY("MakeQuad", "Make Quad", "Convert", c_pol, &Activate_w_MakeQuad),
+    VEMRO_COMMAND_BY("MakeConvex", "Make Convex", "Convert", c_pol, &Activate_w_MakeConvex),
 
-    VEMRO_COMMAND("FixPolygons", "Fix Polygons", "FixAnalyze", c_pol),
+    VEMRO_COMMAND_BY("FixPolygons", "Fix Polygons", "FixAnalyze", c_pol, &Activate_w_FixPolygons),
 
-    VEMRO_TOOL("AnalyzeTool", "Analyze", "Analyze", c_pol),
+    VEMRO_TOOL_BY("AnalyzeTool", "Analyze", "Analyze", c_pol, &Activate_w_AnalyzeTool),
 
-    VEMRO_TOOL("CapHoleTool", "Cap Hole Tool 2", "FixAnalyze", c_pol),
+    VEMRO_TOOL_BY("CapHoleTool", "Cap Hole Tool 2", "FixAnalyze", c_pol, &Activate_w_CapHoleTool),
 
     VEMRO_COMMAND_BY("VEMROForum", "VEMRO Forum", "Forum", nullptr, &Activate_w_VEMROForum),
     VEMRO_COMMAND_BY("VEMROOptions", "VEMRO Options", "Options", nullptr,
@@ -266,10 +273,10 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_COMMAND_BY("DXFexport", "DXF export", "Options", c_pol, &Activate_w_DXFexport),
     VEMRO_COMMAND_BY("DXFimport", "DXF import", "Options", nullptr, &Activate_w_DXFimport),
 
-    VEMRO_TOOL("DistanceTool", "Distance", "Dimensions", nullptr),
-    VEMRO_TOOL("AngleTool", "Angle", "Dimensions", nullptr),
-    VEMRO_TOOL("AreaTool", "Area", "Dimensions", nullptr),
-    VEMRO_TOOL("VolumeTool", "Volume", "Dimensions", nullptr),
+    VEMRO_TOOL_BY("DistanceTool", "Distance", "Dimensions", nullptr, &Activate_w_DistanceTool),
+    VEMRO_TOOL_BY("AngleTool", "Angle", "Dimensions", nullptr, &Activate_w_AngleTool),
+    VEMRO_TOOL_BY("AreaTool", "Area", "Dimensions", nullptr, &Activate_w_AreaTool),
+    VEMRO_TOOL_BY("VolumeTool", "Volume", "Dimensions", nullptr, &Activate_w_VolumeTool),
     VEMRO_COMMAND_BY("AreaVolume", "AreaVolume", "Dimensions", c_pol, &Activate_w_AreaVolume),
     VEMRO_COMMAND_BY("Length", "Length", "Dimensions", c_pol, &Activate_w_Length),
 

@@ -223,6 +223,100 @@ private:
     int m_joins = 0;
 };
 
+// The free ends' positions in a k-d tree whose nodes count the ends still free below them, so
+// that the nearest free end is found in logarithmic time and a used end is taken out in
+// logarithmic time: connecting n curves costs n log n, not n squared.
+class FreeEndTree {
+public:
+    explicit FreeEndTree(std::vector<V3> const& pts)
+        : m_pts(pts), m_order(pts.size()), m_pos(pts.size()), m_axis(pts.size()),
+          m_count(pts.size()), m_free(pts.size(), 1) {
+        for (std::size_t i = 0; i < m_order.size(); ++i) m_order[i] = int(i);
+        Build(0, int(m_order.size()), 0);
+    }
+
+    // Takes an end out (it is used); again is harmless.
+    void Take(int id) {
+        if (m_free[std::size_t(id)] == 0) return;
+        m_free[std::size_t(id)] = 0;
+        int const at = m_pos[std::size_t(id)];
+        int lo = 0;
+        int hi = int(m_order.size());
+        while (lo < hi) {
+            int const mid = (lo + hi) / 2;
+            --m_count[std::size_t(mid)];
+            if (at == mid) break;
+            if (at < mid)
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+    }
+
+    // The free end nearest to q that skip does not exclude; among equal distances the lowest
+    // index, except that a seed (seeded: best, at bestD) keeps its place at its own distance.
+    // -1 when none is nearer than bestD (or, unseeded, none at all).
+    template <class Skip>
+    int Nearest(V3 const& q, int best, double bestD, bool seeded, Skip const& skip) const {
+        Query query{q, best, bestD, seeded ? -1 : std::numeric_limits<int>::max()};
+        Search(query, 0, int(m_order.size()), skip);
+        return query.best;
+    }
+
+private:
+    struct Query {
+        V3 q;
+        int best;
+        double bestD;
+        int tie; // the index a candidate at bestD must be below
+    };
+
+    void Build(int lo, int hi, int depth) {
+        if (lo >= hi) return;
+        int const mid = (lo + hi) / 2;
+        int const axis = depth % 3;
+        std::nth_element(m_order.begin() + lo, m_order.begin() + mid, m_order.begin() + hi,
+                         [&](int a, int b) {
+                             return m_pts[std::size_t(a)][axis] < m_pts[std::size_t(b)][axis];
+                         });
+        m_axis[std::size_t(mid)] = axis;
+        m_count[std::size_t(mid)] = hi - lo;
+        m_pos[std::size_t(m_order[std::size_t(mid)])] = mid;
+        Build(lo, mid, depth + 1);
+        Build(mid + 1, hi, depth + 1);
+    }
+
+    template <class Skip>
+    void Search(Query& query, int lo, int hi, Skip const& skip) const {
+        if (lo >= hi) return;
+        int const mid = (lo + hi) / 2;
+        if (m_count[std::size_t(mid)] <= 0) return;
+        int const id = m_order[std::size_t(mid)];
+        V3 const& p = m_pts[std::size_t(id)];
+        if (m_free[std::size_t(id)] != 0 && !skip(id)) {
+            double const d = query.q.Dist(p);
+            if (d < query.bestD || (d == query.bestD && id < query.tie)) {
+                query.best = id;
+                query.bestD = d;
+                query.tie = id;
+            }
+        }
+        int const axis = m_axis[std::size_t(mid)];
+        double const diff = query.q[axis] - p[axis];
+        bool const leftFirst = diff < 0;
+        Search(query, leftFirst ? lo : mid + 1, leftFirst ? mid : hi, skip);
+        if (std::fabs(diff) <= query.bestD)
+            Search(query, leftFirst ? mid + 1 : lo, leftFirst ? hi : mid, skip);
+    }
+
+    std::vector<V3> const& m_pts;
+    std::vector<int> m_order; // the tree: node at the middle of each range
+    std::vector<int> m_pos;   // per end: its node
+    std::vector<int> m_axis;  // per node: its splitting axis
+    std::vector<int> m_count; // per node: the free ends of its range
+    std::vector<unsigned char> m_free;
+};
+
 } // namespace
 
 // ---- Join
@@ -456,28 +550,28 @@ void Curs::ConnectCurs(DynamicArray<int>& added, int sketch, double tol) {
     CalculateUnconnectedEnds(ends, tol);
     int const m = ends.Length();
     if (m <= 0) return;
-    DynamicArray<unsigned char> used(m);
-    for (int k = 0; k < m; ++k) used[k] = 0;
+    std::vector<V3> at(static_cast<std::size_t>(m));
+    for (int k = 0; k < m; ++k) at[std::size_t(k)] = ends[k]->m_a.origin;
+    FreeEndTree tree(at);
     auto onSameSeg = [&](int x, int y) {
         CurPick<double> const& px = ends[x]->m_b;
         CurPick<double> const& py = ends[y]->m_b;
         return px.m_item == py.m_item && px.m_edg == py.m_edg;
     };
-    auto dist = [&](int x, int y) { return ends[x]->m_a.origin.Dist(ends[y]->m_a.origin); };
+    auto dist = [&](int x, int y) { return at[std::size_t(x)].Dist(at[std::size_t(y)]); };
     // The nearest end to x that is free and not on x's segment; best/bestD seed the search.
     auto nearest = [&](int x, int best, double bestD) {
-        for (int y = 0; y < m; ++y) {
-            if (y == x || used[y] || onSameSeg(x, y)) continue;
-            double const d = dist(x, y);
-            if (d < bestD) {
-                bestD = d;
-                best = y;
-            }
-        }
-        return best;
+        auto const skip = [&](int y) { return y == x || onSameSeg(x, y); };
+        int const found = tree.Nearest(at[std::size_t(x)], best, bestD, best >= 0, skip);
+        return found >= 0 ? found : best;
+    };
+    std::vector<unsigned char> used(static_cast<std::size_t>(m), 0);
+    auto take = [&](int k) {
+        used[std::size_t(k)] = 1;
+        tree.Take(k);
     };
     for (int e = 0; e < m; ++e) {
-        if (used[e]) continue;
+        if (used[std::size_t(e)]) continue;
         int const c = nearest(e, -1, std::numeric_limits<double>::infinity());
         if (c < 0) continue;
         double const d = dist(e, c);
@@ -492,13 +586,13 @@ void Curs::ConnectCurs(DynamicArray<int>& added, int sketch, double tol) {
                 bool const atStart = pe.m_edg == 0 && pe.m_edgPnt == 0;
                 ce->ExtendCurve(target, atStart, !atStart);
             }
-            used[e] = 1;
-            used[c] = 1;
+            take(e);
+            take(c);
             continue;
         }
         int const f = nearest(c, e, d);
-        used[f] = 1;
-        used[c] = 1;
+        take(f);
+        take(c);
         int const line = AddLine(ends[f]->m_a.origin, ends[c]->m_a.origin, sketch, m);
         if (line >= 0) added.Add(line, m);
     }

@@ -4,6 +4,8 @@
 
 #include "mesh/curs/Curs.h"
 
+#include "mesh/curs/CurPnt.h"
+
 #include "base/BRay.h"
 #include "base/CSys.h"
 #include "base/DynamicArray2D.h"
@@ -11,8 +13,10 @@
 #include "base/Vec2.h"
 #include "geom/elem/Remap.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -84,21 +88,52 @@ void RefreshFit(Cur& c, Points<double> const& store) {
 template <class Pair>
 void Curs::CalculateUnconnectedEnds(Container<Pair>& ends, double tol) const {
     int const n = m_curs.Length();
+    // Every segment end of every curve, by x: an end is connected when it coincides with an end
+    // of a segment of another curve, which a window of tol around its x finds without testing
+    // every pair of curves.
+    struct SegEnd {
+        V3 p;
+        int cur;
+    };
+    std::vector<SegEnd> byX;
+    for (int k = 0; k < n; ++k) {
+        Cur const* c = m_curs[k];
+        if (c == nullptr) continue;
+        for (int i = 0; i < c->SegCount(); ++i) {
+            BSeg const* s = c->Seg()[i];
+            if (s == nullptr) continue;
+            V3 a, b;
+            curs_pnt::SegEnds(*s, a, b);
+            byX.push_back({a, k});
+            byX.push_back({b, k});
+        }
+    }
+    std::sort(byX.begin(), byX.end(),
+              [](SegEnd const& a, SegEnd const& b) { return a.p.x < b.p.x; });
+    auto connected = [&](V3 const& p, int cur) {
+        auto i = std::lower_bound(byX.begin(), byX.end(), p.x - tol,
+                                  [](SegEnd const& e, double x) { return e.p.x <= x; });
+        for (; i != byX.end() && i->p.x < p.x + tol; ++i)
+            if (i->cur != cur && std::abs(i->p.x - p.x) < tol && std::abs(i->p.y - p.y) < tol &&
+                std::abs(i->p.z - p.z) < tol)
+                return true;
+        return false;
+    };
     for (int j = 0; j < n; ++j) {
         Cur const* c = m_curs[j];
         if (c == nullptr || c->m_closed) continue;
         int const ns = c->SegCount();
         if (ns <= 0 || c->Seg()[0] == nullptr || c->Seg()[ns - 1] == nullptr) continue;
-        int code = 0;
-        for (int k = 0; k < n && code != 3; ++k)
-            if (k != j && m_curs[k] != nullptr) code |= c->IsCurEndsConnectBB(*m_curs[k], tol);
-        if ((code & 1) == 0) {
+        V3 S, E;
+        c->Seg()[0]->CalcPnt(S, c->Seg()[0]->StartT());
+        c->Seg()[ns - 1]->CalcPnt(E, c->Seg()[ns - 1]->EndT());
+        if (!connected(S, j)) {
             Pair& pair = *ends[ends.AddEmpty(2 * n)];
             BSeg const& s = *c->Seg()[0];
             s.CalcTan(pair.m_a, s.StartT());
             pair.m_b = CurPick<double>(j, 0, 0, s.StartT());
         }
-        if ((code & 2) == 0) {
+        if (!connected(E, j)) {
             Pair& pair = *ends[ends.AddEmpty(2 * n)];
             c->CalcEndTan(pair.m_a);
             pair.m_a.direction = pair.m_a.direction * -1.0;

@@ -34,6 +34,8 @@ char const* ServerKindClass(ServerKind k) {
         return "dThumbnail";
     case ServerKind::Color:
         return "color";
+    case ServerKind::Info:
+        return "sInfo";
     }
     return "float";
 }

@@ -53,6 +53,7 @@ enum class ServerKind : unsigned char {
     Button,    // "vButton" (served by its button function)
     Thumbnail, // "dThumbnail" (served by the library)
     Color,     // "color" (three doubles, served by code)
+    Info,      // "sInfo" (a text shown, served by code)
 };
 
 // The exceptions to a kind's rule (see above); Kind follows the kind's rule.

@@ -5,6 +5,7 @@
 
 #include "ServerHostKit.h"
 
+#include "CmdTestKit.h"
 #include "XformTestKit.h"
 
 #include "options/GlobalOpt.h"
@@ -63,19 +64,6 @@ void MeasureCylinder(ServerHost& h, int n, double r, double ht) {
     h.AddMesh(pts, faces);
 }
 
-// Runs the script and answers the information lines it reported.
-std::vector<std::string> MeasureRun(ServerHost& h, std::string const& script) {
-    std::size_t const from = h.host.Reports().size();
-    EXPECT_TRUE(h.Run(script));
-    std::vector<std::string> out;
-    std::vector<std::string> const& r = h.host.Reports();
-    for (std::size_t i = from; i < r.size(); ++i) {
-        std::size_t const at = r[i].find("info: ");
-        if (at != std::string::npos) out.push_back(r[i].substr(at + 6));
-    }
-    return out;
-}
-
 } // namespace
 
 TEST(MeasureCommands, AUnitCubeHasAreaSixAndVolumeOneSignedByItsFacesTurn) {
@@ -91,7 +79,7 @@ TEST(MeasureCommands, AUnitCubeHasAreaSixAndVolumeOneSignedByItsFacesTurn) {
         MeasureCube(h, {0.5, 2, -3}, c.flipped);
         h.SelectAll();
         std::string const before = SimDumpText(h.Mesh(), h.Object());
-        EXPECT_EQ(MeasureRun(h, "activate AreaVolume\n"), std::vector<std::string>{c.want});
+        EXPECT_EQ(CmdInfos(h, "activate AreaVolume\n"), std::vector<std::string>{c.want});
         // A measurement changes nothing.
         EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
     }
@@ -112,7 +100,7 @@ TEST(MeasureCommands, AFacetedCylinderMeasuresItsFacetingsExactFigure) {
         EXPECT_TRUE(m.closed);
         EXPECT_NEAR(m.area, 2 * cap + side, 1e-12);
         EXPECT_NEAR(m.volume, cap * ht, 1e-12);
-        std::vector<std::string> const infos = MeasureRun(h, "activate AreaVolume\n");
+        std::vector<std::string> const infos = CmdInfos(h, "activate AreaVolume\n");
         ASSERT_EQ(infos.size(), 1u);
         std::size_t const slash = infos[0].find(" / ");
         ASSERT_NE(slash, std::string::npos);
@@ -157,7 +145,7 @@ TEST(MeasureCommands, AnOpenPartGivesVolumeErrorAndItsAreaCounts) {
         ASSERT_TRUE(h.Run("new\nlayers 1\n"));
         c.scene(h);
         h.SelectAll();
-        std::vector<std::string> const infos = MeasureRun(h, "activate AreaVolume\n");
+        std::vector<std::string> const infos = CmdInfos(h, "activate AreaVolume\n");
         ASSERT_EQ(infos.size(), 1u);
         EXPECT_NEAR(MeasureNumber(infos[0]), c.area, 1e-6);
         EXPECT_NE(infos[0].find(" / Volume Error!"), std::string::npos) << infos[0];
@@ -196,7 +184,7 @@ TEST(MeasureCommands, AnEmptySelectionMeasuresNothing) {
     MeasureUnits(0, 2);
     ASSERT_TRUE(h.Run("new\nlayers 1\n"));
     MeasureCube(h); // nothing selected
-    std::vector<std::string> const infos = MeasureRun(h, "activate AreaVolume\nactivate Length\n");
+    std::vector<std::string> const infos = CmdInfos(h, "activate AreaVolume\nactivate Length\n");
     ASSERT_EQ(infos.size(), 2u);
     EXPECT_EQ(MeasureNumber(infos[0]), 0.0);
     EXPECT_EQ(infos[0].substr(infos[0].find(" / ") + 3, 1), "0");
@@ -213,7 +201,7 @@ TEST(MeasureCommands, LengthSumsTheArcLengthOfTheSelectedCurves) {
     h.AddPolyLine({{0, 0, 0}, {2, 0, 0}});
     h.AddPolyLine({{0, 1, 0}, {0, 1, 1}, {2, 1, 1}});
     h.SelectAll();
-    std::vector<std::string> infos = MeasureRun(h, "activate Length\n");
+    std::vector<std::string> infos = CmdInfos(h, "activate Length\n");
     ASSERT_EQ(infos.size(), 1u);
     EXPECT_EQ(infos[0], "5.000000000[m]");
     // Circular arcs (rational pieces): a quarter of radius 2 and a full circle of radius 0.5.
@@ -236,12 +224,12 @@ TEST(MeasureCommands, LengthSumsTheArcLengthOfTheSelectedCurves) {
         r.AddLwMesh(LwElements::c_selSelected, 0, VH_LAYERS_PRIMARY, edit.Op());
         EXPECT_NEAR(MeasureCurves(r), want, 1e-9);
     }
-    infos = MeasureRun(h, "activate Length\n");
+    infos = CmdInfos(h, "activate Length\n");
     ASSERT_EQ(infos.size(), 1u);
     EXPECT_NEAR(MeasureNumber(infos[0]), want, 1e-9);
     // In feet, by the fixed unit.
     MeasureUnits(11, 4);
-    infos = MeasureRun(h, "activate Length\n");
+    infos = CmdInfos(h, "activate Length\n");
     ASSERT_EQ(infos.size(), 1u);
     EXPECT_NEAR(MeasureNumber(infos[0]), want / 0.3048, 1e-4);
     EXPECT_NE(infos[0].find("[ft]"), std::string::npos);

@@ -1,0 +1,193 @@
+// The measuring, polygon and edit commands at scale: "Make Triple" on 1e5 concave faces with a
+// hole bridged in, run through the stand-in host (compare bench_earclip's own triangulation of
+// 1e5 polygons with holes); the area and volume of a closed 1e6-quad torus, the measure alone
+// (goal: one pass, under 100 ms) and the whole command with its read; connecting the free ends
+// of n open lines (goal: n log n, under 200 ms for 1e5 ends).
+
+#include "module/ServerTable.h"
+
+#include "host/LwElements.h"
+#include "mesh/curs/Curs.h"
+#include "servers/edit/MeasureCommands.h"
+
+#include "SimEdit.h"
+#include "SimHost.h"
+#include "SimMesh.h"
+#include "SimScript.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A host of the benchmark's own, its options in a folder of its own.
+std::unique_ptr<SimHost> BenchMeasureHost(benchmark::State& state) {
+    std::filesystem::path const home = std::filesystem::temp_directory_path() / "bench_measure";
+    std::filesystem::create_directories(home);
+    setenv("HOME", home.c_str(), 1);
+    SimHostSettings settings;
+    settings.logCalls = false;
+    auto sim = std::make_unique<SimHost>(settings);
+    if (!sim->Attach(&_mod_descrip) || !sim->Run(SimReadScript("new\nlayers 1\n"))) {
+        state.SkipWithError(sim->Error().c_str());
+        return nullptr;
+    }
+    return sim;
+}
+
+// n selected faces in the ground plane, each a notched square with a square hole bridged into
+// its outline (13 corners over 11 points): concave, with a hole.
+void BenchConcaveHoles(SimMesh& m, int n) {
+    int const obj = m.CurrentObject();
+    static double const outline[][2] = {{0, 0}, {0, 4}, {2, 4}, {2, 3},
+                                        {3, 3}, {3, 4}, {4, 4}, {4, 0}};
+    static double const hole[][2] = {{1, 1}, {2, 1}, {2, 2}, {1, 2}};
+    int const side = int(std::ceil(std::sqrt(double(n))));
+    for (int f = 0; f < n; ++f) {
+        double const ox = 5.0 * (f % side);
+        double const oz = 5.0 * (f / side);
+        std::vector<HostPointId> o, h;
+        for (auto const& p : outline) {
+            double const q[3] = {ox + p[0], 0, oz + p[1]};
+            o.push_back(m.NewPoint(obj, 0, q));
+        }
+        for (auto const& p : hole) {
+            double const q[3] = {ox + p[0], 0, oz + p[1]};
+            h.push_back(m.NewPoint(obj, 0, q));
+        }
+        // The outline, back to its start, into the hole the other way round, back out.
+        std::vector<HostPointId> c = o;
+        c.push_back(o[0]);
+        c.push_back(h[0]);
+        c.push_back(h[1]);
+        c.push_back(h[2]);
+        c.push_back(h[3]);
+        c.push_back(h[0]);
+        HostPolygonId pol = m.NewPolygon(obj, 0, VH_TYPE_FACE, c, "Default");
+        (void)pol;
+    }
+    m.ForEachPolygon([](SimPolygon& p) { p.info.flags |= VH_FLAG_SELECTED; });
+}
+
+void BM_MakeTripleConcaveHoles(benchmark::State& state) {
+    int const n = int(state.range(0));
+    SimScript const run = SimReadScript("activate MakeTriple\n");
+    long long pieces = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto sim = BenchMeasureHost(state);
+        if (!sim) break;
+        BenchConcaveHoles(sim->Mesh(), n);
+        state.ResumeTiming();
+        if (!sim->Run(run)) {
+            state.SkipWithError(sim->Error().c_str());
+            break;
+        }
+        state.PauseTiming();
+        pieces = 0;
+        sim->Mesh().ForEachPolygon([&pieces](SimPolygon const&) { ++pieces; });
+        sim.reset();
+        state.ResumeTiming();
+    }
+    state.counters["triangles"] = double(pieces);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_MakeTripleConcaveHoles)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A closed torus of nu x nv quads (major radius 3, minor 1), selected.
+void BenchTorus(SimMesh& m, int nu, int nv) {
+    int const obj = m.CurrentObject();
+    std::vector<HostPointId> ids;
+    ids.reserve(std::size_t(nu) * std::size_t(nv));
+    for (int i = 0; i < nu; ++i)
+        for (int j = 0; j < nv; ++j) {
+            double const u = 2 * std::numbers::pi * i / nu;
+            double const v = 2 * std::numbers::pi * j / nv;
+            double const q[3] = {(3 + std::cos(v)) * std::cos(u), std::sin(v),
+                                 (3 + std::cos(v)) * std::sin(u)};
+            ids.push_back(m.NewPoint(obj, 0, q));
+        }
+    auto at = [&](int i, int j) { return ids[std::size_t((i % nu) * nv + (j % nv))]; };
+    for (int i = 0; i < nu; ++i)
+        for (int j = 0; j < nv; ++j)
+            m.NewPolygon(obj, 0, VH_TYPE_FACE,
+                         {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)}, "Default");
+    m.ForEachPolygon([](SimPolygon& p) { p.info.flags |= VH_FLAG_SELECTED; });
+}
+
+void BM_AreaVolumeMeasure1e6(benchmark::State& state) {
+    auto sim = BenchMeasureHost(state);
+    if (!sim) return;
+    BenchTorus(sim->Mesh(), 1000, 1000);
+    SimEdit edit(sim->Mesh());
+    LwElements r;
+    r.AddLwMesh(LwElements::c_selSelected, VH_TYPE_FACE, VH_LAYERS_PRIMARY, edit.Op());
+    MeasureAreaVolume m;
+    for (auto _ : state) {
+        m = MeasureFaces(r);
+        benchmark::DoNotOptimize(m);
+    }
+    state.counters["area"] = m.area;
+    state.counters["volume"] = m.volume;
+    state.counters["closed"] = m.closed ? 1 : 0;
+    state.SetItemsProcessed(state.iterations() * r.ElemCount());
+}
+BENCHMARK(BM_AreaVolumeMeasure1e6)->Unit(benchmark::kMillisecond);
+
+void BM_AreaVolumeCommand1e6(benchmark::State& state) {
+    auto sim = BenchMeasureHost(state);
+    if (!sim) return;
+    BenchTorus(sim->Mesh(), 1000, 1000);
+    SimScript const run = SimReadScript("activate AreaVolume\n");
+    for (auto _ : state)
+        if (!sim->Run(run)) {
+            state.SkipWithError(sim->Error().c_str());
+            break;
+        }
+    state.SetItemsProcessed(state.iterations() * 1000000);
+}
+BENCHMARK(BM_AreaVolumeCommand1e6)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// n / 2 open lines of length 0.5 at random in a square of side 100: n free ends.
+void BenchLines(Curs& curs, int ends) {
+    std::mt19937 gen(42);
+    std::uniform_real_distribution<double> at(0, 100), turn(0, 2 * std::numbers::pi);
+    for (int k = 0; k < ends / 2; ++k) {
+        Vec3<double> const a(at(gen), 0, at(gen));
+        double const t = turn(gen);
+        curs.AddLine(a, a + Vec3<double>(0.5 * std::cos(t), 0, 0.5 * std::sin(t)), -1, ends / 2);
+    }
+}
+
+void BM_ConnectCurveEnds(benchmark::State& state) {
+    int const ends = int(state.range(0));
+    long long added = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Curs curs;
+        BenchLines(curs, ends);
+        DynamicArray<int> lines;
+        state.ResumeTiming();
+        curs.ConnectCurs(lines, -1, 1.0 / 630000.0);
+        added = lines.Length();
+    }
+    state.counters["lines_added"] = double(added);
+    state.SetComplexityN(ends);
+}
+BENCHMARK(BM_ConnectCurveEnds)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
+
+} // namespace
+
+BENCHMARK_MAIN();

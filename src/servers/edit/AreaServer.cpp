@@ -1,0 +1,251 @@
+#include "servers/edit/AreaServer.h"
+
+#include "base/Rand.h"
+#include "host/LwElements.h"
+#include "host/LwEvent.h"
+#include "host/LwScene.h"
+#include "host/LwViewport.h"
+#include "mesh/polys/Pol.h"
+#include "mesh/polys/Polys.h"
+#include "options/OptLeg.h"
+#include "servers/edit/EditCmdKit.h"
+#include "servers/edit/MeasureServerKit.h"
+#include "snap/CSnap.h"
+#include "snap/SnapRes.h"
+
+#include <vector>
+
+namespace {
+
+st_HostToolCallbacks s_area_callbacks = {&DoneArea, &DrawArea,  &HelpArea, &DirtyArea, nullptr,
+                                         nullptr,   nullptr,    nullptr,   &DownArea,  nullptr,
+                                         nullptr,   &EventArea, &PanelArea};
+st_HostToolCallbacks s_volume_callbacks = {
+    &DoneVolume, &DrawVolume, &HelpVolume, &DirtyVolume, nullptr,      nullptr,     nullptr,
+    nullptr,     &DownVolume, nullptr,     nullptr,      &EventVolume, &PanelVolume};
+
+// What the two tools measure: the tag of their mark, its message, the colour-mode field, and
+// whether a click marks the whole object.
+struct AreaKind {
+    HostId mark;
+    char const* assigned;
+    std::size_t colorMode;
+    bool volume;
+};
+constexpr AreaKind c_area_kind{VH_TAG_WARE, "Area dimension is already assigned!",
+                               MeasureLeg::c_area_color, false};
+constexpr AreaKind c_volume_kind{VH_TAG_WVOL, "Volume dimension is already assigned!",
+                                 MeasureLeg::c_volume_color, true};
+
+template <class D>
+int AreaBegin(int version, HostGlobalFunc* global, void* local, st_HostToolCallbacks* callbacks,
+              int (*test)(void*), char const* (*build)(void*, st_MeshEditOp*),
+              void (*end)(void*, int)) {
+    int result = VH_ACTIVATE_OK;
+    if (!ServerToolBegin(version, global, local, result)) return result;
+    auto* d = new D{};
+    ServerToolInstall(local, d, callbacks, test, build, end);
+    d->primary = new LwElements();
+    d->work = new CSnap(*d->primary, options.m_obj->Snap(), lw_scene.m_obj);
+    d->codes.test = VH_TEST_REBUILD;
+    return VH_ACTIVATE_OK;
+}
+
+template <class D>
+void AreaDone(void* inst) {
+    D* d = static_cast<D*>(inst);
+    if (d == nullptr) return;
+    delete d->work;
+    delete d->primary;
+    delete d;
+}
+
+template <class D>
+int AreaDown(D& d, st_LWToolEvent* ev) {
+    ServerLoadDown(ev, ServerCalls<D>::DownViewport());
+    d.picked = true;
+    d.codes.test = VH_TEST_KEEP_AND_NEW;
+    return 1;
+}
+
+template <class D>
+void AreaEvent(D& d, int code) {
+    if (code == VH_TOOL_DROP || code == VH_TOOL_RESET || code == VH_TOOL_ACTIVATE)
+        d.codes.Set(VH_TEST_REBUILD, c_server_dirty_all);
+}
+
+template <class D>
+void AreaEnd(D& d) {
+    d.work->ResetGeom();
+    d.primary->Reset(true);
+    ServerSaveOptions();
+    d.codes.test = VH_TEST_REBUILD;
+}
+
+// The face under the click in an axis view, where the snapping engine picks no faces: the one
+// the view ray passes through nearest to the viewer (the view axis points from the scene to
+// the viewer, the event ray only along it). -1 for none, or in a perspective view.
+int AreaAxisHit(CSnap& work, LwEvent const& ev) {
+    int const axis = ev.PAxis();
+    if (axis < 0 || axis > 5) return -1;
+    Vec3<double> toward(0, 0, 0);
+    toward[axis % 3] = axis < 3 ? 1.0 : -1.0;
+    Container<Pol>& pols = work.m_polys.m_pols;
+    int best = -1;
+    double bestT = 0;
+    for (int i = 0; i < pols.Length(); ++i) {
+        Pol* pol = pols[i];
+        if (pol == nullptr || pol->m_points == nullptr || pol->Length() < 3) continue;
+        if (pol->m_pol2d.m_obj == nullptr) pol->Alloc2d();
+        Vec3<double> hit;
+        if (!pol->IntersectPolygonAxis(hit, ev.EventPnt(), ev.EventRay().direction, 1e-10))
+            continue;
+        double const t = (hit - ev.EventPnt()).Dot(toward);
+        if (best < 0 || t > bestT) {
+            best = i;
+            bestT = t;
+        }
+    }
+    return best;
+}
+
+// The polygon of the working object under the click; -1 when none was hit.
+int AreaHit(CSnap& work) {
+    LwEvent const* ev = ServerEvent();
+    if (ev == nullptr) return -1;
+    if (!work.PickPolygon(*ev)) return AreaAxisHit(work, *ev);
+    SnapPnt const* best = work.SnapResult().Best();
+    if (best == nullptr || !best->pick || !best->pick->IsPolPick()) return -1;
+    int const p = best->pick->ItemI();
+    Container<Pol> const& pols = work.m_polys.m_pols;
+    return p >= 0 && p < pols.Length() && pols[p] != nullptr ? p : -1;
+}
+
+// Marks what the click hit (see AreaServer.h).
+void AreaMark(LwElements& primary, CSnap& work, st_MeshEditOp* op, AreaKind const& kind,
+              bool object) {
+    int const hit = AreaHit(work);
+    if (hit < 0) return;
+    Polys const& from = work.m_polys;
+    DynamicArray<int> list;
+    if (object)
+        from.CalculateConnected_slow(list, nullptr, hit);
+    else
+        list.Add(hit, 1);
+    DynamicArray<int> elems;
+    from.ExportElemPolys(elems, list);
+    if (primary.isDimensionAssignedOnPolygons(elems, op, kind.mark)) {
+        EditCmdError(kind.assigned);
+        return;
+    }
+    Polys local(primary);
+    local.m_pnts.Copy(from.m_pnts);
+    for (int k = 0; k < list.Length(); ++k)
+        if (Pol const* p = from.m_pols[list[k]]) local.AddPol(*p, list.Length());
+    local.m_polTopo.AllocPntPolI();
+    double const tol = ServerViewThresh();
+    for (int k = 0, n = local.m_pols.Length(); k < n; ++k) local.TriplePolygonUV(k, tol);
+    local.ShrinkNull();
+    if (kind.volume) {
+        local.ResetTopo();
+        local.m_polTopo.AllocPntPolI();
+        if (!local.IsPolVolumeObj()) {
+            EditCmdError("NOT valid volume object!");
+            return;
+        }
+    }
+    std::vector<HostPointId> ids;
+    for (int k = 0; k < local.m_pols.Length(); ++k) {
+        Pol const* p = local.m_pols[k];
+        if (p == nullptr || p->Length() != 3) continue;
+        HostPointId corner[3] = {};
+        bool known = true;
+        for (int c = 0; c < 3 && known; ++c) {
+            int const at = local.m_pnts.m_pnts[p->m_polPnt[c]].m_tag;
+            known = at >= 0 && at < primary.m_pntIds.Length() && primary.m_pntIds[at] != nullptr;
+            if (known) corner[c] = primary.m_pntIds[at];
+        }
+        if (known) ids.insert(ids.end(), corner, corner + 3);
+    }
+    if (ids.empty()) return;
+    int const colour = MeasureLegInt(kind.colorMode, 1) == 1
+                           ? int(Rand::Step() % 13u)
+                           : MeasureLegInt(MeasureLeg::c_sketch, -1);
+    MeasureWriteDim(op, ids.data(), int(ids.size()), colour, MeasureUnitSystem(), kind.mark);
+}
+
+template <class D>
+char const* AreaBuild(D& d, st_MeshEditOp* op, AreaKind const& kind, bool object) {
+    if (op == nullptr || op->editState == nullptr) {
+        d.picked = false;
+        return ServerBuildEnd(d.codes);
+    }
+    if (d.primary->CheckDirty(op)) {
+        d.primary->AddLwMesh(LwElements::c_selSelected, 0, VH_LAYERS_PRIMARY, op);
+        d.work->AllocObjectTopo(false);
+    } else {
+        d.primary->m_op = op;
+    }
+    if (d.picked) AreaMark(*d.primary, *d.work, op, kind, object);
+    d.picked = false;
+    return ServerBuildEnd(d.codes);
+}
+
+} // namespace
+
+int Activate_w_AreaTool(int version, HostGlobalFunc* global, void* local, void* /*data*/) {
+    return AreaBegin<st_AreaData>(version, global, local, &s_area_callbacks, &TestArea, &BuildArea,
+                                  &EndArea);
+}
+
+int Activate_w_VolumeTool(int version, HostGlobalFunc* global, void* local, void* /*data*/) {
+    return AreaBegin<st_VolumeData>(version, global, local, &s_volume_callbacks, &TestVolume,
+                                    &BuildVolume, &EndVolume);
+}
+
+void DoneArea(void* inst) {
+    AreaDone<st_AreaData>(inst);
+}
+void DoneVolume(void* inst) {
+    AreaDone<st_VolumeData>(inst);
+}
+
+void DrawArea(void* inst, st_LWWireDrawAccess* access) {
+    LwViewport vp;
+    ServerDrawBegin(vp, access, nullptr);
+    static_cast<st_AreaData*>(inst)->codes.dirty = 0;
+}
+void DrawVolume(void* inst, st_LWWireDrawAccess* access) {
+    LwViewport vp;
+    ServerDrawBegin(vp, access, nullptr);
+    static_cast<st_VolumeData*>(inst)->codes.dirty = 0;
+}
+
+int DownArea(void* inst, st_LWToolEvent* ev) {
+    return AreaDown(*static_cast<st_AreaData*>(inst), ev);
+}
+int DownVolume(void* inst, st_LWToolEvent* ev) {
+    return AreaDown(*static_cast<st_VolumeData*>(inst), ev);
+}
+
+void EventArea(void* inst, int code) {
+    AreaEvent(*static_cast<st_AreaData*>(inst), code);
+}
+void EventVolume(void* inst, int code) {
+    AreaEvent(*static_cast<st_VolumeData*>(inst), code);
+}
+
+char const* BuildArea(void* inst, st_MeshEditOp* op) {
+    return AreaBuild(*static_cast<st_AreaData*>(inst), op, c_area_kind,
+                     MeasureLegInt(MeasureLeg::c_area_mode, 1) == 1);
+}
+char const* BuildVolume(void* inst, st_MeshEditOp* op) {
+    return AreaBuild(*static_cast<st_VolumeData*>(inst), op, c_volume_kind, true);
+}
+
+void EndArea(void* inst, int /*keep*/) {
+    AreaEnd(*static_cast<st_AreaData*>(inst));
+}
+void EndVolume(void* inst, int /*keep*/) {
+    AreaEnd(*static_cast<st_VolumeData*>(inst));
+}

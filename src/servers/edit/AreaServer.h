@@ -1,0 +1,76 @@
+#pragma once
+
+// The area and volume measuring tools of "VEMRO2020_Dimensions": a click on a selected polygon
+// of the primary layer marks it ("MENU_VEMRO2023_AreaTool" in the "polygon" mode), or the whole
+// object it belongs to (the area tool's "object" mode, and "MENU_VEMRO2023_VolumeTool": every
+// polygon reached through shared points), with a dimension polygon (MeasureServerKit.h) built on
+// the triangles of the measured polygons over their own points, three points a triangle, tagged
+// 'WARE' or 'WVOL' "true", 'COLR' (the sketch colour, or a colour at random in the "random"
+// colour mode) and 'UNIT'. The numbers are not computed here: the AreaVolume command measures a
+// selection. Each click gives one mark, kept (the press asks the host to keep the result and
+// build into a new edit); the tools keep no measurement of their own and have no core tool.
+//
+// Nothing is written for a click that hits no selected polygon, for polygons that already carry
+// a mark of the same kind ("Area dimension is already assigned!" / "Volume dimension is already
+// assigned!"), or, for the volume tool, for an object that is not closed ("NOT valid volume
+// object!"). The "permanent dimension" switches are kept for the panel only.
+//
+// Host user-interface thread only.
+
+#include "servers/draw/ToolServer.h"
+
+struct st_AreaData {
+    LwElements* primary; // the selected elements of the primary layer
+    CSnap* work;         // over the primary model: picks polygons; not the scene's engine
+    bool picked;         // a click waits for the next build
+    st_ServerCodes codes;
+};
+
+struct st_VolumeData {
+    LwElements* primary;
+    CSnap* work;
+    bool picked;
+    st_ServerCodes codes;
+};
+
+enum e_AreaCtl : unsigned long {
+    e_AreaCtlColorMode = 0x8001,
+    e_AreaCtlMode = 0x8002,
+    e_AreaCtlUnit = 0x8003,
+    e_AreaCtlPermanent = 0x8004,
+};
+
+enum e_VolumeCtl : unsigned long {
+    e_VolumeCtlColorMode = 0x8001,
+    e_VolumeCtlUnit = 0x8002,
+    e_VolumeCtlPermanent = 0x8003,
+};
+
+int Activate_w_AreaTool(int version, HostGlobalFunc* global, void* local, void* serverData);
+int Activate_w_VolumeTool(int version, HostGlobalFunc* global, void* local, void* serverData);
+
+void DoneArea(void* inst);
+inline constexpr auto& HelpArea = ServerCalls<st_AreaData>::Help;
+inline constexpr auto& DirtyArea = ServerCalls<st_AreaData>::Dirty;
+inline constexpr auto& TestArea = ServerCalls<st_AreaData>::Test;
+void DrawArea(void* inst, st_LWWireDrawAccess* access);
+int DownArea(void* inst, st_LWToolEvent* ev);
+void EventArea(void* inst, int code);
+void* PanelArea(void* inst);
+char const* BuildArea(void* inst, st_MeshEditOp* op);
+void EndArea(void* inst, int keep);
+void* GetArea(void* inst, unsigned long id);
+int SetArea(void* inst, unsigned long id, void* value);
+
+void DoneVolume(void* inst);
+inline constexpr auto& HelpVolume = ServerCalls<st_VolumeData>::Help;
+inline constexpr auto& DirtyVolume = ServerCalls<st_VolumeData>::Dirty;
+inline constexpr auto& TestVolume = ServerCalls<st_VolumeData>::Test;
+void DrawVolume(void* inst, st_LWWireDrawAccess* access);
+int DownVolume(void* inst, st_LWToolEvent* ev);
+void EventVolume(void* inst, int code);
+void* PanelVolume(void* inst);
+char const* BuildVolume(void* inst, st_MeshEditOp* op);
+void EndVolume(void* inst, int keep);
+void* GetVolume(void* inst, unsigned long id);
+int SetVolume(void* inst, unsigned long id, void* value);

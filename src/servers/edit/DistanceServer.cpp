@@ -1,0 +1,163 @@
+#include "servers/edit/DistanceServer.h"
+
+#include "cell/Tag.h"
+#include "host/LwElements.h"
+#include "host/LwScene.h"
+#include "host/LwViewport.h"
+#include "options/OptLeg.h"
+#include "scene/Hnd.h"
+#include "servers/edit/MeasureServerKit.h"
+#include "snap/CSnap.h"
+#include "tool/construct/AngleTool.h"
+#include "tool/construct/VectorTool.h"
+
+namespace {
+
+st_HostToolCallbacks s_distance_callbacks = {
+    &DoneDistance,   &DrawDistance,  &HelpDistance,   &DirtyDistance, &CountDistance,
+    &HandleDistance, nullptr,        &AdjustDistance, &DownDistance,  nullptr,
+    nullptr,         &EventDistance, &PanelDistance};
+
+st_HostToolCallbacks s_angle_callbacks = {
+    &DoneAngle,   &DrawAngle, &HelpAngle, &DirtyAngle, &CountAngle, &HandleAngle, nullptr,
+    &AdjustAngle, &DownAngle, nullptr,    nullptr,     &EventAngle, &PanelAngle};
+
+// The first steps of both activations: the record with its snap model and the scene's snapping
+// engine over it. Null, with result set, when the host's call is refused.
+template <class D>
+D* MeasureToolBegin(int version, HostGlobalFunc* global, void* local,
+                    st_HostToolCallbacks* callbacks, int (*test)(void*),
+                    char const* (*build)(void*, st_MeshEditOp*), void (*end)(void*, int),
+                    int& result) {
+    if (!ServerToolBegin(version, global, local, result)) return nullptr;
+    auto* d = new D{};
+    ServerToolInstall(local, d, callbacks, test, build, end);
+    d->snapMesh = new LwElements();
+    d->snap = new CSnap(*d->snapMesh, options.m_obj->Snap(), lw_scene.m_obj);
+    ServerSetSceneSnap(d->snap);
+    return d;
+}
+
+template <class D>
+int MeasureToolBegun(D& d) {
+    d.tool->FocusOptTags();
+    d.codes.test = VH_TEST_REBUILD;
+    return VH_ACTIVATE_OK;
+}
+
+template <class D>
+void MeasureToolDone(void* inst) {
+    D* d = static_cast<D*>(inst);
+    if (d == nullptr) return;
+    delete d->tool;
+    delete d->snap;
+    delete d->snapMesh;
+    delete d;
+}
+
+// The snap model read again when the layers changed; otherwise handed the build's operation.
+// False without an edit.
+bool MeasureToolRead(LwElements& snapMesh, CSnap& snap, st_MeshEditOp* op) {
+    if (op == nullptr || op->editState == nullptr) return false;
+    if (snapMesh.CheckDirty(op)) {
+        snapMesh.AddLwMesh(0, 0, ServerSnapLayer(), op);
+        snap.AllocObjectTopo(false);
+    } else {
+        snapMesh.m_op = op;
+    }
+    return true;
+}
+
+// The measurement labels are the tool's own only while no dimension polygon shows the value.
+bool MeasureLabels(std::size_t permanent) {
+    return MeasureLegInt(permanent, 1) == 0;
+}
+
+} // namespace
+
+int Activate_w_DistanceTool(int version, HostGlobalFunc* global, void* local, void* /*data*/) {
+    int result = VH_ACTIVATE_OK;
+    auto* d =
+        MeasureToolBegin<st_DistanceData>(version, global, local, &s_distance_callbacks,
+                                          &TestDistance, &BuildDistance, &EndDistance, result);
+    if (d == nullptr) return result;
+    VectorTool* t = d->tool = new VectorTool();
+    if (int* mode = t->TagM(VectorTool::e_Mode).IntDirt()) *mode = VectorTool::e_ModeLine;
+    t->IniDefBut();
+    return MeasureToolBegun(*d);
+}
+
+int Activate_w_AngleTool(int version, HostGlobalFunc* global, void* local, void* /*data*/) {
+    int result = VH_ACTIVATE_OK;
+    auto* d = MeasureToolBegin<st_AngleData>(version, global, local, &s_angle_callbacks, &TestAngle,
+                                             &BuildAngle, &EndAngle, result);
+    if (d == nullptr) return result;
+    AngleTool* t = d->tool = new AngleTool();
+    if (int* mode = t->TagM(AngleTool::e_Mode).IntDirt()) *mode = 0;
+    return MeasureToolBegun(*d);
+}
+
+void DoneDistance(void* inst) {
+    MeasureToolDone<st_DistanceData>(inst);
+}
+
+void DoneAngle(void* inst) {
+    MeasureToolDone<st_AngleData>(inst);
+}
+
+void DrawDistance(void* inst, st_LWWireDrawAccess* access) {
+    auto& d = *static_cast<st_DistanceData*>(inst);
+    LwViewport vp;
+    ServerDrawBegin(vp, access, d.snap);
+    d.tool->Draw(vp, true, false, true);
+    d.tool->DrawHelpers(vp, MeasureLabels(MeasureLeg::c_dist_perm));
+    d.codes.dirty = 0;
+}
+
+void DrawAngle(void* inst, st_LWWireDrawAccess* access) {
+    auto& d = *static_cast<st_AngleData*>(inst);
+    LwViewport vp;
+    ServerDrawBegin(vp, access, d.snap);
+    d.tool->Draw(vp, true, false, true);
+    d.tool->DrawHelpers(vp, false, MeasureLabels(MeasureLeg::c_angle_perm));
+    d.codes.dirty = 0;
+}
+
+char const* BuildDistance(void* inst, st_MeshEditOp* op) {
+    auto& d = *static_cast<st_DistanceData*>(inst);
+    if (!MeasureToolRead(*d.snapMesh, *d.snap, op)) return ServerBuildEnd(d.codes);
+    VectorTool const& t = *d.tool;
+    Hnd const* a = t.m_pivotHnd.m_obj;
+    Hnd const* b = t.m_dirHnd.m_obj;
+    if (MeasureLegInt(MeasureLeg::c_dist_perm, 1) != 0 && a != nullptr && b != nullptr &&
+        t.Dist() > 0) {
+        Vec3<double> const pts[2] = {a->m_pos, b->m_pos};
+        MeasureWriteDimAt(op, pts, 2, MeasureLegInt(MeasureLeg::c_sketch, -1), MeasureUnitSystem());
+    }
+    return ServerBuildEnd(d.codes);
+}
+
+char const* BuildAngle(void* inst, st_MeshEditOp* op) {
+    auto& d = *static_cast<st_AngleData*>(inst);
+    if (!MeasureToolRead(*d.snapMesh, *d.snap, op)) return ServerBuildEnd(d.codes);
+    AngleTool const& t = *d.tool;
+    Hnd const* c = t.SlotM(AngleTool::e_SlotCenter);
+    Hnd const* r = t.SlotM(AngleTool::e_SlotRadius);
+    Hnd const* e = t.SlotM(AngleTool::e_SlotAngle);
+    if (MeasureLegInt(MeasureLeg::c_angle_perm, 1) != 0 && t.IsPhased() && t.Angle() != 0 &&
+        c != nullptr && r != nullptr && e != nullptr) {
+        Vec3<double> const pts[3] = {r->m_pos, c->m_pos, e->m_pos};
+        MeasureWriteDimAt(op, pts, 3, MeasureLegInt(MeasureLeg::c_sketch, -1), -1);
+    }
+    return ServerBuildEnd(d.codes);
+}
+
+void EndDistance(void* inst, int /*keep*/) {
+    auto& d = *static_cast<st_DistanceData*>(inst);
+    ServerEndCurveOrder(nullptr, d.snap, d.snapMesh, nullptr, d.tool, d.codes);
+}
+
+void EndAngle(void* inst, int /*keep*/) {
+    auto& d = *static_cast<st_AngleData*>(inst);
+    ServerEndCurveOrder(nullptr, d.snap, d.snapMesh, nullptr, d.tool, d.codes);
+}

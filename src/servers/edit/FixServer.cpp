@@ -1,0 +1,204 @@
+#include "servers/edit/FixServer.h"
+
+#include "base/PairObj.h"
+#include "geom/elem/GeomPick.h"
+#include "host/LwElements.h"
+#include "host/LwEvent.h"
+#include "host/LwScene.h"
+#include "host/LwViewport.h"
+#include "mesh/curs/Cur.h"
+#include "mesh/curs/Curs.h"
+#include "mesh/polys/Pol.h"
+#include "mesh/polys/Polys.h"
+#include "objects/GObj.h"
+#include "options/OptLeg.h"
+#include "servers/edit/EditCmdKit.h"
+#include "snap/CSnap.h"
+
+#include <cstdio>
+
+namespace {
+
+// The legacy block's "Show Problem" of the analyse tool.
+constexpr std::size_t c_fix_show_problem = 2888;
+
+void FixAppend(DynamicString<char>& out, char const* format, char const* label, int n,
+               char const* tail = nullptr) {
+    char text[512];
+    if (tail != nullptr)
+        std::snprintf(text, sizeof text, format, label, n, tail);
+    else
+        std::snprintf(text, sizeof text, format, label, n);
+    out.AddString(text);
+}
+
+st_HostToolCallbacks s_analyze_callbacks = {
+    &DoneAnalyze, &DrawAnalyze, &HelpAnalyze, &DirtyAnalyze, nullptr, nullptr,      nullptr,
+    nullptr,      &DownAnalyze, nullptr,      nullptr,       nullptr, &PanelAnalyze};
+
+} // namespace
+
+void FixPolygonsReport(DynamicString<char>& out, int const (&counts)[7]) {
+    int total = 0;
+    for (int n : counts) total += n;
+    out.SetString("");
+    FixAppend(out, "%s %d %s\n.............................................\n",
+              "Total result:", total, "problem(s) fixed");
+    static char const* const lines[6] = {
+        "Remove 0 point polygon:",  "Remove 1 point polygon:", "Remove 2 point polygon:",
+        "Delete redundant points:", "Fix scratch polygon:",    "Fix degenerate polygon:"};
+    for (int k = 0; k < 6; ++k) FixAppend(out, "%s %d \n", lines[k], counts[k]);
+    FixAppend(out, "%s %d \n.............................................",
+              "Delete degenerate polygon:", counts[6]);
+}
+
+int Activate_w_FixPolygons(int version, HostGlobalFunc* global, void* local, void* /*data*/) {
+    if (!EditCmdBegin(version, global)) return VH_ACTIVATE_WRONG_VERSION;
+    if (!EditCmdOneLayer()) return VH_ACTIVATE_OK;
+    EditCmdEdit edit(local);
+    LwElements mesh;
+    Polys::st_FIXPOLYS c;
+    if (edit.Read(mesh, VH_TYPE_FACE)) {
+        GObj obj(mesh);
+        Polys& ps = obj.m_polys;
+        ps.AddFromElem(true, true, false, false, true);
+        DynamicArray<int> bad, fixed;
+        ps.FixPolysUV(bad, fixed, c, c_cmd_tol);
+        for (DynamicArray<int> const* list : {&bad, &fixed})
+            for (int k = 0; k < list->Length(); ++k)
+                if (Pol const* p = ps.m_pols[(*list)[k]]) mesh.Remove(p->m_elemI);
+        if (fixed.Length() > 0) mesh.WritePolys(ps.m_pols, ps.m_maps, &fixed);
+    }
+    edit.Done();
+    int const counts[7] = {c.nPnt0,
+                           c.nPnt1,
+                           c.nPnt2,
+                           c.nRedundantPnt,
+                           c.nScratch,
+                           c.nDegenerateFixed,
+                           c.nDegenerateDeleted};
+    DynamicString<char> report;
+    FixPolygonsReport(report, counts);
+    EditCmdInfo(report.Str());
+    return VH_ACTIVATE_OK;
+}
+
+// ---- Analyse tool -------------------------------------------------------------------------------
+
+int Activate_w_AnalyzeTool(int version, HostGlobalFunc* global, void* local, void* /*data*/) {
+    int result = VH_ACTIVATE_OK;
+    if (!ServerToolBegin(version, global, local, result)) return result;
+    auto* d = new st_AnalyzeData{};
+    ServerToolInstall(local, d, &s_analyze_callbacks, &TestAnalyze, &BuildAnalyze, &EndAnalyze);
+    d->mesh = new LwElements();
+    d->work = new CSnap(*d->mesh, options.m_obj->Snap(), lw_scene.m_obj);
+    d->codes.test = VH_TEST_REBUILD;
+    return VH_ACTIVATE_OK;
+}
+
+void DoneAnalyze(void* inst) {
+    auto* d = static_cast<st_AnalyzeData*>(inst);
+    if (d == nullptr) return;
+    delete d->work;
+    delete d->mesh;
+    delete d;
+}
+
+void AnalyzeRays(st_AnalyzeData& d, std::vector<BRay<double>>& out) {
+    out.clear();
+    Curs const& curs = d.work->m_curs;
+    if (curs.CurCount() == 0) return;
+    OptLeg const* leg = options.m_obj;
+    int const show = leg != nullptr ? leg->Int32(c_fix_show_problem) : 1;
+    if (show == 0) {
+        for (int k = 0; k < curs.CurCount(); ++k) {
+            Cur const* c = curs.m_curs[k];
+            if (c == nullptr || c->m_closed || c->SegCount() <= 0) continue;
+            BaseSegment<double> const* first = c->Seg()[0];
+            if (first == nullptr || c->Seg()[c->SegCount() - 1] == nullptr) continue;
+            BRay<double> a, b;
+            first->CalcTan(a, first->StartT());
+            c->CalcEndTan(b);
+            b.direction = b.direction * -1.0;
+            out.push_back(a);
+            out.push_back(b);
+        }
+    } else if (show == 1) {
+        Container<PairObj<BRay<double>, CurPick<double>>> ends;
+        curs.CalculateUnconnectedEnds(ends, ServerViewThresh());
+        for (int k = 0; k < ends.Length(); ++k)
+            if (ends[k] != nullptr) out.push_back(ends[k]->m_a);
+    }
+}
+
+void DrawAnalyze(void* inst, st_LWWireDrawAccess* access) {
+    auto& d = *static_cast<st_AnalyzeData*>(inst);
+    LwViewport vp;
+    vp.RefreshDraw(access, nullptr);
+    std::vector<BRay<double>> rays;
+    AnalyzeRays(d, rays);
+    constexpr int c_ray_pix = 10;
+    for (BRay<double> const& r : rays) vp.DRAW_RAY(r, e_BrushMedium, c_ray_pix, e_ColTool);
+    d.codes.dirty = 0;
+}
+
+int DownAnalyze(void* inst, st_LWToolEvent* ev) {
+    auto& d = *static_cast<st_AnalyzeData*>(inst);
+    ServerLoadDown(ev, ServerCalls<st_AnalyzeData>::DownViewport());
+    d.codes.test = ev != nullptr && (ev->flags & VH_EVENT_ALT_BUTTON) != 0 ? VH_TEST_KEEP_AND_NEW
+                                                                           : VH_TEST_REBUILD;
+    return 1;
+}
+
+char const* BuildAnalyze(void* inst, st_MeshEditOp* op) {
+    auto& d = *static_cast<st_AnalyzeData*>(inst);
+    if (op != nullptr && op->editState != nullptr) {
+        if (d.mesh->CheckDirty(op)) {
+            d.mesh->AddLwMesh(0, 0, VH_LAYERS_PRIMARY, op);
+            d.work->AllocObjectTopo(false);
+            d.codes.dirty = c_server_dirty_all;
+        } else {
+            d.mesh->m_op = op;
+        }
+    }
+    return ServerBuildEnd(d.codes);
+}
+
+void EndAnalyze(void* inst, int /*keep*/) {
+    auto& d = *static_cast<st_AnalyzeData*>(inst);
+    d.work->ResetGeom();
+    d.mesh->Reset(true);
+    ServerSaveOptions();
+    d.codes.test = VH_TEST_REBUILD;
+}
+
+// ---- Analyse panel ------------------------------------------------------------------------------
+
+st_XPanelFuncs* xpanfAnalyze = nullptr;
+
+namespace {
+
+inline constexpr char const* c_analyze_show_names[] = {"Open Curve Ends", "Loop Disconnections",
+                                                       nullptr};
+constexpr auto c_analyze_rows =
+    ServerRowsOf(RowChoice(e_AnalyzeCtlShow, "Show Problem", AtLeg(c_fix_show_problem))
+                     .Names(c_analyze_show_names));
+void* const c_analyze_hints[] = {
+    ServerHintWord(VH_XPHINT_CHOICE_STYLE), ServerHintWord(e_AnalyzeCtlShow), ServerHintWord(1),
+    ServerHintWord(VH_XPHINT_GROUP_END),    ServerHintWord(e_AnalyzeCtlShow), nullptr};
+constexpr ServerForm<st_AnalyzeData> c_analyze_form{c_analyze_rows};
+
+} // namespace
+
+void* PanelAnalyze(void* inst) {
+    static ServerRowTables const tables(c_analyze_rows, c_analyze_hints);
+    return ServerPanel(xpanfAnalyze, tables.Desc(&GetAnalyze, &SetAnalyze, 0), inst);
+}
+
+void* GetAnalyze(void* inst, unsigned long id) {
+    return c_analyze_form.Get(inst, id);
+}
+
+int SetAnalyze(void* inst, unsigned long id, void* value) {
+    return c_analyze_form.Set(inst, id, value);
+}

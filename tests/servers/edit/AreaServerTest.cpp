@@ -1,0 +1,193 @@
+// The area and volume measuring tools driven end to end through the stand-in host: a click on a
+// face of a selected cube in the top and the perspective view marks the face or the whole cube
+// with a dimension polygon over the triangles of the measured faces, on their own points, whose
+// triangles' areas add up to the faces'; a mark of the same kind is not given twice; an open
+// object has no volume; the colour modes and the panel.
+
+#include "ServerHostKit.h"
+
+#include "ArchTestKit.h"
+#include "XformTestKit.h"
+
+#include "options/OptFiles.h"
+#include "options/OptLeg.h"
+#include "servers/edit/AreaServer.h"
+#include "servers/edit/MeasureServerKit.h"
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+void AreaLeg(std::size_t offset, int value) {
+    options.m_obj->SetInt32(offset, value);
+    ASSERT_TRUE(SaveOptions(options, g_opt));
+}
+
+std::string AreaTag(SrvPolygon const& p, HostId tag) {
+    for (auto const& t : p.tags)
+        if (t.first == tag) return t.second;
+    return "<none>";
+}
+
+// The summed area of the triangles of a mark (three points each).
+double AreaOfMark(SrvPolygon const& p) {
+    double a = 0;
+    for (std::size_t k = 0; k + 2 < p.corners.size(); k += 3) {
+        SrvVec const& p0 = p.corners[k];
+        SrvVec const& p1 = p.corners[k + 1];
+        SrvVec const& p2 = p.corners[k + 2];
+        SrvVec const u{p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
+        SrvVec const v{p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]};
+        a += std::hypot(u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                        u[0] * v[1] - u[1] * v[0]) /
+             2;
+    }
+    return a;
+}
+
+// How many errors holding the text the host was told.
+int AreaErrors(ServerHost const& h, std::string const& text) {
+    int n = 0;
+    for (std::string const& r : h.host.Reports())
+        if (r.find("error: " + text) != std::string::npos) ++n;
+    return n;
+}
+
+// The view position over the cube's top face.
+SrvVec const c_area_top{0.5, 1, 0.5};
+
+} // namespace
+
+TEST(AreaServer, AClickMarksTheFaceOrTheObjectInEachView) {
+    struct Case {
+        int mode;
+        std::size_t points;
+        double area;
+    } const cases[] = {{0, 6, 1}, {1, 36, 6}};
+    for (SrvView const& view : c_srv_views)
+        for (Case const& c : cases) {
+            SCOPED_TRACE(std::string(view.name) + " mode " + std::to_string(c.mode));
+            ServerHost h;
+            AreaLeg(MeasureLeg::c_area_mode, c.mode);
+            AreaLeg(MeasureLeg::c_area_color, 0);
+            ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+            h.AddMesh(c_xform_cube, c_xform_cube_faces);
+            h.SelectAll();
+            std::set<SrvVec> const own(c_xform_cube.begin(), c_xform_cube.end());
+            std::size_t const points = h.Points().size();
+            ASSERT_TRUE(h.Run("activate AreaTool\n" + c_srv_calibrate + "click " + view.name + " " +
+                              SrvAt(c_area_top) + "\naccept\n"));
+            std::vector<SrvPolygon> const dims = h.Polygons(VH_TYPE_WDIM);
+            ASSERT_EQ(dims.size(), 1u);
+            EXPECT_EQ(dims[0].corners.size(), c.points);
+            EXPECT_NEAR(AreaOfMark(dims[0]), c.area, 1e-12);
+            // Built on the faces' own points: no point was added.
+            EXPECT_EQ(h.Points().size(), points);
+            for (SrvVec const& p : dims[0].corners) EXPECT_EQ(own.count(p), 1u);
+            if (c.mode == 0) {
+                for (SrvVec const& p : dims[0].corners) EXPECT_EQ(p[1], 1.0);
+            }
+            EXPECT_EQ(dims[0].surface, "Dimension");
+            EXPECT_EQ(AreaTag(dims[0], VH_TAG_WARE), "true");
+            EXPECT_EQ(AreaTag(dims[0], VH_TAG_COLR), "Brown");
+            EXPECT_EQ(AreaTag(dims[0], VH_TAG_UNIT), "0");
+            EXPECT_EQ(h.Polygons(VH_TYPE_FACE).size(), 6u);
+        }
+}
+
+TEST(AreaServer, AMarkIsNotGivenTwiceAndAVolumeMarkDoesNotBlockAnArea) {
+    ServerHost h;
+    AreaLeg(MeasureLeg::c_area_mode, 1);
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    h.AddMesh(c_xform_cube, c_xform_cube_faces);
+    h.SelectAll();
+    std::string const click = "click top " + SrvAt(c_area_top) + "\n";
+    ASSERT_TRUE(h.Run("activate VolumeTool\n" + click));
+    ASSERT_TRUE(h.Run("accept\n"));
+    ASSERT_EQ(h.Polygons(VH_TYPE_WDIM).size(), 1u);
+    EXPECT_EQ(AreaTag(h.Polygons(VH_TYPE_WDIM)[0], VH_TAG_WVOL), "true");
+    EXPECT_EQ(AreaTag(h.Polygons(VH_TYPE_WDIM)[0], VH_TAG_WARE), "<none>");
+    EXPECT_NEAR(AreaOfMark(h.Polygons(VH_TYPE_WDIM)[0]), 6, 1e-12);
+    // The selection holds the cube and its volume mark: an area mark is still given.
+    h.SelectAll();
+    ASSERT_TRUE(h.Run("activate AreaTool\n" + click + "accept\n"));
+    EXPECT_EQ(h.Polygons(VH_TYPE_WDIM).size(), 2u);
+    EXPECT_EQ(AreaErrors(h, "Area dimension is already assigned!"), 0);
+    // A second area mark is refused, and so is a second volume mark.
+    h.SelectAll();
+    ASSERT_TRUE(h.Run("activate AreaTool\n" + click + "accept\n"));
+    EXPECT_EQ(AreaErrors(h, "Area dimension is already assigned!"), 1);
+    ASSERT_TRUE(h.Run("activate VolumeTool\n" + click + "accept\n"));
+    EXPECT_EQ(AreaErrors(h, "Volume dimension is already assigned!"), 1);
+    EXPECT_EQ(h.Polygons(VH_TYPE_WDIM).size(), 2u);
+}
+
+TEST(AreaServer, AnOpenObjectHasNoVolumeAndAMissedClickWritesNothing) {
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    std::vector<std::vector<int>> faces(c_xform_cube_faces.begin(), c_xform_cube_faces.end() - 1);
+    h.AddMesh(c_xform_cube, faces); // no +x side
+    h.SelectAll();
+    ASSERT_TRUE(h.Run("activate VolumeTool\nclick top " + SrvAt(c_area_top) + "\naccept\n"));
+    EXPECT_EQ(AreaErrors(h, "NOT valid volume object!"), 1);
+    EXPECT_TRUE(h.Polygons(VH_TYPE_WDIM).empty());
+    ASSERT_TRUE(h.Run("activate AreaTool\nclick top " + SrvAt({8, 0, 8}) + "\naccept\n"));
+    EXPECT_TRUE(h.Polygons(VH_TYPE_WDIM).empty());
+    // The area of the open box is its five faces.
+    ASSERT_TRUE(h.Run("click top " + SrvAt(c_area_top) + "\naccept\n"));
+    ASSERT_EQ(h.Polygons(VH_TYPE_WDIM).size(), 1u);
+    EXPECT_NEAR(AreaOfMark(h.Polygons(VH_TYPE_WDIM)[0]), 5, 1e-12);
+}
+
+TEST(AreaServer, ColourModesAndPanel) {
+    ServerHost h;
+    AreaLeg(MeasureLeg::c_area_color, 1);
+    AreaLeg(MeasureLeg::c_area_mode, 0);
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    h.AddMesh(c_xform_cube, c_xform_cube_faces);
+    h.SelectAll();
+    ASSERT_TRUE(h.Run("activate AreaTool\n"));
+    void* inst = h.host.Tool().Record().instance;
+    // Random colours: the sketch colour shows nothing.
+    EXPECT_EQ(GetArea(inst, e_CtlSketchColor), nullptr);
+    ASSERT_TRUE(h.Run("click top " + SrvAt(c_area_top) + "\nclick top " + SrvAt({0.5, 1, 0.2}) +
+                      "\naccept\n"));
+    // The first mark is not selected, so the second click on the face marks it again; each
+    // mark takes the generator's next colour.
+    std::vector<SrvPolygon> const dims = h.Polygons(VH_TYPE_WDIM);
+    ASSERT_EQ(dims.size(), 2u);
+    for (SrvPolygon const& p : dims) {
+        EXPECT_EQ(p.corners.size(), 6u);
+        std::string const c = AreaTag(p, VH_TAG_COLR);
+        EXPECT_TRUE(c == "Black" || c == "DkBlu" || c == "DkGrn" || c == "DkRed" || c == "Purple" ||
+                    c == "Brown" || c == "Gray" || c == "Blue" || c == "Green" || c == "Red" ||
+                    c == "Magen" || c == "Orang" || c == "White")
+            << c;
+    }
+    // The panel's choices wrap into their names; the unit is the global one.
+    struct Case {
+        unsigned long id;
+        int value, want;
+    } const cases[] = {{e_AreaCtlColorMode, 2, 0},
+                       {e_AreaCtlMode, -1, 1},
+                       {e_AreaCtlUnit, 13, 0},
+                       {e_AreaCtlPermanent, 5, 1},
+                       {e_CtlSketchColor, 14, 1}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.id);
+        int v = c.value;
+        EXPECT_EQ(SetArea(inst, c.id, &v), VH_XPSET_REFRESH);
+        ASSERT_NE(GetArea(inst, c.id), nullptr);
+        EXPECT_EQ(*static_cast<int*>(GetArea(inst, c.id)), c.want);
+    }
+    EXPECT_EQ(options.m_obj->Int32(MeasureLeg::c_sketch), 1);
+    int v = 0;
+    EXPECT_EQ(SetArea(inst, 0x8077, &v), VH_XPSET_IGNORED);
+    ASSERT_TRUE(h.Run("activate VolumeTool\n"));
+    inst = h.host.Tool().Record().instance;
+    v = 0;
+    EXPECT_EQ(SetVolume(inst, e_VolumeCtlColorMode, &v), VH_XPSET_REFRESH);
+    ASSERT_NE(GetVolume(inst, e_CtlSketchColor), nullptr);
+    EXPECT_EQ(*static_cast<int*>(GetVolume(inst, e_CtlSketchColor)), 1);
+}

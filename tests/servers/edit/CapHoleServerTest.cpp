@@ -1,0 +1,106 @@
+// The cap hole tool driven end to end through the stand-in host: an open box is closed by the
+// cap of its hole (closed, of the box's volume), the next edit finds no more holes and says so
+// once however often it is built again; the merge distances follow the hole's longest edge and
+// a typed absolute distance before any hole leaves the relative one sound; the panel's info.
+
+#include "ServerHostKit.h"
+
+#include "ArchTestKit.h"
+
+#include "mesh/legacy/CapHole.h"
+#include "options/OptLeg.h"
+#include "servers/edit/CapHoleServer.h"
+
+#include <cmath>
+
+namespace {
+
+// A box of side s with faces turned outwards; without its top (y = s) when open.
+void CapBox(ServerHost& h, double s, bool open) {
+    std::vector<SrvVec> const pts{{0, 0, 0}, {s, 0, 0}, {s, s, 0}, {0, s, 0},
+                                  {0, 0, s}, {s, 0, s}, {s, s, s}, {0, s, s}};
+    std::vector<std::vector<int>> faces{
+        {0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {0, 4, 7, 3}, {1, 2, 6, 5}};
+    if (!open) faces.push_back({3, 7, 6, 2});
+    h.AddMesh(pts, faces);
+    h.SelectAll();
+}
+
+int CapErrors(ServerHost const& h, std::string const& text) {
+    int n = 0;
+    for (std::string const& r : h.host.Reports())
+        if (r.find("error: " + text) != std::string::npos) ++n;
+    return n;
+}
+
+std::string CapInfo(void* inst, unsigned long id) {
+    void* v = GetCapHole(inst, id);
+    return v != nullptr ? std::string(static_cast<char const*>(v)) : "<null>";
+}
+
+} // namespace
+
+TEST(CapHoleServer, AnOpenBoxIsClosedAndThenThereAreNoMoreHoles) {
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    CapBox(h, 2, true);
+    ASSERT_TRUE(h.Run("activate CapHoleTool\n"));
+    void* inst = h.host.Tool().Record().instance;
+    std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+    EXPECT_EQ(faces.size(), 6u);
+    EXPECT_TRUE(ArchClosed(faces));
+    EXPECT_NEAR(ArchVolume(faces), 8, 1e-9);
+    EXPECT_EQ(CapInfo(inst, e_CapHoleCtlHolePoints), "4");
+    EXPECT_EQ(CapInfo(inst, e_CapHoleCtlEdgeCount), "4");
+    // "Relative Distance" is a share of the longest hole edge (2).
+    double rel = 0.1;
+    EXPECT_EQ(SetCapHole(inst, e_CapHoleCtlRelDist, &rel), VH_XPSET_REFRESH);
+    ASSERT_NE(GetCapHole(inst, e_CapHoleCtlAbsDist), nullptr);
+    EXPECT_NEAR(*static_cast<double*>(GetCapHole(inst, e_CapHoleCtlAbsDist)), 0.2, 1e-12);
+    double abs = 0.5;
+    EXPECT_EQ(SetCapHole(inst, e_CapHoleCtlAbsDist, &abs), VH_XPSET_REFRESH);
+    EXPECT_NEAR(*static_cast<double*>(GetCapHole(inst, e_CapHoleCtlRelDist)), 0.25, 1e-12);
+    // Keep the cap: the next edit finds no more holes, and says so once however often it is
+    // built again; a new edit (the alternate button) says it again.
+    ASSERT_TRUE(h.Run("accept\n"));
+    int const told = CapErrors(h, "No more holes!");
+    EXPECT_GE(told, 1);
+    std::string const click = "click top " + SrvAt({9, 0, 9}) + "\n";
+    ASSERT_TRUE(h.Run(click + click + click));
+    EXPECT_EQ(CapErrors(h, "No more holes!"), told);
+    ASSERT_TRUE(h.Run("click top " + SrvAt({9, 0, 9}) + " alternate\n" + click));
+    EXPECT_EQ(CapErrors(h, "No more holes!"), told + 1);
+    EXPECT_EQ(h.Polygons(VH_TYPE_FACE).size(), 6u);
+    EXPECT_TRUE(ArchClosed(h.Polygons(VH_TYPE_FACE)));
+    ASSERT_TRUE(h.Run("accept\n"));
+}
+
+TEST(CapHoleServer, AbsoluteDistanceBeforeAHoleAndThePanel) {
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    CapBox(h, 1, false);
+    ASSERT_TRUE(h.Run("activate CapHoleTool\n"));
+    EXPECT_EQ(CapErrors(h, "No more holes!"), 1);
+    void* inst = h.host.Tool().Record().instance;
+    double abs = 0.5;
+    EXPECT_EQ(SetCapHole(inst, e_CapHoleCtlAbsDist, &abs), VH_XPSET_REFRESH);
+    double const* rel = static_cast<double*>(GetCapHole(inst, e_CapHoleCtlRelDist));
+    ASSERT_NE(rel, nullptr);
+    EXPECT_TRUE(std::isfinite(*rel));
+    EXPECT_EQ(*rel, 0);
+    // Settings of the legacy block: choices wrap, flags are 0 or 1; the default button restores.
+    int v = 3;
+    EXPECT_EQ(SetCapHole(inst, e_CapHoleCtlType, &v), VH_XPSET_REFRESH);
+    EXPECT_EQ(options.m_obj->Int32(528), 1);
+    v = 0;
+    EXPECT_EQ(SetCapHole(inst, e_CapHoleCtlMerge, &v), VH_XPSET_REFRESH);
+    EXPECT_EQ(options.m_obj->Int32(500), 0);
+    EXPECT_EQ(SetCapHole(inst, e_CapHoleCtlHolePoints, &v), VH_XPSET_IGNORED);
+    ASSERT_TRUE(h.Run("button \"Default Settings\"\n"));
+    EXPECT_EQ(options.m_obj->Int32(500), 1);
+    EXPECT_NEAR(options.m_obj->Double(520), 145 * 3.141592653589793 / 180, 1e-12);
+    EXPECT_EQ(*static_cast<double*>(GetCapHole(inst, e_CapHoleCtlAbsDist)), 0);
+    // Not active: the info controls show a blank.
+    ASSERT_TRUE(h.Run("key space\n"));
+    EXPECT_EQ(CapInfo(inst, e_CapHoleCtlHolePoints), " ");
+}
