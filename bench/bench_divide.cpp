@@ -1,11 +1,13 @@
 // Division of 1 000 edges into 10 pieces each, by count, on the whole model: 1 000 curved
-// (cubic) curve edges in 100 curves of 10 segments, and a 20 x 25 grid of quads (1 045 distinct
-// edges, the inner ones shared by two quads and divided once for both).
+// (cubic) curve edges in 100 curves of 10 segments, a 20 x 25 grid of quads (1 045 distinct
+// edges, the inner ones shared by two quads and divided once for both), and a 22 x 22 grid of
+// bilinear patches (1 012 distinct edges, whose sides are welded into common points).
 
 #include "geom/curve/NurbsCurve.h"
 #include "geom/elem/Nurbs.h"
 #include "geom/elem/Quad.h"
 #include "geom/segment/BSplineSegment.h"
+#include "geom/surface/BezierSurface.h"
 #include "ntools/edit/DivEdgNurbs.h"
 #include "options/DivEdgOpt.h"
 #include "options/OptionSetCells.h"
@@ -76,6 +78,36 @@ void QuadGrid(Nurbs<double>& m, int nu, int nv) {
     Prepare(m);
 }
 
+// A grid of n x n bilinear patches over shared points, gently curved in z.
+void PatchGrid(Nurbs<double>& m, int n) {
+    for (int v = 0; v <= n; ++v)
+        for (int u = 0; u <= n; ++u)
+            m.m_points.AddPoint(Vec3<double>(u, v, 0.1 * std::sin(0.3 * u + 0.2 * v)), 4096);
+    auto at = [&](int u, int v) { return v * (n + 1) + u; };
+    for (int v = 0; v < n; ++v)
+        for (int u = 0; u < n; ++u) {
+            auto* s = new BezierSurface<double>(m.m_points, nullptr);
+            auto& g = s->m_cp_grid;
+            AllocObjGridFnc(g.m_rows, g.m_count_u, g.m_count_v, g.m_capacity_u, g.m_capacity_v, 2,
+                            2);
+            for (int a = 0; a < 2; ++a)
+                for (int b = 0; b < 2; ++b) {
+                    int const id = at(u + a, v + b);
+                    g[a][b].AllocCpPnt(m.m_points.m_pnts[id].m_pos, id);
+                }
+            for (BKnot<double>* k : {&s->m_knot_u, &s->m_knot_v}) {
+                k->ReAlloc(4);
+                for (int i = 0; i < 4; ++i) (*k)[i] = i < 2 ? 0.0 : 1.0;
+                k->m_p = static_cast<e_p>(1);
+            }
+            s->RefreshClosed();
+            s->AllocEdg();
+            s->RefreshBox();
+            AddElem(m, s);
+        }
+    Prepare(m);
+}
+
 struct DivBench {
     DivBench() {
         Cell::AllocCellTable();
@@ -89,31 +121,36 @@ struct DivBench {
     DivEdgOpt opt;
 };
 
-void BM_DivideCurveEdges(benchmark::State& state) {
+// Divides the whole model built by make into 10 pieces an edge, once per iteration.
+void DivideRun(benchmark::State& state, void (*make)(Nurbs<double>&), char const* label) {
     DivBench b;
     Nurbs<double> m;
-    CubicCurves(m);
+    make(m);
     for (auto _ : state) {
         DivEdgNurbs<double> op(m, b.opt, 1e-5);
         benchmark::DoNotOptimize(op.m_elems.m_items);
     }
-    state.SetLabel("1000 cubic edges into 10");
+    state.SetLabel(label);
+}
+
+void BM_DivideCurveEdges(benchmark::State& state) {
+    DivideRun(state, &CubicCurves, "1000 cubic edges into 10");
 }
 
 void BM_DivideQuadEdges(benchmark::State& state) {
-    DivBench b;
-    Nurbs<double> m;
-    QuadGrid(m, 20, 25);
-    for (auto _ : state) {
-        DivEdgNurbs<double> op(m, b.opt, 1e-5);
-        benchmark::DoNotOptimize(op.m_elems.m_items);
-    }
-    state.SetLabel("500 quads, 1045 edges into 10");
+    DivideRun(
+        state, [](Nurbs<double>& m) { QuadGrid(m, 20, 25); }, "500 quads, 1045 edges into 10");
+}
+
+void BM_DividePatchEdges(benchmark::State& state) {
+    DivideRun(
+        state, [](Nurbs<double>& m) { PatchGrid(m, 22); }, "484 patches, 1012 edges into 10");
 }
 
 } // namespace
 
 BENCHMARK(BM_DivideCurveEdges)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DivideQuadEdges)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DividePatchEdges)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

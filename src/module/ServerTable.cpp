@@ -61,6 +61,7 @@
 #include "servers/edit/RotateServer.h"
 #include "servers/edit/ScaleServer.h"
 #include "servers/edit/VectorCloneServer.h"
+#include "servers/nurbs/DivideServer.h"
 #include "servers/nurbs/ExplodeServer.h"
 #include "servers/nurbs/JoinServer.h"
 
@@ -174,8 +175,8 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     // The host shows this button name with its trailing blank.
     VEMRO_SERVER(VH_CLASS_TOOL, "Minimize Edge", "Minimize Edge", "VEMRO2020_Detail",
                  "Minimize Edge ", c_pol, nullptr, e_VersionAdapter, false),
-    VEMRO_ADAPTER("Divide", "Divide", "Detail", c_pol),
-    VEMRO_ADAPTER("DivideEdge", "Divide Edge", "Detail", c_pol),
+    VEMRO_ADAPTER_BY("Divide", "Divide", "Detail", c_pol, &DivideActivate),
+    VEMRO_ADAPTER_BY("DivideEdge", "Divide Edge", "Detail", c_pol, &DivideEdgeActivate),
 
     VEMRO_ADAPTER("FreezeNurbs", "Freeze Nurbs", "Connect", c_pol),
 

@@ -129,9 +129,30 @@ std::vector<int> Removed(EditNurbs<double> const& op) {
     return out;
 }
 
+// A segment's arc length measured independently of its cache: chord sums over 2^k equal
+// parameter steps, extrapolated twice (Romberg), which is exact to far below 1e-12 here.
+double DivTrueLength(BaseSegment<double> const& seg) {
+    auto chords = [&](int n) {
+        double sum = 0;
+        Vec3<double> a, b;
+        seg.CalcPnt(a, seg.StartT());
+        for (int i = 1; i <= n; ++i) {
+            seg.CalcPnt(b, seg.StartT() + (seg.EndT() - seg.StartT()) * i / n);
+            sum += (b - a).Length();
+            a = b;
+        }
+        return sum;
+    };
+    double const l1 = chords(1024), l2 = chords(2048), l4 = chords(4096);
+    double const r1 = (4 * l2 - l1) / 3, r2 = (4 * l4 - l2) / 3;
+    return (16 * r2 - r1) / 15;
+}
+
+// The pieces first .. first + count - 1 are each whole / count long, to 1e-9 of their length.
 void ExpectEqualPieces(BaseCurve<double> const& c, int first, int count, double whole) {
     for (int s = first; s < first + count; ++s)
-        EXPECT_NEAR(c.Seg()[s]->CalcLength(), whole / count, 1e-9 * whole) << "piece " << s;
+        EXPECT_NEAR(DivTrueLength(*c.Seg()[s]), whole / count, 1e-9 * whole / count)
+            << "piece " << s;
 }
 
 // The stored points of the output along the line x = at: positions by point, and how many
@@ -204,7 +225,7 @@ TEST_F(DivEdgNurbsTest, CurvedEdgeIsCutIntoPiecesOfEqualArcLength) {
     DivModel md;
     md.Cubic({md.P(0, 0), md.P(1, 3), md.P(4, 3), md.P(6, -1)});
     Nurbs<double>& m = md.Done();
-    double const whole = m.m_elems[0]->CalcEdgLength(DivEdge(0, 0));
+    double const whole = DivTrueLength(*DivCur(m, 0).Seg()[0]);
     for (int k : {2, 7, 12}) {
         DivOpts opt(0, k, 0);
         DivEdgNurbs<double> op(m, opt, 1e-5);
@@ -328,6 +349,21 @@ TEST_F(DivEdgNurbsTest, NeighbourPatchesShareTheirDivisionPoints) {
     EXPECT_EQ(op.m_elems.Length(), 18);
     std::map<int, int> const shared = DivUsesOnX(op, 1.0);
     ASSERT_EQ(shared.size(), 4u);
+    ExpectDistinctPositions(op, shared);
+    for (auto const& [p, n] : shared) EXPECT_GE(n, 2) << "point " << p;
+}
+
+TEST_F(DivEdgNurbsTest, PatchBesideAQuadSharesTheDivisionPointsOfTheirEdge) {
+    DivModel md;
+    int const p00 = md.P(0, 0), p10 = md.P(1, 0), p20 = md.P(2, 0);
+    int const p01 = md.P(0, 1), p11 = md.P(1, 1), p21 = md.P(2, 1);
+    md.Quad4(p00, p10, p11, p01);
+    md.Patch(p10, p20, p11, p21);
+    Nurbs<double>& m = md.Done();
+    DivOpts opt(0, 4, 0);
+    DivEdgNurbs<double> op(m, DivEdges({DivEdge(0, 1)}), opt, 1e-5);
+    std::map<int, int> const shared = DivUsesOnX(op, 1.0);
+    ASSERT_EQ(shared.size(), 5u);
     ExpectDistinctPositions(op, shared);
     for (auto const& [p, n] : shared) EXPECT_GE(n, 2) << "point " << p;
 }

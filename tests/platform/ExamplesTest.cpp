@@ -259,15 +259,11 @@ TEST(Examples, EveryExampleRunsTwiceToTheSameFilesAndShowsItsObject) {
         bool testPlugin;
         bool faces;
     } const cases[] = {
-        {"add-quad", true, true},
-        {"draw-lines", false, false},
-        {"snap-curves", false, false},
-        {"primitives", false, true},
-        {"wall-window-door", false, true},
-        {"roof-on-walls", false, true},
-        {"stair-railing", false, true},
-        {"garden-house", false, true},
-        {"curves-to-surfaces", false, true},
+        {"add-quad", true, true},          {"draw-lines", false, false},
+        {"snap-curves", false, false},     {"primitives", false, true},
+        {"wall-window-door", false, true}, {"roof-on-walls", false, true},
+        {"stair-railing", false, true},    {"garden-house", false, true},
+        {"join-divide", false, false},     {"curves-to-surfaces", false, true},
     };
     // Every example of the folder is in the table.
     std::size_t scripts = 0;
@@ -435,6 +431,40 @@ TEST(Examples, SnapCurves) {
     EXPECT_GT(arc[1][2] - 0.4 * arc[1][0], 2.0 - 0.4 * 5.0) << "bulges away from the chord";
     for (auto const& c : curves)
         for (HostVec const& p : c) EXPECT_NEAR(p[1], 0.0, 1e-12);
+}
+
+TEST(Examples, JoinDivide) {
+    ExampleRun run;
+    ASSERT_TRUE(run.Run("join-divide"));
+    std::vector<std::vector<HostVec>> const curves =
+        HostPolygons(run.mesh, run.object, VH_TYPE_CUR2);
+    ASSERT_EQ(curves.size(), 1u) << "the outline and the arc are one curve";
+    std::vector<HostVec> const& c = curves[0];
+    // Nine line pieces of two control points, then the arc's three rational quadratic pieces,
+    // each piece starting where the one before ends, the last ending at the first's start.
+    ASSERT_EQ(c.size(), 9u * 2 + 3 * 3);
+    std::vector<std::pair<HostVec, HostVec>> pieces;
+    for (std::size_t k = 0; k < 18; k += 2) pieces.emplace_back(c[k], c[k + 1]);
+    for (std::size_t k = 18; k < 27; k += 3) pieces.emplace_back(c[k], c[k + 2]);
+    ASSERT_EQ(pieces.size(), 12u);
+    for (std::size_t k = 0; k < 12; ++k)
+        EXPECT_LT(HostDistance(pieces[k].second, pieces[(k + 1) % 12].first), 1e-12) << k;
+    // The outline's sides in thirds: 4/3 along the long sides, 2/3 along the short one.
+    for (std::size_t k = 0; k < 9; ++k) {
+        double const side = (k / 3) == 1 ? 2.0 : 4.0;
+        EXPECT_NEAR(HostDistance(pieces[k].first, pieces[k].second), side / 3, 1e-9) << k;
+    }
+    // The arc's thirds: equal arcs of one circle have equal chords.
+    double const chord = HostDistance(pieces[9].first, pieces[9].second);
+    EXPECT_GT(chord, 0.5);
+    for (std::size_t k = 10; k < 12; ++k)
+        EXPECT_NEAR(HostDistance(pieces[k].first, pieces[k].second), chord, 1e-9 * chord) << k;
+    EXPECT_LT(HostDistance(pieces[9].first, {0, 0, 2}), 1e-12);
+    EXPECT_LT(HostDistance(pieces[11].second, {0, 0, 0}), 1e-12);
+    for (HostVec const& p : c) {
+        EXPECT_NEAR(p[1], 0.0, 1e-12);
+        EXPECT_LE(p[0], 4.0 + 1e-12);
+    }
 }
 
 TEST(Examples, RoofOnWalls) {

@@ -9,6 +9,7 @@
 
 #include "base/Container.h"
 #include "base/ObjectArray.h"
+#include "base/StaticArray.h"
 #include "geom/curve/SegCut.h"
 #include "geom/curve/SegCutLeg.h"
 #include "geom/knot/BKnot.h"
@@ -22,7 +23,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <memory>
 #include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -508,6 +512,106 @@ Interval BaseSegment<T>::CloneDivTDirtyPnt(Container<BaseSegment>& out, NewPntCn
     return Interval{entry, end - entry};
 }
 
+namespace {
+
+// The arc length of a curved segment by Gauss-Legendre quadrature of its speed: a table of the
+// length up to the ends of equal parts of each knot span, and the parameter at a length by a
+// Newton iteration kept inside the part that holds it. Equal pieces measured so agree to far
+// below 1e-9 of their length, which the arc-length cache (circle arcs through three points,
+// a bounded number per span) does not reach.
+template <class T>
+class SegDivArcLen {
+public:
+    explicit SegDivArcLen(BaseSegment<T> const& seg) : m_seg(seg) {
+        T const s = seg.StartT();
+        T const e = seg.EndT();
+        if (!(e > s)) return;
+        BKnot<T> own;
+        BKnot<T> const* knot = seg.Knot();
+        if (knot == nullptr) {
+            seg.CalcKnot(own);
+            knot = &own;
+        }
+        // The span ends inside the range, ascending, each once.
+        std::vector<T> ends{s};
+        for (int k = 0; k < knot->Count(); ++k) {
+            T const v = (*knot)[k];
+            if (v > ends.back() && v < e) ends.push_back(v);
+        }
+        ends.push_back(e);
+        m_t.push_back(s);
+        m_len.push_back(T(0));
+        for (std::size_t k = 0; k + 1 < ends.size(); ++k)
+            for (int j = 1; j <= c_parts; ++j) {
+                T const a = m_t.back();
+                T const b = j == c_parts ? ends[k + 1]
+                                         : ends[k] + (ends[k + 1] - ends[k]) * T(j) / T(c_parts);
+                m_len.push_back(m_len.back() + Gauss(a, b));
+                m_t.push_back(b);
+            }
+    }
+
+    T Total() const { return m_len.empty() ? T(0) : m_len.back(); }
+
+    // The parameter at arc length l from the start (0 < l < Total()).
+    T ParamAt(T l) const {
+        std::size_t const k = static_cast<std::size_t>(
+            std::upper_bound(m_len.begin(), m_len.end(), l) - m_len.begin());
+        if (k == 0) return m_t.front();
+        if (k >= m_len.size()) return m_t.back();
+        T lo = m_t[k - 1];
+        T hi = m_t[k];
+        T const want = l - m_len[k - 1];
+        T const part = m_len[k] - m_len[k - 1];
+        T t = part > T(0) ? lo + (hi - lo) * want / part : lo;
+        for (int round = 0; round < 40; ++round) {
+            T const f = Gauss(m_t[k - 1], t) - want;
+            if (std::abs(f) <= std::numeric_limits<T>::epsilon() * Total()) break;
+            if (f > T(0))
+                hi = t;
+            else
+                lo = t;
+            T const v = Speed(t);
+            T next = v > T(0) ? t - f / v : (lo + hi) / 2;
+            // A step that leaves the bracket halves it instead.
+            if (!(next > lo && next < hi)) next = (lo + hi) / 2;
+            if (next == t) break;
+            t = next;
+        }
+        return t;
+    }
+
+private:
+    static constexpr int c_parts = 16;
+
+    T Speed(T t) const {
+        StaticArray<Vec3<T>, 3, 3> d;
+        d.m_count = 3;
+        m_seg.CalcDer3(d, t);
+        return d[1].Length();
+    }
+
+    // The 8-point rule over [a, b].
+    T Gauss(T a, T b) const {
+        static constexpr double x[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267,
+                                        0.9602898564975363};
+        static constexpr double w[4] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745,
+                                        0.1012285362903763};
+        T const h = (b - a) / T(2);
+        T const m = (a + b) / T(2);
+        T sum = T(0);
+        for (int i = 0; i < 4; ++i)
+            sum += T(w[i]) * (Speed(m - h * T(x[i])) + Speed(m + h * T(x[i])));
+        return sum * h;
+    }
+
+    BaseSegment<T> const& m_seg;
+    std::vector<T> m_t;   // part ends, ascending
+    std::vector<T> m_len; // length up to each part end
+};
+
+} // namespace
+
 template <class T>
 Interval BaseSegment<T>::CloneDivCntDirtyPnt(Container<BaseSegment>& out, NewPntCnt& counter,
                                              unsigned n, unsigned step) const {
@@ -515,14 +619,25 @@ Interval BaseSegment<T>::CloneDivCntDirtyPnt(Container<BaseSegment>& out, NewPnt
     DynamicArray<T>& ts = ref.GetObj()->m_value;
     T const s = StartT();
     T const e = EndT();
-    T const len = CalcLength();
     unsigned const first = m_closed ? 0u : 1u;
+    // A curved segment measures itself; a straight one by its cache-free CalcLength.
+    std::unique_ptr<SegDivArcLen<T>> arc;
+    if (Count() > 2 && n > 1) arc = std::make_unique<SegDivArcLen<T>>(*this);
+    T const len = arc ? arc->Total() : CalcLength();
+    // Control points all at one place make a segment of no length, whatever rounding leaves.
+    T polygon = T(0);
+    for (int k = 1; arc && k < Count(); ++k)
+        polygon += (PC(k).CalcCp() - PC(k - 1).CalcCp()).Length();
+    bool const measured = arc && polygon > T(0) && len > T(0) && std::isfinite(len);
     if (n > first) ts.ReAllocMem(static_cast<int>(n - first));
     for (unsigned j = first; j < n; ++j) {
         T t = s;
         if (j > 0) {
-            if (len > T(0))
-                t = CalcLengthT(len / static_cast<T>(n) * static_cast<T>(j));
+            T const at = len / static_cast<T>(n) * static_cast<T>(j);
+            if (measured)
+                t = arc->ParamAt(at);
+            else if (!arc && len > T(0))
+                t = CalcLengthT(at);
             else
                 t = s + static_cast<T>(j) * (e - s) / static_cast<T>(n);
         }

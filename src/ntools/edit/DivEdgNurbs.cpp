@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "base/DynamicString.h"
@@ -303,54 +304,96 @@ void DivEdgNurbs<T>::WeldShaNewPnt(std::vector<int> const& src_of, int numbers) 
             if (std::find(v.begin(), v.end(), i) == v.end()) v.push_back(i);
         }
     }
+    // Only a grid surface cuts a shared edge without the common chain: the pairs that meet
+    // there with at least one grid side.
+    Nurbs<T> const* in = this->InNurbs();
+    auto isGrid = [&](int i) { return IsDivGridKind(in->m_elems[i]->Type()); };
     std::vector<std::pair<int, int>> meet;
+    std::vector<bool> weld(static_cast<size_t>(in->m_elems.Length()), false);
     for (std::vector<int> const& v : sides)
         for (size_t a = 0; a < v.size(); ++a)
-            for (size_t b = a + 1; b < v.size(); ++b)
+            for (size_t b = a + 1; b < v.size(); ++b) {
+                if (!isGrid(v[a]) && !isGrid(v[b])) continue;
                 meet.emplace_back(std::min(v[a], v[b]), std::max(v[a], v[b]));
+                weld[static_cast<size_t>(v[a])] = weld[static_cast<size_t>(v[b])] = true;
+            }
     if (meet.empty()) return;
     std::sort(meet.begin(), meet.end());
     auto meets = [&](int a, int b) {
         return std::binary_search(meet.begin(), meet.end(),
                                   std::make_pair(std::min(a, b), std::max(a, b)));
     };
-    // The new points of the elements made from those sources.
+    // The new points of the elements made from those sources, each number once, binned in
+    // cells of twice the tolerance: a point's coinciding points lie in the cells its tolerance
+    // box reaches, at most two along each axis.
     struct NewAt {
-        Vec3<T> pos;
         int number;
         int src;
+        long long cell[3];
+        Vec3<T> pos;
     };
+    T const tol = this->m_tolerance > T(0) ? this->m_tolerance : T(1e-9);
+    double const size = 2.0 * static_cast<double>(tol);
+    std::vector<bool> seen(static_cast<size_t>(numbers), false);
     std::vector<NewAt> pts;
     for (int k = 0; k < this->m_elems.Length() && k < static_cast<int>(src_of.size()); ++k) {
         Element<T>* e = this->m_elems[k];
-        if (!e) continue;
+        int const src = src_of[static_cast<size_t>(k)];
+        if (!e || !weld[static_cast<size_t>(src)]) continue;
         PntTopo t;
         t.m_elem = k;
         do {
             PRef<T> const& r = e->PC(t);
-            if (r.m_refresh == 3 && r.m_pnt >= 0 && r.m_pnt < numbers)
-                pts.push_back(NewAt{r.CalcCp(), r.m_pnt, src_of[static_cast<size_t>(k)]});
+            if (r.m_refresh != 3 || r.m_pnt < 0 || r.m_pnt >= numbers ||
+                seen[static_cast<size_t>(r.m_pnt)])
+                continue;
+            seen[static_cast<size_t>(r.m_pnt)] = true;
+            NewAt a{r.m_pnt, src, {0, 0, 0}, r.CalcCp()};
+            bool inside = true;
+            for (int d = 0; d < 3; ++d) {
+                double const c = std::floor(static_cast<double>(a.pos[d]) / size);
+                inside = inside && std::abs(c) < 1e15;
+                a.cell[d] = inside ? static_cast<long long>(c) : 0;
+            }
+            if (inside) pts.push_back(a);
         } while (e->IterElemP(t));
     }
-    // Grid surfaces cut a shared edge on their own, so two sides may make separate points at
-    // one place: those points become one.
-    T const tol = this->m_tolerance > T(0) ? this->m_tolerance : T(1e-9);
-    std::sort(pts.begin(), pts.end(),
-              [](NewAt const& a, NewAt const& b) { return a.pos.x < b.pos.x; });
+    auto cellKey = [](long long const(&c)[3]) {
+        unsigned long long h = 1469598103934665603ull;
+        for (long long v : c) h = (h ^ static_cast<unsigned long long>(v)) * 1099511628211ull;
+        return h;
+    };
+    std::unordered_multimap<unsigned long long, int> bins;
+    bins.reserve(pts.size());
     std::vector<int> up(static_cast<size_t>(numbers));
     for (int j = 0; j < numbers; ++j) up[static_cast<size_t>(j)] = j;
     bool any = false;
-    for (size_t a = 0; a < pts.size(); ++a)
-        for (size_t b = a + 1; b < pts.size() && pts[b].pos.x - pts[a].pos.x <= tol; ++b) {
-            if (pts[a].src == pts[b].src || pts[a].number == pts[b].number) continue;
-            if ((pts[a].pos - pts[b].pos).Length() > tol || !meets(pts[a].src, pts[b].src))
-                continue;
-            int const ra = DivRoot(up, pts[a].number);
-            int const rb = DivRoot(up, pts[b].number);
-            if (ra == rb) continue;
-            up[static_cast<size_t>(std::max(ra, rb))] = std::min(ra, rb);
-            any = true;
+    for (size_t a = 0; a < pts.size(); ++a) {
+        NewAt const& p = pts[a];
+        // Per axis the other cell the box reaches: below or above the point's own.
+        long long side[3];
+        for (int d = 0; d < 3; ++d) {
+            double const low = static_cast<double>(p.cell[d]) * size;
+            side[d] = static_cast<double>(p.pos[d]) - low < 0.5 * size ? -1 : 1;
         }
+        for (long long dx : {0ll, side[0]})
+            for (long long dy : {0ll, side[1]})
+                for (long long dz : {0ll, side[2]}) {
+                    long long const c[3] = {p.cell[0] + dx, p.cell[1] + dy, p.cell[2] + dz};
+                    auto const range = bins.equal_range(cellKey(c));
+                    for (auto it = range.first; it != range.second; ++it) {
+                        NewAt const& q = pts[static_cast<size_t>(it->second)];
+                        if (q.src == p.src || q.number == p.number) continue;
+                        if ((q.pos - p.pos).Length() > tol || !meets(q.src, p.src)) continue;
+                        int const ra = DivRoot(up, q.number);
+                        int const rb = DivRoot(up, p.number);
+                        if (ra == rb) continue;
+                        up[static_cast<size_t>(std::max(ra, rb))] = std::min(ra, rb);
+                        any = true;
+                    }
+                }
+        bins.emplace(cellKey(p.cell), static_cast<int>(a));
+    }
     if (!any) return;
     for (int k = 0; k < this->m_elems.Length(); ++k) {
         Element<T>* e = this->m_elems[k];

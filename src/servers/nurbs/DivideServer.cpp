@@ -1,0 +1,80 @@
+#include "servers/nurbs/DivideServer.h"
+
+#include "cell/ContainerCells.h"
+#include "ntools/edit/DivEdgNurbs.h"
+#include "options/DivEdgOpt.h"
+#include "options/Opt.h"
+#include "servers/nurbs/NurbsServerKit.h"
+
+DivideLwPlugin Divide_lw_plugin;
+DivideEdgeLwPlugin DivideEdge_lw_plugin;
+
+namespace {
+
+// Both tools read the layer alike: quantized, arc lengths cached (the labels and the division
+// by length measure the edges).
+constexpr NurbsRead c_divide_read{0, true, NurbsRead::Uv, true, true};
+
+DivEdgOpt const* DivideOpt() {
+    return NurbsServerOptSet<DivEdgOpt>(Opt::e_DivEdg);
+}
+
+} // namespace
+
+void DivideLwPlugin::UpdateMesh(st_MeshEditOp* op) {
+    LwNurbs& model = NurbsServerModel(*this, op, c_divide_read);
+    NurbsServerTool(*this);
+    DivEdgOpt const* opt = DivideOpt();
+    if (model.m_elems.Length() == 0 || opt == nullptr) {
+        NurbsServerDrop(*this);
+        return;
+    }
+    auto* cell = new DivEdgNurbs<double>(model, *opt, c_nurbs_server_tol);
+    NurbsServerWriteRemove(op, *cell);
+    NurbsServerKeep(*this, cell);
+}
+
+void DivideEdgeLwPlugin::UpdateMesh(st_MeshEditOp* op) {
+    LwNurbs& model = NurbsServerModel(*this, op, c_divide_read);
+    EdgTool& tool = NurbsServerTool(*this);
+    DivEdgOpt const* opt = DivideOpt();
+    DynamicArray<SurfEtp> const* edges = tool.ZoneEdges(0);
+    if (tool.ZoneListCount() < 1 || tool.ZonesC(0).Length() < 1 || edges == nullptr ||
+        opt == nullptr) {
+        NurbsServerDrop(*this);
+        return;
+    }
+    if (tool.ZoneListCount() != 1) {
+        // Nothing new to divide: the last division stays committed, as it stays drawn.
+        if (auto const* last = dynamic_cast<EditNurbs<double> const*>(m_result.m_obj))
+            NurbsServerWriteRemove(op, *last);
+        return;
+    }
+    auto* cell = new DivEdgNurbs<double>();
+    cell->m_tolerance = c_nurbs_server_tol;
+    DArSEtpCell sel;
+    sel.ValM() = *edges;
+    cell->Processing(sel);
+    cell->Processing(model);
+    cell->Processing(*opt);
+    cell->Alloc();
+    NurbsServerWriteRemove(op, *cell);
+    NurbsServerKeep(*this, cell);
+}
+
+int DivideActivate(int version, HostGlobalFunc* global, void* local, void* serverData) {
+    return LwPluginHost<DivideLwPlugin, &Divide_lw_plugin>::Activate(version, global, local,
+                                                                     serverData);
+}
+
+int DivideEdgeActivate(int version, HostGlobalFunc* global, void* local, void* serverData) {
+    return LwPluginHost<DivideEdgeLwPlugin, &DivideEdge_lw_plugin>::Activate(version, global, local,
+                                                                             serverData);
+}
+
+void DivideSaveToValutFnc(XPanelId panel, int ctl) {
+    NurbsButtons<DivideLwPlugin, &Divide_lw_plugin>::SaveToVault(panel, ctl);
+}
+void DivideEdgeSelectAllEditToolFnc(XPanelId panel, int ctl) {
+    NurbsButtons<DivideEdgeLwPlugin, &DivideEdge_lw_plugin>::SelectAll(panel, ctl);
+}
