@@ -6,6 +6,7 @@
 
 #include "module/ServerTable.h"
 
+#include "base/PairObj.h"
 #include "host/LwElements.h"
 #include "mesh/curs/Curs.h"
 #include "servers/edit/MeasureCommands.h"
@@ -172,17 +173,38 @@ void BM_ConnectCurveEnds(benchmark::State& state) {
     long long added = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        Curs curs;
-        BenchLines(curs, ends);
+        auto curs = std::make_unique<Curs>();
+        BenchLines(*curs, ends);
         DynamicArray<int> lines;
         state.ResumeTiming();
-        curs.ConnectCurs(lines, -1, 1.0 / 630000.0);
+        curs->ConnectCurs(lines, -1, 1.0 / 630000.0);
+        state.PauseTiming();
         added = lines.Length();
+        curs.reset();
+        state.ResumeTiming();
     }
     state.counters["lines_added"] = double(added);
     state.SetComplexityN(ends);
 }
 BENCHMARK(BM_ConnectCurveEnds)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
+
+// The free-end search alone, the first step of the connection.
+void BM_FreeCurveEnds(benchmark::State& state) {
+    int const ends = int(state.range(0));
+    Curs curs;
+    BenchLines(curs, ends);
+    for (auto _ : state) {
+        Container<PairObj<BRay<double>, CurPick<double>>> free;
+        curs.CalculateUnconnectedEnds(free, 1.0 / 630000.0);
+        benchmark::DoNotOptimize(free.Length());
+    }
+    state.SetComplexityN(ends);
+}
+BENCHMARK(BM_FreeCurveEnds)
     ->RangeMultiplier(10)
     ->Range(1000, 100000)
     ->Unit(benchmark::kMillisecond)

@@ -1,48 +1,157 @@
 #include "geom/elem/MergePnts.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 #include <vector>
 
 #include "geom/elem/Element.h"
 #include "geom/elem/Points.h"
 #include "geom/elem/ShaEtpI.h"
 
+namespace {
+
+// A box's cells of the overlap grid: from the cell of its corner lowered by the tolerance to the
+// cell of its corner raised by it, on each axis.
+struct OverlapCells {
+    long long lo[3];
+    long long hi[3];
+};
+
+// Cell coordinates beyond this are not made: such a box is compared with every other one.
+constexpr double c_overlap_cell_max = 1e15;
+// A box spanning more cells than this is compared with every other one instead of being
+// entered into each: a few long boxes among many short ones stay cheap.
+constexpr long long c_overlap_cells_per_box = 64;
+// The grid's offset from the lowest corner, in cells: far from simple fractions.
+constexpr double c_overlap_grid_shift = 0.3819660112501051;
+
+// The side of the grid's cells: the median of the boxes' longest sides, raised by the
+// tolerance, so that a typical box spans a few cells and a cell holds a few boxes.
+template <class T>
+double OverlapCellSide(DynamicArray<BBox<T>> const& boxes, std::vector<int> const& valid, T tol) {
+    std::vector<double> sides;
+    sides.reserve(valid.size());
+    for (int k : valid) {
+        BBox<T> const& b = boxes[k];
+        double s = 0;
+        for (int a = 0; a < 3; ++a) s = std::max(s, double(b.max[a]) - double(b.min[a]));
+        sides.push_back(s);
+    }
+    if (sides.empty()) return 1.0;
+    std::nth_element(sides.begin(), sides.begin() + sides.size() / 2, sides.end());
+    double const side = sides[sides.size() / 2] + 2.0 * std::fabs(double(tol));
+    return side > 0 && std::isfinite(side) ? side : 1.0;
+}
+
+template <class T>
+bool OverlapCellsOf(OverlapCells& c, BBox<T> const& b, double const (&origin)[3], double side,
+                    T tol) {
+    long long count = 1;
+    for (int a = 0; a < 3; ++a) {
+        double const lo = (double(b.min[a]) - std::fabs(double(tol)) - origin[a]) / side;
+        double const hi = (double(b.max[a]) + std::fabs(double(tol)) - origin[a]) / side;
+        if (!(std::fabs(lo) < c_overlap_cell_max && std::fabs(hi) < c_overlap_cell_max))
+            return false;
+        c.lo[a] = static_cast<long long>(std::floor(lo));
+        c.hi[a] = static_cast<long long>(std::floor(hi));
+        count *= c.hi[a] - c.lo[a] + 1;
+        if (count > c_overlap_cells_per_box) return false;
+    }
+    return true;
+}
+
+unsigned long long OverlapCellKey(long long x, long long y, long long z) {
+    // One 64-bit key a cell; cells of equal keys are told apart by nothing, so a rare collision
+    // only adds candidates, which the exact box test then rejects.
+    auto const h = [](long long v) {
+        unsigned long long u = static_cast<unsigned long long>(v);
+        u ^= u >> 33;
+        u *= 0xff51afd7ed558ccdull;
+        u ^= u >> 33;
+        return u;
+    };
+    return h(x) * 0x9e3779b97f4a7c15ull ^ h(y) * 0xc2b2ae3d27d4eb4full ^ h(z);
+}
+
+} // namespace
+
 template <class T>
 void CalcLaterBoxOverlaps(DynamicArray<int>& first, DynamicArray<int>& later,
                           DynamicArray<BBox<T>> const& boxes, T tol) {
     int const n = boxes.Length();
-    std::vector<int> order;
-    order.reserve(static_cast<size_t>(n));
+    std::vector<int> valid;
+    valid.reserve(static_cast<size_t>(n));
     for (int k = 0; k < n; ++k)
-        if (boxes[k].valid) order.push_back(k);
-    std::sort(order.begin(), order.end(), [&boxes](int a, int b) {
-        return boxes[a].min.x < boxes[b].min.x || (boxes[a].min.x == boxes[b].min.x && a < b);
-    });
-    // Pairs (earlier position, later position) of every overlap, found by one sweep along x.
-    std::vector<std::pair<int, int>> pairs;
-    std::vector<int> active;
-    for (int a : order) {
-        BBox<T> const& ba = boxes[a];
-        size_t keep = 0;
-        for (size_t q = 0; q < active.size(); ++q) {
-            int const b = active[q];
-            if (boxes[b].max.x + tol < ba.min.x) continue; // left behind for good
-            active[keep++] = b;
-            if (ba.IsBoxOverlap(boxes[b], tol)) pairs.emplace_back(a < b ? a : b, a < b ? b : a);
-        }
-        active.resize(keep);
-        active.push_back(a);
+        if (boxes[k].valid) valid.push_back(k);
+    // Candidates by a grid of cells: each box is entered into the cells it spans (grown by the
+    // tolerance), and only boxes sharing a cell are compared; boxes too long for the grid are
+    // compared with all. Sorting the entries by cell keeps the whole near n log n for boxes of
+    // similar size, however they lie in space (a sweep along one axis is not, for boxes
+    // spread over a plane).
+    double const side = OverlapCellSide(boxes, valid, tol);
+    // The grid starts off the boxes' lowest corner by an odd share of a cell: boxes on round
+    // coordinates then do not straddle cell borders only by the tolerance.
+    double origin[3] = {0, 0, 0};
+    for (int a = 0; a < 3; ++a) {
+        double lo = 0;
+        bool any = false;
+        for (int k : valid)
+            if (std::isfinite(double(boxes[k].min[a])) && (!any || double(boxes[k].min[a]) < lo)) {
+                lo = double(boxes[k].min[a]);
+                any = true;
+            }
+        origin[a] = std::fabs(lo) < c_overlap_cell_max ? lo - c_overlap_grid_shift * side : 0.0;
     }
-    std::sort(pairs.begin(), pairs.end());
+    std::vector<std::pair<unsigned long long, int>> entries;
+    entries.reserve(valid.size() * 2);
+    std::vector<int> wide;
+    for (int k : valid) {
+        OverlapCells c;
+        if (!OverlapCellsOf(c, boxes[k], origin, side, tol)) {
+            wide.push_back(k);
+            continue;
+        }
+        for (long long x = c.lo[0]; x <= c.hi[0]; ++x)
+            for (long long y = c.lo[1]; y <= c.hi[1]; ++y)
+                for (long long z = c.lo[2]; z <= c.hi[2]; ++z)
+                    entries.emplace_back(OverlapCellKey(x, y, z), k);
+    }
+    std::sort(entries.begin(), entries.end());
+    std::vector<std::pair<int, int>> pairs;
+    auto test = [&](int a, int b) {
+        if (a == b || !boxes[a].IsBoxOverlap(boxes[b], tol)) return;
+        pairs.emplace_back(a < b ? a : b, a < b ? b : a);
+    };
+    for (size_t s = 0; s < entries.size();) {
+        size_t e = s + 1;
+        while (e < entries.size() && entries[e].first == entries[s].first) ++e;
+        for (size_t i = s; i < e; ++i)
+            for (size_t j = i + 1; j < e; ++j) test(entries[i].second, entries[j].second);
+        s = e;
+    }
+    for (int w : wide)
+        for (int k : valid)
+            if (k != w) test(w, k);
+    // The pairs by their earlier position (counted, then placed), each run sorted and its
+    // repeats (a pair sharing several cells) dropped.
+    std::vector<int> start(static_cast<size_t>(n) + 1, 0);
+    for (auto const& pr : pairs) ++start[static_cast<size_t>(pr.first) + 1];
+    for (int k = 0; k < n; ++k) start[size_t(k) + 1] += start[size_t(k)];
+    std::vector<int> placed(pairs.size());
+    std::vector<int> fill(start.begin(), start.end() - 1);
+    for (auto const& pr : pairs) placed[size_t(fill[size_t(pr.first)]++)] = pr.second;
     first.Reset();
     first.ReAllocMem(n + 1);
     later.Reset();
     later.ReAllocMem(static_cast<int>(pairs.size()));
-    size_t p = 0;
     for (int k = 0; k < n; ++k) {
         first.Add(later.Length(), n + 1);
-        for (; p < pairs.size() && pairs[p].first == k; ++p)
-            later.Add(pairs[p].second, static_cast<int>(pairs.size()));
+        auto const b = placed.begin() + start[size_t(k)];
+        auto const e = placed.begin() + start[size_t(k) + 1];
+        std::sort(b, e);
+        for (auto it = b; it != e; ++it)
+            if (it == b || *it != *(it - 1)) later.AddFast(*it);
     }
     first.Add(later.Length(), n + 1);
 }

@@ -25,8 +25,9 @@ class Points;
 
 // For the boxes of a list (positions 0 to n - 1): later receives, run by run, the positions
 // after k whose boxes overlap box k within tol (ascending), and first[k] the start of k's run
-// (first has n + 1 entries). Invalid boxes overlap nothing. A sweep along x keeps the work near
-// n log n plus the overlaps found.
+// (first has n + 1 entries). Invalid boxes overlap nothing. Candidates come from a grid of cells
+// sized by the boxes' median side, so the work stays near n log n plus the overlaps found for boxes
+// of similar size wherever they lie.
 template <class T>
 void CalcLaterBoxOverlaps(DynamicArray<int>& first, DynamicArray<int>& later,
                           DynamicArray<BBox<T>> const& boxes, T tol);

@@ -232,7 +232,7 @@ public:
         : m_pts(pts), m_order(pts.size()), m_pos(pts.size()), m_axis(pts.size()),
           m_count(pts.size()), m_free(pts.size(), 1) {
         for (std::size_t i = 0; i < m_order.size(); ++i) m_order[i] = int(i);
-        Build(0, int(m_order.size()), 0);
+        Build(0, int(m_order.size()));
     }
 
     // Takes an end out (it is used); again is harmless.
@@ -271,10 +271,24 @@ private:
         int tie; // the index a candidate at bestD must be below
     };
 
-    void Build(int lo, int hi, int depth) {
+    // Each range is split across its widest spread, so that ends in a plane (the usual case:
+    // curves drawn on the work plane) do not leave an axis that separates nothing.
+    void Build(int lo, int hi) {
         if (lo >= hi) return;
         int const mid = (lo + hi) / 2;
-        int const axis = depth % 3;
+        V3 low = m_pts[std::size_t(m_order[std::size_t(lo)])];
+        V3 high = low;
+        for (int i = lo + 1; i < hi; ++i) {
+            V3 const& p = m_pts[std::size_t(m_order[std::size_t(i)])];
+            for (int a = 0; a < 3; ++a) {
+                low[a] = std::min(low[a], p[a]);
+                high[a] = std::max(high[a], p[a]);
+            }
+        }
+        V3 const spread = high - low;
+        int const axis = spread.x >= spread.y && spread.x >= spread.z ? 0
+                         : spread.y >= spread.z                       ? 1
+                                                                      : 2;
         std::nth_element(m_order.begin() + lo, m_order.begin() + mid, m_order.begin() + hi,
                          [&](int a, int b) {
                              return m_pts[std::size_t(a)][axis] < m_pts[std::size_t(b)][axis];
@@ -282,8 +296,8 @@ private:
         m_axis[std::size_t(mid)] = axis;
         m_count[std::size_t(mid)] = hi - lo;
         m_pos[std::size_t(m_order[std::size_t(mid)])] = mid;
-        Build(lo, mid, depth + 1);
-        Build(mid + 1, hi, depth + 1);
+        Build(lo, mid);
+        Build(mid + 1, hi);
     }
 
     template <class Skip>
@@ -565,6 +579,9 @@ void Curs::ConnectCurs(DynamicArray<int>& added, int sketch, double tol) {
         int const found = tree.Nearest(at[std::size_t(x)], best, bestD, best >= 0, skip);
         return found >= 0 ? found : best;
     };
+    // At most one line for every two free ends, two new stored points a line: room for them at
+    // once, since the store grows by a fixed step otherwise.
+    m_pnts.ReAllocMem(m_pnts.Length() + m + 2);
     std::vector<unsigned char> used(static_cast<std::size_t>(m), 0);
     auto take = [&](int k) {
         used[std::size_t(k)] = 1;

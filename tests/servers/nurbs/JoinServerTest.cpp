@@ -240,3 +240,16 @@ TEST(JoinServer, ThresholdDecidesWhichEndsJoin) {
         EXPECT_EQ(NurbsCurves(h).size(), k.curves);
     }
 }
+
+TEST(JoinServer, SelectAllPicksEveryEdgeAndJoinsThemAll) {
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    JoinCurves(h);
+    JoinPatches(h);
+    ASSERT_TRUE(h.Run("activate EdgeJoin\nbutton \"Select All <ctrl-LMB>\"\naccept\n"));
+    EXPECT_EQ(NurbsCurves(h).size(), 2u);
+    EXPECT_EQ(h.Points().size(), 5u + 2 + 6);
+    // The vault button asks for a case name and saves nothing.
+    EdgeJoinSaveToValutFnc(nullptr, 0);
+    EXPECT_EQ(h.Points().size(), 5u + 2 + 6);
+}
