@@ -164,6 +164,29 @@ TEST(DivideServer, PickedEdgesAreDividedInEachViewAndTheRestKeepsItsPolygons) {
     }
 }
 
+TEST(DivideServer, EdgesPickedOnCurvesApartAreDividedTogether) {
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    DivCurves(h);
+    // A's second segment, then C, which lies apart from it: one zone takes both picks.
+    ASSERT_TRUE(h.Run("activate DivideEdge\nset \"Count\" 2\n" + NurbsClick("top", {4, 0, 1}) +
+                      NurbsClick("top", {1, 0, 5})));
+    EdgTool const* tool = DivideEdge_lw_plugin.m_tool.m_obj;
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(tool->ZonesC(0).Length(), 1);
+    ASSERT_NE(tool->ZoneEdges(0), nullptr);
+    EXPECT_EQ(tool->ZoneEdges(0)->Length(), 2);
+    ASSERT_TRUE(h.Run("accept\n"));
+    std::vector<NurbsCurveRead> cs = NurbsCurves(h);
+    NurbsCurveRead const* a = DivFindCurve(cs, c_div_a[0]);
+    NurbsCurveRead const* c = DivFindCurve(cs, c_div_c[0]);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(a->segments, 3);
+    EXPECT_EQ(c->segments, 2);
+    for (double piece : DivPieces(*c)) EXPECT_NEAR(piece, 1.0, 1e-12);
+}
+
 TEST(DivideServer, APickedSharedEdgeIsDividedOnBothPatches) {
     ServerHost h;
     ASSERT_TRUE(h.Run("new\nlayers 1\n"));
