@@ -1,6 +1,7 @@
 // The stand-in host's edit operation at mesh sizes the module meets: one edit that adds a
 // million points and a million quads, scans of the result, and undoing the edit.
 
+#include "BenchSimGrid.h"
 #include "SimEdit.h"
 #include "SimMesh.h"
 
@@ -15,20 +16,7 @@ constexpr int c_side = 1001; // 1001 × 1001 points, 1000 × 1000 quads
 
 // Adds the grid through the edit operation; answers the number of quads.
 int AddGrid(st_MeshEditOp* op) {
-    std::vector<HostPointId> pts(std::size_t(c_side) * c_side);
-    for (int i = 0; i < c_side; ++i)
-        for (int j = 0; j < c_side; ++j) {
-            double const p[3] = {double(i), double(j), 0};
-            pts[std::size_t(i) * c_side + std::size_t(j)] = op->newPoint(op->editState, p);
-        }
-    int quads = 0;
-    for (int i = 0; i + 1 < c_side; ++i)
-        for (int j = 0; j + 1 < c_side; ++j) {
-            std::size_t const a = std::size_t(i) * c_side + std::size_t(j);
-            HostPointId const q[4] = {pts[a], pts[a + c_side], pts[a + c_side + 1], pts[a + 1]};
-            quads += op->newFace(op->editState, nullptr, 4, q) != nullptr;
-        }
-    return quads;
+    return BenchAddQuadGrid(op, c_side);
 }
 
 void BM_AddMillionPointsAndQuads(benchmark::State& state) {

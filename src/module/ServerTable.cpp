@@ -43,9 +43,11 @@
 #include "servers/draw/UcsFaceServer.h"
 #include "servers/draw/UcsMagnetServer.h"
 #include "servers/edit/AreaServer.h"
+#include "servers/edit/ArrayCloneServer.h"
 #include "servers/edit/CapHoleServer.h"
 #include "servers/edit/CloneToArrayServer.h"
 #include "servers/edit/CursToSurfServer.h"
+#include "servers/edit/DragServer.h"
 #include "servers/edit/CurveConvertServer.h"
 #include "servers/edit/DistanceServer.h"
 #include "servers/edit/EditCommands.h"
@@ -232,14 +234,14 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_COMMAND_BY("UCSauto", "UCS auto", "UCS", nullptr, &Activate_w_UCSauto),
 
     VEMRO_TOOL_BY("MoveTool", "Move snap", "Modify", nullptr, &Activate_w_MoveTool),
-    VEMRO_TOOL("Drag", "Drag & Weight", "Modify", nullptr),
+    VEMRO_TOOL_BY("Drag", "Drag & Weight", "Modify", nullptr, &Activate_Drag),
     VEMRO_TOOL_BY("RotTool", "Rotate snap", "Modify", nullptr, &Activate_w_RotTool),
     VEMRO_TOOL_BY("ScaleTool", "Scale snap", "Modify", nullptr, &Activate_w_ScaleTool),
     VEMRO_TOOL_BY("MirrorTool", "Mirror snap", "Modify", c_pol, &Activate_w_MirrorTool),
 
     VEMRO_TOOL_BY("VectorClone", "Vector Clone", "Clone", nullptr, &Activate_VectorClone),
     VEMRO_TOOL_BY("RadialClone", "Radial Clone", "Clone", nullptr, &Activate_RadialClone),
-    VEMRO_TOOL("ArrayClone", "Array Clone", "Clone", nullptr),
+    VEMRO_TOOL_BY("ArrayClone", "Array Clone", "Clone", nullptr, &Activate_ArrayClone),
     VEMRO_TOOL("CloneToPoint", "Clone To Point", "Clone", nullptr),
     VEMRO_TOOL("CloneToLine", "Clone To Line", "Clone", nullptr),
     VEMRO_TOOL_BY("CloneToArray", "Clone To Array", "Clone", nullptr, &Activate_CloneToArray),

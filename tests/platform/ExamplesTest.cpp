@@ -259,11 +259,17 @@ TEST(Examples, EveryExampleRunsTwiceToTheSameFilesAndShowsItsObject) {
         bool testPlugin;
         bool faces;
     } const cases[] = {
-        {"add-quad", true, true},          {"draw-lines", false, false},
-        {"snap-curves", false, false},     {"primitives", false, true},
-        {"wall-window-door", false, true}, {"roof-on-walls", false, true},
-        {"stair-railing", false, true},    {"garden-house", false, true},
-        {"join-divide", false, false},     {"curves-to-surfaces", false, true},
+        {"add-quad", true, true},
+        {"draw-lines", false, false},
+        {"snap-curves", false, false},
+        {"primitives", false, true},
+        {"wall-window-door", false, true},
+        {"roof-on-walls", false, true},
+        {"stair-railing", false, true},
+        {"garden-house", false, true},
+        {"box-spiral", false, true},
+        {"join-divide", false, false},
+        {"curves-to-surfaces", false, true},
     };
     // Every example of the folder is in the table.
     std::size_t scripts = 0;
@@ -687,6 +693,49 @@ TEST(Examples, CurvesToSurfaces) {
 
 // simhost as a user meets it: what a failing run, an expected error, a warning and the
 // settings and library folders look like.
+TEST(Examples, BoxSpiral) {
+    ExampleRun run;
+    ASSERT_TRUE(run.Run("box-spiral"));
+    // The first box stretched to 0.6 high, twelve boxes winding up about the upright axis, 30
+    // degrees and 0.6 apart, the column copied half a turn round: box k of either half has the
+    // first box's corners scaled by 1.5 upwards, turned by 30 k (plus 180) degrees and raised
+    // by 0.6 k.
+    struct Box {
+        std::vector<HostVec> corners;
+    };
+    std::vector<Box> boxes;
+    for (int half = 0; half < 2; ++half)
+        for (int k = 0; k < 12; ++k) {
+            double const a = (30.0 * k + 180.0 * half) * std::numbers::pi / 180.0;
+            Box b;
+            for (double x : {1.0, 3.0})
+                for (double y : {0.0, 0.4})
+                    for (double z : {-0.5, 0.5})
+                        b.corners.push_back({x * std::cos(a) - z * std::sin(a), 1.5 * (y + 0.4 * k),
+                                             x * std::sin(a) + z * std::cos(a)});
+            boxes.push_back(b);
+        }
+    auto const faces = run.Faces([](HostVec const&) { return true; });
+    ASSERT_EQ(faces.size(), 6u * boxes.size());
+    EXPECT_TRUE(ExampleClosed(faces));
+    EXPECT_NEAR(ExampleVolume(faces), 24 * 2 * 1 * 0.4 * 1.5, 1e-9);
+    // Every face lies on the corners of one box, and each box has its six faces.
+    auto const near = [](HostVec const& p, HostVec const& q) { return HostDistance(p, q) < 1e-9; };
+    std::vector<int> perBox(boxes.size(), 0);
+    for (auto const& f : faces) {
+        int owner = -1;
+        for (std::size_t b = 0; b < boxes.size() && owner < 0; ++b)
+            if (std::all_of(f.begin(), f.end(), [&](HostVec const& p) {
+                    return std::any_of(boxes[b].corners.begin(), boxes[b].corners.end(),
+                                       [&](HostVec const& c) { return near(p, c); });
+                }))
+                owner = int(b);
+        ASSERT_GE(owner, 0) << "a face off every box";
+        ++perBox[std::size_t(owner)];
+    }
+    for (int n : perBox) EXPECT_EQ(n, 6);
+}
+
 TEST(Examples, SimhostSaysWhatWentWrongWithTheScriptLine) {
     fs::path const dir = HostTempDir("user");
     fs::path const out = dir / "out";

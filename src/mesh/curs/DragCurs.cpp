@@ -279,6 +279,8 @@ void DragCurs::WriteRemove(Elements& elements) {
         if (d != nullptr && d->m_src != nullptr && d->m_src->m_srcElem >= 0)
             removed.AddUnique(d->m_src->m_srcElem, 4);
     }
-    elements.Remove(removed);
+    // The copies first: they reuse the host points of their sources (moved in place where
+    // dragged), which the host keeps only while a live polygon still uses them.
     elements.WriteCurs(m_curs, m_pnts, nullptr);
+    elements.Remove(removed);
 }

@@ -78,7 +78,7 @@ public:
     DragCur const* DragCurAt(int k) const;
 
     void Draw(BaseViewport<double>& vpt) const;
-    // Removes the host element of every copy (each once; element -1 is none), then writes all
-    // copies with the target store.
+    // Writes all copies with the target store, then removes the host element of every copy's
+    // source (each once; element -1 is none).
     void WriteRemove(Elements& elements);
 };

@@ -579,7 +579,9 @@ void DragPolys::WriteRemove(Elements& elements) {
         if (auto const* n = dynamic_cast<DragNSurf const*>(s); n != nullptr) from = n->src;
         if (from != nullptr && from->elemI >= 0) AddOnce(removed, from->elemI);
     }
-    elements.Remove(removed);
+    // The copies first: they reuse the host points of their sources (moved in place where
+    // dragged), which the host keeps only while a live polygon still uses them.
     elements.WritePolys(m_pols, m_maps, nullptr);
     elements.WriteSurfaces(m_surfs, m_pnts);
+    elements.Remove(removed);
 }

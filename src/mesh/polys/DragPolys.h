@@ -122,7 +122,7 @@ public:
 
     // Every polygon copy, then every surface copy.
     void Draw(BaseViewport<double>& vpt) const;
-    // Removes the source element of every copy from the host (each element once), then writes
-    // the copies: the polygons with the UV maps, the surfaces over the preview's store.
+    // Writes the copies (the polygons with the UV maps, the surfaces over the preview's store),
+    // then removes the source element of every copy from the host (each element once).
     void WriteRemove(Elements& elements);
 };

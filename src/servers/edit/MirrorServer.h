@@ -17,9 +17,9 @@
 // Host user-interface thread only.
 
 #include "servers/draw/ToolServer.h"
+#include "tool/construct/VectorTool.h"
 
 class Clone;
-class VectorTool;
 
 struct st_MirrorData {
     LwElements* primary;  // the selection of the primary layer; the sink of Build

@@ -22,8 +22,7 @@
 // Host user-interface thread only.
 
 #include "servers/draw/ToolServer.h"
-
-class AngleTool;
+#include "tool/construct/AngleTool.h"
 
 struct st_RadialCloneData {
     LwElements* primary;  // the selection of the primary layer: the source and the sink

@@ -17,8 +17,7 @@
 // Host user-interface thread only.
 
 #include "servers/draw/ToolServer.h"
-
-class AngleTool;
+#include "tool/construct/AngleTool.h"
 
 struct st_RotData {
     LwElements* primary;  // the selection of the primary layer; the sink of Build

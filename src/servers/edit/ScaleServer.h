@@ -17,8 +17,7 @@
 // Host user-interface thread only.
 
 #include "servers/draw/ToolServer.h"
-
-class VectorTool;
+#include "tool/construct/VectorTool.h"
 
 struct st_ScaleData {
     LwElements* primary;  // the selection of the primary layer; the sink of Build

@@ -21,8 +21,7 @@
 // Host user-interface thread only.
 
 #include "servers/draw/ToolServer.h"
-
-class VectorTool;
+#include "tool/construct/VectorTool.h"
 
 struct st_VectorCloneData {
     LwElements* primary;  // the selection of the primary layer: the source and the sink

@@ -41,6 +41,27 @@ inline std::vector<SrvVec> const c_xform_surface{{0, 2, 0}, {1, 2, 0}, {0, 2, 1}
 // Where the unselected face lies: away from everything the tests transform.
 inline std::vector<SrvVec> const c_xform_other{{10, 0, 10}, {12, 0, 10}, {12, 0, 12}};
 
+// A NURBS curve or surface polygon (type) over new points at verts with the record's texts in
+// its tags, as the module writes one, in the current object's first layer.
+inline void XformNurbsPolygon(ServerHost& h, HostId type, std::vector<SrvVec> const& verts,
+                              NurbsPolTexts3 const& t) {
+    SimMesh& m = h.Mesh();
+    std::vector<HostPointId> v;
+    for (SrvVec const& p : verts) v.push_back(m.NewPoint(h.Object(), 0, p.data()));
+    HostPolygonId pol = m.NewPolygon(h.Object(), 0, type, v, nullptr);
+    SimEdit edit(m);
+    st_MeshEditOp* op = edit.Op();
+    LwPol::WritePolTag(op, pol, VH_TAG_NURB, VH_TAG_NURB_CHAIN,
+                       DynamicString<char>(t.nurb.c_str()));
+    LwPol::WritePolTag(op, pol, VH_TAG_NKNT, VH_TAG_NKNT_CHAIN,
+                       DynamicString<char>(t.knots.c_str()));
+    LwPol::WritePolTag(op, pol, VH_TAG_NWGT, VH_TAG_NWGT_CHAIN,
+                       DynamicString<char>(t.weights.c_str()));
+    op->writeTag(op->editState, pol, VH_TAG_CHCK,
+                 NurbsPolText().I(int(verts.size())).Str().c_str());
+    edit.Commit();
+}
+
 inline void XformScene(ServerHost& h) {
     SimMesh& m = h.Mesh();
     int const obj = h.Object();
@@ -55,20 +76,7 @@ inline void XformScene(ServerHost& h) {
     for (std::size_t k = 0; k < ids.size(); ++k)
         uv.pointValues[m.Serial(ids[k])] = {float(k) * 0.125f, 0.5f};
     auto const nurbs = [&](HostId type, std::vector<SrvVec> const& verts, NurbsPolTexts3 const& t) {
-        std::vector<HostPointId> v;
-        for (SrvVec const& p : verts) v.push_back(m.NewPoint(obj, 0, p.data()));
-        HostPolygonId pol = m.NewPolygon(obj, 0, type, v, nullptr);
-        SimEdit edit(m);
-        st_MeshEditOp* op = edit.Op();
-        LwPol::WritePolTag(op, pol, VH_TAG_NURB, VH_TAG_NURB_CHAIN,
-                           DynamicString<char>(t.nurb.c_str()));
-        LwPol::WritePolTag(op, pol, VH_TAG_NKNT, VH_TAG_NKNT_CHAIN,
-                           DynamicString<char>(t.knots.c_str()));
-        LwPol::WritePolTag(op, pol, VH_TAG_NWGT, VH_TAG_NWGT_CHAIN,
-                           DynamicString<char>(t.weights.c_str()));
-        op->writeTag(op->editState, pol, VH_TAG_CHCK,
-                     NurbsPolText().I(int(verts.size())).Str().c_str());
-        edit.Commit();
+        XformNurbsPolygon(h, type, verts, t);
     };
     nurbs(VH_TYPE_CUR2, c_xform_curve,
           NurbsPolCurveTexts({NurbsPolLine(c_xform_curve[0], c_xform_curve[1])}));
