@@ -182,8 +182,16 @@ MeasureAreaVolume MeasureFaces(Elements& mesh) {
     std::vector<int> faces;
     int const count = mesh.ElemCount();
     faces.reserve(std::size_t(std::max(count, 0)));
+    int const np = mesh.InPntCount();
+    // A face naming a point the mesh does not hold is not measured.
+    auto const sound = [np](DynamicArray<int> const& idx) {
+        for (int k = 0; k < idx.Length(); ++k)
+            if (idx[k] < 0 || idx[k] >= np) return false;
+        return true;
+    };
     for (int e = 0; e < count; ++e)
-        if (mesh.m_elemPnts[e] != nullptr && mesh.m_elemPnts[e]->Length() >= 3 && mesh.IsFace(e))
+        if (mesh.m_elemPnts[e] != nullptr && mesh.m_elemPnts[e]->Length() >= 3 && mesh.IsFace(e) &&
+            sound(*mesh.m_elemPnts[e]))
             faces.push_back(e);
     for (int e : faces) MeasureFace(m, mesh.m_inPnts, *mesh.m_elemPnts[e]);
     m.closed = MeasureClosed(mesh, faces);

@@ -234,3 +234,19 @@ TEST(MeasureCommands, LengthSumsTheArcLengthOfTheSelectedCurves) {
     EXPECT_NEAR(MeasureNumber(infos[0]), want / 0.3048, 1e-4);
     EXPECT_NE(infos[0].find("[ft]"), std::string::npos);
 }
+
+TEST(MeasureCommands, AFaceNamingAMissingPointIsNotMeasured) {
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    MeasureCube(h);
+    h.SelectAll();
+    SimEdit edit(h.Mesh());
+    LwElements r;
+    r.AddLwMesh(LwElements::c_selSelected, VH_TYPE_FACE, VH_LAYERS_PRIMARY, edit.Op());
+    ASSERT_EQ(r.ElemCount(), 6);
+    (*r.m_elemPnts[0])[1] = r.InPntCount() + 7;
+    (*r.m_elemPnts[1])[0] = -2;
+    MeasureAreaVolume const m = MeasureFaces(r);
+    EXPECT_NEAR(m.area, 4, 1e-12);
+    EXPECT_FALSE(m.closed);
+}
