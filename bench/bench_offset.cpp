@@ -87,9 +87,7 @@ void BM_CursStar(benchmark::State& state) {
     std::vector<P2> const pts = GrowthStar(static_cast<int>(state.range(0)));
     for (auto _ : state) benchmark::DoNotOptimize(RunCursOffset(pts, c_growthDist).area);
 }
-// The curve groups of the curve-set offset compare every pair of curves: 1e5 points take
-// minutes there, so its growth is timed up to 1e4 points.
-BENCHMARK(BM_CursStar)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CursStar)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 double Rel(double got, double want) {
     return want != 0 ? std::abs(got - want) / std::abs(want) : std::abs(got);
@@ -136,10 +134,7 @@ int main(int argc, char** argv) {
                             name.c_str(), std::log10(r) / 2.0);
         };
         exponent("BM_EngineStar");
-        double const rc4 = times.RealRatio("BM_CursStar/10000", "BM_CursStar/1000");
-        if (rc4 > 0)
-            std::printf("BM_CursStar growth exponent over 1e3..1e4 points: %.2f\n",
-                        std::log10(rc4));
+        exponent("BM_CursStar");
 #if VEMRO_BENCH_CLIPPER
         exponent("BM_ClipperStar");
         double const r = times.RealRatio("BM_EngineStar/10000", "BM_ClipperStar/10000");

@@ -12,10 +12,8 @@ double RingOrient(RingPnt const& a, RingPnt const& b, RingPnt const& c) {
     return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
 }
 
-SegBoxGrid::Box RingBox(RingPnt const& a, RingPnt const& b) {
-    return SegBoxGrid::Box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
-                           std::max(a.y, b.y)};
-}
+// The distance spans more than this many edges of typical length: the tree judges.
+constexpr double c_denseEdges = 16;
 
 // One stretch of a piece between two of its crossings.
 struct RingPart {
@@ -53,6 +51,120 @@ bool RingInWedge(RingWedge const& w, RingPnt const& p, double inset) {
     return (s1 > inset && s2 > inset && s3 > inset) || (s1 < -inset && s2 < -inset && s3 < -inset);
 }
 
+RingNearTree::RingNearTree(std::vector<RingLine> const& base, double pad) : m_base(base) {
+    int const n = static_cast<int>(base.size());
+    m_padded.resize(base.size());
+    m_valid.assign(base.size(), 0);
+    double scale = 0;
+    for (int k = 0; k < n; ++k) {
+        RingLine const& l = base[static_cast<size_t>(k)];
+        SegBoxGrid::Box b = RingLineBox(l.a, l.b);
+        b.x0 -= pad;
+        b.y0 -= pad;
+        b.x1 += pad;
+        b.y1 += pad;
+        m_padded[static_cast<size_t>(k)] = b;
+        bool const ok = b.x0 <= b.x1 && b.y0 <= b.y1 && std::isfinite(b.x0) &&
+                        std::isfinite(b.x1) && std::isfinite(b.y0) && std::isfinite(b.y1);
+        m_valid[static_cast<size_t>(k)] = ok ? 1 : 0;
+        if (ok)
+            scale = std::max(
+                {scale, std::abs(l.a.x), std::abs(l.a.y), std::abs(l.b.x), std::abs(l.b.y)});
+    }
+    // Far above the rounding of the bounds and of the exact test, far below the margin the
+    // judgement leaves between the distance and its limit.
+    m_margin = 1e-12 * (scale + pad);
+    m_nodes.reserve(static_cast<size_t>(n / 2 + 2));
+    if (n > 0) BuildNode(0, n);
+}
+
+bool RingNearTree::AnyNearer(RingPnt const& a, RingPnt const& b, double limit) const {
+    SegBoxGrid::Box const q = RingLineBox(a, b);
+    if (m_nodes.empty() || !(q.x0 <= q.x1 && q.y0 <= q.y1)) return false;
+    double const reach = limit + m_margin;
+    // The gap between the stretch's box and a run's: a lower bound of their distance.
+    auto boxGap2 = [&q](Node const& nd) {
+        double const gx = std::max({0.0, nd.box.x0 - q.x1, q.x0 - nd.box.x1});
+        double const gy = std::max({0.0, nd.box.y0 - q.y1, q.y0 - nd.box.y1});
+        return gx * gx + gy * gy;
+    };
+    int stack[128];
+    int top = 0;
+    stack[top++] = 0;
+    while (top > 0) {
+        Node const& nd = m_nodes[static_cast<size_t>(stack[--top])];
+        if (nd.lo < 0) continue; // no edge to test
+        if (boxGap2(nd) > reach * reach) continue;
+        // The capsule is worth its test only where the run is flat: elsewhere its box bounds
+        // it as well.
+        if (nd.flat && RingSegDist(a, b, nd.c0, nd.c1) - nd.r > reach) continue;
+        if (nd.left < 0) {
+            for (int k = nd.lo; k < nd.hi; ++k) {
+                if (!m_valid[static_cast<size_t>(k)]) continue;
+                SegBoxGrid::Box const& B = m_padded[static_cast<size_t>(k)];
+                if (std::max(q.x0, B.x0) > std::min(q.x1, B.x1) ||
+                    std::max(q.y0, B.y0) > std::min(q.y1, B.y1))
+                    continue;
+                RingLine const& l = m_base[static_cast<size_t>(k)];
+                if (RingSegDist(a, b, l.a, l.b) < limit) return true;
+            }
+            continue;
+        }
+        // The nearer run first, so that an edge within the distance is found early.
+        Node const& l = m_nodes[static_cast<size_t>(nd.left)];
+        Node const& r = m_nodes[static_cast<size_t>(nd.right)];
+        bool const leftFirst = l.lo < 0 || r.lo < 0 || boxGap2(l) <= boxGap2(r);
+        stack[top++] = leftFirst ? nd.right : nd.left;
+        stack[top++] = leftFirst ? nd.left : nd.right;
+    }
+    return false;
+}
+
+int RingNearTree::BuildNode(int lo, int hi) {
+    int const at = static_cast<int>(m_nodes.size());
+    m_nodes.emplace_back();
+    int first = -1;
+    int last = -1;
+    SegBoxGrid::Box box{0, 0, 0, 0};
+    for (int k = lo; k < hi; ++k) {
+        if (!m_valid[static_cast<size_t>(k)]) continue;
+        SegBoxGrid::Box const e =
+            RingLineBox(m_base[static_cast<size_t>(k)].a, m_base[static_cast<size_t>(k)].b);
+        if (first < 0) {
+            box = e;
+        } else {
+            box.x0 = std::min(box.x0, e.x0);
+            box.y0 = std::min(box.y0, e.y0);
+            box.x1 = std::max(box.x1, e.x1);
+            box.y1 = std::max(box.y1, e.y1);
+        }
+        if (first < 0) first = k;
+        last = k;
+    }
+    Node nd;
+    if (first >= 0) {
+        nd.lo = lo;
+        nd.hi = hi;
+        nd.box = box;
+        nd.c0 = m_base[static_cast<size_t>(first)].a;
+        nd.c1 = m_base[static_cast<size_t>(last)].b;
+        for (int k = lo; k < hi; ++k) {
+            if (!m_valid[static_cast<size_t>(k)]) continue;
+            RingLine const& l = m_base[static_cast<size_t>(k)];
+            for (RingPnt const& p : {l.a, l.b})
+                nd.r = std::max(nd.r, RingPntToSeg(p.x, p.y, nd.c0.x, nd.c0.y, nd.c1.x, nd.c1.y));
+        }
+        nd.flat = nd.r < 0.25 * std::max(box.x1 - box.x0, box.y1 - box.y0);
+        if (hi - lo > c_leafEdges) {
+            int const mid = lo + (hi - lo) / 2;
+            nd.left = BuildNode(lo, mid);
+            nd.right = BuildNode(mid, hi);
+        }
+    }
+    m_nodes[static_cast<size_t>(at)] = nd;
+    return at;
+}
+
 bool TrimLineRing(std::vector<RingLine> const& ring, std::vector<RingLine> const& base,
                   std::vector<RingWedge> const& wedges, double dist, double tol,
                   std::vector<std::vector<RingLine>>& loops,
@@ -70,7 +182,7 @@ bool TrimLineRing(std::vector<RingLine> const& ring, std::vector<RingLine> const
 
     // ---- Crossings of the ring's pieces ----
     std::vector<SegBoxGrid::Box> boxes(static_cast<size_t>(n));
-    for (int k = 0; k < n; ++k) boxes[k] = RingBox(ring[k].a, ring[k].b);
+    for (int k = 0; k < n; ++k) boxes[k] = RingLineBox(ring[k].a, ring[k].b);
     SegBoxGrid grid;
     grid.Build(boxes, eps);
     std::vector<std::vector<double>> cuts(static_cast<size_t>(n));
@@ -139,10 +251,24 @@ bool TrimLineRing(std::vector<RingLine> const& ring, std::vector<RingLine> const
     if (np == 0) return false;
 
     // ---- Judging: distance from the polygon and the miter wedges ----
-    std::vector<SegBoxGrid::Box> bboxes(base.size());
-    for (size_t k = 0; k < base.size(); ++k) bboxes[k] = RingBox(base[k].a, base[k].b);
+    // The grid padded by the distance tests every edge within the distance; where the distance
+    // spans many edges (dense outlines) that number grows with the density, and the tree,
+    // which gives the same answers, takes over.
+    std::vector<double> lengths(base.size());
+    for (size_t k = 0; k < base.size(); ++k)
+        lengths[k] = std::hypot(base[k].b.x - base[k].a.x, base[k].b.y - base[k].a.y);
+    double medianLength = 0;
+    if (!lengths.empty()) {
+        std::nth_element(lengths.begin(), lengths.begin() + lengths.size() / 2, lengths.end());
+        medianLength = lengths[lengths.size() / 2];
+    }
+    bool const dense = c_denseEdges * medianLength < limit;
+    std::vector<SegBoxGrid::Box> bboxes(dense ? 0 : base.size());
+    for (size_t k = 0; k < bboxes.size(); ++k) bboxes[k] = RingLineBox(base[k].a, base[k].b);
     SegBoxGrid bgrid;
     bgrid.Build(bboxes, std::max(limit, 0.0));
+    std::vector<RingLine> const none;
+    RingNearTree const btree(dense ? base : none, std::max(limit, 0.0));
     std::vector<SegBoxGrid::Box> wboxes(wedges.size());
     for (size_t k = 0; k < wedges.size(); ++k) {
         RingWedge const& w = wedges[k];
@@ -150,7 +276,7 @@ bool TrimLineRing(std::vector<RingLine> const& ring, std::vector<RingLine> const
             SegBoxGrid::Box{std::min({w.a.x, w.m.x, w.b.x}), std::min({w.a.y, w.m.y, w.b.y}),
                             std::max({w.a.x, w.m.x, w.b.x}), std::max({w.a.y, w.m.y, w.b.y})};
     }
-    SegBoxGrid wgrid;
+    SegBoxHash wgrid;
     wgrid.Build(wboxes, 0.0);
     double const inset = d * 1e-7;
     auto inWedge = [&](RingPnt const& p) {
@@ -163,8 +289,9 @@ bool TrimLineRing(std::vector<RingLine> const& ring, std::vector<RingLine> const
     auto tooNear = [&](RingPart const& p) {
         RingPnt const mid{(p.a.x + p.b.x) / 2, (p.a.y + p.b.y) / 2};
         if (inWedge(mid)) return true;
+        if (dense) return btree.AnyNearer(p.a, p.b, limit);
         bool near = false;
-        bgrid.ForEachIn(RingBox(p.a, p.b), [&](int k) {
+        bgrid.ForEachIn(RingLineBox(p.a, p.b), [&](int k) {
             if (!near) near = RingSegDist(p.a, p.b, base[k].a, base[k].b) < limit;
         });
         return near;
@@ -203,7 +330,7 @@ bool TrimLineRing(std::vector<RingLine> const& ring, std::vector<RingLine> const
         RingPnt const& a = parts[static_cast<size_t>(kept[k])].a;
         sboxes[k] = SegBoxGrid::Box{a.x, a.y, a.x, a.y};
     }
-    SegBoxGrid sgrid;
+    SegBoxHash sgrid;
     sgrid.Build(sboxes, eps);
     std::vector<char> used(static_cast<size_t>(nk), 0);
     for (int s = 0; s < nk; ++s) {

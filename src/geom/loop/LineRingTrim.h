@@ -15,6 +15,9 @@
 // Failure: stretches that do not chain into a closed loop come back as open chains, never
 // silently dropped.
 
+#include "geom/loop/SegBoxGrid.h"
+
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -52,6 +55,52 @@ double RingSegDist(RingPnt const& p0, RingPnt const& p1, RingPnt const& s0, Ring
 
 // Whether p lies inside the triangle of w, farther than inset from each of its sides.
 bool RingInWedge(RingWedge const& w, RingPnt const& p, double inset);
+
+inline SegBoxGrid::Box RingLineBox(RingPnt const& a, RingPnt const& b) {
+    return SegBoxGrid::Box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                           std::max(a.y, b.y)};
+}
+
+// The polygon's edges in a tree of runs of consecutive edges, for the judgement whether a
+// stretch comes nearer to the polygon than the distance. A run is bounded by its box and by the
+// capsule around the chord from its first point to its last (the radius is the farthest of its
+// end points from the chord: every edge of the run lies in that capsule). A grid padded by the
+// distance hands every edge within the distance to the exact test, and their number grows with
+// the edges' density, so dense outlines grew quadratically; a smooth source bends away from a
+// run's chord by little, so here only the runs at the stretch's foot reach the exact test, about
+// log n of them. The edges tested exactly are those the padded grid would test, less runs
+// farther than the distance by far more than rounding: the answer is the grid's. The tree keeps
+// a reference to base, which must outlive it.
+class RingNearTree {
+public:
+    RingNearTree(std::vector<RingLine> const& base, double pad);
+
+    // Whether an edge whose box, padded by pad, meets the box of a-b lies nearer than limit to
+    // a-b (RingSegDist).
+    bool AnyNearer(RingPnt const& a, RingPnt const& b, double limit) const;
+
+private:
+    struct Node {
+        SegBoxGrid::Box box;
+        RingPnt c0;
+        RingPnt c1;
+        double r = 0;
+        bool flat = false; // r well below the box's size
+        int lo = -1;       // the edges lo .. hi - 1; lo < 0: none of them valid
+        int hi = -1;
+        int left = -1; // -1: a leaf
+        int right = -1;
+    };
+    static constexpr int c_leafEdges = 4;
+
+    int BuildNode(int lo, int hi);
+
+    std::vector<RingLine> const& m_base;
+    std::vector<SegBoxGrid::Box> m_padded; // as the grid pads them
+    std::vector<char> m_valid;             // the grid leaves out inverted or non-finite boxes
+    std::vector<Node> m_nodes;
+    double m_margin = 0;
+};
 
 // Judges the stretches of a ring run by run: a run goes from one crossing to the next
 // (P::crossingEnd marks a stretch that ends at a crossing), the ring stays on one side of the

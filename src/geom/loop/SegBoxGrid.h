@@ -111,3 +111,51 @@ private:
     int m_nx = 0;
     int m_ny = 0;
 };
+
+// SegBoxHash: the same look-up of the boxes holding a point as SegBoxGrid::ForEachAt (the same
+// padding, the same boxes left out, items in ascending order), over cells as small as the
+// median box and stored by key, so that boxes strung along a curve (the corners of a dense
+// outline) share a cell with a handful of others instead of with about the square root of their
+// number, as in the grid whose cells cover the boxes' common extent.
+//
+// Allocation: two arrays per Build, of at most 16 n + 64 entries. Queries allocate nothing.
+class SegBoxHash {
+public:
+    using Box = SegBoxGrid::Box;
+
+    void Build(std::vector<Box> const& boxes, double pad);
+
+    // Calls f(i) once for every entered item whose padded box holds (x, y), in ascending i.
+    template <class F>
+    void ForEachAt(double x, double y, F&& f) const {
+        if (m_entries.empty() || !(x >= m_x0 && x <= m_x1 && y >= m_y0 && y <= m_y1)) return;
+        std::uint64_t const key = Key(Cell(x - m_x0), Cell(y - m_y0));
+        auto it = std::lower_bound(m_entries.begin(), m_entries.end(), Entry{key, -1});
+        for (; it != m_entries.end() && it->key == key; ++it) {
+            Box const& B = m_boxes[static_cast<size_t>(it->item)];
+            if (x >= B.x0 && x <= B.x1 && y >= B.y0 && y <= B.y1) f(it->item);
+        }
+    }
+
+private:
+    struct Entry {
+        std::uint64_t key;
+        int item;
+        bool operator<(Entry const& o) const { return key != o.key ? key < o.key : item < o.item; }
+    };
+    std::int64_t Cell(double offset) const {
+        return std::clamp<std::int64_t>(static_cast<std::int64_t>(offset / m_h), 0, c_maxCell);
+    }
+    static std::uint64_t Key(std::int64_t cx, std::int64_t cy) {
+        return (static_cast<std::uint64_t>(cy) << 32) | static_cast<std::uint64_t>(cx);
+    }
+    static constexpr std::int64_t c_maxCell = (std::int64_t(1) << 31) - 1;
+
+    std::vector<Box> m_boxes; // padded
+    std::vector<Entry> m_entries;
+    double m_x0 = 0;
+    double m_y0 = 0;
+    double m_x1 = 0;
+    double m_y1 = 0;
+    double m_h = 1;
+};

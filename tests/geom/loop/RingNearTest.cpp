@@ -1,0 +1,209 @@
+// The look-ups behind the trimming of an offset ring: the point look-up over hashed cells
+// (SegBoxHash) against the uniform grid's, and the tree of the polygon's edges (RingNearTree)
+// against testing every edge, on the corpus polygons and on offsets that come within a
+// rounding of the limit. Both must give exactly the old answers, since the offsets built on
+// them must not change.
+
+#include "OffsetCorpus.h"
+
+#include "geom/loop/LineRingTrim.h"
+#include "geom/loop/SegBoxGrid.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace offset_corpus;
+using RingNearBox = SegBoxGrid::Box;
+
+std::vector<Case> const& RingNearCorpus() {
+    static std::vector<Case> const cases =
+        Read(std::string(VEMRO_TEST_DATA_DIR) + "/offset_corpus.txt");
+    return cases;
+}
+
+std::vector<RingLine> RingNearEdges(std::vector<P2> const& pts) {
+    std::vector<RingLine> edges;
+    for (size_t k = 0; k < pts.size(); ++k) {
+        P2 const& p = pts[k];
+        P2 const& q = pts[(k + 1) % pts.size()];
+        edges.push_back(RingLine{RingPnt{p.x, p.y}, RingPnt{q.x, q.y}, -1});
+    }
+    return edges;
+}
+
+struct BoxSet {
+    std::string name;
+    std::vector<RingNearBox> boxes;
+    double pad;
+};
+
+std::vector<BoxSet> RingNearBoxSets() {
+    std::vector<BoxSet> sets;
+    std::mt19937 rng(38);
+    std::uniform_real_distribution<double> unit(0, 1);
+    // The corners of a dense outline: tiny boxes strung along a curve.
+    std::vector<RingNearBox> corners;
+    for (P2 const& p : Star(20000, 1.0, 0.3, 5)) {
+        double const s = 1e-5 * unit(rng);
+        corners.push_back(RingNearBox{p.x - s, p.y - s, p.x + s, p.y + 2 * s});
+    }
+    sets.push_back({"corners along a curve", corners, 0.0});
+    // Chain ends: points padded by a tolerance, many of them repeated.
+    std::vector<RingNearBox> ends;
+    std::vector<P2> const zig = ZigZag(3000, 0.01, 0.02, 0.05);
+    for (size_t k = 0; k < zig.size(); ++k) {
+        P2 const& p = zig[k % 7 == 0 ? 0 : k];
+        ends.push_back(RingNearBox{p.x, p.y, p.x, p.y});
+    }
+    sets.push_back({"repeated points padded", ends, 1e-9});
+    // A few boxes spanning everything among many small ones.
+    std::vector<RingNearBox> mixed;
+    for (int k = 0; k < 4000; ++k) {
+        double const x = 100 * unit(rng), y = 100 * unit(rng);
+        double const s = k % 500 == 0 ? 80 : 0.05 * unit(rng);
+        mixed.push_back(RingNearBox{x - s, y - s, x + s, y + s});
+    }
+    sets.push_back({"mixed sizes", mixed, 0.01});
+    // Boxes the look-ups leave out, between ordinary ones.
+    double const inf = std::numeric_limits<double>::infinity();
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    sets.push_back({"left out",
+                    {RingNearBox{0, 0, 1, 1}, RingNearBox{2, 2, 1, 1}, RingNearBox{nan, 0, 1, 1},
+                     RingNearBox{0, 0, inf, 1}, RingNearBox{0.5, 0.5, 0.5, 0.5},
+                     RingNearBox{-inf, -inf, inf, inf}, RingNearBox{0.25, 0, 3, 0.75}},
+                    0.0});
+    sets.push_back({"nothing to enter", {RingNearBox{nan, nan, nan, nan}}, 0.0});
+    return sets;
+}
+
+TEST(RingNear, HashedLookUpFindsWhatTheGridFindsInTheSameOrder) {
+    std::mt19937 rng(7);
+    for (BoxSet const& set : RingNearBoxSets()) {
+        SCOPED_TRACE(set.name);
+        SegBoxGrid grid;
+        grid.Build(set.boxes, set.pad);
+        SegBoxHash hash;
+        hash.Build(set.boxes, set.pad);
+        // Every box's corners (where a look-up sits on a cell's border) and centre, and points
+        // scattered over and beyond the boxes' extent.
+        std::vector<RingPnt> at;
+        double lo = 0, hi = 1;
+        for (RingNearBox const& b : set.boxes) {
+            if (!std::isfinite(b.x0) || !std::isfinite(b.x1) || !std::isfinite(b.y0) ||
+                !std::isfinite(b.y1))
+                continue;
+            double const x0 = b.x0 - set.pad, x1 = b.x1 + set.pad;
+            double const y0 = b.y0 - set.pad, y1 = b.y1 + set.pad;
+            at.insert(at.end(), {{x0, y0}, {x1, y1}, {x0, y1}, {x1, y0}, {(x0 + x1) / 2, y0}});
+            lo = std::min({lo, x0, y0});
+            hi = std::max({hi, x1, y1});
+        }
+        std::uniform_real_distribution<double> over(lo - 0.1 * (hi - lo), hi + 0.1 * (hi - lo));
+        for (int k = 0; k < 20000; ++k) at.push_back({over(rng), over(rng)});
+        size_t hits = 0;
+        for (RingPnt const& p : at) {
+            std::vector<int> fromGrid, fromHash;
+            grid.ForEachAt(p.x, p.y, [&](int i) { fromGrid.push_back(i); });
+            hash.ForEachAt(p.x, p.y, [&](int i) { fromHash.push_back(i); });
+            ASSERT_EQ(fromHash, fromGrid) << "at " << p.x << ", " << p.y;
+            hits += fromGrid.size();
+        }
+        if (set.name != "nothing to enter") {
+            EXPECT_GT(hits, at.size() / 10);
+        }
+    }
+}
+
+// What the tree answers without it: every edge whose padded box meets the stretch's box is
+// tested.
+bool NearByEveryEdge(std::vector<RingLine> const& base, RingPnt const& a, RingPnt const& b,
+                     double pad, double limit) {
+    RingNearBox const q = RingLineBox(a, b);
+    for (RingLine const& l : base) {
+        RingNearBox B = RingLineBox(l.a, l.b);
+        B = RingNearBox{B.x0 - pad, B.y0 - pad, B.x1 + pad, B.y1 + pad};
+        if (!(std::isfinite(B.x0) && std::isfinite(B.y0) && std::isfinite(B.x1) &&
+              std::isfinite(B.y1)))
+            continue;
+        if (std::max(q.x0, B.x0) > std::min(q.x1, B.x1) ||
+            std::max(q.y0, B.y0) > std::min(q.y1, B.y1))
+            continue;
+        if (RingSegDist(a, b, l.a, l.b) < limit) return true;
+    }
+    return false;
+}
+
+TEST(RingNear, TreeAnswersAsTestingEveryEdgeOnTheCorpus) {
+    ASSERT_GE(RingNearCorpus().size(), 8u);
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> unit(0, 1);
+    int checked = 0;
+    for (Case const& c : RingNearCorpus()) {
+        if (c.pts.size() > 20000) continue; // the exhaustive test is quadratic
+        std::vector<RingLine> const base = RingNearEdges(c.pts);
+        for (Expected const& e : c.offsets) {
+            SCOPED_TRACE(c.name + " by " + std::to_string(e.dist));
+            double const d = std::abs(e.dist);
+            double const tol = 1e-9;
+            double const limit = d * (1 - 1e-7) - 8 * tol; // as the trimming judges
+            RingNearTree const tree(base, limit);
+            // Offsets of sampled edges along their normal: at the distance, within a rounding
+            // of the limit on both sides, and clearly inside; plus stretches at random.
+            int nearCount = 0, farCount = 0;
+            size_t const step = std::max<size_t>(1, base.size() / 150);
+            for (size_t k = 0; k < base.size(); k += step) {
+                RingLine const& l = base[k];
+                double const dx = l.b.x - l.a.x, dy = l.b.y - l.a.y;
+                double const len = std::hypot(dx, dy);
+                if (len == 0) continue;
+                double const nx = -dy / len, ny = dx / len;
+                for (double off : {d, limit + 1e-13, limit - 1e-13, limit * (1 + 1e-9), 0.5 * d}) {
+                    for (double side : {1.0, -1.0}) {
+                        double const s = side * off;
+                        double const t0 = 0.3 * unit(rng), t1 = 0.7 + 0.3 * unit(rng);
+                        RingPnt const a{l.a.x + t0 * dx + s * nx, l.a.y + t0 * dy + s * ny};
+                        RingPnt const b{l.a.x + t1 * dx + s * nx, l.a.y + t1 * dy + s * ny};
+                        bool const want = NearByEveryEdge(base, a, b, limit, limit);
+                        ASSERT_EQ(tree.AnyNearer(a, b, limit), want) << "edge " << k;
+                        ++(want ? nearCount : farCount);
+                        ++checked;
+                    }
+                }
+            }
+            for (int k = 0; k < 200; ++k) {
+                P2 const& p = c.pts[static_cast<size_t>(k) * 7919 % c.pts.size()];
+                RingPnt const a{p.x + 4 * d * (unit(rng) - 0.5), p.y + 4 * d * (unit(rng) - 0.5)};
+                RingPnt const b{a.x + d * (unit(rng) - 0.5), a.y + d * (unit(rng) - 0.5)};
+                ASSERT_EQ(tree.AnyNearer(a, b, limit), NearByEveryEdge(base, a, b, limit, limit));
+                ++checked;
+            }
+            // Both answers occur: the comparison is not one-sided.
+            EXPECT_GT(nearCount, 0);
+            EXPECT_GT(farCount, 0);
+        }
+    }
+    EXPECT_GT(checked, 10000);
+}
+
+TEST(RingNear, TreeOverNoEdgesOrEdgesLeftOutFindsNothing) {
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<RingLine> const none;
+    RingNearTree const empty(none, 1.0);
+    EXPECT_FALSE(empty.AnyNearer(RingPnt{0, 0}, RingPnt{1, 0}, 1.0));
+    std::vector<RingLine> const bad{RingLine{RingPnt{nan, 0}, RingPnt{1, 0}, -1},
+                                    RingLine{RingPnt{0, 0}, RingPnt{0, 1}, -1}};
+    RingNearTree const some(bad, 0.5);
+    EXPECT_TRUE(some.AnyNearer(RingPnt{0.2, 0.5}, RingPnt{0.3, 0.5}, 0.5));
+    EXPECT_FALSE(some.AnyNearer(RingPnt{0.6, 0.5}, RingPnt{0.7, 0.5}, 0.5));
+    // A stretch whose box is not a box (not a number) meets nothing.
+    EXPECT_FALSE(some.AnyNearer(RingPnt{nan, 0.5}, RingPnt{0.3, 0.5}, 0.5));
+}
+
+} // namespace
