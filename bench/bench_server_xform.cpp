@@ -36,6 +36,7 @@ struct BenchXformHost : BenchServerHost {
                 double const p[3] = {0.1 * i, 0.0, 0.1 * j};
                 pts.push_back(mesh.NewPoint(obj, 0, p));
             }
+        moved = pts[0];
         for (int i = 0; i + 1 < n; ++i)
             for (int j = 0; j + 1 < n; ++j) {
                 std::size_t const a = std::size_t(i * n + j);
@@ -82,6 +83,10 @@ void BM_XformBuild10kQuads(benchmark::State& state) {
     h.Build();
     for (auto _ : state) h.Build();
     state.counters["polygons"] = double(h.Polygons());
+    // The grid's first point, at the origin, must have been moved or turned away from it.
+    SimPoint const* p = h.mesh.LivePoint(h.moved);
+    if (p == nullptr || (p->info.position[0] == 0.0 && p->info.position[2] == 0.0))
+        state.SkipWithError("the build left the selection where it was");
 }
 BENCHMARK(BM_XformBuild10kQuads)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
