@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the small shape library of the examples: a fence panel and a post, a door and a window
-frame, and a chair, each a few boxes in the library's solid-shape text form (".s3d", version 4).
+frame (the frame also as a plain 3D shape), and a chair, each a few boxes in the library's
+solid-shape text form (".s3d", version 4).
 
 The shapes are drawn in their real size and written normalised, as the library keeps them: the
 bounding box spans one unit along each axis (z from -1 to 0 for the door and the window, whose
@@ -154,6 +155,8 @@ def main():
     window_frame().write(os.path.join(HERE, "ShapeLibWindow", "House", "frame.s3d"),
                          front_origin=True)
     chair().write(os.path.join(HERE, "ShapeLibFurniture", "Room", "chair.s3d"))
+    # The same window as a plain 3D shape, for the clone tools.
+    window_frame().write(os.path.join(HERE, "ShapeLib3D", "House", "window.s3d"))
 
 
 if __name__ == "__main__":

@@ -46,10 +46,14 @@
 #include "servers/edit/ArrayCloneServer.h"
 #include "servers/edit/CapHoleServer.h"
 #include "servers/edit/CloneToArrayServer.h"
+#include "servers/edit/CloneToLineServer.h"
+#include "servers/edit/CloneToPointServer.h"
+#include "servers/edit/CloneToRadialServer.h"
+#include "servers/edit/CloneToSurfaceServer.h"
 #include "servers/edit/CursToSurfServer.h"
-#include "servers/edit/DragServer.h"
 #include "servers/edit/CurveConvertServer.h"
 #include "servers/edit/DistanceServer.h"
+#include "servers/edit/DragServer.h"
 #include "servers/edit/EditCommands.h"
 #include "servers/edit/FixServer.h"
 #include "servers/edit/FreezeNurbsServer.h"
@@ -242,11 +246,11 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("VectorClone", "Vector Clone", "Clone", nullptr, &Activate_VectorClone),
     VEMRO_TOOL_BY("RadialClone", "Radial Clone", "Clone", nullptr, &Activate_RadialClone),
     VEMRO_TOOL_BY("ArrayClone", "Array Clone", "Clone", nullptr, &Activate_ArrayClone),
-    VEMRO_TOOL("CloneToPoint", "Clone To Point", "Clone", nullptr),
-    VEMRO_TOOL("CloneToLine", "Clone To Line", "Clone", nullptr),
+    VEMRO_TOOL_BY("CloneToPoint", "Clone To Point", "Clone", nullptr, &Activate_CloneToPoint),
+    VEMRO_TOOL_BY("CloneToLine", "Clone To Line", "Clone", nullptr, &Activate_CloneToLine),
     VEMRO_TOOL_BY("CloneToArray", "Clone To Array", "Clone", nullptr, &Activate_CloneToArray),
-    VEMRO_TOOL("CloneToRadial", "Clone To Radial", "Clone", nullptr),
-    VEMRO_TOOL("CloneToSurface", "Clone To Surface", "Clone", nullptr),
+    VEMRO_TOOL_BY("CloneToRadial", "Clone To Radial", "Clone", nullptr, &Activate_CloneToRadial),
+    VEMRO_TOOL_BY("CloneToSurface", "Clone To Surface", "Clone", nullptr, &Activate_CloneToSurface),
 
     VEMRO_TOOL_BY("CursToSurfTool", "Curvs To Surf", "Convert", c_pol,
                   &Activate_w_CursToSurfTool),

@@ -259,17 +259,12 @@ TEST(Examples, EveryExampleRunsTwiceToTheSameFilesAndShowsItsObject) {
         bool testPlugin;
         bool faces;
     } const cases[] = {
-        {"add-quad", true, true},
-        {"draw-lines", false, false},
-        {"snap-curves", false, false},
-        {"primitives", false, true},
-        {"wall-window-door", false, true},
-        {"roof-on-walls", false, true},
-        {"stair-railing", false, true},
-        {"garden-house", false, true},
-        {"box-spiral", false, true},
-        {"join-divide", false, false},
-        {"curves-to-surfaces", false, true},
+        {"add-quad", true, true},           {"draw-lines", false, false},
+        {"snap-curves", false, false},      {"primitives", false, true},
+        {"wall-window-door", false, true},  {"roof-on-walls", false, true},
+        {"stair-railing", false, true},     {"garden-house", false, true},
+        {"box-spiral", false, true},        {"join-divide", false, false},
+        {"wall-window-array", false, true}, {"curves-to-surfaces", false, true},
     };
     // Every example of the folder is in the table.
     std::size_t scripts = 0;
@@ -600,6 +595,46 @@ TEST(Examples, WallWindowDoor) {
         EXPECT_EQ(in[0] + in[1], total);
         EXPECT_GT(in[0], 0);
         EXPECT_GT(in[1], 0);
+    }
+}
+
+TEST(Examples, WallWindowArray) {
+    ExampleRun run;
+    ASSERT_TRUE(run.Run("wall-window-array"));
+    auto bySurface = HostPolygonsBySurface(run.mesh, run.object, VH_TYPE_FACE);
+    // The wall, 8 by 0.3 by 3, closed and whole: the clones are laid on its face, not cut in.
+    auto const& wall = bySurface["Default"];
+    EXPECT_TRUE(ExampleClosed(wall));
+    EXPECT_NEAR(std::fabs(ExampleVolume(wall)), 8 * 0.3 * 3, 1e-9);
+    // Four windows, each a frame of four bars round a pane (1 by 1.2 and 0.1 deep), centred on
+    // the chain at 1.5 above the ground, 2 apart from x = -3, standing on the wall's face.
+    auto const& frames = bySurface["frame"];
+    auto const& glass = bySurface["glass"];
+    ASSERT_EQ(frames.size(), 4u * 4 * 6);
+    ASSERT_EQ(glass.size(), 4u * 6);
+    // The bars meet at T-junctions, so only the panes are checked closed; the bars' volume is.
+    EXPECT_TRUE(ExampleClosed(glass));
+    double const bar = 2 * 0.06 * 1.2 * 0.1 + 2 * (1 - 2 * 0.06) * 0.06 * 0.1;
+    EXPECT_NEAR(std::fabs(ExampleVolume(frames)), 4 * bar, 1e-9);
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        double const cx = -3 + 2.0 * k;
+        std::vector<std::vector<HostVec>> pane;
+        for (auto const& f : glass)
+            if (std::fabs(f[0][0] - cx) < 0.5) pane.push_back(f);
+        ASSERT_EQ(pane.size(), 6u);
+        HostVec lo{1e300, 1e300, 1e300}, hi{-1e300, -1e300, -1e300};
+        for (auto const& f : pane)
+            for (HostVec const& q : f)
+                for (std::size_t a = 0; a < 3; ++a) {
+                    lo[a] = std::min(lo[a], q[a]);
+                    hi[a] = std::max(hi[a], q[a]);
+                }
+        EXPECT_NEAR((lo[0] + hi[0]) / 2, cx, 1e-9);
+        EXPECT_NEAR((lo[1] + hi[1]) / 2, 1.5, 1e-9);
+        EXPECT_NEAR(hi[0] - lo[0], 1 - 2 * 0.06, 1e-9);
+        EXPECT_GE(lo[2], -0.1 - 1e-9);
+        EXPECT_LE(hi[2], 1e-9);
     }
 }
 

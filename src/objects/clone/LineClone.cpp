@@ -111,10 +111,13 @@ void LineCloneObj::Refresh() {
         modeChanged = d->TagC(LineCloneOpt::e_Mode).IsDirty();
     }
     CloneObj::Refresh();
-    // The point handles' value type follows the rail kind: weights for a NURBS rail, none
-    // otherwise. Set after the tool's own refresh, which would take its stored setting back.
+    // Set after the tool's own refresh, which would take its stored setting back.
+    if (modeChanged) RefreshRailValType();
+}
+
+void LineCloneObj::RefreshRailValType() {
     NetTool* t = NetM();
-    if (!modeChanged || t == nullptr) return;
+    if (t == nullptr) return;
     bool const curve = DataInt(LineCloneOpt::e_Mode) == LineCloneOpt::e_ModeCurve;
     int const v[3] = {curve ? 0 : -1, curve ? 1 : -1, curve ? 1 : -1};
     if (auto* vt = dynamic_cast<ValType*>(t->ToolValTypeTag().GetM()))

@@ -61,6 +61,9 @@ class LineCloneObj : public CloneObj {
     bool IsCounts() const;
     // Builds the rail and its flattened copy into the rail curves.
     void AllocLineCurs();
+    // The chain's point handles take the value type of the rail kind: weights for a NURBS rail
+    // ("Curve": type 0, adjust 1, range 1), none otherwise (-1 each).
+    void RefreshRailValType();
 
     NetTool* NetM() const;
     LineCloneOpt* DataM() const;

@@ -219,13 +219,17 @@ bool CloneToRead(st_CloneToData& d, st_MeshEditOp* op) {
     if (ServerBuildBegin(*d.primary, *d.snapMesh, op)) {
         d.snapMesh->AddLwMesh(0, 0, ServerSnapLayer(), op);
         d.snap->AllocObjectTopo(false);
-        // The source is what was selected when the tool first found a selection.
-        if (d.primary->InPntCount() == 0)
-            d.primary->AddLwMesh(LwElements::c_selSelected, 0, VH_LAYERS_PRIMARY, op);
-        else
-            d.primary->m_op = op;
+        CloneToReadSource(d, op);
     }
     return true;
+}
+
+void CloneToReadSource(st_CloneToData& d, st_MeshEditOp* op) {
+    // The source is what was selected when the tool first found a selection.
+    if (d.primary->InPntCount() == 0)
+        d.primary->AddLwMesh(LwElements::c_selSelected, 0, VH_LAYERS_PRIMARY, op);
+    else
+        d.primary->m_op = op;
 }
 
 char const* CloneToBuild(st_CloneToData& d, st_MeshEditOp* op, void (*prepare)(st_CloneToData&)) {

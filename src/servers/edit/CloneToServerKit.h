@@ -121,6 +121,9 @@ void CloneToEndNoUcs(void* inst, int keep);
 
 // The re-read step (see the top): true when there is an edit to write into.
 bool CloneToRead(st_CloneToData& d, st_MeshEditOp* op);
+// Its source step, after the snap model was read again: the primary model read with the
+// selected elements while it is still empty, else handed the current operation.
+void CloneToReadSource(st_CloneToData& d, st_MeshEditOp* op);
 // Build for the point, line, array and radial kinds: CloneToRead, then while the tool is phased
 // the primary model's BuildBegin, prepare (null: nothing), the rebuild, the copies to world from
 // the object's frame, Write; test 0.

@@ -259,12 +259,9 @@ TEST(CloneToArrayServer, RebuildsReplaceTheArrayAndCancelKeepAndASecondEditWork)
 }
 
 TEST(CloneToArrayServer, ThePanelsSharedBlocksAndTheArraysOwnControls) {
-    ServerHost h;
-    CloneToLibrary lib;
-    lib.PutCube("cube.s3d");
-    lib.Use();
-    ASSERT_TRUE(h.Run("new\nlayers 1\n" + ArrActivate()));
-    void* inst = h.host.Tool().Record().instance;
+    CloneToPanelHost p("CloneToArray");
+    ServerHost& h = p.h;
+    void* inst = p.inst;
     ASSERT_NE(inst, nullptr);
     CloneToExpectSharedBlocks(inst, &GetCloneToArray, &SetCloneToArray, true, true);
     // The array's own: "Priority" only with bound spacing; with gaps deciding the counts hide

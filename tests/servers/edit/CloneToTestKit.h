@@ -31,6 +31,41 @@ inline SrvVec CloneToScenePivot() {
     return {0.5, 0, 1};
 }
 
+// The tool started with the source seen from the top (x and z on the work plane, y up); for the
+// perspective view the camera is calibrated first in a use of the tool of its own, whose clicks
+// (which the tool takes as well) are then cancelled.
+inline std::string CloneToStart(std::string const& tool, char const* view) {
+    std::string const activate = "activate " + tool + "\n";
+    std::string const calibrate = std::string(view) == "perspective"
+                                      ? activate + c_srv_calibrate + "cancel\n"
+                                      : std::string();
+    return calibrate + activate + "set \"Source Viewport\" 1\n";
+}
+
+// The copy of XformScene's source whose pivot (CloneToScenePivot) stands on p, unturned.
+inline XformMap CloneToAt(SrvVec const& p) {
+    SrvVec const pivot = CloneToScenePivot();
+    return [=](SrvVec const& q) {
+        return SrvVec{q[0] + p[0] - pivot[0], q[1] + p[1] - pivot[1], q[2] + p[2] - pivot[2]};
+    };
+}
+
+// A host with the tests' library (a unit cube as its 3D shape) and the tool started in a new
+// scene: the panel tests' start.
+struct CloneToPanelHost {
+    ServerHost h;
+    CloneToLibrary lib;
+    void* inst = nullptr;
+
+    explicit CloneToPanelHost(std::string const& tool) {
+        lib.PutCube("cube.s3d");
+        lib.Use();
+        EXPECT_TRUE(h.Run("new\nlayers 1\nactivate " + tool + "\n"));
+        inst = h.host.Tool().Record().instance;
+        EXPECT_NE(inst, nullptr);
+    }
+};
+
 using CloneToGet = void* (*)(void*, unsigned long);
 using CloneToSet = int (*)(void*, unsigned long, void*);
 

@@ -2,6 +2,8 @@
 
 // What the end-to-end tests of the one-shot commands check alike. Include after ServerHostKit.h.
 
+#include "SimMeshText.h"
+
 #include <string>
 #include <vector>
 

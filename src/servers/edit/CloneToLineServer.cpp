@@ -1,0 +1,30 @@
+#include "servers/edit/CloneToLineServer.h"
+
+#include "objects/clone/LineClone.h"
+
+namespace {
+
+st_HostToolCallbacks s_clone_to_line_callbacks = {
+    &DoneCloneToLine,   &DrawCloneToLine,  &HelpCloneToLine,   &DirtyCloneToLine, &CountCloneToLine,
+    &HandleCloneToLine, nullptr,           &AdjustCloneToLine, &DownCloneToLine,  nullptr,
+    &UpCloneToLine,     &EventCloneToLine, &PanelCloneToLine};
+
+CloneObj* MakeCloneToLine(Elements& sink, BShapeLibrary* lib) {
+    return new LineCloneObj(sink, lib);
+}
+
+// The chain's handles take the rail kind's value type before the rail is built.
+void CloneLinPrepare(st_CloneToData& d) {
+    static_cast<LineCloneObj*>(d.clone)->RefreshRailValType();
+}
+
+} // namespace
+
+int Activate_CloneToLine(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
+    return CloneToActivate(version, global, local, &s_clone_to_line_callbacks, &TestCloneToLine,
+                           &BuildCloneToLine, &EndCloneToLine, &MakeCloneToLine);
+}
+
+char const* BuildCloneToLine(void* inst, st_MeshEditOp* op) {
+    return CloneToBuild(CloneToData(inst), op, &CloneLinPrepare);
+}

@@ -1,0 +1,51 @@
+#include "servers/edit/CloneToPointServer.h"
+
+#include "objects/clone/PointClone.h"
+
+// The clone-to-point panel.
+XPanelId panelPointClone = nullptr;
+
+namespace {
+
+st_XPanelFuncs* s_clone_to_point_funcs = nullptr;
+
+constexpr ServerAt ClonePntData(int tag) {
+    return AtOwnTag(CloneObj::e_TagData, tag);
+}
+
+// clang-format off
+constexpr auto c_clone_to_point_rows = ServerRowsOf(
+    c_clone_to_source_rows,
+    c_clone_to_lib_rows,
+    RowFlag(e_ClonePntCtlRotHnd, "Rotate Handle", ClonePntData(PointCloneOpt::e_RotHnd)),
+    RowAngle(e_ClonePntCtlRandRot, "Rand Rotate", ClonePntData(PointCloneOpt::e_RandRot)),
+    RowPercent(e_ClonePntCtlRandScale, "Rand Scale", ClonePntData(PointCloneOpt::e_RandScale)),
+    c_clone_to_coll_rows_no_self);
+// clang-format on
+
+void* ClonePntGetOwn(st_CloneToData& d, unsigned long id) {
+    return CloneToGetOwn(c_clone_to_point_rows, d, id);
+}
+bool ClonePntSetOwn(st_CloneToData& d, unsigned long id, void* value) {
+    return CloneToSetOwn(c_clone_to_point_rows, d, id, value);
+}
+
+constexpr ServerForm<st_CloneToData> c_clone_to_point_form{c_clone_to_point_rows, &ClonePntGetOwn,
+                                                           &ClonePntSetOwn};
+
+} // namespace
+
+void* PanelCloneToPoint(void* inst) {
+    static ServerRowTables const tables(
+        c_clone_to_point_rows, CloneToHints({e_ClonePntCtlRotHnd, e_ClonePntCtlRandScale}));
+    return CloneToPanel(s_clone_to_point_funcs, panelPointClone, tables, &GetCloneToPoint,
+                        &SetCloneToPoint, 0, inst);
+}
+
+void* GetCloneToPoint(void* inst, unsigned long id) {
+    return c_clone_to_point_form.Get(inst, id);
+}
+
+int SetCloneToPoint(void* inst, unsigned long id, void* value) {
+    return c_clone_to_point_form.Set(inst, id, value);
+}

@@ -1,0 +1,34 @@
+#include "servers/edit/CloneToRadialServer.h"
+
+#include "objects/clone/RadialClone.h"
+
+namespace {
+
+st_HostToolCallbacks s_clone_to_radial_callbacks = {&DoneCloneToRadial,
+                                                    &DrawCloneToRadial,
+                                                    &HelpCloneToRadial,
+                                                    &DirtyCloneToRadial,
+                                                    &CountCloneToRadial,
+                                                    &HandleCloneToRadial,
+                                                    nullptr,
+                                                    &AdjustCloneToRadial,
+                                                    &DownCloneToRadial,
+                                                    nullptr,
+                                                    &UpCloneToRadial,
+                                                    &EventCloneToRadial,
+                                                    &PanelCloneToRadial};
+
+CloneObj* MakeCloneToRadial(Elements& sink, BShapeLibrary* lib) {
+    return new RadialCloneObj(sink, lib);
+}
+
+} // namespace
+
+int Activate_CloneToRadial(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
+    return CloneToActivate(version, global, local, &s_clone_to_radial_callbacks, &TestCloneToRadial,
+                           &BuildCloneToRadial, &EndCloneToRadial, &MakeCloneToRadial);
+}
+
+char const* BuildCloneToRadial(void* inst, st_MeshEditOp* op) {
+    return CloneToBuild(CloneToData(inst), op);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+// The clone-to-surface tool server ("MENU_VEMRO2023_CloneToSurface"): the user picks faces of the
+// scene with the extrude-surface edit tool (its selection zones) and every build scatters copies
+// of the source (the selection or a library shape) at random points of the picked faces, by area:
+// "Count" in all or per square unit of picked area, each standing on its face along the face's
+// normal, optionally turned and scaled at random, with collision and an optional cut to the
+// picked area ("Area Cut"); objects/clone/SurfaceClone.h. The random points come from the
+// module's generator (objects/clone/BRand.h). It follows the clone-to servers' shape
+// (CloneToServerKit.h), with these differences: the snapping engine's polygons become flat faces
+// for picking, nothing is built before a face is picked, the copies are made in world
+// coordinates, host code 3 resets the tool as well and End leaves the scene's work plane alone.
+//
+// Host user-interface thread only.
+
+#include "servers/edit/CloneToServerKit.h"
+
+using st_CloneToSurfaceData = st_CloneToData;
+
+// The panel's own controls.
+enum e_CloneToSurfaceCtl : unsigned long {
+    e_CloneSurCtlAreaCut = 0x8000,
+    e_CloneSurCtlCountMode = 0x8001,
+    e_CloneSurCtlCount = 0x8002,
+    e_CloneSurCtlRandRot = 0x8003,
+    e_CloneSurCtlRandScale = 0x8004,
+};
+
+int Activate_CloneToSurface(int version, HostGlobalFunc* global, void* local, void* serverData);
+
+inline constexpr auto& DoneCloneToSurface = CloneToDone;
+inline constexpr auto& HelpCloneToSurface = CloneToHelp;
+inline constexpr auto& CountCloneToSurface = CloneToCount;
+inline constexpr auto& HandleCloneToSurface = CloneToHandle;
+inline constexpr auto& AdjustCloneToSurface = CloneToAdjust;
+inline constexpr auto& DrawCloneToSurface = CloneToDraw;
+inline constexpr auto& DirtyCloneToSurface = CloneToDirty;
+inline constexpr auto& EventCloneToSurface = CloneToEventUpTo3;
+inline constexpr auto& TestCloneToSurface = CloneToTest;
+inline constexpr auto& EndCloneToSurface = CloneToEndNoUcs;
+inline constexpr auto& DownCloneToSurface = CloneToDown;
+inline constexpr auto& UpCloneToSurface = CloneToUp;
+char const* BuildCloneToSurface(void* inst, st_MeshEditOp* op);
+void* PanelCloneToSurface(void* inst);
+void* GetCloneToSurface(void* inst, unsigned long id);
+int SetCloneToSurface(void* inst, unsigned long id, void* value);

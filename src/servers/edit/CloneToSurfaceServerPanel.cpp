@@ -1,0 +1,61 @@
+#include "servers/edit/CloneToSurfaceServer.h"
+
+#include "objects/clone/SurfaceClone.h"
+
+// The clone-to-surface panel.
+XPanelId panelSpray = nullptr;
+
+namespace {
+
+st_XPanelFuncs* s_clone_to_surface_funcs = nullptr;
+
+inline constexpr char const* c_clone_sur_count_names[] = {"absolute", "per sq.unit", nullptr};
+
+bool CloneSurIsAreaPick(void* inst) {
+    return CloneToData(inst).clone->IsAreaPick();
+}
+
+constexpr ServerAt CloneSurData(int tag) {
+    return AtOwnTag(CloneObj::e_TagData, tag);
+}
+
+// clang-format off
+constexpr auto c_clone_to_surface_rows = ServerRowsOf(
+    c_clone_to_source_rows,
+    c_clone_to_lib_rows,
+    RowFlag(e_CloneSurCtlAreaCut, "Area Cut", AtOwnTag(CloneObj::e_TagBoolean, c_clone_to_self))
+        .When(&CloneSurIsAreaPick),
+    RowChoice(e_CloneSurCtlCountMode, "Count Mode", CloneSurData(SurfaceCloneOpt::e_CountMode))
+        .Names(c_clone_sur_count_names),
+    RowCount(e_CloneSurCtlCount, "Count", CloneSurData(SurfaceCloneOpt::e_Count)).Range(1),
+    RowFlag(e_CloneSurCtlRandRot, "Rand Rotate", CloneSurData(SurfaceCloneOpt::e_RandRot)),
+    RowPercent(e_CloneSurCtlRandScale, "Rand Scale", CloneSurData(SurfaceCloneOpt::e_RandScale)),
+    c_clone_to_coll_rows);
+// clang-format on
+
+void* CloneSurGetOwn(st_CloneToData& d, unsigned long id) {
+    return CloneToGetOwn(c_clone_to_surface_rows, d, id);
+}
+bool CloneSurSetOwn(st_CloneToData& d, unsigned long id, void* value) {
+    return CloneToSetOwn(c_clone_to_surface_rows, d, id, value);
+}
+
+constexpr ServerForm<st_CloneToData> c_clone_to_surface_form{c_clone_to_surface_rows,
+                                                             &CloneSurGetOwn, &CloneSurSetOwn};
+
+} // namespace
+
+void* PanelCloneToSurface(void* inst) {
+    static ServerRowTables const tables(c_clone_to_surface_rows,
+                                        CloneToHints({e_CloneSurCtlRandScale}));
+    return CloneToPanel(s_clone_to_surface_funcs, panelSpray, tables, &GetCloneToSurface,
+                        &SetCloneToSurface, 0, inst);
+}
+
+void* GetCloneToSurface(void* inst, unsigned long id) {
+    return c_clone_to_surface_form.Get(inst, id);
+}
+
+int SetCloneToSurface(void* inst, unsigned long id, void* value) {
+    return c_clone_to_surface_form.Set(inst, id, value);
+}

@@ -1,0 +1,174 @@
+// The clone-to-line tool server driven end to end through the stand-in host: a chain clicked in
+// the top and the perspective view, or an existing curve taken by the first click, gets copies of
+// the selected box, NURBS curve and NURBS surface along it, with surfaces, tags and vertex-map
+// values, the source and the unselected face untouched; counts and gaps, bound spacing, a scale
+// towards the end; the chain's buttons; rebuilds, cancel and a second edit; and the panel.
+
+#include "ServerHostKit.h"
+
+#include "CloneToTestKit.h"
+
+#include "objects/clone/LineClone.h"
+#include "servers/edit/CloneToLineServer.h"
+#include "tool/construct/NetTool.h"
+
+#include <cmath>
+
+namespace {
+
+std::string LinActivate(char const* view) {
+    return CloneToStart("CloneToLine", view);
+}
+
+NetTool& LinChain(ServerHost& h) {
+    return *static_cast<NetTool*>(CloneToData(h.host.Tool().Record().instance).cstool);
+}
+
+} // namespace
+
+TEST(CloneToLineServer, AChainClickedInEachViewGetsCopiesAtEvenSteps) {
+    for (SrvView const& view : c_srv_views) {
+        SCOPED_TRACE(view.name);
+        ServerHost h;
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        XformScene(h);
+        auto const tags = XformTags(h);
+        // Three copies along a chain of 12 from pivot to pivot: at its ends and its middle.
+        ASSERT_TRUE(h.Run(LinActivate(view.name) + "set \"Count\" 3\n" +
+                          ArchClicks(view.name, {{0, 0, 8}, {12, 0, 8}}) + "accept\n"));
+        XformExpectScene(
+            h, {&XformIdentity, CloneToAt({0, 0, 8}), CloneToAt({6, 0, 8}), CloneToAt({12, 0, 8})});
+        EXPECT_EQ(XformTags(h), tags);
+        EXPECT_TRUE(h.host.Reports().empty());
+    }
+}
+
+TEST(CloneToLineServer, TheFirstClickOnACurveTakesItAsTheRail) {
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    h.AddMesh(c_xform_cube, c_xform_cube_faces);
+    h.SelectAll();
+    // An unselected straight curve 10 long, across the view's axes.
+    h.AddPolyLine({{0, 0, 8}, {6, 0, 16}});
+    ASSERT_TRUE(h.Run(LinActivate("top") + "set \"Mode\" 2\nset \"Count\" 2\n" +
+                      ArchClicks("top", {{3, 0, 12}})));
+    // Taken whole: the chain's two points at its ends, the mode that of the curve.
+    EXPECT_EQ(LinChain(h).PntCount(), 2);
+    EXPECT_EQ(CloneToInt(&GetCloneToLine, h.host.Tool().Record().instance, e_CloneLinCtlMode), 0);
+    ASSERT_TRUE(h.Run("accept\n"));
+    // Two copies, their pivots (the cube's base centre) at its ends, turned along it; the curve
+    // itself stays.
+    std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+    ASSERT_EQ(faces.size(), 18u);
+    std::vector<SrvVec> centres;
+    for (std::size_t k = 6; k < faces.size(); k += 6) {
+        std::vector<SrvVec> pts;
+        for (std::size_t f = k; f < k + 6; ++f)
+            pts.insert(pts.end(), faces[f].corners.begin(), faces[f].corners.end());
+        ArchBox const b = ArchBounds(pts);
+        centres.push_back({(b.lo[0] + b.hi[0]) / 2, b.lo[1], (b.lo[2] + b.hi[2]) / 2});
+    }
+    std::sort(centres.begin(), centres.end());
+    EXPECT_TRUE(XformNear(centres[0], {0, 0, 8}, 1e-9));
+    EXPECT_TRUE(XformNear(centres[1], {6, 0, 16}, 1e-9));
+    EXPECT_EQ(h.Polygons(VH_TYPE_CUR2).size(), 1u);
+}
+
+TEST(CloneToLineServer, BoundSpacingGapsAndAScaleTowardsTheEnd) {
+    struct Case {
+        char const* name;
+        std::string settings;
+        std::vector<double> lows;  // the copies' box minimum along x
+        std::vector<double> sizes; // their length along x
+    } const cases[] = {
+        // Boxes end to end, as many as the count: 4 unit boxes over 10, gaps of 2.
+        {"bound counts", "set \"Spacing\" 1\nset \"Count\" 4\n", {0, 3, 6, 9}, {1, 1, 1, 1}},
+        // Gaps of 1 decide: whole boxes, five fit into 10 (the last one at 8).
+        {"bound gaps",
+         "set \"Spacing\" 1\nset \"Priority\" 1\nset \"Clone Scaling\" 0\nset \"Gap\" 1\n",
+         {0, 2, 4, 6, 8},
+         {1, 1, 1, 1, 1}},
+        // The last copy scaled to 3 of the first, the others in between.
+        {"scale end", "set \"Count\" 3\nset \"Scale End\" 3\n", {-0.5, 4, 8.5}, {1, 2, 3}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerHost h;
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        h.AddMesh(c_xform_cube, c_xform_cube_faces);
+        h.SelectAll();
+        ASSERT_TRUE(h.Run(LinActivate("top") + c.settings +
+                          ArchClicks("top", {{0, 0, 8}, {10, 0, 8}}) + "accept\n"));
+        std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+        ASSERT_EQ(faces.size(), 6 * (1 + c.lows.size()));
+        std::vector<std::pair<double, double>> got;
+        for (std::size_t k = 6; k < faces.size(); k += 6) {
+            std::vector<SrvVec> pts;
+            for (std::size_t f = k; f < k + 6; ++f)
+                pts.insert(pts.end(), faces[f].corners.begin(), faces[f].corners.end());
+            ArchBox const b = ArchBounds(pts);
+            got.push_back({b.lo[0], b.hi[0] - b.lo[0]});
+        }
+        std::sort(got.begin(), got.end());
+        for (std::size_t k = 0; k < got.size(); ++k) {
+            EXPECT_NEAR(got[k].first, c.lows[k], 1e-9) << k;
+            EXPECT_NEAR(got[k].second, c.sizes[k], 1e-9) << k;
+        }
+    }
+}
+
+TEST(CloneToLineServer, TheChainsButtonsRebuildsCancelAndASecondEdit) {
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    XformScene(h);
+    std::string const before = SimDumpText(h.Mesh(), h.Object());
+    ASSERT_TRUE(h.Run(LinActivate("top") + "set \"Count\" 2\n" +
+                      ArchClicks("top", {{0, 0, 8}, {12, 0, 8}, {12, 0, 20}})));
+    EXPECT_EQ(LinChain(h).PntCount(), 3);
+    // "Delete" takes the last point back: the two copies at the ends of the first segment.
+    ASSERT_TRUE(h.Run("button \"Delete\"\n"));
+    EXPECT_EQ(LinChain(h).PntCount(), 2);
+    XformExpectScene(h, {&XformIdentity, CloneToAt({0, 0, 8}), CloneToAt({12, 0, 8})});
+    // Each typed count rebuilds from the source as read.
+    ASSERT_TRUE(h.Run("set \"Count\" 4\nset \"Count\" 3\n"));
+    XformExpectScene(
+        h, {&XformIdentity, CloneToAt({0, 0, 8}), CloneToAt({6, 0, 8}), CloneToAt({12, 0, 8})});
+    ASSERT_TRUE(h.Run("cancel\n"));
+    EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
+    // A second edit along a chain closed by "Close": three copies of the source read at first.
+    ASSERT_TRUE(h.Run(LinActivate("top") + "set \"Count\" 3\n" +
+                      ArchClicks("top", {{0, 0, 8}, {12, 0, 8}, {12, 0, 20}}) +
+                      "button \"Close\"\naccept\n"));
+    std::size_t bricks = 0;
+    for (SrvPolygon const& f : h.Polygons(VH_TYPE_FACE)) bricks += f.surface == "Brick";
+    EXPECT_EQ(bricks, 6u * 4);
+}
+
+TEST(CloneToLineServer, ThePanelsBlocksAndItsOwnControls) {
+    CloneToPanelHost p("CloneToLine");
+    void* inst = p.inst;
+    ASSERT_NE(inst, nullptr);
+    CloneToExpectSharedBlocks(inst, &GetCloneToLine, &SetCloneToLine, true, true);
+    // "Mode" -1 stores 2 ("Spline"); with "Pivot" no "Priority" and the count shown; with
+    // "Bound" and "Spacing" the count hides and the gap and scaling show; "Pivot X" hides with
+    // "Bound".
+    XformExpectInts(inst, &GetCloneToLine, &SetCloneToLine,
+                    {{e_CloneLinCtlMode, -1, 2},
+                     {e_CloneLinCtlSpacing, 0, 0},
+                     {e_CloneLinCtlCount, 0, 1},
+                     {e_CloneLinCtlAlign, 3, 1}});
+    EXPECT_EQ(GetCloneToLine(inst, e_CloneLinCtlPriority), nullptr);
+    EXPECT_EQ(GetCloneToLine(inst, e_CloneLinCtlGap), nullptr);
+    XformExpectInts(inst, &GetCloneToLine, &SetCloneToLine,
+                    {{e_CloneLinCtlSpacing, 1, 1}, {e_CloneLinCtlPriority, 1, 1}});
+    EXPECT_EQ(GetCloneToLine(inst, e_CloneLinCtlCount), nullptr);
+    EXPECT_EQ(GetCloneToLine(inst, e_CloneToCtlPivotX), nullptr);
+    EXPECT_NE(GetCloneToLine(inst, e_CloneToCtlPivotY), nullptr);
+    EXPECT_NE(GetCloneToLine(inst, e_CloneLinCtlGap), nullptr);
+    EXPECT_NE(GetCloneToLine(inst, e_CloneLinCtlScaling), nullptr);
+    // "Locked" has no value for a chain that cannot be locked (none yet).
+    EXPECT_EQ(GetCloneToLine(inst, e_CloneLinCtlLocked), nullptr);
+    double s = -1;
+    SetCloneToLine(inst, e_CloneLinCtlScaleEnd, &s);
+    EXPECT_DOUBLE_EQ(*static_cast<double*>(GetCloneToLine(inst, e_CloneLinCtlScaleEnd)), 0);
+}

@@ -1,0 +1,152 @@
+// The clone-to-surface tool server driven end to end through the stand-in host: faces picked with
+// a click in the top and the perspective view get the count of copies of the selected box, each
+// standing on a picked face, seeded by the module's generator so that a seed gives the same
+// scatter; a count per square unit; library shapes as instances that delete on collision;
+// nothing before a pick; host code 3 drops the picks; rebuilds, cancel, a second edit; End
+// leaves the work plane; and the panel.
+
+#include "ServerHostKit.h"
+
+#include "CloneToTestKit.h"
+
+#include "base/Rand.h"
+#include "objects/clone/SurfaceClone.h"
+#include "servers/edit/CloneToSurfaceServer.h"
+
+#include <cmath>
+
+namespace {
+
+std::string SurActivate(char const* view) {
+    return CloneToStart("CloneToSurface", view);
+}
+
+// The ground, 6 by 6 on the plane y = 0 from (4, 0, 0), unselected, and the selected cube. A
+// face is picked by a click on its edge (in an axis view the snapping engine picks a face's
+// edges, not its inside), here at (7, 0, 0); in the perspective view by a click inside it.
+void SurScene(ServerHost& h) {
+    h.AddMesh(c_xform_cube, c_xform_cube_faces);
+    h.SelectAll();
+    h.AddMesh({{4, 0, 0}, {4, 0, 6}, {10, 0, 6}, {10, 0, 0}}, {{0, 1, 2, 3}});
+}
+
+// The copies: after the source's six faces and the ground, six faces a copy.
+std::vector<std::vector<SrvVec>> SurCopiesOnGround(ServerHost& h) {
+    std::vector<std::vector<SrvVec>> out;
+    std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+    for (std::size_t k = 7; k + 6 <= faces.size(); k += 6) {
+        std::vector<SrvVec> pts;
+        for (std::size_t f = k; f < k + 6; ++f)
+            pts.insert(pts.end(), faces[f].corners.begin(), faces[f].corners.end());
+        out.push_back(pts);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(CloneToSurfaceServer, APickedFaceInEachViewGetsTheCountOfCopiesStandingOnIt) {
+    for (SrvView const& view : c_srv_views) {
+        SCOPED_TRACE(view.name);
+        ServerHost h;
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        SurScene(h);
+        std::string const before = SimDumpText(h.Mesh(), h.Object());
+        // Nothing before a face is picked.
+        ASSERT_TRUE(h.Run(SurActivate(view.name) + "set \"Count\" 8\n"));
+        EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
+        Rand::m_lcr_value = 5;
+        // In the perspective view a click inside the face picks it.
+        SrvVec const at = view.kind == SimViewKind::Top ? SrvVec{7, 0, 0} : SrvVec{7, 0, 3};
+        ASSERT_TRUE(h.Run(ArchClicks(view.name, {at}) + "accept\n"));
+        auto const copies = SurCopiesOnGround(h);
+        ASSERT_EQ(copies.size(), 8u);
+        for (auto const& c : copies) {
+            ArchBox const b = ArchBounds(c);
+            // An upright unit cube, its pivot (the middle of its base) on the ground.
+            EXPECT_NEAR(b.lo[1], 0, 1e-9);
+            EXPECT_NEAR(b.hi[1], 1, 1e-9);
+            double const x = (b.lo[0] + b.hi[0]) / 2, z = (b.lo[2] + b.hi[2]) / 2;
+            EXPECT_GE(x, 4 - 1e-9);
+            EXPECT_LE(x, 10 + 1e-9);
+            EXPECT_GE(z, 0 - 1e-9);
+            EXPECT_LE(z, 6 + 1e-9);
+        }
+        std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+        EXPECT_NEAR(std::fabs(ArchVolume(std::vector<SrvPolygon>(faces.begin() + 7, faces.end()))),
+                    8, 1e-9);
+        EXPECT_TRUE(h.host.Reports().empty());
+    }
+}
+
+TEST(CloneToSurfaceServer, OneSeedGivesOneScatterAndACountPerSquareUnit) {
+    auto run = [](std::uint64_t seed, std::string const& settings) {
+        ServerHost h;
+        EXPECT_TRUE(h.Run("new\nlayers 1\n"));
+        SurScene(h);
+        EXPECT_TRUE(h.Run(SurActivate("top") + settings));
+        Rand::m_lcr_value = seed;
+        EXPECT_TRUE(h.Run(ArchClicks("top", {{7, 0, 0}}) + "accept\n"));
+        return SurCopiesOnGround(h);
+    };
+    auto const a = run(11, "set \"Count\" 12\n");
+    auto const b = run(11, "set \"Count\" 12\n");
+    auto const c = run(12, "set \"Count\" 12\n");
+    ASSERT_EQ(a.size(), 12u);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);
+    // One a square unit over the 36 of the ground.
+    EXPECT_EQ(run(3, "set \"Count Mode\" 1\nset \"Count\" 1\n").size(), 36u);
+}
+
+TEST(CloneToSurfaceServer, LibraryInstancesThatCollideAreDeleted) {
+    ServerHost h;
+    CloneToLibrary lib;
+    lib.PutCube("cube.s3d");
+    lib.Use();
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    h.AddMesh({{20, 0, 0}, {20, 0, 4}, {24, 0, 4}, {24, 0, 0}}, {{0, 1, 2, 3}});
+    Rand::m_lcr_value = 21;
+    ASSERT_TRUE(h.Run(SurActivate("top") +
+                      "set \"Source\" 1\nset \"Lib Type\" 2\nset \"Instances\" 1\n"
+                      "set \"Count\" 200\n" +
+                      ArchClicks("top", {{22, 0, 0}})));
+    std::size_t const all = h.Polygons(VH_TYPE_SHP3).size();
+    EXPECT_EQ(all, 200u);
+    // Boxes that delete on touching their kind: unit cubes on a 4 by 4 face, at most 16 stay.
+    ASSERT_TRUE(h.Run("set \"Collision\" 2\nset \"Self\" 1\naccept\n"));
+    std::size_t const kept = h.Polygons(VH_TYPE_SHP3).size();
+    EXPECT_GE(kept, 4u);
+    EXPECT_LE(kept, 16u + 9u);
+    EXPECT_TRUE(h.Polygons(VH_TYPE_FACE).size() == 1u);
+}
+
+TEST(CloneToSurfaceServer, Code3DropsThePicksAndEndLeavesTheWorkPlane) {
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    SurScene(h);
+    std::string const before = SimDumpText(h.Mesh(), h.Object());
+    ASSERT_TRUE(h.Run(SurActivate("top") + "set \"Count\" 3\n" + ArchClicks("top", {{7, 0, 0}})));
+    EXPECT_EQ(SurCopiesOnGround(h).size(), 3u);
+    void* inst = h.host.Tool().Record().instance;
+    EventCloneToSurface(inst, 3);
+    EXPECT_EQ(TestCloneToSurface(inst), VH_TEST_REBUILD);
+    ASSERT_TRUE(h.Run("set \"Count\" 4\n"));
+    EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
+    ASSERT_TRUE(h.Run("cancel\n"));
+    EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
+}
+
+TEST(CloneToSurfaceServer, ThePanelsBlocksAndItsOwnControls) {
+    CloneToPanelHost p("CloneToSurface");
+    void* inst = p.inst;
+    ASSERT_NE(inst, nullptr);
+    CloneToExpectSharedBlocks(inst, &GetCloneToSurface, &SetCloneToSurface, false, true);
+    XformExpectInts(inst, &GetCloneToSurface, &SetCloneToSurface,
+                    {{e_CloneSurCtlCountMode, 3, 1},
+                     {e_CloneSurCtlCount, -4, 1},
+                     {e_CloneSurCtlRandRot, 9, 1}});
+    // No pick: no area, no "Area Cut".
+    EXPECT_EQ(GetCloneToSurface(inst, e_CloneSurCtlAreaCut), nullptr);
+    EXPECT_EQ(SetCloneToSurface(inst, e_CloneToCtlRandom, nullptr), VH_XPSET_IGNORED);
+}
