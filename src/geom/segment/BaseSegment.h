@@ -1072,3 +1072,9 @@ private:
 template <class T>
 BaseSegment<T>* CreateBNSegFnc(ObjectArray<PntPw<T>> const& points, BKnot<T> const& knot, int id,
                                e_SegId tag);
+
+// The arc length of a segment by Gauss-Legendre quadrature of its speed, to rounding on smooth
+// segments: the length cache (circle arcs through three points, a bounded number a span) stays
+// a few parts in a billion short on curved ones.
+template <class T>
+T SegArcLength(BaseSegment<T> const& seg);

@@ -613,6 +613,11 @@ private:
 } // namespace
 
 template <class T>
+T SegArcLength(BaseSegment<T> const& seg) {
+    return SegDivArcLen<T>(seg).Total();
+}
+
+template <class T>
 Interval BaseSegment<T>::CloneDivCntDirtyPnt(Container<BaseSegment>& out, NewPntCnt& counter,
                                              unsigned n, unsigned step) const {
     auto ref = InsertTBuffScopeSL();
@@ -852,7 +857,8 @@ void BaseSegment<T>::SubDivide(Container<BaseSegment>& out, int n, e_SegDivLeg m
         Container<BaseSegment<T>>&, Container<SegCutLeg<T>> const&, e_SegDivLeg) const;            \
     template void BaseSegment<T>::DivideLine<SegCutLeg<T>>(Container<BaseSegment<T>>&,             \
                                                            Container<SegCutLeg<T>> const&) const;  \
-    template void BaseSegment<T>::SubDivide(Container<BaseSegment<T>>&, int, e_SegDivLeg) const;
+    template void BaseSegment<T>::SubDivide(Container<BaseSegment<T>>&, int, e_SegDivLeg) const;   \
+    template T SegArcLength(BaseSegment<T> const&);
 
 VEMRO_SEG_DIVIDE_INST(double)
 VEMRO_SEG_DIVIDE_INST(float)

@@ -125,41 +125,9 @@ bool MeasureClosed(Elements const& mesh, std::vector<int> const& faces) {
     return true;
 }
 
-// The arc length of a segment by adaptive five-point Gauss-Legendre quadrature of its speed: the
-// segments' own length caches serve the parameter of a length and stop refining at a fixed
-// number of pieces, a few parts in a billion short on a circular arc; a measurement is read to
-// the last digit the user asks for. A straight segment is its chord; a segment that gives no
-// derivative keeps its cached length.
-double MeasureSpeed(BaseSegment<double> const& seg, double t) {
-    StaticArray<Vec3<double>, 3, 3> d;
-    d.m_count = 3;
-    d[1] = V3(0, 0, 0);
-    seg.CalcDer3(d, t);
-    return d[1].Length();
-}
-
-double MeasureGauss(BaseSegment<double> const& seg, double a, double b) {
-    static constexpr double x[5] = {0.0, -0.5384693101056831, 0.5384693101056831,
-                                    -0.9061798459386640, 0.9061798459386640};
-    static constexpr double w[5] = {0.5688888888888889, 0.4786286704993665, 0.4786286704993665,
-                                    0.2369268850561891, 0.2369268850561891};
-    double const h = (b - a) / 2;
-    double const m = (a + b) / 2;
-    double s = 0;
-    for (int g = 0; g < 5; ++g) s += w[g] * MeasureSpeed(seg, m + x[g] * h);
-    return s * h;
-}
-
-double MeasureAdapt(BaseSegment<double> const& seg, double a, double b, double whole, double tol,
-                    int depth) {
-    double const m = (a + b) / 2;
-    double const left = MeasureGauss(seg, a, m);
-    double const right = MeasureGauss(seg, m, b);
-    if (depth <= 0 || std::fabs(left + right - whole) <= tol) return left + right;
-    return MeasureAdapt(seg, a, m, left, tol / 2, depth - 1) +
-           MeasureAdapt(seg, m, b, right, tol / 2, depth - 1);
-}
-
+// A measurement is read to the last digit the user asks for, which the segments' length cache
+// does not reach on curved segments: a straight segment is its chord, a curved one measured by
+// quadrature of its speed; one that gives no finite length keeps its cached length.
 double MeasureSegLength(BaseSegment<double>& seg) {
     if (seg.Count() == 2) {
         Vec3<double> a, b;
@@ -167,12 +135,9 @@ double MeasureSegLength(BaseSegment<double>& seg) {
         seg.CalcPnt(b, seg.EndT());
         return a.Dist(b);
     }
-    double const t0 = seg.StartT();
-    double const t1 = seg.EndT();
-    double const whole = MeasureGauss(seg, t0, t1);
-    if (!(whole > 0) || !std::isfinite(whole)) return seg.CalcLength();
-    constexpr int c_depth = 24;
-    return MeasureAdapt(seg, t0, t1, whole, 1e-14 * (1 + whole), c_depth);
+    double const length = SegArcLength(seg);
+    if (!(length > 0) || !std::isfinite(length)) return seg.CalcLength();
+    return length;
 }
 
 } // namespace
