@@ -57,6 +57,7 @@
 #include "servers/edit/DragServer.h"
 #include "servers/edit/EditCommands.h"
 #include "servers/edit/FixServer.h"
+#include "servers/edit/FreezeNurbsServer.h"
 #include "servers/edit/InstManagerServer.h"
 #include "servers/edit/InstanceCommands.h"
 #include "servers/edit/LibAddServer.h"
@@ -264,7 +265,8 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
                      &Activate_w_SurfaceToEdges),
     VEMRO_TOOL_BY("QuadNurbsTool", "Quad To Nurbs", "Convert", c_pol,
                   &Activate_w_QuadNurbsTool),
-    VEMRO_TOOL("FreezeNurbsTool", "Freeze Nurbs Legacy", "Convert", c_pol),
+    VEMRO_TOOL_BY("FreezeNurbsTool", "Freeze Nurbs Legacy", "Convert", c_pol,
+                  &Activate_w_FreezeNurbsTool),
     VEMRO_TOOL_BY("CurveConvert", "Convert Curvs", "Convert", c_pol, &Activate_w_CurveConvert),
     VEMRO_COMMAND_BY("MakeTriple", "Make Triple", "Convert", c_pol, &Activate_w_MakeTriple),
     VEMRO_COMMAND_BY("MakeQuad", "Make Quad", "Convert", c_pol, &Activate_w_MakeQuad),

@@ -15,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +46,7 @@ struct ExampleRun {
     fs::path library; // the copy of the library the run writes into, if it does
     SimMesh mesh;
     int object = -1;
+    std::string output; // what simhost printed
 
     // Runs examples/NAME.sim; false (with the failure reported) when simhost or the read-back
     // fails. Every output file must be there.
@@ -53,7 +55,6 @@ struct ExampleRun {
         // The home folder stays empty: simhost gives the module a settings folder of its own.
         home = HostTempDir("example_home_" + name);
         library = HostTempDir("example_library_" + name) / "library";
-        std::string output;
         int const status =
             HostRunProgram("--module \"" + std::string(VEMRO_MODULE_PATH) + "\" --out \"" +
                                out.string() + "\" " + ExampleLibraryArgs(name, library) + "\"" +
@@ -276,7 +277,8 @@ TEST(Examples, EveryExampleRunsTwiceToTheSameFilesAndShowsItsObject) {
         {"wall-window-door", false, true},  {"roof-on-walls", false, true},
         {"stair-railing", false, true},     {"garden-house", false, true},
         {"box-spiral", false, true},        {"join-divide", false, false},
-        {"wall-window-array", false, true}, {"library-shape", false, false},
+        {"wall-window-array", false, true}, {"curves-to-surfaces", false, true},
+        {"library-shape", false, false},
     };
     // Every example of the folder is in the table.
     std::size_t scripts = 0;
@@ -732,6 +734,49 @@ TEST(Examples, GardenHouse) {
             EXPECT_FALSE(q[0] > -2 + 1e-9 && q[0] < -1 - 1e-9 && q[1] > 1 + 1e-9 &&
                          q[1] < 2.2 - 1e-9 && q[2] < 0.3 - 1e-9);
         }
+}
+
+TEST(Examples, CurvesToSurfaces) {
+    ExampleRun run;
+    ASSERT_TRUE(run.Run("curves-to-surfaces"));
+    // The network's three regions are faces, facing up; its curves are gone.
+    EXPECT_TRUE(HostPolygons(run.mesh, run.object, VH_TYPE_CUR2).empty());
+    auto const faces = HostFaces(run.mesh, run.object);
+    ASSERT_EQ(faces.size(), 3u);
+    std::vector<double> areas;
+    for (auto const& f : faces) {
+        HostVec const n = HostAreaVector(f);
+        EXPECT_GT(n[1], 0.0);
+        EXPECT_NEAR(std::hypot(n[0], n[2]), 0.0, 1e-12);
+        areas.push_back(n[1]);
+    }
+    std::sort(areas.begin(), areas.end());
+    // The overlap of the rectangles (1 by 1), the rest of the second (2 by 1), and the first
+    // less the overlap and the circle's frozen outline, every corner of which lies on it.
+    EXPECT_NEAR(areas[0], 1.0, 1e-12);
+    EXPECT_NEAR(areas[1], 2.0, 1e-12);
+    std::vector<HostVec> ring;
+    for (auto const& f : faces)
+        for (HostVec const& p : f) {
+            double const d = std::hypot(p[0] - 1.5, p[2] - 1.5);
+            if (d > 1.0) continue;
+            EXPECT_NEAR(d, 0.8, 1e-9);
+            if (ring.empty() || HostDistance(ring.back(), p) > 1e-12) ring.push_back(p);
+        }
+    ASSERT_GE(ring.size(), 8u);
+    if (HostDistance(ring.front(), ring.back()) < 1e-12) ring.pop_back();
+    double const hole = std::fabs(HostAreaVector(ring)[1]);
+    double const disc = std::numbers::pi * 0.64;
+    EXPECT_LT(hole, disc);
+    EXPECT_GT(hole, 0.98 * disc);
+    EXPECT_NEAR(areas[2], 11.0 - hole, 1e-9);
+    // The commands print the network's length and the faces' area in the units' digits.
+    double const length = 14 + 8 + 2 * std::numbers::pi * 0.8;
+    char want[64];
+    std::snprintf(want, sizeof want, "info: %.2f[m]", length);
+    EXPECT_NE(run.output.find(want), std::string::npos) << run.output;
+    std::snprintf(want, sizeof want, "info: %.2f[m2] / ", areas[0] + areas[1] + areas[2]);
+    EXPECT_NE(run.output.find(want), std::string::npos) << run.output;
 }
 
 // simhost as a user meets it: what a failing run, an expected error, a warning and the

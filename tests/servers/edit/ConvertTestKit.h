@@ -42,6 +42,19 @@ inline void ConvWriteCurs(ServerHost& h, std::function<void(Curs&)> const& fill)
     edit.Commit();
 }
 
+// Writes the surfaces (and polygons) the filler adds to a set likewise.
+inline void ConvWritePolys(ServerHost& h, std::function<void(Polys&)> const& fill) {
+    SimEdit edit(h.Mesh());
+    LwElements w;
+    w.AddLwMesh(0, 0, VH_LAYERS_PRIMARY, edit.Op());
+    w.BuildBegin();
+    Polys ps(w);
+    fill(ps);
+    w.WritePolys(ps.m_pols, ps.m_maps, nullptr);
+    w.WriteSurfaces(ps.m_surfs, ps.m_pnts);
+    edit.Commit();
+}
+
 // A closed polyline through the corners, in the order given.
 inline void ConvPolyLine(Curs& curs, std::vector<SrvVec> const& corners, bool closed = true) {
     VectorArray<Vec3<double>, double> pts;

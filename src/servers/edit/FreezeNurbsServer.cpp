@@ -1,0 +1,85 @@
+#include "servers/edit/FreezeNurbsServer.h"
+
+#include "host/LwScene.h"
+#include "mesh/curs/Cur.h"
+#include "mesh/curs/Curs.h"
+#include "mesh/polys/Polys.h"
+#include "mesh/polys/Surf.h"
+
+namespace {
+
+st_HostToolCallbacks s_freeze_nurbs_callbacks = {&DoneFreezeNurbsLeg,
+                                                 &DrawFreezeNurbsLeg,
+                                                 &HelpFreezeNurbsLeg,
+                                                 &DirtyFreezeNurbsLeg,
+                                                 nullptr,
+                                                 nullptr,
+                                                 nullptr,
+                                                 nullptr,
+                                                 &DownFreezeNurbsLeg,
+                                                 nullptr,
+                                                 nullptr,
+                                                 nullptr,
+                                                 &PanelFreezeNurbsLeg};
+
+st_FreezeNurbsData& FreezeNurbsData(void* inst) {
+    return *static_cast<st_FreezeNurbsData*>(inst);
+}
+
+// Every surface frozen into polygons over the topology of the whole selection, so that the
+// edges two surfaces share get one row of points; the surfaces give way to the polygons.
+void FreezeNurbsSurfaces(LwElements& m, int divisions) {
+    Polys ps(m);
+    ps.AddFromElem(false, false, true, false, false);
+    if (ps.m_surfs.Length() == 0) return;
+    for (int s = 0; s < ps.m_surfs.Length(); ++s)
+        if (Surf* surf = ps.m_surfs[s]) surf->ReAllocEdgSeg();
+    ps.ResetTopo();
+    ps.m_surfTopo.m_surfs = &ps.m_surfs;
+    ps.m_surfTopo.m_pnts = &ps.m_pnts;
+    ps.m_surfTopo.AllocPntSurfI();
+    ps.m_surfTopo.AllocEdges();
+    ps.SurfToPolys(divisions);
+    for (int s = 0; s < ps.m_surfs.Length(); ++s)
+        if (Surf const* surf = ps.m_surfs[s]) m.Remove(surf->elemI);
+    m.WritePolys(ps.m_pols, ps.m_maps, nullptr);
+}
+
+// Every curve that is not a polyline yet becomes one.
+void FreezeNurbsCurves(LwElements& m, int divisions) {
+    Curs curs;
+    curs.AllocCurs(m);
+    Curs out;
+    DynamicArray<int> replaced;
+    curs.FreezeCurs(out, replaced, divisions);
+    for (int i = 0; i < replaced.Length(); ++i)
+        if (Cur const* c = curs.m_curs[replaced[i]]) m.Remove(c->m_srcElem);
+    m.WriteCurs(out.m_curs, out.m_pnts, nullptr);
+}
+
+} // namespace
+
+int Activate_w_FreezeNurbsTool(int version, HostGlobalFunc* global, void* local,
+                               void* /*serverData*/) {
+    int result = VH_ACTIVATE_OK;
+    ConvertBegin<st_FreezeNurbsData>(version, global, local, &s_freeze_nurbs_callbacks,
+                                     &TestFreezeNurbsLeg, &BuildFreezeNurbsLeg, &EndFreezeNurbsLeg,
+                                     result);
+    return result;
+}
+
+void DrawFreezeNurbsLeg(void* inst, st_LWWireDrawAccess* /*access*/) {
+    setSketchSurfacesColor();
+    FreezeNurbsData(inst).codes.dirty = 0;
+}
+
+char const* BuildFreezeNurbsLeg(void* inst, st_MeshEditOp* op) {
+    st_FreezeNurbsData& d = FreezeNurbsData(inst);
+    ConvertRead(*d.primary, 0, op);
+    if (!ConvertHasEdit(op) || d.convert == 0) return ServerBuildEnd(d.codes);
+    d.primary->BuildBegin(*lw_wrap.m_obj);
+    int const divisions = OptLeg::ClampDivisions(ConvertLegInt(c_freeze_nurbs_leg_divisions, 8));
+    FreezeNurbsSurfaces(*d.primary, divisions);
+    FreezeNurbsCurves(*d.primary, divisions);
+    return ServerBuildEnd(d.codes);
+}
