@@ -2,6 +2,7 @@
 
 #include "host/LegacyPlatfLw.h"
 #include "host/LwElements.h"
+#include "host/LwScene.h"
 #include "library/CShapeLibrary.h"
 #include "library/Shape3D.h"
 #include "mesh/polys/ShpInst.h"

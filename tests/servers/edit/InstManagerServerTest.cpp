@@ -8,6 +8,8 @@
 
 #include "LibInstTestKit.h"
 
+#include "host/LwShapeLibrary.h"
+#include "library/CShapeLibrary.h"
 #include "servers/draw/LibServerKit.h"
 #include "servers/edit/InstManagerServer.h"
 
