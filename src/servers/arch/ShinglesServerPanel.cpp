@@ -9,6 +9,7 @@
 #include "objects/roof/ShingleParts.h"
 #include "objects/roof/ShingleRoof.h"
 #include "servers/arch/ArchServerKit.h"
+#include "tool/construct/AdjustTool.h"
 
 #include <algorithm>
 #include <cmath>

@@ -15,6 +15,8 @@
 #include <random>
 #include <vector>
 
+using namespace cursjoin_test;
+
 namespace {
 
 using ScaleEnd = PairObj<BRay<double>, CurPick<double>>;

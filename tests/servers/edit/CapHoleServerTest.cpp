@@ -7,6 +7,7 @@
 
 #include "ArchTestKit.h"
 
+#include "SimTool.h"
 #include "mesh/legacy/CapHole.h"
 #include "options/OptLeg.h"
 #include "servers/edit/CapHoleServer.h"

@@ -9,7 +9,9 @@
 
 #include "ArchTestKit.h"
 
+#include "SimTool.h"
 #include "options/GlobalOpt.h"
+#include "options/Opt.h"
 #include "options/OptFiles.h"
 #include "options/OptLeg.h"
 #include "servers/edit/DistanceServer.h"

@@ -6,6 +6,8 @@
 
 #include "CmdTestKit.h"
 
+#include "SimTool.h"
+#include "options/Opt.h"
 #include "options/OptFiles.h"
 #include "options/OptLeg.h"
 #include "servers/edit/FixServer.h"
