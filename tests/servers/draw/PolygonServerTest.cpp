@@ -37,19 +37,6 @@ void PolySetOptions(int join, int align) {
     ASSERT_TRUE(SaveOptions(options, g_opt));
 }
 
-// The Newell normal of a polygon (not normalised; twice the area along each axis).
-SrvVec PolyNormal(std::vector<SrvVec> const& c) {
-    SrvVec n{0, 0, 0};
-    for (std::size_t i = 0; i < c.size(); ++i) {
-        SrvVec const& p = c[i];
-        SrvVec const& q = c[(i + 1) % c.size()];
-        n[0] += (p[1] - q[1]) * (p[2] + q[2]);
-        n[1] += (p[2] - q[2]) * (p[0] + q[0]);
-        n[2] += (p[0] - q[0]) * (p[1] + q[1]);
-    }
-    return n;
-}
-
 // Whether the polygon's corners are exactly these points, as the same cycle in either
 // direction.
 bool PolySameCycle(std::vector<SrvVec> const& corners, std::vector<SrvVec> const& want) {
@@ -253,7 +240,7 @@ TEST(PolygonServer, AlignToViewTurnsTheNewPolygonTowardsTheViewer) {
                           "accept\n"));
         std::vector<SrvPolygon> const faces = h.Polygons();
         ASSERT_EQ(faces.size(), 1u);
-        SrvVec const n = PolyNormal(faces[0].corners);
+        SrvVec const n = SrvNewell(faces[0].corners);
         EXPECT_NEAR(n[1], 4.0 * c.sign, 1e-9); // twice the area, along Y
         EXPECT_NEAR(n[0], 0.0, 1e-9);
         EXPECT_NEAR(n[2], 0.0, 1e-9);

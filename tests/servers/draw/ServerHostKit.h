@@ -59,6 +59,36 @@ struct SrvCurve {
     std::vector<SrvVec> samples;
 };
 
+// Newell's vector of a closed corner chain: twice the area enclosed (outline less bridged
+// holes) along the facing.
+inline SrvVec SrvNewell(std::vector<SrvVec> const& c) {
+    SrvVec n{0, 0, 0};
+    for (std::size_t i = 0; i < c.size(); ++i) {
+        SrvVec const& p = c[i];
+        SrvVec const& q = c[(i + 1) % c.size()];
+        n[0] += (p[1] - q[1]) * (p[2] + q[2]);
+        n[1] += (p[2] - q[2]) * (p[0] + q[0]);
+        n[2] += (p[0] - q[0]) * (p[1] + q[1]);
+    }
+    return n;
+}
+
+// Whether every corner of a flat polygon turns the same way about the facing n (none reflex).
+inline bool SrvConvex(std::vector<SrvVec> const& c, SrvVec const& n) {
+    std::size_t const m = c.size();
+    for (std::size_t i = 0; i < m; ++i) {
+        SrvVec const& a = c[i];
+        SrvVec const& b = c[(i + 1) % m];
+        SrvVec const& d = c[(i + 2) % m];
+        SrvVec const u{b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+        SrvVec const v{d[0] - b[0], d[1] - b[1], d[2] - b[2]};
+        SrvVec const x{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                       u[0] * v[1] - u[1] * v[0]};
+        if (x[0] * n[0] + x[1] * n[1] + x[2] * n[2] < -1e-12) return false;
+    }
+    return true;
+}
+
 // Twice the signed area of a closed sampled outline projected onto the ground plane (x, z).
 inline double SrvGroundArea(std::vector<SrvVec> const& c) {
     double a = 0;

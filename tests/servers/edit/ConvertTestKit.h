@@ -80,17 +80,10 @@ inline void ConvCircle(Curs& curs, double cx, double cz, double r) {
     curs.RefreshP();
 }
 
-// Newell's area vector of a closed corner chain: its length is the area enclosed (outline less
-// bridged holes), its direction the facing.
+// The area vector of a closed corner chain: its length the area enclosed, its direction the
+// facing.
 inline SrvVec ConvAreaVector(std::vector<SrvVec> const& c) {
-    SrvVec n{0, 0, 0};
-    for (std::size_t i = 0; i < c.size(); ++i) {
-        SrvVec const& p = c[i];
-        SrvVec const& q = c[(i + 1) % c.size()];
-        n[0] += (p[1] - q[1]) * (p[2] + q[2]);
-        n[1] += (p[2] - q[2]) * (p[0] + q[0]);
-        n[2] += (p[0] - q[0]) * (p[1] + q[1]);
-    }
+    SrvVec const n = SrvNewell(c);
     return {n[0] / 2, n[1] / 2, n[2] / 2};
 }
 
@@ -108,19 +101,7 @@ inline double ConvAreaSum(std::vector<SrvPolygon> const& pols) {
 
 // Whether every corner of a polygon turns the same way about its facing (no reflex corner).
 inline bool ConvConvex(std::vector<SrvVec> const& c) {
-    SrvVec const n = ConvAreaVector(c);
-    std::size_t const m = c.size();
-    for (std::size_t i = 0; i < m; ++i) {
-        SrvVec const& a = c[i];
-        SrvVec const& b = c[(i + 1) % m];
-        SrvVec const& d = c[(i + 2) % m];
-        SrvVec const u{b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-        SrvVec const v{d[0] - b[0], d[1] - b[1], d[2] - b[2]};
-        SrvVec const x{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
-                       u[0] * v[1] - u[1] * v[0]};
-        if (x[0] * n[0] + x[1] * n[1] + x[2] * n[2] < -1e-12) return false;
-    }
-    return true;
+    return SrvConvex(c, ConvAreaVector(c));
 }
 
 // The surfaces of the current object's first layer read back through the module's reader and

@@ -15,35 +15,6 @@
 
 namespace {
 
-// The normal of a polygon times twice its area (Newell).
-SrvVec PolyNewell(std::vector<SrvVec> const& c) {
-    SrvVec n{0, 0, 0};
-    for (std::size_t i = 0; i < c.size(); ++i) {
-        SrvVec const& p = c[i];
-        SrvVec const& q = c[(i + 1) % c.size()];
-        n[0] += (p[1] - q[1]) * (p[2] + q[2]);
-        n[1] += (p[2] - q[2]) * (p[0] + q[0]);
-        n[2] += (p[0] - q[0]) * (p[1] + q[1]);
-    }
-    return n;
-}
-
-// Whether every corner of the flat piece turns the same way as its normal (none reflex).
-bool PolyConvex(std::vector<SrvVec> const& c, SrvVec const& n) {
-    std::size_t const m = c.size();
-    for (std::size_t i = 0; i < m; ++i) {
-        SrvVec const& a = c[i];
-        SrvVec const& b = c[(i + 1) % m];
-        SrvVec const& d = c[(i + 2) % m];
-        SrvVec const u{b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-        SrvVec const v{d[0] - b[0], d[1] - b[1], d[2] - b[2]};
-        SrvVec const x{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
-                       u[0] * v[1] - u[1] * v[0]};
-        if (x[0] * n[0] + x[1] * n[1] + x[2] * n[2] < -1e-12) return false;
-    }
-    return true;
-}
-
 struct PolyFace {
     char const* name;
     std::vector<SrvVec> corners; // in the ground plane y = 0; repeated positions are one point
@@ -104,7 +75,7 @@ void PolyExpectCover(ServerHost& h, double area, std::size_t maxCorners, bool co
     ASSERT_FALSE(faces.empty());
     double sum = 0;
     for (SrvPolygon const& f : faces) {
-        SrvVec const n = PolyNewell(f.corners);
+        SrvVec const n = SrvNewell(f.corners);
         EXPECT_GT(n[1], 1e-12) << "a piece turned over or empty";
         EXPECT_LT(std::fabs(n[0]) + std::fabs(n[2]), 1e-12);
         EXPECT_LE(f.corners.size(), maxCorners);
@@ -112,7 +83,7 @@ void PolyExpectCover(ServerHost& h, double area, std::size_t maxCorners, bool co
         for (std::size_t k = 0; k < f.corners.size(); ++k)
             EXPECT_NE(f.corners[k], f.corners[(k + 1) % f.corners.size()]) << "repeated point";
         if (convex) {
-            EXPECT_TRUE(PolyConvex(f.corners, n));
+            EXPECT_TRUE(SrvConvex(f.corners, n));
         }
         sum += n[1] / 2;
     }
@@ -168,7 +139,7 @@ TEST(PolyCommands, PieceCountsOfTheSimpleCases) {
         ASSERT_TRUE(h.Run("new\nlayers 1\n"));
         h.AddPolygon(VH_TYPE_FACE, c.face);
         h.SelectAll();
-        double const area = PolyNewell(c.face)[1] / 2;
+        double const area = SrvNewell(c.face)[1] / 2;
         ASSERT_TRUE(h.Run(std::string("activate ") + c.server + "\n"));
         EXPECT_EQ(h.Polygons(VH_TYPE_FACE).size(), c.pieces);
         PolyExpectCover(h, area, c.face.size(), true);
