@@ -36,10 +36,9 @@ st_ArcSectionData& ArcSecData(void* inst) {
 int Activate_w_ArcSectionTool(int version, HostGlobalFunc* global, void* local,
                               void* /*serverData*/) {
     int result = VH_ACTIVATE_OK;
-    if (!ServerToolBegin(version, global, local, result)) return result;
-    auto* d = new st_ArcSectionData{};
-    ServerToolInstall(local, d, &s_arcsec_callbacks, &TestArcSection, &BuildArcSection,
-                      &EndArcSection);
+    auto* d = ServerToolNew<st_ArcSectionData>(version, global, local, result, &s_arcsec_callbacks,
+                                               &TestArcSection, &BuildArcSection, &EndArcSection);
+    if (d == nullptr) return result;
     ServerPrimMakeModels(*d);
     d->work->IniObj();
     ArcTool* t = d->tool = new ArcTool();
@@ -47,9 +46,7 @@ int Activate_w_ArcSectionTool(int version, HostGlobalFunc* global, void* local,
         t->IniMode(*mode, false, false);
     Tag& depth = ServerPrimLinkDepth(*t);
     ServerPrimBindBool(*d, depth);
-    t->FocusOptTags();
-    d->codes.test = VH_TEST_REBUILD;
-    return VH_ACTIVATE_OK;
+    return ServerToolReady(*t, d->codes);
 }
 
 void DoneArcSection(void* inst) {

@@ -91,9 +91,9 @@ void ServerPrimUVOptions(st_UV_OPTIONS& out) {
 
 int Activate_w_BoxTool(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
     int result = VH_ACTIVATE_OK;
-    if (!ServerToolBegin(version, global, local, result)) return result;
-    auto* d = new st_BoxData{};
-    ServerToolInstall(local, d, &s_box_callbacks, &TestBox, &BuildBox, &EndBox);
+    auto* d = ServerToolNew<st_BoxData>(version, global, local, result, &s_box_callbacks, &TestBox,
+                                        &BuildBox, &EndBox);
+    if (d == nullptr) return result;
     ServerPrimMakeModels(*d);
     RectTool* t = d->tool = new RectTool();
     if (Tag* mode = ServerOptSetTag(Opt::e_Box, BoxObjOpt::e_Mode)) t->IniModeSize(*mode, false);
@@ -108,9 +108,7 @@ int Activate_w_BoxTool(int version, HostGlobalFunc* global, void* local, void* /
     t->m_shapeLib = d->lib;
     t->IniDefBut();
     if (Tag* fix = ServerOptTag(Opt::e_Fix)) t->IniFix(*fix);
-    t->FocusOptTags();
-    d->codes.test = VH_TEST_REBUILD;
-    return VH_ACTIVATE_OK;
+    return ServerToolReady(*t, d->codes);
 }
 
 void DoneBox(void* inst) {

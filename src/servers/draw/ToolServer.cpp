@@ -54,6 +54,22 @@ void ServerToolInstall(void* local, void* instance, st_HostToolCallbacks* callba
     record->end = end;
 }
 
+int ServerToolReady(HCell& tool, st_ServerCodes& c) {
+    tool.FocusOptTags();
+    c.test = VH_TEST_REBUILD;
+    return VH_ACTIVATE_OK;
+}
+
+void ServerInfoMessage(char const* text, char const* second) {
+    if (auto* m = LwGlobal<st_HostMessages>(VH_GLOBAL_MESSAGES); m != nullptr && m->showInfo)
+        m->showInfo(text, second);
+}
+
+void ServerErrorMessage(char const* text, char const* second) {
+    if (auto* m = LwGlobal<st_HostMessages>(VH_GLOBAL_MESSAGES); m != nullptr && m->showError)
+        m->showError(text, second);
+}
+
 void ServerSetSceneSnap(CSnap* snap) {
     if (lw_scene.m_obj == nullptr) return;
     lw_scene.m_obj->m_snap = snap != nullptr ? SSlave<CSnap>(snap) : SSlave<CSnap>();
