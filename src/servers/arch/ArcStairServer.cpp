@@ -35,7 +35,7 @@ int Activate_w_ArcStairTool(int version, HostGlobalFunc* global, void* local,
     auto* d = ServerToolNew<st_ArcStairData>(version, global, local, result, &s_arc_stair_callbacks,
                                              &TestArcStair, &BuildArcStair, &EndArcStair);
     if (d == nullptr) return result;
-    StairMakeModel(d->primary, d->snap);
+    ServerMakeSnapModel(d->primary, d->snap);
     ArcTool* t = d->tool = new ArcTool();
     if (Tag* mode = StairStairsTag(StairsOpt::e_ArcMode)) t->IniMode(*mode, false, false);
     StairConnectDepth(*t);

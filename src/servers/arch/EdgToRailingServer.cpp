@@ -76,9 +76,7 @@ int Activate_w_EdgToRailing(int version, HostGlobalFunc* global, void* local,
         ServerToolNew<st_EdgToRailingData>(version, global, local, result, &s_edg_railing_callbacks,
                                            &TestEdgToRailing, &BuildEdgToRailing, &EndEdgToRailing);
     if (d == nullptr) return result;
-    d->mesh = new LwElements();
-    d->snap = new CSnap(*d->mesh, options.m_obj->Snap(), lw_scene.m_obj);
-    ServerSetSceneSnap(d->snap);
+    ServerMakeSnapModel(d->mesh, d->snap);
     d->tool = new ProfileTool(*d->snap);
     d->tool->IniPAxisBut();
     return ServerToolReady(*d->tool, d->codes);

@@ -74,7 +74,7 @@ int Activate_w_EdgToStairTool(int version, HostGlobalFunc* global, void* local,
         ServerToolNew<st_EdgToStairData>(version, global, local, result, &s_edg_stair_callbacks,
                                          &TestEdgToStair, &BuildEdgToStair, &EndEdgToStair);
     if (d == nullptr) return result;
-    StairMakeModel(d->primary, d->snap);
+    ServerMakeSnapModel(d->primary, d->snap);
     SegTool* t = d->tool = new SegTool(*d->snap);
     ButGroup<double>& grp =
         t->ButScrM().AddGrpM(e_ButGrpTool, e_Cage9(4), e_Cage9(6), Vec2<int>(0, -30));

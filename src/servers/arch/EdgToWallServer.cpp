@@ -59,9 +59,7 @@ int Activate_w_EdgToWall(int version, HostGlobalFunc* global, void* local, void*
         ServerToolNew<st_EdgToWallData>(version, global, local, result, &s_edgtowall_callbacks,
                                         &TestEdgToWall, &BuildEdgToWall, &EndEdgToWall);
     if (d == nullptr) return result;
-    d->snapMesh = new LwElements();
-    d->snap = new CSnap(*d->snapMesh, options.m_obj->Snap(), lw_scene.m_obj);
-    ServerSetSceneSnap(d->snap);
+    ServerMakeSnapModel(d->snapMesh, d->snap);
     d->tool = new SegTool(*d->snap);
     d->tool->IniPAxisBut();
     return ServerToolReady(*d->tool, d->codes);

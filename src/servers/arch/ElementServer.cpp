@@ -39,9 +39,7 @@ int Activate_w_ElementTool(int version, HostGlobalFunc* global, void* local, voi
     auto* d = ServerToolNew<st_ElementData>(version, global, local, result, &s_element_callbacks,
                                             &TestElement, &BuildElement, &EndElement);
     if (d == nullptr) return result;
-    d->mesh = new LwElements();
-    d->snap = new CSnap(*d->mesh, options.m_obj->Snap(), lw_scene.m_obj);
-    ServerSetSceneSnap(d->snap);
+    ServerMakeSnapModel(d->mesh, d->snap);
     VectorTool* t = d->tool = new VectorTool();
     if (int* m = t->TagM(VectorTool::e_Mode).IntDirt()) *m = VectorTool::e_ModeCenter;
     t->IniDefBut();

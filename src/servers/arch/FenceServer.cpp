@@ -91,9 +91,7 @@ int Activate_w_FenceTool(int version, HostGlobalFunc* global, void* local, void*
                                           &TestFence, &BuildFence, &EndFence);
     if (d == nullptr) return result;
     d->primary = new LwElements();
-    d->snapMesh = new LwElements();
-    d->snap = new CSnap(*d->snapMesh, options.m_obj->Snap(), lw_scene.m_obj);
-    ServerSetSceneSnap(d->snap);
+    ServerMakeSnapModel(d->snapMesh, d->snap);
     NetTool* t = d->tool = new NetTool();
     t->IniMode(NetTool::e_ModeWorkPlane);
     Tag* step = FenceOptTag(FenceObjOpt::e_FenceStep);

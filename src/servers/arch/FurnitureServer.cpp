@@ -52,9 +52,7 @@ int Activate_w_FurnitureTool(int version, HostGlobalFunc* global, void* local,
         ServerToolNew<st_FurnitureData>(version, global, local, result, &s_furniture_callbacks,
                                         &TestFurniture, &BuildFurniture, &EndFurniture);
     if (d == nullptr) return result;
-    d->mesh = new LwElements();
-    d->snap = new CSnap(*d->mesh, options.m_obj->Snap(), lw_scene.m_obj);
-    ServerSetSceneSnap(d->snap);
+    ServerMakeSnapModel(d->mesh, d->snap);
     RectTool* t = d->tool = new RectTool();
     if (Tag* mode = ServerOptTag(Opt::e_FurnitureMode)) t->IniModeSize(*mode, false);
     if (Tag* size = ServerOptTag(Opt::e_RectSize)) t->SetSize(*size);

@@ -46,7 +46,7 @@ int Activate_w_LineStairTool(int version, HostGlobalFunc* global, void* local,
         ServerToolNew<st_LineStairData>(version, global, local, result, &s_line_stair_callbacks,
                                         &TestLineStair, &BuildLineStair, &EndLineStair);
     if (d == nullptr) return result;
-    StairMakeModel(d->primary, d->snap);
+    ServerMakeSnapModel(d->primary, d->snap);
     NetTool* t = d->tool = new NetTool();
     if (int* v = ServerTagInt(ServerOptSetTag(Opt::e_Line, LineObjOpt::e_LineType))) *v = 0;
     t->IniMode(NetTool::e_ModeWorkPlane);

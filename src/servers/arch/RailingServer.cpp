@@ -74,9 +74,7 @@ int Activate_w_Railing(int version, HostGlobalFunc* global, void* local, void* /
     auto* d = ServerToolNew<st_RailingData>(version, global, local, result, &s_railing_callbacks,
                                             &TestRailing, &BuildRailing, &EndRailing);
     if (d == nullptr) return result;
-    d->primary = new LwElements();
-    d->snap = new CSnap(*d->primary, options.m_obj->Snap(), lw_scene.m_obj);
-    ServerSetSceneSnap(d->snap);
+    ServerMakeSnapModel(d->primary, d->snap);
     NetTool* t = d->tool = new NetTool();
     t->IniMode(NetTool::e_ModeFree);
     if (Tag* mode = ServerOptSetTag(Opt::e_LineRailing, LineRailingOpt::e_Mode))

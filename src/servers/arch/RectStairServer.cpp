@@ -40,7 +40,7 @@ int Activate_w_RectangleStairTool(int version, HostGlobalFunc* global, void* loc
                                                    &s_rect_stair_callbacks, &TestRectangleStair,
                                                    &BuildRectangleStair, &EndRectangleStair);
     if (d == nullptr) return result;
-    StairMakeModel(d->primary, d->snap);
+    ServerMakeSnapModel(d->primary, d->snap);
     RectTool* t = d->tool = new RectTool();
     if (Tag* mode = StairStairsTag(StairsOpt::e_RectMode)) t->IniModeSize(*mode, false);
     if (Tag* size = ServerOptTag(Opt::e_RectSize)) t->SetSize(*size);

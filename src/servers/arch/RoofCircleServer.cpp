@@ -80,8 +80,7 @@ char const* BuildRoofCircle(void* inst, st_MeshEditOp* op) {
                          &radiusB, ServerPrimOptInt(Opt::e_NGonRoof, NGonRoofObjOpt::e_Sides),
                          sketch, get_active_UVmap_name(), uv);
     roof.m_polys.TransfRightCStoPlatfCS(cs);
-    Ucs const* w = t.WorkUcsC();
-    CSys<double> const plane = w != nullptr ? w->m_cs : cs;
+    CSys<double> const plane = ServerWorkPlane(t, cs);
     roof.Draw(true, e_RTBOOL(ArchRoofBoolMode()), 1.0, 1, d.work, plane, false, tol, nullptr);
     return ServerBuildEnd(d.codes);
 }

@@ -93,8 +93,7 @@ char const* BuildRoofRectangle(void* inst, st_MeshEditOp* op) {
     roof.AllocRectRoofUV(*opt, t.TagC(RectTool::e_Mode).Int(), t.TagC(CsTool::e_OrientHV).Int(),
                          t.SizeOrientX(), t.SizeOrientY(), sketch, get_active_UVmap_name(), uv);
     roof.m_polys.TransfRightCStoPlatfCS(cs);
-    Ucs const* w = t.WorkUcsC();
-    CSys<double> const plane = w != nullptr ? w->m_cs : cs;
+    CSys<double> const plane = ServerWorkPlane(t, cs);
     roof.Draw(true, e_RTBOOL(ArchRoofBoolMode()), 1.0, 1, d.work, plane, false, tol, nullptr);
     return ServerBuildEnd(d.codes);
 }

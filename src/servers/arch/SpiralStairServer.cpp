@@ -31,7 +31,7 @@ int Activate_w_SpiralStairTool(int version, HostGlobalFunc* global, void* local,
         ServerToolNew<st_SpiralStairData>(version, global, local, result, &s_spiral_stair_callbacks,
                                           &TestSpiralStair, &BuildSpiralStair, &EndSpiralStair);
     if (d == nullptr) return result;
-    StairMakeModel(d->primary, d->snap);
+    ServerMakeSnapModel(d->primary, d->snap);
     AngleTool* t = d->tool = new AngleTool();
     if (int* mode = t->TagM(AngleTool::e_Mode).IntDirt()) *mode = AngleTool::c_mode_scale;
     StairConnectDepth(*t);

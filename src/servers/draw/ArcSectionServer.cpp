@@ -87,8 +87,7 @@ char const* BuildArcSection(void* inst, st_MeshEditOp* op) {
     // them inward, and the reversal turns them out again.
     sec.m_polys.TransfRightCStoPlatfCS(cs);
     sec.m_polys.Flip();
-    Ucs const* w = t.WorkUcsC();
-    CSys<double> const plane = w != nullptr ? w->m_cs : cs;
+    CSys<double> const plane = ServerWorkPlane(t, cs);
     sec.Draw(true, e_RTBOOL(d.autobool.Mode()), ServerPrimFreezeErr(),
              ServerPrimOptInt(Opt::e_BoolOpt, BoolObjOpt::e_Reduce), d.work, plane, false, tol,
              &uv);

@@ -107,8 +107,7 @@ char const* BuildArc(void* inst, st_MeshEditOp* op) {
         Hnd const* centre = t.PivotHnd();
         ArcCloseSector(*d.fresh, added, centre != nullptr ? centre->m_pos : frame.origin);
     }
-    Ucs const* w = t.WorkUcsC();
-    CSys<double> const plane = w != nullptr ? w->m_cs : frame;
+    CSys<double> const plane = ServerWorkPlane(t, frame);
     d.autobool.Write(*d.work, *d.primary, *d.existing, *d.fresh, frame, plane,
                      d.autobool.IsAreaPol(), tol, arc_cuts);
     return ServerBuildEnd(d.codes);

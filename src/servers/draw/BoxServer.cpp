@@ -173,8 +173,7 @@ char const* BuildBox(void* inst, st_MeshEditOp* op) {
     CSys<double> place = cs;
     if (prim >= e_BoxPrimLib2D) place.k = -place.k;
     box.m_polys.TransfAuto(place);
-    Ucs const* w = t.WorkUcsC();
-    CSys<double> const plane = w != nullptr ? w->m_cs : cs;
+    CSys<double> const plane = ServerWorkPlane(t, cs);
     box.WriteLegacy(e_RTBOOL(d.autobool.Mode()), flat, freezeErr,
                     ServerPrimOptInt(Opt::e_BoolOpt, BoolObjOpt::e_Reduce), d.work, plane, false,
                     tol, &uv);

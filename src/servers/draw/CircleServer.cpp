@@ -75,8 +75,7 @@ char const* BuildCircle(void* inst, st_MeshEditOp* op) {
 
     d.primary->BuildBegin(*lw_wrap.m_obj);
     t.Refresh();
-    Ucs const* w = t.WorkUcsC();
-    CSys<double> const plane = w != nullptr ? w->m_cs : frame;
+    CSys<double> const plane = ServerWorkPlane(t, frame);
     d.autobool.Write(*d.work, *d.primary, *d.existing, *d.fresh, frame, plane,
                      d.autobool.IsAreaPol(), tol, circ_cuts);
     return ServerBuildEnd(d.codes);

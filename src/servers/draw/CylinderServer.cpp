@@ -89,8 +89,7 @@ char const* BuildCylinder(void* inst, st_MeshEditOp* op) {
         cyl.m_polys.TransfAuto(cs);
     }
     bool const flat = !(t.DepthType() == 1 && t.Depth() != 0.0);
-    Ucs const* w = t.WorkUcsC();
-    CSys<double> const plane = w != nullptr ? w->m_cs : cs;
+    CSys<double> const plane = ServerWorkPlane(t, cs);
     cyl.WriteLegacy(e_RTBOOL(d.autobool.Mode()), flat, 1.0,
                     ServerPrimOptInt(Opt::e_BoolOpt, BoolObjOpt::e_Reduce), d.work, plane, false,
                     tol, &uv);

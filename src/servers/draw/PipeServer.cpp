@@ -138,8 +138,7 @@ char const* BuildPipe(void* inst, st_MeshEditOp* op) {
     double const tol = ServerViewThresh();
     st_UV_OPTIONS uv;
     ServerPrimUVOptions(uv);
-    Ucs const* w = t.WorkUcsC();
-    CSys<double> const plane = w != nullptr ? w->m_cs : t.WorkCSys();
+    CSys<double> const plane = ServerWorkPlane(t, t.WorkCSys());
 
     d.primary->BuildBegin(*lw_wrap.m_obj);
     _PrimObj pipe(*d.primary);

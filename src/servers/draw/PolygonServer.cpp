@@ -89,10 +89,8 @@ int Activate_w_Polygon(int version, HostGlobalFunc* global, void* local, void* /
                                             &TestPolygon, &BuildPolygon, &EndPolygon);
     if (d == nullptr) return result;
     d->primary = new LwElements();
-    d->snapMesh = new LwElements();
     d->polys = new Polys(*d->primary);
-    d->snap = new CSnap(*d->snapMesh, options.m_obj->Snap(), lw_scene.m_obj);
-    ServerSetSceneSnap(d->snap);
+    ServerMakeSnapModel(d->snapMesh, d->snap);
     d->tool = new NetTool();
     // The chain reads the line tool's type while unbound: straight lines for a polygon.
     if (Tag* lineType = ServerOptSetTag(Opt::e_Line, LineObjOpt::e_LineType))

@@ -33,10 +33,8 @@ bool ServerPrimPolygons();
 template <class D, class W = GObj>
 void ServerPrimMakeModels(D& d) {
     d.primary = new LwElements();
-    d.snapMesh = new LwElements();
     d.work = new W(*d.primary);
-    d.snap = new CSnap(*d.snapMesh, options.m_obj->Snap(), lw_scene.m_obj);
-    ServerSetSceneSnap(d.snap);
+    ServerMakeSnapModel(d.snapMesh, d.snap);
 }
 
 // The tool's "DepthType" and "Depth" linked both ways with the "Prim" set's, so that the

@@ -127,8 +127,7 @@ char const* BuildRectangle(void* inst, st_MeshEditOp* op) {
         d.fresh->AddCurs(d.fresh->m_pnts, *shapeCurves);
         d.fresh->TransfPointsCsToWorld(fit);
     }
-    Ucs const* w = t.WorkUcsC();
-    CSys<double> const plane = w != nullptr ? w->m_cs : frame;
+    CSys<double> const plane = ServerWorkPlane(t, frame);
     d.autobool.Write(*d.work, *d.primary, *d.existing, *d.fresh, frame, plane,
                      d.autobool.IsAreaPol(), tol, rect_cuts,
                      prim == 0 ? &c_rectangle_freeze : &freezeErr);

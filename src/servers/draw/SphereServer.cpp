@@ -81,8 +81,7 @@ char const* BuildSphere(void* inst, st_MeshEditOp* op) {
     // The builder's faces point inward in its own frame; taken into the left-handed tool frame
     // they turn outward.
     sph.m_polys.TransfRightCStoPlatfCS(cs);
-    Ucs const* w = t.WorkUcsC();
-    CSys<double> const plane = w != nullptr ? w->m_cs : cs;
+    CSys<double> const plane = ServerWorkPlane(t, cs);
     sph.Draw(true, e_RTBOOL(d.autobool.Mode()), 1.0, 0, d.work, plane, false, tol, nullptr);
     return ServerBuildEnd(d.codes);
 }

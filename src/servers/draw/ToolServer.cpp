@@ -75,6 +75,17 @@ void ServerSetSceneSnap(CSnap* snap) {
     lw_scene.m_obj->m_snap = snap != nullptr ? SSlave<CSnap>(snap) : SSlave<CSnap>();
 }
 
+void ServerMakeSnapModel(LwElements*& mesh, CSnap*& snap) {
+    mesh = new LwElements();
+    snap = new CSnap(*mesh, options.m_obj->Snap(), lw_scene.m_obj);
+    ServerSetSceneSnap(snap);
+}
+
+CSys<double> ServerWorkPlane(UcsTool const& t, CSys<double> const& fallback) {
+    Ucs const* w = t.WorkUcsC();
+    return w != nullptr ? w->m_cs : fallback;
+}
+
 Scene* ServerScene() {
     return lw_scene.m_obj;
 }

@@ -73,6 +73,7 @@
 // All of this runs on the host's user-interface thread, one callback at a time; the module
 // globals and the function-local statics of the servers assume one active instance per server.
 
+#include "base/CSys.h"
 #include "base/WrapIndex.h"
 #include "host/LwViewport.h"
 #include "hostsdk/MeshEditOp.h"
@@ -174,6 +175,11 @@ void ServerErrorMessage(char const* text, char const* second = nullptr);
 // Puts the engine into the scene's snapping-engine slot, releasing the reference held before
 // (null empties the slot). The slot reads empty once the engine is deleted.
 void ServerSetSceneSnap(CSnap* snap);
+// A new host mesh model and a snapping engine over it (the legacy block's snap options, the
+// module's scene), put into the scene's slot.
+void ServerMakeSnapModel(LwElements*& mesh, CSnap*& snap);
+// The tool's work plane, or fallback while it has none: the plane a build writes through.
+CSys<double> ServerWorkPlane(UcsTool const& t, CSys<double> const& fallback);
 
 // The module's scene and its event; null before start-up and after shutdown.
 Scene* ServerScene();

@@ -30,9 +30,7 @@ int Activate_w_UCSface(int version, HostGlobalFunc* global, void* local, void* /
     auto* d = ServerToolNew<st_UCSfaceData>(version, global, local, result, &s_ucsface_callbacks,
                                             &TestUCSface, &BuildUCSface, &EndUCSface);
     if (d == nullptr) return result;
-    d->snapMesh = new LwElements();
-    d->snap = new CSnap(*d->snapMesh, options.m_obj->Snap(), lw_scene.m_obj);
-    ServerSetSceneSnap(d->snap);
+    ServerMakeSnapModel(d->snapMesh, d->snap);
     d->tool = new PointCsTool(e_PointCsDir);
     return ServerToolReady(*d->tool, d->codes);
 }

@@ -31,9 +31,7 @@ D* MeasureToolBegin(int version, HostGlobalFunc* global, void* local,
                     int& result) {
     auto* d = ServerToolNew<D>(version, global, local, result, callbacks, test, build, end);
     if (d == nullptr) return nullptr;
-    d->snapMesh = new LwElements();
-    d->snap = new CSnap(*d->snapMesh, options.m_obj->Snap(), lw_scene.m_obj);
-    ServerSetSceneSnap(d->snap);
+    ServerMakeSnapModel(d->snapMesh, d->snap);
     return d;
 }
 
