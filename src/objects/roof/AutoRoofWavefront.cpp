@@ -144,6 +144,19 @@ private:
     void SweptShape(int a, WV2* pts) const;
     void EnterEdge(int a);
     void EnterCorner(int v);
+    // Puts e into the cells of the shape, or into the wide list when they are too many.
+    template <class E>
+    void EnterCells(std::vector<std::vector<E>>& cells, std::vector<int>& used,
+                    std::vector<E>& wide, E const& e, WV2 const* pts, int n) {
+        if (!ShapeCells(pts, n)) {
+            wide.push_back(e);
+            return;
+        }
+        for (int c : m_cells) {
+            if (cells[c].empty()) used.push_back(c);
+            cells[c].push_back(e);
+        }
+    }
     // A new window from now to end: the grids filled afresh, the waiting corners look again.
     void Rebuild(double end);
     void EnsureGrid();
@@ -480,28 +493,14 @@ void Wavefront::EnterEdge(int a) {
     if (!m_gridValid) return;
     WV2 pts[4];
     SweptShape(a, pts);
-    std::pair<int, int> const e{a, m_verts[a].next};
-    if (!ShapeCells(pts, 4)) {
-        m_wideEdges.push_back(e);
-        return;
-    }
-    for (int c : m_cells) {
-        if (m_edgeCells[c].empty()) m_edgeUsed.push_back(c);
-        m_edgeCells[c].push_back(e);
-    }
+    EnterCells(m_edgeCells, m_edgeUsed, m_wideEdges, std::pair<int, int>{a, m_verts[a].next}, pts,
+               4);
 }
 
 void Wavefront::EnterCorner(int v) {
     if (!m_gridValid || !m_verts[v].alive || !IsReflex(v)) return;
     WV2 const pts[2] = {Pos(v, m_now), Pos(v, m_winEnd)};
-    if (!ShapeCells(pts, 2)) {
-        m_wideCorners.push_back(v);
-        return;
-    }
-    for (int c : m_cells) {
-        if (m_cornerCells[c].empty()) m_cornerUsed.push_back(c);
-        m_cornerCells[c].push_back(v);
-    }
+    EnterCells(m_cornerCells, m_cornerUsed, m_wideCorners, v, pts, 2);
 }
 
 void Wavefront::Rebuild(double end) {
