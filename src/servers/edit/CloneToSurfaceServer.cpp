@@ -2,6 +2,7 @@
 
 #include "host/LwElements.h"
 #include "host/LwScene.h"
+#include "mesh/polys/Pol.h"
 #include "objects/clone/SurfaceClone.h"
 #include "snap/CSnap.h"
 #include "tool/EditTool.h"
