@@ -18,7 +18,7 @@ namespace {
 
 // Appends a new segment to a chain, which owns it from now on; a full chain grows by step.
 template <class T>
-void AppendSeg(Container<BaseSegment<T>>& chain, BaseSegment<T>* seg, int step) {
+void BuildAppendSeg(Container<BaseSegment<T>>& chain, BaseSegment<T>* seg, int step) {
     chain.m_items = MoveItemToCont(chain.m_items, chain.m_count, chain.m_capacity, seg, step);
 }
 
@@ -106,7 +106,7 @@ void NurbsSegment<T>::ArcCS(Container<Base>& chain, T r,
         Vec3<T> k;
         if (!ArcCorner(k, q0, q1)) return;
         ArcPieceRefs(refs, q0, k, q1);
-        AppendSeg(chain, new NurbsSegment(refs, ArcKnot(), -1, e_SegIdTag), n);
+        BuildAppendSeg(chain, new NurbsSegment(refs, ArcKnot(), -1, e_SegIdTag), n);
         q0 = q1;
     }
 }
@@ -143,7 +143,7 @@ void NurbsSegment<T>::ArcCS(Container<Base>& chain, Vec3<T> const& v1,
         Vec3<T> k;
         if (!ArcCorner(k, q0, q1)) return;
         ArcPieceRefs(refs, q0, k, q1);
-        AppendSeg(chain, new NurbsSegment(refs, ArcKnot(), -1, e_SegIdTag), n);
+        BuildAppendSeg(chain, new NurbsSegment(refs, ArcKnot(), -1, e_SegIdTag), n);
         q0 = q1;
     }
 }
@@ -160,7 +160,7 @@ void NurbsSegment<T>::CircleCS(Container<Base>& chain, T r) requires std::is_sam
             delete seg; // only for a radius that is no number or overflows
             return;
         }
-        AppendSeg(chain, seg, 4);
+        BuildAppendSeg(chain, seg, 4);
     }
 }
 
@@ -229,11 +229,11 @@ bool NurbsSegment<T>::Pipe(Container<Base>& chain, DynamicArray<Vec3<T>> const& 
     // 3. Lines and arcs in order: edge k - 1, then the arc at corner k.
     chain.ReAllocMem(chain.Length() + 2 * E);
     for (int k = 1; k <= E; ++k) {
-        if (line[k - 1]) AppendSeg(chain, new NurbsSegment(start[k - 1], end[k - 1]), E);
+        if (line[k - 1]) BuildAppendSeg(chain, new NurbsSegment(start[k - 1], end[k - 1]), E);
         if (trim[k % M] > x) {
             auto* arc = new NurbsSegment();
             if (arc->AllocArc(end[k - 1], points[k % M], start[k % E], -1, -1, -1))
-                AppendSeg(chain, arc, E);
+                BuildAppendSeg(chain, arc, E);
             else
                 delete arc;
         }
@@ -249,7 +249,7 @@ void NurbsSegment<T>::Curve(Container<Base>& chain, DynamicArray<Vec3<T>> const&
                             bool closed) requires std::is_same_v<T, double> {
     if (points.Length() < 2) return;
     auto* seg = new NurbsSegment();
-    AppendSeg(chain, seg, 1);
+    BuildAppendSeg(chain, seg, 1);
     seg->AllocSeg(points, &weights, degree, closed);
 }
 
