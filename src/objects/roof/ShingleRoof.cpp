@@ -1,6 +1,7 @@
 #include "objects/roof/ShingleRoof.h"
 
 #include "base/ContainerAlgo.h"
+#include "base/WrapIndex.h"
 #include "library/BShapeLibrary.h"
 #include "library/ParamPreset.h"
 #include "library/Shape3D.h"
@@ -42,7 +43,7 @@ _ParamObj::~_ParamObj() {
 void _ParamObj::SetListIndex(int i) {
     if (m_preset == nullptr) return;
     int const n = m_preset->m_list.Length();
-    if (n > 0) m_preset->SetListIndex(((i % n) + n) % n);
+    if (n > 0) m_preset->SetListIndex(WrapIndex(i, n));
     if (i < 0 || i >= m_shapes.Length() || m_shapes[i] == nullptr || m_shapeLib == nullptr) return;
     Shape3D const& s = *m_shapes[i];
     m_shapeLib->ChangeFileIndex_LOCK(s.m_id.type, s.m_id.folder, s.m_id.file);
@@ -138,17 +139,18 @@ void ShingleRoof::ImportPreset() {
 // -------------------------------------------------------------------------
 
 void ShingleRoof::BuildShingles(Polys& out, CSys<double> const& frame, ShinglesPreset const& preset,
-                                RoofShapes const& shapes, double tol, RoofStatistic* stat) {
+                                RoofShapes const& shapes, double tol, RoofStatistic* stat,
+                                e_ShingleClip clip) {
     if (m_elems == nullptr || m_elems->ElemCount() > c_maxShingleSource) return;
     if (stat != nullptr) stat->Reset();
     for (int v = 0; v < m_volumes.objects.Length(); ++v)
         if (CutEdgLeg* obj = m_volumes.objects[v])
-            BuildVolume(*obj, out, frame, preset, shapes, tol, stat);
+            BuildVolume(*obj, out, frame, preset, shapes, tol, stat, clip);
 }
 
 void ShingleRoof::BuildVolume(Polys& obj, Polys& out, CSys<double> const& frame,
                               ShinglesPreset const& preset, RoofShapes const& shapes, double tol,
-                              RoofStatistic* stat) {
+                              RoofStatistic* stat, e_ShingleClip clip) {
     obj.ResetTopo();
     obj.m_polTopo.AllocPntPolI();
     DynamicArray<int> roofFaces;
@@ -169,7 +171,7 @@ void ShingleRoof::BuildVolume(Polys& obj, Polys& out, CSys<double> const& frame,
     for (int f = 0; f < roofFaces.Length(); ++f) {
         auto* face = new RoofPolygon(obj, roofFaces, roofFaces[f], frame, tol);
         RoofAppendOwned(faces, face);
-        face->CreateRegLeftRighShingles(out, preset, shapes, tol, stat);
+        face->CreateRegLeftRighShingles(out, preset, shapes, tol, stat, clip);
     }
     if (stat != nullptr)
         for (int f = 0; f < faces.Length(); ++f) {
