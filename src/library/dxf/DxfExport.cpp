@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <ostream>
 #include <string_view>
@@ -106,16 +107,15 @@ public:
 
     void dxfReal(int gc, double value) const override {
         char buf[512];
-        int const n = std::snprintf(buf, sizeof(buf), "%.16f", value);
-        std::string text(buf, std::size_t(std::clamp(n, 0, int(sizeof(buf)) - 1)));
-        std::replace(text.begin(), text.end(), ',', '.');
-        std::size_t const point = text.find('.');
-        if (point != std::string::npos) {
-            std::size_t end = text.size();
-            while (end > point + 2 && text[end - 1] == '0') --end;
-            text.resize(end);
+        int n =
+            std::clamp(std::snprintf(buf, sizeof(buf), "%.16f", value), 0, int(sizeof(buf)) - 1);
+        // A locale with a decimal comma still gives the file a point.
+        if (auto* comma = static_cast<char*>(std::memchr(buf, ',', std::size_t(n)))) *comma = '.';
+        if (auto const* point = static_cast<char const*>(std::memchr(buf, '.', std::size_t(n)))) {
+            int const keep = int(point - buf) + 2;
+            while (n > keep && buf[n - 1] == '0') --n;
         }
-        Line(gc, text);
+        Line(gc, std::string_view(buf, std::size_t(n)));
     }
     void dxfInt(int gc, int value) const override { Line(gc, std::to_string(value)); }
     void dxfHex(int gc, int value) const override {
@@ -129,8 +129,10 @@ public:
 private:
     void Line(int gc, std::string_view value) const {
         char code[16];
-        std::snprintf(code, sizeof(code), "%3d", gc);
-        m_out << code << '\n' << value << '\n';
+        int const n = std::clamp(std::snprintf(code, sizeof(code), "%3d\n", gc), 0, 15);
+        m_out.write(code, n);
+        m_out.write(value.data(), std::streamsize(value.size()));
+        m_out.put('\n');
     }
 
     std::ostream& m_out;
