@@ -25,8 +25,9 @@
 
 namespace {
 
-// Enough for every seed, small enough that a nesting bomb ends quickly.
-constexpr long long c_dxfFuzzBuildLimit = 20000;
+// Enough for every seed, small enough that a nesting bomb ends quickly: the expansion of the
+// inserts is most of the time an input takes.
+constexpr long long c_dxfFuzzBuildLimit = 2000;
 
 void DxfFuzzCheckSegment(BaseSegment<double> const& seg) {
     int const p = seg.Degree();

@@ -132,6 +132,8 @@ void NurbsSegment<T>::ArcCS(Container<Base>& chain, Vec3<T> const& v1,
     T s = u1.Angle(u2);
     if (u1.Cross(u2) < T(0)) s = twoPi - s;
     if (s == T(0)) s = twoPi;
+    // A direction that is not a number (from a damaged file) gives no angle to divide.
+    if (!std::isfinite(s) || !std::isfinite(a0)) return;
     // A direction without XY part made s = -1: no piece at all.
     int const n = static_cast<int>(std::ceil(s / (std::numbers::pi_v<T> / T(2))));
     if (n <= 0) return;
