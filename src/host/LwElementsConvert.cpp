@@ -2,6 +2,7 @@
 
 #include "base/ObjectArray.h"
 #include "base/ObjectGrid.h"
+#include "base/WrapIndex.h"
 #include "geom/curve/NurbsCurve.h"
 #include "geom/knot/BKnot.h"
 #include "geom/segment/NurbsSegment.h"
@@ -30,7 +31,7 @@ constexpr double c_legacyZeroWeight = 0.0001;
 
 // Maps a stored degree code onto 0 to 3; the knot vector then lowers it to fit the points.
 e_p DegreeOfCode(int code) {
-    return e_p(((code % 4) + 4) % 4);
+    return e_p(WrapIndex(code, 4));
 }
 
 } // namespace
@@ -228,7 +229,7 @@ void LwElements::acquireShpCollType(ShpInst& inst, int elem) const {
     int a = 0;
     double f = 1.0;
     if (!text || std::sscanf(text, "%d %lf", &a, &f) != 2) return;
-    inst.collType.IntM() = ((a % 4) + 4) % 4;
+    inst.collType.IntM() = WrapIndex(a, 4);
     inst.collScale = f;
 }
 

@@ -1,5 +1,6 @@
 #include "host/LwOptionsCmd.h"
 
+#include "base/WrapIndex.h"
 #include "host/LwGlobal.h"
 #include "host/WebCmds.h"
 #include "hostsdk/Globals.h"
@@ -148,9 +149,7 @@ void OptCmdCopyBack() {
         }
     }
     int const units = OptCmdInt(e_OptUnits);
-    if (units != s_optcmd_shown_units)
-        global.SetUnitsSystem(((units % c_optcmd_unit_modes) + c_optcmd_unit_modes) %
-                              c_optcmd_unit_modes);
+    if (units != s_optcmd_shown_units) global.SetUnitsSystem(WrapIndex(units, c_optcmd_unit_modes));
     global.SetUnitsDigits(std::clamp(OptCmdInt(e_OptDigits), 0, 9));
     OptCmdStore(global.Units(), UnitsData::e_KnotDigits,
                 std::clamp(OptCmdInt(e_OptKnotDigits), 2, 9));

@@ -3,6 +3,7 @@
 #include "base/ObjectArray.h"
 #include "base/ObjectGrid.h"
 #include "base/Vec4.h"
+#include "base/WrapIndex.h"
 #include "geom/curve/NurbsCurve.h"
 #include "geom/elem/Points.h"
 #include "geom/knot/BKnot.h"
@@ -58,7 +59,7 @@ e_ChckState ReadChck(LwPolRead const& reader, st_GCorePolygon* pol, int vertexCo
 int NurbsPolDegree(int code, int n, e_NurbsDegRule rule) {
     if (n < 1) return -1;
     if (rule == e_NurbsDegRule::c_curve) return code >= 1 && code <= 3 && code < n ? code : -1;
-    int p = ((code % 4) + 4) % 4;
+    int p = WrapIndex(code, 4);
     if (p < n) return p;
     return rule == e_NurbsDegRule::c_grid ? n - 1 : -1;
 }

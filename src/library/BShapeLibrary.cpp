@@ -1,6 +1,7 @@
 #include "library/BShapeLibrary.h"
 
 #include "base/ContainerAlgo.h"
+#include "base/WrapIndex.h"
 #include "cell/ContainerCells.h"
 #include "cell/ValueCells.h"
 #include "library/OldLibFile.h"
@@ -395,7 +396,7 @@ bool BShapeLibrary::IsPresetValid(int i) {
 OldLibFile* BShapeLibrary::GetPresetMP() {
     int const n = files.Length();
     if (n <= 0 || current == nullptr) return nullptr;
-    current->fileIndex = ((current->fileIndex % n) + n) % n;
+    current->fileIndex = WrapIndex(current->fileIndex, n);
     if (!IsPresetValid(current->fileIndex)) return nullptr;
     return presets[current->fileIndex];
 }
@@ -404,7 +405,7 @@ OldLibFile* BShapeLibrary::ShapeM(int& index) {
     int const n = files.Length();
     index = 0;
     if (n <= 0 || current == nullptr) return nullptr;
-    current->fileIndex = ((current->fileIndex % n) + n) % n;
+    current->fileIndex = WrapIndex(current->fileIndex, n);
     index = current->fileIndex;
     IsPresetValid(index);
     return index < presets.Length() ? presets[index] : nullptr;

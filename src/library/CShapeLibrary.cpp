@@ -1,5 +1,6 @@
 #include "library/CShapeLibrary.h"
 
+#include "base/WrapIndex.h"
 #include "library/OldLibFile.h"
 #include "library/ParamPreset.h"
 
@@ -165,7 +166,7 @@ void CShapeLibrary::refreshStages() {
 int CShapeLibrary::ShownPage() const {
     int const n = pageStarts.Length();
     if (n <= 0) return 0;
-    return ((page % n) + n) % n;
+    return WrapIndex(page, n);
 }
 
 template <class F>

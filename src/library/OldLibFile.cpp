@@ -1,6 +1,7 @@
 #include "library/OldLibFile.h"
 
 #include "base/NumericLocale.h"
+#include "base/WrapIndex.h"
 #include "mesh/polys/ShpInst.h"
 
 #include <cctype>
@@ -60,7 +61,7 @@ char const* LibTypeExt(e_LibType type) {
 }
 
 e_LibType WrapLibType(int n) {
-    return e_LibType(((n % c_libTypeCount) + c_libTypeCount) % c_libTypeCount);
+    return e_LibType(WrapIndex(n, c_libTypeCount));
 }
 
 bool IsLibraryRelativePath(char const* name) {

@@ -4,6 +4,7 @@
 
 #include "base/CSys.h"
 #include "base/ContainerAlgo.h"
+#include "base/WrapIndex.h"
 #include "library/BThumbDraw.h"
 #include "mesh/polys/Elements.h"
 #include "objects/GObj.h"
@@ -24,7 +25,7 @@ Cur* ProfileCursorCurve(GObj& scene, int const* cursor) {
     int const n = scene.m_curs.CurCount();
     if (n <= 0) return nullptr;
     int const c = cursor != nullptr ? *cursor : 0;
-    return scene.m_curs.m_curs[((c % n) + n) % n];
+    return scene.m_curs.m_curs[WrapIndex(c, n)];
 }
 
 void ProfileAdvance(int* cursor) {

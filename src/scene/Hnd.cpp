@@ -1,6 +1,7 @@
 #include "scene/Hnd.h"
 
 #include "base/DynamicString.h"
+#include "base/WrapIndex.h"
 #include "cell/Tag.h"
 #include "mesh/polys/BEvent.h"
 #include "options/OptDistFormat.h"
@@ -63,7 +64,7 @@ e_Alignment CalcHndAlignment(BaseViewport<double> const* vp, CSys<double> const&
     int const axis = vp->PAxis();
     if (axis == 6 || axis == 7) return e_AlignOther;
     // A view axis not yet set (-1) reads as Z, like any value taken modulo 3.
-    int const w = ((axis % 3) + 3) % 3;
+    int const w = WrapIndex(axis, 3);
     Vec3<double> k = cs.k;
     if (!k.Normalize()) return e_AlignOther;
     double const angle = std::acos(std::clamp(k[w], -1.0, 1.0));

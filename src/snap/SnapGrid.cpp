@@ -1,5 +1,6 @@
 #include "snap/SnapGrid.h"
 
+#include "base/WrapIndex.h"
 #include "geom/elem/GeomPick.h"
 #include "geom/elem/PolPick.h"
 #include "geom/segment/BaseSegment.h"
@@ -38,7 +39,7 @@ int SnapGrid::CutAxis(int pAxis, Vec3<double> const& k) {
 }
 
 void SnapGrid::CutCoords(int& u, int& v, int axis) {
-    int const m = ((axis % 3) + 3) % 3;
+    int const m = WrapIndex(axis, 3);
     u = s_xpaxis[m];
     v = s_ypaxis[m];
 }
@@ -273,7 +274,7 @@ Pol const* SnapGridPol(GObj const& obj, int i) {
 
 Vec3<double> SnapGridPolPnt(Pol const& pol, int k) {
     int const n = pol.m_polPnt.Length();
-    int const idx = pol.m_polPnt[((k % n) + n) % n];
+    int const idx = pol.m_polPnt[WrapIndex(k, n)];
     return pol.m_points->m_pnts[idx].m_pos;
 }
 

@@ -1,5 +1,6 @@
 #include "snap/SnapPanel.h"
 
+#include "base/WrapIndex.h"
 #include "options/SnapOpt.h"
 #include "options/SnapOptions.h"
 
@@ -226,7 +227,7 @@ void SnapPanel::Event(int ctl, double value) {
         break;
     case e_SnapCtlUcsCorn: {
         int const n = 4;
-        SetDataInt(SnapOpt::e_Corner, ((SnapPanelInt(value) % n) + n) % n);
+        SetDataInt(SnapOpt::e_Corner, WrapIndex(SnapPanelInt(value), n));
         break;
     }
     case e_SnapCtlSnapBg:

@@ -1,5 +1,6 @@
 #include "tool/DragTool.h"
 
+#include "base/WrapIndex.h"
 #include "cell/ValueCells.h"
 #include "geom/elem/PolPick.h"
 #include "geom/segment/BaseSegment.h"
@@ -284,7 +285,7 @@ void DragTool::AllocPolPicks(Snap& snap, BRay<double>& ray, BEvent& event) {
                 DragUnit(ray.direction, perp.direction);
             }
         } else if (p.IsPolEdgPntI()) {
-            ray.origin = pol.Pos(((p.m_edg % n) + n) % n);
+            ray.origin = pol.Pos(WrapIndex(p.m_edg, n));
         } else if (p.m_facePnt.x != c_pick_unset<double>) {
             ray.origin = p.m_facePnt;
             if (ctrl == e_DragPerp && n >= 3) {

@@ -1,5 +1,7 @@
 #include "mesh/legacy/LegacyArrays.h"
 
+#include "base/WrapIndex.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -184,7 +186,7 @@ int shrinkArrayInt(int* a, int n) {
 
 void shiftArrayInt(int* a, int n, int k) {
     if (n <= 1) return;
-    k = ((k % n) + n) % n;
+    k = WrapIndex(k, n);
     if (k == 0) return;
     // Three reversals rotate in place without a scratch array.
     Reverse(a, n);

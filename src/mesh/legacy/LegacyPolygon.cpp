@@ -1,6 +1,7 @@
 #include "mesh/legacy/LegacyPolygon.h"
 
 #include "base/Vec2.h"
+#include "base/WrapIndex.h"
 #include "mesh/legacy/LegacyElements.h"
 #include "mesh/legacy/PolygonSplit.h"
 
@@ -118,7 +119,7 @@ int fixPolygonCracks(LegacyPointId const* ids, int* idx, int& n) {
         return 0;
     }
     int repairs = 0;
-    auto id = [&](int i) { return ids[idx[((i % n) + n) % n]]; };
+    auto id = [&](int i) { return ids[idx[WrapIndex(i, n)]]; };
     // Repeated neighbours, walking back from the end (the first entry follows the last).
     for (int i = n - 1; i >= 0 && n > 0; --i) {
         if (i >= n) continue;

@@ -2,6 +2,7 @@
 
 #include "base/CSys.h"
 #include "base/StaticArray.h"
+#include "base/WrapIndex.h"
 #include "geom/curve/NurbsCurve.h"
 #include "geom/elem/BaseViewport.h"
 #include "geom/elem/Points.h"
@@ -29,10 +30,6 @@ constexpr e_Col c_col_pick = e_ColTool;
 template <class T>
 void Append(Container<T>& c, T* item, int step) {
     c.m_items = MoveItemToCont(c.m_items, c.m_count, c.m_capacity, item, step < 1 ? 1 : step);
-}
-
-int WrapI(int x, int n) {
-    return ((x % n) + n) % n;
 }
 
 bool HasPnt(Points<double> const& pts, int p) {
@@ -138,7 +135,7 @@ void DragPol::DragPos(Points<double>& pts, PolPick<double> const& pick, V3 const
     if (n <= 0 || m_polPnt.Length() != n) return;
     bool made = false;
     if (pick.IsPolEdgPntI()) {
-        int const k = WrapI(pick.EdgI(), n);
+        int const k = WrapIndex(pick.EdgI(), n);
         int const p = m_polPnt[k];
         if (!HasPnt(pts, p) || pts.m_pnts[p].m_status != Pnt<double>::c_elem || Holds(movedPnt, k))
             return;
@@ -148,7 +145,7 @@ void DragPol::DragPos(Points<double>& pts, PolPick<double> const& pick, V3 const
     } else if (pick.IsPolEdgI()) {
         // Without a parameter there is no point of the edge to bring to the target.
         if (!pick.IsPolEdgT()) return;
-        int const c = WrapI(pick.EdgI(), n);
+        int const c = WrapIndex(pick.EdgI(), n);
         int const c1 = (c + 1) % n;
         if (Holds(movedPnt, c)) return;
         int const pa = m_polPnt[c];
@@ -192,10 +189,10 @@ void DragPol::Draw(BaseViewport<double>& vpt) const {
         PolPick<double> const* pick = picks[j];
         if (pick == nullptr || n <= 0) continue;
         if (pick->IsPolEdgPntI()) {
-            DrawCross(vpt, src->Pos(WrapI(pick->EdgI(), n)));
+            DrawCross(vpt, src->Pos(WrapIndex(pick->EdgI(), n)));
         } else if (pick->IsPolEdgI()) {
             if (pick->IsPolEdgT()) {
-                int const c = WrapI(pick->EdgI(), n);
+                int const c = WrapIndex(pick->EdgI(), n);
                 V3 const a = src->Pos(c);
                 V3 const b = src->Pos((c + 1) % n);
                 DrawCross(vpt, a + (b - a) * pick->EdgT());

@@ -32,6 +32,19 @@ double StepOf(double span, int count, ec_SegFull const& mode) {
     return mode.Int() == 1 && count > 0 ? span / count : span;
 }
 
+// One copy of the whole input through refs, made once over it for a whole run of copies: only
+// the positions change from copy to copy (each the input's own taken through place), which
+// spares rebuilding and freeing a reference per element for every copy.
+template <class Place>
+void WriteCopyOfInput(Refs& refs, VectorArray<Vec3<double>, double> const& in, Place place) {
+    for (int p = 0; p < in.Length(); ++p) {
+        Vec3<double>& q = refs.m_refPnts[p];
+        q = in[p];
+        place(q);
+    }
+    refs.Write();
+}
+
 } // namespace
 
 bool BMaterial::IsEqual(Cell const& other) const {
@@ -220,15 +233,12 @@ void Elements::Rotate(CSys<double> const& cs, double angle, double rise, int cou
     }
     double const aStep = StepOf(angle, count, mode);
     double const rStep = StepOf(rise, count, mode);
-    for (int k = 1; k <= count; ++k) {
-        Refs refs(*this, m_inPnts, m_elemPnts);
-        for (int i = 0; i < refs.m_refPnts.Length(); ++i) {
-            Vec3<double>& p = refs.m_refPnts[i];
+    Refs refs(*this, m_inPnts, m_elemPnts);
+    for (int k = 1; k <= count; ++k)
+        WriteCopyOfInput(refs, m_inPnts, [&](Vec3<double>& p) {
             cs.RotatePntACW(p, k * aStep);
             if (rise != 0.0) p += cs.k * (k * rStep);
-        }
-        refs.Write();
-    }
+        });
 }
 
 void Elements::ArrayClone(CSys<double> const& cs, Vec3<double> const& spacing, Vec3<int> counts,
@@ -236,14 +246,13 @@ void Elements::ArrayClone(CSys<double> const& cs, Vec3<double> const& spacing, V
     double const sx = StepOf(spacing.x, counts.x, mode);
     double const sy = StepOf(spacing.y, counts.y, mode);
     double const sz = StepOf(spacing.z, counts.z, mode);
+    Refs refs(*this, m_inPnts, m_elemPnts);
     for (int i = 0; i <= counts.x; ++i)
         for (int j = 0; j <= counts.y; ++j)
             for (int k = 0; k <= counts.z; ++k) {
                 if (i == 0 && j == 0 && k == 0) continue;
                 Vec3<double> const d = cs.i * (i * sx) + cs.j * (j * sy) + cs.k * (k * sz);
-                Refs refs(*this, m_inPnts, m_elemPnts);
-                for (int p = 0; p < refs.m_refPnts.Length(); ++p) refs.m_refPnts[p] += d;
-                refs.Write();
+                WriteCopyOfInput(refs, m_inPnts, [&d](Vec3<double>& p) { p += d; });
             }
 }
 

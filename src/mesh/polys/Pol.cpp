@@ -5,6 +5,7 @@
 #include "base/ItemObj.h"
 #include "base/Line.h"
 #include "base/PlanarPolygon.h"
+#include "base/WrapIndex.h"
 #include "geom/elem/AlignPolNorm.h"
 #include "geom/elem/IhToLwPolFnc.h"
 #include "geom/elem/Points.h"
@@ -51,7 +52,7 @@ bool LoopUsable(Pol::Pol2D const* p) {
 void RotateRight(DynamicArray<int>& a, int r) {
     int const n = a.Length();
     if (n < 2) return;
-    r = ((r % n) + n) % n;
+    r = WrapIndex(r, n);
     if (r == 0) return;
     DynamicArray<int> old(a);
     for (int k = 0; k < n; ++k) a[(k + r) % n] = old[k];

@@ -4,8 +4,9 @@
 #include "base/Container2D.h"
 #include "base/DynamicGrid.h"
 #include "base/PlanarPolygon.h"
-#include "geom/elem/Polygon2D.h"
+#include "base/WrapIndex.h"
 #include "geom/elem/AlignPolNorm.h"
+#include "geom/elem/Polygon2D.h"
 #include "geom/surface/SurFoot.h"
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/Polys.h"
@@ -326,7 +327,7 @@ bool Polys::CalcQPol(Cell& cell, CSys<double>& frame, int i, int mode, Vec2<int>
         }
         if (at < 0) return false; // the pair is not a side of the cell
         int const s = side != nullptr ? *side : 0;
-        int const target = (((s + 2) % 4) + 4) % 4;
+        int const target = WrapIndex(s + 2, 4);
         first = ((at - target) % 4 + 4) % 4;
     }
     cell.polI = i;

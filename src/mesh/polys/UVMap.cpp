@@ -1,5 +1,6 @@
 #include "mesh/polys/UVMap.h"
 
+#include "base/WrapIndex.h"
 #include "geom/elem/AlignPolNorm.h"
 
 #include <cstring>
@@ -10,7 +11,7 @@ namespace {
 void RotateRightBy(DynamicArray<int>& a, int s) {
     int const n = a.Length();
     if (n < 2) return;
-    s = ((s % n) + n) % n;
+    s = WrapIndex(s, n);
     if (s == 0) return;
     DynamicArray<int> const old(a);
     for (int k = 0; k < n; ++k) a[(k + s) % n] = old[k];

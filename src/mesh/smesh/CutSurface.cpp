@@ -2,6 +2,7 @@
 
 #include "base/ContainerAlgo.h"
 #include "base/DynamicArray.h"
+#include "base/WrapIndex.h"
 #include "geom/surface/NurbsSurface.h"
 
 #include <cmath>
@@ -42,7 +43,7 @@ CutSurface<T>::~CutSurface() = default; // the lists own and destroy their cuts
 template <class T>
 bool CutSurface<T>::EdgDomain(int edge, T& start, T& end) const {
     if (surf == nullptr) return false;
-    bool const alongU = (((edge % 2) + 2) % 2) == 0;
+    bool const alongU = WrapIndex(edge, 2) == 0;
     BKnot<T> const& k = alongU ? surf->m_knot_u : surf->m_knot_v;
     // A knot vector that does not fit the control grid would be evaluated outside the grid.
     if (!Fits(surf->m_knot_u, surf->CountU()) || !Fits(surf->m_knot_v, surf->CountV()))
@@ -106,7 +107,7 @@ bool CutSurface<T>::MoveEdgSegUCutUnique(UniCut<T>* cut, int edge, T tol) {
 
 template <class T>
 UniCut<T>* CutSurface<T>::ExportEdgUCut(int edge, int i) const {
-    int const dir = ((edge % 2) + 2) % 2;
+    int const dir = WrapIndex(edge, 2);
     Container<UniCut<T>> const& list = dir == 0 ? cutsU : cutsV;
     if (i < 0 || i >= list.Length() || list[i] == nullptr) return nullptr;
     UniCut<T> const& c = *list[i];

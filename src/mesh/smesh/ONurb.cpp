@@ -1,6 +1,7 @@
 #include "mesh/smesh/ONurb.h"
 
 #include "base/ContainerAlgo.h"
+#include "base/WrapIndex.h"
 #include "geom/curve/NurbsCurve.h"
 #include "geom/elem/Remap.h"
 #include "geom/segment/BaseSegment.h"
@@ -34,7 +35,7 @@ NurbsSurface<double>* GridCell(ObjectGrid<SObject<NurbsSurface<double>>>& grid, 
 
 // The stored point index at corner c (taken modulo 4) of s; -1 when there is none.
 int CornPnt(NurbsSurface<double> const& s, int c) {
-    PRef<double> const* r = s.CornPC(static_cast<e_AcwCorn4>(((c % 4) + 4) % 4));
+    PRef<double> const* r = s.CornPC(static_cast<e_AcwCorn4>(WrapIndex(c, 4)));
     return r != nullptr ? r->m_pnt : -1;
 }
 

@@ -3,6 +3,7 @@
 #include "base/BRay.h"
 #include "base/ContainerAlgo.h"
 #include "base/ObjectGrid.h"
+#include "base/WrapIndex.h"
 #include "cell/EnumICell.h"
 #include "geom/curve/NurbsCurve.h"
 #include "geom/segment/ArcBezier.h"
@@ -35,10 +36,6 @@ void REdgAppend(Container<T>& c, T* item, int step) {
 template <class T>
 void Insert(Container<T>& c, T* item, int i, int step) {
     c.m_items = InsertItemToCont(c.m_items, c.m_count, c.m_capacity, item, i, step);
-}
-
-int Wrap(int x, int n) {
-    return ((x % n) + n) % n;
 }
 
 V3 FirstCp(BSeg const& s) {
@@ -87,7 +84,7 @@ double ProjT(EdgSpot<double> const& s, BRay<double> const& r) {
 }
 
 e_AcwEdg4 Edg4(int e) {
-    return static_cast<e_AcwEdg4>(Wrap(e, 4));
+    return static_cast<e_AcwEdg4>(WrapIndex(e, 4));
 }
 
 // The sub-patches of an offset NURBS polygon seen from one of its edges: cell (i, j) lies at
@@ -181,9 +178,9 @@ void AllocRailFlat(Container<BSeg>& rails, Container<Spots>& spots, SPnt const& 
     };
     {
         BSeg const& rail = *segs[h];
-        BSeg const& before = *segs[Wrap(h - 1, n)];
-        BSeg const& before2 = *segs[Wrap(h - 2, n)];
-        BSeg const& after = *segs[Wrap(h + 1, n)];
+        BSeg const& before = *segs[WrapIndex(h - 1, n)];
+        BSeg const& before2 = *segs[WrapIndex(h - 2, n)];
+        BSeg const& after = *segs[WrapIndex(h + 1, n)];
         // A connecting piece next to the rail that the rounding covers anyway.
         if (nb == 0 && type(before) == 4 && type(before2) == 0 &&
             startPos.Dist(FirstCp(rail)) < startPos.Dist(FirstCp(before)))
@@ -193,15 +190,15 @@ void AllocRailFlat(Container<BSeg>& rails, Container<Spots>& spots, SPnt const& 
     }
     if (nb + na > 0 && nb + na < n) {
         BSeg& rail = *segs[h];
-        BSeg const& first = *segs[Wrap(h - nb, n)];
-        BSeg const& last = *segs[Wrap(h + na, n)];
+        BSeg const& first = *segs[WrapIndex(h - nb, n)];
+        BSeg const& last = *segs[WrapIndex(h + na, n)];
         rail.PM(0).Copy(first.PC(0));
         rail.PM(rail.Count() - 1).Copy(last.PC(last.Count() - 1));
         rail.RefreshBox();
         DynamicArray<bool> del;
         for (int k = 0; k < n; ++k) del.Add(false, n);
-        for (int k = 1; k <= nb; ++k) del[Wrap(h - k, n)] = true;
-        for (int k = 1; k <= na; ++k) del[Wrap(h + k, n)] = true;
+        for (int k = 1; k <= nb; ++k) del[WrapIndex(h - k, n)] = true;
+        for (int k = 1; k <= na; ++k) del[WrapIndex(h + k, n)] = true;
         h = DeleteMarked(segs, del, h);
         L.RefreshClosed();
     }
@@ -221,10 +218,10 @@ void AllocRailFlat(Container<BSeg>& rails, Container<Spots>& spots, SPnt const& 
 
     // The cross-sections at the rail's ends follow the face boundary beyond them.
     BRay<double> t;
-    segs[Wrap(h - 1, m)]->CalcTan(t, e_TanEnd);
+    segs[WrapIndex(h - 1, m)]->CalcTan(t, e_TanEnd);
     (*list)[0]->hasEndTan = true;
     (*list)[0]->endTan = t.direction;
-    segs[Wrap(h + 1, m)]->CalcTan(t, e_TanStartRev);
+    segs[WrapIndex(h + 1, m)]->CalcTan(t, e_TanStartRev);
     (*list)[list->Length() - 1]->hasEndTan = true;
     (*list)[list->Length() - 1]->endTan = t.direction;
 }

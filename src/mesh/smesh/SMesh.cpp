@@ -2,6 +2,7 @@
 
 #include "base/BRay.h"
 #include "base/ContainerAlgo.h"
+#include "base/WrapIndex.h"
 #include "geom/elem/Points.h"
 #include "geom/segment/BaseSegment.h"
 #include "mesh/polys/BTopo.h"
@@ -41,10 +42,6 @@ bool IsSingular(BaseSegment<double> const& s) {
 Vec3<double> UnitOrZero(Vec3<double> const& v) {
     double const l = v.Length();
     return l > 0.0 ? v * (1.0 / l) : Vec3<double>(0.0, 0.0, 0.0);
-}
-
-int WrapPos(int x, int n) {
-    return ((x % n) + n) % n;
 }
 
 e_StartEnd Other(int end) {
@@ -285,10 +282,10 @@ SPnt* SPol::StepSPnt(IhPntI const& i, bool skipSingular, int dir) const {
     Container<SPnt> const& ring = *pnts[i.loop];
     int const n = ring.Length();
     if (n <= 0) return nullptr;
-    if (!skipSingular) return ring[WrapPos(i.position + dir, n)];
+    if (!skipSingular) return ring[WrapIndex(i.position + dir, n)];
     Container<BaseSegment<double>> const& ss = *segs[i.loop];
     for (int step = 1; step <= n; ++step) {
-        int const pos = WrapPos(i.position + dir * step, n);
+        int const pos = WrapIndex(i.position + dir * step, n);
         if (pos >= ss.Length() || ss[pos] == nullptr) return nullptr;
         if (!IsSingular(*ss[pos])) return ring[pos];
     }

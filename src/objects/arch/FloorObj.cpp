@@ -1,5 +1,6 @@
 #include "objects/arch/FloorObj.h"
 
+#include "base/WrapIndex.h"
 #include "cell/Index.h"
 #include "cell/ParamCells.h"
 #include "cell/ValueCells.h"
@@ -194,7 +195,7 @@ void FloorObj::Refresh() {
     PortAxisOpt const* port = ObjTagCell<PortAxisOpt>(*this, e_TagPortAxis);
     int const axis = port != nullptr ? port->PortAxis() : PortAxisOpt::c_port_axis_default;
     CSys<double> world;
-    world.AllocRCSysInLeft(((axis % 8) + 8) % 8);
+    world.AllocRCSysInLeft(WrapIndex(axis, 8));
     CSys<double> frame;
     node->GetPlatfObjRCSys().CalcCSysWorldToCs(frame, world);
     DblCell const* freeze = ObjTagCell<DblCell>(*this, e_TagFreezeErr);

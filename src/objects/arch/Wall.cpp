@@ -89,6 +89,22 @@ void WallFindSharpTurns(DynamicArray<int>& out, VectorArray<Vec3<double>, double
     }
 }
 
+// The orientation sign of the path in the work plane: 1 anticlockwise, -1 clockwise. A path
+// that turns neither way (straight, or as much each way) has none, and the offset then moves a
+// positive distance to the left as the projection axis's own frame sees it: the sign is the one
+// that lays the left face on the left of the travel in the work plane, where a turning path
+// lays it and where the wall object lays it, whichever hand the work plane has.
+double WallOrientSign(VectorArray<Vec3<double>, double> const& path, CSys<double> const& workPlane,
+                      e_PAxis axis) {
+    e_CwAcw const o = workPlane.CalcAcwWorld(path);
+    if (o == e_CwAcw::c_acw) return 1.0;
+    if (o == e_CwAcw::c_cw) return -1.0;
+    CSys<double> proj;
+    proj.AllocRCSysInLeft(axis);
+    bool const sameHand = proj.i.Cross(proj.j).Dot(workPlane.i.Cross(workPlane.j)) > 0.0;
+    return sameHand ? -1.0 : 1.0;
+}
+
 } // namespace
 
 void Wall::AllocWallUV(VectorArray<Vec3<double>, double>& path,
@@ -118,7 +134,7 @@ void Wall::AllocWallUV(VectorArray<Vec3<double>, double>& path,
     }
 
     e_PAxis const axis = WallProjectionAxis(up);
-    double const s = workPlane.CalcAcwWorld(path) == e_CwAcw::c_acw ? 1.0 : -1.0;
+    double const s = WallOrientSign(path, workPlane, axis);
 
     // The path as one curve, closed when its last point repeats its first.
     Curs p;

@@ -19,6 +19,7 @@
 #include "base/DynamicArray.h"
 #include "base/SObject.h"
 #include "base/VectorArray.h"
+#include "base/WrapIndex.h"
 #include "cell/EnumICell.h"
 #include "mesh/polys/st_UV_OPTIONS.h"
 #include "objects/prim/_PrimObj.h"
@@ -82,7 +83,7 @@ class WinDoor : public _PrimObj {
     double FindCornerOffset(int cornerPol, double offset, double angle) const;
 
     // A turn count as 0 to 3.
-    static int Turns(int turns) { return ((turns % 4) + 4) % 4; }
+    static int Turns(int turns) { return WrapIndex(turns, 4); }
 
 private:
     Polys* FrontObject() const;

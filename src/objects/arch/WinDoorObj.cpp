@@ -1,6 +1,7 @@
 #include "objects/arch/WinDoorObj.h"
 
 #include "base/MemBlock.h"
+#include "base/WrapIndex.h"
 #include "cell/ParamCells.h"
 #include "cell/ValueCells.h"
 #include "library/Shape3D.h"
@@ -209,7 +210,7 @@ void WinDoorObj::Rotate90(Index const& index) {
     WinDoorObjOpt* d = DataM();
     if (d == nullptr || layer < 0 || layer >= WinDoorObjOpt::c_layerCount) return;
     int const tag = WinDoorLayerTag(layer, WinDoorObjOpt::e_Rot0);
-    OptSetSetInt(*d, tag, (((d->Rot(layer) + 1) % 4) + 4) % 4);
+    OptSetSetInt(*d, tag, WrapIndex(d->Rot(layer) + 1, 4));
 }
 
 void WinDoorObj::Refresh() {

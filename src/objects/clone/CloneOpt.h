@@ -13,6 +13,7 @@
 
 #include "base/CSys.h"
 #include "base/Vec3.h"
+#include "base/WrapIndex.h"
 #include "cell/EnumICell.h"
 #include "cell/HCell.h"
 #include "options/OptSetTags.h"
@@ -28,8 +29,7 @@ ENUM_CELL_CLASS(ec_CloneLibType, 3)
 // The integer v brought into 0 to m - 1 (m > 0) also for negative v: a stored value of any
 // size gives an index, never a negative remainder.
 constexpr int CloneWrapIndex(int v, int m) {
-    int const r = v % m;
-    return r < 0 ? r + m : r;
+    return WrapIndex(v, m);
 }
 
 // The three components of a Vec3DCell tag, or fallback when the tag is missing or of another

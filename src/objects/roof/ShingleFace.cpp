@@ -2,6 +2,7 @@
 
 #include "base/ContainerAlgo.h"
 #include "base/Line.h"
+#include "base/WrapIndex.h"
 #include "geom/elem/Points.h"
 #include "library/ParamPreset.h"
 #include "library/Shape3D.h"
@@ -308,7 +309,7 @@ int RoofPolygon::OutlinePnt(int j) const {
     int const n = OutlineCount();
     if (n == 0) return -1;
     Pol const* p = m_polys->m_pols[m_pol];
-    return p->m_polPnt[(*m_loops[0])[((j % n) + n) % n]];
+    return p->m_polPnt[(*m_loops[0])[WrapIndex(j, n)]];
 }
 
 bool RoofPolygon::IsListedEdge(DynamicArray<int> const& edges, int a, int b) const {
@@ -332,7 +333,7 @@ bool RoofPolygon::HasBorder(DynamicArray<int> const& edges) const {
 
 V2 RoofPolygon::EdgeShift(int e, V2 const& d, ShinglesPreset const& preset) const {
     int const n = m_edgeFlags.Length();
-    int const flags = n > 0 ? m_edgeFlags[((e % n) + n) % n] : 0;
+    int const flags = n > 0 ? m_edgeFlags[WrapIndex(e, n)] : 0;
     double const ox = preset.m_values[e_ValOverhangX];
     if ((flags & e_EdgBorder) != 0) {
         if ((flags & e_EdgLeft) != 0) return V2(-ox, 0.0);

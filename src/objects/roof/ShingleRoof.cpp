@@ -1,6 +1,7 @@
 #include "objects/roof/ShingleRoof.h"
 
 #include "base/ContainerAlgo.h"
+#include "base/WrapIndex.h"
 #include "library/BShapeLibrary.h"
 #include "library/ParamPreset.h"
 #include "library/Shape3D.h"
@@ -42,7 +43,7 @@ _ParamObj::~_ParamObj() {
 void _ParamObj::SetListIndex(int i) {
     if (m_preset == nullptr) return;
     int const n = m_preset->m_list.Length();
-    if (n > 0) m_preset->SetListIndex(((i % n) + n) % n);
+    if (n > 0) m_preset->SetListIndex(WrapIndex(i, n));
     if (i < 0 || i >= m_shapes.Length() || m_shapes[i] == nullptr || m_shapeLib == nullptr) return;
     Shape3D const& s = *m_shapes[i];
     m_shapeLib->ChangeFileIndex_LOCK(s.m_id.type, s.m_id.folder, s.m_id.file);

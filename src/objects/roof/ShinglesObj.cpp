@@ -2,6 +2,7 @@
 
 #include "base/CSys.h"
 #include "base/ContainerAlgo.h"
+#include "base/WrapIndex.h"
 #include "cell/EnumICell.h"
 #include "cell/ValueCells.h"
 #include "library/Lib.h"
@@ -225,7 +226,7 @@ int ShinglesObj::PortAxis() const {
             c != nullptr && c->CellSKey() == PortAxisOpt::c_skey)
             axis = static_cast<PortAxisOpt const*>(c)->PortAxis();
     // Stored data may hold any number; only the six view axes make a frame.
-    axis = ((axis % 8) + 8) % 8;
+    axis = WrapIndex(axis, 8);
     return axis <= 5 ? axis : PortAxisOpt::c_port_axis_default;
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/ArcAnglePnt.h"
 #include "base/ObjectArray.h"
+#include "base/WrapIndex.h"
 #include "cell/ParamCells.h"
 #include "cell/Tag.h"
 #include "geom/knot/BKnot.h"
@@ -210,7 +211,7 @@ bool Stair::AllocChain(VectorArray<Vec3<double>, double> const& points, int side
     }
     // ec_LRC: 0 the stair lies left of the path, 1 right, 2 centred. An imported value outside
     // the range is folded into it.
-    int const s = ((side % 3) + 3) % 3;
+    int const s = WrapIndex(side, 3);
     double const leftDist = s == 0 ? width : (s == 2 ? width / 2.0 : 0.0);
     double const rightDist = s == 1 ? width : (s == 2 ? width / 2.0 : 0.0);
     OffsetChain(LeftEdges, pts, up, leftDist);

@@ -1,6 +1,7 @@
 // The edge layout: a stair between picked edges of existing geometry, and the helpers of the
 // edge tool's height handles.
 
+#include "base/WrapIndex.h"
 #include "mesh/curs/Cur.h"
 #include "mesh/polys/Surf.h"
 #include "objects/GObj.h"
@@ -24,7 +25,7 @@ BaseSegment<double> const* StairZoneSeg(Zone const* z) {
 // the frame always gets its axes.
 CSys<double> StairAxisFrame(e_PAxis axis) {
     CSys<double> cs;
-    cs.AllocRCSysInLeft(((static_cast<int>(axis) % 8) + 8) % 8);
+    cs.AllocRCSysInLeft(WrapIndex(static_cast<int>(axis), 8));
     return cs;
 }
 

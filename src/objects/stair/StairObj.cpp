@@ -1,5 +1,6 @@
 #include "objects/stair/StairObj.h"
 
+#include "base/WrapIndex.h"
 #include "cell/ParamCells.h"
 #include "cell/Tag.h"
 #include "cell/ValueCells.h"
@@ -301,6 +302,13 @@ SSlave<Cell> LineStairObj::Processing(Cell const& cell) {
     return SSlave<Cell>();
 }
 
+int LineStairToolSide(int side, CSys<double> const& toolFrame) {
+    int const s = WrapIndex(side, 3);
+    if (s == 2) return s;
+    bool const leftHanded = toolFrame.i.Cross(toolFrame.j).Dot(toolFrame.k) < 0.0;
+    return leftHanded ? 1 - s : s;
+}
+
 bool LineStairObj::AllocLineStair() {
     NetTool* t = NetM();
     if (t == nullptr || !t->IsPhased()) return false;
@@ -310,7 +318,12 @@ bool LineStairObj::AllocLineStair() {
     if (t->IsLocked()) pts.Add(Vec3<double>(pts[0]), 1);
     std::unique_ptr<Stair> builder = NewBuilder();
     if (!builder) return false;
-    int const side = t->TagC(NetTool::e_Side).IsData() ? t->TagC(NetTool::e_Side).Int() : 2;
+    // The stair is built in the tool's coordinates and shown through its frame; the side is
+    // the one the host tool builds in the world.
+    CSys<double> frame;
+    t->CalcToolRCSys(frame);
+    int const side = LineStairToolSide(
+        t->TagC(NetTool::e_Side).IsData() ? t->TagC(NetTool::e_Side).Int() : 2, frame);
     double width = 0.0;
     if (Cell const* w = t->TagC(NetTool::e_Width).Get();
         w != nullptr && w->IsInherited(DblCell::c_skey))

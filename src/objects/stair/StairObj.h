@@ -14,6 +14,7 @@
 //
 // Made by the class registry only. User-interface thread only.
 
+#include "base/CSys.h"
 #include "base/CwAcw.h"
 #include "cell/LegacyTag.h"
 #include "objects/GObj.h"
@@ -186,6 +187,12 @@ class SpiralStairObj : public StairToolObj<AngleTool, 4> {
     LEGACY_TAG_TABLE(s_legacy)
     static LegacyTagTable const s_legacy;
 };
+
+// The chain side (ec_LRC, folded into its range) to build in a tool's own coordinates so that
+// the stair, mapped to the world by the tool's frame, lies where the host tool builds it from
+// the same chain in the world: the same in a right-handed frame; left and right exchanged in a
+// left-handed one, which mirrors the plane (the chain tool's frames are left-handed).
+int LineStairToolSide(int side, CSys<double> const& toolFrame);
 
 // The actions of the line stair's panel: close the chain, delete its last point.
 class LineStairObj_Close : public Cell {

@@ -73,6 +73,7 @@
 // All of this runs on the host's user-interface thread, one callback at a time; the module
 // globals and the function-local statics of the servers assume one active instance per server.
 
+#include "base/WrapIndex.h"
 #include "host/LwViewport.h"
 #include "hostsdk/MeshEditOp.h"
 #include "hostsdk/ModuleDescriptor.h"
@@ -310,7 +311,7 @@ int ServerSetTaken(HCell* tool, st_ServerCodes& c);
 // however negative, leaves the range.
 // No choices (n of 0 or less) gives 0.
 inline int ServerWrapChoice(int v, int n) {
-    return n > 0 ? ((v % n) + n) % n : 0;
+    return WrapIndex(v, n);
 }
 
 // Stores a typed side of a rectangle tool (axis 0 "X", 1 "Y" of its size, through the tool's

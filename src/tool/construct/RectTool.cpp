@@ -1,5 +1,6 @@
 #include "tool/construct/RectTool.h"
 
+#include "base/WrapIndex.h"
 #include "cell/EnumICell.h"
 #include "cell/ParamCells.h"
 #include "cell/ValueCells.h"
@@ -137,8 +138,7 @@ RectToolSize* RectTool::SizeDirtSynap() {
 
 void RectTool::ChangeMode(int m) {
     if (m != Mode()) {
-        if (int* v = TagM(e_Mode).IntDirt())
-            *v = ((m % c_mode_count) + c_mode_count) % c_mode_count;
+        if (int* v = TagM(e_Mode).IntDirt()) *v = WrapIndex(m, c_mode_count);
     }
     Refresh();
 }

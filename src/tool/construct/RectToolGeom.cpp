@@ -1,5 +1,7 @@
 #include "tool/construct/RectToolGeom.h"
 
+#include "base/WrapIndex.h"
+
 #include <cmath>
 
 namespace {
@@ -12,7 +14,7 @@ constexpr double c_rect_geom_corner_sy[c_rect_corner_count] = {-1.0, -1.0, 1.0, 
 
 Vec3<double> RectToolCornerPos(int c, Vec3<double> const& p, Vec3<double> const& ni,
                                Vec3<double> const& nj, double sx, double sy) {
-    int const k = ((c % c_rect_corner_count) + c_rect_corner_count) % c_rect_corner_count;
+    int const k = WrapIndex(c, c_rect_corner_count);
     return p + ni * (c_rect_geom_corner_sx[k] * sx * 0.5) +
            nj * (c_rect_geom_corner_sy[k] * sy * 0.5);
 }

@@ -1,5 +1,6 @@
 #include "tool/construct/VectorTool.h"
 
+#include "base/WrapIndex.h"
 #include "cell/EnumICell.h"
 #include "cell/ParamCells.h"
 #include "mesh/polys/BEvent.h"
@@ -349,7 +350,7 @@ void VectorTool::FlipOrientation() {
 
 bool VectorTool::ChangeMode(int mode) {
     if (Mode() == mode) return false;
-    if (int* m = TagM(e_Mode).IntDirt()) *m = ((mode % e_ModeCount) + e_ModeCount) % e_ModeCount;
+    if (int* m = TagM(e_Mode).IntDirt()) *m = WrapIndex(mode, e_ModeCount);
     *TagM(e_Phase).IntM() = 2;
     RefreshMode();
     return true;

@@ -9,6 +9,7 @@
 #include "mesh/polys/Elements.h"
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/Polys.h"
+#include "mesh/polys/Refs.h"
 #include "mesh/polys/UVMap.h"
 #include "scene/Wrap.h"
 
@@ -453,6 +454,109 @@ TEST(ElementsCopies, ArrayCloneCounts) {
     EXPECT_TRUE(Near(w[0], Vec3<double>(-3, 0, 0)));  // (0, 1, 0)
     EXPECT_TRUE(Near(w[5], Vec3<double>(0, 2, 0)));   // (1, 0, 0)
     EXPECT_TRUE(Near(w[10], Vec3<double>(-3, 2, 0))); // (1, 1, 0)
+}
+
+namespace {
+
+// A source with vertex values of its own and per polygon, at points that do not sum exactly.
+void BuildTwoFacesWithUv(MemElements& e) {
+    BuildTwoFaces(e);
+    for (MemElements::Vertex& v : e.verts) v.pos = v.pos * 0.1 + Vec3<double>(0.3, -0.7, 1e-3);
+    e.AddUv("uv", 0, 0, {0.25, 0.5});
+    e.AddUv("uv", -1, 4, {0.75, 1.0});
+}
+
+// Everything the host holds, compared exactly.
+void ExpectSameHostMesh(MemElements const& a, MemElements const& b) {
+    ASSERT_EQ(a.verts.size(), b.verts.size());
+    for (std::size_t i = 0; i < a.verts.size(); ++i) {
+        EXPECT_EQ(a.verts[i].pos, b.verts[i].pos) << i;
+        EXPECT_EQ(a.verts[i].written, b.verts[i].written) << i;
+    }
+    ASSERT_EQ(a.pols.size(), b.pols.size());
+    for (std::size_t i = 0; i < a.pols.size(); ++i) {
+        EXPECT_EQ(a.pols[i].verts, b.pols[i].verts) << i;
+        EXPECT_EQ(a.pols[i].from, b.pols[i].from) << i;
+        EXPECT_EQ(a.pols[i].surface, b.pols[i].surface) << i;
+        EXPECT_EQ(a.pols[i].kind, b.pols[i].kind) << i;
+    }
+    ASSERT_EQ(a.uvs.size(), b.uvs.size());
+    for (std::size_t i = 0; i < a.uvs.size(); ++i) {
+        EXPECT_EQ(a.uvs[i].map, b.uvs[i].map) << i;
+        EXPECT_EQ(a.uvs[i].pol, b.uvs[i].pol) << i;
+        EXPECT_EQ(a.uvs[i].vert, b.uvs[i].vert) << i;
+        EXPECT_EQ(a.uvs[i].uv, b.uvs[i].uv) << i;
+    }
+    EXPECT_EQ(a.oldPntMapCalls, b.oldPntMapCalls);
+}
+
+// The copies as a fresh set of references for each copy writes them: the input's positions
+// taken through place(copy, position).
+template <class Place>
+void WriteFreshCopies(MemElements& e, int count, Place place) {
+    for (int k = 0; k < count; ++k) {
+        Refs refs(e, e.m_inPnts, e.m_elemPnts);
+        for (int p = 0; p < refs.m_refPnts.Length(); ++p) place(k, refs.m_refPnts[p]);
+        refs.Write();
+    }
+}
+
+} // namespace
+
+// The array clone and the turned copies reuse one set of references for all copies; the host
+// gets what fresh references for every copy give, to the bit.
+TEST(ElementsCopies, CopiesFromOneSetOfReferencesMatchFreshOnes) {
+    CSys<double> cs;
+    cs.i = Vec3<double>(0.6, 0.8, 0);
+    cs.j = Vec3<double>(-0.8, 0.6, 0);
+    cs.k = Vec3<double>(0, 0, 1);
+    cs.origin = Vec3<double>(0.1, 0.2, 0.3);
+    Wrap wrap;
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        Vec3<double> const spacing(0.7, 1.3, 0.9);
+        Vec3<int> const counts(2, 1, 2);
+        MemElements reused, fresh;
+        BuildTwoFacesWithUv(reused);
+        BuildTwoFacesWithUv(fresh);
+        reused.BuildBegin(wrap);
+        reused.ArrayClone(cs, spacing, counts, ec_SegFull(mode));
+        reused.BuildEnd();
+        double const sx = mode == 1 ? spacing.x / counts.x : spacing.x;
+        double const sy = mode == 1 ? spacing.y / counts.y : spacing.y;
+        double const sz = mode == 1 ? spacing.z / counts.z : spacing.z;
+        std::vector<Vec3<double>> steps;
+        for (int i = 0; i <= counts.x; ++i)
+            for (int j = 0; j <= counts.y; ++j)
+                for (int k = 0; k <= counts.z; ++k)
+                    if (i != 0 || j != 0 || k != 0)
+                        steps.push_back(cs.i * (i * sx) + cs.j * (j * sy) + cs.k * (k * sz));
+        fresh.BuildBegin(wrap);
+        WriteFreshCopies(fresh, int(steps.size()),
+                         [&](int k, Vec3<double>& p) { p += steps[std::size_t(k)]; });
+        fresh.BuildEnd();
+        EXPECT_EQ(WrittenPolygons(reused), 2 * 17);
+        ExpectSameHostMesh(reused, fresh);
+
+        double const angle = 2.5, rise = -1.25;
+        int const count = 3;
+        MemElements turned, freshTurned;
+        BuildTwoFacesWithUv(turned);
+        BuildTwoFacesWithUv(freshTurned);
+        turned.BuildBegin(wrap);
+        turned.Rotate(cs, angle, rise, count, ec_SegFull(mode));
+        turned.BuildEnd();
+        double const aStep = mode == 1 ? angle / count : angle;
+        double const rStep = mode == 1 ? rise / count : rise;
+        freshTurned.BuildBegin(wrap);
+        WriteFreshCopies(freshTurned, count, [&](int k, Vec3<double>& p) {
+            cs.RotatePntACW(p, (k + 1) * aStep);
+            p += cs.k * ((k + 1) * rStep);
+        });
+        freshTurned.BuildEnd();
+        EXPECT_EQ(WrittenPolygons(turned), 2 * count);
+        ExpectSameHostMesh(turned, freshTurned);
+    }
 }
 
 TEST(ElementsCopies, CalcPntsBoxCS) {

@@ -607,19 +607,23 @@ struct WallTwoWaysCase {
     std::vector<NV3> pts;
     bool closed;
     int side;
-    // A chain that does not turn (straight, or turning as much each way): the legacy builder
-    // takes its offsets in the clockwise sense and so lays the wall on the other side of the
-    // chain than the cell does; the two are then mirror images across the chain's line.
-    bool mirrored = false;
+    // The tool merges collinear runs into one segment, the cell keeps a corner at each point:
+    // those corners of the cell's lie on the tool's outline.
+    bool collinear = false;
 };
 
-// p reflected across the line through a and b (in x and y).
-NV3 WallMirror(NV3 const& p, NV3 const& a, NV3 const& b) {
-    NV3 d = b - a;
-    d = d * (1.0 / d.Length());
-    NV3 const v = p - a;
-    NV3 const along = d * v.Dot(d);
-    return a + along * 2.0 - v + NV3(0, 0, 2 * v.z);
+// Whether p lies on a segment between two of pts, within tol.
+bool WallOnSomeSegment(NV3 const& p, std::vector<NV3> const& pts, double tol) {
+    for (NV3 const& a : pts)
+        for (NV3 const& b : pts) {
+            NV3 const d = b - a;
+            double const l2 = d.Dot(d);
+            if (!(l2 > 0.0)) continue;
+            double const t = (p - a).Dot(d) / l2;
+            if (t < 0.0 || t > 1.0) continue;
+            if (NetNear(a + d * t, p, tol)) return true;
+        }
+    return false;
 }
 
 // The distinct points of ps on the floor (z = 0).
@@ -660,41 +664,67 @@ TEST_P(WallTwoWaysTest, TheToolAndTheCellBuildTheSameWall) {
     std::vector<NV3> const p = Path();
     ASSERT_GE(p.size(), 2u);
 
-    // The tool's way, along the chain as the cell read it, in the same frame.
-    VectorArray<NV3, double> path;
-    for (NV3 const& q : p) path.Add(q, 8);
-    if (c.closed && !NetNear(p.front(), p.back(), 1e-12)) path.Add(p.front(), 8);
-    VectorArray<NV3, double> ends;
-    st_UV_OPTIONS uv;
-    MemElements sink;
-    Wall wall(sink);
-    CSys<double> const plane{NV3(1, 0, 0), NV3(0, 1, 0), NV3(0, 0, 1), NV3(0, 0, 0)};
-    wall.AllocWallUV(path, ends, c.side, w, c_wallObjH, -1, nullptr, nullptr, plane, 1e-6, nullptr,
-                     uv);
+    // The tool's way, along the chain as the cell read it, laid into the world by a work plane
+    // of either hand (the host's are left-handed) and read back into the cell's coordinates.
+    // A chain that does not turn (straight, or as much each way) must lie on the same side as
+    // one that does, in both.
+    CSys<double> const rightHanded{NV3(1, 0, 0), NV3(0, 1, 0), NV3(0, 0, 1), NV3(0, 0, 0)};
+    CSys<double> const leftHanded{NV3(1, 0, 0), NV3(0, 0, 1), NV3(0, 1, 0), NV3(2, -1, 3)};
+    for (CSys<double> const* plane : {&rightHanded, &leftHanded}) {
+        SCOPED_TRACE(plane == &rightHanded ? "right-handed plane" : "left-handed plane");
+        ASSERT_EQ(plane->i.Cross(plane->j).Dot(plane->k) > 0, plane == &rightHanded);
+        VectorArray<NV3, double> path;
+        for (NV3 const& q : p) {
+            NV3 w;
+            plane->CalcPntCsToWorld(w, q);
+            path.Add(w, 8);
+        }
+        if (c.closed && !NetNear(p.front(), p.back(), 1e-12)) path.Add(NV3(path[0]), 8);
+        VectorArray<NV3, double> ends;
+        st_UV_OPTIONS uv;
+        MemElements sink;
+        Wall wall(sink);
+        wall.AllocWallUV(path, ends, c.side, w, c_wallObjH, -1, nullptr, nullptr, *plane, 1e-6,
+                         nullptr, uv);
+        wall.m_polys.TransfWORLDtoCS(*plane);
 
-    SolidCheck const byTool(wall.m_polys);
-    SolidCheck const byCell(m_wall->m_polys);
-    EXPECT_TRUE(byTool.IsClosedOriented());
-    EXPECT_TRUE(byCell.IsClosedOriented());
-    double const volume = std::fabs(byCell.SignedVolume());
-    EXPECT_GT(volume, 0.0);
-    EXPECT_NEAR(std::fabs(byTool.SignedVolume()), volume, 1e-9);
-    std::vector<NV3> floorTool = WallFloorPoints(wall.m_polys);
-    if (c.mirrored)
-        for (NV3& q : floorTool) q = WallMirror(q, p.front(), p.back());
-    std::vector<NV3> const floorCell = WallFloorPoints(m_wall->m_polys);
-    EXPECT_TRUE(WallPointsCovered(floorTool, floorCell, 1e-9));
-    EXPECT_TRUE(WallPointsCovered(floorCell, floorTool, 1e-9));
+        SolidCheck const byTool(wall.m_polys);
+        SolidCheck const byCell(m_wall->m_polys);
+        EXPECT_TRUE(byTool.IsClosedOriented());
+        EXPECT_TRUE(byCell.IsClosedOriented());
+        double const volume = std::fabs(byCell.SignedVolume());
+        EXPECT_GT(volume, 0.0);
+        EXPECT_NEAR(std::fabs(byTool.SignedVolume()), volume, 1e-9);
+        std::vector<NV3> const floorTool = WallFloorPoints(wall.m_polys);
+        std::vector<NV3> const floorCell = WallFloorPoints(m_wall->m_polys);
+        EXPECT_TRUE(WallPointsCovered(floorTool, floorCell, 1e-9));
+        if (c.collinear)
+            for (NV3 const& q : floorCell) EXPECT_TRUE(WallOnSomeSegment(q, floorTool, 1e-9));
+        else
+            EXPECT_TRUE(WallPointsCovered(floorCell, floorTool, 1e-9));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Chains, WallTwoWaysTest,
     ::testing::Values(
-        WallTwoWaysCase{"StraightLeft", {NV3(0, 0, 0), NV3(4, 0, 0)}, false, 0, true},
-        WallTwoWaysCase{"StraightLeftBack", {NV3(4, 0, 0), NV3(0, 0, 0)}, false, 0, true},
-        WallTwoWaysCase{"StraightRight", {NV3(0, 0, 0), NV3(4, 0, 0)}, false, 1, true},
-        WallTwoWaysCase{"StraightRightBack", {NV3(4, 0, 0), NV3(0, 0, 0)}, false, 1, true},
-        WallTwoWaysCase{"StraightUpLeft", {NV3(0, 0, 0), NV3(0, 4, 0)}, false, 0, true},
+        WallTwoWaysCase{"StraightLeft", {NV3(0, 0, 0), NV3(4, 0, 0)}, false, 0},
+        WallTwoWaysCase{"StraightLeftBack", {NV3(4, 0, 0), NV3(0, 0, 0)}, false, 0},
+        WallTwoWaysCase{"StraightRight", {NV3(0, 0, 0), NV3(4, 0, 0)}, false, 1},
+        WallTwoWaysCase{"StraightRightBack", {NV3(4, 0, 0), NV3(0, 0, 0)}, false, 1},
+        WallTwoWaysCase{"StraightUpLeft", {NV3(0, 0, 0), NV3(0, 4, 0)}, false, 0},
+        WallTwoWaysCase{
+            "CollinearRunLeft", {NV3(0, 0, 0), NV3(1.5, 0, 0), NV3(4, 0, 0)}, false, 0, true},
+        WallTwoWaysCase{
+            "CollinearRunCentre", {NV3(0, 0, 0), NV3(0, 1, 0), NV3(0, 3, 0)}, false, 2, true},
+        WallTwoWaysCase{"BalancedTurnsLeft",
+                        {NV3(0, 0, 0), NV3(2, 0, 0), NV3(2, 2, 0), NV3(4, 2, 0)},
+                        false,
+                        0},
+        WallTwoWaysCase{"BalancedTurnsRight",
+                        {NV3(0, 0, 0), NV3(2, 0, 0), NV3(2, 2, 0), NV3(4, 2, 0)},
+                        false,
+                        1},
         WallTwoWaysCase{"RightAngleRight", {NV3(0, 0, 0), NV3(4, 0, 0), NV3(4, 3, 0)}, false, 1},
         WallTwoWaysCase{"RightAngleCentre", {NV3(0, 0, 0), NV3(4, 0, 0), NV3(4, 3, 0)}, false, 2},
         WallTwoWaysCase{

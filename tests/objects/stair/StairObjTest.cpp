@@ -594,33 +594,91 @@ TEST_F(StairObjFixture, TheLineStairToolAndCellBuildTheSameStair) {
     } const cases[] = {{"straight left", {{0, 0}, {4, 0}}, 0, 1.0},
                        {"straight right", {{0, 0}, {0, 3}}, 1, 0.8},
                        {"corner centred", {{0, 0}, {0, 3}, {3, 3}}, 2, 1.0},
-                       {"corner left", {{0, 0}, {3, 0}, {3, 2}}, 0, 0.6}};
-    for (Case const& c : cases) {
-        SCOPED_TRACE(c.name);
-        LineStairObj cell(&m_sink);
-        NetTool& t = *cell.NetM();
-        *cell.TagM(LineStairObj::e_TagChainSide).IntDirt() = c.side;
-        static_cast<DistCell*>(cell.TagM(LineStairObj::e_TagChainWidth).GetDirt())->ValM() =
-            c.width;
-        for (auto const& [u, v] : c.pts) Click(t, At(u, v));
-        SoSetDepth(t, 1, 1.2);
-        cell.Dirty();
-        cell.Refresh();
-        ASSERT_GT(cell.m_polys.m_pols.Length(), 0);
-        CSys<double> cs;
-        ASSERT_TRUE(t.CalcToolRCSys(cs));
-        NetTool::Pts3 chain;
-        ASSERT_TRUE(t.ExportChain(chain, nullptr, nullptr, nullptr));
-        CSys<double> const plane = t.WorkCSys();
-        Stair byTool(m_sink, static_cast<Tag&>(cell.TagM(StairObj::e_TagSteps)));
-        // The cell measures the side in the tool's own coordinates, the tool's way in the work
-        // plane's frame: where that frame has the left hand (as this view's has, i along -x),
-        // the side one calls left the other calls right.
-        bool const leftHanded = cs.i.Cross(cs.j).Dot(cs.k) < 0;
-        int const toolSide = c.side == 2 || !leftHanded ? c.side : 1 - c.side;
-        ASSERT_TRUE(byTool.AllocChain(chain, toolSide, t.WidthVal(), t.Depth(), &plane, 1e-6));
-        SoToolWay(byTool, cell, t);
-        ASSERT_GT(byTool.m_polys.m_pols.Length(), 0);
-        SoExpectSameStair(byTool.m_polys, cs, cell.m_polys);
+                       {"corner left", {{0, 0}, {3, 0}, {3, 2}}, 0, 0.6},
+                       {"corner right", {{0, 0}, {3, 0}, {3, 2}}, 1, 0.6}};
+    for (ArcCircView view : {ArcCircView::Top, ArcCircView::Persp}) {
+        m_view = view;
+        for (Case const& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (view == ArcCircView::Top ? " top" : " persp"));
+            LineStairObj cell(&m_sink);
+            NetTool& t = *cell.NetM();
+            *cell.TagM(LineStairObj::e_TagChainSide).IntDirt() = c.side;
+            static_cast<DistCell*>(cell.TagM(LineStairObj::e_TagChainWidth).GetDirt())->ValM() =
+                c.width;
+            for (auto const& [u, v] : c.pts) Click(t, At(u, v));
+            SoSetDepth(t, 1, 1.2);
+            cell.Dirty();
+            cell.Refresh();
+            ASSERT_GT(cell.m_polys.m_pols.Length(), 0);
+            CSys<double> cs;
+            ASSERT_TRUE(t.CalcToolRCSys(cs));
+            // The chain tool's frames are left-handed: the cell's coordinates are a mirror
+            // image of the world, and the side must still come out where the tool puts it.
+            EXPECT_LT(cs.i.Cross(cs.j).Dot(cs.k), 0.0);
+            NetTool::Pts3 chain;
+            ASSERT_TRUE(t.ExportChain(chain, nullptr, nullptr, nullptr));
+            CSys<double> const plane = t.WorkCSys();
+            Stair byTool(m_sink, static_cast<Tag&>(cell.TagM(StairObj::e_TagSteps)));
+            ASSERT_TRUE(byTool.AllocChain(chain, c.side, t.WidthVal(), t.Depth(), &plane, 1e-6));
+            SoToolWay(byTool, cell, t);
+            ASSERT_GT(byTool.m_polys.m_pols.Length(), 0);
+            SoExpectSameStair(byTool.m_polys, cs, cell.m_polys);
+        }
+    }
+}
+
+// The cell's way (the chain in the tool's coordinates, the side it is given there, no frame)
+// and the tool's way (the chain in the world on the work plane) give one stair in a left-handed
+// frame, like the chain tool's, and in a right-handed one alike, on every side.
+TEST_F(StairObjFixture, TheLineStairSideInToolCoordinatesMatchesTheWorldInEitherHand) {
+    CSys<double> left;
+    left.origin = Vec3<double>(1, 2, 0);
+    left.i = Vec3<double>(0, 0, 1);
+    left.k = Vec3<double>(0, 1, 0);
+    left.j = left.i.Cross(left.k);
+    CSys<double> right = left;
+    right.j = left.k.Cross(left.i);
+    std::vector<Vec3<double>> const local{{0, 0, 0}, {3, 0, 0}, {3, 2, 0}, {5, 2, 0}};
+    for (CSys<double> const* frame : {&left, &right}) {
+        bool const leftHanded = frame == &left;
+        ASSERT_EQ(frame->i.Cross(frame->j).Dot(frame->k) < 0.0, leftHanded);
+        for (int side : {0, 1, 2, -3, 4}) {
+            SCOPED_TRACE(std::to_string(side) + (leftHanded ? " left-handed" : " right-handed"));
+            int const folded = ((side % 3) + 3) % 3;
+            EXPECT_EQ(LineStairToolSide(side, *frame),
+                      folded == 2 || !leftHanded ? folded : 1 - folded);
+            VectorArray<Vec3<double>, double> inTool;
+            VectorArray<Vec3<double>, double> inWorld;
+            for (Vec3<double> const& p : local) {
+                inTool.Add(p, 4);
+                Vec3<double> w;
+                frame->CalcPntCsToWorld(w, p);
+                inWorld.Add(w, 4);
+            }
+            LineStairObj cell(&m_sink);
+            Stair byCell(m_sink, static_cast<Tag&>(cell.TagM(StairObj::e_TagSteps)));
+            ASSERT_TRUE(byCell.AllocChain(inTool, LineStairToolSide(side, *frame), 0.7, 1.0,
+                                          nullptr, 1e-9));
+            Stair byTool(m_sink, static_cast<Tag&>(cell.TagM(StairObj::e_TagSteps)));
+            ASSERT_TRUE(byTool.AllocChain(inWorld, side, 0.7, 1.0, frame, 1e-9));
+            // The corners of both sides, the cell's mapped to the world, are the tool's (which
+            // list holds which side is the builder's own naming: it mirrors with the frame).
+            auto corners = [](Stair const& st, CSys<double> const* map) {
+                std::vector<Vec3<double>> out;
+                for (auto const* edges : {&st.LeftEdges, &st.RightEdges})
+                    for (int k = 0; k < edges->Length(); ++k)
+                        for (Vec3<double> q :
+                             {StairCp(*(*edges)[k], 0), StairLastCp(*(*edges)[k])}) {
+                            if (map != nullptr) map->CalcPntCsToWorld(q, Vec3<double>(q));
+                            out.push_back(q);
+                        }
+                return out;
+            };
+            std::vector<Vec3<double>> const fromCell = corners(byCell, frame);
+            std::vector<Vec3<double>> const fromTool = corners(byTool, nullptr);
+            EXPECT_EQ(fromCell.size(), fromTool.size());
+            EXPECT_TRUE(SoPointsCovered(fromCell, fromTool));
+            EXPECT_TRUE(SoPointsCovered(fromTool, fromCell));
+        }
     }
 }

@@ -254,3 +254,39 @@ TEST(WallServer, PanelValues) {
     EXPECT_EQ(SetWall(inst, 0x8099, &on), VH_XPSET_IGNORED);
     r.callbacks->done(r.instance);
 }
+
+TEST(WallServer, AChainThatDoesNotTurnLiesOnItsSideLikeOneThatDoes) {
+    // Straight, along a collinear run and turning as much each way: none has an orientation,
+    // and each must still lie on the left of its travel (+z, heading +x) for "left", as the
+    // turning chain of the test above does.
+    struct Case {
+        char const* name;
+        std::vector<SrvVec> pts;
+        double zLeft[2], zRight[2]; // the z range for "left" and for "right"
+    } const cases[] = {
+        {"straight", {{-1, 0, 0}, {1, 0, 0}}, {0, 0.2}, {-0.2, 0}},
+        {"collinear run", {{-1, 0, 0}, {0.2, 0, 0}, {1, 0, 0}}, {0, 0.2}, {-0.2, 0}},
+        {"balanced turns", {{-1, 0, 0}, {0, 0, 0}, {0, 0, 1}, {1, 0, 1}}, {0, 1.2}, {-0.2, 1}}};
+    for (Case const& c : cases)
+        for (SrvView const& v : c_srv_views)
+            for (int side : {NetTool::e_SideLeft, NetTool::e_SideRight}) {
+                SCOPED_TRACE(std::string(c.name) + " " + v.name + " side " + std::to_string(side));
+                ServerHost h;
+                WallSettings s;
+                s.side = side;
+                WallOptions(s);
+                ASSERT_TRUE(h.Run("new\nlayers 1\nactivate WallTool\n" + c_srv_calibrate +
+                                  ArchClicks(v.name, c.pts) + "accept\n"));
+                std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+                EXPECT_TRUE(ArchClosed(faces));
+                // At the balanced chain's two right-angled corners the wall loses a square of
+                // the width inside one and gains it outside the other.
+                EXPECT_NEAR(ArchVolume(faces), 0.2 * WallPathLength(c.pts, false) * 2.5, 1e-9);
+                ArchBox const b = ArchBounds(h.Points());
+                double const* z = side == NetTool::e_SideLeft ? c.zLeft : c.zRight;
+                EXPECT_NEAR(b.lo[2], z[0], 1e-9);
+                EXPECT_NEAR(b.hi[2], z[1], 1e-9);
+                EXPECT_NEAR(b.lo[0], -1, 1e-9);
+                EXPECT_NEAR(b.hi[0], 1, 1e-9);
+            }
+}
