@@ -1,6 +1,7 @@
 // The automatic roof over footprints of 4, 50, 500 and 2 000 corners: the whole build (the
-// skeleton of the outline's wavefront, export of the faces). Two families: regular polygons
-// (convex) and random orthogonal polygons. Then the roof object's whole rebuild over a parent
+// skeleton of the outline's wavefront, export of the faces). Three families: regular polygons
+// (convex), random orthogonal polygons and, to 5 000 corners, regular polygons with jittered
+// radii (about half the corners reflex). Then the roof object's whole rebuild over a parent
 // polygon of 50 corners. A 50-corner roof must rebuild within one 16 ms frame.
 // Counters: the wavefront events, and whether the roof came out closed (1) or not (0).
 
@@ -55,6 +56,13 @@ BENCHMARK(BM_AutoRoofOrthogonal)
     ->Arg(500)
     ->Arg(2000)
     ->Unit(benchmark::kMillisecond);
+
+// Regular polygons with jittered radii: about half the corners reflex, each a split event
+// candidate.
+void BM_AutoRoofJittered(benchmark::State& state) {
+    RunRoof(state, JitteredPolygon(static_cast<int>(state.range(0)), 10.0, 0.05, 7));
+}
+BENCHMARK(BM_AutoRoofJittered)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 // The automatic roof object's rebuild over a parent polygon of about 50 corners:
 // the footprint found at the top of the parent, the skeleton, the faces turned into polygons

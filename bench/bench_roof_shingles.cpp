@@ -1,8 +1,9 @@
 // Shingles laid over a 10 x 10 roof with 0.3 x 0.4 pieces (overlaps 0.05 across, 0.1 up):
 // the whole build of the shingle builder over a 10 x 10 gable and a 10 x 8 hip roof at 45
-// degrees, every face piece clipped by a polygon boolean against its face's roof volume. The
-// ridge, hips and barges get their pieces too. Counters: pieces laid and output polygons. The
-// goal for each roof is one 16 ms frame.
+// degrees, every face piece near its roof volume's sides clipped by the volume's planes, and
+// for comparison by the polygon boolean the planes stand in for. The ridge, hips and barges
+// get their pieces too. Counters: pieces laid and output polygons. The goal for each roof is
+// one 16 ms frame.
 
 #include "BenchRatio.h"
 #include "ShingleKit.h"
@@ -10,12 +11,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
 using namespace shinglekit;
 
-void RunShingles(benchmark::State& state, bool hip) {
+void RunShingles(benchmark::State& state, bool hip, e_ShingleClip clip = e_ShingleClipPlanes) {
     int pieces = 0;
     int polygons = 0;
     for (auto _ : state) {
@@ -37,7 +39,7 @@ void RunShingles(benchmark::State& state, bool hip) {
         run.Val(e_ValOverlayBarge) = 0.1;
         run.Val(e_ValOverhangY) = 0.3;
         state.ResumeTiming();
-        run.Build();
+        run.Build(true, clip);
         state.PauseTiming();
         pieces = 0;
         for (int k = 0; k < run.stat.m_counts.Length(); ++k) pieces += run.stat.m_counts[k];
@@ -54,16 +56,28 @@ void BM_ShinglesGable10x10(benchmark::State& state) {
 void BM_ShinglesHip10x8(benchmark::State& state) {
     RunShingles(state, true);
 }
+void BM_ShinglesGable10x10Boolean(benchmark::State& state) {
+    RunShingles(state, false, e_ShingleClipBoolean);
+}
+void BM_ShinglesHip10x8Boolean(benchmark::State& state) {
+    RunShingles(state, true, e_ShingleClipBoolean);
+}
 
 } // namespace
 
 BENCHMARK(BM_ShinglesGable10x10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShinglesHip10x8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShinglesGable10x10Boolean)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShinglesHip10x8Boolean)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     return RunWithRatios(argc, argv, [](RatioReporter const& times) {
         for (char const* name : {"BM_ShinglesGable10x10", "BM_ShinglesHip10x8"})
             if (BenchTime const* t = times.Find(name))
                 std::printf("%s: %.1f ms (goal 16 ms)\n", name, t->real * 1e3);
+        for (char const* name : {"BM_ShinglesGable10x10", "BM_ShinglesHip10x8"}) {
+            double const r = times.RealRatio(std::string(name) + "Boolean", name);
+            if (r > 0.0) std::printf("%s: the boolean clip takes %.2f times as long\n", name, r);
+        }
     });
 }

@@ -3,8 +3,9 @@
 // check, then the roof written; a point moved: both models read again, then the roof written),
 // and the interactive rebuild of a roof of 50 corners (a drag step of the n-gon roof tool with 50
 // edges and its build; the build of a locked 50-point line roof; the build of the auto roof over
-// a selected 50-corner outline, and over selected outlines of 800 and 5 000 corners: one frame,
-// 16 ms, and 100 ms are the goals).
+// a selected 50-corner outline, and over selected outlines of 800 and 5 000 corners, regular
+// and with jittered radii (about half the corners reflex): one frame, 16 ms, and 100 ms are the
+// goals).
 
 #include "BenchRatio.h"
 #include "BenchServerHost.h"
@@ -26,6 +27,7 @@
 #include <cstdio>
 #include <memory>
 #include <numbers>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,7 +36,11 @@ namespace {
 
 constexpr int c_bench_roof_corners = 50;
 
-enum class BenchRoofKind { Line, Rect, NGon, LineRing, Auto };
+enum class BenchRoofKind { Line, Rect, NGon, LineRing, Auto, AutoJittered };
+
+// The jitter of the radii of the jittered auto roof outline (a fraction either way): about half
+// its corners reflex.
+constexpr double c_bench_roof_jitter = 0.05;
 
 struct BenchRoofHost : BenchServerHost {
     BenchRoofHost(BenchRoofKind kind, bool bigLayer, int corners = c_bench_roof_corners)
@@ -51,12 +57,17 @@ struct BenchRoofHost : BenchServerHost {
             }
             mesh.NewPolygon(obj, 0, VH_TYPE_FACE, ids, "Default");
         }
-        if (kind == BenchRoofKind::Auto) {
-            // The outline of a building: a regular polygon of radius 5, selected.
+        if (kind == BenchRoofKind::Auto || kind == BenchRoofKind::AutoJittered) {
+            // The outline of a building: a regular polygon of radius 5, selected; jittered, its
+            // radii drawn from a seeded generator.
             std::vector<HostPointId> ids;
+            std::mt19937 rng(11);
+            std::uniform_real_distribution<double> jitter(-c_bench_roof_jitter,
+                                                          c_bench_roof_jitter);
             for (int k = 0; k < corners; ++k) {
                 double const a = -2 * std::numbers::pi * k / corners;
-                double const p[3] = {5 * std::cos(a), 0.0, 5 * std::sin(a)};
+                double const r = kind == BenchRoofKind::AutoJittered ? 5 * (1 + jitter(rng)) : 5.0;
+                double const p[3] = {r * std::cos(a), 0.0, r * std::sin(a)};
                 ids.push_back(mesh.NewPoint(obj, 0, p));
             }
             mesh.NewPolygon(obj, 0, VH_TYPE_FACE, ids, "Default");
@@ -92,6 +103,7 @@ struct BenchRoofHost : BenchServerHost {
             tool->Up(500, 380);
             break;
         case BenchRoofKind::Auto:
+        case BenchRoofKind::AutoJittered:
             tool->Down(top, 400, 300);
             tool->Up(400, 300);
             break;
@@ -107,6 +119,7 @@ struct BenchRoofHost : BenchServerHost {
         case BenchRoofKind::NGon:
             return &Activate_w_RoofCircleTool;
         case BenchRoofKind::Auto:
+        case BenchRoofKind::AutoJittered:
             return &Activate_w_AutoRoof;
         }
         return nullptr;
@@ -183,6 +196,21 @@ BENCHMARK(BM_AutoRoofServerBuild)
     ->Arg(kAutoRoofCorners[2])
     ->Unit(benchmark::kMillisecond);
 
+// The same over a regular outline whose radii are jittered: about half its corners reflex, so
+// that many corners look for the edge they split.
+void BM_AutoRoofServerBuildJittered(benchmark::State& state) {
+    BenchRoofHost& h =
+        BenchRoof(BenchRoofKind::AutoJittered, false, static_cast<int>(state.range(0)));
+    h.Build();
+    for (auto _ : state) h.Build();
+    state.counters["polygons"] = double(h.Polygons());
+}
+BENCHMARK(BM_AutoRoofServerBuildJittered)
+    ->Arg(kAutoRoofCorners[0])
+    ->Arg(kAutoRoofCorners[1])
+    ->Arg(kAutoRoofCorners[2])
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -194,7 +222,10 @@ int main(int argc, char** argv) {
         if (r > 0.0)
             std::printf("auto roof server: time growth exponent over the corner count: %.2f\n",
                         std::log(r) / std::log(double(kAutoRoofCorners[2]) / kAutoRoofCorners[0]));
-        for (auto const& [name, goal] : {std::pair{mid, 16.0}, std::pair{large, 100.0}})
+        std::string const jittered =
+            "BM_AutoRoofServerBuildJittered/" + std::to_string(kAutoRoofCorners[2]);
+        for (auto const& [name, goal] :
+             {std::pair{mid, 16.0}, std::pair{large, 100.0}, std::pair{jittered, 100.0}})
             if (BenchTime const* t = times.Find(name))
                 std::printf("%s: %.1f ms (goal %.0f ms)\n", name.c_str(), t->real * 1e3, goal);
     });

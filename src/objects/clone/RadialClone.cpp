@@ -1,5 +1,6 @@
 #include "objects/clone/RadialClone.h"
 
+#include "cell/ParamCells.h"
 #include "cell/Tag.h"
 #include "cell/ValueCells.h"
 #include "mesh/curs/Cur.h"
@@ -118,6 +119,7 @@ void RadialCloneObj::IniObj() {
 }
 
 void RadialCloneObj::Refresh() {
+    SyncDataDepth();
     CloneRailOpt* rail = RailM();
     if (IsDirty() && rail != nullptr) {
         ClampRailCount();
@@ -132,6 +134,18 @@ void RadialCloneObj::Refresh() {
         }
     }
     CloneObj::Refresh();
+}
+
+void RadialCloneObj::SyncDataDepth() {
+    AngleTool* t = AngM();
+    RadialCloneOpt* data = DataM();
+    if (t == nullptr || data == nullptr) return;
+    BTag& type = data->TagM(RadialCloneOpt::e_DepthType);
+    if (int const* v = type.IntM(); v != nullptr && *v != t->DepthType())
+        *type.IntDirt() = t->DepthType();
+    BTag& depth = data->TagM(RadialCloneOpt::e_Depth);
+    if (auto* d = dynamic_cast<DistCell*>(depth.GetM()); d != nullptr && !(d->Val() == t->Depth()))
+        static_cast<DistCell*>(depth.GetDirt())->ValM() = t->Depth();
 }
 
 void RadialCloneObj::AllocRadialCurs() {

@@ -68,6 +68,10 @@ class RadialCloneObj : public CloneObj {
     bool IsCounts() const;
     // Builds the rail and its flattened copy into the rail curves.
     void AllocRadialCurs();
+    // The radial options' depth type and depth here take the tool's, which the panel and the
+    // handles change: the options tree follows one of the two tags linked with its own, and
+    // both must then hold the value the user set.
+    void SyncDataDepth();
 
     AngleTool* AngM() const;
     RadialCloneOpt* DataM() const;

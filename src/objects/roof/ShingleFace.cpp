@@ -7,10 +7,12 @@
 #include "library/ParamPreset.h"
 #include "library/Shape3D.h"
 #include "mesh/boolean/CVolumes.h"
+#include "mesh/boolean/CutEdgLeg.h"
 #include "mesh/boolean/RTBool.h"
 #include "mesh/polys/Elements.h"
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/Polys.h"
+#include "objects/roof/ShingleClip.h"
 #include "objects/roof/ShingleParts.h"
 
 #include <algorithm>
@@ -456,11 +458,14 @@ bool RoofPolygon::CreateRoofVolume(CVolumes& vol, ShinglesPreset const& preset,
 
 void RoofPolygon::CreateRegLeftRighShingles(Polys& out, ShinglesPreset const& preset,
                                             RoofShapes const& shapes, double tol,
-                                            RoofStatistic* stat) {
+                                            RoofStatistic* stat, e_ShingleClip clip) {
     Shape3D const* shingle = shapes.Slot(e_PartShingle);
     if (shingle == nullptr || out.m_elems == nullptr) return;
     CVolumes vol(*out.m_elems, false, false);
-    if (!CreateRoofVolume(vol, preset, shapes, tol) || vol.objects.Length() == 0) return;
+    if (!CreateRoofVolume(vol, preset, shapes, tol) || vol.objects.Length() == 0 ||
+        vol.objects[0] == nullptr)
+        return;
+    ShingleVolumeClip const planes(*vol.objects[0], tol);
 
     bool const scaling = (preset.m_flags & c_shingleFlagScaling) != 0;
     bool const fixY = (preset.m_flags & c_shingleFlagOverlayYFix) != 0;
@@ -506,16 +511,30 @@ void RoofPolygon::CreateRegLeftRighShingles(Polys& out, ShinglesPreset const& pr
             // the roof volume does; a shape stored the other way round is turned.
             if (FaceSignedVolume(piece) < 0.0) piece.FlipPolysUV();
             Polys result(*out.m_elems);
-            DynamicArray<int> cuts;
             // Only the pieces near the volume's sides are clipped; one well inside it is kept
             // whole as the clip would keep it, one well outside has nothing to clip.
             int const side = FacePieceSide(piece, m_frame, m_clip, m_clipDepth, kClipMargin * tol);
-            if (side > 0)
+            // A piece within the volume but near its sides counts as cut, as the boolean
+            // reports the volume it stays inside as touched.
+            bool cut = false;
+            if (side > 0) {
                 result.AddPolysNurbsUV(piece, true, false, false);
-            else if (side == 0)
-                BooleanRT_UV(vol, result, &cuts, piece, nullptr, e_RTBoolInt, tol);
+            } else if (side == 0) {
+                int const how = clip == e_ShingleClipPlanes ? planes.Clip(result, piece)
+                                                            : ShingleVolumeClip::e_ClipUnsure;
+                if (how == ShingleVolumeClip::e_ClipInside) {
+                    result.AddPolysNurbsUV(piece, true, false, false);
+                    cut = true;
+                } else if (how == ShingleVolumeClip::e_ClipCut) {
+                    cut = true;
+                } else if (how == ShingleVolumeClip::e_ClipUnsure) {
+                    DynamicArray<int> cuts;
+                    BooleanRT_UV(vol, result, &cuts, piece, nullptr, e_RTBoolInt, tol);
+                    cut = cuts.Length() > 0;
+                }
+            }
             FaceCleanCut(result);
-            if ((side > 0 || cuts.Length() > 0) && FaceLivePols(result) > 0) {
+            if ((side > 0 || cut) && FaceLivePols(result) > 0) {
                 out.AddPolysNurbsUV(result, true, false, false);
                 if (stat != nullptr) stat->Count(kind, true);
                 continue;

@@ -7,7 +7,8 @@
 // edges are classified in that frame (border, valley, eave, left, right); then the face's roof
 // volume is built, the outline pushed out by the overhangs (and valley lines by the inner
 // offset) and closed into a thin prism about the face plane; and the face's regular, left and
-// right shingles are laid in columns and rows, each piece clipped by the roof volume.
+// right shingles are laid in columns and rows, each piece clipped by the roof volume (by its
+// planes; see ShingleClip.h).
 //
 // The shingle builder (ShingleRoof) makes one RoofPolygon per roof face of a polygon set whose
 // point-to-polygon incidence is built, and lays it at once; the edge pieces (RoofEdge) read the
@@ -23,6 +24,7 @@
 #include "base/Container.h"
 #include "base/DynamicArray.h"
 #include "base/Vec2.h"
+#include "objects/roof/ShingleClip.h"
 
 class CVolumes;
 class Polys;
@@ -101,7 +103,8 @@ public:
                           double tol);
     // Lays the face's regular, left and right pieces into out; stat may be null.
     void CreateRegLeftRighShingles(Polys& out, ShinglesPreset const& preset,
-                                   RoofShapes const& shapes, double tol, RoofStatistic* stat);
+                                   RoofShapes const& shapes, double tol, RoofStatistic* stat,
+                                   e_ShingleClip clip = e_ShingleClipPlanes);
 
     bool isEdgLeft(int a, int b) const { return IsListedEdge(m_leftEdges, a, b); }
     bool isEdgRight(int a, int b) const { return IsListedEdge(m_rightEdges, a, b); }

@@ -139,17 +139,18 @@ void ShingleRoof::ImportPreset() {
 // -------------------------------------------------------------------------
 
 void ShingleRoof::BuildShingles(Polys& out, CSys<double> const& frame, ShinglesPreset const& preset,
-                                RoofShapes const& shapes, double tol, RoofStatistic* stat) {
+                                RoofShapes const& shapes, double tol, RoofStatistic* stat,
+                                e_ShingleClip clip) {
     if (m_elems == nullptr || m_elems->ElemCount() > c_maxShingleSource) return;
     if (stat != nullptr) stat->Reset();
     for (int v = 0; v < m_volumes.objects.Length(); ++v)
         if (CutEdgLeg* obj = m_volumes.objects[v])
-            BuildVolume(*obj, out, frame, preset, shapes, tol, stat);
+            BuildVolume(*obj, out, frame, preset, shapes, tol, stat, clip);
 }
 
 void ShingleRoof::BuildVolume(Polys& obj, Polys& out, CSys<double> const& frame,
                               ShinglesPreset const& preset, RoofShapes const& shapes, double tol,
-                              RoofStatistic* stat) {
+                              RoofStatistic* stat, e_ShingleClip clip) {
     obj.ResetTopo();
     obj.m_polTopo.AllocPntPolI();
     DynamicArray<int> roofFaces;
@@ -170,7 +171,7 @@ void ShingleRoof::BuildVolume(Polys& obj, Polys& out, CSys<double> const& frame,
     for (int f = 0; f < roofFaces.Length(); ++f) {
         auto* face = new RoofPolygon(obj, roofFaces, roofFaces[f], frame, tol);
         RoofAppendOwned(faces, face);
-        face->CreateRegLeftRighShingles(out, preset, shapes, tol, stat);
+        face->CreateRegLeftRighShingles(out, preset, shapes, tol, stat, clip);
     }
     if (stat != nullptr)
         for (int f = 0; f < faces.Length(); ++f) {

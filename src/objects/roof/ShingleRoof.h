@@ -15,7 +15,7 @@
 // Added entries are unique: a file already listed is not listed twice.
 //
 // Limits: a source of more than c_maxShingleSource input elements lays nothing (every face
-// piece costs one polygon boolean).
+// piece near its roof volume's sides costs a clip).
 //
 // Host user-interface thread only.
 
@@ -24,6 +24,7 @@
 #include "library/CShapeLibrary.h"
 #include "mesh/polys/LibType.h"
 #include "objects/GObj.h"
+#include "objects/roof/ShingleClip.h"
 
 class BShapeLibrary;
 class BTool;
@@ -93,13 +94,15 @@ class ShingleRoof : public _ParamObj {
     // Takes over the preset library's current preset and reloads the shapes.
     void ImportPreset();
 
-    // Lays shingles over every volume of the volume set into out; frame's k is up.
+    // Lays shingles over every volume of the volume set into out; frame's k is up. clip
+    // chooses how the face pieces are clipped to their roof volumes.
     void BuildShingles(Polys& out, CSys<double> const& frame, ShinglesPreset const& preset,
-                       RoofShapes const& shapes, double tol, RoofStatistic* stat);
+                       RoofShapes const& shapes, double tol, RoofStatistic* stat,
+                       e_ShingleClip clip = e_ShingleClipPlanes);
 
 private:
     Shape3D* LoadListShape(int i);
     void BuildVolume(Polys& obj, Polys& out, CSys<double> const& frame,
                      ShinglesPreset const& preset, RoofShapes const& shapes, double tol,
-                     RoofStatistic* stat);
+                     RoofStatistic* stat, e_ShingleClip clip);
 };

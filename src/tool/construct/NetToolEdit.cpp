@@ -5,12 +5,15 @@
 #include "tool/construct/NetTool.h"
 
 #include "base/Vec2.h"
+#include "base/VectorArray.h"
 #include "cell/ParamCells.h"
 #include "cell/Tag.h"
 #include "cell/ValueCells.h"
 #include "geom/elem/GeomPick.h"
 #include "geom/elem/SnapMask.h"
 #include "geom/segment/BaseSegment.h"
+#include "mesh/curs/Cur.h"
+#include "mesh/curs/Curs.h"
 #include "mesh/polys/BEvent.h"
 #include "scene/Hnd.h"
 #include "scene/Scene.h"
@@ -33,6 +36,34 @@ Vec3<double> NetToolUnit(Vec3<double> const& v) {
     double const len = v.Length();
     if (!(len > CsTool::c_zero_len)) return Vec3<double>(0, 0, 0);
     return v * (1.0 / len);
+}
+
+// The corners of the polyline the picked segment belongs to, in the curve's own order, when
+// that curve has more than one segment and all of them are straight two-point ones: a user
+// picking one leg of a polyline means the whole of it. On a closed curve the closing corner
+// is not repeated; closed tells it. False, corners untouched, for any other curve.
+bool NetToolPolylineCorners(GObj const& obj, GeomPick<double> const& pick,
+                            VectorArray<Vec3<double>, double>& corners, bool& closed) {
+    if (!pick.IsCurPick()) return false;
+    int const c = pick.ItemI();
+    if (c < 0 || c >= obj.m_curs.CurCount() || obj.m_curs.m_curs[c] == nullptr) return false;
+    Cur const& cur = *obj.m_curs.m_curs[c];
+    int const n = cur.SegCount();
+    if (n < 2) return false;
+    for (int s = 0; s < n; ++s)
+        if (cur.Seg()[s] == nullptr || cur.Seg()[s]->Count() != 2) return false;
+    closed = cur.m_closed;
+    // The last segment of a closed curve ends on the first corner.
+    int const ends = closed ? n - 1 : n;
+    corners.Reset();
+    Vec3<double> p;
+    cur.Seg()[0]->CalcCp(p, 0);
+    corners.Add(p, n + 1);
+    for (int s = 0; s < ends; ++s) {
+        cur.Seg()[s]->CalcCp(p, 1);
+        corners.Add(p, n + 1);
+    }
+    return true;
 }
 
 // The x and y of v made unit, or (0, 0) for a length of at most c_zero_len.
@@ -82,26 +113,36 @@ bool NetTool::FirstMousePick(Scene& scene, BTag& lineType) {
         best != nullptr && best->pick ? snap->PickSeg(*best->pick) : nullptr;
     std::unique_ptr<BaseSegment<double>> seg(picked != nullptr ? picked->Clone() : nullptr);
     if (!seg) return false;
+    VectorArray<Vec3<double>, double> corners;
+    bool closed = seg->m_closed;
+    bool const polyline = NetToolPolylineCorners(*snap, *best->pick, corners, closed);
     *TagM(e_Phase).IntM() = 1;
-    bool const line = seg->Count() == 2;
+    bool const line = polyline || seg->Count() == 2;
     if (int* const t = lineType.IntDirt()) *t = line ? e_LinePoly : e_LineCurve;
     if (Ucs* const ucs = WorkUcsM()) {
         ucs->m_pAxis = Ucs::c_axisNone;
         ucs->AllocAuto(*event, scene, SnapCornerOpt());
     }
     ToolRayDirtM().direction = Vec3<double>(1, 0, 0);
-    ToolCSysOriginModif(seg->PC(0).CalcCp());
-    for (int j = 0; j < seg->TpCount(); ++j) {
-        RefreshNewPnt(true, *event);
-        Vec3<double> cp;
-        seg->CalcCp(cp, j);
-        int const i = AddPnt(cp);
-        double const w = seg->Weight(j);
-        if (!(w == 1.0)) {
-            NetPnt* const p = PntP(i);
-            p->Dirty();
-            if (DblCell* c = static_cast<DblCell*>(p->TagM(NetPnt::e_Weight).GetDirt()))
-                c->ValM() = w;
+    ToolCSysOriginModif(polyline ? corners[0] : seg->PC(0).CalcCp());
+    if (polyline) {
+        for (int j = 0; j < corners.Length(); ++j) {
+            RefreshNewPnt(true, *event);
+            AddPnt(corners[j]);
+        }
+    } else {
+        for (int j = 0; j < seg->TpCount(); ++j) {
+            RefreshNewPnt(true, *event);
+            Vec3<double> cp;
+            seg->CalcCp(cp, j);
+            int const i = AddPnt(cp);
+            double const w = seg->Weight(j);
+            if (!(w == 1.0)) {
+                NetPnt* const p = PntP(i);
+                p->Dirty();
+                if (DblCell* c = static_cast<DblCell*>(p->TagM(NetPnt::e_Weight).GetDirt()))
+                    c->ValM() = w;
+            }
         }
     }
     if (!line) {
@@ -109,7 +150,7 @@ bool NetTool::FirstMousePick(Scene& scene, BTag& lineType) {
         m_pickKnot.m_obj = new BKnot<double>();
         seg->CalcKnot(*m_pickKnot.m_obj);
     }
-    if (seg->m_closed) *TagM(e_Locked).IntDirt() = 1;
+    if (closed) *TagM(e_Locked).IntDirt() = 1;
     // "Dist" and "Angle" still hold no typed value: left dirty, the next refresh would move
     // the taken-over curve's last point by them.
     TagM(e_Dist).Refresh();

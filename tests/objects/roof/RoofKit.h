@@ -148,6 +148,21 @@ inline Loop RegularPolygon(int n, double r) {
     return l;
 }
 
+// A regular n-gon of radius r whose radii are jittered by up to the fraction j either way
+// (seeded): star-shaped about the origin, so simple, and for small turning angles about half
+// its corners are reflex.
+inline Loop JitteredPolygon(int n, double r, double j, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> u(-j, j);
+    Loop l;
+    for (int k = 0; k < n; ++k) {
+        double const a = 2.0 * M_PI * k / n;
+        double const rk = r * (1.0 + u(rng));
+        l.push_back({rk * std::cos(a), rk * std::sin(a)});
+    }
+    return l;
+}
+
 // ---- Oracles --------------------------------------------------------------------------------
 
 // Distance to the nearest edge line, for a point inside a convex loop.

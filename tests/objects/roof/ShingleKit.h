@@ -137,12 +137,12 @@ struct ShingleRun {
         owned.push_back(BoxShape(elems, kind, size));
         return owned.back().get();
     }
-    void Build(bool withStat = true) {
+    void Build(bool withStat = true, e_ShingleClip clip = e_ShingleClipPlanes) {
         elems.Load();
         roof = std::make_unique<ShingleRoof>(elems);
         roof->AllocVolumesUV(false, false);
         roof->BuildShingles(out, UpZ(), preset, shapes, ShingleRoof::c_shingleTol,
-                            withStat ? &stat : nullptr);
+                            withStat ? &stat : nullptr, clip);
     }
     double& Val(e_ShingleValue v) { return preset.m_values[v]; }
 };

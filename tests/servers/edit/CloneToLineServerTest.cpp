@@ -12,7 +12,10 @@
 #include "servers/edit/CloneToLineServer.h"
 #include "tool/construct/NetTool.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -22,6 +25,23 @@ std::string LinActivate(char const* view) {
 
 NetTool& LinChain(ServerHost& h) {
     return *static_cast<NetTool*>(CloneToData(h.host.Tool().Record().instance).cstool);
+}
+
+// The pivots (base centres) of the copies of the unit cube that is the only face geometry
+// besides them, sorted: a copy turned about the upright through its pivot keeps its box's
+// centre there.
+std::vector<SrvVec> LinCopyPivots(ServerHost& h) {
+    std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+    std::vector<SrvVec> centres;
+    for (std::size_t k = 6; k + 6 <= faces.size(); k += 6) {
+        std::vector<SrvVec> pts;
+        for (std::size_t f = k; f < k + 6; ++f)
+            pts.insert(pts.end(), faces[f].corners.begin(), faces[f].corners.end());
+        ArchBox const b = ArchBounds(pts);
+        centres.push_back({(b.lo[0] + b.hi[0]) / 2, b.lo[1], (b.lo[2] + b.hi[2]) / 2});
+    }
+    std::sort(centres.begin(), centres.end());
+    return centres;
 }
 
 } // namespace
@@ -58,20 +78,87 @@ TEST(CloneToLineServer, TheFirstClickOnACurveTakesItAsTheRail) {
     ASSERT_TRUE(h.Run("accept\n"));
     // Two copies, their pivots (the cube's base centre) at its ends, turned along it; the curve
     // itself stays.
-    std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
-    ASSERT_EQ(faces.size(), 18u);
-    std::vector<SrvVec> centres;
-    for (std::size_t k = 6; k < faces.size(); k += 6) {
-        std::vector<SrvVec> pts;
-        for (std::size_t f = k; f < k + 6; ++f)
-            pts.insert(pts.end(), faces[f].corners.begin(), faces[f].corners.end());
-        ArchBox const b = ArchBounds(pts);
-        centres.push_back({(b.lo[0] + b.hi[0]) / 2, b.lo[1], (b.lo[2] + b.hi[2]) / 2});
-    }
-    std::sort(centres.begin(), centres.end());
+    ASSERT_EQ(h.Polygons(VH_TYPE_FACE).size(), 18u);
+    std::vector<SrvVec> const centres = LinCopyPivots(h);
     EXPECT_TRUE(XformNear(centres[0], {0, 0, 8}, 1e-9));
     EXPECT_TRUE(XformNear(centres[1], {6, 0, 16}, 1e-9));
     EXPECT_EQ(h.Polygons(VH_TYPE_CUR2).size(), 1u);
+}
+
+// A polyline of several legs is taken whole by the first click, wherever it lands: the chain
+// runs through all its corners in the polyline's own order, and the copies stand at even
+// lengths along all of it, not along the clicked leg only.
+TEST(CloneToLineServer, TheFirstClickOnAPolylineTakesAllOfIt) {
+    struct Case {
+        char const* name;
+        std::vector<SrvVec> corners;
+        bool closed;
+        SrvVec click;
+        int count;
+        std::vector<SrvVec> pivots;
+    } const cases[] = {
+        // An L of two legs of 6, clicked on its first leg, then on its second: five copies 3
+        // apart along its 12.
+        {"first leg",
+         {{0, 0, 8}, {6, 0, 8}, {6, 0, 14}},
+         false,
+         {3, 0, 8},
+         5,
+         {{0, 0, 8}, {3, 0, 8}, {6, 0, 8}, {6, 0, 11}, {6, 0, 14}}},
+        {"second leg",
+         {{0, 0, 8}, {6, 0, 8}, {6, 0, 14}},
+         false,
+         {6, 0, 12},
+         5,
+         {{0, 0, 8}, {3, 0, 8}, {6, 0, 8}, {6, 0, 11}, {6, 0, 14}}},
+        // Three legs of 4, 2 and 4 (a U) clicked on the middle one: four copies 10 / 3 apart
+        // along its length of 10, two on each long leg.
+        {"three legs",
+         {{0, 0, 8}, {4, 0, 8}, {4, 0, 10}, {0, 0, 10}},
+         false,
+         {4, 0, 9},
+         4,
+         {{0, 0, 8}, {10.0 / 3, 0, 8}, {10.0 / 3, 0, 10}, {0, 0, 10}}},
+        // A closed square of side 6: a closed chain of its four corners, the copies a quarter
+        // of its 24 apart.
+        {"closed",
+         {{0, 0, 8}, {6, 0, 8}, {6, 0, 14}, {0, 0, 14}},
+         true,
+         {3, 0, 14},
+         4,
+         {{0, 0, 8}, {6, 0, 8}, {6, 0, 14}, {0, 0, 14}}},
+    };
+    for (SrvView const& view : c_srv_views)
+        for (Case const& c : cases) {
+            SCOPED_TRACE(std::string(view.name) + " " + c.name);
+            ServerHost h;
+            ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+            h.AddMesh(c_xform_cube, c_xform_cube_faces);
+            h.SelectAll();
+            h.AddPolyLine(c.corners, c.closed);
+            // Set to "Curve" first: the pick makes it "Line", as the polyline is.
+            ASSERT_TRUE(h.Run(LinActivate(view.name) + "set \"Mode\" 1\nset \"Count\" " +
+                              std::to_string(c.count) + "\n" + ArchClicks(view.name, {c.click})));
+            NetTool const& chain = LinChain(h);
+            ASSERT_EQ(chain.PntCount(), int(c.corners.size()));
+            for (int i = 0; i < chain.PntCount(); ++i) {
+                Vec3<double> const p = chain.HndPos(i);
+                EXPECT_TRUE(XformNear({p.x, p.y, p.z}, c.corners[std::size_t(i)], 1e-9)) << i;
+            }
+            EXPECT_EQ(chain.IsLocked(), c.closed);
+            EXPECT_EQ(
+                CloneToInt(&GetCloneToLine, h.host.Tool().Record().instance, e_CloneLinCtlMode), 0);
+            ASSERT_TRUE(h.Run("accept\n"));
+            std::vector<SrvVec> const got = LinCopyPivots(h);
+            ASSERT_EQ(got.size(), c.pivots.size());
+            for (SrvVec const& want : c.pivots)
+                EXPECT_EQ(std::count_if(got.begin(), got.end(),
+                                        [&](SrvVec const& p) { return XformNear(p, want, 1e-9); }),
+                          1)
+                    << want[0] << " " << want[1] << " " << want[2];
+            // The polyline itself stays as it was.
+            EXPECT_EQ(h.Polygons(VH_TYPE_CUR2).size(), 1u);
+        }
 }
 
 TEST(CloneToLineServer, BoundSpacingGapsAndAScaleTowardsTheEnd) {

@@ -12,6 +12,7 @@
 #include "servers/edit/CloneToRadialServer.h"
 #include "tool/construct/AngleTool.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -152,4 +153,60 @@ TEST(CloneToRadialServer, ThePanelsBlocksAndItsOwnControls) {
     SetCloneToRadial(inst, e_CloneRadCtlDepth, &v);
     EXPECT_DOUBLE_EQ(*static_cast<double*>(GetCloneToRadial(inst, e_CloneRadCtlDepth)), -2);
     EXPECT_EQ(CloneToInt(&GetCloneToRadial, inst, e_CloneRadCtlDepthType), 1);
+}
+
+// The depth type and depth are one value with the radial clone tool's, both ways, from one
+// activation to the next; the count here is the rail's and leaves the radial clone's alone.
+TEST(CloneToRadialServer, TheDepthIsTheRadialClonesAndTheCountIsNot) {
+    SrvVec const c{4, 0, 4};
+    auto const radialOpt = [](int tag) { return ServerOptSetTag(Opt::e_RadialClone, tag); };
+    ServerHost h;
+    XformSegFull(0);
+    *ServerTagInt(radialOpt(RadialCloneOpt::e_Count)) = 2;
+    *ServerTagInt(radialOpt(RadialCloneOpt::e_DepthType)) = 0;
+    *ServerTagDouble(radialOpt(RadialCloneOpt::e_Depth)) = 0;
+    ASSERT_TRUE(SaveOptions(options, g_opt));
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    XformScene(h);
+    std::string const radialClone = "activate RadialClone\n" + XformArm("top", c) +
+                                    ArchClicks("top", {{c[0], c[1], c[2] + 1}}) + "accept\n";
+    // Set here in 3D with a depth of 4 and three copies on the rail, then given up.
+    ASSERT_TRUE(h.Run(RadActivate("top") + "set \"Count\" 3\nset \"\" 1\nset \"Depth\" 4\n" +
+                      RadArc("top", c, 5) + "cancel\n"));
+    // The radial clone turns its own two copies a quarter further each, rising by 4 each.
+    ASSERT_TRUE(h.Run(radialClone));
+    XformExpectScene(
+        h, {&XformIdentity, XformTurn(c, XformDeg(90), 4), XformTurn(c, XformDeg(180), 8)});
+    // The reverse: a depth of 2 typed in the radial clone is the depth here at the next
+    // activation, still 3D, with the rail's own count of 3.
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    XformScene(h);
+    ASSERT_TRUE(h.Run("activate RadialClone\nset \"Depth\" 2\ncancel\n"));
+    ASSERT_TRUE(h.Run(RadActivate("top")));
+    void* inst = h.host.Tool().Record().instance;
+    EXPECT_EQ(CloneToInt(&GetCloneToRadial, inst, e_CloneRadCtlDepthType), 1);
+    ASSERT_NE(GetCloneToRadial(inst, e_CloneRadCtlDepth), nullptr);
+    EXPECT_DOUBLE_EQ(*static_cast<double*>(GetCloneToRadial(inst, e_CloneRadCtlDepth)), 2);
+    EXPECT_EQ(CloneToInt(&GetCloneToRadial, inst, e_CloneRadCtlCount), 3);
+    // Its copies rise by a half of it each along the rail (on the helix's curve to its
+    // accuracy): the bricks' boxes a unit apart upwards.
+    ASSERT_TRUE(h.Run(RadArc("top", c, 5) + "accept\n"));
+    std::vector<SrvPolygon> bricks;
+    for (SrvPolygon const& f : h.Polygons(VH_TYPE_FACE))
+        if (f.surface == "Brick") bricks.push_back(f);
+    ASSERT_EQ(bricks.size(), 6u * 4);
+    std::vector<double> lows; // of the copies, past the source's six faces
+    for (std::size_t k = 6; k < bricks.size(); k += 6) {
+        std::vector<SrvVec> pts;
+        for (std::size_t f = k; f < k + 6; ++f)
+            pts.insert(pts.end(), bricks[f].corners.begin(), bricks[f].corners.end());
+        lows.push_back(ArchBounds(pts).lo[1]);
+    }
+    std::sort(lows.begin(), lows.end());
+    for (std::size_t k = 1; k < lows.size(); ++k) EXPECT_NEAR(lows[k], lows[0] + k, 1e-3);
+    // Flat again here: the radial clone's copies lie flat at its next activation.
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    XformScene(h);
+    ASSERT_TRUE(h.Run(RadActivate("top") + "set \"\" 0\ncancel\n" + radialClone));
+    XformExpectScene(h, {&XformIdentity, XformTurn(c, XformDeg(90)), XformTurn(c, XformDeg(180))});
 }

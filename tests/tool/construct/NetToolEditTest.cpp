@@ -420,12 +420,13 @@ TEST_F(NetToolEditTest, APressOnACurveTakesItOverAsTheChain) {
     ASSERT_TRUE(m_tool.FirstMousePick(*m_scene, lineType));
     m_tool.Refresh();
     EXPECT_TRUE(m_tool.IsPhased());
-    // The scene's curve is a polyline: the picked piece is its first line, taken over as a
-    // two-point polyline without knots.
+    // The scene's curve is a polyline: picked on its first line, it is taken over whole, all
+    // its corners in order, as a polyline without knots.
     EXPECT_EQ(lineType.Int(), NetTool::e_LinePoly);
-    ASSERT_EQ(m_tool.PntCount(), 2);
+    ASSERT_EQ(m_tool.PntCount(), 3);
     EXPECT_TRUE(NetNear(m_tool.HndPos(0), NV3(20, 20, 0), 1e-9));
     EXPECT_TRUE(NetNear(m_tool.HndPos(1), NV3(22, 21, 0), 1e-9));
+    EXPECT_TRUE(NetNear(m_tool.HndPos(2), NV3(24, 20, 0), 1e-9));
     EXPECT_EQ(m_tool.m_pickKnot.m_obj, nullptr);
     // The tool frame starts at the first point, along the work plane's X axis.
     CSys<double> f;
