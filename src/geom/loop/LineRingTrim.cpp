@@ -189,13 +189,9 @@ bool TrimLineRing(std::vector<RingLine> const& ring, std::vector<RingLine> const
     grid.ForEachPair([&](int i, int j) {
         RingLine const& A = ring[i];
         RingLine const& B = ring[j];
-        double const ux = A.b.x - A.a.x, uy = A.b.y - A.a.y;
-        double const vx = B.b.x - B.a.x, vy = B.b.y - B.a.y;
-        double const wx = B.a.x - A.a.x, wy = B.a.y - A.a.y;
-        double const den = ux * vy - uy * vx;
-        if (den == 0) return;
-        double const u = (wx * vy - wy * vx) / den;
-        double const v = (wx * uy - wy * ux) / den;
+        double u = 0;
+        double v = 0;
+        if (!RingMeet(A.a, A.b, B.a, B.b, u, v)) return;
         if (!(u >= 0 && u <= 1 && v >= 0 && v <= 1)) return;
         // Neighbours meet at their joint without crossing there.
         if (j == i + 1 && u == 1 && v == 0) return;

@@ -50,6 +50,20 @@ inline double RingPntToSeg(double px, double py, double ax, double ay, double bx
     return std::sqrt(ex * ex + ey * ey); // hypot's care for overflow costs more than it saves
 }
 
+// Where the lines of a0-a1 and b0-b1 meet: a0 + u (a1 - a0) = b0 + v (b1 - b0). False, u and v
+// unchanged, when they are parallel.
+inline bool RingMeet(RingPnt const& a0, RingPnt const& a1, RingPnt const& b0, RingPnt const& b1,
+                     double& u, double& v) {
+    double const ux = a1.x - a0.x, uy = a1.y - a0.y;
+    double const vx = b1.x - b0.x, vy = b1.y - b0.y;
+    double const wx = b0.x - a0.x, wy = b0.y - a0.y;
+    double const den = ux * vy - uy * vx;
+    if (den == 0) return false;
+    u = (wx * vy - wy * vx) / den;
+    v = (wx * uy - wy * ux) / den;
+    return true;
+}
+
 // The distance of the segments p0-p1 and s0-s1 (0 when they cross).
 double RingSegDist(RingPnt const& p0, RingPnt const& p1, RingPnt const& s0, RingPnt const& s1);
 

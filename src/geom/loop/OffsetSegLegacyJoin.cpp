@@ -26,7 +26,8 @@ constexpr e_PAxis c_axis = e_PAxisPosZ;
 constexpr int c_axisInt = 2;
 
 constexpr double c_pi = 3.141592653589793;
-// Tangents within this angle of parallel or opposite get a connector line.
+// Tangents within this angle of parallel or opposite get a connector line (in a ring of lines
+// offset by one distance only parallel and opposite ones: see the join).
 constexpr double c_parallelTol = 0.001;
 // A kind 2 or 3 line meeting its neighbour below this angle is folded into it.
 constexpr double c_foldAngle = 0.7853981633974483;
@@ -45,9 +46,11 @@ e_CwAcw TurnOf(Vec3<T> const& a, Vec3<T> const& b) {
     return e_CwAcw();
 }
 
+// Grows by doubling: a ring of a dense outline is one chunk of 1e5 pieces.
 template <class C, class X>
 void Append(C& cont, X* item) {
-    cont.m_items = MoveItemToCont(cont.m_items, cont.m_count, cont.m_capacity, item, 8);
+    cont.m_items = MoveItemToCont(cont.m_items, cont.m_count, cont.m_capacity, item,
+                                  std::max(8, cont.m_count));
 }
 
 // Removes item i of the container, keeping the order; the item is deleted.
@@ -156,6 +159,37 @@ bool IsUniformLineRing(Container<OffsetSegLegacy<T>> const& segs, CSys<T> const*
 template <class T>
 RingPnt ToRing(Vec3<T> const& p) {
     return RingPnt{static_cast<double>(p.x), static_cast<double>(p.y)};
+}
+
+// Where two straight offsets by one distance overlap at a concave corner and cross each other,
+// the end of the first beyond the crossing and the start of the second before it lie nearer to
+// the other's base line than the distance: both are cut back to the crossing, so that the
+// corner needs no trimming later. Left to the trimming of the whole ring, the back-step of a
+// corner turning by 1e-4 lies only about 1e-9 d nearer to the source than d, below the 1e-7 d
+// that the ring's distance judgement leaves for rounding, and the back-steps of neighbouring
+// corners of a dense outline cross one another, so that their stretches no longer return to one
+// crossing either: they were kept as tiny loops. False, both unchanged, when the two do not
+// cross within both (a piece shorter than its back-step).
+template <class T>
+bool CutAtCrossing(OffsetSegLegacy<T>& L, OffsetSegLegacy<T>& N) {
+    if (L.Count() != 2 || L.Degree() != 1 || N.Count() != 2 || N.Degree() != 1) return false;
+    Vec3<T> a0;
+    Vec3<T> a1;
+    Vec3<T> b0;
+    Vec3<T> b1;
+    L.CalcCp(a0, 0);
+    L.CalcCp(a1, 1);
+    N.CalcCp(b0, 0);
+    N.CalcCp(b1, 1);
+    double u = 0;
+    double v = 0;
+    if (!RingMeet(ToRing(a0), ToRing(a1), ToRing(b0), ToRing(b1), u, v)) return false;
+    if (!(u > 0 && u <= 1 && v >= 0 && v < 1)) return false;
+    Vec3<T> const X(a0.x + T(u) * (a1.x - a0.x), a0.y + T(u) * (a1.y - a0.y), a1.z);
+    if ((X.x == a0.x && X.y == a0.y) || (X.x == b1.x && X.y == b1.y)) return false;
+    L.AllocLine(a0, X);
+    N.AllocLine(X, b1);
+    return true;
 }
 
 // Replaces the chunks from firstChunk on (the joined ring of one call) by the loops of the
@@ -319,8 +353,13 @@ void OffsetSegLegacy<T>::ConnectOSeg(bool trim, Container<Chunk>& chunks, Chunk&
                 L.CalcTan(TL, L.EndT());
                 N.CalcTan(TN, N.StartT());
                 double const ang = static_cast<double>(TN.Angle(TL));
-                if ((ang > c_pi - c_parallelTol && ang < c_pi + c_parallelTol) ||
-                    (ang > -c_parallelTol && ang < c_parallelTol)) {
+                // A ring of a dense outline turns by less than the tolerance at many corners:
+                // a connector would step back between offsets that overlap there and cut off
+                // the miter where they part, so its corners are joined as any other unless
+                // their lines are parallel.
+                bool const slight = ring && ang > 0 && ang < c_parallelTol;
+                if (!slight && ((ang > c_pi - c_parallelTol && ang < c_pi + c_parallelTol) ||
+                                (ang > -c_parallelTol && ang < c_parallelTol))) {
                     Append(last, NewLine(L, 4, LastBaseT(L), a, b));
                     return true;
                 }
@@ -334,6 +373,7 @@ void OffsetSegLegacy<T>::ConnectOSeg(bool trim, Container<Chunk>& chunks, Chunk&
                     // The offsets overlap at this corner.
                     T const dl = abs(L.offsetParam.dist);
                     T const dn = abs(N.offsetParam.dist);
+                    if (ring && CutAtCrossing(L, N)) return true;
                     if (dl < dn) {
                         CutSegLeg<T> list(L, c_axis);
                         Vec3<T> hit;

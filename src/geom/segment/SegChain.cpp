@@ -6,7 +6,10 @@
 #include "base/Container.h"
 #include "base/ObjectArray.h"
 #include "base/VectorArray.h"
+#include "geom/elem/Points.h"
 #include "geom/segment/BaseSegment.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -254,6 +257,15 @@ void BaseSegment<T>::FixShaP(Container<BaseSegment>& cont, bool closed) {
 
 template <class T>
 void BaseSegment<T>::RefreshNoPntCur(Points<T>& store, Container<BaseSegment>& cont, bool closed) {
+    // Each segment adds its points a step of one or two at a time: room for the whole chain
+    // first (doubling when the store is full, for many short chains into one store), so that
+    // a chain of n segments takes linear time, not n reallocations of the store.
+    int needed = 0;
+    for (int j = 0; j < cont.Length(); ++j)
+        if (cont[j] != nullptr) needed += cont[j]->Count();
+    int const length = store.Length();
+    if (store.m_pnts.Capacity() < length + needed)
+        store.ReAllocMem(std::max(length + needed, 2 * length));
     LockEachThen<T>(cont, closed, [&store](BaseSegment& s) { s.RefreshNoPnt(store); });
 }
 

@@ -595,7 +595,11 @@ void CurGroup::findInlineLoops(double /*tol*/) {
             if (innerLoops.CurCount() > h) {
                 Cur const& loop = *innerLoops.m_curs[h];
                 int const at = loop.SegCount();
-                if (trail.Length() <= at) trail.ReAlloc(at + 1);
+                if (trail.Length() <= at) {
+                    // Doubling room: one slot more per step made the walk quadratic.
+                    if (trail.Capacity() <= at) trail.ReAllocMem(2 * at + 2);
+                    trail.ReAlloc(at + 1);
+                }
                 trail[at] = current;
                 innerLoops.AddCurSeg(h, work, c, 0, b == 1, std::max(4, at));
             } else {

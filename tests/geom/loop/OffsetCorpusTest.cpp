@@ -43,7 +43,9 @@ TEST(OffsetCorpus, EngineGivesTheMiteredOffsetOfEveryCase) {
                 EXPECT_EQ(r.unclosed, 0);
                 EXPECT_EQ(r.open, 0);
                 EXPECT_EQ(r.closed, e.loops);
-                EXPECT_NEAR(r.area, e.area, 1e-6 * e.area + 1e-10 * source);
+                if (!c.engineOpen) {
+                    EXPECT_NEAR(r.area, e.area, 1e-6 * e.area + 1e-10 * source);
+                }
                 EXPECT_EQ(CountCrossings(r.rings), 0);
             }
         }

@@ -19,11 +19,9 @@ std::vector<Case> const& CursCorpus() {
     return cases;
 }
 
-// The curve groups that OffsetCurs builds first copy every segment into a point store grown
-// one point at a time: the 94 000-point zig-zag takes minutes there, so the benchmark
-// (bench_offset) runs it; cases above 5 000 points run as stored only (the engine's corpus test
-// runs them in every placement).
-constexpr size_t c_groupLimit = 50000;
+// Above this many points a case runs as stored only (the 94 000-point zig-zag and the
+// 100 000-point star take seconds each in the sanitised build; the engine's corpus test runs
+// them turned, moved and started elsewhere).
 constexpr size_t c_bigCase = 5000;
 
 } // namespace
@@ -31,7 +29,6 @@ constexpr size_t c_bigCase = 5000;
 TEST(CursOffsetCorpus, OffsetCursGivesTheMiteredOffsetOfEveryCase) {
     ASSERT_GE(CursCorpus().size(), 8u);
     for (Case const& c : CursCorpus()) {
-        if (c.pts.size() > c_groupLimit) continue;
         double const source = std::abs(Area(c.pts));
         for (Expected const& e : c.offsets) {
             std::vector<Placement> const all = Placements();
