@@ -88,6 +88,34 @@ DArSEtpCell const* EdgWrapSelection(EditTool const& tool, int obj) {
     return c != nullptr ? &c->m_selEdgs : nullptr;
 }
 
+// Appends to l, in the model's order, every edge whose flag in f is want.
+void EdgCollect(Nurbs<double> const& m, EdgFlags const& f, bool want, DynamicArray<SurfEtp>& l) {
+    for (int i = 0; i < m.m_elems.Length(); ++i) {
+        Element<double> const* e = m.m_elems[i];
+        if (e == nullptr) continue;
+        int k = f.first[i];
+        for (int ih = 0; ih < e->IhCount(); ++ih)
+            for (int g = 0; g < e->EdgCount(ih); ++g, ++k)
+                if (f.on[k] == want) l.Add(EdgEntry(i, ih, g), 16);
+    }
+}
+
+// What growing and shrinking a selection l start from: its flags, then, for every curve of the
+// model, mark(selection flags, edge count, first flag slot, closed). False, marking nothing,
+// for an empty selection.
+template <class F>
+bool EdgMarkCurveRuns(Nurbs<double> const& m, DynamicArray<SurfEtp> const& l, F mark) {
+    if (l.Length() == 0) return false;
+    EdgFlags sel(m);
+    sel.Mark(m, l);
+    for (int i = 0; i < m.m_elems.Length(); ++i) {
+        Element<double> const* e = m.m_elems[i];
+        if (e == nullptr || !EdgIsCurve(*e)) continue;
+        mark(sel, e->EdgCount(0), sel.first[i], e->IsIhClosedLocked());
+    }
+    return true;
+}
+
 } // namespace
 
 // ---- EdgSelect ---------------------------------------------------------------------------------
@@ -355,14 +383,7 @@ void EdgZone::Invert() {
     int const old = l.Length();
     l.Reset();
     if (f.Total() > old) l.ReAllocMem(f.Total() - old);
-    for (int i = 0; i < m->m_elems.Length(); ++i) {
-        Element<double> const* e = m->m_elems[i];
-        if (e == nullptr) continue;
-        int k = f.first[i];
-        for (int ih = 0; ih < e->IhCount(); ++ih)
-            for (int g = 0; g < e->EdgCount(ih); ++g, ++k)
-                if (!f.on[k]) l.Add(EdgEntry(i, ih, g), 16);
-    }
+    EdgCollect(*m, f, false, l);
     Dirty();
 }
 
@@ -389,31 +410,17 @@ void EdgZone::Grow() {
     Nurbs<double> const* m = EditModel();
     if (m == nullptr) return;
     DynamicArray<SurfEtp>& l = m_edges.ValM();
-    if (l.Length() == 0) return;
-    EdgFlags sel(*m);
-    sel.Mark(*m, l);
     EdgFlags add(*m);
-    for (int i = 0; i < m->m_elems.Length(); ++i) {
-        Element<double> const* e = m->m_elems[i];
-        if (e == nullptr || !EdgIsCurve(*e)) continue;
-        int const n = e->EdgCount(0);
-        int const b = sel.first[i];
-        bool const closed = e->IsIhClosedLocked();
-        for (int k = 1; k < n; ++k) {
-            if (sel.on[b + k - 1] && !sel.on[b + k]) add.on[b + k] = true;
-            if (!sel.on[b + k - 1] && sel.on[b + k]) add.on[b + k - 1] = true;
-            if (closed && k == 1 && !sel.on[b] && sel.on[b + n - 1]) add.on[b] = true;
-            if (closed && k == n - 1 && sel.on[b] && !sel.on[b + k]) add.on[b + k] = true;
-        }
-    }
-    for (int i = 0; i < m->m_elems.Length(); ++i) {
-        Element<double> const* e = m->m_elems[i];
-        if (e == nullptr) continue;
-        int k = add.first[i];
-        for (int ih = 0; ih < e->IhCount(); ++ih)
-            for (int g = 0; g < e->EdgCount(ih); ++g, ++k)
-                if (add.on[k]) l.Add(EdgEntry(i, ih, g), 16);
-    }
+    if (!EdgMarkCurveRuns(*m, l, [&](EdgFlags const& sel, int n, int b, bool closed) {
+            for (int k = 1; k < n; ++k) {
+                if (sel.on[b + k - 1] && !sel.on[b + k]) add.on[b + k] = true;
+                if (!sel.on[b + k - 1] && sel.on[b + k]) add.on[b + k - 1] = true;
+                if (closed && k == 1 && !sel.on[b] && sel.on[b + n - 1]) add.on[b] = true;
+                if (closed && k == n - 1 && sel.on[b] && !sel.on[b + k]) add.on[b + k] = true;
+            }
+        }))
+        return;
+    EdgCollect(*m, add, true, l);
     Dirty();
 }
 
@@ -421,26 +428,20 @@ void EdgZone::Shrink() {
     Nurbs<double> const* m = EditModel();
     if (m == nullptr) return;
     DynamicArray<SurfEtp>& l = m_edges.ValM();
-    if (l.Length() == 0) return;
-    EdgFlags sel(*m);
-    sel.Mark(*m, l);
     EdgFlags rem(*m);
-    for (int i = 0; i < m->m_elems.Length(); ++i) {
-        Element<double> const* e = m->m_elems[i];
-        if (e == nullptr || !EdgIsCurve(*e)) continue;
-        int const n = e->EdgCount(0);
-        int const b = sel.first[i];
-        int const c = e->IsIhClosedLocked() ? 1 : 0;
-        for (int k = 1; k < n + c; ++k) {
-            int const d = k % n;
-            if (sel.on[b + k - 1] && !sel.on[b + d]) rem.on[b + k - 1] = true;
-            if (!sel.on[b + k - 1] && sel.on[b + d]) rem.on[b + d] = true;
-            if (c == 0 && k == 1 && sel.on[b]) rem.on[b] = true;
-            if (c == 0 && d == n - 1 && sel.on[b + d]) rem.on[b + d] = true;
-        }
-        // A single-edge open curve: its only edge is both ends of its run.
-        if (c == 0 && n == 1 && sel.on[b]) rem.on[b] = true;
-    }
+    if (!EdgMarkCurveRuns(*m, l, [&](EdgFlags const& sel, int n, int b, bool closed) {
+            int const c = closed ? 1 : 0;
+            for (int k = 1; k < n + c; ++k) {
+                int const d = k % n;
+                if (sel.on[b + k - 1] && !sel.on[b + d]) rem.on[b + k - 1] = true;
+                if (!sel.on[b + k - 1] && sel.on[b + d]) rem.on[b + d] = true;
+                if (c == 0 && k == 1 && sel.on[b]) rem.on[b] = true;
+                if (c == 0 && d == n - 1 && sel.on[b + d]) rem.on[b + d] = true;
+            }
+            // A single-edge open curve: its only edge is both ends of its run.
+            if (c == 0 && n == 1 && sel.on[b]) rem.on[b] = true;
+        }))
+        return;
     for (int j = l.Length() - 1; j >= 0; --j) {
         int const k = rem.Slot(*m, l[j]);
         if (k >= 0 && rem.on[k]) RemoveAt(j);

@@ -5,6 +5,7 @@
 // object as corner positions.
 
 #include "SimMesh.h"
+#include "SimNewell.h"
 
 #include <gtest/gtest.h>
 
@@ -81,14 +82,7 @@ inline std::vector<std::vector<HostVec>> HostFaces(SimMesh const& mesh, int obje
 
 // Area vector of a planar polygon (Newell): its length is the area, its direction the normal.
 inline HostVec HostAreaVector(std::vector<HostVec> const& c) {
-    HostVec n{0, 0, 0};
-    for (std::size_t i = 0; i < c.size(); ++i) {
-        HostVec const& a = c[i];
-        HostVec const& b = c[(i + 1) % c.size()];
-        n[0] += (a[1] - b[1]) * (a[2] + b[2]);
-        n[1] += (a[2] - b[2]) * (a[0] + b[0]);
-        n[2] += (a[0] - b[0]) * (a[1] + b[1]);
-    }
+    HostVec n = SimNewell(c);
     for (double& v : n) v *= 0.5;
     return n;
 }

@@ -18,6 +18,13 @@ constexpr double kWaveParallel = 1e-12;
 constexpr double kWaveRelTol = 1e-9;
 // A change of speed below this does not make an edge shrink or a corner approach an edge.
 constexpr double kWaveRate = 1e-12;
+// A swept box or path of more cells than this goes to the grid's list of wide entries, which
+// every look reads whole.
+constexpr long long kWaveWideCells = 64;
+// The window is this many cells' run at the speed this share of the corners stays below:
+// fewer windows (each fills the grids afresh) against wider sweeps (more cells per entry).
+constexpr double kWaveWindowCells = 3.0;
+constexpr double kWaveSpeedShare = 0.9;
 
 // One outline edge's line as the wavefront moves it: at time t it holds the points x with
 // n·x = c + t (n the unit inward normal, dir the unit direction along the outline).
@@ -39,9 +46,12 @@ struct WaveVert {
     double t0 = 0.0;
     WV2 vel{0.0, 0.0};
     int node = -1;
+    int poly = 0; // the wavefront polygon it belongs to (grid search only)
     bool alive = true;
-    bool spike = false;  // in and out run back to back on one line
-    bool reflex = false; // turns clockwise: may split its polygon
+    bool spike = false;   // in and out run back to back on one line
+    bool reflex = false;  // turns clockwise: may split its polygon
+    bool pending = false; // waits for a later time window to look for its edge again
+    bool flushed = false; // looked at its whole polygon once no event was left
 };
 
 enum WaveKind : int { c_waveCollapse = 0, c_waveFold = 1, c_waveSplit = 2 };
@@ -60,7 +70,8 @@ struct WaveEvent {
 
 class Wavefront {
 public:
-    Wavefront(double tol, RoofWaveSkeleton& out) : m_tol(tol), m_out(out) {}
+    Wavefront(double tol, RoofWaveSkeleton& out, bool grid)
+        : m_tol(tol), m_out(out), m_indexed(grid) {}
 
     void Run(std::vector<WV2> const& loop, int maxSteps);
 
@@ -78,6 +89,36 @@ private:
     int m_reflexLive = 0;
     int m_maxSteps = 0;
 
+    // The grid search. Two grids of m_gn x m_gn cells over the outline's box (points outside
+    // go to the border cells): live edges, each by its start corner with the end corner it had
+    // when entered, in the cells of the box it sweeps from then until m_winEnd; and live reflex
+    // corners in the cells of the path they run in that time. An edge a reflex corner reaches
+    // by m_winEnd meets its path in some cell, so looking there finds every hit up to that
+    // time; a corner that finds none waits (pending) for the next window, which starts when
+    // the next event lies beyond m_winEnd.
+    bool m_indexed = false;
+    bool m_gridValid = false;
+    double m_gx = 0.0;
+    double m_gy = 0.0;
+    double m_gh = 1.0;
+    int m_gn = 1;
+    double m_margin = 0.0;
+    double m_winLen = 0.0;
+    double m_winEnd = 0.0;
+    int m_polyCount = 1;
+    std::vector<std::vector<std::pair<int, int>>> m_edgeCells;
+    std::vector<std::vector<int>> m_cornerCells;
+    std::vector<int> m_edgeUsed; // cells holding entries, to be emptied at the next window
+    std::vector<int> m_cornerUsed;
+    std::vector<std::pair<int, int>> m_wideEdges;
+    std::vector<int> m_wideCorners;
+    std::vector<double> m_speeds;
+    std::vector<int> m_cells;
+    std::vector<int> m_pending;
+    std::vector<int> m_seen; // per corner: the last look that met it
+    int m_look = 0;
+    std::vector<int> m_ties;
+
     WV2 Pos(int v, double t) const { return m_verts[v].p0 + m_verts[v].vel * (t - m_verts[v].t0); }
     std::int64_t CellKey(long long ix, long long iy) const {
         return static_cast<std::int64_t>(ix) * 73856093LL ^
@@ -90,7 +131,46 @@ private:
     int CycleSize(int v, int limit) const;
     void QueueEdge(int a);
     void QueueVert(int v);
-    bool SplitTarget(int v, double& t, int& edge, WV2& at) const;
+    // The first edge of v's polygon that v reaches, and when and where.
+    bool SplitTarget(int v, double& t, int& edge, WV2& at);
+    // By looking at every edge of the polygon.
+    bool FullSplitTarget(int v, double& t, int& edge, WV2& at) const;
+    // Through the grid, up to the window's end; v waits for the next window when it finds none.
+    bool GridSplitTarget(int v, double& t, int& edge, WV2& at);
+    // The cells that the convex hull of the n points meets (grown by the margin) into m_cells;
+    // false when they are too many (or the points not finite) for the cell lists.
+    bool ShapeCells(WV2 const* pts, int n);
+    // The edge from a as it sweeps from now to the window's end: its ends then and there.
+    void SweptShape(int a, WV2* pts) const;
+    void EnterEdge(int a);
+    void EnterCorner(int v);
+    // Puts e into the cells of the shape, or into the wide list when they are too many.
+    template <class E>
+    void EnterCells(std::vector<std::vector<E>>& cells, std::vector<int>& used,
+                    std::vector<E>& wide, E const& e, WV2 const* pts, int n) {
+        if (!ShapeCells(pts, n)) {
+            wide.push_back(e);
+            return;
+        }
+        for (int c : m_cells) {
+            if (cells[c].empty()) used.push_back(c);
+            cells[c].push_back(e);
+        }
+    }
+    // A new window from now to end: the grids filled afresh, the waiting corners look again.
+    void Rebuild(double end);
+    void EnsureGrid();
+    void Wait(int v);
+    // Once no event is left, the waiting corners look at every edge of their polygons.
+    void FlushPending();
+    // After a split into the polygons of y and x: the smaller one gets a new number.
+    void SeparatePolys(int y, int x);
+    bool NewSeen(int v) {
+        if (static_cast<int>(m_seen.size()) <= v) m_seen.resize(m_verts.size() + 64, 0);
+        if (m_seen[v] == m_look) return false;
+        m_seen[v] = m_look;
+        return true;
+    }
     bool IsReflex(int v) const { return m_verts[v].reflex; }
     void Kill(int v) {
         if (m_verts[v].alive && m_verts[v].reflex) --m_reflexLive;
@@ -271,9 +351,13 @@ bool Wavefront::HitTime(int v, int a, double& t, WV2& at) const {
     return true;
 }
 
-bool Wavefront::SplitTarget(int v, double& t, int& edge, WV2& at) const {
+bool Wavefront::SplitTarget(int v, double& t, int& edge, WV2& at) {
     // Only a reflex corner (turning clockwise) can reach another edge of its polygon.
     if (!IsReflex(v)) return false;
+    return m_indexed ? GridSplitTarget(v, t, edge, at) : FullSplitTarget(v, t, edge, at);
+}
+
+bool Wavefront::FullSplitTarget(int v, double& t, int& edge, WV2& at) const {
     bool found = false;
     int const stop = m_verts[v].prev;
     for (int a = m_verts[v].next; a != stop && a != v; a = m_verts[a].next) {
@@ -289,7 +373,33 @@ bool Wavefront::SplitTarget(int v, double& t, int& edge, WV2& at) const {
 }
 
 void Wavefront::QueueHitsOn(int a) {
-    if (m_reflexLive == 0) return;
+    if (m_reflexLive == 0) {
+        // The grids no longer follow the edges: filled afresh if a reflex corner comes back.
+        m_gridValid = false;
+        return;
+    }
+    if (m_indexed) {
+        EnsureGrid();
+        EnterEdge(a);
+        WV2 pts[4];
+        SweptShape(a, pts);
+        if (ShapeCells(pts, 4)) {
+            ++m_look;
+            int const poly = m_verts[a].poly;
+            auto look = [&](int r) {
+                WaveVert const& x = m_verts[r];
+                if (!x.alive || x.poly != poly || r == a || !NewSeen(r)) return;
+                double th = 0.0;
+                WV2 q;
+                if (HitTime(r, a, th, q)) m_queue.push(WaveEvent{th, c_waveSplit, r, -1});
+            };
+            for (int c : m_cells)
+                for (int r : m_cornerCells[c]) look(r);
+            for (int r : m_wideCorners) look(r);
+            return;
+        }
+        // An edge sweeping too wide for the cells looks at its whole polygon.
+    }
     for (int r = m_verts[a].next; r != a; r = m_verts[r].next) {
         if (!IsReflex(r)) continue;
         double th = 0.0;
@@ -303,10 +413,235 @@ void Wavefront::QueueVert(int v) {
         m_queue.push(WaveEvent{m_now, c_waveFold, v, -1});
         return;
     }
+    if (m_indexed && IsReflex(v)) {
+        EnsureGrid();
+        EnterCorner(v);
+    }
     double t = 0.0;
     int edge = -1;
     WV2 at;
     if (SplitTarget(v, t, edge, at)) m_queue.push(WaveEvent{t, c_waveSplit, v, -1});
+}
+
+bool Wavefront::ShapeCells(WV2 const* pts, int n) {
+    m_cells.clear();
+    double y0 = pts[0].y, y1 = pts[0].y;
+    for (int k = 0; k < n; ++k) {
+        if (!std::isfinite(pts[k].x) || !std::isfinite(pts[k].y)) return false;
+        y0 = std::min(y0, pts[k].y);
+        y1 = std::max(y1, pts[k].y);
+    }
+    // Points outside the grid go to its border cells.
+    auto cell = [&](double v, double o) {
+        double const c = std::floor((v - o) / m_gh);
+        return c <= 0.0 ? 0 : c >= m_gn - 1 ? m_gn - 1 : static_cast<int>(c);
+    };
+    int const j0 = cell(y0 - m_margin, m_gy), j1 = cell(y1 + m_margin, m_gy);
+    long long const wide = std::max<long long>(kWaveWideCells, 4LL * m_gn);
+    for (int j = j0; j <= j1; ++j) {
+        // The row's slab, open to the outside at the border rows, and the hull's reach in x
+        // within it: every pair of points spans a segment inside the hull, and the hull's
+        // edges are among them.
+        double const lo = j == 0 ? -HUGE_VAL : m_gy + j * m_gh - m_margin;
+        double const hi = j == m_gn - 1 ? HUGE_VAL : m_gy + (j + 1) * m_gh + m_margin;
+        double x0 = HUGE_VAL, x1 = -HUGE_VAL;
+        for (int a = 0; a < n; ++a)
+            for (int b = a; b < n; ++b) {
+                WV2 const& p = pts[a];
+                WV2 const& q = pts[b];
+                double t0 = 0.0, t1 = 1.0;
+                double const dy = q.y - p.y;
+                if (dy == 0.0) {
+                    if (p.y < lo || p.y > hi) continue;
+                } else {
+                    double ta = (lo - p.y) / dy, tb = (hi - p.y) / dy;
+                    if (ta > tb) std::swap(ta, tb);
+                    t0 = std::max(t0, ta);
+                    t1 = std::min(t1, tb);
+                    if (t0 > t1) continue;
+                }
+                double const xa = p.x + (q.x - p.x) * t0, xb = p.x + (q.x - p.x) * t1;
+                x0 = std::min({x0, xa, xb});
+                x1 = std::max({x1, xa, xb});
+            }
+        if (x0 > x1) continue;
+        int const i0 = cell(x0 - m_margin, m_gx), i1 = cell(x1 + m_margin, m_gx);
+        for (int i = i0; i <= i1; ++i) m_cells.push_back(j * m_gn + i);
+        if (static_cast<long long>(m_cells.size()) > wide) return false;
+    }
+    return true;
+}
+
+void Wavefront::SweptShape(int a, WV2* pts) const {
+    int const b = m_verts[a].next;
+    // A shrinking edge is reached only until it has shrunk past nothing (see HitTime): its
+    // shape ends there, which keeps the edges at fast spikes small.
+    double end = m_winEnd;
+    WaveLine const& l = m_lines[m_verts[a].out];
+    double const len = l.dir.Dot(Pos(b, m_now) - Pos(a, m_now));
+    double const rate = l.dir.Dot(m_verts[b].vel - m_verts[a].vel);
+    if (rate < -kWaveRate)
+        end = std::clamp(m_now + (std::max(len, 0.0) + 2.0 * m_tol) / -rate * (1.0 + 1e-9), m_now,
+                         m_winEnd);
+    pts[0] = Pos(a, m_now);
+    pts[1] = Pos(b, m_now);
+    pts[2] = Pos(b, end);
+    pts[3] = Pos(a, end);
+}
+
+void Wavefront::EnterEdge(int a) {
+    if (!m_gridValid) return;
+    WV2 pts[4];
+    SweptShape(a, pts);
+    EnterCells(m_edgeCells, m_edgeUsed, m_wideEdges, std::pair<int, int>{a, m_verts[a].next}, pts,
+               4);
+}
+
+void Wavefront::EnterCorner(int v) {
+    if (!m_gridValid || !m_verts[v].alive || !IsReflex(v)) return;
+    WV2 const pts[2] = {Pos(v, m_now), Pos(v, m_winEnd)};
+    EnterCells(m_cornerCells, m_cornerUsed, m_wideCorners, v, pts, 2);
+}
+
+void Wavefront::Rebuild(double end) {
+    for (int c : m_edgeUsed) m_edgeCells[c].clear();
+    for (int c : m_cornerUsed) m_cornerCells[c].clear();
+    m_edgeUsed.clear();
+    m_cornerUsed.clear();
+    m_wideEdges.clear();
+    m_wideCorners.clear();
+    // Corner speeds vary by orders of magnitude on spiky outlines: the window is sized to the
+    // speeds of most corners, the fastest few go to the wide lists.
+    m_speeds.clear();
+    for (WaveVert const& x : m_verts)
+        if (x.alive) m_speeds.push_back(std::sqrt(x.vel.Dot(x.vel)));
+    double fast = 1.0;
+    if (!m_speeds.empty()) {
+        size_t const k = static_cast<size_t>(kWaveSpeedShare * double(m_speeds.size() - 1));
+        std::nth_element(m_speeds.begin(), m_speeds.begin() + k, m_speeds.end());
+        fast = std::max(fast, m_speeds[k]);
+    }
+    m_winLen = kWaveWindowCells * m_gh / fast;
+    m_winEnd = std::max(end, m_now + m_winLen);
+    m_gridValid = true;
+    for (int v = 0; v < static_cast<int>(m_verts.size()); ++v) {
+        if (!m_verts[v].alive) continue;
+        EnterEdge(v);
+        EnterCorner(v);
+    }
+    std::vector<int> waiting;
+    waiting.swap(m_pending);
+    for (int v : waiting) {
+        m_verts[v].pending = false;
+        if (!m_verts[v].alive) continue;
+        double t = 0.0;
+        int edge = -1;
+        WV2 at;
+        if (GridSplitTarget(v, t, edge, at)) m_queue.push(WaveEvent{t, c_waveSplit, v, -1});
+    }
+}
+
+void Wavefront::EnsureGrid() {
+    if (!m_gridValid || m_now > m_winEnd) Rebuild(m_now);
+}
+
+void Wavefront::Wait(int v) {
+    if (m_verts[v].pending) return;
+    m_verts[v].pending = true;
+    m_pending.push_back(v);
+}
+
+void Wavefront::FlushPending() {
+    std::vector<int> waiting;
+    waiting.swap(m_pending);
+    for (int v : waiting) {
+        m_verts[v].pending = false;
+        if (!m_verts[v].alive || !IsReflex(v)) continue;
+        double t = 0.0;
+        int edge = -1;
+        WV2 at;
+        if (!FullSplitTarget(v, t, edge, at)) continue;
+        m_verts[v].flushed = true;
+        m_queue.push(WaveEvent{t, c_waveSplit, v, -1});
+    }
+}
+
+bool Wavefront::GridSplitTarget(int v, double& t, int& edge, WV2& at) {
+    EnsureGrid();
+    WV2 const path[2] = {Pos(v, m_now), Pos(v, m_winEnd)};
+    // A corner too fast for the cells looks at its whole polygon.
+    if (!ShapeCells(path, 2)) return FullSplitTarget(v, t, edge, at);
+    ++m_look;
+    int const poly = m_verts[v].poly;
+    bool found = false;
+    m_ties.clear();
+    auto look = [&](int a, int b) {
+        WaveVert const& x = m_verts[a];
+        if (!x.alive || x.next != b || x.poly != poly || !NewSeen(a)) return;
+        double th = 0.0;
+        WV2 q;
+        // A later hit may be beaten by an edge not entered for that time.
+        if (!HitTime(v, a, th, q) || th > m_winEnd) return;
+        if (found && th > t) return;
+        if (!found || th < t) m_ties.clear();
+        m_ties.push_back(a);
+        found = true;
+        t = th;
+        edge = a;
+        at = q;
+    };
+    for (int c : m_cells)
+        for (auto const& [a, b] : m_edgeCells[c]) look(a, b);
+    for (auto const& [a, b] : m_wideEdges) look(a, b);
+    if (!found) {
+        // Sent by the whole polygon's answer, a corner takes that answer again rather than
+        // wait for events that will not come.
+        if (m_verts[v].flushed) return FullSplitTarget(v, t, edge, at);
+        Wait(v);
+        return false;
+    }
+    if (m_ties.size() > 1) {
+        // The full search keeps the first of equal times in the polygon's order after v.
+        int steps = static_cast<int>(m_verts.size());
+        for (int a = m_verts[v].next; a != v && steps-- > 0; a = m_verts[a].next)
+            if (std::find(m_ties.begin(), m_ties.end(), a) != m_ties.end()) {
+                double th = 0.0;
+                WV2 q;
+                if (HitTime(v, a, th, q)) {
+                    edge = a;
+                    at = q;
+                }
+                break;
+            }
+    }
+    return true;
+}
+
+void Wavefront::SeparatePolys(int y, int x) {
+    // Walked side by side, the smaller polygon closes first: relabelling it costs its size,
+    // which keeps all the relabelling within n log n.
+    int ky = m_verts[y].next;
+    int kx = m_verts[x].next;
+    int start = -1;
+    for (int guard = static_cast<int>(m_verts.size()); guard-- > 0;) {
+        if (ky == y) {
+            start = y;
+            break;
+        }
+        if (kx == x) {
+            start = x;
+            break;
+        }
+        ky = m_verts[ky].next;
+        kx = m_verts[kx].next;
+    }
+    if (start < 0) return;
+    int const id = m_polyCount++;
+    int k = start;
+    do {
+        m_verts[k].poly = id;
+        k = m_verts[k].next;
+    } while (k != start);
 }
 
 void Wavefront::Finish(int v) {
@@ -379,6 +714,7 @@ bool Wavefront::Collapse(int a, int b) {
     EndVert(b, node);
     if (p == b) return true; // a polygon of two corners: both ended at the node
     int const c = MakeVert(in, out, node, m_now);
+    m_verts[c].poly = m_verts[a].poly;
     Link(p, c);
     Link(c, n);
     Settle(c);
@@ -404,10 +740,12 @@ bool Wavefront::Split(int v) {
     EndVert(v, node);
     int const y = MakeVert(vin, e, node, m_now);
     int const x = MakeVert(e, vout, node, m_now);
+    m_verts[y].poly = m_verts[x].poly = m_verts[v].poly;
     Link(u, y);
     Link(y, b);
     Link(a, x);
     Link(x, w);
+    if (m_indexed) SeparatePolys(y, x);
     Settle(y);
     Settle(x);
     return true;
@@ -444,6 +782,7 @@ bool Wavefront::Fold(int v) {
     AddSeg(lineA, foldA ? nu : nw, nv);
     AddSeg(lineB, nv, foldB ? nw : nu);
     int const c = MakeVert(in, out, foldA ? nu : nw, m_now);
+    m_verts[c].poly = m_verts[v].poly;
     Link(from, c);
     Link(c, to);
     Settle(c);
@@ -474,6 +813,24 @@ void Wavefront::Run(std::vector<WV2> const& loop, int maxSteps) {
         NodeAt(loop[j], 0.0);
     }
     if (n < 3 || maxSteps <= 0) return;
+    if (m_indexed) {
+        double x0 = loop[0].x, y0 = loop[0].y, x1 = x0, y1 = y0;
+        for (WV2 const& p : loop) {
+            x0 = std::min(x0, p.x);
+            y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x);
+            y1 = std::max(y1, p.y);
+        }
+        // About as many cells as corners.
+        m_gn = std::clamp(static_cast<int>(std::sqrt(double(n))), 1, 2048);
+        m_gh = std::max(std::max(x1 - x0, y1 - y0) / m_gn, 1e-300);
+        m_gx = x0;
+        m_gy = y0;
+        m_margin = 4.0 * m_tol + 1e-12 * extent;
+        m_winLen = 0.5 * m_gh;
+        m_edgeCells.assign(static_cast<size_t>(m_gn) * m_gn, {});
+        m_cornerCells.assign(static_cast<size_t>(m_gn) * m_gn, {});
+    }
     for (int j = 0; j < n; ++j) MakeVert((j + n - 1) % n, j, j, 0.0);
     for (int j = 0; j < n; ++j) {
         m_verts[j].prev = (j + n - 1) % n;
@@ -486,7 +843,17 @@ void Wavefront::Run(std::vector<WV2> const& loop, int maxSteps) {
     // Every event either ends corners or splits a polygon at a reflex corner; the guard only
     // stops a wavefront that tolerances keep from shrinking.
     long long guard = 64LL * (n + 16) * (n + 16);
-    while (!m_queue.empty() && m_out.steps < maxSteps && guard-- > 0) {
+    while (m_out.steps < maxSteps && guard-- > 0) {
+        // Corners that found no edge wait for the window that holds the next event, or, with
+        // no event left, look at the whole polygon.
+        if (!m_pending.empty() && (m_queue.empty() || m_queue.top().t > m_winEnd)) {
+            if (m_queue.empty())
+                FlushPending();
+            else
+                Rebuild(m_queue.top().t);
+            continue;
+        }
+        if (m_queue.empty()) break;
         WaveEvent const ev = m_queue.top();
         m_queue.pop();
         WaveVert const& x = m_verts[ev.v];
@@ -533,7 +900,7 @@ bool RoofWaveSkeleton::FaceChain(int j, std::vector<int>& chain) const {
 }
 
 void RoofWavefront(std::vector<Vec2<double>> const& loop, int maxSteps, double tol,
-                   RoofWaveSkeleton& out) {
-    Wavefront w(tol, out);
+                   RoofWaveSkeleton& out, e_RoofWaveSearch search) {
+    Wavefront w(tol, out, search == c_roofWaveGrid);
     w.Run(loop, maxSteps);
 }

@@ -25,8 +25,13 @@
 // The result is, for every outline edge, the boundary of its face: segments between nodes,
 // which form one closed chain from the edge's end back to its start when the face closed.
 //
-// Allocation: a few arrays per call, sized by the outline; nothing is kept between calls. Cost:
-// O(n^2) for n corners (each new reflex corner looks at every edge of its polygon once).
+// Allocation: a few arrays per call, sized by the outline, and two grids of cells over the
+// outline's box; nothing is kept between calls. Cost: a reflex corner looks for the edge it will
+// reach, and a new edge for the reflex corners that will reach it, only among those whose paths
+// over a short time window come into the same cells (the window moves on with the events;
+// corners that reach nothing within it look again in the next), so that an outline of many
+// reflex corners does not cost n^2. The full search of the whole polygon (c_roofWaveFull) gives
+// the same skeleton; it stays as the reference.
 // Failure: none reported; a step limit ends the wavefront early (faces that did not close
 // then have no closed chain).
 
@@ -50,7 +55,11 @@ struct RoofWaveSkeleton {
     bool FaceChain(int j, std::vector<int>& chain) const;
 };
 
+// How a reflex corner finds the edge it reaches: among the edges near its path (a grid of
+// cells), or by looking at every edge of its polygon.
+enum e_RoofWaveSearch : int { c_roofWaveGrid = 0, c_roofWaveFull = 1 };
+
 // The skeleton of loop (anticlockwise, at least 3 corners); at most maxSteps events (none for
 // maxSteps <= 0).
 void RoofWavefront(std::vector<Vec2<double>> const& loop, int maxSteps, double tol,
-                   RoofWaveSkeleton& out);
+                   RoofWaveSkeleton& out, e_RoofWaveSearch search = c_roofWaveGrid);

@@ -32,19 +32,16 @@ st_ArcStairData& ArcStairData(void* inst) {
 int Activate_w_ArcStairTool(int version, HostGlobalFunc* global, void* local,
                             void* /*serverData*/) {
     int result = VH_ACTIVATE_OK;
-    if (!ServerToolBegin(version, global, local, result)) return result;
-    auto* d = new st_ArcStairData{};
-    ServerToolInstall(local, d, &s_arc_stair_callbacks, &TestArcStair, &BuildArcStair,
-                      &EndArcStair);
-    StairMakeModel(d->primary, d->snap);
+    auto* d = ServerToolNew<st_ArcStairData>(version, global, local, result, &s_arc_stair_callbacks,
+                                             &TestArcStair, &BuildArcStair, &EndArcStair);
+    if (d == nullptr) return result;
+    ServerMakeSnapModel(d->primary, d->snap);
     ArcTool* t = d->tool = new ArcTool();
     if (Tag* mode = StairStairsTag(StairsOpt::e_ArcMode)) t->IniMode(*mode, false, false);
     StairConnectDepth(*t);
     StairStepSnap(*t, 2, 2);
     StairLinkTool(*t);
-    t->FocusOptTags();
-    d->codes.test = VH_TEST_REBUILD;
-    return VH_ACTIVATE_OK;
+    return ServerToolReady(*t, d->codes);
 }
 
 void DoneArcStair(void* inst) {

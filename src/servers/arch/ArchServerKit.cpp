@@ -79,10 +79,8 @@ bool ArchRoofEndSlopesShown() {
 
 void ArchMakeModels(LwElements*& primary, LwElements*& snapMesh, GObj*& work, CSnap*& snap) {
     primary = new LwElements();
-    snapMesh = new LwElements();
     work = new GObj(*primary);
-    snap = new CSnap(*snapMesh, options.m_obj->Snap(), lw_scene.m_obj);
-    ServerSetSceneSnap(snap);
+    ServerMakeSnapModel(snapMesh, snap);
 }
 
 void ArchDeleteModels(LwElements* primary, LwElements* snapMesh, GObj* work, CSnap* snap) {

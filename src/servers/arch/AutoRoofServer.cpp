@@ -71,18 +71,15 @@ st_XPanelFuncs* s_auto_roof_xpanf = nullptr;
 
 int Activate_w_AutoRoof(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
     int result = VH_ACTIVATE_OK;
-    if (!ServerToolBegin(version, global, local, result)) return result;
-    auto* d = new st_AutoRoofData{};
-    ServerToolInstall(local, d, &s_auto_roof_callbacks, &TestAutoRoof, &BuildAutoRoof,
-                      &EndAutoRoof);
+    auto* d = ServerToolNew<st_AutoRoofData>(version, global, local, result, &s_auto_roof_callbacks,
+                                             &TestAutoRoof, &BuildAutoRoof, &EndAutoRoof);
+    if (d == nullptr) return result;
     d->primary = new LwElements();
     d->work = new GObj(*d->primary);
     d->roof = new AutoRoofObj(*d->primary);
     d->roof->IniObj();
     ResetAutoRoof(*d);
-    d->roof->FocusOptTags();
-    d->codes.test = VH_TEST_REBUILD;
-    return VH_ACTIVATE_OK;
+    return ServerToolReady(*d->roof, d->codes);
 }
 
 using AutoRoofCalls = ArchClickCalls<st_AutoRoofData>;

@@ -72,18 +72,14 @@ constexpr ServerForm<st_EdgToRailingData> c_edg_railing_form{c_railing_rows, &Ed
 int Activate_w_EdgToRailing(int version, HostGlobalFunc* global, void* local,
                             void* /*serverData*/) {
     int result = VH_ACTIVATE_OK;
-    if (!ServerToolBegin(version, global, local, result)) return result;
-    auto* d = new st_EdgToRailingData{};
-    ServerToolInstall(local, d, &s_edg_railing_callbacks, &TestEdgToRailing, &BuildEdgToRailing,
-                      &EndEdgToRailing);
-    d->mesh = new LwElements();
-    d->snap = new CSnap(*d->mesh, options.m_obj->Snap(), lw_scene.m_obj);
-    ServerSetSceneSnap(d->snap);
+    auto* d =
+        ServerToolNew<st_EdgToRailingData>(version, global, local, result, &s_edg_railing_callbacks,
+                                           &TestEdgToRailing, &BuildEdgToRailing, &EndEdgToRailing);
+    if (d == nullptr) return result;
+    ServerMakeSnapModel(d->mesh, d->snap);
     d->tool = new ProfileTool(*d->snap);
     d->tool->IniPAxisBut();
-    d->tool->FocusOptTags();
-    d->codes.test = VH_TEST_REBUILD;
-    return VH_ACTIVATE_OK;
+    return ServerToolReady(*d->tool, d->codes);
 }
 
 void DoneEdgToRailing(void* inst) {

@@ -70,18 +70,16 @@ Container<Zone>* EdgToStairZones(st_EdgToStairData& d) {
 int Activate_w_EdgToStairTool(int version, HostGlobalFunc* global, void* local,
                               void* /*serverData*/) {
     int result = VH_ACTIVATE_OK;
-    if (!ServerToolBegin(version, global, local, result)) return result;
-    auto* d = new st_EdgToStairData{};
-    ServerToolInstall(local, d, &s_edg_stair_callbacks, &TestEdgToStair, &BuildEdgToStair,
-                      &EndEdgToStair);
-    StairMakeModel(d->primary, d->snap);
+    auto* d =
+        ServerToolNew<st_EdgToStairData>(version, global, local, result, &s_edg_stair_callbacks,
+                                         &TestEdgToStair, &BuildEdgToStair, &EndEdgToStair);
+    if (d == nullptr) return result;
+    ServerMakeSnapModel(d->primary, d->snap);
     SegTool* t = d->tool = new SegTool(*d->snap);
     ButGroup<double>& grp =
         t->ButScrM().AddGrpM(e_ButGrpTool, e_Cage9(4), e_Cage9(6), Vec2<int>(0, -30));
     if (Tag* axis = EdgStairAxisTag()) grp.AddBut(new PAxisBut<double>(*axis, Vec2<int>(0, 0)));
-    t->FocusOptTags();
-    d->codes.test = VH_TEST_REBUILD;
-    return VH_ACTIVATE_OK;
+    return ServerToolReady(*t, d->codes);
 }
 
 void DoneEdgToStair(void* inst) {

@@ -55,18 +55,14 @@ XPanelId panelEdgToWall = nullptr;
 
 int Activate_w_EdgToWall(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
     int result = VH_ACTIVATE_OK;
-    if (!ServerToolBegin(version, global, local, result)) return result;
-    auto* d = new st_EdgToWallData{};
-    ServerToolInstall(local, d, &s_edgtowall_callbacks, &TestEdgToWall, &BuildEdgToWall,
-                      &EndEdgToWall);
-    d->snapMesh = new LwElements();
-    d->snap = new CSnap(*d->snapMesh, options.m_obj->Snap(), lw_scene.m_obj);
-    ServerSetSceneSnap(d->snap);
+    auto* d =
+        ServerToolNew<st_EdgToWallData>(version, global, local, result, &s_edgtowall_callbacks,
+                                        &TestEdgToWall, &BuildEdgToWall, &EndEdgToWall);
+    if (d == nullptr) return result;
+    ServerMakeSnapModel(d->snapMesh, d->snap);
     d->tool = new SegTool(*d->snap);
     d->tool->IniPAxisBut();
-    d->tool->FocusOptTags();
-    d->codes.test = VH_TEST_REBUILD;
-    return VH_ACTIVATE_OK;
+    return ServerToolReady(*d->tool, d->codes);
 }
 
 void DoneEdgToWall(void* inst) {

@@ -36,19 +36,15 @@ CSys<double> ElementPlane(VectorTool const& t) {
 
 int Activate_w_ElementTool(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
     int result = VH_ACTIVATE_OK;
-    if (!ServerToolBegin(version, global, local, result)) return result;
-    auto* d = new st_ElementData{};
-    ServerToolInstall(local, d, &s_element_callbacks, &TestElement, &BuildElement, &EndElement);
-    d->mesh = new LwElements();
-    d->snap = new CSnap(*d->mesh, options.m_obj->Snap(), lw_scene.m_obj);
-    ServerSetSceneSnap(d->snap);
+    auto* d = ServerToolNew<st_ElementData>(version, global, local, result, &s_element_callbacks,
+                                            &TestElement, &BuildElement, &EndElement);
+    if (d == nullptr) return result;
+    ServerMakeSnapModel(d->mesh, d->snap);
     VectorTool* t = d->tool = new VectorTool();
     if (int* m = t->TagM(VectorTool::e_Mode).IntDirt()) *m = VectorTool::e_ModeCenter;
     t->IniDefBut();
     d->lib = ArchMakeLibrary(*d->mesh, OptLeg::c_off_lib_elem);
-    t->FocusOptTags();
-    d->codes.test = VH_TEST_REBUILD;
-    return VH_ACTIVATE_OK;
+    return ServerToolReady(*t, d->codes);
 }
 
 void DoneElement(void* inst) {

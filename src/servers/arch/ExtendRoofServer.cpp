@@ -68,18 +68,16 @@ constexpr ServerForm<st_ExtendRoofData> c_extend_roof_form{c_extend_roof_rows, &
 
 int Activate_w_ExtendRoof(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
     int result = VH_ACTIVATE_OK;
-    if (!ServerToolBegin(version, global, local, result)) return result;
-    auto* d = new st_ExtendRoofData{};
-    ServerToolInstall(local, d, &s_extend_roof_callbacks, &TestExtendRoof, &BuildExtendRoof,
-                      &EndExtendRoof);
+    auto* d =
+        ServerToolNew<st_ExtendRoofData>(version, global, local, result, &s_extend_roof_callbacks,
+                                         &TestExtendRoof, &BuildExtendRoof, &EndExtendRoof);
+    if (d == nullptr) return result;
     d->primary = new LwElements();
     d->work = new GObj(*d->primary);
     d->roof = new ExtendRoofObj(*d->primary);
     d->roof->IniObj();
     ResetExtendRoof(*d);
-    d->roof->FocusOptTags();
-    d->codes.test = VH_TEST_REBUILD;
-    return VH_ACTIVATE_OK;
+    return ServerToolReady(*d->roof, d->codes);
 }
 
 void ResetExtendRoof(st_ExtendRoofData& d) {

@@ -1,6 +1,7 @@
 #include "servers/arch/FenceServer.h"
 
 #include "servers/arch/ArchServerKit.h"
+#include "servers/draw/PrimServerKit.h"
 
 #include "cell/Tag.h"
 #include "host/LwElements.h"
@@ -66,12 +67,11 @@ void FenceDropOnTerrain(FenceObj::Pts4& pts, CSys<double> const& cs, Polys& terr
 } // namespace
 
 int FenceSetting(e_FenceSetting s) {
-    OptLeg const* leg = options.m_obj;
-    return leg != nullptr ? leg->Int32(c_fence_offsets[s]) : 0;
+    return ServerPrimLegInt(c_fence_offsets[s]);
 }
 
 void FenceSetSetting(e_FenceSetting s, int v) {
-    if (OptLeg* leg = options.m_obj) leg->SetInt32(c_fence_offsets[s], v);
+    ServerPrimLegSetInt(c_fence_offsets[s], v);
 }
 
 double FenceDepth(bool column) {
@@ -87,13 +87,11 @@ void FenceSetDepth(bool column, double v) {
 
 int Activate_w_FenceTool(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
     int result = VH_ACTIVATE_OK;
-    if (!ServerToolBegin(version, global, local, result)) return result;
-    auto* d = new st_FenceData{};
-    ServerToolInstall(local, d, &s_fence_callbacks, &TestFence, &BuildFence, &EndFence);
+    auto* d = ServerToolNew<st_FenceData>(version, global, local, result, &s_fence_callbacks,
+                                          &TestFence, &BuildFence, &EndFence);
+    if (d == nullptr) return result;
     d->primary = new LwElements();
-    d->snapMesh = new LwElements();
-    d->snap = new CSnap(*d->snapMesh, options.m_obj->Snap(), lw_scene.m_obj);
-    ServerSetSceneSnap(d->snap);
+    ServerMakeSnapModel(d->snapMesh, d->snap);
     NetTool* t = d->tool = new NetTool();
     t->IniMode(NetTool::e_ModeWorkPlane);
     Tag* step = FenceOptTag(FenceObjOpt::e_FenceStep);
@@ -104,9 +102,7 @@ int Activate_w_FenceTool(int version, HostGlobalFunc* global, void* local, void*
     t->IniTangent();
     d->fenceLib = ArchMakeLibrary(*d->snapMesh, OptLeg::c_off_lib_fence);
     d->columnLib = ArchMakeLibrary(*d->snapMesh, OptLeg::c_off_lib_column);
-    t->FocusOptTags();
-    d->codes.test = VH_TEST_REBUILD;
-    return VH_ACTIVATE_OK;
+    return ServerToolReady(*t, d->codes);
 }
 
 void DoneFence(void* inst) {

@@ -61,17 +61,15 @@ void FloorDrag(st_FloorData& d, st_LWToolEvent const& ev) {
 
 int Activate_w_FloorTool(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
     int result = VH_ACTIVATE_OK;
-    if (!ServerToolBegin(version, global, local, result)) return result;
-    auto* d = new st_FloorData{};
-    ServerToolInstall(local, d, &s_floor_callbacks, &TestFloor, &BuildFloor, &EndFloor);
+    auto* d = ServerToolNew<st_FloorData>(version, global, local, result, &s_floor_callbacks,
+                                          &TestFloor, &BuildFloor, &EndFloor);
+    if (d == nullptr) return result;
     d->primary = new LwElements();
     d->work = new GObj(*d->primary);
     d->floor = new FloorObj(*d->primary);
     d->groundAxis = 1;
     ResetFloor(*d);
-    d->floor->FocusOptTags();
-    d->codes.test = VH_TEST_REBUILD;
-    return VH_ACTIVATE_OK;
+    return ServerToolReady(*d->floor, d->codes);
 }
 
 void ResetFloor(st_FloorData& d) {

@@ -48,13 +48,11 @@ void FurnitureSetShowDim(int v) {
 int Activate_w_FurnitureTool(int version, HostGlobalFunc* global, void* local,
                              void* /*serverData*/) {
     int result = VH_ACTIVATE_OK;
-    if (!ServerToolBegin(version, global, local, result)) return result;
-    auto* d = new st_FurnitureData{};
-    ServerToolInstall(local, d, &s_furniture_callbacks, &TestFurniture, &BuildFurniture,
-                      &EndFurniture);
-    d->mesh = new LwElements();
-    d->snap = new CSnap(*d->mesh, options.m_obj->Snap(), lw_scene.m_obj);
-    ServerSetSceneSnap(d->snap);
+    auto* d =
+        ServerToolNew<st_FurnitureData>(version, global, local, result, &s_furniture_callbacks,
+                                        &TestFurniture, &BuildFurniture, &EndFurniture);
+    if (d == nullptr) return result;
+    ServerMakeSnapModel(d->mesh, d->snap);
     RectTool* t = d->tool = new RectTool();
     if (Tag* mode = ServerOptTag(Opt::e_FurnitureMode)) t->IniModeSize(*mode, false);
     if (Tag* size = ServerOptTag(Opt::e_RectSize)) t->SetSize(*size);
@@ -65,9 +63,7 @@ int Activate_w_FurnitureTool(int version, HostGlobalFunc* global, void* local,
     t->m_shapeLib = d->lib;
     t->IniDefBut();
     if (Tag* fix = ServerOptTag(Opt::e_Fix)) t->IniFix(*fix);
-    t->FocusOptTags();
-    d->codes.test = VH_TEST_REBUILD;
-    return VH_ACTIVATE_OK;
+    return ServerToolReady(*t, d->codes);
 }
 
 void DoneFurniture(void* inst) {

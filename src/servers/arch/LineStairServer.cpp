@@ -42,11 +42,11 @@ st_LineStairData& LineStairData(void* inst) {
 int Activate_w_LineStairTool(int version, HostGlobalFunc* global, void* local,
                              void* /*serverData*/) {
     int result = VH_ACTIVATE_OK;
-    if (!ServerToolBegin(version, global, local, result)) return result;
-    auto* d = new st_LineStairData{};
-    ServerToolInstall(local, d, &s_line_stair_callbacks, &TestLineStair, &BuildLineStair,
-                      &EndLineStair);
-    StairMakeModel(d->primary, d->snap);
+    auto* d =
+        ServerToolNew<st_LineStairData>(version, global, local, result, &s_line_stair_callbacks,
+                                        &TestLineStair, &BuildLineStair, &EndLineStair);
+    if (d == nullptr) return result;
+    ServerMakeSnapModel(d->primary, d->snap);
     NetTool* t = d->tool = new NetTool();
     if (int* v = ServerTagInt(ServerOptSetTag(Opt::e_Line, LineObjOpt::e_LineType))) *v = 0;
     t->IniMode(NetTool::e_ModeWorkPlane);
@@ -60,9 +60,7 @@ int Activate_w_LineStairTool(int version, HostGlobalFunc* global, void* local,
     if (side != nullptr)
         for (LineStairSideButton const& b : c_line_stair_side_buttons)
             t->AddBToolButton(1, b.column, e_ButSize25, e_ButValue, b.value, b.label, *side);
-    t->FocusOptTags();
-    d->codes.test = VH_TEST_REBUILD;
-    return VH_ACTIVATE_OK;
+    return ServerToolReady(*t, d->codes);
 }
 
 void DoneLineStair(void* inst) {

@@ -71,20 +71,16 @@ void RailingRefreshValType(NetTool& t) {
 
 int Activate_w_Railing(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
     int result = VH_ACTIVATE_OK;
-    if (!ServerToolBegin(version, global, local, result)) return result;
-    auto* d = new st_RailingData{};
-    ServerToolInstall(local, d, &s_railing_callbacks, &TestRailing, &BuildRailing, &EndRailing);
-    d->primary = new LwElements();
-    d->snap = new CSnap(*d->primary, options.m_obj->Snap(), lw_scene.m_obj);
-    ServerSetSceneSnap(d->snap);
+    auto* d = ServerToolNew<st_RailingData>(version, global, local, result, &s_railing_callbacks,
+                                            &TestRailing, &BuildRailing, &EndRailing);
+    if (d == nullptr) return result;
+    ServerMakeSnapModel(d->primary, d->snap);
     NetTool* t = d->tool = new NetTool();
     t->IniMode(NetTool::e_ModeFree);
     if (Tag* mode = ServerOptSetTag(Opt::e_LineRailing, LineRailingOpt::e_Mode))
         for (RailingModeButton const& b : c_railing_mode_buttons)
             t->AddBToolButton(2, b.position, e_ButSize25, e_ButValue, b.value, b.label, *mode);
-    t->FocusOptTags();
-    d->codes.test = VH_TEST_REBUILD;
-    return VH_ACTIVATE_OK;
+    return ServerToolReady(*t, d->codes);
 }
 
 void DoneRailing(void* inst) {

@@ -36,11 +36,11 @@ st_RectangleStairData& RectStairData(void* inst) {
 int Activate_w_RectangleStairTool(int version, HostGlobalFunc* global, void* local,
                                   void* /*serverData*/) {
     int result = VH_ACTIVATE_OK;
-    if (!ServerToolBegin(version, global, local, result)) return result;
-    auto* d = new st_RectangleStairData{};
-    ServerToolInstall(local, d, &s_rect_stair_callbacks, &TestRectangleStair, &BuildRectangleStair,
-                      &EndRectangleStair);
-    StairMakeModel(d->primary, d->snap);
+    auto* d = ServerToolNew<st_RectangleStairData>(version, global, local, result,
+                                                   &s_rect_stair_callbacks, &TestRectangleStair,
+                                                   &BuildRectangleStair, &EndRectangleStair);
+    if (d == nullptr) return result;
+    ServerMakeSnapModel(d->primary, d->snap);
     RectTool* t = d->tool = new RectTool();
     if (Tag* mode = StairStairsTag(StairsOpt::e_RectMode)) t->IniModeSize(*mode, false);
     if (Tag* size = ServerOptTag(Opt::e_RectSize)) t->SetSize(*size);
@@ -50,9 +50,7 @@ int Activate_w_RectangleStairTool(int version, HostGlobalFunc* global, void* loc
     StairStepSnap(*t, 4, 1);
     if (Tag* fix = ServerOptTag(Opt::e_Fix)) t->IniFix(*fix);
     StairLinkTool(*t);
-    t->FocusOptTags();
-    d->codes.test = VH_TEST_REBUILD;
-    return VH_ACTIVATE_OK;
+    return ServerToolReady(*t, d->codes);
 }
 
 void DoneRectangleStair(void* inst) {

@@ -34,19 +34,17 @@ st_RoofCircleData& RoofCircleData(void* inst) {
 int Activate_w_RoofCircleTool(int version, HostGlobalFunc* global, void* local,
                               void* /*serverData*/) {
     int result = VH_ACTIVATE_OK;
-    if (!ServerToolBegin(version, global, local, result)) return result;
-    auto* d = new st_RoofCircleData{};
-    ServerToolInstall(local, d, &s_roof_circle_callbacks, &TestRoofCircle, &BuildRoofCircle,
-                      &EndRoofCircle);
+    auto* d =
+        ServerToolNew<st_RoofCircleData>(version, global, local, result, &s_roof_circle_callbacks,
+                                         &TestRoofCircle, &BuildRoofCircle, &EndRoofCircle);
+    if (d == nullptr) return result;
     ArchMakeModels(d->primary, d->snapMesh, d->work, d->snap);
     CircTool* t = d->tool = new CircTool();
     if (Tag* mode = ServerOptSetTag(Opt::e_NGonRoof, NGonRoofObjOpt::e_Mode))
         t->IniMode(*mode, false);
     if (Tag* unify = ServerOptSetTag(Opt::e_Roof, RoofOpt::e_Unify))
         t->AddBToolButton(0, 0, e_ButSize25, e_ButToggle, 0, "add", *unify);
-    t->FocusOptTags();
-    d->codes.test = VH_TEST_REBUILD;
-    return VH_ACTIVATE_OK;
+    return ServerToolReady(*t, d->codes);
 }
 
 void DoneRoofCircle(void* inst) {
@@ -82,8 +80,7 @@ char const* BuildRoofCircle(void* inst, st_MeshEditOp* op) {
                          &radiusB, ServerPrimOptInt(Opt::e_NGonRoof, NGonRoofObjOpt::e_Sides),
                          sketch, get_active_UVmap_name(), uv);
     roof.m_polys.TransfRightCStoPlatfCS(cs);
-    Ucs const* w = t.WorkUcsC();
-    CSys<double> const plane = w != nullptr ? w->m_cs : cs;
+    CSys<double> const plane = ServerWorkPlane(t, cs);
     roof.Draw(true, e_RTBOOL(ArchRoofBoolMode()), 1.0, 1, d.work, plane, false, tol, nullptr);
     return ServerBuildEnd(d.codes);
 }

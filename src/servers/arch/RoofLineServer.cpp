@@ -58,10 +58,9 @@ void RoofLineSetFlag(int flag, int value) {
 int Activate_w_RoofLineTool(int version, HostGlobalFunc* global, void* local,
                             void* /*serverData*/) {
     int result = VH_ACTIVATE_OK;
-    if (!ServerToolBegin(version, global, local, result)) return result;
-    auto* d = new st_RoofLineData{};
-    ServerToolInstall(local, d, &s_roof_line_callbacks, &TestRoofLine, &BuildRoofLine,
-                      &EndRoofLine);
+    auto* d = ServerToolNew<st_RoofLineData>(version, global, local, result, &s_roof_line_callbacks,
+                                             &TestRoofLine, &BuildRoofLine, &EndRoofLine);
+    if (d == nullptr) return result;
     ArchMakeModels(d->primary, d->snapMesh, d->work, d->snap);
     NetTool* t = d->tool = new NetTool();
     if (int* v = ServerTagInt(ServerOptSetTag(Opt::e_Line, LineObjOpt::e_LineType))) *v = 0;
@@ -73,9 +72,7 @@ int Activate_w_RoofLineTool(int version, HostGlobalFunc* global, void* local,
     if (side != nullptr)
         for (RoofLineSideButton const& b : c_roof_line_side_buttons)
             t->AddBToolButton(2, b.position, e_ButSize25, e_ButValue, b.value, b.label, *side);
-    t->FocusOptTags();
-    d->codes.test = VH_TEST_REBUILD;
-    return VH_ACTIVATE_OK;
+    return ServerToolReady(*t, d->codes);
 }
 
 void DoneRoofLine(void* inst) {

@@ -44,10 +44,10 @@ st_RoofRectangleData& RoofRectData(void* inst) {
 int Activate_w_RoofRectangleTool(int version, HostGlobalFunc* global, void* local,
                                  void* /*serverData*/) {
     int result = VH_ACTIVATE_OK;
-    if (!ServerToolBegin(version, global, local, result)) return result;
-    auto* d = new st_RoofRectangleData{};
-    ServerToolInstall(local, d, &s_roof_rect_callbacks, &TestRoofRectangle, &BuildRoofRectangle,
-                      &EndRoofRectangle);
+    auto* d = ServerToolNew<st_RoofRectangleData>(version, global, local, result,
+                                                  &s_roof_rect_callbacks, &TestRoofRectangle,
+                                                  &BuildRoofRectangle, &EndRoofRectangle);
+    if (d == nullptr) return result;
     ArchMakeModels(d->primary, d->snapMesh, d->work, d->snap);
     RectTool* t = d->tool = new RectTool();
     if (Tag* mode = ServerOptSetTag(Opt::e_Rect, RectObjOpt::e_Mode)) t->IniModeSize(*mode, false);
@@ -55,9 +55,7 @@ int Activate_w_RoofRectangleTool(int version, HostGlobalFunc* global, void* loca
     ArchAddRoofButtons(*t);
     if (Tag* o = ServerOptSetTag(Opt::e_RectRoof, RectRoofObjOpt::e_OrientHV))
         static_cast<Tag&>(t->TagM(CsTool::e_OrientHV)).ConnectOptRecur(*o);
-    t->FocusOptTags();
-    d->codes.test = VH_TEST_REBUILD;
-    return VH_ACTIVATE_OK;
+    return ServerToolReady(*t, d->codes);
 }
 
 void DoneRoofRectangle(void* inst) {
@@ -95,8 +93,7 @@ char const* BuildRoofRectangle(void* inst, st_MeshEditOp* op) {
     roof.AllocRectRoofUV(*opt, t.TagC(RectTool::e_Mode).Int(), t.TagC(CsTool::e_OrientHV).Int(),
                          t.SizeOrientX(), t.SizeOrientY(), sketch, get_active_UVmap_name(), uv);
     roof.m_polys.TransfRightCStoPlatfCS(cs);
-    Ucs const* w = t.WorkUcsC();
-    CSys<double> const plane = w != nullptr ? w->m_cs : cs;
+    CSys<double> const plane = ServerWorkPlane(t, cs);
     roof.Draw(true, e_RTBOOL(ArchRoofBoolMode()), 1.0, 1, d.work, plane, false, tol, nullptr);
     return ServerBuildEnd(d.codes);
 }

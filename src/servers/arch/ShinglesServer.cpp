@@ -68,9 +68,9 @@ int ShinglesRoofPolygons(ShingleRoof const& roof) {
 int Activate_w_ShinglesTool(int version, HostGlobalFunc* global, void* local,
                             void* /*serverData*/) {
     int result = VH_ACTIVATE_OK;
-    if (!ServerToolBegin(version, global, local, result)) return result;
-    auto* d = new st_ShinglesData{};
-    ServerToolInstall(local, d, &s_shingles_callbacks, &Testshingle, &Buildshingle, &Endshingle);
+    auto* d = ServerToolNew<st_ShinglesData>(version, global, local, result, &s_shingles_callbacks,
+                                             &Testshingle, &Buildshingle, &Endshingle);
+    if (d == nullptr) return result;
     d->primary = new LwElements();
     d->tool = new AdjustTool();
     d->snap = new CSnap(*d->primary, options.m_obj->Snap(), lw_scene.m_obj);
@@ -82,9 +82,7 @@ int Activate_w_ShinglesTool(int version, HostGlobalFunc* global, void* local,
     d->shapes = ShinglesLibrary(*d->primary, d->root.c_str(), c_shingles_shape_record);
     d->roof = new ShingleRoof(*d->primary, d->presets, d->shapes, d->tool);
     d->roof->ImportPreset();
-    d->tool->FocusOptTags();
-    d->codes.test = VH_TEST_REBUILD;
-    return VH_ACTIVATE_OK;
+    return ServerToolReady(*d->tool, d->codes);
 }
 
 void Doneshingle(void* inst) {

@@ -27,19 +27,17 @@ st_SpiralStairData& SpiralStairData(void* inst) {
 int Activate_w_SpiralStairTool(int version, HostGlobalFunc* global, void* local,
                                void* /*serverData*/) {
     int result = VH_ACTIVATE_OK;
-    if (!ServerToolBegin(version, global, local, result)) return result;
-    auto* d = new st_SpiralStairData{};
-    ServerToolInstall(local, d, &s_spiral_stair_callbacks, &TestSpiralStair, &BuildSpiralStair,
-                      &EndSpiralStair);
-    StairMakeModel(d->primary, d->snap);
+    auto* d =
+        ServerToolNew<st_SpiralStairData>(version, global, local, result, &s_spiral_stair_callbacks,
+                                          &TestSpiralStair, &BuildSpiralStair, &EndSpiralStair);
+    if (d == nullptr) return result;
+    ServerMakeSnapModel(d->primary, d->snap);
     AngleTool* t = d->tool = new AngleTool();
     if (int* mode = t->TagM(AngleTool::e_Mode).IntDirt()) *mode = AngleTool::c_mode_scale;
     StairConnectDepth(*t);
     StairStepSnap(*t, 2, 2);
     StairLinkTool(*t);
-    t->FocusOptTags();
-    d->codes.test = VH_TEST_REBUILD;
-    return VH_ACTIVATE_OK;
+    return ServerToolReady(*t, d->codes);
 }
 
 void DoneSpiralStair(void* inst) {

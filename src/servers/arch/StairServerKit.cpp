@@ -131,12 +131,6 @@ bool StairIs2d() {
 
 // ---- Models, activation, end --------------------------------------------------------------------
 
-void StairMakeModel(LwElements*& primary, CSnap*& snap) {
-    primary = new LwElements();
-    snap = new CSnap(*primary, options.m_obj->Snap(), lw_scene.m_obj);
-    ServerSetSceneSnap(snap);
-}
-
 void StairDeleteModel(LwElements* primary, CSnap* snap) {
     delete snap;
     delete primary;

@@ -142,8 +142,7 @@ bool StairIs2d();
 
 // ---- Models, activation, end --------------------------------------------------------------------
 
-// The mesh model and the engine over it, the engine put into the scene's slot.
-void StairMakeModel(LwElements*& primary, CSnap*& snap);
+// The mesh model and the engine over it are made by ServerMakeSnapModel.
 void StairDeleteModel(LwElements* primary, CSnap* snap);
 // The Done of a stair server over its record D: the core tool, the model and the engine
 // deleted, the record freed. The tool's class is the server's own to include.

@@ -55,9 +55,9 @@ HCell* ServerWallWidthCell() {
 
 int Activate_w_WallTool(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
     int result = VH_ACTIVATE_OK;
-    if (!ServerToolBegin(version, global, local, result)) return result;
-    auto* d = new st_WallPanData{};
-    ServerToolInstall(local, d, &s_wall_callbacks, &TestWall, &BuildWall, &EndWall);
+    auto* d = ServerToolNew<st_WallPanData>(version, global, local, result, &s_wall_callbacks,
+                                            &TestWall, &BuildWall, &EndWall);
+    if (d == nullptr) return result;
     ArchMakeModels(d->primary, d->snapMesh, d->work, d->snap);
     NetTool* t = d->tool = new NetTool();
     if (int* v = ServerTagInt(ServerOptSetTag(Opt::e_Line, LineObjOpt::e_LineType))) *v = 0;
@@ -76,9 +76,7 @@ int Activate_w_WallTool(int version, HostGlobalFunc* global, void* local, void* 
     if (Tag* mode = ServerOptSetTag(Opt::e_BoolOpt, BoolObjOpt::e_BoolMode))
         t->AddBToolButton(2, 3, e_ButSize25, e_ButToggle, 0, "bool", *mode);
     t->IniTangent();
-    t->FocusOptTags();
-    d->codes.test = VH_TEST_REBUILD;
-    return VH_ACTIVATE_OK;
+    return ServerToolReady(*t, d->codes);
 }
 
 void DoneWall(void* inst) {

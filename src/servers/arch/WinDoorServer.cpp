@@ -81,9 +81,9 @@ bool WinDoorLayerBuilt(int layer) {
 
 int Activate_w_WinDoorTool(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
     int result = VH_ACTIVATE_OK;
-    if (!ServerToolBegin(version, global, local, result)) return result;
-    auto* d = new st_WinDoorData{};
-    ServerToolInstall(local, d, &s_windoor_callbacks, &TestWinDoor, &BuildWinDoor, &EndWinDoor);
+    auto* d = ServerToolNew<st_WinDoorData>(version, global, local, result, &s_windoor_callbacks,
+                                            &TestWinDoor, &BuildWinDoor, &EndWinDoor);
+    if (d == nullptr) return result;
     ArchMakeModels(d->primary, d->snapMesh, d->work, d->snap);
     RectTool* t = d->tool = new RectTool();
     if (Tag* mode = ServerOptSetTag(Opt::e_WinDoor, WinDoorObjOpt::e_Mode))
@@ -108,9 +108,7 @@ int Activate_w_WinDoorTool(int version, HostGlobalFunc* global, void* local, voi
     t->IniDefBut();
     if (Tag* fix = ServerOptTag(Opt::e_Fix)) t->IniFix(*fix);
     if (RectCorn* corn = t->CornM()) OptSetSetInt(*corn, RectCorn::e_Enabled, 1);
-    t->FocusOptTags();
-    d->codes.test = VH_TEST_REBUILD;
-    return VH_ACTIVATE_OK;
+    return ServerToolReady(*t, d->codes);
 }
 
 void DoneWinDoor(void* inst) {

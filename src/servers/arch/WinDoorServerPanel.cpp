@@ -1,6 +1,7 @@
 #include "servers/arch/WinDoorServer.h"
 
 #include "servers/arch/ArchServerKit.h"
+#include "servers/draw/PrimServerKit.h"
 
 #include "cell/Tag.h"
 #include "host/LwGlobal.h"
@@ -116,21 +117,12 @@ st_XPanelFuncs* xpanfWinDoor = nullptr;
 int s_windoor_int = 0;
 double s_windoor_dbl = 0.0;
 
-int WinDoorPanelInt(std::size_t offset) {
-    OptLeg const* leg = options.m_obj;
-    return leg != nullptr ? leg->Int32(offset) : 0;
-}
-
-void WinDoorStoreInt(std::size_t offset, int v) {
-    if (OptLeg* leg = options.m_obj) leg->SetInt32(offset, v);
-}
-
 std::size_t WinDoorLayerField(std::size_t base, int width) {
     return base + std::size_t(width) * std::size_t(WinDoorLayer());
 }
 
 bool WinDoorLayersOn() {
-    return WinDoorPanelInt(WinDoorLeg::c_enableLayers) != 0;
+    return ServerPrimLegInt(WinDoorLeg::c_enableLayers) != 0;
 }
 
 // The current layer's settings apply: its active flag is set (layer 0 is always active; other
@@ -145,11 +137,11 @@ CShapeLibrary* WinDoorCurrentLib(st_WinDoorData& d) {
 }
 
 bool WinDoorDrillUser(void* /*inst*/) {
-    return WinDoorPanelInt(WinDoorLeg::c_drillMode) == 2;
+    return ServerPrimLegInt(WinDoorLeg::c_drillMode) == 2;
 }
 
 bool WinDoorGridUcs(void* /*inst*/) {
-    return WinDoorPanelInt(WinDoorLeg::c_gridMode) == 2;
+    return ServerPrimLegInt(WinDoorLeg::c_gridMode) == 2;
 }
 
 PopupCellManager* WinDoorSizePresets(st_WinDoorData const* d) {
@@ -161,21 +153,21 @@ PopupCellManager* WinDoorSizePresets(st_WinDoorData const* d) {
 int SetWinDoorLayers(st_WinDoorData& d, unsigned long id, int in) {
     switch (id) {
     case e_WinDoorCtlEnableLayers:
-        WinDoorStoreInt(WinDoorLeg::c_enableLayers, in != 0 ? 1 : 0);
+        ServerPrimLegSetInt(WinDoorLeg::c_enableLayers, in != 0 ? 1 : 0);
         if (in == 0) {
             // Back to layer 0 alone: the other layers are switched off.
-            WinDoorStoreInt(WinDoorLeg::c_layer, 0);
+            ServerPrimLegSetInt(WinDoorLeg::c_layer, 0);
             for (int j = 1; j < WinDoorLeg::c_layers; ++j)
-                WinDoorStoreInt(WinDoorLeg::c_active + 4 * std::size_t(j), 0);
+                ServerPrimLegSetInt(WinDoorLeg::c_active + 4 * std::size_t(j), 0);
         }
         break;
     case e_WinDoorCtlLayer:
         if (!WinDoorLayersOn()) return VH_XPSET_IGNORED;
-        WinDoorStoreInt(WinDoorLeg::c_layer, ServerWrapChoice(in, WinDoorLeg::c_layers));
+        ServerPrimLegSetInt(WinDoorLeg::c_layer, ServerWrapChoice(in, WinDoorLeg::c_layers));
         break;
     case e_WinDoorCtlLayerActive:
         if (!WinDoorLayersOn()) return VH_XPSET_IGNORED;
-        WinDoorStoreInt(WinDoorLayerField(WinDoorLeg::c_active, 4), in != 0 ? 1 : 0);
+        ServerPrimLegSetInt(WinDoorLayerField(WinDoorLeg::c_active, 4), in != 0 ? 1 : 0);
         break;
     default:
         return VH_XPSET_IGNORED;
@@ -197,7 +189,7 @@ void* WinDoorGetOwn(st_WinDoorData& d, unsigned long id) {
     case e_WinDoorCtlInstances:
         return ArchGetInstances();
     case e_WinDoorCtlEnableLayers:
-        s_windoor_int = WinDoorPanelInt(WinDoorLeg::c_enableLayers);
+        s_windoor_int = ServerPrimLegInt(WinDoorLeg::c_enableLayers);
         return &s_windoor_int;
     case e_WinDoorCtlLayer:
         if (!WinDoorLayersOn()) return nullptr;
@@ -205,11 +197,11 @@ void* WinDoorGetOwn(st_WinDoorData& d, unsigned long id) {
         return &s_windoor_int;
     case e_WinDoorCtlLayerActive:
         if (!WinDoorLayersOn()) return nullptr;
-        s_windoor_int = WinDoorPanelInt(WinDoorLayerField(WinDoorLeg::c_active, 4));
+        s_windoor_int = ServerPrimLegInt(WinDoorLayerField(WinDoorLeg::c_active, 4));
         return &s_windoor_int;
     case e_WinDoorCtlLibType:
         if (!WinDoorCurrentActive()) return nullptr;
-        s_windoor_int = WinDoorPanelInt(WinDoorLayerField(WinDoorLeg::c_libType, 4));
+        s_windoor_int = ServerPrimLegInt(WinDoorLayerField(WinDoorLeg::c_libType, 4));
         return &s_windoor_int;
     case e_WinDoorCtlOffset: {
         CShapeLibrary* lib = WinDoorCurrentLib(d);
@@ -246,7 +238,7 @@ bool WinDoorSetOwn(st_WinDoorData& d, unsigned long id, void* value) {
     case e_WinDoorCtlLibType: {
         if (!WinDoorCurrentActive()) return false;
         int const type = ServerWrapChoice(in, 2);
-        WinDoorStoreInt(WinDoorLayerField(WinDoorLeg::c_libType, 4), type);
+        ServerPrimLegSetInt(WinDoorLayerField(WinDoorLeg::c_libType, 4), type);
         if (CShapeLibrary* lib = WinDoorCurrentLib(d)) lib->ChangeLibIndex_LOCK(type, true);
         if (xpanfWinDoor != nullptr && xpanfWinDoor->refresh != nullptr && panelWinDoor != nullptr)
             xpanfWinDoor->refresh(panelWinDoor);
@@ -271,7 +263,7 @@ constexpr ServerForm<st_WinDoorData> c_windoor_form{c_windoor_rows, &WinDoorGetO
 } // namespace
 
 void RefreshWindoorPanelShapeLibrary(st_WinDoorData& d) {
-    WinDoorStoreInt(WinDoorLeg::c_active, 1);
+    ServerPrimLegSetInt(WinDoorLeg::c_active, 1);
     st_XPanelFuncs* funcs = LwGlobal<st_XPanelFuncs>(VH_GLOBAL_FORM_PANELS);
     LwLibPanelBind(funcs, WinDoorCurrentActive() ? WinDoorCurrentLib(d) : nullptr, nullptr, nullptr,
                    nullptr);
@@ -300,7 +292,7 @@ void BtnWinDoorRot90(XPanelId panel, int /*controlId*/) {
         static_cast<st_WinDoorData*>(ServerPanelInstance(xpanfWinDoor, panel, e_WinDoorCtlRotate));
     if (d == nullptr) return;
     std::size_t const at = WinDoorLayerField(WinDoorLeg::c_turns, 4);
-    WinDoorStoreInt(at, ServerWrapChoice(WinDoorPanelInt(at) + 1, 4));
+    ServerPrimLegSetInt(at, ServerWrapChoice(ServerPrimLegInt(at) + 1, 4));
     d->codes.test = VH_TEST_REBUILD;
 }
 

@@ -56,9 +56,9 @@ void WindowBindCorners(RectCorn& corn, WindowOpt& preset) {
 
 int Activate_w_WindowTool(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
     int result = VH_ACTIVATE_OK;
-    if (!ServerToolBegin(version, global, local, result)) return result;
-    auto* d = new st_WindowData{};
-    ServerToolInstall(local, d, &s_window_callbacks, &TestWindow, &BuildWindow, &EndWindow);
+    auto* d = ServerToolNew<st_WindowData>(version, global, local, result, &s_window_callbacks,
+                                           &TestWindow, &BuildWindow, &EndWindow);
+    if (d == nullptr) return result;
     ArchMakeModels(d->primary, d->snapMesh, d->work, d->snap);
     RectTool* t = d->tool = new RectTool();
     if (Tag* size = ServerOptSetTag(Opt::e_Window, WindowObjOpt::e_Size)) t->SetSize(*size);
@@ -69,9 +69,7 @@ int Activate_w_WindowTool(int version, HostGlobalFunc* global, void* local, void
         auto* preset = set != nullptr ? const_cast<WindowOpt*>(set->Preset()) : nullptr;
         if (preset != nullptr) WindowBindCorners(*corn, *preset);
     }
-    t->FocusOptTags();
-    d->codes.test = VH_TEST_REBUILD;
-    return VH_ACTIVATE_OK;
+    return ServerToolReady(*t, d->codes);
 }
 
 void DoneWindow(void* inst) {

@@ -36,10 +36,9 @@ st_ArcSectionData& ArcSecData(void* inst) {
 int Activate_w_ArcSectionTool(int version, HostGlobalFunc* global, void* local,
                               void* /*serverData*/) {
     int result = VH_ACTIVATE_OK;
-    if (!ServerToolBegin(version, global, local, result)) return result;
-    auto* d = new st_ArcSectionData{};
-    ServerToolInstall(local, d, &s_arcsec_callbacks, &TestArcSection, &BuildArcSection,
-                      &EndArcSection);
+    auto* d = ServerToolNew<st_ArcSectionData>(version, global, local, result, &s_arcsec_callbacks,
+                                               &TestArcSection, &BuildArcSection, &EndArcSection);
+    if (d == nullptr) return result;
     ServerPrimMakeModels(*d);
     d->work->IniObj();
     ArcTool* t = d->tool = new ArcTool();
@@ -47,9 +46,7 @@ int Activate_w_ArcSectionTool(int version, HostGlobalFunc* global, void* local,
         t->IniMode(*mode, false, false);
     Tag& depth = ServerPrimLinkDepth(*t);
     ServerPrimBindBool(*d, depth);
-    t->FocusOptTags();
-    d->codes.test = VH_TEST_REBUILD;
-    return VH_ACTIVATE_OK;
+    return ServerToolReady(*t, d->codes);
 }
 
 void DoneArcSection(void* inst) {
@@ -90,8 +87,7 @@ char const* BuildArcSection(void* inst, st_MeshEditOp* op) {
     // them inward, and the reversal turns them out again.
     sec.m_polys.TransfRightCStoPlatfCS(cs);
     sec.m_polys.Flip();
-    Ucs const* w = t.WorkUcsC();
-    CSys<double> const plane = w != nullptr ? w->m_cs : cs;
+    CSys<double> const plane = ServerWorkPlane(t, cs);
     sec.Draw(true, e_RTBOOL(d.autobool.Mode()), ServerPrimFreezeErr(),
              ServerPrimOptInt(Opt::e_BoolOpt, BoolObjOpt::e_Reduce), d.work, plane, false, tol,
              &uv);

@@ -63,18 +63,16 @@ void ArcCloseSector(Curs& fresh, int i, Vec3<double> const& centre) {
 
 int Activate_w_Arc(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
     int result = VH_ACTIVATE_OK;
-    if (!ServerToolBegin(version, global, local, result)) return result;
-    auto* d = new st_ArcData{};
-    ServerToolInstall(local, d, &s_arc_callbacks, &TestArc, &BuildArc, &EndArc);
+    auto* d = ServerToolNew<st_ArcData>(version, global, local, result, &s_arc_callbacks, &TestArc,
+                                        &BuildArc, &EndArc);
+    if (d == nullptr) return result;
     AutoBoolCurToolMake(d);
     ArcTool* t = d->tool = new ArcTool();
     if (Tag* mode = ServerOptSetTag(Opt::e_Arc, ArcObjOpt::e_Mode)) t->IniMode(*mode, false, false);
     ArcLinkOpt(*t, CsTool::e_DepthType, ArcObjOpt::e_DepthType);
     ArcLinkOpt(*t, CsTool::e_Depth, ArcObjOpt::e_Depth);
     d->autobool.InitializeFromOptions(t, d->work);
-    t->FocusOptTags();
-    d->codes.test = VH_TEST_REBUILD;
-    return VH_ACTIVATE_OK;
+    return ServerToolReady(*t, d->codes);
 }
 
 void DoneArc(void* inst) {
@@ -109,8 +107,7 @@ char const* BuildArc(void* inst, st_MeshEditOp* op) {
         Hnd const* centre = t.PivotHnd();
         ArcCloseSector(*d.fresh, added, centre != nullptr ? centre->m_pos : frame.origin);
     }
-    Ucs const* w = t.WorkUcsC();
-    CSys<double> const plane = w != nullptr ? w->m_cs : frame;
+    CSys<double> const plane = ServerWorkPlane(t, frame);
     d.autobool.Write(*d.work, *d.primary, *d.existing, *d.fresh, frame, plane,
                      d.autobool.IsAreaPol(), tol, arc_cuts);
     return ServerBuildEnd(d.codes);

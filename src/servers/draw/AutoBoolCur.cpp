@@ -231,10 +231,8 @@ bool AutoBool_cur::PanelSet(unsigned long id, void const* value) {
 void AutoBoolCurToolMake(LwElements*& primary, LwElements*& snapMesh, GObj*& work, CSnap*& snap,
                          Curs*& existing, Curs*& fresh) {
     primary = new LwElements();
-    snapMesh = new LwElements();
     work = new GObj(*primary);
-    snap = new CSnap(*snapMesh, options.m_obj->Snap(), lw_scene.m_obj);
-    ServerSetSceneSnap(snap);
+    ServerMakeSnapModel(snapMesh, snap);
     existing = new Curs();
     fresh = new Curs();
 }

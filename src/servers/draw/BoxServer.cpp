@@ -91,9 +91,9 @@ void ServerPrimUVOptions(st_UV_OPTIONS& out) {
 
 int Activate_w_BoxTool(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
     int result = VH_ACTIVATE_OK;
-    if (!ServerToolBegin(version, global, local, result)) return result;
-    auto* d = new st_BoxData{};
-    ServerToolInstall(local, d, &s_box_callbacks, &TestBox, &BuildBox, &EndBox);
+    auto* d = ServerToolNew<st_BoxData>(version, global, local, result, &s_box_callbacks, &TestBox,
+                                        &BuildBox, &EndBox);
+    if (d == nullptr) return result;
     ServerPrimMakeModels(*d);
     RectTool* t = d->tool = new RectTool();
     if (Tag* mode = ServerOptSetTag(Opt::e_Box, BoxObjOpt::e_Mode)) t->IniModeSize(*mode, false);
@@ -108,9 +108,7 @@ int Activate_w_BoxTool(int version, HostGlobalFunc* global, void* local, void* /
     t->m_shapeLib = d->lib;
     t->IniDefBut();
     if (Tag* fix = ServerOptTag(Opt::e_Fix)) t->IniFix(*fix);
-    t->FocusOptTags();
-    d->codes.test = VH_TEST_REBUILD;
-    return VH_ACTIVATE_OK;
+    return ServerToolReady(*t, d->codes);
 }
 
 void DoneBox(void* inst) {
@@ -175,8 +173,7 @@ char const* BuildBox(void* inst, st_MeshEditOp* op) {
     CSys<double> place = cs;
     if (prim >= e_BoxPrimLib2D) place.k = -place.k;
     box.m_polys.TransfAuto(place);
-    Ucs const* w = t.WorkUcsC();
-    CSys<double> const plane = w != nullptr ? w->m_cs : cs;
+    CSys<double> const plane = ServerWorkPlane(t, cs);
     box.WriteLegacy(e_RTBOOL(d.autobool.Mode()), flat, freezeErr,
                     ServerPrimOptInt(Opt::e_BoolOpt, BoolObjOpt::e_Reduce), d.work, plane, false,
                     tol, &uv);

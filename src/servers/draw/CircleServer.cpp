@@ -29,17 +29,15 @@ st_CircleData& CircleData(void* inst) {
 
 int Activate_w_Circle(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
     int result = VH_ACTIVATE_OK;
-    if (!ServerToolBegin(version, global, local, result)) return result;
-    auto* d = new st_CircleData{};
-    ServerToolInstall(local, d, &s_circle_callbacks, &TestCircle, &BuildCircle, &EndCircle);
+    auto* d = ServerToolNew<st_CircleData>(version, global, local, result, &s_circle_callbacks,
+                                           &TestCircle, &BuildCircle, &EndCircle);
+    if (d == nullptr) return result;
     AutoBoolCurToolMake(d);
     CircTool* t = d->tool = new CircTool();
     if (Tag* mode = ServerOptSetTag(Opt::e_Circ, CircObjOpt::e_Mode)) t->IniMode(*mode, false);
     if (Tag* fix = ServerOptTag(Opt::e_Fix)) t->IniFix(*fix);
     d->autobool.InitializeFromOptions(t, d->work);
-    t->FocusOptTags();
-    d->codes.test = VH_TEST_REBUILD;
-    return VH_ACTIVATE_OK;
+    return ServerToolReady(*t, d->codes);
 }
 
 void DoneCircle(void* inst) {
@@ -77,8 +75,7 @@ char const* BuildCircle(void* inst, st_MeshEditOp* op) {
 
     d.primary->BuildBegin(*lw_wrap.m_obj);
     t.Refresh();
-    Ucs const* w = t.WorkUcsC();
-    CSys<double> const plane = w != nullptr ? w->m_cs : frame;
+    CSys<double> const plane = ServerWorkPlane(t, frame);
     d.autobool.Write(*d.work, *d.primary, *d.existing, *d.fresh, frame, plane,
                      d.autobool.IsAreaPol(), tol, circ_cuts);
     return ServerBuildEnd(d.codes);

@@ -37,18 +37,16 @@ st_CylinderData& CylData(void* inst) {
 int Activate_w_CylinderTool(int version, HostGlobalFunc* global, void* local,
                             void* /*serverData*/) {
     int result = VH_ACTIVATE_OK;
-    if (!ServerToolBegin(version, global, local, result)) return result;
-    auto* d = new st_CylinderData{};
-    ServerToolInstall(local, d, &s_cyl_callbacks, &TestCylinder, &BuildCylinder, &EndCylinder);
+    auto* d = ServerToolNew<st_CylinderData>(version, global, local, result, &s_cyl_callbacks,
+                                             &TestCylinder, &BuildCylinder, &EndCylinder);
+    if (d == nullptr) return result;
     ServerPrimMakeModels(*d);
     CircTool* t = d->tool = new CircTool();
     if (Tag* mode = ServerOptSetTag(Opt::e_Cyl, CylObjOpt::e_Mode)) t->IniMode(*mode, false);
     Tag& depth = ServerPrimLinkDepth(*t);
     if (Tag* fix = ServerOptTag(Opt::e_Fix)) t->IniFix(*fix);
     ServerPrimBindBool(*d, depth);
-    t->FocusOptTags();
-    d->codes.test = VH_TEST_REBUILD;
-    return VH_ACTIVATE_OK;
+    return ServerToolReady(*t, d->codes);
 }
 
 void DoneCylinder(void* inst) {
@@ -91,8 +89,7 @@ char const* BuildCylinder(void* inst, st_MeshEditOp* op) {
         cyl.m_polys.TransfAuto(cs);
     }
     bool const flat = !(t.DepthType() == 1 && t.Depth() != 0.0);
-    Ucs const* w = t.WorkUcsC();
-    CSys<double> const plane = w != nullptr ? w->m_cs : cs;
+    CSys<double> const plane = ServerWorkPlane(t, cs);
     cyl.WriteLegacy(e_RTBOOL(d.autobool.Mode()), flat, 1.0,
                     ServerPrimOptInt(Opt::e_BoolOpt, BoolObjOpt::e_Reduce), d.work, plane, false,
                     tol, &uv);

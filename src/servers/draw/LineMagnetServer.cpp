@@ -52,17 +52,15 @@ CSys<double> LineMagnetPlane(VectorTool const& t) {
 int Activate_w_LineMagnetTool(int version, HostGlobalFunc* global, void* local,
                               void* /*serverData*/) {
     int result = VH_ACTIVATE_OK;
-    if (!ServerToolBegin(version, global, local, result)) return result;
-    auto* d = new st_LineMagnetData{};
-    ServerToolInstall(local, d, &s_linemagnet_callbacks, &TestLineMagnet, &BuildLineMagnet,
-                      &EndLineMagnet);
+    auto* d =
+        ServerToolNew<st_LineMagnetData>(version, global, local, result, &s_linemagnet_callbacks,
+                                         &TestLineMagnet, &BuildLineMagnet, &EndLineMagnet);
+    if (d == nullptr) return result;
     ServerPrimMakeModels(*d);
     d->tool = new VectorTool();
     if (int* mode = d->tool->TagM(VectorTool::e_Mode).IntDirt()) *mode = c_linemagnet_vector_mode;
     d->tool->IniDefBut();
-    d->tool->FocusOptTags();
-    d->codes.test = VH_TEST_REBUILD;
-    return VH_ACTIVATE_OK;
+    return ServerToolReady(*d->tool, d->codes);
 }
 
 void DoneLineMagnet(void* inst) {
@@ -90,7 +88,7 @@ void DrawLineMagnet(void* inst, st_LWWireDrawAccess* access) {
         double const len = s.Length();
         // A line along the normal spans no plane: there is no band to show.
         if (len > 0.0) {
-            Vec3<double> const off = s * (UcsLegDouble(c_off_line_magnet_dist) / len);
+            Vec3<double> const off = s * (ServerPrimLegDouble(c_off_line_magnet_dist) / len);
             vp.DRAW_AXIS(p0 + off, p1 + off, e_ColHelper);
             vp.DRAW_AXIS(p0 - off, p1 - off, e_ColHelper);
         }
@@ -115,7 +113,7 @@ char const* BuildLineMagnet(void* inst, st_MeshEditOp* op) {
         Vec3<double> p0, p1;
         if (LineMagnetLine(*d.tool, p0, p1)) {
             d.primary->BuildBegin();
-            d.work->Magnet(magnet_movedPntPos, p0, p1, UcsLegDouble(c_off_line_magnet_dist),
+            d.work->Magnet(magnet_movedPntPos, p0, p1, ServerPrimLegDouble(c_off_line_magnet_dist),
                            LineMagnetPlane(*d.tool));
         }
     }

@@ -90,9 +90,9 @@ void LineIsoPoints(Curs const& fresh, bool closed) {
 
 int Activate_w_Line(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
     int result = VH_ACTIVATE_OK;
-    if (!ServerToolBegin(version, global, local, result)) return result;
-    auto* d = new st_LineData{};
-    ServerToolInstall(local, d, &s_line_callbacks, &TestLine, &BuildLine, &EndLine);
+    auto* d = ServerToolNew<st_LineData>(version, global, local, result, &s_line_callbacks,
+                                         &TestLine, &BuildLine, &EndLine);
+    if (d == nullptr) return result;
     ServerPrimMakeModels(*d);
     d->existing = new Curs();
     d->fresh = new Curs();
@@ -105,9 +105,7 @@ int Activate_w_Line(int version, HostGlobalFunc* global, void* local, void* /*se
         for (LineTypeButton const& b : c_line_type_buttons)
             d->tool->AddBToolButton(c_line_type_button_row, b.position, e_ButSize25, e_ButValue,
                                     b.value, b.label, *lineType);
-    d->tool->FocusOptTags();
-    d->codes.test = VH_TEST_REBUILD;
-    return VH_ACTIVATE_OK;
+    return ServerToolReady(*d->tool, d->codes);
 }
 
 void DoneLine(void* inst) {

@@ -54,12 +54,11 @@ int PipeOpt(int tag) {
 } // namespace
 
 int ServerPipeRailDiv() {
-    OptLeg const* leg = options.m_obj;
-    return leg != nullptr ? std::max(1, leg->Int32(c_pipe_rail_div)) : 1;
+    return std::max(1, ServerPrimLegInt(c_pipe_rail_div, 1));
 }
 
 void ServerPipeSetRailDiv(int div) {
-    if (OptLeg* leg = options.m_obj) leg->SetInt32(c_pipe_rail_div, std::max(1, div));
+    ServerPrimLegSetInt(c_pipe_rail_div, std::max(1, div));
 }
 
 void PipeRefreshToolVal(st_PipeData& d) {
@@ -77,9 +76,9 @@ void PipeRefreshToolVal(st_PipeData& d) {
 
 int Activate_w_PipeTool(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
     int result = VH_ACTIVATE_OK;
-    if (!ServerToolBegin(version, global, local, result)) return result;
-    auto* d = new st_PipeData{};
-    ServerToolInstall(local, d, &s_pipe_callbacks, &TestPipe, &BuildPipe, &EndPipe);
+    auto* d = ServerToolNew<st_PipeData>(version, global, local, result, &s_pipe_callbacks,
+                                         &TestPipe, &BuildPipe, &EndPipe);
+    if (d == nullptr) return result;
     ServerPrimMakeModels(*d);
     NetTool* t = d->tool = new NetTool();
     t->IniMode(NetTool::e_ModeFree);
@@ -100,9 +99,7 @@ int Activate_w_PipeTool(int version, HostGlobalFunc* global, void* local, void* 
         for (PipeModeButton const& b : c_pipe_mode_buttons)
             t->AddBToolButton(c_pipe_mode_button_row, b.column, e_ButSize25, e_ButValue, b.value,
                               b.label, *mode);
-    t->FocusOptTags();
-    d->codes.test = VH_TEST_REBUILD;
-    return VH_ACTIVATE_OK;
+    return ServerToolReady(*t, d->codes);
 }
 
 void DonePipe(void* inst) {
@@ -141,8 +138,7 @@ char const* BuildPipe(void* inst, st_MeshEditOp* op) {
     double const tol = ServerViewThresh();
     st_UV_OPTIONS uv;
     ServerPrimUVOptions(uv);
-    Ucs const* w = t.WorkUcsC();
-    CSys<double> const plane = w != nullptr ? w->m_cs : t.WorkCSys();
+    CSys<double> const plane = ServerWorkPlane(t, t.WorkCSys());
 
     d.primary->BuildBegin(*lw_wrap.m_obj);
     _PrimObj pipe(*d.primary);

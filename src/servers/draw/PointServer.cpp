@@ -34,9 +34,9 @@ Hnd* PointHnd(st_PointData const& d) {
 
 int Activate_w_Point(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
     int result = VH_ACTIVATE_OK;
-    if (!ServerToolBegin(version, global, local, result)) return result;
-    auto* d = new st_PointData{};
-    ServerToolInstall(local, d, &s_point_callbacks, &TestPoint, &BuildPoint, &EndPoint);
+    auto* d = ServerToolNew<st_PointData>(version, global, local, result, &s_point_callbacks,
+                                          &TestPoint, &BuildPoint, &EndPoint);
+    if (d == nullptr) return result;
     d->primary = new LwElements();
     d->snapMesh = new LwElements();
     SNAP_OPTIONS& so = options.m_obj->Snap();
@@ -44,9 +44,7 @@ int Activate_w_Point(int version, HostGlobalFunc* global, void* local, void* /*s
     d->snap = new CSnap(*d->snapMesh, so, lw_scene.m_obj);
     ServerSetSceneSnap(d->snap);
     d->tool = new PointTool();
-    d->tool->FocusOptTags();
-    d->codes.test = VH_TEST_REBUILD;
-    return VH_ACTIVATE_OK;
+    return ServerToolReady(*d->tool, d->codes);
 }
 
 void DonePoint(void* inst) {

@@ -85,22 +85,18 @@ Pol* PolygonFindNew(Polys& result) {
 
 int Activate_w_Polygon(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
     int result = VH_ACTIVATE_OK;
-    if (!ServerToolBegin(version, global, local, result)) return result;
-    auto* d = new st_PolygonData{};
-    ServerToolInstall(local, d, &s_polygon_callbacks, &TestPolygon, &BuildPolygon, &EndPolygon);
+    auto* d = ServerToolNew<st_PolygonData>(version, global, local, result, &s_polygon_callbacks,
+                                            &TestPolygon, &BuildPolygon, &EndPolygon);
+    if (d == nullptr) return result;
     d->primary = new LwElements();
-    d->snapMesh = new LwElements();
     d->polys = new Polys(*d->primary);
-    d->snap = new CSnap(*d->snapMesh, options.m_obj->Snap(), lw_scene.m_obj);
-    ServerSetSceneSnap(d->snap);
+    ServerMakeSnapModel(d->snapMesh, d->snap);
     d->tool = new NetTool();
     // The chain reads the line tool's type while unbound: straight lines for a polygon.
     if (Tag* lineType = ServerOptSetTag(Opt::e_Line, LineObjOpt::e_LineType))
         if (int* v = lineType->IntDirt()) *v = NetTool::e_LinePoly;
     d->tool->IniMode(NetTool::e_ModeFree);
-    d->tool->FocusOptTags();
-    d->codes.test = VH_TEST_REBUILD;
-    return VH_ACTIVATE_OK;
+    return ServerToolReady(*d->tool, d->codes);
 }
 
 void DonePolygon(void* inst) {

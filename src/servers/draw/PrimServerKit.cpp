@@ -25,6 +25,24 @@ double ServerPrimOptDouble(int set, int tag) {
     return v != nullptr ? *v : 0.0;
 }
 
+int ServerPrimLegInt(std::size_t offset, int fallback) {
+    OptLeg const* leg = options.m_obj;
+    return leg != nullptr ? leg->Int32(offset) : fallback;
+}
+
+void ServerPrimLegSetInt(std::size_t offset, int v) {
+    if (OptLeg* leg = options.m_obj) leg->SetInt32(offset, v);
+}
+
+double ServerPrimLegDouble(std::size_t offset, double fallback) {
+    OptLeg const* leg = options.m_obj;
+    return leg != nullptr ? leg->Double(offset) : fallback;
+}
+
+void ServerPrimLegSetDouble(std::size_t offset, double v) {
+    if (OptLeg* leg = options.m_obj) leg->SetDouble(offset, v);
+}
+
 bool ServerPrimPolygons() {
     int const* v = ServerTagInt(ServerOptTag(Opt::e_PolygonsNurbs));
     return v == nullptr || *v == 0;

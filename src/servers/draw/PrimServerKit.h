@@ -33,10 +33,8 @@ bool ServerPrimPolygons();
 template <class D, class W = GObj>
 void ServerPrimMakeModels(D& d) {
     d.primary = new LwElements();
-    d.snapMesh = new LwElements();
     d.work = new W(*d.primary);
-    d.snap = new CSnap(*d.snapMesh, options.m_obj->Snap(), lw_scene.m_obj);
-    ServerSetSceneSnap(d.snap);
+    ServerMakeSnapModel(d.snapMesh, d.snap);
 }
 
 // The tool's "DepthType" and "Depth" linked both ways with the "Prim" set's, so that the
@@ -80,6 +78,12 @@ void ServerPrimDone(void* inst) {
 // The integer and the number of tag `tag` of option set `set`; 0 without it.
 int ServerPrimOptInt(int set, int tag);
 double ServerPrimOptDouble(int set, int tag);
+// The int32 and the double of the legacy option block at a byte offset (fallback before
+// start-up), and their stores (nothing before start-up).
+int ServerPrimLegInt(std::size_t offset, int fallback = 0);
+void ServerPrimLegSetInt(std::size_t offset, int v);
+double ServerPrimLegDouble(std::size_t offset, double fallback = 0.0);
+void ServerPrimLegSetDouble(std::size_t offset, double v);
 // Whether the geometry type ("PolygonsNurbs") asks for polygons (also without the option).
 bool ServerPrimPolygons();
 // The options' "SketchColor" (-1 without options) and "FreezeErr" (0 without).

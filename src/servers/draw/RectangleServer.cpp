@@ -48,10 +48,10 @@ int RectangleOpt(int tag) {
 
 int Activate_w_Rectangle(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
     int result = VH_ACTIVATE_OK;
-    if (!ServerToolBegin(version, global, local, result)) return result;
-    auto* d = new st_RectangleData{};
-    ServerToolInstall(local, d, &s_rectangle_callbacks, &TestRectangle, &BuildRectangle,
-                      &EndRectangle);
+    auto* d =
+        ServerToolNew<st_RectangleData>(version, global, local, result, &s_rectangle_callbacks,
+                                        &TestRectangle, &BuildRectangle, &EndRectangle);
+    if (d == nullptr) return result;
     ServerPrimMakeModels(*d);
     d->existing = new Curs();
     d->fresh = new Curs();
@@ -66,9 +66,7 @@ int Activate_w_Rectangle(int version, HostGlobalFunc* global, void* local, void*
     t->m_shapeLib = d->lib;
     t->IniDefBut();
     if (Tag* fix = ServerOptTag(Opt::e_Fix)) t->IniFix(*fix);
-    t->FocusOptTags();
-    d->codes.test = VH_TEST_REBUILD;
-    return VH_ACTIVATE_OK;
+    return ServerToolReady(*t, d->codes);
 }
 
 void DoneRectangle(void* inst) {
@@ -129,8 +127,7 @@ char const* BuildRectangle(void* inst, st_MeshEditOp* op) {
         d.fresh->AddCurs(d.fresh->m_pnts, *shapeCurves);
         d.fresh->TransfPointsCsToWorld(fit);
     }
-    Ucs const* w = t.WorkUcsC();
-    CSys<double> const plane = w != nullptr ? w->m_cs : frame;
+    CSys<double> const plane = ServerWorkPlane(t, frame);
     d.autobool.Write(*d.work, *d.primary, *d.existing, *d.fresh, frame, plane,
                      d.autobool.IsAreaPol(), tol, rect_cuts,
                      prim == 0 ? &c_rectangle_freeze : &freezeErr);

@@ -34,9 +34,9 @@ st_SphereData& SphData(void* inst) {
 
 int Activate_w_SphereTool(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
     int result = VH_ACTIVATE_OK;
-    if (!ServerToolBegin(version, global, local, result)) return result;
-    auto* d = new st_SphereData{};
-    ServerToolInstall(local, d, &s_sph_callbacks, &TestSphere, &BuildSphere, &EndSphere);
+    auto* d = ServerToolNew<st_SphereData>(version, global, local, result, &s_sph_callbacks,
+                                           &TestSphere, &BuildSphere, &EndSphere);
+    if (d == nullptr) return result;
     ServerPrimMakeModels(*d);
     CircTool* t = d->tool = new CircTool();
     if (Tag* mode = ServerOptSetTag(Opt::e_Sph, SphObjOpt::e_Mode)) t->IniMode(*mode, false);
@@ -44,9 +44,7 @@ int Activate_w_SphereTool(int version, HostGlobalFunc* global, void* local, void
     // No flatness tag: a sphere is never flat, so the buttons offer "ADD" rather than "SLC".
     if (Tag* mode = ServerOptSetTag(Opt::e_BoolOpt, BoolObjOpt::e_BoolMode))
         d->autobool._Initialize(*t, *mode, SSlave<Cell>());
-    t->FocusOptTags();
-    d->codes.test = VH_TEST_REBUILD;
-    return VH_ACTIVATE_OK;
+    return ServerToolReady(*t, d->codes);
 }
 
 void DoneSphere(void* inst) {
@@ -83,8 +81,7 @@ char const* BuildSphere(void* inst, st_MeshEditOp* op) {
     // The builder's faces point inward in its own frame; taken into the left-handed tool frame
     // they turn outward.
     sph.m_polys.TransfRightCStoPlatfCS(cs);
-    Ucs const* w = t.WorkUcsC();
-    CSys<double> const plane = w != nullptr ? w->m_cs : cs;
+    CSys<double> const plane = ServerWorkPlane(t, cs);
     sph.Draw(true, e_RTBOOL(d.autobool.Mode()), 1.0, 0, d.work, plane, false, tol, nullptr);
     return ServerBuildEnd(d.codes);
 }

@@ -54,9 +54,36 @@ void ServerToolInstall(void* local, void* instance, st_HostToolCallbacks* callba
     record->end = end;
 }
 
+int ServerToolReady(HCell& tool, st_ServerCodes& c) {
+    tool.FocusOptTags();
+    c.test = VH_TEST_REBUILD;
+    return VH_ACTIVATE_OK;
+}
+
+void ServerInfoMessage(char const* text, char const* second) {
+    if (auto* m = LwGlobal<st_HostMessages>(VH_GLOBAL_MESSAGES); m != nullptr && m->showInfo)
+        m->showInfo(text, second);
+}
+
+void ServerErrorMessage(char const* text, char const* second) {
+    if (auto* m = LwGlobal<st_HostMessages>(VH_GLOBAL_MESSAGES); m != nullptr && m->showError)
+        m->showError(text, second);
+}
+
 void ServerSetSceneSnap(CSnap* snap) {
     if (lw_scene.m_obj == nullptr) return;
     lw_scene.m_obj->m_snap = snap != nullptr ? SSlave<CSnap>(snap) : SSlave<CSnap>();
+}
+
+void ServerMakeSnapModel(LwElements*& mesh, CSnap*& snap) {
+    mesh = new LwElements();
+    snap = new CSnap(*mesh, options.m_obj->Snap(), lw_scene.m_obj);
+    ServerSetSceneSnap(snap);
+}
+
+CSys<double> ServerWorkPlane(UcsTool const& t, CSys<double> const& fallback) {
+    Ucs const* w = t.WorkUcsC();
+    return w != nullptr ? w->m_cs : fallback;
 }
 
 Scene* ServerScene() {

@@ -73,6 +73,7 @@
 // All of this runs on the host's user-interface thread, one callback at a time; the module
 // globals and the function-local statics of the servers assume one active instance per server.
 
+#include "base/CSys.h"
 #include "base/WrapIndex.h"
 #include "host/LwViewport.h"
 #include "hostsdk/MeshEditOp.h"
@@ -153,9 +154,32 @@ bool ServerToolBegin(int version, HostGlobalFunc* global, void* local, int& resu
 void ServerToolInstall(void* local, void* instance, st_HostToolCallbacks* callbacks,
                        int (*test)(void*), char const* (*build)(void*, st_MeshEditOp*),
                        void (*end)(void*, int));
+// The first step of every activation: ServerToolBegin, then a new record D, installed with
+// its callbacks. Null, with result set, when the host's call is refused.
+template <class D>
+D* ServerToolNew(int version, HostGlobalFunc* global, void* local, int& result,
+                 st_HostToolCallbacks* callbacks, int (*test)(void*),
+                 char const* (*build)(void*, st_MeshEditOp*), void (*end)(void*, int)) {
+    if (!ServerToolBegin(version, global, local, result)) return nullptr;
+    auto* d = new D{};
+    ServerToolInstall(local, d, callbacks, test, build, end);
+    return d;
+}
+// The last step of an activation: FocusOptTags on the core tool (or the object the tool
+// edits), test 1. Answers VH_ACTIVATE_OK.
+int ServerToolReady(HCell& tool, st_ServerCodes& c);
+// The host's information and error lines ("Info Messages 2"), with an optional second line;
+// nothing without the service.
+void ServerInfoMessage(char const* text, char const* second = nullptr);
+void ServerErrorMessage(char const* text, char const* second = nullptr);
 // Puts the engine into the scene's snapping-engine slot, releasing the reference held before
 // (null empties the slot). The slot reads empty once the engine is deleted.
 void ServerSetSceneSnap(CSnap* snap);
+// A new host mesh model and a snapping engine over it (the legacy block's snap options, the
+// module's scene), put into the scene's slot.
+void ServerMakeSnapModel(LwElements*& mesh, CSnap*& snap);
+// The tool's work plane, or fallback while it has none: the plane a build writes through.
+CSys<double> ServerWorkPlane(UcsTool const& t, CSys<double> const& fallback);
 
 // The module's scene and its event; null before start-up and after shutdown.
 Scene* ServerScene();

@@ -28,7 +28,7 @@ int UcsModeCommand(int version, HostGlobalFunc* global, int mode, char const* me
     UcsModeSet(mode);
     UcsRedrawSnapPanel();
     ServerSaveOptions();
-    UcsInfoMessage(message);
+    ServerInfoMessage(message);
     return VH_ACTIVATE_OK;
 }
 
@@ -67,18 +67,18 @@ int Activate_w_UCS3pnt(int version, HostGlobalFunc* global, void* local, void* /
     UcsPnts pts;
     UcsReadPoints(op, pts);
     if (pts.Length() != c_ucs3pnt_count) {
-        UcsErrorMessage(c_ucs_msg_need3);
+        ServerErrorMessage(c_ucs_msg_need3);
     } else {
         CSys<double> cs;
         // Points on one line span no plane: the work plane and its mode stay as they are, and
         // the user is told, rather than being given the ground plane as a success.
         if (!cs.AllocPol(pts[0], pts[1], pts[2])) {
-            UcsErrorMessage(c_ucs_msg_line);
+            ServerErrorMessage(c_ucs_msg_line);
         } else {
             UcsFocusPlaneSet(cs);
             UcsModeSet(Ucs::e_ModeFix);
             ServerSaveOptions();
-            UcsInfoMessage(c_ucs_msg_3pnt);
+            ServerInfoMessage(c_ucs_msg_3pnt);
         }
     }
     UcsRedrawSnapPanel();

@@ -27,16 +27,12 @@ st_UCSfaceData& UcsFaceData(void* inst) {
 
 int Activate_w_UCSface(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
     int result = VH_ACTIVATE_OK;
-    if (!ServerToolBegin(version, global, local, result)) return result;
-    auto* d = new st_UCSfaceData{};
-    ServerToolInstall(local, d, &s_ucsface_callbacks, &TestUCSface, &BuildUCSface, &EndUCSface);
-    d->snapMesh = new LwElements();
-    d->snap = new CSnap(*d->snapMesh, options.m_obj->Snap(), lw_scene.m_obj);
-    ServerSetSceneSnap(d->snap);
+    auto* d = ServerToolNew<st_UCSfaceData>(version, global, local, result, &s_ucsface_callbacks,
+                                            &TestUCSface, &BuildUCSface, &EndUCSface);
+    if (d == nullptr) return result;
+    ServerMakeSnapModel(d->snapMesh, d->snap);
     d->tool = new PointCsTool(e_PointCsDir);
-    d->tool->FocusOptTags();
-    d->codes.test = VH_TEST_REBUILD;
-    return VH_ACTIVATE_OK;
+    return ServerToolReady(*d->tool, d->codes);
 }
 
 void DoneUCSface(void* inst) {

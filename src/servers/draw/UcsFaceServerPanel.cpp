@@ -101,7 +101,7 @@ void BtnUCSRotateFunc(XPanelId panel, int /*controlId*/) {
     if (d == nullptr) return;
     Ucs* work = d->tool->WorkUcsM();
     if (work == nullptr) return;
-    work->m_cs._RotateCSys(UcsLegDouble(c_off_ucs_rot_angle));
+    work->m_cs._RotateCSys(ServerPrimLegDouble(c_off_ucs_rot_angle));
     d->tool->ToolRayDirtM();
     UcsFocusFrameSet(work->m_cs);
     UcsFaceButtonEnd(*d);

@@ -60,10 +60,10 @@ bool UcsMagnetPolPlane(CSnap const& snap, CSys<double>& out) {
 int Activate_w_UCSMagnetTool(int version, HostGlobalFunc* global, void* local,
                              void* /*serverData*/) {
     int result = VH_ACTIVATE_OK;
-    if (!ServerToolBegin(version, global, local, result)) return result;
-    auto* d = new st_UCSMagnetData{};
-    ServerToolInstall(local, d, &s_ucsmagnet_callbacks, &TestUCSMagnet, &BuildUCSMagnet,
-                      &EndUCSMagnet);
+    auto* d =
+        ServerToolNew<st_UCSMagnetData>(version, global, local, result, &s_ucsmagnet_callbacks,
+                                        &TestUCSMagnet, &BuildUCSMagnet, &EndUCSMagnet);
+    if (d == nullptr) return result;
     d->mesh = new LwElements();
     d->snap = new CSnap(*d->mesh, options.m_obj->Snap(), lw_scene.m_obj);
     d->codes.test = VH_TEST_REBUILD;
@@ -95,7 +95,7 @@ int DownUCSMagnet(void* inst, st_LWToolEvent* ev) {
     static LwViewport down_viewport;
     bool const loaded = ServerLoadDown(ev, down_viewport);
     d.pressed = 1;
-    d.pressDist = UcsLegDouble(c_off_ucs_magnet_dist);
+    d.pressDist = ServerPrimLegDouble(c_off_ucs_magnet_dist);
     CSys<double> cs;
     if (loaded && UcsModeGet() == Ucs::e_ModeAuto && d.snap->PickPolygon(*ServerEvent()) &&
         UcsMagnetPolPlane(*d.snap, cs)) {
@@ -121,7 +121,7 @@ int AdjustUCSMagnet(void* inst, st_LWToolEvent* ev, int index) {
     // pixel size is the press's.
     LwEvent const* e = ServerEvent();
     double const pix = e != nullptr ? e->PixSize() : 0.0;
-    UcsLegSetDouble(c_off_ucs_magnet_dist, d.pressDist - double(ev->pixelDy) * pix);
+    ServerPrimLegSetDouble(c_off_ucs_magnet_dist, d.pressDist - double(ev->pixelDy) * pix);
     d.codes.Set(VH_TEST_REBUILD, c_server_dirty_all);
     return index;
 }
@@ -133,7 +133,7 @@ void DrawUCSMagnet(void* inst, st_LWWireDrawAccess* access) {
         ServerDrawBegin(vp, access, d.snap);
         CSys<double> const cs = UcsMagnetPlane();
         Vec3<double> const o = cs.origin;
-        Vec3<double> const n = cs.k.Unit() * UcsLegDouble(c_off_ucs_magnet_dist);
+        Vec3<double> const n = cs.k.Unit() * ServerPrimLegDouble(c_off_ucs_magnet_dist);
         vp.DRAW_AXIS(o + cs.i + n, o + n, e_ColHelper);
         vp.DRAW_AXIS(o + cs.j + n, o + n, e_ColHelper);
         vp.DRAW_AXIS(o + cs.i - n, o - n, e_ColHelper);
@@ -167,10 +167,10 @@ char const* BuildUCSMagnet(void* inst, st_MeshEditOp* op) {
             d.mesh->m_op = op;
         }
         if (d.pressed != 0) {
-            double dist = UcsLegDouble(c_off_ucs_magnet_dist);
+            double dist = ServerPrimLegDouble(c_off_ucs_magnet_dist);
             if (dist < 0.0) {
                 dist = 0.0;
-                UcsLegSetDouble(c_off_ucs_magnet_dist, dist);
+                ServerPrimLegSetDouble(c_off_ucs_magnet_dist, dist);
             }
             d.mesh->BuildBegin();
             d.snap->Magnet(ucsmagnet_movedPntPos, dist, UcsMagnetPlane());

@@ -10,14 +10,6 @@
 #include "options/SnapOpt.h"
 #include "scene/Ucs.h"
 
-double UcsLegDouble(std::size_t offset) {
-    return options.m_obj != nullptr ? options.m_obj->Double(offset) : 0.0;
-}
-
-void UcsLegSetDouble(std::size_t offset, double v) {
-    if (options.m_obj != nullptr) options.m_obj->SetDouble(offset, v);
-}
-
 namespace {
 
 SnapOpt* UcsSnapData() {
@@ -61,14 +53,4 @@ void UcsFocusFrameSet(CSys<double> const& cs) {
 void UcsRedrawSnapPanel() {
     showSNAPpanel(true);
     showSNAPpanel(true);
-}
-
-void UcsInfoMessage(char const* text) {
-    if (auto* m = LwGlobal<st_HostMessages>(VH_GLOBAL_MESSAGES); m != nullptr && m->showInfo)
-        m->showInfo(text, nullptr);
-}
-
-void UcsErrorMessage(char const* text) {
-    if (auto* m = LwGlobal<st_HostMessages>(VH_GLOBAL_MESSAGES); m != nullptr && m->showError)
-        m->showError(text, nullptr);
 }

@@ -12,6 +12,7 @@
 // Host user-interface thread only.
 
 #include "base/CSys.h"
+#include "servers/draw/PrimServerKit.h"
 #include "servers/draw/ToolServer.h"
 
 #include <cstddef>
@@ -22,10 +23,6 @@ class Ucs;
 inline constexpr std::size_t c_off_ucs_magnet_dist = 304;  // UCS magnet "Threshold"
 inline constexpr std::size_t c_off_line_magnet_dist = 312; // line magnet "Threshold"
 inline constexpr std::size_t c_off_ucs_rot_angle = 320;    // UCS face "Angle" (radians)
-
-// A double of the legacy block (0 before start-up) and its store (nothing before start-up).
-double UcsLegDouble(std::size_t offset);
-void UcsLegSetDouble(std::size_t offset, double v);
 
 // The work-plane mode; 0 without an options tree.
 int UcsModeGet();
@@ -45,7 +42,3 @@ void UcsFocusFrameSet(CSys<double> const& cs);
 // The classic snap panel shows the new mode: an open panel is closed and opened again, a closed
 // one stays closed.
 void UcsRedrawSnapPanel();
-
-// The host's information and error lines ("Info Messages 2"); nothing without the service.
-void UcsInfoMessage(char const* text);
-void UcsErrorMessage(char const* text);

@@ -14,9 +14,7 @@ char const* const c_archlib_type_names[c_archlib_type_count + 1] = {
     "Window", "Door", "Fence", "Column", "Shingle", "Element", "Furniture", nullptr};
 
 int ArchLibType() {
-    OptLeg const* leg = options.m_obj;
-    return ServerWrapChoice(leg != nullptr ? leg->Int32(c_archlib_type_offset) : 0,
-                            c_archlib_type_count);
+    return ServerWrapChoice(ServerPrimLegInt(c_archlib_type_offset), c_archlib_type_count);
 }
 
 extern st_XPanelFuncs* xpanfArchLib;
@@ -51,18 +49,16 @@ Shape3D* ArchLibCapture(st_ARCHLIB& d, CSys<double> const& cs, bool report, CSys
 
 int Activate_w_ArchLib(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
     int result = VH_ACTIVATE_OK;
-    if (!ServerToolBegin(version, global, local, result)) return result;
-    auto* d = new st_ARCHLIB{};
-    ServerToolInstall(local, d, &s_archlib_callbacks, &TestArchLib, &BuildArchLib, &EndArchLib);
+    auto* d = ServerToolNew<st_ARCHLIB>(version, global, local, result, &s_archlib_callbacks,
+                                        &TestArchLib, &BuildArchLib, &EndArchLib);
+    if (d == nullptr) return result;
     ServerPrimMakeModels(*d);
     d->tool = new AddLibTool();
     int const type = ArchLibType();
     d->lib = ServerMakeLibrary(*d->primary, c_archlib_records, c_archlib_type_count, type);
     d->tool->m_shapeLib = d->lib;
     d->tool->ChangeMode(type);
-    d->tool->FocusOptTags();
-    d->codes.test = VH_TEST_REBUILD;
-    return VH_ACTIVATE_OK;
+    return ServerToolReady(*d->tool, d->codes);
 }
 
 void DoneArchLib(void* inst) {

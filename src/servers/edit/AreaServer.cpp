@@ -42,9 +42,8 @@ int AreaBegin(int version, HostGlobalFunc* global, void* local, st_HostToolCallb
               int (*test)(void*), char const* (*build)(void*, st_MeshEditOp*),
               void (*end)(void*, int)) {
     int result = VH_ACTIVATE_OK;
-    if (!ServerToolBegin(version, global, local, result)) return result;
-    auto* d = new D{};
-    ServerToolInstall(local, d, callbacks, test, build, end);
+    auto* d = ServerToolNew<D>(version, global, local, result, callbacks, test, build, end);
+    if (d == nullptr) return result;
     d->primary = new LwElements();
     d->work = new CSnap(*d->primary, options.m_obj->Snap(), lw_scene.m_obj);
     d->codes.test = VH_TEST_REBUILD;
@@ -135,7 +134,7 @@ void AreaMark(LwElements& primary, CSnap& work, st_MeshEditOp* op, AreaKind cons
     DynamicArray<int> elems;
     from.ExportElemPolys(elems, list);
     if (primary.isDimensionAssignedOnPolygons(elems, op, kind.mark)) {
-        EditCmdError(kind.assigned);
+        ServerErrorMessage(kind.assigned);
         return;
     }
     Polys local(primary);
@@ -150,7 +149,7 @@ void AreaMark(LwElements& primary, CSnap& work, st_MeshEditOp* op, AreaKind cons
         local.ResetTopo();
         local.m_polTopo.AllocPntPolI();
         if (!local.IsPolVolumeObj()) {
-            EditCmdError("NOT valid volume object!");
+            ServerErrorMessage("NOT valid volume object!");
             return;
         }
     }
@@ -168,9 +167,9 @@ void AreaMark(LwElements& primary, CSnap& work, st_MeshEditOp* op, AreaKind cons
         if (known) ids.insert(ids.end(), corner, corner + 3);
     }
     if (ids.empty()) return;
-    int const colour = MeasureLegInt(kind.colorMode, 1) == 1
+    int const colour = ServerPrimLegInt(kind.colorMode, 1) == 1
                            ? int(Rand::Step() % 13u)
-                           : MeasureLegInt(MeasureLeg::c_sketch, -1);
+                           : ServerPrimLegInt(MeasureLeg::c_sketch, -1);
     MeasureWriteDim(op, ids.data(), int(ids.size()), colour, MeasureUnitSystem(), kind.mark);
 }
 
@@ -237,7 +236,7 @@ void EventVolume(void* inst, int code) {
 
 char const* BuildArea(void* inst, st_MeshEditOp* op) {
     return AreaBuild(*static_cast<st_AreaData*>(inst), op, c_area_kind,
-                     MeasureLegInt(MeasureLeg::c_area_mode, 1) == 1);
+                     ServerPrimLegInt(MeasureLeg::c_area_mode, 1) == 1);
 }
 char const* BuildVolume(void* inst, st_MeshEditOp* op) {
     return AreaBuild(*static_cast<st_VolumeData*>(inst), op, c_volume_kind, true);

@@ -12,10 +12,10 @@ inline constexpr char const* c_area_mode_names[] = {"polygon", "object", nullptr
 
 // The sketch colour shows only while the colour is the user's.
 bool AreaUserColour(void* /*inst*/) {
-    return MeasureLegInt(MeasureLeg::c_area_color, 1) == 0;
+    return ServerPrimLegInt(MeasureLeg::c_area_color, 1) == 0;
 }
 bool VolumeUserColour(void* /*inst*/) {
-    return MeasureLegInt(MeasureLeg::c_volume_color, 1) == 0;
+    return ServerPrimLegInt(MeasureLeg::c_volume_color, 1) == 0;
 }
 
 // clang-format off

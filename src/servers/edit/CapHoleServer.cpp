@@ -65,13 +65,14 @@ void CapHoleNewEdit(st_CapHoleData& d) {
 
 int Activate_w_CapHoleTool(int version, HostGlobalFunc* global, void* local, void* /*data*/) {
     int result = VH_ACTIVATE_OK;
-    if (!ServerToolBegin(version, global, local, result)) return result;
-    if (isPrimaryLyrOnlySelcted_LEGACY() == 0) EditCmdError("Select only one foreground layer!");
-    auto* d = new st_CapHoleData{};
+    auto* d = ServerToolNew<st_CapHoleData>(version, global, local, result, &s_caphole_callbacks,
+                                            &CapHoleTest, &CapHoleBuild, &CapHoleEnd);
+    if (d == nullptr) return result;
+    if (isPrimaryLyrOnlySelcted_LEGACY() == 0)
+        ServerErrorMessage("Select only one foreground layer!");
     d->hole = new st_CAPHOLETOOLDATA{};
     d->told = new std::vector<std::string>();
     resetCapHoleTool(d->hole);
-    ServerToolInstall(local, d, &s_caphole_callbacks, &CapHoleTest, &CapHoleBuild, &CapHoleEnd);
     d->notBuilt = 1;
     d->test = VH_TEST_REBUILD;
     d->active = 1;
@@ -141,7 +142,7 @@ char const* CapHoleBuild(void* inst, st_MeshEditOp* op) {
         if (text == nullptr || std::find(d.told->begin(), d.told->end(), text) != d.told->end())
             continue;
         d.told->push_back(text);
-        EditCmdError(text);
+        ServerErrorMessage(text);
     }
     if (d.hole->mh.hole != nullptr) d.test = 0;
     d.dirty = c_server_dirty_all;

@@ -83,9 +83,9 @@ int CloneToActivate(int version, HostGlobalFunc* global, void* local,
                     char const* (*build)(void*, st_MeshEditOp*), void (*end)(void*, int),
                     CloneToMake make, void (*ini)(st_CloneToData&)) {
     int result = VH_ACTIVATE_OK;
-    if (!ServerToolBegin(version, global, local, result)) return result;
-    auto* d = new st_CloneToData{};
-    ServerToolInstall(local, d, callbacks, test, build, end);
+    auto* d =
+        ServerToolNew<st_CloneToData>(version, global, local, result, callbacks, test, build, end);
+    if (d == nullptr) return result;
     ServerPrimMakeModels<st_CloneToData>(*d);
     d->lib = ServerMakeLibrary(*d->primary, c_clone_to_lib_entries,
                                static_cast<int>(std::size(c_clone_to_lib_entries)),
@@ -96,9 +96,7 @@ int CloneToActivate(int version, HostGlobalFunc* global, void* local,
     d->cstool = d->clone->ToolM();
     if (ini != nullptr) ini(*d);
     CloneToSourceTaken(d);
-    d->clone->FocusOptTags();
-    d->codes.test = VH_TEST_REBUILD;
-    return result;
+    return ServerToolReady(*d->clone, d->codes);
 }
 
 // ---- Callbacks ----------------------------------------------------------------------------------
@@ -299,9 +297,8 @@ void CloneToSourceTaken(void* inst) {
     if (d.lib == nullptr) return;
     int index = c_clone_to_lib_empty;
     if (CloneToIsLib(inst)) {
-        OptLeg const* leg = options.m_obj;
-        index = ServerWrapChoice(leg != nullptr ? leg->Int32(c_clone_to_off_lib_type) : 2,
-                                 c_clone_to_lib_empty);
+        index =
+            ServerWrapChoice(ServerPrimLegInt(c_clone_to_off_lib_type, 2), c_clone_to_lib_empty);
     }
     d.lib->ChangeLibIndex_LOCK(index, true);
 }

@@ -18,8 +18,3 @@ void ConvertDraw(LwViewport& vp, st_LWWireDrawAccess* access, CSnap const* work)
     ServerDrawBegin(vp, access, work);
     setSketchSurfacesColor();
 }
-
-int ConvertLegInt(std::size_t offset, int fallback) {
-    OptLeg const* leg = options.m_obj;
-    return leg != nullptr ? leg->Int32(offset) : fallback;
-}

@@ -20,6 +20,7 @@
 #include "host/LwElements.h"
 #include "host/LwViewport.h"
 #include "options/OptLeg.h"
+#include "servers/draw/PrimServerKit.h"
 #include "servers/draw/ToolServer.h"
 #include "snap/CSnap.h"
 
@@ -34,9 +35,8 @@ D* ConvertBegin(int version, HostGlobalFunc* global, void* local, st_HostToolCal
                 int (*test)(void*), char const* (*build)(void*, st_MeshEditOp*),
                 void (*end)(void*, int), int& result) {
     result = VH_ACTIVATE_OK;
-    if (!ServerToolBegin(version, global, local, result)) return nullptr;
-    auto* d = new D{};
-    ServerToolInstall(local, d, callbacks, test, build, end);
+    auto* d = ServerToolNew<D>(version, global, local, result, callbacks, test, build, end);
+    if (d == nullptr) return nullptr;
     d->primary = new LwElements();
     if constexpr (requires { d->work; }) d->work = new CSnap(*d->primary, options.m_obj->Snap());
     if constexpr (requires { d->convert; }) d->convert = 1;
@@ -86,6 +86,3 @@ bool ConvertHasEdit(st_MeshEditOp const* op);
 // Draw: a fresh viewport from the host's draw access with the working object's (empty) snap
 // result, then the sketch-colour surfaces given their colours.
 void ConvertDraw(LwViewport& vp, st_LWWireDrawAccess* access, CSnap const* work);
-
-// The legacy option block's int at the offset; fallback before start-up.
-int ConvertLegInt(std::size_t offset, int fallback);

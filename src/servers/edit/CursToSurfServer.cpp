@@ -23,7 +23,7 @@ st_CursToSurfData& CursToSurfData(void* inst) {
 }
 
 bool CursToSurfSwitch(std::size_t offset, int fallback) {
-    return ConvertLegInt(offset, fallback) != 0;
+    return ServerPrimLegInt(offset, fallback) != 0;
 }
 
 // Deletes every source curve: also the ones that bound no region, so that the user is left with

@@ -159,10 +159,10 @@ char const* BuildCurveToLWCurve(void* inst, st_MeshEditOp* op) {
     d.codes.dirty = c_server_dirty_all;
     draw_cur_points.Reset();
     if (!ConvertHasEdit(op)) return ServerBuildEnd(d.codes);
-    int const n = std::max(1, ConvertLegInt(CurveConvertLeg::c_divisions, 1));
+    int const n = std::max(1, ServerPrimLegInt(CurveConvertLeg::c_divisions, 1));
     Curs& curs = d.work->m_curs;
     d.primary->BuildBegin(*lw_wrap.m_obj);
-    switch (ConvertLegInt(CurveConvertLeg::c_mode, 0)) {
+    switch (ServerPrimLegInt(CurveConvertLeg::c_mode, 0)) {
     case 0:
         CurveConvertToNurbs(*d.primary, curs, n);
         break;

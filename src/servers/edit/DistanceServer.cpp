@@ -29,20 +29,15 @@ D* MeasureToolBegin(int version, HostGlobalFunc* global, void* local,
                     st_HostToolCallbacks* callbacks, int (*test)(void*),
                     char const* (*build)(void*, st_MeshEditOp*), void (*end)(void*, int),
                     int& result) {
-    if (!ServerToolBegin(version, global, local, result)) return nullptr;
-    auto* d = new D{};
-    ServerToolInstall(local, d, callbacks, test, build, end);
-    d->snapMesh = new LwElements();
-    d->snap = new CSnap(*d->snapMesh, options.m_obj->Snap(), lw_scene.m_obj);
-    ServerSetSceneSnap(d->snap);
+    auto* d = ServerToolNew<D>(version, global, local, result, callbacks, test, build, end);
+    if (d == nullptr) return nullptr;
+    ServerMakeSnapModel(d->snapMesh, d->snap);
     return d;
 }
 
 template <class D>
 int MeasureToolBegun(D& d) {
-    d.tool->FocusOptTags();
-    d.codes.test = VH_TEST_REBUILD;
-    return VH_ACTIVATE_OK;
+    return ServerToolReady(*d.tool, d.codes);
 }
 
 template <class D>
@@ -70,7 +65,7 @@ bool MeasureToolRead(LwElements& snapMesh, CSnap& snap, st_MeshEditOp* op) {
 
 // The measurement labels are the tool's own only while no dimension polygon shows the value.
 bool MeasureLabels(std::size_t permanent) {
-    return MeasureLegInt(permanent, 1) == 0;
+    return ServerPrimLegInt(permanent, 1) == 0;
 }
 
 } // namespace
@@ -129,10 +124,11 @@ char const* BuildDistance(void* inst, st_MeshEditOp* op) {
     VectorTool const& t = *d.tool;
     Hnd const* a = t.m_pivotHnd.m_obj;
     Hnd const* b = t.m_dirHnd.m_obj;
-    if (MeasureLegInt(MeasureLeg::c_dist_perm, 1) != 0 && a != nullptr && b != nullptr &&
+    if (ServerPrimLegInt(MeasureLeg::c_dist_perm, 1) != 0 && a != nullptr && b != nullptr &&
         t.Dist() > 0) {
         Vec3<double> const pts[2] = {a->m_pos, b->m_pos};
-        MeasureWriteDimAt(op, pts, 2, MeasureLegInt(MeasureLeg::c_sketch, -1), MeasureUnitSystem());
+        MeasureWriteDimAt(op, pts, 2, ServerPrimLegInt(MeasureLeg::c_sketch, -1),
+                          MeasureUnitSystem());
     }
     return ServerBuildEnd(d.codes);
 }
@@ -144,10 +140,10 @@ char const* BuildAngle(void* inst, st_MeshEditOp* op) {
     Hnd const* c = t.SlotM(AngleTool::e_SlotCenter);
     Hnd const* r = t.SlotM(AngleTool::e_SlotRadius);
     Hnd const* e = t.SlotM(AngleTool::e_SlotAngle);
-    if (MeasureLegInt(MeasureLeg::c_angle_perm, 1) != 0 && t.IsPhased() && t.Angle() != 0 &&
+    if (ServerPrimLegInt(MeasureLeg::c_angle_perm, 1) != 0 && t.IsPhased() && t.Angle() != 0 &&
         c != nullptr && r != nullptr && e != nullptr) {
         Vec3<double> const pts[3] = {r->m_pos, c->m_pos, e->m_pos};
-        MeasureWriteDimAt(op, pts, 3, MeasureLegInt(MeasureLeg::c_sketch, -1), -1);
+        MeasureWriteDimAt(op, pts, 3, ServerPrimLegInt(MeasureLeg::c_sketch, -1), -1);
     }
     return ServerBuildEnd(d.codes);
 }

@@ -59,9 +59,9 @@ bool DragShift() {
 
 int Activate_Drag(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
     int result = VH_ACTIVATE_OK;
-    if (!ServerToolBegin(version, global, local, result)) return result;
-    auto* d = new st_DragData{};
-    ServerToolInstall(local, d, &s_drag_callbacks, &TestDrag, &BuildDrag, &EndDrag);
+    auto* d = ServerToolNew<st_DragData>(version, global, local, result, &s_drag_callbacks,
+                                         &TestDrag, &BuildDrag, &EndDrag);
+    if (d == nullptr) return result;
     d->primary = new LwElements();
     d->snapMesh = new LwElements();
     d->work = new CSnap(*d->primary, options.m_obj->Snap(), lw_scene.m_obj);

@@ -36,18 +36,8 @@ void EditCmdEdit::Done() {
 
 bool EditCmdOneLayer() {
     if (isPrimaryLyrOnlySelcted()) return true;
-    EditCmdError("Select only one foreground layer!");
+    ServerErrorMessage("Select only one foreground layer!");
     return false;
-}
-
-void EditCmdInfo(char const* text, char const* second) {
-    if (auto* m = LwGlobal<st_HostMessages>(VH_GLOBAL_MESSAGES); m != nullptr && m->showInfo)
-        m->showInfo(text, second);
-}
-
-void EditCmdError(char const* text, char const* second) {
-    if (auto* m = LwGlobal<st_HostMessages>(VH_GLOBAL_MESSAGES); m != nullptr && m->showError)
-        m->showError(text, second);
 }
 
 void EditCmdPrintf(DynamicString<char>& out, double value, int power) {

@@ -14,6 +14,7 @@
 #include "host/LwElements.h"
 #include "hostsdk/MeshEditOp.h"
 #include "hostsdk/ModuleDescriptor.h"
+#include "servers/draw/ToolServer.h"
 
 // The tolerance of the commands that run without a viewport: the view threshold the scene event
 // reports when it has no viewport (1/630000).
@@ -46,10 +47,6 @@ private:
 // "Select only one foreground layer!" and false. A host that lists no foreground layer fails it
 // too: there is no layer the edit could be meant for.
 bool EditCmdOneLayer();
-
-// The host's information and error lines ("Info Messages 2"); nothing without the service.
-void EditCmdInfo(char const* text, char const* second = nullptr);
-void EditCmdError(char const* text, char const* second = nullptr);
 
 // A length, area or volume (power 1, 2, 3) in the global unit system and digits.
 void EditCmdPrintf(DynamicString<char>& out, double value, int power);

@@ -66,6 +66,6 @@ int Activate_w_ConectCurve(int version, HostGlobalFunc* global, void* local, voi
     edit.Done();
     char text[64];
     std::snprintf(text, sizeof text, "%d %s", added.Length(), "connection(s)");
-    EditCmdInfo(text);
+    ServerInfoMessage(text);
     return VH_ACTIVATE_OK;
 }

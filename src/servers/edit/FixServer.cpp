@@ -12,6 +12,7 @@
 #include "mesh/polys/Polys.h"
 #include "objects/GObj.h"
 #include "options/OptLeg.h"
+#include "servers/draw/PrimServerKit.h"
 #include "servers/edit/EditCmdKit.h"
 #include "snap/CSnap.h"
 
@@ -79,7 +80,7 @@ int Activate_w_FixPolygons(int version, HostGlobalFunc* global, void* local, voi
                            c.nDegenerateDeleted};
     DynamicString<char> report;
     FixPolygonsReport(report, counts);
-    EditCmdInfo(report.Str());
+    ServerInfoMessage(report.Str());
     return VH_ACTIVATE_OK;
 }
 
@@ -87,9 +88,9 @@ int Activate_w_FixPolygons(int version, HostGlobalFunc* global, void* local, voi
 
 int Activate_w_AnalyzeTool(int version, HostGlobalFunc* global, void* local, void* /*data*/) {
     int result = VH_ACTIVATE_OK;
-    if (!ServerToolBegin(version, global, local, result)) return result;
-    auto* d = new st_AnalyzeData{};
-    ServerToolInstall(local, d, &s_analyze_callbacks, &TestAnalyze, &BuildAnalyze, &EndAnalyze);
+    auto* d = ServerToolNew<st_AnalyzeData>(version, global, local, result, &s_analyze_callbacks,
+                                            &TestAnalyze, &BuildAnalyze, &EndAnalyze);
+    if (d == nullptr) return result;
     d->mesh = new LwElements();
     d->work = new CSnap(*d->mesh, options.m_obj->Snap(), lw_scene.m_obj);
     d->codes.test = VH_TEST_REBUILD;
@@ -108,8 +109,7 @@ void AnalyzeRays(st_AnalyzeData& d, std::vector<BRay<double>>& out) {
     out.clear();
     Curs const& curs = d.work->m_curs;
     if (curs.CurCount() == 0) return;
-    OptLeg const* leg = options.m_obj;
-    int const show = leg != nullptr ? leg->Int32(c_fix_show_problem) : 1;
+    int const show = ServerPrimLegInt(c_fix_show_problem, 1);
     if (show == 0) {
         for (int k = 0; k < curs.CurCount(); ++k) {
             Cur const* c = curs.m_curs[k];

@@ -78,7 +78,7 @@ char const* BuildFreezeNurbsLeg(void* inst, st_MeshEditOp* op) {
     ConvertRead(*d.primary, 0, op);
     if (!ConvertHasEdit(op) || d.convert == 0) return ServerBuildEnd(d.codes);
     d.primary->BuildBegin(*lw_wrap.m_obj);
-    int const divisions = OptLeg::ClampDivisions(ConvertLegInt(c_freeze_nurbs_leg_divisions, 8));
+    int const divisions = OptLeg::ClampDivisions(ServerPrimLegInt(c_freeze_nurbs_leg_divisions, 8));
     FreezeNurbsSurfaces(*d.primary, divisions);
     FreezeNurbsCurves(*d.primary, divisions);
     return ServerBuildEnd(d.codes);

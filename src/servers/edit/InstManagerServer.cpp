@@ -70,10 +70,10 @@ void InstManagerTransform(CSys<double>& cs, Vec3<double>& size, int quarterTurns
 
 int Activate_InstManager(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
     int result = VH_ACTIVATE_OK;
-    if (!ServerToolBegin(version, global, local, result)) return result;
-    auto* d = new st_InstManagerData{};
-    ServerToolInstall(local, d, &s_instmanager_callbacks, &TestInstManager, &BuildInstManager,
-                      &EndInstManager);
+    auto* d =
+        ServerToolNew<st_InstManagerData>(version, global, local, result, &s_instmanager_callbacks,
+                                          &TestInstManager, &BuildInstManager, &EndInstManager);
+    if (d == nullptr) return result;
     d->primary = new LwElements();
     d->work = new GObj(*d->primary);
     d->lib = ServerMakeLibrary(*d->primary, c_archlib_records, c_archlib_type_count, ArchLibType());

@@ -33,12 +33,12 @@ int LibAddActivate(int version, HostGlobalFunc* global, void* local,
                    st_HostToolCallbacks* callbacks, char const* (*build)(void*, st_MeshEditOp*),
                    void (*end)(void*, int), std::size_t record) {
     int result = VH_ACTIVATE_OK;
-    if (!ServerToolBegin(version, global, local, result)) return result;
-    auto* d = new st_LibAddData{};
+    auto* d = ServerToolNew<st_LibAddData>(version, global, local, result, callbacks, &Testlib1d,
+                                           build, end);
+    if (d == nullptr) return result;
     d->primary = new LwElements();
     d->work = new GObj(*d->primary);
     d->lib = ServerMakeLibrary(*d->primary, &record, 1, 0);
-    ServerToolInstall(local, d, callbacks, &Testlib1d, build, end);
     d->codes.test = VH_TEST_REBUILD;
     return VH_ACTIVATE_OK;
 }

@@ -216,7 +216,7 @@ int Activate_w_AreaVolume(int version, HostGlobalFunc* global, void* local, void
         EditCmdPrintf(volume, m.volume, 3);
     else
         volume.SetString("Volume Error!");
-    EditCmdInfo(area.Str(), volume.Str());
+    ServerInfoMessage(area.Str(), volume.Str());
     edit.Done();
     return VH_ACTIVATE_OK;
 }
@@ -228,7 +228,7 @@ int Activate_w_Length(int version, HostGlobalFunc* global, void* local, void* /*
     double const length = edit.Read(mesh, 0) ? MeasureCurves(mesh) : 0.0;
     DynamicString<char> text;
     EditCmdPrintf(text, length, 1);
-    EditCmdInfo(text.Str());
+    ServerInfoMessage(text.Str());
     edit.Done();
     return VH_ACTIVATE_OK;
 }

@@ -9,11 +9,6 @@
 #include <cstdio>
 #include <vector>
 
-int MeasureLegInt(std::size_t offset, int fallback) {
-    OptLeg const* leg = options.m_obj;
-    return leg != nullptr ? leg->Int32(offset) : fallback;
-}
-
 BTag* MeasureUnitTag() {
     if (g_opt.m_obj == nullptr) return nullptr;
     UnitsData* units = g_opt.m_obj->Global().Units();

@@ -17,6 +17,7 @@
 //
 // Host user-interface thread only.
 
+#include "servers/draw/PrimServerKit.h"
 #include "servers/draw/ToolServer.h"
 
 #include <cstddef>
@@ -34,9 +35,6 @@ struct MeasureLeg {
     static constexpr std::size_t c_volume_color = 2992; // volume: 0 "user", 1 "random"
     static constexpr std::size_t c_volume_perm = 2996;  // volume: permanent dimension (kept)
 };
-
-// The integer field of the legacy block at offset; fallback before start-up.
-int MeasureLegInt(std::size_t offset, int fallback = 0);
 
 // The global unit system's tag ("Units" "System"); null before start-up.
 BTag* MeasureUnitTag();

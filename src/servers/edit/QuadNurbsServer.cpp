@@ -108,7 +108,7 @@ char const* BuildQuadNurbs(void* inst, st_MeshEditOp* op) {
     // quads' own points, and the points interpolation adds stay out of the working object.
     Polys out(*d.primary);
     out.m_pnts.Copy(src.m_pnts);
-    bool const interpolate = ConvertLegInt(c_quad_nurbs_leg_mode, 0) != 0;
+    bool const interpolate = ServerPrimLegInt(c_quad_nurbs_leg_mode, 0) != 0;
     for (int g = 0; g < pntGrids.Length() && g < polGrids.Length(); ++g) {
         DynamicGrid<int> const* points = pntGrids[g];
         DynamicGrid<int> const* pols = polGrids[g];

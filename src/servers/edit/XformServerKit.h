@@ -164,16 +164,13 @@ D* XformBegin(int version, HostGlobalFunc* global, void* local, st_HostToolCallb
               int (*test)(void*), char const* (*build)(void*, st_MeshEditOp*),
               void (*end)(void*, int), int& result) {
     result = VH_ACTIVATE_OK;
-    if (!ServerToolBegin(version, global, local, result)) return nullptr;
-    auto* d = new D{};
-    ServerToolInstall(local, d, callbacks, test, build, end);
+    auto* d = ServerToolNew<D>(version, global, local, result, callbacks, test, build, end);
+    if (d == nullptr) return nullptr;
     ServerPrimMakeModels<D, W>(*d);
     return d;
 }
 // The last step of a transform tool's activation: FocusOptTags on the core tool, test 1.
 template <class D>
 int XformBegun(D& d) {
-    d.tool->FocusOptTags();
-    d.codes.test = VH_TEST_REBUILD;
-    return VH_ACTIVATE_OK;
+    return ServerToolReady(*d.tool, d.codes);
 }

@@ -62,8 +62,7 @@ bool NurbsCommandBegin(int version, HostGlobalFunc* global, int& result) {
     LoadOptions(options, g_opt);
     result = VH_ACTIVATE_OK;
     if (isPrimaryLyrOnlySelcted()) return true;
-    if (auto* m = LwGlobal<st_HostMessages>(VH_GLOBAL_MESSAGES); m != nullptr && m->showError)
-        m->showError("Select only one foreground layer!", nullptr);
+    ServerErrorMessage("Select only one foreground layer!");
     return false;
 }
 
@@ -72,6 +71,5 @@ void NurbsCommandReport(int n1, char const* text1, int n2, char const* text2) {
     char b[c_nurbs_report_line];
     std::snprintf(a, sizeof a, "%d %s", n1, text1);
     std::snprintf(b, sizeof b, "%d %s", n2, text2);
-    if (auto* m = LwGlobal<st_HostMessages>(VH_GLOBAL_MESSAGES); m != nullptr && m->showInfo)
-        m->showInfo(a, b);
+    ServerInfoMessage(a, b);
 }

@@ -32,7 +32,7 @@ std::string LmLine(char const* view) {
 std::vector<SrvVec> const c_lm_face{{0.3, 0, -1}, {0.6, 0, 1}, {0.5, 1, 1}, {-0.4, 1, -1}};
 
 void LmSetThreshold(double t) {
-    UcsLegSetDouble(c_off_line_magnet_dist, t);
+    ServerPrimLegSetDouble(c_off_line_magnet_dist, t);
     ASSERT_TRUE(SaveOptions(options, g_opt));
 }
 
@@ -116,7 +116,7 @@ TEST(LineMagnetServer, ThresholdRebuildsCancelAndASecondEdit) {
     ASSERT_TRUE(h.Run("cancel\n"));
     LmExpectX(h, {0.3, 0.6, 0.5, -0.4});
     LoadOptions(options, g_opt);
-    EXPECT_EQ(UcsLegDouble(c_off_line_magnet_dist), 0.35);
+    EXPECT_EQ(ServerPrimLegDouble(c_off_line_magnet_dist), 0.35);
     // A second edit with a line through x = 0.6: the band 0.35 wide takes 0.3 and 0.5 there.
     ASSERT_TRUE(h.Run("click top at 0.6 0 -5\nclick top at 0.6 0 5\naccept\n"));
     LmExpectX(h, {0.6, 0.6, 0.6, -0.4});
@@ -207,7 +207,7 @@ TEST(LineMagnetServer, DrawShowsTheBandAndTheMovedPointsAndThePanelHoldsTheThres
     EXPECT_EQ(SetLineMagnet(r.instance, c_linemagnet_ctl_threshold, &t), VH_XPSET_REFRESH);
     EXPECT_EQ(*static_cast<double*>(GetLineMagnet(r.instance, c_linemagnet_ctl_threshold)), 0.25);
     LoadOptions(options, g_opt);
-    EXPECT_EQ(UcsLegDouble(c_off_line_magnet_dist), 0.25);
+    EXPECT_EQ(ServerPrimLegDouble(c_off_line_magnet_dist), 0.25);
     EXPECT_EQ(GetLineMagnet(r.instance, 0x8001), nullptr);
     EXPECT_EQ(SetLineMagnet(r.instance, 0x8001, &t), VH_XPSET_IGNORED);
     EXPECT_EQ(SetLineMagnet(r.instance, c_linemagnet_ctl_threshold, nullptr), VH_XPSET_IGNORED);

@@ -18,6 +18,8 @@
 #include "SimView.h"
 #include "SysTestKit.h"
 
+#include "../../platform/SimNewell.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -61,17 +63,7 @@ struct SrvCurve {
 
 // Newell's vector of a closed corner chain: twice the area enclosed (outline less bridged
 // holes) along the facing.
-inline SrvVec SrvNewell(std::vector<SrvVec> const& c) {
-    SrvVec n{0, 0, 0};
-    for (std::size_t i = 0; i < c.size(); ++i) {
-        SrvVec const& p = c[i];
-        SrvVec const& q = c[(i + 1) % c.size()];
-        n[0] += (p[1] - q[1]) * (p[2] + q[2]);
-        n[1] += (p[2] - q[2]) * (p[0] + q[0]);
-        n[2] += (p[0] - q[0]) * (p[1] + q[1]);
-    }
-    return n;
-}
+inline constexpr auto& SrvNewell = SimNewell;
 
 // Whether every corner of a flat polygon turns the same way about the facing n (none reflex).
 inline bool SrvConvex(std::vector<SrvVec> const& c, SrvVec const& n) {

@@ -178,7 +178,7 @@ TEST(UcsFaceServer, PanelOriginAngleAndButtons) {
     EXPECT_EQ(t.r.test(inst), VH_TEST_REBUILD);
     EXPECT_EQ(*static_cast<double*>(GetUCSface(inst, e_UcsFaceCtlAngle)), quarter);
     LoadOptions(options, g_opt);
-    EXPECT_EQ(UcsLegDouble(c_off_ucs_rot_angle), quarter);
+    EXPECT_EQ(ServerPrimLegDouble(c_off_ucs_rot_angle), quarter);
 
     // Clicked in the top view at (1, 0, 2): the origin shown is the tool frame's.
     ASSERT_TRUE(h.Run("accept\n"));

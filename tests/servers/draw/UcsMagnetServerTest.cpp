@@ -28,7 +28,7 @@ std::vector<SrvVec> const c_um_face{{0, 0.4, 0}, {2, 0.6, 0}, {2, -0.3, 2}, {0, 
 void UmFixGround(double threshold) {
     UcsFocusPlaneSet(Ucs::GroundCSys());
     UcsModeSet(Ucs::e_ModeFix);
-    UcsLegSetDouble(c_off_ucs_magnet_dist, threshold);
+    ServerPrimLegSetDouble(c_off_ucs_magnet_dist, threshold);
     ASSERT_TRUE(SaveOptions(options, g_opt));
 }
 
@@ -97,23 +97,23 @@ TEST(UcsMagnetServer, DraggingChangesTheThresholdFromItsValueAtThePress) {
     // The layer read after the activation serves every build of the edit.
     EXPECT_GE(h.host.Log().Matching("tool.build").size(), 2u);
     EXPECT_EQ(h.host.Log().Matching("pointScan").size(), 0u);
-    EXPECT_NEAR(UcsLegDouble(c_off_ucs_magnet_dist), 0.5 + up * pix, 1e-9);
+    EXPECT_NEAR(ServerPrimLegDouble(c_off_ucs_magnet_dist), 0.5 + up * pix, 1e-9);
     UmExpectHeights(h, {0, 0, 0, 0});
     // Released, the mouse moves on: the threshold and the flattened points stay.
     ASSERT_TRUE(h.Run("up top 400 " + std::to_string(300 - up) + "\nmove top 400 500\n"));
-    EXPECT_NEAR(UcsLegDouble(c_off_ucs_magnet_dist), 0.5 + up * pix, 1e-9);
+    EXPECT_NEAR(ServerPrimLegDouble(c_off_ucs_magnet_dist), 0.5 + up * pix, 1e-9);
     UmExpectHeights(h, {0, 0, 0, 0});
     ASSERT_TRUE(h.Run("down top 400 300\n"));
     // Down past the press: the next build raises the threshold to 0 and moves nothing, the
     // build before undone.
     ASSERT_TRUE(h.Run("move top 400 " + std::to_string(300 + 5 * up) + "\nup top 400 300\n"));
-    EXPECT_EQ(UcsLegDouble(c_off_ucs_magnet_dist), 0.0);
+    EXPECT_EQ(ServerPrimLegDouble(c_off_ucs_magnet_dist), 0.0);
     UmExpectHeights(h, {0.4, 0.6, -0.3, 0.5});
     // Cancel; a second edit with a typed threshold.
     ASSERT_TRUE(h.Run("cancel\nset Threshold 0.45\nclick top 400 300\naccept\n"));
     UmExpectHeights(h, {0, 0.6, 0, 0.5});
     LoadOptions(options, g_opt);
-    EXPECT_EQ(UcsLegDouble(c_off_ucs_magnet_dist), 0.45);
+    EXPECT_EQ(ServerPrimLegDouble(c_off_ucs_magnet_dist), 0.45);
 }
 
 TEST(UcsMagnetServer, APressOnAFaceWithTheAutomaticPlanePutsThePlaneThere) {
@@ -240,7 +240,7 @@ TEST(UcsMagnetServer, EventsReleaseThePressAndDrawingShowsThePlaneBand) {
         st_LWToolEvent e = top.Event(400, 100, 0, 0);
         e.pixelDy = -200;
         EXPECT_EQ(r.callbacks->adjust(inst, &e, 0), 0); // a drag without a press changes nothing
-        EXPECT_EQ(UcsLegDouble(c_off_ucs_magnet_dist), 0.5);
+        EXPECT_EQ(ServerPrimLegDouble(c_off_ucs_magnet_dist), 0.5);
         r.build(inst, edit.Op());
         EXPECT_EQ(r.test(inst), VH_TEST_NONE);
     }
@@ -265,6 +265,6 @@ TEST(UcsMagnetServer, EventsReleaseThePressAndDrawingShowsThePlaneBand) {
     r.end(inst, 1);
     EXPECT_EQ(r.test(inst), VH_TEST_REBUILD);
     LoadOptions(options, g_opt);
-    EXPECT_EQ(UcsLegDouble(c_off_ucs_magnet_dist), 0.7);
+    EXPECT_EQ(ServerPrimLegDouble(c_off_ucs_magnet_dist), 0.7);
     r.callbacks->done(inst);
 }

@@ -1,0 +1,116 @@
+// The wavefront's search of the edge a reflex corner reaches through the grid of cells against
+// the full search of its polygon: on outlines with many reflex corners both give the same
+// skeleton, node for node and segment for segment.
+
+#include "RoofKit.h"
+
+#include "objects/roof/AutoRoofWavefront.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace roofkit;
+
+namespace {
+
+// A star of n points: radii drawn from [lo, hi] (seeded), every other corner reflex or more.
+Loop WaveStar(int n, double lo, double hi, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> r(lo, hi);
+    Loop l;
+    for (int k = 0; k < n; ++k) {
+        double const a = 2.0 * M_PI * k / n;
+        double const rk = k % 2 == 0 ? r(rng) : 0.5 * r(rng);
+        l.push_back({rk * std::cos(a), rk * std::sin(a)});
+    }
+    return l;
+}
+
+// The loop turned by a, moved by (dx, dy) and started at corner s.
+Loop WavePlaced(Loop const& l, double a, double dx, double dy, size_t s) {
+    Loop out;
+    for (size_t k = 0; k < l.size(); ++k) {
+        V2 const& p = l[(k + s) % l.size()];
+        out.push_back({std::cos(a) * p.x - std::sin(a) * p.y + dx,
+                       std::sin(a) * p.x + std::cos(a) * p.y + dy});
+    }
+    return out;
+}
+
+int WaveReflexCorners(Loop const& l) {
+    int n = 0;
+    size_t const m = l.size();
+    for (size_t k = 0; k < m; ++k) {
+        V2 const& a = l[(k + m - 1) % m];
+        V2 const& b = l[k];
+        V2 const& c = l[(k + 1) % m];
+        n += (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x) < 0.0;
+    }
+    return n;
+}
+
+struct WaveCase {
+    std::string name;
+    Loop outline;
+};
+
+std::vector<WaveCase> WaveCases() {
+    std::vector<WaveCase> cases;
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        int const n = 40 + 70 * int(seed);
+        cases.push_back(
+            {"jittered " + std::to_string(n) + " by 5%", JitteredPolygon(n, 10.0, 0.05, seed)});
+        cases.push_back({"jittered " + std::to_string(n) + " by 30%",
+                         JitteredPolygon(n, 10.0, 0.3, seed + 100)});
+        cases.push_back({"star " + std::to_string(n), WaveStar(n, 2.0, 6.0, seed + 200)});
+    }
+    cases.push_back({"jittered 2000 by 5%", JitteredPolygon(2000, 10.0, 0.05, 7)});
+    cases.push_back({"random orthogonal 200", RandomOrthogonal(200, 9)});
+    cases.push_back({"comb", Comb(30, 2.0, 1.0)});
+    std::vector<WaveCase> placed;
+    for (WaveCase const& c : cases)
+        placed.push_back({c.name + ", turned, moved, from another corner",
+                          WavePlaced(c.outline, 0.7, 123.0, -45.0, c.outline.size() / 3)});
+    cases.insert(cases.end(), placed.begin(), placed.end());
+    return cases;
+}
+
+} // namespace
+
+TEST(AutoRoofWavefront, GridSearchGivesTheFullSearchsSkeleton) {
+    for (WaveCase const& c : WaveCases()) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(WaveReflexCorners(c.outline), int(c.outline.size()) / 5);
+        int const n = static_cast<int>(c.outline.size());
+        double const tol = ScaleOf(c.outline) / 10000.0;
+        RoofWaveSkeleton grid, full;
+        RoofWavefront(c.outline, 20 * n + 100, tol, grid, c_roofWaveGrid);
+        RoofWavefront(c.outline, 20 * n + 100, tol, full, c_roofWaveFull);
+
+        EXPECT_EQ(grid.steps, full.steps);
+        ASSERT_EQ(grid.nodes.size(), full.nodes.size());
+        double const scale = ScaleOf(c.outline);
+        int moved = 0;
+        for (size_t k = 0; k < full.nodes.size(); ++k) {
+            RoofWaveNode const& a = grid.nodes[k];
+            RoofWaveNode const& b = full.nodes[k];
+            moved += std::fabs(a.pos.x - b.pos.x) > 1e-12 * scale ||
+                     std::fabs(a.pos.y - b.pos.y) > 1e-12 * scale ||
+                     std::fabs(a.time - b.time) > 1e-12 * scale;
+        }
+        EXPECT_EQ(moved, 0);
+        ASSERT_EQ(grid.faceSegs.size(), full.faceSegs.size());
+        int closed = 0;
+        for (size_t j = 0; j < full.faceSegs.size(); ++j) {
+            EXPECT_EQ(grid.faceSegs[j], full.faceSegs[j]) << "face " << j;
+            std::vector<int> chain;
+            closed += full.FaceChain(static_cast<int>(j), chain);
+        }
+        // A skeleton worth comparing: every face closed.
+        EXPECT_EQ(closed, n);
+    }
+}
