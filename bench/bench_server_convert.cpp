@@ -1,8 +1,9 @@
 // The curves-to-surface tool's build as the host makes it after a click, on closed curve
 // networks of 100, 1 000 and 10 000 segments: a grid of separate squares (many small curves)
-// and one closed polygon of that many sides (one long curve cut against itself). After the
-// usual output the growth exponent over each hundredfold (log of the time ratio over log 100)
-// is printed; the goal is at most 1.2.
+// and one closed polygon of that many sides (one long curve cut against itself), the polygon
+// also of 100 000. After the usual output the growth exponent over each tenfold (log of the
+// time ratio) and over the hundredfold (its log over log 100) is printed; the goal is at most
+// 1.2.
 
 #include "BenchRatio.h"
 #include "BenchServerHost.h"
@@ -78,7 +79,12 @@ void BM_CursToSurfNgon(benchmark::State& state) {
 }
 
 BENCHMARK(BM_CursToSurfSquares)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CursToSurfNgon)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CursToSurfNgon)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -94,6 +100,9 @@ int main(int argc, char** argv) {
                 std::printf("%s growth exponent: 100 to 1 000 %.2f, 1 000 to 10 000 %.2f, "
                             "100 to 10 000 %.2f (goal at most 1.2)\n",
                             name, std::log10(a), std::log10(b), std::log10(c) / 2);
+            double const d = times.RealRatio(base + "/100000", n10k);
+            if (d > 0)
+                std::printf("%s growth exponent: 10 000 to 100 000 %.2f\n", name, std::log10(d));
         }
     });
 }

@@ -1,6 +1,8 @@
 #include "geom/curve/CutCurve.h"
 
 #include "base/BBox.h"
+#include "base/BBtree.h"
+#include "base/Container.h"
 #include "base/ContainerAlgo.h"
 #include "cell/Index.h"
 #include "geom/curve/CutSegLeg.h"
@@ -11,7 +13,10 @@
 #include "geom/segment/BaseSegment.h"
 #include "geom/segment/LineSegment.h"
 
+#include <algorithm>
 #include <cmath>
+#include <type_traits>
+#include <vector>
 
 // ---- What differs between the two kinds of cut list ----------------------------------------
 
@@ -67,6 +72,63 @@ static bool BoxesApart(BBox<T> const& A, BBox<T> const& B, e_PAxis axis, T tol) 
     return apart(0) || apart(1) || apart(2);
 }
 
+// Below this many segments on either curve every pair of segments is tried.
+constexpr int c_cutTreeMin = 8;
+
+namespace {
+
+// The box of one segment, as the box tree reads it.
+struct CutSegBox {
+    BBox<double> m_box;
+};
+
+// The first m segments of a curve that may meet a box: those with a finite, ordered box in a
+// box tree, the others (no box yet, NaN or infinite corners, which the exact test may still
+// pass) listed apart. A superset of the segments the exact test BoxesApart keeps, ascending.
+class CutSegBoxes {
+public:
+    CutSegBoxes(Container<BaseSegment<double>> const& segs, int m) {
+        m_boxes.ReAllocNull(m);
+        for (int k = 0; k < m; ++k) {
+            BaseSegment<double> const* s = segs[k];
+            if (s == nullptr) continue;
+            if (!Ordered(s->m_box)) {
+                m_loose.push_back(k);
+                continue;
+            }
+            m_boxes[k] = new CutSegBox{s->m_box};
+        }
+        m_tree.InitializeBBtree(m_boxes);
+    }
+
+    void Near(std::vector<int>& out, BBox<double> const& q, e_PAxis axis, double tol) const {
+        m_hits.Reset();
+        if (IsOrthoPAxis(axis))
+            m_tree.CalculateOverlapedBBox2D(m_hits, q, s_xpaxis[axis], s_ypaxis[axis], tol);
+        else
+            m_tree.CalculateOverlapedBBox(m_hits, q, tol);
+        out.assign(m_hits.m_buffer, m_hits.m_buffer + m_hits.Length());
+        out.insert(out.end(), m_loose.begin(), m_loose.end());
+        std::sort(out.begin(), out.end());
+    }
+
+private:
+    Container<CutSegBox> m_boxes;
+    BBtree<CutSegBox> m_tree;
+    std::vector<int> m_loose;
+    mutable DynamicArray<int> m_hits;
+
+    // Every node of the tree holds the boxes below it only for these.
+    static bool Ordered(BBox<double> const& b) {
+        for (int a = 0; a < 3; ++a)
+            if (!std::isfinite(b.min[a]) || !std::isfinite(b.max[a]) || b.min[a] > b.max[a])
+                return false;
+        return true;
+    }
+};
+
+} // namespace
+
 // ---- CutCurve ---------------------------------------------------------------------------------
 
 template <class T, class E, class C, class N>
@@ -111,18 +173,40 @@ void CutCurve<T, E, C, N>::CutCurveBB(N& holder, CutCurve& other, e_PAxis axis, 
                                                                  : other.curve->SegCount();
     if (n <= 0) return;
     bool const sameCurve = curve == other.curve;
+    Container<BaseSegment<T>> const& segs = curve->Seg();
+    Container<BaseSegment<T>> const& otherSegs = other.curve->Seg();
+    auto cutPair = [&](int j, int k) {
+        E* const e = CutSegDefer(j);
+        E* const f = other.CutSegDefer(k);
+        if (e == nullptr || f == nullptr) return;
+        e->IntersectSeg(holder, *f, sameCurve, axis, tol);
+        ReduceDupliciteStartEndCuts(j);
+        other.ReduceDupliciteStartEndCuts(k);
+    };
+    if constexpr (std::is_same_v<T, double>) {
+        if (std::min(n, m) > c_cutTreeMin) {
+            // Long curves (a curve cut against itself above all): the segments of other that
+            // may meet each segment come from a box tree, ascending, so that the pairs are cut
+            // in the order of the loop over every pair below.
+            CutSegBoxes const boxes(otherSegs, m);
+            std::vector<int> near;
+            for (int j = 0; j < n; ++j) {
+                BaseSegment<T> const* a = segs[j];
+                if (a == nullptr) continue;
+                boxes.Near(near, a->m_box, axis, tol);
+                for (int k : near)
+                    if (!BoxesApart(a->m_box, otherSegs[k]->m_box, axis, tol)) cutPair(j, k);
+            }
+            return;
+        }
+    }
     for (int j = 0; j < n; ++j) {
-        BaseSegment<T> const* a = curve->Seg()[j];
+        BaseSegment<T> const* a = segs[j];
         if (a == nullptr) continue;
         for (int k = 0; k < m; ++k) {
-            BaseSegment<T> const* b = other.curve->Seg()[k];
+            BaseSegment<T> const* b = otherSegs[k];
             if (b == nullptr || BoxesApart(a->m_box, b->m_box, axis, tol)) continue;
-            E* const e = CutSegDefer(j);
-            E* const f = other.CutSegDefer(k);
-            if (e == nullptr || f == nullptr) continue;
-            e->IntersectSeg(holder, *f, sameCurve, axis, tol);
-            ReduceDupliciteStartEndCuts(j);
-            other.ReduceDupliciteStartEndCuts(k);
+            cutPair(j, k);
         }
     }
 }

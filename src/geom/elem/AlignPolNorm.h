@@ -77,6 +77,25 @@ void FlipPolNorm(int* ids, int n) {
     FlipNormArray(ids, n);
 }
 
+// The number of right rotations by one place (the last item comes first) after which the
+// first corner of the n items gives a normal, found without moving them: r rotations put item
+// (n - r) mod n first, so the corners are tried in the order 0, n-1, ..., 1, each with its
+// cyclic neighbours, and norm receives the normal of the first that gives one. -1 when none
+// does or there are fewer than 3 items. Lists whose corners are all nearly straight (a fine
+// circle) are searched once instead of being turned round n times.
+template <class T, class P, class I>
+int PolNormRotation(P const& pts, I const* items, int n, Vec3<T>& norm) {
+    if (n < 3) return -1;
+    for (int r = 0; r < n; ++r) {
+        int const c = r == 0 ? 0 : n - r;
+        int const next = c + 1 == n ? 0 : c + 1;
+        int const prev = c == 0 ? n - 1 : c - 1;
+        if (PolCornerNorm(pts, ItemPnt(items[c]), ItemPnt(items[next]), ItemPnt(items[prev]), norm))
+            return r;
+    }
+    return -1;
+}
+
 // Looks for the normal of ids at its first entry, rotating the list right by one place (the
 // last index comes first) after each try that finds none, at most n tries for n indexes. When
 // a normal is found and lies more than a right angle from ref (a zero ref has no angle and
@@ -87,18 +106,13 @@ void FlipPolNorm(int* ids, int n) {
 template <class T, class P>
 bool _AlignPolNorm(int& shift, P const& pts, DynamicArray<int>& ids, Vec3<T> const& ref) {
     int const n = ids.Length();
-    for (int r = 0; r < n; ++r) {
-        Vec3<T> norm;
-        if (n >= 3 && PolCornerNorm(pts, ids[0], ids[1], ids[n - 1], norm)) {
-            shift = r;
-            if (!(norm.Angle(ref) > std::numbers::pi_v<T> / 2)) return false;
-            FlipPolNorm(ids);
-            return true;
-        }
-        ArrayShiftFnc<int>(ids, n, 1);
-    }
-    shift = -1;
-    return false;
+    Vec3<T> norm;
+    shift = PolNormRotation(pts, ids.m_buffer, n, norm);
+    if (shift < 0) return false;
+    ArrayShiftFnc<int>(ids, n, shift);
+    if (!(norm.Angle(ref) > std::numbers::pi_v<T> / 2)) return false;
+    FlipPolNorm(ids);
+    return true;
 }
 
 // Turns a list of point indexes or vertex occurrences so that its normal agrees with ref:
@@ -111,13 +125,10 @@ bool _AlignPolNorm(int& shift, P const& pts, DynamicArray<int>& ids, Vec3<T> con
 template <class T, class P, class I>
 void AlignPolNormFnc(P const& pts, DynamicArray<I>& items, Vec3<T> const& ref) {
     int const n = items.Length();
-    if (n < 3) return;
-    for (int j = 0; j < n; ++j) {
-        Vec3<T> norm;
-        if (PolCornerNorm(pts, ItemPnt(items[0]), ItemPnt(items[1]), ItemPnt(items[n - 1]), norm)) {
-            if (norm.Angle(ref) > std::numbers::pi_v<T> / 2) FlipNormArray(items.m_buffer, n);
-            return;
-        }
-        ArrayShiftFnc<I>(items, n, 1);
-    }
+    Vec3<T> norm;
+    int const r = PolNormRotation(pts, items.m_buffer, n, norm);
+    // No corner gives a normal: n single rotations have brought the list back to its order.
+    if (r < 0) return;
+    ArrayShiftFnc<I>(items, n, r);
+    if (norm.Angle(ref) > std::numbers::pi_v<T> / 2) FlipNormArray(items.m_buffer, n);
 }

@@ -4,6 +4,8 @@
 // Every edit of a point list records the removed positions so that the UV maps follow.
 
 #include "base/Line.h"
+#include "base/RawArray.h"
+#include "geom/elem/AlignPolNorm.h"
 #include "mesh/polys/Elements.h"
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/PolCrack.h"
@@ -13,7 +15,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -24,15 +29,6 @@ bool RepairCoincide(Vec3<double> const& a, Vec3<double> const& b, double tol) {
 
 bool ValidPnt(Points<double> const& pts, int i) {
     return i >= 0 && i < pts.Length();
-}
-
-// The last entry becomes the first.
-void RotateRightOne(DynamicArray<int>& a) {
-    int const n = a.Length();
-    if (n < 2) return;
-    int const last = a[n - 1];
-    for (int k = n - 1; k > 0; --k) a[k] = a[k - 1];
-    a[0] = last;
 }
 
 // The normal at the first corner, as the whole mesh model takes it.
@@ -93,6 +89,118 @@ void MarkTurns(DynamicArray<unsigned char>& removable, Points<double> const& pts
     }
 }
 
+// The points a polygon's entries are welded onto. Each valid entry, in list order, either
+// coincides with a point kept so far (the same index, or within tol on every axis), the
+// earliest kept one when several do, or is kept itself. Kept points never coincide with each
+// other, so the welds a pairwise sweep over the entries would make come out the same.
+// A long polygon keeps its points on a grid of cells wider than 2 tol: a point within tol
+// lies in the entry's own cell or in the neighbour on the nearer side of each axis, and a
+// cell holds only a few kept points. Points off the grid (tol not above 0, a coordinate not
+// finite) can only meet their own index.
+class WeldKept {
+public:
+    WeldKept(Points<double> const& pts, DynamicArray<int> const& a, double tol)
+        : m_pts(pts), m_tol(tol), m_scan(a.Length() <= c_scanLength) {
+        if (m_scan || !(tol > 0.0)) return;
+        double largest = 0.0;
+        for (int k = 0; k < a.Length(); ++k) {
+            if (!ValidPnt(pts, a[k])) continue;
+            Vec3<double> const& q = pts.m_pnts[a[k]].m_pos;
+            if (OnGridPos(q))
+                largest = std::max({largest, std::fabs(q.x), std::fabs(q.y), std::fabs(q.z)});
+        }
+        // Cells far finer than the coordinates would overflow the cell numbers; wider cells
+        // only bring more kept points to the exact test.
+        m_cell = std::max(tol * 2.01, largest * 0x1p-36);
+        m_cells.reserve(std::size_t(a.Length()));
+    }
+
+    // The kept point that point v (a valid index) is welded onto; -1 when none.
+    int Match(int v) const {
+        Vec3<double> const& q = Pos(v);
+        if (m_scan) {
+            for (int k : m_kept)
+                if (Same(k, v, q)) return k;
+            return -1;
+        }
+        if (!OnGrid(q)) {
+            auto const it = m_byIndex.find(v);
+            return it == m_byIndex.end() ? -1 : m_kept[std::size_t(it->second)];
+        }
+        std::int64_t cell[3];
+        int side[3];
+        CellOf(q, cell, side);
+        int best = -1;
+        for (int c = 0; c < 8; ++c) {
+            auto const it = m_cells.find(Key(cell, side, c));
+            if (it == m_cells.end()) continue;
+            for (int h = it->second; h >= 0; h = m_next[std::size_t(h)])
+                if ((best < 0 || h < best) && Same(m_kept[std::size_t(h)], v, q)) best = h;
+        }
+        return best < 0 ? -1 : m_kept[std::size_t(best)];
+    }
+
+    // Point v (a valid index that matched none) is kept.
+    void Keep(int v) {
+        int const h = int(m_kept.size());
+        m_kept.push_back(v);
+        if (m_scan) return;
+        Vec3<double> const& q = Pos(v);
+        if (!OnGrid(q)) {
+            m_next.push_back(-1);
+            m_byIndex.emplace(v, h);
+            return;
+        }
+        std::int64_t cell[3];
+        int side[3];
+        CellOf(q, cell, side);
+        // Each cell lists its kept points latest first.
+        auto const [it, added] = m_cells.try_emplace(Key(cell, side, 0), h);
+        m_next.push_back(added ? -1 : it->second);
+        if (!added) it->second = h;
+    }
+
+private:
+    // Below this many entries a scan over the kept points is cheaper than the grid.
+    static constexpr int c_scanLength = 16;
+
+    Points<double> const& m_pts;
+    double m_tol;
+    bool m_scan;
+    double m_cell = 0.0;
+    std::vector<int> m_kept; // kept point indexes, in the order kept
+    std::vector<int> m_next; // per kept point: the one listed after it in its cell, or -1
+    std::unordered_map<std::uint64_t, int> m_cells; // cell key: its latest kept point
+    std::unordered_map<int, int> m_byIndex;         // off the grid: index to kept point
+
+    Vec3<double> const& Pos(int v) const { return m_pts.m_pnts[v].m_pos; }
+    static bool OnGridPos(Vec3<double> const& q) {
+        return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z);
+    }
+    bool OnGrid(Vec3<double> const& q) const { return m_cell > 0.0 && OnGridPos(q); }
+    bool Same(int k, int v, Vec3<double> const& q) const {
+        return k == v || RepairCoincide(Pos(k), q, m_tol);
+    }
+    void CellOf(Vec3<double> const& q, std::int64_t (&cell)[3], int (&side)[3]) const {
+        double const c[3] = {q.x / m_cell, q.y / m_cell, q.z / m_cell};
+        for (int d = 0; d < 3; ++d) {
+            double const f = std::floor(c[d]);
+            cell[d] = std::int64_t(f);
+            side[d] = c[d] - f < 0.5 ? -1 : 1;
+        }
+    }
+    // The key of the cell that combination c (bit d: step to the side on axis d) reaches.
+    static std::uint64_t Key(std::int64_t const (&cell)[3], int const (&side)[3], int c) {
+        std::uint64_t h = 0;
+        for (int d = 0; d < 3; ++d) {
+            std::uint64_t const x = std::uint64_t(cell[d] + ((c >> d) & 1 ? side[d] : 0));
+            h = (h ^ x) * 0x9E3779B97F4A7C15ull;
+            h ^= h >> 29;
+        }
+        return h;
+    }
+};
+
 } // namespace
 
 bool Polys::IsPolTopoBuilt() const {
@@ -107,28 +215,32 @@ int Polys::MergePolyPointsUV(int pol, double tol) {
     if (pol < 0 || pol >= m_pols.Length() || m_pols[pol] == nullptr) return 0;
     Pol& p = *m_pols[pol];
     DynamicArray<int>& a = p.m_polPnt;
-    if (a.Length() < 2) return 0;
-    DynamicArray<int> removed;
-    for (int j = 0; j + 1 < a.Length(); ++j) {
-        if (!ValidPnt(m_pnts, a[j])) continue;
-        // Each pass either removes an entry or moves k on, so the loop ends.
-        for (int k = j + 1; k < a.Length();) {
-            bool const same = a[k] == a[j] || (ValidPnt(m_pnts, a[k]) &&
-                                               RepairCoincide(m_pnts.m_pnts[a[j]].m_pos,
-                                                              m_pnts.m_pnts[a[k]].m_pos, tol));
-            if (same && k == j + 1) {
-                a.Delete(k);
-                removed.Add(k, 4);
-                continue;
-            }
-            if (same) a[k] = a[j];
-            ++k;
-        }
-    }
     int const n = a.Length();
-    if (n >= 2 && a[0] == a[n - 1]) {
-        removed.Add(n - 1, 4);
-        a.Delete(n - 1);
+    if (n < 2) return 0;
+    WeldKept kept(m_pnts, a, tol);
+    for (int k = 0; k < n; ++k) {
+        if (!ValidPnt(m_pnts, a[k])) continue;
+        int const onto = kept.Match(a[k]);
+        if (onto >= 0)
+            a[k] = onto;
+        else
+            kept.Keep(a[k]);
+    }
+    // Consecutive entries on one point keep the first; the removed positions are taken as the
+    // list shrinks, so each is the count kept before it.
+    DynamicArray<int> removed;
+    int w = 0;
+    for (int k = 0; k < n; ++k) {
+        if (w > 0 && a[k] == a[w - 1] && ValidPnt(m_pnts, a[k])) {
+            removed.Add(w, n);
+            continue;
+        }
+        a[w++] = a[k];
+    }
+    a.m_length = w;
+    if (w >= 2 && a[0] == a[w - 1]) {
+        removed.Add(w - 1, n);
+        a.m_length = w - 1;
     }
     if (removed.Length() > 0) {
         InvalidatePolTopo();
@@ -210,20 +322,16 @@ bool Polys::FixDegeneratePolyUV(int pol, bool& unfixable) {
     int const n = a.Length();
     if (n <= 2) return false;
     Vec3<double> nrm;
-    int j = 0;
-    while (!CalcSurfNormFnc(m_pnts, a, nrm, c_repairNormTol)) {
-        if (j == n) {
-            // One full cycle: the chain is back in its order on entry.
-            unfixable = true;
-            return false;
-        }
-        p.m_pol2d.ResetObj();
-        RotateRightOne(a);
-        ++j;
-    }
+    int const j = PolNormRotation(m_pnts, a.m_buffer, n, nrm);
     if (j == 0) return false;
-    InvalidatePolTopo();
     p.m_pol2d.ResetObj();
+    if (j < 0) {
+        // One full cycle would bring the chain back to its order on entry.
+        unfixable = true;
+        return false;
+    }
+    ArrayShiftFnc<int>(a, n, j);
+    InvalidatePolTopo();
     m_maps.ShiftPolygonUV(pol, j);
     return true;
 }

@@ -1,21 +1,11 @@
 #include "mesh/polys/UVMap.h"
 
-#include "base/WrapIndex.h"
+#include "base/RawArray.h"
 #include "geom/elem/AlignPolNorm.h"
 
 #include <cstring>
 
 namespace {
-
-// Rotates a list right by s places (the last entry becomes the first for s = 1).
-void RotateRightBy(DynamicArray<int>& a, int s) {
-    int const n = a.Length();
-    if (n < 2) return;
-    s = WrapIndex(s, n);
-    if (s == 0) return;
-    DynamicArray<int> const old(a);
-    for (int k = 0; k < n; ++k) a[(k + s) % n] = old[k];
-}
 
 // Appends an item to an owning container (null makes a null slot).
 template <class T>
@@ -387,7 +377,7 @@ void UVMaps<M, P, L>::ShiftPolygonUV(int i, int s) {
     for (int j = 0; j < this->Length(); ++j) {
         M* m = (*this)[j];
         if (m == nullptr || i < 0 || i >= m->m_uvPol.Length() || m->m_uvPol[i] == nullptr) continue;
-        RotateRightBy(*m->m_uvPol[i], s);
+        ArrayShiftFnc<int>(*m->m_uvPol[i], m->m_uvPol[i]->Length(), s);
     }
 }
 

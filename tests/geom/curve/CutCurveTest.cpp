@@ -1,5 +1,6 @@
 #include "geom/curve/CutCurve.h"
 
+#include "base/BBox.h"
 #include "cell/Index.h"
 #include "geom/curve/CutSegLeg.h"
 #include "geom/curve/NurbsCurve.h"
@@ -15,6 +16,8 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -1293,4 +1296,146 @@ TYPED_TEST(CutCurveLegT, CurvesInsideACurve) {
         cc.IsCurveInsideBB(*crossing, e_PAxisPosZ, CutCurveTol<T>())); // only its start counts
     EXPECT_FALSE(cc.IsCurveInsideBB(*onEdge, e_PAxisPosZ, CutCurveTol<T>()));
     EXPECT_FALSE(cc.IsCurveInsideBB(empty, e_PAxisPosZ, CutCurveTol<T>()));
+}
+
+// ---- Long curves ----------------------------------------------------------------------------
+
+namespace {
+
+// The segment box test of the cutter: apart by more than tol in a view-plane coordinate (in
+// any coordinate for the perspective axes).
+template <class T>
+bool LongCutApart(BBox<T> const& a, BBox<T> const& b, e_PAxis axis, T tol) {
+    auto apart = [&](int c) { return b.min[c] - tol > a.max[c] || a.min[c] - tol > b.max[c]; };
+    if (IsOrthoPAxis(axis)) return apart(s_xpaxis[axis]) || apart(s_ypaxis[axis]);
+    return apart(0) || apart(1) || apart(2);
+}
+
+// Every pair of segments, j then k ascending, as a cut of two short curves goes.
+template <class K>
+void LongCutEveryPair(typename K::Holder& h, typename K::Cut& a, typename K::Cut& b, e_PAxis axis,
+                      typename K::Real tol) {
+    bool const same = a.curve == b.curve;
+    for (int j = 0; j < a.curve->SegCount(); ++j)
+        for (int k = 0; k < b.curve->SegCount(); ++k) {
+            auto const* sa = a.curve->Seg()[j];
+            auto const* sb = b.curve->Seg()[k];
+            if (LongCutApart(sa->m_box, sb->m_box, axis, tol)) continue;
+            auto* e = a.CutSegDefer(j);
+            auto* f = b.CutSegDefer(k);
+            e->IntersectSeg(h, *f, same, axis, tol);
+            a.ReduceDupliciteStartEndCuts(j);
+            b.ReduceDupliciteStartEndCuts(k);
+        }
+}
+
+// Per slot: whether its list was made, and per cut its parameter and the number of the
+// crossing it belongs to, crossings numbered in the order first met over the given states.
+template <class K>
+std::vector<std::vector<double>> LongCutDump(std::vector<typename K::Cut*> const& states) {
+    std::vector<typename K::Rec const*> firsts;
+    std::vector<std::vector<double>> out;
+    for (auto* s : states)
+        for (int i = 0; i < s->SlotCount(); ++i) {
+            std::vector<double> row;
+            row.push_back(s->slots[i] == nullptr ? -1.0 : double(CutsIn<K>(*s, i)));
+            for (int k = 0; k < CutsIn<K>(*s, i); ++k) {
+                auto const& r = CutAt<K>(*s, i, k);
+                int id = -1;
+                for (std::size_t f = 0; f < firsts.size() && id < 0; ++f)
+                    if (K::Shared(*firsts[f], r)) id = int(f);
+                if (id < 0) {
+                    id = int(firsts.size());
+                    firsts.push_back(&r);
+                }
+                row.push_back(double(r.t));
+                row.push_back(id);
+            }
+            out.push_back(row);
+        }
+    return out;
+}
+
+// A closed random walk of n corners that crosses itself often, with straight runs along
+// earlier edges, corners repeated in place, corners placed on earlier edges or half of near
+// from them (whose boxes touch only within the tolerance near). It runs in
+// the view plane of axis, a little off it in depth; in the perspective views in the plane
+// z = 0, where the segments meet in space.
+std::vector<std::array<double, 3>> LongCutWalk(unsigned seed, int n, e_PAxis axis, double near) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> u(-10.0, 10.0);
+    std::uniform_int_distribution<int> kind(0, 9);
+    std::vector<std::array<double, 3>> p; // in-plane x, in-plane y, depth
+    for (int k = 0; k < n; ++k) {
+        int const c = k < 2 ? 9 : kind(rng);
+        // Mostly short steps, now and then a long jump across.
+        double const reach = c == 9 ? 1.0 : 0.2;
+        std::array<double, 3> q{reach * u(rng), reach * u(rng), 0.01 * u(rng)};
+        if (k > 0 && c != 9) q = {p.back()[0] + q[0], p.back()[1] + q[1], q[2]};
+        if (c == 0) q = p.back(); // a zero-length edge
+        if (c == 1) {             // on through the last edge's line
+            auto const &a = p[p.size() - 2], &b = p.back();
+            q = {2 * b[0] - a[0], 2 * b[1] - a[1], b[2]};
+        }
+        if (c == 2) { // onto the middle of an earlier edge
+            std::size_t const e = std::size_t(k - 1) / 2;
+            q = {(p[e][0] + p[e + 1][0]) / 2, (p[e][1] + p[e + 1][1]) / 2, p[e][2]};
+        }
+        if (c == 3) { // just off an earlier corner, squarely apart
+            std::size_t const e = std::size_t(k - 1) / 2;
+            q = {p[e][0] + 0.5 * near, p[e][1] + 0.5 * near, p[e][2]};
+        }
+        p.push_back(q);
+    }
+    for (auto& q : p) {
+        if (!IsOrthoPAxis(axis)) {
+            q[2] = 0.0;
+            continue;
+        }
+        std::array<double, 3> w{};
+        w[std::size_t(s_xpaxis[axis])] = q[0];
+        w[std::size_t(s_ypaxis[axis])] = q[1];
+        w[std::size_t(3 - s_xpaxis[axis] - s_ypaxis[axis])] = q[2];
+        q = w;
+    }
+    return p;
+}
+
+} // namespace
+
+// A long curve's segments meet only where their boxes do: the cuts, the crossings they share
+// and the holder's count are those of trying every pair, on random self-crossing walks cut
+// with themselves and with each other, in a plan view and along the perspective axis.
+TYPED_TEST(CutCurveT, LongCurvesAreCutAsByEveryPair) {
+    using K = TypeParam;
+    using T = typename K::Real;
+    for (int n : {9, 40, 200})
+        for (unsigned seed : {1u, 2u, 3u})
+            for (e_PAxis axis : {e_PAxisPosZ, e_PAxisPosY, e_PAxis(6)}) {
+                SCOPED_TRACE(std::to_string(n) + " corners, seed " + std::to_string(seed) +
+                             ", axis " + std::to_string(int(axis)));
+                Net<T> net;
+                T const tol = CutCurveTol<T>();
+                auto a = net.Poly3(LongCutWalk(seed, n, axis, double(tol)), true);
+                auto b = net.Poly3(LongCutWalk(seed + 10, n / 2 + 9, axis, double(tol)), false);
+
+                typename K::Cut self(*a);
+                typename K::Holder h;
+                self.CutCurveBB(h, self, axis, tol);
+                typename K::Cut selfRef(*a);
+                typename K::Holder hRef;
+                LongCutEveryPair<K>(hRef, selfRef, selfRef, axis, tol);
+                EXPECT_EQ(LongCutDump<K>({&self}), LongCutDump<K>({&selfRef}));
+                EXPECT_EQ(K::Numbered(h), K::Numbered(hRef));
+                if (n >= 40) {
+                    EXPECT_GT(K::Numbered(h), n / 8); // the long walks cross often
+                }
+
+                typename K::Cut ca(*a), cb(*b), caRef(*a), cbRef(*b);
+                typename K::Holder h2, h2Ref;
+                ca.CutCurveBB(h2, cb, axis, tol);
+                LongCutEveryPair<K>(h2Ref, caRef, cbRef, axis, tol);
+                EXPECT_EQ(LongCutDump<K>({&ca, &cb}), LongCutDump<K>({&caRef, &cbRef}));
+                EXPECT_EQ(K::Numbered(h2), K::Numbered(h2Ref));
+            }
 }
