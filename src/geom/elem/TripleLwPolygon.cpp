@@ -369,6 +369,17 @@ bool IsSpike(Vec2<T> const& p, Vec2<T> const& r, Vec2<T> const& q, double cross)
     return std::fabs(cross) <= kSineRounding * u * v;
 }
 
+// How far the cross product of a corner's edges may stray from 0 for the corner to count as
+// straight: 1e-10, or a sine of 1e-12 where the edges are short. The fixed bound alone took
+// every corner with an edge shorter than about 1e-11 of the other for straight, so that a point
+// 1e-12 beside a corner left both its corners uncut for good.
+template <class T>
+double StraightCross(Vec2<T> const& p, Vec2<T> const& r, Vec2<T> const& q) {
+    double const u = std::hypot(double(r.x) - p.x, double(r.y) - p.y);
+    double const v = std::hypot(double(q.x) - r.x, double(q.y) - r.y);
+    return std::min(1e-10, 1e-12 * u * v);
+}
+
 // The clipping rules over the ring at cursor, n being its node count. Returns null when the
 // ring has been cut up entirely, otherwise a node of what is left once no ear could be cut
 // for n + 1 steps in a row.
@@ -387,10 +398,11 @@ BStack<I>* ClipEars(BStack<I>* cursor, int n, Ears& ears, DynamicArray<Vec2<T>> 
         Vec2<T> const& r = positions[R->m_index];
         Vec2<T> const& q = positions[N->m_index];
         double const cross = (r.x - p.x) * (q.y - r.y) - (r.y - p.y) * (q.x - r.x);
+        double const straight = StraightCross(p, r, q);
         int turn;
-        if (cross > 1e-10)
+        if (cross > straight)
             turn = e_CwAcw::c_acw;
-        else if (cross < -1e-10)
+        else if (cross < -straight)
             turn = e_CwAcw::c_cw;
         else if (ItemPnt(R->m_value) == ItemPnt(N->m_value) || (r.x == q.x && r.y == q.y)) {
             // A zero-length edge (a point repeated in a row): the tip adds no area. Left in
@@ -1079,17 +1091,12 @@ FinishCut(BStack<I>* left, DynamicArray<Vec3<I>>& triangles, DynamicArray<Vec3<i
     return true;
 }
 
-} // namespace
-
+// The cut of TripleLwPolygon once its arguments have been checked and its positions scaled.
 template <class T, class I>
-bool TripleLwPolygon(DynamicArray<Vec3<I>>& triangles, DynamicArray<Vec3<int>>* indexes,
-                     DynamicArray<Vec2<T>> const& positions, DynamicArray<I> const& items,
-                     e_CwAcw orientation) {
+bool CutPolygon(DynamicArray<Vec3<I>>& triangles, DynamicArray<Vec3<int>>* indexes,
+                DynamicArray<Vec2<T>> const& positions, DynamicArray<I> const& items,
+                int turnWanted) {
     int const n = items.Length();
-    if (positions.Length() < 3 || n < 3 || positions.Length() < n) return false;
-    // Without an orientation no corner qualifies as an ear.
-    if (orientation.m_value != e_CwAcw::c_acw && orientation.m_value != e_CwAcw::c_cw) return false;
-    int const turnWanted = orientation.m_value;
     EmitTriangle<T, I> emit{triangles, indexes, positions, n};
 
     // The cut must cover what the polygon encloses: twice its area, with a slack for rounding
@@ -1122,6 +1129,41 @@ bool TripleLwPolygon(DynamicArray<Vec3<I>>& triangles, DynamicArray<Vec3<int>>* 
 
     return FinishCut<T, I>(left, triangles, indexes, positions, items, turnWanted, emit, want,
                            slack, firstTriangle, firstIndex);
+}
+
+} // namespace
+
+template <class T, class I>
+bool TripleLwPolygon(DynamicArray<Vec3<I>>& triangles, DynamicArray<Vec3<int>>* indexes,
+                     DynamicArray<Vec2<T>> const& positions, DynamicArray<I> const& items,
+                     e_CwAcw orientation) {
+    int const n = items.Length();
+    if (positions.Length() < 3 || n < 3 || positions.Length() < n) return false;
+    // Without an orientation no corner qualifies as an ear.
+    if (orientation.m_value != e_CwAcw::c_acw && orientation.m_value != e_CwAcw::c_cw) return false;
+    // The rules' bounds on straight corners, slacks and empty pieces are lengths and areas for
+    // polygons of about unit size and more: a polygon smaller than 1 (a 1e-6 square had every
+    // corner taken for straight and was not cut) is cut from its positions scaled by a power of
+    // two, which is exact, up to a size between 1 and 2.
+    double lx = 0, hx = 0, ly = 0, hy = 0;
+    for (int k = 0; k < n; ++k) {
+        Vec2<T> const& a = positions[k];
+        lx = k == 0 ? a.x : std::min(lx, double(a.x));
+        hx = k == 0 ? a.x : std::max(hx, double(a.x));
+        ly = k == 0 ? a.y : std::min(ly, double(a.y));
+        hy = k == 0 ? a.y : std::max(hy, double(a.y));
+    }
+    double const size = std::max(hx - lx, hy - ly);
+    if (size > 0 && size < 1 && std::isfinite(size)) {
+        int exponent = 0;
+        std::frexp(size, &exponent); // size = f 2^exponent, f in [0.5, 1)
+        DynamicArray<Vec2<T>> scaled(positions.Length());
+        for (int k = 0; k < positions.Length(); ++k)
+            scaled[k] = Vec2<T>(std::ldexp(positions[k].x, 1 - exponent),
+                                std::ldexp(positions[k].y, 1 - exponent));
+        return CutPolygon<T, I>(triangles, indexes, scaled, items, orientation.m_value);
+    }
+    return CutPolygon<T, I>(triangles, indexes, positions, items, orientation.m_value);
 }
 
 #define VEMRO_TRIPLE_LW_POLYGON(T, I)                                                              \

@@ -15,15 +15,7 @@ char const* const c_arc_stair_mode_names[] = {"3point", "tangent", "angle", null
 
 // clang-format off
 constexpr auto c_arc_stair_rows = ServerRowsOf(
-    c_server_row_sketch,
-    c_stair_row_surface,
-    c_stair_row_geometry,
-    c_stair_row_reduce,
-    c_stair_row_sides,
-    c_stair_row_type,
-    c_stair_row_step_depth,
-    c_stair_row_step_snap,
-    c_stair_block_rows,
+    c_stair_swept_rows,
     RowChoice(e_ArcStairCtlMode, "Mode").Names(c_arc_stair_mode_names),
     RowLength(e_ArcStairCtlRadius, "Radius", AtToolSize(ArcToolSize::e_Radius)),
     RowAngle(e_ArcStairCtlAngle, "Angle", AtToolSize(ArcToolSize::e_Angle)),

@@ -29,14 +29,6 @@ st_EdgToWallData& EdgToWallData(void* inst) {
 constexpr auto c_edgtowall_rows =
     ServerRowsOf(c_server_row_sketch, c_arch_row_surface, c_arch_row_viewport);
 
-void* const c_edgtowall_hints[] = {ServerHintWord(VH_XPHINT_POPUP_FUNCS),
-                                   ServerHintWord(e_CtlSurface),
-                                   ServerHintFunc(&get_surfcount),
-                                   ServerHintFunc(&get_surfname),
-                                   ServerHintWord(VH_XPHINT_GROUP_END),
-                                   ServerHintWord(e_CtlViewport),
-                                   nullptr};
-
 void* EdgToWallGetOwn(st_EdgToWallData& /*d*/, unsigned long id) {
     return ArchGetGround(id);
 }
@@ -134,7 +126,7 @@ void EndEdgToWall(void* inst, int /*keep*/) {
 }
 
 void* PanelEdgToWall(void* inst) {
-    static ServerRowTables const tables(c_edgtowall_rows, c_edgtowall_hints);
+    static ServerRowTables const tables(c_edgtowall_rows, ArchViewHints());
     panelEdgToWall = static_cast<XPanelId>(
         ServerPanel(xpanfEdgToWall, tables.Desc(&GetEdgToWall, &SetEdgToWall, 0), inst));
     return panelEdgToWall;

@@ -10,15 +10,7 @@ namespace {
 
 // clang-format off
 constexpr auto c_spiral_stair_rows = ServerRowsOf(
-    c_server_row_sketch,
-    c_stair_row_surface,
-    c_stair_row_geometry,
-    c_stair_row_reduce,
-    c_stair_row_sides,
-    c_stair_row_type,
-    c_stair_row_step_depth,
-    c_stair_row_step_snap,
-    c_stair_block_rows,
+    c_stair_swept_rows,
     RowAngle(e_SpiralStairCtlAngle, "Angle", AtTool(AngleTool::e_Angle)),
     RowLength(e_SpiralStairCtlOuter, "Outer Radius", AtTool(AngleTool::e_Radius)),
     RowPercent(e_SpiralStairCtlInner, "Inner Radius", AtTool(AngleTool::e_Scale)),

@@ -111,6 +111,12 @@ inline constexpr std::array<ServerRow, 11> c_stair_block_rows{{
     RowCount(e_StairCtlBeamCount, "Count", AtOptSet(Opt::e_Steps, StepsOpt::e_BeamCount)).Range(1).When(&StairShownBeamCount),
     RowLength(e_StairCtlBeamOffset, "Offset", AtOptSet(Opt::e_Steps, StepsOpt::e_BeamOffset)).Fold(ServerFold::Signed).When(&StairShownBeamOffset),
 }};
+// The rows the arc and the spiral stair show ahead of their own: the common head, the curved
+// sides' resolution, the steps and the block.
+inline constexpr auto c_stair_swept_rows = ServerRowsOf(
+    c_server_row_sketch, c_stair_row_surface, c_stair_row_geometry, c_stair_row_reduce,
+    c_stair_row_sides, c_stair_row_type, c_stair_row_step_depth, c_stair_row_step_snap,
+    c_stair_block_rows);
 // clang-format on
 
 // The extra hints of a stair panel (ServerRowTables' extra): the surface and railing-preset

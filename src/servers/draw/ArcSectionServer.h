@@ -18,19 +18,13 @@
 // Host user-interface thread only.
 
 #include "servers/draw/AutoBoolPol.h"
+#include "servers/draw/ServerRecords.h"
 #include "servers/draw/ToolServer.h"
 
 #include "tool/construct/ArcTool.h"
 
-struct st_ArcSectionData {
-    LwElements* primary;  // the selected elements of the primary layer; the sink of Build
-    LwElements* snapMesh; // what the snapping engine searches
-    GObj* work;           // over the primary model: its closed volumes are the boolean's target
-    CSnap* snap;          // over the snap model, in the scene's slot
-    ArcTool* tool;        // the arc
-    AutoBool_pol autobool;
-    st_ServerCodes codes;
-};
+// The core tool is the arc.
+struct st_ArcSectionData : ServerSolidData<ArcTool> {};
 
 // The panel's own controls.
 enum e_ArcSecCtl : unsigned long {

@@ -24,23 +24,15 @@
 
 #include "base/VectorArray.h"
 #include "servers/draw/AutoBoolCur.h"
+#include "servers/draw/ServerRecords.h"
 #include "servers/draw/ToolServer.h"
 
 #include "tool/construct/ArcTool.h"
 
 class Curs;
 
-struct st_ArcData {
-    LwElements* primary;  // the selected elements of the primary layer; the sink of Build
-    LwElements* snapMesh; // what the snapping engine searches
-    GObj* work;           // over the primary model
-    Curs* existing;       // the closed curves of the selection's planar groups
-    Curs* fresh;          // the curve of the current build
-    CSnap* snap;          // over the snap model, in the scene's slot
-    ArcTool* tool;        // the arc
-    AutoBool_cur autobool;
-    st_ServerCodes codes;
-};
+// The core tool is the arc.
+struct st_ArcData : ServerCurveData<ArcTool> {};
 
 // The panel's own controls.
 enum e_ArcCtl : unsigned long {

@@ -27,21 +27,16 @@
 // Host user-interface thread only.
 
 #include "servers/draw/AutoBoolPol.h"
+#include "servers/draw/ServerRecords.h"
 #include "servers/draw/ToolServer.h"
 
 #include "tool/construct/RectTool.h"
 
 class CShapeLibrary;
 
-struct st_BoxData {
-    LwElements* primary;  // the selected elements of the primary layer; the sink of Build
-    LwElements* snapMesh; // what the snapping engine searches
-    GObj* work;           // over the primary model: its closed volumes are the boolean's target
-    CSnap* snap;          // over the snap model, in the scene's slot
-    RectTool* tool;       // the rectangle
-    CShapeLibrary* lib;   // the library shapes, one record per primitive
-    AutoBool_pol autobool;
-    st_ServerCodes codes;
+// The core tool is the rectangle.
+struct st_BoxData : ServerSolidData<RectTool> {
+    CShapeLibrary* lib; // the library shapes, one record per primitive
 };
 
 // The panel's own controls.

@@ -23,23 +23,15 @@
 
 #include "base/VectorArray.h"
 #include "servers/draw/AutoBoolCur.h"
+#include "servers/draw/ServerRecords.h"
 #include "servers/draw/ToolServer.h"
 
 #include "tool/construct/CircTool.h"
 
 class Curs;
 
-struct st_CircleData {
-    LwElements* primary;  // the selected elements of the primary layer; the sink of Build
-    LwElements* snapMesh; // what the snapping engine searches
-    GObj* work;           // over the primary model
-    Curs* existing;       // the closed curves of the selection's planar groups
-    Curs* fresh;          // the curve of the current build
-    CSnap* snap;          // over the snap model, in the scene's slot
-    CircTool* tool;       // the circle or ellipse
-    AutoBool_cur autobool;
-    st_ServerCodes codes;
-};
+// The core tool is the circle or ellipse.
+struct st_CircleData : ServerCurveData<CircTool> {};
 
 // The panel's own controls.
 enum e_CircleCtl : unsigned long {

@@ -128,19 +128,10 @@ void DrawLine(void* inst, st_LWWireDrawAccess* access) {
 
 char const* BuildLine(void* inst, st_MeshEditOp* op) {
     st_LineData& d = LineData(inst);
-    double const tol = ServerViewThresh();
-    if (ServerBuildBegin(*d.primary, *d.snapMesh, op)) {
-        ServerReadCurveOrder(*d.primary, *d.snapMesh, *d.snap, *d.work, true, op);
-        AutoBoolGroupExisting(*d.work, *d.existing, tol);
-    }
-    d.autobool.Refresh_curpol_mode(*d.work);
-    d.autobool.RefreshButtons();
+    double tol = 0;
+    bool const edit = AutoBoolCurBuildBegin(d, line_cuts, op, tol);
     newton_iso.Reset();
-    d.fresh->m_curs.Reset();
-    d.fresh->m_pnts.m_pnts.Reset();
-    line_cuts.Reset();
-    if (op == nullptr || op->editState == nullptr || d.tool->PntCount() < 2)
-        return ServerBuildEnd(d.codes);
+    if (!edit || d.tool->PntCount() < 2) return ServerBuildEnd(d.codes);
 
     d.primary->BuildBegin(*lw_wrap.m_obj);
     NetTool::Pts3 pnts;

@@ -22,22 +22,14 @@
 
 #include "base/VectorArray.h"
 #include "servers/draw/AutoBoolCur.h"
+#include "servers/draw/ServerRecords.h"
 #include "servers/draw/ToolServer.h"
 
 class Curs;
 #include "tool/construct/NetTool.h"
 
-struct st_LineData {
-    LwElements* primary;  // the selected elements of the primary layer; the sink of Build
-    LwElements* snapMesh; // what the snapping engine searches
-    GObj* work;           // over the primary model
-    Curs* existing;       // the closed curves of the selection's planar groups
-    Curs* fresh;          // the curves of the current build
-    CSnap* snap;          // over the snap model, in the scene's slot
-    NetTool* tool;        // the chain
-    AutoBool_cur autobool;
-    st_ServerCodes codes;
-};
+// The core tool is the chain.
+struct st_LineData : ServerCurveData<NetTool> {};
 
 // The panel's own controls.
 enum e_LineCtl : unsigned long {

@@ -22,21 +22,15 @@
 // Host user-interface thread only.
 
 #include "servers/draw/AutoBoolPol.h"
+#include "servers/draw/ServerRecords.h"
 #include "servers/draw/ToolServer.h"
 
 #include "tool/construct/NetTool.h"
 
 #include <cstddef>
 
-struct st_PipeData {
-    LwElements* primary;  // the selected elements of the primary layer; the sink of Build
-    LwElements* snapMesh; // what the snapping engine searches
-    GObj* work;           // over the primary model: its closed volumes are the boolean's target
-    CSnap* snap;          // over the snap model, in the scene's slot
-    NetTool* tool;        // the rail
-    AutoBool_pol autobool;
-    st_ServerCodes codes;
-};
+// The core tool is the rail.
+struct st_PipeData : ServerSolidData<NetTool> {};
 
 // The panel's own controls.
 enum e_PipeCtl : unsigned long {

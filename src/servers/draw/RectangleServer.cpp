@@ -87,21 +87,12 @@ void DrawRectangle(void* inst, st_LWWireDrawAccess* access) {
 
 char const* BuildRectangle(void* inst, st_MeshEditOp* op) {
     st_RectangleData& d = RectangleData(inst);
-    double const tol = ServerViewThresh();
-    if (ServerBuildBegin(*d.primary, *d.snapMesh, op)) {
-        ServerReadCurveOrder(*d.primary, *d.snapMesh, *d.snap, *d.work, true, op);
-        AutoBoolGroupExisting(*d.work, *d.existing, tol);
-    }
-    d.autobool.Refresh_curpol_mode(*d.work);
-    d.autobool.RefreshButtons();
-    rect_cuts.Reset();
-    d.fresh->m_curs.Reset();
-    d.fresh->m_pnts.m_pnts.Reset();
+    double tol = 0;
+    bool const edit = AutoBoolCurBuildBegin(d, rect_cuts, op, tol);
     RectTool& t = *d.tool;
     VectorArray<Vec3<double>, double> corners;
     CSys<double> frame;
-    if (op == nullptr || op->editState == nullptr || !t.IsPhased() || !t.CalcRectangle(corners) ||
-        !t.CalcToolRCSys(frame))
+    if (!edit || !t.IsPhased() || !t.CalcRectangle(corners) || !t.CalcToolRCSys(frame))
         return ServerBuildEnd(d.codes);
     // A rectangle without width or height is no outline: nothing is written.
     if (corners.Length() != 4 || !(t.SizeX() > tol) || !(t.SizeY() > tol))

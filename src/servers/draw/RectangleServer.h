@@ -29,6 +29,7 @@
 
 #include "base/VectorArray.h"
 #include "servers/draw/AutoBoolCur.h"
+#include "servers/draw/ServerRecords.h"
 #include "servers/draw/ToolServer.h"
 
 #include "tool/construct/RectTool.h"
@@ -36,17 +37,9 @@
 class CShapeLibrary;
 class Curs;
 
-struct st_RectangleData {
-    LwElements* primary;  // the selected elements of the primary layer; the sink of Build
-    LwElements* snapMesh; // what the snapping engine searches
-    GObj* work;           // over the primary model
-    Curs* existing;       // the closed curves of the selection's planar groups
-    Curs* fresh;          // the curves of the current build
-    CSnap* snap;          // over the snap model, in the scene's slot
-    RectTool* tool;       // the rectangle
-    CShapeLibrary* lib;   // the library shapes, one record per primitive
-    AutoBool_cur autobool;
-    st_ServerCodes codes;
+// The core tool is the rectangle.
+struct st_RectangleData : ServerCurveData<RectTool> {
+    CShapeLibrary* lib; // the library shapes, one record per primitive
 };
 
 // The panel's own controls.

@@ -134,6 +134,15 @@ namespace {
 int s_row_leg_int = 0;
 double s_row_leg_double = 0.0;
 
+// A typed number folded by its row's kind: lengths and shares by the row's length rule, any
+// other number taken as typed; false (nothing stored) when the rule refuses it or it is not
+// finite.
+bool RowFoldDouble(ServerRow const& r, double& v) {
+    if (r.kind == ServerKind::Length || r.kind == ServerKind::Percent)
+        return ServerFoldLength(v, r.fold);
+    return std::isfinite(v);
+}
+
 void* RowLegGet(ServerRow const& r) {
     OptLeg const* leg = options.m_obj;
     if (leg == nullptr) return nullptr;
@@ -159,11 +168,7 @@ bool RowLegSet(ServerRow const& r, void* value) {
     }
     double& in = *static_cast<double*>(value);
     double folded = in;
-    if (r.kind == ServerKind::Length || r.kind == ServerKind::Percent) {
-        if (!ServerFoldLength(folded, r.fold)) return false;
-    } else if (!std::isfinite(folded)) {
-        return false;
-    }
+    if (!RowFoldDouble(r, folded)) return false;
     leg->SetDouble(at, folded);
     in = folded;
     return true;
@@ -198,11 +203,7 @@ bool ServerRowStore(ServerRow const& r, BTag* tag, void* value) {
     }
     double& in = *static_cast<double*>(value);
     double folded = in;
-    if (r.kind == ServerKind::Length || r.kind == ServerKind::Percent) {
-        if (!ServerFoldLength(folded, r.fold)) return false;
-    } else if (!std::isfinite(folded)) {
-        return false;
-    }
+    if (!RowFoldDouble(r, folded)) return false;
     if (RowDouble(tag) == nullptr || tag->GetDirt() == nullptr) return false;
     *RowDouble(tag) = folded;
     in = folded;

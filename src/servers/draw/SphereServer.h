@@ -11,19 +11,13 @@
 // Host user-interface thread only.
 
 #include "servers/draw/AutoBoolPol.h"
+#include "servers/draw/ServerRecords.h"
 #include "servers/draw/ToolServer.h"
 
 #include "tool/construct/CircTool.h"
 
-struct st_SphereData {
-    LwElements* primary;  // the selected elements of the primary layer; the sink of Build
-    LwElements* snapMesh; // what the snapping engine searches
-    GObj* work;           // over the primary model: its closed volumes are the boolean's target
-    CSnap* snap;          // over the snap model, in the scene's slot
-    CircTool* tool;       // the equator circle or ellipse
-    AutoBool_pol autobool;
-    st_ServerCodes codes;
-};
+// The core tool is the equator circle or ellipse.
+struct st_SphereData : ServerSolidData<CircTool> {};
 
 // The panel's own controls.
 enum e_SphCtl : unsigned long {

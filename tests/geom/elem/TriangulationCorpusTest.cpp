@@ -26,6 +26,7 @@ struct CorpusCase {
     std::string name;
     std::vector<std::vector<Pt>> loops; // one ring as it stands, or an outline and its holes
     bool open = false;                  // still mishandled when moved: checked as stored only
+    double exact = -1;                  // the exact area where the case gives it, else -1
 };
 
 std::vector<CorpusCase> ReadCorpus(std::string const& path) {
@@ -46,6 +47,8 @@ std::vector<CorpusCase> ReadCorpus(std::string const& path) {
             double x = 0, y = 0;
             while (words >> x >> y) loop.push_back({x, y});
             cases.back().loops.push_back(loop);
+        } else if (head == "area" && !cases.empty()) {
+            words >> cases.back().exact;
         }
     }
     return cases;
@@ -137,8 +140,9 @@ double EnclosedArea(Shape const& s) {
     return outline - holes;
 }
 
-// Cuts the placed case (bridged first when it has holes) and checks the cover.
-void ExpectCovered(Shape const& s) {
+// Cuts the placed case (bridged first when it has holes) and checks the cover: the triangles'
+// areas add up to exact when it is given (not negative), else to the area the loops enclose.
+void ExpectCovered(Shape const& s, double exact) {
     DynamicArray<int> list;
     if (s.loops.size() == 1) {
         for (int id : s.loops[0]) list.Add(id, 16);
@@ -185,7 +189,7 @@ void ExpectCovered(Shape const& s) {
                                       << ", " << p.second << ")";
         }
     }
-    double const want = EnclosedArea(s);
+    double const want = exact >= 0 ? exact : EnclosedArea(s);
     EXPECT_NEAR(sum, want, 1e-9 * want);
 }
 
@@ -202,6 +206,11 @@ TEST(TriangulationCorpus, HoldsEnoughNamedCases) {
         for (size_t h = 1; h < s.loops.size(); ++h)
             EXPECT_LT(outline * bridge_test::LoopArea(s, s.loops[h]), 0.0)
                 << c.name << " hole " << h;
+        // A stored exact area is the one of the loops as written (up to the rounding of the
+        // coordinates read and of the sum).
+        if (c.exact >= 0) {
+            EXPECT_NEAR(EnclosedArea(s), c.exact, 1e-12 * c.exact) << c.name;
+        }
     }
 }
 
@@ -212,7 +221,7 @@ TEST(TriangulationCorpus, EveryCaseIsCoveredExactlyInEveryPlacement) {
             SCOPED_TRACE(c.name + ", " + v.name);
             Shape const s = Place(c, v);
             ASSERT_GT(EnclosedArea(s), 0.0) << "the case encloses nothing";
-            ExpectCovered(s);
+            ExpectCovered(s, c.exact);
         }
     }
 }

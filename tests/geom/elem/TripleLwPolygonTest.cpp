@@ -382,6 +382,69 @@ TEST(TripleLwPolygon, ThinEarIsCutNotDropped) {
     EXPECT_NEAR(sum, want, 1e-12 * want);
 }
 
+// A ring cut whole, its triangles never turned over and adding up to want (1e-9 of it).
+void ExpectCutExactly(std::vector<std::pair<double, double>> const& pts, double want) {
+    auto const pos = Positions<double>(pts);
+    DynamicArray<int> const items = Items(int(pts.size()));
+    DynamicArray<Vec3<int>> tris;
+    DynamicArray<Vec3<int>> idx;
+    EXPECT_TRUE((TripleLwPolygon<double, int>(tris, &idx, pos, items, e_CwAcw(1))));
+    double sum = 0;
+    for (int k = 0; k < idx.Length(); ++k) {
+        EXPECT_GE(TriArea(pos, idx[k]), 0.0) << "triangle " << k << " is turned over";
+        sum += TriArea(pos, idx[k]);
+    }
+    EXPECT_NEAR(sum, want, 1e-9 * want);
+}
+
+TEST(TripleLwPolygon, PolygonsOfEverySizeAreCut) {
+    // A square with a notch whose tip lies on the opposite side, from far below unit size
+    // (where every corner once counted as straight and nothing was cut) to far above it.
+    std::vector<std::pair<double, double>> const notch = {{0, 0}, {10, 0}, {10, 10}, {0, 10},
+                                                          {0, 6}, {10, 5}, {0, 4}};
+    for (double const scale : {std::ldexp(1.0, -40), 1e-9, 1e-6, 3e-4, 0.07, 1.0, 1e3, 1e6}) {
+        SCOPED_TRACE(scale);
+        std::vector<std::pair<double, double>> pts;
+        for (auto const& p : notch) pts.push_back({p.first * scale, p.second * scale});
+        ExpectCutExactly(pts, 90.0 * scale * scale);
+    }
+}
+
+TEST(TripleLwPolygon, PointsBesideCornersAndEdgesAreCut) {
+    // Points 1e-12 and 1e-9 from a corner or along an edge of a square: a corner with an edge
+    // that short once counted as straight on both its ends, so that it was never cut.
+    struct Case {
+        char const* name;
+        std::vector<std::pair<double, double>> pts;
+        double area;
+    };
+    std::vector<Case> const cases = {
+        {"beside a corner", {{0, 0}, {10, 0}, {10, 1e-12}, {10, 10}, {0, 10}}, 100},
+        {"before the start", {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 9.999999999999}}, 100},
+        {"along an edge", {{0, 0}, {5, 0}, {5.000000000001, 0}, {10, 0}, {10, 10}, {0, 10}}, 100},
+        {"a step out",
+         {{0, 0}, {10, 0}, {10, 10}, {5, 10}, {5, 10.000000001}, {0, 10}},
+         100 + 2.5e-9},
+        {"all of them",
+         {{0, 0},
+          {5, 0},
+          {5.000000000001, 0},
+          {10, 0},
+          {10, 1e-12},
+          {10, 10},
+          {9.999999999, 10},
+          {5, 10},
+          {5, 10.000000001},
+          {0, 10},
+          {0, 9.999999999999}},
+         100 + 2.5e-9},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectCutExactly(c.pts, c.area);
+    }
+}
+
 // ---- Coverage of generated polygons ------------------------------------------------------------
 
 TYPED_TEST(TripleLwPolygonTest, HolesTouchingOutlineAndEachOther) {

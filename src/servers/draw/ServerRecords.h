@@ -1,0 +1,37 @@
+#pragma once
+
+// The records two families of draw tool servers share, over each server's own core tool T: the
+// curve tools (line, arc, circle, rectangle), which combine their curves with the selection's
+// by the automatic curve boolean, and the solid primitives (box, cylinder, sphere, pipe, arc
+// section), which add to or cut the selection's volumes by the automatic polygon boolean. A
+// server's record derives from one and adds what is its own.
+
+#include "servers/draw/AutoBoolCur.h"
+#include "servers/draw/AutoBoolPol.h"
+#include "servers/draw/ToolServer.h"
+
+class Curs;
+
+template <class T>
+struct ServerCurveData {
+    LwElements* primary;  // the selected elements of the primary layer; the sink of Build
+    LwElements* snapMesh; // what the snapping engine searches
+    GObj* work;           // over the primary model
+    Curs* existing;       // the closed curves of the selection's planar groups
+    Curs* fresh;          // the curves of the current build
+    CSnap* snap;          // over the snap model, in the scene's slot
+    T* tool;
+    AutoBool_cur autobool;
+    st_ServerCodes codes;
+};
+
+template <class T>
+struct ServerSolidData {
+    LwElements* primary;  // the selected elements of the primary layer; the sink of Build
+    LwElements* snapMesh; // what the snapping engine searches
+    GObj* work;           // over the primary model: its closed volumes are the boolean's
+    CSnap* snap;          // over the snap model, in the scene's slot
+    T* tool;
+    AutoBool_pol autobool;
+    st_ServerCodes codes;
+};
