@@ -1,7 +1,7 @@
 // The curves-to-surface tool's build as the host makes it after a click, on closed curve
 // networks of 100, 1 000 and 10 000 segments: a grid of separate squares (many small curves)
-// and one closed polygon of that many sides (one long curve cut against itself), the polygon
-// also of 100 000. After the usual output the growth exponent over each tenfold (log of the
+// and one closed polygon of that many sides (one long curve cut against itself), both also of
+// 100 000. After the usual output the growth exponent over each tenfold (log of the
 // time ratio) and over the hundredfold (its log over log 100) is printed; the goal is at most
 // 1.2.
 
@@ -78,7 +78,12 @@ void BM_CursToSurfNgon(benchmark::State& state) {
     BM_CursToSurf<&BenchConvertNgon>(state);
 }
 
-BENCHMARK(BM_CursToSurfSquares)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CursToSurfSquares)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CursToSurfNgon)
     ->Arg(100)
     ->Arg(1000)

@@ -1,7 +1,7 @@
 #include "geom/curve/CutCurve.h"
 
 #include "base/BBox.h"
-#include "base/BBtree.h"
+#include "base/BoxCandidates.h"
 #include "base/Container.h"
 #include "base/ContainerAlgo.h"
 #include "cell/Index.h"
@@ -75,60 +75,6 @@ static bool BoxesApart(BBox<T> const& A, BBox<T> const& B, e_PAxis axis, T tol) 
 // Below this many segments on either curve every pair of segments is tried.
 constexpr int c_cutTreeMin = 8;
 
-namespace {
-
-// The box of one segment, as the box tree reads it.
-struct CutSegBox {
-    BBox<double> m_box;
-};
-
-// The first m segments of a curve that may meet a box: those with a finite, ordered box in a
-// box tree, the others (no box yet, NaN or infinite corners, which the exact test may still
-// pass) listed apart. A superset of the segments the exact test BoxesApart keeps, ascending.
-class CutSegBoxes {
-public:
-    CutSegBoxes(Container<BaseSegment<double>> const& segs, int m) {
-        m_boxes.ReAllocNull(m);
-        for (int k = 0; k < m; ++k) {
-            BaseSegment<double> const* s = segs[k];
-            if (s == nullptr) continue;
-            if (!Ordered(s->m_box)) {
-                m_loose.push_back(k);
-                continue;
-            }
-            m_boxes[k] = new CutSegBox{s->m_box};
-        }
-        m_tree.InitializeBBtree(m_boxes);
-    }
-
-    void Near(std::vector<int>& out, BBox<double> const& q, e_PAxis axis, double tol) const {
-        m_hits.Reset();
-        if (IsOrthoPAxis(axis))
-            m_tree.CalculateOverlapedBBox2D(m_hits, q, s_xpaxis[axis], s_ypaxis[axis], tol);
-        else
-            m_tree.CalculateOverlapedBBox(m_hits, q, tol);
-        out.assign(m_hits.m_buffer, m_hits.m_buffer + m_hits.Length());
-        out.insert(out.end(), m_loose.begin(), m_loose.end());
-        std::sort(out.begin(), out.end());
-    }
-
-private:
-    Container<CutSegBox> m_boxes;
-    BBtree<CutSegBox> m_tree;
-    std::vector<int> m_loose;
-    mutable DynamicArray<int> m_hits;
-
-    // Every node of the tree holds the boxes below it only for these.
-    static bool Ordered(BBox<double> const& b) {
-        for (int a = 0; a < 3; ++a)
-            if (!std::isfinite(b.min[a]) || !std::isfinite(b.max[a]) || b.min[a] > b.max[a])
-                return false;
-        return true;
-    }
-};
-
-} // namespace
-
 // ---- CutCurve ---------------------------------------------------------------------------------
 
 template <class T, class E, class C, class N>
@@ -188,12 +134,12 @@ void CutCurve<T, E, C, N>::CutCurveBB(N& holder, CutCurve& other, e_PAxis axis, 
             // Long curves (a curve cut against itself above all): the segments of other that
             // may meet each segment come from a box tree, ascending, so that the pairs are cut
             // in the order of the loop over every pair below.
-            CutSegBoxes const boxes(otherSegs, m);
+            BoxCandidates const candidates = BoxCandidates::OfItems(otherSegs, m);
             std::vector<int> near;
             for (int j = 0; j < n; ++j) {
                 BaseSegment<T> const* a = segs[j];
                 if (a == nullptr) continue;
-                boxes.Near(near, a->m_box, axis, tol);
+                candidates.NearInView(near, a->m_box, axis, tol);
                 for (int k : near)
                     if (!BoxesApart(a->m_box, otherSegs[k]->m_box, axis, tol)) cutPair(j, k);
             }

@@ -4,10 +4,12 @@
 
 #include "mesh/curs/Curs.h"
 
+#include "base/BoxCandidates.h"
 #include "base/CSys.h"
 #include "geom/elem/Remap.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -52,10 +54,18 @@ void RefreshFromStore(Cur& c, Points<double> const& store) {
 
 int Curs::CutCurs(Container<Index>& cuts, double tol, e_PAxis axis) {
     int const n = m_curs.Length();
+    // Each curve is cut with itself (which also gives every curve its cut state) and then with
+    // the later curves, in order, whose boxes may meet its own: a pair whose boxes lie apart
+    // in the view cuts nothing, and a set of many small curves is not tried pair by pair.
+    BoxCandidates const near = BoxCandidates::OfItems(m_curs, n);
+    std::vector<int> ks;
     for (int j = 0; j < n; ++j) {
-        if (m_curs[j] == nullptr) continue;
-        for (int k = j; k < n; ++k)
-            if (m_curs[k] != nullptr) m_curs[j]->CutCurveBB(cuts, *m_curs[k], axis, tol);
+        Cur* const c = m_curs[j];
+        if (c == nullptr) continue;
+        c->CutCurveBB(cuts, *c, axis, tol);
+        near.NearInView(ks, c->m_box, axis, tol);
+        for (int k : ks)
+            if (k > j) c->CutCurveBB(cuts, *m_curs[k], axis, tol);
     }
     return n;
 }

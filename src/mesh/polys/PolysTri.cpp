@@ -5,19 +5,25 @@
 
 #include "mesh/polys/Polys.h"
 
+#include "base/BBox.h"
+#include "base/BoxCandidates.h"
 #include "base/CSys.h"
 #include "base/Line.h"
 #include "base/PlanarPolygon.h"
-#include "geom/elem/Polygon2D.h"
 #include "geom/curve/CutCurve.h"
 #include "geom/curve/NurbsCurve.h"
 #include "geom/elem/AlignPolNorm.h"
 #include "geom/elem/ConvertPolygon2.h"
+#include "geom/elem/Polygon2D.h"
 #include "geom/segment/LineSegment.h"
 #include "mesh/polys/FSurf.h"
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/PolNormal.h"
 #include "mesh/polys/Surf.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -76,6 +82,15 @@ bool Overlap2D(BBox2D<double> const& a, BBox2D<double> const& b, double tol) {
 
 bool SameBox2D(BBox2D<double> const& a, BBox2D<double> const& b) {
     return a.min.x == b.min.x && a.min.y == b.min.y && a.max.x == b.max.x && a.max.y == b.max.y;
+}
+
+// A projected box as a box of the plane z = 0.
+BBox<double> HoleBox(BBox2D<double> const& b) {
+    BBox<double> out;
+    out.min = Vec3<double>(b.min.x, b.min.y, 0.0);
+    out.max = Vec3<double>(b.max.x, b.max.y, 0.0);
+    out.valid = b.valid;
+    return out;
 }
 
 template <class T>
@@ -299,17 +314,53 @@ void Polys::AddPolysHoles(DynamicArray<int>& pols, Container<DynamicArray<int>>&
         hole2d.Replace(g, h);
     }
 
-    // 2. Outer loops first, in one pass.
-    for (int k = 0; k < nh; ++k)
-        for (int l = k + 1; l < nh; ++l) {
+    // The loops near a box come from their boxes: a loop keeps its box while step 2 moves it
+    // from slot to slot. at[k] is the loop in slot k (by its slot on entry), slotOf its inverse.
+    std::vector<BBox<double>> loopBoxes(static_cast<std::size_t>(nh));
+    std::vector<char> hasLoop(std::size_t(nh), 0);
+    for (int h = 0; h < nh; ++h)
+        if (hole2d[h] != nullptr) {
+            loopBoxes[std::size_t(h)] = HoleBox(hole2d[h]->box);
+            hasLoop[std::size_t(h)] = 1;
+        }
+    BoxCandidates const loopsNear(loopBoxes, hasLoop);
+    std::vector<int> at(static_cast<std::size_t>(nh)), slotOf(static_cast<std::size_t>(nh));
+    for (int h = 0; h < nh; ++h) at[std::size_t(h)] = slotOf[std::size_t(h)] = h;
+    std::vector<int> near;
+    // The slots from `from` on whose loops' boxes may meet b within tol, ascending.
+    auto slotsNear = [&](BBox2D<double> const& b, int from, std::vector<int>& out) {
+        loopsNear.Near2D(near, HoleBox(b), 0, 1, tol);
+        out.clear();
+        for (int id : near)
+            if (slotOf[std::size_t(id)] >= from) out.push_back(slotOf[std::size_t(id)]);
+        std::sort(out.begin(), out.end());
+    };
+
+    // 2. Outer loops first, in one pass: every pair of slots k < l in order, a swap putting
+    // loop l in slot k before the pass goes on with l + 1.
+    std::vector<int> slots;
+    for (int k = 0; k < nh; ++k) {
+        int from = k + 1;
+        for (bool swapped = hole2d[k] != nullptr; swapped;) {
+            swapped = false;
             Pol2D const* gk = hole2d[k];
-            Pol2D const* gl = hole2d[l];
-            if (gk == nullptr || gl == nullptr) continue;
-            if (Overlap2D(gl->box, gk->box, tol) && gl->IsPntInsidePolygon2D(gk->points[0], tol)) {
+            slotsNear(gk->box, from, slots);
+            for (int l : slots) {
+                Pol2D const* gl = hole2d[l];
+                if (!Overlap2D(gl->box, gk->box, tol) ||
+                    !gl->IsPntInsidePolygon2D(gk->points[0], tol))
+                    continue;
                 SwapSlots(hole2d, k, l);
                 SwapSlots(holeLoops, k, l);
+                std::swap(at[std::size_t(k)], at[std::size_t(l)]);
+                slotOf[std::size_t(at[std::size_t(k)])] = k;
+                slotOf[std::size_t(at[std::size_t(l)])] = l;
+                from = l + 1;
+                swapped = true;
+                break;
             }
         }
+    }
 
     auto usable = [&](int i) -> Pol2D const* {
         Pol const* p = TriPolAt(*this, i);
@@ -326,7 +377,8 @@ void Polys::AddPolysHoles(DynamicArray<int>& pols, Container<DynamicArray<int>>&
             Pol2D const* pr = usable(pols[l]);
             if (pr == nullptr) continue;
             int count = 0;
-            for (int h = 0; h < nh; ++h) {
+            slotsNear(pr->box, 0, slots);
+            for (int h : slots) {
                 Pol2D const* g = hole2d[h];
                 if (g == nullptr || !Overlap2D(g->box, pr->box, tol) || SameBox2D(g->box, pr->box))
                     continue;
@@ -343,7 +395,8 @@ void Polys::AddPolysHoles(DynamicArray<int>& pols, Container<DynamicArray<int>>&
         Pol2D const* pr = usable(i);
         if (pr == nullptr) continue;
         DynamicArray<int> got;
-        for (int h = 0; h < nh; ++h) {
+        slotsNear(pr->box, 0, slots);
+        for (int h : slots) {
             Pol2D const* g = hole2d[h];
             if (taken[h] || g == nullptr || !Overlap2D(g->box, pr->box, tol) ||
                 SameBox2D(g->box, pr->box) || !pr->IsPntInsidePolygon2D(g->points[0], tol))

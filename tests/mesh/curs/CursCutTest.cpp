@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
+#include <string>
 #include <vector>
 
 using namespace curgeom_test;
@@ -327,4 +330,95 @@ TEST(CursCutPlace, FitCurveToLine) {
         set.FitCurveToLine(world, 7, V3(5, 5, 0), V3(6, 5, 0));
         EXPECT_EQ(k.Pos(0), V3(0, 0, 0));
     }
+}
+
+// ---- Many curves ---------------------------------------------------------------------------
+
+namespace {
+
+// A set of short random polylines in a square, many crossing each other, some along the same
+// line, some repeated in place, some far off, some closed.
+void ManyCurves(Curs& set, unsigned seed, int count, bool flat) {
+    Kit k(set.m_pnts);
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> u(-20.0, 20.0);
+    std::uniform_real_distribution<double> step(-3.0, 3.0);
+    std::uniform_int_distribution<int> corners(2, 6);
+    std::uniform_int_distribution<int> kind(0, 9);
+    std::vector<V3> last;
+    for (int c = 0; c < count; ++c) {
+        std::vector<V3> pts;
+        int const r = kind(rng);
+        if (r == 0 && !last.empty()) {
+            pts = last; // the same curve again
+        } else {
+            V3 p(u(rng), u(rng), flat ? 0.0 : 0.1 * step(rng));
+            if (r == 1) p = p + V3(500, 0, 0);
+            for (int q = corners(rng); q > 0; --q) {
+                pts.push_back(p);
+                p = r == 2 ? p + V3(1.5, 0, 0) : p + V3(step(rng), step(rng), 0);
+            }
+        }
+        Add(set, k.Poly(pts, r == 3 && pts.size() >= 3));
+        last = pts;
+    }
+}
+
+// Per curve: whether it has a cut state, per slot whether its list was made and its cut
+// parameters; the crossings numbered in the order first met.
+std::vector<std::vector<double>> CutStates(Curs const& set) {
+    std::vector<Index const*> seen;
+    std::vector<std::vector<double>> out;
+    for (int c = 0; c < set.m_curs.Length(); ++c) {
+        Cur const* cur = set.m_curs[c];
+        if (cur == nullptr || cur->m_cut.m_obj == nullptr) {
+            out.push_back({-2.0});
+            continue;
+        }
+        auto const& slots = cur->m_cut.m_obj->slots;
+        for (int i = 0; i < slots.Length(); ++i) {
+            std::vector<double> row{double(c)};
+            if (slots[i] == nullptr) {
+                row.push_back(-1.0);
+            } else {
+                for (int k = 0; k < slots[i]->cuts.Length(); ++k) {
+                    SegCutLeg<double> const& rec = *slots[i]->cuts[k];
+                    Index const* token = rec.index.GetObj();
+                    auto const at = std::find(seen.begin(), seen.end(), token);
+                    if (at == seen.end()) seen.push_back(token);
+                    row.push_back(rec.t);
+                    row.push_back(
+                        double(std::find(seen.begin(), seen.end(), token) - seen.begin()));
+                }
+            }
+            out.push_back(row);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// Many curves are cut only where their boxes meet: the same cuts, crossings and cut states as
+// cutting every pair of curves in order, in a plan view, a side view and in perspective.
+TEST(CursCutCut, ManyCurvesAreCutAsEveryPairWouldCutThem) {
+    for (unsigned seed : {1u, 2u})
+        for (int count : {3, 12, 150})
+            for (e_PAxis axis : {e_PAxisPosZ, e_PAxisPosX, e_PAxis(6)}) {
+                SCOPED_TRACE(std::to_string(count) + " curves, seed " + std::to_string(seed) +
+                             ", axis " + std::to_string(int(axis)));
+                Curs set, every;
+                ManyCurves(set, seed, count, axis == e_PAxis(6));
+                ManyCurves(every, seed, count, axis == e_PAxis(6));
+                Container<Index> tokens, everyTokens;
+                EXPECT_EQ(set.CutCurs(tokens, 1e-9, axis), count);
+                for (int j = 0; j < count; ++j)
+                    for (int k = j; k < count; ++k)
+                        every.m_curs[j]->CutCurveBB(everyTokens, *every.m_curs[k], axis, 1e-9);
+                EXPECT_EQ(CutStates(set), CutStates(every));
+                EXPECT_EQ(tokens.Length(), everyTokens.Length());
+                if (count >= 150 && axis == e_PAxisPosZ) {
+                    EXPECT_GT(tokens.Length(), count); // the curves do cross
+                }
+            }
 }

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -486,4 +487,59 @@ TEST(PolysTri, OpenEdgesWithSurfaces) {
     EXPECT_EQ(border, 3);
     EXPECT_FALSE(t.s.IsSurfEdgOpen(0, 1, 0, false));
     EXPECT_FALSE(t.s.IsSurfEdgOpen(7, 0, 0, false));
+}
+
+// Many outlines, each with a hole, a hole nested in it and an island polygon inside the hole,
+// the loops listed inner first over the whole set: every island goes, every outline gets its
+// own outer hole bridged in and not the nested one, in a set far above the few loops a pairwise
+// pass handles at once.
+TEST(PolysTri, HolesOfManyOutlinesGoToTheirOwnOutline) {
+    PolysTriSet t;
+    int const side = 12;
+    auto square = [&t](double x0, double y0, double a, double b) {
+        return t.Pts({V3(x0 + a, y0 + a, 0), V3(x0 + b, y0 + a, 0), V3(x0 + b, y0 + b, 0),
+                      V3(x0 + a, y0 + b, 0)});
+    };
+    std::vector<int> outlines, outer, nested;
+    for (int c = 0; c < side * side; ++c) {
+        double const x0 = 12.0 * (c % side), y0 = 12.0 * (c / side);
+        int const o = square(x0, y0, 0, 10);
+        t.Add({o, o + 1, o + 2, o + 3});
+        int const island = square(x0, y0, 3, 7);
+        t.Add({island, island + 1, island + 2, island + 3});
+        outlines.push_back(o);
+        outer.push_back(square(x0, y0, 2, 8));
+        nested.push_back(square(x0, y0, 4, 6));
+    }
+    t.MakeUv();
+    Container<DynamicArray<int>> holes;
+    auto addLoop = [&holes](int f) {
+        holes.m_items = MoveItemToCont(holes.m_items, holes.m_count, holes.m_capacity,
+                                       new DynamicArray<int>(Arr({f, f + 1, f + 2, f + 3})), 16);
+    };
+    for (int f : nested) addLoop(f);
+    for (int c = int(outer.size()) - 1; c >= 0; --c) addLoop(outer[std::size_t(c)]);
+    DynamicArray<int> pols;
+    for (int i = 0; i < t.s.m_pols.Length(); ++i) pols.Add(i, 16);
+    CSys<double> const cs(V3(1, 0, 0), V3(0, 1, 0), V3(0, 0, 1), V3(0, 0, 0));
+    t.s.AddPolysHoles(pols, holes, true, cs, 1e-9);
+    for (int c = 0; c < side * side; ++c) {
+        SCOPED_TRACE("cell " + std::to_string(c));
+        EXPECT_EQ(t.s.m_pols[2 * c + 1], nullptr); // the island lay in one hole
+        Pol const* p = t.s.m_pols[2 * c];
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->Length(), 10);
+        std::vector<int> const chain = Vec(p->m_polPnt);
+        for (int q = 0; q < 4; ++q) {
+            int const a = outer[std::size_t(c)] + q, b = nested[std::size_t(c)] + q;
+            EXPECT_NE(std::find(chain.begin(), chain.end(), a), chain.end());
+            EXPECT_EQ(std::find(chain.begin(), chain.end(), b), chain.end());
+        }
+    }
+    t.s.ShrinkNull();
+    int const kept = t.s.m_pols.Length();
+    EXPECT_EQ(kept, side * side);
+    for (int i = 0; i < kept; ++i) t.s.TriplePolygonUV(i, 0.0);
+    t.s.ShrinkNull();
+    ExpectTriangleCover(t, 0, 64.0 * side * side);
 }

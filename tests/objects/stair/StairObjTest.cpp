@@ -18,6 +18,7 @@
 #include "objects/railing/StairRailingObj.h"
 #include "objects/stair/Stair.h"
 #include "objects/stair/StairObj.h"
+#include "objects/stair/StairSeg.h"
 #include "objects/stair/StepsOpt.h"
 #include "options/OptSetTags.h"
 #include "options/RectToolSize.h"
