@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the DXF import as the contents of a drawing: dxflib reads them into
 // the receiver, every entity is built (block expansion bounded), and what was built is written
-// again as DXF. Properties that hold for every input:
+// again as DXF, into memory. Properties that hold for every input:
 //  - reading, building and writing never crash, hang or allocate without bound;
 //  - every built curve segment can be evaluated: its degree is 0 to 3, its knot vector fits its
 //    control points and never decreases, and every weight is positive;
@@ -21,11 +21,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <sstream>
 
 namespace {
 
-// Enough for every seed, small enough that a nesting bomb ends quickly.
-constexpr long long c_dxfFuzzBuildLimit = 20000;
+// Enough for every seed, small enough that a nesting bomb ends quickly: the expansion of the
+// inserts is most of the time an input takes.
+constexpr long long c_dxfFuzzBuildLimit = 2000;
 
 void DxfFuzzCheckSegment(BaseSegment<double> const& seg) {
     int const p = seg.Degree();
@@ -56,8 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         }
         for (int p = 0; p < obj.m_polys.m_pols.Length(); ++p)
             Require(obj.m_polys.m_pols[p]->m_polPnt.Length() >= 3);
+        // Written into memory: a file per input would cost a system call per line.
+        std::ostringstream out;
         DxfWriter writer;
-        Require(writer.Write("/dev/null", obj));
+        Require(writer.Write(out, obj));
     }
     return 0;
 }

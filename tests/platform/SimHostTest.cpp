@@ -337,7 +337,7 @@ TEST(SimHostProgram, BadInputFailsCleanlyWithoutWritingAnything) {
         int status;
         char const* says;
     };
-    std::string const good = "\"" + (dir / "good.sim").string() + "\"";
+    std::string const good = std::string("\"") + (dir / "good.sim").string() + "\"";
     std::string const outArg = " --out \"" + out.string() + "\" ";
     std::vector<Case> const cases = {
         {"a missing script",

@@ -247,10 +247,10 @@ TEST_F(NumPanelTest, HiddenDataTagsCoverEveryLeafNoControlShows) {
     shown.IniExTag(obj, obj.TagM(PanTestObj::c_count));
 
     panel.IniHiddenTags();
-    char buf[160];
-    auto text = [&buf](char const* tail) {
-        std::snprintf(buf, sizeof buf, "PanTestObj(%llx)->%s", PanTestObj::c_skey, tail);
-        return std::string(buf);
+    auto text = [](char const* tail) {
+        char head[64];
+        std::snprintf(head, sizeof head, "PanTestObj(%llx)->", PanTestObj::c_skey);
+        return std::string(head) + tail;
     };
     char set[160];
     std::snprintf(set, sizeof set, "Set(%llx)", PanTestSet::c_skey);

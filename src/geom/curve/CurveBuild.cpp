@@ -35,7 +35,7 @@ constexpr float c_max_spiral_quarters = 256.0f;
 
 // Whether i addresses a point of the store.
 template <class T>
-bool IsStored(Points<T> const& store, int i) {
+bool CurveIsStored(Points<T> const& store, int i) {
     return i >= 0 && i < store.Length();
 }
 
@@ -313,7 +313,7 @@ void NurbsCurve<T>::AllocPolyLine(DynamicArray<int> const& pnts, bool closed) {
         int const b = pnts[(j + 1) % n];
         // A line may only name points the store has: a reference past its end would be read
         // later as if it were one.
-        if (!IsStored(store, a) || !IsStored(store, b)) continue;
+        if (!CurveIsStored(store, a) || !CurveIsStored(store, b)) continue;
         AppendRaw(m_segs, new LineSegment<T>(store, a, b), n);
     }
     this->RefreshBox();
@@ -344,7 +344,7 @@ void NurbsCurve<T>::AllocInterp(DynamicArray<Vec3<T>> const& pnts, bool closed, 
 template <class T>
 int NurbsCurve<T>::AddLineSeg(int i, int j, int step) {
     Points<T> const& store = *this->m_points;
-    if (!IsStored(store, i) || !IsStored(store, j)) return -1;
+    if (!CurveIsStored(store, i) || !CurveIsStored(store, j)) return -1;
     int const index = MoveSegBB(new LineSegment<T>(store, i, j), step);
     if (SegCount() >= 2) this->m_closed = CalcClosedLocked();
     return index;
@@ -374,7 +374,7 @@ bool NurbsCurve<T>::CloseCurve() {
     Points<T> const& store = *this->m_points;
     int const a = last->Pnt(last->Count() - 1);
     int const b = first->Pnt(0);
-    if (!IsStored(store, a) || !IsStored(store, b)) return false;
+    if (!CurveIsStored(store, a) || !CurveIsStored(store, b)) return false;
     this->m_closed = true;
     AppendRaw(m_segs, new LineSegment<T>(store, a, b), 1);
     return true;

@@ -25,7 +25,7 @@ namespace {
 constexpr double s_sampleTurn = 0.5235987755982988;
 // A tangent within this of the plane normal counts as parallel; two tangents as one
 // direction; the tolerance of the backward transport.
-constexpr double s_oneDeg = 0.017453292519943295;
+constexpr double s_curveOneDeg = 0.017453292519943295;
 // Beyond this a tangent counts as anti-parallel to the plane normal.
 constexpr double s_antiPar = 3.12413936106985;
 // Tolerance of the forward transport (a single-precision constant in both precisions).
@@ -44,11 +44,11 @@ bool IsZero(Vec3<T> const& v) {
 }
 
 template <class T>
-using Frames = DynamicArray<CSys<T>>;
+using CurveFrames = DynamicArray<CSys<T>>;
 
 // The sample frames of one segment: origin the curve point, k minus the unit tangent.
 template <class T>
-void SampleSegment(Frames<T>& out, BaseSegment<T> const& seg, unsigned int samples) {
+void CurveSampleSegment(CurveFrames<T>& out, BaseSegment<T> const& seg, unsigned int samples) {
     int m = 1;
     if (seg.Count() > 2) {
         if (samples > 0) {
@@ -106,15 +106,15 @@ void BaseCurve<T>::CalcRailCSys(DynamicArray<CSys<T>>& frames, bool upright, e_P
     Container<BaseSegment<T>> const& chain = Seg();
 
     // 1. Samples, one list per segment (a missing segment gives an empty list).
-    std::vector<Frames<T>> lists(static_cast<size_t>(segs));
+    std::vector<CurveFrames<T>> lists(static_cast<size_t>(segs));
     for (int s = 0; s < segs; ++s)
-        if (chain[s] != nullptr) SampleSegment(lists[s], *chain[s], samples);
+        if (chain[s] != nullptr) CurveSampleSegment(lists[s], *chain[s], samples);
 
-    T const oneDeg = T(s_oneDeg);
+    T const oneDeg = T(s_curveOneDeg);
     T const pi = T(std::numbers::pi);
     if (upright) {
         // 2. j on the plane normal, k the tangent turned into the plane perpendicular to it.
-        for (Frames<T>& fs : lists)
+        for (CurveFrames<T>& fs : lists)
             for (int q = 0; q < fs.Length(); ++q) {
                 CSys<T>& f = fs[q];
                 if (!(AngleOf(f.k, n) > oneDeg)) continue;
@@ -128,8 +128,8 @@ void BaseCurve<T>::CalcRailCSys(DynamicArray<CSys<T>>& frames, bool upright, e_P
         Vec3<T> axis;
         T best = pi;
         for (int s = m_closed ? 0 : 1; s < segs; ++s) {
-            Frames<T> const& cur = lists[s];
-            Frames<T> const& prev = lists[(s - 1 + segs) % segs];
+            CurveFrames<T> const& cur = lists[s];
+            CurveFrames<T> const& prev = lists[(s - 1 + segs) % segs];
             if (cur.Length() == 0 || prev.Length() == 0) continue;
             Vec3<T> const& fk = cur[0].k;
             Vec3<T> const& gk = prev[prev.Length() - 1].k;
@@ -151,7 +151,7 @@ void BaseCurve<T>::CalcRailCSys(DynamicArray<CSys<T>>& frames, bool upright, e_P
         } else {
             // 3c. The first frame from the plane normal, or from the reference direction when
             //     the curve starts along the normal.
-            for (Frames<T>& fs : lists) {
+            for (CurveFrames<T>& fs : lists) {
                 if (fs.Length() == 0) continue;
                 CSys<T>& f = fs[0];
                 T const a = AngleOf(f.k, n);
@@ -163,7 +163,7 @@ void BaseCurve<T>::CalcRailCSys(DynamicArray<CSys<T>>& frames, bool upright, e_P
         }
         // 3d. Forward transport.
         CSys<T> const* q = nullptr;
-        for (Frames<T>& fs : lists)
+        for (CurveFrames<T>& fs : lists)
             for (int k = 0; k < fs.Length(); ++k) {
                 CSys<T>& f = fs[k];
                 if (IsZero(f.i) && q != nullptr) Inherit(f, *q, T(s_fwdTol));
@@ -172,7 +172,7 @@ void BaseCurve<T>::CalcRailCSys(DynamicArray<CSys<T>>& frames, bool upright, e_P
         // 3e. Backward transport, to the frames before the oriented one.
         if (q != nullptr)
             for (int s = segs - 1; s >= 0; --s) {
-                Frames<T>& fs = lists[s];
+                CurveFrames<T>& fs = lists[s];
                 for (int k = fs.Length() - 1; k >= 0; --k) {
                     CSys<T>& f = fs[k];
                     if (IsZero(f.i)) Inherit(f, *q, oneDeg);
@@ -184,8 +184,8 @@ void BaseCurve<T>::CalcRailCSys(DynamicArray<CSys<T>>& frames, bool upright, e_P
     // 4. Mitred joints: both frames become the stretched mean frame.
     int const joints = m_closed ? segs : segs - 1;
     for (int s = 0; s < joints; ++s) {
-        Frames<T>& as = lists[s];
-        Frames<T>& bs = lists[(s + 1) % segs];
+        CurveFrames<T>& as = lists[s];
+        CurveFrames<T>& bs = lists[(s + 1) % segs];
         if (as.Length() == 0 || bs.Length() == 0) continue;
         CSys<T>& a = as[as.Length() - 1];
         CSys<T>& b = bs[0];
@@ -200,11 +200,11 @@ void BaseCurve<T>::CalcRailCSys(DynamicArray<CSys<T>>& frames, bool upright, e_P
     }
 
     // 5. Output: each joint once, the seam of a closed curve once.
-    for (Frames<T> const& fs : lists)
+    for (CurveFrames<T> const& fs : lists)
         if (fs.Length() >= 2)
             for (int k = 0; k + 1 < fs.Length(); ++k) frames.Add(fs[k], fs.Length());
     if (!m_closed) {
-        Frames<T> const& last = lists[segs - 1];
+        CurveFrames<T> const& last = lists[segs - 1];
         if (last.Length() > 0) frames.Add(last[last.Length() - 1], 1);
     }
 }

@@ -14,7 +14,8 @@ namespace {
 
 // Appends a new segment that the container takes over.
 template <class T>
-void AppendSeg(Container<BaseSegment<T>>& out, std::unique_ptr<BaseSegment<T>> seg, int step) {
+void CurveReduceAppendSeg(Container<BaseSegment<T>>& out, std::unique_ptr<BaseSegment<T>> seg,
+                          int step) {
     if (seg == nullptr) return;
     out.m_items = MoveItemToCont(out.m_items, out.m_count, out.m_capacity, seg.get(), step);
     seg.release();
@@ -78,7 +79,7 @@ Element<T>* NurbsCurve<T>::CloneReduceDirtyPnt(Points<T> const& store, DynamicAr
             edge.m_elem = this->m_elem_i;
             edge.m_ih = 0;
             edge.m_edg = j;
-            AppendSeg<T>(
+            CurveReduceAppendSeg<T>(
                 a,
                 std::unique_ptr<BaseSegment<T>>(seg->IsKnotRemovablePnt(rem)
                                                     ? seg->CloneReduceKnot(knots, edge, knotTol)

@@ -38,7 +38,7 @@ Vec3<T> StorePos(Points<T> const& store, int i) {
 
 // Appends a new segment to out, growing it by step when full.
 template <class T>
-void AppendSeg(Container<BaseSegment<T>>& out, std::unique_ptr<BaseSegment<T>> seg, int step) {
+void LineAppendSeg(Container<BaseSegment<T>>& out, std::unique_ptr<BaseSegment<T>> seg, int step) {
     out.m_items = MoveItemToCont(out.m_items, out.m_count, out.m_capacity, seg.get(), step);
     seg.release();
 }
@@ -118,9 +118,11 @@ void LineSegment<T>::PolyLine(Container<BaseSegment<T>>& out, VectorArray<Vec3<T
     int const n = points.Length();
     if (n < 2) return;
     for (int i = 1; i < n; ++i)
-        AppendSeg<T>(out, std::make_unique<LineSegment>(points[i - 1], points[i], out.Length()), n);
+        LineAppendSeg<T>(out, std::make_unique<LineSegment>(points[i - 1], points[i], out.Length()),
+                         n);
     if (closed)
-        AppendSeg<T>(out, std::make_unique<LineSegment>(points[n - 1], points[0], out.Length()), n);
+        LineAppendSeg<T>(out, std::make_unique<LineSegment>(points[n - 1], points[0], out.Length()),
+                         n);
 }
 
 template <class T>
@@ -129,7 +131,7 @@ void LineSegment<T>::RectCS(Container<BaseSegment<T>>& out, T size) {
     Vec3<T> const c[4] = {Vec3<T>(-h, -h, T(0)), Vec3<T>(h, -h, T(0)), Vec3<T>(h, h, T(0)),
                           Vec3<T>(-h, h, T(0))};
     for (int i = 0; i < 4; ++i)
-        AppendSeg<T>(out, std::make_unique<LineSegment>(c[i], c[(i + 1) % 4]), 4);
+        LineAppendSeg<T>(out, std::make_unique<LineSegment>(c[i], c[(i + 1) % 4]), 4);
 }
 
 // ---- Clones ------------------------------------------------------------------------------------

@@ -18,7 +18,7 @@ namespace {
 
 // Appends a new segment to a chain, which owns it from now on; a full chain grows by step.
 template <class T>
-void AppendSeg(Container<BaseSegment<T>>& chain, BaseSegment<T>* seg, int step) {
+void BuildAppendSeg(Container<BaseSegment<T>>& chain, BaseSegment<T>* seg, int step) {
     chain.m_items = MoveItemToCont(chain.m_items, chain.m_count, chain.m_capacity, seg, step);
 }
 
@@ -106,7 +106,7 @@ void NurbsSegment<T>::ArcCS(Container<Base>& chain, T r,
         Vec3<T> k;
         if (!ArcCorner(k, q0, q1)) return;
         ArcPieceRefs(refs, q0, k, q1);
-        AppendSeg(chain, new NurbsSegment(refs, ArcKnot(), -1, e_SegIdTag), n);
+        BuildAppendSeg(chain, new NurbsSegment(refs, ArcKnot(), -1, e_SegIdTag), n);
         q0 = q1;
     }
 }
@@ -132,6 +132,8 @@ void NurbsSegment<T>::ArcCS(Container<Base>& chain, Vec3<T> const& v1,
     T s = u1.Angle(u2);
     if (u1.Cross(u2) < T(0)) s = twoPi - s;
     if (s == T(0)) s = twoPi;
+    // A direction that is not a number (from a damaged file) gives no angle to divide.
+    if (!std::isfinite(s) || !std::isfinite(a0)) return;
     // A direction without XY part made s = -1: no piece at all.
     int const n = static_cast<int>(std::ceil(s / (std::numbers::pi_v<T> / T(2))));
     if (n <= 0) return;
@@ -143,7 +145,7 @@ void NurbsSegment<T>::ArcCS(Container<Base>& chain, Vec3<T> const& v1,
         Vec3<T> k;
         if (!ArcCorner(k, q0, q1)) return;
         ArcPieceRefs(refs, q0, k, q1);
-        AppendSeg(chain, new NurbsSegment(refs, ArcKnot(), -1, e_SegIdTag), n);
+        BuildAppendSeg(chain, new NurbsSegment(refs, ArcKnot(), -1, e_SegIdTag), n);
         q0 = q1;
     }
 }
@@ -160,7 +162,7 @@ void NurbsSegment<T>::CircleCS(Container<Base>& chain, T r) requires std::is_sam
             delete seg; // only for a radius that is no number or overflows
             return;
         }
-        AppendSeg(chain, seg, 4);
+        BuildAppendSeg(chain, seg, 4);
     }
 }
 
@@ -229,11 +231,11 @@ bool NurbsSegment<T>::Pipe(Container<Base>& chain, DynamicArray<Vec3<T>> const& 
     // 3. Lines and arcs in order: edge k - 1, then the arc at corner k.
     chain.ReAllocMem(chain.Length() + 2 * E);
     for (int k = 1; k <= E; ++k) {
-        if (line[k - 1]) AppendSeg(chain, new NurbsSegment(start[k - 1], end[k - 1]), E);
+        if (line[k - 1]) BuildAppendSeg(chain, new NurbsSegment(start[k - 1], end[k - 1]), E);
         if (trim[k % M] > x) {
             auto* arc = new NurbsSegment();
             if (arc->AllocArc(end[k - 1], points[k % M], start[k % E], -1, -1, -1))
-                AppendSeg(chain, arc, E);
+                BuildAppendSeg(chain, arc, E);
             else
                 delete arc;
         }
@@ -249,7 +251,7 @@ void NurbsSegment<T>::Curve(Container<Base>& chain, DynamicArray<Vec3<T>> const&
                             bool closed) requires std::is_same_v<T, double> {
     if (points.Length() < 2) return;
     auto* seg = new NurbsSegment();
-    AppendSeg(chain, seg, 1);
+    BuildAppendSeg(chain, seg, 1);
     seg->AllocSeg(points, &weights, degree, closed);
 }
 

@@ -35,7 +35,7 @@ bool MatchTol(Vec3<T> const& a, Vec3<T> const& b, T tol) {
 
 // Whether i names a stored point of the store.
 template <class T>
-bool IsStored(Points<T> const& points, int i) {
+bool SegIsStored(Points<T> const& points, int i) {
     return i >= 0 && i < points.Length();
 }
 
@@ -542,11 +542,11 @@ int BaseSegment<T>::Merge(Points<T> const& points, BaseSegment& seg,
     int count = 0;
     for (int m = 0; m < indices.Length(); ++m) {
         int const i = indices[m];
-        if (!IsStored(points, i)) continue;
+        if (!SegIsStored(points, i)) continue;
         Vec3<T> const& Pi = points.m_pnts[i].m_pos;
         for (int k = 0; k < seg.Count(); ++k) {
             int const pk = seg.Pnt(k);
-            if (pk == i || !IsStored(points, pk)) continue;
+            if (pk == i || !SegIsStored(points, pk)) continue;
             if (!MatchTol(points.m_pnts[pk].m_pos, Pi, tol)) continue;
             seg.PM(k).ChangeCpPnt(Pi, i);
             ++count;
@@ -561,10 +561,10 @@ int BaseSegment<T>::Merge(Points<T> const& points, BaseSegment& seg, BaseSegment
     int count = 0;
     for (int a = 0; a < other.Count(); ++a) {
         int const pa = other.Pnt(a);
-        if (!IsStored(points, pa)) continue;
+        if (!SegIsStored(points, pa)) continue;
         for (int j = 0; j < seg.Count(); ++j) {
             int const pj = seg.Pnt(j);
-            if (pj == pa || !IsStored(points, pj)) continue;
+            if (pj == pa || !SegIsStored(points, pj)) continue;
             if (!MatchTol(points.m_pnts[pj].m_pos, points.m_pnts[pa].m_pos, tol)) continue;
             seg.ChangeP(j, other.PC(a));
             ++count;
@@ -589,7 +589,7 @@ int BaseSegment<T>::MergeSelfP(Points<T> const& points, T tol) {
         for (int l = j + 1; l < n; ++l) {
             int const pj = Pnt(j);
             int const pl = Pnt(l);
-            if (pj == pl || !IsStored(points, pj) || !IsStored(points, pl)) continue;
+            if (pj == pl || !SegIsStored(points, pj) || !SegIsStored(points, pl)) continue;
             if (!MatchTol(points.m_pnts[pj].m_pos, points.m_pnts[pl].m_pos, tol)) continue;
             ChangeP(l, PC(j));
             ++count;

@@ -28,7 +28,7 @@ e_CwAcw CloneOrient(FlatSurface<T> const& s) {
 
 // Appends a segment to a list, growing by step.
 template <class T>
-void AppendSeg(Container<BaseSegment<T>>& out, BaseSegment<T>* seg, int step) {
+void FlatAppendSeg(Container<BaseSegment<T>>& out, BaseSegment<T>* seg, int step) {
     out.m_items = MoveItemToCont(out.m_items, out.m_count, out.m_capacity, seg, step);
 }
 
@@ -99,7 +99,7 @@ Container<Element<T>>* FlatSurface<T>::CloneDivDirtyPnt(
                 BaseSegment<T>* const c = seg->Clone();
                 if (c == nullptr) continue;
                 c->DirtyPnt();
-                AppendSeg(out, c, n);
+                FlatAppendSeg(out, c, n);
                 continue;
             }
             // A group index that names no group counts as an edge of its own.
@@ -120,7 +120,7 @@ Container<Element<T>>* FlatSurface<T>::CloneDivDirtyPnt(
                     BaseSegment<T>* const c = piece->Clone();
                     if (c == nullptr) continue;
                     if (rev) c->Reverse();
-                    AppendSeg(out, c, gn);
+                    FlatAppendSeg(out, c, gn);
                 }
                 continue;
             }
@@ -132,7 +132,7 @@ Container<Element<T>>* FlatSurface<T>::CloneDivDirtyPnt(
                 BaseSegment<T>* const c = piece != nullptr ? piece->Clone() : nullptr;
                 if (c == nullptr) continue;
                 if (rev) c->Reverse();
-                AppendSeg(group, c, got.count);
+                FlatAppendSeg(group, c, got.count);
             }
         }
     }

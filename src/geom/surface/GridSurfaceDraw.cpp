@@ -12,7 +12,7 @@
 namespace {
 
 // Pixels between a curve and its label, and between a knot tick's foot and its label.
-constexpr int c_label_px = 20;
+constexpr int c_grid_label_px = 20;
 
 // A knot vector that has a valid range.
 template <class T>
@@ -129,7 +129,7 @@ void DrawIsoCurve(BaseViewport<T>& vpt, BKnot<T> const& run, KnotIso<T> const& i
     if (!der(ray, (run.StartT() + run.EndT()) / T(2))) return;
     ray.direction.Normalize();
     Vec3<T> pos;
-    vpt.CalcEdgSidePos(pos, ray, c_label_px);
+    vpt.CalcEdgSidePos(pos, ray, c_grid_label_px);
     vpt.DRAW_TEXT(pos, label, col);
 }
 
@@ -214,7 +214,7 @@ void GridSurface<T>::DrawKnot(BaseViewport<T>& vpt, KnotTopo<T> const& k, e_Knot
                               unsigned int len, e_Col col, CSys<T> const* /*cs*/) const {
     if (!CanEval(*this)) return;
     T const l = T(len) * vpt.PixSize();
-    T const d = T(c_label_px) * vpt.PixSize();
+    T const d = T(c_grid_label_px) * vpt.PixSize();
     if (k.m_aux == -1) {
         if (k.m_edg < 0) return;
         BRay<T> ray;

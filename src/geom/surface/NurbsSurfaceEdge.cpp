@@ -15,18 +15,18 @@ namespace {
 
 // Whether a knot vector has a degree and at least one span (what the evaluators need).
 template <class T>
-bool IsEvaluable(BKnot<T> const& k) {
+bool SurfIsEvaluable(BKnot<T> const& k) {
     int const p = k.Degree();
     return p >= 0 && p <= 3 && k.Count() >= 2 * p + 2;
 }
 
 template <class T>
 T StartOf(BKnot<T> const& k) {
-    return IsEvaluable(k) ? k.StartT() : T(0);
+    return SurfIsEvaluable(k) ? k.StartT() : T(0);
 }
 template <class T>
 T EndOf(BKnot<T> const& k) {
-    return IsEvaluable(k) ? k.EndT() : T(0);
+    return SurfIsEvaluable(k) ? k.EndT() : T(0);
 }
 
 // The unit of v, or false with the zero vector.
@@ -175,7 +175,7 @@ void IsoLine(ObjectArray<PntPw<T>>& out, ObjectGrid<PntPw<T>> const& grid, BKnot
 
 template <class T>
 void NurbsSurface<T>::CalcIsoSeg_tUfix(NurbsSegment<T>& out, T u) const {
-    if (!IsEvaluable(this->m_knot_u) || !IsEvaluable(this->m_knot_v) || CountU() < 1 ||
+    if (!SurfIsEvaluable(this->m_knot_u) || !SurfIsEvaluable(this->m_knot_v) || CountU() < 1 ||
         CountV() < 1)
         return;
     IsoLine(out.m_cp, m_cp_grid, this->m_knot_u, this->m_closed_u, u, true);
@@ -184,7 +184,7 @@ void NurbsSurface<T>::CalcIsoSeg_tUfix(NurbsSegment<T>& out, T u) const {
 
 template <class T>
 void NurbsSurface<T>::CalcIsoSeg_tVfix(NurbsSegment<T>& out, T v) const {
-    if (!IsEvaluable(this->m_knot_u) || !IsEvaluable(this->m_knot_v) || CountU() < 1 ||
+    if (!SurfIsEvaluable(this->m_knot_u) || !SurfIsEvaluable(this->m_knot_v) || CountU() < 1 ||
         CountV() < 1)
         return;
     IsoLine(out.m_cp, m_cp_grid, this->m_knot_v, this->m_closed_v, v, false);
@@ -197,7 +197,7 @@ void NurbsSurface<T>::CalcEdgIsoT(DynamicArray<T>& out, int e) const {
     bool const inV = (e & 1) != 0;
     BKnot<T> const& k = inV ? this->m_knot_v : this->m_knot_u;
     out.Reset();
-    if (!IsEvaluable(k)) return;
+    if (!SurfIsEvaluable(k)) return;
     k.Calc5IsoT(out, 1, inV ? this->m_closed_v : this->m_closed_u, e_IsoRangeOpenEnd);
 }
 
@@ -363,7 +363,8 @@ Vec2<int> NurbsSurface<T>::EvalIsoPntsNorms(VectorArray<Vec3<T>, T>& pnts,
                                             e_IsoRange const& range) const {
     pnts.Reset();
     if (norms != nullptr) norms->Reset();
-    if (!IsEvaluable(this->m_knot_u) || !IsEvaluable(this->m_knot_v)) return Vec2<int>(0, 0);
+    if (!SurfIsEvaluable(this->m_knot_u) || !SurfIsEvaluable(this->m_knot_v))
+        return Vec2<int>(0, 0);
     if (n < 1) n = 1;
     DynamicArray<T> us;
     DynamicArray<T> vs;

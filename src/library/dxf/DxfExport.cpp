@@ -10,8 +10,12 @@
 #include <dxflib/dl_dxf.h>
 #include <dxflib/dl_writer_ascii.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <memory>
+#include <ostream>
 #include <string_view>
 
 namespace {
@@ -93,6 +97,47 @@ void DxfWriteBlocks(DL_Dxf& dxf, DL_WriterA& dw) {
     dw.sectionEnd();
 }
 
+// dxflib's file writer printing into a stream instead, line for line as the file writer prints
+// (group codes right-aligned in three places, reals with sixteen decimals less the trailing
+// zeros, handles in upper-case hexadecimal), so that a drawing can be written into memory.
+// dxflib's drawing calls take its file writer; the file this one opens is never used.
+class DxfStreamWriter : public DL_WriterA {
+public:
+    explicit DxfStreamWriter(std::ostream& out) : DL_WriterA("", DL_Codes::AC1015), m_out(out) {}
+
+    void dxfReal(int gc, double value) const override {
+        char buf[512];
+        int n =
+            std::clamp(std::snprintf(buf, sizeof(buf), "%.16f", value), 0, int(sizeof(buf)) - 1);
+        // A locale with a decimal comma still gives the file a point.
+        if (auto* comma = static_cast<char*>(std::memchr(buf, ',', std::size_t(n)))) *comma = '.';
+        if (auto const* point = static_cast<char const*>(std::memchr(buf, '.', std::size_t(n)))) {
+            int const keep = int(point - buf) + 2;
+            while (n > keep && buf[n - 1] == '0') --n;
+        }
+        Line(gc, std::string_view(buf, std::size_t(n)));
+    }
+    void dxfInt(int gc, int value) const override { Line(gc, std::to_string(value)); }
+    void dxfHex(int gc, int value) const override {
+        char buf[16];
+        std::snprintf(buf, sizeof(buf), "%X", unsigned(value));
+        Line(gc, buf);
+    }
+    void dxfString(int gc, char const* value) const override { Line(gc, value ? value : ""); }
+    void dxfString(int gc, std::string const& value) const override { Line(gc, value); }
+
+private:
+    void Line(int gc, std::string_view value) const {
+        char code[16];
+        int const n = std::clamp(std::snprintf(code, sizeof(code), "%3d\n", gc), 0, 15);
+        m_out.write(code, n);
+        m_out.write(value.data(), std::streamsize(value.size()));
+        m_out.put('\n');
+    }
+
+    std::ostream& m_out;
+};
+
 } // namespace
 
 std::string DxfLayerName(std::string const& text) {
@@ -117,18 +162,35 @@ int DxfWriter::LayerOf(int elem) const {
 bool DxfWriter::Write(char const* path, GObj& obj) {
     m_faces = m_lines = m_splines = m_skipped = 0;
     if (!path) return false;
-    std::vector<DxfOutLayer> const layers =
-        m_layers.empty() ? std::vector<DxfOutLayer>{DxfOutLayer{"mainlayer", -1}} : m_layers;
     auto dxf = std::make_unique<DL_Dxf>();
     std::unique_ptr<DL_WriterA> dw(dxf->out(path, DL_Codes::AC1015));
     if (!dw || dw->openFailed()) return false;
+    WriteDrawing(*dxf, *dw, obj);
+    dw->close();
+    return true;
+}
 
-    dxf->writeHeader(*dw);
-    dw->sectionEnd();
-    DxfWriteTables(*dxf, *dw, layers);
-    DxfWriteBlocks(*dxf, *dw);
+bool DxfWriter::Write(std::ostream& out, GObj& obj) {
+    m_faces = m_lines = m_splines = m_skipped = 0;
+    if (!out.good()) return false;
+    // A fresh reader writes R2000 (AC1015), as the file path asks for.
+    auto dxf = std::make_unique<DL_Dxf>();
+    DxfStreamWriter dw(out);
+    WriteDrawing(*dxf, dw, obj);
+    out.flush();
+    return out.good();
+}
 
-    dw->sectionEntities();
+void DxfWriter::WriteDrawing(DL_Dxf& dxf, DL_WriterA& dw, GObj& obj) {
+    std::vector<DxfOutLayer> const layers =
+        m_layers.empty() ? std::vector<DxfOutLayer>{DxfOutLayer{"mainlayer", -1}} : m_layers;
+
+    dxf.writeHeader(dw);
+    dw.sectionEnd();
+    DxfWriteTables(dxf, dw, layers);
+    DxfWriteBlocks(dxf, dw);
+
+    dw.sectionEntities();
     Polys& polys = obj.m_polys;
     int const before = polys.m_pols.Length();
     for (int i = 0; i < before; ++i)
@@ -145,10 +207,10 @@ bool DxfWriter::Write(char const* path, GObj& obj) {
         }
         DL_Attributes const attr(layers[std::size_t(LayerOf(pol->m_elemI))].m_name,
                                  DxfColorOfSketch(pol->m_sketchColor), -1, "BYLAYER", 1.0);
-        dxf->write3dFace(*dw,
-                         DL_3dFaceData(p[0].x, p[0].y, p[0].z, p[1].x, p[1].y, p[1].z, p[2].x,
-                                       p[2].y, p[2].z, p[2].x, p[2].y, p[2].z, 0.0),
-                         attr);
+        dxf.write3dFace(dw,
+                        DL_3dFaceData(p[0].x, p[0].y, p[0].z, p[1].x, p[1].y, p[1].z, p[2].x,
+                                      p[2].y, p[2].z, p[2].x, p[2].y, p[2].z, 0.0),
+                        attr);
         ++m_faces;
     }
     Container<Cur> const& curs = obj.m_curs.m_curs;
@@ -170,7 +232,7 @@ bool DxfWriter::Write(char const* path, GObj& obj) {
                     ++m_skipped;
                     continue;
                 }
-                dxf->writeLine(*dw, DL_LineData(a.x, a.y, a.z, b.x, b.y, b.z), attr);
+                dxf.writeLine(dw, DL_LineData(a.x, a.y, a.z, b.x, b.y, b.z), attr);
                 ++m_lines;
                 continue;
             }
@@ -187,22 +249,20 @@ bool DxfWriter::Write(char const* path, GObj& obj) {
                 ++m_skipped;
                 continue;
             }
-            dxf->writeSpline(*dw, DL_SplineData(seg->Degree(), knot.Count(), n, 0, 4), attr);
-            for (int k = 0; k < knot.Count(); ++k) dxf->writeKnot(*dw, DL_KnotData(knot[k]));
+            dxf.writeSpline(dw, DL_SplineData(seg->Degree(), knot.Count(), n, 0, 4), attr);
+            for (int k = 0; k < knot.Count(); ++k) dxf.writeKnot(dw, DL_KnotData(knot[k]));
             for (int k = 0; k < n; ++k) {
                 Vec3<double> q;
                 seg->CalcCp(q, k);
-                dxf->writeControlPoint(*dw, DL_ControlPointData(q.x, q.y, q.z, seg->Weight(k)));
+                dxf.writeControlPoint(dw, DL_ControlPointData(q.x, q.y, q.z, seg->Weight(k)));
                 // dxflib leaves the weight out: arcs and circles would come back deformed.
-                dw->dxfReal(41, seg->Weight(k));
+                dw.dxfReal(41, seg->Weight(k));
             }
             ++m_splines;
         }
     }
-    dw->sectionEnd();
-    dxf->writeObjects(*dw);
-    dxf->writeObjectsEnd(*dw);
-    dw->dxfEOF();
-    dw->close();
-    return true;
+    dw.sectionEnd();
+    dxf.writeObjects(dw);
+    dxf.writeObjectsEnd(dw);
+    dw.dxfEOF();
 }

@@ -11,9 +11,12 @@
 // and points are not written.
 
 #include <functional>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
+class DL_Dxf;
+class DL_WriterA;
 class GObj;
 
 struct DxfOutLayer {
@@ -31,6 +34,8 @@ public:
     // Splits the object's polygons of more than 3 points into triangles (the object changes),
     // then writes the file; false when it cannot be created (nothing is written then).
     bool Write(char const* path, GObj& obj);
+    // The same drawing, byte for byte, into a stream; false when the stream fails.
+    bool Write(std::ostream& out, GObj& obj);
     // The number of 3DFACE, LINE and SPLINE entities the last Write wrote.
     int m_faces = 0;
     int m_lines = 0;
@@ -41,6 +46,7 @@ public:
 
 private:
     int LayerOf(int elem) const;
+    void WriteDrawing(DL_Dxf& dxf, DL_WriterA& dw, GObj& obj);
 };
 
 // A valid DXF layer name from any UTF-8 text: characters DXF forbids in names (< > / \ " : ; ?

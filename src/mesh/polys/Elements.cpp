@@ -36,13 +36,14 @@ double StepOf(double span, int count, ec_SegFull const& mode) {
 // the positions change from copy to copy (each the input's own taken through place), which
 // spares rebuilding and freeing a reference per element for every copy.
 template <class Place>
-void WriteCopyOfInput(Refs& refs, VectorArray<Vec3<double>, double> const& in, Place place) {
+void WriteCopyOfInput(Refs& refs, FlatRefs const& flat, VectorArray<Vec3<double>, double> const& in,
+                      Place place) {
     for (int p = 0; p < in.Length(); ++p) {
         Vec3<double>& q = refs.m_refPnts[p];
         q = in[p];
         place(q);
     }
-    refs.Write();
+    refs.Write(flat);
 }
 
 } // namespace
@@ -214,9 +215,10 @@ void Elements::Move(Vec3<double> const& v, int count, ec_SegFull const& mode) {
     Vec3<double> const step(StepOf(v.x, count, mode), StepOf(v.y, count, mode),
                             StepOf(v.z, count, mode));
     Refs refs(*this, m_inPnts, m_elemPnts);
+    FlatRefs const flat(refs);
     for (int k = 1; k <= count; ++k) {
         for (int i = 0; i < refs.m_refPnts.Length(); ++i) refs.m_refPnts[i] += step;
-        refs.Write();
+        refs.Write(flat);
     }
 }
 
@@ -234,8 +236,9 @@ void Elements::Rotate(CSys<double> const& cs, double angle, double rise, int cou
     double const aStep = StepOf(angle, count, mode);
     double const rStep = StepOf(rise, count, mode);
     Refs refs(*this, m_inPnts, m_elemPnts);
+    FlatRefs const flat(refs);
     for (int k = 1; k <= count; ++k)
-        WriteCopyOfInput(refs, m_inPnts, [&](Vec3<double>& p) {
+        WriteCopyOfInput(refs, flat, m_inPnts, [&](Vec3<double>& p) {
             cs.RotatePntACW(p, k * aStep);
             if (rise != 0.0) p += cs.k * (k * rStep);
         });
@@ -247,12 +250,13 @@ void Elements::ArrayClone(CSys<double> const& cs, Vec3<double> const& spacing, V
     double const sy = StepOf(spacing.y, counts.y, mode);
     double const sz = StepOf(spacing.z, counts.z, mode);
     Refs refs(*this, m_inPnts, m_elemPnts);
+    FlatRefs const flat(refs);
     for (int i = 0; i <= counts.x; ++i)
         for (int j = 0; j <= counts.y; ++j)
             for (int k = 0; k <= counts.z; ++k) {
                 if (i == 0 && j == 0 && k == 0) continue;
                 Vec3<double> const d = cs.i * (i * sx) + cs.j * (j * sy) + cs.k * (k * sz);
-                WriteCopyOfInput(refs, m_inPnts, [&d](Vec3<double>& p) { p += d; });
+                WriteCopyOfInput(refs, flat, m_inPnts, [&d](Vec3<double>& p) { p += d; });
             }
 }
 

@@ -33,26 +33,53 @@ void Refs::TransfCStoWORLD(CSys<double> const& cs) {
     }
 }
 
+FlatRefs::FlatRefs(Refs const& refs) {
+    int const n = refs.m_refs.Length();
+    m_elems.ReAllocMem(n);
+    m_null.ReAllocMem(n);
+    m_starts.ReAllocMem(n + 1);
+    int total = 0;
+    for (int m = 0; m < n; ++m)
+        if (Ref const* ref = refs.m_refs[m]) total += ref->m_pnts.Length();
+    m_pnts.ReAllocMem(total);
+    for (int m = 0; m < n; ++m) {
+        Ref const* ref = refs.m_refs[m];
+        m_starts.AddFast(m_pnts.Length());
+        m_elems.AddFast(ref != nullptr ? ref->m_elem : -1);
+        m_null.AddFast(ref == nullptr);
+        if (ref != nullptr)
+            for (int k = 0; k < ref->m_pnts.Length(); ++k) m_pnts.AddFast(ref->m_pnts[k]);
+    }
+    m_starts.AddFast(m_pnts.Length());
+}
+
 void Refs::Write() {
+    Write(FlatRefs(*this));
+}
+
+void Refs::Write(FlatRefs const& flat) {
     if (m_elems == nullptr) return;
     int const nPnts = m_refPnts.Length();
     DynamicArray<st_GCoreVertex*> vertices(nPnts, ReserveMem{});
     for (int i = 0; i < nPnts; ++i) vertices.Add(m_elems->WritePnt(m_refPnts[i]), nPnts);
-    int const nRefs = m_refs.Length();
+    int const nRefs = flat.m_elems.Length();
     DynamicArray<st_GCorePolygon*> polygons(nRefs, ReserveMem{});
     DynamicArray<st_GCoreVertex*> list;
     for (int m = 0; m < nRefs; ++m) {
-        Ref const* ref = m_refs[m];
-        list.Reset();
-        if (ref != nullptr) {
-            // An index outside the positions names no vertex: such a reference is written
-            // over the vertices it does name.
-            for (int k = 0; k < ref->m_pnts.Length(); ++k) {
-                int const p = ref->m_pnts[k];
-                if (p >= 0 && p < nPnts) list.Add(vertices[p], ref->m_pnts.Length());
-            }
+        if (flat.m_null[m]) {
+            polygons.Add(nullptr, nRefs);
+            continue;
         }
-        polygons.Add(ref != nullptr ? m_elems->WriteElem(ref->m_elem, list) : nullptr, nRefs);
+        list.Reset();
+        int const begin = flat.m_starts[m];
+        int const end = flat.m_starts[m + 1];
+        // An index outside the positions names no vertex: such a reference is written over
+        // the vertices it does name.
+        for (int k = begin; k < end; ++k) {
+            int const p = flat.m_pnts[k];
+            if (p >= 0 && p < nPnts) list.Add(vertices[p], end - begin);
+        }
+        polygons.Add(m_elems->WriteElem(flat.m_elems[m], list), nRefs);
     }
     if (nRefs > 0) m_elems->WriteOldPntMaps(vertices, polygons);
 }

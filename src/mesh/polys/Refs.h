@@ -32,6 +32,23 @@ public:
     Ref* Clone() const { return new Ref(*this); }
 };
 
+class Refs;
+
+// The references of a set laid out in three arrays, made once for writing many copies of the
+// set: each reference's point list is a heap block of its own, and between two copies the
+// host's writes leave none of them in the cache, so that reading them again for every copy
+// costs more than the copy's own writing. Only valid while the set's references stay as they
+// were when it was made.
+class FlatRefs {
+public:
+    DynamicArray<int> m_elems;  // per reference: its source element
+    DynamicArray<bool> m_null;  // per reference: there is none (a null entry)
+    DynamicArray<int> m_starts; // per reference and one more: where its points begin in m_pnts
+    DynamicArray<int> m_pnts;   // every reference's points, one list after the other
+
+    explicit FlatRefs(Refs const& refs);
+};
+
 class Refs {
 public:
     Elements* m_elems = nullptr;                 // the sink; not owned
@@ -55,4 +72,6 @@ public:
     // Writes every position as a vertex and every reference as an element, then copies the
     // point maps when there is a reference. The set stays as it is.
     void Write();
+    // The same through flat, made over this set's references as they are now.
+    void Write(FlatRefs const& flat);
 };

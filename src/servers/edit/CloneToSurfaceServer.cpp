@@ -2,6 +2,8 @@
 
 #include "host/LwElements.h"
 #include "host/LwScene.h"
+#include "mesh/polys/Pol.h"
+#include "mesh/polys/Polys.h"
 #include "objects/clone/SurfaceClone.h"
 #include "snap/CSnap.h"
 #include "tool/EditTool.h"

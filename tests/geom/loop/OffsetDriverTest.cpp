@@ -199,8 +199,13 @@ bool OffsetDriverSameCorners(std::vector<Vec3<T>> got, XY const& want, T tol) {
 template <class T>
 std::string Dump(std::vector<Vec3<T>> const& v) {
     std::string s;
-    for (Vec3<T> const& p : v)
-        s += "(" + std::to_string(double(p.x)) + "," + std::to_string(double(p.y)) + ") ";
+    for (Vec3<T> const& p : v) {
+        s += '(';
+        s += std::to_string(double(p.x));
+        s += ',';
+        s += std::to_string(double(p.y));
+        s += ") ";
+    }
     return s;
 }
 

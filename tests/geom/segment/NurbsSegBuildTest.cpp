@@ -336,6 +336,10 @@ TEST(NurbsSegBuild, ArcCSDirectionsDegenerate) {
         {V3(0, 0, 0), V3(1, 0, 0)},     // zero V1
         {V3(3e8, 0, 0), V3(0, 1, 0)},   // radius above 2e8
         {V3(1e-11, 0, 1), V3(0, 1, 0)}, // XY part below 1e-10
+        // Directions that are not numbers (a damaged drawing): no angle, no arc.
+        {V3(1, 0, 0), V3(std::nan(""), 1, 0)},
+        {V3(1, 0, 0), V3(std::numeric_limits<double>::infinity(), 1, 0)},
+        {V3(1, std::nan(""), 0), V3(0, 1, 0)},
     };
     for (Case const& c : cases) {
         Chain chain;

@@ -788,6 +788,7 @@ TYPED_TEST(SegTanPerpTest, LineAndKnotlessSegmentsFindNoTangent) {
     BaseSegment<T> const& base = line;
     SegCut<T, Vec3<T>> old;
     old.t = T(0.5);
+    old.pos = Vec3<T>(1, 0, 0);
     DynamicArray<SegCut<T, Vec3<T>>> cuts;
     cuts.Add(old, 1);
     EXPECT_FALSE(base.IterateTan(cuts, Vec3<T>(5, 0, 0), e_PAxisNone));

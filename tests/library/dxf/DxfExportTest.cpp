@@ -252,6 +252,55 @@ TEST(DxfExportTest, UncreatableFileFailsAndWritesNothing) {
     EXPECT_FALSE(w.Write(nullptr, obj));
 }
 
+// Into memory the writer gives the file's bytes: dxflib's own file writer sets the format of
+// every real (decimals, tiny, huge and negative values), integer, handle and name, so both are
+// written from the same drawing and compared whole; a failed stream is a failed write.
+TEST(DxfExportTest, WritingIntoAStreamGivesTheBytesOfTheFile) {
+    auto build = [](GObj& obj) {
+        AddPolygon(obj, {{0, 0, 0}, {2.125, 0, 0}, {2, 1.0 / 3, 0}, {0, 1, 0}}, 9, 0);
+        AddPolygon(obj, {{-1e-7, 0, 5}, {1e99, 0, 5}, {0, -123456789.123, 5}}, -1, 1);
+        AddCurve(obj, new NurbsSegment<double>(Vec3<double>(1, 2, 3), Vec3<double>(-4, 5e-300, 6)),
+                 3, 2);
+        AddCurve(obj, Cubic(), 7, 3);
+    };
+    auto writer = [] {
+        DxfWriter w;
+        w.m_layers = {{"WALLS", 3}, {DxfLayerName("T\xC3\xBCren"), 9}};
+        w.m_layerOf = [](int elem) { return elem == 3 ? 1 : 0; };
+        return w;
+    };
+    MemElements elems;
+    GObj toFile(elems);
+    build(toFile);
+    DxfWriter fileWriter = writer();
+    fs::path const file = TempDxf("stream.dxf");
+    ASSERT_TRUE(fileWriter.Write(file.c_str(), toFile));
+
+    MemElements elems2;
+    GObj toStream(elems2);
+    build(toStream);
+    DxfWriter streamWriter = writer();
+    std::ostringstream out;
+    ASSERT_TRUE(streamWriter.Write(out, toStream));
+    std::string const text = ReadAll(file);
+    EXPECT_GT(text.size(), 1000u);
+    EXPECT_EQ(out.str(), text);
+    EXPECT_EQ(streamWriter.m_faces, 3);
+    EXPECT_EQ(streamWriter.m_lines, 1);
+    EXPECT_EQ(streamWriter.m_splines, 1);
+    EXPECT_EQ(streamWriter.m_faces, fileWriter.m_faces);
+
+    // What the stream holds reads back as the file does.
+    MemElements e3;
+    CdxfBObj rec(e3);
+    ASSERT_TRUE(DxfReadMemory(out.str().data(), out.str().size(), rec));
+    EXPECT_EQ(rec.m_ents.Length(), 5);
+
+    std::ostringstream broken;
+    broken.setstate(std::ios::badbit);
+    EXPECT_FALSE(writer().Write(broken, toStream));
+}
+
 TEST(DxfExportTest, LayerNamesAreMadeValid) {
     EXPECT_EQ(DxfLayerName(""), "mainlayer");
     EXPECT_EQ(DxfLayerName("WALLS"), "WALLS");

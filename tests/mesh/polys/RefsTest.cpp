@@ -128,3 +128,43 @@ TEST(Refs, WriteWithoutReferencesCopiesNoMapsAndShortReferencesWriteNothing) {
     EXPECT_EQ(e.pols.size(), 1u);
     EXPECT_EQ(e.oldPntMapCalls, 1);
 }
+
+TEST(Refs, OneFlatLayoutServesEveryCopyOfTheSet) {
+    MemElements e;
+    for (int i = 0; i < 4; ++i) e.AddVertex(RefsSquare()[i]);
+    e.AddPolygon(MemElements::e_Face, {0, 1, 2, 3}, -1, -1, "Roof");
+    e.AddPolygon(MemElements::e_Face, {0, 1, 2}, -1, -1, "Wall");
+    e.Load();
+    Wrap wrap;
+    e.BuildBegin(wrap);
+    // Element 0 whole; element 1 over a position the set does not hold (left out); an empty
+    // entry, which writes no element.
+    Refs refs(e, RefsSquare(), Lists({{0, 1, 2, 3}, {2, 3, 9}}));
+    refs.m_refs.m_items = MoveItemToCont<Ref>(refs.m_refs.m_items, refs.m_refs.m_count,
+                                              refs.m_refs.m_capacity, nullptr, 1);
+    FlatRefs const flat(refs);
+    ASSERT_EQ(flat.m_elems.Length(), 3);
+    EXPECT_TRUE(flat.m_null[2]);
+    EXPECT_EQ(flat.m_starts[2], 7);
+    EXPECT_EQ(flat.m_starts[3], 7);
+    // Two copies through the one layout, the second moved up by 2.
+    refs.Write(flat);
+    for (int i = 0; i < refs.m_refPnts.Length(); ++i) refs.m_refPnts[i] += Vec3<double>(0, 0, 2);
+    refs.Write(flat);
+    e.BuildEnd();
+    ASSERT_EQ(e.verts.size(), 12u);
+    ASSERT_EQ(e.pols.size(), 6u);
+    for (int c = 0; c < 2; ++c) {
+        int const v = 4 + 4 * c;
+        MemElements::Polygon const& whole = e.pols[std::size_t(2 + 2 * c)];
+        EXPECT_EQ(whole.surface, "Roof");
+        EXPECT_EQ(whole.verts, (std::vector<int>{v, v + 1, v + 2, v + 3}));
+        MemElements::Polygon const& cut = e.pols[std::size_t(3 + 2 * c)];
+        EXPECT_EQ(cut.surface, "Wall");
+        EXPECT_EQ(cut.verts, (std::vector<int>{v + 2, v + 3}));
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(e.verts[std::size_t(v + k)].pos,
+                      RefsSquare()[k] + Vec3<double>(0, 0, 2.0 * c));
+    }
+    EXPECT_EQ(e.oldPntMapCalls, 2);
+}

@@ -3,6 +3,7 @@
 #include "ShingleKit.h"
 
 #include "objects/roof/ShingleEdge.h"
+#include "objects/roof/ShingleFace.h"
 
 #include <gtest/gtest.h>
 
