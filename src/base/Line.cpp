@@ -140,6 +140,21 @@ T Arc3PntLength(Vec3<T> const& a, Vec3<T> const& m, Vec3<T> const& b) {
     return half * (k / s); // k / s is the diameter
 }
 
+template <class T>
+T ArcThrough3PntLength(Vec3<T> const& a, Vec3<T> const& m, Vec3<T> const& b) {
+    T const chord = a.Dist(b);
+    if (static_cast<double>(chord) < 2e-10) return chord;
+    if (static_cast<double>(m.DistLine(a, b)) < 1e-10) return chord;
+    Vec3<T> const u = a - m;
+    Vec3<T> const v = b - m;
+    T const twiceArea = u.Cross(v).Length();
+    // Half the angle the arc through m subtends is pi less the angle at m (the inscribed angle
+    // over the other arc); atan2 keeps it exact on flat arcs, where the angle at m is near pi.
+    T const half = std::atan2(twiceArea, -u.Dot(v));
+    // The radius is |u| |v| chord / (2 twiceArea), the length twice the radius times half.
+    return half * (u.Length() * v.Length() * chord / twiceArea);
+}
+
 // ---- Collinearity and mitres -------------------------------------------------------------------
 
 bool IsArrayCollinear(DynamicArray<Vec3<double>> const& pts, double tol) {
@@ -189,3 +204,7 @@ template bool CalcSurfNormFnc<float>(VectorArray<Vec3<float>, float> const&,
 template double Arc3PntLength<double>(Vec3<double> const&, Vec3<double> const&,
                                       Vec3<double> const&);
 template float Arc3PntLength<float>(Vec3<float> const&, Vec3<float> const&, Vec3<float> const&);
+template double ArcThrough3PntLength<double>(Vec3<double> const&, Vec3<double> const&,
+                                             Vec3<double> const&);
+template float ArcThrough3PntLength<float>(Vec3<float> const&, Vec3<float> const&,
+                                           Vec3<float> const&);

@@ -165,6 +165,13 @@ bool CalcSurfNormFnc(VectorArray<Vec3<T>, T> const& pts, DynamicArray<int> const
 template <class T>
 T Arc3PntLength(Vec3<T> const& a, Vec3<T> const& m, Vec3<T> const& b);
 
+// The length of the circular arc from a through m to b, m anywhere on the arc: a curve sampled
+// at the middle of a parameter range (a rational arc) gives a point off the arc's middle, which
+// Arc3PntLength would read as a different circle. The chord length under the same 1e-10 tests
+// as Arc3PntLength.
+template <class T>
+T ArcThrough3PntLength(Vec3<T> const& a, Vec3<T> const& m, Vec3<T> const& b);
+
 // The unsigned angle at o between a and b in [0, pi]; -1 when a or b coincides with o.
 template <class T>
 T Angle3pnt2D(Vec2<T> const& a, Vec2<T> const& o, Vec2<T> const& b) {

@@ -66,6 +66,8 @@ public:
     DynamicArray<int> m_pntUsers;        // per view point: elements of this build that use it
     DynamicArray<bool> m_removedElem;    // per element: removed in this build
 
+    DynamicArray<st_GCoreVertex*> m_faceIds; // scratch of WriteFace: the face being written
+
     LwElements() = default;
     ~LwElements() override = default;
 

@@ -135,7 +135,9 @@ void LwElements::SetPolAttributes(st_GCorePolygon* pol, int srcElem, int mat, in
 st_GCorePolygon* LwElements::WriteFace(Pol& pol, int hint) {
     int const n = pol.m_polPnt.Length();
     if (n < 2 || !pol.m_points || !HasEdit() || !m_op->newFace) return nullptr;
-    DynamicArray<st_GCoreVertex*> ids;
+    // One list for every face written, not one allocated a face.
+    DynamicArray<st_GCoreVertex*>& ids = m_faceIds;
+    ids.Reset();
     ids.ReAllocMem(n);
     for (int k = 0; k < n; ++k) {
         st_GCoreVertex* id = WritePnt(*pol.m_points, pol.m_polPnt[k]);

@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <limits>
 #include <numbers>
+#include <type_traits>
 
 namespace {
 
@@ -392,6 +393,38 @@ TYPED_TEST(LineGeom, Arc3PntLengthSpecialArcs) {
     EXPECT_EQ(Arc3PntLength(V3<T>(4, 4, 4), V3<T>(5, 4, 4), V3<T>(4, 4, 4)), T(0));
     // Nearly flat arcs stay finite and close to the chord.
     T const flat = Arc3PntLength(V3<T>(-1, 0, 0), V3<T>(0, 1e-6, 0), V3<T>(1, 0, 0));
+    EXPECT_NEAR(flat, 2, 1e-5);
+}
+
+// Three points anywhere on an arc give its length; at the arc's middle the same as
+// Arc3PntLength.
+TYPED_TEST(LineGeom, ArcThrough3PntLengthOffTheMiddle) {
+    using T = TypeParam;
+    Vec3<double> const c(1, 2, 3);
+    Vec3<double> const u = Vec3<double>(1, 1, 0).Unit();
+    Vec3<double> const v(0, 0, 1);
+    double const rel = std::is_same_v<T, double> ? 1e-13 : 1e-5;
+    for (double r : {0.5, 2.0, 1e3}) {
+        auto const at = [&](double ang) {
+            Vec3<double> const p = c + u * (r * std::cos(ang)) + v * (r * std::sin(ang));
+            return V3<T>(p.x, p.y, p.z);
+        };
+        for (int deg = 10; deg <= 350; deg += 20) {
+            double const phi = deg * kLinePi / 180;
+            for (double f : {0.05, 0.3, 0.5, 0.9}) {
+                T const len = ArcThrough3PntLength(at(0), at(f * phi), at(phi));
+                EXPECT_NEAR(len, r * phi, rel * r * phi)
+                    << "radius " << r << ", " << deg << " degrees, middle at " << f;
+            }
+            EXPECT_NEAR(ArcThrough3PntLength(at(-phi / 2), at(0), at(phi / 2)),
+                        Arc3PntLength(at(-phi / 2), at(0), at(phi / 2)), rel * r * phi);
+        }
+    }
+    // The degenerate forms of Arc3PntLength: the chord, and 0 for a zero chord.
+    EXPECT_NEAR(ArcThrough3PntLength(V3<T>(-1, 0, 0), V3<T>(0.3, 0, 0), V3<T>(1, 0, 0)), 2,
+                Tol<T>());
+    EXPECT_EQ(ArcThrough3PntLength(V3<T>(4, 4, 4), V3<T>(5, 4, 4), V3<T>(4, 4, 4)), T(0));
+    T const flat = ArcThrough3PntLength(V3<T>(-1, 0, 0), V3<T>(0.7, 1e-6, 0), V3<T>(1, 0, 0));
     EXPECT_NEAR(flat, 2, 1e-5);
 }
 

@@ -24,10 +24,12 @@ void Own(C& cache, E* e, int step) {
     cache.m_items = MoveItemToCont(cache.m_items, cache.m_count, cache.m_capacity, e, step);
 }
 
-// The arc length from the point p0 at t0 to the point at u, through the point halfway.
+// The arc length from the point p0 at t0 to the point at u, through the point at the middle
+// parameter: on a rational arc that point lies off the arc's middle, so the circle is the one
+// through the three points wherever the middle one lies.
 template <class T, class S>
 T ArcTo(S const& seg, Vec3<T> const& p0, T t0, T u) {
-    return Arc3PntLength(p0, PntAt(seg, (t0 + u) * T(0.5)), PntAt(seg, u));
+    return ArcThrough3PntLength(p0, PntAt(seg, (t0 + u) * T(0.5)), PntAt(seg, u));
 }
 
 // Both list searches: the entry whose key (start parameter or cumulative length) holds x.
@@ -59,8 +61,8 @@ int FindSpanBy(L const& cache, T x, Key key) {
 
 template <class T, class S>
 LenArc<T, S>::LenArc(Vec3<T> const& p0, Vec3<T> const& pm, Vec3<T> const& p1, T t0, T tm, T t1)
-    : m_p0(p0), m_pm(pm), m_p1(p1), m_t0(t0), m_tm(tm), m_t1(t1), m_len(Arc3PntLength(p0, pm, p1)) {
-}
+    : m_p0(p0), m_pm(pm), m_p1(p1), m_t0(t0), m_tm(tm), m_t1(t1),
+      m_len(ArcThrough3PntLength(p0, pm, p1)) {}
 
 template <class T, class S>
 void LenArc<T, S>::AllocLen(Container<LenArc>& cache, S const& seg, BKnot<T> const& knot, T tol) {

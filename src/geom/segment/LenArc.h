@@ -5,7 +5,7 @@
 //
 // Arc length along a curved segment has no closed form, so each B-spline or NURBS segment
 // keeps a list of parameter intervals that cover it in ascending order, each with its length
-// measured as the circular arc through the points at its start, middle and end, and the
+// measured as the circular arc through the points at its start, middle parameter and end, and the
 // running total of the lengths before it. The cache is built once to a length tolerance and
 // then answers the total length, the length up to a parameter and the parameter at a length.
 //

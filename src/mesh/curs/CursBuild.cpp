@@ -19,10 +19,17 @@
 namespace {
 
 constexpr double c_zero = 1e-10;         // coincident points (per axis), smallest radius and angle
-constexpr int c_pntStep = 16;            // growth step of the store for single new points
+constexpr int c_pntStep = 16;            // least growth step of the store for single new points
 constexpr int c_maxArcPieces = 1 << 16;  // more pieces than any drawable arc needs
 constexpr int c_maxSpiralQuarters = 256; // 64 turns; the fit grows with the cube of the count
 constexpr double c_cos45 = 0.7071067811865476;
+
+// The growth step of the store for a single new point: a fixed step would copy the whole store
+// every few points when many curves are added one by one (quadratic in the count); a step of
+// half the store keeps the copying linear.
+int PntStep(Points<double> const& store) {
+    return std::max(c_pntStep, store.Length() / 2);
+}
 
 bool IsSamePos(Vec3<double> const& a, Vec3<double> const& b) {
     return std::fabs(a.x - b.x) < c_zero && std::fabs(a.y - b.y) < c_zero &&
@@ -42,7 +49,7 @@ int LastPntStored(Cur& cur, Points<double>& store) {
     PRef<double>& ref = seg.PM(seg.Count() - 1);
     if (ref.m_pnt >= 0 && ref.m_pnt < store.Length()) return ref.m_pnt;
     Vec3<double> const p = ref.CalcCp();
-    int const i = store.AddPoint(p, c_pntStep);
+    int const i = store.AddPoint(p, PntStep(store));
     ref.ChangeCpPnt(p, i);
     return i;
 }
@@ -92,15 +99,15 @@ int Curs::AddLineSeg(int i, Vec3<double> p0, Vec3<double> p1, int growth) {
     if (i < 0 || i >= CurCount() || m_curs[i] == nullptr) return -1;
     Cur& cur = *m_curs[i];
     int a = LastPntStored(cur, m_pnts);
-    if (a < 0) a = m_pnts.AddPoint(p0, c_pntStep);
-    int const b = m_pnts.AddPoint(p1, c_pntStep);
+    if (a < 0) a = m_pnts.AddPoint(p0, PntStep(m_pnts));
+    int const b = m_pnts.AddPoint(p1, PntStep(m_pnts));
     return cur.AddLineSeg(a, b, growth);
 }
 
 int Curs::AddLineSeg(int i, Vec3<double> p, int growth) {
     if (i < 0 || i >= CurCount() || m_curs[i] == nullptr) return -1;
     Cur& cur = *m_curs[i];
-    int const d = m_pnts.AddPoint(p, c_pntStep);
+    int const d = m_pnts.AddPoint(p, PntStep(m_pnts));
     int e = LastPntStored(cur, m_pnts);
     if (e < 0) e = d;
     // The one-point placeholder of a chain drawn point by point gives way to the first line.
@@ -131,9 +138,9 @@ int Curs::AddArcSeg(int i, Vec3<double> p0, Vec3<double> corner, Vec3<double> p2
     NurbsSegment<double> probe;
     if (!probe.AllocArc(start, corner, p2, -1, -1, -1)) return -1;
     int s = LastPntStored(cur, m_pnts);
-    if (s < 0) s = m_pnts.AddPoint(p0, c_pntStep);
-    int const c = m_pnts.AddPoint(corner, c_pntStep);
-    int const e = m_pnts.AddPoint(p2, c_pntStep);
+    if (s < 0) s = m_pnts.AddPoint(p0, PntStep(m_pnts));
+    int const c = m_pnts.AddPoint(corner, PntStep(m_pnts));
+    int const e = m_pnts.AddPoint(p2, PntStep(m_pnts));
     auto* const seg = new NurbsSegment<double>();
     seg->AllocArc(start, corner, p2, s, c, e);
     cur.MoveSegBB(seg, growth);

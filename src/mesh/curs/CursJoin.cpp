@@ -225,26 +225,35 @@ private:
 
 // The free ends' positions in a k-d tree whose nodes count the ends still free below them, so
 // that the nearest free end is found in logarithmic time and a used end is taken out in
-// logarithmic time: connecting n curves costs n log n, not n squared.
+// logarithmic time: connecting n curves costs n log n, not n squared. Each node holds all that
+// a search reads of it (position, end, segment, axis, counts) in one record, in tree order, so
+// that a search touches one cache line a node instead of one in each of several lists.
 class FreeEndTree {
 public:
-    explicit FreeEndTree(std::vector<V3> const& pts)
-        : m_pts(pts), m_order(pts.size()), m_pos(pts.size()), m_axis(pts.size()),
-          m_count(pts.size()), m_free(pts.size(), 1) {
-        for (std::size_t i = 0; i < m_order.size(); ++i) m_order[i] = int(i);
-        Build(0, int(m_order.size()));
+    // The ends at pts; seg[k] names the segment end k lies on (ends on one segment never join).
+    FreeEndTree(std::vector<V3> const& pts, std::vector<int> const& seg)
+        : m_nodes(pts.size()), m_pos(pts.size()) {
+        for (std::size_t i = 0; i < m_nodes.size(); ++i) {
+            Node& nd = m_nodes[i];
+            nd.p = pts[i];
+            nd.seg = seg[i];
+            nd.id = int(i);
+        }
+        Build(0, int(m_nodes.size()));
+        for (std::size_t i = 0; i < m_nodes.size(); ++i) m_pos[std::size_t(m_nodes[i].id)] = int(i);
     }
 
     // Takes an end out (it is used); again is harmless.
-    void Take(int id) {
-        if (m_free[std::size_t(id)] == 0) return;
-        m_free[std::size_t(id)] = 0;
-        int const at = m_pos[std::size_t(id)];
+    void Take(int id) { TakeNode(m_pos[std::size_t(id)]); }
+    // The same by the end's node.
+    void TakeNode(int at) {
+        if (m_nodes[std::size_t(at)].free == 0) return;
+        m_nodes[std::size_t(at)].free = 0;
         int lo = 0;
-        int hi = int(m_order.size());
+        int hi = int(m_nodes.size());
         while (lo < hi) {
             int const mid = (lo + hi) / 2;
-            --m_count[std::size_t(mid)];
+            --m_nodes[std::size_t(mid)].count;
             if (at == mid) break;
             if (at < mid)
                 hi = mid;
@@ -253,33 +262,68 @@ public:
         }
     }
 
-    // The free end nearest to q that skip does not exclude; among equal distances the lowest
-    // index, except that a seed (seeded: best, at bestD) keeps its place at its own distance.
-    // -1 when none is nearer than bestD (or, unseeded, none at all).
-    template <class Skip>
-    int Nearest(V3 const& q, int best, double bestD, bool seeded, Skip const& skip) const {
-        Query query{q, best, bestD, seeded ? -1 : std::numeric_limits<int>::max()};
-        Search(query, 0, int(m_order.size()), skip);
-        return query.best;
+    // What a search found: the end, its node and its distance (-1, -1 and the bound given when
+    // nothing was nearer).
+    struct Found {
+        int id;
+        int node;
+        double d;
+    };
+
+    // The free end nearest to end x at q on segment seg, neither x nor on x's segment; among
+    // equal distances the lowest index, except that a seed (seeded: best, at bestD) keeps its
+    // place at its own distance.
+    Found Nearest(V3 const& q, int seg, int x, int best, double bestD, bool seeded) const {
+        Query query{q,
+                    seg,
+                    x,
+                    best,
+                    -1,
+                    bestD,
+                    SqBound(bestD),
+                    seeded ? -1 : std::numeric_limits<int>::max()};
+        Search(query, 0, int(m_nodes.size()));
+        return {query.best, query.node, query.bestD};
+    }
+    // The same from the end at node (found by an earlier search).
+    Found NearestFrom(int node, int best, double bestD, bool seeded) const {
+        Node const& from = m_nodes[std::size_t(node)];
+        return Nearest(from.p, from.seg, from.id, best, bestD, seeded);
     }
 
 private:
+    struct Node {
+        V3 p;
+        int seg = 0;   // the segment the end lies on
+        int id = 0;    // the end
+        int count = 0; // the free ends of the node's range
+        unsigned char axis = 0;
+        unsigned char free = 1;
+    };
     struct Query {
         V3 q;
+        int seg;
+        int self;
         int best;
+        int node; // best's node, once found
         double bestD;
-        int tie; // the index a candidate at bestD must be below
+        double bestSq; // no squared distance above it has a root at or below bestD
+        int tie;       // the index a candidate at bestD must be below
     };
+
+    // The squared distances are compared first, the roots (as the distances are defined) only
+    // where they may decide: the bound lies a little above the square of d.
+    static double SqBound(double d) { return d * d * (1 + 1e-15); }
 
     // Each range is split across its widest spread, so that ends in a plane (the usual case:
     // curves drawn on the work plane) do not leave an axis that separates nothing.
     void Build(int lo, int hi) {
         if (lo >= hi) return;
         int const mid = (lo + hi) / 2;
-        V3 low = m_pts[std::size_t(m_order[std::size_t(lo)])];
+        V3 low = m_nodes[std::size_t(lo)].p;
         V3 high = low;
         for (int i = lo + 1; i < hi; ++i) {
-            V3 const& p = m_pts[std::size_t(m_order[std::size_t(i)])];
+            V3 const& p = m_nodes[std::size_t(i)].p;
             for (int a = 0; a < 3; ++a) {
                 low[a] = std::min(low[a], p[a]);
                 high[a] = std::max(high[a], p[a]);
@@ -289,46 +333,41 @@ private:
         int const axis = spread.x >= spread.y && spread.x >= spread.z ? 0
                          : spread.y >= spread.z                       ? 1
                                                                       : 2;
-        std::nth_element(m_order.begin() + lo, m_order.begin() + mid, m_order.begin() + hi,
-                         [&](int a, int b) {
-                             return m_pts[std::size_t(a)][axis] < m_pts[std::size_t(b)][axis];
-                         });
-        m_axis[std::size_t(mid)] = axis;
-        m_count[std::size_t(mid)] = hi - lo;
-        m_pos[std::size_t(m_order[std::size_t(mid)])] = mid;
+        std::nth_element(m_nodes.begin() + lo, m_nodes.begin() + mid, m_nodes.begin() + hi,
+                         [axis](Node const& a, Node const& b) { return a.p[axis] < b.p[axis]; });
+        m_nodes[std::size_t(mid)].axis = static_cast<unsigned char>(axis);
+        m_nodes[std::size_t(mid)].count = hi - lo;
         Build(lo, mid);
         Build(mid + 1, hi);
     }
 
-    template <class Skip>
-    void Search(Query& query, int lo, int hi, Skip const& skip) const {
+    void Search(Query& query, int lo, int hi) const {
         if (lo >= hi) return;
         int const mid = (lo + hi) / 2;
-        if (m_count[std::size_t(mid)] <= 0) return;
-        int const id = m_order[std::size_t(mid)];
-        V3 const& p = m_pts[std::size_t(id)];
-        if (m_free[std::size_t(id)] != 0 && !skip(id)) {
-            double const d = query.q.Dist(p);
-            if (d < query.bestD || (d == query.bestD && id < query.tie)) {
-                query.best = id;
-                query.bestD = d;
-                query.tie = id;
+        Node const& nd = m_nodes[std::size_t(mid)];
+        if (nd.count <= 0) return;
+        if (nd.free != 0 && nd.id != query.self && nd.seg != query.seg) {
+            double const sq = query.q.DistSq(nd.p);
+            if (sq <= query.bestSq) {
+                double const d = std::sqrt(sq);
+                if (d < query.bestD || (d == query.bestD && nd.id < query.tie)) {
+                    query.best = nd.id;
+                    query.node = mid;
+                    query.bestD = d;
+                    query.bestSq = SqBound(d);
+                    query.tie = nd.id;
+                }
             }
         }
-        int const axis = m_axis[std::size_t(mid)];
-        double const diff = query.q[axis] - p[axis];
+        double const diff = query.q[nd.axis] - nd.p[nd.axis];
         bool const leftFirst = diff < 0;
-        Search(query, leftFirst ? lo : mid + 1, leftFirst ? mid : hi, skip);
+        Search(query, leftFirst ? lo : mid + 1, leftFirst ? mid : hi);
         if (std::fabs(diff) <= query.bestD)
-            Search(query, leftFirst ? mid + 1 : lo, leftFirst ? hi : mid, skip);
+            Search(query, leftFirst ? mid + 1 : lo, leftFirst ? hi : mid);
     }
 
-    std::vector<V3> const& m_pts;
-    std::vector<int> m_order; // the tree: node at the middle of each range
-    std::vector<int> m_pos;   // per end: its node
-    std::vector<int> m_axis;  // per node: its splitting axis
-    std::vector<int> m_count; // per node: the free ends of its range
-    std::vector<unsigned char> m_free;
+    std::vector<Node> m_nodes; // the tree: node at the middle of each range
+    std::vector<int> m_pos;    // per end: its node
 };
 
 } // namespace
@@ -564,34 +603,40 @@ void Curs::ConnectCurs(DynamicArray<int>& added, int sketch, double tol) {
     CalculateUnconnectedEnds(ends, tol);
     int const m = ends.Length();
     if (m <= 0) return;
+    // What the loop reads of each end, read out of the pairs once.
     std::vector<V3> at(static_cast<std::size_t>(m));
-    for (int k = 0; k < m; ++k) at[std::size_t(k)] = ends[k]->m_a.origin;
-    FreeEndTree tree(at);
-    auto onSameSeg = [&](int x, int y) {
-        CurPick<double> const& px = ends[x]->m_b;
-        CurPick<double> const& py = ends[y]->m_b;
-        return px.m_item == py.m_item && px.m_edg == py.m_edg;
-    };
-    auto dist = [&](int x, int y) { return at[std::size_t(x)].Dist(at[std::size_t(y)]); };
-    // The nearest end to x that is free and not on x's segment; best/bestD seed the search.
-    auto nearest = [&](int x, int best, double bestD) {
-        auto const skip = [&](int y) { return y == x || onSameSeg(x, y); };
-        int const found = tree.Nearest(at[std::size_t(x)], best, bestD, best >= 0, skip);
-        return found >= 0 ? found : best;
-    };
+    // The ends of one segment come one after the other (a curve's start, then its end): each
+    // is named by the first end of its segment.
+    std::vector<int> seg(static_cast<std::size_t>(m));
+    for (int k = 0; k < m; ++k) {
+        at[std::size_t(k)] = ends[k]->m_a.origin;
+        CurPick<double> const& pk = ends[k]->m_b;
+        CurPick<double> const* prev = k > 0 ? &ends[k - 1]->m_b : nullptr;
+        bool const same = prev != nullptr && prev->m_item == pk.m_item && prev->m_edg == pk.m_edg;
+        seg[std::size_t(k)] = same ? seg[std::size_t(k) - 1] : k;
+    }
+    FreeEndTree tree(at, seg);
     // At most one line for every two free ends, two new stored points a line: room for them at
-    // once, since the store grows by a fixed step otherwise.
+    // once.
     m_pnts.ReAllocMem(m_pnts.Length() + m + 2);
     std::vector<unsigned char> used(static_cast<std::size_t>(m), 0);
-    auto take = [&](int k) {
+    auto take = [&](int k, int node) {
         used[std::size_t(k)] = 1;
-        tree.Take(k);
+        if (node >= 0)
+            tree.TakeNode(node);
+        else
+            tree.Take(k);
     };
+    double const none = std::numeric_limits<double>::infinity();
     for (int e = 0; e < m; ++e) {
         if (used[std::size_t(e)]) continue;
-        int const c = nearest(e, -1, std::numeric_limits<double>::infinity());
+        // The nearest end to e that is free and not on e's segment (its distance as the search
+        // measured it).
+        FreeEndTree::Found const near =
+            tree.Nearest(at[std::size_t(e)], seg[std::size_t(e)], e, -1, none, false);
+        int const c = near.id;
         if (c < 0) continue;
-        double const d = dist(e, c);
+        double const d = near.d;
         if (d < tol) {
             CurPick<double> const& pe = ends[e]->m_b;
             CurPick<double> const& pc = ends[c]->m_b;
@@ -603,14 +648,16 @@ void Curs::ConnectCurs(DynamicArray<int>& added, int sketch, double tol) {
                 bool const atStart = pe.m_edg == 0 && pe.m_edgPnt == 0;
                 ce->ExtendCurve(target, atStart, !atStart);
             }
-            take(e);
-            take(c);
+            take(e, -1);
+            take(c, near.node);
             continue;
         }
-        int const f = nearest(c, e, d);
-        take(f);
-        take(c);
-        int const line = AddLine(ends[f]->m_a.origin, ends[c]->m_a.origin, sketch, m);
+        // c's own nearest free end, e unless one is nearer.
+        FreeEndTree::Found const back = tree.NearestFrom(near.node, e, d, true);
+        int const f = back.id >= 0 ? back.id : e;
+        take(f, back.id >= 0 && back.id != e ? back.node : -1);
+        take(c, near.node);
+        int const line = AddLine(at[std::size_t(f)], at[std::size_t(c)], sketch, m);
         if (line >= 0) added.Add(line, m);
     }
 }

@@ -88,52 +88,69 @@ void RefreshFit(Cur& c, Points<double> const& store) {
 template <class Pair>
 void Curs::CalculateUnconnectedEnds(Container<Pair>& ends, double tol) const {
     int const n = m_curs.Length();
-    // Every segment end of every curve, by x: an end is connected when it coincides with an end
-    // of a segment of another curve, which a window of tol around its x finds without testing
-    // every pair of curves.
+    // Every segment end of every curve, sorted: an end is connected when it coincides with an end
+    // of a segment of another curve, which one sweep over the sorted ends finds without
+    // testing every pair of curves. A curve's own ends are the ends of its first and last
+    // segments (the same evaluations), so the sweep marks them directly: slot 2k is curve k's
+    // start, 2k + 1 its end, -1 an inner segment end.
     struct SegEnd {
         V3 p;
         int cur;
+        int slot;
     };
-    std::vector<SegEnd> byX;
+    std::vector<SegEnd> all; // sorted along one axis below
+    std::vector<unsigned char> linked(2 * std::size_t(std::max(n, 0)), 0);
+    int segEnds = 0;
+    for (int k = 0; k < n; ++k)
+        if (m_curs[k] != nullptr) segEnds += 2 * m_curs[k]->SegCount();
+    all.reserve(std::size_t(segEnds));
     for (int k = 0; k < n; ++k) {
         Cur const* c = m_curs[k];
         if (c == nullptr) continue;
-        for (int i = 0; i < c->SegCount(); ++i) {
+        int const ns = c->SegCount();
+        for (int i = 0; i < ns; ++i) {
             BSeg const* s = c->Seg()[i];
             if (s == nullptr) continue;
             V3 a, b;
             curs_pnt::SegEnds(*s, a, b);
-            byX.push_back({a, k});
-            byX.push_back({b, k});
+            all.push_back({a, k, i == 0 ? 2 * k : -1});
+            all.push_back({b, k, i == ns - 1 ? 2 * k + 1 : -1});
         }
     }
-    std::sort(byX.begin(), byX.end(),
-              [](SegEnd const& a, SegEnd const& b) { return a.p.x < b.p.x; });
-    auto connected = [&](V3 const& p, int cur) {
-        auto i = std::lower_bound(byX.begin(), byX.end(), p.x - tol,
-                                  [](SegEnd const& e, double x) { return e.p.x <= x; });
-        for (; i != byX.end() && i->p.x < p.x + tol; ++i)
-            if (i->cur != cur && std::abs(i->p.x - p.x) < tol && std::abs(i->p.y - p.y) < tol &&
-                std::abs(i->p.z - p.z) < tol)
-                return true;
-        return false;
-    };
+    // Sorted along the axis of the widest spread: curves drawn in a side view share one x.
+    V3 low(0, 0, 0), high(0, 0, 0);
+    if (!all.empty()) low = high = all.front().p;
+    for (SegEnd const& e : all)
+        for (int a = 0; a < 3; ++a) {
+            low[a] = std::min(low[a], e.p[a]);
+            high[a] = std::max(high[a], e.p[a]);
+        }
+    V3 const spread = high - low;
+    int const ax = spread.x >= spread.y && spread.x >= spread.z ? 0 : spread.y >= spread.z ? 1 : 2;
+    std::sort(all.begin(), all.end(),
+              [ax](SegEnd const& a, SegEnd const& b) { return a.p[ax] < b.p[ax]; });
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        SegEnd const& a = all[i];
+        for (std::size_t j = i + 1; j < all.size(); ++j) {
+            SegEnd const& b = all[j];
+            if (!(b.p[ax] - a.p[ax] < tol)) break;
+            if (a.cur == b.cur || !curs_pnt::IsMatch(a.p, b.p, tol)) continue;
+            if (a.slot >= 0) linked[std::size_t(a.slot)] = 1;
+            if (b.slot >= 0) linked[std::size_t(b.slot)] = 1;
+        }
+    }
     for (int j = 0; j < n; ++j) {
         Cur const* c = m_curs[j];
         if (c == nullptr || c->m_closed) continue;
         int const ns = c->SegCount();
         if (ns <= 0 || c->Seg()[0] == nullptr || c->Seg()[ns - 1] == nullptr) continue;
-        V3 S, E;
-        c->Seg()[0]->CalcPnt(S, c->Seg()[0]->StartT());
-        c->Seg()[ns - 1]->CalcPnt(E, c->Seg()[ns - 1]->EndT());
-        if (!connected(S, j)) {
+        if (!linked[2 * std::size_t(j)]) {
             Pair& pair = *ends[ends.AddEmpty(2 * n)];
             BSeg const& s = *c->Seg()[0];
             s.CalcTan(pair.m_a, s.StartT());
             pair.m_b = CurPick<double>(j, 0, 0, s.StartT());
         }
-        if (!connected(E, j)) {
+        if (!linked[2 * std::size_t(j) + 1]) {
             Pair& pair = *ends[ends.AddEmpty(2 * n)];
             c->CalcEndTan(pair.m_a);
             pair.m_a.direction = pair.m_a.direction * -1.0;

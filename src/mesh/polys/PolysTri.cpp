@@ -130,18 +130,26 @@ void RemapUvToChain(Polys::Maps& maps, int i, DynamicArray<int> const& old,
 
 namespace {
 
+// The growth step of the polygon list (and of the UV polygon lists beside it) for one piece: a
+// fixed step would copy the whole list every few pieces when many polygons are split one after
+// another (quadratic in their count); a step of half the list keeps the copying linear.
+int PieceStep(Polys const& s) {
+    return std::max(16, s.m_pols.Length() / 2);
+}
+
 // Appends a piece of polygon src: point indexes idx, source corner positions pos (n of each).
 // Returns the new polygon's index, or -1 when the piece collapses (duplicate consecutive points)
 // and is not added; the UV maps are extended only together with the polygon.
 int AppendPiece(Polys& s, int src, int const* idx, int const* pos, int n, Vec3<double> const& dir) {
-    if (!s.AddPol(idx, n, 16)) return -1;
+    int const step = PieceStep(s);
+    if (!s.AddPol(idx, n, step)) return -1;
     int const at = s.m_pols.Length() - 1;
     Pol* p = s.m_pols[at];
     if (p->Length() != n) {
         s.m_pols.DeleteLast();
         return -1;
     }
-    if (s.m_maps.Length() > 0) s.m_maps.AddUVPol_oldpolpnt(src, pos, n, 16);
+    if (s.m_maps.Length() > 0) s.m_maps.AddUVPol_oldpolpnt(src, pos, n, step);
     p->SetElemSketchMat(*s.m_pols[src]);
     s.AlignPolygonUV(at, dir);
     return at;

@@ -26,32 +26,49 @@ void MeasureTriangle(MeasureAreaVolume& m, V3 const& p0, V3 const& p1, V3 const&
         (p0.z + p1.z + p2.z) / 6;
 }
 
-// A face that is not flat: split into triangles as the mesh model splits it, each measured.
-// A face that cannot be split is not measured (it has no triangles).
-void MeasureWarpedFace(MeasureAreaVolume& m, VectorArray<V3, double> const& in,
-                       DynamicArray<int> const& idx) {
+// What the measure keeps from face to face, so that no face allocates: the scratch store of a
+// warped face's split, and every edge of the faces by its lower point.
+struct MeasureScratch {
     Points<double> pts;
-    int const n = idx.Length();
-    for (int k = 0; k < n; ++k) pts.AddPoint(in[idx[k]], n);
-    std::vector<int> own(std::size_t(n), 0);
-    for (int k = 0; k < n; ++k) own[std::size_t(k)] = k;
-    Pol pol(pts, own.data(), n);
+    std::vector<int> own;
     DynamicArray<Vec3<int>> tri;
     DynamicArray<Vec3<int>> pos;
-    if (!pol.CalcTriple(tri, &pos)) return;
-    for (int t = 0; t < tri.Length(); ++t)
-        MeasureTriangle(m, pts.m_pnts[tri[t].x].m_pos, pts.m_pnts[tri[t].y].m_pos,
-                        pts.m_pnts[tri[t].z].m_pos);
+    struct Edge {
+        int lo, hi, face;
+    };
+    std::vector<Edge> edges;
+    std::vector<int> from; // per point: how many edges it is the lower point of, then offsets
+};
+
+// A face that is not flat: split into triangles as the mesh model splits it, each measured.
+// A face that cannot be split is not measured (it has no triangles).
+void MeasureWarpedFace(MeasureAreaVolume& m, MeasureScratch& w, VectorArray<V3, double> const& in,
+                       DynamicArray<int> const& idx) {
+    int const n = idx.Length();
+    w.pts.m_pnts.Reset();
+    w.pts.m_topo.Reset();
+    w.pts.m_uvs.Reset();
+    w.own.resize(std::size_t(n));
+    for (int k = 0; k < n; ++k) {
+        w.pts.AddPoint(in[idx[k]], n);
+        w.own[std::size_t(k)] = k;
+    }
+    Pol pol(w.pts, w.own.data(), n);
+    w.tri.Reset();
+    w.pos.Reset();
+    if (!pol.CalcTriple(w.tri, &w.pos)) return;
+    for (int t = 0; t < w.tri.Length(); ++t)
+        MeasureTriangle(m, w.pts.m_pnts[w.tri[t].x].m_pos, w.pts.m_pnts[w.tri[t].y].m_pos,
+                        w.pts.m_pnts[w.tri[t].z].m_pos);
 }
 
 // One face: a flat face's triangles, whichever split is taken, add up to its Newell area and to
 // the integral of its height over its ground projection, which the fan from its first corner
 // gives exactly; so a flat face is measured in one pass over its corners, and only a warped one
 // is split.
-void MeasureFace(MeasureAreaVolume& m, VectorArray<V3, double> const& in,
+void MeasureFace(MeasureAreaVolume& m, MeasureScratch& w, VectorArray<V3, double> const& in,
                  DynamicArray<int> const& idx) {
     int const n = idx.Length();
-    if (n < 3) return;
     V3 const& p0 = in[idx[0]];
     if (n == 3) {
         MeasureTriangle(m, p0, in[idx[1]], in[idx[2]]);
@@ -66,8 +83,9 @@ void MeasureFace(MeasureAreaVolume& m, VectorArray<V3, double> const& in,
         normal = normal + (a - p0).Cross(b - p0);
         volume += (p0.x * a.y - p0.y * a.x + a.x * b.y - a.y * b.x + b.x * p0.y - b.y * p0.x) *
                   (p0.z + a.z + b.z) / 6;
-        size = std::max(size, (a - p0).Length());
+        size = std::max(size, (a - p0).LengthSq());
     }
+    size = std::sqrt(size);
     double const twice = normal.Length();
     bool flat = twice > 0;
     if (flat) {
@@ -76,44 +94,50 @@ void MeasureFace(MeasureAreaVolume& m, VectorArray<V3, double> const& in,
         for (int k = 1; k < n && flat; ++k) flat = std::fabs(u.Dot(in[idx[k]] - p0)) <= tol;
     }
     if (!flat) {
-        MeasureWarpedFace(m, in, idx);
+        MeasureWarpedFace(m, w, in, idx);
         return;
     }
     m.area += twice / 2;
     m.volume += volume;
 }
 
-// Whether every edge of the faces is used by a second face: an edge that only one face uses is
-// open, and the faces close no volume. The edges are gathered by their lower point (a counting
-// sort), so the test is one pass over the corners and a sort of each point's few edges.
-bool MeasureClosed(Elements const& mesh, std::vector<int> const& faces) {
-    int const np = mesh.InPntCount();
-    std::vector<int> from(std::size_t(np) + 1, 0);
-    auto forEdges = [&](auto&& f) {
-        for (int e : faces) {
-            DynamicArray<int> const& idx = *mesh.m_elemPnts[e];
-            int const n = idx.Length();
-            for (int k = 0; k < n; ++k) {
-                int const a = idx[k];
-                int const b = idx[(k + 1) % n];
-                if (a == b || a < 0 || b < 0 || a >= np || b >= np) continue;
-                f(std::min(a, b), std::max(a, b), e);
-            }
+// Every edge of face e, by its lower point (an edge from a point back to itself is none).
+void MeasureAddEdges(MeasureScratch& w, DynamicArray<int> const& idx, int e) {
+    int const n = idx.Length();
+    int a = idx[n - 1];
+    for (int k = 0; k < n; ++k) {
+        int const b = idx[k];
+        if (a != b) {
+            int const lo = std::min(a, b);
+            w.edges.push_back({lo, std::max(a, b), e});
+            ++w.from[std::size_t(lo) + 1];
         }
-    };
-    forEdges([&](int lo, int, int) { ++from[std::size_t(lo) + 1]; });
+        a = b;
+    }
+}
+
+// Whether every edge of the faces is used by a second face: an edge that only one face uses is
+// open, and the faces close no volume. The edges, gathered by their lower point (a counting
+// sort), are compared within each point's few.
+bool MeasureClosed(MeasureScratch& w, int np) {
+    std::vector<int>& from = w.from;
     for (int p = 0; p < np; ++p) from[std::size_t(p) + 1] += from[std::size_t(p)];
-    struct Edge {
+    struct Other {
         int hi, face;
-        bool operator<(Edge const& o) const { return hi != o.hi ? hi < o.hi : face < o.face; }
+        bool operator<(Other const& o) const { return hi != o.hi ? hi < o.hi : face < o.face; }
     };
-    std::vector<Edge> edges(static_cast<std::size_t>(from.back()));
-    std::vector<int> at(from.begin(), from.end() - 1);
-    forEdges([&](int lo, int hi, int e) { edges[std::size_t(at[std::size_t(lo)]++)] = {hi, e}; });
+    std::vector<Other> byLo(w.edges.size());
+    {
+        std::vector<int> at(from.begin(), from.end() - 1);
+        for (MeasureScratch::Edge const& e : w.edges)
+            byLo[std::size_t(at[std::size_t(e.lo)]++)] = {e.hi, e.face};
+    }
     for (int p = 0; p < np; ++p) {
-        auto const b = edges.begin() + from[std::size_t(p)];
-        auto const e = edges.begin() + from[std::size_t(p) + 1];
-        std::sort(b, e);
+        auto const b = byLo.begin() + from[std::size_t(p)];
+        auto const e = byLo.begin() + from[std::size_t(p) + 1];
+        // A point is the lower point of a few edges: an insertion sort is the quickest.
+        for (auto i = b + 1; i < e; ++i)
+            for (auto j = i; j > b && *j < *(j - 1); --j) std::swap(*j, *(j - 1));
         for (auto i = b; i != e;) {
             auto j = i;
             bool second = false;
@@ -144,22 +168,25 @@ double MeasureSegLength(BaseSegment<double>& seg) {
 
 MeasureAreaVolume MeasureFaces(Elements& mesh) {
     MeasureAreaVolume m;
-    std::vector<int> faces;
+    MeasureScratch w;
     int const count = mesh.ElemCount();
-    faces.reserve(std::size_t(std::max(count, 0)));
     int const np = mesh.InPntCount();
-    // A face naming a point the mesh does not hold is not measured.
-    auto const sound = [np](DynamicArray<int> const& idx) {
-        for (int k = 0; k < idx.Length(); ++k)
-            if (idx[k] < 0 || idx[k] >= np) return false;
-        return true;
-    };
-    for (int e = 0; e < count; ++e)
-        if (mesh.m_elemPnts[e] != nullptr && mesh.m_elemPnts[e]->Length() >= 3 && mesh.IsFace(e) &&
-            sound(*mesh.m_elemPnts[e]))
-            faces.push_back(e);
-    for (int e : faces) MeasureFace(m, mesh.m_inPnts, *mesh.m_elemPnts[e]);
-    m.closed = MeasureClosed(mesh, faces);
+    w.from.assign(std::size_t(std::max(np, 0)) + 1, 0);
+    // Room for the edges of quads at once (most meshes; a larger face makes it grow).
+    w.edges.reserve(4 * std::size_t(std::max(count, 0)));
+    // One pass over the faces' corners: each face is checked, measured and its edges gathered.
+    for (int e = 0; e < count; ++e) {
+        DynamicArray<int> const* idx = mesh.m_elemPnts[e];
+        if (idx == nullptr || idx->Length() < 3 || !mesh.IsFace(e)) continue;
+        // A face naming a point the mesh does not hold is not measured.
+        bool sound = true;
+        for (int k = 0; k < idx->Length() && sound; ++k)
+            sound = static_cast<unsigned>((*idx)[k]) < static_cast<unsigned>(np);
+        if (!sound) continue;
+        MeasureFace(m, w, mesh.m_inPnts, *idx);
+        MeasureAddEdges(w, *idx, e);
+    }
+    m.closed = MeasureClosed(w, np);
     return m;
 }
 

@@ -70,11 +70,12 @@ int Activate_w_MakeTriple(int version, HostGlobalFunc* global, void* local, void
     return PolyCommand(version, global, local, 0, [](LwElements& mesh, Polys& ps) {
         ps.AddFromElem(true, true, true, false, true);
         if (ps.m_pols.Length() == 0) return;
-        ps.m_polTopo.AllocPntPolI();
         PolyRemoveFaces(mesh, ps);
+        // No step here asks which polygons share a point: without the point-to-polygon index
+        // nothing has to keep it up to date piece by piece, nor build it again after every face
+        // whose cleaning dropped a point (a whole rebuild a face).
         for (int k = 0, n = ps.m_pols.Length(); k < n; ++k) {
             PolyClean(ps, k);
-            if (!ps.IsPolTopoBuilt()) ps.m_polTopo.AllocPntPolI();
             ps.TriplePolygonUV(k, c_cmd_tol);
         }
         ps.ShrinkNull();

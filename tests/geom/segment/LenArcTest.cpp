@@ -3,12 +3,15 @@
 #include "SegRef.h"
 #include "base/Container.h"
 #include "geom/segment/BSplineSegment.h"
+#include "geom/segment/BaseSegment.h"
 #include "geom/segment/LineSegment.h"
 #include "geom/segment/NurbsSegment.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 template <class T>
 class LenArcT : public ::testing::Test {};
@@ -78,7 +81,6 @@ T Angle(BaseSegment<T> const& s, T t) {
 TYPED_TEST(LenArcT, QuarterCircleIsHalfPi) {
     using T = TypeParam;
     NurbsSegment<T> s = Circle<T>(1);
-    // (Below about 1e-8 the entry limit of 32 entries, not the tolerance, bounds the accuracy.)
     T const tol = std::is_same_v<T, double> ? T(1e-8) : T(1e-4);
     T const total = s.AllocLength(tol);
     EXPECT_TRUE(s.IsLength());
@@ -268,4 +270,112 @@ TYPED_TEST(LenArcT, SpanSearches) {
     NurbsSegment<T> const arc = Circle<T>(1);
     EXPECT_EQ(arc.CalcLengthT(T(1)), T(-1));
     EXPECT_EQ(arc.CalcLength(T(0.5)), T(0));
+}
+
+namespace {
+
+// The rational quadratic arc of radius r about c in the XY plane from angle a0 to a1 (less than
+// a half turn), its end weights w0 and w2: the middle weight cos(half sweep) sqrt(w0 w2) keeps it
+// on the circle, while uneven end weights move the point at the middle parameter off the arc's
+// middle.
+NurbsSegment<double> ArcPiece(Vec3<double> c, double r, double a0, double a1, double w0,
+                              double w2) {
+    double const half = (a1 - a0) / 2;
+    double const mid = a0 + half;
+    double const d = r / std::cos(half);
+    std::vector<std::array<double, 3>> const pts = {
+        {c.x + r * std::cos(a0), c.y + r * std::sin(a0), c.z},
+        {c.x + d * std::cos(mid), c.y + d * std::sin(mid), c.z},
+        {c.x + r * std::cos(a1), c.y + r * std::sin(a1), c.z}};
+    std::vector<double> const w = {w0, std::cos(half) * std::sqrt(w0 * w2), w2};
+    return NurbsSegment<double>(MakePw<double>(MakeHom(pts, w)),
+                                MakeKnot<double>({0, 0, 0, 1, 1, 1}, 2), -1, e_SegIdTag);
+}
+
+// The full circle of radius r about c: four quarters over double knots.
+NurbsSegment<double> FullCircle(Vec3<double> c, double r) {
+    double const h = std::sqrt(0.5);
+    std::vector<std::array<double, 3>> pts;
+    std::vector<double> w;
+    for (int i = 0; i <= 8; ++i) {
+        double const a = c_pi / 4 * i;
+        double const d = i % 2 ? r / h : r;
+        pts.push_back({c.x + d * std::cos(a), c.y + d * std::sin(a), c.z});
+        w.push_back(i % 2 ? h : 1);
+    }
+    return NurbsSegment<double>(
+        MakePw<double>(MakeHom(pts, w)),
+        MakeKnot<double>({0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1}, 2), -1, e_SegIdTag);
+}
+
+// The angle of the point at t about c, unwrapped from a0.
+double AngleAbout(BaseSegment<double> const& s, Vec3<double> c, double t, double a0) {
+    Vec3<double> p;
+    s.CalcPnt(p, t);
+    double a = std::atan2(p.y - c.y, p.x - c.x);
+    while (a < a0 - 1e-9) a += 2 * c_pi;
+    return a;
+}
+
+} // namespace
+
+// The cache of a circular arc reads its length to rounding: every piece is the circle through
+// its three points, wherever the middle parameter puts the middle one.
+TEST(LenArcCircle, CircularArcsToRounding) {
+    struct Case {
+        char const* what;
+        double r, a0, a1, w0, w2;
+    };
+    Case const cases[] = {
+        {"quarter, radius 0.5", 0.5, 0, c_pi / 2, 1, 1},
+        {"quarter, radius 2", 2, 0, c_pi / 2, 1, 1},
+        {"quarter, radius 1000", 1000, c_pi / 2, c_pi, 1, 1},
+        {"quarter, radius 2, uneven weights", 2, 0, c_pi / 2, 1, 4},
+        {"120 degrees, radius 3, uneven weights", 3, 0.3, 0.3 + 2 * c_pi / 3, 0.2, 1.5},
+        {"10 degrees, radius 7", 7, 1, 1 + c_pi / 18, 1, 1},
+    };
+    Vec3<double> const c(1.5, -2, 0.25);
+    for (Case const& k : cases) {
+        SCOPED_TRACE(k.what);
+        NurbsSegment<double> s = ArcPiece(c, k.r, k.a0, k.a1, k.w0, k.w2);
+        double const want = k.r * (k.a1 - k.a0);
+        double const total = s.AllocLength(1e-10);
+        EXPECT_NEAR(total, want, 1e-12 * want);
+        EXPECT_NEAR(SegArcLength<double>(s), want, 1e-12 * want);
+        for (double t : {0.1, 0.3, 0.5, 0.77, 0.95}) {
+            double const swept = k.r * (AngleAbout(s, c, t, k.a0) - k.a0);
+            EXPECT_NEAR(s.CalcLength(t), swept, 1e-12 * want) << t;
+            EXPECT_NEAR(s.CalcLengthT(swept), t, 1e-9) << t;
+        }
+    }
+}
+
+TEST(LenArcCircle, FullCirclesOfSeveralRadii) {
+    for (double r : {0.01, 1.0, 2.0, 37.5, 1e4}) {
+        SCOPED_TRACE(testing::Message() << "radius " << r);
+        Vec3<double> const c(-3, 4, 1);
+        NurbsSegment<double> s = FullCircle(c, r);
+        double const want = 2 * c_pi * r;
+        EXPECT_NEAR(s.AllocLength(1e-10 * r), want, 1e-12 * want);
+        EXPECT_NEAR(s.CalcLength(0.25), want / 4, 1e-12 * want);
+        EXPECT_NEAR(s.CalcLength(0.6), r * AngleAbout(s, c, 0.6, 0), 1e-12 * want);
+        double const t = s.CalcLengthT(want / 2);
+        EXPECT_NEAR(AngleAbout(s, c, t, 0), c_pi, 1e-9);
+    }
+}
+
+// Conics of uneven weights that are not circles: the cache against quadrature of its speed. The
+// circle through three points is not exact here, and the entry limit (32 entries for one
+// quadratic span) bounds the accuracy before the tolerance does.
+TEST(LenArcCircle, UnevenConicsAgainstQuadrature) {
+    std::vector<std::array<double, 3>> const pts = {{0, 0, 0}, {2, 3, 0.5}, {5, 0.5, 1}};
+    for (std::vector<double> const& w :
+         std::vector<std::vector<double>>{{1, 2, 0.3}, {0.4, 1, 3}, {1, 0.2, 1}}) {
+        SCOPED_TRACE(testing::Message() << "weights " << w[0] << " " << w[1] << " " << w[2]);
+        NurbsSegment<double> s(MakePw<double>(MakeHom(pts, w)),
+                               MakeKnot<double>({0, 0, 0, 1, 1, 1}, 2), -1, e_SegIdTag);
+        double const want = SegArcLength<double>(s);
+        EXPECT_NEAR(s.AllocLength(1e-10), want, 1e-6 * want);
+        EXPECT_LT(s.m_len.Length(), 2 * 16 * 2);
+    }
 }

@@ -21,8 +21,9 @@ namespace {
 
 using ScaleEnd = PairObj<BRay<double>, CurPick<double>>;
 
-// Lines at random, with some ends placed exactly on others' ends and some that nearly meet.
-void ScaleLines(Curs& set, int n, unsigned seed) {
+// Lines at random, with some ends placed exactly on others' ends and some that nearly meet; in
+// the XY plane, or (side) in the YZ plane, where every end has the same x.
+void ScaleLines(Curs& set, int n, unsigned seed, bool side = false) {
     std::mt19937 gen(seed);
     std::uniform_real_distribution<double> at(0, 20), step(-1, 1);
     std::vector<V3> ends;
@@ -30,7 +31,10 @@ void ScaleLines(Curs& set, int n, unsigned seed) {
         V3 a(at(gen), at(gen), 0);
         if (!ends.empty() && k % 5 == 0) a = ends[std::size_t(gen() % ends.size())];
         V3 const b = a + V3(step(gen), step(gen), k % 7 == 0 ? 1e-9 : 0);
-        set.AddLine(a, b, -1, n);
+        if (side)
+            set.AddLine(V3(5, a.x, a.y + a.z), V3(5, b.x, b.y + b.z), -1, n);
+        else
+            set.AddLine(a, b, -1, n);
         ends.push_back(a);
         ends.push_back(b);
     }
@@ -92,10 +96,16 @@ std::vector<std::pair<V3, V3>> ScalePairwiseConnect(Curs const& set, double tol)
 
 TEST(CursConnectScale, FreeEndsAndBridgesAreThoseOfThePairwiseSearch) {
     double const tol = 1.0 / 630000.0;
-    for (unsigned seed : {1u, 2u, 3u}) {
-        SCOPED_TRACE(seed);
+    struct Case {
+        unsigned seed;
+        int lines;
+        bool side;
+    };
+    for (Case const k : {Case{1, 400, false}, Case{2, 400, false}, Case{3, 400, false},
+                         Case{4, 400, true}, Case{5, 1500, false}}) {
+        SCOPED_TRACE(testing::Message() << "seed " << k.seed << (k.side ? ", side view" : ""));
         Curs set;
-        ScaleLines(set, 400, seed);
+        ScaleLines(set, k.lines, k.seed, k.side);
         Container<ScaleEnd> ends;
         set.CalculateUnconnectedEnds(ends, tol);
         std::vector<std::pair<int, bool>> got;

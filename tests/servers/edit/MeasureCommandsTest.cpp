@@ -179,6 +179,35 @@ TEST(MeasureCommands, ConcaveAndWarpedFacesAndTheUnselectedOnes) {
     EXPECT_FALSE(m.closed);
 }
 
+// Warped faces one after another, each split in the measure's own scratch store: every copy
+// measures as the first one alone, whatever the faces before it left there.
+TEST(MeasureCommands, WarpedFacesInARowMeasureAlike) {
+    auto warped = [](ServerHost& h, double x, double lift) {
+        h.AddPolygon(VH_TYPE_FACE, {{x, 0, 0}, {x + 1, 0, 0}, {x + 1, 1, lift}, {x, 1, 0}});
+    };
+    MeasureAreaVolume one;
+    {
+        ServerHost h;
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        warped(h, 0, 1);
+        h.SelectAll();
+        one = MeasureSelection(h);
+    }
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    // A warped pentagon first, then three copies of the quad.
+    h.AddPolygon(VH_TYPE_FACE, {{-9, 0, 0}, {-8, 0, 0}, {-7, 1, 2}, {-8, 2, 0}, {-9, 1, 1}});
+    h.SelectAll();
+    MeasureAreaVolume const penta = MeasureSelection(h);
+    for (double x : {10.0, 20.0, 30.0}) warped(h, x, 1);
+    h.SelectAll();
+    MeasureAreaVolume const m = MeasureSelection(h);
+    EXPECT_GT(one.area, 1);
+    EXPECT_NEAR(m.area, penta.area + 3 * one.area, 1e-12);
+    EXPECT_NEAR(m.volume, penta.volume + 3 * one.volume, 1e-12);
+    EXPECT_FALSE(m.closed);
+}
+
 TEST(MeasureCommands, AnEmptySelectionMeasuresNothing) {
     ServerHost h;
     MeasureUnits(0, 2);
