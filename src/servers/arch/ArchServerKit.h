@@ -9,6 +9,7 @@
 // Host user-interface thread only.
 
 #include "servers/draw/LibServerKit.h"
+#include "servers/draw/ServerRecords.h"
 #include "servers/draw/ToolServer.h"
 
 #include <cstddef>
@@ -182,13 +183,7 @@ bool ArchSetRoof(unsigned long id, void const* value);
 // The record of the roof tools the user draws (line, rectangle and n-gon roofs), over the tool's
 // own core tool T; a server's record derives from it.
 template <class T>
-struct ArchRoofData {
-    LwElements* primary;  // the selected polygons of the primary layer; the sink of Build
-    LwElements* snapMesh; // what the snapping engine searches
-    GObj* work;           // over the primary model: its closed volumes are what "Unify" joins
-    CSnap* snap;          // over the snap model, in the scene's slot
-    T* tool;              // the chain, the rectangle or the circle
-    st_ServerCodes codes;
+struct ArchRoofData : ServerToolData<T> {
     int warned; // 1 once the edit has told that its slope builds no roof
 };
 
