@@ -64,6 +64,26 @@ inline bool RingMeet(RingPnt const& a0, RingPnt const& a1, RingPnt const& b0, Ri
     return true;
 }
 
+// Where the straight offset a0-a1 and the one following it on a ring, b0-b1, overlap at a
+// concave corner and cross within both: x, their crossing (with a1's z), where both are cut
+// back so that the corner needs no trimming later. V is a point type with x, y and z and a
+// constructor from them; x is computed in its precision. False, x unchanged, when the two do not
+// cross within both or cross at a0 or at b1 (a piece shorter than its back-step).
+template <class V>
+bool RingCutPoint(V const& a0, V const& a1, V const& b0, V const& b1, V& x) {
+    using S = decltype(a0.x);
+    double u = 0;
+    double v = 0;
+    if (!RingMeet(RingPnt{double(a0.x), double(a0.y)}, RingPnt{double(a1.x), double(a1.y)},
+                  RingPnt{double(b0.x), double(b0.y)}, RingPnt{double(b1.x), double(b1.y)}, u, v))
+        return false;
+    if (!(u > 0 && u <= 1 && v >= 0 && v < 1)) return false;
+    V const c(a0.x + S(u) * (a1.x - a0.x), a0.y + S(u) * (a1.y - a0.y), a1.z);
+    if ((c.x == a0.x && c.y == a0.y) || (c.x == b1.x && c.y == b1.y)) return false;
+    x = c;
+    return true;
+}
+
 // The distance of the segments p0-p1 and s0-s1 (0 when they cross).
 double RingSegDist(RingPnt const& p0, RingPnt const& p1, RingPnt const& s0, RingPnt const& s1);
 

@@ -119,6 +119,11 @@ int OLoopJointAppendSeg(Container<BaseSegment<T>>& segs, std::unique_ptr<BaseSeg
     return segs.Length() - 1;
 }
 
+template <class T>
+bool IsStraight(BaseSegment<T> const& s) {
+    return s.Count() == 2 && s.Degree() == 1;
+}
+
 // One joint of a loop: the end of record c's offset segment A and the start of record n's
 // offset segment B (both exist and differ or are open).
 template <class T>
@@ -146,6 +151,51 @@ void JoinOSeg(NewPntCnt& cnt, OLoopData<T>& data, int c, int n, int mode, T tol,
     // Already one stored point: the joint is closed.
     if (pA.IsSamePnt(pB)) return;
 
+    int const kindC = osegs[c].kind;
+    int const kindN = osegs[n].kind;
+    int const modeC = kindC == e_OSegOffset ? mode : e_OSegExtendLine;
+    int const modeN = kindN == e_OSegOffset ? mode : e_OSegExtendLine;
+
+    // Both ends taken to P, a new stored point: the meeting point of their lines.
+    auto meetAt = [&](Vec3<T> const& P, int modeA, int modeB) {
+        int const k = cnt.Next();
+        if (k < 0) return;
+        PntPos<T> const corner = NewPnt(P, k);
+        osegs[c].ExtendToRight(cnt, osegs, segs, corner, modeA);
+        osegs[n].ExtendToLeft(cnt, osegs, segs, corner, modeB);
+    };
+
+    // A corner of a ring offset by one distance that turns by less than the parallel tolerance
+    // (a dense outline, an arc in many pieces) is still a corner: its straight offsets are cut
+    // back to where they cross, or extended to where they meet. Welded at the midpoint of their
+    // ends instead, each offset turned by about d a^2 / (4 length) for a corner turning by a,
+    // and a long miter next to such a piece ran off along the turned line (the mitered corner
+    // of a bar with an arc of 5e-4 rad pieces on top came out 1.4e-5 off by 0.3, 2e-4 by 0.9).
+    if (ring && par && !perp && IsStraight(*A) && IsStraight(*B) && !pA.IsEqualCp(pB, tol)) {
+        Vec3<T> a0;
+        Vec3<T> a1;
+        Vec3<T> b0;
+        Vec3<T> b1;
+        A->CalcPnt(a0, A->StartT());
+        A->CalcPnt(a1, A->EndT());
+        B->CalcPnt(b0, B->StartT());
+        B->CalcPnt(b1, B->EndT());
+        Vec3<T> X;
+        if (RingCutPoint(a0, a1, b0, b1, X)) {
+            // Moving a line's end is cutting it: no extension piece, whatever the mode.
+            meetAt(X, e_OSegExtendMove, e_OSegExtendMove);
+            return;
+        }
+        T sA = T(0);
+        T sB = T(0);
+        if (BRay<T>::IntersectRayRayAxis(sA, sB, rA, rB, e_PAxisPosZ) && sA >= tol && sB <= -tol) {
+            meetAt(((rA.origin + rA.direction * sA) + (rB.origin + rB.direction * sB)) * T(0.5),
+                   modeC, modeN);
+            return;
+        }
+        // Neither (a piece shorter than its back-step): welded as parallel ends are.
+    }
+
     // Ends that meet, or parallel ends without a sideways step: one stored point.
     if ((par && !perp) || pA.IsEqualCp(pB, tol)) {
         if (PRef<T>::WeldNew(cnt, pA, pB)) {
@@ -154,11 +204,6 @@ void JoinOSeg(NewPntCnt& cnt, OLoopData<T>& data, int c, int n, int mode, T tol,
         }
         return;
     }
-
-    int const kindC = osegs[c].kind;
-    int const kindN = osegs[n].kind;
-    int const modeC = kindC == e_OSegOffset ? mode : e_OSegExtendLine;
-    int const modeN = kindN == e_OSegOffset ? mode : e_OSegExtendLine;
 
     // A sideways step between different sources, or one source edge passed out and back: a
     // straight connecting line.
@@ -218,13 +263,8 @@ void JoinOSeg(NewPntCnt& cnt, OLoopData<T>& data, int c, int n, int mode, T tol,
 
     if (sA >= tol && sB <= -tol) {
         // Ahead of A's end and behind B's start: both are extended to the corner.
-        Vec3<T> const P =
-            ((rA.origin + rA.direction * sA) + (rB.origin + rB.direction * sB)) * T(0.5);
-        int const k = cnt.Next();
-        if (k < 0) return;
-        PntPos<T> const corner = NewPnt(P, k);
-        osegs[c].ExtendToRight(cnt, osegs, segs, corner, modeC);
-        osegs[n].ExtendToLeft(cnt, osegs, segs, corner, modeN);
+        meetAt(((rA.origin + rA.direction * sA) + (rB.origin + rB.direction * sB)) * T(0.5), modeC,
+               modeN);
         return;
     }
 
@@ -323,11 +363,6 @@ bool UniformDistance(OLoopData<T> const& data, int first, T& dist) {
         }
     });
     return any && same && dist != T(0) && std::isfinite(dist);
-}
-
-template <class T>
-bool IsStraight(BaseSegment<T> const& s) {
-    return s.Count() == 2 && s.Degree() == 1;
 }
 
 // The distance of p to a segment in the XY plane, below limit; limit when it is not below.

@@ -181,12 +181,8 @@ bool CutAtCrossing(OffsetSegLegacy<T>& L, OffsetSegLegacy<T>& N) {
     L.CalcCp(a1, 1);
     N.CalcCp(b0, 0);
     N.CalcCp(b1, 1);
-    double u = 0;
-    double v = 0;
-    if (!RingMeet(ToRing(a0), ToRing(a1), ToRing(b0), ToRing(b1), u, v)) return false;
-    if (!(u > 0 && u <= 1 && v >= 0 && v < 1)) return false;
-    Vec3<T> const X(a0.x + T(u) * (a1.x - a0.x), a0.y + T(u) * (a1.y - a0.y), a1.z);
-    if ((X.x == a0.x && X.y == a0.y) || (X.x == b1.x && X.y == b1.y)) return false;
+    Vec3<T> X;
+    if (!RingCutPoint(a0, a1, b0, b1, X)) return false;
     L.AllocLine(a0, X);
     N.AllocLine(X, b1);
     return true;

@@ -4,8 +4,36 @@
 #include "geom/elem/AlignPolNorm.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
+
+// Deleting positions one after another, in one pass where they never go down (each then
+// names the entry as many places on as were removed before it) or always go down (each names
+// an entry before all removed so far). A position outside the list as it stands removes
+// nothing. False, a untouched, for positions in any other order.
+bool DeleteRunOfPositions(DynamicArray<int>& a, DynamicArray<int> const& pos) {
+    bool up = true, down = true;
+    for (int q = 1; q < pos.Length(); ++q) {
+        up = up && pos[q] >= pos[q - 1];
+        down = down && pos[q] < pos[q - 1];
+    }
+    if (!up && !down) return false;
+    int const n = a.Length();
+    std::vector<char> gone(static_cast<std::size_t>(n), 0);
+    int removed = 0;
+    for (int q = 0; q < pos.Length(); ++q) {
+        int const p = pos[q];
+        if (p < 0 || p >= n - removed) continue;
+        gone[std::size_t(up ? p + removed : p)] = 1;
+        ++removed;
+    }
+    int w = 0;
+    for (int k = 0; k < n; ++k)
+        if (gone[std::size_t(k)] == 0) a[w++] = a[k];
+    a.m_length = w;
+    return true;
+}
 
 // Appends an item to an owning container (null makes a null slot).
 template <class T>
@@ -395,6 +423,8 @@ void UVMaps<M, P, L>::DeletePolPntIUV(int i, DynamicArray<int>& pos) {
     for (int j = 0; j < this->Length(); ++j) {
         M* m = (*this)[j];
         if (m == nullptr) continue;
+        DynamicArray<int>* a = i >= 0 && i < m->m_uvPol.Length() ? m->m_uvPol[i] : nullptr;
+        if (a != nullptr && DeleteRunOfPositions(*a, pos)) continue;
         for (int q = 0; q < pos.Length(); ++q) m->DeletePolPnt(i, pos[q]);
     }
 }

@@ -73,16 +73,42 @@ void AutoRoofOutline(std::vector<AutoRoofEdge>& out,
     std::vector<AutoRoofEdge> pieces;
     std::vector<std::pair<double, Vec3<double>>> cuts;
     int const n = starts.Length();
-    // The corners (2k: start of edge k, 2k + 1: its end) by x, so that each edge looks only at
-    // the corners within its own x range; those are then taken in the order of the edges.
-    std::vector<int> byX(2 * n);
-    for (int c = 0; c < 2 * n; ++c) byX[c] = c;
+    // The corners (2k: start of edge k, 2k + 1: its end) in a grid of cells over the two axes
+    // along which the outline spreads most, so that each edge looks only at the corners in the
+    // cells of its own box (a sweep along one axis would meet every corner of a round outline's
+    // flanks); those are then taken in the order of the edges.
     auto corner = [&](int c) -> Vec3<double> const& {
         return c % 2 == 0 ? starts[c / 2] : ends[c / 2];
     };
-    std::sort(byX.begin(), byX.end(), [&](int a, int b) { return corner(a).x < corner(b).x; });
-    std::vector<double> xs(2 * n);
-    for (int c = 0; c < 2 * n; ++c) xs[c] = corner(byX[c]).x;
+    Vec3<double> lo3 = n > 0 ? starts[0] : Vec3<double>(0, 0, 0), hi3 = lo3;
+    for (int c = 0; c < 2 * n; ++c)
+        for (int a = 0; a < 3; ++a) {
+            lo3[a] = std::min(lo3[a], corner(c)[a]);
+            hi3[a] = std::max(hi3[a], corner(c)[a]);
+        }
+    int ax[3] = {0, 1, 2};
+    std::sort(ax, ax + 3, [&](int a, int b) { return hi3[a] - lo3[a] > hi3[b] - lo3[b]; });
+    int const u = ax[0], v = ax[1];
+    int const side = std::max(1, static_cast<int>(std::sqrt(2.0 * n)));
+    double const hu = (hi3[u] - lo3[u]) / side, hv = (hi3[v] - lo3[v]) / side;
+    auto cellOf = [&](double x, double o, double h) {
+        double const c = h > 0.0 ? std::floor((x - o) / h) : 0.0;
+        if (!(c > 0.0)) return 0;
+        return c >= side - 1 ? side - 1 : static_cast<int>(c);
+    };
+    std::vector<int> first(static_cast<size_t>(side) * side + 1, 0);
+    std::vector<int> cellOfCorner(2 * n);
+    for (int c = 0; c < 2 * n; ++c) {
+        cellOfCorner[c] =
+            cellOf(corner(c)[v], lo3[v], hv) * side + cellOf(corner(c)[u], lo3[u], hu);
+        ++first[cellOfCorner[c] + 1];
+    }
+    for (size_t k = 1; k < first.size(); ++k) first[k] += first[k - 1];
+    std::vector<int> inCell(2 * n);
+    {
+        std::vector<int> fill(first.begin(), first.end() - 1);
+        for (int c = 0; c < 2 * n; ++c) inCell[fill[cellOfCorner[c]]++] = c;
+    }
     std::vector<int> near;
     for (int i = 0; i < n; ++i) {
         Vec3<double> const a = starts[i];
@@ -92,11 +118,16 @@ void AutoRoofOutline(std::vector<AutoRoofEdge>& out,
         near.clear();
         if (len > 0.0) {
             // Wide enough for the rounding of the projection.
-            double const margin = 2 * tol + 1e-12 * (len + std::fabs(a.x) + std::fabs(ends[i].x));
-            double const lo = std::min(a.x, ends[i].x) - margin;
-            double const hi = std::max(a.x, ends[i].x) + margin;
-            auto const from = std::lower_bound(xs.begin(), xs.end(), lo) - xs.begin();
-            for (auto c = from; c < 2 * n && xs[c] <= hi; ++c) near.push_back(byX[c]);
+            // A corner taken lies within tol of the edge, so within its box grown by this.
+            double const margin = 2 * tol + 1e-12 * (len + std::fabs(a[u]) + std::fabs(ends[i][u]) +
+                                                     std::fabs(a[v]) + std::fabs(ends[i][v]));
+            int const i0 = cellOf(std::min(a[u], ends[i][u]) - margin, lo3[u], hu);
+            int const i1 = cellOf(std::max(a[u], ends[i][u]) + margin, lo3[u], hu);
+            int const j0 = cellOf(std::min(a[v], ends[i][v]) - margin, lo3[v], hv);
+            int const j1 = cellOf(std::max(a[v], ends[i][v]) + margin, lo3[v], hv);
+            for (int j = j0; j <= j1; ++j)
+                for (int k = first[j * side + i0]; k < first[j * side + i1 + 1]; ++k)
+                    near.push_back(inCell[k]);
             std::sort(near.begin(), near.end());
         }
         for (int c : near) {

@@ -21,6 +21,9 @@ constexpr double kWaveRate = 1e-12;
 // A swept box or path of more cells than this goes to the grid's list of wide entries, which
 // every look reads whole.
 constexpr long long kWaveWideCells = 64;
+// A shape whose box spans at most this many cells takes them all; a larger one only the cells
+// its hull meets.
+constexpr int kWaveBoxCells = 6;
 // The window is this many cells' run at the speed this share of the corners stays below:
 // fewer windows (each fills the grids afresh) against wider sweeps (more cells per entry).
 constexpr double kWaveWindowCells = 3.0;
@@ -425,9 +428,11 @@ void Wavefront::QueueVert(int v) {
 
 bool Wavefront::ShapeCells(WV2 const* pts, int n) {
     m_cells.clear();
-    double y0 = pts[0].y, y1 = pts[0].y;
+    double x0 = pts[0].x, x1 = pts[0].x, y0 = pts[0].y, y1 = pts[0].y;
     for (int k = 0; k < n; ++k) {
         if (!std::isfinite(pts[k].x) || !std::isfinite(pts[k].y)) return false;
+        x0 = std::min(x0, pts[k].x);
+        x1 = std::max(x1, pts[k].x);
         y0 = std::min(y0, pts[k].y);
         y1 = std::max(y1, pts[k].y);
     }
@@ -437,6 +442,13 @@ bool Wavefront::ShapeCells(WV2 const* pts, int n) {
         return c <= 0.0 ? 0 : c >= m_gn - 1 ? m_gn - 1 : static_cast<int>(c);
     };
     int const j0 = cell(y0 - m_margin, m_gy), j1 = cell(y1 + m_margin, m_gy);
+    int const bi0 = cell(x0 - m_margin, m_gx), bi1 = cell(x1 + m_margin, m_gx);
+    // A shape within a few cells takes its box's cells, as most do.
+    if ((bi1 - bi0 + 1) * (j1 - j0 + 1) <= kWaveBoxCells) {
+        for (int j = j0; j <= j1; ++j)
+            for (int i = bi0; i <= bi1; ++i) m_cells.push_back(j * m_gn + i);
+        return true;
+    }
     long long const wide = std::max<long long>(kWaveWideCells, 4LL * m_gn);
     for (int j = j0; j <= j1; ++j) {
         // The row's slab, open to the outside at the border rows, and the hull's reach in x
@@ -444,7 +456,7 @@ bool Wavefront::ShapeCells(WV2 const* pts, int n) {
         // edges are among them.
         double const lo = j == 0 ? -HUGE_VAL : m_gy + j * m_gh - m_margin;
         double const hi = j == m_gn - 1 ? HUGE_VAL : m_gy + (j + 1) * m_gh + m_margin;
-        double x0 = HUGE_VAL, x1 = -HUGE_VAL;
+        double rx0 = HUGE_VAL, rx1 = -HUGE_VAL;
         for (int a = 0; a < n; ++a)
             for (int b = a; b < n; ++b) {
                 WV2 const& p = pts[a];
@@ -461,11 +473,11 @@ bool Wavefront::ShapeCells(WV2 const* pts, int n) {
                     if (t0 > t1) continue;
                 }
                 double const xa = p.x + (q.x - p.x) * t0, xb = p.x + (q.x - p.x) * t1;
-                x0 = std::min({x0, xa, xb});
-                x1 = std::max({x1, xa, xb});
+                rx0 = std::min({rx0, xa, xb});
+                rx1 = std::max({rx1, xa, xb});
             }
-        if (x0 > x1) continue;
-        int const i0 = cell(x0 - m_margin, m_gx), i1 = cell(x1 + m_margin, m_gx);
+        if (rx0 > rx1) continue;
+        int const i0 = cell(rx0 - m_margin, m_gx), i1 = cell(rx1 + m_margin, m_gx);
         for (int i = i0; i <= i1; ++i) m_cells.push_back(j * m_gn + i);
         if (static_cast<long long>(m_cells.size()) > wide) return false;
     }

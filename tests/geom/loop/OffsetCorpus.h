@@ -11,8 +11,7 @@
 //                                 each (teeth PITCH apart, HEIGHT high), WIDTH apart
 //   star N R AMP LOBES            N points at radius R (1 + AMP sin(LOBES a)), a = 2 pi k / N
 // followed by 'offset D AREA LOOPS' lines: offsetting the anticlockwise polygon by D (positive
-// outward) gives LOOPS closed loops enclosing AREA in all. 'case NAME engine-open' marks a case
-// whose area the offset engine still misses (its loops are checked all the same).
+// outward) gives LOOPS closed loops enclosing AREA in all.
 
 #include <algorithm>
 #include <cmath>
@@ -39,7 +38,6 @@ struct Case {
     std::string name;
     std::vector<P2> pts; // anticlockwise
     std::vector<Expected> offsets;
-    bool engineOpen = false; // the engine's area still wrong: see the case's note
 };
 
 inline std::vector<P2> ZigZag(int m, double pitch, double height, double width) {
@@ -70,9 +68,7 @@ inline std::vector<Case> Read(std::string const& path) {
         if (!(s >> key) || key[0] == '#') continue;
         if (key == "case") {
             out.emplace_back();
-            std::string mark;
-            s >> out.back().name >> mark;
-            out.back().engineOpen = mark == "engine-open";
+            s >> out.back().name;
             continue;
         }
         if (out.empty()) continue;

@@ -43,9 +43,7 @@ TEST(OffsetCorpus, EngineGivesTheMiteredOffsetOfEveryCase) {
                 EXPECT_EQ(r.unclosed, 0);
                 EXPECT_EQ(r.open, 0);
                 EXPECT_EQ(r.closed, e.loops);
-                if (!c.engineOpen) {
-                    EXPECT_NEAR(r.area, e.area, 1e-6 * e.area + 1e-10 * source);
-                }
+                EXPECT_NEAR(r.area, e.area, 1e-6 * e.area + 1e-10 * source);
                 EXPECT_EQ(CountCrossings(r.rings), 0);
             }
         }
@@ -83,4 +81,63 @@ TEST(OffsetCorpus, EngineLoopsKeepTheirDistanceFromTheSource) {
             }
         }
     }
+}
+
+// Where no offset edge reverses, every corner of the mitered offset is the meeting point of two
+// consecutive offset lines. The dented bar's arc and the smooth star turn by less than 1e-3 rad
+// per corner, where the engine once welded the offsets' ends at their midpoint: each offset
+// turned a little, a long miter next to one ran off along it, and the corners that cancel in
+// the area do not cancel here. Each corner of the result is checked against the exact meeting
+// points (computed in double, the offsets within rounding of them).
+TEST(OffsetCorpus, EngineCornersAreTheMeetingPointsOfSlightlyTurningOffsets) {
+    int checked = 0;
+    for (Case const& c : EngineCorpus()) {
+        if (c.name != "dented_bar_200" && c.name != "smooth_star_1000") continue;
+        for (Expected const& e : c.offsets) {
+            for (Placement const& pl : Placements()) {
+                SCOPED_TRACE(c.name + " by " + std::to_string(e.dist) + ", " + pl.name);
+                std::vector<P2> const pts = Place(c.pts, pl);
+                size_t const n = pts.size();
+                auto line = [&](size_t k, P2& q, P2& u) {
+                    P2 const& a = pts[k];
+                    P2 const& b = pts[(k + 1) % n];
+                    u = {b.x - a.x, b.y - a.y};
+                    double const len = std::hypot(u.x, u.y);
+                    q = {a.x + e.dist * u.y / len, a.y - e.dist * u.x / len};
+                };
+                std::vector<P2> meet;
+                double scale = 0;
+                for (size_t k = 0; k < n; ++k) {
+                    P2 q, u, s, v;
+                    line((k + n - 1) % n, q, u);
+                    line(k, s, v);
+                    double const t =
+                        ((s.x - q.x) * v.y - (s.y - q.y) * v.x) / (u.x * v.y - u.y * v.x);
+                    meet.push_back({q.x + t * u.x, q.y + t * u.y});
+                    scale = std::max({scale, std::abs(meet.back().x), std::abs(meet.back().y)});
+                }
+                OffsetResult const r = RunEngine(pts, e.dist);
+                ASSERT_EQ(r.rings.size(), 1u);
+                EXPECT_EQ(r.rings[0].size(), n);
+                // Every corner of the result at a meeting point, and every meeting point a
+                // corner of the result.
+                auto farthest = [](std::vector<P2> const& from, std::vector<P2> const& to) {
+                    double worst = 0;
+                    for (P2 const& p : from) {
+                        double nearest = 1e300;
+                        for (P2 const& q : to)
+                            nearest = std::min(nearest, std::hypot(p.x - q.x, p.y - q.y));
+                        worst = std::max(worst, nearest);
+                    }
+                    return worst;
+                };
+                double const worst =
+                    std::max(farthest(r.rings[0], meet), farthest(meet, r.rings[0]));
+                EXPECT_LT(worst, 1e-11 * (scale + std::abs(e.dist)) + 1e-9 * std::abs(e.dist))
+                    << std::setprecision(17) << worst;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_EQ(checked, 25); // 3 offsets of the bar and 2 of the star, in 5 placements each
 }

@@ -411,3 +411,47 @@ TEST(PolysWeldAlign, FixDegeneratePolyUVMatchesTheRotatingSweep) {
 }
 
 } // namespace
+
+namespace {
+
+// Positions deleted one after another from a list of n entries, as the UV maps first did it.
+std::vector<int> WaDeleteInTurn(std::size_t n, std::vector<int> const& pos) {
+    std::vector<int> v = WaIdentity(n);
+    for (int p : pos)
+        if (p >= 0 && p < int(v.size())) v.erase(v.begin() + p);
+    return v;
+}
+
+} // namespace
+
+TEST(PolysWeldAlign, DeletePolPntIUVRemovesPositionsInTurn) {
+    std::mt19937 rng(99);
+    for (int n : {0, 1, 5, 40, 300}) {
+        std::uniform_int_distribution<int> at(-2, n + 2);
+        for (int kind = 0; kind < 4; ++kind)
+            for (int rep = 0; rep < 5; ++rep) {
+                // Rising (as a weld records them), falling (as a spike repair does), in any
+                // order, and rising with repeats.
+                std::vector<int> pos;
+                for (int q = std::uniform_int_distribution<int>(0, n)(rng); q > 0; --q)
+                    pos.push_back(at(rng));
+                if (kind == 0) std::sort(pos.begin(), pos.end());
+                if (kind == 1) {
+                    std::sort(pos.rbegin(), pos.rend());
+                    pos.erase(std::unique(pos.begin(), pos.end()), pos.end());
+                }
+                if (kind == 3)
+                    for (int& p : pos) p = std::max(0, std::min(p, 3));
+                SCOPED_TRACE("n " + std::to_string(n) + " kind " + std::to_string(kind));
+                WaCase c;
+                for (int k = 0; k < n; ++k) {
+                    c.pnts.push_back(WaV3(k, 0, 0));
+                    c.chain.push_back(k);
+                }
+                WaSet s(c);
+                DynamicArray<int> list = Arr(pos);
+                s.polys.m_maps.DeletePolPntIUV(0, list);
+                EXPECT_EQ(s.UvCorners(), WaDeleteInTurn(c.chain.size(), pos));
+            }
+    }
+}
