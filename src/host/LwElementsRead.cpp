@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -20,6 +20,65 @@ int Step(A const& a) {
 
 // Layer-mask entries beyond the highest listed layer, so that a few more layers need no growth.
 constexpr int c_layerMaskSlack = 128;
+
+// The host point ids fetched alone, to their view indexes: open addressing with linear probing
+// over one flat block that doubles before it is half full. A selection of faces whose points
+// are not selected fetches every point so, and a node allocated per point made the lookups the
+// larger part of the read.
+class FetchedPnts {
+public:
+    // The view index of id; -1 when it was not fetched.
+    int Find(st_GCoreVertex* id) const {
+        if (id == nullptr) return m_null;
+        if (m_slots.empty()) return -1;
+        for (std::size_t s = Home(id);; s = (s + 1) & (m_slots.size() - 1)) {
+            Slot const& slot = m_slots[s];
+            if (slot.id == id) return slot.vi;
+            if (slot.id == nullptr) return -1;
+        }
+    }
+    void Add(st_GCoreVertex* id, int vi) {
+        if (id == nullptr) {
+            m_null = vi;
+            return;
+        }
+        if (2 * (m_count + 1) > m_slots.size()) Grow();
+        Put(id, vi);
+        ++m_count;
+    }
+
+private:
+    struct Slot {
+        st_GCoreVertex* id = nullptr;
+        int vi = -1;
+    };
+    std::size_t Home(st_GCoreVertex* id) const {
+        // Fibonacci hashing: the high bits of the product spread the aligned addresses.
+        std::uint64_t const h =
+            std::uint64_t(reinterpret_cast<std::uintptr_t>(id)) * 0x9E3779B97F4A7C15ull;
+        return std::size_t(h >> m_shift);
+    }
+    void Put(st_GCoreVertex* id, int vi) {
+        std::size_t s = Home(id);
+        while (m_slots[s].id != nullptr) s = (s + 1) & (m_slots.size() - 1);
+        m_slots[s] = {id, vi};
+    }
+    void Grow() {
+        std::vector<Slot> old;
+        old.swap(m_slots);
+        std::size_t const size = old.empty() ? 64 : 2 * old.size();
+        m_slots.assign(size, Slot{});
+        m_shift = 64;
+        for (std::size_t s = size; s > 1; s >>= 1) --m_shift;
+        for (Slot const& slot : old)
+            if (slot.id != nullptr) Put(slot.id, slot.vi);
+    }
+
+    std::vector<Slot> m_slots;
+    std::size_t m_count = 0;
+    int m_shift = 64;
+    int m_null = -1; // the view index of a null id, which marks the empty slots
+};
 
 } // namespace
 
@@ -154,14 +213,14 @@ void LwElements::AddLwMesh(int selMode, int typeFilter, int layer, st_MeshEditOp
     for (int i = 0; i < m_pntIds.Length(); ++i) m_pntElems.AddEmpty(m_pntIds.Length());
 
     // Resolve each polygon's host point ids to view indexes through a table sorted by id. Points
-    // fetched alone go into a hash beside it: re-sorting the table after each of them would make
-    // a selection of a million polygons with unselected points take hours.
+    // fetched alone go into a hash table beside it: re-sorting the table after each of them would
+    // make a selection of a million polygons with unselected points take hours.
     int const tableCount = m_pntIds.Length();
     PNTPNTID* table = createArray123PNTPNTID(m_pntIds.m_buffer, tableCount, tableCount);
     std::sort(table, table + tableCount, [](PNTPNTID const& a, PNTPNTID const& b) {
         return reinterpret_cast<std::uintptr_t>(a.id) < reinterpret_cast<std::uintptr_t>(b.id);
     });
-    std::unordered_map<st_GCoreVertex*, int> fetched;
+    FetchedPnts fetched;
 
     int const elemCount = m_polIds.Length();
     for (int j = 0; j < elemCount; ++j) {
@@ -174,10 +233,7 @@ void LwElements::AddLwMesh(int selMode, int typeFilter, int layer, st_MeshEditOp
         for (int k = 0; k < n; ++k) {
             st_GCoreVertex* const id = PolPntId(j, k);
             int vi = binstrom(id, table, tableCount);
-            if (vi < 0) {
-                auto const at = fetched.find(id);
-                if (at != fetched.end()) vi = at->second;
-            }
+            if (vi < 0) vi = fetched.Find(id);
             if (vi < 0) {
                 // Filtered out by the point scan (an unselected point of a selected polygon):
                 // fetched alone and added to the view.
@@ -193,7 +249,7 @@ void LwElements::AddLwMesh(int selMode, int typeFilter, int layer, st_MeshEditOp
                 m_inPnts.Add(Vec3<double>(info->position[0], info->position[1], info->position[2]),
                              Step(m_inPnts));
                 m_pntElems.AddEmpty(Step(m_pntElems));
-                fetched.emplace(id, vi);
+                fetched.Add(id, vi);
             }
             list->Add(vi, n);
         }

@@ -468,7 +468,9 @@ void LwElements::drawSketchColor(st_GCorePolygon* pol, int color) {
 bool LwElements::drawPolElemMaterial(st_GCorePolygon* pol, int elem) {
     if (!pol || !HasEdit() || !m_op->setSurface || elem < 0) return false;
     char const* surf = nullptr;
-    if (elem < m_outPolIds.Length() && m_op->describePolygon) {
+    // A source removed in this build is not asked: the host no longer knows it.
+    bool const removed = elem < m_removedElem.Length() && m_removedElem[elem];
+    if (!removed && elem < m_outPolIds.Length() && m_op->describePolygon) {
         st_EDPolygonInfo const* info = m_op->describePolygon(m_op->editState, m_outPolIds[elem]);
         if (info) surf = info->surfaceName;
     }

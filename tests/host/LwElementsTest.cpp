@@ -173,6 +173,39 @@ TEST(LwElementsRead, SelectedPolygonFetchesItsUnselectedPoints) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(view.m_inPnts[i], LwElemV(h.Pos(view.m_pntIds[i])));
 }
 
+// A grid of selected quads over unselected points: every point is fetched alone, once, in the
+// order the polygons reach it, however many there are (the lookup of fetched points grows).
+TEST(LwElementsRead, ManySelectedPolygonsFetchEachUnselectedPointOnce) {
+    Host h;
+    int const side = 30;
+    std::vector<HostPointId> grid;
+    for (int i = 0; i <= side; ++i)
+        for (int j = 0; j <= side; ++j) grid.push_back(h.Pt({double(i), double(j), 0}));
+    auto at = [&](int i, int j) { return grid[std::size_t(i * (side + 1) + j)]; };
+    std::vector<HostPointId> order;
+    for (int i = 0; i < side; ++i)
+        for (int j = 0; j < side; ++j) {
+            std::vector<HostPointId> const q = {at(i, j), at(i + 1, j), at(i + 1, j + 1),
+                                                at(i, j + 1)};
+            h.Poly(q, VH_TYPE_FACE, 0, VH_FLAG_SELECTED);
+            for (HostPointId id : q)
+                if (std::find(order.begin(), order.end(), id) == order.end()) order.push_back(id);
+        }
+    SimEdit edit(h.mesh);
+    LwElements view;
+    view.AddLwMesh(LwElements::c_selSelected, 0, VH_LAYERS_PRIMARY, edit.Op());
+    ASSERT_EQ(view.ElemCount(), side * side);
+    ASSERT_EQ(view.InPntCount(), int(grid.size()));
+    for (int i = 0; i < view.InPntCount(); ++i) {
+        EXPECT_EQ(view.m_pntIds[i], order[std::size_t(i)]) << i;
+        EXPECT_EQ(view.m_inPnts[i], LwElemV(h.Pos(view.m_pntIds[i])));
+    }
+    // Every corner names the view point of its own host point.
+    for (int e = 0; e < view.ElemCount(); ++e)
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(view.m_pntIds[(*view.m_elemPnts[e])[k]], view.PolPntId(e, k)) << e;
+}
+
 TEST(LwElementsRead, UnselectedModeLooksAtTheSelectionBitOnlyForOneType) {
     Host h;
     HostPointId a = h.Pt({0, 0, 0}), b = h.Pt({1, 0, 0}), c = h.Pt({0, 1, 0});
