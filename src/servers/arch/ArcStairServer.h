@@ -19,16 +19,13 @@
 //
 // Host user-interface thread only.
 
+#include "servers/draw/ServerRecords.h"
 #include "servers/draw/ToolServer.h"
 
 #include "tool/construct/ArcTool.h"
 
-struct st_ArcStairData {
-    LwElements* primary; // the layer read when it changed; the sink of Build
-    CSnap* snap;         // over the primary model, in the scene's slot
-    ArcTool* tool;       // the arc
-    st_ServerCodes codes;
-};
+// The tool is the arc.
+struct st_ArcStairData : ServerSnapToolData<ArcTool> {};
 
 enum e_ArcStairCtl : unsigned long {
     e_ArcStairCtlMode = 0x8032,

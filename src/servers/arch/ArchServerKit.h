@@ -9,6 +9,7 @@
 // Host user-interface thread only.
 
 #include "servers/draw/LibServerKit.h"
+#include "servers/draw/ServerRecords.h"
 #include "servers/draw/ToolServer.h"
 
 #include <cstddef>
@@ -179,6 +180,13 @@ bool ArchIsRoofCtl(unsigned long id);
 // non-finite slope is not taken). False for another id.
 bool ArchSetRoof(unsigned long id, void const* value);
 
+// The record of the roof tools the user draws (line, rectangle and n-gon roofs), over the tool's
+// own core tool T; a server's record derives from it.
+template <class T>
+struct ArchRoofData : ServerToolData<T> {
+    int warned; // 1 once the edit has told that its slope builds no roof
+};
+
 // The six view names of a "Ground Viewport" pop-up, by axis, null-ended (for a names hint).
 extern char const* const c_arch_paxis_names[7];
 
@@ -212,6 +220,18 @@ std::span<void* const> ArchViewHints();
 // id; the store, false for another id.
 void* ArchGetViewCtl(int& axis, unsigned long id);
 bool ArchSetViewCtl(int& axis, unsigned long id, int v);
+
+// The record of such a tool over its roof object R (the members ArchClickCalls serves); a
+// server's record derives from it and adds what is its own.
+template <class R>
+struct ArchClickData {
+    LwElements* primary; // the selection of the primary layer; the sink of Build
+    GObj* work;          // over the primary model: the selected elements
+    R* roof;             // over the primary model
+    int axis;            // the view axis (0 .. 5) of the first press
+    int active;          // 1 from the first press to the next reset
+    st_ServerCodes codes;
+};
 
 // The callbacks such a tool serves alike, over its record D: the primary model `primary`, the
 // working object `work`, the roof object `roof`, the view axis `axis`, the flag `active` and the

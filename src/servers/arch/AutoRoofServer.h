@@ -25,13 +25,7 @@
 
 class AutoRoofObj;
 
-struct st_AutoRoofData {
-    LwElements* primary; // the selection of the primary layer; the sink of Build
-    GObj* work;          // over the primary model: the selected curves and polygons
-    AutoRoofObj* roof;   // over the primary model
-    int axis;            // the view axis (0 .. 5) of the first press
-    int active;          // 1 from the first press to the next reset
-    st_ServerCodes codes;
+struct st_AutoRoofData : ArchClickData<AutoRoofObj> {
     int warned; // 1 once the edit has told that its slope builds no roof
 };
 

@@ -27,16 +27,14 @@
 //
 // Host user-interface thread only.
 
+#include "servers/draw/ServerRecords.h"
 #include "servers/draw/ToolServer.h"
 
 #include "tool/SegTool.h"
 
-struct st_EdgToStairData {
-    LwElements* primary; // the layers read when they changed; the sink of Build
-    CSnap* snap;         // over the primary model, in the scene's slot: the picking object
-    SegTool* tool;       // the picked edges, one zone each
-    st_ServerCodes codes;
-};
+// The layers are read when they changed; the snapping engine is the picking object, the tool
+// holds the picked edges, one zone each.
+struct st_EdgToStairData : ServerSnapToolData<SegTool> {};
 
 enum e_EdgToStairCtl : unsigned long {
     e_EdgToStairCtlHeight = 0x8031,

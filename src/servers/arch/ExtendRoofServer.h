@@ -25,14 +25,7 @@
 
 class ExtendRoofObj;
 
-struct st_ExtendRoofData {
-    LwElements* primary; // the selection of the primary layer; the sink of Build
-    GObj* work;          // over the primary model: the selected polygons
-    ExtendRoofObj* roof; // over the primary model
-    int axis;            // the view axis (0 .. 5) of the first press
-    int active;          // 1 from the first press to the next reset
-    st_ServerCodes codes;
-};
+struct st_ExtendRoofData : ArchClickData<ExtendRoofObj> {};
 
 // The panel's own controls.
 enum e_ExtendRoofCtl : unsigned long {

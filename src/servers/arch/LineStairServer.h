@@ -20,16 +20,13 @@
 //
 // Host user-interface thread only.
 
+#include "servers/draw/ServerRecords.h"
 #include "servers/draw/ToolServer.h"
 
 #include "tool/construct/NetTool.h"
 
-struct st_LineStairData {
-    LwElements* primary; // the layer read when it changed; the sink of Build
-    CSnap* snap;         // over the primary model, in the scene's slot
-    NetTool* tool;       // the chain
-    st_ServerCodes codes;
-};
+// The tool is the chain.
+struct st_LineStairData : ServerSnapToolData<NetTool> {};
 
 enum e_LineStairCtl : unsigned long {
     e_LineStairCtlSide = 0x8030,

@@ -20,18 +20,15 @@
 #include "objects/railing/RailingOpt.h"
 #include "options/Opt.h"
 #include "servers/arch/ArchServerKit.h"
+#include "servers/draw/ServerRecords.h"
 #include "servers/draw/ToolServer.h"
 #include "tool/construct/NetTool.h"
 
 #include <vector>
 
-struct st_RailingData {
-    LwElements* primary; // every element of the primary layer (and background layers when
-                         // snapped to): what the snapping engine searches
-    CSnap* snap;         // over the primary model, in the scene's slot
-    NetTool* tool;       // the path
-    st_ServerCodes codes;
-};
+// The primary model is every element of the primary layer (and of the background layers when
+// snapped to): what the snapping engine searches. The tool is the path.
+struct st_RailingData : ServerSnapToolData<NetTool> {};
 
 // The railing family's controls (0x8100 block) and the railing tool's own.
 enum e_RailingCtl : unsigned long {

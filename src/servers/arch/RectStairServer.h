@@ -17,16 +17,13 @@
 //
 // Host user-interface thread only.
 
+#include "servers/draw/ServerRecords.h"
 #include "servers/draw/ToolServer.h"
 
 #include "tool/construct/RectTool.h"
 
-struct st_RectangleStairData {
-    LwElements* primary; // the layer read when it changed; the sink of Build
-    CSnap* snap;         // over the primary model, in the scene's slot
-    RectTool* tool;      // the rectangle
-    st_ServerCodes codes;
-};
+// The tool is the rectangle.
+struct st_RectangleStairData : ServerSnapToolData<RectTool> {};
 
 enum e_RectStairCtl : unsigned long {
     e_RectStairCtlMode = 0x8030,

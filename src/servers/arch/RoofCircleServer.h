@@ -26,15 +26,7 @@
 
 #include "tool/construct/CircTool.h"
 
-struct st_RoofCircleData {
-    LwElements* primary;  // the selected polygons of the primary layer; the sink of Build
-    LwElements* snapMesh; // what the snapping engine searches
-    GObj* work;           // over the primary model: its closed volumes are what "Unify" joins
-    CSnap* snap;          // over the snap model, in the scene's slot
-    CircTool* tool;       // the circle or ellipse
-    st_ServerCodes codes;
-    int warned; // 1 once the edit has told that its slope builds no roof
-};
+struct st_RoofCircleData : ArchRoofData<CircTool> {};
 
 // The panel's own controls.
 enum e_RoofCircleCtl : unsigned long {

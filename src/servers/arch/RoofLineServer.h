@@ -27,15 +27,9 @@
 #include "servers/arch/ArchServerKit.h"
 #include "servers/draw/ToolServer.h"
 
-struct st_RoofLineData {
-    LwElements* primary;  // the selected polygons of the primary layer; the sink of Build
-    LwElements* snapMesh; // what the snapping engine searches
-    GObj* work;           // over the primary model: its closed volumes are what "Unify" joins
-    CSnap* snap;          // over the snap model, in the scene's slot
-    NetTool* tool;        // the chain
-    st_ServerCodes codes;
-    int warned; // 1 once the edit has told that its slope builds no roof
-};
+#include "tool/construct/NetTool.h"
+
+struct st_RoofLineData : ArchRoofData<NetTool> {};
 
 // The panel's own controls.
 enum e_RoofLineCtl : unsigned long {

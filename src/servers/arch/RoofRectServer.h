@@ -27,15 +27,7 @@
 
 #include "tool/construct/RectTool.h"
 
-struct st_RoofRectangleData {
-    LwElements* primary;  // the selected polygons of the primary layer; the sink of Build
-    LwElements* snapMesh; // what the snapping engine searches
-    GObj* work;           // over the primary model: its closed volumes are what "Unify" joins
-    CSnap* snap;          // over the snap model, in the scene's slot
-    RectTool* tool;       // the rectangle
-    st_ServerCodes codes;
-    int warned; // 1 once the edit has told that its slope builds no roof
-};
+struct st_RoofRectangleData : ArchRoofData<RectTool> {};
 
 // The panel's own controls; the roof controls (ArchServerKit.h) are shared with the other roof
 // tools.

@@ -20,16 +20,13 @@
 //
 // Host user-interface thread only.
 
+#include "servers/draw/ServerRecords.h"
 #include "servers/draw/ToolServer.h"
 
 #include "tool/construct/AngleTool.h"
 
-struct st_SpiralStairData {
-    LwElements* primary; // the layer read when it changed; the sink of Build
-    CSnap* snap;         // over the primary model, in the scene's slot
-    AngleTool* tool;     // centre, radius and turning angle
-    st_ServerCodes codes;
-};
+// The tool is the centre, the radius and the turning angle.
+struct st_SpiralStairData : ServerSnapToolData<AngleTool> {};
 
 enum e_SpiralStairCtl : unsigned long {
     e_SpiralStairCtlAngle = 0x8033,

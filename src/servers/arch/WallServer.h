@@ -20,16 +20,13 @@
 //
 // Host user-interface thread only.
 
+#include "servers/draw/ServerRecords.h"
 #include "servers/draw/ToolServer.h"
+#include "tool/construct/NetTool.h"
 
-struct st_WallPanData {
-    LwElements* primary;  // the selected polygons of the primary layer; the sink of Build
-    LwElements* snapMesh; // what the snapping engine searches
-    GObj* work;           // over the primary model: its closed volumes are the boolean's target
-    CSnap* snap;          // over the snap model, in the scene's slot
-    NetTool* tool;        // the chain
-    st_ServerCodes codes;
-};
+// The tool is the chain; the working object holds the selected polygons' closed volumes, the
+// boolean's target.
+struct st_WallPanData : ServerToolData<NetTool> {};
 
 // The panel's own controls.
 enum e_WallCtl : unsigned long {

@@ -29,6 +29,7 @@
 //
 // Host user-interface thread only.
 
+#include "servers/draw/ServerRecords.h"
 #include "servers/draw/ToolServer.h"
 
 #include "tool/construct/RectTool.h"
@@ -39,14 +40,10 @@
 
 class CShapeLibrary;
 
-struct st_WinDoorData {
-    LwElements* primary;  // the selected FACE polygons of the primary layer; the sink of Build
-    LwElements* snapMesh; // what the snapping engine searches
-    GObj* work;           // over the primary model: its closed volumes hold the wall
-    CSnap* snap;          // over the snap model, in the scene's slot
-    RectTool* tool;       // the opening
+// The selection is the primary layer's FACE polygons; the working object's closed volumes hold
+// the wall; the tool is the opening.
+struct st_WinDoorData : ServerToolData<RectTool> {
     Container<CShapeLibrary> libs; // one library per layer; owned
-    st_ServerCodes codes;
 };
 
 // The panel's own controls.

@@ -23,18 +23,14 @@
 //
 // Host user-interface thread only.
 
+#include "servers/draw/ServerRecords.h"
 #include "servers/draw/ToolServer.h"
 
 #include "tool/construct/RectTool.h"
 
-struct st_WindowData {
-    LwElements* primary;  // the selected FACE polygons of the primary layer; the sink of Build
-    LwElements* snapMesh; // what the snapping engine searches
-    GObj* work;           // over the primary model: its closed volumes hold the wall
-    CSnap* snap;          // over the snap model, in the scene's slot
-    RectTool* tool;       // the window rectangle
-    st_ServerCodes codes;
-};
+// The selection is the primary layer's FACE polygons; the working object's closed volumes hold
+// the wall; the tool is the window rectangle.
+struct st_WindowData : ServerToolData<RectTool> {};
 
 // The panel's own controls.
 enum e_WindowCtl : unsigned long {

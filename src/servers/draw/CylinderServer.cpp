@@ -64,15 +64,9 @@ char const* BuildCylinder(void* inst, st_MeshEditOp* op) {
     bool const polygons = ServerPrimBuildBegin(d, op);
 
     CircTool& t = *d.tool;
-    CSys<double> cs;
-    if (op == nullptr || op->editState == nullptr || !t.IsPhased() || !t.CalcToolRCSys(cs))
-        return ServerBuildEnd(d.codes);
-
-    double const tol = ServerViewThresh();
+    ServerPrimCircBuild b;
+    if (!ServerPrimCircBuildBegin(t, op, b)) return ServerBuildEnd(d.codes);
     double const depth = t.DepthType() == 1 ? t.Depth() : 0.0;
-    int const sketch = ServerPrimSketch();
-    st_UV_OPTIONS uv;
-    ServerPrimUVOptions(uv);
     double const radii[1] = {t.RadiusB()};
 
     d.primary->BuildBegin(*lw_wrap.m_obj);
@@ -83,16 +77,16 @@ char const* BuildCylinder(void* inst, st_MeshEditOp* op) {
     PrimCylObjAlloc(
         cyl, polygons ? 0 : 1, ServerPrimOptInt(Opt::e_Cyl, CylObjOpt::e_Prim), t.Mode(),
         t.RadiusA(), radii, depth, ServerPrimOptDouble(Opt::e_Cyl, CylObjOpt::e_Offset),
-        ServerPrimOptInt(Opt::e_Cyl, CylObjOpt::e_Sides), sketch, get_active_UVmap_name(), uv);
-    if (t.CalcToolRCSys(cs)) {
-        cs.k = -cs.k;
-        cyl.m_polys.TransfAuto(cs);
+        ServerPrimOptInt(Opt::e_Cyl, CylObjOpt::e_Sides), b.sketch, get_active_UVmap_name(), b.uv);
+    if (t.CalcToolRCSys(b.cs)) {
+        b.cs.k = -b.cs.k;
+        cyl.m_polys.TransfAuto(b.cs);
     }
     bool const flat = !(t.DepthType() == 1 && t.Depth() != 0.0);
-    CSys<double> const plane = ServerWorkPlane(t, cs);
+    CSys<double> const plane = ServerWorkPlane(t, b.cs);
     cyl.WriteLegacy(e_RTBOOL(d.autobool.Mode()), flat, 1.0,
                     ServerPrimOptInt(Opt::e_BoolOpt, BoolObjOpt::e_Reduce), d.work, plane, false,
-                    tol, &uv);
+                    b.tol, &b.uv);
     return ServerBuildEnd(d.codes);
 }
 

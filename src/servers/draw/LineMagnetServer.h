@@ -16,17 +16,12 @@
 // Host user-interface thread only.
 
 #include "base/VectorArray.h"
+#include "servers/draw/ServerRecords.h"
 #include "servers/draw/ToolServer.h"
 #include "tool/construct/VectorTool.h"
 
-struct st_LineMagnetData {
-    LwElements* primary;  // the selected faces of the primary layer: the points moved
-    LwElements* snapMesh; // what the scene's snapping engine searches
-    GObj* work;           // over primary
-    CSnap* snap;          // over snapMesh, in the scene's slot
-    VectorTool* tool;     // vector mode 4
-    st_ServerCodes codes;
-};
+// The selection is the faces whose points are moved; the tool is in vector mode 4.
+struct st_LineMagnetData : ServerToolData<VectorTool> {};
 
 inline constexpr unsigned long c_linemagnet_ctl_threshold = 0x8000; // "Threshold" (distance)
 inline constexpr int c_linemagnet_vector_mode = VectorTool::e_ModeCenter;

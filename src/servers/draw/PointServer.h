@@ -12,19 +12,15 @@
 //
 // Host user-interface thread only.
 
+#include "servers/draw/ServerRecords.h"
 #include "servers/draw/ToolServer.h"
 
 class LwElements;
 #include "tool/PointTool.h"
 
-struct st_PointData {
-    LwElements* primary;  // the primary layer, all elements; the sink of Build
-    LwElements* snapMesh; // what the scene's snapping engine searches
-    CSnap* work;          // engine over the primary model, also the working object
-    CSnap* snap;          // engine over the snap model, in the scene's slot
-    PointTool* tool;      // owns the point's handle; none until the first click
-    st_ServerCodes codes;
-};
+// The selection is the primary layer's elements, all of them; the working object is an engine
+// over it; the tool owns the point's handle, none until the first click.
+struct st_PointData : ServerToolData<PointTool, CSnap> {};
 
 // The panel's own control.
 inline constexpr unsigned long c_point_ctl_position = 0x8000;

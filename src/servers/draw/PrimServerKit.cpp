@@ -119,3 +119,12 @@ bool ServerPrimCircSet(CircTool& t, ServerPrimCircIds const& ids, unsigned long 
     }
     return true;
 }
+
+bool ServerPrimCircBuildBegin(CircTool& t, st_MeshEditOp* op, ServerPrimCircBuild& b) {
+    if (op == nullptr || op->editState == nullptr || !t.IsPhased() || !t.CalcToolRCSys(b.cs))
+        return false;
+    b.tol = ServerViewThresh();
+    b.sketch = ServerPrimSketch();
+    ServerPrimUVOptions(b.uv);
+    return true;
+}

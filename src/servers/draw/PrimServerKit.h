@@ -13,6 +13,7 @@
 
 #include "host/LwElements.h"
 #include "host/LwScene.h"
+#include "mesh/polys/st_UV_OPTIONS.h"
 #include "objects/BoolObj.h"
 #include "objects/GObj.h"
 #include "options/Opt.h"
@@ -137,3 +138,15 @@ struct ServerPrimCircIds {
 // whether the id is one of them, with its value in out; Set whether it served the id.
 bool ServerPrimCircGet(CircTool& t, ServerPrimCircIds const& ids, unsigned long id, void*& out);
 bool ServerPrimCircSet(CircTool& t, ServerPrimCircIds const& ids, unsigned long id, void* value);
+
+// What a cylinder's or a sphere's build starts from: the tool's frame, the view threshold, the
+// sketch colour and the UV options.
+struct ServerPrimCircBuild {
+    CSys<double> cs;
+    double tol = 0.0;
+    int sketch = 0;
+    st_UV_OPTIONS uv;
+};
+// Reads them; false, with nothing to build, while the op edits nothing or the tool is not
+// phased or has no frame yet.
+bool ServerPrimCircBuildBegin(CircTool& t, st_MeshEditOp* op, ServerPrimCircBuild& b);

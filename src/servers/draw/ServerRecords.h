@@ -1,10 +1,13 @@
 #pragma once
 
-// The records two families of draw tool servers share, over each server's own core tool T: the
-// curve tools (line, arc, circle, rectangle), which combine their curves with the selection's
-// by the automatic curve boolean, and the solid primitives (box, cylinder, sphere, pipe, arc
-// section), which add to or cut the selection's volumes by the automatic polygon boolean. A
-// server's record derives from one and adds what is its own.
+// The records families of tool servers share, over each server's own core tool T: the plain
+// record of the tools that write straight into the selection (the transforms, the drawn roofs),
+// over their working object W; the plain record of the tools that snap in the primary model
+// itself and write into it (the stairs, the railing); the curve tools (line, arc, circle,
+// rectangle), which combine their curves with the selection's by the automatic curve boolean; and
+// the solid primitives (box, cylinder, sphere, pipe, arc section), which add to or cut the
+// selection's volumes by the automatic polygon boolean. A server's record derives from one and adds
+// what is its own.
 
 #include "servers/draw/AutoBoolCur.h"
 #include "servers/draw/AutoBoolPol.h"
@@ -33,5 +36,23 @@ struct ServerSolidData {
     CSnap* snap;          // over the snap model, in the scene's slot
     T* tool;
     AutoBool_pol autobool;
+    st_ServerCodes codes;
+};
+
+template <class T, class W = GObj>
+struct ServerToolData {
+    LwElements* primary;  // the selection of the primary layer; the sink of Build
+    LwElements* snapMesh; // what the snapping engine searches
+    W* work;              // over the primary model
+    CSnap* snap;          // over the snap model, in the scene's slot
+    T* tool;
+    st_ServerCodes codes;
+};
+
+template <class T>
+struct ServerSnapToolData {
+    LwElements* primary; // the layer read when it changed; the sink of Build
+    CSnap* snap;         // over the primary model, in the scene's slot
+    T* tool;
     st_ServerCodes codes;
 };

@@ -62,27 +62,21 @@ char const* BuildSphere(void* inst, st_MeshEditOp* op) {
     bool const polygons = ServerPrimBuildBegin(d, op);
 
     CircTool& t = *d.tool;
-    CSys<double> cs;
-    if (op == nullptr || op->editState == nullptr || !t.IsPhased() || !t.CalcToolRCSys(cs))
-        return ServerBuildEnd(d.codes);
-
-    double const tol = ServerViewThresh();
-    int const sketch = ServerPrimSketch();
-    st_UV_OPTIONS uv;
-    ServerPrimUVOptions(uv);
+    ServerPrimCircBuild b;
+    if (!ServerPrimCircBuildBegin(t, op, b)) return ServerBuildEnd(d.codes);
 
     d.primary->BuildBegin(*lw_wrap.m_obj);
     t.Refresh();
     double const radii[1] = {t.RadiusB()};
     _PrimObj sph(*d.primary);
     sph.AllocSphere(polygons ? 0 : 1, ServerPrimOptInt(Opt::e_Sph, SphObjOpt::e_Mode), t.RadiusA(),
-                    radii, t.Depth(), ServerPrimOptInt(Opt::e_Sph, SphObjOpt::e_Sides), sketch,
-                    get_active_UVmap_name(), uv);
+                    radii, t.Depth(), ServerPrimOptInt(Opt::e_Sph, SphObjOpt::e_Sides), b.sketch,
+                    get_active_UVmap_name(), b.uv);
     // The builder's faces point inward in its own frame; taken into the left-handed tool frame
     // they turn outward.
-    sph.m_polys.TransfRightCStoPlatfCS(cs);
-    CSys<double> const plane = ServerWorkPlane(t, cs);
-    sph.Draw(true, e_RTBOOL(d.autobool.Mode()), 1.0, 0, d.work, plane, false, tol, nullptr);
+    sph.m_polys.TransfRightCStoPlatfCS(b.cs);
+    CSys<double> const plane = ServerWorkPlane(t, b.cs);
+    sph.Draw(true, e_RTBOOL(d.autobool.Mode()), 1.0, 0, d.work, plane, false, b.tol, nullptr);
     return ServerBuildEnd(d.codes);
 }
 

@@ -22,17 +22,13 @@
 //
 // Host user-interface thread only.
 
+#include "servers/draw/ServerRecords.h"
 #include "servers/draw/ToolServer.h"
 #include "tool/construct/ArrayTool.h"
 
-struct st_ArrayCloneData {
-    LwElements* primary;  // the selection read first: the source and the sink
-    LwElements* snapMesh; // what the snapping engine searches
-    GObj* work;           // over the primary model; the copies do not use it
-    CSnap* snap;          // over the snap model, in the scene's slot
-    ArrayTool* tool;      // the array's frame and sizes
-    st_ServerCodes codes;
-};
+// The selection read first is the source and the sink, the copies do not use the working
+// object; the tool is the array's frame and sizes.
+struct st_ArrayCloneData : ServerToolData<ArrayTool> {};
 
 // The panel's controls.
 enum e_ArrayCloneCtl : unsigned long {

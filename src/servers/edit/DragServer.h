@@ -17,17 +17,13 @@
 //
 // Host user-interface thread only; one drag at a time.
 
+#include "servers/draw/ServerRecords.h"
 #include "servers/draw/ToolServer.h"
 #include "tool/DragTool.h"
 
-struct st_DragData {
-    LwElements* primary;  // the selection of the primary layer: the drag sources and the sink
-    LwElements* snapMesh; // what the snapping engine searches
-    CSnap* work;          // the pick engine over the primary model, the working object
-    CSnap* snap;          // over the snap model, in the scene's slot
-    DragTool* tool;       // the picks and the drag handle
-    st_ServerCodes codes;
-};
+// The selection is the drag sources and the sink; the working object is the pick engine over
+// it; the tool is the picks and the drag handle.
+struct st_DragData : ServerToolData<DragTool, CSnap> {};
 
 // The panel's controls.
 enum e_DragCtl : unsigned long {

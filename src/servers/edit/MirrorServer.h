@@ -16,19 +16,15 @@
 //
 // Host user-interface thread only.
 
+#include "servers/draw/ServerRecords.h"
 #include "servers/draw/ToolServer.h"
 #include "tool/construct/VectorTool.h"
 
 class Clone;
 
-struct st_MirrorData {
-    LwElements* primary;  // the selection of the primary layer; the sink of Build
-    LwElements* snapMesh; // what the snapping engine searches
-    Clone* work;          // over the primary model; writes the image
-    CSnap* snap;          // over the snap model, in the scene's slot
-    VectorTool* tool;     // the mirror line
-    int warned;           // a degenerate line has been told this run
-    st_ServerCodes codes;
+// The tool is the mirror line; the working object writes the image.
+struct st_MirrorData : ServerToolData<VectorTool, Clone> {
+    int warned; // a degenerate line has been told this run
 };
 
 // The panel's control.

@@ -20,17 +20,12 @@
 //
 // Host user-interface thread only.
 
+#include "servers/draw/ServerRecords.h"
 #include "servers/draw/ToolServer.h"
 #include "tool/construct/VectorTool.h"
 
-struct st_MoveData {
-    LwElements* primary;  // the selection of the primary layer; the sink of Build
-    LwElements* snapMesh; // what the snapping engine searches
-    GObj* work;           // over the primary model
-    CSnap* snap;          // over the snap model, in the scene's slot
-    VectorTool* tool;     // the vector
-    st_ServerCodes codes;
-};
+// The tool is the vector.
+struct st_MoveData : ServerToolData<VectorTool> {};
 
 // The panel's controls.
 enum e_MoveCtl : unsigned long {

@@ -21,17 +21,14 @@
 //
 // Host user-interface thread only.
 
+#include "servers/draw/ServerRecords.h"
 #include "servers/draw/ToolServer.h"
 #include "tool/construct/AngleTool.h"
 
-struct st_RadialCloneData {
-    LwElements* primary;  // the selection of the primary layer: the source and the sink
-    LwElements* snapMesh; // what the snapping engine searches
-    GObj* work;           // over the primary model; the copies do not use it
-    CSnap* snap;          // over the snap model, in the scene's slot
-    AngleTool* tool;      // the centre and the sweep
-    int warned;           // a degenerate axis has been told this run
-    st_ServerCodes codes;
+// The tool is the centre and the sweep; the selection is the source and the sink, the copies do
+// not use the working object.
+struct st_RadialCloneData : ServerToolData<AngleTool> {
+    int warned; // a degenerate axis has been told this run
 };
 
 // The panel's controls.

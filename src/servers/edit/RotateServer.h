@@ -16,17 +16,13 @@
 //
 // Host user-interface thread only.
 
+#include "servers/draw/ServerRecords.h"
 #include "servers/draw/ToolServer.h"
 #include "tool/construct/AngleTool.h"
 
-struct st_RotData {
-    LwElements* primary;  // the selection of the primary layer; the sink of Build
-    LwElements* snapMesh; // what the snapping engine searches
-    GObj* work;           // over the primary model
-    CSnap* snap;          // over the snap model, in the scene's slot
-    AngleTool* tool;      // the centre and the sweep
-    int warned;           // a degenerate axis has been told this run
-    st_ServerCodes codes;
+// The tool is the centre and the sweep.
+struct st_RotData : ServerToolData<AngleTool> {
+    int warned; // a degenerate axis has been told this run
 };
 
 // The panel's controls.

@@ -16,17 +16,12 @@
 //
 // Host user-interface thread only.
 
+#include "servers/draw/ServerRecords.h"
 #include "servers/draw/ToolServer.h"
 #include "tool/construct/VectorTool.h"
 
-struct st_ScaleData {
-    LwElements* primary;  // the selection of the primary layer; the sink of Build
-    LwElements* snapMesh; // what the snapping engine searches
-    GObj* work;           // over the primary model; scales its points
-    CSnap* snap;          // over the snap model, in the scene's slot
-    VectorTool* tool;     // the reference vector and the scale handle
-    st_ServerCodes codes;
-};
+// The tool is the reference vector and the scale handle; the working object scales its points.
+struct st_ScaleData : ServerToolData<VectorTool> {};
 
 // The panel's controls (0x8004 is none).
 enum e_ScaleCtl : unsigned long {

@@ -20,17 +20,13 @@
 //
 // Host user-interface thread only.
 
+#include "servers/draw/ServerRecords.h"
 #include "servers/draw/ToolServer.h"
 #include "tool/construct/VectorTool.h"
 
-struct st_VectorCloneData {
-    LwElements* primary;  // the selection of the primary layer: the source and the sink
-    LwElements* snapMesh; // what the snapping engine searches
-    GObj* work;           // over the primary model; the copies do not use it
-    CSnap* snap;          // over the snap model, in the scene's slot
-    VectorTool* tool;     // the vector
-    st_ServerCodes codes;
-};
+// The tool is the vector; the selection is the source and the sink, the copies do not use the
+// working object.
+struct st_VectorCloneData : ServerToolData<VectorTool> {};
 
 // The panel's controls.
 enum e_VectorCloneCtl : unsigned long {
