@@ -100,6 +100,26 @@ void PolTopo<T, P>::RemovePol(int pol) {
 }
 
 template <class T, class P>
+void PolTopo<T, P>::ShrinkNullPols() {
+    if (m_pols == nullptr || m_pnts == nullptr || m_pntPolI.Length() != m_pnts->Length()) return;
+    int const n = m_pols->Length();
+    DynamicArray<int> to(n);
+    int kept = 0;
+    for (int i = 0; i < n; ++i) to[i] = (*m_pols)[i] != nullptr ? kept++ : -1;
+    for (int p = 0; p < m_pntPolI.Length(); ++p) {
+        DynamicArray<PPI>* uses = m_pntPolI[p];
+        if (uses == nullptr) continue;
+        int w = 0;
+        for (int j = 0; j < uses->Length(); ++j) {
+            PPI u = (*uses)[j];
+            u.m_pol = u.m_pol >= 0 && u.m_pol < n ? to[u.m_pol] : -1;
+            if (u.m_pol >= 0) (*uses)[w++] = u;
+        }
+        uses->ReAlloc(w);
+    }
+}
+
+template <class T, class P>
 DynamicArray<PPI> const* PolTopo<T, P>::Uses(int p) const {
     if (p < 0 || p >= m_pntPolI.Length()) return nullptr;
     return m_pntPolI[p];

@@ -39,6 +39,10 @@ public:
     // Removes every use by polygon pol from the lists of its points (the list's last entry
     // moves into each hole).
     void RemovePol(int pol);
+    // Called before the set drops its empty polygon slots: when the lists are built (one per
+    // stored point), every use is renumbered to the index its polygon keeps once the empty
+    // slots are gone, and uses naming an empty or unknown slot are dropped; otherwise nothing.
+    void ShrinkNullPols();
 
     // ---- Queries ----
 

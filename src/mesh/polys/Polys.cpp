@@ -429,6 +429,8 @@ int Polys::ShrinkNull() {
         any = any || !keep[i];
     }
     if (any) {
+        // A built topology stays true to the renumbered polygons.
+        m_polTopo.ShrinkNullPols();
         KeepMapsPolys(m_maps, keep);
         int kept = 0;
         for (int i = 0; i < n; ++i)

@@ -453,6 +453,8 @@ bool Polys::ShrinkPolNull() {
             any = true;
         }
     if (!any) return false;
+    // A built topology stays true to the renumbered polygons.
+    m_polTopo.ShrinkNullPols();
     m_maps.ShrinkNullPolys();
     int kept = 0;
     for (int i = 0; i < n; ++i)

@@ -149,6 +149,8 @@ int AppendPiece(Polys& s, int src, int const* idx, int const* pos, int n, Vec3<d
         s.m_pols.DeleteLast();
         return -1;
     }
+    // Entered here, not left to the alignment: a piece without a normal is not aligned.
+    if (TopoBuilt(s)) s.m_polTopo.AddPolPntPolI(at);
     if (s.m_maps.Length() > 0) s.m_maps.AddUVPol_oldpolpnt(src, pos, n, step);
     p->SetElemSketchMat(*s.m_pols[src]);
     s.AlignPolygonUV(at, dir);

@@ -146,8 +146,6 @@ void AreaMark(LwElements& primary, CSnap& work, st_MeshEditOp* op, AreaKind cons
     for (int k = 0, n = local.m_pols.Length(); k < n; ++k) local.TriplePolygonUV(k, tol);
     local.ShrinkNull();
     if (kind.volume) {
-        local.ResetTopo();
-        local.m_polTopo.AllocPntPolI();
         if (!local.IsPolVolumeObj()) {
             ServerErrorMessage("NOT valid volume object!");
             return;

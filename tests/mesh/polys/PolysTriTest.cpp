@@ -107,9 +107,73 @@ void ExpectTriangleCover(PolysTriSet const& t, int first, double area) {
     EXPECT_NEAR(sum, area, 1e-9);
 }
 
+// The unit cube's eight corners and its six faces, turned outwards.
+void MakeUnitCube(PolysTriSet& t) {
+    t.Pts({V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0), V3(0, 0, 1), V3(1, 0, 1),
+           V3(1, 1, 1), V3(0, 1, 1)});
+    for (std::vector<int> const& f : std::vector<std::vector<int>>{
+             {0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}})
+        t.Add(f);
+}
+
+// The signed volume the triangles enclose (divergence theorem over their corners).
+double TriangleVolume(PolysTriSet const& t) {
+    double v = 0;
+    for (int i = 0; i < t.s.m_pols.Length(); ++i) {
+        Pol const* p = t.s.m_pols[i];
+        if (p == nullptr || p->Length() != 3) continue;
+        V3 const a = t.P(p->m_polPnt[0]), b = t.P(p->m_polPnt[1]), c = t.P(p->m_polPnt[2]);
+        v += a.Dot(b.Cross(c)) / 6;
+    }
+    return v;
+}
+
 } // namespace
 
 // ---- Triangulation and pieces -----------------------------------------------------------------
+
+TEST(PolysTri, ACubeSplitIntoTrianglesAndCompactedStaysClosedInItsOwnTopology) {
+    // Whichever compaction follows the split, the topology built before it answers for the
+    // triangles without being reset: every edge has two faces, the solid is closed, and with a
+    // face missing it is open.
+    struct Case {
+        char const* name;
+        bool whole;
+        bool (*shrink)(Polys&);
+    } const cases[] = {
+        {"ShrinkNull", true, [](Polys& s) { return s.ShrinkNull() >= 0; }},
+        {"ShrinkPolNull", true, [](Polys& s) { return s.ShrinkPolNull(); }},
+        {"ShrinkNull, no top", false, [](Polys& s) { return s.ShrinkNull() >= 0; }},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        PolysTriSet t;
+        MakeUnitCube(t);
+        if (!c.whole) t.s.m_pols.Delete(Arr({1}));
+        int const faces = t.s.m_pols.Length();
+        t.s.m_polTopo.AllocPntPolI();
+        for (int k = 0; k < faces; ++k) t.s.TriplePolygonUV(k, 1e-10);
+        EXPECT_TRUE(c.shrink(t.s));
+        ASSERT_EQ(t.s.m_pols.Length(), 2 * faces);
+        ASSERT_TRUE(t.s.IsPolTopoBuilt());
+        EXPECT_EQ(t.s.IsPolVolumeObj(), c.whole);
+        int open = 0;
+        for (int i = 0; i < t.s.m_pols.Length(); ++i) {
+            ASSERT_EQ(t.s.m_pols[i]->Length(), 3);
+            for (int e = 0; e < 3; ++e) {
+                bool const isOpen = t.s.IsPolEdgOpen(i, e, false);
+                open += isOpen ? 1 : 0;
+                if (!isOpen) {
+                    EXPECT_GE(t.s.m_polTopo.PolEdgIncidPol(PE{i, e}), 0);
+                }
+            }
+        }
+        EXPECT_EQ(open, c.whole ? 0 : 4);
+        if (c.whole) {
+            EXPECT_NEAR(TriangleVolume(t), 1.0, 1e-12);
+        }
+    }
+}
 
 TEST(PolysTri, TriplePentagonAppendsTrianglesWithAttributesAndUvs) {
     PolysTriSet t;

@@ -123,6 +123,32 @@ TEST(AreaServer, AMarkIsNotGivenTwiceAndAVolumeMarkDoesNotBlockAnArea) {
     EXPECT_EQ(h.Polygons(VH_TYPE_WDIM).size(), 2u);
 }
 
+TEST(AreaServer, ACubeOfQuadsOrSplitIntoTrianglesIsAClosedVolume) {
+    // The tool splits the quads into triangles itself; MakeTriple splits them first.
+    for (bool const split : {false, true}) {
+        SCOPED_TRACE(split ? "split by MakeTriple" : "quads");
+        ServerHost h;
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        h.AddMesh(c_xform_cube, c_xform_cube_faces);
+        h.SelectAll();
+        if (split) {
+            ASSERT_TRUE(h.Run("activate MakeTriple\n"));
+            ASSERT_EQ(h.Polygons(VH_TYPE_FACE).size(), 12u);
+            h.SelectAll();
+        }
+        std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+        EXPECT_TRUE(SrvClosed(faces));
+        EXPECT_NEAR(ArchVolume(faces), 1, 1e-12);
+        ASSERT_TRUE(h.Run("activate VolumeTool\nclick top " + SrvAt(c_area_top) + "\naccept\n"));
+        EXPECT_EQ(AreaErrors(h, "NOT valid volume object!"), 0);
+        std::vector<SrvPolygon> const dims = h.Polygons(VH_TYPE_WDIM);
+        ASSERT_EQ(dims.size(), 1u);
+        EXPECT_EQ(AreaTag(dims[0], VH_TAG_WVOL), "true");
+        EXPECT_EQ(dims[0].corners.size(), 36u);
+        EXPECT_NEAR(AreaOfMark(dims[0]), 6, 1e-12);
+    }
+}
+
 TEST(AreaServer, AnOpenObjectHasNoVolumeAndAMissedClickWritesNothing) {
     ServerHost h;
     ASSERT_TRUE(h.Run("new\nlayers 1\n"));
