@@ -89,9 +89,11 @@ function(vemro_test_suite name dir)
   vemro_warnings(${name})
   vemro_sanitize_opt(${name} -O0)
   # The dynamic-type check guards every member call and cast in the test bodies, the third of
-  # their compile time; the library code they drive keeps it.
+  # their compile time, and the alignment check every access through a pointer or reference, a
+  # fifth of what is left; the library code they drive keeps both (its readers are where a
+  # misaligned access could come from).
   if(VEMRO_SANITIZE)
-    target_compile_options(${name} PRIVATE -fno-sanitize=vptr)
+    target_compile_options(${name} PRIVATE -fno-sanitize=vptr,alignment)
   endif()
   vemro_unity(${name} ${VEMRO_UNITY_TEST_BATCH})
   # tests/support holds test doubles shared by several suites (recording viewport, ...); the

@@ -19,7 +19,9 @@ using VI = std::vector<int>;
 // import must go through the virtual table.
 struct Tracked : DynamicArray<int> {
     int resets = 0;
-    void Reset() override {
+    // Out of line: GCC inlines it by guess into every assignment of a plain array and then
+    // warns of the member a plain array does not have.
+    [[gnu::noinline]] void Reset() override {
         ++resets;
         DynamicArray<int>::Reset();
     }

@@ -357,9 +357,8 @@ TEST_F(TagPathForm, PathCellStoredForm) {
 
 TEST_F(TagPathForm, PathImportRefusesBadCounts) {
     auto head = [](int count) {
-        Bytes b = {0, 0, 0, 0}; // empty text
-        unsigned char const* p = reinterpret_cast<unsigned char const*>(&count);
-        b.insert(b.end(), p, p + 4);
+        Bytes b(8, 0); // empty text, then the count
+        std::memcpy(b.data() + 4, &count, 4);
         return b;
     };
     Bytes step = {1};

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -109,8 +111,8 @@ bool FlatImportBytes(E& elem, FlatBytes const& bytes, double version,
 }
 
 inline void FlatPutInt(FlatBytes& b, std::size_t at, int v) {
-    unsigned char const* p = reinterpret_cast<unsigned char const*>(&v);
-    for (int k = 0; k < 4; ++k) b[at + k] = p[k];
+    b.at(at + sizeof v - 1); // throws when the bytes cannot hold the int
+    std::memcpy(b.data() + at, &v, sizeof v);
 }
 inline int FlatGetInt(FlatBytes const& b, std::size_t at) {
     int v = 0;

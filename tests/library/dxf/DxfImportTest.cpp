@@ -495,12 +495,16 @@ TEST(DxfImportTest, ExponentialBlockNestingIsCutOff) {
     // Each level inserts the one below ten times: 10^9 lines if expanded whole.
     DxfText line;
     line.Line("0", 0, 0, 0, 1, 0, 0);
+    auto name = [](int l) {
+        std::string n = "L";
+        n += std::to_string(l);
+        return n;
+    };
     std::string blocks = Block("L0", line.Str());
     for (int l = 1; l <= 9; ++l) {
         std::string body;
-        for (int k = 0; k < 10; ++k)
-            body += Insert(("L" + std::to_string(l - 1)).c_str(), k, 0, 1, 0);
-        blocks += Block(("L" + std::to_string(l)).c_str(), body);
+        for (int k = 0; k < 10; ++k) body += Insert(name(l - 1).c_str(), k, 0, 1, 0);
+        blocks += Block(name(l).c_str(), body);
     }
     Imported im(BlockDrawing(blocks, Insert("L9", 0, 0, 1, 0)), 20000);
     EXPECT_LE(im.Curves(0), 20000);

@@ -91,8 +91,10 @@ TEST(LibAddServer, OpenCurvesAreStoredAs1DShapesInTurn) {
     for (int k = 0; k < 4; ++k) {
         SCOPED_TRACE(k);
         Shape1D s(sink, e_LibType(0));
-        ASSERT_TRUE(s.LoadFile(lib.lib.Root().c_str(), "F",
-                               ("a" + std::to_string(k + 1) + ".s1d").c_str()));
+        std::string file = "a";
+        file += std::to_string(k + 1);
+        file += ".s1d";
+        ASSERT_TRUE(s.LoadFile(lib.lib.Root().c_str(), "F", file.c_str()));
         EXPECT_NEAR(s.m_dim.x, want[k], 1e-9);
         EXPECT_NEAR(s.m_dim.y, 0, 1e-9);
         ASSERT_EQ(s.m_curs.CurCount(), 1);
