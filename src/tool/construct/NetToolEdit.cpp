@@ -74,12 +74,22 @@ Vec2<double> NetToolUnit2(Vec3<double> const& v) {
     return Vec2<double>(w.x / len, w.y / len);
 }
 
+// A chain just begun (or taken over) has "Dist" and "Angle" dirty without a value the user typed
+// (the first click marks every tag dirty). Left so, the next refresh would take them as typed:
+// the last point would be moved to a length of 0 and made the active point, whatever point the
+// panel had chosen since.
+void NetToolForgetUntypedDistAngle(NetTool& t) {
+    t.TagM(NetTool::e_Dist).Refresh();
+    t.TagM(NetTool::e_Angle).Refresh();
+}
+
 } // namespace
 
 // ---- Clicks ------------------------------------------------------------------------------------
 
 void NetTool::FirstMouseClick(BEvent& event, Scene& scene) {
     CsTool::FirstMouseClick(event, scene);
+    NetToolForgetUntypedDistAngle(*this);
     *TagM(e_Phase).IntM() = 1;
     *TagM(e_Locked).IntM() = 0;
     int const i = AddPnt(event.CalcSnapOut());
@@ -151,10 +161,7 @@ bool NetTool::FirstMousePick(Scene& scene, BTag& lineType) {
         seg->CalcKnot(*m_pickKnot.m_obj);
     }
     if (closed) *TagM(e_Locked).IntDirt() = 1;
-    // "Dist" and "Angle" still hold no typed value: left dirty, the next refresh would move
-    // the taken-over curve's last point by them.
-    TagM(e_Dist).Refresh();
-    TagM(e_Angle).Refresh();
+    NetToolForgetUntypedDistAngle(*this);
     return true;
 }
 

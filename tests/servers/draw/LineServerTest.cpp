@@ -265,3 +265,35 @@ TEST(LineServer, WithPolygonsSelectedTheBooleanTurnsToPolygonsAndSlicesThem) {
     }
     EXPECT_NEAR(area, 4.0, 1e-6);
 }
+
+TEST(LineServer, ThePointIndexSetRightAfterTheClicksChoosesThePointThatIsMovedOrDeleted) {
+    // The chain lies on the ground work plane: a typed position (x, y, 0) is world (x, 0, y).
+    SrvVec const typed{0.25, 0, 0.75};
+    for (SrvView const& v : c_srv_views) {
+        for (int i = 0; i < int(c_chain.size()); ++i) {
+            SCOPED_TRACE(std::string(v.name) + " point " + std::to_string(i));
+            ServerHost h;
+            ASSERT_TRUE(h.Run("new\nlayers 1\nactivate LineTool\n" + LineClicks(v.name, c_chain)));
+            // Choosing a point changes no point: the last segment keeps its length.
+            ASSERT_TRUE(h.Run("set \"Point Index\" " + std::to_string(i) + "\n"));
+            std::vector<SrvCurve> curves = h.Curves(1);
+            ASSERT_EQ(curves.size(), 1u);
+            EXPECT_NEAR(curves[0].length, LinePolyLength(c_chain, false), 1e-9);
+            ASSERT_TRUE(h.Run("set \"Position\" 0.25 0.75 0\n"));
+            std::vector<SrvVec> want = c_chain;
+            want[std::size_t(i)] = typed;
+            curves = h.Curves(1);
+            ASSERT_EQ(curves.size(), 1u);
+            ASSERT_EQ(curves[0].samples.size(), want.size());
+            for (std::size_t k = 0; k < want.size(); ++k)
+                EXPECT_LT(SrvDist(curves[0].samples[k], want[k]), 1e-9) << "corner " << k;
+            // Delete takes the chosen point out, not the last one.
+            ASSERT_TRUE(h.Run("button \"Delete\"\n"));
+            want.erase(want.begin() + i);
+            curves = h.Curves(1);
+            ASSERT_EQ(curves.size(), 1u);
+            EXPECT_NEAR(curves[0].length, LinePolyLength(want, false), 1e-9);
+            for (SrvVec const& p : want) EXPECT_LT(LineDistToSamples(curves[0], p), 1e-9);
+        }
+    }
+}
