@@ -15,16 +15,14 @@
 //
 // Host user-interface thread only.
 
+#include "servers/draw/ServerRecords.h"
 #include "servers/draw/ToolServer.h"
 
 #include "tool/SegTool.h"
 
-struct st_EdgToWallData {
-    LwElements* snapMesh; // the foreground and background layers the picks meet
-    CSnap* snap;          // over the snap model, in the scene's slot
-    SegTool* tool;        // the picks
-    st_ServerCodes codes;
-};
+// The snap model is the foreground and background layers the picks meet; the tool holds the
+// picks.
+struct st_EdgToWallData : ServerPickToolData<SegTool> {};
 
 int Activate_w_EdgToWall(int version, HostGlobalFunc* global, void* local, void* serverData);
 

@@ -3,7 +3,9 @@
 // The records families of tool servers share, over each server's own core tool T: the plain
 // record of the tools that write straight into the selection (the transforms, the drawn roofs),
 // over their working object W; the plain record of the tools that snap in the primary model
-// itself and write into it (the stairs, the railing); the curve tools (line, arc, circle,
+// itself and write into it (the stairs, the railing); the plain record of the tools that pick in
+// the snap model only (the measures, the work plane on a face, the wall along picked edges); the
+// curve tools (line, arc, circle,
 // rectangle), which combine their curves with the selection's by the automatic curve boolean; and
 // the solid primitives (box, cylinder, sphere, pipe, arc section), which add to or cut the
 // selection's volumes by the automatic polygon boolean. A server's record derives from one and adds
@@ -53,6 +55,14 @@ template <class T>
 struct ServerSnapToolData {
     LwElements* primary; // the layer read when it changed; the sink of Build
     CSnap* snap;         // over the primary model, in the scene's slot
+    T* tool;
+    st_ServerCodes codes;
+};
+
+template <class T>
+struct ServerPickToolData {
+    LwElements* snapMesh; // what the snapping engine searches
+    CSnap* snap;          // over the snap model, in the scene's slot
     T* tool;
     st_ServerCodes codes;
 };

@@ -19,15 +19,13 @@
 //
 // Host user-interface thread only.
 
+#include "servers/draw/ServerRecords.h"
 #include "servers/draw/ToolServer.h"
 #include "tool/construct/PointCsTool.h"
 
-struct st_UCSfaceData {
-    LwElements* snapMesh; // the only mesh model
-    CSnap* snap;          // over snapMesh, in the scene's slot
-    PointCsTool* tool;    // point mode 0: origin and direction handles
-    st_ServerCodes codes;
-};
+// The snap model is the only mesh model; the tool is in point mode 0: origin and direction
+// handles.
+struct st_UCSfaceData : ServerPickToolData<PointCsTool> {};
 
 enum e_UcsFaceCtl : unsigned long {
     e_UcsFaceCtlOrigin = 0x8000,    // "Origin Position" (distance3)

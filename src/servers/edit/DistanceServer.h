@@ -19,24 +19,16 @@
 //
 // Host user-interface thread only.
 
+#include "servers/draw/ServerRecords.h"
 #include "servers/draw/ToolServer.h"
+#include "tool/construct/AngleTool.h"
+#include "tool/construct/VectorTool.h"
 
-class AngleTool;
-class VectorTool;
+// The tool is the two points.
+struct st_DistanceData : ServerPickToolData<VectorTool> {};
 
-struct st_DistanceData {
-    LwElements* snapMesh; // what the snapping engine searches
-    CSnap* snap;          // over the snap model, in the scene's slot
-    VectorTool* tool;     // the two points
-    st_ServerCodes codes;
-};
-
-struct st_AngleData {
-    LwElements* snapMesh;
-    CSnap* snap;
-    AngleTool* tool; // the centre and the two arms
-    st_ServerCodes codes;
-};
+// The tool is the centre and the two arms.
+struct st_AngleData : ServerPickToolData<AngleTool> {};
 
 enum e_DistanceCtl : unsigned long {
     e_DistanceCtlFlip = 0x8001,
