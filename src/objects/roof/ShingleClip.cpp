@@ -4,6 +4,7 @@
 #include "base/VectorArray.h"
 #include "geom/elem/Points.h"
 #include "mesh/polys/Pol.h"
+#include "mesh/polys/PolNormal.h"
 #include "mesh/polys/Polys.h"
 
 #include <algorithm>
@@ -22,20 +23,6 @@ constexpr double kClipPlaneGap = 2.0;
 // A volume face whose corners leave its plane by more than this many tolerances is not flat,
 // and a volume corner this far outside a face's plane makes the volume not convex.
 constexpr double kClipFlat = 1e-3;
-
-// Newell's normal of the polygon (not unit).
-CV3 ClipNewell(Polys const& p, Pol const& q) {
-    CV3 n(0.0, 0.0, 0.0);
-    int const m = q.Length();
-    for (int k = 0; k < m; ++k) {
-        CV3 const& a = p.m_pnts.m_pnts[q.m_polPnt[k]].m_pos;
-        CV3 const& b = p.m_pnts.m_pnts[q.m_polPnt[(k + 1) % m]].m_pos;
-        n.x += (a.y - b.y) * (a.z + b.z);
-        n.y += (a.z - b.z) * (a.x + b.x);
-        n.z += (a.x - b.x) * (a.y + b.y);
-    }
-    return n;
-}
 
 // Whether every point index of the polygon is in the store.
 bool ClipPolOk(Polys const& p, Pol const* q) {
@@ -75,11 +62,8 @@ ShingleVolumeClip::ShingleVolumeClip(Polys const& volume, double tol)
         Pol const* q = volume.m_pols[i];
         if (q == nullptr) continue;
         if (q->Length() < 3 || ClipHasBridge(*q)) return;
-        CV3 const nn = ClipNewell(volume, *q);
-        double const len = std::sqrt(nn.Dot(nn));
-        if (!(len > 0.0)) return;
         Plane pl;
-        pl.n = nn * (1.0 / len);
+        if (!PolNormal(volume.m_pnts, q->m_polPnt, pl.n)) return;
         pl.pol = i;
         for (int k = 0; k < q->Length(); ++k) pl.d += pl.n.Dot(q->Pos(k));
         pl.d /= q->Length();
@@ -231,7 +215,9 @@ bool ShingleVolumeClip::CutByPlane(Polys& dst, Polys const& src, Plane const& pl
     if (chain.Length() != int(capNext.size()) || chain.Length() < 3) return false;
     if (!dst.AddPol(chain, 16)) return false;
     Pol* cap = dst.m_pols[dst.m_pols.Length() - 1];
-    if (ClipNewell(dst, *cap).Dot(plane.n) <= 0.0) return false;
+    CV3 capNormal;
+    if (!PolNormal(dst.m_pnts, cap->m_polPnt, capNormal) || capNormal.Dot(plane.n) <= 0.0)
+        return false;
     cap->SetElemSketchMat(*m_volume.m_pols[plane.pol]);
     // The volume carries no UVs: the cap has none in the piece's maps.
     dst.m_maps.AddUVPol_pntUVext(uv, chain, 16, -1, src.m_maps);
