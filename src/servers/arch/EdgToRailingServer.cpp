@@ -24,23 +24,9 @@ XPanelId panelEdgToRailing = nullptr;
 
 namespace {
 
-st_HostToolCallbacks s_edg_railing_callbacks = {&DoneEdgToRailing,
-                                                &DrawEdgToRailing,
-                                                &HelpEdgToRailing,
-                                                &DirtyEdgToRailing,
-                                                &CountEdgToRailing,
-                                                &HandleEdgToRailing,
-                                                nullptr,
-                                                &AdjustEdgToRailing,
-                                                &DownEdgToRailing,
-                                                nullptr,
-                                                &UpEdgToRailing,
-                                                &EventEdgToRailing,
-                                                &PanelEdgToRailing};
+st_HostToolCallbacks s_edg_railing_callbacks = SERVER_TOOL_CALLBACKS_UP(EdgToRailing);
 
-st_EdgToRailingData& EdgRailData(void* inst) {
-    return *static_cast<st_EdgToRailingData*>(inst);
-}
+constexpr auto& EdgRailData = ServerCalls<st_EdgToRailingData>::Data;
 
 bool EdgRailAlternate(st_LWToolEvent const* ev) {
     return ev != nullptr && (ev->flags & VH_EVENT_ALT_BUTTON) != 0;

@@ -33,7 +33,7 @@ struct st_EdgToRailingData {
 
 int Activate_w_EdgToRailing(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-void DoneEdgToRailing(void* inst);
+SERVER_OWN_CALLS(EdgToRailing);
 inline constexpr auto& HelpEdgToRailing = ServerCalls<st_EdgToRailingData>::Help;
 inline constexpr auto& DirtyEdgToRailing = ServerCalls<st_EdgToRailingData>::Dirty;
 inline constexpr auto& CountEdgToRailing = ServerCalls<st_EdgToRailingData>::Count;
@@ -43,9 +43,3 @@ inline constexpr auto& TestEdgToRailing = ServerCalls<st_EdgToRailingData>::Test
 int AdjustEdgToRailing(void* inst, st_LWToolEvent* ev, int index);
 int DownEdgToRailing(void* inst, st_LWToolEvent* ev);
 void UpEdgToRailing(void* inst, st_LWToolEvent* ev);
-void DrawEdgToRailing(void* inst, st_LWWireDrawAccess* access);
-void* PanelEdgToRailing(void* inst);
-char const* BuildEdgToRailing(void* inst, st_MeshEditOp* op);
-void EndEdgToRailing(void* inst, int keep);
-void* GetEdgToRailing(void* inst, unsigned long id);
-int SetEdgToRailing(void* inst, unsigned long id, void* value);

@@ -17,14 +17,9 @@
 
 namespace {
 
-st_HostToolCallbacks s_edgtowall_callbacks = {
-    &DoneEdgToWall,   &DrawEdgToWall,  &HelpEdgToWall,   &DirtyEdgToWall, &CountEdgToWall,
-    &HandleEdgToWall, nullptr,         &AdjustEdgToWall, &DownEdgToWall,  nullptr,
-    &UpEdgToWall,     &EventEdgToWall, &PanelEdgToWall};
+st_HostToolCallbacks s_edgtowall_callbacks = SERVER_TOOL_CALLBACKS_UP(EdgToWall);
 
-st_EdgToWallData& EdgToWallData(void* inst) {
-    return *static_cast<st_EdgToWallData*>(inst);
-}
+constexpr auto& EdgToWallData = ServerCalls<st_EdgToWallData>::Data;
 
 constexpr auto c_edgtowall_rows =
     ServerRowsOf(c_server_row_sketch, c_arch_row_surface, c_arch_row_viewport);

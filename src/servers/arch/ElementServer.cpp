@@ -17,14 +17,9 @@
 
 namespace {
 
-st_HostToolCallbacks s_element_callbacks = {
-    &DoneElement,   &DrawElement,  &HelpElement,   &DirtyElement, &CountElement,
-    &HandleElement, nullptr,       &AdjustElement, &DownElement,  nullptr,
-    nullptr,        &EventElement, &PanelElement};
+st_HostToolCallbacks s_element_callbacks = SERVER_TOOL_CALLBACKS(Element);
 
-st_ElementData& ElementData(void* inst) {
-    return *static_cast<st_ElementData*>(inst);
-}
+constexpr auto& ElementData = ServerCalls<st_ElementData>::Data;
 
 // The work plane's frame of the tool; the default frame without one.
 CSys<double> ElementPlane(VectorTool const& t) {

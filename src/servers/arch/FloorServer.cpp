@@ -25,9 +25,7 @@ st_HostToolCallbacks s_floor_callbacks = {
     &DoneFloor,   &DrawFloor, &HelpFloor, &DirtyFloor, nullptr,     nullptr,    nullptr,
     &AdjustFloor, &DownFloor, &MoveFloor, nullptr,     &EventFloor, &PanelFloor};
 
-st_FloorData& FloorData(void* inst) {
-    return *static_cast<st_FloorData*>(inst);
-}
+constexpr auto& FloorData = ServerCalls<st_FloorData>::Data;
 
 Tag* FloorSetTag(int tag) {
     return ServerOptSetTag(Opt::e_Floor, tag);

@@ -18,17 +18,12 @@
 
 namespace {
 
-st_HostToolCallbacks s_furniture_callbacks = {
-    &DoneFurniture,   &DrawFurniture,  &HelpFurniture,   &DirtyFurniture, &CountFurniture,
-    &HandleFurniture, nullptr,         &AdjustFurniture, &DownFurniture,  nullptr,
-    nullptr,          &EventFurniture, &PanelFurniture};
+st_HostToolCallbacks s_furniture_callbacks = SERVER_TOOL_CALLBACKS(Furniture);
 
 // The legacy block's "Show Dimension" of the furniture.
 constexpr std::size_t c_furniture_off_show_dim = 2448;
 
-st_FurnitureData& FurnitureData(void* inst) {
-    return *static_cast<st_FurnitureData*>(inst);
-}
+constexpr auto& FurnitureData = ServerCalls<st_FurnitureData>::Data;
 
 void FurnitureConnect(CsTool& t, int tag, Tag* option) {
     if (option != nullptr) static_cast<Tag&>(t.TagM(tag)).ConnectOptRecur(*option);

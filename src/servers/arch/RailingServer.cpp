@@ -19,10 +19,7 @@
 
 namespace {
 
-st_HostToolCallbacks s_railing_callbacks = {
-    &DoneRailing,   &DrawRailing,  &HelpRailing,   &DirtyRailing, &CountRailing,
-    &HandleRailing, nullptr,       &AdjustRailing, &DownRailing,  nullptr,
-    nullptr,        &EventRailing, &PanelRailing};
+st_HostToolCallbacks s_railing_callbacks = SERVER_TOOL_CALLBACKS(Railing);
 
 // The path-kind buttons (row 2, value buttons bound to "LineRailing" "Mode").
 struct RailingModeButton {
@@ -34,9 +31,7 @@ constexpr RailingModeButton c_railing_mode_buttons[] = {{1, NetTool::e_LinePoly,
                                                         {2, NetTool::e_LineCurve, "Cur"},
                                                         {3, NetTool::e_LineSpline, "Spl"}};
 
-st_RailingData& RailingData(void* inst) {
-    return *static_cast<st_RailingData*>(inst);
-}
+constexpr auto& RailingData = ServerCalls<st_RailingData>::Data;
 
 int RailingLineInt(int tag) {
     return ServerPrimOptInt(Opt::e_LineRailing, tag);

@@ -21,23 +21,9 @@
 
 namespace {
 
-st_HostToolCallbacks s_roof_rect_callbacks = {&DoneRoofRectangle,
-                                              &DrawRoofRectangle,
-                                              &HelpRoofRectangle,
-                                              &DirtyRoofRectangle,
-                                              &CountRoofRectangle,
-                                              &HandleRoofRectangle,
-                                              nullptr,
-                                              &AdjustRoofRectangle,
-                                              &DownRoofRectangle,
-                                              nullptr,
-                                              nullptr,
-                                              &EventRoofRectangle,
-                                              &PanelRoofRectangle};
+st_HostToolCallbacks s_roof_rect_callbacks = SERVER_TOOL_CALLBACKS(RoofRectangle);
 
-st_RoofRectangleData& RoofRectData(void* inst) {
-    return *static_cast<st_RoofRectangleData*>(inst);
-}
+constexpr auto& RoofRectData = ServerCalls<st_RoofRectangleData>::Data;
 
 } // namespace
 

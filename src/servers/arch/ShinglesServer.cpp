@@ -31,9 +31,7 @@ st_HostToolCallbacks s_shingles_callbacks = {
 constexpr std::size_t c_shingles_preset_record = 2008;
 constexpr std::size_t c_shingles_shape_record = 1108;
 
-st_ShinglesData& ShinglesData(void* inst) {
-    return *static_cast<st_ShinglesData*>(inst);
-}
+constexpr auto& ShinglesData = ServerCalls<st_ShinglesData>::Data;
 
 // A library over the primary model and the root, with its record of the legacy block selected.
 CShapeLibrary* ShinglesLibrary(LwElements& primary, char const* root, std::size_t record) {

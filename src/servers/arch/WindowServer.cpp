@@ -24,13 +24,9 @@
 
 namespace {
 
-st_HostToolCallbacks s_window_callbacks = {
-    &DoneWindow,   &DrawWindow, &HelpWindow, &DirtyWindow, &CountWindow, &HandleWindow, nullptr,
-    &AdjustWindow, &DownWindow, nullptr,     nullptr,      &EventWindow, &PanelWindow};
+st_HostToolCallbacks s_window_callbacks = SERVER_TOOL_CALLBACKS(Window);
 
-st_WindowData& WindowData(void* inst) {
-    return *static_cast<st_WindowData*>(inst);
-}
+constexpr auto& WindowData = ServerCalls<st_WindowData>::Data;
 
 WindowObjOpt* WindowSet() {
     Tag* t = ServerOptTag(Opt::e_Window);

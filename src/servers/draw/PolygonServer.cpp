@@ -21,14 +21,9 @@ VectorArray<Vec3<double>, double> chain;
 
 namespace {
 
-st_HostToolCallbacks s_polygon_callbacks = {
-    &DonePolygon,   &DrawPolygon,  &HelpPolygon,   &DirtyPolygon, &CountPolygon,
-    &HandlePolygon, nullptr,       &AdjustPolygon, &DownPolygon,  nullptr,
-    nullptr,        &EventPolygon, &PanelPolygon};
+st_HostToolCallbacks s_polygon_callbacks = SERVER_TOOL_CALLBACKS(Polygon);
 
-st_PolygonData& PolygonData(void* inst) {
-    return *static_cast<st_PolygonData*>(inst);
-}
+constexpr auto& PolygonData = ServerCalls<st_PolygonData>::Data;
 
 int PolygonOpt(int tag) {
     return ServerPrimOptInt(Opt::e_Pol, tag);

@@ -249,6 +249,50 @@ struct ServerCalls {
     }
 };
 
+// The names a tool server's header gives its callbacks, declared in one line each. The host
+// knows a server by these names (HelpBox, DoneBox, ...), so every one of them is still declared;
+// the macros only spare the header writing the same fifteen lines as every other server. Each
+// is used with a closing semicolon:
+//   SERVER_OWN_CALLS(Box);
+//   SERVER_STANDARD_CALLS(Box, st_BoxData);
+//
+// SERVER_SHARED_CALLS(Name, Data) binds HelpName, DirtyName, CountName, HandleName, AdjustName,
+// EventName and TestName to ServerCalls<Data> (the server writes its own Down);
+// SERVER_STANDARD_CALLS(Name, Data) binds those and DownName.
+#define SERVER_SHARED_CALLS(Name, Data)                                                            \
+    inline constexpr auto& Help##Name = ServerCalls<Data>::Help;                                   \
+    inline constexpr auto& Dirty##Name = ServerCalls<Data>::Dirty;                                 \
+    inline constexpr auto& Count##Name = ServerCalls<Data>::Count;                                 \
+    inline constexpr auto& Handle##Name = ServerCalls<Data>::Handle;                               \
+    inline constexpr auto& Adjust##Name = ServerCalls<Data>::Adjust;                               \
+    inline constexpr auto& Event##Name = ServerCalls<Data>::Event;                                 \
+    inline constexpr auto& Test##Name = ServerCalls<Data>::Test
+#define SERVER_STANDARD_CALLS(Name, Data)                                                          \
+    SERVER_SHARED_CALLS(Name, Data);                                                               \
+    inline constexpr auto& Down##Name = ServerCalls<Data>::Down
+// SERVER_OWN_CALLS(Name) declares the callbacks the server defines itself: DoneName, DrawName,
+// PanelName, BuildName, EndName and the panel's GetName and SetName.
+#define SERVER_OWN_CALLS(Name)                                                                     \
+    void Done##Name(void* inst);                                                                   \
+    void Draw##Name(void* inst, st_LWWireDrawAccess* access);                                      \
+    void* Panel##Name(void* inst);                                                                 \
+    char const* Build##Name(void* inst, st_MeshEditOp* op);                                        \
+    void End##Name(void* inst, int keep);                                                          \
+    void* Get##Name(void* inst, unsigned long id);                                                 \
+    int Set##Name(void* inst, unsigned long id, void* value)
+
+// The host's callback table of a tool server from its names: SERVER_TOOL_CALLBACKS(Name) serves
+// DoneName, DrawName, HelpName, DirtyName, CountName, HandleName, AdjustName, DownName,
+// EventName and PanelName, without start, move and up; SERVER_TOOL_CALLBACKS_UP(Name) serves
+// UpName as well. A server with another set writes its table out.
+#define SERVER_TOOL_CALLBACK_TABLE(Name, Up)                                                       \
+    st_HostToolCallbacks {                                                                         \
+        &Done##Name, &Draw##Name, &Help##Name, &Dirty##Name, &Count##Name, &Handle##Name, nullptr, \
+            &Adjust##Name, &Down##Name, nullptr, Up, &Event##Name, &Panel##Name                    \
+    }
+#define SERVER_TOOL_CALLBACKS(Name) SERVER_TOOL_CALLBACK_TABLE(Name, nullptr)
+#define SERVER_TOOL_CALLBACKS_UP(Name) SERVER_TOOL_CALLBACK_TABLE(Name, &Up##Name)
+
 // The Draw of a tool server over its record D (snapping engine `snap`, core tool `tool`, codes
 // `codes`): the snap result, the tool with its handles, then what helpers(d, viewport) draws
 // (the tool's dimensions and labels), and the dirty flag cleared. A server hands on:

@@ -14,14 +14,9 @@ LwViewport ucsface_draw_viewport;
 
 namespace {
 
-st_HostToolCallbacks s_ucsface_callbacks = {
-    &DoneUCSface,   &DrawUCSface,  &HelpUCSface,   &DirtyUCSface, &CountUCSface,
-    &HandleUCSface, nullptr,       &AdjustUCSface, &DownUCSface,  nullptr,
-    nullptr,        &EventUCSface, &PanelUCSface};
+st_HostToolCallbacks s_ucsface_callbacks = SERVER_TOOL_CALLBACKS(UCSface);
 
-st_UCSfaceData& UcsFaceData(void* inst) {
-    return *static_cast<st_UCSfaceData*>(inst);
-}
+constexpr auto& UcsFaceData = ServerCalls<st_UCSfaceData>::Data;
 
 } // namespace
 

@@ -24,9 +24,7 @@ st_HostToolCallbacks s_ucsmagnet_callbacks = {
     nullptr,        nullptr,         &AdjustUCSMagnet, &DownUCSMagnet,  nullptr,
     nullptr,        &EventUCSMagnet, &PanelUCSMagnet};
 
-st_UCSMagnetData& UcsMagnetData(void* inst) {
-    return *static_cast<st_UCSMagnetData*>(inst);
-}
+constexpr auto& UcsMagnetData = ServerCalls<st_UCSMagnetData>::Data;
 
 CSys<double> UcsMagnetPlane() {
     Ucs const* u = UcsFocusPlane();

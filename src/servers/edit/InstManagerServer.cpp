@@ -24,9 +24,7 @@ st_HostToolCallbacks s_instmanager_callbacks = {
 // The viewport the manager draws into, one for the module.
 LwViewport instManager_draw_viewport;
 
-st_InstManagerData& InstManagerData(void* inst) {
-    return *static_cast<st_InstManagerData*>(inst);
-}
+constexpr auto& InstManagerData = ServerCalls<st_InstManagerData>::Data;
 
 // The chosen shape: the current file of the current folder, loaded; null for none.
 Shape3D* InstManagerShape(CShapeLibrary& lib) {

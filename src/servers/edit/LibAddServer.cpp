@@ -23,9 +23,7 @@ st_HostToolCallbacks s_lib3d_callbacks = {&Donelib3d, &Drawlib3d, &Helplib3d, &D
                                           nullptr,    nullptr,    nullptr,    &Downlib3d,  nullptr,
                                           nullptr,    nullptr,    &Panel3dlib};
 
-st_LibAddData& LibAddData(void* inst) {
-    return *static_cast<st_LibAddData*>(inst);
-}
+constexpr auto& LibAddData = ServerCalls<st_LibAddData>::Data;
 
 // The first steps of the three activations: the record with its primary model, working object
 // and library (the legacy block's record at offset current), installed; test 1.
