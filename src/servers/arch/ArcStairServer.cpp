@@ -13,19 +13,14 @@
 
 namespace {
 
-st_HostToolCallbacks s_arc_stair_callbacks = {
-    &DoneArcStair,   &DrawArcStair,  &HelpArcStair,   &DirtyArcStair, &CountArcStair,
-    &HandleArcStair, nullptr,        &AdjustArcStair, &DownArcStair,  nullptr,
-    nullptr,         &EventArcStair, &PanelArcStair};
+st_HostToolCallbacks s_arc_stair_callbacks = SERVER_TOOL_CALLBACKS(ArcStair);
 
 // The sweeps an arc stair takes lie strictly between these magnitudes: a full turn has no
 // start and end edge.
 constexpr double c_arc_stair_min = 0.001;
 constexpr double c_arc_stair_max = 2.0 * std::numbers::pi - 0.001;
 
-st_ArcStairData& ArcStairData(void* inst) {
-    return *static_cast<st_ArcStairData*>(inst);
-}
+constexpr auto& ArcStairData = ServerCalls<st_ArcStairData>::Data;
 
 } // namespace
 

@@ -24,9 +24,7 @@ st_HostToolCallbacks s_auto_roof_callbacks = {
     nullptr,       nullptr,        nullptr,       &DownAutoRoof,  &MoveAutoRoof,
     nullptr,       &EventAutoRoof, &PanelAutoRoof};
 
-st_AutoRoofData& AutoRoofData(void* inst) {
-    return *static_cast<st_AutoRoofData*>(inst);
-}
+constexpr auto& AutoRoofData = ServerCalls<st_AutoRoofData>::Data;
 
 constexpr auto c_auto_roof_rows =
     ServerRowsOf(c_arch_view_rows, RowAngle(e_AutoRoofCtlSlope, "Slope"),

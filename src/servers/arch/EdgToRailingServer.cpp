@@ -24,23 +24,9 @@ XPanelId panelEdgToRailing = nullptr;
 
 namespace {
 
-st_HostToolCallbacks s_edg_railing_callbacks = {&DoneEdgToRailing,
-                                                &DrawEdgToRailing,
-                                                &HelpEdgToRailing,
-                                                &DirtyEdgToRailing,
-                                                &CountEdgToRailing,
-                                                &HandleEdgToRailing,
-                                                nullptr,
-                                                &AdjustEdgToRailing,
-                                                &DownEdgToRailing,
-                                                nullptr,
-                                                &UpEdgToRailing,
-                                                &EventEdgToRailing,
-                                                &PanelEdgToRailing};
+st_HostToolCallbacks s_edg_railing_callbacks = SERVER_TOOL_CALLBACKS_UP(EdgToRailing);
 
-st_EdgToRailingData& EdgRailData(void* inst) {
-    return *static_cast<st_EdgToRailingData*>(inst);
-}
+constexpr auto& EdgRailData = ServerCalls<st_EdgToRailingData>::Data;
 
 bool EdgRailAlternate(st_LWToolEvent const* ev) {
     return ev != nullptr && (ev->flags & VH_EVENT_ALT_BUTTON) != 0;
@@ -83,16 +69,9 @@ int Activate_w_EdgToRailing(int version, HostGlobalFunc* global, void* local,
 }
 
 void DoneEdgToRailing(void* inst) {
-    auto* d = static_cast<st_EdgToRailingData*>(inst);
-    if (d == nullptr) return;
     // The tool refers to the engine: it goes first.
-    delete d->tool;
-    d->tool = nullptr;
-    delete d->snap;
-    d->snap = nullptr;
-    delete d->mesh;
-    d->mesh = nullptr;
-    delete d;
+    ServerDone<st_EdgToRailingData>(inst, &st_EdgToRailingData::tool, &st_EdgToRailingData::snap,
+                                    &st_EdgToRailingData::mesh);
 }
 
 int AdjustEdgToRailing(void* inst, st_LWToolEvent* ev, int index) {

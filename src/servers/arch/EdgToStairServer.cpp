@@ -20,16 +20,11 @@
 
 namespace {
 
-st_HostToolCallbacks s_edg_stair_callbacks = {
-    &DoneEdgToStair,   &DrawEdgToStair,  &HelpEdgToStair,   &DirtyEdgToStair, &CountEdgToStair,
-    &HandleEdgToStair, nullptr,          &AdjustEdgToStair, &DownEdgToStair,  nullptr,
-    &UpEdgToStair,     &EventEdgToStair, &PanelEdgToStair};
+st_HostToolCallbacks s_edg_stair_callbacks = SERVER_TOOL_CALLBACKS_UP(EdgToStair);
 
 constexpr int c_edg_stair_winding = 1;
 
-st_EdgToStairData& EdgStairData(void* inst) {
-    return *static_cast<st_EdgToStairData*>(inst);
-}
+constexpr auto& EdgStairData = ServerCalls<st_EdgToStairData>::Data;
 
 bool EdgStairAlternate(st_LWToolEvent const* ev) {
     return ev != nullptr && (ev->flags & VH_EVENT_ALT_BUTTON) != 0;
@@ -83,14 +78,7 @@ int Activate_w_EdgToStairTool(int version, HostGlobalFunc* global, void* local,
 }
 
 void DoneEdgToStair(void* inst) {
-    auto* d = static_cast<st_EdgToStairData*>(inst);
-    if (d == nullptr) return;
-    delete d->tool;
-    d->tool = nullptr;
-    StairDeleteModel(d->primary, d->snap);
-    d->primary = nullptr;
-    d->snap = nullptr;
-    delete d;
+    StairToolDone<st_EdgToStairData>(inst);
 }
 
 int AdjustEdgToStair(void* inst, st_LWToolEvent* ev, int index) {

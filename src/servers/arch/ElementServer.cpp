@@ -17,14 +17,9 @@
 
 namespace {
 
-st_HostToolCallbacks s_element_callbacks = {
-    &DoneElement,   &DrawElement,  &HelpElement,   &DirtyElement, &CountElement,
-    &HandleElement, nullptr,       &AdjustElement, &DownElement,  nullptr,
-    nullptr,        &EventElement, &PanelElement};
+st_HostToolCallbacks s_element_callbacks = SERVER_TOOL_CALLBACKS(Element);
 
-st_ElementData& ElementData(void* inst) {
-    return *static_cast<st_ElementData*>(inst);
-}
+constexpr auto& ElementData = ServerCalls<st_ElementData>::Data;
 
 // The work plane's frame of the tool; the default frame without one.
 CSys<double> ElementPlane(VectorTool const& t) {
@@ -48,13 +43,8 @@ int Activate_w_ElementTool(int version, HostGlobalFunc* global, void* local, voi
 }
 
 void DoneElement(void* inst) {
-    auto* d = static_cast<st_ElementData*>(inst);
-    if (d == nullptr) return;
-    delete d->lib;
-    delete d->tool;
-    delete d->snap;
-    delete d->mesh;
-    delete d;
+    ServerDone<st_ElementData>(inst, &st_ElementData::lib, &st_ElementData::tool,
+                               &st_ElementData::snap, &st_ElementData::mesh);
 }
 
 void DrawElement(void* inst, st_LWWireDrawAccess* access) {

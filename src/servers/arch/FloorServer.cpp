@@ -25,9 +25,7 @@ st_HostToolCallbacks s_floor_callbacks = {
     &DoneFloor,   &DrawFloor, &HelpFloor, &DirtyFloor, nullptr,     nullptr,    nullptr,
     &AdjustFloor, &DownFloor, &MoveFloor, nullptr,     &EventFloor, &PanelFloor};
 
-st_FloorData& FloorData(void* inst) {
-    return *static_cast<st_FloorData*>(inst);
-}
+constexpr auto& FloorData = ServerCalls<st_FloorData>::Data;
 
 Tag* FloorSetTag(int tag) {
     return ServerOptSetTag(Opt::e_Floor, tag);
@@ -80,12 +78,8 @@ void ResetFloor(st_FloorData& d) {
 }
 
 void DoneFloor(void* inst) {
-    auto* d = static_cast<st_FloorData*>(inst);
-    if (d == nullptr) return;
-    delete d->floor;
-    delete d->work;
-    delete d->primary;
-    delete d;
+    ServerDone<st_FloorData>(inst, &st_FloorData::floor, &st_FloorData::work,
+                             &st_FloorData::primary);
 }
 
 char const* HelpFloor(void* /*inst*/, st_LWToolEvent* /*ev*/) {

@@ -18,17 +18,12 @@
 
 namespace {
 
-st_HostToolCallbacks s_furniture_callbacks = {
-    &DoneFurniture,   &DrawFurniture,  &HelpFurniture,   &DirtyFurniture, &CountFurniture,
-    &HandleFurniture, nullptr,         &AdjustFurniture, &DownFurniture,  nullptr,
-    nullptr,          &EventFurniture, &PanelFurniture};
+st_HostToolCallbacks s_furniture_callbacks = SERVER_TOOL_CALLBACKS(Furniture);
 
 // The legacy block's "Show Dimension" of the furniture.
 constexpr std::size_t c_furniture_off_show_dim = 2448;
 
-st_FurnitureData& FurnitureData(void* inst) {
-    return *static_cast<st_FurnitureData*>(inst);
-}
+constexpr auto& FurnitureData = ServerCalls<st_FurnitureData>::Data;
 
 void FurnitureConnect(CsTool& t, int tag, Tag* option) {
     if (option != nullptr) static_cast<Tag&>(t.TagM(tag)).ConnectOptRecur(*option);
@@ -67,14 +62,9 @@ int Activate_w_FurnitureTool(int version, HostGlobalFunc* global, void* local,
 }
 
 void DoneFurniture(void* inst) {
-    auto* d = static_cast<st_FurnitureData*>(inst);
-    if (d == nullptr) return;
     // The tool borrows the library: it goes first.
-    delete d->tool;
-    delete d->lib;
-    delete d->snap;
-    delete d->mesh;
-    delete d;
+    ServerDone<st_FurnitureData>(inst, &st_FurnitureData::tool, &st_FurnitureData::lib,
+                                 &st_FurnitureData::snap, &st_FurnitureData::mesh);
 }
 
 void DrawFurniture(void* inst, st_LWWireDrawAccess* access) {

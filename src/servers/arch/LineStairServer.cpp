@@ -15,10 +15,7 @@
 
 namespace {
 
-st_HostToolCallbacks s_line_stair_callbacks = {
-    &DoneLineStair,   &DrawLineStair,  &HelpLineStair,   &DirtyLineStair, &CountLineStair,
-    &HandleLineStair, nullptr,         &AdjustLineStair, &DownLineStair,  nullptr,
-    nullptr,          &EventLineStair, &PanelLineStair};
+st_HostToolCallbacks s_line_stair_callbacks = SERVER_TOOL_CALLBACKS(LineStair);
 
 // The side buttons on the screen: row 1, value buttons bound to the chain side.
 struct LineStairSideButton {
@@ -33,9 +30,7 @@ constexpr LineStairSideButton c_line_stair_side_buttons[] = {{0, NetTool::e_Side
 // Chain stairs are built with the winding the builder takes for a walk that turns left.
 constexpr int c_line_stair_winding = 1;
 
-st_LineStairData& LineStairData(void* inst) {
-    return *static_cast<st_LineStairData*>(inst);
-}
+constexpr auto& LineStairData = ServerCalls<st_LineStairData>::Data;
 
 } // namespace
 

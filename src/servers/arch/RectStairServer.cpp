@@ -11,25 +11,11 @@
 
 namespace {
 
-st_HostToolCallbacks s_rect_stair_callbacks = {&DoneRectangleStair,
-                                               &DrawRectangleStair,
-                                               &HelpRectangleStair,
-                                               &DirtyRectangleStair,
-                                               &CountRectangleStair,
-                                               &HandleRectangleStair,
-                                               nullptr,
-                                               &AdjustRectangleStair,
-                                               &DownRectangleStair,
-                                               nullptr,
-                                               nullptr,
-                                               &EventRectangleStair,
-                                               &PanelRectangleStair};
+st_HostToolCallbacks s_rect_stair_callbacks = SERVER_TOOL_CALLBACKS(RectangleStair);
 
 constexpr int c_rect_stair_winding = 1;
 
-st_RectangleStairData& RectStairData(void* inst) {
-    return *static_cast<st_RectangleStairData*>(inst);
-}
+constexpr auto& RectStairData = ServerCalls<st_RectangleStairData>::Data;
 
 } // namespace
 

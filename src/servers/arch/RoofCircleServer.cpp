@@ -20,14 +20,9 @@
 
 namespace {
 
-st_HostToolCallbacks s_roof_circle_callbacks = {
-    &DoneRoofCircle,   &DrawRoofCircle,  &HelpRoofCircle,   &DirtyRoofCircle, &CountRoofCircle,
-    &HandleRoofCircle, nullptr,          &AdjustRoofCircle, &DownRoofCircle,  nullptr,
-    nullptr,           &EventRoofCircle, &PanelRoofCircle};
+st_HostToolCallbacks s_roof_circle_callbacks = SERVER_TOOL_CALLBACKS(RoofCircle);
 
-st_RoofCircleData& RoofCircleData(void* inst) {
-    return *static_cast<st_RoofCircleData*>(inst);
-}
+constexpr auto& RoofCircleData = ServerCalls<st_RoofCircleData>::Data;
 
 } // namespace
 

@@ -19,10 +19,7 @@
 
 namespace {
 
-st_HostToolCallbacks s_roof_line_callbacks = {
-    &DoneRoofLine,   &DrawRoofLine,  &HelpRoofLine,   &DirtyRoofLine, &CountRoofLine,
-    &HandleRoofLine, nullptr,        &AdjustRoofLine, &DownRoofLine,  nullptr,
-    nullptr,         &EventRoofLine, &PanelRoofLine};
+st_HostToolCallbacks s_roof_line_callbacks = SERVER_TOOL_CALLBACKS(RoofLine);
 
 // The chain display flags of the line roof: show distance, angle, weight and point index.
 constexpr std::size_t c_roof_line_flags_offset = 1984;
@@ -37,9 +34,7 @@ constexpr RoofLineSideButton c_roof_line_side_buttons[] = {{1, NetTool::e_SideLe
                                                            {2, NetTool::e_SideRight, "right"},
                                                            {3, NetTool::e_SideCentre, "cent"}};
 
-st_RoofLineData& RoofLineData(void* inst) {
-    return *static_cast<st_RoofLineData*>(inst);
-}
+constexpr auto& RoofLineData = ServerCalls<st_RoofLineData>::Data;
 
 } // namespace
 

@@ -21,23 +21,9 @@
 
 namespace {
 
-st_HostToolCallbacks s_roof_rect_callbacks = {&DoneRoofRectangle,
-                                              &DrawRoofRectangle,
-                                              &HelpRoofRectangle,
-                                              &DirtyRoofRectangle,
-                                              &CountRoofRectangle,
-                                              &HandleRoofRectangle,
-                                              nullptr,
-                                              &AdjustRoofRectangle,
-                                              &DownRoofRectangle,
-                                              nullptr,
-                                              nullptr,
-                                              &EventRoofRectangle,
-                                              &PanelRoofRectangle};
+st_HostToolCallbacks s_roof_rect_callbacks = SERVER_TOOL_CALLBACKS(RoofRectangle);
 
-st_RoofRectangleData& RoofRectData(void* inst) {
-    return *static_cast<st_RoofRectangleData*>(inst);
-}
+constexpr auto& RoofRectData = ServerCalls<st_RoofRectangleData>::Data;
 
 } // namespace
 
@@ -59,11 +45,7 @@ int Activate_w_RoofRectangleTool(int version, HostGlobalFunc* global, void* loca
 }
 
 void DoneRoofRectangle(void* inst) {
-    auto* d = static_cast<st_RoofRectangleData*>(inst);
-    if (d == nullptr) return;
-    delete d->tool;
-    ArchDeleteModels(d->primary, d->snapMesh, d->work, d->snap);
-    delete d;
+    ArchDone<st_RoofRectangleData>(inst);
 }
 
 void DrawRoofRectangle(void* inst, st_LWWireDrawAccess* access) {

@@ -31,9 +31,7 @@ st_HostToolCallbacks s_shingles_callbacks = {
 constexpr std::size_t c_shingles_preset_record = 2008;
 constexpr std::size_t c_shingles_shape_record = 1108;
 
-st_ShinglesData& ShinglesData(void* inst) {
-    return *static_cast<st_ShinglesData*>(inst);
-}
+constexpr auto& ShinglesData = ServerCalls<st_ShinglesData>::Data;
 
 // A library over the primary model and the root, with its record of the legacy block selected.
 CShapeLibrary* ShinglesLibrary(LwElements& primary, char const* root, std::size_t record) {
@@ -86,15 +84,9 @@ int Activate_w_ShinglesTool(int version, HostGlobalFunc* global, void* local,
 }
 
 void Doneshingle(void* inst) {
-    auto* d = static_cast<st_ShinglesData*>(inst);
-    if (d == nullptr) return;
-    delete d->roof;
-    delete d->tool;
-    delete d->snap;
-    delete d->shapes;
-    delete d->presets;
-    delete d->primary;
-    delete d;
+    ServerDone<st_ShinglesData>(inst, &st_ShinglesData::roof, &st_ShinglesData::tool,
+                                &st_ShinglesData::snap, &st_ShinglesData::shapes,
+                                &st_ShinglesData::presets, &st_ShinglesData::primary);
 }
 
 int Downshingle(void* inst, st_LWToolEvent* ev) {

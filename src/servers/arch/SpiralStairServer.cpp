@@ -10,17 +10,9 @@
 
 namespace {
 
-st_HostToolCallbacks s_spiral_stair_callbacks = {&DoneSpiralStair,  &DrawSpiralStair,
-                                                 &HelpSpiralStair,  &DirtySpiralStair,
-                                                 &CountSpiralStair, &HandleSpiralStair,
-                                                 nullptr,           &AdjustSpiralStair,
-                                                 &DownSpiralStair,  nullptr,
-                                                 nullptr,           &EventSpiralStair,
-                                                 &PanelSpiralStair};
+st_HostToolCallbacks s_spiral_stair_callbacks = SERVER_TOOL_CALLBACKS(SpiralStair);
 
-st_SpiralStairData& SpiralStairData(void* inst) {
-    return *static_cast<st_SpiralStairData*>(inst);
-}
+constexpr auto& SpiralStairData = ServerCalls<st_SpiralStairData>::Data;
 
 } // namespace
 

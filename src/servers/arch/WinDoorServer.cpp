@@ -26,14 +26,9 @@
 
 namespace {
 
-st_HostToolCallbacks s_windoor_callbacks = {
-    &DoneWinDoor,   &DrawWinDoor,  &HelpWinDoor,   &DirtyWinDoor, &CountWinDoor,
-    &HandleWinDoor, nullptr,       &AdjustWinDoor, &DownWinDoor,  nullptr,
-    nullptr,        &EventWinDoor, &PanelWinDoor};
+st_HostToolCallbacks s_windoor_callbacks = SERVER_TOOL_CALLBACKS(WinDoor);
 
-st_WinDoorData& WinDoorData(void* inst) {
-    return *static_cast<st_WinDoorData*>(inst);
-}
+constexpr auto& WinDoorData = ServerCalls<st_WinDoorData>::Data;
 
 int WinDoorLegInt(std::size_t offset) {
     OptLeg const* leg = options.m_obj;

@@ -24,13 +24,9 @@
 
 namespace {
 
-st_HostToolCallbacks s_window_callbacks = {
-    &DoneWindow,   &DrawWindow, &HelpWindow, &DirtyWindow, &CountWindow, &HandleWindow, nullptr,
-    &AdjustWindow, &DownWindow, nullptr,     nullptr,      &EventWindow, &PanelWindow};
+st_HostToolCallbacks s_window_callbacks = SERVER_TOOL_CALLBACKS(Window);
 
-st_WindowData& WindowData(void* inst) {
-    return *static_cast<st_WindowData*>(inst);
-}
+constexpr auto& WindowData = ServerCalls<st_WindowData>::Data;
 
 WindowObjOpt* WindowSet() {
     Tag* t = ServerOptTag(Opt::e_Window);
@@ -73,11 +69,7 @@ int Activate_w_WindowTool(int version, HostGlobalFunc* global, void* local, void
 }
 
 void DoneWindow(void* inst) {
-    auto* d = static_cast<st_WindowData*>(inst);
-    if (d == nullptr) return;
-    delete d->tool;
-    ArchDeleteModels(d->primary, d->snapMesh, d->work, d->snap);
-    delete d;
+    ArchDone<st_WindowData>(inst);
 }
 
 void DrawWindow(void* inst, st_LWWireDrawAccess* access) {

@@ -22,14 +22,9 @@
 
 namespace {
 
-st_HostToolCallbacks s_arcsec_callbacks = {
-    &DoneArcSection,   &DrawArcSection,  &HelpArcSection,   &DirtyArcSection, &CountArcSection,
-    &HandleArcSection, nullptr,          &AdjustArcSection, &DownArcSection,  nullptr,
-    nullptr,           &EventArcSection, &PanelArcSection};
+st_HostToolCallbacks s_arcsec_callbacks = SERVER_TOOL_CALLBACKS(ArcSection);
 
-st_ArcSectionData& ArcSecData(void* inst) {
-    return *static_cast<st_ArcSectionData*>(inst);
-}
+constexpr auto& ArcSecData = ServerCalls<st_ArcSectionData>::Data;
 
 } // namespace
 

@@ -19,13 +19,9 @@ VectorArray<Vec3<double>, double> arc_cuts;
 
 namespace {
 
-st_HostToolCallbacks s_arc_callbacks = {&DoneArc,   &DrawArc,  &HelpArc,   &DirtyArc, &CountArc,
-                                        &HandleArc, nullptr,   &AdjustArc, &DownArc,  nullptr,
-                                        nullptr,    &EventArc, &PanelArc};
+st_HostToolCallbacks s_arc_callbacks = SERVER_TOOL_CALLBACKS(Arc);
 
-st_ArcData& ArcData(void* inst) {
-    return *static_cast<st_ArcData*>(inst);
-}
+constexpr auto& ArcData = ServerCalls<st_ArcData>::Data;
 
 // Links the tool's tag both ways with the "Arc" set's tag.
 void ArcLinkOpt(ArcTool& t, int toolTag, int optTag) {

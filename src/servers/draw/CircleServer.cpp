@@ -17,13 +17,9 @@ VectorArray<Vec3<double>, double> circ_cuts;
 
 namespace {
 
-st_HostToolCallbacks s_circle_callbacks = {
-    &DoneCircle,   &DrawCircle, &HelpCircle, &DirtyCircle, &CountCircle, &HandleCircle, nullptr,
-    &AdjustCircle, &DownCircle, nullptr,     nullptr,      &EventCircle, &PanelCircle};
+st_HostToolCallbacks s_circle_callbacks = SERVER_TOOL_CALLBACKS(Circle);
 
-st_CircleData& CircleData(void* inst) {
-    return *static_cast<st_CircleData*>(inst);
-}
+constexpr auto& CircleData = ServerCalls<st_CircleData>::Data;
 
 } // namespace
 

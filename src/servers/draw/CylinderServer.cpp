@@ -23,14 +23,9 @@
 
 namespace {
 
-st_HostToolCallbacks s_cyl_callbacks = {
-    &DoneCylinder,   &DrawCylinder,  &HelpCylinder,   &DirtyCylinder, &CountCylinder,
-    &HandleCylinder, nullptr,        &AdjustCylinder, &DownCylinder,  nullptr,
-    nullptr,         &EventCylinder, &PanelCylinder};
+st_HostToolCallbacks s_cyl_callbacks = SERVER_TOOL_CALLBACKS(Cylinder);
 
-st_CylinderData& CylData(void* inst) {
-    return *static_cast<st_CylinderData*>(inst);
-}
+constexpr auto& CylData = ServerCalls<st_CylinderData>::Data;
 
 } // namespace
 

@@ -19,14 +19,9 @@ VectorArray<Vec3<double>, double> magnet_movedPntPos;
 
 namespace {
 
-st_HostToolCallbacks s_linemagnet_callbacks = {
-    &DoneLineMagnet,   &DrawLineMagnet,  &HelpLineMagnet,   &DirtyLineMagnet, &CountLineMagnet,
-    &HandleLineMagnet, nullptr,          &AdjustLineMagnet, &DownLineMagnet,  nullptr,
-    nullptr,           &EventLineMagnet, &PanelLineMagnet};
+st_HostToolCallbacks s_linemagnet_callbacks = SERVER_TOOL_CALLBACKS(LineMagnet);
 
-st_LineMagnetData& LineMagnetData(void* inst) {
-    return *static_cast<st_LineMagnetData*>(inst);
-}
+constexpr auto& LineMagnetData = ServerCalls<st_LineMagnetData>::Data;
 
 // The drawn line (pivot p0, direction handle p1), when there is one of some length.
 bool LineMagnetLine(VectorTool const& t, Vec3<double>& p0, Vec3<double>& p1) {

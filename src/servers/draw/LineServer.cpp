@@ -24,9 +24,7 @@ VectorArray<Vec3<double>, double> newton_iso;
 
 namespace {
 
-st_HostToolCallbacks s_line_callbacks = {
-    &DoneLine,   &DrawLine, &HelpLine, &DirtyLine, &CountLine, &HandleLine, nullptr,
-    &AdjustLine, &DownLine, nullptr,   nullptr,    &EventLine, &PanelLine};
+st_HostToolCallbacks s_line_callbacks = SERVER_TOOL_CALLBACKS(Line);
 
 // The line-type buttons: group 2, bound to "LineType".
 struct LineTypeButton {
@@ -37,9 +35,7 @@ struct LineTypeButton {
 constexpr LineTypeButton c_line_type_buttons[] = {{1, 0, "Line"}, {2, 1, "Cur"}, {3, 2, "Spl"}};
 constexpr int c_line_type_button_row = 2;
 
-st_LineData& LineData(void* inst) {
-    return *static_cast<st_LineData*>(inst);
-}
+constexpr auto& LineData = ServerCalls<st_LineData>::Data;
 
 // A value of the "Line" option set; 0 without it.
 int LineOpt(int tag) {

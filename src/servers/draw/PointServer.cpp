@@ -18,13 +18,9 @@ constexpr unsigned c_point_pick_mask = f_SnapPickCur | f_SnapPickPolEdg | f_Snap
 // The cross that marks the point: its half size in pixels.
 constexpr int c_point_cross_pixels = 6;
 
-st_HostToolCallbacks s_point_callbacks = {
-    &DonePoint,   &DrawPoint, &HelpPoint, &DirtyPoint, &CountPoint, &HandlePoint, nullptr,
-    &AdjustPoint, &DownPoint, nullptr,    nullptr,     &EventPoint, &PanelPoint};
+st_HostToolCallbacks s_point_callbacks = SERVER_TOOL_CALLBACKS(Point);
 
-st_PointData& PointData(void* inst) {
-    return *static_cast<st_PointData*>(inst);
-}
+constexpr auto& PointData = ServerCalls<st_PointData>::Data;
 
 Hnd* PointHnd(st_PointData const& d) {
     return d.tool != nullptr ? d.tool->m_hnd.GetObj() : nullptr;

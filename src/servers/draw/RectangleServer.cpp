@@ -23,10 +23,7 @@ VectorArray<Vec3<double>, double> rect_cuts;
 
 namespace {
 
-st_HostToolCallbacks s_rectangle_callbacks = {
-    &DoneRectangle,   &DrawRectangle,  &HelpRectangle,   &DirtyRectangle, &CountRectangle,
-    &HandleRectangle, nullptr,         &AdjustRectangle, &DownRectangle,  nullptr,
-    nullptr,          &EventRectangle, &PanelRectangle};
+st_HostToolCallbacks s_rectangle_callbacks = SERVER_TOOL_CALLBACKS(Rectangle);
 
 // The freeze tolerance a plain rectangle is cut into polygons with: a polyline has nothing to
 // freeze.
@@ -36,9 +33,7 @@ constexpr double c_rectangle_freeze = 1.0;
 constexpr std::size_t c_rectangle_lib_records[] = {556, 588, 620};
 constexpr int c_rectangle_lib_record_count = 3;
 
-st_RectangleData& RectangleData(void* inst) {
-    return *static_cast<st_RectangleData*>(inst);
-}
+constexpr auto& RectangleData = ServerCalls<st_RectangleData>::Data;
 
 int RectangleOpt(int tag) {
     return ServerPrimOptInt(Opt::e_Rect, tag);

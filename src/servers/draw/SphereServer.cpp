@@ -22,13 +22,9 @@
 
 namespace {
 
-st_HostToolCallbacks s_sph_callbacks = {
-    &DoneSphere,   &DrawSphere, &HelpSphere, &DirtySphere, &CountSphere, &HandleSphere, nullptr,
-    &AdjustSphere, &DownSphere, nullptr,     nullptr,      &EventSphere, &PanelSphere};
+st_HostToolCallbacks s_sph_callbacks = SERVER_TOOL_CALLBACKS(Sphere);
 
-st_SphereData& SphData(void* inst) {
-    return *static_cast<st_SphereData*>(inst);
-}
+constexpr auto& SphData = ServerCalls<st_SphereData>::Data;
 
 } // namespace
 

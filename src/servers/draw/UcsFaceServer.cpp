@@ -14,14 +14,9 @@ LwViewport ucsface_draw_viewport;
 
 namespace {
 
-st_HostToolCallbacks s_ucsface_callbacks = {
-    &DoneUCSface,   &DrawUCSface,  &HelpUCSface,   &DirtyUCSface, &CountUCSface,
-    &HandleUCSface, nullptr,       &AdjustUCSface, &DownUCSface,  nullptr,
-    nullptr,        &EventUCSface, &PanelUCSface};
+st_HostToolCallbacks s_ucsface_callbacks = SERVER_TOOL_CALLBACKS(UCSface);
 
-st_UCSfaceData& UcsFaceData(void* inst) {
-    return *static_cast<st_UCSfaceData*>(inst);
-}
+constexpr auto& UcsFaceData = ServerCalls<st_UCSfaceData>::Data;
 
 } // namespace
 
@@ -36,12 +31,8 @@ int Activate_w_UCSface(int version, HostGlobalFunc* global, void* local, void* /
 }
 
 void DoneUCSface(void* inst) {
-    auto* d = static_cast<st_UCSfaceData*>(inst);
-    if (d == nullptr) return;
-    delete d->tool;
-    delete d->snap;
-    delete d->snapMesh;
-    delete d;
+    ServerDone<st_UCSfaceData>(inst, &st_UCSfaceData::tool, &st_UCSfaceData::snap,
+                               &st_UCSfaceData::snapMesh);
 }
 
 char const* HelpUCSface(void* /*inst*/, st_LWToolEvent* /*ev*/) {

@@ -26,9 +26,7 @@ st_HostToolCallbacks s_archlib_callbacks = {
     &HandleArchLib, nullptr,       &AdjustArchLib, &DownArchLib,  nullptr,
     &UpArchLib,     &EventArchLib, &PanelArchLib};
 
-st_ARCHLIB& ArchLibData(void* inst) {
-    return *static_cast<st_ARCHLIB*>(inst);
-}
+constexpr auto& ArchLibData = ServerCalls<st_ARCHLIB>::Data;
 
 void ArchLibFitBox(st_ARCHLIB& d) {
     d.tool->RefreshToolBoxFromScene(*d.work);

@@ -15,14 +15,9 @@
 
 namespace {
 
-st_HostToolCallbacks s_array_clone_callbacks = {
-    &DoneArrayClone,   &DrawArrayClone,  &HelpArrayClone,   &DirtyArrayClone, &CountArrayClone,
-    &HandleArrayClone, nullptr,          &AdjustArrayClone, &DownArrayClone,  nullptr,
-    &UpArrayClone,     &EventArrayClone, &PanelArrayClone};
+st_HostToolCallbacks s_array_clone_callbacks = SERVER_TOOL_CALLBACKS_UP(ArrayClone);
 
-st_ArrayCloneData& ArrayCloneData(void* inst) {
-    return *static_cast<st_ArrayCloneData*>(inst);
-}
+constexpr auto& ArrayCloneData = ServerCalls<st_ArrayCloneData>::Data;
 
 // The integer of the options tree's tag; 0 before start-up.
 int ArrayCloneOptInt(int tag) {

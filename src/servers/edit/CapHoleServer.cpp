@@ -38,9 +38,7 @@ st_HostToolCallbacks s_caphole_callbacks = {
     &CapHoleDone, &CapHoleWrite, &CapHoleHelp, &CapHoleDirty, nullptr,       nullptr,  nullptr,
     nullptr,      &CapHoleDown,  nullptr,      nullptr,       &CapHoleEvent, &PanelCHT};
 
-st_CapHoleData& CapHoleData(void* inst) {
-    return *static_cast<st_CapHoleData*>(inst);
-}
+constexpr auto& CapHoleData = ServerCalls<st_CapHoleData>::Data;
 
 // The settings the algorithms run with: the legacy block's.
 void CapHoleOptions(st_CAPHOLEOPT& opt) {

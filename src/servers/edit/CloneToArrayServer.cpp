@@ -4,19 +4,7 @@
 
 namespace {
 
-st_HostToolCallbacks s_clone_to_array_callbacks = {&DoneCloneToArray,
-                                                   &DrawCloneToArray,
-                                                   &HelpCloneToArray,
-                                                   &DirtyCloneToArray,
-                                                   &CountCloneToArray,
-                                                   &HandleCloneToArray,
-                                                   nullptr,
-                                                   &AdjustCloneToArray,
-                                                   &DownCloneToArray,
-                                                   nullptr,
-                                                   &UpCloneToArray,
-                                                   &EventCloneToArray,
-                                                   &PanelCloneToArray};
+st_HostToolCallbacks s_clone_to_array_callbacks = SERVER_TOOL_CALLBACKS_UP(CloneToArray);
 
 CloneObj* MakeCloneToArray(Elements& sink, BShapeLibrary* lib) {
     return new ArrayCloneObj(sink, lib);

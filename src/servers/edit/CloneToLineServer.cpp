@@ -4,10 +4,7 @@
 
 namespace {
 
-st_HostToolCallbacks s_clone_to_line_callbacks = {
-    &DoneCloneToLine,   &DrawCloneToLine,  &HelpCloneToLine,   &DirtyCloneToLine, &CountCloneToLine,
-    &HandleCloneToLine, nullptr,           &AdjustCloneToLine, &DownCloneToLine,  nullptr,
-    &UpCloneToLine,     &EventCloneToLine, &PanelCloneToLine};
+st_HostToolCallbacks s_clone_to_line_callbacks = SERVER_TOOL_CALLBACKS_UP(CloneToLine);
 
 CloneObj* MakeCloneToLine(Elements& sink, BShapeLibrary* lib) {
     return new LineCloneObj(sink, lib);

@@ -4,19 +4,7 @@
 
 namespace {
 
-st_HostToolCallbacks s_clone_to_point_callbacks = {&DoneCloneToPoint,
-                                                   &DrawCloneToPoint,
-                                                   &HelpCloneToPoint,
-                                                   &DirtyCloneToPoint,
-                                                   &CountCloneToPoint,
-                                                   &HandleCloneToPoint,
-                                                   nullptr,
-                                                   &AdjustCloneToPoint,
-                                                   &DownCloneToPoint,
-                                                   nullptr,
-                                                   &UpCloneToPoint,
-                                                   &EventCloneToPoint,
-                                                   &PanelCloneToPoint};
+st_HostToolCallbacks s_clone_to_point_callbacks = SERVER_TOOL_CALLBACKS_UP(CloneToPoint);
 
 CloneObj* MakeCloneToPoint(Elements& sink, BShapeLibrary* lib) {
     return new PointCloneObj(sink, lib);

@@ -4,19 +4,7 @@
 
 namespace {
 
-st_HostToolCallbacks s_clone_to_radial_callbacks = {&DoneCloneToRadial,
-                                                    &DrawCloneToRadial,
-                                                    &HelpCloneToRadial,
-                                                    &DirtyCloneToRadial,
-                                                    &CountCloneToRadial,
-                                                    &HandleCloneToRadial,
-                                                    nullptr,
-                                                    &AdjustCloneToRadial,
-                                                    &DownCloneToRadial,
-                                                    nullptr,
-                                                    &UpCloneToRadial,
-                                                    &EventCloneToRadial,
-                                                    &PanelCloneToRadial};
+st_HostToolCallbacks s_clone_to_radial_callbacks = SERVER_TOOL_CALLBACKS_UP(CloneToRadial);
 
 CloneObj* MakeCloneToRadial(Elements& sink, BShapeLibrary* lib) {
     return new RadialCloneObj(sink, lib);

@@ -10,19 +10,7 @@
 
 namespace {
 
-st_HostToolCallbacks s_clone_to_surface_callbacks = {&DoneCloneToSurface,
-                                                     &DrawCloneToSurface,
-                                                     &HelpCloneToSurface,
-                                                     &DirtyCloneToSurface,
-                                                     &CountCloneToSurface,
-                                                     &HandleCloneToSurface,
-                                                     nullptr,
-                                                     &AdjustCloneToSurface,
-                                                     &DownCloneToSurface,
-                                                     nullptr,
-                                                     &UpCloneToSurface,
-                                                     &EventCloneToSurface,
-                                                     &PanelCloneToSurface};
+st_HostToolCallbacks s_clone_to_surface_callbacks = SERVER_TOOL_CALLBACKS_UP(CloneToSurface);
 
 // Flat NURBS surfaces within this of their plane are picked as flat faces too.
 constexpr double c_clone_sur_flat_tol = 1e-10;

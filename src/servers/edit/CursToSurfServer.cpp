@@ -18,9 +18,7 @@ st_HostToolCallbacks s_curs_to_surf_callbacks = {
     nullptr,         nullptr,         nullptr,         &DownCursToSurf,  nullptr,
     nullptr,         nullptr,         &PanelCursToSurf};
 
-st_CursToSurfData& CursToSurfData(void* inst) {
-    return *static_cast<st_CursToSurfData*>(inst);
-}
+constexpr auto& CursToSurfData = ServerCalls<st_CursToSurfData>::Data;
 
 bool CursToSurfSwitch(std::size_t offset, int fallback) {
     return ServerPrimLegInt(offset, fallback) != 0;

@@ -29,9 +29,7 @@ st_HostToolCallbacks s_curve_convert_callbacks = {&DoneCurveToLWCurve,
 
 using Samples = VectorArray<Vec3<double>, double>;
 
-st_CurveConvert& CurveConvertData(void* inst) {
-    return *static_cast<st_CurveConvert*>(inst);
-}
+constexpr auto& CurveConvertData = ServerCalls<st_CurveConvert>::Data;
 
 void CurveConvertShow(Samples const& samples) {
     for (int i = 0; i < samples.Length(); ++i) draw_cur_points.Add(samples[i], 64);

@@ -25,9 +25,7 @@ st_HostToolCallbacks s_drag_callbacks = {&DoneDrag,   &DrawDrag,  &HelpDrag,   &
                                          &HandleDrag, nullptr,    &AdjustDrag, &DownDrag,  nullptr,
                                          &UpDrag,     &EventDrag, &PanelDrag};
 
-st_DragData& DragData(void* inst) {
-    return *static_cast<st_DragData*>(inst);
-}
+constexpr auto& DragData = ServerCalls<st_DragData>::Data;
 
 // The previews of the drag in progress: the store of the dragged curves' points, the dragged
 // curves and the dragged polygons and surfaces. Empty between drags.

@@ -22,9 +22,7 @@ st_HostToolCallbacks s_freeze_nurbs_callbacks = {&DoneFreezeNurbsLeg,
                                                  nullptr,
                                                  &PanelFreezeNurbsLeg};
 
-st_FreezeNurbsData& FreezeNurbsData(void* inst) {
-    return *static_cast<st_FreezeNurbsData*>(inst);
-}
+constexpr auto& FreezeNurbsData = ServerCalls<st_FreezeNurbsData>::Data;
 
 // Every surface frozen into polygons over the topology of the whole selection, so that the
 // edges two surfaces share get one row of points; the surfaces give way to the polygons.

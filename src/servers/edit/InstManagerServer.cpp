@@ -24,9 +24,7 @@ st_HostToolCallbacks s_instmanager_callbacks = {
 // The viewport the manager draws into, one for the module.
 LwViewport instManager_draw_viewport;
 
-st_InstManagerData& InstManagerData(void* inst) {
-    return *static_cast<st_InstManagerData*>(inst);
-}
+constexpr auto& InstManagerData = ServerCalls<st_InstManagerData>::Data;
 
 // The chosen shape: the current file of the current folder, loaded; null for none.
 Shape3D* InstManagerShape(CShapeLibrary& lib) {
@@ -82,12 +80,8 @@ int Activate_InstManager(int version, HostGlobalFunc* global, void* local, void*
 }
 
 void DoneInstManager(void* inst) {
-    auto* d = static_cast<st_InstManagerData*>(inst);
-    if (d == nullptr) return;
-    delete d->lib;
-    delete d->work;
-    delete d->primary;
-    delete d;
+    ServerDone<st_InstManagerData>(inst, &st_InstManagerData::lib, &st_InstManagerData::work,
+                                   &st_InstManagerData::primary);
 }
 
 void DrawInstManager(void* inst, st_LWWireDrawAccess* access) {

@@ -15,13 +15,9 @@
 
 namespace {
 
-st_HostToolCallbacks s_mirror_callbacks = {
-    &DoneMirror,   &DrawMirror, &HelpMirror, &DirtyMirror, &CountMirror, &HandleMirror, nullptr,
-    &AdjustMirror, &DownMirror, nullptr,     nullptr,      &EventMirror, &PanelMirror};
+st_HostToolCallbacks s_mirror_callbacks = SERVER_TOOL_CALLBACKS(Mirror);
 
-st_MirrorData& MirrorData(void* inst) {
-    return *static_cast<st_MirrorData*>(inst);
-}
+constexpr auto& MirrorData = ServerCalls<st_MirrorData>::Data;
 
 constexpr char const* c_mirror_no_plane = "The mirror line has no length or runs along the work "
                                           "plane's normal: it defines no plane to mirror about.";

@@ -8,13 +8,9 @@
 
 namespace {
 
-st_HostToolCallbacks s_move_callbacks = {
-    &DoneMove,   &DrawMove, &HelpMove, &DirtyMove, &CountMove, &HandleMove, nullptr,
-    &AdjustMove, &DownMove, nullptr,   nullptr,    &EventMove, &PanelMove};
+st_HostToolCallbacks s_move_callbacks = SERVER_TOOL_CALLBACKS(Move);
 
-st_MoveData& MoveData(void* inst) {
-    return *static_cast<st_MoveData*>(inst);
-}
+constexpr auto& MoveData = ServerCalls<st_MoveData>::Data;
 
 } // namespace
 

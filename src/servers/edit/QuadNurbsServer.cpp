@@ -16,9 +16,7 @@ st_HostToolCallbacks s_quad_nurbs_callbacks = {
     nullptr,        nullptr,        nullptr,        &DownQuadNurbs,  nullptr,
     nullptr,        nullptr,        &PanelQuadNurbs};
 
-st_QuadNurbsData& QuadNurbsData(void* inst) {
-    return *static_cast<st_QuadNurbsData*>(inst);
-}
+constexpr auto& QuadNurbsData = ServerCalls<st_QuadNurbsData>::Data;
 
 // The surface of one grid over the store: the grid points as its control net, or a surface
 // through them; null when the grid gives none (an interpolation closed both ways, a singular

@@ -11,17 +11,9 @@
 
 namespace {
 
-st_HostToolCallbacks s_radial_clone_callbacks = {&DoneRadialClone,  &DrawRadialClone,
-                                                 &HelpRadialClone,  &DirtyRadialClone,
-                                                 &CountRadialClone, &HandleRadialClone,
-                                                 nullptr,           &AdjustRadialClone,
-                                                 &DownRadialClone,  nullptr,
-                                                 nullptr,           &EventRadialClone,
-                                                 &PanelRadialClone};
+st_HostToolCallbacks s_radial_clone_callbacks = SERVER_TOOL_CALLBACKS(RadialClone);
 
-st_RadialCloneData& RadialCloneData(void* inst) {
-    return *static_cast<st_RadialCloneData*>(inst);
-}
+constexpr auto& RadialCloneData = ServerCalls<st_RadialCloneData>::Data;
 
 } // namespace
 

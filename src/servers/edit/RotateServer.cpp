@@ -7,13 +7,9 @@
 
 namespace {
 
-st_HostToolCallbacks s_rot_callbacks = {&DoneRot,   &DrawRot,  &HelpRot,   &DirtyRot, &CountRot,
-                                        &HandleRot, nullptr,   &AdjustRot, &DownRot,  nullptr,
-                                        nullptr,    &EventRot, &PanelRot};
+st_HostToolCallbacks s_rot_callbacks = SERVER_TOOL_CALLBACKS(Rot);
 
-st_RotData& RotData(void* inst) {
-    return *static_cast<st_RotData*>(inst);
-}
+constexpr auto& RotData = ServerCalls<st_RotData>::Data;
 
 } // namespace
 

@@ -16,13 +16,9 @@
 
 namespace {
 
-st_HostToolCallbacks s_scale_callbacks = {
-    &DoneScale,   &DrawScale, &HelpScale, &DirtyScale, &CountScale, &HandleScale, nullptr,
-    &AdjustScale, &DownScale, nullptr,    nullptr,     &EventScale, &PanelScale};
+st_HostToolCallbacks s_scale_callbacks = SERVER_TOOL_CALLBACKS(Scale);
 
-st_ScaleData& ScaleData(void* inst) {
-    return *static_cast<st_ScaleData*>(inst);
-}
+constexpr auto& ScaleData = ServerCalls<st_ScaleData>::Data;
 
 // The work-plane buttons that pick the type, in their cage positions.
 struct ScaleTypeButton {

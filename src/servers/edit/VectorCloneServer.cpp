@@ -7,17 +7,9 @@
 
 namespace {
 
-st_HostToolCallbacks s_vector_clone_callbacks = {&DoneVectorClone,  &DrawVectorClone,
-                                                 &HelpVectorClone,  &DirtyVectorClone,
-                                                 &CountVectorClone, &HandleVectorClone,
-                                                 nullptr,           &AdjustVectorClone,
-                                                 &DownVectorClone,  nullptr,
-                                                 nullptr,           &EventVectorClone,
-                                                 &PanelVectorClone};
+st_HostToolCallbacks s_vector_clone_callbacks = SERVER_TOOL_CALLBACKS(VectorClone);
 
-st_VectorCloneData& VectorCloneData(void* inst) {
-    return *static_cast<st_VectorCloneData*>(inst);
-}
+constexpr auto& VectorCloneData = ServerCalls<st_VectorCloneData>::Data;
 
 } // namespace
 
