@@ -97,3 +97,10 @@ bool AlignReflexStart(VectorArray<Vec3<double>, double> const& pts, DynamicArray
                       Vec3<double> const& ref) {
     return ReflexStart(pts, ids, ref);
 }
+
+bool AlignByOutline(Points<double> const& pts, DynamicArray<int>& ids, Vec3<double> const& ref) {
+    Vec3<double> whole;
+    if (!PolNormal(pts, ids, whole) || !(whole.Dot(ref) < 0.0)) return false;
+    FlipPolNorm(ids);
+    return true;
+}

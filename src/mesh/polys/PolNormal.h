@@ -49,3 +49,10 @@ bool PolFacingNormal(Points<double> const& pts, DynamicArray<int> const& idx, Ve
 bool AlignReflexStart(Points<double> const& pts, DynamicArray<int>& ids, Vec3<double> const& ref);
 bool AlignReflexStart(VectorArray<Vec3<double>, double> const& pts, DynamicArray<int>& ids,
                       Vec3<double> const& ref);
+
+// For a list in which no corner gives a normal (every corner within 0.001 radian of straight,
+// as on a circle of more than 2 pi / 0.001 sides, or with a leg of zero length): reverses ids
+// keeping its first entry when the whole outline faces away from ref (more than a right
+// angle; a zero ref has no direction). True when it reversed; false, ids untouched, when the
+// outline faces ref or has no area, or an index lies outside the store.
+bool AlignByOutline(Points<double> const& pts, DynamicArray<int>& ids, Vec3<double> const& ref);

@@ -550,7 +550,11 @@ void Polys::CalculateOverlapPolI(DynamicArray<int>& out, BBox<double> const& box
 }
 
 bool Polys::IsPolVolumeObj() const {
-    SortedUses const uses(m_polTopo);
+    // A stale topology finds no polygon on an edge, which would read as "not open" everywhere:
+    // the uses are then gathered afresh from the polygons, leaving the set's own cache as it is.
+    PolTopo<double, Pol> fresh(m_polTopo.m_pols, m_polTopo.m_pnts);
+    if (!IsPolTopoBuilt()) fresh.AllocPntPolI();
+    SortedUses const uses(IsPolTopoBuilt() ? m_polTopo : fresh);
     for (int i = 0; i < m_pols.Length(); ++i) {
         Pol const* p = m_pols[i];
         if (p == nullptr) continue;

@@ -218,11 +218,18 @@ void Polys::AlignPolygonUV(int pol, Vec3<double> const& dir) {
     if (p == nullptr) return;
     int shift = -1;
     bool flipped = _AlignPolNorm(shift, m_pnts, p->m_polPnt, dir);
-    if (shift < 0) return;
-    // _AlignPolNorm turns the chain by its (new) first corner. When that corner is reflex (a
-    // concave polygon listed from an inner corner) its normal points against the polygon, and
-    // the side the whole outline faces decides instead.
-    if (AlignReflexStart(m_pnts, p->m_polPnt, dir)) flipped = !flipped;
+    if (shift < 0) {
+        // No corner gives a normal, yet a finely divided circle still faces a side: the whole
+        // outline decides, and the chain keeps its start. Without area nothing changes.
+        if (!AlignByOutline(m_pnts, p->m_polPnt, dir)) return;
+        shift = 0;
+        flipped = true;
+    } else if (AlignReflexStart(m_pnts, p->m_polPnt, dir)) {
+        // _AlignPolNorm turns the chain by its (new) first corner. When that corner is reflex
+        // (a concave polygon listed from an inner corner) its normal points against the
+        // polygon, and the side the whole outline faces decides instead.
+        flipped = !flipped;
+    }
     RefreshTopo(*this, pol);
     if (shift > 0) m_maps.ShiftPolygonUV(pol, shift);
     if (flipped) m_maps.FlipPolygonUV(pol);

@@ -39,18 +39,5 @@ enum e_ArcStairCtl : unsigned long {
 
 int Activate_w_ArcStairTool(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-void DoneArcStair(void* inst);
-inline constexpr auto& HelpArcStair = ServerCalls<st_ArcStairData>::Help;
-inline constexpr auto& DirtyArcStair = ServerCalls<st_ArcStairData>::Dirty;
-inline constexpr auto& CountArcStair = ServerCalls<st_ArcStairData>::Count;
-inline constexpr auto& HandleArcStair = ServerCalls<st_ArcStairData>::Handle;
-inline constexpr auto& AdjustArcStair = ServerCalls<st_ArcStairData>::Adjust;
-inline constexpr auto& EventArcStair = ServerCalls<st_ArcStairData>::Event;
-inline constexpr auto& TestArcStair = ServerCalls<st_ArcStairData>::Test;
-inline constexpr auto& DownArcStair = ServerCalls<st_ArcStairData>::Down;
-void DrawArcStair(void* inst, st_LWWireDrawAccess* access);
-void* PanelArcStair(void* inst);
-char const* BuildArcStair(void* inst, st_MeshEditOp* op);
-void EndArcStair(void* inst, int keep);
-void* GetArcStair(void* inst, unsigned long id);
-int SetArcStair(void* inst, unsigned long id, void* value);
+SERVER_OWN_CALLS(ArcStair);
+SERVER_STANDARD_CALLS(ArcStair, st_ArcStairData);

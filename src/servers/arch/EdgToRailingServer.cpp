@@ -24,23 +24,9 @@ XPanelId panelEdgToRailing = nullptr;
 
 namespace {
 
-st_HostToolCallbacks s_edg_railing_callbacks = {&DoneEdgToRailing,
-                                                &DrawEdgToRailing,
-                                                &HelpEdgToRailing,
-                                                &DirtyEdgToRailing,
-                                                &CountEdgToRailing,
-                                                &HandleEdgToRailing,
-                                                nullptr,
-                                                &AdjustEdgToRailing,
-                                                &DownEdgToRailing,
-                                                nullptr,
-                                                &UpEdgToRailing,
-                                                &EventEdgToRailing,
-                                                &PanelEdgToRailing};
+ServerToolFuncs s_edg_railing_tool = SERVER_TOOL_FUNCS_UP(EdgToRailing);
 
-st_EdgToRailingData& EdgRailData(void* inst) {
-    return *static_cast<st_EdgToRailingData*>(inst);
-}
+constexpr auto& EdgRailData = ServerCalls<st_EdgToRailingData>::Data;
 
 bool EdgRailAlternate(st_LWToolEvent const* ev) {
     return ev != nullptr && (ev->flags & VH_EVENT_ALT_BUTTON) != 0;
@@ -71,11 +57,8 @@ constexpr ServerForm<st_EdgToRailingData> c_edg_railing_form{c_railing_rows, &Ed
 
 int Activate_w_EdgToRailing(int version, HostGlobalFunc* global, void* local,
                             void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d =
-        ServerToolNew<st_EdgToRailingData>(version, global, local, result, &s_edg_railing_callbacks,
-                                           &TestEdgToRailing, &BuildEdgToRailing, &EndEdgToRailing);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_EdgToRailingData> d(version, global, local, s_edg_railing_tool);
+    if (!d) return d.result;
     ServerMakeSnapModel(d->mesh, d->snap);
     d->tool = new ProfileTool(*d->snap);
     d->tool->IniPAxisBut();
@@ -83,16 +66,9 @@ int Activate_w_EdgToRailing(int version, HostGlobalFunc* global, void* local,
 }
 
 void DoneEdgToRailing(void* inst) {
-    auto* d = static_cast<st_EdgToRailingData*>(inst);
-    if (d == nullptr) return;
     // The tool refers to the engine: it goes first.
-    delete d->tool;
-    d->tool = nullptr;
-    delete d->snap;
-    d->snap = nullptr;
-    delete d->mesh;
-    d->mesh = nullptr;
-    delete d;
+    ServerDone<st_EdgToRailingData>(inst, &st_EdgToRailingData::tool, &st_EdgToRailingData::snap,
+                                    &st_EdgToRailingData::mesh);
 }
 
 int AdjustEdgToRailing(void* inst, st_LWToolEvent* ev, int index) {

@@ -20,16 +20,11 @@
 
 namespace {
 
-st_HostToolCallbacks s_edg_stair_callbacks = {
-    &DoneEdgToStair,   &DrawEdgToStair,  &HelpEdgToStair,   &DirtyEdgToStair, &CountEdgToStair,
-    &HandleEdgToStair, nullptr,          &AdjustEdgToStair, &DownEdgToStair,  nullptr,
-    &UpEdgToStair,     &EventEdgToStair, &PanelEdgToStair};
+ServerToolFuncs s_edg_stair_tool = SERVER_TOOL_FUNCS_UP(EdgToStair);
 
 constexpr int c_edg_stair_winding = 1;
 
-st_EdgToStairData& EdgStairData(void* inst) {
-    return *static_cast<st_EdgToStairData*>(inst);
-}
+constexpr auto& EdgStairData = ServerCalls<st_EdgToStairData>::Data;
 
 bool EdgStairAlternate(st_LWToolEvent const* ev) {
     return ev != nullptr && (ev->flags & VH_EVENT_ALT_BUTTON) != 0;
@@ -69,11 +64,8 @@ Container<Zone>* EdgToStairZones(st_EdgToStairData& d) {
 
 int Activate_w_EdgToStairTool(int version, HostGlobalFunc* global, void* local,
                               void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d =
-        ServerToolNew<st_EdgToStairData>(version, global, local, result, &s_edg_stair_callbacks,
-                                         &TestEdgToStair, &BuildEdgToStair, &EndEdgToStair);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_EdgToStairData> d(version, global, local, s_edg_stair_tool);
+    if (!d) return d.result;
     ServerMakeSnapModel(d->primary, d->snap);
     SegTool* t = d->tool = new SegTool(*d->snap);
     ButGroup<double>& grp =
@@ -83,14 +75,7 @@ int Activate_w_EdgToStairTool(int version, HostGlobalFunc* global, void* local,
 }
 
 void DoneEdgToStair(void* inst) {
-    auto* d = static_cast<st_EdgToStairData*>(inst);
-    if (d == nullptr) return;
-    delete d->tool;
-    d->tool = nullptr;
-    StairDeleteModel(d->primary, d->snap);
-    d->primary = nullptr;
-    d->snap = nullptr;
-    delete d;
+    StairToolDone<st_EdgToStairData>(inst);
 }
 
 int AdjustEdgToStair(void* inst, st_LWToolEvent* ev, int index) {

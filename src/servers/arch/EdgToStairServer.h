@@ -44,22 +44,12 @@ enum e_EdgToStairCtl : unsigned long {
 
 int Activate_w_EdgToStairTool(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-void DoneEdgToStair(void* inst);
-inline constexpr auto& HelpEdgToStair = ServerCalls<st_EdgToStairData>::Help;
-inline constexpr auto& DirtyEdgToStair = ServerCalls<st_EdgToStairData>::Dirty;
-inline constexpr auto& CountEdgToStair = ServerCalls<st_EdgToStairData>::Count;
-inline constexpr auto& HandleEdgToStair = ServerCalls<st_EdgToStairData>::Handle;
-inline constexpr auto& EventEdgToStair = ServerCalls<st_EdgToStairData>::Event;
-inline constexpr auto& TestEdgToStair = ServerCalls<st_EdgToStairData>::Test;
+SERVER_OWN_CALLS(EdgToStair);
+SERVER_BIND_CALLS(EdgToStair, ServerCalls<st_EdgToStairData>, Help, Dirty, Count, Handle, Event,
+                  Test);
 int AdjustEdgToStair(void* inst, st_LWToolEvent* ev, int index);
 int DownEdgToStair(void* inst, st_LWToolEvent* ev);
 void UpEdgToStair(void* inst, st_LWToolEvent* ev);
-void DrawEdgToStair(void* inst, st_LWWireDrawAccess* access);
-void* PanelEdgToStair(void* inst);
-char const* BuildEdgToStair(void* inst, st_MeshEditOp* op);
-void EndEdgToStair(void* inst, int keep);
-void* GetEdgToStair(void* inst, unsigned long id);
-int SetEdgToStair(void* inst, unsigned long id, void* value);
 
 // The picks' zones (the segment tool's first list); null before the first pick.
 class Zone;

@@ -17,14 +17,9 @@
 
 namespace {
 
-st_HostToolCallbacks s_edgtowall_callbacks = {
-    &DoneEdgToWall,   &DrawEdgToWall,  &HelpEdgToWall,   &DirtyEdgToWall, &CountEdgToWall,
-    &HandleEdgToWall, nullptr,         &AdjustEdgToWall, &DownEdgToWall,  nullptr,
-    &UpEdgToWall,     &EventEdgToWall, &PanelEdgToWall};
+ServerToolFuncs s_edgtowall_tool = SERVER_TOOL_FUNCS_UP(EdgToWall);
 
-st_EdgToWallData& EdgToWallData(void* inst) {
-    return *static_cast<st_EdgToWallData*>(inst);
-}
+constexpr auto& EdgToWallData = ServerCalls<st_EdgToWallData>::Data;
 
 constexpr auto c_edgtowall_rows =
     ServerRowsOf(c_server_row_sketch, c_arch_row_surface, c_arch_row_viewport);
@@ -46,11 +41,8 @@ st_XPanelFuncs* xpanfEdgToWall = nullptr;
 XPanelId panelEdgToWall = nullptr;
 
 int Activate_w_EdgToWall(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d =
-        ServerToolNew<st_EdgToWallData>(version, global, local, result, &s_edgtowall_callbacks,
-                                        &TestEdgToWall, &BuildEdgToWall, &EndEdgToWall);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_EdgToWallData> d(version, global, local, s_edgtowall_tool);
+    if (!d) return d.result;
     ServerMakeSnapModel(d->snapMesh, d->snap);
     d->tool = new SegTool(*d->snap);
     d->tool->IniPAxisBut();
@@ -58,12 +50,8 @@ int Activate_w_EdgToWall(int version, HostGlobalFunc* global, void* local, void*
 }
 
 void DoneEdgToWall(void* inst) {
-    auto* d = static_cast<st_EdgToWallData*>(inst);
-    if (d == nullptr) return;
-    delete d->tool;
-    delete d->snap;
-    delete d->snapMesh;
-    delete d;
+    ServerDone<st_EdgToWallData>(inst, &st_EdgToWallData::tool, &st_EdgToWallData::snap,
+                                 &st_EdgToWallData::snapMesh);
 }
 
 int AdjustEdgToWall(void* inst, st_LWToolEvent* ev, int index) {

@@ -17,14 +17,9 @@
 
 namespace {
 
-st_HostToolCallbacks s_element_callbacks = {
-    &DoneElement,   &DrawElement,  &HelpElement,   &DirtyElement, &CountElement,
-    &HandleElement, nullptr,       &AdjustElement, &DownElement,  nullptr,
-    nullptr,        &EventElement, &PanelElement};
+ServerToolFuncs s_element_tool = SERVER_TOOL_FUNCS(Element);
 
-st_ElementData& ElementData(void* inst) {
-    return *static_cast<st_ElementData*>(inst);
-}
+constexpr auto& ElementData = ServerCalls<st_ElementData>::Data;
 
 // The work plane's frame of the tool; the default frame without one.
 CSys<double> ElementPlane(VectorTool const& t) {
@@ -35,10 +30,8 @@ CSys<double> ElementPlane(VectorTool const& t) {
 } // namespace
 
 int Activate_w_ElementTool(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d = ServerToolNew<st_ElementData>(version, global, local, result, &s_element_callbacks,
-                                            &TestElement, &BuildElement, &EndElement);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_ElementData> d(version, global, local, s_element_tool);
+    if (!d) return d.result;
     ServerMakeSnapModel(d->mesh, d->snap);
     VectorTool* t = d->tool = new VectorTool();
     if (int* m = t->TagM(VectorTool::e_Mode).IntDirt()) *m = VectorTool::e_ModeCenter;
@@ -48,13 +41,8 @@ int Activate_w_ElementTool(int version, HostGlobalFunc* global, void* local, voi
 }
 
 void DoneElement(void* inst) {
-    auto* d = static_cast<st_ElementData*>(inst);
-    if (d == nullptr) return;
-    delete d->lib;
-    delete d->tool;
-    delete d->snap;
-    delete d->mesh;
-    delete d;
+    ServerDone<st_ElementData>(inst, &st_ElementData::lib, &st_ElementData::tool,
+                               &st_ElementData::snap, &st_ElementData::mesh);
 }
 
 void DrawElement(void* inst, st_LWWireDrawAccess* access) {

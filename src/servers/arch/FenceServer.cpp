@@ -22,18 +22,14 @@
 
 namespace {
 
-st_HostToolCallbacks s_fence_callbacks = {
-    &DoneFence,   &DrawFence, &HelpFence, &DirtyFence, &CountFence, &HandleFence, nullptr,
-    &AdjustFence, &DownFence, nullptr,    nullptr,     &EventFence, &PanelFence};
+ServerToolFuncs s_fence_tool = SERVER_TOOL_FUNCS(Fence);
 
 // The settings' byte offsets in the legacy option block.
 constexpr std::size_t c_fence_offsets[e_FenceSettingCount] = {2332, 2336, 2340, 2344, 2432, 2436};
 constexpr std::size_t c_fence_off_depth = 2352;
 constexpr std::size_t c_fence_off_column_depth = 2360;
 
-st_FenceData& FenceData(void* inst) {
-    return *static_cast<st_FenceData*>(inst);
-}
+constexpr auto& FenceData = ServerCalls<st_FenceData>::Data;
 
 Tag* FenceOptTag(int tag) {
     return ServerOptSetTag(Opt::e_Fence, tag);
@@ -86,10 +82,8 @@ void FenceSetDepth(bool column, double v) {
 }
 
 int Activate_w_FenceTool(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d = ServerToolNew<st_FenceData>(version, global, local, result, &s_fence_callbacks,
-                                          &TestFence, &BuildFence, &EndFence);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_FenceData> d(version, global, local, s_fence_tool);
+    if (!d) return d.result;
     d->primary = new LwElements();
     ServerMakeSnapModel(d->snapMesh, d->snap);
     NetTool* t = d->tool = new NetTool();
@@ -106,15 +100,9 @@ int Activate_w_FenceTool(int version, HostGlobalFunc* global, void* local, void*
 }
 
 void DoneFence(void* inst) {
-    auto* d = static_cast<st_FenceData*>(inst);
-    if (d == nullptr) return;
-    delete d->columnLib;
-    delete d->fenceLib;
-    delete d->tool;
-    delete d->snap;
-    delete d->snapMesh;
-    delete d->primary;
-    delete d;
+    ServerDone<st_FenceData>(inst, &st_FenceData::columnLib, &st_FenceData::fenceLib,
+                             &st_FenceData::tool, &st_FenceData::snap, &st_FenceData::snapMesh,
+                             &st_FenceData::primary);
 }
 
 int DownFence(void* inst, st_LWToolEvent* ev) {

@@ -21,13 +21,14 @@
 
 namespace {
 
-st_HostToolCallbacks s_floor_callbacks = {
-    &DoneFloor,   &DrawFloor, &HelpFloor, &DirtyFloor, nullptr,     nullptr,    nullptr,
-    &AdjustFloor, &DownFloor, &MoveFloor, nullptr,     &EventFloor, &PanelFloor};
+ServerToolFuncs s_floor_tool = {{&DoneFloor, &DrawFloor, &HelpFloor, &DirtyFloor, nullptr, nullptr,
+                                 nullptr, &AdjustFloor, &DownFloor, &MoveFloor, nullptr,
+                                 &EventFloor, &PanelFloor},
+                                &TestFloor,
+                                &BuildFloor,
+                                &EndFloor};
 
-st_FloorData& FloorData(void* inst) {
-    return *static_cast<st_FloorData*>(inst);
-}
+constexpr auto& FloorData = ServerCalls<st_FloorData>::Data;
 
 Tag* FloorSetTag(int tag) {
     return ServerOptSetTag(Opt::e_Floor, tag);
@@ -60,10 +61,8 @@ void FloorDrag(st_FloorData& d, st_LWToolEvent const& ev) {
 } // namespace
 
 int Activate_w_FloorTool(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d = ServerToolNew<st_FloorData>(version, global, local, result, &s_floor_callbacks,
-                                          &TestFloor, &BuildFloor, &EndFloor);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_FloorData> d(version, global, local, s_floor_tool);
+    if (!d) return d.result;
     d->primary = new LwElements();
     d->work = new GObj(*d->primary);
     d->floor = new FloorObj(*d->primary);
@@ -80,12 +79,8 @@ void ResetFloor(st_FloorData& d) {
 }
 
 void DoneFloor(void* inst) {
-    auto* d = static_cast<st_FloorData*>(inst);
-    if (d == nullptr) return;
-    delete d->floor;
-    delete d->work;
-    delete d->primary;
-    delete d;
+    ServerDone<st_FloorData>(inst, &st_FloorData::floor, &st_FloorData::work,
+                             &st_FloorData::primary);
 }
 
 char const* HelpFloor(void* /*inst*/, st_LWToolEvent* /*ev*/) {

@@ -18,17 +18,12 @@
 
 namespace {
 
-st_HostToolCallbacks s_furniture_callbacks = {
-    &DoneFurniture,   &DrawFurniture,  &HelpFurniture,   &DirtyFurniture, &CountFurniture,
-    &HandleFurniture, nullptr,         &AdjustFurniture, &DownFurniture,  nullptr,
-    nullptr,          &EventFurniture, &PanelFurniture};
+ServerToolFuncs s_furniture_tool = SERVER_TOOL_FUNCS(Furniture);
 
 // The legacy block's "Show Dimension" of the furniture.
 constexpr std::size_t c_furniture_off_show_dim = 2448;
 
-st_FurnitureData& FurnitureData(void* inst) {
-    return *static_cast<st_FurnitureData*>(inst);
-}
+constexpr auto& FurnitureData = ServerCalls<st_FurnitureData>::Data;
 
 void FurnitureConnect(CsTool& t, int tag, Tag* option) {
     if (option != nullptr) static_cast<Tag&>(t.TagM(tag)).ConnectOptRecur(*option);
@@ -47,11 +42,8 @@ void FurnitureSetShowDim(int v) {
 
 int Activate_w_FurnitureTool(int version, HostGlobalFunc* global, void* local,
                              void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d =
-        ServerToolNew<st_FurnitureData>(version, global, local, result, &s_furniture_callbacks,
-                                        &TestFurniture, &BuildFurniture, &EndFurniture);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_FurnitureData> d(version, global, local, s_furniture_tool);
+    if (!d) return d.result;
     ServerMakeSnapModel(d->mesh, d->snap);
     RectTool* t = d->tool = new RectTool();
     if (Tag* mode = ServerOptTag(Opt::e_FurnitureMode)) t->IniModeSize(*mode, false);
@@ -67,14 +59,9 @@ int Activate_w_FurnitureTool(int version, HostGlobalFunc* global, void* local,
 }
 
 void DoneFurniture(void* inst) {
-    auto* d = static_cast<st_FurnitureData*>(inst);
-    if (d == nullptr) return;
     // The tool borrows the library: it goes first.
-    delete d->tool;
-    delete d->lib;
-    delete d->snap;
-    delete d->mesh;
-    delete d;
+    ServerDone<st_FurnitureData>(inst, &st_FurnitureData::tool, &st_FurnitureData::lib,
+                                 &st_FurnitureData::snap, &st_FurnitureData::mesh);
 }
 
 void DrawFurniture(void* inst, st_LWWireDrawAccess* access) {

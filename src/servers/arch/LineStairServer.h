@@ -40,20 +40,7 @@ enum e_LineStairCtl : unsigned long {
 
 int Activate_w_LineStairTool(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-void DoneLineStair(void* inst);
-inline constexpr auto& HelpLineStair = ServerCalls<st_LineStairData>::Help;
-inline constexpr auto& DirtyLineStair = ServerCalls<st_LineStairData>::Dirty;
-inline constexpr auto& CountLineStair = ServerCalls<st_LineStairData>::Count;
-inline constexpr auto& HandleLineStair = ServerCalls<st_LineStairData>::Handle;
-inline constexpr auto& AdjustLineStair = ServerCalls<st_LineStairData>::Adjust;
-inline constexpr auto& EventLineStair = ServerCalls<st_LineStairData>::Event;
-inline constexpr auto& TestLineStair = ServerCalls<st_LineStairData>::Test;
-inline constexpr auto& DownLineStair = ServerCalls<st_LineStairData>::Down;
-void DrawLineStair(void* inst, st_LWWireDrawAccess* access);
-void* PanelLineStair(void* inst);
-char const* BuildLineStair(void* inst, st_MeshEditOp* op);
-void EndLineStair(void* inst, int keep);
-void* GetLineStair(void* inst, unsigned long id);
-int SetLineStair(void* inst, unsigned long id, void* value);
+SERVER_OWN_CALLS(LineStair);
+SERVER_STANDARD_CALLS(LineStair, st_LineStairData);
 void BtnLineStairCloseClickFunc(XPanelId panel, int controlId);
 void BtnLineStairUndoClickFunc(XPanelId panel, int controlId);

@@ -19,10 +19,7 @@
 
 namespace {
 
-st_HostToolCallbacks s_railing_callbacks = {
-    &DoneRailing,   &DrawRailing,  &HelpRailing,   &DirtyRailing, &CountRailing,
-    &HandleRailing, nullptr,       &AdjustRailing, &DownRailing,  nullptr,
-    nullptr,        &EventRailing, &PanelRailing};
+ServerToolFuncs s_railing_tool = SERVER_TOOL_FUNCS(Railing);
 
 // The path-kind buttons (row 2, value buttons bound to "LineRailing" "Mode").
 struct RailingModeButton {
@@ -34,9 +31,7 @@ constexpr RailingModeButton c_railing_mode_buttons[] = {{1, NetTool::e_LinePoly,
                                                         {2, NetTool::e_LineCurve, "Cur"},
                                                         {3, NetTool::e_LineSpline, "Spl"}};
 
-st_RailingData& RailingData(void* inst) {
-    return *static_cast<st_RailingData*>(inst);
-}
+constexpr auto& RailingData = ServerCalls<st_RailingData>::Data;
 
 int RailingLineInt(int tag) {
     return ServerPrimOptInt(Opt::e_LineRailing, tag);
@@ -70,10 +65,8 @@ void RailingRefreshValType(NetTool& t) {
 } // namespace
 
 int Activate_w_Railing(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d = ServerToolNew<st_RailingData>(version, global, local, result, &s_railing_callbacks,
-                                            &TestRailing, &BuildRailing, &EndRailing);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_RailingData> d(version, global, local, s_railing_tool);
+    if (!d) return d.result;
     ServerMakeSnapModel(d->primary, d->snap);
     NetTool* t = d->tool = new NetTool();
     t->IniMode(NetTool::e_ModeFree);
@@ -84,12 +77,8 @@ int Activate_w_Railing(int version, HostGlobalFunc* global, void* local, void* /
 }
 
 void DoneRailing(void* inst) {
-    auto* d = static_cast<st_RailingData*>(inst);
-    if (d == nullptr) return;
-    delete d->snap;
-    delete d->primary;
-    delete d->tool;
-    delete d;
+    ServerDone<st_RailingData>(inst, &st_RailingData::snap, &st_RailingData::primary,
+                               &st_RailingData::tool);
 }
 
 void DrawRailing(void* inst, st_LWWireDrawAccess* access) {

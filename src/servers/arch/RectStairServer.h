@@ -37,20 +37,7 @@ enum e_RectStairCtl : unsigned long {
 int Activate_w_RectangleStairTool(int version, HostGlobalFunc* global, void* local,
                                   void* serverData);
 
-void DoneRectangleStair(void* inst);
-inline constexpr auto& HelpRectangleStair = ServerCalls<st_RectangleStairData>::Help;
-inline constexpr auto& DirtyRectangleStair = ServerCalls<st_RectangleStairData>::Dirty;
-inline constexpr auto& CountRectangleStair = ServerCalls<st_RectangleStairData>::Count;
-inline constexpr auto& HandleRectangleStair = ServerCalls<st_RectangleStairData>::Handle;
-inline constexpr auto& AdjustRectangleStair = ServerCalls<st_RectangleStairData>::Adjust;
-inline constexpr auto& EventRectangleStair = ServerCalls<st_RectangleStairData>::Event;
-inline constexpr auto& TestRectangleStair = ServerCalls<st_RectangleStairData>::Test;
-inline constexpr auto& DownRectangleStair = ServerCalls<st_RectangleStairData>::Down;
-void DrawRectangleStair(void* inst, st_LWWireDrawAccess* access);
-void* PanelRectangleStair(void* inst);
-char const* BuildRectangleStair(void* inst, st_MeshEditOp* op);
-void EndRectangleStair(void* inst, int keep);
-void* GetRectangleStair(void* inst, unsigned long id);
-int SetRectangleStair(void* inst, unsigned long id, void* value);
+SERVER_OWN_CALLS(RectangleStair);
+SERVER_STANDARD_CALLS(RectangleStair, st_RectangleStairData);
 int rectstarsize_popupcount(void* data);
 char const* rectstarsize_popupname(void* data, int index);

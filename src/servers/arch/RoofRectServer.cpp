@@ -21,33 +21,16 @@
 
 namespace {
 
-st_HostToolCallbacks s_roof_rect_callbacks = {&DoneRoofRectangle,
-                                              &DrawRoofRectangle,
-                                              &HelpRoofRectangle,
-                                              &DirtyRoofRectangle,
-                                              &CountRoofRectangle,
-                                              &HandleRoofRectangle,
-                                              nullptr,
-                                              &AdjustRoofRectangle,
-                                              &DownRoofRectangle,
-                                              nullptr,
-                                              nullptr,
-                                              &EventRoofRectangle,
-                                              &PanelRoofRectangle};
+ServerToolFuncs s_roof_rect_tool = SERVER_TOOL_FUNCS(RoofRectangle);
 
-st_RoofRectangleData& RoofRectData(void* inst) {
-    return *static_cast<st_RoofRectangleData*>(inst);
-}
+constexpr auto& RoofRectData = ServerCalls<st_RoofRectangleData>::Data;
 
 } // namespace
 
 int Activate_w_RoofRectangleTool(int version, HostGlobalFunc* global, void* local,
                                  void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d = ServerToolNew<st_RoofRectangleData>(version, global, local, result,
-                                                  &s_roof_rect_callbacks, &TestRoofRectangle,
-                                                  &BuildRoofRectangle, &EndRoofRectangle);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_RoofRectangleData> d(version, global, local, s_roof_rect_tool);
+    if (!d) return d.result;
     ArchMakeModels(d->primary, d->snapMesh, d->work, d->snap);
     RectTool* t = d->tool = new RectTool();
     if (Tag* mode = ServerOptSetTag(Opt::e_Rect, RectObjOpt::e_Mode)) t->IniModeSize(*mode, false);
@@ -59,11 +42,7 @@ int Activate_w_RoofRectangleTool(int version, HostGlobalFunc* global, void* loca
 }
 
 void DoneRoofRectangle(void* inst) {
-    auto* d = static_cast<st_RoofRectangleData*>(inst);
-    if (d == nullptr) return;
-    delete d->tool;
-    ArchDeleteModels(d->primary, d->snapMesh, d->work, d->snap);
-    delete d;
+    ArchDone<st_RoofRectangleData>(inst);
 }
 
 void DrawRoofRectangle(void* inst, st_LWWireDrawAccess* access) {

@@ -41,20 +41,7 @@ enum e_RoofRectCtl : unsigned long {
 int Activate_w_RoofRectangleTool(int version, HostGlobalFunc* global, void* local,
                                  void* serverData);
 
-void DoneRoofRectangle(void* inst);
-inline constexpr auto& HelpRoofRectangle = ServerCalls<st_RoofRectangleData>::Help;
-inline constexpr auto& DirtyRoofRectangle = ServerCalls<st_RoofRectangleData>::Dirty;
-inline constexpr auto& CountRoofRectangle = ServerCalls<st_RoofRectangleData>::Count;
-inline constexpr auto& HandleRoofRectangle = ServerCalls<st_RoofRectangleData>::Handle;
-inline constexpr auto& AdjustRoofRectangle = ServerCalls<st_RoofRectangleData>::Adjust;
-inline constexpr auto& EventRoofRectangle = ServerCalls<st_RoofRectangleData>::Event;
-inline constexpr auto& TestRoofRectangle = ServerCalls<st_RoofRectangleData>::Test;
-inline constexpr auto& DownRoofRectangle = ServerCalls<st_RoofRectangleData>::Down;
-void DrawRoofRectangle(void* inst, st_LWWireDrawAccess* access);
-void* PanelRoofRectangle(void* inst);
-char const* BuildRoofRectangle(void* inst, st_MeshEditOp* op);
-void EndRoofRectangle(void* inst, int keep);
-void* GetRoofRectangle(void* inst, unsigned long id);
-int SetRoofRectangle(void* inst, unsigned long id, void* value);
+SERVER_OWN_CALLS(RoofRectangle);
+SERVER_STANDARD_CALLS(RoofRectangle, st_RoofRectangleData);
 int rectroofsize_popupcount(void* data);
 char const* rectroofsize_popupname(void* data, int index);

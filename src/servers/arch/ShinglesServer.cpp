@@ -22,18 +22,19 @@
 
 namespace {
 
-st_HostToolCallbacks s_shingles_callbacks = {
-    &Doneshingle, &Drawshingle, &Helpshingle, &Dirtyshingle, nullptr, nullptr,      nullptr,
-    nullptr,      &Downshingle, nullptr,      nullptr,       nullptr, &PanelShingle};
+ServerToolFuncs s_shingles_tool = {{&Doneshingle, &Drawshingle, &Helpshingle, &Dirtyshingle,
+                                    nullptr, nullptr, nullptr, nullptr, &Downshingle, nullptr,
+                                    nullptr, nullptr, &PanelShingle},
+                                   &Testshingle,
+                                   &Buildshingle,
+                                   &Endshingle};
 
 // The library records of the legacy option block: the shingle-roof presets, and the shingle
 // shapes (the type-7 record every user of that library type shares).
 constexpr std::size_t c_shingles_preset_record = 2008;
 constexpr std::size_t c_shingles_shape_record = 1108;
 
-st_ShinglesData& ShinglesData(void* inst) {
-    return *static_cast<st_ShinglesData*>(inst);
-}
+constexpr auto& ShinglesData = ServerCalls<st_ShinglesData>::Data;
 
 // A library over the primary model and the root, with its record of the legacy block selected.
 CShapeLibrary* ShinglesLibrary(LwElements& primary, char const* root, std::size_t record) {
@@ -67,10 +68,8 @@ int ShinglesRoofPolygons(ShingleRoof const& roof) {
 
 int Activate_w_ShinglesTool(int version, HostGlobalFunc* global, void* local,
                             void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d = ServerToolNew<st_ShinglesData>(version, global, local, result, &s_shingles_callbacks,
-                                             &Testshingle, &Buildshingle, &Endshingle);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_ShinglesData> d(version, global, local, s_shingles_tool);
+    if (!d) return d.result;
     d->primary = new LwElements();
     d->tool = new AdjustTool();
     d->snap = new CSnap(*d->primary, options.m_obj->Snap(), lw_scene.m_obj);
@@ -86,15 +85,9 @@ int Activate_w_ShinglesTool(int version, HostGlobalFunc* global, void* local,
 }
 
 void Doneshingle(void* inst) {
-    auto* d = static_cast<st_ShinglesData*>(inst);
-    if (d == nullptr) return;
-    delete d->roof;
-    delete d->tool;
-    delete d->snap;
-    delete d->shapes;
-    delete d->presets;
-    delete d->primary;
-    delete d;
+    ServerDone<st_ShinglesData>(inst, &st_ShinglesData::roof, &st_ShinglesData::tool,
+                                &st_ShinglesData::snap, &st_ShinglesData::shapes,
+                                &st_ShinglesData::presets, &st_ShinglesData::primary);
 }
 
 int Downshingle(void* inst, st_LWToolEvent* ev) {

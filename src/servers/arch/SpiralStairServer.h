@@ -40,18 +40,5 @@ enum e_SpiralStairCtl : unsigned long {
 
 int Activate_w_SpiralStairTool(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-void DoneSpiralStair(void* inst);
-inline constexpr auto& HelpSpiralStair = ServerCalls<st_SpiralStairData>::Help;
-inline constexpr auto& DirtySpiralStair = ServerCalls<st_SpiralStairData>::Dirty;
-inline constexpr auto& CountSpiralStair = ServerCalls<st_SpiralStairData>::Count;
-inline constexpr auto& HandleSpiralStair = ServerCalls<st_SpiralStairData>::Handle;
-inline constexpr auto& AdjustSpiralStair = ServerCalls<st_SpiralStairData>::Adjust;
-inline constexpr auto& EventSpiralStair = ServerCalls<st_SpiralStairData>::Event;
-inline constexpr auto& TestSpiralStair = ServerCalls<st_SpiralStairData>::Test;
-inline constexpr auto& DownSpiralStair = ServerCalls<st_SpiralStairData>::Down;
-void DrawSpiralStair(void* inst, st_LWWireDrawAccess* access);
-void* PanelSpiralStair(void* inst);
-char const* BuildSpiralStair(void* inst, st_MeshEditOp* op);
-void EndSpiralStair(void* inst, int keep);
-void* GetSpiralStair(void* inst, unsigned long id);
-int SetSpiralStair(void* inst, unsigned long id, void* value);
+SERVER_OWN_CALLS(SpiralStair);
+SERVER_STANDARD_CALLS(SpiralStair, st_SpiralStairData);

@@ -23,9 +23,7 @@
 
 namespace {
 
-st_HostToolCallbacks s_wall_callbacks = {
-    &DoneWall,   &DrawWall, &HelpWall, &DirtyWall, &CountWall, &HandleWall, nullptr,
-    &AdjustWall, &DownWall, nullptr,   nullptr,    &EventWall, &PanelWall};
+ServerToolFuncs s_wall_tool = SERVER_TOOL_FUNCS(Wall);
 
 // The names of the wall's two long faces when "Side Surfaces" is on.
 char const* const c_wall_left_surface = "Left Wall";
@@ -41,9 +39,7 @@ constexpr WallSideButton c_wall_side_buttons[] = {{1, NetTool::e_SideLeft, "left
                                                   {2, NetTool::e_SideRight, "right"},
                                                   {3, NetTool::e_SideCentre, "cent"}};
 
-st_WallPanData& WallData(void* inst) {
-    return *static_cast<st_WallPanData*>(inst);
-}
+constexpr auto& WallData = ServerCalls<st_WallPanData>::Data;
 
 } // namespace
 
@@ -54,10 +50,8 @@ HCell* ServerWallWidthCell() {
 }
 
 int Activate_w_WallTool(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d = ServerToolNew<st_WallPanData>(version, global, local, result, &s_wall_callbacks,
-                                            &TestWall, &BuildWall, &EndWall);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_WallPanData> d(version, global, local, s_wall_tool);
+    if (!d) return d.result;
     ArchMakeModels(d->primary, d->snapMesh, d->work, d->snap);
     NetTool* t = d->tool = new NetTool();
     if (int* v = ServerTagInt(ServerOptSetTag(Opt::e_Line, LineObjOpt::e_LineType))) *v = 0;
@@ -80,11 +74,7 @@ int Activate_w_WallTool(int version, HostGlobalFunc* global, void* local, void* 
 }
 
 void DoneWall(void* inst) {
-    st_WallPanData* d = static_cast<st_WallPanData*>(inst);
-    if (d == nullptr) return;
-    delete d->tool;
-    ArchDeleteModels(d->primary, d->snapMesh, d->work, d->snap);
-    delete d;
+    ArchDone<st_WallPanData>(inst);
 }
 
 void DrawWall(void* inst, st_LWWireDrawAccess* access) {

@@ -24,13 +24,9 @@
 
 namespace {
 
-st_HostToolCallbacks s_window_callbacks = {
-    &DoneWindow,   &DrawWindow, &HelpWindow, &DirtyWindow, &CountWindow, &HandleWindow, nullptr,
-    &AdjustWindow, &DownWindow, nullptr,     nullptr,      &EventWindow, &PanelWindow};
+ServerToolFuncs s_window_tool = SERVER_TOOL_FUNCS(Window);
 
-st_WindowData& WindowData(void* inst) {
-    return *static_cast<st_WindowData*>(inst);
-}
+constexpr auto& WindowData = ServerCalls<st_WindowData>::Data;
 
 WindowObjOpt* WindowSet() {
     Tag* t = ServerOptTag(Opt::e_Window);
@@ -55,10 +51,8 @@ void WindowBindCorners(RectCorn& corn, WindowOpt& preset) {
 } // namespace
 
 int Activate_w_WindowTool(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d = ServerToolNew<st_WindowData>(version, global, local, result, &s_window_callbacks,
-                                           &TestWindow, &BuildWindow, &EndWindow);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_WindowData> d(version, global, local, s_window_tool);
+    if (!d) return d.result;
     ArchMakeModels(d->primary, d->snapMesh, d->work, d->snap);
     RectTool* t = d->tool = new RectTool();
     if (Tag* size = ServerOptSetTag(Opt::e_Window, WindowObjOpt::e_Size)) t->SetSize(*size);
@@ -73,11 +67,7 @@ int Activate_w_WindowTool(int version, HostGlobalFunc* global, void* local, void
 }
 
 void DoneWindow(void* inst) {
-    auto* d = static_cast<st_WindowData*>(inst);
-    if (d == nullptr) return;
-    delete d->tool;
-    ArchDeleteModels(d->primary, d->snapMesh, d->work, d->snap);
-    delete d;
+    ArchDone<st_WindowData>(inst);
 }
 
 void DrawWindow(void* inst, st_LWWireDrawAccess* access) {

@@ -22,23 +22,16 @@
 
 namespace {
 
-st_HostToolCallbacks s_arcsec_callbacks = {
-    &DoneArcSection,   &DrawArcSection,  &HelpArcSection,   &DirtyArcSection, &CountArcSection,
-    &HandleArcSection, nullptr,          &AdjustArcSection, &DownArcSection,  nullptr,
-    nullptr,           &EventArcSection, &PanelArcSection};
+ServerToolFuncs s_arcsec_tool = SERVER_TOOL_FUNCS(ArcSection);
 
-st_ArcSectionData& ArcSecData(void* inst) {
-    return *static_cast<st_ArcSectionData*>(inst);
-}
+constexpr auto& ArcSecData = ServerCalls<st_ArcSectionData>::Data;
 
 } // namespace
 
 int Activate_w_ArcSectionTool(int version, HostGlobalFunc* global, void* local,
                               void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d = ServerToolNew<st_ArcSectionData>(version, global, local, result, &s_arcsec_callbacks,
-                                               &TestArcSection, &BuildArcSection, &EndArcSection);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_ArcSectionData> d(version, global, local, s_arcsec_tool);
+    if (!d) return d.result;
     ServerPrimMakeModels(*d);
     d->work->IniObj();
     ArcTool* t = d->tool = new ArcTool();

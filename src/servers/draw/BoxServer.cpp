@@ -26,9 +26,7 @@
 
 namespace {
 
-st_HostToolCallbacks s_box_callbacks = {&DoneBox,   &DrawBox,  &HelpBox,   &DirtyBox, &CountBox,
-                                        &HandleBox, nullptr,   &AdjustBox, &DownBox,  nullptr,
-                                        nullptr,    &EventBox, &PanelBox};
+ServerToolFuncs s_box_tool = SERVER_TOOL_FUNCS(Box);
 
 // The primitive UV record of the legacy option block and its fields.
 constexpr std::size_t c_box_uv_active = 656;
@@ -40,9 +38,7 @@ constexpr std::size_t c_box_uv_size_v = 688;
 constexpr std::size_t c_box_lib_records[] = {704, 736, 768, 800};
 constexpr int c_box_lib_record_count = 4;
 
-st_BoxData& BoxData(void* inst) {
-    return *static_cast<st_BoxData*>(inst);
-}
+constexpr auto& BoxData = ServerCalls<st_BoxData>::Data;
 
 // A library shape fitted into the rectangle in the primitive's own frame (that of the box the
 // builder makes): a 2D shape's closed curves become faces over the rectangle, extruded by the
@@ -90,10 +86,8 @@ void ServerPrimUVOptions(st_UV_OPTIONS& out) {
 }
 
 int Activate_w_BoxTool(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d = ServerToolNew<st_BoxData>(version, global, local, result, &s_box_callbacks, &TestBox,
-                                        &BuildBox, &EndBox);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_BoxData> d(version, global, local, s_box_tool);
+    if (!d) return d.result;
     ServerPrimMakeModels(*d);
     RectTool* t = d->tool = new RectTool();
     if (Tag* mode = ServerOptSetTag(Opt::e_Box, BoxObjOpt::e_Mode)) t->IniModeSize(*mode, false);
@@ -112,15 +106,8 @@ int Activate_w_BoxTool(int version, HostGlobalFunc* global, void* local, void* /
 }
 
 void DoneBox(void* inst) {
-    st_BoxData* d = static_cast<st_BoxData*>(inst);
-    if (d == nullptr) return;
-    delete d->tool;
-    delete d->lib;
-    delete d->snap;
-    delete d->work;
-    delete d->snapMesh;
-    delete d->primary;
-    delete d;
+    ServerDone<st_BoxData>(inst, &st_BoxData::tool, &st_BoxData::lib, &st_BoxData::snap,
+                           &st_BoxData::work, &st_BoxData::snapMesh, &st_BoxData::primary);
 }
 
 void DrawBox(void* inst, st_LWWireDrawAccess* access) {

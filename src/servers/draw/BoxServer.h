@@ -64,21 +64,8 @@ bool ServerPrimSetUV(unsigned long id, void const* value);
 
 int Activate_w_BoxTool(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-void DoneBox(void* inst);
-inline constexpr auto& HelpBox = ServerCalls<st_BoxData>::Help;
-inline constexpr auto& DirtyBox = ServerCalls<st_BoxData>::Dirty;
-inline constexpr auto& CountBox = ServerCalls<st_BoxData>::Count;
-inline constexpr auto& HandleBox = ServerCalls<st_BoxData>::Handle;
-inline constexpr auto& AdjustBox = ServerCalls<st_BoxData>::Adjust;
-inline constexpr auto& EventBox = ServerCalls<st_BoxData>::Event;
-inline constexpr auto& TestBox = ServerCalls<st_BoxData>::Test;
-inline constexpr auto& DownBox = ServerCalls<st_BoxData>::Down;
-void DrawBox(void* inst, st_LWWireDrawAccess* access);
-void* PanelBox(void* inst);
-char const* BuildBox(void* inst, st_MeshEditOp* op);
-void EndBox(void* inst, int keep);
-void* GetBox(void* inst, unsigned long id);
+SERVER_OWN_CALLS(Box);
+SERVER_STANDARD_CALLS(Box, st_BoxData);
 // The "Size Preset" pop-up: the presets of the size cell the panel was made for.
 int boxsize_popupcount(void* data);
 char const* boxsize_popupname(void* data, int index);
-int SetBox(void* inst, unsigned long id, void* value);

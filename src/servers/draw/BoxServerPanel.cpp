@@ -29,9 +29,7 @@ char const* const c_box_prim_names[] = {"Box", "Pyr", "LIB2D", "LIB3D", nullptr}
 char const* const c_box_base_names[] = {"Center", "Corner", "Rotate", nullptr};
 char const* const c_box_dim_names[] = {"2D", "3D", nullptr};
 
-st_BoxData& BoxOf(void* inst) {
-    return *static_cast<st_BoxData*>(inst);
-}
+constexpr auto& BoxOf = ServerCalls<st_BoxData>::Data;
 // The library shown is the one of the new primitive.
 void BoxPrimTaken(void* inst) {
     BoxOf(inst).lib->ChangeLibIndex_LOCK(ServerPrimOptInt(Opt::e_Box, BoxObjOpt::e_Prim), true);

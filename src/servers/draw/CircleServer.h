@@ -48,18 +48,5 @@ extern VectorArray<Vec3<double>, double> circ_cuts;
 
 int Activate_w_Circle(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-void DoneCircle(void* inst);
-inline constexpr auto& HelpCircle = ServerCalls<st_CircleData>::Help;
-inline constexpr auto& DirtyCircle = ServerCalls<st_CircleData>::Dirty;
-inline constexpr auto& CountCircle = ServerCalls<st_CircleData>::Count;
-inline constexpr auto& HandleCircle = ServerCalls<st_CircleData>::Handle;
-inline constexpr auto& AdjustCircle = ServerCalls<st_CircleData>::Adjust;
-inline constexpr auto& EventCircle = ServerCalls<st_CircleData>::Event;
-inline constexpr auto& TestCircle = ServerCalls<st_CircleData>::Test;
-inline constexpr auto& DownCircle = ServerCalls<st_CircleData>::Down;
-void DrawCircle(void* inst, st_LWWireDrawAccess* access);
-void* PanelCircle(void* inst);
-char const* BuildCircle(void* inst, st_MeshEditOp* op);
-void EndCircle(void* inst, int keep);
-void* GetCircle(void* inst, unsigned long id);
-int SetCircle(void* inst, unsigned long id, void* value);
+SERVER_OWN_CALLS(Circle);
+SERVER_STANDARD_CALLS(Circle, st_CircleData);

@@ -23,23 +23,16 @@
 
 namespace {
 
-st_HostToolCallbacks s_cyl_callbacks = {
-    &DoneCylinder,   &DrawCylinder,  &HelpCylinder,   &DirtyCylinder, &CountCylinder,
-    &HandleCylinder, nullptr,        &AdjustCylinder, &DownCylinder,  nullptr,
-    nullptr,         &EventCylinder, &PanelCylinder};
+ServerToolFuncs s_cyl_tool = SERVER_TOOL_FUNCS(Cylinder);
 
-st_CylinderData& CylData(void* inst) {
-    return *static_cast<st_CylinderData*>(inst);
-}
+constexpr auto& CylData = ServerCalls<st_CylinderData>::Data;
 
 } // namespace
 
 int Activate_w_CylinderTool(int version, HostGlobalFunc* global, void* local,
                             void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d = ServerToolNew<st_CylinderData>(version, global, local, result, &s_cyl_callbacks,
-                                             &TestCylinder, &BuildCylinder, &EndCylinder);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_CylinderData> d(version, global, local, s_cyl_tool);
+    if (!d) return d.result;
     ServerPrimMakeModels(*d);
     CircTool* t = d->tool = new CircTool();
     if (Tag* mode = ServerOptSetTag(Opt::e_Cyl, CylObjOpt::e_Mode)) t->IniMode(*mode, false);

@@ -24,9 +24,7 @@ VectorArray<Vec3<double>, double> newton_iso;
 
 namespace {
 
-st_HostToolCallbacks s_line_callbacks = {
-    &DoneLine,   &DrawLine, &HelpLine, &DirtyLine, &CountLine, &HandleLine, nullptr,
-    &AdjustLine, &DownLine, nullptr,   nullptr,    &EventLine, &PanelLine};
+ServerToolFuncs s_line_tool = SERVER_TOOL_FUNCS(Line);
 
 // The line-type buttons: group 2, bound to "LineType".
 struct LineTypeButton {
@@ -37,9 +35,7 @@ struct LineTypeButton {
 constexpr LineTypeButton c_line_type_buttons[] = {{1, 0, "Line"}, {2, 1, "Cur"}, {3, 2, "Spl"}};
 constexpr int c_line_type_button_row = 2;
 
-st_LineData& LineData(void* inst) {
-    return *static_cast<st_LineData*>(inst);
-}
+constexpr auto& LineData = ServerCalls<st_LineData>::Data;
 
 // A value of the "Line" option set; 0 without it.
 int LineOpt(int tag) {
@@ -89,10 +85,8 @@ void LineIsoPoints(Curs const& fresh, bool closed) {
 } // namespace
 
 int Activate_w_Line(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d = ServerToolNew<st_LineData>(version, global, local, result, &s_line_callbacks,
-                                         &TestLine, &BuildLine, &EndLine);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_LineData> d(version, global, local, s_line_tool);
+    if (!d) return d.result;
     ServerPrimMakeModels(*d);
     d->existing = new Curs();
     d->fresh = new Curs();

@@ -18,9 +18,7 @@ char const* const c_line_type_names[] = {"Line", "Curve", "Spline", nullptr};
 constexpr int c_line_degree_min = 2;
 constexpr int c_line_degree_max = 3;
 
-st_LineData& LineOf(void* inst) {
-    return *static_cast<st_LineData*>(inst);
-}
+constexpr auto& LineOf = ServerCalls<st_LineData>::Data;
 int LineTypeNow() {
     return ServerPrimOptInt(Opt::e_Line, LineObjOpt::e_LineType);
 }

@@ -25,9 +25,7 @@
 
 namespace {
 
-st_HostToolCallbacks s_pipe_callbacks = {
-    &DonePipe,   &DrawPipe, &HelpPipe, &DirtyPipe, &CountPipe, &HandlePipe, nullptr,
-    &AdjustPipe, &DownPipe, nullptr,   nullptr,    &EventPipe, &PanelPipe};
+ServerToolFuncs s_pipe_tool = SERVER_TOOL_FUNCS(Pipe);
 
 // The rail-mode buttons: row 2, bound to the "Pipe" set's "Mode".
 struct PipeModeButton {
@@ -43,9 +41,7 @@ constexpr int c_pipe_mode_button_row = 2;
 // changed by a drag with Shift and kept positive.
 constexpr int c_pipe_val_type[3][3] = {{-1, -1, -1}, {0, 1, 1}, {1, 1, 1}};
 
-st_PipeData& PipeData(void* inst) {
-    return *static_cast<st_PipeData*>(inst);
-}
+constexpr auto& PipeData = ServerCalls<st_PipeData>::Data;
 
 int PipeOpt(int tag) {
     return ServerPrimOptInt(Opt::e_Pipe, tag);
@@ -75,10 +71,8 @@ void PipeRefreshToolVal(st_PipeData& d) {
 }
 
 int Activate_w_PipeTool(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d = ServerToolNew<st_PipeData>(version, global, local, result, &s_pipe_callbacks,
-                                         &TestPipe, &BuildPipe, &EndPipe);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_PipeData> d(version, global, local, s_pipe_tool);
+    if (!d) return d.result;
     ServerPrimMakeModels(*d);
     NetTool* t = d->tool = new NetTool();
     t->IniMode(NetTool::e_ModeFree);

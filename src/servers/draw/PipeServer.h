@@ -61,20 +61,7 @@ void PipeRefreshToolVal(st_PipeData& d);
 
 int Activate_w_PipeTool(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-void DonePipe(void* inst);
-inline constexpr auto& HelpPipe = ServerCalls<st_PipeData>::Help;
-inline constexpr auto& DirtyPipe = ServerCalls<st_PipeData>::Dirty;
-inline constexpr auto& CountPipe = ServerCalls<st_PipeData>::Count;
-inline constexpr auto& HandlePipe = ServerCalls<st_PipeData>::Handle;
-inline constexpr auto& AdjustPipe = ServerCalls<st_PipeData>::Adjust;
-inline constexpr auto& EventPipe = ServerCalls<st_PipeData>::Event;
-inline constexpr auto& TestPipe = ServerCalls<st_PipeData>::Test;
-inline constexpr auto& DownPipe = ServerCalls<st_PipeData>::Down;
-void DrawPipe(void* inst, st_LWWireDrawAccess* access);
-void* PanelPipe(void* inst);
-char const* BuildPipe(void* inst, st_MeshEditOp* op);
-void EndPipe(void* inst, int keep);
-void* GetPipe(void* inst, unsigned long id);
-int SetPipe(void* inst, unsigned long id, void* value);
+SERVER_OWN_CALLS(Pipe);
+SERVER_STANDARD_CALLS(Pipe, st_PipeData);
 void BtnPipeCloseClickFunc(XPanelId panel, int controlId);
 void BtnPipeUndoClickFunc(XPanelId panel, int controlId);

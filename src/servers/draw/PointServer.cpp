@@ -18,13 +18,9 @@ constexpr unsigned c_point_pick_mask = f_SnapPickCur | f_SnapPickPolEdg | f_Snap
 // The cross that marks the point: its half size in pixels.
 constexpr int c_point_cross_pixels = 6;
 
-st_HostToolCallbacks s_point_callbacks = {
-    &DonePoint,   &DrawPoint, &HelpPoint, &DirtyPoint, &CountPoint, &HandlePoint, nullptr,
-    &AdjustPoint, &DownPoint, nullptr,    nullptr,     &EventPoint, &PanelPoint};
+ServerToolFuncs s_point_tool = SERVER_TOOL_FUNCS(Point);
 
-st_PointData& PointData(void* inst) {
-    return *static_cast<st_PointData*>(inst);
-}
+constexpr auto& PointData = ServerCalls<st_PointData>::Data;
 
 Hnd* PointHnd(st_PointData const& d) {
     return d.tool != nullptr ? d.tool->m_hnd.GetObj() : nullptr;
@@ -33,10 +29,8 @@ Hnd* PointHnd(st_PointData const& d) {
 } // namespace
 
 int Activate_w_Point(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d = ServerToolNew<st_PointData>(version, global, local, result, &s_point_callbacks,
-                                          &TestPoint, &BuildPoint, &EndPoint);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_PointData> d(version, global, local, s_point_tool);
+    if (!d) return d.result;
     d->primary = new LwElements();
     d->snapMesh = new LwElements();
     SNAP_OPTIONS& so = options.m_obj->Snap();

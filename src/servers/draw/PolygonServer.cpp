@@ -21,14 +21,9 @@ VectorArray<Vec3<double>, double> chain;
 
 namespace {
 
-st_HostToolCallbacks s_polygon_callbacks = {
-    &DonePolygon,   &DrawPolygon,  &HelpPolygon,   &DirtyPolygon, &CountPolygon,
-    &HandlePolygon, nullptr,       &AdjustPolygon, &DownPolygon,  nullptr,
-    nullptr,        &EventPolygon, &PanelPolygon};
+ServerToolFuncs s_polygon_tool = SERVER_TOOL_FUNCS(Polygon);
 
-st_PolygonData& PolygonData(void* inst) {
-    return *static_cast<st_PolygonData*>(inst);
-}
+constexpr auto& PolygonData = ServerCalls<st_PolygonData>::Data;
 
 int PolygonOpt(int tag) {
     return ServerPrimOptInt(Opt::e_Pol, tag);
@@ -84,10 +79,8 @@ Pol* PolygonFindNew(Polys& result) {
 } // namespace
 
 int Activate_w_Polygon(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d = ServerToolNew<st_PolygonData>(version, global, local, result, &s_polygon_callbacks,
-                                            &TestPolygon, &BuildPolygon, &EndPolygon);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_PolygonData> d(version, global, local, s_polygon_tool);
+    if (!d) return d.result;
     d->primary = new LwElements();
     d->polys = new Polys(*d->primary);
     ServerMakeSnapModel(d->snapMesh, d->snap);
@@ -100,14 +93,9 @@ int Activate_w_Polygon(int version, HostGlobalFunc* global, void* local, void* /
 }
 
 void DonePolygon(void* inst) {
-    auto* d = static_cast<st_PolygonData*>(inst);
-    if (d == nullptr) return;
-    delete d->tool;
-    delete d->snap;
-    delete d->polys;
-    delete d->snapMesh;
-    delete d->primary;
-    delete d;
+    ServerDone<st_PolygonData>(inst, &st_PolygonData::tool, &st_PolygonData::snap,
+                               &st_PolygonData::polys, &st_PolygonData::snapMesh,
+                               &st_PolygonData::primary);
 }
 
 void DrawPolygon(void* inst, st_LWWireDrawAccess* access) {

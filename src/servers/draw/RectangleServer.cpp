@@ -23,10 +23,7 @@ VectorArray<Vec3<double>, double> rect_cuts;
 
 namespace {
 
-st_HostToolCallbacks s_rectangle_callbacks = {
-    &DoneRectangle,   &DrawRectangle,  &HelpRectangle,   &DirtyRectangle, &CountRectangle,
-    &HandleRectangle, nullptr,         &AdjustRectangle, &DownRectangle,  nullptr,
-    nullptr,          &EventRectangle, &PanelRectangle};
+ServerToolFuncs s_rectangle_tool = SERVER_TOOL_FUNCS(Rectangle);
 
 // The freeze tolerance a plain rectangle is cut into polygons with: a polyline has nothing to
 // freeze.
@@ -36,9 +33,7 @@ constexpr double c_rectangle_freeze = 1.0;
 constexpr std::size_t c_rectangle_lib_records[] = {556, 588, 620};
 constexpr int c_rectangle_lib_record_count = 3;
 
-st_RectangleData& RectangleData(void* inst) {
-    return *static_cast<st_RectangleData*>(inst);
-}
+constexpr auto& RectangleData = ServerCalls<st_RectangleData>::Data;
 
 int RectangleOpt(int tag) {
     return ServerPrimOptInt(Opt::e_Rect, tag);
@@ -47,11 +42,8 @@ int RectangleOpt(int tag) {
 } // namespace
 
 int Activate_w_Rectangle(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d =
-        ServerToolNew<st_RectangleData>(version, global, local, result, &s_rectangle_callbacks,
-                                        &TestRectangle, &BuildRectangle, &EndRectangle);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_RectangleData> d(version, global, local, s_rectangle_tool);
+    if (!d) return d.result;
     ServerPrimMakeModels(*d);
     d->existing = new Curs();
     d->fresh = new Curs();

@@ -58,21 +58,8 @@ extern VectorArray<Vec3<double>, double> rect_cuts;
 
 int Activate_w_Rectangle(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-void DoneRectangle(void* inst);
-inline constexpr auto& HelpRectangle = ServerCalls<st_RectangleData>::Help;
-inline constexpr auto& DirtyRectangle = ServerCalls<st_RectangleData>::Dirty;
-inline constexpr auto& CountRectangle = ServerCalls<st_RectangleData>::Count;
-inline constexpr auto& HandleRectangle = ServerCalls<st_RectangleData>::Handle;
-inline constexpr auto& AdjustRectangle = ServerCalls<st_RectangleData>::Adjust;
-inline constexpr auto& EventRectangle = ServerCalls<st_RectangleData>::Event;
-inline constexpr auto& TestRectangle = ServerCalls<st_RectangleData>::Test;
-inline constexpr auto& DownRectangle = ServerCalls<st_RectangleData>::Down;
-void DrawRectangle(void* inst, st_LWWireDrawAccess* access);
-void* PanelRectangle(void* inst);
-char const* BuildRectangle(void* inst, st_MeshEditOp* op);
-void EndRectangle(void* inst, int keep);
-void* GetRectangle(void* inst, unsigned long id);
-int SetRectangle(void* inst, unsigned long id, void* value);
+SERVER_OWN_CALLS(Rectangle);
+SERVER_STANDARD_CALLS(Rectangle, st_RectangleData);
 // The "Size Preset" pop-up: the presets of the size cell the panel was made for.
 int rectsize_popupcount(void* data);
 char const* rectsize_popupname(void* data, int index);

@@ -25,9 +25,7 @@ char const* const c_rectangle_bool_names[] = {"off", "add", "sub", "int", "cut",
 char const* const c_rectangle_prim_names[] = {"RECT", "LIB1D", "LIB2D", nullptr};
 char const* const c_rectangle_base_names[] = {"Center", "Corner", "Rotate", nullptr};
 
-st_RectangleData& RectangleOf(void* inst) {
-    return *static_cast<st_RectangleData*>(inst);
-}
+constexpr auto& RectangleOf = ServerCalls<st_RectangleData>::Data;
 // The library shown is the one of the new primitive.
 void RectanglePrimTaken(void* inst) {
     RectangleOf(inst).lib->ChangeLibIndex_LOCK(ServerPrimOptInt(Opt::e_Rect, RectObjOpt::e_Prim),

@@ -14,34 +14,23 @@ LwViewport ucsface_draw_viewport;
 
 namespace {
 
-st_HostToolCallbacks s_ucsface_callbacks = {
-    &DoneUCSface,   &DrawUCSface,  &HelpUCSface,   &DirtyUCSface, &CountUCSface,
-    &HandleUCSface, nullptr,       &AdjustUCSface, &DownUCSface,  nullptr,
-    nullptr,        &EventUCSface, &PanelUCSface};
+ServerToolFuncs s_ucsface_tool = SERVER_TOOL_FUNCS(UCSface);
 
-st_UCSfaceData& UcsFaceData(void* inst) {
-    return *static_cast<st_UCSfaceData*>(inst);
-}
+constexpr auto& UcsFaceData = ServerCalls<st_UCSfaceData>::Data;
 
 } // namespace
 
 int Activate_w_UCSface(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d = ServerToolNew<st_UCSfaceData>(version, global, local, result, &s_ucsface_callbacks,
-                                            &TestUCSface, &BuildUCSface, &EndUCSface);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_UCSfaceData> d(version, global, local, s_ucsface_tool);
+    if (!d) return d.result;
     ServerMakeSnapModel(d->snapMesh, d->snap);
     d->tool = new PointCsTool(e_PointCsDir);
     return ServerToolReady(*d->tool, d->codes);
 }
 
 void DoneUCSface(void* inst) {
-    auto* d = static_cast<st_UCSfaceData*>(inst);
-    if (d == nullptr) return;
-    delete d->tool;
-    delete d->snap;
-    delete d->snapMesh;
-    delete d;
+    ServerDone<st_UCSfaceData>(inst, &st_UCSfaceData::tool, &st_UCSfaceData::snap,
+                               &st_UCSfaceData::snapMesh);
 }
 
 char const* HelpUCSface(void* /*inst*/, st_LWToolEvent* /*ev*/) {

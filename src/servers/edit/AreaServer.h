@@ -49,28 +49,12 @@ enum e_VolumeCtl : unsigned long {
 int Activate_w_AreaTool(int version, HostGlobalFunc* global, void* local, void* serverData);
 int Activate_w_VolumeTool(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-void DoneArea(void* inst);
-inline constexpr auto& HelpArea = ServerCalls<st_AreaData>::Help;
-inline constexpr auto& DirtyArea = ServerCalls<st_AreaData>::Dirty;
-inline constexpr auto& TestArea = ServerCalls<st_AreaData>::Test;
-void DrawArea(void* inst, st_LWWireDrawAccess* access);
+SERVER_OWN_CALLS(Area);
+SERVER_BIND_CALLS(Area, ServerCalls<st_AreaData>, Help, Dirty, Test);
 int DownArea(void* inst, st_LWToolEvent* ev);
 void EventArea(void* inst, int code);
-void* PanelArea(void* inst);
-char const* BuildArea(void* inst, st_MeshEditOp* op);
-void EndArea(void* inst, int keep);
-void* GetArea(void* inst, unsigned long id);
-int SetArea(void* inst, unsigned long id, void* value);
 
-void DoneVolume(void* inst);
-inline constexpr auto& HelpVolume = ServerCalls<st_VolumeData>::Help;
-inline constexpr auto& DirtyVolume = ServerCalls<st_VolumeData>::Dirty;
-inline constexpr auto& TestVolume = ServerCalls<st_VolumeData>::Test;
-void DrawVolume(void* inst, st_LWWireDrawAccess* access);
+SERVER_OWN_CALLS(Volume);
+SERVER_BIND_CALLS(Volume, ServerCalls<st_VolumeData>, Help, Dirty, Test);
 int DownVolume(void* inst, st_LWToolEvent* ev);
 void EventVolume(void* inst, int code);
-void* PanelVolume(void* inst);
-char const* BuildVolume(void* inst, st_MeshEditOp* op);
-void EndVolume(void* inst, int keep);
-void* GetVolume(void* inst, unsigned long id);
-int SetVolume(void* inst, unsigned long id, void* value);

@@ -15,14 +15,9 @@
 
 namespace {
 
-st_HostToolCallbacks s_array_clone_callbacks = {
-    &DoneArrayClone,   &DrawArrayClone,  &HelpArrayClone,   &DirtyArrayClone, &CountArrayClone,
-    &HandleArrayClone, nullptr,          &AdjustArrayClone, &DownArrayClone,  nullptr,
-    &UpArrayClone,     &EventArrayClone, &PanelArrayClone};
+ServerToolFuncs s_array_clone_tool = SERVER_TOOL_FUNCS_UP(ArrayClone);
 
-st_ArrayCloneData& ArrayCloneData(void* inst) {
-    return *static_cast<st_ArrayCloneData*>(inst);
-}
+constexpr auto& ArrayCloneData = ServerCalls<st_ArrayCloneData>::Data;
 
 // The integer of the options tree's tag; 0 before start-up.
 int ArrayCloneOptInt(int tag) {
@@ -55,11 +50,8 @@ void ArrayCloneDefaultSizes(st_ArrayCloneData& d) {
 } // namespace
 
 int Activate_ArrayClone(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d =
-        XformBegin<st_ArrayCloneData>(version, global, local, &s_array_clone_callbacks,
-                                      &TestArrayClone, &BuildArrayClone, &EndArrayClone, result);
-    if (d == nullptr) return result;
+    auto d = XformBegin<st_ArrayCloneData>(version, global, local, s_array_clone_tool);
+    if (!d) return d.result;
     ArrayTool* t = d->tool = new ArrayTool();
     static_cast<BoolCell*>(t->TagM(CsTool::e_DepthButt).GetDirt())->ValM() = false;
     Tag* x = ServerOptTag(Opt::e_ArrayCloneCountX);

@@ -78,14 +78,10 @@ bool CloneToIsVecRow(ServerRow const& r) {
 
 // ---- Activation ---------------------------------------------------------------------------------
 
-int CloneToActivate(int version, HostGlobalFunc* global, void* local,
-                    st_HostToolCallbacks* callbacks, int (*test)(void*),
-                    char const* (*build)(void*, st_MeshEditOp*), void (*end)(void*, int),
+int CloneToActivate(int version, HostGlobalFunc* global, void* local, ServerToolFuncs& funcs,
                     CloneToMake make, void (*ini)(st_CloneToData&)) {
-    int result = VH_ACTIVATE_OK;
-    auto* d =
-        ServerToolNew<st_CloneToData>(version, global, local, result, callbacks, test, build, end);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_CloneToData> d(version, global, local, funcs);
+    if (!d) return d.result;
     ServerPrimMakeModels<st_CloneToData>(*d);
     d->lib = ServerMakeLibrary(*d->primary, c_clone_to_lib_entries,
                                static_cast<int>(std::size(c_clone_to_lib_entries)),
@@ -102,14 +98,10 @@ int CloneToActivate(int version, HostGlobalFunc* global, void* local,
 // ---- Callbacks ----------------------------------------------------------------------------------
 
 void CloneToDone(void* inst) {
-    auto* d = static_cast<st_CloneToData*>(inst);
-    if (d == nullptr) return;
-    delete d->clone; // with its tool and its library
-    delete d->work;
-    delete d->primary;
-    delete d->snap;
-    delete d->snapMesh;
-    delete d;
+    // The clone goes with its tool and its library.
+    ServerDone<st_CloneToData>(inst, &st_CloneToData::clone, &st_CloneToData::work,
+                               &st_CloneToData::primary, &st_CloneToData::snap,
+                               &st_CloneToData::snapMesh);
 }
 
 char const* CloneToHelp(void* /*inst*/, st_LWToolEvent* /*ev*/) {

@@ -13,25 +13,16 @@ VectorArray<Vec3<double>, double> draw_cur_points;
 
 namespace {
 
-st_HostToolCallbacks s_curve_convert_callbacks = {&DoneCurveToLWCurve,
-                                                  &DrawCurveToLWCurve,
-                                                  &HelpCurveToLWCurve,
-                                                  &DirtyCurveToLWCurve,
-                                                  nullptr,
-                                                  nullptr,
-                                                  nullptr,
-                                                  nullptr,
-                                                  nullptr,
-                                                  nullptr,
-                                                  nullptr,
-                                                  nullptr,
-                                                  &PanelCurveToLWCurve};
+ServerToolFuncs s_curve_convert_tool = {
+    {&DoneCurveToLWCurve, &DrawCurveToLWCurve, &HelpCurveToLWCurve, &DirtyCurveToLWCurve, nullptr,
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &PanelCurveToLWCurve},
+    &TestCurveToLWCurve,
+    &BuildCurveToLWCurve,
+    &EndCurveToLWCurve};
 
 using Samples = VectorArray<Vec3<double>, double>;
 
-st_CurveConvert& CurveConvertData(void* inst) {
-    return *static_cast<st_CurveConvert*>(inst);
-}
+constexpr auto& CurveConvertData = ServerCalls<st_CurveConvert>::Data;
 
 void CurveConvertShow(Samples const& samples) {
     for (int i = 0; i < samples.Length(); ++i) draw_cur_points.Add(samples[i], 64);
@@ -131,11 +122,7 @@ void CurveConvertToChains(LwElements& m, Curs& curs, int n) {
 
 int Activate_w_CurveConvert(int version, HostGlobalFunc* global, void* local,
                             void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    ConvertBegin<st_CurveConvert>(version, global, local, &s_curve_convert_callbacks,
-                                  &TestCurveToLWCurve, &BuildCurveToLWCurve, &EndCurveToLWCurve,
-                                  result);
-    return result;
+    return ConvertBegin<st_CurveConvert>(version, global, local, s_curve_convert_tool).result;
 }
 
 void DrawCurveToLWCurve(void* inst, st_LWWireDrawAccess* access) {

@@ -13,14 +13,9 @@
 
 namespace {
 
-st_HostToolCallbacks s_distance_callbacks = {
-    &DoneDistance,   &DrawDistance,  &HelpDistance,   &DirtyDistance, &CountDistance,
-    &HandleDistance, nullptr,        &AdjustDistance, &DownDistance,  nullptr,
-    nullptr,         &EventDistance, &PanelDistance};
+st_HostToolCallbacks s_distance_callbacks = SERVER_TOOL_CALLBACKS(Distance);
 
-st_HostToolCallbacks s_angle_callbacks = {
-    &DoneAngle,   &DrawAngle, &HelpAngle, &DirtyAngle, &CountAngle, &HandleAngle, nullptr,
-    &AdjustAngle, &DownAngle, nullptr,    nullptr,     &EventAngle, &PanelAngle};
+st_HostToolCallbacks s_angle_callbacks = SERVER_TOOL_CALLBACKS(Angle);
 
 // The first steps of both activations: the record with its snap model and the scene's snapping
 // engine over it. Null, with result set, when the host's call is refused.
@@ -42,12 +37,7 @@ int MeasureToolBegun(D& d) {
 
 template <class D>
 void MeasureToolDone(void* inst) {
-    D* d = static_cast<D*>(inst);
-    if (d == nullptr) return;
-    delete d->tool;
-    delete d->snap;
-    delete d->snapMesh;
-    delete d;
+    ServerDone<D>(inst, &D::tool, &D::snap, &D::snapMesh);
 }
 
 // The snap model read again when the layers changed; otherwise handed the build's operation.

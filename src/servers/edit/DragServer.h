@@ -33,12 +33,8 @@ enum e_DragCtl : unsigned long {
 
 int Activate_Drag(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-void DoneDrag(void* inst);
-inline constexpr auto& HelpDrag = ServerCalls<st_DragData>::Help;
-inline constexpr auto& DirtyDrag = ServerCalls<st_DragData>::Dirty;
-inline constexpr auto& HandleDrag = ServerCalls<st_DragData>::Handle;
-inline constexpr auto& AdjustDrag = ServerCalls<st_DragData>::Adjust;
-inline constexpr auto& TestDrag = ServerCalls<st_DragData>::Test;
+SERVER_OWN_CALLS(Drag);
+SERVER_BIND_CALLS(Drag, ServerCalls<st_DragData>, Help, Dirty, Handle, Adjust, Test);
 // The frame's press, always into the running edit (the alternate button starts none).
 int DownDrag(void* inst, st_LWToolEvent* ev);
 // The release commits the drag: the tool reset, the previews emptied, the result kept and a
@@ -46,9 +42,3 @@ int DownDrag(void* inst, st_LWToolEvent* ev);
 void UpDrag(void* inst, st_LWToolEvent* ev);
 // Reset (1) resets the tool; activate (2) and drop (0) only while a drag is held.
 void EventDrag(void* inst, int code);
-void DrawDrag(void* inst, st_LWWireDrawAccess* access);
-void* PanelDrag(void* inst);
-char const* BuildDrag(void* inst, st_MeshEditOp* op);
-void EndDrag(void* inst, int keep);
-void* GetDrag(void* inst, unsigned long id);
-int SetDrag(void* inst, unsigned long id, void* value);

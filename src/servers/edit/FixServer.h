@@ -35,16 +35,8 @@ struct st_AnalyzeData {
 enum e_AnalyzeCtl : unsigned long { e_AnalyzeCtlShow = 0x8000 };
 
 int Activate_w_AnalyzeTool(int version, HostGlobalFunc* global, void* local, void* serverData);
-void DoneAnalyze(void* inst);
-inline constexpr auto& HelpAnalyze = ServerCalls<st_AnalyzeData>::Help;
-inline constexpr auto& DirtyAnalyze = ServerCalls<st_AnalyzeData>::Dirty;
-inline constexpr auto& TestAnalyze = ServerCalls<st_AnalyzeData>::Test;
-void DrawAnalyze(void* inst, st_LWWireDrawAccess* access);
+SERVER_OWN_CALLS(Analyze);
+SERVER_BIND_CALLS(Analyze, ServerCalls<st_AnalyzeData>, Help, Dirty, Test);
 int DownAnalyze(void* inst, st_LWToolEvent* ev);
-void* PanelAnalyze(void* inst);
-char const* BuildAnalyze(void* inst, st_MeshEditOp* op);
-void EndAnalyze(void* inst, int keep);
-void* GetAnalyze(void* inst, unsigned long id);
-int SetAnalyze(void* inst, unsigned long id, void* value);
 // The rays Draw shows now (for the viewports and the tests).
 void AnalyzeRays(st_AnalyzeData& d, std::vector<BRay<double>>& out);

@@ -23,9 +23,7 @@ st_HostToolCallbacks s_lib3d_callbacks = {&Donelib3d, &Drawlib3d, &Helplib3d, &D
                                           nullptr,    nullptr,    nullptr,    &Downlib3d,  nullptr,
                                           nullptr,    nullptr,    &Panel3dlib};
 
-st_LibAddData& LibAddData(void* inst) {
-    return *static_cast<st_LibAddData*>(inst);
-}
+constexpr auto& LibAddData = ServerCalls<st_LibAddData>::Data;
 
 // The first steps of the three activations: the record with its primary model, working object
 // and library (the legacy block's record at offset current), installed; test 1.
@@ -133,12 +131,8 @@ int Activate_w_lib3d(int version, HostGlobalFunc* global, void* local, void* /*s
 }
 
 void Donelib1d(void* inst) {
-    auto* d = static_cast<st_LibAddData*>(inst);
-    if (d == nullptr) return;
-    delete d->lib;
-    delete d->work;
-    delete d->primary;
-    delete d;
+    ServerDone<st_LibAddData>(inst, &st_LibAddData::lib, &st_LibAddData::work,
+                              &st_LibAddData::primary);
 }
 
 int Downlib1d(void* /*inst*/, st_LWToolEvent* /*ev*/) {

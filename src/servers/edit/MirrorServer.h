@@ -34,19 +34,6 @@ enum e_MirrorCtl : unsigned long {
 
 int Activate_w_MirrorTool(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-void DoneMirror(void* inst);
-inline constexpr auto& HelpMirror = ServerCalls<st_MirrorData>::Help;
-inline constexpr auto& DirtyMirror = ServerCalls<st_MirrorData>::Dirty;
-inline constexpr auto& CountMirror = ServerCalls<st_MirrorData>::Count;
-inline constexpr auto& HandleMirror = ServerCalls<st_MirrorData>::Handle;
-inline constexpr auto& AdjustMirror = ServerCalls<st_MirrorData>::Adjust;
-inline constexpr auto& EventMirror = ServerCalls<st_MirrorData>::Event;
-inline constexpr auto& TestMirror = ServerCalls<st_MirrorData>::Test;
+SERVER_OWN_CALLS(Mirror);
+SERVER_STANDARD_CALLS(Mirror, st_MirrorData);
 // The press is the frame's own: the next drag refreshes the line.
-inline constexpr auto& DownMirror = ServerCalls<st_MirrorData>::Down;
-void DrawMirror(void* inst, st_LWWireDrawAccess* access);
-void* PanelMirror(void* inst);
-char const* BuildMirror(void* inst, st_MeshEditOp* op);
-void EndMirror(void* inst, int keep);
-void* GetMirror(void* inst, unsigned long id);
-int SetMirror(void* inst, unsigned long id, void* value);

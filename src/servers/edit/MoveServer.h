@@ -41,18 +41,6 @@ enum e_MoveCtl : unsigned long {
 
 int Activate_w_MoveTool(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-void DoneMove(void* inst);
-inline constexpr auto& HelpMove = ServerCalls<st_MoveData>::Help;
-inline constexpr auto& DirtyMove = ServerCalls<st_MoveData>::Dirty;
-inline constexpr auto& CountMove = ServerCalls<st_MoveData>::Count;
-inline constexpr auto& HandleMove = ServerCalls<st_MoveData>::Handle;
-inline constexpr auto& AdjustMove = ServerCalls<st_MoveData>::Adjust;
-inline constexpr auto& EventMove = ServerCalls<st_MoveData>::Event;
-inline constexpr auto& TestMove = ServerCalls<st_MoveData>::Test;
+SERVER_OWN_CALLS(Move);
+SERVER_SHARED_CALLS(Move, st_MoveData);
 inline constexpr auto& DownMove = ServerCalls<st_MoveData>::DownRefresh;
-void DrawMove(void* inst, st_LWWireDrawAccess* access);
-void* PanelMove(void* inst);
-char const* BuildMove(void* inst, st_MeshEditOp* op);
-void EndMove(void* inst, int keep);
-void* GetMove(void* inst, unsigned long id);
-int SetMove(void* inst, unsigned long id, void* value);

@@ -11,14 +11,14 @@
 
 namespace {
 
-st_HostToolCallbacks s_quad_nurbs_callbacks = {
-    &DoneQuadNurbs, &DrawQuadNurbs, &HelpQuadNurbs, &DirtyQuadNurbs, nullptr,
-    nullptr,        nullptr,        nullptr,        &DownQuadNurbs,  nullptr,
-    nullptr,        nullptr,        &PanelQuadNurbs};
+ServerToolFuncs s_quad_nurbs_tool = {{&DoneQuadNurbs, &DrawQuadNurbs, &HelpQuadNurbs,
+                                      &DirtyQuadNurbs, nullptr, nullptr, nullptr, nullptr,
+                                      &DownQuadNurbs, nullptr, nullptr, nullptr, &PanelQuadNurbs},
+                                     &TestQuadNurbs,
+                                     &BuildQuadNurbs,
+                                     &EndQuadNurbs};
 
-st_QuadNurbsData& QuadNurbsData(void* inst) {
-    return *static_cast<st_QuadNurbsData*>(inst);
-}
+constexpr auto& QuadNurbsData = ServerCalls<st_QuadNurbsData>::Data;
 
 // The surface of one grid over the store: the grid points as its control net, or a surface
 // through them; null when the grid gives none (an interpolation closed both ways, a singular
@@ -78,10 +78,7 @@ void QuadNurbsTieBorder(NSurf& ns, Points<double>& store, DynamicGrid<int> const
 
 int Activate_w_QuadNurbsTool(int version, HostGlobalFunc* global, void* local,
                              void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    ConvertBegin<st_QuadNurbsData>(version, global, local, &s_quad_nurbs_callbacks, &TestQuadNurbs,
-                                   &BuildQuadNurbs, &EndQuadNurbs, result);
-    return result;
+    return ConvertBegin<st_QuadNurbsData>(version, global, local, s_quad_nurbs_tool).result;
 }
 
 void DrawQuadNurbs(void* inst, st_LWWireDrawAccess* access) {

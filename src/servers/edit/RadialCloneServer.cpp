@@ -11,26 +11,15 @@
 
 namespace {
 
-st_HostToolCallbacks s_radial_clone_callbacks = {&DoneRadialClone,  &DrawRadialClone,
-                                                 &HelpRadialClone,  &DirtyRadialClone,
-                                                 &CountRadialClone, &HandleRadialClone,
-                                                 nullptr,           &AdjustRadialClone,
-                                                 &DownRadialClone,  nullptr,
-                                                 nullptr,           &EventRadialClone,
-                                                 &PanelRadialClone};
+ServerToolFuncs s_radial_clone_tool = SERVER_TOOL_FUNCS(RadialClone);
 
-st_RadialCloneData& RadialCloneData(void* inst) {
-    return *static_cast<st_RadialCloneData*>(inst);
-}
+constexpr auto& RadialCloneData = ServerCalls<st_RadialCloneData>::Data;
 
 } // namespace
 
 int Activate_RadialClone(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d = XformBegin<st_RadialCloneData>(version, global, local, &s_radial_clone_callbacks,
-                                             &TestRadialClone, &BuildRadialClone, &EndRadialClone,
-                                             result);
-    if (d == nullptr) return result;
+    auto d = XformBegin<st_RadialCloneData>(version, global, local, s_radial_clone_tool);
+    if (!d) return d.result;
     AngleTool* t = d->tool = new AngleTool();
     if (int* mode = t->TagM(AngleTool::e_Mode).IntDirt()) *mode = 0;
     for (auto const& [toolTag, optTag] :

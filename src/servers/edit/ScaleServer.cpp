@@ -16,13 +16,9 @@
 
 namespace {
 
-st_HostToolCallbacks s_scale_callbacks = {
-    &DoneScale,   &DrawScale, &HelpScale, &DirtyScale, &CountScale, &HandleScale, nullptr,
-    &AdjustScale, &DownScale, nullptr,    nullptr,     &EventScale, &PanelScale};
+ServerToolFuncs s_scale_tool = SERVER_TOOL_FUNCS(Scale);
 
-st_ScaleData& ScaleData(void* inst) {
-    return *static_cast<st_ScaleData*>(inst);
-}
+constexpr auto& ScaleData = ServerCalls<st_ScaleData>::Data;
 
 // The work-plane buttons that pick the type, in their cage positions.
 struct ScaleTypeButton {
@@ -36,10 +32,8 @@ constexpr std::array<ScaleTypeButton, 3> c_scale_type_buttons{
 } // namespace
 
 int Activate_w_ScaleTool(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d = XformBegin<st_ScaleData>(version, global, local, &s_scale_callbacks, &TestScale,
-                                       &BuildScale, &EndScale, result);
-    if (d == nullptr) return result;
+    auto d = XformBegin<st_ScaleData>(version, global, local, s_scale_tool);
+    if (!d) return d.result;
     VectorTool* t = d->tool = new VectorTool();
     if (int* mode = t->TagM(VectorTool::e_Mode).IntDirt()) *mode = VectorTool::e_ModeScale;
     t->IniDefBut();

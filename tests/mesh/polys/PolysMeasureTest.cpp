@@ -519,6 +519,76 @@ TEST(PolysMeasure, VolumeTestOfFansAndOddUses) {
     }
 }
 
+// Whether a set is closed does not depend on whether its caller built the topology first: a
+// set never built, or grown after the build, gets the answer of the same set built afresh.
+TEST(PolysMeasure, VolumeTestWithoutBuiltTopology) {
+    struct Case {
+        char const* what;
+        std::function<void(PolysMeasureSet&)> make;
+        bool closed;
+    } const cases[] = {
+        {"closed cube, never built",
+         [](PolysMeasureSet& t) {
+             MakeCube(t);
+             t.s.ResetTopo();
+         },
+         true},
+        {"cube without its top, never built",
+         [](PolysMeasureSet& t) {
+             MakeCube(t);
+             t.s.m_pols.Delete(Arr({kPolysMeasureTop}));
+             t.s.ResetTopo();
+         },
+         false},
+        {"closed cube, then a loose square on new points",
+         [](PolysMeasureSet& t) {
+             MakeCube(t);
+             t.Pts({V3(3, 0, 0), V3(4, 0, 0), V3(4, 1, 0), V3(3, 1, 0)});
+             t.Add({8, 9, 10, 11});
+         },
+         false},
+        {"closed cube, then a second closed cube on new points",
+         [](PolysMeasureSet& t) {
+             MakeCube(t);
+             for (int i = 0; i < 8; ++i) t.Pts({V3(3 + (i & 1), (i >> 1) & 1, (i >> 2) & 1)});
+             for (std::vector<int> f : {std::vector<int>{0, 2, 3, 1},
+                                        {4, 5, 7, 6},
+                                        {0, 1, 5, 4},
+                                        {2, 6, 7, 3},
+                                        {0, 4, 6, 2},
+                                        {1, 3, 7, 5}}) {
+                 for (int& v : f) v += 8;
+                 t.Add(f);
+             }
+         },
+         true},
+        {"closed L prism, never built",
+         [](PolysMeasureSet& t) {
+             MakeL(t);
+             t.s.ResetTopo();
+         },
+         true},
+        {"L prism without one side, never built",
+         [](PolysMeasureSet& t) {
+             MakeL(t);
+             t.s.m_pols.Delete(Arr({kPolysMeasureS3}));
+             t.s.ResetTopo();
+         },
+         false},
+    };
+    for (Case const& c : cases) {
+        PolysMeasureSet t;
+        c.make(t);
+        ASSERT_FALSE(t.s.IsPolTopoBuilt()) << c.what;
+        EXPECT_EQ(t.s.IsPolVolumeObj(), c.closed) << c.what;
+        // The answer is read from the polygons; the set's own cache is left as it was.
+        EXPECT_FALSE(t.s.IsPolTopoBuilt()) << c.what;
+        t.Topo();
+        EXPECT_EQ(t.s.IsPolVolumeObj(), c.closed) << c.what;
+        EXPECT_EQ(ClosedEdgeByEdge(t.s), c.closed) << c.what;
+    }
+}
+
 TEST(PolysMeasure, CutChordAtBridgeVertexTriesEveryPosition) {
     // A square with a vertex cut at corner 0 and one inside the opposite edge: the chord
     // runs across the interior.

@@ -3,6 +3,7 @@
 #include "geom/elem/Polygon2D.h"
 #include "geom/segment/BaseSegment.h"
 #include "mesh/polys/Pol.h"
+#include "mesh/polys/PolNormal.h"
 #include "mesh/polys/Polys.h"
 #include "mesh/polys/Surf.h"
 #include "mesh/polys/UVMap.h"
@@ -14,7 +15,10 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <map>
+#include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -116,16 +120,40 @@ void MakeUnitCube(PolysTriSet& t) {
         t.Add(f);
 }
 
-// The signed volume the triangles enclose (divergence theorem over their corners).
-double TriangleVolume(PolysTriSet const& t) {
+// The signed volume the polygons enclose (divergence theorem over a fan of each polygon's
+// corners), or only the triangles among them.
+double FanVolume(PolysTriSet const& t, bool trianglesOnly = false) {
     double v = 0;
     for (int i = 0; i < t.s.m_pols.Length(); ++i) {
         Pol const* p = t.s.m_pols[i];
-        if (p == nullptr || p->Length() != 3) continue;
-        V3 const a = t.P(p->m_polPnt[0]), b = t.P(p->m_polPnt[1]), c = t.P(p->m_polPnt[2]);
-        v += a.Dot(b.Cross(c)) / 6;
+        if (p == nullptr || (trianglesOnly && p->Length() != 3)) continue;
+        V3 const a = t.P(p->m_polPnt[0]);
+        for (int k = 1; k + 1 < p->Length(); ++k)
+            v += a.Dot(t.P(p->m_polPnt[k]).Cross(t.P(p->m_polPnt[k + 1]))) / 6;
     }
     return v;
+}
+
+double TriangleVolume(PolysTriSet const& t) {
+    return FanVolume(t, true);
+}
+
+// The corners of a regular polygon of n sides and radius r about c, in the plane z = c.z,
+// clockwise seen from +z.
+std::vector<V3> ClockwiseRing(int n, double r, V3 const& c) {
+    std::vector<V3> out;
+    for (int k = 0; k < n; ++k) {
+        double const a = -2 * std::numbers::pi * k / n;
+        out.push_back(c + V3(r * std::cos(a), r * std::sin(a), 0));
+    }
+    return out;
+}
+
+// The unit normal of the whole outline of polygon i (Newell), (0, 0, 0) without one.
+V3 OutlineFacing(PolysTriSet const& t, int i) {
+    V3 n(0, 0, 0);
+    PolNormal(t.s.m_pnts, t.s.m_pols[i]->m_polPnt, n);
+    return n;
 }
 
 } // namespace
@@ -344,6 +372,110 @@ TEST(PolysTri, AlignRotatesPastDegenerateFirstCorner) {
     d.s.AlignPolygonUV(0, V3(0, 0, -1));
     EXPECT_EQ(Vec(d.s.m_pols[0]->m_polPnt), (std::vector<int>{0, 1, 2}));
     d.ExpectUvFollows();
+}
+
+TEST(PolysTri, AlignTurnsFinePolygonsByTheirWholeOutline) {
+    // Beyond 2 pi / 0.001 = 6283.2 sides every corner of a regular polygon is within the corner
+    // tolerance of straight, so no corner gives a normal; the outline still faces a side.
+    struct Case {
+        int n;
+        double r;
+        V3 c;
+    } const cases[] = {
+        {8, 1.0, V3(0, 0, 0)},
+        {6283, 1.0, V3(0, 0, 0)},
+        {6284, 1.0, V3(0, 0, 0)},
+        {10000, 50.0, V3(1e3, -2e3, 7)},
+    };
+    for (Case const& c : cases) {
+        for (V3 const& dir : {V3(0, 0, 1), V3(0.3, -0.2, 1), V3(0, 0, -1)}) {
+            SCOPED_TRACE(std::to_string(c.n) + " sides, dir z " + std::to_string(dir.z));
+            PolysTriSet t;
+            t.Pts(ClockwiseRing(c.n, c.r, c.c));
+            std::vector<int> chain(c.n);
+            for (int k = 0; k < c.n; ++k) chain[k] = k;
+            t.Add(chain);
+            t.MakeUv();
+            t.s.m_polTopo.AllocPntPolI();
+            t.s.m_pols[0]->Alloc2d();
+            t.s.AlignPolygonUV(0, dir);
+
+            V3 const facing = OutlineFacing(t, 0);
+            EXPECT_NEAR(facing.x, 0.0, 1e-9);
+            EXPECT_NEAR(facing.y, 0.0, 1e-9);
+            EXPECT_NEAR(facing.z, dir.z > 0 ? 1.0 : -1.0, 1e-9);
+            // Turned over keeping its start, or left as it was.
+            std::vector<int> want = chain;
+            if (dir.z > 0) std::reverse(want.begin() + 1, want.end());
+            EXPECT_EQ(Vec(t.s.m_pols[0]->m_polPnt), want);
+            t.ExpectUvFollows();
+            // The topology follows the new order.
+            for (int k = 0; k < c.n; k += c.n / 7) {
+                DynamicArray<int> at;
+                ASSERT_EQ(t.s.m_polTopo.PntInPolIncid(at, want[k], 0), 1);
+                EXPECT_EQ(at[0], k);
+            }
+            if (dir.z > 0) {
+                EXPECT_EQ(t.s.m_pols[0]->m_pol2d.m_obj, nullptr);
+            }
+        }
+    }
+
+    // A fine chain without area (all on one line) still gives no facing: unchanged.
+    PolysTriSet d;
+    std::vector<V3> line;
+    std::vector<int> chain;
+    for (int k = 0; k < 7000; ++k) {
+        line.push_back(V3(k < 3500 ? k : 7000 - k, 0, 0));
+        chain.push_back(k);
+    }
+    d.Pts(line);
+    d.Add(chain);
+    d.MakeUv();
+    d.s.AlignPolygonUV(0, V3(0, 0, 1));
+    EXPECT_EQ(Vec(d.s.m_pols[0]->m_polPnt), chain);
+    d.ExpectUvFollows();
+}
+
+TEST(PolysTri, AlignClosesAFinelyDividedCylinder) {
+    // Both caps listed the way the circle runs, clockwise seen from +z; the sides face out.
+    // Turning the caps to face up and down makes the cylinder enclose its volume.
+    for (int n : {64, 7000}) {
+        SCOPED_TRACE(n);
+        double const r = 2.0, h = 3.0;
+        PolysTriSet t;
+        t.Pts(ClockwiseRing(n, r, V3(0, 0, 0)));
+        t.Pts(ClockwiseRing(n, r, V3(0, 0, h)));
+        std::vector<int> bottom(n), top(n);
+        for (int k = 0; k < n; ++k) {
+            bottom[k] = k;
+            top[k] = n + k;
+        }
+        int const b = t.Add(bottom);
+        int const u = t.Add(top);
+        for (int k = 0; k < n; ++k) {
+            int const k1 = (k + 1) % n;
+            t.Add({k1, k, n + k, n + k1});
+        }
+        t.s.m_polTopo.AllocPntPolI();
+        t.s.AlignPolygonUV(b, V3(0, 0, -1));
+        t.s.AlignPolygonUV(u, V3(0, 0, 1));
+        double const prism = 0.5 * n * r * r * std::sin(2 * std::numbers::pi / n) * h;
+        EXPECT_NEAR(FanVolume(t), prism, 1e-9 * prism);
+        EXPECT_TRUE(t.s.IsPolVolumeObj());
+        // Every edge runs once each way: the facings agree across the rims.
+        std::map<std::pair<int, int>, int> runs;
+        for (int i = 0; i < t.s.m_pols.Length(); ++i) {
+            DynamicArray<int> const& c = t.s.m_pols[i]->m_polPnt;
+            for (int k = 0; k < c.Length(); ++k) ++runs[{c[k], c[(k + 1) % c.Length()]}];
+        }
+        int unpaired = 0;
+        for (auto const& [e, count] : runs) {
+            auto const back = runs.find({e.second, e.first});
+            if (count != 1 || back == runs.end() || back->second != 1) ++unpaired;
+        }
+        EXPECT_EQ(unpaired, 0);
+    }
 }
 
 TEST(PolysTri, FlipAllTwiceRestoresAndInvalidatesTopology) {

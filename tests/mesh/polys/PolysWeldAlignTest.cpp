@@ -316,8 +316,8 @@ TEST(PolysWeldAlign, MergePolyPointsUVWeldsLongPolygons) {
 
 TEST(PolysWeldAlign, AlignPolygonUVMatchesTheRotatingSweep) {
     std::vector<WaCase> cases = WaCases();
-    // Turning needs a normal somewhere: fine rings (every corner within 0.001 of straight),
-    // rings with a few real corners, concave outlines started at a reflex corner.
+    // Fine rings (every corner within 0.001 of straight: the whole outline decides), rings
+    // with a few real corners, concave outlines started at a reflex corner.
     for (int n : {3, 50, 7000}) {
         WaCase c = WaRing(n, 10.0, 1e-6, 1, 0, 0.0);
         c.name = "fine ring " + std::to_string(n);
@@ -357,6 +357,14 @@ TEST(PolysWeldAlign, AlignPolygonUVMatchesTheRotatingSweep) {
                 want = Vec(w);
                 for (int r = 0; r < shift; ++r) WaRotateRightOne(uv);
                 if (flipped) WaFlipKeepFirst(uv);
+            } else {
+                // No corner gives a normal: the chain keeps its start and turns over when the
+                // whole outline faces away.
+                WaV3 whole;
+                if (PolNormal(s.polys.m_pnts, Arr(c.chain), whole) && whole.Dot(dir) < 0.0) {
+                    WaFlipKeepFirst(want);
+                    WaFlipKeepFirst(uv);
+                }
             }
             s.polys.AlignPolygonUV(0, dir);
             EXPECT_EQ(s.Chain(), want);
