@@ -83,11 +83,13 @@ bool DxfBoundCounts(char const* data, std::size_t size, std::string& out) {
         }
         for (DxfReservingCount const& r : c_dxfReservingCounts) {
             if (code != r.count || entity != r.entity) continue;
-            // As dxflib reads the count.
+            // As dxflib reads the count. A negative one reserves nothing and keeps no item, but
+            // the least int makes dxflib write through its empty list: it becomes 0.
             long long const asked = static_cast<int>(std::strtol(value.c_str(), nullptr, 10));
             if (!items.counted) items.Count(reader);
-            if (asked > items.Of(r.item))
-                patches.push_back(Patch{reader.ValueLine(), std::to_string(items.Of(r.item))});
+            long long const held = items.Of(r.item);
+            if (asked < 0 || asked > held)
+                patches.push_back(Patch{reader.ValueLine(), std::to_string(asked < 0 ? 0 : held)});
             break;
         }
     }

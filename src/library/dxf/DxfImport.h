@@ -56,9 +56,10 @@ private:
 // Reads the file (or the bytes in memory, or a stream) into the receiver and finishes it
 // (CdxfBObj::Finish); false when it cannot be opened. The three share one reader. A count that
 // makes dxflib reserve room for the vertices, control points, knots or fit points that follow is
-// first lowered to the number of those the entity holds (found with DxfGroupReader): dxflib
-// reserves and clears what the count asks for, so a damaged count would take gigabytes from a
-// file of a hundred bytes, or fail.
+// first lowered to the number of those the entity holds (found with DxfGroupReader), a negative
+// one raised to 0: dxflib reserves and clears what the count asks for, so a damaged count would
+// take gigabytes from a file of a hundred bytes, fail, or (the least int) write through a null
+// list.
 bool DxfReadFile(char const* path, CdxfBObj& rec);
 bool DxfReadMemory(char const* data, std::size_t size, CdxfBObj& rec);
 bool DxfReadStream(std::istream& in, CdxfBObj& rec);

@@ -685,6 +685,25 @@ TEST(DxfImportTest, ACountBeyondTheItemsThatFollowReservesOnlyWhatTheFileHolds) 
         ExpectNear(End(fit), Vec3<double>(12, 0, 0));
         EXPECT_EQ(im.rec.m_report.Count("LEADER not imported"), 1);
     }
+    // A negative count keeps no item, as dxflib reads it; the least int (also as 2^31, which
+    // dxflib wraps to it) must not make dxflib write through the list it never reserved.
+    for (char const* count : {"-5", "-2147483648", "2147483648"}) {
+        SCOPED_TRACE(count);
+        DxfText b;
+        b.G(0, "LWPOLYLINE").G(8, "0").G(90, count).G(70, 0);
+        b.G(10, 0.0).G(20, 0.0).G(10, 4.0).G(20, 0.0);
+        b.G(0, "SPLINE").G(8, "0").G(70, 8).G(71, 1).G(72, count).G(73, count).G(74, 0);
+        for (double k : {0.0, 0.0, 1.0, 1.0}) b.G(40, k);
+        b.G(10, 0.0).G(20, 5.0).G(30, 0.0).G(10, 2.0).G(20, 7.0).G(30, 0.0);
+        b.G(0, "SPLINE").G(8, "0").G(70, 8).G(71, 3).G(72, 0).G(73, 0).G(74, count);
+        b.G(11, 10.0).G(21, 0.0).G(31, 0.0).G(11, 12.0).G(21, 0.0).G(31, 0.0);
+        b.G(0, "LEADER").G(8, "0").G(76, count).G(10, 0.0).G(20, 0.0).G(30, 0.0);
+        Imported im(TwoLayers(b));
+        ASSERT_TRUE(im.rec.Complete());
+        EXPECT_EQ(im.Curves(0), 0);
+        EXPECT_EQ(im.rec.m_report.Count("SPLINE without control or fit points skipped"), 2);
+        EXPECT_EQ(im.rec.m_report.Count("LEADER not imported"), 1);
+    }
 }
 
 TEST(DxfImportTest, DrawingWithoutLayersGetsLayerZero) {
