@@ -8,6 +8,10 @@
 #include "servers/arch/RectStairServer.h"
 #include "servers/draw/PointServer.h"
 #include "servers/edit/ArrayCloneServer.h"
+#include "servers/edit/CloneToLineServer.h"
+#include "servers/edit/CloneToSurfaceServer.h"
+#include "servers/edit/CursToSurfServer.h"
+#include "servers/edit/DragServer.h"
 
 #include <string>
 #include <type_traits>
@@ -25,6 +29,19 @@ static_assert(&DownRectangleStair == &ServerCalls<st_RectangleStairData>::Down);
 static_assert(&HelpPoint == &ServerCalls<st_PointData>::Help);
 static_assert(&TestPoint == &ServerCalls<st_PointData>::Test);
 static_assert(&AdjustArrayClone == &ServerCalls<st_ArrayCloneData>::Adjust);
+// A server that binds a few of the frame's calls, or a kit's.
+static_assert(&HelpDrag == &ServerCalls<st_DragData>::Help);
+static_assert(&HandleDrag == &ServerCalls<st_DragData>::Handle);
+static_assert(&AdjustDrag == &ServerCalls<st_DragData>::Adjust);
+static_assert(&TestDrag == &ServerCalls<st_DragData>::Test);
+static_assert(&DoneCursToSurf == &ConvertCalls<st_CursToSurfData>::Done);
+static_assert(&EndCursToSurf == &ConvertCalls<st_CursToSurfData>::End);
+static_assert(&DoneCloneToLine == &CloneToDone);
+static_assert(&UpCloneToLine == &CloneToUp);
+static_assert(&EndCloneToLine == &CloneToEnd);
+static_assert(&EventCloneToSurface == &CloneToEventUpTo3);
+static_assert(&EndCloneToSurface == &CloneToEndNoUcs);
+static_assert(&DrawCloneToSurface == &CloneToDraw);
 
 // The names the own-calls macro declares, with the host's callback types.
 static_assert(std::is_same_v<decltype(DoneRectangleStair), void(void*)>);
@@ -35,6 +52,8 @@ static_assert(std::is_same_v<decltype(EndRectangleStair), void(void*, int)>);
 static_assert(std::is_same_v<decltype(GetRectangleStair), void*(void*, unsigned long)>);
 static_assert(std::is_same_v<decltype(SetRectangleStair), int(void*, unsigned long, void*)>);
 static_assert(std::is_same_v<decltype(GetArrayClone), void*(void*, unsigned long)>);
+static_assert(std::is_same_v<decltype(BuildCloneToLine), char const*(void*, st_MeshEditOp*)>);
+static_assert(std::is_same_v<decltype(SetCloneToSurface), int(void*, unsigned long, void*)>);
 
 namespace {
 

@@ -38,11 +38,7 @@ void ArchDeleteModels(LwElements* primary, LwElements* snapMesh, GObj* work, CSn
 // deleted, then the record.
 template <class D>
 void ArchDone(void* inst) {
-    auto* d = static_cast<D*>(inst);
-    if (d == nullptr) return;
-    delete d->tool;
-    ArchDeleteModels(d->primary, d->snapMesh, d->work, d->snap);
-    delete d;
+    ServerDone<D>(inst, &D::tool, &D::snap, &D::work, &D::snapMesh, &D::primary);
 }
 
 // The opening tools' order of reading the layers (window, window and door): the snap model

@@ -40,9 +40,7 @@ int Activate_w_AutoRoof(int version, HostGlobalFunc* global, void* local, void* 
 // Back to inactive: the model and the working object emptied.
 void ResetAutoRoof(st_AutoRoofData& d);
 
-inline constexpr auto& HelpAutoRoof = ServerCalls<st_AutoRoofData>::Help;
-inline constexpr auto& DirtyAutoRoof = ServerCalls<st_AutoRoofData>::Dirty;
-inline constexpr auto& TestAutoRoof = ServerCalls<st_AutoRoofData>::Test;
+SERVER_BIND_CALLS(AutoRoof, ServerCalls<st_AutoRoofData>, Help, Dirty, Test);
 SERVER_OWN_CALLS(AutoRoof);
 int DownAutoRoof(void* inst, st_LWToolEvent* ev);
 void MoveAutoRoof(void* inst, st_LWToolEvent* ev);

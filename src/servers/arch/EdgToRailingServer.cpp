@@ -69,16 +69,9 @@ int Activate_w_EdgToRailing(int version, HostGlobalFunc* global, void* local,
 }
 
 void DoneEdgToRailing(void* inst) {
-    auto* d = static_cast<st_EdgToRailingData*>(inst);
-    if (d == nullptr) return;
     // The tool refers to the engine: it goes first.
-    delete d->tool;
-    d->tool = nullptr;
-    delete d->snap;
-    d->snap = nullptr;
-    delete d->mesh;
-    d->mesh = nullptr;
-    delete d;
+    ServerDone<st_EdgToRailingData>(inst, &st_EdgToRailingData::tool, &st_EdgToRailingData::snap,
+                                    &st_EdgToRailingData::mesh);
 }
 
 int AdjustEdgToRailing(void* inst, st_LWToolEvent* ev, int index) {

@@ -34,12 +34,8 @@ struct st_EdgToRailingData {
 int Activate_w_EdgToRailing(int version, HostGlobalFunc* global, void* local, void* serverData);
 
 SERVER_OWN_CALLS(EdgToRailing);
-inline constexpr auto& HelpEdgToRailing = ServerCalls<st_EdgToRailingData>::Help;
-inline constexpr auto& DirtyEdgToRailing = ServerCalls<st_EdgToRailingData>::Dirty;
-inline constexpr auto& CountEdgToRailing = ServerCalls<st_EdgToRailingData>::Count;
-inline constexpr auto& HandleEdgToRailing = ServerCalls<st_EdgToRailingData>::Handle;
-inline constexpr auto& EventEdgToRailing = ServerCalls<st_EdgToRailingData>::Event;
-inline constexpr auto& TestEdgToRailing = ServerCalls<st_EdgToRailingData>::Test;
+SERVER_BIND_CALLS(EdgToRailing, ServerCalls<st_EdgToRailingData>, Help, Dirty, Count, Handle, Event,
+                  Test);
 int AdjustEdgToRailing(void* inst, st_LWToolEvent* ev, int index);
 int DownEdgToRailing(void* inst, st_LWToolEvent* ev);
 void UpEdgToRailing(void* inst, st_LWToolEvent* ev);

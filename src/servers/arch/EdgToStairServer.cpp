@@ -78,14 +78,7 @@ int Activate_w_EdgToStairTool(int version, HostGlobalFunc* global, void* local,
 }
 
 void DoneEdgToStair(void* inst) {
-    auto* d = static_cast<st_EdgToStairData*>(inst);
-    if (d == nullptr) return;
-    delete d->tool;
-    d->tool = nullptr;
-    StairDeleteModel(d->primary, d->snap);
-    d->primary = nullptr;
-    d->snap = nullptr;
-    delete d;
+    StairToolDone<st_EdgToStairData>(inst);
 }
 
 int AdjustEdgToStair(void* inst, st_LWToolEvent* ev, int index) {

@@ -45,12 +45,8 @@ enum e_EdgToStairCtl : unsigned long {
 int Activate_w_EdgToStairTool(int version, HostGlobalFunc* global, void* local, void* serverData);
 
 SERVER_OWN_CALLS(EdgToStair);
-inline constexpr auto& HelpEdgToStair = ServerCalls<st_EdgToStairData>::Help;
-inline constexpr auto& DirtyEdgToStair = ServerCalls<st_EdgToStairData>::Dirty;
-inline constexpr auto& CountEdgToStair = ServerCalls<st_EdgToStairData>::Count;
-inline constexpr auto& HandleEdgToStair = ServerCalls<st_EdgToStairData>::Handle;
-inline constexpr auto& EventEdgToStair = ServerCalls<st_EdgToStairData>::Event;
-inline constexpr auto& TestEdgToStair = ServerCalls<st_EdgToStairData>::Test;
+SERVER_BIND_CALLS(EdgToStair, ServerCalls<st_EdgToStairData>, Help, Dirty, Count, Handle, Event,
+                  Test);
 int AdjustEdgToStair(void* inst, st_LWToolEvent* ev, int index);
 int DownEdgToStair(void* inst, st_LWToolEvent* ev);
 void UpEdgToStair(void* inst, st_LWToolEvent* ev);

@@ -53,12 +53,8 @@ int Activate_w_EdgToWall(int version, HostGlobalFunc* global, void* local, void*
 }
 
 void DoneEdgToWall(void* inst) {
-    auto* d = static_cast<st_EdgToWallData*>(inst);
-    if (d == nullptr) return;
-    delete d->tool;
-    delete d->snap;
-    delete d->snapMesh;
-    delete d;
+    ServerDone<st_EdgToWallData>(inst, &st_EdgToWallData::tool, &st_EdgToWallData::snap,
+                                 &st_EdgToWallData::snapMesh);
 }
 
 int AdjustEdgToWall(void* inst, st_LWToolEvent* ev, int index) {

@@ -43,13 +43,8 @@ int Activate_w_ElementTool(int version, HostGlobalFunc* global, void* local, voi
 }
 
 void DoneElement(void* inst) {
-    auto* d = static_cast<st_ElementData*>(inst);
-    if (d == nullptr) return;
-    delete d->lib;
-    delete d->tool;
-    delete d->snap;
-    delete d->mesh;
-    delete d;
+    ServerDone<st_ElementData>(inst, &st_ElementData::lib, &st_ElementData::tool,
+                               &st_ElementData::snap, &st_ElementData::mesh);
 }
 
 void DrawElement(void* inst, st_LWWireDrawAccess* access) {

@@ -39,9 +39,7 @@ int Activate_w_ExtendRoof(int version, HostGlobalFunc* global, void* local, void
 // Back to inactive: the model and the working object emptied.
 void ResetExtendRoof(st_ExtendRoofData& d);
 
-inline constexpr auto& HelpExtendRoof = ServerCalls<st_ExtendRoofData>::Help;
-inline constexpr auto& DirtyExtendRoof = ServerCalls<st_ExtendRoofData>::Dirty;
-inline constexpr auto& TestExtendRoof = ServerCalls<st_ExtendRoofData>::Test;
+SERVER_BIND_CALLS(ExtendRoof, ServerCalls<st_ExtendRoofData>, Help, Dirty, Test);
 SERVER_OWN_CALLS(ExtendRoof);
 int DownExtendRoof(void* inst, st_LWToolEvent* ev);
 void MoveExtendRoof(void* inst, st_LWToolEvent* ev);

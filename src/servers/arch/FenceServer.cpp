@@ -102,15 +102,9 @@ int Activate_w_FenceTool(int version, HostGlobalFunc* global, void* local, void*
 }
 
 void DoneFence(void* inst) {
-    auto* d = static_cast<st_FenceData*>(inst);
-    if (d == nullptr) return;
-    delete d->columnLib;
-    delete d->fenceLib;
-    delete d->tool;
-    delete d->snap;
-    delete d->snapMesh;
-    delete d->primary;
-    delete d;
+    ServerDone<st_FenceData>(inst, &st_FenceData::columnLib, &st_FenceData::fenceLib,
+                             &st_FenceData::tool, &st_FenceData::snap, &st_FenceData::snapMesh,
+                             &st_FenceData::primary);
 }
 
 int DownFence(void* inst, st_LWToolEvent* ev) {

@@ -78,12 +78,8 @@ void ResetFloor(st_FloorData& d) {
 }
 
 void DoneFloor(void* inst) {
-    auto* d = static_cast<st_FloorData*>(inst);
-    if (d == nullptr) return;
-    delete d->floor;
-    delete d->work;
-    delete d->primary;
-    delete d;
+    ServerDone<st_FloorData>(inst, &st_FloorData::floor, &st_FloorData::work,
+                             &st_FloorData::primary);
 }
 
 char const* HelpFloor(void* /*inst*/, st_LWToolEvent* /*ev*/) {

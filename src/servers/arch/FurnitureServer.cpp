@@ -62,14 +62,9 @@ int Activate_w_FurnitureTool(int version, HostGlobalFunc* global, void* local,
 }
 
 void DoneFurniture(void* inst) {
-    auto* d = static_cast<st_FurnitureData*>(inst);
-    if (d == nullptr) return;
     // The tool borrows the library: it goes first.
-    delete d->tool;
-    delete d->lib;
-    delete d->snap;
-    delete d->mesh;
-    delete d;
+    ServerDone<st_FurnitureData>(inst, &st_FurnitureData::tool, &st_FurnitureData::lib,
+                                 &st_FurnitureData::snap, &st_FurnitureData::mesh);
 }
 
 void DrawFurniture(void* inst, st_LWWireDrawAccess* access) {

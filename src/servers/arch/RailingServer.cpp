@@ -79,12 +79,8 @@ int Activate_w_Railing(int version, HostGlobalFunc* global, void* local, void* /
 }
 
 void DoneRailing(void* inst) {
-    auto* d = static_cast<st_RailingData*>(inst);
-    if (d == nullptr) return;
-    delete d->snap;
-    delete d->primary;
-    delete d->tool;
-    delete d;
+    ServerDone<st_RailingData>(inst, &st_RailingData::snap, &st_RailingData::primary,
+                               &st_RailingData::tool);
 }
 
 void DrawRailing(void* inst, st_LWWireDrawAccess* access) {

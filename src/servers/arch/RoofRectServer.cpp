@@ -45,11 +45,7 @@ int Activate_w_RoofRectangleTool(int version, HostGlobalFunc* global, void* loca
 }
 
 void DoneRoofRectangle(void* inst) {
-    auto* d = static_cast<st_RoofRectangleData*>(inst);
-    if (d == nullptr) return;
-    delete d->tool;
-    ArchDeleteModels(d->primary, d->snapMesh, d->work, d->snap);
-    delete d;
+    ArchDone<st_RoofRectangleData>(inst);
 }
 
 void DrawRoofRectangle(void* inst, st_LWWireDrawAccess* access) {

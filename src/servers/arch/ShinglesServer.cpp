@@ -84,15 +84,9 @@ int Activate_w_ShinglesTool(int version, HostGlobalFunc* global, void* local,
 }
 
 void Doneshingle(void* inst) {
-    auto* d = static_cast<st_ShinglesData*>(inst);
-    if (d == nullptr) return;
-    delete d->roof;
-    delete d->tool;
-    delete d->snap;
-    delete d->shapes;
-    delete d->presets;
-    delete d->primary;
-    delete d;
+    ServerDone<st_ShinglesData>(inst, &st_ShinglesData::roof, &st_ShinglesData::tool,
+                                &st_ShinglesData::snap, &st_ShinglesData::shapes,
+                                &st_ShinglesData::presets, &st_ShinglesData::primary);
 }
 
 int Downshingle(void* inst, st_LWToolEvent* ev) {

@@ -131,11 +131,6 @@ bool StairIs2d() {
 
 // ---- Models, activation, end --------------------------------------------------------------------
 
-void StairDeleteModel(LwElements* primary, CSnap* snap) {
-    delete snap;
-    delete primary;
-}
-
 void StairConnectDepth(CsTool& tool) {
     if (Tag* o = StairStairsTag(StairsOpt::e_HeightType))
         static_cast<Tag&>(tool.TagM(CsTool::e_DepthType)).ConnectOptRecur(*o);

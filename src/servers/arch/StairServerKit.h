@@ -149,16 +149,11 @@ bool StairIs2d();
 // ---- Models, activation, end --------------------------------------------------------------------
 
 // The mesh model and the engine over it are made by ServerMakeSnapModel.
-void StairDeleteModel(LwElements* primary, CSnap* snap);
 // The Done of a stair server over its record D: the core tool, the model and the engine
 // deleted, the record freed. The tool's class is the server's own to include.
 template <class D>
 void StairToolDone(void* inst) {
-    auto* d = static_cast<D*>(inst);
-    if (d == nullptr) return;
-    delete d->tool;
-    StairDeleteModel(d->primary, d->snap);
-    delete d;
+    ServerDone<D>(inst, &D::tool, &D::snap, &D::primary);
 }
 // Links the tool's "DepthType" and "Depth" with the options' "HeightType" and "Height".
 void StairConnectDepth(CsTool& tool);

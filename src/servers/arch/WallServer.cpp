@@ -76,11 +76,7 @@ int Activate_w_WallTool(int version, HostGlobalFunc* global, void* local, void* 
 }
 
 void DoneWall(void* inst) {
-    st_WallPanData* d = static_cast<st_WallPanData*>(inst);
-    if (d == nullptr) return;
-    delete d->tool;
-    ArchDeleteModels(d->primary, d->snapMesh, d->work, d->snap);
-    delete d;
+    ArchDone<st_WallPanData>(inst);
 }
 
 void DrawWall(void* inst, st_LWWireDrawAccess* access) {

@@ -69,11 +69,7 @@ int Activate_w_WindowTool(int version, HostGlobalFunc* global, void* local, void
 }
 
 void DoneWindow(void* inst) {
-    auto* d = static_cast<st_WindowData*>(inst);
-    if (d == nullptr) return;
-    delete d->tool;
-    ArchDeleteModels(d->primary, d->snapMesh, d->work, d->snap);
-    delete d;
+    ArchDone<st_WindowData>(inst);
 }
 
 void DrawWindow(void* inst, st_LWWireDrawAccess* access) {

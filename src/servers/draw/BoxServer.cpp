@@ -108,15 +108,8 @@ int Activate_w_BoxTool(int version, HostGlobalFunc* global, void* local, void* /
 }
 
 void DoneBox(void* inst) {
-    st_BoxData* d = static_cast<st_BoxData*>(inst);
-    if (d == nullptr) return;
-    delete d->tool;
-    delete d->lib;
-    delete d->snap;
-    delete d->work;
-    delete d->snapMesh;
-    delete d->primary;
-    delete d;
+    ServerDone<st_BoxData>(inst, &st_BoxData::tool, &st_BoxData::lib, &st_BoxData::snap,
+                           &st_BoxData::work, &st_BoxData::snapMesh, &st_BoxData::primary);
 }
 
 void DrawBox(void* inst, st_LWWireDrawAccess* access) {

@@ -95,14 +95,9 @@ int Activate_w_Polygon(int version, HostGlobalFunc* global, void* local, void* /
 }
 
 void DonePolygon(void* inst) {
-    auto* d = static_cast<st_PolygonData*>(inst);
-    if (d == nullptr) return;
-    delete d->tool;
-    delete d->snap;
-    delete d->polys;
-    delete d->snapMesh;
-    delete d->primary;
-    delete d;
+    ServerDone<st_PolygonData>(inst, &st_PolygonData::tool, &st_PolygonData::snap,
+                               &st_PolygonData::polys, &st_PolygonData::snapMesh,
+                               &st_PolygonData::primary);
 }
 
 void DrawPolygon(void* inst, st_LWWireDrawAccess* access) {

@@ -64,14 +64,7 @@ bool ServerPrimBuildBegin(D& d, st_MeshEditOp* op) {
 // Done: every owned member deleted, then the record.
 template <class D>
 void ServerPrimDone(void* inst) {
-    D* d = static_cast<D*>(inst);
-    if (d == nullptr) return;
-    delete d->tool;
-    delete d->snap;
-    delete d->work;
-    delete d->snapMesh;
-    delete d->primary;
-    delete d;
+    ServerDone<D>(inst, &D::tool, &D::snap, &D::work, &D::snapMesh, &D::primary);
 }
 
 // ---- Options ------------------------------------------------------------------------------------

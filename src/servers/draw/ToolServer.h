@@ -165,6 +165,16 @@ D* ServerToolNew(int version, HostGlobalFunc* global, void* local, int& result,
     ServerToolInstall(local, d, callbacks, test, build, end);
     return d;
 }
+// Done over a record D: the owned members named, in the order given (one that refers to another
+// goes before it), deleted, then the record; nothing for a null instance. A server hands on:
+//   void DonePoint(void* inst) { ServerDone<st_PointData>(inst, &st_PointData::tool, ...); }
+template <class D, class... Owned>
+void ServerDone(void* inst, Owned... owned) {
+    D* d = static_cast<D*>(inst);
+    if (d == nullptr) return;
+    (delete (d->*owned), ...);
+    delete d;
+}
 // The last step of an activation: FocusOptTags on the core tool (or the object the tool
 // edits), test 1. Answers VH_ACTIVATE_OK.
 int ServerToolReady(HCell& tool, st_ServerCodes& c);
@@ -256,30 +266,54 @@ struct ServerCalls {
 //   SERVER_OWN_CALLS(Box);
 //   SERVER_STANDARD_CALLS(Box, st_BoxData);
 //
+// SERVER_BIND_CALLS(Name, Calls, C1, C2, ...) binds C1Name to Calls::C1, C2Name to Calls::C2 and
+// so on (up to 14 calls), for a server that serves those callbacks as a kit does:
+//   SERVER_BIND_CALLS(Drag, ServerCalls<st_DragData>, Help, Dirty, Handle, Adjust, Test);
+// declares HelpDrag, DirtyDrag, HandleDrag, AdjustDrag and TestDrag.
+#define SERVER_BIND_CALLS(Name, Calls, ...)                                                        \
+    SERVER_PP_CAT(SERVER_BIND_, SERVER_PP_COUNT(__VA_ARGS__))(Name, Calls, __VA_ARGS__)
+#define SERVER_PP_CAT(a, b) SERVER_PP_CAT_(a, b)
+#define SERVER_PP_CAT_(a, b) a##b
+#define SERVER_PP_COUNT(...)                                                                       \
+    SERVER_PP_COUNT_(__VA_ARGS__, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0)
+#define SERVER_PP_COUNT_(a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, n, ...) n
+// clang-format off
+#define SERVER_BIND_1(N, C, a) inline constexpr auto& a##N = C::a
+#define SERVER_BIND_2(N, C, a, ...) SERVER_BIND_1(N, C, a); SERVER_BIND_1(N, C, __VA_ARGS__)
+#define SERVER_BIND_3(N, C, a, ...) SERVER_BIND_1(N, C, a); SERVER_BIND_2(N, C, __VA_ARGS__)
+#define SERVER_BIND_4(N, C, a, ...) SERVER_BIND_1(N, C, a); SERVER_BIND_3(N, C, __VA_ARGS__)
+#define SERVER_BIND_5(N, C, a, ...) SERVER_BIND_1(N, C, a); SERVER_BIND_4(N, C, __VA_ARGS__)
+#define SERVER_BIND_6(N, C, a, ...) SERVER_BIND_1(N, C, a); SERVER_BIND_5(N, C, __VA_ARGS__)
+#define SERVER_BIND_7(N, C, a, ...) SERVER_BIND_1(N, C, a); SERVER_BIND_6(N, C, __VA_ARGS__)
+#define SERVER_BIND_8(N, C, a, ...) SERVER_BIND_1(N, C, a); SERVER_BIND_7(N, C, __VA_ARGS__)
+#define SERVER_BIND_9(N, C, a, ...) SERVER_BIND_1(N, C, a); SERVER_BIND_8(N, C, __VA_ARGS__)
+#define SERVER_BIND_10(N, C, a, ...) SERVER_BIND_1(N, C, a); SERVER_BIND_9(N, C, __VA_ARGS__)
+#define SERVER_BIND_11(N, C, a, ...) SERVER_BIND_1(N, C, a); SERVER_BIND_10(N, C, __VA_ARGS__)
+#define SERVER_BIND_12(N, C, a, ...) SERVER_BIND_1(N, C, a); SERVER_BIND_11(N, C, __VA_ARGS__)
+#define SERVER_BIND_13(N, C, a, ...) SERVER_BIND_1(N, C, a); SERVER_BIND_12(N, C, __VA_ARGS__)
+#define SERVER_BIND_14(N, C, a, ...) SERVER_BIND_1(N, C, a); SERVER_BIND_13(N, C, __VA_ARGS__)
+// clang-format on
 // SERVER_SHARED_CALLS(Name, Data) binds HelpName, DirtyName, CountName, HandleName, AdjustName,
 // EventName and TestName to ServerCalls<Data> (the server writes its own Down);
 // SERVER_STANDARD_CALLS(Name, Data) binds those and DownName.
 #define SERVER_SHARED_CALLS(Name, Data)                                                            \
-    inline constexpr auto& Help##Name = ServerCalls<Data>::Help;                                   \
-    inline constexpr auto& Dirty##Name = ServerCalls<Data>::Dirty;                                 \
-    inline constexpr auto& Count##Name = ServerCalls<Data>::Count;                                 \
-    inline constexpr auto& Handle##Name = ServerCalls<Data>::Handle;                               \
-    inline constexpr auto& Adjust##Name = ServerCalls<Data>::Adjust;                               \
-    inline constexpr auto& Event##Name = ServerCalls<Data>::Event;                                 \
-    inline constexpr auto& Test##Name = ServerCalls<Data>::Test
+    SERVER_BIND_CALLS(Name, ServerCalls<Data>, Help, Dirty, Count, Handle, Adjust, Event, Test)
 #define SERVER_STANDARD_CALLS(Name, Data)                                                          \
-    SERVER_SHARED_CALLS(Name, Data);                                                               \
-    inline constexpr auto& Down##Name = ServerCalls<Data>::Down
-// SERVER_OWN_CALLS(Name) declares the callbacks the server defines itself: DoneName, DrawName,
-// PanelName, BuildName, EndName and the panel's GetName and SetName.
+    SERVER_BIND_CALLS(Name, ServerCalls<Data>, Help, Dirty, Count, Handle, Adjust, Event, Test,    \
+                      Down)
+// SERVER_BUILD_PANEL_CALLS(Name) declares the build and panel callbacks a server defines itself:
+// BuildName, PanelName and the panel's GetName and SetName; SERVER_OWN_CALLS(Name) declares
+// those and DoneName, DrawName and EndName.
+#define SERVER_BUILD_PANEL_CALLS(Name)                                                             \
+    char const* Build##Name(void* inst, st_MeshEditOp* op);                                        \
+    void* Panel##Name(void* inst);                                                                 \
+    void* Get##Name(void* inst, unsigned long id);                                                 \
+    int Set##Name(void* inst, unsigned long id, void* value)
 #define SERVER_OWN_CALLS(Name)                                                                     \
     void Done##Name(void* inst);                                                                   \
     void Draw##Name(void* inst, st_LWWireDrawAccess* access);                                      \
-    void* Panel##Name(void* inst);                                                                 \
-    char const* Build##Name(void* inst, st_MeshEditOp* op);                                        \
     void End##Name(void* inst, int keep);                                                          \
-    void* Get##Name(void* inst, unsigned long id);                                                 \
-    int Set##Name(void* inst, unsigned long id, void* value)
+    SERVER_BUILD_PANEL_CALLS(Name)
 
 // The host's callback table of a tool server from its names: SERVER_TOOL_CALLBACKS(Name) serves
 // DoneName, DrawName, HelpName, DirtyName, CountName, HandleName, AdjustName, DownName,

@@ -31,12 +31,8 @@ int Activate_w_UCSface(int version, HostGlobalFunc* global, void* local, void* /
 }
 
 void DoneUCSface(void* inst) {
-    auto* d = static_cast<st_UCSfaceData*>(inst);
-    if (d == nullptr) return;
-    delete d->tool;
-    delete d->snap;
-    delete d->snapMesh;
-    delete d;
+    ServerDone<st_UCSfaceData>(inst, &st_UCSfaceData::tool, &st_UCSfaceData::snap,
+                               &st_UCSfaceData::snapMesh);
 }
 
 char const* HelpUCSface(void* /*inst*/, st_LWToolEvent* /*ev*/) {

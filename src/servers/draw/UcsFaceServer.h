@@ -43,11 +43,7 @@ int Activate_w_UCSface(int version, HostGlobalFunc* global, void* local, void* s
 
 SERVER_OWN_CALLS(UCSface);
 char const* HelpUCSface(void* inst, st_LWToolEvent* ev);
-inline constexpr auto& DirtyUCSface = ServerCalls<st_UCSfaceData>::Dirty;
-inline constexpr auto& CountUCSface = ServerCalls<st_UCSfaceData>::Count;
-inline constexpr auto& HandleUCSface = ServerCalls<st_UCSfaceData>::Handle;
-inline constexpr auto& EventUCSface = ServerCalls<st_UCSfaceData>::Event;
-inline constexpr auto& TestUCSface = ServerCalls<st_UCSfaceData>::Test;
+SERVER_BIND_CALLS(UCSface, ServerCalls<st_UCSfaceData>, Dirty, Count, Handle, Event, Test);
 int AdjustUCSface(void* inst, st_LWToolEvent* ev, int index);
 int DownUCSface(void* inst, st_LWToolEvent* ev);
 void BtnUCSOriginFunc(XPanelId panel, int controlId);

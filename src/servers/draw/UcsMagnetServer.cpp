@@ -69,11 +69,7 @@ int Activate_w_UCSMagnetTool(int version, HostGlobalFunc* global, void* local,
 }
 
 void DoneUCSMagnet(void* inst) {
-    auto* d = static_cast<st_UCSMagnetData*>(inst);
-    if (d == nullptr) return;
-    delete d->snap;
-    delete d->mesh;
-    delete d;
+    ServerDone<st_UCSMagnetData>(inst, &st_UCSMagnetData::snap, &st_UCSMagnetData::mesh);
 }
 
 char const* HelpUCSMagnet(void* /*inst*/, st_LWToolEvent* /*ev*/) {

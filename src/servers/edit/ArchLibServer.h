@@ -51,10 +51,7 @@ int ArchLibType();
 int Activate_w_ArchLib(int version, HostGlobalFunc* global, void* local, void* serverData);
 
 void DoneArchLib(void* inst);
-inline constexpr auto& HelpArchLib = ServerCalls<st_ARCHLIB>::Help;
-inline constexpr auto& DirtyArchLib = ServerCalls<st_ARCHLIB>::Dirty;
-inline constexpr auto& HandleArchLib = ServerCalls<st_ARCHLIB>::Handle;
-inline constexpr auto& TestArchLib = ServerCalls<st_ARCHLIB>::Test;
+SERVER_BIND_CALLS(ArchLib, ServerCalls<st_ARCHLIB>, Help, Dirty, Handle, Test);
 int AdjustArchLib(void* inst, st_LWToolEvent* ev, int index);
 int DownArchLib(void* inst, st_LWToolEvent* ev);
 void UpArchLib(void* inst, st_LWToolEvent* ev);

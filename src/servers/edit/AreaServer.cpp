@@ -52,11 +52,7 @@ int AreaBegin(int version, HostGlobalFunc* global, void* local, st_HostToolCallb
 
 template <class D>
 void AreaDone(void* inst) {
-    D* d = static_cast<D*>(inst);
-    if (d == nullptr) return;
-    delete d->work;
-    delete d->primary;
-    delete d;
+    ServerDone<D>(inst, &D::work, &D::primary);
 }
 
 template <class D>

@@ -50,15 +50,11 @@ int Activate_w_AreaTool(int version, HostGlobalFunc* global, void* local, void* 
 int Activate_w_VolumeTool(int version, HostGlobalFunc* global, void* local, void* serverData);
 
 SERVER_OWN_CALLS(Area);
-inline constexpr auto& HelpArea = ServerCalls<st_AreaData>::Help;
-inline constexpr auto& DirtyArea = ServerCalls<st_AreaData>::Dirty;
-inline constexpr auto& TestArea = ServerCalls<st_AreaData>::Test;
+SERVER_BIND_CALLS(Area, ServerCalls<st_AreaData>, Help, Dirty, Test);
 int DownArea(void* inst, st_LWToolEvent* ev);
 void EventArea(void* inst, int code);
 
 SERVER_OWN_CALLS(Volume);
-inline constexpr auto& HelpVolume = ServerCalls<st_VolumeData>::Help;
-inline constexpr auto& DirtyVolume = ServerCalls<st_VolumeData>::Dirty;
-inline constexpr auto& TestVolume = ServerCalls<st_VolumeData>::Test;
+SERVER_BIND_CALLS(Volume, ServerCalls<st_VolumeData>, Help, Dirty, Test);
 int DownVolume(void* inst, st_LWToolEvent* ev);
 void EventVolume(void* inst, int code);

@@ -102,14 +102,10 @@ int CloneToActivate(int version, HostGlobalFunc* global, void* local,
 // ---- Callbacks ----------------------------------------------------------------------------------
 
 void CloneToDone(void* inst) {
-    auto* d = static_cast<st_CloneToData*>(inst);
-    if (d == nullptr) return;
-    delete d->clone; // with its tool and its library
-    delete d->work;
-    delete d->primary;
-    delete d->snap;
-    delete d->snapMesh;
-    delete d;
+    // The clone goes with its tool and its library.
+    ServerDone<st_CloneToData>(inst, &st_CloneToData::clone, &st_CloneToData::work,
+                               &st_CloneToData::primary, &st_CloneToData::snap,
+                               &st_CloneToData::snapMesh);
 }
 
 char const* CloneToHelp(void* /*inst*/, st_LWToolEvent* /*ev*/) {

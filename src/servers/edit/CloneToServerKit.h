@@ -117,6 +117,28 @@ void CloneToEventUpTo3(void* inst, int code);
 void CloneToEnd(void* inst, int keep);
 void CloneToEndNoUcs(void* inst, int keep);
 
+// The callbacks above under the names a clone-to server's header binds to its own
+// (SERVER_BIND_CALLS, ToolServer.h); SERVER_CLONE_TO_CALLS(Name) binds all twelve of the common
+// ones: DoneName, HelpName, CountName, HandleName, AdjustName, DrawName, DirtyName, EventName,
+// TestName, EndName, DownName and UpName.
+struct CloneToCalls {
+    static constexpr auto& Done = CloneToDone;
+    static constexpr auto& Help = CloneToHelp;
+    static constexpr auto& Dirty = CloneToDirty;
+    static constexpr auto& Test = CloneToTest;
+    static constexpr auto& Count = CloneToCount;
+    static constexpr auto& Handle = CloneToHandle;
+    static constexpr auto& Adjust = CloneToAdjust;
+    static constexpr auto& Down = CloneToDown;
+    static constexpr auto& Up = CloneToUp;
+    static constexpr auto& Draw = CloneToDraw;
+    static constexpr auto& Event = CloneToEvent;
+    static constexpr auto& End = CloneToEnd;
+};
+#define SERVER_CLONE_TO_CALLS(Name)                                                                \
+    SERVER_BIND_CALLS(Name, CloneToCalls, Done, Help, Count, Handle, Adjust, Draw, Dirty, Event,   \
+                      Test, End, Down, Up)
+
 // ---- Build --------------------------------------------------------------------------------------
 
 // The re-read step (see the top): true when there is an edit to write into.

@@ -28,19 +28,8 @@ enum e_CloneToSurfaceCtl : unsigned long {
 
 int Activate_CloneToSurface(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-inline constexpr auto& DoneCloneToSurface = CloneToDone;
-inline constexpr auto& HelpCloneToSurface = CloneToHelp;
-inline constexpr auto& CountCloneToSurface = CloneToCount;
-inline constexpr auto& HandleCloneToSurface = CloneToHandle;
-inline constexpr auto& AdjustCloneToSurface = CloneToAdjust;
-inline constexpr auto& DrawCloneToSurface = CloneToDraw;
-inline constexpr auto& DirtyCloneToSurface = CloneToDirty;
+SERVER_BIND_CALLS(CloneToSurface, CloneToCalls, Done, Help, Count, Handle, Adjust, Draw, Dirty,
+                  Test, Down, Up);
 inline constexpr auto& EventCloneToSurface = CloneToEventUpTo3;
-inline constexpr auto& TestCloneToSurface = CloneToTest;
 inline constexpr auto& EndCloneToSurface = CloneToEndNoUcs;
-inline constexpr auto& DownCloneToSurface = CloneToDown;
-inline constexpr auto& UpCloneToSurface = CloneToUp;
-char const* BuildCloneToSurface(void* inst, st_MeshEditOp* op);
-void* PanelCloneToSurface(void* inst);
-void* GetCloneToSurface(void* inst, unsigned long id);
-int SetCloneToSurface(void* inst, unsigned long id, void* value);
+SERVER_BUILD_PANEL_CALLS(CloneToSurface);

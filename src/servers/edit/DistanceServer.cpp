@@ -37,12 +37,7 @@ int MeasureToolBegun(D& d) {
 
 template <class D>
 void MeasureToolDone(void* inst) {
-    D* d = static_cast<D*>(inst);
-    if (d == nullptr) return;
-    delete d->tool;
-    delete d->snap;
-    delete d->snapMesh;
-    delete d;
+    ServerDone<D>(inst, &D::tool, &D::snap, &D::snapMesh);
 }
 
 // The snap model read again when the layers changed; otherwise handed the build's operation.

@@ -98,11 +98,7 @@ int Activate_w_AnalyzeTool(int version, HostGlobalFunc* global, void* local, voi
 }
 
 void DoneAnalyze(void* inst) {
-    auto* d = static_cast<st_AnalyzeData*>(inst);
-    if (d == nullptr) return;
-    delete d->work;
-    delete d->mesh;
-    delete d;
+    ServerDone<st_AnalyzeData>(inst, &st_AnalyzeData::work, &st_AnalyzeData::mesh);
 }
 
 void AnalyzeRays(st_AnalyzeData& d, std::vector<BRay<double>>& out) {

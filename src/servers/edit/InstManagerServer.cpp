@@ -80,12 +80,8 @@ int Activate_InstManager(int version, HostGlobalFunc* global, void* local, void*
 }
 
 void DoneInstManager(void* inst) {
-    auto* d = static_cast<st_InstManagerData*>(inst);
-    if (d == nullptr) return;
-    delete d->lib;
-    delete d->work;
-    delete d->primary;
-    delete d;
+    ServerDone<st_InstManagerData>(inst, &st_InstManagerData::lib, &st_InstManagerData::work,
+                                   &st_InstManagerData::primary);
 }
 
 void DrawInstManager(void* inst, st_LWWireDrawAccess* access) {

@@ -40,9 +40,7 @@ enum e_InstManagerCtl : unsigned long {
 int Activate_InstManager(int version, HostGlobalFunc* global, void* local, void* serverData);
 
 SERVER_OWN_CALLS(InstManager);
-inline constexpr auto& HelpInstManager = ServerCalls<st_InstManagerData>::Help;
-inline constexpr auto& DirtyInstManager = ServerCalls<st_InstManagerData>::Dirty;
-inline constexpr auto& TestInstManager = ServerCalls<st_InstManagerData>::Test;
+SERVER_BIND_CALLS(InstManager, ServerCalls<st_InstManagerData>, Help, Dirty, Test);
 void Btn_Rotat90_InstanceManager(XPanelId panel, int controlId);
 void Btn_FlipH_InstanceManager(XPanelId panel, int controlId);
 void Btn_FlipV_InstanceManager(XPanelId panel, int controlId);

@@ -131,12 +131,8 @@ int Activate_w_lib3d(int version, HostGlobalFunc* global, void* local, void* /*s
 }
 
 void Donelib1d(void* inst) {
-    auto* d = static_cast<st_LibAddData*>(inst);
-    if (d == nullptr) return;
-    delete d->lib;
-    delete d->work;
-    delete d->primary;
-    delete d;
+    ServerDone<st_LibAddData>(inst, &st_LibAddData::lib, &st_LibAddData::work,
+                              &st_LibAddData::primary);
 }
 
 int Downlib1d(void* /*inst*/, st_LWToolEvent* /*ev*/) {

@@ -44,9 +44,7 @@ int Activate_w_lib2d(int version, HostGlobalFunc* global, void* local, void* ser
 int Activate_w_lib3d(int version, HostGlobalFunc* global, void* local, void* serverData);
 
 void Donelib1d(void* inst);
-inline constexpr auto& Helplib1d = ServerCalls<st_LIB1D>::Help;
-inline constexpr auto& Dirtylib1d = ServerCalls<st_LIB1D>::Dirty;
-inline constexpr auto& Testlib1d = ServerCalls<st_LIB1D>::Test;
+SERVER_BIND_CALLS(lib1d, ServerCalls<st_LIB1D>, Help, Dirty, Test);
 int Downlib1d(void* inst, st_LWToolEvent* ev);
 void Drawlib1d(void* inst, st_LWWireDrawAccess* access);
 char const* Buildlib1d(void* inst, st_MeshEditOp* op);
