@@ -12,6 +12,7 @@
 #include "servers/edit/CloneToSurfaceServer.h"
 #include "servers/edit/CursToSurfServer.h"
 #include "servers/edit/DragServer.h"
+#include "servers/edit/LibAddServer.h"
 
 #include <string>
 #include <type_traits>
@@ -42,6 +43,10 @@ static_assert(&EndCloneToLine == &CloneToEnd);
 static_assert(&EventCloneToSurface == &CloneToEventUpTo3);
 static_assert(&EndCloneToSurface == &CloneToEndNoUcs);
 static_assert(&DrawCloneToSurface == &CloneToDraw);
+// A server that serves another one's calls.
+static_assert(&Donelib2d == &Donelib1d);
+static_assert(&Helplib3d == &ServerCalls<st_LIB1D>::Help);
+static_assert(&Endlib2d == &Endlib1d);
 
 // The names the own-calls macro declares, with the host's callback types.
 static_assert(std::is_same_v<decltype(DoneRectangleStair), void(void*)>);

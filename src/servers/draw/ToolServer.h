@@ -269,29 +269,42 @@ struct ServerCalls {
 // SERVER_BIND_CALLS(Name, Calls, C1, C2, ...) binds C1Name to Calls::C1, C2Name to Calls::C2 and
 // so on (up to 14 calls), for a server that serves those callbacks as a kit does:
 //   SERVER_BIND_CALLS(Drag, ServerCalls<st_DragData>, Help, Dirty, Handle, Adjust, Test);
-// declares HelpDrag, DirtyDrag, HandleDrag, AdjustDrag and TestDrag.
+// declares HelpDrag, DirtyDrag, HandleDrag, AdjustDrag and TestDrag. SERVER_BIND_KIT_CALLS(Name,
+// Kit, C1, ...) binds C1Name to the kit's function KitC1 (DoneCloneToLine to CloneToDone), and
+// SERVER_BIND_LIKE(Name, Other, C1, ...) binds C1Name to another server's C1Other (Donelib2d to
+// Donelib1d).
 #define SERVER_BIND_CALLS(Name, Calls, ...)                                                        \
-    SERVER_PP_CAT(SERVER_BIND_, SERVER_PP_COUNT(__VA_ARGS__))(Name, Calls, __VA_ARGS__)
+    SERVER_BIND_EACH(SERVER_BIND_MEMBER, Name, Calls, __VA_ARGS__)
+#define SERVER_BIND_KIT_CALLS(Name, Kit, ...)                                                      \
+    SERVER_BIND_EACH(SERVER_BIND_PREFIXED, Name, Kit, __VA_ARGS__)
+#define SERVER_BIND_LIKE(Name, Other, ...)                                                         \
+    SERVER_BIND_EACH(SERVER_BIND_SUFFIXED, Name, Other, __VA_ARGS__)
+#define SERVER_BIND_MEMBER(N, C, a) inline constexpr auto& a##N = C::a
+#define SERVER_BIND_PREFIXED(N, K, a) inline constexpr auto& a##N = K##a
+#define SERVER_BIND_SUFFIXED(N, O, a) inline constexpr auto& a##N = a##O
+// The binder B applied to each call in turn.
+#define SERVER_BIND_EACH(B, N, C, ...)                                                             \
+    SERVER_PP_CAT(SERVER_BIND_EACH_, SERVER_PP_COUNT(__VA_ARGS__))(B, N, C, __VA_ARGS__)
 #define SERVER_PP_CAT(a, b) SERVER_PP_CAT_(a, b)
 #define SERVER_PP_CAT_(a, b) a##b
 #define SERVER_PP_COUNT(...)                                                                       \
     SERVER_PP_COUNT_(__VA_ARGS__, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0)
 #define SERVER_PP_COUNT_(a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, n, ...) n
 // clang-format off
-#define SERVER_BIND_1(N, C, a) inline constexpr auto& a##N = C::a
-#define SERVER_BIND_2(N, C, a, ...) SERVER_BIND_1(N, C, a); SERVER_BIND_1(N, C, __VA_ARGS__)
-#define SERVER_BIND_3(N, C, a, ...) SERVER_BIND_1(N, C, a); SERVER_BIND_2(N, C, __VA_ARGS__)
-#define SERVER_BIND_4(N, C, a, ...) SERVER_BIND_1(N, C, a); SERVER_BIND_3(N, C, __VA_ARGS__)
-#define SERVER_BIND_5(N, C, a, ...) SERVER_BIND_1(N, C, a); SERVER_BIND_4(N, C, __VA_ARGS__)
-#define SERVER_BIND_6(N, C, a, ...) SERVER_BIND_1(N, C, a); SERVER_BIND_5(N, C, __VA_ARGS__)
-#define SERVER_BIND_7(N, C, a, ...) SERVER_BIND_1(N, C, a); SERVER_BIND_6(N, C, __VA_ARGS__)
-#define SERVER_BIND_8(N, C, a, ...) SERVER_BIND_1(N, C, a); SERVER_BIND_7(N, C, __VA_ARGS__)
-#define SERVER_BIND_9(N, C, a, ...) SERVER_BIND_1(N, C, a); SERVER_BIND_8(N, C, __VA_ARGS__)
-#define SERVER_BIND_10(N, C, a, ...) SERVER_BIND_1(N, C, a); SERVER_BIND_9(N, C, __VA_ARGS__)
-#define SERVER_BIND_11(N, C, a, ...) SERVER_BIND_1(N, C, a); SERVER_BIND_10(N, C, __VA_ARGS__)
-#define SERVER_BIND_12(N, C, a, ...) SERVER_BIND_1(N, C, a); SERVER_BIND_11(N, C, __VA_ARGS__)
-#define SERVER_BIND_13(N, C, a, ...) SERVER_BIND_1(N, C, a); SERVER_BIND_12(N, C, __VA_ARGS__)
-#define SERVER_BIND_14(N, C, a, ...) SERVER_BIND_1(N, C, a); SERVER_BIND_13(N, C, __VA_ARGS__)
+#define SERVER_BIND_EACH_1(B, N, C, a) B(N, C, a)
+#define SERVER_BIND_EACH_2(B, N, C, a, ...) B(N, C, a); SERVER_BIND_EACH_1(B, N, C, __VA_ARGS__)
+#define SERVER_BIND_EACH_3(B, N, C, a, ...) B(N, C, a); SERVER_BIND_EACH_2(B, N, C, __VA_ARGS__)
+#define SERVER_BIND_EACH_4(B, N, C, a, ...) B(N, C, a); SERVER_BIND_EACH_3(B, N, C, __VA_ARGS__)
+#define SERVER_BIND_EACH_5(B, N, C, a, ...) B(N, C, a); SERVER_BIND_EACH_4(B, N, C, __VA_ARGS__)
+#define SERVER_BIND_EACH_6(B, N, C, a, ...) B(N, C, a); SERVER_BIND_EACH_5(B, N, C, __VA_ARGS__)
+#define SERVER_BIND_EACH_7(B, N, C, a, ...) B(N, C, a); SERVER_BIND_EACH_6(B, N, C, __VA_ARGS__)
+#define SERVER_BIND_EACH_8(B, N, C, a, ...) B(N, C, a); SERVER_BIND_EACH_7(B, N, C, __VA_ARGS__)
+#define SERVER_BIND_EACH_9(B, N, C, a, ...) B(N, C, a); SERVER_BIND_EACH_8(B, N, C, __VA_ARGS__)
+#define SERVER_BIND_EACH_10(B, N, C, a, ...) B(N, C, a); SERVER_BIND_EACH_9(B, N, C, __VA_ARGS__)
+#define SERVER_BIND_EACH_11(B, N, C, a, ...) B(N, C, a); SERVER_BIND_EACH_10(B, N, C, __VA_ARGS__)
+#define SERVER_BIND_EACH_12(B, N, C, a, ...) B(N, C, a); SERVER_BIND_EACH_11(B, N, C, __VA_ARGS__)
+#define SERVER_BIND_EACH_13(B, N, C, a, ...) B(N, C, a); SERVER_BIND_EACH_12(B, N, C, __VA_ARGS__)
+#define SERVER_BIND_EACH_14(B, N, C, a, ...) B(N, C, a); SERVER_BIND_EACH_13(B, N, C, __VA_ARGS__)
 // clang-format on
 // SERVER_SHARED_CALLS(Name, Data) binds HelpName, DirtyName, CountName, HandleName, AdjustName,
 // EventName and TestName to ServerCalls<Data> (the server writes its own Down);

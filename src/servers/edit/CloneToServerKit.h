@@ -117,27 +117,12 @@ void CloneToEventUpTo3(void* inst, int code);
 void CloneToEnd(void* inst, int keep);
 void CloneToEndNoUcs(void* inst, int keep);
 
-// The callbacks above under the names a clone-to server's header binds to its own
-// (SERVER_BIND_CALLS, ToolServer.h); SERVER_CLONE_TO_CALLS(Name) binds all twelve of the common
-// ones: DoneName, HelpName, CountName, HandleName, AdjustName, DrawName, DirtyName, EventName,
-// TestName, EndName, DownName and UpName.
-struct CloneToCalls {
-    static constexpr auto& Done = CloneToDone;
-    static constexpr auto& Help = CloneToHelp;
-    static constexpr auto& Dirty = CloneToDirty;
-    static constexpr auto& Test = CloneToTest;
-    static constexpr auto& Count = CloneToCount;
-    static constexpr auto& Handle = CloneToHandle;
-    static constexpr auto& Adjust = CloneToAdjust;
-    static constexpr auto& Down = CloneToDown;
-    static constexpr auto& Up = CloneToUp;
-    static constexpr auto& Draw = CloneToDraw;
-    static constexpr auto& Event = CloneToEvent;
-    static constexpr auto& End = CloneToEnd;
-};
+// SERVER_CLONE_TO_CALLS(Name) binds the common callbacks above under a clone-to server's names
+// (SERVER_BIND_KIT_CALLS, ToolServer.h): DoneName, HelpName, CountName, HandleName, AdjustName,
+// DrawName, DirtyName, EventName, TestName, EndName, DownName and UpName.
 #define SERVER_CLONE_TO_CALLS(Name)                                                                \
-    SERVER_BIND_CALLS(Name, CloneToCalls, Done, Help, Count, Handle, Adjust, Draw, Dirty, Event,   \
-                      Test, End, Down, Up)
+    SERVER_BIND_KIT_CALLS(Name, CloneTo, Done, Help, Count, Handle, Adjust, Draw, Dirty, Event,    \
+                          Test, End, Down, Up)
 
 // ---- Build --------------------------------------------------------------------------------------
 

@@ -28,8 +28,9 @@ enum e_CloneToSurfaceCtl : unsigned long {
 
 int Activate_CloneToSurface(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-SERVER_BIND_CALLS(CloneToSurface, CloneToCalls, Done, Help, Count, Handle, Adjust, Draw, Dirty,
-                  Test, Down, Up);
+SERVER_BIND_KIT_CALLS(CloneToSurface, CloneTo, Done, Help, Count, Handle, Adjust, Draw, Dirty, Test,
+                      Down, Up);
+// The surface clone's tool drops its picks on code 3 and keeps the scene's work plane.
 inline constexpr auto& EventCloneToSurface = CloneToEventUpTo3;
 inline constexpr auto& EndCloneToSurface = CloneToEndNoUcs;
 SERVER_BUILD_PANEL_CALLS(CloneToSurface);

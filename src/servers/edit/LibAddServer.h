@@ -57,12 +57,7 @@ void Btn_delLIB1D(XPanelId panel, int controlId);
 void Btn_newlibLIB1D(XPanelId panel, int controlId);
 void Btn_dellibLIB1D(XPanelId panel, int controlId);
 
-inline constexpr auto& Donelib2d = Donelib1d;
-inline constexpr auto& Helplib2d = Helplib1d;
-inline constexpr auto& Dirtylib2d = Dirtylib1d;
-inline constexpr auto& Testlib2d = Testlib1d;
-inline constexpr auto& Downlib2d = Downlib1d;
-inline constexpr auto& Endlib2d = Endlib1d;
+SERVER_BIND_LIKE(lib2d, lib1d, Done, Help, Dirty, Test, Down, End);
 void Drawlib2d(void* inst, st_LWWireDrawAccess* access);
 char const* Buildlib2d(void* inst, st_MeshEditOp* op);
 void* Panel2dlib(void* inst);
@@ -73,10 +68,7 @@ void Btn_delLIB2D(XPanelId panel, int controlId);
 void Btn_newlibLIB2D(XPanelId panel, int controlId);
 void Btn_dellibLIB2D(XPanelId panel, int controlId);
 
-inline constexpr auto& Donelib3d = Donelib1d;
-inline constexpr auto& Helplib3d = Helplib1d;
-inline constexpr auto& Dirtylib3d = Dirtylib1d;
-inline constexpr auto& Testlib3d = Testlib1d;
+SERVER_BIND_LIKE(lib3d, lib1d, Done, Help, Dirty, Test);
 int Downlib3d(void* inst, st_LWToolEvent* ev);
 void Drawlib3d(void* inst, st_LWWireDrawAccess* access);
 char const* Buildlib3d(void* inst, st_MeshEditOp* op);
