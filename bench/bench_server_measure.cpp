@@ -1,8 +1,9 @@
 // The measuring, polygon and edit commands at scale: "Make Triple" on 1e5 concave faces with a
 // hole bridged in, run through the stand-in host (compare bench_earclip's own triangulation of
 // 1e5 polygons with holes); the area and volume of a closed 1e6-quad torus, the measure alone
-// (goal: one pass, under 100 ms) and the whole command with its read; connecting the free ends
-// of n open lines (goal: n log n, under 200 ms for 1e5 ends).
+// (goal: one pass, under 100 ms; beside it the same torus open, its faces in random order, and
+// unwelded faces) and the whole command with its read; connecting the free ends of n open lines
+// (goal: n log n, under 200 ms for 1e5 ends).
 
 #include "module/ServerTable.h"
 
@@ -18,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -103,8 +105,12 @@ void BM_MakeTripleConcaveHoles(benchmark::State& state) {
 }
 BENCHMARK(BM_MakeTripleConcaveHoles)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// A closed torus of nu x nv quads (major radius 3, minor 1), selected.
-void BenchTorus(SimMesh& m, int nu, int nv) {
+// How the torus's quads come: all in rows, the last ring left out (a tube with two free rims),
+// or all in random order.
+enum class BenchTorusKind { Closed = 0, Open = 1, Shuffled = 2 };
+
+// A torus of nu x nv quads (major radius 3, minor 1), selected.
+void BenchTorus(SimMesh& m, int nu, int nv, BenchTorusKind kind = BenchTorusKind::Closed) {
     int const obj = m.CurrentObject();
     std::vector<HostPointId> ids;
     ids.reserve(std::size_t(nu) * std::size_t(nv));
@@ -117,18 +123,34 @@ void BenchTorus(SimMesh& m, int nu, int nv) {
             ids.push_back(m.NewPoint(obj, 0, q));
         }
     auto at = [&](int i, int j) { return ids[std::size_t((i % nu) * nv + (j % nv))]; };
-    for (int i = 0; i < nu; ++i)
-        for (int j = 0; j < nv; ++j)
-            m.NewPolygon(obj, 0, VH_TYPE_FACE,
-                         {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)}, "Default");
+    std::vector<int> order;
+    for (int q = 0; q < (kind == BenchTorusKind::Open ? nu - 1 : nu) * nv; ++q) order.push_back(q);
+    if (kind == BenchTorusKind::Shuffled) std::shuffle(order.begin(), order.end(), std::mt19937(7));
+    for (int q : order) {
+        int const i = q / nv, j = q % nv;
+        m.NewPolygon(obj, 0, VH_TYPE_FACE, {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)},
+                     "Default");
+    }
     m.ForEachPolygon([](SimPolygon& p) { p.info.flags |= VH_FLAG_SELECTED; });
 }
 
-void BM_AreaVolumeMeasure1e6(benchmark::State& state) {
-    auto sim = BenchMeasureHost(state);
-    if (!sim) return;
-    BenchTorus(sim->Mesh(), 1000, 1000);
-    SimEdit edit(sim->Mesh());
+// n unit squares in the ground plane that share no point, selected: every edge is free.
+void BenchSoup(SimMesh& m, int n) {
+    int const obj = m.CurrentObject();
+    int const side = int(std::ceil(std::sqrt(double(n))));
+    for (int f = 0; f < n; ++f) {
+        double const x = 2.0 * (f % side), z = 2.0 * (f / side);
+        double const q[4][3] = {{x, 0, z}, {x, 0, z + 1}, {x + 1, 0, z + 1}, {x + 1, 0, z}};
+        std::vector<HostPointId> c;
+        for (auto const& p : q) c.push_back(m.NewPoint(obj, 0, p));
+        m.NewPolygon(obj, 0, VH_TYPE_FACE, c, "Default");
+    }
+    m.ForEachPolygon([](SimPolygon& p) { p.info.flags |= VH_FLAG_SELECTED; });
+}
+
+// The measure alone over the selected faces of the host's mesh, read once.
+void BenchMeasureSelection(benchmark::State& state, SimHost& sim) {
+    SimEdit edit(sim.Mesh());
     LwElements r;
     r.AddLwMesh(LwElements::c_selSelected, VH_TYPE_FACE, VH_LAYERS_PRIMARY, edit.Op());
     MeasureAreaVolume m;
@@ -141,7 +163,28 @@ void BM_AreaVolumeMeasure1e6(benchmark::State& state) {
     state.counters["closed"] = m.closed ? 1 : 0;
     state.SetItemsProcessed(state.iterations() * r.ElemCount());
 }
-BENCHMARK(BM_AreaVolumeMeasure1e6)->Unit(benchmark::kMillisecond);
+
+// state.range(0): the kind of torus (see BenchTorusKind).
+void BM_AreaVolumeMeasure1e6(benchmark::State& state) {
+    auto sim = BenchMeasureHost(state);
+    if (!sim) return;
+    BenchTorus(sim->Mesh(), 1000, 1000, BenchTorusKind(state.range(0)));
+    BenchMeasureSelection(state, *sim);
+}
+BENCHMARK(BM_AreaVolumeMeasure1e6)
+    ->ArgName("kind")
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond);
+
+// The closed test's worst case: 2.5e5 faces that share no point (1e6 points, as the torus),
+// as a mesh read from a file of unwelded faces arrives; every edge has one face.
+void BM_AreaVolumeMeasureUnwelded(benchmark::State& state) {
+    auto sim = BenchMeasureHost(state);
+    if (!sim) return;
+    BenchSoup(sim->Mesh(), 250000);
+    BenchMeasureSelection(state, *sim);
+}
+BENCHMARK(BM_AreaVolumeMeasureUnwelded)->Unit(benchmark::kMillisecond);
 
 void BM_AreaVolumeCommand1e6(benchmark::State& state) {
     auto sim = BenchMeasureHost(state);

@@ -23,12 +23,17 @@ int Activate_w_AreaVolume(int version, HostGlobalFunc* global, void* local, void
 int Activate_w_Length(int version, HostGlobalFunc* global, void* local, void* serverData);
 
 // The area and volume of the faces of a mesh read as AreaVolume reads it; closed is false when a
-// part of them is open.
+// part of them is open, that is when an edge of the faces has no second face.
 struct MeasureAreaVolume {
     double area = 0;
     double volume = 0;
     bool closed = true;
 };
-MeasureAreaVolume MeasureFaces(Elements& mesh);
+// The faces are read in one pass, their edges paired off as they come; seamLimit is the most
+// edges kept waiting for their second face. Faces whose order leaves more waiting (no
+// coherence, or faces that share few points) are measured on with all their edges gathered
+// instead. Every limit gives the same result; the default keeps the table in the cache.
+inline constexpr int c_measureSeamLimit = 1 << 16;
+MeasureAreaVolume MeasureFaces(Elements& mesh, int seamLimit = c_measureSeamLimit);
 // The total arc length of the curves of a mesh.
 double MeasureCurves(Elements& mesh);

@@ -11,7 +11,14 @@
 #include "options/GlobalOpt.h"
 #include "servers/edit/MeasureCommands.h"
 
+#include <algorithm>
+#include <functional>
+#include <map>
 #include <numbers>
+#include <random>
+#include <set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -28,11 +35,11 @@ double MeasureNumber(std::string const& text) {
 }
 
 // The selected faces of the current object measured as the command measures them.
-MeasureAreaVolume MeasureSelection(ServerHost& h) {
+MeasureAreaVolume MeasureSelection(ServerHost& h, int seamLimit = c_measureSeamLimit) {
     SimEdit edit(h.Mesh());
     LwElements r;
     r.AddLwMesh(LwElements::c_selSelected, VH_TYPE_FACE, VH_LAYERS_PRIMARY, edit.Op());
-    return MeasureFaces(r);
+    return MeasureFaces(r, seamLimit);
 }
 
 void MeasureCube(ServerHost& h, SrvVec const& at = {0, 0, 0}, bool flipped = false) {
@@ -63,6 +70,64 @@ void MeasureCylinder(ServerHost& h, int n, double r, double ht) {
     faces.push_back(top);
     h.AddMesh(pts, faces);
 }
+
+// Faces over shared points, welded by position as they are added: unit cubes that touch share
+// their corners.
+struct MeasureWelded {
+    std::vector<SrvVec> points;
+    std::vector<std::vector<int>> faces;
+
+    int Point(SrvVec const& p) {
+        auto const at = std::find(points.begin(), points.end(), p);
+        if (at != points.end()) return int(at - points.begin());
+        points.push_back(p);
+        return int(points.size()) - 1;
+    }
+    void Face(std::vector<SrvVec> const& corners) {
+        std::vector<int> f;
+        for (SrvVec const& p : corners) f.push_back(Point(p));
+        faces.push_back(f);
+    }
+    // The unit cube at corner, faces outwards, but for the faces whose index in
+    // c_xform_cube_faces is listed in skip.
+    void Cube(SrvVec const& corner, std::vector<int> const& skip = {}) {
+        for (std::size_t k = 0; k < c_xform_cube_faces.size(); ++k) {
+            if (std::find(skip.begin(), skip.end(), int(k)) != skip.end()) continue;
+            std::vector<SrvVec> c;
+            for (int i : c_xform_cube_faces[k]) {
+                SrvVec const& p = c_xform_cube[std::size_t(i)];
+                c.push_back({p[0] + corner[0], p[1] + corner[1], p[2] + corner[2]});
+            }
+            Face(c);
+        }
+    }
+};
+
+// The closed test by its definition, over the face lists as given: every edge between two
+// different points is used by at least two different faces.
+bool MeasureClosedOracle(std::vector<std::vector<int>> const& faces) {
+    std::map<std::pair<int, int>, std::set<int>> users;
+    for (std::size_t f = 0; f < faces.size(); ++f)
+        for (std::size_t k = 0; k < faces[f].size(); ++k) {
+            int const a = faces[f][k], b = faces[f][(k + 1) % faces[f].size()];
+            if (a != b) users[{std::min(a, b), std::max(a, b)}].insert(int(f));
+        }
+    for (auto const& [edge, fs] : users)
+        if (fs.size() < 2) return false;
+    return true;
+}
+
+// The faces in a few orders: as given, backwards, and every other one first; the closed test
+// pairs edges off in the order the faces come.
+std::vector<std::vector<std::vector<int>>> MeasureOrders(std::vector<std::vector<int>> const& f) {
+    std::vector<std::vector<int>> back(f.rbegin(), f.rend()), alternate;
+    for (std::size_t k = 0; k < f.size(); k += 2) alternate.push_back(f[k]);
+    for (std::size_t k = 1; k < f.size(); k += 2) alternate.push_back(f[k]);
+    return {f, back, alternate};
+}
+
+// Seam limits that give the pairing table up at once, after a few faces, and never.
+int const c_measure_limits[] = {0, 3, 6, c_measureSeamLimit};
 
 } // namespace
 
@@ -278,4 +343,184 @@ TEST(MeasureCommands, AFaceNamingAMissingPointIsNotMeasured) {
     MeasureAreaVolume const m = MeasureFaces(r);
     EXPECT_NEAR(m.area, 4, 1e-12);
     EXPECT_FALSE(m.closed);
+}
+
+// Whether the faces close a volume depends only on which faces use each edge, never on the
+// order the faces come in nor on how many edges the one pass keeps waiting for their second
+// face: edges of three and four faces, a corner given twice in a face, a face that runs out to
+// a point and back along the same edge, open boxes.
+TEST(MeasureCommands, TheClosedTestCountsTheFacesOfEachEdgeInAnyOrder) {
+    struct Case {
+        char const* name;
+        std::function<void(MeasureWelded&)> build;
+        double area, volume;
+        bool closed;
+    } const cases[] = {
+        {"unit cube",
+         [](MeasureWelded& w) {
+             w.Cube({0, 0, 0});
+         },
+         6, 1, true},
+        // The wall between the two cubes once: its four edges have three faces each. The
+        // wall stands upright, so its prism down to z = 0 is flat.
+        {"two cubes with one wall between them",
+         [](MeasureWelded& w) {
+             w.Cube({0, 0, 0});
+             w.Cube({1, 0, 0}, {4});
+         },
+         11, 2, true},
+        {"two cubes face to face",
+         [](MeasureWelded& w) {
+             w.Cube({0, 0, 0});
+             w.Cube({1, 0, 0});
+         },
+         12, 2, true},
+        // They share one upright edge, which has four faces.
+        {"two cubes edge to edge",
+         [](MeasureWelded& w) {
+             w.Cube({0, 0, 0});
+             w.Cube({1, 1, 0});
+         },
+         12, 2, true},
+        // The top given with its first corner twice: that edge is none.
+        {"cube whose top repeats a corner",
+         [](MeasureWelded& w) {
+             w.Cube({0, 0, 0}, {1});
+             w.Face({{0, 0, 1}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}});
+         },
+         6, 1, true},
+        // The top runs from a corner out to its middle and back: that edge has one face, used
+        // twice, and closes nothing.
+        {"cube whose top has a slit",
+         [](MeasureWelded& w) {
+             w.Cube({0, 0, 0}, {1});
+             w.Face({{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}, {0, 0, 1}, {0.5, 0.5, 1}});
+         },
+         6, 1, false},
+        // Both copies run along the slit, each twice: that edge has two faces. Its last face
+        // enters it again after the two have paired it off, and only the face before confirms.
+        {"cube whose slit top is given twice",
+         [](MeasureWelded& w) {
+             w.Cube({0, 0, 0}, {1});
+             for (int copy = 0; copy < 2; ++copy)
+                 w.Face({{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}, {0, 0, 1}, {0.5, 0.5, 1}});
+         },
+         7, 2, true},
+        {"open box",
+         [](MeasureWelded& w) {
+             w.Cube({0, 0, 0}, {1});
+         },
+         5, 0, false},
+        {"two cubes with one wall, a side left out",
+         [](MeasureWelded& w) {
+             w.Cube({0, 0, 0}, {2});
+             w.Cube({1, 0, 0}, {4});
+         },
+         10, 0, false},
+        {"cube and a separate square",
+         [](MeasureWelded& w) {
+             w.Cube({0, 0, 0});
+             w.Face({{5, 0, 0}, {6, 0, 0}, {6, 0, 1}, {5, 0, 1}});
+         },
+         7, 1, false},
+    };
+    for (Case const& c : cases) {
+        MeasureWelded w;
+        c.build(w);
+        ASSERT_EQ(MeasureClosedOracle(w.faces), c.closed) << c.name;
+        for (std::vector<std::vector<int>> const& faces : MeasureOrders(w.faces)) {
+            SCOPED_TRACE(c.name);
+            ServerHost h;
+            ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+            h.AddMesh(w.points, faces);
+            h.SelectAll();
+            MeasureAreaVolume const first = MeasureSelection(h, c_measure_limits[0]);
+            EXPECT_NEAR(first.area, c.area, 1e-12);
+            // The volume of an open part means nothing of its own; a closed one has its own.
+            if (c.closed) {
+                EXPECT_NEAR(first.volume, c.volume, 1e-12);
+            }
+            for (int limit : c_measure_limits) {
+                SCOPED_TRACE(limit);
+                MeasureAreaVolume const m = MeasureSelection(h, limit);
+                EXPECT_EQ(m.closed, c.closed);
+                // The same faces in the same order: the same sums to the last bit.
+                EXPECT_EQ(m.area, first.area);
+                EXPECT_EQ(m.volume, first.volume);
+            }
+        }
+    }
+}
+
+// Random choices of the faces of a row of welded cubes, some given twice and some turned over,
+// in random order: the closed test agrees with its definition whatever the seam limit.
+TEST(MeasureCommands, TheClosedTestAgreesWithItsDefinitionOnRandomFaceSets) {
+    MeasureWelded row;
+    for (int k = 0; k < 3; ++k) row.Cube({double(k), 0, 0});
+    std::mt19937 gen(2026);
+    int closedSets = 0;
+    ServerHost h;
+    for (int trial = 0; trial < 60; ++trial) {
+        SCOPED_TRACE(trial);
+        std::vector<std::vector<int>> faces;
+        for (std::vector<int> f : row.faces) {
+            int const copies = trial % 3 == 0 ? 1 : int(gen() % 3); // every face in a third
+            if (gen() % 2) std::reverse(f.begin(), f.end());
+            for (int c = 0; c < copies; ++c) faces.push_back(f);
+        }
+        std::shuffle(faces.begin(), faces.end(), gen);
+        bool const want = MeasureClosedOracle(faces);
+        closedSets += want ? 1 : 0;
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        h.AddMesh(row.points, faces);
+        h.SelectAll();
+        for (int limit : c_measure_limits) EXPECT_EQ(MeasureSelection(h, limit).closed, want);
+    }
+    // Both answers were asked for.
+    EXPECT_GT(closedSets, 0);
+    EXPECT_LT(closedSets, 60);
+}
+
+// A torus of quads measures alike with its faces in rows and in random order, where far more
+// edges wait for their second face than in rows; left open by one ring, it is open either way.
+TEST(MeasureCommands, ATorusInRandomOrderMeasuresAsInRows) {
+    int const nu = 48, nv = 32;
+    std::vector<SrvVec> points;
+    for (int i = 0; i < nu; ++i)
+        for (int j = 0; j < nv; ++j) {
+            double const u = 2 * std::numbers::pi * i / nu, v = 2 * std::numbers::pi * j / nv;
+            points.push_back(
+                {(3 + std::cos(v)) * std::cos(u), std::sin(v), (3 + std::cos(v)) * std::sin(u)});
+        }
+    auto at = [&](int i, int j) { return (i % nu) * nv + j % nv; };
+    for (int rings : {nu, nu - 1}) {
+        SCOPED_TRACE(rings);
+        std::vector<std::vector<int>> rows;
+        for (int i = 0; i < rings; ++i)
+            for (int j = 0; j < nv; ++j)
+                rows.push_back({at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)});
+        std::vector<std::vector<int>> shuffled = rows;
+        std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(5));
+        ASSERT_EQ(MeasureClosedOracle(rows), rings == nu);
+        std::vector<MeasureAreaVolume> got;
+        for (auto const* faces : {&rows, &shuffled}) {
+            ServerHost h;
+            ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+            h.AddMesh(points, *faces);
+            h.SelectAll();
+            for (int limit : c_measure_limits) {
+                got.push_back(MeasureSelection(h, limit));
+                EXPECT_EQ(got.back().closed, rings == nu) << limit;
+            }
+        }
+        for (MeasureAreaVolume const& m : got) {
+            EXPECT_NEAR(m.area, got[0].area, 1e-9);
+            EXPECT_NEAR(m.volume, got[0].volume, 1e-9);
+        }
+        // The faceted torus: the volume of its faces' hull, a little less than 2 pi^2 R r^2.
+        if (rings == nu) {
+            EXPECT_LT(std::fabs(got[0].volume), 2 * std::numbers::pi * std::numbers::pi * 3);
+            EXPECT_GT(std::fabs(got[0].volume), 0.95 * 2 * std::numbers::pi * std::numbers::pi * 3);
+        }
+    }
 }
