@@ -61,20 +61,3 @@ void DivideEdgeLwPlugin::UpdateMesh(st_MeshEditOp* op) {
     NurbsServerWriteRemove(op, *cell);
     NurbsServerKeep(*this, cell);
 }
-
-int DivideActivate(int version, HostGlobalFunc* global, void* local, void* serverData) {
-    return LwPluginHost<DivideLwPlugin, &Divide_lw_plugin>::Activate(version, global, local,
-                                                                     serverData);
-}
-
-int DivideEdgeActivate(int version, HostGlobalFunc* global, void* local, void* serverData) {
-    return LwPluginHost<DivideEdgeLwPlugin, &DivideEdge_lw_plugin>::Activate(version, global, local,
-                                                                             serverData);
-}
-
-void DivideSaveToValutFnc(XPanelId panel, int ctl) {
-    NurbsButtons<DivideLwPlugin, &Divide_lw_plugin>::SaveToVault(panel, ctl);
-}
-void DivideEdgeSelectAllEditToolFnc(XPanelId panel, int ctl) {
-    NurbsButtons<DivideEdgeLwPlugin, &DivideEdge_lw_plugin>::SelectAll(panel, ctl);
-}

@@ -16,6 +16,7 @@
 // Host user-interface thread only.
 
 #include "host/LwPlugin.h"
+#include "servers/nurbs/NurbsServerKit.h"
 #include "tool/EdgTool.h"
 #include "tool/EditTool.h"
 
@@ -44,13 +45,18 @@ enum e_DivideCtl : unsigned long {
     e_DivideCtlShowDist = 0x8011,
 };
 
-int DivideActivate(int version, HostGlobalFunc* global, void* local, void* serverData);
-int DivideEdgeActivate(int version, HostGlobalFunc* global, void* local, void* serverData);
+// The activations and the panels' buttons are the adapter's (LwPluginHost, NurbsButtons) on
+// the tools' objects.
+inline constexpr auto& DivideActivate = LwPluginHost<DivideLwPlugin, &Divide_lw_plugin>::Activate;
+inline constexpr auto& DivideEdgeActivate =
+    LwPluginHost<DivideEdgeLwPlugin, &DivideEdge_lw_plugin>::Activate;
 
 void* GetDivide(void* inst, unsigned long id);
 int SetDivide(void* inst, unsigned long id, void* value);
 void* GetDivideEdge(void* inst, unsigned long id);
 int SetDivideEdge(void* inst, unsigned long id, void* value);
 
-void DivideSaveToValutFnc(XPanelId panel, int ctl);
-void DivideEdgeSelectAllEditToolFnc(XPanelId panel, int ctl);
+inline constexpr auto& DivideSaveToValutFnc =
+    NurbsButtons<DivideLwPlugin, &Divide_lw_plugin>::SaveToVault;
+inline constexpr auto& DivideEdgeSelectAllEditToolFnc =
+    NurbsButtons<DivideEdgeLwPlugin, &DivideEdge_lw_plugin>::SelectAll;

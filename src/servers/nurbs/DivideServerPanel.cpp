@@ -41,13 +41,6 @@ constexpr NurbsForm<DivideEdgeLwPlugin> c_divide_edge_form{c_divide_edge_rows};
 
 void* const c_divide_hints[] = {ServerHintWord(VH_XPHINT_GROUP_END),
                                 ServerHintWord(e_DivideCtlDistance), nullptr};
-void* const c_divide_edge_hints[] = {ServerHintWord(VH_XPHINT_BUTTON),
-                                     ServerHintWord(e_DivideCtlSelectAll),
-                                     ServerHintFunc(&DivideEdgeSelectAllEditToolFnc),
-                                     ServerHintWord(VH_XPHINT_GROUP_END),
-                                     ServerHintWord(e_DivideCtlSelectAll),
-                                     ServerHintWord(e_DivideCtlDistance),
-                                     nullptr};
 
 } // namespace
 
@@ -57,7 +50,8 @@ void* DivideLwPlugin::Panel() {
 }
 
 void* DivideEdgeLwPlugin::Panel() {
-    static ServerRowTables const tables(c_divide_edge_rows, c_divide_edge_hints);
+    static ServerRowTables const tables(
+        c_divide_edge_rows, NurbsServerEdgeHints(c_divide_hints, &DivideEdgeSelectAllEditToolFnc));
     return NurbsServerPanel(*this, tables, &GetDivideEdge, &SetDivideEdge);
 }
 

@@ -16,6 +16,7 @@
 // Host user-interface thread only.
 
 #include "host/LwPlugin.h"
+#include "servers/nurbs/NurbsServerKit.h"
 #include "tool/EdgTool.h"
 #include "tool/EditTool.h"
 
@@ -42,8 +43,12 @@ enum e_ExplodeCtl : unsigned long {
     e_ExplodeCtlSur = 0x8003,
 };
 
-int ExplodeActivate(int version, HostGlobalFunc* global, void* local, void* serverData);
-int EdgeExplodeActivate(int version, HostGlobalFunc* global, void* local, void* serverData);
+// The activations and the panels' buttons are the adapter's (LwPluginHost, NurbsButtons) on
+// the tools' objects.
+inline constexpr auto& ExplodeActivate =
+    LwPluginHost<ExplodeLwPlugin, &Explode_lw_plugin>::Activate;
+inline constexpr auto& EdgeExplodeActivate =
+    LwPluginHost<EdgeExplodeLwPlugin, &EdgeExplode_lw_plugin>::Activate;
 int Activate_ExplodeCmd(int version, HostGlobalFunc* global, void* local, void* serverData);
 
 void* GetExplode(void* inst, unsigned long id);
@@ -51,7 +56,11 @@ int SetExplode(void* inst, unsigned long id, void* value);
 void* GetEdgeExplode(void* inst, unsigned long id);
 int SetEdgeExplode(void* inst, unsigned long id, void* value);
 
-void ExplodeSelectAllEditToolFnc(XPanelId panel, int ctl);
-void ExplodeSaveToValutFnc(XPanelId panel, int ctl);
-void EdgeExplodeSelectAllEditToolFnc(XPanelId panel, int ctl);
-void EdgeExplodeSaveToValutFnc(XPanelId panel, int ctl);
+inline constexpr auto& ExplodeSelectAllEditToolFnc =
+    NurbsButtons<ExplodeLwPlugin, &Explode_lw_plugin>::SelectAll;
+inline constexpr auto& ExplodeSaveToValutFnc =
+    NurbsButtons<ExplodeLwPlugin, &Explode_lw_plugin>::SaveToVault;
+inline constexpr auto& EdgeExplodeSelectAllEditToolFnc =
+    NurbsButtons<EdgeExplodeLwPlugin, &EdgeExplode_lw_plugin>::SelectAll;
+inline constexpr auto& EdgeExplodeSaveToValutFnc =
+    NurbsButtons<EdgeExplodeLwPlugin, &EdgeExplode_lw_plugin>::SaveToVault;

@@ -33,13 +33,6 @@ constexpr NurbsForm<EdgeExplodeLwPlugin> c_edge_explode_form{c_edge_explode_rows
 
 void* const c_explode_hints[] = {ServerHintWord(VH_XPHINT_GROUP_END),
                                  ServerHintWord(e_ExplodeCtlCurTo), nullptr};
-void* const c_edge_explode_hints[] = {ServerHintWord(VH_XPHINT_BUTTON),
-                                      ServerHintWord(e_ExplodeCtlSelectAll),
-                                      ServerHintFunc(&EdgeExplodeSelectAllEditToolFnc),
-                                      ServerHintWord(VH_XPHINT_GROUP_END),
-                                      ServerHintWord(e_ExplodeCtlSelectAll),
-                                      ServerHintWord(e_ExplodeCtlCurTo),
-                                      nullptr};
 
 } // namespace
 
@@ -49,7 +42,9 @@ void* ExplodeLwPlugin::Panel() {
 }
 
 void* EdgeExplodeLwPlugin::Panel() {
-    static ServerRowTables const tables(c_edge_explode_rows, c_edge_explode_hints);
+    static ServerRowTables const tables(
+        c_edge_explode_rows,
+        NurbsServerEdgeHints(c_explode_hints, &EdgeExplodeSelectAllEditToolFnc));
     return NurbsServerPanel(*this, tables, &GetEdgeExplode, &SetEdgeExplode);
 }
 

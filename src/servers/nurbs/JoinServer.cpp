@@ -36,42 +36,15 @@ void JoinLwPlugin::UpdateMesh(st_MeshEditOp* op) {
 void EdgeJoinLwPlugin::UpdateMesh(st_MeshEditOp* op) {
     LwNurbs& model = NurbsServerModel(*this, op);
     EdgTool& tool = NurbsServerTool(*this, [](EdgTool& t) {
-        EdgSelect* s = t.SelectM();
-        if (s == nullptr) return;
-        if (Tag* cur = ServerOptSetTag(Opt::e_Join, JoinOpt::e_JoinCur)) s->SetCurEdg(*cur);
-        if (Tag* sur = ServerOptSetTag(Opt::e_Join, JoinOpt::e_JoinSur)) s->SetSurEdg(*sur);
+        NurbsServerBindEdges(t, Opt::e_Join, JoinOpt::e_JoinCur, JoinOpt::e_JoinSur);
     });
     JoinOpt const* opt = NurbsServerOptSet<JoinOpt>(Opt::e_Join);
-    DynamicArray<SurfEtp> const* edges = tool.ZoneEdges(0);
-    if (tool.ZoneListCount() < 1 || tool.ZonesC(0).Length() != 1 || edges == nullptr ||
-        opt == nullptr) {
+    DynamicArray<SurfEtp> const* edges = NurbsServerOneZoneEdges(tool);
+    if (edges == nullptr || opt == nullptr) {
         NurbsServerDrop(*this);
         return;
     }
     auto* cell = new JoinNurbs<double>(model, *edges, *opt);
     JoinCommit(op, model, *cell);
     NurbsServerKeep(*this, cell);
-}
-
-int JoinActivate(int version, HostGlobalFunc* global, void* local, void* serverData) {
-    return LwPluginHost<JoinLwPlugin, &Join_lw_plugin>::Activate(version, global, local,
-                                                                 serverData);
-}
-
-int EdgeJoinActivate(int version, HostGlobalFunc* global, void* local, void* serverData) {
-    return LwPluginHost<EdgeJoinLwPlugin, &EdgeJoin_lw_plugin>::Activate(version, global, local,
-                                                                         serverData);
-}
-
-void JoinSelectAllEditToolFnc(XPanelId panel, int ctl) {
-    NurbsButtons<JoinLwPlugin, &Join_lw_plugin>::SelectAll(panel, ctl);
-}
-void JoinSaveToValutFnc(XPanelId panel, int ctl) {
-    NurbsButtons<JoinLwPlugin, &Join_lw_plugin>::SaveToVault(panel, ctl);
-}
-void EdgeJoinSelectAllEditToolFnc(XPanelId panel, int ctl) {
-    NurbsButtons<EdgeJoinLwPlugin, &EdgeJoin_lw_plugin>::SelectAll(panel, ctl);
-}
-void EdgeJoinSaveToValutFnc(XPanelId panel, int ctl) {
-    NurbsButtons<EdgeJoinLwPlugin, &EdgeJoin_lw_plugin>::SaveToVault(panel, ctl);
 }

@@ -16,6 +16,7 @@
 // Host user-interface thread only.
 
 #include "host/LwPlugin.h"
+#include "servers/nurbs/NurbsServerKit.h"
 #include "tool/EdgTool.h"
 #include "tool/EditTool.h"
 
@@ -47,8 +48,11 @@ enum e_JoinCtl : unsigned long {
     e_JoinCtlMergeSur = 0x8016,
 };
 
-int JoinActivate(int version, HostGlobalFunc* global, void* local, void* serverData);
-int EdgeJoinActivate(int version, HostGlobalFunc* global, void* local, void* serverData);
+// The activations and the panels' buttons are the adapter's (LwPluginHost, NurbsButtons) on
+// the tools' objects.
+inline constexpr auto& JoinActivate = LwPluginHost<JoinLwPlugin, &Join_lw_plugin>::Activate;
+inline constexpr auto& EdgeJoinActivate =
+    LwPluginHost<EdgeJoinLwPlugin, &EdgeJoin_lw_plugin>::Activate;
 int Activate_JoinCmd(int version, HostGlobalFunc* global, void* local, void* serverData);
 
 void* GetJoin(void* inst, unsigned long id);
@@ -56,7 +60,11 @@ int SetJoin(void* inst, unsigned long id, void* value);
 void* GetEdgeJoin(void* inst, unsigned long id);
 int SetEdgeJoin(void* inst, unsigned long id, void* value);
 
-void JoinSelectAllEditToolFnc(XPanelId panel, int ctl);
-void JoinSaveToValutFnc(XPanelId panel, int ctl);
-void EdgeJoinSelectAllEditToolFnc(XPanelId panel, int ctl);
-void EdgeJoinSaveToValutFnc(XPanelId panel, int ctl);
+inline constexpr auto& JoinSelectAllEditToolFnc =
+    NurbsButtons<JoinLwPlugin, &Join_lw_plugin>::SelectAll;
+inline constexpr auto& JoinSaveToValutFnc =
+    NurbsButtons<JoinLwPlugin, &Join_lw_plugin>::SaveToVault;
+inline constexpr auto& EdgeJoinSelectAllEditToolFnc =
+    NurbsButtons<EdgeJoinLwPlugin, &EdgeJoin_lw_plugin>::SelectAll;
+inline constexpr auto& EdgeJoinSaveToValutFnc =
+    NurbsButtons<EdgeJoinLwPlugin, &EdgeJoin_lw_plugin>::SaveToVault;

@@ -71,15 +71,6 @@ constexpr NurbsForm<EdgeJoinLwPlugin> c_edge_join_form{
 void* const c_join_hints[] = {ServerHintWord(VH_XPHINT_GROUP_END),
                               ServerHintWord(e_JoinCtlThreshVal), ServerHintWord(e_JoinCtlIntCur),
                               ServerHintWord(e_JoinCtlMergeSur), nullptr};
-void* const c_edge_join_hints[] = {ServerHintWord(VH_XPHINT_BUTTON),
-                                   ServerHintWord(e_JoinCtlSelectAll),
-                                   ServerHintFunc(&EdgeJoinSelectAllEditToolFnc),
-                                   ServerHintWord(VH_XPHINT_GROUP_END),
-                                   ServerHintWord(e_JoinCtlSelectAll),
-                                   ServerHintWord(e_JoinCtlThreshVal),
-                                   ServerHintWord(e_JoinCtlIntCur),
-                                   ServerHintWord(e_JoinCtlMergeSur),
-                                   nullptr};
 
 } // namespace
 
@@ -89,7 +80,8 @@ void* JoinLwPlugin::Panel() {
 }
 
 void* EdgeJoinLwPlugin::Panel() {
-    static ServerRowTables const tables(c_edge_join_rows, c_edge_join_hints);
+    static ServerRowTables const tables(
+        c_edge_join_rows, NurbsServerEdgeHints(c_join_hints, &EdgeJoinSelectAllEditToolFnc));
     return NurbsServerPanel(*this, tables, &GetEdgeJoin, &SetEdgeJoin);
 }
 

@@ -8,6 +8,7 @@
 #include "options/OptFiles.h"
 #include "options/OptLeg.h"
 #include "sys/SysIO.h"
+#include "tool/EdgTool.h"
 
 #include <cstdio>
 
@@ -40,6 +41,34 @@ void NurbsServerWriteRemove(st_MeshEditOp* op, EditNurbs<double> const& cell) {
 void NurbsServerRemoveWrite(st_MeshEditOp* op, Nurbs<double> const& in,
                             DynamicArray<int> const& elems, Nurbs<double> const& out) {
     LwNurbs::RemoveWrite(op, in, elems, out);
+}
+
+void NurbsServerBindEdges(EdgTool& t, int set, int cur, int sur) {
+    EdgSelect* s = t.SelectM();
+    if (s == nullptr) return;
+    if (Tag* c = ServerOptSetTag(set, cur)) s->SetCurEdg(*c);
+    if (Tag* f = ServerOptSetTag(set, sur)) s->SetSurEdg(*f);
+}
+
+DynamicArray<SurfEtp> const* NurbsServerOneZoneEdges(EdgTool const& t) {
+    if (t.ZoneListCount() < 1 || t.ZonesC(0).Length() != 1) return nullptr;
+    return t.ZoneEdges(0);
+}
+
+std::vector<void*> NurbsServerEdgeHints(std::span<void* const> hints,
+                                        void (*selectAll)(XPanelId, int)) {
+    void* const group = ServerHintWord(VH_XPHINT_GROUP_END);
+    std::vector<void*> out{ServerHintWord(VH_XPHINT_BUTTON), ServerHintWord(c_nurbs_ctl_select_all),
+                           ServerHintFunc(selectAll)};
+    bool opened = false;
+    for (void* h : hints) {
+        out.push_back(h);
+        if (!opened && h == group) {
+            out.push_back(ServerHintWord(c_nurbs_ctl_select_all));
+            opened = true;
+        }
+    }
+    return out;
 }
 
 void NurbsServerTaken(int& redraw, int& testCode, st_XPanelFuncs* xpanf, void* panel) {

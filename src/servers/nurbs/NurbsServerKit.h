@@ -42,6 +42,11 @@
 #include "servers/draw/ServerRows.h"
 #include "servers/draw/ToolServer.h"
 
+#include <span>
+#include <vector>
+
+class EdgTool;
+struct SurfEtp;
 template <class T>
 class EditNurbs;
 
@@ -116,6 +121,17 @@ S const* NurbsServerOptSet(int set) {
 }
 // (The tag of such a set that a tool switch binds to: ServerOptSetTag.)
 
+// ---- Edge tools ---------------------------------------------------------------------------------
+
+// The edge tools (Join Edge, Explode Edge, ...) act on the curve segments and surface edges the
+// user picks. Their binder: the core tool's edge selection takes curve segments while the tag
+// `cur` of option set `set` is on and surface edges while `sur` is (a missing tag leaves its
+// switch unbound; nothing without a selection).
+void NurbsServerBindEdges(EdgTool& t, int set, int cur, int sur);
+// Step 3 of an edge tool that acts on one zone: the picked edges of the zone, null (nothing to
+// compute) unless the layer's object holds exactly one zone of picks.
+DynamicArray<SurfEtp> const* NurbsServerOneZoneEdges(EdgTool const& t);
+
 // ---- Panels -------------------------------------------------------------------------------------
 
 // The end of a Set that took a value: a redraw and a build asked for, the panel view refreshed.
@@ -180,6 +196,11 @@ struct NurbsButtons {
 inline constexpr unsigned long c_nurbs_ctl_select_all = 0x8000;
 inline constexpr ServerRow c_nurbs_row_select_all =
     RowButton(c_nurbs_ctl_select_all, "Select All <ctrl-LMB>");
+// An edge tool's panel is its tool's with that button first (its rows: c_nurbs_row_select_all,
+// then the tool's). Its hints, made from the tool's: the button with its function selectAll,
+// then the tool's hints, the button opening the first group of dividers.
+std::vector<void*> NurbsServerEdgeHints(std::span<void* const> hints,
+                                        void (*selectAll)(XPanelId, int));
 
 // ---- Commands -----------------------------------------------------------------------------------
 
