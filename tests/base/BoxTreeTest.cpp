@@ -11,6 +11,7 @@
 #include <memory>
 #include <numbers>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -713,9 +714,9 @@ TEST(LaterOverlappingBoxes, EqualsEveryPairTried) {
             if (kind == 2) b.max.y = std::nan("");
         }
         for (bool pairMissing : {false, true}) {
-            std::vector<std::vector<int>> later;
+            LaterBoxLists later;
             LaterOverlappingBoxes(boxes, has, margin, pairMissing, later);
-            ASSERT_EQ(later.size(), size_t(n));
+            ASSERT_EQ(later.Count(), n);
             auto known = [&](int k) {
                 for (int a = 0; a < 3; ++a)
                     if (!(boxes[k].min[a] <= boxes[k].max[a])) return false;
@@ -729,8 +730,75 @@ TEST(LaterOverlappingBoxes, EqualsEveryPairTried) {
                                                            : pairMissing;
                     if (take) want.push_back(k);
                 }
-                EXPECT_EQ(later[i], want) << "round " << round << " box " << i;
+                EXPECT_EQ(std::vector<int>(later[i].begin(), later[i].end()), want)
+                    << "round " << round << " box " << i;
             }
+        }
+    }
+}
+
+// Sets large enough for a tree of several levels: long thin boxes across a ring (the lines of a
+// jittered outline, each overlapping many of its neighbours), flat boxes in one plane, boxes
+// with infinite ends, inverted and NaN boxes among them; the lists must be exactly the pairs of
+// the double loop.
+TEST(LaterOverlappingBoxes, LargeSetsEqualEveryPairTried) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    double const inf = std::numeric_limits<double>::infinity();
+    for (int round = 0; round < 12; ++round) {
+        int const n = 150 + 97 * round;
+        double const margin = round % 3 == 0 ? 0.0 : 1e-3 * round;
+        std::vector<BBox<double>> boxes(static_cast<std::size_t>(n));
+        std::vector<char> has(static_cast<std::size_t>(n), 1);
+        for (int k = 0; k < n; ++k) {
+            BBox<double>& b = boxes[std::size_t(k)];
+            double const a = 2 * std::numbers::pi * k / n;
+            double const r0 = 5 * (1 + 0.3 * (unit(rng) - 0.5));
+            double const r1 = 5 * (1 + 0.3 * (unit(rng) - 0.5));
+            double const a1 = a + 2 * std::numbers::pi / n;
+            // Flat in y on odd rounds, else standing up to half a unit.
+            Vec3<double> const p(r0 * std::cos(a), 0.0, r0 * std::sin(a));
+            Vec3<double> const q(r1 * std::cos(a1), round % 2 ? 0.0 : 0.5 * unit(rng),
+                                 r1 * std::sin(a1));
+            for (int c = 0; c < 3; ++c) {
+                b.min[c] = std::min(p[c], q[c]);
+                b.max[c] = std::max(p[c], q[c]);
+            }
+            b.valid = true;
+            int const kind = int(unit(rng) * 40);
+            if (kind == 0) b.max.x = inf;
+            if (kind == 1) b.min.z = -inf;
+            if (kind == 2) std::swap(b.min.x, b.max.x);
+            if (kind == 3) b.min.y = std::nan("");
+            if (kind == 4) has[std::size_t(k)] = 0;
+        }
+        auto known = [&](int k) {
+            for (int a = 0; a < 3; ++a)
+                if (!(boxes[std::size_t(k)].min[a] <= boxes[std::size_t(k)].max[a])) return false;
+            return true;
+        };
+        for (bool pairMissing : {false, true}) {
+            LaterBoxLists later;
+            LaterOverlappingBoxes(boxes, has, margin, pairMissing, later);
+            ASSERT_EQ(later.Count(), n);
+            std::size_t pairs = 0;
+            for (int i = 0; i < n; ++i) {
+                std::vector<int> want;
+                for (int k = i + 1; k < n; ++k) {
+                    if (!has[std::size_t(i)] || !has[std::size_t(k)]) continue;
+                    bool const take =
+                        known(i) && known(k)
+                            ? boxes[std::size_t(i)].IsBoxOverlap(boxes[std::size_t(k)], margin)
+                            : pairMissing;
+                    if (take) want.push_back(k);
+                }
+                pairs += want.size();
+                ASSERT_EQ(std::vector<int>(later[i].begin(), later[i].end()), want)
+                    << "round " << round << " box " << i;
+            }
+            EXPECT_EQ(later.PairCount(), pairs);
+            // Neighbours across the ring overlap: the lists are not near empty.
+            EXPECT_GT(pairs, std::size_t(n) / 4);
         }
     }
 }

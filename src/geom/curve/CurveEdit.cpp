@@ -32,29 +32,38 @@ bool BoxesMayTouch(BaseSegment<T> const& a, BaseSegment<T> const& b, T tol) {
 // a reference taken over from another segment brings that segment's weight along, which bends a
 // rational piece whose own weight there differs (a piece cut out of an arc keeps the arc's
 // inner weights at its ends). The weights are read before the weld and put back after it.
+// Most segments are lines and arcs of a few points: their weights stay on the stack, since a
+// merge is tried for every pair of segments that come near and most tries merge nothing.
 template <class T>
 class KeptWeights {
 public:
-    explicit KeptWeights(BaseSegment<T> const& s) {
-        int const n = s.Count();
-        if (n > 0) m_w.ReAlloc(n);
-        for (int i = 0; i < n; ++i) m_w[i] = s.Weight(i);
+    explicit KeptWeights(BaseSegment<T> const& s) : m_n(s.Count() > 0 ? s.Count() : 0) {
+        if (m_n > c_inline) m_heap.ReAlloc(m_n);
+        T* const w = Data();
+        for (int i = 0; i < m_n; ++i) w[i] = s.Weight(i);
     }
+    KeptWeights(KeptWeights const&) = delete;
+    KeptWeights& operator=(KeptWeights const&) = delete;
     void Restore(BaseSegment<T>& s) const {
-        int const n = s.Count() < m_w.Length() ? s.Count() : m_w.Length();
+        int const n = s.Count() < m_n ? s.Count() : m_n;
+        T const* const w = Data();
         for (int i = 0; i < n; ++i)
-            if (s.Weight(i) != m_w[i]) s.ChangeWeight(i, m_w[i]);
+            if (s.Weight(i) != w[i]) s.ChangeWeight(i, w[i]);
     }
 
 private:
-    DynamicArray<T> m_w;
+    static constexpr int c_inline = 8;
+    T* Data() { return m_n > c_inline ? m_heap.m_buffer : m_inline; }
+    T const* Data() const { return m_n > c_inline ? m_heap.m_buffer : m_inline; }
+    int m_n;
+    T m_inline[c_inline];
+    DynamicArray<T> m_heap;
 };
 
 // For every segment j, the later segments k whose boxes may touch it (margin given), ascending.
 // A segment without a valid box is paired with every other, as BoxesMayTouch compares it.
 template <class T>
-void LaterNearSegments(Container<BaseSegment<T>> const& segs, T margin,
-                       std::vector<std::vector<int>>& later) {
+void LaterNearSegments(Container<BaseSegment<T>> const& segs, T margin, LaterBoxLists& later) {
     int const n = segs.Length();
     std::vector<BBox<double>> boxes(n);
     std::vector<char> has(n, 0);
@@ -173,7 +182,7 @@ bool NurbsCurve<T>::MergeCurPnts(T tol) {
     }
     // Long chains look only at the pairs whose boxes come near (the margin covers points moved
     // by earlier merges); the order of the pairs stays that of the full double loop.
-    std::vector<std::vector<int>> later;
+    LaterBoxLists later;
     bool const sweep = n > 32;
     if (sweep) LaterNearSegments(m_segs, T(4) * std::abs(tol), later);
     auto mergeInto = [&](int j, int k) {

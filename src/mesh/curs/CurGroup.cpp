@@ -368,7 +368,7 @@ void CurGroup::cgcurSEGInitialize(double tol) {
             has[i] = 1;
             boxes[i] = work.m_curs[i]->m_box;
         }
-    std::vector<std::vector<int>> later;
+    LaterBoxLists later;
     LaterOverlappingBoxes(boxes, has, tol, false, later);
     for (int i = 0; i < n; ++i) {
         setSEGinidenceItself(i, tol);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -86,8 +87,7 @@ BBox<double> JoinCurBox(Cur const& c) {
 
 // For every curve i, the later curves that may share a control point with it (their boxes
 // within margin), ascending: the pairs the point merge has to look at.
-void JoinNearPairs(Container<Cur> const& curs, int n, double margin,
-                   std::vector<std::vector<int>>& later) {
+void JoinNearPairs(Container<Cur> const& curs, int n, double margin, LaterBoxLists& later) {
     std::vector<BBox<double>> boxes(n);
     std::vector<char> has(n, 0);
     for (int i = 0; i < n; ++i) {
@@ -393,7 +393,7 @@ int Curs::Join(double tol) {
     // Only curves whose boxes come near can share a point; the margin covers points that
     // earlier merges moved by up to tol.
     {
-        std::vector<std::vector<int>> later;
+        LaterBoxLists later;
         JoinNearPairs(m_curs, n, 4 * std::fabs(tol), later);
         for (int i = 0; i + 1 < n; ++i) {
             if (m_curs[i] == nullptr) continue;
@@ -438,24 +438,49 @@ int Curs::Join(double tol) {
     // each read in the direction that comes first.
     {
         int const count = CurCount();
-        std::vector<std::pair<std::vector<int>, int>> keys;
+        // Each list, read in the direction that comes first, is kept in one flat array: a
+        // footprint of n lines would otherwise make 3 n small blocks here.
+        struct Key {
+            int from; // in flat
+            int size;
+            int cur;
+        };
+        std::vector<int> flat;
+        std::vector<Key> keys;
         DynamicArray<int> pj;
         for (int j = 0; j < count; ++j) {
             Cur const* const cj = m_curs[j];
             if (cj == nullptr || cj->SegCount() != 1 || cj->Seg()[0] == nullptr) continue;
             SegPnts(*cj->Seg()[0], pj);
-            std::vector<int> fwd(pj.m_buffer, pj.m_buffer + pj.Length());
-            std::vector<int> rev(fwd.rbegin(), fwd.rend());
-            keys.push_back({rev < fwd ? rev : fwd, j});
+            int const* const fwd = pj.m_buffer;
+            int const m = pj.Length();
+            bool const reversed = std::lexicographical_compare(
+                std::make_reverse_iterator(fwd + m), std::make_reverse_iterator(fwd), fwd, fwd + m);
+            keys.push_back({int(flat.size()), m, j});
+            if (reversed)
+                flat.insert(flat.end(), std::make_reverse_iterator(fwd + m),
+                            std::make_reverse_iterator(fwd));
+            else
+                flat.insert(flat.end(), fwd, fwd + m);
         }
-        std::sort(keys.begin(), keys.end());
+        auto const list = [&flat](Key const& k) { return flat.data() + k.from; };
+        auto const same = [&](Key const& a, Key const& b) {
+            return std::equal(list(a), list(a) + a.size, list(b), list(b) + b.size);
+        };
+        // As the lists compare, then by curve.
+        std::sort(keys.begin(), keys.end(), [&](Key const& a, Key const& b) {
+            if (std::lexicographical_compare(list(a), list(a) + a.size, list(b), list(b) + b.size))
+                return true;
+            if (std::lexicographical_compare(list(b), list(b) + b.size, list(a), list(a) + a.size))
+                return false;
+            return a.cur < b.cur;
+        });
         // (dropping curve, dropped curve): every second curve of a run of equal lists.
         std::vector<std::pair<int, int>> drops;
         for (size_t a = 0; a < keys.size();) {
             size_t b = a;
-            while (b < keys.size() && keys[b].first == keys[a].first) ++b;
-            for (size_t k = a; k + 1 < b; k += 2)
-                drops.push_back({keys[k].second, keys[k + 1].second});
+            while (b < keys.size() && same(keys[b], keys[a])) ++b;
+            for (size_t k = a; k + 1 < b; k += 2) drops.push_back({keys[k].cur, keys[k + 1].cur});
             a = b;
         }
         std::sort(drops.begin(), drops.end());

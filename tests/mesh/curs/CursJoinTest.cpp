@@ -310,6 +310,91 @@ TEST(CursJoin, ScrambledRingsOfManyLinesBecomeOneClosedCurveEach) {
     EXPECT_NEAR(length, chords, 1.0);
 }
 
+// A ring of lines round a polygon whose radii are jittered (about half its corners reflex), so
+// that the lines stand across the ring and each line's box overlaps those of many others; each
+// line but every third ends a little off where the next one starts. Run in every principal
+// plane, turned, moved and with the lines listed from another corner: the lines become one
+// closed curve through the corners in order, every joint taking the position of the line listed
+// first among the two that meet there, and the curve encloses the polygon's area.
+struct JitteredRingCase {
+    int plane;
+    double turn;  // radians, about the plane's normal
+    double moveU; // added to both in-plane coordinates
+    double moveV;
+    int start; // the corner whose line is listed first
+};
+
+TEST(CursJoin, JitteredRingJoinsTheSameTurnedMovedAndStartedElsewhere) {
+    int const n = 2000;
+    double const off = 0.4 * c_cursJoinTol;
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> jitter(-0.05, 0.05);
+    std::vector<double> radius(n);
+    for (double& r : radius) r = 5 * (1 + jitter(rng));
+    JitteredRingCase const cases[] = {
+        {0, 0.0, 0.0, 0.0, 0},         {1, 0.0, 0.0, 0.0, 0},        {2, 0.0, 0.0, 0.0, 0},
+        {0, 0.7, 0.0, 0.0, 0},         {0, 0.0, 1234.5, -987.25, 0}, {0, 0.0, 0.0, 0.0, 777},
+        {1, -2.1, -40.5, 310.0, 1999}, {2, 1.3, 5.0e3, 5.0e3, 1001},
+    };
+    for (JitteredRingCase const& tc : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "plane " << tc.plane << " turn " << tc.turn << " start " << tc.start);
+        Plane const& pl = c_planes[tc.plane];
+        auto corner = [&](int i, double du) {
+            i %= n;
+            double const a = 2 * std::numbers::pi * i / n + tc.turn;
+            double const r = radius[std::size_t(i)];
+            return pl(tc.moveU + r * std::cos(a) + du, tc.moveV + r * std::sin(a));
+        };
+        // Listed from corner start on: line m goes from corner start + m to the next one.
+        Curs set;
+        for (int m = 0; m < n; ++m) {
+            int const k = (tc.start + m) % n;
+            set.AddLine(corner(k, 0.0), corner(k + 1, k % 3 == 0 ? 0.0 : off), -1, n);
+        }
+        // At corner c the line ending there is listed just before the one starting there,
+        // except at the corner listed first; the line listed first gives its position.
+        std::vector<V3> expect(static_cast<std::size_t>(n));
+        for (int c = 0; c < n; ++c) {
+            int const before = (c + n - 1) % n; // the corner whose line ends at c
+            expect[std::size_t(c)] =
+                c == tc.start ? corner(c, 0.0) : corner(c, before % 3 == 0 ? 0.0 : off);
+        }
+        set.Join(c_cursJoinTol);
+        ASSERT_EQ(set.CurCount(), 1);
+        Cur const& c = *set.m_curs[0];
+        ASSERT_EQ(c.SegCount(), n);
+        EXPECT_TRUE(c.m_closed);
+        EXPECT_TRUE(Chained(c));
+        // The corners in order, in one direction or the other, from wherever the curve starts.
+        std::vector<V3> got;
+        for (int k = 0; k < n; ++k) got.push_back(PntOf(set, c.Seg()[k]->Pnt(0)));
+        int first = -1;
+        for (int k = 0; k < n && first < 0; ++k)
+            if (Near(got[std::size_t(k)], expect[0], 1e-12)) first = k;
+        ASSERT_GE(first, 0);
+        int const step = Near(got[std::size_t((first + 1) % n)], expect[1], 1e-12) ? 1 : n - 1;
+        int wrong = 0;
+        for (int k = 0; k < n; ++k)
+            if (!Near(got[std::size_t((first + std::size_t(k) * step) % n)], expect[std::size_t(k)],
+                      1e-12))
+                ++wrong;
+        EXPECT_EQ(wrong, 0);
+        // The shoelace area of the joined curve equals that of the expected corners.
+        auto area = [&](std::vector<V3> const& p) {
+            double a2 = 0;
+            for (int k = 0; k < n; ++k) {
+                V3 const& u = p[std::size_t(k)];
+                V3 const& w = p[std::size_t((k + 1) % n)];
+                a2 += u[pl.u] * w[pl.v] - w[pl.u] * u[pl.v];
+            }
+            return std::fabs(a2) / 2;
+        };
+        EXPECT_NEAR(area(got), area(expect), 1e-9 * area(expect));
+        EXPECT_NEAR(area(expect), 25 * std::numbers::pi, 2.0);
+    }
+}
+
 // ---- Exploding
 // -------------------------------------------------------------------------------------
 
