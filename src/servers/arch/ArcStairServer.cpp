@@ -13,7 +13,7 @@
 
 namespace {
 
-st_HostToolCallbacks s_arc_stair_callbacks = SERVER_TOOL_CALLBACKS(ArcStair);
+ServerToolFuncs s_arc_stair_tool = SERVER_TOOL_FUNCS(ArcStair);
 
 // The sweeps an arc stair takes lie strictly between these magnitudes: a full turn has no
 // start and end edge.
@@ -26,10 +26,8 @@ constexpr auto& ArcStairData = ServerCalls<st_ArcStairData>::Data;
 
 int Activate_w_ArcStairTool(int version, HostGlobalFunc* global, void* local,
                             void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d = ServerToolNew<st_ArcStairData>(version, global, local, result, &s_arc_stair_callbacks,
-                                             &TestArcStair, &BuildArcStair, &EndArcStair);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_ArcStairData> d(version, global, local, s_arc_stair_tool);
+    if (!d) return d.result;
     ServerMakeSnapModel(d->primary, d->snap);
     ArcTool* t = d->tool = new ArcTool();
     if (Tag* mode = StairStairsTag(StairsOpt::e_ArcMode)) t->IniMode(*mode, false, false);

@@ -19,10 +19,12 @@
 
 namespace {
 
-st_HostToolCallbacks s_auto_roof_callbacks = {
-    &DoneAutoRoof, &DrawAutoRoof,  &HelpAutoRoof, &DirtyAutoRoof, nullptr,
-    nullptr,       nullptr,        nullptr,       &DownAutoRoof,  &MoveAutoRoof,
-    nullptr,       &EventAutoRoof, &PanelAutoRoof};
+ServerToolFuncs s_auto_roof_tool = {{&DoneAutoRoof, &DrawAutoRoof, &HelpAutoRoof, &DirtyAutoRoof,
+                                     nullptr, nullptr, nullptr, nullptr, &DownAutoRoof,
+                                     &MoveAutoRoof, nullptr, &EventAutoRoof, &PanelAutoRoof},
+                                    &TestAutoRoof,
+                                    &BuildAutoRoof,
+                                    &EndAutoRoof};
 
 constexpr auto& AutoRoofData = ServerCalls<st_AutoRoofData>::Data;
 
@@ -68,10 +70,8 @@ st_XPanelFuncs* s_auto_roof_xpanf = nullptr;
 } // namespace
 
 int Activate_w_AutoRoof(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d = ServerToolNew<st_AutoRoofData>(version, global, local, result, &s_auto_roof_callbacks,
-                                             &TestAutoRoof, &BuildAutoRoof, &EndAutoRoof);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_AutoRoofData> d(version, global, local, s_auto_roof_tool);
+    if (!d) return d.result;
     d->primary = new LwElements();
     d->work = new GObj(*d->primary);
     d->roof = new AutoRoofObj(*d->primary);

@@ -24,7 +24,7 @@ XPanelId panelEdgToRailing = nullptr;
 
 namespace {
 
-st_HostToolCallbacks s_edg_railing_callbacks = SERVER_TOOL_CALLBACKS_UP(EdgToRailing);
+ServerToolFuncs s_edg_railing_tool = SERVER_TOOL_FUNCS_UP(EdgToRailing);
 
 constexpr auto& EdgRailData = ServerCalls<st_EdgToRailingData>::Data;
 
@@ -57,11 +57,8 @@ constexpr ServerForm<st_EdgToRailingData> c_edg_railing_form{c_railing_rows, &Ed
 
 int Activate_w_EdgToRailing(int version, HostGlobalFunc* global, void* local,
                             void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d =
-        ServerToolNew<st_EdgToRailingData>(version, global, local, result, &s_edg_railing_callbacks,
-                                           &TestEdgToRailing, &BuildEdgToRailing, &EndEdgToRailing);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_EdgToRailingData> d(version, global, local, s_edg_railing_tool);
+    if (!d) return d.result;
     ServerMakeSnapModel(d->mesh, d->snap);
     d->tool = new ProfileTool(*d->snap);
     d->tool->IniPAxisBut();

@@ -20,7 +20,7 @@
 
 namespace {
 
-st_HostToolCallbacks s_edg_stair_callbacks = SERVER_TOOL_CALLBACKS_UP(EdgToStair);
+ServerToolFuncs s_edg_stair_tool = SERVER_TOOL_FUNCS_UP(EdgToStair);
 
 constexpr int c_edg_stair_winding = 1;
 
@@ -64,11 +64,8 @@ Container<Zone>* EdgToStairZones(st_EdgToStairData& d) {
 
 int Activate_w_EdgToStairTool(int version, HostGlobalFunc* global, void* local,
                               void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d =
-        ServerToolNew<st_EdgToStairData>(version, global, local, result, &s_edg_stair_callbacks,
-                                         &TestEdgToStair, &BuildEdgToStair, &EndEdgToStair);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_EdgToStairData> d(version, global, local, s_edg_stair_tool);
+    if (!d) return d.result;
     ServerMakeSnapModel(d->primary, d->snap);
     SegTool* t = d->tool = new SegTool(*d->snap);
     ButGroup<double>& grp =

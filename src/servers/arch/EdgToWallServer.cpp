@@ -17,7 +17,7 @@
 
 namespace {
 
-st_HostToolCallbacks s_edgtowall_callbacks = SERVER_TOOL_CALLBACKS_UP(EdgToWall);
+ServerToolFuncs s_edgtowall_tool = SERVER_TOOL_FUNCS_UP(EdgToWall);
 
 constexpr auto& EdgToWallData = ServerCalls<st_EdgToWallData>::Data;
 
@@ -41,11 +41,8 @@ st_XPanelFuncs* xpanfEdgToWall = nullptr;
 XPanelId panelEdgToWall = nullptr;
 
 int Activate_w_EdgToWall(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d =
-        ServerToolNew<st_EdgToWallData>(version, global, local, result, &s_edgtowall_callbacks,
-                                        &TestEdgToWall, &BuildEdgToWall, &EndEdgToWall);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_EdgToWallData> d(version, global, local, s_edgtowall_tool);
+    if (!d) return d.result;
     ServerMakeSnapModel(d->snapMesh, d->snap);
     d->tool = new SegTool(*d->snap);
     d->tool->IniPAxisBut();

@@ -17,7 +17,7 @@
 
 namespace {
 
-st_HostToolCallbacks s_element_callbacks = SERVER_TOOL_CALLBACKS(Element);
+ServerToolFuncs s_element_tool = SERVER_TOOL_FUNCS(Element);
 
 constexpr auto& ElementData = ServerCalls<st_ElementData>::Data;
 
@@ -30,10 +30,8 @@ CSys<double> ElementPlane(VectorTool const& t) {
 } // namespace
 
 int Activate_w_ElementTool(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d = ServerToolNew<st_ElementData>(version, global, local, result, &s_element_callbacks,
-                                            &TestElement, &BuildElement, &EndElement);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_ElementData> d(version, global, local, s_element_tool);
+    if (!d) return d.result;
     ServerMakeSnapModel(d->mesh, d->snap);
     VectorTool* t = d->tool = new VectorTool();
     if (int* m = t->TagM(VectorTool::e_Mode).IntDirt()) *m = VectorTool::e_ModeCenter;

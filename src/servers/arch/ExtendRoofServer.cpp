@@ -14,10 +14,12 @@
 
 namespace {
 
-st_HostToolCallbacks s_extend_roof_callbacks = {
-    &DoneExtendRoof, &DrawExtendRoof,  &HelpExtendRoof, &DirtyExtendRoof, nullptr,
-    nullptr,         nullptr,          nullptr,         &DownExtendRoof,  &MoveExtendRoof,
-    nullptr,         &EventExtendRoof, &PanelExtendRoof};
+ServerToolFuncs s_extend_roof_tool = {
+    {&DoneExtendRoof, &DrawExtendRoof, &HelpExtendRoof, &DirtyExtendRoof, nullptr, nullptr, nullptr,
+     nullptr, &DownExtendRoof, &MoveExtendRoof, nullptr, &EventExtendRoof, &PanelExtendRoof},
+    &TestExtendRoof,
+    &BuildExtendRoof,
+    &EndExtendRoof};
 
 using ExtendRoofCalls = ArchClickCalls<st_ExtendRoofData>;
 
@@ -67,11 +69,8 @@ constexpr ServerForm<st_ExtendRoofData> c_extend_roof_form{c_extend_roof_rows, &
 } // namespace
 
 int Activate_w_ExtendRoof(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d =
-        ServerToolNew<st_ExtendRoofData>(version, global, local, result, &s_extend_roof_callbacks,
-                                         &TestExtendRoof, &BuildExtendRoof, &EndExtendRoof);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_ExtendRoofData> d(version, global, local, s_extend_roof_tool);
+    if (!d) return d.result;
     d->primary = new LwElements();
     d->work = new GObj(*d->primary);
     d->roof = new ExtendRoofObj(*d->primary);

@@ -22,7 +22,7 @@
 
 namespace {
 
-st_HostToolCallbacks s_fence_callbacks = SERVER_TOOL_CALLBACKS(Fence);
+ServerToolFuncs s_fence_tool = SERVER_TOOL_FUNCS(Fence);
 
 // The settings' byte offsets in the legacy option block.
 constexpr std::size_t c_fence_offsets[e_FenceSettingCount] = {2332, 2336, 2340, 2344, 2432, 2436};
@@ -82,10 +82,8 @@ void FenceSetDepth(bool column, double v) {
 }
 
 int Activate_w_FenceTool(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d = ServerToolNew<st_FenceData>(version, global, local, result, &s_fence_callbacks,
-                                          &TestFence, &BuildFence, &EndFence);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_FenceData> d(version, global, local, s_fence_tool);
+    if (!d) return d.result;
     d->primary = new LwElements();
     ServerMakeSnapModel(d->snapMesh, d->snap);
     NetTool* t = d->tool = new NetTool();

@@ -21,9 +21,12 @@
 
 namespace {
 
-st_HostToolCallbacks s_floor_callbacks = {
-    &DoneFloor,   &DrawFloor, &HelpFloor, &DirtyFloor, nullptr,     nullptr,    nullptr,
-    &AdjustFloor, &DownFloor, &MoveFloor, nullptr,     &EventFloor, &PanelFloor};
+ServerToolFuncs s_floor_tool = {{&DoneFloor, &DrawFloor, &HelpFloor, &DirtyFloor, nullptr, nullptr,
+                                 nullptr, &AdjustFloor, &DownFloor, &MoveFloor, nullptr,
+                                 &EventFloor, &PanelFloor},
+                                &TestFloor,
+                                &BuildFloor,
+                                &EndFloor};
 
 constexpr auto& FloorData = ServerCalls<st_FloorData>::Data;
 
@@ -58,10 +61,8 @@ void FloorDrag(st_FloorData& d, st_LWToolEvent const& ev) {
 } // namespace
 
 int Activate_w_FloorTool(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d = ServerToolNew<st_FloorData>(version, global, local, result, &s_floor_callbacks,
-                                          &TestFloor, &BuildFloor, &EndFloor);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_FloorData> d(version, global, local, s_floor_tool);
+    if (!d) return d.result;
     d->primary = new LwElements();
     d->work = new GObj(*d->primary);
     d->floor = new FloorObj(*d->primary);

@@ -18,7 +18,7 @@
 
 namespace {
 
-st_HostToolCallbacks s_furniture_callbacks = SERVER_TOOL_CALLBACKS(Furniture);
+ServerToolFuncs s_furniture_tool = SERVER_TOOL_FUNCS(Furniture);
 
 // The legacy block's "Show Dimension" of the furniture.
 constexpr std::size_t c_furniture_off_show_dim = 2448;
@@ -42,11 +42,8 @@ void FurnitureSetShowDim(int v) {
 
 int Activate_w_FurnitureTool(int version, HostGlobalFunc* global, void* local,
                              void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d =
-        ServerToolNew<st_FurnitureData>(version, global, local, result, &s_furniture_callbacks,
-                                        &TestFurniture, &BuildFurniture, &EndFurniture);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_FurnitureData> d(version, global, local, s_furniture_tool);
+    if (!d) return d.result;
     ServerMakeSnapModel(d->mesh, d->snap);
     RectTool* t = d->tool = new RectTool();
     if (Tag* mode = ServerOptTag(Opt::e_FurnitureMode)) t->IniModeSize(*mode, false);

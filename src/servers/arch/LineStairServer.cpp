@@ -15,7 +15,7 @@
 
 namespace {
 
-st_HostToolCallbacks s_line_stair_callbacks = SERVER_TOOL_CALLBACKS(LineStair);
+ServerToolFuncs s_line_stair_tool = SERVER_TOOL_FUNCS(LineStair);
 
 // The side buttons on the screen: row 1, value buttons bound to the chain side.
 struct LineStairSideButton {
@@ -36,11 +36,8 @@ constexpr auto& LineStairData = ServerCalls<st_LineStairData>::Data;
 
 int Activate_w_LineStairTool(int version, HostGlobalFunc* global, void* local,
                              void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d =
-        ServerToolNew<st_LineStairData>(version, global, local, result, &s_line_stair_callbacks,
-                                        &TestLineStair, &BuildLineStair, &EndLineStair);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_LineStairData> d(version, global, local, s_line_stair_tool);
+    if (!d) return d.result;
     ServerMakeSnapModel(d->primary, d->snap);
     NetTool* t = d->tool = new NetTool();
     if (int* v = ServerTagInt(ServerOptSetTag(Opt::e_Line, LineObjOpt::e_LineType))) *v = 0;

@@ -19,7 +19,7 @@
 
 namespace {
 
-st_HostToolCallbacks s_railing_callbacks = SERVER_TOOL_CALLBACKS(Railing);
+ServerToolFuncs s_railing_tool = SERVER_TOOL_FUNCS(Railing);
 
 // The path-kind buttons (row 2, value buttons bound to "LineRailing" "Mode").
 struct RailingModeButton {
@@ -65,10 +65,8 @@ void RailingRefreshValType(NetTool& t) {
 } // namespace
 
 int Activate_w_Railing(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d = ServerToolNew<st_RailingData>(version, global, local, result, &s_railing_callbacks,
-                                            &TestRailing, &BuildRailing, &EndRailing);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_RailingData> d(version, global, local, s_railing_tool);
+    if (!d) return d.result;
     ServerMakeSnapModel(d->primary, d->snap);
     NetTool* t = d->tool = new NetTool();
     t->IniMode(NetTool::e_ModeFree);

@@ -11,7 +11,7 @@
 
 namespace {
 
-st_HostToolCallbacks s_rect_stair_callbacks = SERVER_TOOL_CALLBACKS(RectangleStair);
+ServerToolFuncs s_rect_stair_tool = SERVER_TOOL_FUNCS(RectangleStair);
 
 constexpr int c_rect_stair_winding = 1;
 
@@ -21,11 +21,8 @@ constexpr auto& RectStairData = ServerCalls<st_RectangleStairData>::Data;
 
 int Activate_w_RectangleStairTool(int version, HostGlobalFunc* global, void* local,
                                   void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d = ServerToolNew<st_RectangleStairData>(version, global, local, result,
-                                                   &s_rect_stair_callbacks, &TestRectangleStair,
-                                                   &BuildRectangleStair, &EndRectangleStair);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_RectangleStairData> d(version, global, local, s_rect_stair_tool);
+    if (!d) return d.result;
     ServerMakeSnapModel(d->primary, d->snap);
     RectTool* t = d->tool = new RectTool();
     if (Tag* mode = StairStairsTag(StairsOpt::e_RectMode)) t->IniModeSize(*mode, false);

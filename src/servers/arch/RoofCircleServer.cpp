@@ -20,7 +20,7 @@
 
 namespace {
 
-st_HostToolCallbacks s_roof_circle_callbacks = SERVER_TOOL_CALLBACKS(RoofCircle);
+ServerToolFuncs s_roof_circle_tool = SERVER_TOOL_FUNCS(RoofCircle);
 
 constexpr auto& RoofCircleData = ServerCalls<st_RoofCircleData>::Data;
 
@@ -28,11 +28,8 @@ constexpr auto& RoofCircleData = ServerCalls<st_RoofCircleData>::Data;
 
 int Activate_w_RoofCircleTool(int version, HostGlobalFunc* global, void* local,
                               void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d =
-        ServerToolNew<st_RoofCircleData>(version, global, local, result, &s_roof_circle_callbacks,
-                                         &TestRoofCircle, &BuildRoofCircle, &EndRoofCircle);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_RoofCircleData> d(version, global, local, s_roof_circle_tool);
+    if (!d) return d.result;
     ArchMakeModels(d->primary, d->snapMesh, d->work, d->snap);
     CircTool* t = d->tool = new CircTool();
     if (Tag* mode = ServerOptSetTag(Opt::e_NGonRoof, NGonRoofObjOpt::e_Mode))

@@ -19,7 +19,7 @@
 
 namespace {
 
-st_HostToolCallbacks s_roof_line_callbacks = SERVER_TOOL_CALLBACKS(RoofLine);
+ServerToolFuncs s_roof_line_tool = SERVER_TOOL_FUNCS(RoofLine);
 
 // The chain display flags of the line roof: show distance, angle, weight and point index.
 constexpr std::size_t c_roof_line_flags_offset = 1984;
@@ -52,10 +52,8 @@ void RoofLineSetFlag(int flag, int value) {
 
 int Activate_w_RoofLineTool(int version, HostGlobalFunc* global, void* local,
                             void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d = ServerToolNew<st_RoofLineData>(version, global, local, result, &s_roof_line_callbacks,
-                                             &TestRoofLine, &BuildRoofLine, &EndRoofLine);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_RoofLineData> d(version, global, local, s_roof_line_tool);
+    if (!d) return d.result;
     ArchMakeModels(d->primary, d->snapMesh, d->work, d->snap);
     NetTool* t = d->tool = new NetTool();
     if (int* v = ServerTagInt(ServerOptSetTag(Opt::e_Line, LineObjOpt::e_LineType))) *v = 0;

@@ -21,7 +21,7 @@
 
 namespace {
 
-st_HostToolCallbacks s_roof_rect_callbacks = SERVER_TOOL_CALLBACKS(RoofRectangle);
+ServerToolFuncs s_roof_rect_tool = SERVER_TOOL_FUNCS(RoofRectangle);
 
 constexpr auto& RoofRectData = ServerCalls<st_RoofRectangleData>::Data;
 
@@ -29,11 +29,8 @@ constexpr auto& RoofRectData = ServerCalls<st_RoofRectangleData>::Data;
 
 int Activate_w_RoofRectangleTool(int version, HostGlobalFunc* global, void* local,
                                  void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d = ServerToolNew<st_RoofRectangleData>(version, global, local, result,
-                                                  &s_roof_rect_callbacks, &TestRoofRectangle,
-                                                  &BuildRoofRectangle, &EndRoofRectangle);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_RoofRectangleData> d(version, global, local, s_roof_rect_tool);
+    if (!d) return d.result;
     ArchMakeModels(d->primary, d->snapMesh, d->work, d->snap);
     RectTool* t = d->tool = new RectTool();
     if (Tag* mode = ServerOptSetTag(Opt::e_Rect, RectObjOpt::e_Mode)) t->IniModeSize(*mode, false);

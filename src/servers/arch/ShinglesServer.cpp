@@ -22,9 +22,12 @@
 
 namespace {
 
-st_HostToolCallbacks s_shingles_callbacks = {
-    &Doneshingle, &Drawshingle, &Helpshingle, &Dirtyshingle, nullptr, nullptr,      nullptr,
-    nullptr,      &Downshingle, nullptr,      nullptr,       nullptr, &PanelShingle};
+ServerToolFuncs s_shingles_tool = {{&Doneshingle, &Drawshingle, &Helpshingle, &Dirtyshingle,
+                                    nullptr, nullptr, nullptr, nullptr, &Downshingle, nullptr,
+                                    nullptr, nullptr, &PanelShingle},
+                                   &Testshingle,
+                                   &Buildshingle,
+                                   &Endshingle};
 
 // The library records of the legacy option block: the shingle-roof presets, and the shingle
 // shapes (the type-7 record every user of that library type shares).
@@ -65,10 +68,8 @@ int ShinglesRoofPolygons(ShingleRoof const& roof) {
 
 int Activate_w_ShinglesTool(int version, HostGlobalFunc* global, void* local,
                             void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d = ServerToolNew<st_ShinglesData>(version, global, local, result, &s_shingles_callbacks,
-                                             &Testshingle, &Buildshingle, &Endshingle);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_ShinglesData> d(version, global, local, s_shingles_tool);
+    if (!d) return d.result;
     d->primary = new LwElements();
     d->tool = new AdjustTool();
     d->snap = new CSnap(*d->primary, options.m_obj->Snap(), lw_scene.m_obj);

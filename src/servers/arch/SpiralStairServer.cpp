@@ -10,7 +10,7 @@
 
 namespace {
 
-st_HostToolCallbacks s_spiral_stair_callbacks = SERVER_TOOL_CALLBACKS(SpiralStair);
+ServerToolFuncs s_spiral_stair_tool = SERVER_TOOL_FUNCS(SpiralStair);
 
 constexpr auto& SpiralStairData = ServerCalls<st_SpiralStairData>::Data;
 
@@ -18,11 +18,8 @@ constexpr auto& SpiralStairData = ServerCalls<st_SpiralStairData>::Data;
 
 int Activate_w_SpiralStairTool(int version, HostGlobalFunc* global, void* local,
                                void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d =
-        ServerToolNew<st_SpiralStairData>(version, global, local, result, &s_spiral_stair_callbacks,
-                                          &TestSpiralStair, &BuildSpiralStair, &EndSpiralStair);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_SpiralStairData> d(version, global, local, s_spiral_stair_tool);
+    if (!d) return d.result;
     ServerMakeSnapModel(d->primary, d->snap);
     AngleTool* t = d->tool = new AngleTool();
     if (int* mode = t->TagM(AngleTool::e_Mode).IntDirt()) *mode = AngleTool::c_mode_scale;

@@ -23,7 +23,7 @@
 
 namespace {
 
-st_HostToolCallbacks s_wall_callbacks = SERVER_TOOL_CALLBACKS(Wall);
+ServerToolFuncs s_wall_tool = SERVER_TOOL_FUNCS(Wall);
 
 // The names of the wall's two long faces when "Side Surfaces" is on.
 char const* const c_wall_left_surface = "Left Wall";
@@ -50,10 +50,8 @@ HCell* ServerWallWidthCell() {
 }
 
 int Activate_w_WallTool(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d = ServerToolNew<st_WallPanData>(version, global, local, result, &s_wall_callbacks,
-                                            &TestWall, &BuildWall, &EndWall);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_WallPanData> d(version, global, local, s_wall_tool);
+    if (!d) return d.result;
     ArchMakeModels(d->primary, d->snapMesh, d->work, d->snap);
     NetTool* t = d->tool = new NetTool();
     if (int* v = ServerTagInt(ServerOptSetTag(Opt::e_Line, LineObjOpt::e_LineType))) *v = 0;

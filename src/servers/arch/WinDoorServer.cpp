@@ -26,7 +26,7 @@
 
 namespace {
 
-st_HostToolCallbacks s_windoor_callbacks = SERVER_TOOL_CALLBACKS(WinDoor);
+ServerToolFuncs s_windoor_tool = SERVER_TOOL_FUNCS(WinDoor);
 
 constexpr auto& WinDoorData = ServerCalls<st_WinDoorData>::Data;
 
@@ -75,10 +75,8 @@ bool WinDoorLayerBuilt(int layer) {
 }
 
 int Activate_w_WinDoorTool(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d = ServerToolNew<st_WinDoorData>(version, global, local, result, &s_windoor_callbacks,
-                                            &TestWinDoor, &BuildWinDoor, &EndWinDoor);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_WinDoorData> d(version, global, local, s_windoor_tool);
+    if (!d) return d.result;
     ArchMakeModels(d->primary, d->snapMesh, d->work, d->snap);
     RectTool* t = d->tool = new RectTool();
     if (Tag* mode = ServerOptSetTag(Opt::e_WinDoor, WinDoorObjOpt::e_Mode))

@@ -24,7 +24,7 @@
 
 namespace {
 
-st_HostToolCallbacks s_window_callbacks = SERVER_TOOL_CALLBACKS(Window);
+ServerToolFuncs s_window_tool = SERVER_TOOL_FUNCS(Window);
 
 constexpr auto& WindowData = ServerCalls<st_WindowData>::Data;
 
@@ -51,10 +51,8 @@ void WindowBindCorners(RectCorn& corn, WindowOpt& preset) {
 } // namespace
 
 int Activate_w_WindowTool(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d = ServerToolNew<st_WindowData>(version, global, local, result, &s_window_callbacks,
-                                           &TestWindow, &BuildWindow, &EndWindow);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_WindowData> d(version, global, local, s_window_tool);
+    if (!d) return d.result;
     ArchMakeModels(d->primary, d->snapMesh, d->work, d->snap);
     RectTool* t = d->tool = new RectTool();
     if (Tag* size = ServerOptSetTag(Opt::e_Window, WindowObjOpt::e_Size)) t->SetSize(*size);

@@ -22,7 +22,7 @@
 
 namespace {
 
-st_HostToolCallbacks s_arcsec_callbacks = SERVER_TOOL_CALLBACKS(ArcSection);
+ServerToolFuncs s_arcsec_tool = SERVER_TOOL_FUNCS(ArcSection);
 
 constexpr auto& ArcSecData = ServerCalls<st_ArcSectionData>::Data;
 
@@ -30,10 +30,8 @@ constexpr auto& ArcSecData = ServerCalls<st_ArcSectionData>::Data;
 
 int Activate_w_ArcSectionTool(int version, HostGlobalFunc* global, void* local,
                               void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d = ServerToolNew<st_ArcSectionData>(version, global, local, result, &s_arcsec_callbacks,
-                                               &TestArcSection, &BuildArcSection, &EndArcSection);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_ArcSectionData> d(version, global, local, s_arcsec_tool);
+    if (!d) return d.result;
     ServerPrimMakeModels(*d);
     d->work->IniObj();
     ArcTool* t = d->tool = new ArcTool();

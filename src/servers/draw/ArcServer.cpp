@@ -19,7 +19,7 @@ VectorArray<Vec3<double>, double> arc_cuts;
 
 namespace {
 
-st_HostToolCallbacks s_arc_callbacks = SERVER_TOOL_CALLBACKS(Arc);
+ServerToolFuncs s_arc_tool = SERVER_TOOL_FUNCS(Arc);
 
 constexpr auto& ArcData = ServerCalls<st_ArcData>::Data;
 
@@ -58,11 +58,9 @@ void ArcCloseSector(Curs& fresh, int i, Vec3<double> const& centre) {
 } // namespace
 
 int Activate_w_Arc(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d = ServerToolNew<st_ArcData>(version, global, local, result, &s_arc_callbacks, &TestArc,
-                                        &BuildArc, &EndArc);
-    if (d == nullptr) return result;
-    AutoBoolCurToolMake(d);
+    ServerToolRecord<st_ArcData> d(version, global, local, s_arc_tool);
+    if (!d) return d.result;
+    AutoBoolCurToolMake(d.record);
     ArcTool* t = d->tool = new ArcTool();
     if (Tag* mode = ServerOptSetTag(Opt::e_Arc, ArcObjOpt::e_Mode)) t->IniMode(*mode, false, false);
     ArcLinkOpt(*t, CsTool::e_DepthType, ArcObjOpt::e_DepthType);

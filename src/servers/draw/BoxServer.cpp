@@ -26,7 +26,7 @@
 
 namespace {
 
-st_HostToolCallbacks s_box_callbacks = SERVER_TOOL_CALLBACKS(Box);
+ServerToolFuncs s_box_tool = SERVER_TOOL_FUNCS(Box);
 
 // The primitive UV record of the legacy option block and its fields.
 constexpr std::size_t c_box_uv_active = 656;
@@ -86,10 +86,8 @@ void ServerPrimUVOptions(st_UV_OPTIONS& out) {
 }
 
 int Activate_w_BoxTool(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d = ServerToolNew<st_BoxData>(version, global, local, result, &s_box_callbacks, &TestBox,
-                                        &BuildBox, &EndBox);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_BoxData> d(version, global, local, s_box_tool);
+    if (!d) return d.result;
     ServerPrimMakeModels(*d);
     RectTool* t = d->tool = new RectTool();
     if (Tag* mode = ServerOptSetTag(Opt::e_Box, BoxObjOpt::e_Mode)) t->IniModeSize(*mode, false);

@@ -17,18 +17,16 @@ VectorArray<Vec3<double>, double> circ_cuts;
 
 namespace {
 
-st_HostToolCallbacks s_circle_callbacks = SERVER_TOOL_CALLBACKS(Circle);
+ServerToolFuncs s_circle_tool = SERVER_TOOL_FUNCS(Circle);
 
 constexpr auto& CircleData = ServerCalls<st_CircleData>::Data;
 
 } // namespace
 
 int Activate_w_Circle(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d = ServerToolNew<st_CircleData>(version, global, local, result, &s_circle_callbacks,
-                                           &TestCircle, &BuildCircle, &EndCircle);
-    if (d == nullptr) return result;
-    AutoBoolCurToolMake(d);
+    ServerToolRecord<st_CircleData> d(version, global, local, s_circle_tool);
+    if (!d) return d.result;
+    AutoBoolCurToolMake(d.record);
     CircTool* t = d->tool = new CircTool();
     if (Tag* mode = ServerOptSetTag(Opt::e_Circ, CircObjOpt::e_Mode)) t->IniMode(*mode, false);
     if (Tag* fix = ServerOptTag(Opt::e_Fix)) t->IniFix(*fix);

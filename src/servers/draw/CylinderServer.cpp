@@ -23,7 +23,7 @@
 
 namespace {
 
-st_HostToolCallbacks s_cyl_callbacks = SERVER_TOOL_CALLBACKS(Cylinder);
+ServerToolFuncs s_cyl_tool = SERVER_TOOL_FUNCS(Cylinder);
 
 constexpr auto& CylData = ServerCalls<st_CylinderData>::Data;
 
@@ -31,10 +31,8 @@ constexpr auto& CylData = ServerCalls<st_CylinderData>::Data;
 
 int Activate_w_CylinderTool(int version, HostGlobalFunc* global, void* local,
                             void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d = ServerToolNew<st_CylinderData>(version, global, local, result, &s_cyl_callbacks,
-                                             &TestCylinder, &BuildCylinder, &EndCylinder);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_CylinderData> d(version, global, local, s_cyl_tool);
+    if (!d) return d.result;
     ServerPrimMakeModels(*d);
     CircTool* t = d->tool = new CircTool();
     if (Tag* mode = ServerOptSetTag(Opt::e_Cyl, CylObjOpt::e_Mode)) t->IniMode(*mode, false);

@@ -19,7 +19,7 @@ VectorArray<Vec3<double>, double> magnet_movedPntPos;
 
 namespace {
 
-st_HostToolCallbacks s_linemagnet_callbacks = SERVER_TOOL_CALLBACKS(LineMagnet);
+ServerToolFuncs s_linemagnet_tool = SERVER_TOOL_FUNCS(LineMagnet);
 
 constexpr auto& LineMagnetData = ServerCalls<st_LineMagnetData>::Data;
 
@@ -46,11 +46,8 @@ CSys<double> LineMagnetPlane(VectorTool const& t) {
 
 int Activate_w_LineMagnetTool(int version, HostGlobalFunc* global, void* local,
                               void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d =
-        ServerToolNew<st_LineMagnetData>(version, global, local, result, &s_linemagnet_callbacks,
-                                         &TestLineMagnet, &BuildLineMagnet, &EndLineMagnet);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_LineMagnetData> d(version, global, local, s_linemagnet_tool);
+    if (!d) return d.result;
     ServerPrimMakeModels(*d);
     d->tool = new VectorTool();
     if (int* mode = d->tool->TagM(VectorTool::e_Mode).IntDirt()) *mode = c_linemagnet_vector_mode;

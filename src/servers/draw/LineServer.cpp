@@ -24,7 +24,7 @@ VectorArray<Vec3<double>, double> newton_iso;
 
 namespace {
 
-st_HostToolCallbacks s_line_callbacks = SERVER_TOOL_CALLBACKS(Line);
+ServerToolFuncs s_line_tool = SERVER_TOOL_FUNCS(Line);
 
 // The line-type buttons: group 2, bound to "LineType".
 struct LineTypeButton {
@@ -85,10 +85,8 @@ void LineIsoPoints(Curs const& fresh, bool closed) {
 } // namespace
 
 int Activate_w_Line(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d = ServerToolNew<st_LineData>(version, global, local, result, &s_line_callbacks,
-                                         &TestLine, &BuildLine, &EndLine);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_LineData> d(version, global, local, s_line_tool);
+    if (!d) return d.result;
     ServerPrimMakeModels(*d);
     d->existing = new Curs();
     d->fresh = new Curs();

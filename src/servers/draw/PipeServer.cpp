@@ -25,7 +25,7 @@
 
 namespace {
 
-st_HostToolCallbacks s_pipe_callbacks = SERVER_TOOL_CALLBACKS(Pipe);
+ServerToolFuncs s_pipe_tool = SERVER_TOOL_FUNCS(Pipe);
 
 // The rail-mode buttons: row 2, bound to the "Pipe" set's "Mode".
 struct PipeModeButton {
@@ -71,10 +71,8 @@ void PipeRefreshToolVal(st_PipeData& d) {
 }
 
 int Activate_w_PipeTool(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d = ServerToolNew<st_PipeData>(version, global, local, result, &s_pipe_callbacks,
-                                         &TestPipe, &BuildPipe, &EndPipe);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_PipeData> d(version, global, local, s_pipe_tool);
+    if (!d) return d.result;
     ServerPrimMakeModels(*d);
     NetTool* t = d->tool = new NetTool();
     t->IniMode(NetTool::e_ModeFree);

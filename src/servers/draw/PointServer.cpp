@@ -18,7 +18,7 @@ constexpr unsigned c_point_pick_mask = f_SnapPickCur | f_SnapPickPolEdg | f_Snap
 // The cross that marks the point: its half size in pixels.
 constexpr int c_point_cross_pixels = 6;
 
-st_HostToolCallbacks s_point_callbacks = SERVER_TOOL_CALLBACKS(Point);
+ServerToolFuncs s_point_tool = SERVER_TOOL_FUNCS(Point);
 
 constexpr auto& PointData = ServerCalls<st_PointData>::Data;
 
@@ -29,10 +29,8 @@ Hnd* PointHnd(st_PointData const& d) {
 } // namespace
 
 int Activate_w_Point(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d = ServerToolNew<st_PointData>(version, global, local, result, &s_point_callbacks,
-                                          &TestPoint, &BuildPoint, &EndPoint);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_PointData> d(version, global, local, s_point_tool);
+    if (!d) return d.result;
     d->primary = new LwElements();
     d->snapMesh = new LwElements();
     SNAP_OPTIONS& so = options.m_obj->Snap();

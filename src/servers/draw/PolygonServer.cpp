@@ -21,7 +21,7 @@ VectorArray<Vec3<double>, double> chain;
 
 namespace {
 
-st_HostToolCallbacks s_polygon_callbacks = SERVER_TOOL_CALLBACKS(Polygon);
+ServerToolFuncs s_polygon_tool = SERVER_TOOL_FUNCS(Polygon);
 
 constexpr auto& PolygonData = ServerCalls<st_PolygonData>::Data;
 
@@ -79,10 +79,8 @@ Pol* PolygonFindNew(Polys& result) {
 } // namespace
 
 int Activate_w_Polygon(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d = ServerToolNew<st_PolygonData>(version, global, local, result, &s_polygon_callbacks,
-                                            &TestPolygon, &BuildPolygon, &EndPolygon);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_PolygonData> d(version, global, local, s_polygon_tool);
+    if (!d) return d.result;
     d->primary = new LwElements();
     d->polys = new Polys(*d->primary);
     ServerMakeSnapModel(d->snapMesh, d->snap);

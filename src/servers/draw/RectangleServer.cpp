@@ -23,7 +23,7 @@ VectorArray<Vec3<double>, double> rect_cuts;
 
 namespace {
 
-st_HostToolCallbacks s_rectangle_callbacks = SERVER_TOOL_CALLBACKS(Rectangle);
+ServerToolFuncs s_rectangle_tool = SERVER_TOOL_FUNCS(Rectangle);
 
 // The freeze tolerance a plain rectangle is cut into polygons with: a polyline has nothing to
 // freeze.
@@ -42,11 +42,8 @@ int RectangleOpt(int tag) {
 } // namespace
 
 int Activate_w_Rectangle(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d =
-        ServerToolNew<st_RectangleData>(version, global, local, result, &s_rectangle_callbacks,
-                                        &TestRectangle, &BuildRectangle, &EndRectangle);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_RectangleData> d(version, global, local, s_rectangle_tool);
+    if (!d) return d.result;
     ServerPrimMakeModels(*d);
     d->existing = new Curs();
     d->fresh = new Curs();

@@ -22,17 +22,15 @@
 
 namespace {
 
-st_HostToolCallbacks s_sph_callbacks = SERVER_TOOL_CALLBACKS(Sphere);
+ServerToolFuncs s_sph_tool = SERVER_TOOL_FUNCS(Sphere);
 
 constexpr auto& SphData = ServerCalls<st_SphereData>::Data;
 
 } // namespace
 
 int Activate_w_SphereTool(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d = ServerToolNew<st_SphereData>(version, global, local, result, &s_sph_callbacks,
-                                           &TestSphere, &BuildSphere, &EndSphere);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_SphereData> d(version, global, local, s_sph_tool);
+    if (!d) return d.result;
     ServerPrimMakeModels(*d);
     CircTool* t = d->tool = new CircTool();
     if (Tag* mode = ServerOptSetTag(Opt::e_Sph, SphObjOpt::e_Mode)) t->IniMode(*mode, false);

@@ -165,6 +165,31 @@ D* ServerToolNew(int version, HostGlobalFunc* global, void* local, int& result,
     ServerToolInstall(local, d, callbacks, test, build, end);
     return d;
 }
+// What a tool server hands the host at activation: its callback table and its test, build and
+// end, kept for the life of the module (the host holds on to the table).
+struct ServerToolFuncs {
+    st_HostToolCallbacks callbacks;
+    int (*test)(void*);
+    char const* (*build)(void*, st_MeshEditOp*);
+    void (*end)(void*, int);
+};
+// The first step of an activation as one object: ServerToolNew with the server's functions. It
+// converts to the new record (null when the host's call is refused, with the answer in result)
+// and reaches its members:
+//   ServerToolRecord<st_PointData> d(version, global, local, s_point_funcs);
+//   if (!d) return d.result;
+//   d->primary = new LwElements();
+template <class D>
+struct ServerToolRecord {
+    int result = VH_ACTIVATE_OK;
+    D* record;
+
+    ServerToolRecord(int version, HostGlobalFunc* global, void* local, ServerToolFuncs& funcs)
+        : record(ServerToolNew<D>(version, global, local, result, &funcs.callbacks, funcs.test,
+                                  funcs.build, funcs.end)) {}
+    operator D*() const { return record; }
+    D* operator->() const { return record; }
+};
 // Done over a record D: the owned members named, in the order given (one that refers to another
 // goes before it), deleted, then the record; nothing for a null instance. A server hands on:
 //   void DonePoint(void* inst) { ServerDone<st_PointData>(inst, &st_PointData::tool, ...); }
@@ -339,6 +364,15 @@ struct ServerCalls {
     }
 #define SERVER_TOOL_CALLBACKS(Name) SERVER_TOOL_CALLBACK_TABLE(Name, nullptr)
 #define SERVER_TOOL_CALLBACKS_UP(Name) SERVER_TOOL_CALLBACK_TABLE(Name, &Up##Name)
+// The same with the server's TestName, BuildName and EndName: its ServerToolFuncs.
+#define SERVER_TOOL_FUNCS(Name)                                                                    \
+    ServerToolFuncs {                                                                              \
+        SERVER_TOOL_CALLBACKS(Name), &Test##Name, &Build##Name, &End##Name                         \
+    }
+#define SERVER_TOOL_FUNCS_UP(Name)                                                                 \
+    ServerToolFuncs {                                                                              \
+        SERVER_TOOL_CALLBACKS_UP(Name), &Test##Name, &Build##Name, &End##Name                      \
+    }
 
 // The Draw of a tool server over its record D (snapping engine `snap`, core tool `tool`, codes
 // `codes`): the snap result, the tool with its handles, then what helpers(d, viewport) draws

@@ -14,17 +14,15 @@ LwViewport ucsface_draw_viewport;
 
 namespace {
 
-st_HostToolCallbacks s_ucsface_callbacks = SERVER_TOOL_CALLBACKS(UCSface);
+ServerToolFuncs s_ucsface_tool = SERVER_TOOL_FUNCS(UCSface);
 
 constexpr auto& UcsFaceData = ServerCalls<st_UCSfaceData>::Data;
 
 } // namespace
 
 int Activate_w_UCSface(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d = ServerToolNew<st_UCSfaceData>(version, global, local, result, &s_ucsface_callbacks,
-                                            &TestUCSface, &BuildUCSface, &EndUCSface);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_UCSfaceData> d(version, global, local, s_ucsface_tool);
+    if (!d) return d.result;
     ServerMakeSnapModel(d->snapMesh, d->snap);
     d->tool = new PointCsTool(e_PointCsDir);
     return ServerToolReady(*d->tool, d->codes);

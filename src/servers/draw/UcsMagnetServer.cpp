@@ -19,10 +19,12 @@ VectorArray<Vec3<double>, double> ucsmagnet_movedPntPos;
 
 namespace {
 
-st_HostToolCallbacks s_ucsmagnet_callbacks = {
-    &DoneUCSMagnet, &DrawUCSMagnet,  &HelpUCSMagnet,   &DirtyUCSMagnet, nullptr,
-    nullptr,        nullptr,         &AdjustUCSMagnet, &DownUCSMagnet,  nullptr,
-    nullptr,        &EventUCSMagnet, &PanelUCSMagnet};
+ServerToolFuncs s_ucsmagnet_tool = {
+    {&DoneUCSMagnet, &DrawUCSMagnet, &HelpUCSMagnet, &DirtyUCSMagnet, nullptr, nullptr, nullptr,
+     &AdjustUCSMagnet, &DownUCSMagnet, nullptr, nullptr, &EventUCSMagnet, &PanelUCSMagnet},
+    &TestUCSMagnet,
+    &BuildUCSMagnet,
+    &EndUCSMagnet};
 
 constexpr auto& UcsMagnetData = ServerCalls<st_UCSMagnetData>::Data;
 
@@ -57,11 +59,8 @@ bool UcsMagnetPolPlane(CSnap const& snap, CSys<double>& out) {
 
 int Activate_w_UCSMagnetTool(int version, HostGlobalFunc* global, void* local,
                              void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d =
-        ServerToolNew<st_UCSMagnetData>(version, global, local, result, &s_ucsmagnet_callbacks,
-                                        &TestUCSMagnet, &BuildUCSMagnet, &EndUCSMagnet);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_UCSMagnetData> d(version, global, local, s_ucsmagnet_tool);
+    if (!d) return d.result;
     d->mesh = new LwElements();
     d->snap = new CSnap(*d->mesh, options.m_obj->Snap(), lw_scene.m_obj);
     d->codes.test = VH_TEST_REBUILD;

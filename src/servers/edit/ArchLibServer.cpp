@@ -21,10 +21,12 @@ extern st_XPanelFuncs* xpanfArchLib;
 
 namespace {
 
-st_HostToolCallbacks s_archlib_callbacks = {
-    &DoneArchLib,   &DrawArchLib,  &HelpArchLib,   &DirtyArchLib, nullptr,
-    &HandleArchLib, nullptr,       &AdjustArchLib, &DownArchLib,  nullptr,
-    &UpArchLib,     &EventArchLib, &PanelArchLib};
+ServerToolFuncs s_archlib_tool = {{&DoneArchLib, &DrawArchLib, &HelpArchLib, &DirtyArchLib, nullptr,
+                                   &HandleArchLib, nullptr, &AdjustArchLib, &DownArchLib, nullptr,
+                                   &UpArchLib, &EventArchLib, &PanelArchLib},
+                                  &TestArchLib,
+                                  &BuildArchLib,
+                                  &EndArchLib};
 
 constexpr auto& ArchLibData = ServerCalls<st_ARCHLIB>::Data;
 
@@ -46,10 +48,8 @@ Shape3D* ArchLibCapture(st_ARCHLIB& d, CSys<double> const& cs, bool report, CSys
 } // namespace
 
 int Activate_w_ArchLib(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d = ServerToolNew<st_ARCHLIB>(version, global, local, result, &s_archlib_callbacks,
-                                        &TestArchLib, &BuildArchLib, &EndArchLib);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_ARCHLIB> d(version, global, local, s_archlib_tool);
+    if (!d) return d.result;
     ServerPrimMakeModels(*d);
     d->tool = new AddLibTool();
     int const type = ArchLibType();

@@ -34,9 +34,12 @@ struct CapHoleLeg {
     static constexpr std::size_t c_auto_surface = 552;
 };
 
-st_HostToolCallbacks s_caphole_callbacks = {
-    &CapHoleDone, &CapHoleWrite, &CapHoleHelp, &CapHoleDirty, nullptr,       nullptr,  nullptr,
-    nullptr,      &CapHoleDown,  nullptr,      nullptr,       &CapHoleEvent, &PanelCHT};
+ServerToolFuncs s_caphole_tool = {{&CapHoleDone, &CapHoleWrite, &CapHoleHelp, &CapHoleDirty,
+                                   nullptr, nullptr, nullptr, nullptr, &CapHoleDown, nullptr,
+                                   nullptr, &CapHoleEvent, &PanelCHT},
+                                  &CapHoleTest,
+                                  &CapHoleBuild,
+                                  &CapHoleEnd};
 
 constexpr auto& CapHoleData = ServerCalls<st_CapHoleData>::Data;
 
@@ -62,10 +65,8 @@ void CapHoleNewEdit(st_CapHoleData& d) {
 } // namespace
 
 int Activate_w_CapHoleTool(int version, HostGlobalFunc* global, void* local, void* /*data*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d = ServerToolNew<st_CapHoleData>(version, global, local, result, &s_caphole_callbacks,
-                                            &CapHoleTest, &CapHoleBuild, &CapHoleEnd);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_CapHoleData> d(version, global, local, s_caphole_tool);
+    if (!d) return d.result;
     if (isPrimaryLyrOnlySelcted_LEGACY() == 0)
         ServerErrorMessage("Select only one foreground layer!");
     d->hole = new st_CAPHOLETOOLDATA{};

@@ -21,9 +21,12 @@
 
 namespace {
 
-st_HostToolCallbacks s_drag_callbacks = {&DoneDrag,   &DrawDrag,  &HelpDrag,   &DirtyDrag, nullptr,
-                                         &HandleDrag, nullptr,    &AdjustDrag, &DownDrag,  nullptr,
-                                         &UpDrag,     &EventDrag, &PanelDrag};
+ServerToolFuncs s_drag_tool = {{&DoneDrag, &DrawDrag, &HelpDrag, &DirtyDrag, nullptr, &HandleDrag,
+                                nullptr, &AdjustDrag, &DownDrag, nullptr, &UpDrag, &EventDrag,
+                                &PanelDrag},
+                               &TestDrag,
+                               &BuildDrag,
+                               &EndDrag};
 
 constexpr auto& DragData = ServerCalls<st_DragData>::Data;
 
@@ -56,10 +59,8 @@ bool DragShift() {
 } // namespace
 
 int Activate_Drag(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d = ServerToolNew<st_DragData>(version, global, local, result, &s_drag_callbacks,
-                                         &TestDrag, &BuildDrag, &EndDrag);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_DragData> d(version, global, local, s_drag_tool);
+    if (!d) return d.result;
     d->primary = new LwElements();
     d->snapMesh = new LwElements();
     d->work = new CSnap(*d->primary, options.m_obj->Snap(), lw_scene.m_obj);

@@ -33,9 +33,12 @@ void FixAppend(DynamicString<char>& out, char const* format, char const* label, 
     out.AddString(text);
 }
 
-st_HostToolCallbacks s_analyze_callbacks = {
-    &DoneAnalyze, &DrawAnalyze, &HelpAnalyze, &DirtyAnalyze, nullptr, nullptr,      nullptr,
-    nullptr,      &DownAnalyze, nullptr,      nullptr,       nullptr, &PanelAnalyze};
+ServerToolFuncs s_analyze_tool = {{&DoneAnalyze, &DrawAnalyze, &HelpAnalyze, &DirtyAnalyze, nullptr,
+                                   nullptr, nullptr, nullptr, &DownAnalyze, nullptr, nullptr,
+                                   nullptr, &PanelAnalyze},
+                                  &TestAnalyze,
+                                  &BuildAnalyze,
+                                  &EndAnalyze};
 
 } // namespace
 
@@ -87,10 +90,8 @@ int Activate_w_FixPolygons(int version, HostGlobalFunc* global, void* local, voi
 // ---- Analyse tool -------------------------------------------------------------------------------
 
 int Activate_w_AnalyzeTool(int version, HostGlobalFunc* global, void* local, void* /*data*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d = ServerToolNew<st_AnalyzeData>(version, global, local, result, &s_analyze_callbacks,
-                                            &TestAnalyze, &BuildAnalyze, &EndAnalyze);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_AnalyzeData> d(version, global, local, s_analyze_tool);
+    if (!d) return d.result;
     d->mesh = new LwElements();
     d->work = new CSnap(*d->mesh, options.m_obj->Snap(), lw_scene.m_obj);
     d->codes.test = VH_TEST_REBUILD;

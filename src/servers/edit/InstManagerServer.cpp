@@ -16,10 +16,12 @@
 
 namespace {
 
-st_HostToolCallbacks s_instmanager_callbacks = {
-    &DoneInstManager, &DrawInstManager, &HelpInstManager, &DirtyInstManager, nullptr,
-    nullptr,          nullptr,          nullptr,          nullptr,           nullptr,
-    nullptr,          nullptr,          &PanelInstManager};
+ServerToolFuncs s_instmanager_tool = {{&DoneInstManager, &DrawInstManager, &HelpInstManager,
+                                       &DirtyInstManager, nullptr, nullptr, nullptr, nullptr,
+                                       nullptr, nullptr, nullptr, nullptr, &PanelInstManager},
+                                      &TestInstManager,
+                                      &BuildInstManager,
+                                      &EndInstManager};
 
 // The viewport the manager draws into, one for the module.
 LwViewport instManager_draw_viewport;
@@ -67,11 +69,8 @@ void InstManagerTransform(CSys<double>& cs, Vec3<double>& size, int quarterTurns
 }
 
 int Activate_InstManager(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d =
-        ServerToolNew<st_InstManagerData>(version, global, local, result, &s_instmanager_callbacks,
-                                          &TestInstManager, &BuildInstManager, &EndInstManager);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_InstManagerData> d(version, global, local, s_instmanager_tool);
+    if (!d) return d.result;
     d->primary = new LwElements();
     d->work = new GObj(*d->primary);
     d->lib = ServerMakeLibrary(*d->primary, c_archlib_records, c_archlib_type_count, ArchLibType());
