@@ -91,9 +91,15 @@ function(vemro_test_suite name dir)
   # The dynamic-type check guards every member call and cast in the test bodies, the third of
   # their compile time, and the alignment check every access through a pointer or reference, a
   # fifth of what is left; the library code they drive keeps both (its readers are where a
-  # misaligned access could come from).
+  # misaligned access could come from). The null check of every access in the test bodies and
+  # the poisoning of each of their locals and temporaries (GoogleTest's macros make many) at the
+  # end of its scope cost two fifths of what remains: a null access in a test still faults and
+  # AddressSanitizer reports it with its stack, and the library code keeps both checks for its
+  # own accesses, calls made on a null object and its own locals. AddressSanitizer's checks of
+  # every access, of the tests' stack buffers and globals stay.
   if(VEMRO_SANITIZE)
-    target_compile_options(${name} PRIVATE -fno-sanitize=vptr,alignment)
+    target_compile_options(${name} PRIVATE -fno-sanitize=vptr,alignment,null
+                                           -fno-sanitize-address-use-after-scope)
   endif()
   vemro_unity(${name} ${VEMRO_UNITY_TEST_BATCH})
   # tests/support holds test doubles shared by several suites (recording viewport, ...); the

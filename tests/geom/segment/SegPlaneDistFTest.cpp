@@ -203,32 +203,35 @@ TYPED_TEST(LineHelperT, PlaneCrossingAgainstGeometry) {
 // ---- IterateSegPlaneFnc
 // --------------------------------------------------------------------------
 
-// The crossings of the reference curve with the plane, by dense sampling of the signed plane
-// measure and bisection of each sign change.
 struct RefCross {
     LD t;
     std::array<LD, 3> p;
 };
 
-std::vector<RefCross> BruteCrossings(RefCurve const& c, std::array<LD, 3> const& o,
-                                     std::array<LD, 3> const& n) {
-    auto f = [&](LD t) {
-        auto const p = c.Pnt(t);
+// The dense sampling of BruteCrossings, taken once per curve.
+RefSamples CrossSamples(RefCurve const& c) {
+    return SampleRef(c, 20000);
+}
+
+// The crossings of the reference curve with the plane, by the signed plane measure at the curve's
+// dense samples (CrossSamples) and bisection of each sign change.
+std::vector<RefCross> BruteCrossings(RefCurve const& c, RefSamples const& samples,
+                                     std::array<LD, 3> const& o, std::array<LD, 3> const& n) {
+    auto measure = [&](std::array<LD, 3> const& p) {
         return (p[0] - o[0]) * n[0] + (p[1] - o[1]) * n[1] + (p[2] - o[2]) * n[2];
     };
-    int const K = static_cast<int>(c.u.size());
-    LD const t0 = c.u[c.p];
-    LD const t1 = c.u[K - c.p - 1];
-    int const N = 20000;
+    auto f = [&](LD t) { return measure(c.Pnt(t)); };
+    LD const t0 = samples.t0;
+    int const N = samples.n;
     std::vector<RefCross> out;
     LD prevT = t0;
-    LD prev = f(t0);
-    if (prev == 0) out.push_back({t0, c.Pnt(t0)});
+    LD prev = measure(samples.pnt[0]);
+    if (prev == 0) out.push_back({t0, samples.pnt[0]});
     for (int i = 1; i <= N; ++i) {
-        LD const t = t0 + (t1 - t0) * i / N;
-        LD const v = f(t);
+        LD const t = samples.At(i);
+        LD const v = measure(samples.pnt[i]);
         if (v == 0) {
-            out.push_back({t, c.Pnt(t)});
+            out.push_back({t, samples.pnt[i]});
         } else if (prev != 0 && (prev < 0) != (v < 0)) {
             LD lo = prevT;
             LD hi = t;
@@ -268,6 +271,7 @@ TYPED_TEST(SegPlaneT, NearestCrossingOfManyPlanes) {
     int missed = 0;
     for (CurveCase const& cc : CurveCases()) {
         RefCurve const ref = MakeRefT<T>(cc.u, cc.p, cc.Pw());
+        RefSamples const samples = CrossSamples(ref);
         std::vector<LD> const ends = PieceEnds(ref);
         ObjectArray<PntPw<T>> const pw = MakePw<T>(cc.Pw());
         BKnot<T> const knot = MakeKnot<T>(cc.u, cc.p);
@@ -289,7 +293,7 @@ TYPED_TEST(SegPlaneT, NearestCrossingOfManyPlanes) {
                 std::array<LD, 3> const oT = {plane.origin.x, plane.origin.y, plane.origin.z};
                 std::array<LD, 3> const nT = {plane.direction.x, plane.direction.y,
                                               plane.direction.z};
-                std::vector<RefCross> const cr = BruteCrossings(ref, oT, nT);
+                std::vector<RefCross> const cr = BruteCrossings(ref, samples, oT, nT);
                 if (cr.empty()) {
                     // Only rounding to float can turn the crossing into a touch.
                     EXPECT_FALSE(dbl) << cc.name;

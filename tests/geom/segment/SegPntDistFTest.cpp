@@ -107,21 +107,26 @@ NurbsSegment<T> SegPntDistFMakeSeg(ProjCase const& c) {
     return NurbsSegment<T>(MakePw<T>(c.pw), MakeKnot<T>(c.u, c.p), -1, e_SegIdTag);
 }
 
-// The smallest value of dist along the curve's valid range, by dense sampling in long double
-// refined by golden sections around the best sampled local minima. Independent of the
-// minimiser and of the library's evaluation.
 struct RefFoot {
     LD value;
     LD t;
 };
 
-RefFoot SegPntDistFBruteMin(RefCurve const& c, std::function<LD(std::array<LD, 3> const&)> dist) {
-    int const K = static_cast<int>(c.u.size());
-    LD const t0 = c.u[c.p];
-    LD const t1 = c.u[K - c.p - 1];
-    int const n = 4000;
+// The dense sampling of SegPntDistFBruteMin, taken once per curve.
+RefSamples FootSamples(RefCurve const& c) {
+    return SampleRef(c, 4000);
+}
+
+// The smallest value of dist along the curve's valid range, by the curve's dense samples in long
+// double (FootSamples) refined by golden sections around the best sampled local minima.
+// Independent of the minimiser and of the library's evaluation.
+RefFoot SegPntDistFBruteMin(RefCurve const& c, RefSamples const& samples,
+                            std::function<LD(std::array<LD, 3> const&)> dist) {
+    LD const t0 = samples.t0;
+    LD const t1 = samples.t1;
+    int const n = samples.n;
     std::vector<LD> v(n + 1);
-    for (int i = 0; i <= n; ++i) v[i] = dist(c.Pnt(t0 + (t1 - t0) * i / n));
+    for (int i = 0; i <= n; ++i) v[i] = dist(samples.pnt[i]);
     std::vector<int> mins;
     for (int i = 0; i <= n; ++i)
         if ((i == 0 || v[i] <= v[i - 1]) && (i == n || v[i] <= v[i + 1])) mins.push_back(i);
@@ -218,9 +223,10 @@ TYPED_TEST(SegPntDistFT, WholeSegmentFindsTheTrueNearestPoint) {
         NurbsSegment<T> seg = SegPntDistFMakeSeg<T>(c);
         BaseSegment<T> const& base = seg;
         RefCurve const ref = MakeRef(c.u, c.p, c.pw);
+        RefSamples const samples = FootSamples(ref);
         int bad = 0;
         for (Vec3<T> const& P : Targets<T>(c, 30, 17)) {
-            RefFoot const want = SegPntDistFBruteMin(ref, SpaceDist(P));
+            RefFoot const want = SegPntDistFBruteMin(ref, samples, SpaceDist(P));
             SegCut<T, Vec3<T>> cut;
             ASSERT_TRUE(base.IteratePnt(cut, P, big, T(0))) << c.name;
             // The answer is a point of the segment at its parameter, at the distance reported.
@@ -275,6 +281,7 @@ TYPED_TEST(SegPntDistFT, LeavingFarSpansOutKeepsTheFoot) {
     for (ProjCase const& c : cases) {
         NurbsSegment<T> seg = SegPntDistFMakeSeg<T>(c);
         RefCurve const ref = MakeRef(c.u, c.p, c.pw);
+        RefSamples const samples = FootSamples(ref);
         T const span = seg.EndT() - seg.StartT();
         for (T tol : {T(0), SegPntDistFIsD<T> ? T(1e-10) : T(1e-5)}) {
             for (Vec3<T> const& P : Targets<T>(c, 20, 23)) {
@@ -283,7 +290,7 @@ TYPED_TEST(SegPntDistFT, LeavingFarSpansOutKeepsTheFoot) {
                 SegCut<T, Vec3<T>> all;
                 using F = SegPntDistF<T, Vec3<T>, BBubble<T>, SegCut<T, Vec3<T>>, NurbsSegment<T>>;
                 ASSERT_TRUE(SearchSegWhole<F>(all, seg, big, tol, &P)) << c.name;
-                RefFoot const want = SegPntDistFBruteMin(ref, SpaceDist(P));
+                RefFoot const want = SegPntDistFBruteMin(ref, samples, SpaceDist(P));
                 double const dtol = DistTol<T>() * (1 + double(want.value)) + double(tol);
                 EXPECT_NEAR(double(got.dist), double(want.value), dtol) << c.name;
                 EXPECT_NEAR(double(got.dist), double(all.dist), dtol) << c.name;
@@ -325,11 +332,12 @@ TYPED_TEST(SegPntDistFT, RandomSegmentsAgreeWithDenseSampling) {
         ProjCase const pc{"random " + std::to_string(c), u, p, MakeHom(pts, w)};
         NurbsSegment<T> seg = SegPntDistFMakeSeg<T>(pc);
         RefCurve const ref = MakeRef(pc.u, pc.p, pc.pw);
+        RefSamples const samples = FootSamples(ref);
         for (T tol : {T(0), SegPntDistFIsD<T> ? T(1e-10) : T(1e-5)}) {
             for (Vec3<T> const& P : Targets<T>(pc, 15, 100 + c)) {
                 SegCut<T, Vec3<T>> got;
                 ASSERT_TRUE(seg.IteratePnt(got, P, big, tol)) << pc.name;
-                RefFoot const want = SegPntDistFBruteMin(ref, SpaceDist(P));
+                RefFoot const want = SegPntDistFBruteMin(ref, samples, SpaceDist(P));
                 double const dtol = DistTol<T>() * (1 + double(want.value)) + double(tol);
                 EXPECT_NEAR(double(got.dist), double(want.value), dtol)
                     << pc.name << " target (" << P.x << ", " << P.y << ", " << P.z << ")";
@@ -550,9 +558,10 @@ TYPED_TEST(SegPntDistFT, AxisSearchFindsTheNearestPointInTheViewPlane) {
         NurbsSegment<T> seg = SegPntDistFMakeSeg<T>(c);
         BaseSegment<T> const& base = seg;
         RefCurve const ref = MakeRef(c.u, c.p, c.pw);
+        RefSamples const samples = FootSamples(ref);
         for (int axis = 0; axis <= 7; ++axis) {
             for (Vec3<T> const& P : Targets<T>(c, 6, 100 + axis)) {
-                RefFoot const want = SegPntDistFBruteMin(ref, PlaneDist(P, axis));
+                RefFoot const want = SegPntDistFBruteMin(ref, samples, PlaneDist(P, axis));
                 SegCutLeg<T> leg;
                 ASSERT_TRUE(base.IteratePntAxis(leg, P, static_cast<e_PAxis>(axis), big, T(0)))
                     << c.name << " axis " << axis;
@@ -671,8 +680,9 @@ TYPED_TEST(SegPntDistFT, BSplineKindFindsTheTrueNearestPoint) {
         BSplineSegment<T> seg(MakePw<T>(c.pw), MakeKnot<T>(c.u, c.p), -1, e_SegIdTag);
         BaseSegment<T> const& base = seg;
         RefCurve const ref = MakeRef(c.u, c.p, c.pw);
+        RefSamples const samples = FootSamples(ref);
         for (Vec3<T> const& P : Targets<T>(c, 20, 29)) {
-            RefFoot const want = SegPntDistFBruteMin(ref, SpaceDist(P));
+            RefFoot const want = SegPntDistFBruteMin(ref, samples, SpaceDist(P));
             SegCut<T, Vec3<T>> cut;
             ASSERT_TRUE(base.IteratePnt(cut, P, big, T(0))) << c.name;
             EXPECT_NEAR(double(cut.dist), double(want.value),
@@ -680,7 +690,7 @@ TYPED_TEST(SegPntDistFT, BSplineKindFindsTheTrueNearestPoint) {
                 << c.name;
             SegCutLeg<T> leg;
             ASSERT_TRUE(base.IteratePntAxis(leg, P, e_PAxis(2), big, T(0))) << c.name;
-            RefFoot const flat = SegPntDistFBruteMin(ref, PlaneDist(P, 2));
+            RefFoot const flat = SegPntDistFBruteMin(ref, samples, PlaneDist(P, 2));
             EXPECT_NEAR(double(leg.dist), double(flat.value),
                         DistTol<T>() * (1 + double(flat.value)))
                 << c.name;

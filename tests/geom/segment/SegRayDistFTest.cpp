@@ -98,15 +98,20 @@ struct RefRayFoot {
     LD u;
 };
 
-// Every local minimum of the distance from the ray along the reference curve, by dense sampling
-// refined with golden sections; only those within maxDist.
-std::vector<RefRayFoot> BruteRayFeet(RefCurve const& c, RefRay const& r, LD maxDist) {
-    int const K = static_cast<int>(c.u.size());
-    LD const t0 = c.u[c.p];
-    LD const t1 = c.u[K - c.p - 1];
-    int const n = 20000;
+// The dense sampling of the brute-force feet.
+RefSamples RaySamples(RefCurve const& c) {
+    return SampleRef(c, 20000);
+}
+
+// Every local minimum of the distance from the ray along the reference curve, by the curve's
+// dense samples (RaySamples) refined with golden sections; only those within maxDist.
+std::vector<RefRayFoot> BruteRayFeet(RefCurve const& c, RefSamples const& samples, RefRay const& r,
+                                     LD maxDist) {
+    LD const t0 = samples.t0;
+    LD const t1 = samples.t1;
+    int const n = samples.n;
     std::vector<LD> v(n + 1);
-    for (int k = 0; k <= n; ++k) v[k] = r.Dist(c.Pnt(t0 + (t1 - t0) * k / n));
+    for (int k = 0; k <= n; ++k) v[k] = r.Dist(samples.pnt[k]);
     std::vector<RefRayFoot> out;
     LD const g = (std::sqrt(5.0L) - 1) / 2;
     for (int k = 0; k <= n; ++k) {
@@ -202,7 +207,8 @@ struct Tally {
 // every answer must be one of the feet, and a miss is tallied instead of failed.
 //
 // The dense sampling dominates the run time, so a caller checking several ranges against one ray
-// passes the feet it sampled once (every local minimum, unbounded).
+// passes the feet it found once (every local minimum, unbounded), from the samples of the curve it
+// took once for all its rays.
 template <class T>
 void CheckAgainstFeet(Tally& tally, SegRayDistFKinds<T> const& k, RefCurve const& ref,
                       BRay<T> const& ray, Range<T> const& range, int axis, T maxDist,
@@ -273,7 +279,7 @@ void CheckAgainstBrute(Tally& tally, SegRayDistFKinds<T> const& k, RefCurve cons
                        BRay<T> const& ray, Range<T> const& range, int axis, T maxDist,
                        std::string const& what) {
     std::vector<RefRayFoot> const minima =
-        BruteRayFeet(ref, MakeRefRay(ray, axis), std::numeric_limits<LD>::max());
+        BruteRayFeet(ref, RaySamples(ref), MakeRefRay(ray, axis), std::numeric_limits<LD>::max());
     CheckAgainstFeet(tally, k, ref, ray, range, axis, maxDist, what, minima);
 }
 
@@ -301,6 +307,7 @@ TYPED_TEST(SegRayT, RaysThroughCurvePointsAgainstBruteForce) {
     for (CurveCase const& cc : CurveCases()) {
         SegRayDistFKinds<T> const k(cc);
         RefCurve const ref = MakeRefT<T>(cc.u, cc.p, cc.Pw());
+        RefSamples const samples = RaySamples(ref);
         for (double f : {0.11, 0.43, 0.62, 0.87}) {
             SegRayDistFP3 const q = ref.Pnt(cc.Start() + (cc.End() - cc.Start()) * f);
             for (SegRayDistFP3 const& v : dirs) {
@@ -316,8 +323,8 @@ TYPED_TEST(SegRayT, RaysThroughCurvePointsAgainstBruteForce) {
                         LD const b = v[s_ypaxis[axis]];
                         if (a * a + b * b < 0.01L) continue;
                     }
-                    std::vector<RefRayFoot> const minima =
-                        BruteRayFeet(ref, MakeRefRay(ray, axis), std::numeric_limits<LD>::max());
+                    std::vector<RefRayFoot> const minima = BruteRayFeet(
+                        ref, samples, MakeRefRay(ray, axis), std::numeric_limits<LD>::max());
                     CheckAgainstFeet(tally, k, ref, ray, Empty<T>(), axis, maxDist,
                                      what + " axis " + std::to_string(axis), minima);
                     CheckAgainstFeet(tally, k, ref, ray, Front<T>(), axis, maxDist,
@@ -341,6 +348,7 @@ TEST(SegRayDouble, TwoCrossingsNearestOriginWins) {
     for (CurveCase const& cc : CurveCases()) {
         SegRayDistFKinds<T> const k(cc);
         RefCurve const ref = MakeRefT<T>(cc.u, cc.p, cc.Pw());
+        RefSamples const samples = RaySamples(ref);
         LD const a = cc.Start() + (cc.End() - cc.Start()) * 0.23;
         LD const b = cc.Start() + (cc.End() - cc.Start()) * 0.71;
         SegRayDistFP3 const q1 = ref.Pnt(a);
@@ -355,7 +363,7 @@ TEST(SegRayDouble, TwoCrossingsNearestOriginWins) {
             std::string const what = std::string(cc.name) + " s " + std::to_string(double(s));
             int const before = tally.checked;
             std::vector<RefRayFoot> const minima =
-                BruteRayFeet(ref, MakeRefRay(ray, -1), std::numeric_limits<LD>::max());
+                BruteRayFeet(ref, samples, MakeRefRay(ray, -1), std::numeric_limits<LD>::max());
             CheckAgainstFeet(tally, k, ref, ray, Empty<T>(), -1, T(1e-6), what, minima);
             CheckAgainstFeet(tally, k, ref, ray, Front<T>(), -1, T(1e-6), what + " front", minima);
             // The brute force sees both points among the feet, so the checks above test the
@@ -364,7 +372,7 @@ TEST(SegRayDouble, TwoCrossingsNearestOriginWins) {
                 SegCut<T, Vec3<T>> cut;
                 ASSERT_TRUE(k.n.IterateRay(cut, ray, Empty<T>(), T(1e-6), T(0)));
                 RefRay const rr = MakeRefRay(ray, -1);
-                std::vector<RefRayFoot> const feet = BruteRayFeet(ref, rr, 1e-6L);
+                std::vector<RefRayFoot> const feet = BruteRayFeet(ref, samples, rr, 1e-6L);
                 std::vector<LD> const ends = PieceEnds(ref);
                 auto const dist = [&](SegRayDistFP3 const& p) { return rr.Dist(p); };
                 if (feet.size() == 2 && AloneInPiece(ref, ends, dist, a) &&

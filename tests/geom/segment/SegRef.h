@@ -129,6 +129,29 @@ struct RefCurve {
     std::array<LD, 3> Pnt(LD t) const { return Derivs(t, 0)[0]; }
 };
 
+// The curve's points at n + 1 evenly spaced parameters of its valid range, first to last: the
+// dense sampling of the brute-force searches. It costs them nearly all of their time, and it
+// depends on the curve alone, so a test that searches one curve many times samples it once.
+struct RefSamples {
+    LD t0 = 0;
+    LD t1 = 0;
+    int n = 0;
+    std::vector<std::array<LD, 3>> pnt;
+
+    LD At(int k) const { return t0 + (t1 - t0) * k / n; }
+};
+
+inline RefSamples SampleRef(RefCurve const& c, int n) {
+    RefSamples s;
+    int const K = static_cast<int>(c.u.size());
+    s.t0 = c.u[c.p];
+    s.t1 = c.u[K - c.p - 1];
+    s.n = n;
+    s.pnt.reserve(n + 1);
+    for (int k = 0; k <= n; ++k) s.pnt.push_back(c.Pnt(s.At(k)));
+    return s;
+}
+
 inline RefCurve MakeRef(std::vector<double> const& u, int p, std::vector<Hom> const& pw) {
     RefCurve r;
     for (double x : u) r.u.push_back(x);
