@@ -15,7 +15,7 @@
 
 namespace {
 
-st_HostToolCallbacks s_array_clone_callbacks = SERVER_TOOL_CALLBACKS_UP(ArrayClone);
+ServerToolFuncs s_array_clone_tool = SERVER_TOOL_FUNCS_UP(ArrayClone);
 
 constexpr auto& ArrayCloneData = ServerCalls<st_ArrayCloneData>::Data;
 
@@ -50,11 +50,8 @@ void ArrayCloneDefaultSizes(st_ArrayCloneData& d) {
 } // namespace
 
 int Activate_ArrayClone(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d =
-        XformBegin<st_ArrayCloneData>(version, global, local, &s_array_clone_callbacks,
-                                      &TestArrayClone, &BuildArrayClone, &EndArrayClone, result);
-    if (d == nullptr) return result;
+    auto d = XformBegin<st_ArrayCloneData>(version, global, local, s_array_clone_tool);
+    if (!d) return d.result;
     ArrayTool* t = d->tool = new ArrayTool();
     static_cast<BoolCell*>(t->TagM(CsTool::e_DepthButt).GetDirt())->ValM() = false;
     Tag* x = ServerOptTag(Opt::e_ArrayCloneCountX);

@@ -4,7 +4,7 @@
 
 namespace {
 
-st_HostToolCallbacks s_clone_to_array_callbacks = SERVER_TOOL_CALLBACKS_UP(CloneToArray);
+ServerToolFuncs s_clone_to_array_tool = SERVER_TOOL_FUNCS_UP(CloneToArray);
 
 CloneObj* MakeCloneToArray(Elements& sink, BShapeLibrary* lib) {
     return new ArrayCloneObj(sink, lib);
@@ -13,8 +13,7 @@ CloneObj* MakeCloneToArray(Elements& sink, BShapeLibrary* lib) {
 } // namespace
 
 int Activate_CloneToArray(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
-    return CloneToActivate(version, global, local, &s_clone_to_array_callbacks, &TestCloneToArray,
-                           &BuildCloneToArray, &EndCloneToArray, &MakeCloneToArray);
+    return CloneToActivate(version, global, local, s_clone_to_array_tool, &MakeCloneToArray);
 }
 
 char const* BuildCloneToArray(void* inst, st_MeshEditOp* op) {

@@ -4,7 +4,7 @@
 
 namespace {
 
-st_HostToolCallbacks s_clone_to_line_callbacks = SERVER_TOOL_CALLBACKS_UP(CloneToLine);
+ServerToolFuncs s_clone_to_line_tool = SERVER_TOOL_FUNCS_UP(CloneToLine);
 
 CloneObj* MakeCloneToLine(Elements& sink, BShapeLibrary* lib) {
     return new LineCloneObj(sink, lib);
@@ -18,8 +18,7 @@ void CloneLinPrepare(st_CloneToData& d) {
 } // namespace
 
 int Activate_CloneToLine(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
-    return CloneToActivate(version, global, local, &s_clone_to_line_callbacks, &TestCloneToLine,
-                           &BuildCloneToLine, &EndCloneToLine, &MakeCloneToLine);
+    return CloneToActivate(version, global, local, s_clone_to_line_tool, &MakeCloneToLine);
 }
 
 char const* BuildCloneToLine(void* inst, st_MeshEditOp* op) {

@@ -4,7 +4,7 @@
 
 namespace {
 
-st_HostToolCallbacks s_clone_to_point_callbacks = SERVER_TOOL_CALLBACKS_UP(CloneToPoint);
+ServerToolFuncs s_clone_to_point_tool = SERVER_TOOL_FUNCS_UP(CloneToPoint);
 
 CloneObj* MakeCloneToPoint(Elements& sink, BShapeLibrary* lib) {
     return new PointCloneObj(sink, lib);
@@ -18,8 +18,7 @@ void ClonePntPrepare(st_CloneToData& d) {
 } // namespace
 
 int Activate_CloneToPoint(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
-    return CloneToActivate(version, global, local, &s_clone_to_point_callbacks, &TestCloneToPoint,
-                           &BuildCloneToPoint, &EndCloneToPoint, &MakeCloneToPoint);
+    return CloneToActivate(version, global, local, s_clone_to_point_tool, &MakeCloneToPoint);
 }
 
 char const* BuildCloneToPoint(void* inst, st_MeshEditOp* op) {

@@ -4,7 +4,7 @@
 
 namespace {
 
-st_HostToolCallbacks s_clone_to_radial_callbacks = SERVER_TOOL_CALLBACKS_UP(CloneToRadial);
+ServerToolFuncs s_clone_to_radial_tool = SERVER_TOOL_FUNCS_UP(CloneToRadial);
 
 CloneObj* MakeCloneToRadial(Elements& sink, BShapeLibrary* lib) {
     return new RadialCloneObj(sink, lib);
@@ -13,8 +13,7 @@ CloneObj* MakeCloneToRadial(Elements& sink, BShapeLibrary* lib) {
 } // namespace
 
 int Activate_CloneToRadial(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
-    return CloneToActivate(version, global, local, &s_clone_to_radial_callbacks, &TestCloneToRadial,
-                           &BuildCloneToRadial, &EndCloneToRadial, &MakeCloneToRadial);
+    return CloneToActivate(version, global, local, s_clone_to_radial_tool, &MakeCloneToRadial);
 }
 
 char const* BuildCloneToRadial(void* inst, st_MeshEditOp* op) {

@@ -78,14 +78,10 @@ bool CloneToIsVecRow(ServerRow const& r) {
 
 // ---- Activation ---------------------------------------------------------------------------------
 
-int CloneToActivate(int version, HostGlobalFunc* global, void* local,
-                    st_HostToolCallbacks* callbacks, int (*test)(void*),
-                    char const* (*build)(void*, st_MeshEditOp*), void (*end)(void*, int),
+int CloneToActivate(int version, HostGlobalFunc* global, void* local, ServerToolFuncs& funcs,
                     CloneToMake make, void (*ini)(st_CloneToData&)) {
-    int result = VH_ACTIVATE_OK;
-    auto* d =
-        ServerToolNew<st_CloneToData>(version, global, local, result, callbacks, test, build, end);
-    if (d == nullptr) return result;
+    ServerToolRecord<st_CloneToData> d(version, global, local, funcs);
+    if (!d) return d.result;
     ServerPrimMakeModels<st_CloneToData>(*d);
     d->lib = ServerMakeLibrary(*d->primary, c_clone_to_lib_entries,
                                static_cast<int>(std::size(c_clone_to_lib_entries)),

@@ -75,12 +75,11 @@ inline constexpr int c_clone_to_lib_empty = 3;
 // The clone object of a kind over the sink and the library (which it takes over).
 using CloneToMake = CloneObj* (*)(Elements& sink, BShapeLibrary* lib);
 
-// The activation (see the top): the record allocated and installed, the kind's object made by
-// make, which ini (null: none) completes once it is attached to the scene. Answers the
-// activation's result (the record is not made when the host's call is refused).
-int CloneToActivate(int version, HostGlobalFunc* global, void* local,
-                    st_HostToolCallbacks* callbacks, int (*test)(void*),
-                    char const* (*build)(void*, st_MeshEditOp*), void (*end)(void*, int),
+// The activation (see the top): the record allocated and installed with the server's functions,
+// the kind's object made by make, which ini (null: none) completes once it is attached to the
+// scene. Answers the activation's result (the record is not made when the host's call is
+// refused).
+int CloneToActivate(int version, HostGlobalFunc* global, void* local, ServerToolFuncs& funcs,
                     CloneToMake make, void (*ini)(st_CloneToData&) = nullptr);
 
 // The record of an instance the host hands back.

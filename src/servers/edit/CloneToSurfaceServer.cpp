@@ -10,7 +10,7 @@
 
 namespace {
 
-st_HostToolCallbacks s_clone_to_surface_callbacks = SERVER_TOOL_CALLBACKS_UP(CloneToSurface);
+ServerToolFuncs s_clone_to_surface_tool = SERVER_TOOL_FUNCS_UP(CloneToSurface);
 
 // Flat NURBS surfaces within this of their plane are picked as flat faces too.
 constexpr double c_clone_sur_flat_tol = 1e-10;
@@ -48,9 +48,8 @@ bool CloneSurPicked(st_CloneToData const& d) {
 
 int Activate_CloneToSurface(int version, HostGlobalFunc* global, void* local,
                             void* /*serverData*/) {
-    return CloneToActivate(version, global, local, &s_clone_to_surface_callbacks,
-                           &TestCloneToSurface, &BuildCloneToSurface, &EndCloneToSurface,
-                           &MakeCloneToSurface, &CloneSurIni);
+    return CloneToActivate(version, global, local, s_clone_to_surface_tool, &MakeCloneToSurface,
+                           &CloneSurIni);
 }
 
 char const* BuildCloneToSurface(void* inst, st_MeshEditOp* op) {

@@ -27,16 +27,14 @@
 #include <cstddef>
 
 // The first steps of a conversion tool's activation: the version checked and the options read
-// (ServerToolBegin), the record allocated and installed with its callbacks, the primary model
-// and the working object made (where the record has one), the request set and test 1. Null,
-// with result set, when the host's call is refused.
+// (ServerToolBegin), the record allocated and installed with the server's functions, the primary
+// model and the working object made (where the record has one), the request set and test 1.
+// No record, with the answer in result, when the host's call is refused.
 template <class D>
-D* ConvertBegin(int version, HostGlobalFunc* global, void* local, st_HostToolCallbacks* callbacks,
-                int (*test)(void*), char const* (*build)(void*, st_MeshEditOp*),
-                void (*end)(void*, int), int& result) {
-    result = VH_ACTIVATE_OK;
-    auto* d = ServerToolNew<D>(version, global, local, result, callbacks, test, build, end);
-    if (d == nullptr) return nullptr;
+ServerToolRecord<D> ConvertBegin(int version, HostGlobalFunc* global, void* local,
+                                 ServerToolFuncs& funcs) {
+    ServerToolRecord<D> d(version, global, local, funcs);
+    if (!d) return d;
     d->primary = new LwElements();
     if constexpr (requires { d->work; }) d->work = new CSnap(*d->primary, options.m_obj->Snap());
     if constexpr (requires { d->convert; }) d->convert = 1;

@@ -13,10 +13,12 @@
 
 namespace {
 
-st_HostToolCallbacks s_curs_to_surf_callbacks = {
-    &DoneCursToSurf, &DrawCursToSurf, &HelpCursToSurf, &DirtyCursToSurf, nullptr,
-    nullptr,         nullptr,         nullptr,         &DownCursToSurf,  nullptr,
-    nullptr,         nullptr,         &PanelCursToSurf};
+ServerToolFuncs s_curs_to_surf_tool = {
+    {&DoneCursToSurf, &DrawCursToSurf, &HelpCursToSurf, &DirtyCursToSurf, nullptr, nullptr, nullptr,
+     nullptr, &DownCursToSurf, nullptr, nullptr, nullptr, &PanelCursToSurf},
+    &TestCursToSurf,
+    &BuildCursToSurf,
+    &EndCursToSurf};
 
 constexpr auto& CursToSurfData = ServerCalls<st_CursToSurfData>::Data;
 
@@ -64,10 +66,7 @@ void CursToSurfWriteNurbs(LwElements& primary, CGroups& groups, Vec3<double> con
 
 int Activate_w_CursToSurfTool(int version, HostGlobalFunc* global, void* local,
                               void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    ConvertBegin<st_CursToSurfData>(version, global, local, &s_curs_to_surf_callbacks,
-                                    &TestCursToSurf, &BuildCursToSurf, &EndCursToSurf, result);
-    return result;
+    return ConvertBegin<st_CursToSurfData>(version, global, local, s_curs_to_surf_tool).result;
 }
 
 void DrawCursToSurf(void* inst, st_LWWireDrawAccess* access) {

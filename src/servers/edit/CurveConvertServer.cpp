@@ -13,19 +13,12 @@ VectorArray<Vec3<double>, double> draw_cur_points;
 
 namespace {
 
-st_HostToolCallbacks s_curve_convert_callbacks = {&DoneCurveToLWCurve,
-                                                  &DrawCurveToLWCurve,
-                                                  &HelpCurveToLWCurve,
-                                                  &DirtyCurveToLWCurve,
-                                                  nullptr,
-                                                  nullptr,
-                                                  nullptr,
-                                                  nullptr,
-                                                  nullptr,
-                                                  nullptr,
-                                                  nullptr,
-                                                  nullptr,
-                                                  &PanelCurveToLWCurve};
+ServerToolFuncs s_curve_convert_tool = {
+    {&DoneCurveToLWCurve, &DrawCurveToLWCurve, &HelpCurveToLWCurve, &DirtyCurveToLWCurve, nullptr,
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &PanelCurveToLWCurve},
+    &TestCurveToLWCurve,
+    &BuildCurveToLWCurve,
+    &EndCurveToLWCurve};
 
 using Samples = VectorArray<Vec3<double>, double>;
 
@@ -129,11 +122,7 @@ void CurveConvertToChains(LwElements& m, Curs& curs, int n) {
 
 int Activate_w_CurveConvert(int version, HostGlobalFunc* global, void* local,
                             void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    ConvertBegin<st_CurveConvert>(version, global, local, &s_curve_convert_callbacks,
-                                  &TestCurveToLWCurve, &BuildCurveToLWCurve, &EndCurveToLWCurve,
-                                  result);
-    return result;
+    return ConvertBegin<st_CurveConvert>(version, global, local, s_curve_convert_tool).result;
 }
 
 void DrawCurveToLWCurve(void* inst, st_LWWireDrawAccess* access) {

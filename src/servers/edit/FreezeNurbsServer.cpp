@@ -8,19 +8,13 @@
 
 namespace {
 
-st_HostToolCallbacks s_freeze_nurbs_callbacks = {&DoneFreezeNurbsLeg,
-                                                 &DrawFreezeNurbsLeg,
-                                                 &HelpFreezeNurbsLeg,
-                                                 &DirtyFreezeNurbsLeg,
-                                                 nullptr,
-                                                 nullptr,
-                                                 nullptr,
-                                                 nullptr,
-                                                 &DownFreezeNurbsLeg,
-                                                 nullptr,
-                                                 nullptr,
-                                                 nullptr,
-                                                 &PanelFreezeNurbsLeg};
+ServerToolFuncs s_freeze_nurbs_tool = {{&DoneFreezeNurbsLeg, &DrawFreezeNurbsLeg,
+                                        &HelpFreezeNurbsLeg, &DirtyFreezeNurbsLeg, nullptr, nullptr,
+                                        nullptr, nullptr, &DownFreezeNurbsLeg, nullptr, nullptr,
+                                        nullptr, &PanelFreezeNurbsLeg},
+                                       &TestFreezeNurbsLeg,
+                                       &BuildFreezeNurbsLeg,
+                                       &EndFreezeNurbsLeg};
 
 constexpr auto& FreezeNurbsData = ServerCalls<st_FreezeNurbsData>::Data;
 
@@ -59,11 +53,7 @@ void FreezeNurbsCurves(LwElements& m, int divisions) {
 
 int Activate_w_FreezeNurbsTool(int version, HostGlobalFunc* global, void* local,
                                void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    ConvertBegin<st_FreezeNurbsData>(version, global, local, &s_freeze_nurbs_callbacks,
-                                     &TestFreezeNurbsLeg, &BuildFreezeNurbsLeg, &EndFreezeNurbsLeg,
-                                     result);
-    return result;
+    return ConvertBegin<st_FreezeNurbsData>(version, global, local, s_freeze_nurbs_tool).result;
 }
 
 void DrawFreezeNurbsLeg(void* inst, st_LWWireDrawAccess* /*access*/) {

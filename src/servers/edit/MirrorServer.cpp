@@ -15,7 +15,7 @@
 
 namespace {
 
-st_HostToolCallbacks s_mirror_callbacks = SERVER_TOOL_CALLBACKS(Mirror);
+ServerToolFuncs s_mirror_tool = SERVER_TOOL_FUNCS(Mirror);
 
 constexpr auto& MirrorData = ServerCalls<st_MirrorData>::Data;
 
@@ -25,10 +25,8 @@ constexpr char const* c_mirror_no_plane = "The mirror line has no length or runs
 } // namespace
 
 int Activate_w_MirrorTool(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d = XformBegin<st_MirrorData, Clone>(version, global, local, &s_mirror_callbacks,
-                                               &TestMirror, &BuildMirror, &EndMirror, result);
-    if (d == nullptr) return result;
+    auto d = XformBegin<st_MirrorData, Clone>(version, global, local, s_mirror_tool);
+    if (!d) return d.result;
     VectorTool* t = d->tool = new VectorTool();
     if (int* mode = t->TagM(VectorTool::e_Mode).IntDirt()) *mode = VectorTool::e_ModeCenter;
     t->IniDefBut();

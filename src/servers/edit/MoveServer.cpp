@@ -8,17 +8,15 @@
 
 namespace {
 
-st_HostToolCallbacks s_move_callbacks = SERVER_TOOL_CALLBACKS(Move);
+ServerToolFuncs s_move_tool = SERVER_TOOL_FUNCS(Move);
 
 constexpr auto& MoveData = ServerCalls<st_MoveData>::Data;
 
 } // namespace
 
 int Activate_w_MoveTool(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d = XformBegin<st_MoveData>(version, global, local, &s_move_callbacks, &TestMove,
-                                      &BuildMove, &EndMove, result);
-    if (d == nullptr) return result;
+    auto d = XformBegin<st_MoveData>(version, global, local, s_move_tool);
+    if (!d) return d.result;
     VectorTool* t = d->tool = new VectorTool();
     if (int* mode = t->TagM(VectorTool::e_Mode).IntDirt()) *mode = VectorTool::e_ModeVector;
     t->IniDefBut();

@@ -11,10 +11,12 @@
 
 namespace {
 
-st_HostToolCallbacks s_quad_nurbs_callbacks = {
-    &DoneQuadNurbs, &DrawQuadNurbs, &HelpQuadNurbs, &DirtyQuadNurbs, nullptr,
-    nullptr,        nullptr,        nullptr,        &DownQuadNurbs,  nullptr,
-    nullptr,        nullptr,        &PanelQuadNurbs};
+ServerToolFuncs s_quad_nurbs_tool = {{&DoneQuadNurbs, &DrawQuadNurbs, &HelpQuadNurbs,
+                                      &DirtyQuadNurbs, nullptr, nullptr, nullptr, nullptr,
+                                      &DownQuadNurbs, nullptr, nullptr, nullptr, &PanelQuadNurbs},
+                                     &TestQuadNurbs,
+                                     &BuildQuadNurbs,
+                                     &EndQuadNurbs};
 
 constexpr auto& QuadNurbsData = ServerCalls<st_QuadNurbsData>::Data;
 
@@ -76,10 +78,7 @@ void QuadNurbsTieBorder(NSurf& ns, Points<double>& store, DynamicGrid<int> const
 
 int Activate_w_QuadNurbsTool(int version, HostGlobalFunc* global, void* local,
                              void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    ConvertBegin<st_QuadNurbsData>(version, global, local, &s_quad_nurbs_callbacks, &TestQuadNurbs,
-                                   &BuildQuadNurbs, &EndQuadNurbs, result);
-    return result;
+    return ConvertBegin<st_QuadNurbsData>(version, global, local, s_quad_nurbs_tool).result;
 }
 
 void DrawQuadNurbs(void* inst, st_LWWireDrawAccess* access) {

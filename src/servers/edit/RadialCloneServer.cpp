@@ -11,18 +11,15 @@
 
 namespace {
 
-st_HostToolCallbacks s_radial_clone_callbacks = SERVER_TOOL_CALLBACKS(RadialClone);
+ServerToolFuncs s_radial_clone_tool = SERVER_TOOL_FUNCS(RadialClone);
 
 constexpr auto& RadialCloneData = ServerCalls<st_RadialCloneData>::Data;
 
 } // namespace
 
 int Activate_RadialClone(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d = XformBegin<st_RadialCloneData>(version, global, local, &s_radial_clone_callbacks,
-                                             &TestRadialClone, &BuildRadialClone, &EndRadialClone,
-                                             result);
-    if (d == nullptr) return result;
+    auto d = XformBegin<st_RadialCloneData>(version, global, local, s_radial_clone_tool);
+    if (!d) return d.result;
     AngleTool* t = d->tool = new AngleTool();
     if (int* mode = t->TagM(AngleTool::e_Mode).IntDirt()) *mode = 0;
     for (auto const& [toolTag, optTag] :

@@ -7,17 +7,15 @@
 
 namespace {
 
-st_HostToolCallbacks s_rot_callbacks = SERVER_TOOL_CALLBACKS(Rot);
+ServerToolFuncs s_rot_tool = SERVER_TOOL_FUNCS(Rot);
 
 constexpr auto& RotData = ServerCalls<st_RotData>::Data;
 
 } // namespace
 
 int Activate_w_RotTool(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d = XformBegin<st_RotData>(version, global, local, &s_rot_callbacks, &TestRot, &BuildRot,
-                                     &EndRot, result);
-    if (d == nullptr) return result;
+    auto d = XformBegin<st_RotData>(version, global, local, s_rot_tool);
+    if (!d) return d.result;
     AngleTool* t = d->tool = new AngleTool();
     if (int* mode = t->TagM(AngleTool::e_Mode).IntDirt()) *mode = 0;
     XformEnableCloning(*t);

@@ -16,7 +16,7 @@
 
 namespace {
 
-st_HostToolCallbacks s_scale_callbacks = SERVER_TOOL_CALLBACKS(Scale);
+ServerToolFuncs s_scale_tool = SERVER_TOOL_FUNCS(Scale);
 
 constexpr auto& ScaleData = ServerCalls<st_ScaleData>::Data;
 
@@ -32,10 +32,8 @@ constexpr std::array<ScaleTypeButton, 3> c_scale_type_buttons{
 } // namespace
 
 int Activate_w_ScaleTool(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d = XformBegin<st_ScaleData>(version, global, local, &s_scale_callbacks, &TestScale,
-                                       &BuildScale, &EndScale, result);
-    if (d == nullptr) return result;
+    auto d = XformBegin<st_ScaleData>(version, global, local, s_scale_tool);
+    if (!d) return d.result;
     VectorTool* t = d->tool = new VectorTool();
     if (int* mode = t->TagM(VectorTool::e_Mode).IntDirt()) *mode = VectorTool::e_ModeScale;
     t->IniDefBut();

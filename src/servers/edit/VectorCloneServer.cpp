@@ -7,18 +7,15 @@
 
 namespace {
 
-st_HostToolCallbacks s_vector_clone_callbacks = SERVER_TOOL_CALLBACKS(VectorClone);
+ServerToolFuncs s_vector_clone_tool = SERVER_TOOL_FUNCS(VectorClone);
 
 constexpr auto& VectorCloneData = ServerCalls<st_VectorCloneData>::Data;
 
 } // namespace
 
 int Activate_VectorClone(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d = XformBegin<st_VectorCloneData>(version, global, local, &s_vector_clone_callbacks,
-                                             &TestVectorClone, &BuildVectorClone, &EndVectorClone,
-                                             result);
-    if (d == nullptr) return result;
+    auto d = XformBegin<st_VectorCloneData>(version, global, local, s_vector_clone_tool);
+    if (!d) return d.result;
     VectorTool* t = d->tool = new VectorTool();
     if (int* mode = t->TagM(VectorTool::e_Mode).IntDirt()) *mode = VectorTool::e_ModeVector;
     t->IniDefBut();

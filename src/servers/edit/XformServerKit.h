@@ -156,17 +156,14 @@ void XformDrawAngle(AngleTool& t, CSnap const* snap, st_LWWireDrawAccess* access
                     st_ServerCodes& c);
 
 // The first steps of a transform tool's activation: the version checked and the options read
-// (ServerToolBegin), the record allocated and installed with its callbacks, both mesh models,
-// the working object W and the snapping engine made. Null, with result set, when the host's
-// call is refused; the server then makes its core tool and answers result.
+// (ServerToolBegin), the record allocated and installed with the server's functions, both mesh
+// models, the working object W and the snapping engine made. No record, with the answer in
+// result, when the host's call is refused; the server then makes its core tool.
 template <class D, class W = GObj>
-D* XformBegin(int version, HostGlobalFunc* global, void* local, st_HostToolCallbacks* callbacks,
-              int (*test)(void*), char const* (*build)(void*, st_MeshEditOp*),
-              void (*end)(void*, int), int& result) {
-    result = VH_ACTIVATE_OK;
-    auto* d = ServerToolNew<D>(version, global, local, result, callbacks, test, build, end);
-    if (d == nullptr) return nullptr;
-    ServerPrimMakeModels<D, W>(*d);
+ServerToolRecord<D> XformBegin(int version, HostGlobalFunc* global, void* local,
+                               ServerToolFuncs& funcs) {
+    ServerToolRecord<D> d(version, global, local, funcs);
+    if (d) ServerPrimMakeModels<D, W>(*d);
     return d;
 }
 // The last step of a transform tool's activation: FocusOptTags on the core tool, test 1.
