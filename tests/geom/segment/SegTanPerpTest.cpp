@@ -162,9 +162,9 @@ struct Cond {
     LD norm; // |u| |C - P| in the coordinates that count
 };
 
+// The condition from the curve's point and first derivative (Derivs(t, 1)).
 template <class T>
-Cond CondAt(RefCurve const& c, Vec3<T> const& P, Mode m, LD t) {
-    auto const d = c.Derivs(t, 1);
+Cond CondOf(std::vector<std::array<LD, 3>> const& d, Vec3<T> const& P, Mode m) {
     std::array<LD, 3> const w = {d[0][0] - P.x, d[0][1] - P.y, d[0][2] - P.z};
     std::array<LD, 3> const u = d[1];
     if (m.xi < 0) {
@@ -178,6 +178,11 @@ Cond CondAt(RefCurve const& c, Vec3<T> const& P, Mode m, LD t) {
     LD const nw = std::sqrt(w[i] * w[i] + w[j] * w[j]);
     if (m.tan) return {u[i] * w[j] - u[j] * w[i], nu * nw};
     return {u[i] * w[i] + u[j] * w[j], nu * nw};
+}
+
+template <class T>
+Cond CondAt(RefCurve const& c, Vec3<T> const& P, Mode m, LD t) {
+    return CondOf(c.Derivs(t, 1), P, m);
 }
 
 // The curve's parameter range, and t brought into it once (closed curves).
@@ -197,25 +202,54 @@ LD Wrap(RefCurve const& c, LD t) {
     return t;
 }
 
-// Every root of the condition by dense sampling and bisection: over the range of an open curve,
-// over one period starting at the second control point's parameter of a closed one (so that a
-// root on the seam is found once). Roots are given in the valid range.
-template <class T>
-std::vector<LD> BruteRoots(RefCurve const& c, Vec3<T> const& P, Mode m, bool closed) {
+// The dense sampling of BruteRoots: over the range of an open curve, over one period starting at
+// the second control point's parameter of a closed one (so that a root on the seam is found
+// once), the curve's point and first derivative at each of n + 1 evenly spaced parameters. It
+// costs nearly all of a check's time and depends on the curve alone, so a test samples each
+// curve once for all its targets and conditions.
+struct TpSamples {
+    bool closed = false;
+    LD t0 = 0;
+    LD t1 = 0;
+    int n = 0;
+    std::vector<std::vector<std::array<LD, 3>>> d; // Derivs(t, 1), t brought into the range
+
+    LD At(int k) const { return t0 + (t1 - t0) * k / n; }
+};
+
+TpSamples TpSamplesOf(RefCurve const& c, bool closed) {
+    TpSamples s;
     Range2 const r = RangeOf(c);
-    LD t0 = r.a, t1 = r.b;
+    s.closed = closed;
+    s.t0 = r.a;
+    s.t1 = r.b;
     if (closed) {
-        t0 = Greville(c, 1);
-        t1 = t0 + (r.b - r.a);
+        s.t0 = Greville(c, 1);
+        s.t1 = s.t0 + (r.b - r.a);
     }
+    s.n = 6000;
+    s.d.reserve(s.n + 1);
+    for (int k = 0; k <= s.n; ++k) {
+        LD const t = s.At(k);
+        s.d.push_back(c.Derivs(closed ? Wrap(c, t) : t, 1));
+    }
+    return s;
+}
+
+// Every root of the condition by the curve's dense samples (TpSamplesOf) and bisection of each
+// sign change. Roots are given in the valid range.
+template <class T>
+std::vector<LD> BruteRoots(RefCurve const& c, TpSamples const& s, Vec3<T> const& P, Mode m) {
+    bool const closed = s.closed;
     auto g = [&](LD t) { return CondAt(c, P, m, closed ? Wrap(c, t) : t).g; };
-    int const n = 6000;
+    LD const t0 = s.t0;
+    int const n = s.n;
     std::vector<LD> roots;
-    LD prevT = t0, prevG = g(t0);
+    LD prevT = t0, prevG = CondOf(s.d[0], P, m).g;
     if (prevG == 0) roots.push_back(t0);
     for (int k = 1; k <= n; ++k) {
-        LD const t = t0 + (t1 - t0) * k / n;
-        LD const v = g(t);
+        LD const t = s.At(k);
+        LD const v = CondOf(s.d[k], P, m).g;
         if (v == 0) {
             roots.push_back(t);
         } else if (prevG != 0 && (prevG < 0) != (v < 0)) {
@@ -326,12 +360,13 @@ bool IsUnimodal(RefCurve const& c, Vec3<T> const& P, Mode m, Stretch const& s, b
 // Runs the whole-segment search and checks it against the brute-force roots; answers the number
 // of records the search appended.
 template <class T>
-int CheckWhole(BaseSegment<T> const& seg, RefCurve const& c, bool closed, Vec3<T> const& P, Mode m,
-               e_PAxis axis, std::string const& what) {
+int CheckWhole(BaseSegment<T> const& seg, RefCurve const& c, TpSamples const& samples,
+               Vec3<T> const& P, Mode m, e_PAxis axis, std::string const& what) {
+    bool const closed = samples.closed;
     DynamicArray<SegCut<T, Vec3<T>>> cuts;
     bool const r = m.tan ? seg.IterateTan(cuts, P, axis) : seg.IteratePerp(cuts, P, axis);
     EXPECT_EQ(r, cuts.Length() > 0) << what;
-    std::vector<LD> const roots = BruteRoots(c, P, m, closed);
+    std::vector<LD> const roots = BruteRoots(c, samples, P, m);
     std::vector<Stretch> const st = StretchesOf(c, closed);
     Range2 const range = RangeOf(c);
     LD const margin = (range.b - range.a) * 0.004L;
@@ -507,13 +542,14 @@ TYPED_TEST(SegTanPerpTest, PerpendicularsInSpaceMatchBruteForce) {
         NurbsSegment<T> const seg = SegTanPerpMakeSeg<T>(c);
         ASSERT_EQ(seg.m_closed, c.closed) << c.name;
         RefCurve const ref = RefOf<T>(c);
+        TpSamples const samples = TpSamplesOf(ref, c.closed);
         int found = 0;
         for (Vec3<T> const& P : SegTanPerpTargets<T>(c, 12, 7u)) {
             for (e_PAxis axis : {e_PAxisNone, e_PAxisPersp}) {
                 std::string const what = c.name + " perp axis " + std::to_string(int(axis)) +
                                          " P (" + std::to_string(P.x) + ", " + std::to_string(P.y) +
                                          ", " + std::to_string(P.z) + ")";
-                found += CheckWhole(seg, ref, c.closed, P, Mode{false, -1, -1}, axis, what);
+                found += CheckWhole(seg, ref, samples, P, Mode{false, -1, -1}, axis, what);
             }
         }
         EXPECT_GT(found, 0) << c.name;
@@ -526,11 +562,12 @@ TYPED_TEST(SegTanPerpTest, TangentsOfPlanarCurvesInSpaceMatchBruteForce) {
         if (!c.planar) continue;
         NurbsSegment<T> const seg = SegTanPerpMakeSeg<T>(c);
         RefCurve const ref = RefOf<T>(c);
+        TpSamples const samples = TpSamplesOf(ref, c.closed);
         int found = 0;
         for (Vec3<T> const& P : SegTanPerpTargets<T>(c, 12, 11u)) {
             std::string const what =
                 c.name + " tan P (" + std::to_string(P.x) + ", " + std::to_string(P.y) + ")";
-            found += CheckWhole(seg, ref, c.closed, P, Mode{true, -1, -1}, e_PAxisNone, what);
+            found += CheckWhole(seg, ref, samples, P, Mode{true, -1, -1}, e_PAxisNone, what);
         }
         // A polyline has a tangent line through P only where P lies on a leg's line.
         if (c.p > 1) {
@@ -545,6 +582,7 @@ TYPED_TEST(SegTanPerpTest, ViewPlaneSearchesMatchBruteForce) {
         if (c.planar && c.name != "cubic wave") continue;
         NurbsSegment<T> const seg = SegTanPerpMakeSeg<T>(c);
         RefCurve const ref = RefOf<T>(c);
+        TpSamples const samples = TpSamplesOf(ref, c.closed);
         for (int axis = 0; axis < 6; ++axis) {
             if (c.planar && axis % 3 != 2) continue; // a planar curve seen edge-on has cusps
             Mode const base{false, s_xpaxis[axis], s_ypaxis[axis]};
@@ -555,7 +593,7 @@ TYPED_TEST(SegTanPerpTest, ViewPlaneSearchesMatchBruteForce) {
                     m.tan = tan;
                     std::string const what =
                         c.name + (tan ? " tan" : " perp") + " axis " + std::to_string(axis);
-                    found += CheckWhole(seg, ref, c.closed, P, m, static_cast<e_PAxis>(axis), what);
+                    found += CheckWhole(seg, ref, samples, P, m, static_cast<e_PAxis>(axis), what);
                 }
             }
             EXPECT_GT(found, 0) << c.name << " axis " << axis;
@@ -572,10 +610,11 @@ TYPED_TEST(SegTanPerpTest, BSplineKindUsesTheSameSearches) {
         ASSERT_NE(seg, nullptr);
         ASSERT_TRUE(seg->IsBSEG()) << c.name;
         RefCurve const ref = RefOf<T>(c);
+        TpSamples const samples = TpSamplesOf(ref, c.closed);
         for (Vec3<T> const& P : SegTanPerpTargets<T>(c, 6, 21u)) {
-            CheckWhole(*seg, ref, c.closed, P, Mode{false, -1, -1}, e_PAxisNone,
+            CheckWhole(*seg, ref, samples, P, Mode{false, -1, -1}, e_PAxisNone,
                        c.name + " B-spline perp");
-            CheckWhole(*seg, ref, c.closed, P, Mode{true, 0, 1}, e_PAxisPosZ,
+            CheckWhole(*seg, ref, samples, P, Mode{true, 0, 1}, e_PAxisPosZ,
                        c.name + " B-spline tan +Z");
         }
     }
@@ -652,7 +691,7 @@ TYPED_TEST(SegTanPerpTest, WindowSearchTouchesOnlyParameterAndPosition) {
     NurbsSegment<T> const seg = SegTanPerpMakeSeg<T>(c);
     RefCurve const ref = RefOf<T>(c);
     Vec3<T> const P(3, 6, 0);
-    std::vector<LD> const roots = BruteRoots(ref, P, Mode{false, -1, -1}, false);
+    std::vector<LD> const roots = BruteRoots(ref, TpSamplesOf(ref, false), P, Mode{false, -1, -1});
     ASSERT_FALSE(roots.empty());
     for (LD root : roots) {
         // A window around the root, given forwards and reversed.
@@ -715,13 +754,14 @@ TYPED_TEST(SegTanPerpTest, AxisValuesChooseSpaceOrViewPlane) {
     ASSERT_FALSE(c.planar);
     NurbsSegment<T> const seg = SegTanPerpMakeSeg<T>(c);
     RefCurve const ref = RefOf<T>(c);
+    TpSamples const samples = TpSamplesOf(ref, false);
     // A tangent point seen along +Z is in general none in space.
     int viewFound = 0;
     for (Vec3<T> const& P :
          {Vec3<T>(2.5, -4, 7), Vec3<T>(-2, 1, 3), Vec3<T>(7, 4, -2), Vec3<T>(2, 5, 1)}) {
         DynamicArray<SegCut<T, Vec3<T>>> space;
         EXPECT_FALSE(seg.IterateTan(space, P, e_PAxisNone));
-        viewFound += CheckWhole<T>(seg, ref, false, P, Mode{true, 0, 1}, e_PAxisPosZ, "tan +Z");
+        viewFound += CheckWhole<T>(seg, ref, samples, P, Mode{true, 0, 1}, e_PAxisPosZ, "tan +Z");
     }
     EXPECT_GT(viewFound, 0);
     Vec3<T> const P(2.5, -4, 7);
@@ -754,6 +794,7 @@ TYPED_TEST(SegTanPerpTest, ClosedSegmentSearchesTheSeamOnce) {
         ASSERT_TRUE(c.closed);
         NurbsSegment<T> const seg = SegTanPerpMakeSeg<T>(c);
         RefCurve const ref = RefOf<T>(c);
+        TpSamples const samples = TpSamplesOf(ref, true);
         Range2 const r = RangeOf(ref);
         // A point outside the curve beside its start: the foot near the seam is found once.
         Vec3<T> start;
@@ -764,7 +805,7 @@ TYPED_TEST(SegTanPerpTest, ClosedSegmentSearchesTheSeamOnce) {
         for (T off : {T(-1.5), T(1.5)}) {
             Vec3<T> const P = start + side * off;
             DynamicArray<SegCut<T, Vec3<T>>> cuts;
-            CheckWhole(seg, ref, true, P, Mode{false, -1, -1}, e_PAxisNone, c.name + " seam");
+            CheckWhole(seg, ref, samples, P, Mode{false, -1, -1}, e_PAxisNone, c.name + " seam");
             seg.IteratePerp(cuts, P, e_PAxisNone);
             int atSeam = 0;
             for (int k = 0; k < cuts.Length(); ++k) {
