@@ -1,14 +1,15 @@
 #pragma once
 
-// The pairs of boxes that may overlap, without trying every pair: a box tree over the boxes,
-// asked once for each box. For each box i, the later boxes k (k > i) that overlap it widened by
-// margin (IsBoxOverlap), ascending, so that a caller that used to visit every pair i < k in
-// order visits the same overlapping pairs in the same order.
+// The pairs of boxes that may overlap, without trying every pair. For each box i, the later
+// boxes k (k > i) that overlap it widened by margin (IsBoxOverlap), ascending, so that a caller
+// that used to visit every pair i < k in order visits the same overlapping pairs in the same
+// order.
 //
-// The cost is about n log n for the tree and the questions plus the number of pairs found,
-// whatever the shape of the boxes (long thin boxes side by side included, where a sweep along
-// one axis meets every box whose extent on that axis overlaps). The lists are held in two flat
-// arrays, so that a call allocates a few blocks, not one per box.
+// The boxes are swept along the axis of their lower ends on which the sweep tries fewest boxes
+// (x first, the others only when x tries many); where every axis would try many (long boxes
+// side by side across the sweep, or clusters each bad on another axis) a box tree, asked once
+// per box, finds them in about n log n plus the pairs. The lists are held in two flat arrays,
+// so that a call allocates a few blocks, not one per box.
 
 #include "base/BBox.h"
 

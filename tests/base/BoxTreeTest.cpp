@@ -689,9 +689,49 @@ TEST(BoxTree, PerspectivePickFromWithinTheModel) {
 
 namespace {
 
+// The pairs of the double loop with the exact test, each list ascending: a box of unknown
+// extent (inverted or NaN) is paired with every other that takes part when pairMissing.
+// Checked for both settings; the number of pairs found without pairMissing is returned.
+std::size_t ExpectEveryPairTried(std::vector<BBox<double>> const& boxes,
+                                 std::vector<char> const& has, double margin) {
+    int const n = static_cast<int>(boxes.size());
+    auto known = [&](int k) {
+        for (int a = 0; a < 3; ++a)
+            if (!(boxes[std::size_t(k)].min[a] <= boxes[std::size_t(k)].max[a])) return false;
+        return true;
+    };
+    std::size_t found = 0;
+    for (bool pairMissing : {true, false}) {
+        LaterBoxLists later;
+        LaterOverlappingBoxes(boxes, has, margin, pairMissing, later);
+        EXPECT_EQ(later.Count(), n);
+        if (later.Count() != n) return 0;
+        std::size_t pairs = 0;
+        int wrong = 0;
+        for (int i = 0; i < n; ++i) {
+            std::vector<int> want;
+            for (int k = i + 1; k < n; ++k) {
+                if (!has[std::size_t(i)] || !has[std::size_t(k)]) continue;
+                bool const take =
+                    known(i) && known(k)
+                        ? boxes[std::size_t(i)].IsBoxOverlap(boxes[std::size_t(k)], margin)
+                        : pairMissing;
+                if (take) want.push_back(k);
+            }
+            pairs += want.size();
+            if (std::vector<int>(later[i].begin(), later[i].end()) != want) {
+                ADD_FAILURE() << "box " << i << (pairMissing ? " (unknown extents paired)" : "");
+                if (++wrong > 5) break;
+            }
+        }
+        EXPECT_EQ(later.PairCount(), pairs);
+        found = pairs;
+    }
+    return found;
+}
+
 // Random boxes on a small range (many overlaps, boxes that only touch, and equal lower x), some
-// inverted, some NaN, some not taking part; the sweep must give exactly the pairs of the double
-// loop with the exact test, each list ascending.
+// inverted, some NaN, some not taking part.
 TEST(LaterOverlappingBoxes, EqualsEveryPairTried) {
     std::mt19937 rng(11);
     std::uniform_int_distribution<int> cell(0, 12);
@@ -713,34 +753,14 @@ TEST(LaterOverlappingBoxes, EqualsEveryPairTried) {
             b.valid = true;
             if (kind == 2) b.max.y = std::nan("");
         }
-        for (bool pairMissing : {false, true}) {
-            LaterBoxLists later;
-            LaterOverlappingBoxes(boxes, has, margin, pairMissing, later);
-            ASSERT_EQ(later.Count(), n);
-            auto known = [&](int k) {
-                for (int a = 0; a < 3; ++a)
-                    if (!(boxes[k].min[a] <= boxes[k].max[a])) return false;
-                return true;
-            };
-            for (int i = 0; i < n; ++i) {
-                std::vector<int> want;
-                for (int k = i + 1; k < n; ++k) {
-                    if (!has[i] || !has[k]) continue;
-                    bool const take = known(i) && known(k) ? boxes[i].IsBoxOverlap(boxes[k], margin)
-                                                           : pairMissing;
-                    if (take) want.push_back(k);
-                }
-                EXPECT_EQ(std::vector<int>(later[i].begin(), later[i].end()), want)
-                    << "round " << round << " box " << i;
-            }
-        }
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        ExpectEveryPairTried(boxes, has, margin);
     }
 }
 
 // Sets large enough for a tree of several levels: long thin boxes across a ring (the lines of a
 // jittered outline, each overlapping many of its neighbours), flat boxes in one plane, boxes
-// with infinite ends, inverted and NaN boxes among them; the lists must be exactly the pairs of
-// the double loop.
+// with infinite ends, inverted and NaN boxes among them.
 TEST(LaterOverlappingBoxes, LargeSetsEqualEveryPairTried) {
     std::mt19937 rng(5);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -772,34 +792,39 @@ TEST(LaterOverlappingBoxes, LargeSetsEqualEveryPairTried) {
             if (kind == 3) b.min.y = std::nan("");
             if (kind == 4) has[std::size_t(k)] = 0;
         }
-        auto known = [&](int k) {
-            for (int a = 0; a < 3; ++a)
-                if (!(boxes[std::size_t(k)].min[a] <= boxes[std::size_t(k)].max[a])) return false;
-            return true;
-        };
-        for (bool pairMissing : {false, true}) {
-            LaterBoxLists later;
-            LaterOverlappingBoxes(boxes, has, margin, pairMissing, later);
-            ASSERT_EQ(later.Count(), n);
-            std::size_t pairs = 0;
-            for (int i = 0; i < n; ++i) {
-                std::vector<int> want;
-                for (int k = i + 1; k < n; ++k) {
-                    if (!has[std::size_t(i)] || !has[std::size_t(k)]) continue;
-                    bool const take =
-                        known(i) && known(k)
-                            ? boxes[std::size_t(i)].IsBoxOverlap(boxes[std::size_t(k)], margin)
-                            : pairMissing;
-                    if (take) want.push_back(k);
-                }
-                pairs += want.size();
-                ASSERT_EQ(std::vector<int>(later[i].begin(), later[i].end()), want)
-                    << "round " << round << " box " << i;
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        // Neighbours across the ring overlap: the lists are not near empty.
+        EXPECT_GT(ExpectEveryPairTried(boxes, has, margin), std::size_t(n) / 4);
+    }
+}
+
+// Two combs, one of long boxes across x stacked in y, one of long boxes across y stacked in x:
+// a sweep along any axis would try a great share of all boxes for every box, so the box tree
+// answers; with boxes of infinite extent and of unknown extent among them.
+TEST(LaterOverlappingBoxes, TwoCombsEqualEveryPairTried) {
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    double const inf = std::numeric_limits<double>::infinity();
+    int const n = 2400;
+    for (double margin : {0.0, 2e-3}) {
+        std::vector<BBox<double>> boxes(static_cast<std::size_t>(n));
+        std::vector<char> has(static_cast<std::size_t>(n), 1);
+        for (int k = 0; k < n; ++k) {
+            BBox<double>& b = boxes[std::size_t(k)];
+            double const t = 10 * unit(rng);
+            if (k % 2 == 0) {
+                b.min = Vec3<double>(0, t, 0);
+                b.max = Vec3<double>(10, t + 1e-2, 0);
+            } else {
+                b.min = Vec3<double>(20 + t, 0, 0);
+                b.max = Vec3<double>(20 + t + 1e-2, 10, 0);
             }
-            EXPECT_EQ(later.PairCount(), pairs);
-            // Neighbours across the ring overlap: the lists are not near empty.
-            EXPECT_GT(pairs, std::size_t(n) / 4);
+            b.valid = true;
+            if (k % 401 == 7) b.max.x = inf;
+            if (k % 503 == 11) b.min.y = std::nan("");
         }
+        SCOPED_TRACE(testing::Message() << "margin " << margin);
+        EXPECT_GT(ExpectEveryPairTried(boxes, has, margin), std::size_t(n));
     }
 }
 

@@ -385,15 +385,20 @@ int Polys::FSurfToPolys() {
         if (s == nullptr || !s->IsFSurf() || !s->IsLinear()) continue;
         Container<DynamicArray<int>> loops;
         static_cast<FSurf*>(s)->ExportPntLeg(loops);
-        Pol* pol = new Pol(m_pnts, loops, 1e-10);
+        Vec3<double> n;
+        bool const hasNorm = s->CalcNorm(n);
+        // The alignment to the face's normal drops the polygon's projection: a face of one loop
+        // is projected only where no alignment follows (holes are cut in the projection).
+        bool const oneLoop = loops.Length() == 1 && loops[0] != nullptr;
+        Pol* pol = oneLoop ? new Pol(m_pnts, *loops[0]) : new Pol(m_pnts, loops, 1e-10);
         // A face whose outline gives no polygon stays a face.
         if (pol->m_polPnt.Length() < 2) {
             delete pol;
             continue;
         }
+        if (oneLoop && !(hasNorm && pol->m_polPnt.Length() >= 3)) pol->Alloc2d();
         pol->SetElemSketchMat(s->elemI, s->sketchColor, s->matI, -1);
-        Vec3<double> n;
-        if (s->CalcNorm(n)) pol->AlignPol(n);
+        if (hasNorm) pol->AlignPol(n);
         PolysAppend(m_pols, pol, m_surfs.Length());
         m_surfs.Replace(nullptr, j);
     }
