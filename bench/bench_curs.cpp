@@ -1,7 +1,7 @@
 // Curve groups in the XY plane, grouped into outline and hole loops: squares on a grid, each
 // with a smaller square inside it (a hole), 1 000, 4 000 and 16 000 closed curves; and the same
 // squares drawn as four separate lines each, so that every group is gathered from open curves
-// that meet at their ends.
+// that meet at their ends. Then the crossings of two such sets of squares.
 
 #include "base/VectorArray.h"
 #include "mesh/curs/CGroups.h"
@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -73,6 +74,41 @@ void BM_CurveGroupsOfLines(benchmark::State& state) {
     TimeGroups(state, 4, AddSquareOfLines);
 }
 BENCHMARK(BM_CurveGroupsOfLines)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(16000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// Two sets of state.range(0) closed squares each on a grid, every square of the second set
+// crossing one square of the first twice: the crossings of the two sets (a Boolean of curves
+// starts with them).
+void BM_CutTwoSets(benchmark::State& state) {
+    int const count = static_cast<int>(state.range(0));
+    int const side = static_cast<int>(std::lround(std::sqrt(double(count))));
+    int cuts = 0;
+    // Made and dropped outside the timed part: the sets keep the cut states.
+    std::unique_ptr<Curs> loops, tool;
+    std::unique_ptr<Container<Index>> tokens;
+    for (auto _ : state) {
+        state.PauseTiming();
+        loops = std::make_unique<Curs>();
+        tool = std::make_unique<Curs>();
+        tokens = std::make_unique<Container<Index>>();
+        for (int i = 0; i < side; ++i)
+            for (int j = 0; j < side; ++j) {
+                AddSquare(*loops, 3.0 * i, 3.0 * j, 2.0);
+                AddSquare(*tool, 3.0 * i + 1.0, 3.0 * j + 1.0, 1.5);
+            }
+        state.ResumeTiming();
+        loops->CutCursCurs(*tokens, *tool, 1e-9, e_PAxisPosZ);
+        cuts = tokens->Length();
+        benchmark::DoNotOptimize(cuts);
+    }
+    state.counters["curvesPerSet"] = side * side;
+    state.counters["crossings"] = cuts;
+}
+BENCHMARK(BM_CutTwoSets)
     ->Arg(1000)
     ->Arg(4000)
     ->Arg(16000)

@@ -3,11 +3,12 @@
 // 1e5-quad grid, and joining 1e4 quads whose corners are duplicated (each quad with points of
 // its own, as after an explode) back into one welded grid; and the closed-volume test of a
 // double fan (a bipyramid of 1 000 and 4 000 sides: two apexes each used by every triangle on
-// its side).
+// its side); and the crack repair of long point lists whose spikes go pass by pass.
 
 #include "../tests/support/MemElements.h"
 
 #include "mesh/polys/Pol.h"
+#include "mesh/polys/PolCrack.h"
 #include "mesh/polys/Polys.h"
 #include "scene/Wrap.h"
 
@@ -200,6 +201,48 @@ void BM_FanIsVolume(benchmark::State& state) {
 }
 
 } // namespace
+
+// Crack repair of one point list of state.range(0) entries winding round three points with
+// one step out of phase (each pass of the spike repair moves the defect on by a few entries,
+// so the whole chain goes pass by pass), and of a ring with a spike at every corner.
+void TimeCrack(benchmark::State& state, bool winding) {
+    int const n = static_cast<int>(state.range(0));
+    DynamicArray<int> in(n, ReserveMem{});
+    if (winding) {
+        for (int k = 0; k + 2 < n; ++k) in.Add(k % 3, n);
+        in.Add(0, n);
+        in.Add(1, n);
+    } else {
+        for (int k = 0; k + 2 < n; k += 3) {
+            in.Add(2 * k, n);
+            in.Add(2 * k + 1, n);
+            in.Add(2 * k, n);
+        }
+    }
+    int repairs = 0;
+    int left = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        DynamicArray<int> list(in);
+        DynamicArray<int> removed;
+        state.ResumeTiming();
+        repairs = FixPolygonCrack<int>(&removed, list);
+        left = list.Length();
+        benchmark::DoNotOptimize(removed.m_buffer);
+    }
+    state.counters["entries"] = in.Length();
+    state.counters["repairs"] = repairs;
+    state.counters["left"] = left;
+}
+
+void BM_CrackWinding(benchmark::State& state) {
+    TimeCrack(state, true);
+}
+void BM_CrackSpikeRing(benchmark::State& state) {
+    TimeCrack(state, false);
+}
+BENCHMARK(BM_CrackWinding)->Arg(3000)->Arg(30000)->Arg(300000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CrackSpikeRing)->Arg(3000)->Arg(30000)->Arg(300000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_ReadPolys)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WritePolys)->Unit(benchmark::kMillisecond);

@@ -21,10 +21,18 @@
 //
 // The view is called on the host's user-interface thread only, inside the host's mesh-edit
 // callbacks; it holds no locks. The mesh-edit operation is the host's and is never owned.
+//
+// Storage of a read: the element point lists and the point element lists (m_elemPnts,
+// m_pntElems) are ordinary DynamicArray<int> items to read, but their heads and indexes live in
+// a few blocks of the view, made once per read (and kept for the next one), rather than in two
+// heap blocks per list: a layer of a million polygons otherwise spent most of its read in the
+// heap. A read list may be read, emptied and overwritten in place, and an empty one may grow; a
+// list with entries that is to grow is copied first (Clone, CopyIn), since its indexes are not a
+// heap block of its own. The lists belong to the view: they end with the next read, ResetIn or
+// the view itself.
 
 #include "base/Container.h"
 #include "base/DynamicArray.h"
-#include "base/DynamicArray2D.h"
 #include "base/Sort.h"
 #include "hostsdk/MeshEditOp.h"
 #include "mesh/legacy/LegacyArrays.h"
@@ -32,6 +40,7 @@
 #include "mesh/polys/LibType.h"
 
 #include <cstdint>
+#include <memory>
 
 template <class T>
 class BaseSegment;
@@ -39,8 +48,8 @@ class FSurf;
 class LWChunkString;
 class NSurf;
 
-// The point lookup table of a read (PNTPNTID, createArray123PNTPNTID, binstrom) is the legacy
-// algorithms' one: mesh/legacy/LegacyArrays.h.
+// The point lookup table of a read holds the legacy algorithms' records (PNTPNTID,
+// mesh/legacy/LegacyArrays.h), sorted by host id.
 
 class LwElements : public Elements {
 public:
@@ -48,14 +57,15 @@ public:
     static constexpr int c_selSelected = 1;
     static constexpr int c_selUnselected = 3;
 
-    st_MeshEditOp* m_op = nullptr;                     // of the last read; not owned
-    DynamicArray<st_GCoreVertex*> m_pntIds;            // per view point
-    DynamicArray<st_GCorePolygon*> m_polIds;           // per element
-    DynamicArray2D<st_GCoreVertex*, 1, 1> m_polPntIds; // per element: its host point ids
-    DynamicArray<int> m_polTypes;                      // per element: its type id
-    DynamicArray<int> m_polLayers;                     // per element: its zero-based layer
-    DynamicArray<st_GCoreVertex*> m_outPntIds;         // written point ids of this build
-    DynamicArray<st_GCorePolygon*> m_outPolIds;        // written polygon ids of this build
+    st_MeshEditOp* m_op = nullptr;             // of the last read; not owned
+    DynamicArray<st_GCoreVertex*> m_pntIds;    // per view point
+    DynamicArray<st_GCorePolygon*> m_polIds;   // per element
+    DynamicArray<st_GCoreVertex*> m_polPntIds; // the elements' host point ids in turn
+    DynamicArray<int> m_polPntStart; // per element: its first in m_polPntIds; one more at the end
+    DynamicArray<int> m_polTypes;    // per element: its type id
+    DynamicArray<int> m_polLayers;   // per element: its zero-based layer
+    DynamicArray<st_GCoreVertex*> m_outPntIds;  // written point ids of this build
+    DynamicArray<st_GCorePolygon*> m_outPolIds; // written polygon ids of this build
     int m_selMode = 0;
     int m_typeFilter = 0;
     int m_layer = 0;
@@ -68,8 +78,8 @@ public:
 
     DynamicArray<st_GCoreVertex*> m_faceIds; // scratch of WriteFace: the face being written
 
-    LwElements() = default;
-    ~LwElements() override = default;
+    LwElements();
+    ~LwElements() override;
 
     // ---- Reading ------------------------------------------------------------------------------
 
@@ -86,8 +96,8 @@ public:
     static HostResult readPolOneType(void* view, st_EDPolygonInfo const* info);
     static HostResult readPolAllType(void* view, st_EDPolygonInfo const* info);
 
-    int PolPntCount(int elem) const { return m_polPntIds.m_row_lengths[elem]; }
-    st_GCoreVertex* PolPntId(int elem, int k) const { return m_polPntIds.m_rows[elem][k]; }
+    int PolPntCount(int elem) const { return m_polPntStart[elem + 1] - m_polPntStart[elem]; }
+    st_GCoreVertex* PolPntId(int elem, int k) const { return m_polPntIds[m_polPntStart[elem] + k]; }
 
     // ---- Elements slots -----------------------------------------------------------------------
 
@@ -184,6 +194,8 @@ public:
     double CalculateTotalDistance() const;
 
 private:
+    class ReadLists; // the blocks of the read's lists (LwElementsRead.cpp)
+
     bool IsType(int elem, HostId type) const {
         return elem >= 0 && elem < m_polTypes.Length() && m_polTypes[elem] == int(type);
     }
@@ -198,6 +210,10 @@ private:
     static bool AcceptFlags(int selMode, int flags);
     void StorePolygon(st_EDPolygonInfo const* info);
     void ReadLayerMask();
+    // The element point lists of the read polygons, fetching the points the point scan left
+    // out; then the point element lists of the faces and dimensions.
+    void ResolvePolygonPoints(st_MeshEditOp* op);
+    void ListPointElements();
     // The surface of a new polygon from the element's own attributes (source element or
     // material index); sketch colour too.
     void SetPolAttributes(st_GCorePolygon* pol, int srcElem, int mat, int sketch);
@@ -210,4 +226,6 @@ private:
     // Writes the point of each control point of each segment, appending the host ids.
     void WriteSegPnts(Points<double>& pnts, Container<BaseSegment<double>> const& segs,
                       DynamicArray<st_GCoreVertex*>& ids);
+
+    std::unique_ptr<ReadLists> m_readLists; // storage of the read's lists; made by the first read
 };

@@ -261,7 +261,12 @@ TEST(LwElementsRead, RereadDropsEverythingHeldBefore) {
     view.AddLwMesh(0, int(VH_TYPE_CUR2), VH_LAYERS_PRIMARY, edit.Op());
     EXPECT_EQ(view.ElemCount(), 1);
     EXPECT_EQ(view.InPntCount(), 6);
-    EXPECT_EQ(view.m_polPntIds.m_row_count, 1);
+    // Only the curve's host point ids are left of the first read.
+    ASSERT_EQ(view.m_polPntStart.Length(), 2);
+    ASSERT_EQ(view.PolPntCount(0), 2);
+    EXPECT_EQ(view.m_polPntIds.Length(), 2);
+    EXPECT_EQ(view.PolPntId(0, 0), h.p[5]);
+    EXPECT_EQ(view.PolPntId(0, 1), h.p[0]);
     EXPECT_EQ(view.m_materials.Length(), 0);
 }
 

@@ -73,10 +73,27 @@ int Curs::CutCurs(Container<Index>& cuts, double tol, e_PAxis axis) {
 void Curs::CutCursCurs(Container<Index>& cuts, Curs& other, double tol, e_PAxis axis) {
     int const no = other.m_curs.Length();
     int const n = m_curs.Length();
+    auto anyCurve = [](Container<Cur> const& curs) {
+        for (int k = 0; k < curs.Length(); ++k)
+            if (curs[k] != nullptr) return true;
+        return false;
+    };
+    if (!anyCurve(m_curs) || !anyCurve(other.m_curs)) return;
+    // Every curve of both sets gets its cut state, as when every pair of curves is tried: a
+    // pair whose boxes lie apart cuts nothing but still starts both states.
+    for (int k = 0; k < n; ++k)
+        if (m_curs[k] != nullptr) m_curs[k]->IniCutCur();
+    for (int j = 0; j < no; ++j)
+        if (other.m_curs[j] != nullptr) other.m_curs[j]->IniCutCur();
+    // Each curve of other is cut with the curves of this set whose boxes may meet its own, in
+    // order, so that many small curves are not tried pair by pair.
+    BoxCandidates const near = BoxCandidates::OfItems(m_curs, n);
+    std::vector<int> ks;
     for (int j = 0; j < no; ++j) {
-        if (other.m_curs[j] == nullptr) continue;
-        for (int k = 0; k < n; ++k)
-            if (m_curs[k] != nullptr) other.m_curs[j]->CutCurveBB(cuts, *m_curs[k], axis, tol);
+        Cur* const c = other.m_curs[j];
+        if (c == nullptr) continue;
+        near.NearInView(ks, c->m_box, axis, tol);
+        for (int k : ks) c->CutCurveBB(cuts, *m_curs[k], axis, tol);
     }
 }
 

@@ -8,7 +8,7 @@
 // Removes repeated consecutive indices (cyclically) and index spikes from polPnt; nothing
 // below 3 entries. The position of every removed entry, at the moment of its removal, is
 // appended to removed when given. When 2 entries or fewer remain the list is emptied (position
-// 0 recorded once per entry). Returns the number of repairs.
+// 0 recorded once per entry). Returns the number of repairs. Costs n log n for n entries.
 template <class I>
 int FixPolygonCrack(DynamicArray<int>* removed, DynamicArray<I>& polPnt);
 

@@ -156,10 +156,4 @@ void* PanelAutoRoof(void* inst) {
     return panel;
 }
 
-void* GetAutoRoof(void* inst, unsigned long id) {
-    return c_auto_roof_form.Get(inst, id);
-}
-
-int SetAutoRoof(void* inst, unsigned long id, void* value) {
-    return c_auto_roof_form.Set(inst, id, value);
-}
+SERVER_FORM_GET_SET(GetAutoRoof, SetAutoRoof, c_auto_roof_form);

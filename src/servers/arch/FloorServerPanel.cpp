@@ -120,10 +120,4 @@ void* PanelFloor(void* inst) {
     return panel;
 }
 
-void* GetFloor(void* inst, unsigned long id) {
-    return c_floor_form.Get(inst, id);
-}
-
-int SetFloor(void* inst, unsigned long id, void* value) {
-    return c_floor_form.Set(inst, id, value);
-}
+SERVER_FORM_GET_SET(GetFloor, SetFloor, c_floor_form);

@@ -90,10 +90,4 @@ void* PanelRoofCircle(void* inst) {
     return ServerPanel(s_roof_circle_xpanf, tables.Desc(&GetRoofCircle, &SetRoofCircle, 0), inst);
 }
 
-void* GetRoofCircle(void* inst, unsigned long id) {
-    return c_roof_circle_form.Get(inst, id);
-}
-
-int SetRoofCircle(void* inst, unsigned long id, void* value) {
-    return c_roof_circle_form.Set(inst, id, value);
-}
+SERVER_FORM_GET_SET(GetRoofCircle, SetRoofCircle, c_roof_circle_form);

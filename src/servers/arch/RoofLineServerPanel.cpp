@@ -129,10 +129,4 @@ void BtnRoofLineUndoClickFunc(XPanelId panel, int controlId) {
     RoofLineButtons::Delete(panel, controlId);
 }
 
-void* GetRoofLine(void* inst, unsigned long id) {
-    return c_roof_line_form.Get(inst, id);
-}
-
-int SetRoofLine(void* inst, unsigned long id, void* value) {
-    return c_roof_line_form.Set(inst, id, value);
-}
+SERVER_FORM_GET_SET(GetRoofLine, SetRoofLine, c_roof_line_form);

@@ -111,10 +111,4 @@ char const* rectroofsize_popupname(void* /*data*/, int index) {
     return ArchPopupName(RoofRectPresets(), index);
 }
 
-void* GetRoofRectangle(void* inst, unsigned long id) {
-    return c_roof_rect_form.Get(inst, id);
-}
-
-int SetRoofRectangle(void* inst, unsigned long id, void* value) {
-    return c_roof_rect_form.Set(inst, id, value);
-}
+SERVER_FORM_GET_SET(GetRoofRectangle, SetRoofRectangle, c_roof_rect_form);

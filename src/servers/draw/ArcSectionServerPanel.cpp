@@ -125,10 +125,4 @@ void* PanelArcSection(void* inst) {
     return ServerPanel(xpanfArcSection, tables.Desc(&GetArcSection, &SetArcSection, 0), inst);
 }
 
-void* GetArcSection(void* inst, unsigned long id) {
-    return c_arcsec_form.Get(inst, id);
-}
-
-int SetArcSection(void* inst, unsigned long id, void* value) {
-    return c_arcsec_form.Set(inst, id, value);
-}
+SERVER_FORM_GET_SET(GetArcSection, SetArcSection, c_arcsec_form);

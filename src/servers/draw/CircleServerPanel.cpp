@@ -78,10 +78,4 @@ void* PanelCircle(void* inst) {
     return ServerPanel(xpanfCircle, tables.Desc(&GetCircle, &SetCircle, 0), inst);
 }
 
-void* GetCircle(void* inst, unsigned long id) {
-    return c_circle_form.Get(inst, id);
-}
-
-int SetCircle(void* inst, unsigned long id, void* value) {
-    return c_circle_form.Set(inst, id, value);
-}
+SERVER_FORM_GET_SET(GetCircle, SetCircle, c_circle_form);

@@ -88,10 +88,4 @@ void* PanelCylinder(void* inst) {
     return ServerPanel(xpanfCylinder, tables.Desc(&GetCylinder, &SetCylinder, 0), inst);
 }
 
-void* GetCylinder(void* inst, unsigned long id) {
-    return c_cyl_form.Get(inst, id);
-}
-
-int SetCylinder(void* inst, unsigned long id, void* value) {
-    return c_cyl_form.Set(inst, id, value);
-}
+SERVER_FORM_GET_SET(GetCylinder, SetCylinder, c_cyl_form);

@@ -19,10 +19,4 @@ void* PanelLineMagnet(void* inst) {
     return ServerPanel(xpanfLineMagnet, tables.Desc(&GetLineMagnet, &SetLineMagnet, 0), inst);
 }
 
-void* GetLineMagnet(void* inst, unsigned long id) {
-    return c_linemagnet_form.Get(inst, id);
-}
-
-int SetLineMagnet(void* inst, unsigned long id, void* value) {
-    return c_linemagnet_form.Set(inst, id, value);
-}
+SERVER_FORM_GET_SET(GetLineMagnet, SetLineMagnet, c_linemagnet_form);

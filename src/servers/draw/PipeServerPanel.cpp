@@ -148,10 +148,4 @@ void BtnPipeUndoClickFunc(XPanelId panel, int controlId) {
     PipeButtons::Delete(panel, controlId);
 }
 
-void* GetPipe(void* inst, unsigned long id) {
-    return c_pipe_form.Get(inst, id);
-}
-
-int SetPipe(void* inst, unsigned long id, void* value) {
-    return c_pipe_form.Set(inst, id, value);
-}
+SERVER_FORM_GET_SET(GetPipe, SetPipe, c_pipe_form);

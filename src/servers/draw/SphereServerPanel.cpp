@@ -73,10 +73,4 @@ void* PanelSphere(void* inst) {
     return ServerPanel(xpanfSphere, tables.Desc(&GetSphere, &SetSphere, 0), inst);
 }
 
-void* GetSphere(void* inst, unsigned long id) {
-    return c_sph_form.Get(inst, id);
-}
-
-int SetSphere(void* inst, unsigned long id, void* value) {
-    return c_sph_form.Set(inst, id, value);
-}
+SERVER_FORM_GET_SET(GetSphere, SetSphere, c_sph_form);

@@ -615,6 +615,19 @@ struct ServerForm {
     }
 };
 
+// The panel's Get and Set of a server, under the names the host knows them by, handed on to its
+// form: SERVER_FORM_GET_SET(GetWall, SetWall, c_wall_form); defines
+//   void* GetWall(void* inst, unsigned long id)            { return c_wall_form.Get(inst, id); }
+//   int SetWall(void* inst, unsigned long id, void* value) { return c_wall_form.Set(...); }
+#define SERVER_FORM_GET_SET(GetName, SetName, form)                                                \
+    void* GetName(void* inst, unsigned long id) {                                                  \
+        return form.Get(inst, id);                                                                 \
+    }                                                                                              \
+    int SetName(void* inst, unsigned long id, void* value) {                                       \
+        return form.Set(inst, id, value);                                                          \
+    }                                                                                              \
+    static_assert(true, "a semicolon after the macro")
+
 // The tables a panel is made of, made once from its rows: the control table, the data table and
 // the hints (names from the rows, then the extra ones).
 struct ServerRowTables {

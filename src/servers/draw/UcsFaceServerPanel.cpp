@@ -71,13 +71,7 @@ void* PanelUCSface(void* inst) {
                        inst);
 }
 
-void* GetUCSface(void* inst, unsigned long id) {
-    return c_ucsface_form.Get(inst, id);
-}
-
-int SetUCSface(void* inst, unsigned long id, void* value) {
-    return c_ucsface_form.Set(inst, id, value);
-}
+SERVER_FORM_GET_SET(GetUCSface, SetUCSface, c_ucsface_form);
 
 void BtnUCSOriginFunc(XPanelId panel, int /*controlId*/) {
     st_UCSfaceData* d = UcsFaceFromPanel(panel);

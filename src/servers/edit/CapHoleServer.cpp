@@ -349,13 +349,7 @@ void* PanelCHT(void* inst) {
                        inst);
 }
 
-void* GetCapHole(void* inst, unsigned long id) {
-    return c_caphole_form.Get(inst, id);
-}
-
-int SetCapHole(void* inst, unsigned long id, void* value) {
-    return c_caphole_form.Set(inst, id, value);
-}
+SERVER_FORM_GET_SET(GetCapHole, SetCapHole, c_caphole_form);
 
 void BtnCHTdefault(XPanelId panel, int /*controlId*/) {
     auto* d =

@@ -59,15 +59,7 @@ constexpr auto c_clone_to_array_rows = ServerRowsOf(
     c_clone_to_coll_rows);
 // clang-format on
 
-void* CloneArrGetOwn(st_CloneToData& d, unsigned long id) {
-    return CloneToGetOwn(c_clone_to_array_rows, d, id);
-}
-bool CloneArrSetOwn(st_CloneToData& d, unsigned long id, void* value) {
-    return CloneToSetOwn(c_clone_to_array_rows, d, id, value);
-}
-
-constexpr ServerForm<st_CloneToData> c_clone_to_array_form{c_clone_to_array_rows, &CloneArrGetOwn,
-                                                           &CloneArrSetOwn};
+constexpr auto const& c_clone_to_array_form = c_clone_to_form<c_clone_to_array_rows>;
 
 } // namespace
 
@@ -79,10 +71,4 @@ void* PanelCloneToArray(void* inst) {
                         &SetCloneToArray, 0, inst);
 }
 
-void* GetCloneToArray(void* inst, unsigned long id) {
-    return c_clone_to_array_form.Get(inst, id);
-}
-
-int SetCloneToArray(void* inst, unsigned long id, void* value) {
-    return c_clone_to_array_form.Set(inst, id, value);
-}
+SERVER_FORM_GET_SET(GetCloneToArray, SetCloneToArray, c_clone_to_array_form);

@@ -23,15 +23,7 @@ constexpr auto c_clone_to_point_rows = ServerRowsOf(
     c_clone_to_coll_rows_no_self);
 // clang-format on
 
-void* ClonePntGetOwn(st_CloneToData& d, unsigned long id) {
-    return CloneToGetOwn(c_clone_to_point_rows, d, id);
-}
-bool ClonePntSetOwn(st_CloneToData& d, unsigned long id, void* value) {
-    return CloneToSetOwn(c_clone_to_point_rows, d, id, value);
-}
-
-constexpr ServerForm<st_CloneToData> c_clone_to_point_form{c_clone_to_point_rows, &ClonePntGetOwn,
-                                                           &ClonePntSetOwn};
+constexpr auto const& c_clone_to_point_form = c_clone_to_form<c_clone_to_point_rows>;
 
 } // namespace
 
@@ -42,10 +34,4 @@ void* PanelCloneToPoint(void* inst) {
                         &SetCloneToPoint, 0, inst);
 }
 
-void* GetCloneToPoint(void* inst, unsigned long id) {
-    return c_clone_to_point_form.Get(inst, id);
-}
-
-int SetCloneToPoint(void* inst, unsigned long id, void* value) {
-    return c_clone_to_point_form.Set(inst, id, value);
-}
+SERVER_FORM_GET_SET(GetCloneToPoint, SetCloneToPoint, c_clone_to_point_form);

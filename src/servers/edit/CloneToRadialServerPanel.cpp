@@ -83,15 +83,7 @@ constexpr auto c_clone_to_radial_rows = ServerRowsOf(
     c_clone_to_coll_rows);
 // clang-format on
 
-void* CloneRadGetOwn(st_CloneToData& d, unsigned long id) {
-    return CloneToGetOwn(c_clone_to_radial_rows, d, id);
-}
-bool CloneRadSetOwn(st_CloneToData& d, unsigned long id, void* value) {
-    return CloneToSetOwn(c_clone_to_radial_rows, d, id, value);
-}
-
-constexpr ServerForm<st_CloneToData> c_clone_to_radial_form{c_clone_to_radial_rows, &CloneRadGetOwn,
-                                                            &CloneRadSetOwn};
+constexpr auto const& c_clone_to_radial_form = c_clone_to_form<c_clone_to_radial_rows>;
 
 } // namespace
 
@@ -103,10 +95,4 @@ void* PanelCloneToRadial(void* inst) {
                         &SetCloneToRadial, 0, inst);
 }
 
-void* GetCloneToRadial(void* inst, unsigned long id) {
-    return c_clone_to_radial_form.Get(inst, id);
-}
-
-int SetCloneToRadial(void* inst, unsigned long id, void* value) {
-    return c_clone_to_radial_form.Set(inst, id, value);
-}
+SERVER_FORM_GET_SET(GetCloneToRadial, SetCloneToRadial, c_clone_to_radial_form);

@@ -256,6 +256,18 @@ BTag* CloneToRowTag(st_CloneToData& d, ServerRow const& r);
 // object's tags); a server's form hands its rows and the id on. Set refreshes the object.
 void* CloneToGetOwn(ServerRows rows, st_CloneToData& d, unsigned long id);
 bool CloneToSetOwn(ServerRows rows, st_CloneToData& d, unsigned long id, void* value);
+// The form of a panel whose rows Rows (a constant table) need nothing of their own beyond those:
+//   constexpr auto const& c_clone_to_array_form = c_clone_to_form<c_clone_to_array_rows>;
+template <auto const& Rows>
+struct CloneToOwnOf {
+    static void* Get(st_CloneToData& d, unsigned long id) { return CloneToGetOwn(Rows, d, id); }
+    static bool Set(st_CloneToData& d, unsigned long id, void* value) {
+        return CloneToSetOwn(Rows, d, id, value);
+    }
+};
+template <auto const& Rows>
+inline constexpr ServerForm<st_CloneToData> c_clone_to_form{Rows, &CloneToOwnOf<Rows>::Get,
+                                                            &CloneToOwnOf<Rows>::Set};
 
 // The hints every clone-to panel has: the library block's functions; group ends after
 // "preview rows" and after the ids given; then the server's extra hints (without their ending 0).

@@ -33,15 +33,7 @@ constexpr auto c_clone_to_surface_rows = ServerRowsOf(
     c_clone_to_coll_rows);
 // clang-format on
 
-void* CloneSurGetOwn(st_CloneToData& d, unsigned long id) {
-    return CloneToGetOwn(c_clone_to_surface_rows, d, id);
-}
-bool CloneSurSetOwn(st_CloneToData& d, unsigned long id, void* value) {
-    return CloneToSetOwn(c_clone_to_surface_rows, d, id, value);
-}
-
-constexpr ServerForm<st_CloneToData> c_clone_to_surface_form{c_clone_to_surface_rows,
-                                                             &CloneSurGetOwn, &CloneSurSetOwn};
+constexpr auto const& c_clone_to_surface_form = c_clone_to_form<c_clone_to_surface_rows>;
 
 } // namespace
 
@@ -52,10 +44,4 @@ void* PanelCloneToSurface(void* inst) {
                         &SetCloneToSurface, 0, inst);
 }
 
-void* GetCloneToSurface(void* inst, unsigned long id) {
-    return c_clone_to_surface_form.Get(inst, id);
-}
-
-int SetCloneToSurface(void* inst, unsigned long id, void* value) {
-    return c_clone_to_surface_form.Set(inst, id, value);
-}
+SERVER_FORM_GET_SET(GetCloneToSurface, SetCloneToSurface, c_clone_to_surface_form);

@@ -98,13 +98,7 @@ void* PanelDistance(void* inst) {
                        inst);
 }
 
-void* GetDistance(void* inst, unsigned long id) {
-    return c_distance_form.Get(inst, id);
-}
-
-int SetDistance(void* inst, unsigned long id, void* value) {
-    return c_distance_form.Set(inst, id, value);
-}
+SERVER_FORM_GET_SET(GetDistance, SetDistance, c_distance_form);
 
 void BtnDistaceFlip(XPanelId panel, int /*controlId*/) {
     auto* d =
@@ -119,10 +113,4 @@ void* PanelAngle(void* inst) {
     return ServerPanel(xpanfAngle, tables.Desc(&GetAngle, &SetAngle, 0), inst);
 }
 
-void* GetAngle(void* inst, unsigned long id) {
-    return c_angle_form.Get(inst, id);
-}
-
-int SetAngle(void* inst, unsigned long id, void* value) {
-    return c_angle_form.Set(inst, id, value);
-}
+SERVER_FORM_GET_SET(GetAngle, SetAngle, c_angle_form);

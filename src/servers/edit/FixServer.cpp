@@ -192,10 +192,4 @@ void* PanelAnalyze(void* inst) {
     return ServerPanel(xpanfAnalyze, tables.Desc(&GetAnalyze, &SetAnalyze, 0), inst);
 }
 
-void* GetAnalyze(void* inst, unsigned long id) {
-    return c_analyze_form.Get(inst, id);
-}
-
-int SetAnalyze(void* inst, unsigned long id, void* value) {
-    return c_analyze_form.Set(inst, id, value);
-}
+SERVER_FORM_GET_SET(GetAnalyze, SetAnalyze, c_analyze_form);

@@ -19,10 +19,4 @@ void* PanelFreezeNurbsLeg(void* inst) {
                        inst);
 }
 
-void* GetFreezeNurbsLeg(void* inst, unsigned long id) {
-    return c_freeze_nurbs_form.Get(inst, id);
-}
-
-int SetFreezeNurbsLeg(void* inst, unsigned long id, void* value) {
-    return c_freeze_nurbs_form.Set(inst, id, value);
-}
+SERVER_FORM_GET_SET(GetFreezeNurbsLeg, SetFreezeNurbsLeg, c_freeze_nurbs_form);

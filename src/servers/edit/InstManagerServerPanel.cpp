@@ -76,13 +76,7 @@ void* PanelInstManager(void* inst) {
     return panel;
 }
 
-void* GetInstManager(void* inst, unsigned long id) {
-    return c_instmanager_form.Get(inst, id);
-}
-
-int SetInstManager(void* inst, unsigned long id, void* value) {
-    return c_instmanager_form.Set(inst, id, value);
-}
+SERVER_FORM_GET_SET(GetInstManager, SetInstManager, c_instmanager_form);
 
 void Btn_Rotat90_InstanceManager(XPanelId panel, int /*controlId*/) {
     InstManagerStep(panel, &st_InstManagerData::quarterTurns, 4);

@@ -23,10 +23,4 @@ void* PanelQuadNurbs(void* inst) {
     return ServerPanel(xpanfQuadNurbs, tables.Desc(&GetQuadNurbs, &SetQuadNurbs, 0), inst);
 }
 
-void* GetQuadNurbs(void* inst, unsigned long id) {
-    return c_quad_nurbs_form.Get(inst, id);
-}
-
-int SetQuadNurbs(void* inst, unsigned long id, void* value) {
-    return c_quad_nurbs_form.Set(inst, id, value);
-}
+SERVER_FORM_GET_SET(GetQuadNurbs, SetQuadNurbs, c_quad_nurbs_form);

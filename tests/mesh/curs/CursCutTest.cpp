@@ -13,6 +13,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace curgeom_test;
@@ -419,6 +420,38 @@ TEST(CursCutCut, ManyCurvesAreCutAsEveryPairWouldCutThem) {
                 EXPECT_EQ(tokens.Length(), everyTokens.Length());
                 if (count >= 150 && axis == e_PAxisPosZ) {
                     EXPECT_GT(tokens.Length(), count); // the curves do cross
+                }
+            }
+}
+
+// Two sets are cut only where their boxes meet: the same cuts, crossings and cut states in
+// both sets as cutting every curve of the other set with every curve of this one, in order.
+TEST(CursCutCut, ManyCurvesOfTwoSetsAreCutAsEveryPairWouldCutThem) {
+    for (unsigned seed : {3u, 4u})
+        for (auto [count, otherCount] : {std::pair{1, 5}, std::pair{12, 1}, std::pair{150, 90}})
+            for (e_PAxis axis : {e_PAxisPosZ, e_PAxisPosY, e_PAxis(6)}) {
+                SCOPED_TRACE(std::to_string(count) + " and " + std::to_string(otherCount) +
+                             " curves, seed " + std::to_string(seed) + ", axis " +
+                             std::to_string(int(axis)));
+                bool const flat = axis == e_PAxis(6);
+                Curs set, other, every, everyOther;
+                ManyCurves(set, seed, count, flat);
+                ManyCurves(every, seed, count, flat);
+                ManyCurves(other, seed + 10, otherCount, flat);
+                ManyCurves(everyOther, seed + 10, otherCount, flat);
+                // A slot left empty takes no part.
+                Append(set.m_curs, static_cast<Cur*>(nullptr));
+                Append(every.m_curs, static_cast<Cur*>(nullptr));
+                Container<Index> tokens, everyTokens;
+                set.CutCursCurs(tokens, other, 1e-9, axis);
+                for (int j = 0; j < otherCount; ++j)
+                    for (int k = 0; k < count; ++k)
+                        everyOther.m_curs[j]->CutCurveBB(everyTokens, *every.m_curs[k], axis, 1e-9);
+                EXPECT_EQ(CutStates(set), CutStates(every));
+                EXPECT_EQ(CutStates(other), CutStates(everyOther));
+                EXPECT_EQ(tokens.Length(), everyTokens.Length());
+                if (count >= 150 && axis == e_PAxisPosZ) {
+                    EXPECT_GT(tokens.Length(), otherCount); // the sets do cross
                 }
             }
 }

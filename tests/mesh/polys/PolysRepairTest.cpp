@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <set>
 #include <utility>
 #include <vector>
@@ -421,4 +422,155 @@ TEST(PolysRepair, ReducePolysUVHostQuads) {
         EXPECT_EQ(Corners(*h.polys, 0),
                   (std::set<std::pair<double, double>>{{0, 0}, {1, 0}, {2, 0}, {2, 1}, {0, 1}}));
     }
+}
+
+// ---- Cracks against the pass-by-pass sweep -------------------------------------------------
+
+namespace {
+
+// The crack repair as first written: the repeats dropped one by one from the back, then
+// passes over the whole list, each marking its spikes and closing the list up entry by entry,
+// until a pass finds none.
+int CrackSweep(std::vector<int>* removed, std::vector<int>& p) {
+    auto drop = [&](int i) {
+        p.erase(p.begin() + i);
+        if (removed != nullptr) removed->push_back(i);
+    };
+    if (p.size() < 3) return 0;
+    int repairs = 0;
+    for (int i = int(p.size()) - 1; i >= 0 && p.size() > 1; --i) {
+        if (i >= int(p.size())) continue;
+        int const next = i + 1 < int(p.size()) ? i + 1 : 0;
+        if (p[i] == p[next]) {
+            drop(i);
+            ++repairs;
+        }
+    }
+    for (bool found = true; found;) {
+        found = false;
+        int const m = int(p.size());
+        if (m < 4) break;
+        std::vector<char> keep(std::size_t(m), 1);
+        int c = 0;
+        while (c < m) {
+            int const l = (c + m - 1) % m;
+            int const r = (c + 1) % m;
+            if (p[l] != p[r]) {
+                ++c;
+                continue;
+            }
+            found = true;
+            ++repairs;
+            int left = l, right = r, width = 3;
+            bool differs = false;
+            while (width + 2 <= m) {
+                int const nl = (left + m - 1) % m;
+                int const nr = (right + 1) % m;
+                if (p[nl] != p[nr]) {
+                    differs = true;
+                    break;
+                }
+                left = nl;
+                right = nr;
+                width += 2;
+            }
+            for (int k = differs ? left : (left + 1) % m; k != right; k = (k + 1) % m)
+                keep[std::size_t(k)] = 0;
+            c += (width - 1) / 2 + 1;
+        }
+        for (int k = m - 1; k >= 0; --k)
+            if (keep[std::size_t(k)] == 0) drop(k);
+    }
+    if (p.size() <= 2)
+        while (!p.empty()) drop(0);
+    return repairs;
+}
+
+// The Euler tour of a full binary tree of the given depth (each node's point visited on the
+// way down and after each child): spikes inside spikes, a pass per level.
+void TreeTour(std::vector<int>& out, int depth, int& next) {
+    int const me = next++;
+    out.push_back(me);
+    if (depth == 0) return;
+    for (int child = 0; child < 2; ++child) {
+        TreeTour(out, depth - 1, next);
+        out.push_back(me);
+    }
+}
+
+void ExpectCrackAsSweep(std::vector<int> const& in) {
+    std::vector<int> want = in;
+    std::vector<int> wantRemoved;
+    int const wantRepairs = CrackSweep(&wantRemoved, want);
+    DynamicArray<int> got = Arr(in), removed;
+    int const repairs = FixPolygonCrack<int>(&removed, got);
+    ASSERT_EQ(Vec(got), want) << ::testing::PrintToString(in);
+    ASSERT_EQ(repairs, wantRepairs) << ::testing::PrintToString(in);
+    ASSERT_EQ(Vec(removed), wantRemoved) << ::testing::PrintToString(in);
+    // Without a list of positions, the same chain.
+    DynamicArray<int> bare = Arr(in);
+    FixPolygonCrack<int>(nullptr, bare);
+    ASSERT_EQ(Vec(bare), want);
+    // The positions replayed on the input, each at the moment of its removal, give the result:
+    // what the UV maps follow.
+    std::vector<int> replay = in;
+    for (int k = 0; k < removed.Length(); ++k) {
+        ASSERT_GE(removed[k], 0);
+        ASSERT_LT(removed[k], int(replay.size()));
+        replay.erase(replay.begin() + removed[k]);
+    }
+    ASSERT_EQ(replay, want);
+}
+
+} // namespace
+
+TEST(PolysRepair, FixPolygonCrackMatchesThePassByPassSweep) {
+    // Every list of up to 8 entries over 4 points.
+    for (int len = 0; len <= 8; ++len) {
+        int total = 1;
+        for (int k = 0; k < len; ++k) total *= 4;
+        for (int code = 0; code < total; ++code) {
+            std::vector<int> in(static_cast<std::size_t>(len));
+            for (int k = 0, c = code; k < len; ++k, c /= 4) in[std::size_t(k)] = c % 4;
+            ExpectCrackAsSweep(in);
+            if (HasFailure()) return;
+        }
+    }
+    // Longer random lists over few points.
+    std::mt19937 rng(20261229);
+    for (int rep = 0; rep < 3000; ++rep) {
+        std::vector<int> in(static_cast<std::size_t>(rng() % 80));
+        int const points = 1 + int(rng() % 6);
+        for (int& v : in) v = int(rng() % unsigned(points));
+        ExpectCrackAsSweep(in);
+        if (HasFailure()) return;
+    }
+    // A chain winding round three points with one step out of phase: the defect moves on by a
+    // few entries each pass until the chain is gone.
+    for (int n : {30, 301, 3000}) {
+        std::vector<int> in;
+        for (int k = 0; k < n; ++k) in.push_back(k % 3);
+        in.push_back(0);
+        in.push_back(1);
+        ExpectCrackAsSweep(in);
+    }
+    // Nested spikes.
+    for (int depth : {1, 4, 9}) {
+        std::vector<int> in;
+        int next = 0;
+        TreeTour(in, depth, next);
+        in.pop_back();      // the closing visit of the root is the first entry again
+        in.push_back(next); // the rest of the outline
+        in.push_back(next + 1);
+        ExpectCrackAsSweep(in);
+    }
+    // A ring with a spike at every corner and repeated corners.
+    std::vector<int> ring;
+    for (int k = 0; k < 500; ++k) {
+        ring.push_back(2 * k);
+        ring.push_back(2 * k + 1);
+        ring.push_back(2 * k);
+        if (k % 7 == 0) ring.push_back(2 * k);
+    }
+    ExpectCrackAsSweep(ring);
 }
