@@ -25,62 +25,65 @@ int Step(A const& a) {
 constexpr int c_layerMaskSlack = 128;
 
 // The host point ids fetched alone, to their view indexes: open addressing with linear probing
-// over one flat block that doubles before it is half full. A selection of faces whose points
-// are not selected fetches every point so, and a node allocated per point made the lookups the
-// larger part of the read.
+// over one flat block of view indexes (the ids are the view's own), doubled before it is half
+// full. A selection of faces whose points are not selected fetches every point so, and each is
+// looked up again by every face around it; a node allocated per point, and then a hash that
+// scattered neighbouring ids over a block far larger than the caches, made these lookups the
+// larger part of the read. The home slot keeps an id's low address bits, so that ids the host
+// hands out near each other are looked up near each other, and mixes in the high bits, so that
+// ids a multiple of the block apart still spread.
 class FetchedPnts {
 public:
+    // ids: the view's point ids, which the fetched ones are appended to; expected: how many are
+    // likely to be fetched (room is made for them at once).
+    FetchedPnts(DynamicArray<st_GCoreVertex*> const& ids, int expected) : m_ids(ids) {
+        std::size_t size = 64;
+        while (size < 2 * std::size_t(expected > 0 ? expected : 0)) size *= 2;
+        Resize(size);
+    }
+
     // The view index of id; -1 when it was not fetched.
     int Find(st_GCoreVertex* id) const {
-        if (id == nullptr) return m_null;
-        if (m_slots.empty()) return -1;
-        for (std::size_t s = Home(id);; s = (s + 1) & (m_slots.size() - 1)) {
-            Slot const& slot = m_slots[s];
-            if (slot.id == id) return slot.vi;
-            if (slot.id == nullptr) return -1;
+        for (std::size_t s = Home(id);; s = (s + 1) & m_mask) {
+            int const vi = m_slots[s];
+            if (vi < 0) return -1;
+            if (m_ids.m_buffer[vi] == id) return vi;
         }
     }
-    void Add(st_GCoreVertex* id, int vi) {
-        if (id == nullptr) {
-            m_null = vi;
-            return;
-        }
-        if (2 * (m_count + 1) > m_slots.size()) Grow();
-        Put(id, vi);
+    // Enters view point vi, whose id is not in yet.
+    void Add(int vi) {
+        if (2 * (m_count + 1) > m_slots.size()) Resize(2 * m_slots.size());
+        Put(vi);
         ++m_count;
     }
 
 private:
-    struct Slot {
-        st_GCoreVertex* id = nullptr;
-        int vi = -1;
-    };
     std::size_t Home(st_GCoreVertex* id) const {
-        // Fibonacci hashing: the high bits of the product spread the aligned addresses.
-        std::uint64_t const h =
-            std::uint64_t(reinterpret_cast<std::uintptr_t>(id)) * 0x9E3779B97F4A7C15ull;
-        return std::size_t(h >> m_shift);
+        // Handles and records are at least 8-byte aligned: the bits below say nothing.
+        std::uint64_t const a = std::uint64_t(reinterpret_cast<std::uintptr_t>(id)) >> 3;
+        return std::size_t((a + (a >> m_bits) * 0x9E3779B97F4A7C15ull) & m_mask);
     }
-    void Put(st_GCoreVertex* id, int vi) {
-        std::size_t s = Home(id);
-        while (m_slots[s].id != nullptr) s = (s + 1) & (m_slots.size() - 1);
-        m_slots[s] = {id, vi};
+    void Put(int vi) {
+        std::size_t s = Home(m_ids.m_buffer[vi]);
+        while (m_slots[s] >= 0) s = (s + 1) & m_mask;
+        m_slots[s] = vi;
     }
-    void Grow() {
-        std::vector<Slot> old;
+    void Resize(std::size_t size) {
+        std::vector<int> old;
         old.swap(m_slots);
-        std::size_t const size = old.empty() ? 64 : 2 * old.size();
-        m_slots.assign(size, Slot{});
-        m_shift = 64;
-        for (std::size_t s = size; s > 1; s >>= 1) --m_shift;
-        for (Slot const& slot : old)
-            if (slot.id != nullptr) Put(slot.id, slot.vi);
+        m_slots.assign(size, -1);
+        m_mask = size - 1;
+        m_bits = 0;
+        while ((std::size_t(1) << m_bits) < size) ++m_bits;
+        for (int vi : old)
+            if (vi >= 0) Put(vi);
     }
 
-    std::vector<Slot> m_slots;
+    DynamicArray<st_GCoreVertex*> const& m_ids; // read through its buffer, which may move
+    std::vector<int> m_slots;                   // view indexes; -1 for an empty slot
     std::size_t m_count = 0;
-    int m_shift = 64;
-    int m_null = -1; // the view index of a null id, which marks the empty slots
+    std::size_t m_mask = 0;
+    int m_bits = 0; // log2 of the slot count
 };
 
 // The scanned points' host ids in ascending address order, with a directory of equal address
@@ -381,7 +384,10 @@ void LwElements::ResolvePolygonPoints(st_MeshEditOp* op) {
     // after each of them would make a selection of a million polygons with unselected points
     // take hours.
     ScannedPnts const scanned(m_pntIds);
-    FetchedPnts fetched;
+    // At most the points the host counted beyond the scanned ones, and never more than the
+    // corners that could reach them.
+    int const unscanned = std::max(0, std::min(m_hostPntCount - m_pntIds.Length(), total));
+    FetchedPnts fetched(m_pntIds, unscanned);
     int at = 0;
     for (int j = 0; j < elemCount; ++j) {
         int const n = PolPntCount(j);
@@ -405,7 +411,7 @@ void LwElements::ResolvePolygonPoints(st_MeshEditOp* op) {
                 vi = m_pntIds.Add(id, Step(m_pntIds));
                 m_inPnts.Add(Vec3<double>(info->position[0], info->position[1], info->position[2]),
                              Step(m_inPnts));
-                fetched.Add(id, vi);
+                fetched.Add(vi);
             }
             list[k] = vi;
         }

@@ -176,15 +176,15 @@ double FaceArea(LwElements const& view) {
 }
 
 // How a host hands out its point ids.
-enum class Ids { Ascending, Descending, Shuffled, FarClusters, RandomGaps };
+enum class Ids { Ascending, Descending, Shuffled, FarClusters, RandomGaps, PowerStrides };
 
 HostPointId IdOf(std::uintptr_t v) {
     return reinterpret_cast<HostPointId>(v);
 }
 
-// A side × side grid of unit quads, counter-clockwise; every third point (leftOut) is not
+// A side × side grid of unit quads, counter-clockwise; every leftOut-th point (none for 0) is not
 // scanned but described, so the polygons fetch it.
-void Grid(TableHost& h, int side, Ids ids, bool leftOut) {
+void Grid(TableHost& h, int side, Ids ids, int leftOut) {
     int const n = (side + 1) * (side + 1);
     std::vector<std::uintptr_t> values(static_cast<std::size_t>(n));
     std::mt19937 gen(7);
@@ -204,6 +204,10 @@ void Grid(TableHost& h, int side, Ids ids, bool leftOut) {
         case Ids::FarClusters:
             values[k] = (k % 2 == 0 ? 0x10000 : std::uintptr_t(1) << 46) + 16 * k;
             break;
+        // A large power of two apart: the same low address bits for every id.
+        case Ids::PowerStrides:
+            values[k] = (k + 1) << 24;
+            break;
         case Ids::RandomGaps:
             values[k] = (k == 0 ? 0x40 : values[k - 1]) + 8 + 8 * (gen() % 4096);
             break;
@@ -216,7 +220,8 @@ void Grid(TableHost& h, int side, Ids ids, bool leftOut) {
         for (int j = 0; j <= side; ++j) {
             HostPointId const id = IdOf(values[pts.size()]);
             st_EDPointInfo const p = TableHost::Point(id, double(i), double(j));
-            (leftOut && pts.size() % 3 == 1 ? h.described : h.scanned).push_back(p);
+            (leftOut > 0 && pts.size() % std::size_t(leftOut) == 0 ? h.described : h.scanned)
+                .push_back(p);
             pts.push_back(id);
         }
     auto at = [&](int i, int j) { return pts[std::size_t(i * (side + 1) + j)]; };
@@ -227,7 +232,7 @@ void Grid(TableHost& h, int side, Ids ids, bool leftOut) {
 
 struct IdCase {
     Ids ids;
-    bool leftOut;
+    int leftOut; // every leftOut-th point is fetched; 0: none, 1: all
 };
 
 class LwElementsReadLists : public ::testing::TestWithParam<IdCase> {};
@@ -246,12 +251,15 @@ TEST_P(LwElementsReadLists, ListsFollowTheHostHoweverItsIdsLie) {
             EXPECT_EQ(view.m_pntIds[(*view.m_elemPnts[j])[k]], view.PolPntId(j, k));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    IdLayouts, LwElementsReadLists,
-    ::testing::Values(IdCase{Ids::Ascending, false}, IdCase{Ids::Ascending, true},
-                      IdCase{Ids::Descending, false}, IdCase{Ids::Shuffled, false},
-                      IdCase{Ids::Shuffled, true}, IdCase{Ids::FarClusters, false},
-                      IdCase{Ids::FarClusters, true}, IdCase{Ids::RandomGaps, true}));
+INSTANTIATE_TEST_SUITE_P(IdLayouts, LwElementsReadLists,
+                         ::testing::Values(IdCase{Ids::Ascending, 0}, IdCase{Ids::Ascending, 3},
+                                           IdCase{Ids::Descending, 0}, IdCase{Ids::Shuffled, 0},
+                                           IdCase{Ids::Shuffled, 3}, IdCase{Ids::FarClusters, 0},
+                                           IdCase{Ids::FarClusters, 3}, IdCase{Ids::RandomGaps, 3},
+                                           IdCase{Ids::Shuffled, 1}, IdCase{Ids::FarClusters, 1},
+                                           IdCase{Ids::PowerStrides, 0},
+                                           IdCase{Ids::PowerStrides, 1},
+                                           IdCase{Ids::PowerStrides, 3}));
 
 TEST(LwElementsReadListsAround, PointSharedByManyPolygonsListsEachOnceInOrder) {
     TableHost h;
@@ -289,8 +297,8 @@ TEST(LwElementsReadListsAround, PointSharedByManyPolygonsListsEachOnceInOrder) {
 
 TEST(LwElementsReadListsAround, RepeatedReadsOfOneViewHoldWhatAFreshViewHolds) {
     TableHost big, small;
-    Grid(big, 20, Ids::Shuffled, true);
-    Grid(small, 3, Ids::Ascending, false);
+    Grid(big, 20, Ids::Shuffled, 3);
+    Grid(small, 3, Ids::Ascending, 0);
     small.Add({small.scanned[0].id, small.scanned[1].id}, VH_TYPE_CUR2);
     LwElements view;
     struct Read {
@@ -312,7 +320,7 @@ TEST(LwElementsReadListsAround, RepeatedReadsOfOneViewHoldWhatAFreshViewHolds) {
 
 TEST(LwElementsReadListsAround, ResetInEmptiesTheViewAndTheNextReadIsWhole) {
     TableHost h;
-    Grid(h, 6, Ids::FarClusters, true);
+    Grid(h, 6, Ids::FarClusters, 3);
     LwElements view;
     h.Read(view);
     view.ResetIn();
@@ -377,7 +385,7 @@ TEST(LwElementsReadListsAround, PolygonWithAnUnknownPointKeepsThePointsFetchedBe
 
 TEST(LwElementsReadListsAround, ReadListsChangeInPlaceAndTheirCopiesOutliveTheView) {
     TableHost h;
-    Grid(h, 4, Ids::Shuffled, true);
+    Grid(h, 4, Ids::Shuffled, 3);
     Expected const e = Reference(h);
     LwElements copy;
     {

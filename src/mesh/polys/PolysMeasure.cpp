@@ -621,8 +621,10 @@ int Polys::ExportOpenEdges(VectorArray<Vec3<double>, double>& starts,
         int const n = p->Length();
         for (int k = 0; k < n; ++k) {
             if (!IsPolEdgOpen(i, k, true)) continue;
-            starts.Add(p->Pos(k), 16);
-            ends.Add(p->Pos((k + 1) % n), 16);
+            // Doubling room: the outline of a large footprint has thousands of open edges.
+            int const step = std::max(16, starts.Length());
+            starts.Add(p->Pos(k), step);
+            ends.Add(p->Pos((k + 1) % n), step);
         }
     }
     return m_pols.Length();

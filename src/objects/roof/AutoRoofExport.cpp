@@ -192,7 +192,8 @@ int RoofOverFootprint(Polys& polys, FSurf& foot, double angle, int maxIter, doub
             RoofWaveNode const& q = skel.nodes[k];
             Vec3<double> w;
             cs.CalcPntCsToWorld(w, q.pos.x, q.pos.y, base + q.time * rise);
-            nodePnt[k] = polys.m_pnts.AddPoint(w, 64);
+            // Doubling room: a footprint of n corners makes about n such points.
+            nodePnt[k] = polys.m_pnts.AddPoint(w, std::max(64, polys.m_pnts.Length()));
         }
         return nodePnt[k];
     };
@@ -207,9 +208,10 @@ int RoofOverFootprint(Polys& polys, FSurf& foot, double angle, int maxIter, doub
                 new LineSegment<double>(polys.m_pnts, pointOf(chain[k]), pointOf(chain[k + 1])), 8);
         loop->RefreshClosed();
         face->AlignSurf(up);
+        // Room for every face at once: one face per corner.
         polys.m_surfs.m_items =
             MoveItemToCont(polys.m_surfs.m_items, polys.m_surfs.m_count, polys.m_surfs.m_capacity,
-                           static_cast<Surf*>(face), 8);
+                           static_cast<Surf*>(face), std::max(8, n));
     }
     return skel.steps;
 }

@@ -491,23 +491,33 @@ Tag* ServerOptSetTag(int set, int i);
 void* ServerGetCommon(unsigned long id);
 bool ServerSetCommon(unsigned long id, void const* value);
 
+// The chain of a chain tool's record: its core tool.
+template <class D>
+auto* ServerChainTool(D& d) {
+    return d.tool;
+}
+
 // The work of the chain buttons "Close" and "Delete" of a chain tool's panel whose function table
-// is *X and whose instance (a record D with the chain in `tool` and the codes in `codes`) rides
-// on the control Ctl ("Delete" as a rule): the chain closed, or its hovered (else last) point
-// deleted; test 1. A server's button functions hand their calls on:
+// is *X and whose instance (a record D with the codes in `codes`) rides on the control Ctl
+// ("Delete" as a rule): the chain Chain(d) (the core tool unless another is given) closed, or
+// its hovered (else last) point deleted; test 1. Nothing without an instance or a chain. A
+// server's button functions hand their calls on:
 //   void BtnPipeCloseClickFunc(XPanelId p, int c) { ServerChainButtons<..>::Close(p, c); }
-template <class D, st_XPanelFuncs** X, unsigned long Ctl = e_CtlChainDelete>
+template <class D, st_XPanelFuncs** X, unsigned long Ctl = e_CtlChainDelete,
+          auto Chain = &ServerChainTool<D>>
 struct ServerChainButtons {
     static D* Of(XPanelId panel) { return static_cast<D*>(ServerPanelInstance(*X, panel, Ctl)); }
     static void Close(XPanelId panel, int /*controlId*/) {
-        if (D* d = Of(panel)) {
-            d->tool->Close();
+        D* d = Of(panel);
+        if (auto* chain = d != nullptr ? Chain(*d) : nullptr) {
+            chain->Close();
             d->codes.test = VH_TEST_REBUILD;
         }
     }
     static void Delete(XPanelId panel, int /*controlId*/) {
-        if (D* d = Of(panel)) {
-            d->tool->DeletePnt();
+        D* d = Of(panel);
+        if (auto* chain = d != nullptr ? Chain(*d) : nullptr) {
+            chain->DeletePnt();
             d->codes.test = VH_TEST_REBUILD;
         }
     }

@@ -82,29 +82,18 @@ bool CloneLinSetOwn(st_CloneToData& d, unsigned long id, void* value) {
 constexpr ServerForm<st_CloneToData> c_clone_to_line_form{c_clone_to_line_rows, &CloneLinGetOwn,
                                                           &CloneLinSetOwn};
 
-// The record riding on "Delete", with its chain.
-NetTool* CloneLinButtonChain(XPanelId panel, st_CloneToData*& d) {
-    d = static_cast<st_CloneToData*>(
-        ServerPanelInstance(s_clone_to_line_funcs, panel, e_CloneLinCtlDelete));
-    return d != nullptr ? CloneLinChain(*d) : nullptr;
-}
+// The record rides on "Delete"; the chain is the clone's.
+using CloneLinButtons =
+    ServerChainButtons<st_CloneToData, &s_clone_to_line_funcs, e_CloneLinCtlDelete, &CloneLinChain>;
 
 } // namespace
 
-void BtnLineCloneCloseClickFunc(XPanelId panel, int /*controlId*/) {
-    st_CloneToData* d = nullptr;
-    if (NetTool* t = CloneLinButtonChain(panel, d)) {
-        t->Close();
-        d->codes.test = VH_TEST_REBUILD;
-    }
+void BtnLineCloneCloseClickFunc(XPanelId panel, int controlId) {
+    CloneLinButtons::Close(panel, controlId);
 }
 
-void BtnLineCloneUndoClickFunc(XPanelId panel, int /*controlId*/) {
-    st_CloneToData* d = nullptr;
-    if (NetTool* t = CloneLinButtonChain(panel, d)) {
-        t->DeletePnt();
-        d->codes.test = VH_TEST_REBUILD;
-    }
+void BtnLineCloneUndoClickFunc(XPanelId panel, int controlId) {
+    CloneLinButtons::Delete(panel, controlId);
 }
 
 void* PanelCloneToLine(void* inst) {

@@ -415,6 +415,88 @@ TEST(CGroups, HoleLoopPicksTraceBackToSourceSegments) {
     EXPECT_EQ(one.Length(), 4);
 }
 
+// A polygon whose radii are jittered (about half its corners reflex: its sides stand across the
+// ring, each side's box overlapping those of many others), drawn as lines with a chord between
+// two opposite corners. In every principal plane, turned, moved and with the lines listed from
+// another corner (every third one drawn backwards), the group's outline walks every side once
+// and encloses the polygon's area, and the chord cuts it into the two regions on either side.
+struct JitteredRegionsCase {
+    int plane;
+    double turn;
+    double moveU;
+    double moveV;
+    int start;
+};
+
+TEST(CGroups, JitteredPolygonWithChordTheSameTurnedMovedAndStartedElsewhere) {
+    int const n = 1200;
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<double> jitter(-0.05, 0.05);
+    std::vector<double> radius(static_cast<std::size_t>(n));
+    for (double& r : radius) r = 5 * (1 + jitter(rng));
+    JitteredRegionsCase const cases[] = {
+        {0, 0.0, 0.0, 0.0, 0},       {1, 0.0, 0.0, 0.0, 0},        {2, 0.0, 0.0, 0.0, 0},
+        {0, 0.9, 0.0, 0.0, 0},       {0, 0.0, -321.5, 77.25, 0},   {0, 0.0, 0.0, 0.0, 451},
+        {1, -1.7, 60.0, -8.5, 1199}, {2, 2.6, 4.0e3, -4.0e3, 600},
+    };
+    for (JitteredRegionsCase const& tc : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "plane " << tc.plane << " turn " << tc.turn << " start " << tc.start);
+        Plane const& pl = c_planes[tc.plane];
+        auto corner = [&](int i) {
+            i %= n;
+            double const a = 2 * std::numbers::pi * i / n + tc.turn;
+            double const r = radius[std::size_t(i)];
+            return V3(tc.moveU + r * std::cos(a), tc.moveV + r * std::sin(a), 0);
+        };
+        // The shoelace areas of the polygon and of the part from corner 0 to corner n / 2.
+        auto area = [&](int from, int to) {
+            double a2 = 0;
+            for (int k = from; k < to; ++k)
+                a2 += corner(k).x * corner(k + 1).y - corner(k + 1).x * corner(k).y;
+            a2 += corner(to).x * corner(from).y - corner(from).x * corner(to).y;
+            return a2 / 2;
+        };
+        double const whole = area(0, n);
+        double const half = area(0, n / 2);
+        // The sampled areas round in the products of coordinates that far from the origin.
+        double const scale = std::fabs(tc.moveU) + std::fabs(tc.moveV) + 6;
+        double const tolA = 1e-9 * std::fabs(whole) + 1e-15 * n * scale * scale;
+        Curs set;
+        for (int m = 0; m < n; ++m) {
+            int const k = (tc.start + m) % n;
+            V3 const a = corner(k);
+            V3 const b = corner(k + 1);
+            if (m % 3 == 2)
+                set.AddLine(b, a, -1, n + 1);
+            else
+                set.AddLine(a, b, -1, n + 1);
+        }
+        set.AddLine(corner(0), corner(n / 2), -1, n + 1);
+        ToPlane(set, pl);
+        CGroups g(set, c_axisOf[tc.plane], c_cGroupsTol);
+        ASSERT_EQ(g.groups.Length(), 1);
+        CurGroup const& grp = *g.groups[0];
+        ASSERT_EQ(grp.outline.CurCount(), 1);
+        Cur const& outline = *grp.outline.m_curs[0];
+        EXPECT_EQ(outline.SegCount(), n);
+        EXPECT_TRUE(outline.m_closed);
+        EXPECT_NEAR(std::fabs(Area(outline, pl)), std::fabs(whole), tolA);
+        ASSERT_EQ(grp.innerLoops.CurCount(), 2);
+        double const a0 = std::fabs(Area(*grp.innerLoops.m_curs[0], pl));
+        double const a1 = std::fabs(Area(*grp.innerLoops.m_curs[1], pl));
+        double const other = std::fabs(whole) - std::fabs(half);
+        EXPECT_NEAR(std::min(a0, a1), std::min(std::fabs(half), other), tolA);
+        EXPECT_NEAR(std::max(a0, a1), std::max(std::fabs(half), other), tolA);
+        for (int l = 0; l < 2; ++l) {
+            Cur const& loop = *grp.innerLoops.m_curs[l];
+            EXPECT_EQ(loop.SegCount(), n / 2 + 1);
+            EXPECT_TRUE(loop.m_closed);
+            EXPECT_TRUE(Chained(loop));
+        }
+    }
+}
+
 TEST(CGroups, CopyKeepsResultsOnly) {
     Curs set;
     Poly(set, {V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0)}, true);
