@@ -70,6 +70,13 @@
 // used by value in the tables. A new server declares its rows this way and writes code only for
 // what its rows cannot say.
 //
+// Declaring a server. Its header declares the callbacks by the names the host knows them by in
+// one line each: SERVER_OWN_CALLS(Box) for the ones it defines, SERVER_STANDARD_CALLS(Box,
+// st_BoxData) for the ones bound to ServerCalls (SERVER_BIND_CALLS for another set). Its .cpp
+// keeps its host functions in one ServerToolFuncs (SERVER_TOOL_FUNCS(Box)), begins the
+// activation with a ServerToolRecord, hands Done to ServerDone with its owned members in order,
+// and its panel's Get and Set to its form (SERVER_FORM_GET_SET).
+//
 // All of this runs on the host's user-interface thread, one callback at a time; the module
 // globals and the function-local statics of the servers assume one active instance per server.
 
@@ -249,7 +256,8 @@ void ServerEventCode(BTool* tool, int code, st_ServerCodes& c);
 void ServerDrawBegin(LwViewport& vp, st_LWWireDrawAccess* access, CSnap const* snap);
 
 // The callbacks that every tool server serves alike, over its record D, which has the core tool
-// in `tool` and the codes in `codes`. A server names them after itself:
+// in `tool` and the codes in `codes`. A server names them after itself (SERVER_STANDARD_CALLS
+// below declares the whole set):
 //   inline constexpr auto& DirtyBox = ServerCalls<st_BoxData>::Dirty;
 template <class D>
 struct ServerCalls {
@@ -575,7 +583,7 @@ inline constexpr std::array<ServerRow, 4> c_server_uv_rows{{
 // A server's panel made from its rows (see "Panel rows" above), over its record D with the core
 // tool in `tool` and the codes in `codes`. get and set serve the ids the rows do not store
 // (AtOwn rows and ids outside the rows): get answers the value or null, set answers whether it
-// served the id. A server's Get and Set hand on:
+// served the id. A server's Get and Set hand on (SERVER_FORM_GET_SET below writes both):
 //   void* GetWall(void* inst, unsigned long id) { return c_wall_form.Get(inst, id); }
 // The core tool of a record, the tag owner of its Tool rows: null for a record without one (a
 // tool that a click starts, whose panel stores options only).
