@@ -1,6 +1,7 @@
 // The host mesh view reading a layer of a million points and a million quads from the stand-in
 // host: the whole layer, and a selection of every polygon whose points are not selected, so
-// that every point is fetched alone.
+// that every point is fetched alone; each by a new view (read and freed) and again by a view
+// that has read the layer before, as a tool's view reads it once more after a change.
 
 #include "host/LwElements.h"
 
@@ -9,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -33,12 +35,17 @@ void MakeGrid(SimMesh& mesh, bool selected) {
         }
 }
 
-void ReadGrid(benchmark::State& state, int selMode) {
+// again: the view is one that read the layer before (as a tool's view reads it once more after
+// a change); else each iteration reads into a new view and frees it.
+void ReadGrid(benchmark::State& state, int selMode, bool again) {
     SimMesh mesh;
     MakeGrid(mesh, selMode == LwElements::c_selSelected);
     SimEdit edit(mesh);
+    LwElements kept;
+    if (again) kept.AddLwMesh(selMode, 0, VH_LAYERS_PRIMARY, edit.Op());
     for (auto _ : state) {
-        LwElements view;
+        std::unique_ptr<LwElements> fresh = again ? nullptr : std::make_unique<LwElements>();
+        LwElements& view = again ? kept : *fresh;
         view.AddLwMesh(selMode, 0, VH_LAYERS_PRIMARY, edit.Op());
         benchmark::DoNotOptimize(view.InPntCount());
         if (view.InPntCount() != c_side * c_side) state.SkipWithError("points missing");
@@ -47,14 +54,24 @@ void ReadGrid(benchmark::State& state, int selMode) {
 }
 
 void BM_AddLwMeshMillionPoints(benchmark::State& state) {
-    ReadGrid(state, 0);
+    ReadGrid(state, 0, false);
 }
 BENCHMARK(BM_AddLwMeshMillionPoints)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_AddLwMeshMillionFetchedPoints(benchmark::State& state) {
-    ReadGrid(state, LwElements::c_selSelected);
+    ReadGrid(state, LwElements::c_selSelected, false);
 }
 BENCHMARK(BM_AddLwMeshMillionFetchedPoints)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_AddLwMeshMillionPointsAgain(benchmark::State& state) {
+    ReadGrid(state, 0, true);
+}
+BENCHMARK(BM_AddLwMeshMillionPointsAgain)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_AddLwMeshMillionFetchedPointsAgain(benchmark::State& state) {
+    ReadGrid(state, LwElements::c_selSelected, true);
+}
+BENCHMARK(BM_AddLwMeshMillionFetchedPointsAgain)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

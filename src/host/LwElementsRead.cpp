@@ -107,7 +107,10 @@ public:
         }
         m_low = Key(0);
         std::uintptr_t const span = Key(m_count - 1) - m_low;
-        while ((span >> m_shift) >= std::uintptr_t(m_count)) ++m_shift;
+        // About c_idsPerSpan ids a span: a short bisection, and a directory a fraction of the
+        // table.
+        std::uintptr_t const spans = std::uintptr_t(m_count / c_idsPerSpan + 1);
+        while ((span >> m_shift) >= spans) ++m_shift;
         m_first.assign(std::size_t(span >> m_shift) + 2, 0);
         for (int i = 0; i < m_count; ++i) ++m_first[Span(Key(i)) + 1];
         for (std::size_t b = 1; b < m_first.size(); ++b) m_first[b] += m_first[b - 1];
@@ -133,6 +136,8 @@ public:
     }
 
 private:
+    static constexpr int c_idsPerSpan = 8;
+
     static bool ByAddress(st_GCoreVertex* a, st_GCoreVertex* b) {
         return reinterpret_cast<std::uintptr_t>(a) < reinterpret_cast<std::uintptr_t>(b);
     }
