@@ -222,10 +222,12 @@ int main(int argc, char** argv) {
         if (r > 0.0)
             std::printf("auto roof server: time growth exponent over the corner count: %.2f\n",
                         std::log(r) / std::log(double(kAutoRoofCorners[2]) / kAutoRoofCorners[0]));
+        std::string const jitteredMid =
+            "BM_AutoRoofServerBuildJittered/" + std::to_string(kAutoRoofCorners[1]);
         std::string const jittered =
             "BM_AutoRoofServerBuildJittered/" + std::to_string(kAutoRoofCorners[2]);
-        for (auto const& [name, goal] :
-             {std::pair{mid, 16.0}, std::pair{large, 100.0}, std::pair{jittered, 100.0}})
+        for (auto const& [name, goal] : {std::pair{mid, 16.0}, std::pair{large, 100.0},
+                                         std::pair{jitteredMid, 16.0}, std::pair{jittered, 100.0}})
             if (BenchTime const* t = times.Find(name))
                 std::printf("%s: %.1f ms (goal %.0f ms)\n", name.c_str(), t->real * 1e3, goal);
     });
