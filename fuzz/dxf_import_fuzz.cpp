@@ -1,67 +1,23 @@
-// Feeds arbitrary bytes to the DXF import as the contents of a drawing: dxflib reads them into
-// the receiver, every entity is built (block expansion bounded), and what was built is written
-// again as DXF, into memory. Properties that hold for every input:
-//  - reading, building and writing never crash, hang or allocate without bound;
-//  - every built curve segment can be evaluated: its degree is 0 to 3, its knot vector fits its
-//    control points and never decreases, and every weight is positive;
-//  - every built polygon has at least three corners, and the entities of a layer went to that
-//    layer's group (there is one group per layer record).
-// The seeds in fuzz/corpus_dxf are small drawings written by hand (fuzz/make_dxf_seeds.py).
+// Feeds arbitrary bytes to the DXF import as the contents of a drawing and writes what was built
+// again as DXF, into memory: besides what DxfImportFuzz.h checks, the writer takes every object
+// the import can build. The reader alone runs much faster in dxf_read_fuzz.
 
-#include "FuzzCheck.h"
+#include "DxfImportFuzz.h"
 
-#include "geom/knot/BKnot.h"
 #include "host/LwElements.h"
-#include "library/dxf/CdxfBObj.h"
 #include "library/dxf/DxfExport.h"
-#include "library/dxf/DxfImport.h"
-#include "mesh/curs/Cur.h"
-#include "mesh/polys/Pol.h"
-#include "objects/GObj.h"
 
-#include <cstddef>
-#include <cstdint>
 #include <sstream>
-
-namespace {
-
-// Enough for every seed, small enough that a nesting bomb ends quickly: the expansion of the
-// inserts is most of the time an input takes.
-constexpr long long c_dxfFuzzBuildLimit = 2000;
-
-void DxfFuzzCheckSegment(BaseSegment<double> const& seg) {
-    int const p = seg.Degree();
-    Require(p >= 0 && p <= 3);
-    BKnot<double> knot;
-    seg.CalcKnot(knot);
-    if (knot.Count() == 0) return;
-    Require(knot.Count() == seg.Count() + p + 1);
-    for (int k = 1; k < knot.Count(); ++k) Require(!(knot[k] < knot[k - 1]));
-    for (int k = 0; k < seg.Count(); ++k) Require(seg.Weight(k) > 0);
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
     LwElements elems;
-    CdxfBObj rec(elems);
-    DxfReadMemory(reinterpret_cast<char const*>(data), size, rec);
     Container<GObj> groups;
-    DxfBuildGroups(rec, elems, groups, c_dxfFuzzBuildLimit);
-    Require(groups.Length() == rec.m_lyrs.Length());
+    DxfFuzzImport(data, size, elems, groups);
     for (int g = 0; g < groups.Length(); ++g) {
-        GObj& obj = *groups[g];
-        for (int c = 0; c < obj.m_curs.m_curs.Length(); ++c) {
-            Cur const& cur = *obj.m_curs.m_curs[c];
-            for (int s = 0; s < cur.SegCount(); ++s)
-                if (cur.Seg()[s]) DxfFuzzCheckSegment(*cur.Seg()[s]);
-        }
-        for (int p = 0; p < obj.m_polys.m_pols.Length(); ++p)
-            Require(obj.m_polys.m_pols[p]->m_polPnt.Length() >= 3);
         // Written into memory: a file per input would cost a system call per line.
         std::ostringstream out;
         DxfWriter writer;
-        Require(writer.Write(out, obj));
+        Require(writer.Write(out, *groups[g]));
     }
     return 0;
 }

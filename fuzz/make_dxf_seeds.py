@@ -3,7 +3,7 @@
 python3 fuzz/make_dxf_seeds.py fuzz/corpus_dxf). Each seed is a small DXF text drawing with one
 kind of content: the entity kinds the import builds, blocks with nested, self-referencing and
 missing inserts, damaged splines, odd polyline kinds, layers without a table or with quotes
-and colours out of range, and a truncated file."""
+and colours out of range, a truncated file, and counts far beyond the items that follow."""
 
 import os
 import sys
@@ -118,6 +118,17 @@ def seeds():
               (51, -1e20)) +
         pairs((0, "LWPOLYLINE"), (8, "WALLS"), (90, 2), (70, 0), (10, 0), (20, 0), (42, 1e300),
               (10, 1), (20, 0)))
+    # Counts by which dxflib reserves room, far beyond the items that follow (the import lowers
+    # them to those items).
+    yield "counts", lay + entities(
+        pairs((0, "LWPOLYLINE"), (8, "WALLS"), (90, 600000000), (70, 0), (10, 0), (20, 0),
+              (10, 1), (20, 0)) +
+        pairs((0, "SPLINE"), (8, "0"), (70, 8), (71, 1), (72, 2147483647), (73, 600000000),
+              (74, 0), (40, 0), (40, 0), (40, 1), (40, 1), (10, 0), (20, 0), (30, 0), (10, 1),
+              (20, 1), (30, 0)) +
+        pairs((0, "SPLINE"), (8, "0"), (70, 8), (71, 3), (72, 0), (73, 0), (74, 600000000),
+              (11, 0), (21, 0), (31, 0), (11, 2), (21, 1), (31, 0)) +
+        pairs((0, "LEADER"), (8, "0"), (76, 600000000), (10, 0), (20, 0), (30, 0)))
 
 
 def main():

@@ -15,11 +15,24 @@ namespace {
 // Ends of a bulge piece closer than this are one point: no arc can be drawn between them.
 constexpr double c_dxfBulgeCoincide = 1e-12;
 
-void DxfEntityTransform(Vec3<double>& p, CSys<double> const* own,
-                        DynamicArray<CSys<double> const*> const& chain) {
-    if (own) own->CalcPntCsToWorld(p, p);
-    for (int k = chain.Length() - 1; k >= 0; --k)
-        if (chain[k]) chain[k]->CalcPntCsToWorld(p, p);
+// The one system that carries coordinates given in own (none: in the innermost reference's
+// system) through the references of chain, innermost last, to world; false when there is no
+// system at all (the coordinates are world coordinates). One system instead of the whole chain:
+// an entity deep in nested blocks is then carried to world at the cost of one transformation,
+// not one per level.
+bool DxfEntityToWorld(CSys<double>& out, CSys<double> const* own,
+                      DynamicArray<CSys<double> const*> const& chain) {
+    bool any = own != nullptr;
+    if (own) out = *own;
+    for (int k = chain.Length() - 1; k >= 0; --k) {
+        if (!chain[k]) continue;
+        if (any)
+            chain[k]->CalcCSysCsToWorld(out, out);
+        else
+            out = *chain[k];
+        any = true;
+    }
+    return any;
 }
 
 // Whether every control point of the segment sits at one position.
@@ -173,9 +186,7 @@ void DxfEntity::BuildCurve(GObj& group, DynamicArray<CSys<double> const*> const&
         // last vertex bends the closing piece.
         if ((a - b).Length() > c_dxfBulgeCoincide) AddBulgeArc(cur->SegM(), a, b, m_bulge);
     }
-    if (m_cs.m_obj) cur->TransfCsToWorld(*m_cs.m_obj);
-    for (int k = chain.Length() - 1; k >= 0; --k)
-        if (chain[k]) cur->TransfCsToWorld(*chain[k]);
+    if (CSys<double> world; DxfEntityToWorld(world, m_cs.m_obj, chain)) cur->TransfCsToWorld(world);
     cur->RefreshBox();
     DxfAppend(curs.m_curs, cur);
 }
@@ -184,11 +195,13 @@ void DxfEntity::BuildPolygon(GObj& group, DynamicArray<CSys<double> const*> cons
                              int sketch) const {
     if (m_pnts.Length() < 3) return;
     Polys& polys = group.m_polys;
+    CSys<double> world;
+    bool const toWorld = DxfEntityToWorld(world, m_cs.m_obj, chain);
     DynamicArray<int> idx;
     idx.ReAlloc(m_pnts.Length());
     for (int k = 0; k < m_pnts.Length(); ++k) {
         Vec3<double> p = m_pnts[k];
-        DxfEntityTransform(p, m_cs.m_obj, chain);
+        if (toWorld) world.CalcPntCsToWorld(p, p);
         idx[k] = polys.m_pnts.AddPoint(p, polys.m_pnts.Length() + 16);
     }
     if (polys.AddPol(idx, polys.m_pols.Length() + 16))
@@ -198,9 +211,7 @@ void DxfEntity::BuildPolygon(GObj& group, DynamicArray<CSys<double> const*> cons
 void DxfEntity::BuildInsert(Container<GObj>& groups, Container<DxfBlock>& blocks,
                             DynamicArray<CSys<double> const*> chain, int sketch,
                             DxfBuildState& st) const {
-    DxfBlock const* block = nullptr;
-    for (int b = 0; b < blocks.Length() && !block; ++b)
-        if (blocks[b] && blocks[b]->m_name == m_block) block = blocks[b];
+    DxfBlock const* const block = st.FindBlock(blocks, m_block);
     if (!block) {
         if (st.m_report) st.m_report->Add("INSERT of an undefined block \"" + m_block + "\"");
         return;
@@ -215,9 +226,25 @@ void DxfEntity::BuildInsert(Container<GObj>& groups, Container<DxfBlock>& blocks
         if (st.m_report) st.m_report->Add("blocks nested too deep: inner inserts skipped");
         return;
     }
-    if (m_cs.m_obj) chain.Add(m_cs.m_obj, chain.Length() + 4);
+    // The block's entities see one system: this reference's, carried through the chain.
+    CSys<double> world;
+    DynamicArray<CSys<double> const*> inner;
+    if (DxfEntityToWorld(world, m_cs.m_obj, chain)) inner.Add(&world, 1);
     st.m_open.Add(block, st.m_open.Length() + 4);
     for (int e = 0; e < block->m_ents.Length(); ++e)
-        if (block->m_ents[e]) block->m_ents[e]->Build(groups, blocks, chain, sketch, &st);
+        if (block->m_ents[e]) block->m_ents[e]->Build(groups, blocks, inner, sketch, &st);
     st.m_open.Delete(st.m_open.Length() - 1);
+}
+
+DxfBlock const* DxfBuildState::FindBlock(Container<DxfBlock> const& blocks,
+                                         std::string const& name) {
+    if (m_indexed != &blocks || m_indexedCount != blocks.Length()) {
+        m_blockIndex.clear();
+        for (int b = 0; b < blocks.Length(); ++b)
+            if (blocks[b]) m_blockIndex.emplace(blocks[b]->m_name, blocks[b]);
+        m_indexed = &blocks;
+        m_indexedCount = blocks.Length();
+    }
+    auto const it = m_blockIndex.find(name);
+    return it == m_blockIndex.end() ? nullptr : it->second;
 }

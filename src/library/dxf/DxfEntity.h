@@ -23,6 +23,8 @@
 
 #include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 class GObj;
 class DxfEntity;
@@ -56,13 +58,23 @@ constexpr int c_dxfMaxBlockDepth = 64;
 constexpr long long c_dxfMaxBuiltEntities = 2000000;
 
 // The state of one build: the blocks being expanded (to stop self-references), the number of
-// entities built so far and the report.
+// entities built so far, the report, and the blocks by name.
 struct DxfBuildState {
     DynamicArray<DxfBlock const*> m_open;
     long long m_built = 0;
     long long m_limit = c_dxfMaxBuiltEntities;
     bool m_stopped = false; // the limit was reached (reported once)
     DxfReport* m_report = nullptr;
+
+    // The first block of the name in blocks; null when there is none. The blocks are indexed by
+    // name at the first look-up (again when another or a grown list is given), so that a
+    // drawing of many blocks and references costs no search through the list per reference.
+    DxfBlock const* FindBlock(Container<DxfBlock> const& blocks, std::string const& name);
+
+private:
+    std::unordered_map<std::string_view, DxfBlock const*> m_blockIndex; // names owned by blocks
+    Container<DxfBlock> const* m_indexed = nullptr;
+    int m_indexedCount = 0;
 };
 
 class DxfEntity {

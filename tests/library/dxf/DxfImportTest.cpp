@@ -16,11 +16,14 @@
 #include "objects/GObj.h"
 
 #include <dxflib/dl_codes.h>
+#include <dxflib/dl_creationadapter.h>
+#include <dxflib/dl_dxf.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <numbers>
 #include <sstream>
@@ -511,6 +514,196 @@ TEST(DxfImportTest, ExponentialBlockNestingIsCutOff) {
     EXPECT_GT(im.Curves(0), 5000); // the count includes the inserts walked
     EXPECT_GT(im.Curves(0), 0);
     EXPECT_EQ(im.rec.m_report.Count("block expansion stopped: the drawing would be too large"), 1);
+}
+
+TEST(DxfImportTest, DeeplyNestedBlocksCarryEveryLevelsPlacement) {
+    // Level l inserts level l - 1 moved, turned and scaled; the innermost block holds a line and
+    // a triangular face. Every point must end where the placements, applied one after the other
+    // from the inside out, put it.
+    constexpr int c_levels = 40;
+    struct Placement {
+        double x, y, scale, angle;
+    };
+    auto placement = [](int l) {
+        return Placement{1.0 + 0.25 * (l % 3), -0.5 * (l % 2), l % 2 == 0 ? 1.25 : 0.8,
+                         7.0 * l - 100.0};
+    };
+    auto name = [](int l) { return "N" + std::to_string(l); };
+    DxfText inner;
+    inner.Line("A", 0, 0, 0, 1, 2, 0.5);
+    inner.G(0, "3DFACE").G(8, "A");
+    double const face[3][3] = {{0, 0, 1}, {2, 0, 1}, {0, 3, 1}};
+    for (int k = 0; k < 4; ++k) {
+        double const* c = face[std::min(k, 2)];
+        inner.G(10 + k, c[0]).G(20 + k, c[1]).G(30 + k, c[2]);
+    }
+    std::string blocks = Block("N0", inner.Str());
+    for (int l = 1; l <= c_levels; ++l) {
+        Placement const p = placement(l);
+        blocks += Block(name(l).c_str(), Insert(name(l - 1).c_str(), p.x, p.y, p.scale, p.angle));
+    }
+    Imported im(BlockDrawing(blocks, Insert(name(c_levels).c_str(), 3, 4, 1, 30)));
+    auto world = [&](Vec3<double> p) {
+        for (int l = 1; l <= c_levels + 1; ++l) {
+            Placement const t = l <= c_levels ? placement(l) : Placement{3, 4, 1, 30};
+            double const a = t.angle * std::numbers::pi / 180.0;
+            double const x = t.scale * p.x, y = t.scale * p.y;
+            p = Vec3<double>(t.x + x * std::cos(a) - y * std::sin(a),
+                             t.y + x * std::sin(a) + y * std::cos(a), t.scale * p.z);
+        }
+        return p;
+    };
+    ASSERT_EQ(im.Curves(1), 1);
+    ASSERT_EQ(im.Curve(1, 0).SegCount(), 1);
+    ExpectNear(Start(*im.Curve(1, 0).Seg()[0]), world(Vec3<double>(0, 0, 0)), 1e-9);
+    ExpectNear(End(*im.Curve(1, 0).Seg()[0]), world(Vec3<double>(1, 2, 0.5)), 1e-9);
+    ASSERT_EQ(im.Polygons(1), 1);
+    Polys const& polys = im.groups[1]->m_polys;
+    Pol const& tri = *polys.m_pols[0];
+    ASSERT_EQ(tri.m_polPnt.Length(), 3);
+    for (int k = 0; k < 3; ++k)
+        ExpectNear(polys.m_pnts.m_pnts[tri.m_polPnt[k]].m_pos,
+                   world(Vec3<double>(face[k][0], face[k][1], face[k][2])), 1e-9);
+}
+
+TEST(DxfImportTest, ManyBlocksAreFoundByNameAndTheFirstOfANameWins) {
+    // Every block holds a line whose length names it; each is inserted once, at its own height.
+    constexpr int c_blocks = 3000;
+    std::string blocks;
+    for (int b = 0; b < c_blocks; ++b) {
+        DxfText line;
+        line.Line("A", 0, 0, 0, b + 1, 0, 0);
+        blocks += Block(("B" + std::to_string(b)).c_str(), line.Str());
+    }
+    // A second definition of a name is never used.
+    DxfText other;
+    other.Line("A", 0, 0, 0, -1, 0, 0);
+    blocks += Block("B7", other.Str());
+    std::string ents;
+    for (int b = c_blocks - 1; b >= 0; --b)
+        ents += Insert(("B" + std::to_string(b)).c_str(), 0, b, 1, 0);
+    Imported im(BlockDrawing(blocks, ents));
+    ASSERT_EQ(im.Curves(1), c_blocks);
+    for (int c = 0; c < c_blocks; ++c) {
+        int const b = c_blocks - 1 - c;
+        BaseSegment<double> const& seg = *im.Curve(1, c).Seg()[0];
+        ExpectNear(Start(seg), Vec3<double>(0, b, 0));
+        ExpectNear(End(seg), Vec3<double>(b + 1, b, 0));
+    }
+    EXPECT_TRUE(im.rec.m_report.Empty()) << im.rec.m_report.Text();
+}
+
+namespace {
+
+// Every pair dxflib's own file reader hands to the receiver.
+class DxfPairRecorder : public DL_CreationAdapter {
+public:
+    std::vector<std::pair<int, std::string>> m_pairs;
+    void processCodeValuePair(unsigned int code, std::string const& value) override {
+        m_pairs.emplace_back(static_cast<int>(code), value);
+    }
+};
+
+std::vector<std::pair<int, std::string>> DxflibPairs(std::string bytes) {
+    DxfPairRecorder rec;
+    std::FILE* f = ::fmemopen(bytes.data(), bytes.size(), "r");
+    EXPECT_NE(f, nullptr);
+    if (!f) return {};
+    DL_Dxf dxf;
+    while (dxf.readDxfGroups(f, &rec)) {
+    }
+    std::fclose(f);
+    return rec.m_pairs;
+}
+
+std::vector<std::pair<int, std::string>> ReaderPairs(std::string const& bytes) {
+    std::vector<std::pair<int, std::string>> out;
+    DxfGroupReader reader(bytes.data(), bytes.size());
+    int code = 0;
+    std::string value;
+    while (reader.Next(code, value)) out.emplace_back(code, value);
+    return out;
+}
+
+} // namespace
+
+TEST(DxfImportTest, TheGroupReaderSplitsLinesAsDxflibsFileReader) {
+    std::string const longValue(1500, 'v');
+    std::string const cases[] = {
+        "0\nSECTION\n2\nENTITIES\n0\nEOF\n",
+        "0\r\nSECTION\r\n  8  \r\n  Layer with blanks  \r\n\t10\t\n1.5\n",
+        "999\n" + longValue + "\n1\nafter\n",
+        "1\n" + std::string(1023, 'x') + "\n2\ny\n",
+        "1\n" + std::string(1022, 'x') + "\n2\ny\n",
+        "1\n" + std::string(1024, 'x') + "\n",
+        "1\nab" + std::string(1, '\0') + "cd\n2\n" + std::string(1, '\0') + "rest\n3\nz",
+        "8\nfirst\n\n\n5\nlast", // empty lines, and no line feed at the end
+        "7\nvalue\n9\n",         // cut after a code line
+        "x\nnot a number\n +12\nplus\n-3\nminus\n2147483648\nbig\n",
+        "\n",
+        "0",
+    };
+    for (std::string const& text : cases) {
+        SCOPED_TRACE(::testing::PrintToString(text.substr(0, 60)));
+        EXPECT_EQ(ReaderPairs(text), DxflibPairs(text));
+    }
+    EXPECT_TRUE(ReaderPairs("").empty());
+    EXPECT_TRUE(ReaderPairs(std::string()).empty());
+}
+
+TEST(DxfImportTest, ACountBeyondTheItemsThatFollowReservesOnlyWhatTheFileHolds) {
+    // Counts that make dxflib reserve room for vertices, knots, control and fit points: a damaged
+    // one must neither take gigabytes nor fail; the entity reads as its groups say.
+    for (long long const count : {3LL, 20000000LL, 600000000LL, 2147483647LL}) {
+        SCOPED_TRACE(count);
+        std::string const n = std::to_string(count);
+        DxfText b;
+        b.G(0, "LWPOLYLINE").G(8, "0").G(90, n).G(70, 0);
+        for (auto const& v : {std::array<double, 2>{0, 0}, {4, 0}, {4, 3}})
+            b.G(10, v[0]).G(20, v[1]);
+        // Degree 1 through two control points, four knots.
+        b.G(0, "SPLINE").G(8, "0").G(70, 8).G(71, 1).G(72, n).G(73, n).G(74, 0);
+        for (double k : {0.0, 0.0, 1.0, 1.0}) b.G(40, k);
+        b.G(10, 0.0).G(20, 5.0).G(30, 0.0).G(10, 2.0).G(20, 7.0).G(30, 0.0);
+        // Through two fit points.
+        b.G(0, "SPLINE").G(8, "0").G(70, 8).G(71, 3).G(72, 0).G(73, 0).G(74, n);
+        b.G(11, 10.0).G(21, 0.0).G(31, 0.0).G(11, 12.0).G(21, 0.0).G(31, 0.0);
+        b.G(0, "LEADER").G(8, "0").G(76, n).G(10, 0.0).G(20, 0.0).G(30, 0.0);
+        Imported im(TwoLayers(b));
+        ASSERT_TRUE(im.rec.Complete());
+        ASSERT_EQ(im.Curves(0), 3);
+        Cur const& poly = im.Curve(0, 0);
+        ASSERT_EQ(poly.SegCount(), 2);
+        ExpectNear(Start(*poly.Seg()[0]), Vec3<double>(0, 0, 0));
+        ExpectNear(End(*poly.Seg()[0]), Vec3<double>(4, 0, 0));
+        ExpectNear(End(*poly.Seg()[1]), Vec3<double>(4, 3, 0));
+        BaseSegment<double> const& line = *im.Curve(0, 1).Seg()[0];
+        EXPECT_EQ(line.Count(), 2);
+        ExpectNear(At(line, 0.5 * (line.StartT() + line.EndT())), Vec3<double>(1, 6, 0));
+        BaseSegment<double> const& fit = *im.Curve(0, 2).Seg()[0];
+        ExpectNear(Start(fit), Vec3<double>(10, 0, 0));
+        ExpectNear(End(fit), Vec3<double>(12, 0, 0));
+        EXPECT_EQ(im.rec.m_report.Count("LEADER not imported"), 1);
+    }
+    // A negative count keeps no item, as dxflib reads it; the least int (also as 2^31, which
+    // dxflib wraps to it) must not make dxflib write through the list it never reserved.
+    for (char const* count : {"-5", "-2147483648", "2147483648"}) {
+        SCOPED_TRACE(count);
+        DxfText b;
+        b.G(0, "LWPOLYLINE").G(8, "0").G(90, count).G(70, 0);
+        b.G(10, 0.0).G(20, 0.0).G(10, 4.0).G(20, 0.0);
+        b.G(0, "SPLINE").G(8, "0").G(70, 8).G(71, 1).G(72, count).G(73, count).G(74, 0);
+        for (double k : {0.0, 0.0, 1.0, 1.0}) b.G(40, k);
+        b.G(10, 0.0).G(20, 5.0).G(30, 0.0).G(10, 2.0).G(20, 7.0).G(30, 0.0);
+        b.G(0, "SPLINE").G(8, "0").G(70, 8).G(71, 3).G(72, 0).G(73, 0).G(74, count);
+        b.G(11, 10.0).G(21, 0.0).G(31, 0.0).G(11, 12.0).G(21, 0.0).G(31, 0.0);
+        b.G(0, "LEADER").G(8, "0").G(76, count).G(10, 0.0).G(20, 0.0).G(30, 0.0);
+        Imported im(TwoLayers(b));
+        ASSERT_TRUE(im.rec.Complete());
+        EXPECT_EQ(im.Curves(0), 0);
+        EXPECT_EQ(im.rec.m_report.Count("SPLINE without control or fit points skipped"), 2);
+        EXPECT_EQ(im.rec.m_report.Count("LEADER not imported"), 1);
+    }
 }
 
 TEST(DxfImportTest, DrawingWithoutLayersGetsLayerZero) {
