@@ -26,10 +26,10 @@
 // m_pntElems) are ordinary DynamicArray<int> items to read, but their heads and indexes live in
 // a few blocks of the view, made once per read (and kept for the next one), rather than in two
 // heap blocks per list: a layer of a million polygons otherwise spent most of its read in the
-// heap. A read list may be read, emptied and overwritten in place, and an empty one may grow; a
-// list with entries that is to grow is copied first (Clone, CopyIn), since its indexes are not a
-// heap block of its own. The lists belong to the view: they end with the next read, ResetIn or
-// the view itself.
+// heap. A read list may be read, its entries changed and the list emptied, and an empty one may
+// grow; a list with entries that is to grow (by Add, or assigned a longer list) is copied first
+// (Clone, CopyIn), since its indexes are not a heap block of its own. The lists belong to the
+// view: they end with the next read, ResetIn or the view itself.
 
 #include "base/Container.h"
 #include "base/DynamicArray.h"
