@@ -244,6 +244,13 @@ void StairObj::FinishBuild(Stair& builder, CsTool& tool, bool forceHeight, e_CwA
 
 namespace {
 
+// The tool's frame in its own coordinates: the arc and the spiral start on the tool's X axis
+// and turn by its signed angle about its Z axis, where the tool draws them.
+CSys<double> StairToolOwnFrame() {
+    return CSys<double>{Vec3<double>(1, 0, 0), Vec3<double>(0, 1, 0), Vec3<double>(0, 0, 1),
+                        Vec3<double>(0, 0, 0)};
+}
+
 // The tools' guides need the scene's event: only an object placed in a scene draws them.
 BEvent const* StairSceneEvent(Scene* scene) {
     return scene != nullptr ? scene->FocusC().EventC() : nullptr;
@@ -434,7 +441,8 @@ bool ArcStairObj::AllocArcStair() {
     double const tol = t->CalcThresh();
     std::unique_ptr<Stair> builder = NewBuilder();
     if (!builder) return false;
-    builder->AllocArc(t->Radius(), a, t->Depth(), nullptr, tol);
+    CSys<double> const own = StairToolOwnFrame();
+    builder->AllocArc(t->Radius(), a, t->Depth(), &own, tol);
     FinishBuild(*builder, *t, ForceHeight(e_TagForceHeight), e_CwAcw(a > 0 ? 0 : 1), tol);
     return true;
 }
@@ -483,7 +491,8 @@ bool SpiralStairObj::AllocSpiralStair() {
     std::unique_ptr<Stair> builder = NewBuilder();
     if (!builder) return false;
     double const r = t->Radius();
-    builder->AllocSpiral(r, t->Scale() * r, a, t->Depth(), nullptr, tol);
+    CSys<double> const own = StairToolOwnFrame();
+    builder->AllocSpiral(r, t->Scale() * r, a, t->Depth(), &own, tol);
     FinishBuild(*builder, *t, ForceHeight(e_TagForceHeight), e_CwAcw(a > 0 ? 0 : 1), tol);
     return true;
 }

@@ -683,3 +683,158 @@ TEST_F(StairObjFixture, TheLineStairSideInToolCoordinatesMatchesTheWorldInEither
         }
     }
 }
+
+// The arc and the spiral stair are built two ways as well: the host tools lay the steps out in
+// the world through the tool's frame and wind them as the host does, the cells in the tool's own
+// coordinates with the builder's default frame and their own winding, shown through the tool's
+// frame. The same drawn arc must give the same solid both ways, in either turn and either view.
+namespace {
+
+// The freeze the host tools apply before they write: every surface into polygons at the steps'
+// resolution, sharing edges.
+void SoFreezeAsTheTools(Polys& ps, int sides) {
+    ps.FSurfToPolys();
+    for (int s = 0; s < ps.m_surfs.Length(); ++s)
+        if (Surf* surf = ps.m_surfs[s]) surf->ReAllocEdgSeg();
+    ps.m_surfTopo.AllocPntSurfI();
+    ps.m_surfTopo.AllocEdges();
+    ps.SurfToPolys(sides);
+    ps.ResetNurbs();
+}
+
+// The distinct positions of the polygons' corners, in frame coordinates when a frame is given.
+std::vector<Vec3<double>> SoCornerPoints(Polys const& ps, CSys<double> const* frame) {
+    std::vector<Vec3<double>> out;
+    for (int p = 0; p < ps.m_pols.Length(); ++p)
+        for (int k = 0; k < ps.m_pols[p]->m_polPnt.Length(); ++k) {
+            Vec3<double> q = ps.m_pnts.m_pnts[ps.m_pols[p]->m_polPnt[k]].m_pos;
+            if (frame != nullptr) frame->CalcPntWorldToCs(q, Vec3<double>(q));
+            bool seen = false;
+            for (Vec3<double> const& o : out) seen = seen || o.Dist(q) < 1e-9;
+            if (!seen) out.push_back(q);
+        }
+    return out;
+}
+
+// Both ways give one closed solid of the same volume, over the same heights, with the same
+// corners once the tool's are taken into the cell's coordinates.
+void SoExpectSameSweptStair(Polys const& byTool, CSys<double> const& toolFrame,
+                            Polys const& byCell) {
+    SolidCheck const tool(byTool);
+    SolidCheck const cell(byCell);
+    EXPECT_TRUE(tool.IsClosedOriented());
+    EXPECT_TRUE(cell.IsClosedOriented());
+    double const volume = std::fabs(cell.SignedVolume());
+    EXPECT_GT(volume, 0.0);
+    EXPECT_NEAR(std::fabs(tool.SignedVolume()), volume, 1e-9);
+    Polys inCell(byTool, true, nullptr);
+    inCell.TransfWORLDtoCS(toolFrame);
+    double lo = 0, hi = 0, toolLo = 0, toolHi = 0;
+    SoZRange(byCell, lo, hi);
+    SoZRange(inCell, toolLo, toolHi);
+    EXPECT_NEAR(toolLo, lo, 1e-9);
+    EXPECT_NEAR(toolHi, hi, 1e-9);
+    std::vector<Vec3<double>> const cornersTool = SoCornerPoints(byTool, &toolFrame);
+    std::vector<Vec3<double>> const cornersCell = SoCornerPoints(byCell, nullptr);
+    EXPECT_GE(cornersCell.size(), 6u);
+    EXPECT_EQ(cornersTool.size(), cornersCell.size());
+    EXPECT_TRUE(SoPointsCovered(cornersTool, cornersCell));
+    EXPECT_TRUE(SoPointsCovered(cornersCell, cornersTool));
+}
+
+struct SoSweptCase {
+    char const* name;
+    double radius;
+    double angle;  // the sweep drawn, anticlockwise in the view's plane when positive
+    double height; // the tool's depth typed after drawing
+    int type;      // e_StepsType
+    double scale;  // the spiral's inner radius over its outer one
+};
+
+std::string SoSweptTrace(SoSweptCase const& c, ArcCircView view) {
+    return std::string(c.name) + (view == ArcCircView::Top ? " top" : " persp");
+}
+
+// The sweeps both stairs are drawn with: either turn, less and more than a half turn, solid
+// steps and treads.
+SoSweptCase const c_soSweptCases[] = {
+    {"quarter anticlockwise", 2.0, c_soPi / 2, 1.5, e_StepsBox, 0.3},
+    {"quarter clockwise", 2.0, -c_soPi / 2, 1.5, e_StepsBox, 0.3},
+    {"wide anticlockwise", 3.0, 2.5, 2.1, e_StepsBox, 0.2},
+    {"wide clockwise", 3.0, -2.5, 2.1, e_StepsBox, 0.2},
+    {"treads anticlockwise", 2.0, 1.8, 1.2, e_StepsSteps, 0.25},
+    {"treads clockwise", 2.0, -1.8, 1.2, e_StepsSteps, 0.25},
+};
+
+} // namespace
+
+TEST_F(StairObjFixture, TheArcStairToolAndCellBuildTheSameStair) {
+    for (ArcCircView view : {ArcCircView::Top, ArcCircView::Persp}) {
+        m_view = view;
+        for (SoSweptCase const& c : c_soSweptCases) {
+            SCOPED_TRACE(SoSweptTrace(c, view));
+            ArcStairObj cell(&m_sink);
+            SetSteps(cell, StepsOpt::e_Type, c.type);
+            ArcTool& t = *cell.ArcM();
+            DrawArc(t, c.radius, c.angle);
+            ASSERT_NEAR(std::fabs(t.Angle()), std::fabs(c.angle), 1e-6);
+            SoSetDepth(t, 1, c.height);
+            cell.Dirty();
+            cell.Refresh();
+            ASSERT_GT(cell.m_polys.m_pols.Length(), 0);
+            CSys<double> cs;
+            ASSERT_TRUE(t.CalcToolRCSys(cs));
+            double const a = t.Angle();
+            Stair byTool(m_sink, static_cast<Tag&>(cell.TagM(StairObj::e_TagSteps)));
+            byTool.AllocArc(t.Radius(), a, t.Depth(), &cs, 1e-6);
+            RailingOpt const* rail = ObjTagCell<RailingOpt>(*cell.StepsM(), StepsOpt::e_RailPreset);
+            PopupRailingObjOpt fallback;
+            byTool.BuildStair(false, *t.DepthTag(), e_CwAcw(a > 0 ? 1 : 0),
+                              rail != nullptr ? *rail : fallback, 1e-6);
+            SoFreezeAsTheTools(byTool.m_polys, cell.StepsM()->Int(StepsOpt::e_SidesPerSeg));
+            ASSERT_GT(byTool.m_polys.m_pols.Length(), 0);
+            SoExpectSameSweptStair(byTool.m_polys, cs, cell.m_polys);
+        }
+    }
+}
+
+TEST_F(StairObjFixture, TheSpiralStairToolAndCellBuildTheSameStair) {
+    for (ArcCircView view : {ArcCircView::Top, ArcCircView::Persp}) {
+        m_view = view;
+        for (SoSweptCase const& c : c_soSweptCases) {
+            SCOPED_TRACE(SoSweptTrace(c, view));
+            SpiralStairObj cell(&m_sink);
+            SetSteps(cell, StepsOpt::e_Type, c.type);
+            AngleTool& t = *cell.AngleM();
+            *t.TagM(AngleTool::e_Mode).IntDirt() = AngleTool::c_mode_scale;
+            t.Refresh();
+            Click(t, At(0, 0));
+            Click(t, At(c.radius, 0));
+            Press(t, At(c.radius, 0));
+            for (int n = 1; n <= 12; ++n)
+                Drag(t, At(c.radius * std::cos(c.angle * n / 12),
+                           c.radius * std::sin(c.angle * n / 12)));
+            Release(t);
+            ASSERT_TRUE(t.IsPhased());
+            ASSERT_NEAR(std::fabs(t.Angle()), std::fabs(c.angle), 1e-6);
+            static_cast<DblCell*>(t.TagM(AngleTool::e_Scale).GetDirt())->ValM() = c.scale;
+            SoSetDepth(t, 1, c.height);
+            cell.Dirty();
+            cell.Refresh();
+            ASSERT_GT(cell.m_polys.m_pols.Length(), 0);
+            CSys<double> cs;
+            ASSERT_TRUE(t.CalcToolRCSys(cs));
+            double const a = t.Angle();
+            double const r = t.Radius();
+            Stair byTool(m_sink, static_cast<Tag&>(cell.TagM(StairObj::e_TagSteps)));
+            byTool.AllocSpiral(r, t.Scale() * r, a, t.Depth(), &cs, 1e-6);
+            RailingOpt const* rail = ObjTagCell<RailingOpt>(*cell.StepsM(), StepsOpt::e_RailPreset);
+            PopupRailingObjOpt fallback;
+            byTool.BuildStair(false, *t.DepthTag(), e_CwAcw(a > 0 ? 1 : 0),
+                              rail != nullptr ? *rail : fallback, 1e-6);
+            SoFreezeAsTheTools(byTool.m_polys, cell.StepsM()->Int(StepsOpt::e_SidesPerSeg));
+            ASSERT_GT(byTool.m_polys.m_pols.Length(), 0);
+            SoExpectSameSweptStair(byTool.m_polys, cs, cell.m_polys);
+        }
+    }
+}
