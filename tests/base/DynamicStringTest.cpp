@@ -112,7 +112,11 @@ TEST(DynamicString, SourcesInsideTheStringItself) {
     s.AddString(s, "!");
     EXPECT_STREQ(s.Str(), "defdef!");
     // Every argument is read as it was at the call, also after an earlier one moved the buffer.
+    // GCC's optimiser follows Str() to the one-byte buffer of an empty string, which s is not.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
     s.AddString(s.Str() + 3, s);
+#pragma GCC diagnostic pop
     EXPECT_STREQ(s.Str(), "defdef!def!defdef!");
     s.AddString(DynamicStringStr(std::string(100, 'x').c_str()), s.Str());
     EXPECT_EQ(std::string(s.Str()),

@@ -443,7 +443,11 @@ TEST_F(ValueCellTest, ProcessingTakesValuesFromTheDeclaringClassAndItsDescendant
     EXPECT_EQ(i.Val(), 3);
     plain.Processing(IntCell(8));
     EXPECT_EQ(plain.Val(), 5.0);
+    // GCC's optimiser follows the value copy that the class-key check rules out for a bare Cell.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
     plain.Processing(Cell());
+#pragma GCC diagnostic pop
     EXPECT_EQ(plain.Val(), 5.0);
 
     StringCell s;
