@@ -499,6 +499,8 @@ namespace {
 
 // The host tools' winding.
 constexpr int c_soToolWinding = 1;
+// The angle within which the host tools merge coplanar neighbours.
+constexpr double c_soToolReduceTol = static_cast<double>(1e-5f);
 
 // The distinct points of ps (in frame coordinates when a frame is given) on the floor, z = 0.
 std::vector<Vec3<double>> SoFloorPoints(Polys const& ps, CSys<double> const* frame) {
@@ -691,42 +693,81 @@ TEST_F(StairObjFixture, TheLineStairSideInToolCoordinatesMatchesTheWorldInEither
 namespace {
 
 // The freeze the host tools apply before they write: every surface into polygons at the steps'
-// resolution, sharing edges.
-void SoFreezeAsTheTools(Polys& ps, int sides) {
+// resolution, sharing edges, and coplanar neighbours merged when the steps ask for it.
+void SoFreezeAsTheTools(Polys& ps, StepsOpt const& steps) {
     ps.FSurfToPolys();
     for (int s = 0; s < ps.m_surfs.Length(); ++s)
         if (Surf* surf = ps.m_surfs[s]) surf->ReAllocEdgSeg();
     ps.m_surfTopo.AllocPntSurfI();
     ps.m_surfTopo.AllocEdges();
-    ps.SurfToPolys(sides);
+    ps.SurfToPolys(steps.Int(StepsOpt::e_SidesPerSeg));
     ps.ResetNurbs();
+    if (steps.Int(StepsOpt::e_Reduce) != 0) ps.ReducePolysUV(true, true, c_soToolReduceTol);
 }
 
-// The distinct positions of the polygons' corners, in frame coordinates when a frame is given.
-std::vector<Vec3<double>> SoCornerPoints(Polys const& ps, CSys<double> const* frame) {
-    std::vector<Vec3<double>> out;
-    for (int p = 0; p < ps.m_pols.Length(); ++p)
+// The corner cycles of the polygons, in frame coordinates when a frame is given.
+std::vector<std::vector<Vec3<double>>> SoCornerCycles(Polys const& ps, CSys<double> const* frame) {
+    std::vector<std::vector<Vec3<double>>> out;
+    for (int p = 0; p < ps.m_pols.Length(); ++p) {
+        std::vector<Vec3<double>> c;
         for (int k = 0; k < ps.m_pols[p]->m_polPnt.Length(); ++k) {
             Vec3<double> q = ps.m_pnts.m_pnts[ps.m_pols[p]->m_polPnt[k]].m_pos;
             if (frame != nullptr) frame->CalcPntWorldToCs(q, Vec3<double>(q));
-            bool seen = false;
-            for (Vec3<double> const& o : out) seen = seen || o.Dist(q) < 1e-9;
-            if (!seen) out.push_back(q);
+            c.push_back(q);
         }
+        out.push_back(c);
+    }
     return out;
 }
 
-// Both ways give one closed solid of the same volume, over the same heights, with the same
-// corners once the tool's are taken into the cell's coordinates.
+// 1 when b lists a's corners in a's order from some start, -1 in the reverse order, else 0.
+int SoSameCycle(std::vector<Vec3<double>> const& a, std::vector<Vec3<double>> const& b) {
+    std::size_t const n = a.size();
+    if (n == 0 || b.size() != n) return 0;
+    for (std::size_t s = 0; s < n; ++s) {
+        if (b[s].Dist(a[0]) >= 1e-9) continue;
+        for (int dir : {1, -1}) {
+            bool same = true;
+            for (std::size_t k = 0; k < n && same; ++k) {
+                std::ptrdiff_t const m = static_cast<std::ptrdiff_t>(n);
+                std::size_t const j = static_cast<std::size_t>(
+                    ((static_cast<std::ptrdiff_t>(s) + dir * static_cast<std::ptrdiff_t>(k)) % m +
+                     m) %
+                    m);
+                same = b[j].Dist(a[k]) < 1e-9;
+            }
+            if (same) return dir;
+        }
+    }
+    return 0;
+}
+
+// The volume enclosed by the cycles, by fans from each cycle's centroid: the same whatever
+// corner a cycle starts at, also for the slab's undersides, whose corners do not lie in a plane.
+double SoVolume(std::vector<std::vector<Vec3<double>>> const& cycles) {
+    double v = 0.0;
+    for (auto const& c : cycles) {
+        Vec3<double> m(0, 0, 0);
+        for (Vec3<double> const& q : c) m = m + q;
+        m = m * (1.0 / static_cast<double>(c.size()));
+        for (std::size_t k = 0; k < c.size(); ++k)
+            v += m.Dot(c[k].Cross(c[(k + 1) % c.size()])) / 6.0;
+    }
+    return v;
+}
+
+// Both ways give closed solids over the same heights, made of the same faces (each face's
+// corners in one order from any start) and so of the same volume, once the tool's are taken
+// into the cell's coordinates.
 void SoExpectSameSweptStair(Polys const& byTool, CSys<double> const& toolFrame,
                             Polys const& byCell) {
-    SolidCheck const tool(byTool);
-    SolidCheck const cell(byCell);
-    EXPECT_TRUE(tool.IsClosedOriented());
-    EXPECT_TRUE(cell.IsClosedOriented());
-    double const volume = std::fabs(cell.SignedVolume());
+    EXPECT_TRUE(SolidCheck(byTool).IsClosedOriented());
+    EXPECT_TRUE(SolidCheck(byCell).IsClosedOriented());
+    std::vector<std::vector<Vec3<double>>> const tool = SoCornerCycles(byTool, &toolFrame);
+    std::vector<std::vector<Vec3<double>>> const cell = SoCornerCycles(byCell, nullptr);
+    double const volume = std::fabs(SoVolume(cell));
     EXPECT_GT(volume, 0.0);
-    EXPECT_NEAR(std::fabs(tool.SignedVolume()), volume, 1e-9);
+    EXPECT_NEAR(std::fabs(SoVolume(tool)), volume, 1e-9);
     Polys inCell(byTool, true, nullptr);
     inCell.TransfWORLDtoCS(toolFrame);
     double lo = 0, hi = 0, toolLo = 0, toolHi = 0;
@@ -734,12 +775,18 @@ void SoExpectSameSweptStair(Polys const& byTool, CSys<double> const& toolFrame,
     SoZRange(inCell, toolLo, toolHi);
     EXPECT_NEAR(toolLo, lo, 1e-9);
     EXPECT_NEAR(toolHi, hi, 1e-9);
-    std::vector<Vec3<double>> const cornersTool = SoCornerPoints(byTool, &toolFrame);
-    std::vector<Vec3<double>> const cornersCell = SoCornerPoints(byCell, nullptr);
-    EXPECT_GE(cornersCell.size(), 6u);
-    EXPECT_EQ(cornersTool.size(), cornersCell.size());
-    EXPECT_TRUE(SoPointsCovered(cornersTool, cornersCell));
-    EXPECT_TRUE(SoPointsCovered(cornersCell, cornersTool));
+    // Face for face; every face matched the same way round.
+    ASSERT_EQ(tool.size(), cell.size());
+    std::vector<bool> used(tool.size(), false);
+    int way = 0;
+    for (auto const& c : cell) {
+        int found = 0;
+        for (std::size_t t = 0; t < tool.size() && found == 0; ++t)
+            if (!used[t] && (found = SoSameCycle(c, tool[t])) != 0) used[t] = true;
+        ASSERT_NE(found, 0) << "a face of the cell's that the tool does not build";
+        if (way == 0) way = found;
+        EXPECT_EQ(found, way);
+    }
 }
 
 struct SoSweptCase {
@@ -751,12 +798,22 @@ struct SoSweptCase {
     double scale;  // the spiral's inner radius over its outer one
 };
 
+// The first build takes the height as typed and writes back a whole number of steps: built
+// again, as after an edit, a stair that goes down starts on its lowered plane again.
+void SoSettle(StairObj& cell) {
+    cell.Dirty();
+    cell.Refresh();
+    cell.Dirty();
+    cell.Refresh();
+}
+
 std::string SoSweptTrace(SoSweptCase const& c, ArcCircView view) {
     return std::string(c.name) + (view == ArcCircView::Top ? " top" : " persp");
 }
 
-// The sweeps both stairs are drawn with: either turn, less and more than a half turn, solid
-// steps and treads.
+// The sweeps both stairs are drawn with: either turn, less and more than a half turn, up and
+// down (a stair goes down by a negative step height, which gives the height its sign), each kind
+// of step.
 SoSweptCase const c_soSweptCases[] = {
     {"quarter anticlockwise", 2.0, c_soPi / 2, 1.5, e_StepsBox, 0.3},
     {"quarter clockwise", 2.0, -c_soPi / 2, 1.5, e_StepsBox, 0.3},
@@ -764,6 +821,11 @@ SoSweptCase const c_soSweptCases[] = {
     {"wide clockwise", 3.0, -2.5, 2.1, e_StepsBox, 0.2},
     {"treads anticlockwise", 2.0, 1.8, 1.2, e_StepsSteps, 0.25},
     {"treads clockwise", 2.0, -1.8, 1.2, e_StepsSteps, 0.25},
+    {"slab clockwise", 2.5, -1.2, 0.9, e_StepsSlab, 0.4},
+    {"slab anticlockwise", 2.5, 1.2, 0.9, e_StepsSlab, 0.4},
+    {"down anticlockwise", 2.0, 1.4, -1.2, e_StepsBox, 0.3},
+    {"down clockwise", 2.0, -1.4, -1.2, e_StepsBox, 0.3},
+    {"down treads clockwise", 3.0, -2.5, -0.9, e_StepsSteps, 0.2},
 };
 
 } // namespace
@@ -775,12 +837,12 @@ TEST_F(StairObjFixture, TheArcStairToolAndCellBuildTheSameStair) {
             SCOPED_TRACE(SoSweptTrace(c, view));
             ArcStairObj cell(&m_sink);
             SetSteps(cell, StepsOpt::e_Type, c.type);
+            SetSteps(cell, StepsOpt::e_StepHeight, c.height < 0 ? -0.15 : 0.15);
             ArcTool& t = *cell.ArcM();
             DrawArc(t, c.radius, c.angle);
             ASSERT_NEAR(std::fabs(t.Angle()), std::fabs(c.angle), 1e-6);
             SoSetDepth(t, 1, c.height);
-            cell.Dirty();
-            cell.Refresh();
+            SoSettle(cell);
             ASSERT_GT(cell.m_polys.m_pols.Length(), 0);
             CSys<double> cs;
             ASSERT_TRUE(t.CalcToolRCSys(cs));
@@ -791,7 +853,7 @@ TEST_F(StairObjFixture, TheArcStairToolAndCellBuildTheSameStair) {
             PopupRailingObjOpt fallback;
             byTool.BuildStair(false, *t.DepthTag(), e_CwAcw(a > 0 ? 1 : 0),
                               rail != nullptr ? *rail : fallback, 1e-6);
-            SoFreezeAsTheTools(byTool.m_polys, cell.StepsM()->Int(StepsOpt::e_SidesPerSeg));
+            SoFreezeAsTheTools(byTool.m_polys, *cell.StepsM());
             ASSERT_GT(byTool.m_polys.m_pols.Length(), 0);
             SoExpectSameSweptStair(byTool.m_polys, cs, cell.m_polys);
         }
@@ -805,6 +867,7 @@ TEST_F(StairObjFixture, TheSpiralStairToolAndCellBuildTheSameStair) {
             SCOPED_TRACE(SoSweptTrace(c, view));
             SpiralStairObj cell(&m_sink);
             SetSteps(cell, StepsOpt::e_Type, c.type);
+            SetSteps(cell, StepsOpt::e_StepHeight, c.height < 0 ? -0.15 : 0.15);
             AngleTool& t = *cell.AngleM();
             *t.TagM(AngleTool::e_Mode).IntDirt() = AngleTool::c_mode_scale;
             t.Refresh();
@@ -819,8 +882,7 @@ TEST_F(StairObjFixture, TheSpiralStairToolAndCellBuildTheSameStair) {
             ASSERT_NEAR(std::fabs(t.Angle()), std::fabs(c.angle), 1e-6);
             static_cast<DblCell*>(t.TagM(AngleTool::e_Scale).GetDirt())->ValM() = c.scale;
             SoSetDepth(t, 1, c.height);
-            cell.Dirty();
-            cell.Refresh();
+            SoSettle(cell);
             ASSERT_GT(cell.m_polys.m_pols.Length(), 0);
             CSys<double> cs;
             ASSERT_TRUE(t.CalcToolRCSys(cs));
@@ -832,7 +894,7 @@ TEST_F(StairObjFixture, TheSpiralStairToolAndCellBuildTheSameStair) {
             PopupRailingObjOpt fallback;
             byTool.BuildStair(false, *t.DepthTag(), e_CwAcw(a > 0 ? 1 : 0),
                               rail != nullptr ? *rail : fallback, 1e-6);
-            SoFreezeAsTheTools(byTool.m_polys, cell.StepsM()->Int(StepsOpt::e_SidesPerSeg));
+            SoFreezeAsTheTools(byTool.m_polys, *cell.StepsM());
             ASSERT_GT(byTool.m_polys.m_pols.Length(), 0);
             SoExpectSameSweptStair(byTool.m_polys, cs, cell.m_polys);
         }
