@@ -169,6 +169,10 @@ void StairObj::Write() {
     GObj::Write();
 }
 
+void StairObj::LinkSteps(CsTool& tool) {
+    if (StepsOpt* steps = StepsM()) steps->m_tool = tool;
+}
+
 bool StairObj::ForceHeight(int tag) const {
     return StairBool(*this, tag);
 }
@@ -262,10 +266,10 @@ BEvent const* StairSceneEvent(Scene* scene) {
 
 LineStairObj::LineStairObj(Elements* elems) : StairToolObj<NetTool, 4>(elems) {
     LineStairObj::AllocTags();
-    // The chain tool's side and width are the object's own settings, and the steps know the
-    // tool that drives them.
+    // The steps know the tool that drives them, and the chain tool's side and width are the
+    // object's own settings.
+    LinkStepsToTool();
     if (NetTool* t = NetM()) {
-        if (StepsOpt* steps = StepsM()) steps->m_tool = *t;
         t->SetSide(static_cast<Tag&>(TagM(e_TagChainSide)));
         t->SetWidth(static_cast<Tag&>(TagM(e_TagChainWidth)));
     }
@@ -409,6 +413,7 @@ void RectStairObj::Draw(BaseViewport<double>& vp, CSys<double> const* cs) {
 
 ArcStairObj::ArcStairObj(Elements* elems) : StairToolObj<ArcTool, 4>(elems) {
     ArcStairObj::AllocTags();
+    LinkStepsToTool();
 }
 
 ArcStairObj::~ArcStairObj() = default;
@@ -459,6 +464,7 @@ void ArcStairObj::Draw(BaseViewport<double>& vp, CSys<double> const* cs) {
 
 SpiralStairObj::SpiralStairObj(Elements* elems) : StairToolObj<AngleTool, 4>(elems) {
     SpiralStairObj::AllocTags();
+    LinkStepsToTool();
 }
 
 SpiralStairObj::~SpiralStairObj() = default;

@@ -69,6 +69,8 @@ protected:
     // tag, the surfaces frozen into polygons, the result taken over and given its material.
     void FinishBuild(Stair& builder, CsTool& tool, bool forceHeight, e_CwAcw acw, double tol);
     bool ForceHeight(int tag) const;
+    // Points the steps' tool link at tool.
+    void LinkSteps(CsTool& tool);
 };
 
 // What the four kinds share: the tool at tag 3, "ForceHeight" at tag forceTag, the panel as
@@ -92,6 +94,13 @@ public:
     }
     void Refresh() override { RebuildCycle(forceTag); }
     ToolT* KindToolM() { return ObjTagCell<ToolT>(*this, e_TagTool); }
+
+protected:
+    // The steps answer for the kind's tool, so that a stair drawn without depth builds its
+    // outlines only, as the host tools build it.
+    void LinkStepsToTool() {
+        if (ToolT* t = KindToolM()) LinkSteps(*t);
+    }
 };
 
 class LineStairObj : public StairToolObj<NetTool, 4> {

@@ -10,6 +10,8 @@
 
 #include "cell/ParamCells.h"
 #include "cell/ValueCells.h"
+#include "mesh/curs/Cur.h"
+#include "mesh/curs/Curs.h"
 #include "mesh/polys/Elements.h"
 #include "mesh/polys/Pol.h"
 #include "objects/ObjCells.h"
@@ -526,11 +528,11 @@ bool SoPointsCovered(std::vector<Vec3<double>> const& a, std::vector<Vec3<double
 }
 
 // The rest of the build as the host tools run it, over the cell's steps and its tool's height.
-void SoToolWay(Stair& builder, StairObj& cell, CsTool& tool) {
+void SoToolWay(Stair& builder, StairObj& cell, CsTool& tool,
+               e_CwAcw winding = e_CwAcw(c_soToolWinding)) {
     RailingOpt const* rail = ObjTagCell<RailingOpt>(*cell.StepsM(), StepsOpt::e_RailPreset);
     PopupRailingObjOpt fallback;
-    builder.BuildStair(false, *tool.DepthTag(), e_CwAcw(c_soToolWinding),
-                       rail != nullptr ? *rail : fallback, 1e-6);
+    builder.BuildStair(false, *tool.DepthTag(), winding, rail != nullptr ? *rail : fallback, 1e-6);
 }
 
 void SoExpectSameStair(Polys const& byTool, CSys<double> const& toolFrame, Polys const& byCell) {
@@ -789,13 +791,72 @@ void SoExpectSameSweptStair(Polys const& byTool, CSys<double> const& toolFrame,
     }
 }
 
+// The rest of the build as the host tools run it after the layout: their steps know the tool
+// they answer for, the winding follows the sense of the angle, and what they write is frozen.
+void SoSweptToolWay(Stair& byTool, StairObj& cell, CsTool& tool, double angle) {
+    cell.StepsM()->m_tool = tool;
+    SoToolWay(byTool, cell, tool, e_CwAcw(angle > 0 ? 1 : 0));
+    SoFreezeAsTheTools(byTool.m_polys, *cell.StepsM());
+}
+
+// The distinct points sampled along the curves (in frame coordinates when a frame is given),
+// the number of curves and of closed ones.
+struct SoOutlines {
+    std::vector<Vec3<double>> pts;
+    int curves = 0, closed = 0;
+};
+
+SoOutlines SoSampleOutlines(Curs const& cs, CSys<double> const* frame) {
+    SoOutlines out;
+    for (int c = 0; c < cs.CurCount(); ++c) {
+        Cur const* cur = cs.m_curs[c];
+        if (cur == nullptr) continue;
+        ++out.curves;
+        out.closed += cur->m_closed ? 1 : 0;
+        DynamicArray<Vec3<double>> pts;
+        for (int k = 0; k < cur->Seg().Length(); ++k)
+            if (cur->Seg()[k] != nullptr) cur->Seg()[k]->CalcSpanDivPoints(pts, 8, false);
+        for (int k = 0; k < pts.Length(); ++k) {
+            Vec3<double> q = pts[k];
+            if (frame != nullptr) frame->CalcPntWorldToCs(q, Vec3<double>(q));
+            bool seen = false;
+            for (Vec3<double> const& o : out.pts) seen = seen || o.Dist(q) < 1e-9;
+            if (!seen) out.pts.push_back(q);
+        }
+    }
+    return out;
+}
+
+// The same solid both ways, or, drawn without depth, no faces and the same outlines.
+void SoExpectSameSwept(Stair const& byTool, CSys<double> const& toolFrame, StairObj const& cell,
+                       bool flat) {
+    if (!flat) {
+        ASSERT_GT(cell.m_polys.m_pols.Length(), 0);
+        ASSERT_GT(byTool.m_polys.m_pols.Length(), 0);
+        SoExpectSameSweptStair(byTool.m_polys, toolFrame, cell.m_polys);
+        return;
+    }
+    EXPECT_EQ(byTool.m_polys.m_pols.Length(), 0);
+    EXPECT_EQ(cell.m_polys.m_pols.Length(), 0);
+    SoOutlines const tool = SoSampleOutlines(byTool.m_curs, &toolFrame);
+    SoOutlines const mine = SoSampleOutlines(cell.m_curs, nullptr);
+    EXPECT_GT(mine.curves, 0);
+    EXPECT_EQ(tool.curves, mine.curves);
+    EXPECT_EQ(tool.closed, mine.closed);
+    EXPECT_GT(mine.pts.size(), 8u);
+    for (Vec3<double> const& q : mine.pts) EXPECT_NEAR(q.z, 0.0, 1e-9);
+    EXPECT_TRUE(SoPointsCovered(tool.pts, mine.pts));
+    EXPECT_TRUE(SoPointsCovered(mine.pts, tool.pts));
+}
+
 struct SoSweptCase {
     char const* name;
     double radius;
-    double angle;  // the sweep drawn, anticlockwise in the view's plane when positive
-    double height; // the tool's depth typed after drawing
-    int type;      // e_StepsType
-    double scale;  // the spiral's inner radius over its outer one
+    double angle;      // the sweep drawn, anticlockwise in the view's plane when positive
+    double height;     // the tool's depth typed after drawing
+    int type;          // e_StepsType
+    double scale;      // the spiral's inner radius over its outer one
+    bool flat = false; // drawn without depth: the steps' outlines only
 };
 
 // The first build takes the height as typed and writes back a whole number of steps: built
@@ -826,6 +887,8 @@ SoSweptCase const c_soSweptCases[] = {
     {"down anticlockwise", 2.0, 1.4, -1.2, e_StepsBox, 0.3},
     {"down clockwise", 2.0, -1.4, -1.2, e_StepsBox, 0.3},
     {"down treads clockwise", 3.0, -2.5, -0.9, e_StepsSteps, 0.2},
+    {"flat anticlockwise", 2.0, 1.6, 1.2, e_StepsBox, 0.3, true},
+    {"flat clockwise", 3.0, -2.5, 1.2, e_StepsBox, 0.2, true},
 };
 
 } // namespace
@@ -841,21 +904,15 @@ TEST_F(StairObjFixture, TheArcStairToolAndCellBuildTheSameStair) {
             ArcTool& t = *cell.ArcM();
             DrawArc(t, c.radius, c.angle);
             ASSERT_NEAR(std::fabs(t.Angle()), std::fabs(c.angle), 1e-6);
-            SoSetDepth(t, 1, c.height);
+            SoSetDepth(t, c.flat ? 0 : 1, c.height);
             SoSettle(cell);
-            ASSERT_GT(cell.m_polys.m_pols.Length(), 0);
             CSys<double> cs;
             ASSERT_TRUE(t.CalcToolRCSys(cs));
             double const a = t.Angle();
             Stair byTool(m_sink, static_cast<Tag&>(cell.TagM(StairObj::e_TagSteps)));
             byTool.AllocArc(t.Radius(), a, t.Depth(), &cs, 1e-6);
-            RailingOpt const* rail = ObjTagCell<RailingOpt>(*cell.StepsM(), StepsOpt::e_RailPreset);
-            PopupRailingObjOpt fallback;
-            byTool.BuildStair(false, *t.DepthTag(), e_CwAcw(a > 0 ? 1 : 0),
-                              rail != nullptr ? *rail : fallback, 1e-6);
-            SoFreezeAsTheTools(byTool.m_polys, *cell.StepsM());
-            ASSERT_GT(byTool.m_polys.m_pols.Length(), 0);
-            SoExpectSameSweptStair(byTool.m_polys, cs, cell.m_polys);
+            SoSweptToolWay(byTool, cell, t, a);
+            SoExpectSameSwept(byTool, cs, cell, c.flat);
         }
     }
 }
@@ -881,22 +938,16 @@ TEST_F(StairObjFixture, TheSpiralStairToolAndCellBuildTheSameStair) {
             ASSERT_TRUE(t.IsPhased());
             ASSERT_NEAR(std::fabs(t.Angle()), std::fabs(c.angle), 1e-6);
             static_cast<DblCell*>(t.TagM(AngleTool::e_Scale).GetDirt())->ValM() = c.scale;
-            SoSetDepth(t, 1, c.height);
+            SoSetDepth(t, c.flat ? 0 : 1, c.height);
             SoSettle(cell);
-            ASSERT_GT(cell.m_polys.m_pols.Length(), 0);
             CSys<double> cs;
             ASSERT_TRUE(t.CalcToolRCSys(cs));
             double const a = t.Angle();
             double const r = t.Radius();
             Stair byTool(m_sink, static_cast<Tag&>(cell.TagM(StairObj::e_TagSteps)));
             byTool.AllocSpiral(r, t.Scale() * r, a, t.Depth(), &cs, 1e-6);
-            RailingOpt const* rail = ObjTagCell<RailingOpt>(*cell.StepsM(), StepsOpt::e_RailPreset);
-            PopupRailingObjOpt fallback;
-            byTool.BuildStair(false, *t.DepthTag(), e_CwAcw(a > 0 ? 1 : 0),
-                              rail != nullptr ? *rail : fallback, 1e-6);
-            SoFreezeAsTheTools(byTool.m_polys, *cell.StepsM());
-            ASSERT_GT(byTool.m_polys.m_pols.Length(), 0);
-            SoExpectSameSweptStair(byTool.m_polys, cs, cell.m_polys);
+            SoSweptToolWay(byTool, cell, t, a);
+            SoExpectSameSwept(byTool, cs, cell, c.flat);
         }
     }
 }
