@@ -3,6 +3,7 @@
 #include "base/RawArray.h"
 #include "geom/elem/AlignPolNorm.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -39,6 +40,13 @@ bool DeleteRunOfPositions(DynamicArray<int>& a, DynamicArray<int> const& pos) {
 template <class T>
 void UVMapAppend(Container<T>& c, T* item, int step) {
     c.m_items = MoveItemToCont(c.m_items, c.m_count, c.m_capacity, item, step > 0 ? step : 1);
+}
+
+// The growth step of an append of n items to a list of length items: at least the list's own
+// length, so that a set built from many small maps (shingles, clones) reallocates a logarithmic
+// number of times instead of once per map.
+int UVMapGrowStep(int length, int n) {
+    return std::max(n, length);
 }
 
 // A UV polygon of n entries, all -1.
@@ -86,12 +94,14 @@ void UVMap<P, L, T>::AddUvPolysExt(UVMap const& other) {
     }
     int const base = m_uv.Length();
     int const nv = other.m_uv.Length();
-    for (int k = 0; k < nv; ++k) m_uv.Add(other.m_uv[k], nv);
+    int const uvStep = UVMapGrowStep(base, nv);
+    for (int k = 0; k < nv; ++k) m_uv.Add(other.m_uv[k], uvStep);
     int const np = other.m_uvPol.Length();
+    int const polStep = UVMapGrowStep(m_uvPol.Length(), np);
     for (int i = 0; i < np; ++i) {
         DynamicArray<int> const* src = other.m_uvPol[i];
         if (src == nullptr) {
-            UVMapAppend(m_uvPol, static_cast<DynamicArray<int>*>(nullptr), np);
+            UVMapAppend(m_uvPol, static_cast<DynamicArray<int>*>(nullptr), polStep);
             continue;
         }
         auto* d = new DynamicArray<int>(*src);
@@ -99,7 +109,7 @@ void UVMap<P, L, T>::AddUvPolysExt(UVMap const& other) {
             int const v = (*d)[k];
             (*d)[k] = IsValue(v, nv) ? v + base : -1;
         }
-        UVMapAppend(m_uvPol, d, np);
+        UVMapAppend(m_uvPol, d, polStep);
     }
 }
 
@@ -114,6 +124,8 @@ void UVMap<P, L, T>::AddUvPolysExt(UVMap const& other, DynamicArray<int> const& 
     DynamicArray<int> moved(nv);
     for (int k = 0; k < nv; ++k) moved[k] = -1;
     int const n = list.Length();
+    int const uvStep = UVMapGrowStep(m_uv.Length(), n);
+    int const polStep = UVMapGrowStep(m_uvPol.Length(), n);
     for (int j = 0; j < n; ++j) {
         DynamicArray<int> const* src = other.UVPol(list[j]);
         // A listed polygon without UV polygon gets one without UVs.
@@ -124,10 +136,10 @@ void UVMap<P, L, T>::AddUvPolysExt(UVMap const& other, DynamicArray<int> const& 
                 (*d)[k] = -1;
                 continue;
             }
-            if (moved[v] < 0) moved[v] = m_uv.Add(other.m_uv[v], n);
+            if (moved[v] < 0) moved[v] = m_uv.Add(other.m_uv[v], uvStep);
             (*d)[k] = moved[v];
         }
-        UVMapAppend(m_uvPol, d, n);
+        UVMapAppend(m_uvPol, d, polStep);
     }
 }
 

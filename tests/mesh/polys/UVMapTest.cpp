@@ -1,5 +1,5 @@
-#include "IntArrayKit.h"
 #include "mesh/polys/UVMap.h"
+#include "IntArrayKit.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +133,35 @@ TEST(UVMapMap, AddUvPolysExtListedSharesCopies) {
     EXPECT_EQ(Vec(*dst.m_uvPol[0]), (std::vector<int>{1, 2, -1}));
     EXPECT_EQ(Vec(*dst.m_uvPol[1]), (std::vector<int>{3, 4, 1}));
     EXPECT_EQ(dst.m_uvPol[2]->Length(), 0); // no such polygon: no UVs
+}
+
+// A set built from thousands of small maps, as the shingles and clones build theirs: every
+// value and every shifted index survives the growth of both lists, whole and listed.
+TEST(UVMapMap, ManySmallMapsAppendWhole) {
+    int const c_maps = 3000;
+    Map whole("w");
+    Map listed("l");
+    for (int j = 0; j < c_maps; ++j) {
+        Map piece("p");
+        AddUv(piece, j, -j);
+        AddUv(piece, j + 0.5, -j - 0.5);
+        AddUvPol(piece, {1, 0, -1});
+        whole.AddUvPolysExt(piece);
+        listed.AddUvPolysExt(piece, Arr({0}));
+    }
+    for (Map const* m : {&whole, &listed}) {
+        ASSERT_EQ(m->m_uv.Length(), 2 * c_maps);
+        ASSERT_EQ(m->m_uvPol.Length(), c_maps);
+    }
+    for (int j = 0; j < c_maps; ++j) {
+        EXPECT_EQ(whole.m_uv[2 * j], V2(j, -j));
+        EXPECT_EQ(whole.m_uv[2 * j + 1], V2(j + 0.5, -j - 0.5));
+        EXPECT_EQ(Vec(*whole.m_uvPol[j]), (std::vector<int>{2 * j + 1, 2 * j, -1}));
+        // The listed copy takes values at first use: the second value comes first.
+        EXPECT_EQ(listed.m_uv[2 * j], V2(j + 0.5, -j - 0.5));
+        EXPECT_EQ(listed.m_uv[2 * j + 1], V2(j, -j));
+        EXPECT_EQ(Vec(*listed.m_uvPol[j]), (std::vector<int>{2 * j, 2 * j + 1, -1}));
+    }
 }
 
 TEST(UVMapMap, DeleteAndFlip) {
