@@ -852,11 +852,12 @@ void SoExpectSameSwept(Stair const& byTool, CSys<double> const& toolFrame, Stair
 struct SoSweptCase {
     char const* name;
     double radius;
-    double angle;      // the sweep drawn, anticlockwise in the view's plane when positive
-    double height;     // the tool's depth typed after drawing
-    int type;          // e_StepsType
-    double scale;      // the spiral's inner radius over its outer one
-    bool flat = false; // drawn without depth: the steps' outlines only
+    double angle;        // the sweep drawn, anticlockwise in the view's plane when positive
+    double height;       // the tool's depth typed after drawing
+    int type;            // e_StepsType
+    double scale;        // the spiral's inner radius over its outer one
+    bool flat = false;   // drawn without depth: the steps' outlines only
+    bool reduce = false; // coplanar neighbours merged
 };
 
 // The first build takes the height as typed and writes back a whole number of steps: built
@@ -889,6 +890,8 @@ SoSweptCase const c_soSweptCases[] = {
     {"down treads clockwise", 3.0, -2.5, -0.9, e_StepsSteps, 0.2},
     {"flat anticlockwise", 2.0, 1.6, 1.2, e_StepsBox, 0.3, true},
     {"flat clockwise", 3.0, -2.5, 1.2, e_StepsBox, 0.2, true},
+    {"reduced anticlockwise", 2.0, 1.6, 1.2, e_StepsBox, 0.3, false, true},
+    {"reduced treads clockwise", 3.0, -2.5, 1.2, e_StepsSteps, 0.2, false, true},
 };
 
 } // namespace
@@ -901,6 +904,7 @@ TEST_F(StairObjFixture, TheArcStairToolAndCellBuildTheSameStair) {
             ArcStairObj cell(&m_sink);
             SetSteps(cell, StepsOpt::e_Type, c.type);
             SetSteps(cell, StepsOpt::e_StepHeight, c.height < 0 ? -0.15 : 0.15);
+            SetSteps(cell, StepsOpt::e_Reduce, c.reduce ? 1 : 0);
             ArcTool& t = *cell.ArcM();
             DrawArc(t, c.radius, c.angle);
             ASSERT_NEAR(std::fabs(t.Angle()), std::fabs(c.angle), 1e-6);
@@ -925,6 +929,7 @@ TEST_F(StairObjFixture, TheSpiralStairToolAndCellBuildTheSameStair) {
             SpiralStairObj cell(&m_sink);
             SetSteps(cell, StepsOpt::e_Type, c.type);
             SetSteps(cell, StepsOpt::e_StepHeight, c.height < 0 ? -0.15 : 0.15);
+            SetSteps(cell, StepsOpt::e_Reduce, c.reduce ? 1 : 0);
             AngleTool& t = *cell.AngleM();
             *t.TagM(AngleTool::e_Mode).IntDirt() = AngleTool::c_mode_scale;
             t.Refresh();
