@@ -528,7 +528,11 @@ TEST(DxfImportTest, DeeplyNestedBlocksCarryEveryLevelsPlacement) {
         return Placement{1.0 + 0.25 * (l % 3), -0.5 * (l % 2), l % 2 == 0 ? 1.25 : 0.8,
                          7.0 * l - 100.0};
     };
-    auto name = [](int l) { return "N" + std::to_string(l); };
+    auto name = [](int l) {
+        std::string n = "N";
+        n += std::to_string(l);
+        return n;
+    };
     DxfText inner;
     inner.Line("A", 0, 0, 0, 1, 2, 0.5);
     inner.G(0, "3DFACE").G(8, "A");
@@ -569,19 +573,23 @@ TEST(DxfImportTest, DeeplyNestedBlocksCarryEveryLevelsPlacement) {
 TEST(DxfImportTest, ManyBlocksAreFoundByNameAndTheFirstOfANameWins) {
     // Every block holds a line whose length names it; each is inserted once, at its own height.
     constexpr int c_blocks = 3000;
+    auto name = [](int b) {
+        std::string n = "B";
+        n += std::to_string(b);
+        return n;
+    };
     std::string blocks;
     for (int b = 0; b < c_blocks; ++b) {
         DxfText line;
         line.Line("A", 0, 0, 0, b + 1, 0, 0);
-        blocks += Block(("B" + std::to_string(b)).c_str(), line.Str());
+        blocks += Block(name(b).c_str(), line.Str());
     }
     // A second definition of a name is never used.
     DxfText other;
     other.Line("A", 0, 0, 0, -1, 0, 0);
     blocks += Block("B7", other.Str());
     std::string ents;
-    for (int b = c_blocks - 1; b >= 0; --b)
-        ents += Insert(("B" + std::to_string(b)).c_str(), 0, b, 1, 0);
+    for (int b = c_blocks - 1; b >= 0; --b) ents += Insert(name(b).c_str(), 0, b, 1, 0);
     Imported im(BlockDrawing(blocks, ents));
     ASSERT_EQ(im.Curves(1), c_blocks);
     for (int c = 0; c < c_blocks; ++c) {
