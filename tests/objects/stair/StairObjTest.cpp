@@ -759,17 +759,21 @@ double SoVolume(std::vector<std::vector<Vec3<double>>> const& cycles) {
 }
 
 // Both ways give closed solids over the same heights, made of the same faces (each face's
-// corners in one order from any start) and so of the same volume, once the tool's are taken
-// into the cell's coordinates.
+// corners in one order from any start, either way round) and so of the same volume, once the
+// tool's are taken into the cell's coordinates.
 void SoExpectSameSweptStair(Polys const& byTool, CSys<double> const& toolFrame,
                             Polys const& byCell) {
     EXPECT_TRUE(SolidCheck(byTool).IsClosedOriented());
     EXPECT_TRUE(SolidCheck(byCell).IsClosedOriented());
     std::vector<std::vector<Vec3<double>>> const tool = SoCornerCycles(byTool, &toolFrame);
     std::vector<std::vector<Vec3<double>>> const cell = SoCornerCycles(byCell, nullptr);
-    double const volume = std::fabs(SoVolume(cell));
+    // Each faces out where it is built: the cell's in its own coordinates, the tool's in the
+    // world (taken into the cell's through a mirroring frame it turns inside out).
+    double const volume = SoVolume(cell);
     EXPECT_GT(volume, 0.0);
-    EXPECT_NEAR(std::fabs(SoVolume(tool)), volume, 1e-9);
+    EXPECT_NEAR(SoVolume(SoCornerCycles(byTool, nullptr)), volume, 1e-9);
+    bool const mirrors = toolFrame.i.Cross(toolFrame.j).Dot(toolFrame.k) < 0.0;
+    EXPECT_NEAR(SoVolume(tool), mirrors ? -volume : volume, 1e-9);
     Polys inCell(byTool, true, nullptr);
     inCell.TransfWORLDtoCS(toolFrame);
     double lo = 0, hi = 0, toolLo = 0, toolHi = 0;
@@ -777,17 +781,15 @@ void SoExpectSameSweptStair(Polys const& byTool, CSys<double> const& toolFrame,
     SoZRange(inCell, toolLo, toolHi);
     EXPECT_NEAR(toolLo, lo, 1e-9);
     EXPECT_NEAR(toolHi, hi, 1e-9);
-    // Face for face; every face matched the same way round.
+    // Face for face, every face the other way round where the frame mirrors.
     ASSERT_EQ(tool.size(), cell.size());
     std::vector<bool> used(tool.size(), false);
-    int way = 0;
     for (auto const& c : cell) {
         int found = 0;
         for (std::size_t t = 0; t < tool.size() && found == 0; ++t)
             if (!used[t] && (found = SoSameCycle(c, tool[t])) != 0) used[t] = true;
         ASSERT_NE(found, 0) << "a face of the cell's that the tool does not build";
-        if (way == 0) way = found;
-        EXPECT_EQ(found, way);
+        EXPECT_EQ(found, mirrors ? -1 : 1);
     }
 }
 
@@ -852,11 +854,12 @@ void SoExpectSameSwept(Stair const& byTool, CSys<double> const& toolFrame, Stair
 struct SoSweptCase {
     char const* name;
     double radius;
-    double angle;      // the sweep drawn, anticlockwise in the view's plane when positive
-    double height;     // the tool's depth typed after drawing
-    int type;          // e_StepsType
-    double scale;      // the spiral's inner radius over its outer one
-    bool flat = false; // drawn without depth: the steps' outlines only
+    double angle;        // the sweep drawn, anticlockwise in the view's plane when positive
+    double height;       // the tool's depth typed after drawing
+    int type;            // e_StepsType
+    double scale;        // the spiral's inner radius over its outer one
+    bool flat = false;   // drawn without depth: the steps' outlines only
+    bool reduce = false; // coplanar neighbours merged
 };
 
 // The first build takes the height as typed and writes back a whole number of steps: built
@@ -889,6 +892,8 @@ SoSweptCase const c_soSweptCases[] = {
     {"down treads clockwise", 3.0, -2.5, -0.9, e_StepsSteps, 0.2},
     {"flat anticlockwise", 2.0, 1.6, 1.2, e_StepsBox, 0.3, true},
     {"flat clockwise", 3.0, -2.5, 1.2, e_StepsBox, 0.2, true},
+    {"reduced anticlockwise", 2.0, 1.6, 1.2, e_StepsBox, 0.3, false, true},
+    {"reduced treads clockwise", 3.0, -2.5, 1.2, e_StepsSteps, 0.2, false, true},
 };
 
 } // namespace
@@ -901,6 +906,7 @@ TEST_F(StairObjFixture, TheArcStairToolAndCellBuildTheSameStair) {
             ArcStairObj cell(&m_sink);
             SetSteps(cell, StepsOpt::e_Type, c.type);
             SetSteps(cell, StepsOpt::e_StepHeight, c.height < 0 ? -0.15 : 0.15);
+            SetSteps(cell, StepsOpt::e_Reduce, c.reduce ? 1 : 0);
             ArcTool& t = *cell.ArcM();
             DrawArc(t, c.radius, c.angle);
             ASSERT_NEAR(std::fabs(t.Angle()), std::fabs(c.angle), 1e-6);
@@ -925,6 +931,7 @@ TEST_F(StairObjFixture, TheSpiralStairToolAndCellBuildTheSameStair) {
             SpiralStairObj cell(&m_sink);
             SetSteps(cell, StepsOpt::e_Type, c.type);
             SetSteps(cell, StepsOpt::e_StepHeight, c.height < 0 ? -0.15 : 0.15);
+            SetSteps(cell, StepsOpt::e_Reduce, c.reduce ? 1 : 0);
             AngleTool& t = *cell.AngleM();
             *t.TagM(AngleTool::e_Mode).IntDirt() = AngleTool::c_mode_scale;
             t.Refresh();
