@@ -40,5 +40,6 @@ class UVOpt : public HCell {
     double Ratio() const;
 
     // The plain record the extrusions take.
+    using HCell::Export;
     void Export(st_UV_OPTIONS& out) const;
 };

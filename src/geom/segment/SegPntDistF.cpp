@@ -116,7 +116,7 @@ void CalcNearSpans(SegPntScratch<T>& w, S const& seg, Vec3<T> const& P) {
     w.cps.ReAlloc(last + 1);
     w.convex.ReAlloc(last + 1);
     // The reference kind is known here: its own members are called, not through the table.
-    using R = std::remove_cvref_t<decltype(seg.m_cp[0])>;
+    using R [[maybe_unused]] = std::remove_cvref_t<decltype(seg.m_cp[0])>;
     for (int j = 0; j <= last; ++j) {
         T const wt = seg.m_cp[j].R::Weight();
         w.convex[j] = wt > T(0) && std::isfinite(wt);

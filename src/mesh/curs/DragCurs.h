@@ -50,6 +50,7 @@ public:
     // and positive); a curve-point pick changes one weight so the curve follows pos.
     void DragWeight(CurPick<double> const& pick, Vec3<double> const& pos, double w, e_PAxis axis);
     // Crosses at the picked places, the source spans the drag changes, dots on moved points.
+    using Cur::Draw;
     void Draw(BaseViewport<double>& vpt) const;
     // The weight guide of every curve-point pick whose segment has exactly one moved point.
     void DrawShift(BaseViewport<double>& vpt, Vec3<double> const& pos, e_PAxis axis) const;

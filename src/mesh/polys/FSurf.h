@@ -20,7 +20,7 @@
 template <class K, class V>
 class ItemObj;
 template <class T>
-class Vec2;
+struct Vec2;
 
 class FSurf : public Surf {
 public:

@@ -12,7 +12,7 @@ class CSys;
 template <class T>
 class Points;
 template <class T>
-class Vec3;
+struct Vec3;
 
 template <class T>
 class QuadPolygon {

@@ -54,6 +54,7 @@ public:
     ~MergeNurbs() override;
 
     // The steps of the merge, in the order Alloc runs them.
+    using EtpNurbs<T>::Alloc;
     void Alloc(T thresh);
     void AllocMEdg(T thresh);
     void AllocMSur(T thresh);

@@ -89,8 +89,10 @@ class ShinglesPresetCell : public HCell {
     static int FindTagName(char const* name);
 
     // Switches from flag bits 0 and 1, the values in order.
+    using HCell::Import;
     void Import(ShinglesPreset const& preset);
     // Flags from the two switches (other bits cleared), the values in order.
+    using HCell::Export;
     void Export(ShinglesPreset& preset) const;
 
     bool Flag(e_Tag tag) const;

@@ -26,9 +26,6 @@ void QuadUVAllocGrid(DynamicGrid<T>& g, int nU, int nV) {
 inline int& QuadUVRef(Vec4<int>& r, int k) {
     return k == 0 ? r.x : k == 1 ? r.y : k == 2 ? r.z : r.w;
 }
-inline int QuadUVRef(Vec4<int> const& r, int k) {
-    return k == 0 ? r.x : k == 1 ? r.y : k == 2 ? r.z : r.w;
-}
 
 // The last running length of an edge array; 0 for an empty one.
 template <class T>
