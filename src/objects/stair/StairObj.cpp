@@ -360,6 +360,7 @@ void LineStairObj::Draw(BaseViewport<double>& vp, CSys<double> const* cs) {
 
 RectStairObj::RectStairObj(Elements* elems) : StairToolObj<RectTool, 5>(elems) {
     RectStairObj::AllocTags();
+    LinkStepsToTool();
     if (RectTool* t = RectM()) t->SetSize(static_cast<Tag&>(TagM(e_TagSize)));
 }
 

@@ -958,3 +958,25 @@ TEST_F(StairObjFixture, TheSpiralStairToolAndCellBuildTheSameStair) {
         }
     }
 }
+
+// Drawn without depth, the rectangle stair's cell gives the outlines its tool gives, not a solid.
+TEST_F(StairObjFixture, TheRectangleStairDrawnFlatBuildsTheToolsOutlines) {
+    for (int type : {int(e_StepsBox), int(e_StepsSteps)}) {
+        SCOPED_TRACE("type " + std::to_string(type));
+        RectStairObj cell(&m_sink);
+        SetSteps(cell, StepsOpt::e_Type, type);
+        RectTool& t = *cell.RectM();
+        DrawRect(t, 3.0, 1.2);
+        SoSetDepth(t, 0, 1.0);
+        cell.Dirty();
+        cell.Refresh();
+        CSys<double> cs;
+        ASSERT_TRUE(t.CalcToolRCSys(cs));
+        Stair byTool(m_sink, static_cast<Tag&>(cell.TagM(StairObj::e_TagSteps)));
+        byTool.AllocRectangle(t.TagC(RectTool::e_Mode).Int(), t.TagC(CsTool::e_OrientHV).Int(),
+                              t.SizeOrientX(), t.SizeOrientY(), t.Depth(), &cs);
+        cell.StepsM()->m_tool = t;
+        SoToolWay(byTool, cell, t);
+        SoExpectSameSwept(byTool, cs, cell, true);
+    }
+}
