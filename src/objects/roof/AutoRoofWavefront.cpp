@@ -388,29 +388,22 @@ bool Wavefront::SplitTarget(int v, double& t, int& edge, WV2& at) {
 
 bool Wavefront::FullSplitTarget(int v, double& t, int& edge, WV2& at) const {
     bool found = false;
-    int const stop = m_verts[v].prev;
-    for (int a = m_verts[v].next; a != stop && a != v; a = m_verts[a].next) {
+    // The earliest hit; equal times keep the first edge looked at.
+    auto look = [&](int a) {
         double th = 0.0;
         WV2 q;
-        if (!HitTime(v, a, th, q) || (found && th >= t)) continue;
+        if (!HitTime(v, a, th, q) || (found && th >= t)) return;
         found = true;
         t = th;
         edge = a;
         at = q;
-    }
+    };
+    int const stop = m_verts[v].prev;
+    for (int a = m_verts[v].next; a != stop && a != v; a = m_verts[a].next) look(a);
     // The other cycles of its piece (the holes, or the outer cycle round a hole's corner): a
     // corner that reaches one of them joins the two. Equal times keep the corner's own cycle,
     // then the edge of the lowest number.
-    if (HasOtherCycles(v))
-        ForOtherCycles(v, [&](int a) {
-            double th = 0.0;
-            WV2 q;
-            if (!HitTime(v, a, th, q) || (found && th >= t)) return;
-            found = true;
-            t = th;
-            edge = a;
-            at = q;
-        });
+    if (HasOtherCycles(v)) ForOtherCycles(v, look);
     return found;
 }
 
