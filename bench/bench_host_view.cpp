@@ -31,7 +31,7 @@ void MakeGrid(SimMesh& mesh, bool selected) {
             HostPolygonId q = mesh.NewPolygon(
                 0, 0, VH_TYPE_FACE, {pts[a], pts[a + c_side], pts[a + c_side + 1], pts[a + 1]},
                 nullptr);
-            if (selected) mesh.FindPolygon(q)->info.flags = VH_FLAG_SELECTED;
+            if (selected) mesh.SetFlags(*mesh.FindPolygon(q), VH_FLAG_SELECTED);
         }
 }
 
