@@ -143,45 +143,78 @@ e_CwAcw RoofLoopOrient(Container<BaseSegment<double>> const& edges, CSys<double>
     return e_CwAcw(-1);
 }
 
-// The roof over the outer loop of one footprint face, from the skeleton of its wavefront;
-// returns the events taken.
+// Clones the edges of loop ih of foot so that they run with the footprint's inside on their left
+// in the work plane (the outline anticlockwise, a hole clockwise), appending them to eaves and
+// their start corners to corners and cornerPnt; false when the loop's orientation is undecided
+// or an edge is missing. base is set from the first corner of the outline.
+bool RoofEaves(Container<BaseSegment<double>>& eaves, std::vector<Vec2<double>>& corners,
+               std::vector<int>& cornerPnt, double& base, FSurf const& foot, int ih,
+               CSys<double> const& cs) {
+    if (foot.loops[ih] == nullptr) return false;
+    Container<BaseSegment<double>> const& edges = foot[ih];
+    int const n = edges.Length();
+    e_CwAcw const o = RoofLoopOrient(edges, cs);
+    if (n < 3 || o.m_value == e_CwAcw::c_undecided) return false;
+    int const want = ih == 0 ? e_CwAcw::c_acw : e_CwAcw::c_cw;
+    for (int c = 0; c < n; ++c) {
+        int const j = o.m_value == want ? c : n - 1 - c;
+        BaseSegment<double>* e = edges[j] != nullptr ? edges[j]->Clone() : nullptr;
+        if (e == nullptr || e->Count() == 0) {
+            delete e;
+            return false;
+        }
+        if (o.m_value != want) e->Reverse();
+        Vec3<double> l;
+        cs.CalcPntWorldToCs(l, e->PC(0).CalcCp());
+        if (corners.empty()) base = l.z;
+        corners.push_back(Vec2<double>(l.x, l.y));
+        cornerPnt.push_back(e->Pnt(0));
+        eaves.m_items = MoveItemToCont(eaves.m_items, eaves.m_count, eaves.m_capacity, e, n);
+    }
+    return true;
+}
+
+// The roof over one footprint face, from the skeleton of its wavefront; returns the events
+// taken. A face with holes (courtyards) is roofed round them, every edge of every loop rising
+// into the footprint; when one of its faces does not close, none is written and closed is set
+// false, so that the caller can leave the footprint out rather than keep an open shell.
 int RoofOverFootprint(Polys& polys, FSurf& foot, double angle, int maxIter, double tol,
-                      CSys<double> const& cs) {
+                      CSys<double> const& cs, bool& closed) {
+    closed = true;
     Vec3<double> const up = cs.k;
     foot.AlignSurf(up);
     if (foot.loops.Length() == 0 || foot.loops[0] == nullptr) return 0;
-    Container<BaseSegment<double>> const& edges = foot[0];
-    int const n = edges.Length();
-    e_CwAcw const o = RoofLoopOrient(edges, cs);
-    // The edges anticlockwise in the work plane, each from its start corner to the next.
+    int const holes = foot.loops.Length() - 1;
+    // The edges with the inside on their left, each from its start corner to the next.
     Container<BaseSegment<double>> eaves;
     std::vector<Vec2<double>> corners;
     std::vector<int> cornerPnt;
+    std::vector<int> loopEnds;
     double base = 0.0; // the footprint's height above the work plane
-    if (n >= 3 && o.m_value != e_CwAcw::c_undecided) {
-        for (int c = 0; c < n; ++c) {
-            int const j = o.m_value == e_CwAcw::c_acw ? c : n - 1 - c;
-            BaseSegment<double>* e = edges[j] != nullptr ? edges[j]->Clone() : nullptr;
-            if (e == nullptr || e->Count() == 0) {
-                delete e;
-                eaves.Reset();
-                corners.clear();
-                break;
-            }
-            if (o.m_value == e_CwAcw::c_cw) e->Reverse();
-            Vec3<double> l;
-            cs.CalcPntWorldToCs(l, e->PC(0).CalcCp());
-            if (corners.empty()) base = l.z;
-            corners.push_back(Vec2<double>(l.x, l.y));
-            cornerPnt.push_back(e->Pnt(0));
-            eaves.m_items = MoveItemToCont(eaves.m_items, eaves.m_count, eaves.m_capacity, e, n);
+    for (int ih = 0; ih <= holes; ++ih) {
+        if (!RoofEaves(eaves, corners, cornerPnt, base, foot, ih, cs)) {
+            eaves.Reset();
+            corners.clear();
+            break;
         }
+        loopEnds.push_back(static_cast<int>(corners.size()));
     }
+    int const n = static_cast<int>(corners.size());
     // Faces down: the footprint stays as the roof's bottom.
     foot.AlignSurf(-up);
-    if (corners.size() < 3) return 0;
+    if (n < 3) {
+        closed = holes == 0;
+        return 0;
+    }
     RoofWaveSkeleton skel;
-    RoofWavefront(corners, maxIter, tol, skel);
+    RoofWavefront(corners, loopEnds, maxIter, tol, skel);
+    std::vector<std::vector<int>> chains(n);
+    for (int c = 0; c < n; ++c)
+        if (!skel.FaceChain(c, chains[c])) {
+            chains[c].clear();
+            closed = false;
+        }
+    if (holes > 0 && !closed) return skel.steps;
 
     // Stored points of the nodes that the closed faces use, made on first use.
     double const rise = std::tan(angle);
@@ -197,9 +230,9 @@ int RoofOverFootprint(Polys& polys, FSurf& foot, double angle, int maxIter, doub
         }
         return nodePnt[k];
     };
-    std::vector<int> chain;
     for (int c = 0; c < n; ++c) {
-        if (!skel.FaceChain(c, chain)) continue;
+        std::vector<int> const& chain = chains[c];
+        if (chain.empty()) continue;
         auto* face = new FSurf(polys.m_pnts);
         NurbsCurve<double>* loop = face->AddEmptyCurM(1);
         loop->MoveSegBB(eaves[c]->Clone(), 8);
@@ -218,14 +251,23 @@ int RoofOverFootprint(Polys& polys, FSurf& foot, double angle, int maxIter, doub
 
 } // namespace
 
-int AllocAutoRoofPolys(Polys& polys, double angle, int maxIter, double tol,
-                       CSys<double> const& cs) {
+int AllocAutoRoofPolys(Polys& polys, double angle, int maxIter, double tol, CSys<double> const& cs,
+                       int* refused) {
     int steps = 0;
+    int left = 0;
     int const before = polys.m_surfs.Length();
     for (int k = 0; k < before; ++k) {
         Surf* s = polys.m_surfs[k];
         if (s == nullptr || !s->IsFSurf()) continue;
-        steps += RoofOverFootprint(polys, *static_cast<FSurf*>(s), angle, maxIter, tol, cs);
+        bool closed = true;
+        steps += RoofOverFootprint(polys, *static_cast<FSurf*>(s), angle, maxIter, tol, cs, closed);
+        // A courtyard footprint whose roof does not close is left out whole, bottom included.
+        if (!closed && static_cast<FSurf*>(s)->loops.Length() > 1) {
+            polys.m_surfs.Replace(nullptr, k);
+            ++left;
+        }
     }
+    if (left > 0) polys.ShrinkNull();
+    if (refused != nullptr) *refused = left;
     return steps;
 }

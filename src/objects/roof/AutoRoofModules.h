@@ -241,10 +241,14 @@ public:
 // The height of a world point above the work plane: ((p - O)·Z) / (Z·Z), 0 when Z·Z is 0.
 double RoofHeight(CSys<double> const& cs, Vec3<double> const& p);
 
-// The roof over every flat face of polys that exists on entry (outer loop only; holes get no
-// roof): faces of the outline edges rising at angle from the skeleton of the outline's
-// wavefront (AutoRoofWavefront.h), at most maxIter wavefront events per footprint, the new
-// points appended to the point store, the closed faces written as flat faces (a face that did
-// not close within the limit is left out); each footprint face is turned to face down and
-// stays as the roof's bottom. Returns the number of events taken.
-int AllocAutoRoofPolys(Polys& polys, double angle, int maxIter, double tol, CSys<double> const& cs);
+// The roof over every flat face of polys that exists on entry: faces of the edges of its
+// outline and of its holes (courtyards, roofed round) rising at angle from the skeleton of the
+// footprint's wavefront (AutoRoofWavefront.h), at most maxIter wavefront events per footprint,
+// the new points appended to the point store, the closed faces written as flat faces; each
+// footprint face is turned to face down and stays as the roof's bottom, its holes kept. A face
+// of a footprint without holes that did not close within the limit is left out, the rest
+// stay; a footprint with holes whose faces do not all close is left out whole, its bottom
+// deleted too (a roof round a courtyard is closed or not built), and counted in *refused
+// (when given). Returns the number of events taken.
+int AllocAutoRoofPolys(Polys& polys, double angle, int maxIter, double tol, CSys<double> const& cs,
+                       int* refused = nullptr);

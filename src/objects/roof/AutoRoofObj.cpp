@@ -2,10 +2,14 @@
 
 #include "objects/roof/AutoRoofObj.h"
 
+#include "base/BBox.h"
 #include "cell/EnumICell.h"
 #include "cell/Tag.h"
 #include "cell/ValueCells.h"
+#include "geom/curve/SegCut.h"
+#include "geom/segment/BaseSegment.h"
 #include "mesh/curs/CGroups.h"
+#include "mesh/curs/Cur.h"
 #include "mesh/curs/Curs.h"
 #include "mesh/polys/Elements.h"
 #include "mesh/polys/FSurf.h"
@@ -176,9 +180,86 @@ void AutoRoofOutline(std::vector<AutoRoofEdge>& out,
         if (!gone[i]) out.push_back(pieces[i]);
 }
 
+// The segments that give a hole as a hole: the parent's closed curves in the top plane (a curve
+// is an outline, not material, so one inside another outline leaves a courtyard) and the hole
+// loops of its flat faces there. A gap that the parent's polygons enclose is not among them:
+// host polygons have no holes, so the room inside a ring of walls cannot be told from a yard
+// enclosed by a slab, and such a gap is covered.
+struct AutoRoofHoleSegs {
+    struct Item {
+        BaseSegment<double> const* seg;
+        BBox<double> box; // of its control points, which hold the segment
+    };
+    std::vector<Item> items;
+
+    void Add(BaseSegment<double> const* seg) {
+        if (seg == nullptr || seg->Count() == 0) return;
+        Item it{seg, {}};
+        it.box.min = it.box.max = seg->PC(0).CalcCp();
+        for (int k = 1; k < seg->Count(); ++k) {
+            Vec3<double> const p = seg->PC(k).CalcCp();
+            for (int c = 0; c < 3; ++c) {
+                it.box.min[c] = std::min(it.box.min[c], p[c]);
+                it.box.max[c] = std::max(it.box.max[c], p[c]);
+            }
+        }
+        items.push_back(it);
+    }
+    // Whether p lies within dist of one of the segments.
+    bool Holds(Vec3<double> const& p, double dist) const {
+        for (Item const& it : items) {
+            bool inBox = true;
+            for (int c = 0; c < 3 && inBox; ++c)
+                inBox = p[c] >= it.box.min[c] - dist && p[c] <= it.box.max[c] + dist;
+            SegCut<double, Vec3<double>> cut;
+            if (inBox && it.seg->IteratePnt(cut, p, dist, dist) && cut.dist <= dist) return true;
+        }
+        return false;
+    }
+    // A hole loop is a courtyard when each of its segments lies on segments that give holes;
+    // the joins and the merging of straight runs keep a segment within tol of its sources.
+    bool IsCourtyard(Container<BaseSegment<double>> const& loop, double tol) const {
+        if (items.empty() || loop.Length() == 0) return false;
+        for (int k = 0; k < loop.Length(); ++k) {
+            BaseSegment<double> const* seg = loop[k];
+            if (seg == nullptr) return false;
+            Vec3<double> mid;
+            seg->CalcPnt(mid, 0.5 * (seg->StartT() + seg->EndT()));
+            if (!Holds(mid, 2.0 * tol)) return false;
+        }
+        return true;
+    }
+};
+
+// Every loop of the flat faces of flat (the parent's faces in the top plane) into curs, one curve
+// a segment as the outlines of the polygons are, and the hole loops' segments into holes.
+void AutoRoofFlatFaceLoops(Curs& curs, AutoRoofHoleSegs& holes, Polys const& flat) {
+    for (int s = 0; s < flat.m_surfs.Length(); ++s) {
+        Surf const* surf = flat.m_surfs[s];
+        if (surf == nullptr || !surf->IsFSurf()) continue;
+        auto const* f = static_cast<FSurf const*>(surf);
+        for (int ih = 0; ih < f->loops.Length(); ++ih) {
+            if (f->loops[ih] == nullptr) continue;
+            Container<BaseSegment<double>> const& loop = (*f)[ih];
+            for (int k = 0; k < loop.Length(); ++k) {
+                BaseSegment<double> const* seg = loop[k];
+                BaseSegment<double>* copy = seg != nullptr ? seg->CloneNoPnt() : nullptr;
+                if (copy == nullptr) continue;
+                Cur* cur = curs.AddEmptyCurM(loop.Length());
+                cur->MoveSegBB(copy, 1);
+                BaseSegment<double>::RefreshNoPntCur(curs.m_pnts, cur->SegM(), false);
+                cur->RefreshBoxRecur();
+                if (ih > 0) holes.Add(seg);
+            }
+        }
+    }
+}
+
 // Builds the footprint faces of parent's geometry lying in the plane through the top of its box
-// (cs's k up) into out as flat faces, each over its whole outline (holes filled); false when
-// there is no geometry or k is not a principal direction.
+// (cs's k up) into out as flat faces: the outline of the union of its polygons there, its closed
+// curves and the loops of its flat faces there, grouped into outlines with their holes. A hole
+// given as a hole (AutoRoofHoleSegs) stays, a courtyard for the roof to go round; any other hole
+// is filled. False when there is no geometry or k is not a principal direction.
 bool AutoRoofFootprint(Polys& out, GObj& parent, CSys<double> const& cs, double tol) {
     int const axis = static_cast<int>(cs.k.CalcPAxis(tol));
     if (axis < 0 || axis > 5) return false;
@@ -214,19 +295,31 @@ bool AutoRoofFootprint(Polys& out, GObj& parent, CSys<double> const& cs, double 
     AutoRoofOutline(outline, starts, ends, tol);
     for (AutoRoofEdge const& e : outline)
         curs.AddLine(e.a, e.b, -1, static_cast<int>(outline.size()));
+    AutoRoofHoleSegs holes;
+    AutoRoofFlatFaceLoops(curs, holes, flat);
     parent.m_curs.ExportCursOnCS(curs, top, tol);
+    for (int k = 0; k < parent.m_curs.m_curs.Length(); ++k)
+        if (Cur const* c = parent.m_curs.m_curs[k]; c != nullptr && c->IsCurveOnCS(top, tol))
+            for (int j = 0; j < c->SegCount(); ++j) holes.Add(c->Seg()[j]);
     curs.Join(tol);
     // Straight runs of several pieces (a side shared out between polygons) are one edge each:
     // one roof face per side.
     curs.ReduceLines(tol);
     CGroups groups(curs, static_cast<e_PAxis>(axis), tol);
     GObj::CONVERT_Groups_Nurbs(out, groups, true, cs.k, tol);
-    // The roof covers each outline whole, a hole within it (the room inside a ring of walls)
-    // included: the bottom must then cover it too, or the shell stays open along the hole.
+    // A filled hole (the room inside a ring of walls) is covered by the roof over the whole
+    // outline: the bottom must then cover it too, or the shell stays open along the hole. A
+    // courtyard keeps its loop; the roof is built round it.
     for (int k = 0; k < out.m_surfs.Length(); ++k)
         if (Surf* s = out.m_surfs[k]; s != nullptr && s->IsFSurf()) {
             auto* f = static_cast<FSurf*>(s);
-            while (f->loops.Length() > 1) f->loops.DeleteLast();
+            if (f->loops.Length() < 2) continue;
+            DynamicArray<int> filled;
+            for (int ih = 1; ih < f->loops.Length(); ++ih)
+                if (f->loops[ih] == nullptr || !holes.IsCourtyard((*f)[ih], tol))
+                    filled.Add(ih, f->loops.Length());
+            if (filled.Length() == 0) continue;
+            f->loops.Delete(filled);
             f->RefreshP();
             f->RefreshBoxRecur();
         }
@@ -280,12 +373,13 @@ RoofOpt const* AutoRoofObj::RoofC() const {
     return ObjTagCell<RoofOpt>(*this, e_TagRoof);
 }
 
-void AutoRoofObj::AllocAutoRoof(GObj& parent, int /*polysType*/, double angle, int maxIter,
-                                double /*freezeErr*/, double tol, CSys<double> const& cs) {
+int AutoRoofObj::AllocAutoRoof(GObj& parent, int /*polysType*/, double angle, int maxIter,
+                               double /*freezeErr*/, double tol, CSys<double> const& cs) {
     // A vertical face would stand infinitely high; a negative slope is no roof.
-    if (!RoofSideSlopeTaken(angle)) return;
-    if (!AutoRoofFootprint(m_polys, parent, cs, tol)) return;
-    AllocAutoRoofPolys(m_polys, angle, maxIter, tol, cs);
+    if (!RoofSideSlopeTaken(angle)) return 0;
+    if (!AutoRoofFootprint(m_polys, parent, cs, tol)) return 0;
+    int refused = 0;
+    AllocAutoRoofPolys(m_polys, angle, maxIter, tol, cs, &refused);
     m_polys.FSurfToPolys();
     // Only the points the polygons and faces use stay: the conversions leave the points of
     // the loops they replaced behind.
@@ -301,6 +395,7 @@ void AutoRoofObj::AllocAutoRoof(GObj& parent, int /*polysType*/, double angle, i
     if (data != nullptr)
         RoofAssignMaterial(m_elems, m_polys, OptSetInt(*data, AutoRoofObjOpt::e_CustMat, 0),
                            ObjTagCell<CMaterial>(*data, AutoRoofObjOpt::e_RoofMat));
+    return refused;
 }
 
 void AutoRoofObj::Refresh() {

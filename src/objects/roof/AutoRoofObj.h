@@ -12,12 +12,17 @@
 // The footprint is the outline of the parent's polygons and curves that lie in the work plane
 // moved up to the top of the parent's box: the open edges of those polygons (the outline of
 // their union) and those closed curves, joined into loops and turned into flat faces, one per
-// outer loop. A hole within an outline (the rooms inside a ring of walls, a courtyard) is
-// covered: the roof and its bottom span the whole outline, so that the shell is closed.
+// outer loop. The loops of the parent's flat faces in that plane count as its curves do. A hole
+// given as a hole (a closed curve inside another outline, a flat face's own hole loop) is a
+// courtyard: every edge round it gets a face rising away from it, and the bottom keeps it. A
+// gap that polygons enclose (the room inside a ring of walls) is covered: the roof and its
+// bottom span the whole outline, so that the shell is closed.
 //
-// Failure: nothing is reported. No parent geometry, an up axis that is not a principal
-// direction or no closed loop builds nothing; a face whose skeleton does not close within the
-// iteration limit is left out, the bottom stays.
+// Failure: no parent geometry, an up axis that is not a principal direction or no closed loop
+// builds nothing; a face whose skeleton does not close within the iteration limit is left out,
+// the bottom stays, except round a courtyard: a footprint with a courtyard whose roof does not
+// close is left out whole, and counted in the result of AllocAutoRoof so that the tool can say
+// so (Refresh, without a user, builds the rest silently).
 //
 // Host user-interface thread only.
 
@@ -66,9 +71,10 @@ class AutoRoofObj : public RoofParentObj {
     // The roof over the footprint of parent in the work plane cs (k up), faces at angle
     // (radians; nothing outside [0, c_roofMaxSlope]), at most maxIter wavefront events per
     // footprint; polysType and freezeErr do not change the result. Replaces nothing: the
-    // caller starts from an empty working set.
-    void AllocAutoRoof(GObj& parent, int polysType, double angle, int maxIter, double freezeErr,
-                       double tol, CSys<double> const& cs);
+    // caller starts from an empty working set. Returns the number of footprints with courtyards
+    // left out because their roof would not close.
+    int AllocAutoRoof(GObj& parent, int polysType, double angle, int maxIter, double freezeErr,
+                      double tol, CSys<double> const& cs);
 
     AutoRoofObjOpt* DataM();
     AutoRoofObjOpt const* DataC() const;

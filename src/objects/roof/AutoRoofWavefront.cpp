@@ -49,7 +49,8 @@ struct WaveVert {
     double t0 = 0.0;
     WV2 vel{0.0, 0.0};
     int node = -1;
-    int poly = 0; // the wavefront polygon it belongs to (grid search only)
+    int poly = 0; // the piece of the wavefront's inside it bounds, with its holes
+    int loop = 0; // the cycle of corners it lies on: a piece has one outer cycle and its holes'
     bool alive = true;
     bool spike = false;   // in and out run back to back on one line
     bool reflex = false;  // turns clockwise: may split its polygon
@@ -76,7 +77,8 @@ public:
     Wavefront(double tol, RoofWaveSkeleton& out, bool grid)
         : m_tol(tol), m_out(out), m_indexed(grid) {}
 
-    void Run(std::vector<WV2> const& loop, int maxSteps);
+    // The corners of every loop one after the other, loop k ending before loopEnds[k].
+    void Run(std::vector<WV2> const& corners, std::vector<int> const& loopEnds, int maxSteps);
 
 private:
     double m_tol;
@@ -109,6 +111,10 @@ private:
     double m_winLen = 0.0;
     double m_winEnd = 0.0;
     int m_polyCount = 1;
+    int m_loopCount = 1;
+    // Per piece of the inside: the cycles that bound it (its outer cycle and its holes'). A piece
+    // of one cycle, as every piece of an outline without holes is, needs no look beyond it.
+    std::vector<int> m_polyCycles;
     std::vector<std::vector<std::pair<int, int>>> m_edgeCells;
     std::vector<std::vector<int>> m_cornerCells;
     std::vector<int> m_edgeUsed; // cells holding entries, to be emptied at the next window
@@ -166,8 +172,28 @@ private:
     void Wait(int v);
     // Once no event is left, the waiting corners look at every edge of their polygons.
     void FlushPending();
-    // After a split into the polygons of y and x: the smaller one gets a new number.
+    // After a split into the cycles of y and x: the smaller one gets a new number, and the
+    // piece that falls off gets one with the holes it encloses.
     void SeparatePolys(int y, int x);
+    // Before reflex corner v joins the cycle of edge a (a hole's, or the outer cycle of v's
+    // hole): the smaller of the two takes the other's number.
+    void JoinLoops(int v, int a);
+    // Twice the signed area of c's cycle now (positive for an outer cycle, negative for a hole's).
+    double CycleArea(int c) const;
+    // Whether the point lies inside c's cycle now.
+    bool InsideCycle(WV2 const& p, int c) const;
+    // Sets the piece (and, when loop >= 0, the cycle number) of every corner on c's cycle.
+    void Relabel(int c, int poly, int loop);
+    // Whether v's piece of the inside has cycles beside v's own (a hole in it).
+    bool HasOtherCycles(int v) const { return m_polyCycles[m_verts[v].poly] > 1; }
+    // The live edges of v's piece that lie on cycles other than v's, by their start corner.
+    template <class F>
+    void ForOtherCycles(int v, F&& f) const {
+        int const poly = m_verts[v].poly;
+        int const loop = m_verts[v].loop;
+        for (int k = 0; k < static_cast<int>(m_verts.size()); ++k)
+            if (WaveVert const& x = m_verts[k]; x.alive && x.poly == poly && x.loop != loop) f(k);
+    }
     bool NewSeen(int v) {
         if (static_cast<int>(m_seen.size()) <= v) m_seen.resize(m_verts.size() + 64, 0);
         if (m_seen[v] == m_look) return false;
@@ -362,16 +388,22 @@ bool Wavefront::SplitTarget(int v, double& t, int& edge, WV2& at) {
 
 bool Wavefront::FullSplitTarget(int v, double& t, int& edge, WV2& at) const {
     bool found = false;
-    int const stop = m_verts[v].prev;
-    for (int a = m_verts[v].next; a != stop && a != v; a = m_verts[a].next) {
+    // The earliest hit; equal times keep the first edge looked at.
+    auto look = [&](int a) {
         double th = 0.0;
         WV2 q;
-        if (!HitTime(v, a, th, q) || (found && th >= t)) continue;
+        if (!HitTime(v, a, th, q) || (found && th >= t)) return;
         found = true;
         t = th;
         edge = a;
         at = q;
-    }
+    };
+    int const stop = m_verts[v].prev;
+    for (int a = m_verts[v].next; a != stop && a != v; a = m_verts[a].next) look(a);
+    // The other cycles of its piece (the holes, or the outer cycle round a hole's corner): a
+    // corner that reaches one of them joins the two. Equal times keep the corner's own cycle,
+    // then the edge of the lowest number.
+    if (HasOtherCycles(v)) ForOtherCycles(v, look);
     return found;
 }
 
@@ -403,12 +435,14 @@ void Wavefront::QueueHitsOn(int a) {
         }
         // An edge sweeping too wide for the cells looks at its whole polygon.
     }
-    for (int r = m_verts[a].next; r != a; r = m_verts[r].next) {
-        if (!IsReflex(r)) continue;
+    auto hit = [&](int r) {
+        if (!IsReflex(r)) return;
         double th = 0.0;
         WV2 q;
         if (HitTime(r, a, th, q)) m_queue.push(WaveEvent{th, c_waveSplit, r, -1});
-    }
+    };
+    for (int r = m_verts[a].next; r != a; r = m_verts[r].next) hit(r);
+    if (HasOtherCycles(a)) ForOtherCycles(a, hit);
 }
 
 void Wavefront::QueueVert(int v) {
@@ -613,24 +647,57 @@ bool Wavefront::GridSplitTarget(int v, double& t, int& edge, WV2& at) {
         return false;
     }
     if (m_ties.size() > 1) {
-        // The full search keeps the first of equal times in the polygon's order after v.
+        // The full search keeps the first of equal times in the cycle's order after v, then,
+        // on the other cycles of the piece, the edge of the lowest number.
         int steps = static_cast<int>(m_verts.size());
-        for (int a = m_verts[v].next; a != v && steps-- > 0; a = m_verts[a].next)
-            if (std::find(m_ties.begin(), m_ties.end(), a) != m_ties.end()) {
-                double th = 0.0;
-                WV2 q;
-                if (HitTime(v, a, th, q)) {
-                    edge = a;
-                    at = q;
-                }
-                break;
-            }
+        int pick = -1;
+        for (int a = m_verts[v].next; a != v && steps-- > 0 && pick < 0; a = m_verts[a].next)
+            if (std::find(m_ties.begin(), m_ties.end(), a) != m_ties.end()) pick = a;
+        if (pick < 0) pick = *std::min_element(m_ties.begin(), m_ties.end());
+        double th = 0.0;
+        WV2 q;
+        if (HitTime(v, pick, th, q)) {
+            edge = pick;
+            at = q;
+        }
     }
     return true;
 }
 
+void Wavefront::Relabel(int c, int poly, int loop) {
+    int k = c;
+    do {
+        m_verts[k].poly = poly;
+        if (loop >= 0) m_verts[k].loop = loop;
+        k = m_verts[k].next;
+    } while (k != c);
+}
+
+double Wavefront::CycleArea(int c) const {
+    double a = 0.0;
+    int k = c;
+    do {
+        a += Pos(k, m_now).Cross(Pos(m_verts[k].next, m_now));
+        k = m_verts[k].next;
+    } while (k != c);
+    return a;
+}
+
+bool Wavefront::InsideCycle(WV2 const& p, int c) const {
+    bool in = false;
+    int k = c;
+    do {
+        WV2 const a = Pos(k, m_now);
+        WV2 const b = Pos(m_verts[k].next, m_now);
+        if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (b.x - a.x) * (p.y - a.y) / (b.y - a.y))
+            in = !in;
+        k = m_verts[k].next;
+    } while (k != c);
+    return in;
+}
+
 void Wavefront::SeparatePolys(int y, int x) {
-    // Walked side by side, the smaller polygon closes first: relabelling it costs its size,
+    // Walked side by side, the smaller cycle closes first: relabelling it costs its size,
     // which keeps all the relabelling within n log n.
     int ky = m_verts[y].next;
     int kx = m_verts[x].next;
@@ -648,15 +715,63 @@ void Wavefront::SeparatePolys(int y, int x) {
         kx = m_verts[kx].next;
     }
     if (start < 0) return;
+    int const poly = m_verts[y].poly;
+    int const loop = m_loopCount++;
+    if (m_polyCycles[poly] == 1) {
+        // A piece without holes falls into two pieces without holes.
+        Relabel(start, m_polyCount++, loop);
+        m_polyCycles.push_back(1);
+        return;
+    }
+    Relabel(start, poly, loop);
+    // A piece with holes: an outer cycle split falls into two outer cycles, of which the smaller
+    // becomes a piece of its own; a hole's cycle split leaves a hole and an island of the inside
+    // (the cycle of the larger signed area: anticlockwise, or a sliver of no area that is about
+    // to end), which becomes one. Each hole goes with the piece whose outer cycle holds it.
+    double const ay = CycleArea(y);
+    double const ax = CycleArea(x);
+    int const island = ay > 0.0 && ax > 0.0 ? start : (ay >= ax ? y : x);
     int const id = m_polyCount++;
-    int k = start;
-    do {
-        m_verts[k].poly = id;
-        k = m_verts[k].next;
-    } while (k != start);
+    Relabel(island, id, -1);
+    m_polyCycles.push_back(1);
+    std::vector<int> holes; // one corner of each other cycle of the piece
+    std::vector<int> seenLoops;
+    for (int k = 0; k < static_cast<int>(m_verts.size()); ++k) {
+        WaveVert const& c = m_verts[k];
+        if (!c.alive || c.poly != poly || c.loop == m_verts[y].loop || c.loop == m_verts[x].loop ||
+            std::find(seenLoops.begin(), seenLoops.end(), c.loop) != seenLoops.end())
+            continue;
+        seenLoops.push_back(c.loop);
+        holes.push_back(k);
+    }
+    for (int h : holes)
+        if (InsideCycle(Pos(h, m_now), island)) {
+            Relabel(h, id, -1);
+            ++m_polyCycles[id];
+            --m_polyCycles[poly];
+        }
+}
+
+void Wavefront::JoinLoops(int v, int a) {
+    int kv = m_verts[v].next;
+    int ka = m_verts[a].next;
+    for (int guard = static_cast<int>(m_verts.size()); guard-- > 0;) {
+        if (kv == v) {
+            Relabel(v, m_verts[v].poly, m_verts[a].loop);
+            break;
+        }
+        if (ka == a) {
+            Relabel(a, m_verts[a].poly, m_verts[v].loop);
+            break;
+        }
+        kv = m_verts[kv].next;
+        ka = m_verts[ka].next;
+    }
+    --m_polyCycles[m_verts[v].poly];
 }
 
 void Wavefront::Finish(int v) {
+    --m_polyCycles[m_verts[v].poly];
     std::vector<int> ring{v};
     for (int k = m_verts[v].next; k != v; k = m_verts[k].next) ring.push_back(k);
     std::vector<int> nodes;
@@ -727,6 +842,7 @@ bool Wavefront::Collapse(int a, int b) {
     if (p == b) return true; // a polygon of two corners: both ended at the node
     int const c = MakeVert(in, out, node, m_now);
     m_verts[c].poly = m_verts[a].poly;
+    m_verts[c].loop = m_verts[a].loop;
     Link(p, c);
     Link(c, n);
     Settle(c);
@@ -749,15 +865,19 @@ bool Wavefront::Split(int v) {
     int const node = NodeAt(at, m_now);
     int const vin = m_verts[v].in;
     int const vout = m_verts[v].out;
+    // The same relinking splits a cycle in two, or joins v's cycle to another of its piece.
+    bool const join = m_verts[v].loop != m_verts[a].loop;
+    if (join) JoinLoops(v, a);
     EndVert(v, node);
     int const y = MakeVert(vin, e, node, m_now);
     int const x = MakeVert(e, vout, node, m_now);
     m_verts[y].poly = m_verts[x].poly = m_verts[v].poly;
+    m_verts[y].loop = m_verts[x].loop = m_verts[v].loop;
     Link(u, y);
     Link(y, b);
     Link(a, x);
     Link(x, w);
-    if (m_indexed) SeparatePolys(y, x);
+    if (!join) SeparatePolys(y, x);
     Settle(y);
     Settle(x);
     return true;
@@ -795,18 +915,32 @@ bool Wavefront::Fold(int v) {
     AddSeg(lineB, nv, foldB ? nw : nu);
     int const c = MakeVert(in, out, foldA ? nu : nw, m_now);
     m_verts[c].poly = m_verts[v].poly;
+    m_verts[c].loop = m_verts[v].loop;
     Link(from, c);
     Link(c, to);
     Settle(c);
     return true;
 }
 
-void Wavefront::Run(std::vector<WV2> const& loop, int maxSteps) {
+void Wavefront::Run(std::vector<WV2> const& loop, std::vector<int> const& loopEnds, int maxSteps) {
     int const n = static_cast<int>(loop.size());
     m_out.nodes.clear();
     m_out.faceSegs.assign(n, {});
+    m_out.loopEnds = loopEnds;
     m_out.steps = 0;
     m_maxSteps = maxSteps;
+    // The corners before and after each corner on its own loop.
+    std::vector<int> before(n), after(n);
+    bool loopsValid = !loopEnds.empty() && loopEnds.back() == n;
+    for (size_t k = 0, from = 0; loopsValid && k < loopEnds.size(); ++k) {
+        int const s = static_cast<int>(from), e = loopEnds[k];
+        loopsValid = e - s >= 3;
+        for (int j = s; loopsValid && j < e; ++j) {
+            before[j] = j == s ? e - 1 : j - 1;
+            after[j] = j + 1 == e ? s : j + 1;
+        }
+        from = static_cast<size_t>(e);
+    }
     double extent = 0.0;
     for (WV2 const& p : loop) extent = std::max({extent, std::fabs(p.x), std::fabs(p.y)});
     // Events meet exactly in theory and within rounding in practice: points are one node when
@@ -816,7 +950,7 @@ void Wavefront::Run(std::vector<WV2> const& loop, int maxSteps) {
     m_cell = std::max(4.0 * m_tol, extent * 1e-6);
     for (int j = 0; j < n; ++j) {
         WaveLine l;
-        WV2 const d = loop[(j + 1) % n] - loop[j];
+        WV2 const d = loop[loopsValid ? after[j] : (j + 1) % n] - loop[j];
         double const len = std::sqrt(d.Dot(d));
         l.dir = len > 0.0 ? d / len : WV2(0.0, 0.0);
         l.n = WV2(-l.dir.y, l.dir.x);
@@ -824,7 +958,8 @@ void Wavefront::Run(std::vector<WV2> const& loop, int maxSteps) {
         m_lines.push_back(l);
         NodeAt(loop[j], 0.0);
     }
-    if (n < 3 || maxSteps <= 0) return;
+    // A loop of fewer than three corners encloses nothing: no face can close.
+    if (!loopsValid || maxSteps <= 0) return;
     if (m_indexed) {
         double x0 = loop[0].x, y0 = loop[0].y, x1 = x0, y1 = y0;
         for (WV2 const& p : loop) {
@@ -843,11 +978,16 @@ void Wavefront::Run(std::vector<WV2> const& loop, int maxSteps) {
         m_edgeCells.assign(static_cast<size_t>(m_gn) * m_gn, {});
         m_cornerCells.assign(static_cast<size_t>(m_gn) * m_gn, {});
     }
-    for (int j = 0; j < n; ++j) MakeVert((j + n - 1) % n, j, j, 0.0);
-    for (int j = 0; j < n; ++j) {
-        m_verts[j].prev = (j + n - 1) % n;
-        m_verts[j].next = (j + 1) % n;
+    for (int j = 0; j < n; ++j) MakeVert(before[j], j, j, 0.0);
+    for (int j = 0, k = 0; j < n; ++j) {
+        if (j == loopEnds[k]) ++k;
+        m_verts[j].prev = before[j];
+        m_verts[j].next = after[j];
+        m_verts[j].loop = k;
     }
+    // One piece of the inside, bounded by every loop.
+    m_loopCount = static_cast<int>(loopEnds.size());
+    m_polyCycles.assign(1, m_loopCount);
     for (int j = 0; j < n; ++j) {
         QueueEdge(j);
         QueueVert(j);
@@ -891,8 +1031,11 @@ bool RoofWaveSkeleton::FaceChain(int j, std::vector<int>& chain) const {
     chain.clear();
     int const n = static_cast<int>(faceSegs.size());
     if (j < 0 || j >= n) return false;
-    int const start = (j + 1) % n; // the edge's end corner
-    int const goal = j;            // its start corner
+    // The edge's end corner: the next on its loop.
+    auto const end = std::upper_bound(loopEnds.begin(), loopEnds.end(), j);
+    int start = (j + 1) % n;
+    if (end != loopEnds.end() && j + 1 == *end) start = end == loopEnds.begin() ? 0 : *(end - 1);
+    int const goal = j; // its start corner
     std::vector<std::pair<int, int>> const& segs = faceSegs[j];
     std::vector<bool> used(segs.size(), false);
     chain.push_back(start);
@@ -911,8 +1054,13 @@ bool RoofWaveSkeleton::FaceChain(int j, std::vector<int>& chain) const {
     return at == goal;
 }
 
+void RoofWavefront(std::vector<Vec2<double>> const& corners, std::vector<int> const& loopEnds,
+                   int maxSteps, double tol, RoofWaveSkeleton& out, e_RoofWaveSearch search) {
+    Wavefront w(tol, out, search == c_roofWaveGrid);
+    w.Run(corners, loopEnds, maxSteps);
+}
+
 void RoofWavefront(std::vector<Vec2<double>> const& loop, int maxSteps, double tol,
                    RoofWaveSkeleton& out, e_RoofWaveSearch search) {
-    Wavefront w(tol, out, search == c_roofWaveGrid);
-    w.Run(loop, maxSteps);
+    RoofWavefront(loop, {static_cast<int>(loop.size())}, maxSteps, tol, out, search);
 }

@@ -1,12 +1,15 @@
 #pragma once
 
-// The straight skeleton of a simple closed outline by a shrinking wavefront taken in height
-// order: every outline edge moves inwards at unit speed along its normal, and the wavefront
-// changes only at events, each handled as one step at its time t:
+// The straight skeleton of a simple closed outline, with or without holes, by a shrinking
+// wavefront taken in height order: every outline edge moves inwards at unit speed along its
+// normal, and the wavefront changes only at events, each handled as one step at its time t:
 // - an edge shrinks to nothing (edge event): its two ends meet and one new corner leaves the
 //   meeting point between the edges before and after it;
 // - a reflex corner reaches an edge that is not its own (split event, a corner meeting a
-//   corner included): the wavefront polygon falls into two;
+//   corner included): when the edge lies on the corner's own cycle of corners, the wavefront
+//   polygon falls into two (a hole goes with the part that encloses it); when it lies on
+//   another cycle bounding the same piece of the inside (a hole's, or the outer one round a
+//   hole), the two cycles join into one;
 // - two neighbouring edges run back to back on one line (they closed from both sides, a ridge
 //   event): the shorter folds onto the longer, which loses that stretch, and the stretch
 //   becomes a ridge of both faces;
@@ -16,17 +19,19 @@
 //
 // Who calls it: the automatic roof (AllocAutoRoofPolys), one call per footprint outline.
 //
-// Geometry: 2-D local coordinates of the work plane; the outline runs anticlockwise (its
-// inside on the left of every edge). A node of the skeleton is a point with the time at which
-// the wavefront passed it, which is its distance to the edges of the faces it bounds; the roof
-// stands tan(slope) times that time above the outline. Nodes closer than tol in the plane and
-// in time are one node.
+// Geometry: 2-D local coordinates of the work plane; the outline runs anticlockwise and its
+// holes clockwise (the inside on the left of every edge). A node of the skeleton is a point with
+// the time at which the wavefront passed it, which is its distance to the edges of the faces it
+// bounds; the roof stands tan(slope) times that time above the outline. Nodes closer than tol in
+// the plane and in time are one node.
 //
 // The result is, for every outline edge, the boundary of its face: segments between nodes,
 // which form one closed chain from the edge's end back to its start when the face closed.
 //
 // Allocation: a few arrays per call, sized by the outline, and two grids of cells over the
-// outline's box; nothing is kept between calls. Cost: a reflex corner looks for the edge it will
+// outline's box; nothing is kept between calls. A piece of the inside with holes also looks at
+// the edges of its other cycles, and a split of such a piece sorts its holes: both cost the
+// corners of the piece, paid only where holes are. Cost: a reflex corner looks for the edge it will
 // reach, and a new edge for the reflex corners that will reach it, only among those whose paths
 // over a short time window come into the same cells (the window moves on with the events;
 // corners that reach nothing within it look again in the next), so that an outline of many
@@ -46,7 +51,10 @@ struct RoofWaveNode {
 
 struct RoofWaveSkeleton {
     std::vector<RoofWaveNode> nodes; // nodes 0 .. n-1 are the outline's corners, in order
-    // Per outline edge j (from corner j to corner j + 1): the segments bounding its face.
+    // The end of each loop's corners (the outline's first, then the holes'); empty: one loop.
+    std::vector<int> loopEnds;
+    // Per outline edge j (from corner j to the next corner of its loop): the segments bounding
+    // its face.
     std::vector<std::vector<std::pair<int, int>>> faceSegs;
     int steps = 0; // events taken
 
@@ -63,3 +71,10 @@ enum e_RoofWaveSearch : int { c_roofWaveGrid = 0, c_roofWaveFull = 1 };
 // maxSteps <= 0).
 void RoofWavefront(std::vector<Vec2<double>> const& loop, int maxSteps, double tol,
                    RoofWaveSkeleton& out, e_RoofWaveSearch search = c_roofWaveGrid);
+// The skeleton of an outline with holes: the corners of the outline (anticlockwise) and then of
+// each hole (clockwise, inside the outline, apart from each other), loop k ending before
+// loopEnds[k] (the last equal to the number of corners). A loop of fewer than three corners
+// takes no event.
+void RoofWavefront(std::vector<Vec2<double>> const& corners, std::vector<int> const& loopEnds,
+                   int maxSteps, double tol, RoofWaveSkeleton& out,
+                   e_RoofWaveSearch search = c_roofWaveGrid);

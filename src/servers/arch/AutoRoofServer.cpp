@@ -12,6 +12,7 @@
 #include "objects/roof/RoofOpt.h"
 #include "options/Opt.h"
 #include "options/OptSetTags.h"
+#include "sys/SysIO.h"
 
 #include <algorithm>
 #include <cmath>
@@ -105,6 +106,7 @@ void EventAutoRoof(void* inst, int code) {
 void EndAutoRoof(void* inst, int keep) {
     AutoRoofCalls::End(inst, keep);
     AutoRoofData(inst).warned = 0;
+    AutoRoofData(inst).yardTold = 0;
 }
 
 void DrawAutoRoof(void* inst, st_LWWireDrawAccess* access) {
@@ -141,9 +143,16 @@ char const* BuildAutoRoof(void* inst, st_MeshEditOp* op) {
     int const polysType = o != nullptr ? int(o->Number(Opt::e_PolygonsNurbs)) : 0;
     double const freezeErr = o != nullptr ? o->Number(Opt::e_FreezeErr) : 0.0;
     double const tol = ServerViewThresh();
-    roof.AllocAutoRoof(*d.work, polysType, slope,
-                       data != nullptr ? OptSetInt(*data, AutoRoofObjOpt::e_MaxIter, 1) : 1,
-                       freezeErr, tol, cs);
+    int const refused = roof.AllocAutoRoof(
+        *d.work, polysType, slope,
+        data != nullptr ? OptSetInt(*data, AutoRoofObjOpt::e_MaxIter, 1) : 1, freezeErr, tol, cs);
+    // A footprint round a courtyard that would not close is left out: said once an edit.
+    if (refused > 0 && d.yardTold == 0)
+        if (SysIO* io = SysIOAccess())
+            io->MessageError("Roof Error!",
+                             "The roof around a courtyard does not close: that footprint is "
+                             "left without a roof!");
+    if (refused > 0) d.yardTold = 1;
     d.primary->WritePolys(roof.m_polys.m_pols, roof.m_polys.m_maps, nullptr);
     d.primary->WriteSurfaces(roof.m_polys.m_surfs, roof.m_polys.m_pnts);
     return ServerBuildEnd(d.codes);

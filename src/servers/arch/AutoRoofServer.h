@@ -26,7 +26,8 @@
 class AutoRoofObj;
 
 struct st_AutoRoofData : ArchClickData<AutoRoofObj> {
-    int warned; // 1 once the edit has told that its slope builds no roof
+    int warned;   // 1 once the edit has told that its slope builds no roof
+    int yardTold; // 1 once the edit has told that a roof round a courtyard would not close
 };
 
 // The panel's own controls.

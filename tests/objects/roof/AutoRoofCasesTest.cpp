@@ -1,4 +1,4 @@
-// Worked cases of the automatic roof (square, rectangle, iteration limits, holes, several and
+// Worked cases of the automatic roof (square, rectangle, iteration limits, a courtyard, several and
 // curved footprints) and the bounded walks of the roof model.
 
 #include "RoofKit.h"
@@ -128,23 +128,29 @@ TEST(AutoRoofCases, RegularOutlineMeetsAtItsCentre) {
     }
 }
 
-TEST(AutoRoofCases, HoleGetsNoRoofAndTheBottomKeepsIt) {
+TEST(AutoRoofCases, AHoleIsACourtyardTheRoofGoesRoundAndTheBottomKeepsIt) {
     RoofRun run;
-    run.AddFootprint(Rect(4, 4), {Reversed({{1, 1}, {3, 1}, {3, 3}, {1, 3}})});
+    Loop const yard = Reversed({{1, 1}, {3, 1}, {3, 3}, {1, 3}});
+    run.AddFootprint(Rect(4, 4), {yard});
     run.Build(kPi4, 10000, 1e-4);
     run.polys.FSurfToPolys();
     Split const s = SplitFaces(run);
     ASSERT_EQ(s.bottoms.size(), 1u);
     EXPECT_NEAR(std::abs(ProjectedArea(s.bottoms[0])), 12.0, 1e-9);
-    // The roof is the pyramid over the outer loop.
-    ASSERT_EQ(s.roofs.size(), 4u);
+    // A face on every edge of both loops, over the ring between them up to its ridge 0.5 high.
+    ASSERT_EQ(s.roofs.size(), 8u);
     double area = 0.0;
     for (Face const& f : s.roofs) {
         area += std::abs(ProjectedArea(f));
-        for (V3 const& p : f.pts) EXPECT_NEAR(p.z, ConvexDepth(Rect(4, 4), {p.x, p.y}), 1e-9);
+        for (V3 const& p : f.pts)
+            EXPECT_NEAR(p.z,
+                        std::min(OrthoDepth(Rect(4, 4), {p.x, p.y}), OrthoDepth(yard, {p.x, p.y})),
+                        1e-9);
     }
-    EXPECT_NEAR(area, 16.0, 1e-9);
-    EXPECT_TRUE(HasPoint(s.roofs, {2, 2, 2}));
+    EXPECT_NEAR(area, 12.0, 1e-9);
+    EXPECT_TRUE(HasPoint(s.roofs, {0.5, 0.5, 0.5}));
+    EXPECT_FALSE(HasPoint(s.roofs, {2, 2, 2}));
+    EXPECT_TRUE(IsClosedSurface(Faces(run)));
 }
 
 TEST(AutoRoofCases, TwoFootprintsGetARoofEach) {

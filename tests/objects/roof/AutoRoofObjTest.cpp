@@ -254,3 +254,120 @@ TEST_F(AutoRoofObjTest, AClosedCurveAtTheTopIsAFootprintToo) {
     EXPECT_NEAR(top, 1.5, 1e-9);
     EXPECT_TRUE(SolidCheck(o.m_polys).IsClosedOriented());
 }
+
+namespace {
+
+// The courtyard of the object tests: the square 5 round the square 2 in its middle.
+Loop const c_yardOuter = Rect(5, 5);
+Loop const c_yardHole{{1.5, 1.5}, {1.5, 3.5}, {3.5, 3.5}, {3.5, 1.5}}; // clockwise
+
+// How the parent gives the courtyard.
+enum class YardSource { Curves, FlatFace, PolygonAndCurve };
+
+} // namespace
+
+// A hole given as a hole is a courtyard, whether the parent draws it as a closed curve inside a
+// closed curve, as the hole loop of a flat face, or as a closed curve inside a polygon: the roof
+// goes round it, a face on every edge of both loops rising to the ridge half-way across the ring,
+// closed over a bottom that keeps the courtyard; at the top of the parent wherever that is.
+TEST_F(AutoRoofObjTest, AHoleGivenAsAHoleIsACourtyardTheRoofGoesRound) {
+    // The ring between the squares 5 and 2 at height z lies between 5 - 2z and 2 + 2z up to the
+    // ridge at z = 0.75: the integral of 21 - 28 z.
+    double const ridge = 0.75, volume = 21 * ridge - 14 * ridge * ridge;
+    struct Case {
+        char const* name;
+        YardSource source;
+        double h;
+    } const cases[] = {
+        {"two curves", YardSource::Curves, 0.0},
+        {"a flat face", YardSource::FlatFace, 0.0},
+        {"a polygon round a curve", YardSource::PolygonAndCurve, 0.0},
+        {"two curves, raised", YardSource::Curves, 2.0},
+        {"a flat face, raised", YardSource::FlatFace, 2.0},
+        {"a polygon round a curve, raised", YardSource::PolygonAndCurve, 2.0},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        GObj parent(m_parentElems);
+        auto curve = [&](Loop const& l) {
+            VectorArray<Vec3<double>, double> pts;
+            for (V2 const& p : l) {
+                V3 w;
+                m_cs.CalcPntCsToWorld(w, p.x, p.y, c.h);
+                pts.Add(w, 4);
+            }
+            parent.m_curs.AddPolyLine(pts, true, -1, 1);
+        };
+        if (c.source == YardSource::Curves) {
+            curve(c_yardOuter);
+            curve(c_yardHole);
+        } else if (c.source == YardSource::PolygonAndCurve) {
+            AddPolygon(parent, c_yardOuter, c.h);
+            curve(c_yardHole);
+        } else {
+            auto* f = new FSurf(parent.m_polys.m_pnts);
+            for (Loop const& l : {c_yardOuter, c_yardHole}) {
+                DynamicArray<int> idx;
+                for (V2 const& p : l) {
+                    V3 w;
+                    m_cs.CalcPntCsToWorld(w, p.x, p.y, c.h);
+                    idx.Add(parent.m_polys.m_pnts.AddPoint(w, 8), 8);
+                }
+                f->AllocPolygon(idx);
+            }
+            parent.m_polys.m_surfs.m_items =
+                MoveItemToCont(parent.m_polys.m_surfs.m_items, parent.m_polys.m_surfs.m_count,
+                               parent.m_polys.m_surfs.m_capacity, static_cast<Surf*>(f), 4);
+        }
+        AutoRoofObj o(m_sink);
+        EXPECT_EQ(o.AllocAutoRoof(parent, 0, std::numbers::pi / 4, 10000, 0.05, 1e-6, m_cs), 0);
+        std::vector<Face> roofs, bottoms;
+        Split(o, m_cs, roofs, bottoms);
+        ASSERT_EQ(bottoms.size(), 1u);
+        EXPECT_NEAR(std::fabs(ProjectedArea(bottoms[0])), 21.0, 1e-9);
+        ASSERT_EQ(roofs.size(), 8u);
+        double top = 0.0;
+        for (Face const& f : roofs) {
+            EXPECT_NEAR(std::acos(std::fabs(f.normal.z)), std::numbers::pi / 4, 1e-9);
+            for (V3 const& p : f.pts) {
+                top = std::max(top, p.z - c.h);
+                EXPECT_NEAR(p.z - c.h,
+                            std::min(OrthoDepth(c_yardOuter, {p.x, p.y}),
+                                     OrthoDepth(c_yardHole, {p.x, p.y})),
+                            1e-9);
+            }
+        }
+        EXPECT_NEAR(top, ridge, 1e-9);
+        std::vector<Face> all = roofs;
+        all.insert(all.end(), bottoms.begin(), bottoms.end());
+        EXPECT_TRUE(IsClosedSurface(all));
+        EXPECT_NEAR(std::fabs(EnclosedVolume(all)), volume, 1e-9);
+    }
+}
+
+// A courtyard whose roof would not close within the cycle limit is left out whole, bottom too,
+// and counted; a footprint without one beside it is built as ever.
+TEST_F(AutoRoofObjTest, ACourtyardRoofThatWouldNotCloseIsLeftOutAndCounted) {
+    GObj parent(m_parentElems);
+    for (Loop const& l : {c_yardOuter, c_yardHole}) {
+        VectorArray<Vec3<double>, double> pts;
+        for (V2 const& p : l) {
+            V3 w;
+            m_cs.CalcPntCsToWorld(w, p.x, p.y, 0.0);
+            pts.Add(w, 4);
+        }
+        parent.m_curs.AddPolyLine(pts, true, -1, 1);
+    }
+    Loop side = Rect(2, 1);
+    for (V2& p : side) p.x += 7.0;
+    AddPolygon(parent, side);
+    AutoRoofObj o(m_sink);
+    EXPECT_EQ(o.AllocAutoRoof(parent, 0, std::numbers::pi / 4, 3, 0.05, 1e-6, m_cs), 1);
+    std::vector<Face> roofs, bottoms;
+    Split(o, m_cs, roofs, bottoms);
+    ASSERT_EQ(bottoms.size(), 1u);
+    EXPECT_EQ(roofs.size(), 4u);
+    for (Face const& f : bottoms)
+        for (V3 const& p : f.pts) EXPECT_GE(p.x, 7.0 - 1e-9);
+    EXPECT_TRUE(SolidCheck(o.m_polys).IsClosedOriented());
+}

@@ -321,6 +321,15 @@ inline bool IsClosedSurface(std::vector<Face> const& faces, int* badEdges = null
     return bad == 0;
 }
 
+// The volume the faces enclose by the divergence theorem, in local (x, y, height) coordinates.
+inline double EnclosedVolume(std::vector<Face> const& faces) {
+    double v = 0.0;
+    for (Face const& f : faces)
+        for (size_t k = 1; k + 1 < f.pts.size(); ++k)
+            v += f.pts[0].Dot(f.pts[k].Cross(f.pts[k + 1])) / 6.0;
+    return v;
+}
+
 // Height of face f's plane over the local point p.
 inline double PlaneHeight(Face const& f, V2 p) {
     V3 const o = f.pts[0];

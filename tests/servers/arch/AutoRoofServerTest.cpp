@@ -11,6 +11,8 @@
 #include "options/Opt.h"
 #include "options/OptFiles.h"
 #include "options/OptLeg.h"
+#include "options/PrimOpt.h"
+#include "options/RectObjOpt.h"
 #include "servers/arch/AutoRoofServer.h"
 
 #include <cmath>
@@ -313,4 +315,69 @@ TEST(AutoRoofServer, TheRoofOverARingOfWallsIsClosedOverTheWholeOutline) {
                 EXPECT_NEAR(ArchVolume(other), v, 1e-6);
             }
     }
+}
+
+namespace {
+
+// Draws the rectangle between two corners on the ground as a closed curve (no curve boolean).
+std::string AutoRoofCurveRect(SrvVec const& from, SrvVec const& to) {
+    return "activate RectangleTool\ndrag top " + SrvAt(from) + " to " + SrvAt(to) +
+           " steps 4\naccept\n";
+}
+
+} // namespace
+
+// A closed curve inside another is a courtyard: the roof goes round it, every edge of both
+// outlines rising at the slope to the ridge half-way across the ring, closed over a bottom that
+// keeps the courtyard, with the volume of the ring's roof; a cycle limit too low for it builds
+// nothing and says so once an edit.
+TEST(AutoRoofServer, ACurveInsideACurveIsACourtyardTheRoofGoesRound) {
+    // The ring between the squares 5 and 2 at height h lies between 5 - 2h and 2 + 2h up to the
+    // ridge at h = 0.75: the integral of 21 - 28 h.
+    double const ridge = 0.75, volume = 21 * ridge - 14 * ridge * ridge;
+    auto yard = [](ServerHost& h) {
+        ASSERT_TRUE(SaveOptions(options, g_opt));
+        if (int* v = ServerTagInt(ServerOptSetTag(Opt::e_Rect, RectObjOpt::e_Mode))) *v = 1;
+        if (int* v = ServerTagInt(ServerOptSetTag(Opt::e_Prim, PrimOpt::e_CurBoolean))) *v = 0;
+        ASSERT_TRUE(SaveOptions(options, g_opt));
+        ASSERT_TRUE(h.Run("new\nlayers 1\n" + AutoRoofCurveRect({0, 0, 0}, {5, 0, 5}) +
+                          AutoRoofCurveRect({1.5, 0, 1.5}, {3.5, 0, 3.5})));
+        ASSERT_EQ(h.Curves().size(), 2u);
+        h.SelectAll();
+    };
+    ServerHost h;
+    yard(h);
+    std::vector<SrvPolygon> const roof = AutoRoofOverLayer(h);
+    ASSERT_FALSE(roof.empty());
+    EXPECT_TRUE(ArchClosed(roof));
+    EXPECT_NEAR(ArchVolume(roof), volume, 1e-6);
+    int sloped = 0;
+    for (SrvPolygon const& f : roof) {
+        if (ArchSlope(f) < 1e-9) continue;
+        ++sloped;
+        EXPECT_NEAR(ArchSlope(f), std::numbers::pi / 4, 1e-6);
+        EXPECT_NEAR(ArchHeights(f).first, 0, 1e-9);
+        EXPECT_NEAR(ArchHeights(f).second, ridge, 1e-6);
+    }
+    EXPECT_EQ(sloped, 8);
+    EXPECT_NEAR(ArchBounds(h.Points()).hi[1], ridge, 1e-6);
+    EXPECT_TRUE(h.host.Reports().empty()) << h.host.Reports().front();
+
+    // Two cycles cannot close the ring: nothing, and one message an edit however often it builds.
+    ServerHost few;
+    yard(few);
+    auto told = [&few] {
+        std::size_t n = 0;
+        for (std::string const& r : few.host.Reports())
+            n += r.find("The roof around a courtyard does not close") != std::string::npos;
+        return n;
+    };
+    ASSERT_TRUE(few.Run("activate AutoRoof\nset \"Max. Cycles\" 2\nclick top 300 300\n"
+                        "move top 310 300\n"));
+    EXPECT_TRUE(few.Polygons(VH_TYPE_FACE).empty());
+    EXPECT_EQ(told(), 1u);
+    ASSERT_TRUE(few.Run("accept\n"));
+    EXPECT_TRUE(few.Polygons(VH_TYPE_FACE).empty());
+    ASSERT_TRUE(few.Run("activate AutoRoof\nset \"Max. Cycles\" 2\nclick top 300 300\naccept\n"));
+    EXPECT_EQ(told(), 2u);
 }
