@@ -106,7 +106,9 @@ void CurGroup::Alloc(PendingCurs& pending, e_PAxis ax, double tol) {
 }
 
 void CurGroup::AllocLoops(double tol) {
-    work.Join(tol);
+    // A closed polyline whose joints are shared and lie apart is joined already: the join would
+    // weld, drop and split nothing.
+    if (walkAlways || !JoinKeepsLoop(tol)) work.Join(tol);
     if (work.CurCount() == 0) {
         allocated = true;
         return;
@@ -675,20 +677,21 @@ bool IsJoint(LoopEnd const& a, LoopEnd const& b, int ns) {
     return false;
 }
 
-// Whether every end meets (IsMatch within tol) exactly the end joined to it and no other, the
-// start and end of one segment included: the ends sorted along the axis on which they spread
-// most, each compared with those that follow it closer than tol on that axis. False also when
-// the ends crowd so that the comparisons would cost more than a few per end (the general search
-// then decides).
-bool OnlyJointsMeet(std::vector<LoopEnd> const& ends, int ns, double tol) {
-    int const m = static_cast<int>(ends.size());
-    if (m == 0) return false;
-    V3 lo = ends[0].p;
+// Visits the pairs of points (lower index first) that may lie within tol of each other on every
+// axis (IsMatch): the points sorted along the axis on which they spread most, each paired with
+// those that follow it closer than tol on that axis. visit answers whether to go on; false when
+// it stops or when the points crowd so that the pairs would cost more than a few per point (the
+// caller then takes the general way).
+template <class Visit>
+bool ForNearPairs(std::vector<V3> const& pts, double tol, Visit visit) {
+    int const m = static_cast<int>(pts.size());
+    if (m == 0) return true;
+    V3 lo = pts[0];
     V3 hi = lo;
-    for (LoopEnd const& e : ends)
+    for (V3 const& p : pts)
         for (int c = 0; c < 3; ++c) {
-            lo[c] = std::min(lo[c], e.p[c]);
-            hi[c] = std::max(hi[c], e.p[c]);
+            lo[c] = std::min(lo[c], p[c]);
+            hi[c] = std::max(hi[c], p[c]);
         }
     int ax = 0;
     for (int c = 1; c < 3; ++c)
@@ -696,30 +699,67 @@ bool OnlyJointsMeet(std::vector<LoopEnd> const& ends, int ns, double tol) {
     std::vector<int> order(m);
     for (int k = 0; k < m; ++k) order[k] = k;
     std::sort(order.begin(), order.end(), [&](int a, int b) {
-        return ends[a].p[ax] < ends[b].p[ax] || (ends[a].p[ax] == ends[b].p[ax] && a < b);
+        return pts[a][ax] < pts[b][ax] || (pts[a][ax] == pts[b][ax] && a < b);
     });
-    constexpr long long kTriesPerEnd = 16;
+    constexpr long long kTriesPerPoint = 16;
     long long tries = 0;
-    std::vector<unsigned char> met(m, 0);
     for (int u = 0; u < m; ++u) {
-        LoopEnd const& a = ends[order[u]];
+        V3 const& a = pts[order[u]];
         for (int w = u + 1; w < m; ++w) {
-            LoopEnd const& b = ends[order[w]];
-            // IsMatch compares each coordinate's difference with tol: past this, no later end
+            // IsMatch compares each coordinate's difference with tol: past this, no later point
             // can meet a.
-            if (!(std::abs(a.p[ax] - b.p[ax]) < tol)) break;
-            if (++tries > kTriesPerEnd * m) return false;
-            if (!IsMatch(a.p, b.p, tol)) continue;
-            if (!IsJoint(a, b, ns)) return false;
-            if (++met[order[u]] > 1 || ++met[order[w]] > 1) return false;
+            if (!(std::abs(a[ax] - pts[order[w]][ax]) < tol)) break;
+            if (++tries > kTriesPerPoint * m) return false;
+            if (!visit(std::min(order[u], order[w]), std::max(order[u], order[w]))) return false;
         }
     }
+    return true;
+}
+
+// Whether every end meets (IsMatch within tol) exactly the end joined to it and no other, the
+// start and end of one segment included.
+bool OnlyJointsMeet(std::vector<LoopEnd> const& ends, int ns, double tol) {
+    int const m = static_cast<int>(ends.size());
+    std::vector<V3> pts(m);
+    for (int k = 0; k < m; ++k) pts[k] = ends[k].p;
+    std::vector<unsigned char> met(m, 0);
+    bool const swept = ForNearPairs(pts, tol, [&](int a, int b) {
+        if (!IsMatch(pts[a], pts[b], tol)) return true;
+        return IsJoint(ends[a], ends[b], ns) && ++met[a] == 1 && ++met[b] == 1;
+    });
+    if (!swept) return false;
     for (int k = 0; k < m; ++k)
         if (met[k] != 1) return false;
     return true;
 }
 
 } // namespace
+
+bool CurGroup::JoinKeepsLoop(double tol) const {
+    if (work.CurCount() != 1 || work.m_curs[0] == nullptr) return false;
+    Cur const& only = *work.m_curs[0];
+    int const ns = only.SegCount();
+    // Two segments over the same two points make a loop point, which the join splits.
+    if (!only.IsIhClosedLocked() || ns < 3) return false;
+    Points<double> const& store = work.m_pnts;
+    int const stored = store.Length();
+    std::vector<unsigned char> used(stored, 0);
+    std::vector<V3> joints(ns);
+    for (int k = 0; k < ns; ++k) {
+        BSeg const* s = only.Seg()[k];
+        BSeg const* prev = only.Seg()[(k + ns - 1) % ns];
+        if (s == nullptr || prev == nullptr || s->Count() != 2 || prev->Count() != 2) return false;
+        int const p = s->Pnt(0);
+        // Each joint one stored point, shared by the segments on either side, none twice.
+        if (p < 0 || p >= stored || prev->Pnt(1) != p || used[p] != 0) return false;
+        used[p] = 1;
+        joints[k] = store.m_pnts[p].m_pos;
+        if (!IsFinite(joints[k])) return false;
+    }
+    // No two joints within tol: the merge of coincident points finds nothing to weld.
+    return ForNearPairs(joints, tol,
+                        [&](int a, int b) { return !IsMatch(joints[a], joints[b], tol); });
+}
 
 bool CurGroup::AllocSimpleLoop(double tol) {
     Cur const& only = *work.m_curs[0];

@@ -145,8 +145,8 @@ public:
     bool allocated = false;
     int axis = -1;    // the plane axis (e_PAxis 0 to 5); -1 in a new group
     BBox<double> box; // box of the group's curves; invalid in a new group
-    // Whether a simple closed curve is searched as any other group (the reference for the
-    // direct walk round it).
+    // Whether a simple closed curve is joined and searched as any other group (the reference
+    // for the direct walk round it).
     bool walkAlways = false;
 
     // Working data, kept until Reset.
@@ -200,4 +200,8 @@ private:
     // end of the neighbouring segment (within tol, as the incidences are found): its outline
     // and hole loop, as the general walks make them; false, nothing changed, otherwise.
     bool AllocSimpleLoop(double tol);
+    // Whether work is one closed curve of three or more two-point segments whose joints are
+    // each one stored point shared by the segments on either side, no two joints within tol:
+    // the join would change nothing.
+    bool JoinKeepsLoop(double tol) const;
 };

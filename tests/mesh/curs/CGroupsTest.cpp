@@ -795,7 +795,9 @@ void OneGroup(Curs& set, e_PAxis axis, bool walkAlways, CurGroup& g) {
 
 // A closed outline of n corners about (cx, cy), radii jittered by a seeded generator, from the
 // corner first, anticlockwise or not, turned by angle; with arc, one side is an arc bulging
-// out.
+// out; with doubled, corner 1 is drawn twice (a line of no length, which the join drops); with
+// pinched, corner n / 2 moves to within a third of the tolerance of corner 0 (the join welds
+// them: no simple curve).
 struct SimpleLoopCase {
     char const* name;
     int n;
@@ -806,6 +808,8 @@ struct SimpleLoopCase {
     double cx;
     double cy;
     bool arc;
+    bool doubled = false;
+    bool pinched = false;
 };
 
 void BuildLoop(Curs& set, SimpleLoopCase const& tc, Plane const& pl) {
@@ -817,6 +821,8 @@ void BuildLoop(Curs& set, SimpleLoopCase const& tc, Plane const& pl) {
         double const r = 2 * (1 + d(rng));
         corners.push_back(V3(tc.cx + r * std::cos(a), tc.cy + r * std::sin(a), 0));
     }
+    if (tc.pinched) corners[tc.n / 2] = corners[0] + V3(c_cGroupsTol / 3, 0, 0);
+    if (tc.doubled) corners.insert(corners.begin() + 1, corners[1]);
     std::rotate(corners.begin(), corners.begin() + tc.first % tc.n, corners.end());
     if (!tc.arc) {
         Poly(set, corners, true);
@@ -848,6 +854,8 @@ TEST(CGroups, SimpleClosedCurveWalkedDirectlyEqualsTheSearch) {
         {"arc side", 12, 0.05, 3, true, 0.0, 0.0, 0.0, true},
         {"arc side clockwise", 12, 0.05, 3, false, 0.5, 3.0, 3.0, true},
         {"two pieces", 2, 0.0, 0, true, 0.0, 0.0, 0.0, true},
+        {"corner doubled", 40, 0.05, 3, true, 0.0, 0.0, 0.0, false, true},
+        {"corner doubled, arc side", 40, 0.05, 3, false, 0.0, 0.0, 0.0, true, true},
     };
     for (SimpleLoopCase const& tc : cases) {
         for (int k = 0; k < 3; ++k) {
@@ -871,5 +879,29 @@ TEST(CGroups, SimpleClosedCurveWalkedDirectlyEqualsTheSearch) {
             EXPECT_GT(Area(*direct.innerLoops.m_curs[0], c_planes[k]), 0) << tc.name;
             EXPECT_GT(Area(*direct.outline.m_curs[0], c_planes[k]), 0) << tc.name;
         }
+    }
+}
+
+TEST(CGroups, CurveThatTouchesItselfIsSearched) {
+    // Two corners of the outline within tol: the join welds them, and the search finds the two
+    // lobes, as it does without the direct walk.
+    SimpleLoopCase const tc{"pinched", 40, 0.05, 3, true, 0.0, 0.0, 0.0, false, false, true};
+    for (int k = 0; k < 3; ++k) {
+        Curs a;
+        Curs b;
+        BuildLoop(a, tc, c_planes[k]);
+        BuildLoop(b, tc, c_planes[k]);
+        CurGroup direct;
+        CurGroup searched;
+        OneGroup(a, c_axisOf[k], false, direct);
+        OneGroup(b, c_axisOf[k], true, searched);
+        EXPECT_GT(direct.SegCount(), 0);
+        EXPECT_EQ(direct.innerLoops.CurCount(), 2);
+        ExpectSameSet(direct.outline, searched.outline, tc.name);
+        ExpectSameSet(direct.innerLoops, searched.innerLoops, tc.name);
+        double lobes = 0;
+        for (int l = 0; l < direct.innerLoops.CurCount(); ++l)
+            lobes += Area(*direct.innerLoops.m_curs[l], c_planes[k]);
+        EXPECT_NEAR(lobes, Area(*direct.outline.m_curs[0], c_planes[k]), 1e-9);
     }
 }
