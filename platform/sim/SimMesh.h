@@ -99,6 +99,12 @@ public:
     static constexpr std::uint32_t c_noSerial = 0xFFFFFFFFu;
 
     SimMesh();
+    // The slots hold the records' addresses: a copy would point into the original. A move keeps
+    // the deques' blocks, and so the addresses.
+    SimMesh(SimMesh const&) = delete;
+    SimMesh& operator=(SimMesh const&) = delete;
+    SimMesh(SimMesh&&) = default;
+    SimMesh& operator=(SimMesh&&) = default;
 
     // Objects. The current object is the one edits and the globals work on.
     int AddObject(std::string name);
