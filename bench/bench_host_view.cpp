@@ -1,7 +1,8 @@
 // The host mesh view reading a layer of a million points and a million quads from the stand-in
 // host: the whole layer, and a selection of every polygon whose points are not selected, so
 // that every point is fetched alone; each by a new view (read and freed) and again by a view
-// that has read the layer before, as a tool's view reads it once more after a change.
+// that has read the layer before, as a tool's view reads it once more after a change. Then the
+// change check of such a view while nothing changed.
 
 #include "host/LwElements.h"
 
@@ -31,7 +32,7 @@ void MakeGrid(SimMesh& mesh, bool selected) {
             HostPolygonId q = mesh.NewPolygon(
                 0, 0, VH_TYPE_FACE, {pts[a], pts[a + c_side], pts[a + c_side + 1], pts[a + 1]},
                 nullptr);
-            if (selected) mesh.FindPolygon(q)->info.flags = VH_FLAG_SELECTED;
+            if (selected) mesh.SetFlags(*mesh.FindPolygon(q), VH_FLAG_SELECTED);
         }
 }
 
@@ -72,6 +73,27 @@ void BM_AddLwMeshMillionFetchedPointsAgain(benchmark::State& state) {
     ReadGrid(state, LwElements::c_selSelected, true);
 }
 BENCHMARK(BM_AddLwMeshMillionFetchedPointsAgain)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The change check of a view over the unchanged grid, points and quads (the goal at a million
+// points is 2 ms); range(0) is the view's selection mode: 0 the whole layer, 1 the selection of
+// every quad, whose points were fetched alone.
+void BM_CheckDirtyMillionPointsAndQuads(benchmark::State& state) {
+    int const selMode = int(state.range(0));
+    SimMesh mesh;
+    MakeGrid(mesh, selMode == LwElements::c_selSelected);
+    SimEdit edit(mesh);
+    LwElements view;
+    view.AddLwMesh(selMode, 0, VH_LAYERS_PRIMARY, edit.Op());
+    bool dirty = false;
+    for (auto _ : state) {
+        dirty = view.CheckDirty(edit.Op());
+        benchmark::DoNotOptimize(dirty);
+    }
+    if (dirty) state.SkipWithError("an unchanged layer reported changed");
+    state.counters["points"] = view.InPntCount();
+    state.counters["polygons"] = view.ElemCount();
+}
+BENCHMARK(BM_CheckDirtyMillionPointsAndQuads)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -41,7 +41,7 @@ struct BenchArchHost : BenchServerHost {
         views.Get(SimViewKind::Top).SetPixelSize(c_bench_arch_pixel);
     }
     void SelectAll() {
-        mesh.ForEachPolygon([](SimPolygon& p) { p.info.flags |= VH_FLAG_SELECTED; });
+        mesh.ForEachPolygon([&](SimPolygon& p) { mesh.Select(p, true); });
     }
 };
 

@@ -30,7 +30,7 @@ void BenchConvertCurves(BenchServerHost& h, F&& fill) {
     fill(curs);
     w.WriteCurs(curs.m_curs, curs.m_pnts, nullptr);
     edit.Commit();
-    h.mesh.ForEachPolygon([](SimPolygon& p) { p.info.flags |= VH_FLAG_SELECTED; });
+    h.mesh.ForEachPolygon([&](SimPolygon& p) { h.mesh.Select(p, true); });
 }
 
 // n / 4 unit squares a unit apart in a square grid on the ground plane.

@@ -77,7 +77,7 @@ void BenchConcaveHoles(SimMesh& m, int n) {
         HostPolygonId pol = m.NewPolygon(obj, 0, VH_TYPE_FACE, c, "Default");
         (void)pol;
     }
-    m.ForEachPolygon([](SimPolygon& p) { p.info.flags |= VH_FLAG_SELECTED; });
+    m.ForEachPolygon([&](SimPolygon& p) { m.Select(p, true); });
 }
 
 void BM_MakeTripleConcaveHoles(benchmark::State& state) {
@@ -131,7 +131,7 @@ void BenchTorus(SimMesh& m, int nu, int nv, BenchTorusKind kind = BenchTorusKind
         m.NewPolygon(obj, 0, VH_TYPE_FACE, {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)},
                      "Default");
     }
-    m.ForEachPolygon([](SimPolygon& p) { p.info.flags |= VH_FLAG_SELECTED; });
+    m.ForEachPolygon([&](SimPolygon& p) { m.Select(p, true); });
 }
 
 // n unit squares in the ground plane that share no point, selected: every edge is free.
@@ -145,7 +145,7 @@ void BenchSoup(SimMesh& m, int n) {
         for (auto const& p : q) c.push_back(m.NewPoint(obj, 0, p));
         m.NewPolygon(obj, 0, VH_TYPE_FACE, c, "Default");
     }
-    m.ForEachPolygon([](SimPolygon& p) { p.info.flags |= VH_FLAG_SELECTED; });
+    m.ForEachPolygon([&](SimPolygon& p) { m.Select(p, true); });
 }
 
 // The measure alone over the selected faces of the host's mesh, read once.

@@ -71,7 +71,7 @@ struct BenchRoofHost : BenchServerHost {
                 ids.push_back(mesh.NewPoint(obj, 0, p));
             }
             mesh.NewPolygon(obj, 0, VH_TYPE_FACE, ids, "Default");
-            mesh.ForEachPolygon([](SimPolygon& p) { p.info.flags |= VH_FLAG_SELECTED; });
+            mesh.ForEachPolygon([&](SimPolygon& p) { mesh.Select(p, true); });
         }
         if (int* v = ServerTagInt(ServerOptSetTag(Opt::e_NGonRoof, NGonRoofObjOpt::e_Sides)))
             *v = c_bench_roof_corners;

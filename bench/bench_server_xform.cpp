@@ -43,7 +43,7 @@ struct BenchXformHost : BenchServerHost {
                 mesh.NewPolygon(obj, 0, VH_TYPE_FACE,
                                 {pts[a], pts[a + 1], pts[a + n + 1], pts[a + n]}, "Default");
             }
-        mesh.ForEachPolygon([](SimPolygon& p) { p.info.flags |= VH_FLAG_SELECTED; });
+        mesh.ForEachPolygon([&](SimPolygon& p) { mesh.Select(p, true); });
     }
 };
 

@@ -117,11 +117,7 @@ bool SimCommand::SetLayers(std::string const& arg) {
 void SimCommand::SetSelection(bool points, bool selected) {
     int const object = m_mesh.CurrentObject();
     auto const mark = [&](auto& item) {
-        if (item.object != object) return;
-        if (selected)
-            item.info.flags |= VH_FLAG_SELECTED;
-        else
-            item.info.flags &= ~VH_FLAG_SELECTED;
+        if (item.object == object) m_mesh.Select(item, selected);
     };
     if (points)
         m_mesh.ForEachPoint(mark);

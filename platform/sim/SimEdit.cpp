@@ -3,6 +3,7 @@
 #include "SimCallLog.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 namespace {
@@ -15,8 +16,15 @@ SimEdit* Active(HostEditState s) {
     return e && !e->IsDone() ? e : nullptr;
 }
 
-void LogCall(SimEdit* e, char const* name) {
-    if (e && e->Log()) e->Log()->Add(name);
+// Out of line, so that the check in LogCall stays small enough to go into every call: the
+// module asks some of them once per item.
+[[gnu::noinline]] void AddToLog(SimEdit* e, char const* name) {
+    e->Log()->Add(name);
+}
+
+inline void LogCall(SimEdit* e, char const* name) {
+    if (e && e->Log()) [[unlikely]]
+        AddToLog(e, name);
 }
 
 std::uint32_t SerialOf(SimEdit* e, void const* h) {
@@ -27,38 +35,48 @@ bool InScan(SimEdit* e, int object, int layer, int selector) {
     return object == e->ObjectIndex() && e->Mesh().LayerInSelector(object, layer, selector);
 }
 
-bool CountsFor(int flags, int mode) {
-    if (mode == VH_COUNT_SELECTED) return (flags & VH_FLAG_SELECTED) != 0;
-    if (mode == VH_COUNT_UNSELECTED) return (flags & VH_FLAG_SELECTED) == 0;
-    return true;
-}
-
 void Done(HostEditState s, HostResult error, int selm) {
     SimEdit* e = Active(s);
     LogCall(reinterpret_cast<SimEdit*>(s), "done");
     if (e) e->Finish(error, selm);
 }
 
+// The mesh's kept count; a debug build checks it against the records, so that a record
+// changed behind the mesh's back shows at the first count.
 template <class Items>
-int CountItems(SimEdit* e, Items& items, int layer, int mode) {
+int CountItems(SimEdit* e, int kept, Items const& items, int layer, int mode) {
+#ifndef NDEBUG
+    auto const CountsFor = [](int flags, int mode) {
+        if (mode == VH_COUNT_SELECTED) return (flags & VH_FLAG_SELECTED) != 0;
+        if (mode == VH_COUNT_UNSELECTED) return (flags & VH_FLAG_SELECTED) == 0;
+        return true;
+    };
     int n = 0;
     for (auto const& it : items)
         if (it.state == SimItemState::Alive && InScan(e, it.object, it.info.layerIndex, layer) &&
             CountsFor(it.info.flags, mode))
             ++n;
-    return n;
+    assert(n == kept);
+#else
+    (void)e, (void)items, (void)layer, (void)mode;
+#endif
+    return kept;
 }
 
 int CountPoints(HostEditState s, int layer, int mode) {
     SimEdit* e = Active(s);
     LogCall(e, "countPoints");
-    return e ? CountItems(e, e->Mesh().Points(), layer, mode) : 0;
+    if (!e) return 0;
+    SimMesh const& m = e->Mesh();
+    return CountItems(e, m.CountPoints(e->ObjectIndex(), layer, mode), m.Points(), layer, mode);
 }
 
 int CountPolygons(HostEditState s, int layer, int mode) {
     SimEdit* e = Active(s);
     LogCall(e, "countPolygons");
-    return e ? CountItems(e, e->Mesh().Polygons(), layer, mode) : 0;
+    if (!e) return 0;
+    SimMesh const& m = e->Mesh();
+    return CountItems(e, m.CountPolygons(e->ObjectIndex(), layer, mode), m.Polygons(), layer, mode);
 }
 
 // Visits the live items of the edit's object in the selector's layers that exist when the scan
@@ -87,10 +105,8 @@ HostResult PolygonScan(HostEditState s, HostPolygonScanFunc* f, void* data, int 
     SimEdit* e = Active(s);
     LogCall(e, "polygonScan");
     if (!e || !f) return VH_ERR_NO_EDIT;
-    return Scan(e, e->Mesh().Polygons(), layer, false, [&](SimPolygon& p) {
-        p.info.surfaceName = e->Mesh().SurfaceName(p);
-        return f(data, &p.info);
-    });
+    return Scan(e, e->Mesh().Polygons(), layer, false,
+                [&](SimPolygon& p) { return f(data, &p.info); });
 }
 
 HostResult PointIdScan(HostEditState s, HostPointIdScanFunc* f, void* data, int layer, int sel) {
@@ -121,9 +137,7 @@ st_EDPolygonInfo* DescribePolygon(HostEditState s, HostPolygonId id) {
     SimEdit* e = Active(s);
     LogCall(e, "describePolygon");
     SimPolygon* p = e ? e->Mesh().LivePolygon(id) : nullptr;
-    if (!p) return nullptr;
-    p->info.surfaceName = e->Mesh().SurfaceName(*p);
-    return &p->info;
+    return p ? &p->info : nullptr;
 }
 
 int PolygonNormal(HostEditState s, HostPolygonId id, double normal[3]) {
@@ -228,8 +242,7 @@ HostResult SetSurface(HostEditState s, HostPolygonId id, char const* surface) {
     SimPolygon* p = e ? e->Mesh().LivePolygon(id) : nullptr;
     if (!p) return e ? VH_ERR_ARGUMENT : VH_ERR_NO_EDIT;
     e->Record({Kind::Surface, p->state, SerialOf(e, id), std::uint32_t(p->surface), 0, -1});
-    p->surface = e->Mesh().SurfaceIndex(p->object, surface, true);
-    p->info.surfaceName = e->Mesh().SurfaceName(*p);
+    e->Mesh().SetSurface(*p, e->Mesh().SurfaceIndex(p->object, surface, true));
     return VH_OK;
 }
 
@@ -237,8 +250,7 @@ template <class Item>
 HostResult Select(SimEdit* e, Item* p, Kind kind, void const* id, int select) {
     if (!p) return e ? VH_ERR_ARGUMENT : VH_ERR_NO_EDIT;
     e->Record({kind, p->state, SerialOf(e, id), std::uint32_t(p->info.flags), 0, -1});
-    p->info.flags =
-        select ? (p->info.flags | VH_FLAG_SELECTED) : (p->info.flags & ~VH_FLAG_SELECTED);
+    e->Mesh().Select(*p, select != 0);
     return VH_OK;
 }
 
@@ -471,7 +483,7 @@ void SimEdit::Undo() {
             break;
         }
         case Kind::Surface:
-            m_mesh.FindPolygon(static_cast<HostPolygonId>(h))->surface = int(e.a);
+            m_mesh.SetSurface(*m_mesh.FindPolygon(static_cast<HostPolygonId>(h)), int(e.a));
             break;
         case Kind::Tag: {
             auto const& t = m_texts[std::size_t(e.side)];
@@ -480,10 +492,10 @@ void SimEdit::Undo() {
             break;
         }
         case Kind::PointFlags:
-            m_mesh.FindPoint(static_cast<HostPointId>(h))->info.flags = int(e.a);
+            m_mesh.SetFlags(*m_mesh.FindPoint(static_cast<HostPointId>(h)), int(e.a));
             break;
         case Kind::PolyFlags:
-            m_mesh.FindPolygon(static_cast<HostPolygonId>(h))->info.flags = int(e.a);
+            m_mesh.SetFlags(*m_mesh.FindPolygon(static_cast<HostPolygonId>(h)), int(e.a));
             break;
         case Kind::PointValue:
         case Kind::PolyValue: {

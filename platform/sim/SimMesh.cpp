@@ -17,6 +17,8 @@ SimMesh::SimMesh() {
 int SimMesh::AddObject(std::string name) {
     m_objects.emplace_back();
     m_objects.back().name = std::move(name);
+    m_pointCounts.emplace_back();
+    m_polygonCounts.emplace_back();
     return int(m_objects.size()) - 1;
 }
 
@@ -52,27 +54,23 @@ bool SimMesh::LayerInSelector(int object, int layer, int selector) const {
     }
 }
 
-std::uint32_t SimMesh::Serial(void const* handle) const {
-    auto const v = reinterpret_cast<std::uintptr_t>(handle);
-    if (v < c_arenaBase || (v - c_arenaBase) % c_slotSize != 0) return c_noSerial;
-    std::uintptr_t const s = (v - c_arenaBase) / c_slotSize;
-    return s < m_slots.size() ? std::uint32_t(s) : c_noSerial;
-}
-
-std::uint32_t SimMesh::NewSlot(bool polygon, std::uint32_t index) {
-    m_slots.push_back(index << 1 | (polygon ? 1u : 0u));
+std::uint32_t SimMesh::NewSlot(void const* record, bool polygon) {
+    // Records stay where they are: the deques only grow at their ends.
+    m_slots.push_back(reinterpret_cast<std::uintptr_t>(record) | c_slotAlive |
+                      (polygon ? c_slotPolygon : 0u));
     return std::uint32_t(m_slots.size() - 1);
 }
 
+void SimMesh::MarkAlive(void const* id, bool alive) {
+    std::uintptr_t& slot = m_slots[Serial(id)];
+    slot = alive ? (slot | c_slotAlive) : (slot & ~c_slotAlive);
+}
+
 SimPoint const* SimMesh::FindPoint(HostPointId id) const {
-    std::uint32_t const s = Serial(id);
-    if (s == c_noSerial || (m_slots[s] & 1u)) return nullptr;
-    return &m_points[m_slots[s] >> 1];
+    return static_cast<SimPoint const*>(AnyRecord(id, 0));
 }
 SimPolygon const* SimMesh::FindPolygon(HostPolygonId id) const {
-    std::uint32_t const s = Serial(id);
-    if (s == c_noSerial || !(m_slots[s] & 1u)) return nullptr;
-    return &m_polygons[m_slots[s] >> 1];
+    return static_cast<SimPolygon const*>(AnyRecord(id, c_slotPolygon));
 }
 SimPoint* SimMesh::FindPoint(HostPointId id) {
     return const_cast<SimPoint*>(static_cast<SimMesh const*>(this)->FindPoint(id));
@@ -80,35 +78,22 @@ SimPoint* SimMesh::FindPoint(HostPointId id) {
 SimPolygon* SimMesh::FindPolygon(HostPolygonId id) {
     return const_cast<SimPolygon*>(static_cast<SimMesh const*>(this)->FindPolygon(id));
 }
-SimPoint const* SimMesh::LivePoint(HostPointId id) const {
-    SimPoint const* p = FindPoint(id);
-    return p && p->state == SimItemState::Alive ? p : nullptr;
-}
-SimPolygon const* SimMesh::LivePolygon(HostPolygonId id) const {
-    SimPolygon const* p = FindPolygon(id);
-    return p && p->state == SimItemState::Alive ? p : nullptr;
-}
-SimPoint* SimMesh::LivePoint(HostPointId id) {
-    return const_cast<SimPoint*>(static_cast<SimMesh const*>(this)->LivePoint(id));
-}
-SimPolygon* SimMesh::LivePolygon(HostPolygonId id) {
-    return const_cast<SimPolygon*>(static_cast<SimMesh const*>(this)->LivePolygon(id));
-}
 
 HostPointId SimMesh::NewPoint(int object, int layer, double const position[3]) {
     SimPoint& p = m_points.emplace_back();
-    std::uint32_t const s = NewSlot(false, std::uint32_t(m_points.size() - 1));
+    std::uint32_t const s = NewSlot(&p, false);
     p.info.id = static_cast<HostPointId>(Handle(s));
     p.info.layerIndex = layer;
     std::memcpy(p.info.position, position, sizeof p.info.position);
     p.object = object;
+    Tally(m_pointCounts, object, layer, p.info.flags, 1);
     return p.info.id;
 }
 
 HostPolygonId SimMesh::NewPolygon(int object, int layer, HostId type,
                                   std::vector<HostPointId> points, char const* surface) {
     SimPolygon& p = m_polygons.emplace_back();
-    std::uint32_t const s = NewSlot(true, std::uint32_t(m_polygons.size() - 1));
+    std::uint32_t const s = NewSlot(&p, true);
     p.points = std::move(points);
     p.object = object;
     p.surface = SurfaceIndex(object, surface, true);
@@ -120,11 +105,17 @@ HostPolygonId SimMesh::NewPolygon(int object, int layer, HostId type,
     p.info.surfaceName = Object(object).surfaces[std::size_t(p.surface)]->name.c_str();
     for (HostPointId q : p.points)
         if (SimPoint* pt = FindPoint(q)) ++pt->users;
+    Tally(m_polygonCounts, object, layer, p.info.flags, 1);
     return p.info.id;
 }
 
 void SimMesh::SetState(SimPoint& p, SimItemState s) {
+    bool const was = p.state == SimItemState::Alive;
+    bool const is = s == SimItemState::Alive;
     p.state = s;
+    if (was == is) return;
+    MarkAlive(p.info.id, is);
+    Tally(m_pointCounts, p.object, p.info.layerIndex, p.info.flags, is ? 1 : -1);
 }
 
 void SimMesh::SetState(SimPolygon& p, SimItemState s) {
@@ -132,8 +123,102 @@ void SimMesh::SetState(SimPolygon& p, SimItemState s) {
     bool const is = s == SimItemState::Alive;
     p.state = s;
     if (was == is) return;
+    MarkAlive(p.info.id, is);
+    Tally(m_polygonCounts, p.object, p.info.layerIndex, p.info.flags, is ? 1 : -1);
     for (HostPointId q : p.points)
         if (SimPoint* pt = FindPoint(q)) pt->users += is ? 1 : -1;
+}
+
+void SimMesh::SetFlags(SimPoint& p, int flags) {
+    if (p.state == SimItemState::Alive) {
+        Tally(m_pointCounts, p.object, p.info.layerIndex, p.info.flags, -1);
+        Tally(m_pointCounts, p.object, p.info.layerIndex, flags, 1);
+    }
+    p.info.flags = flags;
+}
+
+void SimMesh::SetFlags(SimPolygon& p, int flags) {
+    if (p.state == SimItemState::Alive) {
+        Tally(m_polygonCounts, p.object, p.info.layerIndex, p.info.flags, -1);
+        Tally(m_polygonCounts, p.object, p.info.layerIndex, flags, 1);
+    }
+    p.info.flags = flags;
+}
+
+void SimMesh::SetLayer(SimPoint& p, int layer) {
+    if (p.state == SimItemState::Alive) {
+        Tally(m_pointCounts, p.object, p.info.layerIndex, p.info.flags, -1);
+        Tally(m_pointCounts, p.object, layer, p.info.flags, 1);
+    }
+    p.info.layerIndex = layer;
+}
+
+void SimMesh::SetSurface(SimPolygon& p, int surface) {
+    p.surface = surface;
+    p.info.surfaceName = SurfaceName(p);
+}
+
+void SimMesh::Tally(std::vector<LayerCounts>& counts, int object, int layer, int flags, int sign) {
+    // An item of an object that does not exist is in no count (nor in any scan).
+    if (object < 0 || std::size_t(object) >= counts.size()) return;
+    SimLayerCount& c = counts[std::size_t(object)][layer];
+    c.all += sign;
+    if (flags & VH_FLAG_SELECTED) c.selected += sign;
+}
+
+int SimMesh::Count(std::vector<LayerCounts> const& counts, int object, int selector,
+                   int mode) const {
+    if (object < 0 || object >= ObjectCount()) return 0;
+    int n = 0;
+    for (auto const& [layer, c] : counts[std::size_t(object)]) {
+        if (!LayerInSelector(object, layer, selector)) continue;
+        n += mode == VH_COUNT_SELECTED     ? c.selected
+             : mode == VH_COUNT_UNSELECTED ? c.all - c.selected
+                                           : c.all;
+    }
+    return n;
+}
+
+int SimMesh::CountPoints(int object, int selector, int mode) const {
+    return Count(m_pointCounts, object, selector, mode);
+}
+
+int SimMesh::CountPolygons(int object, int selector, int mode) const {
+    return Count(m_polygonCounts, object, selector, mode);
+}
+
+bool SimMesh::CountsHold() const {
+    std::vector<LayerCounts> points(m_objects.size()), polygons(m_objects.size());
+    bool marks = true;
+    auto const recount = [&](auto const& items, std::vector<LayerCounts>& counts) {
+        for (auto const& it : items) {
+            bool const alive = it.state == SimItemState::Alive;
+            std::uint32_t const s = Serial(it.info.id);
+            if (s == c_noSerial ||
+                (m_slots[s] & ~c_slotMarks) != reinterpret_cast<std::uintptr_t>(&it) ||
+                ((m_slots[s] & c_slotAlive) != 0) != alive)
+                marks = false;
+            if (alive) Tally(counts, it.object, it.info.layerIndex, it.info.flags, 1);
+        }
+    };
+    recount(m_points, points);
+    recount(m_polygons, polygons);
+    // Layers whose items all went keep an entry of zeros: compare what the entries count.
+    auto const same = [](std::vector<LayerCounts> const& a, std::vector<LayerCounts> const& b) {
+        for (std::size_t o = 0; o < a.size(); ++o) {
+            auto const at = [](LayerCounts const& m, int layer) {
+                auto it = m.find(layer);
+                return it == m.end() ? SimLayerCount{} : it->second;
+            };
+            for (auto const* m : {&a[o], &b[o]})
+                for (auto const& [layer, c] : *m) {
+                    SimLayerCount const x = at(a[o], layer), y = at(b[o], layer);
+                    if (x.all != y.all || x.selected != y.selected) return false;
+                }
+        }
+        return true;
+    };
+    return marks && same(m_pointCounts, points) && same(m_polygonCounts, polygons);
 }
 
 int SimMesh::SurfaceIndex(int object, char const* name, bool create) {

@@ -9,6 +9,16 @@
 // Records live in deques so that the info records handed to the module keep their addresses
 // while the mesh grows. Changes made here are direct; a module changes the mesh only through a
 // SimEdit, which journals them. Single-threaded, like the host's user-interface thread.
+//
+// A module asks whether an item still exists once per item it read, and counts a layer at every
+// build: so the slot of a handle also tells whether its item is alive (an existence answer reads
+// the slot table, never the record), and the live items of each object's layers are counted as
+// they are made, removed and selected (a count costs the object's layers, not every record ever
+// made). A slot holds its record's address and two marks (polygon, alive) in the low bits, which
+// the records' alignment leaves free: an answer needs no index arithmetic over the deques. Item
+// states, selection flags, layers and surfaces therefore change only through
+// SetState, SetFlags, SetLayer and SetSurface; CountsHold tells whether the counts still agree
+// with the records.
 #pragma once
 
 #include "hostsdk/MeshEditOp.h"
@@ -76,6 +86,12 @@ struct SimObject {
     int PrimaryLayer() const { return foreground.empty() ? 0 : foreground.front(); }
 };
 
+// The live items of one layer of one object: all of them, and the selected ones.
+struct SimLayerCount {
+    int all = 0;
+    int selected = 0;
+};
+
 class SimMesh {
 public:
     static constexpr std::uintptr_t c_arenaBase = 0x10000000;
@@ -83,6 +99,12 @@ public:
     static constexpr std::uint32_t c_noSerial = 0xFFFFFFFFu;
 
     SimMesh();
+    // The slots hold the records' addresses: a copy would point into the original. A move keeps
+    // the deques' blocks, and so the addresses.
+    SimMesh(SimMesh const&) = delete;
+    SimMesh& operator=(SimMesh const&) = delete;
+    SimMesh(SimMesh&&) = default;
+    SimMesh& operator=(SimMesh&&) = default;
 
     // Objects. The current object is the one edits and the globals work on.
     int AddObject(std::string name);
@@ -100,7 +122,13 @@ public:
     bool LayerInSelector(int object, int layer, int selector) const;
 
     // Handles.
-    std::uint32_t Serial(void const* handle) const;
+    std::uint32_t Serial(void const* handle) const {
+        // Below the arena the offset wraps round to far beyond the slots.
+        std::uintptr_t const off = reinterpret_cast<std::uintptr_t>(handle) - c_arenaBase;
+        if (off % c_slotSize != 0) return c_noSerial;
+        std::uintptr_t const s = off / c_slotSize;
+        return s < m_slots.size() ? std::uint32_t(s) : c_noSerial;
+    }
     static void* Handle(std::uint32_t serial) {
         return reinterpret_cast<void*>(c_arenaBase + c_slotSize * std::uintptr_t(serial));
     }
@@ -108,10 +136,17 @@ public:
     SimPolygon* FindPolygon(HostPolygonId id); // in any state
     SimPoint const* FindPoint(HostPointId id) const;
     SimPolygon const* FindPolygon(HostPolygonId id) const;
-    SimPoint* LivePoint(HostPointId id);
-    SimPolygon* LivePolygon(HostPolygonId id);
-    SimPoint const* LivePoint(HostPointId id) const;
-    SimPolygon const* LivePolygon(HostPolygonId id) const;
+    // Alive items only; the record is not read to tell.
+    SimPoint* LivePoint(HostPointId id) { return static_cast<SimPoint*>(LiveRecord(id, 0)); }
+    SimPolygon* LivePolygon(HostPolygonId id) {
+        return static_cast<SimPolygon*>(LiveRecord(id, c_slotPolygon));
+    }
+    SimPoint const* LivePoint(HostPointId id) const {
+        return static_cast<SimPoint const*>(LiveRecord(id, 0));
+    }
+    SimPolygon const* LivePolygon(HostPolygonId id) const {
+        return static_cast<SimPolygon const*>(LiveRecord(id, c_slotPolygon));
+    }
     std::uint32_t SlotCount() const { return std::uint32_t(m_slots.size()); }
     std::deque<SimPoint>& Points() { return m_points; }
     std::deque<SimPolygon>& Polygons() { return m_polygons; }
@@ -124,6 +159,25 @@ public:
                              char const* surface);
     void SetState(SimPoint& p, SimItemState s);
     void SetState(SimPolygon& p, SimItemState s);
+    void SetFlags(SimPoint& p, int flags);
+    void SetFlags(SimPolygon& p, int flags);
+    // Sets or clears the selection bit of the flags.
+    template <class Item>
+    void Select(Item& p, bool selected) {
+        SetFlags(p,
+                 selected ? (p.info.flags | VH_FLAG_SELECTED) : (p.info.flags & ~VH_FLAG_SELECTED));
+    }
+    void SetLayer(SimPoint& p, int layer);
+    // surface: an index into the object's surfaces; the info's name follows it.
+    void SetSurface(SimPolygon& p, int surface);
+
+    // The alive items of the object in the layers a selector covers (VH_LAYERS_*), counted as a
+    // count mode says (VH_COUNT_*; any other mode counts all).
+    int CountPoints(int object, int selector, int mode) const;
+    int CountPolygons(int object, int selector, int mode) const;
+    // Whether the kept counts and the slots' alive marks agree with the records: false when
+    // something changed a record's state, flags or layer behind the mesh's back.
+    bool CountsHold() const;
 
     // Visit live items in creation order.
     template <class F>
@@ -165,11 +219,39 @@ public:
     bool Normal(SimPolygon const& p, double out[3]) const;
 
 private:
-    std::uint32_t NewSlot(bool polygon, std::uint32_t index);
+    // The marks of a slot beside the record's address.
+    static constexpr std::uintptr_t c_slotPolygon = 1;
+    static constexpr std::uintptr_t c_slotAlive = 2;
+    static constexpr std::uintptr_t c_slotMarks = c_slotPolygon | c_slotAlive;
+    static_assert(alignof(SimPoint) > c_slotMarks && alignof(SimPolygon) > c_slotMarks);
+    // Counts per zero-based layer (any int the loaders give) of one object.
+    using LayerCounts = std::map<int, SimLayerCount>;
+
+    // The record of an alive item of the kind (c_slotPolygon or 0); null for none.
+    void* LiveRecord(void const* id, std::uintptr_t kind) const {
+        std::uint32_t const s = Serial(id);
+        if (s == c_noSerial) return nullptr;
+        std::uintptr_t const slot = m_slots[s];
+        if ((slot & c_slotMarks) != (kind | c_slotAlive)) return nullptr;
+        return reinterpret_cast<void*>(slot & ~c_slotMarks);
+    }
+    // The record of an item of the kind in any state; null for none.
+    void* AnyRecord(void const* id, std::uintptr_t kind) const {
+        std::uint32_t const s = Serial(id);
+        if (s == c_noSerial || (m_slots[s] & c_slotPolygon) != kind) return nullptr;
+        return reinterpret_cast<void*>(m_slots[s] & ~c_slotMarks);
+    }
+    std::uint32_t NewSlot(void const* record, bool polygon);
+    void MarkAlive(void const* id, bool alive);
+    // Adds (sign 1) or takes away (-1) an alive item from its layer's counts.
+    static void Tally(std::vector<LayerCounts>& counts, int object, int layer, int flags, int sign);
+    int Count(std::vector<LayerCounts> const& counts, int object, int selector, int mode) const;
 
     std::vector<SimObject> m_objects;
     int m_current = 0;
-    std::vector<std::uint32_t> m_slots; // serial -> index << 1 | is-polygon
+    std::vector<std::uintptr_t> m_slots;      // serial -> record address | marks
+    std::vector<LayerCounts> m_pointCounts;   // per object
+    std::vector<LayerCounts> m_polygonCounts; // per object
     std::deque<SimPoint> m_points;
     std::deque<SimPolygon> m_polygons;
     std::vector<std::unique_ptr<SimVMap>> m_vmaps;

@@ -351,7 +351,7 @@ SimLoadResult SimLoadText(SimMesh& mesh, std::string_view text) {
             if (*i != long(ld.points.size())) return ld.Fail(line, "points out of order");
             double const p[3] = {*x, *y, *z};
             HostPointId id = mesh.NewPoint(ld.object, int(*layer), p);
-            mesh.FindPoint(id)->info.flags = int(*flags);
+            mesh.SetFlags(*mesh.FindPoint(id), int(*flags));
             ld.points.push_back(id);
             return true;
         }
@@ -374,7 +374,7 @@ SimLoadResult SimLoadText(SimMesh& mesh, std::string_view text) {
             HostPolygonId id = mesh.NewPolygon(ld.object, int(*layer), *type, std::move(pts),
                                                surf->empty() ? nullptr : surf->c_str());
             lastPolygon = mesh.FindPolygon(id);
-            lastPolygon->info.flags = int(*flags);
+            mesh.SetFlags(*lastPolygon, int(*flags));
             ld.polygons.push_back(id);
             return true;
         }
@@ -607,7 +607,7 @@ SimLoadResult SimLoadObj(SimMesh& mesh, std::string_view text) {
             // A point takes the layer of the first face that uses it, as it was written.
             for (HostPointId q : pts)
                 if (SimPoint* pt = mesh.FindPoint(q); pt && pt->users == 0)
-                    pt->info.layerIndex = layer;
+                    mesh.SetLayer(*pt, layer);
             ld.polygons.push_back(
                 mesh.NewPolygon(ld.object, layer, VH_TYPE_FACE, std::move(pts), surface.c_str()));
             return true;

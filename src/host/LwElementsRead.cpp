@@ -478,14 +478,26 @@ bool LwElements::CheckDirty(st_MeshEditOp* op) const {
     if (op->countPoints && op->countPoints(st, m_layer, VH_COUNT_ALL) > m_hostPntCount) return true;
     if (op->countPolygons && op->countPolygons(st, m_layer, PolCountMode()) > m_hostPolCount)
         return true;
-    for (int i = 0; i < m_pntIds.Length(); ++i) {
-        st_EDPointInfo const* p = op->describePoint(st, m_pntIds[i]);
+    // Taken once: the compiler cannot know that the host's calls leave op alone.
+    auto* const describePoint = op->describePoint;
+    auto* const describePolygon = op->describePolygon;
+    // A point moved under its id is a change too: a tool that keeps its edit and goes on (a
+    // second move of what the first one moved) would otherwise start from where it was. Compared
+    // bit for bit, so that a point at NaN is as unchanged as any other.
+    st_GCoreVertex* const* const pntIds = m_pntIds.m_buffer;
+    Vec3<double> const* const pnts = m_inPnts.m_buffer;
+    int const pntCount = std::min(m_pntIds.Length(), m_inPnts.Length());
+    for (int i = 0; i < pntCount; ++i) {
+        st_EDPointInfo const* p = describePoint(st, pntIds[i]);
         if (!p) return true;
-        Vec3<double> const& q = m_inPnts[i];
-        if (p->position[0] != q.x || p->position[1] != q.y || p->position[2] != q.z) return true;
+        Vec3<double> const& q = pnts[i];
+        double const read[3] = {q.x, q.y, q.z};
+        if (std::memcmp(p->position, read, sizeof read) != 0) return true;
     }
-    for (int j = 0; j < m_polIds.Length(); ++j)
-        if (!op->describePolygon(st, m_polIds[j])) return true;
+    st_GCorePolygon* const* const polIds = m_polIds.m_buffer;
+    int const polCount = m_polIds.Length();
+    for (int j = 0; j < polCount; ++j)
+        if (!describePolygon(st, polIds[j])) return true;
     return false;
 }
 

@@ -324,7 +324,7 @@ TEST(LwElementsConvert, TotalDistanceOfSelectedTwoPointDimensions) {
     NurbsPolHost h;
     auto dim = [&](std::vector<NurbsPolP3> const& pts, bool selected) {
         HostPolygonId pol = h.Polygon(VH_TYPE_WDIM, pts);
-        h.mesh.FindPolygon(pol)->info.flags = selected ? VH_FLAG_SELECTED : 0;
+        h.mesh.SetFlags(*h.mesh.FindPolygon(pol), selected ? VH_FLAG_SELECTED : 0);
     };
     {
         ConvRead r(h.mesh);
@@ -335,7 +335,7 @@ TEST(LwElementsConvert, TotalDistanceOfSelectedTwoPointDimensions) {
     dim({{0, 0, 0}, {0, 0, 10}}, false);
     dim({{0, 0, 0}, {0, 0, 10}, {0, 10, 10}}, true);
     HostPolygonId face = h.Polygon(VH_TYPE_FACE, {{0, 0, 0}, {100, 0, 0}});
-    h.mesh.FindPolygon(face)->info.flags = VH_FLAG_SELECTED;
+    h.mesh.SetFlags(*h.mesh.FindPolygon(face), VH_FLAG_SELECTED);
     ConvRead r(h.mesh);
     EXPECT_DOUBLE_EQ(r.view.CalculateTotalDistance(), 3.0 + 4.0);
 }

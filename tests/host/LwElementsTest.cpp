@@ -48,13 +48,13 @@ struct Host {
 
     HostPointId Pt(P3 p, int layer = 0, int flags = 0) {
         HostPointId id = mesh.NewPoint(0, layer, p.data());
-        mesh.FindPoint(id)->info.flags = flags;
+        mesh.SetFlags(*mesh.FindPoint(id), flags);
         return id;
     }
     HostPolygonId Poly(std::vector<HostPointId> pts, HostId type = VH_TYPE_FACE, int layer = 0,
                        int flags = 0) {
         HostPolygonId id = mesh.NewPolygon(0, layer, type, std::move(pts), "Default");
-        mesh.FindPolygon(id)->info.flags = flags;
+        mesh.SetFlags(*mesh.FindPolygon(id), flags);
         return id;
     }
     P3 Pos(HostPointId id) {
@@ -307,55 +307,101 @@ TEST(LwElementsRead, SketchColorAndSelection) {
 // ---- Change detection ---------------------------------------------------------------------------
 
 TEST(LwElementsDirty, NoticesAddedMovedAndRemovedItems) {
+    using Step = void (*)(st_MeshEditOp*, TwoQuads&);
     struct Change {
         char const* what;
-        void (*apply)(st_MeshEditOp*, TwoQuads&);
+        int selMode;
+        void (*before)(TwoQuads&); // before the read; null for nothing
+        Step apply;                // in the next edit
         bool dirty;
     };
+    auto const selectA = [](TwoQuads& h) {
+        h.mesh.SetFlags(*h.mesh.FindPolygon(h.a), VH_FLAG_SELECTED);
+    };
+    auto const nothing = [](st_MeshEditOp*, TwoQuads&) {};
     std::vector<Change> const changes = {
-        {"nothing", [](st_MeshEditOp*, TwoQuads&) {}, false},
-        {"point added",
+        {"nothing", 0, nullptr, nothing, false},
+        {"point added", 0, nullptr,
          [](st_MeshEditOp* op, TwoQuads&) {
              double const c[3] = {9, 9, 9};
              op->newPoint(op->editState, c);
          },
          true},
-        {"polygon added",
+        {"polygon added", 0, nullptr,
          [](st_MeshEditOp* op, TwoQuads& h) {
              HostPointId q[3] = {h.p[0], h.p[2], h.p[3]};
              op->newFace(op->editState, nullptr, 3, q);
          },
          true},
-        {"point moved",
+        {"point moved", 0, nullptr,
          [](st_MeshEditOp* op, TwoQuads& h) {
              double const c[3] = {0, 0, 0.5};
              op->movePoint(op->editState, h.p[0], c);
          },
          true},
-        {"polygon removed",
+        {"point moved, then taken back by the next build", 0, nullptr,
+         [](st_MeshEditOp* op, TwoQuads& h) {
+             double const c[3] = {0, 0, 0.5};
+             op->movePoint(op->editState, h.p[0], c);
+             reinterpret_cast<SimEdit*>(op->editState)->BeginBuild();
+         },
+         false},
+        {"polygon removed", 0, nullptr,
          [](st_MeshEditOp* op, TwoQuads& h) { op->removePolygon(op->editState, h.b); }, true},
-        {"point removed",
+        {"point removed", 0, nullptr,
          [](st_MeshEditOp* op, TwoQuads& h) { op->removePoint(op->editState, h.p[2]); }, true},
-        {"polygon replaced",
+        // The counts stay as they were: only the ids tell.
+        {"polygon replaced", 0, nullptr,
          [](st_MeshEditOp* op, TwoQuads& h) {
              op->removePolygon(op->editState, h.b);
              HostPointId q[4] = {h.p[1], h.p[2], h.p[3], h.p[4]};
              op->newFace(op->editState, nullptr, 4, q);
          },
          true},
+        {"point replaced", 0, nullptr,
+         [](st_MeshEditOp* op, TwoQuads& h) {
+             op->removePoint(op->editState, h.p[2]);
+             double const c[3] = {2, 0, 0};
+             op->newPoint(op->editState, c);
+         },
+         true},
+        // What the check leaves to the tools: a tag or a surface is not geometry.
+        {"tag changed", 0, nullptr,
+         [](st_MeshEditOp* op, TwoQuads& h) {
+             op->writeTag(op->editState, h.a, VH_TAG_COLR, "Red");
+         },
+         false},
+        {"surface changed", 0, nullptr,
+         [](st_MeshEditOp* op, TwoQuads& h) { op->setSurface(op->editState, h.a, "Stone"); },
+         false},
+        // A point the host keeps at NaN is as unchanged as any other.
+        {"point at NaN, nothing changed", 0,
+         [](TwoQuads& h) {
+             double const c[3] = {std::nan(""), 0, 0};
+             h.mesh.NewPoint(0, 0, c);
+         },
+         nothing, false},
+        {"selection view, nothing changed", LwElements::c_selSelected, selectA, nothing, false},
+        {"selection view, another polygon selected", LwElements::c_selSelected, selectA,
+         [](st_MeshEditOp* op, TwoQuads& h) { op->selectPolygon(op->editState, h.b, 1); }, true},
+        {"selection view, the selected polygon removed", LwElements::c_selSelected, selectA,
+         [](st_MeshEditOp* op, TwoQuads& h) { op->removePolygon(op->editState, h.a); }, true},
     };
     for (Change const& c : changes) {
         TwoQuads h;
+        if (c.before) c.before(h);
         LwElements view;
         {
             SimEdit first(h.mesh);
-            view.AddLwMesh(0, 0, VH_LAYERS_PRIMARY, first.Op());
+            view.AddLwMesh(c.selMode, 0, VH_LAYERS_PRIMARY, first.Op());
+            ASSERT_GT(view.InPntCount(), 0) << c.what;
             EXPECT_FALSE(view.CheckDirty()) << c.what;
             first.Commit();
         }
         SimEdit next(h.mesh);
         c.apply(next.Op(), h);
         EXPECT_EQ(view.CheckDirty(next.Op()), c.dirty) << c.what;
+        EXPECT_TRUE(h.mesh.CountsHold()) << c.what;
     }
 }
 

@@ -988,12 +988,12 @@ TEST(LwNurbsRead, SelectionsChooseThePolygonsAndEveryPointIsRead) {
         return read->m_elems.Length();
     };
     EXPECT_EQ(readCount(true), 5) << "an empty selection reads every polygon";
-    h.mesh.FindPolygon(curves[1]->info.id)->info.flags = VH_FLAG_SELECTED;
-    h.mesh.FindPolygon(curves[3]->info.id)->info.flags = VH_FLAG_SELECTED;
+    h.mesh.SetFlags(*h.mesh.FindPolygon(curves[1]->info.id), VH_FLAG_SELECTED);
+    h.mesh.SetFlags(*h.mesh.FindPolygon(curves[3]->info.id), VH_FLAG_SELECTED);
     EXPECT_EQ(readCount(true), 2);
     EXPECT_EQ(readCount(false), 5);
     for (SimPolygon const* p : curves)
-        h.mesh.FindPolygon(p->info.id)->info.flags = VH_FLAG_SELECTED;
+        h.mesh.SetFlags(*h.mesh.FindPolygon(p->info.id), VH_FLAG_SELECTED);
     EXPECT_EQ(readCount(true), 5);
     // An empty model with empty host tables reads nothing.
     LwNurbs empty;

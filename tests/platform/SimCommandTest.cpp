@@ -154,8 +154,8 @@ TEST(SimCommand, SelectionCommandsTouchTheCurrentObjectOnly) {
         for (int k = 0; k < 3; ++k) pts.push_back(mesh.NewPoint(object, 0, p));
         mesh.NewPolygon(object, 0, VH_TYPE_FACE, pts, nullptr);
     }
-    for (SimPoint& q : mesh.Points()) q.info.flags = VH_FLAG_SELECTED;
-    for (SimPolygon& q : mesh.Polygons()) q.info.flags = VH_FLAG_SELECTED;
+    for (SimPoint& q : mesh.Points()) mesh.SetFlags(q, VH_FLAG_SELECTED);
+    for (SimPolygon& q : mesh.Polygons()) mesh.SetFlags(q, VH_FLAG_SELECTED);
     SimCommand command(mesh);
     EXPECT_EQ(command.Run("SEL_POINT CLEAR"), 0);
     for (SimPoint const& q : mesh.Points())
@@ -166,7 +166,7 @@ TEST(SimCommand, SelectionCommandsTouchTheCurrentObjectOnly) {
         EXPECT_EQ(q.info.flags & VH_FLAG_SELECTED, q.object == 0 ? 0 : VH_FLAG_SELECTED);
     // Select-all marks the current object's items again and leaves the other object alone.
     for (SimPolygon& q : mesh.Polygons())
-        if (q.object == 1) q.info.flags = 0;
+        if (q.object == 1) mesh.SetFlags(q, 0);
     EXPECT_EQ(command.Run("SEL_POLYGON ALL"), 0);
     EXPECT_EQ(command.Run("SEL_POINT ALL"), 0);
     for (SimPolygon const& q : mesh.Polygons())

@@ -4,6 +4,7 @@
 
 #include "SimMesh.h"
 #include "SimCallLog.h"
+#include "SimCommand.h"
 #include "SimEdit.h"
 #include "SimMeshText.h"
 
@@ -11,7 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -216,6 +219,123 @@ TEST(SimEdit, ScansDeliverFlagsAndCountModesSplitTheSelection) {
     EXPECT_EQ(fast, std::vector<HostPolygonId>{s.face});
 }
 
+// The counts are kept as items come, go and change selection; the scans, which visit the records
+// themselves, are the oracle. Every selector and mode after every step of one history.
+TEST(SimEdit, CountsFollowSelectionRemovalUndoAndCommit) {
+    SimMesh m;
+    SimObject& o = m.Current();
+    o.foreground = {0, 2};
+    o.background = {1};
+    int const other = m.AddObject("Other");
+    // Object 0: a strip of two squares in layer 0, a triangle in layer 1, a lone point in
+    // layer 3; object 1: a triangle in layer 0, counted by no edit of object 0.
+    std::vector<HostPointId> strip, tri;
+    for (int i = 0; i < 6; ++i) {
+        double const c[3] = {double(i % 3), double(i / 3), 0};
+        strip.push_back(m.NewPoint(0, 0, c));
+    }
+    HostPolygonId const left =
+        m.NewPolygon(0, 0, VH_TYPE_FACE, {strip[0], strip[1], strip[4], strip[3]}, nullptr);
+    HostPolygonId const right =
+        m.NewPolygon(0, 0, VH_TYPE_FACE, {strip[1], strip[2], strip[5], strip[4]}, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        double const c[3] = {double(i), 5, 0};
+        tri.push_back(m.NewPoint(0, 1, c));
+    }
+    HostPolygonId const t = m.NewPolygon(0, 1, VH_TYPE_FACE, tri, nullptr);
+    double const lone[3] = {9, 9, 9};
+    m.NewPoint(0, 3, lone);
+    std::vector<HostPointId> far;
+    for (int i = 0; i < 3; ++i) far.push_back(m.NewPoint(other, 0, lone));
+    m.NewPolygon(other, 0, VH_TYPE_FACE, far, nullptr);
+
+    auto edit = std::make_unique<SimEdit>(m);
+    std::unique_ptr<SimEdit> committed;
+    struct Step {
+        char const* what;
+        std::function<void(std::unique_ptr<SimEdit>&)> apply;
+    };
+    auto op = [](std::unique_ptr<SimEdit>& e) { return e->Op(); };
+    std::vector<Step> const steps = {
+        {"as made", [](std::unique_ptr<SimEdit>&) {}},
+        {"points selected",
+         [&](std::unique_ptr<SimEdit>& e) {
+             for (HostPointId p : {strip[0], strip[4], tri[2]})
+                 op(e)->selectPoint(op(e)->editState, p, 1);
+         }},
+        {"a point selected twice, another deselected",
+         [&](std::unique_ptr<SimEdit>& e) {
+             op(e)->selectPoint(op(e)->editState, strip[0], 1);
+             op(e)->selectPoint(op(e)->editState, strip[4], 0);
+         }},
+        {"polygons selected",
+         [&](std::unique_ptr<SimEdit>& e) {
+             op(e)->selectPolygon(op(e)->editState, right, 1);
+             op(e)->selectPolygon(op(e)->editState, t, 1);
+         }},
+        {"a selected polygon removed",
+         [&](std::unique_ptr<SimEdit>& e) { op(e)->removePolygon(op(e)->editState, right); }},
+        {"a selected point still in use removed (detached)",
+         [&](std::unique_ptr<SimEdit>& e) { op(e)->removePoint(op(e)->editState, strip[0]); }},
+        {"points no polygon uses any more removed",
+         [&](std::unique_ptr<SimEdit>& e) {
+             op(e)->removePoint(op(e)->editState, strip[2]);
+             op(e)->removePoint(op(e)->editState, strip[5]);
+         }},
+        {"the detached point revived by a new polygon",
+         [&](std::unique_ptr<SimEdit>& e) {
+             HostPointId q[3] = {strip[0], strip[1], strip[4]};
+             op(e)->newFace(op(e)->editState, nullptr, 3, q);
+         }},
+        {"the build taken back", [](std::unique_ptr<SimEdit>& e) { e->BeginBuild(); }},
+        {"removed and selected again, then committed",
+         [&](std::unique_ptr<SimEdit>& e) {
+             op(e)->removePolygon(op(e)->editState, left);
+             for (HostPointId p : {strip[0], strip[1], strip[3]})
+                 op(e)->removePoint(op(e)->editState, p);
+             op(e)->selectPolygon(op(e)->editState, t, 1);
+             e->Commit();
+             committed = std::move(e);
+         }},
+        {"the committed edit taken back",
+         [&](std::unique_ptr<SimEdit>& e) {
+             e.reset(); // the open edit, empty, goes first
+             EXPECT_TRUE(committed->TakeBack());
+         }},
+        {"the host's select-all and clear",
+         [&](std::unique_ptr<SimEdit>& e) {
+             SimCommand command(m);
+             EXPECT_EQ(command.Run("SEL_POLYGON ALL"), 0);
+             EXPECT_EQ(command.Run("SEL_POINT CLEAR"), 0);
+             e = std::make_unique<SimEdit>(m);
+         }},
+    };
+    int const selectors[] = {VH_LAYERS_PRIMARY, VH_LAYERS_FOREGROUND, VH_LAYERS_BACKGROUND,
+                             VH_LAYERS_SELECTED, VH_LAYERS_ALL};
+    int const modes[] = {VH_COUNT_ALL, VH_COUNT_SELECTED, VH_COUNT_UNSELECTED};
+    for (Step const& step : steps) {
+        step.apply(edit);
+        if (!edit) edit = std::make_unique<SimEdit>(m);
+        EXPECT_TRUE(m.CountsHold()) << step.what;
+        st_MeshEditOp* const eop = edit->Op();
+        for (int selector : selectors) {
+            Collected const c = ScanAll(eop, selector);
+            for (int mode : modes) {
+                auto const want = [mode](auto const& infos) {
+                    return int(std::count_if(infos.begin(), infos.end(), [mode](auto const& i) {
+                        bool const sel = (i.flags & VH_FLAG_SELECTED) != 0;
+                        return mode == VH_COUNT_ALL || (mode == VH_COUNT_SELECTED) == sel;
+                    }));
+                };
+                EXPECT_EQ(eop->countPoints(eop->editState, selector, mode), want(c.points))
+                    << step.what << ", selector " << selector << ", mode " << mode;
+                EXPECT_EQ(eop->countPolygons(eop->editState, selector, mode), want(c.polygons))
+                    << step.what << ", selector " << selector << ", mode " << mode;
+            }
+        }
+    }
+}
+
 TEST(SimEdit, ScanStopsAtTheCallbacksResult) {
     Square s;
     SimEdit e(s.mesh);
@@ -312,6 +432,26 @@ TEST(SimEdit, TemplatesCarrySurfaceAndTagsAndSurfacesAreInterned) {
     HostPolygonId plain = op->newFace(op->editState, nullptr, 3, tri);
     EXPECT_STREQ(op->describePolygon(op->editState, plain)->surfaceName, "Default")
         << "the current surface";
+}
+
+// The info record's surface name is kept with the polygon's surface, so that an answer need not
+// look the name up: after a change, after the change is undone, and in a scan.
+TEST(SimEdit, TheSurfaceNameFollowsChangesAndTheirUndo) {
+    Square s;
+    SimEdit e(s.mesh);
+    auto* op = e.Op();
+    auto const named = [&] {
+        std::string const info = op->describePolygon(op->editState, s.face)->surfaceName;
+        Collected const c = ScanAll(op, VH_LAYERS_PRIMARY);
+        EXPECT_EQ(c.polygons.size(), 1u);
+        EXPECT_EQ(std::string(c.polygons.at(0).surfaceName), info);
+        return info;
+    };
+    EXPECT_EQ(named(), "Wood");
+    ASSERT_EQ(op->setSurface(op->editState, s.face, "Stone"), VH_OK);
+    EXPECT_EQ(named(), "Stone");
+    e.BeginBuild();
+    EXPECT_EQ(named(), "Wood");
 }
 
 TEST(SimEdit, LongTagsAsChainsAndTagUndo) {
@@ -418,6 +558,7 @@ TEST(SimMeshText, TextFormRoundTripsEverything) {
     SimMesh m;
     SimLoadResult r = SimLoadText(m, once);
     ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_TRUE(m.CountsHold()) << "the loaded flags and layers are counted";
     EXPECT_EQ(SimDumpText(m, r.object), once);
     SimObject const& o = m.Object(r.object);
     EXPECT_EQ(o.name, "Fixture \"one\"");
@@ -489,6 +630,7 @@ TEST(SimMeshText, ObjCarriesEverySurfaceNameAndLayerBothWays) {
     SimMesh back;
     SimLoadResult const r = SimLoadObj(back, obj);
     ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_TRUE(back.CountsHold()) << "points moved to the layer of their first face";
     std::vector<std::pair<std::string, int>> read;
     back.ForEachPolygon([&](SimPolygon const& p) {
         if (p.object == r.object) read.emplace_back(back.SurfaceName(p), p.info.layerIndex);
@@ -551,6 +693,7 @@ TEST(SimMeshText, MalformedInputFailsNamingTheLine) {
         int live = 0;
         m.ForEachPoint([&](SimPoint const&) { ++live; });
         EXPECT_EQ(live, 0) << "a failed load leaves no items";
+        EXPECT_TRUE(m.CountsHold()) << c.text;
         (void)before;
     }
     SimMesh m;

@@ -559,10 +559,14 @@ template <class T>
 int BaseSegment<T>::Merge(Points<T> const& points, BaseSegment& seg, BaseSegment const& other,
                           T tol) {
     int count = 0;
-    for (int a = 0; a < other.Count(); ++a) {
+    // Taking over a reference changes no count: read once (both are virtual calls, made for
+    // every pair of segments that come near in a join).
+    int const na = other.Count();
+    int const nj = seg.Count();
+    for (int a = 0; a < na; ++a) {
         int const pa = other.Pnt(a);
         if (!SegIsStored(points, pa)) continue;
-        for (int j = 0; j < seg.Count(); ++j) {
+        for (int j = 0; j < nj; ++j) {
             int const pj = seg.Pnt(j);
             if (pj == pa || !SegIsStored(points, pj)) continue;
             if (!MatchTol(points.m_pnts[pj].m_pos, points.m_pnts[pa].m_pos, tol)) continue;

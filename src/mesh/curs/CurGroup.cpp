@@ -106,7 +106,9 @@ void CurGroup::Alloc(PendingCurs& pending, e_PAxis ax, double tol) {
 }
 
 void CurGroup::AllocLoops(double tol) {
-    work.Join(tol);
+    // A closed polyline whose joints are shared and lie apart is joined already: the join would
+    // weld, drop and split nothing.
+    if (walkAlways || !JoinKeepsLoop(tol)) work.Join(tol);
     if (work.CurCount() == 0) {
         allocated = true;
         return;
@@ -124,6 +126,10 @@ void CurGroup::AllocLoops(double tol) {
             allocated = true;
             return;
         }
+    }
+    if (!walkAlways && IsOrthoPAxis(axis) && work.CurCount() == 1 && AllocSimpleLoop(tol)) {
+        allocated = true;
+        return;
     }
     work.ExplodeCurs(false);
     // The plane tables may only be indexed by 0 .. 5: any other axis finds no loops.
@@ -326,40 +332,45 @@ int PendingCurs::First() const {
 
 // ---- Incidences ---------------------------------------------------------------------------------
 
+namespace {
+
+// The end data of a working curve: rays and inner directions at its first and last point.
+void SetEndData(st_CGCUR& r, Cur const* c, Points<double> const& store) {
+    if (c == nullptr || c->SegCount() <= 0) return;
+    BSeg const* first = c->Seg()[0];
+    BSeg const* last = c->Seg()[c->SegCount() - 1];
+    if (first != nullptr && first->Count() >= 1) {
+        int const m = first->Count();
+        V3 const p0 = CpPos(*first, 0, store);
+        r.startRay.origin = p0;
+        r.startRay.direction = m >= 2 ? (CpPos(*first, 1, store) - p0).Unit() : V3(0, 0, 0);
+        if (m >= 3) {
+            V3 q;
+            first->CalcPnt(q, first->FastIsoT(1));
+            r.startInner = (q - p0).Unit();
+        }
+    }
+    if (last != nullptr && last->Count() >= 1) {
+        int const m = last->Count();
+        V3 const pe = CpPos(*last, m - 1, store);
+        r.endRay.origin = pe;
+        r.endRay.direction = m >= 2 ? (CpPos(*last, m - 2, store) - pe).Unit() : V3(0, 0, 0);
+        if (m >= 3) {
+            V3 q;
+            last->CalcPnt(q, last->FastIsoT(m - 2));
+            r.endInner = (q - pe).Unit();
+        }
+    }
+}
+
+} // namespace
+
 void CurGroup::cgcurSEGInitialize(double tol) {
     int const n = work.CurCount();
     segs.Reset();
     segs.AllocNew(n);
     Points<double> const& store = work.m_pnts;
-    for (int i = 0; i < n; ++i) {
-        st_CGCUR& r = *segs[i];
-        Cur const* c = work.m_curs[i];
-        if (c == nullptr || c->SegCount() <= 0) continue;
-        BSeg const* first = c->Seg()[0];
-        BSeg const* last = c->Seg()[c->SegCount() - 1];
-        if (first != nullptr && first->Count() >= 1) {
-            int const m = first->Count();
-            V3 const p0 = CpPos(*first, 0, store);
-            r.startRay.origin = p0;
-            r.startRay.direction = m >= 2 ? (CpPos(*first, 1, store) - p0).Unit() : V3(0, 0, 0);
-            if (m >= 3) {
-                V3 q;
-                first->CalcPnt(q, first->FastIsoT(1));
-                r.startInner = (q - p0).Unit();
-            }
-        }
-        if (last != nullptr && last->Count() >= 1) {
-            int const m = last->Count();
-            V3 const pe = CpPos(*last, m - 1, store);
-            r.endRay.origin = pe;
-            r.endRay.direction = m >= 2 ? (CpPos(*last, m - 2, store) - pe).Unit() : V3(0, 0, 0);
-            if (m >= 3) {
-                V3 q;
-                last->CalcPnt(q, last->FastIsoT(m - 2));
-                r.endInner = (q - pe).Unit();
-            }
-        }
-    }
+    for (int i = 0; i < n; ++i) SetEndData(*segs[i], work.m_curs[i], store);
     // The pairs whose boxes overlap, in the order of the full double loop.
     std::vector<BBox<double>> boxes(n);
     std::vector<char> has(n, 0);
@@ -500,6 +511,15 @@ void CurGroup::sortSEGnormsACW() {
 
 // ---- Walks --------------------------------------------------------------------------------------
 
+double CurGroup::StartAngle(st_CGCUR const& r, int end) const {
+    // A segment without an inner direction (a line) is judged by its own direction.
+    V3 const& inner = r.Inner(end);
+    bool const hasInner = inner.x != 0 || inner.y != 0 || inner.z != 0;
+    V3 unitX(0, 0, 0);
+    unitX[s_xpaxis[axis]] = 1.0;
+    return AcwAngle(unitX, hasInner ? inner : r.Ray(end).direction);
+}
+
 void CurGroup::findStartSegPnt() {
     int const ns = SegCount();
     if (ns <= 0) return;
@@ -515,19 +535,11 @@ void CurGroup::findStartSegPnt() {
             }
         }
     // Of the ends at that point, the one leaving with the smallest anticlockwise angle from
-    // the first in-plane axis: it runs the outer boundary anticlockwise. A segment without an
-    // inner direction (a line) is judged by its own direction.
-    V3 unitX(0, 0, 0);
-    unitX[ax] = 1.0;
-    auto direction = [&](st_CURPNT const& p) {
-        V3 const& inner = segs[p.cur]->Inner(p.end);
-        if (inner.x != 0 || inner.y != 0 || inner.z != 0) return inner;
-        return segs[p.cur]->Ray(p.end).direction;
-    };
+    // the first in-plane axis: it runs the outer boundary anticlockwise.
     st_CURPNT choice = best;
     double bound = c_2pi;
     auto consider = [&](st_CURPNT const& p) {
-        double const a = AcwAngle(unitX, direction(p));
+        double const a = StartAngle(*segs[p.cur], p.end);
         if (a < bound) {
             bound = a;
             choice = p;
@@ -643,4 +655,193 @@ void CurGroup::findInlineLoops(double /*tol*/) {
         ++queueCursor;
     }
     for (int i = 0; i < innerLoops.CurCount(); ++i) innerLoops.m_curs[i]->LockCurve();
+}
+
+// ---- One simple closed curve --------------------------------------------------------------------
+
+namespace {
+
+// A segment end of the one curve: its position, its segment and which end (0 start, 1 end).
+struct LoopEnd {
+    V3 p;
+    int seg;
+    int end;
+};
+
+// Whether two ends are those of neighbouring segments that the curve joins: the end of one and
+// the start of the next (round the closing joint too).
+bool IsJoint(LoopEnd const& a, LoopEnd const& b, int ns) {
+    if (a.seg == b.seg) return false;
+    if (a.end == 1 && b.end == 0) return b.seg == (a.seg + 1) % ns;
+    if (a.end == 0 && b.end == 1) return a.seg == (b.seg + 1) % ns;
+    return false;
+}
+
+// Visits the pairs of points (lower index first) that may lie within tol of each other on every
+// axis (IsMatch): the points sorted along the axis on which they spread most, each paired with
+// those that follow it closer than tol on that axis. visit answers whether to go on; false when
+// it stops or when the points crowd so that the pairs would cost more than a few per point (the
+// caller then takes the general way).
+template <class Visit>
+bool ForNearPairs(std::vector<V3> const& pts, double tol, Visit visit) {
+    int const m = static_cast<int>(pts.size());
+    if (m == 0) return true;
+    V3 lo = pts[0];
+    V3 hi = lo;
+    for (V3 const& p : pts)
+        for (int c = 0; c < 3; ++c) {
+            lo[c] = std::min(lo[c], p[c]);
+            hi[c] = std::max(hi[c], p[c]);
+        }
+    int ax = 0;
+    for (int c = 1; c < 3; ++c)
+        if (hi[c] - lo[c] > hi[ax] - lo[ax]) ax = c;
+    std::vector<int> order(m);
+    for (int k = 0; k < m; ++k) order[k] = k;
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        return pts[a][ax] < pts[b][ax] || (pts[a][ax] == pts[b][ax] && a < b);
+    });
+    constexpr long long kTriesPerPoint = 16;
+    long long tries = 0;
+    for (int u = 0; u < m; ++u) {
+        V3 const& a = pts[order[u]];
+        for (int w = u + 1; w < m; ++w) {
+            // IsMatch compares each coordinate's difference with tol: past this, no later point
+            // can meet a.
+            if (!(std::abs(a[ax] - pts[order[w]][ax]) < tol)) break;
+            if (++tries > kTriesPerPoint * m) return false;
+            if (!visit(std::min(order[u], order[w]), std::max(order[u], order[w]))) return false;
+        }
+    }
+    return true;
+}
+
+// Whether every end meets (IsMatch within tol) exactly the end joined to it and no other, the
+// start and end of one segment included.
+bool OnlyJointsMeet(std::vector<LoopEnd> const& ends, int ns, double tol) {
+    int const m = static_cast<int>(ends.size());
+    std::vector<V3> pts(m);
+    for (int k = 0; k < m; ++k) pts[k] = ends[k].p;
+    std::vector<unsigned char> met(m, 0);
+    bool const swept = ForNearPairs(pts, tol, [&](int a, int b) {
+        if (!IsMatch(pts[a], pts[b], tol)) return true;
+        return IsJoint(ends[a], ends[b], ns) && ++met[a] == 1 && ++met[b] == 1;
+    });
+    if (!swept) return false;
+    for (int k = 0; k < m; ++k)
+        if (met[k] != 1) return false;
+    return true;
+}
+
+} // namespace
+
+bool CurGroup::JoinKeepsLoop(double tol) const {
+    if (work.CurCount() != 1 || work.m_curs[0] == nullptr) return false;
+    Cur const& only = *work.m_curs[0];
+    int const ns = only.SegCount();
+    // Two segments over the same two points make a loop point, which the join splits.
+    if (!only.IsIhClosedLocked() || ns < 3) return false;
+    Points<double> const& store = work.m_pnts;
+    int const stored = store.Length();
+    std::vector<unsigned char> used(stored, 0);
+    std::vector<V3> joints(ns);
+    for (int k = 0; k < ns; ++k) {
+        BSeg const* s = only.Seg()[k];
+        BSeg const* prev = only.Seg()[(k + ns - 1) % ns];
+        if (s == nullptr || prev == nullptr || s->Count() != 2 || prev->Count() != 2) return false;
+        int const p = s->Pnt(0);
+        // Each joint one stored point, shared by the segments on either side, none twice.
+        if (p < 0 || p >= stored || prev->Pnt(1) != p || used[p] != 0) return false;
+        used[p] = 1;
+        joints[k] = store.m_pnts[p].m_pos;
+        if (!IsFinite(joints[k])) return false;
+    }
+    // No two joints within tol: the merge of coincident points finds nothing to weld.
+    return ForNearPairs(joints, tol,
+                        [&](int a, int b) { return !IsMatch(joints[a], joints[b], tol); });
+}
+
+bool CurGroup::AllocSimpleLoop(double tol) {
+    Cur const& only = *work.m_curs[0];
+    int const ns = only.SegCount();
+    if (!only.IsIhClosedLocked() || ns < 2) return false;
+    Points<double> const& store = work.m_pnts;
+    std::vector<LoopEnd> ends(2 * static_cast<size_t>(ns));
+    for (int k = 0; k < ns; ++k) {
+        BSeg const* s = only.Seg()[k];
+        // A periodic segment's ends are not its first and last control points.
+        if (s == nullptr || s->Count() < 2 || s->m_closed) return false;
+        ends[2 * k] = {CpPos(*s, 0, store), k, 0};
+        ends[2 * k + 1] = {CpPos(*s, s->Count() - 1, store), k, 1};
+        for (int e = 0; e < 2; ++e)
+            if (!IsFinite(ends[2 * k + e].p)) return false;
+    }
+    if (!OnlyJointsMeet(ends, ns, tol)) return false;
+
+    // The single-segment curves the explosion would make of segments s (the first segment keeps
+    // the curve itself, shortened; the others are new curves with copied points), for the ends
+    // at which the walks start.
+    Curs pieces(work.m_pnts);
+    auto piece = [&](int s) -> Cur const& {
+        if (s == 0) {
+            auto* c = new Cur(work.m_pnts, only.m_sketch, only.m_srcElem);
+            c->CopyElem(only, false);
+            c->MoveSegBB(only.Seg()[0]->Clone(), 1);
+            c->RefreshBoxRecur();
+            pieces.m_curs.m_items = MoveItemToCont(pieces.m_curs.m_items, pieces.m_curs.m_count,
+                                                   pieces.m_curs.m_capacity, c, 2);
+            return *c;
+        }
+        int const c = pieces.AddEmptyCur(only.m_sketch, only.m_srcElem, 2);
+        pieces.AddCurSeg(c, work, 0, s, false, 1);
+        pieces.m_curs[c]->RefreshBoxRecur();
+        return *pieces.m_curs[c];
+    };
+
+    // The outline's start as findStartSegPnt finds it: the end of greatest first in-plane
+    // coordinate (the first in order), then of it and the end on its point the one leaving
+    // with the smallest angle.
+    int const ax = s_xpaxis[axis];
+    int bestK = 0;
+    for (int k = 1; k < 2 * ns; ++k)
+        if (ends[k].p[ax] > ends[bestK].p[ax]) bestK = k;
+    st_CURPNT const best{ends[bestK].seg, ends[bestK].end};
+    // The end on best's point, and the end met at the far end of a segment entered at p.
+    st_CURPNT const other =
+        best.end == 1 ? st_CURPNT{(best.cur + 1) % ns, 0} : st_CURPNT{(best.cur + ns - 1) % ns, 1};
+    auto next = [ns](st_CURPNT const& p) {
+        return p.end == 0 ? st_CURPNT{(p.cur + 1) % ns, 0} : st_CURPNT{(p.cur + ns - 1) % ns, 1};
+    };
+    st_CURPNT start = best;
+    {
+        // Value-initialised, as the records of the search are: no inner direction unless set.
+        st_CGCUR rb{};
+        st_CGCUR ro{};
+        SetEndData(rb, &piece(best.cur), store);
+        SetEndData(ro, &piece(other.cur), store);
+        double bound = c_2pi;
+        for (auto const& [p, r] : {std::pair{best, &rb}, std::pair{other, &ro}}) {
+            double const a = StartAngle(*r, p.end);
+            if (a < bound) {
+                bound = a;
+                start = p;
+            }
+        }
+    }
+    Cur const& first = *pieces.m_curs[start == best ? 0 : 1];
+
+    // Both walks go round the curve from the start: every end has one other end on its point.
+    outline.AddEmptyCur(only.m_sketch, -1, 1);
+    st_CURPNT at = start;
+    for (int k = 0; k < ns; ++k, at = next(at))
+        outline.AddCurSeg(0, work, 0, at.cur, at.end == 1, 2 * ns);
+    outline.m_curs[0]->LockCurve();
+
+    int const loop = innerLoops.AddCurEx(innerLoops.m_pnts, first, 4);
+    if (start.end == 1) innerLoops.m_curs[loop]->Reverse();
+    at = next(start);
+    for (int k = 1; k < ns; ++k, at = next(at))
+        innerLoops.AddCurSeg(loop, work, 0, at.cur, at.end == 1, std::max(4, k));
+    innerLoops.m_curs[loop]->LockCurve();
+    return true;
 }

@@ -145,6 +145,9 @@ public:
     bool allocated = false;
     int axis = -1;    // the plane axis (e_PAxis 0 to 5); -1 in a new group
     BBox<double> box; // box of the group's curves; invalid in a new group
+    // Whether a simple closed curve is joined and searched as any other group (the reference
+    // for the direct walk round it).
+    bool walkAlways = false;
 
     // Working data, kept until Reset.
     Curs work;                // joined copies of the group's curves, then one segment each
@@ -189,4 +192,16 @@ public:
 private:
     // The anticlockwise angle from u to v in the plane, in [0, 2 pi); -1 for a zero vector.
     double AcwAngle(Vec3<double> const& u, Vec3<double> const& v) const;
+    // The anticlockwise angle from the first in-plane axis to the direction in which a walk
+    // leaves the segment end (its inner direction; for a line, its own): of the ends on the
+    // outline's starting point, the one of the smallest angle starts it.
+    double StartAngle(st_CGCUR const& r, int end) const;
+    // When work is one closed curve of two or more segments whose ends each meet exactly the
+    // end of the neighbouring segment (within tol, as the incidences are found): its outline
+    // and hole loop, as the general walks make them; false, nothing changed, otherwise.
+    bool AllocSimpleLoop(double tol);
+    // Whether work is one closed curve of three or more two-point segments whose joints are
+    // each one stored point shared by the segments on either side, no two joints within tol:
+    // the join would change nothing.
+    bool JoinKeepsLoop(double tol) const;
 };

@@ -752,3 +752,156 @@ TEST(CGroups, ManyCurvesGroupAsAPlainScanGroupsThem) {
 }
 
 } // namespace
+
+// ---- The direct walk round one simple closed curve ----------------------------------------------
+
+namespace {
+
+// Two sets equal exactly: their stores point by point, their curves segment by segment (kind,
+// control points with their stored indices and positions), closed flags and colours.
+void ExpectSameSet(Curs const& a, Curs const& b, char const* what) {
+    ASSERT_EQ(a.m_pnts.Length(), b.m_pnts.Length()) << what;
+    for (int k = 0; k < a.m_pnts.Length(); ++k)
+        EXPECT_EQ(a.m_pnts.m_pnts[k].m_pos, b.m_pnts.m_pnts[k].m_pos) << what << " point " << k;
+    ASSERT_EQ(a.CurCount(), b.CurCount()) << what;
+    for (int c = 0; c < a.CurCount(); ++c) {
+        Cur const& x = *a.m_curs[c];
+        Cur const& y = *b.m_curs[c];
+        EXPECT_EQ(x.m_closed, y.m_closed) << what;
+        EXPECT_EQ(x.SketchColor(), y.SketchColor()) << what;
+        ASSERT_EQ(x.SegCount(), y.SegCount()) << what;
+        for (int s = 0; s < x.SegCount(); ++s) {
+            BaseSegment<double> const& p = *x.Seg()[s];
+            BaseSegment<double> const& q = *y.Seg()[s];
+            ASSERT_EQ(p.SegType(), q.SegType()) << what << " segment " << s;
+            ASSERT_EQ(p.Count(), q.Count()) << what << " segment " << s;
+            for (int j = 0; j < p.Count(); ++j) {
+                EXPECT_EQ(p.Pnt(j), q.Pnt(j)) << what << " segment " << s << " cp " << j;
+                EXPECT_EQ(p.PC(j).CalcCp(), q.PC(j).CalcCp()) << what << " segment " << s;
+            }
+        }
+    }
+}
+
+// The one group of set's curves, the simple closed curve walked directly or searched as any
+// other group.
+void OneGroup(Curs& set, e_PAxis axis, bool walkAlways, CurGroup& g) {
+    DynamicArray<int> pending(set.CurCount());
+    for (int i = 0; i < set.CurCount(); ++i) pending[i] = i;
+    PendingCurs index(pending, set.m_curs, c_cGroupsTol);
+    g.walkAlways = walkAlways;
+    g.Alloc(index, axis, c_cGroupsTol);
+}
+
+// A closed outline of n corners about (cx, cy), radii jittered by a seeded generator, from the
+// corner first, anticlockwise or not, turned by angle; with arc, one side is an arc bulging
+// out; with doubled, corner 1 is drawn twice (a line of no length, which the join drops); with
+// pinched, corner n / 2 moves to within a third of the tolerance of corner 0 (the join welds
+// them: no simple curve).
+struct SimpleLoopCase {
+    char const* name;
+    int n;
+    double jitter;
+    int first;
+    bool acw;
+    double angle;
+    double cx;
+    double cy;
+    bool arc;
+    bool doubled = false;
+    bool pinched = false;
+};
+
+void BuildLoop(Curs& set, SimpleLoopCase const& tc, Plane const& pl) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> d(-tc.jitter, tc.jitter);
+    std::vector<V3> corners;
+    for (int k = 0; k < tc.n; ++k) {
+        double const a = 2 * std::numbers::pi * k / tc.n * (tc.acw ? 1 : -1) + tc.angle;
+        double const r = 2 * (1 + d(rng));
+        corners.push_back(V3(tc.cx + r * std::cos(a), tc.cy + r * std::sin(a), 0));
+    }
+    if (tc.pinched) corners[tc.n / 2] = corners[0] + V3(c_cGroupsTol / 3, 0, 0);
+    if (tc.doubled) corners.insert(corners.begin() + 1, corners[1]);
+    std::rotate(corners.begin(), corners.begin() + tc.first % tc.n, corners.end());
+    if (!tc.arc) {
+        Poly(set, corners, true);
+    } else {
+        // The open pieces join into one closed curve within the group.
+        V3 const a = corners.back();
+        V3 const b = corners.front();
+        V3 const mid = (a + b) * 0.5;
+        // Outwards: right of the side from a to b for an anticlockwise outline.
+        V3 const d = b - a;
+        V3 const out = (tc.acw ? V3(d.y, -d.x, 0) : V3(-d.y, d.x, 0)) * 0.2;
+        Poly(set, corners, false);
+        set.AddArc(a, mid + out, b, -1, 4);
+    }
+    ToPlane(set, pl);
+}
+
+} // namespace
+
+TEST(CGroups, SimpleClosedCurveWalkedDirectlyEqualsTheSearch) {
+    SimpleLoopCase const cases[] = {
+        {"triangle", 3, 0.0, 0, true, 0.0, 0.0, 0.0, false},
+        {"square turned", 4, 0.0, 1, true, 0.3, 1.0, -2.0, false},
+        {"jittered", 200, 0.05, 0, true, 0.0, 0.0, 0.0, false},
+        {"jittered clockwise", 200, 0.05, 0, false, 0.0, 0.0, 0.0, false},
+        {"jittered from corner 77", 200, 0.05, 77, true, 0.0, 0.0, 0.0, false},
+        {"jittered turned and moved", 200, 0.05, 13, true, 1.1, 40.0, -7.0, false},
+        {"strongly jittered", 300, 0.4, 5, true, 0.2, 0.0, 0.0, false},
+        {"arc side", 12, 0.05, 3, true, 0.0, 0.0, 0.0, true},
+        {"arc side clockwise", 12, 0.05, 3, false, 0.5, 3.0, 3.0, true},
+        {"two pieces", 2, 0.0, 0, true, 0.0, 0.0, 0.0, true},
+        {"corner doubled", 40, 0.05, 3, true, 0.0, 0.0, 0.0, false, true},
+        {"corner doubled, arc side", 40, 0.05, 3, false, 0.0, 0.0, 0.0, true, true},
+    };
+    for (SimpleLoopCase const& tc : cases) {
+        for (int k = 0; k < 3; ++k) {
+            Curs a;
+            Curs b;
+            BuildLoop(a, tc, c_planes[k]);
+            BuildLoop(b, tc, c_planes[k]);
+            CurGroup direct;
+            CurGroup searched;
+            OneGroup(a, c_axisOf[k], false, direct);
+            OneGroup(b, c_axisOf[k], true, searched);
+            // The direct walk was taken (no working segments), the search was not.
+            EXPECT_EQ(direct.SegCount(), 0) << tc.name;
+            EXPECT_GT(searched.SegCount(), 0) << tc.name;
+            ASSERT_EQ(searched.outline.CurCount(), 1) << tc.name;
+            ASSERT_EQ(searched.innerLoops.CurCount(), 1) << tc.name;
+            ExpectSameSet(direct.outline, searched.outline, tc.name);
+            ExpectSameSet(direct.innerLoops, searched.innerLoops, tc.name);
+            ExpectSameSet(direct.openCurs, searched.openCurs, tc.name);
+            // Both walks run anticlockwise in the plane, whichever way the curve was drawn.
+            EXPECT_GT(Area(*direct.innerLoops.m_curs[0], c_planes[k]), 0) << tc.name;
+            EXPECT_GT(Area(*direct.outline.m_curs[0], c_planes[k]), 0) << tc.name;
+        }
+    }
+}
+
+TEST(CGroups, CurveThatTouchesItselfIsSearched) {
+    // Two corners of the outline within tol: the join welds them, and the search finds the two
+    // lobes, as it does without the direct walk.
+    SimpleLoopCase const tc{"pinched", 40, 0.05, 3, true, 0.0, 0.0, 0.0, false, false, true};
+    for (int k = 0; k < 3; ++k) {
+        Curs a;
+        Curs b;
+        BuildLoop(a, tc, c_planes[k]);
+        BuildLoop(b, tc, c_planes[k]);
+        CurGroup direct;
+        CurGroup searched;
+        OneGroup(a, c_axisOf[k], false, direct);
+        OneGroup(b, c_axisOf[k], true, searched);
+        EXPECT_GT(direct.SegCount(), 0);
+        EXPECT_EQ(direct.innerLoops.CurCount(), 2);
+        ExpectSameSet(direct.outline, searched.outline, tc.name);
+        ExpectSameSet(direct.innerLoops, searched.innerLoops, tc.name);
+        double lobes = 0;
+        for (int l = 0; l < direct.innerLoops.CurCount(); ++l)
+            lobes += Area(*direct.innerLoops.m_curs[l], c_planes[k]);
+        EXPECT_NEAR(lobes, Area(*direct.outline.m_curs[0], c_planes[k]), 1e-9);
+    }
+}

@@ -186,10 +186,8 @@ TEST(CapHole, CapHoleOffWritesNothingAndAutoSurfaceTakesTheNeighbours) {
         SimMesh mm;
         MeshBuilder bb(mm);
         Box(bb, {1, 1, 1}, {1});
-        for (HostPolygonId p : bb.pols) {
-            mm.LivePolygon(p)->surface = mm.SurfaceIndex(0, "Brick", true);
-            mm.LivePolygon(p)->info.surfaceName = mm.SurfaceName(*mm.LivePolygon(p));
-        }
+        for (HostPolygonId p : bb.pols)
+            mm.SetSurface(*mm.LivePolygon(p), mm.SurfaceIndex(0, "Brick", true));
         CapRun r;
         r.tool.opt.autoSurface = autoSurface;
         r.Build(mm);

@@ -48,9 +48,9 @@ TEST(LegacyElements, SnapshotHoldsPointsPolygonsAndIncidence) {
 
 TEST(LegacyElements, SelectedPointsAndTypeFilter) {
     TwoSquares t;
-    t.mesh.FindPoint(t.b.pts[0])->info.flags = VH_FLAG_SELECTED;
-    t.mesh.FindPoint(t.b.pts[1])->info.flags = VH_FLAG_SELECTED;
-    t.mesh.FindPolygon(t.b.pols[1])->info.flags = VH_FLAG_SELECTED;
+    t.mesh.SetFlags(*t.mesh.FindPoint(t.b.pts[0]), VH_FLAG_SELECTED);
+    t.mesh.SetFlags(*t.mesh.FindPoint(t.b.pts[1]), VH_FLAG_SELECTED);
+    t.mesh.SetFlags(*t.mesh.FindPolygon(t.b.pols[1]), VH_FLAG_SELECTED);
     LegacyEdit e(t.mesh);
     allocElements(0, 1, 1, 1, 0);
     ASSERT_EQ(elements.pntCount, 2);
@@ -84,7 +84,7 @@ TEST(LegacyElements, LayerWithoutPolygons) {
 
 TEST(LegacyElements, CheckScanComparesWithSnapshot) {
     TwoSquares t;
-    for (HostPolygonId p : t.b.pols) t.mesh.FindPolygon(p)->info.flags = VH_FLAG_SELECTED;
+    for (HostPolygonId p : t.b.pols) t.mesh.SetFlags(*t.mesh.FindPolygon(p), VH_FLAG_SELECTED);
     LegacyEdit e(t.mesh);
     allocElements(0, 1, 0, 0, 0);
     polnum = 0;
@@ -93,7 +93,7 @@ TEST(LegacyElements, CheckScanComparesWithSnapshot) {
     // A polygon the snapshot does not know stops the scan.
     std::vector<HostPointId> tri = {t.b.pts[0], t.b.pts[1], t.b.pts[2]};
     HostPolygonId extra = t.mesh.NewPolygon(0, 0, VH_TYPE_FACE, tri, "Default");
-    t.mesh.FindPolygon(extra)->info.flags = VH_FLAG_SELECTED;
+    t.mesh.SetFlags(*t.mesh.FindPolygon(extra), VH_FLAG_SELECTED);
     polnum = 0;
     EXPECT_EQ(editm->ScanPolygons(CheckSelPolAllType_legacy, nullptr, 0), 5);
 }

@@ -141,11 +141,9 @@ TEST(MergeHole, NeighbourSurfaceIsTheMostFrequent) {
     SimMesh m;
     MeshBuilder b(m);
     Plate(b, 3, 1);
-    m.LivePolygon(b.pols[0])->surface = m.SurfaceIndex(0, "Stone", true);
-    m.LivePolygon(b.pols[1])->surface = m.SurfaceIndex(0, "Wood", true);
-    m.LivePolygon(b.pols[2])->surface = m.SurfaceIndex(0, "Wood", true);
-    for (HostPolygonId p : b.pols)
-        m.LivePolygon(p)->info.surfaceName = m.SurfaceName(*m.LivePolygon(p));
+    m.SetSurface(*m.LivePolygon(b.pols[0]), m.SurfaceIndex(0, "Stone", true));
+    m.SetSurface(*m.LivePolygon(b.pols[1]), m.SurfaceIndex(0, "Wood", true));
+    m.SetSurface(*m.LivePolygon(b.pols[2]), m.SurfaceIndex(0, "Wood", true));
     MergeRun r(m, 0.0);
     EXPECT_STREQ(r.mh.neighbourSurface, "Wood");
 }
@@ -161,8 +159,7 @@ TEST(MergeHole, HostNamesAreBoundedToTheirFields) {
     SimMesh m;
     MeshBuilder b(m);
     Plate(b, 1, 1);
-    m.LivePolygon(b.pols[0])->surface = m.SurfaceIndex(0, longName.c_str(), true);
-    m.LivePolygon(b.pols[0])->info.surfaceName = m.SurfaceName(*m.LivePolygon(b.pols[0]));
+    m.SetSurface(*m.LivePolygon(b.pols[0]), m.SurfaceIndex(0, longName.c_str(), true));
     MergeRun r(m, 0.0);
     EXPECT_EQ(std::string(r.mh.neighbourSurface), longName.substr(0, c_mhNameSize - 1));
 }

@@ -227,7 +227,7 @@ TEST(FloorServer, NothingSelectedBuildsNothing) {
     FloorOptions({});
     ASSERT_TRUE(h.Run(c_floor_start));
     FloorRoom(h);
-    h.Mesh().ForEachPolygon([](SimPolygon& p) { p.info.flags &= ~VH_FLAG_SELECTED; });
+    h.Mesh().ForEachPolygon([&](SimPolygon& p) { h.Mesh().Select(p, false); });
     ASSERT_TRUE(h.Run("activate FloorTool\nclick top 400 300\naccept\n"));
     EXPECT_TRUE(FloorSlabs(h).empty());
     EXPECT_TRUE(h.host.Reports().empty());

@@ -260,11 +260,9 @@ TEST(WindowServer, RebuildsReadTheLayerOnceAndCancelKeepAndNewAndASecondEditWork
     // selected, a window beside it drills a second opening.
     ASSERT_TRUE(h.Run(c_srv_calibrate + WindowDrag(c_win_front) + "accept\n"));
     WindowCheckWall(WindowBySurface(h).at("Default"), c_win_front, c_win_depth);
-    h.Mesh().ForEachPolygon([](SimPolygon& p) {
-        if (p.info.surfaceName != nullptr && std::string(p.info.surfaceName) == "Default")
-            p.info.flags |= VH_FLAG_SELECTED;
-        else
-            p.info.flags &= ~VH_FLAG_SELECTED;
+    h.Mesh().ForEachPolygon([&](SimPolygon& p) {
+        h.Mesh().Select(p, p.info.surfaceName != nullptr &&
+                               std::string(p.info.surfaceName) == "Default");
     });
     WindowPlace beside = c_win_front;
     beside.from = {0.8, 1, 0};

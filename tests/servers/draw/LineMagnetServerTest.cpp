@@ -134,7 +134,7 @@ TEST(LineMagnetServer, OnlyTheSelectedFacesAreMovedAndTheLayerIsReadOncePerEdit)
     h.AddPolygon(VH_TYPE_FACE, {{0.2, 2, -1}, {0.2, 2, 1}, {0.2, 3, 1}});
     h.AddPolygon(VH_TYPE_CURV, {{-0.1, 4, -1}, {0.1, 4, 1}});
     h.Mesh().ForEachPolygon([&](SimPolygon& p) {
-        if (p.info.typeId == VH_TYPE_CURV) p.info.flags |= VH_FLAG_SELECTED;
+        if (p.info.typeId == VH_TYPE_CURV) h.Mesh().Select(p, true);
     });
     ASSERT_TRUE(h.Run("activate LineMagnetTool\n"));
     h.host.Log().Clear();

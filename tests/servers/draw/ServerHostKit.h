@@ -193,7 +193,7 @@ struct ServerHost {
     void SelectAll() {
         int const obj = Object();
         Mesh().ForEachPolygon([&](SimPolygon& p) {
-            if (p.object == obj) p.info.flags |= VH_FLAG_SELECTED;
+            if (p.object == obj) Mesh().Select(p, true);
         });
     }
 

@@ -33,7 +33,7 @@ int UcsCmdStoredMode() {
 void UcsCmdAddPoints(ServerHost& h, std::vector<SrvVec> const& pts, bool selected) {
     for (SrvVec const& p : pts) {
         HostPointId const id = h.Mesh().NewPoint(h.Object(), 0, p.data());
-        if (selected) h.Mesh().FindPoint(id)->info.flags |= VH_FLAG_SELECTED;
+        if (selected) h.Mesh().Select(*h.Mesh().FindPoint(id), true);
     }
 }
 
@@ -142,11 +142,11 @@ TEST(UcsCommands, ThreePointsReadThePrimaryLayerWhateverTheForegroundLayers) {
     ASSERT_TRUE(h.Run("new\nlayers 1 2\n"));
     for (SrvVec const& p : {SrvVec{0, 0, 0}, SrvVec{0, 4, 0}, SrvVec{0, 0, 4}}) {
         HostPointId const id = h.Mesh().NewPoint(h.Object(), 0, p.data());
-        h.Mesh().FindPoint(id)->info.flags |= VH_FLAG_SELECTED;
+        h.Mesh().Select(*h.Mesh().FindPoint(id), true);
     }
     for (SrvVec const& p : {SrvVec{7, 7, 7}, SrvVec{8, 8, 8}, SrvVec{9, 7, 7}}) {
         HostPointId const id = h.Mesh().NewPoint(h.Object(), 1, p.data());
-        h.Mesh().FindPoint(id)->info.flags |= VH_FLAG_SELECTED;
+        h.Mesh().Select(*h.Mesh().FindPoint(id), true);
     }
     ASSERT_TRUE(h.Run("activate UCS3pnt\n"));
     EXPECT_FALSE(UcsCmdReported(h, "Select only one foreground layer!"));

@@ -13,7 +13,7 @@
 namespace {
 
 void EditSelectAll(ServerHost& h) {
-    h.Mesh().ForEachPolygon([](SimPolygon& p) { p.info.flags |= VH_FLAG_SELECTED; });
+    h.Mesh().ForEachPolygon([&](SimPolygon& p) { h.Mesh().Select(p, true); });
 }
 
 } // namespace

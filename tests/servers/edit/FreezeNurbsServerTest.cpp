@@ -62,7 +62,7 @@ void FnDivisions(int d) {
 template <class F>
 void FnSelect(ServerHost& h, F&& pick) {
     h.Mesh().ForEachPolygon([&](SimPolygon& p) {
-        if (p.object == h.Object() && pick(p)) p.info.flags |= VH_FLAG_SELECTED;
+        if (p.object == h.Object() && pick(p)) h.Mesh().Select(p, true);
     });
 }
 

@@ -43,7 +43,7 @@ struct InstHost {
     void SelectAll() {
         int const obj = Object();
         Mesh().ForEachPolygon([&](SimPolygon& p) {
-            if (p.object == obj) p.info.flags |= VH_FLAG_SELECTED;
+            if (p.object == obj) Mesh().Select(p, true);
         });
     }
     std::vector<std::string> OutFiles() const {

@@ -184,7 +184,7 @@ TEST(PolyCommands, ASecondForegroundLayerOrNoSelectionChangesNothing) {
         h.SelectAll();
         CmdExpectOneLayer(h, server);
         // Nothing selected: nothing changes either.
-        h.Mesh().ForEachPolygon([](SimPolygon& p) { p.info.flags &= ~VH_FLAG_SELECTED; });
+        h.Mesh().ForEachPolygon([&](SimPolygon& p) { h.Mesh().Select(p, false); });
         std::string const unselected = SimDumpText(h.Mesh(), h.Object());
         ASSERT_TRUE(h.Run(std::string("activate ") + server + "\n"));
         EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), unselected);

@@ -240,7 +240,7 @@ TEST(QuadNurbsServer, ASelectionWithoutQuadsWritesAndRemovesNothing) {
     h.AddMesh({{5, 0, 0}, {5, 0, 1}, {6, 0, 1}, {6, 0, 0}}, {{0, 1, 2, 3}}); // not selected
     int k = 0;
     h.Mesh().ForEachPolygon([&](SimPolygon& p) {
-        if (p.object == h.Object() && k++ < 2) p.info.flags |= VH_FLAG_SELECTED;
+        if (p.object == h.Object() && k++ < 2) h.Mesh().Select(p, true);
     });
     ASSERT_TRUE(h.Run("activate QuadNurbsTool\naccept\n"));
     EXPECT_EQ(h.Polygons(VH_TYPE_FACE).size(), 3u);

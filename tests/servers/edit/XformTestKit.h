@@ -101,10 +101,7 @@ inline void XformSelectScene(ServerHost& h) {
             SimPoint const* s = m.FindPoint(id);
             corners.push_back({s->info.position[0], s->info.position[1], s->info.position[2]});
         }
-        if (corners == c_xform_other)
-            p.info.flags &= ~VH_FLAG_SELECTED;
-        else
-            p.info.flags |= VH_FLAG_SELECTED;
+        m.Select(p, corners != c_xform_other);
     });
 }
 
