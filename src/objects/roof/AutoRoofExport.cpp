@@ -208,13 +208,13 @@ int RoofOverFootprint(Polys& polys, FSurf& foot, double angle, int maxIter, doub
     }
     RoofWaveSkeleton skel;
     RoofWavefront(corners, loopEnds, maxIter, tol, skel);
-    std::vector<std::vector<int>> chains(n);
-    for (int c = 0; c < n; ++c)
-        if (!skel.FaceChain(c, chains[c])) {
-            chains[c].clear();
+    std::vector<int> chain;
+    // Round a courtyard every face must close before any is written.
+    for (int c = 0; c < n && holes > 0; ++c)
+        if (!skel.FaceChain(c, chain)) {
             closed = false;
+            return skel.steps;
         }
-    if (holes > 0 && !closed) return skel.steps;
 
     // Stored points of the nodes that the closed faces use, made on first use.
     double const rise = std::tan(angle);
@@ -231,8 +231,10 @@ int RoofOverFootprint(Polys& polys, FSurf& foot, double angle, int maxIter, doub
         return nodePnt[k];
     };
     for (int c = 0; c < n; ++c) {
-        std::vector<int> const& chain = chains[c];
-        if (chain.empty()) continue;
+        if (!skel.FaceChain(c, chain)) {
+            closed = false;
+            continue;
+        }
         auto* face = new FSurf(polys.m_pnts);
         NurbsCurve<double>* loop = face->AddEmptyCurM(1);
         // The eave goes to its face: nothing else reads it.

@@ -51,11 +51,13 @@ struct WaveVert {
     int node = -1;
     int poly = 0; // the piece of the wavefront's inside it bounds, with its holes
     int loop = 0; // the cycle of corners it lies on: a piece has one outer cycle and its holes'
-    bool alive = true;
-    bool spike = false;   // in and out run back to back on one line
-    bool reflex = false;  // turns clockwise: may split its polygon
-    bool pending = false; // waits for a later time window to look for its edge again
-    bool flushed = false; // looked at its whole polygon once no event was left
+    // Flags in one byte: the corners are many and walked often, and the cycle number took the
+    // room the flags had.
+    bool alive : 1 = true;
+    bool spike : 1 = false;   // in and out run back to back on one line
+    bool reflex : 1 = false;  // turns clockwise: may split its polygon
+    bool pending : 1 = false; // waits for a later time window to look for its edge again
+    bool flushed : 1 = false; // looked at its whole polygon once no event was left
 };
 
 enum WaveKind : int { c_waveCollapse = 0, c_waveFold = 1, c_waveSplit = 2 };
