@@ -25,7 +25,8 @@ int CurTopo<C, S>::SegPnt(int i, int j, int k) const {
 template <class C, class S>
 void CurTopo<C, S>::Alloc(int pointCount) {
     int const n = pointCount > 0 ? pointCount : 0;
-    m_ends.AllocNew(n);
+    m_ends.clear();
+    m_ends.resize(static_cast<std::size_t>(n));
     for (int i = 0; i < m_curs.Length(); ++i)
         if (m_curs[i] != nullptr) AddCur(i);
     m_kinds.ReAlloc(n);
@@ -42,8 +43,8 @@ void CurTopo<C, S>::AddCur(int i) {
         int const last = seg->Count() - 1;
         int const a = seg->Pnt(0);
         int const b = seg->Pnt(last);
-        if (IsPntI(a)) m_ends[a]->Add(CSP{i, j, 0}, 2);
-        if (IsPntI(b)) m_ends[b]->Add(CSP{i, j, last}, 2);
+        if (IsPntI(a)) m_ends[a].Add(CSP{i, j, 0}, 2);
+        if (IsPntI(b)) m_ends[b].Add(CSP{i, j, last}, 2);
     }
 }
 
@@ -57,7 +58,7 @@ void CurTopo<C, S>::RemoveCur(int i, bool refresh) {
         int const ends[2] = {seg->Pnt(0), seg->Pnt(seg->Count() - 1)};
         for (int p : ends) {
             if (!IsPntI(p)) continue;
-            DynamicArray<CSP>& list = *m_ends[p];
+            DynamicArray<CSP>& list = m_ends[p];
             // Backwards, so that the entry moved into a gap has been looked at already.
             for (int k = list.Length() - 1; k >= 0; --k) {
                 if (list[k].m_cur != i) continue;
@@ -83,7 +84,7 @@ void CurTopo<C, S>::RefreshCurPntsFlag(int i) {
 template <class C, class S>
 void CurTopo<C, S>::RefreshPntFlag(int p) {
     if (!IsPntI(p) || p >= m_kinds.Length()) return;
-    DynamicArray<CSP> const& list = *m_ends[p];
+    DynamicArray<CSP> const& list = m_ends[p];
     int const n = list.Length();
     e_PntCurTopo kind = e_PntCurNone;
     if (n == 1)

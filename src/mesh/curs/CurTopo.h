@@ -15,6 +15,9 @@
 #include "base/DynamicArray.h"
 #include "base/Interval.h"
 
+#include <cstddef>
+#include <vector>
+
 template <class T>
 class BaseSegment;
 class Cur;
@@ -40,9 +43,11 @@ enum e_PntCurTopo : int {
 template <class C, class S>
 class CurTopo {
 public:
-    Container<C>& m_curs;                // the curves described; not owned
-    Container<DynamicArray<CSP>> m_ends; // per stored point: the segment ends on it
-    DynamicArray<e_PntCurTopo> m_kinds;  // per stored point: its kind
+    Container<C>& m_curs; // the curves described; not owned
+    // Per stored point: the segment ends on it. The lists stand side by side in one block: a
+    // join over n lines has 2 n points, most of which keep their list empty.
+    std::vector<DynamicArray<CSP>> m_ends;
+    DynamicArray<e_PntCurTopo> m_kinds; // per stored point: its kind
 
     // Stores the reference, then Alloc(pointCount) (the number of point records of the store).
     CurTopo(Container<C>& curs, int pointCount);
@@ -74,7 +79,7 @@ private:
     // The stored point of control point k of segment j of curve i; -1 when there is none.
     int SegPnt(int i, int j, int k) const;
     // Whether p indexes a list.
-    bool IsPntI(int p) const { return p >= 0 && p < m_ends.Length(); }
+    bool IsPntI(int p) const { return p >= 0 && static_cast<std::size_t>(p) < m_ends.size(); }
 };
 
 extern template class CurTopo<Cur, BaseSegment<double>>;

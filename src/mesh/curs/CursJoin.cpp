@@ -496,12 +496,12 @@ int Curs::Join(double tol) {
     {
         JoinChains chains(m_curs, m_pnts);
         int const curCount = CurCount();
-        int const pointCount = topo.m_ends.Length();
+        int const pointCount = static_cast<int>(topo.m_ends.size());
         for (int p = 0; p < pointCount; ++p) {
-            DynamicArray<CSP> const* ends = topo.m_ends[p];
-            if (ends == nullptr || ends->Length() != 2) continue;
-            int const i1 = (*ends)[0].m_cur;
-            int const i2 = (*ends)[1].m_cur;
+            DynamicArray<CSP> const& ends = topo.m_ends[p];
+            if (ends.Length() != 2) continue;
+            int const i1 = ends[0].m_cur;
+            int const i2 = ends[1].m_cur;
             if (i1 < 0 || i2 < 0 || i1 >= curCount || i2 >= curCount || m_curs[i1] == nullptr ||
                 m_curs[i2] == nullptr)
                 continue;

@@ -380,11 +380,18 @@ void Polys::NSurfToFSurf(double tol) {
 
 int Polys::FSurfToPolys() {
     int const before = m_pols.Length();
+    // One set of point lists for all faces (a roof converts thousands): each list kept is
+    // emptied and refilled, with room for its loop made first, so that it never grows a point
+    // at a time.
+    Container<DynamicArray<int>> loops;
     for (int j = 0; j < m_surfs.Length(); ++j) {
         Surf* s = m_surfs[j];
         if (s == nullptr || !s->IsFSurf() || !s->IsLinear()) continue;
-        Container<DynamicArray<int>> loops;
-        static_cast<FSurf*>(s)->ExportPntLeg(loops);
+        auto const* face = static_cast<FSurf*>(s);
+        for (int ih = 0; ih < loops.Length() && ih < face->loops.Length(); ++ih)
+            if (loops[ih] != nullptr && face->loops[ih] != nullptr)
+                loops[ih]->ReAllocMem(face->loops[ih]->CalculateMaxPntCount());
+        face->ExportPntLeg(loops);
         Vec3<double> n;
         bool const hasNorm = s->CalcNorm(n);
         // The alignment to the face's normal drops the polygon's projection: a face of one loop

@@ -73,7 +73,7 @@ struct Network {
 TEST(CurTopo, PointKinds) {
     Network net;
     Topo topo(net.set.m_curs, net.set.m_pnts.Length());
-    ASSERT_EQ(topo.m_ends.Length(), 24);
+    ASSERT_EQ(topo.m_ends.size(), 24u);
     ASSERT_EQ(topo.m_kinds.Length(), 24);
     struct Case {
         int pnt;
@@ -103,10 +103,10 @@ TEST(CurTopo, PointKinds) {
     };
     for (Case const& c : cases) {
         EXPECT_EQ(topo.m_kinds[c.pnt], c.kind) << "point " << c.pnt;
-        EXPECT_EQ(topo.m_ends[c.pnt]->Length(), c.ends) << "point " << c.pnt;
+        EXPECT_EQ(topo.m_ends[c.pnt].Length(), c.ends) << "point " << c.pnt;
     }
     // The ends on C: curve 0 segment 1 last point, curve 0 segment 2 first, curve 1 first.
-    DynamicArray<CSP> const& c = *topo.m_ends[2];
+    DynamicArray<CSP> const& c = topo.m_ends[2];
     EXPECT_EQ(c[0].m_cur, 0);
     EXPECT_EQ(c[0].m_seg, 1);
     EXPECT_EQ(c[0].m_pnt, 1);
@@ -115,7 +115,7 @@ TEST(CurTopo, PointKinds) {
     EXPECT_EQ(c[1].m_pnt, 0);
     EXPECT_EQ(c[2].m_cur, 1);
     // The last control point of a quadratic is index 2.
-    DynamicArray<CSP> const& f = *topo.m_ends[5];
+    DynamicArray<CSP> const& f = topo.m_ends[5];
     EXPECT_EQ(f[1].m_pnt, 3);
 }
 
@@ -166,12 +166,12 @@ TEST(CurTopo, RemoveAndAddCurve) {
     EXPECT_EQ(topo.m_kinds[3], e_PntCurFree);
     EXPECT_EQ(topo.m_kinds[15], e_PntCurNone);
     // The entries of other curves keep their curve indices.
-    ASSERT_EQ(topo.m_ends[3]->Length(), 1);
-    EXPECT_EQ((*topo.m_ends[3])[0].m_cur, 0);
+    ASSERT_EQ(topo.m_ends[3].Length(), 1);
+    EXPECT_EQ(topo.m_ends[3][0].m_cur, 0);
 
     // Removing the T branch without refresh leaves the kinds as they were.
     topo.RemoveCur(1, false);
-    EXPECT_EQ(topo.m_ends[2]->Length(), 2);
+    EXPECT_EQ(topo.m_ends[2].Length(), 2);
     EXPECT_EQ(topo.m_kinds[2], e_PntCurBranch);
     topo.RefreshPntFlag(2);
     EXPECT_EQ(topo.m_kinds[2], e_PntCurJoint);
@@ -187,7 +187,7 @@ TEST(CurTopo, RemoveAndAddCurve) {
 
     // Removing a curve whose segments start and end on one point removes both entries.
     topo.RemoveCur(3, true);
-    EXPECT_EQ(topo.m_ends[5]->Length(), 0);
+    EXPECT_EQ(topo.m_ends[5].Length(), 0);
     EXPECT_EQ(topo.m_kinds[5], e_PntCurNone);
 }
 
@@ -206,7 +206,7 @@ TEST(CurTopo, NullSlotsAndPointsBeyondTheCount) {
     net.set.m_curs[1] = taken;
     // Points at or beyond the given count are not listed; nothing else breaks.
     Topo small(net.set.m_curs, 3);
-    EXPECT_EQ(small.m_ends.Length(), 3);
+    EXPECT_EQ(small.m_ends.size(), 3u);
     EXPECT_EQ(small.m_kinds[2], e_PntCurBranch);
     small.RefreshPntFlag(17);
     small.RemoveCur(2, true);
@@ -217,5 +217,5 @@ TEST(CurTopo, NullSlotsAndPointsBeyondTheCount) {
     // An empty set.
     Curs none;
     Topo empty(none.m_curs, 0);
-    EXPECT_EQ(empty.m_ends.Length(), 0);
+    EXPECT_EQ(empty.m_ends.size(), 0u);
 }
