@@ -182,8 +182,13 @@ private:
     void JoinLoops(int v, int a);
     // Twice the signed area of c's cycle now (positive for an outer cycle, negative for a hole's).
     double CycleArea(int c) const;
-    // Whether the point lies inside c's cycle now.
-    bool InsideCycle(WV2 const& p, int c) const;
+    // Where the point lies against c's cycle now: 1 inside, 0 outside, -1 on it (within a few
+    // tolerances of one of its edges).
+    int SideOfCycle(WV2 const& p, int c) const;
+    // Whether the hole's cycle of corner h lies inside c's cycle now, judged by the first point
+    // off c's cycle just inside the hole beside the middle of one of its edges: the hole's own
+    // corners and edges can lie on c's cycle where the strip between them closed at this time.
+    bool CycleInside(int h, int c) const;
     // Sets the piece (and, when loop >= 0, the cycle number) of every corner on c's cycle.
     void Relabel(int c, int poly, int loop);
     // Whether v's piece of the inside has cycles beside v's own (a hole in it).
@@ -685,17 +690,35 @@ double Wavefront::CycleArea(int c) const {
     return a;
 }
 
-bool Wavefront::InsideCycle(WV2 const& p, int c) const {
+int Wavefront::SideOfCycle(WV2 const& p, int c) const {
+    double const near = 4.0 * m_tol;
     bool in = false;
     int k = c;
     do {
         WV2 const a = Pos(k, m_now);
         WV2 const b = Pos(m_verts[k].next, m_now);
+        WV2 const d = b - a;
+        double const dd = d.Dot(d);
+        double const s = dd > 0.0 ? std::clamp((p - a).Dot(d) / dd, 0.0, 1.0) : 0.0;
+        WV2 const q = p - (a + d * s);
+        if (q.Dot(q) <= near * near) return -1;
         if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (b.x - a.x) * (p.y - a.y) / (b.y - a.y))
             in = !in;
         k = m_verts[k].next;
     } while (k != c);
-    return in;
+    return in ? 1 : 0;
+}
+
+bool Wavefront::CycleInside(int h, int c) const {
+    int k = h;
+    do {
+        // The hole lies on the right of its edges, against the line's inward normal.
+        WV2 const mid = (Pos(k, m_now) + Pos(m_verts[k].next, m_now)) * 0.5;
+        WV2 const p = mid - m_lines[m_verts[k].out].n * (16.0 * m_tol);
+        if (int const side = SideOfCycle(p, c); side >= 0) return side == 1;
+        k = m_verts[k].next;
+    } while (k != h);
+    return false;
 }
 
 void Wavefront::SeparatePolys(int y, int x) {
@@ -747,7 +770,7 @@ void Wavefront::SeparatePolys(int y, int x) {
         holes.push_back(k);
     }
     for (int h : holes)
-        if (InsideCycle(Pos(h, m_now), island)) {
+        if (CycleInside(h, island)) {
             Relabel(h, id, -1);
             ++m_polyCycles[id];
             --m_polyCycles[poly];

@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -329,4 +331,69 @@ TEST(AutoRoofCourtyard, JitteredFootprintsWithCourtyardsGiveClosedRoofs) {
         EXPECT_GT(std::fabs(EnclosedVolume(faces)), 0.0);
         EXPECT_LT(std::fabs(EnclosedVolume(faces)), area * 10.5);
     }
+}
+
+namespace {
+
+// A random orthogonal footprint (seeded) with up to four rectangular courtyards on its grid, or
+// half a unit off it, each at least gap from the outline and from the others: courtyards one
+// unit from the walls all round, whose strips close at one time, are common among them.
+YardCase RandomYards(unsigned seed) {
+    YardCase c;
+    c.name = "random orthogonal, seed " + std::to_string(seed);
+    c.outline = RandomOrthogonal(20 + int(seed % 40), seed);
+    std::mt19937 rng(seed * 7 + 1);
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (V2 const& p : c.outline) {
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    bool const offGrid = seed % 3 == 0;
+    double const gap = offGrid ? 0.5 : 1.0;
+    std::uniform_int_distribution<int> ux{int(x0), int(x1)}, uy{int(y0), int(y1)}, side{1, 3};
+    std::vector<std::array<double, 4>> rects;
+    for (int tries = 0; tries < 200 && rects.size() < 4; ++tries) {
+        double const a = ux(rng) + (offGrid ? 0.5 : 0.0), b = uy(rng) + (offGrid ? 0.5 : 0.0);
+        std::array<double, 4> const r{a, b, a + side(rng), b + side(rng)};
+        bool ok = true;
+        for (double x = r[0]; x <= r[2] && ok; x += 0.5)
+            for (double y = r[1]; y <= r[3] && ok; y += 0.5)
+                ok = InsideLoop(c.outline, {x, y}) && OrthoDepth(c.outline, {x, y}) >= gap;
+        for (auto const& o : rects)
+            ok = ok && (r[0] >= o[2] + gap || o[0] >= r[2] + gap || r[1] >= o[3] + gap ||
+                        o[1] >= r[3] + gap);
+        if (!ok) continue;
+        rects.push_back(r);
+        c.yards.push_back(Yard(r[0], r[1], r[2], r[3]));
+    }
+    return c;
+}
+
+} // namespace
+
+TEST(AutoRoofCourtyard, RandomOrthogonalFootprintsWithCourtyardsMatchTheOracle) {
+    int built = 0;
+    for (unsigned seed = 1; seed <= 200; ++seed) {
+        YardCase const c = RandomYards(seed);
+        if (c.yards.empty()) continue;
+        SCOPED_TRACE(c.name);
+        RoofRun run;
+        run.AddFootprint(c.outline, c.yards);
+        int refused = 0;
+        AllocAutoRoofPolys(run.polys, kYardPi4, 100000, 1e-6, run.cs, &refused);
+        ASSERT_EQ(refused, 0);
+        run.polys.FSurfToPolys();
+        std::vector<Face> const faces = Faces(run);
+        EXPECT_TRUE(IsClosedSurface(faces));
+        double area = 0.0;
+        for (Face const& f : faces) {
+            if (FacesUp(f)) area += std::fabs(ProjectedArea(f));
+            for (V3 const& p : f.pts) EXPECT_NEAR(p.z, YardDepth(c, {p.x, p.y}), 1e-9);
+        }
+        EXPECT_NEAR(area, FootprintArea(c), 1e-9);
+        ++built;
+    }
+    EXPECT_GT(built, 150);
 }
