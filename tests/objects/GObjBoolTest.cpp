@@ -72,7 +72,7 @@ bool GObjBoolOnRect(Vec3<double> const& p) {
 
 // Every end point of the pieces is shared by exactly two pieces: the pieces close up.
 bool GObjBoolClosesUp(std::vector<GObjBoolPiece> const& pieces) {
-    std::map<long long, int> ends;
+    std::map<SolidCheck::PntKey, int> ends;
     for (auto const& p : pieces) {
         ++ends[SolidCheck::Key(p.a)];
         ++ends[SolidCheck::Key(p.b)];

@@ -9,6 +9,7 @@
 #include "mesh/polys/Polys.h"
 
 #include <map>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -27,18 +28,21 @@ struct SolidCheck {
         }
     }
 
-    static long long Key(Vec3<double> const& p) {
+    // A point rounded to 1e-6 on each axis; the three roundings kept apart, so that no two
+    // points far apart share a key (a packed integer would overflow beyond about 9 units).
+    using PntKey = std::tuple<long long, long long, long long>;
+    static PntKey Key(Vec3<double> const& p) {
         auto q = [](double x) { return static_cast<long long>(x * 1e6 + (x >= 0 ? 0.5 : -0.5)); };
-        return (q(p[0]) * 1000003LL + q(p[1])) * 1000003LL + q(p[2]);
+        return {q(p[0]), q(p[1]), q(p[2])};
     }
 
     // Every directed edge occurs exactly once and its reverse exactly once.
     bool IsClosedOriented() const {
-        std::map<std::pair<long long, long long>, int> edges;
+        std::map<std::pair<PntKey, PntKey>, int> edges;
         for (auto const& f : faces)
             for (size_t k = 0; k < f.size(); ++k) {
-                long long const a = Key(f[k]);
-                long long const b = Key(f[(k + 1) % f.size()]);
+                PntKey const a = Key(f[k]);
+                PntKey const b = Key(f[(k + 1) % f.size()]);
                 if (a == b) return false;
                 ++edges[{a, b}];
             }

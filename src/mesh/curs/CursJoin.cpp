@@ -444,6 +444,7 @@ int Curs::Join(double tol) {
             int from; // in flat
             int size;
             int cur;
+            int head; // the list's first point (-1 for an empty list)
         };
         std::vector<int> flat;
         std::vector<Key> keys;
@@ -456,7 +457,8 @@ int Curs::Join(double tol) {
             int const m = pj.Length();
             bool const reversed = std::lexicographical_compare(
                 std::make_reverse_iterator(fwd + m), std::make_reverse_iterator(fwd), fwd, fwd + m);
-            keys.push_back({int(flat.size()), m, j});
+            int const head = m == 0 ? -1 : reversed ? fwd[m - 1] : fwd[0];
+            keys.push_back({int(flat.size()), m, j, head});
             if (reversed)
                 flat.insert(flat.end(), std::make_reverse_iterator(fwd + m),
                             std::make_reverse_iterator(fwd));
@@ -469,6 +471,8 @@ int Curs::Join(double tol) {
         };
         // As the lists compare, then by curve.
         std::sort(keys.begin(), keys.end(), [&](Key const& a, Key const& b) {
+            // Lists whose first points differ are ordered by them: most pairs are.
+            if (a.size > 0 && b.size > 0 && a.head != b.head) return a.head < b.head;
             if (std::lexicographical_compare(list(a), list(a) + a.size, list(b), list(b) + b.size))
                 return true;
             if (std::lexicographical_compare(list(b), list(b) + b.size, list(a), list(a) + a.size))

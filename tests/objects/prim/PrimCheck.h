@@ -93,13 +93,13 @@ inline bool PrimUVAt(Polys const& ps, int pol, int pnt, Vec2<double>& out) {
 // A flat trimmed face runs its outline anticlockwise about its normal, a NURBS grid (normal
 // Sv x Su) clockwise: the grids' runs are reversed so that both turn the same way.
 inline bool PrimSurfEdgesClosed(Polys const& ps) {
-    std::map<std::vector<long long>, int> runs;
+    std::map<std::vector<SolidCheck::PntKey>, int> runs;
     for (int s = 0; s < ps.m_surfs.Length(); ++s) {
         if (ps.m_surfs[s] == nullptr) continue;
         Container<BaseSegment<double>> edges;
         ps.m_surfs[s]->ExportEdges(edges, false);
         for (int e = 0; e < edges.Length(); ++e) {
-            std::vector<long long> key;
+            std::vector<SolidCheck::PntKey> key;
             for (int k = 0; k < edges[e]->Count(); ++k)
                 key.push_back(SolidCheck::Key(ps.m_pnts.m_pnts[edges[e]->Pnt(k)].m_pos));
             if (dynamic_cast<NSurf const*>(ps.m_surfs[s]) != nullptr)
@@ -108,7 +108,7 @@ inline bool PrimSurfEdgesClosed(Polys const& ps) {
         }
     }
     for (auto const& [key, count] : runs) {
-        std::vector<long long> back(key.rbegin(), key.rend());
+        std::vector<SolidCheck::PntKey> back(key.rbegin(), key.rend());
         auto it = runs.find(back);
         if (count != 1 || it == runs.end() || it->second != 1) return false;
     }

@@ -19,9 +19,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <numbers>
+#include <random>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -370,4 +376,124 @@ TEST_F(AutoRoofObjTest, ACourtyardRoofThatWouldNotCloseIsLeftOutAndCounted) {
     for (Face const& f : bottoms)
         for (V3 const& p : f.pts) EXPECT_GE(p.x, 7.0 - 1e-9);
     EXPECT_TRUE(SolidCheck(o.m_polys).IsClosedOriented());
+}
+
+namespace {
+
+// A regular outline of n corners of radius 5 whose radii are drawn from 5 (1 +- jitter) by a
+// seeded generator: about half its corners reflex, so that many of them split the wavefront.
+Loop JitteredOutline(int n, double jitter, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> d(-jitter, jitter);
+    Loop l;
+    for (int k = 0; k < n; ++k) {
+        double const a = 2 * std::numbers::pi * k / n;
+        double const r = 5 * (1 + d(rng));
+        l.push_back(V2{r * std::cos(a), r * std::sin(a)});
+    }
+    return l;
+}
+
+// The up-facing faces of a roof, each its corners mapped back by back, matched to the faces of
+// base (the face whose corners lie within tol of its own, in the same cyclic order): false with
+// the first face that has no match.
+bool SameRoof(std::vector<Face> const& base, std::vector<Face> const& moved,
+              std::function<V3(V3 const&)> const& back, double tol, std::string& why) {
+    if (base.size() != moved.size()) {
+        why = "face count " + std::to_string(moved.size()) + " for " + std::to_string(base.size());
+        return false;
+    }
+    auto near = [&](V3 const& p, V3 const& q) {
+        return std::fabs(p.x - q.x) <= tol && std::fabs(p.y - q.y) <= tol &&
+               std::fabs(p.z - q.z) <= tol;
+    };
+    std::vector<bool> taken(base.size(), false);
+    for (Face const& f : moved) {
+        std::vector<V3> pts;
+        for (V3 const& p : f.pts) pts.push_back(back(p));
+        bool found = false;
+        for (size_t b = 0; b < base.size() && !found; ++b) {
+            Face const& g = base[b];
+            if (taken[b] || g.pts.size() != pts.size()) continue;
+            size_t const n = pts.size();
+            for (size_t r = 0; r < n && !found; ++r) {
+                bool all = true;
+                for (size_t k = 0; k < n && all; ++k) all = near(g.pts[k], pts[(k + r) % n]);
+                if (all) found = taken[b] = true;
+            }
+        }
+        if (!found) {
+            why = "a face of " + std::to_string(pts.size()) + " corners has no match";
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+// The roof over a jittered outline of 300 corners, read as a polygon of the parent, is the
+// same face by face (within 1e-9) when the outline starts at another corner, runs the other way,
+// is moved or is turned in the work plane; closed, and of the same volume.
+TEST_F(AutoRoofObjTest, AJitteredFootprintGivesOneRoofMovedTurnedOrStartedElsewhere) {
+    Loop const outline = JitteredOutline(300, 0.05, 11);
+    int reflex = 0;
+    for (size_t k = 0; k < outline.size(); ++k) {
+        V2 const& a = outline[(k + outline.size() - 1) % outline.size()];
+        V2 const& b = outline[k];
+        V2 const& c = outline[(k + 1) % outline.size()];
+        if ((b - a).Cross(c - b) < 0) ++reflex;
+    }
+    ASSERT_GT(reflex, 100);
+    auto build = [&](Loop const& l, std::vector<Face>& roofs, double& volume) {
+        GObj parent(m_parentElems);
+        AddPolygon(parent, l);
+        AutoRoofObj o(m_sink);
+        o.AllocAutoRoof(parent, 0, std::numbers::pi / 4, 100000, 0.05, 1e-6, m_cs);
+        std::vector<Face> bottoms;
+        Split(o, m_cs, roofs, bottoms);
+        SolidCheck const s(o.m_polys);
+        EXPECT_TRUE(s.IsClosedOriented());
+        volume = std::fabs(s.SignedVolume());
+    };
+    std::vector<Face> base;
+    double baseVolume = 0;
+    build(outline, base, baseVolume);
+    ASSERT_EQ(base.size(), outline.size());
+
+    struct Variant {
+        char const* name;
+        int start;     // the corner the outline starts at
+        bool reversed; // clockwise
+        double angle;  // turned about the origin
+        V2 shift;      // then moved
+    };
+    Variant const variants[] = {
+        {"started at corner 123", 123, false, 0.0, V2{0, 0}},
+        {"clockwise", 0, true, 0.0, V2{0, 0}},
+        {"clockwise from corner 7", 7, true, 0.0, V2{0, 0}},
+        {"moved", 0, false, 0.0, V2{31.25, -17.5}},
+        {"turned", 0, false, 0.7, V2{0, 0}},
+        {"turned, moved, from corner 200", 200, false, -2.3, V2{-4.0, 9.5}},
+    };
+    for (Variant const& v : variants) {
+        SCOPED_TRACE(v.name);
+        Loop l = outline;
+        std::rotate(l.begin(), l.begin() + v.start, l.end());
+        if (v.reversed) std::reverse(l.begin(), l.end());
+        double const c = std::cos(v.angle);
+        double const s = std::sin(v.angle);
+        for (V2& p : l) p = V2{c * p.x - s * p.y + v.shift.x, s * p.x + c * p.y + v.shift.y};
+        std::vector<Face> roofs;
+        double volume = 0;
+        build(l, roofs, volume);
+        auto back = [&](V3 const& p) {
+            double const x = p.x - v.shift.x;
+            double const y = p.y - v.shift.y;
+            return V3(c * x + s * y, -s * x + c * y, p.z);
+        };
+        std::string why;
+        EXPECT_TRUE(SameRoof(base, roofs, back, 1e-9, why)) << why;
+        EXPECT_NEAR(volume, baseVolume, 1e-9 * baseVolume);
+    }
 }

@@ -363,7 +363,7 @@ TEST_F(StairSolids, EveryLayoutAndKindIsClosed) {
                 EXPECT_TRUE(check.IsClosedOriented()) << what;
                 EXPECT_GT(check.SignedVolume(), 0.0) << what;
                 // Shared points: no two stored points at one place.
-                std::map<long long, int> seen;
+                std::map<SolidCheck::PntKey, int> seen;
                 for (int p = 0; p < s.m_polys.m_pnts.m_pnts.Length(); ++p)
                     ++seen[SolidCheck::Key(s.m_polys.m_pnts.m_pnts[p].m_pos)];
                 for (auto const& [k, c] : seen) EXPECT_EQ(c, 1) << what;
@@ -417,7 +417,7 @@ TEST_F(StairSolids, BoxWallsAreBandsOneRiserHigh) {
         Vec3<double> const o = s.Frame->origin;
         // Vertical faces by the direction they face: the risers and the back wall along the
         // flight, the two side walls across it.
-        std::map<long long, int> byNormal;
+        std::map<SolidCheck::PntKey, int> byNormal;
         for (auto const& f : check.faces) {
             Vec3<double> const a = SolidCheck::VectorArea(f).Unit();
             if (std::fabs(a.Dot(up)) > 1e-9) continue;
