@@ -121,6 +121,74 @@ void BM_AutoRoofObjRebuildConvex(benchmark::State& state) {
 }
 BENCHMARK(BM_AutoRoofObjRebuildConvex)->Arg(50)->Unit(benchmark::kMillisecond);
 
+// A courtyard of n corners (a regular polygon of radius 10) in a square of side 40: the roof
+// object's whole rebuild with the outline a polygon and the courtyard a closed curve of the
+// parent (the footprint tells the courtyard from a filled hole segment by segment), against the
+// same footprint handed to the roof build as a flat face with its hole (no footprint search).
+Loop CourtyardLoop(int n) {
+    Loop yard = Reversed(RegularPolygon(n, 10.0));
+    for (V2& p : yard) p = V2(p.x + 20.0, p.y + 20.0);
+    return yard;
+}
+
+// The second argument 1: the wavefront stops after one event, so that what is left is the
+// footprint (the outline, the courtyard told from a filled hole) and the setup of the wavefront.
+void BM_AutoRoofObjCourtyardCurve(benchmark::State& state) {
+    int const n = static_cast<int>(state.range(0));
+    int const maxIter = state.range(1) == 1 ? 1 : 20 * n + 100;
+    MemElements parentElems;
+    MemElements sink;
+    GObj parent(parentElems);
+    CSys<double> const cs = WorkPlane();
+    DynamicArray<int> idx;
+    for (V2 const& p : Rect(40, 40)) {
+        V3 w;
+        cs.CalcPntCsToWorld(w, p.x, p.y, 0.0);
+        idx.Add(parent.m_polys.m_pnts.AddPoint(w, 64), 64);
+    }
+    parent.m_polys.AddPol(idx, 4);
+    VectorArray<Vec3<double>, double> pts;
+    for (V2 const& p : CourtyardLoop(n)) {
+        V3 w;
+        cs.CalcPntCsToWorld(w, p.x, p.y, 0.0);
+        pts.Add(w, n);
+    }
+    parent.m_curs.AddPolyLine(pts, true, -1, 1);
+    AutoRoofObj o(sink);
+    int refused = 0;
+    for (auto _ : state) {
+        o.ResetGeom();
+        refused = o.AllocAutoRoof(parent, 0, std::numbers::pi / 4.0, maxIter, 0.05, 1e-6, cs);
+        benchmark::DoNotOptimize(o.m_polys.m_pols.Length());
+    }
+    state.counters["corners"] = n + 4;
+    state.counters["polygons"] = o.m_polys.m_pols.Length();
+    state.counters["refused"] = refused;
+}
+BENCHMARK(BM_AutoRoofObjCourtyardCurve)
+    ->ArgsProduct({{1250, 2500, 5000, 6000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_AutoRoofCourtyardFace(benchmark::State& state) {
+    int const n = static_cast<int>(state.range(0));
+    int refused = 0;
+    for (auto _ : state) {
+        RoofRun run;
+        run.AddFootprint(Rect(40, 40), {CourtyardLoop(n)});
+        run.steps = AllocAutoRoofPolys(run.polys, std::numbers::pi / 4.0, 20 * n + 100, 1e-6,
+                                       run.cs, &refused);
+        run.polys.FSurfToPolys();
+        benchmark::DoNotOptimize(run.polys.m_pols.Length());
+    }
+    state.counters["refused"] = refused;
+}
+BENCHMARK(BM_AutoRoofCourtyardFace)
+    ->Arg(1250)
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Arg(6000)
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();
