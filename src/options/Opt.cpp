@@ -383,6 +383,10 @@ double Opt::Number(int i) const {
     return i >= 0 && i < TagCount() ? OptTagNumber(TagC(i)) : 0.0;
 }
 
+double Opt::InitialNumber(int i) {
+    return i >= 0 && i < static_cast<int>(std::size(c_opt_tags)) ? c_opt_tags[i].value : 0.0;
+}
+
 void Opt::FreezeErrFix(double size) {
     if (TagCount() <= e_FreezeErr) return;
     Cell* const value = TagM(e_FreezeErr).GetM();

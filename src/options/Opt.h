@@ -165,6 +165,9 @@ class Opt : public GCell {
     // cannot be written changes nothing and shows nothing.
     void SetDefaultOpt();
 
+    // The value tag i takes in a fresh tree (0 for a tag that holds no number).
+    static double InitialNumber(int i);
+
     // Raises "FreezeErr" to a tenth of size when it is smaller; never lowers it, and marks
     // nothing dirty.
     void FreezeErrFix(double size);

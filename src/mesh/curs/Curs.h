@@ -276,7 +276,8 @@ public:
     void ConnectCurs(DynamicArray<int>& added, int sketch, double tol);
     // Appends to out, for every curve with collinear consecutive lines (angle below angleTol),
     // a copy with each such run merged into one line; the reduced curves' indices go to
-    // replaced (the caller deletes them).
+    // replaced (the caller deletes them). A run also ends before a line whose direction differs
+    // from the run's first by angleTol, so that a finely divided arc keeps its shape.
     void ReduceLines(Curs& out, DynamicArray<int>& replaced, double angleTol);
     // In place with the angle limit 0.001 radians; the argument is not used. The reduced curves
     // end up at the end of the list.

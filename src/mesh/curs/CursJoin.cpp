@@ -735,6 +735,41 @@ void Curs::ReduceLines(Curs& out, DynamicArray<int>& replaced, double angleTol) 
                     start = k;
                     break;
                 }
+        // Each joint alone bends less than the limit, but a run of them may turn far (a finely
+        // divided arc): a run also ends where the next line's direction leaves the run's first
+        // direction by the limit, so that every merged line stays within the limit of the
+        // lines it replaces. Truly collinear runs still merge whole.
+        {
+            Container<BSeg> const& segs = m_curs[i]->Seg();
+            auto lineDir = [&](BSeg const* s) {
+                if (s == nullptr || s->Count() != 2) return V3(0, 0, 0);
+                V3 const d = (CpPos(*s, 1, m_pnts) - CpPos(*s, 0, m_pnts)).Unit();
+                return IsZero(d) ? V3(0, 0, 0) : d;
+            };
+            // A closed curve whose every joint is removable turns by small steps all round,
+            // unless it has no line of length (it then loses every segment): its runs then
+            // start at the first line.
+            if (closed && removable[(start + ns - 1) % ns]) {
+                bool anyLength = false;
+                for (int k = 0; k < ns && !anyLength; ++k) anyLength = !IsZero(lineDir(segs[k]));
+                if (anyLength) removable[(start + ns - 1) % ns] = 0;
+            }
+            V3 first(0, 0, 0);
+            for (int w = 0; w < ns; ++w) {
+                int const k = (start + w) % ns;
+                V3 const dk = lineDir(segs[k]);
+                if (IsZero(first)) first = dk;
+                if (!removable[k]) {
+                    first = V3(0, 0, 0);
+                    continue;
+                }
+                V3 const next = lineDir(segs[(k + 1) % ns]);
+                if (!IsZero(first) && !IsZero(next) && !(first.Angle(next) < angleTol)) {
+                    removable[k] = 0;
+                    first = V3(0, 0, 0);
+                }
+            }
+        }
         int const c = out.AddEmptyCur(m_curs[i]->m_sketch, -1, n);
         int run = start;
         for (int w = 0; w < ns; ++w) {

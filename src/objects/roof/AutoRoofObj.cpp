@@ -20,6 +20,7 @@
 #include "objects/roof/Roof.h"
 #include "objects/roof/RoofObjs.h"
 #include "objects/roof/RoofOpt.h"
+#include "options/Opt.h"
 #include "options/OptSetTags.h"
 #include "scene/NumPanel.h"
 #include "scene/Wrap.h"
@@ -189,12 +190,16 @@ struct AutoRoofHoleSegs {
     struct Item {
         BaseSegment<double> const* seg;
         BBox<double> box; // of its control points, which hold the segment
+        bool curved;      // not a line: frozen into lines that stray from it up to the freeze
     };
     std::vector<Item> items;
+    double freezeErr = 0.0;
+    // The angle limit of Curs::ReduceLines.
+    static constexpr double c_mergeAngle = 0.001;
 
     void Add(BaseSegment<double> const* seg) {
         if (seg == nullptr || seg->Count() == 0) return;
-        Item it{seg, {}};
+        Item it{seg, {}, seg->Count() > 2};
         it.box.min = it.box.max = seg->PC(0).CalcCp();
         for (int k = 1; k < seg->Count(); ++k) {
             Vec3<double> const p = seg->PC(k).CalcCp();
@@ -205,9 +210,10 @@ struct AutoRoofHoleSegs {
         }
         items.push_back(it);
     }
-    // Whether p lies within dist of one of the segments.
-    bool Holds(Vec3<double> const& p, double dist) const {
+    // Whether p lies within dist of one of the segments (a curved one: dist beyond the freeze).
+    bool Holds(Vec3<double> const& p, double near) const {
         for (Item const& it : items) {
+            double const dist = it.curved ? near + freezeErr : near;
             bool inBox = true;
             for (int c = 0; c < 3 && inBox; ++c)
                 inBox = p[c] >= it.box.min[c] - dist && p[c] <= it.box.max[c] + dist;
@@ -216,16 +222,20 @@ struct AutoRoofHoleSegs {
         }
         return false;
     }
-    // A hole loop is a courtyard when each of its segments lies on segments that give holes;
-    // the joins and the merging of straight runs keep a segment within tol of its sources.
+    // A loop is a courtyard when each of its segments lies on segments that give holes. The
+    // joins keep a segment's ends within tol of its sources; a merged run of lines strays from
+    // them by less than its length times the merging's angle limit.
     bool IsCourtyard(Container<BaseSegment<double>> const& loop, double tol) const {
         if (items.empty() || loop.Length() == 0) return false;
         for (int k = 0; k < loop.Length(); ++k) {
             BaseSegment<double> const* seg = loop[k];
             if (seg == nullptr) return false;
-            Vec3<double> mid;
+            Vec3<double> a, mid, b;
+            seg->CalcPnt(a, seg->StartT());
             seg->CalcPnt(mid, 0.5 * (seg->StartT() + seg->EndT()));
-            if (!Holds(mid, 2.0 * tol)) return false;
+            seg->CalcPnt(b, seg->EndT());
+            if (!Holds(a, 2.0 * tol) || !Holds(mid, 2.0 * tol + c_mergeAngle * a.Dist(b)))
+                return false;
         }
         return true;
     }
@@ -255,12 +265,99 @@ void AutoRoofFlatFaceLoops(Curs& curs, AutoRoofHoleSegs& holes, Polys const& fla
     }
 }
 
+// A closed curve of the footprint's set as a polygon in the plane across axis c: the start of
+// each segment and, on a curved one, points between.
+struct AutoRoofLoop {
+    int cur = -1;
+    std::vector<std::pair<double, double>> pts;
+    double area = 0.0; // unsigned
+    double lo[2] = {0, 0}, hi[2] = {0, 0};
+
+    bool Inside(double x, double y) const {
+        if (x < lo[0] || x > hi[0] || y < lo[1] || y > hi[1]) return false;
+        bool in = false;
+        for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
+            auto const& a = pts[i];
+            auto const& b = pts[j];
+            if ((a.second > y) != (b.second > y) &&
+                x < a.first + (b.first - a.first) * (y - a.second) / (b.second - a.second))
+                in = !in;
+        }
+        return in;
+    }
+};
+
+// Leaves of the closed curves only those that bound the footprint: the union of the material
+// and the gaps it encloses, minus the courtyards. Going in across a curve from outside the
+// footprint enters it; going in across a courtyard's curve from inside leaves it; any other
+// curve inside the footprint (the room of a ring of walls, a ring or a polygon standing in that
+// room) only bounds what is covered anyway and is dropped, so that no face lies in another and a
+// courtyard in a covered room becomes the hole of the roof over the whole outline.
+void AutoRoofKeepBounds(Curs& curs, AutoRoofHoleSegs const& holes, int c, double tol) {
+    int const u = (c + 1) % 3, v = (c + 2) % 3;
+    std::vector<AutoRoofLoop> loops;
+    for (int k = 0; k < curs.m_curs.Length(); ++k) {
+        Cur const* cur = curs.m_curs[k];
+        if (cur == nullptr || !cur->m_closed || cur->SegCount() == 0) continue;
+        AutoRoofLoop l;
+        l.cur = k;
+        for (int j = 0; j < cur->SegCount(); ++j) {
+            BaseSegment<double> const* seg = cur->Seg()[j];
+            if (seg == nullptr) continue;
+            int const steps = seg->Count() > 2 ? 8 : 1;
+            for (int q = 0; q < steps; ++q) {
+                Vec3<double> p;
+                seg->CalcPnt(p, seg->StartT() + (seg->EndT() - seg->StartT()) * q / steps);
+                l.pts.emplace_back(p[u], p[v]);
+            }
+        }
+        if (l.pts.size() < 3) continue;
+        l.lo[0] = l.hi[0] = l.pts[0].first;
+        l.lo[1] = l.hi[1] = l.pts[0].second;
+        double a = 0.0;
+        for (size_t i = 0; i < l.pts.size(); ++i) {
+            auto const& p = l.pts[i];
+            auto const& q = l.pts[(i + 1) % l.pts.size()];
+            a += p.first * q.second - q.first * p.second;
+            l.lo[0] = std::min(l.lo[0], p.first);
+            l.hi[0] = std::max(l.hi[0], p.first);
+            l.lo[1] = std::min(l.lo[1], p.second);
+            l.hi[1] = std::max(l.hi[1], p.second);
+        }
+        l.area = 0.5 * std::fabs(a);
+        loops.push_back(std::move(l));
+    }
+    if (loops.size() < 2) return;
+    // Outer loops first: a loop's parent, the least loop round it, is then decided.
+    std::sort(loops.begin(), loops.end(),
+              [](AutoRoofLoop const& a, AutoRoofLoop const& b) { return a.area > b.area; });
+    std::vector<bool> covered(loops.size(), true);
+    DynamicArray<int> dropped;
+    for (size_t i = 0; i < loops.size(); ++i) {
+        // A point of the loop off its corners (loops do not cross, they may share a corner).
+        auto const& p0 = loops[i].pts[0];
+        auto const& p1 = loops[i].pts[1];
+        double const x = 0.5 * (p0.first + p1.first), y = 0.5 * (p0.second + p1.second);
+        int parent = -1;
+        for (size_t k = 0; k < i; ++k)
+            if (loops[k].area > loops[i].area && loops[k].Inside(x, y)) parent = int(k);
+        if (parent < 0 || !covered[size_t(parent)]) continue; // an outline: covered inside
+        if (holes.IsCourtyard(curs.m_curs[loops[i].cur]->Seg(), tol))
+            covered[i] = false;
+        else
+            dropped.Add(loops[i].cur, int(loops.size()));
+    }
+    if (dropped.Length() == 0) return;
+    curs.m_curs.Delete(dropped);
+}
+
 // Builds the footprint faces of parent's geometry lying in the plane through the top of its box
 // (cs's k up) into out as flat faces: the outline of the union of its polygons there, its closed
 // curves and the loops of its flat faces there, grouped into outlines with their holes. A hole
 // given as a hole (AutoRoofHoleSegs) stays, a courtyard for the roof to go round; any other hole
 // is filled. False when there is no geometry or k is not a principal direction.
-bool AutoRoofFootprint(Polys& out, GObj& parent, CSys<double> const& cs, double tol) {
+bool AutoRoofFootprint(Polys& out, GObj& parent, CSys<double> const& cs, double freezeErr,
+                       double tol) {
     int const axis = static_cast<int>(cs.k.CalcPAxis(tol));
     if (axis < 0 || axis > 5) return false;
     BBox<double> box;
@@ -301,10 +398,15 @@ bool AutoRoofFootprint(Polys& out, GObj& parent, CSys<double> const& cs, double 
     for (int k = 0; k < parent.m_curs.m_curs.Length(); ++k)
         if (Cur const* c = parent.m_curs.m_curs[k]; c != nullptr && c->IsCurveOnCS(top, tol))
             for (int j = 0; j < c->SegCount(); ++j) holes.Add(c->Seg()[j]);
+    // The wavefront runs along lines: a curved edge is frozen into lines first, each of which
+    // gets its face.
+    curs.FreezeCurs(freezeErr);
+    holes.freezeErr = freezeErr;
     curs.Join(tol);
     // Straight runs of several pieces (a side shared out between polygons) are one edge each:
     // one roof face per side.
     curs.ReduceLines(tol);
+    AutoRoofKeepBounds(curs, holes, c, tol);
     CGroups groups(curs, static_cast<e_PAxis>(axis), tol);
     GObj::CONVERT_Groups_Nurbs(out, groups, true, cs.k, tol);
     // A filled hole (the room inside a ring of walls) is covered by the roof over the whole
@@ -374,10 +476,11 @@ RoofOpt const* AutoRoofObj::RoofC() const {
 }
 
 int AutoRoofObj::AllocAutoRoof(GObj& parent, int /*polysType*/, double angle, int maxIter,
-                               double /*freezeErr*/, double tol, CSys<double> const& cs) {
+                               double freezeErr, double tol, CSys<double> const& cs) {
     // A vertical face would stand infinitely high; a negative slope is no roof.
     if (!RoofSideSlopeTaken(angle)) return 0;
-    if (!AutoRoofFootprint(m_polys, parent, cs, tol)) return 0;
+    if (!(freezeErr > 0.0)) freezeErr = Opt::InitialNumber(Opt::e_FreezeErr);
+    if (!AutoRoofFootprint(m_polys, parent, cs, freezeErr, tol)) return 0;
     int refused = 0;
     AllocAutoRoofPolys(m_polys, angle, maxIter, tol, cs, &refused);
     m_polys.FSurfToPolys();

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <numbers>
 #include <random>
@@ -660,6 +661,65 @@ TEST(CursReduce, InPlaceUsesFixedAngleLimit) {
     ASSERT_EQ(reduced.SegCount(), 1);
     EXPECT_TRUE(Near(Start(reduced), V3(0, 5, 0)));
     EXPECT_TRUE(Near(End(reduced), V3(2, 5.0005, 0)));
+}
+
+// Every joint of a finely divided arc turns by less than the angle limit, yet the arc turns far:
+// a merged run ends where the next line leaves the run's first direction by the limit, so the
+// reduced curve keeps the arc's shape (its area, every removed point near a merged line).
+TEST(CursReduce, FinelyDividedArcsKeepTheirShape) {
+    struct Fine {
+        char const* name;
+        std::vector<V3> pts;
+        size_t minSegs; // each merged line spans at most two of these steps
+    };
+    // A square of 40 whose top side bows up over 500 lines turning 0.0009 each.
+    std::vector<V3> bowed{V3(0, 0, 0), V3(40, 0, 0)};
+    {
+        double const half = 250 * 0.0009, r = 20.0 / std::sin(half);
+        double const cy = 40.0 - r * std::cos(half);
+        for (int k = 0; k <= 500; ++k) {
+            double const a = half - k * 0.0009;
+            bowed.push_back(V3(20.0 + r * std::sin(a), cy + r * std::cos(a), 0));
+        }
+    }
+    // A circle of 6 284 sides: each corner turns just under 0.001.
+    std::vector<V3> round;
+    for (int k = 0; k < 6284; ++k) {
+        double const a = 2 * std::numbers::pi * k / 6284;
+        round.push_back(V3(10 * std::cos(a), 10 * std::sin(a), 0));
+    }
+    Fine const fines[] = {{"bowed square", bowed, 250}, {"6284-gon", round, 3142}};
+    for (Fine const& f : fines) {
+        SCOPED_TRACE(f.name);
+        auto area = [](std::vector<V3> const& p) {
+            double a = 0;
+            for (size_t k = 0; k < p.size(); ++k)
+                a += p[k].x * p[(k + 1) % p.size()].y - p[(k + 1) % p.size()].x * p[k].y;
+            return a / 2;
+        };
+        Curs set;
+        Poly(set, f.pts, true);
+        set.ReduceLines(0.001);
+        ASSERT_EQ(set.CurCount(), 1);
+        Cur const& c = *set.m_curs[0];
+        EXPECT_TRUE(c.m_closed);
+        EXPECT_TRUE(Chained(c));
+        EXPECT_GE(static_cast<size_t>(c.SegCount()), f.minSegs);
+        std::vector<V3> corners;
+        SampleCur(c, 1, corners);
+        std::vector<V3> starts;
+        for (size_t k = 0; k < corners.size(); k += 2) starts.push_back(corners[k]);
+        EXPECT_NEAR(area(starts), area(f.pts), 1e-5 * area(f.pts));
+        // Every given point within a thousandth of a side of the reduced outline.
+        double worst = 0;
+        for (size_t k = 0; k < f.pts.size(); k += 5) {
+            double d = 1e300;
+            for (size_t j = 0; j < starts.size(); ++j)
+                d = std::min(d, DistToChord(f.pts[k], starts[j], starts[(j + 1) % starts.size()]));
+            worst = std::max(worst, d);
+        }
+        EXPECT_LT(worst, 1e-4);
+    }
 }
 
 TEST(CursReduce, ClosedCurveOfZeroLengthLinesLosesAllSegments) {
