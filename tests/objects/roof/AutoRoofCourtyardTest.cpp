@@ -81,29 +81,7 @@ std::vector<YardCase> YardCases() {
     return c;
 }
 
-// Where a case is put: turned by a about the origin, moved by d, every loop started at its
-// corner s (modulo its size).
-struct YardPlacing {
-    double a = 0.0;
-    V2 d{0.0, 0.0};
-    size_t s = 0;
-
-    V2 To(V2 p) const {
-        return {std::cos(a) * p.x - std::sin(a) * p.y + d.x,
-                std::sin(a) * p.x + std::cos(a) * p.y + d.y};
-    }
-    V2 From(V2 p) const {
-        V2 const q{p.x - d.x, p.y - d.y};
-        return {std::cos(a) * q.x + std::sin(a) * q.y, -std::sin(a) * q.x + std::cos(a) * q.y};
-    }
-    Loop Put(Loop const& l) const {
-        Loop out;
-        for (size_t k = 0; k < l.size(); ++k) out.push_back(To(l[(k + s) % l.size()]));
-        return out;
-    }
-};
-
-std::vector<YardPlacing> const c_yardPlacings{
+std::vector<Placing> const c_yardPlacings{
     {},
     {0.7, {123.0, -45.0}, 1},
     {std::numbers::pi / 2, {-3.0, 8.0}, 2},
@@ -155,7 +133,7 @@ TEST(AutoRoofCourtyard, TheRoofGoesRoundEveryCourtyardClosedAtTheOraclesHeights)
     for (YardCase const& c : YardCases()) {
         double const oracle = c.volume >= 0.0 ? c.volume : OracleVolume(c, 600);
         for (size_t pi = 0; pi < c_yardPlacings.size(); ++pi) {
-            YardPlacing const& at = c_yardPlacings[pi];
+            Placing const& at = c_yardPlacings[pi];
             SCOPED_TRACE(c.name + ", placing " + std::to_string(pi));
             RoofRun run;
             std::vector<Loop> yards;

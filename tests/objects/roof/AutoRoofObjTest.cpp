@@ -33,42 +33,13 @@ namespace {
 
 using namespace roofkit;
 
-class AutoRoofObjTest : public ::testing::Test {
+class AutoRoofObjTest : public RoofObjTest {
 protected:
-    MemElements m_parentElems;
-    MemElements m_sink;
     CSys<double> m_cs = WorkPlane(); // up +Y, a local point (x, y) is the world (x, 0, y)
-
-    void SetUp() override {
-        Cell::AllocCellTable();
-        RegisterAllCells();
-        RegisterOptionSetCells();
-        RegisterObjCells();
-        RegisterObjectCells();
-        RegisterRoofObjCells();
-        RegisterAutoRoofObjCells();
-    }
-    void TearDown() override { Cell::FreeCellTable(); }
 
     // A polygon of the parent over a local loop at height h above the work plane.
     void AddPolygon(GObj& g, Loop const& l, double h = 0.0) {
-        DynamicArray<int> idx;
-        for (V2 const& p : l) {
-            V3 w;
-            m_cs.CalcPntCsToWorld(w, p.x, p.y, h);
-            idx.Add(g.m_polys.m_pnts.AddPoint(w, 8), 8);
-        }
-        g.m_polys.AddPol(idx, 8);
-    }
-    // The result's polygons in local coordinates (x, y, height), split into roofs and bottoms.
-    static void Split(AutoRoofObj const& o, CSys<double> const& cs, std::vector<Face>& roofs,
-                      std::vector<Face>& bottoms) {
-        RoofRun view;
-        view.cs = cs;
-        view.polys.m_pnts = o.m_polys.m_pnts;
-        for (int k = 0; k < o.m_polys.m_pols.Length(); ++k)
-            if (Pol const* p = o.m_polys.m_pols[k]) view.polys.AddPol(*p, 8);
-        for (Face const& f : Faces(view)) (FacesUp(f) ? roofs : bottoms).push_back(f);
+        RoofObjTest::AddPolygon(g, m_cs, l, h);
     }
 };
 

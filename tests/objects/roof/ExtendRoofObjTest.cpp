@@ -3,6 +3,7 @@
 // axis, the material and the refusals.
 
 #include "MemElements.h"
+#include "RoofKit.h"
 
 #include "../SolidCheck.h"
 
@@ -25,21 +26,8 @@ namespace {
 
 using V3 = Vec3<double>;
 
-class ExtendRoofTest : public ::testing::Test {
+class ExtendRoofTest : public roofkit::RoofObjTest {
 protected:
-    MemElements m_srcElems;
-    MemElements m_sink;
-
-    void SetUp() override {
-        Cell::AllocCellTable();
-        RegisterAllCells();
-        RegisterOptionSetCells();
-        RegisterObjCells();
-        RegisterObjectCells();
-        RegisterRoofObjCells();
-    }
-    void TearDown() override { Cell::FreeCellTable(); }
-
     static void AddQuad(GObj& g, std::vector<V3> const& pts) {
         DynamicArray<int> idx;
         for (V3 const& p : pts) idx.Add(g.m_polys.m_pnts.AddPoint(p, 8), 8);
@@ -54,7 +42,7 @@ protected:
 } // namespace
 
 TEST_F(ExtendRoofTest, OnlySlopedUpwardFacingPolygonsAreRoof) {
-    GObj src(m_srcElems);
+    GObj src(m_parentElems);
     AddQuad(src, {{0, 0, 0}, {4, 0, 0}, {4, 2, 2}, {0, 2, 2}}); // 0 sloped, facing up
     AddQuad(src, {{0, 0, 5}, {1, 0, 5}, {1, 1, 5}, {0, 1, 5}}); // 1 flat
     AddQuad(src, {{0, 0, 0}, {0, 0, 1}, {1, 0, 1}, {1, 0, 0}}); // 2 vertical
@@ -88,7 +76,7 @@ TEST_F(ExtendRoofTest, ASlopedQuadBecomesAClosedSlabPushedOutAllRound) {
                        {"overhang, reduced", 0.5, 0.2, true}};
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
-        GObj src(m_srcElems);
+        GObj src(m_parentElems);
         AddQuad(src, {{0, 0, 0}, {4, 0, 0}, {4, 2, 2}, {0, 2, 2}});
         ExtendRoofObj o(m_sink);
         DynamicArray<int> sel;
@@ -116,7 +104,7 @@ TEST_F(ExtendRoofTest, ASlopedQuadBecomesAClosedSlabPushedOutAllRound) {
 
 TEST_F(ExtendRoofTest, AGableRoofBecomesOneClosedSlabOverTheRidge) {
     // Two slopes of 45 degrees meeting at a ridge 1 high over a 4 x 2 footprint.
-    GObj src(m_srcElems);
+    GObj src(m_parentElems);
     AddQuad(src, {{0, 0, 0}, {4, 0, 0}, {4, 1, 1}, {0, 1, 1}});
     DynamicArray<int> idx;
     for (int k : {3, 2}) idx.Add(k, 4);
@@ -167,7 +155,7 @@ TEST_F(ExtendRoofTest, TagsRegistryAndMaterial) {
 
     ExtendRoofObj r(m_sink);
     OptSetSetInt(*r.DataM(), ExtendRoofObjOpt::e_CustMat, 1);
-    GObj src(m_srcElems);
+    GObj src(m_parentElems);
     AddQuad(src, {{0, 0, 0}, {4, 0, 0}, {4, 2, 2}, {0, 2, 2}});
     DynamicArray<int> sel;
     r.AllocExtendRoof(sel, src, 0.5, 0.1, true, UpFrame({0, 0, 1}));
@@ -179,7 +167,7 @@ TEST_F(ExtendRoofTest, TagsRegistryAndMaterial) {
     auto* named = dynamic_cast<CMaterial*>(off.DataM()->TagM(ExtendRoofObjOpt::e_RoofMat).GetM());
     ASSERT_NE(named, nullptr);
     *named = CMaterial("slate", Vec3<double>(0.2, 0.2, 0.3));
-    GObj src2(m_srcElems);
+    GObj src2(m_parentElems);
     AddQuad(src2, {{0, 0, 0}, {4, 0, 0}, {4, 2, 2}, {0, 2, 2}});
     DynamicArray<int> sel2;
     off.AllocExtendRoof(sel2, src2, 0.5, 0.1, true, UpFrame({0, 0, 1}));

@@ -19,10 +19,17 @@
 #include "base/CSys.h"
 #include "base/Vec2.h"
 #include "base/Vec3.h"
+#include "cell/RegisterAllCells.h"
 #include "mesh/polys/FSurf.h"
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/Polys.h"
+#include "objects/GObj.h"
+#include "objects/ObjCells.h"
+#include "objects/ObjectCells.h"
 #include "objects/roof/AutoRoofModules.h"
+#include "objects/roof/AutoRoofObj.h"
+#include "objects/roof/RoofObjs.h"
+#include "options/OptionSetCells.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +38,8 @@
 #include <random>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace roofkit {
 
@@ -341,5 +350,68 @@ inline bool InsideFace(Face const& f, V2 p) {
     for (V3 const& q : f.pts) l.push_back({q.x, q.y});
     return InsideLoop(l, p);
 }
+
+// Where a case is put: turned by a about the origin, moved by d, every loop started at its
+// corner s (modulo its size), h above the work plane.
+struct Placing {
+    double a = 0.0;
+    V2 d{0.0, 0.0};
+    size_t s = 0;
+    double h = 0.0;
+
+    V2 To(V2 p) const {
+        return {std::cos(a) * p.x - std::sin(a) * p.y + d.x,
+                std::sin(a) * p.x + std::cos(a) * p.y + d.y};
+    }
+    V2 From(V2 p) const {
+        V2 const q{p.x - d.x, p.y - d.y};
+        return {std::cos(a) * q.x + std::sin(a) * q.y, -std::sin(a) * q.x + std::cos(a) * q.y};
+    }
+    Loop Put(Loop const& l) const {
+        Loop out;
+        for (size_t k = 0; k < l.size(); ++k) out.push_back(To(l[(k + s) % l.size()]));
+        return out;
+    }
+};
+
+// The roof objects' cells registered for each test.
+class RoofObjTest : public ::testing::Test {
+protected:
+    MemElements m_parentElems;
+    MemElements m_sink;
+
+    void SetUp() override {
+        Cell::AllocCellTable();
+        RegisterAllCells();
+        RegisterOptionSetCells();
+        RegisterObjCells();
+        RegisterObjectCells();
+        RegisterRoofObjCells();
+        RegisterAutoRoofObjCells();
+    }
+    void TearDown() override { Cell::FreeCellTable(); }
+
+    // A polygon of g over a loop of frame cs at height h.
+    static void AddPolygon(GObj& g, CSys<double> const& cs, Loop const& l, double h) {
+        DynamicArray<int> idx;
+        for (V2 const& p : l) {
+            V3 w;
+            cs.CalcPntCsToWorld(w, p.x, p.y, h);
+            idx.Add(g.m_polys.m_pnts.AddPoint(w, 8), 8);
+        }
+        g.m_polys.AddPol(idx, 8);
+    }
+    // The result's polygons in the coordinates of cs (x, y, height), split into roofs and
+    // bottoms.
+    static void Split(AutoRoofObj const& o, CSys<double> const& cs, std::vector<Face>& roofs,
+                      std::vector<Face>& bottoms) {
+        RoofRun view;
+        view.cs = cs;
+        view.polys.m_pnts = o.m_polys.m_pnts;
+        for (int k = 0; k < o.m_polys.m_pols.Length(); ++k)
+            if (Pol const* p = o.m_polys.m_pols[k]) view.polys.AddPol(*p, 8);
+        for (Face const& f : Faces(view)) (FacesUp(f) ? roofs : bottoms).push_back(f);
+    }
+};
 
 } // namespace roofkit
