@@ -1,9 +1,9 @@
 // The automatic roof over footprints of 4, 50, 500 and 2 000 corners: the whole build (the
 // skeleton of the outline's wavefront, export of the faces). Three families: regular polygons
 // (convex), random orthogonal polygons and, to 5 000 corners, regular polygons with jittered
-// radii (about half the corners reflex). Then the roof object's whole rebuild over a parent
-// polygon of 50 corners. A 50-corner roof must rebuild within one 16 ms frame.
-// Counters: the wavefront events, and whether the roof came out closed (1) or not (0).
+// radii (about half the corners reflex), these also round eight courtyards. Then the roof object's
+// whole rebuild over a parent polygon of 50 corners. A 50-corner roof must rebuild within one 16 ms
+// frame. Counters: the wavefront events, and whether the roof came out closed (1) or not (0).
 
 #include "RoofKit.h"
 
@@ -23,13 +23,13 @@ Loop OrthoFootprint(int n) {
     return RandomOrthogonal(n * 10 / 18, 3);
 }
 
-void RunRoof(benchmark::State& state, Loop const& outline) {
+void RunRoof(benchmark::State& state, Loop const& outline, std::vector<Loop> const& yards = {}) {
     int steps = 0;
     bool closed = false;
     double const tol = ScaleOf(outline) / 10000.0;
     for (auto _ : state) {
         RoofRun run;
-        run.AddFootprint(outline);
+        run.AddFootprint(outline, yards);
         run.Build(std::numbers::pi / 4.0, 20 * static_cast<int>(outline.size()) + 100, tol);
         state.PauseTiming();
         steps = run.steps;
@@ -63,6 +63,21 @@ void BM_AutoRoofJittered(benchmark::State& state) {
     RunRoof(state, JitteredPolygon(static_cast<int>(state.range(0)), 10.0, 0.05, 7));
 }
 BENCHMARK(BM_AutoRoofJittered)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// The same outlines round eight jittered courtyards of 25 corners on a ring half-way out: the
+// wavefront joins each courtyard's cycle to the outline's, and splits sort the courtyards
+// between the pieces until they are all joined.
+void BM_AutoRoofJitteredYards(benchmark::State& state) {
+    std::vector<Loop> yards;
+    for (int k = 0; k < 8; ++k) {
+        double const a = 2.0 * std::numbers::pi * k / 8;
+        Loop yard = Reversed(JitteredPolygon(25, 1.2, 0.2, 11 + k));
+        for (V2& p : yard) p = V2(p.x + 5.5 * std::cos(a), p.y + 5.5 * std::sin(a));
+        yards.push_back(yard);
+    }
+    RunRoof(state, JitteredPolygon(static_cast<int>(state.range(0)), 10.0, 0.05, 7), yards);
+}
+BENCHMARK(BM_AutoRoofJitteredYards)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 // The automatic roof object's rebuild over a parent polygon of about 50 corners:
 // the footprint found at the top of the parent, the skeleton, the faces turned into polygons

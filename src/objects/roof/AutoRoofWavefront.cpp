@@ -117,6 +117,12 @@ private:
     // Per piece of the inside: the cycles that bound it (its outer cycle and its holes'). A piece
     // of one cycle, as every piece of an outline without holes is, needs no look beyond it.
     std::vector<int> m_polyCycles;
+    // The cycles that run clockwise round a hole, by number, each with a live corner on it: a
+    // split of a piece with holes sorts only these (its outer cycle stays), without looking at
+    // every corner. A corner made or renumbered on a cycle becomes its corner of record.
+    std::vector<int> m_holeLoops;
+    std::vector<char> m_loopHole; // per cycle number: runs round a hole
+    std::vector<int> m_loopRep;   // per cycle number: a corner on it
     std::vector<std::vector<std::pair<int, int>>> m_edgeCells;
     std::vector<std::vector<int>> m_cornerCells;
     std::vector<int> m_edgeUsed; // cells holding entries, to be emptied at the next window
@@ -191,6 +197,25 @@ private:
     bool CycleInside(int h, int c) const;
     // Sets the piece (and, when loop >= 0, the cycle number) of every corner on c's cycle.
     void Relabel(int c, int poly, int loop);
+    // Puts corner k on cycle loop, as the cycle's corner of record.
+    void SetLoop(int k, int loop) {
+        m_verts[k].loop = loop;
+        if (loop >= static_cast<int>(m_loopRep.size())) {
+            m_loopRep.resize(loop + 1, -1);
+            m_loopHole.resize(loop + 1, 0);
+        }
+        m_loopRep[loop] = k;
+    }
+    // Whether cycle number loop still runs round a hole (and takes that from now on).
+    void SetLoopHole(int loop, bool hole) {
+        m_loopHole[loop] = hole;
+        auto const at = std::find(m_holeLoops.begin(), m_holeLoops.end(), loop);
+        if (hole && at == m_holeLoops.end()) m_holeLoops.push_back(loop);
+        if (!hole && at != m_holeLoops.end()) m_holeLoops.erase(at);
+    }
+    // One corner of each hole's cycle of the piece poly other than the cycles of y and x, into
+    // out; false when a record is stale (then every corner is looked at).
+    bool HoleCycles(std::vector<int>& out, int poly, int y, int x) const;
     // Whether v's piece of the inside has cycles beside v's own (a hole in it).
     bool HasOtherCycles(int v) const { return m_polyCycles[m_verts[v].poly] > 1; }
     // The live edges of v's piece that lie on cycles other than v's, by their start corner.
@@ -678,6 +703,18 @@ void Wavefront::Relabel(int c, int poly, int loop) {
         if (loop >= 0) m_verts[k].loop = loop;
         k = m_verts[k].next;
     } while (k != c);
+    if (loop >= 0) SetLoop(c, loop);
+}
+
+bool Wavefront::HoleCycles(std::vector<int>& out, int poly, int y, int x) const {
+    out.clear();
+    for (int id : m_holeLoops) {
+        int const r = m_loopRep[id];
+        if (r < 0 || !m_verts[r].alive || m_verts[r].loop != id) return false;
+        if (m_verts[r].poly == poly && id != m_verts[y].loop && id != m_verts[x].loop)
+            out.push_back(r);
+    }
+    return true;
 }
 
 double Wavefront::CycleArea(int c) const {
@@ -741,7 +778,10 @@ void Wavefront::SeparatePolys(int y, int x) {
     }
     if (start < 0) return;
     int const poly = m_verts[y].poly;
+    int const was = m_verts[y].loop;
     int const loop = m_loopCount++;
+    // The other part keeps the cycle's number and stands for it.
+    SetLoop(start == y ? x : y, was);
     if (m_polyCycles[poly] == 1) {
         // A piece without holes falls into two pieces without holes.
         Relabel(start, m_polyCount++, loop);
@@ -753,21 +793,29 @@ void Wavefront::SeparatePolys(int y, int x) {
     // becomes a piece of its own; a hole's cycle split leaves a hole and an island of the inside
     // (the cycle of the larger signed area: anticlockwise, or a sliver of no area that is about
     // to end), which becomes one. Each hole goes with the piece whose outer cycle holds it.
-    double const ay = CycleArea(y);
-    double const ax = CycleArea(x);
-    int const island = ay > 0.0 && ax > 0.0 ? start : (ay >= ax ? y : x);
+    int island = start;
+    if (m_loopHole[was]) {
+        double const ay = CycleArea(y);
+        double const ax = CycleArea(x);
+        island = ay >= ax ? y : x;
+        SetLoopHole(m_verts[island].loop, false);
+        SetLoopHole(m_verts[island == y ? x : y].loop, true);
+    }
     int const id = m_polyCount++;
     Relabel(island, id, -1);
     m_polyCycles.push_back(1);
     std::vector<int> holes; // one corner of each other cycle of the piece
-    std::vector<int> seenLoops;
-    for (int k = 0; k < static_cast<int>(m_verts.size()); ++k) {
-        WaveVert const& c = m_verts[k];
-        if (!c.alive || c.poly != poly || c.loop == m_verts[y].loop || c.loop == m_verts[x].loop ||
-            std::find(seenLoops.begin(), seenLoops.end(), c.loop) != seenLoops.end())
-            continue;
-        seenLoops.push_back(c.loop);
-        holes.push_back(k);
+    if (!HoleCycles(holes, poly, y, x)) {
+        std::vector<int> seenLoops;
+        for (int k = 0; k < static_cast<int>(m_verts.size()); ++k) {
+            WaveVert const& c = m_verts[k];
+            if (!c.alive || c.poly != poly || c.loop == m_verts[y].loop ||
+                c.loop == m_verts[x].loop ||
+                std::find(seenLoops.begin(), seenLoops.end(), c.loop) != seenLoops.end())
+                continue;
+            seenLoops.push_back(c.loop);
+            holes.push_back(k);
+        }
     }
     for (int h : holes)
         if (CycleInside(h, island)) {
@@ -778,6 +826,10 @@ void Wavefront::SeparatePolys(int y, int x) {
 }
 
 void Wavefront::JoinLoops(int v, int a) {
+    // The joined cycle runs round a hole only when both did (two holes joined).
+    bool const hole = m_loopHole[m_verts[v].loop] && m_loopHole[m_verts[a].loop];
+    SetLoopHole(m_verts[v].loop, false);
+    SetLoopHole(m_verts[a].loop, false);
     int kv = m_verts[v].next;
     int ka = m_verts[a].next;
     for (int guard = static_cast<int>(m_verts.size()); guard-- > 0;) {
@@ -792,11 +844,13 @@ void Wavefront::JoinLoops(int v, int a) {
         kv = m_verts[kv].next;
         ka = m_verts[ka].next;
     }
+    if (hole) SetLoopHole(m_verts[v].loop, true);
     --m_polyCycles[m_verts[v].poly];
 }
 
 void Wavefront::Finish(int v) {
     --m_polyCycles[m_verts[v].poly];
+    SetLoopHole(m_verts[v].loop, false);
     std::vector<int> ring{v};
     for (int k = m_verts[v].next; k != v; k = m_verts[k].next) ring.push_back(k);
     std::vector<int> nodes;
@@ -830,6 +884,7 @@ void Wavefront::Settle(int c) {
         Kill(c);
         if (p == c) return;
         Link(p, n);
+        SetLoop(p, m_verts[p].loop);
         if (CycleSize(p, 3) < 3) {
             Finish(p);
         } else {
@@ -867,7 +922,7 @@ bool Wavefront::Collapse(int a, int b) {
     if (p == b) return true; // a polygon of two corners: both ended at the node
     int const c = MakeVert(in, out, node, m_now);
     m_verts[c].poly = m_verts[a].poly;
-    m_verts[c].loop = m_verts[a].loop;
+    SetLoop(c, m_verts[a].loop);
     Link(p, c);
     Link(c, n);
     Settle(c);
@@ -897,7 +952,8 @@ bool Wavefront::Split(int v) {
     int const y = MakeVert(vin, e, node, m_now);
     int const x = MakeVert(e, vout, node, m_now);
     m_verts[y].poly = m_verts[x].poly = m_verts[v].poly;
-    m_verts[y].loop = m_verts[x].loop = m_verts[v].loop;
+    SetLoop(x, m_verts[v].loop);
+    SetLoop(y, m_verts[v].loop);
     Link(u, y);
     Link(y, b);
     Link(a, x);
@@ -940,7 +996,7 @@ bool Wavefront::Fold(int v) {
     AddSeg(lineB, nv, foldB ? nw : nu);
     int const c = MakeVert(in, out, foldA ? nu : nw, m_now);
     m_verts[c].poly = m_verts[v].poly;
-    m_verts[c].loop = m_verts[v].loop;
+    SetLoop(c, m_verts[v].loop);
     Link(from, c);
     Link(c, to);
     Settle(c);
@@ -1008,8 +1064,9 @@ void Wavefront::Run(std::vector<WV2> const& loop, std::vector<int> const& loopEn
         if (j == loopEnds[k]) ++k;
         m_verts[j].prev = before[j];
         m_verts[j].next = after[j];
-        m_verts[j].loop = k;
+        SetLoop(j, k);
     }
+    for (int k = 1; k < static_cast<int>(loopEnds.size()); ++k) SetLoopHole(k, true);
     // One piece of the inside, bounded by every loop.
     m_loopCount = static_cast<int>(loopEnds.size());
     m_polyCycles.assign(1, m_loopCount);

@@ -29,12 +29,14 @@
 // which form one closed chain from the edge's end back to its start when the face closed.
 //
 // Allocation: a few arrays per call, sized by the outline, and two grids of cells over the
-// outline's box; nothing is kept between calls. A piece of the inside with holes also looks at
-// the edges of its other cycles, and a split of such a piece sorts its holes: both cost the
-// corners of the piece, paid only where holes are. Cost: a reflex corner looks for the edge it will
-// reach, and a new edge for the reflex corners that will reach it, only among those whose paths
-// over a short time window come into the same cells (the window moves on with the events;
-// corners that reach nothing within it look again in the next), so that an outline of many
+// outline's box; nothing is kept between calls. The grids hold the edges of every cycle; a
+// corner that looks at its whole polygon instead also looks at the other cycles of its piece
+// (the holes', or the outer one round a hole's corner), which costs every corner of the
+// outline, and a split of a piece with holes tests each hole's cycle, by a corner of record,
+// against the part cut off: both are paid only where holes are. Cost: a reflex corner looks for the
+// edge it will reach, and a new edge for the reflex corners that will reach it, only among those
+// whose paths over a short time window come into the same cells (the window moves on with the
+// events; corners that reach nothing within it look again in the next), so that an outline of many
 // reflex corners does not cost n^2. The full search of the whole polygon (c_roofWaveFull) gives
 // the same skeleton; it stays as the reference.
 // Failure: none reported; a step limit ends the wavefront early (faces that did not close

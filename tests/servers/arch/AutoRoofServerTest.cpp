@@ -14,6 +14,7 @@
 #include "options/PrimOpt.h"
 #include "options/RectObjOpt.h"
 #include "servers/arch/AutoRoofServer.h"
+#include "servers/edit/CursToSurfServer.h"
 
 #include <cmath>
 #include <cstdio>
@@ -380,4 +381,34 @@ TEST(AutoRoofServer, ACurveInsideACurveIsACourtyardTheRoofGoesRound) {
     EXPECT_TRUE(few.Polygons(VH_TYPE_FACE).empty());
     ASSERT_TRUE(few.Run("activate AutoRoof\nset \"Max. Cycles\" 2\nclick top 300 300\naccept\n"));
     EXPECT_EQ(told(), 2u);
+}
+
+// The same courtyard as the hole of a trimmed flat face (the two curves turned into one NURBS
+// face with a hole by the curves-to-surface tool): the roof goes round it as well.
+TEST(AutoRoofServer, AFlatFacesHoleIsACourtyardTheRoofGoesRound) {
+    double const ridge = 0.75, volume = 21 * ridge - 14 * ridge * ridge;
+    ServerHost h;
+    ASSERT_TRUE(SaveOptions(options, g_opt));
+    if (int* v = ServerTagInt(ServerOptSetTag(Opt::e_Rect, RectObjOpt::e_Mode))) *v = 1;
+    if (int* v = ServerTagInt(ServerOptSetTag(Opt::e_Prim, PrimOpt::e_CurBoolean))) *v = 0;
+    if (int* v = ServerTagInt(ServerOptTag(Opt::e_PolygonsNurbs))) *v = 1;
+    ASSERT_NE(options.m_obj, nullptr);
+    options.m_obj->SetInt32(CursToSurfLeg::c_convex, 0);
+    options.m_obj->SetInt32(CursToSurfLeg::c_holes, 1);
+    options.m_obj->SetInt32(CursToSurfLeg::c_remove, 1);
+    ASSERT_TRUE(SaveOptions(options, g_opt));
+    ASSERT_TRUE(h.Run("new\nlayers 1\n" + AutoRoofCurveRect({0, 0, 0}, {5, 0, 5}) +
+                      AutoRoofCurveRect({1.5, 0, 1.5}, {3.5, 0, 3.5})));
+    h.SelectAll();
+    ASSERT_TRUE(h.Run("activate CursToSurfTool\naccept\n"));
+    ASSERT_TRUE(h.Curves().empty());
+    ASSERT_EQ(h.Polygons(VH_TYPE_WSUR).size(), 1u);
+    if (int* v = ServerTagInt(ServerOptTag(Opt::e_PolygonsNurbs))) *v = 0;
+    ASSERT_TRUE(SaveOptions(options, g_opt));
+    std::vector<SrvPolygon> const roof = AutoRoofOverLayer(h);
+    ASSERT_FALSE(roof.empty());
+    EXPECT_TRUE(ArchClosed(roof));
+    EXPECT_NEAR(ArchVolume(roof), volume, 1e-6);
+    EXPECT_NEAR(ArchBounds(h.Points()).hi[1], ridge, 1e-6);
+    EXPECT_TRUE(h.host.Reports().empty()) << h.host.Reports().front();
 }
