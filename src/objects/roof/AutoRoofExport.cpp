@@ -237,9 +237,7 @@ int RoofOverFootprint(Polys& polys, FSurf& foot, double angle, int maxIter, doub
         }
         auto* face = new FSurf(polys.m_pnts);
         NurbsCurve<double>* loop = face->AddEmptyCurM(1);
-        // The eave goes to its face: nothing else reads it.
-        loop->MoveSegBB(eaves[c], 8);
-        eaves.m_items[c] = nullptr;
+        loop->MoveSegBB(eaves[c]->Clone(), 8);
         for (size_t k = 0; k + 1 < chain.size(); ++k)
             loop->MoveSegBB(
                 new LineSegment<double>(polys.m_pnts, pointOf(chain[k]), pointOf(chain[k + 1])), 8);

@@ -840,6 +840,17 @@ void BuildLoop(Curs& set, SimpleLoopCase const& tc, Plane const& pl) {
     ToPlane(set, pl);
 }
 
+// The one group of the case's loop in plane k, walked directly where it can be (direct) and
+// searched as any other group (searched); the groups keep copies of the curves they use.
+void BothWays(SimpleLoopCase const& tc, int k, CurGroup& direct, CurGroup& searched) {
+    Curs a;
+    Curs b;
+    BuildLoop(a, tc, c_planes[k]);
+    BuildLoop(b, tc, c_planes[k]);
+    OneGroup(a, c_axisOf[k], false, direct);
+    OneGroup(b, c_axisOf[k], true, searched);
+}
+
 } // namespace
 
 TEST(CGroups, SimpleClosedCurveWalkedDirectlyEqualsTheSearch) {
@@ -859,14 +870,9 @@ TEST(CGroups, SimpleClosedCurveWalkedDirectlyEqualsTheSearch) {
     };
     for (SimpleLoopCase const& tc : cases) {
         for (int k = 0; k < 3; ++k) {
-            Curs a;
-            Curs b;
-            BuildLoop(a, tc, c_planes[k]);
-            BuildLoop(b, tc, c_planes[k]);
             CurGroup direct;
             CurGroup searched;
-            OneGroup(a, c_axisOf[k], false, direct);
-            OneGroup(b, c_axisOf[k], true, searched);
+            BothWays(tc, k, direct, searched);
             // The direct walk was taken (no working segments), the search was not.
             EXPECT_EQ(direct.SegCount(), 0) << tc.name;
             EXPECT_GT(searched.SegCount(), 0) << tc.name;
@@ -887,14 +893,9 @@ TEST(CGroups, CurveThatTouchesItselfIsSearched) {
     // lobes, as it does without the direct walk.
     SimpleLoopCase const tc{"pinched", 40, 0.05, 3, true, 0.0, 0.0, 0.0, false, false, true};
     for (int k = 0; k < 3; ++k) {
-        Curs a;
-        Curs b;
-        BuildLoop(a, tc, c_planes[k]);
-        BuildLoop(b, tc, c_planes[k]);
         CurGroup direct;
         CurGroup searched;
-        OneGroup(a, c_axisOf[k], false, direct);
-        OneGroup(b, c_axisOf[k], true, searched);
+        BothWays(tc, k, direct, searched);
         EXPECT_GT(direct.SegCount(), 0);
         EXPECT_EQ(direct.innerLoops.CurCount(), 2);
         ExpectSameSet(direct.outline, searched.outline, tc.name);
