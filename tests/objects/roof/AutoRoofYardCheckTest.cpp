@@ -572,9 +572,7 @@ protected:
     }
 };
 
-} // namespace yardcheck
-
-using yardcheck::AutoRoofYardCheck;
+// The tests stand in the namespace of their cases and kit.
 
 // Every case in every placing, at 45 degrees, with the up axis +Y.
 TEST_F(AutoRoofYardCheck, EveryCaseTurnedMovedAndStartedElsewhere) {
@@ -842,3 +840,5 @@ TEST_F(AutoRoofYardCheck, RoundOutlinesAndCourtyardsGiveClosedFacetedRoofs) {
     EXPECT_LT(faces["circle outline, coarse"], faces["circle outline"]);
     EXPECT_LT(faces["circle courtyard, coarse"], faces["circle courtyard"]);
 }
+
+} // namespace yardcheck

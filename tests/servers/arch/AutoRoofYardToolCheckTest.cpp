@@ -8,6 +8,7 @@
 #include "ArchTestKit.h"
 #include "options/Opt.h"
 #include "options/OptFiles.h"
+#include "options/OptLeg.h"
 #include "servers/arch/AutoRoofServer.h"
 
 #include <cmath>
