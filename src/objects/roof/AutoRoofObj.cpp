@@ -425,10 +425,8 @@ bool AutoRoofFootprint(Polys& out, GObj& parent, CSys<double> const& cs, double 
             f->RefreshP();
             f->RefreshBoxRecur();
         }
+    // The roof reads the faces' loops alone; the topology is built once, over the result.
     out.ResetTopo();
-    out.m_polTopo.AllocPntPolI();
-    out.m_surfTopo.AllocPntSurfI();
-    out.m_surfTopo.AllocEdges();
     return true;
 }
 
