@@ -186,6 +186,8 @@ private:
     // Before reflex corner v joins the cycle of edge a (a hole's, or the outer cycle of v's
     // hole): the smaller of the two takes the other's number.
     void JoinLoops(int v, int a);
+    // Whether c's cycle now runs clockwise round an area wider than the rounding (a hole's).
+    bool RunsRoundAHole(int c) const;
     // Twice the signed area of c's cycle now (positive for an outer cycle, negative for a hole's).
     double CycleArea(int c) const;
     // Where the point lies against c's cycle now: 1 inside, 0 outside, -1 on it (within a few
@@ -717,6 +719,20 @@ bool Wavefront::HoleCycles(std::vector<int>& out, int poly, int y, int x) const 
     return true;
 }
 
+bool Wavefront::RunsRoundAHole(int c) const {
+    double a = 0.0, around = 0.0;
+    int k = c;
+    do {
+        WV2 const p = Pos(k, m_now);
+        WV2 const q = Pos(m_verts[k].next, m_now);
+        a += p.Cross(q);
+        around += p.Dist(q);
+        k = m_verts[k].next;
+    } while (k != c);
+    // Twice the area against its length: wider than the rounding, not a sliver about to end.
+    return a < -8.0 * m_tol * around;
+}
+
 double Wavefront::CycleArea(int c) const {
     double a = 0.0;
     int k = c;
@@ -782,6 +798,15 @@ void Wavefront::SeparatePolys(int y, int x) {
     int const loop = m_loopCount++;
     // The other part keeps the cycle's number and stands for it.
     SetLoop(start == y ? x : y, was);
+    if (!m_loopHole[was] && RunsRoundAHole(start)) {
+        // An outer cycle that had joined a hole's (along a strip that closed) gives it back
+        // where the strip's other side closes: the part cut off runs clockwise, a hole of the
+        // same piece, not a piece of its own (which nothing would ever reach).
+        Relabel(start, poly, loop);
+        SetLoopHole(loop, true);
+        ++m_polyCycles[poly];
+        return;
+    }
     if (m_polyCycles[poly] == 1) {
         // A piece without holes falls into two pieces without holes.
         Relabel(start, m_polyCount++, loop);

@@ -700,13 +700,8 @@ TEST_F(AutoRoofYardCheck, AGridOfCourtyardsTurnedClosesEveryFace) {
         int ni, nj;
         double a;
         size_t s;
-    } const grids[] = {// Turned by 0.37 the 2 by 4 grid leaves four faces open, with a node at 1.0
-                       // (ties between its simultaneous events); the object refuses it (see
-                       // ATurnedGridIsRoofedClosedOrRefused), the skeleton is yet to be mended.
-                       {3, 4, 1.0, 2},
-                       {4, 3, 0.1, 0},
-                       {4, 4, 0.1, 3},
-                       {2, 4, 0.0, 0}};
+    } const grids[] = {{2, 4, 0.37, 0}, {2, 4, 0.37, 1}, {2, 4, 0.37, 2}, {2, 4, 0.37, 3},
+                       {3, 4, 1.0, 2},  {4, 3, 0.1, 0},  {4, 4, 0.1, 3},  {2, 4, 0.0, 0}};
     for (Grid const& g : grids) {
         SCOPED_TRACE(std::to_string(g.ni) + "x" + std::to_string(g.nj) + " turned " +
                      std::to_string(g.a) + " from corner " + std::to_string(g.s));
@@ -737,39 +732,22 @@ TEST_F(AutoRoofYardCheck, AGridOfCourtyardsTurnedClosesEveryFace) {
     }
 }
 
-// The grid above turned by 0.37 through the object, in every placing: the roof is either one
-// closed shell over the footprint or refused as a whole (the tool then says it does not close),
-// never an open shell.
-TEST_F(AutoRoofYardCheck, ATurnedGridIsRoofedClosedOrRefused) {
+// The grid above turned by 0.37 through the object, started at every corner, on three up axes:
+// one closed roof at the oracle's heights (the strips that close at once give back the courtyards
+// they had joined).
+TEST_F(AutoRoofYardCheck, ATurnedGridGivesOneClosedRoof) {
     std::vector<Loop> grid;
     for (int i = 0; i < 2; ++i)
         for (int j = 0; j < 4; ++j)
-            grid.push_back(
-                yardcheck::Hole(0.5 + 1.5 * i, 0.5 + 1.5 * j, 1.5 + 1.5 * i, 1.5 + 1.5 * j));
-    yardcheck::YardCheck const c{"grid", Rect(3.5, 6.5), grid, yardcheck::Oracle::Ortho,
-                                 yardcheck::Source::Curves};
+            grid.push_back(Hole(0.5 + 1.5 * i, 0.5 + 1.5 * j, 1.5 + 1.5 * i, 1.5 + 1.5 * j));
+    YardCheck const c{"grid", Rect(3.5, 6.5), grid, Oracle::Ortho, Source::Curves};
+    double const integral = OracleIntegral(c, 200);
     for (size_t s = 0; s < 4; ++s)
         for (int axis : {0, 1, 4}) {
             SCOPED_TRACE("corner " + std::to_string(s) + ", axis " + std::to_string(axis));
             CSys<double> cs;
             cs.AllocRCSysInLeft(axis);
-            GObj parent(m_parentElems);
-            Fill(parent, c, yardcheck::Placing{0.37, {0, 0}, s, 0}, cs);
-            AutoRoofObj o(m_sink);
-            int const refused =
-                o.AllocAutoRoof(parent, 0, 45 * yardcheck::kDeg, 100000, 0.05, 1e-6, cs);
-            if (refused != 0) {
-                EXPECT_EQ(o.m_polys.m_pols.Length(), 0) << "a refused roof leaves nothing";
-                continue;
-            }
-            std::vector<Face> roofs, bottoms;
-            Split(o, cs, roofs, bottoms);
-            std::vector<Face> all = roofs;
-            all.insert(all.end(), bottoms.begin(), bottoms.end());
-            EXPECT_TRUE(IsClosedSurface(all));
-            double bottom = 0.0;
-            for (Face const& b : bottoms) bottom += std::fabs(ProjectedArea(b));
-            EXPECT_NEAR(bottom, yardcheck::Area(c), 1e-6);
+            Check(c, Placing{0.37, {0, 0}, s, 0}, cs, 45 * kDeg, integral);
         }
 }
 
