@@ -122,7 +122,9 @@ private:
     // every corner. A corner made or renumbered on a cycle becomes its corner of record.
     std::vector<int> m_holeLoops;
     std::vector<char> m_loopHole; // per cycle number: runs round a hole
-    std::vector<int> m_loopRep;   // per cycle number: a corner on it
+    // Per cycle number: an outer cycle that joined a hole's (it may give one back when split).
+    std::vector<char> m_loopJoined;
+    std::vector<int> m_loopRep; // per cycle number: a corner on it
     std::vector<std::vector<std::pair<int, int>>> m_edgeCells;
     std::vector<std::vector<int>> m_cornerCells;
     std::vector<int> m_edgeUsed; // cells holding entries, to be emptied at the next window
@@ -205,6 +207,7 @@ private:
         if (loop >= static_cast<int>(m_loopRep.size())) {
             m_loopRep.resize(loop + 1, -1);
             m_loopHole.resize(loop + 1, 0);
+            m_loopJoined.resize(loop + 1, 0);
         }
         m_loopRep[loop] = k;
     }
@@ -796,16 +799,23 @@ void Wavefront::SeparatePolys(int y, int x) {
     int const poly = m_verts[y].poly;
     int const was = m_verts[y].loop;
     int const loop = m_loopCount++;
-    // The other part keeps the cycle's number and stands for it.
+    // The other part keeps the cycle's number and stands for it; the part cut off takes the
+    // new one (every way on below relabels it so).
     SetLoop(start == y ? x : y, was);
-    if (!m_loopHole[was] && RunsRoundAHole(start)) {
+    SetLoop(start, loop);
+    m_loopJoined[loop] = m_loopJoined[was];
+    if (!m_loopHole[was] && m_loopJoined[was]) {
         // An outer cycle that had joined a hole's (along a strip that closed) gives it back
-        // where the strip's other side closes: the part cut off runs clockwise, a hole of the
+        // where the strip's other side closes: the part that runs clockwise is a hole of the
         // same piece, not a piece of its own (which nothing would ever reach).
-        Relabel(start, poly, loop);
-        SetLoopHole(loop, true);
-        ++m_polyCycles[poly];
-        return;
+        int const other = start == y ? x : y;
+        int const hole = RunsRoundAHole(start) ? start : RunsRoundAHole(other) ? other : -1;
+        if (hole >= 0) {
+            Relabel(start, poly, loop);
+            SetLoopHole(m_verts[hole].loop, true);
+            ++m_polyCycles[poly];
+            return;
+        }
     }
     if (m_polyCycles[poly] == 1) {
         // A piece without holes falls into two pieces without holes.
@@ -819,6 +829,12 @@ void Wavefront::SeparatePolys(int y, int x) {
     // (the cycle of the larger signed area: anticlockwise, or a sliver of no area that is about
     // to end), which becomes one. Each hole goes with the piece whose outer cycle holds it.
     int island = start;
+    if (m_loopHole[was] && RunsRoundAHole(y) && RunsRoundAHole(x)) {
+        // Holes that had joined part again: two holes of the piece, no island.
+        SetLoopHole(loop, true);
+        ++m_polyCycles[poly];
+        return;
+    }
     if (m_loopHole[was]) {
         double const ay = CycleArea(y);
         double const ax = CycleArea(x);
@@ -870,6 +886,7 @@ void Wavefront::JoinLoops(int v, int a) {
         ka = m_verts[ka].next;
     }
     if (hole) SetLoopHole(m_verts[v].loop, true);
+    if (!hole) m_loopJoined[m_verts[v].loop] = 1;
     --m_polyCycles[m_verts[v].poly];
 }
 

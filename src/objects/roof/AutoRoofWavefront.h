@@ -7,8 +7,9 @@
 //   meeting point between the edges before and after it;
 // - a reflex corner reaches an edge that is not its own (split event, a corner meeting a
 //   corner included): when the edge lies on the corner's own cycle of corners, the wavefront
-//   polygon falls into two (a hole goes with the part that encloses it; a part that runs
-//   clockwise is a hole that had joined the cycle and stays a hole of the piece); when it lies on
+//   polygon falls into two (a hole goes with the part that encloses it; where cycles had
+//   joined, a part that runs clockwise is a hole given back and stays a hole of the piece, and
+//   joined holes may part as two holes); when it lies on
 //   another cycle bounding the same piece of the inside (a hole's, or the outer one round a
 //   hole), the two cycles join into one;
 // - two neighbouring edges run back to back on one line (they closed from both sides, a ridge

@@ -700,12 +700,25 @@ TEST_F(AutoRoofYardCheck, AGridOfCourtyardsTurnedClosesEveryFace) {
         int ni, nj;
         double a;
         size_t s;
-    } const grids[] = {{2, 4, 0.37, 0}, {2, 4, 0.37, 1}, {2, 4, 0.37, 2}, {2, 4, 0.37, 3},
-                       {3, 4, 1.0, 2},  {4, 3, 0.1, 0},  {4, 4, 0.1, 3},  {2, 4, 0.0, 0}};
+        V2 d{0, 0};
+    } const grids[] = {{2, 4, 0.37, 0},
+                       {2, 4, 0.37, 1},
+                       {2, 4, 0.37, 2},
+                       {2, 4, 0.37, 3},
+                       {3, 4, 1.0, 2},
+                       {4, 3, 0.1, 0},
+                       {4, 4, 0.1, 3},
+                       {2, 4, 0.0, 0},
+                       // Courtyards that joined split apart again as two courtyards, or give
+                       // back to the outline the one they had joined.
+                       {2, 2, 0.21, 1, {3, -1}},
+                       {4, 2, 0.06, 1, {3, -1}},
+                       {4, 4, 1.08, 1, {3, -1}},
+                       {4, 4, 0.66, 1, {3, -1}}};
     for (Grid const& g : grids) {
         SCOPED_TRACE(std::to_string(g.ni) + "x" + std::to_string(g.nj) + " turned " +
                      std::to_string(g.a) + " from corner " + std::to_string(g.s));
-        yardcheck::Placing const at{g.a, {0, 0}, g.s, 0};
+        yardcheck::Placing const at{g.a, g.d, g.s, 0};
         std::vector<V2> corners;
         std::vector<int> ends;
         for (V2 p : at.Put(Rect(0.5 + 1.5 * g.ni, 0.5 + 1.5 * g.nj))) corners.push_back(p);
