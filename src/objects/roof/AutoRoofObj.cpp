@@ -201,13 +201,7 @@ struct AutoRoofHoleSegs {
         if (seg == nullptr || seg->Count() == 0) return;
         Item it{seg, {}, seg->Count() > 2};
         it.box.min = it.box.max = seg->PC(0).CalcCp();
-        for (int k = 1; k < seg->Count(); ++k) {
-            Vec3<double> const p = seg->PC(k).CalcCp();
-            for (int c = 0; c < 3; ++c) {
-                it.box.min[c] = std::min(it.box.min[c], p[c]);
-                it.box.max[c] = std::max(it.box.max[c], p[c]);
-            }
-        }
+        for (int k = 1; k < seg->Count(); ++k) it.box.AddPnt(seg->PC(k).CalcCp());
         items.push_back(it);
     }
     // Whether p lies within dist of one of the segments (a curved one: dist beyond the freeze).
