@@ -281,18 +281,34 @@ TEST(CloneToLineServer, AlignUcsKeepsCopiesUprightOnARisingRail) {
         std::vector<Copy> copies;
     } const cases[] = {
         // A leg rising 8 over 6: "Ucs" upright at both ends, "Rail" tilted along the rise.
-        {"rising, ucs", {{0, 0, 8}, {6, 8, 8}}, {3, 4, 8}, 1, 2,
+        {"rising, ucs",
+         {{0, 0, 8}, {6, 8, 8}},
+         {3, 4, 8},
+         1,
+         2,
          {{{0, 0, 8}, flat, upright}, {{6, 8, 8}, flat, upright}}},
-        {"rising, rail", {{0, 0, 8}, {6, 8, 8}}, {3, 4, 8}, 0, 2,
+        {"rising, rail",
+         {{0, 0, 8}, {6, 8, 8}},
+         {3, 4, 8},
+         0,
+         2,
          {{{0, 0, 8}, rise, rising}, {{6, 8, 8}, rise, rising}}},
         // Then a level leg of 6 along z: "Ucs" spaces four copies 4 apart along the plan's 12,
         // "Rail" 16 / 3 apart along the true 16; on the level leg both turn a quarter in plan.
-        {"rising and turning, ucs", {{0, 0, 8}, {6, 8, 8}, {6, 8, 14}}, {6, 8, 11}, 1, 4,
+        {"rising and turning, ucs",
+         {{0, 0, 8}, {6, 8, 8}, {6, 8, 14}},
+         {6, 8, 11},
+         1,
+         4,
          {{{0, 0, 8}, flat, upright},
           {{4, 16.0 / 3, 8}, flat, upright},
           {{6, 8, 10}, plan, upright},
           {{6, 8, 14}, plan, upright}}},
-        {"rising and turning, rail", {{0, 0, 8}, {6, 8, 8}, {6, 8, 14}}, {6, 8, 11}, 0, 4,
+        {"rising and turning, rail",
+         {{0, 0, 8}, {6, 8, 8}, {6, 8, 14}},
+         {6, 8, 11},
+         0,
+         4,
          {{{0, 0, 8}, rise, rising},
           {{3.2, 64.0 / 15, 8}, rise, rising},
           {{6, 8, 8 + 2.0 / 3}, plan, upright},
@@ -340,8 +356,8 @@ TEST(CloneToLineServer, AlignUcsKeepsCopiesUprightOnARisingRail) {
                 }
                 if (same) used[w] = found = true;
             }
-            EXPECT_TRUE(found) << "copy " << k / 6 << " at " << got[0][0] << " " << got[0][1]
-                               << " " << got[0][2];
+            EXPECT_TRUE(found) << "copy " << k / 6 << " at " << got[0][0] << " " << got[0][1] << " "
+                               << got[0][2];
         }
     }
 }
