@@ -269,8 +269,7 @@ HostResult SelectPolygon(HostEditState s, HostPolygonId id, int select) {
 int IsPolygonSelected(HostEditState s, HostPolygonId id) {
     SimEdit* e = Active(s);
     LogCall(e, "isPolygonSelected");
-    SimPolygon* p = e ? e->Mesh().LivePolygon(id) : nullptr;
-    return p ? (p->info.flags & VH_FLAG_SELECTED) : 0;
+    return e && e->Mesh().IsLivePolygonSelected(id) ? VH_FLAG_SELECTED : 0;
 }
 
 char const* ReadTag(HostEditState s, HostPolygonId id, HostId tag) {

@@ -66,6 +66,11 @@ void SimMesh::MarkAlive(void const* id, bool alive) {
     slot = alive ? (slot | c_slotAlive) : (slot & ~c_slotAlive);
 }
 
+void SimMesh::MarkSelected(void const* id, bool selected) {
+    std::uintptr_t& slot = m_slots[Serial(id)];
+    slot = selected ? (slot | c_slotSelected) : (slot & ~c_slotSelected);
+}
+
 SimPoint const* SimMesh::FindPoint(HostPointId id) const {
     return static_cast<SimPoint const*>(AnyRecord(id, 0));
 }
@@ -135,6 +140,7 @@ void SimMesh::SetFlags(SimPoint& p, int flags) {
         Tally(m_pointCounts, p.object, p.info.layerIndex, flags, 1);
     }
     p.info.flags = flags;
+    MarkSelected(p.info.id, (flags & VH_FLAG_SELECTED) != 0);
 }
 
 void SimMesh::SetFlags(SimPolygon& p, int flags) {
@@ -143,6 +149,7 @@ void SimMesh::SetFlags(SimPolygon& p, int flags) {
         Tally(m_polygonCounts, p.object, p.info.layerIndex, flags, 1);
     }
     p.info.flags = flags;
+    MarkSelected(p.info.id, (flags & VH_FLAG_SELECTED) != 0);
 }
 
 void SimMesh::SetLayer(SimPoint& p, int layer) {
@@ -196,7 +203,8 @@ bool SimMesh::CountsHold() const {
             std::uint32_t const s = Serial(it.info.id);
             if (s == c_noSerial ||
                 (m_slots[s] & ~c_slotMarks) != reinterpret_cast<std::uintptr_t>(&it) ||
-                ((m_slots[s] & c_slotAlive) != 0) != alive)
+                ((m_slots[s] & c_slotAlive) != 0) != alive ||
+                ((m_slots[s] & c_slotSelected) != 0) != ((it.info.flags & VH_FLAG_SELECTED) != 0))
                 marks = false;
             if (alive) Tally(counts, it.object, it.info.layerIndex, it.info.flags, 1);
         }

@@ -147,6 +147,12 @@ public:
     SimPolygon const* LivePolygon(HostPolygonId id) const {
         return static_cast<SimPolygon const*>(LiveRecord(id, c_slotPolygon));
     }
+    // Whether the alive polygon is selected; false for no alive polygon. The record is not read.
+    bool IsLivePolygonSelected(HostPolygonId id) const {
+        std::uint32_t const s = Serial(id);
+        return s != c_noSerial && (m_slots[s] & (c_slotPolygon | c_slotAlive | c_slotSelected)) ==
+                                      (c_slotPolygon | c_slotAlive | c_slotSelected);
+    }
     std::uint32_t SlotCount() const { return std::uint32_t(m_slots.size()); }
     std::deque<SimPoint>& Points() { return m_points; }
     std::deque<SimPolygon>& Polygons() { return m_polygons; }
@@ -222,7 +228,8 @@ private:
     // The marks of a slot beside the record's address.
     static constexpr std::uintptr_t c_slotPolygon = 1;
     static constexpr std::uintptr_t c_slotAlive = 2;
-    static constexpr std::uintptr_t c_slotMarks = c_slotPolygon | c_slotAlive;
+    static constexpr std::uintptr_t c_slotSelected = 4;
+    static constexpr std::uintptr_t c_slotMarks = c_slotPolygon | c_slotAlive | c_slotSelected;
     static_assert(alignof(SimPoint) > c_slotMarks && alignof(SimPolygon) > c_slotMarks);
     // Counts per zero-based layer (any int the loaders give) of one object.
     using LayerCounts = std::map<int, SimLayerCount>;
@@ -232,7 +239,7 @@ private:
         std::uint32_t const s = Serial(id);
         if (s == c_noSerial) return nullptr;
         std::uintptr_t const slot = m_slots[s];
-        if ((slot & c_slotMarks) != (kind | c_slotAlive)) return nullptr;
+        if ((slot & (c_slotPolygon | c_slotAlive)) != (kind | c_slotAlive)) return nullptr;
         return reinterpret_cast<void*>(slot & ~c_slotMarks);
     }
     // The record of an item of the kind in any state; null for none.
@@ -243,6 +250,7 @@ private:
     }
     std::uint32_t NewSlot(void const* record, bool polygon);
     void MarkAlive(void const* id, bool alive);
+    void MarkSelected(void const* id, bool selected);
     // Adds (sign 1) or takes away (-1) an alive item from its layer's counts.
     static void Tally(std::vector<LayerCounts>& counts, int object, int layer, int flags, int sign);
     int Count(std::vector<LayerCounts> const& counts, int object, int selector, int mode) const;

@@ -496,8 +496,24 @@ bool LwElements::CheckDirty(st_MeshEditOp* op) const {
     }
     st_GCorePolygon* const* const polIds = m_polIds.m_buffer;
     int const polCount = m_polIds.Length();
-    for (int j = 0; j < polCount; ++j)
-        if (!describePolygon(st, polIds[j])) return true;
+    if (m_selMode != c_selSelected && m_selMode != c_selUnselected) {
+        for (int j = 0; j < polCount; ++j)
+            if (!describePolygon(st, polIds[j])) return true;
+        return false;
+    }
+    // A selection view holds what was selected (or not) when read: a polygon whose selection
+    // changed under its id is a change of the view, even when another one's change balances the
+    // count.
+    // The host's selection query, where it has one, answers without the whole polygon record.
+    bool const selected = m_selMode == c_selSelected;
+    auto* const isSelected = op->isPolygonSelected;
+    for (int j = 0; j < polCount; ++j) {
+        st_EDPolygonInfo const* p = describePolygon(st, polIds[j]);
+        if (!p) return true;
+        bool const now =
+            isSelected ? isSelected(st, polIds[j]) != 0 : (p->flags & VH_FLAG_SELECTED) != 0;
+        if (now != selected) return true;
+    }
     return false;
 }
 

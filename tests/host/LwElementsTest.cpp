@@ -386,6 +386,18 @@ TEST(LwElementsDirty, NoticesAddedMovedAndRemovedItems) {
          [](st_MeshEditOp* op, TwoQuads& h) { op->selectPolygon(op->editState, h.b, 1); }, true},
         {"selection view, the selected polygon removed", LwElements::c_selSelected, selectA,
          [](st_MeshEditOp* op, TwoQuads& h) { op->removePolygon(op->editState, h.a); }, true},
+        // Their ids still exist, and the count may stay as it was.
+        {"selection view, the selected polygon deselected", LwElements::c_selSelected, selectA,
+         [](st_MeshEditOp* op, TwoQuads& h) { op->selectPolygon(op->editState, h.a, 0); }, true},
+        {"selection view, the selected polygon deselected and another selected",
+         LwElements::c_selSelected, selectA,
+         [](st_MeshEditOp* op, TwoQuads& h) {
+             op->selectPolygon(op->editState, h.a, 0);
+             op->selectPolygon(op->editState, h.b, 1);
+         },
+         true},
+        {"unselected view, its polygon selected", LwElements::c_selUnselected, nullptr,
+         [](st_MeshEditOp* op, TwoQuads& h) { op->selectPolygon(op->editState, h.a, 1); }, true},
     };
     for (Change const& c : changes) {
         TwoQuads h;

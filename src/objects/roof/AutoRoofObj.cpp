@@ -566,8 +566,11 @@ void AutoRoofObj::Refresh() {
     if (!FetchParent(parent, src, frame, tol, type != nullptr ? *type : ec_WrapExportType(1),
                      ObjTagCell<PortAxisOpt>(*data, AutoRoofObjOpt::e_ObjPortAxis)))
         return;
+    // The tool froze round edges within the options' tolerance; a rebuild freezes alike, or
+    // a user who set it would see the same roof faceted differently after each refresh.
+    double const freezeErr = g_opt.m_obj != nullptr ? g_opt.m_obj->Number(Opt::e_FreezeErr) : 0.0;
     AllocAutoRoof(*src, 0, roof->Dbl(RoofOpt::e_SideSlope),
-                  OptSetInt(*data, AutoRoofObjOpt::e_MaxIter, 0), 0.0, tol, frame);
+                  OptSetInt(*data, AutoRoofObjOpt::e_MaxIter, 0), freezeErr, tol, frame);
 }
 
 void RegisterAutoRoofObjCells() {

@@ -7,14 +7,21 @@
 #include "RoofKit.h"
 
 #include "../SolidCheck.h"
+#include "../arch/ArchNode.h"
 
 #include "cell/RegisterAllCells.h"
+#include "cell/ValueCells.h"
+#include "geom/segment/BaseSegment.h"
+#include "mesh/curs/Cur.h"
+#include "mesh/curs/Curs.h"
+#include "mesh/polys/FSurf.h"
 #include "mesh/polys/Pol.h"
 #include "objects/ObjCells.h"
 #include "objects/ObjectCells.h"
 #include "objects/roof/AutoRoofObj.h"
 #include "objects/roof/RoofObjs.h"
 #include "objects/roof/RoofOpt.h"
+#include "options/Opt.h"
 #include "options/OptionSetCells.h"
 
 #include <gtest/gtest.h>
@@ -520,4 +527,94 @@ TEST_F(AutoRoofObjTest, AJitteredFootprintGivesOneRoofMovedTurnedOrStartedElsewh
         EXPECT_TRUE(SameRoof(base, roofs, back, 1e-9, why)) << why;
         EXPECT_NEAR(volume, baseVolume, 1e-9 * baseVolume);
     }
+}
+
+namespace {
+
+// A flat disc of radius r about the origin in the plane of x and y: a trimmed face whose one
+// loop is the four arcs of a circle, its points added to pnts.
+FSurf* Disc(Points<double>& pnts, double r) {
+    Curs circle(pnts);
+    if (circle.AddCircle(r, -1, 1) < 0) return nullptr;
+    Container<Container<BaseSegment<double>>> loops;
+    loops.AllocNew(1);
+    Container<BaseSegment<double>> const& arcs = circle.m_curs[0]->Seg();
+    for (int k = 0; k < arcs.Length(); ++k)
+        loops[0]->m_items = MoveItemToCont(loops[0]->m_items, loops[0]->m_count,
+                                           loops[0]->m_capacity, arcs[k]->Clone(), arcs.Length());
+    Container<Surf> out;
+    FSurf::Extrude(out, pnts, loops, V3(0, 0, 1), 0.0, 0.0, -1);
+    if (out.Length() != 1) return nullptr;
+    auto* disc = static_cast<FSurf*>(out[0]);
+    out[0] = nullptr;
+    return disc;
+}
+
+} // namespace
+
+// The roof a node rebuilds freezes the round edges of its parent within the options' freeze
+// tolerance, as the tool that made it does: the same faces as a build given that tolerance, and
+// fewer for a coarser one.
+TEST_F(AutoRoofObjTest, ARebuildFreezesRoundEdgesWithinTheOptionsTolerance) {
+    CSys<double> cs;
+    cs.AllocRCSysInLeft(2); // the disc lies in the plane of x and y
+    GObj parent(m_parentElems);
+    parent.m_polys.m_surfs.m_items = MoveItemToCont(
+        parent.m_polys.m_surfs.m_items, parent.m_polys.m_surfs.m_count,
+        parent.m_polys.m_surfs.m_capacity, static_cast<Surf*>(Disc(parent.m_polys.m_pnts, 5.0)), 1);
+    ASSERT_NE(parent.m_polys.m_surfs[0], nullptr);
+    auto built = [&](double freeze) {
+        AutoRoofObj o(m_sink);
+        o.AllocAutoRoof(parent, 0, std::numbers::pi / 4, 100000, freeze, 1e-6, cs);
+        return o.m_polys.m_pols.Length();
+    };
+    int const fine = built(0.05), coarse = built(0.2);
+    ASSERT_GT(fine, coarse);
+
+    // The node's parent hands the disc as a NURBS surface element of its mesh.
+    ArchNode parentNode(&parent);
+    std::unique_ptr<AutoRoofObj> roof = std::make_unique<AutoRoofObj>(m_sink);
+    ArchNode node(roof.get());
+    node.parent = &parentNode;
+    parentNode.exportMesh = [](Elements& elems) {
+        auto* mem = dynamic_cast<MemElements*>(&elems);
+        if (mem == nullptr) return;
+        if (mem->verts.empty()) {
+            std::vector<int> v;
+            for (V3 const& p : {V3(5, 0, 0), V3(0, 5, 0), V3(-5, 0, 0), V3(0, -5, 0)})
+                v.push_back(mem->AddVertex(p));
+            mem->AddPolygon(MemElements::e_NurbsSurf, v);
+            mem->surfHook = [](MemElements&, Points<double>& pnts, int, DynamicArray<int>&) {
+                return static_cast<Surf*>(Disc(pnts, 5.0));
+            };
+        }
+        mem->Load();
+    };
+    roof->SetNode(&node);
+    auto* port = ObjTagCell<PortAxisOpt>(*roof->DataM(), AutoRoofObjOpt::e_ObjPortAxis);
+    ASSERT_NE(port, nullptr);
+    static_cast<IntCell*>(port->TagM(0).GetDirt())->Ini(2);
+
+    struct Case {
+        char const* name;
+        double freeze; // the options' tolerance; 0: no options
+        int faces;
+    } const cases[] = {
+        {"no options: the initial tolerance", 0.0, fine},
+        {"the initial tolerance", 0.05, fine},
+        {"a coarser tolerance", 0.2, coarse},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.freeze > 0.0) {
+            g_opt.m_obj = new Opt();
+            static_cast<DblCell*>(g_opt.m_obj->TagM(Opt::e_FreezeErr).GetM())->Ini(c.freeze);
+        }
+        roof->Dirty();
+        roof->Refresh();
+        g_opt.ResetObj();
+        EXPECT_EQ(roof->m_polys.m_pols.Length(), c.faces);
+        EXPECT_TRUE(SolidCheck(roof->m_polys).IsClosedOriented());
+    }
+    roof->SetNode(nullptr);
 }
