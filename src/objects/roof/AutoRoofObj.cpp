@@ -3,6 +3,7 @@
 #include "objects/roof/AutoRoofObj.h"
 
 #include "base/BBox.h"
+#include "base/BoxCandidates.h"
 #include "cell/EnumICell.h"
 #include "cell/Tag.h"
 #include "cell/ValueCells.h"
@@ -29,6 +30,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -78,10 +80,13 @@ void AutoRoofOutline(std::vector<AutoRoofEdge>& out,
     std::vector<AutoRoofEdge> pieces;
     std::vector<std::pair<double, Vec3<double>>> cuts;
     int const n = starts.Length();
-    // The corners (2k: start of edge k, 2k + 1: its end) in a grid of cells over the two axes
-    // along which the outline spreads most, so that each edge looks only at the corners in the
-    // cells of its own box (a sweep along one axis would meet every corner of a round outline's
-    // flanks); those are then taken in the order of the edges.
+    pieces.reserve(static_cast<size_t>(n));
+    // The corners (2k: start of edge k, 2k + 1: its end) in cells over the two axes along which
+    // the outline spreads most, so that each edge looks only at the corners in the cells it
+    // passes through (a sweep along one axis would meet every corner of a round outline's
+    // flanks); those are then taken in the order of the edges. The cells are sized by the edges,
+    // not by the spread: an outline's corners lie along a line, so cells of the spread over the
+    // square root of their count would each hold about that many, and each edge try them all.
     auto corner = [&](int c) -> Vec3<double> const& {
         return c % 2 == 0 ? starts[c / 2] : ends[c / 2];
     };
@@ -94,27 +99,33 @@ void AutoRoofOutline(std::vector<AutoRoofEdge>& out,
     int ax[3] = {0, 1, 2};
     std::sort(ax, ax + 3, [&](int a, int b) { return hi3[a] - lo3[a] > hi3[b] - lo3[b]; });
     int const u = ax[0], v = ax[1];
-    int const side = std::max(1, static_cast<int>(std::sqrt(2.0 * n)));
-    double const hu = (hi3[u] - lo3[u]) / side, hv = (hi3[v] - lo3[v]) / side;
-    auto cellOf = [&](double x, double o, double h) {
+    double const spread = std::max(hi3[u] - lo3[u], hi3[v] - lo3[v]);
+    double reach = 0.0;
+    for (int i = 0; i < n; ++i)
+        reach +=
+            std::max(std::fabs(ends[i][u] - starts[i][u]), std::fabs(ends[i][v] - starts[i][v]));
+    // Cells half as wide as an edge reaches on average; at most 8 n + 16 a side, so that a long
+    // edge among short ones crosses a bounded number of rows and the rows can be listed.
+    double const maxSide = 8.0 * n + 16.0;
+    double h = n > 0 ? reach / (2.0 * n) : 0.0;
+    if (!(h >= spread / maxSide)) h = spread / maxSide;
+    long long const side = h > 0.0 ? static_cast<long long>(std::min(spread / h, maxSide)) + 1 : 1;
+    auto cellOf = [&](double x, double o) -> long long {
         double const c = h > 0.0 ? std::floor((x - o) / h) : 0.0;
         if (!(c > 0.0)) return 0;
-        return c >= side - 1 ? side - 1 : static_cast<int>(c);
+        return c >= double(side - 1) ? side - 1 : static_cast<long long>(c);
     };
-    std::vector<int> first(static_cast<size_t>(side) * side + 1, 0);
-    std::vector<int> cellOfCorner(2 * n);
-    for (int c = 0; c < 2 * n; ++c) {
-        cellOfCorner[c] =
-            cellOf(corner(c)[v], lo3[v], hv) * side + cellOf(corner(c)[u], lo3[u], hu);
-        ++first[cellOfCorner[c] + 1];
-    }
-    for (size_t k = 1; k < first.size(); ++k) first[k] += first[k - 1];
-    std::vector<int> inCell(2 * n);
-    {
-        std::vector<int> fill(first.begin(), first.end() - 1);
-        for (int c = 0; c < 2 * n; ++c) inCell[fill[cellOfCorner[c]]++] = c;
-    }
-    std::vector<int> near;
+    // (cell, corner) in the order of the cells, row by row along v, and where each row starts.
+    std::vector<std::pair<long long, int>> cells(2 * static_cast<size_t>(n));
+    for (int c = 0; c < 2 * n; ++c)
+        cells[c] = {cellOf(corner(c)[v], lo3[v]) * side + cellOf(corner(c)[u], lo3[u]), c};
+    std::sort(cells.begin(), cells.end());
+    std::vector<int> rowStart(static_cast<size_t>(side) + 1, 0);
+    for (auto const& e : cells) ++rowStart[static_cast<size_t>(e.first / side) + 1];
+    for (size_t r = 1; r < rowStart.size(); ++r) rowStart[r] += rowStart[r - 1];
+    // The rows and cells taken reach this much further, for the rounding of the cells.
+    double const slack = 1e-9 * h + 1e-12 * (std::fabs(lo3[u]) + std::fabs(lo3[v]) + spread);
+    std::vector<std::pair<int, double>> near;
     for (int i = 0; i < n; ++i) {
         Vec3<double> const a = starts[i];
         Vec3<double> const d = ends[i] - a;
@@ -126,21 +137,47 @@ void AutoRoofOutline(std::vector<AutoRoofEdge>& out,
             // A corner taken lies within tol of the edge, so within its box grown by this.
             double const margin = 2 * tol + 1e-12 * (len + std::fabs(a[u]) + std::fabs(ends[i][u]) +
                                                      std::fabs(a[v]) + std::fabs(ends[i][v]));
-            int const i0 = cellOf(std::min(a[u], ends[i][u]) - margin, lo3[u], hu);
-            int const i1 = cellOf(std::max(a[u], ends[i][u]) + margin, lo3[u], hu);
-            int const j0 = cellOf(std::min(a[v], ends[i][v]) - margin, lo3[v], hv);
-            int const j1 = cellOf(std::max(a[v], ends[i][v]) + margin, lo3[v], hv);
-            for (int j = j0; j <= j1; ++j)
-                for (int k = first[j * side + i0]; k < first[j * side + i1 + 1]; ++k)
-                    near.push_back(inCell[k]);
+            double const reachOut = margin + slack;
+            double const u0 = std::min(a[u], ends[i][u]) - reachOut;
+            double const u1 = std::max(a[u], ends[i][u]) + reachOut;
+            long long const j0 = cellOf(std::min(a[v], ends[i][v]) - reachOut, lo3[v]);
+            long long const j1 = cellOf(std::max(a[v], ends[i][v]) + reachOut, lo3[v]);
+            for (long long j = j0; j <= j1; ++j) {
+                // The stretch of the edge over the row (grown by the margin; the first and
+                // last rows reach out, as they hold what lies beyond the cells).
+                double lu = u0, hu = u1;
+                if (d[v] != 0.0) {
+                    double const b0 = j == 0 ? -HUGE_VAL : lo3[v] + double(j) * h - reachOut;
+                    double const b1 =
+                        j == side - 1 ? HUGE_VAL : lo3[v] + double(j + 1) * h + reachOut;
+                    double t0 = (b0 - a[v]) / d[v], t1 = (b1 - a[v]) / d[v];
+                    if (t0 > t1) std::swap(t0, t1);
+                    t0 = std::max(t0, 0.0);
+                    t1 = std::min(t1, 1.0);
+                    if (t0 > t1) continue;
+                    double const p0 = a[u] + d[u] * t0, p1 = a[u] + d[u] * t1;
+                    lu = std::max(u0, std::min(p0, p1) - reachOut);
+                    hu = std::min(u1, std::max(p0, p1) + reachOut);
+                }
+                auto const rowFrom = cells.begin() + rowStart[static_cast<size_t>(j)];
+                auto const rowTo = cells.begin() + rowStart[static_cast<size_t>(j) + 1];
+                if (rowFrom == rowTo) continue;
+                auto const from = std::lower_bound(
+                    rowFrom, rowTo, std::pair<long long, int>{j * side + cellOf(lu, lo3[u]), -1});
+                auto const to = std::lower_bound(
+                    from, rowTo, std::pair<long long, int>{j * side + cellOf(hu, lo3[u]) + 1, -1});
+                for (auto it = from; it != to; ++it) {
+                    int const c = it->second;
+                    Vec3<double> const& q = corner(c);
+                    double const t = (q - a).Dot(d) / len;
+                    if (t <= tol || t >= len - tol) continue;
+                    if ((a + d * (t / len)).Dist(q) > tol) continue;
+                    near.emplace_back(c, t);
+                }
+            }
+            // The corners that cut the edge, in their order.
             std::sort(near.begin(), near.end());
-        }
-        for (int c : near) {
-            Vec3<double> const& q = corner(c);
-            double const t = (q - a).Dot(d) / len;
-            if (t <= tol || t >= len - tol) continue;
-            if ((a + d * (t / len)).Dist(q) > tol) continue;
-            cuts.emplace_back(t, q);
+            for (auto const& [c, t] : near) cuts.emplace_back(t, corner(c));
         }
         std::sort(cuts.begin(), cuts.end(),
                   [](auto const& x, auto const& y) { return x.first < y.first; });
@@ -194,6 +231,10 @@ struct AutoRoofHoleSegs {
     };
     std::vector<Item> items;
     double freezeErr = 0.0;
+    // The segments' boxes in a tree, made at the first question after the last Add.
+    mutable std::unique_ptr<BoxCandidates> tree;
+    mutable size_t treeCount = 0;
+    mutable std::vector<int> hits;
     // The angle limit of Curs::ReduceLines.
     static constexpr double c_mergeAngle = 0.001;
 
@@ -205,8 +246,24 @@ struct AutoRoofHoleSegs {
         items.push_back(it);
     }
     // Whether p lies within dist of one of the segments (a curved one: dist beyond the freeze).
+    // Only the segments whose boxes come that near are tried: a courtyard of n segments would
+    // otherwise try every one of them at each of its n segments.
     bool Holds(Vec3<double> const& p, double near) const {
-        for (Item const& it : items) {
+        if (tree == nullptr || treeCount != items.size()) {
+            std::vector<BBox<double>> boxes(items.size());
+            for (size_t k = 0; k < items.size(); ++k) boxes[k] = items[k].box;
+            tree = std::make_unique<BoxCandidates>(boxes, std::vector<char>(items.size(), 1));
+            treeCount = items.size();
+        }
+        BBox<double> at;
+        at.min = at.max = p;
+        at.valid = true;
+        // The widest distance of any segment, a little wider for the rounding of the tree's
+        // comparisons.
+        double const reach = (near + freezeErr) * (1 + 1e-12) + 1e-300;
+        tree->Near(hits, at, reach);
+        for (int k : hits) {
+            Item const& it = items[size_t(k)];
             double const dist = it.curved ? near + freezeErr : near;
             bool inBox = true;
             for (int c = 0; c < 3 && inBox; ++c)

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <queue>
-#include <unordered_map>
 
 namespace {
 
@@ -24,6 +22,8 @@ constexpr long long kWaveWideCells = 64;
 // A shape whose box spans at most this many cells takes them all; a larger one only the cells
 // its hull meets.
 constexpr int kWaveBoxCells = 6;
+// The most points of a shape put into cells: an edge's swept quadrilateral.
+constexpr int kWaveShapeMax = 4;
 // The window is this many cells' run at the speed this share of the corners stays below:
 // fewer windows (each fills the grids afresh) against wider sweeps (more cells per entry).
 constexpr double kWaveWindowCells = 3.0;
@@ -62,6 +62,56 @@ struct WaveVert {
 
 enum WaveKind : int { c_waveCollapse = 0, c_waveFold = 1, c_waveSplit = 2 };
 
+// A segment of the face of outline edge line, as the events leave them.
+struct WaveSeg {
+    int line;
+    int a;
+    int b;
+};
+
+// Entries by cell of the search grid: each cell's entries chain through one array in the order
+// they came, so that a window's grid costs a few arrays however many cells it fills, and
+// emptying it costs the cells it used.
+template <class E>
+struct WaveCells {
+    struct Item {
+        E e;
+        int next;
+    };
+    std::vector<int> first; // per cell: its first entry, -1 when it has none
+    std::vector<int> last;  // per cell holding entries: its last
+    std::vector<Item> items;
+    std::vector<int> used; // cells holding entries, to be emptied at the next window
+    std::vector<E> wide;   // entries of too many cells, which every look reads whole
+
+    void Init(size_t cells, size_t expect) {
+        first.assign(cells, -1);
+        last.assign(cells, -1);
+        items.reserve(expect);
+    }
+    void Clear() {
+        for (int c : used) first[c] = -1;
+        used.clear();
+        items.clear();
+        wide.clear();
+    }
+    void Add(int c, E const& e) {
+        int const k = static_cast<int>(items.size());
+        items.push_back(Item{e, -1});
+        if (first[c] < 0) {
+            first[c] = k;
+            used.push_back(c);
+        } else {
+            items[last[c]].next = k;
+        }
+        last[c] = k;
+    }
+    template <class F>
+    void ForEach(int c, F&& f) const {
+        for (int k = first[c]; k >= 0; k = items[k].next) f(items[k].e);
+    }
+};
+
 struct WaveEvent {
     double t;
     int kind;
@@ -87,8 +137,22 @@ private:
     RoofWaveSkeleton& m_out;
     std::vector<WaveLine> m_lines;
     std::vector<WaveVert> m_verts;
-    std::priority_queue<WaveEvent, std::vector<WaveEvent>, std::greater<>> m_queue;
-    std::unordered_map<std::int64_t, std::vector<int>> m_grid; // nodes by plane cell
+    // The events as a heap, earliest on top (a vector of its own, so that it can be reserved).
+    std::vector<WaveEvent> m_queue;
+    // The faces' segments in the order the events leave them, sorted out by face at the end.
+    std::vector<WaveSeg> m_segs;
+    // Nodes by plane cell, for NodeAt: an open-addressing table of cell keys (a power of two
+    // of slots, at most half of them used), each slot holding the first and last node of its
+    // key, which chain through m_nodeNext in the order they were made.
+    struct NodeCell {
+        std::int64_t key;
+        int first; // -1: an empty slot
+        int last;
+    };
+    std::vector<NodeCell> m_nodeCells;
+    std::vector<int> m_nodeNext;
+    int m_nodeCellsUsed = 0;
+    int m_nodeShift = 64;
     double m_cell = 1.0;
     double m_now = 0.0;
     // Live reflex corners: while there are none (a convex outline, or once its reflex corners
@@ -125,18 +189,20 @@ private:
     // Per cycle number: an outer cycle that joined a hole's (it may give one back when split).
     std::vector<char> m_loopJoined;
     std::vector<int> m_loopRep; // per cycle number: a corner on it
-    std::vector<std::vector<std::pair<int, int>>> m_edgeCells;
-    std::vector<std::vector<int>> m_cornerCells;
-    std::vector<int> m_edgeUsed; // cells holding entries, to be emptied at the next window
-    std::vector<int> m_cornerUsed;
-    std::vector<std::pair<int, int>> m_wideEdges;
-    std::vector<int> m_wideCorners;
+    WaveCells<std::pair<int, int>> m_edgeCells;
+    WaveCells<int> m_cornerCells;
     std::vector<double> m_speeds;
     std::vector<int> m_cells;
     std::vector<int> m_pending;
     std::vector<int> m_seen; // per corner: the last look that met it
     int m_look = 0;
     std::vector<int> m_ties;
+    // Scratch of the steps that are never nested, kept to spare an allocation per step.
+    std::vector<int> m_waiting;
+    std::vector<int> m_ring;
+    std::vector<int> m_ringNodes;
+    std::vector<int> m_holes;
+    std::vector<int> m_seenLoops;
 
     WV2 Pos(int v, double t) const { return m_verts[v].p0 + m_verts[v].vel * (t - m_verts[v].t0); }
     std::int64_t CellKey(long long ix, long long iy) const {
@@ -144,6 +210,16 @@ private:
                static_cast<std::int64_t>(iy) * 19349663LL;
     }
     int NodeAt(WV2 const& p, double t);
+    // The slot of the key in m_nodeCells, or the empty slot where it would go.
+    int NodeCellSlot(std::int64_t key) const {
+        std::size_t const mask = m_nodeCells.size() - 1;
+        std::size_t s = static_cast<std::size_t>(
+            static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ULL >> m_nodeShift);
+        while (m_nodeCells[s].first >= 0 && m_nodeCells[s].key != key) s = (s + 1) & mask;
+        return static_cast<int>(s);
+    }
+    // An empty table of at least 2 * cells slots.
+    void InitNodeCells(std::size_t cells);
     void AddSeg(int line, int a, int b);
     int MakeVert(int in, int out, int node, double t);
     void EndVert(int v, int node);
@@ -161,20 +237,19 @@ private:
     bool ShapeCells(WV2 const* pts, int n);
     // The edge from a as it sweeps from now to the window's end: its ends then and there.
     void SweptShape(int a, WV2* pts) const;
-    void EnterEdge(int a);
+    // Enters the edge from a into the grid; true when it went into cells, which m_cells then
+    // holds (false too when the grid does not follow the edges).
+    bool EnterEdge(int a);
     void EnterCorner(int v);
-    // Puts e into the cells of the shape, or into the wide list when they are too many.
+    // Puts e into the cells of the shape (true), or into the wide list when they are too many.
     template <class E>
-    void EnterCells(std::vector<std::vector<E>>& cells, std::vector<int>& used,
-                    std::vector<E>& wide, E const& e, WV2 const* pts, int n) {
+    bool EnterCells(WaveCells<E>& cells, E const& e, WV2 const* pts, int n) {
         if (!ShapeCells(pts, n)) {
-            wide.push_back(e);
-            return;
+            cells.wide.push_back(e);
+            return false;
         }
-        for (int c : m_cells) {
-            if (cells[c].empty()) used.push_back(c);
-            cells[c].push_back(e);
-        }
+        for (int c : m_cells) cells.Add(c, e);
+        return true;
     }
     // A new window from now to end: the grids filled afresh, the waiting corners look again.
     void Rebuild(double end);
@@ -238,6 +313,16 @@ private:
         return true;
     }
     bool IsReflex(int v) const { return m_verts[v].reflex; }
+    void Push(WaveEvent const& e) {
+        m_queue.push_back(e);
+        std::push_heap(m_queue.begin(), m_queue.end(), std::greater<>());
+    }
+    WaveEvent Pop() {
+        std::pop_heap(m_queue.begin(), m_queue.end(), std::greater<>());
+        WaveEvent const e = m_queue.back();
+        m_queue.pop_back();
+        return e;
+    }
     void Kill(int v) {
         if (m_verts[v].alive && m_verts[v].reflex) --m_reflexLive;
         m_verts[v].alive = false;
@@ -273,10 +358,23 @@ void Wavefront::CutRidgesAtNodes() {
     for (size_t k = 0; k < byTime.size(); ++k) byTime[k] = static_cast<int>(k);
     std::sort(byTime.begin(), byTime.end(),
               [&](int a, int b) { return m_out.nodes[a].time < m_out.nodes[b].time; });
+    // The segments by face, each face's in the order they came.
+    size_t const faces = m_out.faceSegs.size();
+    std::vector<int> from(faces + 1, 0);
+    for (WaveSeg const& g : m_segs) ++from[g.line + 1];
+    for (size_t j = 0; j < faces; ++j) from[j + 1] += from[j];
+    std::vector<std::pair<int, int>> byFace(m_segs.size());
+    {
+        std::vector<int> at(from.begin(), from.end() - 1);
+        for (WaveSeg const& g : m_segs) byFace[at[g.line]++] = {g.a, g.b};
+    }
     std::vector<std::pair<double, int>> on;
-    for (auto& segs : m_out.faceSegs) {
-        std::vector<std::pair<int, int>> cut;
-        for (auto const& [a, b] : segs) {
+    std::vector<std::pair<int, int>> cut;
+    std::vector<std::pair<int, int>> kept;
+    for (size_t j = 0; j < faces; ++j) {
+        cut.clear();
+        for (int g = from[j]; g < from[j + 1]; ++g) {
+            auto const [a, b] = byFace[g];
             RoofWaveNode const& na = m_out.nodes[a];
             RoofWaveNode const& nb = m_out.nodes[b];
             if (std::fabs(na.time - nb.time) > m_tol) {
@@ -309,15 +407,16 @@ void Wavefront::CutRidgesAtNodes() {
         std::sort(cut.begin(), cut.end(), [](auto const& x, auto const& y) {
             return std::minmax(x.first, x.second) < std::minmax(y.first, y.second);
         });
-        segs.clear();
+        kept.clear();
         for (size_t k = 0; k < cut.size();) {
             size_t e = k + 1;
             while (e < cut.size() && std::minmax(cut[e].first, cut[e].second) ==
                                          std::minmax(cut[k].first, cut[k].second))
                 ++e;
-            if ((e - k) % 2 == 1) segs.push_back(cut[k]);
+            if ((e - k) % 2 == 1) kept.push_back(cut[k]);
             k = e;
         }
+        m_out.faceSegs[j].assign(kept.begin(), kept.end());
     }
 }
 
@@ -326,9 +425,9 @@ int Wavefront::NodeAt(WV2 const& p, double t) {
     long long const iy = static_cast<long long>(std::floor(p.y / m_cell));
     for (long long dx = -1; dx <= 1; ++dx)
         for (long long dy = -1; dy <= 1; ++dy) {
-            auto it = m_grid.find(CellKey(ix + dx, iy + dy));
-            if (it == m_grid.end()) continue;
-            for (int k : it->second) {
+            NodeCell const& cell = m_nodeCells[NodeCellSlot(CellKey(ix + dx, iy + dy))];
+            if (cell.first < 0) continue;
+            for (int k = cell.first; k >= 0; k = m_nodeNext[k]) {
                 RoofWaveNode const& q = m_out.nodes[k];
                 if (std::fabs(q.pos.x - p.x) <= m_tol && std::fabs(q.pos.y - p.y) <= m_tol &&
                     std::fabs(q.time - t) <= m_tol)
@@ -337,13 +436,41 @@ int Wavefront::NodeAt(WV2 const& p, double t) {
         }
     int const k = static_cast<int>(m_out.nodes.size());
     m_out.nodes.push_back(RoofWaveNode{p, t});
-    m_grid[CellKey(ix, iy)].push_back(k);
+    m_nodeNext.push_back(-1);
+    if (2 * (m_nodeCellsUsed + 1) > static_cast<int>(m_nodeCells.size())) {
+        // Grown to twice the slots: the chains stay, only the keys move.
+        std::vector<NodeCell> old;
+        old.swap(m_nodeCells);
+        InitNodeCells(old.size());
+        for (NodeCell const& c : old)
+            if (c.first >= 0) m_nodeCells[NodeCellSlot(c.key)] = c;
+    }
+    std::int64_t const key = CellKey(ix, iy);
+    NodeCell& cell = m_nodeCells[NodeCellSlot(key)];
+    if (cell.first < 0) {
+        cell = NodeCell{key, k, k};
+        ++m_nodeCellsUsed;
+    } else {
+        m_nodeNext[cell.last] = k;
+        cell.last = k;
+    }
     return k;
+}
+
+void Wavefront::InitNodeCells(std::size_t cells) {
+    std::size_t size = 16;
+    int shift = 60;
+    while (size < 2 * cells) {
+        size *= 2;
+        --shift;
+    }
+    m_nodeCells.assign(size, NodeCell{0, -1, -1});
+    m_nodeShift = shift;
 }
 
 void Wavefront::AddSeg(int line, int a, int b) {
     if (a == b || line < 0) return;
-    m_out.faceSegs[line].emplace_back(a, b);
+    m_segs.push_back(WaveSeg{line, a, b});
 }
 
 int Wavefront::MakeVert(int in, int out, int node, double t) {
@@ -392,9 +519,9 @@ void Wavefront::QueueEdge(int a) {
     double const len = l.dir.Dot(Pos(b, m_now) - Pos(a, m_now));
     double const rate = l.dir.Dot(m_verts[b].vel - m_verts[a].vel);
     if (len <= m_tol) {
-        m_queue.push(WaveEvent{m_now, c_waveCollapse, a, b});
+        Push(WaveEvent{m_now, c_waveCollapse, a, b});
     } else if (rate < -kWaveRate) {
-        m_queue.push(WaveEvent{m_now + len / -rate, c_waveCollapse, a, b});
+        Push(WaveEvent{m_now + len / -rate, c_waveCollapse, a, b});
     }
 }
 
@@ -452,10 +579,8 @@ void Wavefront::QueueHitsOn(int a) {
     }
     if (m_indexed) {
         EnsureGrid();
-        EnterEdge(a);
-        WV2 pts[4];
-        SweptShape(a, pts);
-        if (ShapeCells(pts, 4)) {
+        // The cells the edge sweeps, as it was entered, are where the corners run that reach it.
+        if (EnterEdge(a)) {
             ++m_look;
             int const poly = m_verts[a].poly;
             auto look = [&](int r) {
@@ -463,11 +588,10 @@ void Wavefront::QueueHitsOn(int a) {
                 if (!x.alive || x.poly != poly || r == a || !NewSeen(r)) return;
                 double th = 0.0;
                 WV2 q;
-                if (HitTime(r, a, th, q)) m_queue.push(WaveEvent{th, c_waveSplit, r, -1});
+                if (HitTime(r, a, th, q)) Push(WaveEvent{th, c_waveSplit, r, -1});
             };
-            for (int c : m_cells)
-                for (int r : m_cornerCells[c]) look(r);
-            for (int r : m_wideCorners) look(r);
+            for (int c : m_cells) m_cornerCells.ForEach(c, look);
+            for (int r : m_cornerCells.wide) look(r);
             return;
         }
         // An edge sweeping too wide for the cells looks at its whole polygon.
@@ -476,7 +600,7 @@ void Wavefront::QueueHitsOn(int a) {
         if (!IsReflex(r)) return;
         double th = 0.0;
         WV2 q;
-        if (HitTime(r, a, th, q)) m_queue.push(WaveEvent{th, c_waveSplit, r, -1});
+        if (HitTime(r, a, th, q)) Push(WaveEvent{th, c_waveSplit, r, -1});
     };
     for (int r = m_verts[a].next; r != a; r = m_verts[r].next) hit(r);
     if (HasOtherCycles(a)) ForOtherCycles(a, hit);
@@ -484,7 +608,7 @@ void Wavefront::QueueHitsOn(int a) {
 
 void Wavefront::QueueVert(int v) {
     if (m_verts[v].spike) {
-        m_queue.push(WaveEvent{m_now, c_waveFold, v, -1});
+        Push(WaveEvent{m_now, c_waveFold, v, -1});
         return;
     }
     if (m_indexed && IsReflex(v)) {
@@ -494,11 +618,12 @@ void Wavefront::QueueVert(int v) {
     double t = 0.0;
     int edge = -1;
     WV2 at;
-    if (SplitTarget(v, t, edge, at)) m_queue.push(WaveEvent{t, c_waveSplit, v, -1});
+    if (SplitTarget(v, t, edge, at)) Push(WaveEvent{t, c_waveSplit, v, -1});
 }
 
 bool Wavefront::ShapeCells(WV2 const* pts, int n) {
     m_cells.clear();
+    if (n < 1 || n > kWaveShapeMax) return false;
     double x0 = pts[0].x, x1 = pts[0].x, y0 = pts[0].y, y1 = pts[0].y;
     for (int k = 0; k < n; ++k) {
         if (!std::isfinite(pts[k].x) || !std::isfinite(pts[k].y)) return false;
@@ -508,9 +633,10 @@ bool Wavefront::ShapeCells(WV2 const* pts, int n) {
         y1 = std::max(y1, pts[k].y);
     }
     // Points outside the grid go to its border cells.
+    // (The cell is the floor of x, taken by comparisons and a truncation: floor is a call.)
     auto cell = [&](double v, double o) {
-        double const c = std::floor((v - o) / m_gh);
-        return c <= 0.0 ? 0 : c >= m_gn - 1 ? m_gn - 1 : static_cast<int>(c);
+        double const x = (v - o) / m_gh;
+        return x < 1.0 ? 0 : x >= m_gn - 1 ? m_gn - 1 : static_cast<int>(x);
     };
     int const j0 = cell(y0 - m_margin, m_gy), j1 = cell(y1 + m_margin, m_gy);
     int const bi0 = cell(x0 - m_margin, m_gx), bi1 = cell(x1 + m_margin, m_gx);
@@ -528,19 +654,32 @@ bool Wavefront::ShapeCells(WV2 const* pts, int n) {
         double const lo = j == 0 ? -HUGE_VAL : m_gy + j * m_gh - m_margin;
         double const hi = j == m_gn - 1 ? HUGE_VAL : m_gy + (j + 1) * m_gh + m_margin;
         double rx0 = HUGE_VAL, rx1 = -HUGE_VAL;
+        double below[kWaveShapeMax], above[kWaveShapeMax];
+        for (int a = 0; a < n; ++a) {
+            below[a] = lo - pts[a].y;
+            above[a] = hi - pts[a].y;
+        }
         for (int a = 0; a < n; ++a)
             for (int b = a; b < n; ++b) {
                 WV2 const& p = pts[a];
                 WV2 const& q = pts[b];
+                // The segment's stretch in the slab, t0 to t1 of the way from p to q. A share
+                // clamped to 0 or 1, or past 1, follows from comparing the distances with dy,
+                // which spares the division; where it does not, the same division is taken.
                 double t0 = 0.0, t1 = 1.0;
                 double const dy = q.y - p.y;
                 if (dy == 0.0) {
                     if (p.y < lo || p.y > hi) continue;
                 } else {
-                    double ta = (lo - p.y) / dy, tb = (hi - p.y) / dy;
-                    if (ta > tb) std::swap(ta, tb);
-                    t0 = std::max(t0, ta);
-                    t1 = std::min(t1, tb);
+                    // From p the slab begins at share near / dy and ends at far / dy.
+                    double const near = dy > 0.0 ? below[a] : above[a];
+                    double const far = dy > 0.0 ? above[a] : below[a];
+                    bool const up = dy > 0.0;
+                    if (up ? near > 0.0 : near < 0.0) {
+                        if (up ? near > dy : near < dy) continue; // begins past q
+                        t0 = std::max(t0, near / dy);
+                    }
+                    if (up ? far < dy : far > dy) t1 = std::min(t1, far / dy);
                     if (t0 > t1) continue;
                 }
                 double const xa = p.x + (q.x - p.x) * t0, xb = p.x + (q.x - p.x) * t1;
@@ -572,27 +711,22 @@ void Wavefront::SweptShape(int a, WV2* pts) const {
     pts[3] = Pos(a, end);
 }
 
-void Wavefront::EnterEdge(int a) {
-    if (!m_gridValid) return;
+bool Wavefront::EnterEdge(int a) {
+    if (!m_gridValid) return false;
     WV2 pts[4];
     SweptShape(a, pts);
-    EnterCells(m_edgeCells, m_edgeUsed, m_wideEdges, std::pair<int, int>{a, m_verts[a].next}, pts,
-               4);
+    return EnterCells(m_edgeCells, std::pair<int, int>{a, m_verts[a].next}, pts, 4);
 }
 
 void Wavefront::EnterCorner(int v) {
     if (!m_gridValid || !m_verts[v].alive || !IsReflex(v)) return;
     WV2 const pts[2] = {Pos(v, m_now), Pos(v, m_winEnd)};
-    EnterCells(m_cornerCells, m_cornerUsed, m_wideCorners, v, pts, 2);
+    EnterCells(m_cornerCells, v, pts, 2);
 }
 
 void Wavefront::Rebuild(double end) {
-    for (int c : m_edgeUsed) m_edgeCells[c].clear();
-    for (int c : m_cornerUsed) m_cornerCells[c].clear();
-    m_edgeUsed.clear();
-    m_cornerUsed.clear();
-    m_wideEdges.clear();
-    m_wideCorners.clear();
+    m_edgeCells.Clear();
+    m_cornerCells.Clear();
     // Corner speeds vary by orders of magnitude on spiky outlines: the window is sized to the
     // speeds of most corners, the fastest few go to the wide lists.
     m_speeds.clear();
@@ -612,15 +746,15 @@ void Wavefront::Rebuild(double end) {
         EnterEdge(v);
         EnterCorner(v);
     }
-    std::vector<int> waiting;
-    waiting.swap(m_pending);
-    for (int v : waiting) {
+    m_waiting.clear();
+    m_waiting.swap(m_pending);
+    for (int v : m_waiting) {
         m_verts[v].pending = false;
         if (!m_verts[v].alive) continue;
         double t = 0.0;
         int edge = -1;
         WV2 at;
-        if (GridSplitTarget(v, t, edge, at)) m_queue.push(WaveEvent{t, c_waveSplit, v, -1});
+        if (GridSplitTarget(v, t, edge, at)) Push(WaveEvent{t, c_waveSplit, v, -1});
     }
 }
 
@@ -635,9 +769,9 @@ void Wavefront::Wait(int v) {
 }
 
 void Wavefront::FlushPending() {
-    std::vector<int> waiting;
-    waiting.swap(m_pending);
-    for (int v : waiting) {
+    m_waiting.clear();
+    m_waiting.swap(m_pending);
+    for (int v : m_waiting) {
         m_verts[v].pending = false;
         if (!m_verts[v].alive || !IsReflex(v)) continue;
         double t = 0.0;
@@ -645,7 +779,7 @@ void Wavefront::FlushPending() {
         WV2 at;
         if (!FullSplitTarget(v, t, edge, at)) continue;
         m_verts[v].flushed = true;
-        m_queue.push(WaveEvent{t, c_waveSplit, v, -1});
+        Push(WaveEvent{t, c_waveSplit, v, -1});
     }
 }
 
@@ -673,9 +807,9 @@ bool Wavefront::GridSplitTarget(int v, double& t, int& edge, WV2& at) {
         edge = a;
         at = q;
     };
-    for (int c : m_cells)
-        for (auto const& [a, b] : m_edgeCells[c]) look(a, b);
-    for (auto const& [a, b] : m_wideEdges) look(a, b);
+    auto lookAt = [&](std::pair<int, int> const& e) { look(e.first, e.second); };
+    for (int c : m_cells) m_edgeCells.ForEach(c, lookAt);
+    for (auto const& e : m_edgeCells.wide) lookAt(e);
     if (!found) {
         // Sent by the whole polygon's answer, a corner takes that answer again rather than
         // wait for events that will not come.
@@ -845,9 +979,10 @@ void Wavefront::SeparatePolys(int y, int x) {
     int const id = m_polyCount++;
     Relabel(island, id, -1);
     m_polyCycles.push_back(1);
-    std::vector<int> holes; // one corner of each other cycle of the piece
+    std::vector<int>& holes = m_holes; // one corner of each other cycle of the piece
     if (!HoleCycles(holes, poly, y, x)) {
-        std::vector<int> seenLoops;
+        std::vector<int>& seenLoops = m_seenLoops;
+        seenLoops.clear();
         for (int k = 0; k < static_cast<int>(m_verts.size()); ++k) {
             WaveVert const& c = m_verts[k];
             if (!c.alive || c.poly != poly || c.loop == m_verts[y].loop ||
@@ -893,9 +1028,11 @@ void Wavefront::JoinLoops(int v, int a) {
 void Wavefront::Finish(int v) {
     --m_polyCycles[m_verts[v].poly];
     SetLoopHole(m_verts[v].loop, false);
-    std::vector<int> ring{v};
+    std::vector<int>& ring = m_ring;
+    ring.assign(1, v);
     for (int k = m_verts[v].next; k != v; k = m_verts[k].next) ring.push_back(k);
-    std::vector<int> nodes;
+    std::vector<int>& nodes = m_ringNodes;
+    nodes.clear();
     for (int k : ring) nodes.push_back(NodeAt(Pos(k, m_now), m_now));
     for (size_t i = 0; i < ring.size(); ++i) EndVert(ring[i], nodes[i]);
     // What is left of each edge is a ridge of its face.
@@ -977,7 +1114,7 @@ bool Wavefront::Split(int v) {
     WV2 at;
     if (!SplitTarget(v, t, a, at)) return false;
     if (t > m_now + m_tol) {
-        m_queue.push(WaveEvent{t, c_waveSplit, v, -1});
+        Push(WaveEvent{t, c_waveSplit, v, -1});
         return false;
     }
     int const u = m_verts[v].prev;
@@ -1071,6 +1208,15 @@ void Wavefront::Run(std::vector<WV2> const& loop, std::vector<int> const& loopEn
     // merge would start new corners off their lines and tilt the faces.
     m_tol = std::min(m_tol, std::max(extent, 1e-300) * kWaveRelTol);
     m_cell = std::max(4.0 * m_tol, extent * 1e-6);
+    // Every event makes at most two corners and a few nodes and segments.
+    m_lines.reserve(n);
+    m_verts.reserve(3 * static_cast<size_t>(n) + 16);
+    m_seen.assign(m_verts.capacity(), 0);
+    m_queue.reserve(4 * static_cast<size_t>(n) + 16);
+    m_segs.reserve(6 * static_cast<size_t>(n));
+    m_out.nodes.reserve(3 * static_cast<size_t>(n) + 16);
+    m_nodeNext.reserve(m_out.nodes.capacity());
+    InitNodeCells(m_out.nodes.capacity());
     for (int j = 0; j < n; ++j) {
         WaveLine l;
         WV2 const d = loop[loopsValid ? after[j] : (j + 1) % n] - loop[j];
@@ -1098,8 +1244,8 @@ void Wavefront::Run(std::vector<WV2> const& loop, std::vector<int> const& loopEn
         m_gy = y0;
         m_margin = 4.0 * m_tol + 1e-12 * extent;
         m_winLen = 0.5 * m_gh;
-        m_edgeCells.assign(static_cast<size_t>(m_gn) * m_gn, {});
-        m_cornerCells.assign(static_cast<size_t>(m_gn) * m_gn, {});
+        m_edgeCells.Init(static_cast<size_t>(m_gn) * m_gn, 16 * static_cast<size_t>(n));
+        m_cornerCells.Init(static_cast<size_t>(m_gn) * m_gn, 4 * static_cast<size_t>(n));
     }
     for (int j = 0; j < n; ++j) MakeVert(before[j], j, j, 0.0);
     for (int j = 0, k = 0; j < n; ++j) {
@@ -1122,16 +1268,15 @@ void Wavefront::Run(std::vector<WV2> const& loop, std::vector<int> const& loopEn
     while (m_out.steps < maxSteps && guard-- > 0) {
         // Corners that found no edge wait for the window that holds the next event, or, with
         // no event left, look at the whole polygon.
-        if (!m_pending.empty() && (m_queue.empty() || m_queue.top().t > m_winEnd)) {
+        if (!m_pending.empty() && (m_queue.empty() || m_queue.front().t > m_winEnd)) {
             if (m_queue.empty())
                 FlushPending();
             else
-                Rebuild(m_queue.top().t);
+                Rebuild(m_queue.front().t);
             continue;
         }
         if (m_queue.empty()) break;
-        WaveEvent const ev = m_queue.top();
-        m_queue.pop();
+        WaveEvent const ev = Pop();
         WaveVert const& x = m_verts[ev.v];
         if (!x.alive) continue;
         if (ev.kind == c_waveCollapse && (!m_verts[ev.w].alive || x.next != ev.w)) continue;

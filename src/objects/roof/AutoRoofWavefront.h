@@ -30,8 +30,9 @@
 // The result is, for every outline edge, the boundary of its face: segments between nodes,
 // which form one closed chain from the edge's end back to its start when the face closed.
 //
-// Allocation: a few arrays per call, sized by the outline, and two grids of cells over the
-// outline's box; nothing is kept between calls. The grids hold the edges of every cycle; a
+// Allocation: a few arrays per call, reserved by the outline's size, and two grids of cells over
+// the outline's box whose entries chain through one array each; besides the result's one array
+// per face, the events allocate nothing of their own. Nothing is kept between calls. The grids hold the edges of every cycle; a
 // corner that looks at its whole polygon instead also looks at the other cycles of its piece
 // (the holes', or the outer one round a hole's corner), which costs every corner of the
 // outline, and a split of a piece with holes tests each hole's cycle, by a corner of record,

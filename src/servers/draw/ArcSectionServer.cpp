@@ -15,7 +15,6 @@
 #include "options/OptLeg.h"
 #include "options/PrimOpt.h"
 #include "scene/Ucs.h"
-#include "servers/draw/BoxServer.h"
 #include "servers/draw/PrimServerKit.h"
 #include "snap/CSnap.h"
 #include "tool/construct/ArcTool.h"

@@ -1,5 +1,4 @@
 #include "servers/draw/ArcSectionServer.h"
-#include "servers/draw/BoxServer.h"
 #include "servers/draw/PrimServerKit.h"
 
 #include "cell/Tag.h"

@@ -28,12 +28,6 @@ namespace {
 
 ServerToolFuncs s_box_tool = SERVER_TOOL_FUNCS(Box);
 
-// The primitive UV record of the legacy option block and its fields.
-constexpr std::size_t c_box_uv_active = 656;
-constexpr std::size_t c_box_uv_real_world = 660;
-constexpr std::size_t c_box_uv_size_u = 680;
-constexpr std::size_t c_box_uv_size_v = 688;
-
 // The legacy block's library records of the four primitives, in the order of "Prim".
 constexpr std::size_t c_box_lib_records[] = {704, 736, 768, 800};
 constexpr int c_box_lib_record_count = 4;
@@ -73,17 +67,6 @@ void BoxFitShape(_PrimObj& box, Shape& shape, int prim, RectTool const& t, bool 
 }
 
 } // namespace
-
-void ServerPrimUVOptions(st_UV_OPTIONS& out) {
-    out = st_UV_OPTIONS{};
-    OptLeg const* leg = options.m_obj;
-    if (leg == nullptr) return;
-    out.Active = leg->Int32(c_box_uv_active);
-    out.RealWorld = leg->Int32(c_box_uv_real_world);
-    out.StretchMode = leg->UVStretchCell(0).Int();
-    out.SizeU = leg->Double(c_box_uv_size_u);
-    out.SizeV = leg->Double(c_box_uv_size_v);
-}
 
 int Activate_w_BoxTool(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
     ServerToolRecord<st_BoxData> d(version, global, local, s_box_tool);

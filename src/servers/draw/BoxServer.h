@@ -51,17 +51,6 @@ enum e_BoxCtl : unsigned long {
     e_BoxCtlShowDim = 0x8017,
 };
 
-// The primitive UV record of the legacy option block (shared by the primitive tools): make UV
-// map, real-world size, the stretch mode, U size and V size.
-struct st_UV_OPTIONS;
-void ServerPrimUVOptions(st_UV_OPTIONS& out);
-// The primitive panels' UV controls ("Make UV Map", "Real-World Size", "U Size", "V Size"): Get
-// answers the shown value, null where the control does not apply (NURBS output, or the flag
-// that shows it off); Set stores it (a negative size as 0) and answers whether the id is one of
-// them.
-void* ServerPrimGetUV(unsigned long id);
-bool ServerPrimSetUV(unsigned long id, void const* value);
-
 int Activate_w_BoxTool(int version, HostGlobalFunc* global, void* local, void* serverData);
 
 SERVER_OWN_CALLS(Box);

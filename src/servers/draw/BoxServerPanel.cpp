@@ -83,11 +83,6 @@ void* const c_box_hints[] = {ServerHintWord(VH_XPHINT_CHOICE_STYLE),
                              ServerHintWord(e_CtlVSize),
                              nullptr};
 
-// The primitive UV record's fields in the legacy block; the panels show copies of them.
-constexpr std::size_t c_prim_panel_uv[4] = {656, 660, 680, 688};
-int s_prim_uv_flags[2] = {0, 0};
-double s_prim_uv_sizes[2] = {1.0, 1.0};
-
 constexpr ServerRectIds c_box_rect{e_BoxCtlBaseMode, e_BoxCtlCenter, e_BoxCtlWidth, e_BoxCtlHeight};
 
 // The rectangle's controls, the UV record and the library block.
@@ -106,36 +101,6 @@ bool BoxSetOwn(st_BoxData& d, unsigned long id, void* value) {
 constexpr ServerForm<st_BoxData> c_box_form{c_box_rows, &BoxGetOwn, &BoxSetOwn};
 
 } // namespace
-
-void* ServerPrimGetUV(unsigned long id) {
-    OptLeg* leg = options.m_obj;
-    if (id < e_CtlMakeUV || id > e_CtlVSize) return nullptr;
-    int const k = int(id - e_CtlMakeUV);
-    if (leg == nullptr || !ServerPrimPolygons()) return nullptr;
-    s_prim_uv_flags[0] = leg->Int32(c_prim_panel_uv[0]);
-    s_prim_uv_flags[1] = leg->Int32(c_prim_panel_uv[1]);
-    if (k == 0) return &s_prim_uv_flags[0];
-    if (s_prim_uv_flags[0] == 0) return nullptr;
-    if (k == 1) return &s_prim_uv_flags[1];
-    if (s_prim_uv_flags[1] == 0) return nullptr;
-    s_prim_uv_sizes[k - 2] = leg->Double(c_prim_panel_uv[k]);
-    return &s_prim_uv_sizes[k - 2];
-}
-
-bool ServerPrimSetUV(unsigned long id, void const* value) {
-    if (id < e_CtlMakeUV || id > e_CtlVSize) return false;
-    OptLeg* leg = options.m_obj;
-    if (leg == nullptr || value == nullptr) return true;
-    if (id == e_CtlMakeUV || id == e_CtlRealWorld) {
-        int const in = *static_cast<int const*>(value);
-        leg->SetInt32(c_prim_panel_uv[id - e_CtlMakeUV], in != 0 ? 1 : 0);
-        return true;
-    }
-    double dv = *static_cast<double const*>(value);
-    if (ServerFoldLength(dv, ServerFold::Kind))
-        leg->SetDouble(c_prim_panel_uv[id - e_CtlMakeUV], dv);
-    return true;
-}
 
 void* PanelBox(void* inst) {
     auto* d = static_cast<st_BoxData*>(inst);

@@ -1,4 +1,3 @@
-#include "servers/draw/BoxServer.h"
 #include "servers/draw/CylinderServer.h"
 
 #include "cell/Tag.h"

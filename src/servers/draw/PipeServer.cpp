@@ -16,7 +16,6 @@
 #include "scene/HVal.h"
 #include "scene/Ucs.h"
 #include "scene/UcsBut.h"
-#include "servers/draw/BoxServer.h"
 #include "servers/draw/PrimServerKit.h"
 #include "snap/CSnap.h"
 #include "tool/construct/NetTool.h"

@@ -1,4 +1,3 @@
-#include "servers/draw/BoxServer.h"
 #include "servers/draw/PipeServer.h"
 #include "servers/draw/PrimServerKit.h"
 

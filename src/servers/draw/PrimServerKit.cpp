@@ -6,7 +6,6 @@
 #include "options/CircToolSize.h"
 #include "options/Opt.h"
 #include "options/PrimOpt.h"
-#include "servers/draw/BoxServer.h"
 #include "tool/construct/CircTool.h"
 #include "tool/construct/CsTool.h"
 
@@ -56,6 +55,56 @@ int ServerPrimSketch() {
 double ServerPrimFreezeErr() {
     Opt const* opt = g_opt.m_obj;
     return opt != nullptr ? opt->Number(Opt::e_FreezeErr) : 0.0;
+}
+
+namespace {
+
+// The primitive UV record's fields in the legacy block: make UV map, real-world size, U size and
+// V size; the panels show copies of them.
+constexpr std::size_t c_prim_uv[4] = {656, 660, 680, 688};
+int s_prim_uv_flags[2] = {0, 0};
+double s_prim_uv_sizes[2] = {1.0, 1.0};
+
+} // namespace
+
+void ServerPrimUVOptions(st_UV_OPTIONS& out) {
+    out = st_UV_OPTIONS{};
+    OptLeg const* leg = options.m_obj;
+    if (leg == nullptr) return;
+    out.Active = leg->Int32(c_prim_uv[0]);
+    out.RealWorld = leg->Int32(c_prim_uv[1]);
+    out.StretchMode = leg->UVStretchCell(0).Int();
+    out.SizeU = leg->Double(c_prim_uv[2]);
+    out.SizeV = leg->Double(c_prim_uv[3]);
+}
+
+void* ServerPrimGetUV(unsigned long id) {
+    OptLeg* leg = options.m_obj;
+    if (id < e_CtlMakeUV || id > e_CtlVSize) return nullptr;
+    int const k = int(id - e_CtlMakeUV);
+    if (leg == nullptr || !ServerPrimPolygons()) return nullptr;
+    s_prim_uv_flags[0] = leg->Int32(c_prim_uv[0]);
+    s_prim_uv_flags[1] = leg->Int32(c_prim_uv[1]);
+    if (k == 0) return &s_prim_uv_flags[0];
+    if (s_prim_uv_flags[0] == 0) return nullptr;
+    if (k == 1) return &s_prim_uv_flags[1];
+    if (s_prim_uv_flags[1] == 0) return nullptr;
+    s_prim_uv_sizes[k - 2] = leg->Double(c_prim_uv[k]);
+    return &s_prim_uv_sizes[k - 2];
+}
+
+bool ServerPrimSetUV(unsigned long id, void const* value) {
+    if (id < e_CtlMakeUV || id > e_CtlVSize) return false;
+    OptLeg* leg = options.m_obj;
+    if (leg == nullptr || value == nullptr) return true;
+    if (id == e_CtlMakeUV || id == e_CtlRealWorld) {
+        int const in = *static_cast<int const*>(value);
+        leg->SetInt32(c_prim_uv[id - e_CtlMakeUV], in != 0 ? 1 : 0);
+        return true;
+    }
+    double dv = *static_cast<double const*>(value);
+    if (ServerFoldLength(dv, ServerFold::Kind)) leg->SetDouble(c_prim_uv[id - e_CtlMakeUV], dv);
+    return true;
 }
 
 Tag& ServerPrimLinkDepth(CsTool& t) {

@@ -84,6 +84,16 @@ bool ServerPrimPolygons();
 int ServerPrimSketch();
 double ServerPrimFreezeErr();
 
+// The primitive UV record of the legacy option block (shared by the primitive tools): make UV
+// map, real-world size, the stretch mode, U size and V size.
+void ServerPrimUVOptions(st_UV_OPTIONS& out);
+// The primitive panels' UV controls ("Make UV Map", "Real-World Size", "U Size", "V Size"): Get
+// answers the shown value, null where the control does not apply (NURBS output, or the flag
+// that shows it off); Set stores it (a negative size as 0) and answers whether the id is one of
+// them.
+void* ServerPrimGetUV(unsigned long id);
+bool ServerPrimSetUV(unsigned long id, void const* value);
+
 // ---- Panel --------------------------------------------------------------------------------------
 
 // The boolean modes "Polygon Boolean" stores (the panel names the first four).

@@ -16,7 +16,6 @@
 #include "options/OptLeg.h"
 #include "options/PrimOpt.h"
 #include "scene/Ucs.h"
-#include "servers/draw/BoxServer.h"
 #include "snap/CSnap.h"
 #include "tool/construct/CircTool.h"
 

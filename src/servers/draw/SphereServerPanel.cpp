@@ -1,4 +1,3 @@
-#include "servers/draw/BoxServer.h"
 #include "servers/draw/SphereServer.h"
 
 #include "cell/Tag.h"

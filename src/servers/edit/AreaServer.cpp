@@ -17,12 +17,17 @@
 
 namespace {
 
-st_HostToolCallbacks s_area_callbacks = {&DoneArea, &DrawArea,  &HelpArea, &DirtyArea, nullptr,
-                                         nullptr,   nullptr,    nullptr,   &DownArea,  nullptr,
-                                         nullptr,   &EventArea, &PanelArea};
-st_HostToolCallbacks s_volume_callbacks = {
-    &DoneVolume, &DrawVolume, &HelpVolume, &DirtyVolume, nullptr,      nullptr,     nullptr,
-    nullptr,     &DownVolume, nullptr,     nullptr,      &EventVolume, &PanelVolume};
+ServerToolFuncs s_area_tool{{&DoneArea, &DrawArea, &HelpArea, &DirtyArea, nullptr, nullptr, nullptr,
+                             nullptr, &DownArea, nullptr, nullptr, &EventArea, &PanelArea},
+                            &TestArea,
+                            &BuildArea,
+                            &EndArea};
+ServerToolFuncs s_volume_tool{{&DoneVolume, &DrawVolume, &HelpVolume, &DirtyVolume, nullptr,
+                               nullptr, nullptr, nullptr, &DownVolume, nullptr, nullptr,
+                               &EventVolume, &PanelVolume},
+                              &TestVolume,
+                              &BuildVolume,
+                              &EndVolume};
 
 // What the two tools measure: the tag of their mark, its message, the colour-mode field, and
 // whether a click marks the whole object.
@@ -38,12 +43,9 @@ constexpr AreaKind c_volume_kind{VH_TAG_WVOL, "Volume dimension is already assig
                                  MeasureLeg::c_volume_color, true};
 
 template <class D>
-int AreaBegin(int version, HostGlobalFunc* global, void* local, st_HostToolCallbacks* callbacks,
-              int (*test)(void*), char const* (*build)(void*, st_MeshEditOp*),
-              void (*end)(void*, int)) {
-    int result = VH_ACTIVATE_OK;
-    auto* d = ServerToolNew<D>(version, global, local, result, callbacks, test, build, end);
-    if (d == nullptr) return result;
+int AreaBegin(int version, HostGlobalFunc* global, void* local, ServerToolFuncs& funcs) {
+    ServerToolRecord<D> d(version, global, local, funcs);
+    if (!d) return d.result;
     d->primary = new LwElements();
     d->work = new CSnap(*d->primary, options.m_obj->Snap(), lw_scene.m_obj);
     d->codes.test = VH_TEST_REBUILD;
@@ -187,13 +189,11 @@ char const* AreaBuild(D& d, st_MeshEditOp* op, AreaKind const& kind, bool object
 } // namespace
 
 int Activate_w_AreaTool(int version, HostGlobalFunc* global, void* local, void* /*data*/) {
-    return AreaBegin<st_AreaData>(version, global, local, &s_area_callbacks, &TestArea, &BuildArea,
-                                  &EndArea);
+    return AreaBegin<st_AreaData>(version, global, local, s_area_tool);
 }
 
 int Activate_w_VolumeTool(int version, HostGlobalFunc* global, void* local, void* /*data*/) {
-    return AreaBegin<st_VolumeData>(version, global, local, &s_volume_callbacks, &TestVolume,
-                                    &BuildVolume, &EndVolume);
+    return AreaBegin<st_VolumeData>(version, global, local, s_volume_tool);
 }
 
 void DoneArea(void* inst) {

@@ -13,20 +13,17 @@
 
 namespace {
 
-st_HostToolCallbacks s_distance_callbacks = SERVER_TOOL_CALLBACKS(Distance);
+ServerToolFuncs s_distance_tool = SERVER_TOOL_FUNCS(Distance);
 
-st_HostToolCallbacks s_angle_callbacks = SERVER_TOOL_CALLBACKS(Angle);
+ServerToolFuncs s_angle_tool = SERVER_TOOL_FUNCS(Angle);
 
 // The first steps of both activations: the record with its snap model and the scene's snapping
-// engine over it. Null, with result set, when the host's call is refused.
+// engine over it (no record, with the answer in result, when the host's call is refused).
 template <class D>
-D* MeasureToolBegin(int version, HostGlobalFunc* global, void* local,
-                    st_HostToolCallbacks* callbacks, int (*test)(void*),
-                    char const* (*build)(void*, st_MeshEditOp*), void (*end)(void*, int),
-                    int& result) {
-    auto* d = ServerToolNew<D>(version, global, local, result, callbacks, test, build, end);
-    if (d == nullptr) return nullptr;
-    ServerMakeSnapModel(d->snapMesh, d->snap);
+ServerToolRecord<D> MeasureToolBegin(int version, HostGlobalFunc* global, void* local,
+                                     ServerToolFuncs& funcs) {
+    ServerToolRecord<D> d(version, global, local, funcs);
+    if (d) ServerMakeSnapModel(d->snapMesh, d->snap);
     return d;
 }
 
@@ -61,11 +58,8 @@ bool MeasureLabels(std::size_t permanent) {
 } // namespace
 
 int Activate_w_DistanceTool(int version, HostGlobalFunc* global, void* local, void* /*data*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d =
-        MeasureToolBegin<st_DistanceData>(version, global, local, &s_distance_callbacks,
-                                          &TestDistance, &BuildDistance, &EndDistance, result);
-    if (d == nullptr) return result;
+    auto d = MeasureToolBegin<st_DistanceData>(version, global, local, s_distance_tool);
+    if (!d) return d.result;
     VectorTool* t = d->tool = new VectorTool();
     if (int* mode = t->TagM(VectorTool::e_Mode).IntDirt()) *mode = VectorTool::e_ModeLine;
     t->IniDefBut();
@@ -73,10 +67,8 @@ int Activate_w_DistanceTool(int version, HostGlobalFunc* global, void* local, vo
 }
 
 int Activate_w_AngleTool(int version, HostGlobalFunc* global, void* local, void* /*data*/) {
-    int result = VH_ACTIVATE_OK;
-    auto* d = MeasureToolBegin<st_AngleData>(version, global, local, &s_angle_callbacks, &TestAngle,
-                                             &BuildAngle, &EndAngle, result);
-    if (d == nullptr) return result;
+    auto d = MeasureToolBegin<st_AngleData>(version, global, local, s_angle_tool);
+    if (!d) return d.result;
     AngleTool* t = d->tool = new AngleTool();
     if (int* mode = t->TagM(AngleTool::e_Mode).IntDirt()) *mode = 0;
     return MeasureToolBegun(*d);

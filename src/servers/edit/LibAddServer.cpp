@@ -13,27 +13,30 @@
 
 namespace {
 
-st_HostToolCallbacks s_lib1d_callbacks = {&Donelib1d, &Drawlib1d, &Helplib1d, &Dirtylib1d, nullptr,
-                                          nullptr,    nullptr,    nullptr,    &Downlib1d,  nullptr,
-                                          nullptr,    nullptr,    &Panel1dlib};
-st_HostToolCallbacks s_lib2d_callbacks = {&Donelib2d, &Drawlib2d, &Helplib2d, &Dirtylib2d, nullptr,
-                                          nullptr,    nullptr,    nullptr,    &Downlib2d,  nullptr,
-                                          nullptr,    nullptr,    &Panel2dlib};
-st_HostToolCallbacks s_lib3d_callbacks = {&Donelib3d, &Drawlib3d, &Helplib3d, &Dirtylib3d, nullptr,
-                                          nullptr,    nullptr,    nullptr,    &Downlib3d,  nullptr,
-                                          nullptr,    nullptr,    &Panel3dlib};
+ServerToolFuncs s_lib1d_tool{{&Donelib1d, &Drawlib1d, &Helplib1d, &Dirtylib1d, nullptr, nullptr,
+                              nullptr, nullptr, &Downlib1d, nullptr, nullptr, nullptr, &Panel1dlib},
+                             &Testlib1d,
+                             &Buildlib1d,
+                             &Endlib1d};
+ServerToolFuncs s_lib2d_tool{{&Donelib2d, &Drawlib2d, &Helplib2d, &Dirtylib2d, nullptr, nullptr,
+                              nullptr, nullptr, &Downlib2d, nullptr, nullptr, nullptr, &Panel2dlib},
+                             &Testlib1d,
+                             &Buildlib2d,
+                             &Endlib2d};
+ServerToolFuncs s_lib3d_tool{{&Donelib3d, &Drawlib3d, &Helplib3d, &Dirtylib3d, nullptr, nullptr,
+                              nullptr, nullptr, &Downlib3d, nullptr, nullptr, nullptr, &Panel3dlib},
+                             &Testlib1d,
+                             &Buildlib3d,
+                             &Endlib3d};
 
 constexpr auto& LibAddData = ServerCalls<st_LibAddData>::Data;
 
 // The first steps of the three activations: the record with its primary model, working object
 // and library (the legacy block's record at offset current), installed; test 1.
-int LibAddActivate(int version, HostGlobalFunc* global, void* local,
-                   st_HostToolCallbacks* callbacks, char const* (*build)(void*, st_MeshEditOp*),
-                   void (*end)(void*, int), std::size_t record) {
-    int result = VH_ACTIVATE_OK;
-    auto* d = ServerToolNew<st_LibAddData>(version, global, local, result, callbacks, &Testlib1d,
-                                           build, end);
-    if (d == nullptr) return result;
+int LibAddActivate(int version, HostGlobalFunc* global, void* local, ServerToolFuncs& funcs,
+                   std::size_t record) {
+    ServerToolRecord<st_LibAddData> d(version, global, local, funcs);
+    if (!d) return d.result;
     d->primary = new LwElements();
     d->work = new GObj(*d->primary);
     d->lib = ServerMakeLibrary(*d->primary, &record, 1, 0);
@@ -116,18 +119,15 @@ extern st_XPanelFuncs* xpanfLib2d;
 extern st_XPanelFuncs* xpanfLib3d;
 
 int Activate_w_lib1d(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
-    return LibAddActivate(version, global, local, &s_lib1d_callbacks, &Buildlib1d, &Endlib1d,
-                          OptLeg::c_off_lib_1d);
+    return LibAddActivate(version, global, local, s_lib1d_tool, OptLeg::c_off_lib_1d);
 }
 
 int Activate_w_lib2d(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
-    return LibAddActivate(version, global, local, &s_lib2d_callbacks, &Buildlib2d, &Endlib2d,
-                          OptLeg::c_off_lib_2d);
+    return LibAddActivate(version, global, local, s_lib2d_tool, OptLeg::c_off_lib_2d);
 }
 
 int Activate_w_lib3d(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
-    return LibAddActivate(version, global, local, &s_lib3d_callbacks, &Buildlib3d, &Endlib3d,
-                          OptLeg::c_off_lib_3d);
+    return LibAddActivate(version, global, local, s_lib3d_tool, OptLeg::c_off_lib_3d);
 }
 
 void Donelib1d(void* inst) {

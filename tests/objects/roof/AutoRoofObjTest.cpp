@@ -48,6 +48,16 @@ protected:
     void AddPolygon(GObj& g, Loop const& l, double h = 0.0) {
         RoofObjTest::AddPolygon(g, m_cs, l, h);
     }
+    // A closed polyline of the parent over a local loop at height h above the work plane.
+    void AddCurve(GObj& g, Loop const& l, double h = 0.0) {
+        VectorArray<Vec3<double>, double> pts;
+        for (V2 const& p : l) {
+            V3 w;
+            m_cs.CalcPntCsToWorld(w, p.x, p.y, h);
+            pts.Add(w, int(l.size()));
+        }
+        g.m_curs.AddPolyLine(pts, true, -1, 1);
+    }
 };
 
 } // namespace
@@ -219,13 +229,7 @@ TEST_F(AutoRoofObjTest, OptionSetAndTags) {
 
 TEST_F(AutoRoofObjTest, AClosedCurveAtTheTopIsAFootprintToo) {
     GObj parent(m_parentElems);
-    VectorArray<Vec3<double>, double> pts;
-    for (V2 const& p : Rect(3, 3)) {
-        V3 w;
-        m_cs.CalcPntCsToWorld(w, p.x, p.y, 0.0);
-        pts.Add(w, 4);
-    }
-    parent.m_curs.AddPolyLine(pts, true, -1, 1);
+    AddCurve(parent, Rect(3, 3));
     AutoRoofObj o(m_sink);
     o.AllocAutoRoof(parent, 0, std::numbers::pi / 4, 10000, 0.05, 1e-6, m_cs);
     std::vector<Face> roofs, bottoms;
@@ -273,15 +277,7 @@ TEST_F(AutoRoofObjTest, AHoleGivenAsAHoleIsACourtyardTheRoofGoesRound) {
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
         GObj parent(m_parentElems);
-        auto curve = [&](Loop const& l) {
-            VectorArray<Vec3<double>, double> pts;
-            for (V2 const& p : l) {
-                V3 w;
-                m_cs.CalcPntCsToWorld(w, p.x, p.y, c.h);
-                pts.Add(w, 4);
-            }
-            parent.m_curs.AddPolyLine(pts, true, -1, 1);
-        };
+        auto curve = [&](Loop const& l) { AddCurve(parent, l, c.h); };
         if (c.source == YardSource::Curves) {
             curve(c_yardOuter);
             curve(c_yardHole);
@@ -333,15 +329,7 @@ TEST_F(AutoRoofObjTest, AHoleGivenAsAHoleIsACourtyardTheRoofGoesRound) {
 // and counted; a footprint without one beside it is built as ever.
 TEST_F(AutoRoofObjTest, ACourtyardRoofThatWouldNotCloseIsLeftOutAndCounted) {
     GObj parent(m_parentElems);
-    for (Loop const& l : {c_yardOuter, c_yardHole}) {
-        VectorArray<Vec3<double>, double> pts;
-        for (V2 const& p : l) {
-            V3 w;
-            m_cs.CalcPntCsToWorld(w, p.x, p.y, 0.0);
-            pts.Add(w, 4);
-        }
-        parent.m_curs.AddPolyLine(pts, true, -1, 1);
-    }
+    for (Loop const& l : {c_yardOuter, c_yardHole}) AddCurve(parent, l);
     Loop side = Rect(2, 1);
     for (V2& p : side) p.x += 7.0;
     AddPolygon(parent, side);
@@ -354,6 +342,71 @@ TEST_F(AutoRoofObjTest, ACourtyardRoofThatWouldNotCloseIsLeftOutAndCounted) {
     for (Face const& f : bottoms)
         for (V3 const& p : f.pts) EXPECT_GE(p.x, 7.0 - 1e-9);
     EXPECT_TRUE(SolidCheck(o.m_polys).IsClosedOriented());
+}
+
+// A courtyard curve of thousands of segments in a large square is gone round: the roof covers
+// the ring between them once, closed, and the bottom keeps the courtyard; a polygon of the same
+// outline is material, covered by the square's hip roof.
+TEST_F(AutoRoofObjTest, ACourtyardOfThousandsOfSegmentsIsGoneRoundAndItsPolygonCovered) {
+    double const side = 40.0;
+    Loop yard = Reversed(JitteredPolygon(3000, 12.0, 0.02, 9));
+    for (V2& p : yard) p = V2{p.x + side / 2, p.y + side / 2};
+    double const yardArea = std::fabs(SignedArea(yard));
+    auto roofArea = [](std::vector<Face> const& roofs) {
+        double a = 0.0;
+        for (Face const& f : roofs) a += std::fabs(ProjectedArea(f));
+        return a;
+    };
+    // The square and the courtyard outline, as a curve or as a polygon: the roof, closed.
+    auto build = [&](bool yardCurve, std::vector<Face>& roofs, std::vector<Face>& bottoms) {
+        GObj parent(m_parentElems);
+        AddPolygon(parent, Rect(side, side));
+        if (yardCurve)
+            AddCurve(parent, yard);
+        else
+            AddPolygon(parent, yard);
+        AutoRoofObj o(m_sink);
+        EXPECT_EQ(o.AllocAutoRoof(parent, 0, std::numbers::pi / 4, 100000, 0.05, 1e-6, m_cs), 0);
+        Split(o, m_cs, roofs, bottoms);
+        EXPECT_TRUE(SolidCheck(o.m_polys).IsClosedOriented());
+    };
+    {
+        SCOPED_TRACE("a courtyard curve");
+        std::vector<Face> roofs, bottoms;
+        build(true, roofs, bottoms);
+        ASSERT_EQ(bottoms.size(), 1u);
+        // The ring is roofed once over, by a face on each side and on nearly every courtyard
+        // segment: where two segments meet at less than the angle limit of the merging of
+        // straight runs, they are one line, which cuts off a sliver of at most half their
+        // lengths' product times that limit.
+        double const bottom = std::fabs(ProjectedArea(bottoms[0]));
+        EXPECT_NEAR(roofArea(roofs), bottom, 1e-9 * side * side);
+        ASSERT_GT(roofs.size(), size_t(4 + 0.99 * yard.size()));
+        ASSERT_LE(roofs.size(), 4 + yard.size());
+        double longest = 0.0;
+        for (size_t k = 0; k < yard.size(); ++k)
+            longest = std::max(longest, (yard[(k + 1) % yard.size()] - yard[k]).Length());
+        double const merged = double(4 + yard.size() - roofs.size());
+        EXPECT_NEAR(bottom, side * side - yardArea,
+                    merged * 0.5 * longest * longest * 0.001 + 1e-9 * side * side);
+        for (Face const& f : roofs) {
+            V2 mid{0, 0};
+            for (V3 const& p : f.pts)
+                mid = V2{mid.x + p.x / f.pts.size(), mid.y + p.y / f.pts.size()};
+            EXPECT_FALSE(InsideLoop(yard, mid));
+        }
+    }
+    {
+        SCOPED_TRACE("a polygon of its outline");
+        std::vector<Face> roofs, bottoms;
+        build(false, roofs, bottoms);
+        ASSERT_EQ(bottoms.size(), 1u);
+        EXPECT_NEAR(std::fabs(ProjectedArea(bottoms[0])), side * side, 1e-9 * side * side);
+        EXPECT_EQ(roofs.size(), 4u);
+        for (Face const& f : roofs)
+            for (V3 const& p : f.pts)
+                EXPECT_NEAR(p.z, ConvexDepth(Rect(side, side), {p.x, p.y}), 1e-9);
+    }
 }
 
 namespace {
