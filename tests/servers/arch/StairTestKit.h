@@ -2,10 +2,15 @@
 
 // What the stair server tests share: the step, stair and railing options stored before a tool
 // is activated, the checks of the stairs they build in the host mesh (one point per place, the
-// treads at whole step heights), and the count of the layer reads a build makes. Include after
-// ServerHostKit.h and ArchTestKit.h.
+// treads at whole step heights, a stair a falling step height turns down), and the count of the
+// layer reads a build makes.
+
+#include "ServerHostKit.h"
+
+#include "ArchTestKit.h"
 
 #include "cell/Tag.h"
+#include "cell/ValueCells.h"
 #include "objects/railing/RailingOpt.h"
 #include "objects/stair/StepsOpt.h"
 #include "options/Opt.h"
@@ -13,8 +18,12 @@
 #include "options/OptLeg.h"
 #include "servers/arch/StairServerKit.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <map>
 #include <set>
 #include <vector>
