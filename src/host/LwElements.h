@@ -75,6 +75,9 @@ public:
     DynamicArray<char const*> m_polSurf; // per element: its surface name as read (the host's)
     DynamicArray<int> m_pntUsers;        // per view point: elements of this build that use it
     DynamicArray<bool> m_removedElem;    // per element: removed in this build
+    // Every polygon written is selected: a tool that writes elements anew in place of selected
+    // ones (the drag) keeps them selected for the user's next edit.
+    bool m_selectWritten = false;
 
     DynamicArray<st_GCoreVertex*> m_faceIds; // scratch of WriteFace: the face being written
 
@@ -221,6 +224,8 @@ private:
     // a point that could not be written.
     st_GCorePolygon* NewNurbsPolygon(HostId type, char const* surface,
                                      DynamicArray<st_GCoreVertex*> const& ids, int least);
+    // A polygon just added (null: none), selected when m_selectWritten asks it.
+    st_GCorePolygon* Added(st_GCorePolygon* pol);
     // Counts, per view point, the read elements that use it (for Remove).
     void CountPointUsers();
     // Writes the point of each control point of each segment, appending the host ids.

@@ -77,6 +77,11 @@ void LwElements::BuildBegin() {
     m_removedElem.Reset();
 }
 
+st_GCorePolygon* LwElements::Added(st_GCorePolygon* pol) {
+    if (pol && m_selectWritten && m_op->selectPolygon) m_op->selectPolygon(m_op->editState, pol, 1);
+    return pol;
+}
+
 st_GCoreVertex* LwElements::WritePnt(Vec3<double> const& pos) {
     if (!HasEdit() || !m_op->newPoint) return nullptr;
     double const p[3] = {pos.x, pos.y, pos.z};
@@ -144,7 +149,7 @@ st_GCorePolygon* LwElements::WriteFace(Pol& pol, int hint) {
         if (!id) return nullptr; // a face with a hole in its outline would be wrong geometry
         ids.Add(id, n);
     }
-    st_GCorePolygon* face = m_op->newFace(m_op->editState, nullptr, n, ids.m_buffer);
+    st_GCorePolygon* face = Added(m_op->newFace(m_op->editState, nullptr, n, ids.m_buffer));
     if (!face) return nullptr;
     SetPolAttributes(face, pol.m_elemI, pol.m_matI, pol.m_sketchColor);
     pol.m_elemI = m_outPolIds.Add(face, hint > 0 ? hint : 16);
@@ -229,7 +234,8 @@ void LwElements::WriteCurs(Container<Cur>& curs, Points<double>& pnts, DynamicAr
 st_GCorePolygon* LwElements::NewNurbsPolygon(HostId type, char const* surface,
                                              DynamicArray<st_GCoreVertex*> const& ids, int least) {
     if (ids.Length() < least || !AllWritten(ids)) return nullptr;
-    return m_op->newPolygon(m_op->editState, type, nullptr, surface, ids.Length(), ids.m_buffer);
+    return Added(
+        m_op->newPolygon(m_op->editState, type, nullptr, surface, ids.Length(), ids.m_buffer));
 }
 
 st_GCorePolygon* LwElements::DrawNCur2(Points<double>& pnts, Cur& cur) {
@@ -329,7 +335,7 @@ st_GCorePolygon* LwElements::WriteShpInstPol(ShpInst& inst) {
     for (int p = 0; p < inst.pivots.Length(); ++p) ids.Add(WritePnt(inst.pivots[p]), n);
     if (!AllWritten(ids)) return nullptr;
     st_GCorePolygon* pol =
-        m_op->newPolygon(m_op->editState, VH_TYPE_SHP3, nullptr, nullptr, n, ids.m_buffer);
+        Added(m_op->newPolygon(m_op->editState, VH_TYPE_SHP3, nullptr, nullptr, n, ids.m_buffer));
     if (!pol) return nullptr;
     HostEditState const st = m_op->editState;
     m_op->writeTag(st, pol, VH_TAG_SDIR, inst.dir.Str());
@@ -352,8 +358,8 @@ st_GCorePolygon* LwElements::WriteShpInstPol(ShpInst& inst) {
 st_GCorePolygon* LwElements::WriteElem(int elem, DynamicArray<st_GCoreVertex*> const& vertices) {
     if (!HasEdit() || !m_op->newPolygon || vertices.Length() < 2) return nullptr;
     if (elem < 0 || elem >= m_polIds.Length()) return nullptr;
-    return m_op->newPolygon(m_op->editState, HostId(m_polTypes[elem]), m_polIds[elem], nullptr,
-                            vertices.Length(), vertices.m_buffer);
+    return Added(m_op->newPolygon(m_op->editState, HostId(m_polTypes[elem]), m_polIds[elem],
+                                  nullptr, vertices.Length(), vertices.m_buffer));
 }
 
 st_GCorePolygon* LwElements::DrawLWCur(VectorArray<Vec3<double>, double>& positions) {
@@ -362,7 +368,7 @@ st_GCorePolygon* LwElements::DrawLWCur(VectorArray<Vec3<double>, double>& positi
     for (int i = 0; i < positions.Length(); ++i)
         ids.Add(WritePnt(positions[i]), positions.Length());
     if (ids.Length() < 1 || !AllWritten(ids)) return nullptr;
-    return m_op->newCurve(m_op->editState, nullptr, ids.Length(), ids.m_buffer, 0);
+    return Added(m_op->newCurve(m_op->editState, nullptr, ids.Length(), ids.m_buffer, 0));
 }
 
 void LwElements::WriteOldPntMaps(DynamicArray<st_GCoreVertex*> const& vertices,

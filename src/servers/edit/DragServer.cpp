@@ -56,6 +56,25 @@ bool DragShift() {
     return e != nullptr && e->IsShift();
 }
 
+// Writes the dragged curves in place of their sources and removes the sources (each once), as
+// DragCurs::WriteRemove does, but each written curve keeps the surface its source had, as the
+// dragged polygons and surfaces do; the curve writer alone gives every curve the curve surface.
+void DragWriteCurs(LwElements& out, DragCurs& curs) {
+    DynamicArray<int> removed;
+    for (int k = 0; k < curs.m_curs.Length(); ++k) {
+        DragCur const* d = curs.DragCurAt(k);
+        if (d == nullptr) continue;
+        int const src = d->m_src != nullptr ? d->m_src->m_srcElem : -1;
+        // The copies first: they reuse the host points of their sources (moved in place where
+        // dragged), which the host keeps only while a live polygon still uses them.
+        st_GCorePolygon* pol = out.DrawNCur2(curs.m_pnts, *curs.m_curs[k]);
+        if (src < 0) continue;
+        if (pol != nullptr) out.drawPolElemMaterial(pol, src);
+        removed.AddUnique(src, 4);
+    }
+    out.Remove(removed);
+}
+
 } // namespace
 
 int Activate_Drag(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
@@ -133,8 +152,11 @@ char const* BuildDrag(void* inst, st_MeshEditOp* op) {
     drag_polys =
         std::make_unique<DragPolys>(*d.primary, d.work->m_polys, DragLastPicks(t.m_polPicks),
                                     DragLastPicks(t.m_nurbPicks), h->m_pos, v, axis, dual, shift);
-    drag_curs->WriteRemove(*d.primary);
+    // What is written anew stands in place of selected elements: it stays selected.
+    d.primary->m_selectWritten = true;
+    DragWriteCurs(*d.primary, *drag_curs);
     drag_polys->WriteRemove(*d.primary);
+    d.primary->m_selectWritten = false;
     return ServerBuildEnd(d.codes);
 }
 

@@ -259,3 +259,105 @@ TEST(CloneToLineServer, ThePanelsBlocksAndItsOwnControls) {
     SetCloneToLine(inst, e_CloneLinCtlScaleEnd, &s);
     EXPECT_DOUBLE_EQ(*static_cast<double*>(GetCloneToLine(inst, e_CloneLinCtlScaleEnd)), 0);
 }
+
+// "Align" "Ucs" measures and turns along the rail flattened into the work plane: on a rail rising
+// out of the plane the copies stand upright at the plan lengths, where "Rail" tilts them with
+// it and measures along the rise; both turn with the rail in plan.
+TEST(CloneToLineServer, AlignUcsKeepsCopiesUprightOnARisingRail) {
+    // A copy of the unit cube: its pivot (base centre) at at, its x axis along x, its upright
+    // along up (both in the view's x-y plane, the cube's z along world z) or, with plan, its x
+    // turned a quarter towards +z about the upright y.
+    struct Copy {
+        SrvVec at, x, up;
+    };
+    SrvVec const flat{1, 0, 0}, plan{0, 0, 1}, rise{0.6, 0.8, 0}, rising{-0.8, 0.6, 0};
+    SrvVec const upright{0, 1, 0};
+    struct Case {
+        char const* name;
+        std::vector<SrvVec> corners;
+        SrvVec click;
+        int align;
+        int count;
+        std::vector<Copy> copies;
+    } const cases[] = {
+        // A leg rising 8 over 6: "Ucs" upright at both ends, "Rail" tilted along the rise.
+        {"rising, ucs",
+         {{0, 0, 8}, {6, 8, 8}},
+         {3, 4, 8},
+         1,
+         2,
+         {{{0, 0, 8}, flat, upright}, {{6, 8, 8}, flat, upright}}},
+        {"rising, rail",
+         {{0, 0, 8}, {6, 8, 8}},
+         {3, 4, 8},
+         0,
+         2,
+         {{{0, 0, 8}, rise, rising}, {{6, 8, 8}, rise, rising}}},
+        // Then a level leg of 6 along z: "Ucs" spaces four copies 4 apart along the plan's 12,
+        // "Rail" 16 / 3 apart along the true 16; on the level leg both turn a quarter in plan.
+        {"rising and turning, ucs",
+         {{0, 0, 8}, {6, 8, 8}, {6, 8, 14}},
+         {6, 8, 11},
+         1,
+         4,
+         {{{0, 0, 8}, flat, upright},
+          {{4, 16.0 / 3, 8}, flat, upright},
+          {{6, 8, 10}, plan, upright},
+          {{6, 8, 14}, plan, upright}}},
+        {"rising and turning, rail",
+         {{0, 0, 8}, {6, 8, 8}, {6, 8, 14}},
+         {6, 8, 11},
+         0,
+         4,
+         {{{0, 0, 8}, rise, rising},
+          {{3.2, 64.0 / 15, 8}, rise, rising},
+          {{6, 8, 8 + 2.0 / 3}, plan, upright},
+          {{6, 8, 14}, plan, upright}}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerHost h;
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        h.AddMesh(c_xform_cube, c_xform_cube_faces);
+        h.SelectAll();
+        h.AddPolyLine(c.corners);
+        ASSERT_TRUE(h.Run(LinActivate("top") + "set \"Align\" " + std::to_string(c.align) +
+                          "\nset \"Count\" " + std::to_string(c.count) + "\n" +
+                          ArchClicks("top", {c.click}) + "accept\n"));
+        std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+        ASSERT_EQ(faces.size(), 6 * (1 + c.copies.size()));
+        std::vector<SrvPolygon> const copies(faces.begin() + 6, faces.end());
+        EXPECT_TRUE(ArchClosed(copies));
+        EXPECT_NEAR(ArchVolume(copies), double(c.copies.size()), 1e-9);
+        // Each copy's corners, as a set, those of one wanted copy of its own.
+        std::vector<bool> used(c.copies.size(), false);
+        for (std::size_t k = 0; k < copies.size(); k += 6) {
+            std::vector<SrvVec> got;
+            for (std::size_t f = k; f < k + 6; ++f)
+                for (SrvVec const& p : copies[f].corners)
+                    if (std::none_of(got.begin(), got.end(),
+                                     [&](SrvVec const& q) { return XformNear(p, q, 1e-9); }))
+                        got.push_back(p);
+            bool found = false;
+            for (std::size_t w = 0; w < c.copies.size() && !found; ++w) {
+                Copy const& want = c.copies[w];
+                SrvVec const z{want.x[1] * want.up[2] - want.x[2] * want.up[1],
+                               want.x[2] * want.up[0] - want.x[0] * want.up[2],
+                               want.x[0] * want.up[1] - want.x[1] * want.up[0]};
+                bool same = !used[w] && got.size() == c_xform_cube.size();
+                for (SrvVec const& q : c_xform_cube) {
+                    double const a = q[0] - 0.5, b = q[1], d = q[2] - 0.5;
+                    SrvVec const p{want.at[0] + a * want.x[0] + b * want.up[0] + d * z[0],
+                                   want.at[1] + a * want.x[1] + b * want.up[1] + d * z[1],
+                                   want.at[2] + a * want.x[2] + b * want.up[2] + d * z[2]};
+                    same = same && std::any_of(got.begin(), got.end(), [&](SrvVec const& g) {
+                               return XformNear(g, p, 1e-9);
+                           });
+                }
+                if (same) used[w] = found = true;
+            }
+            EXPECT_TRUE(found) << "copy " << k / 6 << " at " << got[0][0] << " " << got[0][1] << " "
+                               << got[0][2];
+        }
+    }
+}

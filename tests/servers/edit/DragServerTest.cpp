@@ -14,6 +14,9 @@
 #include "servers/edit/DragServer.h"
 #include "tool/DragTool.h"
 
+#include <map>
+#include <string>
+
 namespace {
 
 std::vector<SrvVec> const c_drag_quad{{0, 0, 0}, {2, 0, 0}, {2, 0, 2}, {0, 0, 2}};
@@ -127,13 +130,66 @@ TEST(DragServer, CurveAndSurfacePointsDragAndTheNextDragStartsFromTheLast) {
     ASSERT_TRUE(h.Run(DragFrom("top", {2, 0, 6}, {3, 0, 7})));
     DragExpect(h, c_drag_quad, DragReplaced(c_drag_curve, 2, {6, 0, 1}),
                DragReplaced(c_drag_surface, 3, {3, 0, 7}));
-    // The host writes a dragged element anew, unselected: selected again by hand and the tool
-    // picked again, the quad dragged once is dragged on from where the first drag left it.
-    ASSERT_TRUE(h.Run(DragFrom("top", {2, 0, 2}, {3, 0, 3}) + "accept\n"));
-    h.SelectAll();
-    ASSERT_TRUE(h.Run("activate Drag\n" + DragFrom("top", {3, 0, 3}, {3, 0, 4}) + "accept\n"));
+    // A dragged element stays selected: the quad dragged once is dragged on from where the
+    // first drag left it, in the same use of the tool and in the next.
+    ASSERT_TRUE(h.Run(DragFrom("top", {2, 0, 2}, {3, 0, 3}) +
+                      DragFrom("top", {3, 0, 3}, {3, 0, 4}) + "accept\n"));
     DragExpect(h, DragReplaced(c_drag_quad, 2, {3, 0, 4}), DragReplaced(c_drag_curve, 2, {6, 0, 1}),
                DragReplaced(c_drag_surface, 3, {3, 0, 7}));
+    ASSERT_TRUE(h.Run("activate Drag\n" + DragFrom("top", {3, 0, 4}, {4, 0, 4}) +
+                      DragFrom("top", {6, 0, 1}, {7, 0, 1}) +
+                      DragFrom("top", {3, 0, 7}, {4, 0, 7}) + "accept\n"));
+    DragExpect(h, DragReplaced(c_drag_quad, 2, {4, 0, 4}), DragReplaced(c_drag_curve, 2, {7, 0, 1}),
+               DragReplaced(c_drag_surface, 3, {4, 0, 7}));
+}
+
+// What a drag writes anew in place of an element keeps what the user gave the element: its
+// selection and its surface, for each kind (a curve given a surface of the user's too).
+TEST(DragServer, ADraggedElementKeepsItsSelectionAndSurface) {
+    struct Case {
+        char const* name;
+        SrvVec from, to;
+    } const cases[] = {
+        {"quad", {2, 0, 2}, {3, 0, 3}},
+        {"curve", {6, 0, 0}, {6, 0, 1}},
+        {"surface", {2, 0, 6}, {3, 0, 7}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerHost h;
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        DragScene(h);
+        SimMesh& m = h.Mesh();
+        int const obj = h.Object();
+        m.ForEachPolygon([&](SimPolygon& p) {
+            if (p.object != obj) return;
+            if (p.info.typeId == VH_TYPE_CUR2) m.SetSurface(p, m.SurfaceIndex(obj, "Rail", true));
+            if (p.info.typeId == VH_TYPE_WSUR) m.SetSurface(p, m.SurfaceIndex(obj, "Glass", true));
+        });
+        ASSERT_TRUE(h.Run("activate Drag\n" + c_srv_calibrate + DragFrom("top", c.from, c.to) +
+                          "accept\n"));
+        std::map<HostId, std::string> const want{{HostId(VH_TYPE_FACE), "Brick"},
+                                                 {HostId(VH_TYPE_CUR2), "Rail"},
+                                                 {HostId(VH_TYPE_WSUR), "Glass"}};
+        // The quad, the curve and the surface with their surfaces and selected, the face that
+        // was not selected as it was.
+        int seen = 0;
+        m.ForEachPolygon([&](SimPolygon const& p) {
+            if (p.object != obj) return;
+            std::vector<SrvVec> corners;
+            for (HostPointId id : p.points) {
+                SimPoint const* sp = m.FindPoint(id);
+                corners.push_back(
+                    {sp->info.position[0], sp->info.position[1], sp->info.position[2]});
+            }
+            bool const other = corners == c_xform_other;
+            EXPECT_EQ(m.IsLivePolygonSelected(p.info.id), !other) << p.info.typeId;
+            EXPECT_STREQ(m.SurfaceName(p), other ? "Default" : want.at(p.info.typeId).c_str())
+                << p.info.typeId;
+            ++seen;
+        });
+        EXPECT_EQ(seen, 4);
+    }
 }
 
 TEST(DragServer, ShiftAtThePressChangesTheWeightAndLeavesThePoints) {
