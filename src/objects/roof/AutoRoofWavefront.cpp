@@ -193,6 +193,10 @@ private:
     WaveCells<int> m_cornerCells;
     std::vector<double> m_speeds;
     std::vector<int> m_cells;
+    // The corner whose path over the window m_cells holds, as EnterCorner took it (-1: none),
+    // and whether it fitted the cells: the look for its edge that follows takes them as they are.
+    int m_cellsOf = -1;
+    bool m_cellsFit = false;
     std::vector<int> m_pending;
     std::vector<int> m_seen; // per corner: the last look that met it
     int m_look = 0;
@@ -306,8 +310,8 @@ private:
         for (int k = 0; k < static_cast<int>(m_verts.size()); ++k)
             if (WaveVert const& x = m_verts[k]; x.alive && x.poly == poly && x.loop != loop) f(k);
     }
+    // (m_seen grows with the corners, in MakeVert.)
     bool NewSeen(int v) {
-        if (static_cast<int>(m_seen.size()) <= v) m_seen.resize(m_verts.size() + 64, 0);
         if (m_seen[v] == m_look) return false;
         m_seen[v] = m_look;
         return true;
@@ -494,6 +498,7 @@ int Wavefront::MakeVert(int in, int out, int node, double t) {
     v.reflex = !v.spike && m_lines[in].dir.Cross(m_lines[out].dir) < -kWaveParallel;
     m_reflexLive += v.reflex;
     m_verts.push_back(v);
+    if (m_seen.size() < m_verts.size()) m_seen.resize(m_verts.capacity(), 0);
     return static_cast<int>(m_verts.size()) - 1;
 }
 
@@ -622,6 +627,7 @@ void Wavefront::QueueVert(int v) {
 }
 
 bool Wavefront::ShapeCells(WV2 const* pts, int n) {
+    m_cellsOf = -1;
     m_cells.clear();
     if (n < 1 || n > kWaveShapeMax) return false;
     double x0 = pts[0].x, x1 = pts[0].x, y0 = pts[0].y, y1 = pts[0].y;
@@ -647,10 +653,22 @@ bool Wavefront::ShapeCells(WV2 const* pts, int n) {
         return true;
     }
     long long const wide = std::max<long long>(kWaveWideCells, 4LL * m_gn);
+    // Every pair of points spans a segment inside the hull, and the hull's edges are among them
+    // (a point with itself stands for the point): what a pair's segment needs for every row is
+    // taken once.
+    struct Span {
+        int a;
+        double dy;
+        double dx;
+    };
+    Span spans[kWaveShapeMax * (kWaveShapeMax + 1) / 2];
+    int spanCount = 0;
+    for (int a = 0; a < n; ++a)
+        for (int b = a; b < n; ++b)
+            spans[spanCount++] = Span{a, pts[b].y - pts[a].y, pts[b].x - pts[a].x};
     for (int j = j0; j <= j1; ++j) {
         // The row's slab, open to the outside at the border rows, and the hull's reach in x
-        // within it: every pair of points spans a segment inside the hull, and the hull's
-        // edges are among them.
+        // within it.
         double const lo = j == 0 ? -HUGE_VAL : m_gy + j * m_gh - m_margin;
         double const hi = j == m_gn - 1 ? HUGE_VAL : m_gy + (j + 1) * m_gh + m_margin;
         double rx0 = HUGE_VAL, rx1 = -HUGE_VAL;
@@ -659,33 +677,32 @@ bool Wavefront::ShapeCells(WV2 const* pts, int n) {
             below[a] = lo - pts[a].y;
             above[a] = hi - pts[a].y;
         }
-        for (int a = 0; a < n; ++a)
-            for (int b = a; b < n; ++b) {
-                WV2 const& p = pts[a];
-                WV2 const& q = pts[b];
-                // The segment's stretch in the slab, t0 to t1 of the way from p to q. A share
-                // clamped to 0 or 1, or past 1, follows from comparing the distances with dy,
-                // which spares the division; where it does not, the same division is taken.
-                double t0 = 0.0, t1 = 1.0;
-                double const dy = q.y - p.y;
-                if (dy == 0.0) {
-                    if (p.y < lo || p.y > hi) continue;
-                } else {
-                    // From p the slab begins at share near / dy and ends at far / dy.
-                    double const near = dy > 0.0 ? below[a] : above[a];
-                    double const far = dy > 0.0 ? above[a] : below[a];
-                    bool const up = dy > 0.0;
-                    if (up ? near > 0.0 : near < 0.0) {
-                        if (up ? near > dy : near < dy) continue; // begins past q
-                        t0 = std::max(t0, near / dy);
-                    }
-                    if (up ? far < dy : far > dy) t1 = std::min(t1, far / dy);
-                    if (t0 > t1) continue;
+        for (int k = 0; k < spanCount; ++k) {
+            Span const& g = spans[k];
+            WV2 const& p = pts[g.a];
+            double const dy = g.dy;
+            // The segment's stretch in the slab, t0 to t1 of the way from p. A share clamped to
+            // 0 or 1, or past 1, follows from comparing the distances with dy, which spares the
+            // division; where it does not, the same division is taken.
+            double t0 = 0.0, t1 = 1.0;
+            if (dy == 0.0) {
+                if (p.y < lo || p.y > hi) continue;
+            } else {
+                // From p the slab begins at share near / dy and ends at far / dy.
+                bool const up = dy > 0.0;
+                double const near = up ? below[g.a] : above[g.a];
+                double const far = up ? above[g.a] : below[g.a];
+                if (up ? near > 0.0 : near < 0.0) {
+                    if (up ? near > dy : near < dy) continue; // begins past the far point
+                    t0 = std::max(t0, near / dy);
                 }
-                double const xa = p.x + (q.x - p.x) * t0, xb = p.x + (q.x - p.x) * t1;
-                rx0 = std::min({rx0, xa, xb});
-                rx1 = std::max({rx1, xa, xb});
+                if (up ? far < dy : far > dy) t1 = std::min(t1, far / dy);
+                if (t0 > t1) continue;
             }
+            double const xa = p.x + g.dx * t0, xb = p.x + g.dx * t1;
+            rx0 = std::min({rx0, xa, xb});
+            rx1 = std::max({rx1, xa, xb});
+        }
         if (rx0 > rx1) continue;
         int const i0 = cell(rx0 - m_margin, m_gx), i1 = cell(rx1 + m_margin, m_gx);
         for (int i = i0; i <= i1; ++i) m_cells.push_back(j * m_gn + i);
@@ -721,7 +738,8 @@ bool Wavefront::EnterEdge(int a) {
 void Wavefront::EnterCorner(int v) {
     if (!m_gridValid || !m_verts[v].alive || !IsReflex(v)) return;
     WV2 const pts[2] = {Pos(v, m_now), Pos(v, m_winEnd)};
-    EnterCells(m_cornerCells, v, pts, 2);
+    m_cellsFit = EnterCells(m_cornerCells, v, pts, 2);
+    m_cellsOf = v;
 }
 
 void Wavefront::Rebuild(double end) {
@@ -741,6 +759,7 @@ void Wavefront::Rebuild(double end) {
     m_winLen = kWaveWindowCells * m_gh / fast;
     m_winEnd = std::max(end, m_now + m_winLen);
     m_gridValid = true;
+    m_cellsOf = -1;
     for (int v = 0; v < static_cast<int>(m_verts.size()); ++v) {
         if (!m_verts[v].alive) continue;
         EnterEdge(v);
@@ -787,7 +806,8 @@ bool Wavefront::GridSplitTarget(int v, double& t, int& edge, WV2& at) {
     EnsureGrid();
     WV2 const path[2] = {Pos(v, m_now), Pos(v, m_winEnd)};
     // A corner too fast for the cells looks at its whole polygon.
-    if (!ShapeCells(path, 2)) return FullSplitTarget(v, t, edge, at);
+    if (!(m_cellsOf == v ? m_cellsFit : ShapeCells(path, 2)))
+        return FullSplitTarget(v, t, edge, at);
     ++m_look;
     int const poly = m_verts[v].poly;
     bool found = false;
@@ -1281,6 +1301,7 @@ void Wavefront::Run(std::vector<WV2> const& loop, std::vector<int> const& loopEn
         if (!x.alive) continue;
         if (ev.kind == c_waveCollapse && (!m_verts[ev.w].alive || x.next != ev.w)) continue;
         if (ev.kind == c_waveFold && !x.spike) continue;
+        if (ev.t > m_now) m_cellsOf = -1; // the paths in m_cells start at m_now
         m_now = std::max(m_now, ev.t);
         bool done = false;
         if (ev.kind == c_waveCollapse)
@@ -1306,7 +1327,12 @@ bool RoofWaveSkeleton::FaceChain(int j, std::vector<int>& chain) const {
     if (end != loopEnds.end() && j + 1 == *end) start = end == loopEnds.begin() ? 0 : *(end - 1);
     int const goal = j; // its start corner
     std::vector<std::pair<int, int>> const& segs = faceSegs[j];
-    std::vector<bool> used(segs.size(), false);
+    // Which segments the chain took: on the stack for a face of ordinary size (the roof's export
+    // asks for the chain of every face, round courtyards twice).
+    constexpr size_t kOnStack = 64;
+    unsigned char usedHere[kOnStack] = {};
+    std::vector<unsigned char> usedMore(segs.size() > kOnStack ? segs.size() : 0, 0);
+    unsigned char* const used = segs.size() > kOnStack ? usedMore.data() : usedHere;
     chain.push_back(start);
     int at = start;
     for (size_t k = 0; k <= segs.size(); ++k) {
@@ -1316,7 +1342,7 @@ bool RoofWaveSkeleton::FaceChain(int j, std::vector<int>& chain) const {
             if (!used[s] && (segs[s].first == at || segs[s].second == at))
                 found = static_cast<int>(s);
         if (found < 0) return false;
-        used[found] = true;
+        used[found] = 1;
         at = segs[found].first == at ? segs[found].second : segs[found].first;
         chain.push_back(at);
     }

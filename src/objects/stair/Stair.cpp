@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -151,11 +152,19 @@ void Stair::SetFrame(CSys<double> const* frame) {
     Frame = std::make_unique<CSys<double>>(frame != nullptr ? *frame : DefaultFrame());
 }
 
+void Stair::KeepLayout(double depth, std::function<void(Stair&, double)> lay) {
+    m_relayout = std::move(lay);
+    m_laidDepth = depth;
+}
+
 // ---- Layouts -----------------------------------------------------------------------------------
 
 void Stair::AllocRectangle(int mode, int orientHV, double sizeX, double sizeY, double depth,
                            CSys<double> const* frame) {
     SetFrame(frame);
+    KeepLayout(depth, [=, own = *Frame](Stair& s, double d) {
+        s.AllocRectangle(mode, orientHV, sizeX, sizeY, d, &own);
+    });
     CSys<double>& cs = *Frame;
     double const hx = std::fabs(sizeX) / 2.0;
     double const hy = std::fabs(sizeY) / 2.0;
@@ -189,6 +198,9 @@ bool Stair::AllocChain(VectorArray<Vec3<double>, double> const& points, int side
                        double depth, CSys<double> const* frame, double tol) {
     if (!(width >= tol) || points.Length() < 2) return false;
     SetFrame(frame);
+    KeepLayout(depth, [=, own = *Frame](Stair& s, double d) {
+        s.AllocChain(points, side, width, d, &own, tol);
+    });
     CSys<double>& cs = *Frame;
     Vec3<double> const up = cs.k.Unit();
     VectorArray<Vec3<double>, double> path;
@@ -236,6 +248,8 @@ void Stair::AllocArc(double radius, double angle, double depth, CSys<double> con
         !std::isfinite(angle))
         return;
     SetFrame(frame);
+    KeepLayout(depth,
+               [=, own = *Frame](Stair& s, double d) { s.AllocArc(radius, angle, d, &own, tol); });
     CSys<double>& cs = *Frame;
     if (depth < 0) cs.origin = cs.origin + cs.k * depth;
     BaseSegment<double>* arc = StairArc(cs, radius, angle, 0);
@@ -266,6 +280,9 @@ void Stair::AllocSpiral(double radius, double innerRadius, double angle, double 
         !std::isfinite(innerRadius) || !std::isfinite(angle))
         return;
     SetFrame(frame);
+    KeepLayout(depth, [=, own = *Frame](Stair& s, double d) {
+        s.AllocSpiral(radius, innerRadius, angle, d, &own, tol);
+    });
     CSys<double>& cs = *Frame;
     if (depth < 0) cs.origin = cs.origin + cs.k * depth;
     std::unique_ptr<BaseSegment<double>> left(StairArc(cs, std::max(tol, innerRadius), angle, 1));

@@ -14,6 +14,13 @@
 // ends in a point. All segments lie on the base plane (the frame's XY plane) in world
 // coordinates; heights are added by the extrusion along the frame's K axis.
 //
+// Heights: a layout over a negative depth lays the stair under its base plane by that depth
+// (and walks it from the other end), so that its top tread ends on the plane. The height the
+// stair keeps is only known once its steps are counted (forced, the depth itself; else the
+// step count times the step height, whose sign decides the direction): where it asks for
+// another base plane or direction, BuildStair lays the stair out again over it, so that a
+// build is the one the next build over the height written back gives.
+//
 // Refused inputs (sizes below the tolerance, a full-circle arc, equal spiral radii, fewer
 // than two chain points) leave the frame absent and the edge lists empty, so that BuildStair
 // builds nothing. Nothing is reported to the user. Host user-interface thread only.
@@ -28,6 +35,7 @@
 #include "geom/segment/BaseSegment.h"
 #include "objects/prim/_PrimObj.h"
 
+#include <functional>
 #include <memory>
 
 class Curs;
@@ -130,7 +138,7 @@ class Stair : public _PrimObj {
     // Flights between consecutive picked edges (segment zones of the edge tool): the frame of
     // view axis axis through the first edge's picked end, the height the last zone's value;
     // existing curves or surface edges of the zones' object joining two edges become the
-    // sides. False for fewer than two zones.
+    // sides. False for fewer than two zones. The zones must stay until BuildStair has run.
     bool AllocEdgToStair(Container<Zone>& zones, e_PAxis axis, double tol);
     // The edge tool's handles: only the last zone's, when on.
     static void RefreshEdgHnds(Container<Zone>& zones, bool on);
@@ -156,8 +164,16 @@ class Stair : public _PrimObj {
     void BuildBeam(double tol);
 
 private:
+    // The last layout, to be made again over another depth, and the depth it was made over.
+    std::function<void(Stair&, double)> m_relayout;
+    double m_laidDepth = 0.0;
+
     // Replaces the frame by a copy of frame or the default one.
     void SetFrame(CSys<double> const* frame);
+    // Keeps lay as the layout made over depth.
+    void KeepLayout(double depth, std::function<void(Stair&, double)> lay);
+    // The edge layout over the given height.
+    bool AllocEdgToStairAt(Container<Zone>& zones, e_PAxis axis, double height, double tol);
 };
 
 // Registers the stair option sets, enumerations and objects.

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -49,6 +51,12 @@ void StairAddCurve(Curs& curs, Container<BaseSegment<double>>& segs, bool closed
     curs.RefreshNoPnt(closed);
 }
 
+// Whether layouts over the depths a and b are one: every depth that is not negative lays the
+// stair on its base plane, a negative one under it by the depth.
+bool StairSameLayout(double a, double b) {
+    return a == b || (!(a < 0) && !(b < 0));
+}
+
 bool StairSameCp(Vec3<double> const& a, Vec3<double> const& b, double tol) {
     return std::fabs(a[0] - b[0]) < tol && std::fabs(a[1] - b[1]) < tol &&
            std::fabs(a[2] - b[2]) < tol;
@@ -69,19 +77,35 @@ void Stair::BuildStair(bool forceHeight, Tag& height, e_CwAcw acw, RailingOpt co
         m_curs.Join(tol);
         return;
     }
-    int const n = StairStepCount(StepList);
+    int n = StairStepCount(StepList);
     // Without steps there is nothing to build, and the heights the user set stay as they are.
     if (n == 0) return;
-    if (forceHeight && total != 0.0) {
-        if (n > 0) {
-            DistCell* const stepHeight = opts->StepHeightDirtSynap();
-            if (stepHeight != nullptr) stepHeight->ValM() = total / n;
-        }
+    bool const force = forceHeight && total != 0.0;
+    double const stepHeight = opts->Dbl(StepsOpt::e_StepHeight);
+    double kept = force ? total : n * stepHeight;
+    // The layout lay under its plane by the depth it was given; a stair that keeps another
+    // height stands on another plane, or goes the other way: laid out again over that height,
+    // its top tread ends on the plane now, not only on the next build over the height written
+    // back. A layout the other way may count other steps (chain landings follow the direction),
+    // and the second layout then lowers by that count; a third would change nothing.
+    for (int pass = 0; pass < 2 && m_relayout && !StairSameLayout(m_laidDepth, kept); ++pass) {
+        std::function<void(Stair&, double)> const lay = std::move(m_relayout);
+        Reset();
+        lay(*this, kept);
+        if (!Frame) return;
+        AllocCurveSteps(kept, tol);
+        n = StairStepCount(StepList);
+        if (n == 0) return;
+        if (!force) kept = n * stepHeight;
+    }
+    if (force) {
+        DistCell* const step = opts->StepHeightDirtSynap();
+        if (step != nullptr) step->ValM() = total / n;
     } else {
         Cell* v = height.GetM();
         if (v != nullptr &&
             (v->CellSKey() == DistCell::c_skey || v->CellSKey() == DblCell::c_skey)) {
-            static_cast<DblCell*>(v)->ValM() = n * opts->Dbl(StepsOpt::e_StepHeight);
+            static_cast<DblCell*>(v)->ValM() = kept;
             height.Dirty();
         }
     }

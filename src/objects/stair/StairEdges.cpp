@@ -58,9 +58,16 @@ bool StairCrossing(Vec2<double> a0, Vec2<double> a1, Vec2<double> b0, Vec2<doubl
 bool Stair::AllocEdgToStair(Container<Zone>& zones, e_PAxis axis, double tol) {
     if (zones.Length() < 2) return false;
     Zone* const last = zones[zones.Length() - 1];
+    if (last == nullptr) return false;
+    return AllocEdgToStairAt(zones, axis, ZoneDblVal(*last, 0), tol);
+}
+
+bool Stair::AllocEdgToStairAt(Container<Zone>& zones, e_PAxis axis, double height, double tol) {
     Vec3<double> start;
-    if (last == nullptr || !StairZoneEnd(zones[0], start)) return false;
-    double const height = ZoneDblVal(*last, 0);
+    if (zones.Length() < 2 || !StairZoneEnd(zones[0], start)) return false;
+    KeepLayout(height, [&zones, axis, tol](Stair& s, double d) {
+        s.AllocEdgToStairAt(zones, axis, d, tol);
+    });
     CSys<double> cs = StairAxisFrame(axis);
     cs.origin = start;
     if (height < 0) cs.origin = cs.origin + cs.k * height;

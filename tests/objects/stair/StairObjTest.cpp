@@ -5,6 +5,7 @@
 #include "../CurveMemElements.h"
 #include "../FreezeSidesCheck.h"
 #include "../SolidCheck.h"
+#include "StairShapeKit.h"
 
 #include "../../tool/construct/ArcCircKit.h"
 
@@ -31,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -862,11 +864,10 @@ struct SoSweptCase {
     bool reduce = false; // coplanar neighbours merged
 };
 
-// The first build takes the height as typed and writes back a whole number of steps: built
-// again, as after an edit, a stair that goes down starts on its lowered plane again.
+// One refresh: the build takes the height as typed, writes back a whole number of steps and
+// lays the stair out over that, so that the tool's way, run afterwards over the height written
+// back, must give the same stair, also one that goes down.
 void SoSettle(StairObj& cell) {
-    cell.Dirty();
-    cell.Refresh();
     cell.Dirty();
     cell.Refresh();
 }
@@ -957,6 +958,129 @@ TEST_F(StairObjFixture, TheSpiralStairToolAndCellBuildTheSameStair) {
             SoExpectSameSwept(byTool, cs, cell, c.flat);
         }
     }
+}
+
+// ---- A stair cell that goes down, refreshed once and again ------------------------------------
+
+namespace {
+
+enum class SoKind { Line, Rect, Arc, Spiral };
+
+} // namespace
+
+// A stair cell whose height comes out negative lies under its tool's plane on its first refresh:
+// its top tread on the plane, its foot the height written into the tool's depth below it, the
+// treads one step height apart; refreshed again with nothing changed it stays as it is. Forced
+// by a depth just dragged, or by falling steps whichever way the height was typed; and a height
+// typed down that rising steps turn upwards gives, the first time too, a stair that rises from
+// the plane.
+TEST_F(StairObjFixture, ADownStairCellLiesUnderItsPlaneOnItsFirstRefresh) {
+    struct Kind {
+        SoKind kind;
+        char const* name;
+    } const kinds[] = {{SoKind::Line, "line"},
+                       {SoKind::Rect, "rectangle"},
+                       {SoKind::Arc, "arc"},
+                       {SoKind::Spiral, "spiral"}};
+    Vec3<double> const up(0, 0, 1);
+    for (Kind const& k : kinds)
+        for (int type : {int(e_StepsBox), int(e_StepsSteps)})
+            for (StairDownCase const& c : c_stairDownCases) {
+                SCOPED_TRACE(std::string(k.name) + " type " + std::to_string(type) + " " + c.name);
+                double const typed = c.typedDown ? -1.2 : 1.2;
+                double const stepHeight = c.stepsFall ? -0.15 : 0.15;
+                std::unique_ptr<StairObj> cell;
+                CsTool* tool = nullptr;
+                switch (k.kind) {
+                case SoKind::Line: {
+                    auto* o = new LineStairObj(&m_sink);
+                    cell.reset(o);
+                    tool = o->NetM();
+                    for (auto [u, v] : {std::pair{0.0, 0.0}, {0.0, 3.0}, {3.0, 3.0}})
+                        Click(*o->NetM(), At(u, v));
+                    break;
+                }
+                case SoKind::Rect: {
+                    auto* o = new RectStairObj(&m_sink);
+                    cell.reset(o);
+                    tool = o->RectM();
+                    DrawRect(*o->RectM(), 3.0, 1.2);
+                    break;
+                }
+                case SoKind::Arc: {
+                    auto* o = new ArcStairObj(&m_sink);
+                    cell.reset(o);
+                    tool = o->ArcM();
+                    DrawArc(*o->ArcM(), 2.0, 1.4);
+                    break;
+                }
+                case SoKind::Spiral: {
+                    auto* o = new SpiralStairObj(&m_sink);
+                    cell.reset(o);
+                    AngleTool& t = *o->AngleM();
+                    tool = &t;
+                    *t.TagM(AngleTool::e_Mode).IntDirt() = AngleTool::c_mode_scale;
+                    t.Refresh();
+                    Click(t, At(0, 0));
+                    Click(t, At(2.0, 0));
+                    Press(t, At(2.0, 0));
+                    for (int n = 1; n <= 12; ++n)
+                        Drag(t, At(2.0 * std::cos(2.5 * n / 12), 2.0 * std::sin(2.5 * n / 12)));
+                    Release(t);
+                    static_cast<DblCell*>(t.TagM(AngleTool::e_Scale).GetDirt())->ValM() = 0.3;
+                    break;
+                }
+                }
+                ASSERT_NE(tool, nullptr);
+                SetSteps(*cell, StepsOpt::e_Type, type);
+                SetSteps(*cell, StepsOpt::e_StepHeight, stepHeight);
+                SoSetDepth(*tool, 1, c.force ? 1.0 : typed);
+                cell->Dirty();
+                cell->Refresh();
+                if (c.force) {
+                    // The depth changed and not yet refreshed, as while its handle is dragged.
+                    static_cast<DblCell*>(tool->TagM(CsTool::e_Depth).GetDirt())->ValM() = typed;
+                    cell->Dirty();
+                }
+                // The first build of the height the user gave.
+                cell->Refresh();
+                StairShape const first(cell->m_polys);
+                double const height = SoDepth(*tool);
+                double const step = cell->StepsC()->Dbl(StepsOpt::e_StepHeight);
+                ASSERT_FALSE(first.faces.empty());
+                EXPECT_TRUE(SolidCheck(cell->m_polys).IsClosedOriented());
+                double const rise = std::fabs(step);
+                double const steps = std::fabs(height) / rise;
+                int const n = static_cast<int>(std::lround(steps));
+                EXPECT_NEAR(steps, n, 1e-9);
+                EXPECT_GT(n, 1);
+                if (c.force) {
+                    // Spread over the steps, which fall with it.
+                    EXPECT_EQ(height, typed);
+                    EXPECT_NEAR(step, typed / n, 1e-12);
+                } else {
+                    EXPECT_NEAR(height, n * stepHeight, 1e-12);
+                }
+                double const foot = std::min(0.0, height);
+                double lo = 0, hi = 0;
+                SoZRange(cell->m_polys, lo, hi);
+                double const under = type == e_StepsSteps ? rise - 0.05 : 0.0;
+                EXPECT_NEAR(lo, foot + under, 1e-9);
+                EXPECT_NEAR(hi, std::max(0.0, height), 1e-9);
+                std::vector<double> const treads = StairTreads(first, up);
+                ASSERT_EQ(static_cast<int>(treads.size()), n);
+                for (int i = 0; i < n; ++i)
+                    EXPECT_NEAR(treads[i], foot + (i + 1) * rise, 1e-9) << i;
+
+                // Refreshed again, nothing changed.
+                cell->Dirty();
+                cell->Refresh();
+                StairShape const again(cell->m_polys);
+                EXPECT_NEAR(SoDepth(*tool), height, 1e-12);
+                EXPECT_NEAR(cell->StepsC()->Dbl(StepsOpt::e_StepHeight), step, 1e-12);
+                EXPECT_EQ(again.faces, first.faces);
+                EXPECT_LT(StairMoved(first, again), 1e-12);
+            }
 }
 
 // Drawn without depth, the rectangle stair's cell gives the outlines its tool gives, not a solid.

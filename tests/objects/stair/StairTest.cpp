@@ -3,6 +3,7 @@
 
 #include "../SolidCheck.h"
 #include "MemElements.h"
+#include "StairShapeKit.h"
 
 #include "cell/Cell.h"
 #include "cell/ParamCells.h"
@@ -31,6 +32,7 @@
 #include <map>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 namespace {
@@ -476,6 +478,151 @@ TEST_F(StairSolids, ForcedHeightSetsTheStepHeight) {
         SolidCheck check(s.m_polys);
         EXPECT_TRUE(check.IsClosedOriented());
     }
+}
+
+// ---- A stair that goes down, built once and built again
+
+// The layout kinds a down stair is drawn with, laid out over the depth the tool holds.
+enum class DownKind { Rect, Chain, ChainLandings, Arc, Spiral };
+
+char const* DownKindName(DownKind k) {
+    switch (k) {
+    case DownKind::Rect:
+        return "rectangle";
+    case DownKind::Chain:
+        return "chain";
+    case DownKind::ChainLandings:
+        return "chain with landings";
+    case DownKind::Arc:
+        return "arc";
+    case DownKind::Spiral:
+        return "spiral";
+    }
+    return "?";
+}
+
+void LayDown(Stair& s, DownKind k, double depth) {
+    switch (k) {
+    case DownKind::Rect:
+        s.AllocRectangle(1, 0, 3.0, 1.2, depth, nullptr);
+        break;
+    case DownKind::Chain:
+    case DownKind::ChainLandings: {
+        VectorArray<Vec3<double>, double> pts;
+        for (Vec3<double> p :
+             {Vec3<double>(0, 0, 0), Vec3<double>(0, 3, 0), Vec3<double>(2.5, 3, 0)})
+            pts.Add(p, 3);
+        ASSERT_TRUE(s.AllocChain(pts, 2, 1.0, depth, nullptr, 1e-6));
+        break;
+    }
+    case DownKind::Arc:
+        s.AllocArc(3.0, kPi / 2, depth, nullptr, 1e-6);
+        break;
+    case DownKind::Spiral:
+        s.AllocSpiral(2.5, 0.5, 1.5 * kPi, depth, nullptr, 1e-6);
+        break;
+    }
+}
+
+// What one build leaves: the solid, the step count, the height and step height written back.
+struct DownBuild {
+    StairShape shape;
+    int steps = 0;
+    double height = 0.0, stepHeight = 0.0;
+    double volume = 0.0;
+    bool closed = false;
+    bool firstLanding = false;
+};
+
+// One build as the tools and the cells run it: laid out over the height the tag holds, then
+// built, the height kept when forced.
+DownBuild BuildDown(StairKit& kit, DownKind k, bool force) {
+    DownBuild out;
+    Stair s(kit.mem, *kit.steps);
+    LayDown(s, k, kit.Height());
+    if (!s.Frame) return out;
+    s.BuildStair(force, *kit.height, e_CwAcw(1), kit.rail, 1e-6);
+    out.steps = LiveSteps(s);
+    out.firstLanding = s.StepList.Length() > 0 && s.StepList[0]->Platform;
+    out.height = kit.Height();
+    out.stepHeight = kit.Opts().Dbl(StepsOpt::e_StepHeight);
+    out.shape = StairShape(s.m_polys);
+    SolidCheck const check(s.m_polys);
+    out.closed = check.IsClosedOriented();
+    out.volume = check.SignedVolume();
+    return out;
+}
+
+// A stair whose height comes out negative goes down from the base plane: its top tread lies on
+// the plane it was drawn on and its foot the height below, on its first build already, and a
+// second build over what the first wrote back (as the tool's next build or the cell's next
+// refresh, nothing changed) gives the same solid. A height typed downwards but not forced
+// follows the step height's sign, as every unforced height does: with steps that rise it is a
+// stair that goes up from the plane, the first time as the second.
+TEST_F(StairSolids, ADownStairLiesUnderItsPlaneOnItsFirstBuild) {
+    Vec3<double> const up(0, 0, 1);
+    // Landings on every second flight of a chain follow the direction: which flight is one
+    // landing changes with it, and with it the count of steps.
+    std::unique_ptr<NetTool> chainTool(NetTool::Create());
+    for (DownKind k : {DownKind::Rect, DownKind::Chain, DownKind::ChainLandings, DownKind::Arc,
+                       DownKind::Spiral})
+        for (int type : {int(e_StepsBox), int(e_StepsSlab), int(e_StepsSteps)})
+            for (StairDownCase const& c : c_stairDownCases) {
+                SCOPED_TRACE(std::string(DownKindName(k)) + " type " + std::to_string(type) + " " +
+                             c.name);
+                double const typed = c.typedDown ? -2.0 : 2.0;
+                double const stepHeight = c.stepsFall ? -0.18 : 0.18;
+                StairKit kit;
+                kit.Set(StepsOpt::e_Type, type);
+                kit.Set(StepsOpt::e_StepDepth, 0.3);
+                kit.Set(StepsOpt::e_StepHeight, stepHeight);
+                kit.SetHeight(typed);
+                if (k == DownKind::ChainLandings) {
+                    kit.Set(StepsOpt::e_Platf, e_PlatfEven);
+                    kit.Opts().m_tool = *chainTool;
+                }
+                DownBuild const first = BuildDown(kit, k, c.force);
+                int const n = first.steps;
+                ASSERT_GT(n, 1);
+                // The height written back is the steps' count times their height; forced, it
+                // is the typed one, spread over the steps.
+                EXPECT_NEAR(first.height, n * first.stepHeight, 1e-12);
+                if (c.force) {
+                    EXPECT_EQ(first.height, typed);
+                }
+                EXPECT_EQ(first.height < 0, c.force ? typed < 0 : stepHeight < 0);
+                double const rise = std::fabs(first.stepHeight);
+                double const foot = std::min(0.0, first.height);
+                EXPECT_NEAR(foot + n * rise, std::max(0.0, first.height), 1e-12);
+                // Between the plane and the height, the treads one rise apart, the top one on
+                // the plane for a stair that goes down.
+                double lo = 1e300, hi = -1e300;
+                for (Vec3<double> const& p : first.shape.pts) {
+                    lo = std::min(lo, p.z);
+                    hi = std::max(hi, p.z);
+                }
+                // Separate treads stand one tread thickness below their tops; a slab's landing
+                // is two rises thick, also where it is the first step.
+                double under = type == e_StepsSteps ? rise - 0.05 : 0.0;
+                if (type == e_StepsSlab && first.firstLanding) under = -rise;
+                EXPECT_NEAR(lo, foot + under, 1e-9);
+                EXPECT_NEAR(hi, foot + n * rise, 1e-9);
+                std::vector<double> const treads = StairTreads(first.shape, up);
+                ASSERT_EQ(static_cast<int>(treads.size()), n);
+                for (int i = 0; i < n; ++i)
+                    EXPECT_NEAR(treads[i], foot + (i + 1) * rise, 1e-9) << i;
+                EXPECT_TRUE(first.closed);
+                EXPECT_GT(first.volume, 0.0);
+
+                // Built again over what the first build wrote, unforced.
+                DownBuild const again = BuildDown(kit, k, false);
+                EXPECT_EQ(again.steps, n);
+                EXPECT_NEAR(again.height, first.height, 1e-12);
+                EXPECT_NEAR(again.stepHeight, first.stepHeight, 1e-12);
+                EXPECT_NEAR(again.volume, first.volume, 1e-9);
+                EXPECT_LT(StairMoved(first.shape, again.shape), 1e-12);
+                EXPECT_EQ(again.shape.faces, first.shape.faces);
+            }
 }
 
 // Refused inputs leave no frame and build nothing.

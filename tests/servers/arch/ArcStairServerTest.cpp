@@ -179,3 +179,12 @@ TEST(ArcStairServer, PanelValues) {
     EXPECT_EQ(SetArcStair(inst, 0x8401, &nurbs), VH_XPSET_IGNORED);
     r.callbacks->done(r.instance);
 }
+
+// A step height typed negative turns the arc stair down under the work plane on its next build,
+// and a build over the same values leaves it there.
+TEST(ArcStairServer, AFallingStepHeightTurnsTheStairDownUnderThePlane) {
+    ServerHost h;
+    ArcStairOptions({});
+    ASSERT_TRUE(h.Run(ArcStairRun("top", {0, 0, 3})));
+    StairExpectTurnedDown(h);
+}

@@ -379,3 +379,14 @@ TEST(LineStairServer, AnotherVersionIsRefused) {
     EXPECT_EQ(r.instance, nullptr);
     EXPECT_EQ(r.callbacks, nullptr);
 }
+
+// A step height typed negative turns the chain stair down under the work plane on its next
+// build, ten steps of 0.15 along the chain, and a build over the same values leaves it there.
+TEST(LineStairServer, AFallingStepHeightTurnsTheStairDownUnderThePlane) {
+    ServerHost h;
+    StairOptions({});
+    ASSERT_TRUE(h.Run(LineStairRun("top", c_line_stair_chain)));
+    StairExpectTurnedDown(h);
+    EXPECT_NEAR(ArchBounds(h.Points()).lo[1], -1.5, 1e-9);
+    EXPECT_NEAR(ArchVolume(h.Polygons(VH_TYPE_FACE)), LineStairBoxVolume(10, 1.0, 0.3, 0.15), 1e-9);
+}

@@ -247,3 +247,19 @@ TEST(RectStairServer, AHeightTypedBeforeTheDragIsTheFlightsHeight) {
               RectStairDrag("top", c_rect_stair_from, c_rect_stair_to)));
     EXPECT_TRUE(StairOnSteps(h.Points(), 0.0, 0.2));
 }
+
+// A step height typed negative turns the drawn flight down under the work plane on its next
+// build, and a build over the same values leaves it there.
+TEST(RectStairServer, AFallingStepHeightTurnsTheFlightDownUnderThePlane) {
+    ServerHost h;
+    RectStairOptions({});
+    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate RectangleStairTool\n" +
+                      RectStairDrag("top", c_rect_stair_from, c_rect_stair_to)));
+    StairExpectTurnedDown(h);
+    // Still the rectangle's plan.
+    ArchBox const b = ArchBounds(h.Points());
+    EXPECT_NEAR(b.lo[0], -1, 1e-9);
+    EXPECT_NEAR(b.hi[0], 1, 1e-9);
+    EXPECT_NEAR(b.lo[2], 0.5, 1e-9);
+    EXPECT_NEAR(b.hi[2], 1.5, 1e-9);
+}

@@ -163,3 +163,12 @@ TEST(SpiralStairServer, AnInnerRadiusTypedBeforeTheClicksIsUsed) {
     EXPECT_NEAR(inner, 0.9, 1e-2);
     EXPECT_NEAR(outer, 3, 1e-2);
 }
+
+// A step height typed negative turns the spiral stair down under the work plane on its next
+// build, and a build over the same values leaves it there.
+TEST(SpiralStairServer, AFallingStepHeightTurnsTheStairDownUnderThePlane) {
+    ServerHost h;
+    StairOptions({});
+    ASSERT_TRUE(h.Run(SpiralStairRun("top", {0, 0, 3})));
+    StairExpectTurnedDown(h);
+}

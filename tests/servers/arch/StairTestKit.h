@@ -2,10 +2,15 @@
 
 // What the stair server tests share: the step, stair and railing options stored before a tool
 // is activated, the checks of the stairs they build in the host mesh (one point per place, the
-// treads at whole step heights), and the count of the layer reads a build makes. Include after
-// ServerHostKit.h and ArchTestKit.h.
+// treads at whole step heights, a stair a falling step height turns down), and the count of the
+// layer reads a build makes.
+
+#include "ServerHostKit.h"
+
+#include "ArchTestKit.h"
 
 #include "cell/Tag.h"
+#include "cell/ValueCells.h"
 #include "objects/railing/RailingOpt.h"
 #include "objects/stair/StepsOpt.h"
 #include "options/Opt.h"
@@ -13,9 +18,15 @@
 #include "options/OptLeg.h"
 #include "servers/arch/StairServerKit.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <map>
 #include <set>
+#include <vector>
 
 struct StairSettings {
     int type = e_StepsBox;
@@ -111,4 +122,36 @@ inline bool StairOnSteps(std::vector<SrvVec> const& pts, double base, double h) 
 // The layer reads (point scans) the host saw since the log was last cleared.
 inline std::size_t StairReads(ServerHost& h) {
     return h.host.Log().Matching("pointScan").size();
+}
+
+// A step height typed negative after the stair was drawn turns it downwards on the build the
+// value causes: its top tread on the work plane (y = 0), its foot a whole number of rises below
+// it, every point on a rise. Typing the same again builds the same stair, and the height written
+// back (which the options show from the next build on) is the foot's.
+inline void StairExpectTurnedDown(ServerHost& h) {
+    ASSERT_TRUE(h.Run("set \"Step Height\" -0.15\n"));
+    std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+    ASSERT_FALSE(faces.empty());
+    EXPECT_TRUE(ArchClosed(faces));
+    std::vector<SrvVec> const pts = h.Points();
+    EXPECT_TRUE(StairPointsShared(pts));
+    EXPECT_TRUE(StairOnSteps(pts, 0.0, 0.15));
+    ArchBox const b = ArchBounds(pts);
+    EXPECT_NEAR(b.hi[1], 0.0, 1e-9);
+    // Box steps: a level at the foot and one at every rise.
+    std::size_t const levels = StairLevels(pts).size();
+    ASSERT_GT(levels, 2u);
+    EXPECT_NEAR(b.lo[1], -0.15 * static_cast<double>(levels - 1), 1e-9);
+
+    ASSERT_TRUE(h.Run("set \"Step Height\" -0.15\n"));
+    EXPECT_NEAR(StairOptDbl(StairStairsTag(StairsOpt::e_Height)), b.lo[1], 1e-12);
+    std::vector<SrvPolygon> const again = h.Polygons(VH_TYPE_FACE);
+    ASSERT_EQ(again.size(), faces.size());
+    double moved = 0.0;
+    for (std::size_t f = 0; f < faces.size(); ++f) {
+        ASSERT_EQ(again[f].corners.size(), faces[f].corners.size());
+        for (std::size_t c = 0; c < faces[f].corners.size(); ++c)
+            moved = std::max(moved, SrvDist(again[f].corners[c], faces[f].corners[c]));
+    }
+    EXPECT_LT(moved, 1e-12);
 }
