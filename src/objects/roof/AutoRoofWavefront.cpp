@@ -110,6 +110,25 @@ struct WaveCells {
     void ForEach(int c, F&& f) const {
         for (int k = first[c]; k >= 0; k = items[k].next) f(items[k].e);
     }
+    void Swap(WaveCells& o) {
+        first.swap(o.first);
+        last.swap(o.last);
+        items.swap(o.items);
+        used.swap(o.used);
+        wide.swap(o.wide);
+    }
+    void Empty() {
+        first.clear();
+        last.clear();
+        Clear();
+    }
+};
+
+// A slot of the nodes' cell table (see Wavefront::m_nodeCells).
+struct WaveNodeCell {
+    std::int64_t key;
+    int first; // -1: an empty slot
+    int last;
 };
 
 struct WaveEvent {
@@ -124,10 +143,50 @@ struct WaveEvent {
     }
 };
 
+// The largest working arrays of a call, kept per thread between calls, emptied but not freed:
+// a roof rebuilt again and again takes them back instead of asking the allocator afresh, which
+// hands such arrays back to the system at the end of a call and faults their pages in again at
+// the next. Only those of outlines up to kWaveKeptCorners corners are kept.
+constexpr std::size_t kWaveKeptCorners = 16384;
+struct WaveArrays {
+    std::vector<WaveLine> lines;
+    std::vector<WaveVert> verts;
+    std::vector<WaveEvent> queue;
+    std::vector<WaveSeg> segs;
+    std::vector<WaveNodeCell> nodeCells;
+    std::vector<int> nodeNext;
+    std::vector<int> seen;
+    WaveCells<std::pair<int, int>> edgeCells;
+    WaveCells<int> cornerCells;
+    bool lent = false; // to a call now running on the thread
+};
+
 class Wavefront {
 public:
     Wavefront(double tol, RoofWaveSkeleton& out, bool grid)
-        : m_tol(tol), m_out(out), m_indexed(grid) {}
+        : m_tol(tol), m_out(out), m_indexed(grid) {
+        thread_local WaveArrays kept;
+        if (kept.lent) return;
+        kept.lent = true;
+        m_kept = &kept;
+        SwapArrays(kept);
+        m_lines.clear();
+        m_verts.clear();
+        m_queue.clear();
+        m_segs.clear();
+        m_nodeCells.clear();
+        m_nodeNext.clear();
+        m_seen.clear();
+        m_edgeCells.Empty();
+        m_cornerCells.Empty();
+    }
+    ~Wavefront() {
+        if (!m_kept) return;
+        if (m_lines.capacity() <= kWaveKeptCorners) SwapArrays(*m_kept);
+        m_kept->lent = false;
+    }
+    Wavefront(Wavefront const&) = delete;
+    Wavefront& operator=(Wavefront const&) = delete;
 
     // The corners of every loop one after the other, loop k ending before loopEnds[k].
     void Run(std::vector<WV2> const& corners, std::vector<int> const& loopEnds, int maxSteps);
@@ -135,6 +194,18 @@ public:
 private:
     double m_tol;
     RoofWaveSkeleton& m_out;
+    WaveArrays* m_kept = nullptr; // the thread's kept arrays, lent to this call
+    void SwapArrays(WaveArrays& a) {
+        m_lines.swap(a.lines);
+        m_verts.swap(a.verts);
+        m_queue.swap(a.queue);
+        m_segs.swap(a.segs);
+        m_nodeCells.swap(a.nodeCells);
+        m_nodeNext.swap(a.nodeNext);
+        m_seen.swap(a.seen);
+        m_edgeCells.Swap(a.edgeCells);
+        m_cornerCells.Swap(a.cornerCells);
+    }
     std::vector<WaveLine> m_lines;
     std::vector<WaveVert> m_verts;
     // The events as a heap, earliest on top (a vector of its own, so that it can be reserved).
@@ -144,11 +215,7 @@ private:
     // Nodes by plane cell, for NodeAt: an open-addressing table of cell keys (a power of two
     // of slots, at most half of them used), each slot holding the first and last node of its
     // key, which chain through m_nodeNext in the order they were made.
-    struct NodeCell {
-        std::int64_t key;
-        int first; // -1: an empty slot
-        int last;
-    };
+    using NodeCell = WaveNodeCell;
     std::vector<NodeCell> m_nodeCells;
     std::vector<int> m_nodeNext;
     int m_nodeCellsUsed = 0;

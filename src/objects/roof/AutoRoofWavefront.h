@@ -32,7 +32,10 @@
 //
 // Allocation: a few arrays per call, reserved by the outline's size, and two grids of cells over
 // the outline's box whose entries chain through one array each; besides the result's one array
-// per face, the events allocate nothing of their own. Nothing is kept between calls. The grids hold the edges of every cycle; a
+// per face, the events allocate nothing of their own. The largest working arrays stay with the
+// calling thread between calls, emptied but not freed, for outlines of up to 16 384 corners (a
+// few megabytes): a roof rebuilt again and again takes them back instead of the allocator's.
+// Threading: any thread, several at once (each keeps arrays of its own). The grids hold the edges of every cycle; a
 // corner that looks at its whole polygon instead also looks at the other cycles of its piece
 // (the holes', or the outer one round a hole's corner), which costs every corner of the
 // outline, and a split of a piece with holes tests each hole's cycle, by a corner of record,
