@@ -390,3 +390,12 @@ TEST(LineStairServer, AFallingStepHeightTurnsTheStairDownUnderThePlane) {
     EXPECT_NEAR(ArchBounds(h.Points()).lo[1], -1.5, 1e-9);
     EXPECT_NEAR(ArchVolume(h.Polygons(VH_TYPE_FACE)), LineStairBoxVolume(10, 1.0, 0.3, 0.15), 1e-9);
 }
+
+// The options and the panel show the height of the chain stair just built, on the build that
+// made it.
+TEST(LineStairServer, EachBuildShowsItsHeightAtOnce) {
+    ServerHost h;
+    StairOptions({});
+    ASSERT_TRUE(h.Run(LineStairRun("top", c_line_stair_chain)));
+    StairExpectEachBuildShown(h);
+}
