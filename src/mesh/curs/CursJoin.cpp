@@ -85,9 +85,106 @@ BBox<double> JoinCurBox(Cur const& c) {
     return box;
 }
 
-// For every curve i, the later curves that may share a control point with it (their boxes
-// within margin), ascending: the pairs the point merge has to look at.
-void JoinNearPairs(Container<Cur> const& curs, int n, double margin, LaterBoxLists& later) {
+// The pairs of curves (i < k, ascending) whose points the merge between curves has to look at:
+// their boxes come within margin (a curve whose box is not known comes near every other), and
+// some stored point of one is joined to one of the other by a chain of stored points, each
+// within tol of the next. A merge only moves a control point onto a stored point within tol of
+// the one it holds, and the stored points stay where they are, so two curves without such a
+// chain have nothing to merge: the pairs are those of the boxes alone less pairs that would do
+// nothing, and a footprint of n lines whose boxes overlap their neighbours' many times over
+// merges each line with the two whose ends it shares. False when a curve holds points of
+// another store (the pairs are then those of the boxes).
+bool JoinNearPairs(Container<Cur> const& curs, int n, Points<double> const& store, double tol,
+                   double margin, std::vector<std::pair<int, int>>& pairs) {
+    pairs.clear();
+    // (stored point, curve) for every control point on a stored point, by curve.
+    std::vector<std::pair<int, int>> refs;
+    for (int i = 0; i < n; ++i) {
+        Cur const* c = curs[i];
+        if (c == nullptr) continue;
+        if (c->m_points != &store) return false;
+        for (int k = 0; k < c->SegCount(); ++k) {
+            BSeg const* s = c->Seg()[k];
+            if (s == nullptr) continue;
+            int const cps = s->Count();
+            for (int j = 0; j < cps; ++j) {
+                int const p = s->Pnt(j);
+                if (p >= 0 && p < store.Length()) refs.push_back({p, i});
+            }
+        }
+    }
+    // Points match only closer than tol on every axis.
+    if (!(tol > 0.0)) return true;
+    // The stored points held (their place among them per stored point), and the chains between
+    // them: a point box each, paired within tol on every axis, as the match compares.
+    int const total = store.Length();
+    std::vector<int> place(static_cast<size_t>(total), -1);
+    std::vector<int> held;
+    for (auto const& r : refs)
+        if (place[r.first] < 0) {
+            place[r.first] = int(held.size());
+            held.push_back(r.first);
+        }
+    int const m = int(held.size());
+    std::vector<BBox<double>> boxes(held.size());
+    for (int j = 0; j < m; ++j) {
+        boxes[j].min = boxes[j].max = store.m_pnts[held[j]].m_pos;
+        boxes[j].valid = true;
+    }
+    LaterBoxLists close;
+    LaterOverlappingBoxes(boxes, std::vector<char>(held.size(), 1), tol, false, close);
+    std::vector<int> root(held.size());
+    for (int j = 0; j < m; ++j) root[j] = j;
+    auto find = [&](int j) {
+        while (root[j] != j) j = root[j] = root[root[j]];
+        return j;
+    };
+    for (int j = 0; j < m; ++j)
+        for (int k : close[j]) {
+            int const a = find(j), b = find(k);
+            if (a != b) root[std::max(a, b)] = std::min(a, b);
+        }
+    // The curves of each chain, ascending (the references come by curve): counted out by chain.
+    std::vector<int> first(held.size() + 1, 0);
+    for (auto const& r : refs) ++first[find(place[r.first]) + 1];
+    for (int j = 0; j < m; ++j) first[j + 1] += first[j];
+    std::vector<int> byChain(refs.size());
+    {
+        std::vector<int> fill(first.begin(), first.end() - 1);
+        for (auto const& r : refs) byChain[fill[find(place[r.first])]++] = r.second;
+    }
+    std::vector<BBox<double>> curBoxes(n);
+    std::vector<char> known(n, 0);
+    std::vector<char> boxed(n, 0);
+    auto near = [&](int i, int k) {
+        for (int c : {i, k})
+            if (!boxed[c]) {
+                boxed[c] = 1;
+                curBoxes[c] = JoinCurBox(*curs[c]);
+                bool ordered = true;
+                for (int a = 0; a < 3; ++a)
+                    ordered = ordered && curBoxes[c].min[a] <= curBoxes[c].max[a];
+                known[c] = ordered;
+            }
+        return !known[i] || !known[k] || curBoxes[i].IsBoxOverlap(curBoxes[k], margin);
+    };
+    std::vector<int> curves;
+    for (int j = 0; j < m; ++j) {
+        curves.assign(byChain.begin() + first[j], byChain.begin() + first[j + 1]);
+        curves.erase(std::unique(curves.begin(), curves.end()), curves.end());
+        for (size_t x = 0; x < curves.size(); ++x)
+            for (size_t y = x + 1; y < curves.size(); ++y)
+                if (near(curves[x], curves[y])) pairs.push_back({curves[x], curves[y]});
+    }
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    return true;
+}
+
+// The same from the curves' boxes alone: for every curve i, the later curves whose boxes come
+// within margin, ascending.
+void JoinBoxPairs(Container<Cur> const& curs, int n, double margin,
+                  std::vector<std::pair<int, int>>& pairs) {
     std::vector<BBox<double>> boxes(n);
     std::vector<char> has(n, 0);
     for (int i = 0; i < n; ++i) {
@@ -95,7 +192,11 @@ void JoinNearPairs(Container<Cur> const& curs, int n, double margin, LaterBoxLis
         has[i] = 1;
         boxes[i] = JoinCurBox(*curs[i]);
     }
+    LaterBoxLists later;
     LaterOverlappingBoxes(boxes, has, margin, true, later);
+    pairs.clear();
+    for (int i = 0; i < n; ++i)
+        for (int k : later[i]) pairs.push_back({i, k});
 }
 
 // The chaining of curves at points where exactly two curves end, done as the pairwise join
@@ -393,13 +494,13 @@ int Curs::Join(double tol) {
     // Only curves whose boxes come near can share a point; the margin covers points that
     // earlier merges moved by up to tol.
     {
-        LaterBoxLists later;
-        JoinNearPairs(m_curs, n, 4 * std::fabs(tol), later);
-        for (int i = 0; i + 1 < n; ++i) {
-            if (m_curs[i] == nullptr) continue;
-            for (int k : later[i])
-                if (m_curs[k] != nullptr && m_curs[k]->MergeCurPnts(*m_curs[i], tol)) mark(k);
-        }
+        std::vector<std::pair<int, int>> pairs;
+        if (!JoinNearPairs(m_curs, n, m_pnts, tol, 4 * std::fabs(tol), pairs))
+            JoinBoxPairs(m_curs, n, 4 * std::fabs(tol), pairs);
+        for (auto const& [i, k] : pairs)
+            if (m_curs[i] != nullptr && m_curs[k] != nullptr &&
+                m_curs[k]->MergeCurPnts(*m_curs[i], tol))
+                mark(k);
     }
 
     // Segments collapsed onto one stored point go; a curve left without segments goes too.

@@ -202,9 +202,20 @@ void Elements::UnifyMaterials(DynamicArray<int>& map, Elements const& other) {
     }
 }
 
+long long Elements::ArrayCopyCount(Vec3<int> const& counts) {
+    if (counts.x < 0 || counts.y < 0 || counts.z < 0) return 0;
+    long long places = 1;
+    for (int n : {counts.x, counts.y, counts.z}) {
+        // Each factor and each product stays within c_maxCopies + 1 before the next: no overflow.
+        places *= static_cast<long long>(n) + 1;
+        if (places > c_maxCopies + 1) return c_maxCopies + 1;
+    }
+    return places - 1;
+}
+
 void Elements::Move(Vec3<double> const& v, int count, ec_SegFull const& mode) {
     if (v.x == 0.0 && v.y == 0.0 && v.z == 0.0) return;
-    if (count < 0) return;
+    if (count < 0 || count > c_maxCopies) return;
     if (count == 0) {
         for (int i = 0; i < InPntCount(); ++i) {
             Vec3<double> p = m_inPnts[i] + v;
@@ -224,7 +235,7 @@ void Elements::Move(Vec3<double> const& v, int count, ec_SegFull const& mode) {
 
 void Elements::Rotate(CSys<double> const& cs, double angle, double rise, int count,
                       ec_SegFull const& mode) {
-    if (count < 0) return;
+    if (count < 0 || count > c_maxCopies) return;
     if (count == 0) {
         for (int i = 0; i < InPntCount(); ++i) {
             Vec3<double> p = m_inPnts[i];
@@ -246,6 +257,8 @@ void Elements::Rotate(CSys<double> const& cs, double angle, double rise, int cou
 
 void Elements::ArrayClone(CSys<double> const& cs, Vec3<double> const& spacing, Vec3<int> counts,
                           ec_SegFull const& mode) {
+    long long const copies = ArrayCopyCount(counts);
+    if (copies < 1 || copies > c_maxCopies) return;
     double const sx = StepOf(spacing.x, counts.x, mode);
     double const sy = StepOf(spacing.y, counts.y, mode);
     double const sz = StepOf(spacing.z, counts.z, mode);

@@ -201,6 +201,14 @@ public:
     // Merges other's materials into this list; map[j] is the index here of other's material j.
     void UnifyMaterials(DynamicArray<int>& map, Elements const& other);
 
+    // The most copies one Move, Rotate or ArrayClone writes: a call that would write more
+    // writes none, so that a count typed with a few digits too many cannot run away with the
+    // time and the memory of the host.
+    static constexpr long long c_maxCopies = 1000000;
+    // The copies ArrayClone writes for the counts: (x + 1)(y + 1)(z + 1) - 1, none when a count
+    // is negative; any number beyond c_maxCopies is answered as c_maxCopies + 1.
+    static long long ArrayCopyCount(Vec3<int> const& counts);
+
     // Copies of the input (mode 1: the vector / angle / rise / spacing is the whole span and is
     // divided by the count; mode 0: it is the step). See the definitions for the details.
     void Move(Vec3<double> const& v, int count, ec_SegFull const& mode);

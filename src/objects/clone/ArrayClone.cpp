@@ -31,10 +31,9 @@ static_assert(sizeof(c_arrayCloneTags) / sizeof(c_arrayCloneTags[0]) == ArrayClo
 
 OptTagTable const c_arrayCloneTable{c_arrayCloneTags, ArrayCloneOpt::c_tagCount};
 
-// A count brought into 1 .. the copy limit (the object raises stored counts below 1 to 1).
+// A count of at least 1 (the object raises stored counts below 1 to 1).
 int ArrayCloneCount(int n) {
-    if (n < 1) return 1;
-    return n > c_cloneArrayMaxCopies ? static_cast<int>(c_cloneArrayMaxCopies) : n;
+    return n < 1 ? 1 : n;
 }
 
 } // namespace
@@ -77,6 +76,12 @@ bool CloneArrayLayout(ArrayCloneOpt const& opt, Vec3<double>& size, Vec3<double>
             // One copy at the origin.
         } else if (spacing == 0 || priority == 0) {
             n = len != 0.0 ? ArrayCloneCount(opt.Int(counts[a])) : 1;
+            // A count beyond the limit is refused, not cut to it: a million copies would still
+            // run away with the build.
+            if (n > c_cloneArrayMaxCopies) {
+                plan.tooMany = true;
+                return false;
+            }
             if (n > 1) d = spacing == 0 ? len / (n - 1) : w + (len - n * w) / (n - 1);
         } else if (len != 0.0) {
             double const gap = opt.Dbl(gaps[a]);
@@ -85,6 +90,7 @@ bool CloneArrayLayout(ArrayCloneOpt const& opt, Vec3<double>& size, Vec3<double>
             if (step == 0.0 || !std::isfinite(q) || (scaling && w == 0.0)) {
                 // No defined count: one unscaled copy on this axis.
             } else if (q >= static_cast<double>(c_cloneArrayMaxCopies) + 1.0) {
+                plan.tooMany = true;
                 return false;
             } else {
                 n = static_cast<int>(q);
@@ -102,6 +108,7 @@ bool CloneArrayLayout(ArrayCloneOpt const& opt, Vec3<double>& size, Vec3<double>
         plan.step[a] = d;
     }
     long long const total = static_cast<long long>(plan.count[0]) * plan.count[1] * plan.count[2];
+    if (total > c_cloneArrayMaxCopies) plan.tooMany = true;
     if (total < 1 || total > c_cloneArrayMaxCopies) return false;
 
     double const drift = opt.Dbl(ArrayCloneOpt::e_DriftX);

@@ -61,11 +61,13 @@ struct CloneArrayPlan {
     double step[3] = {0.0, 0.0, 0.0};
     Vec3<double> scale{1.0, 1.0, 1.0};
     std::vector<Vec3<double>> origins;
+    bool tooMany = false; // refused for asking more than c_cloneArrayMaxCopies copies
 };
 
 // Lays the grid out for the array sizes size (SizeX, SizeY, Depth) and the source's extent
 // along the three axes. A gap-driven axis without scaling rewrites its size to whole copies.
-// False, with no origins, when the grid holds no copy or more than c_cloneArrayMaxCopies.
+// False, with no origins, when the grid holds no copy or more than c_cloneArrayMaxCopies (a
+// count of an axis beyond it included; plan.tooMany then tells why).
 // A gap-driven axis whose step is zero, or whose source has no extent while scaling is on,
 // gets one unscaled copy.
 bool CloneArrayLayout(ArrayCloneOpt const& opt, Vec3<double>& size, Vec3<double> const& extent,
@@ -107,9 +109,15 @@ class ArrayCloneObj : public CloneObj {
     bool IsGap() const;
     bool IsCount() const;
     bool IsBound() const;
+    // Whether the last AllocClone made nothing because the grid asked for more copies than one
+    // array makes.
+    bool TooManyCopies() const { return m_tooMany; }
     ArrayTool* ArrM() const;
     ArrayCloneOpt* DataM() const;
     static int FindTagName(char const* name);
+
+private:
+    bool m_tooMany = false;
 };
 
 // Registers the clone objects (the base and every kind) without factories.

@@ -119,6 +119,7 @@ int ArrayCloneObj::Mouse() {
 void ArrayCloneObj::AllocClone(GObj const* scene, double tol) {
     CloneObj::AllocClone(scene, tol);
     m_railTicks.clear();
+    m_tooMany = false;
     ArrayTool* t = ArrM();
     ArrayCloneOpt const* d = DataM();
     SrcCloneDat src;
@@ -127,6 +128,7 @@ void ArrayCloneObj::AllocClone(GObj const* scene, double tol) {
     Vec3<double> const asked = size;
     CloneArrayPlan plan;
     bool const made = CloneArrayLayout(*d, size, src.size, plan);
+    m_tooMany = plan.tooMany;
     // A gap-driven axis without scaling fits the array to whole copies.
     if (size.x != asked.x) ArrayCloneSetDist(*t, ArrayTool::e_SizeX, size.x);
     if (size.y != asked.y) ArrayCloneSetDist(*t, ArrayTool::e_SizeY, size.y);

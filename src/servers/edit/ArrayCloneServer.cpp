@@ -7,6 +7,7 @@
 #include "host/LwElements.h"
 #include "host/LwEvent.h"
 #include "host/LwViewport.h"
+#include "mesh/polys/Elements.h"
 #include "options/Opt.h"
 #include "servers/draw/PrimServerKit.h"
 #include "servers/edit/XformServerKit.h"
@@ -110,6 +111,8 @@ char const* BuildArrayClone(void* inst, st_MeshEditOp* op) {
     t.Refresh();
     CSys<double> cs;
     if (!t.IsPhased() || !t.CalcToolRCSys(cs)) return ServerBuildEnd(d.codes);
+    if (XformTooManyCopies(Elements::ArrayCopyCount(counts), d.warned))
+        return ServerBuildEnd(d.codes);
     Vec3<double> const spacing(t.SizeX(), t.SizeY(), t.Depth());
     d.primary->BuildBegin(*lw_wrap.m_obj);
     d.primary->ArrayClone(cs, spacing, counts, XformSpacing());
@@ -119,5 +122,6 @@ char const* BuildArrayClone(void* inst, st_MeshEditOp* op) {
 void EndArrayClone(void* inst, int /*keep*/) {
     st_ArrayCloneData& d = ArrayCloneData(inst);
     // The working object holds nothing of the copies: it is left as it is.
+    d.warned = 0;
     ServerEndCurveOrder(nullptr, d.snap, d.snapMesh, d.primary, d.tool, d.codes);
 }

@@ -8,8 +8,10 @@
 // own place, stepped by the tool's on-screen buttons or typed). Every build writes, for every
 // index triple (i, j, k) with 0 <= i <= count X, 0 <= j <= count Y, 0 <= k <= count Z but the
 // source's own (0, 0, 0), one copy moved by i, j and k steps along the frame's axes: the step is
-// the spacing ("Segment") or the spacing divided by that axis's count ("Full"). It follows the
-// tool server frame (ToolServer.h) with the transform servers' kit (XformServerKit.h).
+// the spacing ("Segment") or the spacing divided by that axis's count ("Full"); counts that ask
+// for more than a million copies (Elements::c_maxCopies) write none, and the user is told once
+// a run. It follows the tool server frame (ToolServer.h) with the transform servers' kit
+// (XformServerKit.h).
 //
 // The first click fills the sizes still at 0 from the selection: 1.5 times its extent along
 // each axis of the frame. A count Z of 0 switches the depth off. The primary model keeps the
@@ -28,7 +30,9 @@
 
 // The selection read first is the source and the sink, the copies do not use the working
 // object; the tool is the array's frame and sizes.
-struct st_ArrayCloneData : ServerToolData<ArrayTool> {};
+struct st_ArrayCloneData : ServerToolData<ArrayTool> {
+    int warned; // too many copies have been told this run
+};
 
 // The panel's controls.
 enum e_ArrayCloneCtl : unsigned long {

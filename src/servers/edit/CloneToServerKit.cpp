@@ -188,6 +188,7 @@ void CloneToEndWith(void* inst, bool keepUcs) {
     st_CloneToData& d = CloneToData(inst);
     auto* ucsTool = keepUcs ? dynamic_cast<UcsTool*>(d.cstool) : nullptr;
     if (ucsTool == nullptr && d.cstool != nullptr) d.cstool->Reset();
+    d.warned = 0;
     // The primary model keeps its source for the life of the instance.
     ServerEndCurveOrder(nullptr, d.snap, d.snapMesh, nullptr, ucsTool, d.codes);
 }

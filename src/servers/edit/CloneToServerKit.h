@@ -63,6 +63,7 @@ struct st_CloneToData {
     CShapeLibrary* lib;   // the clone's library (owned by the clone)
     BTool* cstool;        // the clone's construction tool (owned by the clone)
     st_ServerCodes codes;
+    int warned; // a layout refused for too many copies has been told this run
 };
 
 // The legacy block's clone library settings: "Lib Type" (0 1D, 1 2D, 2 3D) and the four library

@@ -44,5 +44,6 @@ void EndMove(void* inst, int /*keep*/) {
         if (int* on = c->TagM(CsCloned::e_Cloned).IntDirt()) *on = 0;
         if (int* n = c->TagM(CsCloned::e_Count).IntDirt()) *n = 1;
     }
+    d.warned = 0;
     ServerEndCurveOrder(d.work, d.snap, d.snapMesh, d.primary, d.tool, d.codes);
 }

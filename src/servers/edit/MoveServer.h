@@ -25,7 +25,9 @@
 #include "tool/construct/VectorTool.h"
 
 // The tool is the vector.
-struct st_MoveData : ServerToolData<VectorTool> {};
+struct st_MoveData : ServerToolData<VectorTool> {
+    int warned; // too many copies have been told this run
+};
 
 // The panel's controls.
 enum e_MoveCtl : unsigned long {

@@ -38,5 +38,6 @@ char const* BuildVectorClone(void* inst, st_MeshEditOp* op) {
 
 void EndVectorClone(void* inst, int /*keep*/) {
     st_VectorCloneData& d = VectorCloneData(inst);
+    d.warned = 0;
     ServerEndCurveOrder(d.work, d.snap, d.snapMesh, d.primary, d.tool, d.codes);
 }

@@ -26,7 +26,9 @@
 
 // The tool is the vector; the selection is the source and the sink, the copies do not use the
 // working object.
-struct st_VectorCloneData : ServerToolData<VectorTool> {};
+struct st_VectorCloneData : ServerToolData<VectorTool> {
+    int warned; // too many copies have been told this run
+};
 
 // The panel's controls.
 enum e_VectorCloneCtl : unsigned long {

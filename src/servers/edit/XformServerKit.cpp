@@ -5,6 +5,7 @@
 #include "host/LegacyPlatfLw.h"
 #include "host/LwElements.h"
 #include "host/LwViewport.h"
+#include "mesh/polys/Elements.h"
 #include "objects/GObj.h"
 #include "options/ModifyOpt.h"
 #include "scene/Hnd.h"
@@ -49,6 +50,12 @@ void XformWarn(int& warned, char const* text) {
     if (warned != 0) return;
     warned = 1;
     if (SysIO* io = SysIOAccess()) io->MessageError("Transform Error!", text);
+}
+
+bool XformTooManyCopies(long long copies, int& warned) {
+    if (copies <= Elements::c_maxCopies) return false;
+    XformWarn(warned, c_xform_too_many_copies);
+    return true;
 }
 
 void XformCloneAlways(CsTool& t, Tag* count) {
@@ -99,9 +106,9 @@ bool XformAxisUsable(CSys<double> const& cs) {
 
 } // namespace
 
-void XformWriteMove(LwElements& primary, VectorTool const& t) {
+void XformWriteMove(LwElements& primary, VectorTool const& t, int& warned) {
     double const* offset = t.CalcOffsetVecMP();
-    if (offset == nullptr) return;
+    if (offset == nullptr || XformTooManyCopies(XformCloneCount(t), warned)) return;
     Vec3<double> const v(offset[0], offset[1], offset[2]);
     primary.BuildBegin(*lw_wrap.m_obj);
     primary.Move(v, XformCloneCount(t), XformSpacing());
@@ -138,6 +145,7 @@ void XformWriteTurn(LwElements& primary, AngleTool& t, double depth, int& warned
         XformWarn(warned, "The rotation axis has no length: nothing is turned.");
         return;
     }
+    if (XformTooManyCopies(XformCloneCount(t), warned)) return;
     primary.BuildBegin(*lw_wrap.m_obj);
     primary.Rotate(cs, angle, depth, XformCloneCount(t), XformSpacing());
 }

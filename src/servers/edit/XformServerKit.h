@@ -42,6 +42,12 @@ double const* XformPosition(void const* value);
 // Says once per run (until warned is cleared at End) why a transform builds nothing, through
 // the host's error message.
 void XformWarn(int& warned, char const* text);
+// What the copying tools say when a count asks for more copies than one edit writes.
+inline constexpr char const* c_xform_too_many_copies =
+    "More than a million copies: nothing is copied.";
+// Whether the copies asked for are more than one edit writes (Elements::c_maxCopies); if so,
+// says once (warned) that nothing is copied.
+bool XformTooManyCopies(long long copies, int& warned);
 
 // The tools that copy ("Cloned <ShiftKey>", "Clone Count", "Clone Mode"): the count and the
 // spacing mean something only while the tool clones. For a record D whose core tool in `tool`
@@ -114,16 +120,17 @@ bool XformVectorSetOf(D& d, unsigned long id, void* value) {
 
 // The edit of the move and the vector clone, after the re-read step: the selection moved by the
 // vector, or, while cloning, the clone module's count of copies spaced by the options' spacing.
-// Nothing without both handles or with a distance of 0 or less.
-void XformWriteMove(LwElements& primary, VectorTool const& t);
+// Nothing without both handles or with a distance of 0 or less; more copies than one edit
+// writes give none and say why once (warned).
+void XformWriteMove(LwElements& primary, VectorTool const& t, int& warned);
 // The build of the move and the vector clone, over a record D with the models, the working
-// object, the snapping engine and the vector in `tool`: the re-read step with the working
-// object's topology, then the move or the copies.
+// object, the snapping engine, the vector in `tool` and `warned`: the re-read step with the
+// working object's topology, then the move or the copies.
 template <class D>
 char const* XformBuildMove(void* inst, st_MeshEditOp* op) {
     D& d = *static_cast<D*>(inst);
     if (XformRead(*d.primary, *d.snapMesh, *d.snap, *d.work, op)) d.work->AllocObjectTopo(true);
-    if (XformHasEdit(op)) XformWriteMove(*d.primary, *d.tool);
+    if (XformHasEdit(op)) XformWriteMove(*d.primary, *d.tool, d.warned);
     return ServerBuildEnd(d.codes);
 }
 // The draw of the move and the vector clone: the vector, then its guides with the distances
@@ -134,7 +141,7 @@ void XformDrawVector(VectorTool& t, CSnap const* snap, st_LWWireDrawAccess* acce
 // the tool frame's normal through its centre, or, while cloning, the clone module's count of
 // turned copies, each moved a further depth step along the normal. Nothing before the centre is
 // placed, with an angle of 0 (or not finite) or without the tool's frame; an axis without a
-// length writes nothing and says why once (warned).
+// length, or more copies than one edit writes, write nothing and say why once (warned).
 void XformWriteTurn(LwElements& primary, AngleTool& t, double depth, int& warned);
 // The build of the rotate and the radial clone, over a record D with the models, the working
 // object, the snapping engine, the angle in `tool` and `warned`: the re-read step with the

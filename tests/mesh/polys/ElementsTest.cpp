@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -454,6 +455,44 @@ TEST(ElementsCopies, ArrayCloneCounts) {
     EXPECT_TRUE(Near(w[0], Vec3<double>(-3, 0, 0)));  // (0, 1, 0)
     EXPECT_TRUE(Near(w[5], Vec3<double>(0, 2, 0)));   // (1, 0, 0)
     EXPECT_TRUE(Near(w[10], Vec3<double>(-3, 2, 0))); // (1, 1, 0)
+}
+
+// The copies of an array, exact up to the bound and past it in every factor without
+// overflowing; beyond the bound Move, Rotate and ArrayClone write nothing and move nothing.
+TEST(ElementsCopies, CountsBeyondTheBoundWriteNothing) {
+    long long const most = Elements::c_maxCopies;
+    int const big = std::numeric_limits<int>::max();
+    struct Case {
+        Vec3<int> counts;
+        long long copies;
+    } const cases[] = {
+        {{2, 0, 0}, 2},
+        {{1, 1, 1}, 7},
+        {{-1, 5, 5}, 0},
+        {{999, 999, 0}, 999999},
+        {{0, 0, 999999}, 999999},
+        {{0, 0, 1000000}, most},
+        {{1000, 999, 0}, most + 1},
+        {{big, 0, 0}, most + 1},
+        {{big, big, big}, most + 1},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(Elements::ArrayCopyCount(c.counts), c.copies)
+            << c.counts.x << " " << c.counts.y << " " << c.counts.z;
+    CSys<double> cs;
+    for (int count : {1000001, big}) {
+        MemElements e;
+        BuildTwoFaces(e);
+        Wrap wrap;
+        e.BuildBegin(wrap);
+        e.Move(Vec3<double>(1, 0, 0), count, ec_SegFull(0));
+        e.Rotate(cs, 0.5, 1.0, count, ec_SegFull(0));
+        e.ArrayClone(cs, Vec3<double>(1, 1, 1), Vec3<int>(count, 0, 0), ec_SegFull(0));
+        e.ArrayClone(cs, Vec3<double>(1, 1, 1), Vec3<int>(1000, 1000, 0), ec_SegFull(0));
+        EXPECT_EQ(WrittenVertices(e).size(), 0u) << count;
+        EXPECT_EQ(WrittenPolygons(e), 0) << count;
+        EXPECT_EQ(e.movedPnts, 0) << count;
+    }
 }
 
 namespace {

@@ -152,6 +152,7 @@ TEST_F(ArrayCloneTest, RunawayGridsMakeNoCopies) {
     CloneArrayPlan plan;
     EXPECT_FALSE(CloneArrayLayout(o, size, V3(1e-6, 1, 1), plan));
     EXPECT_TRUE(plan.origins.empty());
+    EXPECT_TRUE(plan.tooMany);
     // Stored counts whose product is far beyond the limit.
     ArrayCloneOpt big;
     SetInt(big, ArrayCloneOpt::e_CountX, 2000000000);
@@ -160,9 +161,19 @@ TEST_F(ArrayCloneTest, RunawayGridsMakeNoCopies) {
     V3 size3(1, 1, 1);
     EXPECT_FALSE(CloneArrayLayout(big, size3, V3(1, 1, 1), plan));
     EXPECT_TRUE(plan.origins.empty());
-    // A negative gap-driven size leaves no whole copy.
+    EXPECT_TRUE(plan.tooMany);
+    // One axis's count beyond the limit is refused, not cut to it, whatever the others.
+    ArrayCloneOpt one;
+    SetInt(one, ArrayCloneOpt::e_CountX, 2000000000);
+    SetInt(one, ArrayCloneOpt::e_CountY, 1);
+    SetInt(one, ArrayCloneOpt::e_CountZ, 1);
+    EXPECT_FALSE(CloneArrayLayout(one, size3, V3(1, 1, 1), plan));
+    EXPECT_TRUE(plan.origins.empty());
+    EXPECT_TRUE(plan.tooMany);
+    // A negative gap-driven size leaves no whole copy: refused, but not for too many copies.
     V3 neg(-10, 0, 0);
     EXPECT_FALSE(CloneArrayLayout(o, neg, V3(2, 2, 2), plan));
+    EXPECT_FALSE(plan.tooMany);
 }
 
 } // namespace

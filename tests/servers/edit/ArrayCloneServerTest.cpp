@@ -13,6 +13,7 @@
 #include "servers/edit/ArrayCloneServer.h"
 #include "tool/construct/ArrayTool.h"
 
+#include <limits>
 #include <map>
 #include <set>
 
@@ -254,4 +255,31 @@ TEST(ArrayCloneServer, PanelValues) {
     int on = 1;
     EXPECT_EQ(SetArrayClone(inst, 0x8000, &on), VH_XPSET_IGNORED);
     EXPECT_EQ(SetArrayClone(inst, 0x8016, &on), VH_XPSET_IGNORED);
+}
+
+// Counts stored or typed with digits too many ask for more than a million copies: they still
+// load, nothing is copied and the user is told once a run; counts lowered on the panel copy
+// again in the same edit.
+TEST(ArrayCloneServer, MoreThanAMillionCopiesCopyNothingAndSaySoOnce) {
+    int const most = std::numeric_limits<int>::max();
+    Vec3<int> const cases[] = {{2000000000, 0, 0}, {1000, 1000, 0}, {most, most, most}};
+    for (Vec3<int> const& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + " " + std::to_string(c.y) + " " + std::to_string(c.z));
+        ServerHost h;
+        XformSegFull(0);
+        ArrayCounts(c.x, c.y, c.z);
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        XformScene(h);
+        std::string const before = SimDumpText(h.Mesh(), h.Object());
+        ASSERT_TRUE(h.Run(ArrayPlace("top") + "set \"Offset X\" 5\nset \"Offset Y\" 5\n"));
+        EXPECT_EQ(*ServerTagInt(ServerOptTag(Opt::e_ArrayCloneCountX)), c.x);
+        EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
+        EXPECT_EQ(XformTold(h, c_xform_too_many), 1);
+        // Lowered axis by axis; each step rebuilds, the told run says nothing more.
+        ASSERT_TRUE(h.Run("set \"Clone Count X\" 0\nset \"Clone Count Y\" 0\n"
+                          "set \"Clone Count Z\" 0\nset \"Clone Count X\" 2\n"
+                          "set \"Clone Count Y\" 1\naccept\n"));
+        XformExpectScene(h, ArrayMaps({2, 1, 0}, {5, 5, 0}));
+        EXPECT_EQ(XformTold(h, c_xform_too_many), 1);
+    }
 }

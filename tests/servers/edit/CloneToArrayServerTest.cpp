@@ -300,3 +300,32 @@ TEST(CloneToArrayServer, ThePanelsSharedBlocksAndTheArraysOwnControls) {
     EXPECT_EQ(*static_cast<int*>(GetCloneToArray(inst, e_CloneArrCtlSpacing)), 1);
     EXPECT_EQ(SetCloneToArray(inst, 0x8099, &v), VH_XPSET_IGNORED);
 }
+
+// Counts typed with digits too many ask for more than a million copies (an axis alone, or the
+// three together): nothing is copied and the user is told once a run; a count lowered on the
+// panel copies again in the same edit.
+TEST(CloneToArrayServer, MoreThanAMillionCopiesCopyNothingAndSaySoOnce) {
+    SrvVec const o{10, 0, 10};
+    Vec3<int> const cases[] = {{2000000000, 2, 1}, {1000001, 2, 1}, {1000, 1000, 2}};
+    for (Vec3<int> const& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + " " + std::to_string(c.y) + " " + std::to_string(c.z));
+        ServerHost h;
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        XformScene(h);
+        std::string const before = SimDumpText(h.Mesh(), h.Object());
+        ASSERT_TRUE(
+            h.Run(ArrPlace("top", o, c.x, c.y, c.z) + "set \"Size X\" 10\nset \"Size Y\" 5\n"));
+        EXPECT_EQ(
+            CloneToInt(&GetCloneToArray, h.host.Tool().Record().instance, e_CloneArrCtlCountX),
+            c.x);
+        EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
+        EXPECT_EQ(XformTold(h, c_xform_too_many), 1);
+        if (c.y != 2) continue;
+        ASSERT_TRUE(h.Run("set \"Count X\" 3\naccept\n"));
+        std::vector<XformMap> maps{&XformIdentity};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 2; ++j) maps.push_back(ArrAt(o, 5.0 * i, 5.0 * j, 0));
+        XformExpectScene(h, maps);
+        EXPECT_EQ(XformTold(h, c_xform_too_many), 1);
+    }
+}

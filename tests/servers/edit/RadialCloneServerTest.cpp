@@ -186,3 +186,25 @@ TEST(RadialCloneServer, PanelValues) {
     EXPECT_TRUE(d.tool->CloneC()->IsCloning());
     EXPECT_EQ(d.tool->CloneC()->TagC(CsCloned::e_Count).Int(), 6);
 }
+
+// A count stored or typed with digits too many asks for more than a million copies: it still
+// loads, nothing is copied and the user is told once a run; a count lowered on the panel copies
+// again in the same edit.
+TEST(RadialCloneServer, MoreThanAMillionCopiesCopyNothingAndSaySoOnce) {
+    SrvVec const c{4, 0, 4};
+    ServerHost h;
+    XformSegFull(0);
+    RadialOptions(2000000000, 0, 0);
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    XformScene(h);
+    std::string const before = SimDumpText(h.Mesh(), h.Object());
+    ASSERT_TRUE(h.Run(RadialActivate() + XformArm("top", c) +
+                      "set \"Angle\" \"90deg\"\nset \"Angle\" \"90deg\"\n"));
+    EXPECT_EQ(*ServerTagInt(ServerOptSetTag(Opt::e_RadialClone, RadialCloneOpt::e_Count)),
+              2000000000);
+    EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
+    EXPECT_EQ(XformTold(h, c_xform_too_many), 1);
+    ASSERT_TRUE(h.Run("set \"Clone Count\" 3\naccept\n"));
+    XformExpectScene(h, RadialMaps(c, {0, 90, 180, 270}));
+    EXPECT_EQ(XformTold(h, c_xform_too_many), 1);
+}

@@ -216,3 +216,23 @@ TEST(VectorCloneServer, PanelValues) {
     EXPECT_TRUE(t.CloneC()->IsCloning());
     EXPECT_EQ(t.CloneC()->TagC(CsCloned::e_Count).Int(), 5);
 }
+
+// A count stored or typed with digits too many asks for more than a million copies: it still
+// loads, nothing is copied and the user is told once a run; a count lowered on the panel copies
+// again in the same edit.
+TEST(VectorCloneServer, MoreThanAMillionCopiesCopyNothingAndSaySoOnce) {
+    ServerHost h;
+    XformSegFull(0);
+    VecCloneCount(2000000000);
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    XformScene(h);
+    std::string const before = SimDumpText(h.Mesh(), h.Object());
+    ASSERT_TRUE(h.Run(VecCloneActivate("top", {0, 0, 0}, {2, 0, 0}) +
+                      "set \"Offset\" 2 0.5 -3\nset \"Offset\" 2 0.5 -3\n"));
+    EXPECT_EQ(*ServerTagInt(ServerOptTag(Opt::e_VectorCloneCount)), 2000000000);
+    EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
+    EXPECT_EQ(XformTold(h, c_xform_too_many), 1);
+    ASSERT_TRUE(h.Run("set \"Clone Count\" 2\naccept\n"));
+    XformExpectScene(h, VecCloneMaps(VecCloneRow({2, 0.5, -3}, {0, 1, 2})));
+    EXPECT_EQ(XformTold(h, c_xform_too_many), 1);
+}

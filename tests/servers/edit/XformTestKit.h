@@ -127,6 +127,17 @@ inline void XformSegFull(int segFull) {
     ASSERT_TRUE(SaveOptions(options, g_opt));
 }
 
+// How many of the host's reports so far hold text.
+inline int XformTold(ServerHost& h, char const* text) {
+    int n = 0;
+    for (std::string const& r : h.host.Reports())
+        if (r.find(text) != std::string::npos) ++n;
+    return n;
+}
+
+// What the clone tools say when a count asks for more copies than one edit writes.
+inline constexpr char const* c_xform_too_many = "More than a million copies: nothing is copied.";
+
 using XformMap = std::function<SrvVec(SrvVec const&)>;
 
 inline bool XformNear(SrvVec const& a, SrvVec const& b, double tol = 1e-12) {
@@ -310,10 +321,7 @@ void XformExpectNoTurn(std::string const& activate) {
     d.tool->DirtyToolCsys();
     ASSERT_TRUE(h.Run("set \"Angle\" \"90deg\"\nset \"Angle\" \"45deg\"\n"));
     EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
-    int told = 0;
-    for (auto const& r : h.host.Reports())
-        if (r.find("The rotation axis has no length") != std::string::npos) ++told;
-    EXPECT_EQ(told, 1);
+    EXPECT_EQ(XformTold(h, "The rotation axis has no length"), 1);
     ASSERT_TRUE(h.Run("cancel\n"));
     EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
 }
