@@ -109,15 +109,9 @@ class ArrayCloneObj : public CloneObj {
     bool IsGap() const;
     bool IsCount() const;
     bool IsBound() const;
-    // Whether the last AllocClone made nothing because the grid asked for more copies than one
-    // array makes.
-    bool TooManyCopies() const { return m_tooMany; }
     ArrayTool* ArrM() const;
     ArrayCloneOpt* DataM() const;
     static int FindTagName(char const* name);
-
-private:
-    bool m_tooMany = false;
 };
 
 // Registers the clone objects (the base and every kind) without factories.

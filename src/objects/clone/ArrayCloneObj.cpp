@@ -119,7 +119,6 @@ int ArrayCloneObj::Mouse() {
 void ArrayCloneObj::AllocClone(GObj const* scene, double tol) {
     CloneObj::AllocClone(scene, tol);
     m_railTicks.clear();
-    m_tooMany = false;
     ArrayTool* t = ArrM();
     ArrayCloneOpt const* d = DataM();
     SrcCloneDat src;

@@ -349,6 +349,7 @@ bool CloneObj::CalcSrcPivot(Vec3<double>& out) const {
 // ---- Copies -------------------------------------------------------------------------------------
 
 void CloneObj::AllocClone(GObj const* scene, double /*tol*/) {
+    m_tooMany = false;
     if (scene != nullptr) m_sceneObj = SSlave<GObj>(const_cast<GObj&>(*scene));
     if (IsAreaPick()) {
         m_area.ResetObj();
@@ -507,6 +508,7 @@ void CloneObj::AllocRailClone(Cur& rail, Cur& rail2, CSys<double> const& frame,
     CloneRailLayout(rail, rail2, frame, opt, align, endScale, src.size.x, plan);
     m_railTicks = plan.ticks;
     m_copyEnds.AddArray(plan.ends);
+    m_tooMany = plan.tooMany;
     int const n = static_cast<int>(plan.copies.size());
     CloneRandOpt const* rand = RandM();
     for (CloneRailCopy const& c : plan.copies) AddClone(&c.frame, &c.scale, src, rand, tol, n);

@@ -77,6 +77,9 @@ class CloneObj : public GObj {
     std::vector<BRay<double>> m_railTicks;        // pivot spacing: a tick per copy (world)
     VectorArray<Vec3<double>, double> m_copyEnds; // bound spacing: start and end per copy
     SObject<BShapeLibrary> m_lib;                 // the library source; owned
+    // The last AllocClone made nothing because the options asked for more copies than one
+    // layout makes (a count typed with digits too many): the tool tells the user.
+    bool m_tooMany = false;
 
     explicit CloneObj(Elements& elems);
     ~CloneObj() override;

@@ -48,9 +48,13 @@ void CloneRailLayout(Cur& rail, Cur& rail2, CSys<double> const& frame, CloneRail
     double const g = opt.Gap();
     int const c = rail.m_closed ? 1 : 0;
     int n = opt.Count();
-    if (n > c_cloneRailMaxCopies) n = c_cloneRailMaxCopies;
     double h = g + a;
 
+    // Counts beyond the limit lay nothing out rather than a million copies.
+    if ((spacing == 0 || (spacing == 1 && priority == 0)) && n > c_cloneRailMaxCopies) {
+        plan.tooMany = true;
+        return;
+    }
     if (spacing == 0) {
         // One copy on an open rail has no interval: it stays at the start.
         h = n - 1 + c > 0 ? length / (n - 1 + c) : 0.0;
@@ -60,7 +64,11 @@ void CloneRailLayout(Cur& rail, Cur& rail2, CSys<double> const& frame, CloneRail
         // A step of no length would ask for endless copies: none is made.
         if (!(h > 0.0) || !std::isfinite(h)) return;
         double const steps = c == 0 ? (0.5 * h + g + length) / h : (0.5 * h + length) / h;
-        n = steps >= c_cloneRailMaxCopies ? c_cloneRailMaxCopies : static_cast<int>(steps);
+        if (!(steps < c_cloneRailMaxCopies + 1.0)) {
+            plan.tooMany = true;
+            return;
+        }
+        n = static_cast<int>(steps);
         if (scaling && n > 0) h = c == 0 ? (length + g) / n : length / n;
     } else {
         return;

@@ -25,8 +25,8 @@ struct CloneRailCopy {
     Vec3<double> scale;
 };
 
-// The most copies one rail layout makes: a stored count or a tiny source on a long rail
-// cannot make a build run away.
+// The most copies one rail layout makes: a count beyond it, or a tiny source on a long rail,
+// makes none (the plan says why) rather than run away with the build.
 inline constexpr int c_cloneRailMaxCopies = 1000000;
 
 // The arc length of the rail, and the segment index and parameter at arc length s, s taken into
@@ -40,6 +40,7 @@ struct CloneRailPlan {
     std::vector<BRay<double>> ticks;
     // Bound spacing: where each copy starts and ends on the rail, in world coordinates.
     VectorArray<Vec3<double>, double> ends;
+    bool tooMany = false; // nothing laid out: more than c_cloneRailMaxCopies copies asked for
 };
 
 // Lays copies of a source of extent sx along x (the pivot's direction on the rail) out on

@@ -29,7 +29,8 @@ OptTagTable const c_surfaceCloneTable{c_surfaceCloneTags, SurfaceCloneOpt::c_tag
 
 // The most copies one scatter makes: a per-area count over a huge surface cannot make a
 // rebuild run away.
-constexpr double c_surfaceMaxCopies = 1e6;
+// The most copies one layout makes: more make none rather than run away with the build.
+constexpr int c_surfaceMaxCopies = 1000000;
 // The length of a foot in metres.
 constexpr double c_footLength = 0.3048;
 
@@ -208,7 +209,7 @@ int SurfaceCloneObj::CalcCopyCount() const {
     if (m_cacheSums.Length() == 0) return 0;
     int const count = DataInt(SurfaceCloneOpt::e_Count);
     int const mode = DataInt(SurfaceCloneOpt::e_CountMode);
-    if (mode == 0) return count;
+    if (mode == 0) return count > c_surfaceMaxCopies ? c_surfaceMaxCopies + 1 : count;
     if (mode != 1) return 0;
     Opt const* tree = g_opt.m_obj;
     GlobalOpt const* global = tree != nullptr ? tree->TagAs<GlobalOpt>(Opt::e_Global) : nullptr;
@@ -216,7 +217,7 @@ int SurfaceCloneObj::CalcCopyCount() const {
     double const total = m_cacheSums[m_cacheSums.Length() - 1];
     double const n = std::trunc(total / CloneSurfaceAreaUnit(units)) * count;
     if (!(n >= 0.0)) return 0;
-    return n > c_surfaceMaxCopies ? static_cast<int>(c_surfaceMaxCopies) : static_cast<int>(n);
+    return n > c_surfaceMaxCopies ? c_surfaceMaxCopies + 1 : static_cast<int>(n);
 }
 
 void SurfaceCloneObj::AllocClone(GObj const* scene, double tol) {
@@ -225,6 +226,10 @@ void SurfaceCloneObj::AllocClone(GObj const* scene, double tol) {
     if (scene == nullptr || !CalcSrcCloneDat(src)) return;
     AllocCache(*scene);
     int const n = CalcCopyCount();
+    if (n > c_surfaceMaxCopies) {
+        m_tooMany = true;
+        return;
+    }
     bool const rot = DataInt(SurfaceCloneOpt::e_RandRot) != 0;
     double const r = DataDbl(SurfaceCloneOpt::e_RandScale);
     for (int c = 0; c < n; ++c) {

@@ -75,7 +75,8 @@ class SurfaceCloneObj : public CloneObj {
     void ResetCache();
     // Fills the cache from the picked surfaces of scene when it is empty or out of date.
     void AllocCache(GObj const& scene);
-    // The number of copies the options ask for over the cached area.
+    // The number of copies the options ask for over the cached area; a number beyond the most
+    // one layout makes is answered as that most plus one.
     int CalcCopyCount() const;
 
     ExtrSurfTool* ExtrM() const;

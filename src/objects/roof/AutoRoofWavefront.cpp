@@ -425,19 +425,48 @@ void Wavefront::CutRidgesAtNodes() {
 }
 
 int Wavefront::NodeAt(WV2 const& p, double t) {
-    long long const ix = static_cast<long long>(std::floor(p.x / m_cell));
-    long long const iy = static_cast<long long>(std::floor(p.y / m_cell));
-    for (long long dx = -1; dx <= 1; ++dx)
-        for (long long dy = -1; dy <= 1; ++dy) {
-            NodeCell const& cell = m_nodeCells[NodeCellSlot(CellKey(ix + dx, iy + dy))];
-            if (cell.first < 0) continue;
-            for (int k = cell.first; k >= 0; k = m_nodeNext[k]) {
-                RoofWaveNode const& q = m_out.nodes[k];
-                if (std::fabs(q.pos.x - p.x) <= m_tol && std::fabs(q.pos.y - p.y) <= m_tol &&
-                    std::fabs(q.time - t) <= m_tol)
-                    return k;
-            }
+    double const fx = std::floor(p.x / m_cell);
+    double const fy = std::floor(p.y / m_cell);
+    long long const ix = static_cast<long long>(fx);
+    long long const iy = static_cast<long long>(fy);
+    // The cells before and after p's own (-1 and 1) that a node within tol of it can lie in:
+    // a node at most tol before p lies at or after p - w, whose cell is p's own when p stands
+    // farther than w from the cell's border (w is tol grown past the rounding of p - w and of
+    // the division).
+    auto reach = [&](double v, double f, int& lo, int& hi) {
+        lo = -1;
+        hi = 1;
+        if (!std::isfinite(v) || !(std::fabs(f) < 0x1p52)) return;
+        double const w = 2.0 * m_tol + 1e-12 * std::fabs(v);
+        if ((v - w) / m_cell >= f) lo = 0;
+        if ((v + w) / m_cell < f + 1.0) hi = 0;
+    };
+    int xlo = -1, xhi = 1, ylo = -1, yhi = 1;
+    reach(p.x, fx, xlo, xhi);
+    reach(p.y, fy, ylo, yhi);
+    // The cells are looked at in a fixed order and the first node close enough is taken. A cell
+    // no such node can lie in is passed over, unless its key is that of one that is looked at:
+    // then both are one list, met first at the earlier of the two.
+    std::int64_t keys[9];
+    bool within[9];
+    for (int dx = -1, c = 0; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy, ++c) {
+            keys[c] = CellKey(ix + dx, iy + dy);
+            within[c] = dx >= xlo && dx <= xhi && dy >= ylo && dy <= yhi;
         }
+    for (int c = 0; c < 9; ++c) {
+        bool look = within[c];
+        for (int e = 0; e < 9 && !look; ++e) look = within[e] && keys[e] == keys[c];
+        if (!look) continue;
+        NodeCell const& cell = m_nodeCells[NodeCellSlot(keys[c])];
+        if (cell.first < 0) continue;
+        for (int k = cell.first; k >= 0; k = m_nodeNext[k]) {
+            RoofWaveNode const& q = m_out.nodes[k];
+            if (std::fabs(q.pos.x - p.x) <= m_tol && std::fabs(q.pos.y - p.y) <= m_tol &&
+                std::fabs(q.time - t) <= m_tol)
+                return k;
+        }
+    }
     int const k = static_cast<int>(m_out.nodes.size());
     m_out.nodes.push_back(RoofWaveNode{p, t});
     m_nodeNext.push_back(-1);

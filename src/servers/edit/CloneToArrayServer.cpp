@@ -1,8 +1,6 @@
 #include "servers/edit/CloneToArrayServer.h"
 
 #include "objects/clone/ArrayClone.h"
-#include "servers/edit/CloneToServerKit.h"
-#include "servers/edit/XformServerKit.h"
 
 namespace {
 
@@ -19,10 +17,5 @@ int Activate_CloneToArray(int version, HostGlobalFunc* global, void* local, void
 }
 
 char const* BuildCloneToArray(void* inst, st_MeshEditOp* op) {
-    st_CloneToData& d = CloneToData(inst);
-    char const* answer = CloneToBuild(d, op);
-    // A grid of more copies than one array makes has made none: the user is told why.
-    if (auto const* a = dynamic_cast<ArrayCloneObj const*>(d.clone); a && a->TooManyCopies())
-        XformWarn(d.warned, c_xform_too_many_copies);
-    return answer;
+    return CloneToBuild(CloneToData(inst), op);
 }

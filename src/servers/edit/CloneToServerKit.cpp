@@ -13,6 +13,7 @@
 #include "scene/BTool.h"
 #include "scene/Scene.h"
 #include "servers/draw/PrimServerKit.h"
+#include "servers/edit/XformServerKit.h"
 #include "snap/CSnap.h"
 
 #include <cmath>
@@ -233,10 +234,15 @@ char const* CloneToBuild(st_CloneToData& d, st_MeshEditOp* op, void (*prepare)(s
     c.ResetGeom();
     c.Refresh();
     c.AllocClone(d.snap, ServerViewThresh());
+    CloneToTellTooMany(d);
     CSys<double> cs;
     if (c.CalcObjRCSys(cs)) c.TransfCopiesToWorld(cs);
     c.Write();
     return ServerBuildEnd(d.codes);
+}
+
+void CloneToTellTooMany(st_CloneToData& d) {
+    if (d.clone != nullptr && d.clone->m_tooMany) XformWarn(d.warned, c_xform_too_many_copies);
 }
 
 // ---- Panels -------------------------------------------------------------------------------------

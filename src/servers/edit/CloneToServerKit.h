@@ -23,7 +23,8 @@
 // read only while it is still empty (the source stays what was selected first); then, while the
 // tool is phased, the object rebuilt from scratch (ResetGeom, Refresh, AllocClone with the engine
 // as the scene geometry and the view threshold), its copies taken from the tool's frame to world
-// and written. Build never reports an error.
+// and written. Build reports one error only: options that ask for more copies than one layout
+// makes (a count typed with digits too many) make none, and the user is told once a run.
 //
 // End: the engine's snap objects freed and the snap model emptied (the primary model keeps its
 // source), the tool reset, its work plane kept in force for the next tool (not for the surface
@@ -134,6 +135,9 @@ void CloneToReadSource(st_CloneToData& d, st_MeshEditOp* op);
 // Build for the point, line, array and radial kinds: CloneToRead, then while the tool is phased
 // the primary model's BuildBegin, prepare (null: nothing), the rebuild, the copies to world from
 // the object's frame, Write; test 0.
+// After the clone's AllocClone: a layout that made nothing for too many copies is told once a
+// run.
+void CloneToTellTooMany(st_CloneToData& d);
 char const* CloneToBuild(st_CloneToData& d, st_MeshEditOp* op,
                          void (*prepare)(st_CloneToData&) = nullptr);
 

@@ -66,6 +66,7 @@ char const* BuildCloneToSurface(void* inst, st_MeshEditOp* op) {
     c.ResetGeom();
     c.Refresh();
     c.AllocClone(d.snap, ServerViewThresh());
+    CloneToTellTooMany(d);
     // The copies are placed in world coordinates already.
     CSys<double> cs;
     if (c.CalcObjRCSys(cs)) c.Write();

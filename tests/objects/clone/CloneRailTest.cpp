@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace {
@@ -242,6 +243,38 @@ TEST_F(CloneRailTest, NothingLaidOutForUnknownSpacingOrAZeroStep) {
         CloneRailLayout(rail, rail, Frame(V3(0, 0, 0)), o, 0, 1.0, c.sx, plan);
         EXPECT_TRUE(plan.copies.empty()) << c.spacing << c.priority << c.count;
         EXPECT_EQ(static_cast<int>(plan.ticks.size()), 0); // emptied at every layout
+        EXPECT_EQ(plan.ends.Length(), 0);
+    }
+}
+
+// Counts beyond the copy limit, or a step so small that the gaps would ask for more, lay
+// nothing out and say why, rather than cut the count to a million copies.
+TEST_F(CloneRailTest, MoreCopiesThanTheLimitLayNothingOut) {
+    Cur& rail = Rail({{0, 0, 0}, {10, 0, 0}}, false);
+    struct Case {
+        int spacing, priority, count;
+        double sx;
+        bool tooMany;
+    } const cases[] = {
+        {0, 0, c_cloneRailMaxCopies + 1, 1.0, true},
+        {0, 0, 2000000000, 1.0, true},
+        {1, 0, 2000000000, 0.0, true},
+        // Gaps of 0 between copies a millionth long: ten million would fit.
+        {1, 1, 3, 1e-6, true},
+        {0, 0, 3, 1.0, false},
+        {1, 1, 3, 1.0, false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::to_string(c.spacing) + " " + std::to_string(c.priority) + " " +
+                     std::to_string(c.count));
+        CloneRailOpt o;
+        SetRail(o, c.spacing, c.priority, 0, c.count, 0.0);
+        CloneRailPlan plan;
+        CloneRailLayout(rail, rail, Frame(V3(0, 0, 0)), o, 0, 1.0, c.sx, plan);
+        EXPECT_EQ(plan.tooMany, c.tooMany);
+        EXPECT_EQ(plan.copies.empty(), c.tooMany);
+        if (!c.tooMany) continue;
+        EXPECT_TRUE(plan.ticks.empty());
         EXPECT_EQ(plan.ends.Length(), 0);
     }
 }

@@ -63,6 +63,23 @@ TEST(CloneToLineServer, AChainClickedInEachViewGetsCopiesAtEvenSteps) {
     }
 }
 
+// A count typed with digits too many asks for more than a million copies: nothing is copied
+// and the user is told once a run; the count lowered copies again in the same edit.
+TEST(CloneToLineServer, MoreThanAMillionCopiesCopyNothingAndSaySoOnce) {
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    XformScene(h);
+    std::string const before = SimDumpText(h.Mesh(), h.Object());
+    ASSERT_TRUE(h.Run(LinActivate("top") + "set \"Count\" 2000000000\n" +
+                      ArchClicks("top", {{0, 0, 8}, {12, 0, 8}}) + "set \"Scale End\" 1\n"));
+    EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
+    EXPECT_EQ(XformTold(h, c_xform_too_many), 1);
+    ASSERT_TRUE(h.Run("set \"Count\" 3\naccept\n"));
+    XformExpectScene(
+        h, {&XformIdentity, CloneToAt({0, 0, 8}), CloneToAt({6, 0, 8}), CloneToAt({12, 0, 8})});
+    EXPECT_EQ(XformTold(h, c_xform_too_many), 1);
+}
+
 TEST(CloneToLineServer, TheFirstClickOnACurveTakesItAsTheRail) {
     ServerHost h;
     ASSERT_TRUE(h.Run("new\nlayers 1\n"));

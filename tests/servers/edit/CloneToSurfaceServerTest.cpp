@@ -79,6 +79,27 @@ TEST(CloneToSurfaceServer, APickedFaceInEachViewGetsTheCountOfCopiesStandingOnIt
     }
 }
 
+// A count typed with digits too many, by itself or per square unit, asks for more than a
+// million copies: nothing is copied and the user is told once a run; the count lowered copies
+// again in the same edit.
+TEST(CloneToSurfaceServer, MoreThanAMillionCopiesCopyNothingAndSaySoOnce) {
+    for (char const* mode : {"0", "1"}) {
+        SCOPED_TRACE(mode);
+        ServerHost h;
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        SurScene(h);
+        std::string const before = SimDumpText(h.Mesh(), h.Object());
+        ASSERT_TRUE(h.Run(SurActivate("top") + "set \"Count Mode\" " + mode +
+                          "\nset \"Count\" 2000000000\n" + ArchClicks("top", {{7, 0, 0}}) +
+                          "set \"Count\" 2000000000\n"));
+        EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
+        EXPECT_EQ(XformTold(h, c_xform_too_many), 1);
+        ASSERT_TRUE(h.Run("set \"Count Mode\" 0\nset \"Count\" 8\naccept\n"));
+        EXPECT_EQ(SurCopiesOnGround(h).size(), 8u);
+        EXPECT_EQ(XformTold(h, c_xform_too_many), 1);
+    }
+}
+
 TEST(CloneToSurfaceServer, OneSeedGivesOneScatterAndACountPerSquareUnit) {
     auto run = [](std::uint64_t seed, std::string const& settings) {
         ServerHost h;
