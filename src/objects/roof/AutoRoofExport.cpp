@@ -237,7 +237,9 @@ int RoofOverFootprint(Polys& polys, FSurf& foot, double angle, int maxIter, doub
         }
         auto* face = new FSurf(polys.m_pnts);
         NurbsCurve<double>* loop = face->AddEmptyCurM(1);
-        loop->MoveSegBB(eaves[c]->Clone(), 8);
+        // Each eave is its own face's, once: handed over, not copied.
+        loop->MoveSegBB(eaves[c], 8);
+        eaves.m_items[c] = nullptr;
         for (size_t k = 0; k + 1 < chain.size(); ++k)
             loop->MoveSegBB(
                 new LineSegment<double>(polys.m_pnts, pointOf(chain[k]), pointOf(chain[k + 1])), 8);
