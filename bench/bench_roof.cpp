@@ -1,13 +1,15 @@
 // The automatic roof over footprints of 4, 50, 500 and 2 000 corners: the whole build (the
 // skeleton of the outline's wavefront, export of the faces). Three families: regular polygons
 // (convex), random orthogonal polygons and, to 5 000 corners, regular polygons with jittered
-// radii (about half the corners reflex), these also round eight courtyards. Then the roof object's
-// whole rebuild over a parent polygon of 50 corners. A 50-corner roof must rebuild within one 16 ms
-// frame. Counters: the wavefront events, and whether the roof came out closed (1) or not (0).
+// radii (about half the corners reflex), these also round eight courtyards, and the wavefront
+// alone over the jittered ones. Then the roof object's whole rebuild over a parent polygon of 50
+// corners. A 50-corner roof must rebuild within one 16 ms frame. Counters: the wavefront events,
+// and whether the roof came out closed (1) or not (0).
 
 #include "RoofKit.h"
 
 #include "objects/roof/AutoRoofObj.h"
+#include "objects/roof/AutoRoofWavefront.h"
 
 #include <benchmark/benchmark.h>
 
@@ -78,6 +80,22 @@ void BM_AutoRoofJitteredYards(benchmark::State& state) {
     RunRoof(state, JitteredPolygon(static_cast<int>(state.range(0)), 10.0, 0.05, 7), yards);
 }
 BENCHMARK(BM_AutoRoofJitteredYards)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// The wavefront alone over the jittered outline (no footprint, no faces): the skeleton's own
+// share of the roof's build.
+void BM_RoofWavefrontJittered(benchmark::State& state) {
+    Loop const outline = JitteredPolygon(static_cast<int>(state.range(0)), 10.0, 0.05, 7);
+    int const n = static_cast<int>(outline.size());
+    double const tol = ScaleOf(outline) / 10000.0;
+    RoofWaveSkeleton skel;
+    for (auto _ : state) {
+        RoofWavefront(outline, 20 * n + 100, tol, skel);
+        benchmark::DoNotOptimize(skel.nodes.data());
+    }
+    state.counters["steps"] = skel.steps;
+    state.counters["nodes"] = static_cast<double>(skel.nodes.size());
+}
+BENCHMARK(BM_RoofWavefrontJittered)->Arg(800)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 // The automatic roof object's rebuild over a parent polygon of about 50 corners:
 // the footprint found at the top of the parent, the skeleton, the faces turned into polygons

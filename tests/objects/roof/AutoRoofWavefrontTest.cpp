@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -112,5 +113,40 @@ TEST(AutoRoofWavefront, GridSearchGivesTheFullSearchsSkeleton) {
         }
         // A skeleton worth comparing: every face closed.
         EXPECT_EQ(closed, n);
+    }
+}
+
+// A face's chain is found whatever the order and direction of its segments, for faces of few
+// segments and of many (the chain marks what it took on the stack up to a size, on the heap
+// beyond); a face with a segment missing has no chain.
+TEST(AutoRoofWavefront, FaceChainFollowsSegmentsOfAnyNumber) {
+    struct ChainCase {
+        int inner; // nodes between the edge's end and its start
+        bool gap;  // one segment left out
+    };
+    for (ChainCase const c :
+         {ChainCase{8, false}, ChainCase{62, false}, ChainCase{63, false}, ChainCase{64, false},
+          ChainCase{199, false}, ChainCase{8, true}, ChainCase{63, true}, ChainCase{199, true}}) {
+        SCOPED_TRACE(std::to_string(c.inner) + (c.gap ? " inner nodes, a gap" : " inner nodes"));
+        // A triangle's face 0 runs from corner 1 through the inner nodes 3, 4, ... to corner 0.
+        RoofWaveSkeleton s;
+        s.nodes.resize(3 + c.inner);
+        s.faceSegs.resize(3);
+        std::vector<int> want{1};
+        for (int k = 0; k < c.inner; ++k) want.push_back(3 + k);
+        want.push_back(0);
+        std::vector<std::pair<int, int>> segs;
+        for (size_t k = 0; k + 1 < want.size(); ++k)
+            segs.push_back(k % 3 == 0 ? std::pair{want[k + 1], want[k]}
+                                      : std::pair{want[k], want[k + 1]});
+        if (c.gap) segs.erase(segs.begin() + static_cast<long>(segs.size() / 2));
+        std::mt19937 rng(5);
+        std::shuffle(segs.begin(), segs.end(), rng);
+        s.faceSegs[0] = segs;
+        std::vector<int> chain;
+        EXPECT_EQ(s.FaceChain(0, chain), !c.gap);
+        if (!c.gap) {
+            EXPECT_EQ(chain, want);
+        }
     }
 }
