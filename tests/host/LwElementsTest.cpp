@@ -583,6 +583,46 @@ void ExpectSameCurve(Cur const& a, Cur const& b) {
 
 } // namespace
 
+// Every polygon a build writes (face, curve, surface) is selected while the view is asked to,
+// and left unselected otherwise; what was read keeps its selection either way.
+TEST(LwElementsWrite, WrittenPolygonsAreSelectedOnlyWhenAsked) {
+    for (bool select : {false, true}) {
+        SCOPED_TRACE(select);
+        TwoQuads h;
+        Build b(h);
+        b.view.m_selectWritten = select;
+        Points<double> store;
+        P3 const c[4] = {{5, 0, 0}, {6, 0, 0}, {6, 1, 0}, {5, 1, 0}};
+        for (P3 p : c) store.AddPoint(LwElemV(p), 4);
+        Container<Pol> pols;
+        AddPol(pols, NewPol(store, {0, 1, 2, 3}));
+        Polys::Maps maps;
+        Container<Cur> curs;
+        auto* cur = new Cur(store, -1, -1);
+        DynamicArray<int> idx;
+        for (int i : {0, 1, 2, 3}) idx.Add(i, 4);
+        cur->AddCurSeg(idx, nullptr, e_p3, false, 1);
+        Own(curs, cur);
+        Container<Surf> surfs;
+        auto* fs = new FSurf(store);
+        NurbsCurve<double>* loop = fs->AddEmptyCurM(1);
+        for (int i = 0; i < 4; ++i)
+            loop->MoveSegBB(new NurbsSegment<double>(store, i, (i + 1) % 4), 4);
+        Own<Surf>(surfs, fs);
+        b.view.WritePolys(pols, maps, nullptr);
+        b.view.WriteCurs(curs, store, nullptr);
+        b.view.WriteSurfaces(surfs, store);
+        b.edit.Commit();
+        int written = 0;
+        h.mesh.ForEachPolygon([&](SimPolygon const& p) {
+            bool const read = p.info.id == h.a || p.info.id == h.b || p.info.id == h.curve;
+            EXPECT_EQ(h.mesh.IsLivePolygonSelected(p.info.id), !read && select) << p.info.typeId;
+            written += read ? 0 : 1;
+        });
+        EXPECT_EQ(written, 3);
+    }
+}
+
 TEST(LwElementsWrite, NurbsCurveOfTwoSegmentsReadsBackEqual) {
     Host h;
     Points<double> store;

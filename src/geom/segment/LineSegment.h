@@ -18,8 +18,10 @@
 //
 // Instanced for double and float in LineSegment.cpp.
 
+#include "base/BlockPool.h"
 #include "geom/segment/BaseSegment.h"
 
+#include <cstddef>
 #include <utility>
 
 template <class V, class T>
@@ -51,6 +53,21 @@ public:
     // AllocLine(store, ia, ib).
     LineSegment(Points<T> const& store, int ia, int ib) { AllocLine(store, ia, ib); }
     ~LineSegment() override = default;
+
+    // Lines are made and dropped by the thousand (curve sets are copied and rebuilt whole): their
+    // blocks come from a pool of their size. A derived kind of another size is allocated as
+    // usual.
+    static void* operator new(std::size_t size) {
+        if (c_blockPoolsOn && size == sizeof(LineSegment))
+            return BlockPool<sizeof(LineSegment)>::Take();
+        return ::operator new(size);
+    }
+    static void operator delete(void* p, std::size_t size) noexcept {
+        if (c_blockPoolsOn && size == sizeof(LineSegment))
+            BlockPool<sizeof(LineSegment)>::Give(p);
+        else
+            ::operator delete(p);
+    }
 
     // ---- Builders ------------------------------------------------------------------------------
 

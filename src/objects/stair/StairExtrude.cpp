@@ -5,7 +5,8 @@
 // height that any face has at that corner, so that no face ends in the middle of another's
 // edge: the result is closed, each edge used by two faces in opposite directions, and faces
 // of neighbouring steps share their points. The walls of a box stair are stacked bands one
-// riser high, as if each step stood on the rises of the steps before it.
+// riser high, as if each step stood on the rises of the steps before it. The undersides of box
+// and slab steps never lie under the base plane: the stair stands on it.
 
 #include "geom/elem/Points.h"
 #include "mesh/polys/Polys.h"
@@ -328,10 +329,15 @@ void Step::ExtrudeToPolys(Polys& polys, Container<Step> const& steps, StepsOpt c
         double const top = (i + 1) * h;
         switch (type) {
         case e_StepsSlab:
-            if (step->Platform)
-                solid.AddStep(*step, top, -2 * h, -2 * h, false, true);
-            else
+            if (step->Platform) {
+                // A landing's underside lies two rises under its tread, but never under the
+                // plane the stair stands on: a landing that is the first step stands on it, as
+                // a first step does.
+                double const drop = std::max(-2 * h, -top);
+                solid.AddStep(*step, top, drop, drop, false, true);
+            } else {
                 solid.AddStep(*step, top, i == 0 ? -h : -2 * h, -h, true, true);
+            }
             break;
         case e_StepsSteps:
             solid.AddStep(*step, top, -thickness, -thickness, false, false);

@@ -62,8 +62,8 @@ char const* BuildArcStair(void* inst, st_MeshEditOp* op) {
     t.Refresh();
     Stair stair(*d.primary, *steps);
     stair.AllocArc(t.Radius(), a, t.Depth(), &cs, tol);
-    stair.BuildStair(StairDepthActive(t), *t.DepthTag(), e_CwAcw(a > 0 ? 1 : 0), StairRailing(),
-                     tol);
+    StairBuildShown(stair, StairDepthActive(t), *t.DepthTag(), e_CwAcw(a > 0 ? 1 : 0), tol,
+                    xpanfArcStair, panelArcStair);
     StairWrite(stair, *d.primary, {false, true, false, c_stair_reduce_tol_fine, false, true});
     return ServerBuildEnd(d.codes);
 }

@@ -40,4 +40,8 @@ enum e_ArcStairCtl : unsigned long {
 int Activate_w_ArcStairTool(int version, HostGlobalFunc* global, void* local, void* serverData);
 
 SERVER_OWN_CALLS(ArcStair);
+// The panel function table and the panel the panel callback made: a build that changes a value
+// the panel shows has the host read it again.
+extern st_XPanelFuncs* xpanfArcStair;
+extern void* panelArcStair;
 SERVER_STANDARD_CALLS(ArcStair, st_ArcStairData);

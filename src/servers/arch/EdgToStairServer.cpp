@@ -119,19 +119,24 @@ char const* BuildEdgToStair(void* inst, st_MeshEditOp* op) {
     if (op == nullptr || op->editState == nullptr || zones == nullptr || steps == nullptr)
         return ServerBuildEnd(d.codes);
     auto const axis = e_PAxis(StairGroundAxis());
+    Zone* last = zones->Length() > 0 ? (*zones)[zones->Length() - 1] : nullptr;
+    Tag* height = last != nullptr && last->TagCount() > 0 && last->TagM(0).IsTag()
+                      ? static_cast<Tag*>(&last->TagM(0))
+                      : nullptr;
+    // The measured height is the build's as much as the one the steps give.
+    StairShown const shown = StairShownNow(height);
     if (StairStairsInt(StairsOpt::e_AutoHeight) != 0) {
         Stair::RefreshAutoEdgHeight(*zones, axis);
         StairStoreFlagTag(StairStairsTag(StairsOpt::e_ForceHeight), true);
     }
     bool const force = StairStairsInt(StairsOpt::e_ForceHeight) != 0;
     Stair::RefreshEdgHnds(*zones, force);
-    Zone* last = zones->Length() > 0 ? (*zones)[zones->Length() - 1] : nullptr;
-    if (zones->Length() >= 2 && last != nullptr && last->TagCount() > 0 && last->TagM(0).IsTag()) {
+    if (zones->Length() >= 2 && height != nullptr) {
         double const tol = ServerViewThresh();
         Stair stair(*d.primary, *steps);
         if (stair.AllocEdgToStair(*zones, axis, tol)) {
-            stair.BuildStair(force, static_cast<Tag&>(last->TagM(0)), e_CwAcw(c_edg_stair_winding),
-                             StairRailing(), tol);
+            stair.BuildStair(force, *height, e_CwAcw(c_edg_stair_winding), StairRailing(), tol);
+            StairShowBuilt(*height, shown, xpanfEdgToStair, panelEdgToStair);
             StairWrite(stair, *d.primary, {false, true, true, c_stair_reduce_tol, false, false});
         }
     }

@@ -45,6 +45,10 @@ enum e_EdgToStairCtl : unsigned long {
 int Activate_w_EdgToStairTool(int version, HostGlobalFunc* global, void* local, void* serverData);
 
 SERVER_OWN_CALLS(EdgToStair);
+// The panel function table and the panel the panel callback made: a build that changes a value
+// the panel shows has the host read it again.
+extern st_XPanelFuncs* xpanfEdgToStair;
+extern void* panelEdgToStair;
 SERVER_BIND_CALLS(EdgToStair, ServerCalls<st_EdgToStairData>, Help, Dirty, Count, Handle, Event,
                   Test);
 int AdjustEdgToStair(void* inst, st_LWToolEvent* ev, int index);

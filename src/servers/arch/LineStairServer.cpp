@@ -88,8 +88,8 @@ char const* BuildLineStair(void* inst, st_MeshEditOp* op) {
     CSys<double> const plane = t.WorkCSys();
     if (stair.AllocChain(chain, t.TagC(NetTool::e_Side).Int(), t.WidthVal(), t.Depth(), &plane,
                          tol)) {
-        stair.BuildStair(StairDepthActive(t), *t.DepthTag(), e_CwAcw(c_line_stair_winding),
-                         StairRailing(), tol);
+        StairBuildShown(stair, StairDepthActive(t), *t.DepthTag(), e_CwAcw(c_line_stair_winding),
+                        tol, xpanfLineStair, panelLineStair);
         StairWrite(stair, *d.primary, {false, false, false, c_stair_reduce_tol, true, false});
     }
     return ServerBuildEnd(d.codes);

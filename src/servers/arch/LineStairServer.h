@@ -41,6 +41,10 @@ enum e_LineStairCtl : unsigned long {
 int Activate_w_LineStairTool(int version, HostGlobalFunc* global, void* local, void* serverData);
 
 SERVER_OWN_CALLS(LineStair);
+// The panel function table and the panel the panel callback made: a build that changes a value
+// the panel shows has the host read it again.
+extern st_XPanelFuncs* xpanfLineStair;
+extern void* panelLineStair;
 SERVER_STANDARD_CALLS(LineStair, st_LineStairData);
 void BtnLineStairCloseClickFunc(XPanelId panel, int controlId);
 void BtnLineStairUndoClickFunc(XPanelId panel, int controlId);

@@ -61,8 +61,8 @@ char const* BuildRectangleStair(void* inst, st_MeshEditOp* op) {
     Stair stair(*d.primary, *steps);
     stair.AllocRectangle(t.TagC(RectTool::e_Mode).Int(), t.TagC(CsTool::e_OrientHV).Int(),
                          t.SizeOrientX(), t.SizeOrientY(), t.Depth(), &cs);
-    stair.BuildStair(StairDepthActive(t), *t.DepthTag(), e_CwAcw(c_rect_stair_winding),
-                     StairRailing(), tol);
+    StairBuildShown(stair, StairDepthActive(t), *t.DepthTag(), e_CwAcw(c_rect_stair_winding), tol,
+                    xpanfRectangleStair, panelRectangleStair);
     StairWrite(stair, *d.primary, {true, false, false, c_stair_reduce_tol, true, false});
     return ServerBuildEnd(d.codes);
 }

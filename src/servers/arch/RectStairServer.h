@@ -38,6 +38,10 @@ int Activate_w_RectangleStairTool(int version, HostGlobalFunc* global, void* loc
                                   void* serverData);
 
 SERVER_OWN_CALLS(RectangleStair);
+// The panel function table and the panel the panel callback made: a build that changes a value
+// the panel shows has the host read it again.
+extern st_XPanelFuncs* xpanfRectangleStair;
+extern void* panelRectangleStair;
 SERVER_STANDARD_CALLS(RectangleStair, st_RectangleStairData);
 int rectstarsize_popupcount(void* data);
 char const* rectstarsize_popupname(void* data, int index);

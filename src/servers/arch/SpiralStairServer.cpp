@@ -56,7 +56,8 @@ char const* BuildSpiralStair(void* inst, st_MeshEditOp* op) {
     double const r = t.Radius();
     stair.AllocSpiral(r, t.Scale() * r, a, t.Depth(), &cs, tol);
     bool const keepHeight = StairDepthActive(t);
-    stair.BuildStair(keepHeight, *t.DepthTag(), e_CwAcw(a > 0 ? 1 : 0), StairRailing(), tol);
+    StairBuildShown(stair, keepHeight, *t.DepthTag(), e_CwAcw(a > 0 ? 1 : 0), tol, xpanfSpiralStair,
+                    panelSpiralStair);
     // The height the steps gave went into the depth: the tool's handles follow it.
     if (!keepHeight) t.Refresh();
     StairWrite(stair, *d.primary, {false, true, false, c_stair_reduce_tol_fine, true, false});

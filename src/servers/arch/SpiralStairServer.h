@@ -41,4 +41,8 @@ enum e_SpiralStairCtl : unsigned long {
 int Activate_w_SpiralStairTool(int version, HostGlobalFunc* global, void* local, void* serverData);
 
 SERVER_OWN_CALLS(SpiralStair);
+// The panel function table and the panel the panel callback made: a build that changes a value
+// the panel shows has the host read it again.
+extern st_XPanelFuncs* xpanfSpiralStair;
+extern void* panelSpiralStair;
 SERVER_STANDARD_CALLS(SpiralStair, st_SpiralStairData);

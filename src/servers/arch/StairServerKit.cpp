@@ -173,6 +173,52 @@ bool StairDepthActive(CsTool const& tool) {
     return depth != nullptr && tool.m_hnd.GetObj() == depth;
 }
 
+namespace {
+
+// Whether a shown value changed (NaN stays NaN: there was nothing to show, nor is there now).
+bool StairShownChanged(double before, double after) {
+    return before != after && !(std::isnan(before) && std::isnan(after));
+}
+
+// Refreshes the option tags linked to tag, so that they take its value now.
+void StairRefreshLinkedOptions(Tag& tag) {
+    if (tag.LinkCount() == 0) return;
+    Synapser& links = tag.LinksM();
+    for (int i = 0; i < links.Count(); ++i) {
+        Cell* const cell = links.m_links[i] != nullptr ? links.m_links[i]->GetObj() : nullptr;
+        if (cell == nullptr || cell->CellSKey() != Tag::c_skey) continue;
+        Tag& opt = static_cast<Tag&>(*cell);
+        if (opt.IsOptTag()) opt.Refresh();
+    }
+}
+
+} // namespace
+
+StairShown StairShownNow(Tag const* height) {
+    Cell const* v = height != nullptr ? height->Get() : nullptr;
+    StepsOpt const* s = StairSteps();
+    return {v != nullptr && v->IsInherited(DblCell::c_skey) ? static_cast<DblCell const*>(v)->Val()
+                                                            : std::nan(""),
+            s != nullptr ? s->Dbl(StepsOpt::e_StepHeight) : std::nan("")};
+}
+
+void StairShowBuilt(Tag& height, StairShown const& before, st_XPanelFuncs* xpanf, void* panel) {
+    StairRefreshLinkedOptions(height);
+    StairShown const after = StairShownNow(&height);
+    if (!StairShownChanged(before.height, after.height) &&
+        !StairShownChanged(before.stepHeight, after.stepHeight))
+        return;
+    if (xpanf != nullptr && xpanf->refresh != nullptr && panel != nullptr)
+        xpanf->refresh(static_cast<XPanelId>(panel));
+}
+
+void StairBuildShown(Stair& stair, bool force, Tag& height, e_CwAcw acw, double tol,
+                     st_XPanelFuncs* xpanf, void* panel) {
+    StairShown const before = StairShownNow(&height);
+    stair.BuildStair(force, height, acw, StairRailing(), tol);
+    StairShowBuilt(height, before, xpanf, panel);
+}
+
 void StairWrite(Stair& stair, LwElements& primary, StairWriteForm const& form) {
     if (lw_wrap.m_obj == nullptr) return;
     primary.BuildBegin(*lw_wrap.m_obj);

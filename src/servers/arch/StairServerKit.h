@@ -18,6 +18,7 @@
 //
 // Host user-interface thread only.
 
+#include "base/CwAcw.h"
 #include "objects/railing/RailingOpt.h"
 #include "objects/stair/StepsOpt.h"
 #include "options/Opt.h"
@@ -176,6 +177,24 @@ void StairReadLayers(LwElements& primary, CSnap& snap, st_MeshEditOp* op);
 // Whether the build keeps the total height: the tool's depth handle is its active handle, or
 // the height was typed before the clicks (until a step height is typed).
 bool StairDepthActive(CsTool const& tool);
+
+// What a stair panel shows that a build may change: the total height the height tag holds (the
+// tool's depth, or the edge tool's last pick; NaN for none) and the options' step height.
+struct StairShown {
+    double height;
+    double stepHeight;
+};
+StairShown StairShownNow(Tag const* height);
+// What a build kept is shown at once. The height it wrote into the height tag reaches the option
+// tags linked to that tag only when they are refreshed, otherwise not before the next save:
+// they are refreshed here, so that the options hold the height of the stair just built. When
+// the build changed a shown value from before, the panel (xpanf, panel; none when null) is read
+// again, since the host last read it before the build.
+void StairShowBuilt(Tag& height, StairShown const& before, st_XPanelFuncs* xpanf, void* panel);
+// The second half of a construction tool's build: Stair::BuildStair over the laid-out stair with
+// the options' railing, then StairShowBuilt.
+void StairBuildShown(Stair& stair, bool force, Tag& height, e_CwAcw acw, double tol,
+                     st_XPanelFuncs* xpanf, void* panel);
 
 // How a server's build turns the builder's result into host geometry.
 struct StairWriteForm {

@@ -947,4 +947,28 @@ TYPED_TEST(LineSegT, PolyLineAndRectangle) {
     EXPECT_EQ(rect.Capacity(), 4);
 }
 
+// Lines come from a pool of blocks of their size: made and dropped by the thousand, in any
+// order, each keeps its own points.
+TEST(LineSegmentPool, LinesMadeAndDroppedInBulkKeepTheirPoints) {
+    std::vector<std::unique_ptr<BaseSegment<double>>> lines;
+    auto line = [](int k) {
+        return std::make_unique<LineSegment<double>>(Vec3<double>(k, 0, 0), Vec3<double>(k, 1, 0));
+    };
+    for (int k = 0; k < 4000; ++k) lines.push_back(line(k));
+    // Every other one dropped, then as many made again into the gaps.
+    for (int k = 0; k < 4000; k += 2) lines[k].reset();
+    for (int k = 0; k < 4000; k += 2) lines[k] = line(k);
+    for (int k = 0; k < 4000; ++k) {
+        Vec3<double> a, b;
+        lines[k]->CalcPnt(a, lines[k]->StartT());
+        lines[k]->CalcPnt(b, lines[k]->EndT());
+        EXPECT_EQ(a, Vec3<double>(k, 0, 0));
+        EXPECT_EQ(b, Vec3<double>(k, 1, 0));
+        std::unique_ptr<BaseSegment<double>> copy(lines[k]->Clone());
+        Vec3<double> c;
+        copy->CalcPnt(c, copy->EndT());
+        EXPECT_EQ(c, b);
+    }
+}
+
 } // namespace

@@ -564,6 +564,8 @@ TEST_F(StairSolids, ADownStairLiesUnderItsPlaneOnItsFirstBuild) {
     // Landings on every second flight of a chain follow the direction: which flight is one
     // landing changes with it, and with it the count of steps.
     std::unique_ptr<NetTool> chainTool(NetTool::Create());
+    // The builds whose first step is a landing: some must be among them.
+    int landingFirst = 0;
     for (DownKind k : {DownKind::Rect, DownKind::Chain, DownKind::ChainLandings, DownKind::Arc,
                        DownKind::Spiral})
         for (int type : {int(e_StepsBox), int(e_StepsSlab), int(e_StepsSteps)})
@@ -601,10 +603,11 @@ TEST_F(StairSolids, ADownStairLiesUnderItsPlaneOnItsFirstBuild) {
                     lo = std::min(lo, p.z);
                     hi = std::max(hi, p.z);
                 }
-                // Separate treads stand one tread thickness below their tops; a slab's landing
-                // is two rises thick, also where it is the first step.
-                double under = type == e_StepsSteps ? rise - 0.05 : 0.0;
-                if (type == e_StepsSlab && first.firstLanding) under = -rise;
+                // Separate treads stand one tread thickness below their tops; box and slab
+                // steps stand on the plane under the foot, also where the first step is a
+                // landing.
+                double const under = type == e_StepsSteps ? rise - 0.05 : 0.0;
+                landingFirst += first.firstLanding;
                 EXPECT_NEAR(lo, foot + under, 1e-9);
                 EXPECT_NEAR(hi, foot + n * rise, 1e-9);
                 std::vector<double> const treads = StairTreads(first.shape, up);
@@ -623,6 +626,69 @@ TEST_F(StairSolids, ADownStairLiesUnderItsPlaneOnItsFirstBuild) {
                 EXPECT_LT(StairMoved(first.shape, again.shape), 1e-12);
                 EXPECT_EQ(again.shape.faces, first.shape.faces);
             }
+    EXPECT_GT(landingFirst, 0);
+}
+
+// A slab stair whose first step is a landing stands on its base plane, going up or down: the
+// landing's underside lies on the plane, one rise under its tread, where a landing further up
+// lies two rises under its own. Three straight flights of 1.5 by 1 along the chain, every second
+// one a landing: either the first and the last (the stair stands on a landing and ends on one)
+// or the middle one; the others five steps of 0.3 each. The solid is closed, its treads one rise
+// apart from the foot, and its volume the steps' own: a landing's area times its thickness, the
+// first step's tread area times a rise, every later step's times 1.5 rises (its underside runs
+// from two rises under the front of its tread to one under the back).
+TEST_F(StairSolids, ASlabWhoseFirstStepIsALandingStandsOnItsPlane) {
+    struct Case {
+        char const* name;
+        int platf;
+        double stepHeight;
+        bool landingFirst;
+    } const cases[] = {{"up, odd flights landings", e_PlatfOdd, 0.2, true},
+                       {"down, even flights landings", e_PlatfEven, -0.2, true},
+                       {"up, even flights landings", e_PlatfEven, 0.2, false},
+                       {"down, odd flights landings", e_PlatfOdd, -0.2, false}};
+    std::unique_ptr<NetTool> chainTool(NetTool::Create());
+    Vec3<double> const up(0, 0, 1);
+    double const flight = 1.5, depth = 0.3, width = 1.0;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        StairKit kit;
+        kit.Set(StepsOpt::e_Type, e_StepsSlab);
+        kit.Set(StepsOpt::e_StepDepth, depth);
+        kit.Set(StepsOpt::e_StepHeight, c.stepHeight);
+        kit.Set(StepsOpt::e_Platf, c.platf);
+        kit.Opts().m_tool = *chainTool;
+        VectorArray<Vec3<double>, double> pts;
+        for (int k = 0; k <= 3; ++k) pts.Add(Vec3<double>(0, k * flight, 0), 4);
+        Stair s(kit.mem, *kit.steps);
+        // Laid out over the height the steps give, as a tool's build after the first.
+        double const n = c.landingFirst ? 1 + 5 + 1 : 5 + 1 + 5;
+        ASSERT_TRUE(s.AllocChain(pts, 2, width, n * c.stepHeight, nullptr, 1e-6));
+        s.BuildStair(false, *kit.height, e_CwAcw(1), kit.rail, 1e-6);
+        ASSERT_EQ(LiveSteps(s), static_cast<int>(n));
+        EXPECT_EQ(s.StepList[0]->Platform, c.landingFirst);
+        EXPECT_NEAR(kit.Height(), n * c.stepHeight, 1e-12);
+        SolidCheck const check(s.m_polys);
+        EXPECT_TRUE(check.IsClosedOriented());
+        double const rise = std::fabs(c.stepHeight);
+        double const landing = flight * width * (c.landingFirst ? rise + 2 * rise : 2 * rise);
+        double const steps = c.landingFirst ? 5 * depth * width * 1.5 * rise
+                                            : depth * width * rise + 9 * depth * width * 1.5 * rise;
+        EXPECT_NEAR(check.SignedVolume(), landing + steps, 1e-9);
+        StairShape const shape(s.m_polys);
+        double const foot = std::min(0.0, n * c.stepHeight);
+        double lo = 1e300, hi = -1e300;
+        for (Vec3<double> const& p : shape.pts) {
+            lo = std::min(lo, p.Dot(up));
+            hi = std::max(hi, p.Dot(up));
+        }
+        EXPECT_NEAR(lo, foot, 1e-9);
+        EXPECT_NEAR(hi, foot + n * rise, 1e-9);
+        std::vector<double> const treads = StairTreads(shape, up);
+        ASSERT_EQ(treads.size(), static_cast<std::size_t>(n));
+        for (int i = 0; i < static_cast<int>(n); ++i)
+            EXPECT_NEAR(treads[i], foot + (i + 1) * rise, 1e-9) << i;
+    }
 }
 
 // Refused inputs leave no frame and build nothing.

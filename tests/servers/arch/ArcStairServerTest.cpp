@@ -188,3 +188,12 @@ TEST(ArcStairServer, AFallingStepHeightTurnsTheStairDownUnderThePlane) {
     ASSERT_TRUE(h.Run(ArcStairRun("top", {0, 0, 3})));
     StairExpectTurnedDown(h);
 }
+
+// The options and the panel show the height of the arc stair just built, on the build that made
+// it.
+TEST(ArcStairServer, EachBuildShowsItsHeightAtOnce) {
+    ServerHost h;
+    ArcStairOptions({});
+    ASSERT_TRUE(h.Run(ArcStairRun("top", {0, 0, 3})));
+    StairExpectEachBuildShown(h);
+}

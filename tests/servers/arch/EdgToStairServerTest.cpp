@@ -31,6 +31,16 @@ void EdgStairAxis(int axis) {
     ASSERT_TRUE(SaveOptions(options, g_opt));
 }
 
+// The two edges picked in the top view, the height measured.
+void EdgStairPicked(ServerHost& h) {
+    StairSettings s;
+    s.autoHeight = 1;
+    StairOptions(s);
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    EdgStairEdges(h);
+    ASSERT_TRUE(h.Run("activate EdgToStair\n" + EdgStairPicks("top")));
+}
+
 // Ten box steps 2 wide and 0.3 deep sharing a height of 1.5.
 constexpr double c_edg_stair_volume = 2 * 0.3 * 0.15 * 55;
 
@@ -87,12 +97,7 @@ TEST(EdgToStairServer, OnePickBuildsNothing) {
 
 TEST(EdgToStairServer, ATypedStepHeightTurnsTheMeasuredHeightOff) {
     ServerHost h;
-    StairSettings s;
-    s.autoHeight = 1;
-    StairOptions(s);
-    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
-    EdgStairEdges(h);
-    ASSERT_TRUE(h.Run("activate EdgToStair\n" + EdgStairPicks("top")));
+    ASSERT_NO_FATAL_FAILURE(EdgStairPicked(h));
     EXPECT_NEAR(ArchBounds(h.Points()).hi[1], 1.5, 1e-9);
     // The steps' height gives the height now: ten steps of 0.2.
     ASSERT_TRUE(h.Run("set \"Step Height\" 0.2\n"));
@@ -173,12 +178,7 @@ TEST(EdgToStairServer, RebuildsReplaceTheStairAndAKeptResultCancelAndASecondEdit
 
 TEST(EdgToStairServer, ADragWithTheAlternateButtonMovesNothing) {
     ServerHost h;
-    StairSettings s;
-    s.autoHeight = 1;
-    StairOptions(s);
-    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
-    EdgStairEdges(h);
-    ASSERT_TRUE(h.Run("activate EdgToStair\n" + EdgStairPicks("top")));
+    ASSERT_NO_FATAL_FAILURE(EdgStairPicked(h));
     std::vector<SrvVec> const before = h.Points();
     // A press with the alternate button keeps the stair; its drag moves no pick or handle.
     ASSERT_TRUE(h.Run("drag top " + SrvAt({1, 1.5, 3}) + " to " + SrvAt({1, 1.5, 5}) +
@@ -224,4 +224,20 @@ TEST(EdgToStairServer, PanelValues) {
     }
     EXPECT_EQ(SetEdgToStair(inst, 0x8401, &one), VH_XPSET_IGNORED);
     r.callbacks->done(r.instance);
+}
+
+// The height a build writes into the last pick shows in "Total Height" on the build that wrote
+// it: the measured height, ten steps of a typed step height, and a falling step height's stair
+// that goes down from the first edge.
+TEST(EdgToStairServer, TheTotalHeightShowsTheStairJustBuilt) {
+    ServerHost h;
+    ASSERT_NO_FATAL_FAILURE(EdgStairPicked(h));
+    StairExpectBuiltShown(h, "Total Height", false);
+    EXPECT_NEAR(StairPanelShown("Total Height"), 1.5, 1e-9);
+    ASSERT_TRUE(h.Run("set \"Step Height\" 0.2\n"));
+    StairExpectBuiltShown(h, "Total Height", false);
+    EXPECT_NEAR(StairPanelShown("Total Height"), 2.0, 1e-9);
+    ASSERT_TRUE(h.Run("set \"Step Height\" -0.15\n"));
+    StairExpectBuiltShown(h, "Total Height", false);
+    EXPECT_NEAR(StairPanelShown("Total Height"), -1.5, 1e-9);
 }

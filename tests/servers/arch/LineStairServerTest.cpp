@@ -10,6 +10,11 @@
 #include "StairTestKit.h"
 #include "servers/arch/LineStairServer.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
 namespace {
 
 // A straight chain 3 long along x: ten steps of 0.3.
@@ -20,10 +25,33 @@ double LineStairBoxVolume(int n, double width, double depth, double h) {
     return width * depth * h * n * (n + 1) / 2.0;
 }
 
+// The heights of the horizontal faces whose plan is dx along x by dz along z.
+std::vector<double> LineStairFlatFaces(std::vector<SrvPolygon> const& faces, double dx, double dz) {
+    std::vector<double> out;
+    for (SrvPolygon const& f : faces) {
+        ArchBox const b = ArchBounds(f.corners);
+        if (std::fabs(b.hi[1] - b.lo[1]) < 1e-9 && std::fabs(b.hi[0] - b.lo[0] - dx) < 1e-9 &&
+            std::fabs(b.hi[2] - b.lo[2] - dz) < 1e-9)
+            out.push_back(b.hi[1]);
+    }
+    return out;
+}
+
 std::string LineStairRun(char const* view, std::vector<SrvVec> const& chain) {
     return "new\nlayers 1\nactivate LineStairTool\n" +
            (std::string(view) == "perspective" ? c_srv_calibrate : std::string()) +
            ArchClicks(view, chain);
+}
+
+// A chain of two flights 3 long with a quarter turn at (3, 0, 0), built with the settings and
+// kept: its faces, which are one closed solid.
+void LineStairTurning(ServerHost& h, StairSettings const& s, std::vector<SrvPolygon>& faces) {
+    StairOptions(s);
+    ASSERT_TRUE(h.Run(LineStairRun("top", {{0, 0, 0}, {3, 0, 0}, {3, 0, 3}}) + "accept\n"));
+    faces = h.Polygons(VH_TYPE_FACE);
+    ASSERT_FALSE(faces.empty());
+    EXPECT_TRUE(ArchClosed(faces));
+    EXPECT_GT(ArchVolume(faces), 0);
 }
 
 } // namespace
@@ -161,24 +189,13 @@ TEST(LineStairServer, CornerLandingsAreFlatAndTheStairStaysClosed) {
     ServerHost h;
     StairSettings s;
     s.platf = e_PlatfCorner;
-    StairOptions(s);
-    ASSERT_TRUE(h.Run(LineStairRun("top", {{0, 0, 0}, {3, 0, 0}, {3, 0, 3}}) + "accept\n"));
-    std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
-    ASSERT_FALSE(faces.empty());
-    EXPECT_TRUE(ArchClosed(faces));
-    EXPECT_GT(ArchVolume(faces), 0);
+    std::vector<SrvPolygon> faces;
+    ASSERT_NO_FATAL_FAILURE(LineStairTurning(h, s, faces));
     EXPECT_TRUE(StairPointsShared(h.Points()));
     // The corner square (x 3 .. 4... on the left of a left turn: inside) is one landing: a
     // horizontal face covering the corner's width by width square.
-    bool landing = false;
-    for (SrvPolygon const& f : faces) {
-        ArchBox const b = ArchBounds(f.corners);
-        if (std::fabs(b.hi[1] - b.lo[1]) < 1e-9 && b.hi[1] > 0 &&
-            std::fabs((b.hi[0] - b.lo[0]) - 1.0) < 1e-9 &&
-            std::fabs((b.hi[2] - b.lo[2]) - 1.0) < 1e-9)
-            landing = true;
-    }
-    EXPECT_TRUE(landing);
+    std::vector<double> const landings = LineStairFlatFaces(faces, 1.0, 1.0);
+    EXPECT_TRUE(std::any_of(landings.begin(), landings.end(), [](double y) { return y > 0; }));
 }
 
 TEST(LineStairServer, TheLayerIsReadOnlyWhenItChanged) {
@@ -389,4 +406,31 @@ TEST(LineStairServer, AFallingStepHeightTurnsTheStairDownUnderThePlane) {
     StairExpectTurnedDown(h);
     EXPECT_NEAR(ArchBounds(h.Points()).lo[1], -1.5, 1e-9);
     EXPECT_NEAR(ArchVolume(h.Polygons(VH_TYPE_FACE)), LineStairBoxVolume(10, 1.0, 0.3, 0.15), 1e-9);
+}
+
+// The options and the panel show the height of the chain stair just built, on the build that
+// made it.
+TEST(LineStairServer, EachBuildShowsItsHeightAtOnce) {
+    ServerHost h;
+    StairOptions({});
+    ASSERT_TRUE(h.Run(LineStairRun("top", c_line_stair_chain)));
+    StairExpectEachBuildShown(h);
+}
+
+// A slab stair whose first flight is a landing stands on the work plane: nothing of it lies
+// under y = 0, the landing being the first tread one rise up.
+TEST(LineStairServer, ASlabStandingOnALandingStaysAboveThePlane) {
+    ServerHost h;
+    StairSettings s;
+    s.type = e_StepsSlab;
+    s.platf = e_PlatfOdd;
+    std::vector<SrvPolygon> faces;
+    ASSERT_NO_FATAL_FAILURE(LineStairTurning(h, s, faces));
+    std::vector<SrvVec> const pts = h.Points();
+    EXPECT_TRUE(StairOnSteps(pts, 0.0, 0.15));
+    EXPECT_NEAR(ArchBounds(pts).lo[1], 0.0, 1e-9);
+    // The landing: a flat face one rise up over the first flight, 3 by 1.
+    std::vector<double> const landings = LineStairFlatFaces(faces, 3.0, 1.0);
+    EXPECT_TRUE(std::any_of(landings.begin(), landings.end(),
+                            [](double y) { return std::fabs(y - 0.15) < 1e-9; }));
 }

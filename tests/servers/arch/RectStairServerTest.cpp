@@ -263,3 +263,12 @@ TEST(RectStairServer, AFallingStepHeightTurnsTheFlightDownUnderThePlane) {
     EXPECT_NEAR(b.lo[2], 0.5, 1e-9);
     EXPECT_NEAR(b.hi[2], 1.5, 1e-9);
 }
+
+// The options and the panel show the height of the flight just built, on the build that made it.
+TEST(RectStairServer, EachBuildShowsItsHeightAtOnce) {
+    ServerHost h;
+    RectStairOptions({});
+    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate RectangleStairTool\n" +
+                      RectStairDrag("top", c_rect_stair_from, c_rect_stair_to)));
+    StairExpectEachBuildShown(h);
+}

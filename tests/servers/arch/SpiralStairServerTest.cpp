@@ -172,3 +172,12 @@ TEST(SpiralStairServer, AFallingStepHeightTurnsTheStairDownUnderThePlane) {
     ASSERT_TRUE(h.Run(SpiralStairRun("top", {0, 0, 3})));
     StairExpectTurnedDown(h);
 }
+
+// The options and the panel show the height of the spiral stair just built, on the build that
+// made it.
+TEST(SpiralStairServer, EachBuildShowsItsHeightAtOnce) {
+    ServerHost h;
+    StairOptions({});
+    ASSERT_TRUE(h.Run(SpiralStairRun("top", {0, 0, 3})));
+    StairExpectEachBuildShown(h);
+}

@@ -2,12 +2,13 @@
 
 // What the stair server tests share: the step, stair and railing options stored before a tool
 // is activated, the checks of the stairs they build in the host mesh (one point per place, the
-// treads at whole step heights, a stair a falling step height turns down), and the count of the
-// layer reads a build makes.
+// treads at whole step heights, a stair a falling step height turns down, the heights the
+// options and the panel show after each build), and the count of the layer reads a build makes.
 
 #include "ServerHostKit.h"
 
 #include "ArchTestKit.h"
+#include "SimXPanel.h"
 
 #include "cell/Tag.h"
 #include "cell/ValueCells.h"
@@ -26,6 +27,8 @@
 #include <cstddef>
 #include <map>
 #include <set>
+#include <string>
+#include <variant>
 #include <vector>
 
 struct StairSettings {
@@ -127,7 +130,7 @@ inline std::size_t StairReads(ServerHost& h) {
 // A step height typed negative after the stair was drawn turns it downwards on the build the
 // value causes: its top tread on the work plane (y = 0), its foot a whole number of rises below
 // it, every point on a rise. Typing the same again builds the same stair, and the height written
-// back (which the options show from the next build on) is the foot's.
+// back is the foot's.
 inline void StairExpectTurnedDown(ServerHost& h) {
     ASSERT_TRUE(h.Run("set \"Step Height\" -0.15\n"));
     std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
@@ -154,4 +157,64 @@ inline void StairExpectTurnedDown(ServerHost& h) {
             moved = std::max(moved, SrvDist(again[f].corners[c], faces[f].corners[c]));
     }
     EXPECT_LT(moved, 1e-12);
+}
+
+// The length the shown panel's control of the label holds as the host last read it, which is
+// what the user sees: the host reads a panel again only after a value it took or when the
+// module asks it to. NaN without a shown panel, such a control or a length there.
+inline double StairPanelShown(std::string const& label) {
+    SimXPanels* panels = SimXPanels::Installed();
+    SimXPanel* p = panels != nullptr ? panels->Shown() : nullptr;
+    if (p == nullptr) return std::nan("");
+    for (SimXControl const& c : p->Controls())
+        if (c.label == label)
+            if (double const* v = std::get_if<double>(&c.value)) return *v;
+    return std::nan("");
+}
+
+// The stair a build just made shows in the options and the panel at once: its total height (the
+// top tread over the work plane y = 0 for a stair that goes up, the foot under it for one that
+// goes down) in the options' "Height" when the tool's height is theirs (withOption), and in the
+// panel's height control (heightLabel); the options' step height, on which every corner lies, in
+// the panel's "Step Height".
+inline void StairExpectBuiltShown(ServerHost& h, std::string const& heightLabel, bool withOption) {
+    std::vector<SrvVec> corners;
+    for (SrvPolygon const& f : h.Polygons(VH_TYPE_FACE))
+        corners.insert(corners.end(), f.corners.begin(), f.corners.end());
+    ASSERT_FALSE(corners.empty());
+    ArchBox const b = ArchBounds(corners);
+    double const height = b.hi[1] > 1e-9 ? b.hi[1] : b.lo[1];
+    double const step = StairOptDbl(StairStepsTag(StepsOpt::e_StepHeight));
+    EXPECT_TRUE(StairOnSteps(corners, 0.0, std::fabs(step)));
+    if (withOption) {
+        EXPECT_NEAR(StairOptDbl(StairStairsTag(StairsOpt::e_Height)), height, 1e-9);
+    }
+    EXPECT_NEAR(StairPanelShown(heightLabel), height, 1e-9);
+    EXPECT_NEAR(StairPanelShown("Step Height"), step, 1e-12);
+}
+
+// Each build of a drawn box stair is shown as it is built, not from the next build on: the
+// stair as drawn, after a typed step height (a taller stair), after a falling one (a stair
+// going down), and after a typed height, which the steps share (another step height). The
+// tools' "Height" is the options' "Height".
+inline void StairExpectEachBuildShown(ServerHost& h) {
+    {
+        SCOPED_TRACE("drawn");
+        StairExpectBuiltShown(h, "Height", true);
+    }
+    struct Typed {
+        char const* what;
+        char const* step;
+    } const typed[] = {{"a taller step", "set \"Step Height\" 0.2\n"},
+                       {"a falling step", "set \"Step Height\" -0.15\n"},
+                       {"a typed height", "set \"Height\" 2.4\n"}};
+    for (Typed const& t : typed) {
+        SCOPED_TRACE(t.what);
+        double const before = StairOptDbl(StairStairsTag(StairsOpt::e_Height));
+        ASSERT_TRUE(h.Run(t.step));
+        // Every step changes the stair's height.
+        EXPECT_GT(std::fabs(StairOptDbl(StairStairsTag(StairsOpt::e_Height)) - before), 0.1);
+        StairExpectBuiltShown(h, "Height", true);
+    }
+    EXPECT_NEAR(StairPanelShown("Height"), 2.4, 1e-9);
 }
