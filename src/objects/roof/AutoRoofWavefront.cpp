@@ -110,13 +110,6 @@ struct WaveCells {
     void ForEach(int c, F&& f) const {
         for (int k = first[c]; k >= 0; k = items[k].next) f(items[k].e);
     }
-    void Swap(WaveCells& o) {
-        first.swap(o.first);
-        last.swap(o.last);
-        items.swap(o.items);
-        used.swap(o.used);
-        wide.swap(o.wide);
-    }
     void Empty() {
         first.clear();
         last.clear();
@@ -159,31 +152,43 @@ struct WaveArrays {
     WaveCells<std::pair<int, int>> edgeCells;
     WaveCells<int> cornerCells;
     bool lent = false; // to a call now running on the thread
+
+    // Empties every array, keeping its room.
+    void Empty() {
+        lines.clear();
+        verts.clear();
+        queue.clear();
+        segs.clear();
+        nodeCells.clear();
+        nodeNext.clear();
+        seen.clear();
+        edgeCells.Empty();
+        cornerCells.Empty();
+    }
+    // The thread's kept arrays, lent to the call, or its own when they are lent already.
+    static WaveArrays& Borrow(WaveArrays& own) {
+        thread_local WaveArrays kept;
+        if (kept.lent) return own;
+        kept.lent = true;
+        return kept;
+    }
 };
 
 class Wavefront {
 public:
     Wavefront(double tol, RoofWaveSkeleton& out, bool grid)
-        : m_tol(tol), m_out(out), m_indexed(grid) {
-        thread_local WaveArrays kept;
-        if (kept.lent) return;
-        kept.lent = true;
-        m_kept = &kept;
-        SwapArrays(kept);
-        m_lines.clear();
-        m_verts.clear();
-        m_queue.clear();
-        m_segs.clear();
-        m_nodeCells.clear();
-        m_nodeNext.clear();
-        m_seen.clear();
-        m_edgeCells.Empty();
-        m_cornerCells.Empty();
+        : m_tol(tol), m_out(out), m_arrays(WaveArrays::Borrow(m_own)), m_lines(m_arrays.lines),
+          m_verts(m_arrays.verts), m_queue(m_arrays.queue), m_segs(m_arrays.segs),
+          m_nodeCells(m_arrays.nodeCells), m_nodeNext(m_arrays.nodeNext), m_indexed(grid),
+          m_edgeCells(m_arrays.edgeCells), m_cornerCells(m_arrays.cornerCells),
+          m_seen(m_arrays.seen) {
+        m_arrays.Empty();
     }
     ~Wavefront() {
-        if (!m_kept) return;
-        if (m_lines.capacity() <= kWaveKeptCorners) SwapArrays(*m_kept);
-        m_kept->lent = false;
+        if (&m_arrays == &m_own) return;
+        // A huge outline's arrays are not kept.
+        if (m_lines.capacity() > kWaveKeptCorners) m_arrays = WaveArrays{};
+        m_arrays.lent = false;
     }
     Wavefront(Wavefront const&) = delete;
     Wavefront& operator=(Wavefront const&) = delete;
@@ -194,30 +199,22 @@ public:
 private:
     double m_tol;
     RoofWaveSkeleton& m_out;
-    WaveArrays* m_kept = nullptr; // the thread's kept arrays, lent to this call
-    void SwapArrays(WaveArrays& a) {
-        m_lines.swap(a.lines);
-        m_verts.swap(a.verts);
-        m_queue.swap(a.queue);
-        m_segs.swap(a.segs);
-        m_nodeCells.swap(a.nodeCells);
-        m_nodeNext.swap(a.nodeNext);
-        m_seen.swap(a.seen);
-        m_edgeCells.Swap(a.edgeCells);
-        m_cornerCells.Swap(a.cornerCells);
-    }
-    std::vector<WaveLine> m_lines;
-    std::vector<WaveVert> m_verts;
+    // The working arrays: the thread's kept ones, or m_own when a call on the thread holds
+    // those already.
+    WaveArrays m_own;
+    WaveArrays& m_arrays;
+    std::vector<WaveLine>& m_lines;
+    std::vector<WaveVert>& m_verts;
     // The events as a heap, earliest on top (a vector of its own, so that it can be reserved).
-    std::vector<WaveEvent> m_queue;
+    std::vector<WaveEvent>& m_queue;
     // The faces' segments in the order the events leave them, sorted out by face at the end.
-    std::vector<WaveSeg> m_segs;
+    std::vector<WaveSeg>& m_segs;
     // Nodes by plane cell, for NodeAt: an open-addressing table of cell keys (a power of two
     // of slots, at most half of them used), each slot holding the first and last node of its
     // key, which chain through m_nodeNext in the order they were made.
     using NodeCell = WaveNodeCell;
-    std::vector<NodeCell> m_nodeCells;
-    std::vector<int> m_nodeNext;
+    std::vector<NodeCell>& m_nodeCells;
+    std::vector<int>& m_nodeNext;
     int m_nodeCellsUsed = 0;
     int m_nodeShift = 64;
     double m_cell = 1.0;
@@ -256,8 +253,8 @@ private:
     // Per cycle number: an outer cycle that joined a hole's (it may give one back when split).
     std::vector<char> m_loopJoined;
     std::vector<int> m_loopRep; // per cycle number: a corner on it
-    WaveCells<std::pair<int, int>> m_edgeCells;
-    WaveCells<int> m_cornerCells;
+    WaveCells<std::pair<int, int>>& m_edgeCells;
+    WaveCells<int>& m_cornerCells;
     std::vector<double> m_speeds;
     std::vector<int> m_cells;
     // The corner whose path over the window m_cells holds, as EnterCorner took it (-1: none),
@@ -265,7 +262,7 @@ private:
     int m_cellsOf = -1;
     bool m_cellsFit = false;
     std::vector<int> m_pending;
-    std::vector<int> m_seen; // per corner: the last look that met it
+    std::vector<int>& m_seen; // per corner: the last look that met it
     int m_look = 0;
     std::vector<int> m_ties;
     // Scratch of the steps that are never nested, kept to spare an allocation per step.

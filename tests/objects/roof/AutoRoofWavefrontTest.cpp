@@ -150,3 +150,42 @@ TEST(AutoRoofWavefront, FaceChainFollowsSegmentsOfAnyNumber) {
         }
     }
 }
+
+// The working arrays a thread keeps between calls carry nothing from one call into the next: an
+// outline's skeleton is the same before and after calls on other outlines (larger, with
+// courtyards, by the full search, stopped early), node for node and segment for segment.
+TEST(AutoRoofWavefront, SkeletonDoesNotDependOnEarlierCalls) {
+    Loop const small = JitteredPolygon(300, 10.0, 0.3, 3);
+    double const tol = ScaleOf(small) / 10000.0;
+    RoofWaveSkeleton first;
+    RoofWavefront(small, 20 * 300 + 100, tol, first);
+
+    Loop corners = JitteredPolygon(1500, 10.0, 0.05, 4);
+    std::vector<int> ends{static_cast<int>(corners.size())};
+    for (int k = 0; k < 4; ++k) {
+        Loop yard = Reversed(JitteredPolygon(20, 1.0, 0.2, 30 + k));
+        double const a = 2.0 * M_PI * k / 4;
+        for (V2& p : yard) corners.push_back({p.x + 5.0 * std::cos(a), p.y + 5.0 * std::sin(a)});
+        ends.push_back(static_cast<int>(corners.size()));
+    }
+    RoofWaveSkeleton other;
+    RoofWavefront(corners, ends, 20 * static_cast<int>(corners.size()) + 100, tol, other);
+    EXPECT_GT(other.steps, 1500);
+    RoofWavefront(WaveStar(120, 2.0, 6.0, 9), 20 * 120 + 100, tol, other, c_roofWaveFull);
+    RoofWavefront(small, 40, tol, other);
+    EXPECT_EQ(other.steps, 40);
+
+    RoofWaveSkeleton again;
+    RoofWavefront(small, 20 * 300 + 100, tol, again);
+    EXPECT_EQ(again.steps, first.steps);
+    ASSERT_EQ(again.nodes.size(), first.nodes.size());
+    for (size_t k = 0; k < first.nodes.size(); ++k) {
+        EXPECT_EQ(again.nodes[k].pos, first.nodes[k].pos) << "node " << k;
+        EXPECT_EQ(again.nodes[k].time, first.nodes[k].time) << "node " << k;
+    }
+    EXPECT_EQ(again.faceSegs, first.faceSegs);
+    int closed = 0;
+    std::vector<int> chain;
+    for (int j = 0; j < 300; ++j) closed += again.FaceChain(j, chain);
+    EXPECT_EQ(closed, 300);
+}
