@@ -20,10 +20,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 
 // Points per row of the large layer: it holds side * side points.
 inline constexpr int c_bench_server_side = 1000;
@@ -39,8 +41,14 @@ struct BenchServerHost {
     HostPointId moved = nullptr; // the first point of the grid
 
     explicit BenchServerHost(std::string const& homeName) {
-        home = std::filesystem::temp_directory_path() / homeName;
-        std::filesystem::create_directories(home);
+        // A folder of this run's own: two runs at once must not share, and so remove, a home.
+        std::string folder =
+            (std::filesystem::temp_directory_path() / (homeName + "-XXXXXX")).string();
+        if (mkdtemp(folder.data()) == nullptr)
+            throw std::filesystem::filesystem_error(
+                "no home folder for the benchmark", folder,
+                std::error_code(errno, std::generic_category()));
+        home = folder;
         setenv("HOME", home.c_str(), 1);
         globals.Install();
         module.Attach(&_mod_descrip);
