@@ -140,7 +140,11 @@ bool ProfileWriteCurve(FILE* f, Cur const& cur, bool withColour) {
         for (int k = 0; ok && k < p; ++k) {
             Vec3<double> c;
             seg->CalcCp(c, k);
-            ok = WFPrintf(f, "%lf %lf %lf %lf\n", c.x, c.y, c.z, seg->Weight(k)) >= 0;
+            // The file keeps six decimals and reads a weight of 0 as 1: a positive weight too
+            // small to show is written as the smallest one the file holds, so that it stays one.
+            double const w = seg->Weight(k);
+            double const kept = w > 0.0 && w < 1e-6 ? 1e-6 : w;
+            ok = WFPrintf(f, "%lf %lf %lf %lf\n", c.x, c.y, c.z, kept) >= 0;
         }
     }
     return ok;

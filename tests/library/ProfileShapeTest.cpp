@@ -73,6 +73,33 @@ TEST(ProfileShapeFile, OneDimensionalRoundTripIsExact) {
     EXPECT_EQ(SysReadFile(out), text);
 }
 
+// A weight too small for the file's six decimals is written as the smallest it holds, not as
+// 0, which would read back as 1: a second save gives the bytes of the first.
+TEST(ProfileShapeFile, ATinyWeightStaysTinyThroughASaveAndALoad) {
+    LibRoot lib;
+    lib.Put(c_pf1D, "F", "t.s1d",
+            "shape library 1D version 2\n1\n1 1 0\n-1\n1\n3\n0 0 0 1\n0.5 1 0 0.0000002\n"
+            "1 0 0 1\n");
+    MemElements mem;
+    std::string const root = lib.Root();
+    Shape1D s(mem, e_LibType(0));
+    ASSERT_TRUE(s.LoadFile(root.c_str(), "F", "t.s1d"));
+    double w = 0;
+    ProfileTestCp(s, 0, 0, 1, &w);
+    EXPECT_EQ(w, 2e-7);
+    std::string const first = lib.tmp / "first.s1d";
+    ASSERT_TRUE(s.SaveFile(first.c_str()));
+    lib.Put(c_pf1D, "F", "again.s1d", SysReadFile(first));
+    Shape1D again(mem, e_LibType(0));
+    ASSERT_TRUE(again.LoadFile(root.c_str(), "F", "again.s1d"));
+    ProfileTestCp(again, 0, 0, 1, &w);
+    EXPECT_EQ(w, 1e-6);
+    std::string const second = lib.tmp / "second.s1d";
+    ASSERT_TRUE(again.SaveFile(second.c_str()));
+    EXPECT_EQ(SysReadFile(second), SysReadFile(first));
+    EXPECT_NE(SysReadFile(first).find("0.500000 1.000000 0.000000 0.000001\n"), std::string::npos);
+}
+
 TEST(ProfileShapeFile, TwoDimensionalRoundTripIsExact) {
     LibRoot lib;
     std::string const text = "shape library 2D version 2\n0\n2.000000 1.000000 0.000000\n2\n"
