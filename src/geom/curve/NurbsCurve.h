@@ -34,9 +34,11 @@ public:
 
     // ---- Segment container --------------------------------------------------------------------
 
-    int SegCount() const override { return m_segs.Length(); }
-    Container<BaseSegment<T>> const& Seg() const override { return m_segs; }
-    Container<BaseSegment<T>>& SegM() override { return m_segs; }
+    // The chain is the container itself: a curve of this class or below answers without a
+    // virtual call (the curve sets ask it at every segment they copy).
+    int SegCount() const final { return m_segs.Length(); }
+    Container<BaseSegment<T>> const& Seg() const final { return m_segs; }
+    Container<BaseSegment<T>>& SegM() final { return m_segs; }
     int MoveSegBB(BaseSegment<T>* seg, int step) override;
     // Moves every segment pointer of src to the end of this curve (src keeps its count with
     // null slots), then closed = the flag and RefreshBox.

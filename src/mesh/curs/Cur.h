@@ -10,6 +10,7 @@
 //
 // Double precision only (the mesh model works in doubles).
 
+#include "base/BlockPool.h"
 #include "base/Container.h"
 #include "base/DynamicArray.h"
 #include "base/SObject.h"
@@ -20,6 +21,8 @@
 #include "geom/curve/CutSegLeg.h"
 #include "geom/curve/NurbsCurve.h"
 #include "geom/elem/GeomPick.h"
+
+#include <cstddef>
 
 template <class T>
 class CSys;
@@ -46,6 +49,20 @@ public:
     Cur& operator=(Cur const&) = delete;
     // Deletes the cut state first (it refers to the segments), then the segments.
     ~Cur() override;
+
+    // Curves are made and dropped by the thousand (an outline of n lines is n curves until it
+    // is joined): their blocks come from a pool of their size. A derived kind of another size
+    // is allocated as usual.
+    static void* operator new(std::size_t size) {
+        if (c_blockPoolsOn && size == sizeof(Cur)) return BlockPool<sizeof(Cur)>::Take();
+        return ::operator new(size);
+    }
+    static void operator delete(void* p, std::size_t size) noexcept {
+        if (c_blockPoolsOn && size == sizeof(Cur))
+            BlockPool<sizeof(Cur)>::Give(p);
+        else
+            ::operator delete(p);
+    }
 
     // ---- Copies ---------------------------------------------------------------------------------
 

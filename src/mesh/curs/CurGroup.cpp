@@ -833,6 +833,10 @@ bool CurGroup::AllocSimpleLoop(double tol) {
     Cur const& first = *pieces.m_curs[start == best ? 0 : 1];
 
     // Both walks go round the curve from the start: every end has one other end on its point.
+    // Each copies the curve onto new points, one a joint (and the first segment's own): room
+    // for them at once.
+    outline.m_pnts.ReAllocMem(outline.m_pnts.Length() + ns + 1);
+    innerLoops.m_pnts.ReAllocMem(innerLoops.m_pnts.Length() + ns + first.Seg()[0]->Count());
     outline.AddEmptyCur(only.m_sketch, -1, 1);
     st_CURPNT at = start;
     for (int k = 0; k < ns; ++k, at = next(at))

@@ -908,6 +908,9 @@ void Curs::ReduceLines(Curs& out, DynamicArray<int>& replaced, double angleTol) 
                 }
             }
         }
+        // The copy takes new points, one a joint and the first segment's own: room for them at
+        // once.
+        out.m_pnts.ReAllocMem(out.m_pnts.Length() + ns + 1);
         int const c = out.AddEmptyCur(m_curs[i]->m_sketch, -1, n);
         int run = start;
         for (int w = 0; w < ns; ++w) {

@@ -130,11 +130,23 @@ void AutoRoofOutline(std::vector<AutoRoofEdge>& out,
     std::vector<long long> cellKey(cells.size());
     std::vector<int> cellCorner(cells.size());
     std::vector<Vec3<double>> cellPos(cells.size());
+    std::vector<double> cellU(cells.size()), cellV(cells.size());
     for (size_t k = 0; k < cells.size(); ++k) {
         cellKey[k] = cells[k].first;
         cellCorner[k] = cells[k].second;
         cellPos[k] = corner(cells[k].second);
+        cellU[k] = cellPos[k][u];
+        cellV[k] = cellPos[k][v];
     }
+    // A corner taken lies within tol of a point of the edge, so within the edge's box grown by
+    // the margin below: a corner of a cell the edge passes that lies outside that box is not
+    // tried. This holds while no product of two coordinates overflows and tol is not negative;
+    // the box is grown by a little more for the squares that underflow in the distance.
+    constexpr double c_boxedLimit = 1e150;
+    constexpr double c_underflow = 1e-140;
+    bool boxed = tol >= 0.0 && tol <= c_boxedLimit;
+    for (int c = 0; c < 2 * n && boxed; ++c)
+        for (int a = 0; a < 3; ++a) boxed = boxed && std::fabs(corner(c)[a]) <= c_boxedLimit;
     std::vector<int> rowStart(static_cast<size_t>(side) + 1, 0);
     for (long long const key : cellKey) ++rowStart[static_cast<size_t>(key / side) + 1];
     for (size_t r = 1; r < rowStart.size(); ++r) rowStart[r] += rowStart[r - 1];
@@ -158,8 +170,15 @@ void AutoRoofOutline(std::vector<AutoRoofEdge>& out,
             double const reachOut = margin + slack;
             double const u0 = std::min(au, eu) - reachOut;
             double const u1 = std::max(au, eu) + reachOut;
-            long long const j0 = cellOf(std::min(av, ev) - reachOut, lov);
-            long long const j1 = cellOf(std::max(av, ev) + reachOut, lov);
+            double const v0 = std::min(av, ev) - reachOut;
+            double const v1 = std::max(av, ev) + reachOut;
+            long long const j0 = cellOf(v0, lov);
+            long long const j1 = cellOf(v1, lov);
+            // The box the corners tried lie in (everything when it does not hold).
+            double const bu0 = boxed ? u0 - c_underflow : -HUGE_VAL;
+            double const bu1 = boxed ? u1 + c_underflow : HUGE_VAL;
+            double const bv0 = boxed ? v0 - c_underflow : -HUGE_VAL;
+            double const bv1 = boxed ? v1 + c_underflow : HUGE_VAL;
             for (long long j = j0; j <= j1; ++j) {
                 // The stretch of the edge over the row (grown by the margin; the first and
                 // last rows reach out, as they hold what lies beyond the cells).
@@ -185,6 +204,8 @@ void AutoRoofOutline(std::vector<AutoRoofEdge>& out,
                 long long const* const to =
                     std::lower_bound(from, rowTo, j * side + cellOf(hu, lou) + 1);
                 for (auto k = from - cellKey.data(); k < to - cellKey.data(); ++k) {
+                    double const qu = cellU[size_t(k)], qv = cellV[size_t(k)];
+                    if (!(qu >= bu0 && qu <= bu1 && qv >= bv0 && qv <= bv1)) continue;
                     Vec3<double> const& q = cellPos[size_t(k)];
                     double const t = (q - a).Dot(d) / len;
                     if (t <= tol || t >= len - tol) continue;
@@ -231,6 +252,7 @@ void AutoRoofOutline(std::vector<AutoRoofEdge>& out,
         }
         if (match >= 0) gone[i] = gone[match] = true;
     }
+    out.reserve(out.size() + pieces.size());
     for (size_t i = 0; i < pieces.size(); ++i)
         if (!gone[i]) out.push_back(pieces[i]);
 }
