@@ -696,21 +696,23 @@ bool ForNearPairs(std::vector<V3> const& pts, double tol, Visit visit) {
     int ax = 0;
     for (int c = 1; c < 3; ++c)
         if (hi[c] - lo[c] > hi[ax] - lo[ax]) ax = c;
-    std::vector<int> order(m);
-    for (int k = 0; k < m; ++k) order[k] = k;
-    std::sort(order.begin(), order.end(), [&](int a, int b) {
-        return pts[a][ax] < pts[b][ax] || (pts[a][ax] == pts[b][ax] && a < b);
+    // (coordinate, index) pairs, ordered by both: the sort reads each pair where it lies.
+    std::vector<std::pair<double, int>> order(m);
+    for (int k = 0; k < m; ++k) order[k] = {pts[k][ax], k};
+    std::sort(order.begin(), order.end(), [](auto const& a, auto const& b) {
+        return a.first < b.first || (a.first == b.first && a.second < b.second);
     });
     constexpr long long kTriesPerPoint = 16;
     long long tries = 0;
     for (int u = 0; u < m; ++u) {
-        V3 const& a = pts[order[u]];
+        double const a = order[u].first;
         for (int w = u + 1; w < m; ++w) {
             // IsMatch compares each coordinate's difference with tol: past this, no later point
             // can meet a.
-            if (!(std::abs(a[ax] - pts[order[w]][ax]) < tol)) break;
+            if (!(std::abs(a - order[w].first) < tol)) break;
             if (++tries > kTriesPerPoint * m) return false;
-            if (!visit(std::min(order[u], order[w]), std::max(order[u], order[w]))) return false;
+            int const i = order[u].second, k = order[w].second;
+            if (!visit(std::min(i, k), std::max(i, k))) return false;
         }
     }
     return true;

@@ -332,6 +332,8 @@ public:
     // unchanged. A curve keeps its place unchanged when any of its curved segments yields no
     // line (a tolerance of 0 or less, or not a number, freezes nothing).
     void FreezeCurs(double tol);
+    // The same for the curves from index first on; the earlier ones stay as they are.
+    void FreezeCurs(double tol, int first);
     // Replaces every curve that Cur::Freeze converts, in place, by its polyline.
     void FreezeCurs(int divisions);
     // Appends the polyline of every convertible curve to out and lists the converted curves

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <limits>
 #include <utility>
@@ -546,7 +547,13 @@ int Curs::Join(double tol) {
             int size;
             int cur;
             int head; // the list's first point (-1 for an empty list)
+            // The first two points, c_none for those a list lacks: lists of at most two points
+            // that do not hold c_none compare as these pairs do.
+            int first;
+            int second;
         };
+        constexpr int c_none = std::numeric_limits<int>::min();
+        bool shortLists = true;
         std::vector<int> flat;
         std::vector<Key> keys;
         DynamicArray<int> pj;
@@ -559,27 +566,57 @@ int Curs::Join(double tol) {
             bool const reversed = std::lexicographical_compare(
                 std::make_reverse_iterator(fwd + m), std::make_reverse_iterator(fwd), fwd, fwd + m);
             int const head = m == 0 ? -1 : reversed ? fwd[m - 1] : fwd[0];
-            keys.push_back({int(flat.size()), m, j, head});
+            int const from = int(flat.size());
             if (reversed)
                 flat.insert(flat.end(), std::make_reverse_iterator(fwd + m),
                             std::make_reverse_iterator(fwd));
             else
                 flat.insert(flat.end(), fwd, fwd + m);
+            int const first = m > 0 ? flat[size_t(from)] : c_none;
+            int const second = m > 1 ? flat[size_t(from) + 1] : c_none;
+            shortLists =
+                shortLists && m <= 2 && (m < 1 || first != c_none) && (m < 2 || second != c_none);
+            keys.push_back({from, m, j, head, first, second});
         }
         auto const list = [&flat](Key const& k) { return flat.data() + k.from; };
         auto const same = [&](Key const& a, Key const& b) {
             return std::equal(list(a), list(a) + a.size, list(b), list(b) + b.size);
         };
-        // As the lists compare, then by curve.
-        std::sort(keys.begin(), keys.end(), [&](Key const& a, Key const& b) {
-            // Lists whose first points differ are ordered by them: most pairs are.
-            if (a.size > 0 && b.size > 0 && a.head != b.head) return a.head < b.head;
-            if (std::lexicographical_compare(list(a), list(a) + a.size, list(b), list(b) + b.size))
-                return true;
-            if (std::lexicographical_compare(list(b), list(b) + b.size, list(a), list(a) + a.size))
-                return false;
-            return a.cur < b.cur;
-        });
+        // As the lists compare, then by curve: an order of all keys, which any sort gives alike.
+        // Lists of lines (two points) compare as their pairs of points, without reading the
+        // lists.
+        if (shortLists) {
+            // Both points in one word (each moved up by 2^31, which keeps their order), with the
+            // curve and the key's place: sorted as small records, then the keys put in order.
+            struct Packed {
+                std::uint64_t points;
+                int cur;
+                int key;
+            };
+            auto const word = [](int p) {
+                return std::uint64_t(std::uint32_t(p) ^ std::uint32_t(0x80000000u));
+            };
+            std::vector<Packed> packed(keys.size());
+            for (size_t k = 0; k < keys.size(); ++k)
+                packed[k] = {word(keys[k].first) << 32 | word(keys[k].second), keys[k].cur, int(k)};
+            std::stable_sort(packed.begin(), packed.end(), [](Packed const& a, Packed const& b) {
+                return a.points < b.points || (a.points == b.points && a.cur < b.cur);
+            });
+            std::vector<Key> sorted(keys.size());
+            for (size_t k = 0; k < keys.size(); ++k) sorted[k] = keys[size_t(packed[k].key)];
+            keys.swap(sorted);
+        } else
+            std::sort(keys.begin(), keys.end(), [&](Key const& a, Key const& b) {
+                // Lists whose first points differ are ordered by them: most pairs are.
+                if (a.size > 0 && b.size > 0 && a.head != b.head) return a.head < b.head;
+                if (std::lexicographical_compare(list(a), list(a) + a.size, list(b),
+                                                 list(b) + b.size))
+                    return true;
+                if (std::lexicographical_compare(list(b), list(b) + b.size, list(a),
+                                                 list(a) + a.size))
+                    return false;
+                return a.cur < b.cur;
+            });
         // (dropping curve, dropped curve): every second curve of a run of equal lists.
         std::vector<std::pair<int, int>> drops;
         for (size_t a = 0; a < keys.size();) {

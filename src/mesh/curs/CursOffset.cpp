@@ -6,6 +6,7 @@
 #include "mesh/curs/CGroups.h"
 #include "mesh/curs/Curs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -144,11 +145,15 @@ void Curs::FreezeCurSeg(int target, int source, int seg, double t0, double t1, d
 }
 
 void Curs::FreezeCurs(double tol) {
+    FreezeCurs(tol, 0);
+}
+
+void Curs::FreezeCurs(double tol, int first) {
     // A tolerance of 0 (or less, or not a number) admits no line on a curved segment: the
     // curves stay as they are rather than losing their curved parts.
     if (!(tol > 0.0)) return;
     double const areaTol = tol * tol;
-    for (int j = 0; j < CurCount(); ++j) {
+    for (int j = std::max(first, 0); j < CurCount(); ++j) {
         Cur* const src = m_curs[j];
         if (src == nullptr || src->SegCount() <= 0) continue;
         int const k = CurCount();

@@ -110,69 +110,86 @@ void AutoRoofOutline(std::vector<AutoRoofEdge>& out,
     double h = n > 0 ? reach / (2.0 * n) : 0.0;
     if (!(h >= spread / maxSide)) h = spread / maxSide;
     long long const side = h > 0.0 ? static_cast<long long>(std::min(spread / h, maxSide)) + 1 : 1;
+    // The floor of the quotient, clamped to the cells: a quotient below 1 (or not a number) is
+    // in cell 0, one at or past side - 1 in the last, and the floor of any other is its
+    // truncation.
     auto cellOf = [&](double x, double o) -> long long {
-        double const c = h > 0.0 ? std::floor((x - o) / h) : 0.0;
-        if (!(c > 0.0)) return 0;
+        double const c = h > 0.0 ? (x - o) / h : 0.0;
+        if (!(c >= 1.0)) return 0;
         return c >= double(side - 1) ? side - 1 : static_cast<long long>(c);
     };
     // (cell, corner) in the order of the cells, row by row along v, and where each row starts.
+    // The search reads the cells' keys, corners and positions in that order, each kind in a list
+    // of its own: a row is scanned without going back to the edges for a corner's position.
     std::vector<std::pair<long long, int>> cells(2 * static_cast<size_t>(n));
     for (int c = 0; c < 2 * n; ++c)
         cells[c] = {cellOf(corner(c)[v], lo3[v]) * side + cellOf(corner(c)[u], lo3[u]), c};
-    std::sort(cells.begin(), cells.end());
+    std::sort(cells.begin(), cells.end(), [](auto const& x, auto const& y) {
+        return x.first < y.first || (x.first == y.first && x.second < y.second);
+    });
+    std::vector<long long> cellKey(cells.size());
+    std::vector<int> cellCorner(cells.size());
+    std::vector<Vec3<double>> cellPos(cells.size());
+    for (size_t k = 0; k < cells.size(); ++k) {
+        cellKey[k] = cells[k].first;
+        cellCorner[k] = cells[k].second;
+        cellPos[k] = corner(cells[k].second);
+    }
     std::vector<int> rowStart(static_cast<size_t>(side) + 1, 0);
-    for (auto const& e : cells) ++rowStart[static_cast<size_t>(e.first / side) + 1];
+    for (long long const key : cellKey) ++rowStart[static_cast<size_t>(key / side) + 1];
     for (size_t r = 1; r < rowStart.size(); ++r) rowStart[r] += rowStart[r - 1];
     // The rows and cells taken reach this much further, for the rounding of the cells.
     double const slack = 1e-9 * h + 1e-12 * (std::fabs(lo3[u]) + std::fabs(lo3[v]) + spread);
+    double const lou = lo3[u], lov = lo3[v];
     std::vector<std::pair<int, double>> near;
     for (int i = 0; i < n; ++i) {
         Vec3<double> const a = starts[i];
-        Vec3<double> const d = ends[i] - a;
+        Vec3<double> const e = ends[i];
+        Vec3<double> const d = e - a;
         double const len = d.Length();
         cuts.clear();
         near.clear();
         if (len > 0.0) {
+            double const au = a[u], av = a[v], eu = e[u], ev = e[v], du = d[u], dv = d[v];
             // Wide enough for the rounding of the projection.
             // A corner taken lies within tol of the edge, so within its box grown by this.
-            double const margin = 2 * tol + 1e-12 * (len + std::fabs(a[u]) + std::fabs(ends[i][u]) +
-                                                     std::fabs(a[v]) + std::fabs(ends[i][v]));
+            double const margin = 2 * tol + 1e-12 * (len + std::fabs(au) + std::fabs(eu) +
+                                                     std::fabs(av) + std::fabs(ev));
             double const reachOut = margin + slack;
-            double const u0 = std::min(a[u], ends[i][u]) - reachOut;
-            double const u1 = std::max(a[u], ends[i][u]) + reachOut;
-            long long const j0 = cellOf(std::min(a[v], ends[i][v]) - reachOut, lo3[v]);
-            long long const j1 = cellOf(std::max(a[v], ends[i][v]) + reachOut, lo3[v]);
+            double const u0 = std::min(au, eu) - reachOut;
+            double const u1 = std::max(au, eu) + reachOut;
+            long long const j0 = cellOf(std::min(av, ev) - reachOut, lov);
+            long long const j1 = cellOf(std::max(av, ev) + reachOut, lov);
             for (long long j = j0; j <= j1; ++j) {
                 // The stretch of the edge over the row (grown by the margin; the first and
                 // last rows reach out, as they hold what lies beyond the cells).
                 double lu = u0, hu = u1;
-                if (d[v] != 0.0) {
-                    double const b0 = j == 0 ? -HUGE_VAL : lo3[v] + double(j) * h - reachOut;
-                    double const b1 =
-                        j == side - 1 ? HUGE_VAL : lo3[v] + double(j + 1) * h + reachOut;
-                    double t0 = (b0 - a[v]) / d[v], t1 = (b1 - a[v]) / d[v];
+                if (dv != 0.0) {
+                    double const b0 = j == 0 ? -HUGE_VAL : lov + double(j) * h - reachOut;
+                    double const b1 = j == side - 1 ? HUGE_VAL : lov + double(j + 1) * h + reachOut;
+                    double t0 = (b0 - av) / dv, t1 = (b1 - av) / dv;
                     if (t0 > t1) std::swap(t0, t1);
                     t0 = std::max(t0, 0.0);
                     t1 = std::min(t1, 1.0);
                     if (t0 > t1) continue;
-                    double const p0 = a[u] + d[u] * t0, p1 = a[u] + d[u] * t1;
+                    double const p0 = au + du * t0, p1 = au + du * t1;
                     lu = std::max(u0, std::min(p0, p1) - reachOut);
                     hu = std::min(u1, std::max(p0, p1) + reachOut);
                 }
-                auto const rowFrom = cells.begin() + rowStart[static_cast<size_t>(j)];
-                auto const rowTo = cells.begin() + rowStart[static_cast<size_t>(j) + 1];
+                long long const* const rowFrom = cellKey.data() + rowStart[static_cast<size_t>(j)];
+                long long const* const rowTo =
+                    cellKey.data() + rowStart[static_cast<size_t>(j) + 1];
                 if (rowFrom == rowTo) continue;
-                auto const from = std::lower_bound(
-                    rowFrom, rowTo, std::pair<long long, int>{j * side + cellOf(lu, lo3[u]), -1});
-                auto const to = std::lower_bound(
-                    from, rowTo, std::pair<long long, int>{j * side + cellOf(hu, lo3[u]) + 1, -1});
-                for (auto it = from; it != to; ++it) {
-                    int const c = it->second;
-                    Vec3<double> const& q = corner(c);
+                long long const* const from =
+                    std::lower_bound(rowFrom, rowTo, j * side + cellOf(lu, lou));
+                long long const* const to =
+                    std::lower_bound(from, rowTo, j * side + cellOf(hu, lou) + 1);
+                for (auto k = from - cellKey.data(); k < to - cellKey.data(); ++k) {
+                    Vec3<double> const& q = cellPos[size_t(k)];
                     double const t = (q - a).Dot(d) / len;
                     if (t <= tol || t >= len - tol) continue;
                     if ((a + d * (t / len)).Dist(q) > tol) continue;
-                    near.emplace_back(c, t);
+                    near.emplace_back(cellCorner[size_t(k)], t);
                 }
             }
             // The corners that cut the edge, in their order.
@@ -441,8 +458,12 @@ bool AutoRoofFootprint(Polys& out, GObj& parent, CSys<double> const& cs, double 
     flat.ExportOpenEdges(starts, ends);
     std::vector<AutoRoofEdge> outline;
     AutoRoofOutline(outline, starts, ends, tol);
+    // Two new points a line, room for them at once.
+    curs.m_pnts.ReAllocMem(curs.m_pnts.Length() + 2 * static_cast<int>(outline.size()));
     for (AutoRoofEdge const& e : outline)
         curs.AddLine(e.a, e.b, -1, static_cast<int>(outline.size()));
+    // The outline's lines are lines already, which freezing would only copy.
+    int const outlineCurs = curs.CurCount();
     AutoRoofHoleSegs holes;
     AutoRoofFlatFaceLoops(curs, holes, flat);
     parent.m_curs.ExportCursOnCS(curs, top, tol);
@@ -451,7 +472,7 @@ bool AutoRoofFootprint(Polys& out, GObj& parent, CSys<double> const& cs, double 
             for (int j = 0; j < c->SegCount(); ++j) holes.Add(c->Seg()[j]);
     // The wavefront runs along lines: a curved edge is frozen into lines first, each of which
     // gets its face.
-    curs.FreezeCurs(freezeErr);
+    curs.FreezeCurs(freezeErr, outlineCurs);
     holes.freezeErr = freezeErr;
     curs.Join(tol);
     // Straight runs of several pieces (a side shared out between polygons) are one edge each:
