@@ -163,11 +163,15 @@ HostPolygonId NewPolygon(SimEdit* e, HostId type, HostPolygonId templatePol, cha
     if (!e || n <= 0 || !points) return nullptr;
     SimMesh& m = e->Mesh();
     std::vector<HostPointId> pts(points, points + n);
+    bool detached = false;
     for (HostPointId q : pts) {
         SimPoint* p = m.FindPoint(q);
         if (!p || p->state == SimItemState::Gone) return nullptr;
+        detached = detached || p->state == SimItemState::Detached;
     }
+    // A point removed while polygons still used it comes back with the new polygon.
     for (HostPointId q : pts) {
+        if (!detached) break;
         SimPoint* p = m.FindPoint(q);
         if (p->state == SimItemState::Detached) {
             e->Record({Kind::PointState, p->state, SerialOf(e, q), 0, 0, -1});

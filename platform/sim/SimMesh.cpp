@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 std::string const* SimPolygon::Tag(HostId id) const {
     for (auto const& t : tags)
@@ -231,7 +232,8 @@ bool SimMesh::CountsHold() const {
 
 int SimMesh::SurfaceIndex(int object, char const* name, bool create) {
     SimObject& o = Object(object);
-    std::string const n = name && *name ? name : o.currentSurface;
+    // Compared in place: a polygon written names its surface, and no copy is made for that.
+    std::string_view const n = name && *name ? std::string_view(name) : o.currentSurface;
     for (std::size_t i = 0; i < o.surfaces.size(); ++i)
         if (o.surfaces[i]->name == n) {
             if (create) o.surfaces[i]->listed = true;
@@ -239,7 +241,7 @@ int SimMesh::SurfaceIndex(int object, char const* name, bool create) {
         }
     if (!create) return -1;
     auto s = std::make_unique<SimSurface>();
-    s->name = n;
+    s->name = std::string(n);
     s->object = object;
     o.surfaces.push_back(std::move(s));
     return int(o.surfaces.size()) - 1;

@@ -98,9 +98,12 @@ template <class T>
 bool CalcSurfNormFnc(Vec3<T>& n, Vec3<T> const& p0, Vec3<T> const& p1, Vec3<T> const& p2, T tol) {
     Vec3<T> const e1 = (p1 - p0).Unit();
     Vec3<T> const e2 = (p2 - p0).Unit();
-    T const alpha = e1.Angle(e2); // -1 for a point on p0
-    // pi - tol is formed in double precision, also for float.
-    if (tol >= alpha || static_cast<double>(alpha) >= std::numbers::pi - tol) return false;
+    // Most corners are far from straight: the angle is needed only near 0 and pi.
+    if (!(tol < T(0.1) && Vec3<T>::CosClearOfEnds(Vec3<T>::AngleCos(e1, e2)))) {
+        T const alpha = e1.Angle(e2); // -1 for a point on p0
+        // pi - tol is formed in double precision, also for float.
+        if (tol >= alpha || static_cast<double>(alpha) >= std::numbers::pi - tol) return false;
+    }
     n = e1.Cross(e2);
     T const len = n.Length();
     n.Normalize();

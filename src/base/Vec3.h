@@ -142,6 +142,11 @@ struct Vec3 {
     static T AngleCos(Vec3 const& a, Vec3 const& b);
     // The angle to v in [0, pi]; -1 when the product of the lengths is 0.
     T Angle(Vec3 const& v) const;
+    // Whether the angle of cosine c lies within [0.14, pi - 0.14]: |c| <= 0.99 is an angle at
+    // least 0.1415 from either end, farther than any rounding of the arc cosine goes, so that a
+    // test of the angle against a bound below 0.1 or above pi - 0.1 is decided without taking
+    // it. False for NaN.
+    static constexpr bool CosClearOfEnds(T c) { return c >= T(-0.99) && c <= T(0.99); }
     // As Angle, on the components with indexes a and b (0 x, 1 y, 2 z) only.
     T Angle2D(Vec3 const& v, int a, int b) const;
     // The turning angle at p1 of the path p0 -> p1 -> p2: 0 straight on, pi for a reversal or

@@ -234,11 +234,15 @@ bool BaseSegment<T>::CalcSurfNorm(Vec3<T>& out, Container<BaseSegment> const& ch
         Vec3<T> const B = Cp(last, last.Count() - 1 - c);
         for (int j = 1; j < first.Count(); ++j) {
             Vec3<T> const A = Cp(first, j);
-            T const turn = Vec3<T>::AngleFwd(B, P0, A);
-            // B, P0 and A in a straight line, going on or turning back (a leg of no length
-            // counts as turning back): no plane from this pair.
-            if (!(turn >= tol) || static_cast<double>(turn) > std::numbers::pi - c_surfNormTol)
-                continue;
+            // The turning angle at P0 (AngleFwd), taken only when it may be near 0 or pi.
+            T const c = Vec3<T>::AngleCos((P0 - B).Unit(), (A - P0).Unit());
+            if (!(tol < T(0.1) && Vec3<T>::CosClearOfEnds(c))) {
+                T const turn = std::acos(c);
+                // B, P0 and A in a straight line, going on or turning back (a leg of no length
+                // counts as turning back): no plane from this pair.
+                if (!(turn >= tol) || static_cast<double>(turn) > std::numbers::pi - c_surfNormTol)
+                    continue;
+            }
             return CalcSurfNormFnc(out, P0, A, B, tol);
         }
     }

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -191,7 +192,10 @@ bool Pol::AllocPol(int const* idx, int n) {
         SetElemSketchMat(-1, -1, -1, -1);
     }
     m_pol2d.ResetObj();
-    m_polPnt = chain;
+    // The built chain is taken over rather than copied.
+    std::swap(m_polPnt.m_buffer, chain.m_buffer);
+    std::swap(m_polPnt.m_length, chain.m_length);
+    std::swap(m_polPnt.m_capacity, chain.m_capacity);
     SetBox(m_box, *m_points, m_polPnt);
     m_box.valid = true;
     m_bubble.SetBoxPersp(m_box);
@@ -659,6 +663,8 @@ bool Pol::AlignPol(Vec3<double> const& dir) {
     double const halfPi = std::numbers::pi / 2;
     int bestR = -1;
     double bestA = std::numeric_limits<double>::max();
+    Vec3<double> bestNrm; // the normal at the chosen corner, and its angle to dir
+    double bestAngle = 0.0;
     for (int r = 0; r < n; ++r) {
         // Rotated right by r: entry j is old entry (j - r) mod n.
         int const first = m_polPnt[(n - r) % n];
@@ -666,18 +672,26 @@ bool Pol::AlignPol(Vec3<double> const& dir) {
         int const last = m_polPnt[(2 * n - r - 1) % n];
         Vec3<double> nrm;
         if (!PolCornerNorm(*m_points, first, second, last, nrm)) continue;
-        double a = nrm.Angle(dir);
-        if (!(a >= 0)) continue; // a zero direction has no angle
-        if (a > halfPi) a = std::numbers::pi - a;
+        double const angle = nrm.Angle(dir);
+        if (!(angle >= 0)) continue; // a zero direction has no angle
+        // pi - angle is exact past a right angle and at least 0 (the arc cosine stays within
+        // pi): no later corner can come closer than 0.
+        double const a = angle > halfPi ? std::numbers::pi - angle : angle;
         if (a < bestA) {
             bestA = a;
             bestR = r;
+            bestNrm = nrm;
+            bestAngle = angle;
+            if (a == 0.0) break;
         }
     }
     if (bestR > 0) RotateRight(m_polPnt, bestR);
-    // The side the polygon faces: a reflex first corner turns against a concave polygon.
-    Vec3<double> nrm;
-    if (PolFacingNormal(*m_points, m_polPnt, nrm, c_normTol) && nrm.Angle(dir) > halfPi)
+    // The side the polygon faces: a reflex first corner turns against a concave polygon. The
+    // first corner's normal is the chosen one's; without a chosen corner the first gives none
+    // or dir has no angle, and nothing is flipped.
+    bool turned = false;
+    if (bestR >= 0 && PolFacingNormalAt(*m_points, m_polPnt, bestNrm, turned) &&
+        (turned ? bestNrm.Angle(dir) : bestAngle) > halfPi)
         FlipPolNorm(m_polPnt);
     return true;
 }

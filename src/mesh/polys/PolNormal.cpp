@@ -73,19 +73,45 @@ bool PolNormal(VectorArray<Vec3<float>, float> const& pts, DynamicArray<int> con
     return ok;
 }
 
-bool PolFacingNormal(Points<double> const& pts, DynamicArray<int> const& idx, Vec3<double>& n,
-                     double tol) {
-    // CalcSurfNormFnc reads the first, second and last index unchecked: a list naming a point
-    // outside the store has no normal.
+namespace {
+
+// Whether every index names a point of the store; n becomes the zero vector when one does not.
+bool FacingIndexesInStore(Points<double> const& pts, DynamicArray<int> const& idx,
+                          Vec3<double>& n) {
     int const len = pts.Length();
     for (int m = 0; m < idx.Length(); ++m)
         if (idx[m] < 0 || idx[m] >= len) {
             n = Vec3<double>(0.0, 0.0, 0.0);
             return false;
         }
-    if (!CalcSurfNormFnc(pts, idx, n, tol)) return false;
+    return true;
+}
+
+// Negates the first-corner normal n when it points against the whole outline's.
+bool TurnToOutline(Points<double> const& pts, DynamicArray<int> const& idx, Vec3<double>& n) {
     Vec3<double> whole;
-    if (PolNormal(pts, idx, whole) && n.Dot(whole) < 0.0) n = -n;
+    if (!PolNormal(pts, idx, whole) || !(n.Dot(whole) < 0.0)) return false;
+    n = -n;
+    return true;
+}
+
+} // namespace
+
+bool PolFacingNormal(Points<double> const& pts, DynamicArray<int> const& idx, Vec3<double>& n,
+                     double tol) {
+    // CalcSurfNormFnc reads the first, second and last index unchecked: a list naming a point
+    // outside the store has no normal.
+    if (!FacingIndexesInStore(pts, idx, n)) return false;
+    if (!CalcSurfNormFnc(pts, idx, n, tol)) return false;
+    TurnToOutline(pts, idx, n);
+    return true;
+}
+
+bool PolFacingNormalAt(Points<double> const& pts, DynamicArray<int> const& idx, Vec3<double>& n,
+                       bool& turned) {
+    turned = false;
+    if (!FacingIndexesInStore(pts, idx, n)) return false;
+    turned = TurnToOutline(pts, idx, n);
     return true;
 }
 

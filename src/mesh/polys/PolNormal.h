@@ -39,6 +39,11 @@ bool PolNormal(VectorArray<Vec3<float>, float> const& pts, DynamicArray<int> con
 // direction exactly for the polygons that had it right.
 bool PolFacingNormal(Points<double> const& pts, DynamicArray<int> const& idx, Vec3<double>& n,
                      double tol);
+// The same for a caller that has already taken the first-corner normal n (true from
+// CalcSurfNormFnc with the same tolerance): n turned as above. False, n the zero vector, for an
+// index outside the store. turned tells whether n was negated.
+bool PolFacingNormalAt(Points<double> const& pts, DynamicArray<int> const& idx, Vec3<double>& n,
+                       bool& turned);
 
 // For a list that _AlignPolNorm has just turned toward ref by its first corner: when that
 // corner is reflex (its normal points against the whole outline's) and the outline faces away
