@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -364,7 +365,8 @@ void* SimGlobals::Access(char const* name, int) {
     SimGlobals* g = g_installed;
     if (g && g->m_log) g->m_log->Add(std::string("global ") + Str(name));
     if (!g || !name) return nullptr;
-    std::string const n = name;
+    // Compared in place: the module asks for a global on every polygon it writes.
+    std::string_view const n = name;
     auto value = [](std::uint32_t v) { return reinterpret_cast<void*>(std::uintptr_t(v)); };
     if (n == VH_GLOBAL_STATE_QUERY) return &g_stateQuery;
     if (n == VH_GLOBAL_SURFACES) return &g_surfaceFuncs;
