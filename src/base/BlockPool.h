@@ -158,3 +158,19 @@ private:
         return gone;
     }
 };
+
+// The allocation functions of a class T whose objects come from the pool of its size: a class
+// declares its operator new and delete as calls of these. An object of a derived class of
+// another size is allocated as usual.
+template <class T>
+void* PooledNew(std::size_t size) {
+    if (c_blockPoolsOn && size == sizeof(T)) return BlockPool<sizeof(T)>::Take();
+    return ::operator new(size);
+}
+template <class T>
+void PooledDelete(void* p, std::size_t size) noexcept {
+    if (c_blockPoolsOn && size == sizeof(T))
+        BlockPool<sizeof(T)>::Give(p);
+    else
+        ::operator delete(p);
+}

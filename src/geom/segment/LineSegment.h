@@ -57,16 +57,9 @@ public:
     // Lines are made and dropped by the thousand (curve sets are copied and rebuilt whole): their
     // blocks come from a pool of their size. A derived kind of another size is allocated as
     // usual.
-    static void* operator new(std::size_t size) {
-        if (c_blockPoolsOn && size == sizeof(LineSegment))
-            return BlockPool<sizeof(LineSegment)>::Take();
-        return ::operator new(size);
-    }
+    static void* operator new(std::size_t size) { return PooledNew<LineSegment>(size); }
     static void operator delete(void* p, std::size_t size) noexcept {
-        if (c_blockPoolsOn && size == sizeof(LineSegment))
-            BlockPool<sizeof(LineSegment)>::Give(p);
-        else
-            ::operator delete(p);
+        PooledDelete<LineSegment>(p, size);
     }
 
     // ---- Builders ------------------------------------------------------------------------------

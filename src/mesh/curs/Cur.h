@@ -53,16 +53,8 @@ public:
     // Curves are made and dropped by the thousand (an outline of n lines is n curves until it
     // is joined): their blocks come from a pool of their size. A derived kind of another size
     // is allocated as usual.
-    static void* operator new(std::size_t size) {
-        if (c_blockPoolsOn && size == sizeof(Cur)) return BlockPool<sizeof(Cur)>::Take();
-        return ::operator new(size);
-    }
-    static void operator delete(void* p, std::size_t size) noexcept {
-        if (c_blockPoolsOn && size == sizeof(Cur))
-            BlockPool<sizeof(Cur)>::Give(p);
-        else
-            ::operator delete(p);
-    }
+    static void* operator new(std::size_t size) { return PooledNew<Cur>(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { PooledDelete<Cur>(p, size); }
 
     // ---- Copies ---------------------------------------------------------------------------------
 

@@ -121,12 +121,25 @@ void AutoRoofOutline(std::vector<AutoRoofEdge>& out,
     // (cell, corner) in the order of the cells, row by row along v, and where each row starts.
     // The search reads the cells' keys, corners and positions in that order, each kind in a list
     // of its own: a row is scanned without going back to the edges for a corner's position.
+    // The corners are counted out by row, then each row is sorted by its cells.
+    std::vector<long long> cornerKey(2 * static_cast<size_t>(n));
+    std::vector<int> rowStart(static_cast<size_t>(side) + 1, 0);
+    for (int c = 0; c < 2 * n; ++c) {
+        cornerKey[c] = cellOf(corner(c)[v], lo3[v]) * side + cellOf(corner(c)[u], lo3[u]);
+        ++rowStart[static_cast<size_t>(cornerKey[c] / side) + 1];
+    }
+    for (size_t r = 1; r < rowStart.size(); ++r) rowStart[r] += rowStart[r - 1];
     std::vector<std::pair<long long, int>> cells(2 * static_cast<size_t>(n));
-    for (int c = 0; c < 2 * n; ++c)
-        cells[c] = {cellOf(corner(c)[v], lo3[v]) * side + cellOf(corner(c)[u], lo3[u]), c};
-    std::sort(cells.begin(), cells.end(), [](auto const& x, auto const& y) {
-        return x.first < y.first || (x.first == y.first && x.second < y.second);
-    });
+    {
+        std::vector<int> fill(rowStart.begin(), rowStart.end() - 1);
+        for (int c = 0; c < 2 * n; ++c)
+            cells[size_t(fill[static_cast<size_t>(cornerKey[c] / side)]++)] = {cornerKey[c], c};
+    }
+    for (size_t r = 0; r + 1 < rowStart.size(); ++r)
+        std::sort(cells.begin() + rowStart[r], cells.begin() + rowStart[r + 1],
+                  [](auto const& x, auto const& y) {
+                      return x.first < y.first || (x.first == y.first && x.second < y.second);
+                  });
     std::vector<long long> cellKey(cells.size());
     std::vector<int> cellCorner(cells.size());
     std::vector<Vec3<double>> cellPos(cells.size());
@@ -147,9 +160,6 @@ void AutoRoofOutline(std::vector<AutoRoofEdge>& out,
     bool boxed = tol >= 0.0 && tol <= c_boxedLimit;
     for (int c = 0; c < 2 * n && boxed; ++c)
         for (int a = 0; a < 3; ++a) boxed = boxed && std::fabs(corner(c)[a]) <= c_boxedLimit;
-    std::vector<int> rowStart(static_cast<size_t>(side) + 1, 0);
-    for (long long const key : cellKey) ++rowStart[static_cast<size_t>(key / side) + 1];
-    for (size_t r = 1; r < rowStart.size(); ++r) rowStart[r] += rowStart[r - 1];
     // The rows and cells taken reach this much further, for the rounding of the cells.
     double const slack = 1e-9 * h + 1e-12 * (std::fabs(lo3[u]) + std::fabs(lo3[v]) + spread);
     double const lou = lo3[u], lov = lo3[v];
@@ -231,11 +241,28 @@ void AutoRoofOutline(std::vector<AutoRoofEdge>& out,
     // the pieces whose end lies near its start in x.
     int const m = static_cast<int>(pieces.size());
     std::vector<int> byEnd(m);
-    for (int k = 0; k < m; ++k) byEnd[k] = k;
-    std::sort(byEnd.begin(), byEnd.end(),
-              [&](int a, int b) { return pieces[a].b.x < pieces[b].b.x; });
     std::vector<double> endX(m);
-    for (int k = 0; k < m; ++k) endX[k] = pieces[byEnd[k]].b.x;
+    // Which of the pieces whose ends share an x comes first does not matter (a piece cancels
+    // with the first of its candidates, whatever their order): without a NaN, the pieces are
+    // sorted as (x, piece) pairs, read where they lie.
+    bool const numbers = std::none_of(pieces.begin(), pieces.end(),
+                                      [](AutoRoofEdge const& p) { return std::isnan(p.b.x); });
+    if (numbers) {
+        std::vector<std::pair<double, int>> order(m);
+        for (int k = 0; k < m; ++k) order[k] = {pieces[k].b.x, k};
+        std::sort(order.begin(), order.end(), [](auto const& x, auto const& y) {
+            return x.first < y.first || (x.first == y.first && x.second < y.second);
+        });
+        for (int k = 0; k < m; ++k) {
+            endX[k] = order[k].first;
+            byEnd[k] = order[k].second;
+        }
+    } else {
+        for (int k = 0; k < m; ++k) byEnd[k] = k;
+        std::sort(byEnd.begin(), byEnd.end(),
+                  [&](int a, int b) { return pieces[a].b.x < pieces[b].b.x; });
+        for (int k = 0; k < m; ++k) endX[k] = pieces[byEnd[k]].b.x;
+    }
     std::vector<bool> gone(pieces.size(), false);
     for (int i = 0; i < m; ++i) {
         if (gone[i]) continue;

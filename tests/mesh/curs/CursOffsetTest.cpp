@@ -240,6 +240,35 @@ TEST(CursOffset, ZeroToleranceKeepsArcs) {
     }
 }
 
+TEST(CursOffset, FreezingFromACurveLeavesTheEarlierOnesAsTheyAre) {
+    // An arc, a line and an arc; each case freezes from its first curve on (a negative first
+    // counts as 0).
+    struct Case {
+        int first;
+        bool arc0Frozen;
+        bool arc2Frozen;
+    } const cases[] = {{-3, true, true}, {0, true, true},   {1, false, true},
+                       {2, false, true}, {3, false, false}, {7, false, false}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.first);
+        Curs set;
+        set.AddArc(5.0, 1.0, 1, 4);
+        set.AddLine(V3(0, 0, 0), V3(1, 0, 0), 2, 4);
+        set.AddArc(3.0, -1.0, 3, 4);
+        Cur* const before[3] = {set.m_curs[0], set.m_curs[1], set.m_curs[2]};
+        set.FreezeCurs(0.01, c.first);
+        ASSERT_EQ(set.CurCount(), 3);
+        // A curve left alone is the very curve it was.
+        for (int k : {0, 2}) {
+            bool const frozen = k == 0 ? c.arc0Frozen : c.arc2Frozen;
+            EXPECT_EQ(AllLines(*set.m_curs[k]), frozen) << k;
+            if (!frozen) EXPECT_EQ(set.m_curs[k], before[k]) << k;
+        }
+        EXPECT_TRUE(AllLines(*set.m_curs[1]));
+        if (c.first > 1) EXPECT_EQ(set.m_curs[1], before[1]);
+    }
+}
+
 TEST(CursOffset, MixedCurveFreezesWithSharedJoints) {
     Curs set;
     int const c = set.AddPolyLine(OffPts({V3(0, -4, 0), V3(5, 0, 0)}), false, 1, 4);
