@@ -18,6 +18,8 @@
 #include "base/RawArray.h"
 #include "base/Sort.h"
 
+#include <utility>
+
 template <class T>
 class SMaster;
 template <class T>
@@ -59,6 +61,14 @@ public:
 
     // Length 0; the buffer stays for reuse.
     virtual void Reset() { m_length = 0; }
+
+    // Exchanges the storage (buffer, length and capacity) with o, copying no element: an array
+    // built aside is taken over whole.
+    void SwapStorage(DynamicArray& o) noexcept {
+        std::swap(m_buffer, o.m_buffer);
+        std::swap(m_length, o.m_length);
+        std::swap(m_capacity, o.m_capacity);
+    }
 
     // Empties this array through the virtual Reset (so derived classes take part), then appends
     // the source's elements as bytes: the capacity stays when it already holds them, otherwise

@@ -18,7 +18,6 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
-#include <utility>
 
 namespace {
 
@@ -193,9 +192,7 @@ bool Pol::AllocPol(int const* idx, int n) {
     }
     m_pol2d.ResetObj();
     // The built chain is taken over rather than copied.
-    std::swap(m_polPnt.m_buffer, chain.m_buffer);
-    std::swap(m_polPnt.m_length, chain.m_length);
-    std::swap(m_polPnt.m_capacity, chain.m_capacity);
+    m_polPnt.SwapStorage(chain);
     SetBox(m_box, *m_points, m_polPnt);
     m_box.valid = true;
     m_bubble.SetBoxPersp(m_box);

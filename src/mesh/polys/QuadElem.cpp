@@ -13,14 +13,6 @@
 
 namespace {
 
-// Exchanges the storage of two arrays (buffers, lengths and capacities).
-template <class A>
-void SwapStorage(A& a, A& b) {
-    std::swap(a.m_buffer, b.m_buffer);
-    std::swap(a.m_length, b.m_length);
-    std::swap(a.m_capacity, b.m_capacity);
-}
-
 template <class C>
 void SwapSlots(C& a, C& b) {
     std::swap(a.m_items, b.m_items);
@@ -691,10 +683,10 @@ void QuadElem::AddMeshPlatf_GroupQuads_Step3(int firstQuad, int quadCount, int f
 
 void QuadElem::QuadElemOutToIn() {
     ResetIn();
-    SwapStorage(m_inPnts, outPnts);
-    SwapStorage(inQuads, outQuads);
+    m_inPnts.SwapStorage(outPnts);
+    inQuads.SwapStorage(outQuads);
     SwapSlots(inMaps, outMaps);
-    SwapStorage(inNgons, outNgons);
+    inNgons.SwapStorage(outNgons);
     quadTopo.m_quads = &inQuads;
     quadSrc.ReAlloc(inQuads.Length());
     for (int q = 0; q < inQuads.Length(); ++q) quadSrc[q] = q;

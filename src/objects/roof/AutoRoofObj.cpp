@@ -571,19 +571,6 @@ int AutoRoofObjOpt::FindTagName(char const* name) {
 
 // ---- AutoRoofObj --------------------------------------------------------------------------------
 
-namespace {
-
-// Moves from's elements into to (empty, as a new store's are): from is left empty.
-template <class T>
-void TakeRecords(DynamicArray<T>& to, DynamicArray<T>& from) {
-    std::swap(to.m_buffer, from.m_buffer);
-    std::swap(to.m_length, from.m_length);
-    std::swap(to.m_capacity, from.m_capacity);
-    from.Reset();
-}
-
-} // namespace
-
 AutoRoofObj::AutoRoofObj()
     : RoofParentObj(nullptr, c_autoRoofObjTags, c_autoRoofObjTagCount, e_TagPan) {}
 
@@ -620,9 +607,9 @@ int AutoRoofObj::AllocAutoRoof(GObj& parent, int /*polysType*/, double angle, in
     // the loops they replaced behind. The records are moved aside, not copied, and the store
     // refilled from them.
     Points<double> all;
-    TakeRecords(all.m_pnts, m_polys.m_pnts.m_pnts);
-    TakeRecords(all.m_topo, m_polys.m_pnts.m_topo);
-    TakeRecords(all.m_uvs, m_polys.m_pnts.m_uvs);
+    all.m_pnts.SwapStorage(m_polys.m_pnts.m_pnts);
+    all.m_topo.SwapStorage(m_polys.m_pnts.m_topo);
+    all.m_uvs.SwapStorage(m_polys.m_pnts.m_uvs);
     m_polys.RemapPnt(all);
     m_polys.ResetTopo();
     m_polys.m_polTopo.AllocPntPolI();
