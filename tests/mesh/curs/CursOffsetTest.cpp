@@ -262,10 +262,14 @@ TEST(CursOffset, FreezingFromACurveLeavesTheEarlierOnesAsTheyAre) {
         for (int k : {0, 2}) {
             bool const frozen = k == 0 ? c.arc0Frozen : c.arc2Frozen;
             EXPECT_EQ(AllLines(*set.m_curs[k]), frozen) << k;
-            if (!frozen) EXPECT_EQ(set.m_curs[k], before[k]) << k;
+            if (!frozen) {
+                EXPECT_EQ(set.m_curs[k], before[k]) << k;
+            }
         }
         EXPECT_TRUE(AllLines(*set.m_curs[1]));
-        if (c.first > 1) EXPECT_EQ(set.m_curs[1], before[1]);
+        if (c.first > 1) {
+            EXPECT_EQ(set.m_curs[1], before[1]);
+        }
     }
 }
 
