@@ -127,16 +127,17 @@ void PrintCorpus() {
 int main(int argc, char** argv) {
     return RunWithRatios(argc, argv, [](RatioReporter const& times) {
         PrintCorpus();
-        auto exponent = [&](std::string const& name) {
+        // The goal is the offset engine's; the others are shown beside it.
+        auto exponent = [&](std::string const& name, char const* goal) {
             double const r = times.RealRatio(name + "/100000", name + "/1000");
             if (r > 0)
-                std::printf("%s growth exponent over 1e3..1e5 points: %.2f (goal <= 1.2)\n",
-                            name.c_str(), std::log10(r) / 2.0);
+                std::printf("%s growth exponent over 1e3..1e5 points: %.2f%s\n", name.c_str(),
+                            std::log10(r) / 2.0, goal);
         };
-        exponent("BM_EngineStar");
-        exponent("BM_CursStar");
+        exponent("BM_EngineStar", " (goal <= 1.2)");
+        exponent("BM_CursStar", "");
 #if VEMRO_BENCH_CLIPPER
-        exponent("BM_ClipperStar");
+        exponent("BM_ClipperStar", "");
         double const r = times.RealRatio("BM_EngineStar/10000", "BM_ClipperStar/10000");
         if (r > 0) std::printf("engine / Clipper at 1e4 points: %.2f (goal <= 3)\n", r);
         double const rc = times.RealRatio("BM_CursStar/10000", "BM_ClipperStar/10000");
