@@ -136,10 +136,7 @@ void AutoRoofOutline(std::vector<AutoRoofEdge>& out,
             cells[size_t(fill[static_cast<size_t>(cornerKey[c] / side)]++)] = {cornerKey[c], c};
     }
     for (size_t r = 0; r + 1 < rowStart.size(); ++r)
-        std::sort(cells.begin() + rowStart[r], cells.begin() + rowStart[r + 1],
-                  [](auto const& x, auto const& y) {
-                      return x.first < y.first || (x.first == y.first && x.second < y.second);
-                  });
+        std::sort(cells.begin() + rowStart[r], cells.begin() + rowStart[r + 1]);
     std::vector<long long> cellKey(cells.size());
     std::vector<int> cellCorner(cells.size());
     std::vector<Vec3<double>> cellPos(cells.size());
@@ -250,9 +247,7 @@ void AutoRoofOutline(std::vector<AutoRoofEdge>& out,
     if (numbers) {
         std::vector<std::pair<double, int>> order(m);
         for (int k = 0; k < m; ++k) order[k] = {pieces[k].b.x, k};
-        std::sort(order.begin(), order.end(), [](auto const& x, auto const& y) {
-            return x.first < y.first || (x.first == y.first && x.second < y.second);
-        });
+        std::sort(order.begin(), order.end());
         for (int k = 0; k < m; ++k) {
             endX[k] = order[k].first;
             byEnd[k] = order[k].second;
