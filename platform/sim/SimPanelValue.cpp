@@ -17,9 +17,17 @@ bool PvEndsWith(std::string_view s, std::string_view tail) {
     return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
 
+// Drops a leading '+', which from_chars does not read; false for a second sign after it ("+-5"
+// is no number, where from_chars would read the "-5").
+bool PvDropPlus(std::string_view& s) {
+    if (s.empty() || s.front() != '+') return true;
+    s.remove_prefix(1);
+    return s.empty() || s.front() != '-';
+}
+
 std::optional<int> PvInt(std::string_view s) {
     s = PvTrim(s);
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    if (!PvDropPlus(s)) return std::nullopt;
     int v = 0;
     auto const [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
@@ -29,7 +37,7 @@ std::optional<int> PvInt(std::string_view s) {
 // Finite decimals only: a host field takes no "nan" or "inf".
 std::optional<double> PvDouble(std::string_view s) {
     s = PvTrim(s);
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    if (!PvDropPlus(s)) return std::nullopt;
     double v = 0;
     auto const [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v))

@@ -31,6 +31,7 @@
 // wrong command line.
 
 #include "SimHost.h"
+#include "SimHostArgs.h"
 #include "SimScript.h"
 
 #include <cstdlib>
@@ -38,7 +39,7 @@
 #include <iostream>
 #include <string>
 #include <string_view>
-#include <system_error>
+#include <vector>
 
 #ifndef SIMHOST_LIBRARY
 #define SIMHOST_LIBRARY ""
@@ -66,92 +67,29 @@ int Usage(char const* why) {
     return c_exitUsage;
 }
 
-// The settings folder of one run: a fresh temporary folder, removed at the end, or the one the
-// user named. The module finds it as the home folder, as it finds the user's in a real host.
-class SettingsFolder {
-public:
-    bool Open(std::string const& named, std::string& why) {
-        namespace fs = std::filesystem;
-        std::error_code ec;
-        if (!named.empty()) {
-            m_path = fs::absolute(named, ec);
-            if (!ec) fs::create_directories(m_path, ec);
-            if (ec || !fs::is_directory(m_path)) {
-                why = "cannot use the settings folder " + named;
-                return false;
-            }
-        } else {
-            std::string pattern =
-                (fs::temp_directory_path(ec) / "simhost-settings-XXXXXX").string();
-            if (ec || !::mkdtemp(pattern.data())) {
-                why = "cannot make a temporary settings folder";
-                return false;
-            }
-            m_path = pattern;
-            m_temporary = true;
-        }
-        ::setenv("HOME", m_path.c_str(), 1);
-        return true;
-    }
-    ~SettingsFolder() {
-        std::error_code ec;
-        if (m_temporary) std::filesystem::remove_all(m_path, ec);
-    }
-
-private:
-    std::filesystem::path m_path;
-    bool m_temporary = false;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string modulePath;
-    std::string outDir = ".";
-    std::string settingsDir;
-    std::string library = SIMHOST_LIBRARY;
-    std::string panel;
-    std::string scriptPath;
-    bool trace = false;
-    bool list = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view const a = argv[i];
-        if (a == "--module" || a == "--out" || a == "--settings" || a == "--library" ||
-            a == "--panel") {
-            if (i + 1 >= argc)
-                return Usage(("the option " + std::string(a) + " needs a value").c_str());
-            std::string& value = a == "--module"     ? modulePath
-                                 : a == "--out"      ? outDir
-                                 : a == "--settings" ? settingsDir
-                                 : a == "--library"  ? library
-                                                     : panel;
-            value = argv[++i];
-            if (value.empty())
-                return Usage(("the option " + std::string(a) + " needs a value").c_str());
-        } else if (a == "--trace") {
-            trace = true;
-        } else if (a == "--list") {
-            list = true;
-        } else if (a == "--help" || a == "-h") {
-            Usage("runs a module in the stand-in host");
-            return c_exitOk;
-        } else if (!a.empty() && a[0] == '-') {
-            return Usage(("unknown option " + std::string(a)).c_str());
-        } else if (scriptPath.empty()) {
-            scriptPath = a;
-        } else {
-            return Usage("more than one script");
-        }
+    SimHostArgs args;
+    args.library = SIMHOST_LIBRARY;
+    std::string why;
+    if (!ParseSimHostArgs(std::vector<std::string_view>(argv + (argc > 0 ? 1 : 0), argv + argc),
+                          args, why))
+        return Usage(why.c_str());
+    if (args.help) {
+        Usage("runs a module in the stand-in host");
+        return c_exitOk;
     }
-    if (modulePath.empty()) return Usage("--module is missing");
-    if (list && !panel.empty()) return Usage("--list and --panel do not go together");
-    bool const inspect = list || !panel.empty();
-    if (inspect != scriptPath.empty())
-        return Usage(inspect ? "--list and --panel take no script" : "no script");
+    std::string const& modulePath = args.modulePath;
+    std::string const& library = args.library;
+    std::string const& panel = args.panel;
+    std::string const& scriptPath = args.scriptPath;
+    bool const list = args.list;
+    bool const inspect = args.Inspect();
 
     SimScript script;
     if (!inspect) {
-        std::string text, why;
+        std::string text;
         if (!SimReadFile(scriptPath, c_maxScriptBytes, text, why)) {
             std::cerr << "simhost: cannot read the script " << scriptPath << ": " << why << "\n";
             return c_exitFailed;
@@ -171,17 +109,16 @@ int main(int argc, char** argv) {
         return c_exitFailed;
     }
 
-    std::string why;
-    SettingsFolder settingsFolder;
-    if (!settingsFolder.Open(settingsDir, why)) {
+    SimSettingsFolder settingsFolder;
+    if (!settingsFolder.Open(args.settingsDir, why)) {
         std::cerr << "simhost: " << why << "\n";
         return c_exitFailed;
     }
     SimHostSettings settings;
-    settings.outDir = outDir;
+    settings.outDir = args.outDir;
     if (!inspect) settings.scriptDir = std::filesystem::path(scriptPath).parent_path();
-    if (trace) settings.trace = &std::cout;
-    settings.logCalls = trace;
+    if (args.trace) settings.trace = &std::cout;
+    settings.logCalls = args.trace;
     settings.messages = &std::cerr;
     settings.strict = true;
     SimHost host(settings);

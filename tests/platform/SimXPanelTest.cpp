@@ -649,6 +649,8 @@ TEST(SimPanelValue, EntriesAreReadAsAUserTypesThem) {
           Case{&angle, "1e400", std::nullopt}, Case{&choice, "sub", SimPanelValue(2)},
           Case{&choice, "+1", SimPanelValue(1)}, Case{&choice, "3", std::nullopt},
           Case{&choice, "-1", std::nullopt}, Case{&choice, "1.5", std::nullopt},
+          Case{&choice, "+-0", std::nullopt}, Case{&percent, "+-5%", std::nullopt},
+          Case{&triple, "1 +-2 3", std::nullopt},
           Case{&triple, "1 2\t3", SimPanelValue(T3{1, 2, 3})},
           Case{&triple, "1 2 3 4", std::nullopt},
           Case{&text, "  a b ", SimPanelValue(std::string("a b"))}}) {

@@ -130,9 +130,12 @@ bool Nurbs<T>::Import(MemBlockR& reader, double version) {
             if (!reader.ReadNext(code)) return false;
             Element<T>* const e = CreateElem(code, m_points);
             if (e == nullptr) return false;
+            e->m_elem_i = j;
             bool ok = e->Import(reader, version);
             // Every reference read must name a point of this store (or none) and a UV range
-            // inside its list: the queries index the store with them unchecked.
+            // inside its list: the queries index the store with them unchecked. The element
+            // must then pass its kind's own check (a surface has its loops, a curve its
+            // segments), which the operations rely on without checking again.
             if (ok) {
                 PntTopo t;
                 do {
@@ -140,13 +143,12 @@ bool Nurbs<T>::Import(MemBlockR& reader, double version) {
                     for (PRef<T> const* r : {sha.m_p, sha.m_twin})
                         if (r != nullptr && (r->m_pnt < -1 || r->m_pnt >= nPnts)) ok = false;
                 } while (ok && e->IterElemShaP(t));
-                ok = ok && e->Element<T>::IsValid();
+                ok = ok && e->IsValid();
             }
             if (!ok) {
                 delete e;
                 return false;
             }
-            e->m_elem_i = j;
             AppendElem(e, growth);
         }
     }

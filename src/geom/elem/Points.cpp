@@ -10,7 +10,9 @@
 #include "geom/elem/SurfPntTopo.h"
 #include "geom/elem/TriQuadPntFnc.h"
 
+#include <algorithm>
 #include <climits>
+#include <vector>
 
 // How far outside [0, 1] a barycentric weight may lie and still count as inside a triangle.
 template <class T>
@@ -322,6 +324,15 @@ bool Points<T>::IsUvIntrUniqueMapI(Interval const& range) const {
     if (!IsIntrUsed(range)) return true;
     if (!IsIntrIn(range, m_uvs.Length())) return false;
     int const end = range.start + range.count;
+    // A point has a few entries; a long range (a damaged record's) is sorted rather than
+    // compared pair by pair, so that checking it never takes quadratic time.
+    if (range.count > 16) {
+        std::vector<int> maps;
+        maps.reserve(static_cast<std::size_t>(range.count));
+        for (int i = range.start; i < end; ++i) maps.push_back(m_uvs[i].m_map);
+        std::sort(maps.begin(), maps.end());
+        return std::adjacent_find(maps.begin(), maps.end()) == maps.end();
+    }
     for (int i = range.start; i < end; ++i)
         for (int k = i + 1; k < end; ++k)
             if (m_uvs[i].m_map == m_uvs[k].m_map) return false;
@@ -405,11 +416,12 @@ bool Points<T>::Import(MemBlockR& reader, double version) {
             }
         }
     }
-    // Every UV range read must name entries of the list: a damaged range would make later
-    // readers run outside it.
+    // Every UV range read must name entries of the list, each map once: a damaged range would
+    // make later readers run outside it, and a point with two UVs in one map is no point of a
+    // valid model (the operations would hand the range on to the points they make).
     for (int j = firstPnt; j < Length(); ++j) {
         Interval const& r = m_pnts[j].m_uv;
-        if (IsIntrUsed(r) && !IsIntrIn(r, m_uvs.Length())) return false;
+        if (IsIntrUsed(r) && !IsUvIntrUniqueMapI(r)) return false;
     }
     return true;
 }

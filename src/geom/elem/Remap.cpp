@@ -329,6 +329,10 @@ void Remap<T>::AllocRemapFast(Container<E>& elems, int first,
             RemapShaPFast(*e, t);
         } while (e->IterElemShaP(t));
         e->RefreshClosed();
+        // The walk visits the distinct points only; an overlap copy that is no twin of one
+        // (a closed grid whose overlap is wider than its distinct part) would keep naming the
+        // source store.
+        e->RefreshOverlapP();
         e->m_elem_i = k;
     }
     m_moved = Interval{};

@@ -25,8 +25,13 @@ bool BKnot<T>::Import(MemBlockR& reader, double /*version*/) {
     m_p = old;
     if (!ok) return false;
     e_p const p = NormDegree(stored);
-    // A damaged record could otherwise hand the span search a vector too short for its degree.
-    if (this->m_length > 0 && this->m_length < 2 * p + 2) {
+    // A damaged record could otherwise hand the span search a vector too short for its degree,
+    // or one that does not ascend (or holds a value that is no number), on which the span
+    // search and knot insertion index outside the control points.
+    bool ascends = true;
+    for (int i = 0; i < this->m_length && ascends; ++i)
+        ascends = std::isfinite((*this)[i]) && (i == 0 || (*this)[i - 1] <= (*this)[i]);
+    if (!ascends || (this->m_length > 0 && this->m_length < 2 * p + 2)) {
         DynamicArray<T>::Reset();
         return false;
     }

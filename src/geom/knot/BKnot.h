@@ -106,7 +106,8 @@ public:
 
     // Stored form: degree (int32), count (int32), the values raw (8 or 4 bytes each). Import
     // brings the degree into 0 .. 3 (NormDegree) and refuses a non-empty vector that has fewer
-    // than 2p + 2 values, which no curve could use; on a failed read the values may be gone,
+    // than 2p + 2 values, which no curve could use, and one whose values are not finite and
+    // ascending (equal values allowed); on a failed read the values may be gone,
     // and the degree is left as it was.
     bool Import(MemBlockR& reader, double version) override;
     bool Export(MemBlockW& writer) const override;

@@ -88,6 +88,8 @@ void GridSurface<T>::RefreshClosed() {
                  m_knot_v[0] != m_knot_v[m_knot_v.m_p];
 }
 
+// Each overlap row (column) becomes a copy of the one d before it, in ascending order: where
+// the overlap is wider than the distinct part (d < p), a copy takes a row already refreshed.
 template <class T>
 void GridSurface<T>::RefreshOverlapP() {
     int const nU = CountU();
@@ -95,14 +97,14 @@ void GridSurface<T>::RefreshOverlapP() {
     if (m_closed_u) {
         int const p = DegU();
         int const d = nU - p;
-        if (p > 0 && d >= p)
+        if (p > 0 && d > 0)
             for (int v = 0; v < nV; ++v)
                 for (int k = 0; k < p; ++k) GridPM(d + k, v).Copy(GridPC(k, v));
     }
     if (m_closed_v) {
         int const p = DegV();
         int const d = nV - p;
-        if (p > 0 && d >= p)
+        if (p > 0 && d > 0)
             for (int u = 0; u < nU; ++u)
                 for (int k = 0; k < p; ++k) GridPM(u, d + k).Copy(GridPC(u, k));
     }

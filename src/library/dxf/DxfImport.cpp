@@ -42,8 +42,15 @@ constexpr DxfReservingCount c_dxfReservingCounts[] = {
     {"LEADER", 76, 10},     // vertices
 };
 
+// Whether a group starts a new entity or setting for dxflib, which reads the name from the
+// value of group 9 (a header variable) as from group 0, wherever either stands.
+constexpr bool DxfNamesEntity(int code) {
+    return code == 0 || code == 9;
+}
+
 // The groups 10, 11 and 40 of the entity from the reader's position on, up to its end (the next
-// group 0), counted once per entity.
+// group that names an entity: dxflib takes one from group 9 as from group 0), counted once per
+// entity.
 struct DxfEntityItems {
     bool counted = false;
     long long n10 = 0, n11 = 0, n40 = 0;
@@ -53,7 +60,7 @@ struct DxfEntityItems {
         counted = true;
         int code = 0;
         std::string value;
-        while (ahead.Next(code, value) && code != 0) {
+        while (ahead.Next(code, value) && !DxfNamesEntity(code)) {
             n10 += code == 10;
             n11 += code == 11;
             n40 += code == 40;
@@ -76,7 +83,7 @@ bool DxfBoundCounts(char const* data, std::size_t size, std::string& out) {
     int code = 0;
     std::string value;
     while (reader.Next(code, value)) {
-        if (code == 0) {
+        if (DxfNamesEntity(code)) {
             entity = value;
             items = DxfEntityItems();
             continue;

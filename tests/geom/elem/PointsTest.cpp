@@ -628,6 +628,29 @@ TYPED_TEST(PointsTest, TruncatedRecordsFail) {
     }
 }
 
+// A point whose range names one UV map twice is no point of a valid model, and the operations
+// would hand the range on to the points they make: the record is refused. Long ranges are
+// checked as short ones are.
+TYPED_TEST(PointsTest, APointNamingAMapTwiceFails) {
+    using T = TypeParam;
+    for (int n : {2, 20}) {
+        for (bool twice : {false, true}) {
+            SCOPED_TRACE(testing::Message() << n << (twice ? " twice" : " once"));
+            Points<T> s;
+            s.AddPoint(V<T>(0, 0, 0), 1);
+            s.m_uvs.ReAlloc(n);
+            for (int k = 0; k < n; ++k) s.m_uvs[k].m_map = k;
+            if (twice) s.m_uvs[n - 1].m_map = 0;
+            s.m_pnts[0].m_uv = Interval{0, n};
+            MemBlock block;
+            WriteStore(block, s);
+            Points<T> back;
+            MemBlockR r(block);
+            EXPECT_EQ(back.Import(r, 2020), !twice);
+        }
+    }
+}
+
 TYPED_TEST(PointsTest, DamagedCountsAndRangesFail) {
     using T = TypeParam;
     UvFixture<T> f;

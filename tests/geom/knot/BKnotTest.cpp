@@ -107,6 +107,26 @@ TYPED_TEST(BKnotT, ImportFailures) {
         EXPECT_FALSE(k.Import(r, 0.0));
         EXPECT_EQ(k.m_length, 0);
     }
+    // A vector that does not ascend, or holds a value that is no number: knot insertion would
+    // index outside the control points.
+    T const nan = std::numeric_limits<T>::quiet_NaN();
+    T const inf = std::numeric_limits<T>::infinity();
+    for (std::vector<T> const& bad :
+         {std::vector<T>{0, 0, 0, 1, T(0.0586), 1}, std::vector<T>{0, 0, 0, nan, 1, 1, 1},
+          std::vector<T>{nan, 0, 0, 1, 1, 1}, std::vector<T>{0, 0, 0, 1, 1, inf}}) {
+        MemBlock s;
+        WriteRecord<T>(s, 2, bad);
+        MemBlockR r(s);
+        EXPECT_FALSE(k.Import(r, 0.0)) << bad.size();
+        EXPECT_EQ(k.m_length, 0);
+    }
+    {
+        MemBlock s; // repeated values ascend
+        WriteRecord<T>(s, 2, {0, 0, 0, T(0.5), T(0.5), 1, 1, 1});
+        MemBlockR r(s);
+        EXPECT_TRUE(k.Import(r, 0.0));
+        EXPECT_EQ(k.m_length, 8);
+    }
 }
 
 // ---- Builders ---------------------------------------------------------------------------------
