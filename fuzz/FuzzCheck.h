@@ -25,3 +25,17 @@ FuzzBytes ExportedBytes(X const& x) {
     if (!out.empty()) Require(reader.ReadNextRaw(out.data(), out.size()));
     return out;
 }
+
+// Reads bytes (what an object wrote) into back at the given version, through a stream of small
+// blocks so that values straddle them: the read must succeed, end at the last byte and give an
+// object that writes the same bytes.
+template <class X>
+void RequireReadsBack(FuzzBytes const& bytes, X& back, double version) {
+    MemBlock again(13);
+    MemBlockW w(again);
+    w.WriteNextRaw(bytes.data(), bytes.size());
+    MemBlockR r(again);
+    Require(back.Import(r, version));
+    Require(r.GetPos() == bytes.size());
+    Require(ExportedBytes(back) == bytes);
+}

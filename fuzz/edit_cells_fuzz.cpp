@@ -29,15 +29,8 @@ constexpr unsigned long long c_edit_fuzz_blocks[4] = {1024, 1, 7, 64};
 
 template <class X>
 void RoundTrip(X const& x, double version) {
-    FuzzBytes const first = ExportedBytes(x);
-    MemBlock again(13);
-    MemBlockW w(again);
-    w.WriteNextRaw(first.data(), first.size());
-    MemBlockR r(again);
     X back;
-    Require(back.Import(r, version));
-    Require(r.GetPos() == first.size());
-    Require(ExportedBytes(back) == first);
+    RequireReadsBack(ExportedBytes(x), back, version);
 }
 
 template <class X>

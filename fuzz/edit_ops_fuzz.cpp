@@ -197,15 +197,8 @@ void CheckResult(Nurbs<T> const& in, DynamicArray<int> const* removed, Nurbs<T> 
             }
         } while (e->IterElemShaP(t));
     }
-    FuzzBytes const first = ExportedBytes(*out);
-    MemBlock again(13);
-    MemBlockW w(again);
-    w.WriteNextRaw(first.data(), first.size());
-    MemBlockR r(again);
     Nurbs<T> back;
-    Require(back.Import(r, Nurbs<T>::c_data_ver));
-    Require(r.GetPos() == first.size());
-    Require(ExportedBytes(back) == first);
+    RequireReadsBack(ExportedBytes(*out), back, Nurbs<T>::c_data_ver);
 }
 
 template <class T>
@@ -327,16 +320,10 @@ void Run(std::uint8_t const* data, std::size_t size, Header const& h) {
     Require(h.version <= in->DataVer());
 
     // The record as an operation writes it reads back into the same bytes.
-    FuzzBytes const first = ExportedBytes(*in);
-    MemBlock again(13);
-    MemBlockW w(again);
-    w.WriteNextRaw(first.data(), first.size());
-    MemBlockR r(again);
     std::unique_ptr<Cell> other(Cell::CreateBySKey(OpKey<T>(h.op)));
     auto* back = dynamic_cast<EditNurbs<T>*>(other.get());
-    Require(back != nullptr && back->Import(r, in->DataVer()));
-    Require(r.GetPos() == first.size());
-    Require(ExportedBytes(*back) == first);
+    Require(back != nullptr);
+    RequireReadsBack(ExportedBytes(*in), *back, in->DataVer());
 
     Replay<T>(*in, h);
 }

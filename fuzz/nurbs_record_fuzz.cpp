@@ -35,14 +35,8 @@ void Run(std::uint8_t const* data, std::size_t size, double version, unsigned lo
     if (!ok) return;
 
     FuzzBytes const first = ExportedBytes(m);
-    MemBlock again(13);
-    MemBlockW w(again);
-    w.WriteNextRaw(first.data(), first.size());
-    MemBlockR r(again);
     Nurbs<T> back;
-    Require(back.Import(r, Nurbs<T>::c_data_ver));
-    Require(r.GetPos() == first.size());
-    Require(ExportedBytes(back) == first);
+    RequireReadsBack(first, back, Nurbs<T>::c_data_ver);
     Nurbs<T> const copy(back);
     Require(ExportedBytes(copy) == first);
 

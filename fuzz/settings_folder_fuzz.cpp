@@ -6,6 +6,7 @@
 // the second load reads back exactly what the save wrote.
 
 #include "FuzzCheck.h"
+#include "FuzzFolder.h"
 
 #include "base/Path.h"
 #include "cell/RegisterAllCells.h"
@@ -51,32 +52,22 @@ public:
 
 void NoRebuild(Tag&) {}
 
-// The settings folder of this run (HOME), made once.
-fs::path const& Home();
-
-void RemoveHome() {
-    std::error_code ec;
-    fs::remove_all(Home(), ec);
-}
-
+// The settings folder of this run (HOME), with the cell classes, the host services and no
+// library rebuild set up once.
 fs::path const& Home() {
-    static fs::path const s_home = [] {
-        std::error_code ec;
-        std::string pattern = (fs::temp_directory_path(ec) / "settings-fuzz-XXXXXX").string();
-        Require(!ec && ::mkdtemp(pattern.data()) != nullptr);
-        ::setenv("HOME", pattern.c_str(), 1);
+    static FuzzFolder const s_home("settings-fuzz");
+    static bool const s_started = [] {
+        ::setenv("HOME", s_home.Path().c_str(), 1);
         Cell::AllocCellTable();
         RegisterAllCells();
         RegisterOptionCells();
         GlobalOpt::SetLibRebuildHook(&NoRebuild);
         sys.ResetObj();
         sys.m_obj = new SettingsFuzzSysIO(); // owned by the holder from now on
-        return fs::path(pattern);
+        return true;
     }();
-    // Removed when the run ends, as a run writes only into folders of its own.
-    static bool const s_removed = std::atexit(&RemoveHome) == 0;
-    (void)s_removed;
-    return s_home;
+    (void)s_started;
+    return s_home.Path();
 }
 
 void WriteFile(fs::path const& path, unsigned char const* data, std::size_t n) {

@@ -5,6 +5,7 @@
 // the same reading again from its options written out anew. The script file reads back whole
 // and parses, or fails with a line and a message.
 
+#include "FuzzFolder.h"
 #include "SimHost.h"
 #include "SimHostArgs.h"
 #include "SimScript.h"
@@ -30,26 +31,11 @@ void Require(bool condition) {
 
 namespace fs = std::filesystem;
 
-// This run's own folder, made once, with the script file in it; every settings folder named on
-// a command line is made inside it.
-fs::path const& RunFolder();
-
-void RemoveRunFolder() {
-    std::error_code ec;
-    fs::remove_all(RunFolder(), ec);
-}
-
+// This run's own folder, with the script file in it; every settings folder named on a command
+// line is made inside it.
 fs::path const& RunFolder() {
-    static fs::path const s_folder = [] {
-        std::error_code ec;
-        std::string pattern = (fs::temp_directory_path(ec) / "simhost-args-fuzz-XXXXXX").string();
-        Require(!ec && ::mkdtemp(pattern.data()) != nullptr);
-        return fs::path(pattern);
-    }();
-    // Removed when the run ends, as a run writes only into folders of its own.
-    static bool const s_removed = std::atexit(&RemoveRunFolder) == 0;
-    (void)s_removed;
-    return s_folder;
+    static FuzzFolder const s_folder("simhost-args-fuzz");
+    return s_folder.Path();
 }
 
 bool SameArgs(SimHostArgs const& a, SimHostArgs const& b) {

@@ -272,6 +272,26 @@ static bool IsIntrIn(Interval const& r, int n) {
     return IsIntrUsed(r) && static_cast<long long>(r.start) + r.count <= n;
 }
 
+// Whether two entries of a range inside the list name the same map (entries without a map, -1,
+// name none). A point has a few entries; a long range (a damaged record's) is sorted rather than
+// compared pair by pair, so that the check never takes quadratic time.
+template <class T>
+static bool RepeatsUvMap(DynamicArray<PntUv<T>> const& uvs, Interval const& range) {
+    int const end = range.start + range.count;
+    if (range.count > 16) {
+        std::vector<int> seen;
+        seen.reserve(static_cast<std::size_t>(range.count));
+        for (int i = range.start; i < end; ++i)
+            if (uvs[i].m_map >= 0) seen.push_back(uvs[i].m_map);
+        std::sort(seen.begin(), seen.end());
+        return std::adjacent_find(seen.begin(), seen.end()) != seen.end();
+    }
+    for (int i = range.start; i < end; ++i)
+        for (int k = i + 1; k < end; ++k)
+            if (uvs[i].m_map == uvs[k].m_map && uvs[i].m_map >= 0) return true;
+    return false;
+}
+
 template <class T>
 int Points<T>::FindUvMap(Interval const& range, int map) const {
     if (!IsIntrIn(range, m_uvs.Length())) return -1;
@@ -323,20 +343,7 @@ template <class T>
 bool Points<T>::IsUvIntrUniqueMapI(Interval const& range) const {
     if (!IsIntrUsed(range)) return true;
     if (!IsIntrIn(range, m_uvs.Length())) return false;
-    int const end = range.start + range.count;
-    // A point has a few entries; a long range (a damaged record's) is sorted rather than
-    // compared pair by pair, so that checking it never takes quadratic time.
-    if (range.count > 16) {
-        std::vector<int> maps;
-        maps.reserve(static_cast<std::size_t>(range.count));
-        for (int i = range.start; i < end; ++i) maps.push_back(m_uvs[i].m_map);
-        std::sort(maps.begin(), maps.end());
-        return std::adjacent_find(maps.begin(), maps.end()) == maps.end();
-    }
-    for (int i = range.start; i < end; ++i)
-        for (int k = i + 1; k < end; ++k)
-            if (m_uvs[i].m_map == m_uvs[k].m_map) return false;
-    return true;
+    return !RepeatsUvMap(m_uvs, range);
 }
 
 template <class T>

@@ -213,8 +213,8 @@ public:
     void AddOrChange_PntUv(Interval& range, Vec2<T> const& uv, int map, int growth);
     // Takes the entry of map out of the range (the last entry moves into its place).
     void RemoveUvFromUvIntr(Interval& range, int map);
-    // True when the range lies in the list and no two of its entries carry the same map;
-    // true for an empty range.
+    // True when the range lies in the list and no two of its entries name the same map (entries
+    // without a map, -1, name none); true for an empty range.
     bool IsUvIntrUniqueMapI(Interval const& range) const;
     // The range's entry count plus the number of entries of point pnt whose map occurs in
     // none of the range's entries.

@@ -573,7 +573,7 @@ TYPED_TEST(NurbsCurveT, ModelRecordHoldsCurves) {
             MoveItemToCont(model.m_elems.m_items, model.m_elems.m_count, model.m_elems.m_capacity,
                            static_cast<Element<T>*>(c), 4);
     };
-    // An open curve of three kinds, a closed polyline, a periodic curve and an empty curve.
+    // An open curve of three kinds, a closed polyline and a periodic curve.
     auto* open = new NurbsCurve<T>(model.m_points);
     open->MoveSegBB(new LineSegment<T>(model.m_points, 0, 1), 3);
     {
@@ -592,7 +592,6 @@ TYPED_TEST(NurbsCurveT, ModelRecordHoldsCurves) {
         addCurve(new NurbsCurve<T>(
             model.m_points, new NurbsSegment<T>(model.m_points, idx, nullptr, e_p3, true), true));
     }
-    addCurve(new NurbsCurve<T>(model.m_points));
 
     MemBlock stream(16);
     MemBlockW w(stream);
@@ -607,8 +606,8 @@ TYPED_TEST(NurbsCurveT, ModelRecordHoldsCurves) {
         MemBlockR r(stream);
         ASSERT_TRUE(back.Import(r, Nurbs<T>::c_data_ver));
     }
-    ASSERT_EQ(back.m_elems.Length(), 4);
-    for (int k = 0; k < 4; ++k) {
+    ASSERT_EQ(back.m_elems.Length(), 3);
+    for (int k = 0; k < 3; ++k) {
         Element<T> const* e = back.m_elems[k];
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(e->Type(), e_ElemCurve);
@@ -622,7 +621,17 @@ TYPED_TEST(NurbsCurveT, ModelRecordHoldsCurves) {
     auto const* c2 = dynamic_cast<NurbsCurve<T> const*>(back.m_elems[2]);
     ASSERT_NE(c2, nullptr);
     EXPECT_TRUE(c2->IsClosed());
-    EXPECT_EQ(dynamic_cast<NurbsCurve<T> const*>(back.m_elems[3])->SegCount(), 0);
+
+    // A curve without segments is no valid curve: a model holding one is refused.
+    {
+        addCurve(new NurbsCurve<T>(model.m_points));
+        MemBlock s2(16);
+        MemBlockW w2(s2);
+        ASSERT_TRUE(model.Export(w2));
+        MemBlockR r2(s2);
+        Nurbs<T> m;
+        EXPECT_FALSE(m.Import(r2, Nurbs<T>::c_data_ver));
+    }
 
     // Damaged model records fail cleanly at every length.
     for (size_t n = 0; n < bytes.size(); n += 3) {

@@ -371,6 +371,9 @@ TYPED_TEST(PointsTest, UvRangesGrowByCopying) {
 
     s.m_uvs[2].m_map = 5;
     EXPECT_FALSE(s.IsUvIntrUniqueMapI(Interval{1, 2}));
+    s.m_uvs[1].m_map = -1; // entries without a map name none
+    s.m_uvs[2].m_map = -1;
+    EXPECT_TRUE(s.IsUvIntrUniqueMapI(Interval{1, 2}));
 }
 
 // A store with one point whose own UV entries are maps 1 and 2, and a reference to it with own
@@ -649,6 +652,19 @@ TYPED_TEST(PointsTest, APointNamingAMapTwiceFails) {
             EXPECT_EQ(back.Import(r, 2020), !twice);
         }
     }
+    // Entries without a map (-1) name none: two of them are no map named twice.
+    Points<T> s;
+    s.AddPoint(V<T>(0, 0, 0), 1);
+    s.m_uvs.ReAlloc(3);
+    s.m_uvs[0].m_map = -1;
+    s.m_uvs[1].m_map = 0;
+    s.m_uvs[2].m_map = -1;
+    s.m_pnts[0].m_uv = Interval{0, 3};
+    MemBlock block;
+    WriteStore(block, s);
+    Points<T> back;
+    MemBlockR r(block);
+    EXPECT_TRUE(back.Import(r, 2020));
 }
 
 TYPED_TEST(PointsTest, DamagedCountsAndRangesFail) {

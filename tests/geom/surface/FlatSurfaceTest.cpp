@@ -522,7 +522,6 @@ TYPED_TEST(FlatSurfaceT, ModelRecordHoldsFlatSurfaces) {
     auto b = kit.Square();
     add(a->Clone(model.m_points));
     add(b->Clone(model.m_points));
-    add(new FlatSurface<T>(model.m_points)); // a surface without loops
 
     MemBlock stream(16);
     MemBlockW w(stream);
@@ -530,13 +529,22 @@ TYPED_TEST(FlatSurfaceT, ModelRecordHoldsFlatSurfaces) {
     Nurbs<T> back;
     MemBlockR r(stream);
     ASSERT_TRUE(back.Import(r, Nurbs<T>::c_data_ver));
-    ASSERT_EQ(back.m_elems.Length(), 3);
-    for (int k = 0; k < 3; ++k) {
+    ASSERT_EQ(back.m_elems.Length(), 2);
+    for (int k = 0; k < 2; ++k) {
         ASSERT_NE(back.m_elems[k], nullptr);
         EXPECT_EQ(back.m_elems[k]->Type(), e_ElemFlatSurface);
         EXPECT_EQ(back.m_elems[k]->m_points, &back.m_points);
         EXPECT_TRUE(back.m_elems[k]->IsEqual(*model.m_elems[k])) << k;
     }
     EXPECT_EQ(back.m_elems[0]->Orient().m_value, 1);
-    EXPECT_EQ(back.m_elems[2]->IhCount(), 0);
+
+    // A surface without loops is no valid surface (the operations read its first loop): a model
+    // holding one is refused.
+    add(new FlatSurface<T>(model.m_points));
+    MemBlock s2(16);
+    MemBlockW w2(s2);
+    ASSERT_TRUE(model.Export(w2));
+    MemBlockR r2(s2);
+    Nurbs<T> refused;
+    EXPECT_FALSE(refused.Import(r2, Nurbs<T>::c_data_ver));
 }
