@@ -221,10 +221,14 @@ struct LwPluginHost {
                                                       &Handle, nullptr, &Adjust, &Down,  nullptr,
                                                       &Up,     &Event,  &Panel};
 
-    // The instance's activation, then the host's record filled whatever it answered.
+    // The instance's activation, then the host's record filled when it started; a refused
+    // activation leaves the record without an instance, as every other server does, so that
+    // the host has nothing to call back or drop.
     static int Activate(int version, HostGlobalFunc* global, void* local, void* data) {
         int const r = Instance->Activate(version, global, local, data);
-        if (auto* record = static_cast<st_HostEditTool*>(local)) {
+        auto* record = static_cast<st_HostEditTool*>(local);
+        if (record != nullptr && r != VH_ACTIVATE_OK) record->instance = nullptr;
+        if (record != nullptr && r == VH_ACTIVATE_OK) {
             record->instance = Instance;
             record->callbacks = &s_callbacks;
             record->test = &Test;
