@@ -7,7 +7,7 @@
 // an unknown test code; a sanitizer report or a crash ends the program, and a server that does
 // not come back within a minute is named and ends it too.
 
-#include "host/WebCmds.h"
+#include "servers/WebCmds.h"
 #include "module/ServerTable.h"
 #include "tests/servers/draw/ServerHostKit.h"
 
