@@ -5,9 +5,11 @@
 #include "ntools/edit/EtpNurbs.h"
 #include "ntools/edit/EtpParamSel.h"
 #include "ntools/edit/ExplodeNurbs.h"
+#include "ntools/edit/FlatPatchNurbs.h"
 #include "ntools/edit/IntersectNurbs.h"
 #include "ntools/edit/JoinNurbs.h"
 #include "ntools/edit/Pt0ParamSel.h"
+#include "ntools/edit/QuadPatchNurbs.h"
 #include "ntools/edit/VaultObj.h"
 
 static_assert(EditNurbs<double>::c_skey == 0xf265fbe10cfc1ee2ull);
@@ -135,6 +137,8 @@ void RegisterEditNurbsCells() {
     RegisterJoinNurbsCells();
     RegisterExplodeNurbsCells();
     RegisterDivEdgNurbsCells();
+    RegisterQuadPatchNurbsCells();
+    RegisterFlatPatchNurbsCells();
 }
 
 template class EditNurbs<double>;
