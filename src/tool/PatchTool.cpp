@@ -14,6 +14,7 @@
 #include "geom/segment/NurbsSegment.h"
 #include "options/PatchOpt.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
