@@ -1,6 +1,7 @@
 #include "tool/EditTool.h"
 
 #include "tool/EdgTool.h"
+#include "tool/OffsetTool.h"
 #include "tool/ProfileTool.h"
 #include "tool/RoundTool.h"
 
@@ -784,6 +785,7 @@ void RegisterEditToolCells() {
     RegisterPatchToolCells();
     RegisterSoftToolCells();
     RegisterEdgToolCells();
+    RegisterOffsetToolCells();
     RegisterRoundToolCells();
     RegisterProfileToolCells();
 }

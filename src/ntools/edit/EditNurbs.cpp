@@ -8,8 +8,10 @@
 #include "ntools/edit/FlatPatchNurbs.h"
 #include "ntools/edit/IntersectNurbs.h"
 #include "ntools/edit/JoinNurbs.h"
+#include "ntools/edit/OffsetCurNurbs.h"
 #include "ntools/edit/Pt0ParamSel.h"
 #include "ntools/edit/QuadPatchNurbs.h"
+#include "ntools/edit/TopologyNurbs.h"
 #include "ntools/edit/VaultObj.h"
 
 static_assert(EditNurbs<double>::c_skey == 0xf265fbe10cfc1ee2ull);
@@ -139,6 +141,8 @@ void RegisterEditNurbsCells() {
     RegisterDivEdgNurbsCells();
     RegisterQuadPatchNurbsCells();
     RegisterFlatPatchNurbsCells();
+    RegisterOffsetCurNurbsCells();
+    RegisterTopologyNurbsCells();
 }
 
 template class EditNurbs<double>;
