@@ -16,7 +16,7 @@
 
 #include "base/DynamicGrid.h"
 #include "cell/PntTopo.h"
-#include "host/LwPlugin.h"
+#include "servers/frame/LwPlugin.h"
 #include "servers/nurbs/NurbsServerKit.h"
 #include "tool/SegTool.h"
 
