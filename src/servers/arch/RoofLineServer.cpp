@@ -1,5 +1,5 @@
 #include "servers/arch/RoofLineServer.h"
-#include "servers/draw/PrimServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 
 #include "cell/Tag.h"
 #include "host/LegacyPlatfLw.h"
@@ -8,7 +8,7 @@
 #include "host/LwScene.h"
 #include "host/LwViewport.h"
 #include "mesh/polys/st_UV_OPTIONS.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 #include "objects/roof/Roof.h"
 #include "objects/roof/RoofOpt.h"
 #include "options/LineObjOpt.h"
@@ -19,7 +19,12 @@
 
 namespace {
 
-ServerToolFuncs s_roof_line_tool = SERVER_TOOL_FUNCS(RoofLine);
+ServerToolFuncs s_roof_line_tool{{&DoneRoofLine, &DrawRoofLine, &HelpRoofLine, &DirtyRoofLine,
+                                  &CountRoofLine, &HandleRoofLine, nullptr, &AdjustRoofLine,
+                                  &DownRoofLine, nullptr, nullptr, &EventRoofLine, &PanelRoofLine},
+                                 &TestRoofLine,
+                                 &BuildRoofLine,
+                                 &EndRoofLine};
 
 // The chain display flags of the line roof: show distance, angle, weight and point index.
 constexpr std::size_t c_roof_line_flags_offset = 1984;

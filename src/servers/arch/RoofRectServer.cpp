@@ -1,5 +1,5 @@
 #include "servers/arch/RoofRectServer.h"
-#include "servers/draw/PrimServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 
 #include "cell/Tag.h"
 #include "host/LegacyPlatfLw.h"
@@ -9,7 +9,7 @@
 #include "host/LwViewport.h"
 #include "mesh/polys/Polys.h"
 #include "mesh/polys/st_UV_OPTIONS.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 #include "objects/roof/Roof.h"
 #include "objects/roof/RoofOpt.h"
 #include "options/Opt.h"
@@ -21,7 +21,13 @@
 
 namespace {
 
-ServerToolFuncs s_roof_rect_tool = SERVER_TOOL_FUNCS(RoofRectangle);
+ServerToolFuncs s_roof_rect_tool{{&DoneRoofRectangle, &DrawRoofRectangle, &HelpRoofRectangle,
+                                  &DirtyRoofRectangle, &CountRoofRectangle, &HandleRoofRectangle,
+                                  nullptr, &AdjustRoofRectangle, &DownRoofRectangle, nullptr,
+                                  nullptr, &EventRoofRectangle, &PanelRoofRectangle},
+                                 &TestRoofRectangle,
+                                 &BuildRoofRectangle,
+                                 &EndRoofRectangle};
 
 constexpr auto& RoofRectData = ServerCalls<st_RoofRectangleData>::Data;
 

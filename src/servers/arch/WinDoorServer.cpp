@@ -12,7 +12,7 @@
 #include "library/Shape3D.h"
 #include "mesh/polys/Polys.h"
 #include "mesh/polys/ShpInst.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 #include "objects/arch/WallDepthEdge.h"
 #include "objects/arch/WinDoor.h"
 #include "objects/arch/WinDoorObj.h"
@@ -26,7 +26,12 @@
 
 namespace {
 
-ServerToolFuncs s_windoor_tool = SERVER_TOOL_FUNCS(WinDoor);
+ServerToolFuncs s_windoor_tool{{&DoneWinDoor, &DrawWinDoor, &HelpWinDoor, &DirtyWinDoor,
+                                &CountWinDoor, &HandleWinDoor, nullptr, &AdjustWinDoor,
+                                &DownWinDoor, nullptr, nullptr, &EventWinDoor, &PanelWinDoor},
+                               &TestWinDoor,
+                               &BuildWinDoor,
+                               &EndWinDoor};
 
 constexpr auto& WinDoorData = ServerCalls<st_WinDoorData>::Data;
 

@@ -1,5 +1,5 @@
 #include "servers/arch/WindowServer.h"
-#include "servers/draw/PrimServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 
 #include "servers/arch/ArchServerKit.h"
 
@@ -11,7 +11,7 @@
 #include "host/LwViewport.h"
 #include "mesh/curs/Cur.h"
 #include "mesh/polys/Polys.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 #include "objects/arch/WallDepthEdge.h"
 #include "objects/arch/WindowObj.h"
 #include "objects/arch/WindowOpt.h"
@@ -24,7 +24,12 @@
 
 namespace {
 
-ServerToolFuncs s_window_tool = SERVER_TOOL_FUNCS(Window);
+ServerToolFuncs s_window_tool{{&DoneWindow, &DrawWindow, &HelpWindow, &DirtyWindow, &CountWindow,
+                               &HandleWindow, nullptr, &AdjustWindow, &DownWindow, nullptr, nullptr,
+                               &EventWindow, &PanelWindow},
+                              &TestWindow,
+                              &BuildWindow,
+                              &EndWindow};
 
 constexpr auto& WindowData = ServerCalls<st_WindowData>::Data;
 

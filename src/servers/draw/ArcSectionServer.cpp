@@ -7,21 +7,27 @@
 #include "host/LwScene.h"
 #include "host/LwViewport.h"
 #include "mesh/polys/st_UV_OPTIONS.h"
-#include "objects/BoolObj.h"
-#include "objects/GObj.h"
+#include "objbase/BoolObj.h"
+#include "objbase/GObj.h"
 #include "objects/prim/PrimOpt.h"
 #include "objects/prim/_PrimObj.h"
 #include "options/Opt.h"
 #include "options/OptLeg.h"
 #include "options/PrimOpt.h"
 #include "scene/Ucs.h"
-#include "servers/draw/PrimServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 #include "snap/CSnap.h"
 #include "tool/construct/ArcTool.h"
 
 namespace {
 
-ServerToolFuncs s_arcsec_tool = SERVER_TOOL_FUNCS(ArcSection);
+ServerToolFuncs s_arcsec_tool{{&DoneArcSection, &DrawArcSection, &HelpArcSection, &DirtyArcSection,
+                               &CountArcSection, &HandleArcSection, nullptr, &AdjustArcSection,
+                               &DownArcSection, nullptr, nullptr, &EventArcSection,
+                               &PanelArcSection},
+                              &TestArcSection,
+                              &BuildArcSection,
+                              &EndArcSection};
 
 constexpr auto& ArcSecData = ServerCalls<st_ArcSectionData>::Data;
 

@@ -1,5 +1,5 @@
 #include "servers/draw/BoxServer.h"
-#include "servers/draw/PrimServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 
 #include "cell/Tag.h"
 #include "host/LegacyPlatfLw.h"
@@ -12,21 +12,25 @@
 #include "mesh/curs/CGroups.h"
 #include "mesh/curs/Curs.h"
 #include "mesh/polys/st_UV_OPTIONS.h"
-#include "objects/BoolObj.h"
-#include "objects/GObj.h"
+#include "objbase/BoolObj.h"
+#include "objbase/GObj.h"
 #include "objects/prim/PrimOpt.h"
 #include "objects/prim/_PrimObj.h"
 #include "options/Opt.h"
 #include "options/OptLeg.h"
 #include "options/PrimOpt.h"
 #include "scene/Ucs.h"
-#include "servers/draw/LibServerKit.h"
+#include "servers/frame/LibServerKit.h"
 #include "snap/CSnap.h"
 #include "tool/construct/RectTool.h"
 
 namespace {
 
-ServerToolFuncs s_box_tool = SERVER_TOOL_FUNCS(Box);
+ServerToolFuncs s_box_tool{{&DoneBox, &DrawBox, &HelpBox, &DirtyBox, &CountBox, &HandleBox, nullptr,
+                            &AdjustBox, &DownBox, nullptr, nullptr, &EventBox, &PanelBox},
+                           &TestBox,
+                           &BuildBox,
+                           &EndBox};
 
 // The legacy block's library records of the four primitives, in the order of "Prim".
 constexpr std::size_t c_box_lib_records[] = {704, 736, 768, 800};

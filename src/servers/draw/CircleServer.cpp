@@ -1,12 +1,12 @@
 #include "servers/draw/CircleServer.h"
-#include "servers/draw/PrimServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 
 #include "cell/Tag.h"
 #include "host/LwElements.h"
 #include "host/LwScene.h"
 #include "host/LwViewport.h"
 #include "mesh/curs/Curs.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 #include "objects/prim/PrimOpt.h"
 #include "options/CircObjOpt.h"
 #include "options/Opt.h"
@@ -17,7 +17,12 @@ VectorArray<Vec3<double>, double> circ_cuts;
 
 namespace {
 
-ServerToolFuncs s_circle_tool = SERVER_TOOL_FUNCS(Circle);
+ServerToolFuncs s_circle_tool{{&DoneCircle, &DrawCircle, &HelpCircle, &DirtyCircle, &CountCircle,
+                               &HandleCircle, nullptr, &AdjustCircle, &DownCircle, nullptr, nullptr,
+                               &EventCircle, &PanelCircle},
+                              &TestCircle,
+                              &BuildCircle,
+                              &EndCircle};
 
 constexpr auto& CircleData = ServerCalls<st_CircleData>::Data;
 

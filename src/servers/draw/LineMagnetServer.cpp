@@ -1,11 +1,11 @@
 #include "servers/draw/LineMagnetServer.h"
-#include "servers/draw/PrimServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 
 #include "host/LwElements.h"
 #include "host/LwEvent.h"
 #include "host/LwScene.h"
 #include "host/LwViewport.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 #include "options/OptLeg.h"
 #include "scene/Hnd.h"
 #include "scene/Ucs.h"
@@ -19,7 +19,13 @@ VectorArray<Vec3<double>, double> magnet_movedPntPos;
 
 namespace {
 
-ServerToolFuncs s_linemagnet_tool = SERVER_TOOL_FUNCS(LineMagnet);
+ServerToolFuncs s_linemagnet_tool{{&DoneLineMagnet, &DrawLineMagnet, &HelpLineMagnet,
+                                   &DirtyLineMagnet, &CountLineMagnet, &HandleLineMagnet, nullptr,
+                                   &AdjustLineMagnet, &DownLineMagnet, nullptr, nullptr,
+                                   &EventLineMagnet, &PanelLineMagnet},
+                                  &TestLineMagnet,
+                                  &BuildLineMagnet,
+                                  &EndLineMagnet};
 
 constexpr auto& LineMagnetData = ServerCalls<st_LineMagnetData>::Data;
 

@@ -1,5 +1,5 @@
 #include "servers/draw/LineServer.h"
-#include "servers/draw/PrimServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 
 #include "base/ContainerAlgo.h"
 #include "geom/curve/NurbsCurve.h"
@@ -10,7 +10,7 @@
 #include "host/LwViewport.h"
 #include "mesh/curs/Cur.h"
 #include "mesh/curs/Curs.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 #include "options/LineObjOpt.h"
 #include "options/Opt.h"
 #include "options/OptLeg.h"
@@ -24,7 +24,12 @@ VectorArray<Vec3<double>, double> newton_iso;
 
 namespace {
 
-ServerToolFuncs s_line_tool = SERVER_TOOL_FUNCS(Line);
+ServerToolFuncs s_line_tool{{&DoneLine, &DrawLine, &HelpLine, &DirtyLine, &CountLine, &HandleLine,
+                             nullptr, &AdjustLine, &DownLine, nullptr, nullptr, &EventLine,
+                             &PanelLine},
+                            &TestLine,
+                            &BuildLine,
+                            &EndLine};
 
 // The line-type buttons: group 2, bound to "LineType".
 struct LineTypeButton {

@@ -7,8 +7,8 @@
 #include "host/LwScene.h"
 #include "host/LwViewport.h"
 #include "mesh/polys/st_UV_OPTIONS.h"
-#include "objects/BoolObj.h"
-#include "objects/GObj.h"
+#include "objbase/BoolObj.h"
+#include "objbase/GObj.h"
 #include "objects/prim/PrimOpt.h"
 #include "objects/prim/_PrimObj.h"
 #include "options/Opt.h"
@@ -16,7 +16,7 @@
 #include "scene/HVal.h"
 #include "scene/Ucs.h"
 #include "scene/UcsBut.h"
-#include "servers/draw/PrimServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 #include "snap/CSnap.h"
 #include "tool/construct/NetTool.h"
 
@@ -24,7 +24,12 @@
 
 namespace {
 
-ServerToolFuncs s_pipe_tool = SERVER_TOOL_FUNCS(Pipe);
+ServerToolFuncs s_pipe_tool{{&DonePipe, &DrawPipe, &HelpPipe, &DirtyPipe, &CountPipe, &HandlePipe,
+                             nullptr, &AdjustPipe, &DownPipe, nullptr, nullptr, &EventPipe,
+                             &PanelPipe},
+                            &TestPipe,
+                            &BuildPipe,
+                            &EndPipe};
 
 // The rail-mode buttons: row 2, bound to the "Pipe" set's "Mode".
 struct PipeModeButton {

@@ -9,14 +9,20 @@
 #include "host/LwViewport.h"
 #include "mesh/polys/Elements.h"
 #include "options/Opt.h"
-#include "servers/draw/PrimServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 #include "servers/edit/XformServerKit.h"
 #include "snap/CSnap.h"
 #include "tool/construct/ArrayTool.h"
 
 namespace {
 
-ServerToolFuncs s_array_clone_tool = SERVER_TOOL_FUNCS_UP(ArrayClone);
+ServerToolFuncs s_array_clone_tool{{&DoneArrayClone, &DrawArrayClone, &HelpArrayClone,
+                                    &DirtyArrayClone, &CountArrayClone, &HandleArrayClone, nullptr,
+                                    &AdjustArrayClone, &DownArrayClone, nullptr, &UpArrayClone,
+                                    &EventArrayClone, &PanelArrayClone},
+                                   &TestArrayClone,
+                                   &BuildArrayClone,
+                                   &EndArrayClone};
 
 constexpr auto& ArrayCloneData = ServerCalls<st_ArrayCloneData>::Data;
 

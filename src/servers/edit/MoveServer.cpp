@@ -1,14 +1,19 @@
 #include "servers/edit/MoveServer.h"
 
 #include "cell/Tag.h"
-#include "servers/draw/PrimServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 #include "servers/edit/XformServerKit.h"
 #include "tool/construct/CsCloned.h"
 #include "tool/construct/VectorTool.h"
 
 namespace {
 
-ServerToolFuncs s_move_tool = SERVER_TOOL_FUNCS(Move);
+ServerToolFuncs s_move_tool{{&DoneMove, &DrawMove, &HelpMove, &DirtyMove, &CountMove, &HandleMove,
+                             nullptr, &AdjustMove, &DownMove, nullptr, nullptr, &EventMove,
+                             &PanelMove},
+                            &TestMove,
+                            &BuildMove,
+                            &EndMove};
 
 constexpr auto& MoveData = ServerCalls<st_MoveData>::Data;
 

@@ -3,7 +3,7 @@
 #include "cell/Tag.h"
 #include "objects/clone/RadialClone.h"
 #include "options/Opt.h"
-#include "servers/draw/PrimServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 #include "servers/edit/XformServerKit.h"
 #include "tool/construct/AngleTool.h"
 
@@ -11,7 +11,13 @@
 
 namespace {
 
-ServerToolFuncs s_radial_clone_tool = SERVER_TOOL_FUNCS(RadialClone);
+ServerToolFuncs s_radial_clone_tool{{&DoneRadialClone, &DrawRadialClone, &HelpRadialClone,
+                                     &DirtyRadialClone, &CountRadialClone, &HandleRadialClone,
+                                     nullptr, &AdjustRadialClone, &DownRadialClone, nullptr,
+                                     nullptr, &EventRadialClone, &PanelRadialClone},
+                                    &TestRadialClone,
+                                    &BuildRadialClone,
+                                    &EndRadialClone};
 
 constexpr auto& RadialCloneData = ServerCalls<st_RadialCloneData>::Data;
 

@@ -1,13 +1,17 @@
 #include "servers/edit/RotateServer.h"
 
 #include "cell/Tag.h"
-#include "servers/draw/PrimServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 #include "servers/edit/XformServerKit.h"
 #include "tool/construct/AngleTool.h"
 
 namespace {
 
-ServerToolFuncs s_rot_tool = SERVER_TOOL_FUNCS(Rot);
+ServerToolFuncs s_rot_tool{{&DoneRot, &DrawRot, &HelpRot, &DirtyRot, &CountRot, &HandleRot, nullptr,
+                            &AdjustRot, &DownRot, nullptr, nullptr, &EventRot, &PanelRot},
+                           &TestRot,
+                           &BuildRot,
+                           &EndRot};
 
 constexpr auto& RotData = ServerCalls<st_RotData>::Data;
 

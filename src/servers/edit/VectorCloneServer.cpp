@@ -1,13 +1,19 @@
 #include "servers/edit/VectorCloneServer.h"
 
 #include "options/Opt.h"
-#include "servers/draw/PrimServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 #include "servers/edit/XformServerKit.h"
 #include "tool/construct/VectorTool.h"
 
 namespace {
 
-ServerToolFuncs s_vector_clone_tool = SERVER_TOOL_FUNCS(VectorClone);
+ServerToolFuncs s_vector_clone_tool{{&DoneVectorClone, &DrawVectorClone, &HelpVectorClone,
+                                     &DirtyVectorClone, &CountVectorClone, &HandleVectorClone,
+                                     nullptr, &AdjustVectorClone, &DownVectorClone, nullptr,
+                                     nullptr, &EventVectorClone, &PanelVectorClone},
+                                    &TestVectorClone,
+                                    &BuildVectorClone,
+                                    &EndVectorClone};
 
 constexpr auto& VectorCloneData = ServerCalls<st_VectorCloneData>::Data;
 
