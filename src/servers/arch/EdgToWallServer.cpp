@@ -85,11 +85,7 @@ void UpEdgToWall(void* inst, st_LWToolEvent* ev) {
 }
 
 void DrawEdgToWall(void* inst, st_LWWireDrawAccess* access) {
-    st_EdgToWallData& d = EdgToWallData(inst);
-    LwViewport vp;
-    ServerDrawBegin(vp, access, nullptr);
-    d.tool->Draw(vp, true, false, true);
-    d.codes.dirty = 0;
+    ServerDrawToolUnsnapped<st_EdgToWallData>(inst, access);
 }
 
 char const* BuildEdgToWall(void* inst, st_MeshEditOp* op) {
