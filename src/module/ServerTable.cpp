@@ -74,6 +74,7 @@
 #include "servers/nurbs/ExplodeServer.h"
 #include "servers/nurbs/JoinServer.h"
 #include "servers/nurbs/OffsetCurveServer.h"
+#include "servers/nurbs/OffsetEdgeServer.h"
 #include "servers/nurbs/TopologyServer.h"
 
 #include <cstring>
@@ -204,7 +205,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_ADAPTER("Edge Tangents", "Soft Edge", "Patch", c_pol),
 
     VEMRO_ADAPTER_BY("Offset TR", "Offset Curve", "Smart", nullptr, &OffsetTRActivate),
-    VEMRO_ADAPTER("Offset Edge TR", "Offset Edge", "Smart", nullptr),
+    VEMRO_ADAPTER_BY("Offset Edge TR", "Offset Edge", "Smart", nullptr, &OffsetEdgeTRActivate),
     VEMRO_ADAPTER("Round Corner TR", "Round Corner", "Smart", c_pol),
     VEMRO_ADAPTER("Round Edge TR", "Round Edge", "Smart", nullptr),
 

@@ -8,6 +8,7 @@
 #include "ntools/edit/IntersectNurbs.h"
 #include "ntools/edit/JoinNurbs.h"
 #include "ntools/edit/OffsetCurNurbs.h"
+#include "ntools/edit/OffsetEdgNurbs.h"
 #include "ntools/edit/Pt0ParamSel.h"
 #include "ntools/edit/TopologyNurbs.h"
 #include "ntools/edit/VaultObj.h"
@@ -138,6 +139,7 @@ void RegisterEditNurbsCells() {
     RegisterExplodeNurbsCells();
     RegisterDivEdgNurbsCells();
     RegisterOffsetCurNurbsCells();
+    RegisterOffsetEdgNurbsCells();
     RegisterTopologyNurbsCells();
 }
 
