@@ -6,7 +6,7 @@
 #include "geom/curve/NurbsCurve.h"
 #include "geom/elem/Nurbs.h"
 #include "geom/surface/FlatSurface.h"
-#include "ntools/RoundEdgNurbs.h"
+#include "ntools/RoundEdgRun.h"
 
 #include <benchmark/benchmark.h>
 
@@ -61,7 +61,7 @@ void BM_RoundEdgeBoxArray(benchmark::State& state) {
     int const cubes = static_cast<int>(state.range(0));
     Nurbs<double> model;
     BoxArray(model, cubes);
-    RoundEdgNurbs<double> op;
+    RoundEdgRun<double> op;
     op.Model = &model;
     AllEdges(op.SelEdg, model);
     op.Opt.m_mode = RoundOpt::c_mode_fillet;

@@ -10,6 +10,7 @@
 #include "ntools/edit/OffsetCurNurbs.h"
 #include "ntools/edit/OffsetEdgNurbs.h"
 #include "ntools/edit/Pt0ParamSel.h"
+#include "ntools/edit/RoundEdgNurbs.h"
 #include "ntools/edit/TopologyNurbs.h"
 #include "ntools/edit/VaultObj.h"
 
@@ -140,6 +141,7 @@ void RegisterEditNurbsCells() {
     RegisterDivEdgNurbsCells();
     RegisterOffsetCurNurbsCells();
     RegisterOffsetEdgNurbsCells();
+    RegisterRoundEdgNurbsCells();
     RegisterTopologyNurbsCells();
 }
 

@@ -79,7 +79,7 @@ bool OffsetEdgNurbs<T>::AllocOffset() {
     for (int i = 0; i < m_osurs.Length(); ++i)
         if (auto const* r = dynamic_cast<OSur<T> const*>(m_osurs[i]))
             r->AlignSurfOut(this->m_elems);
-    KeepUnreplaced();
+    OSurKeepUnreplaced<T>(*this, m_osurs);
     WeldGroups(cnt);
     this->RemapPntUv(static_cast<f_RemapFlag>(3));
     FlatSurface<T>::CloneReplaceToLSur(this->m_elems);
@@ -87,9 +87,9 @@ bool OffsetEdgNurbs<T>::AllocOffset() {
 }
 
 template <class T>
-void OffsetEdgNurbs<T>::KeepUnreplaced() {
-    for (int i = 0; i < m_osurs.Length(); ++i) {
-        SrcShaElem<T> const* r = m_osurs[i];
+void OSurKeepUnreplaced(EditNurbs<T>& op, Container<SrcShaElem<T>> const& osurs) {
+    for (int i = 0; i < osurs.Length(); ++i) {
+        SrcShaElem<T> const* r = osurs[i];
         if (r == nullptr) continue;
         bool made = false;
         if (auto const* f = dynamic_cast<FOSur<T> const*>(r)) {
@@ -99,7 +99,7 @@ void OffsetEdgNurbs<T>::KeepUnreplaced() {
             for (int a = 0; a < grid.CountU() && !made; ++a)
                 for (int b = 0; b < grid.CountV() && !made; ++b) made = grid[a][b] >= 0;
         }
-        if (!made) this->KeepEditElem(i);
+        if (!made) op.KeepEditElem(i);
     }
 }
 
@@ -154,3 +154,5 @@ void RegisterOffsetEdgNurbsCells() {
 
 template class OffsetEdgNurbs<double>;
 template class OffsetEdgNurbs<float>;
+template void OSurKeepUnreplaced<double>(EditNurbs<double>&, Container<SrcShaElem<double>> const&);
+template void OSurKeepUnreplaced<float>(EditNurbs<float>&, Container<SrcShaElem<float>> const&);

@@ -70,11 +70,12 @@ class OffsetEdgNurbs : public EtpNurbs<T> {
     // Every new point of a group of cnt takes the group's first new point, so that the
     // surfaces meeting along a rebuilt edge keep one point there.
     void WeldGroups(GrpNewPntCnt const& cnt);
-
-private:
-    // Takes the input surfaces whose offset record produced no output off the removal list.
-    void KeepUnreplaced();
 };
+
+// Takes the input surfaces whose offset record (osurs, one slot per input element) produced no
+// output surface off op's removal list: such a surface stays in the host as it was.
+template <class T>
+void OSurKeepUnreplaced(EditNurbs<T>& op, Container<SrcShaElem<T>> const& osurs);
 
 void RegisterOffsetEdgNurbsCells();
 
