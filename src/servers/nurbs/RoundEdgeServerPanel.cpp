@@ -1,5 +1,6 @@
 #include "servers/nurbs/RoundEdgeServer.h"
 
+#include "geom/offset/RoundOpt.h"
 #include "options/Opt.h"
 #include "options/REdgOpt.h"
 #include "options/RoundOptCell.h"
