@@ -5,11 +5,13 @@
 #include "ntools/edit/EtpNurbs.h"
 #include "ntools/edit/EtpParamSel.h"
 #include "ntools/edit/ExplodeNurbs.h"
+#include "ntools/edit/FlatPatchNurbs.h"
 #include "ntools/edit/IntersectNurbs.h"
 #include "ntools/edit/JoinNurbs.h"
 #include "ntools/edit/OffsetCurNurbs.h"
 #include "ntools/edit/OffsetEdgNurbs.h"
 #include "ntools/edit/Pt0ParamSel.h"
+#include "ntools/edit/QuadPatchNurbs.h"
 #include "ntools/edit/RoundEdgNurbs.h"
 #include "ntools/edit/TopologyNurbs.h"
 #include "ntools/edit/VaultObj.h"
@@ -139,6 +141,8 @@ void RegisterEditNurbsCells() {
     RegisterJoinNurbsCells();
     RegisterExplodeNurbsCells();
     RegisterDivEdgNurbsCells();
+    RegisterQuadPatchNurbsCells();
+    RegisterFlatPatchNurbsCells();
     RegisterOffsetCurNurbsCells();
     RegisterOffsetEdgNurbsCells();
     RegisterRoundEdgNurbsCells();
