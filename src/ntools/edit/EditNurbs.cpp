@@ -5,9 +5,11 @@
 #include "ntools/edit/EtpNurbs.h"
 #include "ntools/edit/EtpParamSel.h"
 #include "ntools/edit/ExplodeNurbs.h"
+#include "ntools/edit/FreezeNurbs.h"
 #include "ntools/edit/IntersectNurbs.h"
 #include "ntools/edit/JoinNurbs.h"
 #include "ntools/edit/Pt0ParamSel.h"
+#include "ntools/edit/RefineNurbs.h"
 #include "ntools/edit/VaultObj.h"
 
 static_assert(EditNurbs<double>::c_skey == 0xf265fbe10cfc1ee2ull);
@@ -59,16 +61,24 @@ void EditNurbs<T>::KeepEditElem(int src) {
 
 template <class T>
 void EditNurbs<T>::RemapPntUv(f_RemapFlag flags) {
-    Nurbs<T> const* in = InNurbs();
+    RemapPntUv(flags, InNurbs());
+}
+
+template <class T>
+void EditNurbs<T>::RemapPntUv(f_RemapFlag flags, Nurbs<T> const* in) {
     Remap<T> remap(this->m_points, in ? &in->m_points : nullptr, e_RemapFast, nullptr);
     remap.AllocRemapFast(this->m_elems, 0, in ? &in->m_elems : nullptr,
                          in ? static_cast<unsigned int>(in->m_uv_names.Length()) : 0u, flags);
-    if (flags & f_RemapUvMaps) RemapUvMap();
+    if (flags & f_RemapUvMaps) RemapUvMap(in);
 }
 
 template <class T>
 void EditNurbs<T>::RemapUvMap() {
-    Nurbs<T> const* in = InNurbs();
+    RemapUvMap(InNurbs());
+}
+
+template <class T>
+void EditNurbs<T>::RemapUvMap(Nurbs<T> const* in) {
     if (this->m_uv_names.Length() > 0 || in == nullptr || in->m_uv_names.Length() == 0) return;
     int const n = in->m_uv_names.Length();
     DynamicArray<int> map(n);
@@ -135,6 +145,8 @@ void RegisterEditNurbsCells() {
     RegisterJoinNurbsCells();
     RegisterExplodeNurbsCells();
     RegisterDivEdgNurbsCells();
+    RegisterRefineNurbsCells();
+    RegisterFreezeNurbsCells();
 }
 
 template class EditNurbs<double>;
