@@ -196,6 +196,7 @@ TEST_F(FreezeNurbsTest, SharedCurvedEdgeFreezesIntoSharedPoints) {
         }
     }
     EXPECT_EQ(faces, 2 * 12 * 12);
+    ExpectRefsOnStore(fr.f);
     // The seam: the faces of both sides meet there edge to edge, so no edge of the mesh is
     // used by more than two faces and the seam's edges by exactly two.
     int border = 0;

@@ -111,3 +111,20 @@ inline std::vector<Vec3<double>> Wave(int n) {
         pts.push_back(Vec3<double>(i, (i % 2 ? 3.0 : -1.0) + 0.1 * i, 0.5 * i));
     return pts;
 }
+
+// Every control point of the output names a stored point of the output at its own position:
+// what the host receives is the geometry the operation computed.
+inline void ExpectRefsOnStore(Nurbs<double> const& out) {
+    for (int k = 0; k < out.m_elems.Length(); ++k) {
+        Element<double> const& e = *out.m_elems[k];
+        PntTopo t;
+        t.m_elem = k;
+        do {
+            PRef<double> const& r = e.PC(t);
+            ASSERT_GE(r.m_pnt, 0) << k;
+            ASSERT_LT(r.m_pnt, out.m_points.Length()) << k;
+            EXPECT_LE((out.m_points.m_pnts[r.m_pnt].m_pos - r.CalcCp()).Length(), 1e-12)
+                << "element " << k << " point " << r.m_pnt;
+        } while (e.IterElemP(t));
+    }
+}

@@ -103,6 +103,7 @@ TEST_F(RefineNurbsTest, AdaptiveCurveKeepsItsShapeAndItsEnds) {
     EXPECT_DOUBLE_EQ(b.StartT(), 0.0);
     EXPECT_DOUBLE_EQ(b.EndT(), 1.0);
     EXPECT_LE(SegDeviation(a, b), 1e-12 * 10.0);
+    ExpectRefsOnStore(r);
     // The ends stay the host's points, so whatever met the curve there still does.
     EXPECT_EQ(r.m_points.m_pnts[b.Pnt(0)].m_host, 1000u);
     EXPECT_EQ(r.m_points.m_pnts[b.Pnt(b.Count() - 1)].m_host, 1008u);
@@ -244,6 +245,7 @@ TEST_F(RefineNurbsTest, GridRowIsRefinedOnceAndStaysWelded) {
                   src.m_cp_grid.CountU() * src.m_cp_grid.CountV());
         EXPECT_LE(GridDeviation(src, out), 1e-12 * 20.0) << k;
     }
+    ExpectRefsOnStore(r);
     // The shared column became one column of stored points used by both surfaces.
     auto const& oa = static_cast<NurbsSurface<double> const&>(*r.m_elems[0]);
     auto const& ob = static_cast<NurbsSurface<double> const&>(*r.m_elems[1]);

@@ -8,6 +8,7 @@
 #include "ntools/edit/FreezeNurbs.h"
 #include "ntools/edit/IntersectNurbs.h"
 #include "ntools/edit/JoinNurbs.h"
+#include "ntools/edit/OptimizeNurbs.h"
 #include "ntools/edit/Pt0ParamSel.h"
 #include "ntools/edit/RefineNurbs.h"
 #include "ntools/edit/VaultObj.h"
@@ -147,6 +148,7 @@ void RegisterEditNurbsCells() {
     RegisterDivEdgNurbsCells();
     RegisterRefineNurbsCells();
     RegisterFreezeNurbsCells();
+    RegisterOptimizeNurbsCells();
 }
 
 template class EditNurbs<double>;
