@@ -1,6 +1,7 @@
 #include "tool/EditTool.h"
 
 #include "tool/EdgTool.h"
+#include "tool/OffsetTool.h"
 #include "tool/ProfileTool.h"
 #include "tool/RoundTool.h"
 
@@ -780,6 +781,7 @@ void RegisterEditToolCells() {
     RegisterCellClass<SurfZone>();
     RegisterSegToolCells();
     RegisterEdgToolCells();
+    RegisterOffsetToolCells();
     RegisterRoundToolCells();
     RegisterProfileToolCells();
 }

@@ -8,9 +8,11 @@
 #include "ntools/edit/FreezeNurbs.h"
 #include "ntools/edit/IntersectNurbs.h"
 #include "ntools/edit/JoinNurbs.h"
+#include "ntools/edit/OffsetCurNurbs.h"
 #include "ntools/edit/OptimizeNurbs.h"
 #include "ntools/edit/Pt0ParamSel.h"
 #include "ntools/edit/RefineNurbs.h"
+#include "ntools/edit/TopologyNurbs.h"
 #include "ntools/edit/VaultObj.h"
 
 static_assert(EditNurbs<double>::c_skey == 0xf265fbe10cfc1ee2ull);
@@ -149,6 +151,8 @@ void RegisterEditNurbsCells() {
     RegisterRefineNurbsCells();
     RegisterFreezeNurbsCells();
     RegisterOptimizeNurbsCells();
+    RegisterOffsetCurNurbsCells();
+    RegisterTopologyNurbsCells();
 }
 
 template class EditNurbs<double>;
