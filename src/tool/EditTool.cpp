@@ -11,14 +11,16 @@
 #include "geom/elem/Event.h"
 #include "geom/elem/Nurbs.h"
 #include "mesh/polys/BEvent.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 #include "options/Opt.h"
 #include "options/SnapOpt.h"
 #include "scene/SnapNurbs.h"
 #include "scene/Wrap.h"
 #include "scene/WrapSnapBuff.h"
 #include "snap/CSnap.h"
+#include "tool/PatchTool.h"
 #include "tool/SegTool.h"
+#include "tool/SoftTool.h"
 
 namespace {
 
@@ -780,6 +782,8 @@ void RegisterEditToolCells() {
     RegisterCellClass<EdgValZone>();
     RegisterCellClass<SurfZone>();
     RegisterSegToolCells();
+    RegisterPatchToolCells();
+    RegisterSoftToolCells();
     RegisterEdgToolCells();
     RegisterOffsetToolCells();
     RegisterRoundToolCells();
