@@ -5,21 +5,15 @@
 #include "ntools/edit/EtpNurbs.h"
 #include "ntools/edit/EtpParamSel.h"
 #include "ntools/edit/ExplodeNurbs.h"
-<<<<<<< HEAD
-#include "ntools/edit/FreezeNurbs.h"
-=======
 #include "ntools/edit/FlatPatchNurbs.h"
->>>>>>> main
+#include "ntools/edit/FreezeNurbs.h"
 #include "ntools/edit/IntersectNurbs.h"
 #include "ntools/edit/JoinNurbs.h"
 #include "ntools/edit/OffsetCurNurbs.h"
 #include "ntools/edit/OptimizeNurbs.h"
 #include "ntools/edit/Pt0ParamSel.h"
-<<<<<<< HEAD
-#include "ntools/edit/RefineNurbs.h"
-=======
 #include "ntools/edit/QuadPatchNurbs.h"
->>>>>>> main
+#include "ntools/edit/RefineNurbs.h"
 #include "ntools/edit/TopologyNurbs.h"
 #include "ntools/edit/VaultObj.h"
 
@@ -156,14 +150,11 @@ void RegisterEditNurbsCells() {
     RegisterJoinNurbsCells();
     RegisterExplodeNurbsCells();
     RegisterDivEdgNurbsCells();
-<<<<<<< HEAD
     RegisterRefineNurbsCells();
     RegisterFreezeNurbsCells();
     RegisterOptimizeNurbsCells();
-=======
     RegisterQuadPatchNurbsCells();
     RegisterFlatPatchNurbsCells();
->>>>>>> main
     RegisterOffsetCurNurbsCells();
     RegisterTopologyNurbsCells();
 }
