@@ -280,6 +280,7 @@ TEST(Examples, EveryExampleRunsTwiceToTheSameFilesAndShowsItsObject) {
         {"wall-window-array", false, true}, {"curves-to-surfaces", false, true},
         {"library-shape", false, false},    {"patch-network", false, false},
         {"terrain-patch", false, false},    {"round-box", false, true},
+        {"refine-minimize-freeze", false, false},
     };
     // Every example of the folder is in the table.
     std::size_t scripts = 0;
@@ -483,6 +484,26 @@ TEST(Examples, JoinDivide) {
     for (HostVec const& p : c) {
         EXPECT_NEAR(p[1], 0.0, 1e-12);
         EXPECT_LE(p[0], 4.0 + 1e-12);
+    }
+}
+
+TEST(Examples, RefineMinimizeFreeze) {
+    ExampleRun run;
+    ASSERT_TRUE(run.Run("refine-minimize-freeze"));
+    std::vector<std::vector<HostVec>> const curves =
+        HostPolygons(run.mesh, run.object, VH_TYPE_CUR2);
+    ASSERT_EQ(curves.size(), 1u);
+    std::vector<HostVec> const& c = curves[0];
+    // A polyline of two-point pieces, each starting where the one before ends, from one end of
+    // the arc to the other, every point on the circle through the three clicked points.
+    ASSERT_GE(c.size(), 2u * 8);
+    ASSERT_EQ(c.size() % 2, 0u);
+    for (std::size_t k = 2; k < c.size(); k += 2) EXPECT_LT(HostDistance(c[k - 1], c[k]), 1e-12);
+    EXPECT_LT(HostDistance(c.front(), {2, 0, 0}), 1e-9);
+    EXPECT_LT(HostDistance(c.back(), {-2, 0, 0}), 1e-9);
+    for (HostVec const& p : c) {
+        EXPECT_NEAR(p[1], 0.0, 1e-12);
+        EXPECT_NEAR(std::hypot(p[0], p[2]), 2.0, 1e-9);
     }
 }
 
