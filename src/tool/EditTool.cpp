@@ -11,7 +11,7 @@
 #include "geom/elem/Event.h"
 #include "geom/elem/Nurbs.h"
 #include "mesh/polys/BEvent.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 #include "options/Opt.h"
 #include "options/SnapOpt.h"
 #include "scene/SnapNurbs.h"

@@ -9,7 +9,7 @@
 //
 // Host user-interface thread only.
 
-#include "host/LwPlugin.h"
+#include "servers/frame/LwPlugin.h"
 #include "ntools/edit/EtpParamSel.h"
 #include "servers/nurbs/NurbsServerKit.h"
 #include "tool/OffsetTool.h"
