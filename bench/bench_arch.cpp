@@ -10,7 +10,7 @@
 #include "geom/segment/LineSegment.h"
 #include "mesh/polys/SinkElements.h"
 #include "mesh/polys/st_UV_OPTIONS.h"
-#include "objects/ObjectCells.h"
+#include "objbase/ObjectCells.h"
 #include "objects/arch/ArchObjCells.h"
 #include "objects/arch/Wall.h"
 #include "objects/arch/WallDepthEdge.h"

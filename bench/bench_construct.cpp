@@ -4,7 +4,7 @@
 
 #include "mesh/polys/Polys.h"
 #include "mesh/polys/SinkElements.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 #include "scene/Ucs.h"
 #include "tool/construct/AddLibTool.h"
 

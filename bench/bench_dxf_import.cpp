@@ -7,7 +7,7 @@
 #include "host/LwElements.h"
 #include "library/dxf/CdxfBObj.h"
 #include "library/dxf/DxfImport.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 #include "base/VectorArray.h"
 #include "mesh/curs/Curs.h"
 #include "mesh/polys/SinkElements.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 
 #include <benchmark/benchmark.h>
 

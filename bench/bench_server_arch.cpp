@@ -21,7 +21,7 @@
 #include "options/PrimOpt.h"
 #include "servers/arch/WallServer.h"
 #include "servers/arch/WindowServer.h"
-#include "servers/draw/ToolServer.h"
+#include "servers/frame/ToolServer.h"
 #include "tool/construct/NetTool.h"
 
 #include <benchmark/benchmark.h>

@@ -18,7 +18,7 @@
 #include "servers/arch/RoofCircleServer.h"
 #include "servers/arch/RoofLineServer.h"
 #include "servers/arch/RoofRectServer.h"
-#include "servers/draw/ToolServer.h"
+#include "servers/frame/ToolServer.h"
 #include "tool/construct/NetTool.h"
 
 #include <benchmark/benchmark.h>

@@ -10,7 +10,7 @@
 #include "BenchSimGrid.h"
 
 #include "options/Opt.h"
-#include "servers/draw/ToolServer.h"
+#include "servers/frame/ToolServer.h"
 #include "servers/edit/ArrayCloneServer.h"
 #include "servers/edit/MoveServer.h"
 #include "servers/edit/RotateServer.h"

@@ -19,7 +19,7 @@
 #include "library/dxf/DxfImport.h"
 #include "mesh/curs/Cur.h"
 #include "mesh/polys/Pol.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -14,7 +14,7 @@
 
 #include "base/SObject.h"
 #include "host/LwElements.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 #include "scene/Scene.h"
 
 class LwEvent;

@@ -2,7 +2,7 @@
 
 #include "host/LwScene.h"
 #include "mesh/polys/BEvent.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "options/OptDistFormat.h"

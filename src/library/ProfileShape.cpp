@@ -7,7 +7,7 @@
 #include "base/WrapIndex.h"
 #include "library/BThumbDraw.h"
 #include "mesh/polys/Elements.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 #include "scene/Viewport.h"
 #include "sys/SysIO.h"
 

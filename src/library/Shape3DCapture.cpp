@@ -7,7 +7,7 @@
 #include "mesh/boolean/CutEdgLeg.h"
 #include "mesh/polys/ShpInst.h"
 #include "mesh/polys/UVMap.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 #include "sys/SysIO.h"
 
 #include <algorithm>

@@ -2,17 +2,21 @@
 #include "host/LwElements.h"
 #include "host/LwGlobal.h"
 #include "host/LwScene.h"
-#include "host/LwSnapPanel.h"
+#include "servers/LwSnapPanel.h"
 #include "host/LwSysIO.h"
-#include "host/WebCmds.h"
+#include "servers/WebCmds.h"
 #include "module/ServerTable.h"
 
 #include "cell/Cell.h"
+#include "geom/curve/NurbsCurve.h"
 #include "geom/elem/Nurbs.h"
+#include "geom/surface/BezierSurface.h"
+#include "geom/surface/FlatSurface.h"
+#include "geom/surface/NurbsSurface.h"
 #include "library/Lib.h"
 #include "library/LibStoreCells.h"
 #include "ntools/edit/EditNurbs.h"
-#include "objects/ObjectCells.h"
+#include "objbase/ObjectCells.h"
 #include "objects/arch/ArchObjCells.h"
 #include "objects/arch/WallObj.h"
 #include "objects/arch/WindowOpt.h"
@@ -79,6 +83,12 @@ void ReleaseSceneWrap() {
 void RegisterModuleCells() {
     Cell::AllocCellTable();
     RegisterKernelCells(); // the cell layer's classes and the NURBS model's
+    // The element kinds a model record holds beside its polygons: without their readers an
+    // edit operation or a stored model with a curve or a surface does not read back.
+    RegisterNurbsCurveElem();
+    RegisterFlatSurfaceElem();
+    RegisterBezierSurfaceElem();
+    RegisterNurbsSurfaceElem();
     RegisterEditNurbsCells();
     RegisterOptionCells();
     RegisterObjectCells();

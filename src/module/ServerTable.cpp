@@ -1,12 +1,12 @@
 #include "module/ServerTable.h"
 
-#include "host/DxfCommands.h"
-#include "host/LwOptionsCmd.h"
-#include "host/LwSnapPanel.h"
+#include "servers/DxfCommands.h"
+#include "servers/LwOptionsCmd.h"
+#include "servers/LwSnapPanel.h"
 #include "host/NurbCurveType.h"
 #include "host/NurbSurfaceType.h"
 #include "host/ShapePolygonType.h"
-#include "host/WebCmds.h"
+#include "servers/WebCmds.h"
 #include "servers/arch/ArcStairServer.h"
 #include "servers/arch/AutoRoofServer.h"
 #include "servers/arch/EdgToRailingServer.h"
@@ -73,6 +73,8 @@
 #include "servers/nurbs/DivideServer.h"
 #include "servers/nurbs/ExplodeServer.h"
 #include "servers/nurbs/JoinServer.h"
+#include "servers/nurbs/OffsetCurveServer.h"
+#include "servers/nurbs/TopologyServer.h"
 
 #include <cstring>
 #include <utility>
@@ -201,7 +203,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_COMMAND("Patch To Quad", "Patch To Quad Cmd", "Patch", c_pol),
     VEMRO_ADAPTER("Edge Tangents", "Soft Edge", "Patch", c_pol),
 
-    VEMRO_ADAPTER("Offset TR", "Offset Curve", "Smart", nullptr),
+    VEMRO_ADAPTER_BY("Offset TR", "Offset Curve", "Smart", nullptr, &OffsetTRActivate),
     VEMRO_ADAPTER("Offset Edge TR", "Offset Edge", "Smart", nullptr),
     VEMRO_ADAPTER("Round Corner TR", "Round Corner", "Smart", c_pol),
     VEMRO_ADAPTER("Round Edge TR", "Round Edge", "Smart", nullptr),
@@ -294,7 +296,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_COMMAND_BY("AreaVolume", "AreaVolume", "Dimensions", c_pol, &Activate_w_AreaVolume),
     VEMRO_COMMAND_BY("Length", "Length", "Dimensions", c_pol, &Activate_w_Length),
 
-    VEMRO_ADAPTER("Topology TR", "Topology TR", "Analyze", c_pol),
+    VEMRO_ADAPTER_BY("Topology TR", "Topology TR", "Analyze", c_pol, &TopologyTRActivate),
     VEMRO_COMMAND("Log Scene", "Log Scene", "Analyze", c_pol),
     // The developer command: an empty enable condition, and no version test.
     VEMRO_SERVER(VH_CLASS_COMMAND, "Test", "Test", "VEMRO2020_Analyze", nullptr, "", nullptr,

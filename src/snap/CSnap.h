@@ -19,7 +19,7 @@
 #include "base/Container.h"
 #include "base/DynamicArray.h"
 #include "base/SObject.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 #include "snap/SnapRes.h"
 
 #include <vector>

@@ -3,7 +3,7 @@
 
 #include "geom/elem/GeomPick.h"
 #include "geom/segment/BaseSegment.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 #include "options/SnapOptions.h"
 #include "scene/Viewport.h"
 #include "snap/SnapGrid.h"

@@ -9,7 +9,7 @@
 #include "mesh/curs/Cur.h"
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/Surf.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "geom/segment/BaseSegment.h"
 #include "geom/segment/LineSegment.h"
 #include "mesh/polys/BEvent.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 #include "options/SnapOptions.h"
 #include "scene/Constr.h"
 #include "scene/Ucs.h"

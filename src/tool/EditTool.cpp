@@ -1,6 +1,7 @@
 #include "tool/EditTool.h"
 
 #include "tool/EdgTool.h"
+#include "tool/OffsetTool.h"
 #include "tool/ProfileTool.h"
 #include "tool/RoundTool.h"
 
@@ -10,7 +11,7 @@
 #include "geom/elem/Event.h"
 #include "geom/elem/Nurbs.h"
 #include "mesh/polys/BEvent.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 #include "options/Opt.h"
 #include "options/SnapOpt.h"
 #include "scene/SnapNurbs.h"
@@ -780,6 +781,7 @@ void RegisterEditToolCells() {
     RegisterCellClass<SurfZone>();
     RegisterSegToolCells();
     RegisterEdgToolCells();
+    RegisterOffsetToolCells();
     RegisterRoundToolCells();
     RegisterProfileToolCells();
 }

@@ -6,7 +6,7 @@
 #include "geom/elem/Points.h"
 #include "geom/knot/PRef.h"
 #include "geom/segment/BaseSegment.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 #include "scene/HVal.h"
 #include "scene/Hnd.h"
 #include "tool/EditTool.h"

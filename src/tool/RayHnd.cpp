@@ -5,7 +5,7 @@
 #include "mesh/polys/BEvent.h"
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/Surf.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 
 #include <cmath>
 #include <limits>

@@ -7,7 +7,7 @@
 #include "mesh/curs/Curs.h"
 #include "mesh/polys/Polys.h"
 #include "mesh/polys/Surf.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 #include "options/RoundObjOpt.h"
 #include "scene/HVal.h"
 #include "scene/Viewport.h"

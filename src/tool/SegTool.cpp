@@ -6,7 +6,7 @@
 #include "geom/elem/Nurbs.h"
 #include "geom/segment/BaseSegment.h"
 #include "mesh/curs/Curs.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 #include "scene/HVal.h"
 #include "tool/QuadZone.h"
 

@@ -1,7 +1,7 @@
 #include "library/ProfileShape.h"
 
 #include "library/ParamPreset.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 
 #include "CommaLocale.h"
 #include "LibStoreKit.h"

@@ -6,7 +6,7 @@
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/ShpInst.h"
 #include "mesh/polys/UVMap.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 
 #include "MemElements.h"
 #include "S3dFixture.h"

@@ -4,7 +4,7 @@
 
 #include "ModuleHostKit.h"
 
-#include "host/LwOptionsCmd.h"
+#include "servers/LwOptionsCmd.h"
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "options/OptFiles.h"

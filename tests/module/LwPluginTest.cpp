@@ -3,7 +3,7 @@
 
 #include "ModuleHostKit.h"
 
-#include "host/LwPlugin.h"
+#include "servers/frame/LwPlugin.h"
 #include "tool/EditTool.h"
 
 #include "SimHistory.h"

@@ -5,7 +5,7 @@
 // the host's loader, which unloads (shuts it down) at the end.
 
 #include "host/LwGlobal.h"
-#include "host/WebCmds.h"
+#include "servers/WebCmds.h"
 #include "module/ServerTable.h"
 
 #include "SimCommand.h"

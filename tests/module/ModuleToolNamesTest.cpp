@@ -1,5 +1,5 @@
 // The names a tool server's header gives its callbacks (written through the declaring macros of
-// servers/draw/ToolServer.h), and the table the host receives at activation: every name is
+// servers/frame/ToolServer.h), and the table the host receives at activation: every name is
 // declared with its callback's type, the shared ones bind the frame's functions, and the table
 // serves the very functions the names stand for, each in its own slot.
 

@@ -4,7 +4,7 @@
 // cursor, ray and event point the test sets, over a recording viewport; default snap options
 // with a 10-pixel snap distance at a pixel size of 0.01 (a reach of 0.1).
 
-#include "../objects/CurveMemElements.h"
+#include "tests/objbase/CurveMemElements.h"
 
 #include "RecordingViewport.h"
 #include "base/BRay.h"

@@ -12,7 +12,7 @@
 #include "geom/segment/LineSegment.h"
 #include "mesh/curs/Cur.h"
 #include "mesh/polys/Pol.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 #include "snap/SnapGrid.h"
 
 #include <gtest/gtest.h>

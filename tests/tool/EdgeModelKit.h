@@ -10,7 +10,7 @@
 #include "geom/segment/BaseSegment.h"
 #include "geom/surface/SurPick.h"
 #include "mesh/polys/NSurf.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 #include "snap/CSnap.h"
 
 #include <array>

@@ -2,14 +2,14 @@
 // pivot, the depth handle over the pivot, the ray handle sliding along an edge's outward ray,
 // and the origin handle lifting the work plane; in top, side and perspective views.
 
-#include "../objects/CurveMemElements.h"
+#include "tests/objbase/CurveMemElements.h"
 #include "../scene/HndKit.h"
 #include "cell/ParamCells.h"
 #include "cell/RegisterAllCells.h"
 #include "cell/Tag.h"
 #include "cell/ValueCells.h"
 #include "geom/elem/PolPick.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 #include "options/OptLeg.h"
 #include "tool/DepthHnd.h"
 #include "tool/OriginHnd.h"

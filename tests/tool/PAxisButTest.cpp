@@ -7,7 +7,7 @@
 
 #include "cell/RegisterAllCells.h"
 #include "cell/Tag.h"
-#include "objects/ObjCells.h"
+#include "objbase/ObjCells.h"
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "options/OptLeg.h"

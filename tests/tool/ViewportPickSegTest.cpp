@@ -7,7 +7,7 @@
 
 #include "geom/elem/GeomPick.h"
 #include "geom/elem/PolPick.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 #include "scene/Viewport.h"
 #include "tool/ViewportPickSeg.h"
 

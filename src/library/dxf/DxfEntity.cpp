@@ -5,7 +5,7 @@
 #include "geom/segment/NurbsSegment.h"
 #include "mesh/curs/Cur.h"
 #include "mesh/polys/Pol.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 
 #include <cmath>
 #include <sstream>

@@ -5,7 +5,7 @@
 #include "library/dxf/DxfUnicode.h"
 #include "mesh/curs/Cur.h"
 #include "mesh/polys/Pol.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 
 #include <dxflib/dl_dxf.h>
 #include <dxflib/dl_writer_ascii.h>

@@ -1,7 +1,7 @@
 #include "library/dxf/DxfImport.h"
 
 #include "library/dxf/CdxfBObj.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 
 #include <dxflib/dl_codes.h>
 #include <dxflib/dl_dxf.h>

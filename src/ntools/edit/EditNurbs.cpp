@@ -7,7 +7,9 @@
 #include "ntools/edit/ExplodeNurbs.h"
 #include "ntools/edit/IntersectNurbs.h"
 #include "ntools/edit/JoinNurbs.h"
+#include "ntools/edit/OffsetCurNurbs.h"
 #include "ntools/edit/Pt0ParamSel.h"
+#include "ntools/edit/TopologyNurbs.h"
 #include "ntools/edit/VaultObj.h"
 
 static_assert(EditNurbs<double>::c_skey == 0xf265fbe10cfc1ee2ull);
@@ -135,6 +137,8 @@ void RegisterEditNurbsCells() {
     RegisterJoinNurbsCells();
     RegisterExplodeNurbsCells();
     RegisterDivEdgNurbsCells();
+    RegisterOffsetCurNurbsCells();
+    RegisterTopologyNurbsCells();
 }
 
 template class EditNurbs<double>;

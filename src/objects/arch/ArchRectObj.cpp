@@ -1,7 +1,7 @@
 #include "objects/arch/ArchRectObj.h"
 
 #include "mesh/polys/Elements.h"
-#include "objects/ObjCells.h"
+#include "objbase/ObjCells.h"
 #include "options/Opt.h"
 #include "scene/NumPanel.h"
 #include "tool/construct/RectTool.h"

@@ -6,8 +6,8 @@
 // panel "Pan", the tool's frame as the object's own, drawing the tool, writing the geometry,
 // and being a modifier of an object parent. User-interface thread only.
 
-#include "objects/GObj.h"
-#include "objects/ObjOwnElems.h"
+#include "objbase/GObj.h"
+#include "objbase/ObjOwnElems.h"
 
 class RectTool;
 

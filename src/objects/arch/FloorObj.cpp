@@ -16,7 +16,7 @@
 #include "mesh/polys/SinkElements.h"
 #include "mesh/polys/UVMap.h"
 #include "mesh/polys/st_UV_OPTIONS.h"
-#include "objects/ObjCells.h"
+#include "objbase/ObjCells.h"
 #include "objects/prim/PrimBuild.h"
 #include "options/Opt.h"
 #include "options/OptSetTags.h"

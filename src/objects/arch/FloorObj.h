@@ -16,8 +16,8 @@
 #include "base/CSys.h"
 #include "cell/EnumICell.h"
 #include "cell/HCell.h"
-#include "objects/GObj.h"
-#include "objects/ObjOwnElems.h"
+#include "objbase/GObj.h"
+#include "objbase/ObjOwnElems.h"
 
 struct st_UV_OPTIONS;
 

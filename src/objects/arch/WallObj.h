@@ -18,8 +18,8 @@
 
 #include "base/VectorArray.h"
 #include "cell/HCell.h"
-#include "objects/BoolObj.h"
-#include "objects/ObjOwnElems.h"
+#include "objbase/BoolObj.h"
+#include "objbase/ObjOwnElems.h"
 
 class NetTool;
 class NumPanel;

@@ -8,7 +8,7 @@
 #include "mesh/polys/Elements.h"
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/SinkElements.h"
-#include "objects/ObjCells.h"
+#include "objbase/ObjCells.h"
 #include "objects/arch/WinDoor.h"
 #include "objects/arch/WindowObj.h"
 #include "objects/arch/WindowOpt.h"

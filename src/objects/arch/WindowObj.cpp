@@ -11,7 +11,7 @@
 #include "mesh/polys/SinkElements.h"
 #include "mesh/polys/Surf.h"
 #include "mesh/polys/st_UV_OPTIONS.h"
-#include "objects/ObjCells.h"
+#include "objbase/ObjCells.h"
 #include "objects/arch/WallDepthEdge.h"
 #include "objects/arch/WindowOpt.h"
 #include "objects/arch/WindowShape.h"

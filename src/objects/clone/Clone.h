@@ -16,7 +16,7 @@
 #include "base/SObject.h"
 #include "base/Vec2.h"
 #include "base/Vec3.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 
 template <class T>
 class BaseViewport;

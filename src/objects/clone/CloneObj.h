@@ -28,7 +28,7 @@
 #include "base/SObject.h"
 #include "base/VectorArray.h"
 #include "mesh/polys/Refs.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 #include "objects/clone/CloneColl.h"
 
 #include <vector>

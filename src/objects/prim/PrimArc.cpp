@@ -8,7 +8,7 @@
 #include "mesh/curs/Cur.h"
 #include "mesh/polys/Polys.h"
 #include "mesh/polys/st_UV_OPTIONS.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 #include "objects/prim/PrimBuild.h"
 #include "objects/prim/PrimCyl.h"
 #include "objects/prim/_PrimObj.h"

@@ -9,7 +9,7 @@
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/Surf.h"
 #include "mesh/polys/st_UV_OPTIONS.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 #include "objects/prim/PrimBuild.h"
 #include "objects/prim/_PrimObj.h"
 

@@ -4,7 +4,7 @@
 
 #include "mesh/polys/Polys.h"
 #include "mesh/polys/Surf.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 #include "objects/prim/PrimBox.h"
 #include "objects/prim/PrimCyl.h"
 #include "objects/prim/PrimSph.h"

@@ -14,8 +14,8 @@
 // User-interface thread only. Sizes the builders refuse leave the object empty; a build that
 // cannot run (a library box, a sphere without a circle) reports false and builds nothing.
 
-#include "objects/BoolObj.h"
-#include "objects/ObjOwnElems.h"
+#include "objbase/BoolObj.h"
+#include "objbase/ObjOwnElems.h"
 #include "objects/prim/PrimOpt.h"
 
 class ArcTool;

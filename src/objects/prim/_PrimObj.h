@@ -20,7 +20,7 @@
 // nothing (the polygon set shows the result); no error is reported.
 
 #include "mesh/boolean/RTBool.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 
 struct st_UV_OPTIONS;
 

@@ -7,7 +7,7 @@
 #include "library/Shape3D.h"
 #include "mesh/polys/BEvent.h"
 #include "mesh/polys/Elements.h"
-#include "objects/ObjCells.h"
+#include "objbase/ObjCells.h"
 #include "options/OptSetTags.h"
 #include "scene/NumPanel.h"
 #include "scene/Scene.h"

@@ -31,8 +31,8 @@
 #include "base/Vec4.h"
 #include "base/VectorArray.h"
 #include "cell/HCell.h"
-#include "objects/GObj.h"
-#include "objects/ObjOwnElems.h"
+#include "objbase/GObj.h"
+#include "objbase/ObjOwnElems.h"
 
 #include <utility>
 

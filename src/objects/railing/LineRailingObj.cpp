@@ -6,7 +6,7 @@
 #include "geom/segment/NurbsSegment.h"
 #include "mesh/polys/BEvent.h"
 #include "mesh/polys/Surf.h"
-#include "objects/ObjCells.h"
+#include "objbase/ObjCells.h"
 #include "options/OptLeg.h"
 #include "scene/HVal.h"
 #include "scene/NumPanel.h"

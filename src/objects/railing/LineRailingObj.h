@@ -10,7 +10,7 @@
 // Made by the class registry only. User-interface thread only.
 
 #include "base/VectorArray.h"
-#include "objects/ObjOwnElems.h"
+#include "objbase/ObjOwnElems.h"
 #include "objects/railing/RailingObj.h"
 
 class NetTool;

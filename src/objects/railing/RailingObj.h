@@ -25,7 +25,7 @@
 #include "base/DynamicArray.h"
 #include "base/Vec3.h"
 #include "geom/segment/BaseSegment.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 #include "objects/railing/RailingOpt.h"
 
 // One post on a rail path.

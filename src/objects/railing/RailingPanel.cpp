@@ -11,7 +11,7 @@
 #include "cell/ParamCells.h"
 #include "cell/TagPath.h"
 #include "cell/ValueCells.h"
-#include "objects/ObjCells.h"
+#include "objbase/ObjCells.h"
 #include "objects/railing/RailingObj.h"
 #include "scene/ItemList.h"
 #include "scene/Materials.h"

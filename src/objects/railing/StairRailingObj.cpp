@@ -4,7 +4,7 @@
 #include "cell/Tag.h"
 #include "mesh/curs/Cur.h"
 #include "mesh/polys/Surf.h"
-#include "objects/ObjCells.h"
+#include "objbase/ObjCells.h"
 #include "options/OptLeg.h"
 #include "scene/NumPanel.h"
 #include "scene/Wrap.h"

@@ -11,7 +11,7 @@
 //
 // Made by the class registry only. User-interface thread only.
 
-#include "objects/ObjOwnElems.h"
+#include "objbase/ObjOwnElems.h"
 #include "objects/railing/RailingObj.h"
 
 class NumPanel;

@@ -15,7 +15,7 @@
 #include "mesh/polys/Elements.h"
 #include "mesh/polys/FSurf.h"
 #include "mesh/polys/Polys.h"
-#include "objects/ObjCells.h"
+#include "objbase/ObjCells.h"
 #include "objects/prim/PrimOpt.h"
 #include "objects/roof/AutoRoofModules.h"
 #include "objects/roof/Roof.h"

@@ -6,7 +6,7 @@
 #include "mesh/polys/Elements.h"
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/st_UV_OPTIONS.h"
-#include "objects/ObjCells.h"
+#include "objbase/ObjCells.h"
 #include "objects/roof/RoofObjs.h"
 #include "objects/roof/RoofOpt.h"
 #include "scene/NumPanel.h"

@@ -8,7 +8,7 @@
 #include "mesh/polys/Elements.h"
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/st_UV_OPTIONS.h"
-#include "objects/ObjCells.h"
+#include "objbase/ObjCells.h"
 #include "objects/roof/AutoRoofObj.h"
 #include "objects/roof/ExtendRoofObj.h"
 #include "objects/roof/Roof.h"

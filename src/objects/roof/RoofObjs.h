@@ -15,7 +15,7 @@
 // not larger than the tool's threshold, an unphased tool) leaves the object empty and its
 // builder answers false.
 
-#include "objects/BoolObj.h"
+#include "objbase/BoolObj.h"
 #include "objects/prim/PrimObjs.h"
 
 class CircTool;

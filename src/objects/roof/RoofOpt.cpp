@@ -1,7 +1,7 @@
 #include "objects/roof/RoofOpt.h"
 
 #include "mesh/polys/Elements.h"
-#include "objects/ObjCells.h"
+#include "objbase/ObjCells.h"
 #include "options/PopupRectToolSize.h"
 
 #include <numbers>

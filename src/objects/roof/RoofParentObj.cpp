@@ -4,7 +4,7 @@
 
 #include "cell/EnumICell.h"
 #include "mesh/polys/Elements.h"
-#include "objects/ObjCells.h"
+#include "objbase/ObjCells.h"
 #include "objects/roof/RoofObjs.h"
 #include "scene/NumPanel.h"
 #include "scene/Wrap.h"

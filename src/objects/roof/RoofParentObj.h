@@ -9,8 +9,8 @@
 //
 // Host user-interface thread only.
 
-#include "objects/GObj.h"
-#include "objects/ObjOwnElems.h"
+#include "objbase/GObj.h"
+#include "objbase/ObjOwnElems.h"
 #include "objects/prim/PrimOpt.h"
 
 class PortAxisOpt;

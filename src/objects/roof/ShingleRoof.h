@@ -23,7 +23,7 @@
 #include "base/DynamicArray.h"
 #include "library/CShapeLibrary.h"
 #include "mesh/polys/LibType.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 #include "objects/roof/ShingleClip.h"
 
 class BShapeLibrary;

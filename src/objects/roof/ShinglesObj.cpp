@@ -12,7 +12,7 @@
 #include "mesh/polys/Elements.h"
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/Surf.h"
-#include "objects/ObjCells.h"
+#include "objbase/ObjCells.h"
 #include "objects/roof/ShingleParts.h"
 #include "objects/roof/ShingleRoof.h"
 #include "scene/NumPanel.h"

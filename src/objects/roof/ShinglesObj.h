@@ -18,8 +18,8 @@
 #include "cell/ContainerCells.h"
 #include "cell/LegacyTag.h"
 #include "library/LibView.h"
-#include "objects/GObj.h"
-#include "objects/ObjOwnElems.h"
+#include "objbase/GObj.h"
+#include "objbase/ObjOwnElems.h"
 
 class ShinglesPreset;
 class ShinglesPresetCell;

@@ -9,7 +9,7 @@
 #include "geom/knot/CurveAprox.h"
 #include "geom/segment/LineSegment.h"
 #include "geom/segment/NurbsSegment.h"
-#include "objects/UVOpt.h"
+#include "objbase/UVOpt.h"
 #include "objects/stair/StairObj.h"
 #include "objects/stair/StairSeg.h"
 #include "objects/stair/StepsOpt.h"

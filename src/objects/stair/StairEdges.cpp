@@ -4,7 +4,7 @@
 #include "base/WrapIndex.h"
 #include "mesh/curs/Cur.h"
 #include "mesh/polys/Surf.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 #include "objects/stair/Stair.h"
 #include "objects/stair/StairSeg.h"
 #include "tool/Zone.h"

@@ -3,7 +3,7 @@
 #include "cell/ParamCells.h"
 #include "cell/Tag.h"
 #include "mesh/polys/Elements.h"
-#include "objects/ObjCells.h"
+#include "objbase/ObjCells.h"
 #include "objects/railing/RailingOpt.h"
 #include "tool/construct/CsTool.h"
 #include "tool/construct/NetTool.h"

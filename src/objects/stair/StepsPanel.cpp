@@ -10,7 +10,7 @@
 #include "cell/ParamCells.h"
 #include "cell/TagPath.h"
 #include "cell/ValueCells.h"
-#include "objects/ObjCells.h"
+#include "objbase/ObjCells.h"
 #include "objects/railing/RailingOpt.h"
 #include "objects/stair/StairObj.h"
 #include "objects/stair/StepsOpt.h"

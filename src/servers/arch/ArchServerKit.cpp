@@ -1,5 +1,5 @@
 #include "servers/arch/ArchServerKit.h"
-#include "servers/draw/PrimServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 
 #include "base/CSys.h"
 #include "cell/Tag.h"
@@ -15,8 +15,8 @@
 #include "mesh/curs/Cur.h"
 #include "mesh/polys/Polys.h"
 #include "mesh/polys/st_UV_OPTIONS.h"
-#include "objects/GObj.h"
-#include "objects/ObjCells.h"
+#include "objbase/GObj.h"
+#include "objbase/ObjCells.h"
 #include "objects/railing/RailingObj.h"
 #include "objects/roof/Roof.h"
 #include "objects/roof/RoofObjs.h"

@@ -8,9 +8,9 @@
 //
 // Host user-interface thread only.
 
-#include "servers/draw/LibServerKit.h"
-#include "servers/draw/ServerRecords.h"
-#include "servers/draw/ToolServer.h"
+#include "servers/frame/LibServerKit.h"
+#include "servers/frame/ServerRecords.h"
+#include "servers/frame/ToolServer.h"
 
 #include <cstddef>
 #include <span>

@@ -7,7 +7,7 @@
 #include "host/LwShapeLibrary.h"
 #include "host/LwViewport.h"
 #include "mesh/curs/Cur.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 #include "objects/roof/AutoRoofObj.h"
 #include "objects/roof/RoofOpt.h"
 #include "options/Opt.h"

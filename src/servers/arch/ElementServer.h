@@ -17,7 +17,7 @@
 //
 // Host user-interface thread only.
 
-#include "servers/draw/ToolServer.h"
+#include "servers/frame/ToolServer.h"
 
 #include "tool/construct/VectorTool.h"
 

@@ -7,7 +7,7 @@
 #include "host/LwShapeLibrary.h"
 #include "host/LwViewport.h"
 #include "mesh/polys/Pol.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 #include "objects/roof/ExtendRoofObj.h"
 #include "objects/roof/RoofOpt.h"
 #include "options/OptSetTags.h"

@@ -1,5 +1,5 @@
 #include "servers/arch/FloorServer.h"
-#include "servers/draw/PrimServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 
 #include "servers/arch/ArchServerKit.h"
 
@@ -12,7 +12,7 @@
 #include "host/LwViewport.h"
 #include "mesh/curs/Cur.h"
 #include "mesh/polys/st_UV_OPTIONS.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 #include "objects/arch/FloorObj.h"
 #include "options/Opt.h"
 #include "options/OptLeg.h"

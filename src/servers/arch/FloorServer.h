@@ -31,7 +31,7 @@
 //
 // Host user-interface thread only.
 
-#include "servers/draw/ToolServer.h"
+#include "servers/frame/ToolServer.h"
 
 #include <cstddef>
 

@@ -19,7 +19,7 @@
 //
 // Host user-interface thread only.
 
-#include "servers/draw/ToolServer.h"
+#include "servers/frame/ToolServer.h"
 
 #include "tool/construct/RectTool.h"
 

@@ -20,8 +20,8 @@
 //
 // Host user-interface thread only.
 
-#include "servers/draw/ServerRecords.h"
-#include "servers/draw/ToolServer.h"
+#include "servers/frame/ServerRecords.h"
+#include "servers/frame/ToolServer.h"
 
 #include "tool/construct/NetTool.h"
 

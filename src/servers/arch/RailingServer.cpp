@@ -1,5 +1,5 @@
 #include "servers/arch/RailingServer.h"
-#include "servers/draw/PrimServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 
 #include "servers/arch/ArchServerKit.h"
 

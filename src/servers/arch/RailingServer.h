@@ -20,8 +20,8 @@
 #include "objects/railing/RailingOpt.h"
 #include "options/Opt.h"
 #include "servers/arch/ArchServerKit.h"
-#include "servers/draw/ServerRecords.h"
-#include "servers/draw/ToolServer.h"
+#include "servers/frame/ServerRecords.h"
+#include "servers/frame/ToolServer.h"
 #include "tool/construct/NetTool.h"
 
 #include <vector>

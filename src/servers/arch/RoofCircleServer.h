@@ -22,7 +22,7 @@
 // Host user-interface thread only.
 
 #include "servers/arch/ArchServerKit.h"
-#include "servers/draw/ToolServer.h"
+#include "servers/frame/ToolServer.h"
 
 #include "tool/construct/CircTool.h"
 

@@ -8,7 +8,7 @@
 #include "tool/construct/CircTool.h"
 
 #include "servers/arch/ArchServerKit.h"
-#include "servers/draw/PrimServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 #include "servers/arch/RoofLineServer.h"
-#include "servers/draw/PrimServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 
 #include "cell/Tag.h"
 #include "host/LegacyPlatfLw.h"
@@ -8,7 +8,7 @@
 #include "host/LwScene.h"
 #include "host/LwViewport.h"
 #include "mesh/polys/st_UV_OPTIONS.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 #include "objects/roof/Roof.h"
 #include "objects/roof/RoofOpt.h"
 #include "options/LineObjOpt.h"

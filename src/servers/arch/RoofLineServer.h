@@ -25,7 +25,7 @@
 // Host user-interface thread only.
 
 #include "servers/arch/ArchServerKit.h"
-#include "servers/draw/ToolServer.h"
+#include "servers/frame/ToolServer.h"
 
 #include "tool/construct/NetTool.h"
 

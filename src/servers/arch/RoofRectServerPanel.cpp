@@ -6,7 +6,7 @@
 #include "options/Opt.h"
 #include "options/RectToolSize.h"
 #include "servers/arch/ArchServerKit.h"
-#include "servers/draw/LibServerKit.h"
+#include "servers/frame/LibServerKit.h"
 #include "sys/PopupCellManager.h"
 #include "tool/construct/RectTool.h"
 

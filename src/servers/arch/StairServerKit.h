@@ -22,7 +22,7 @@
 #include "objects/railing/RailingOpt.h"
 #include "objects/stair/StepsOpt.h"
 #include "options/Opt.h"
-#include "servers/draw/ToolServer.h"
+#include "servers/frame/ToolServer.h"
 
 #include <cstddef>
 #include <vector>

@@ -1,5 +1,5 @@
 #include "servers/arch/WallServer.h"
-#include "servers/draw/PrimServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 
 #include "servers/arch/ArchServerKit.h"
 
@@ -10,8 +10,8 @@
 #include "host/LwScene.h"
 #include "host/LwViewport.h"
 #include "mesh/polys/st_UV_OPTIONS.h"
-#include "objects/BoolObj.h"
-#include "objects/GObj.h"
+#include "objbase/BoolObj.h"
+#include "objbase/GObj.h"
 #include "objects/arch/Wall.h"
 #include "objects/arch/WallObj.h"
 #include "options/LineObjOpt.h"

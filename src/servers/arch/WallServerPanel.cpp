@@ -1,12 +1,12 @@
 #include "servers/arch/WallServer.h"
 
 #include "servers/arch/ArchServerKit.h"
-#include "servers/draw/PrimServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 
 #include "cell/Tag.h"
 #include "host/LegacyPlatfLw.h"
-#include "objects/BoolObj.h"
-#include "objects/PopupDistSize1D.h"
+#include "objbase/BoolObj.h"
+#include "objbase/PopupDistSize1D.h"
 #include "objects/arch/WallObj.h"
 #include "options/Opt.h"
 #include "options/OptLeg.h"

@@ -12,7 +12,7 @@
 #include "library/Shape3D.h"
 #include "mesh/polys/Polys.h"
 #include "mesh/polys/ShpInst.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 #include "objects/arch/WallDepthEdge.h"
 #include "objects/arch/WinDoor.h"
 #include "objects/arch/WinDoorObj.h"

@@ -1,7 +1,7 @@
 #include "servers/arch/WinDoorServer.h"
 
 #include "servers/arch/ArchServerKit.h"
-#include "servers/draw/PrimServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 
 #include "cell/Tag.h"
 #include "host/LwGlobal.h"

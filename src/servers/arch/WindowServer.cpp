@@ -1,5 +1,5 @@
 #include "servers/arch/WindowServer.h"
-#include "servers/draw/PrimServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 
 #include "servers/arch/ArchServerKit.h"
 
@@ -11,7 +11,7 @@
 #include "host/LwViewport.h"
 #include "mesh/curs/Cur.h"
 #include "mesh/polys/Polys.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 #include "objects/arch/WallDepthEdge.h"
 #include "objects/arch/WindowObj.h"
 #include "objects/arch/WindowOpt.h"

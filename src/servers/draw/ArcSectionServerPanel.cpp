@@ -1,9 +1,9 @@
 #include "servers/draw/ArcSectionServer.h"
-#include "servers/draw/PrimServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 
 #include "cell/Tag.h"
 #include "host/LegacyPlatfLw.h"
-#include "objects/BoolObj.h"
+#include "objbase/BoolObj.h"
 #include "objects/prim/PrimOpt.h"
 #include "options/ArcToolSize.h"
 #include "options/Opt.h"

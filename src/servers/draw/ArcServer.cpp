@@ -1,5 +1,5 @@
 #include "servers/draw/ArcServer.h"
-#include "servers/draw/PrimServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 
 #include "cell/Tag.h"
 #include "geom/segment/BaseSegment.h"
@@ -8,7 +8,7 @@
 #include "host/LwViewport.h"
 #include "mesh/curs/Cur.h"
 #include "mesh/curs/Curs.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 #include "options/ArcObjOpt.h"
 #include "options/ArcToolSize.h"
 #include "options/Opt.h"

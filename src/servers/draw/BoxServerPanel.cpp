@@ -4,14 +4,14 @@
 #include "host/LegacyPlatfLw.h"
 #include "host/LwShapeLibrary.h"
 #include "library/CShapeLibrary.h"
-#include "objects/BoolObj.h"
+#include "objbase/BoolObj.h"
 #include "objects/prim/PrimOpt.h"
 #include "objects/prim/_PrimObj.h"
 #include "options/Opt.h"
 #include "options/OptLeg.h"
 #include "options/RectToolSize.h"
-#include "servers/draw/LibServerKit.h"
-#include "servers/draw/PrimServerKit.h"
+#include "servers/frame/LibServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 #include "tool/construct/RectTool.h"
 
 #include <algorithm>

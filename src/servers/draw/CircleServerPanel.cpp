@@ -4,7 +4,7 @@
 #include "objects/prim/PrimOpt.h"
 #include "options/CircToolSize.h"
 #include "options/Opt.h"
-#include "servers/draw/PrimServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 #include "tool/construct/CircTool.h"
 
 #include <cstring>

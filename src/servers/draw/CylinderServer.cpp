@@ -1,5 +1,5 @@
 #include "servers/draw/CylinderServer.h"
-#include "servers/draw/PrimServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 
 #include "cell/Tag.h"
 #include "host/LegacyPlatfLw.h"
@@ -8,8 +8,8 @@
 #include "host/LwScene.h"
 #include "host/LwViewport.h"
 #include "mesh/polys/st_UV_OPTIONS.h"
-#include "objects/BoolObj.h"
-#include "objects/GObj.h"
+#include "objbase/BoolObj.h"
+#include "objbase/GObj.h"
 #include "objects/prim/PrimObjForms.h"
 #include "objects/prim/PrimOpt.h"
 #include "objects/prim/_PrimObj.h"

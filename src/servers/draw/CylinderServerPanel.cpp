@@ -2,11 +2,11 @@
 
 #include "cell/Tag.h"
 #include "host/LegacyPlatfLw.h"
-#include "objects/BoolObj.h"
+#include "objbase/BoolObj.h"
 #include "objects/prim/PrimOpt.h"
 #include "options/CircToolSize.h"
 #include "options/Opt.h"
-#include "servers/draw/PrimServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 #include "tool/construct/CircTool.h"
 
 #include <cmath>

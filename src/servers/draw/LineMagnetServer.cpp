@@ -1,11 +1,11 @@
 #include "servers/draw/LineMagnetServer.h"
-#include "servers/draw/PrimServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 
 #include "host/LwElements.h"
 #include "host/LwEvent.h"
 #include "host/LwScene.h"
 #include "host/LwViewport.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 #include "options/OptLeg.h"
 #include "scene/Hnd.h"
 #include "scene/Ucs.h"

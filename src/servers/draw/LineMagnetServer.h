@@ -16,8 +16,8 @@
 // Host user-interface thread only.
 
 #include "base/VectorArray.h"
-#include "servers/draw/ServerRecords.h"
-#include "servers/draw/ToolServer.h"
+#include "servers/frame/ServerRecords.h"
+#include "servers/frame/ToolServer.h"
 #include "tool/construct/VectorTool.h"
 
 // The selection is the faces whose points are moved; the tool is in vector mode 4.

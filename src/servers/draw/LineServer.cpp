@@ -1,5 +1,5 @@
 #include "servers/draw/LineServer.h"
-#include "servers/draw/PrimServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 
 #include "base/ContainerAlgo.h"
 #include "geom/curve/NurbsCurve.h"
@@ -10,7 +10,7 @@
 #include "host/LwViewport.h"
 #include "mesh/curs/Cur.h"
 #include "mesh/curs/Curs.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 #include "options/LineObjOpt.h"
 #include "options/Opt.h"
 #include "options/OptLeg.h"

@@ -21,9 +21,9 @@
 // Host user-interface thread only.
 
 #include "base/VectorArray.h"
-#include "servers/draw/AutoBoolCur.h"
-#include "servers/draw/ServerRecords.h"
-#include "servers/draw/ToolServer.h"
+#include "servers/frame/AutoBoolCur.h"
+#include "servers/frame/ServerRecords.h"
+#include "servers/frame/ToolServer.h"
 
 class Curs;
 #include "tool/construct/NetTool.h"

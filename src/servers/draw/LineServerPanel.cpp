@@ -3,7 +3,7 @@
 #include "cell/Tag.h"
 #include "options/LineObjOpt.h"
 #include "options/Opt.h"
-#include "servers/draw/PrimServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 #include "tool/construct/NetTool.h"
 
 // The panel function table of the line tool's panel.

@@ -21,9 +21,9 @@
 //
 // Host user-interface thread only.
 
-#include "servers/draw/AutoBoolPol.h"
-#include "servers/draw/ServerRecords.h"
-#include "servers/draw/ToolServer.h"
+#include "servers/frame/AutoBoolPol.h"
+#include "servers/frame/ServerRecords.h"
+#include "servers/frame/ToolServer.h"
 
 #include "tool/construct/NetTool.h"
 

@@ -1,5 +1,5 @@
 #include "servers/draw/PipeServer.h"
-#include "servers/draw/PrimServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 
 #include "cell/Tag.h"
 #include "cell/ValueCells.h"

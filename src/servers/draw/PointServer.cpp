@@ -1,5 +1,5 @@
 #include "servers/draw/PointServer.h"
-#include "servers/draw/PrimServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 
 #include "geom/elem/GeomPick.h"
 #include "host/LwElements.h"

@@ -12,8 +12,8 @@
 //
 // Host user-interface thread only.
 
-#include "servers/draw/ServerRecords.h"
-#include "servers/draw/ToolServer.h"
+#include "servers/frame/ServerRecords.h"
+#include "servers/frame/ToolServer.h"
 
 class LwElements;
 #include "tool/PointTool.h"

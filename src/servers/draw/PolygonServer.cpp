@@ -1,5 +1,5 @@
 #include "servers/draw/PolygonServer.h"
-#include "servers/draw/PrimServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 
 #include "base/BBox.h"
 #include "base/ContainerAlgo.h"

@@ -29,7 +29,7 @@
 // Host user-interface thread only.
 
 #include "base/VectorArray.h"
-#include "servers/draw/ToolServer.h"
+#include "servers/frame/ToolServer.h"
 
 #include "tool/construct/NetTool.h"
 

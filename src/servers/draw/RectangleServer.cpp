@@ -1,5 +1,5 @@
 #include "servers/draw/RectangleServer.h"
-#include "servers/draw/PrimServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 
 #include "cell/Tag.h"
 #include "host/LwElements.h"
@@ -9,13 +9,13 @@
 #include "library/CShapeLibrary.h"
 #include "library/OldLibFile.h"
 #include "mesh/curs/Curs.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 #include "options/Opt.h"
 #include "options/OptLeg.h"
 #include "options/PrimOpt.h"
 #include "options/RectObjOpt.h"
 #include "scene/Ucs.h"
-#include "servers/draw/LibServerKit.h"
+#include "servers/frame/LibServerKit.h"
 #include "snap/CSnap.h"
 #include "tool/construct/RectTool.h"
 

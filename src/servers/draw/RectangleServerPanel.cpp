@@ -6,8 +6,8 @@
 #include "options/Opt.h"
 #include "options/RectObjOpt.h"
 #include "options/RectToolSize.h"
-#include "servers/draw/LibServerKit.h"
-#include "servers/draw/PrimServerKit.h"
+#include "servers/frame/LibServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 #include "tool/construct/RectTool.h"
 
 #include <cmath>

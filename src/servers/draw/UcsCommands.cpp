@@ -6,7 +6,7 @@
 #include "options/OptFiles.h"
 #include "options/OptLeg.h"
 #include "scene/Ucs.h"
-#include "servers/draw/ToolServer.h"
+#include "servers/frame/ToolServer.h"
 #include "servers/draw/UcsServerKit.h"
 
 namespace {

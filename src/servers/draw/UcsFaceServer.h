@@ -19,8 +19,8 @@
 //
 // Host user-interface thread only.
 
-#include "servers/draw/ServerRecords.h"
-#include "servers/draw/ToolServer.h"
+#include "servers/frame/ServerRecords.h"
+#include "servers/frame/ToolServer.h"
 #include "tool/construct/PointCsTool.h"
 
 // The snap model is the only mesh model; the tool is in point mode 0: origin and direction

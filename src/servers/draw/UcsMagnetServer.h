@@ -18,7 +18,7 @@
 // Host user-interface thread only.
 
 #include "base/VectorArray.h"
-#include "servers/draw/ToolServer.h"
+#include "servers/frame/ToolServer.h"
 
 struct st_UCSMagnetData {
     LwElements* mesh; // the selected faces of the primary layer

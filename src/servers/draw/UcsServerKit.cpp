@@ -2,7 +2,7 @@
 
 #include "host/LwGlobal.h"
 #include "host/LwScene.h"
-#include "host/LwSnapPanel.h"
+#include "servers/LwSnapPanel.h"
 #include "mesh/polys/WrapPick.h"
 #include "options/Opt.h"
 #include "options/OptLeg.h"

@@ -12,8 +12,8 @@
 // Host user-interface thread only.
 
 #include "base/CSys.h"
-#include "servers/draw/PrimServerKit.h"
-#include "servers/draw/ToolServer.h"
+#include "servers/frame/PrimServerKit.h"
+#include "servers/frame/ToolServer.h"
 
 #include <cstddef>
 

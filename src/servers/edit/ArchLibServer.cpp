@@ -3,7 +3,7 @@
 #include "host/LwEvent.h"
 #include "library/CShapeLibrary.h"
 #include "library/Shape3D.h"
-#include "servers/draw/PrimServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 #include "servers/edit/LibAddServerKit.h"
 #include "sys/SysIO.h"
 #include "tool/construct/AddLibTool.h"

@@ -17,7 +17,7 @@
 //
 // Host user-interface thread only.
 
-#include "servers/draw/ToolServer.h"
+#include "servers/frame/ToolServer.h"
 
 struct st_AreaData {
     LwElements* primary; // the selected elements of the primary layer

@@ -9,7 +9,7 @@
 #include "host/LwViewport.h"
 #include "mesh/polys/Elements.h"
 #include "options/Opt.h"
-#include "servers/draw/PrimServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 #include "servers/edit/XformServerKit.h"
 #include "snap/CSnap.h"
 #include "tool/construct/ArrayTool.h"

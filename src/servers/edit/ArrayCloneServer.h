@@ -24,8 +24,8 @@
 //
 // Host user-interface thread only.
 
-#include "servers/draw/ServerRecords.h"
-#include "servers/draw/ToolServer.h"
+#include "servers/frame/ServerRecords.h"
+#include "servers/frame/ToolServer.h"
 #include "tool/construct/ArrayTool.h"
 
 // The selection read first is the source and the sink, the copies do not use the working

@@ -18,7 +18,7 @@
 // Host user-interface thread only; one instance at a time (the legacy algorithms keep their
 // tables in module globals).
 
-#include "servers/draw/ToolServer.h"
+#include "servers/frame/ToolServer.h"
 
 #include <string>
 #include <vector>

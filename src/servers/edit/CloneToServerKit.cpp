@@ -12,7 +12,7 @@
 #include "options/OptLeg.h"
 #include "scene/BTool.h"
 #include "scene/Scene.h"
-#include "servers/draw/PrimServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 #include "servers/edit/XformServerKit.h"
 #include "snap/CSnap.h"
 

@@ -39,8 +39,8 @@
 
 #include "objects/clone/CloneObj.h"
 #include "objects/clone/CloneOpt.h"
-#include "servers/draw/LibServerKit.h"
-#include "servers/draw/ToolServer.h"
+#include "servers/frame/LibServerKit.h"
+#include "servers/frame/ToolServer.h"
 
 #include <array>
 #include <cstddef>

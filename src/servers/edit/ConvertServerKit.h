@@ -20,8 +20,8 @@
 #include "host/LwElements.h"
 #include "host/LwViewport.h"
 #include "options/OptLeg.h"
-#include "servers/draw/PrimServerKit.h"
-#include "servers/draw/ToolServer.h"
+#include "servers/frame/PrimServerKit.h"
+#include "servers/frame/ToolServer.h"
 #include "snap/CSnap.h"
 
 #include <cstddef>

@@ -6,8 +6,8 @@
 #include "mesh/curs/Cur.h"
 #include "mesh/curs/Curs.h"
 #include "mesh/polys/Pol.h"
-#include "objects/GObj.h"
-#include "servers/draw/PrimServerKit.h"
+#include "objbase/GObj.h"
+#include "servers/frame/PrimServerKit.h"
 
 #include <climits>
 

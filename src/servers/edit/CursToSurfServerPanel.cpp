@@ -1,6 +1,6 @@
 #include "servers/edit/CursToSurfServer.h"
 
-#include "servers/draw/PrimServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 
 // The panel function table of the curves-to-surface tool's panel.
 st_XPanelFuncs* xpanfCursToSurf = nullptr;

@@ -4,7 +4,7 @@
 #include "host/LwScene.h"
 #include "mesh/curs/Cur.h"
 #include "mesh/curs/Curs.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 
 #include <algorithm>
 #include <memory>

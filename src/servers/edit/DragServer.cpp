@@ -12,7 +12,7 @@
 #include "options/Opt.h"
 #include "options/OptLeg.h"
 #include "scene/Hnd.h"
-#include "servers/draw/PrimServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 #include "servers/edit/XformServerKit.h"
 #include "snap/CSnap.h"
 #include "tool/DragTool.h"

@@ -17,8 +17,8 @@
 //
 // Host user-interface thread only; one drag at a time.
 
-#include "servers/draw/ServerRecords.h"
-#include "servers/draw/ToolServer.h"
+#include "servers/frame/ServerRecords.h"
+#include "servers/frame/ToolServer.h"
 #include "tool/DragTool.h"
 
 // The selection is the drag sources and the sink; the working object is the pick engine over

@@ -2,7 +2,7 @@
 
 #include "options/ModifyOpt.h"
 #include "options/Opt.h"
-#include "servers/draw/PrimServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 #include "tool/DragTool.h"
 
 // The panel function table of the drag tool's panel.

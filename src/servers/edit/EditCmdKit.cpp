@@ -4,7 +4,7 @@
 #include "host/LwGlobal.h"
 #include "host/LwScene.h"
 #include "hostsdk/Globals.h"
-#include "objects/Units.h"
+#include "objbase/Units.h"
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "options/OptFiles.h"

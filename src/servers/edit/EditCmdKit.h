@@ -14,7 +14,7 @@
 #include "host/LwElements.h"
 #include "hostsdk/MeshEditOp.h"
 #include "hostsdk/ModuleDescriptor.h"
-#include "servers/draw/ToolServer.h"
+#include "servers/frame/ToolServer.h"
 
 // The tolerance of the commands that run without a viewport: the view threshold the scene event
 // reports when it has no viewport (1/630000).

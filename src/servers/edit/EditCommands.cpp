@@ -7,8 +7,8 @@
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/Polys.h"
 #include "mesh/polys/Surf.h"
-#include "objects/GObj.h"
-#include "servers/draw/PrimServerKit.h"
+#include "objbase/GObj.h"
+#include "servers/frame/PrimServerKit.h"
 #include "servers/edit/EditCmdKit.h"
 
 #include <cstdio>

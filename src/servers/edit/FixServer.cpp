@@ -10,9 +10,9 @@
 #include "mesh/curs/Curs.h"
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/Polys.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 #include "options/OptLeg.h"
-#include "servers/draw/PrimServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 #include "servers/edit/EditCmdKit.h"
 #include "snap/CSnap.h"
 

@@ -17,7 +17,7 @@
 
 #include "base/BRay.h"
 #include "base/DynamicString.h"
-#include "servers/draw/ToolServer.h"
+#include "servers/frame/ToolServer.h"
 
 #include <vector>
 

@@ -6,9 +6,9 @@
 #include "library/CShapeLibrary.h"
 #include "library/Shape3D.h"
 #include "mesh/polys/ShpInst.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 #include "options/OptLeg.h"
-#include "servers/draw/LibServerKit.h"
+#include "servers/frame/LibServerKit.h"
 #include "servers/edit/ArchLibServer.h"
 
 #include <memory>

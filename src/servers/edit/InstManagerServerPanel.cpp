@@ -2,7 +2,7 @@
 
 #include "host/LwShapeLibrary.h"
 #include "library/CShapeLibrary.h"
-#include "servers/draw/LibServerKit.h"
+#include "servers/frame/LibServerKit.h"
 #include "servers/edit/ArchLibServer.h"
 
 // The panel function table of the instance manager's panel.

@@ -10,7 +10,7 @@
 #include "library/Shape3D.h"
 #include "mesh/polys/Polys.h"
 #include "mesh/polys/ShpInst.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "options/OptFiles.h"

@@ -7,7 +7,7 @@
 #include "library/ProfileShape.h"
 #include "library/Shape3D.h"
 #include "library/Shape3dSettings.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 #include "options/OptLeg.h"
 #include "servers/edit/LibAddServerKit.h"
 

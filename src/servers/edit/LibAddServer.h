@@ -21,7 +21,7 @@
 //
 // Host user-interface thread only.
 
-#include "servers/draw/ToolServer.h"
+#include "servers/frame/ToolServer.h"
 
 class CShapeLibrary;
 

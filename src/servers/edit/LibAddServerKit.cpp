@@ -7,7 +7,7 @@
 #include "mesh/boolean/CutEdgLeg.h"
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/Polys.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 
 namespace {
 

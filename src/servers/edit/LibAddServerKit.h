@@ -17,8 +17,8 @@
 // Host user-interface thread only.
 
 #include "options/LibOptions.h"
-#include "servers/draw/LibServerKit.h"
-#include "servers/draw/ToolServer.h"
+#include "servers/frame/LibServerKit.h"
+#include "servers/frame/ToolServer.h"
 
 #include <array>
 #include <cstddef>

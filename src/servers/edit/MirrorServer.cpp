@@ -8,7 +8,7 @@
 #include "options/ModifyOpt.h"
 #include "options/Opt.h"
 #include "scene/Ucs.h"
-#include "servers/draw/PrimServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 #include "servers/edit/XformServerKit.h"
 #include "snap/CSnap.h"
 #include "tool/construct/VectorTool.h"

@@ -1,7 +1,7 @@
 #include "servers/edit/MoveServer.h"
 
 #include "cell/Tag.h"
-#include "servers/draw/PrimServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 #include "servers/edit/XformServerKit.h"
 #include "tool/construct/CsCloned.h"
 #include "tool/construct/VectorTool.h"

@@ -5,7 +5,7 @@
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/Polys.h"
 #include "mesh/polys/Surf.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 #include "servers/edit/EditCmdKit.h"
 
 #include <climits>

@@ -3,7 +3,7 @@
 #include "cell/Tag.h"
 #include "objects/clone/RadialClone.h"
 #include "options/Opt.h"
-#include "servers/draw/PrimServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 #include "servers/edit/XformServerKit.h"
 #include "tool/construct/AngleTool.h"
 

@@ -21,8 +21,8 @@
 //
 // Host user-interface thread only.
 
-#include "servers/draw/ServerRecords.h"
-#include "servers/draw/ToolServer.h"
+#include "servers/frame/ServerRecords.h"
+#include "servers/frame/ToolServer.h"
 #include "tool/construct/AngleTool.h"
 
 // The tool is the centre and the sweep; the selection is the source and the sink, the copies do

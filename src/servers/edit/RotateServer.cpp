@@ -1,7 +1,7 @@
 #include "servers/edit/RotateServer.h"
 
 #include "cell/Tag.h"
-#include "servers/draw/PrimServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 #include "servers/edit/XformServerKit.h"
 #include "tool/construct/AngleTool.h"
 

@@ -1,7 +1,7 @@
 #include "servers/edit/VectorCloneServer.h"
 
 #include "options/Opt.h"
-#include "servers/draw/PrimServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 #include "servers/edit/XformServerKit.h"
 #include "tool/construct/VectorTool.h"
 

@@ -6,7 +6,7 @@
 #include "host/LwElements.h"
 #include "host/LwViewport.h"
 #include "mesh/polys/Elements.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 #include "options/ModifyOpt.h"
 #include "scene/Hnd.h"
 #include "snap/CSnap.h"

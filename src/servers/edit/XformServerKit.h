@@ -13,10 +13,10 @@
 //
 // Host user-interface thread only.
 
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 #include "options/Opt.h"
-#include "servers/draw/PrimServerKit.h"
-#include "servers/draw/ToolServer.h"
+#include "servers/frame/PrimServerKit.h"
+#include "servers/frame/ToolServer.h"
 #include "tool/construct/AngleTool.h"
 #include "tool/construct/CsCloned.h"
 #include "tool/construct/CsTool.h"

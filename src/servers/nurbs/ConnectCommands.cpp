@@ -9,7 +9,7 @@
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/Polys.h"
 #include "mesh/polys/Surf.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 #include "servers/nurbs/ExplodeServer.h"
 #include "servers/nurbs/JoinServer.h"
 #include "servers/nurbs/NurbsServerKit.h"

@@ -15,7 +15,7 @@
 //
 // Host user-interface thread only.
 
-#include "host/LwPlugin.h"
+#include "servers/frame/LwPlugin.h"
 #include "servers/nurbs/NurbsServerKit.h"
 #include "tool/EdgTool.h"
 #include "tool/EditTool.h"

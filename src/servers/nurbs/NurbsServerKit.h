@@ -2,7 +2,7 @@
 
 // The frame of the NURBS edit-tool servers (join, explode, divide, refine, minimize, patch,
 // offset, round, ...). Every tool is one static object `<Tool>_lw_plugin` of a class
-// `<Tool>LwPlugin` derived from LwPlugin<T> (host/LwPlugin.h: activation, callbacks, the
+// `<Tool>LwPlugin` derived from LwPlugin<T> (servers/frame/LwPlugin.h: activation, callbacks, the
 // adapter's life), T the core edit tool; its activation is `<Tool>Activate`, the adapter's
 // host side (LwPluginHost) on that object. A tool adds its panel and its build, UpdateMesh,
 // written from the steps below:
@@ -24,7 +24,7 @@
 // Since every build starts again from the kept model and the current zones, two builds without
 // new input commit the same result.
 //
-// Panels: one constant table of control rows (servers/draw/ServerRows.h) per panel; NurbsForm
+// Panels: one constant table of control rows (servers/frame/ServerRows.h) per panel; NurbsForm
 // makes the panel's Get and Set from it, storing each typed value by its kind's rule, and a
 // value taken asks for a redraw and a build and refreshes the panel view. Rows at an option
 // set's tags (AtOptSet) are served by the form; an AtOwn row is served by the form's own
@@ -37,10 +37,10 @@
 
 #include "base/DynamicArray.h"
 #include "host/LwNurbs.h"
-#include "host/LwPlugin.h"
+#include "servers/frame/LwPlugin.h"
 #include "hostsdk/XPanel.h"
-#include "servers/draw/ServerRows.h"
-#include "servers/draw/ToolServer.h"
+#include "servers/frame/ServerRows.h"
+#include "servers/frame/ToolServer.h"
 
 #include <span>
 #include <vector>

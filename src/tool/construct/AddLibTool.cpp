@@ -4,7 +4,7 @@
 #include "mesh/polys/BEvent.h"
 #include "mesh/polys/Polys.h"
 #include "mesh/polys/ShpInst.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 #include "scene/Viewport.h"
 
 #include <algorithm>

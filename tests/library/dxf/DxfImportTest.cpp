@@ -13,7 +13,7 @@
 #include "geom/segment/NurbsSegment.h"
 #include "mesh/curs/Cur.h"
 #include "mesh/polys/Pol.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 
 #include <dxflib/dl_codes.h>
 #include <dxflib/dl_creationadapter.h>

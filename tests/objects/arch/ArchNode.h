@@ -6,7 +6,7 @@
 
 #include "base/BBox.h"
 #include "base/CSys.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 #include "scene/Wrap.h"
 
 #include <functional>

@@ -11,11 +11,11 @@
 
 #include "cell/ValueCells.h"
 #include "library/LibStoreCells.h"
-#include "objects/ObjectCells.h"
+#include "objbase/ObjectCells.h"
 #include "objects/arch/ArchObjCells.h"
 #include "objects/arch/WindowOpt.h"
 #include "options/RectToolSize.h"
-#include "tests/objects/CurveMemElements.h"
+#include "tests/objbase/CurveMemElements.h"
 #include "tool/construct/RectTool.h"
 
 #include "ArchNode.h"

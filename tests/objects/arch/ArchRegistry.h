@@ -5,7 +5,7 @@
 
 #include "cell/Cell.h"
 #include "cell/RegisterAllCells.h"
-#include "objects/ObjectCells.h"
+#include "objbase/ObjectCells.h"
 #include "objects/arch/WindowOpt.h"
 #include "options/OptionSetCells.h"
 #include "scene/SceneCells.h"

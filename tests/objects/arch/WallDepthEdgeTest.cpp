@@ -5,11 +5,11 @@
 #include "mesh/boolean/CVolumes.h"
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/Polys.h"
-#include "objects/ObjectCells.h"
+#include "objbase/ObjectCells.h"
 #include "objects/arch/WindowOpt.h"
 #include "options/OptionSetCells.h"
 #include "options/RectToolSize.h"
-#include "tests/objects/SolidCheck.h"
+#include "tests/objbase/SolidCheck.h"
 
 #include "ArchRegistry.h"
 

@@ -3,9 +3,9 @@
 #include "MemElements.h"
 #include "cell/RegisterAllCells.h"
 #include "mesh/polys/st_UV_OPTIONS.h"
-#include "objects/ObjectCells.h"
+#include "objbase/ObjectCells.h"
 #include "scene/SceneCells.h"
-#include "tests/objects/SolidCheck.h"
+#include "tests/objbase/SolidCheck.h"
 
 #include "ArchRegistry.h"
 #include "WallSharpKit.h"

@@ -15,7 +15,7 @@
 #include "library/LibView.h"
 #include "library/Shape3D.h"
 #include "mesh/polys/ShpInst.h"
-#include "objects/ObjectCells.h"
+#include "objbase/ObjectCells.h"
 #include "objects/arch/ArchObjCells.h"
 #include "objects/arch/WallDepthEdge.h"
 #include "objects/arch/WinDoor.h"
@@ -23,7 +23,7 @@
 #include "objects/arch/WindowOpt.h"
 #include "options/OptSetTags.h"
 #include "options/RectToolSize.h"
-#include "tests/objects/CurveMemElements.h"
+#include "tests/objbase/CurveMemElements.h"
 #include "tool/construct/RectCorn.h"
 #include "tool/construct/RectTool.h"
 

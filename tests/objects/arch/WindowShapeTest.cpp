@@ -5,7 +5,7 @@
 #include "cell/RegisterAllCells.h"
 #include "cell/ValueCells.h"
 #include "mesh/boolean/CVolumes.h"
-#include "objects/ObjectCells.h"
+#include "objbase/ObjectCells.h"
 #include "objects/arch/WallDepthEdge.h"
 #include "objects/arch/WindowOpt.h"
 #include "options/OptionSetCells.h"

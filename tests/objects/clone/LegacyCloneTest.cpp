@@ -7,7 +7,7 @@
 
 #include "CloneKit.h"
 
-#include "../CurveMemElements.h"
+#include "tests/objbase/CurveMemElements.h"
 
 #include "RecordingViewport.h"
 #include "geom/elem/Points.h"

@@ -9,7 +9,7 @@
 #include "../../tool/construct/NetToolKit.h"
 
 #include "cell/ValueCells.h"
-#include "objects/ObjectCells.h"
+#include "objbase/ObjectCells.h"
 #include "objects/prim/PrimObjs.h"
 #include "objects/prim/PrimPipe.h"
 #include "scene/HVal.h"

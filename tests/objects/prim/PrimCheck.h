@@ -3,7 +3,7 @@
 // Checks shared by the primitive tests: the solid check over a polygon set or over what a sink
 // holds, face areas, the UV value at a polygon corner, and a host box to combine with.
 
-#include "../SolidCheck.h"
+#include "tests/objbase/SolidCheck.h"
 #include "MemElements.h"
 
 #include "base/Container.h"
@@ -12,7 +12,7 @@
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/Polys.h"
 #include "mesh/polys/Surf.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 #include "scene/Wrap.h"
 
 #include <algorithm>

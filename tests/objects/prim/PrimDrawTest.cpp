@@ -1,7 +1,7 @@
 // The output step of the legacy primitive: plain writes, the volume boolean with the object
 // under the primitive, the sweep of flat primitives and slicing.
 
-#include "../CurveMemElements.h"
+#include "tests/objbase/CurveMemElements.h"
 #include "PrimCheck.h"
 
 #include "base/CSys.h"

@@ -9,7 +9,7 @@
 
 #include "cell/ParamCells.h"
 #include "cell/ValueCells.h"
-#include "objects/ObjectCells.h"
+#include "objbase/ObjectCells.h"
 #include "objects/prim/PrimObjs.h"
 #include "options/RectToolSize.h"
 #include "tool/construct/ArcCircTags.h"

@@ -7,7 +7,7 @@
 #include "cell/RegisterAllCells.h"
 #include "cell/Tag.h"
 #include "cell/ValueCells.h"
-#include "objects/ObjectCells.h"
+#include "objbase/ObjectCells.h"
 
 #include <gtest/gtest.h>
 

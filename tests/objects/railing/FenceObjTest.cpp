@@ -6,7 +6,7 @@
 #include "../../tool/construct/NetToolKit.h"
 
 #include "S3dFixture.h"
-#include "tests/objects/SolidCheck.h"
+#include "tests/objbase/SolidCheck.h"
 
 #include "base/MemBlock.h"
 #include "cell/ParamCells.h"
@@ -16,8 +16,8 @@
 #include "library/LibView.h"
 #include "library/Shape3D.h"
 #include "mesh/polys/ShpInst.h"
-#include "objects/ObjCells.h"
-#include "objects/ObjectCells.h"
+#include "objbase/ObjCells.h"
+#include "objbase/ObjectCells.h"
 #include "objects/railing/FenceObj.h"
 
 #include <gtest/gtest.h>

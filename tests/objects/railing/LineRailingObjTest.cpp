@@ -4,11 +4,11 @@
 
 #include "../../tool/construct/NetToolKit.h"
 
-#include "objects/ObjectCells.h"
+#include "objbase/ObjectCells.h"
 #include "objects/railing/LineRailingObj.h"
 #include "objects/railing/RailingOpt.h"
 #include "scene/HVal.h"
-#include "tests/objects/FreezeSidesCheck.h"
+#include "tests/objbase/FreezeSidesCheck.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "cell/ParamCells.h"
 #include "cell/TagPath.h"
 #include "cell/ValueCells.h"
-#include "objects/ObjCells.h"
+#include "objbase/ObjCells.h"
 #include "scene/ControlKinds.h"
 #include "scene/ItemList.h"
 #include "scene/Materials.h"

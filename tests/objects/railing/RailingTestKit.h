@@ -8,7 +8,7 @@
 #include "cell/RegisterAllCells.h"
 #include "geom/segment/BaseSegment.h"
 #include "geom/segment/LineSegment.h"
-#include "objects/ObjectCells.h"
+#include "objbase/ObjectCells.h"
 #include "objects/railing/RailingObj.h"
 #include "objects/railing/RailingOpt.h"
 #include "scene/SceneCells.h"

@@ -6,7 +6,7 @@
 #include "MemElements.h"
 #include "RoofKit.h"
 
-#include "../SolidCheck.h"
+#include "tests/objbase/SolidCheck.h"
 #include "../arch/ArchNode.h"
 
 #include "cell/RegisterAllCells.h"
@@ -16,8 +16,8 @@
 #include "mesh/curs/Curs.h"
 #include "mesh/polys/FSurf.h"
 #include "mesh/polys/Pol.h"
-#include "objects/ObjCells.h"
-#include "objects/ObjectCells.h"
+#include "objbase/ObjCells.h"
+#include "objbase/ObjectCells.h"
 #include "objects/roof/AutoRoofObj.h"
 #include "objects/roof/RoofObjs.h"
 #include "objects/roof/RoofOpt.h"

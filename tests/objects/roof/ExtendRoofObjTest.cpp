@@ -5,12 +5,12 @@
 #include "MemElements.h"
 #include "RoofKit.h"
 
-#include "../SolidCheck.h"
+#include "tests/objbase/SolidCheck.h"
 
 #include "cell/RegisterAllCells.h"
 #include "mesh/polys/Pol.h"
-#include "objects/ObjCells.h"
-#include "objects/ObjectCells.h"
+#include "objbase/ObjCells.h"
+#include "objbase/ObjectCells.h"
 #include "objects/roof/ExtendRoofObj.h"
 #include "objects/roof/RoofObjs.h"
 #include "objects/roof/RoofOpt.h"

@@ -4,12 +4,12 @@
 
 #include "../../tool/construct/ArcCircKit.h"
 #include "../../tool/construct/NetToolKit.h"
-#include "../SolidCheck.h"
+#include "tests/objbase/SolidCheck.h"
 
 #include "cell/ValueCells.h"
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/st_UV_OPTIONS.h"
-#include "objects/ObjectCells.h"
+#include "objbase/ObjectCells.h"
 #include "objects/prim/PrimObjs.h"
 #include "objects/roof/Roof.h"
 #include "objects/roof/RoofObjs.h"

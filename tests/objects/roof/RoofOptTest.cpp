@@ -7,7 +7,7 @@
 #include "cell/RegisterAllCells.h"
 #include "cell/ValueCells.h"
 #include "mesh/polys/Elements.h"
-#include "objects/ObjCells.h"
+#include "objbase/ObjCells.h"
 #include "options/OptionSetCells.h"
 #include "options/PopupRectToolSize.h"
 

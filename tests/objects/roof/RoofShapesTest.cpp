@@ -4,14 +4,14 @@
 
 #include "MemElements.h"
 
-#include "../SolidCheck.h"
+#include "tests/objbase/SolidCheck.h"
 
 #include "cell/RegisterAllCells.h"
 #include "cell/ValueCells.h"
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/Polys.h"
 #include "mesh/polys/st_UV_OPTIONS.h"
-#include "objects/ObjCells.h"
+#include "objbase/ObjCells.h"
 #include "objects/roof/Roof.h"
 #include "objects/roof/RoofOpt.h"
 #include "options/OptionSetCells.h"

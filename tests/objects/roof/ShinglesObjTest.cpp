@@ -9,7 +9,7 @@
 #include "cell/ValueCells.h"
 #include "library/Lib.h"
 #include "library/LibStoreCells.h"
-#include "objects/ObjCells.h"
+#include "objbase/ObjCells.h"
 #include "objects/roof/ShinglesObj.h"
 #include "sys/SysIO.h"
 

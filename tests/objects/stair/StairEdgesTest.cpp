@@ -2,12 +2,12 @@
 // one that goes down from the first edge.
 
 #include "../../tool/EditToolKit.h"
-#include "../SolidCheck.h"
+#include "tests/objbase/SolidCheck.h"
 #include "StairShapeKit.h"
 
 #include "cell/ParamCells.h"
 #include "cell/Tag.h"
-#include "objects/ObjectCells.h"
+#include "objbase/ObjectCells.h"
 #include "objects/railing/RailingOpt.h"
 #include "objects/stair/Stair.h"
 #include "objects/stair/StairSeg.h"

@@ -2,9 +2,9 @@
 // (driven through the tools' mouse operations), the height they force or take, the material,
 // the chain actions and what they write; and each built the same by the host tools' way.
 
-#include "../CurveMemElements.h"
-#include "../FreezeSidesCheck.h"
-#include "../SolidCheck.h"
+#include "tests/objbase/CurveMemElements.h"
+#include "tests/objbase/FreezeSidesCheck.h"
+#include "tests/objbase/SolidCheck.h"
 #include "StairShapeKit.h"
 
 #include "../../tool/construct/ArcCircKit.h"
@@ -15,8 +15,8 @@
 #include "mesh/curs/Curs.h"
 #include "mesh/polys/Elements.h"
 #include "mesh/polys/Pol.h"
-#include "objects/ObjCells.h"
-#include "objects/ObjectCells.h"
+#include "objbase/ObjCells.h"
+#include "objbase/ObjectCells.h"
 #include "objects/railing/RailingOpt.h"
 #include "objects/railing/StairRailingObj.h"
 #include "objects/stair/Stair.h"

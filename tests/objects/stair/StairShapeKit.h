@@ -4,7 +4,7 @@
 // order, how far a second build moved it, the heights of its treads, and the ways a stair's
 // height is given that make it go down (or, typed down, up).
 
-#include "../SolidCheck.h"
+#include "tests/objbase/SolidCheck.h"
 
 #include "base/Vec3.h"
 #include "mesh/polys/Pol.h"

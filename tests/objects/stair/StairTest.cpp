@@ -1,7 +1,7 @@
 // The stair builder: option sets, layouts, steps and landings, closed step solids, the height
 // written back, 2-D outlines, rails and beams.
 
-#include "../SolidCheck.h"
+#include "tests/objbase/SolidCheck.h"
 #include "MemElements.h"
 #include "StairShapeKit.h"
 
@@ -13,7 +13,7 @@
 #include "mesh/curs/Cur.h"
 #include "mesh/curs/Curs.h"
 #include "mesh/polys/Polys.h"
-#include "objects/ObjectCells.h"
+#include "objbase/ObjectCells.h"
 #include "objects/railing/RailingOpt.h"
 #include "objects/stair/Stair.h"
 #include "objects/stair/StairSeg.h"

@@ -4,13 +4,13 @@
 // conditions that follow the step type and the railing kind.
 
 #include "../../tool/construct/ArcCircKit.h"
-#include "../CurveMemElements.h"
+#include "tests/objbase/CurveMemElements.h"
 
 #include "NumPanelBuilder.h"
 
 #include "cell/ParamCells.h"
 #include "cell/ValueCells.h"
-#include "objects/ObjectCells.h"
+#include "objbase/ObjectCells.h"
 #include "objects/railing/RailingOpt.h"
 #include "objects/stair/Stair.h"
 #include "objects/stair/StairObj.h"

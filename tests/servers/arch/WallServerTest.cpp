@@ -8,7 +8,7 @@
 #include "ArchTestKit.h"
 
 #include "cell/Tag.h"
-#include "objects/BoolObj.h"
+#include "objbase/BoolObj.h"
 #include "objects/arch/WallObj.h"
 #include "options/Opt.h"
 #include "options/OptFiles.h"

@@ -9,11 +9,11 @@
 #include "SolidCheck.h"
 
 #include "host/LwShapeLibrary.h"
-#include "objects/BoolObj.h"
+#include "objbase/BoolObj.h"
 #include "objects/prim/PrimOpt.h"
 #include "options/PrimOpt.h"
 #include "servers/draw/BoxServer.h"
-#include "servers/draw/LibServerKit.h"
+#include "servers/frame/LibServerKit.h"
 
 namespace {
 

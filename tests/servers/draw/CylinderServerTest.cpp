@@ -6,7 +6,7 @@
 #include "ServerHostKit.h"
 #include "SolidCheck.h"
 
-#include "objects/BoolObj.h"
+#include "objbase/BoolObj.h"
 #include "objects/prim/PrimOpt.h"
 #include "options/Opt.h"
 #include "options/OptFiles.h"

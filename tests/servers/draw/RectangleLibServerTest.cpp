@@ -9,7 +9,7 @@
 #include "host/LwShapeLibrary.h"
 #include "options/PrimOpt.h"
 #include "options/RectObjOpt.h"
-#include "servers/draw/LibServerKit.h"
+#include "servers/frame/LibServerKit.h"
 #include "servers/draw/RectangleServer.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 
 #include "ServerHostKit.h"
 
-#include "host/LwSnapPanel.h"
+#include "servers/LwSnapPanel.h"
 #include "options/Opt.h"
 #include "options/OptFiles.h"
 #include "options/OptLeg.h"

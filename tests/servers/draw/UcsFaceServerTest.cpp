@@ -7,7 +7,7 @@
 
 #include "SimGlobals.h"
 
-#include "host/LwSnapPanel.h"
+#include "servers/LwSnapPanel.h"
 #include "options/Opt.h"
 #include "options/OptFiles.h"
 #include "options/OptLeg.h"

@@ -10,7 +10,7 @@
 #include "host/LwShapeLibrary.h"
 #include "library/CShapeLibrary.h"
 #include "library/Shape3D.h"
-#include "servers/draw/LibServerKit.h"
+#include "servers/frame/LibServerKit.h"
 #include "servers/edit/ArchLibServer.h"
 #include "servers/edit/LibAddServerKit.h"
 

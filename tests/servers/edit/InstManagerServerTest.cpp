@@ -10,7 +10,7 @@
 
 #include "host/LwShapeLibrary.h"
 #include "library/CShapeLibrary.h"
-#include "servers/draw/LibServerKit.h"
+#include "servers/frame/LibServerKit.h"
 #include "servers/edit/InstManagerServer.h"
 
 namespace {

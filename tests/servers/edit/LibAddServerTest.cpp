@@ -13,7 +13,7 @@
 #include "options/OptLeg.h"
 #include "options/PrimOpt.h"
 #include "options/RectObjOpt.h"
-#include "servers/draw/LibServerKit.h"
+#include "servers/frame/LibServerKit.h"
 #include "servers/edit/LibAddServer.h"
 #include "servers/edit/LibAddServerKit.h"
 

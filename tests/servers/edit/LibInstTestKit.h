@@ -10,7 +10,7 @@
 
 #include "host/LwElements.h"
 #include "mesh/polys/ShpInst.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 #include "options/OptLeg.h"
 
 #include <algorithm>

@@ -20,7 +20,7 @@
 #include "options/Opt.h"
 #include "options/OptFiles.h"
 #include "options/OptLeg.h"
-#include "servers/draw/ToolServer.h"
+#include "servers/frame/ToolServer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 #include "SysTestKit.h"
 #include "library/BShapeLibrary.h"
 #include "mesh/polys/ShpInst.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 #include "tool/construct/AddLibTool.h"
 
 #include <algorithm>

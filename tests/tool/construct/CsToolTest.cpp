@@ -8,7 +8,7 @@
 #include "MemElements.h"
 #include "SysTestKit.h"
 #include "library/BShapeLibrary.h"
-#include "objects/GObj.h"
+#include "objbase/GObj.h"
 
 #include "cell/EnumICell.h"
 #include "cell/LegacyTag.h"

@@ -1,0 +1,3 @@
+#include "objbase/PopupDistSize1D.h"
+
+PopupDistSize1D::~PopupDistSize1D() = default;

@@ -1,3 +1,0 @@
-#include "objects/PopupDistSize1D.h"
-
-PopupDistSize1D::~PopupDistSize1D() = default;

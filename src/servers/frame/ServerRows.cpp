@@ -1,0 +1,236 @@
+#include "servers/frame/ServerRows.h"
+
+#include "cell/HCell.h"
+#include "cell/Tag.h"
+#include "cell/ValueCells.h"
+#include "options/OptLeg.h"
+#include "servers/frame/ToolServer.h"
+
+#include <cmath>
+
+char const* ServerKindClass(ServerKind k) {
+    switch (k) {
+    case ServerKind::Flag:
+        return "iBoolean";
+    case ServerKind::Choice:
+        return "iChoice";
+    case ServerKind::PopChoice:
+        return "iPopChoice";
+    case ServerKind::Count:
+        return "integer";
+    case ServerKind::Length:
+        return "distance";
+    case ServerKind::Angle:
+        return "angle";
+    case ServerKind::Number:
+        return "float";
+    case ServerKind::Percent:
+        return "percent";
+    case ServerKind::Position:
+        return "distance3";
+    case ServerKind::Button:
+        return "vButton";
+    case ServerKind::Thumbnail:
+        return "dThumbnail";
+    case ServerKind::Color:
+        return "color";
+    case ServerKind::Info:
+        return "sInfo";
+    }
+    return "float";
+}
+
+std::vector<st_XPanelControl> ServerRowControls(ServerRows rows) {
+    std::vector<st_XPanelControl> out;
+    out.reserve(rows.size() + 1);
+    for (ServerRow const& r : rows) out.push_back({r.id, r.label, ServerKindClass(r.kind)});
+    out.push_back({0, nullptr, nullptr});
+    return out;
+}
+
+std::vector<void*> ServerRowHints(ServerRows rows, std::span<void* const> extra) {
+    std::vector<void*> out;
+    for (ServerRow const& r : rows) {
+        if (r.names == nullptr) continue;
+        out.insert(out.end(), {ServerHintWord(VH_XPHINT_NAMES), ServerHintWord(r.id),
+                               ServerHintPtr(r.names), nullptr});
+    }
+    out.insert(out.end(), extra.begin(), extra.end());
+    out.push_back(nullptr);
+    return out;
+}
+
+ServerRow const* ServerFindRow(ServerRows rows, unsigned long id) {
+    for (ServerRow const& r : rows)
+        if (r.id == id) return &r;
+    return nullptr;
+}
+
+BTag* ServerRowTag(ServerRow const& r, HCell* tool) {
+    switch (r.at.where) {
+    case ServerAt::Opt:
+        return ServerOptTag(r.at.tag);
+    case ServerAt::OptSet:
+        return ServerOptSetTag(r.at.set, r.at.tag);
+    case ServerAt::Tool: {
+        if (tool == nullptr || r.at.tag < 0 || r.at.tag >= tool->TagCount()) return nullptr;
+        return &tool->TagM(r.at.tag);
+    }
+    case ServerAt::Size:
+    case ServerAt::Clone: {
+        int const i =
+            tool != nullptr ? tool->FindTag(r.at.where == ServerAt::Size ? "Size" : "Clone") : -1;
+        Cell* v = i >= 0 ? tool->TagM(i).GetM() : nullptr;
+        if (v == nullptr || !v->IsInherited(HCell::c_skey)) return nullptr;
+        auto* set = static_cast<HCell*>(v);
+        if (r.at.tag < 0 || r.at.tag >= set->TagCount()) return nullptr;
+        return &set->TagM(r.at.tag);
+    }
+    default:
+        return nullptr;
+    }
+}
+
+namespace {
+
+double* RowDouble(BTag* tag) {
+    Cell* v = tag != nullptr ? tag->GetM() : nullptr;
+    if (v == nullptr || !v->IsInherited(DblCell::c_skey)) return nullptr;
+    return &static_cast<DblCell*>(v)->ValM();
+}
+
+bool RowIsInt(ServerKind k) {
+    return k == ServerKind::Flag || k == ServerKind::Choice || k == ServerKind::PopChoice ||
+           k == ServerKind::Count;
+}
+
+// The number of values a choice row stores: its Stores, else the count of its names.
+int RowChoiceCount(ServerRow const& r) {
+    if (r.stores > 0) return r.stores;
+    int n = 0;
+    if (r.names != nullptr)
+        while (r.names[n] != nullptr) ++n;
+    return n;
+}
+
+int RowFoldInt(ServerRow const& r, int v) {
+    switch (r.kind) {
+    case ServerKind::Flag:
+        return v != 0 ? 1 : 0;
+    case ServerKind::Choice:
+    case ServerKind::PopChoice:
+        return ServerWrapChoice(v, RowChoiceCount(r));
+    default:
+        return ServerFoldCount(v, r.lo, r.hi);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The shown copies of the legacy block's fields (the host reads a value before it asks for the
+// next one).
+int s_row_leg_int = 0;
+double s_row_leg_double = 0.0;
+
+// A typed number folded by its row's kind: lengths and shares by the row's length rule, any
+// other number taken as typed; false (nothing stored) when the rule refuses it or it is not
+// finite.
+bool RowFoldDouble(ServerRow const& r, double& v) {
+    if (r.kind == ServerKind::Length || r.kind == ServerKind::Percent)
+        return ServerFoldLength(v, r.fold);
+    return std::isfinite(v);
+}
+
+void* RowLegGet(ServerRow const& r) {
+    OptLeg const* leg = options.m_obj;
+    if (leg == nullptr) return nullptr;
+    auto const at = static_cast<std::size_t>(r.at.tag);
+    if (RowIsInt(r.kind)) {
+        s_row_leg_int = leg->Int32(at);
+        return &s_row_leg_int;
+    }
+    s_row_leg_double = leg->Double(at);
+    return &s_row_leg_double;
+}
+
+bool RowLegSet(ServerRow const& r, void* value) {
+    OptLeg* leg = options.m_obj;
+    if (leg == nullptr || value == nullptr) return false;
+    auto const at = static_cast<std::size_t>(r.at.tag);
+    if (RowIsInt(r.kind)) {
+        int& in = *static_cast<int*>(value);
+        int const v = RowFoldInt(r, in);
+        leg->SetInt32(at, v);
+        if (r.kind == ServerKind::Count) in = v;
+        return true;
+    }
+    double& in = *static_cast<double*>(value);
+    double folded = in;
+    if (!RowFoldDouble(r, folded)) return false;
+    leg->SetDouble(at, folded);
+    in = folded;
+    return true;
+}
+
+} // namespace
+
+void* ServerRowGet(ServerRow const& r, HCell* tool) {
+    if (r.at.where == ServerAt::Leg) return RowLegGet(r);
+    return ServerRowValue(r, ServerRowTag(r, tool));
+}
+
+bool ServerRowSet(ServerRow const& r, HCell* tool, void* value) {
+    if (r.at.where == ServerAt::Leg) return RowLegSet(r, value);
+    return ServerRowStore(r, ServerRowTag(r, tool), value);
+}
+
+void* ServerRowValue(ServerRow const& r, BTag* tag) {
+    if (RowIsInt(r.kind)) return tag != nullptr ? tag->IntM() : nullptr;
+    return RowDouble(tag);
+}
+
+bool ServerRowStore(ServerRow const& r, BTag* tag, void* value) {
+    if (tag == nullptr || value == nullptr) return false;
+    if (RowIsInt(r.kind)) {
+        int& in = *static_cast<int*>(value);
+        int* v = tag->IntDirt();
+        if (v == nullptr) return false;
+        *v = RowFoldInt(r, in);
+        if (r.kind == ServerKind::Count) in = *v;
+        return true;
+    }
+    double& in = *static_cast<double*>(value);
+    double folded = in;
+    if (!RowFoldDouble(r, folded)) return false;
+    if (RowDouble(tag) == nullptr || tag->GetDirt() == nullptr) return false;
+    *RowDouble(tag) = folded;
+    in = folded;
+    return true;
+}
+
+void* ServerRowValue(ServerRows rows, unsigned long id, BTag* tag) {
+    ServerRow const* r = ServerFindRow(rows, id);
+    return r != nullptr ? ServerRowValue(*r, tag) : nullptr;
+}
+
+bool ServerRowStore(ServerRows rows, unsigned long id, BTag* tag, void* value) {
+    ServerRow const* r = ServerFindRow(rows, id);
+    return r != nullptr && ServerRowStore(*r, tag, value);
+}
+
+int ServerFoldCount(int v, int lo, int hi) {
+    if (v < lo) return lo;
+    if (hi > lo && v > hi) return hi;
+    return v;
+}
+
+bool ServerFoldLength(double& v, ServerFold fold) {
+    if (!std::isfinite(v)) return false;
+    if (fold == ServerFold::Abs)
+        v = std::fabs(v);
+    else if (fold == ServerFold::Kind && v < 0.0)
+        v = 0.0;
+    return true;
+}

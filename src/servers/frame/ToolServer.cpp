@@ -1,0 +1,393 @@
+#include "servers/frame/ToolServer.h"
+
+#include "cell/ValueCells.h"
+#include "host/LegacyPlatfLw.h"
+#include "host/LwElements.h"
+#include "host/LwEvent.h"
+#include "host/LwGlobal.h"
+#include "host/LwScene.h"
+#include "host/LwViewport.h"
+#include "options/Opt.h"
+#include "options/OptFiles.h"
+#include "options/OptLeg.h"
+#include "options/RectToolSize.h"
+#include "scene/BTool.h"
+#include "scene/Ucs.h"
+#include "snap/CSnap.h"
+#include "tool/construct/CsTool.h"
+#include "tool/construct/RectTool.h"
+
+#include <cmath>
+
+#include <string_view>
+
+char const* const c_server_sketch_color_names[14] = {
+    "Black", "Dark Blue", "Dark Green", "Dark Red", "Purple", "Brown", "Gray",
+    "Blue",  "Green",     "Red",        "Magenta",  "Orange", "White", nullptr};
+
+// ---- Activation -------------------------------------------------------------------------------
+
+bool ServerToolBegin(int version, HostGlobalFunc* global, void* local, int& result) {
+    if (version != VH_TOOL_VERSION) {
+        result = VH_ACTIVATE_WRONG_VERSION;
+        return false;
+    }
+    globalm = global;
+    LoadOptions(options, g_opt);
+    // Without a record there is nowhere to put the instance: nothing is made.
+    if (local == nullptr) {
+        result = VH_ACTIVATE_NO_SERVICE;
+        return false;
+    }
+    result = VH_ACTIVATE_OK;
+    return true;
+}
+
+void ServerToolInstall(void* local, void* instance, st_HostToolCallbacks* callbacks,
+                       int (*test)(void*), char const* (*build)(void*, st_MeshEditOp*),
+                       void (*end)(void*, int)) {
+    auto* record = static_cast<st_HostEditTool*>(local);
+    record->instance = instance;
+    record->callbacks = callbacks;
+    record->test = test;
+    record->build = build;
+    record->end = end;
+}
+
+int ServerToolReady(HCell& tool, st_ServerCodes& c) {
+    tool.FocusOptTags();
+    c.test = VH_TEST_REBUILD;
+    return VH_ACTIVATE_OK;
+}
+
+void ServerInfoMessage(char const* text, char const* second) {
+    if (auto* m = LwGlobal<st_HostMessages>(VH_GLOBAL_MESSAGES); m != nullptr && m->showInfo)
+        m->showInfo(text, second);
+}
+
+void ServerErrorMessage(char const* text, char const* second) {
+    if (auto* m = LwGlobal<st_HostMessages>(VH_GLOBAL_MESSAGES); m != nullptr && m->showError)
+        m->showError(text, second);
+}
+
+void ServerSetSceneSnap(CSnap* snap) {
+    if (lw_scene.m_obj == nullptr) return;
+    lw_scene.m_obj->m_snap = snap != nullptr ? SSlave<CSnap>(snap) : SSlave<CSnap>();
+}
+
+void ServerMakeSnapModel(LwElements*& mesh, CSnap*& snap) {
+    mesh = new LwElements();
+    snap = new CSnap(*mesh, options.m_obj->Snap(), lw_scene.m_obj);
+    ServerSetSceneSnap(snap);
+}
+
+CSys<double> ServerWorkPlane(UcsTool const& t, CSys<double> const& fallback) {
+    Ucs const* w = t.WorkUcsC();
+    return w != nullptr ? w->m_cs : fallback;
+}
+
+Scene* ServerScene() {
+    return lw_scene.m_obj;
+}
+
+LwEvent* ServerEvent() {
+    return lw_scene.m_obj != nullptr ? lw_scene.m_obj->EventM() : nullptr;
+}
+
+// ---- Callbacks --------------------------------------------------------------------------------
+
+int ServerDirty(st_ServerCodes const& c) {
+    return c.dirty != 0 ? c_server_dirty_all : 0;
+}
+
+int ServerCount(BTool* tool) {
+    return tool != nullptr ? tool->HndCount() : 0;
+}
+
+int ServerHandle(BTool* tool, double pos[3]) {
+    LwEvent* ev = ServerEvent();
+    if (tool == nullptr || ev == nullptr || pos == nullptr) return 0;
+    Vec3<double> p(pos[0], pos[1], pos[2]);
+    int const r = tool->Handle(*ev, p, 0);
+    pos[0] = p.x;
+    pos[1] = p.y;
+    pos[2] = p.z;
+    return r;
+}
+
+bool ServerLoadDown(st_LWToolEvent* ev, LwViewport& downVpt) {
+    LwEvent* event = ServerEvent();
+    if (ev == nullptr || event == nullptr) return false;
+    event->Down(*ev, downVpt);
+    return true;
+}
+
+int ServerDown(BTool* tool, st_LWToolEvent* ev, LwViewport& downVpt, st_ServerCodes& c) {
+    bool anew = false;
+    if (ServerLoadDown(ev, downVpt) && tool != nullptr) {
+        tool->MouseDown(*ServerEvent(), *ServerScene());
+        // A rectangle begun over a finished one: the host keeps the finished one's edit and
+        // the new rectangle is built into an edit of its own.
+        if (auto* rect = dynamic_cast<RectTool*>(tool)) anew = rect->TakeStartedAnew();
+    }
+    int const test = anew || (ev != nullptr && (ev->flags & VH_EVENT_ALT_BUTTON) != 0)
+                         ? VH_TEST_KEEP_AND_NEW
+                         : VH_TEST_REBUILD;
+    c.Set(test, c_server_dirty_all);
+    return 1;
+}
+
+int ServerAdjust(BTool* tool, st_LWToolEvent* ev, int index, st_ServerCodes& c) {
+    LwEvent* event = ServerEvent();
+    if (ev != nullptr && event != nullptr) {
+        event->Adjust(*ev);
+        if (tool != nullptr) {
+            tool->MouseMove(*event, *ServerScene());
+            tool->Refresh();
+        }
+    }
+    c.Set(VH_TEST_REBUILD, c_server_dirty_all);
+    return index;
+}
+
+void ServerUp(BTool* tool, st_LWToolEvent* /*ev*/, st_ServerCodes& c) {
+    if (tool != nullptr && ServerEvent() != nullptr) tool->MouseUp(*ServerEvent(), *ServerScene());
+    c.Set(VH_TEST_REBUILD, c_server_dirty_all);
+}
+
+void ServerEventCode(BTool* tool, int code, st_ServerCodes& c) {
+    if (code != VH_TOOL_DROP && code != VH_TOOL_RESET && code != VH_TOOL_ACTIVATE) return;
+    if (tool != nullptr) tool->Reset();
+    c.Set(VH_TEST_REBUILD, c_server_dirty_all);
+}
+
+void ServerDrawBegin(LwViewport& vp, st_LWWireDrawAccess* access, CSnap const* snap) {
+    vp.RefreshDraw(access, snap);
+}
+
+// ---- Build ------------------------------------------------------------------------------------
+
+int ServerSnapLayer() {
+    OptLeg const* leg = options.m_obj;
+    if (leg == nullptr) return VH_LAYERS_PRIMARY;
+    SNAP_OPTIONS const& s = leg->Snap();
+    return s.snap != 0 && s.snap_bg != 0 ? VH_LAYERS_ALL : VH_LAYERS_PRIMARY;
+}
+
+bool ServerBuildBegin(LwElements& primary, LwElements& snapMesh, st_MeshEditOp* op) {
+    if (op == nullptr || op->editState == nullptr) return false;
+    if (snapMesh.CheckDirty(op)) return true;
+    primary.m_op = op;
+    snapMesh.m_op = op;
+    return false;
+}
+
+void ServerReadPointOrder(LwElements& primary, LwElements& snapMesh, st_MeshEditOp* op) {
+    primary.AddLwMesh(0, 0, VH_LAYERS_PRIMARY, op);
+    snapMesh.AddLwMesh(0, 0, ServerSnapLayer(), op);
+}
+
+void ServerReadCurveOrder(LwElements& primary, LwElements& snapMesh, CSnap& snap, GObj& work,
+                          bool readCurs, st_MeshEditOp* op) {
+    snapMesh.AddLwMesh(0, 0, ServerSnapLayer(), op);
+    primary.AddLwMesh(LwElements::c_selSelected, 0, VH_LAYERS_PRIMARY, op);
+    snap.AllocObjectTopo(false);
+    work.AllocVolumesUV(true, readCurs);
+}
+
+char const* ServerBuildEnd(st_ServerCodes& c) {
+    c.test = VH_TEST_NONE;
+    return nullptr;
+}
+
+// ---- End --------------------------------------------------------------------------------------
+
+void ServerSaveOptions() {
+    SaveOptions(options, g_opt);
+}
+
+void ServerEndCurveOrder(GObj* work, CSnap* snap, LwElements* snapMesh, LwElements* primary,
+                         UcsTool* tool, st_ServerCodes& c) {
+    if (snap != nullptr) snap->FreeSnapObj();
+    if (snapMesh != nullptr) snapMesh->Reset(true);
+    if (primary != nullptr) primary->Reset(true);
+    if (work != nullptr) work->ResetGeom();
+    if (tool != nullptr) {
+        tool->Reset();
+        // A work plane set while the tool ran stays in force for the next tool.
+        if (Ucs const* w = tool->WorkUcsC(); w != nullptr && lw_scene.m_obj != nullptr)
+            lw_scene.m_obj->m_focus.m_ucs.Copy(*w);
+    }
+    ServerSaveOptions();
+    c.test = VH_TEST_REBUILD;
+}
+
+double ServerViewThresh() {
+    constexpr double kNoViewYet = 1e-10; // before any event: only coincident points are one
+    LwEvent const* ev = ServerEvent();
+    return ev != nullptr ? ev->ViewThresh() : kNoViewYet;
+}
+
+// ---- Panels -----------------------------------------------------------------------------------
+
+std::vector<st_XPanelData> ServerPanelData(st_XPanelControl const* ctl) {
+    std::vector<st_XPanelData> out;
+    for (st_XPanelControl const* c = ctl; c != nullptr && c->id != 0; ++c) {
+        std::string_view const cls = c->controlClass != nullptr ? c->controlClass : "";
+        bool const integer = cls == "iPopChoice" || cls == "iChoice" || cls == "iBoolean";
+        out.push_back({c->id, c->label, integer ? "integer" : c->controlClass});
+    }
+    out.push_back({0, nullptr, nullptr});
+    return out;
+}
+
+void* ServerPanel(st_XPanelFuncs*& xpanf, ServerPanelDesc const& desc, void* instance) {
+    xpanf = LwGlobal<st_XPanelFuncs>(VH_GLOBAL_FORM_PANELS);
+    if (xpanf == nullptr || xpanf->create == nullptr) return nullptr;
+    XPanelId panel = xpanf->create(VH_XPANEL_VIEW, desc.ctl);
+    if (panel == nullptr) return nullptr;
+    if (desc.instanceCtl != 0 && xpanf->setData != nullptr)
+        xpanf->setData(panel, desc.instanceCtl, instance);
+    if (xpanf->describe != nullptr) xpanf->describe(panel, desc.cdata, desc.get, desc.set);
+    if (xpanf->hint != nullptr && desc.hints != nullptr) xpanf->hint(panel, 0, desc.hints);
+    return panel;
+}
+
+void* ServerPanelInstance(st_XPanelFuncs const* xpanf, XPanelId panel, unsigned long ctl) {
+    if (xpanf == nullptr || xpanf->getData == nullptr || panel == nullptr) return nullptr;
+    return xpanf->getData(panel, ctl);
+}
+
+int ServerSetTaken(HCell* tool, st_ServerCodes& c) {
+    // Saving leaves the options unmarked: the tool must take the typed values first.
+    if (tool != nullptr) tool->Refresh();
+    ServerSaveOptions();
+    c.Set(VH_TEST_REBUILD, 1);
+    return VH_XPSET_REFRESH;
+}
+
+bool ServerSetRectSize(RectTool& t, int axis, double v) {
+    if (!std::isfinite(v)) return false;
+    RectToolSize* size = t.SizeDirtSynap();
+    if (size == nullptr) return false;
+    Tag* tag = static_cast<Tag*>(&size->TagM(axis == 0 ? RectToolSize::e_X : RectToolSize::e_Y));
+    double* p = ServerTagDouble(tag);
+    if (p == nullptr) return false;
+    *p = v;
+    // The tool moves its handles for a side whose tag is marked.
+    tag->Dirty();
+    return true;
+}
+
+bool ServerSetRectLength(RectTool& t, int axis, void* value, ServerFold fold) {
+    if (value == nullptr) return false;
+    double& v = *static_cast<double*>(value);
+    if (!ServerFoldLength(v, fold)) return false;
+    return ServerSetRectSize(t, axis, v);
+}
+
+double* ServerRectSize(RectTool& t, int axis) {
+    RectToolSize* size = t.SizeM();
+    if (size == nullptr) return nullptr;
+    return ServerTagDouble(
+        static_cast<Tag*>(&size->TagM(axis == 0 ? RectToolSize::e_X : RectToolSize::e_Y)));
+}
+
+int* ServerTagInt(Tag* tag) {
+    return tag != nullptr ? tag->IntM() : nullptr;
+}
+
+double* ServerTagDouble(Tag* tag) {
+    if (tag == nullptr) return nullptr;
+    Cell* v = tag->GetM();
+    if (v == nullptr || !v->IsInherited(DblCell::c_skey)) return nullptr;
+    return &static_cast<DblCell*>(v)->ValM();
+}
+
+Tag* ServerOptTag(int i) {
+    Opt* opt = g_opt.m_obj;
+    if (opt == nullptr || i < 0 || i >= opt->TagCount()) return nullptr;
+    BTag& t = opt->TagM(i);
+    return t.IsTag() ? static_cast<Tag*>(&t) : nullptr;
+}
+
+Tag* ServerOptSetTag(int set, int i) {
+    Tag* s = ServerOptTag(set);
+    Cell* v = s != nullptr ? s->GetM() : nullptr;
+    if (v == nullptr || !v->IsInherited(HCell::c_skey)) return nullptr;
+    HCell* h = static_cast<HCell*>(v);
+    if (i < 0 || i >= h->TagCount()) return nullptr;
+    BTag& t = h->TagM(i);
+    return t.IsTag() ? static_cast<Tag*>(&t) : nullptr;
+}
+
+namespace {
+
+// The pixel size of the scene event's view; 0 before any press.
+double ServerPixSize() {
+    LwEvent const* ev = ServerEvent();
+    return ev != nullptr ? ev->PixSize() : 0.0;
+}
+
+} // namespace
+
+void* ServerGetCommon(unsigned long id) {
+    switch (id) {
+    case e_CtlSketchColor:
+        return ServerTagInt(ServerOptTag(Opt::e_SketchColor));
+    case e_CtlFreezeErr:
+        if (g_opt.m_obj != nullptr) g_opt.m_obj->FreezeErrFix(ServerPixSize());
+        return ServerTagDouble(ServerOptTag(Opt::e_FreezeErr));
+    case e_CtlChainAutoLock:
+        return ServerTagInt(ServerOptTag(Opt::e_AutoLock));
+    case e_CtlSurface:
+        return get_surfindex(get_active_surface_name());
+    default:
+        return nullptr;
+    }
+}
+
+bool ServerSetCommon(unsigned long id, void const* value) {
+    if (value == nullptr) return false;
+    switch (id) {
+    case e_CtlSketchColor:
+        if (int* v = ServerTagInt(ServerOptTag(Opt::e_SketchColor))) {
+            int const n = c_sketch_color_count;
+            *v = ServerWrapChoice(*static_cast<int const*>(value), n);
+            ServerSaveOptions();
+        }
+        return true;
+    case e_CtlFreezeErr:
+        if (double* v = ServerTagDouble(ServerOptTag(Opt::e_FreezeErr))) {
+            *v = *static_cast<double const*>(value);
+            g_opt.m_obj->FreezeErrFix(ServerPixSize());
+        }
+        return true;
+    case e_CtlChainAutoLock:
+        if (int* v = ServerTagInt(ServerOptTag(Opt::e_AutoLock)))
+            *v = *static_cast<int const*>(value) != 0 ? 1 : 0;
+        return true;
+    case e_CtlSurface: {
+        // An entry outside the list chooses nothing.
+        int const i = *static_cast<int const*>(value);
+        if (i >= 0 && i < get_surfcount(nullptr)) set_active_surface_name(get_surfname(nullptr, i));
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void* ServerGetToolCentre(CsTool& tool) {
+    Hnd const* piv = tool.PivotHnd();
+    return piv != nullptr ? tool.ConvHndPosLWtoUCS(&piv->m_pos.x) : nullptr;
+}
+
+void ServerSetToolCentre(CsTool& tool, void const* value) {
+    tool.Dirty();
+    if (value == nullptr) return;
+    double const* p = static_cast<double const*>(value);
+    if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) return;
+    double const* w = tool.ConvHndPosUCStoLW(p);
+    if (w != nullptr) tool.ToolCSysOriginModif(Vec3<double>(w[0], w[1], w[2]));
+}

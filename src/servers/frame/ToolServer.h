@@ -1,0 +1,662 @@
+#pragma once
+
+// The frame every tool server and command of the drawing, architecture and editing servers
+// follows. A server is a set of plain functions over its own instance record; the pieces below
+// are what all of them do alike, so that a server's own file holds only its record, its set-up,
+// its Build and its panel controls.
+//
+// Instance record. A tool's record `st_<Tool>Data` is allocated value-initialised (zero-filled)
+// by its activation, handed to the host as the tool instance and freed by its Done. Its fields,
+// in order: the primary mesh model (`LwElements*`, owned: the primary layer, as a rule only its
+// selected elements, and the sink Build writes through), the snap mesh model (`LwElements*`,
+// owned: what the snapping engine searches), the server's own members (working object, curve
+// sets, snapping engine, core tool, embedded helpers), and last the test code and dirty flag,
+// kept together in `st_ServerCodes`.
+//
+// Host codes (VH_* of hostsdk/ToolInterface.h):
+//   - test code: 0 nothing pending (set by Build); 1 build again (activation, Adjust, Down, Up,
+//     Event, panel Set, End, buttons); 4 keep the current result and build into a new edit (a
+//     press with the alternate button, event flag VH_EVENT_ALT_BUTTON).
+//   - Dirty answers VH_REDRAW_WIRE | VH_REDRAW_HELP (3) while the dirty flag is set, else 0.
+//   - Event codes 0 (drop), 1 (reset) and 2 (activate) reset the core tool; others do nothing.
+//   - Panel Set answers VH_XPSET_REFRESH (2) when it took a value, VH_XPSET_IGNORED (0) for an
+//     id it does not serve (and then changes nothing: no save, no test code).
+//
+// The life of a tool instance:
+//   activation  ServerToolBegin (version 4 and a record, accessor stored, options loaded);
+//               the record allocated; ServerToolInstall fills the host's record; mesh models,
+//               working object and snapping engine made, the engine put into the scene's slot
+//               (ServerSetSceneSnap); the core tool made and FocusOptTags called on it; test 1.
+//   mouse       ServerDown / ServerAdjust / ServerUp load the scene event from the host event and
+//               call the core tool; Count and Handle through ServerCount / ServerHandle.
+//   draw        ServerDrawBegin loads a fresh viewport from the host's draw access and draws the
+//               snap result; the server draws its tool and previews; the dirty flag is cleared.
+//   build       ServerBuildBegin: when the snap model's CheckDirty fires the server re-reads both
+//               models in its order (ServerReadPointOrder or ServerReadCurveOrder), otherwise
+//               both models are handed the current operation and nothing is read; the server
+//               then writes between the primary model's BuildBegin and the end of the call;
+//               ServerBuildEnd sets test 0. Build never reports an error (answers null).
+//   end         the geometry, models, snap objects and core tool are reset, the curve and
+//               primitive tools copy their work plane into the scene focus's (ServerEndCurveOrder),
+//               the options saved, test 1. End deletes nothing: the instance stays usable.
+//   done        every owned member deleted, the record freed.
+//
+// Mesh-edit operations: the frame does not rely on the host keeping one operation across the
+// builds of an edit. Each model keeps the operation it was last read or handed through; every
+// Build hands both models the current one (ServerBuildBegin), so writes always go through the
+// operation of the running build, without re-reading when nothing changed.
+//
+// Panels (ServerPanel): a view panel (kind 1) whose values the host reads and writes through the
+// server's Get and Set on the tool instance. Get answers a pointer to the live value (an `int`
+// for integer, choice and boolean controls, a `double` for float, distance, angle and percent,
+// three `double`s for "distance3"), or null where the control does not apply now; Set stores the
+// value and ends with ServerSetTaken. Control ids 0x8000 to 0x80ff are each server's own,
+// 0x8100 to 0x81ff family blocks, and ids from 0x8400 up (e_ServerCtl) mean the same in every
+// panel; the common ones with a shared meaning are served by the ServerGet/Set helpers here.
+//
+// Panel rows (ServerRows.h). A panel is written as one constant table of control rows, one row
+// per control in panel order, saying all there is about it:
+//   {e_WallCtlWidth, "Width", ServerKind::Length, AtTool(NetTool::e_Width)}.Fold(ServerFold::Abs)
+// (id, label, kind, where the value lives, then its choices `.Names(..)` / `.Stores(n)`, its
+// range `.Range(lo, hi)`, the exception to its kind's rule `.Fold(..)`, when it shows `.When(f)`
+// and what it refreshes `.Then(f)`). The control table, the data table and the names hints come
+// from the rows (ServerRowControls, ServerPanelData, ServerRowHints); the extra hints (pop-up
+// and button functions, dividers) are listed beside them. The server's Get and Set hand the id
+// to its ServerForm: rows at an option, an option set or a tool tag are read and stored by the
+// form with the kind's rule (ServerRows.h), rows at AtCommon by ServerGetCommon/SetCommon, and
+// every other id (AtOwn rows: the chain, UV, library blocks and values of the server's record)
+// goes to the form's own get/set, a short switch over those ids only. Shared rows (the
+// primitive tools' "Polygon Boolean", "Reduce", "Geometry Type") are constants of the kits,
+// used by value in the tables. A new server declares its rows this way and writes code only for
+// what its rows cannot say.
+//
+// Declaring a server. Its header declares the callbacks by the names the host knows them by in
+// one line each: SERVER_OWN_CALLS(Box) for the ones it defines, SERVER_STANDARD_CALLS(Box,
+// st_BoxData) for the ones bound to ServerCalls (SERVER_BIND_CALLS for another set). Its .cpp
+// keeps its host functions in one ServerToolFuncs (SERVER_TOOL_FUNCS(Box)), begins the
+// activation with a ServerToolRecord, hands Done to ServerDone with its owned members in order,
+// and its panel's Get and Set to its form (SERVER_FORM_GET_SET).
+//
+// All of this runs on the host's user-interface thread, one callback at a time; the module
+// globals and the function-local statics of the servers assume one active instance per server.
+
+#include "base/CSys.h"
+#include "base/WrapIndex.h"
+#include "host/LwViewport.h"
+#include "hostsdk/MeshEditOp.h"
+#include "hostsdk/ModuleDescriptor.h"
+#include "hostsdk/ToolInterface.h"
+#include "hostsdk/XPanel.h"
+#include "servers/frame/ServerRows.h"
+
+#include <vector>
+
+class BTool;
+class CSnap;
+class CsTool;
+class UcsTool;
+class GObj;
+class LwElements;
+class LwEvent;
+class LwViewport;
+class NetTool;
+class RectTool;
+class Scene;
+class Tag;
+
+// The test code and dirty flag that end every instance record: adjacent, written together where
+// both change.
+struct st_ServerCodes {
+    int test = 0;
+    int dirty = 0;
+
+    void Set(int t, int d) {
+        test = t;
+        dirty = d;
+    }
+};
+
+// The dirty-flag value that asks for the wireframe and the help text.
+inline constexpr int c_server_dirty_all = VH_REDRAW_WIRE | VH_REDRAW_HELP;
+
+// Control ids that mean the same in every panel that has them.
+enum e_ServerCtl : unsigned long {
+    e_CtlSketchColor = 0x8400,   // "Sketch Color" (iPopChoice): the options' "SketchColor"
+    e_CtlSurface = 0x8402,       // "Surface" (iPopChoice)
+    e_CtlViewport = 0x8403,      // "Ground Viewport" / "Source Viewport" (iPopChoice)
+    e_CtlGeometryType = 0x8404,  // "Geometry Type" (iChoice): "PolygonsNurbs"
+    e_CtlSidesPerSeg = 0x8405,   // "Sides per Seg" / "Nurbs Divisions" (integer)
+    e_CtlBoolGeometry = 0x8406,  // "Boolean Geometry" (iChoice): the "Prim" set's "CurPolBoolean"
+    e_CtlBoolMode = 0x8407,      // "Polygon Boolean" / "Boolean Mode" (iChoice)
+    e_CtlReduce = 0x8408,        // "Reduce" (iBoolean)
+    e_CtlFreezeErr = 0x8409,     // "max freeze error" ... (distance): the options' "FreezeErr"
+    e_CtlMakeUV = 0x8410,        // "Make UV Map" (iBoolean)
+    e_CtlRealWorld = 0x8411,     // "Real-World Size" (iBoolean)
+    e_CtlUSize = 0x8412,         // "U Size" (distance)
+    e_CtlVSize = 0x8413,         // "V Size" (distance)
+    e_CtlChainLocked = 0x8800,   // "Locked" (iBoolean): toggles the chain's lock
+    e_CtlChainAutoLock = 0x8801, // "Auto Lock" (iBoolean): the options' "AutoLock"
+    e_CtlChainClose = 0x8802,    // "Close" (vButton)
+    e_CtlChainDelete = 0x8803,   // "Delete" (vButton)
+    e_CtlChainIndex = 0x8804,    // "Point Index" (integer)
+    e_CtlChainPos = 0x8805,      // "Position" (distance3), in work-plane coordinates
+    e_CtlChainDist = 0x8806,     // "Distance" (distance)
+    e_CtlChainAngle = 0x8807,    // "Angle" (angle)
+    e_CtlChainWeight = 0x8808,   // "Weight" (float)
+    e_CtlChainRadius = 0x8809,   // "Radius" (distance)
+    e_CtlSizePreset = 0x8900,    // "Size Preset" (iPopChoice)
+};
+
+// The 13 sketch-colour names of the "Sketch Color" control, null-ended (for a names hint).
+extern char const* const c_server_sketch_color_names[14];
+
+// ---- Activation ---------------------------------------------------------------------------------
+
+// The first steps of a tool activation: false, with result set to VH_ACTIVATE_WRONG_VERSION, for
+// a version other than 4 (nothing is stored or made); false with VH_ACTIVATE_NO_SERVICE when the
+// host handed no record to fill. Otherwise the accessor is stored and both options files are
+// read, and true.
+bool ServerToolBegin(int version, HostGlobalFunc* global, void* local, int& result);
+// Fills the host's tool record: the instance, the callback table, and test, build and end.
+void ServerToolInstall(void* local, void* instance, st_HostToolCallbacks* callbacks,
+                       int (*test)(void*), char const* (*build)(void*, st_MeshEditOp*),
+                       void (*end)(void*, int));
+// The first step of every activation: ServerToolBegin, then a new record D, installed with
+// its callbacks. Null, with result set, when the host's call is refused.
+template <class D>
+D* ServerToolNew(int version, HostGlobalFunc* global, void* local, int& result,
+                 st_HostToolCallbacks* callbacks, int (*test)(void*),
+                 char const* (*build)(void*, st_MeshEditOp*), void (*end)(void*, int)) {
+    if (!ServerToolBegin(version, global, local, result)) return nullptr;
+    auto* d = new D{};
+    ServerToolInstall(local, d, callbacks, test, build, end);
+    return d;
+}
+// What a tool server hands the host at activation: its callback table and its test, build and
+// end, kept for the life of the module (the host holds on to the table).
+struct ServerToolFuncs {
+    st_HostToolCallbacks callbacks;
+    int (*test)(void*);
+    char const* (*build)(void*, st_MeshEditOp*);
+    void (*end)(void*, int);
+};
+// The first step of an activation as one object: ServerToolNew with the server's functions. It
+// converts to the new record (null when the host's call is refused, with the answer in result)
+// and reaches its members:
+//   ServerToolRecord<st_PointData> d(version, global, local, s_point_funcs);
+//   if (!d) return d.result;
+//   d->primary = new LwElements();
+template <class D>
+struct ServerToolRecord {
+    int result = VH_ACTIVATE_OK;
+    D* record;
+
+    ServerToolRecord(int version, HostGlobalFunc* global, void* local, ServerToolFuncs& funcs)
+        : record(ServerToolNew<D>(version, global, local, result, &funcs.callbacks, funcs.test,
+                                  funcs.build, funcs.end)) {}
+    operator D*() const { return record; }
+    D* operator->() const { return record; }
+};
+// Done over a record D: the owned members named, in the order given (one that refers to another
+// goes before it), deleted, then the record; nothing for a null instance. A server hands on:
+//   void DonePoint(void* inst) { ServerDone<st_PointData>(inst, &st_PointData::tool, ...); }
+template <class D, class... Owned>
+void ServerDone(void* inst, Owned... owned) {
+    D* d = static_cast<D*>(inst);
+    if (d == nullptr) return;
+    (delete (d->*owned), ...);
+    delete d;
+}
+// The last step of an activation: FocusOptTags on the core tool (or the object the tool
+// edits), test 1. Answers VH_ACTIVATE_OK.
+int ServerToolReady(HCell& tool, st_ServerCodes& c);
+// The host's information and error lines ("Info Messages 2"), with an optional second line;
+// nothing without the service.
+void ServerInfoMessage(char const* text, char const* second = nullptr);
+void ServerErrorMessage(char const* text, char const* second = nullptr);
+// Puts the engine into the scene's snapping-engine slot, releasing the reference held before
+// (null empties the slot). The slot reads empty once the engine is deleted.
+void ServerSetSceneSnap(CSnap* snap);
+// A new host mesh model and a snapping engine over it (the legacy block's snap options, the
+// module's scene), put into the scene's slot.
+void ServerMakeSnapModel(LwElements*& mesh, CSnap*& snap);
+// The tool's work plane, or fallback while it has none: the plane a build writes through.
+CSys<double> ServerWorkPlane(UcsTool const& t, CSys<double> const& fallback);
+
+// The module's scene and its event; null before start-up and after shutdown.
+Scene* ServerScene();
+LwEvent* ServerEvent();
+// The view threshold of the scene event: the length below which two points are one in the view
+// the user works in; before any event a tiny length, so that only coincident points merge.
+double ServerViewThresh();
+
+// ---- Callbacks ----------------------------------------------------------------------------------
+
+// Dirty: 3 while the dirty flag is set, else 0.
+int ServerDirty(st_ServerCodes const& c);
+// Count: the core tool's handle count (BTool::HndCount); 0 without a tool.
+int ServerCount(BTool* tool);
+// Handle: the active handle's number plus 1 with the event ray's origin in pos, else 0.
+int ServerHandle(BTool* tool, double pos[3]);
+// Down: the press viewport and the scene event loaded from the host event, the core tool's
+// MouseDown; test 4 for the alternate button or a rectangle begun over a finished one, else 1
+// (dirty 3); answers 1.
+int ServerDown(BTool* tool, st_LWToolEvent* ev, LwViewport& downVpt, st_ServerCodes& c);
+// The same without calling the tool: the scene event loaded for a press (servers that snap or
+// pick before the tool sees the press).
+bool ServerLoadDown(st_LWToolEvent* ev, LwViewport& downVpt);
+// Adjust: the drag loaded into the scene event, the core tool's MouseMove and Refresh; test 1,
+// dirty 3; answers the index.
+int ServerAdjust(BTool* tool, st_LWToolEvent* ev, int index, st_ServerCodes& c);
+// Up: the core tool's MouseUp; test 1, dirty 3.
+void ServerUp(BTool* tool, st_LWToolEvent* ev, st_ServerCodes& c);
+// Event: codes 0, 1 and 2 reset the core tool (test 1, dirty 3); others do nothing.
+void ServerEventCode(BTool* tool, int code, st_ServerCodes& c);
+// Draw: loads the viewport from the host's draw access and draws the snapping engine's result.
+void ServerDrawBegin(LwViewport& vp, st_LWWireDrawAccess* access, CSnap const* snap);
+
+// The callbacks that every tool server serves alike, over its record D, which has the core tool
+// in `tool` and the codes in `codes`. A server names them after itself (SERVER_STANDARD_CALLS
+// below declares the whole set):
+//   inline constexpr auto& DirtyBox = ServerCalls<st_BoxData>::Dirty;
+template <class D>
+struct ServerCalls {
+    static D& Data(void* inst) { return *static_cast<D*>(inst); }
+    static char const* Help(void* /*inst*/, st_LWToolEvent* /*ev*/) { return nullptr; }
+    static int Dirty(void* inst) { return ServerDirty(Data(inst).codes); }
+    static int Count(void* inst, st_LWToolEvent* /*ev*/) { return ServerCount(Data(inst).tool); }
+    static int Handle(void* inst, st_LWToolEvent* /*ev*/, int /*index*/, double pos[3]) {
+        return ServerHandle(Data(inst).tool, pos);
+    }
+    static int Adjust(void* inst, st_LWToolEvent* ev, int index) {
+        return ServerAdjust(Data(inst).tool, ev, index, Data(inst).codes);
+    }
+    // The press viewport is one per server (per record type).
+    static int Down(void* inst, st_LWToolEvent* ev) {
+        return ServerDown(Data(inst).tool, ev, DownViewport(), Data(inst).codes);
+    }
+    // Down, then the core tool refreshed at once (the tools whose other handles follow the
+    // pressed one).
+    static int DownRefresh(void* inst, st_LWToolEvent* ev) {
+        int const r = Down(inst, ev);
+        Data(inst).tool->Refresh();
+        return r;
+    }
+    static void Event(void* inst, int code) {
+        ServerEventCode(Data(inst).tool, code, Data(inst).codes);
+    }
+    static int Test(void* inst) { return Data(inst).codes.test; }
+    static LwViewport& DownViewport() {
+        static LwViewport down_viewport;
+        return down_viewport;
+    }
+};
+
+// The names a tool server's header gives its callbacks, declared in one line each. The host
+// knows a server by these names (HelpBox, DoneBox, ...), so every one of them is still declared;
+// the macros only spare the header writing the same fifteen lines as every other server. Each
+// is used with a closing semicolon:
+//   SERVER_OWN_CALLS(Box);
+//   SERVER_STANDARD_CALLS(Box, st_BoxData);
+//
+// SERVER_BIND_CALLS(Name, Calls, C1, C2, ...) binds C1Name to Calls::C1, C2Name to Calls::C2 and
+// so on (up to 14 calls), for a server that serves those callbacks as a kit does:
+//   SERVER_BIND_CALLS(Drag, ServerCalls<st_DragData>, Help, Dirty, Handle, Adjust, Test);
+// declares HelpDrag, DirtyDrag, HandleDrag, AdjustDrag and TestDrag. SERVER_BIND_KIT_CALLS(Name,
+// Kit, C1, ...) binds C1Name to the kit's function KitC1 (DoneCloneToLine to CloneToDone), and
+// SERVER_BIND_LIKE(Name, Other, C1, ...) binds C1Name to another server's C1Other (Donelib2d to
+// Donelib1d).
+#define SERVER_BIND_CALLS(Name, Calls, ...)                                                        \
+    SERVER_BIND_EACH(SERVER_BIND_MEMBER, Name, Calls, __VA_ARGS__)
+#define SERVER_BIND_KIT_CALLS(Name, Kit, ...)                                                      \
+    SERVER_BIND_EACH(SERVER_BIND_PREFIXED, Name, Kit, __VA_ARGS__)
+#define SERVER_BIND_LIKE(Name, Other, ...)                                                         \
+    SERVER_BIND_EACH(SERVER_BIND_SUFFIXED, Name, Other, __VA_ARGS__)
+#define SERVER_BIND_MEMBER(N, C, a) inline constexpr auto& a##N = C::a
+#define SERVER_BIND_PREFIXED(N, K, a) inline constexpr auto& a##N = K##a
+#define SERVER_BIND_SUFFIXED(N, O, a) inline constexpr auto& a##N = a##O
+// The binder B applied to each call in turn.
+#define SERVER_BIND_EACH(B, N, C, ...)                                                             \
+    SERVER_PP_CAT(SERVER_BIND_EACH_, SERVER_PP_COUNT(__VA_ARGS__))(B, N, C, __VA_ARGS__)
+#define SERVER_PP_CAT(a, b) SERVER_PP_CAT_(a, b)
+#define SERVER_PP_CAT_(a, b) a##b
+#define SERVER_PP_COUNT(...)                                                                       \
+    SERVER_PP_COUNT_(__VA_ARGS__, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0)
+#define SERVER_PP_COUNT_(a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, n, ...) n
+// clang-format off
+#define SERVER_BIND_EACH_1(B, N, C, a) B(N, C, a)
+#define SERVER_BIND_EACH_2(B, N, C, a, ...) B(N, C, a); SERVER_BIND_EACH_1(B, N, C, __VA_ARGS__)
+#define SERVER_BIND_EACH_3(B, N, C, a, ...) B(N, C, a); SERVER_BIND_EACH_2(B, N, C, __VA_ARGS__)
+#define SERVER_BIND_EACH_4(B, N, C, a, ...) B(N, C, a); SERVER_BIND_EACH_3(B, N, C, __VA_ARGS__)
+#define SERVER_BIND_EACH_5(B, N, C, a, ...) B(N, C, a); SERVER_BIND_EACH_4(B, N, C, __VA_ARGS__)
+#define SERVER_BIND_EACH_6(B, N, C, a, ...) B(N, C, a); SERVER_BIND_EACH_5(B, N, C, __VA_ARGS__)
+#define SERVER_BIND_EACH_7(B, N, C, a, ...) B(N, C, a); SERVER_BIND_EACH_6(B, N, C, __VA_ARGS__)
+#define SERVER_BIND_EACH_8(B, N, C, a, ...) B(N, C, a); SERVER_BIND_EACH_7(B, N, C, __VA_ARGS__)
+#define SERVER_BIND_EACH_9(B, N, C, a, ...) B(N, C, a); SERVER_BIND_EACH_8(B, N, C, __VA_ARGS__)
+#define SERVER_BIND_EACH_10(B, N, C, a, ...) B(N, C, a); SERVER_BIND_EACH_9(B, N, C, __VA_ARGS__)
+#define SERVER_BIND_EACH_11(B, N, C, a, ...) B(N, C, a); SERVER_BIND_EACH_10(B, N, C, __VA_ARGS__)
+#define SERVER_BIND_EACH_12(B, N, C, a, ...) B(N, C, a); SERVER_BIND_EACH_11(B, N, C, __VA_ARGS__)
+#define SERVER_BIND_EACH_13(B, N, C, a, ...) B(N, C, a); SERVER_BIND_EACH_12(B, N, C, __VA_ARGS__)
+#define SERVER_BIND_EACH_14(B, N, C, a, ...) B(N, C, a); SERVER_BIND_EACH_13(B, N, C, __VA_ARGS__)
+// clang-format on
+// SERVER_SHARED_CALLS(Name, Data) binds HelpName, DirtyName, CountName, HandleName, AdjustName,
+// EventName and TestName to ServerCalls<Data> (the server writes its own Down);
+// SERVER_STANDARD_CALLS(Name, Data) binds those and DownName.
+#define SERVER_SHARED_CALLS(Name, Data)                                                            \
+    SERVER_BIND_CALLS(Name, ServerCalls<Data>, Help, Dirty, Count, Handle, Adjust, Event, Test)
+#define SERVER_STANDARD_CALLS(Name, Data)                                                          \
+    SERVER_BIND_CALLS(Name, ServerCalls<Data>, Help, Dirty, Count, Handle, Adjust, Event, Test,    \
+                      Down)
+// SERVER_BUILD_PANEL_CALLS(Name) declares the build and panel callbacks a server defines itself:
+// BuildName, PanelName and the panel's GetName and SetName; SERVER_OWN_CALLS(Name) declares
+// those and DoneName, DrawName and EndName.
+#define SERVER_BUILD_PANEL_CALLS(Name)                                                             \
+    char const* Build##Name(void* inst, st_MeshEditOp* op);                                        \
+    void* Panel##Name(void* inst);                                                                 \
+    void* Get##Name(void* inst, unsigned long id);                                                 \
+    int Set##Name(void* inst, unsigned long id, void* value)
+#define SERVER_OWN_CALLS(Name)                                                                     \
+    void Done##Name(void* inst);                                                                   \
+    void Draw##Name(void* inst, st_LWWireDrawAccess* access);                                      \
+    void End##Name(void* inst, int keep);                                                          \
+    SERVER_BUILD_PANEL_CALLS(Name)
+
+// The host's callback table of a tool server from its names: SERVER_TOOL_CALLBACKS(Name) serves
+// DoneName, DrawName, HelpName, DirtyName, CountName, HandleName, AdjustName, DownName,
+// EventName and PanelName, without start, move and up; SERVER_TOOL_CALLBACKS_UP(Name) serves
+// UpName as well. A server with another set writes its table out.
+#define SERVER_TOOL_CALLBACK_TABLE(Name, Up)                                                       \
+    st_HostToolCallbacks {                                                                         \
+        &Done##Name, &Draw##Name, &Help##Name, &Dirty##Name, &Count##Name, &Handle##Name, nullptr, \
+            &Adjust##Name, &Down##Name, nullptr, Up, &Event##Name, &Panel##Name                    \
+    }
+#define SERVER_TOOL_CALLBACKS(Name) SERVER_TOOL_CALLBACK_TABLE(Name, nullptr)
+#define SERVER_TOOL_CALLBACKS_UP(Name) SERVER_TOOL_CALLBACK_TABLE(Name, &Up##Name)
+// The same with the server's TestName, BuildName and EndName: its ServerToolFuncs.
+#define SERVER_TOOL_FUNCS(Name)                                                                    \
+    ServerToolFuncs {                                                                              \
+        SERVER_TOOL_CALLBACKS(Name), &Test##Name, &Build##Name, &End##Name                         \
+    }
+#define SERVER_TOOL_FUNCS_UP(Name)                                                                 \
+    ServerToolFuncs {                                                                              \
+        SERVER_TOOL_CALLBACKS_UP(Name), &Test##Name, &Build##Name, &End##Name                      \
+    }
+
+// The Draw of a tool server over its record D (snapping engine `snap`, core tool `tool`, codes
+// `codes`): the snap result, the tool with its handles, then what helpers(d, viewport) draws
+// (the tool's dimensions and labels), and the dirty flag cleared. A server hands on:
+//   ServerDrawTool<st_BoxData>(inst, access, [](st_BoxData& d, LwViewport& vp) { ... });
+template <class D, class F>
+void ServerDrawTool(void* inst, st_LWWireDrawAccess* access, F const& helpers) {
+    D& d = *static_cast<D*>(inst);
+    LwViewport vp;
+    ServerDrawBegin(vp, access, d.snap);
+    d.tool->Draw(vp, true, false, true);
+    helpers(d, vp);
+    d.codes.dirty = 0;
+}
+
+// ---- Build --------------------------------------------------------------------------------------
+
+// The layer selector of the snap mesh model: 4 (foreground and background layers) while both
+// the snap master switch and the background-layers switch are on, else 0 (the primary layer).
+int ServerSnapLayer();
+// The first step of every Build: true when the snap model reports a change (CheckDirty through
+// the current operation) and the server must read both models again; otherwise both models are
+// handed the current operation and false. False as well, with nothing done, without an edit.
+bool ServerBuildBegin(LwElements& primary, LwElements& snapMesh, st_MeshEditOp* op);
+// The point tool's order: primary model with all elements of the primary layer, then the snap
+// model with all elements of its layers.
+void ServerReadPointOrder(LwElements& primary, LwElements& snapMesh, st_MeshEditOp* op);
+// The order of the curve and primitive tools: the snap model first, then the primary model with
+// the selected elements only; the engine's topology (AllocObjectTopo(false)) and the working
+// object's curves, polygons and volumes (AllocVolumesUV(true, readCurs)).
+void ServerReadCurveOrder(LwElements& primary, LwElements& snapMesh, CSnap& snap, GObj& work,
+                          bool readCurs, st_MeshEditOp* op);
+// The last step of every Build: test 0. Answers the host's "no error".
+char const* ServerBuildEnd(st_ServerCodes& c);
+
+// ---- End ----------------------------------------------------------------------------------------
+
+// The curve and primitive tools' End: snap objects freed, snap model reset, primary model
+// reset, working object's geometry reset, core tool reset, its work plane ("WorkUcs") copied
+// into the scene focus's work plane, options saved, test 1. Null members are skipped.
+void ServerEndCurveOrder(GObj* work, CSnap* snap, LwElements* snapMesh, LwElements* primary,
+                         UcsTool* tool, st_ServerCodes& c);
+// Saves both options files (every End and every panel change a server accepts).
+void ServerSaveOptions();
+
+// ---- Panels -------------------------------------------------------------------------------------
+
+struct ServerPanelDesc {
+    st_XPanelControl const* ctl; // control table, ended by an all-zero entry
+    st_XPanelData const* cdata;  // data table, ended likewise
+    XPanelGetFunc* get;
+    XPanelSetFunc* set;
+    void* const* hints;        // hint list ended by 0 (a list holding only 0 for none)
+    unsigned long instanceCtl; // the button control that carries the instance; 0 for none
+};
+
+// The words of a hint list: a tag or number, a pointer (names, texts), a function.
+inline void* ServerHintWord(unsigned long v) {
+    return reinterpret_cast<void*>(v);
+}
+inline void* ServerHintPtr(void const* p) {
+    return const_cast<void*>(p);
+}
+template <class F>
+void* ServerHintFunc(F* f) {
+    return reinterpret_cast<void*>(f);
+}
+
+// The data table of a panel made from its control table: each control's id and label, with the
+// data type its control class carries ("iPopChoice", "iChoice" and "iBoolean" hold an
+// "integer", every other class its own type), ended by an all-zero entry.
+std::vector<st_XPanelData> ServerPanelData(st_XPanelControl const* ctl);
+
+// Panel: fetches "LWXPanel" into xpanf, creates the view panel from the tables, attaches the
+// instance to desc.instanceCtl, describes the data with Get and Set and applies the hints. Null
+// (the tool works without a panel) when the host has no panel service or refuses the panel.
+void* ServerPanel(st_XPanelFuncs*& xpanf, ServerPanelDesc const& desc, void* instance);
+// The instance a button function reaches through the panel (the data of the instance control).
+void* ServerPanelInstance(st_XPanelFuncs const* xpanf, XPanelId panel, unsigned long ctl);
+// The common end of a Set that took a value: the core tool refreshed (it takes the typed values
+// while they are still marked), options saved, test 1, dirty 1. Answers VH_XPSET_REFRESH.
+int ServerSetTaken(HCell* tool, st_ServerCodes& c);
+
+// A choice index wrapped into 0 ... n - 1 with a non-negative remainder, so that no entry,
+// however negative, leaves the range.
+// No choices (n of 0 or less) gives 0.
+inline int ServerWrapChoice(int v, int n) {
+    return WrapIndex(v, n);
+}
+
+// Stores a typed side of a rectangle tool (axis 0 "X", 1 "Y" of its size, through the tool's
+// size synapse) and marks it, so that the tool moves its handles for that side at its next
+// refresh. False, storing nothing, for a value that is not finite or a tool without a size.
+bool ServerSetRectSize(RectTool& t, int axis, double v);
+// The same for a typed length folded by fold (ServerRows.h: by the kind's rule a negative side
+// is stored as 0 and the panel's value corrected); false for a null value.
+bool ServerSetRectLength(RectTool& t, int axis, void* value, ServerFold fold = ServerFold::Kind);
+// The live side (axis 0 the width, 1 the height) of a rectangle tool; null without a size.
+double* ServerRectSize(RectTool& t, int axis);
+
+// The live integer or double of an option tag (an integer, enumeration or double value); null
+// for another value or no tag.
+int* ServerTagInt(Tag* tag);
+double* ServerTagDouble(Tag* tag);
+// The options tree's tag i, or null before start-up.
+Tag* ServerOptTag(int i);
+// The tag i of option set `set` (a tag of the options tree holding a tagged set), or null.
+Tag* ServerOptSetTag(int set, int i);
+
+// The common controls every panel serves alike ("Sketch Color", "max freeze error" with the
+// scene event's pixel size, "Auto Lock", "Surface"): Get answers the live value or null for an
+// id it does not serve; Set stores it (the freeze error raised to a tenth of the pixel size)
+// and answers whether the id was served. "Surface" shows the position of the current surface
+// among the current object's surfaces (0 when absent) and makes the chosen entry's name the
+// current surface that new geometry receives.
+void* ServerGetCommon(unsigned long id);
+bool ServerSetCommon(unsigned long id, void const* value);
+
+// The chain of a chain tool's record: its core tool.
+template <class D>
+auto* ServerChainTool(D& d) {
+    return d.tool;
+}
+
+// The work of the chain buttons "Close" and "Delete" of a chain tool's panel whose function table
+// is *X and whose instance (a record D with the codes in `codes`) rides on the control Ctl
+// ("Delete" as a rule): the chain Chain(d) (the core tool unless another is given) closed, or
+// its hovered (else last) point deleted; test 1. Nothing without an instance or a chain. A
+// server's button functions hand their calls on:
+//   void BtnPipeCloseClickFunc(XPanelId p, int c) { ServerChainButtons<..>::Close(p, c); }
+template <class D, st_XPanelFuncs** X, unsigned long Ctl = e_CtlChainDelete,
+          auto Chain = &ServerChainTool<D>>
+struct ServerChainButtons {
+    static D* Of(XPanelId panel) { return static_cast<D*>(ServerPanelInstance(*X, panel, Ctl)); }
+    static void Close(XPanelId panel, int /*controlId*/) {
+        D* d = Of(panel);
+        if (auto* chain = d != nullptr ? Chain(*d) : nullptr) {
+            chain->Close();
+            d->codes.test = VH_TEST_REBUILD;
+        }
+    }
+    static void Delete(XPanelId panel, int /*controlId*/) {
+        D* d = Of(panel);
+        if (auto* chain = d != nullptr ? Chain(*d) : nullptr) {
+            chain->DeletePnt();
+            d->codes.test = VH_TEST_REBUILD;
+        }
+    }
+};
+
+// The chain controls 0x8800 to 0x8808 of a chain tool: Get answers the live value or null (no
+// hovered point, no active point, and the weight only for curves through weighted control
+// points); Set changes the chain and answers whether the id was served. Positions are shown in
+// work-plane coordinates and converted back to world coordinates.
+void* ServerGetChain(NetTool& chain, unsigned long id);
+// The live weight or corner radius (NetPnt::e_Weight or NetPnt::e_Radius) of the chain's
+// active point, for tools that decide themselves when it is shown; null without one.
+double* ServerChainPntValue(NetTool& chain, int tag);
+bool ServerSetChain(NetTool& chain, unsigned long id, void const* value);
+
+// The "Center" control of a construction tool (the arc, circle and rectangle families): Get
+// answers the pivot handle's position in work-plane coordinates, null without a pivot; Set
+// marks the tool dirty and moves the tool frame's origin to the typed position (work plane to
+// world); a position that is not finite is not taken.
+void* ServerGetToolCentre(CsTool& tool);
+void ServerSetToolCentre(CsTool& tool, void const* value);
+// ---- Panel rows ---------------------------------------------------------------------------------
+
+// The rows every panel that has them declares alike; the ids with their own meaning are served
+// by ServerGetCommon, the chain and UV blocks by the server's own get and set (ServerGetChain,
+// and the UV record of its kit).
+inline constexpr ServerRow c_server_row_sketch =
+    ServerRow{e_CtlSketchColor, "Sketch Color", ServerKind::PopChoice, AtCommon()}.Names(
+        c_server_sketch_color_names);
+inline constexpr ServerRow c_server_row_surface{e_CtlSurface, "Surface", ServerKind::PopChoice,
+                                                AtCommon()};
+inline constexpr std::array<ServerRow, 6> c_server_chain_head_rows{{
+    {e_CtlChainLocked, "Locked", ServerKind::Flag},
+    {e_CtlChainAutoLock, "Auto Lock", ServerKind::Flag, AtCommon()},
+    {e_CtlChainClose, "Close", ServerKind::Button},
+    {e_CtlChainDelete, "Delete", ServerKind::Button},
+    {e_CtlChainIndex, "Point Index", ServerKind::Count},
+    {e_CtlChainPos, "Position", ServerKind::Position},
+}};
+inline constexpr ServerRow c_server_row_chain_weight{e_CtlChainWeight, "Weight",
+                                                     ServerKind::Number};
+inline constexpr ServerRow c_server_row_chain_radius{e_CtlChainRadius, "Radius",
+                                                     ServerKind::Length};
+inline constexpr std::array<ServerRow, 2> c_server_chain_tail_rows{{
+    {e_CtlChainDist, "Distance", ServerKind::Length},
+    {e_CtlChainAngle, "Angle", ServerKind::Angle},
+}};
+inline constexpr std::array<ServerRow, 4> c_server_uv_rows{{
+    {e_CtlMakeUV, "Make UV Map", ServerKind::Flag},
+    {e_CtlRealWorld, "Real-World Size", ServerKind::Flag},
+    {e_CtlUSize, "U Size", ServerKind::Length},
+    {e_CtlVSize, "V Size", ServerKind::Length},
+}};
+
+// A server's panel made from its rows (see "Panel rows" above), over its record D with the core
+// tool in `tool` and the codes in `codes`. get and set serve the ids the rows do not store
+// (AtOwn rows and ids outside the rows): get answers the value or null, set answers whether it
+// served the id. A server's Get and Set hand on (SERVER_FORM_GET_SET below writes both):
+//   void* GetWall(void* inst, unsigned long id) { return c_wall_form.Get(inst, id); }
+// The core tool of a record, the tag owner of its Tool rows: null for a record without one (a
+// tool that a click starts, whose panel stores options only).
+template <class D>
+HCell* ServerFormTool(D& d) {
+    if constexpr (requires { d.tool; })
+        return d.tool;
+    else
+        return nullptr;
+}
+
+template <class D>
+struct ServerForm {
+    ServerRows rows;
+    void* (*get)(D& d, unsigned long id) = nullptr;
+    bool (*set)(D& d, unsigned long id, void* value) = nullptr;
+
+    // The row's value, null where it is hidden now; ids the rows do not store go to get.
+    void* Get(void* inst, unsigned long id) const {
+        D* d = static_cast<D*>(inst);
+        if (d == nullptr) return nullptr;
+        ServerRow const* r = ServerFindRow(rows, id);
+        if (r != nullptr && r->shown != nullptr && !r->shown(inst)) return nullptr;
+        if (r != nullptr && r->at.where == ServerAt::Common) return ServerGetCommon(id);
+        if (r != nullptr && r->at.where != ServerAt::Own)
+            return ServerRowGet(*r, ServerFormTool(*d));
+        return get != nullptr ? get(*d, id) : nullptr;
+    }
+    // The value stored by the row's rule (a hidden row stores as well), then what the row
+    // refreshes, then the common end (ServerSetTaken); VH_XPSET_IGNORED for an id nobody serves
+    // and for a row that stores a value but was handed none.
+    int Set(void* inst, unsigned long id, void* value) const {
+        D* d = static_cast<D*>(inst);
+        if (d == nullptr) return VH_XPSET_IGNORED;
+        ServerRow const* r = ServerFindRow(rows, id);
+        if (r != nullptr && r->at.where != ServerAt::Own && value == nullptr)
+            return VH_XPSET_IGNORED;
+        if (r != nullptr && r->at.where == ServerAt::Common) {
+            ServerSetCommon(id, value);
+        } else if (r != nullptr && r->at.where != ServerAt::Own) {
+            ServerRowSet(*r, ServerFormTool(*d), value);
+        } else if (set == nullptr || !set(*d, id, value)) {
+            return VH_XPSET_IGNORED;
+        }
+        if (r != nullptr && r->taken != nullptr) r->taken(inst);
+        return ServerSetTaken(ServerFormTool(*d), d->codes);
+    }
+};
+
+// The panel's Get and Set of a server, under the names the host knows them by, handed on to its
+// form: SERVER_FORM_GET_SET(GetWall, SetWall, c_wall_form); defines
+//   void* GetWall(void* inst, unsigned long id)            { return c_wall_form.Get(inst, id); }
+//   int SetWall(void* inst, unsigned long id, void* value) { return c_wall_form.Set(...); }
+#define SERVER_FORM_GET_SET(GetName, SetName, form)                                                \
+    void* GetName(void* inst, unsigned long id) {                                                  \
+        return form.Get(inst, id);                                                                 \
+    }                                                                                              \
+    int SetName(void* inst, unsigned long id, void* value) {                                       \
+        return form.Set(inst, id, value);                                                          \
+    }                                                                                              \
+    static_assert(true, "a semicolon after the macro")
+
+// The tables a panel is made of, made once from its rows: the control table, the data table and
+// the hints (names from the rows, then the extra ones).
+struct ServerRowTables {
+    std::vector<st_XPanelControl> ctl;
+    std::vector<st_XPanelData> cdata;
+    std::vector<void*> hints;
+
+    ServerRowTables(ServerRows rows, std::span<void* const> extra)
+        : ctl(ServerRowControls(rows)), cdata(ServerPanelData(ctl.data())),
+          hints(ServerRowHints(rows, extra)) {}
+    ServerPanelDesc Desc(XPanelGetFunc* get, XPanelSetFunc* set, unsigned long instanceCtl) const {
+        return {ctl.data(), cdata.data(), get, set, hints.data(), instanceCtl};
+    }
+};

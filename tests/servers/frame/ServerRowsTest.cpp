@@ -1,0 +1,204 @@
+// The panel rows of the tool servers: each kind of typed value folded by its one rule (flags,
+// choices, counts, lengths with their two exceptions, angles), stored through the tag's dirtying
+// access, and the panel tables and the Get and Set a form makes from the rows.
+
+#include "cell/HCell.h"
+#include "cell/Tag.h"
+#include "cell/ValueCells.h"
+#include "servers/frame/ToolServer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string_view>
+
+namespace {
+
+// A stand-in core tool: one integer and one double tag per row kind under test.
+enum e_RowsTestTag : int { e_TInt = 0, e_TDbl = 1 };
+
+HCell* RowsTool(int i, double d) {
+    HCell* c = HCell::Create();
+    c->AddTag("Int", new IntCell(i));
+    c->AddTag("Dbl", new DblCell(d));
+    c->Refresh();
+    return c;
+}
+
+char const* const c_rows_test_names[] = {"a", "b", "c", nullptr};
+
+int RowsSetInt(ServerRow const& r, int typed, int start, int* echo = nullptr) {
+    HCell* tool = RowsTool(start, 0.0);
+    int v = typed;
+    EXPECT_TRUE(ServerRowSet(r, tool, &v));
+    EXPECT_TRUE(tool->TagM(e_TInt).GetM()->IsDirty() || tool->IsDirty());
+    int const out = *static_cast<int*>(ServerRowGet(r, tool));
+    if (echo != nullptr) *echo = v;
+    delete tool;
+    return out;
+}
+
+} // namespace
+
+TEST(ServerRows, FlagsChoicesAndCountsFoldByTheirKind) {
+    ServerRow const flag{1, "f", ServerKind::Flag, AtTool(e_TInt)};
+    ServerRow const choice =
+        ServerRow{2, "c", ServerKind::Choice, AtTool(e_TInt)}.Names(c_rows_test_names);
+    ServerRow const stored = choice.Stores(5); // more values stored than named
+    ServerRow const count = ServerRow{3, "n", ServerKind::Count, AtTool(e_TInt)}.Range(2, 512);
+    ServerRow const open = ServerRow{4, "m", ServerKind::Count, AtTool(e_TInt)}.Range(1);
+    struct Case {
+        ServerRow const* row;
+        int typed, want, echo;
+    } const cases[] = {
+        {&flag, 0, 0, 0},        {&flag, 7, 1, 7},
+        {&flag, -3, 1, -3},      {&choice, 2, 2, 2},
+        {&choice, 3, 0, 3},      {&choice, -1, 2, -1},
+        {&choice, -7, 2, -7},    {&stored, 4, 4, 4},
+        {&stored, -1, 4, -1},    {&count, 1, 2, 2},
+        {&count, 600, 512, 512}, {&count, 40, 40, 40},
+        {&open, -5, 1, 1},       {&open, 100000, 100000, 100000},
+    };
+    for (Case const& c : cases) {
+        int echo = 0;
+        EXPECT_EQ(RowsSetInt(*c.row, c.typed, 9, &echo), c.want) << c.row->label << " " << c.typed;
+        // Only a count corrects the panel's value.
+        EXPECT_EQ(echo, c.echo) << c.row->label << " " << c.typed;
+    }
+    EXPECT_EQ(ServerWrapChoice(5, 0), 0);
+}
+
+TEST(ServerRows, LengthsSharesAnglesAndNumbersFoldByTheirKind) {
+    ServerRow const length{1, "l", ServerKind::Length, AtTool(e_TDbl)};
+    ServerRow const signedLength = length.Fold(ServerFold::Signed);
+    ServerRow const absLength = length.Fold(ServerFold::Abs);
+    ServerRow const angle{2, "a", ServerKind::Angle, AtTool(e_TDbl)};
+    ServerRow const share{3, "p", ServerKind::Percent, AtTool(e_TDbl)};
+    ServerRow const number{4, "n", ServerKind::Number, AtTool(e_TDbl)};
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    double const inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        ServerRow const* row;
+        double typed;
+        bool taken;
+        double want; // stored, and the panel's value afterwards
+    } const cases[] = {
+        {&length, 2.5, true, 2.5},         {&length, -1.0, true, 0.0},
+        {&length, nan, false, 7.0},        {&length, inf, false, 7.0},
+        {&signedLength, -1.5, true, -1.5}, {&absLength, -0.3, true, 0.3},
+        {&angle, -2.0, true, -2.0},        {&angle, nan, false, 7.0},
+        {&share, 0.4, true, 0.4},          {&share, -0.2, true, 0.0},
+        {&number, -3.0, true, -3.0},       {&number, inf, false, 7.0},
+    };
+    for (Case const& c : cases) {
+        HCell* tool = RowsTool(0, 7.0);
+        double v = c.typed;
+        EXPECT_EQ(ServerRowSet(*c.row, tool, &v), c.taken) << c.row->label << " " << c.typed;
+        EXPECT_EQ(*static_cast<double*>(ServerRowGet(*c.row, tool)), c.want) << c.typed;
+        if (c.taken) {
+            EXPECT_EQ(v, c.want);
+        }
+        delete tool;
+    }
+    // Nothing is stored without a value or a tag.
+    HCell* tool = RowsTool(0, 7.0);
+    EXPECT_FALSE(ServerRowSet(length, tool, nullptr));
+    ServerRow const missing{5, "x", ServerKind::Length, AtTool(9)};
+    double v = 1.0;
+    EXPECT_FALSE(ServerRowSet(missing, tool, &v));
+    EXPECT_EQ(ServerRowGet(missing, tool), nullptr);
+    EXPECT_EQ(ServerRowGet(length, nullptr), nullptr);
+    delete tool;
+}
+
+namespace {
+
+struct st_RowsTestData {
+    HCell* tool;
+    st_ServerCodes codes;
+    int own = 0;
+    int refreshed = 0;
+    bool shown = true;
+};
+
+bool RowsTestShown(void* inst) {
+    return static_cast<st_RowsTestData*>(inst)->shown;
+}
+void RowsTestTaken(void* inst) {
+    ++static_cast<st_RowsTestData*>(inst)->refreshed;
+}
+void* RowsTestGetOwn(st_RowsTestData& d, unsigned long id) {
+    return id == 0x8003 ? &d.own : nullptr;
+}
+bool RowsTestSetOwn(st_RowsTestData& d, unsigned long id, void* value) {
+    if (id != 0x8003) return false;
+    d.own = *static_cast<int*>(value);
+    return true;
+}
+
+constexpr auto c_rows_test_rows = ServerRowsOf(
+    ServerRow{0x8001, "Choice", ServerKind::Choice, AtTool(e_TInt)}
+        .Names(c_rows_test_names)
+        .Then(&RowsTestTaken),
+    ServerRow{0x8002, "Length", ServerKind::Length, AtTool(e_TDbl)}.When(&RowsTestShown),
+    ServerRow{0x8003, "Own", ServerKind::Count}, c_server_chain_tail_rows);
+constexpr ServerForm<st_RowsTestData> c_rows_test_form{c_rows_test_rows, &RowsTestGetOwn,
+                                                       &RowsTestSetOwn};
+
+} // namespace
+
+TEST(ServerRows, TheFormServesTheRowsAndHandsOnTheRest) {
+    st_RowsTestData d{RowsTool(0, 1.0), {}};
+    int c = -1;
+    EXPECT_EQ(c_rows_test_form.Set(&d, 0x8001, &c), VH_XPSET_REFRESH);
+    EXPECT_EQ(*static_cast<int*>(c_rows_test_form.Get(&d, 0x8001)), 2);
+    EXPECT_EQ(d.refreshed, 1);
+    EXPECT_EQ(d.codes.test, VH_TEST_REBUILD);
+    // A hidden row shows nothing but still stores.
+    d.shown = false;
+    double len = 4.0;
+    EXPECT_EQ(c_rows_test_form.Set(&d, 0x8002, &len), VH_XPSET_REFRESH);
+    EXPECT_EQ(c_rows_test_form.Get(&d, 0x8002), nullptr);
+    d.shown = true;
+    EXPECT_EQ(*static_cast<double*>(c_rows_test_form.Get(&d, 0x8002)), 4.0);
+    // A stored row handed no value takes nothing and asks for no build.
+    d.codes.test = 0;
+    EXPECT_EQ(c_rows_test_form.Set(&d, 0x8002, nullptr), VH_XPSET_IGNORED);
+    EXPECT_EQ(d.codes.test, 0);
+    EXPECT_EQ(*static_cast<double*>(c_rows_test_form.Get(&d, 0x8002)), 4.0);
+    int own = 12;
+    EXPECT_EQ(c_rows_test_form.Set(&d, 0x8003, &own), VH_XPSET_REFRESH);
+    EXPECT_EQ(*static_cast<int*>(c_rows_test_form.Get(&d, 0x8003)), 12);
+    // An id nobody serves changes nothing.
+    d.codes.test = 0;
+    EXPECT_EQ(c_rows_test_form.Set(&d, 0x8099, &own), VH_XPSET_IGNORED);
+    EXPECT_EQ(d.codes.test, 0);
+    EXPECT_EQ(c_rows_test_form.Get(&d, 0x8099), nullptr);
+    EXPECT_EQ(c_rows_test_form.Get(nullptr, 0x8001), nullptr);
+    EXPECT_EQ(c_rows_test_form.Set(nullptr, 0x8001, &c), VH_XPSET_IGNORED);
+    delete d.tool;
+}
+
+TEST(ServerRows, TheTablesAreMadeFromTheRows) {
+    void* const extra[] = {ServerHintWord(VH_XPHINT_GROUP_END), ServerHintWord(0x8002), nullptr};
+    ServerRowTables const t(c_rows_test_rows, extra);
+    ASSERT_EQ(t.ctl.size(), c_rows_test_rows.size() + 1);
+    EXPECT_EQ(t.ctl[0].id, 0x8001u);
+    EXPECT_EQ(std::string_view(t.ctl[0].controlClass), "iChoice");
+    EXPECT_EQ(std::string_view(t.ctl[1].controlClass), "distance");
+    EXPECT_EQ(std::string_view(t.ctl[3].label), "Distance");
+    EXPECT_EQ(std::string_view(t.ctl[4].controlClass), "angle");
+    EXPECT_EQ(t.ctl.back().id, 0u);
+    // The data table carries integers for the choice and the count.
+    EXPECT_EQ(std::string_view(t.cdata[0].dataType), "integer");
+    EXPECT_EQ(std::string_view(t.cdata[2].dataType), "integer");
+    // The names of the choice, then the extra hints, then the end.
+    ASSERT_EQ(t.hints.size(), 4u + 3u + 1u);
+    EXPECT_EQ(t.hints[0], ServerHintWord(VH_XPHINT_NAMES));
+    EXPECT_EQ(t.hints[1], ServerHintWord(0x8001));
+    EXPECT_EQ(t.hints[2], ServerHintPtr(c_rows_test_names));
+    EXPECT_EQ(t.hints[3], nullptr);
+    EXPECT_EQ(t.hints[4], ServerHintWord(VH_XPHINT_GROUP_END));
+    EXPECT_EQ(t.hints.back(), nullptr);
+}
