@@ -72,8 +72,13 @@
 #include "servers/edit/VectorCloneServer.h"
 #include "servers/nurbs/DivideServer.h"
 #include "servers/nurbs/ExplodeServer.h"
+#include "servers/nurbs/FlatPatchServer.h"
 #include "servers/nurbs/JoinServer.h"
 #include "servers/nurbs/OffsetCurveServer.h"
+#include "servers/nurbs/PatchServer.h"
+#include "servers/nurbs/QuadsPatchServer.h"
+#include "servers/nurbs/SoftEdgeServer.h"
+#include "servers/nurbs/TerrainPatchServer.h"
 #include "servers/nurbs/TopologyServer.h"
 
 #include <cstring>
@@ -130,7 +135,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("PipeTool", "Pipe", "Primitives", nullptr, &Activate_w_PipeTool),
 
     VEMRO_TOOL("RectangleUVTool", "Rectangle UV", "UVMap", c_pol),
-    VEMRO_ADAPTER("QuadUv", "Quad UV TR", "UVMap", c_pol),
+    VEMRO_ADAPTER_BY("QuadUv", "Quad UV TR", "UVMap", c_pol, &QuadUvActivate),
     VEMRO_TOOL("QuadUVTool", "Quad UV Legacy", "UVMap", c_pol),
 
     VEMRO_TOOL_BY("WallTool", "Wall", "Walls", nullptr, &Activate_w_WallTool),
@@ -195,13 +200,15 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
 
     VEMRO_ADAPTER("FreezeNurbs", "Freeze Nurbs", "Connect", c_pol),
 
-    VEMRO_ADAPTER("Patch", "Patch", "Patch", nullptr),
-    VEMRO_ADAPTER("Flat Patch", "Flat Patch", "Patch", nullptr),
-    VEMRO_ADAPTER("Terrain Patch", "Terrain Patch", "Patch", nullptr),
-    VEMRO_ADAPTER("Quads Patch", "Quads Patch", "Patch", c_pol),
-    VEMRO_COMMAND("Quad To Patch", "Quad To Patch Cmd", "Patch", c_pol),
-    VEMRO_COMMAND("Patch To Quad", "Patch To Quad Cmd", "Patch", c_pol),
-    VEMRO_ADAPTER("Edge Tangents", "Soft Edge", "Patch", c_pol),
+    VEMRO_ADAPTER_BY("Patch", "Patch", "Patch", nullptr, &PatchActivate),
+    VEMRO_ADAPTER_BY("Flat Patch", "Flat Patch", "Patch", nullptr, &FlatPatchActivate),
+    VEMRO_ADAPTER_BY("Terrain Patch", "Terrain Patch", "Patch", nullptr, &TerrainPatchActivate),
+    VEMRO_ADAPTER_BY("Quads Patch", "Quads Patch", "Patch", c_pol, &QuadsPatchActivate),
+    VEMRO_COMMAND_BY("Quad To Patch", "Quad To Patch Cmd", "Patch", c_pol,
+                     &QuadToPatchActivate),
+    VEMRO_COMMAND_BY("Patch To Quad", "Patch To Quad Cmd", "Patch", c_pol,
+                     &PatchToQuadActivate),
+    VEMRO_ADAPTER_BY("Edge Tangents", "Soft Edge", "Patch", c_pol, &EdgeSoftHardActivate),
 
     VEMRO_ADAPTER_BY("Offset TR", "Offset Curve", "Smart", nullptr, &OffsetTRActivate),
     VEMRO_ADAPTER("Offset Edge TR", "Offset Edge", "Smart", nullptr),

@@ -18,7 +18,9 @@
 #include "scene/Wrap.h"
 #include "scene/WrapSnapBuff.h"
 #include "snap/CSnap.h"
+#include "tool/PatchTool.h"
 #include "tool/SegTool.h"
+#include "tool/SoftTool.h"
 
 namespace {
 
@@ -780,6 +782,8 @@ void RegisterEditToolCells() {
     RegisterCellClass<EdgValZone>();
     RegisterCellClass<SurfZone>();
     RegisterSegToolCells();
+    RegisterPatchToolCells();
+    RegisterSoftToolCells();
     RegisterEdgToolCells();
     RegisterOffsetToolCells();
     RegisterRoundToolCells();

@@ -278,7 +278,8 @@ TEST(Examples, EveryExampleRunsTwiceToTheSameFilesAndShowsItsObject) {
         {"stair-railing", false, true},     {"garden-house", false, true},
         {"box-spiral", false, true},        {"join-divide", false, false},
         {"wall-window-array", false, true}, {"curves-to-surfaces", false, true},
-        {"library-shape", false, false},
+        {"library-shape", false, false},    {"patch-network", false, false},
+        {"terrain-patch", false, false},
     };
     // Every example of the folder is in the table.
     std::size_t scripts = 0;
@@ -483,6 +484,49 @@ TEST(Examples, JoinDivide) {
         EXPECT_NEAR(p[1], 0.0, 1e-12);
         EXPECT_LE(p[0], 4.0 + 1e-12);
     }
+}
+
+TEST(Examples, PatchNetwork) {
+    ExampleRun run;
+    ASSERT_TRUE(run.Run("patch-network"));
+    EXPECT_EQ(HostPolygons(run.mesh, run.object, VH_TYPE_CUR2).size(), 4u) << "the curves stay";
+    std::vector<std::vector<HostVec>> const patches =
+        HostPolygons(run.mesh, run.object, VH_TYPE_WSUR);
+    ASSERT_EQ(patches.size(), 1u);
+    // The network's corners are the patch's: its control net holds all four, and it lies in
+    // the rectangle's plane.
+    for (HostVec const& corner :
+         {HostVec{0, 0, 0}, HostVec{4, 0, 0}, HostVec{4, 0, 3}, HostVec{0, 0, 3}}) {
+        double nearest = 1e300;
+        for (HostVec const& p : patches[0]) nearest = std::min(nearest, HostDistance(p, corner));
+        EXPECT_LT(nearest, 1e-9);
+    }
+    for (HostVec const& p : patches[0]) EXPECT_NEAR(p[1], 0.0, 1e-9);
+}
+
+TEST(Examples, TerrainPatch) {
+    ExampleRun run;
+    ASSERT_TRUE(run.Run("terrain-patch"));
+    std::vector<std::vector<HostVec>> const patches =
+        HostPolygons(run.mesh, run.object, VH_TYPE_WSUR);
+    ASSERT_EQ(patches.size(), 1u);
+    ASSERT_EQ(patches[0].size(), 16u) << "a 4 by 4 control grid";
+    // The grid spans the points' box seen from the top; its corners lie on the height field's
+    // corners (a Bezier patch passes through its corner points).
+    auto height = [](double x, double z) {
+        return 1 + 0.2 * x + 0.1 * z + 0.05 * x * z - 0.03 * x * x;
+    };
+    int corners = 0;
+    for (HostVec const& p : patches[0]) {
+        EXPECT_GE(p[0], -1e-9);
+        EXPECT_LE(p[0], 4 + 1e-9);
+        bool const atCorner = (std::abs(p[0]) < 1e-9 || std::abs(p[0] - 4) < 1e-9) &&
+                              (std::abs(p[2]) < 1e-9 || std::abs(p[2] - 4) < 1e-9);
+        if (!atCorner) continue;
+        ++corners;
+        EXPECT_NEAR(p[1], height(p[0], p[2]), 1e-3);
+    }
+    EXPECT_EQ(corners, 4);
 }
 
 TEST(Examples, RoofOnWalls) {

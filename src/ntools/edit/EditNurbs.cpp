@@ -5,10 +5,12 @@
 #include "ntools/edit/EtpNurbs.h"
 #include "ntools/edit/EtpParamSel.h"
 #include "ntools/edit/ExplodeNurbs.h"
+#include "ntools/edit/FlatPatchNurbs.h"
 #include "ntools/edit/IntersectNurbs.h"
 #include "ntools/edit/JoinNurbs.h"
 #include "ntools/edit/OffsetCurNurbs.h"
 #include "ntools/edit/Pt0ParamSel.h"
+#include "ntools/edit/QuadPatchNurbs.h"
 #include "ntools/edit/TopologyNurbs.h"
 #include "ntools/edit/VaultObj.h"
 
@@ -137,6 +139,8 @@ void RegisterEditNurbsCells() {
     RegisterJoinNurbsCells();
     RegisterExplodeNurbsCells();
     RegisterDivEdgNurbsCells();
+    RegisterQuadPatchNurbsCells();
+    RegisterFlatPatchNurbsCells();
     RegisterOffsetCurNurbsCells();
     RegisterTopologyNurbsCells();
 }

@@ -23,7 +23,12 @@
 
 namespace {
 
-ServerToolFuncs s_wall_tool = SERVER_TOOL_FUNCS(Wall);
+ServerToolFuncs s_wall_tool{{&DoneWall, &DrawWall, &HelpWall, &DirtyWall, &CountWall, &HandleWall,
+                             nullptr, &AdjustWall, &DownWall, nullptr, nullptr, &EventWall,
+                             &PanelWall},
+                            &TestWall,
+                            &BuildWall,
+                            &EndWall};
 
 // The names of the wall's two long faces when "Side Surfaces" is on.
 char const* const c_wall_left_surface = "Left Wall";

@@ -118,12 +118,8 @@ void CloneToEventUpTo3(void* inst, int code);
 void CloneToEnd(void* inst, int keep);
 void CloneToEndNoUcs(void* inst, int keep);
 
-// SERVER_CLONE_TO_CALLS(Name) binds the common callbacks above under a clone-to server's names
-// (SERVER_BIND_KIT_CALLS, ToolServer.h): DoneName, HelpName, CountName, HandleName, AdjustName,
-// DrawName, DirtyName, EventName, TestName, EndName, DownName and UpName.
-#define SERVER_CLONE_TO_CALLS(Name)                                                                \
-    SERVER_BIND_KIT_CALLS(Name, CloneTo, Done, Help, Count, Handle, Adjust, Draw, Dirty, Event,    \
-                          Test, End, Down, Up)
+// A clone-to server's header binds its Done, Help, Count, Handle, Adjust, Draw, Dirty, Event,
+// Test, End, Down and Up names to these, one line each.
 
 // ---- Build --------------------------------------------------------------------------------------
 

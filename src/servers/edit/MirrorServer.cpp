@@ -15,7 +15,12 @@
 
 namespace {
 
-ServerToolFuncs s_mirror_tool = SERVER_TOOL_FUNCS(Mirror);
+ServerToolFuncs s_mirror_tool{{&DoneMirror, &DrawMirror, &HelpMirror, &DirtyMirror, &CountMirror,
+                               &HandleMirror, nullptr, &AdjustMirror, &DownMirror, nullptr, nullptr,
+                               &EventMirror, &PanelMirror},
+                              &TestMirror,
+                              &BuildMirror,
+                              &EndMirror};
 
 constexpr auto& MirrorData = ServerCalls<st_MirrorData>::Data;
 

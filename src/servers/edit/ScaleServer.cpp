@@ -16,7 +16,12 @@
 
 namespace {
 
-ServerToolFuncs s_scale_tool = SERVER_TOOL_FUNCS(Scale);
+ServerToolFuncs s_scale_tool{{&DoneScale, &DrawScale, &HelpScale, &DirtyScale, &CountScale,
+                              &HandleScale, nullptr, &AdjustScale, &DownScale, nullptr, nullptr,
+                              &EventScale, &PanelScale},
+                             &TestScale,
+                             &BuildScale,
+                             &EndScale};
 
 constexpr auto& ScaleData = ServerCalls<st_ScaleData>::Data;
 

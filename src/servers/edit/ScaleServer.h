@@ -33,6 +33,18 @@ enum e_ScaleCtl : unsigned long {
 
 int Activate_w_ScaleTool(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-SERVER_OWN_CALLS(Scale);
-SERVER_SHARED_CALLS(Scale, st_ScaleData);
+void DoneScale(void* inst);
+void DrawScale(void* inst, st_LWWireDrawAccess* access);
+void EndScale(void* inst, int keep);
+char const* BuildScale(void* inst, st_MeshEditOp* op);
+void* PanelScale(void* inst);
+void* GetScale(void* inst, unsigned long id);
+int SetScale(void* inst, unsigned long id, void* value);
+inline constexpr auto& HelpScale = ServerCalls<st_ScaleData>::Help;
+inline constexpr auto& DirtyScale = ServerCalls<st_ScaleData>::Dirty;
+inline constexpr auto& CountScale = ServerCalls<st_ScaleData>::Count;
+inline constexpr auto& HandleScale = ServerCalls<st_ScaleData>::Handle;
+inline constexpr auto& AdjustScale = ServerCalls<st_ScaleData>::Adjust;
+inline constexpr auto& EventScale = ServerCalls<st_ScaleData>::Event;
+inline constexpr auto& TestScale = ServerCalls<st_ScaleData>::Test;
 inline constexpr auto& DownScale = ServerCalls<st_ScaleData>::DownRefresh;

@@ -1,0 +1,139 @@
+#include "servers/nurbs/QuadsPatchServer.h"
+
+#include "host/LegacyPlatfLw.h"
+#include "options/Opt.h"
+#include "options/OptSetTags.h"
+#include "options/QuadUVOpt.h"
+#include "options/RectToolSize.h"
+#include "options/RectUVOpt.h"
+#include "options/UVUtilOpt.h"
+#include "servers/nurbs/NurbsServerKit.h"
+#include "sys/PopupCellManager.h"
+
+namespace {
+
+constexpr char const* const c_quad_uv_align_names[] = {"Horizontal", "Vertical", nullptr};
+
+constexpr ServerAt QuadUvAt(int tag) {
+    return AtOptSet(Opt::e_QuadUV, tag);
+}
+
+// The texture size cell ("Size" of the rectangle UV set) and its preset list.
+HCell* QuadUvSizeCell() {
+    Tag* t = ServerOptSetTag(Opt::e_RectUV, RectUVOpt::e_Size);
+    Cell* c = t != nullptr ? t->GetM() : nullptr;
+    return c != nullptr && c->IsInherited(HCell::c_skey) ? static_cast<HCell*>(c) : nullptr;
+}
+BTag* QuadUvSizeTag(int tag) {
+    HCell* s = QuadUvSizeCell();
+    return s != nullptr && tag < s->TagCount() ? &s->TagM(tag) : nullptr;
+}
+PopupCellManager* QuadUvPresets() {
+    HCell* s = QuadUvSizeCell();
+    return s != nullptr ? s->PopupManagerM() : nullptr;
+}
+
+bool QuadUvFlag(int set, int tag) {
+    Tag* t = ServerOptSetTag(set, tag);
+    return t != nullptr && t->Int() != 0;
+}
+bool QuadUvApplies(void*) {
+    return QuadUvFlag(Opt::e_UtilUV, UVUtilOpt::e_Apply);
+}
+bool QuadUvScalesU(void*) {
+    return !QuadUvFlag(Opt::e_QuadUV, QuadUVOpt::e_StretchU);
+}
+bool QuadUvScalesV(void*) {
+    return !QuadUvFlag(Opt::e_QuadUV, QuadUVOpt::e_StretchV);
+}
+
+// clang-format off
+constexpr auto c_quad_uv_rows = ServerRowsOf(
+    RowFlag(e_QuadUvCtlApply, "Apply Surface", AtOptSet(Opt::e_UtilUV, UVUtilOpt::e_Apply)),
+    RowPop(e_QuadUvCtlSurface, "Surface").When(&QuadUvApplies),
+    // The popup shows no selection; choosing an entry loads, stores or opens the presets.
+    RowPop(e_QuadUvCtlPreset, "Size Preset"),
+    // A size of 0 gives no texture scale: the UVs then stay normalised, as stretched.
+    RowLength(e_QuadUvCtlUSize, "U Size", AtOwnTag(Opt::e_RectUV, RectToolSize::e_X))
+        .When(&QuadUvScalesU),
+    RowLength(e_QuadUvCtlVSize, "V Size", AtOwnTag(Opt::e_RectUV, RectToolSize::e_Y))
+        .When(&QuadUvScalesV),
+    RowFlag(e_QuadUvCtlStretchU, "Stretch U", QuadUvAt(QuadUVOpt::e_StretchU)),
+    RowFlag(e_QuadUvCtlStretchV, "Stretch V", QuadUvAt(QuadUVOpt::e_StretchV)),
+    RowChoice(e_QuadUvCtlAlign, "Align UV", QuadUvAt(QuadUVOpt::e_OrientHV))
+        .Names(c_quad_uv_align_names),
+    RowFlag(e_QuadUvCtlFlipU, "Flip U", QuadUvAt(QuadUVOpt::e_FlipU)),
+    RowFlag(e_QuadUvCtlFlipV, "Flip V", QuadUvAt(QuadUVOpt::e_FlipV)));
+// clang-format on
+
+int g_quad_uv_preset_shown = -1;
+
+int QuadUvPresetCount(void*) {
+    PopupCellManager* m = QuadUvPresets();
+    if (m == nullptr) return 0;
+    m->PopupRefreshName();
+    return m->PopupCount();
+}
+char const* QuadUvPresetName(void*, int i) {
+    PopupCellManager const* m = QuadUvPresets();
+    if (m == nullptr || i < 0 || i >= m->PopupCount()) return nullptr;
+    char const* n = m->PopupName(i);
+    return n != nullptr ? n : "";
+}
+
+void* QuadUvOwnGet(QuadUvLwPlugin&, unsigned long id) {
+    switch (id) {
+    case e_QuadUvCtlSurface:
+        return ServerGetCommon(id);
+    case e_QuadUvCtlPreset:
+        g_quad_uv_preset_shown = -1;
+        return &g_quad_uv_preset_shown;
+    case e_QuadUvCtlUSize:
+        return ServerRowValue(c_quad_uv_rows, id, QuadUvSizeTag(RectToolSize::e_X));
+    case e_QuadUvCtlVSize:
+        return ServerRowValue(c_quad_uv_rows, id, QuadUvSizeTag(RectToolSize::e_Y));
+    default:
+        return nullptr;
+    }
+}
+
+bool QuadUvOwnSet(QuadUvLwPlugin&, unsigned long id, void* value) {
+    switch (id) {
+    case e_QuadUvCtlSurface:
+        return ServerSetCommon(id, value);
+    case e_QuadUvCtlPreset:
+        if (value == nullptr) return false;
+        if (PopupCellManager* m = QuadUvPresets()) m->ChangePopupI(*static_cast<int*>(value));
+        return true;
+    case e_QuadUvCtlUSize:
+        return ServerRowStore(c_quad_uv_rows, id, QuadUvSizeTag(RectToolSize::e_X), value);
+    case e_QuadUvCtlVSize:
+        return ServerRowStore(c_quad_uv_rows, id, QuadUvSizeTag(RectToolSize::e_Y), value);
+    default:
+        return false;
+    }
+}
+
+constexpr NurbsForm<QuadUvLwPlugin> c_quad_uv_form{c_quad_uv_rows, &QuadUvOwnGet, &QuadUvOwnSet};
+
+void* const c_quad_uv_hints[] = {
+    ServerHintWord(VH_XPHINT_POPUP_FUNCS), ServerHintWord(e_QuadUvCtlSurface),
+    ServerHintFunc(&get_surfcount),        ServerHintFunc(&get_surfname),
+    ServerHintWord(VH_XPHINT_POPUP_FUNCS), ServerHintWord(e_QuadUvCtlPreset),
+    ServerHintFunc(&QuadUvPresetCount),    ServerHintFunc(&QuadUvPresetName),
+    ServerHintWord(VH_XPHINT_GROUP_END),   ServerHintWord(e_QuadUvCtlSurface),
+    ServerHintWord(e_QuadUvCtlStretchV),   nullptr};
+
+} // namespace
+
+void* QuadUvLwPlugin::Panel() {
+    static ServerRowTables const tables(c_quad_uv_rows, c_quad_uv_hints);
+    return NurbsServerPanel(*this, tables, &GetQuadUv, &SetQuadUv);
+}
+
+void* GetQuadUv(void*, unsigned long id) {
+    return c_quad_uv_form.Get(QuadUv_lw_plugin, id);
+}
+int SetQuadUv(void*, unsigned long id, void* value) {
+    return c_quad_uv_form.Set(QuadUv_lw_plugin, id, value);
+}

@@ -1,0 +1,67 @@
+#include "servers/nurbs/TerrainPatchServer.h"
+
+#include "host/LegacyPlatfLw.h"
+#include "options/Opt.h"
+#include "options/TerPatchOpt.h"
+#include "servers/nurbs/NurbsServerKit.h"
+
+namespace {
+
+constexpr char const* const c_terrain_mode_names[] = {"Points", "Objects", nullptr};
+constexpr char const* const c_terrain_view_names[] = {"Right",  "Top",  "Front", "Left",
+                                                      "Bottom", "Back", nullptr};
+
+constexpr ServerAt TerrainAt(int tag) {
+    return AtOptSet(Opt::e_TerPatch, tag);
+}
+
+// clang-format off
+constexpr auto c_terrain_rows = ServerRowsOf(
+    // The shared sketch colour and surface: served by the common code through the form's own
+    // get and set.
+    RowPop(e_CtlSketchColor, "Sketch Color").Names(c_server_sketch_color_names),
+    RowPop(e_CtlSurface, "Surface"),
+    RowPop(e_CtlViewport, "Ground Viewport").Names(c_terrain_view_names),
+    RowChoice(e_TerrainPatchCtlMode, "Fitting To", TerrainAt(TerPatchOpt::e_Mode))
+        .Names(c_terrain_mode_names),
+    // A grid needs two points a direction.
+    RowCount(e_TerrainPatchCtlCountU, "Count X", TerrainAt(TerPatchOpt::e_CountU)).Range(2),
+    RowCount(e_TerrainPatchCtlCountV, "Count Y", TerrainAt(TerPatchOpt::e_CountV)).Range(2),
+    RowFlag(e_TerrainPatchCtlShowPnt, "Show Points", TerrainAt(TerPatchOpt::e_ShowPnt)),
+    RowFlag(e_TerrainPatchCtlShowIso, "Show Iso Curves", TerrainAt(TerPatchOpt::e_ShowIso)));
+// clang-format on
+
+// The common rows (sketch colour, surface) and the ground viewport, which is the global
+// working axis the on-screen button sets too.
+void* TerrainOwnGet(TerrainPatchLwPlugin&, unsigned long id) {
+    if (id == e_CtlViewport) return ServerRowValue(c_terrain_rows, id, TerrainPatchViewTag());
+    return ServerGetCommon(id);
+}
+bool TerrainOwnSet(TerrainPatchLwPlugin&, unsigned long id, void* value) {
+    if (id == e_CtlViewport)
+        return ServerRowStore(c_terrain_rows, id, TerrainPatchViewTag(), value);
+    return ServerSetCommon(id, value);
+}
+
+constexpr NurbsForm<TerrainPatchLwPlugin> c_terrain_form{c_terrain_rows, &TerrainOwnGet,
+                                                         &TerrainOwnSet};
+
+void* const c_terrain_hints[] = {
+    ServerHintWord(VH_XPHINT_POPUP_FUNCS),   ServerHintWord(e_CtlSurface),
+    ServerHintFunc(&get_surfcount),          ServerHintFunc(&get_surfname),
+    ServerHintWord(VH_XPHINT_GROUP_END),     ServerHintWord(e_CtlViewport),
+    ServerHintWord(e_TerrainPatchCtlCountV), nullptr};
+
+} // namespace
+
+void* TerrainPatchLwPlugin::Panel() {
+    static ServerRowTables const tables(c_terrain_rows, c_terrain_hints);
+    return NurbsServerPanel(*this, tables, &GetTerrainPatch, &SetTerrainPatch);
+}
+
+void* GetTerrainPatch(void*, unsigned long id) {
+    return c_terrain_form.Get(TerrainPatch_lw_plugin, id);
+}
+int SetTerrainPatch(void*, unsigned long id, void* value) {
+    return c_terrain_form.Set(TerrainPatch_lw_plugin, id, value);
+}
