@@ -1,64 +1,11 @@
-// The names a tool server's header gives its callbacks (written through the declaring macros of
-// servers/frame/ToolServer.h), and the table the host receives at activation: every name is
-// declared with its callback's type, the shared ones bind the frame's functions, and the table
-// serves the very functions the names stand for, each in its own slot.
+// The table the host receives at a tool's activation: it serves the very functions the names
+// of the server's header stand for, each in its own slot.
 
 #include "ModuleHostKit.h"
 
 #include "servers/arch/RectStairServer.h"
 #include "servers/draw/PointServer.h"
 #include "servers/edit/ArrayCloneServer.h"
-#include "servers/edit/CloneToLineServer.h"
-#include "servers/edit/CloneToSurfaceServer.h"
-#include "servers/edit/CursToSurfServer.h"
-#include "servers/edit/DragServer.h"
-#include "servers/edit/LibAddServer.h"
-
-#include <string>
-#include <type_traits>
-
-// The names the shared macro binds to the frame.
-static_assert(&HelpRectangleStair == &ServerCalls<st_RectangleStairData>::Help);
-static_assert(&DirtyRectangleStair == &ServerCalls<st_RectangleStairData>::Dirty);
-static_assert(&CountRectangleStair == &ServerCalls<st_RectangleStairData>::Count);
-static_assert(&HandleRectangleStair == &ServerCalls<st_RectangleStairData>::Handle);
-static_assert(&AdjustRectangleStair == &ServerCalls<st_RectangleStairData>::Adjust);
-static_assert(&EventRectangleStair == &ServerCalls<st_RectangleStairData>::Event);
-static_assert(&TestRectangleStair == &ServerCalls<st_RectangleStairData>::Test);
-static_assert(&DownRectangleStair == &ServerCalls<st_RectangleStairData>::Down);
-// A server that writes its own Down keeps the other shared names bound.
-static_assert(&HelpPoint == &ServerCalls<st_PointData>::Help);
-static_assert(&TestPoint == &ServerCalls<st_PointData>::Test);
-static_assert(&AdjustArrayClone == &ServerCalls<st_ArrayCloneData>::Adjust);
-// A server that binds a few of the frame's calls, or a kit's.
-static_assert(&HelpDrag == &ServerCalls<st_DragData>::Help);
-static_assert(&HandleDrag == &ServerCalls<st_DragData>::Handle);
-static_assert(&AdjustDrag == &ServerCalls<st_DragData>::Adjust);
-static_assert(&TestDrag == &ServerCalls<st_DragData>::Test);
-static_assert(&DoneCursToSurf == &ConvertCalls<st_CursToSurfData>::Done);
-static_assert(&EndCursToSurf == &ConvertCalls<st_CursToSurfData>::End);
-static_assert(&DoneCloneToLine == &CloneToDone);
-static_assert(&UpCloneToLine == &CloneToUp);
-static_assert(&EndCloneToLine == &CloneToEnd);
-static_assert(&EventCloneToSurface == &CloneToEventUpTo3);
-static_assert(&EndCloneToSurface == &CloneToEndNoUcs);
-static_assert(&DrawCloneToSurface == &CloneToDraw);
-// A server that serves another one's calls.
-static_assert(&Donelib2d == &Donelib1d);
-static_assert(&Helplib3d == &ServerCalls<st_LIB1D>::Help);
-static_assert(&Endlib2d == &Endlib1d);
-
-// The names the own-calls macro declares, with the host's callback types.
-static_assert(std::is_same_v<decltype(DoneRectangleStair), void(void*)>);
-static_assert(std::is_same_v<decltype(DrawRectangleStair), void(void*, st_LWWireDrawAccess*)>);
-static_assert(std::is_same_v<decltype(PanelRectangleStair), void*(void*)>);
-static_assert(std::is_same_v<decltype(BuildRectangleStair), char const*(void*, st_MeshEditOp*)>);
-static_assert(std::is_same_v<decltype(EndRectangleStair), void(void*, int)>);
-static_assert(std::is_same_v<decltype(GetRectangleStair), void*(void*, unsigned long)>);
-static_assert(std::is_same_v<decltype(SetRectangleStair), int(void*, unsigned long, void*)>);
-static_assert(std::is_same_v<decltype(GetArrayClone), void*(void*, unsigned long)>);
-static_assert(std::is_same_v<decltype(BuildCloneToLine), char const*(void*, st_MeshEditOp*)>);
-static_assert(std::is_same_v<decltype(SetCloneToSurface), int(void*, unsigned long, void*)>);
 
 namespace {
 

@@ -41,14 +41,13 @@ void TerrainShuffle(F* items, int n) {
 }
 
 // Points mode: each stored point of the layer, along the view ray onto the flat start surface.
+// The start surface is the affine grid over the box's face (a Bezier grid of evenly spaced
+// control points reproduces its plane exactly), so the ray meets it at the point's place on the
+// face: the parameters come in closed form, exact where an iteration would converge to them.
 template <class T>
 struct TerrainProjPointsTR {
-    GridSurface<T> const* surf;
     Points<T> const* store;
-    Vec3<T> dir;
-    T tol;
     SurFoot<T, Vec3<T>>* feet;
-    // The flat start surface's frame, for a ray the iteration does not bring home.
     Vec3<T> origin, a, b;
     int x, y;
     int count;
@@ -59,13 +58,9 @@ struct TerrainProjPointsTR {
         for (int i = iv.start; i < iv.start + iv.count; ++i) {
             SurFoot<T, Vec3<T>>& f = feet[i];
             Vec3<T> const& p = store->m_pnts[i].m_pos;
+            f.m_u = std::clamp((p[x] - origin[x]) / a[x], T(0), T(1));
+            f.m_v = std::clamp((p[y] - origin[y]) / b[y], T(0), T(1));
             f.m_dist = std::numeric_limits<T>::max();
-            if (!surf->IterateRay(f, BRay<T>(p, dir), tol)) {
-                // The start surface is the affine grid over the box's face: the point's place
-                // on it is where its view ray meets that face.
-                f.m_u = std::clamp((p[x] - origin[x]) / a[x], T(0), T(1));
-                f.m_v = std::clamp((p[y] - origin[y]) / b[y], T(0), T(1));
-            }
             f.m_pnt = p;
         }
     }
@@ -148,8 +143,8 @@ TerrainPatchNurbs<T>::TerrainPatchNurbs(Nurbs<T> const& in, int view, TerPatchOp
     if (points) {
         int const n = in.m_points.m_pnts.Length();
         m_feet.ReAlloc(n);
-        TerrainProjPointsTR<T> job{s, &in.m_points, dir,  tol, n > 0 ? &m_feet[0] : nullptr, o, a,
-                                   b, tv.x,         tv.y, n};
+        TerrainProjPointsTR<T> job{
+            &in.m_points, n > 0 ? &m_feet[0] : nullptr, o, a, b, tv.x, tv.y, n};
         TrEvalClass(job, workers);
     } else {
         s->CalcIsoFP(m_feet);

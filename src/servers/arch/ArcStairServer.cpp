@@ -13,7 +13,12 @@
 
 namespace {
 
-ServerToolFuncs s_arc_stair_tool = SERVER_TOOL_FUNCS(ArcStair);
+ServerToolFuncs s_arc_stair_tool{{&DoneArcStair, &DrawArcStair, &HelpArcStair, &DirtyArcStair,
+                                  &CountArcStair, &HandleArcStair, nullptr, &AdjustArcStair,
+                                  &DownArcStair, nullptr, nullptr, &EventArcStair, &PanelArcStair},
+                                 &TestArcStair,
+                                 &BuildArcStair,
+                                 &EndArcStair};
 
 // The sweeps an arc stair takes lie strictly between these magnitudes: a full turn has no
 // start and end edge.

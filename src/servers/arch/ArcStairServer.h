@@ -39,9 +39,22 @@ enum e_ArcStairCtl : unsigned long {
 
 int Activate_w_ArcStairTool(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-SERVER_OWN_CALLS(ArcStair);
+void DoneArcStair(void* inst);
+void DrawArcStair(void* inst, st_LWWireDrawAccess* access);
+void EndArcStair(void* inst, int keep);
+char const* BuildArcStair(void* inst, st_MeshEditOp* op);
+void* PanelArcStair(void* inst);
+void* GetArcStair(void* inst, unsigned long id);
+int SetArcStair(void* inst, unsigned long id, void* value);
 // The panel function table and the panel the panel callback made: a build that changes a value
 // the panel shows has the host read it again.
 extern st_XPanelFuncs* xpanfArcStair;
 extern void* panelArcStair;
-SERVER_STANDARD_CALLS(ArcStair, st_ArcStairData);
+inline constexpr auto& HelpArcStair = ServerCalls<st_ArcStairData>::Help;
+inline constexpr auto& DirtyArcStair = ServerCalls<st_ArcStairData>::Dirty;
+inline constexpr auto& CountArcStair = ServerCalls<st_ArcStairData>::Count;
+inline constexpr auto& HandleArcStair = ServerCalls<st_ArcStairData>::Handle;
+inline constexpr auto& AdjustArcStair = ServerCalls<st_ArcStairData>::Adjust;
+inline constexpr auto& EventArcStair = ServerCalls<st_ArcStairData>::Event;
+inline constexpr auto& TestArcStair = ServerCalls<st_ArcStairData>::Test;
+inline constexpr auto& DownArcStair = ServerCalls<st_ArcStairData>::Down;

@@ -41,8 +41,16 @@ int Activate_w_AutoRoof(int version, HostGlobalFunc* global, void* local, void* 
 // Back to inactive: the model and the working object emptied.
 void ResetAutoRoof(st_AutoRoofData& d);
 
-SERVER_BIND_CALLS(AutoRoof, ServerCalls<st_AutoRoofData>, Help, Dirty, Test);
-SERVER_OWN_CALLS(AutoRoof);
+inline constexpr auto& HelpAutoRoof = ServerCalls<st_AutoRoofData>::Help;
+inline constexpr auto& DirtyAutoRoof = ServerCalls<st_AutoRoofData>::Dirty;
+inline constexpr auto& TestAutoRoof = ServerCalls<st_AutoRoofData>::Test;
+void DoneAutoRoof(void* inst);
+void DrawAutoRoof(void* inst, st_LWWireDrawAccess* access);
+void EndAutoRoof(void* inst, int keep);
+char const* BuildAutoRoof(void* inst, st_MeshEditOp* op);
+void* PanelAutoRoof(void* inst);
+void* GetAutoRoof(void* inst, unsigned long id);
+int SetAutoRoof(void* inst, unsigned long id, void* value);
 int DownAutoRoof(void* inst, st_LWToolEvent* ev);
 void MoveAutoRoof(void* inst, st_LWToolEvent* ev);
 void EventAutoRoof(void* inst, int code);

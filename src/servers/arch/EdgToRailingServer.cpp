@@ -24,7 +24,13 @@ XPanelId panelEdgToRailing = nullptr;
 
 namespace {
 
-ServerToolFuncs s_edg_railing_tool = SERVER_TOOL_FUNCS_UP(EdgToRailing);
+ServerToolFuncs s_edg_railing_tool{{&DoneEdgToRailing, &DrawEdgToRailing, &HelpEdgToRailing,
+                                    &DirtyEdgToRailing, &CountEdgToRailing, &HandleEdgToRailing,
+                                    nullptr, &AdjustEdgToRailing, &DownEdgToRailing, nullptr,
+                                    &UpEdgToRailing, &EventEdgToRailing, &PanelEdgToRailing},
+                                   &TestEdgToRailing,
+                                   &BuildEdgToRailing,
+                                   &EndEdgToRailing};
 
 constexpr auto& EdgRailData = ServerCalls<st_EdgToRailingData>::Data;
 

@@ -33,9 +33,19 @@ struct st_EdgToRailingData {
 
 int Activate_w_EdgToRailing(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-SERVER_OWN_CALLS(EdgToRailing);
-SERVER_BIND_CALLS(EdgToRailing, ServerCalls<st_EdgToRailingData>, Help, Dirty, Count, Handle, Event,
-                  Test);
+void DoneEdgToRailing(void* inst);
+void DrawEdgToRailing(void* inst, st_LWWireDrawAccess* access);
+void EndEdgToRailing(void* inst, int keep);
+char const* BuildEdgToRailing(void* inst, st_MeshEditOp* op);
+void* PanelEdgToRailing(void* inst);
+void* GetEdgToRailing(void* inst, unsigned long id);
+int SetEdgToRailing(void* inst, unsigned long id, void* value);
+inline constexpr auto& HelpEdgToRailing = ServerCalls<st_EdgToRailingData>::Help;
+inline constexpr auto& DirtyEdgToRailing = ServerCalls<st_EdgToRailingData>::Dirty;
+inline constexpr auto& CountEdgToRailing = ServerCalls<st_EdgToRailingData>::Count;
+inline constexpr auto& HandleEdgToRailing = ServerCalls<st_EdgToRailingData>::Handle;
+inline constexpr auto& EventEdgToRailing = ServerCalls<st_EdgToRailingData>::Event;
+inline constexpr auto& TestEdgToRailing = ServerCalls<st_EdgToRailingData>::Test;
 int AdjustEdgToRailing(void* inst, st_LWToolEvent* ev, int index);
 int DownEdgToRailing(void* inst, st_LWToolEvent* ev);
 void UpEdgToRailing(void* inst, st_LWToolEvent* ev);

@@ -20,7 +20,13 @@
 
 namespace {
 
-ServerToolFuncs s_edg_stair_tool = SERVER_TOOL_FUNCS_UP(EdgToStair);
+ServerToolFuncs s_edg_stair_tool{{&DoneEdgToStair, &DrawEdgToStair, &HelpEdgToStair,
+                                  &DirtyEdgToStair, &CountEdgToStair, &HandleEdgToStair, nullptr,
+                                  &AdjustEdgToStair, &DownEdgToStair, nullptr, &UpEdgToStair,
+                                  &EventEdgToStair, &PanelEdgToStair},
+                                 &TestEdgToStair,
+                                 &BuildEdgToStair,
+                                 &EndEdgToStair};
 
 constexpr int c_edg_stair_winding = 1;
 

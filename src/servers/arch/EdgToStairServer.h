@@ -44,13 +44,23 @@ enum e_EdgToStairCtl : unsigned long {
 
 int Activate_w_EdgToStairTool(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-SERVER_OWN_CALLS(EdgToStair);
+void DoneEdgToStair(void* inst);
+void DrawEdgToStair(void* inst, st_LWWireDrawAccess* access);
+void EndEdgToStair(void* inst, int keep);
+char const* BuildEdgToStair(void* inst, st_MeshEditOp* op);
+void* PanelEdgToStair(void* inst);
+void* GetEdgToStair(void* inst, unsigned long id);
+int SetEdgToStair(void* inst, unsigned long id, void* value);
 // The panel function table and the panel the panel callback made: a build that changes a value
 // the panel shows has the host read it again.
 extern st_XPanelFuncs* xpanfEdgToStair;
 extern void* panelEdgToStair;
-SERVER_BIND_CALLS(EdgToStair, ServerCalls<st_EdgToStairData>, Help, Dirty, Count, Handle, Event,
-                  Test);
+inline constexpr auto& HelpEdgToStair = ServerCalls<st_EdgToStairData>::Help;
+inline constexpr auto& DirtyEdgToStair = ServerCalls<st_EdgToStairData>::Dirty;
+inline constexpr auto& CountEdgToStair = ServerCalls<st_EdgToStairData>::Count;
+inline constexpr auto& HandleEdgToStair = ServerCalls<st_EdgToStairData>::Handle;
+inline constexpr auto& EventEdgToStair = ServerCalls<st_EdgToStairData>::Event;
+inline constexpr auto& TestEdgToStair = ServerCalls<st_EdgToStairData>::Test;
 int AdjustEdgToStair(void* inst, st_LWToolEvent* ev, int index);
 int DownEdgToStair(void* inst, st_LWToolEvent* ev);
 void UpEdgToStair(void* inst, st_LWToolEvent* ev);

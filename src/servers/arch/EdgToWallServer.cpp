@@ -17,7 +17,13 @@
 
 namespace {
 
-ServerToolFuncs s_edgtowall_tool = SERVER_TOOL_FUNCS_UP(EdgToWall);
+ServerToolFuncs s_edgtowall_tool{{&DoneEdgToWall, &DrawEdgToWall, &HelpEdgToWall, &DirtyEdgToWall,
+                                  &CountEdgToWall, &HandleEdgToWall, nullptr, &AdjustEdgToWall,
+                                  &DownEdgToWall, nullptr, &UpEdgToWall, &EventEdgToWall,
+                                  &PanelEdgToWall},
+                                 &TestEdgToWall,
+                                 &BuildEdgToWall,
+                                 &EndEdgToWall};
 
 constexpr auto& EdgToWallData = ServerCalls<st_EdgToWallData>::Data;
 

@@ -26,9 +26,19 @@ struct st_EdgToWallData : ServerPickToolData<SegTool> {};
 
 int Activate_w_EdgToWall(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-SERVER_OWN_CALLS(EdgToWall);
-SERVER_BIND_CALLS(EdgToWall, ServerCalls<st_EdgToWallData>, Help, Dirty, Count, Handle, Event,
-                  Test);
+void DoneEdgToWall(void* inst);
+void DrawEdgToWall(void* inst, st_LWWireDrawAccess* access);
+void EndEdgToWall(void* inst, int keep);
+char const* BuildEdgToWall(void* inst, st_MeshEditOp* op);
+void* PanelEdgToWall(void* inst);
+void* GetEdgToWall(void* inst, unsigned long id);
+int SetEdgToWall(void* inst, unsigned long id, void* value);
+inline constexpr auto& HelpEdgToWall = ServerCalls<st_EdgToWallData>::Help;
+inline constexpr auto& DirtyEdgToWall = ServerCalls<st_EdgToWallData>::Dirty;
+inline constexpr auto& CountEdgToWall = ServerCalls<st_EdgToWallData>::Count;
+inline constexpr auto& HandleEdgToWall = ServerCalls<st_EdgToWallData>::Handle;
+inline constexpr auto& EventEdgToWall = ServerCalls<st_EdgToWallData>::Event;
+inline constexpr auto& TestEdgToWall = ServerCalls<st_EdgToWallData>::Test;
 int AdjustEdgToWall(void* inst, st_LWToolEvent* ev, int index);
 int DownEdgToWall(void* inst, st_LWToolEvent* ev);
 void UpEdgToWall(void* inst, st_LWToolEvent* ev);

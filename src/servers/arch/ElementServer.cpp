@@ -17,7 +17,12 @@
 
 namespace {
 
-ServerToolFuncs s_element_tool = SERVER_TOOL_FUNCS(Element);
+ServerToolFuncs s_element_tool{{&DoneElement, &DrawElement, &HelpElement, &DirtyElement,
+                                &CountElement, &HandleElement, nullptr, &AdjustElement,
+                                &DownElement, nullptr, nullptr, &EventElement, &PanelElement},
+                               &TestElement,
+                               &BuildElement,
+                               &EndElement};
 
 constexpr auto& ElementData = ServerCalls<st_ElementData>::Data;
 

@@ -38,5 +38,18 @@ enum e_ElementCtl : unsigned long {
 
 int Activate_w_ElementTool(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-SERVER_OWN_CALLS(Element);
-SERVER_STANDARD_CALLS(Element, st_ElementData);
+void DoneElement(void* inst);
+void DrawElement(void* inst, st_LWWireDrawAccess* access);
+void EndElement(void* inst, int keep);
+char const* BuildElement(void* inst, st_MeshEditOp* op);
+void* PanelElement(void* inst);
+void* GetElement(void* inst, unsigned long id);
+int SetElement(void* inst, unsigned long id, void* value);
+inline constexpr auto& HelpElement = ServerCalls<st_ElementData>::Help;
+inline constexpr auto& DirtyElement = ServerCalls<st_ElementData>::Dirty;
+inline constexpr auto& CountElement = ServerCalls<st_ElementData>::Count;
+inline constexpr auto& HandleElement = ServerCalls<st_ElementData>::Handle;
+inline constexpr auto& AdjustElement = ServerCalls<st_ElementData>::Adjust;
+inline constexpr auto& EventElement = ServerCalls<st_ElementData>::Event;
+inline constexpr auto& TestElement = ServerCalls<st_ElementData>::Test;
+inline constexpr auto& DownElement = ServerCalls<st_ElementData>::Down;

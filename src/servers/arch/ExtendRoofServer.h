@@ -39,8 +39,16 @@ int Activate_w_ExtendRoof(int version, HostGlobalFunc* global, void* local, void
 // Back to inactive: the model and the working object emptied.
 void ResetExtendRoof(st_ExtendRoofData& d);
 
-SERVER_BIND_CALLS(ExtendRoof, ServerCalls<st_ExtendRoofData>, Help, Dirty, Test);
-SERVER_OWN_CALLS(ExtendRoof);
+inline constexpr auto& HelpExtendRoof = ServerCalls<st_ExtendRoofData>::Help;
+inline constexpr auto& DirtyExtendRoof = ServerCalls<st_ExtendRoofData>::Dirty;
+inline constexpr auto& TestExtendRoof = ServerCalls<st_ExtendRoofData>::Test;
+void DoneExtendRoof(void* inst);
+void DrawExtendRoof(void* inst, st_LWWireDrawAccess* access);
+void EndExtendRoof(void* inst, int keep);
+char const* BuildExtendRoof(void* inst, st_MeshEditOp* op);
+void* PanelExtendRoof(void* inst);
+void* GetExtendRoof(void* inst, unsigned long id);
+int SetExtendRoof(void* inst, unsigned long id, void* value);
 int DownExtendRoof(void* inst, st_LWToolEvent* ev);
 void MoveExtendRoof(void* inst, st_LWToolEvent* ev);
 void EventExtendRoof(void* inst, int code);

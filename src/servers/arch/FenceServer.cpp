@@ -22,7 +22,12 @@
 
 namespace {
 
-ServerToolFuncs s_fence_tool = SERVER_TOOL_FUNCS(Fence);
+ServerToolFuncs s_fence_tool{{&DoneFence, &DrawFence, &HelpFence, &DirtyFence, &CountFence,
+                              &HandleFence, nullptr, &AdjustFence, &DownFence, nullptr, nullptr,
+                              &EventFence, &PanelFence},
+                             &TestFence,
+                             &BuildFence,
+                             &EndFence};
 
 // The settings' byte offsets in the legacy option block.
 constexpr std::size_t c_fence_offsets[e_FenceSettingCount] = {2332, 2336, 2340, 2344, 2432, 2436};

@@ -73,8 +73,20 @@ void FenceSetDepth(bool column, double v);
 
 int Activate_w_FenceTool(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-SERVER_OWN_CALLS(Fence);
-SERVER_SHARED_CALLS(Fence, st_FenceData);
+void DoneFence(void* inst);
+void DrawFence(void* inst, st_LWWireDrawAccess* access);
+void EndFence(void* inst, int keep);
+char const* BuildFence(void* inst, st_MeshEditOp* op);
+void* PanelFence(void* inst);
+void* GetFence(void* inst, unsigned long id);
+int SetFence(void* inst, unsigned long id, void* value);
+inline constexpr auto& HelpFence = ServerCalls<st_FenceData>::Help;
+inline constexpr auto& DirtyFence = ServerCalls<st_FenceData>::Dirty;
+inline constexpr auto& CountFence = ServerCalls<st_FenceData>::Count;
+inline constexpr auto& HandleFence = ServerCalls<st_FenceData>::Handle;
+inline constexpr auto& AdjustFence = ServerCalls<st_FenceData>::Adjust;
+inline constexpr auto& EventFence = ServerCalls<st_FenceData>::Event;
+inline constexpr auto& TestFence = ServerCalls<st_FenceData>::Test;
 int DownFence(void* inst, st_LWToolEvent* ev);
 void BtnFenceCloseClickFunc(XPanelId panel, int controlId);
 void BtnFenceUndoClickFunc(XPanelId panel, int controlId);

@@ -18,7 +18,13 @@
 
 namespace {
 
-ServerToolFuncs s_furniture_tool = SERVER_TOOL_FUNCS(Furniture);
+ServerToolFuncs s_furniture_tool{{&DoneFurniture, &DrawFurniture, &HelpFurniture, &DirtyFurniture,
+                                  &CountFurniture, &HandleFurniture, nullptr, &AdjustFurniture,
+                                  &DownFurniture, nullptr, nullptr, &EventFurniture,
+                                  &PanelFurniture},
+                                 &TestFurniture,
+                                 &BuildFurniture,
+                                 &EndFurniture};
 
 // The legacy block's "Show Dimension" of the furniture.
 constexpr std::size_t c_furniture_off_show_dim = 2448;

@@ -43,8 +43,21 @@ enum e_FurnitureCtl : unsigned long {
 
 int Activate_w_FurnitureTool(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-SERVER_OWN_CALLS(Furniture);
-SERVER_STANDARD_CALLS(Furniture, st_FurnitureData);
+void DoneFurniture(void* inst);
+void DrawFurniture(void* inst, st_LWWireDrawAccess* access);
+void EndFurniture(void* inst, int keep);
+char const* BuildFurniture(void* inst, st_MeshEditOp* op);
+void* PanelFurniture(void* inst);
+void* GetFurniture(void* inst, unsigned long id);
+int SetFurniture(void* inst, unsigned long id, void* value);
+inline constexpr auto& HelpFurniture = ServerCalls<st_FurnitureData>::Help;
+inline constexpr auto& DirtyFurniture = ServerCalls<st_FurnitureData>::Dirty;
+inline constexpr auto& CountFurniture = ServerCalls<st_FurnitureData>::Count;
+inline constexpr auto& HandleFurniture = ServerCalls<st_FurnitureData>::Handle;
+inline constexpr auto& AdjustFurniture = ServerCalls<st_FurnitureData>::Adjust;
+inline constexpr auto& EventFurniture = ServerCalls<st_FurnitureData>::Event;
+inline constexpr auto& TestFurniture = ServerCalls<st_FurnitureData>::Test;
+inline constexpr auto& DownFurniture = ServerCalls<st_FurnitureData>::Down;
 // The legacy block's "Show Dimension" switch of the furniture.
 int FurnitureShowDim();
 void FurnitureSetShowDim(int v);

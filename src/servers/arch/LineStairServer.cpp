@@ -15,7 +15,13 @@
 
 namespace {
 
-ServerToolFuncs s_line_stair_tool = SERVER_TOOL_FUNCS(LineStair);
+ServerToolFuncs s_line_stair_tool{{&DoneLineStair, &DrawLineStair, &HelpLineStair, &DirtyLineStair,
+                                   &CountLineStair, &HandleLineStair, nullptr, &AdjustLineStair,
+                                   &DownLineStair, nullptr, nullptr, &EventLineStair,
+                                   &PanelLineStair},
+                                  &TestLineStair,
+                                  &BuildLineStair,
+                                  &EndLineStair};
 
 // The side buttons on the screen: row 1, value buttons bound to the chain side.
 struct LineStairSideButton {

@@ -40,11 +40,24 @@ enum e_LineStairCtl : unsigned long {
 
 int Activate_w_LineStairTool(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-SERVER_OWN_CALLS(LineStair);
+void DoneLineStair(void* inst);
+void DrawLineStair(void* inst, st_LWWireDrawAccess* access);
+void EndLineStair(void* inst, int keep);
+char const* BuildLineStair(void* inst, st_MeshEditOp* op);
+void* PanelLineStair(void* inst);
+void* GetLineStair(void* inst, unsigned long id);
+int SetLineStair(void* inst, unsigned long id, void* value);
 // The panel function table and the panel the panel callback made: a build that changes a value
 // the panel shows has the host read it again.
 extern st_XPanelFuncs* xpanfLineStair;
 extern void* panelLineStair;
-SERVER_STANDARD_CALLS(LineStair, st_LineStairData);
+inline constexpr auto& HelpLineStair = ServerCalls<st_LineStairData>::Help;
+inline constexpr auto& DirtyLineStair = ServerCalls<st_LineStairData>::Dirty;
+inline constexpr auto& CountLineStair = ServerCalls<st_LineStairData>::Count;
+inline constexpr auto& HandleLineStair = ServerCalls<st_LineStairData>::Handle;
+inline constexpr auto& AdjustLineStair = ServerCalls<st_LineStairData>::Adjust;
+inline constexpr auto& EventLineStair = ServerCalls<st_LineStairData>::Event;
+inline constexpr auto& TestLineStair = ServerCalls<st_LineStairData>::Test;
+inline constexpr auto& DownLineStair = ServerCalls<st_LineStairData>::Down;
 void BtnLineStairCloseClickFunc(XPanelId panel, int controlId);
 void BtnLineStairUndoClickFunc(XPanelId panel, int controlId);

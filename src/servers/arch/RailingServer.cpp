@@ -19,7 +19,12 @@
 
 namespace {
 
-ServerToolFuncs s_railing_tool = SERVER_TOOL_FUNCS(Railing);
+ServerToolFuncs s_railing_tool{{&DoneRailing, &DrawRailing, &HelpRailing, &DirtyRailing,
+                                &CountRailing, &HandleRailing, nullptr, &AdjustRailing,
+                                &DownRailing, nullptr, nullptr, &EventRailing, &PanelRailing},
+                               &TestRailing,
+                               &BuildRailing,
+                               &EndRailing};
 
 // The path-kind buttons (row 2, value buttons bound to "LineRailing" "Mode").
 struct RailingModeButton {

@@ -162,5 +162,18 @@ bool RailingSetOwn(unsigned long id, void* value);
 
 int Activate_w_Railing(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-SERVER_OWN_CALLS(Railing);
-SERVER_STANDARD_CALLS(Railing, st_RailingData);
+void DoneRailing(void* inst);
+void DrawRailing(void* inst, st_LWWireDrawAccess* access);
+void EndRailing(void* inst, int keep);
+char const* BuildRailing(void* inst, st_MeshEditOp* op);
+void* PanelRailing(void* inst);
+void* GetRailing(void* inst, unsigned long id);
+int SetRailing(void* inst, unsigned long id, void* value);
+inline constexpr auto& HelpRailing = ServerCalls<st_RailingData>::Help;
+inline constexpr auto& DirtyRailing = ServerCalls<st_RailingData>::Dirty;
+inline constexpr auto& CountRailing = ServerCalls<st_RailingData>::Count;
+inline constexpr auto& HandleRailing = ServerCalls<st_RailingData>::Handle;
+inline constexpr auto& AdjustRailing = ServerCalls<st_RailingData>::Adjust;
+inline constexpr auto& EventRailing = ServerCalls<st_RailingData>::Event;
+inline constexpr auto& TestRailing = ServerCalls<st_RailingData>::Test;
+inline constexpr auto& DownRailing = ServerCalls<st_RailingData>::Down;

@@ -11,7 +11,13 @@
 
 namespace {
 
-ServerToolFuncs s_rect_stair_tool = SERVER_TOOL_FUNCS(RectangleStair);
+ServerToolFuncs s_rect_stair_tool{
+    {&DoneRectangleStair, &DrawRectangleStair, &HelpRectangleStair, &DirtyRectangleStair,
+     &CountRectangleStair, &HandleRectangleStair, nullptr, &AdjustRectangleStair,
+     &DownRectangleStair, nullptr, nullptr, &EventRectangleStair, &PanelRectangleStair},
+    &TestRectangleStair,
+    &BuildRectangleStair,
+    &EndRectangleStair};
 
 constexpr int c_rect_stair_winding = 1;
 

@@ -37,11 +37,24 @@ enum e_RectStairCtl : unsigned long {
 int Activate_w_RectangleStairTool(int version, HostGlobalFunc* global, void* local,
                                   void* serverData);
 
-SERVER_OWN_CALLS(RectangleStair);
+void DoneRectangleStair(void* inst);
+void DrawRectangleStair(void* inst, st_LWWireDrawAccess* access);
+void EndRectangleStair(void* inst, int keep);
+char const* BuildRectangleStair(void* inst, st_MeshEditOp* op);
+void* PanelRectangleStair(void* inst);
+void* GetRectangleStair(void* inst, unsigned long id);
+int SetRectangleStair(void* inst, unsigned long id, void* value);
 // The panel function table and the panel the panel callback made: a build that changes a value
 // the panel shows has the host read it again.
 extern st_XPanelFuncs* xpanfRectangleStair;
 extern void* panelRectangleStair;
-SERVER_STANDARD_CALLS(RectangleStair, st_RectangleStairData);
+inline constexpr auto& HelpRectangleStair = ServerCalls<st_RectangleStairData>::Help;
+inline constexpr auto& DirtyRectangleStair = ServerCalls<st_RectangleStairData>::Dirty;
+inline constexpr auto& CountRectangleStair = ServerCalls<st_RectangleStairData>::Count;
+inline constexpr auto& HandleRectangleStair = ServerCalls<st_RectangleStairData>::Handle;
+inline constexpr auto& AdjustRectangleStair = ServerCalls<st_RectangleStairData>::Adjust;
+inline constexpr auto& EventRectangleStair = ServerCalls<st_RectangleStairData>::Event;
+inline constexpr auto& TestRectangleStair = ServerCalls<st_RectangleStairData>::Test;
+inline constexpr auto& DownRectangleStair = ServerCalls<st_RectangleStairData>::Down;
 int rectstarsize_popupcount(void* data);
 char const* rectstarsize_popupname(void* data, int index);

@@ -20,7 +20,13 @@
 
 namespace {
 
-ServerToolFuncs s_roof_circle_tool = SERVER_TOOL_FUNCS(RoofCircle);
+ServerToolFuncs s_roof_circle_tool{{&DoneRoofCircle, &DrawRoofCircle, &HelpRoofCircle,
+                                    &DirtyRoofCircle, &CountRoofCircle, &HandleRoofCircle, nullptr,
+                                    &AdjustRoofCircle, &DownRoofCircle, nullptr, nullptr,
+                                    &EventRoofCircle, &PanelRoofCircle},
+                                   &TestRoofCircle,
+                                   &BuildRoofCircle,
+                                   &EndRoofCircle};
 
 constexpr auto& RoofCircleData = ServerCalls<st_RoofCircleData>::Data;
 

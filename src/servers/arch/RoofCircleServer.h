@@ -41,5 +41,18 @@ enum e_RoofCircleCtl : unsigned long {
 
 int Activate_w_RoofCircleTool(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-SERVER_OWN_CALLS(RoofCircle);
-SERVER_STANDARD_CALLS(RoofCircle, st_RoofCircleData);
+void DoneRoofCircle(void* inst);
+void DrawRoofCircle(void* inst, st_LWWireDrawAccess* access);
+void EndRoofCircle(void* inst, int keep);
+char const* BuildRoofCircle(void* inst, st_MeshEditOp* op);
+void* PanelRoofCircle(void* inst);
+void* GetRoofCircle(void* inst, unsigned long id);
+int SetRoofCircle(void* inst, unsigned long id, void* value);
+inline constexpr auto& HelpRoofCircle = ServerCalls<st_RoofCircleData>::Help;
+inline constexpr auto& DirtyRoofCircle = ServerCalls<st_RoofCircleData>::Dirty;
+inline constexpr auto& CountRoofCircle = ServerCalls<st_RoofCircleData>::Count;
+inline constexpr auto& HandleRoofCircle = ServerCalls<st_RoofCircleData>::Handle;
+inline constexpr auto& AdjustRoofCircle = ServerCalls<st_RoofCircleData>::Adjust;
+inline constexpr auto& EventRoofCircle = ServerCalls<st_RoofCircleData>::Event;
+inline constexpr auto& TestRoofCircle = ServerCalls<st_RoofCircleData>::Test;
+inline constexpr auto& DownRoofCircle = ServerCalls<st_RoofCircleData>::Down;

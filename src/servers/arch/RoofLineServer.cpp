@@ -19,7 +19,12 @@
 
 namespace {
 
-ServerToolFuncs s_roof_line_tool = SERVER_TOOL_FUNCS(RoofLine);
+ServerToolFuncs s_roof_line_tool{{&DoneRoofLine, &DrawRoofLine, &HelpRoofLine, &DirtyRoofLine,
+                                  &CountRoofLine, &HandleRoofLine, nullptr, &AdjustRoofLine,
+                                  &DownRoofLine, nullptr, nullptr, &EventRoofLine, &PanelRoofLine},
+                                 &TestRoofLine,
+                                 &BuildRoofLine,
+                                 &EndRoofLine};
 
 // The chain display flags of the line roof: show distance, angle, weight and point index.
 constexpr std::size_t c_roof_line_flags_offset = 1984;

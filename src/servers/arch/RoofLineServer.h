@@ -54,7 +54,20 @@ void RoofLineSetFlag(int flag, int value);
 
 int Activate_w_RoofLineTool(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-SERVER_OWN_CALLS(RoofLine);
-SERVER_STANDARD_CALLS(RoofLine, st_RoofLineData);
+void DoneRoofLine(void* inst);
+void DrawRoofLine(void* inst, st_LWWireDrawAccess* access);
+void EndRoofLine(void* inst, int keep);
+char const* BuildRoofLine(void* inst, st_MeshEditOp* op);
+void* PanelRoofLine(void* inst);
+void* GetRoofLine(void* inst, unsigned long id);
+int SetRoofLine(void* inst, unsigned long id, void* value);
+inline constexpr auto& HelpRoofLine = ServerCalls<st_RoofLineData>::Help;
+inline constexpr auto& DirtyRoofLine = ServerCalls<st_RoofLineData>::Dirty;
+inline constexpr auto& CountRoofLine = ServerCalls<st_RoofLineData>::Count;
+inline constexpr auto& HandleRoofLine = ServerCalls<st_RoofLineData>::Handle;
+inline constexpr auto& AdjustRoofLine = ServerCalls<st_RoofLineData>::Adjust;
+inline constexpr auto& EventRoofLine = ServerCalls<st_RoofLineData>::Event;
+inline constexpr auto& TestRoofLine = ServerCalls<st_RoofLineData>::Test;
+inline constexpr auto& DownRoofLine = ServerCalls<st_RoofLineData>::Down;
 void BtnRoofLineCloseClickFunc(XPanelId panel, int controlId);
 void BtnRoofLineUndoClickFunc(XPanelId panel, int controlId);

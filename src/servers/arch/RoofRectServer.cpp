@@ -21,7 +21,13 @@
 
 namespace {
 
-ServerToolFuncs s_roof_rect_tool = SERVER_TOOL_FUNCS(RoofRectangle);
+ServerToolFuncs s_roof_rect_tool{{&DoneRoofRectangle, &DrawRoofRectangle, &HelpRoofRectangle,
+                                  &DirtyRoofRectangle, &CountRoofRectangle, &HandleRoofRectangle,
+                                  nullptr, &AdjustRoofRectangle, &DownRoofRectangle, nullptr,
+                                  nullptr, &EventRoofRectangle, &PanelRoofRectangle},
+                                 &TestRoofRectangle,
+                                 &BuildRoofRectangle,
+                                 &EndRoofRectangle};
 
 constexpr auto& RoofRectData = ServerCalls<st_RoofRectangleData>::Data;
 

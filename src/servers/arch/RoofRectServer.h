@@ -41,7 +41,20 @@ enum e_RoofRectCtl : unsigned long {
 int Activate_w_RoofRectangleTool(int version, HostGlobalFunc* global, void* local,
                                  void* serverData);
 
-SERVER_OWN_CALLS(RoofRectangle);
-SERVER_STANDARD_CALLS(RoofRectangle, st_RoofRectangleData);
+void DoneRoofRectangle(void* inst);
+void DrawRoofRectangle(void* inst, st_LWWireDrawAccess* access);
+void EndRoofRectangle(void* inst, int keep);
+char const* BuildRoofRectangle(void* inst, st_MeshEditOp* op);
+void* PanelRoofRectangle(void* inst);
+void* GetRoofRectangle(void* inst, unsigned long id);
+int SetRoofRectangle(void* inst, unsigned long id, void* value);
+inline constexpr auto& HelpRoofRectangle = ServerCalls<st_RoofRectangleData>::Help;
+inline constexpr auto& DirtyRoofRectangle = ServerCalls<st_RoofRectangleData>::Dirty;
+inline constexpr auto& CountRoofRectangle = ServerCalls<st_RoofRectangleData>::Count;
+inline constexpr auto& HandleRoofRectangle = ServerCalls<st_RoofRectangleData>::Handle;
+inline constexpr auto& AdjustRoofRectangle = ServerCalls<st_RoofRectangleData>::Adjust;
+inline constexpr auto& EventRoofRectangle = ServerCalls<st_RoofRectangleData>::Event;
+inline constexpr auto& TestRoofRectangle = ServerCalls<st_RoofRectangleData>::Test;
+inline constexpr auto& DownRoofRectangle = ServerCalls<st_RoofRectangleData>::Down;
 int rectroofsize_popupcount(void* data);
 char const* rectroofsize_popupname(void* data, int index);

@@ -75,7 +75,9 @@ enum e_ShinglesCtl : unsigned long {
 int Activate_w_ShinglesTool(int version, HostGlobalFunc* global, void* local, void* serverData);
 
 void Doneshingle(void* inst);
-SERVER_BIND_CALLS(shingle, ServerCalls<st_ShinglesData>, Help, Dirty, Test);
+inline constexpr auto& Helpshingle = ServerCalls<st_ShinglesData>::Help;
+inline constexpr auto& Dirtyshingle = ServerCalls<st_ShinglesData>::Dirty;
+inline constexpr auto& Testshingle = ServerCalls<st_ShinglesData>::Test;
 int Downshingle(void* inst, st_LWToolEvent* ev);
 void Drawshingle(void* inst, st_LWWireDrawAccess* access);
 void* PanelShingle(void* inst);

@@ -10,7 +10,13 @@
 
 namespace {
 
-ServerToolFuncs s_spiral_stair_tool = SERVER_TOOL_FUNCS(SpiralStair);
+ServerToolFuncs s_spiral_stair_tool{{&DoneSpiralStair, &DrawSpiralStair, &HelpSpiralStair,
+                                     &DirtySpiralStair, &CountSpiralStair, &HandleSpiralStair,
+                                     nullptr, &AdjustSpiralStair, &DownSpiralStair, nullptr,
+                                     nullptr, &EventSpiralStair, &PanelSpiralStair},
+                                    &TestSpiralStair,
+                                    &BuildSpiralStair,
+                                    &EndSpiralStair};
 
 constexpr auto& SpiralStairData = ServerCalls<st_SpiralStairData>::Data;
 

@@ -40,9 +40,22 @@ enum e_SpiralStairCtl : unsigned long {
 
 int Activate_w_SpiralStairTool(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-SERVER_OWN_CALLS(SpiralStair);
+void DoneSpiralStair(void* inst);
+void DrawSpiralStair(void* inst, st_LWWireDrawAccess* access);
+void EndSpiralStair(void* inst, int keep);
+char const* BuildSpiralStair(void* inst, st_MeshEditOp* op);
+void* PanelSpiralStair(void* inst);
+void* GetSpiralStair(void* inst, unsigned long id);
+int SetSpiralStair(void* inst, unsigned long id, void* value);
 // The panel function table and the panel the panel callback made: a build that changes a value
 // the panel shows has the host read it again.
 extern st_XPanelFuncs* xpanfSpiralStair;
 extern void* panelSpiralStair;
-SERVER_STANDARD_CALLS(SpiralStair, st_SpiralStairData);
+inline constexpr auto& HelpSpiralStair = ServerCalls<st_SpiralStairData>::Help;
+inline constexpr auto& DirtySpiralStair = ServerCalls<st_SpiralStairData>::Dirty;
+inline constexpr auto& CountSpiralStair = ServerCalls<st_SpiralStairData>::Count;
+inline constexpr auto& HandleSpiralStair = ServerCalls<st_SpiralStairData>::Handle;
+inline constexpr auto& AdjustSpiralStair = ServerCalls<st_SpiralStairData>::Adjust;
+inline constexpr auto& EventSpiralStair = ServerCalls<st_SpiralStairData>::Event;
+inline constexpr auto& TestSpiralStair = ServerCalls<st_SpiralStairData>::Test;
+inline constexpr auto& DownSpiralStair = ServerCalls<st_SpiralStairData>::Down;

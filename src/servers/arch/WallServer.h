@@ -26,7 +26,9 @@
 
 // The tool is the chain; the working object holds the selected polygons' closed volumes, the
 // boolean's target.
-struct st_WallPanData : ServerToolData<NetTool> {};
+struct st_WallPanData : ServerToolData<NetTool> {
+    int warned; // a height that gives no sound wall has been told this run
+};
 
 // The panel's own controls.
 enum e_WallCtl : unsigned long {
@@ -48,8 +50,21 @@ HCell* ServerWallWidthCell();
 
 int Activate_w_WallTool(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-SERVER_OWN_CALLS(Wall);
-SERVER_STANDARD_CALLS(Wall, st_WallPanData);
+void DoneWall(void* inst);
+void DrawWall(void* inst, st_LWWireDrawAccess* access);
+void EndWall(void* inst, int keep);
+char const* BuildWall(void* inst, st_MeshEditOp* op);
+void* PanelWall(void* inst);
+void* GetWall(void* inst, unsigned long id);
+int SetWall(void* inst, unsigned long id, void* value);
+inline constexpr auto& HelpWall = ServerCalls<st_WallPanData>::Help;
+inline constexpr auto& DirtyWall = ServerCalls<st_WallPanData>::Dirty;
+inline constexpr auto& CountWall = ServerCalls<st_WallPanData>::Count;
+inline constexpr auto& HandleWall = ServerCalls<st_WallPanData>::Handle;
+inline constexpr auto& AdjustWall = ServerCalls<st_WallPanData>::Adjust;
+inline constexpr auto& EventWall = ServerCalls<st_WallPanData>::Event;
+inline constexpr auto& TestWall = ServerCalls<st_WallPanData>::Test;
+inline constexpr auto& DownWall = ServerCalls<st_WallPanData>::Down;
 int wallsize_popupcount(void* data);
 char const* wallsize_popupname(void* data, int index);
 void BtnWallCloseClickFunc(XPanelId panel, int controlId);

@@ -26,7 +26,12 @@
 
 namespace {
 
-ServerToolFuncs s_windoor_tool = SERVER_TOOL_FUNCS(WinDoor);
+ServerToolFuncs s_windoor_tool{{&DoneWinDoor, &DrawWinDoor, &HelpWinDoor, &DirtyWinDoor,
+                                &CountWinDoor, &HandleWinDoor, nullptr, &AdjustWinDoor,
+                                &DownWinDoor, nullptr, nullptr, &EventWinDoor, &PanelWinDoor},
+                               &TestWinDoor,
+                               &BuildWinDoor,
+                               &EndWinDoor};
 
 constexpr auto& WinDoorData = ServerCalls<st_WinDoorData>::Data;
 

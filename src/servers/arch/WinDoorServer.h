@@ -92,7 +92,14 @@ struct WinDoorLeg {
 int Activate_w_WinDoorTool(int version, HostGlobalFunc* global, void* local, void* serverData);
 
 void DoneWinDoor(void* inst);
-SERVER_STANDARD_CALLS(WinDoor, st_WinDoorData);
+inline constexpr auto& HelpWinDoor = ServerCalls<st_WinDoorData>::Help;
+inline constexpr auto& DirtyWinDoor = ServerCalls<st_WinDoorData>::Dirty;
+inline constexpr auto& CountWinDoor = ServerCalls<st_WinDoorData>::Count;
+inline constexpr auto& HandleWinDoor = ServerCalls<st_WinDoorData>::Handle;
+inline constexpr auto& AdjustWinDoor = ServerCalls<st_WinDoorData>::Adjust;
+inline constexpr auto& EventWinDoor = ServerCalls<st_WinDoorData>::Event;
+inline constexpr auto& TestWinDoor = ServerCalls<st_WinDoorData>::Test;
+inline constexpr auto& DownWinDoor = ServerCalls<st_WinDoorData>::Down;
 void DrawWinDoor(void* inst, st_LWWireDrawAccess* access);
 void* PanelWinDoor(void* inst);
 char const* BuildWinDoor(void* inst, st_MeshEditOp* op);

@@ -24,7 +24,12 @@
 
 namespace {
 
-ServerToolFuncs s_window_tool = SERVER_TOOL_FUNCS(Window);
+ServerToolFuncs s_window_tool{{&DoneWindow, &DrawWindow, &HelpWindow, &DirtyWindow, &CountWindow,
+                               &HandleWindow, nullptr, &AdjustWindow, &DownWindow, nullptr, nullptr,
+                               &EventWindow, &PanelWindow},
+                              &TestWindow,
+                              &BuildWindow,
+                              &EndWindow};
 
 constexpr auto& WindowData = ServerCalls<st_WindowData>::Data;
 

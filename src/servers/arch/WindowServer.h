@@ -74,8 +74,21 @@ inline constexpr double c_window_min_depth = 1e-10;
 
 int Activate_w_WindowTool(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-SERVER_OWN_CALLS(Window);
-SERVER_STANDARD_CALLS(Window, st_WindowData);
+void DoneWindow(void* inst);
+void DrawWindow(void* inst, st_LWWireDrawAccess* access);
+void EndWindow(void* inst, int keep);
+char const* BuildWindow(void* inst, st_MeshEditOp* op);
+void* PanelWindow(void* inst);
+void* GetWindow(void* inst, unsigned long id);
+int SetWindow(void* inst, unsigned long id, void* value);
+inline constexpr auto& HelpWindow = ServerCalls<st_WindowData>::Help;
+inline constexpr auto& DirtyWindow = ServerCalls<st_WindowData>::Dirty;
+inline constexpr auto& CountWindow = ServerCalls<st_WindowData>::Count;
+inline constexpr auto& HandleWindow = ServerCalls<st_WindowData>::Handle;
+inline constexpr auto& AdjustWindow = ServerCalls<st_WindowData>::Adjust;
+inline constexpr auto& EventWindow = ServerCalls<st_WindowData>::Event;
+inline constexpr auto& TestWindow = ServerCalls<st_WindowData>::Test;
+inline constexpr auto& DownWindow = ServerCalls<st_WindowData>::Down;
 int windowsize_popupcount(void* data);
 char const* windowsize_popupname(void* data, int index);
 int window_popupcount(void* data);

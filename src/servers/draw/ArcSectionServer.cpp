@@ -21,7 +21,13 @@
 
 namespace {
 
-ServerToolFuncs s_arcsec_tool = SERVER_TOOL_FUNCS(ArcSection);
+ServerToolFuncs s_arcsec_tool{{&DoneArcSection, &DrawArcSection, &HelpArcSection, &DirtyArcSection,
+                               &CountArcSection, &HandleArcSection, nullptr, &AdjustArcSection,
+                               &DownArcSection, nullptr, nullptr, &EventArcSection,
+                               &PanelArcSection},
+                              &TestArcSection,
+                              &BuildArcSection,
+                              &EndArcSection};
 
 constexpr auto& ArcSecData = ServerCalls<st_ArcSectionData>::Data;
 

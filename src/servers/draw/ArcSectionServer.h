@@ -43,5 +43,18 @@ enum e_ArcSecCtl : unsigned long {
 
 int Activate_w_ArcSectionTool(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-SERVER_OWN_CALLS(ArcSection);
-SERVER_STANDARD_CALLS(ArcSection, st_ArcSectionData);
+void DoneArcSection(void* inst);
+void DrawArcSection(void* inst, st_LWWireDrawAccess* access);
+void EndArcSection(void* inst, int keep);
+char const* BuildArcSection(void* inst, st_MeshEditOp* op);
+void* PanelArcSection(void* inst);
+void* GetArcSection(void* inst, unsigned long id);
+int SetArcSection(void* inst, unsigned long id, void* value);
+inline constexpr auto& HelpArcSection = ServerCalls<st_ArcSectionData>::Help;
+inline constexpr auto& DirtyArcSection = ServerCalls<st_ArcSectionData>::Dirty;
+inline constexpr auto& CountArcSection = ServerCalls<st_ArcSectionData>::Count;
+inline constexpr auto& HandleArcSection = ServerCalls<st_ArcSectionData>::Handle;
+inline constexpr auto& AdjustArcSection = ServerCalls<st_ArcSectionData>::Adjust;
+inline constexpr auto& EventArcSection = ServerCalls<st_ArcSectionData>::Event;
+inline constexpr auto& TestArcSection = ServerCalls<st_ArcSectionData>::Test;
+inline constexpr auto& DownArcSection = ServerCalls<st_ArcSectionData>::Down;

@@ -19,7 +19,11 @@ VectorArray<Vec3<double>, double> arc_cuts;
 
 namespace {
 
-ServerToolFuncs s_arc_tool = SERVER_TOOL_FUNCS(Arc);
+ServerToolFuncs s_arc_tool{{&DoneArc, &DrawArc, &HelpArc, &DirtyArc, &CountArc, &HandleArc, nullptr,
+                            &AdjustArc, &DownArc, nullptr, nullptr, &EventArc, &PanelArc},
+                           &TestArc,
+                           &BuildArc,
+                           &EndArc};
 
 constexpr auto& ArcData = ServerCalls<st_ArcData>::Data;
 

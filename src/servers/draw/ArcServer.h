@@ -54,5 +54,18 @@ extern VectorArray<Vec3<double>, double> arc_cuts;
 
 int Activate_w_Arc(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-SERVER_OWN_CALLS(Arc);
-SERVER_STANDARD_CALLS(Arc, st_ArcData);
+void DoneArc(void* inst);
+void DrawArc(void* inst, st_LWWireDrawAccess* access);
+void EndArc(void* inst, int keep);
+char const* BuildArc(void* inst, st_MeshEditOp* op);
+void* PanelArc(void* inst);
+void* GetArc(void* inst, unsigned long id);
+int SetArc(void* inst, unsigned long id, void* value);
+inline constexpr auto& HelpArc = ServerCalls<st_ArcData>::Help;
+inline constexpr auto& DirtyArc = ServerCalls<st_ArcData>::Dirty;
+inline constexpr auto& CountArc = ServerCalls<st_ArcData>::Count;
+inline constexpr auto& HandleArc = ServerCalls<st_ArcData>::Handle;
+inline constexpr auto& AdjustArc = ServerCalls<st_ArcData>::Adjust;
+inline constexpr auto& EventArc = ServerCalls<st_ArcData>::Event;
+inline constexpr auto& TestArc = ServerCalls<st_ArcData>::Test;
+inline constexpr auto& DownArc = ServerCalls<st_ArcData>::Down;

@@ -26,7 +26,11 @@
 
 namespace {
 
-ServerToolFuncs s_box_tool = SERVER_TOOL_FUNCS(Box);
+ServerToolFuncs s_box_tool{{&DoneBox, &DrawBox, &HelpBox, &DirtyBox, &CountBox, &HandleBox, nullptr,
+                            &AdjustBox, &DownBox, nullptr, nullptr, &EventBox, &PanelBox},
+                           &TestBox,
+                           &BuildBox,
+                           &EndBox};
 
 // The legacy block's library records of the four primitives, in the order of "Prim".
 constexpr std::size_t c_box_lib_records[] = {704, 736, 768, 800};

@@ -53,8 +53,21 @@ enum e_BoxCtl : unsigned long {
 
 int Activate_w_BoxTool(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-SERVER_OWN_CALLS(Box);
-SERVER_STANDARD_CALLS(Box, st_BoxData);
+void DoneBox(void* inst);
+void DrawBox(void* inst, st_LWWireDrawAccess* access);
+void EndBox(void* inst, int keep);
+char const* BuildBox(void* inst, st_MeshEditOp* op);
+void* PanelBox(void* inst);
+void* GetBox(void* inst, unsigned long id);
+int SetBox(void* inst, unsigned long id, void* value);
+inline constexpr auto& HelpBox = ServerCalls<st_BoxData>::Help;
+inline constexpr auto& DirtyBox = ServerCalls<st_BoxData>::Dirty;
+inline constexpr auto& CountBox = ServerCalls<st_BoxData>::Count;
+inline constexpr auto& HandleBox = ServerCalls<st_BoxData>::Handle;
+inline constexpr auto& AdjustBox = ServerCalls<st_BoxData>::Adjust;
+inline constexpr auto& EventBox = ServerCalls<st_BoxData>::Event;
+inline constexpr auto& TestBox = ServerCalls<st_BoxData>::Test;
+inline constexpr auto& DownBox = ServerCalls<st_BoxData>::Down;
 // The "Size Preset" pop-up: the presets of the size cell the panel was made for.
 int boxsize_popupcount(void* data);
 char const* boxsize_popupname(void* data, int index);

@@ -17,7 +17,12 @@ VectorArray<Vec3<double>, double> circ_cuts;
 
 namespace {
 
-ServerToolFuncs s_circle_tool = SERVER_TOOL_FUNCS(Circle);
+ServerToolFuncs s_circle_tool{{&DoneCircle, &DrawCircle, &HelpCircle, &DirtyCircle, &CountCircle,
+                               &HandleCircle, nullptr, &AdjustCircle, &DownCircle, nullptr, nullptr,
+                               &EventCircle, &PanelCircle},
+                              &TestCircle,
+                              &BuildCircle,
+                              &EndCircle};
 
 constexpr auto& CircleData = ServerCalls<st_CircleData>::Data;
 

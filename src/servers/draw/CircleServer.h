@@ -48,5 +48,18 @@ extern VectorArray<Vec3<double>, double> circ_cuts;
 
 int Activate_w_Circle(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-SERVER_OWN_CALLS(Circle);
-SERVER_STANDARD_CALLS(Circle, st_CircleData);
+void DoneCircle(void* inst);
+void DrawCircle(void* inst, st_LWWireDrawAccess* access);
+void EndCircle(void* inst, int keep);
+char const* BuildCircle(void* inst, st_MeshEditOp* op);
+void* PanelCircle(void* inst);
+void* GetCircle(void* inst, unsigned long id);
+int SetCircle(void* inst, unsigned long id, void* value);
+inline constexpr auto& HelpCircle = ServerCalls<st_CircleData>::Help;
+inline constexpr auto& DirtyCircle = ServerCalls<st_CircleData>::Dirty;
+inline constexpr auto& CountCircle = ServerCalls<st_CircleData>::Count;
+inline constexpr auto& HandleCircle = ServerCalls<st_CircleData>::Handle;
+inline constexpr auto& AdjustCircle = ServerCalls<st_CircleData>::Adjust;
+inline constexpr auto& EventCircle = ServerCalls<st_CircleData>::Event;
+inline constexpr auto& TestCircle = ServerCalls<st_CircleData>::Test;
+inline constexpr auto& DownCircle = ServerCalls<st_CircleData>::Down;

@@ -22,7 +22,12 @@
 
 namespace {
 
-ServerToolFuncs s_cyl_tool = SERVER_TOOL_FUNCS(Cylinder);
+ServerToolFuncs s_cyl_tool{{&DoneCylinder, &DrawCylinder, &HelpCylinder, &DirtyCylinder,
+                            &CountCylinder, &HandleCylinder, nullptr, &AdjustCylinder,
+                            &DownCylinder, nullptr, nullptr, &EventCylinder, &PanelCylinder},
+                           &TestCylinder,
+                           &BuildCylinder,
+                           &EndCylinder};
 
 constexpr auto& CylData = ServerCalls<st_CylinderData>::Data;
 

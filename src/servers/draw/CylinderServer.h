@@ -41,5 +41,18 @@ enum e_CylCtl : unsigned long {
 
 int Activate_w_CylinderTool(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-SERVER_OWN_CALLS(Cylinder);
-SERVER_STANDARD_CALLS(Cylinder, st_CylinderData);
+void DoneCylinder(void* inst);
+void DrawCylinder(void* inst, st_LWWireDrawAccess* access);
+void EndCylinder(void* inst, int keep);
+char const* BuildCylinder(void* inst, st_MeshEditOp* op);
+void* PanelCylinder(void* inst);
+void* GetCylinder(void* inst, unsigned long id);
+int SetCylinder(void* inst, unsigned long id, void* value);
+inline constexpr auto& HelpCylinder = ServerCalls<st_CylinderData>::Help;
+inline constexpr auto& DirtyCylinder = ServerCalls<st_CylinderData>::Dirty;
+inline constexpr auto& CountCylinder = ServerCalls<st_CylinderData>::Count;
+inline constexpr auto& HandleCylinder = ServerCalls<st_CylinderData>::Handle;
+inline constexpr auto& AdjustCylinder = ServerCalls<st_CylinderData>::Adjust;
+inline constexpr auto& EventCylinder = ServerCalls<st_CylinderData>::Event;
+inline constexpr auto& TestCylinder = ServerCalls<st_CylinderData>::Test;
+inline constexpr auto& DownCylinder = ServerCalls<st_CylinderData>::Down;

@@ -19,7 +19,13 @@ VectorArray<Vec3<double>, double> magnet_movedPntPos;
 
 namespace {
 
-ServerToolFuncs s_linemagnet_tool = SERVER_TOOL_FUNCS(LineMagnet);
+ServerToolFuncs s_linemagnet_tool{{&DoneLineMagnet, &DrawLineMagnet, &HelpLineMagnet,
+                                   &DirtyLineMagnet, &CountLineMagnet, &HandleLineMagnet, nullptr,
+                                   &AdjustLineMagnet, &DownLineMagnet, nullptr, nullptr,
+                                   &EventLineMagnet, &PanelLineMagnet},
+                                  &TestLineMagnet,
+                                  &BuildLineMagnet,
+                                  &EndLineMagnet};
 
 constexpr auto& LineMagnetData = ServerCalls<st_LineMagnetData>::Data;
 

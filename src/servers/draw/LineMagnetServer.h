@@ -31,6 +31,18 @@ extern VectorArray<Vec3<double>, double> magnet_movedPntPos;
 
 int Activate_w_LineMagnetTool(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-SERVER_OWN_CALLS(LineMagnet);
-SERVER_SHARED_CALLS(LineMagnet, st_LineMagnetData);
+void DoneLineMagnet(void* inst);
+void DrawLineMagnet(void* inst, st_LWWireDrawAccess* access);
+void EndLineMagnet(void* inst, int keep);
+char const* BuildLineMagnet(void* inst, st_MeshEditOp* op);
+void* PanelLineMagnet(void* inst);
+void* GetLineMagnet(void* inst, unsigned long id);
+int SetLineMagnet(void* inst, unsigned long id, void* value);
+inline constexpr auto& HelpLineMagnet = ServerCalls<st_LineMagnetData>::Help;
+inline constexpr auto& DirtyLineMagnet = ServerCalls<st_LineMagnetData>::Dirty;
+inline constexpr auto& CountLineMagnet = ServerCalls<st_LineMagnetData>::Count;
+inline constexpr auto& HandleLineMagnet = ServerCalls<st_LineMagnetData>::Handle;
+inline constexpr auto& AdjustLineMagnet = ServerCalls<st_LineMagnetData>::Adjust;
+inline constexpr auto& EventLineMagnet = ServerCalls<st_LineMagnetData>::Event;
+inline constexpr auto& TestLineMagnet = ServerCalls<st_LineMagnetData>::Test;
 int DownLineMagnet(void* inst, st_LWToolEvent* ev);

@@ -24,7 +24,12 @@ VectorArray<Vec3<double>, double> newton_iso;
 
 namespace {
 
-ServerToolFuncs s_line_tool = SERVER_TOOL_FUNCS(Line);
+ServerToolFuncs s_line_tool{{&DoneLine, &DrawLine, &HelpLine, &DirtyLine, &CountLine, &HandleLine,
+                             nullptr, &AdjustLine, &DownLine, nullptr, nullptr, &EventLine,
+                             &PanelLine},
+                            &TestLine,
+                            &BuildLine,
+                            &EndLine};
 
 // The line-type buttons: group 2, bound to "LineType".
 struct LineTypeButton {

@@ -50,7 +50,20 @@ extern VectorArray<Vec3<double>, double> newton_iso;
 
 int Activate_w_Line(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-SERVER_OWN_CALLS(Line);
-SERVER_STANDARD_CALLS(Line, st_LineData);
+void DoneLine(void* inst);
+void DrawLine(void* inst, st_LWWireDrawAccess* access);
+void EndLine(void* inst, int keep);
+char const* BuildLine(void* inst, st_MeshEditOp* op);
+void* PanelLine(void* inst);
+void* GetLine(void* inst, unsigned long id);
+int SetLine(void* inst, unsigned long id, void* value);
+inline constexpr auto& HelpLine = ServerCalls<st_LineData>::Help;
+inline constexpr auto& DirtyLine = ServerCalls<st_LineData>::Dirty;
+inline constexpr auto& CountLine = ServerCalls<st_LineData>::Count;
+inline constexpr auto& HandleLine = ServerCalls<st_LineData>::Handle;
+inline constexpr auto& AdjustLine = ServerCalls<st_LineData>::Adjust;
+inline constexpr auto& EventLine = ServerCalls<st_LineData>::Event;
+inline constexpr auto& TestLine = ServerCalls<st_LineData>::Test;
+inline constexpr auto& DownLine = ServerCalls<st_LineData>::Down;
 void BtnLineCloseClickFunc(XPanelId panel, int controlId);
 void BtnLineUndoClickFunc(XPanelId panel, int controlId);

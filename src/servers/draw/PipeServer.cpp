@@ -24,7 +24,12 @@
 
 namespace {
 
-ServerToolFuncs s_pipe_tool = SERVER_TOOL_FUNCS(Pipe);
+ServerToolFuncs s_pipe_tool{{&DonePipe, &DrawPipe, &HelpPipe, &DirtyPipe, &CountPipe, &HandlePipe,
+                             nullptr, &AdjustPipe, &DownPipe, nullptr, nullptr, &EventPipe,
+                             &PanelPipe},
+                            &TestPipe,
+                            &BuildPipe,
+                            &EndPipe};
 
 // The rail-mode buttons: row 2, bound to the "Pipe" set's "Mode".
 struct PipeModeButton {

@@ -61,7 +61,20 @@ void PipeRefreshToolVal(st_PipeData& d);
 
 int Activate_w_PipeTool(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-SERVER_OWN_CALLS(Pipe);
-SERVER_STANDARD_CALLS(Pipe, st_PipeData);
+void DonePipe(void* inst);
+void DrawPipe(void* inst, st_LWWireDrawAccess* access);
+void EndPipe(void* inst, int keep);
+char const* BuildPipe(void* inst, st_MeshEditOp* op);
+void* PanelPipe(void* inst);
+void* GetPipe(void* inst, unsigned long id);
+int SetPipe(void* inst, unsigned long id, void* value);
+inline constexpr auto& HelpPipe = ServerCalls<st_PipeData>::Help;
+inline constexpr auto& DirtyPipe = ServerCalls<st_PipeData>::Dirty;
+inline constexpr auto& CountPipe = ServerCalls<st_PipeData>::Count;
+inline constexpr auto& HandlePipe = ServerCalls<st_PipeData>::Handle;
+inline constexpr auto& AdjustPipe = ServerCalls<st_PipeData>::Adjust;
+inline constexpr auto& EventPipe = ServerCalls<st_PipeData>::Event;
+inline constexpr auto& TestPipe = ServerCalls<st_PipeData>::Test;
+inline constexpr auto& DownPipe = ServerCalls<st_PipeData>::Down;
 void BtnPipeCloseClickFunc(XPanelId panel, int controlId);
 void BtnPipeUndoClickFunc(XPanelId panel, int controlId);

@@ -18,7 +18,12 @@ constexpr unsigned c_point_pick_mask = f_SnapPickCur | f_SnapPickPolEdg | f_Snap
 // The cross that marks the point: its half size in pixels.
 constexpr int c_point_cross_pixels = 6;
 
-ServerToolFuncs s_point_tool = SERVER_TOOL_FUNCS(Point);
+ServerToolFuncs s_point_tool{{&DonePoint, &DrawPoint, &HelpPoint, &DirtyPoint, &CountPoint,
+                              &HandlePoint, nullptr, &AdjustPoint, &DownPoint, nullptr, nullptr,
+                              &EventPoint, &PanelPoint},
+                             &TestPoint,
+                             &BuildPoint,
+                             &EndPoint};
 
 constexpr auto& PointData = ServerCalls<st_PointData>::Data;
 

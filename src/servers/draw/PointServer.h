@@ -27,6 +27,18 @@ inline constexpr unsigned long c_point_ctl_position = 0x8000;
 
 int Activate_w_Point(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-SERVER_OWN_CALLS(Point);
-SERVER_SHARED_CALLS(Point, st_PointData);
+void DonePoint(void* inst);
+void DrawPoint(void* inst, st_LWWireDrawAccess* access);
+void EndPoint(void* inst, int keep);
+char const* BuildPoint(void* inst, st_MeshEditOp* op);
+void* PanelPoint(void* inst);
+void* GetPoint(void* inst, unsigned long id);
+int SetPoint(void* inst, unsigned long id, void* value);
+inline constexpr auto& HelpPoint = ServerCalls<st_PointData>::Help;
+inline constexpr auto& DirtyPoint = ServerCalls<st_PointData>::Dirty;
+inline constexpr auto& CountPoint = ServerCalls<st_PointData>::Count;
+inline constexpr auto& HandlePoint = ServerCalls<st_PointData>::Handle;
+inline constexpr auto& AdjustPoint = ServerCalls<st_PointData>::Adjust;
+inline constexpr auto& EventPoint = ServerCalls<st_PointData>::Event;
+inline constexpr auto& TestPoint = ServerCalls<st_PointData>::Test;
 int DownPoint(void* inst, st_LWToolEvent* ev);

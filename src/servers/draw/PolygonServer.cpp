@@ -21,7 +21,12 @@ VectorArray<Vec3<double>, double> chain;
 
 namespace {
 
-ServerToolFuncs s_polygon_tool = SERVER_TOOL_FUNCS(Polygon);
+ServerToolFuncs s_polygon_tool{{&DonePolygon, &DrawPolygon, &HelpPolygon, &DirtyPolygon,
+                                &CountPolygon, &HandlePolygon, nullptr, &AdjustPolygon,
+                                &DownPolygon, nullptr, nullptr, &EventPolygon, &PanelPolygon},
+                               &TestPolygon,
+                               &BuildPolygon,
+                               &EndPolygon};
 
 constexpr auto& PolygonData = ServerCalls<st_PolygonData>::Data;
 

@@ -62,7 +62,14 @@ extern VectorArray<Vec3<double>, double> chain;
 int Activate_w_Polygon(int version, HostGlobalFunc* global, void* local, void* serverData);
 
 void DonePolygon(void* inst);
-SERVER_STANDARD_CALLS(Polygon, st_PolygonData);
+inline constexpr auto& HelpPolygon = ServerCalls<st_PolygonData>::Help;
+inline constexpr auto& DirtyPolygon = ServerCalls<st_PolygonData>::Dirty;
+inline constexpr auto& CountPolygon = ServerCalls<st_PolygonData>::Count;
+inline constexpr auto& HandlePolygon = ServerCalls<st_PolygonData>::Handle;
+inline constexpr auto& AdjustPolygon = ServerCalls<st_PolygonData>::Adjust;
+inline constexpr auto& EventPolygon = ServerCalls<st_PolygonData>::Event;
+inline constexpr auto& TestPolygon = ServerCalls<st_PolygonData>::Test;
+inline constexpr auto& DownPolygon = ServerCalls<st_PolygonData>::Down;
 void DrawPolygon(void* inst, st_LWWireDrawAccess* access);
 void* PanelPolygon(void* inst);
 char const* BuildPolygon(void* inst, st_MeshEditOp* op);

@@ -23,7 +23,13 @@ VectorArray<Vec3<double>, double> rect_cuts;
 
 namespace {
 
-ServerToolFuncs s_rectangle_tool = SERVER_TOOL_FUNCS(Rectangle);
+ServerToolFuncs s_rectangle_tool{{&DoneRectangle, &DrawRectangle, &HelpRectangle, &DirtyRectangle,
+                                  &CountRectangle, &HandleRectangle, nullptr, &AdjustRectangle,
+                                  &DownRectangle, nullptr, nullptr, &EventRectangle,
+                                  &PanelRectangle},
+                                 &TestRectangle,
+                                 &BuildRectangle,
+                                 &EndRectangle};
 
 // The freeze tolerance a plain rectangle is cut into polygons with: a polyline has nothing to
 // freeze.

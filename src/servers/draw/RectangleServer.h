@@ -58,8 +58,21 @@ extern VectorArray<Vec3<double>, double> rect_cuts;
 
 int Activate_w_Rectangle(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-SERVER_OWN_CALLS(Rectangle);
-SERVER_STANDARD_CALLS(Rectangle, st_RectangleData);
+void DoneRectangle(void* inst);
+void DrawRectangle(void* inst, st_LWWireDrawAccess* access);
+void EndRectangle(void* inst, int keep);
+char const* BuildRectangle(void* inst, st_MeshEditOp* op);
+void* PanelRectangle(void* inst);
+void* GetRectangle(void* inst, unsigned long id);
+int SetRectangle(void* inst, unsigned long id, void* value);
+inline constexpr auto& HelpRectangle = ServerCalls<st_RectangleData>::Help;
+inline constexpr auto& DirtyRectangle = ServerCalls<st_RectangleData>::Dirty;
+inline constexpr auto& CountRectangle = ServerCalls<st_RectangleData>::Count;
+inline constexpr auto& HandleRectangle = ServerCalls<st_RectangleData>::Handle;
+inline constexpr auto& AdjustRectangle = ServerCalls<st_RectangleData>::Adjust;
+inline constexpr auto& EventRectangle = ServerCalls<st_RectangleData>::Event;
+inline constexpr auto& TestRectangle = ServerCalls<st_RectangleData>::Test;
+inline constexpr auto& DownRectangle = ServerCalls<st_RectangleData>::Down;
 // The "Size Preset" pop-up: the presets of the size cell the panel was made for.
 int rectsize_popupcount(void* data);
 char const* rectsize_popupname(void* data, int index);

@@ -21,7 +21,12 @@
 
 namespace {
 
-ServerToolFuncs s_sph_tool = SERVER_TOOL_FUNCS(Sphere);
+ServerToolFuncs s_sph_tool{{&DoneSphere, &DrawSphere, &HelpSphere, &DirtySphere, &CountSphere,
+                            &HandleSphere, nullptr, &AdjustSphere, &DownSphere, nullptr, nullptr,
+                            &EventSphere, &PanelSphere},
+                           &TestSphere,
+                           &BuildSphere,
+                           &EndSphere};
 
 constexpr auto& SphData = ServerCalls<st_SphereData>::Data;
 

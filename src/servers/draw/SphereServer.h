@@ -32,5 +32,18 @@ enum e_SphCtl : unsigned long {
 
 int Activate_w_SphereTool(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-SERVER_OWN_CALLS(Sphere);
-SERVER_STANDARD_CALLS(Sphere, st_SphereData);
+void DoneSphere(void* inst);
+void DrawSphere(void* inst, st_LWWireDrawAccess* access);
+void EndSphere(void* inst, int keep);
+char const* BuildSphere(void* inst, st_MeshEditOp* op);
+void* PanelSphere(void* inst);
+void* GetSphere(void* inst, unsigned long id);
+int SetSphere(void* inst, unsigned long id, void* value);
+inline constexpr auto& HelpSphere = ServerCalls<st_SphereData>::Help;
+inline constexpr auto& DirtySphere = ServerCalls<st_SphereData>::Dirty;
+inline constexpr auto& CountSphere = ServerCalls<st_SphereData>::Count;
+inline constexpr auto& HandleSphere = ServerCalls<st_SphereData>::Handle;
+inline constexpr auto& AdjustSphere = ServerCalls<st_SphereData>::Adjust;
+inline constexpr auto& EventSphere = ServerCalls<st_SphereData>::Event;
+inline constexpr auto& TestSphere = ServerCalls<st_SphereData>::Test;
+inline constexpr auto& DownSphere = ServerCalls<st_SphereData>::Down;

@@ -14,7 +14,12 @@ LwViewport ucsface_draw_viewport;
 
 namespace {
 
-ServerToolFuncs s_ucsface_tool = SERVER_TOOL_FUNCS(UCSface);
+ServerToolFuncs s_ucsface_tool{{&DoneUCSface, &DrawUCSface, &HelpUCSface, &DirtyUCSface,
+                                &CountUCSface, &HandleUCSface, nullptr, &AdjustUCSface,
+                                &DownUCSface, nullptr, nullptr, &EventUCSface, &PanelUCSface},
+                               &TestUCSface,
+                               &BuildUCSface,
+                               &EndUCSface};
 
 constexpr auto& UcsFaceData = ServerCalls<st_UCSfaceData>::Data;
 

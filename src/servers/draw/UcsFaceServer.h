@@ -41,9 +41,19 @@ inline constexpr unsigned c_ucsface_csys_pixels = 50;
 
 int Activate_w_UCSface(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-SERVER_OWN_CALLS(UCSface);
+void DoneUCSface(void* inst);
+void DrawUCSface(void* inst, st_LWWireDrawAccess* access);
+void EndUCSface(void* inst, int keep);
+char const* BuildUCSface(void* inst, st_MeshEditOp* op);
+void* PanelUCSface(void* inst);
+void* GetUCSface(void* inst, unsigned long id);
+int SetUCSface(void* inst, unsigned long id, void* value);
 char const* HelpUCSface(void* inst, st_LWToolEvent* ev);
-SERVER_BIND_CALLS(UCSface, ServerCalls<st_UCSfaceData>, Dirty, Count, Handle, Event, Test);
+inline constexpr auto& DirtyUCSface = ServerCalls<st_UCSfaceData>::Dirty;
+inline constexpr auto& CountUCSface = ServerCalls<st_UCSfaceData>::Count;
+inline constexpr auto& HandleUCSface = ServerCalls<st_UCSfaceData>::Handle;
+inline constexpr auto& EventUCSface = ServerCalls<st_UCSfaceData>::Event;
+inline constexpr auto& TestUCSface = ServerCalls<st_UCSfaceData>::Test;
 int AdjustUCSface(void* inst, st_LWToolEvent* ev, int index);
 int DownUCSface(void* inst, st_LWToolEvent* ev);
 void BtnUCSOriginFunc(XPanelId panel, int controlId);

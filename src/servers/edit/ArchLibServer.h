@@ -51,7 +51,10 @@ int ArchLibType();
 int Activate_w_ArchLib(int version, HostGlobalFunc* global, void* local, void* serverData);
 
 void DoneArchLib(void* inst);
-SERVER_BIND_CALLS(ArchLib, ServerCalls<st_ARCHLIB>, Help, Dirty, Handle, Test);
+inline constexpr auto& HelpArchLib = ServerCalls<st_ARCHLIB>::Help;
+inline constexpr auto& DirtyArchLib = ServerCalls<st_ARCHLIB>::Dirty;
+inline constexpr auto& HandleArchLib = ServerCalls<st_ARCHLIB>::Handle;
+inline constexpr auto& TestArchLib = ServerCalls<st_ARCHLIB>::Test;
 int AdjustArchLib(void* inst, st_LWToolEvent* ev, int index);
 int DownArchLib(void* inst, st_LWToolEvent* ev);
 void UpArchLib(void* inst, st_LWToolEvent* ev);

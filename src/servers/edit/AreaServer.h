@@ -49,12 +49,28 @@ enum e_VolumeCtl : unsigned long {
 int Activate_w_AreaTool(int version, HostGlobalFunc* global, void* local, void* serverData);
 int Activate_w_VolumeTool(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-SERVER_OWN_CALLS(Area);
-SERVER_BIND_CALLS(Area, ServerCalls<st_AreaData>, Help, Dirty, Test);
+void DoneArea(void* inst);
+void DrawArea(void* inst, st_LWWireDrawAccess* access);
+void EndArea(void* inst, int keep);
+char const* BuildArea(void* inst, st_MeshEditOp* op);
+void* PanelArea(void* inst);
+void* GetArea(void* inst, unsigned long id);
+int SetArea(void* inst, unsigned long id, void* value);
+inline constexpr auto& HelpArea = ServerCalls<st_AreaData>::Help;
+inline constexpr auto& DirtyArea = ServerCalls<st_AreaData>::Dirty;
+inline constexpr auto& TestArea = ServerCalls<st_AreaData>::Test;
 int DownArea(void* inst, st_LWToolEvent* ev);
 void EventArea(void* inst, int code);
 
-SERVER_OWN_CALLS(Volume);
-SERVER_BIND_CALLS(Volume, ServerCalls<st_VolumeData>, Help, Dirty, Test);
+void DoneVolume(void* inst);
+void DrawVolume(void* inst, st_LWWireDrawAccess* access);
+void EndVolume(void* inst, int keep);
+char const* BuildVolume(void* inst, st_MeshEditOp* op);
+void* PanelVolume(void* inst);
+void* GetVolume(void* inst, unsigned long id);
+int SetVolume(void* inst, unsigned long id, void* value);
+inline constexpr auto& HelpVolume = ServerCalls<st_VolumeData>::Help;
+inline constexpr auto& DirtyVolume = ServerCalls<st_VolumeData>::Dirty;
+inline constexpr auto& TestVolume = ServerCalls<st_VolumeData>::Test;
 int DownVolume(void* inst, st_LWToolEvent* ev);
 void EventVolume(void* inst, int code);

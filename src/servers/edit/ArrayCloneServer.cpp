@@ -16,7 +16,13 @@
 
 namespace {
 
-ServerToolFuncs s_array_clone_tool = SERVER_TOOL_FUNCS_UP(ArrayClone);
+ServerToolFuncs s_array_clone_tool{{&DoneArrayClone, &DrawArrayClone, &HelpArrayClone,
+                                    &DirtyArrayClone, &CountArrayClone, &HandleArrayClone, nullptr,
+                                    &AdjustArrayClone, &DownArrayClone, nullptr, &UpArrayClone,
+                                    &EventArrayClone, &PanelArrayClone},
+                                   &TestArrayClone,
+                                   &BuildArrayClone,
+                                   &EndArrayClone};
 
 constexpr auto& ArrayCloneData = ServerCalls<st_ArrayCloneData>::Data;
 

@@ -48,8 +48,20 @@ enum e_ArrayCloneCtl : unsigned long {
 
 int Activate_ArrayClone(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-SERVER_OWN_CALLS(ArrayClone);
-SERVER_SHARED_CALLS(ArrayClone, st_ArrayCloneData);
+void DoneArrayClone(void* inst);
+void DrawArrayClone(void* inst, st_LWWireDrawAccess* access);
+void EndArrayClone(void* inst, int keep);
+char const* BuildArrayClone(void* inst, st_MeshEditOp* op);
+void* PanelArrayClone(void* inst);
+void* GetArrayClone(void* inst, unsigned long id);
+int SetArrayClone(void* inst, unsigned long id, void* value);
+inline constexpr auto& HelpArrayClone = ServerCalls<st_ArrayCloneData>::Help;
+inline constexpr auto& DirtyArrayClone = ServerCalls<st_ArrayCloneData>::Dirty;
+inline constexpr auto& CountArrayClone = ServerCalls<st_ArrayCloneData>::Count;
+inline constexpr auto& HandleArrayClone = ServerCalls<st_ArrayCloneData>::Handle;
+inline constexpr auto& AdjustArrayClone = ServerCalls<st_ArrayCloneData>::Adjust;
+inline constexpr auto& EventArrayClone = ServerCalls<st_ArrayCloneData>::Event;
+inline constexpr auto& TestArrayClone = ServerCalls<st_ArrayCloneData>::Test;
 // The frame's press; the click that places the array's frame gives the sizes still at 0 their
 // default from the selection.
 int DownArrayClone(void* inst, st_LWToolEvent* ev);

@@ -4,7 +4,13 @@
 
 namespace {
 
-ServerToolFuncs s_clone_to_array_tool = SERVER_TOOL_FUNCS_UP(CloneToArray);
+ServerToolFuncs s_clone_to_array_tool{{&DoneCloneToArray, &DrawCloneToArray, &HelpCloneToArray,
+                                       &DirtyCloneToArray, &CountCloneToArray, &HandleCloneToArray,
+                                       nullptr, &AdjustCloneToArray, &DownCloneToArray, nullptr,
+                                       &UpCloneToArray, &EventCloneToArray, &PanelCloneToArray},
+                                      &TestCloneToArray,
+                                      &BuildCloneToArray,
+                                      &EndCloneToArray};
 
 CloneObj* MakeCloneToArray(Elements& sink, BShapeLibrary* lib) {
     return new ArrayCloneObj(sink, lib);

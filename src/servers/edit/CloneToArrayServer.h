@@ -34,5 +34,19 @@ enum e_CloneToArrayCtl : unsigned long {
 
 int Activate_CloneToArray(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-SERVER_CLONE_TO_CALLS(CloneToArray);
-SERVER_BUILD_PANEL_CALLS(CloneToArray);
+inline constexpr auto& DoneCloneToArray = CloneToDone;
+inline constexpr auto& HelpCloneToArray = CloneToHelp;
+inline constexpr auto& CountCloneToArray = CloneToCount;
+inline constexpr auto& HandleCloneToArray = CloneToHandle;
+inline constexpr auto& AdjustCloneToArray = CloneToAdjust;
+inline constexpr auto& DrawCloneToArray = CloneToDraw;
+inline constexpr auto& DirtyCloneToArray = CloneToDirty;
+inline constexpr auto& EventCloneToArray = CloneToEvent;
+inline constexpr auto& TestCloneToArray = CloneToTest;
+inline constexpr auto& EndCloneToArray = CloneToEnd;
+inline constexpr auto& DownCloneToArray = CloneToDown;
+inline constexpr auto& UpCloneToArray = CloneToUp;
+char const* BuildCloneToArray(void* inst, st_MeshEditOp* op);
+void* PanelCloneToArray(void* inst);
+void* GetCloneToArray(void* inst, unsigned long id);
+int SetCloneToArray(void* inst, unsigned long id, void* value);

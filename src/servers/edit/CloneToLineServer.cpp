@@ -4,7 +4,13 @@
 
 namespace {
 
-ServerToolFuncs s_clone_to_line_tool = SERVER_TOOL_FUNCS_UP(CloneToLine);
+ServerToolFuncs s_clone_to_line_tool{{&DoneCloneToLine, &DrawCloneToLine, &HelpCloneToLine,
+                                      &DirtyCloneToLine, &CountCloneToLine, &HandleCloneToLine,
+                                      nullptr, &AdjustCloneToLine, &DownCloneToLine, nullptr,
+                                      &UpCloneToLine, &EventCloneToLine, &PanelCloneToLine},
+                                     &TestCloneToLine,
+                                     &BuildCloneToLine,
+                                     &EndCloneToLine};
 
 CloneObj* MakeCloneToLine(Elements& sink, BShapeLibrary* lib) {
     return new LineCloneObj(sink, lib);

@@ -32,8 +32,22 @@ enum e_CloneToLineCtl : unsigned long {
 
 int Activate_CloneToLine(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-SERVER_CLONE_TO_CALLS(CloneToLine);
-SERVER_BUILD_PANEL_CALLS(CloneToLine);
+inline constexpr auto& DoneCloneToLine = CloneToDone;
+inline constexpr auto& HelpCloneToLine = CloneToHelp;
+inline constexpr auto& CountCloneToLine = CloneToCount;
+inline constexpr auto& HandleCloneToLine = CloneToHandle;
+inline constexpr auto& AdjustCloneToLine = CloneToAdjust;
+inline constexpr auto& DrawCloneToLine = CloneToDraw;
+inline constexpr auto& DirtyCloneToLine = CloneToDirty;
+inline constexpr auto& EventCloneToLine = CloneToEvent;
+inline constexpr auto& TestCloneToLine = CloneToTest;
+inline constexpr auto& EndCloneToLine = CloneToEnd;
+inline constexpr auto& DownCloneToLine = CloneToDown;
+inline constexpr auto& UpCloneToLine = CloneToUp;
+char const* BuildCloneToLine(void* inst, st_MeshEditOp* op);
+void* PanelCloneToLine(void* inst);
+void* GetCloneToLine(void* inst, unsigned long id);
+int SetCloneToLine(void* inst, unsigned long id, void* value);
 // "Close" closes a chain of more than two points; "Delete" deletes its hovered, else its last,
 // point. Both ask for a build.
 void BtnLineCloneCloseClickFunc(XPanelId panel, int controlId);

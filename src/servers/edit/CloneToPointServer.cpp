@@ -4,7 +4,13 @@
 
 namespace {
 
-ServerToolFuncs s_clone_to_point_tool = SERVER_TOOL_FUNCS_UP(CloneToPoint);
+ServerToolFuncs s_clone_to_point_tool{{&DoneCloneToPoint, &DrawCloneToPoint, &HelpCloneToPoint,
+                                       &DirtyCloneToPoint, &CountCloneToPoint, &HandleCloneToPoint,
+                                       nullptr, &AdjustCloneToPoint, &DownCloneToPoint, nullptr,
+                                       &UpCloneToPoint, &EventCloneToPoint, &PanelCloneToPoint},
+                                      &TestCloneToPoint,
+                                      &BuildCloneToPoint,
+                                      &EndCloneToPoint};
 
 CloneObj* MakeCloneToPoint(Elements& sink, BShapeLibrary* lib) {
     return new PointCloneObj(sink, lib);

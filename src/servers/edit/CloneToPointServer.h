@@ -23,5 +23,19 @@ enum e_CloneToPointCtl : unsigned long {
 
 int Activate_CloneToPoint(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-SERVER_CLONE_TO_CALLS(CloneToPoint);
-SERVER_BUILD_PANEL_CALLS(CloneToPoint);
+inline constexpr auto& DoneCloneToPoint = CloneToDone;
+inline constexpr auto& HelpCloneToPoint = CloneToHelp;
+inline constexpr auto& CountCloneToPoint = CloneToCount;
+inline constexpr auto& HandleCloneToPoint = CloneToHandle;
+inline constexpr auto& AdjustCloneToPoint = CloneToAdjust;
+inline constexpr auto& DrawCloneToPoint = CloneToDraw;
+inline constexpr auto& DirtyCloneToPoint = CloneToDirty;
+inline constexpr auto& EventCloneToPoint = CloneToEvent;
+inline constexpr auto& TestCloneToPoint = CloneToTest;
+inline constexpr auto& EndCloneToPoint = CloneToEnd;
+inline constexpr auto& DownCloneToPoint = CloneToDown;
+inline constexpr auto& UpCloneToPoint = CloneToUp;
+char const* BuildCloneToPoint(void* inst, st_MeshEditOp* op);
+void* PanelCloneToPoint(void* inst);
+void* GetCloneToPoint(void* inst, unsigned long id);
+int SetCloneToPoint(void* inst, unsigned long id, void* value);

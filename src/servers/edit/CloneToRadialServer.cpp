@@ -4,7 +4,13 @@
 
 namespace {
 
-ServerToolFuncs s_clone_to_radial_tool = SERVER_TOOL_FUNCS_UP(CloneToRadial);
+ServerToolFuncs s_clone_to_radial_tool{
+    {&DoneCloneToRadial, &DrawCloneToRadial, &HelpCloneToRadial, &DirtyCloneToRadial,
+     &CountCloneToRadial, &HandleCloneToRadial, nullptr, &AdjustCloneToRadial, &DownCloneToRadial,
+     nullptr, &UpCloneToRadial, &EventCloneToRadial, &PanelCloneToRadial},
+    &TestCloneToRadial,
+    &BuildCloneToRadial,
+    &EndCloneToRadial};
 
 CloneObj* MakeCloneToRadial(Elements& sink, BShapeLibrary* lib) {
     return new RadialCloneObj(sink, lib);

@@ -35,5 +35,19 @@ enum e_CloneToRadialCtl : unsigned long {
 
 int Activate_CloneToRadial(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-SERVER_CLONE_TO_CALLS(CloneToRadial);
-SERVER_BUILD_PANEL_CALLS(CloneToRadial);
+inline constexpr auto& DoneCloneToRadial = CloneToDone;
+inline constexpr auto& HelpCloneToRadial = CloneToHelp;
+inline constexpr auto& CountCloneToRadial = CloneToCount;
+inline constexpr auto& HandleCloneToRadial = CloneToHandle;
+inline constexpr auto& AdjustCloneToRadial = CloneToAdjust;
+inline constexpr auto& DrawCloneToRadial = CloneToDraw;
+inline constexpr auto& DirtyCloneToRadial = CloneToDirty;
+inline constexpr auto& EventCloneToRadial = CloneToEvent;
+inline constexpr auto& TestCloneToRadial = CloneToTest;
+inline constexpr auto& EndCloneToRadial = CloneToEnd;
+inline constexpr auto& DownCloneToRadial = CloneToDown;
+inline constexpr auto& UpCloneToRadial = CloneToUp;
+char const* BuildCloneToRadial(void* inst, st_MeshEditOp* op);
+void* PanelCloneToRadial(void* inst);
+void* GetCloneToRadial(void* inst, unsigned long id);
+int SetCloneToRadial(void* inst, unsigned long id, void* value);

@@ -10,7 +10,13 @@
 
 namespace {
 
-ServerToolFuncs s_clone_to_surface_tool = SERVER_TOOL_FUNCS_UP(CloneToSurface);
+ServerToolFuncs s_clone_to_surface_tool{
+    {&DoneCloneToSurface, &DrawCloneToSurface, &HelpCloneToSurface, &DirtyCloneToSurface,
+     &CountCloneToSurface, &HandleCloneToSurface, nullptr, &AdjustCloneToSurface,
+     &DownCloneToSurface, nullptr, &UpCloneToSurface, &EventCloneToSurface, &PanelCloneToSurface},
+    &TestCloneToSurface,
+    &BuildCloneToSurface,
+    &EndCloneToSurface};
 
 // Flat NURBS surfaces within this of their plane are picked as flat faces too.
 constexpr double c_clone_sur_flat_tol = 1e-10;

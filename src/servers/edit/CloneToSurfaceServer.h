@@ -28,9 +28,20 @@ enum e_CloneToSurfaceCtl : unsigned long {
 
 int Activate_CloneToSurface(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-SERVER_BIND_KIT_CALLS(CloneToSurface, CloneTo, Done, Help, Count, Handle, Adjust, Draw, Dirty, Test,
-                      Down, Up);
+inline constexpr auto& DoneCloneToSurface = CloneToDone;
+inline constexpr auto& HelpCloneToSurface = CloneToHelp;
+inline constexpr auto& CountCloneToSurface = CloneToCount;
+inline constexpr auto& HandleCloneToSurface = CloneToHandle;
+inline constexpr auto& AdjustCloneToSurface = CloneToAdjust;
+inline constexpr auto& DrawCloneToSurface = CloneToDraw;
+inline constexpr auto& DirtyCloneToSurface = CloneToDirty;
+inline constexpr auto& TestCloneToSurface = CloneToTest;
+inline constexpr auto& DownCloneToSurface = CloneToDown;
+inline constexpr auto& UpCloneToSurface = CloneToUp;
 // The surface clone's tool drops its picks on code 3 and keeps the scene's work plane.
 inline constexpr auto& EventCloneToSurface = CloneToEventUpTo3;
 inline constexpr auto& EndCloneToSurface = CloneToEndNoUcs;
-SERVER_BUILD_PANEL_CALLS(CloneToSurface);
+char const* BuildCloneToSurface(void* inst, st_MeshEditOp* op);
+void* PanelCloneToSurface(void* inst);
+void* GetCloneToSurface(void* inst, unsigned long id);
+int SetCloneToSurface(void* inst, unsigned long id, void* value);

@@ -43,7 +43,12 @@ struct CursToSurfLeg {
 
 int Activate_w_CursToSurfTool(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-SERVER_BIND_CALLS(CursToSurf, ConvertCalls<st_CursToSurfData>, Done, Help, Dirty, Test, Down, End);
+inline constexpr auto& DoneCursToSurf = ConvertCalls<st_CursToSurfData>::Done;
+inline constexpr auto& HelpCursToSurf = ConvertCalls<st_CursToSurfData>::Help;
+inline constexpr auto& DirtyCursToSurf = ConvertCalls<st_CursToSurfData>::Dirty;
+inline constexpr auto& TestCursToSurf = ConvertCalls<st_CursToSurfData>::Test;
+inline constexpr auto& DownCursToSurf = ConvertCalls<st_CursToSurfData>::Down;
+inline constexpr auto& EndCursToSurf = ConvertCalls<st_CursToSurfData>::End;
 void DrawCursToSurf(void* inst, st_LWWireDrawAccess* access);
 void* PanelCursToSurf(void* inst);
 char const* BuildCursToSurf(void* inst, st_MeshEditOp* op);

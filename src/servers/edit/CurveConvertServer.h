@@ -42,7 +42,10 @@ extern VectorArray<Vec3<double>, double> draw_cur_points;
 
 int Activate_w_CurveConvert(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-SERVER_BIND_CALLS(CurveToLWCurve, ConvertCalls<st_CurveConvert>, Done, Help, Dirty, Test);
+inline constexpr auto& DoneCurveToLWCurve = ConvertCalls<st_CurveConvert>::Done;
+inline constexpr auto& HelpCurveToLWCurve = ConvertCalls<st_CurveConvert>::Help;
+inline constexpr auto& DirtyCurveToLWCurve = ConvertCalls<st_CurveConvert>::Dirty;
+inline constexpr auto& TestCurveToLWCurve = ConvertCalls<st_CurveConvert>::Test;
 void DrawCurveToLWCurve(void* inst, st_LWWireDrawAccess* access);
 void EndCurveToLWCurve(void* inst, int keep);
 void* PanelCurveToLWCurve(void* inst);

@@ -13,9 +13,19 @@
 
 namespace {
 
-ServerToolFuncs s_distance_tool = SERVER_TOOL_FUNCS(Distance);
+ServerToolFuncs s_distance_tool{{&DoneDistance, &DrawDistance, &HelpDistance, &DirtyDistance,
+                                 &CountDistance, &HandleDistance, nullptr, &AdjustDistance,
+                                 &DownDistance, nullptr, nullptr, &EventDistance, &PanelDistance},
+                                &TestDistance,
+                                &BuildDistance,
+                                &EndDistance};
 
-ServerToolFuncs s_angle_tool = SERVER_TOOL_FUNCS(Angle);
+ServerToolFuncs s_angle_tool{{&DoneAngle, &DrawAngle, &HelpAngle, &DirtyAngle, &CountAngle,
+                              &HandleAngle, nullptr, &AdjustAngle, &DownAngle, nullptr, nullptr,
+                              &EventAngle, &PanelAngle},
+                             &TestAngle,
+                             &BuildAngle,
+                             &EndAngle};
 
 // The first steps of both activations: the record with its snap model and the scene's snapping
 // engine over it (no record, with the answer in result, when the host's call is refused).

@@ -47,10 +47,36 @@ enum e_AngleCtl : unsigned long {
 int Activate_w_DistanceTool(int version, HostGlobalFunc* global, void* local, void* serverData);
 int Activate_w_AngleTool(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-SERVER_OWN_CALLS(Distance);
-SERVER_STANDARD_CALLS(Distance, st_DistanceData);
+void DoneDistance(void* inst);
+void DrawDistance(void* inst, st_LWWireDrawAccess* access);
+void EndDistance(void* inst, int keep);
+char const* BuildDistance(void* inst, st_MeshEditOp* op);
+void* PanelDistance(void* inst);
+void* GetDistance(void* inst, unsigned long id);
+int SetDistance(void* inst, unsigned long id, void* value);
+inline constexpr auto& HelpDistance = ServerCalls<st_DistanceData>::Help;
+inline constexpr auto& DirtyDistance = ServerCalls<st_DistanceData>::Dirty;
+inline constexpr auto& CountDistance = ServerCalls<st_DistanceData>::Count;
+inline constexpr auto& HandleDistance = ServerCalls<st_DistanceData>::Handle;
+inline constexpr auto& AdjustDistance = ServerCalls<st_DistanceData>::Adjust;
+inline constexpr auto& EventDistance = ServerCalls<st_DistanceData>::Event;
+inline constexpr auto& TestDistance = ServerCalls<st_DistanceData>::Test;
+inline constexpr auto& DownDistance = ServerCalls<st_DistanceData>::Down;
 // "flip side": the two points exchange places.
 void BtnDistaceFlip(XPanelId panel, int controlId);
 
-SERVER_OWN_CALLS(Angle);
-SERVER_STANDARD_CALLS(Angle, st_AngleData);
+void DoneAngle(void* inst);
+void DrawAngle(void* inst, st_LWWireDrawAccess* access);
+void EndAngle(void* inst, int keep);
+char const* BuildAngle(void* inst, st_MeshEditOp* op);
+void* PanelAngle(void* inst);
+void* GetAngle(void* inst, unsigned long id);
+int SetAngle(void* inst, unsigned long id, void* value);
+inline constexpr auto& HelpAngle = ServerCalls<st_AngleData>::Help;
+inline constexpr auto& DirtyAngle = ServerCalls<st_AngleData>::Dirty;
+inline constexpr auto& CountAngle = ServerCalls<st_AngleData>::Count;
+inline constexpr auto& HandleAngle = ServerCalls<st_AngleData>::Handle;
+inline constexpr auto& AdjustAngle = ServerCalls<st_AngleData>::Adjust;
+inline constexpr auto& EventAngle = ServerCalls<st_AngleData>::Event;
+inline constexpr auto& TestAngle = ServerCalls<st_AngleData>::Test;
+inline constexpr auto& DownAngle = ServerCalls<st_AngleData>::Down;

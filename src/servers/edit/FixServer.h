@@ -35,8 +35,16 @@ struct st_AnalyzeData {
 enum e_AnalyzeCtl : unsigned long { e_AnalyzeCtlShow = 0x8000 };
 
 int Activate_w_AnalyzeTool(int version, HostGlobalFunc* global, void* local, void* serverData);
-SERVER_OWN_CALLS(Analyze);
-SERVER_BIND_CALLS(Analyze, ServerCalls<st_AnalyzeData>, Help, Dirty, Test);
+void DoneAnalyze(void* inst);
+void DrawAnalyze(void* inst, st_LWWireDrawAccess* access);
+void EndAnalyze(void* inst, int keep);
+char const* BuildAnalyze(void* inst, st_MeshEditOp* op);
+void* PanelAnalyze(void* inst);
+void* GetAnalyze(void* inst, unsigned long id);
+int SetAnalyze(void* inst, unsigned long id, void* value);
+inline constexpr auto& HelpAnalyze = ServerCalls<st_AnalyzeData>::Help;
+inline constexpr auto& DirtyAnalyze = ServerCalls<st_AnalyzeData>::Dirty;
+inline constexpr auto& TestAnalyze = ServerCalls<st_AnalyzeData>::Test;
 int DownAnalyze(void* inst, st_LWToolEvent* ev);
 // The rays Draw shows now (for the viewports and the tests).
 void AnalyzeRays(st_AnalyzeData& d, std::vector<BRay<double>>& out);

@@ -25,8 +25,12 @@ inline constexpr std::size_t c_freeze_nurbs_leg_divisions = 1400;
 
 int Activate_w_FreezeNurbsTool(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-SERVER_BIND_CALLS(FreezeNurbsLeg, ConvertCalls<st_FreezeNurbsData>, Done, Help, Dirty, Test, Down,
-                  End);
+inline constexpr auto& DoneFreezeNurbsLeg = ConvertCalls<st_FreezeNurbsData>::Done;
+inline constexpr auto& HelpFreezeNurbsLeg = ConvertCalls<st_FreezeNurbsData>::Help;
+inline constexpr auto& DirtyFreezeNurbsLeg = ConvertCalls<st_FreezeNurbsData>::Dirty;
+inline constexpr auto& TestFreezeNurbsLeg = ConvertCalls<st_FreezeNurbsData>::Test;
+inline constexpr auto& DownFreezeNurbsLeg = ConvertCalls<st_FreezeNurbsData>::Down;
+inline constexpr auto& EndFreezeNurbsLeg = ConvertCalls<st_FreezeNurbsData>::End;
 void DrawFreezeNurbsLeg(void* inst, st_LWWireDrawAccess* access);
 void* PanelFreezeNurbsLeg(void* inst);
 char const* BuildFreezeNurbsLeg(void* inst, st_MeshEditOp* op);

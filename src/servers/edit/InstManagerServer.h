@@ -39,8 +39,16 @@ enum e_InstManagerCtl : unsigned long {
 
 int Activate_InstManager(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-SERVER_OWN_CALLS(InstManager);
-SERVER_BIND_CALLS(InstManager, ServerCalls<st_InstManagerData>, Help, Dirty, Test);
+void DoneInstManager(void* inst);
+void DrawInstManager(void* inst, st_LWWireDrawAccess* access);
+void EndInstManager(void* inst, int keep);
+char const* BuildInstManager(void* inst, st_MeshEditOp* op);
+void* PanelInstManager(void* inst);
+void* GetInstManager(void* inst, unsigned long id);
+int SetInstManager(void* inst, unsigned long id, void* value);
+inline constexpr auto& HelpInstManager = ServerCalls<st_InstManagerData>::Help;
+inline constexpr auto& DirtyInstManager = ServerCalls<st_InstManagerData>::Dirty;
+inline constexpr auto& TestInstManager = ServerCalls<st_InstManagerData>::Test;
 void Btn_Rotat90_InstanceManager(XPanelId panel, int controlId);
 void Btn_FlipH_InstanceManager(XPanelId panel, int controlId);
 void Btn_FlipV_InstanceManager(XPanelId panel, int controlId);

@@ -44,7 +44,9 @@ int Activate_w_lib2d(int version, HostGlobalFunc* global, void* local, void* ser
 int Activate_w_lib3d(int version, HostGlobalFunc* global, void* local, void* serverData);
 
 void Donelib1d(void* inst);
-SERVER_BIND_CALLS(lib1d, ServerCalls<st_LIB1D>, Help, Dirty, Test);
+inline constexpr auto& Helplib1d = ServerCalls<st_LIB1D>::Help;
+inline constexpr auto& Dirtylib1d = ServerCalls<st_LIB1D>::Dirty;
+inline constexpr auto& Testlib1d = ServerCalls<st_LIB1D>::Test;
 int Downlib1d(void* inst, st_LWToolEvent* ev);
 void Drawlib1d(void* inst, st_LWWireDrawAccess* access);
 char const* Buildlib1d(void* inst, st_MeshEditOp* op);
@@ -57,7 +59,12 @@ void Btn_delLIB1D(XPanelId panel, int controlId);
 void Btn_newlibLIB1D(XPanelId panel, int controlId);
 void Btn_dellibLIB1D(XPanelId panel, int controlId);
 
-SERVER_BIND_LIKE(lib2d, lib1d, Done, Help, Dirty, Test, Down, End);
+inline constexpr auto& Donelib2d = Donelib1d;
+inline constexpr auto& Helplib2d = Helplib1d;
+inline constexpr auto& Dirtylib2d = Dirtylib1d;
+inline constexpr auto& Testlib2d = Testlib1d;
+inline constexpr auto& Downlib2d = Downlib1d;
+inline constexpr auto& Endlib2d = Endlib1d;
 void Drawlib2d(void* inst, st_LWWireDrawAccess* access);
 char const* Buildlib2d(void* inst, st_MeshEditOp* op);
 void* Panel2dlib(void* inst);
@@ -68,7 +75,10 @@ void Btn_delLIB2D(XPanelId panel, int controlId);
 void Btn_newlibLIB2D(XPanelId panel, int controlId);
 void Btn_dellibLIB2D(XPanelId panel, int controlId);
 
-SERVER_BIND_LIKE(lib3d, lib1d, Done, Help, Dirty, Test);
+inline constexpr auto& Donelib3d = Donelib1d;
+inline constexpr auto& Helplib3d = Helplib1d;
+inline constexpr auto& Dirtylib3d = Dirtylib1d;
+inline constexpr auto& Testlib3d = Testlib1d;
 int Downlib3d(void* inst, st_LWToolEvent* ev);
 void Drawlib3d(void* inst, st_LWWireDrawAccess* access);
 char const* Buildlib3d(void* inst, st_MeshEditOp* op);

@@ -12,7 +12,8 @@
 // move tool (MoveServer.h, XformServerKit.h), with a legacy Clone object as working object.
 //
 // A line without a length (both points on one spot) or one along the work plane's normal
-// defines no plane: nothing is written, and the user is told why once a run.
+// defines no plane, and a foreground layer with nothing selected gives nothing to mirror:
+// nothing is written, and the user is told why once a run.
 //
 // Host user-interface thread only.
 
@@ -34,6 +35,19 @@ enum e_MirrorCtl : unsigned long {
 
 int Activate_w_MirrorTool(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-SERVER_OWN_CALLS(Mirror);
-SERVER_STANDARD_CALLS(Mirror, st_MirrorData);
+void DoneMirror(void* inst);
+void DrawMirror(void* inst, st_LWWireDrawAccess* access);
+void EndMirror(void* inst, int keep);
+char const* BuildMirror(void* inst, st_MeshEditOp* op);
+void* PanelMirror(void* inst);
+void* GetMirror(void* inst, unsigned long id);
+int SetMirror(void* inst, unsigned long id, void* value);
+inline constexpr auto& HelpMirror = ServerCalls<st_MirrorData>::Help;
+inline constexpr auto& DirtyMirror = ServerCalls<st_MirrorData>::Dirty;
+inline constexpr auto& CountMirror = ServerCalls<st_MirrorData>::Count;
+inline constexpr auto& HandleMirror = ServerCalls<st_MirrorData>::Handle;
+inline constexpr auto& AdjustMirror = ServerCalls<st_MirrorData>::Adjust;
+inline constexpr auto& EventMirror = ServerCalls<st_MirrorData>::Event;
+inline constexpr auto& TestMirror = ServerCalls<st_MirrorData>::Test;
+inline constexpr auto& DownMirror = ServerCalls<st_MirrorData>::Down;
 // The press is the frame's own: the next drag refreshes the line.

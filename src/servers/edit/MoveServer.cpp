@@ -8,7 +8,12 @@
 
 namespace {
 
-ServerToolFuncs s_move_tool = SERVER_TOOL_FUNCS(Move);
+ServerToolFuncs s_move_tool{{&DoneMove, &DrawMove, &HelpMove, &DirtyMove, &CountMove, &HandleMove,
+                             nullptr, &AdjustMove, &DownMove, nullptr, nullptr, &EventMove,
+                             &PanelMove},
+                            &TestMove,
+                            &BuildMove,
+                            &EndMove};
 
 constexpr auto& MoveData = ServerCalls<st_MoveData>::Data;
 

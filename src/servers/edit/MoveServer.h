@@ -43,6 +43,18 @@ enum e_MoveCtl : unsigned long {
 
 int Activate_w_MoveTool(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-SERVER_OWN_CALLS(Move);
-SERVER_SHARED_CALLS(Move, st_MoveData);
+void DoneMove(void* inst);
+void DrawMove(void* inst, st_LWWireDrawAccess* access);
+void EndMove(void* inst, int keep);
+char const* BuildMove(void* inst, st_MeshEditOp* op);
+void* PanelMove(void* inst);
+void* GetMove(void* inst, unsigned long id);
+int SetMove(void* inst, unsigned long id, void* value);
+inline constexpr auto& HelpMove = ServerCalls<st_MoveData>::Help;
+inline constexpr auto& DirtyMove = ServerCalls<st_MoveData>::Dirty;
+inline constexpr auto& CountMove = ServerCalls<st_MoveData>::Count;
+inline constexpr auto& HandleMove = ServerCalls<st_MoveData>::Handle;
+inline constexpr auto& AdjustMove = ServerCalls<st_MoveData>::Adjust;
+inline constexpr auto& EventMove = ServerCalls<st_MoveData>::Event;
+inline constexpr auto& TestMove = ServerCalls<st_MoveData>::Test;
 inline constexpr auto& DownMove = ServerCalls<st_MoveData>::DownRefresh;

@@ -37,7 +37,12 @@ inline constexpr std::size_t c_quad_nurbs_leg_mode = 1396;
 
 int Activate_w_QuadNurbsTool(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-SERVER_BIND_CALLS(QuadNurbs, ConvertCalls<st_QuadNurbsData>, Done, Help, Dirty, Test, Down, End);
+inline constexpr auto& DoneQuadNurbs = ConvertCalls<st_QuadNurbsData>::Done;
+inline constexpr auto& HelpQuadNurbs = ConvertCalls<st_QuadNurbsData>::Help;
+inline constexpr auto& DirtyQuadNurbs = ConvertCalls<st_QuadNurbsData>::Dirty;
+inline constexpr auto& TestQuadNurbs = ConvertCalls<st_QuadNurbsData>::Test;
+inline constexpr auto& DownQuadNurbs = ConvertCalls<st_QuadNurbsData>::Down;
+inline constexpr auto& EndQuadNurbs = ConvertCalls<st_QuadNurbsData>::End;
 void DrawQuadNurbs(void* inst, st_LWWireDrawAccess* access);
 void* PanelQuadNurbs(void* inst);
 char const* BuildQuadNurbs(void* inst, st_MeshEditOp* op);

@@ -11,7 +11,13 @@
 
 namespace {
 
-ServerToolFuncs s_radial_clone_tool = SERVER_TOOL_FUNCS(RadialClone);
+ServerToolFuncs s_radial_clone_tool{{&DoneRadialClone, &DrawRadialClone, &HelpRadialClone,
+                                     &DirtyRadialClone, &CountRadialClone, &HandleRadialClone,
+                                     nullptr, &AdjustRadialClone, &DownRadialClone, nullptr,
+                                     nullptr, &EventRadialClone, &PanelRadialClone},
+                                    &TestRadialClone,
+                                    &BuildRadialClone,
+                                    &EndRadialClone};
 
 constexpr auto& RadialCloneData = ServerCalls<st_RadialCloneData>::Data;
 

@@ -43,6 +43,18 @@ enum e_RadialCloneCtl : unsigned long {
 
 int Activate_RadialClone(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-SERVER_OWN_CALLS(RadialClone);
-SERVER_SHARED_CALLS(RadialClone, st_RadialCloneData);
+void DoneRadialClone(void* inst);
+void DrawRadialClone(void* inst, st_LWWireDrawAccess* access);
+void EndRadialClone(void* inst, int keep);
+char const* BuildRadialClone(void* inst, st_MeshEditOp* op);
+void* PanelRadialClone(void* inst);
+void* GetRadialClone(void* inst, unsigned long id);
+int SetRadialClone(void* inst, unsigned long id, void* value);
+inline constexpr auto& HelpRadialClone = ServerCalls<st_RadialCloneData>::Help;
+inline constexpr auto& DirtyRadialClone = ServerCalls<st_RadialCloneData>::Dirty;
+inline constexpr auto& CountRadialClone = ServerCalls<st_RadialCloneData>::Count;
+inline constexpr auto& HandleRadialClone = ServerCalls<st_RadialCloneData>::Handle;
+inline constexpr auto& AdjustRadialClone = ServerCalls<st_RadialCloneData>::Adjust;
+inline constexpr auto& EventRadialClone = ServerCalls<st_RadialCloneData>::Event;
+inline constexpr auto& TestRadialClone = ServerCalls<st_RadialCloneData>::Test;
 inline constexpr auto& DownRadialClone = ServerCalls<st_RadialCloneData>::DownRefresh;

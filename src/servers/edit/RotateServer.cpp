@@ -7,7 +7,11 @@
 
 namespace {
 
-ServerToolFuncs s_rot_tool = SERVER_TOOL_FUNCS(Rot);
+ServerToolFuncs s_rot_tool{{&DoneRot, &DrawRot, &HelpRot, &DirtyRot, &CountRot, &HandleRot, nullptr,
+                            &AdjustRot, &DownRot, nullptr, nullptr, &EventRot, &PanelRot},
+                           &TestRot,
+                           &BuildRot,
+                           &EndRot};
 
 constexpr auto& RotData = ServerCalls<st_RotData>::Data;
 

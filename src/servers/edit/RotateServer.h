@@ -36,6 +36,18 @@ enum e_RotCtl : unsigned long {
 
 int Activate_w_RotTool(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-SERVER_OWN_CALLS(Rot);
-SERVER_SHARED_CALLS(Rot, st_RotData);
+void DoneRot(void* inst);
+void DrawRot(void* inst, st_LWWireDrawAccess* access);
+void EndRot(void* inst, int keep);
+char const* BuildRot(void* inst, st_MeshEditOp* op);
+void* PanelRot(void* inst);
+void* GetRot(void* inst, unsigned long id);
+int SetRot(void* inst, unsigned long id, void* value);
+inline constexpr auto& HelpRot = ServerCalls<st_RotData>::Help;
+inline constexpr auto& DirtyRot = ServerCalls<st_RotData>::Dirty;
+inline constexpr auto& CountRot = ServerCalls<st_RotData>::Count;
+inline constexpr auto& HandleRot = ServerCalls<st_RotData>::Handle;
+inline constexpr auto& AdjustRot = ServerCalls<st_RotData>::Adjust;
+inline constexpr auto& EventRot = ServerCalls<st_RotData>::Event;
+inline constexpr auto& TestRot = ServerCalls<st_RotData>::Test;
 inline constexpr auto& DownRot = ServerCalls<st_RotData>::DownRefresh;

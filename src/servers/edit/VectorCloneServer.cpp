@@ -7,7 +7,13 @@
 
 namespace {
 
-ServerToolFuncs s_vector_clone_tool = SERVER_TOOL_FUNCS(VectorClone);
+ServerToolFuncs s_vector_clone_tool{{&DoneVectorClone, &DrawVectorClone, &HelpVectorClone,
+                                     &DirtyVectorClone, &CountVectorClone, &HandleVectorClone,
+                                     nullptr, &AdjustVectorClone, &DownVectorClone, nullptr,
+                                     nullptr, &EventVectorClone, &PanelVectorClone},
+                                    &TestVectorClone,
+                                    &BuildVectorClone,
+                                    &EndVectorClone};
 
 constexpr auto& VectorCloneData = ServerCalls<st_VectorCloneData>::Data;
 

@@ -43,6 +43,18 @@ enum e_VectorCloneCtl : unsigned long {
 
 int Activate_VectorClone(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-SERVER_OWN_CALLS(VectorClone);
-SERVER_SHARED_CALLS(VectorClone, st_VectorCloneData);
+void DoneVectorClone(void* inst);
+void DrawVectorClone(void* inst, st_LWWireDrawAccess* access);
+void EndVectorClone(void* inst, int keep);
+char const* BuildVectorClone(void* inst, st_MeshEditOp* op);
+void* PanelVectorClone(void* inst);
+void* GetVectorClone(void* inst, unsigned long id);
+int SetVectorClone(void* inst, unsigned long id, void* value);
+inline constexpr auto& HelpVectorClone = ServerCalls<st_VectorCloneData>::Help;
+inline constexpr auto& DirtyVectorClone = ServerCalls<st_VectorCloneData>::Dirty;
+inline constexpr auto& CountVectorClone = ServerCalls<st_VectorCloneData>::Count;
+inline constexpr auto& HandleVectorClone = ServerCalls<st_VectorCloneData>::Handle;
+inline constexpr auto& AdjustVectorClone = ServerCalls<st_VectorCloneData>::Adjust;
+inline constexpr auto& EventVectorClone = ServerCalls<st_VectorCloneData>::Event;
+inline constexpr auto& TestVectorClone = ServerCalls<st_VectorCloneData>::Test;
 inline constexpr auto& DownVectorClone = ServerCalls<st_VectorCloneData>::DownRefresh;

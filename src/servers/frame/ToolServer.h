@@ -70,12 +70,12 @@
 // used by value in the tables. A new server declares its rows this way and writes code only for
 // what its rows cannot say.
 //
-// Declaring a server. Its header declares the callbacks by the names the host knows them by in
-// one line each: SERVER_OWN_CALLS(Box) for the ones it defines, SERVER_STANDARD_CALLS(Box,
-// st_BoxData) for the ones bound to ServerCalls (SERVER_BIND_CALLS for another set). Its .cpp
-// keeps its host functions in one ServerToolFuncs (SERVER_TOOL_FUNCS(Box)), begins the
-// activation with a ServerToolRecord, hands Done to ServerDone with its owned members in order,
-// and its panel's Get and Set to its form (SERVER_FORM_GET_SET).
+// Declaring a server. Its header declares or binds every callback by the name the host knows it
+// by, one plain line each: `void DoneBox(void* inst);` for the ones it defines, `inline constexpr
+// auto& HelpBox = ServerCalls<st_BoxData>::Help;` for the ones the frame serves. Its .cpp keeps
+// its host functions in one ServerToolFuncs filled with those names, begins the activation with a
+// ServerToolRecord, hands Done to ServerDone with its owned members in order, and its panel's Get
+// and Set to its form (SERVER_FORM_GET_SET).
 //
 // All of this runs on the host's user-interface thread, one callback at a time; the module
 // globals and the function-local statics of the servers assume one active instance per server.
@@ -256,8 +256,7 @@ void ServerEventCode(BTool* tool, int code, st_ServerCodes& c);
 void ServerDrawBegin(LwViewport& vp, st_LWWireDrawAccess* access, CSnap const* snap);
 
 // The callbacks that every tool server serves alike, over its record D, which has the core tool
-// in `tool` and the codes in `codes`. A server names them after itself (SERVER_STANDARD_CALLS
-// below declares the whole set):
+// in `tool` and the codes in `codes`. A server names them after itself:
 //   inline constexpr auto& DirtyBox = ServerCalls<st_BoxData>::Dirty;
 template <class D>
 struct ServerCalls {
@@ -292,95 +291,15 @@ struct ServerCalls {
     }
 };
 
-// The names a tool server's header gives its callbacks, declared in one line each. The host
-// knows a server by these names (HelpBox, DoneBox, ...), so every one of them is still declared;
-// the macros only spare the header writing the same fifteen lines as every other server. Each
-// is used with a closing semicolon:
-//   SERVER_OWN_CALLS(Box);
-//   SERVER_STANDARD_CALLS(Box, st_BoxData);
-//
-// SERVER_BIND_CALLS(Name, Calls, C1, C2, ...) binds C1Name to Calls::C1, C2Name to Calls::C2 and
-// so on (up to 14 calls), for a server that serves those callbacks as a kit does:
-//   SERVER_BIND_CALLS(Drag, ServerCalls<st_DragData>, Help, Dirty, Handle, Adjust, Test);
-// declares HelpDrag, DirtyDrag, HandleDrag, AdjustDrag and TestDrag. SERVER_BIND_KIT_CALLS(Name,
-// Kit, C1, ...) binds C1Name to the kit's function KitC1 (DoneCloneToLine to CloneToDone), and
-// SERVER_BIND_LIKE(Name, Other, C1, ...) binds C1Name to another server's C1Other (Donelib2d to
-// Donelib1d).
-#define SERVER_BIND_CALLS(Name, Calls, ...)                                                        \
-    SERVER_BIND_EACH(SERVER_BIND_MEMBER, Name, Calls, __VA_ARGS__)
-#define SERVER_BIND_KIT_CALLS(Name, Kit, ...)                                                      \
-    SERVER_BIND_EACH(SERVER_BIND_PREFIXED, Name, Kit, __VA_ARGS__)
-#define SERVER_BIND_LIKE(Name, Other, ...)                                                         \
-    SERVER_BIND_EACH(SERVER_BIND_SUFFIXED, Name, Other, __VA_ARGS__)
-#define SERVER_BIND_MEMBER(N, C, a) inline constexpr auto& a##N = C::a
-#define SERVER_BIND_PREFIXED(N, K, a) inline constexpr auto& a##N = K##a
-#define SERVER_BIND_SUFFIXED(N, O, a) inline constexpr auto& a##N = a##O
-// The binder B applied to each call in turn.
-#define SERVER_BIND_EACH(B, N, C, ...)                                                             \
-    SERVER_PP_CAT(SERVER_BIND_EACH_, SERVER_PP_COUNT(__VA_ARGS__))(B, N, C, __VA_ARGS__)
-#define SERVER_PP_CAT(a, b) SERVER_PP_CAT_(a, b)
-#define SERVER_PP_CAT_(a, b) a##b
-#define SERVER_PP_COUNT(...)                                                                       \
-    SERVER_PP_COUNT_(__VA_ARGS__, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0)
-#define SERVER_PP_COUNT_(a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, n, ...) n
-// clang-format off
-#define SERVER_BIND_EACH_1(B, N, C, a) B(N, C, a)
-#define SERVER_BIND_EACH_2(B, N, C, a, ...) B(N, C, a); SERVER_BIND_EACH_1(B, N, C, __VA_ARGS__)
-#define SERVER_BIND_EACH_3(B, N, C, a, ...) B(N, C, a); SERVER_BIND_EACH_2(B, N, C, __VA_ARGS__)
-#define SERVER_BIND_EACH_4(B, N, C, a, ...) B(N, C, a); SERVER_BIND_EACH_3(B, N, C, __VA_ARGS__)
-#define SERVER_BIND_EACH_5(B, N, C, a, ...) B(N, C, a); SERVER_BIND_EACH_4(B, N, C, __VA_ARGS__)
-#define SERVER_BIND_EACH_6(B, N, C, a, ...) B(N, C, a); SERVER_BIND_EACH_5(B, N, C, __VA_ARGS__)
-#define SERVER_BIND_EACH_7(B, N, C, a, ...) B(N, C, a); SERVER_BIND_EACH_6(B, N, C, __VA_ARGS__)
-#define SERVER_BIND_EACH_8(B, N, C, a, ...) B(N, C, a); SERVER_BIND_EACH_7(B, N, C, __VA_ARGS__)
-#define SERVER_BIND_EACH_9(B, N, C, a, ...) B(N, C, a); SERVER_BIND_EACH_8(B, N, C, __VA_ARGS__)
-#define SERVER_BIND_EACH_10(B, N, C, a, ...) B(N, C, a); SERVER_BIND_EACH_9(B, N, C, __VA_ARGS__)
-#define SERVER_BIND_EACH_11(B, N, C, a, ...) B(N, C, a); SERVER_BIND_EACH_10(B, N, C, __VA_ARGS__)
-#define SERVER_BIND_EACH_12(B, N, C, a, ...) B(N, C, a); SERVER_BIND_EACH_11(B, N, C, __VA_ARGS__)
-#define SERVER_BIND_EACH_13(B, N, C, a, ...) B(N, C, a); SERVER_BIND_EACH_12(B, N, C, __VA_ARGS__)
-#define SERVER_BIND_EACH_14(B, N, C, a, ...) B(N, C, a); SERVER_BIND_EACH_13(B, N, C, __VA_ARGS__)
-// clang-format on
-// SERVER_SHARED_CALLS(Name, Data) binds HelpName, DirtyName, CountName, HandleName, AdjustName,
-// EventName and TestName to ServerCalls<Data> (the server writes its own Down);
-// SERVER_STANDARD_CALLS(Name, Data) binds those and DownName.
-#define SERVER_SHARED_CALLS(Name, Data)                                                            \
-    SERVER_BIND_CALLS(Name, ServerCalls<Data>, Help, Dirty, Count, Handle, Adjust, Event, Test)
-#define SERVER_STANDARD_CALLS(Name, Data)                                                          \
-    SERVER_BIND_CALLS(Name, ServerCalls<Data>, Help, Dirty, Count, Handle, Adjust, Event, Test,    \
-                      Down)
-// SERVER_BUILD_PANEL_CALLS(Name) declares the build and panel callbacks a server defines itself:
-// BuildName, PanelName and the panel's GetName and SetName; SERVER_OWN_CALLS(Name) declares
-// those and DoneName, DrawName and EndName.
-#define SERVER_BUILD_PANEL_CALLS(Name)                                                             \
-    char const* Build##Name(void* inst, st_MeshEditOp* op);                                        \
-    void* Panel##Name(void* inst);                                                                 \
-    void* Get##Name(void* inst, unsigned long id);                                                 \
-    int Set##Name(void* inst, unsigned long id, void* value)
-#define SERVER_OWN_CALLS(Name)                                                                     \
-    void Done##Name(void* inst);                                                                   \
-    void Draw##Name(void* inst, st_LWWireDrawAccess* access);                                      \
-    void End##Name(void* inst, int keep);                                                          \
-    SERVER_BUILD_PANEL_CALLS(Name)
-
-// The host's callback table of a tool server from its names: SERVER_TOOL_CALLBACKS(Name) serves
-// DoneName, DrawName, HelpName, DirtyName, CountName, HandleName, AdjustName, DownName,
-// EventName and PanelName, without start, move and up; SERVER_TOOL_CALLBACKS_UP(Name) serves
-// UpName as well. A server with another set writes its table out.
-#define SERVER_TOOL_CALLBACK_TABLE(Name, Up)                                                       \
-    st_HostToolCallbacks {                                                                         \
-        &Done##Name, &Draw##Name, &Help##Name, &Dirty##Name, &Count##Name, &Handle##Name, nullptr, \
-            &Adjust##Name, &Down##Name, nullptr, Up, &Event##Name, &Panel##Name                    \
-    }
-#define SERVER_TOOL_CALLBACKS(Name) SERVER_TOOL_CALLBACK_TABLE(Name, nullptr)
-#define SERVER_TOOL_CALLBACKS_UP(Name) SERVER_TOOL_CALLBACK_TABLE(Name, &Up##Name)
-// The same with the server's TestName, BuildName and EndName: its ServerToolFuncs.
-#define SERVER_TOOL_FUNCS(Name)                                                                    \
-    ServerToolFuncs {                                                                              \
-        SERVER_TOOL_CALLBACKS(Name), &Test##Name, &Build##Name, &End##Name                         \
-    }
-#define SERVER_TOOL_FUNCS_UP(Name)                                                                 \
-    ServerToolFuncs {                                                                              \
-        SERVER_TOOL_CALLBACKS_UP(Name), &Test##Name, &Build##Name, &End##Name                      \
-    }
+// The names a tool server gives its callbacks are the ones the host knows it by (HelpBox,
+// DoneBox, ...); its header declares or binds each of them in one plain line, so that a search
+// for a name finds it:
+//   void DoneBox(void* inst);                                       (the server defines it)
+//   inline constexpr auto& HelpBox = ServerCalls<st_BoxData>::Help;  (bound to the frame's)
+//   inline constexpr auto& DoneCloneToLine = CloneToDone;            (bound to a kit's)
+// and its .cpp fills its ServerToolFuncs with them, slot by slot in the host's order (done,
+// draw, help, dirty, count, handle, start, adjust, down, move, up, event, panel; then test,
+// build and end), null where the server serves no such callback.
 
 // The Draw of a tool server over its record D (snapping engine `snap`, core tool `tool`, codes
 // `codes`): the snap result, the tool with its handles, then what helpers(d, viewport) draws
