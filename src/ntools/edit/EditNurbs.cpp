@@ -10,10 +10,12 @@
 #include "ntools/edit/IntersectNurbs.h"
 #include "ntools/edit/JoinNurbs.h"
 #include "ntools/edit/OffsetCurNurbs.h"
+#include "ntools/edit/OffsetEdgNurbs.h"
 #include "ntools/edit/OptimizeNurbs.h"
 #include "ntools/edit/Pt0ParamSel.h"
 #include "ntools/edit/QuadPatchNurbs.h"
 #include "ntools/edit/RefineNurbs.h"
+#include "ntools/edit/RoundEdgNurbs.h"
 #include "ntools/edit/TopologyNurbs.h"
 #include "ntools/edit/VaultObj.h"
 
@@ -156,6 +158,8 @@ void RegisterEditNurbsCells() {
     RegisterQuadPatchNurbsCells();
     RegisterFlatPatchNurbsCells();
     RegisterOffsetCurNurbsCells();
+    RegisterOffsetEdgNurbsCells();
+    RegisterRoundEdgNurbsCells();
     RegisterTopologyNurbsCells();
 }
 
