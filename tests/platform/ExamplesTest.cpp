@@ -279,8 +279,8 @@ TEST(Examples, EveryExampleRunsTwiceToTheSameFilesAndShowsItsObject) {
         {"box-spiral", false, true},        {"join-divide", false, false},
         {"wall-window-array", false, true}, {"curves-to-surfaces", false, true},
         {"library-shape", false, false},    {"patch-network", false, false},
-        {"terrain-patch", false, false},    {"round-box", false, true},
-        {"refine-minimize-freeze", false, false},
+        {"terrain-patch", false, false},    {"refine-minimize-freeze", false, false},
+        {"round-box", false, true},
     };
     // Every example of the folder is in the table.
     std::size_t scripts = 0;
