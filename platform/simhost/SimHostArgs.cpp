@@ -19,6 +19,7 @@ bool ParseSimHostArgs(std::vector<std::string_view> const& words, SimHostArgs& a
                                  : a == "--library"  ? args.library
                                                      : args.panel;
             value = words[++i];
+            if (a == "--library") args.libraryGiven = true;
         } else if (a == "--trace") {
             args.trace = true;
         } else if (a == "--list") {

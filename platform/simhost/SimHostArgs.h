@@ -13,6 +13,8 @@ struct SimHostArgs {
     std::string outDir = ".";
     std::string settingsDir;
     std::string library;
+    // --library named a folder: it is shown as it is, not copied for the run.
+    bool libraryGiven = false;
     std::string panel;
     std::string scriptPath;
     bool trace = false;

@@ -19,9 +19,10 @@
 // meant to carry settings from one to the next.
 //
 // Shape library: the module asks for its library folder the first time a library tool starts.
-// simhost answers that question before the script with examples/library of the source tree
-// (--library DIR for another folder, --library none to leave it unanswered), unless the
-// settings folder already names one.
+// simhost answers that question before the script with a copy of examples/library of the
+// source tree made in the settings folder (a tool that saves a preset or a shape writes into
+// its library, and a run never changes the tree), or with --library DIR as it is (--library
+// none leaves the question unanswered), unless the settings folder already names one.
 //
 // The second form prints the module's servers by command group, the third the controls of a
 // tool's panel (labels, kinds, values, choices, least values).
@@ -67,6 +68,21 @@ int Usage(char const* why) {
     return c_exitUsage;
 }
 
+// The library the module is shown by default, copied to `copy` once: a kept settings folder
+// goes on with the copy it holds, with what earlier runs wrote into it. `library` then names
+// the copy.
+bool CopyLibrary(std::string& library, std::filesystem::path const& copy, std::string& why) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::exists(copy, ec)) fs::copy(library, copy, fs::copy_options::recursive, ec);
+    if (ec || !fs::is_directory(copy)) {
+        why = "cannot copy the shape library " + library + " to " + copy.string();
+        return false;
+    }
+    library = copy.string();
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -81,7 +97,8 @@ int main(int argc, char** argv) {
         return c_exitOk;
     }
     std::string const& modulePath = args.modulePath;
-    std::string const& library = args.library;
+    std::string library = args.library;
+    bool const libraryGiven = args.libraryGiven;
     std::string const& panel = args.panel;
     std::string const& scriptPath = args.scriptPath;
     bool const list = args.list;
@@ -111,6 +128,11 @@ int main(int argc, char** argv) {
 
     SimSettingsFolder settingsFolder;
     if (!settingsFolder.Open(args.settingsDir, why)) {
+        std::cerr << "simhost: " << why << "\n";
+        return c_exitFailed;
+    }
+    if (showLibrary && !libraryGiven &&
+        !CopyLibrary(library, settingsFolder.Path() / "library", why)) {
         std::cerr << "simhost: " << why << "\n";
         return c_exitFailed;
     }
