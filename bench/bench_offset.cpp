@@ -5,7 +5,8 @@
 // them; where libcgal-dev is, CGAL's straight-skeleton offset gives a second area and loop
 // count of every case.
 //
-// Printed after the timings: per case and distance the area and loop count of each offset
+// Printed after the timings: per case, distance and tolerance (1e-9 to 1e-5, the commands'
+// 1/630000 among them; VEMRO_OFFSET_TOL picks one) the area and loop count of each offset
 // against the stored exact figures, the growth exponents over 1e3 .. 1e5 points (goal at most
 // 1.2) and the engine's time over Clipper's at 1e4 points (goal at most 3).
 
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #if VEMRO_BENCH_CLIPPER
 #include <polyclipping/clipper.hpp>
@@ -93,10 +95,17 @@ double Rel(double got, double want) {
     return want != 0 ? std::abs(got - want) / std::abs(want) : std::abs(got);
 }
 
+// The tolerances the corpus is offset at: the module's commands offset at 1/630000.
+std::vector<double> Tolerances() {
+    std::vector<double> tols = {1e-9, 1e-8, 1e-7, 1e-6, 1.0 / 630000.0, 1e-5};
+    if (char const* only = std::getenv("VEMRO_OFFSET_TOL")) tols = {std::atof(only)};
+    return tols;
+}
+
 void PrintCorpus() {
     std::printf(
-        "\ncase                 dist      exact area loops | engine area (rel) loops unclosed"
-        " crossings | OffsetCurs area (rel) loops open crossings");
+        "\ncase                 tol     dist      exact area loops | engine area (rel) loops"
+        " unclosed crossings | OffsetCurs area (rel) loops open crossings");
 #if VEMRO_BENCH_CLIPPER
     std::printf(" | Clipper area loops");
 #endif
@@ -105,19 +114,24 @@ void PrintCorpus() {
     for (Case const& c : Corpus()) {
         if (only != nullptr && c.name.find(only) == std::string::npos) continue;
         for (Expected const& e : c.offsets) {
-            OffsetResult const en = RunEngine(c.pts, e.dist);
-            CursResult const cu = RunCursOffset(c.pts, e.dist);
-            std::printf(
-                "%-20s %7.3f %12.6f %4d | %12.6f (%.1e) %4d %3d %4d | %12.6f (%.1e) %4d %5d %4d",
-                c.name.c_str(), e.dist, e.area, e.loops, en.area, Rel(en.area, e.area), en.closed,
-                en.unclosed, CountCrossings(en.rings), cu.area, Rel(cu.area, e.area), cu.closed,
-                cu.open, CountCrossings(cu.rings));
 #if VEMRO_BENCH_CLIPPER
             ClipperFigures const cl = ClipperOffset(c.pts, e.dist);
-            std::printf(" | %12.6f %4d", cl.area, cl.loops);
 #endif
-            std::printf("\n");
-            std::fflush(stdout);
+            for (double const tol : Tolerances()) {
+                OffsetResult const en = RunEngine(c.pts, e.dist, tol);
+                CursResult const cu = RunCursOffset(c.pts, e.dist, tol);
+                std::printf("%-20s %.1e %7.3f %12.6f %4d | %12.6f (%.1e) %4d %3d %4d | %12.6f "
+                            "(%.1e) %4d %5d %4d",
+                            c.name.c_str(), tol, e.dist, e.area, e.loops, en.area,
+                            Rel(en.area, e.area), en.closed, en.unclosed, CountCrossings(en.rings),
+                            cu.area, Rel(cu.area, e.area), cu.closed, cu.open,
+                            CountCrossings(cu.rings));
+#if VEMRO_BENCH_CLIPPER
+                std::printf(" | %12.6f %4d", cl.area, cl.loops);
+#endif
+                std::printf("\n");
+                std::fflush(stdout);
+            }
         }
     }
 }

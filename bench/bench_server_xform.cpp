@@ -10,10 +10,10 @@
 #include "BenchSimGrid.h"
 
 #include "options/Opt.h"
-#include "servers/frame/ToolServer.h"
 #include "servers/edit/ArrayCloneServer.h"
 #include "servers/edit/MoveServer.h"
 #include "servers/edit/RotateServer.h"
+#include "servers/frame/ToolServer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -133,5 +133,7 @@ int main(int argc, char** argv) {
         double const r = times.RealRatio("BM_ArrayClone1e6Quads/iterations:3",
                                          "BM_HostAdd1e6Quads/iterations:3");
         if (r > 0.0) std::printf("array clone of 1e6 quads / host add of 1e6 quads: %.2f\n", r);
+        double const t = times.RealRatio("BM_XformBuild10kQuads/1", "BM_XformBuild10kQuads/0");
+        if (t > 0.0) std::printf("rotate / move of 10 000 quads: %.2f (goal <= 1.2)\n", t);
     });
 }

@@ -70,13 +70,16 @@
 #include "servers/edit/RotateServer.h"
 #include "servers/edit/ScaleServer.h"
 #include "servers/edit/VectorCloneServer.h"
+#include "servers/nurbs/DetailServer.h"
 #include "servers/nurbs/DivideServer.h"
 #include "servers/nurbs/ExplodeServer.h"
 #include "servers/nurbs/FlatPatchServer.h"
 #include "servers/nurbs/JoinServer.h"
 #include "servers/nurbs/OffsetCurveServer.h"
+#include "servers/nurbs/OffsetEdgeServer.h"
 #include "servers/nurbs/PatchServer.h"
 #include "servers/nurbs/QuadsPatchServer.h"
+#include "servers/nurbs/RoundEdgeServer.h"
 #include "servers/nurbs/SoftEdgeServer.h"
 #include "servers/nurbs/TerrainPatchServer.h"
 #include "servers/nurbs/TopologyServer.h"
@@ -189,16 +192,16 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_COMMAND_BY("Join Cmd", "Join Cmd", "Connect", c_pol, &Activate_JoinCmd),
     VEMRO_COMMAND_BY("Explode Cmd", "Explode Cmd", "Connect", c_pol, &Activate_ExplodeCmd),
 
-    VEMRO_ADAPTER("Refine", "Refine", "Detail", c_pol),
+    VEMRO_ADAPTER_BY("Refine", "Refine", "Detail", c_pol, &RefineActivate),
     VEMRO_ADAPTER("Refine Edge", "Refine Edge", "Detail", c_pol),
-    VEMRO_ADAPTER("Minimize", "Minimize", "Detail", c_pol),
+    VEMRO_ADAPTER_BY("Minimize", "Minimize", "Detail", c_pol, &MinimizeActivate),
     // The host shows this button name with its trailing blank.
     VEMRO_SERVER(VH_CLASS_TOOL, "Minimize Edge", "Minimize Edge", "VEMRO2020_Detail",
-                 "Minimize Edge ", c_pol, nullptr, e_VersionAdapter, false),
+                 "Minimize Edge ", c_pol, &MinimizeEdgeActivate, e_VersionAdapter, true),
     VEMRO_ADAPTER_BY("Divide", "Divide", "Detail", c_pol, &DivideActivate),
     VEMRO_ADAPTER_BY("DivideEdge", "Divide Edge", "Detail", c_pol, &DivideEdgeActivate),
 
-    VEMRO_ADAPTER("FreezeNurbs", "Freeze Nurbs", "Connect", c_pol),
+    VEMRO_ADAPTER_BY("FreezeNurbs", "Freeze Nurbs", "Connect", c_pol, &FreezeNurbsActivate),
 
     VEMRO_ADAPTER_BY("Patch", "Patch", "Patch", nullptr, &PatchActivate),
     VEMRO_ADAPTER_BY("Flat Patch", "Flat Patch", "Patch", nullptr, &FlatPatchActivate),
@@ -211,9 +214,9 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_ADAPTER_BY("Edge Tangents", "Soft Edge", "Patch", c_pol, &EdgeSoftHardActivate),
 
     VEMRO_ADAPTER_BY("Offset TR", "Offset Curve", "Smart", nullptr, &OffsetTRActivate),
-    VEMRO_ADAPTER("Offset Edge TR", "Offset Edge", "Smart", nullptr),
+    VEMRO_ADAPTER_BY("Offset Edge TR", "Offset Edge", "Smart", nullptr, &OffsetEdgeTRActivate),
     VEMRO_ADAPTER("Round Corner TR", "Round Corner", "Smart", c_pol),
-    VEMRO_ADAPTER("Round Edge TR", "Round Edge", "Smart", nullptr),
+    VEMRO_ADAPTER_BY("Round Edge TR", "Round Edge", "Smart", nullptr, &RoundEdgeTRActivate),
 
     VEMRO_TOOL("Offset legacy", "Offset Legacy", "Edit", c_pol),
     VEMRO_TOOL("Extrude", "Extrude", "Edit", c_pol),

@@ -365,6 +365,17 @@ bool UniformDistance(OLoopData<T> const& data, int first, T& dist) {
     return any && same && dist != T(0) && std::isfinite(dist);
 }
 
+// The tolerance of the joints, crossings and trimming of a ring offset by one distance. Its
+// crossings are computed from the lines themselves and its pieces judged by their distance, so
+// it needs no more than the rounding of coordinates of about unit size and up: the caller's
+// tolerance (the commands offset at 1/630000) merged nearby crossings of a dense outline and
+// snapped them to the pieces' ends, and the rings came back crossing themselves or not closed.
+template <class T>
+T RingTol(T tol) {
+    if constexpr (sizeof(T) == sizeof(float)) return tol;
+    return std::min(tol, T(1e-9));
+}
+
 // The distance of p to a segment in the XY plane, below limit; limit when it is not below.
 template <class T>
 T DistBelow(BaseSegment<T> const& s, Vec3<T> const& p, T limit, T tol) {
@@ -769,6 +780,7 @@ void OffsetLoop<T>::ConnectOSeg(NewPntCnt& cnt, OLoopData<T>& data, int mode, T 
     int const bound = 3 * osegs.Length() + 3;
     T dist = T(0);
     bool const byDistance = isClosed && UniformDistance(data, head, dist);
+    T const joinTol = byDistance ? RingTol(tol) : tol;
     int cur = head;
     for (int steps = 0; steps < bound; ++steps) {
         if (steps > 0 && cur == head) break;
@@ -781,7 +793,7 @@ void OffsetLoop<T>::ConnectOSeg(NewPntCnt& cnt, OLoopData<T>& data, int mode, T 
         BaseSegment<T> const* B = SegAt(data.segs, bi);
         if (A == nullptr || B == nullptr || A->Count() < 1 || B->Count() < 1) break;
         if (A == B && A->m_closed) break;
-        JoinOSeg(cnt, data, cur, next, mode, tol, byDistance);
+        JoinOSeg(cnt, data, cur, next, mode, joinTol, byDistance);
         cur = osegs[cur].nextOSeg;
     }
 }
@@ -803,6 +815,9 @@ void OffsetLoop<T>::IntersectOSeg(NewPntCnt& cnt, OLoopData<T>& data, T tol) {
         osegs[i].cutEdge = edges.Length() - 1;
     });
     int const endEdge = edges.Length();
+    T dist = T(0);
+    bool const byDistance = isClosed && UniformDistance(data, firstOSeg, dist);
+    if (byDistance) tol = RingTol(tol);
 
     // Only segments whose boxes meet can cross: the pairs come from a grid of the boxes, each
     // pair once and in the order of the loop.
@@ -814,8 +829,6 @@ void OffsetLoop<T>::IntersectOSeg(NewPntCnt& cnt, OLoopData<T>& data, T tol) {
     std::vector<std::pair<int, int>> pairs;
     grid.ForEachPair([&pairs](int i, int j) { pairs.emplace_back(i, j); });
     std::sort(pairs.begin(), pairs.end());
-    T dist = T(0);
-    bool const byDistance = isClosed && UniformDistance(data, firstOSeg, dist);
     int const a = cnt.m_next;
     for (auto const& [i, j] : pairs) {
         SegCutEdg<T>& A = *edges[firstEdge + i];
@@ -863,7 +876,7 @@ void OffsetLoop<T>::TrimOSeg(OLoopData<T>& data, T tol) {
     ObjectArray<OSeg<T>>& osegs = data.osegs;
     T dist = T(0);
     if (isClosed && UniformDistance(data, firstOSeg, dist)) {
-        TrimRingByDistance(data, firstOSeg, dist, tol);
+        TrimRingByDistance(data, firstOSeg, dist, RingTol(tol));
         return;
     }
     ForRing(osegs, firstOSeg, [&](int i) {

@@ -354,7 +354,12 @@ void OffsetSegLegacy<T>::ConnectOSeg(bool trim, Container<Chunk>& chunks, Chunk&
                 // the miter where they part, so its corners are joined as any other unless
                 // their lines are parallel.
                 bool const slight = ring && ang > 0 && ang < c_parallelTol;
-                if (!slight && ((ang > c_pi - c_parallelTol && ang < c_pi + c_parallelTol) ||
+                // A corner that turns back (a spike's tip) is mitered like any other in a ring:
+                // its miter, however long, is part of the offset (a 10 000-point spiky star's
+                // tips turn back within 1e-3 rad, and joined by a line they lost 7 % of the
+                // area). Only a reversal within rounding, whose miter has no end, is a line.
+                double const backTol = ring ? 1e-9 : c_parallelTol;
+                if (!slight && ((ang > c_pi - backTol && ang < c_pi + backTol) ||
                                 (ang > -c_parallelTol && ang < c_parallelTol))) {
                     Append(last, NewLine(L, 4, LastBaseT(L), a, b));
                     return true;

@@ -5,6 +5,7 @@
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/Refs.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -31,6 +32,32 @@ void CopyLists(Container<DynamicArray<int>>& dst, Container<DynamicArray<int>> c
 double StepOf(double span, int count, ec_SegFull const& mode) {
     return mode.Int() == 1 && count > 0 ? span / count : span;
 }
+
+// The turn by an angle about a frame's k axis through its origin, as one matrix: the frame
+// changes and the sine and cosine of CSys::RotatePntACW, folded once for a whole selection,
+// cos (i i' + j j') + sin (j i' - i j') + k k', so that turning points costs what moving them does.
+struct TurnMatrix {
+    double m[3][3];
+    Vec3<double> origin;
+
+    TurnMatrix(CSys<double> const& cs, double angle) : origin(cs.origin) {
+        double const c = std::cos(angle);
+        double const s = std::sin(angle);
+        double const i[3] = {cs.i.x, cs.i.y, cs.i.z};
+        double const j[3] = {cs.j.x, cs.j.y, cs.j.z};
+        double const k[3] = {cs.k.x, cs.k.y, cs.k.z};
+        for (int r = 0; r < 3; ++r)
+            for (int q = 0; q < 3; ++q)
+                m[r][q] =
+                    c * (i[r] * i[q] + j[r] * j[q]) + s * (j[r] * i[q] - i[r] * j[q]) + k[r] * k[q];
+    }
+    void Apply(Vec3<double>& p) const {
+        double const x = p.x - origin.x, y = p.y - origin.y, z = p.z - origin.z;
+        p = Vec3<double>(origin.x + (m[0][0] * x + m[0][1] * y + m[0][2] * z),
+                         origin.y + (m[1][0] * x + m[1][1] * y + m[1][2] * z),
+                         origin.z + (m[2][0] * x + m[2][1] * y + m[2][2] * z));
+    }
+};
 
 // One copy of the whole input through refs, made once over it for a whole run of copies: only
 // the positions change from copy to copy (each the input's own taken through place), which
@@ -237,9 +264,10 @@ void Elements::Rotate(CSys<double> const& cs, double angle, double rise, int cou
                       ec_SegFull const& mode) {
     if (count < 0 || count > c_maxCopies) return;
     if (count == 0) {
+        TurnMatrix const turn(cs, angle);
         for (int i = 0; i < InPntCount(); ++i) {
             Vec3<double> p = m_inPnts[i];
-            cs.RotatePntACW(p, angle);
+            turn.Apply(p);
             MovePnt(i, p);
         }
         return;
@@ -248,11 +276,14 @@ void Elements::Rotate(CSys<double> const& cs, double angle, double rise, int cou
     double const rStep = StepOf(rise, count, mode);
     Refs refs(*this, m_inPnts, m_elemPnts);
     FlatRefs const flat(refs);
-    for (int k = 1; k <= count; ++k)
+    for (int k = 1; k <= count; ++k) {
+        TurnMatrix const turn(cs, k * aStep);
+        Vec3<double> const up = cs.k * (k * rStep);
         WriteCopyOfInput(refs, flat, m_inPnts, [&](Vec3<double>& p) {
-            cs.RotatePntACW(p, k * aStep);
-            if (rise != 0.0) p += cs.k * (k * rStep);
+            turn.Apply(p);
+            if (rise != 0.0) p += up;
         });
+    }
 }
 
 void Elements::ArrayClone(CSys<double> const& cs, Vec3<double> const& spacing, Vec3<int> counts,

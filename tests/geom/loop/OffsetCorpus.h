@@ -10,6 +10,9 @@
 //   zigzag M PITCH HEIGHT WIDTH   a band whose lower and upper sides are zig-zags of M points
 //                                 each (teeth PITCH apart, HEIGHT high), WIDTH apart
 //   star N R AMP LOBES            N points at radius R (1 + AMP sin(LOBES a)), a = 2 pi k / N
+//   spiky N SEED                  N points at angles a = 2 pi k / N and radii 0.5 + u, u drawn
+//                                 in [0, 1) from std::mt19937 seeded with SEED (its 32-bit
+//                                 outputs over 2^32, in point order)
 // followed by 'offset D AREA LOOPS' lines: offsetting the anticlockwise polygon by D (positive
 // outward) gives LOOPS closed loops enclosing AREA in all.
 
@@ -17,6 +20,7 @@
 #include <cmath>
 #include <fstream>
 #include <numbers>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -57,6 +61,17 @@ inline std::vector<P2> Star(int n, double r, double amp, int lobes) {
     return p;
 }
 
+inline std::vector<P2> Spiky(int n, unsigned seed) {
+    std::mt19937 gen(seed);
+    std::vector<P2> p;
+    for (int k = 0; k < n; ++k) {
+        double const a = 2 * std::numbers::pi * k / n;
+        double const rr = 0.5 + static_cast<double>(gen()) / 4294967296.0;
+        p.push_back({rr * std::cos(a), rr * std::sin(a)});
+    }
+    return p;
+}
+
 // The cases of the corpus file; an unreadable file gives none.
 inline std::vector<Case> Read(std::string const& path) {
     std::vector<Case> out;
@@ -86,6 +101,11 @@ inline std::vector<Case> Read(std::string const& path) {
             double r = 0, amp = 0;
             s >> n >> r >> amp >> lobes;
             c.pts = Star(n, r, amp, lobes);
+        } else if (key == "spiky") {
+            int n = 0;
+            unsigned seed = 0;
+            s >> n >> seed;
+            c.pts = Spiky(n, seed);
         } else if (key == "offset") {
             Expected e;
             s >> e.dist >> e.area >> e.loops;

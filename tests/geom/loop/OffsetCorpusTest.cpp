@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <iomanip>
 #include <string>
 
@@ -25,7 +26,38 @@ std::vector<Case> const& EngineCorpus() {
 // checked on the smaller cases.
 constexpr size_t c_bigCase = 20000;
 
+// The tolerances the corpus is also offset at, in one placement (turned, moved and started
+// elsewhere at once): the commands offset at 1/630000. The offset must not depend on them beyond
+// their effect on the area.
+constexpr double c_otherTols[] = {1e-7, 1.0 / 630000.0, 1e-5};
+
 } // namespace
+
+TEST(OffsetCorpus, EngineGivesTheMiteredOffsetAtEveryTolerance) {
+    for (Case const& c : EngineCorpus()) {
+        if (c.pts.size() > c_bigCase) continue; // the benchmark prints them at every tolerance
+        double const source = std::abs(Area(c.pts));
+        double perimeter = 0;
+        for (size_t k = 0; k < c.pts.size(); ++k) {
+            P2 const& a = c.pts[k];
+            P2 const& b = c.pts[(k + 1) % c.pts.size()];
+            perimeter += std::hypot(b.x - a.x, b.y - a.y);
+        }
+        for (Expected const& e : c.offsets) {
+            for (double const tol : c_otherTols) {
+                SCOPED_TRACE(c.name + " by " + std::to_string(e.dist) + " at tolerance " +
+                             std::to_string(tol));
+                OffsetResult const r = RunEngine(Place(c.pts, Placements().back()), e.dist, tol);
+                EXPECT_EQ(r.unclosed, 0);
+                EXPECT_EQ(r.open, 0);
+                EXPECT_EQ(r.closed, e.loops);
+                // A corner moved by the tolerance moves the boundary by at most that much.
+                EXPECT_NEAR(r.area, e.area, 1e-6 * e.area + 1e-10 * source + tol * perimeter);
+                EXPECT_EQ(CountCrossings(r.rings), 0);
+            }
+        }
+    }
+}
 
 TEST(OffsetCorpus, EngineGivesTheMiteredOffsetOfEveryCase) {
     ASSERT_GE(EngineCorpus().size(), 8u);

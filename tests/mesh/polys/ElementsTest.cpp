@@ -506,10 +506,17 @@ void BuildTwoFacesWithUv(MemElements& e) {
 }
 
 // Everything the host holds, compared exactly.
-void ExpectSameHostMesh(MemElements const& a, MemElements const& b) {
+// The positions equal, or within tol of each other per coordinate.
+void ExpectSameHostMesh(MemElements const& a, MemElements const& b, double tol = 0) {
     ASSERT_EQ(a.verts.size(), b.verts.size());
     for (std::size_t i = 0; i < a.verts.size(); ++i) {
-        EXPECT_EQ(a.verts[i].pos, b.verts[i].pos) << i;
+        if (tol == 0) {
+            EXPECT_EQ(a.verts[i].pos, b.verts[i].pos) << i;
+        } else {
+            EXPECT_NEAR(a.verts[i].pos.x, b.verts[i].pos.x, tol) << i;
+            EXPECT_NEAR(a.verts[i].pos.y, b.verts[i].pos.y, tol) << i;
+            EXPECT_NEAR(a.verts[i].pos.z, b.verts[i].pos.z, tol) << i;
+        }
         EXPECT_EQ(a.verts[i].written, b.verts[i].written) << i;
     }
     ASSERT_EQ(a.pols.size(), b.pols.size());
@@ -543,7 +550,8 @@ void WriteFreshCopies(MemElements& e, int count, Place place) {
 } // namespace
 
 // The array clone and the turned copies reuse one set of references for all copies; the host
-// gets what fresh references for every copy give, to the bit.
+// gets what fresh references for every copy give, to the bit (the turned points to the
+// rounding of their turn).
 TEST(ElementsCopies, CopiesFromOneSetOfReferencesMatchFreshOnes) {
     CSys<double> cs;
     cs.i = Vec3<double>(0.6, 0.8, 0);
@@ -594,7 +602,9 @@ TEST(ElementsCopies, CopiesFromOneSetOfReferencesMatchFreshOnes) {
         });
         freshTurned.BuildEnd();
         EXPECT_EQ(WrittenPolygons(turned), 2 * count);
-        ExpectSameHostMesh(turned, freshTurned);
+        // The turn is one matrix for all points: the same points as turning each through the
+        // frame, to the rounding of coordinates of about 10.
+        ExpectSameHostMesh(turned, freshTurned, 1e-14);
     }
 }
 

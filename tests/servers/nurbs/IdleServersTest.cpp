@@ -58,6 +58,11 @@ TEST(IdleServers, OnAnEmptyLayerEveryToolSaysWhyOnceAndStopsBuilding) {
          press},
         {"\"Topology TR\"", "Nothing to show: the layer holds no curves or surfaces", ""},
         {"\"Offset TR\"", "Nothing picked: pick the curves or edges to offset", press},
+        {"\"Offset Edge TR\"", "Nothing picked: pick the edges to offset", press},
+        {"\"Round Edge TR\"", "Nothing picked: pick the edges to round", press},
+        {"Refine", "Nothing to refine: the layer holds no curves or surfaces", ""},
+        {"FreezeNurbs", "Nothing to freeze: the layer holds no curves or surfaces", ""},
+        {"Minimize", "Nothing to minimize: the layer holds no curves or surfaces", ""},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.tool);
