@@ -75,8 +75,6 @@ bool ArchIsUVCtl(unsigned long id);
 // negative or non-finite size is stored as 0, and written back as 0 into the panel's value.
 bool ArchSetUV(ArchUVRecord r, unsigned long id, void* value);
 
-// The "Surface" pop-up's shown entry (one for every architecture panel that keeps it here).
-
 class HCell;
 // Tag i of an option set that is not the options tree's (an object's own cells); null for none.
 Tag* ArchSetTag(HCell& set, int i);

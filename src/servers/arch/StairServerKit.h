@@ -229,7 +229,7 @@ void StairWrite(Stair& stair, LwElements& primary, StairWriteForm const& form);
 
 // ---- The panel block ----------------------------------------------------------------------------
 
-// The block's rows that no option holds (surface, "Sides per Seg", "Railing Preset"), for the
+// The block's rows that no option holds ("Sides per Seg", "Railing Preset"), for the
 // panel of the rows: the live value or null (also for an id the rows lack); the store, false
 // for an id the rows lack.
 void* StairGetOwn(ServerRows rows, unsigned long id);

@@ -90,7 +90,7 @@ PresetPopupCellManager* WallWidthPresets() {
     return &static_cast<PopupDistSize1D*>(cell)->m_preset;
 }
 
-// The controls the rows do not store: the surface and preset pop-ups, the chain, the UV record.
+// The controls the rows do not store: the preset pop-up, the chain, the UV record.
 void* WallGetOwn(st_WallPanData& d, unsigned long id) {
     switch (id) {
     case e_WallCtlWidthPreset:
