@@ -63,7 +63,7 @@ TEST(StairServers, AStepHeightWithoutASoundShapeBuildsNothingAndSaysWhyOnce) {
             c.scene(h);
             std::string const before = SimDumpText(h.Mesh(), h.Object());
             // A second build of the same edit tells nothing more.
-            ASSERT_TRUE(h.Run(c.run + "set \"Step Snap\" 0\n"));
+            ASSERT_TRUE(h.Run(c.run + "set \"Reduce\" 0\n"));
             EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
             EXPECT_EQ(StairHeightTold(h), 1);
             ASSERT_TRUE(h.Run("set \"Step Height\" 0.15\naccept\n"));
