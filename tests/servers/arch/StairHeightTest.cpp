@@ -8,8 +8,12 @@
 #include "SimMeshText.h"
 #include "StairTestKit.h"
 
+#include "tool/construct/ArcTool.h"
+
 #include <functional>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace {
 
