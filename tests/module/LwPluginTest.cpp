@@ -107,14 +107,19 @@ TEST(LwPlugin, HostDriverActivatesBuildsAndDrivesTheTool) {
     EXPECT_TRUE(std::filesystem::exists(std::string(cfg.Str()) + "g"));
 }
 
-TEST(LwPlugin, WrongVersionIsRefusedAfterTheRecordIsFilled) {
+TEST(LwPlugin, WrongVersionIsRefusedWithTheAccessorStoredAndNoInstance) {
     PluginHost h;
     st_HostEditTool record{};
+    // What a host left in its record from before is no instance either.
+    record.instance = &record;
     lwGlobalFunc = nullptr;
     EXPECT_EQ(TestEditHost::Activate(3, &SimGlobals::Access, &record, nullptr),
               VH_ACTIVATE_WRONG_VERSION);
     EXPECT_EQ(globalm, &SimGlobals::Access);
     EXPECT_EQ(h.plugin.m_global, &SimGlobals::Access);
+    EXPECT_EQ(record.instance, nullptr);
+    EXPECT_EQ(record.callbacks, nullptr);
+    EXPECT_EQ(TestEditHost::Activate(4, &SimGlobals::Access, &record, nullptr), VH_ACTIVATE_OK);
     EXPECT_EQ(record.instance, &h.plugin);
     ASSERT_NE(record.callbacks, nullptr);
     EXPECT_NE(record.test, nullptr);

@@ -175,6 +175,8 @@ TEST(ModuleActivation, AnotherVersionIsRefusedWithOne) {
             EXPECT_TRUE(host.globals.messages.empty());
             // Only the adapter tools store the accessor before they refuse.
             EXPECT_EQ(lwGlobalFunc != nullptr, ModuleIsAdapter(s.name));
+            // A refused tool leaves the host no instance to call back or drop.
+            EXPECT_EQ(g_module_tool_record.instance, nullptr);
             ++checked;
         }
     }

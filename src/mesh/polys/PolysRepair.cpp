@@ -397,7 +397,16 @@ int Polys::FixPolysUV(DynamicArray<int>& bad, DynamicArray<int>& fixed, st_FIXPO
     for (int j = 0; j < m_pols.Length(); ++j) {
         if (m_pols[j] == nullptr) continue;
         bool changed = false, isBad = false;
-        if (MergePolyPointsUV(j, tol) != 0) {
+        // The polygon reader merges a point named twice in a row already; the source element
+        // still names it twice, so a polygon read with fewer points than its element has them
+        // merged as well, and is written again.
+        int const elem = m_pols[j]->m_elemI;
+        DynamicArray<int> const* source =
+            m_elems != nullptr && elem >= 0 && elem < m_elems->ElemCount()
+                ? m_elems->m_elemPnts[elem]
+                : nullptr;
+        bool const shortened = source != nullptr && source->Length() != m_pols[j]->Length();
+        if (MergePolyPointsUV(j, tol) != 0 || shortened) {
             ++counts.nRedundantPnt;
             changed = true;
         }

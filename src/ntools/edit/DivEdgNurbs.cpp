@@ -221,6 +221,32 @@ bool DivEdgNurbs<T>::AllocDiv() {
     }
     UnifyDivs();
 
+    // The pieces asked for, counted before anything is cut: a grid surface is cut into the
+    // product of its two counts, any other element into the sum of its edges' counts; an
+    // element with an edge beyond c_max_div is kept as it is, and counts for nothing.
+    m_refused = Refused::None;
+    long long pieces = 0;
+    for (int i = 0; i < n && pieces <= c_max_pieces; ++i) {
+        if (!changed[i]) continue;
+        DynamicArray<unsigned int> const& c = *m_divs[i];
+        bool fits = true;
+        for (int j = 0; j < c.Length(); ++j) fits = fits && c[j] <= c_max_div;
+        if (!fits) continue;
+        bool const grid = c.Length() == 4 && dynamic_cast<Surface<T> const*>(in->m_elems[i]);
+        if (grid) {
+            pieces += static_cast<long long>(c[0]) * static_cast<long long>(c[1]);
+        } else {
+            for (int j = 0; j < c.Length(); ++j) pieces += c[j];
+        }
+    }
+    if (pieces > c_max_pieces) {
+        m_refused = Refused::Whole;
+        for (int j = 0; j < this->m_edit_elems.Length(); ++j) this->m_edit_elems[j] = -1;
+        for (int i = 0; i < n; ++i)
+            if (m_divs[i]->Length() != 0) ++m_kept;
+        return true;
+    }
+
     std::vector<int> src_of; // input element of each output element
     for (int i = 0; i < n; ++i) {
         if (m_divs[i]->Length() == 0) continue;
@@ -235,6 +261,7 @@ bool DivEdgNurbs<T>::AllocDiv() {
             made = copy != nullptr;
             this->AddOutElem(copy, step);
         } else if (!fits) {
+            m_refused = Refused::Edge;
         } else if (IsDivCurveKind(src.Flag())) {
             auto const* cur = dynamic_cast<BaseCurve<T> const*>(&src);
             Element<T>* div = cur ? cur->CloneDivDirtyPnt(this->m_points, cnt, c) : nullptr;

@@ -47,12 +47,22 @@ class DivEdgNurbs : public EtpNurbs<T> {
     // The most pieces one edge is cut into; an edge asking for more leaves its element as it
     // was (a huge count would only exhaust memory).
     static constexpr unsigned c_max_div = 4096;
+    // The most pieces one division makes, as one edit of the clone tools writes at most a
+    // million copies; a division asking for more divides nothing and keeps every element.
+    static constexpr long long c_max_pieces = 1000000;
+    // Why the last division divided less than it was asked to.
+    enum class Refused : unsigned char {
+        None,
+        Edge,  // an edge asked for more than c_max_div pieces: its element was kept
+        Whole, // all together more than c_max_pieces: nothing was divided
+    };
 
     SSlave<DivEdgOpt const> m_opt;
     // Per input element: one count per element edge (1: not divided); empty for an element
     // the selection does not concern.
     Container<DynamicArray<unsigned int>> m_divs;
     int m_kept = 0; // elements to rebuild that could not be (left in the host)
+    Refused m_refused = Refused::None;
 
     // The fed form: no input, no options, no selection.
     DivEdgNurbs() = default;

@@ -26,7 +26,9 @@
 
 // The tool is the chain; the working object holds the selected polygons' closed volumes, the
 // boolean's target.
-struct st_WallPanData : ServerToolData<NetTool> {};
+struct st_WallPanData : ServerToolData<NetTool> {
+    int warned; // a height that gives no sound wall has been told this run
+};
 
 // The panel's own controls.
 enum e_WallCtl : unsigned long {

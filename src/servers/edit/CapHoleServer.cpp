@@ -129,6 +129,9 @@ int CapHoleDown(void* inst, st_LWToolEvent* ev) {
 
 char const* CapHoleBuild(void* inst, st_MeshEditOp* op) {
     st_CapHoleData& d = CapHoleData(inst);
+    // One build a request: a build that caps nothing (no hole left, or the tool dropped) asks
+    // for no other, or the host would build again at once, for ever; the next click asks anew.
+    d.test = 0;
     if (d.active == 0 || op == nullptr || op->editState == nullptr) return nullptr;
     d.notBuilt = 0;
     CapHoleOptions(d.hole->opt);
@@ -143,7 +146,6 @@ char const* CapHoleBuild(void* inst, st_MeshEditOp* op) {
         d.told->push_back(text);
         ServerErrorMessage(text);
     }
-    if (d.hole->mh.hole != nullptr) d.test = 0;
     d.dirty = c_server_dirty_all;
     return nullptr;
 }

@@ -50,10 +50,14 @@ constexpr auto c_clone_to_array_rows = ServerRowsOf(
         .When(&CloneArrIsCount),
     RowCount(e_CloneArrCtlCountZ, "Count Z", CloneArrData(ArrayCloneOpt::e_CountZ)).Range(1)
         .When(&CloneArrIsCount),
-    RowLength(e_CloneArrCtlGapX, "Gap X", CloneArrData(ArrayCloneOpt::e_GapX)).When(&CloneArrIsGap),
-    RowLength(e_CloneArrCtlGapY, "Gap Y", CloneArrData(ArrayCloneOpt::e_GapY)).When(&CloneArrIsGap),
-    RowLength(e_CloneArrCtlGapZ, "Gap Z", CloneArrData(ArrayCloneOpt::e_GapZ)).When(&CloneArrIsGap),
-    RowPercent(e_CloneArrCtlDriftX, "Drift X", CloneArrData(ArrayCloneOpt::e_DriftX)),
+    RowLength(e_CloneArrCtlGapX, "Gap X", CloneArrData(ArrayCloneOpt::e_GapX)).Fold(ServerFold::Signed)
+        .When(&CloneArrIsGap),
+    RowLength(e_CloneArrCtlGapY, "Gap Y", CloneArrData(ArrayCloneOpt::e_GapY)).Fold(ServerFold::Signed)
+        .When(&CloneArrIsGap),
+    RowLength(e_CloneArrCtlGapZ, "Gap Z", CloneArrData(ArrayCloneOpt::e_GapZ)).Fold(ServerFold::Signed)
+        .When(&CloneArrIsGap),
+    RowPercent(e_CloneArrCtlDriftX, "Drift X", CloneArrData(ArrayCloneOpt::e_DriftX))
+        .Fold(ServerFold::Signed),
     RowFlag(e_CloneArrCtlZipper, "Zipper", CloneArrData(ArrayCloneOpt::e_Zipper)),
     c_clone_to_rand_rows,
     c_clone_to_coll_rows);

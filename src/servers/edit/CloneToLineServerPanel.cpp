@@ -55,7 +55,8 @@ constexpr auto c_clone_to_line_rows = ServerRowsOf(
         .When(&CloneLinIsGap),
     RowCount(e_CloneLinCtlCount, "Count", CloneLinRail(CloneRailOpt::e_Count)).Range(1)
         .When(&CloneLinIsCounts),
-    RowLength(e_CloneLinCtlGap, "Gap", CloneLinRail(CloneRailOpt::e_Gap)).When(&CloneLinIsGap),
+    RowLength(e_CloneLinCtlGap, "Gap", CloneLinRail(CloneRailOpt::e_Gap)).Fold(ServerFold::Signed)
+        .When(&CloneLinIsGap),
     RowChoice(e_CloneLinCtlAlign, "Align", CloneLinRail(CloneRailOpt::e_Align))
         .Names(c_clone_to_align_names),
     c_clone_to_rand_rows,

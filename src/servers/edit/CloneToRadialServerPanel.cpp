@@ -76,7 +76,8 @@ constexpr auto c_clone_to_radial_rows = ServerRowsOf(
         .When(&CloneRadIsGap),
     RowCount(e_CloneRadCtlCount, "Count", CloneRadRail(CloneRailOpt::e_Count)).Range(1)
         .When(&CloneRadIsCounts),
-    RowLength(e_CloneRadCtlGap, "Gap", CloneRadRail(CloneRailOpt::e_Gap)).When(&CloneRadIsGap),
+    RowLength(e_CloneRadCtlGap, "Gap", CloneRadRail(CloneRailOpt::e_Gap)).Fold(ServerFold::Signed)
+        .When(&CloneRadIsGap),
     RowChoice(e_CloneRadCtlAlign, "Align", CloneRadRail(CloneRailOpt::e_Align))
         .Names(c_clone_to_align_names),
     c_clone_to_rand_rows,

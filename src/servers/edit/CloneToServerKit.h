@@ -191,7 +191,8 @@ inline constexpr char const* c_clone_to_align_names[] = {"Rail", "Ucs", nullptr}
 inline constexpr int c_clone_to_self = -1;
 
 // The source block: "Source", "Source Viewport", "Pivot X/Y/Z", "Scale", "Lib Type",
-// "Instances". The pivot rows hide while the object lays that axis out by its bounds.
+// "Instances". The pivot rows hide while the object lays that axis out by its bounds; a pivot
+// is stored as typed, outside the source's box where it is below 0 or above 1.
 // clang-format off
 inline constexpr std::array<ServerRow, 8> c_clone_to_source_rows{{
     RowChoice(e_CloneToCtlSource, "Source", AtOwnTag(CloneObj::e_TagSrc, CloneSrcOpt::e_Type))
@@ -199,11 +200,11 @@ inline constexpr std::array<ServerRow, 8> c_clone_to_source_rows{{
     RowPop(e_CtlViewport, "Source Viewport", AtOwnTag(CloneObj::e_TagSrc, CloneSrcOpt::e_Axis))
         .Names(c_clone_to_axis_names).When(&CloneToIsScene),
     RowPercent(e_CloneToCtlPivotX, "Pivot X", AtOwnTag(CloneObj::e_TagSrc, CloneSrcOpt::e_Pivot))
-        .When(&CloneToIsFreeX),
+        .Fold(ServerFold::Signed).When(&CloneToIsFreeX),
     RowPercent(e_CloneToCtlPivotY, "Pivot Y", AtOwnTag(CloneObj::e_TagSrc, CloneSrcOpt::e_Pivot))
-        .When(&CloneToIsFreeY),
+        .Fold(ServerFold::Signed).When(&CloneToIsFreeY),
     RowPercent(e_CloneToCtlPivotZ, "Pivot Z", AtOwnTag(CloneObj::e_TagSrc, CloneSrcOpt::e_Pivot))
-        .When(&CloneToIsFreeZ),
+        .Fold(ServerFold::Signed).When(&CloneToIsFreeZ),
     RowPercent(e_CloneToCtlScale, "Scale", AtOwnTag(CloneObj::e_TagSrc, CloneSrcOpt::e_Scale)),
     RowChoice(e_CloneToCtlLibType, "Lib Type", AtLeg(c_clone_to_off_lib_type))
         .Names(c_clone_to_lib_type_names).When(&CloneToIsLib).Then(&CloneToLibTypeTaken),

@@ -97,16 +97,61 @@ void MeasureFace(MeasureAreaVolume& m, MeasureScratch& w, VectorArray<V3, double
     m.volume += volume;
 }
 
-// Calls f(a, b) for every edge of the face's point list idx, from its last point back to its
-// first; an edge from a point back to itself is none.
+// The edge between points a and b whichever way it is walked.
+std::uint64_t MeasureEdgeKey(int a, int b) {
+    return (std::uint64_t(std::uint32_t(std::min(a, b))) << 32) |
+           std::uint64_t(std::uint32_t(std::max(a, b)));
+}
+
+// Calls f(a, b) for every edge of the boundary of the face's point list idx, from its last
+// point back to its first. An edge from a point back to itself is none, and so is an edge the
+// face walks out and back (the bridge of a face with a hole to its outline, a slit): a face
+// walks its own seams an even number of times, and they bound nothing. An edge walked an odd
+// number of times is one edge of the boundary, given at its first walk.
 template <class F>
 void MeasureEachEdge(DynamicArray<int> const& idx, F&& f) {
     int const n = idx.Length();
+    // Most faces have a few corners: each edge is compared with the others in place.
+    constexpr int c_small = 16;
+    if (n <= c_small) {
+        std::uint64_t keys[c_small];
+        int a = idx[n - 1];
+        for (int k = 0; k < n; ++k) {
+            keys[k] = a != idx[k] ? MeasureEdgeKey(a, idx[k]) : ~std::uint64_t(0);
+            a = idx[k];
+        }
+        a = idx[n - 1];
+        for (int k = 0; k < n; ++k) {
+            int const b = idx[k];
+            int firstWalk = -1, walks = 0;
+            for (int j = 0; j < n && a != b; ++j)
+                if (keys[j] == keys[k]) {
+                    if (firstWalk < 0) firstWalk = j;
+                    ++walks;
+                }
+            bool const first = firstWalk == k;
+            if (first && walks % 2 == 1) f(a, b);
+            a = b;
+        }
+        return;
+    }
+    // A large face: its edges sorted by key, the walks of each counted.
+    static thread_local std::vector<std::pair<std::uint64_t, int>> edges;
+    edges.clear();
     int a = idx[n - 1];
     for (int k = 0; k < n; ++k) {
-        int const b = idx[k];
-        if (a != b) f(a, b);
-        a = b;
+        if (a != idx[k]) edges.push_back({MeasureEdgeKey(a, idx[k]), k});
+        a = idx[k];
+    }
+    std::sort(edges.begin(), edges.end());
+    for (std::size_t i = 0; i < edges.size();) {
+        std::size_t j = i;
+        while (j < edges.size() && edges[j].first == edges[i].first) ++j;
+        if ((j - i) % 2 == 1) {
+            int const k = edges[i].second;
+            f(idx[(k + n - 1) % n], idx[k]);
+        }
+        i = j;
     }
 }
 
@@ -211,10 +256,7 @@ private:
 
     // The edge as its lower and its higher point; never c_empty, as a point index is below
     // 2^31.
-    static std::uint64_t Key(int a, int b) {
-        return (std::uint64_t(std::uint32_t(std::min(a, b))) << 32) |
-               std::uint64_t(std::uint32_t(std::max(a, b)));
-    }
+    static std::uint64_t Key(int a, int b) { return MeasureEdgeKey(a, b); }
     std::size_t Mask() const { return m_slots.size() - 1; }
     std::size_t Home(std::uint64_t key) const {
         // Fibonacci hashing: the high bits of the product spread neighbouring point indexes.

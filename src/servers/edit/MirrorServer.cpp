@@ -8,8 +8,8 @@
 #include "options/ModifyOpt.h"
 #include "options/Opt.h"
 #include "scene/Ucs.h"
-#include "servers/frame/PrimServerKit.h"
 #include "servers/edit/XformServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 #include "snap/CSnap.h"
 #include "tool/construct/VectorTool.h"
 
@@ -24,6 +24,8 @@ ServerToolFuncs s_mirror_tool{{&DoneMirror, &DrawMirror, &HelpMirror, &DirtyMirr
 
 constexpr auto& MirrorData = ServerCalls<st_MirrorData>::Data;
 
+constexpr char const* c_mirror_nothing =
+    "Nothing to mirror: nothing of the foreground layer is selected.";
 constexpr char const* c_mirror_no_plane = "The mirror line has no length or runs along the work "
                                           "plane's normal: it defines no plane to mirror about.";
 
@@ -64,6 +66,10 @@ char const* BuildMirror(void* inst, st_MeshEditOp* op) {
     if (p == nullptr || q == nullptr || plane == nullptr) return ServerBuildEnd(d.codes);
     if (!(t.Dist() > 0.0)) {
         XformWarn(d.warned, c_mirror_no_plane);
+        return ServerBuildEnd(d.codes);
+    }
+    if (d.primary->InPntCount() == 0 && d.primary->ElemCount() == 0) {
+        XformWarn(d.warned, c_mirror_nothing);
         return ServerBuildEnd(d.codes);
     }
     d.primary->BuildBegin(*lw_wrap.m_obj);

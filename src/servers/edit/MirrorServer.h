@@ -12,7 +12,8 @@
 // move tool (MoveServer.h, XformServerKit.h), with a legacy Clone object as working object.
 //
 // A line without a length (both points on one spot) or one along the work plane's normal
-// defines no plane: nothing is written, and the user is told why once a run.
+// defines no plane, and a foreground layer with nothing selected gives nothing to mirror:
+// nothing is written, and the user is told why once a run.
 //
 // Host user-interface thread only.
 

@@ -13,6 +13,7 @@
 #include "tool/construct/VectorTool.h"
 
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -24,6 +25,9 @@ ServerToolFuncs s_scale_tool{{&DoneScale, &DrawScale, &HelpScale, &DirtyScale, &
                              &EndScale};
 
 constexpr auto& ScaleData = ServerCalls<st_ScaleData>::Data;
+
+constexpr char const* c_scale_collapses =
+    "A factor of 0 would collapse the selection onto the pivot: nothing is scaled.";
 
 // The work-plane buttons that pick the type, in their cage positions.
 struct ScaleTypeButton {
@@ -75,6 +79,10 @@ char const* BuildScale(void* inst, st_MeshEditOp* op) {
     Hnd const* q = t.m_dirHnd.m_obj;
     if (p == nullptr || q == nullptr || !t.CalcToolRCSys(cs)) return ServerBuildEnd(d.codes);
     int const type = ServerPrimOptInt(Opt::e_Modify, ModifyOpt::e_ScaleType);
+    if (t.Scale() == 0.0 || !std::isfinite(t.Scale())) {
+        XformWarn(d.warned, c_scale_collapses);
+        return ServerBuildEnd(d.codes);
+    }
     d.primary->BuildBegin(*lw_wrap.m_obj);
     d.work->Scale(p->m_pos, q->m_pos, type, t.Scale(), cs);
     return ServerBuildEnd(d.codes);
@@ -82,5 +90,6 @@ char const* BuildScale(void* inst, st_MeshEditOp* op) {
 
 void EndScale(void* inst, int /*keep*/) {
     st_ScaleData& d = ScaleData(inst);
+    d.warned = 0;
     ServerEndCurveOrder(d.work, d.snap, d.snapMesh, d.primary, d.tool, d.codes);
 }

@@ -10,9 +10,11 @@
 // pattern of the move tool (MoveServer.h, XformServerKit.h); the buttons "1D", "2D", "3D" in
 // the work plane pick the type as "Mode" does.
 //
-// A typed factor or length follows its kind's rule (a negative one is stored as 0, as the
-// vector tool keeps it); a length cannot be typed while the reference vector has no length
-// (the factor it would give is undefined), and is not taken then.
+// A typed factor is stored as typed (a negative one mirrors, as a dragged one does); a length
+// follows its kind's rule, and cannot be typed while the reference vector has no length (the
+// factor it would give is undefined), and is not taken then. A factor of 0 would collapse the
+// selection onto the pivot (or its plane or line): such a build writes nothing and says why,
+// once an edit.
 //
 // Host user-interface thread only.
 
@@ -21,7 +23,9 @@
 #include "tool/construct/VectorTool.h"
 
 // The tool is the reference vector and the scale handle; the working object scales its points.
-struct st_ScaleData : ServerToolData<VectorTool> {};
+struct st_ScaleData : ServerToolData<VectorTool> {
+    int warned; // a collapsing factor has been told this run
+};
 
 // The panel's controls (0x8004 is none).
 enum e_ScaleCtl : unsigned long {

@@ -16,12 +16,13 @@ bool ScaleHasHandle(void* inst) {
     return static_cast<st_ScaleData*>(inst)->tool->m_scaleHnd.m_obj != nullptr;
 }
 
-// "Distance" is the vector tool's "ScaleDist" ("Scale" x "Dist"), from which the tool takes the
-// factor when it refreshes; without a reference length it keeps the factor.
+// "Factor" is stored as typed: a negative factor mirrors. "Distance" is the vector tool's
+// "ScaleDist" ("Scale" x "Dist"), from which the tool takes the factor when it refreshes; without a
+// reference length it keeps the factor.
 // clang-format off
 constexpr auto c_scale_rows = ServerRowsOf(
     RowChoice(e_ScaleCtlMode, "Mode", AtOptSet(Opt::e_Modify, ModifyOpt::e_ScaleType)).Names(c_scale_type_names),
-    RowPercent(e_ScaleCtlFactor, "Factor", AtTool(VectorTool::e_Scale)),
+    RowPercent(e_ScaleCtlFactor, "Factor", AtTool(VectorTool::e_Scale)).Fold(ServerFold::Signed),
     RowLength(e_ScaleCtlDist, "Distance", AtTool(VectorTool::e_ScaleDist)).When(&ScaleHasHandle),
     RowFlag(e_ScaleCtlShowDist, "Show Distance", AtOptSet(Opt::e_Modify, ModifyOpt::e_ScaleShowDist)));
 // clang-format on

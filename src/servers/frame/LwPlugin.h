@@ -15,10 +15,12 @@
 // subclass makes model and tool; the code is cleared) -> down / adjust / up, each followed by
 // test, dirty, draw and build -> end (reset, options saved; no build until the user engages the
 // tool again with a press, an event or an activation, so that an edit the user cancelled or
-// accepted is not made again at once by a tool that computes without input). Mouse data reach
-// the tool only
-// through the scene focus's event. While there is no tool every callback that needs one does
-// nothing or answers 0. Host user-interface thread only; nothing is locked.
+// accepted is not made again at once by a tool that computes without input). A press with the
+// alternate button keeps the edit and asks for a new one (test 4): the build of that new edit
+// drops the model, the tool and the result and writes nothing, so that the next edit starts
+// from what the host now holds (the kept result) and no result is written twice. Mouse data
+// reach the tool only through the scene focus's event. While there is no tool every callback that
+// needs one does nothing or answers 0. Host user-interface thread only; nothing is locked.
 
 #include "base/SObject.h"
 #include "geom/elem/BaseNurbs.h"
@@ -57,6 +59,7 @@ public:
     int m_redraw = 0;                       // answered to dirty: 1 redraw the wireframe
     int m_testCode = 0;                     // answered by Test until a build
     bool m_ended = false;                   // End came, and nothing engaged the tool since
+    bool m_keptNew = false; // the edit was kept: the next build starts a new one from the host
 
     LwPlugin() = default;
     LwPlugin(LwPlugin const&) = delete;
@@ -124,9 +127,10 @@ public:
         vpt.RefreshDown(ev);
         LwScene* scene = lw_scene.m_obj;
         if (scene != nullptr) scene->EventM()->Down(ev, vpt);
-        if ((ev.flags & VH_EVENT_ALT_BUTTON) != 0)
+        if ((ev.flags & VH_EVENT_ALT_BUTTON) != 0) {
             m_testCode = e_LwTestKeepAndNew;
-        else if (m_tool.m_obj != nullptr && scene != nullptr)
+            m_keptNew = true;
+        } else if (m_tool.m_obj != nullptr && scene != nullptr)
             m_tool.m_obj->MouseDown(*scene->EventM(), *scene);
         m_redraw = 1;
         return 1;
@@ -165,6 +169,15 @@ public:
     void Build(void* /*instance*/, st_MeshEditOp* op) {
         if (op == nullptr || op->editState == nullptr) return;
         if (g_opt.m_obj != nullptr && g_opt.m_obj->IsDirty()) g_opt.m_obj->Refresh();
+        if (m_keptNew) {
+            // The kept edit holds the result; the new one starts empty, and the next input
+            // reads the layer as the host now holds it.
+            m_keptNew = false;
+            Reset();
+            m_ended = true;
+            m_testCode = e_LwTestNone;
+            return;
+        }
         if (m_tool.m_obj != nullptr && m_tool.m_obj->IsDirty()) m_tool.m_obj->Refresh();
         UpdateMesh(op);
         m_testCode = e_LwTestNone;
@@ -179,6 +192,7 @@ public:
 
     void Reset() {
         m_engaged = false;
+        m_keptNew = false;
         m_model.ResetObj();
         m_tool.ResetObj();
         m_result.ResetObj();
@@ -221,10 +235,14 @@ struct LwPluginHost {
                                                       &Handle, nullptr, &Adjust, &Down,  nullptr,
                                                       &Up,     &Event,  &Panel};
 
-    // The instance's activation, then the host's record filled whatever it answered.
+    // The instance's activation, then the host's record filled when it started; a refused
+    // activation leaves the record without an instance, as every other server does, so that
+    // the host has nothing to call back or drop.
     static int Activate(int version, HostGlobalFunc* global, void* local, void* data) {
         int const r = Instance->Activate(version, global, local, data);
-        if (auto* record = static_cast<st_HostEditTool*>(local)) {
+        auto* record = static_cast<st_HostEditTool*>(local);
+        if (record != nullptr && r != VH_ACTIVATE_OK) record->instance = nullptr;
+        if (record != nullptr && r == VH_ACTIVATE_OK) {
             record->instance = Instance;
             record->callbacks = &s_callbacks;
             record->test = &Test;

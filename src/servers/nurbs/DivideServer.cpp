@@ -19,6 +19,20 @@ DivEdgOpt const* DivideOpt() {
     return NurbsServerOptSet<DivEdgOpt>(Opt::e_DivEdg);
 }
 
+// Says why a division divided less than asked, once for each reason until it divides in full
+// again (the builds of one edit repeat the same division).
+void DivideTell(DivEdgNurbs<double> const& cell, int& told) {
+    using Refused = DivEdgNurbs<double>::Refused;
+    int const why = static_cast<int>(cell.m_refused);
+    if (why == told) return;
+    told = why;
+    if (cell.m_refused == Refused::Edge)
+        ServerErrorMessage("An edge would be cut into more than 4096 pieces: it is not divided.");
+    else if (cell.m_refused == Refused::Whole)
+        ServerErrorMessage(
+            "The division would make more than a million pieces: nothing is divided.");
+}
+
 } // namespace
 
 void DivideLwPlugin::UpdateMesh(st_MeshEditOp* op) {
@@ -30,6 +44,7 @@ void DivideLwPlugin::UpdateMesh(st_MeshEditOp* op) {
         return;
     }
     auto* cell = new DivEdgNurbs<double>(model, *opt, c_nurbs_server_tol);
+    DivideTell(*cell, m_told);
     NurbsServerWriteRemove(op, *cell);
     NurbsServerKeep(*this, cell);
 }
@@ -58,6 +73,7 @@ void DivideEdgeLwPlugin::UpdateMesh(st_MeshEditOp* op) {
     cell->Processing(model);
     cell->Processing(*opt);
     cell->Alloc();
+    DivideTell(*cell, m_told);
     NurbsServerWriteRemove(op, *cell);
     NurbsServerKeep(*this, cell);
 }

@@ -11,7 +11,8 @@
 // arc lengths cached once, when the layer is read. A build commits the operation with its
 // replaced elements removed (WriteRemove). Divide Edge divides only the first zone's edges, and
 // only while the layer's tool works on one object; with zones on several objects it commits its
-// last division again.
+// last division again. An edge asking for more than 4096 pieces is left as it was, and a
+// division of more than a million pieces in all divides nothing; either is told once.
 //
 // Host user-interface thread only.
 
@@ -24,12 +25,14 @@ class DivideLwPlugin : public LwPlugin<EditTool> {
 public:
     void* Panel() override;
     void UpdateMesh(st_MeshEditOp* op) override;
+    int m_told = 0; // the refusal last told (DivEdgNurbs::Refused)
 };
 
 class DivideEdgeLwPlugin : public LwPlugin<EdgTool> {
 public:
     void* Panel() override;
     void UpdateMesh(st_MeshEditOp* op) override;
+    int m_told = 0; // the refusal last told (DivEdgNurbs::Refused)
 };
 
 extern DivideLwPlugin Divide_lw_plugin;

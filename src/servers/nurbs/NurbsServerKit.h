@@ -8,9 +8,10 @@
 // written from the steps below:
 //
 //   1. model   NurbsServerModel: the layer is read once, at the first build after the
-//              activation (or a reset), with the point topology and UV maps (or sketch
-//              colours, or nothing), each element prepared as the tool needs; every later
-//              build computes from that same model, so it reads the layer as it was then.
+//              activation (or a reset, or an edit kept with the alternate button), with the
+//              point topology and UV maps (or sketch colours, or nothing), each element
+//              prepared as the tool needs; every later build of the edit computes from that
+//              same model, so it reads the layer as it was then.
 //   2. tool    NurbsServerTool: the core tool made on the model when missing, its tags bound
 //              to the tool's option set by the server's binder, and its option tags focused.
 //   3. gate    whether there is anything to compute (an element in the model, exactly one
@@ -37,8 +38,8 @@
 
 #include "base/DynamicArray.h"
 #include "host/LwNurbs.h"
-#include "servers/frame/LwPlugin.h"
 #include "hostsdk/XPanel.h"
+#include "servers/frame/LwPlugin.h"
 #include "servers/frame/ServerRows.h"
 #include "servers/frame/ToolServer.h"
 

@@ -195,7 +195,8 @@ void VectorTool::RefreshScale() {
     BTag& scaleDist = TagM(e_ScaleDist);
     if (scale.IsDirty()) {
         scale.Refresh();
-        if (Scale() < 0.0) static_cast<DblCell*>(scale.GetM())->ValM() = 0.0;
+        // A typed factor is kept as typed, as a dragged one is: a negative one mirrors, with
+        // the scale handle behind the pivot.
         ScaleDistDirtSynap()->ValM() = Scale() * Dist();
         scaleDist.Refresh();
         RefreshScaleHnd();

@@ -7,6 +7,8 @@
 
 #include "ArchTestKit.h"
 
+#include "SimMeshText.h"
+
 #include "cell/Tag.h"
 #include "objbase/BoolObj.h"
 #include "objects/arch/WallObj.h"
@@ -289,4 +291,24 @@ TEST(WallServer, AChainThatDoesNotTurnLiesOnItsSideLikeOneThatDoes) {
                 EXPECT_NEAR(b.lo[0], -1, 1e-9);
                 EXPECT_NEAR(b.hi[0], 1, 1e-9);
             }
+}
+
+// A solid wall of height 0 has no extent, one of 1e300 areas no number holds: nothing is
+// written and the user is told why once, however often the chain is rebuilt.
+TEST(WallServer, AHeightWithoutASoundShapeBuildsNothingAndSaysWhyOnce) {
+    for (double height : {0.0, 1e300}) {
+        SCOPED_TRACE(height);
+        ServerHost h;
+        WallSettings s;
+        s.height = height;
+        WallOptions(s);
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        std::string const before = SimDumpText(h.Mesh(), h.Object());
+        ASSERT_TRUE(h.Run("activate WallTool\n" + ArchClicks("top", c_chain) + "accept\n"));
+        EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
+        int told = 0;
+        for (std::string const& r : h.host.Reports())
+            if (r.find("error: A wall of height 0") != std::string::npos) ++told;
+        EXPECT_EQ(told, 1);
+    }
 }

@@ -27,6 +27,12 @@ void CapBox(ServerHost& h, double s, bool open) {
     h.SelectAll();
 }
 
+bool CapRebuiltForever(ServerHost const& h) {
+    for (std::string const& r : h.host.Reports())
+        if (r.find("rebuild cap") != std::string::npos) return true;
+    return false;
+}
+
 int CapErrors(ServerHost const& h, std::string const& text) {
     int n = 0;
     for (std::string const& r : h.host.Reports())
@@ -104,4 +110,35 @@ TEST(CapHoleServer, AbsoluteDistanceBeforeAHoleAndThePanel) {
     // Not active: the info controls show a blank.
     ASSERT_TRUE(h.Run("key space\n"));
     EXPECT_EQ(CapInfo(inst, e_CapHoleCtlHolePoints), " ");
+}
+
+// A build with nothing to cap says why once and asks for no further build: on an empty scene,
+// on a closed box, after the last hole was capped, and once the tool is dropped.
+TEST(CapHoleServer, NothingToCapAsksForNoFurtherBuild) {
+    struct Case {
+        char const* name;
+        int box; // 0 none, 1 closed, 2 open
+        char const* told;
+    };
+    for (Case const& c :
+         {Case{"empty scene", 0, "No more holes!"}, Case{"closed box", 1, "No more holes!"},
+          Case{"open box", 2, "No more holes!"}}) {
+        SCOPED_TRACE(c.name);
+        ServerHost h;
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        if (c.box != 0) CapBox(h, 1, c.box == 2);
+        ASSERT_TRUE(h.Run("activate CapHoleTool\n"));
+        int const first = h.host.Tool().builds;
+        EXPECT_LE(first, 2);
+        std::string const click = "click top " + SrvAt({9, 0, 9}) + "\n";
+        ASSERT_TRUE(h.Run(click + click + "accept\n" + click + "key space\n" + click));
+        EXPECT_FALSE(CapRebuiltForever(h));
+        // Each press, end and event asks for one build at most.
+        EXPECT_LE(h.host.Tool().builds - first, 6);
+        EXPECT_GE(CapErrors(h, c.told), 1);
+        if (c.box == 2) {
+            EXPECT_EQ(h.Polygons(VH_TYPE_FACE).size(), 6u);
+            EXPECT_TRUE(ArchClosed(h.Polygons(VH_TYPE_FACE)));
+        }
+    }
 }

@@ -92,7 +92,7 @@ inline void CloneToExpectSharedBlocks(void* inst, CloneToGet get, CloneToSet set
     EXPECT_EQ(d.lib->current->libType, -1);
     // Choices wrap into their values, the source's viewport among its six.
     XformExpectInts(inst, get, set, {{e_CtlViewport, 7, 1}, {e_CtlViewport, -1, 5}});
-    // Shares: as typed, a negative one stored as 0; the pivot one component a control.
+    // The pivot one component a control, stored as typed: below 0 it lies outside the box.
     double p = 0.25;
     EXPECT_EQ(set(inst, e_CloneToCtlPivotY, &p), VH_XPSET_REFRESH);
     EXPECT_DOUBLE_EQ(*static_cast<double*>(get(inst, e_CloneToCtlPivotY)), 0.25);
@@ -100,8 +100,8 @@ inline void CloneToExpectSharedBlocks(void* inst, CloneToGet get, CloneToSet set
     EXPECT_DOUBLE_EQ(d.clone->SrcM()->Pivot().x, 0.5);
     p = -1;
     set(inst, e_CloneToCtlPivotY, &p);
-    EXPECT_DOUBLE_EQ(p, 0);
-    EXPECT_DOUBLE_EQ(d.clone->SrcM()->Pivot().y, 0);
+    EXPECT_DOUBLE_EQ(p, -1);
+    EXPECT_DOUBLE_EQ(d.clone->SrcM()->Pivot().y, -1);
     p = 0.5;
     set(inst, e_CloneToCtlPivotY, &p);
     p = 2;

@@ -107,6 +107,26 @@ TEST(FixPolygons, RepairsAndReportsEveryCounter) {
     }
 }
 
+// A face that names one point twice in a row (as "f 1 2 3 3 4" does) has it merged: the
+// cleaned face keeps each point once.
+TEST(FixPolygons, APointNamedTwiceInARowIsMerged) {
+    for (std::vector<int> const& face :
+         {std::vector<int>{0, 1, 2, 2, 3}, std::vector<int>{0, 0, 1, 2, 3},
+          std::vector<int>{0, 1, 2, 3, 0}}) {
+        ServerHost h;
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        h.AddMesh({{0, 0, 0}, {0, 0, 1}, {1, 0, 1}, {1, 0, 0}}, {face});
+        h.SelectAll();
+        std::vector<std::string> const infos = CmdInfos(h, "activate FixPolygons\n");
+        ASSERT_EQ(infos.size(), 1u);
+        EXPECT_EQ(infos[0], FixReport({0, 0, 0, 1, 0, 0, 0}));
+        std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+        ASSERT_EQ(faces.size(), 1u);
+        EXPECT_EQ(faces[0].corners.size(), 4u);
+        FixExpectSound(h);
+    }
+}
+
 TEST(FixPolygons, ASecondLayerChangesNothingAndAnUnselectedFaceStays) {
     ServerHost h;
     ASSERT_TRUE(h.Run("new\nlayers 1 2\n"));

@@ -8,7 +8,13 @@
 #include "CmdTestKit.h"
 #include "XformTestKit.h"
 
+#include "ArchTestKit.h"
+
+#include "cell/Tag.h"
+#include "objects/arch/WallObj.h"
 #include "options/GlobalOpt.h"
+#include "options/PrimOpt.h"
+#include "servers/arch/WallServer.h"
 #include "servers/edit/MeasureCommands.h"
 
 #include <algorithm>
@@ -107,11 +113,17 @@ struct MeasureWelded {
 // different points is used by at least two different faces.
 bool MeasureClosedOracle(std::vector<std::vector<int>> const& faces) {
     std::map<std::pair<int, int>, std::set<int>> users;
-    for (std::size_t f = 0; f < faces.size(); ++f)
+    for (std::size_t f = 0; f < faces.size(); ++f) {
+        // A face's boundary: the edges it walks an odd number of times (out and back is a
+        // seam of its own, the bridge to a hole).
+        std::map<std::pair<int, int>, int> walks;
         for (std::size_t k = 0; k < faces[f].size(); ++k) {
             int const a = faces[f][k], b = faces[f][(k + 1) % faces[f].size()];
-            if (a != b) users[{std::min(a, b), std::max(a, b)}].insert(int(f));
+            if (a != b) ++walks[{std::min(a, b), std::max(a, b)}];
         }
+        for (auto const& [edge, n] : walks)
+            if (n % 2 == 1) users[edge].insert(int(f));
+    }
     for (auto const& [edge, fs] : users)
         if (fs.size() < 2) return false;
     return true;
@@ -389,16 +401,15 @@ TEST(MeasureCommands, TheClosedTestCountsTheFacesOfEachEdgeInAnyOrder) {
              w.Face({{0, 0, 1}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}});
          },
          6, 1, true},
-        // The top runs from a corner out to its middle and back: that edge has one face, used
-        // twice, and closes nothing.
+        // The top runs from a corner out to its middle and back: a seam of its own, which
+        // bounds nothing, so the cube is closed.
         {"cube whose top has a slit",
          [](MeasureWelded& w) {
              w.Cube({0, 0, 0}, {1});
              w.Face({{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}, {0, 0, 1}, {0.5, 0.5, 1}});
          },
-         6, 1, false},
-        // Both copies run along the slit, each twice: that edge has two faces. Its last face
-        // enters it again after the two have paired it off, and only the face before confirms.
+         6, 1, true},
+        // Both copies run along the slit, each twice: each copy's own seam.
         {"cube whose slit top is given twice",
          [](MeasureWelded& w) {
              w.Cube({0, 0, 0}, {1});
@@ -522,5 +533,69 @@ TEST(MeasureCommands, ATorusInRandomOrderMeasuresAsInRows) {
             EXPECT_LT(std::fabs(got[0].volume), 2 * std::numbers::pi * std::numbers::pi * 3);
             EXPECT_GT(std::fabs(got[0].volume), 0.95 * 2 * std::numbers::pi * std::numbers::pi * 3);
         }
+    }
+}
+
+// Closed solids whose faces have holes (bridged to their outlines) have their volume: a ring of
+// walls as the wall tool builds it, whose top and bottom are rings, and a plate with a square
+// hole through it.
+TEST(MeasureCommands, ClosedSolidsWhoseFacesHaveHolesHaveTheirVolume) {
+    {
+        SCOPED_TRACE("ring of walls");
+        ServerHost h;
+        MeasureUnits(0, 6);
+        HCell* cell = ServerWallWidthCell();
+        ASSERT_NE(cell, nullptr);
+        if (double* v = ServerTagDouble(static_cast<Tag*>(&cell->TagM(0)))) *v = 0.2;
+        if (double* v = ServerTagDouble(ServerOptSetTag(Opt::e_Wall, WallObjOpt::e_Height)))
+            *v = 2.5;
+        if (int* v = ServerTagInt(ServerOptSetTag(Opt::e_Prim, PrimOpt::e_DepthType))) *v = 1;
+        ASSERT_TRUE(SaveOptions(options, g_opt));
+        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate WallTool\n" +
+                          ArchClicks("top", {{0, 0, 0}, {2, 0, 0}, {2, 0, 2}, {0, 0, 2}}) +
+                          "button \"Close\"\naccept\n"));
+        h.SelectAll();
+        std::vector<std::string> const infos = CmdInfos(h, "activate AreaVolume\n");
+        ASSERT_EQ(infos.size(), 1u);
+        std::size_t const slash = infos[0].find(" / ");
+        ASSERT_NE(slash, std::string::npos) << infos[0];
+        EXPECT_EQ(infos[0].find("Volume Error!"), std::string::npos) << infos[0];
+        EXPECT_NEAR(std::fabs(MeasureNumber(infos[0].substr(slash + 3))), 0.2 * 8 * 2.5, 1e-6);
+    }
+    {
+        SCOPED_TRACE("plate with a hole");
+        // A 3 x 3 plate, 1 thick, with a 1 x 1 hole through its middle: top and bottom each one
+        // face, the hole bridged to the outline from corner to corner.
+        std::vector<SrvVec> pts;
+        for (double y : {0.0, 1.0}) {
+            for (SrvVec const& p : std::vector<SrvVec>{{0, 0, 0}, {3, 0, 0}, {3, 0, 3}, {0, 0, 3}})
+                pts.push_back({p[0], y, p[2]});
+            for (SrvVec const& p : std::vector<SrvVec>{{1, 0, 1}, {2, 0, 1}, {2, 0, 2}, {1, 0, 2}})
+                pts.push_back({p[0], y, p[2]});
+        }
+        // Bottom (y = 0) seen from below, top (y = 1) from above; outer sides out, inner sides
+        // into the hole.
+        std::vector<std::vector<int>> const faces{{0, 1, 2, 3, 0, 4, 7, 6, 5, 4},
+                                                  {8, 12, 13, 14, 15, 12, 8, 11, 10, 9},
+                                                  {0, 8, 9, 1},
+                                                  {1, 9, 10, 2},
+                                                  {2, 10, 11, 3},
+                                                  {3, 11, 8, 0},
+                                                  {4, 5, 13, 12},
+                                                  {5, 6, 14, 13},
+                                                  {6, 7, 15, 14},
+                                                  {7, 4, 12, 15}};
+        ServerHost h;
+        MeasureUnits(0, 6);
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        h.AddMesh(pts, faces);
+        h.SelectAll();
+        MeasureAreaVolume const m = MeasureSelection(h);
+        EXPECT_TRUE(m.closed);
+        EXPECT_NEAR(std::fabs(m.volume), 8, 1e-12);
+        EXPECT_NEAR(m.area, 2 * 8 + 4 * 3 + 4 * 1, 1e-12);
+        std::vector<std::string> const infos = CmdInfos(h, "activate AreaVolume\n");
+        ASSERT_EQ(infos.size(), 1u);
+        EXPECT_EQ(infos[0].find("Volume Error!"), std::string::npos) << infos[0];
     }
 }

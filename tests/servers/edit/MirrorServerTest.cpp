@@ -185,3 +185,23 @@ TEST(MirrorServer, PanelValues) {
     EXPECT_EQ(GetMirror(inst, 0x8001), nullptr);
     EXPECT_EQ(SetMirror(inst, 0x8001, &one), VH_XPSET_IGNORED);
 }
+
+// Nothing selected, or an empty layer: nothing to mirror, and the user is told why once.
+TEST(MirrorServer, NothingSelectedMirrorsNothingAndSaysWhyOnce) {
+    for (bool empty : {true, false}) {
+        SCOPED_TRACE(empty ? "empty layer" : "nothing selected");
+        ServerHost h;
+        MirrorCloned(1);
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        if (!empty) h.AddMesh(c_xform_cube, c_xform_cube_faces);
+        std::string const before = SimDumpText(h.Mesh(), h.Object());
+        ASSERT_TRUE(h.Run(MirrorLine("top", {4, 0, 3}, {5, 0, 3}) + "set \"Cloned\" 1\naccept\n"));
+        EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
+        int told = 0;
+        for (std::string const& r : h.host.Reports())
+            if (r.find("error: ") != std::string::npos &&
+                r.find("Nothing to mirror") != std::string::npos)
+                ++told;
+        EXPECT_EQ(told, 1);
+    }
+}

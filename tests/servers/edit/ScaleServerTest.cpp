@@ -83,6 +83,20 @@ TEST(ScaleServer, TheScaleHandleClickedOrDraggedSetsTheFactor) {
     XformExpectScene(h, {ScaleBy(c_scale_pivot, 2, -1)}, 1);
 }
 
+// A typed negative factor is kept as typed: in 3D -100 % mirrors the plane's coordinates
+// through the pivot and keeps the heights; in 1D it mirrors along the vector.
+TEST(ScaleServer, ATypedNegativeFactorMirrorsThroughThePivot) {
+    for (int type : {0, 2}) {
+        SCOPED_TRACE(type);
+        ServerHost h;
+        ScaleType(type);
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        XformScene(h);
+        ASSERT_TRUE(h.Run(ScaleVector("top") + ScaleFactor(-100) + "accept\n"));
+        XformExpectScene(h, {ScaleBy(c_scale_pivot, type, -1)}, type == 0 ? -1 : 1);
+    }
+}
+
 TEST(ScaleServer, TwiceAndThenHalfGivesEveryPointBack) {
     for (int type : {0, 1, 2}) {
         SCOPED_TRACE(type);
@@ -169,11 +183,11 @@ TEST(ScaleServer, PanelValues) {
     EXPECT_EQ(SetScale(inst, e_ScaleCtlDist, &v), VH_XPSET_REFRESH);
     EXPECT_NEAR(t.Scale(), 2.0, 1e-12);
     EXPECT_NEAR(*static_cast<double*>(GetScale(inst, e_ScaleCtlDist)), 4.0, 1e-12);
-    // A factor is a share: a negative one is stored as 0, and the panel's value corrected.
+    // A factor is stored as typed: a negative one mirrors.
     v = -0.5;
     EXPECT_EQ(SetScale(inst, e_ScaleCtlFactor, &v), VH_XPSET_REFRESH);
-    EXPECT_EQ(v, 0.0);
-    EXPECT_EQ(t.Scale(), 0.0);
+    EXPECT_EQ(v, -0.5);
+    EXPECT_EQ(t.Scale(), -0.5);
     v = 1.25;
     EXPECT_EQ(SetScale(inst, e_ScaleCtlFactor, &v), VH_XPSET_REFRESH);
     EXPECT_NEAR(*static_cast<double*>(GetScale(inst, e_ScaleCtlDist)), 2.5, 1e-12);

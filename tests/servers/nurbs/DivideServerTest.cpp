@@ -278,3 +278,46 @@ TEST(DivideServer, PanelValuesFollowTheirRules) {
     OptSetSetInt(*o, DivEdgOpt::e_Mode, 0);
     OptSetSetInt(*o, DivEdgOpt::e_ShowDist, 0);
 }
+
+// "Count" is the pieces of each edge: a curve of two segments gives twice the count. An edge
+// beyond 4096 pieces, or a division of more than a million pieces in all, divides nothing and
+// says why once, however often it is built again.
+TEST(DivideServer, TheCountIsPerEdgeAndHugeDivisionsAreRefusedWithAMessage) {
+    auto errors = [](ServerHost const& h, char const* text) {
+        int n = 0;
+        for (std::string const& r : h.host.Reports())
+            if (r.find("error: ") != std::string::npos && r.find(text) != std::string::npos) ++n;
+        return n;
+    };
+    {
+        ServerHost h;
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        h.AddPolyLine({{0, 0, 0}, {1, 0, 0}, {1, 0, 1}});
+        ASSERT_TRUE(h.Run("activate Divide\nset \"Count\" 5\naccept\n"));
+        std::vector<NurbsCurveRead> const cs = NurbsCurves(h);
+        ASSERT_EQ(cs.size(), 1u);
+        EXPECT_EQ(cs[0].segments, 10);
+    }
+    struct Case {
+        char const* name;
+        int segments;
+        int count;
+        char const* told;
+    } const cases[] = {
+        {"an edge of ten million pieces", 1, 10000000, "more than 4096 pieces"},
+        {"300 edges of 4000 pieces", 300, 4000, "more than a million pieces"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerHost h;
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        std::vector<SrvVec> line;
+        for (int k = 0; k <= c.segments; ++k) line.push_back({double(k), 0, 0});
+        h.AddPolyLine(line);
+        std::string const before = NurbsText(h);
+        ASSERT_TRUE(h.Run("activate Divide\nset \"Count\" " + std::to_string(c.count) +
+                          "\nset \"Show Count\" 1\naccept\n"));
+        EXPECT_EQ(NurbsText(h), before);
+        EXPECT_EQ(errors(h, c.told), 1);
+    }
+}

@@ -253,3 +253,40 @@ TEST(JoinServer, SelectAllPicksEveryEdgeAndJoinsThemAll) {
     EdgeJoinSaveToValutFnc(nullptr, 0);
     EXPECT_EQ(h.Points().size(), 5u + 2 + 6);
 }
+
+// A press with the alternate button keeps the edit and starts a new one: the kept result is
+// written once, and the new edit starts from what the host now holds, so that the layer ends
+// as one plain edit leaves it.
+TEST(NurbsServerKit, AKeptEditIsWrittenOnceAndTheNextStartsFromTheHost) {
+    struct Case {
+        char const* tool;
+        char const* settings;
+        std::vector<std::vector<SrvVec>> curves;
+    } const cases[] = {
+        {"Join", "", {{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, {{2, 0, 0}, {2, 0, 1}}}},
+        {"Explode", "set \"Explode to:\" 0\n", {{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}}},
+        {"Divide", "set \"Count\" 4\n", {{{0, 0, 0}, {4, 0, 0}}, {{0, 0, 3}, {1, 0, 3}}}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.tool);
+        std::vector<std::pair<int, std::vector<SrvVec>>> results[2];
+        std::size_t points[2] = {0, 0};
+        for (int kept = 0; kept < 2; ++kept) {
+            ServerHost h;
+            ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+            for (std::vector<SrvVec> const& curve : c.curves) h.AddPolyLine(curve);
+            std::string const alternate =
+                kept == 1 ? "click top " + SrvAt({9, 0, 9}) + " alternate\n" : "";
+            ASSERT_TRUE(h.Run("activate " + std::string(c.tool) + "\n" + c.settings + alternate +
+                              "accept\n"));
+            for (NurbsCurveRead const& r : NurbsCurves(h))
+                results[kept].push_back({r.segments, r.cps});
+            std::sort(results[kept].begin(), results[kept].end());
+            points[kept] = h.Points().size();
+            EXPECT_TRUE(h.FreePoints().empty());
+        }
+        EXPECT_FALSE(results[0].empty());
+        EXPECT_EQ(results[1], results[0]);
+        EXPECT_EQ(points[1], points[0]);
+    }
+}

@@ -170,7 +170,7 @@ TEST_F(VectorToolTest, ScaleAndScaleDistFollowEachOtherAndTheScaleHandle) {
     };
     Case const cases[] = {
         {VectorTool::e_Scale, 2.0, 2.0, 10.0},    {VectorTool::e_ScaleDist, 2.5, 0.5, 2.5},
-        {VectorTool::e_Scale, -3.0, 0.0, 0.0},    {VectorTool::e_ScaleDist, -1.0, 0.0, 0.0},
+        {VectorTool::e_Scale, -3.0, -3.0, -15.0}, {VectorTool::e_ScaleDist, -1.0, 0.0, 0.0},
         {VectorTool::e_ScaleDist, 7.5, 1.5, 7.5},
     };
     for (Case const& c : cases) {
