@@ -1,12 +1,20 @@
-// The round-edge operation on a box array: 167 separate cubes (1 002 flat faces, 2 004 edges,
+// The round-edge computation on a box array: 167 separate cubes (1 002 flat faces, 2 004 edges,
 // 1 336 corners), every edge rounded with a fillet of a fifth of the cube size; and, for
-// comparison, a single cube.
+// comparison, a single cube. Then the whole round-edge operation as the Round Edge tool runs it
+// (the selection with one value per edge, the computation, the output carried into the
+// operation's model): the 12 edges of one cube and the 1 008 edges of 84 cubes.
 
 #include "base/ContainerAlgo.h"
 #include "geom/curve/NurbsCurve.h"
 #include "geom/elem/Nurbs.h"
 #include "geom/surface/FlatSurface.h"
-#include "ntools/RoundEdgNurbs.h"
+#include "ntools/RoundEdgRun.h"
+#include "ntools/edit/EditNurbs.h"
+#include "ntools/edit/EtpParamSel.h"
+#include "ntools/edit/RoundEdgNurbs.h"
+#include "options/OptionSetCells.h"
+#include "options/REdgOpt.h"
+#include "options/RoundOptCell.h"
 
 #include <benchmark/benchmark.h>
 
@@ -61,7 +69,7 @@ void BM_RoundEdgeBoxArray(benchmark::State& state) {
     int const cubes = static_cast<int>(state.range(0));
     Nurbs<double> model;
     BoxArray(model, cubes);
-    RoundEdgNurbs<double> op;
+    RoundEdgRun<double> op;
     op.Model = &model;
     AllEdges(op.SelEdg, model);
     op.Opt.m_mode = RoundOpt::c_mode_fillet;
@@ -79,8 +87,48 @@ void BM_RoundEdgeBoxArray(benchmark::State& state) {
     state.counters["cornPatches"] = static_cast<double>(op.Last.cornPatches);
 }
 
+void BM_RoundEdgNurbsBoxArray(benchmark::State& state) {
+    Cell::AllocCellTable();
+    RegisterKernelCells();
+    RegisterOptionSetCells();
+    RegisterEditNurbsCells();
+    {
+        int const cubes = static_cast<int>(state.range(0));
+        Nurbs<double> model;
+        BoxArray(model, cubes);
+        DynamicArray<EdgTopo> edges;
+        AllEdges(edges, model);
+        DynamicArray<SurfEtp> sel;
+        for (int k = 0; k < edges.Length(); ++k) {
+            SurfEtp s;
+            static_cast<EdgTopo&>(s) = edges[k];
+            s.m_orient = e_CwAcw::c_undecided;
+            sel.Add(s, edges.Length());
+        }
+        EtpParamSel<double> params;
+        params.AllocEtp(model, sel, 2.0);
+        REdgOpt opt;
+        OptSetSetInt(*opt.RoundM(), RoundOptCell::e_Mode, RoundOpt::c_mode_fillet);
+        int out = 0;
+        for (auto _ : state) {
+            RoundEdgNurbs<double> op;
+            op.m_tolerance = static_cast<double>(1e-5f);
+            op.Processing(params);
+            op.Processing(model);
+            op.Processing(opt);
+            op.Alloc();
+            out = op.m_elems.Length();
+            benchmark::DoNotOptimize(op.m_elems.m_items);
+        }
+        state.counters["edges"] = static_cast<double>(edges.Length());
+        state.counters["out"] = static_cast<double>(out);
+    }
+    Cell::FreeCellTable();
+}
+
 } // namespace
 
 BENCHMARK(BM_RoundEdgeBoxArray)->Arg(1)->Arg(167)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoundEdgNurbsBoxArray)->Arg(1)->Arg(84)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

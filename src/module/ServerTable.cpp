@@ -75,8 +75,10 @@
 #include "servers/nurbs/FlatPatchServer.h"
 #include "servers/nurbs/JoinServer.h"
 #include "servers/nurbs/OffsetCurveServer.h"
+#include "servers/nurbs/OffsetEdgeServer.h"
 #include "servers/nurbs/PatchServer.h"
 #include "servers/nurbs/QuadsPatchServer.h"
+#include "servers/nurbs/RoundEdgeServer.h"
 #include "servers/nurbs/SoftEdgeServer.h"
 #include "servers/nurbs/TerrainPatchServer.h"
 #include "servers/nurbs/TopologyServer.h"
@@ -211,9 +213,9 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_ADAPTER_BY("Edge Tangents", "Soft Edge", "Patch", c_pol, &EdgeSoftHardActivate),
 
     VEMRO_ADAPTER_BY("Offset TR", "Offset Curve", "Smart", nullptr, &OffsetTRActivate),
-    VEMRO_ADAPTER("Offset Edge TR", "Offset Edge", "Smart", nullptr),
+    VEMRO_ADAPTER_BY("Offset Edge TR", "Offset Edge", "Smart", nullptr, &OffsetEdgeTRActivate),
     VEMRO_ADAPTER("Round Corner TR", "Round Corner", "Smart", c_pol),
-    VEMRO_ADAPTER("Round Edge TR", "Round Edge", "Smart", nullptr),
+    VEMRO_ADAPTER_BY("Round Edge TR", "Round Edge", "Smart", nullptr, &RoundEdgeTRActivate),
 
     VEMRO_TOOL("Offset legacy", "Offset Legacy", "Edit", c_pol),
     VEMRO_TOOL("Extrude", "Extrude", "Edit", c_pol),

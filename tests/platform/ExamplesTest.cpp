@@ -279,7 +279,7 @@ TEST(Examples, EveryExampleRunsTwiceToTheSameFilesAndShowsItsObject) {
         {"box-spiral", false, true},        {"join-divide", false, false},
         {"wall-window-array", false, true}, {"curves-to-surfaces", false, true},
         {"library-shape", false, false},    {"patch-network", false, false},
-        {"terrain-patch", false, false},
+        {"terrain-patch", false, false},    {"round-box", false, true},
     };
     // Every example of the folder is in the table.
     std::size_t scripts = 0;
@@ -825,6 +825,29 @@ TEST(Examples, CurvesToSurfaces) {
 
 // simhost as a user meets it: what a failing run, an expected error, a warning and the
 // settings and library folders look like.
+TEST(Examples, RoundBox) {
+    ExampleRun run;
+    ASSERT_TRUE(run.Run("round-box"));
+    // The four side faces stay flat, each cut back by the radius 0.2 at both vertical edges;
+    // the corners are round surfaces and the top and bottom flat surfaces with round corners.
+    auto const faces = run.Faces([](HostVec const&) { return true; });
+    ASSERT_EQ(faces.size(), 4u);
+    for (auto const& f : faces) {
+        ASSERT_EQ(f.size(), 4u);
+        for (HostVec const& p : f) {
+            bool const onX = std::abs(p[0]) < 1e-9 || std::abs(p[0] - 2) < 1e-9;
+            bool const onZ = std::abs(p[2]) < 1e-9 || std::abs(p[2] - 1) < 1e-9;
+            EXPECT_TRUE(onX != onZ) << "a side face reaches a corner";
+            // Along the face, 0.2 in from each end (the sides are 1 and 2 long).
+            double const along = onX ? p[2] : p[0];
+            double const length = onX ? 1.0 : 2.0;
+            EXPECT_TRUE(std::abs(along - 0.2) < 1e-9 || std::abs(along - (length - 0.2)) < 1e-9)
+                << p[0] << " " << p[2];
+        }
+    }
+    EXPECT_GE(HostPolygons(run.mesh, run.object, VH_TYPE_WSUR).size(), 3u);
+}
+
 TEST(Examples, BoxSpiral) {
     ExampleRun run;
     ASSERT_TRUE(run.Run("box-spiral"));

@@ -9,8 +9,10 @@
 #include "ntools/edit/IntersectNurbs.h"
 #include "ntools/edit/JoinNurbs.h"
 #include "ntools/edit/OffsetCurNurbs.h"
+#include "ntools/edit/OffsetEdgNurbs.h"
 #include "ntools/edit/Pt0ParamSel.h"
 #include "ntools/edit/QuadPatchNurbs.h"
+#include "ntools/edit/RoundEdgNurbs.h"
 #include "ntools/edit/TopologyNurbs.h"
 #include "ntools/edit/VaultObj.h"
 
@@ -142,6 +144,8 @@ void RegisterEditNurbsCells() {
     RegisterQuadPatchNurbsCells();
     RegisterFlatPatchNurbsCells();
     RegisterOffsetCurNurbsCells();
+    RegisterOffsetEdgNurbsCells();
+    RegisterRoundEdgNurbsCells();
     RegisterTopologyNurbsCells();
 }
 

@@ -153,11 +153,6 @@ bool ArchSetUV(ArchUVRecord r, unsigned long id, void* value) {
     return true;
 }
 
-int* ArchSurfaceIndex() {
-    static int s_arch_surface = 0;
-    return &s_arch_surface;
-}
-
 Tag* ArchSetTag(HCell& set, int i) {
     if (i < 0 || i >= set.TagCount()) return nullptr;
     BTag& t = set.TagM(i);
@@ -383,16 +378,11 @@ void ArchReadSelected(LwElements& primary, HostId type, st_MeshEditOp* op) {
 }
 
 void* ArchGetViewCtl(int& axis, unsigned long id) {
-    if (id == e_CtlSurface) return ArchSurfaceIndex();
     if (id == e_CtlViewport) return &axis;
     return nullptr;
 }
 
 bool ArchSetViewCtl(int& axis, unsigned long id, int v) {
-    if (id == e_CtlSurface) {
-        *ArchSurfaceIndex() = std::max(v, 0);
-        return true;
-    }
     if (id == e_CtlViewport) {
         ArchSetViewAxis(axis, v);
         return true;
@@ -427,15 +417,10 @@ char const* const c_arch_paxis_names[7] = {"Right",  "Top",  "Front", "Left",
                                            "Bottom", "Back", nullptr};
 
 void* ArchGetGround(unsigned long id) {
-    if (id == e_CtlSurface) return ArchSurfaceIndex();
     return id == e_CtlViewport ? ServerTagInt(ArchPortAxisTag()) : nullptr;
 }
 
 bool ArchSetGround(unsigned long id, void* value) {
-    if (id == e_CtlSurface) {
-        if (value != nullptr) *ArchSurfaceIndex() = std::max(*static_cast<int const*>(value), 0);
-        return true;
-    }
     if (id != e_CtlViewport) return false;
     ServerRowStore(c_arch_row_viewport, ArchPortAxisTag(), value);
     return true;

@@ -75,9 +75,6 @@ bool ArchIsUVCtl(unsigned long id);
 // negative or non-finite size is stored as 0, and written back as 0 into the panel's value.
 bool ArchSetUV(ArchUVRecord r, unsigned long id, void* value);
 
-// The "Surface" pop-up's shown entry (one for every architecture panel that keeps it here).
-int* ArchSurfaceIndex();
-
 class HCell;
 // Tag i of an option set that is not the options tree's (an object's own cells); null for none.
 Tag* ArchSetTag(HCell& set, int i);
@@ -204,16 +201,16 @@ void ArchViewFrame(int axis, CSys<double>& out);
 // Stores a "Ground Viewport" choice: the non-negative remainder modulo 6 (a negative value
 // counted from the end), so that only the six view axes are ever stored.
 void ArchSetViewAxis(int& axis, int v);
-// The "Surface" and "Ground Viewport" rows of such a tool's panel (the axis is the record's),
-// and the extra hints of its panel: the surface pop-up and a divider after the viewport, ended
-// by the 0 of the divider list.
+// The frame's "Surface" row and the "Ground Viewport" row of such a tool's panel (the axis is
+// the record's), and the extra hints of its panel: the surface pop-up and a divider after the
+// viewport, ended by the 0 of the divider list.
 inline constexpr std::array<ServerRow, 2> c_arch_view_rows{{
-    RowPop(e_CtlSurface, "Surface"),
+    c_server_row_surface,
     RowPop(e_CtlViewport, "Ground Viewport").Names(c_arch_paxis_names),
 }};
 std::span<void* const> ArchViewHints();
-// The "Surface" and "Ground Viewport" controls of such a tool: the live value or null for another
-// id; the store, false for another id.
+// The "Ground Viewport" control of such a tool: the live value or null for another id; the
+// store, false for another id.
 void* ArchGetViewCtl(int& axis, unsigned long id);
 bool ArchSetViewCtl(int& axis, unsigned long id, int v);
 
@@ -293,11 +290,9 @@ void ArchSetGroundAxis(int v);
 // The "PortAxis" tag itself (the "Ground Viewport" control's value); null before start-up.
 Tag* ArchPortAxisTag();
 
-// The "Surface" and "Ground Viewport" rows of the tools that pick on the options' axis (the
-// edge tools): the surface shows ArchSurfaceIndex (a negative entry stored as 0), the viewport
-// "PortAxis" stored by the choice rule (0 .. 5). Get answers the live value or null for another
-// id; Set whether the id was one of them.
-inline constexpr ServerRow c_arch_row_surface = RowPop(e_CtlSurface, "Surface");
+// The "Ground Viewport" row of the tools that pick on the options' axis (the edge tools), beside
+// the frame's "Surface" row: "PortAxis" stored by the choice rule (0 .. 5). Get answers the live
+// value or null for another id; Set whether the id was one of them.
 inline constexpr ServerRow c_arch_row_viewport =
     RowPop(e_CtlViewport, "Ground Viewport").Names(c_arch_paxis_names);
 void* ArchGetGround(unsigned long id);

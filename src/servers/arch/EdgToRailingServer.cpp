@@ -103,11 +103,7 @@ void UpEdgToRailing(void* inst, st_LWToolEvent* ev) {
 }
 
 void DrawEdgToRailing(void* inst, st_LWWireDrawAccess* access) {
-    st_EdgToRailingData& d = EdgRailData(inst);
-    LwViewport vp;
-    ServerDrawBegin(vp, access, nullptr);
-    d.tool->Draw(vp, true, false, true);
-    d.codes.dirty = 0;
+    ServerDrawToolUnsnapped<st_EdgToRailingData>(inst, access);
 }
 
 char const* BuildEdgToRailing(void* inst, st_MeshEditOp* op) {

@@ -17,7 +17,7 @@ namespace {
 // clang-format off
 constexpr auto c_edg_stair_rows = ServerRowsOf(
     c_server_row_sketch,
-    c_arch_row_surface,
+    c_server_row_surface,
     c_arch_row_viewport,
     c_stair_row_geometry,
     c_stair_row_reduce,

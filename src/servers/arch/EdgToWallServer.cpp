@@ -28,7 +28,7 @@ ServerToolFuncs s_edgtowall_tool{{&DoneEdgToWall, &DrawEdgToWall, &HelpEdgToWall
 constexpr auto& EdgToWallData = ServerCalls<st_EdgToWallData>::Data;
 
 constexpr auto c_edgtowall_rows =
-    ServerRowsOf(c_server_row_sketch, c_arch_row_surface, c_arch_row_viewport);
+    ServerRowsOf(c_server_row_sketch, c_server_row_surface, c_arch_row_viewport);
 
 void* EdgToWallGetOwn(st_EdgToWallData& /*d*/, unsigned long id) {
     return ArchGetGround(id);
@@ -85,11 +85,7 @@ void UpEdgToWall(void* inst, st_LWToolEvent* ev) {
 }
 
 void DrawEdgToWall(void* inst, st_LWWireDrawAccess* access) {
-    st_EdgToWallData& d = EdgToWallData(inst);
-    LwViewport vp;
-    ServerDrawBegin(vp, access, nullptr);
-    d.tool->Draw(vp, true, false, true);
-    d.codes.dirty = 0;
+    ServerDrawToolUnsnapped<st_EdgToWallData>(inst, access);
 }
 
 char const* BuildEdgToWall(void* inst, st_MeshEditOp* op) {

@@ -32,7 +32,7 @@ void FloorFreezeTaken(void* /*inst*/) {
 // clang-format off
 constexpr auto c_floor_rows = ServerRowsOf(
     c_server_row_sketch,
-    RowPop(e_CtlSurface, "Surface"),
+    c_server_row_surface,
     RowPop(e_CtlViewport, "Ground Viewport").Names(c_arch_paxis_names),
     c_server_prim_row_geometry,
     RowLength(e_CtlFreezeErr, "Freeze Tolerance", AtOpt(Opt::e_FreezeErr)).When(&ServerPrimShowsBool).Then(&FloorFreezeTaken),
@@ -74,12 +74,10 @@ double* FloorOffsetTol() {
     return &s_floor_offset_tol;
 }
 
-// The surface pop-up, the ground axis of the record, the legacy block's offset tolerance (at
-// least the floor limit) and the UV record, with polygon output only.
+// The ground axis of the record, the legacy block's offset tolerance (at least the floor limit)
+// and the UV record, with polygon output only.
 void* FloorGetOwn(st_FloorData& d, unsigned long id) {
     switch (id) {
-    case e_CtlSurface:
-        return ArchSurfaceIndex();
     case e_CtlViewport:
         return &d.groundAxis;
     case e_FloorCtlOffsetTol:
@@ -93,9 +91,6 @@ bool FloorSetOwn(st_FloorData& d, unsigned long id, void* value) {
     if (value == nullptr) return false;
     int const in = ArchValueInt(value);
     switch (id) {
-    case e_CtlSurface:
-        *ArchSurfaceIndex() = std::max(in, 0);
-        return true;
     case e_CtlViewport:
         d.groundAxis = ServerWrapChoice(in, c_floor_axis_count);
         return true;

@@ -23,7 +23,7 @@ bool LineStairHasWidth(void* inst) {
 // clang-format off
 constexpr auto c_line_stair_rows = ServerRowsOf(
     c_server_row_sketch,
-    c_stair_row_surface,
+    c_server_row_surface,
     c_stair_row_type,
     c_stair_row_reduce,
     c_stair_row_platf,

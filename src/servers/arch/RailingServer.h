@@ -102,10 +102,10 @@ extern char const* const c_rail_fill_h_names[6];
 extern char const* const c_rail_fill_v_names[3];
 
 // The rows both railing panels show, from "Sketch Color" to the filling's "Start-End Drift";
-// the railing tool adds its own after them. The surface, "Ground Viewport" and preset rows are
-// served by RailingGetOwn and RailingSetOwn, the others by the "Railing" set. Heights, drifts and
-// extensions are stored as typed (they may reach below or before a part); sizes, thicknesses
-// and the sub-posts' distance follow the lengths' rule.
+// the railing tool adds its own after them. "Surface" is the frame's; the "Ground Viewport" and
+// preset rows are served by RailingGetOwn and RailingSetOwn, the others by the "Railing" set.
+// Heights, drifts and extensions are stored as typed (they may reach below or before a part);
+// sizes, thicknesses and the sub-posts' distance follow the lengths' rule.
 // clang-format off
 inline constexpr auto c_railing_rows = [] {
     using R = RailingOpt;
@@ -113,7 +113,7 @@ inline constexpr auto c_railing_rows = [] {
     constexpr ServerFold s = ServerFold::Signed;
     return std::array<ServerRow, 38>{{
         c_server_row_sketch,
-        RowPop(e_CtlSurface, "Surface"),
+        c_server_row_surface,
         RowPop(e_CtlViewport, "Ground Viewport").Names(c_arch_paxis_names),
         RowPop(e_RailCtlPreset, "Railing Preset"),
         RowLength(e_RailCtlHigh, "High", at(R::e_High)).Fold(s),

@@ -53,9 +53,6 @@ constexpr unsigned long c_rail_dividers[] = {e_CtlViewport,       e_RailCtlOffse
                                              e_RailCtlRailExtend, e_RailCtlSubRailCount,
                                              e_RailCtlPostPlace,  e_RailCtlSubPostCount};
 
-// The surface pop-up keeps the last choice.
-int s_rail_surface = 0;
-
 void* RailingLineGetOwn(st_RailingData& /*d*/, unsigned long id) {
     return RailingGetOwn(id);
 }
@@ -92,8 +89,6 @@ std::vector<void*> RailingPanelHints(std::vector<void*> const& own) {
 
 void* RailingGetOwn(unsigned long id) {
     switch (id) {
-    case e_CtlSurface:
-        return &s_rail_surface;
     case e_CtlViewport:
         return ServerTagInt(ArchPortAxisTag());
     case e_RailCtlPreset:
@@ -107,9 +102,6 @@ void* RailingGetOwn(unsigned long id) {
 bool RailingSetOwn(unsigned long id, void* value) {
     int const in = value != nullptr ? *static_cast<int const*>(value) : 0;
     switch (id) {
-    case e_CtlSurface:
-        if (value != nullptr) s_rail_surface = std::max(in, 0);
-        return true;
     case e_CtlViewport:
         if (value != nullptr) ArchSetGroundAxis(in);
         return true;

@@ -20,7 +20,7 @@ char const* const c_rect_stair_mode_names[] = {"Center", "Corner", "Rotate", nul
 // clang-format off
 constexpr auto c_rect_stair_rows = ServerRowsOf(
     c_server_row_sketch,
-    c_stair_row_surface,
+    c_server_row_surface,
     c_stair_row_type,
     c_stair_row_reduce,
     c_stair_row_step_depth,

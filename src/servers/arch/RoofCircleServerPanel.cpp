@@ -23,7 +23,7 @@ constexpr int c_roof_circle_min_sides = 3;
 // clang-format off
 constexpr auto c_roof_circle_rows = ServerRowsOf(
     c_server_row_sketch,
-    RowPop(e_CtlSurface, "Surface"),
+    c_server_row_surface,
     RowChoice(e_RoofCircleCtlTipEdge, "Mode", AtOptSet(Opt::e_NGonRoof, NGonRoofObjOpt::e_TipEdge)).Names(c_roof_circle_tip_names),
     RowAngle(e_RoofCtlSideSlope, "Slope"),
     RowCount(e_RoofCircleCtlSides, "Edge Count", AtOptSet(Opt::e_NGonRoof, NGonRoofObjOpt::e_Sides)).Range(c_roof_circle_min_sides),
@@ -60,9 +60,8 @@ constexpr ServerPrimCircIds c_roof_circle_circ{e_RoofCircleCtlBaseMode,
                                                -1,
                                                0};
 
-// The surface pop-up, the slope shared with the other roofs, the circle tool and the UV record.
+// The slope shared with the other roofs, the circle tool and the UV record.
 void* RoofCircleGetOwn(st_RoofCircleData& d, unsigned long id) {
-    if (id == e_CtlSurface) return ArchSurfaceIndex();
     if (id == e_RoofCtlSideSlope) return ArchGetRoof(id);
     void* v = nullptr;
     if (ServerPrimCircGet(*d.tool, c_roof_circle_circ, id, v)) return v;
@@ -71,10 +70,6 @@ void* RoofCircleGetOwn(st_RoofCircleData& d, unsigned long id) {
 
 bool RoofCircleSetOwn(st_RoofCircleData& d, unsigned long id, void* value) {
     if (value == nullptr) return false;
-    if (id == e_CtlSurface) {
-        *ArchSurfaceIndex() = std::max(ArchValueInt(value), 0);
-        return true;
-    }
     if (id == e_RoofCtlSideSlope) return ArchSetRoof(id, value);
     if (ServerPrimCircSet(*d.tool, c_roof_circle_circ, id, value)) return true;
     return ArchIsUVCtl(id) && ArchSetUV(c_arch_uv_roof, id, value);

@@ -15,8 +15,7 @@ namespace {
 
 char const* const c_roof_line_side_names[] = {"left", "right", "center", nullptr};
 
-// The surface pop-up keeps the last choice; the helper flags are shown as copies of the block's.
-int s_roof_line_surface = 0;
+// The helper flags are shown as copies of the block's.
 int s_roof_line_flags[c_roofLineFlagCount] = {0, 0, 0, 0};
 
 // The width handle follows the side the roof grows to.
@@ -27,7 +26,7 @@ void RoofLineSideTaken(void* inst) {
 // clang-format off
 constexpr auto c_roof_line_rows = ServerRowsOf(
     c_server_row_sketch,
-    RowPop(e_CtlSurface, "Surface"),
+    c_server_row_surface,
     RowChoice(e_RoofLineCtlSide, "Side", AtTool(NetTool::e_Side)).Names(c_roof_line_side_names).Then(&RoofLineSideTaken),
     RowLength(e_RoofLineCtlWidth, "Width", AtTool(NetTool::e_Width)).Fold(ServerFold::Abs),
     c_arch_roof_rows,
@@ -78,10 +77,8 @@ bool RoofLineIsChainCtl(unsigned long id) {
            id != e_CtlChainDelete;
 }
 
-// The surface pop-up, the helper flags (kept in the legacy block), the roof block, the UV record
-// and the chain.
+// The helper flags (kept in the legacy block), the roof block, the UV record and the chain.
 void* RoofLineGetOwn(st_RoofLineData& d, unsigned long id) {
-    if (id == e_CtlSurface) return &s_roof_line_surface;
     if (int const f = RoofLineFlagOf(id); f >= 0) {
         s_roof_line_flags[f] = RoofLineFlag(f);
         return &s_roof_line_flags[f];
@@ -95,10 +92,6 @@ void* RoofLineGetOwn(st_RoofLineData& d, unsigned long id) {
 bool RoofLineSetOwn(st_RoofLineData& d, unsigned long id, void* value) {
     if (value == nullptr) return false;
     int const in = *static_cast<int const*>(value);
-    if (id == e_CtlSurface) {
-        s_roof_line_surface = std::max(in, 0);
-        return true;
-    }
     if (int const f = RoofLineFlagOf(id); f >= 0) {
         RoofLineSetFlag(f, in);
         return true;

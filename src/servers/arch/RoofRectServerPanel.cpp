@@ -26,7 +26,7 @@ char const* const c_roof_rect_base_names[] = {"Center", "Corner", "Rotate", null
 // clang-format off
 constexpr auto c_roof_rect_rows = ServerRowsOf(
     c_server_row_sketch,
-    RowPop(e_CtlSurface, "Surface"),
+    c_server_row_surface,
     c_arch_roof_rows,
     RowChoice(e_RoofRectCtlBaseMode, "Base Mode").Names(c_roof_rect_base_names),
     RowPop(e_CtlSizePreset, "Size Preset"),
@@ -57,8 +57,6 @@ void* const c_roof_rect_hints[] = {ServerHintWord(VH_XPHINT_POPUP_FUNCS),
                                    ServerHintWord(e_CtlVSize),
                                    nullptr};
 
-int s_roof_rect_surface = 0;
-
 PopupCellManager* RoofRectPresets() {
     return ServerSizePresets(rectangle_sizeSL);
 }
@@ -67,9 +65,8 @@ PopupCellManager* RoofRectPresets() {
 constexpr ServerRectIds c_roof_rect_rect{e_RoofRectCtlBaseMode, 0, e_RoofRectCtlWidth,
                                          e_RoofRectCtlHeight, ServerFold::Signed};
 
-// The surface pop-up, the rectangle's controls, the roof block and the UV record.
+// The rectangle's controls, the roof block and the UV record.
 void* RoofRectGetOwn(st_RoofRectangleData& d, unsigned long id) {
-    if (id == e_CtlSurface) return &s_roof_rect_surface;
     void* v = nullptr;
     if (ServerRectGet(*d.tool, c_roof_rect_rect, id, v)) return v;
     if (ArchIsRoofCtl(id)) return ArchGetRoof(id);
@@ -78,10 +75,6 @@ void* RoofRectGetOwn(st_RoofRectangleData& d, unsigned long id) {
 
 bool RoofRectSetOwn(st_RoofRectangleData& d, unsigned long id, void* value) {
     if (value == nullptr) return false;
-    if (id == e_CtlSurface) {
-        s_roof_rect_surface = std::max(*static_cast<int*>(value), 0);
-        return true;
-    }
     if (ServerRectSet(*d.tool, rectangle_sizeSL, c_roof_rect_rect, id, value)) return true;
     if (ArchSetRoof(id, value)) return true;
     return ArchIsUVCtl(id) && ArchSetUV(c_arch_uv_roof, id, value);

@@ -317,8 +317,6 @@ void* StairGetOwn(ServerRows rows, unsigned long id) {
     StepsOpt const* s = StairSteps();
     if (s == nullptr) return nullptr;
     switch (id) {
-    case e_CtlSurface:
-        return ArchSurfaceIndex();
     case e_CtlSidesPerSeg: {
         Opt const* o = g_opt.m_obj;
         if (Stair::IsTool2d(*s) || o == nullptr || int(o->Number(Opt::e_PolygonsNurbs)) != 0)
@@ -339,9 +337,6 @@ bool StairSetOwn(ServerRows rows, unsigned long id, void* value) {
     if (value == nullptr || ServerFindRow(rows, id) == nullptr) return false;
     int const in = *static_cast<int const*>(value);
     switch (id) {
-    case e_CtlSurface:
-        *ArchSurfaceIndex() = std::max(in, 0);
-        return true;
     case e_CtlSidesPerSeg: {
         int& v = *static_cast<int*>(value);
         v = ServerFoldCount(in, c_stair_sides_min, c_stair_sides_max);

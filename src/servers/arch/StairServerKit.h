@@ -79,12 +79,11 @@ void StairDepthTaken(void* inst) {
     static_cast<D*>(inst)->tool->SetDepthHndActive();
 }
 
-// The rows of the block. The surface, "Sides per Seg" and "Railing Preset" rows are served by
-// StairGetOwn and StairSetOwn; every other row by its option. Steps and railing lengths that
-// pick a side or a level are stored as typed; the step depth and thickness follow the lengths'
-// rule. The enumeration of "Railing" has five values, one more than the panel names.
+// The rows of the block. "Surface" is the frame's; the "Sides per Seg" and "Railing Preset" rows
+// are served by StairGetOwn and StairSetOwn; every other row by its option. Steps and railing
+// lengths that pick a side or a level are stored as typed; the step depth and thickness follow the
+// lengths' rule. The enumeration of "Railing" has five values, one more than the panel names.
 // clang-format off
-inline constexpr ServerRow c_stair_row_surface = RowPop(e_CtlSurface, "Surface");
 inline constexpr ServerRow c_stair_row_geometry =
     RowChoice(e_CtlGeometryType, "Geometry Type", AtOpt(Opt::e_PolygonsNurbs)).Names(c_stair_geometry_names).When(&StairShownSolid);
 inline constexpr ServerRow c_stair_row_sides = RowCount(e_CtlSidesPerSeg, "Sides per Seg");
@@ -115,7 +114,7 @@ inline constexpr std::array<ServerRow, 11> c_stair_block_rows{{
 // The rows the arc and the spiral stair show ahead of their own: the common head, the curved
 // sides' resolution, the steps and the block.
 inline constexpr auto c_stair_swept_rows = ServerRowsOf(
-    c_server_row_sketch, c_stair_row_surface, c_stair_row_geometry, c_stair_row_reduce,
+    c_server_row_sketch, c_server_row_surface, c_stair_row_geometry, c_stair_row_reduce,
     c_stair_row_sides, c_stair_row_type, c_stair_row_step_depth, c_stair_row_step_snap,
     c_stair_block_rows);
 // clang-format on
@@ -212,7 +211,7 @@ void StairWrite(Stair& stair, LwElements& primary, StairWriteForm const& form);
 
 // ---- The panel block ----------------------------------------------------------------------------
 
-// The block's rows that no option holds (surface, "Sides per Seg", "Railing Preset"), for the
+// The block's rows that no option holds ("Sides per Seg", "Railing Preset"), for the
 // panel of the rows: the live value or null (also for an id the rows lack); the store, false
 // for an id the rows lack.
 void* StairGetOwn(ServerRows rows, unsigned long id);

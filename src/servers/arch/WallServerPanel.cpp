@@ -25,9 +25,8 @@ namespace {
 char const* const c_wall_dim_names[] = {"2D", "3D", nullptr};
 char const* const c_wall_side_names[] = {"left", "right", "center", nullptr};
 
-// The preset pop-up shows no entry as chosen; the surface pop-up keeps the last choice.
+// The preset pop-up shows no entry as chosen.
 int s_wall_no_preset = -1;
-int s_wall_surface = 0;
 
 NetTool& WallTool(void* inst) {
     return *static_cast<st_WallPanData*>(inst)->tool;
@@ -45,7 +44,7 @@ bool WallIs3D(void* inst) {
 // clang-format off
 constexpr auto c_wall_rows = ServerRowsOf(
     c_server_row_sketch,
-    RowPop(e_CtlSurface, "Surface"),
+    c_server_row_surface,
     RowFlag(e_WallCtlSideSurf, "Side Surfaces", AtOptSet(Opt::e_Wall, WallObjOpt::e_CustSurf)),
     c_server_row_bool_mode,
     RowChoice(e_WallCtlSide, "Side", AtTool(NetTool::e_Side)).Names(c_wall_side_names).Then(&WallSideTaken),
@@ -91,11 +90,9 @@ PresetPopupCellManager* WallWidthPresets() {
     return &static_cast<PopupDistSize1D*>(cell)->m_preset;
 }
 
-// The controls the rows do not store: the surface and preset pop-ups, the chain, the UV record.
+// The controls the rows do not store: the preset pop-up, the chain, the UV record.
 void* WallGetOwn(st_WallPanData& d, unsigned long id) {
     switch (id) {
-    case e_CtlSurface:
-        return &s_wall_surface;
     case e_WallCtlWidthPreset:
         s_wall_no_preset = -1;
         return &s_wall_no_preset;
@@ -108,9 +105,6 @@ void* WallGetOwn(st_WallPanData& d, unsigned long id) {
 bool WallSetOwn(st_WallPanData& d, unsigned long id, void* value) {
     int const in = value != nullptr ? *static_cast<int const*>(value) : 0;
     switch (id) {
-    case e_CtlSurface:
-        s_wall_surface = std::max(in, 0);
-        return true;
     case e_WallCtlWidthPreset:
         if (PresetPopupCellManager* m = WallWidthPresets()) {
             m->ChangePopupI(in);

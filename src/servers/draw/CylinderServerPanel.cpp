@@ -68,17 +68,9 @@ constexpr ServerPrimCircIds c_cyl_circ{e_CylCtlBaseMode, e_CylCtlCenter, e_CylCt
                                        e_CylCtlRadiusB,  e_CylCtlDepth,  Opt::e_Cyl,
                                        CylObjOpt::e_Mode};
 
-void* CylGetOwn(st_CylinderData& d, unsigned long id) {
-    void* v = nullptr;
-    if (ServerPrimCircGet(*d.tool, c_cyl_circ, id, v)) return v;
-    return ServerPrimGetUV(id);
-}
-
-bool CylSetOwn(st_CylinderData& d, unsigned long id, void* value) {
-    return ServerPrimCircSet(*d.tool, c_cyl_circ, id, value) || ServerPrimSetUV(id, value);
-}
-
-constexpr ServerForm<st_CylinderData> c_cyl_form{c_cyl_rows, &CylGetOwn, &CylSetOwn};
+constexpr ServerForm<st_CylinderData> c_cyl_form{
+    c_cyl_rows, &ServerPrimCircUVGetOf<st_CylinderData, c_cyl_circ>,
+    &ServerPrimCircUVSetOf<st_CylinderData, c_cyl_circ>};
 
 } // namespace
 

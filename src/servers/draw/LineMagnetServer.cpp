@@ -120,11 +120,5 @@ char const* BuildLineMagnet(void* inst, st_MeshEditOp* op) {
 
 void EndLineMagnet(void* inst, int /*keep*/) {
     st_LineMagnetData& d = LineMagnetData(inst);
-    d.work->ResetGeom();
-    d.snap->FreeSnapObj();
-    d.snapMesh->Reset(true);
-    d.primary->Reset(true);
-    d.tool->Reset();
-    ServerSaveOptions();
-    d.codes.test = VH_TEST_REBUILD;
+    ServerEndReset(d.work, d.snap, d.snapMesh, d.primary, d.tool, d.codes);
 }

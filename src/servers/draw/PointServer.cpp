@@ -96,11 +96,5 @@ char const* BuildPoint(void* inst, st_MeshEditOp* op) {
 
 void EndPoint(void* inst, int /*keep*/) {
     st_PointData& d = PointData(inst);
-    d.work->ResetGeom();
-    d.primary->Reset(true);
-    d.snap->FreeSnapObj();
-    d.snapMesh->Reset(true);
-    d.tool->Reset();
-    ServerSaveOptions();
-    d.codes.test = VH_TEST_REBUILD;
+    ServerEndReset(d.work, d.snap, d.snapMesh, d.primary, d.tool, d.codes);
 }

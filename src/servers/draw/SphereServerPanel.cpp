@@ -53,17 +53,9 @@ constexpr ServerPrimCircIds c_sph_circ{e_SphCtlBaseMode, e_SphCtlCenter, e_SphCt
                                        e_SphCtlRadiusB,  e_SphCtlDepth,  Opt::e_Sph,
                                        SphObjOpt::e_Mode};
 
-void* SphGetOwn(st_SphereData& d, unsigned long id) {
-    void* v = nullptr;
-    if (ServerPrimCircGet(*d.tool, c_sph_circ, id, v)) return v;
-    return ServerPrimGetUV(id);
-}
-
-bool SphSetOwn(st_SphereData& d, unsigned long id, void* value) {
-    return ServerPrimCircSet(*d.tool, c_sph_circ, id, value) || ServerPrimSetUV(id, value);
-}
-
-constexpr ServerForm<st_SphereData> c_sph_form{c_sph_rows, &SphGetOwn, &SphSetOwn};
+constexpr ServerForm<st_SphereData> c_sph_form{c_sph_rows,
+                                               &ServerPrimCircUVGetOf<st_SphereData, c_sph_circ>,
+                                               &ServerPrimCircUVSetOf<st_SphereData, c_sph_circ>};
 
 } // namespace
 

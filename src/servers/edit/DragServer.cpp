@@ -164,10 +164,5 @@ void EndDrag(void* inst, int /*keep*/) {
     st_DragData& d = DragData(inst);
     DragFreePreviews();
     d.work->FreeSnapObj();
-    d.snap->FreeSnapObj();
-    d.snapMesh->Reset(true);
-    d.primary->Reset(true);
-    d.tool->Reset();
-    ServerSaveOptions();
-    d.codes.test = VH_TEST_REBUILD;
+    ServerEndReset(nullptr, d.snap, d.snapMesh, d.primary, d.tool, d.codes);
 }

@@ -141,6 +141,18 @@ struct ServerPrimCircIds {
 // whether the id is one of them, with its value in out; Set whether it served the id.
 bool ServerPrimCircGet(CircTool& t, ServerPrimCircIds const& ids, unsigned long id, void*& out);
 bool ServerPrimCircSet(CircTool& t, ServerPrimCircIds const& ids, unsigned long id, void* value);
+// The circle block, then the UV controls, as a form's own get and set, for a record D whose core
+// tool in `tool` is the circle (the cylinder and the sphere).
+template <class D, ServerPrimCircIds Ids>
+void* ServerPrimCircUVGetOf(D& d, unsigned long id) {
+    void* v = nullptr;
+    if (ServerPrimCircGet(*d.tool, Ids, id, v)) return v;
+    return ServerPrimGetUV(id);
+}
+template <class D, ServerPrimCircIds Ids>
+bool ServerPrimCircUVSetOf(D& d, unsigned long id, void* value) {
+    return ServerPrimCircSet(*d.tool, Ids, id, value) || ServerPrimSetUV(id, value);
+}
 
 // What a cylinder's or a sphere's build starts from: the tool's frame, the view threshold, the
 // sketch colour and the UV options.

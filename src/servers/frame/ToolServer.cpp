@@ -206,20 +206,36 @@ void ServerSaveOptions() {
     SaveOptions(options, g_opt);
 }
 
-void ServerEndCurveOrder(GObj* work, CSnap* snap, LwElements* snapMesh, LwElements* primary,
-                         UcsTool* tool, st_ServerCodes& c) {
+namespace {
+
+// The End of ServerEndCurveOrder and ServerEndReset; the work plane is copied from ucsTool when
+// there is one.
+void ServerEndResetModels(GObj* work, CSnap* snap, LwElements* snapMesh, LwElements* primary,
+                          BTool* tool, UcsTool* ucsTool, st_ServerCodes& c) {
     if (snap != nullptr) snap->FreeSnapObj();
     if (snapMesh != nullptr) snapMesh->Reset(true);
     if (primary != nullptr) primary->Reset(true);
     if (work != nullptr) work->ResetGeom();
-    if (tool != nullptr) {
-        tool->Reset();
-        // A work plane set while the tool ran stays in force for the next tool.
-        if (Ucs const* w = tool->WorkUcsC(); w != nullptr && lw_scene.m_obj != nullptr)
+    if (tool != nullptr) tool->Reset();
+    // A work plane set while the tool ran stays in force for the next tool.
+    if (ucsTool != nullptr) {
+        if (Ucs const* w = ucsTool->WorkUcsC(); w != nullptr && lw_scene.m_obj != nullptr)
             lw_scene.m_obj->m_focus.m_ucs.Copy(*w);
     }
     ServerSaveOptions();
     c.test = VH_TEST_REBUILD;
+}
+
+} // namespace
+
+void ServerEndCurveOrder(GObj* work, CSnap* snap, LwElements* snapMesh, LwElements* primary,
+                         UcsTool* tool, st_ServerCodes& c) {
+    ServerEndResetModels(work, snap, snapMesh, primary, tool, tool, c);
+}
+
+void ServerEndReset(GObj* work, CSnap* snap, LwElements* snapMesh, LwElements* primary, BTool* tool,
+                    st_ServerCodes& c) {
+    ServerEndResetModels(work, snap, snapMesh, primary, tool, nullptr, c);
 }
 
 double ServerViewThresh() {

@@ -305,14 +305,25 @@ struct ServerCalls {
 // `codes`): the snap result, the tool with its handles, then what helpers(d, viewport) draws
 // (the tool's dimensions and labels), and the dirty flag cleared. A server hands on:
 //   ServerDrawTool<st_BoxData>(inst, access, [](st_BoxData& d, LwViewport& vp) { ... });
+// ServerDrawToolOver draws the snap result it is given (none for null) instead of the record's.
 template <class D, class F>
-void ServerDrawTool(void* inst, st_LWWireDrawAccess* access, F const& helpers) {
+void ServerDrawToolOver(void* inst, st_LWWireDrawAccess* access, CSnap const* snap,
+                        F const& helpers) {
     D& d = *static_cast<D*>(inst);
     LwViewport vp;
-    ServerDrawBegin(vp, access, d.snap);
+    ServerDrawBegin(vp, access, snap);
     d.tool->Draw(vp, true, false, true);
     helpers(d, vp);
     d.codes.dirty = 0;
+}
+template <class D, class F>
+void ServerDrawTool(void* inst, st_LWWireDrawAccess* access, F const& helpers) {
+    ServerDrawToolOver<D>(inst, access, static_cast<D*>(inst)->snap, helpers);
+}
+// The tool alone, without a snap result (the tools that pick edges rather than snap).
+template <class D>
+void ServerDrawToolUnsnapped(void* inst, st_LWWireDrawAccess* access) {
+    ServerDrawToolOver<D>(inst, access, nullptr, [](D&, LwViewport&) {});
 }
 
 // ---- Build --------------------------------------------------------------------------------------
@@ -342,6 +353,9 @@ char const* ServerBuildEnd(st_ServerCodes& c);
 // into the scene focus's work plane, options saved, test 1. Null members are skipped.
 void ServerEndCurveOrder(GObj* work, CSnap* snap, LwElements* snapMesh, LwElements* primary,
                          UcsTool* tool, st_ServerCodes& c);
+// The same End for the tools whose work plane is the scene's own (it is not copied back).
+void ServerEndReset(GObj* work, CSnap* snap, LwElements* snapMesh, LwElements* primary, BTool* tool,
+                    st_ServerCodes& c);
 // Saves both options files (every End and every panel change a server accepts).
 void ServerSaveOptions();
 

@@ -35,12 +35,5 @@ void OffsetTRLwPlugin::UpdateMesh(st_MeshEditOp* op) {
         NurbsServerDrop(*this);
         return;
     }
-    auto* cell = new OffsetCurNurbs<double>();
-    cell->m_tolerance = c_nurbs_server_tol;
-    cell->Processing(sel);
-    cell->Processing(model);
-    cell->Processing(*opt);
-    cell->Alloc();
-    NurbsServerWriteRemove(op, *cell);
-    NurbsServerKeep(*this, cell);
+    OffsetServerCommit(*this, op, new OffsetCurNurbs<double>(), sel, model, *opt);
 }

@@ -43,6 +43,21 @@ void OffsetServerBindShow(OffsetTool& t, int set, int showHnd, int showDim);
 // holds a zone; else the zones of object 0 exported into sel.
 bool OffsetServerZones(OffsetTool const& t, EtpParamSel<double>& sel);
 
+// Steps 4 to 6 for an operation in the fed form: cell (owned from now on) takes the tolerance,
+// the selection, the model and the option set, computes, is committed with its replaced
+// elements removed and becomes the result.
+template <class Cell, class Opt>
+void OffsetServerCommit(LwPlugin<OffsetTool>& p, st_MeshEditOp* op, Cell* cell,
+                        EtpParamSel<double> const& sel, LwNurbs const& model, Opt const& opt) {
+    cell->m_tolerance = c_nurbs_server_tol;
+    cell->Processing(sel);
+    cell->Processing(model);
+    cell->Processing(opt);
+    cell->Alloc();
+    NurbsServerWriteRemove(op, *cell);
+    NurbsServerKeep(p, cell);
+}
+
 // The zones' value row: Get answers the value of the first zone with a handle (null without
 // tool or such a zone); Set folds the typed value by the row's rule and writes it into every
 // zone (false, nothing written, without a tool or for a value the rule does not take).

@@ -12,7 +12,7 @@
 #include "geom/offset/REdg.h"
 #include "geom/offset/RPnt.h"
 #include "geom/surface/GridSurface.h"
-#include "ntools/RoundEdgNurbs.h"
+#include "ntools/RoundEdgRun.h"
 
 #include <cmath>
 #include <map>
@@ -141,7 +141,7 @@ struct RoundOutEdges {
 template <class T>
 struct RoundRun {
     SolidKit<T> kit;
-    RoundEdgNurbs<T> op;
+    RoundEdgRun<T> op;
 
     bool Run(std::vector<EdgTopo> const& sel, double r, int mode = RoundOpt::c_mode_fillet) {
         op.Model = &kit.model;

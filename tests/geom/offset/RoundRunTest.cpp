@@ -325,7 +325,7 @@ TYPED_TEST(RoundRunTest, LBlockAllEdgesIsClosedWithCornerRoundsAtTheConcaveCorne
 TYPED_TEST(RoundRunTest, BadInputFailsCleanly) {
     using T = TypeParam;
     {
-        RoundEdgNurbs<T> op;
+        RoundEdgRun<T> op;
         EXPECT_FALSE(op.AllocRound()); // no model
     }
     {

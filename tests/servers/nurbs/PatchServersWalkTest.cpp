@@ -63,3 +63,33 @@ TEST(PatchServersWalk, EveryServerSurvivesTheWalkOnEveryScene) {
             EXPECT_FALSE(WalkHostReported(h, "rebuild cap"));
         }
 }
+
+// The smart offset, round and topology servers take the same walk, with a drag across a picked
+// edge and, where the panel has it, a select-all.
+TEST(SmartServersWalk, EveryServerSurvivesTheWalkOnEveryScene) {
+    struct Tool {
+        char const* name;
+        bool selectAll; // the panel has the select-all button
+    } const tools[] = {{"\"Offset TR\"", true},
+                       {"\"Offset Edge TR\"", false},
+                       {"\"Round Edge TR\"", true},
+                       {"\"Topology TR\"", false}};
+    for (int scene = 0; scene < 3; ++scene)
+        for (auto const& [tool, selectAll] : tools) {
+            SCOPED_TRACE(std::string(tool) + " on scene " + std::to_string(scene));
+            ServerHost h;
+            ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+            if (scene == 1) WalkBox(h);
+            if (scene == 2) WalkCurves(h);
+            std::string const a = std::string("activate ") + tool + "\n";
+            ASSERT_TRUE(h.Run(a + NurbsClick("top", {1, 0, 0}) + NurbsClick("top", {0.5, 0, 1}) +
+                              NurbsClick("top", {2, 0, 1}) + "drag top at 1 0 0 to at 1 0 0.3\n" +
+                              (selectAll ? "button \"Select All <ctrl-LMB>\"\n" : "") +
+                              "accept\n"));
+            ASSERT_TRUE(h.Run(a + NurbsClick("top", {1, 0, 0}) + NurbsClick("top", {1, 0, 0}) +
+                              "cancel\n" + a + NurbsClick("top", {3.5, 0, 1}) + "accept\n"));
+            EXPECT_FALSE(WalkHostReported(h, "rebuild cap"))
+                << "the host kept being asked to build";
+            EXPECT_TRUE(h.FreePoints().size() <= h.Points().size());
+        }
+}

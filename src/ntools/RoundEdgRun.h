@@ -1,15 +1,15 @@
 #pragma once
 
-// RoundEdgNurbs<T>: the round-edge operation on a NURBS model. For the selected shared edges of
+// RoundEdgRun<T>: the round-edge operation on a NURBS model. For the selected shared edges of
 // its flat and grid surfaces it builds the offset-surface records, one round record per edge,
 // the round vertices and the corner cross-sections, cuts the surfaces back, and adds the round
 // strips along the edges and the corner patches at the vertices, all into one container of
 // output elements over the model's point store (new points numbered from the store's count).
 //
-// Least form, header-only: the operation's containers, its options and tolerance, the edge
-// factory and the driver AllocRound, without the tool, its drawing, the UV remap and the
-// conversion of flat outputs. It lives with the NURBS tools above the geometry libraries and
-// only calls down into them, so no geometry library links up to it.
+// Header-only: the computation's containers, its options and tolerance, the edge factory and
+// the driver AllocRound. The round-edge operation (ntools/edit/RoundEdgNurbs.h) runs it and
+// carries its output into an operation's output model. It lives with the NURBS tools above the
+// geometry libraries and only calls down into them, so no geometry library links up to it.
 //
 // Not re-entrant: the steps use per-thread scratch buffers, and grid iso curves come from
 // buffers shared by all threads.
@@ -35,7 +35,7 @@
 #include <memory>
 
 template <class T>
-class RoundEdgNurbs {
+class RoundEdgRun {
 public:
     // What one run did, step by step (for the caller and the tests).
     struct Stats {
@@ -53,8 +53,11 @@ public:
 
     // ---- Input ----------------------------------------------------------------------------------
 
-    Nurbs<T>* Model = nullptr;       // the source model; not owned (its point topology is built)
-    DynamicArray<EdgTopo> SelEdg;    // the selected shared edges, as element edges
+    Nurbs<T>* Model = nullptr;    // the source model; not owned (its point topology is built)
+    DynamicArray<EdgTopo> SelEdg; // the selected shared edges, as element edges
+    // Per selected edge its own size; empty: every edge takes Opt.Val(). An edge without an
+    // entry (or an entry that is not positive) is not rounded.
+    DynamicArray<T> SelVal;
     RoundOpt Opt;                    // round mode, size ("Val"), blend scale, limits
     bool NurbTopo = true;            // option "NurbTopo": unify the cuts of whole grid rows
     T Tol = T(9.999999747378752e-6); // the tools' length tolerance
@@ -73,10 +76,10 @@ public:
     Container<Element<T>> Out; // the output elements
     Stats Last;
 
-    RoundEdgNurbs() = default;
-    RoundEdgNurbs(RoundEdgNurbs const&) = delete;
-    RoundEdgNurbs& operator=(RoundEdgNurbs const&) = delete;
-    ~RoundEdgNurbs() { Reset(); }
+    RoundEdgRun() = default;
+    RoundEdgRun(RoundEdgRun const&) = delete;
+    RoundEdgRun& operator=(RoundEdgRun const&) = delete;
+    ~RoundEdgRun() { Reset(); }
 
     // A new round record over the operation's value array and corner container; the caller
     // takes ownership.
@@ -110,7 +113,8 @@ public:
     // model, no selection, a size that is not positive, or no strip could be made).
     bool AllocRound() {
         Reset();
-        if (Model == nullptr || SelEdg.Length() == 0 || !(Opt.Val() > 0.0)) return false;
+        if (Model == nullptr || SelEdg.Length() == 0) return false;
+        if (SelVal.Length() == 0 && !(Opt.Val() > 0.0)) return false;
         Nurbs<T>& model = *Model;
         if (model.m_points.m_topo.Length() == 0) model.AllocPntTopo();
 
@@ -198,11 +202,21 @@ private:
         selected = std::min(selected, Edges.Length());
         Last.selected = selected;
         T const size = static_cast<T>(Opt.Val());
-        for (int i = 0; i < selected; ++i) {
+        for (int i = 0, b = 0; i < selected; ++i, ++b) {
+            // The branch of record i: the next branch whose element has a record.
+            while (b < LoopsM->branches.Length()) {
+                int const e = LoopsM->branches[b].edge.m_elem;
+                if (e >= 0 && e < OSurs.Length() && OSurs[e] != nullptr) break;
+                ++b;
+            }
+            int const sel = b < LoopsM->branches.Length() ? LoopsM->branches[b].index : -1;
+            T const v = SelVal.Length() == 0                ? size
+                        : sel >= 0 && sel < SelVal.Length() ? SelVal[sel]
+                                                            : T(0);
             REdg<T> const* const e = At(i);
             int const count = e != nullptr && e->IsoIntrRight.count > 0 ? e->IsoIntrRight.count : 0;
             Values.m_intervals.Add(Interval{Values.m_values.Length(), count}, selected);
-            for (int k = 0; k < count; ++k) Values.m_values.Add(size, 16);
+            for (int k = 0; k < count; ++k) Values.m_values.Add(v, 16);
         }
     }
 };

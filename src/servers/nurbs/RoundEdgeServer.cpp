@@ -1,0 +1,36 @@
+#include "servers/nurbs/RoundEdgeServer.h"
+
+#include "ntools/edit/RoundEdgNurbs.h"
+#include "options/Opt.h"
+#include "options/REdgOpt.h"
+#include "scene/HVal.h"
+#include "servers/nurbs/OffsetServerKit.h"
+
+RoundEdgeTRLwPlugin RoundEdgeTR_lw_plugin;
+
+namespace {
+
+// The foreground layer, quantized, with point topology and UV maps.
+constexpr NurbsRead c_round_edge_read{0, true, NurbsRead::Uv, true, false};
+// Surface and polygon edges; whole surfaces and polygons with the control key; sizes not
+// below 0.
+constexpr OffsetServerMasks c_round_edge_masks{0x440, 0x108, ValType::e_RngPositive};
+
+void RoundEdgeBind(OffsetTool& t) {
+    if (Tag* a = ServerOptSetTag(Opt::e_RoundEdg, REdgOpt::e_AngleThresh)) t.SetAngleThresh(*a);
+    OffsetServerBindShow(t, Opt::e_RoundEdg, REdgOpt::e_ShowHnd, REdgOpt::e_ShowDim);
+}
+
+} // namespace
+
+void RoundEdgeTRLwPlugin::UpdateMesh(st_MeshEditOp* op) {
+    LwNurbs& model = NurbsServerModel(*this, op, c_round_edge_read);
+    OffsetTool& tool = OffsetServerTool(*this, c_round_edge_masks, &RoundEdgeBind);
+    REdgOpt const* opt = NurbsServerOptSet<REdgOpt>(Opt::e_RoundEdg);
+    EtpParamSel<double> sel;
+    if (opt == nullptr || !OffsetServerZones(tool, sel)) {
+        NurbsServerDrop(*this);
+        return;
+    }
+    OffsetServerCommit(*this, op, new RoundEdgNurbs<double>(), sel, model, *opt);
+}
