@@ -5,8 +5,11 @@ solid-shape text form (".s3d", version 4).
 
 The shapes are drawn in their real size and written normalised, as the library keeps them: the
 bounding box spans one unit along each axis (z from -1 to 0 for the door and the window, whose
-front face is the origin) and the real size is the file's dimension line. Run it from anywhere;
-it rewrites the files beside it:
+front face is the origin) and the real size is the file's dimension line. They are written as
+the module writes the shapes it captures: faces turning the module's way (a negative signed
+volume in the file, positive for doors and windows, which are placed through a frame of the
+other hand), the plan in x and y and the height in z for furniture, the front in x and y
+for doors, windows and fences. Run it from anywhere; it rewrites the files beside it:
 
     python3 examples/library/make-library.py
 """
@@ -22,11 +25,13 @@ TYPE_FOLDERS = ["ShapeLib1D", "ShapeLib2D", "ShapeLib3D", "ShapeLibWindow", "Sha
 
 
 def box(x0, y0, z0, x1, y1, z1, material):
-    """The eight corners and six faces of a box, each face turning so that its normal (by the
-    right-hand rule) points out of the box."""
+    """The eight corners and six faces of a box, each face turning as the module's own captured
+    shapes do: its normal by the right-hand rule points into the box, so that the shape's signed
+    volume in the file is negative (the library's frames are left-handed, and a shape placed
+    through one faces outwards again)."""
     p = [(x0, y0, z0), (x1, y0, z0), (x1, y1, z0), (x0, y1, z0),
          (x0, y0, z1), (x1, y0, z1), (x1, y1, z1), (x0, y1, z1)]
-    faces = [(0, 3, 2, 1), (4, 5, 6, 7), (0, 1, 5, 4), (2, 3, 7, 6), (1, 2, 6, 5), (0, 4, 7, 3)]
+    faces = [(0, 1, 2, 3), (4, 7, 6, 5), (0, 4, 5, 1), (2, 6, 7, 3), (1, 5, 6, 2), (0, 3, 7, 4)]
     return p, [(f, material) for f in faces]
 
 
@@ -58,15 +63,19 @@ class Shape:
                 materials.append((m, MATERIALS[m]))
         out = ["shape library 3D version 4", str(self.volume_kind), str(self.subtype),
                "%f %f %f" % tuple(dim), "0.000000 1.000000"]
-        # The footprint (or the opening of a door or a window): the box's bottom rectangle.
-        outline = [(0, 0, 0), (1, 0, 0), (1, 1, 0), (0, 1, 0), (0, 0, 0)] if front_origin else \
-            [(0, 0, 0), (1, 0, 0), (1, 0, 1), (0, 0, 1), (0, 0, 0)]
+        # The footprint (or the opening of a door or a window): the box's rectangle in the
+        # shape's own plane, at z = 0, as the module keeps it.
+        outline = [(0, 0, 0), (1, 0, 0), (1, 1, 0), (0, 1, 0), (0, 0, 0)]
         out.append(str(len(outline)))
         out += ["%f %f %f" % p for p in outline]
         out.append(str(len(self.faces)))
         out.append(str(len(self.points)))
         out += ["%f %f %f" % tuple(norm(p)) for p in self.points]
         for idx, _ in self.faces:
+            # A door or a window is placed through a frame of the other hand than the one a
+            # solid shape is placed through: its faces turn the other way in the file.
+            if front_origin:
+                idx = [idx[0]] + list(reversed(idx[1:]))
             out.append("-1")
             out.append(str(len(idx)))
             out += [str(i) for i in idx]
@@ -133,14 +142,15 @@ def window_frame():
 
 
 def chair():
-    # Four legs, a seat at 0.45 and a back, 0.45 by 0.9 by 0.45.
+    # Four legs, a seat at 0.45 and a back, 0.45 by 0.45 and 0.9 high. Furniture stands on the
+    # plane it is placed on, as the module captures it: its plan is x and y, its height z.
     s = Shape()
     w, d, leg = 0.45, 0.45, 0.04
     for x in (0.0, w - leg):
-        for z in (0.0, d - leg):
-            s.add_box(x, 0.0, z, x + leg, 0.42, z + leg, "seat")
-    s.add_box(0.0, 0.42, 0.0, w, 0.46, d, "seat")
-    s.add_box(0.0, 0.46, d - leg, w, 0.9, d, "seat")
+        for y in (0.0, d - leg):
+            s.add_box(x, y, 0.0, x + leg, y + leg, 0.42, "seat")
+    s.add_box(0.0, 0.0, 0.42, w, d, 0.46, "seat")
+    s.add_box(0.0, d - leg, 0.46, w, d, 0.9, "seat")
     return s
 
 

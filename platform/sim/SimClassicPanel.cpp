@@ -219,6 +219,12 @@ bool SimClassicPanel::EnterText(std::string_view controlName, std::string_view t
                                       : SimValueKind::None;
     rules.angle = c->kind == VH_CCTL_ANGLE;
     rules.entries = c->items;
+    // A choice's number is one of its entries: a wrong one is answered with the list.
+    if (CpHasItems(c->kind)) {
+        rules.bounded = true;
+        rules.minimum = 0;
+        rules.maximum = int(c->items.size()) - 1;
+    }
     std::string reason;
     std::optional<SimPanelValue> v = ParsePanelEntry(rules, text, &reason);
     if (!v) {

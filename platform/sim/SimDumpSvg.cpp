@@ -1,5 +1,6 @@
 #include "SimDumpSvg.h"
 
+#include "SimDimension.h"
 #include "SimPolygonHandlers.h"
 #include "SimView.h"
 
@@ -8,6 +9,8 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <optional>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -16,8 +19,9 @@ namespace {
 constexpr char const* c_svgEdge = "#404040";
 constexpr char const* c_svgBackgroundEdge = "#a0a0a0";
 constexpr char const* c_svgTool = "#1f5fd0";
-constexpr double c_svgBarPixels = 120; // the scale bar is at most this long
-constexpr double c_svgDotRadius = 1.5; // pixels, for single-point polygons
+constexpr char const* c_svgDimension = "#b02020"; // the values of dimension polygons
+constexpr double c_svgBarPixels = 120;            // the scale bar is at most this long
+constexpr double c_svgDotRadius = 1.5;            // pixels, for single-point polygons
 // Pixel coordinates beyond this are far outside the picture; clamping them keeps the numbers
 // short and finite whatever the module drew.
 constexpr double c_svgFar = 1e7;
@@ -141,6 +145,7 @@ void SvgSurfaceColour(SimMesh const& mesh, SimPolygon const& p, double out[3]) {
 // Everything the picture shows of the object, in world points.
 struct SvgScene {
     std::vector<SvgItem> items;
+    std::vector<SimDimension> dimensions; // written over the faces, as a host labels them
 
     void Face(std::vector<SimVec3> ring, double const colour[3], bool background) {
         if (ring.size() >= 2 && ring.front() == ring.back()) ring.pop_back();
@@ -196,15 +201,33 @@ void SvgCollect(SvgScene& scene, SimMesh const& mesh, SimPolygon const& p, bool 
             run.push_back({s.position[0], s.position[1], s.position[2]});
         }
         scene.Line(std::move(run), background);
+        // A curve (a wire without faces) shows its ends and the points where one of its pieces
+        // meets the next (its control points hold each such point twice in a row): twelve
+        // pieces would otherwise look like one curve.
+        if (mi.polygonCount <= 0 && !p.points.empty()) {
+            std::vector<SimVec3> cps;
+            for (HostPointId id : p.points) cps.push_back(SvgPoint(mesh, id));
+            std::vector<SimVec3> marks{cps.front()};
+            for (std::size_t i = 0; i + 1 < cps.size(); ++i)
+                if (cps[i] == cps[i + 1] && cps[i] != marks.back()) marks.push_back(cps[i]);
+            if (cps.back() != marks.back() && cps.back() != marks.front())
+                marks.push_back(cps.back());
+            for (SimVec3 const& q : marks) scene.Line({q}, background);
+        }
         return;
     }
     std::vector<SimVec3> points;
     points.reserve(p.points.size());
     for (HostPointId id : p.points) points.push_back(SvgPoint(mesh, id));
-    if (p.info.typeId == VH_TYPE_FACE && points.size() >= 3)
+    if (p.info.typeId == VH_TYPE_FACE && points.size() >= 3) {
         scene.Face(std::move(points), colour, background);
-    else
+        return;
+    }
+    std::optional<SimDimension> dim = SimDimensionOf(mesh, p);
+    // A volume or area mark lies over the faces it measures: only its value is shown.
+    if (!dim || (!p.Tag(VH_TAG_WVOL) && !p.Tag(VH_TAG_WARE)))
         scene.Line(std::move(points), background);
+    if (dim) scene.dimensions.push_back(std::move(*dim));
 }
 
 struct SvgBox {
@@ -462,6 +485,143 @@ double SvgDepth(SvgItem const& it, SimView const& view) {
     return SvgDot(c, view.ViewVector());
 }
 
+// Faces whose pictures overlap are painted in the order their planes give, which sorting by
+// the centres alone gets wrong (a small frame in front of a long wall has its centre farther
+// off than the wall's): past this many faces the centres' order is kept, as the pairwise test
+// would take too long.
+constexpr std::size_t c_svgMaxOrderedFaces = 4000;
+
+// A face's plane and its extent on the screen, for the pairwise order.
+struct SvgFacePlane {
+    SimVec3 normal{}; // unit
+    double offset = 0;
+    double lo[2] = {0, 0}, hi[2] = {0, 0};
+    bool usable = false; // a plane and every corner on the screen
+};
+
+SvgFacePlane SvgPlaneOf(SvgItem const& it, SimView const& view) {
+    SvgFacePlane f;
+    SimVec3 n{0, 0, 0}, c{0, 0, 0};
+    std::size_t const k = it.points.size();
+    for (std::size_t i = 0; i < k; ++i) {
+        SimVec3 const& a = it.points[i];
+        SimVec3 const& b = it.points[(i + 1) % k];
+        n[0] += (a[1] - b[1]) * (a[2] + b[2]);
+        n[1] += (a[2] - b[2]) * (a[0] + b[0]);
+        n[2] += (a[0] - b[0]) * (a[1] + b[1]);
+        for (std::size_t j = 0; j < 3; ++j) c[j] += a[j] / double(k);
+    }
+    if (!(SvgDot(n, n) > 0) || !std::isfinite(SvgDot(n, n))) return f;
+    f.normal = SvgUnit(n);
+    f.offset = SvgDot(f.normal, c);
+    f.lo[0] = f.lo[1] = 1e300;
+    f.hi[0] = f.hi[1] = -1e300;
+    for (SimVec3 const& p : it.points) {
+        double x = 0, y = 0;
+        if (!view.WorldToPixel(p, x, y)) return f;
+        f.lo[0] = std::min(f.lo[0], x), f.hi[0] = std::max(f.hi[0], x);
+        f.lo[1] = std::min(f.lo[1], y), f.hi[1] = std::max(f.hi[1], y);
+    }
+    f.usable = true;
+    return f;
+}
+
+// Which side of the plane the viewer is on: +1, -1, or 0 when the plane is seen edge on.
+int SvgViewerSide(SvgFacePlane const& f, SimView const& view, double tol) {
+    double const s = view.IsPerspective() ? SvgDot(f.normal, view.Eye()) - f.offset
+                                          : SvgDot(f.normal, SvgUnit(view.ViewVector()));
+    double const t = view.IsPerspective() ? tol : 1e-9;
+    return s > t ? 1 : s < -t ? -1 : 0;
+}
+
+// Whether every corner of the item lies on the given side of the plane or on it, and not all
+// on it.
+bool SvgAllOnSide(SvgItem const& it, SvgFacePlane const& f, int side, double tol) {
+    bool off = false;
+    for (SimVec3 const& p : it.points) {
+        double const s = (SvgDot(f.normal, p) - f.offset) * side;
+        if (s < -tol) return false;
+        off = off || s > tol;
+    }
+    return off;
+}
+
+// The order to paint the items in, back to front: background layers first; within each, by
+// the centres' depth, except that of two faces whose pictures overlap the one on the viewer's
+// side of the other's plane comes later (a face both sides of the other's plane, or a cycle,
+// keeps the centres' order). Ties keep the order the polygons were made in.
+std::vector<std::size_t> SvgPaintOrder(std::vector<SvgItem>& items, SimView const& view) {
+    std::vector<std::size_t> order(items.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+        items[i].depth = SvgDepth(items[i], view);
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        SvgItem const& x = items[a];
+        SvgItem const& y = items[b];
+        if (x.background != y.background) return x.background;
+        return x.depth < y.depth;
+    });
+    std::vector<std::size_t> faces; // places in order
+    for (std::size_t r = 0; r < order.size(); ++r)
+        if (items[order[r]].kind == SvgItem::Kind::Face) faces.push_back(r);
+    if (faces.size() < 2 || faces.size() > c_svgMaxOrderedFaces) return order;
+    double extent = 1;
+    for (SvgItem const& it : items)
+        for (SimVec3 const& p : it.points)
+            for (double v : p) extent = std::max(extent, std::fabs(v));
+    double const tol = 1e-9 * extent;
+    std::vector<SvgFacePlane> planes(faces.size());
+    for (std::size_t i = 0; i < faces.size(); ++i)
+        planes[i] = SvgPlaneOf(items[order[faces[i]]], view);
+    // after[r]: the places that must be painted after place r; count[r]: how many before it.
+    std::vector<std::vector<std::size_t>> after(order.size());
+    std::vector<int> count(order.size(), 0);
+    for (std::size_t i = 0; i < faces.size(); ++i)
+        for (std::size_t j = i + 1; j < faces.size(); ++j) {
+            SvgFacePlane const& a = planes[i];
+            SvgFacePlane const& b = planes[j];
+            SvgItem const& x = items[order[faces[i]]];
+            SvgItem const& y = items[order[faces[j]]];
+            if (!a.usable || !b.usable || x.background != y.background) continue;
+            // Pictures that only touch along an edge need no order.
+            if (a.hi[0] <= b.lo[0] + 0.5 || b.hi[0] <= a.lo[0] + 0.5 || a.hi[1] <= b.lo[1] + 0.5 ||
+                b.hi[1] <= a.lo[1] + 0.5)
+                continue;
+            int const sideA = SvgViewerSide(a, view, tol), sideB = SvgViewerSide(b, view, tol);
+            // y in front of x: y on the viewer's side of x's plane, or x behind y's plane.
+            bool const yFront = (sideA != 0 && SvgAllOnSide(y, a, sideA, tol)) ||
+                                (sideB != 0 && SvgAllOnSide(x, b, -sideB, tol));
+            bool const xFront = (sideB != 0 && SvgAllOnSide(x, b, sideB, tol)) ||
+                                (sideA != 0 && SvgAllOnSide(y, a, -sideA, tol));
+            if (yFront == xFront) continue;
+            std::size_t const back = yFront ? faces[i] : faces[j];
+            std::size_t const front = yFront ? faces[j] : faces[i];
+            after[back].push_back(front);
+            ++count[front];
+        }
+    // Kahn's order, always taking the earliest place that is free; a cycle is broken at its
+    // earliest place.
+    std::vector<std::size_t> result;
+    result.reserve(order.size());
+    std::set<std::size_t> ready, waiting;
+    for (std::size_t r = 0; r < order.size(); ++r) (count[r] == 0 ? ready : waiting).insert(r);
+    while (result.size() < order.size()) {
+        std::size_t r = 0;
+        if (!ready.empty()) {
+            r = *ready.begin();
+            ready.erase(ready.begin());
+        } else {
+            r = *waiting.begin();
+            waiting.erase(waiting.begin());
+        }
+        result.push_back(order[r]);
+        for (std::size_t f : after[r])
+            if (--count[f] == 0 && waiting.erase(f)) ready.insert(f);
+    }
+    return result;
+}
+
 } // namespace
 
 std::string SimDumpSvg(SimMesh const& mesh, int object, SimView const& view,
@@ -495,20 +655,8 @@ std::string SimDumpSvg(SimMesh const& mesh, int object, SimView const& view,
            std::to_string(view.Width()) + " " + std::to_string(view.Height()) + "\">\n";
     out += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
 
-    // Back to front; background layers behind the foreground at equal depth, and otherwise
-    // the order the polygons were made in, so that the picture is the same on every run.
-    std::vector<std::size_t> order(scene.items.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        order[i] = i;
-        scene.items[i].depth = SvgDepth(scene.items[i], framed);
-    }
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        SvgItem const& x = scene.items[a];
-        SvgItem const& y = scene.items[b];
-        if (x.background != y.background) return x.background;
-        return x.depth < y.depth;
-    });
-    for (std::size_t i : order) {
+    // Back to front, the same on every run.
+    for (std::size_t i : SvgPaintOrder(scene.items, framed)) {
         SvgItem const& it = scene.items[i];
         char const* edge = it.background ? c_svgBackgroundEdge : c_svgEdge;
         switch (it.kind) {
@@ -524,6 +672,11 @@ std::string SimDumpSvg(SimMesh const& mesh, int object, SimView const& view,
             break;
         }
         }
+    }
+
+    for (SimDimension const& dim : scene.dimensions) {
+        double x = 0, y = 0;
+        if (pic.Pixel(dim.anchor, x, y)) pic.Text(x + 4, y - 4, dim.text, c_svgDimension);
     }
 
     if (options.tool) {

@@ -11,12 +11,16 @@
 // or with fit off, the view's own window is used, as the tool saw it.
 //
 // Contents, painted back to front (by the depth of each item's centre along the view's line of
-// sight: painter's order, which is enough for pictures of a model): faces filled in a flat
-// shade of their surface's colour (lighter where a face turns towards the viewer), with their
-// outline, and without the keyhole bridges of faces with holes (an edge the face runs along
-// both ways is filled but not stroked); polygons of a type with a polygon handler as the host
+// sight, and of two faces whose pictures overlap, the one on the viewer's side of the other's
+// plane later, so that a small face in front of a large one is not hidden by it): faces filled
+// in a flat shade of their surface's colour (lighter where a face turns towards the viewer),
+// with their outline, and without the keyhole bridges of faces with holes (an edge the face
+// runs along both ways is filled but not stroked); polygons of a type with a polygon handler as the host
 // displays them (the faces of the handler's render mesh, filled, and the handler's wire over
-// them; a curve by its wire); other polygons by their outline; single-point polygons as dots.
+// them; a curve by its wire, with a dot at each end and where one of its pieces meets the next,
+// so that the pieces of a divided curve show); a dimension polygon by its outline (none for a volume or area
+// mark, which lies over its faces) and its value (SimDimension.h) written over everything; other
+// polygons by their outline; single-point polygons as dots.
 // Background layers are drawn paler. The tool's own drawing (blue polylines, dashed for pen 1,
 // rings with the radius at the picture's scale, texts) is drawn on top when asked for, which the
 // host does only while the user is working with the tool, so that a picture saved after an

@@ -2,6 +2,7 @@
 
 #include "SimClassicPanel.h"
 #include "SimCommand.h"
+#include "SimDimension.h"
 #include "SimDumpSvg.h"
 #include "SimGlobals.h"
 #include "SimHistory.h"
@@ -14,10 +15,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <ostream>
+#include <set>
 #include <sstream>
 
 struct SimHost::Parts {
@@ -38,6 +41,8 @@ struct SimHost::Parts {
     SimTool tool;
     // A modal panel answer the script is putting together (between `modal` and `end`).
     SimXPanelAnswer pending;
+    // The dimension polygons whose value the log has shown, by serial.
+    std::set<std::uint32_t> dimensionsShown;
 };
 
 namespace {
@@ -335,9 +340,19 @@ std::string SimHost::ShowReports(SimStep const& s, bool& fails) {
         errors.push_back(p.xpanels.errors[m_shown.xpanel]);
     for (; m_shown.classic < p.classic.errors.size(); ++m_shown.classic)
         errors.push_back(p.classic.errors[m_shown.classic]);
+    // A kept dimension is shown with its value, as a host labels it; a tool's edit still being
+    // worked is not kept yet.
+    if (s.kind == SimStepKind::Accept || s.kind == SimStepKind::Command ||
+        s.kind == SimStepKind::Activate)
+        p.mesh.ForEachPolygon([&](SimPolygon const& q) {
+            std::optional<SimDimension> const dim = SimDimensionOf(p.mesh, q);
+            if (dim && p.dimensionsShown.insert(p.mesh.Serial(q.info.id)).second)
+                say("dimension: " + dim->text);
+        });
 
-    // The step after an `expect error` must report an error holding the text.
-    if (m_expectedLine != 0 && s.kind != SimStepKind::Expect) {
+    // The step after an `expect error` must report an error holding the text; an answer in
+    // between is only queued for that step.
+    if (m_expectedLine != 0 && s.kind != SimStepKind::Expect && s.kind != SimStepKind::Answer) {
         bool const met = std::any_of(errors.begin(), errors.end(), [&](std::string const& e) {
             return e.find(m_expected) != std::string::npos;
         });
@@ -481,14 +496,34 @@ SimServerInfo const* SimHost::FindServer(std::string const& name, std::string& w
         server = &info;
     }
     if (server) return server;
-    std::vector<std::string> names;
-    for (SimServerInfo const& info : p.module.Servers()) {
-        names.push_back(info.name);
-        std::size_t const cut = info.name.rfind('_');
-        if (cut != std::string::npos && cut + 1 < info.name.size())
-            names.push_back(info.name.substr(cut + 1));
+    // The words a user sees: the label on the server's button, or its user name.
+    std::vector<SimServerInfo const*> labelled;
+    for (SimServerInfo const& info : p.module.Servers())
+        if (info.buttonName == name || info.userName == name) labelled.push_back(&info);
+    if (labelled.size() == 1) return labelled[0];
+    if (labelled.size() > 1) {
+        why = "the label \"" + name + "\" names " + std::to_string(labelled.size()) + " servers:";
+        for (std::size_t i = 0; i < labelled.size(); ++i)
+            why += (i ? ", " : " ") + labelled[i]->name;
+        return nullptr;
     }
-    std::string const near = SimNearestName(names, name);
+    // The nearest of every name and label a server goes by; a label is answered with the
+    // short name of its server, which a script can always use.
+    std::vector<std::string> names, answers;
+    for (SimServerInfo const& info : p.module.Servers()) {
+        std::size_t const cut = info.name.rfind('_');
+        std::string const shortName = cut != std::string::npos && cut + 1 < info.name.size()
+                                          ? info.name.substr(cut + 1)
+                                          : info.name;
+        names.insert(names.end(), {info.name, shortName, info.buttonName, info.userName});
+        answers.insert(answers.end(), {info.name, shortName, shortName, shortName});
+    }
+    std::string near = SimNearestName(names, name);
+    for (std::size_t i = 0; i < names.size() && !near.empty(); ++i)
+        if (names[i] == near) {
+            near = answers[i];
+            break;
+        }
     why = "the module has no server \"" + name + "\"" +
           (near.empty() ? "" : " (the nearest is \"" + near + "\")");
     return nullptr;
@@ -625,6 +660,38 @@ bool SimHost::DoMouse(SimStep const& s) {
         *m_settings.trace << buf;
     };
     landed(s.kind == SimStepKind::Drag ? "from" : "at", x, y);
+    // Where the tool put the point after its own snapping: the handle it shows under the
+    // button, asked while the button is down (only for the trace: the handle calls are queries
+    // the host may make at any time).
+    auto took = [&](double px, double py) {
+        st_HostEditTool const& r = p.tool.Record();
+        if (!m_settings.trace || !p.tool.IsActive() || !r.callbacks || !r.callbacks->count ||
+            !r.callbacks->handle)
+            return;
+        st_LWToolEvent e = view.Event(px, py, 0, 0);
+        int const n = std::min(r.callbacks->count(r.instance, &e), SimTool::c_maxHandles);
+        double best = SimTool::c_pickPixels, at[3] = {0, 0, 0};
+        bool found = false;
+        for (int i = 0; i < n; ++i) {
+            double pos[3] = {0, 0, 0}, hx = 0, hy = 0;
+            if (r.callbacks->handle(r.instance, &e, i, pos) <= 0 ||
+                !view.WorldToPixel({pos[0], pos[1], pos[2]}, hx, hy))
+                continue;
+            if (double const d = std::hypot(hx - px, hy - py); d <= best) {
+                best = d;
+                std::copy(pos, pos + 3, at);
+                found = true;
+            }
+        }
+        char buf[160];
+        if (found)
+            std::snprintf(buf, sizeof buf,
+                          "#   the tool's point under the button: %.6g %.6g %.6g\n", at[0], at[1],
+                          at[2]);
+        else
+            std::snprintf(buf, sizeof buf, "#   the tool shows no point under the button\n");
+        *m_settings.trace << buf;
+    };
     int const flags = HostModifierFlags(s.modifiers);
     int const keys = HostModifierKeys(s.modifiers);
     bool const pressed = p.tool.IsPressed();
@@ -632,6 +699,7 @@ bool SimHost::DoMouse(SimStep const& s) {
     case SimStepKind::Down:
         if (pressed) return Fail(s, "the mouse button is already down");
         p.tool.Down(view, x, y, flags, keys);
+        took(x, y);
         return true;
     case SimStepKind::Move:
         if (pressed)
@@ -641,11 +709,13 @@ bool SimHost::DoMouse(SimStep const& s) {
         return true;
     case SimStepKind::Up:
         if (!pressed) return Fail(s, "the mouse button is not down");
+        took(x, y);
         p.tool.Up(x, y, flags, keys);
         return true;
     case SimStepKind::Click:
         if (pressed) return Fail(s, "the mouse button is already down");
         p.tool.Down(view, x, y, flags, keys);
+        took(x, y);
         p.tool.Up(x, y, flags, keys);
         return true;
     case SimStepKind::Drag: {
@@ -654,10 +724,12 @@ bool SimHost::DoMouse(SimStep const& s) {
         if (!pixel(s.to, x1, y1)) return Fail(s, "the end position is behind the camera");
         landed("to", x1, y1);
         p.tool.Down(view, x, y, flags, keys);
+        took(x, y);
         for (int i = 1; i <= s.moves; ++i) {
             double const t = double(i) / s.moves;
             p.tool.Drag(x + t * (x1 - x), y + t * (y1 - y), flags, keys);
         }
+        took(x1, y1);
         p.tool.Up(x1, y1, flags, keys);
         return true;
     }

@@ -1,5 +1,6 @@
 #include "SimMeshText.h"
 
+#include "SimDimension.h"
 #include "SimPolygonHandlers.h"
 
 #include <algorithm>
@@ -522,6 +523,17 @@ std::string SimDumpObj(SimMesh const& m, int object, SimPolygonHandlers* handler
         std::string& g = groups[{p.info.layerIndex, p.surface}];
         if (p.info.typeId == VH_TYPE_FACE) {
             g += "f";
+            for (HostPointId q : p.points)
+                g.append(" ").append(std::to_string(n.points.at(m.Serial(q)) + 1));
+            g += "\n";
+            return;
+        }
+        if (std::optional<SimDimension> const dim = SimDimensionOf(m, p)) {
+            // The value as a comment, and the measured points as a line, as the host shows
+            // them; a volume or area mark runs over its faces' points and gets no line.
+            g += "# dimension " + dim->text + "\n";
+            if (p.Tag(VH_TAG_WVOL) || p.Tag(VH_TAG_WARE)) return;
+            g += "l";
             for (HostPointId q : p.points)
                 g.append(" ").append(std::to_string(n.points.at(m.Serial(q)) + 1));
             g += "\n";

@@ -8,7 +8,9 @@
 // OBJ is for other programs: the points and the "FACE" polygons as `f`; with the polygon
 // handlers, each polygon of a handled type as the host displays it: the faces of the
 // handler's render mesh (NURBS surfaces), or its wire as `l` lines when it has no faces
-// (curves), on vertices of their own after the points. Polygons go in groups "layerN NAME"
+// (curves), on vertices of their own after the points; a dimension polygon as a comment with
+// its value ("# dimension 5 m") and, unless it marks a volume or an area, as an `l` line
+// through its points. Polygons go in groups "layerN NAME"
 // by layer (one-based) and surface. A name is one OBJ word: blanks, tabs, '#', '\' and
 // control characters become "\" and two hex digits (the empty name "\00"), and the loader
 // takes them back, so a surface "Red " comes back as it was. The loader reads faces only (lines

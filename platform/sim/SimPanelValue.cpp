@@ -49,6 +49,14 @@ std::optional<SimPanelValue> PvFail(std::string* why, std::string message) {
     return std::nullopt;
 }
 
+// The entries of a choice as a script may give them, by number or by text.
+std::string PvEntriesText(std::vector<std::string> const& entries) {
+    std::string list = "the entries are";
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        list += (i ? ", " : " ") + std::to_string(i) + " " + PvQuote(entries[i]);
+    return list;
+}
+
 std::optional<SimPanelValue> PvParseInt(SimEntryRules const& r, std::string_view text,
                                         std::string* why) {
     std::optional<int> v;
@@ -57,12 +65,14 @@ std::optional<SimPanelValue> PvParseInt(SimEntryRules const& r, std::string_view
     if (!v) v = PvInt(text);
     if (!v) {
         std::string m = PvQuote(text) + " is not a whole number";
-        if (!r.entries.empty()) m += " nor one of the entries";
+        if (!r.entries.empty()) m += " nor one of the entries: " + PvEntriesText(r.entries);
         return PvFail(why, m);
     }
     if (r.bounded && (*v < r.minimum || *v > r.maximum))
-        return PvFail(why, PvQuote(text) + " lies outside " + std::to_string(r.minimum) + " to " +
-                               std::to_string(r.maximum));
+        return PvFail(why,
+                      PvQuote(text) + " lies outside " + std::to_string(r.minimum) + " to " +
+                          std::to_string(r.maximum) +
+                          (r.entries.empty() ? std::string() : ": " + PvEntriesText(r.entries)));
     return SimPanelValue(*v);
 }
 

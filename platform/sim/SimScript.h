@@ -11,7 +11,9 @@
 //   load "file"                          read an object (".obj": OBJ, else the full text form);
 //                                        a relative path is taken from the script's folder
 //   layers 1 2 [background 3 4]          the foreground (and background) layers, one-based
-//   activate NAME                        start a server (tool or command) by its name
+//   activate NAME                        start a server (tool or command) by its name, its
+//                                        short name (after the module's prefix) or the label
+//                                        on its button ("Move snap")
 //   set "control" VALUE...               a value of the shown panel by control label: numbers
 //                                        or one text; "" names the panel's one control
 //                                        without a label
@@ -36,8 +38,11 @@
 //   expect error "text"                  the next step must make the module report an error
 //                                        holding the text (a message of error kind, an
 //                                        unanswered panel, question or file request, a tool's
-//                                        build error); the run then goes on. Without it such an
-//                                        error ends simhost's run with a failing exit status
+//                                        build error); the run then goes on. Answers in
+//                                        between are queued for that step: `expect error`,
+//                                        `answer file`, `activate` expects the activation's
+//                                        error. Without it such an error ends simhost's run
+//                                        with a failing exit status
 //
 // VIEW is top, front, right or perspective. POSITION is two pixel coordinates `X Y` (from the
 // view's top-left corner, y down) or `at X Y Z`, a world position. MODS are shift, ctrl, alt,

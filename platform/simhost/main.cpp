@@ -19,9 +19,10 @@
 // meant to carry settings from one to the next.
 //
 // Shape library: the module asks for its library folder the first time a library tool starts.
-// simhost answers that question before the script with examples/library of the source tree
-// (--library DIR for another folder, --library none to leave it unanswered), unless the
-// settings folder already names one.
+// simhost answers that question before the script with a copy of examples/library of the
+// source tree made in the settings folder (a tool that saves a preset or a shape writes into
+// its library, and a run never changes the tree), or with --library DIR as it is (--library
+// none leaves the question unanswered), unless the settings folder already names one.
 //
 // The second form prints the module's servers by command group, the third the controls of a
 // tool's panel (labels, kinds, values, choices, least values).
@@ -93,6 +94,7 @@ public:
         ::setenv("HOME", m_path.c_str(), 1);
         return true;
     }
+    std::filesystem::path const& Path() const { return m_path; }
     ~SettingsFolder() {
         std::error_code ec;
         if (m_temporary) std::filesystem::remove_all(m_path, ec);
@@ -103,6 +105,21 @@ private:
     bool m_temporary = false;
 };
 
+// The library the module is shown by default, copied to `copy` once: a kept settings folder
+// goes on with the copy it holds, with what earlier runs wrote into it. `library` then names
+// the copy.
+bool CopyLibrary(std::string& library, std::filesystem::path const& copy, std::string& why) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::exists(copy, ec)) fs::copy(library, copy, fs::copy_options::recursive, ec);
+    if (ec || !fs::is_directory(copy)) {
+        why = "cannot copy the shape library " + library + " to " + copy.string();
+        return false;
+    }
+    library = copy.string();
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -112,6 +129,7 @@ int main(int argc, char** argv) {
     std::string library = SIMHOST_LIBRARY;
     std::string panel;
     std::string scriptPath;
+    bool libraryGiven = false;
     bool trace = false;
     bool list = false;
     for (int i = 1; i < argc; ++i) {
@@ -126,6 +144,7 @@ int main(int argc, char** argv) {
                                  : a == "--library"  ? library
                                                      : panel;
             value = argv[++i];
+            if (a == "--library") libraryGiven = true;
             if (value.empty())
                 return Usage(("the option " + std::string(a) + " needs a value").c_str());
         } else if (a == "--trace") {
@@ -174,6 +193,11 @@ int main(int argc, char** argv) {
     std::string why;
     SettingsFolder settingsFolder;
     if (!settingsFolder.Open(settingsDir, why)) {
+        std::cerr << "simhost: " << why << "\n";
+        return c_exitFailed;
+    }
+    if (showLibrary && !libraryGiven &&
+        !CopyLibrary(library, settingsFolder.Path() / "library", why)) {
         std::cerr << "simhost: " << why << "\n";
         return c_exitFailed;
     }

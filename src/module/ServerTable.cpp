@@ -70,6 +70,7 @@
 #include "servers/edit/RotateServer.h"
 #include "servers/edit/ScaleServer.h"
 #include "servers/edit/VectorCloneServer.h"
+#include "servers/nurbs/DetailServer.h"
 #include "servers/nurbs/DivideServer.h"
 #include "servers/nurbs/ExplodeServer.h"
 #include "servers/nurbs/FlatPatchServer.h"
@@ -191,16 +192,16 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_COMMAND_BY("Join Cmd", "Join Cmd", "Connect", c_pol, &Activate_JoinCmd),
     VEMRO_COMMAND_BY("Explode Cmd", "Explode Cmd", "Connect", c_pol, &Activate_ExplodeCmd),
 
-    VEMRO_ADAPTER("Refine", "Refine", "Detail", c_pol),
+    VEMRO_ADAPTER_BY("Refine", "Refine", "Detail", c_pol, &RefineActivate),
     VEMRO_ADAPTER("Refine Edge", "Refine Edge", "Detail", c_pol),
-    VEMRO_ADAPTER("Minimize", "Minimize", "Detail", c_pol),
+    VEMRO_ADAPTER_BY("Minimize", "Minimize", "Detail", c_pol, &MinimizeActivate),
     // The host shows this button name with its trailing blank.
     VEMRO_SERVER(VH_CLASS_TOOL, "Minimize Edge", "Minimize Edge", "VEMRO2020_Detail",
-                 "Minimize Edge ", c_pol, nullptr, e_VersionAdapter, false),
+                 "Minimize Edge ", c_pol, &MinimizeEdgeActivate, e_VersionAdapter, true),
     VEMRO_ADAPTER_BY("Divide", "Divide", "Detail", c_pol, &DivideActivate),
     VEMRO_ADAPTER_BY("DivideEdge", "Divide Edge", "Detail", c_pol, &DivideEdgeActivate),
 
-    VEMRO_ADAPTER("FreezeNurbs", "Freeze Nurbs", "Connect", c_pol),
+    VEMRO_ADAPTER_BY("FreezeNurbs", "Freeze Nurbs", "Connect", c_pol, &FreezeNurbsActivate),
 
     VEMRO_ADAPTER_BY("Patch", "Patch", "Patch", nullptr, &PatchActivate),
     VEMRO_ADAPTER_BY("Flat Patch", "Flat Patch", "Patch", nullptr, &FlatPatchActivate),

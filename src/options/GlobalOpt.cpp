@@ -258,7 +258,10 @@ void GlobalOpt::RefreshPluginPresetPath() {
     if (PresetPathType() != 0) return;
     SysIO* const io = SysIOAccess();
     Path<char> dir;
-    if (io == nullptr || !io->PathToCurrentDLLDir(dir)) {
+    // An empty or relative module folder counts as none: "Presets" under it would be made in
+    // whatever folder the host happens to run in.
+    if (io == nullptr || !io->PathToCurrentDLLDir(dir) || dir.IsEmpty() ||
+        dir.Str()[0] != c_path_sep) {
         // No module folder: the path is emptied where it stands, unmarked, and the library is
         // left alone; it asks the user for a folder when it cannot make its own.
         if (TagCount() > e_PresetPath && TagM(e_PresetPath).IsTag()) {

@@ -2,6 +2,8 @@
 
 #include "host/LwElements.h"
 #include "host/LwGlobal.h"
+
+#include "base/CSys.h"
 #include "library/dxf/CdxfBObj.h"
 #include "library/dxf/DxfColor.h"
 #include "library/dxf/DxfExport.h"
@@ -22,6 +24,9 @@
 namespace {
 
 constexpr int c_dxfPathLength = 260;
+// DXF has no NURBS surface a plain reader takes: an exported surface is written as the faces of
+// its tessellation, this many divisions a span.
+constexpr int c_dxfSurfaceDivisions = 8;
 constexpr char const* c_dxfSketchSurfaceNames[c_dxfSketchCount] = {
     "Black", "Dark Blue", "Dark Green", "Dark Red", "Purple", "Brown", "Gray",
     "Blue",  "Green",     "Red",        "Magenta",  "Orange", "White"};
@@ -88,6 +93,32 @@ void DxfSetSketchSurfacesColor() {
     }
 }
 
+// DXF's world is Z-up and the host's Y-up; seen from above, both put x to the right and the
+// plan's y (the host's z) up. One swap of y and z goes either way; it mirrors, so every face is
+// turned round to keep facing the same side. A drawing's curves hold their control points
+// themselves, the host's curves in their point store.
+CSys<double> DxfUpAxisSwap() {
+    CSys<double> swap;
+    swap.origin = Vec3<double>(0.0, 0.0, 0.0);
+    swap.i = Vec3<double>(1.0, 0.0, 0.0);
+    swap.j = Vec3<double>(0.0, 0.0, 1.0);
+    swap.k = Vec3<double>(0.0, 1.0, 0.0);
+    return swap;
+}
+
+void DxfSwapUpAxis(GObj& g, bool fromDrawing) {
+    CSys<double> const swap = DxfUpAxisSwap();
+    if (fromDrawing) {
+        for (int c = 0; c < g.m_curs.m_curs.Length(); ++c)
+            if (Cur* cur = g.m_curs.m_curs[c]) cur->TransfCsToWorld(swap);
+    } else {
+        g.m_curs.TransfPointsCsToWorld(swap);
+    }
+    g.m_polys.ShrinkNull();
+    g.m_polys.TransfCStoWORLD(swap);
+    g.m_polys.Flip();
+}
+
 int DxfActivateBegin(int version, HostGlobalFunc* global, void* local,
                      HostFileRequestFunc*& request) {
     if (version != VH_COMMAND_VERSION) return VH_ACTIVATE_WRONG_VERSION;
@@ -146,6 +177,7 @@ int Activate_w_DXFimport(int version, HostGlobalFunc* global, void* local, void*
     DxfRun("NEW");
     Container<GObj> groups;
     DxfBuildGroups(rec, lw, groups);
+    for (int i = 0; i < groups.Length(); ++i) DxfSwapUpAxis(*groups[i], true);
 
     for (int i = 0; i < groups.Length(); ++i) {
         DxfRun("SETALAYER \"" + std::to_string(i + 1) + "\"");
@@ -236,6 +268,9 @@ int Activate_w_DXFexport(int version, HostGlobalFunc* global, void* local, void*
     // The host's mesh has been read: the edit ends before the file is written.
     DxfEditEnd(op);
     lw.m_op = nullptr;
+    // The surface polygons (a railing, a roof in NURBS mode) go as faces, on their own layers.
+    obj.m_polys.SurfToPolys(c_dxfSurfaceDivisions);
+    DxfSwapUpAxis(obj, false);
 
     if (!writer.Write(path.c_str(), obj)) {
         DxfMessage(true, "DXF export failed!", nullptr);

@@ -383,6 +383,15 @@ TEST_F(OptTreeTest, PluginPresetPathFollowsTheModuleFolderAndRebuildsTheLibrary)
     EXPECT_STREQ(g.PresetPath(), "");
     EXPECT_FALSE(g.TagC(GlobalOpt::e_PresetPath).IsDirty());
     EXPECT_EQ(s_opt_tree_rebuilds, 1);
+    // So is an empty or a relative module folder: its "Presets" would land in the working
+    // directory.
+    services.Services().dllDirKnown = true;
+    for (char const* relative : {"", "mod", "./mod/"}) {
+        services.Services().dllDir = relative;
+        g.Refresh();
+        EXPECT_STREQ(g.PresetPath(), "") << relative;
+        EXPECT_EQ(s_opt_tree_rebuilds, 1) << relative;
+    }
 
     // A folder with a trailing slash gets none added: both spellings give one path.
     services.Services().dllDirKnown = true;

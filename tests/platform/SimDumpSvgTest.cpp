@@ -233,6 +233,60 @@ TEST(SimDumpSvg, PerspectiveLeavesOutWhatIsBehindTheCamera) {
     EXPECT_NE(svg.find(">Perspective</text>"), std::string::npos);
 }
 
+TEST(SimDumpSvg, AFaceInFrontOfALongerOneIsPaintedOverIt) {
+    // A long wall at z = 0 (x from -10 to 10) and, in front of it, a small frame at z = -0.1
+    // from x = 4 to 5, seen by a camera in front of the wall's middle: the frame's centre lies
+    // farther from the camera than the wall's, so the centres' order alone paints the wall
+    // over it. Of two overlapping faces the one on the camera's side of the other's plane is
+    // painted later.
+    SvgFixture f;
+    SimMesh& m = f.mesh;
+    int const wall = m.SurfaceIndex(f.object, "wall", true);
+    int const frame = m.SurfaceIndex(f.object, "frame", true);
+    auto const& surfaces = m.Object(f.object).surfaces;
+    for (int k = 0; k < 3; ++k) {
+        surfaces[std::size_t(wall)]->baseColor[k] = k == 0 ? 1.0 : 0.0;
+        surfaces[std::size_t(frame)]->baseColor[k] = k == 2 ? 1.0 : 0.0;
+    }
+    m.NewPolygon(f.object, 0, VH_TYPE_FACE,
+                 {f.Point(0, 4, 0, -0.1), f.Point(0, 4, 2, -0.1), f.Point(0, 5, 2, -0.1),
+                  f.Point(0, 5, 0, -0.1)},
+                 "frame");
+    m.NewPolygon(
+        f.object, 0, VH_TYPE_FACE,
+        {f.Point(0, -10, 0, 0), f.Point(0, -10, 3, 0), f.Point(0, 10, 3, 0), f.Point(0, 10, 0, 0)},
+        "wall");
+    SimView persp(SimViewKind::Perspective);
+    ASSERT_TRUE(persp.SetCamera({0, 1.5, -4}, {0, 1.5, 0}, 120));
+    std::string const svg = SimDumpSvg(m, f.object, persp, nullptr, {false, true});
+    std::size_t const first = svg.find("<polygon fill=\"#");
+    ASSERT_NE(first, std::string::npos) << svg;
+    std::size_t const second = svg.find("<polygon fill=\"#", first + 1);
+    ASSERT_NE(second, std::string::npos) << svg;
+    // The wall (red) first, the frame (blue) over it.
+    EXPECT_NE(svg.substr(first + 16, 2), "00") << svg;
+    EXPECT_EQ(svg.substr(first + 20, 2), "00") << svg;
+    EXPECT_EQ(svg.substr(second + 16, 2), "00") << svg;
+    EXPECT_NE(svg.substr(second + 20, 2), "00") << svg;
+}
+
+TEST(SimDumpSvg, DimensionsShowTheirValue) {
+    SvgFixture f;
+    HostPointId const a = f.Point(0, 0, 0, 0), b = f.Point(0, 3, 0, 4);
+    HostPolygonId const d = f.mesh.NewPolygon(f.object, 0, VH_TYPE_WDIM, {a, b}, "Dimension");
+    std::string const svg = SimDumpSvg(f.mesh, f.object, f.top, nullptr, c_viewWindow);
+    EXPECT_NE(svg.find(">5 m</text>"), std::string::npos) << svg;
+    // An area mark over a unit triangle pair shows the area only.
+    HostPointId const c = f.Point(0, 1, 0, 0), e = f.Point(0, 1, 0, 1), g = f.Point(0, 0, 0, 1);
+    HostPolygonId const area =
+        f.mesh.NewPolygon(f.object, 0, VH_TYPE_WDIM, {a, c, e, a, e, g}, "Dimension");
+    SimMesh::SetTag(*f.mesh.FindPolygon(area), VH_TAG_WARE, "true");
+    std::string const both = SimDumpSvg(f.mesh, f.object, f.top, nullptr, c_viewWindow);
+    EXPECT_NE(both.find(">1 m²</text>"), std::string::npos) << both;
+    EXPECT_EQ(Count(both, "<polyline"), Count(svg, "<polyline")) << both;
+    (void)d;
+}
+
 TEST(SimDumpSvg, AnObjectOutOfRangeGivesAnEmptyPicture) {
     SvgFixture f;
     HostPointId const a = f.Point(0, 0, 0, 0), b = f.Point(0, 1, 0, 0);

@@ -275,6 +275,9 @@ TEST_F(SimXPanelTest, EntriesReachTheToolThroughSet) {
     for (Refused const& r :
          {Refused{"Geometry Type", "2", "outside 0 to 1"},
           Refused{"Geometry Type", "mesh", "not a whole number"},
+          // A wrong choice lists the ones there are.
+          Refused{"Geometry Type", "mesh", "the entries are 0 \"polygons\", 1 \"nurbs\""},
+          Refused{"Geometry Type", "2", "the entries are 0 \"polygons\", 1 \"nurbs\""},
           Refused{"Radius", "fast", "not a number"}, Refused{"Radius", "nan", "not a number"},
           Refused{"Position", "1 2", "three numbers"}, Refused{"Surface", "Stone", "entries"},
           Refused{"Close", "1", "press it"}, Refused{"No Such", "1", "no control labelled"},

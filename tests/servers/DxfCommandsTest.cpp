@@ -328,6 +328,10 @@ TEST(DxfCommandsTest, RoundTripThroughTheHostKeepsLayersColoursAndGeometry) {
     std::ofstream(py) << R"PY(
 import sys, ezdxf
 doc = ezdxf.readfile(sys.argv[1])
+audit = doc.audit()
+print("AUDIT", len(audit.fixes), len(audit.errors), sep="\t")
+for f in audit.fixes + audit.errors:
+    print("REPAIR", f.message, sep="\t")
 for l in doc.layers:
     print("LAYER", l.dxf.name, l.dxf.color, sep="\t")
 for e in doc.modelspace():
@@ -363,6 +367,13 @@ for e in doc.modelspace():
             layerColour[row[1]] = row[2];
             continue;
         }
+        // A reader finds nothing to repair: every object has its owner.
+        if (row[0] == "AUDIT") {
+            EXPECT_EQ(row[1], "0") << text;
+            EXPECT_EQ(row[2], "0") << text;
+            continue;
+        }
+        if (row[0] == "REPAIR") continue;
         ++count[row[1]][row[0]];
         if (row[0] == "LINE") lines.push_back(row);
     }
@@ -394,6 +405,74 @@ for e in doc.modelspace():
               (std::vector<std::string>{F(0), F(0), F(0), F(10), F(0), F(0)}));
     EXPECT_EQ(std::vector<std::string>(walls[1].begin() + 2, walls[1].end()),
               (std::vector<std::string>{F(10), F(0), F(0), F(10), F(5), F(2)}));
+}
+
+TEST(DxfCommandsTest, DrawingsZUpStandOnTheHostsUpAxisBothWays) {
+    // A post 3 high on a floor 2 by 1, drawn Z-up as DXF has it; the floor turns its front up.
+    DxfText d;
+    d.Layers({{"0", 7}}).Section("ENTITIES");
+    d.Line("0", 1, 0.5, 0, 1, 0.5, 3);
+    d.G(0, "3DFACE").G(8, "0");
+    double const floor[4][2] = {{0, 0}, {2, 0}, {2, 1}, {0, 1}};
+    for (int k = 0; k < 4; ++k) d.G(10 + k, floor[k][0]).G(20 + k, floor[k][1]).G(30 + k, 0.0);
+    d.EndSec().Eof();
+    fs::path const f = WriteFile("upright.dxf", d.Str());
+    DxfHost h;
+    ASSERT_EQ(h.Import(f.string()), 0);
+    auto const corners = [&](SimPolygon const& p) {
+        std::vector<Vec3<double>> out;
+        for (HostPointId id : p.points) {
+            SimPoint const* q = h.mesh.FindPoint(id);
+            out.emplace_back(q->info.position[0], q->info.position[1], q->info.position[2]);
+        }
+        return out;
+    };
+    // In the host the post stands along y, and the plan's y runs along z.
+    auto const posts = h.Polys(0, VH_TYPE_CUR2);
+    ASSERT_EQ(posts.size(), 1u);
+    double top = -1;
+    for (Vec3<double> const& q : corners(*posts[0])) {
+        EXPECT_NEAR(q.x, 1, 1e-12);
+        EXPECT_NEAR(q.z, 0.5, 1e-12);
+        top = std::max(top, q.y);
+    }
+    EXPECT_NEAR(top, 3, 1e-12);
+    // The floor lies at y = 0 and faces up (its corners turn by the right-hand rule about +y,
+    // as the host's faces do about their outward side).
+    auto const floors = h.Polys(0, VH_TYPE_FACE);
+    ASSERT_EQ(floors.size(), 1u);
+    std::vector<Vec3<double>> const c = corners(*floors[0]);
+    ASSERT_EQ(c.size(), 4u);
+    Vec3<double> n(0, 0, 0);
+    for (std::size_t k = 0; k < c.size(); ++k) {
+        EXPECT_NEAR(c[k].y, 0, 1e-12);
+        Vec3<double> const& a = c[k];
+        Vec3<double> const& b = c[(k + 1) % c.size()];
+        n.y += (a.z - b.z) * (a.x + b.x);
+    }
+    EXPECT_NEAR(n.y, 2 * 2, 1e-12);
+    // Exported again, the drawing is Z-up as it was, the floor facing +z.
+    fs::path const out = Temp("upright_out.dxf");
+    ASSERT_EQ(h.Export(out.string()), 0);
+    Read const back(out);
+    ASSERT_EQ(back.groups.Length(), 1);
+    GObj const& g = *back.groups[0];
+    auto const s = Samples(g);
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_LT((s[0].front() - Vec3<double>(1, 0.5, 0)).Length(), 1e-9);
+    EXPECT_LT((s[0].back() - Vec3<double>(1, 0.5, 3)).Length(), 1e-9);
+    double up = 0;
+    for (int p = 0; p < g.m_polys.m_pols.Length(); ++p) {
+        Pol const& pol = *g.m_polys.m_pols[p];
+        ASSERT_EQ(pol.Length(), 3);
+        Vec3<double> q[3];
+        for (int k = 0; k < 3; ++k) {
+            q[k] = g.m_polys.m_pnts.m_pnts[pol.m_polPnt[k]].m_pos;
+            EXPECT_NEAR(q[k].z, 0, 1e-12);
+        }
+        up += ((q[1].x - q[0].x) * (q[2].y - q[0].y) - (q[1].y - q[0].y) * (q[2].x - q[0].x)) / 2;
+    }
+    EXPECT_NEAR(up, 2, 1e-12);
 }
 
 TEST(DxfCommandsTest, ChosenFolderIsKeptInTheOptionBlock) {

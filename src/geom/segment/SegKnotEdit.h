@@ -9,6 +9,7 @@
 #include "cell/PntTopo.h"
 #include "geom/knot/KnotInsert.h"
 #include "geom/knot/KnotRemove.h"
+#include "geom/segment/SegKnotDev.h"
 
 namespace seg_knot_edit {
 
@@ -57,7 +58,7 @@ T RemoveThresh(S const& seg, unsigned i) {
     s.Copy(seg, false);
     if (i < static_cast<unsigned>(seg.m_knot.Count()))
         RemoveKnotOnce<T, P, V>(s.m_cp, s.m_knot, static_cast<int>(i));
-    return seg.CalcKnotErr(s, i);
+    return CalcRemoveKnotDev<T>(seg, s, i);
 }
 
 template <class S, class T, class P, class V>
@@ -79,7 +80,7 @@ S* ReduceKnots(S const& seg, DynamicArray<KnotTopo<T>>& removed, EdgTopo const& 
         // removed knot.
         if (!RemoveKnotOnce<T, P, V>(s->m_cp, s->m_knot, j)) continue;
         // Always measured against the unreduced segment, so errors do not add up unseen.
-        T const e = seg.CalcKnotErr(*s, static_cast<unsigned>(j));
+        T const e = CalcRemoveKnotDev<T>(seg, *s, static_cast<unsigned>(j));
         // A deviation that is not a number is not within any tolerance.
         if (!(e <= tol)) {
             s->m_cp = keepCp;

@@ -14,9 +14,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -138,6 +142,85 @@ private:
     std::ostream& m_out;
 };
 
+// The lines of a drawing as its group pairs: code text (as written) and value.
+struct DxfPairLine {
+    std::string code, value;
+};
+
+std::vector<DxfPairLine> DxfSplitPairs(std::string const& text) {
+    std::vector<DxfPairLine> pairs;
+    std::size_t at = 0;
+    auto line = [&](std::string& out) {
+        std::size_t const end = text.find('\n', at);
+        if (end == std::string::npos) return false;
+        out.assign(text, at, end - at);
+        at = end + 1;
+        return true;
+    };
+    DxfPairLine p;
+    while (line(p.code) && line(p.value)) pairs.push_back(p);
+    return pairs;
+}
+
+std::string DxfTrimmed(std::string const& code) {
+    std::size_t const b = code.find_first_not_of(' ');
+    return b == std::string::npos ? std::string() : code.substr(b);
+}
+
+// dxflib writes the objects section (the root dictionary and what hangs from it) without the
+// owner of each object, which readers then repair: every object gets its owner (330) after
+// its handle, the dictionary that lists it, or the root dictionary for one that none lists;
+// the root's owner is 0.
+std::string DxfOwnObjects(std::string const& text) {
+    std::vector<DxfPairLine> const pairs = DxfSplitPairs(text);
+    std::size_t begin = pairs.size(), end = pairs.size();
+    for (std::size_t i = 0; i + 1 < pairs.size(); ++i)
+        if (DxfTrimmed(pairs[i].code) == "2" && pairs[i].value == "OBJECTS" && i > 0 &&
+            pairs[i - 1].value == "SECTION") {
+            begin = i + 1;
+            break;
+        }
+    for (std::size_t i = begin; i < pairs.size(); ++i)
+        if (DxfTrimmed(pairs[i].code) == "0" && pairs[i].value == "ENDSEC") {
+            end = i;
+            break;
+        }
+    if (begin >= end) return text;
+    // The owners the dictionaries name, and the root: the first object's handle.
+    std::map<std::string, std::string> owner;
+    std::string root, current;
+    bool dictionary = false;
+    for (std::size_t i = begin; i < end; ++i) {
+        std::string const code = DxfTrimmed(pairs[i].code);
+        if (code == "0") {
+            dictionary = pairs[i].value.find("DICTIONARY") != std::string::npos;
+            current.clear();
+        } else if (code == "5" && current.empty()) {
+            current = pairs[i].value;
+            if (root.empty()) root = current;
+        } else if (dictionary && (code == "350" || code == "360") && !current.empty()) {
+            owner.emplace(pairs[i].value, current);
+        }
+    }
+    std::string out;
+    out.reserve(text.size() + 16 * owner.size());
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        out += pairs[i].code + "\n" + pairs[i].value + "\n";
+        if (i < begin || i >= end || DxfTrimmed(pairs[i].code) != "5") continue;
+        if (i + 1 < pairs.size() && DxfTrimmed(pairs[i + 1].code) == "330") continue;
+        auto const it = owner.find(pairs[i].value);
+        std::string const& of = pairs[i].value == root ? std::string("0")
+                                : it != owner.end()    ? it->second
+                                                       : root;
+        out += "330\n" + of + "\n";
+    }
+    // Whatever followed the last whole pair stays as it was.
+    std::size_t written = 0;
+    for (DxfPairLine const& p : pairs) written += p.code.size() + p.value.size() + 2;
+    if (written < text.size()) out.append(text, written, std::string::npos);
+    return out;
+}
+
 } // namespace
 
 std::string DxfLayerName(std::string const& text) {
@@ -162,12 +245,9 @@ int DxfWriter::LayerOf(int elem) const {
 bool DxfWriter::Write(char const* path, GObj& obj) {
     m_faces = m_lines = m_splines = m_skipped = 0;
     if (!path) return false;
-    auto dxf = std::make_unique<DL_Dxf>();
-    std::unique_ptr<DL_WriterA> dw(dxf->out(path, DL_Codes::AC1015));
-    if (!dw || dw->openFailed()) return false;
-    WriteDrawing(*dxf, *dw, obj);
-    dw->close();
-    return true;
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file) return false;
+    return Write(file, obj);
 }
 
 bool DxfWriter::Write(std::ostream& out, GObj& obj) {
@@ -175,8 +255,10 @@ bool DxfWriter::Write(std::ostream& out, GObj& obj) {
     if (!out.good()) return false;
     // A fresh reader writes R2000 (AC1015), as the file path asks for.
     auto dxf = std::make_unique<DL_Dxf>();
-    DxfStreamWriter dw(out);
+    std::ostringstream drawing;
+    DxfStreamWriter dw(drawing);
     WriteDrawing(*dxf, dw, obj);
+    out << DxfOwnObjects(drawing.str());
     out.flush();
     return out.good();
 }

@@ -6,12 +6,15 @@
 #include "ntools/edit/EtpParamSel.h"
 #include "ntools/edit/ExplodeNurbs.h"
 #include "ntools/edit/FlatPatchNurbs.h"
+#include "ntools/edit/FreezeNurbs.h"
 #include "ntools/edit/IntersectNurbs.h"
 #include "ntools/edit/JoinNurbs.h"
 #include "ntools/edit/OffsetCurNurbs.h"
 #include "ntools/edit/OffsetEdgNurbs.h"
+#include "ntools/edit/OptimizeNurbs.h"
 #include "ntools/edit/Pt0ParamSel.h"
 #include "ntools/edit/QuadPatchNurbs.h"
+#include "ntools/edit/RefineNurbs.h"
 #include "ntools/edit/RoundEdgNurbs.h"
 #include "ntools/edit/TopologyNurbs.h"
 #include "ntools/edit/VaultObj.h"
@@ -65,16 +68,24 @@ void EditNurbs<T>::KeepEditElem(int src) {
 
 template <class T>
 void EditNurbs<T>::RemapPntUv(f_RemapFlag flags) {
-    Nurbs<T> const* in = InNurbs();
+    RemapPntUv(flags, InNurbs());
+}
+
+template <class T>
+void EditNurbs<T>::RemapPntUv(f_RemapFlag flags, Nurbs<T> const* in) {
     Remap<T> remap(this->m_points, in ? &in->m_points : nullptr, e_RemapFast, nullptr);
     remap.AllocRemapFast(this->m_elems, 0, in ? &in->m_elems : nullptr,
                          in ? static_cast<unsigned int>(in->m_uv_names.Length()) : 0u, flags);
-    if (flags & f_RemapUvMaps) RemapUvMap();
+    if (flags & f_RemapUvMaps) RemapUvMap(in);
 }
 
 template <class T>
 void EditNurbs<T>::RemapUvMap() {
-    Nurbs<T> const* in = InNurbs();
+    RemapUvMap(InNurbs());
+}
+
+template <class T>
+void EditNurbs<T>::RemapUvMap(Nurbs<T> const* in) {
     if (this->m_uv_names.Length() > 0 || in == nullptr || in->m_uv_names.Length() == 0) return;
     int const n = in->m_uv_names.Length();
     DynamicArray<int> map(n);
@@ -141,6 +152,9 @@ void RegisterEditNurbsCells() {
     RegisterJoinNurbsCells();
     RegisterExplodeNurbsCells();
     RegisterDivEdgNurbsCells();
+    RegisterRefineNurbsCells();
+    RegisterFreezeNurbsCells();
+    RegisterOptimizeNurbsCells();
     RegisterQuadPatchNurbsCells();
     RegisterFlatPatchNurbsCells();
     RegisterOffsetCurNurbsCells();

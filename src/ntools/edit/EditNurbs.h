@@ -98,10 +98,14 @@ class EditNurbs : public Nurbs<T> {
     // the UV-map names are compacted after (RemapUvMap). Called once, after the last output
     // element was added.
     void RemapPntUv(f_RemapFlag flags);
+    // The same against another source model than the input: an operation whose output was
+    // built on the points of an intermediate model (a stage of its own) resolves them there.
+    void RemapPntUv(f_RemapFlag flags, Nurbs<T> const* src);
     // When the output has no UV-map names yet and the input has some, the output takes only the
     // input maps its UV entries use, numbered in order of first use, and the entries are
     // renumbered to match. An entry naming no input map is left without UV map (-1).
     void RemapUvMap();
+    void RemapUvMap(Nurbs<T> const* src);
     // Every reference of the output that names a stored point of the output takes that point's
     // position as its cached one (the boxes of changed elements are refreshed): where several
     // references became one new point, they now agree with it.

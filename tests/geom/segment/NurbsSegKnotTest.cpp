@@ -377,22 +377,29 @@ TYPED_TEST(NurbsSegKnotT, RemoveKnotThreshold) {
     std::unique_ptr<BaseSegment<T>> ins(seg->CloneInsertKnot(Values<T>({3})));
     // Knot 7 (3) was inserted without changing the shape: removing it costs nothing.
     EXPECT_LT(ins->CalcRemoveKnotThresh(7), NurbsSegKnotShapeTol<T>(10));
-    // Knot 5 (2) is genuine: its removal moves the curve at the neighbouring knots by the
-    // same amount as an actual removal does.
+    // Knot 5 (2) is genuine: its removal moves the curve by the same amount as an actual
+    // removal does, measured all along the spans (the largest move lies between the knots,
+    // beyond what the neighbouring knots alone show).
     T const e = ins->CalcRemoveKnotThresh(5);
     DynamicArray<int> one;
     one.Add(5, 2);
     std::unique_ptr<BaseSegment<T>> rem(ins->CloneRemoveKnots(one));
-    T want = T(0);
-    for (int k = 4; k <= 6; ++k) {
-        T const u = (*ins->Knot())[k];
+    auto moved = [&](T u) {
         Vec3<T> P;
         Vec3<T> Q;
         ins->CalcPnt(P, u);
         rem->CalcPnt(Q, u);
-        want = std::max(want, (P - Q).Length());
-    }
+        return (P - Q).Length();
+    };
+    T atKnots = T(0);
+    for (int k = 4; k <= 6; ++k) atKnots = std::max(atKnots, moved((*ins->Knot())[k]));
+    T want = atKnots;
+    BKnot<T> const& kv = *ins->Knot();
+    for (int s = kv.Degree(); s < kv.Count() - kv.Degree() - 1; ++s)
+        for (int j = 0; j <= 16; ++j)
+            want = std::max(want, moved(kv[s] + (kv[s + 1] - kv[s]) * T(j) / T(16)));
     EXPECT_GT(e, T(1e-2));
+    EXPECT_GT(e, atKnots * T(1.05));
     EXPECT_NEAR(e, want, NurbsSegKnotShapeTol<T>(10));
     // The source is untouched.
     EXPECT_EQ(ins->Knot()->Count(), 11);

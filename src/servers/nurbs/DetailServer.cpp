@@ -1,0 +1,88 @@
+#include "servers/nurbs/DetailServer.h"
+
+#include "cell/ContainerCells.h"
+#include "ntools/edit/FreezeNurbs.h"
+#include "ntools/edit/OptimizeNurbs.h"
+#include "ntools/edit/RefineNurbs.h"
+#include "options/FreezeOpt.h"
+#include "options/Opt.h"
+#include "options/OptimizeOpt.h"
+#include "options/RefineOpt.h"
+#include "servers/nurbs/NurbsServerKit.h"
+
+RefineLwPlugin Refine_lw_plugin;
+FreezeNurbsLwPlugin FreezeNurbs_lw_plugin;
+MinimizeLwPlugin Minimize_lw_plugin;
+MinimizeEdgeLwPlugin MinimizeEdge_lw_plugin;
+
+void RefineLwPlugin::UpdateMesh(st_MeshEditOp* op) {
+    LwNurbs& model = NurbsServerModel(*this, op);
+    NurbsServerTool(*this);
+    RefineOpt const* opt = NurbsServerOptSet<RefineOpt>(Opt::e_Refine);
+    if (model.m_elems.Length() == 0 || opt == nullptr) {
+        NurbsServerDrop(*this);
+        return;
+    }
+    // No refine data: the whole model is refined adaptively, whatever "Mode" holds; the mode
+    // only changes what the preview shows.
+    auto* cell = new RefineNurbs<double>();
+    cell->m_tolerance = c_nurbs_server_tol;
+    cell->Processing(model);
+    cell->Processing(*opt);
+    cell->Alloc();
+    NurbsServerWriteRemove(op, *cell);
+    NurbsServerKeep(*this, cell);
+}
+
+void FreezeNurbsLwPlugin::UpdateMesh(st_MeshEditOp* op) {
+    LwNurbs& model = NurbsServerModel(*this, op);
+    NurbsServerTool(*this);
+    FreezeOpt const* opt = NurbsServerOptSet<FreezeOpt>(Opt::e_Freeze);
+    if (model.m_elems.Length() == 0 || opt == nullptr) {
+        NurbsServerDrop(*this);
+        return;
+    }
+    auto* cell = new FreezeNurbs<double>();
+    cell->m_tolerance = c_nurbs_server_tol;
+    cell->Processing(model);
+    cell->Processing(*opt);
+    cell->Alloc();
+    NurbsServerWriteRemove(op, *cell);
+    NurbsServerKeep(*this, cell);
+}
+
+void MinimizeLwPlugin::UpdateMesh(st_MeshEditOp* op) {
+    LwNurbs& model = NurbsServerModel(*this, op);
+    NurbsServerTool(*this);
+    OptimizeOpt const* opt = NurbsServerOptSet<OptimizeOpt>(Opt::e_ReduceEdg);
+    if (model.m_elems.Length() == 0 || opt == nullptr) {
+        NurbsServerDrop(*this);
+        return;
+    }
+    auto* cell = new OptimizeNurbs<double>(model, *opt, c_nurbs_server_tol);
+    NurbsServerWriteRemove(op, *cell);
+    NurbsServerKeep(*this, cell);
+}
+
+void MinimizeEdgeLwPlugin::UpdateMesh(st_MeshEditOp* op) {
+    LwNurbs& model = NurbsServerModel(*this, op);
+    EdgTool& tool = NurbsServerTool(*this);
+    OptimizeOpt const* opt = NurbsServerOptSet<OptimizeOpt>(Opt::e_ReduceEdg);
+    DynamicArray<SurfEtp> const* edges = NurbsServerOneZoneEdges(tool);
+    if (edges == nullptr || opt == nullptr) {
+        // Nothing new to minimize: the last result stays committed, as it stays drawn.
+        if (auto const* last = dynamic_cast<EditNurbs<double> const*>(m_result.m_obj))
+            NurbsServerWriteRemove(op, *last);
+        return;
+    }
+    auto* cell = new OptimizeNurbs<double>();
+    cell->m_tolerance = c_nurbs_server_tol;
+    DArSEtpCell sel;
+    sel.ValM() = *edges;
+    cell->Processing(sel);
+    cell->Processing(model);
+    cell->Processing(*opt);
+    cell->Alloc();
+    NurbsServerWriteRemove(op, *cell);
+    NurbsServerKeep(*this, cell);
+}

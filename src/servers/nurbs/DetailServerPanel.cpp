@@ -1,0 +1,317 @@
+#include <algorithm>
+
+#include "options/FreezeOpt.h"
+#include "options/Opt.h"
+#include "options/OptimizeOpt.h"
+#include "options/RefineOpt.h"
+#include "servers/nurbs/DetailServer.h"
+#include "servers/nurbs/NurbsServerKit.h"
+
+namespace {
+
+constexpr double c_one_degree = 0.017453292519943295;
+constexpr double c_half_turn = 3.141592653589793;
+// The least knot threshold: the tools' tolerance.
+constexpr double c_least_thresh = 9.999999747378752e-6;
+
+// The option set at tag `set` of the options tree, to change; null before start-up or for
+// another class.
+template <class S>
+S* DetailOptSetM(int set) {
+    Tag* t = ServerOptTag(set);
+    Cell* c = t != nullptr ? t->GetDirt() : nullptr;
+    return c != nullptr && c->CellSKey() == S::c_skey ? static_cast<S*>(c) : nullptr;
+}
+
+// A typed angle or share of an option set stored clamped into its range; a value that is not
+// a number is not taken.
+template <class S>
+bool DetailSetClamped(int set, int tag, void* value, double lo, double hi) {
+    S* o = DetailOptSetM<S>(set);
+    if (o == nullptr || value == nullptr) return false;
+    double const v = *static_cast<double const*>(value);
+    if (!(v == v)) return false;
+    return OptSetSetDbl(*o, tag, std::clamp(v, lo, hi));
+}
+
+// The value of a tag of an option set, for a row whose store is clamped by its own code.
+void* DetailGet(int set, int tag) {
+    return ServerRowGet(RowNumber(0, nullptr, AtOptSet(set, tag)), nullptr);
+}
+
+// ---- Refine ---------------------------------------------------------------------------------
+
+bool RefineShowsKnots(void*) {
+    RefineOpt const* o = NurbsServerOptSet<RefineOpt>(Opt::e_Refine);
+    return o != nullptr && OptSetInt(*o, RefineOpt::e_ShowKnots, 1) != 0;
+}
+
+void* RefineOwnGet(RefineLwPlugin& /*p*/, unsigned long id) {
+    switch (id) {
+    case e_RefineCtlAngle:
+        return DetailGet(Opt::e_Refine, RefineOpt::e_Angle);
+    case e_RefineCtlRatio:
+        return DetailGet(Opt::e_Refine, RefineOpt::e_Ratio);
+    default:
+        // "Normalize Knot(s)" has no value: refined edges always get the range 0 to 1.
+        return nullptr;
+    }
+}
+
+bool RefineOwnSet(RefineLwPlugin& /*p*/, unsigned long id, void* value) {
+    switch (id) {
+    case e_RefineCtlAngle:
+        return DetailSetClamped<RefineOpt>(Opt::e_Refine, RefineOpt::e_Angle, value, c_one_degree,
+                                           c_half_turn);
+    case e_RefineCtlRatio:
+        return DetailSetClamped<RefineOpt>(Opt::e_Refine, RefineOpt::e_Ratio, value, 0.0, 1.0);
+    default:
+        return false;
+    }
+}
+
+constexpr ServerAt RefineAt(int tag) {
+    return AtOptSet(Opt::e_Refine, tag);
+}
+
+// clang-format off
+constexpr auto c_refine_rows = ServerRowsOf(
+    RowAngle(e_RefineCtlAngle, "Max Angle", AtOwnTag(Opt::e_Refine, RefineOpt::e_Angle)),
+    RowPercent(e_RefineCtlRatio, "Uniform Ratio", AtOwnTag(Opt::e_Refine, RefineOpt::e_Ratio)),
+    RowButton(e_RefineCtlLow, "Set Low"),
+    RowButton(e_RefineCtlMedium, "Set Medium"),
+    RowButton(e_RefineCtlHigh, "Set High"),
+    RowFlag(e_RefineCtlNormalize, "Normalize Knot(s)"),
+    RowFlag(e_RefineCtlShowKnots, "Show Knots", RefineAt(RefineOpt::e_ShowKnots)),
+    RowFlag(e_RefineCtlShowKnotsVal, "Show Knots Value", RefineAt(RefineOpt::e_ShowKnotsVal))
+        .When(&RefineShowsKnots));
+// clang-format on
+
+constexpr NurbsForm<RefineLwPlugin> c_refine_form{c_refine_rows, &RefineOwnGet, &RefineOwnSet};
+
+void* const c_refine_hints[] = {ServerHintWord(VH_XPHINT_BUTTON),
+                                ServerHintWord(e_RefineCtlLow),
+                                ServerHintFunc(&Btn_RefineSetLevelLow),
+                                ServerHintWord(VH_XPHINT_BUTTON),
+                                ServerHintWord(e_RefineCtlMedium),
+                                ServerHintFunc(&Btn_RefineSetLevelMedium),
+                                ServerHintWord(VH_XPHINT_BUTTON),
+                                ServerHintWord(e_RefineCtlHigh),
+                                ServerHintFunc(&Btn_RefineSetLevelHigh),
+                                ServerHintWord(VH_XPHINT_GROUP_END),
+                                ServerHintWord(e_RefineCtlHigh),
+                                ServerHintWord(e_RefineCtlNormalize),
+                                nullptr};
+
+void RefineSetAngle(double angle) {
+    if (RefineOpt* o = DetailOptSetM<RefineOpt>(Opt::e_Refine))
+        OptSetSetDbl(*o, RefineOpt::e_Angle, angle);
+    NurbsServerTaken(Refine_lw_plugin.m_redraw, Refine_lw_plugin.m_testCode,
+                     Refine_lw_plugin.m_panelFuncs, Refine_lw_plugin.m_panelId);
+}
+
+// ---- Freeze ---------------------------------------------------------------------------------
+
+constexpr char const* const c_freeze_mode_names[] = {"Fixed", "Adaptive", nullptr};
+
+bool FreezeModeIs(int mode) {
+    FreezeOpt const* o = NurbsServerOptSet<FreezeOpt>(Opt::e_Freeze);
+    return o != nullptr && OptSetInt(*o, FreezeOpt::e_Mode, 0) == mode;
+}
+bool FreezeFixed(void*) {
+    return FreezeModeIs(0);
+}
+bool FreezeAdaptive(void*) {
+    return FreezeModeIs(1);
+}
+
+void* FreezeOwnGet(FreezeNurbsLwPlugin& /*p*/, unsigned long id) {
+    if (!FreezeModeIs(1)) return nullptr;
+    if (id == e_FreezeCtlAngle) return DetailGet(Opt::e_Freeze, FreezeOpt::e_Angle);
+    if (id == e_FreezeCtlRatio) return DetailGet(Opt::e_Freeze, FreezeOpt::e_Ratio);
+    return nullptr;
+}
+
+bool FreezeOwnSet(FreezeNurbsLwPlugin& /*p*/, unsigned long id, void* value) {
+    if (id == e_FreezeCtlAngle)
+        return DetailSetClamped<FreezeOpt>(Opt::e_Freeze, FreezeOpt::e_Angle, value, c_one_degree,
+                                           c_half_turn);
+    if (id == e_FreezeCtlRatio)
+        return DetailSetClamped<FreezeOpt>(Opt::e_Freeze, FreezeOpt::e_Ratio, value, 0.0, 1.0);
+    return false;
+}
+
+constexpr ServerAt FreezeAt(int tag) {
+    return AtOptSet(Opt::e_Freeze, tag);
+}
+
+// clang-format off
+constexpr auto c_freeze_rows = ServerRowsOf(
+    RowChoice(e_FreezeCtlMode, "Freeze Mode", FreezeAt(FreezeOpt::e_Mode))
+        .Names(c_freeze_mode_names),
+    RowCount(e_FreezeCtlDiv, "Divisions per Iso", FreezeAt(FreezeOpt::e_Div)).Range(1, 512)
+        .When(&FreezeFixed),
+    RowAngle(e_FreezeCtlAngle, "Max Angle", AtOwnTag(Opt::e_Freeze, FreezeOpt::e_Angle))
+        .When(&FreezeAdaptive),
+    RowPercent(e_FreezeCtlRatio, "Uniform Ratio", AtOwnTag(Opt::e_Freeze, FreezeOpt::e_Ratio))
+        .When(&FreezeAdaptive),
+    RowButton(e_FreezeCtlLow, "Set Low"),
+    RowButton(e_FreezeCtlMedium, "Set Medium"),
+    RowButton(e_FreezeCtlHigh, "Set High"),
+    RowFlag(e_FreezeCtlShowIso, "Show Iso Points", FreezeAt(FreezeOpt::e_ShowIso)));
+// clang-format on
+
+constexpr NurbsForm<FreezeNurbsLwPlugin> c_freeze_form{c_freeze_rows, &FreezeOwnGet, &FreezeOwnSet};
+
+void* const c_freeze_hints[] = {ServerHintWord(VH_XPHINT_BUTTON),
+                                ServerHintWord(e_FreezeCtlLow),
+                                ServerHintFunc(&Btn_FreezeSetLevelLow),
+                                ServerHintWord(VH_XPHINT_BUTTON),
+                                ServerHintWord(e_FreezeCtlMedium),
+                                ServerHintFunc(&Btn_FreezeSetLevelMedium),
+                                ServerHintWord(VH_XPHINT_BUTTON),
+                                ServerHintWord(e_FreezeCtlHigh),
+                                ServerHintFunc(&Btn_FreezeSetLevelHigh),
+                                ServerHintWord(VH_XPHINT_GROUP_END),
+                                ServerHintWord(e_FreezeCtlRatio),
+                                ServerHintWord(e_FreezeCtlHigh),
+                                nullptr};
+
+void FreezePreset(void (FreezeOpt::*preset)()) {
+    if (FreezeOpt* o = DetailOptSetM<FreezeOpt>(Opt::e_Freeze)) (o->*preset)();
+    NurbsServerTaken(FreezeNurbs_lw_plugin.m_redraw, FreezeNurbs_lw_plugin.m_testCode,
+                     FreezeNurbs_lw_plugin.m_panelFuncs, FreezeNurbs_lw_plugin.m_panelId);
+}
+
+// ---- Minimize -------------------------------------------------------------------------------
+
+bool MinimizeOn(int tag) {
+    OptimizeOpt const* o = NurbsServerOptSet<OptimizeOpt>(Opt::e_ReduceEdg);
+    return o != nullptr && OptSetInt(*o, tag, 1) >= 1;
+}
+bool MinimizeCorn(void*) {
+    return MinimizeOn(OptimizeOpt::e_Corn);
+}
+bool MinimizeKnot(void*) {
+    return MinimizeOn(OptimizeOpt::e_Knot);
+}
+
+void* MinimizeGetOwn(unsigned long id) {
+    if (id == e_MinimizeCtlAngle && MinimizeOn(OptimizeOpt::e_Corn))
+        return DetailGet(Opt::e_ReduceEdg, OptimizeOpt::e_CornAngle);
+    if (id == e_MinimizeCtlThresh && MinimizeOn(OptimizeOpt::e_Knot))
+        return DetailGet(Opt::e_ReduceEdg, OptimizeOpt::e_KnotThresh);
+    return nullptr;
+}
+
+bool MinimizeSetOwn(unsigned long id, void* value) {
+    if (id == e_MinimizeCtlAngle)
+        return DetailSetClamped<OptimizeOpt>(Opt::e_ReduceEdg, OptimizeOpt::e_CornAngle, value,
+                                             c_one_degree, 15 * c_one_degree);
+    if (id == e_MinimizeCtlThresh)
+        return DetailSetClamped<OptimizeOpt>(Opt::e_ReduceEdg, OptimizeOpt::e_KnotThresh, value,
+                                             c_least_thresh, 1e300);
+    return false;
+}
+
+template <class P>
+void* MinimizeOwnGet(P& /*p*/, unsigned long id) {
+    return MinimizeGetOwn(id);
+}
+template <class P>
+bool MinimizeOwnSet(P& /*p*/, unsigned long id, void* value) {
+    return MinimizeSetOwn(id, value);
+}
+
+constexpr ServerAt MinimizeAt(int tag) {
+    return AtOptSet(Opt::e_ReduceEdg, tag);
+}
+
+// clang-format off
+constexpr auto c_minimize_rows = ServerRowsOf(
+    RowFlag(e_MinimizeCtlCorn, "Points", MinimizeAt(OptimizeOpt::e_Corn)),
+    RowAngle(e_MinimizeCtlAngle, "Angle", AtOwnTag(Opt::e_ReduceEdg, OptimizeOpt::e_CornAngle))
+        .When(&MinimizeCorn),
+    RowFlag(e_MinimizeCtlKnot, "Knots", MinimizeAt(OptimizeOpt::e_Knot)),
+    RowLength(e_MinimizeCtlThresh, "Threshold",
+              AtOwnTag(Opt::e_ReduceEdg, OptimizeOpt::e_KnotThresh)).When(&MinimizeKnot),
+    RowFlag(e_MinimizeCtlShowCorn, "Show Reduced Points", MinimizeAt(OptimizeOpt::e_ShowRedCorn))
+        .When(&MinimizeCorn),
+    RowFlag(e_MinimizeCtlShowKnot, "Show Reduced Knots", MinimizeAt(OptimizeOpt::e_ShowRedKnot))
+        .When(&MinimizeKnot));
+constexpr auto c_minimize_edge_rows = ServerRowsOf(c_nurbs_row_select_all, c_minimize_rows);
+// clang-format on
+
+constexpr NurbsForm<MinimizeLwPlugin> c_minimize_form{
+    c_minimize_rows, &MinimizeOwnGet<MinimizeLwPlugin>, &MinimizeOwnSet<MinimizeLwPlugin>};
+constexpr NurbsForm<MinimizeEdgeLwPlugin> c_minimize_edge_form{
+    c_minimize_edge_rows, &MinimizeOwnGet<MinimizeEdgeLwPlugin>,
+    &MinimizeOwnSet<MinimizeEdgeLwPlugin>};
+
+void* const c_minimize_hints[] = {ServerHintWord(VH_XPHINT_GROUP_END),
+                                  ServerHintWord(e_MinimizeCtlThresh), nullptr};
+
+} // namespace
+
+void* RefineLwPlugin::Panel() {
+    static ServerRowTables const tables(c_refine_rows, c_refine_hints);
+    return NurbsServerPanel(*this, tables, &GetRefine, &SetRefine);
+}
+void* GetRefine(void*, unsigned long id) {
+    return c_refine_form.Get(Refine_lw_plugin, id);
+}
+int SetRefine(void*, unsigned long id, void* value) {
+    return c_refine_form.Set(Refine_lw_plugin, id, value);
+}
+void Btn_RefineSetLevelLow(XPanelId, int) {
+    RefineSetAngle(0.7853981633974483);
+}
+void Btn_RefineSetLevelMedium(XPanelId, int) {
+    RefineSetAngle(0.2617993877991494);
+}
+void Btn_RefineSetLevelHigh(XPanelId, int) {
+    RefineSetAngle(0.17453292519943295);
+}
+
+void* FreezeNurbsLwPlugin::Panel() {
+    static ServerRowTables const tables(c_freeze_rows, c_freeze_hints);
+    return NurbsServerPanel(*this, tables, &GetFreezeNurbs, &SetFreezeNurbs);
+}
+void* GetFreezeNurbs(void*, unsigned long id) {
+    return c_freeze_form.Get(FreezeNurbs_lw_plugin, id);
+}
+int SetFreezeNurbs(void*, unsigned long id, void* value) {
+    return c_freeze_form.Set(FreezeNurbs_lw_plugin, id, value);
+}
+void Btn_FreezeSetLevelLow(XPanelId, int) {
+    FreezePreset(&FreezeOpt::SetLow);
+}
+void Btn_FreezeSetLevelMedium(XPanelId, int) {
+    FreezePreset(&FreezeOpt::SetMedium);
+}
+void Btn_FreezeSetLevelHigh(XPanelId, int) {
+    FreezePreset(&FreezeOpt::SetHigh);
+}
+
+void* MinimizeLwPlugin::Panel() {
+    static ServerRowTables const tables(c_minimize_rows, c_minimize_hints);
+    return NurbsServerPanel(*this, tables, &GetMinimize, &SetMinimize);
+}
+void* MinimizeEdgeLwPlugin::Panel() {
+    static ServerRowTables const tables(
+        c_minimize_edge_rows,
+        NurbsServerEdgeHints(c_minimize_hints, &MinimizeEdgeSelectAllEditToolFnc));
+    return NurbsServerPanel(*this, tables, &GetMinimizeEdge, &SetMinimizeEdge);
+}
+void* GetMinimize(void*, unsigned long id) {
+    return c_minimize_form.Get(Minimize_lw_plugin, id);
+}
+int SetMinimize(void*, unsigned long id, void* value) {
+    return c_minimize_form.Set(Minimize_lw_plugin, id, value);
+}
+void* GetMinimizeEdge(void*, unsigned long id) {
+    return c_minimize_edge_form.Get(MinimizeEdge_lw_plugin, id);
+}
+int SetMinimizeEdge(void*, unsigned long id, void* value) {
+    return c_minimize_edge_form.Set(MinimizeEdge_lw_plugin, id, value);
+}

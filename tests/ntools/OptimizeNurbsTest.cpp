@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "../support/RecordingViewport.h"
+#include "RefModelKit.h"
+#include "geom/elem/Quad.h"
+#include "ntools/edit/OptimizeNurbs.h"
+#include "ntools/edit/RefineNurbs.h"
+#include "options/OptimizeOpt.h"
+#include "options/RefineOpt.h"
+
+namespace {
+
+using V3 = Vec3<double>;
+
+struct OptOpts {
+    OptimizeOpt o;
+    OptOpts(double cornDeg, double knotTol) {
+        OptSetSetInt(o, OptimizeOpt::e_Corn, cornDeg > 0 ? 1 : 0);
+        OptSetSetDbl(o, OptimizeOpt::e_CornAngle, cornDeg * M_PI / 180.0);
+        OptSetSetInt(o, OptimizeOpt::e_Knot, knotTol > 0 ? 1 : 0);
+        OptSetSetDbl(o, OptimizeOpt::e_KnotThresh, knotTol);
+    }
+};
+
+// The largest distance between a and b over a's range at 200 parameters per span of a, b's
+// parameters mapped linearly onto its own range.
+double Deviation(BaseSegment<double> const& a, BaseSegment<double> const& b) {
+    BKnot<double> const& k = *a.Knot();
+    double worst = 0;
+    for (int s = k.Degree(); s < k.Count() - k.Degree() - 1; ++s)
+        for (int i = 0; i <= 200; ++i) {
+            double const t = k[s] + (k[s + 1] - k[s]) * i / 200.0;
+            V3 p, q;
+            a.CalcPnt(p, t);
+            b.CalcPnt(q, b.StartT() +
+                             (t - a.StartT()) / (a.EndT() - a.StartT()) * (b.EndT() - b.StartT()));
+            worst = std::max(worst, (p - q).Length());
+        }
+    return worst;
+}
+
+double GridDev(GridSurface<double> const& a, GridSurface<double> const& b) {
+    auto map = [](double t, BKnot<double> const& x, BKnot<double> const& y) {
+        return y.StartT() + (t - x.StartT()) / (x.EndT() - x.StartT()) * (y.EndT() - y.StartT());
+    };
+    double worst = 0;
+    for (int i = 0; i <= 60; ++i)
+        for (int j = 0; j <= 60; ++j) {
+            double const u =
+                a.m_knot_u.StartT() + (a.m_knot_u.EndT() - a.m_knot_u.StartT()) * i / 60;
+            double const v =
+                a.m_knot_v.StartT() + (a.m_knot_v.EndT() - a.m_knot_v.StartT()) * j / 60;
+            V3 p, q;
+            a.CalcPnt(p, u, v);
+            b.CalcPnt(q, map(u, a.m_knot_u, b.m_knot_u), map(v, a.m_knot_v, b.m_knot_v));
+            worst = std::max(worst, (p - q).Length());
+        }
+    return worst;
+}
+
+} // namespace
+
+class OptimizeNurbsTest : public NurbsCellsTest {};
+
+TEST_F(OptimizeNurbsTest, CollinearRunBecomesOneLine) {
+    RefModel rm;
+    rm.Polyline({V3(0, 0, 0), V3(1, 0, 0), V3(2, 0, 0), V3(3, 0, 0), V3(4, 0, 0), V3(5, 0, 0)});
+    Nurbs<double>& in = rm.Done();
+    OptOpts opt(1.0, 1e-5);
+    OptimizeNurbs<double> op(in, opt.o, 9.999999747378752e-6);
+    ASSERT_EQ(op.m_elems.Length(), 1);
+    ASSERT_EQ(op.m_edit_elems.Length(), 1);
+    auto const& c = static_cast<NurbsCurve<double> const&>(*op.m_elems[0]);
+    ASSERT_EQ(c.SegCount(), 1);
+    for (int p = 1; p <= 4; ++p) EXPECT_TRUE(op.m_pnt_flags[p] & f_RemPntRemoved) << p;
+    EXPECT_FALSE(op.m_pnt_flags[0] & f_RemPntRemoved);
+    RecordingViewport<double> vpt;
+    op.Draw(vpt, nullptr);
+    EXPECT_GE(vpt.m_calls.size(), 4u);
+}
+
+TEST_F(OptimizeNurbsTest, JointTurningMoreThanTheAngleStays) {
+    double const a = 1.5 * M_PI / 180.0;
+    RefModel rm;
+    rm.Polyline({V3(0, 0, 0), V3(1, 0, 0), V3(2, 0, 0), V3(2 + std::cos(a), std::sin(a), 0),
+                 V3(2 + 2 * std::cos(a), 2 * std::sin(a), 0)});
+    OptOpts opt(1.0, 1e-5);
+    OptimizeNurbs<double> op(rm.Done(), opt.o, 9.999999747378752e-6);
+    ASSERT_EQ(op.m_elems.Length(), 1);
+    EXPECT_EQ(static_cast<NurbsCurve<double> const&>(*op.m_elems[0]).SegCount(), 2);
+    EXPECT_FALSE(op.m_pnt_flags[2] & f_RemPntRemoved);
+}
+
+TEST_F(OptimizeNurbsTest, RefinedCurveComesBackToItsKnots) {
+    RefModel rm;
+    rm.Spline(Wave(9), 3);
+    Nurbs<double>& in = rm.Done();
+    RefineOpt ropt(ec_RefMode(1), 5.0 * M_PI / 180.0, 0.5);
+    RefineNurbs<double> refined(in, ropt, 1e-5);
+    refined.AllocPntTopo();
+    int const before = Seg0(*in.m_elems[0]).Knot()->Count();
+    ASSERT_GT(Seg0(*refined.m_elems[0]).Knot()->Count(), before + 10);
+    OptOpts opt(1.0, 1e-6);
+    OptimizeNurbs<double> op(refined, opt.o, 9.999999747378752e-6);
+    ASSERT_EQ(op.m_elems.Length(), 1);
+    BaseSegment<double> const& back = Seg0(*op.m_elems[0]);
+    EXPECT_LE(back.Knot()->Count(), before);
+    EXPECT_LE(Deviation(Seg0(*refined.m_elems[0]), back), 1e-6);
+    ExpectRefsOnStore(op);
+}
+
+TEST_F(OptimizeNurbsTest, NoisyCurveStaysWithinTheThreshold) {
+    std::vector<V3> pts;
+    unsigned seed = 777;
+    for (int i = 0; i < 60; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        double const noise = ((seed >> 16) % 1000) / 1000.0 - 0.5;
+        pts.push_back(V3(i * 0.3, std::cos(i * 0.25) * 2 + 0.01 * noise, 0));
+    }
+    for (double tol : {1e-4, 1e-3, 1e-2}) {
+        RefModel rm;
+        rm.Spline(pts, 3);
+        Nurbs<double>& in = rm.Done();
+        OptOpts opt(1.0, tol);
+        OptimizeNurbs<double> op(in, opt.o, 9.999999747378752e-6);
+        ASSERT_EQ(op.m_elems.Length(), 1);
+        BaseSegment<double> const& red = Seg0(*op.m_elems[0]);
+        EXPECT_LT(red.Count(), 60) << tol;
+        EXPECT_LE(Deviation(Seg0(*in.m_elems[0]), red), tol * (1 + 1e-9)) << tol;
+    }
+}
+
+TEST_F(OptimizeNurbsTest, CoplanarQuadsMergeAndTiltedOnesStayApart) {
+    struct Case {
+        double tiltDeg;
+        int outputs;
+    } const cases[] = {{0.0, 1}, {2.0, 2}};
+    for (Case const& c : cases) {
+        RefModel rm;
+        double const t = c.tiltDeg * M_PI / 180.0;
+        int const a = rm.P(V3(0, 0, 0)), b = rm.P(V3(1, 0, 0)), d = rm.P(V3(1, 1, 0)),
+                  e = rm.P(V3(0, 1, 0));
+        int const f = rm.P(V3(2, 0, std::sin(t))), g = rm.P(V3(2, 1, std::sin(t)));
+        rm.Add(new Quad<double>(rm.m.m_points, nullptr, Vec4<int>(a, b, d, e)));
+        rm.Add(new Quad<double>(rm.m.m_points, nullptr, Vec4<int>(b, f, g, d)));
+        OptOpts opt(1.0, 1e-5);
+        OptimizeNurbs<double> op(rm.Done(), opt.o, 9.999999747378752e-6);
+        ASSERT_EQ(op.m_elems.Length(), c.outputs) << c.tiltDeg;
+        EXPECT_EQ(op.m_edit_elems.Length(), 2) << c.tiltDeg;
+        if (c.outputs == 1) {
+            EXPECT_EQ(op.m_elems[0]->Type(), e_ElemQuad);
+            EXPECT_TRUE(op.m_pnt_flags[b] & f_RemPntRemoved);
+            EXPECT_TRUE(op.m_pnt_flags[d] & f_RemPntRemoved);
+        }
+    }
+}
+
+TEST_F(OptimizeNurbsTest, GridRowLosesTheSameKnotsAndStaysWelded) {
+    // Three bicubic surfaces side by side along U, refined along their shared direction.
+    RefModel rm;
+    auto f = [](double x, int v) { return V3(x, v * 1.5, 0.5 * std::sin(x * 0.4) + 0.2 * v * v); };
+    std::vector<int> shared;
+    for (int s = 0; s < 3; ++s) {
+        std::vector<int> next;
+        int const k = rm.Grid(
+            4, 4, 3, 3, [&](int u, int v) { return f(3 * s + u, v); },
+            [&](int u, int v) { return u == 0 && !shared.empty() ? shared[v] : -1; });
+        auto const& g = static_cast<NurbsSurface<double> const&>(*rm.m.m_elems[k]);
+        for (int v = 0; v < 4; ++v) next.push_back(g.m_cp_grid[3][v].m_pnt);
+        shared = next;
+    }
+    Nurbs<double>& in = rm.Done();
+    RefineOpt ropt(ec_RefMode(1), 2.0 * M_PI / 180.0, 0.5);
+    RefineNurbs<double> refined(in, ropt, 1e-5);
+    refined.AllocPntTopo();
+    for (int k = 0; k < refined.m_elems.Length(); ++k) refined.m_elems[k]->QuantizeIso();
+    ASSERT_EQ(refined.m_elems.Length(), 3);
+    int const refinedV =
+        static_cast<NurbsSurface<double> const&>(*refined.m_elems[0]).m_knot_v.Count();
+    OptOpts opt(1.0, 1e-6);
+    OptimizeNurbs<double> op(refined, opt.o, 9.999999747378752e-6);
+    ASSERT_EQ(op.m_elems.Length(), 3);
+    int knotsV = -1;
+    for (int k = 0; k < 3; ++k) {
+        auto const& src = static_cast<NurbsSurface<double> const&>(*refined.m_elems[k]);
+        auto const& out = static_cast<NurbsSurface<double> const&>(*op.m_elems[k]);
+        EXPECT_LE(GridDev(src, out), 1e-6 * (1 + 1e-6)) << k;
+        if (knotsV < 0) knotsV = out.m_knot_v.Count();
+        EXPECT_EQ(out.m_knot_v.Count(), knotsV) << k;
+    }
+    EXPECT_LT(knotsV, refinedV);
+    ExpectRefsOnStore(op);
+    // Neighbours still share the stored points of their common columns: points at one place
+    // are one stored point.
+    int met = 0;
+    for (int k = 0; k < 3; ++k)
+        for (int l = 0; l < 3; ++l) {
+            if (k == l) continue;
+            auto const& a = static_cast<NurbsSurface<double> const&>(*op.m_elems[k]);
+            auto const& b = static_cast<NurbsSurface<double> const&>(*op.m_elems[l]);
+            int const last = a.m_cp_grid.CountU() - 1;
+            if ((a.m_cp_grid[last][0].CalcCp() - b.m_cp_grid[0][0].CalcCp()).Length() > 1e-9)
+                continue;
+            ASSERT_EQ(a.m_cp_grid.CountV(), b.m_cp_grid.CountV());
+            for (int v = 0; v < a.m_cp_grid.CountV(); ++v)
+                EXPECT_EQ(a.m_cp_grid[last][v].m_pnt, b.m_cp_grid[0][v].m_pnt) << k << " " << v;
+            ++met;
+        }
+    EXPECT_EQ(met, 2);
+}
+
+TEST_F(OptimizeNurbsTest, UnselectedEdgesKeepTheirPoints) {
+    RefModel rm;
+    rm.Polyline({V3(0, 0, 0), V3(1, 0, 0), V3(2, 0, 0), V3(3, 0, 0), V3(4, 0, 0)});
+    Nurbs<double>& in = rm.Done();
+    DynamicArray<SurfEtp> edges;
+    for (int k : {0, 1}) {
+        SurfEtp s;
+        s.m_elem = 0;
+        s.m_ih = 0;
+        s.m_edg = k;
+        edges.Add(s, 2);
+    }
+    OptOpts opt(1.0, 1e-5);
+    OptimizeNurbs<double> op(in, edges, opt.o, 9.999999747378752e-6);
+    ASSERT_EQ(op.m_elems.Length(), 1);
+    // The joint between the two picked edges goes; the points of the others stay.
+    EXPECT_TRUE(op.m_pnt_flags[1] & f_RemPntRemoved);
+    for (int p = 2; p <= 4; ++p) {
+        EXPECT_TRUE(op.m_pnt_flags[p] & f_RemPntKeep) << p;
+        EXPECT_FALSE(op.m_pnt_flags[p] & f_RemPntRemoved) << p;
+    }
+    EXPECT_EQ(static_cast<NurbsCurve<double> const&>(*op.m_elems[0]).SegCount(), 3);
+}
+
+TEST_F(OptimizeNurbsTest, WithoutOptionsNothingIsComputed) {
+    RefModel rm;
+    rm.Spline(Wave(5), 3);
+    OptimizeNurbs<double> op;
+    op.Processing(rm.Done());
+    op.Alloc();
+    EXPECT_FALSE(op.AllocReduce());
+    EXPECT_EQ(op.m_elems.Length(), 0);
+    RecordingViewport<double> vpt;
+    op.Draw(vpt, nullptr);
+    EXPECT_EQ(vpt.m_calls.size(), 0u);
+}

@@ -1,0 +1,167 @@
+// The refine, freeze and minimize tools driven end to end through the stand-in host on a
+// bicubic patch and on curves read from the host mesh: refining leaves the patch where it was
+// with more control points, freezing writes quads whose points lie on it, minimizing merges a
+// straight run of a polyline; the panels store their values clamped to their ranges.
+
+#include "NurbsServerTestKit.h"
+
+#include "geom/surface/GridSurface.h"
+#include "geom/surface/SurFoot.h"
+#include "options/FreezeOpt.h"
+#include "options/Opt.h"
+#include "options/OptimizeOpt.h"
+#include "options/RefineOpt.h"
+#include "servers/nurbs/DetailServer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// A bicubic patch over 4 x 4 new points (the polygon's points are its control points in
+// grid order), bulging in y.
+void DetAddBulge(ServerHost& h) {
+    SimMesh& m = h.Mesh();
+    int const obj = h.Object();
+    NurbsPolGrid g;
+    g.nu = g.nv = 4;
+    g.degU = g.degV = 3;
+    g.knotsU = g.knotsV = {0, 0, 0, 0, 1, 1, 1, 1};
+    std::vector<HostPointId> ids;
+    for (int u = 0; u < 4; ++u)
+        for (int v = 0; v < 4; ++v) {
+            double const bulge = (u == 1 || u == 2) && (v == 1 || v == 2) ? 2.0 : 0.0;
+            SrvVec const p{u * 1.0, bulge, v * 1.0};
+            g.pts.push_back(p);
+            ids.push_back(m.NewPoint(obj, 0, p.data()));
+        }
+    HostPolygonId pol = m.NewPolygon(obj, 0, VH_TYPE_WSUR, ids, nullptr);
+    NurbsPolWriteTexts(m, pol, NurbsPolGridTexts(g), 16);
+}
+
+GridSurface<double> const* DetGrid(Nurbs<double> const& m) {
+    for (int k = 0; k < m.m_elems.Length(); ++k)
+        if (auto const* g = dynamic_cast<GridSurface<double> const*>(m.m_elems[k])) return g;
+    return nullptr;
+}
+
+template <class S>
+S* DetOpt(int set) {
+    return g_opt.m_obj != nullptr ? g_opt.m_obj->TagAs<S>(set) : nullptr;
+}
+
+} // namespace
+
+TEST(DetailServer, RefineAddsKnotsAndKeepsThePatch) {
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    DetAddBulge(h);
+    std::unique_ptr<LwNurbs> before = NurbsReadLayer(h);
+    GridSurface<double> const* a = DetGrid(*before);
+    ASSERT_NE(a, nullptr);
+    ASSERT_TRUE(h.Run("activate Refine\naccept\n"));
+    std::unique_ptr<LwNurbs> after = NurbsReadLayer(h);
+    ASSERT_EQ(after->m_elems.Length(), 1);
+    GridSurface<double> const* b = DetGrid(*after);
+    ASSERT_NE(b, nullptr);
+    EXPECT_GT(b->m_knot_u.Count() + b->m_knot_v.Count(), 16);
+    for (int i = 0; i <= 20; ++i)
+        for (int j = 0; j <= 20; ++j) {
+            Vec3<double> p, q;
+            a->CalcPnt(p, i / 20.0, j / 20.0);
+            b->CalcPnt(q, i / 20.0, j / 20.0);
+            EXPECT_LE((p - q).Length(), 1e-9) << i << " " << j;
+        }
+    EXPECT_TRUE(h.FreePoints().empty());
+    EXPECT_TRUE(h.host.Reports().empty());
+}
+
+TEST(DetailServer, FreezeWritesQuadsOnThePatch) {
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    DetAddBulge(h);
+    std::unique_ptr<LwNurbs> before = NurbsReadLayer(h);
+    GridSurface<double> const* a = DetGrid(*before);
+    ASSERT_NE(a, nullptr);
+    ASSERT_TRUE(h.Run("activate FreezeNurbs\nset \"Divisions per Iso\" 2\naccept\n"));
+    EXPECT_TRUE(h.Polygons(VH_TYPE_WSUR).empty());
+    std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+    ASSERT_GT(faces.size(), 9u);
+    for (SrvVec const& p : h.Points()) {
+        SurFoot<double, Vec3<double>> foot;
+        ASSERT_TRUE(a->IteratePnt(foot, Vec3<double>(p[0], p[1], p[2]), Range<double>(0, 1e300)));
+        EXPECT_LE(foot.m_dist, 1e-9);
+    }
+    EXPECT_TRUE(h.FreePoints().empty());
+}
+
+TEST(DetailServer, MinimizeMergesAStraightRun) {
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    h.AddPolyLine({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {3, 0, 2}});
+    ASSERT_TRUE(h.Run("activate Minimize\naccept\n"));
+    std::vector<NurbsCurveRead> cs = NurbsCurves(h);
+    ASSERT_EQ(cs.size(), 1u);
+    EXPECT_EQ(cs[0].segments, 2);
+    EXPECT_TRUE(h.FreePoints().empty());
+}
+
+TEST(DetailServer, MinimizeEdgeWithNothingPickedChangesNothing) {
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    h.AddPolyLine({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
+    std::string const before = NurbsText(h);
+    ASSERT_TRUE(h.Run("activate \"Minimize Edge\"\naccept\n"));
+    EXPECT_EQ(NurbsText(h), before);
+}
+
+TEST(DetailServer, PanelsClampTheirValues) {
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate Refine\n"));
+    double v = 0.001;
+    EXPECT_EQ(SetRefine(nullptr, e_RefineCtlAngle, &v), VH_XPSET_REFRESH);
+    EXPECT_DOUBLE_EQ(OptSetDbl(*DetOpt<RefineOpt>(Opt::e_Refine), RefineOpt::e_Angle, 0),
+                     0.017453292519943295);
+    v = 4.0;
+    SetRefine(nullptr, e_RefineCtlAngle, &v);
+    EXPECT_DOUBLE_EQ(*static_cast<double*>(GetRefine(nullptr, e_RefineCtlAngle)),
+                     3.141592653589793);
+    v = 1.5;
+    SetRefine(nullptr, e_RefineCtlRatio, &v);
+    EXPECT_DOUBLE_EQ(*static_cast<double*>(GetRefine(nullptr, e_RefineCtlRatio)), 1.0);
+    EXPECT_EQ(GetRefine(nullptr, e_RefineCtlNormalize), nullptr);
+    int off = 0;
+    SetRefine(nullptr, e_RefineCtlShowKnots, &off);
+    EXPECT_EQ(GetRefine(nullptr, e_RefineCtlShowKnotsVal), nullptr);
+    Btn_RefineSetLevelLow(nullptr, 0);
+    EXPECT_DOUBLE_EQ(*static_cast<double*>(GetRefine(nullptr, e_RefineCtlAngle)),
+                     0.7853981633974483);
+    ASSERT_TRUE(h.Run("cancel\nactivate FreezeNurbs\n"));
+    int div = 1000;
+    SetFreezeNurbs(nullptr, e_FreezeCtlDiv, &div);
+    EXPECT_EQ(*static_cast<int*>(GetFreezeNurbs(nullptr, e_FreezeCtlDiv)), 512);
+    EXPECT_EQ(GetFreezeNurbs(nullptr, e_FreezeCtlAngle), nullptr);
+    Btn_FreezeSetLevelLow(nullptr, 0);
+    EXPECT_EQ(*static_cast<int*>(GetFreezeNurbs(nullptr, e_FreezeCtlDiv)), 4);
+    int mode = 3;
+    SetFreezeNurbs(nullptr, e_FreezeCtlMode, &mode);
+    EXPECT_EQ(GetFreezeNurbs(nullptr, e_FreezeCtlDiv), nullptr);
+    ASSERT_NE(GetFreezeNurbs(nullptr, e_FreezeCtlAngle), nullptr);
+    ASSERT_TRUE(h.Run("cancel\nactivate Minimize\n"));
+    double a = 30 * M_PI / 180;
+    SetMinimize(nullptr, e_MinimizeCtlAngle, &a);
+    EXPECT_DOUBLE_EQ(*static_cast<double*>(GetMinimize(nullptr, e_MinimizeCtlAngle)),
+                     0.2617993877991494);
+    double t = 0;
+    SetMinimize(nullptr, e_MinimizeCtlThresh, &t);
+    EXPECT_DOUBLE_EQ(*static_cast<double*>(GetMinimize(nullptr, e_MinimizeCtlThresh)),
+                     9.999999747378752e-6);
+    // One option set: Minimize Edge shows what Minimize stored.
+    EXPECT_DOUBLE_EQ(*static_cast<double*>(GetMinimizeEdge(nullptr, e_MinimizeCtlAngle)),
+                     0.2617993877991494);
+    int corn = 0;
+    SetMinimize(nullptr, e_MinimizeCtlCorn, &corn);
+    EXPECT_EQ(GetMinimize(nullptr, e_MinimizeCtlAngle), nullptr);
+    EXPECT_EQ(GetMinimize(nullptr, e_MinimizeCtlShowCorn), nullptr);
+}
