@@ -80,6 +80,17 @@ void EditNurbs<T>::RemapPntUv(f_RemapFlag flags, Nurbs<T> const* in) {
 }
 
 template <class T>
+void EditNurbs<T>::CopyUvNames(Nurbs<T> const& in) {
+    this->m_uv_names.Reset();
+    for (int k = 0; k < in.m_uv_names.Length(); ++k) {
+        DynamicString<char> const* name = in.m_uv_names[k];
+        this->m_uv_names.m_items = MoveItemToCont(
+            this->m_uv_names.m_items, this->m_uv_names.m_count, this->m_uv_names.m_capacity,
+            name != nullptr ? new DynamicString<char>(*name) : nullptr, in.m_uv_names.Length());
+    }
+}
+
+template <class T>
 void EditNurbs<T>::RemapUvMap() {
     RemapUvMap(InNurbs());
 }

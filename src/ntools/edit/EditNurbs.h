@@ -106,6 +106,9 @@ class EditNurbs : public Nurbs<T> {
     // renumbered to match. An entry naming no input map is left without UV map (-1).
     void RemapUvMap();
     void RemapUvMap(Nurbs<T> const* src);
+    // The output takes the input's UV-map names in full and in order (replacing any it had),
+    // so that every UV entry keeps its map index; the compaction of RemapUvMap is then skipped.
+    void CopyUvNames(Nurbs<T> const& in);
     // Every reference of the output that names a stored point of the output takes that point's
     // position as its cached one (the boxes of changed elements are refreshed): where several
     // references became one new point, they now agree with it.

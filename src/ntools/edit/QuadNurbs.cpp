@@ -153,11 +153,7 @@ QuadsPatchNurbs<T>::QuadsPatchNurbs(Nurbs<T> const& in, DynamicGrid<SurfEtp> con
     if (quads && grids) return;
     this->CalcPickElems(this->m_edit_elems, false);
     std::sort(&this->m_edit_elems[0], &this->m_edit_elems[0] + this->m_edit_elems.Length());
-    for (int k = 0; k < in.m_uv_names.Length(); ++k) {
-        DynamicString<char> const* name = in.m_uv_names[k];
-        QuadAppend(this->m_uv_names, name != nullptr ? new DynamicString<char>(*name) : nullptr,
-                   in.m_uv_names.Length());
-    }
+    this->CopyUvNames(in);
     if (quads)
         AllocPatch();
     else

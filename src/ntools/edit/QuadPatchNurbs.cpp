@@ -14,22 +14,6 @@ static_assert(QuadToPatchNurbs<float>::c_skey == 0x7fe05ad75a71852cull);
 static_assert(PatchToQuadNurbs<double>::c_skey == 0x47fee48071f0a269ull);
 static_assert(PatchToQuadNurbs<float>::c_skey == 0xc21f27572224cf4full);
 
-namespace {
-
-// The output keeps the input's UV-map names, so that every UV entry keeps its map index.
-template <class T>
-void QuadPatchCopyUvNames(Nurbs<T>& out, Nurbs<T> const& in) {
-    out.m_uv_names.Reset();
-    for (int k = 0; k < in.m_uv_names.Length(); ++k) {
-        DynamicString<char> const* name = in.m_uv_names[k];
-        out.m_uv_names.m_items = MoveItemToCont(
-            out.m_uv_names.m_items, out.m_uv_names.m_count, out.m_uv_names.m_capacity,
-            name != nullptr ? new DynamicString<char>(*name) : nullptr, in.m_uv_names.Length());
-    }
-}
-
-} // namespace
-
 template <class T>
 QuadToPatchNurbs<T>::QuadToPatchNurbs(Nurbs<T> const& in) : EditNurbs<T>(in) {
     Alloc();
@@ -60,7 +44,7 @@ void QuadToPatchNurbs<T>::Alloc() {
         s->DirtyPnt();
         this->MoveElemDelete(s, j, n);
     }
-    QuadPatchCopyUvNames(*this, *in);
+    this->CopyUvNames(*in);
     this->RemapPntUv(f_RemapUvMaps);
 }
 
@@ -102,7 +86,7 @@ void PatchToQuadNurbs<T>::Alloc() {
             ++m_converted;
         }
     }
-    QuadPatchCopyUvNames(*this, *in);
+    this->CopyUvNames(*in);
     this->RemapPntUv(f_RemapUvMaps);
 }
 

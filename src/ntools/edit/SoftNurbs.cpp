@@ -82,13 +82,7 @@ void SoftNurbs<T>::Alloc() {
     SoftenPhase2();
     // The input's UV-map names first, so that the remap keeps every entry's map index (a
     // compaction followed by the full list would name the wrong maps).
-    Nurbs<T> const& in = *this->InNurbs();
-    for (int k = 0; k < in.m_uv_names.Length(); ++k) {
-        DynamicString<char> const* n = in.m_uv_names[k];
-        this->m_uv_names.m_items = MoveItemToCont(
-            this->m_uv_names.m_items, this->m_uv_names.m_count, this->m_uv_names.m_capacity,
-            n != nullptr ? new DynamicString<char>(*n) : nullptr, in.m_uv_names.Length());
-    }
+    this->CopyUvNames(*this->InNurbs());
     this->RemapPntUv(f_RemapUvMaps);
 }
 

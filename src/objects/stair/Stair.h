@@ -81,9 +81,11 @@ struct Step {
     // Appends the closed solids of all steps to polys as plain polygons over its point store,
     // faces of neighbouring steps sharing their points; h is the riser height (taken as its
     // magnitude), frame's K axis is up. acw is the rotation sense the caller names; the faces
-    // are oriented from the steps' own outlines, outwards.
+    // are oriented from the steps' own outlines, outwards. Curved sides take sides samples a
+    // segment; 0 takes the options' "SidesPerSeg".
     static void ExtrudeToPolys(Polys& polys, Container<Step> const& steps, StepsOpt const& opts,
-                               CSys<double> const& frame, double h, e_CwAcw acw, double tol);
+                               CSys<double> const& frame, double h, e_CwAcw acw, double tol,
+                               int sides = 0);
     // Appends this step's present Front, Back, Left and Right pieces as one-segment open curves.
     void ExportCurs2D(Curs& curs) const;
 };
@@ -99,6 +101,10 @@ class Stair : public _PrimObj {
     Container<BaseSegment<double>> RightEdges;
     Container<Step> StepList;
     std::unique_ptr<CSys<double>> Frame; // absent until a layout sets it
+    // Samples per segment of the curved step sides; 0 takes the steps' own "SidesPerSeg". The
+    // tools freeze everything else they write with their own count, and hand it in here so that
+    // the steps follow it too.
+    int SidesPerSeg = 0;
 
     // The GObj part over elems, the tags, "Steps" bound to steps (which must hold a StepsOpt).
     Stair(Elements& elems, Tag& steps);

@@ -110,7 +110,7 @@ void Stair::BuildStair(bool forceHeight, Tag& height, e_CwAcw acw, RailingOpt co
         }
     }
     Step::ExtrudeToPolys(m_polys, StepList, *opts, *Frame,
-                         std::fabs(opts->Dbl(StepsOpt::e_StepHeight)), acw, tol);
+                         std::fabs(opts->Dbl(StepsOpt::e_StepHeight)), acw, tol, SidesPerSeg);
     if (opts->Int(StepsOpt::e_Rail) != e_StairRailNone) {
         if (opts->Int(StepsOpt::e_RightRail) != 0) BuildRail(1, rail, tol);
         if (opts->Int(StepsOpt::e_LeftRail) != 0) BuildRail(0, rail, tol);

@@ -313,7 +313,8 @@ void StairSolidBuilder::Emit() {
 } // namespace
 
 void Step::ExtrudeToPolys(Polys& polys, Container<Step> const& steps, StepsOpt const& opts,
-                          CSys<double> const& frame, double h, e_CwAcw /*acw*/, double tol) {
+                          CSys<double> const& frame, double h, e_CwAcw /*acw*/, double tol,
+                          int sides) {
     h = std::fabs(h);
     int const type = opts.Int(StepsOpt::e_Type);
     double const thickness = std::fabs(opts.Dbl(StepsOpt::e_Thickness));
@@ -321,7 +322,8 @@ void Step::ExtrudeToPolys(Polys& polys, Container<Step> const& steps, StepsOpt c
     for (int s = 0; s < steps.Length(); ++s) live += steps[s] != nullptr;
     bool const bands =
         type != e_StepsSlab && type != e_StepsSteps && h > 0 && live <= kMaxBandedSteps;
-    StairSolidBuilder solid(polys, frame, tol, opts.Int(StepsOpt::e_SidesPerSeg), bands);
+    StairSolidBuilder solid(polys, frame, tol,
+                            sides > 0 ? sides : opts.Int(StepsOpt::e_SidesPerSeg), bands);
     int i = 0;
     for (int s = 0; s < steps.Length(); ++s) {
         Step const* step = steps[s];

@@ -67,13 +67,13 @@ char const* BuildArcStair(void* inst, st_MeshEditOp* op) {
     t.Refresh();
     Stair stair(*d.primary, *steps);
     stair.AllocArc(t.Radius(), a, t.Depth(), &cs, tol);
-    StairBuildShown(stair, StairDepthActive(t), *t.DepthTag(), e_CwAcw(a > 0 ? 1 : 0), tol,
-                    xpanfArcStair, panelArcStair);
-    StairWrite(stair, *d.primary, {false, true, false, c_stair_reduce_tol_fine, false, true});
+    if (StairBuildShown(stair, StairDepthActive(t), *t.DepthTag(), e_CwAcw(a > 0 ? 1 : 0), tol,
+                        d.warned, xpanfArcStair, panelArcStair))
+        StairWrite(stair, *d.primary, {false, true, false, c_stair_reduce_tol_fine, false, true});
     return ServerBuildEnd(d.codes);
 }
 
 void EndArcStair(void* inst, int /*keep*/) {
     st_ArcStairData& d = ArcStairData(inst);
-    StairEnd(d.snap, d.primary, d.tool, d.codes);
+    StairToolEnd(d);
 }

@@ -19,13 +19,13 @@
 //
 // Host user-interface thread only.
 
-#include "servers/frame/ServerRecords.h"
+#include "servers/arch/StairServerKit.h"
 #include "servers/frame/ToolServer.h"
 
 #include "tool/construct/ArcTool.h"
 
 // The tool is the arc.
-struct st_ArcStairData : ServerSnapToolData<ArcTool> {};
+struct st_ArcStairData : StairToolData<ArcTool> {};
 
 enum e_ArcStairCtl : unsigned long {
     e_ArcStairCtlMode = 0x8032,

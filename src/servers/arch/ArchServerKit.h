@@ -163,6 +163,10 @@ int ArchRoofBoolMode();
 // Whether a roof can be built with side slope a (radians); when it cannot, the roof tools
 // build nothing and say why, once until warned is cleared again at the edit's end.
 bool ArchRoofSlopeTaken(double a, int& warned);
+// Whether a solid of height h has a sound shape: a height of 0 has no extent, and one beyond
+// 1e12 (or not finite) gives areas and volumes no number holds. When it has none, says message
+// as an error, once until warned is cleared again at the edit's end.
+bool ArchHeightSound(double h, char const* message, int& warned);
 
 // The roof controls 0x8652 to 0x8656: the live value, or null for another id or where the
 // control does not apply (the end slopes only for a roof with custom ends, "Custom Front-Back"

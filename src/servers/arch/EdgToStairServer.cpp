@@ -140,7 +140,9 @@ char const* BuildEdgToStair(void* inst, st_MeshEditOp* op) {
     if (zones->Length() >= 2 && height != nullptr) {
         double const tol = ServerViewThresh();
         Stair stair(*d.primary, *steps);
-        if (stair.AllocEdgToStair(*zones, axis, tol)) {
+        if (stair.AllocEdgToStair(*zones, axis, tol) &&
+            StairHeightSound(force, *height, d.warned)) {
+            stair.SidesPerSeg = StairSidesPerSeg();
             stair.BuildStair(force, *height, e_CwAcw(c_edg_stair_winding), StairRailing(), tol);
             StairShowBuilt(*height, shown, xpanfEdgToStair, panelEdgToStair);
             StairWrite(stair, *d.primary, {false, true, true, c_stair_reduce_tol, false, false});
@@ -154,6 +156,7 @@ void EndEdgToStair(void* inst, int /*keep*/) {
     if (d.snap != nullptr) d.snap->ResetGeom();
     if (d.primary != nullptr) d.primary->Reset(true);
     if (d.tool != nullptr) d.tool->Reset();
+    d.warned = 0;
     ServerSaveOptions();
     d.codes.test = VH_TEST_REBUILD;
 }

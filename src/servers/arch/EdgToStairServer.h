@@ -27,14 +27,14 @@
 //
 // Host user-interface thread only.
 
-#include "servers/frame/ServerRecords.h"
+#include "servers/arch/StairServerKit.h"
 #include "servers/frame/ToolServer.h"
 
 #include "tool/SegTool.h"
 
 // The layers are read when they changed; the snapping engine is the picking object, the tool
 // holds the picked edges, one zone each.
-struct st_EdgToStairData : ServerSnapToolData<SegTool> {};
+struct st_EdgToStairData : StairToolData<SegTool> {};
 
 enum e_EdgToStairCtl : unsigned long {
     e_EdgToStairCtlHeight = 0x8031,

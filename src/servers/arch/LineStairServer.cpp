@@ -94,14 +94,15 @@ char const* BuildLineStair(void* inst, st_MeshEditOp* op) {
     CSys<double> const plane = t.WorkCSys();
     if (stair.AllocChain(chain, t.TagC(NetTool::e_Side).Int(), t.WidthVal(), t.Depth(), &plane,
                          tol)) {
-        StairBuildShown(stair, StairDepthActive(t), *t.DepthTag(), e_CwAcw(c_line_stair_winding),
-                        tol, xpanfLineStair, panelLineStair);
-        StairWrite(stair, *d.primary, {false, false, false, c_stair_reduce_tol, true, false});
+        if (StairBuildShown(stair, StairDepthActive(t), *t.DepthTag(),
+                            e_CwAcw(c_line_stair_winding), tol, d.warned, xpanfLineStair,
+                            panelLineStair))
+            StairWrite(stair, *d.primary, {false, false, false, c_stair_reduce_tol, true, false});
     }
     return ServerBuildEnd(d.codes);
 }
 
 void EndLineStair(void* inst, int /*keep*/) {
     st_LineStairData& d = LineStairData(inst);
-    StairEnd(d.snap, d.primary, d.tool, d.codes);
+    StairToolEnd(d);
 }

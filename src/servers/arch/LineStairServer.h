@@ -20,13 +20,13 @@
 //
 // Host user-interface thread only.
 
-#include "servers/frame/ServerRecords.h"
+#include "servers/arch/StairServerKit.h"
 #include "servers/frame/ToolServer.h"
 
 #include "tool/construct/NetTool.h"
 
 // The tool is the chain.
-struct st_LineStairData : ServerSnapToolData<NetTool> {};
+struct st_LineStairData : StairToolData<NetTool> {};
 
 enum e_LineStairCtl : unsigned long {
     e_LineStairCtlSide = 0x8030,

@@ -67,13 +67,13 @@ char const* BuildRectangleStair(void* inst, st_MeshEditOp* op) {
     Stair stair(*d.primary, *steps);
     stair.AllocRectangle(t.TagC(RectTool::e_Mode).Int(), t.TagC(CsTool::e_OrientHV).Int(),
                          t.SizeOrientX(), t.SizeOrientY(), t.Depth(), &cs);
-    StairBuildShown(stair, StairDepthActive(t), *t.DepthTag(), e_CwAcw(c_rect_stair_winding), tol,
-                    xpanfRectangleStair, panelRectangleStair);
-    StairWrite(stair, *d.primary, {true, false, false, c_stair_reduce_tol, true, false});
+    if (StairBuildShown(stair, StairDepthActive(t), *t.DepthTag(), e_CwAcw(c_rect_stair_winding),
+                        tol, d.warned, xpanfRectangleStair, panelRectangleStair))
+        StairWrite(stair, *d.primary, {true, false, false, c_stair_reduce_tol, true, false});
     return ServerBuildEnd(d.codes);
 }
 
 void EndRectangleStair(void* inst, int /*keep*/) {
     st_RectangleStairData& d = RectStairData(inst);
-    StairEnd(d.snap, d.primary, d.tool, d.codes);
+    StairToolEnd(d);
 }

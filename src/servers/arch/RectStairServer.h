@@ -17,13 +17,13 @@
 //
 // Host user-interface thread only.
 
-#include "servers/frame/ServerRecords.h"
+#include "servers/arch/StairServerKit.h"
 #include "servers/frame/ToolServer.h"
 
 #include "tool/construct/RectTool.h"
 
 // The tool is the rectangle.
-struct st_RectangleStairData : ServerSnapToolData<RectTool> {};
+struct st_RectangleStairData : StairToolData<RectTool> {};
 
 enum e_RectStairCtl : unsigned long {
     e_RectStairCtlMode = 0x8030,

@@ -62,8 +62,9 @@ char const* BuildSpiralStair(void* inst, st_MeshEditOp* op) {
     double const r = t.Radius();
     stair.AllocSpiral(r, t.Scale() * r, a, t.Depth(), &cs, tol);
     bool const keepHeight = StairDepthActive(t);
-    StairBuildShown(stair, keepHeight, *t.DepthTag(), e_CwAcw(a > 0 ? 1 : 0), tol, xpanfSpiralStair,
-                    panelSpiralStair);
+    if (!StairBuildShown(stair, keepHeight, *t.DepthTag(), e_CwAcw(a > 0 ? 1 : 0), tol, d.warned,
+                         xpanfSpiralStair, panelSpiralStair))
+        return ServerBuildEnd(d.codes);
     // The height the steps gave went into the depth: the tool's handles follow it.
     if (!keepHeight) t.Refresh();
     StairWrite(stair, *d.primary, {false, true, false, c_stair_reduce_tol_fine, true, false});
@@ -72,5 +73,5 @@ char const* BuildSpiralStair(void* inst, st_MeshEditOp* op) {
 
 void EndSpiralStair(void* inst, int /*keep*/) {
     st_SpiralStairData& d = SpiralStairData(inst);
-    StairEnd(d.snap, d.primary, d.tool, d.codes);
+    StairToolEnd(d);
 }

@@ -20,13 +20,13 @@
 //
 // Host user-interface thread only.
 
-#include "servers/frame/ServerRecords.h"
+#include "servers/arch/StairServerKit.h"
 #include "servers/frame/ToolServer.h"
 
 #include "tool/construct/AngleTool.h"
 
 // The tool is the centre, the radius and the turning angle.
-struct st_SpiralStairData : ServerSnapToolData<AngleTool> {};
+struct st_SpiralStairData : StairToolData<AngleTool> {};
 
 enum e_SpiralStairCtl : unsigned long {
     e_SpiralStairCtlAngle = 0x8033,

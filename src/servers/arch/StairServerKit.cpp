@@ -212,11 +212,24 @@ void StairShowBuilt(Tag& height, StairShown const& before, st_XPanelFuncs* xpanf
         xpanf->refresh(static_cast<XPanelId>(panel));
 }
 
-void StairBuildShown(Stair& stair, bool force, Tag& height, e_CwAcw acw, double tol,
+bool StairHeightSound(bool force, Tag& height, int& warned) {
+    if (StairIs2d()) return true;
+    StairShown const now = StairShownNow(&height);
+    // A kept total of 0 leaves the steps at their own height, as the build does.
+    double const h = force && now.height != 0.0 ? now.height : now.stepHeight;
+    return ArchHeightSound(
+        h, "A stair of step height 0, or higher than 1e12, has no sound shape: nothing is built.",
+        warned);
+}
+
+bool StairBuildShown(Stair& stair, bool force, Tag& height, e_CwAcw acw, double tol, int& warned,
                      st_XPanelFuncs* xpanf, void* panel) {
+    if (!StairHeightSound(force, height, warned)) return false;
     StairShown const before = StairShownNow(&height);
+    stair.SidesPerSeg = StairSidesPerSeg();
     stair.BuildStair(force, height, acw, StairRailing(), tol);
     StairShowBuilt(height, before, xpanf, panel);
+    return true;
 }
 
 void StairWrite(Stair& stair, LwElements& primary, StairWriteForm const& form) {

@@ -22,6 +22,7 @@
 #include "objects/railing/RailingOpt.h"
 #include "objects/stair/StepsOpt.h"
 #include "options/Opt.h"
+#include "servers/frame/ServerRecords.h"
 #include "servers/frame/ToolServer.h"
 
 #include <cstddef>
@@ -164,6 +165,18 @@ void StairLinkTool(CsTool& tool);
 // The construction tools' End: snap objects freed, the model reset, the tool reset, its work
 // plane copied into the scene's, the options saved, test 1.
 void StairEnd(CSnap* snap, LwElements* primary, CsTool* tool, st_ServerCodes& c);
+// A stair tool's instance record: the snap tool's, and whether this edit has told that its
+// heights build no sound stair (cleared at the edit's end).
+template <class T>
+struct StairToolData : ServerSnapToolData<T> {
+    int warned;
+};
+// The construction tools' End as StairEnd, the told height forgotten.
+template <class D>
+void StairToolEnd(D& d) {
+    d.warned = 0;
+    StairEnd(d.snap, d.primary, d.tool, d.codes);
+}
 
 // ---- Build --------------------------------------------------------------------------------------
 
@@ -190,9 +203,14 @@ StairShown StairShownNow(Tag const* height);
 // the build changed a shown value from before, the panel (xpanf, panel; none when null) is read
 // again, since the host last read it before the build.
 void StairShowBuilt(Tag& height, StairShown const& before, st_XPanelFuncs* xpanf, void* panel);
+// Whether a build that keeps the total height (force) or lays its steps by their step height
+// gets steps of a sound height; when not, the user is told once an edit (warned), and nothing
+// may be written. Outlines without depth always are.
+bool StairHeightSound(bool force, Tag& height, int& warned);
 // The second half of a construction tool's build: Stair::BuildStair over the laid-out stair with
-// the options' railing, then StairShowBuilt.
-void StairBuildShown(Stair& stair, bool force, Tag& height, e_CwAcw acw, double tol,
+// the options' railing and the tools' sides-per-segment count, then StairShowBuilt. False, and
+// nothing built, when StairHeightSound refuses the heights.
+bool StairBuildShown(Stair& stair, bool force, Tag& height, e_CwAcw acw, double tol, int& warned,
                      st_XPanelFuncs* xpanf, void* panel);
 
 // How a server's build turns the builder's result into host geometry.

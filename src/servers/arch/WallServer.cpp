@@ -36,9 +36,6 @@ ServerToolFuncs s_wall_tool{{&DoneWall, &DrawWall, &HelpWall, &DirtyWall, &Count
 char const* const c_wall_left_surface = "Left Wall";
 char const* const c_wall_right_surface = "Right Wall";
 
-// The tallest wall built: far beyond any building, and small enough that every area and volume
-// of it stays a number.
-constexpr double c_wall_max_height = 1e12;
 constexpr char const* c_wall_bad_height =
     "A wall of height 0, or higher than 1e12, has no sound shape: nothing is built.";
 
@@ -127,11 +124,8 @@ char const* BuildWall(void* inst, st_MeshEditOp* op) {
     double const height = t.DepthType() == 1 ? t.Depth() : 0.0;
     // A solid wall of no height has no extent, and one beyond any world gives areas and
     // volumes no number holds: nothing is written, and the user is told once a run.
-    if (t.DepthType() == 1 && !(height != 0.0 && std::fabs(height) <= c_wall_max_height)) {
-        if (d.warned == 0) ServerErrorMessage(c_wall_bad_height);
-        d.warned = 1;
+    if (t.DepthType() == 1 && !ArchHeightSound(height, c_wall_bad_height, d.warned))
         return ServerBuildEnd(d.codes);
-    }
     int const sketch = ServerPrimSketch();
     bool const named = ServerPrimOptInt(Opt::e_Wall, WallObjOpt::e_CustSurf) != 0;
     st_UV_OPTIONS uv;

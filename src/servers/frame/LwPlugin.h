@@ -60,6 +60,12 @@ public:
     int m_testCode = 0;                     // answered by Test until a build
     bool m_ended = false;                   // End came, and nothing engaged the tool since
     bool m_keptNew = false; // the edit was kept: the next build starts a new one from the host
+    // Why the last build had nothing to do, as told to the user; null once a build computes or
+    // the tool is reset, so that each such state is told once (see NurbsServerDrop).
+    char const* m_idleTold = nullptr;
+    // The last build had nothing to do and waits for the user's first press to say why: the
+    // press asks for a build even when it picks nothing.
+    bool m_idleWaits = false;
 
     LwPlugin() = default;
     LwPlugin(LwPlugin const&) = delete;
@@ -89,6 +95,7 @@ public:
         m_global = global;
         lwGlobalFunc = global;
         m_ended = false;
+        m_idleTold = nullptr;
         LoadOptions(options, g_opt);
         if (version != VH_TOOL_VERSION) return VH_ACTIVATE_WRONG_VERSION;
         m_redraw = 0;
@@ -130,8 +137,10 @@ public:
         if ((ev.flags & VH_EVENT_ALT_BUTTON) != 0) {
             m_testCode = e_LwTestKeepAndNew;
             m_keptNew = true;
-        } else if (m_tool.m_obj != nullptr && scene != nullptr)
+        } else if (m_tool.m_obj != nullptr && scene != nullptr) {
             m_tool.m_obj->MouseDown(*scene->EventM(), *scene);
+            if (m_idleWaits) m_testCode = e_LwTestRebuild;
+        }
         m_redraw = 1;
         return 1;
     }
@@ -193,6 +202,8 @@ public:
     void Reset() {
         m_engaged = false;
         m_keptNew = false;
+        m_idleTold = nullptr;
+        m_idleWaits = false;
         m_model.ResetObj();
         m_tool.ResetObj();
         m_result.ResetObj();

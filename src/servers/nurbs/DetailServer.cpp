@@ -20,7 +20,7 @@ void RefineLwPlugin::UpdateMesh(st_MeshEditOp* op) {
     NurbsServerTool(*this);
     RefineOpt const* opt = NurbsServerOptSet<RefineOpt>(Opt::e_Refine);
     if (model.m_elems.Length() == 0 || opt == nullptr) {
-        NurbsServerDrop(*this);
+        NurbsServerDrop(*this, "Nothing to refine: the layer holds no curves or surfaces");
         return;
     }
     // No refine data: the whole model is refined adaptively, whatever "Mode" holds; the mode
@@ -39,7 +39,7 @@ void FreezeNurbsLwPlugin::UpdateMesh(st_MeshEditOp* op) {
     NurbsServerTool(*this);
     FreezeOpt const* opt = NurbsServerOptSet<FreezeOpt>(Opt::e_Freeze);
     if (model.m_elems.Length() == 0 || opt == nullptr) {
-        NurbsServerDrop(*this);
+        NurbsServerDrop(*this, "Nothing to freeze: the layer holds no curves or surfaces");
         return;
     }
     auto* cell = new FreezeNurbs<double>();
@@ -56,7 +56,7 @@ void MinimizeLwPlugin::UpdateMesh(st_MeshEditOp* op) {
     NurbsServerTool(*this);
     OptimizeOpt const* opt = NurbsServerOptSet<OptimizeOpt>(Opt::e_ReduceEdg);
     if (model.m_elems.Length() == 0 || opt == nullptr) {
-        NurbsServerDrop(*this);
+        NurbsServerDrop(*this, "Nothing to minimize: the layer holds no curves or surfaces");
         return;
     }
     auto* cell = new OptimizeNurbs<double>(model, *opt, c_nurbs_server_tol);

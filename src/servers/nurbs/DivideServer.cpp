@@ -40,7 +40,7 @@ void DivideLwPlugin::UpdateMesh(st_MeshEditOp* op) {
     NurbsServerTool(*this);
     DivEdgOpt const* opt = DivideOpt();
     if (model.m_elems.Length() == 0 || opt == nullptr) {
-        NurbsServerDrop(*this);
+        NurbsServerDrop(*this, "Nothing to divide: the layer holds no curves or surfaces");
         return;
     }
     auto* cell = new DivEdgNurbs<double>(model, *opt, c_nurbs_server_tol);
@@ -56,7 +56,7 @@ void DivideEdgeLwPlugin::UpdateMesh(st_MeshEditOp* op) {
     DynamicArray<SurfEtp> const* edges = tool.ZoneEdges(0);
     if (tool.ZoneListCount() < 1 || tool.ZonesC(0).Length() < 1 || edges == nullptr ||
         opt == nullptr) {
-        NurbsServerDrop(*this);
+        NurbsServerDropUnpicked(*this, "Nothing picked: pick the curve or surface edges to divide");
         return;
     }
     if (tool.ZoneListCount() != 1) {

@@ -13,7 +13,7 @@ void ExplodeLwPlugin::UpdateMesh(st_MeshEditOp* op) {
     NurbsServerTool(*this);
     ExplodeOpt const* opt = NurbsServerOptSet<ExplodeOpt>(Opt::e_Explode);
     if (model.m_elems.Length() == 0 || opt == nullptr) {
-        NurbsServerDrop(*this);
+        NurbsServerDrop(*this, "Nothing to explode: the layer holds no curves or surfaces");
         return;
     }
     auto* cell = new ExplodeNurbs<double>(model, *opt, c_nurbs_server_tol);
@@ -29,7 +29,8 @@ void EdgeExplodeLwPlugin::UpdateMesh(st_MeshEditOp* op) {
     ExplodeOpt const* opt = NurbsServerOptSet<ExplodeOpt>(Opt::e_Explode);
     DynamicArray<SurfEtp> const* edges = NurbsServerOneZoneEdges(tool);
     if (edges == nullptr || opt == nullptr) {
-        NurbsServerDrop(*this);
+        NurbsServerDropUnpicked(*this,
+                                "Nothing picked: pick the curve or surface edges to explode");
         return;
     }
     auto* cell = new ExplodeNurbs<double>(model, *edges, *opt, c_nurbs_server_tol);

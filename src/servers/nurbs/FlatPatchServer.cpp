@@ -51,7 +51,8 @@ void FlatPatchLwPlugin::UpdateMesh(st_MeshEditOp* op) {
     FlatPatchOpt const* opt = NurbsServerOptSet<FlatPatchOpt>(Opt::e_FlatPatch);
     DynamicArray<SurfEtp> const* edges = NurbsServerOneZoneEdges(tool);
     if (edges == nullptr || opt == nullptr) {
-        NurbsServerDrop(*this);
+        NurbsServerDropUnpicked(*this,
+                                "Nothing picked: pick the closed boundary of the flat patch");
         return;
     }
     auto* cell = new FlatPatchNurbs<double>();

@@ -25,7 +25,7 @@ void JoinLwPlugin::UpdateMesh(st_MeshEditOp* op) {
     NurbsServerTool(*this);
     JoinOpt const* opt = NurbsServerOptSet<JoinOpt>(Opt::e_Join);
     if (model.m_elems.Length() == 0 || opt == nullptr) {
-        NurbsServerDrop(*this);
+        NurbsServerDrop(*this, "Nothing to join: the layer holds no curves or surfaces");
         return;
     }
     auto* cell = new JoinNurbs<double>(model, *opt);
@@ -41,7 +41,7 @@ void EdgeJoinLwPlugin::UpdateMesh(st_MeshEditOp* op) {
     JoinOpt const* opt = NurbsServerOptSet<JoinOpt>(Opt::e_Join);
     DynamicArray<SurfEtp> const* edges = NurbsServerOneZoneEdges(tool);
     if (edges == nullptr || opt == nullptr) {
-        NurbsServerDrop(*this);
+        NurbsServerDropUnpicked(*this, "Nothing picked: pick the curve or surface edges to join");
         return;
     }
     auto* cell = new JoinNurbs<double>(model, *edges, *opt);

@@ -11,6 +11,7 @@
 #include "tool/EdgTool.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -32,6 +33,12 @@ LwNurbs* NurbsServerRead(st_MeshEditOp* op, HostGlobalFunc* global, NurbsRead co
             if (how.length) e->AllocLength();
         }
     return m;
+}
+
+bool NurbsServerTellIdle(char const* told, char const* why) {
+    if (why == nullptr || (told != nullptr && std::strcmp(told, why) == 0)) return false;
+    ServerInfoMessage(why);
+    return true;
 }
 
 void NurbsServerWriteRemove(st_MeshEditOp* op, EditNurbs<double> const& cell) {

@@ -15,7 +15,8 @@
 //   2. tool    NurbsServerTool: the core tool made on the model when missing, its tags bound
 //              to the tool's option set by the server's binder, and its option tags focused.
 //   3. gate    whether there is anything to compute (an element in the model, exactly one
-//              zone, ...); when not, NurbsServerDrop: no result, nothing written.
+//              zone, ...); when not, NurbsServerDrop with the reason: no result, nothing
+//              written, the reason told once and no further build asked for.
 //   4. cell    a fresh edit-operation cell, built from the kept model, the zones and the
 //              option set with the tolerance c_nurbs_server_tol.
 //   5. commit  NurbsServerWriteRemove (the replaced input elements removed, the output
@@ -94,10 +95,27 @@ T& NurbsServerTool(LwPlugin<T>& p) {
     return NurbsServerTool(p, [](T&) {});
 }
 
-// Step 3, failed: no result, nothing written.
+// Tells why, unless it is what told names already; whether it told.
+bool NurbsServerTellIdle(char const* told, char const* why);
+// Step 3, failed: no result, nothing written, and no further build asked for. `why` says what
+// to pick or select (an information message); it is told once for each state: the repeated
+// builds and redraws of the same state say nothing more, and after a build that computed, a
+// reset or an activation it is told again. Null tells nothing.
 template <class T>
-void NurbsServerDrop(LwPlugin<T>& p) {
+void NurbsServerDrop(LwPlugin<T>& p, char const* why) {
     p.m_result.ResetObj();
+    p.m_testCode = e_LwTestNone;
+    p.m_idleWaits = false;
+    if (NurbsServerTellIdle(p.m_idleTold, why)) p.m_idleTold = why;
+}
+
+// The same for a tool that waits for picks: the reason is told only once the user pressed or
+// engaged the tool, so that starting it with nothing picked yet is no cause for a message; the
+// first press builds again to tell it, even when it picks nothing.
+template <class T>
+void NurbsServerDropUnpicked(LwPlugin<T>& p, char const* why) {
+    NurbsServerDrop(p, p.m_engaged ? why : nullptr);
+    p.m_idleWaits = !p.m_engaged;
 }
 
 // Step 6: the committed cell (owned from now on) replaces the result.
@@ -105,6 +123,8 @@ template <class T>
 void NurbsServerKeep(LwPlugin<T>& p, BaseNurbs<double>* cell) {
     p.m_result.ResetObj();
     p.m_result.m_obj = cell;
+    p.m_idleTold = nullptr;
+    p.m_idleWaits = false;
 }
 
 // Step 5, the two commits. The first removes the cell's replaced input elements and writes

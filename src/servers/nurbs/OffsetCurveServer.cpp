@@ -32,7 +32,7 @@ void OffsetTRLwPlugin::UpdateMesh(st_MeshEditOp* op) {
     OCurOpt const* opt = NurbsServerOptSet<OCurOpt>(Opt::e_OffsetCur);
     EtpParamSel<double> sel;
     if (opt == nullptr || !OffsetServerZones(tool, sel)) {
-        NurbsServerDrop(*this);
+        NurbsServerDropUnpicked(*this, "Nothing picked: pick the curves or edges to offset");
         return;
     }
     OffsetServerCommit(*this, op, new OffsetCurNurbs<double>(), sel, model, *opt);

@@ -27,7 +27,7 @@ void OffsetEdgeTRLwPlugin::UpdateMesh(st_MeshEditOp* op) {
     OEdgOpt const* opt = NurbsServerOptSet<OEdgOpt>(Opt::e_OffsetEdg);
     EtpParamSel<double> sel;
     if (opt == nullptr || !OffsetServerZones(tool, sel)) {
-        NurbsServerDrop(*this);
+        NurbsServerDropUnpicked(*this, "Nothing picked: pick the edges to offset");
         return;
     }
     OffsetServerCommit(*this, op, new OffsetEdgNurbs<double>(), sel, model, *opt);

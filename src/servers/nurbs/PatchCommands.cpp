@@ -22,9 +22,11 @@ int PatchCommandCount(PatchToQuadNurbs<double> const& cell) {
 }
 
 // The run of a command: the entry checks, the edit opened on the layer, the operation built
-// and committed, the edit closed and the count reported.
+// and committed, the edit closed and the count reported; with nothing converted, `none` says
+// what to select instead.
 template <class Op>
-int PatchCommandRun(int version, HostGlobalFunc* global, void* local, char const* format) {
+int PatchCommandRun(int version, HostGlobalFunc* global, void* local, char const* format,
+                    char const* none) {
     int result = VH_ACTIVATE_OK;
     if (!NurbsCommandBegin(version, global, result)) return result;
     auto* cmd = static_cast<st_HostCommand*>(local);
@@ -34,10 +36,11 @@ int PatchCommandRun(int version, HostGlobalFunc* global, void* local, char const
     std::unique_ptr<LwNurbs> model(NurbsServerRead(op, global, NurbsRead{}));
     Op cell(*model);
     NurbsServerWriteRemove(op, cell);
+    int const count = PatchCommandCount(cell);
     char text[256];
-    std::snprintf(text, sizeof text, format, PatchCommandCount(cell));
+    std::snprintf(text, sizeof text, format, count);
     if (op->done != nullptr) op->done(op->editState, VH_OK, 0);
-    ServerInfoMessage(text, nullptr);
+    ServerInfoMessage(count > 0 ? text : none, nullptr);
     return VH_ACTIVATE_OK;
 }
 
@@ -45,10 +48,12 @@ int PatchCommandRun(int version, HostGlobalFunc* global, void* local, char const
 
 int QuadToPatchActivate(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
     return PatchCommandRun<QuadToPatchNurbs<double>>(
-        version, global, local, "%d quads has been converted to nurbs patches!");
+        version, global, local, "%d quads has been converted to nurbs patches!",
+        "Nothing converted: select the quads or four-sided flat surfaces to turn into patches");
 }
 
 int PatchToQuadActivate(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
     return PatchCommandRun<PatchToQuadNurbs<double>>(
-        version, global, local, "%d nurbs patches has been converted to quads!");
+        version, global, local, "%d nurbs patches has been converted to quads!",
+        "Nothing converted: select the patches to turn into quads");
 }

@@ -48,7 +48,8 @@ void PatchLwPlugin::UpdateMesh(st_MeshEditOp* op) {
     PatchZone* zone =
         tool.ZoneListCount() >= 1 && tool.ZonesC(0).Length() == 1 ? tool.ZoneM(0) : nullptr;
     if (zone == nullptr || opt == nullptr || zone->CountU() == 0) {
-        NurbsServerDrop(*this);
+        NurbsServerDropUnpicked(*this,
+                                "Nothing picked: pick the boundary curves or edges to patch");
         return;
     }
     LwNurbs const& model = *m_model.m_obj;
@@ -70,7 +71,7 @@ void PatchLwPlugin::UpdateMesh(st_MeshEditOp* op) {
         cell = new PatchNurbs<double>(model, u, v, grid, c_nurbs_server_tol);
     }
     if (cell == nullptr) {
-        NurbsServerDrop(*this);
+        NurbsServerDrop(*this, "No patch: pick two or more boundary curves or edges");
         return;
     }
     if (OptSetInt(*opt, PatchOpt::e_RemCur, 0) != 0) PatchRemoveCurves(*cell, *zone);

@@ -62,7 +62,7 @@ void QuadUvLwPlugin::UpdateMesh(st_MeshEditOp* op) {
     QuadUVOpt const* opt = NurbsServerOptSet<QuadUVOpt>(Opt::e_QuadUV);
     DynamicGrid<SurfEtp> picks;
     if (opt == nullptr || !QuadServerPicks(tool, picks)) {
-        NurbsServerDrop(*this);
+        NurbsServerDropUnpicked(*this, "Nothing picked: pick the quads or surfaces to map");
         return;
     }
     int const map = QuadUvMapIndex(model);

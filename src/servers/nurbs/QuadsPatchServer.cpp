@@ -26,7 +26,7 @@ void QuadsPatchLwPlugin::UpdateMesh(st_MeshEditOp* op) {
     QuadsPatchOpt const* opt = NurbsServerOptSet<QuadsPatchOpt>(Opt::e_QuadPatch);
     DynamicGrid<SurfEtp> picks;
     if (opt == nullptr || !QuadServerPicks(tool, picks)) {
-        NurbsServerDrop(*this);
+        NurbsServerDropUnpicked(*this, "Nothing picked: pick the quads or surfaces to patch");
         return;
     }
     auto* cell = new QuadsPatchNurbs<double>(model, picks, *opt);

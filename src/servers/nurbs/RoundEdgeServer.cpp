@@ -29,7 +29,7 @@ void RoundEdgeTRLwPlugin::UpdateMesh(st_MeshEditOp* op) {
     REdgOpt const* opt = NurbsServerOptSet<REdgOpt>(Opt::e_RoundEdg);
     EtpParamSel<double> sel;
     if (opt == nullptr || !OffsetServerZones(tool, sel)) {
-        NurbsServerDrop(*this);
+        NurbsServerDropUnpicked(*this, "Nothing picked: pick the edges to round");
         return;
     }
     OffsetServerCommit(*this, op, new RoundEdgNurbs<double>(), sel, model, *opt);

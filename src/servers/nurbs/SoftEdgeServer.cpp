@@ -29,7 +29,7 @@ void EdgeSoftHardLwPlugin::UpdateMesh(st_MeshEditOp* op) {
     SoftTool& tool = NurbsServerTool(*this);
     SoftOpt const* opt = NurbsServerOptSet<SoftOpt>(Opt::e_SoftEdg);
     if (opt == nullptr) {
-        NurbsServerDrop(*this);
+        NurbsServerDrop(*this, nullptr);
         return;
     }
     DynamicArray<ShEdg<double>> edges;
@@ -45,6 +45,11 @@ void EdgeSoftHardLwPlugin::UpdateMesh(st_MeshEditOp* op) {
             }
             edges.Add(r, 8);
         }
+    if (edges.Length() == 0) {
+        NurbsServerDropUnpicked(
+            *this, "Nothing picked: pick the edges two surfaces share to make tangent");
+        return;
+    }
     auto* cell = new SoftNurbs<double>(model, edges, *opt);
     NurbsServerRemoveWrite(op, model, cell->m_edit_elems, *cell);
     NurbsServerKeep(*this, cell);

@@ -49,11 +49,12 @@ void TerrainPatchLwPlugin::UpdateMesh(st_MeshEditOp* op) {
     if (!m_engaged) return;
     TerPatchOpt const* opt = NurbsServerOptSet<TerPatchOpt>(Opt::e_TerPatch);
     Tag* view = TerrainPatchViewTag();
-    if (opt == nullptr || view == nullptr) {
-        NurbsServerDrop(*this);
+    LwNurbs const& model = *m_model.m_obj;
+    bool const empty = model.m_elems.Length() == 0 && model.m_points.m_pnts.Length() == 0;
+    if (empty || opt == nullptr || view == nullptr) {
+        NurbsServerDrop(*this, "Nothing to fit: draw or select the points, curves or surfaces");
         return;
     }
-    LwNurbs const& model = *m_model.m_obj;
     auto* cell = new TerrainPatchNurbs<double>(model, view->Int(), *opt, c_nurbs_server_tol);
     NurbsServerRemoveWrite(op, model, DynamicArray<int>(), *cell);
     NurbsServerKeep(*this, cell);

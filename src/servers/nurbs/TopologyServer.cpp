@@ -38,8 +38,8 @@ void TopologyTRLwPlugin::UpdateMesh(st_MeshEditOp* op) {
     LwNurbs& model = NurbsServerModel(*this, op);
     NurbsServerTool(*this);
     TopologyOpt const* opt = NurbsServerOptSet<TopologyOpt>(Opt::e_Topology);
-    if (opt == nullptr) {
-        NurbsServerDrop(*this);
+    if (model.m_elems.Length() == 0 || opt == nullptr) {
+        NurbsServerDrop(*this, "Nothing to show: the layer holds no curves or surfaces");
         return;
     }
     // Nothing is written: the analysis is only drawn.

@@ -51,7 +51,7 @@ TEST(ArcStairServer, AnArcDrawnInEachViewIsAClosedFanOfSteps) {
             SCOPED_TRACE(std::string(v.name) + " " + std::to_string(endZ));
             ServerHost h;
             StairSettings s;
-            s.stepSides = 32;
+            s.sides = 32;
             ArcStairOptions(s);
             ASSERT_TRUE(h.Run(ArcStairRun(v.name, {0, 0, endZ}) + "accept\n"));
             std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
@@ -103,6 +103,35 @@ TEST(ArcStairServer, SweepsNearAFullTurnAndTheGeometryType) {
     EXPECT_NEAR(b.hi[2], 3, 1e-2);
     ASSERT_TRUE(h.Run("set \"Angle\" 0.0005\n"));
     EXPECT_TRUE(h.Polygons().empty());
+    ASSERT_TRUE(h.Run("accept\n"));
+}
+
+// "Sides per Seg" is the count the curved sides are sampled with, whatever the steps' own count:
+// more samples, more points, and a frozen fan closer to the true one.
+TEST(ArcStairServer, SidesPerSegSamplesTheCurvedSides) {
+    ServerHost h;
+    StairSettings s;
+    s.sides = 2;
+    s.stepSides = 4;
+    ArcStairOptions(s);
+    ASSERT_TRUE(h.Run(ArcStairRun("top", {0, 0, 3})));
+    auto measure = [&h](std::size_t& points, double& error) {
+        std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+        ASSERT_FALSE(faces.empty());
+        EXPECT_TRUE(ArchClosed(faces));
+        std::vector<SrvVec> const pts = h.Points();
+        points = pts.size();
+        int const n = int(std::lround(ArchBounds(pts).hi[1] / 0.15));
+        double const want = ArcStairVolume(3, std::numbers::pi / 2, n, 0.15);
+        error = std::fabs(ArchVolume(faces) - want) / want;
+    };
+    std::size_t coarse = 0, fine = 0;
+    double coarseError = 0, fineError = 0;
+    measure(coarse, coarseError);
+    ASSERT_TRUE(h.Run("set \"Sides per Seg\" 16\n"));
+    measure(fine, fineError);
+    EXPECT_GT(fine, coarse);
+    EXPECT_LT(fineError, coarseError);
     ASSERT_TRUE(h.Run("accept\n"));
 }
 

@@ -39,7 +39,7 @@ TEST(SpiralStairServer, ATurnClickedInEachViewIsAClosedWindingStair) {
             SCOPED_TRACE(std::string(v.name) + " " + std::to_string(endZ));
             ServerHost h;
             StairSettings s;
-            s.stepSides = 32;
+            s.sides = 32;
             StairOptions(s);
             ASSERT_TRUE(h.Run(SpiralStairRun(v.name, {0, 0, endZ}) + "accept\n"));
             std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
@@ -152,7 +152,7 @@ TEST(SpiralStairServer, PanelValues) {
 TEST(SpiralStairServer, AnInnerRadiusTypedBeforeTheClicksIsUsed) {
     ServerHost h;
     StairSettings s;
-    s.stepSides = 32;
+    s.sides = 32;
     StairOptions(s);
     ASSERT_TRUE(h.Run("new\nlayers 1\nactivate SpiralStairTool\nset \"Inner Radius\" 0.3\n" +
                       ArchClicks("top", {{0, 0, 0}, {3, 0, 0}, {0, 0, 3}}) + "accept\n"));

@@ -46,8 +46,8 @@ struct StairSettings {
     int side = 0; // left
     double width = 1.0;
     int polygonsNurbs = 0;
-    int sides = 8;     // the legacy count: NURBS faces frozen into polygons
-    int stepSides = 4; // the steps' own count: their curved edges
+    int sides = 8;     // the legacy count: the tools' curved sides and frozen NURBS faces
+    int stepSides = 4; // the steps' own count: the stair objects' (the tools take the legacy one)
     int autoHeight = 0;
     int forceHeight = 0;
 };

@@ -1,0 +1,80 @@
+// Every stair tool driven through the stand-in host with a step height that gives no sound stair
+// (none at all, or one whose areas and volumes no number holds): nothing is written, the user is
+// told why once an edit, and a sound step height typed afterwards builds the stair again.
+
+#include "ServerHostKit.h"
+
+#include "ArchTestKit.h"
+#include "SimMeshText.h"
+#include "StairTestKit.h"
+
+#include "tool/construct/ArcTool.h"
+
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct StairHeightCase {
+    char const* name;
+    std::function<void(ServerHost&)> scene; // what the tool picks from, before activation
+    std::string run;                        // activation and clicks
+};
+
+std::vector<StairHeightCase> StairHeightCases() {
+    auto none = [](ServerHost&) {};
+    return {
+        {"rectangle", none,
+         "activate RectangleStairTool\ndrag top " + SrvAt({-1, 0, 0.5}) + " to " +
+             SrvAt({1, 0, 1.5}) + " steps 4\n"},
+        {"line", none, "activate LineStairTool\n" + ArchClicks("top", {{0, 0, 0}, {3, 0, 0}})},
+        {"arc", none,
+         "activate ArcStairTool\ndrag top " + SrvAt({0, 0, 0}) + " to " + SrvAt({3, 0, 0}) +
+             " steps 4\ndrag top " + SrvAt({3, 0, 0}) + " to " + SrvAt({0, 0, 3}) + " steps 4\n"},
+        {"spiral", none,
+         "activate SpiralStairTool\n" + ArchClicks("top", {{0, 0, 0}, {3, 0, 0}, {0, 0, 3}})},
+        {"edge",
+         [](ServerHost& h) {
+             h.AddPolyLine({{0, 0, 0}, {2, 0, 0}});
+             h.AddPolyLine({{0, 1.5, 3}, {2, 1.5, 3}});
+         },
+         "activate EdgToStair\n" + ArchClicks("top", {{1, 0, 0}, {1, 1.5, 3}})},
+    };
+}
+
+int StairHeightTold(ServerHost& h) {
+    int told = 0;
+    for (std::string const& r : h.host.Reports())
+        if (r.find("error: A stair of step height 0") != std::string::npos) ++told;
+    return told;
+}
+
+} // namespace
+
+TEST(StairServers, AStepHeightWithoutASoundShapeBuildsNothingAndSaysWhyOnce) {
+    for (StairHeightCase const& c : StairHeightCases())
+        for (double step : {0.0, 1e300, std::numeric_limits<double>::infinity()}) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(step));
+            ServerHost h;
+            StairSettings s;
+            s.stepHeight = step;
+            StairSetInt(StairStairsTag(StairsOpt::e_ArcMode), ArcTool::e_ModeAngle);
+            StairSetInt(StairStairsTag(StairsOpt::e_RectMode), 1);
+            StairOptions(s);
+            ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+            c.scene(h);
+            std::string const before = SimDumpText(h.Mesh(), h.Object());
+            // A second build of the same edit tells nothing more.
+            ASSERT_TRUE(h.Run(c.run + "set \"Reduce\" 0\n"));
+            EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
+            EXPECT_EQ(StairHeightTold(h), 1);
+            ASSERT_TRUE(h.Run("set \"Step Height\" 0.15\naccept\n"));
+            std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+            ASSERT_FALSE(faces.empty());
+            EXPECT_TRUE(ArchClosed(faces));
+            EXPECT_GT(ArchVolume(faces), 0);
+            EXPECT_EQ(StairHeightTold(h), 1);
+        }
+}
