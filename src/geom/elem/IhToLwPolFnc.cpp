@@ -1431,11 +1431,14 @@ struct Bridger {
             }
             place = next;
         }
-        // Back on the outline: its remaining vertices, up to the list's first point.
+        // Back on the outline: its remaining vertices up to its end, where the list began (a
+        // walk back at the outline's first vertex has nothing left). The outline may pass its
+        // first point again on the way (a spike back to it, a piece touching it there): those
+        // visits stay; only a last vertex repeating the first point, an edge of no length, goes.
         int const h = L::VertCount(loops, 0);
         int const first = out.Length() > 0 ? ItemPnt(out[0]) : -1;
-        for (int k = place.position; k < h; ++k) {
-            if (out.Length() > 0 && L::Pnt(loops, 0, k) == first) break;
+        for (int k = place.position; k < h && place.position != 0; ++k) {
+            if (k == h - 1 && L::Pnt(loops, 0, k) == first) break;
             out.Add(MakeItem<I>(loops, 0, k), step);
         }
         return true;

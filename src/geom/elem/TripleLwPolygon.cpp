@@ -15,6 +15,10 @@
 
 namespace {
 
+// The last retrace of a polygon no exact cut covers takes points closer than this times the
+// polygon's size for touching.
+constexpr double kSnapRelative = 1e-6;
+
 // The slack by which the ear's box is widened.
 template <class T>
 constexpr T EarSlack() {
@@ -720,13 +724,19 @@ private:
 // itself: outlines of the covered pieces (touching themselves only where two covered corners
 // meet at a point) and holes, each hole then bridged to the outline around it by a ray from its
 // rightmost vertex. The rings come out as new node rings over the same items and positions.
+//
+// With a snap distance, vertices closer than it are taken for one (the first of them stands for
+// all) and edges are split at the vertices within it: a hole vertex a hair outside the outline,
+// two corners of a sponge's walls that meet 3e-8 apart, a hole starting 1e-7 beside an outline
+// corner then touch as they were meant to, instead of crossing.
 template <class T, class I>
 class RingRetrace {
 public:
     using Node = BStack<I>;
 
-    RingRetrace(DynamicArray<Vec2<T>> const& pos, DynamicArray<I> const& items, bool acw)
-        : m_pos(pos), m_items(items), m_sign(acw ? 1.0 : -1.0) {}
+    RingRetrace(DynamicArray<Vec2<T>> const& pos, DynamicArray<I> const& items, bool acw,
+                double snap = 0)
+        : m_pos(pos), m_items(items), m_sign(acw ? 1.0 : -1.0), m_snap(snap) {}
 
     // False when the edges do not form such loops (edges crossing, area covered twice, a hole
     // outside every outline) or the work would be too large; rings then holds nothing.
@@ -766,6 +776,7 @@ private:
     DynamicArray<Vec2<T>> const& m_pos;
     DynamicArray<I> const& m_items;
     double m_sign; // +1 anticlockwise, -1 clockwise
+    double m_snap; // 0: points are one only where they are equal
     std::vector<Vert> m_verts;
     std::vector<int> m_key; // the vertex of each item
     std::vector<std::pair<int, int>> m_edges;
@@ -802,10 +813,51 @@ private:
         }
         double const scale = std::max({hx - lx, hy - ly, 1.0});
         bool const single = sizeof(T) == sizeof(float);
-        m_slack = (single ? 1e-6 : 1e-10) * scale;
+        m_slack = std::max((single ? 1e-6 : 1e-10) * scale, m_snap);
         m_eps = (single ? 1e-6 : 1e-12) * scale * scale;
+        return m_snap > 0 ? MergeNear() : true;
+    }
+
+    // Vertices within the snap distance of one another become one, through chains of such
+    // pairs; false when the sweep would cost too much.
+    bool MergeNear() {
+        int const m = int(m_verts.size());
+        std::vector<int> order(m), root(m);
+        for (int v = 0; v < m; ++v) order[v] = root[v] = v;
+        std::sort(order.begin(), order.end(),
+                  [&](int a, int b) { return m_verts[a].p.x < m_verts[b].p.x; });
+        auto const find = [&](int v) {
+            while (root[v] != v) v = root[v] = root[root[v]];
+            return v;
+        };
+        double budget = kSplitBudget;
+        for (int i = 0; i < m; ++i) {
+            Vec2<double> const p = m_verts[order[i]].p;
+            for (int j = i - 1; j >= 0 && p.x - m_verts[order[j]].p.x <= m_snap; --j) {
+                if (--budget < 0) return false;
+                if ((m_verts[order[j]].p - p).LengthSq() > m_snap * m_snap) continue;
+                int const a = find(order[i]), b = find(order[j]);
+                if (a != b) root[std::max(a, b)] = std::min(a, b);
+            }
+        }
+        std::vector<int> renumber(m, -1);
+        std::vector<Vert> kept;
+        for (int v = 0; v < m; ++v) {
+            if (find(v) != v) continue;
+            renumber[v] = int(kept.size());
+            kept.push_back(m_verts[v]);
+        }
+        for (int& key : m_key) key = renumber[find(key)];
+        m_verts = std::move(kept);
         return true;
     }
+
+public:
+    // Whether the edges cancelled out altogether in the last Build: the ring covers nothing.
+    bool CoversNothing() const { return m_nothing; }
+
+private:
+    bool m_nothing = false;
 
     // The ring's edges split at the vertices on them; pairs walked both ways cancel.
     bool Edges() {
@@ -847,7 +899,8 @@ private:
         for (auto const& [e, c] : net)
             for (int k = 0; k < std::abs(c); ++k)
                 m_edges.push_back(c > 0 ? e : std::make_pair(e.second, e.first));
-        return !m_edges.empty();
+        m_nothing = m_edges.empty();
+        return !m_nothing;
     }
 
     // Twice the area of a loop of vertices, signed as the polygon runs.
@@ -1019,6 +1072,22 @@ private:
     }
 };
 
+// The snap distance of the last retrace: a millionth of the polygon's size. Points that close
+// are one point to a modeller working at its usual tolerances.
+template <class T, class I>
+double SnapDistance(DynamicArray<Vec2<T>> const& positions, DynamicArray<I> const& items) {
+    double lx = 0, hx = 0, ly = 0, hy = 0;
+    for (int k = 0; k < items.Length(); ++k) {
+        Vec2<T> const& a = positions[k];
+        lx = k == 0 ? a.x : std::min(lx, double(a.x));
+        hx = k == 0 ? a.x : std::max(hx, double(a.x));
+        ly = k == 0 ? a.y : std::min(ly, double(a.y));
+        hy = k == 0 ? a.y : std::max(hy, double(a.y));
+    }
+    double const size = std::max(hx - lx, hy - ly);
+    return std::isfinite(size) ? kSnapRelative * size : 0.0;
+}
+
 // The cut of a polygon whose clipping stalled (left: what is left of the ring, null when the
 // rules cut it all) or whose triangles do not cover it; kept out of the clipping loop's
 // function, so that the loop keeps its ear test inline.
@@ -1069,16 +1138,41 @@ FinishCut(BStack<I>* left, DynamicArray<Vec3<I>>& triangles, DynamicArray<Vec3<i
     // replaces the first one when it covers the polygon; otherwise the first one stays.
     int const retraced = triangles.Length();
     int const retracedIndex = indexes != nullptr ? indexes->Length() : 0;
-    EmitTriangle<T, I> again{triangles, indexes, positions, n};
-    std::vector<BStack<I>*> rings;
-    RingRetrace<T, I> retrace(positions, items, acw);
-    bool whole = retrace.Build(rings);
-    for (BStack<I>* r : rings) whole = clipPieces(r, true, again) && whole;
-    if (!whole || !covers(again)) {
+    auto const forget = [&] {
         triangles.ReAlloc(retraced);
         if (indexes != nullptr) indexes->ReAlloc(retracedIndex);
-        return false;
+    };
+    // Traced exactly first, then, when that fails too, with the points within the snap
+    // distance taken for touching; the snapped cut may miss the polygon's area by what moving
+    // its points and edges by that distance changes.
+    double const snapped = SnapDistance(positions, items);
+    double snapSlack = 0;
+    for (int k = 0; k < n; ++k) {
+        Vec2<T> const& a = positions[k];
+        Vec2<T> const& b = positions[k + 1 < n ? k + 1 : 0];
+        snapSlack += std::hypot(double(b.x) - a.x, double(b.y) - a.y);
     }
+    snapSlack *= 4 * snapped;
+    bool whole = false;
+    for (double const snap : {0.0, snapped}) {
+        EmitTriangle<T, I> again{triangles, indexes, positions, n};
+        std::vector<BStack<I>*> rings;
+        RingRetrace<T, I> retrace(positions, items, acw, snap);
+        whole = retrace.Build(rings);
+        for (BStack<I>* r : rings) whole = clipPieces(r, true, again) && whole;
+        double const allowed = slack + (snap > 0 ? snapSlack : 0.0);
+        if (whole && again.count > 0 && std::fabs(again.area - want) <= allowed) break;
+        forget();
+        whole = false;
+        if (snap > 0 && retrace.CoversNothing() && std::fabs(want) <= allowed) {
+            // Within the snap distance the polygon covers nothing (a sliver folded back on
+            // itself): no triangle is right, and the first cut's go too.
+            triangles.ReAlloc(firstTriangle);
+            if (indexes != nullptr) indexes->ReAlloc(firstIndex);
+            return false;
+        }
+    }
+    if (!whole) return false;
     int const added = triangles.Length() - retraced;
     std::copy(triangles.m_buffer + retraced, triangles.m_buffer + retraced + added,
               triangles.m_buffer + firstTriangle);
@@ -1101,11 +1195,14 @@ bool CutPolygon(DynamicArray<Vec3<I>>& triangles, DynamicArray<Vec3<int>>* index
 
     // The cut must cover what the polygon encloses: twice its area, with a slack for rounding
     // relative to its size.
+    // Summed about the first position: products of coordinates far from the origin (a polygon
+    // moved 100 away, then scaled up) cancel to rounding larger than the slack.
     double want = 0, lx = 0, hx = 0, ly = 0, hy = 0;
+    double const ox = positions[0].x, oy = positions[0].y;
     for (int k = 0; k < n; ++k) {
         Vec2<T> const& a = positions[k];
         Vec2<T> const& b = positions[k + 1 < n ? k + 1 : 0];
-        want += double(a.x) * b.y - double(a.y) * b.x;
+        want += (double(a.x) - ox) * (double(b.y) - oy) - (double(a.y) - oy) * (double(b.x) - ox);
         lx = k == 0 ? a.x : std::min(lx, double(a.x));
         hx = k == 0 ? a.x : std::max(hx, double(a.x));
         ly = k == 0 ? a.y : std::min(ly, double(a.y));

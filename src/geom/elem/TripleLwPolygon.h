@@ -31,12 +31,18 @@
 // holes that share edges, or a piece the repairs could not cut), the polygon is cut again from
 // the area it covers: its edges split where vertices lie on them, edges walked both ways (slits,
 // shared edges, bridges) cancelled, the rest traced into outlines and holes and the holes
-// bridged anew; that cut replaces the first one when it covers the polygon.
+// bridged anew; that cut replaces the first one when it covers the polygon. When it does not
+// either, the trace is made once more with points closer than a millionth of the polygon's size
+// taken for one point and vertices that close to an edge for lying on it (a hole vertex a hair
+// outside the outline, walls of a sponge meeting 3e-8 apart); that cut is taken when it covers
+// the polygon within what moving points by that distance changes.
 //
-// True when the whole polygon has been cut into triangles. False when neither cut covers it (a
+// True when the whole polygon has been cut into triangles. False when no cut covers it (a
 // self-crossing polygon, a wrong orientation, a polygon without area) or nothing was cut: the
 // first cut's triangles stay in the outputs, and the caller should not take them for the
-// polygon. Fewer than 3 items, or fewer positions than items, cut nothing (false).
+// polygon; only a polygon that covers nothing at that snap distance (a sliver folded back on
+// itself) leaves no triangle. Fewer than 3 items, or fewer positions than items, cut nothing
+// (false).
 template <class T, class I>
 bool TripleLwPolygon(DynamicArray<Vec3<I>>& triangles, DynamicArray<Vec3<int>>* indexes,
                      DynamicArray<Vec2<T>> const& positions, DynamicArray<I> const& items,

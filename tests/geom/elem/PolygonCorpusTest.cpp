@@ -7,8 +7,7 @@
 //
 // A case passes when in every run the triangles cover it: their areas add up to the area the
 // loops enclose within the case's precision times its size, and none is inverted by more than
-// that. The cases the triangulation still fails are listed: fewer of them than the 11 that
-// earcut fails, and a listed case that passes is reported too, so the list stays exact.
+// that. Every case passes (earcut fails 11 of them).
 
 #include "geom/elem/TripleLwPolygon.h"
 
@@ -235,16 +234,6 @@ std::string Judge(PublicCase const& c, Cover const& k) {
     return why.str();
 }
 
-// The cases the triangulation still fails, each in some run.
-std::set<std::string> const& StillFailing() {
-    // A hole touching the outline or another hole within the case's precision: the cut covers
-    // part of the hole and reports that it does not cover the polygon. Sliver6 fails turned
-    // only; BarelyValid leaves a sliver of 3.7e-4 uncut in most runs.
-    static std::set<std::string> const names = {"Sponge4a",       "SpongeThin", "TouchingHole2",
-                                                "CoincidentHole", "Sliver6",    "BarelyValid"};
-    return names;
-}
-
 } // namespace polygon_corpus_test
 
 using namespace polygon_corpus_test;
@@ -258,7 +247,7 @@ TEST(PolygonCorpus, ReadsEveryCase) {
     }
 }
 
-TEST(PolygonCorpus, FewerFailuresThanEarcutAndTheNamedCasesPass) {
+TEST(PolygonCorpus, EveryCasePassesInEveryRun) {
     std::set<std::string> failed;
     for (PublicCase const& c : Corpus()) {
         std::string why;
@@ -268,14 +257,9 @@ TEST(PolygonCorpus, FewerFailuresThanEarcutAndTheNamedCasesPass) {
                 why += std::string(r.name) + (r.mirror ? " mirrored" : "") + ": " + w + "\n";
         }
         if (!why.empty()) failed.insert(c.name);
-        if (StillFailing().count(c.name) == 0)
-            EXPECT_TRUE(why.empty()) << c.name << "\n" << why;
-        else
-            EXPECT_FALSE(why.empty()) << c.name << " passes now: take it off the list";
+        EXPECT_TRUE(why.empty()) << c.name << "\n" << why;
     }
     std::string names;
     for (std::string const& n : failed) names += " " + n;
     std::printf("%zu of %zu cases fail:%s\n", failed.size(), Corpus().size(), names.c_str());
-    EXPECT_LT(failed.size(), 11u);
-    EXPECT_EQ(failed.count("Ugly"), 0u);
 }
