@@ -1,0 +1,7 @@
+#include "ntools/util/UtilCells.h"
+
+#include "ntools/util/Util.h"
+
+void RegisterUtilCells() {
+    RegisterCellClass<Util>();
+}
