@@ -42,6 +42,8 @@ void Util::BeginFocus() {
         if (Wrap* w = SelWrap(i)) w->EndWrapFocus();
     for (int i = 0; i < n; ++i)
         if (Wrap* w = SelWrap(i)) w->BeginWrapFocus();
+    // While the utility is focused, the persistent options linked to its tags follow it.
+    FocusOptTags();
 }
 
 void Util::EndFocus() {
