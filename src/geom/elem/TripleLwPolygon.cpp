@@ -1072,19 +1072,25 @@ private:
     }
 };
 
-// The snap distance of the last retrace: a millionth of the polygon's size. Points that close
-// are one point to a modeller working at its usual tolerances.
-template <class T, class I>
-double SnapDistance(DynamicArray<Vec2<T>> const& positions, DynamicArray<I> const& items) {
+// The larger side of the box of the first n positions.
+template <class T>
+double PositionsSize(DynamicArray<Vec2<T>> const& positions, int n) {
     double lx = 0, hx = 0, ly = 0, hy = 0;
-    for (int k = 0; k < items.Length(); ++k) {
+    for (int k = 0; k < n; ++k) {
         Vec2<T> const& a = positions[k];
         lx = k == 0 ? a.x : std::min(lx, double(a.x));
         hx = k == 0 ? a.x : std::max(hx, double(a.x));
         ly = k == 0 ? a.y : std::min(ly, double(a.y));
         hy = k == 0 ? a.y : std::max(hy, double(a.y));
     }
-    double const size = std::max(hx - lx, hy - ly);
+    return std::max(hx - lx, hy - ly);
+}
+
+// The snap distance of the last retrace: a millionth of the polygon's size. Points that close
+// are one point to a modeller working at its usual tolerances.
+template <class T, class I>
+double SnapDistance(DynamicArray<Vec2<T>> const& positions, DynamicArray<I> const& items) {
+    double const size = PositionsSize(positions, items.Length());
     return std::isfinite(size) ? kSnapRelative * size : 0.0;
 }
 
@@ -1242,15 +1248,7 @@ bool TripleLwPolygon(DynamicArray<Vec3<I>>& triangles, DynamicArray<Vec3<int>>* 
     // polygons of about unit size and more: a polygon smaller than 1 (a 1e-6 square had every
     // corner taken for straight and was not cut) is cut from its positions scaled by a power of
     // two, which is exact, up to a size between 1 and 2.
-    double lx = 0, hx = 0, ly = 0, hy = 0;
-    for (int k = 0; k < n; ++k) {
-        Vec2<T> const& a = positions[k];
-        lx = k == 0 ? a.x : std::min(lx, double(a.x));
-        hx = k == 0 ? a.x : std::max(hx, double(a.x));
-        ly = k == 0 ? a.y : std::min(ly, double(a.y));
-        hy = k == 0 ? a.y : std::max(hy, double(a.y));
-    }
-    double const size = std::max(hx - lx, hy - ly);
+    double const size = PositionsSize(positions, n);
     if (size > 0 && size < 1 && std::isfinite(size)) {
         int exponent = 0;
         std::frexp(size, &exponent); // size = f 2^exponent, f in [0.5, 1)
