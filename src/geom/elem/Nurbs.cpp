@@ -143,6 +143,15 @@ bool Nurbs<T>::Import(MemBlockR& reader, double version) {
                     for (PRef<T> const* r : {sha.m_p, sha.m_twin})
                         if (r != nullptr && (r->m_pnt < -1 || r->m_pnt >= nPnts)) ok = false;
                 } while (ok && e->IterElemShaP(t));
+                // The shared points leave out the end of an edge that no next edge starts (a
+                // flat surface's loop whose last edge stops short of its first): every point
+                // of every edge is checked as well.
+                PntTopo p;
+                while (ok) {
+                    int const pnt = e->Pnt(p);
+                    if (pnt < -1 || pnt >= nPnts) ok = false;
+                    if (!e->IterElemP(p)) break;
+                }
                 ok = ok && e->IsValid();
             }
             if (!ok) {
