@@ -17,6 +17,7 @@
 #include "library/LibStoreCells.h"
 #include "ntools/NTool.h"
 #include "ntools/edit/EditNurbs.h"
+#include "ntools/util/UtilCells.h"
 #include "objbase/ObjectCells.h"
 #include "objects/arch/ArchObjCells.h"
 #include "objects/arch/WallObj.h"
@@ -117,6 +118,7 @@ void RegisterModuleCells() {
     RegisterConstructToolCells(); // the base's modules and every construction tool
     RegisterWebCmdCells();
     RegisterNetToolCells();
+    RegisterUtilCells(); // the utility choices, which a driver creates by key
 }
 
 void* Startup() {
