@@ -299,10 +299,24 @@ void MergeNurbs<T>::AllocMergedCursOut(int i) {
     }
     DynamicArray<ShaEtpI> const& table = *this->m_etps[i];
     int const n = cur->SegCount() < table.Length() ? cur->SegCount() : table.Length();
+    // A segment whose points all merge into one would be an edge of no length, which no
+    // stored model holds (its check refuses it): it goes as a removed one does, whether or not
+    // it was among the edges handed over.
+    auto const collapses = [&](BaseSegment<T> const& s) {
+        int const c = s.TpCount();
+        int const first = c > 0 ? s.PC(0).m_pnt : -1;
+        if (first < 0) return false;
+        for (int q = 1; q < c; ++q)
+            if (!IsPntMatch(first, s.PC(q).m_pnt)) return false;
+        return true;
+    };
+    auto const gone = [&](int k) {
+        return table[k].m_aux1 == c_etp_removed || (cur->Seg()[k] && collapses(*cur->Seg()[k]));
+    };
     int b = 0;
     if (cur->m_closed && n > 1)
         for (int k = 1; k < n; ++k)
-            if (table[k].m_aux1 == c_etp_removed) {
+            if (gone(k)) {
                 b = k;
                 break;
             }
@@ -325,7 +339,7 @@ void MergeNurbs<T>::AllocMergedCursOut(int i) {
     };
     for (int j = 0; j < n; ++j) {
         int const k = (b + j) % n;
-        if (table[k].m_aux1 == c_etp_removed) {
+        if (gone(k)) {
             flush();
             continue;
         }
