@@ -91,6 +91,24 @@ void BM_CursStar(benchmark::State& state) {
 }
 BENCHMARK(BM_CursStar)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// The spiky star (random radii between 0.5 and 1.5 at even angles) offset inward by 0.02, and
+// the zig-zag band of n points offset both ways: every cut of a spike's or a tooth's offset
+// edges lands on a few long edges, which once scanned all their earlier cuts for each new one.
+void BM_EngineSpikyInward(benchmark::State& state) {
+    std::vector<P2> const pts = Spiky(static_cast<int>(state.range(0)), 5);
+    for (auto _ : state) benchmark::DoNotOptimize(RunEngine(pts, -0.02).area);
+}
+BENCHMARK(BM_EngineSpikyInward)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_EngineZigZag(benchmark::State& state) {
+    std::vector<P2> const pts = ZigZag(static_cast<int>(state.range(0)) / 2, 0.2, 1, 3);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(RunEngine(pts, 0.05).area);
+        benchmark::DoNotOptimize(RunEngine(pts, -0.05).area);
+    }
+}
+BENCHMARK(BM_EngineZigZag)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 double Rel(double got, double want) {
     return want != 0 ? std::abs(got - want) / std::abs(want) : std::abs(got);
 }
@@ -149,6 +167,13 @@ int main(int argc, char** argv) {
                             std::log10(r) / 2.0, goal);
         };
         exponent("BM_EngineStar", " (goal <= 1.2)");
+        exponent("BM_EngineZigZag", " (goal <= 1.2)");
+        double const sr =
+            times.RealRatio("BM_EngineSpikyInward/10000", "BM_EngineSpikyInward/1000");
+        if (sr > 0)
+            std::printf("BM_EngineSpikyInward growth exponent over 1e3..1e4 points: %.2f (goal <= "
+                        "1.2)\n",
+                        std::log10(sr));
         exponent("BM_CursStar", "");
 #if VEMRO_BENCH_CLIPPER
         exponent("BM_ClipperStar", "");

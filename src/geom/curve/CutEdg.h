@@ -19,6 +19,8 @@
 #include "base/Vec3.h"
 #include "geom/curve/SegCut.h"
 
+#include <vector>
+
 class NewPntCnt;
 template <class T>
 class BBox;
@@ -81,7 +83,9 @@ public:
 
     // The index of the first record whose position lies within thresh of p (per axis; only
     // when thresh is above 0), else -1. insertAt receives the list position where a record of
-    // parameter t belongs: after every record of smaller parameter, before equal ones.
+    // parameter t belongs: after every record of smaller parameter, before equal ones. Long
+    // lists are searched through an index of the records by position (see m_near), so that
+    // an edge that gathers many cuts does not scan them all for each new one.
     int CheckDuplicated(int& insertAt, Vec3<T> const& p, T t, T thresh) const;
 
     // Whether a and b lie within d of each other: every coordinate difference strictly below d.
@@ -90,6 +94,31 @@ public:
 protected:
     // Inserts a new record at i (a full list grows by step) and returns it.
     Cut* InsertCut(Cut const& cut, int i, int step);
+
+private:
+    // The duplicate search's index: a copy of each record's position and parameter, sorted by
+    // the coordinate along which the records spread most. It holds the records of the list as
+    // it was when built or last inserted into; a list changed behind it (records deleted,
+    // compacted or reordered by their owner) is noticed by its length or, when a record it
+    // names is not found at its parameter, and the index is built anew. Its record pointers
+    // are only compared, never followed.
+    struct Near {
+        T key;
+        T t;
+        Vec3<T> pos;
+        Cut const* rec;
+    };
+    mutable std::vector<Near> m_near;
+    mutable int m_nearAxis = 0;
+    mutable int m_nearCount = -1; // the list length m_near holds; -1 none (or not sorted)
+
+    bool BuildNear() const;
+    void AddNear(Cut const* rec) const;
+    // The list position where a record of parameter t belongs, by bisection; -1 when a probed
+    // slot is empty.
+    int LowerBoundT(T t) const;
+    // The list position of rec (whose parameter is t), or -1.
+    int FindRec(Cut const* rec, T t) const;
 };
 
 extern template class CutEdg<double>;
