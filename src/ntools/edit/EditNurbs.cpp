@@ -17,6 +17,7 @@
 #include "ntools/edit/RefineNurbs.h"
 #include "ntools/edit/RoundEdgNurbs.h"
 #include "ntools/edit/TopologyNurbs.h"
+#include "ntools/edit/TripleNurbs.h"
 #include "ntools/edit/VaultObj.h"
 
 static_assert(EditNurbs<double>::c_skey == 0xf265fbe10cfc1ee2ull);
@@ -172,6 +173,7 @@ void RegisterEditNurbsCells() {
     RegisterOffsetEdgNurbsCells();
     RegisterRoundEdgNurbsCells();
     RegisterTopologyNurbsCells();
+    RegisterTripleNurbsCells();
 }
 
 template class EditNurbs<double>;
