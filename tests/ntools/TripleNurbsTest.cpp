@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "PolyModelKit.h"
 #include "RefModelKit.h"
 #include "base/DynamicString.h"
 #include "base/MemBlock.h"
@@ -18,8 +19,6 @@
 #include "ntools/edit/VaultObj.h"
 
 namespace {
-
-using Loop2 = std::vector<std::pair<double, double>>;
 
 // A face of the corpus: the outline anticlockwise, the holes clockwise, in the XY plane.
 struct FaceCase {
@@ -89,54 +88,22 @@ Vec3<T> Place(Placement const& pl, double x, double y) {
                    T(pz * c + cz * s + az * d * (1 - c) + 2));
 }
 
-// A model in the making: stored points and elements.
+// The map of a placement.
 template <class T>
-struct Model {
-    Nurbs<T> m;
+typename PolyModel<T>::Map At(Placement const& pl) {
+    return [pl](double x, double y) {
+        Vec3<T> const p = Place<T>(pl, x, y);
+        return Vec3<double>(p.x, p.y, p.z);
+    };
+}
 
-    int Add(Element<T>* e) {
-        int const i = m.m_elems.Length();
-        e->m_elem_i = i;
-        m.m_elems.ReAllocNull(i + 1);
-        m.m_elems[i] = e;
-        return i;
-    }
-    std::vector<int> Pnts(Loop2 const& loop, Placement const& pl, int start) {
-        std::vector<int> ids;
-        int const n = static_cast<int>(loop.size());
-        for (int k = 0; k < n; ++k) {
-            auto const& q = loop[(k + start) % n];
-            ids.push_back(m.m_points.AddPoint(Place<T>(pl, q.first, q.second), 16));
-        }
-        return ids;
-    }
-    // A polygon over stored points, loop 0 the outline; its orientation is what its outline
-    // has in its own frame, unless forced.
-    PolygonIsland<T>* Island(std::vector<std::vector<int>> const& loops, int forced = -2) {
-        Points<T> const& st = m.m_points;
-        ObjectArray<PntPos<T>> outline;
-        for (int id : loops[0]) outline.AddEmptyM(8).AllocCpPnt(st.m_pnts[id].m_pos, id);
-        e_CwAcw orient = PolygonIsland<T>(st, outline).Orient();
-        if (forced != -2) orient = e_CwAcw(forced);
-        Container<Container<PRef<T>>> refs;
-        for (auto const& loop : loops) {
-            auto* c = new Container<PRef<T>>();
-            for (int id : loop) {
-                auto* r = new PntPos<T>();
-                r->AllocCpPnt(st.m_pnts[id].m_pos, id);
-                c->m_items = MoveItemToCont(c->m_items, c->m_count, c->m_capacity,
-                                            static_cast<PRef<T>*>(r), 8);
-            }
-            refs.m_items = MoveItemToCont(refs.m_items, refs.m_count, refs.m_capacity, c, 4);
-        }
-        return new PolygonIsland<T>(st, nullptr, refs, orient);
-    }
-    int Face(FaceCase const& f, Placement const& pl) {
-        std::vector<std::vector<int>> loops{Pnts(f.outline, pl, pl.start)};
-        for (auto const& h : f.holes) loops.push_back(Pnts(h, pl, 0));
-        return Add(Island(loops));
-    }
-};
+// A corpus face in a placement.
+template <class T>
+int AddFace(PolyModel<T>& mk, FaceCase const& f, Placement const& pl) {
+    std::vector<Loop2> loops{f.outline};
+    for (auto const& h : f.holes) loops.push_back(h);
+    return mk.Polygon(loops, At<T>(pl), pl.start);
+}
 
 template <class T>
 Vec3<double> D(Vec3<T> const& v) {
@@ -212,8 +179,8 @@ TYPED_TEST(TripleNurbsTest, CoversEveryFaceExactly) {
     for (Placement const& pl : c_placements)
         for (FaceCase const& f : Faces()) {
             SCOPED_TRACE(std::string(f.name) + ", " + pl.name);
-            Model<T> mk;
-            mk.Face(f, pl);
+            PolyModel<T> mk;
+            AddFace(mk, f, pl);
             auto const& pol = static_cast<PolygonIsland<T> const&>(*mk.m.m_elems[0]);
             ASSERT_TRUE(pol.IsOrient());
             auto op = Triangulate(mk.m);
@@ -254,9 +221,9 @@ TYPED_TEST(TripleNurbsTest, CoversEveryFaceExactly) {
 // A hole sharing a stored point with the outline: one corner of the hole is an outline corner.
 TYPED_TEST(TripleNurbsTest, HoleSharingAnOutlinePoint) {
     using T = TypeParam;
-    Model<T> mk;
-    std::vector<int> outline = mk.Pnts({{0, 0}, {4, 0}, {4, 4}, {0, 4}}, c_placements[1], 0);
-    std::vector<int> hole = mk.Pnts({{1, 2}, {2, 1}}, c_placements[1], 0);
+    PolyModel<T> mk;
+    std::vector<int> outline = mk.Pnts({{0, 0}, {4, 0}, {4, 4}, {0, 4}}, At<T>(c_placements[1]));
+    std::vector<int> hole = mk.Pnts({{1, 2}, {2, 1}}, At<T>(c_placements[1]));
     // (0, 0), (1, 2), (2, 1) runs clockwise: a hole of area 1.5.
     mk.Add(mk.Island({outline, {outline[0], hole[0], hole[1]}}));
     auto const& pol = static_cast<PolygonIsland<T> const&>(*mk.m.m_elems[0]);
@@ -281,14 +248,14 @@ TYPED_TEST(TripleNurbsTest, HoleSharingAnOutlinePoint) {
 // triangles and quads come through as copies and are listed, so a commit re-creates them.
 TYPED_TEST(TripleNurbsTest, QuadsAndCarriedElements) {
     using T = TypeParam;
-    Model<T> mk;
+    PolyModel<T> mk;
     Placement const& pl = c_placements[1];
-    std::vector<int> q = mk.Pnts({{0, 0}, {2, 0}, {2, 1}, {0, 1}}, pl, 0);
+    std::vector<int> q = mk.Pnts({{0, 0}, {2, 0}, {2, 1}, {0, 1}}, At<T>(pl));
     mk.Add(mk.Island({q}));
     mk.m.m_elems[0]->m_mat = 0;
-    std::vector<int> t = mk.Pnts({{5, 0}, {6, 0}, {5, 1}}, pl, 0);
+    std::vector<int> t = mk.Pnts({{5, 0}, {6, 0}, {5, 1}}, At<T>(pl));
     mk.Add(new Triangle<T>(mk.m.m_points, nullptr, Vec3<int>(t[0], t[1], t[2])));
-    std::vector<int> u = mk.Pnts({{8, 0}, {9, 0}, {9, 1}, {8, 1}}, pl, 0);
+    std::vector<int> u = mk.Pnts({{8, 0}, {9, 0}, {9, 1}, {8, 1}}, At<T>(pl));
     mk.Add(new Quad<T>(mk.m.m_points, nullptr, Vec4<int>(u[0], u[1], u[2], u[3])));
     mk.m.m_mat_names.ReAlloc(1);
     *mk.m.m_mat_names[0] = DynamicString<char>("brick");
@@ -321,12 +288,12 @@ TYPED_TEST(TripleNurbsTest, QuadsAndCarriedElements) {
 // unknown; nothing is listed for them.
 TYPED_TEST(TripleNurbsTest, LeavesCurvesAndUnorientedPolygons) {
     using T = TypeParam;
-    Model<T> mk;
-    std::vector<int> c = mk.Pnts({{0, 0}, {1, 0}, {2, 1}}, c_placements[0], 0);
+    PolyModel<T> mk;
+    std::vector<int> c = mk.Pnts({{0, 0}, {1, 0}, {2, 1}}, At<T>(c_placements[0]));
     DynamicArray<int> ids;
     for (int i : c) ids.Add(i, 4);
     mk.Add(new NurbsCurve<T>(mk.m.m_points, ids, false));
-    std::vector<int> p = mk.Pnts({{0, 0}, {2, 0}, {3, 1}, {1, 3}, {-1, 1}}, c_placements[0], 0);
+    std::vector<int> p = mk.Pnts({{0, 0}, {2, 0}, {3, 1}, {1, 3}, {-1, 1}}, At<T>(c_placements[0]));
     mk.Add(mk.Island({p}, -1));
     auto op = Triangulate(mk.m);
     ASSERT_TRUE(op);
@@ -341,12 +308,12 @@ TYPED_TEST(TripleNurbsTest, LeavesCurvesAndUnorientedPolygons) {
 // the faces around it are converted. Its range entry says that no triangle was made.
 TYPED_TEST(TripleNurbsTest, FailedPolygonStaysInTheHost) {
     using T = TypeParam;
-    Model<T> mk;
-    std::vector<int> a = mk.Pnts({{0, 0}, {2, 0}, {3, 1}, {1, 3}, {-1, 1}}, c_placements[1], 0);
+    PolyModel<T> mk;
+    std::vector<int> a = mk.Pnts({{0, 0}, {2, 0}, {3, 1}, {1, 3}, {-1, 1}}, At<T>(c_placements[1]));
     std::unique_ptr<PolygonIsland<T>> probe(mk.Island({a}));
     int const orient = probe->Orient().m_value;
     mk.Add(mk.Island({a}, 1 - orient));
-    std::vector<int> b = mk.Pnts({{5, 0}, {7, 0}, {8, 1}, {6, 3}, {4, 1}}, c_placements[1], 0);
+    std::vector<int> b = mk.Pnts({{5, 0}, {7, 0}, {8, 1}, {6, 3}, {4, 1}}, At<T>(c_placements[1]));
     mk.Add(mk.Island({b}));
     auto op = Triangulate(mk.m);
     ASSERT_TRUE(op);
@@ -363,8 +330,8 @@ TYPED_TEST(TripleNurbsTest, FailedPolygonStaysInTheHost) {
 // operation's record reads back as a model.
 TYPED_TEST(TripleNurbsTest, VaultAndRecord) {
     using T = TypeParam;
-    Model<T> mk;
-    mk.Face(Faces()[3], c_placements[0]);
+    PolyModel<T> mk;
+    AddFace(mk, Faces()[3], c_placements[0]);
     auto op = Triangulate(mk.m);
     ASSERT_TRUE(op);
     op->m_tolerance = T(1e-5);

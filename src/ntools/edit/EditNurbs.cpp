@@ -16,6 +16,7 @@
 #include "ntools/edit/QuadPatchNurbs.h"
 #include "ntools/edit/RefineNurbs.h"
 #include "ntools/edit/RoundEdgNurbs.h"
+#include "ntools/edit/SliceQuadNurbs.h"
 #include "ntools/edit/TopologyNurbs.h"
 #include "ntools/edit/TripleNurbs.h"
 #include "ntools/edit/VaultObj.h"
@@ -174,6 +175,7 @@ void RegisterEditNurbsCells() {
     RegisterRoundEdgNurbsCells();
     RegisterTopologyNurbsCells();
     RegisterTripleNurbsCells();
+    RegisterSliceQuadNurbsCells();
 }
 
 template class EditNurbs<double>;
