@@ -80,39 +80,32 @@ void GableWalls(Nurbs<double>& m, int n) {
     for (int i = 0; i < n; ++i) AddPolygon(m, wall, 7.0 * (i % 100), 0, 3.0 * (i / 100), n * 9);
 }
 
-void BM_TriangulateHoledFaces(benchmark::State& state) {
+// One run of operation Op over a model of n faces made by fill; `what` names the output count.
+template <class Op>
+void RunOp(benchmark::State& state, void (*fill)(Nurbs<double>&, int), char const* what) {
     int const n = static_cast<int>(state.range(0));
     Nurbs<double> m;
-    HoledFaces(m, n);
-    long long tris = 0;
+    fill(m, n);
+    m.AllocPntTopo();
+    long long made = 0;
     for (auto _ : state) {
-        TripleNurbs<double> op;
+        Op op;
         op.Processing(m);
         op.Alloc();
-        tris = op.m_elems.Length();
+        made = op.m_elems.Length();
         benchmark::DoNotOptimize(op.m_elems.m_items);
     }
     state.counters["faces/s"] =
         benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["triangles"] = static_cast<double>(tris);
+    state.counters[what] = static_cast<double>(made);
+}
+
+void BM_TriangulateHoledFaces(benchmark::State& state) {
+    RunOp<TripleNurbs<double>>(state, &HoledFaces, "triangles");
 }
 
 void BM_SliceGableWalls(benchmark::State& state) {
-    int const n = static_cast<int>(state.range(0));
-    Nurbs<double> m;
-    GableWalls(m, n);
-    m.AllocPntTopo();
-    long long pieces = 0;
-    for (auto _ : state) {
-        SliceQuadNurbs<double> op;
-        op.Processing(m);
-        op.Alloc();
-        pieces = op.m_elems.Length();
-        benchmark::DoNotOptimize(op.m_elems.m_items);
-    }
-    state.counters["faces/s"] =
-        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["pieces"] = static_cast<double>(pieces);
+    RunOp<SliceQuadNurbs<double>>(state, &GableWalls, "pieces");
 }
 
 } // namespace
