@@ -16,6 +16,7 @@
 
 #include "base/VectorArray.h"
 
+class CMaterial;
 class OptMaterialCell;
 class StringCell;
 class StringContCell;

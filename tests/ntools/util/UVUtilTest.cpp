@@ -9,6 +9,9 @@
 #include "base/Rand.h"
 #include "cell/ContainerCells.h"
 #include "cell/ValueCells.h"
+#include "geom/elem/PolPick.h"
+#include "mesh/polys/QuadPolygon.h"
+#include "mesh/polys/WrapPick.h"
 #include "ntools/util/UVUtil.h"
 #include "ntools/util/UVUtilKinds.h"
 #include "options/OptMaterialCell.h"
@@ -311,4 +314,49 @@ TEST_F(UVUtilTest, NodesThatAreNoEditablePolygonsGetOneMessage) {
     u->Build();
     ASSERT_EQ(Services().messages.size(), 1u);
     EXPECT_EQ(Services().messages[0], "Object is not editable!");
+}
+
+TEST_F(UVUtilTest, QuadUvMapsTheGridOnThePickedNode) {
+    // Two unit squares side by side in z = 0, their corners carrying no UVs yet.
+    UtilWrap& w = m_scene->AddNode();
+    int v[6];
+    for (int k = 0; k < 6; ++k) v[k] = w.m_mem.AddVertex(V(k % 3, k / 3, 0));
+    w.m_mem.AddPolygon(MemElements::e_Face, {v[0], v[1], v[4], v[3]});
+    w.m_mem.AddPolygon(MemElements::e_Face, {v[1], v[2], v[5], v[4]});
+    m_scene->m_editFlags = 20;
+    auto u = Make<QuadUVUtil>(QuadUVUtil::c_skey);
+    Focus(*u);
+    // The grid the quad tool would have picked: the first square, grown by its neighbour.
+    auto* fb = dynamic_cast<WrapGObjBuff*>(w.FocusBuffM());
+    ASSERT_NE(fb, nullptr);
+    auto* obj = dynamic_cast<GObj*>(fb->m_editObj.m_obj);
+    ASSERT_NE(obj, nullptr);
+    ASSERT_EQ(obj->m_polys.m_pols.Length(), 2);
+    QuadTool* t = u->QuadM();
+    Container2D<QuadPolygon<double>>& grid = t->m_grid;
+    grid.m_items = AllocContainer2D<QuadPolygon<double>>(grid.m_count_u, grid.m_count_v, 1, 1);
+    CSys<double> cs;
+    cs.Alloc2PntIK(V(0, 0, 0), V(1, 0, 0), V(0, 0, 1));
+    obj->m_polys.m_polTopo.AllocPntPolI();
+    ASSERT_TRUE(obj->m_polys.CalcQPol(*grid.m_items[0][0], cs, 0, 0, nullptr, nullptr));
+    int grown = 0;
+    for (int side = 0; side < 4 && grown == 0; ++side)
+        grown = QuadGridExpand(grid, obj->m_polys, side, 1, true, 0);
+    ASSERT_GT(grown, 0);
+    ASSERT_EQ(grid.m_count_u * grid.m_count_v, 2);
+    // Not picked on this node: nothing.
+    u->Build();
+    EXPECT_EQ(MappedFaces(w.m_mem, "1"), 0);
+    // Picked on it: both squares are mapped, the grid's corner points at whole tiles.
+    PolPick<double> pick(0, -1, -1, -1, 0.0, V(0.5, 0.5, 0));
+    t->WorkUcsM()->m_pick.m_obj = new WrapPick(pick, SSlave<Wrap>(w));
+    u->Build();
+    EXPECT_EQ(MappedFaces(w.m_mem, "1"), 2);
+    std::set<std::pair<long, long>> seen;
+    for (auto const& [key, uv] : ReadUvs(w.m_mem, "1")) {
+        EXPECT_NEAR(uv.x, std::round(uv.x), 1e-9);
+        EXPECT_NEAR(uv.y, std::round(uv.y), 1e-9);
+        seen.insert({std::lround(uv.x), std::lround(uv.y)});
+    }
+    EXPECT_EQ(seen.size(), 6u) << "every grid point has its own UV";
 }
