@@ -211,7 +211,7 @@ TEST_F(RoundCornNurbsTest, StoredModeAndLimitsOutOfRangeAreReadInRange) {
     ASSERT_NE(r, nullptr);
     OptSetSetInt(*r, RoundOptCell::e_Mode, 9);
     OptSetSetInt(*r, RoundOptCell::e_Limits, -4);
-    RoundOpt const ro = RoundCornNurbs<double>::RoundOf(r);
+    RoundOpt const ro = RoundOptOf(r);
     EXPECT_EQ(ro.Mode(), RoundOpt::c_mode_blend);
     EXPECT_EQ(ro.Limits(), RoundOpt::c_limit_weighted);
 }

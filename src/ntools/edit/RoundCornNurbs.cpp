@@ -1,5 +1,6 @@
 #include "ntools/edit/RoundCornNurbs.h"
 
+#include "cell/EnumICell.h"
 #include "geom/curve/NurbsCurve.h"
 #include "geom/elem/Element.h"
 #include "geom/knot/NewPntCnt.h"
@@ -225,8 +226,7 @@ SSlave<Cell> RoundCornNurbs<T>::Processing(Cell const& message) {
     return EditNurbs<T>::Processing(message);
 }
 
-template <class T>
-RoundOpt RoundCornNurbs<T>::RoundOf(RoundOptCell const* c) {
+RoundOpt RoundOptOf(RoundOptCell const* c) {
     RoundOpt r;
     if (c != nullptr) {
         r.m_mode = OptSetIndex(*c, RoundOptCell::e_Mode, 3, RoundOpt::c_mode_blend);
@@ -235,6 +235,11 @@ RoundOpt RoundCornNurbs<T>::RoundOf(RoundOptCell const* c) {
         r.m_limits = OptSetIndex(*c, RoundOptCell::e_Limits, 2, RoundOpt::c_limit_weighted);
     }
     return r;
+}
+
+template <class T>
+RoundOpt RoundCornNurbs<T>::RoundOf(RCornOpt const& opt) {
+    return RoundOptOf(opt.RoundC());
 }
 
 template <class T>
@@ -253,7 +258,7 @@ bool RoundCornNurbs<T>::AllocRound() {
     // A selection from a stream or another model names no edge of this one: nothing is read
     // through it.
     if (o == nullptr || in == nullptr || !m_sel.IsValid(*in)) return false;
-    RoundOpt const opt = RoundOf(o->RoundC());
+    RoundOpt const opt = RoundOf(*o);
     T const tol = static_cast<T>(this->m_tolerance);
     int const nRec = m_sel.m_recs.Length();
 
@@ -324,7 +329,7 @@ void RoundCornNurbs<T>::Draw(BaseViewport<T>& vpt, CSys<T> const* cs) const {
     RCornOpt const* o = m_opt.GetObj();
     if (o == nullptr) return;
     ec_RoundMode mode;
-    mode.IntM() = RoundOf(o->RoundC()).Mode();
+    mode.IntM() = RoundOf(*o).Mode();
     for (int i = 0; i < m_corners.Length(); ++i)
         if (m_corners[i] != nullptr) m_corners[i]->Draw(vpt, mode, cs);
 }

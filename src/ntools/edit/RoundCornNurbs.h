@@ -101,10 +101,14 @@ class RoundCornNurbs : public EditNurbs<T> {
     void Draw(BaseViewport<T>& vpt, CSys<T> const* cs) const override;
     VaultObj* Vault() const override;
 
-    // The rounding values of a "Round" set, "Mode" and "Limits" held to their ranges (a stored
-    // value out of range reads as the default).
-    static RoundOpt RoundOf(RoundOptCell const* round);
+    // The rounding values of the options' "Round" set (RoundOptOf).
+    static RoundOpt RoundOf(RCornOpt const& opt);
 };
+
+// The rounding values of a "Round" set of the round-edge or round-corner options, "Mode" and
+// "Limits" held to their ranges (a stored value out of range reads as the default); the
+// defaults for a missing set.
+RoundOpt RoundOptOf(RoundOptCell const* round);
 
 void RegisterRoundCornNurbsCells();
 
