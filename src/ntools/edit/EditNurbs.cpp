@@ -17,7 +17,9 @@
 #include "ntools/edit/RefineNurbs.h"
 #include "ntools/edit/RoundCornNurbs.h"
 #include "ntools/edit/RoundEdgNurbs.h"
+#include "ntools/edit/SliceQuadNurbs.h"
 #include "ntools/edit/TopologyNurbs.h"
+#include "ntools/edit/TripleNurbs.h"
 #include "ntools/edit/VaultObj.h"
 
 static_assert(EditNurbs<double>::c_skey == 0xf265fbe10cfc1ee2ull);
@@ -174,6 +176,8 @@ void RegisterEditNurbsCells() {
     RegisterRoundEdgNurbsCells();
     RegisterRoundCornNurbsCells();
     RegisterTopologyNurbsCells();
+    RegisterTripleNurbsCells();
+    RegisterSliceQuadNurbsCells();
 }
 
 template class EditNurbs<double>;
