@@ -72,6 +72,15 @@ public:
     }
 };
 
+// A button whose action cell goes to the choice that owns the panel; takes action.
+void UVPanelButton(NumPanel& pan, s_PanGenHelper& gen, Cell* action, char const* label) {
+    TagPath self;
+    AddChoiceSelfPath(self);
+    SObject<Cell> a;
+    a.m_obj = action;
+    pan.AddBtnControl(gen, self, a, label, ConditionWrapper());
+}
+
 } // namespace
 
 void UVUtil::AddUvMatPanel(NumPanel& pan, s_PanGenHelper& gen) {
@@ -86,11 +95,7 @@ void UVUtil::AddUvMatPanel(NumPanel& pan, s_PanGenHelper& gen) {
     TagPath mats;
     AddChoiceMaterialsPath(mats);
     pan.AddComboControl(gen, mat, mats, "", ConditionWrapper(new UVPanelWhenApplied()));
-    TagPath self;
-    AddChoiceSelfPath(self);
-    SObject<Cell> rescan;
-    rescan.m_obj = new Choice_RescanMaterials();
-    pan.AddBtnControl(gen, self, rescan, "Rescan Materials", ConditionWrapper());
+    UVPanelButton(pan, gen, new Choice_RescanMaterials(), "Rescan Materials");
     pan.EndHGroup(gen);
     pan.AddSeparator(gen);
     TagPath maps;
@@ -100,11 +105,7 @@ void UVUtil::AddUvMatPanel(NumPanel& pan, s_PanGenHelper& gen) {
     TagPath names;
     UVPanelPath(names, e_TagUvMaps, StringContCell::c_skey);
     pan.AddComboControl(gen, ptr, names, "UV Map", ConditionWrapper());
-    TagPath self2;
-    AddChoiceSelfPath(self2);
-    SObject<Cell> create;
-    create.m_obj = new UVUtil_NewUvMap();
-    pan.AddBtnControl(gen, self2, create, "Create UV Map", ConditionWrapper());
+    UVPanelButton(pan, gen, new UVUtil_NewUvMap(), "Create UV Map");
     pan.AddSeparator(gen);
 }
 
