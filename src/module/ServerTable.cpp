@@ -77,6 +77,7 @@
 #include "servers/nurbs/JoinServer.h"
 #include "servers/nurbs/OffsetCurveServer.h"
 #include "servers/nurbs/OffsetEdgeServer.h"
+#include "servers/legacy/OffsetLegacyServer.h"
 #include "servers/nurbs/PatchServer.h"
 #include "servers/nurbs/QuadsPatchServer.h"
 #include "servers/nurbs/RoundEdgeServer.h"
@@ -218,7 +219,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_ADAPTER("Round Corner TR", "Round Corner", "Smart", c_pol),
     VEMRO_ADAPTER_BY("Round Edge TR", "Round Edge", "Smart", nullptr, &RoundEdgeTRActivate),
 
-    VEMRO_TOOL("Offset legacy", "Offset Legacy", "Edit", c_pol),
+    VEMRO_TOOL_BY("Offset legacy", "Offset Legacy", "Edit", c_pol, &Activate_OffsetLegacy),
     VEMRO_TOOL("Extrude", "Extrude", "Edit", c_pol),
     VEMRO_TOOL("RoundTool", "Round Legacy", "Edit", c_pol),
     VEMRO_TOOL("ProfileTool", "Profile", "Edit", c_pol),
