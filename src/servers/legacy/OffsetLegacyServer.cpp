@@ -16,7 +16,6 @@
 #include "mesh/smesh/SMesh.h"
 #include "options/OptLeg.h"
 #include "snap/CSnap.h"
-#include "tool/Zone.h"
 
 #include <cmath>
 
@@ -66,30 +65,12 @@ void OffsetCurves(st_OffsetData& d, DynamicArray<double>& dists, int mode, doubl
 }
 
 // The polygon edges: the faces around them pulled back on the smart mesh replace the faces they
-// came from. An edge whose value lies within the view threshold stays where it is, as a curve
-// segment does: a pull-back by nothing would leave strips of no width.
+// came from.
 void OffsetEdges(st_OffsetData& d, Container<HndParam>& edges, int mode, double approx,
                  double tol) {
-    Container<HndParam> moved;
-    for (int i = 0; i < edges.Length(); ++i) {
-        HndParam* p = edges[i];
-        if (p == nullptr || !(std::abs(p->value) >= tol)) continue;
-        edges.m_items[i] = nullptr;
-        ZoneContAdd(moved, p);
-    }
-    if (moved.Length() == 0) return;
-    Polys& src = d.snap->m_polys;
-    Polys out(*d.primary); // before the mesh: the mesh's leftovers go first
+    Polys out(*d.primary);
     SMesh mesh;
-    mesh.curs = &d.snap->m_curs;
-    mesh.polys = &src;
-    DynamicArray<int> replaced;
-    mesh.AllocFromEdges(replaced, moved);
-    for (int i = 0; i < replaced.Length(); ++i) {
-        int const s = replaced[i];
-        if (s >= 0 && s < src.m_surfs.Length() && src.m_surfs[s] != nullptr)
-            d.primary->Remove(src.m_surfs[s]->elemI);
-    }
+    if (!LegacyEdgeMeshBegin(mesh, *d.snap, *d.primary, edges, tol)) return;
     mesh.Offset(out, mode, approx, tol);
     out.FSurfToPolys();
     d.primary->WritePolys(out.m_pols, out.m_maps, nullptr);
@@ -123,7 +104,8 @@ void DrawOffset(void* inst, st_LWWireDrawAccess* access) {
 
 char const* BuildOffset(void* inst, st_MeshEditOp* op) {
     st_OffsetData& d = OffsetData(inst);
-    if (LegacyBuildBegin(*d.primary, op)) LegacyZonesFromSelection(*d.snap, *d.tool, true, false);
+    if (LegacyBuildBegin(*d.primary, op))
+        LegacyZonesFromSelection(*d.snap, *d.tool, LegacyPicks::SegmentsAndEdges, false);
     if (op == nullptr || op->editState == nullptr) return ServerBuildEnd(d.codes);
     double const tol = ServerViewThresh();
     DynamicArray<int> segStart;
