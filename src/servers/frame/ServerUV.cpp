@@ -1,5 +1,6 @@
 #include "servers/frame/ServerUV.h"
 
+#include "cell/EnumICell.h"
 #include "mesh/polys/st_UV_OPTIONS.h"
 #include "options/OptLeg.h"
 #include "servers/frame/ToolServer.h"
