@@ -73,6 +73,7 @@
 #include "servers/legacy/ExtrudeServer.h"
 #include "servers/legacy/ExtrudeToolServer.h"
 #include "servers/legacy/OffsetLegacyServer.h"
+#include "servers/legacy/ProfileServer.h"
 #include "servers/legacy/RoundLegacyServer.h"
 #include "servers/nurbs/DetailServer.h"
 #include "servers/nurbs/DivideServer.h"
@@ -225,7 +226,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("Offset legacy", "Offset Legacy", "Edit", c_pol, &Activate_OffsetLegacy),
     VEMRO_TOOL_BY("Extrude", "Extrude", "Edit", c_pol, &Activate_Extrude),
     VEMRO_TOOL_BY("RoundTool", "Round Legacy", "Edit", c_pol, &Activate_w_RoundTool),
-    VEMRO_TOOL("ProfileTool", "Profile", "Edit", c_pol),
+    VEMRO_TOOL_BY("ProfileTool", "Profile", "Edit", c_pol, &Activate_w_ProfileTool),
 
     VEMRO_TOOL("EngraverTool", "Engraver", "Detail", c_pol),
 

@@ -355,13 +355,7 @@ std::span<void* const> ArchViewHints() {
 // ---- Railings ----------------------------------------------------------------------------------
 
 Tag* ArchPortAxisTag() {
-    Tag* set = ServerOptSetTag(Opt::e_Global, GlobalOpt::e_PickPortAxis);
-    Cell* v = set != nullptr ? set->GetM() : nullptr;
-    if (v == nullptr || !v->IsInherited(HCell::c_skey)) return nullptr;
-    HCell* h = static_cast<HCell*>(v);
-    int const i = PortAxisOpt::FindTagName("PortAxis");
-    if (i < 0 || i >= h->TagCount() || !h->TagM(i).IsTag()) return nullptr;
-    return static_cast<Tag*>(&h->TagM(i));
+    return ServerPortAxisTag();
 }
 
 char const* const c_arch_paxis_names[7] = {"Right",  "Top",  "Front", "Left",

@@ -1,6 +1,7 @@
 // The legacy round tool driven end to end through the stand-in host: a picked corner of a
 // polyline rounded to the typed radius replaces the curve by one whose arc keeps that radius from
-// its centre and whose legs are cut back by it; the top edges of a box round into a closed solid
+// its centre and whose legs are cut back by it; two picked free ends are joined by a blend that
+// runs from end to end; the top edges of a box round into a closed solid
 // that lost the rounds' volume, with the top face pulled back by the radius; the panel's folds and
 // hidden values.
 
@@ -48,6 +49,24 @@ TEST(RoundLegacyServer, APickedCornerIsFilletedToTheRadius) {
         EXPECT_GT(onArc, 0);
         ASSERT_TRUE(h.Run("accept\n"));
     }
+}
+
+TEST(RoundLegacyServer, TwoPickedEndsAreJoinedByABlend) {
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    h.AddPolyLine({{0, 0, 0}, {2, 0, 0}});
+    h.AddPolyLine({{3, 0, 1}, {3, 0, 3}});
+    ASSERT_TRUE(h.Run("activate RoundTool\nset Mode 2\nclick top at 2 0 0\nclick top at 3 0 1\n"));
+    EXPECT_TRUE(h.host.Reports().empty());
+    int blends = 0;
+    for (SrvCurve const& c : h.Curves()) {
+        bool const joins =
+            (SrvDist(c.start, {2, 0, 0}) < 1e-9 && SrvDist(c.end, {3, 0, 1}) < 1e-9) ||
+            (SrvDist(c.end, {2, 0, 0}) < 1e-9 && SrvDist(c.start, {3, 0, 1}) < 1e-9);
+        if (joins) ++blends;
+    }
+    EXPECT_EQ(blends, 1);
+    ASSERT_TRUE(h.Run("accept\n"));
 }
 
 TEST(RoundLegacyServer, TheTopEdgesOfABoxRoundIntoAClosedSolid) {
