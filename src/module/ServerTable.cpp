@@ -72,6 +72,7 @@
 #include "servers/edit/VectorCloneServer.h"
 #include "servers/legacy/ExtrudeServer.h"
 #include "servers/legacy/ExtrudeToolServer.h"
+#include "servers/legacy/KnifeServer.h"
 #include "servers/legacy/OffsetLegacyServer.h"
 #include "servers/legacy/ProfileServer.h"
 #include "servers/legacy/RoundLegacyServer.h"
@@ -234,7 +235,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL("BoolTool", "Bool", "Edit", c_pol),
     VEMRO_TOOL("ExtendTool", "Extend", "Edit", c_pol),
     VEMRO_TOOL_BY("ExtrudeTool", "Extrude Tool", "Edit", c_pol, &Activate_w_ExtrudeTool),
-    VEMRO_TOOL("KnifeTool", "Knife Tool", "Edit", c_pol),
+    VEMRO_TOOL_BY("KnifeTool", "Knife Tool", "Edit", c_pol, &Activate_w_KnifeTool),
     VEMRO_TOOL("TrimTool", "Trim", "Edit", c_pol),
     VEMRO_TOOL("CurDivide", "Divide", "Edit", c_pol),
     VEMRO_TOOL("Material", "Material Picker", "Edit", c_pol),
