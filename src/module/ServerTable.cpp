@@ -84,6 +84,10 @@
 #include "servers/nurbs/TerrainPatchServer.h"
 #include "servers/nurbs/TopologyServer.h"
 
+#if defined(_WIN32)
+#include "vault/VaultServer.h"
+#endif
+
 #include <cstring>
 #include <utility>
 
@@ -311,6 +315,9 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     // The developer command: an empty enable condition, and no version test.
     VEMRO_SERVER(VH_CLASS_COMMAND, "Test", "Test", "VEMRO2020_Analyze", nullptr, "", nullptr,
                  e_VersionNone, false),
+#if defined(_WIN32)
+    VEMRO_ADAPTER_BY("Vault", "Valut", "Analyze", nullptr, &Activate_w_Vault),
+#endif
 
     VEMRO_POLYGON_TYPE("InstanceType", "InstanceType", &Activate_w_InstanceType),
     VEMRO_POLYGON_TYPE("NurbCurveType2", "NurbCurveType2", &Activate_w_NurbCurveType2),
