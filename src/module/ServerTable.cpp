@@ -70,6 +70,7 @@
 #include "servers/edit/RotateServer.h"
 #include "servers/edit/ScaleServer.h"
 #include "servers/edit/VectorCloneServer.h"
+#include "servers/legacy/NurbsSelCommands.h"
 #include "servers/nurbs/DetailServer.h"
 #include "servers/nurbs/DivideServer.h"
 #include "servers/nurbs/ExplodeServer.h"
@@ -323,8 +324,9 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_POLYGON_TYPE("NurbCurveType2", "NurbCurveType2", &Activate_w_NurbCurveType2),
     VEMRO_POLYGON_TYPE("NurbSurfaceType", "NurbSurfaceType", &Activate_w_NurbSurfaceType),
 
-    VEMRO_COMMAND("Load Nurbs To Lyr", "Load Nurbs To Layer", "IO", nullptr),
-    VEMRO_COMMAND("Save Nurbs Sel", "Save Nurbs Sel", "IO", c_pol),
+    VEMRO_COMMAND_BY("Load Nurbs To Lyr", "Load Nurbs To Layer", "IO", nullptr,
+                     &Activate_LoadNurbsToLyr),
+    VEMRO_COMMAND_BY("Save Nurbs Sel", "Save Nurbs Sel", "IO", c_pol, &Activate_SaveNurbsSel),
 };
 // clang-format on
 
