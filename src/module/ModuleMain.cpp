@@ -15,7 +15,9 @@
 #include "geom/surface/NurbsSurface.h"
 #include "library/Lib.h"
 #include "library/LibStoreCells.h"
+#include "ntools/NTool.h"
 #include "ntools/edit/EditNurbs.h"
+#include "ntools/util/UtilCells.h"
 #include "objbase/ObjectCells.h"
 #include "objects/arch/ArchObjCells.h"
 #include "objects/arch/WallObj.h"
@@ -111,10 +113,12 @@ void RegisterModuleCells() {
     RegisterLibraryStoreCells();
     RegisterToolCells();
     RegisterEditToolCells();
+    RegisterNToolCells(); // the registered NURBS tools, their messages and the clipboard
     RegisterConstrCells();
     RegisterConstructToolCells(); // the base's modules and every construction tool
     RegisterWebCmdCells();
     RegisterNetToolCells();
+    RegisterUtilCells(); // the utility choices, which a driver creates by key
 }
 
 void* Startup() {
