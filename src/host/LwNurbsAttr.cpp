@@ -13,15 +13,21 @@ st_GCoreVertex* LwNurbsHostPnt(Points<double> const& store, int pnt) {
     return reinterpret_cast<st_GCoreVertex*>(store.m_pnts[pnt].m_host);
 }
 
+// Sorted by text, so that the list and the element indexes into it are the same for the same
+// surfaces wherever the host keeps their names (a saved model must not depend on addresses);
+// the host names each surface once, so equal texts are one surface. No name sorts first.
 int LwNurbsFindPtr(DynamicArray<char const*> const& list, char const* key) {
-    auto const k = reinterpret_cast<std::uintptr_t>(key);
+    auto const compare = [](char const* a, char const* b) {
+        if (a == nullptr || b == nullptr) return a == b ? 0 : (a == nullptr ? -1 : 1);
+        return std::strcmp(a, b);
+    };
     int lo = 0;
     int hi = list.Length() - 1;
     while (lo <= hi) {
         int const mid = lo + (hi - lo) / 2;
-        auto const v = reinterpret_cast<std::uintptr_t>(list[mid]);
-        if (v == k) return mid;
-        if (v < k)
+        int const c = compare(list[mid], key);
+        if (c == 0) return mid;
+        if (c < 0)
             lo = mid + 1;
         else
             hi = mid - 1;
@@ -118,7 +124,6 @@ void LwNurbs::AllocMat(st_MeshEditOp* op, HostGlobalFunc* /*global*/) {
         if (!info) continue;
         perElem[k] = info->surfaceName;
         named[k] = true;
-        // The host hands one text per surface: the identity names the surface.
         int const at = LwNurbsFindPtr(names, info->surfaceName);
         if (at >= 0) continue;
         int const pos = -at - 1;

@@ -73,6 +73,7 @@
 #include "servers/legacy/ExtrudeServer.h"
 #include "servers/legacy/ExtrudeToolServer.h"
 #include "servers/legacy/KnifeServer.h"
+#include "servers/legacy/NurbsSelCommands.h"
 #include "servers/legacy/OffsetLegacyServer.h"
 #include "servers/legacy/ProfileServer.h"
 #include "servers/legacy/RoundLegacyServer.h"
@@ -90,6 +91,10 @@
 #include "servers/nurbs/SoftEdgeServer.h"
 #include "servers/nurbs/TerrainPatchServer.h"
 #include "servers/nurbs/TopologyServer.h"
+
+#if defined(_WIN32)
+#include "vault/VaultServer.h"
+#endif
 
 #include <cstring>
 #include <utility>
@@ -318,13 +323,17 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     // The developer command: an empty enable condition, and no version test.
     VEMRO_SERVER(VH_CLASS_COMMAND, "Test", "Test", "VEMRO2020_Analyze", nullptr, "", nullptr,
                  e_VersionNone, false),
+#if defined(_WIN32)
+    VEMRO_ADAPTER_BY("Vault", "Valut", "Analyze", nullptr, &Activate_w_Vault),
+#endif
 
     VEMRO_POLYGON_TYPE("InstanceType", "InstanceType", &Activate_w_InstanceType),
     VEMRO_POLYGON_TYPE("NurbCurveType2", "NurbCurveType2", &Activate_w_NurbCurveType2),
     VEMRO_POLYGON_TYPE("NurbSurfaceType", "NurbSurfaceType", &Activate_w_NurbSurfaceType),
 
-    VEMRO_COMMAND("Load Nurbs To Lyr", "Load Nurbs To Layer", "IO", nullptr),
-    VEMRO_COMMAND("Save Nurbs Sel", "Save Nurbs Sel", "IO", c_pol),
+    VEMRO_COMMAND_BY("Load Nurbs To Lyr", "Load Nurbs To Layer", "IO", nullptr,
+                     &Activate_LoadNurbsToLyr),
+    VEMRO_COMMAND_BY("Save Nurbs Sel", "Save Nurbs Sel", "IO", c_pol, &Activate_SaveNurbsSel),
 };
 // clang-format on
 

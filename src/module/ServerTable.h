@@ -44,7 +44,12 @@ struct ServerSpec {
     bool available; // the server does its work (activate is set)
 };
 
+// The Windows build lists one more server, the developer vault (vault/VaultServer.h).
+#if defined(_WIN32)
+inline constexpr int c_server_count = 138;
+#else
 inline constexpr int c_server_count = 137;
+#endif
 // The activation result of a server that is not available yet.
 inline constexpr int c_not_available = VH_ACTIVATE_NO_SERVICE;
 

@@ -26,5 +26,9 @@ public:
     DynamicString<char> m_version;
     unsigned long long m_reserved64;
     unsigned int m_reserved32;
+    // As read from a file: the layout marker and the stored check value (0: none stored). A
+    // chunk built for writing has the current marker; the writer computes its check itself.
+    int m_marker = -2;
+    unsigned long long m_check = 0;
     MemBlock m_payload{c_payload_piece};
 };

@@ -144,6 +144,8 @@ bool VirtualGate::ReadChunk(Container<Chunk>& chunks) {
     if (size > BytesLeft()) return false;
     std::unique_ptr<Chunk> chunk(new Chunk(key, version, reserved64, reserved32));
     Chunk* added = chunk.get();
+    added->m_marker = static_cast<int>(marker);
+    added->m_check = crc;
     chunks.m_items = MoveItemToCont(chunks.m_items, chunks.m_count, chunks.m_capacity, added, 8);
     chunk.release();
     return ReadMemBlock(added->m_payload, size, crc);

@@ -243,7 +243,7 @@ TEST(VaultObj, RecordIs44BytesAndReadsByVersion) {
         bool ok;
         unsigned long long consumed;
     } const cases[] = {
-        {2020.0, true, 44}, {2018.4, true, 44}, {2018.3, true, 36}, {2021.0, false, 0}};
+        {2020.0, true, 44}, {2018.4, true, 44}, {2018.3, true, 44}, {2021.0, false, 0}};
     MemBlock block;
     MemBlockW w(block);
     VaultObj full(2.0, 1, new Nurbs<double>(), new Nurbs<float>(), new Nurbs<double>(), nullptr,
@@ -257,8 +257,18 @@ TEST(VaultObj, RecordIs44BytesAndReadsByVersion) {
         if (!c.ok) continue;
         EXPECT_EQ(back.m_tolerance, 2.0);
         EXPECT_EQ(back.m_sel_key, Nurbs<float>::c_skey);
-        EXPECT_EQ(back.m_extra_key, c.consumed == 44 ? Nurbs<double>::c_skey : 0ull);
+        EXPECT_EQ(back.m_extra_key, Nurbs<double>::c_skey);
     }
+    // A record of the older form ends after the selection key: the extra key stays 0.
+    MemBlock older;
+    MemBlockW ow(older);
+    ASSERT_TRUE(ow.WriteNextRaw(EditBytes(full).data(), 36));
+    VaultObj old;
+    MemBlockR orr(older);
+    EXPECT_TRUE(old.Import(orr, 2018.3));
+    EXPECT_EQ(orr.GetPos(), 36u);
+    EXPECT_EQ(old.m_sel_key, Nurbs<float>::c_skey);
+    EXPECT_EQ(old.m_extra_key, 0u);
     // Cut short: fields read so far stay.
     MemBlock cut;
     MemBlockW cw(cut);

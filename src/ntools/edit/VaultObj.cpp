@@ -26,7 +26,13 @@ bool VaultObj::Import(MemBlockR& reader, double version) {
     if (!reader.ReadNext(m_reserved) || !reader.ReadNext(m_tolerance) ||
         !reader.ReadNext(m_op_key) || !reader.ReadNext(m_opt_key) || !reader.ReadNext(m_sel_key))
         return false;
-    return version < c_extra_ver || reader.ReadNext(m_extra_key);
+    if (version >= c_extra_ver) return reader.ReadNext(m_extra_key);
+    // An older record ends after the selection key; a record of the current form stored under
+    // an older version text still holds the extra key, and dropping it would lose the case's
+    // expected output selection. The record is read alone (a chunk's payload), so exactly the
+    // key's bytes left are the key.
+    if (reader.BytesLeft() == sizeof(m_extra_key)) return reader.ReadNext(m_extra_key);
+    return true;
 }
 
 bool VaultObj::Export(MemBlockW& writer) const {

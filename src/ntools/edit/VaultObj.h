@@ -8,10 +8,13 @@
 // The record (Export) is 44 bytes, little-endian, fields back to back: int32 reserved,
 // float64 tolerance, uint64 operation key, uint64 options key, uint64 selection key, uint64
 // extra key. The owned cells are not part of it; whoever stores a case writes them as cell
-// streams of their own. Records before data version 2018.4 end after the selection key.
+// streams of their own. Records before data version 2018.4 end after the selection key; one that
+// still holds the extra key (the record's last eight bytes) is read with it.
 
 #include "base/SObject.h"
 #include "cell/Cell.h"
+
+#include <string>
 
 class VaultObj : public Cell {
     CELL_IDENTITY(Cell, "VaultObj")
@@ -29,8 +32,13 @@ class VaultObj : public Cell {
     unsigned long long m_opt_key = 0;   // class key of m_cells[0], 0 when absent
     unsigned long long m_sel_key = 0;   // class key of m_cells[1], 0 when absent
     unsigned long long m_extra_key = 0; // class key of m_cells[2], 0 when absent
-    // 0 options, 1 selection, 2 extra input, 3 input model copy, 4 output model copy, 5 unused.
+    // 0 options, 1 selection, 2 extra input, 3 input model copy, 4 output model copy, 5 the
+    // operation of the last regression run (the vault's).
     SObject<Cell> m_cells[c_cells];
+    // Kept by the regression vault, never stored: the case folder (UTF-8) and the time of the
+    // last run in milliseconds.
+    std::string m_path;
+    double m_elapsed_ms = 0.0;
 
     VaultObj() = default;
     // Takes every non-null cell (options, selection, extra, input, output) and records the

@@ -97,7 +97,10 @@ struct ServerHost {
     SysEnvGuard env{"HOME", home.Path().c_str()};
     SimHost host{SimHostSettings{}};
 
-    ServerHost() { EXPECT_TRUE(host.Attach(&_mod_descrip)) << host.Error(); }
+    // The module's own descriptor, or one of a test's (a server no table of this build lists).
+    explicit ServerHost(st_HostModuleDescriptor const* descriptor = &_mod_descrip) {
+        EXPECT_TRUE(host.Attach(descriptor)) << host.Error();
+    }
 
     // Runs the script's steps; false (with the failure reported) when a step fails.
     bool Run(std::string const& text) {

@@ -1,0 +1,192 @@
+// The vault server activated directly in the stand-in host (no table of this build lists it):
+// the walk every server of the table takes, the panel's switches, the build that shows a case
+// in the foreground layers only when asked, and the buttons that load, test and rewrite.
+
+#include "vault/VaultServer.h"
+
+#include "cell/ValueCells.h"
+#include "options/Opt.h"
+#include "options/OptSetTags.h"
+#include "options/VaultOpt.h"
+#include "servers/frame/ToolServer.h"
+#include "tests/servers/draw/ServerHostKit.h"
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+st_HostServerTag c_vault_tags[] = {{"Valut", 0},
+                                   {"VEMRO2020_Analyze", VH_SERVER_GROUP},
+                                   {"Valut", VH_SERVER_BUTTON_NAME},
+                                   {"", 0}};
+st_HostServer c_vault_table[] = {
+    {VH_CLASS_TOOL, "MENU_VEMRO2023_Vault", &Activate_w_Vault, c_vault_tags},
+    {nullptr, nullptr, nullptr, nullptr},
+};
+
+// The module's descriptor with the vault as its one tool.
+st_HostModuleDescriptor const* VaultDescriptor() {
+    static st_HostModuleDescriptor d = [] {
+        st_HostModuleDescriptor x = _mod_descrip;
+        x.serverTable = c_vault_table;
+        return x;
+    }();
+    return &d;
+}
+
+struct VaultHost : ServerHost {
+    VaultHost() : ServerHost(VaultDescriptor()) {}
+
+    // The vault folder the options name, a copy of the shipped one.
+    std::string UseShippedVault() {
+        std::string const to = home.Path() + "/vault";
+        fs::copy(std::string(VEMRO_TEST_DATA_DIR) + "/vault", to, fs::copy_options::recursive);
+        Tag* t = ServerOptTag(Opt::e_Vault);
+        auto* set = static_cast<VaultOpt*>(t->GetM());
+        static_cast<StringCell*>(set->TagM(VaultOpt::e_Path).GetM())
+            ->Ini(DynamicString<char>(to.c_str()));
+        return to;
+    }
+    int Switch(int tag) {
+        auto* set = static_cast<VaultOpt const*>(ServerOptTag(Opt::e_Vault)->Get());
+        return OptSetInt(*set, tag, -1);
+    }
+    bool Faulted(std::size_t from) {
+        for (std::size_t r = from; r < host.Reports().size(); ++r) {
+            std::string const& s = host.Reports()[r];
+            if (s.find("rebuild cap") != std::string::npos ||
+                s.find("unknown test code") != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+};
+
+char const* const c_vault_walk[] = {
+    "click top at 0.2 0 0.3",
+    "drag top at -0.8 0 -0.6 to at 1.4 0 1.1 steps 4",
+    "click top at 0.6 0 -0.4 alternate",
+    "accept",
+    "activate Vault",
+    "click perspective 20 20",
+    "click perspective 780 580",
+    "drag perspective 380 280 to 460 340 steps 4",
+    "key enter",
+    "cancel",
+};
+
+} // namespace
+
+TEST(VaultServer, TheWalkOnEveryScene) {
+    VaultHost h;
+    h.host.Log().enabled = false;
+    for (int scene = 0; scene < 3; ++scene) {
+        SCOPED_TRACE(scene);
+        std::size_t const before = h.host.Reports().size();
+        h.Run("new\nlayers 1\n");
+        if (scene == 1) {
+            h.AddMesh({{-0.5, 0, -0.5},
+                       {0.5, 0, -0.5},
+                       {0.5, 1, -0.5},
+                       {-0.5, 1, -0.5},
+                       {-0.5, 0, 0.5},
+                       {0.5, 0, 0.5},
+                       {0.5, 1, 0.5},
+                       {-0.5, 1, 0.5}},
+                      {{0, 3, 2, 1},
+                       {4, 5, 6, 7},
+                       {0, 1, 5, 4},
+                       {0, 4, 7, 3},
+                       {1, 2, 6, 5},
+                       {3, 7, 6, 2}});
+            h.SelectAll();
+        }
+        if (scene == 2) {
+            h.AddPolyLine({{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}}, true);
+            h.SelectAll();
+        }
+        std::size_t const polygons = h.Polygons().size();
+        h.host.Run(SimReadScript("activate Vault"));
+        for (char const* step : c_vault_walk) h.host.Run(SimReadScript(step));
+        EXPECT_FALSE(h.Faulted(before));
+        // Nothing loaded: the walk leaves the user's layers as they were.
+        EXPECT_EQ(h.Polygons().size(), polygons);
+    }
+}
+
+TEST(VaultServer, APanelValueBuildsOnceAndTheSwitchesAreExclusive) {
+    VaultHost h;
+    h.Run("new\nlayers 1\n");
+    h.AddPolyLine({{-3, 0, -3}, {-2, 0, -3}});
+    ASSERT_TRUE(h.Run("activate Vault\n"));
+    std::string const root = h.UseShippedVault();
+    std::size_t const before = h.host.Reports().size();
+    ASSERT_TRUE(h.Run("button \"Load All\"\n"));
+    ASSERT_EQ(VaultGroups().Length(), 2);
+    EXPECT_EQ(VaultCurrentGroup(), 0);
+    EXPECT_EQ(VaultCurrentCase(), 0);
+
+    // All switches off: a build with a current case leaves the layers alone.
+    EXPECT_EQ(h.Polygons().size(), 1u);
+    ASSERT_TRUE(h.Run("set \"Write Scene In\" 1\n"));
+    EXPECT_EQ(h.Switch(VaultOpt::e_SceneIn), 1);
+    // The foreground layer now holds the case's input model only.
+    VaultObj* c = VaultCurrent();
+    ASSERT_NE(c, nullptr);
+    auto const* in = static_cast<Nurbs<double> const*>(c->m_cells[3].m_obj);
+    ASSERT_NE(in, nullptr);
+    EXPECT_EQ(int(h.Polygons().size()), in->m_elems.Length());
+
+    ASSERT_TRUE(h.Run("set \"Write Scene Out\" 1\n"));
+    EXPECT_EQ(h.Switch(VaultOpt::e_SceneIn), 0);
+    EXPECT_EQ(h.Switch(VaultOpt::e_SceneOut), 1);
+    auto const* out = static_cast<Nurbs<double> const*>(c->m_cells[4].m_obj);
+    EXPECT_EQ(int(h.Polygons().size()), out->m_elems.Length());
+
+    // Out of range (the host's popup offers none such; a stored value may): group 0 and case 0
+    // become current.
+    ASSERT_TRUE(h.Run("set \"Group\" 1\nset \"Object\" 0\n"));
+    EXPECT_EQ(VaultCurrentGroup(), 1);
+    int seven = 7;
+    EXPECT_EQ(SetVault(nullptr, e_VaultCtlGroup, &seven), VH_XPSET_REFRESH);
+    EXPECT_EQ(VaultCurrentGroup(), 0);
+    EXPECT_EQ(VaultCurrentCase(), 0);
+    EXPECT_FALSE(h.Faulted(before));
+    ASSERT_TRUE(h.Run("set \"Write Scene Out\" 0\naccept\n"));
+}
+
+TEST(VaultServer, TestButtonsRunTheCasesAndTheFreshResultCanBeShownAndRewritten) {
+    VaultHost h;
+    h.Run("new\nlayers 1\n");
+    ASSERT_TRUE(h.Run("activate Vault\n"));
+    std::string const root = h.UseShippedVault();
+    // Before a load: no case to rewrite.
+    ASSERT_TRUE(h.Run("button \"ReWrite Scene Out\"\n"));
+    ASSERT_TRUE(h.Run("button \"Load All\"\nbutton \"Test All\"\n"));
+    EXPECT_EQ(VaultLastSummary().run, 3);
+    EXPECT_EQ(VaultLastSummary().passed, 3) << VaultLastSummary().failed;
+
+    VaultObj* c = VaultCurrent();
+    ASSERT_NE(c, nullptr);
+    Nurbs<double> const* fresh = VaultFreshModel(*c);
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_TRUE(h.Run("set \"Write Test Obj\" 1\nset \"Draw Test Obj\" 1\n"));
+    EXPECT_EQ(int(h.Polygons().size()), fresh->m_elems.Length());
+
+    // Rewrite after the question; the expected file then holds the fresh result again.
+    std::string const out = c->m_path + "/scene_out.nurbs";
+    std::string const before = SysReadFile(out);
+    SysWriteFile(out, "stale");
+    ASSERT_TRUE(h.Run("answer ok\nbutton \"ReWrite Scene Out\"\n"));
+    EXPECT_EQ(SysReadFile(out), before);
+
+    // A reload asks first; cancelled, the vault stays as it is.
+    ASSERT_TRUE(h.Run("answer cancel\nbutton \"Load All\"\n"));
+    EXPECT_NE(VaultFreshModel(*VaultCurrent()), nullptr);
+    ASSERT_TRUE(h.Run("button \"Test Group\"\nbutton \"Test Object\"\n"));
+    EXPECT_EQ(VaultLastSummary().run, 1);
+    ASSERT_TRUE(h.Run("set \"Write Test Obj\" 0\nset \"Draw Test Obj\" 0\naccept\n"));
+}
