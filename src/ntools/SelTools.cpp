@@ -201,48 +201,31 @@ Zone* ObjZone::Clone() const {
 
 // ---- ElemTool and PntTool ----------------------------------------------------------------------
 
-void ElemTool::InvertZones() {
-    InvertIndexZones<ElemZone>(*this);
+template <class Z, class C, unsigned Mask>
+void IndexTool<Z, C, Mask>::InvertZones() {
+    InvertIndexZones<Z>(*this);
 }
 
-int ElemTool::AddPickToZones(int obj, GeomPick<double> const& pick, e_Bool& /*flag*/,
-                             int /*hint*/) {
-    return AddPickToIndexZones<ElemZone>(*this, obj, pick);
+template <class Z, class C, unsigned Mask>
+int IndexTool<Z, C, Mask>::AddPickToZones(int obj, GeomPick<double> const& pick, e_Bool& /*flag*/,
+                                          int /*hint*/) {
+    return AddPickToIndexZones<Z>(*this, obj, pick);
 }
 
-void ElemTool::ReAllocWraps(Wraps& selected) {
-    ReAllocIndexWraps<ElemZone>(*this, selected);
+template <class Z, class C, unsigned Mask>
+void IndexTool<Z, C, Mask>::ReAllocWraps(Wraps& selected) {
+    ReAllocIndexWraps<Z>(*this, selected);
 }
 
-bool ElemTool::IsElemZoneCnt(int obj) const {
-    ElemZone const* z = FirstZoneOf<ElemZone>(*this, obj, true);
+template <class Z, class C, unsigned Mask>
+bool IndexTool<Z, C, Mask>::IsZoneCnt(int obj) const {
+    Z const* z = FirstZoneOf<Z>(*this, obj, true);
     return z != nullptr && z->IsSel();
 }
 
-DArElemICell const* ElemTool::ZoneElems(int obj) const {
-    ElemZone const* z = FirstZoneOf<ElemZone>(*this, obj, false);
-    return z != nullptr ? &z->m_list : nullptr;
-}
-
-void PntTool::InvertZones() {
-    InvertIndexZones<PntZone>(*this);
-}
-
-int PntTool::AddPickToZones(int obj, GeomPick<double> const& pick, e_Bool& /*flag*/, int /*hint*/) {
-    return AddPickToIndexZones<PntZone>(*this, obj, pick);
-}
-
-void PntTool::ReAllocWraps(Wraps& selected) {
-    ReAllocIndexWraps<PntZone>(*this, selected);
-}
-
-bool PntTool::IsPntZoneCnt(int obj) const {
-    PntZone const* z = FirstZoneOf<PntZone>(*this, obj, true);
-    return z != nullptr && z->IsSel();
-}
-
-DArPntICell const* PntTool::ZonePnts(int obj) const {
-    PntZone const* z = FirstZoneOf<PntZone>(*this, obj, false);
+template <class Z, class C, unsigned Mask>
+C const* IndexTool<Z, C, Mask>::ZoneList(int obj) const {
+    Z const* z = FirstZoneOf<Z>(*this, obj, false);
     return z != nullptr ? &z->m_list : nullptr;
 }
 
@@ -357,6 +340,35 @@ int PntZone::PickIndex(GeomPick<double> const& p) const {
     return e.Pnt(t);
 }
 
+// What growing and shrinking a point zone walk: the object's model (none without nodes), the
+// listed points (fixed during the pass) and the points noted on the way.
+struct PntZone::CurveMarks {
+    Nurbs<double> const* m_model = nullptr;
+    DynamicArray<bool> m_mark;
+    DynamicArray<bool> m_noted;
+
+    explicit CurveMarks(PntZone const& z) {
+        if (z.m_tool->ExWrapsM() != nullptr) m_model = z.ObjModel();
+        int const np = m_model != nullptr ? m_model->m_points.Length() : 0;
+        m_mark = PntMarks(z.List(), np);
+        m_noted = PntMarks(DynamicArray<int>(), np);
+    }
+    bool Marked(int p) const { return ::Marked(m_mark, p); }
+    bool IsNoted(int p) const { return ::Marked(m_noted, p); }
+    void Note(int p) {
+        if (p >= 0 && p < m_noted.Length()) m_noted[p] = true;
+    }
+    // f(curve) for each curve of the model that holds a listed point.
+    template <class F>
+    void Walk(F f) const {
+        if (m_model == nullptr) return;
+        for (int i = 0; i < m_model->m_elems.Length(); ++i) {
+            Element<double> const* e = m_model->m_elems[i];
+            if (e != nullptr && IsCurveKind(*e) && ElemHasMarked(*e, m_mark, i)) f(*e);
+        }
+    }
+};
+
 void PntZone::Connect() {
     if (m_tool->ExWrapsM() == nullptr) return;
     Nurbs<double> const* m = ObjModel();
@@ -381,53 +393,44 @@ void PntZone::Connect() {
 }
 
 void PntZone::Grow() {
-    if (m_tool->ExWrapsM() == nullptr) return;
-    Nurbs<double> const* m = ObjModel();
-    if (m == nullptr) return;
-    int const np = m->m_points.Length();
-    DynamicArray<bool> const mark = PntMarks(m_list.Val(), np);
-    DynamicArray<bool> noted = PntMarks(DynamicArray<int>(), np);
-    for (int i = 0; i < m->m_elems.Length(); ++i) {
-        Element<double> const* e = m->m_elems[i];
-        if (e == nullptr || !IsCurveKind(*e) || !ElemHasMarked(*e, mark, i)) continue;
-        ForCurveCpPairs(*e, [&](int a, int b) {
-            bool const ma = Marked(mark, a), mb = Marked(mark, b);
-            if (ma && !mb && b >= 0 && b < np) noted[b] = true;
-            if (mb && !ma && a >= 0 && a < np) noted[a] = true;
+    CurveMarks c(*this);
+    c.Walk([&](Element<double> const& e) {
+        ForCurveCpPairs(e, [&](int a, int b) {
+            bool const ma = c.Marked(a), mb = c.Marked(b);
+            if (ma && !mb) c.Note(b);
+            if (mb && !ma) c.Note(a);
         });
-    }
+    });
+    if (c.m_model == nullptr) return;
     DynamicArray<int>& l = m_list.ValM();
-    for (int k = 0; k < np; ++k)
-        if (noted[k]) l.Add(k, 256);
+    for (int k = 0; k < c.m_noted.Length(); ++k)
+        if (c.m_noted[k]) l.Add(k, 256);
     Dirty();
 }
 
 void PntZone::Shrink() {
-    if (m_tool->ExWrapsM() == nullptr) return;
-    Nurbs<double> const* m = ObjModel();
-    if (m == nullptr) return;
-    int const np = m->m_points.Length();
-    DynamicArray<bool> const mark = PntMarks(m_list.Val(), np);
-    DynamicArray<bool> noted = PntMarks(DynamicArray<int>(), np);
-    for (int i = 0; i < m->m_elems.Length(); ++i) {
-        Element<double> const* e = m->m_elems[i];
-        if (e == nullptr || !IsCurveKind(*e) || !ElemHasMarked(*e, mark, i)) continue;
-        ForCurveCpPairs(*e, [&](int a, int b) {
-            bool const ma = Marked(mark, a), mb = Marked(mark, b);
-            if (ma != mb) noted[ma ? a : b] = true;
+    CurveMarks c(*this);
+    c.Walk([&](Element<double> const& e) {
+        ForCurveCpPairs(e, [&](int a, int b) {
+            bool const ma = c.Marked(a), mb = c.Marked(b);
+            if (ma != mb) c.Note(ma ? a : b);
         });
-        auto const* c = dynamic_cast<BaseCurve<double> const*>(e);
-        if (c == nullptr || c->IsIhClosedLocked() || c->SegCount() == 0) continue;
+        auto const* cur = dynamic_cast<BaseCurve<double> const*>(&e);
+        if (cur == nullptr || cur->IsIhClosedLocked() || cur->SegCount() == 0) return;
         // An open curve's selected ends are its border too.
-        BaseSegment<double> const* first = c->Seg()[0];
-        BaseSegment<double> const* last = c->Seg()[c->SegCount() - 1];
-        if (first != nullptr && first->Count() > 0 && Marked(mark, first->Pnt(0)))
-            noted[first->Pnt(0)] = true;
-        if (last != nullptr && last->Count() > 0 && Marked(mark, last->Pnt(last->Count() - 1)))
-            noted[last->Pnt(last->Count() - 1)] = true;
-    }
+        BaseSegment<double> const* first = cur->Seg()[0];
+        BaseSegment<double> const* last = cur->Seg()[cur->SegCount() - 1];
+        if (first != nullptr && first->Count() > 0 && c.Marked(first->Pnt(0)))
+            c.Note(first->Pnt(0));
+        if (last != nullptr && last->Count() > 0 && c.Marked(last->Pnt(last->Count() - 1)))
+            c.Note(last->Pnt(last->Count() - 1));
+    });
+    if (c.m_model == nullptr) return;
     DynamicArray<int>& l = m_list.ValM();
     for (int j = l.Length() - 1; j >= 0; --j)
-        if (Marked(noted, l[j])) l.DeleteFast(j);
+        if (c.IsNoted(l[j])) l.DeleteFast(j);
     Dirty();
 }
+
+template class IndexTool<ElemZone, DArElemICell, 0x1000>;
+template class IndexTool<PntZone, DArPntICell, 0x18000>;

@@ -16,6 +16,7 @@
 // Host user-interface thread only.
 
 #include "cell/ContainerCells.h"
+#include "geom/elem/Nurbs.h"
 #include "tool/EditTool.h"
 
 class Wraps;
@@ -41,42 +42,6 @@ class ObjTool : public EditTool {
     void ReAllocWraps(Wraps& all, Wraps& selected);
     // Group obj holds exactly one zone, an ObjZone.
     bool IsObjZoneCnt(int obj) const;
-};
-
-class ElemTool : public EditTool {
-    CELL_IDENTITY(EditTool, "ElemTool")
-    static ElemTool* Create() { return new ElemTool(); }
-
-    static constexpr unsigned c_mask = 0x1000;
-
-    void InvertZones() override;
-    int AddPickToZones(int obj, GeomPick<double> const& pick, e_Bool& flag, int hint) override;
-    f_SnapMask PickMask() const override { return f_SnapMask(c_mask); }
-    f_SnapMask PickMaskCtrl() const override { return f_SnapMask(c_mask); }
-
-    // Works on selected: one group per node, each with a zone of the node's element selection.
-    void ReAllocWraps(Wraps& selected);
-    // Group obj holds exactly one zone, an ElemZone listing at least one element.
-    bool IsElemZoneCnt(int obj) const;
-    // The elements of group obj's first zone when it is an ElemZone; null otherwise.
-    DArElemICell const* ZoneElems(int obj) const;
-};
-
-class PntTool : public EditTool {
-    CELL_IDENTITY(EditTool, "PntTool")
-    static PntTool* Create() { return new PntTool(); }
-
-    // Model points and control points along curves.
-    static constexpr unsigned c_mask = 0x18000;
-
-    void InvertZones() override;
-    int AddPickToZones(int obj, GeomPick<double> const& pick, e_Bool& flag, int hint) override;
-    f_SnapMask PickMask() const override { return f_SnapMask(c_mask); }
-    f_SnapMask PickMaskCtrl() const override { return f_SnapMask(c_mask); }
-
-    void ReAllocWraps(Wraps& selected);
-    bool IsPntZoneCnt(int obj) const;
-    DArPntICell const* ZonePnts(int obj) const;
 };
 
 // A whole object.
@@ -163,7 +128,48 @@ class PntZone : public IndexZone<DArPntICell> {
 protected:
     int PickIndex(GeomPick<double> const& p) const override;
     int IndexCount(Nurbs<double> const& m) const override { return m.m_points.Length(); }
+
+private:
+    struct CurveMarks;
+};
+
+// The element and point selection tools: the zones of kind Z over index lists of kind C.
+template <class Z, class C, unsigned Mask>
+class IndexTool : public EditTool {
+public:
+    void InvertZones() override;
+    // The first zone of the group that takes the pick, else a new zone with it.
+    int AddPickToZones(int obj, GeomPick<double> const& pick, e_Bool& flag, int hint) override;
+    f_SnapMask PickMask() const override { return f_SnapMask(Mask); }
+    f_SnapMask PickMaskCtrl() const override { return f_SnapMask(Mask); }
+
+    // Works on selected: one group per node, each with a zone of the node's selection.
+    void ReAllocWraps(Wraps& selected);
+    // Group obj holds exactly one zone, of kind Z, listing at least one index.
+    bool IsZoneCnt(int obj) const;
+    // The list of group obj's first zone when it is of kind Z; null otherwise.
+    C const* ZoneList(int obj) const;
+};
+
+// Element picks.
+class ElemTool : public IndexTool<ElemZone, DArElemICell, 0x1000> {
+    CELL_IDENTITY(EditTool, "ElemTool")
+    static ElemTool* Create() { return new ElemTool(); }
+
+    bool IsElemZoneCnt(int obj) const { return IsZoneCnt(obj); }
+    DArElemICell const* ZoneElems(int obj) const { return ZoneList(obj); }
+};
+
+// Model points and control points along curves.
+class PntTool : public IndexTool<PntZone, DArPntICell, 0x18000> {
+    CELL_IDENTITY(EditTool, "PntTool")
+    static PntTool* Create() { return new PntTool(); }
+
+    bool IsPntZoneCnt(int obj) const { return IsZoneCnt(obj); }
+    DArPntICell const* ZonePnts(int obj) const { return ZoneList(obj); }
 };
 
 extern template class IndexZone<DArElemICell>;
 extern template class IndexZone<DArPntICell>;
+extern template class IndexTool<ElemZone, DArElemICell, 0x1000>;
+extern template class IndexTool<PntZone, DArPntICell, 0x18000>;
