@@ -16,7 +16,9 @@
 #include "ntools/edit/QuadPatchNurbs.h"
 #include "ntools/edit/RefineNurbs.h"
 #include "ntools/edit/RoundEdgNurbs.h"
+#include "ntools/edit/SliceQuadNurbs.h"
 #include "ntools/edit/TopologyNurbs.h"
+#include "ntools/edit/TripleNurbs.h"
 #include "ntools/edit/VaultObj.h"
 
 static_assert(EditNurbs<double>::c_skey == 0xf265fbe10cfc1ee2ull);
@@ -179,6 +181,8 @@ void RegisterEditNurbsCells() {
     RegisterOffsetEdgNurbsCells();
     RegisterRoundEdgNurbsCells();
     RegisterTopologyNurbsCells();
+    RegisterTripleNurbsCells();
+    RegisterSliceQuadNurbsCells();
 }
 
 template class EditNurbs<double>;
