@@ -7,7 +7,7 @@
 // first one's frame; every object split into pieces) and delete the sources when written.
 //
 // The options come from the module's options tree ("Join", "Explode", "Refine", "ReduceEdg",
-// "DivEdg", "OffsetCur"); without a tree the option sets' defaults serve.
+// "DivEdg", "RoundCorn", "OffsetCur"); without a tree the option sets' defaults serve.
 
 #include "ntools/EditWraps.h"
 
@@ -40,6 +40,14 @@ class DivideWraps : public EditWraps {
     void AddObj(Wrap& w, EditTool& tool, int index, int count) override;
     // Point topology and arc-length caches: dividing measures along the curves.
     unsigned NurbsBuffFlag() const override { return 9; }
+};
+
+class FilletWraps : public EditWraps {
+    CELL_IDENTITY(EditWraps, "FilletWraps")
+    // The curve corners of the selection (all of an object selected whole) at least the
+    // "AngleThresh" of "RoundCorn" sharp, rounded by its "Round" value; nothing without a
+    // selection.
+    void AddObj(Wrap& w, EditTool& tool, int index, int count) override;
 };
 
 class OffsetWraps : public EditWraps {

@@ -7,6 +7,7 @@
 #include "ntools/edit/DivEdgNurbs.h"
 #include "ntools/edit/JoinNurbs.h"
 #include "ntools/edit/OptimizeNurbs.h"
+#include "ntools/edit/RoundCornNurbs.h"
 #include "options/DivEdgOpt.h"
 #include "options/ExplodeOpt.h"
 #include "options/JoinOpt.h"
@@ -278,6 +279,34 @@ TEST_F(EditWrapsTest, TheRegistryMakesPlainCellsForTheAbstractSets) {
         delete c;
     }
     EXPECT_TRUE(Cell::IsSKeyInherited(NewNurbsWrap::c_skey, ModifyNurbsWrap::c_skey));
+}
+
+TEST_F(EditWrapsTest, FilletRoundsTheSelectedCornersAndNothingWithoutASelection) {
+    // An L of two segments (a right-angled corner at point 1) and a straight line apart.
+    NKitModel bld;
+    int const a = bld.P(0, 0), b = bld.P(2, 0), c = bld.P(2, 2);
+    bld.Line({a, b, c});
+    bld.Line({bld.P(5, 0), bld.P(6, 0), bld.P(7, 0)});
+    NKitWrap& w = scene.Add(bld.Done());
+    scene.m_mode = e_SelElem;
+    KitSetTool<FilletWraps> t;
+    Focus(t);
+    t.Set().Refresh();
+    EXPECT_EQ(t.Set().m_mod.Length(), 0); // no element zone: nothing to fillet
+    scene.ReleaseFocusChoice();
+
+    w.Cache().m_selElems.ValM().Add(0, 1);
+    w.Cache().m_selElems.ValM().Add(1, 1);
+    KitSetTool<FilletWraps> t2;
+    Focus(t2);
+    t2.Set().Refresh();
+    ASSERT_EQ(t2.Set().m_mod.Length(), 1);
+    auto const* op = static_cast<RoundCornNurbs<double> const*>(t2.Set().m_mod[0]->m_model.m_obj);
+    // Only the L's corner qualifies: the straight line has none.
+    ASSERT_EQ(op->m_sel.m_recs.Length(), 1);
+    EXPECT_EQ(op->m_sel.m_recs[0].m_pt.m_elem, 0);
+    EXPECT_EQ(op->m_sel.m_recs[0].m_pt.m_edg, 1);
+    scene.ReleaseFocusChoice();
 }
 
 } // namespace
