@@ -1,6 +1,7 @@
 #include "ntools/EditWrapsKinds.h"
 
 #include "cell/ContainerCells.h"
+#include "geom/curve/BaseCurve.h"
 #include "ntools/AllSEtp.h"
 #include "ntools/NObjCache.h"
 #include "ntools/SelTools.h"
