@@ -1,5 +1,8 @@
 #include "ntools/NTool.h"
 
+#include "ntools/EditNTool.h"
+#include "ntools/EditWraps.h"
+
 #include "options/Opt.h"
 #include "options/OptFiles.h"
 #include "options/OptLeg.h"
@@ -144,4 +147,6 @@ void RegisterNToolCells() {
     RegisterCellClass<NTool_IsClipboardBut>();
     RegisterCellClass<NTool_IsClipboardPasteBut>();
     RegisterClipboardCells();
+    RegisterEditNToolCells();
+    RegisterEditWrapsCells();
 }

@@ -70,6 +70,13 @@ void EditNurbs<T>::KeepEditElem(int src) {
 }
 
 template <class T>
+void EditNurbs<T>::AddUntouchedPlatfNurbs() {
+    Nurbs<T> const* in = InNurbs();
+    Nurbs<T>* out = OutNurbsM();
+    if (in != nullptr && out != nullptr && out != in) out->AddUntouchedElem(*in, m_edit_elems);
+}
+
+template <class T>
 void EditNurbs<T>::RemapPntUv(f_RemapFlag flags) {
     RemapPntUv(flags, InNurbs());
 }

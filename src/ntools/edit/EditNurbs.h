@@ -69,9 +69,9 @@ class EditNurbs : public Nurbs<T> {
 
     // ---- Operations of edit operations, in slot order ------------------------------------------
 
-    // Adds the input elements the operation left alone to the output, for callers that need a
-    // complete model; the base adds nothing.
-    virtual void AddUntouchedPlatfNurbs() {}
+    // Adds the input elements the operation left alone (those not on the removal list) to the
+    // output, for callers that replace a whole model with it; call it once.
+    virtual void AddUntouchedPlatfNurbs();
     // Whether committing removes the replaced input elements from the host first.
     virtual bool IsRemoveEditElemI() const { return true; }
     // The output model: the operation itself.

@@ -408,6 +408,15 @@ void JoinNurbs<T>::Alloc(Nurbs<T> const& in, DynamicArray<SurfEtp> const& edges,
 }
 
 template <class T>
+void JoinNurbs<T>::AddUntouchedPlatfNurbs() {
+    Nurbs<T> const* in = this->InNurbs();
+    EtpNurbs<T>* last = m_last.GetObj();
+    DynamicArray<int> const* replaced = FirstEditElems();
+    if (in != nullptr && last != nullptr && replaced != nullptr)
+        last->AddUntouchedElem(*in, *replaced);
+}
+
+template <class T>
 DynamicArray<int> const* JoinNurbs<T>::FirstEditElems() const {
     EtpNurbs<T> const* first = m_first.GetObj();
     return first ? &first->m_edit_elems : nullptr;

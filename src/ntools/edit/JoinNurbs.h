@@ -21,8 +21,8 @@
 #include "base/BRay.h"
 #include "base/HashContainer.h"
 #include "base/ObjectArray.h"
-#include "ntools/edit/IntersectNurbs.h"
 #include "ntools/AllSEtp.h"
+#include "ntools/edit/IntersectNurbs.h"
 #include "ntools/edit/MergeNurbs.h"
 
 class DArElemICell;
@@ -112,7 +112,8 @@ class JoinNurbs : public EditNurbs<T> {
     void Draw(BaseViewport<T>& vpt, CSys<T> const* cs) const override;
     VaultObj* Vault() const override;
 
-    void AddUntouchedPlatfNurbs() override {}
+    // The elements the first stage left alone join the last stage's output.
+    void AddUntouchedPlatfNurbs() override;
     Nurbs<T> const* OutNurbs() const override { return m_last.GetObj(); }
     Nurbs<T>* OutNurbsM() override { return m_last.GetObj(); }
     Cell const* OutSelP() const override;

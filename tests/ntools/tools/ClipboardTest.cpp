@@ -24,15 +24,6 @@ protected:
     }
 };
 
-CSys<double> Frame(V3 const& origin, double turn) {
-    CSys<double> cs;
-    cs.i = V3(std::cos(turn), std::sin(turn), 0);
-    cs.j = V3(-std::sin(turn), std::cos(turn), 0);
-    cs.k = V3(0, 0, 1);
-    cs.origin = origin;
-    return cs;
-}
-
 TEST_F(ClipboardTest, CopyAndPasteOfElementsKeepEveryElementAndItsAttributes) {
     NKitWrap& src = scene.Add(NKitCurves());
     src.Model().m_elems[1]->m_mat = 0;
@@ -75,10 +66,10 @@ TEST_F(ClipboardTest, CopyAndPasteOfElementsKeepEveryElementAndItsAttributes) {
 // where it was copied, whatever the two frames.
 TEST_F(ClipboardTest, PastedItemsLandInWorldWhereTheyWereCopied) {
     NKitWrap& a = scene.Add(NKitCurves());
-    a.m_cs = Frame(V3(5, 1, 0), 0.5);
+    a.m_cs = NKitFrame(V3(5, 1, 0), 0.5);
     a.Cache().m_selPnts.ValM().Add(3, 4);
     NKitWrap& b = scene.Add(NKitBox());
-    b.m_cs = Frame(V3(-2, 7, 3), -1.1);
+    b.m_cs = NKitFrame(V3(-2, 7, 3), -1.1);
     b.Cache().m_selPnts.ValM().Add(7, 4);
     std::vector<V3> const wa = NKitWorldPnts(a), wb = NKitWorldPnts(b);
     NKitWraps l = Sel();
@@ -87,7 +78,7 @@ TEST_F(ClipboardTest, PastedItemsLandInWorldWhereTheyWereCopied) {
     ASSERT_EQ(g_clipboard.m_items.Length(), 2);
 
     NKitWrap& t = scene.Add(new Nurbs<double>());
-    t.m_cs = Frame(V3(1, -3, 2), 2.0);
+    t.m_cs = NKitFrame(V3(1, -3, 2), 2.0);
     g_clipboard.WritePaste(changed, t, e_ClipboardSelPnt);
     std::vector<V3> const got = NKitWorldPnts(t);
     ASSERT_EQ(got.size(), 2u);

@@ -14,6 +14,7 @@
 #include "geom/elem/Quad.h"
 #include "geom/elem/Triangle.h"
 #include "ntools/NTool.h"
+#include "ntools/edit/EditNurbs.h"
 #include "scene/NurbsCache.h"
 #include "tool/EdgTool.h"
 #include "tool/EditTool.h"
@@ -36,6 +37,7 @@ class NKitScene;
 class NKitWrap : public Wrap {
 public:
     NKitObj m_obj;
+    NurbsCache<double> m_data; // the object: its model and selections
     bool m_valid = true;
     bool m_selected = false;
     CSys<double> m_cs;
@@ -45,14 +47,15 @@ public:
     NKitWrap(Scene& s, Nurbs<double>* model)
         : Wrap(s, SSlave<Choice>(static_cast<Choice*>(nullptr))) {
         m_kind = e_WrapNObj;
-        m_nurbsCache.m_obj = new NurbsCache<double>();
-        m_nurbsCache.m_obj->m_model.m_obj = model != nullptr ? model : new Nurbs<double>();
+        m_data.m_model.m_obj = model != nullptr ? model : new Nurbs<double>();
         m_cs.i = V3(1, 0, 0);
         m_cs.j = V3(0, 1, 0);
         m_cs.k = V3(0, 0, 1);
     }
-    NurbsCache<double>& Cache() { return *m_nurbsCache.m_obj; }
-    Nurbs<double>& Model() { return *m_nurbsCache.m_obj->m_model.m_obj; }
+    NurbsCache<double>& Cache() { return m_data; }
+    Nurbs<double>& Model() { return *m_data.m_model.m_obj; }
+    // The object's data, which the node's cache always reads.
+    NurbsCache<double>* ReadNurbsCacheDefer() override { return &m_data; }
 
     bool IsValid() const override { return m_valid; }
     Choice* WrapNObjM() override { return &m_obj; }
@@ -96,7 +99,7 @@ public:
             delete sel;
         }
     }
-    int DirtyDataCnt() const override { return m_nurbsCache.m_obj->m_stamp; }
+    int DirtyDataCnt() const override { return m_data.m_stamp; }
     void SelectNodeNew() override;
     void SelectNodeAdd() override { m_selected = true; }
     void SelectNodeSub() override { m_selected = false; }
@@ -208,6 +211,7 @@ inline void NKitWrap::SelectNodeNew() {
 inline void NKitRegister() {
     SceneKitRegister();
     RegisterEditToolCells();
+    RegisterEditNurbsCells();
     RegisterNToolCells();
 }
 
@@ -274,4 +278,14 @@ inline std::vector<V3> NKitWorldPnts(NKitWrap& w) {
         out.push_back(p);
     }
     return out;
+}
+
+// A frame turned by turn about z, at origin.
+inline CSys<double> NKitFrame(V3 const& origin, double turn) {
+    CSys<double> cs;
+    cs.i = V3(std::cos(turn), std::sin(turn), 0);
+    cs.j = V3(-std::sin(turn), std::cos(turn), 0);
+    cs.k = V3(0, 0, 1);
+    cs.origin = origin;
+    return cs;
 }
