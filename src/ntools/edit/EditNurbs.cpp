@@ -1,6 +1,7 @@
 #include "ntools/edit/EditNurbs.h"
 
 #include "base/MemBlock.h"
+#include "ntools/ShapeNurbs.h"
 #include "ntools/edit/DivEdgNurbs.h"
 #include "ntools/edit/EtpNurbs.h"
 #include "ntools/edit/EtpParamSel.h"
@@ -12,10 +13,13 @@
 #include "ntools/edit/OffsetCurNurbs.h"
 #include "ntools/edit/OffsetEdgNurbs.h"
 #include "ntools/edit/OptimizeNurbs.h"
+#include "ntools/edit/PntBoolNurbs.h"
+#include "ntools/edit/PntNurbs.h"
 #include "ntools/edit/Pt0ParamSel.h"
 #include "ntools/edit/QuadPatchNurbs.h"
 #include "ntools/edit/RefineNurbs.h"
 #include "ntools/edit/RoundEdgNurbs.h"
+#include "ntools/edit/TBoolNurbs.h"
 #include "ntools/edit/TopologyNurbs.h"
 #include "ntools/edit/VaultObj.h"
 
@@ -172,6 +176,10 @@ void RegisterEditNurbsCells() {
     RegisterOffsetEdgNurbsCells();
     RegisterRoundEdgNurbsCells();
     RegisterTopologyNurbsCells();
+    RegisterTBoolNurbsCells();
+    RegisterPntNurbsCells();
+    RegisterPntBoolNurbsCells();
+    RegisterShapeNurbsCells();
 }
 
 template class EditNurbs<double>;
