@@ -16,6 +16,7 @@
 #include "library/Lib.h"
 #include "library/LibStoreCells.h"
 #include "ntools/edit/EditNurbs.h"
+#include "ntools/util/UtilCells.h"
 #include "objbase/ObjectCells.h"
 #include "objects/arch/ArchObjCells.h"
 #include "objects/arch/WallObj.h"
@@ -115,6 +116,7 @@ void RegisterModuleCells() {
     RegisterConstructToolCells(); // the base's modules and every construction tool
     RegisterWebCmdCells();
     RegisterNetToolCells();
+    RegisterUtilCells(); // the utility choices, which a driver creates by key
 }
 
 void* Startup() {
