@@ -2,6 +2,7 @@
 
 #include "host/LwEvent.h"
 #include "host/LwViewport.h"
+#include "geom/elem/Nurbs.h"
 
 SObject<LwScene> lw_scene;
 SObject<Wrap> lw_wrap;
@@ -72,7 +73,11 @@ bool LwWrap::IsEqual(Wrap&) {
     return false;
 }
 
-void LwWrap::WriteNurbsSel(Nurbs<double>*, Cell const*, Tag const*, bool) {}
+// The host keeps no NURBS objects: what it is handed is dropped, as it is owned from here.
+void LwWrap::WriteNurbsSel(Nurbs<double>* model, Cell const* sel, Tag const*, bool) {
+    delete model;
+    delete sel;
+}
 void LwWrap::ModifyNurbsPnts(ModifyNurbs<double> const&, bool) {}
 void LwWrap::SetNodeName(DynamicString<char> const&) {}
 void LwWrap::SetPlatfObjCSys(CSys<double> const&, bool) {}

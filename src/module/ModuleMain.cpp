@@ -15,6 +15,7 @@
 #include "geom/surface/NurbsSurface.h"
 #include "library/Lib.h"
 #include "library/LibStoreCells.h"
+#include "ntools/NTool.h"
 #include "ntools/edit/EditNurbs.h"
 #include "ntools/util/UtilCells.h"
 #include "objbase/ObjectCells.h"
@@ -112,6 +113,7 @@ void RegisterModuleCells() {
     RegisterLibraryStoreCells();
     RegisterToolCells();
     RegisterEditToolCells();
+    RegisterNToolCells(); // the registered NURBS tools, their messages and the clipboard
     RegisterConstrCells();
     RegisterConstructToolCells(); // the base's modules and every construction tool
     RegisterWebCmdCells();

@@ -28,9 +28,10 @@ class Elements;
 class MaterialsCell;
 class WrapEventPick;
 
-// The selection mode of a platform: 1 elements, 2 edges, 3 points; -1 none.
+// The selection mode of a platform: 0 objects, 1 elements, 2 edges, 3 points; -1 none.
 enum e_SelMode : int {
     e_SelNone = -1,
+    e_SelObj = 0,
     e_SelElem = 1,
     e_SelEdg = 2,
     e_SelPnt = 3,

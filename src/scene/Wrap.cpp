@@ -99,6 +99,11 @@ WrapSnapBuff* Wrap::SnapBuffDefer() {
     return m_snapBuff.m_obj;
 }
 
+void Wrap::WriteNurbsSel(Nurbs<double>* model, Cell const* sel, Tag const*, bool) {
+    delete model;
+    delete sel;
+}
+
 Choice* Wrap::WrapObjM() {
     if (IsValid() && IsObjKind()) {
         WrapObj* o = WrapGObjM();

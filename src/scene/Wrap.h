@@ -149,8 +149,8 @@ class Wrap : public Cell {
     virtual bool IsEqual(Wrap& w) { return &w == this; }
     virtual bool IsHidden() { return false; }
     virtual NurbsCache<double>* ReadNurbsCacheDefer() { return m_nurbsCache.m_obj; }
-    virtual void WriteNurbsSel(Nurbs<double>* /*model*/, Cell const* /*sel*/, Tag const* /*tag*/,
-                               bool /*undo*/) {}
+    // Takes model and sel over (either may be null); a node of no platform drops them.
+    virtual void WriteNurbsSel(Nurbs<double>* model, Cell const* sel, Tag const* tag, bool undo);
     virtual void ModifyNurbsPnts(ModifyNurbs<double> const& /*mod*/, bool /*undo*/) {}
     virtual void SetNodeName(DynamicString<char> const& /*name*/) {}
     virtual CSys<double> GetPlatfObjCSys() const { return AxisSwapCSys(); }

@@ -1,5 +1,7 @@
 #include "ntools/edit/EtpNurbs.h"
 
+#include "ntools/AllSEtp.h"
+
 #include "cell/ContainerCells.h"
 #include "geom/curve/NurbsCurve.h"
 #include "geom/segment/BaseSegment.h"
@@ -119,14 +121,10 @@ void EtpNurbs<T>::AllocSEtp() {
     m_sel.Reset();
     Nurbs<T> const* in = this->InNurbs();
     if (!in) return;
-    DynamicArray<SurfEtp> all;
-    in->CalcSEtp(all);
-    m_sel.ReAllocMem(all.Length());
-    for (int j = 0; j < all.Length(); ++j) {
-        Element<T> const* e = in->m_elems[all[j].m_elem];
-        if (m_mask == f_ElemNone || (e && (e->Flag() & m_mask) != 0))
-            m_sel.Add(all[j], all.Length());
-    }
+    if (m_mask == f_ElemNone)
+        EtpNurbs_CalcAllSEtpFnc(m_sel, *in);
+    else
+        EtpNurbs_CalcAllSEtpFnc(m_sel, *in, m_mask);
 }
 
 template <class T>

@@ -32,18 +32,6 @@ void AddElemEdges(DynamicArray<SurfEtp>& out, Element<T> const& elem, int i, int
 } // namespace
 
 template <class T>
-void EtpNurbs_CalcAllSEtpFnc(DynamicArray<SurfEtp>& out, Nurbs<T> const& model, f_Elem mask) {
-    out.Reset();
-    if (mask == f_ElemNone) return;
-    int const total = model.CalcAllEtpCount();
-    for (int i = 0; i < model.m_elems.Length(); ++i) {
-        Element<T> const* e = model.m_elems[i];
-        if (e && (e->Flag() & mask) != 0 && e->CalcElemEdgCount() > 0)
-            AddElemEdges(out, *e, i, total > 0 ? total : 1);
-    }
-}
-
-template <class T>
 void EtpNurbs_CalcElemIEtpFnc(DynamicArray<SurfEtp>& out, Nurbs<T> const& model,
                               DynamicArray<int> const& elems) {
     int total = 0;
@@ -460,7 +448,6 @@ void RegisterJoinNurbsCells() {
 }
 
 #define VEMRO_JOINNURBS_INST(T)                                                                    \
-    template void EtpNurbs_CalcAllSEtpFnc<T>(DynamicArray<SurfEtp>&, Nurbs<T> const&, f_Elem);     \
     template void EtpNurbs_CalcElemIEtpFnc<T>(DynamicArray<SurfEtp>&, Nurbs<T> const&,             \
                                               DynamicArray<int> const&);                           \
     template void EtpNurbs_CalcPntIEtpFnc<T>(DynamicArray<SurfEtp>&, Nurbs<T> const&,              \

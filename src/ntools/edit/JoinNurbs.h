@@ -22,16 +22,13 @@
 #include "base/HashContainer.h"
 #include "base/ObjectArray.h"
 #include "ntools/edit/IntersectNurbs.h"
+#include "ntools/AllSEtp.h"
 #include "ntools/edit/MergeNurbs.h"
 
 class DArElemICell;
 class DArPntICell;
 class JoinOpt;
 
-// Every edge (direction: the element's orientation) of the elements whose kind is in the mask;
-// a mask of 0 lists none.
-template <class T>
-void EtpNurbs_CalcAllSEtpFnc(DynamicArray<SurfEtp>& out, Nurbs<T> const& model, f_Elem mask);
 // Every edge of the listed elements, in list order.
 template <class T>
 void EtpNurbs_CalcElemIEtpFnc(DynamicArray<SurfEtp>& out, Nurbs<T> const& model,
