@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "CurveRegionKit.h"
 #include "cell/EnumICell.h"
 #include "geom/curve/NurbsCurve.h"
 #include "geom/elem/Nurbs.h"
 #include "geom/loop/SurfLoops.h"
 #include "geom/segment/BaseSegment.h"
 #include "ntools/ShapeNurbs.h"
+#include "ntools/edit/MergeNurbs.h"
 #include "ntools/edit/TBoolNurbs.h"
 #include "options/OptionSetCells.h"
 
@@ -45,66 +47,6 @@ int AddShape(Nurbs<double>& m, Shape const& s, V3 const& shift, bool host) {
         m.m_elems[i]->RefreshBox();
     }
     return i;
-}
-
-// Twice the signed area swept by an edge, by the shoelace sum over a dense sampling (exact on
-// lines; a few 1e-9 of r^2 on the arcs).
-double EdgeArea2(Element<double> const& e, int edg) {
-    auto const* c = dynamic_cast<BaseCurve<double> const*>(&e);
-    if (!c || edg < 0 || edg >= c->SegCount() || !c->Seg()[edg]) return 0;
-    BaseSegment<double> const& s = *c->Seg()[edg];
-    int const n = s.SegType() == e_SegLine ? 1 : 4000;
-    double sum = 0;
-    V3 a;
-    s.CalcPnt(a, s.StartT());
-    for (int k = 1; k <= n; ++k) {
-        V3 b;
-        s.CalcPnt(b, s.StartT() + (s.EndT() - s.StartT()) * k / n);
-        sum += a.x * b.y - b.x * a.y;
-        a = b;
-    }
-    return sum;
-}
-
-double LoopArea(Loops<double> const& f, Loop<double> const& l,
-                Container<Element<double>> const& el) {
-    double sum = 0;
-    for (int k = 0; k < l.branchIntr.count; ++k) {
-        Branch<double> const& b = f.loopBranches[l.branchIntr.start + k];
-        double const a = EdgeArea2(*el[b.edge.m_elem], b.edge.m_edg);
-        sum += b.reversed ? -a : a;
-    }
-    return sum / 2;
-}
-
-// What the region of a result looks like: its area under the even-odd rule, and whether every
-// loop is closed and turns the right way (outlines anticlockwise, holes clockwise).
-struct Region {
-    double area = 0;
-    int regions = 0;
-    int open = 0;
-    int misoriented = 0;
-};
-
-Region MeasureRegion(Nurbs<double> const& result) {
-    Region out;
-    if (result.m_elems.Length() == 0) return out;
-    // The loop finder follows the point topology.
-    Nurbs<double> m(result);
-    m.AllocPntTopo();
-    SurfLoops<double> sl(m.m_elems, nullptr, nullptr, true, e_LoopsModeOpen, 1e-6);
-    out.open = sl.finder.openLoops.Length();
-    out.regions = sl.surfIntr.Length();
-    for (int r = 0; r < sl.surfIntr.Length(); ++r) {
-        Interval const iv = sl.surfIntr[r];
-        for (int k = 0; k < iv.count; ++k) {
-            double const a = LoopArea(sl.finder, sl.surfLoops[iv.start + k], m.m_elems);
-            bool const outer = k == 0;
-            if (outer ? a <= 0 : a >= 0) ++out.misoriented;
-            out.area += outer ? a : -std::fabs(a);
-        }
-    }
-    return out;
 }
 
 // Length of a curve model by a dense sampling.
@@ -213,7 +155,7 @@ TEST_F(BoolNurbsTest, AddNurbs_RegionsMatchTheAnalyticFigureMovedAndInEitherOrde
                     std::string const what = std::string(c.name) + ", " + mw.name +
                                              (newFirst ? ", new first" : ", old first") +
                                              (shift.x != 0 ? ", moved" : "");
-                    Region const r = MeasureRegion(*op.OutNurbs());
+                    CurveRegion const r = MeasureCurveRegion(*op.OutNurbs());
                     EXPECT_NEAR(r.area, c.*mw.want, 1e-6) << what;
                     EXPECT_EQ(r.open, 0) << what;
                     EXPECT_EQ(r.misoriented, 0) << what;
@@ -234,7 +176,7 @@ TEST_F(BoolNurbsTest, AddNurbs_UnionOfCrossingCirclesIsOneLoopOfTheirOuterArcs) 
     // The two crossings, each shared by the two pieces that meet there on each curve.
     EXPECT_EQ(op.m_int.m_obj->m_new_pnts.Length(), 8);
     EXPECT_TRUE(op.m_classified);
-    Region const r = MeasureRegion(*op.OutNurbs());
+    CurveRegion const r = MeasureCurveRegion(*op.OutNurbs());
     EXPECT_EQ(r.regions, 1);
     // Every kept piece lies on or outside both unit circles.
     for (int e = 0; e < op.m_elems.Length(); ++e) {
@@ -452,6 +394,37 @@ TEST_F(BoolNurbsTest, ProfileKeysMakePlainModelsAndLoopsFindRegions) {
     depth.RefreshProfBox();
     EXPECT_EQ(depth.m_prof_box.min.y, -2);
     EXPECT_EQ(depth.m_prof_box.max.x, 1);
+}
+
+TEST_F(BoolNurbsTest, MergeOfLongCurvesPairsEveryCoincidentPointOnce) {
+    // Two polylines of n points, the second within a third of the threshold of the first: every
+    // point pairs with its twin, whether the candidates are few (every pair tried) or many
+    // (found through cells of the threshold's size), and no two far points merge.
+    double const thresh = 1e-3;
+    for (int n : {10, 300}) {
+        Nurbs<double> m;
+        for (int copy = 0; copy < 2; ++copy) {
+            DynamicArray<int> idx;
+            for (int k = 0; k < n; ++k) {
+                double const a = 2 * c_pi * k / n;
+                double const d = copy * thresh / 3;
+                idx.Add(m.m_points.AddPoint(V3(std::cos(a) + d, std::sin(a) - d, d), 8), 8);
+            }
+            int const i = m.m_elems.Length();
+            m.m_elems.ReAllocNull(i + 1);
+            m.m_elems[i] = new NurbsCurve<double>(m.m_points, idx, false);
+            m.m_elems[i]->m_elem_i = i;
+            m.m_elems[i]->RefreshBox();
+        }
+        m.AllocPntTopo();
+        MergeNurbs<double> merge(m, f_ElemCurve, f_MergePnt, thresh);
+        ASSERT_EQ(static_cast<int>(merge.m_mpnts.m_grps.Length()), n) << n;
+        for (int g = 0; g < merge.m_mpnts.m_grps.Length(); ++g) {
+            DynamicArray<int> const& grp = *merge.m_mpnts.m_grps[g];
+            ASSERT_EQ(grp.Length(), 2) << n;
+            EXPECT_EQ(grp[1], grp[0] + n) << n;
+        }
+    }
 }
 
 } // namespace
