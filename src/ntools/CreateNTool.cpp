@@ -18,13 +18,6 @@ namespace {
 // The classification tolerance of the tool plane's normal against the object's axes.
 constexpr double c_plane_axis_tol = 0.001;
 
-Tag* OptTag(int i) {
-    Opt* o = g_opt.m_obj;
-    if (o == nullptr || i < 0 || i >= o->TagCount()) return nullptr;
-    BTag& t = o->TagM(i);
-    return t.IsTag() ? static_cast<Tag*>(&t) : nullptr;
-}
-
 NurbsDataOpt* NurbsObjOpt() {
     return g_opt.m_obj != nullptr ? g_opt.m_obj->TagAs<NurbsDataOpt>(Opt::e_NurbsObj) : nullptr;
 }
@@ -247,7 +240,7 @@ Nurbs<double>* CreateNTool::BuildBooleanNurbs(SObject<Nurbs<double>>& fresh,
 void CreateNTool::AllocButtons(int tagIndex, char const* const* labels, int const* values,
                                int count) {
     BTool* t = ToolM();
-    Tag* tag = OptTag(tagIndex);
+    Tag* tag = OptTreeTag(tagIndex);
     if (t == nullptr || tag == nullptr) return;
     Buttons<Tool>& buts = t->ButScrM();
     if (buts.GroupCount() == 0) buts.AllocScrButtons();

@@ -18,25 +18,6 @@
 
 namespace {
 
-// The tag i of the options tree, or null.
-Tag* OptTreeTag(int i) {
-    Opt* o = g_opt.m_obj;
-    if (o == nullptr || i < 0 || i >= o->TagCount()) return nullptr;
-    BTag& t = o->TagM(i);
-    return t.IsTag() ? static_cast<Tag*>(&t) : nullptr;
-}
-
-// Tag i of the options tree's set `set`, or null.
-Tag* OptSetTag(int set, int i) {
-    Tag* s = OptTreeTag(set);
-    Cell* v = s != nullptr ? s->GetM() : nullptr;
-    if (v == nullptr || !v->IsInherited(HCell::c_skey)) return nullptr;
-    HCell* h = static_cast<HCell*>(v);
-    if (i < 0 || i >= h->TagCount()) return nullptr;
-    BTag& t = h->TagM(i);
-    return t.IsTag() ? static_cast<Tag*>(&t) : nullptr;
-}
-
 // The integer of the tag of that name in the options tree's set `set` (the cylinder's display
 // flag is shared by the circle tool), or the fallback.
 int OptSetIntNamed(int set, char const* name, int fallback) {
@@ -49,7 +30,7 @@ int OptSetIntNamed(int set, char const* name, int fallback) {
 }
 
 int OptSetInt(int set, int i, int fallback) {
-    Tag const* t = OptSetTag(set, i);
+    Tag const* t = OptTreeSetTag(set, i);
     return t != nullptr ? t->Int() : fallback;
 }
 
@@ -76,7 +57,8 @@ e_p LineDegree() {
 }
 
 void LinkOpt(HCell& tool, int toolTag, int set, int optTag) {
-    if (Tag* o = OptSetTag(set, optTag)) static_cast<Tag&>(tool.TagM(toolTag)).ConnectOptRecur(*o);
+    if (Tag* o = OptTreeSetTag(set, optTag))
+        static_cast<Tag&>(tool.TagM(toolTag)).ConnectOptRecur(*o);
 }
 
 } // namespace
@@ -88,8 +70,8 @@ LineNTool::LineNTool() {
     AllocBoolButtons();
     NetTool& t = Tool();
     t.IniMode(NetTool::e_ModeFree);
-    if (Tag* o = OptSetTag(Opt::e_Line, LineObjOpt::e_LineType)) t.SetLineType(*o);
-    if (Tag* o = OptSetTag(Opt::e_Line, LineObjOpt::e_SmoothEnds)) t.SetSmoothEnds(*o);
+    if (Tag* o = OptTreeSetTag(Opt::e_Line, LineObjOpt::e_LineType)) t.SetLineType(*o);
+    if (Tag* o = OptTreeSetTag(Opt::e_Line, LineObjOpt::e_SmoothEnds)) t.SetSmoothEnds(*o);
     struct TypeBut {
         char const* label;
         int col;
@@ -169,7 +151,7 @@ ArcNTool::ArcNTool() {
     AllocTags();
     AllocBoolButtons();
     ArcTool& t = Tool();
-    if (Tag* mode = OptSetTag(Opt::e_Arc, ArcObjOpt::e_Mode)) t.IniMode(*mode, true, true);
+    if (Tag* mode = OptTreeSetTag(Opt::e_Arc, ArcObjOpt::e_Mode)) t.IniMode(*mode, true, true);
     LinkOpt(t, CsTool::e_DepthType, Opt::e_Arc, ArcObjOpt::e_DepthType);
     LinkOpt(t, CsTool::e_Depth, Opt::e_Arc, ArcObjOpt::e_Depth);
 }
@@ -206,7 +188,7 @@ CircleNTool::CircleNTool() {
     AllocTags();
     AllocBoolButtons();
     CircTool& t = Tool();
-    if (Tag* mode = OptSetTag(Opt::e_Circ, CircObjOpt::e_Mode)) t.IniMode(*mode, true);
+    if (Tag* mode = OptTreeSetTag(Opt::e_Circ, CircObjOpt::e_Mode)) t.IniMode(*mode, true);
     if (Tag* fix = OptTreeTag(Opt::e_Fix)) t.IniFix(*fix);
 }
 
@@ -238,7 +220,7 @@ RectNTool::RectNTool() {
     AllocTags();
     AllocBoolButtons();
     RectTool& t = Tool();
-    if (Tag* mode = OptSetTag(Opt::e_Rect, RectObjOpt::e_Mode)) t.IniModeSize(*mode, true);
+    if (Tag* mode = OptTreeSetTag(Opt::e_Rect, RectObjOpt::e_Mode)) t.IniModeSize(*mode, true);
     if (Tag* size = OptTreeTag(Opt::e_RectSize)) t.SetSize(*size);
     LinkOpt(t, CsTool::e_OrientHV, Opt::e_Rect, RectObjOpt::e_OrientHV);
     if (Tag* fix = OptTreeTag(Opt::e_Fix)) t.IniFix(*fix);

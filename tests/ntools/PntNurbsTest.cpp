@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "RefModelKit.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -14,22 +16,12 @@
 #include "ntools/edit/PntNurbs.h"
 #include "options/OCurOpt.h"
 #include "options/OptSetTags.h"
-#include "options/OptionSetCells.h"
 
 namespace {
 
 using V3 = Vec3<double>;
 
-class PntOpsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Cell::AllocCellTable();
-        RegisterKernelCells();
-        RegisterOptionSetCells();
-        RegisterEditNurbsCells();
-    }
-    void TearDown() override { Cell::FreeCellTable(); }
-};
+class PntOpsTest : public NurbsCellsTest {};
 
 // A model of host points (handles 1000 + index) and polylines over them.
 struct PntModel {

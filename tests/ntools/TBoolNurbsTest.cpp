@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "RefModelKit.h"
+
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -14,7 +16,6 @@
 #include "ntools/ShapeNurbs.h"
 #include "ntools/edit/MergeNurbs.h"
 #include "ntools/edit/TBoolNurbs.h"
-#include "options/OptionSetCells.h"
 
 namespace {
 
@@ -78,16 +79,7 @@ double Lens(double r, double d) {
     return 2 * r * r * std::acos(d / (2 * r)) - d / 2 * std::sqrt(4 * r * r - d * d);
 }
 
-class BoolNurbsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Cell::AllocCellTable();
-        RegisterKernelCells();
-        RegisterOptionSetCells();
-        RegisterEditNurbsCells();
-    }
-    void TearDown() override { Cell::FreeCellTable(); }
-};
+class BoolNurbsTest : public NurbsCellsTest {};
 
 struct BoolCase {
     char const* name;
