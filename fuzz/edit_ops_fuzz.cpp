@@ -6,7 +6,7 @@
 // A replay must end, list only input elements for removal, and give an output whose references
 // name only points of its own store and whose record reads back into the same bytes.
 
-#include "FuzzCheck.h"
+#include "EditOpFuzz.h"
 
 #include "base/MemBlock.h"
 #include "cell/ContainerCells.h"
@@ -172,33 +172,9 @@ unsigned long long OpKey(int op) {
     }
 }
 
-// The checks on a replay's result: the removal list names input elements only, the output's
-// references name points of its own store and UV ranges inside its list, and the output's
-// record reads back into the same bytes.
 template <class T>
 void CheckResult(Nurbs<T> const& in, DynamicArray<int> const* removed, Nurbs<T> const* out) {
-    if (removed)
-        for (int k = 0; k < removed->Length(); ++k)
-            Require((*removed)[k] >= -1 && (*removed)[k] < in.m_elems.Length());
-    if (!out) return;
-    int const pnts = out->m_points.Length();
-    int const uvs = out->m_points.m_uvs.Length();
-    for (int k = 0; k < out->m_elems.Length(); ++k) {
-        Element<T> const* e = out->m_elems[k];
-        Require(e != nullptr);
-        PntTopo t;
-        do {
-            ShaPRef<T, PRef<T> const> const sha = e->ShaPC(t);
-            for (PRef<T> const* r : {sha.m_p, sha.m_twin}) {
-                if (!r) continue;
-                Require(r->m_pnt >= -1 && r->m_pnt < pnts);
-                Require(!IsIntrUsed(r->m_uv) ||
-                        static_cast<long long>(r->m_uv.start) + r->m_uv.count <= uvs);
-            }
-        } while (e->IterElemShaP(t));
-    }
-    Nurbs<T> back;
-    RequireReadsBack(ExportedBytes(*out), back, Nurbs<T>::c_data_ver);
+    CheckEditOpResult(in, removed, out);
 }
 
 template <class T>
@@ -307,39 +283,15 @@ void Replay(Nurbs<T>& in, Header const& h) {
 
 template <class T>
 void Run(std::uint8_t const* data, std::size_t size, Header const& h) {
-    MemBlock stream(1024);
-    MemBlockW writer(stream);
-    writer.WriteNextRaw(data, size);
-    std::unique_ptr<Cell> cell(Cell::CreateBySKey(OpKey<T>(h.op)));
-    auto* in = dynamic_cast<EditNurbs<T>*>(cell.get());
-    Require(in != nullptr);
-    MemBlockR reader(stream);
-    bool const ok = in->Import(reader, h.version);
-    Require(reader.GetPos() <= stream.DataSize());
-    if (!ok) return;
-    Require(h.version <= in->DataVer());
-
-    // The record as an operation writes it reads back into the same bytes.
-    std::unique_ptr<Cell> other(Cell::CreateBySKey(OpKey<T>(h.op)));
-    auto* back = dynamic_cast<EditNurbs<T>*>(other.get());
-    Require(back != nullptr);
-    RequireReadsBack(ExportedBytes(*in), *back, in->DataVer());
-
-    Replay<T>(*in, h);
+    if (std::unique_ptr<EditNurbs<T>> in =
+            ReadEditOpRecord<T>(OpKey<T>(h.op), data, size, h.version))
+        Replay<T>(*in, h);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
-    // The element readers of curves and surfaces, and the operations' cell classes.
-    static bool const s_registered = [] {
-        bool const elems = RegisterNurbsCurveElem() && RegisterNurbsSurfaceElem() &&
-                           RegisterBezierSurfaceElem() && RegisterFlatSurfaceElem();
-        Cell::AllocCellTable();
-        RegisterEditNurbsCells();
-        return elems;
-    }();
-    (void)s_registered;
+    RegisterEditOpFuzzCells();
     if (size < 4) return 0;
     Header const h(data);
     if (h.isFloat)

@@ -19,8 +19,10 @@
 #include "ntools/edit/QuadPatchNurbs.h"
 #include "ntools/edit/RefineNurbs.h"
 #include "ntools/edit/RoundEdgNurbs.h"
+#include "ntools/edit/SliceQuadNurbs.h"
 #include "ntools/edit/TBoolNurbs.h"
 #include "ntools/edit/TopologyNurbs.h"
+#include "ntools/edit/TripleNurbs.h"
 #include "ntools/edit/VaultObj.h"
 
 static_assert(EditNurbs<double>::c_skey == 0xf265fbe10cfc1ee2ull);
@@ -180,6 +182,8 @@ void RegisterEditNurbsCells() {
     RegisterPntNurbsCells();
     RegisterPntBoolNurbsCells();
     RegisterShapeNurbsCells();
+    RegisterTripleNurbsCells();
+    RegisterSliceQuadNurbsCells();
 }
 
 template class EditNurbs<double>;

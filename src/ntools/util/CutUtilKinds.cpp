@@ -48,12 +48,6 @@ double CutOptDbl(int i) {
     return d != nullptr ? d->Val() : 0.0;
 }
 
-// The tool tag's value and the "Pan" panel, for every kind.
-template <class T>
-T* ToolAt(HCell& c, int i) {
-    return UtilTagAs<T>(c, i);
-}
-
 // The first-tag allocation of every kind: CutUtil's two, then the kind's tool and panel.
 template <class T>
 void AllocToolPan(CutUtil& u, char const* toolName) {
@@ -65,11 +59,6 @@ void AllocPan(CutUtil& u, int at) {
     if (u.TagCount() == at) u.AddTag("Pan", NumPanel::Create());
 }
 
-void DefaultAt(HCell& c, int i) {
-    if (i < c.TagCount())
-        if (auto* h = dynamic_cast<HCell*>(c.TagM(i).GetDirt())) h->DefaultTags();
-}
-
 } // namespace
 
 CutUtilOpt* CutUtilOptM() {
@@ -78,7 +67,10 @@ CutUtilOpt* CutUtilOptM() {
 
 int CutUtilOptInt(int i) {
     CutUtilOpt* o = CutUtilOptM();
-    return o != nullptr && i >= 0 && i < o->TagCount() ? o->TagC(i).Int() : 0;
+    if (o == nullptr || i < 0 || i >= o->TagCount()) return 0;
+    // The display switches may be stored as bools, which the tag's integer reading skips.
+    if (auto const* b = dynamic_cast<BoolCell const*>(o->TagC(i).Get())) return b->Val() ? 1 : 0;
+    return o->TagC(i).Int();
 }
 
 // ---- KnifeUtil ---------------------------------------------------------------------------------
@@ -98,25 +90,9 @@ void KnifeUtil::AllocTags() {
 }
 
 void KnifeUtil::DefaultTags() {
-    DefaultAt(*this, e_TagPan);
-    DefaultAt(*this, e_TagVecT);
+    UtilDefaultTag(*this, e_TagPan);
+    UtilDefaultTag(*this, e_TagVecT);
     CutUtil::DefaultTags();
-}
-
-VectorTool* KnifeUtil::VecM() {
-    return ToolAt<VectorTool>(*this, e_TagVecT);
-}
-VectorTool const* KnifeUtil::VecC() const {
-    return UtilTagAs<VectorTool>(*this, e_TagVecT);
-}
-BTool const* KnifeUtil::ToolC() const {
-    return VecC();
-}
-BTool* KnifeUtil::ToolM() {
-    return VecM();
-}
-NumPanel* KnifeUtil::PanelM() {
-    return ToolAt<NumPanel>(*this, e_TagPan);
 }
 
 bool KnifeUtil::CalcBlade(int j, Vec3<double>& a0, Vec3<double>& b0, Vec3<double>& a1,
@@ -194,25 +170,9 @@ void LineCutUtil::AllocTags() {
 }
 
 void LineCutUtil::DefaultTags() {
-    DefaultAt(*this, e_TagPan);
-    DefaultAt(*this, e_TagNetT);
+    UtilDefaultTag(*this, e_TagPan);
+    UtilDefaultTag(*this, e_TagNetT);
     CutUtil::DefaultTags();
-}
-
-NetTool* LineCutUtil::NetM() {
-    return ToolAt<NetTool>(*this, e_TagNetT);
-}
-NetTool const* LineCutUtil::NetC() const {
-    return UtilTagAs<NetTool>(*this, e_TagNetT);
-}
-BTool const* LineCutUtil::ToolC() const {
-    return NetC();
-}
-BTool* LineCutUtil::ToolM() {
-    return NetM();
-}
-NumPanel* LineCutUtil::PanelM() {
-    return ToolAt<NumPanel>(*this, e_TagPan);
 }
 
 bool LineCutUtil::IsClosedCut() const {
@@ -319,23 +279,10 @@ void RectCutUtil::AllocTags() {
 }
 
 void RectCutUtil::DefaultTags() {
-    DefaultAt(*this, e_TagPan);
-    DefaultAt(*this, e_TagSize);
-    DefaultAt(*this, e_TagRectT);
+    UtilDefaultTag(*this, e_TagPan);
+    UtilDefaultTag(*this, e_TagSize);
+    UtilDefaultTag(*this, e_TagRectT);
     CutUtil::DefaultTags();
-}
-
-RectTool* RectCutUtil::RectM() {
-    return ToolAt<RectTool>(*this, e_TagRectT);
-}
-BTool const* RectCutUtil::ToolC() const {
-    return UtilTagAs<RectTool>(*this, e_TagRectT);
-}
-BTool* RectCutUtil::ToolM() {
-    return RectM();
-}
-NumPanel* RectCutUtil::PanelM() {
-    return ToolAt<NumPanel>(*this, e_TagPan);
 }
 
 bool RectCutUtil::CalcCutCurs(Curs& out) {
@@ -371,22 +318,9 @@ void CircCutUtil::AllocTags() {
 }
 
 void CircCutUtil::DefaultTags() {
-    DefaultAt(*this, e_TagPan);
-    DefaultAt(*this, e_TagCircT);
+    UtilDefaultTag(*this, e_TagPan);
+    UtilDefaultTag(*this, e_TagCircT);
     CutUtil::DefaultTags();
-}
-
-CircTool* CircCutUtil::CircM() {
-    return ToolAt<CircTool>(*this, e_TagCircT);
-}
-BTool const* CircCutUtil::ToolC() const {
-    return UtilTagAs<CircTool>(*this, e_TagCircT);
-}
-BTool* CircCutUtil::ToolM() {
-    return CircM();
-}
-NumPanel* CircCutUtil::PanelM() {
-    return ToolAt<NumPanel>(*this, e_TagPan);
 }
 
 bool CircCutUtil::CalcCutCurs(Curs& out) {
@@ -434,22 +368,9 @@ void ArcCutUtil::AllocTags() {
 }
 
 void ArcCutUtil::DefaultTags() {
-    DefaultAt(*this, e_TagPan);
-    DefaultAt(*this, e_TagArcT);
+    UtilDefaultTag(*this, e_TagPan);
+    UtilDefaultTag(*this, e_TagArcT);
     CutUtil::DefaultTags();
-}
-
-ArcTool* ArcCutUtil::ArcM() {
-    return ToolAt<ArcTool>(*this, e_TagArcT);
-}
-BTool const* ArcCutUtil::ToolC() const {
-    return UtilTagAs<ArcTool>(*this, e_TagArcT);
-}
-BTool* ArcCutUtil::ToolM() {
-    return ArcM();
-}
-NumPanel* ArcCutUtil::PanelM() {
-    return ToolAt<NumPanel>(*this, e_TagPan);
 }
 
 bool ArcCutUtil::CalcCutCurs(Curs& out) {

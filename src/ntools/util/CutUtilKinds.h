@@ -15,19 +15,20 @@
 
 #include "ntools/util/CutUtil.h"
 
-class ArcTool;
-class CircTool;
+#include "tool/construct/ArcTool.h"
+#include "tool/construct/CircTool.h"
+#include "tool/construct/NetTool.h"
+#include "tool/construct/RectTool.h"
+#include "tool/construct/VectorTool.h"
+
 class CutUtilOpt;
-class NetTool;
-class RectTool;
-class VectorTool;
 
 // The options tree's "Cut" set; null without the tree.
 CutUtilOpt* CutUtilOptM();
 // Its tag i as an integer (an enumeration, integer or bool); 0 without it.
 int CutUtilOptInt(int i);
 
-class KnifeUtil : public CutUtil {
+class KnifeUtil : public UtilWithTool<CutUtil, VectorTool, 2, 3> {
     CELL_IDENTITY(CutUtil, "KnifeUtil")
     static KnifeUtil* Create() { return new KnifeUtil(); }
     enum e_Tag : int { e_TagVecT = 2, e_TagPan };
@@ -36,24 +37,20 @@ class KnifeUtil : public CutUtil {
     void AllocTags() override;
     void DefaultTags() override;
     void Draw(BaseViewport<double>& vp, CSys<double> const* cs) override;
-    bool IsTool() const override { return true; }
-    BTool const* ToolC() const override;
-    BTool* ToolM() override;
-    NumPanel* PanelM() override;
     char const* ChoiceName() const override { return "Knife"; }
     void IniPanel() override {}
     bool CalcCutCurs(Curs& out) override;
     bool IsClosedCut() const override { return false; }
 
-    VectorTool* VecM();
-    VectorTool const* VecC() const;
+    VectorTool* VecM() { return KindToolM(); }
+    VectorTool const* VecC() const { return KindToolC(); }
     // The lines of blade pair j (1 up): the main line moved by j blade distances to either side
     // across the work plane; false before the second click.
     bool CalcBlade(int j, Vec3<double>& a0, Vec3<double>& b0, Vec3<double>& a1,
                    Vec3<double>& b1) const;
 };
 
-class LineCutUtil : public CutUtil {
+class LineCutUtil : public UtilWithTool<CutUtil, NetTool, 2, 3> {
     CELL_IDENTITY(CutUtil, "LineCutUtil")
     static LineCutUtil* Create() { return new LineCutUtil(); }
     enum e_Tag : int { e_TagNetT = 2, e_TagPan };
@@ -64,10 +61,6 @@ class LineCutUtil : public CutUtil {
     void AllocTags() override;
     void DefaultTags() override;
     void Draw(BaseViewport<double>& vp, CSys<double> const* cs) override;
-    bool IsTool() const override { return true; }
-    BTool const* ToolC() const override;
-    BTool* ToolM() override;
-    NumPanel* PanelM() override;
     char const* ChoiceName() const override { return "Line Cut"; }
     void IniPanel() override {}
     bool CalcCutCurs(Curs& out) override;
@@ -76,11 +69,11 @@ class LineCutUtil : public CutUtil {
     // Flat only while a work plane holds the chain.
     bool IsFlat() const override;
 
-    NetTool* NetM();
-    NetTool const* NetC() const;
+    NetTool* NetM() { return KindToolM(); }
+    NetTool const* NetC() const { return KindToolC(); }
 };
 
-class RectCutUtil : public CutUtil {
+class RectCutUtil : public UtilWithTool<CutUtil, RectTool, 2, 4> {
     CELL_IDENTITY(CutUtil, "RectCutUtil")
     static RectCutUtil* Create() { return new RectCutUtil(); }
     enum e_Tag : int { e_TagRectT = 2, e_TagSize, e_TagPan };
@@ -89,19 +82,15 @@ class RectCutUtil : public CutUtil {
     void AllocTags() override;
     void DefaultTags() override;
     void Draw(BaseViewport<double>& vp, CSys<double> const* cs) override;
-    bool IsTool() const override { return true; }
-    BTool const* ToolC() const override;
-    BTool* ToolM() override;
-    NumPanel* PanelM() override;
     char const* ChoiceName() const override { return "Rect Cut"; }
     void IniPanel() override {}
     bool CalcCutCurs(Curs& out) override;
     bool IsClosedCut() const override { return true; }
 
-    RectTool* RectM();
+    RectTool* RectM() { return KindToolM(); }
 };
 
-class CircCutUtil : public CutUtil {
+class CircCutUtil : public UtilWithTool<CutUtil, CircTool, 2, 3> {
     CELL_IDENTITY(CutUtil, "CircCutUtil")
     static CircCutUtil* Create() { return new CircCutUtil(); }
     enum e_Tag : int { e_TagCircT = 2, e_TagPan };
@@ -110,20 +99,16 @@ class CircCutUtil : public CutUtil {
     void AllocTags() override;
     void DefaultTags() override;
     void Draw(BaseViewport<double>& vp, CSys<double> const* cs) override;
-    bool IsTool() const override { return true; }
-    BTool const* ToolC() const override;
-    BTool* ToolM() override;
-    NumPanel* PanelM() override;
     char const* ChoiceName() const override { return "Circle Cut"; }
     void IniPanel() override {}
     bool CalcCutCurs(Curs& out) override;
     bool IsClosedCut() const override { return true; }
     bool IsLinear() const override { return false; }
 
-    CircTool* CircM();
+    CircTool* CircM() { return KindToolM(); }
 };
 
-class ArcCutUtil : public CutUtil {
+class ArcCutUtil : public UtilWithTool<CutUtil, ArcTool, 2, 3> {
     CELL_IDENTITY(CutUtil, "ArcCutUtil")
     static ArcCutUtil* Create() { return new ArcCutUtil(); }
     enum e_Tag : int { e_TagArcT = 2, e_TagPan };
@@ -132,15 +117,11 @@ class ArcCutUtil : public CutUtil {
     void AllocTags() override;
     void DefaultTags() override;
     void Draw(BaseViewport<double>& vp, CSys<double> const* cs) override;
-    bool IsTool() const override { return true; }
-    BTool const* ToolC() const override;
-    BTool* ToolM() override;
-    NumPanel* PanelM() override;
     char const* ChoiceName() const override { return "Arc Cut"; }
     void IniPanel() override {}
     bool CalcCutCurs(Curs& out) override;
     bool IsClosedCut() const override { return false; }
     bool IsLinear() const override { return false; }
 
-    ArcTool* ArcM();
+    ArcTool* ArcM() { return KindToolM(); }
 };

@@ -116,3 +116,8 @@ void Util::EndEditByUtil(Wrap& /*w*/, SSlave<GObj> obj) {
     GObj* o = obj.GetObj();
     if (o != nullptr && o->m_elems != nullptr) o->m_elems->BuildEnd();
 }
+
+void UtilDefaultTag(HCell& c, int i) {
+    if (i < 0 || i >= c.TagCount()) return;
+    if (auto* h = dynamic_cast<HCell*>(c.TagM(i).GetDirt())) h->DefaultTags();
+}

@@ -17,6 +17,7 @@
 #include "base/SMaster.h"
 #include "base/SObject.h"
 #include "scene/Choice.h"
+#include "scene/NumPanel.h"
 #include "scene/Wrap.h"
 
 class GObj;
@@ -81,6 +82,10 @@ private:
     void ReleaseLists();
 };
 
+// Resets the tagged value at tag i of c to its class defaults, marking the tag changed;
+// nothing for another value or a missing tag.
+void UtilDefaultTag(HCell& c, int i);
+
 // The value at tag i of cell c when it is a tag holding a cell of class T exactly; null
 // otherwise. The utilities read their own tags and the option sets through it.
 template <class T>
@@ -95,3 +100,20 @@ T const* UtilTagAs(HCell const& c, int i) {
     Cell const* v = c.TagC(i).Get();
     return dynamic_cast<T const*>(v);
 }
+
+// What the utilities with a construction tool share: the tool is the value of tag ToolTag
+// (of class ToolT), the numeric panel that of tag PanTag. Base is the utility family (CutUtil,
+// UVUtil, Util); the concrete utility keeps its own identity and base key.
+template <class Base, class ToolT, int ToolTag, int PanTag>
+class UtilWithTool : public Base {
+public:
+    static constexpr int c_tagTool = ToolTag;
+    static constexpr int c_tagPan = PanTag;
+
+    bool IsTool() const override { return true; }
+    BTool const* ToolC() const override { return KindToolC(); }
+    BTool* ToolM() override { return KindToolM(); }
+    NumPanel* PanelM() override { return UtilTagAs<NumPanel>(*this, PanTag); }
+    ToolT* KindToolM() { return UtilTagAs<ToolT>(*this, ToolTag); }
+    ToolT const* KindToolC() const { return UtilTagAs<ToolT>(*this, ToolTag); }
+};

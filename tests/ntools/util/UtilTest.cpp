@@ -36,7 +36,7 @@ protected:
 } // namespace
 
 TEST_F(UtilTest, AbstractBasesMakeNoCell) {
-    for (char const* name : {"Util", "CutUtil"}) {
+    for (char const* name : {"Util", "CutUtil", "UVUtil"}) {
         SCOPED_TRACE(name);
         ASSERT_NE(Cell::FindCellDesc(Crc64(name)), nullptr) << "registered";
         EXPECT_EQ(Cell::CreateBySKey(Crc64(name)), nullptr);

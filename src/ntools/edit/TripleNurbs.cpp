@@ -1,0 +1,187 @@
+#include "ntools/edit/TripleNurbs.h"
+
+#include "base/CSys.h"
+#include "base/DynamicString.h"
+#include "geom/elem/IhToLwPolFnc.h"
+#include "geom/elem/PolygonIsland.h"
+#include "geom/elem/Quad.h"
+#include "geom/elem/Triangle.h"
+#include "geom/elem/TripleLwPolygon.h"
+#include "geom/surface/Surface.h"
+#include "ntools/edit/VaultObj.h"
+
+namespace {
+
+// The polygon's points in its own plane, written into the calling thread's 2-D buffer at their
+// stored point indexes, as the hole bridging reads them (PolygonIsland<T>::IhPos2d). The frame
+// is the one the island's orientation was recorded in: origin at the outline's first vertex,
+// X towards its second, Z the face normal. Only the polygon's own entries are written; the
+// buffer keeps the length of the store once grown, so a model of many polygons projects each
+// in time of its own size. False when a vertex names no stored point or the outline gives no
+// normal.
+template <class T>
+bool ProjectPolygon(PolygonIsland<T> const& pol) {
+    Points<T> const& store = *pol.m_points;
+    int const nStore = store.Length();
+    int const n = pol.m_positions.Length();
+    for (int k = 0; k < n; ++k) {
+        int const s = pol.m_positions[k].m_pnt;
+        if (s < 0 || s >= nStore) return false;
+    }
+    Vec3<T> normal;
+    if (pol.IhCount() < 1 || pol.EdgCount(0) < 3 || !pol.CalcSurfNorm(normal)) return false;
+    int const first = pol.m_ih_ranges[0].start;
+    CSys<T> frame;
+    frame.AllocOrigin_IPntNorm_Kup(pol.m_positions[first].CalcCp(),
+                                   pol.m_positions[first + 1].CalcCp(), normal);
+    DynamicArray<Vec2<T>>& buff = Surface<T>::Pnt2dBuffM();
+    if (buff.Length() < nStore) buff.ReAlloc(nStore);
+    for (int k = 0; k < n; ++k) {
+        int const s = pol.m_positions[k].m_pnt;
+        frame.CalcPntWorldToCs(buff[s], store.m_pnts[s].m_pos);
+    }
+    return true;
+}
+
+// The reference of a bridged-list entry: the polygon's own vertex, so that its per-reference UV
+// entries come along.
+template <class T>
+PntPos<T> const& EntryRef(PolygonIsland<T> const& pol, PntIhPntI const& e) {
+    return pol.m_positions[pol.m_ih_ranges[e.loop].start + e.position];
+}
+
+// Moves the projection of every hole corner that lies within tol of an outline edge (and is not
+// an outline point itself) onto that edge. True when a corner moved.
+template <class T>
+bool SnapHolesToOutline(PolygonIsland<T> const& pol, T tol) {
+    DynamicArray<Vec2<T>>& buff = Surface<T>::Pnt2dBuffM();
+    Interval const o = pol.m_ih_ranges[0];
+    bool moved = false;
+    for (int k = o.start + o.count; k < pol.m_positions.Length(); ++k) {
+        int const s = pol.m_positions[k].m_pnt;
+        Vec2<T>& p = buff[s];
+        for (int e = 0; e < o.count; ++e) {
+            int const a = pol.m_positions[o.start + e].m_pnt;
+            int const b = pol.m_positions[o.start + (e + 1) % o.count].m_pnt;
+            if (a == s || b == s) break;
+            Vec2<T> const pa = buff[a];
+            Vec2<T> const ab = buff[b] - pa;
+            T const len2 = ab.x * ab.x + ab.y * ab.y;
+            if (!(len2 > T(0))) continue;
+            T const f = ((p.x - pa.x) * ab.x + (p.y - pa.y) * ab.y) / len2;
+            if (!(f > T(0) && f < T(1))) continue;
+            Vec2<T> const foot(pa.x + ab.x * f, pa.y + ab.y * f);
+            T const dx = p.x - foot.x, dy = p.y - foot.y;
+            if (dx * dx + dy * dy > tol * tol || (dx == T(0) && dy == T(0))) continue;
+            p = foot;
+            moved = true;
+            break;
+        }
+    }
+    return moved;
+}
+
+// Bridges the holes of the projected polygon and cuts the list into triangles; false unless
+// the triangles cover the polygon.
+template <class T>
+bool CutPolygon(DynamicArray<Vec3<PntIhPntI>>& tris, PolygonIsland<T> const& pol) {
+    tris.Reset();
+    DynamicArray<PntIhPntI> list;
+    if (!IhToLwPolFnc<T, PntIhPntI, PolygonIsland<T>>(list, pol, false,
+                                                      TripleNurbsName<T>::c_bridge_tol))
+        return false;
+    DynamicArray<Vec2<T>> const& buff = Surface<T>::Pnt2dBuffM();
+    DynamicArray<Vec2<T>> pos(list.Length());
+    for (int k = 0; k < list.Length(); ++k) pos[k] = buff[list[k].point];
+    // A cut that does not cover the polygon is not taken for it (TripleLwPolygon's contract).
+    return TripleLwPolygon<T, PntIhPntI>(tris, nullptr, pos, list, pol.Orient()) &&
+           tris.Length() > 0;
+}
+
+} // namespace
+
+template <class T>
+TripleNurbs<T>::~TripleNurbs() = default;
+
+template <class T>
+SSlave<Cell> TripleNurbs<T>::Processing(Cell const& message) {
+    return EditNurbs<T>::Processing(message);
+}
+
+template <class T>
+bool TripleNurbs<T>::AllocNGon(PolygonIsland<T> const& src, int srcI, int step) {
+    int const first = this->m_elems.Length();
+    m_tri_ranges.Add(Interval{first, 0}, step);
+    if (!ProjectPolygon(src)) return false;
+    DynamicArray<Vec3<PntIhPntI>> tris;
+    // A hole that touches the outline may stand a rounding error outside it (a corner on an
+    // outline edge, turned in single precision): such corners are set onto the edge in the
+    // projection and the polygon is cut once more.
+    if (!CutPolygon(tris, src) &&
+        !(SnapHolesToOutline(src, TripleNurbsName<T>::c_bridge_tol) && CutPolygon(tris, src)))
+        return false;
+
+    Points<T> const& store = this->m_points;
+    this->m_elems.ReAllocMem(first + tris.Length());
+    for (int k = 0; k < tris.Length(); ++k) {
+        Vec3<PntIhPntI> const& t = tris[k];
+        this->AddOutElem(
+            new Triangle<T>(store, src, EntryRef(src, t.x), EntryRef(src, t.y), EntryRef(src, t.z)),
+            step);
+    }
+    m_tri_ranges[m_tri_ranges.Length() - 1].count = tris.Length();
+    this->MoveElemDelete(nullptr, srcI, step);
+    return true;
+}
+
+template <class T>
+void TripleNurbs<T>::Alloc() {
+    Nurbs<T> const* in = this->InNurbs();
+    if (!in) return;
+    this->m_points.Copy(in->m_points);
+    Points<T> const& store = this->m_points;
+    int const n = in->m_elems.Length();
+    for (int j = 0; j < n; ++j) {
+        Element<T> const* e = in->m_elems[j];
+        if (!e) continue;
+        switch (e->Type()) {
+        case e_ElemTriangle:
+        case e_ElemQuad:
+            this->MoveElemDelete(e->Clone(store), j, n);
+            break;
+        case e_ElemPolIsland: {
+            if (!e->IsOrient()) break;
+            auto const& pol = static_cast<PolygonIsland<T> const&>(*e);
+            if (pol.IhCount() == 1 && pol.m_positions.Length() == 4) {
+                PntPos<T> const* p = &pol.m_positions[pol.m_ih_ranges[0].start];
+                this->MoveElemDelete(new Quad<T>(store, pol, p[0], p[1], p[2], p[3]), j, n);
+            } else {
+                (void)AllocNGon(pol, j, n);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    this->CopyUvNames(*in);
+    this->m_mat_names.Reset();
+    this->m_mat_names.m_items = AddContToCont(this->m_mat_names.m_items, this->m_mat_names.m_count,
+                                              this->m_mat_names.m_capacity, in->m_mat_names.m_items,
+                                              in->m_mat_names.m_count);
+}
+
+template <class T>
+VaultObj* TripleNurbs<T>::Vault() const {
+    Nurbs<T> const* in = this->InNurbs();
+    return new VaultObj(this->m_tolerance, this->CellSKey(), nullptr, nullptr, nullptr,
+                        in ? in->Clone() : nullptr, this->Nurbs<T>::Clone());
+}
+
+void RegisterTripleNurbsCells() {
+    RegisterCellClass<TripleNurbs<double>>();
+    RegisterCellClass<TripleNurbs<float>>();
+}
+
+template class TripleNurbs<double>;
+template class TripleNurbs<float>;
