@@ -40,6 +40,33 @@ Vec3<double> Unit(Vec3<double> const& v) {
 
 } // namespace
 
+void CreateNToolAddFreePnts(Nurbs<double>& to, Nurbs<double> const& from) {
+    int const n = from.m_points.Length();
+    if (n == 0) return;
+    DynamicArray<bool> used(n);
+    for (int p = 0; p < n; ++p) used[p] = false;
+    for (int e = 0; e < from.m_elems.Length(); ++e) {
+        Element<double> const* el = from.m_elems[e];
+        if (el == nullptr) continue;
+        PntTopo t;
+        t.m_elem = e;
+        do {
+            int const p = el->PC(t).m_pnt;
+            if (p >= 0 && p < n) used[p] = true;
+        } while (el->IterElemP(t));
+    }
+    for (int p = 0; p < n; ++p) {
+        if (used[p]) continue;
+        // The point keeps its position and its host identity; its topology and UV entries
+        // belong to the other store.
+        Pnt<double> rec = from.m_points.m_pnts[p];
+        rec.m_topo = Interval{-1, 0};
+        rec.m_uv = Interval{-1, 0};
+        to.m_points.AddPoint(rec, 8);
+    }
+    to.m_box.valid = false;
+}
+
 int CreateNToolBoolMode() {
     Opt const* o = g_opt.m_obj;
     return o != nullptr ? static_cast<int>(o->Number(Opt::e_BoolMode)) : 0;
@@ -200,7 +227,11 @@ Nurbs<double>* CreateNTool::BuildBooleanNurbs(SObject<Nurbs<double>>& fresh,
     bool const boolean = made->m_elems.Length() == 1 && down != nullptr &&
                          mode >= e_CreateBoolAdd && mode <= e_CreateBoolCut;
     if (!boolean) {
-        if (down != nullptr) made->AddNurbs(*down, nullptr, nullptr);
+        if (down != nullptr) {
+            made->AddNurbs(*down, nullptr, nullptr);
+            // Merging takes the points the elements use; the object's free points stay too.
+            CreateNToolAddFreePnts(*made, *down);
+        }
         fresh.m_obj = nullptr;
         return made;
     }
@@ -234,6 +265,7 @@ Nurbs<double>* CreateNTool::BuildBooleanNurbs(SObject<Nurbs<double>>& fresh,
     // The boolean saw only the old elements it could touch; the others belong to the object
     // as they are.
     result->AddUntouchedElem(*down, list);
+    CreateNToolAddFreePnts(*result, *down);
     return result;
 }
 

@@ -92,7 +92,11 @@ private:
     void AllocButtons(int tagIndex, char const* const* labels, int const* values, int count);
 };
 
-// The class key of the options' "BoolMode", read as an integer (0 without options).
+// Appends to `to` every stored point of `from` that no element of `from` uses (the object's
+// free points), with its position and host identity.
+void CreateNToolAddFreePnts(Nurbs<double>& to, Nurbs<double> const& from);
+
+// The options' "BoolMode" as an integer (0 without options).
 int CreateNToolBoolMode();
 
 // Registers the base, its query cell and the five creation tools.

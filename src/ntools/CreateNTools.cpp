@@ -301,6 +301,7 @@ Nurbs<double>* PointNTool::BuildNurbs(Nurbs<double> const* down) {
         for (int k = 0; k < op.m_edit_elems.Length(); ++k)
             if (op.m_edit_elems[k] >= 0) replaced.Add(op.m_edit_elems[k], 4);
         out->AddUntouchedElem(*down, replaced);
+        CreateNToolAddFreePnts(*out, *down);
         return out;
     }
     // A free point at the pivot, in the object's frame, beside everything the object holds.

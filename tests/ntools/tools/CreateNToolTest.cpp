@@ -212,6 +212,23 @@ TEST_F(CreateNToolTest, TheBooleanButtonsFollowTheDownModel) {
     }
 }
 
+TEST_F(CreateNToolTest, TheObjectKeepsItsFreePointsWhateverTheBoolean) {
+    for (int mode : {e_CreateBoolOff, e_CreateBoolAdd, e_CreateBoolCut}) {
+        m_scene->ReleaseFocusChoice();
+        m_scene->m_wraps.Reset();
+        CKitWrap& w = CircleObject(*m_scene);
+        w.Host().m_points.AddPoint(V3(7, 7, 0), 4);
+        SetOpt(Opt::e_BoolMode, mode);
+        Make(CircleNTool::c_skey);
+        Click(V3(2, 0, 0));
+        Click(V3(4, 0, 0));
+        int found = 0;
+        for (int p = 0; p < w.Host().m_points.Length(); ++p)
+            if ((w.Host().m_points.m_pnts[p].m_pos - V3(7, 7, 0)).Length() < 1e-12) ++found;
+        EXPECT_EQ(found, 1) << mode;
+    }
+}
+
 // Every creation tool on an empty scene, a selected box and selected curves: clicked, dragged,
 // cancelled or committed, and made again, ends without a fault, and a build without a
 // construction writes the object back unchanged.
