@@ -1,11 +1,11 @@
 #include "module/ServerTable.h"
 
-#include "servers/DxfCommands.h"
-#include "servers/LwOptionsCmd.h"
-#include "servers/LwSnapPanel.h"
 #include "host/NurbCurveType.h"
 #include "host/NurbSurfaceType.h"
 #include "host/ShapePolygonType.h"
+#include "servers/DxfCommands.h"
+#include "servers/LwOptionsCmd.h"
+#include "servers/LwSnapPanel.h"
 #include "servers/WebCmds.h"
 #include "servers/arch/ArcStairServer.h"
 #include "servers/arch/AutoRoofServer.h"
@@ -79,6 +79,7 @@
 #include "servers/nurbs/OffsetEdgeServer.h"
 #include "servers/nurbs/PatchServer.h"
 #include "servers/nurbs/QuadsPatchServer.h"
+#include "servers/nurbs/RoundCornerServer.h"
 #include "servers/nurbs/RoundEdgeServer.h"
 #include "servers/nurbs/SoftEdgeServer.h"
 #include "servers/nurbs/TerrainPatchServer.h"
@@ -215,7 +216,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
 
     VEMRO_ADAPTER_BY("Offset TR", "Offset Curve", "Smart", nullptr, &OffsetTRActivate),
     VEMRO_ADAPTER_BY("Offset Edge TR", "Offset Edge", "Smart", nullptr, &OffsetEdgeTRActivate),
-    VEMRO_ADAPTER("Round Corner TR", "Round Corner", "Smart", c_pol),
+    VEMRO_ADAPTER_BY("Round Corner TR", "Round Corner", "Smart", c_pol, &RoundCornTRActivate),
     VEMRO_ADAPTER_BY("Round Edge TR", "Round Edge", "Smart", nullptr, &RoundEdgeTRActivate),
 
     VEMRO_TOOL("Offset legacy", "Offset Legacy", "Edit", c_pol),

@@ -18,6 +18,7 @@
 #include "ntools/edit/Pt0ParamSel.h"
 #include "ntools/edit/QuadPatchNurbs.h"
 #include "ntools/edit/RefineNurbs.h"
+#include "ntools/edit/RoundCornNurbs.h"
 #include "ntools/edit/RoundEdgNurbs.h"
 #include "ntools/edit/SliceQuadNurbs.h"
 #include "ntools/edit/TBoolNurbs.h"
@@ -177,6 +178,7 @@ void RegisterEditNurbsCells() {
     RegisterOffsetCurNurbsCells();
     RegisterOffsetEdgNurbsCells();
     RegisterRoundEdgNurbsCells();
+    RegisterRoundCornNurbsCells();
     RegisterTopologyNurbsCells();
     RegisterTBoolNurbsCells();
     RegisterPntNurbsCells();
