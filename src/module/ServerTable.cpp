@@ -70,6 +70,11 @@
 #include "servers/edit/RotateServer.h"
 #include "servers/edit/ScaleServer.h"
 #include "servers/edit/VectorCloneServer.h"
+#include "servers/legacy/ExtrudeServer.h"
+#include "servers/legacy/ExtrudeToolServer.h"
+#include "servers/legacy/OffsetLegacyServer.h"
+#include "servers/legacy/ProfileServer.h"
+#include "servers/legacy/RoundLegacyServer.h"
 #include "servers/nurbs/DetailServer.h"
 #include "servers/nurbs/DivideServer.h"
 #include "servers/nurbs/ExplodeServer.h"
@@ -219,16 +224,16 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_ADAPTER_BY("Round Corner TR", "Round Corner", "Smart", c_pol, &RoundCornTRActivate),
     VEMRO_ADAPTER_BY("Round Edge TR", "Round Edge", "Smart", nullptr, &RoundEdgeTRActivate),
 
-    VEMRO_TOOL("Offset legacy", "Offset Legacy", "Edit", c_pol),
-    VEMRO_TOOL("Extrude", "Extrude", "Edit", c_pol),
-    VEMRO_TOOL("RoundTool", "Round Legacy", "Edit", c_pol),
-    VEMRO_TOOL("ProfileTool", "Profile", "Edit", c_pol),
+    VEMRO_TOOL_BY("Offset legacy", "Offset Legacy", "Edit", c_pol, &Activate_OffsetLegacy),
+    VEMRO_TOOL_BY("Extrude", "Extrude", "Edit", c_pol, &Activate_Extrude),
+    VEMRO_TOOL_BY("RoundTool", "Round Legacy", "Edit", c_pol, &Activate_w_RoundTool),
+    VEMRO_TOOL_BY("ProfileTool", "Profile", "Edit", c_pol, &Activate_w_ProfileTool),
 
     VEMRO_TOOL("EngraverTool", "Engraver", "Detail", c_pol),
 
     VEMRO_TOOL("BoolTool", "Bool", "Edit", c_pol),
     VEMRO_TOOL("ExtendTool", "Extend", "Edit", c_pol),
-    VEMRO_TOOL("ExtrudeTool", "Extrude Tool", "Edit", c_pol),
+    VEMRO_TOOL_BY("ExtrudeTool", "Extrude Tool", "Edit", c_pol, &Activate_w_ExtrudeTool),
     VEMRO_TOOL("KnifeTool", "Knife Tool", "Edit", c_pol),
     VEMRO_TOOL("TrimTool", "Trim", "Edit", c_pol),
     VEMRO_TOOL("CurDivide", "Divide", "Edit", c_pol),
