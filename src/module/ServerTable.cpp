@@ -199,7 +199,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_COMMAND_BY("Explode Cmd", "Explode Cmd", "Connect", c_pol, &Activate_ExplodeCmd),
 
     VEMRO_ADAPTER_BY("Refine", "Refine", "Detail", c_pol, &RefineActivate),
-    VEMRO_ADAPTER("Refine Edge", "Refine Edge", "Detail", c_pol),
+    VEMRO_ADAPTER_BY("Refine Edge", "Refine Edge", "Detail", c_pol, &EdgeRefineActivate),
     VEMRO_ADAPTER_BY("Minimize", "Minimize", "Detail", c_pol, &MinimizeActivate),
     // The host shows this button name with its trailing blank.
     VEMRO_SERVER(VH_CLASS_TOOL, "Minimize Edge", "Minimize Edge", "VEMRO2020_Detail",

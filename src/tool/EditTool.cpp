@@ -4,6 +4,7 @@
 #include "tool/EdgTool.h"
 #include "tool/OffsetTool.h"
 #include "tool/ProfileTool.h"
+#include "tool/RefineTool.h"
 #include "tool/RoundTool.h"
 
 #include "cell/Tag.h"
@@ -788,6 +789,7 @@ void RegisterEditToolCells() {
     RegisterEdgToolCells();
     RegisterOffsetToolCells();
     RegisterCornToolCells();
+    RegisterRefineToolCells();
     RegisterRoundToolCells();
     RegisterProfileToolCells();
 }

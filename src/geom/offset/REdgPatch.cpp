@@ -10,10 +10,12 @@
 #include "geom/offset/REdg.h"
 #include "geom/offset/RoundOpt.h"
 #include "geom/segment/LineSegment.h"
+#include "geom/segment/NurbsSegment.h"
 #include "geom/surface/FlatSurface.h"
 #include "geom/surface/GridSurface.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -62,6 +64,27 @@ bool StraightLegs(BaseSegment<T>*& leg1, BaseSegment<T>*& leg2) {
     leg1 = new LineSegment<T>(r1.origin, x);
     leg2 = new LineSegment<T>(x, r2.origin);
     return true;
+}
+
+// A fillet section that lies oblique to the edge (where a strip ends against the strip of
+// another rounded edge, its ends are cut back unequally) belongs to the same cylinder as the
+// square sections: it is that cylinder cut by the section's plane, an ellipse arc. Its weight
+// is the one of the circular arc it projects onto across the edge (a parallel projection keeps
+// the weights), not the one the oblique triangle of its own control points gives; with that
+// weight every section of the strip projects onto the one circle. A square section keeps its
+// weight.
+template <class T>
+void ObliqueFilletWeight(BaseSegment<T>& seg, Vec3<T> const& axis) {
+    auto* n = dynamic_cast<NurbsSegment<T>*>(&seg);
+    T const aa = axis.Dot(axis);
+    if (n == nullptr || n->Count() != 3 || !(aa > T(0))) return;
+    auto across = [&](Vec3<T> const& v) { return v - axis * (v.Dot(axis) / aa); };
+    Vec3<T> const s = n->m_cp[0].CalcCp();
+    Vec3<T> const c = n->m_cp[1].CalcCp();
+    Vec3<T> const e = n->m_cp[2].CalcCp();
+    T const angle = across(e - s).Angle(across(c - s));
+    if (!(angle >= T(0)) || !(angle < std::numbers::pi_v<T> / T(2))) return;
+    n->m_cp[1].ChangeWeight(std::cos(angle));
 }
 
 bool IsLinearType(int t) {
@@ -190,6 +213,8 @@ Interval REdg<T>::CalcREdgRoundSegRefFSurEdg(Container<BaseSegment<T>>& rounds,
         if (!corn.IsValid()) continue;
         BaseSegment<T>* const seg = corn.CalcRoundSeg(opt, type);
         if (seg == nullptr) continue;
+        if (flatFlat && type == e_SegNurbs && edge.Count() >= 2)
+            ObliqueFilletWeight(*seg, edge.PC(edge.Count() - 1).CalcCp() - edge.PC(0).CalcCp());
         REdgPatchPush(rounds, seg, n);
         ++res.count;
     }

@@ -1,20 +1,26 @@
 #include "ntools/util/CutUtil.h"
 
 #include "base/BBox.h"
+#include "cell/ParamCells.h"
+#include "cell/TagPath.h"
 #include "mesh/boolean/CVolumes.h"
 #include "mesh/boolean/RTBool.h"
 #include "mesh/curs/Curs.h"
 #include "mesh/polys/WrapPick.h"
 #include "objbase/GObj.h"
+#include "objbase/ObjCells.h"
 #include "objects/prim/_PrimObj.h"
 #include "options/CutUtilShaOpt.h"
 #include "options/Opt.h"
 #include "scene/BTool.h"
+#include "scene/ItemList.h"
+#include "scene/NumPanel.h"
 #include "scene/Ucs.h"
 #include "sys/SysIO.h"
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -38,7 +44,55 @@ e_RTBOOL CutUtilBoolMode(int cutMode) {
     }
 }
 
+// The panel path CutUtil / "Data" / the setting.
+void CutPanelPath(TagPath& path, int tag, unsigned long long valueKey, char const* name) {
+    AddObjSetTagPath(path, "CutUtil", CutUtil::c_skey, CutUtil::e_TagData, CutUtilShaOpt::c_skey,
+                     "Data", tag, valueKey, name);
+}
+void CutPanelModePath(TagPath& path) {
+    CutPanelPath(path, CutUtilShaOpt::e_CutMode, ec_CutMode::c_skey, "CutMode");
+}
+
+// "Slice Mode" while "CutMode" is 0.
+class CutPanelWhileSlicing : public PanelCondition {
+public:
+    PanelCondition* Clone() const override { return new CutPanelWhileSlicing(*this); }
+    bool Condition(NumPanel& panel) override {
+        Cell& c = panel.TagPathToCell(&CutPanelModePath);
+        return c.CellSKey() == ec_CutMode::c_skey && static_cast<ec_CutMode&>(c).Int() == 0;
+    }
+};
+
+// "Curve Division" for a utility whose shape is not linear.
+class CutPanelWhenCurved : public PanelCondition {
+public:
+    PanelCondition* Clone() const override { return new CutPanelWhenCurved(*this); }
+    bool Condition(NumPanel& panel) override {
+        auto const* u = dynamic_cast<CutUtil const*>(&panel.TagPathToCell(&AddChoiceSelfPath));
+        return u != nullptr && !u->IsLinear();
+    }
+};
+
 } // namespace
+
+void CutUtil::AddCutPanel(NumPanel& pan, s_PanGenHelper& gen) {
+    TagPath group;
+    pan.AddGroup(gen, group, true, "Cutting", true);
+    TagPath mode;
+    CutPanelModePath(mode);
+    PanStrItems modes({"Slice", "Sub", "Int"});
+    pan.AddEnumControl(gen, mode, ENUM_CONTROL_TEXT, modes, "Cut Mode", ConditionWrapper());
+    TagPath type;
+    CutPanelPath(type, CutUtilShaOpt::e_SlcType, ec_2D3D::c_skey, "SlcType");
+    PanStrItems types({"2D", "3D"});
+    pan.AddEnumControl(gen, type, ENUM_CONTROL_TEXT, types, "Slice Mode",
+                       ConditionWrapper(new CutPanelWhileSlicing()));
+    TagPath div;
+    CutPanelPath(div, CutUtilShaOpt::e_CurDiv, IntCell::c_skey, "CurDiv");
+    IntParamCell range(4, 1, std::numeric_limits<int>::max());
+    pan.AddIntControl(gen, div, range, "Curve Division",
+                      ConditionWrapper(new CutPanelWhenCurved()));
+}
 
 void CutUtilEnable(SSlave<But<double>> const& but, bool on) {
     if (But<double>* b = but.GetObj()) b->m_enabled = on ? 1 : 0;

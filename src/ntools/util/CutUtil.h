@@ -20,6 +20,8 @@
 
 class Curs;
 class CutUtilShaOpt;
+class NumPanel;
+struct s_PanGenHelper;
 
 class CutUtil : public Util {
     CELL_IDENTITY(Util, "CutUtil")
@@ -72,6 +74,10 @@ class CutUtil : public Util {
     int CurDiv() const;
     // The tool's work plane; null without a construction tool.
     Ucs const* ToolUcsC() const;
+
+    // The cut section of a numeric panel: the group "Cutting" with "Cut Mode", "Slice Mode"
+    // (while slicing) and "Curve Division" (for a shape that is not linear).
+    static void AddCutPanel(NumPanel& pan, s_PanGenHelper& gen);
 
 private:
     // Sets "Data"'s tag to v through its dirtying access when it differs.

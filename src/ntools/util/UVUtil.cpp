@@ -1,16 +1,20 @@
 #include "ntools/util/UVUtil.h"
 
 #include "cell/ContainerCells.h"
+#include "cell/TagPath.h"
 #include "cell/ValueCells.h"
 #include "mesh/polys/Elements.h"
 #include "mesh/polys/Polys.h"
 #include "mesh/polys/QuadElem.h"
 #include "mesh/polys/UVMap.h"
 #include "objbase/GObj.h"
+#include "objbase/ObjCells.h"
 #include "options/Opt.h"
 #include "options/OptMaterialCell.h"
 #include "options/UVUtilOpt.h"
+#include "scene/ItemList.h"
 #include "scene/Materials.h"
+#include "scene/NumPanel.h"
 #include "scene/Scene.h"
 #include "scene/WrapFocusBuff.h"
 #include "sys/SysIO.h"
@@ -49,7 +53,61 @@ void UVUtilMapNames(std::vector<std::string>& out, Polys const& ps) {
             out.emplace_back(ps.m_maps[m]->m_name.Str());
 }
 
+// The panel path UVUtil / the tag.
+void UVPanelPath(TagPath& path, int tag, unsigned long long valueKey) {
+    path.AddStep(UVUtil::c_skey, tag, valueKey, c_uvTagNames[tag]);
+    path.SetStringPath("UVUtil", UVUtil::c_skey, c_uvTagNames[tag], valueKey);
+}
+void UVPanelApplyPath(TagPath& path) {
+    UVPanelPath(path, UVUtil::e_TagApply, IntCell::c_skey);
+}
+
+// The material combo while "Apply" is on.
+class UVPanelWhenApplied : public PanelCondition {
+public:
+    PanelCondition* Clone() const override { return new UVPanelWhenApplied(*this); }
+    bool Condition(NumPanel& panel) override {
+        Cell& c = panel.TagPathToCell(&UVPanelApplyPath);
+        return c.CellSKey() == IntCell::c_skey && static_cast<IntCell&>(c).Val() != 0;
+    }
+};
+
+// A button whose action cell goes to the choice that owns the panel; takes action.
+void UVPanelButton(NumPanel& pan, s_PanGenHelper& gen, Cell* action, char const* label) {
+    TagPath self;
+    AddChoiceSelfPath(self);
+    SObject<Cell> a;
+    a.m_obj = action;
+    pan.AddBtnControl(gen, self, a, label, ConditionWrapper());
+}
+
 } // namespace
+
+void UVUtil::AddUvMatPanel(NumPanel& pan, s_PanGenHelper& gen) {
+    TagPath none;
+    pan.AddGroup(gen, none, false, "Materials", true);
+    pan.BeginHGroup(gen);
+    TagPath apply;
+    UVPanelApplyPath(apply);
+    pan.AddBoolControl(gen, apply, "Apply", ConditionWrapper());
+    TagPath mat;
+    UVPanelPath(mat, e_TagApplyMat, OptMaterialCell::c_skey);
+    TagPath mats;
+    AddChoiceMaterialsPath(mats);
+    pan.AddComboControl(gen, mat, mats, "", ConditionWrapper(new UVPanelWhenApplied()));
+    UVPanelButton(pan, gen, new Choice_RescanMaterials(), "Rescan Materials");
+    pan.EndHGroup(gen);
+    pan.AddSeparator(gen);
+    TagPath maps;
+    pan.AddGroup(gen, maps, false, "UV Maps", true);
+    TagPath ptr;
+    UVPanelPath(ptr, e_TagUvMapPointer, StringCell::c_skey);
+    TagPath names;
+    UVPanelPath(names, e_TagUvMaps, StringContCell::c_skey);
+    pan.AddComboControl(gen, ptr, names, "UV Map", ConditionWrapper());
+    UVPanelButton(pan, gen, new UVUtil_NewUvMap(), "Create UV Map");
+    pan.AddSeparator(gen);
+}
 
 UVUtil::UVUtil() {
     UVUtil::AllocTags();

@@ -17,6 +17,8 @@
 #include "base/VectorArray.h"
 
 class CMaterial;
+class NumPanel;
+struct s_PanGenHelper;
 class OptMaterialCell;
 class StringCell;
 class StringContCell;
@@ -72,6 +74,9 @@ class UVUtil : public Util {
     void RefreshUvPointer();
 
     static int StatTagFind(char const* name);
+    // The materials and UV-map sections of a numeric panel: "Apply" with its material and the
+    // rescan button, then "UV Map" and "Create UV Map".
+    static void AddUvMatPanel(NumPanel& pan, s_PanGenHelper& gen);
     StringCell* UvMapPointerM();
     StringContCell* UvMapsM();
     OptMaterialCell* ApplyMatM();

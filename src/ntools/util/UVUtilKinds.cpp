@@ -113,9 +113,9 @@ QuadUVUtil::QuadUVUtil() {
     auto* quad = OptSet<QuadUVOpt>(Opt::e_QuadUV);
     if (QuadTool* t = QuadM()) {
         if (Tag* f = SetTag(quad, QuadUVOpt::e_FlipU))
-            t->AddBToolButton(2, 0, e_ButSize25, e_ButToggle, 0, "Flip U", *f);
+            m_flipU = t->AddBToolButton(2, 0, e_ButSize25, e_ButToggle, 0, "Flip U", *f);
         if (Tag* f = SetTag(quad, QuadUVOpt::e_FlipV))
-            t->AddBToolButton(2, 1, e_ButSize25, e_ButToggle, 0, "Flip V", *f);
+            m_flipV = t->AddBToolButton(2, 1, e_ButSize25, e_ButToggle, 0, "Flip V", *f);
     }
     IniPanel();
 }

@@ -28,8 +28,8 @@ class QuadUVUtil
     static QuadUVUtil* Create() { return new QuadUVUtil(); }
     enum e_Tag : int { e_TagQuadT = UVUtil::e_TagCount, e_TagSize, e_TagPan };
 
-    SSlave<But<double>> m_flipU;
-    SSlave<But<double>> m_flipV;
+    SSlave<UcsBut> m_flipU; // the work-plane bar's "Flip U" and "Flip V"
+    SSlave<UcsBut> m_flipV;
 
     QuadUVUtil();
     ~QuadUVUtil() override;

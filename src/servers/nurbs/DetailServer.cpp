@@ -6,11 +6,13 @@
 #include "ntools/edit/RefineNurbs.h"
 #include "options/FreezeOpt.h"
 #include "options/Opt.h"
+#include "options/OptSetTags.h"
 #include "options/OptimizeOpt.h"
 #include "options/RefineOpt.h"
 #include "servers/nurbs/NurbsServerKit.h"
 
 RefineLwPlugin Refine_lw_plugin;
+EdgeRefineLwPlugin EdgeRefine_lw_plugin;
 FreezeNurbsLwPlugin FreezeNurbs_lw_plugin;
 MinimizeLwPlugin Minimize_lw_plugin;
 MinimizeEdgeLwPlugin MinimizeEdge_lw_plugin;
@@ -29,6 +31,37 @@ void RefineLwPlugin::UpdateMesh(st_MeshEditOp* op) {
     cell->m_tolerance = c_nurbs_server_tol;
     cell->Processing(model);
     cell->Processing(*opt);
+    cell->Alloc();
+    NurbsServerWriteRemove(op, *cell);
+    NurbsServerKeep(*this, cell);
+}
+
+namespace {
+
+// The tool's on-screen mode button is shown only in manual mode.
+void EdgeRefineBind(RefineTool& t) {
+    RefineOpt const* o = NurbsServerOptSet<RefineOpt>(Opt::e_Refine);
+    t.ShowButtons(o != nullptr && OptSetInt(*o, RefineOpt::e_Mode, 1) == 0);
+}
+
+} // namespace
+
+void EdgeRefineLwPlugin::UpdateMesh(st_MeshEditOp* op) {
+    LwNurbs& model = NurbsServerModel(*this, op);
+    RefineTool& tool = NurbsServerTool(*this, &EdgeRefineBind);
+    RefineOpt const* opt = NurbsServerOptSet<RefineOpt>(Opt::e_Refine);
+    if (opt == nullptr || tool.ZoneListCount() < 1 || tool.ZonesC(0).Length() == 0) {
+        NurbsServerDropUnpicked(
+            *this, "Nothing picked: pick the curve segments or surface edges to refine");
+        return;
+    }
+    RefineDataCell<double> data;
+    tool.ExportRefData(0, data);
+    auto* cell = new RefineNurbs<double>();
+    cell->m_tolerance = c_nurbs_server_tol;
+    cell->Processing(model);
+    cell->Processing(*opt);
+    cell->Processing(data);
     cell->Alloc();
     NurbsServerWriteRemove(op, *cell);
     NurbsServerKeep(*this, cell);

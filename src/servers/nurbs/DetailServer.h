@@ -3,6 +3,9 @@
 // The refine, freeze and minimize servers:
 //   Refine ("MENU_VEMRO2023_Refine") refines every curve and surface of the foreground layer's
 //     NURBS model adaptively by the "Refine" option set's angle and ratio (RefineNurbs);
+//   Refine Edge ("MENU_VEMRO2023_Refine Edge") refines the picked curve segments and rows of
+//     surface edges: adaptively, or in manual mode by exactly the knots the user queued and
+//     marked for removal on them (RefineTool, the same option set);
 //   Freeze Nurbs ("MENU_VEMRO2023_FreezeNurbs") turns the model into lines and polygons at a
 //     fixed or an adaptive density (FreezeNurbs, the "Freeze" set);
 //   Minimize ("MENU_VEMRO2023_Minimize") and Minimize Edge ("MENU_VEMRO2023_Minimize Edge")
@@ -20,8 +23,15 @@
 #include "servers/nurbs/NurbsServerKit.h"
 #include "tool/EdgTool.h"
 #include "tool/EditTool.h"
+#include "tool/RefineTool.h"
 
 class RefineLwPlugin : public LwPlugin<EditTool> {
+public:
+    void* Panel() override;
+    void UpdateMesh(st_MeshEditOp* op) override;
+};
+
+class EdgeRefineLwPlugin : public LwPlugin<RefineTool> {
 public:
     void* Panel() override;
     void UpdateMesh(st_MeshEditOp* op) override;
@@ -46,6 +56,7 @@ public:
 };
 
 extern RefineLwPlugin Refine_lw_plugin;
+extern EdgeRefineLwPlugin EdgeRefine_lw_plugin;
 extern FreezeNurbsLwPlugin FreezeNurbs_lw_plugin;
 extern MinimizeLwPlugin Minimize_lw_plugin;
 extern MinimizeEdgeLwPlugin MinimizeEdge_lw_plugin;
@@ -60,6 +71,18 @@ enum e_RefineCtl : unsigned long {
     e_RefineCtlNormalize = 0x8005,
     e_RefineCtlShowKnots = 0x8010,
     e_RefineCtlShowKnotsVal = 0x8011,
+};
+enum e_EdgeRefineCtl : unsigned long {
+    e_EdgeRefineCtlSelectAll = 0x8000,
+    e_EdgeRefineCtlMode = 0x8001,
+    e_EdgeRefineCtlManual = 0x8002,
+    e_EdgeRefineCtlAngle = 0x8003,
+    e_EdgeRefineCtlRatio = 0x8004,
+    e_EdgeRefineCtlLow = 0x8005,
+    e_EdgeRefineCtlMedium = 0x8006,
+    e_EdgeRefineCtlHigh = 0x8007,
+    e_EdgeRefineCtlShowKnots = 0x8012,
+    e_EdgeRefineCtlShowKnotsVal = 0x8013,
 };
 enum e_FreezeCtl : unsigned long {
     e_FreezeCtlMode = 0x8001,
@@ -82,6 +105,8 @@ enum e_MinimizeCtl : unsigned long {
 };
 
 inline constexpr auto& RefineActivate = LwPluginHost<RefineLwPlugin, &Refine_lw_plugin>::Activate;
+inline constexpr auto& EdgeRefineActivate =
+    LwPluginHost<EdgeRefineLwPlugin, &EdgeRefine_lw_plugin>::Activate;
 inline constexpr auto& FreezeNurbsActivate =
     LwPluginHost<FreezeNurbsLwPlugin, &FreezeNurbs_lw_plugin>::Activate;
 inline constexpr auto& MinimizeActivate =
@@ -91,6 +116,8 @@ inline constexpr auto& MinimizeEdgeActivate =
 
 void* GetRefine(void* inst, unsigned long id);
 int SetRefine(void* inst, unsigned long id, void* value);
+void* GetEdgeRefine(void* inst, unsigned long id);
+int SetEdgeRefine(void* inst, unsigned long id, void* value);
 void* GetFreezeNurbs(void* inst, unsigned long id);
 int SetFreezeNurbs(void* inst, unsigned long id, void* value);
 void* GetMinimize(void* inst, unsigned long id);
@@ -103,12 +130,19 @@ int SetMinimizeEdge(void* inst, unsigned long id, void* value);
 void Btn_RefineSetLevelLow(XPanelId panel, int ctl);
 void Btn_RefineSetLevelMedium(XPanelId panel, int ctl);
 void Btn_RefineSetLevelHigh(XPanelId panel, int ctl);
+void Btn_EdgRefineSetLevelLow(XPanelId panel, int ctl);
+void Btn_EdgRefineSetLevelMedium(XPanelId panel, int ctl);
+void Btn_EdgRefineSetLevelHigh(XPanelId panel, int ctl);
 void Btn_FreezeSetLevelLow(XPanelId panel, int ctl);
 void Btn_FreezeSetLevelMedium(XPanelId panel, int ctl);
 void Btn_FreezeSetLevelHigh(XPanelId panel, int ctl);
 
 inline constexpr auto& RefineSaveToValutFnc =
     NurbsButtons<RefineLwPlugin, &Refine_lw_plugin>::SaveToVault;
+inline constexpr auto& EdgeRefineSaveToValutFnc =
+    NurbsButtons<EdgeRefineLwPlugin, &EdgeRefine_lw_plugin>::SaveToVault;
+inline constexpr auto& EdgeRefineSelectAllEditToolFnc =
+    NurbsButtons<EdgeRefineLwPlugin, &EdgeRefine_lw_plugin>::SelectAll;
 inline constexpr auto& MinimizeSaveToValutFnc =
     NurbsButtons<MinimizeLwPlugin, &Minimize_lw_plugin>::SaveToVault;
 inline constexpr auto& MinimizeEdgeSaveToValutFnc =

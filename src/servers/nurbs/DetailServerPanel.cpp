@@ -2,6 +2,7 @@
 
 #include "options/FreezeOpt.h"
 #include "options/Opt.h"
+#include "options/OptSetTags.h"
 #include "options/OptimizeOpt.h"
 #include "options/RefineOpt.h"
 #include "servers/nurbs/DetailServer.h"
@@ -103,12 +104,110 @@ void* const c_refine_hints[] = {ServerHintWord(VH_XPHINT_BUTTON),
                                 ServerHintWord(e_RefineCtlNormalize),
                                 nullptr};
 
-void RefineSetAngle(double angle) {
+// The refine angle of a level button, taken by the panel of p.
+template <class P>
+void RefineSetAngle(P& p, double angle) {
     if (RefineOpt* o = DetailOptSetM<RefineOpt>(Opt::e_Refine))
         OptSetSetDbl(*o, RefineOpt::e_Angle, angle);
-    NurbsServerTaken(Refine_lw_plugin.m_redraw, Refine_lw_plugin.m_testCode,
-                     Refine_lw_plugin.m_panelFuncs, Refine_lw_plugin.m_panelId);
+    NurbsServerTaken(p.m_redraw, p.m_testCode, p.m_panelFuncs, p.m_panelId);
 }
+
+// ---- Refine Edge ----------------------------------------------------------------------------
+
+constexpr char const* const c_edge_refine_mode_names[] = {"Manual", "Adaptive", nullptr};
+constexpr char const* const c_edge_refine_tool_names[] = {"Select Edge", "Add Knot", "Remove Knot",
+                                                          nullptr};
+
+bool EdgeRefineAdaptive() {
+    RefineOpt const* o = NurbsServerOptSet<RefineOpt>(Opt::e_Refine);
+    return o == nullptr || OptSetInt(*o, RefineOpt::e_Mode, 1) != 0;
+}
+bool EdgeRefineAdaptiveShown(void*) {
+    return EdgeRefineAdaptive();
+}
+// The manual modes of the tool are offered only in manual mode, and only once there is a tool.
+bool EdgeRefineManualShown(void* inst) {
+    return !EdgeRefineAdaptive() && static_cast<EdgeRefineLwPlugin*>(inst)->m_tool.m_obj != nullptr;
+}
+// In adaptive mode the tool selects edges and its on-screen mode button is hidden.
+void EdgeRefineModeTaken(void* inst) {
+    RefineTool* t = static_cast<EdgeRefineLwPlugin*>(inst)->m_tool.m_obj;
+    if (t == nullptr) return;
+    bool const adaptive = EdgeRefineAdaptive();
+    if (adaptive) t->SetMode(RefineTool::e_ModeEdg);
+    t->ShowButtons(!adaptive);
+}
+
+// clang-format off
+constexpr auto c_edge_refine_rows = ServerRowsOf(
+    c_nurbs_row_select_all,
+    RowChoice(e_EdgeRefineCtlMode, "Mode", RefineAt(RefineOpt::e_Mode))
+        .Names(c_edge_refine_mode_names).Then(&EdgeRefineModeTaken),
+    RowChoice(e_EdgeRefineCtlManual, "Manual Mode")
+        .Names(c_edge_refine_tool_names).When(&EdgeRefineManualShown),
+    RowAngle(e_EdgeRefineCtlAngle, "Max Angle", AtOwnTag(Opt::e_Refine, RefineOpt::e_Angle))
+        .When(&EdgeRefineAdaptiveShown),
+    RowPercent(e_EdgeRefineCtlRatio, "Uniform Ratio", AtOwnTag(Opt::e_Refine, RefineOpt::e_Ratio))
+        .When(&EdgeRefineAdaptiveShown),
+    RowButton(e_EdgeRefineCtlLow, "Set Low"),
+    RowButton(e_EdgeRefineCtlMedium, "Set Medium"),
+    RowButton(e_EdgeRefineCtlHigh, "Set High"),
+    RowFlag(e_EdgeRefineCtlShowKnots, "Show Knots", RefineAt(RefineOpt::e_ShowKnots)),
+    RowFlag(e_EdgeRefineCtlShowKnotsVal, "Show Knots Value", RefineAt(RefineOpt::e_ShowKnotsVal))
+        .When(&RefineShowsKnots));
+// clang-format on
+
+// The tool's own mode tag; null without a tool.
+BTag* EdgeRefineToolMode(EdgeRefineLwPlugin& p) {
+    RefineTool* t = p.m_tool.m_obj;
+    return t != nullptr && t->TagCount() > RefineTool::c_tag_mode ? &t->TagM(RefineTool::c_tag_mode)
+                                                                  : nullptr;
+}
+
+// The refine angle and ratio rows of the whole-layer panel that an id of this one stands for.
+unsigned long EdgeRefineAsRefine(unsigned long id) {
+    if (id == e_EdgeRefineCtlAngle) return e_RefineCtlAngle;
+    if (id == e_EdgeRefineCtlRatio) return e_RefineCtlRatio;
+    return 0;
+}
+
+void* EdgeRefineOwnGet(EdgeRefineLwPlugin& p, unsigned long id) {
+    if (id == e_EdgeRefineCtlManual)
+        return ServerRowValue(c_edge_refine_rows, id, EdgeRefineToolMode(p));
+    return RefineOwnGet(Refine_lw_plugin, EdgeRefineAsRefine(id));
+}
+// The tool's mode is taken in manual mode only, the angle and ratio in adaptive mode only.
+bool EdgeRefineOwnSet(EdgeRefineLwPlugin& p, unsigned long id, void* value) {
+    if (id == e_EdgeRefineCtlManual)
+        return EdgeRefineManualShown(&p) &&
+               ServerRowStore(c_edge_refine_rows, id, EdgeRefineToolMode(p), value);
+    return EdgeRefineAdaptive() && RefineOwnSet(Refine_lw_plugin, EdgeRefineAsRefine(id), value);
+}
+
+constexpr NurbsForm<EdgeRefineLwPlugin> c_edge_refine_form{c_edge_refine_rows, &EdgeRefineOwnGet,
+                                                           &EdgeRefineOwnSet};
+
+void* const c_edge_refine_hints[] = {ServerHintWord(VH_XPHINT_CHOICE_STYLE),
+                                     ServerHintWord(e_EdgeRefineCtlManual),
+                                     ServerHintWord(1),
+                                     ServerHintWord(VH_XPHINT_BUTTON),
+                                     ServerHintWord(e_EdgeRefineCtlSelectAll),
+                                     ServerHintFunc(&EdgeRefineSelectAllEditToolFnc),
+                                     ServerHintWord(VH_XPHINT_BUTTON),
+                                     ServerHintWord(e_EdgeRefineCtlLow),
+                                     ServerHintFunc(&Btn_EdgRefineSetLevelLow),
+                                     ServerHintWord(VH_XPHINT_BUTTON),
+                                     ServerHintWord(e_EdgeRefineCtlMedium),
+                                     ServerHintFunc(&Btn_EdgRefineSetLevelMedium),
+                                     ServerHintWord(VH_XPHINT_BUTTON),
+                                     ServerHintWord(e_EdgeRefineCtlHigh),
+                                     ServerHintFunc(&Btn_EdgRefineSetLevelHigh),
+                                     ServerHintWord(VH_XPHINT_GROUP_END),
+                                     ServerHintWord(e_EdgeRefineCtlSelectAll),
+                                     ServerHintWord(e_EdgeRefineCtlMode),
+                                     ServerHintWord(e_EdgeRefineCtlManual),
+                                     ServerHintWord(e_EdgeRefineCtlHigh),
+                                     nullptr};
 
 // ---- Freeze ---------------------------------------------------------------------------------
 
@@ -264,13 +363,33 @@ int SetRefine(void*, unsigned long id, void* value) {
     return c_refine_form.Set(Refine_lw_plugin, id, value);
 }
 void Btn_RefineSetLevelLow(XPanelId, int) {
-    RefineSetAngle(0.7853981633974483);
+    RefineSetAngle(Refine_lw_plugin, 0.7853981633974483);
 }
 void Btn_RefineSetLevelMedium(XPanelId, int) {
-    RefineSetAngle(0.2617993877991494);
+    RefineSetAngle(Refine_lw_plugin, 0.2617993877991494);
 }
 void Btn_RefineSetLevelHigh(XPanelId, int) {
-    RefineSetAngle(0.17453292519943295);
+    RefineSetAngle(Refine_lw_plugin, 0.17453292519943295);
+}
+
+void* EdgeRefineLwPlugin::Panel() {
+    static ServerRowTables const tables(c_edge_refine_rows, c_edge_refine_hints);
+    return NurbsServerPanel(*this, tables, &GetEdgeRefine, &SetEdgeRefine);
+}
+void* GetEdgeRefine(void*, unsigned long id) {
+    return c_edge_refine_form.Get(EdgeRefine_lw_plugin, id);
+}
+int SetEdgeRefine(void*, unsigned long id, void* value) {
+    return c_edge_refine_form.Set(EdgeRefine_lw_plugin, id, value);
+}
+void Btn_EdgRefineSetLevelLow(XPanelId, int) {
+    RefineSetAngle(EdgeRefine_lw_plugin, 0.7853981633974483);
+}
+void Btn_EdgRefineSetLevelMedium(XPanelId, int) {
+    RefineSetAngle(EdgeRefine_lw_plugin, 0.2617993877991494);
+}
+void Btn_EdgRefineSetLevelHigh(XPanelId, int) {
+    RefineSetAngle(EdgeRefine_lw_plugin, 0.17453292519943295);
 }
 
 void* FreezeNurbsLwPlugin::Panel() {

@@ -248,6 +248,8 @@ TEST_F(UVUtilTest, QuadUvLeavesANodeItWasNotPickedOn) {
     EXPECT_EQ(UtilKitFaces(box.m_mem).size(), 6u);
     EXPECT_NE(u->SizeRefM(), nullptr);
     EXPECT_NE(u->SizeRefM()->Get(), nullptr) << "the size refers to the shared UV size";
+    EXPECT_NE(u->m_flipU.GetObj(), nullptr);
+    EXPECT_NE(u->m_flipV.GetObj(), nullptr);
 }
 
 TEST_F(UVUtilTest, MapNamesOfTheSelectedObjectsAreMergedAndSorted) {

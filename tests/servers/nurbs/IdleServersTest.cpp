@@ -62,6 +62,8 @@ TEST(IdleServers, OnAnEmptyLayerEveryToolSaysWhyOnceAndStopsBuilding) {
         {"\"Round Edge TR\"", "Nothing picked: pick the edges to round", press},
         {"\"Round Corner TR\"", "Nothing picked: click next to the corners to round", press},
         {"Refine", "Nothing to refine: the layer holds no curves or surfaces", ""},
+        {"\"Refine Edge\"", "Nothing picked: pick the curve segments or surface edges to refine",
+         press},
         {"FreezeNurbs", "Nothing to freeze: the layer holds no curves or surfaces", ""},
         {"Minimize", "Nothing to minimize: the layer holds no curves or surfaces", ""},
     };

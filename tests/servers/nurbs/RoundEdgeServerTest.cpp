@@ -1,9 +1,10 @@
 // The Round Edge server driven end to end through the stand-in host on a unit box of quads:
-// its four vertical edges (along y) picked in the perspective view and filleted with radius
-// 0.2: the strips meet both faces tangentially at the radius from the edges, the rounded box has no
-// open edge (no crack at the fillets' ends), and the faces away from the edges keep their polygons;
-// chamfers cut at the asked width; the panel's stored values, "Mode" and "Limits" held to their
-// ranges.
+// three of its vertical edges (along y) and the top edge in front of the hidden fourth one
+// picked in the perspective view and filleted with radius 0.2: the strips meet both faces
+// tangentially at the radius from the edges and follow their arcs, also where two of them meet
+// at a corner; the rounded box has no open edge (no crack at the fillets' ends), and the faces
+// away from the edges keep their polygons; chamfers cut at the asked width; the panel's stored
+// values, "Mode" and "Limits" held to their ranges.
 
 #include "NurbsServerTestKit.h"
 
@@ -28,7 +29,9 @@ std::vector<SrvVec> const c_re_box{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
 std::vector<std::vector<int>> const c_re_faces{{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4},
                                                {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
 
-// The clicks on the middles of the four vertical edges.
+// The clicks on the middles of the four vertical edges. The fourth one, (0, y, 1), faces away
+// from the perspective view: its click lands on the edge (x, 1, 0) in front of it, whose strip
+// meets the one of (0, y, 0) at the corner (0, 1, 0).
 std::string ReVerticalClicks() {
     std::string s = c_srv_calibrate;
     for (SrvVec const& p : std::vector<SrvVec>{{0, 0.5, 0}, {1, 0.5, 0}, {1, 0.5, 1}, {0, 0.5, 1}})
@@ -174,18 +177,30 @@ TEST(RoundEdgeServer, StoredModeAndLimitsOutOfRangeAreReadInRange) {
     EXPECT_LE(ro.Limits(), 1);
 }
 
-// Known fault of the round strips: of the four strips of the box (a box drawn with the box tool
-// does the same) the one at the corner x = z = 0 runs askew to its edge, its rows climbing
-// along it, and its points leave the arc (up to 0.16 off at radius 0.2; a chamfer leaves its
-// plane alike); the other three follow the arc, and all four meet the faces on the cut lines
-// without a crack. Run with --gtest_also_run_disabled_tests.
-TEST(RoundEdgeServer, DISABLED_TheFilletStripsFollowTheArc) {
+// Every sample of the strips lies at the radius from the axis of its edge, r inside both of
+// its faces. Where the strip of (0, y, 0) ends against the one of (x, 1, 0), its last section
+// is oblique; the strips still follow their cylinders there.
+TEST(RoundEdgeServer, TheFilletStripsFollowTheArc) {
     ServerHost h;
     ASSERT_TRUE(h.Run("new\nlayers 1\n"));
     h.AddMesh(c_re_box, c_re_faces);
-    ASSERT_TRUE(h.Run("activate \"Round Edge TR\"\nset \"Mode\" 0\n" + ReVerticalClicks() +
-                      "set \"Radius-Distance <shift>\" 0.2\naccept\n"));
+    ASSERT_TRUE(h.Run("activate \"Round Edge TR\"\nset \"Mode\" 0\n" + ReVerticalClicks()));
+    ASSERT_NE(RoundEdgeTR_lw_plugin.m_tool.m_obj, nullptr);
+    ASSERT_TRUE(h.Run("set \"Radius-Distance <shift>\" 0.2\naccept\n"));
     double const r = 0.2;
+    // The axes: a point on each and its direction, and the region of its strip.
+    struct Axis {
+        Vec3<double> at, dir;
+        bool (*in)(Vec3<double> const&);
+    };
+    std::vector<Axis> const axes{
+        {{r, 0, r}, {0, 1, 0}, [](Vec3<double> const& p) { return p.x < 0.5 && p.z < 0.5; }},
+        {{1 - r, 0, r}, {0, 1, 0}, [](Vec3<double> const& p) { return p.x > 0.5 && p.z < 0.5; }},
+        {{1 - r, 0, 1 - r},
+         {0, 1, 0},
+         [](Vec3<double> const& p) { return p.x > 0.5 && p.z > 0.5; }},
+        {{0, 1 - r, r}, {1, 0, 0}, [](Vec3<double> const& p) { return p.y > 0.5 && p.z < 0.5; }},
+    };
     std::unique_ptr<LwNurbs> m = NurbsReadLayer(h);
     std::vector<Vec3<double>> const samples = ReGridSamples(*m);
     ASSERT_FALSE(samples.empty());
@@ -197,13 +212,15 @@ TEST(RoundEdgeServer, DISABLED_TheFilletStripsFollowTheArc) {
             face = face || std::abs(c) < 1e-9 || std::abs(c - 1) < 1e-9;
         if (face) continue;
         ++onStrips;
-        // The axis of the nearest vertical edge, r inside both of its faces.
-        double const ax = p.x < 0.5 ? r : 1 - r;
-        double const az = p.z < 0.5 ? r : 1 - r;
-        double const d = std::hypot(p.x - ax, p.z - az);
-        EXPECT_NEAR(d, r, 1e-6) << p.x << " " << p.y << " " << p.z;
-        EXPECT_GE(p.y, -1e-9);
-        EXPECT_LE(p.y, 1 + 1e-9);
+        double best = 1e300;
+        for (Axis const& a : axes) {
+            if (!a.in(p)) continue;
+            Vec3<double> const d = p - a.at;
+            Vec3<double> const off = d - a.dir * d.Dot(a.dir);
+            best = std::min(best, std::abs(off.Length() - r));
+        }
+        EXPECT_LT(best, 1e-9) << p.x << " " << p.y << " " << p.z;
     }
     EXPECT_GT(onStrips, 0);
+    EXPECT_EQ(ReOpenEdges(*m), 0);
 }
