@@ -2,10 +2,10 @@
 #include "host/LwElements.h"
 #include "host/LwGlobal.h"
 #include "host/LwScene.h"
-#include "servers/LwSnapPanel.h"
 #include "host/LwSysIO.h"
-#include "servers/WebCmds.h"
 #include "module/ServerTable.h"
+#include "servers/LwSnapPanel.h"
+#include "servers/WebCmds.h"
 
 #include "cell/Cell.h"
 #include "geom/curve/NurbsCurve.h"
@@ -15,6 +15,7 @@
 #include "geom/surface/NurbsSurface.h"
 #include "library/Lib.h"
 #include "library/LibStoreCells.h"
+#include "ntools/CreateNTool.h"
 #include "ntools/NTool.h"
 #include "ntools/edit/EditNurbs.h"
 #include "ntools/util/UtilCells.h"
@@ -114,6 +115,7 @@ void RegisterModuleCells() {
     RegisterToolCells();
     RegisterEditToolCells();
     RegisterNToolCells(); // the registered NURBS tools, their messages and the clipboard
+    RegisterCreateNToolCells();
     RegisterConstrCells();
     RegisterConstructToolCells(); // the base's modules and every construction tool
     RegisterWebCmdCells();

@@ -221,3 +221,9 @@ bool ResetOptionsAsked(Opt& tree);
 
 // The options tree; null before start-up and after shutdown.
 extern SObject<Opt> g_opt;
+
+// Tag i of the options tree in g_opt; null without a tree, for an index outside it, or for a
+// slot that is not a tag.
+Tag* OptTreeTag(int i);
+// Tag i of the option set held by the tree's tag `set`; null where either is missing.
+Tag* OptTreeSetTag(int set, int i);

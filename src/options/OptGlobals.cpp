@@ -16,3 +16,20 @@ const bool s_opt_preset_path_installed =
     (PresetPopupCellManager::SetPresetPathSource(&OptPresetPath), true);
 
 } // namespace
+
+Tag* OptTreeTag(int i) {
+    Opt* opt = g_opt.m_obj;
+    if (opt == nullptr || i < 0 || i >= opt->TagCount()) return nullptr;
+    BTag& t = opt->TagM(i);
+    return t.IsTag() ? static_cast<Tag*>(&t) : nullptr;
+}
+
+Tag* OptTreeSetTag(int set, int i) {
+    Tag* s = OptTreeTag(set);
+    Cell* v = s != nullptr ? s->GetM() : nullptr;
+    if (v == nullptr || !v->IsInherited(HCell::c_skey)) return nullptr;
+    HCell* h = static_cast<HCell*>(v);
+    if (i < 0 || i >= h->TagCount()) return nullptr;
+    BTag& t = h->TagM(i);
+    return t.IsTag() ? static_cast<Tag*>(&t) : nullptr;
+}

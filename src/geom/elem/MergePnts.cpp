@@ -181,6 +181,82 @@ bool IsMergePntPair(Points<T> const& pnts, int a, int b, T thresh) {
 
 } // namespace
 
+namespace {
+
+// Above this many candidate points of one element and its neighbours the pairs within the
+// threshold are found through cells of the threshold's size rather than by trying every pair:
+// one long curve (thousands of points) would otherwise cost the square of its points.
+constexpr int c_merge_cell_min = 48;
+
+// For candidates 0 .. own - 1: the later candidates within the threshold on every axis,
+// ascending, run by run (first has own + 1 entries).
+struct NearPairs {
+    std::vector<int> first;
+    std::vector<int> later;
+};
+
+// Fills near from cells of side thresh (a pair within the threshold lies in neighbouring
+// cells). False, leaving the caller to try every pair, when the threshold cannot make cells:
+// not positive, or so small against the coordinates that the cell numbers would overflow.
+template <class T>
+bool AllocNearPairs(NearPairs& near, DynamicArray<int> const& cands, int own, Points<T> const& pnts,
+                    T thresh) {
+    if (!(thresh > T(0))) return false;
+    int const n = cands.Length();
+    struct Entry {
+        long long cell[3];
+        int idx;
+    };
+    std::vector<Entry> cells(static_cast<std::size_t>(n));
+    constexpr double c_max_cell = 1e15;
+    for (int c = 0; c < n; ++c) {
+        Vec3<T> const& p = pnts.m_pnts[cands[c]].m_pos;
+        for (int a = 0; a < 3; ++a) {
+            double const v = std::floor(static_cast<double>(p[a]) / static_cast<double>(thresh));
+            if (!(std::fabs(v) < c_max_cell)) return false;
+            cells[c].cell[a] = static_cast<long long>(v);
+        }
+        cells[c].idx = c;
+    }
+    auto less = [](Entry const& x, Entry const& y) {
+        for (int a = 0; a < 3; ++a)
+            if (x.cell[a] != y.cell[a]) return x.cell[a] < y.cell[a];
+        return x.idx < y.idx;
+    };
+    std::vector<Entry> sorted = cells;
+    std::sort(sorted.begin(), sorted.end(), less);
+    near.first.assign(static_cast<std::size_t>(own) + 1, 0);
+    near.later.clear();
+    std::vector<int> found;
+    for (int a = 0; a < own; ++a) {
+        near.first[a] = static_cast<int>(near.later.size());
+        found.clear();
+        Entry const& e = cells[a];
+        Vec3<T> const& pa = pnts.m_pnts[cands[a]].m_pos;
+        for (long long dx = -1; dx <= 1; ++dx)
+            for (long long dy = -1; dy <= 1; ++dy)
+                for (long long dz = -1; dz <= 1; ++dz) {
+                    Entry key{{e.cell[0] + dx, e.cell[1] + dy, e.cell[2] + dz}, -1};
+                    auto it = std::lower_bound(sorted.begin(), sorted.end(), key, less);
+                    for (; it != sorted.end() && it->cell[0] == key.cell[0] &&
+                           it->cell[1] == key.cell[1] && it->cell[2] == key.cell[2];
+                         ++it) {
+                        if (it->idx <= a) continue;
+                        Vec3<T> const d = pa - pnts.m_pnts[cands[it->idx]].m_pos;
+                        auto abs = [](T v) { return v < T(0) ? -v : v; };
+                        if (abs(d.x) < thresh && abs(d.y) < thresh && abs(d.z) < thresh)
+                            found.push_back(it->idx);
+                    }
+                }
+        std::sort(found.begin(), found.end());
+        near.later.insert(near.later.end(), found.begin(), found.end());
+    }
+    near.first[own] = static_cast<int>(near.later.size());
+    return true;
+}
+
+} // namespace
+
 template <class T>
 bool MergePnts<T>::Merge2Pnt(Points<T> const& pnts, int a, int b, T thresh) {
     if (a == b || a < 0 || b < 0 || a >= pnts.Length() || b >= pnts.Length()) return false;
@@ -221,6 +297,7 @@ void MergePnts<T>::AllocMPnts(Points<T> const& pnts, Container<Element<T>> const
     DynamicArray<bool> taken(np);
     for (int s = 0; s < np; ++s) taken[s] = false;
     DynamicArray<int> cands;
+    NearPairs near;
     auto collect = [&](int i) {
         Element<T> const* e = elemAt(i);
         if (!e || i >= etps.Length() || !etps[i]) return;
@@ -249,6 +326,16 @@ void MergePnts<T>::AllocMPnts(Points<T> const& pnts, Container<Element<T>> const
         if (own == 0) continue;
         for (int q = first[k]; q < first[k + 1]; ++q) collect(rem[later[q]]);
         for (int c = 0; c < cands.Length(); ++c) taken[cands[c]] = false;
+        if (cands.Length() > c_merge_cell_min && AllocNearPairs(near, cands, own, pnts, thresh)) {
+            // Only the pairs within the threshold can merge, and they are tried in the order
+            // of the loop over every pair below, so the groups come out the same.
+            for (int a = 0; a < own; ++a) {
+                if (PntGrp(cands[a]) >= 0) continue;
+                for (int q = near.first[a]; q < near.first[a + 1]; ++q)
+                    Merge2Pnt(pnts, cands[a], cands[near.later[q]], thresh);
+            }
+            continue;
+        }
         for (int a = 0; a < own; ++a) {
             if (PntGrp(cands[a]) >= 0) continue;
             for (int b = a + 1; b < cands.Length(); ++b)

@@ -1,6 +1,7 @@
 #include "ntools/edit/EditNurbs.h"
 
 #include "base/MemBlock.h"
+#include "ntools/ShapeNurbs.h"
 #include "ntools/edit/DivEdgNurbs.h"
 #include "ntools/edit/EtpNurbs.h"
 #include "ntools/edit/EtpParamSel.h"
@@ -12,12 +13,15 @@
 #include "ntools/edit/OffsetCurNurbs.h"
 #include "ntools/edit/OffsetEdgNurbs.h"
 #include "ntools/edit/OptimizeNurbs.h"
+#include "ntools/edit/PntBoolNurbs.h"
+#include "ntools/edit/PntNurbs.h"
 #include "ntools/edit/Pt0ParamSel.h"
 #include "ntools/edit/QuadPatchNurbs.h"
 #include "ntools/edit/RefineNurbs.h"
 #include "ntools/edit/RoundCornNurbs.h"
 #include "ntools/edit/RoundEdgNurbs.h"
 #include "ntools/edit/SliceQuadNurbs.h"
+#include "ntools/edit/TBoolNurbs.h"
 #include "ntools/edit/TopologyNurbs.h"
 #include "ntools/edit/TripleNurbs.h"
 #include "ntools/edit/VaultObj.h"
@@ -183,6 +187,10 @@ void RegisterEditNurbsCells() {
     RegisterRoundEdgNurbsCells();
     RegisterRoundCornNurbsCells();
     RegisterTopologyNurbsCells();
+    RegisterTBoolNurbsCells();
+    RegisterPntNurbsCells();
+    RegisterPntBoolNurbsCells();
+    RegisterShapeNurbsCells();
     RegisterTripleNurbsCells();
     RegisterSliceQuadNurbsCells();
 }

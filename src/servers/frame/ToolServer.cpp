@@ -323,20 +323,11 @@ double* ServerTagDouble(Tag* tag) {
 }
 
 Tag* ServerOptTag(int i) {
-    Opt* opt = g_opt.m_obj;
-    if (opt == nullptr || i < 0 || i >= opt->TagCount()) return nullptr;
-    BTag& t = opt->TagM(i);
-    return t.IsTag() ? static_cast<Tag*>(&t) : nullptr;
+    return OptTreeTag(i);
 }
 
 Tag* ServerOptSetTag(int set, int i) {
-    Tag* s = ServerOptTag(set);
-    Cell* v = s != nullptr ? s->GetM() : nullptr;
-    if (v == nullptr || !v->IsInherited(HCell::c_skey)) return nullptr;
-    HCell* h = static_cast<HCell*>(v);
-    if (i < 0 || i >= h->TagCount()) return nullptr;
-    BTag& t = h->TagM(i);
-    return t.IsTag() ? static_cast<Tag*>(&t) : nullptr;
+    return OptTreeSetTag(set, i);
 }
 
 Tag* ServerPortAxisTag() {
