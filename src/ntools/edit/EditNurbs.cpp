@@ -2,6 +2,7 @@
 
 #include "base/MemBlock.h"
 #include "ntools/edit/DivEdgNurbs.h"
+#include "ntools/edit/EngraverNurbs.h"
 #include "ntools/edit/EtpNurbs.h"
 #include "ntools/edit/EtpParamSel.h"
 #include "ntools/edit/ExplodeNurbs.h"
@@ -12,6 +13,7 @@
 #include "ntools/edit/OffsetCurNurbs.h"
 #include "ntools/edit/OffsetEdgNurbs.h"
 #include "ntools/edit/OptimizeNurbs.h"
+#include "ntools/edit/ProfileNurbs.h"
 #include "ntools/edit/Pt0ParamSel.h"
 #include "ntools/edit/QuadPatchNurbs.h"
 #include "ntools/edit/RefineNurbs.h"
@@ -176,6 +178,8 @@ void RegisterEditNurbsCells() {
     RegisterTopologyNurbsCells();
     RegisterTripleNurbsCells();
     RegisterSliceQuadNurbsCells();
+    RegisterProfileNurbsCells();
+    RegisterEngraverNurbsCells();
 }
 
 template class EditNurbs<double>;
