@@ -319,6 +319,9 @@ TEST_F(ProfileNurbsTest, RailsFromSelectedEdges) {
     auto op = Sweep(in, prof.p, opt.o, &sel);
     ASSERT_TRUE(op);
     ASSERT_EQ(op->m_frames.Length(), 1);
+    EXPECT_GT(op->m_elems.Length(), 0);
+    // The quads the rail runs along stay: a sweep only adds.
+    EXPECT_EQ(op->m_edit_elems.Length(), 0);
     for (int k = 0; k < op->m_elems.Length(); ++k)
         for (V3 const& p : Corners(*op, *op->m_elems[k])) {
             if (op->m_elems[k]->Type() != e_ElemQuad) continue;
