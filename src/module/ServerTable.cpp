@@ -1,11 +1,11 @@
 #include "module/ServerTable.h"
 
-#include "servers/DxfCommands.h"
-#include "servers/LwOptionsCmd.h"
-#include "servers/LwSnapPanel.h"
 #include "host/NurbCurveType.h"
 #include "host/NurbSurfaceType.h"
 #include "host/ShapePolygonType.h"
+#include "servers/DxfCommands.h"
+#include "servers/LwOptionsCmd.h"
+#include "servers/LwSnapPanel.h"
 #include "servers/WebCmds.h"
 #include "servers/arch/ArcStairServer.h"
 #include "servers/arch/AutoRoofServer.h"
@@ -70,6 +70,11 @@
 #include "servers/edit/RotateServer.h"
 #include "servers/edit/ScaleServer.h"
 #include "servers/edit/VectorCloneServer.h"
+#include "servers/legacy/ExtrudeServer.h"
+#include "servers/legacy/ExtrudeToolServer.h"
+#include "servers/legacy/OffsetLegacyServer.h"
+#include "servers/legacy/ProfileServer.h"
+#include "servers/legacy/RoundLegacyServer.h"
 #include "servers/nurbs/DetailServer.h"
 #include "servers/nurbs/DivideServer.h"
 #include "servers/nurbs/ExplodeServer.h"
@@ -79,6 +84,7 @@
 #include "servers/nurbs/OffsetEdgeServer.h"
 #include "servers/nurbs/PatchServer.h"
 #include "servers/nurbs/QuadsPatchServer.h"
+#include "servers/nurbs/RoundCornerServer.h"
 #include "servers/nurbs/RoundEdgeServer.h"
 #include "servers/nurbs/SoftEdgeServer.h"
 #include "servers/nurbs/TerrainPatchServer.h"
@@ -215,19 +221,19 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
 
     VEMRO_ADAPTER_BY("Offset TR", "Offset Curve", "Smart", nullptr, &OffsetTRActivate),
     VEMRO_ADAPTER_BY("Offset Edge TR", "Offset Edge", "Smart", nullptr, &OffsetEdgeTRActivate),
-    VEMRO_ADAPTER("Round Corner TR", "Round Corner", "Smart", c_pol),
+    VEMRO_ADAPTER_BY("Round Corner TR", "Round Corner", "Smart", c_pol, &RoundCornTRActivate),
     VEMRO_ADAPTER_BY("Round Edge TR", "Round Edge", "Smart", nullptr, &RoundEdgeTRActivate),
 
-    VEMRO_TOOL("Offset legacy", "Offset Legacy", "Edit", c_pol),
-    VEMRO_TOOL("Extrude", "Extrude", "Edit", c_pol),
-    VEMRO_TOOL("RoundTool", "Round Legacy", "Edit", c_pol),
-    VEMRO_TOOL("ProfileTool", "Profile", "Edit", c_pol),
+    VEMRO_TOOL_BY("Offset legacy", "Offset Legacy", "Edit", c_pol, &Activate_OffsetLegacy),
+    VEMRO_TOOL_BY("Extrude", "Extrude", "Edit", c_pol, &Activate_Extrude),
+    VEMRO_TOOL_BY("RoundTool", "Round Legacy", "Edit", c_pol, &Activate_w_RoundTool),
+    VEMRO_TOOL_BY("ProfileTool", "Profile", "Edit", c_pol, &Activate_w_ProfileTool),
 
     VEMRO_TOOL("EngraverTool", "Engraver", "Detail", c_pol),
 
     VEMRO_TOOL("BoolTool", "Bool", "Edit", c_pol),
     VEMRO_TOOL("ExtendTool", "Extend", "Edit", c_pol),
-    VEMRO_TOOL("ExtrudeTool", "Extrude Tool", "Edit", c_pol),
+    VEMRO_TOOL_BY("ExtrudeTool", "Extrude Tool", "Edit", c_pol, &Activate_w_ExtrudeTool),
     VEMRO_TOOL("KnifeTool", "Knife Tool", "Edit", c_pol),
     VEMRO_TOOL("TrimTool", "Trim", "Edit", c_pol),
     VEMRO_TOOL("CurDivide", "Divide", "Edit", c_pol),

@@ -1,5 +1,6 @@
 #include "tool/EditTool.h"
 
+#include "tool/CornTool.h"
 #include "tool/EdgTool.h"
 #include "tool/OffsetTool.h"
 #include "tool/ProfileTool.h"
@@ -786,6 +787,7 @@ void RegisterEditToolCells() {
     RegisterSoftToolCells();
     RegisterEdgToolCells();
     RegisterOffsetToolCells();
+    RegisterCornToolCells();
     RegisterRoundToolCells();
     RegisterProfileToolCells();
 }

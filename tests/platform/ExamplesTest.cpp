@@ -34,7 +34,7 @@ namespace {
 // the folder given, so that no run changes the source tree: the simhost arguments that name it
 // ("" for the others, which read the library where it is).
 std::string ExampleLibraryArgs(std::string const& name, fs::path const& copy) {
-    if (name != "library-shape") return "";
+    if (name != "library-shape" && name != "profile-sweep") return "";
     fs::copy(fs::path(VEMRO_EXAMPLES_DIR) / "library", copy, fs::copy_options::recursive);
     return "--library \"" + copy.string() + "\" ";
 }
@@ -280,7 +280,7 @@ TEST(Examples, EveryExampleRunsTwiceToTheSameFilesAndShowsItsObject) {
         {"wall-window-array", false, true}, {"curves-to-surfaces", false, true},
         {"library-shape", false, false},    {"patch-network", false, false},
         {"terrain-patch", false, false},    {"refine-minimize-freeze", false, false},
-        {"round-box", false, true},
+        {"round-box", false, true},         {"profile-sweep", false, true},
     };
     // Every example of the folder is in the table.
     std::size_t scripts = 0;
@@ -867,6 +867,25 @@ TEST(Examples, RoundBox) {
         }
     }
     EXPECT_GE(HostPolygons(run.mesh, run.object, VH_TYPE_WSUR).size(), 3u);
+}
+
+TEST(Examples, ProfileSweep) {
+    ExampleRun run;
+    ASSERT_TRUE(run.Run("profile-sweep"));
+    EXPECT_TRUE(fs::exists(run.library / "ShapeLib2D" / "Profiles" / "square.s2d"));
+    // The bar along the rail from (3, 0, 3) to (7, 0, 3): the square profile 0.2 across, capped
+    // at both ends, a closed solid of 0.2 by 0.2 by 4.
+    auto const bar = run.Faces([](HostVec const& c) { return c[0] > 2; });
+    ASSERT_FALSE(bar.empty());
+    EXPECT_NEAR(std::abs(ExampleVolume(bar)), 0.2 * 0.2 * 4, 1e-9);
+    for (auto const& f : bar)
+        for (HostVec const& p : f) {
+            EXPECT_GE(p[0], 3 - 1e-9);
+            EXPECT_LE(p[0], 7 + 1e-9);
+            EXPECT_LE(std::hypot(p[1], p[2] - 3), 0.2 * std::sqrt(0.5) + 1e-9);
+        }
+    // The rail and the profile's square are kept.
+    EXPECT_EQ(HostPolygons(run.mesh, run.object, VH_TYPE_CUR2).size(), 2u);
 }
 
 TEST(Examples, BoxSpiral) {

@@ -393,8 +393,12 @@ bool FSurf::Extrude(Container<Surf>& out, Remap<double>& map,
                 BRay<double> ray;
                 if (w >= 0) {
                     out[w]->CopyAttributes(*this);
+                    // The edge's perpendicular points into the face (the side its loop
+                    // encloses, for outlines and holes alike); the wall faces the other way,
+                    // and into the face for a negative thickness, whose pieces the caller
+                    // turns over all together.
                     if (CalcEdgPerpOut(ray, CalcOrient(ih), IhEdgT<double>{ih, k, segs[k]->MidT()}))
-                        out[w]->AlignSurf(ray.direction);
+                        out[w]->AlignSurf(thick < 0.0 ? ray.direction : -ray.direction);
                 }
             }
             delete near;

@@ -580,6 +580,15 @@ void RoundEdg::Draw(Polys& out) {
     int const elem = src != nullptr ? src->elemI : -1;
     int const sketch = src != nullptr ? src->sketchColor : -1;
     int const grow = patches.Length() + chamFaces.Length() + 1;
+    // The round faces out of the solid: the way the two faces it replaces face together, at a
+    // convex edge and a concave one alike.
+    Vec3<double> outward(0, 0, 0);
+    for (SPol const* s : {F, static_cast<SPol const*>(edg.revPol.GetObj())}) {
+        Vec3<double> n;
+        if (s != nullptr && s->surf != nullptr && s->surf->CalcNorm(n) && n.Normalize())
+            outward = outward + n;
+    }
+    bool const aligned = outward.Normalize();
     for (int k = 0; k < patches.Length(); ++k) {
         Patch* p = patches[k];
         if (p == nullptr) continue;
@@ -588,6 +597,7 @@ void RoundEdg::Draw(Polys& out) {
         ns->surface.ResetObj();
         ns->surface.m_obj = p;
         ns->SetElemSketchMat(elem, sketch, -1);
+        if (aligned) ns->AlignSurf(outward);
         REdgAppend(out.m_surfs, static_cast<Surf*>(ns), grow);
     }
     for (int k = 0; k < chamFaces.Length(); ++k) {
@@ -595,6 +605,7 @@ void RoundEdg::Draw(Polys& out) {
         if (c == nullptr || c->SegCount() == 0) continue;
         auto* fs = new FSurf(out.m_pnts, c->Seg());
         fs->SetElemSketchMat(elem, sketch, -1);
+        if (aligned) fs->AlignSurf(outward);
         REdgAppend(out.m_surfs, static_cast<Surf*>(fs), grow);
     }
 }

@@ -17,6 +17,7 @@
 #include "ntools/edit/Pt0ParamSel.h"
 #include "ntools/edit/QuadPatchNurbs.h"
 #include "ntools/edit/RefineNurbs.h"
+#include "ntools/edit/RoundCornNurbs.h"
 #include "ntools/edit/RoundEdgNurbs.h"
 #include "ntools/edit/SliceQuadNurbs.h"
 #include "ntools/edit/TopologyNurbs.h"
@@ -175,6 +176,7 @@ void RegisterEditNurbsCells() {
     RegisterOffsetCurNurbsCells();
     RegisterOffsetEdgNurbsCells();
     RegisterRoundEdgNurbsCells();
+    RegisterRoundCornNurbsCells();
     RegisterTopologyNurbsCells();
     RegisterTripleNurbsCells();
     RegisterSliceQuadNurbsCells();

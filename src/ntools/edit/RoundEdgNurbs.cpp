@@ -4,6 +4,7 @@
 #include "geom/surface/FlatSurface.h"
 #include "ntools/edit/EtpParamSel.h"
 #include "ntools/edit/OffsetEdgNurbs.h"
+#include "ntools/edit/RoundCornNurbs.h"
 #include "ntools/edit/VaultObj.h"
 #include "options/OptSetTags.h"
 #include "options/REdgOpt.h"
@@ -36,14 +37,7 @@ SSlave<Cell> RoundEdgNurbs<T>::Processing(Cell const& message) {
 
 template <class T>
 RoundOpt RoundEdgNurbs<T>::RoundOf(REdgOpt const& opt) {
-    RoundOpt r;
-    if (RoundOptCell const* c = opt.RoundC()) {
-        r.m_mode = OptSetIndex(*c, RoundOptCell::e_Mode, 3, RoundOpt::c_mode_blend);
-        r.m_val = c->Val();
-        r.m_blend_scale = c->BlendScale();
-        r.m_limits = OptSetIndex(*c, RoundOptCell::e_Limits, 2, RoundOpt::c_limit_weighted);
-    }
-    return r;
+    return RoundOptOf(opt.RoundC());
 }
 
 template <class T>

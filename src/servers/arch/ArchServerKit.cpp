@@ -41,20 +41,6 @@ char const* const c_arch_roof_type_names[4] = {"gabled", "hipped", "side", nullp
 
 namespace {
 
-constexpr std::size_t c_arch_uv_real_world = 4;
-constexpr std::size_t c_arch_uv_size_u = 24;
-constexpr std::size_t c_arch_uv_size_v = 32;
-
-// The panel shows copies of the record's fields.
-int s_arch_uv_flags[2] = {0, 0};
-double s_arch_uv_sizes[2] = {1.0, 1.0};
-
-std::size_t ArchUVField(ArchUVRecord r, int k) {
-    constexpr std::size_t c_fields[4] = {0, c_arch_uv_real_world, c_arch_uv_size_u,
-                                         c_arch_uv_size_v};
-    return r.offset + c_fields[k];
-}
-
 // The roof-type buttons (row 1, value buttons bound to "Type") and the "add" switch.
 struct ArchRoofButton {
     int position;
@@ -107,50 +93,6 @@ void ArchEndOpening(GObj& work, CSnap& snap, LwElements& snapMesh, LwElements& p
     tool.Reset();
     ServerSaveOptions();
     c.test = VH_TEST_REBUILD;
-}
-
-void ArchUVOptions(ArchUVRecord r, st_UV_OPTIONS& out) {
-    out = st_UV_OPTIONS{};
-    OptLeg const* leg = options.m_obj;
-    if (leg == nullptr) return;
-    out.Active = leg->Int32(ArchUVField(r, 0));
-    out.RealWorld = leg->Int32(ArchUVField(r, 1));
-    out.StretchMode = leg->UVStretchCell(r.cell).Int();
-    out.SizeU = leg->Double(ArchUVField(r, 2));
-    out.SizeV = leg->Double(ArchUVField(r, 3));
-}
-
-bool ArchIsUVCtl(unsigned long id) {
-    return id >= e_CtlMakeUV && id <= e_CtlVSize;
-}
-
-void* ArchGetUV(ArchUVRecord r, unsigned long id) {
-    OptLeg* leg = options.m_obj;
-    if (leg == nullptr || !ArchIsUVCtl(id)) return nullptr;
-    int const k = int(id - e_CtlMakeUV);
-    s_arch_uv_flags[0] = leg->Int32(ArchUVField(r, 0));
-    s_arch_uv_flags[1] = leg->Int32(ArchUVField(r, 1));
-    if (k == 0) return &s_arch_uv_flags[0];
-    if (s_arch_uv_flags[0] == 0) return nullptr;
-    if (k == 1) return &s_arch_uv_flags[1];
-    if (s_arch_uv_flags[1] == 0) return nullptr;
-    s_arch_uv_sizes[k - 2] = leg->Double(ArchUVField(r, k));
-    return &s_arch_uv_sizes[k - 2];
-}
-
-bool ArchSetUV(ArchUVRecord r, unsigned long id, void* value) {
-    OptLeg* leg = options.m_obj;
-    if (leg == nullptr || value == nullptr || ArchGetUV(r, id) == nullptr) return false;
-    int const k = int(id - e_CtlMakeUV);
-    if (k < 2) {
-        leg->SetInt32(ArchUVField(r, k), *static_cast<int const*>(value) != 0 ? 1 : 0);
-        return true;
-    }
-    double& v = *static_cast<double*>(value);
-    double const size = std::isfinite(v) ? std::max(v, 0.0) : 0.0;
-    leg->SetDouble(ArchUVField(r, k), size);
-    v = size;
-    return true;
 }
 
 Tag* ArchSetTag(HCell& set, int i) {
@@ -413,13 +355,7 @@ std::span<void* const> ArchViewHints() {
 // ---- Railings ----------------------------------------------------------------------------------
 
 Tag* ArchPortAxisTag() {
-    Tag* set = ServerOptSetTag(Opt::e_Global, GlobalOpt::e_PickPortAxis);
-    Cell* v = set != nullptr ? set->GetM() : nullptr;
-    if (v == nullptr || !v->IsInherited(HCell::c_skey)) return nullptr;
-    HCell* h = static_cast<HCell*>(v);
-    int const i = PortAxisOpt::FindTagName("PortAxis");
-    if (i < 0 || i >= h->TagCount() || !h->TagM(i).IsTag()) return nullptr;
-    return static_cast<Tag*>(&h->TagM(i));
+    return ServerPortAxisTag();
 }
 
 char const* const c_arch_paxis_names[7] = {"Right",  "Top",  "Front", "Left",

@@ -10,6 +10,7 @@
 
 #include "servers/frame/LibServerKit.h"
 #include "servers/frame/ServerRecords.h"
+#include "servers/frame/ServerUV.h"
 #include "servers/frame/ToolServer.h"
 
 #include <cstddef>
@@ -52,28 +53,16 @@ void ArchReadFaceOrder(LwElements& primary, LwElements& snapMesh, CSnap& snap, G
 void ArchEndOpening(GObj& work, CSnap& snap, LwElements& snapMesh, LwElements& primary, BTool& tool,
                     st_ServerCodes& c);
 
-// A UV record of the legacy option block: its byte offset (make UV map at +0, real-world size at
-// +4, U size at +24, V size at +32) and the index of its embedded stretch-mode cell.
-struct ArchUVRecord {
-    std::size_t offset;
-    int cell;
-};
-// The wall's record, shared with the window-and-door tool, the floor's own, and the roof tools'
-// record.
+// The UV records of the architecture tools (ServerUV.h): the wall's, shared with the window-and-
+// door tool, the floor's own, and the roof tools' record.
+using ArchUVRecord = ServerUVRecord;
 inline constexpr ArchUVRecord c_arch_uv_wall{1840, 2};
 inline constexpr ArchUVRecord c_arch_uv_floor{1888, 3};
 inline constexpr ArchUVRecord c_arch_uv_roof{1936, 4};
-
-// The record as the builders take it; all zero before start-up.
-void ArchUVOptions(ArchUVRecord r, st_UV_OPTIONS& out);
-// The panel's UV controls 0x8410 to 0x8413: the live value, or null for another id or where the
-// control does not apply (the flags before it off).
-void* ArchGetUV(ArchUVRecord r, unsigned long id);
-// Whether id is one of the UV controls.
-bool ArchIsUVCtl(unsigned long id);
-// Stores a UV control's value: false (nothing stored) when the control does not apply now. A
-// negative or non-finite size is stored as 0, and written back as 0 into the panel's value.
-bool ArchSetUV(ArchUVRecord r, unsigned long id, void* value);
+inline constexpr auto& ArchUVOptions = ServerUVOptions;
+inline constexpr auto& ArchGetUV = ServerGetUV;
+inline constexpr auto& ArchIsUVCtl = ServerIsUVCtl;
+inline constexpr auto& ArchSetUV = ServerSetUV;
 
 class HCell;
 // Tag i of an option set that is not the options tree's (an object's own cells); null for none.

@@ -7,6 +7,8 @@
 #include "host/LwGlobal.h"
 #include "host/LwScene.h"
 #include "host/LwViewport.h"
+#include "objbase/ObjCells.h"
+#include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "options/OptFiles.h"
 #include "options/OptLeg.h"
@@ -335,6 +337,16 @@ Tag* ServerOptSetTag(int set, int i) {
     if (i < 0 || i >= h->TagCount()) return nullptr;
     BTag& t = h->TagM(i);
     return t.IsTag() ? static_cast<Tag*>(&t) : nullptr;
+}
+
+Tag* ServerPortAxisTag() {
+    Tag* set = ServerOptSetTag(Opt::e_Global, GlobalOpt::e_PickPortAxis);
+    Cell* v = set != nullptr ? set->GetM() : nullptr;
+    if (v == nullptr || !v->IsInherited(HCell::c_skey)) return nullptr;
+    HCell* h = static_cast<HCell*>(v);
+    int const i = PortAxisOpt::FindTagName("PortAxis");
+    if (i < 0 || i >= h->TagCount() || !h->TagM(i).IsTag()) return nullptr;
+    return static_cast<Tag*>(&h->TagM(i));
 }
 
 namespace {

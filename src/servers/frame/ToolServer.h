@@ -420,6 +420,9 @@ int* ServerTagInt(Tag* tag);
 double* ServerTagDouble(Tag* tag);
 // The options tree's tag i, or null before start-up.
 Tag* ServerOptTag(int i);
+// The ground view of the tools that build on the ground (the options' "Global" set's
+// "PickPortAxis", its "PortAxis"); null before start-up.
+Tag* ServerPortAxisTag();
 // The tag i of option set `set` (a tag of the options tree holding a tagged set), or null.
 Tag* ServerOptSetTag(int set, int i);
 

@@ -7,11 +7,18 @@
 #include "host/LwScene.h"
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/Polys.h"
+#include "mesh/polys/Surf.h"
+#include "mesh/smesh/HndParam.h"
+#include "mesh/smesh/SMesh.h"
 #include "objbase/GObj.h"
 #include "options/OptLeg.h"
 #include "scene/BTool.h"
 #include "snap/CSnap.h"
+#include "tool/Zone.h"
+
 #include "tool/EditTool.h"
+#include <cmath>
+#include <utility>
 
 namespace {
 
@@ -99,7 +106,27 @@ bool LegacyBuildBegin(LwElements& mesh, st_MeshEditOp* op) {
     return false;
 }
 
-void LegacyZonesFromSelection(CSnap& snap, EditTool& tool, bool curves, bool flattenNurbs) {
+namespace {
+
+// One pick of each selected face: the first of its edge picks.
+void LegacyOnePickPerSurface(Container<GeomPick<double>>& picks) {
+    Container<GeomPick<double>> kept;
+    int last = -1;
+    for (int i = 0; i < picks.Length(); ++i) {
+        GeomPick<double>* p = picks[i];
+        if (p == nullptr || p->ItemI() == last) continue;
+        last = p->ItemI();
+        picks.m_items[i] = nullptr;
+        ZoneContAdd(kept, p);
+    }
+    std::swap(picks.m_items, kept.m_items);
+    std::swap(picks.m_count, kept.m_count);
+    std::swap(picks.m_capacity, kept.m_capacity);
+}
+
+} // namespace
+
+void LegacyZonesFromSelection(CSnap& snap, EditTool& tool, LegacyPicks what, bool flattenNurbs) {
     snap.Alloc(true, false, true, false, true, false);
     Polys& ps = snap.m_polys;
     ps.PolysToFSurf(nullptr);
@@ -109,8 +136,10 @@ void LegacyZonesFromSelection(CSnap& snap, EditTool& tool, bool curves, bool fla
     ps.m_maps.Reset();
 
     Container<GeomPick<double>> picks;
-    if (curves) snap.CalcSelCurSegPics(picks);
+    if (what == LegacyPicks::SegmentsAndEdges) snap.CalcSelCurSegPics(picks);
     snap.CalcSelSurfEdgPics(picks);
+    // The edge picks of a face come one after the other.
+    if (what == LegacyPicks::Surfaces) LegacyOnePickPerSurface(picks);
     tool.Reset();
     if (picks.Length() == 0) return;
     ObjectArray<Interval> ranges;
@@ -118,6 +147,29 @@ void LegacyZonesFromSelection(CSnap& snap, EditTool& tool, bool curves, bool fla
     ranges.m_buffer[0] = Interval{0, picks.Length()};
     tool.SetPickMode(EditTool::e_PickAdd);
     tool.ProcessingPicksToZones(picks, ranges, 0, true);
+}
+
+bool LegacyEdgeMeshBegin(SMesh& mesh, CSnap& snap, LwElements& primary, Container<HndParam>& edges,
+                         double tol) {
+    Container<HndParam> moving;
+    for (int i = 0; i < edges.Length(); ++i) {
+        HndParam* p = edges[i];
+        if (p == nullptr || !(std::abs(p->value) >= tol)) continue;
+        edges.m_items[i] = nullptr;
+        ZoneContAdd(moving, p);
+    }
+    if (moving.Length() == 0) return false;
+    Polys& src = snap.m_polys;
+    mesh.curs = &snap.m_curs;
+    mesh.polys = &src;
+    DynamicArray<int> replaced;
+    mesh.AllocFromEdges(replaced, moving);
+    for (int i = 0; i < replaced.Length(); ++i) {
+        int const s = replaced[i];
+        if (s >= 0 && s < src.m_surfs.Length() && src.m_surfs[s] != nullptr)
+            primary.Remove(src.m_surfs[s]->elemI);
+    }
+    return true;
 }
 
 void LegacyCloseEdit(st_MeshEditOp* op) {

@@ -40,6 +40,10 @@
 
 class CSnap;
 class EditTool;
+class SMesh;
+struct HndParam;
+template <class T>
+class Container;
 class GObj;
 class LwElements;
 
@@ -133,12 +137,23 @@ void LegacyLegAtLeastTenthPixel(std::size_t offset);
 // change it is read again (all elements of the primary layer) and true; otherwise it is handed
 // the current operation and false.
 bool LegacyBuildBegin(LwElements& mesh, st_MeshEditOp* op);
+// What of the selection becomes the zones of a selection-editing tool.
+enum class LegacyPicks {
+    SegmentsAndEdges, // the selected curves' segments and the selected faces' edges
+    Surfaces,         // the selected faces, one pick each
+};
 // What the selection-editing tools do after a new read: the engine's curves and polygons read
 // from its model, the polygons turned into flat surfaces (with flattenNurbs also the NURBS
 // surfaces flat within 1e-10) and the polygon set emptied; the tool's zones emptied and made
-// anew from the selected curve segments (with curves) and the selected surfaces and their edges,
-// in pick order, in add mode.
-void LegacyZonesFromSelection(CSnap& snap, EditTool& tool, bool curves, bool flattenNurbs);
+// anew from the picks of the selection, in pick order, in add mode.
+void LegacyZonesFromSelection(CSnap& snap, EditTool& tool, LegacyPicks what, bool flattenNurbs);
+// The smart mesh of the offset and round tools over the engine's curves and faces, around the
+// edges whose value reaches tol (the others stay where they are: a pull-back or round of
+// nothing would leave pieces of no width); the faces it will replace removed from the host.
+// False, nothing removed, when no edge reaches tol. The caller's output polygon set is declared
+// before the mesh, so that the mesh's leftovers go first.
+bool LegacyEdgeMeshBegin(SMesh& mesh, CSnap& snap, LwElements& primary, Container<HndParam>& edges,
+                         double tol);
 // Ends the host's edit from the build: no error, the old selection cleared. Nothing without an
 // open edit.
 void LegacyCloseEdit(st_MeshEditOp* op);

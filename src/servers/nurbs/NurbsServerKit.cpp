@@ -7,6 +7,7 @@
 #include "ntools/edit/EditNurbs.h"
 #include "options/OptFiles.h"
 #include "options/OptLeg.h"
+#include "options/RoundOptCell.h"
 #include "sys/SysIO.h"
 #include "tool/EdgTool.h"
 
@@ -108,4 +109,12 @@ void NurbsCommandReport(int n1, char const* text1, int n2, char const* text2) {
     std::snprintf(a, sizeof a, "%d %s", n1, text1);
     std::snprintf(b, sizeof b, "%d %s", n2, text2);
     ServerInfoMessage(a, b);
+}
+
+BTag* NurbsServerRoundTag(int set, int round, int tag) {
+    Tag* t = ServerOptSetTag(set, round);
+    Cell* c = t != nullptr ? t->GetM() : nullptr;
+    if (c == nullptr || c->CellSKey() != RoundOptCell::c_skey) return nullptr;
+    auto* r = static_cast<RoundOptCell*>(c);
+    return tag >= 0 && tag < r->TagCount() ? &r->TagM(tag) : nullptr;
 }

@@ -142,6 +142,27 @@ S const* NurbsServerOptSet(int set) {
 }
 // (The tag of such a set that a tool switch binds to: ServerOptSetTag.)
 
+// The tag `tag` of the rounding set ("Round") held by tag `round` of option set `set`; null
+// when either is missing or of another class.
+BTag* NurbsServerRoundTag(int set, int round, int tag);
+
+// The panel row of the zones' value ("Offset <shift>", "Radius-Distance <shift>", ...): Get
+// answers the value of the first zone with a handle (null without tool or such a zone); Set
+// folds the typed value by the row's rule and writes it into every zone (false, nothing
+// written, without a tool or for a value the rule does not take).
+template <class T>
+void* NurbsServerValueGet(LwPlugin<T>& p) {
+    return p.m_tool.m_obj != nullptr ? p.m_tool.m_obj->ValueP() : nullptr;
+}
+template <class T>
+bool NurbsServerValueSet(LwPlugin<T>& p, ServerRow const& row, void* value) {
+    if (p.m_tool.m_obj == nullptr || value == nullptr) return false;
+    auto* v = static_cast<double*>(value);
+    if (!ServerFoldLength(*v, row.fold)) return false;
+    p.m_tool.m_obj->SetValues(*v);
+    return true;
+}
+
 // ---- Edge tools ---------------------------------------------------------------------------------
 
 // The edge tools (Join Edge, Explode Edge, ...) act on the curve segments and surface edges the

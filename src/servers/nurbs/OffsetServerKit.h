@@ -9,8 +9,8 @@
 //
 // Host user-interface thread only.
 
-#include "servers/frame/LwPlugin.h"
 #include "ntools/edit/EtpParamSel.h"
+#include "servers/frame/LwPlugin.h"
 #include "servers/nurbs/NurbsServerKit.h"
 #include "tool/OffsetTool.h"
 
@@ -58,8 +58,10 @@ void OffsetServerCommit(LwPlugin<OffsetTool>& p, st_MeshEditOp* op, Cell* cell,
     NurbsServerKeep(p, cell);
 }
 
-// The zones' value row: Get answers the value of the first zone with a handle (null without
-// tool or such a zone); Set folds the typed value by the row's rule and writes it into every
-// zone (false, nothing written, without a tool or for a value the rule does not take).
-void* OffsetServerValueGet(LwPlugin<OffsetTool>& p);
-bool OffsetServerValueSet(LwPlugin<OffsetTool>& p, ServerRow const& row, void* value);
+// The zones' value row: NurbsServerValueGet / NurbsServerValueSet (NurbsServerKit.h).
+inline void* OffsetServerValueGet(LwPlugin<OffsetTool>& p) {
+    return NurbsServerValueGet(p);
+}
+inline bool OffsetServerValueSet(LwPlugin<OffsetTool>& p, ServerRow const& row, void* value) {
+    return NurbsServerValueSet(p, row, value);
+}

@@ -55,11 +55,7 @@ BTag* RoundEdgeOwnTag(unsigned long id) {
     ServerRow const* r = ServerFindRow(c_round_edge_rows, id);
     if (r == nullptr || r->at.where != ServerAt::Own || r->at.set != Opt::e_RoundEdg)
         return nullptr;
-    Tag* round = ServerOptSetTag(Opt::e_RoundEdg, REdgOpt::e_Round);
-    Cell* c = round != nullptr ? round->GetM() : nullptr;
-    if (c == nullptr || c->CellSKey() != RoundOptCell::c_skey) return nullptr;
-    auto* set = static_cast<RoundOptCell*>(c);
-    return r->at.tag < set->TagCount() ? &set->TagM(r->at.tag) : nullptr;
+    return NurbsServerRoundTag(Opt::e_RoundEdg, REdgOpt::e_Round, r->at.tag);
 }
 
 void* RoundEdgeOwnGet(RoundEdgeTRLwPlugin& p, unsigned long id) {

@@ -580,12 +580,13 @@ TEST(SMeshDriveHard, TopChainStripsShareTheirSeamInTheGrid) {
         std::vector<NSurf*> strips = Strips(run);
         ASSERT_EQ(strips.size(), 4u);
         // Every strip shares every control point of one of its side rows with another strip:
-        // four seams, each shared by two strips.
+        // four seams, each shared by two strips. A strip turned to face out of the solid has
+        // its sides among its other pair of edges, so all four are looked at.
         int seams = 0;
         for (size_t a = 0; a < strips.size(); ++a)
             for (size_t b = a + 1; b < strips.size(); ++b)
-                for (int sa : {1, 3})
-                    for (int sb : {1, 3}) {
+                for (int sa : {0, 1, 2, 3})
+                    for (int sb : {0, 1, 2, 3}) {
                         std::vector<int> pa = SidePoints(*strips[a], sa);
                         std::vector<int> pb = SidePoints(*strips[b], sb);
                         std::sort(pa.begin(), pa.end());

@@ -60,6 +60,7 @@ TEST(IdleServers, OnAnEmptyLayerEveryToolSaysWhyOnceAndStopsBuilding) {
         {"\"Offset TR\"", "Nothing picked: pick the curves or edges to offset", press},
         {"\"Offset Edge TR\"", "Nothing picked: pick the edges to offset", press},
         {"\"Round Edge TR\"", "Nothing picked: pick the edges to round", press},
+        {"\"Round Corner TR\"", "Nothing picked: click next to the corners to round", press},
         {"Refine", "Nothing to refine: the layer holds no curves or surfaces", ""},
         {"FreezeNurbs", "Nothing to freeze: the layer holds no curves or surfaces", ""},
         {"Minimize", "Nothing to minimize: the layer holds no curves or surfaces", ""},

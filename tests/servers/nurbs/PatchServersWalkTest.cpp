@@ -73,6 +73,7 @@ TEST(SmartServersWalk, EveryServerSurvivesTheWalkOnEveryScene) {
     } const tools[] = {{"\"Offset TR\"", true},
                        {"\"Offset Edge TR\"", false},
                        {"\"Round Edge TR\"", true},
+                       {"\"Round Corner TR\"", true},
                        {"\"Topology TR\"", false}};
     for (int scene = 0; scene < 3; ++scene)
         for (auto const& [tool, selectAll] : tools) {

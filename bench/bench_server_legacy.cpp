@@ -1,0 +1,106 @@
+// The legacy offset and round tools' build as the host makes it after a typed distance or
+// radius, on a selection of 100, 1 000 and 10 000 polygons: unit cubes a unit apart, every face
+// selected (one cube more, unselected, keeps the selection partial), every edge of the
+// selection offset by 0.1 or rounded with radius 0.1. Each timed build starts from the tool
+// freshly made on the scene; the scene and the activation are not timed. After the usual output
+// the growth exponent over each tenfold is printed; the goal is linear growth (1.0, at most 1.2).
+
+#include "BenchRatio.h"
+#include "BenchServerHost.h"
+
+#include "servers/legacy/OffsetLegacyServer.h"
+#include "servers/legacy/RoundLegacyServer.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// cubes + 1 unit cubes in a square grid on the ground, every face of the first cubes selected.
+void BenchLegacyCubes(BenchServerHost& h, int cubes) {
+    int const obj = h.mesh.CurrentObject();
+    int const side = int(std::ceil(std::sqrt(double(cubes + 1))));
+    for (int k = 0; k <= cubes; ++k) {
+        double const x0 = 2.0 * (k % side), z0 = 2.0 * (k / side);
+        HostPointId p[8];
+        for (int c = 0; c < 8; ++c) {
+            double const q[3] = {x0 + ((c & 1) ? 1.0 : 0.0), (c & 2) ? 1.0 : 0.0,
+                                 z0 + ((c & 4) ? 1.0 : 0.0)};
+            p[c] = h.mesh.NewPoint(obj, 0, q);
+        }
+        int const faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                 {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+        for (auto const& f : faces)
+            h.mesh.NewPolygon(obj, 0, VH_TYPE_FACE, {p[f[0]], p[f[1]], p[f[2]], p[f[3]]},
+                              "Default");
+    }
+    int n = 0;
+    int const selected = 6 * cubes;
+    h.mesh.ForEachPolygon([&](SimPolygon& pol) { h.mesh.Select(pol, n++ < selected); });
+}
+
+template <HostActivateFunc* Activate, int (*Set)(void*, unsigned long, void*), unsigned long Ctl>
+void BM_LegacyBuild(benchmark::State& state) {
+    int const polygons = int(state.range(0));
+    long long written = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            BenchServerHost h("vemro_bench_legacy");
+            BenchLegacyCubes(h, polygons / 6);
+            h.Activate(Activate);
+            void* inst = h.tool->Record().instance;
+            double v = 0.1;
+            Set(inst, Ctl, &v);
+            long long const before = h.Polygons();
+            state.ResumeTiming();
+            {
+                SimEdit edit(h.mesh, nullptr);
+                h.tool->Record().build(inst, edit.Op());
+                state.PauseTiming();
+                written = h.Polygons() - before;
+                if (!edit.IsDone()) edit.Commit();
+            }
+        }
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * polygons);
+    state.counters["polygons_added"] = double(written);
+}
+
+void BM_OffsetLegacy(benchmark::State& state) {
+    BM_LegacyBuild<&Activate_OffsetLegacy, &SetOffset, e_OffsetCtlValue>(state);
+}
+void BM_RoundLegacy(benchmark::State& state) {
+    BM_LegacyBuild<&Activate_w_RoundTool, &SetFillet, e_FilletCtlValue>(state);
+}
+
+BENCHMARK(BM_OffsetLegacy)
+    ->Arg(96)
+    ->Arg(996)
+    ->Arg(9996)
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoundLegacy)
+    ->Arg(96)
+    ->Arg(996)
+    ->Arg(9996)
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return RunWithRatios(argc, argv, [](RatioReporter const& times) {
+        for (char const* name : {"BM_OffsetLegacy", "BM_RoundLegacy"}) {
+            std::string const base = std::string(name) + "/";
+            std::string const a = base + "96/iterations:2", b = base + "996/iterations:2",
+                              c = base + "9996/iterations:2";
+            double const r1 = times.RealRatio(b, a), r2 = times.RealRatio(c, b);
+            if (r1 > 0 && r2 > 0)
+                std::printf("%s growth exponent: 100 to 1 000 %.2f, 1 000 to 10 000 %.2f "
+                            "(goal: linear, at most 1.2)\n",
+                            name, std::log10(r1), std::log10(r2));
+        }
+    });
+}

@@ -1,0 +1,98 @@
+#include "servers/legacy/ExtrudeToolServer.h"
+
+#include "servers/legacy/LegacyLeg.h"
+
+#include "cell/Tag.h"
+#include "host/LegacyPlatfLw.h"
+#include "host/LwElements.h"
+#include "host/LwViewport.h"
+#include "mesh/polys/st_UV_OPTIONS.h"
+#include "objbase/GObj.h"
+#include "options/Opt.h"
+#include "options/OptLeg.h"
+#include "servers/frame/ServerUV.h"
+#include "snap/CSnap.h"
+
+namespace {
+
+ServerToolFuncs s_extrude_tool_funcs{{&DoneExtrude, &DrawExtrude, &HelpExtrude, &DirtyExtrude,
+                                      &CountExtrude, &HandleExtrude, nullptr, &AdjustExtrude,
+                                      &DownExtrude, nullptr, nullptr, &EventExtrude, &PanelExtrude},
+                                     &TestExtrude,
+                                     &BuildExtrude,
+                                     &EndExtrude};
+
+constexpr auto& ExtrudeToolData = ServerCalls<st_ExtrudeToolData>::Data;
+
+// What GObj::Extrude is handed as its fourth value; it does not read it.
+constexpr int c_extrude_unused = 8;
+
+int ExtrudeLegInt(std::size_t offset) {
+    return options.m_obj != nullptr ? options.m_obj->Int32(offset) : 0;
+}
+
+// Both models read again: the snap model with its topology, the working model with the
+// selected elements of the primary layer and its curves, groups, polygons, UVs and topology.
+void ExtrudeToolRead(st_ExtrudeToolData& d, st_MeshEditOp* op) {
+    d.snapMesh->AddLwMesh(0, 0, ServerSnapLayer(), op);
+    d.snap->AllocObjectTopo(false);
+    d.primary->AddLwMesh(LwElements::c_selSelected, 0, VH_LAYERS_PRIMARY, op);
+    d.work->Alloc(true, true, true, true, true, false);
+}
+
+} // namespace
+
+int Activate_w_ExtrudeTool(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
+    ServerToolRecord<st_ExtrudeToolData> d(version, global, local, s_extrude_tool_funcs);
+    if (!d) return d.result;
+    LegacyMakeTwoShape(d->primary, d->snapMesh, d->work, d->snap);
+    VectorTool* t = d->tool = new VectorTool();
+    if (int* mode = t->TagM(VectorTool::e_Mode).IntDirt()) *mode = VectorTool::e_ModeLine;
+    t->IniDefBut();
+    return ServerToolReady(*t, d->codes);
+}
+
+void DoneExtrude(void* inst) {
+    ServerDone<st_ExtrudeToolData>(inst, &st_ExtrudeToolData::tool, &st_ExtrudeToolData::snap,
+                                   &st_ExtrudeToolData::work, &st_ExtrudeToolData::snapMesh,
+                                   &st_ExtrudeToolData::primary);
+}
+
+void DrawExtrude(void* inst, st_LWWireDrawAccess* access) {
+    st_ExtrudeToolData& d = ExtrudeToolData(inst);
+    LwViewport vp;
+    ServerDrawBegin(vp, access, d.snap);
+    d.tool->Draw(vp, true, false, true);
+    d.tool->DrawHelpers(vp, ExtrudeLegInt(LegacyLeg::c_extrude_show_dim) != 0);
+    d.codes.dirty = 0;
+}
+
+char const* BuildExtrude(void* inst, st_MeshEditOp* op) {
+    st_ExtrudeToolData& d = ExtrudeToolData(inst);
+    if (ServerBuildBegin(*d.primary, *d.snapMesh, op)) ExtrudeToolRead(d, op);
+    if (op == nullptr || op->editState == nullptr) return ServerBuildEnd(d.codes);
+    double const* v = d.tool->CalcOffsetVecMP();
+    if (v == nullptr) return ServerBuildEnd(d.codes);
+    d.primary->BuildBegin();
+    int const* type = ServerTagInt(ServerOptTag(Opt::e_PolygonsNurbs));
+    double const* freeze = ServerTagDouble(ServerOptTag(Opt::e_FreezeErr));
+    st_UV_OPTIONS uv;
+    ServerUVOptions({LegacyLeg::c_extrude_uv, LegacyLeg::c_extrude_uv_cell}, uv);
+    char const* map = get_active_UVmap_name();
+    d.work->Extrude(type != nullptr ? ServerWrapChoice(*type, 2) : 0,
+                    Vec3<double>(v[0], v[1], v[2]), freeze != nullptr ? *freeze : 0.05,
+                    c_extrude_unused, ServerViewThresh(),
+                    ExtrudeLegInt(LegacyLeg::c_extrude_extend), map != nullptr ? map : "", uv);
+    return ServerBuildEnd(d.codes);
+}
+
+void EndExtrude(void* inst, int /*keep*/) {
+    st_ExtrudeToolData& d = ExtrudeToolData(inst);
+    if (d.work != nullptr) d.work->ResetGeom();
+    if (d.snap != nullptr) d.snap->ResetGeom();
+    if (d.snapMesh != nullptr) d.snapMesh->Reset(true);
+    if (d.primary != nullptr) d.primary->Reset(true);
+    if (d.tool != nullptr) d.tool->Reset();
+    ServerSaveOptions();
+    d.codes.test = VH_TEST_REBUILD;
+}

@@ -1,0 +1,92 @@
+#include "servers/legacy/RoundLegacyServer.h"
+
+#include "servers/legacy/LegacyLeg.h"
+
+#include "cell/Tag.h"
+#include "options/Opt.h"
+#include "options/RoundObjOpt.h"
+
+#include <algorithm>
+
+// The panel function table of the legacy round panel.
+st_XPanelFuncs* xpanfFillet = nullptr;
+
+namespace {
+
+constexpr char const* const c_fillet_geometry_names[] = {"polygons", "nurbs", nullptr};
+constexpr char const* const c_fillet_mode_names[] = {"Fillet", "Chamfer", "Blend", nullptr};
+
+// The round options live in the tool's "Data", linked both ways with the options tree's
+// "Round" set: the panel edits the tool's, which the options follow.
+constexpr ServerAt FilletAt(int tag) {
+    return AtOwnTag(Opt::e_Round, tag);
+}
+
+Tag* FilletDataTag(void* inst, int tag) {
+    auto* d = static_cast<st_FilletData*>(inst);
+    RoundObjOpt* o = d != nullptr && d->tool != nullptr ? d->tool->DataM() : nullptr;
+    if (o == nullptr || tag < 0 || tag >= o->TagCount() || !o->TagM(tag).IsTag()) return nullptr;
+    return static_cast<Tag*>(&o->TagM(tag));
+}
+
+bool FilletPolygons(void*) {
+    int const* v = ServerTagInt(ServerOptTag(Opt::e_PolygonsNurbs));
+    return v == nullptr || *v == 0;
+}
+
+bool FilletShowsHandles(void* inst) {
+    Tag* t = FilletDataTag(inst, RoundObjOpt::e_ShowHnd);
+    return t == nullptr || t->Int() != 0;
+}
+
+// A negative threshold means nothing: it is raised to 0; then the corners and edges below the
+// new threshold lose their zones at once.
+void FilletAngleTaken(void* inst) {
+    if (double* v = ServerTagDouble(FilletDataTag(inst, RoundObjOpt::e_AngleThresh)))
+        *v = std::max(*v, 0.0);
+    auto* d = static_cast<st_FilletData*>(inst);
+    if (d->tool != nullptr) d->tool->ReduceAngleThresh();
+}
+
+// clang-format off
+constexpr auto c_fillet_rows = ServerRowsOf(
+    RowChoice(e_CtlGeometryType, "Geometry Type", AtOpt(Opt::e_PolygonsNurbs))
+        .Names(c_fillet_geometry_names),
+    RowCount(e_CtlSidesPerSeg, "Nurbs Divisions", AtLeg(LegacyLeg::c_round_divisions))
+        .Range(2, OptLeg::c_nurbs_div_max).When(&FilletPolygons),
+    RowChoice(e_FilletCtlMode, "Mode", FilletAt(RoundObjOpt::e_Mode)).Names(c_fillet_mode_names),
+    // The zones' radii: a radius below 0 means nothing.
+    RowLength(e_FilletCtlValue, "Radius-Distance <shift>"),
+    RowAngle(e_FilletCtlAngle, "Angle Threshold", FilletAt(RoundObjOpt::e_AngleThresh))
+        .Then(&FilletAngleTaken),
+    RowFlag(e_FilletCtlShowHnd, "Show Handles", FilletAt(RoundObjOpt::e_ShowHnd)),
+    RowFlag(e_FilletCtlShowDim, "Show Dimension", FilletAt(RoundObjOpt::e_ShowRadius))
+        .When(&FilletShowsHandles));
+// clang-format on
+
+void* FilletOwnGet(st_FilletData& d, unsigned long id) {
+    if (id == e_FilletCtlValue) return LegacyToolValue(d.tool);
+    ServerRow const* r = ServerFindRow(c_fillet_rows, id);
+    return r != nullptr ? ServerRowValue(*r, FilletDataTag(&d, r->at.tag)) : nullptr;
+}
+
+bool FilletOwnSet(st_FilletData& d, unsigned long id, void* value) {
+    ServerRow const* r = ServerFindRow(c_fillet_rows, id);
+    if (r == nullptr) return false;
+    if (id == e_FilletCtlValue) return LegacySetToolValue(d.tool, *r, value);
+    return ServerRowStore(*r, FilletDataTag(&d, r->at.tag), value);
+}
+
+constexpr ServerForm<st_FilletData> c_fillet_form{c_fillet_rows, &FilletOwnGet, &FilletOwnSet};
+
+} // namespace
+
+void* PanelFillet(void* inst) {
+    static void* const hints[] = {ServerHintWord(VH_XPHINT_GROUP_END),
+                                  ServerHintWord(e_CtlSidesPerSeg),
+                                  ServerHintWord(e_FilletCtlValue), nullptr};
+    static ServerRowTables const tables(c_fillet_rows, hints);
+    return ServerPanel(xpanfFillet, tables.Desc(&GetFillet, &SetFillet, 0), inst);
+}
+
+SERVER_FORM_GET_SET(GetFillet, SetFillet, c_fillet_form);
