@@ -90,6 +90,24 @@ void Mixed(Nurbs<T>& m) {
     AddPolygon(m, {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}, {5, 0, 0}, c_x, c_y);
 }
 
+// A strip of three quads sharing their sides, and a bent polyline beside it.
+template <class T>
+void Strip(Nurbs<T>& m) {
+    int lo[4], hi[4];
+    for (int i = 0; i < 4; ++i) {
+        lo[i] = m.m_points.AddPoint(Vec3<T>(T(i), 0, 0), 16);
+        hi[i] = m.m_points.AddPoint(Vec3<T>(T(i), 1, 0), 16);
+    }
+    for (int i = 0; i < 3; ++i)
+        Append<T>(m,
+                  new Quad<T>(m.m_points, nullptr, Vec4<int>(lo[i], lo[i + 1], hi[i + 1], hi[i])));
+    DynamicArray<int> ids;
+    ids.Add(m.m_points.AddPoint(Vec3<T>(0, 5, 0), 16), 4);
+    ids.Add(m.m_points.AddPoint(Vec3<T>(4, 5, 0), 16), 4);
+    ids.Add(m.m_points.AddPoint(Vec3<T>(4, 9, 1), 16), 4);
+    Append<T>(m, new NurbsCurve<T>(m.m_points, ids, false));
+}
+
 template <class T>
 bool Save(std::string const& folder, std::string const& name, unsigned char b0, unsigned char b1,
           void (*fill)(Nurbs<T>&)) {
@@ -113,14 +131,17 @@ int main(int argc, char** argv) {
     std::string const out = argv[1];
     bool ok = true;
     // (name, operation byte, switch byte): operation 0 triangulates, 1 slices (switch bit 0 grid,
-    // bit 1 horizontal, high nibble the tolerance index).
+    // bit 1 horizontal, high nibble the tolerance index), 2 sweeps, 3 engraves (op_cells_fuzz.cpp
+    // gives their switches).
     struct Combo {
         char const* name;
         unsigned char op, flags;
     };
     Combo const combos[] = {
-        {"triangulate", 0, 0x00},      {"slice_grid", 1, 0x01}, {"slice_columns", 1, 0x00},
-        {"slice_horizontal", 1, 0x03}, {"slice_tol", 1, 0x21},  {"slice_big_tol", 1, 0x91},
+        {"triangulate", 0, 0x00},      {"slice_grid", 1, 0x01},    {"slice_columns", 1, 0x00},
+        {"slice_horizontal", 1, 0x03}, {"slice_tol", 1, 0x21},     {"slice_big_tol", 1, 0x91},
+        {"profile_curves", 2, 0x90},   {"profile_edges", 2, 0x95}, {"profile_axis", 2, 0x0E},
+        {"engrave_edges", 3, 0x01},    {"engrave_align", 3, 0x05}, {"engrave_nocaps", 3, 0x0B},
     };
     for (Combo const& c : combos) {
         std::string const n = c.name;
@@ -129,6 +150,8 @@ int main(int argc, char** argv) {
         ok = Save<double>(out, n + "-walls_double", c.op, c.flags, &Walls<double>) && ok;
         ok = Save<float>(out, n + "-walls_float", c.op | 8, c.flags, &Walls<float>) && ok;
         ok = Save<double>(out, n + "-mixed_double", c.op, c.flags, &Mixed<double>) && ok;
+        ok = Save<double>(out, n + "-strip_double", c.op, c.flags, &Strip<double>) && ok;
+        ok = Save<float>(out, n + "-strip_float", c.op | 8, c.flags, &Strip<float>) && ok;
     }
     // Read as an older record, which the current export does not match.
     ok = Save<double>(out, "triangulate-holed_double_2018", 0x80, 0x00, &Holed<double>) && ok;

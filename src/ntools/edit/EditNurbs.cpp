@@ -3,6 +3,7 @@
 #include "base/MemBlock.h"
 #include "ntools/ShapeNurbs.h"
 #include "ntools/edit/DivEdgNurbs.h"
+#include "ntools/edit/EngraverNurbs.h"
 #include "ntools/edit/EtpNurbs.h"
 #include "ntools/edit/EtpParamSel.h"
 #include "ntools/edit/ExplodeNurbs.h"
@@ -15,6 +16,7 @@
 #include "ntools/edit/OptimizeNurbs.h"
 #include "ntools/edit/PntBoolNurbs.h"
 #include "ntools/edit/PntNurbs.h"
+#include "ntools/edit/ProfileNurbs.h"
 #include "ntools/edit/Pt0ParamSel.h"
 #include "ntools/edit/QuadPatchNurbs.h"
 #include "ntools/edit/RefineNurbs.h"
@@ -193,6 +195,8 @@ void RegisterEditNurbsCells() {
     RegisterShapeNurbsCells();
     RegisterTripleNurbsCells();
     RegisterSliceQuadNurbsCells();
+    RegisterProfileNurbsCells();
+    RegisterEngraverNurbsCells();
 }
 
 template class EditNurbs<double>;
