@@ -84,6 +84,9 @@ void ProfileOpt::DefaultTags() {
 // ---- The sweep -------------------------------------------------------------------------------
 
 template <class T>
+ProfileNurbs<T>::ProfileNurbs() = default;
+
+template <class T>
 ProfileNurbs<T>::~ProfileNurbs() = default;
 
 template <class T>

@@ -102,7 +102,8 @@ class ProfileNurbs : public EtpNurbs<T> {
     SObject<JoinOpt> m_join_opt;               // the options of the rail join
     SObject<JoinNurbs<T>> m_join;              // the rail join; its output holds the rails
 
-    ProfileNurbs() = default;
+    // Out of line: the join's members are only declared here.
+    ProfileNurbs();
     ~ProfileNurbs() override;
 
     static Cell* Create() { return new ProfileNurbs(); }
